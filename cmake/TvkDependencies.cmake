@@ -1,0 +1,47 @@
+# Every outside library comes from the system's packages; nothing is vendored.
+# Each is exposed as an imported target named tvk::<name>.
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+find_package(GTest REQUIRED)
+find_package(benchmark REQUIRED)
+find_package(OpenGL REQUIRED COMPONENTS OpenGL GLX)
+find_package(SQLite3 REQUIRED)
+find_package(ZLIB REQUIRED)
+find_package(BZip2 REQUIRED)
+find_package(PNG REQUIRED)
+find_package(Freetype REQUIRED)
+find_package(CURL REQUIRED)
+
+pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
+pkg_check_modules(GLEW REQUIRED IMPORTED_TARGET glew)
+pkg_check_modules(JSONCPP REQUIRED IMPORTED_TARGET jsoncpp)
+pkg_check_modules(TOMMATH REQUIRED IMPORTED_TARGET libtommath)
+
+add_library(tvk::sdl2 ALIAS PkgConfig::SDL2)
+add_library(tvk::glew INTERFACE IMPORTED)
+target_link_libraries(tvk::glew INTERFACE PkgConfig::GLEW OpenGL::OpenGL OpenGL::GLX)
+add_library(tvk::jsoncpp ALIAS PkgConfig::JSONCPP)
+add_library(tvk::tommath ALIAS PkgConfig::TOMMATH)
+add_library(tvk::sqlite3 ALIAS SQLite::SQLite3)
+add_library(tvk::zlib ALIAS ZLIB::ZLIB)
+add_library(tvk::bzip2 ALIAS BZip2::BZip2)
+add_library(tvk::png ALIAS PNG::PNG)
+add_library(tvk::freetype ALIAS Freetype::Freetype)
+add_library(tvk::curl ALIAS CURL::libcurl)
+add_library(tvk::threads ALIAS Threads::Threads)
+
+# stb is header-only in Debian (/usr/include/stb); one translation unit of the
+# library that uses a part defines its implementation macro.
+find_path(STB_INCLUDE_DIR stb_image_write.h PATH_SUFFIXES stb REQUIRED)
+add_library(tvk::stb INTERFACE IMPORTED)
+target_include_directories(tvk::stb INTERFACE ${STB_INCLUDE_DIR})
+
+pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui)
+add_library(tvk::imgui ALIAS PkgConfig::IMGUI)
+
+# The LZMA SDK comes as C sources (lzma-dev) that we compile in as one library.
+find_path(LZMA_SDK_DIR LzmaDec.c PATHS /usr/include/lzma REQUIRED NO_DEFAULT_PATH)
+add_library(tvk_lzma_sdk STATIC ${LZMA_SDK_DIR}/LzmaDec.c)
+target_include_directories(tvk_lzma_sdk SYSTEM PUBLIC ${LZMA_SDK_DIR})
+target_compile_options(tvk_lzma_sdk PRIVATE -w)
+add_library(tvk::lzma ALIAS tvk_lzma_sdk)

@@ -1,0 +1,47 @@
+# tvk_library(NAME <target> [SOURCES ...] [DEPS ...] [TESTS ...] [TEST_DEPS ...])
+#
+# One static library per folder. Headers are reached from the libs/ root
+# ("logger/logger.h", "hal/system/callstack/callstack.h"). A library without
+# sources is header-only. TESTS become one GoogleTest program,
+# <target>_tests, whose tests CTest lists as "<name>.<Suite>.<Test>", where
+# <name> is the target without its "tvk_" prefix, so `ctest -R <name>` runs one
+# library.
+function(tvk_library)
+  cmake_parse_arguments(ARG "" "NAME" "SOURCES;DEPS;TESTS;TEST_DEPS" ${ARGN})
+  if(NOT ARG_NAME)
+    message(FATAL_ERROR "tvk_library needs NAME")
+  endif()
+  if(ARG_SOURCES)
+    add_library(${ARG_NAME} STATIC ${ARG_SOURCES})
+    target_include_directories(${ARG_NAME} PUBLIC ${PROJECT_SOURCE_DIR}/libs)
+    target_link_libraries(${ARG_NAME} PUBLIC ${ARG_DEPS})
+  else()
+    add_library(${ARG_NAME} INTERFACE)
+    target_include_directories(${ARG_NAME} INTERFACE ${PROJECT_SOURCE_DIR}/libs)
+    target_link_libraries(${ARG_NAME} INTERFACE ${ARG_DEPS})
+  endif()
+  if(ARG_TESTS)
+    tvk_test_program(NAME ${ARG_NAME} SOURCES ${ARG_TESTS} DEPS ${ARG_NAME} ${ARG_TEST_DEPS})
+  endif()
+endfunction()
+
+# tvk_test_program(NAME <target> SOURCES ... DEPS ...): the test program of a
+# library or program. Used by tvk_library; programs call it directly.
+function(tvk_test_program)
+  cmake_parse_arguments(ARG "" "NAME" "SOURCES;DEPS" ${ARGN})
+  string(REGEX REPLACE "^tvk_" "" _prefix ${ARG_NAME})
+  add_executable(${ARG_NAME}_tests ${ARG_SOURCES})
+  target_link_libraries(${ARG_NAME}_tests PRIVATE ${ARG_DEPS} tvk_testsupport GTest::gmock GTest::gtest_main)
+  gtest_discover_tests(${ARG_NAME}_tests
+    TEST_PREFIX "${_prefix}."
+    DISCOVERY_MODE PRE_TEST
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+    PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy;TVK_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+endfunction()
+
+# tvk_benchmark(NAME <target> SOURCES ... DEPS ...): a Google Benchmark program.
+function(tvk_benchmark)
+  cmake_parse_arguments(ARG "" "NAME" "SOURCES;DEPS" ${ARGN})
+  add_executable(${ARG_NAME} ${ARG_SOURCES})
+  target_link_libraries(${ARG_NAME} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
+endfunction()

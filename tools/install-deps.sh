@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Installs, only where missing, every Debian package that building, running and
+# testing the client needs. Safe to run again: it does nothing when all are present.
+set -euo pipefail
+
+PACKAGES=(
+  build-essential g++ cmake ninja-build ccache pkg-config git
+  libsdl2-dev libglew-dev libgl-dev libgl1-mesa-dri mesa-utils
+  libsqlite3-dev sqlite3 zlib1g-dev libbz2-dev lzma-dev libpng-dev libfreetype-dev
+  libtommath-dev libjsoncpp-dev libcurl4-openssl-dev libimgui-dev libstb-dev
+  libgtest-dev libgmock-dev googletest libbenchmark-dev
+  xvfb xauth iputils-ping
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+echo "Installing: ${missing[*]}"
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"

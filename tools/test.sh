@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test. Installs what is missing first.
+#   tools/test.sh              build in build/, run all tests
+#   tools/test.sh --sanitize   the same with AddressSanitizer and UBSan, in build-sanitize/
+#   tools/test.sh -R logger    extra arguments go to ctest
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+cd "$top"
+"$top/tools/install-deps.sh"
+
+build=build
+sanitize=OFF
+if [ "${1:-}" = "--sanitize" ]; then
+  build=build-sanitize; sanitize=ON; shift
+fi
+
+# A clone in another folder hits the cache that this folder's builds warmed.
+export CCACHE_BASEDIR="$top"
+export CCACHE_NOHASHDIR=1
+export CCACHE_COMPILERCHECK=content
+
+jobs=$(nproc)
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=CI -DTVK_SANITIZE=$sanitize >/dev/null
+cmake --build "$build" -j "$jobs"
+
+# Tests that open windows need a display: run the whole suite on a private Xvfb
+# server (Mesa's llvmpipe gives OpenGL 4.5 core there).
+export SDL_AUDIODRIVER=dummy
+export LIBGL_ALWAYS_SOFTWARE=1
+cd "$build"
+xvfb-run -a -s "-screen 0 1280x1024x24 +extension GLX +render -noreset" \
+  ctest --output-on-failure -j "$jobs" --timeout 300 "$@"
