@@ -15,6 +15,9 @@ function(tvk_library)
     add_library(${ARG_NAME} STATIC ${ARG_SOURCES})
     target_include_directories(${ARG_NAME} PUBLIC ${PROJECT_SOURCE_DIR}/libs)
     target_link_libraries(${ARG_NAME} PUBLIC ${ARG_DEPS})
+    # The foundation libraries call each other (the logger uses the template
+    # library, which logs); repeat such cycles often enough on the link line.
+    set_property(TARGET ${ARG_NAME} PROPERTY LINK_INTERFACE_MULTIPLICITY 4)
   else()
     add_library(${ARG_NAME} INTERFACE)
     target_include_directories(${ARG_NAME} INTERFACE ${PROJECT_SOURCE_DIR}/libs)
@@ -27,11 +30,14 @@ endfunction()
 
 # tvk_test_program(NAME <target> SOURCES ... DEPS ...): the test program of a
 # library or program. Used by tvk_library; programs call it directly.
+# Every executable links tvk_systemheap_startup (the heap installer and the
+# global allocation operators, as objects).
 function(tvk_test_program)
   cmake_parse_arguments(ARG "" "NAME" "SOURCES;DEPS" ${ARGN})
   string(REGEX REPLACE "^tvk_" "" _prefix ${ARG_NAME})
   add_executable(${ARG_NAME}_tests ${ARG_SOURCES})
-  target_link_libraries(${ARG_NAME}_tests PRIVATE ${ARG_DEPS} tvk_testsupport GTest::gmock GTest::gtest_main)
+  target_link_libraries(${ARG_NAME}_tests PRIVATE ${ARG_DEPS} tvk_testsupport GTest::gmock GTest::gtest_main
+    tvk_systemheap_startup)
   gtest_discover_tests(${ARG_NAME}_tests
     TEST_PREFIX "${_prefix}."
     DISCOVERY_MODE PRE_TEST
@@ -43,5 +49,6 @@ endfunction()
 function(tvk_benchmark)
   cmake_parse_arguments(ARG "" "NAME" "SOURCES;DEPS" ${ARGN})
   add_executable(${ARG_NAME} ${ARG_SOURCES})
-  target_link_libraries(${ARG_NAME} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
+  target_link_libraries(${ARG_NAME} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main
+    tvk_systemheap_startup)
 endfunction()

@@ -4,8 +4,13 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <set>
 
 #include "core/assert.h"
+#include "hal/system/callstack/callstack.h"
+#include "hal/system/callstack/callstack_resolved.h"
+#include "hal/thread/this_thread.h"
+#include "logger/debug_output.h"
 
 namespace tvk::logger {
 
@@ -13,6 +18,13 @@ namespace {
 const char* const kLevelNames[9] = {"none", "FATAL ERROR", "ERROR", "WARN", "PERF",
                                     "INFO", "TRACE",       "PRINTF", "DEBUG"};
 const int kDebugOutputLevels[9] = {0, 4, 3, 2, 2, 0, 0, 0, 1};
+
+// Name and group of the uncategorised stream, used by plain Log calls. Kept as
+// a literal so a lookup during static initialisation does not depend on the
+// stream object having been built yet.
+constexpr const char* kUncategorised = " Uncategorised";
+
+constexpr size_t kOnceKeyCapacity = 4096;
 
 const char* BaseName(const char* path) {
     const char* base = path;
@@ -22,84 +34,193 @@ const char* BaseName(const char* path) {
     return base;
 }
 
-std::string FormatVA(const char* format, va_list args) {
-    char stack[2048];
-    va_list copy;
-    va_copy(copy, args);
-    int n = std::vsnprintf(stack, sizeof stack, format, copy);
-    va_end(copy);
-    if (n < 0) return std::string();
-    if (static_cast<size_t>(n) < sizeof stack) return std::string(stack, static_cast<size_t>(n));
-    std::string out(static_cast<size_t>(n), '\0');
-    std::vsnprintf(out.data(), out.size() + 1, format, args);
-    return out;
+// 32-bit FNV-1 of a C string.
+uint32_t HashCString(const char* s) {
+    uint32_t h = 2166136261u;
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(s); *p; ++p) {
+        h = (h * 16777619u) ^ *p;
+    }
+    return h;
 }
+
+const StringEnumEntry kLogLevelEntries[9] = {
+    {0, "(0) None"}, {1, "(1) Fatal Error"}, {2, "(2) Error"}, {3, "(3) Warn"},  {4, "(4) Perf"},
+    {5, "(5) Info"}, {6, "(6) Trace"},       {7, "(7) Printf"}, {8, "(8) Debug"},
+};
 }  // namespace
+
+const StringEnum Logger::m_logLevels(kLogLevelEntries, 9);
+
+const LogStream LOGGER_UNCATEGORISED(kUncategorised, kUncategorised, LOGLEVEL_DEBUG);
+const LogStream LOGGER_ROUTE("Routing", "Scene", LOGLEVEL_WARN);
+const LogStream LOGGER_PATHINGENTITY("PathingEntity", "Scene", LOGLEVEL_WARN);
+const LogStream LOGGER_SPOTANIM("SpotAnims", "Scene", LOGLEVEL_WARN);
 
 const char* LogLevel2String(int level) { return (level >= 0 && level <= 8) ? kLevelNames[level] : ""; }
 
 int GetDebugOutputLevel(int level) { return (level >= 1 && level <= 8) ? kDebugOutputLevels[level] : 0; }
 
-Sink::~Sink() = default;
-
-void DebugOutputSink::Write(const std::string& line, LogLevel) {
-    std::fwrite(line.data(), 1, line.size(), stdout);
-    std::fputc('\n', stdout);
+LogStream::LogStream(const char* name, const char* group, LogLevel level) : m_name(name), m_group(group) {
+    default_logger().RegisterStream(name, group, level);
 }
 
-Logger::Logger() = default;
-Logger::Logger(const std::shared_ptr<Sink>& sink) { AddSink(sink); }
+// Derived sinks run this body as their base part. Destroying a bare base goes
+// through the pure slots of its table, which stop the program.
+Sink::~Sink() = default;
+
+DebugOutputSink::~DebugOutputSink() = default;
+
+void DebugOutputSink::Write(const LogString& line, LogLevel level) {
+    DebugOutput::WriteDebugString(line.c_str(), static_cast<DEBUG_OUTPUT_LEVEL>(GetDebugOutputLevel(level)));
+}
+
+Logger::Logger() : m_loggingIdentifier(&Logger::ThreadNameLoggingID) {}
+
+Logger::Logger(const SinkPtr& sink) : Logger() { AddSink(sink); }
+
 Logger::~Logger() = default;
 
-void Logger::AddSink(const std::shared_ptr<Sink>& sink) { m_sinks.push_back(sink); }
+void Logger::SetLoggingIdentifier(const LoggingIdentifier& identifier) { m_loggingIdentifier = identifier; }
 
-void Logger::RemoveSink(const std::shared_ptr<Sink>& sink) {
+void Logger::AddSink(const SinkPtr& sink) { m_sinks.push_back(sink); }
+
+void Logger::RemoveSink(const SinkPtr& sink) {
     m_sinks.erase(std::remove_if(m_sinks.begin(), m_sinks.end(),
-                                 [&](const std::shared_ptr<Sink>& s) { return s.get() == sink.get(); }),
+                                 [&](const SinkPtr& s) { return s.get() == sink.get(); }),
                   m_sinks.end());
 }
 
-void Logger::Log(bool once, LogLevel level, const char* file, int line, const char* format, ...) {
+void Logger::RegisterStream(const char* name, const char* group, LogLevel level) {
+    StreamLevels& streams = m_streams[StreamNameString(group)];
+    if (!streams.emplace(StreamNameString(name), level).second) {
+        default_logger().Log(false, LOGLEVEL_ERROR, __FILE__, __LINE__,
+                             "Log group '%s' already contains a stream named '%s'", group, name);
+    }
+}
+
+bool Logger::PassesUncategorised(LogLevel level) const {
+    // A missing entry filters like threshold 0. It is not stored: a message
+    // logged before the stream registered must not pin the stream at 0.
+    static const StreamNameString name(kUncategorised);
+    auto group = m_streams.find(name);
+    if (group == m_streams.end()) return false;
+    auto stream = group->second.find(name);
+    if (stream == group->second.end()) return false;
+    return level <= stream->second;
+}
+
+__attribute__((noinline)) void Logger::Log(bool once, LogLevel level, const char* file, int line, const char* format, ...) {
     if (level > m_threshold) return;
+    if (!PassesUncategorised(level)) return;
+    LogString message;
     va_list args;
     va_start(args, format);
-    std::string message = FormatVA(format, args);
+    message.append_sprintf_va_list(format, args);
     va_end(args);
     LogMsg(once, level, file, line, message);
 }
 
-void Logger::LogVA(bool once, LogLevel level, const char* file, int line, const char* format, va_list args) {
-    if (level > m_threshold) return;
-    LogMsg(once, level, file, line, FormatVA(format, args));
+__attribute__((noinline)) void Logger::Log(bool once, LogStream stream, LogLevel level, const char* file, int line, const char* format,
+                 ...) {
+    // An unregistered stream is a programming error, reported before filtering.
+    auto group = m_streams.find(stream.GetGroup());
+    if (group == m_streams.end()) {
+        LogAssert("m_streams.find(stream.GetGroup()) != m_streams.end()", __FILE__, __LINE__, nullptr);
+        TVK_DEBUG_TRAP();
+        return;
+    }
+    auto entry = group->second.find(stream.GetName());
+    if (entry == group->second.end()) {
+        LogAssert("m_streams[stream.GetGroup()].find(stream.GetName()) != m_streams[stream.GetGroup()].end()",
+                  __FILE__, __LINE__, nullptr);
+        TVK_DEBUG_TRAP();
+        return;
+    }
+
+    if (level > m_threshold || level > entry->second) return;
+    LogString message(stream.GetName());
+    message.append(": ");
+    va_list args;
+    va_start(args, format);
+    message.append_sprintf_va_list(format, args);
+    va_end(args);
+    LogMsg(once, level, file, line, message);
 }
 
-void Logger::LogMsg(bool /*once*/, LogLevel level, const char* file, int line, const std::string& message) {
-    std::string text;
+__attribute__((noinline)) void Logger::LogVA(bool once, LogLevel level, const char* file, int line, const char* format, va_list args) {
+    if (level > m_threshold) return;
+    LogString message;
+    message.append_sprintf_va_list(format, args);
+    LogMsg(once, level, file, line, message);
+}
+
+// Not inlined into the Log forms: the TRACE stack leaves out exactly this
+// function and its caller.
+__attribute__((noinline)) void Logger::LogMsg(bool once, LogLevel level, const char* file, int line, const LogString& message) {
+    if (once && !TryLogOnce(file, line, message)) return;
+
+    LogString text;
     if (level == LOGLEVEL_PRINTF) {
         text = message;
     } else {
         using namespace std::chrono;
-        auto now = system_clock::now();
-        std::time_t secs = system_clock::to_time_t(now);
-        long long ms = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
+        const auto now = system_clock::now();
+        const std::time_t secs = system_clock::to_time_t(now);
+        const long long ms = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
         std::tm tm {};
         localtime_r(&secs, &tm);
-        char date[64];
+        char date[128];
         std::strftime(date, sizeof date, "%d/%m/%Y %H:%M:%S", &tm);
-        char stamp[96];
-        std::snprintf(stamp, sizeof stamp, "%s.%03lld", date, ms);
-        char source[256];
-        std::snprintf(source, sizeof source, "%s(%d):", BaseName(file), line);
-        const std::string tag;
-        char head[512];
-        std::snprintf(head, sizeof head, "%-37s %s [%s]%s ", source, stamp, LogLevel2String(level), tag.c_str());
-        text = head + message;
+        fixed_string<256> stamp;
+        stamp.sprintf("%s.%03lld", date, ms);
+
+        // The tag is never cut: a base name of any length is written whole.
+        fixed_string<256> source;
+        source.sprintf("%s(%d):", BaseName(file), line);
+
+        ThreadTagString tag;
+        if (m_loggingIdentifier) m_loggingIdentifier(tag);
+
+        text.sprintf("%-37s %s [%s]%s %s", source.c_str(), stamp.c_str(), LogLevel2String(level), tag.c_str(),
+                     message.c_str());
+
+        if (level == LOGLEVEL_TRACE) {
+            callstack::Callstack stack;
+            stack.Capture(2);
+            const callstack::CallstackResolved resolved(stack);
+            text.append("\n");
+            text.append(resolved.Get(LogLevel2String(level)));
+        }
     }
-    for (const auto& sink : m_sinks) sink->Write(text, level);
+    for (const SinkPtr& sink : m_sinks) sink->Write(text, level);
+}
+
+bool Logger::TryLogOnce(const char* file, int line, const LogString& message) {
+    const uint64_t key = (static_cast<uint64_t>(HashCString(file)) * 2) ^
+                         (static_cast<uint64_t>(static_cast<int64_t>(line)) << 2) ^
+                         static_cast<uint64_t>(HashCString(message.c_str()));
+    thread_local std::set<uint64_t> keys;
+    if (keys.count(key) != 0) return false;
+    if (keys.size() >= kOnceKeyCapacity) keys.clear();
+    keys.insert(key);
+    return true;
+}
+
+void Logger::ThreadNameLoggingID(ThreadTagString& out) {
+    if (this_thread::IsMainThread()) {
+        out = "[MAIN]";
+        return;
+    }
+    const char* name = this_thread::GetThreadName();
+    if (name != nullptr && name[0] != '\0') {
+        out.sprintf("[%s]", name);
+    } else {
+        out.sprintf("[%04X]", static_cast<unsigned>(this_thread::GetThreadID() & 0xFFFFFFFFu));
+    }
 }
 
 Logger& default_logger() {
-    static Logger logger(std::make_shared<DebugOutputSink>());
+    static Logger logger(tvk::make_shared<DebugOutputSink>());
     return logger;
 }
 

@@ -3,15 +3,23 @@
 // printf-style format; the logger drops the message when the level is above its
 // threshold or its stream's, builds one line in the system's fixed format and
 // hands it to every attached sink.
+//
+// The logger takes no lock: register streams and add or remove sinks only while
+// no other thread logs. Sinks must tolerate concurrent Write calls.
 #include <cstdarg>
+#include <cstdint>
 #include <map>
-#include <memory>
-#include <string>
 #include <vector>
+
+#include "tvl/fixed_function.h"
+#include "tvl/fixed_string.h"
+#include "tvl/shared_ptr.h"
+#include "tvl/string_enum.h"
 
 namespace tvk::logger {
 
-enum LogLevel : int {
+// A message is logged when its level is at most the threshold; higher is more verbose.
+enum LogLevel : int32_t {
     LOGLEVEL_NONE = 0,
     LOGLEVEL_FATAL = 1,
     LOGLEVEL_ERROR = 2,
@@ -23,40 +31,105 @@ enum LogLevel : int {
     LOGLEVEL_DEBUG = 8,
 };
 
+// Messages and finished lines (2048 characters before they spill to the heap),
+// thread tags (64) and stream and group names (32).
+using LogString = tvk::fixed_string<2048>;
+using ThreadTagString = tvk::fixed_string<64>;
+using StreamNameString = tvk::fixed_string<32>;
+
+// Name of the level as written in a line ("WARN"); "" outside 0..8.
 const char* LogLevel2String(int level);
+// Level handed to the platform debug output; 0 outside 1..8.
 int GetDebugOutputLevel(int level);
 
-// Receiver of finished lines; Write may be called from several threads at once.
-class Sink {
+// A named stream inside a named group with its own threshold. Constructing one
+// registers it with the default logger; copies register nothing.
+class LogStream {
 public:
-    virtual ~Sink();
-    virtual void Write(const std::string& line, LogLevel level) = 0;
+    LogStream(const char* name, const char* group, LogLevel level);
+    LogStream(const LogStream&) = default;
+    LogStream& operator=(const LogStream&) = default;
+
+    const StreamNameString& GetName() const { return m_name; }
+    const StreamNameString& GetGroup() const { return m_group; }
+
+private:
+    StreamNameString m_name;
+    StreamNameString m_group;
 };
 
+extern const LogStream LOGGER_UNCATEGORISED;
+extern const LogStream LOGGER_ROUTE;
+extern const LogStream LOGGER_PATHINGENTITY;
+extern const LogStream LOGGER_SPOTANIM;
+
+// Receiver of finished lines; Write may be called from several threads at once.
+// Destroying an object whose dynamic type is the bare base stops the program.
+class Sink {
+public:
+    virtual ~Sink() = 0;
+    virtual void Write(const LogString& line, LogLevel level) = 0;
+};
+
+using SinkPtr = tvk::shared_ptr<Sink>;
+
+// Writes each line to the platform debug output (standard output here).
 class DebugOutputSink final : public Sink {
 public:
-    void Write(const std::string& line, LogLevel level) override;
+    ~DebugOutputSink() override;
+    void Write(const LogString& line, LogLevel level) override;
 };
 
 class Logger {
 public:
-    Logger();
-    explicit Logger(const std::shared_ptr<Sink>& sink);
-    ~Logger();
+    // Fills in the thread tag of a line.
+    using LoggingIdentifier = tvk::fixedfunction::function<void(ThreadTagString&), 64>;
+    using StreamLevels = std::map<StreamNameString, LogLevel>;
+    using StreamGroups = std::map<StreamNameString, StreamLevels>;
 
-    void AddSink(const std::shared_ptr<Sink>& sink);
-    void RemoveSink(const std::shared_ptr<Sink>& sink);
+    Logger();
+    explicit Logger(const SinkPtr& sink);
+    ~Logger();
+    Logger(const Logger&) = delete;
+    Logger& operator=(const Logger&) = delete;
+
+    void SetLoggingIdentifier(const LoggingIdentifier& identifier);
+    // The same sink may be added twice; it then receives every line twice.
+    void AddSink(const SinkPtr& sink);
+    // Removes every entry holding the same object.
+    void RemoveSink(const SinkPtr& sink);
+
+    // A second registration of a name in a group keeps the first threshold.
+    void RegisterStream(const char* name, const char* group, LogLevel level);
+    StreamGroups& GetLogStreams() { return m_streams; }
 
     void Log(bool once, LogLevel level, const char* file, int line, const char* format, ...)
         __attribute__((format(printf, 6, 7)));
+    void Log(bool once, LogStream stream, LogLevel level, const char* file, int line, const char* format, ...)
+        __attribute__((format(printf, 7, 8)));
+    // Checks only the logger's threshold, not the uncategorised stream's.
     void LogVA(bool once, LogLevel level, const char* file, int line, const char* format, va_list args);
-    void LogMsg(bool once, LogLevel level, const char* file, int line, const std::string& message);
+    void LogMsg(bool once, LogLevel level, const char* file, int line, const LogString& message);
+
+    // True the first time the calling thread presents this file, line and text.
+    static bool TryLogOnce(const char* file, int line, const LogString& message);
+    // "[MAIN]", "[<thread name>]" or "[%04X]" of the thread identifier.
+    static void ThreadNameLoggingID(ThreadTagString& out);
+
+    // "(0) None" ... "(8) Debug" with ids 0 to 8, for tools that let a user
+    // pick a level by name.
+    static const tvk::StringEnum m_logLevels;
 
 private:
+    bool PassesUncategorised(LogLevel level) const;
+
+    LoggingIdentifier m_loggingIdentifier;
     LogLevel m_threshold = LOGLEVEL_DEBUG;
-    std::vector<std::shared_ptr<Sink>> m_sinks;
+    StreamGroups m_streams;
+    std::vector<SinkPtr> m_sinks;
 };
 
+// The process-wide logger, built on first use with one DebugOutputSink.
 Logger& default_logger();
 
 }  // namespace tvk::logger

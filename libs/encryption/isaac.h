@@ -1,0 +1,33 @@
+#pragma once
+// The ISAAC pseudo-random generator (32-bit words, 256 words of state), seeded
+// with four words. Both ends of a connection derive the same key stream from the
+// same seed, so values must be taken in exactly the peer's order.
+#include <array>
+#include <cstdint>
+
+namespace tvk {
+
+class Isaac {
+public:
+    explicit Isaac(const std::array<int, 4>& seed);
+
+    // Reseeds and prepares the first batch of results.
+    void Init(const std::array<int, 4>& seed);
+    // Produces the next batch of 256 results.
+    void Generate();
+    // Results are handed out from the end of each batch backwards.
+    uint32_t TakeNextValue();
+    uint32_t PollNextValue();
+
+    static constexpr int kSize = 256;
+
+private:
+    int32_t m_count = 0;
+    uint32_t m_results[kSize];
+    uint32_t m_memory[kSize];
+    uint32_t m_a = 0;
+    uint32_t m_b = 0;
+    uint32_t m_c = 0;
+};
+
+}  // namespace tvk

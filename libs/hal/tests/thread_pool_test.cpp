@@ -1,0 +1,237 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "hal/thread/cpu_topology.h"
+#include "hal/thread/fence.h"
+#include "hal/thread/thread_pool.h"
+#include "hal/thread/this_thread.h"
+#include "log_capture.h"
+
+namespace tvk {
+namespace {
+
+using Groups = std::vector<std::pair<unsigned, unsigned>>;
+
+TEST(ThreadPool, WorkGroupsSplitItemsIntoContiguousRanges) {
+    struct Case {
+        unsigned threads, total, maxGroups;
+        Groups expected;
+    };
+    const Case cases[] = {
+        {4, 10, 0, {{0, 3}, {3, 6}, {6, 8}, {8, 10}}},
+        {4, 2, 0, {{0, 1}, {1, 2}}},
+        {4, 0, 0, {}},
+        {4, 8, 0, {{0, 2}, {2, 4}, {4, 6}, {6, 8}}},
+        {4, 5, 0, {{0, 2}, {2, 3}, {3, 4}, {4, 5}}},
+        {4, 10, 2, {{0, 5}, {5, 10}}},
+        {2, 7, 3, {{0, 4}, {4, 7}}},  // maxGroups above the thread count is ignored
+        {1, 3, 0, {{0, 3}}},
+    };
+    for (const Case& c : cases) {
+        ThreadPool pool(c.threads, "Groups");
+        EXPECT_EQ(pool.InitialiseWorkGroups(c.total, c.maxGroups), c.expected)
+            << c.threads << " threads, " << c.total << " items, max " << c.maxGroups;
+    }
+}
+
+TEST(ThreadPool, WorkersAreNamedAfterThePoolAndTasksReturnTheirResults) {
+    char name[] = "Pool";
+    ThreadPool pool(3, name);
+    memcpy(name, "XXXX", 4);  // the pool keeps its own copy of the name
+    std::vector<std::future<std::string>> names;
+    for (int i = 0; i < 12; ++i) {
+        names.push_back(pool.AddTask("name", [] { return std::string(this_thread::GetThreadName()); }));
+    }
+    std::set<std::string> seen;
+    for (auto& name : names) {
+        seen.insert(name.get());
+    }
+    for (const std::string& name : seen) {
+        EXPECT_TRUE(name == "Pool-0" || name == "Pool-1" || name == "Pool-2") << name;
+    }
+    EXPECT_EQ(pool.AddTask("sum", [](int a, int b) { return a + b; }, 2, 40).get(), 42);
+    EXPECT_EQ(pool.GetNumberOfThreads(), 3u);
+}
+
+TEST(ThreadPool, RunOnceOnAllThreadsRunsOncePerWorker) {
+    ThreadPool pool(4, "Once");
+    std::mutex lock;
+    std::vector<uint64_t> ids;
+    pool.RunOnceOnAllThreads("collect", [&] {
+        std::lock_guard<std::mutex> guard(lock);
+        ids.push_back(this_thread::GetThreadID());
+    });
+    EXPECT_EQ(ids.size(), 4u);
+    EXPECT_EQ(std::set<uint64_t>(ids.begin(), ids.end()).size(), 4u);
+    pool.SetAffinity(0xF);  // nothing on this platform, but must reach every worker and return
+}
+
+// Holds every worker of a pool inside a job until released one by one.
+struct Gates {
+    std::mutex lock;
+    std::condition_variable changed;
+    std::set<std::string> open;
+    int waiting = 0;
+
+    void Hold() {
+        std::unique_lock<std::mutex> guard(lock);
+        ++waiting;
+        changed.notify_all();
+        const std::string self = this_thread::GetThreadName();
+        changed.wait(guard, [&] { return open.count(self) != 0; });
+    }
+    void WaitForAll(int count) {
+        std::unique_lock<std::mutex> guard(lock);
+        changed.wait(guard, [&] { return waiting == count; });
+    }
+    void Open(const std::string& name) {
+        std::lock_guard<std::mutex> guard(lock);
+        open.insert(name);
+        changed.notify_all();
+    }
+};
+
+TEST(ThreadPool, JobsGoRoundRobinAndAnIdleWorkerStealsFromTheBack) {
+    ThreadPool pool(3, "Steal");
+    Gates gates;
+    auto held = pool.RunOnceOnAllThreadsAsync("hold", [&] { gates.Hold(); });
+    gates.WaitForAll(3);
+
+    std::mutex lock;
+    std::vector<std::pair<int, std::string>> ran;
+    std::vector<std::future<void>> jobs;
+    for (int i = 0; i < 9; ++i) {
+        jobs.push_back(pool.AddTask("job", [&, i] {
+            std::lock_guard<std::mutex> guard(lock);
+            ran.emplace_back(i, this_thread::GetThreadName());
+        }));
+    }
+    // Only worker 0 runs: its own queue (jobs 0, 3, 6) from the front, then one
+    // steal per pass from the back of queue 1, queue 2, queue 1, ...
+    gates.Open("Steal-0");
+    for (auto& job : jobs) {
+        job.wait();
+    }
+    gates.Open("Steal-1");
+    gates.Open("Steal-2");
+    for (auto& h : held) {
+        h.wait();
+    }
+    std::vector<int> order;
+    for (const auto& [index, worker] : ran) {
+        EXPECT_EQ(worker, "Steal-0");
+        order.push_back(index);
+    }
+    EXPECT_EQ(order, (std::vector<int>{0, 3, 6, 7, 8, 4, 5, 1, 2}));
+}
+
+TEST(ThreadPool, NonStealableJobsStayWithTheirWorker) {
+    ThreadPool pool(2, "Pin");
+    Gates gates;
+    auto held = pool.RunOnceOnAllThreadsAsync("hold", [&] { gates.Hold(); });
+    gates.WaitForAll(2);
+    std::mutex lock;
+    std::vector<std::string> where;
+    auto pinned = pool.RunOnceOnAllThreadsAsync("pinned", [&] {
+        std::lock_guard<std::mutex> guard(lock);
+        where.push_back(this_thread::GetThreadName());
+    });
+    gates.Open("Pin-0");
+    pinned[0].wait();
+    this_thread::Sleep(20);  // worker 0 keeps trying; the pinned job of worker 1 must not move
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        EXPECT_EQ(where, (std::vector<std::string>{"Pin-0"}));
+    }
+    gates.Open("Pin-1");
+    pinned[1].wait();
+    EXPECT_EQ(where, (std::vector<std::string>{"Pin-0", "Pin-1"}));
+}
+
+TEST(ThreadPool, DestroyingThePoolRunsEveryQueuedJob) {
+    std::atomic<int> done{0};
+    Fence release;
+    {
+        ThreadPool pool(2, "Drain");
+        pool.RunOnceOnAllThreadsAsync("hold", [&] { release.Wait(); });
+        for (int i = 0; i < 50; ++i) {
+            pool.AddTask("count", [&] { ++done; });
+        }
+        EXPECT_EQ(done.load(), 0);
+        release.Signal();
+    }
+    EXPECT_EQ(done.load(), 50);
+}
+
+TEST(ThreadPoolDeath, TooManyThreadsIsFatal) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH({ ThreadPool pool(threading::MAX_HARDWARE_THREAD_LIMIT + 1, "Big"); }, "");
+}
+
+TEST(ThreadPoolSingleton, CreatedWithACountOrOnFirstUseAndFlushedAtShutdown) {
+    ASSERT_FALSE(ThreadPoolSingleton::Exists());
+    ThreadPoolSingleton& pool = ThreadPoolSingleton::Create(2);
+    EXPECT_EQ(&ThreadPoolSingleton::Instance(), &pool);
+    EXPECT_EQ(pool.GetNumberOfThreads(), 2u);
+    EXPECT_EQ(pool.AddTask("name", [] { return std::string(this_thread::GetThreadName()).substr(0, 12); }).get(),
+              "TPSingleton-");
+    std::atomic<int> done{0};
+    for (int i = 0; i < 20; ++i) {
+        pool.AddTask("count", [&] { ++done; });
+    }
+    ThreadPoolSingleton::FlushAndDestroy();
+    EXPECT_EQ(done.load(), 20);
+    EXPECT_FALSE(ThreadPoolSingleton::Exists());
+    ThreadPoolSingleton::FlushAndDestroy();  // nothing to do
+
+    EXPECT_EQ(ThreadPoolSingleton::Instance().GetNumberOfThreads(), threading::GetMaxHardwareThreads());
+    ThreadPoolSingleton::Destroy();
+}
+
+TEST(ThreadPoolSingletonDeath, CreatingTwiceIsFatal) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            ThreadPoolSingleton::Create(1);
+            ThreadPoolSingleton::Create(1);
+        },
+        "");
+}
+
+TEST(CpuTopology, CoresAreClassedByFrequencyWithTheMinimumTestedFirst) {
+    struct Case {
+        std::vector<uint64_t> frequencies;
+        std::vector<uint32_t> classes;
+        const char* line;
+    };
+    using namespace threading;
+    const Case cases[] = {
+        {{1000, 2000, 3000}, {CORE_CLASS_SLOW, CORE_CLASS_MEDIUM, CORE_CLASS_FAST}, "Med core: 1, 2000"},
+        {{2000, 2000}, {CORE_CLASS_SLOW, CORE_CLASS_SLOW}, "Slow core: 1, 2000"},
+        {{3000, 1000}, {CORE_CLASS_FAST, CORE_CLASS_SLOW}, "Fast core: 0, 3000"},
+        {{}, {}, "Failed to read CPU topology from /sys"},
+        {{1000, 0}, {}, "Failed to parse CPU topology from /sys"},
+    };
+    for (const Case& c : cases) {
+        test::LogCapture capture;
+        EXPECT_EQ(threading::internal::ClassifyCores(c.frequencies), c.classes) << c.line;
+        EXPECT_TRUE(capture.Contains(c.line)) << c.line;
+    }
+    test::LogCapture capture;
+    EXPECT_TRUE(threading::internal::GetCoreAffinities().empty());
+    EXPECT_TRUE(capture.Contains("Failed to read CPU topology from /sys"));
+    for (uint32_t count : GetNumCoresByAffinity()) {
+        EXPECT_EQ(count, 0u);
+    }
+}
+
+}  // namespace
+}  // namespace tvk

@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <thread>
+
+#include "assert_capture.h"
+#include "hal/time/fps_counter.h"
+
+namespace tvk {
+namespace {
+
+// Feeds `frames` drawn frames of `frameNS` each (drawing takes `drawNS`, the
+// rest is waiting), with `loops` logic ticks before each frame.
+struct FrameFeeder {
+    FPSCounter& counter;
+    uint64_t now = 1000000000ull;
+
+    void Run(int frames, uint64_t frameNS, uint64_t drawNS = 0, uint32_t loops = 0) {
+        for (int i = 0; i < frames; ++i) {
+            now += frameNS;
+            for (uint32_t l = 0; l < loops; ++l) {
+                counter.RecordLogicLoop();
+            }
+            counter.RecordDrawStartTime(now);
+            counter.RecordDrawEndTime(now + drawNS);
+            counter.UpdateFPSCounter();
+            counter.UpdateLPSCounter();
+        }
+    }
+};
+
+TEST(FPSCounterTest, StartsEmpty) {
+    FPSCounter counter;
+    EXPECT_EQ(counter.GetFPS(), 0.0f);
+    EXPECT_EQ(counter.GetLPS(), 0.0f);
+    EXPECT_EQ(counter.GetWorstFPS(), 0);
+    EXPECT_EQ(counter.GetBestFPS(), 0);
+    EXPECT_EQ(counter.GetFPSSampleCount(), 15u);
+    EXPECT_EQ(counter.GetRollingMeanSampleDurationMS(), 5000u);
+}
+
+TEST(FPSCounterTest, SixtyFramesPerSecondWindow) {
+    FPSCounter counter;
+    FrameFeeder feed{counter};
+    feed.Run(16, 16666666, 4000000, 2);  // the first frame's delta is from time 0
+    feed.Run(15, 16666666, 4000000, 2);
+    EXPECT_NEAR(counter.GetFPS(), 60.000002f, 1e-4f);
+    EXPECT_EQ(counter.GetBestFPS(), 60);
+    // Worst starts at 0 and is only meaningful after a reset.
+    EXPECT_EQ(counter.GetWorstFPS(), 0);
+    EXPECT_NEAR(counter.GetAvgFrameDurationMS(), 4.0f, 1e-5f);
+    EXPECT_NEAR(counter.GetAvgStarvationDurationMS(), 12.666666f, 1e-5f);
+    EXPECT_NEAR(counter.GetLPS(), 120.0f, 1e-3f);
+    EXPECT_EQ(counter.GetLastFrameDurationNS(), 16666666ull);
+    EXPECT_EQ(counter.GetImmediateFPS(), 60u);
+}
+
+TEST(FPSCounterTest, ZeroSamplesLeaveTheRateUnchanged) {
+    FPSCounter counter;
+    FrameFeeder feed{counter, 0};
+    feed.Run(15, 0);
+    EXPECT_EQ(counter.GetFPS(), 0.0f);
+    EXPECT_EQ(counter.GetImmediateFPS(), 1000000000u);
+}
+
+TEST(FPSCounterTest, ResetMakesTheNextFrameBothBestAndWorst) {
+    FPSCounter counter;
+    FrameFeeder feed{counter};
+    feed.Run(30, 10000000);  // 100 fps
+    counter.Reset();
+    EXPECT_EQ(counter.GetWorstFPS(), INT_MAX);
+    EXPECT_EQ(counter.GetBestFPS(), 0);
+    EXPECT_EQ(counter.GetMeanFPS(), 0);
+    EXPECT_EQ(counter.GetRollingMeanFPS(), 0);
+    feed.Run(1, 10000000);
+    EXPECT_EQ(counter.GetBestFPS(), 100);
+    EXPECT_EQ(counter.GetWorstFPS(), 100);
+    // Slower frames pull the worst value down, the best stays.
+    feed.Run(15, 20000000);
+    EXPECT_EQ(counter.GetBestFPS(), 100);
+    EXPECT_EQ(counter.GetWorstFPS(), 50);
+}
+
+TEST(FPSCounterTest, MeanSinceResetAndRollingMean) {
+    FPSCounter counter;
+    FrameFeeder feed{counter};
+    feed.Run(1, 20000000);
+    counter.Reset();
+    feed.Run(10, 20000000);
+    EXPECT_EQ(counter.GetMeanFPS(), 50);
+    EXPECT_EQ(counter.GetRollingMeanFPS(), 50);
+    feed.Run(10, 10000000);
+    EXPECT_EQ(counter.GetMeanFPS(), 66);  // 1000 / 15 ms, truncated
+    EXPECT_EQ(counter.GetRollingMeanFPS(), 67);  // rounded
+}
+
+TEST(FPSCounterTest, RollingSpanHoldsFiveSecondsPlusOneEntry) {
+    FPSCounter counter;
+    FrameFeeder feed{counter};
+    feed.Run(1000, 10000000);  // 100 fps for 10 s
+    EXPECT_GE(counter.GetRollingSampleCount(), 500u);
+    EXPECT_LE(counter.GetRollingSampleCount(), 501u);
+    EXPECT_EQ(counter.GetRollingMeanFPS(), 100);
+    feed.Run(3000, 2000000);  // 500 fps for 6 s
+    EXPECT_GE(counter.GetRollingSampleCount(), 2500u);
+    EXPECT_LE(counter.GetRollingSampleCount(), 2501u);
+    EXPECT_EQ(counter.GetRollingMeanFPS(), 500);
+    // Past what the in-place room holds (4096 entries): the list grows.
+    feed.Run(6000, 1000000);
+    EXPECT_GE(counter.GetRollingSampleCount(), 5000u);
+    EXPECT_LE(counter.GetRollingSampleCount(), 5001u);
+    EXPECT_EQ(counter.GetRollingMeanFPS(), 1000);
+    counter.SetRollingMeanDurationMS(1000);
+    feed.Run(1, 1000000);
+    EXPECT_LE(counter.GetRollingSampleCount(), 1001u);
+}
+
+TEST(FPSCounterTest, SampleCountChangeKeepsTheRates) {
+    FPSCounter counter;
+    FrameFeeder feed{counter};
+    // Three ticks every two frames: 1.5 loops per frame at 50 fps.
+    for (int i = 0; i < 20; ++i) {
+        feed.Run(1, 20000000, 5000000, 1);
+        feed.Run(1, 20000000, 5000000, 2);
+    }
+    EXPECT_NEAR(counter.GetLPS(), 75.0f, 3.0f);
+    counter.SetFPSSampleCount(30);
+    EXPECT_EQ(counter.GetFPSSampleCount(), 30u);
+    feed.Run(1, 20000000, 5000000, 1);
+    EXPECT_NEAR(counter.GetFPS(), 50.0f, 0.01f);
+    EXPECT_NEAR(counter.GetAvgFrameDurationMS(), 5.0f, 0.01f);
+    EXPECT_NEAR(counter.GetLPS(), 75.0f, 3.0f);
+}
+
+TEST(FPSCounterTest, SampleCountChangeWithoutARate) {
+    FPSCounter counter;
+    counter.SetFPSSampleCount(4);
+    EXPECT_EQ(counter.GetFPSSampleCount(), 4u);
+    FrameFeeder feed{counter, 0};
+    feed.Run(1, 10000000);
+    // One sample of 10 ms among three empty ones: a mean of 2.5 ms.
+    EXPECT_NEAR(counter.GetFPS(), 400.0f, 0.01f);
+}
+
+TEST(FPSCounterDeathTest, ZeroSampleCountIsFatal) {
+    EXPECT_DEATH(
+        {
+            FPSCounter counter;
+            counter.SetFPSSampleCount(0);
+        },
+        "count > 0");
+}
+
+TEST(FPSCounterTest, UpdatesFromAnotherThreadAreReported) {
+    FPSCounter counter;
+    test::AssertCapture capture;
+    std::thread other([&] { counter.RecordLogicLoop(); });
+    other.join();
+    ASSERT_EQ(capture.Count(), 1u);
+    EXPECT_EQ(capture.Asserts()[0].expression, "tvk::this_thread::GetThreadID() == m_threadID");
+}
+
+}  // namespace
+}  // namespace tvk

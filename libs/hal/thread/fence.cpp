@@ -1,0 +1,23 @@
+#include "hal/thread/fence.h"
+
+namespace tvk {
+
+void Fence::Wait() {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_condition.wait(lock, [this] { return m_signalled; });
+}
+
+void Fence::Signal() {
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_signalled = true;
+    }
+    m_condition.notify_all();
+}
+
+void Fence::Reset() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_signalled = false;
+}
+
+}  // namespace tvk

@@ -1,0 +1,132 @@
+#pragma once
+// A fixed set of named worker threads with one job queue per worker. Work is
+// handed out round-robin; a worker serves its own queue from the front and,
+// when that is empty, steals from the back of the others. Destroying the pool
+// runs every job still queued before the workers end.
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+#include "core/assert.h"
+#include "hal/thread/thread.h"
+#include "tvl/fixed_function.h"
+#include "tvl/fixed_string.h"
+#include "tvl/singleton.h"
+
+namespace tvk {
+
+namespace threading {
+constexpr unsigned MAX_HARDWARE_THREAD_LIMIT = 16;
+// min(hardware threads, 16).
+unsigned GetMaxHardwareThreads();
+}  // namespace threading
+
+class ThreadPool {
+public:
+    enum TaskPriority : uint32_t { TASK_PRIORITY_LOW = 0, TASK_PRIORITY_NORMAL = 1, TASK_PRIORITY_HIGH = 2 };
+
+    struct TaskInfo {
+        TaskInfo() = default;
+        using Job = fixedfunction::function<void()>;
+        TaskInfo(Job j, const char* n, TaskPriority p = TASK_PRIORITY_NORMAL, bool s = true)
+            : job(std::move(j)), priority(p), stealable(s), name(n != nullptr ? n : "") {}
+        Job job;
+        TaskPriority priority = TASK_PRIORITY_NORMAL;  // kept, not used for ordering
+        bool stealable = true;
+        fixed_string<64> name;
+    };
+
+    // `name` names the workers "<name>-<index>"; the pool keeps a copy.
+    ThreadPool(unsigned count, const char* name);
+    virtual ~ThreadPool();
+    ThreadPool(const ThreadPool&) = delete;
+    ThreadPool& operator=(const ThreadPool&) = delete;
+
+    // Queues f(args...) on the next queue in turn; any idle worker may steal it.
+    template <class F, class... Args>
+    auto AddTask(const char* name, F&& f, Args&&... args) -> std::future<std::invoke_result_t<F, Args...>> {
+        using R = std::invoke_result_t<F, Args...>;
+        auto task = std::make_shared<std::packaged_task<R()>>(
+            [f = std::forward<F>(f), ... a = std::forward<Args>(args)]() mutable { return f(a...); });
+        std::future<R> result = task->get_future();
+        const unsigned q = m_nextQueue.fetch_add(1) % GetNumberOfThreads();
+        Enqueue(q, TaskInfo([task] { (*task)(); }, name, TASK_PRIORITY_NORMAL, true));
+        WakeWorkers(false);
+        return result;
+    }
+
+    // Runs f exactly once on every worker and waits for all of them. Calling it
+    // from a worker of the same pool deadlocks.
+    template <class F>
+    void RunOnceOnAllThreads(const char* name, F&& f) {
+        std::vector<std::future<void>> done = RunOnceOnAllThreadsAsync(name, std::forward<F>(f));
+        for (std::future<void>& future : done) {
+            future.wait();
+        }
+    }
+
+    // As RunOnceOnAllThreads without waiting; the futures complete per worker.
+    template <class F>
+    std::vector<std::future<void>> RunOnceOnAllThreadsAsync(const char* name, F&& f) {
+        std::vector<std::future<void>> done;
+        done.reserve(GetNumberOfThreads());
+        for (unsigned i = 0; i < GetNumberOfThreads(); ++i) {
+            auto task = std::make_shared<std::packaged_task<void()>>([f]() mutable { f(); });
+            done.push_back(task->get_future());
+            Enqueue(i, TaskInfo([task] { (*task)(); }, name, TASK_PRIORITY_NORMAL, false));
+        }
+        WakeWorkers(true);
+        return done;
+    }
+
+    void SetAffinity(unsigned mask);
+    unsigned GetNumberOfThreads() const { return static_cast<unsigned>(m_threads.size()); }
+
+    // Splits [0, totalItems) into at most one contiguous range per worker (or
+    // per maxGroups when non-zero and smaller), the first ranges one larger.
+    std::vector<std::pair<unsigned, unsigned>> InitialiseWorkGroups(unsigned totalItems, unsigned maxGroups) const;
+
+private:
+    void Init(unsigned count, const char* name);
+    void ThreadFunc(unsigned index);
+    bool TrySteal(TaskInfo& out, unsigned victim);
+    void Enqueue(unsigned queue, TaskInfo&& task);
+    void WakeWorkers(bool all);
+
+    bool m_stop = false;
+    std::vector<Thread> m_threads;
+    std::unique_ptr<std::mutex[]> m_queueLocks;
+    std::condition_variable m_workAvailable;
+    std::mutex m_workLock;
+    std::vector<std::deque<TaskInfo>> m_queues;
+    std::atomic<uint32_t> m_queuedCount{0};
+    std::atomic<uint32_t> m_nextQueue{0};
+    fixed_string<64> m_name;
+};
+
+// The shared pool, "TPSingleton". Instance() creates it on first use with
+// GetMaxHardwareThreads() workers; the client creates it earlier with
+// Create(min(hardware threads, 4)). Destroy() ends it.
+class ThreadPoolSingleton : public ThreadPool, public AutoSingleton<ThreadPoolSingleton> {
+public:
+    ThreadPoolSingleton();
+    explicit ThreadPoolSingleton(unsigned count);
+
+    using AutoSingleton<ThreadPoolSingleton>::Instance;
+    using AutoSingleton<ThreadPoolSingleton>::InstancePtr;
+    using AutoSingleton<ThreadPoolSingleton>::Destroy;
+    // Fatal when the pool exists already.
+    static ThreadPoolSingleton& Create(unsigned count);
+    static bool Exists() { return InstancePtr() != nullptr; }
+    // The shut-down step: runs an empty "Flush" job on every worker, so that
+    // everything queued before has been taken, then destroys the pool.
+    static void FlushAndDestroy();
+};
+
+}  // namespace tvk

@@ -1,0 +1,187 @@
+#include "hal/time/fps_counter.h"
+
+#include <climits>
+#include <cmath>
+
+#include "core/assert.h"
+#include "hal/thread/this_thread.h"
+
+namespace tvk {
+
+static constexpr size_t kRollingInPlace = 4096;
+
+void FPSCounter::RollingList::PushFront(float value) {
+    if (m_size == m_buffer.size()) {
+        // Full: unroll into a buffer twice the size, newest still first.
+        std::vector<float> grown(m_buffer.size() * 2);
+        for (size_t i = 0; i < m_size; ++i) {
+            grown[i + 1] = At(i);
+        }
+        m_buffer.swap(grown);
+        m_head = 1;
+    } else {
+        m_head = (m_head + m_buffer.size() - 1) % m_buffer.size();
+    }
+    m_buffer[m_head] = value;
+    ++m_size;
+}
+
+FPSCounter::FPSCounter()
+    : m_frameSamples(15, 0),
+      m_drawSamples(15, 0),
+      m_waitSamples(15, 0),
+      m_logicLoopSamples(15, 0),
+      m_rollingFrameMS(kRollingInPlace),
+      m_threadID(this_thread::GetThreadID()) {}
+
+void FPSCounter::AssertOwnerThread() const { TVK_ASSERT(tvk::this_thread::GetThreadID() == m_threadID); }
+
+void FPSCounter::RecordDrawStartTime(uint64_t ns) {
+    AssertOwnerThread();
+    m_prevDrawStartNS = m_drawStartNS;
+    m_drawStartNS = ns;
+    m_lastFrameNS = ns - m_prevDrawStartNS;
+    m_lastWaitNS = ns - m_drawEndNS;
+}
+
+void FPSCounter::RecordDrawEndTime(uint64_t ns) {
+    AssertOwnerThread();
+    m_drawEndNS = ns;
+    m_lastDrawNS = ns - m_drawStartNS;
+}
+
+void FPSCounter::RecordLogicLoop() {
+    AssertOwnerThread();
+    ++m_logicLoops;
+}
+
+uint32_t FPSCounter::GetImmediateFPS() const {
+    const uint64_t frame = m_lastFrameNS != 0 ? m_lastFrameNS : 1;
+    return static_cast<uint32_t>(1000000000ull / frame);
+}
+
+void FPSCounter::UpdateFPSCounter() {
+    AssertOwnerThread();
+    m_frameSamples[m_fpsSampleIndex] = m_lastFrameNS;
+    m_drawSamples[m_fpsSampleIndex] = m_lastDrawNS;
+    m_waitSamples[m_fpsSampleIndex] = m_lastWaitNS;
+    m_fpsSampleIndex = (m_fpsSampleIndex + 1) % m_sampleCount;
+
+    uint64_t frameSum = 0, drawSum = 0, waitSum = 0;
+    for (uint32_t i = 0; i < m_sampleCount; ++i) {
+        frameSum += m_frameSamples[i];
+        drawSum += m_drawSamples[i];
+        waitSum += m_waitSamples[i];
+    }
+    m_avgDrawMS = static_cast<float>(static_cast<double>(drawSum / m_sampleCount) * 1e-6);
+    m_avgWaitMS = static_cast<float>(static_cast<double>(waitSum / m_sampleCount) * 1e-6);
+
+    if (frameSum >= m_sampleCount) {
+        const float fps = static_cast<float>(1e9 / static_cast<double>(frameSum / m_sampleCount));
+        m_fps = fps;
+        if (fps > static_cast<float>(m_bestFPS)) {
+            m_bestFPS = static_cast<int32_t>(fps);
+        }
+        if (fps < static_cast<float>(m_worstFPS)) {
+            m_worstFPS = static_cast<int32_t>(fps);
+        }
+    } else if (m_worstFPS > m_bestFPS) {
+        m_bestFPS = static_cast<int32_t>(m_fps);
+    }
+
+    const float frameMS = static_cast<float>(static_cast<double>(m_lastFrameNS) * 1e-6);
+    m_meanFrameMS = (frameMS + static_cast<float>(m_meanFrameCount) * m_meanFrameMS) /
+                    static_cast<float>(m_meanFrameCount + 1);
+    ++m_meanFrameCount;
+    if (m_meanFrameMS >= 1.0f) {
+        m_meanFPS = static_cast<int32_t>(1000.0f / m_meanFrameMS);
+    }
+
+    m_rollingFrameMS.PushFront(frameMS);
+    float total = 0.0f;
+    size_t kept = 0;
+    for (; kept < m_rollingFrameMS.Size(); ++kept) {
+        if (total > static_cast<float>(m_rollingDurationMS)) {
+            break;
+        }
+        total += m_rollingFrameMS.At(kept);
+    }
+    m_rollingFrameMS.Truncate(kept);
+    if (kept != 0) {
+        const float mean = total / static_cast<float>(kept);
+        if (mean >= 1.0f) {
+            m_rollingMeanFPS = static_cast<int32_t>(std::lround(1000.0f / mean));
+        }
+    }
+}
+
+void FPSCounter::UpdateLPSCounter() {
+    AssertOwnerThread();
+    m_logicLoopSamples[m_lpsSampleIndex] = m_logicLoops;
+    m_lpsSampleIndex = (m_lpsSampleIndex + 1) % m_sampleCount;
+    m_logicLoops = 0;
+
+    uint64_t loops = 0, frames = 0;
+    for (uint32_t i = 0; i < m_sampleCount; ++i) {
+        loops += m_logicLoopSamples[i];
+        frames += m_frameSamples[i];
+    }
+    if (loops == 0) {
+        return;  // no tick in the window: the rate stays as it was
+    }
+    const double nsPerLoop = static_cast<double>(frames) / static_cast<double>(loops);
+    if (nsPerLoop >= 1.0) {
+        m_lps = static_cast<float>(1e9 / nsPerLoop);
+    }
+}
+
+void FPSCounter::Reset() {
+    AssertOwnerThread();
+    m_meanFrameMS = 0.0f;
+    m_meanFrameCount = 0;
+    m_bestFPS = 0;
+    m_meanFPS = 0;
+    m_rollingMeanFPS = 0;
+    m_rollingFrameMS.Clear();
+    m_worstFPS = INT_MAX;
+}
+
+void FPSCounter::SetRollingMeanDurationMS(uint32_t ms) {
+    AssertOwnerThread();
+    m_rollingDurationMS = ms;
+}
+
+void FPSCounter::SetFPSSampleCount(uint32_t count) {
+    AssertOwnerThread();
+    if (!(count > 0)) {
+        LogFatalError("count > 0", __FILE__, __LINE__, 0, nullptr);
+        InlineFatalBreak();
+    }
+
+    uint64_t oldLoops = 0;
+    for (uint32_t loops : m_logicLoopSamples) {
+        oldLoops += loops;
+    }
+    const double loopsPerFrame = static_cast<double>(oldLoops) / static_cast<double>(m_sampleCount);
+    // With no rate measured yet (0 fps) the window is seeded empty, as at start.
+    const uint64_t frameNS = m_fps > 0.0f ? static_cast<uint64_t>(1e9 / static_cast<double>(m_fps)) : 0;
+    const uint64_t drawNS = static_cast<uint64_t>(static_cast<double>(m_avgDrawMS) * 1e6);
+    const uint64_t waitNS = static_cast<uint64_t>(static_cast<double>(m_avgWaitMS) * 1e6);
+
+    m_frameSamples.assign(count, frameNS);
+    m_drawSamples.assign(count, drawNS);
+    m_waitSamples.assign(count, waitNS);
+    m_logicLoopSamples.assign(count, 0);
+    double carried = 0.0;
+    for (uint32_t i = 0; i < count; ++i) {
+        carried += loopsPerFrame;
+        const double whole = std::floor(carried);
+        m_logicLoopSamples[i] = static_cast<uint32_t>(whole);
+        carried -= whole;
+    }
+    m_fpsSampleIndex = 0;
+    m_lpsSampleIndex = 0;
+    m_sampleCount = count;
+}
+
+}  // namespace tvk

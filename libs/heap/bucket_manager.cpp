@@ -1,0 +1,499 @@
+#include "heap/bucket_manager.h"
+
+#include <malloc.h>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <shared_mutex>
+#include <unordered_set>
+#include <vector>
+
+#include "core/assert.h"
+#include "hal/thread/this_thread.h"
+#include "heap/heap_interface.h"
+#include "logger/logger.h"
+
+namespace tvk {
+
+namespace {
+
+constexpr size_t ROOT_SLOT_SIZE = 256;
+constexpr size_t ROOT_ALIGNMENT = 16;
+
+struct BucketTable {
+    std::unique_ptr<Bucket> buckets[BucketManager::NUMBER_OF_BUCKETS];
+    // Entry s-1: the index of the smallest bucket whose slot holds s bytes.
+    uint8_t smallBuckets[BucketManager::SMALL_BUCKET_LIMIT] = {};
+
+    Bucket& At(size_t index) { return *buckets[index]; }
+};
+
+// A thread's table. Its owner allocates and frees without locks; other
+// threads only look at it under `remoteMutex`: the store ranges, the overflow
+// blocks the owner took, and the list of blocks they hand back for the owner
+// to release.
+struct ThreadBucketTable : BucketTable {
+    size_t count = 0;  // written by the owner under remoteMutex
+    std::mutex remoteMutex;
+    std::unordered_set<const void*> overflowBlocks;
+    std::vector<void*> pending;
+    std::atomic<bool> hasPending{false};
+
+    bool Owns(const void* p) const {
+        if (overflowBlocks.count(p) != 0) return true;
+        for (size_t i = 0; i < count; ++i)
+            if (buckets[i]->InStore(p)) return true;
+        return false;
+    }
+    Bucket* StoreOwner(const void* p) {
+        for (size_t i = 0; i < count; ++i)
+            if (buckets[i]->InStore(p)) return buckets[i].get();
+        return nullptr;
+    }
+};
+
+struct SafeBucketTable : BucketTable {
+    std::atomic<size_t> count{0};
+};
+
+// Every live thread table, for frees that arrive on another thread.
+struct TableRegistry {
+    std::shared_mutex mutex;
+    std::vector<ThreadBucketTable*> tables;
+};
+
+TableRegistry& Registry() {
+    static auto* registry = new TableRegistry();
+    return *registry;
+}
+
+std::mutex m_metricsMutex;
+
+thread_local ThreadBucketTable* t_buckets = nullptr;
+
+void ReleaseOwn(ThreadBucketTable& table, void* p);
+
+void DrainPending(ThreadBucketTable& table) {
+    std::vector<void*> handed;
+    {
+        std::lock_guard<std::mutex> lock(table.remoteMutex);
+        handed.swap(table.pending);
+        table.hasPending.store(false, std::memory_order_relaxed);
+    }
+    for (void* p : handed) ReleaseOwn(table, p);
+}
+
+inline void DrainIfPending(ThreadBucketTable* table) {
+    if (table != nullptr && table->hasPending.load(std::memory_order_acquire)) DrainPending(*table);
+}
+
+void ForgetOverflow(ThreadBucketTable& table, const void* p) {
+    std::lock_guard<std::mutex> lock(table.remoteMutex);
+    table.overflowBlocks.erase(p);
+}
+
+// The thread's table at thread exit: blocks handed back are released, then
+// every bucket must be empty. A table with blocks still out stays, stores
+// and all, so that a late free cannot land in released memory.
+struct BucketStaticDestructor {
+    bool m_armed = false;
+    ~BucketStaticDestructor() {
+        ThreadBucketTable* table = t_buckets;
+        if (table == nullptr) return;
+        DrainPending(*table);
+        bool empty = true;
+        for (size_t i = 0; i < table->count; ++i) {
+            ThreadBucketTable& m_buckets = *table;
+            if (m_buckets.At(i).GetAllocator().size() != 0) {
+                TVK_ASSERT(m_buckets.At(i).GetAllocator().size() == 0);
+                empty = false;
+            }
+        }
+        t_buckets = nullptr;
+        if (!empty) return;
+        {
+            std::unique_lock<std::shared_mutex> lock(Registry().mutex);
+            auto& tables = Registry().tables;
+            for (size_t i = 0; i < tables.size(); ++i) {
+                if (tables[i] == table) {
+                    tables[i] = tables.back();
+                    tables.pop_back();
+                    break;
+                }
+            }
+        }
+        table->count = 0;
+        delete table;
+    }
+};
+thread_local BucketStaticDestructor m_bucketStaticDestructor;
+
+SafeBucketTable* g_safeBuckets = nullptr;
+
+// The safe table at process exit, under the same rule as a thread's table.
+struct SafeBucketStaticDestructor {
+    ~SafeBucketStaticDestructor() {
+        SafeBucketTable* table = g_safeBuckets;
+        if (table == nullptr) return;
+        bool empty = true;
+        const size_t count = table->count.load();
+        for (size_t i = 0; i < count; ++i) {
+            SafeBucketTable& m_safeBuckets = *table;
+            if (m_safeBuckets.At(i).GetAllocator().size() != 0) {
+                TVK_ASSERT(m_safeBuckets.At(i).GetAllocator().size() == 0);
+                empty = false;
+            }
+        }
+        if (!empty) return;
+        table->count.store(0);
+        g_safeBuckets = nullptr;
+        delete table;
+    }
+} m_safeBucketStaticDestructor;
+
+size_t SafeCount() { return g_safeBuckets != nullptr ? g_safeBuckets->count.load(std::memory_order_acquire) : 0; }
+
+// After bucket `entry` of slot size s is made, every size up to s whose entry
+// names a bucket at least as large now names the new one.
+void UpdateSmallBuckets(BucketTable& table, size_t entry) {
+    const size_t s = table.At(entry).GetSlotSize();
+    if (s >= BucketManager::SMALL_BUCKET_LIMIT) return;
+    for (size_t k = s; k >= 1; --k) {
+        if (table.At(table.smallBuckets[k - 1]).GetSlotSize() < s) break;
+        table.smallBuckets[k - 1] = static_cast<uint8_t>(entry);
+    }
+}
+
+bool AlignedEnough(const Bucket& bucket, size_t alignment) {
+    return alignment <= 1 || bucket.GetSlotAlignment() % alignment == 0;
+}
+
+// 1-based; the small-size table answers when its bucket is aligned enough,
+// otherwise every bucket is looked at.
+size_t FindBucket(BucketTable& table, size_t count, size_t size, size_t alignment) {
+    if (count == 0) return 0;
+    if (size == 0) size = 1;
+    if (size <= BucketManager::SMALL_BUCKET_LIMIT) {
+        const size_t index = table.smallBuckets[size - 1];
+        if (AlignedEnough(table.At(index), alignment)) return index + 1;
+    }
+    size_t best = 0;
+    size_t bestSize = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const Bucket& bucket = table.At(i);
+        if (bucket.GetSlotSize() < size || !AlignedEnough(bucket, alignment)) continue;
+        if (best == 0 || bucket.GetSlotSize() < bestSize) {
+            best = i + 1;
+            bestSize = bucket.GetSlotSize();
+        }
+    }
+    return best;
+}
+
+bool ValidBucketArguments(size_t slotSize, size_t alignment) {
+    bool ok = TVK_VERIFY(slotSize);
+    ok = TVK_VERIFY(alignment == 0 || (alignment & (alignment - 1)) == 0) && ok;
+    ok = TVK_VERIFY(alignment == 0 || slotSize % alignment == 0) && ok;
+    return ok;
+}
+
+void ReleaseOwn(ThreadBucketTable& table, void* p) {
+    if (Bucket* bucket = table.StoreOwner(p)) {
+        bucket->DeAllocate(p);
+        return;
+    }
+    for (size_t i = 0; i < table.count; ++i) {
+        Bucket& bucket = table.At(i);
+        if (bucket.CheckOverflow(p)) {
+            bucket.DeAllocate(p);
+            ForgetOverflow(table, p);
+            return;
+        }
+    }
+}
+
+bool ReleaseSafe(void* p) {
+    SafeBucketTable* table = g_safeBuckets;
+    const size_t count = SafeCount();
+    for (size_t i = 0; i < count; ++i) {
+        if (table->At(i).InStore(p)) {
+            table->At(i).DeAllocate(p);
+            return true;
+        }
+    }
+    for (size_t i = 0; i < count; ++i) {
+        if (table->At(i).CheckOverflow(p)) {
+            table->At(i).DeAllocate(p);
+            return true;
+        }
+    }
+    return false;
+}
+
+// A block of another thread's table goes back to that thread's list.
+bool HandToOwner(void* p) {
+    std::shared_lock<std::shared_mutex> registryLock(Registry().mutex);
+    for (ThreadBucketTable* table : Registry().tables) {
+        if (table == t_buckets) continue;
+        std::lock_guard<std::mutex> lock(table->remoteMutex);
+        if (!table->Owns(p)) continue;
+        table->pending.push_back(p);
+        table->hasPending.store(true, std::memory_order_release);
+        return true;
+    }
+    return false;
+}
+
+size_t ForeignSlotSize(const void* p) {
+    std::shared_lock<std::shared_mutex> registryLock(Registry().mutex);
+    for (ThreadBucketTable* table : Registry().tables) {
+        if (table == t_buckets) continue;
+        std::lock_guard<std::mutex> lock(table->remoteMutex);
+        if (Bucket* bucket = table->StoreOwner(p)) return bucket->GetSlotSize();
+    }
+    return 0;
+}
+
+Bucket* OwningBucket(const void* p) {
+    if (ThreadBucketTable* table = t_buckets) {
+        if (Bucket* bucket = table->StoreOwner(p)) return bucket;
+        for (size_t i = 0; i < table->count; ++i)
+            if (table->At(i).CheckOverflow(p)) return &table->At(i);
+    }
+    const size_t count = SafeCount();
+    for (size_t i = 0; i < count; ++i)
+        if (g_safeBuckets->At(i).InStore(p)) return &g_safeBuckets->At(i);
+    for (size_t i = 0; i < count; ++i)
+        if (g_safeBuckets->At(i).CheckOverflow(p)) return &g_safeBuckets->At(i);
+    return nullptr;
+}
+
+bool IsThreadBucket(const ThreadBucketTable* table, const Bucket* bucket) {
+    if (table == nullptr) return false;
+    for (size_t i = 0; i < table->count; ++i)
+        if (table->buckets[i].get() == bucket) return true;
+    return false;
+}
+
+}  // namespace
+
+void BucketManager::Init(size_t count, size_t safeCount) {
+    const size_t m_bucketCount = t_buckets != nullptr ? t_buckets->count : 0;
+    if (!TVK_VERIFY(m_bucketCount == 0)) return;
+    auto* table = new ThreadBucketTable();
+    table->buckets[0] = std::make_unique<Bucket>(ROOT_SLOT_SIZE, count, ROOT_ALIGNMENT, 0);
+    table->count = 1;
+    t_buckets = table;
+    m_bucketStaticDestructor.m_armed = true;  // first use registers the thread-exit check
+    {
+        std::unique_lock<std::shared_mutex> lock(Registry().mutex);
+        Registry().tables.push_back(table);
+    }
+    if (this_thread::IsMainThread()) {
+        const size_t m_safeBucketCount = SafeCount();
+        if (!TVK_VERIFY(m_safeBucketCount == 0)) return;
+        if (g_safeBuckets == nullptr) g_safeBuckets = new SafeBucketTable();
+        g_safeBuckets->buckets[0] =
+            std::make_unique<Bucket>(ROOT_SLOT_SIZE, safeCount, ROOT_ALIGNMENT, Bucket::THREAD_SAFE);
+        g_safeBuckets->count.store(1, std::memory_order_release);
+    }
+}
+
+size_t BucketManager::CreateBucket(size_t slotSize, size_t count, size_t alignment) {
+    if (!ValidBucketArguments(slotSize, alignment)) return 0;
+    ThreadBucketTable* table = t_buckets;
+    const size_t m_bucketCount = table != nullptr ? table->count : 0;
+    if (!TVK_VERIFY_MSG(m_bucketCount > 0, "Ensure that Bucket::Init() is called before calling CreateBucket()"))
+        return 0;
+    const size_t entry = table->count;
+    if (!TVK_VERIFY_MSG(entry < NUMBER_OF_BUCKETS, "Bucket Capacity of: %u exceeded",
+                        static_cast<unsigned>(NUMBER_OF_BUCKETS)))
+        return 0;
+    auto bucket = std::make_unique<Bucket>(slotSize, count, alignment, 0);
+    {
+        std::lock_guard<std::mutex> lock(table->remoteMutex);
+        table->buckets[entry] = std::move(bucket);
+        table->count = entry + 1;
+    }
+    UpdateSmallBuckets(*table, entry);
+    return entry;
+}
+
+size_t BucketManager::CreateSafeBucket(size_t slotSize, size_t count, size_t alignment) {
+    if (!ValidBucketArguments(slotSize, alignment)) return 0;
+    const size_t m_safeBucketCount = SafeCount();
+    if (!TVK_VERIFY_MSG(m_safeBucketCount > 0,
+                        "Ensure that BucketManager::Init() is called before calling CreateBucket()"))
+        return 0;
+    const size_t entry = m_safeBucketCount;
+    if (!TVK_VERIFY_MSG(entry < NUMBER_OF_BUCKETS, "SafeBucket Capacity of: %u exceeded",
+                        static_cast<unsigned>(NUMBER_OF_BUCKETS)))
+        return 0;
+    g_safeBuckets->buckets[entry] = std::make_unique<Bucket>(slotSize, count, alignment, Bucket::THREAD_SAFE);
+    UpdateSmallBuckets(*g_safeBuckets, entry);
+    g_safeBuckets->count.store(entry + 1, std::memory_order_release);
+    return entry;
+}
+
+void BucketManager::CreateGenericBuckets() {
+    const size_t m_safeBucketCount = SafeCount();
+    const size_t m_bucketCount = t_buckets != nullptr ? t_buckets->count : 0;
+    if (!TVK_VERIFY_MSG(m_safeBucketCount > 0 && m_bucketCount > 0, "BucketManager::Init() not yet called")) return;
+    struct Row {
+        size_t slotSize, slots, alignment;
+    };
+    static const Row THREAD_BUCKETS[] = {{8, 4096, 8},   {16, 4096, 16}, {32, 8192, 32}, {64, 4096, 64},
+                                         {96, 4096, 32}, {128, 4096, 64}, {192, 4096, 64}};
+    static const Row SAFE_BUCKETS[] = {{8, 25600, 8},   {16, 49152, 16},  {32, 114688, 32}, {64, 12288, 64},
+                                       {96, 132000, 32}, {128, 32768, 64}, {192, 49152, 64}, {512, 24000, 64}};
+    for (const Row& row : THREAD_BUCKETS) CreateBucket(row.slotSize, row.slots, row.alignment);
+    for (const Row& row : SAFE_BUCKETS) CreateSafeBucket(row.slotSize, row.slots, row.alignment);
+}
+
+size_t BucketManager::GetBucket(size_t size, size_t alignment) {
+    ThreadBucketTable* table = t_buckets;
+    if (table == nullptr) return 0;
+    return FindBucket(*table, table->count, size, alignment);
+}
+
+size_t BucketManager::GetSafeBucket(size_t size, size_t alignment) {
+    const size_t count = SafeCount();
+    if (count == 0) return 0;
+    return FindBucket(*g_safeBuckets, count, size, alignment);
+}
+
+void* BucketManager::Allocate(size_t size, uint32_t flags, size_t alignment) {
+    return DoAllocate(size, alignment, flags).m_block.m_address;
+}
+
+BucketManager::DirectAllocation BucketManager::DoAllocate(size_t size, size_t alignment, uint32_t flags) {
+    ThreadBucketTable* table = t_buckets;
+    DrainIfPending(table);
+    DirectAllocation result;
+    const bool safe = (flags & SAFE) != 0;
+    const size_t index = safe ? GetSafeBucket(size, alignment) : GetBucket(size, alignment);
+    if (index == 0) {
+        result.m_block.m_state = SimpleAllocator::BLOCK_OVERFLOW;
+        result.m_block.m_address = HeapInterface::Instance()->AlignedAlloc(size, alignment > 16 ? alignment : 16);
+        return result;
+    }
+    const size_t bucketIndex = index - 1;
+    if (safe) {
+        SafeBucketTable& m_safeBuckets = *g_safeBuckets;
+        TVK_ASSERT_MSG(m_safeBuckets.At(bucketIndex).GetSlotSize() >= size,
+                       "Selected bucket too small for allocation, ensure Bucket::Init() is called before creating "
+                       "buckets");
+        result.m_bucket = &m_safeBuckets.At(bucketIndex);
+        result.m_block = result.m_bucket->Allocate();
+        return result;
+    }
+    ThreadBucketTable& m_buckets = *table;
+    TVK_ASSERT_MSG(m_buckets.At(bucketIndex).GetSlotSize() >= size,
+                   "Selected bucket too small for allocation, ensure Bucket::Init() is called before creating buckets");
+    result.m_bucket = &m_buckets.At(bucketIndex);
+    result.m_block = result.m_bucket->Allocate();
+    if (result.m_block.m_state == SimpleAllocator::BLOCK_OVERFLOW) {
+        std::lock_guard<std::mutex> lock(table->remoteMutex);
+        table->overflowBlocks.insert(result.m_block.m_address);
+    }
+    return result;
+}
+
+void BucketManager::DeAllocate(void* p) {
+    if (p == nullptr) return;
+    ThreadBucketTable* table = t_buckets;
+    if (table != nullptr) {
+        DrainIfPending(table);
+        if (Bucket* bucket = table->StoreOwner(p)) {
+            bucket->DeAllocate(p);
+            return;
+        }
+        for (size_t i = 0; i < table->count; ++i) {
+            Bucket& bucket = table->At(i);
+            if (bucket.CheckOverflow(p)) {
+                bucket.DeAllocate(p);
+                ForgetOverflow(*table, p);
+                return;
+            }
+        }
+    }
+    if (ReleaseSafe(p)) return;
+    if (HandToOwner(p)) return;
+    HeapInterface::Instance()->AlignedFree(p);
+}
+
+void BucketManager::DirectDeAllocate(const DirectAllocation& allocation) {
+    void* p = allocation.m_block.m_address;
+    if (p == nullptr) return;
+    Bucket* bucket = allocation.m_bucket;
+    if (bucket == nullptr) {
+        HeapInterface::Instance()->AlignedFree(p);
+        return;
+    }
+    if (bucket->GetFlags() & Bucket::THREAD_SAFE) {
+        bucket->DirectDeAllocation(allocation.m_block);
+        return;
+    }
+    ThreadBucketTable* table = t_buckets;
+    if (!IsThreadBucket(table, bucket)) {
+        DeAllocate(p);  // another thread's bucket: its owner releases it
+        return;
+    }
+    DrainIfPending(table);
+    bucket->DirectDeAllocation(allocation.m_block);
+    if (allocation.m_block.m_state == SimpleAllocator::BLOCK_OVERFLOW) ForgetOverflow(*table, p);
+}
+
+bool BucketManager::CheckInBucket(const void* p) { return p != nullptr && OwningBucket(p) != nullptr; }
+
+size_t BucketManager::GetAllocationSize(const void* p) {
+    if (p == nullptr) return 0;
+    if (const Bucket* bucket = OwningBucket(p)) return bucket->GetSlotSize();
+    if (const size_t foreign = ForeignSlotSize(p)) return foreign;
+    return malloc_usable_size(const_cast<void*>(p));
+}
+
+size_t BucketManager::GetBucketCount() { return t_buckets != nullptr ? t_buckets->count : 0; }
+size_t BucketManager::GetSafeBucketCount() { return SafeCount(); }
+
+Bucket* BucketManager::GetThreadBucket(size_t index) {
+    ThreadBucketTable* table = t_buckets;
+    if (table == nullptr || index >= table->count) return nullptr;
+    return &table->At(index);
+}
+
+Bucket* BucketManager::GetSafeBucketAt(size_t index) {
+    if (index >= SafeCount()) return nullptr;
+    return &g_safeBuckets->At(index);
+}
+
+void BucketManager::PrintBuckets() { LOG_DEBUG("Thread Safe Shared Allocator Buckets:"); }
+
+void BucketManager::PrintMetrics() {
+    std::lock_guard<std::mutex> lock(m_metricsMutex);
+    static const char RULE[] = "-----------------------------------------------------------------";
+    LOG_PRINTF("\n\nBUCKET MANAGER: Bucket Usage Metrics (Thread: %s)", this_thread::GetThreadName());
+    LOG_PRINTF("%s", RULE);
+    LOG_PRINTF("Total bucket allocator heap size: %.2fMb",
+               static_cast<double>(SimpleAllocator::GetTotalSize()) / (1024.0 * 1024.0));
+    if (ThreadBucketTable* table = t_buckets)
+        for (size_t i = 0; i < table->count; ++i) table->At(i).PrintMetrics();
+    if (this_thread::IsMainThread()) {
+        const size_t count = SafeCount();
+        for (size_t i = 0; i < count; ++i) g_safeBuckets->At(i).PrintMetrics();
+    }
+    LOG_PRINTF("%s", RULE);
+    LOG_PRINTF("\n");
+}
+
+void BucketManager::ResetMetrics() {
+    if (ThreadBucketTable* table = t_buckets)
+        for (size_t i = 0; i < table->count; ++i) table->At(i).ResetMetrics();
+    if (this_thread::IsMainThread()) {
+        const size_t count = SafeCount();
+        for (size_t i = 0; i < count; ++i) g_safeBuckets->At(i).ResetMetrics();
+    }
+}
+
+}  // namespace tvk

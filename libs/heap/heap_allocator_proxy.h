@@ -1,0 +1,88 @@
+#pragma once
+// The allocator behind the global heap interface. Every request the interface
+// forwards lands on a proxy; the optional operations (usage figures, zones,
+// leak tracking, usage reports, call-stack capture) do nothing unless a proxy
+// implements them.
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+
+#include "tvl/fixed_function.h"
+
+namespace tvk {
+
+// Heap state carried with every request; the heap warnings call 1 "low".
+enum HeapState : uint32_t {
+    HEAP_STATE_HIGH = 0,
+    HEAP_STATE_LOW = 1,
+};
+
+// Warning mask bits read by HeapInterface::CheckAllocWarnings / CheckFreeWarnings.
+enum HeapWarning : uint32_t {
+    HEAP_WARN_ALLOC = 0x01,
+    HEAP_WARN_ALLOC_LOW = 0x02,
+    HEAP_WARN_ALLOC_HIGH = 0x04,
+    HEAP_WARN_FREE = 0x08,
+    HEAP_WARN_FATAL = 0x20,
+};
+
+// Receives a memory report piece by piece: bytes and their count.
+using MemoryReportWriter = fixedfunction::function<void(const char*, size_t), 64>;
+
+class HeapAllocatorProxy {
+public:
+    explicit HeapAllocatorProxy(uint32_t callStackGrabDepth = 0);
+    virtual ~HeapAllocatorProxy() = default;
+    HeapAllocatorProxy(const HeapAllocatorProxy&) = delete;
+    HeapAllocatorProxy& operator=(const HeapAllocatorProxy&) = delete;
+
+    virtual void* Alloc(size_t size, HeapState state, unsigned warnings) = 0;
+    virtual void* AlignedAlloc(size_t size, HeapState state, size_t alignment, unsigned warnings) = 0;
+    virtual void Free(void* p, unsigned warnings) = 0;
+    virtual void AlignedFree(void* p, unsigned warnings) = 0;
+
+    virtual size_t GetUsed() { return 0; }
+    virtual size_t GetFree() { return 0; }
+    virtual void PushLeakTrackingContext() {}
+    virtual void PopLeakTrackingContext() {}
+    virtual bool AreItemsAllocated() { return false; }
+    virtual void PrintUsageList() {}
+    virtual void* GetZoneContext() { return nullptr; }
+    virtual void PushZoneContext(void* /*context*/, void* /*user*/) {}
+    virtual void PopZoneContext() {}
+    virtual void* GetZone() { return nullptr; }
+    virtual void PushZone(const char* /*name*/) {}
+    virtual void PopZone() {}
+    virtual void SaveMemoryUsageToXML(const MemoryReportWriter& /*writer*/) {}
+    virtual void SaveMemoryUsageToConsole() {}
+    virtual void SaveMemoryUsageBottomUpToConsole() {}
+    virtual void GrabCallStack(uint64_t* /*frames*/, unsigned /*skipFrames*/) {}
+
+    // Stores the depth, enables capture when it is not 0; returns the old depth.
+    uint32_t SetCallStackGrabDepth(uint32_t depth);
+    uint32_t GetCallStackGrabDepth() const { return m_callStackGrabDepth; }
+    bool IsCallStackGrabEnabled() const { return m_grabCallStack; }
+
+protected:
+    bool m_grabCallStack = false;
+    uint32_t m_callStackGrabDepth = 0;
+};
+
+// Statistics every system proxy feeds: allocations and frees made, counted
+// with relaxed atomic increments. It has no report of its own.
+class HeapAllocatorMonitorProxy {
+public:
+    static void CountAllocation();
+    static void CountFree();
+    static uint64_t GetAllocationCount();
+    static uint64_t GetFreeCount();
+    size_t GetTotalMemory() const { return 0; }
+    void PushZone(const char* /*name*/) {}
+    void PopZone() {}
+    void SaveMemoryUsageToConsole() {}
+
+    static std::atomic<uint64_t> m_allocations;
+    static std::atomic<uint64_t> m_frees;
+};
+
+}  // namespace tvk

@@ -1,0 +1,120 @@
+#pragma once
+// Fixed-size slots from one preallocated store, found through a free list of
+// recently freed slots and a bitmap scan; when the store is full, blocks come
+// from the heap (the overflow set) unless NO_OVERFLOW is set. A freed slot is
+// filled with 0xDD. Without THREAD_SAFE an allocator belongs to the first
+// thread that allocates from it.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <unordered_set>
+#include <vector>
+
+namespace tvk {
+
+class SimpleAllocator {
+public:
+    enum Flags : uint32_t {
+        NEW = 0x01,                 // set by buckets on their allocators; refused by New
+        NOT_SHARED = 0x02,          // never handed out by New to another asker
+        THREAD_SAFE = 0x04,
+        NO_OVERFLOW = 0x08,
+        UNALIGNED_OVERFLOW = 0x10,  // overflow blocks use the heap's unaligned path
+    };
+
+    enum BlockState : uint32_t {
+        BLOCK_NONE = 0,
+        BLOCK_STORE = 1,
+        BLOCK_OVERFLOW = 2,
+    };
+
+    struct AllocatedBlock {
+        uint32_t m_state = BLOCK_NONE;
+        void* m_address = nullptr;
+        size_t m_slot = 0;  // overflow blocks: capacity + overflow blocks before it
+    };
+
+    struct FreeListEntry {
+        AllocatedBlock m_block;
+        int32_t* m_user = nullptr;
+    };
+
+    static constexpr size_t NUMBER_OF_ALLOCATORS = 256;
+    static constexpr size_t NUMBER_OF_THREADLOCAL_ALLOCATORS = 32;
+    static constexpr unsigned FLAG_UINT = 5;
+    static constexpr unsigned FLAG_MASK = 31;
+
+    SimpleAllocator();
+    SimpleAllocator(size_t capacity, size_t entrySize, uint32_t flags, size_t alignment);
+    ~SimpleAllocator();
+    SimpleAllocator(const SimpleAllocator&) = delete;
+    SimpleAllocator& operator=(const SimpleAllocator&) = delete;
+
+    // The allocator shared by everyone asking for this entry size: from the
+    // process table on the main thread, from the thread's own table elsewhere.
+    static SimpleAllocator* New(size_t capacity, size_t entrySize, uint32_t flags, size_t alignment);
+    // Clears the bound-to-thread flag of every allocator of the process table.
+    static void ResetThreadContentionTracking();
+    // Store, bitmap and free-list bytes of the allocators made on this thread.
+    static size_t GetTotalSize();
+    static size_t GetTotalSlotSize();
+
+    AllocatedBlock Allocate();
+    // A block of state BLOCK_NONE when size exceeds the entry size.
+    AllocatedBlock Allocate(size_t size);
+    void DeAllocate(void* address);
+    void DeAllocate(const AllocatedBlock& block);
+
+    bool CheckOverflow(const void* address) const;
+    AllocatedBlock GetBlock(const void* address) const;
+    AllocatedBlock GetAllocatedBlock(size_t slot) const;
+    bool IsAllocated(const AllocatedBlock& block) const;
+
+    size_t size() const;
+    size_t GetOverflowCount() const;
+    size_t GetAllocationCountFromFlags() const;
+    void ResetMetrics();
+    void PrintMetrics() const;
+    void PrintAllocations(bool /*verbose*/) const {}
+
+    size_t GetCapacity() const { return m_storeSize; }
+    size_t GetEntrySize() const { return m_entrySize; }
+    size_t GetCeiling() const { return m_ceiling; }
+    size_t GetOverflowAllocationCount() const { return m_overflowAllocationCount; }
+    size_t GetFreeListSize() const { return m_freeList.size(); }
+    uint32_t GetFlags() const { return m_flags; }
+    size_t GetAlignment() const { return m_alignment; }
+    void* GetStore() const { return m_aligned; }
+
+private:
+    AllocatedBlock SafeAllocate();
+    bool FindClearBit(size_t word, unsigned bits, size_t& slot);
+    AllocatedBlock TakeSlot(size_t slot);
+    AllocatedBlock AllocateOverflow();
+    AllocatedBlock BlockFor(const void* address) const;
+    void SafeDeAllocate(const AllocatedBlock& block);
+    void* HeapAlloc() const;
+    void HeapFree(void* p) const;
+
+    uint64_t m_used = 0;
+    size_t m_storeSize = 0;
+    size_t m_entrySize = 0;
+    size_t m_ceiling = 0;
+    size_t m_overflowAllocationCount = 0;
+    size_t m_searchStart = 0;
+    uint8_t* m_aligned = nullptr;
+    size_t m_flagWordCount = 0;
+    uint32_t* m_allocationFlags = nullptr;
+    uint8_t* m_store = nullptr;
+    std::vector<FreeListEntry> m_freeList;
+    std::unordered_set<const void*> m_overflow;
+    std::thread::id m_thread;
+    bool m_boundToThread = false;
+    std::unique_ptr<std::mutex> m_mutex;
+    uint32_t m_flags = 0;
+    size_t m_alignment = 0;
+};
+
+}  // namespace tvk

@@ -1,0 +1,15 @@
+#include "logger/debug_output.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace tvk::DebugOutput {
+
+void WriteDebugString(const char* text, DEBUG_OUTPUT_LEVEL) {
+    flockfile(stdout);
+    fwrite_unlocked(text, 1, std::strlen(text), stdout);
+    fputc_unlocked('\n', stdout);
+    funlockfile(stdout);
+}
+
+}  // namespace tvk::DebugOutput

@@ -1,0 +1,3 @@
+#pragma once
+// Fixed-size function objects (inline storage, no heap use).
+#include "tvl/functional/fixed_function.h"

@@ -1,0 +1,3 @@
+#pragma once
+// Shared, weak and pooled reference-counted pointers.
+#include "tvl/memory/shared_ptr.h"

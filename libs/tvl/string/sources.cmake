@@ -1,0 +1,15 @@
+# Fixed strings, string tools, text conversion, Base64, CRC-32, half floats,
+# hashed strings and string enumerations.
+list(APPEND TVL_SOURCES
+  string/base64.cpp
+  string/crc32.cpp
+  string/float16.cpp
+  string/string_enum.cpp
+  string/string_tools.cpp
+  string/text_conversion.cpp)
+list(APPEND TVL_TESTS
+  tests/string_fixed_string_test.cpp
+  tests/string_tools_test.cpp
+  tests/string_text_conversion_test.cpp
+  tests/string_codecs_test.cpp
+  tests/string_hashed_enum_test.cpp)
