@@ -86,7 +86,8 @@ public:
     }
 
     void SetAffinity(unsigned mask);
-    unsigned GetNumberOfThreads() const { return static_cast<unsigned>(m_threads.size()); }
+    // Fixed before the first worker starts, so workers may read it at once.
+    unsigned GetNumberOfThreads() const { return static_cast<unsigned>(m_queues.size()); }
 
     // Splits [0, totalItems) into at most one contiguous range per worker (or
     // per maxGroups when non-zero and smaller), the first ranges one larger.

@@ -121,6 +121,15 @@ float RoundToDecimalPlaces(float f, int places);
 // f rounded to the nearest multiple of `nearest`, in integers after scaling.
 float RoundToNearest(float f, float nearest);
 
+// Wraps v into [min, max): below min it is moved up by (max - min) until it is
+// not; at or above max it is moved down.
+template <class T>
+T Wrap(T v, T min, T max) {
+    while (v < min) v = v - min + max;
+    while (v >= max) v = v + min - max;
+    return v;
+}
+
 inline float Rad2Deg(float r) { return r * 57.295776f; }
 inline float Deg2Rad(float d) { return d * 0.017453292f; }
 

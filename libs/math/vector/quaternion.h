@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "math/scalar/scalar.h"
+#include "math/vector/packet_concepts.h"
 #include "math/vector/vector3.h"
 
 namespace tvk::math {
@@ -25,6 +26,21 @@ struct QuaternionT {
     constexpr QuaternionT(T x_, T y_, T z_, T w_) : x(x_), y(y_), z(z_), w(w_) {}
     // Defined with the matrix type.
     explicit QuaternionT(const Matrix33T<T>& m);
+    // x, y, z, w as four floats.
+    template <FloatPacketReader P>
+    explicit QuaternionT(P& packet, bool platformEndian = false) {
+        x = T(ReadPacketFloat(packet, platformEndian));
+        y = T(ReadPacketFloat(packet, platformEndian));
+        z = T(ReadPacketFloat(packet, platformEndian));
+        w = T(ReadPacketFloat(packet, platformEndian));
+    }
+    template <FloatPacketWriter P>
+    void Serialise(P& packet, bool platformEndian = false) const {
+        WritePacketFloat(packet, float(x), platformEndian);
+        WritePacketFloat(packet, float(y), platformEndian);
+        WritePacketFloat(packet, float(z), platformEndian);
+        WritePacketFloat(packet, float(w), platformEndian);
+    }
 
     void Set(T x_, T y_, T z_, T w_) {
         x = x_;

@@ -8,6 +8,7 @@
 #include "core/assert.h"
 #include "math/scalar/scalar.h"
 #include "math/vector/hash_util.h"
+#include "math/vector/packet_concepts.h"
 
 namespace tvk::math {
 
@@ -101,6 +102,14 @@ struct Vector3T {
         detail::HashFold(seed, y);
         detail::HashFold(seed, z);
         return seed;
+    }
+
+    // Three floats; platformEndian selects the packet's native-order form.
+    template <FloatPacketWriter P>
+    void Serialise(P& packet, bool platformEndian = false) const {
+        WritePacketFloat(packet, static_cast<float>(x), platformEndian);
+        WritePacketFloat(packet, static_cast<float>(y), platformEndian);
+        WritePacketFloat(packet, static_cast<float>(z), platformEndian);
     }
 
     bool operator==(const Vector3T& o) const { return x == o.x && y == o.y && z == o.z; }

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "math/matrix/matrix44.h"
+#include "math/vector/packet_concepts.h"
 #include "math/vector/vector3.h"
 #include "math/volumes/box_corner.h"
 #include "math/volumes/sphere.h"
@@ -17,6 +18,17 @@ struct alignas(16) AABB {
     AABB() { Reset(); }
     AABB(const Vector3T<float>& min, const Vector3T<float>& max) : m_min(min), m_max(max) {}
     explicit AABB(const OBB& obb) { Set(obb); }
+    // min.x, min.y, min.z, max.x, max.y, max.z as floats.
+    template <FloatPacketReader P>
+    explicit AABB(P& packet) {
+        for (unsigned i = 0; i < 3; ++i) m_min[i] = packet.gFloat();
+        for (unsigned i = 0; i < 3; ++i) m_max[i] = packet.gFloat();
+    }
+    template <FloatPacketWriter P>
+    void Serialise(P& packet) const {
+        for (unsigned i = 0; i < 3; ++i) packet.pFloat(m_min[i]);
+        for (unsigned i = 0; i < 3; ++i) packet.pFloat(m_max[i]);
+    }
     AABB(const AABB& o) : m_min(o.m_min), m_pad(0), m_max(o.m_max), m_maxRadius(-1.0f) {}
     AABB& operator=(const AABB& o) {
         m_min = o.m_min;

@@ -13,6 +13,7 @@
 #include <type_traits>
 
 #include "core/assert.h"
+#include "tvl/containers/out_of_range_sink.h"
 
 namespace tvk {
 
@@ -119,12 +120,14 @@ public:
     const char* begin() const { return data(); }
     const char* end() const { return data() + m_size; }
 
+    // The terminator at size() may be read; anything past it is reported and
+    // not touched.
     char& operator[](size_t i) {
-        TVK_ASSERT(i <= m_size);
+        if (!TVK_VERIFY(i <= m_size)) return detail::OutOfRangeSink<char>();
         return data()[i];
     }
     const char& operator[](size_t i) const {
-        TVK_ASSERT(i <= m_size);
+        if (!TVK_VERIFY(i <= m_size)) return detail::OutOfRangeSink<char>();
         return data()[i];
     }
     char& front() { return (*this)[0]; }

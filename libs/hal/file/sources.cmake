@@ -1,0 +1,10 @@
+# Paths, files and their error record.
+list(APPEND HAL_SOURCES
+  file/error.cpp
+  file/filename.cpp
+  file/file.cpp
+  file/utf16_to_8.cpp)
+list(APPEND HAL_TESTS
+  tests/file_filename_test.cpp
+  tests/file_disk_test.cpp
+  tests/file_file_test.cpp)

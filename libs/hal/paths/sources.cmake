@@ -1,0 +1,5 @@
+# The program's data folders, change notifications and instance slots.
+list(APPEND HAL_SOURCES
+  paths/system_paths.cpp)
+list(APPEND HAL_TESTS
+  tests/paths_system_paths_test.cpp)

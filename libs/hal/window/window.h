@@ -1,0 +1,214 @@
+#pragma once
+// The application's single top-level window: title, minimum size, a saved
+// position that survives between runs, size and move tracking, full screen
+// and focus. The native window belongs to the window thread (see
+// window_thread.h): every native call runs there, the rest of the program
+// talks to the window from the app thread, which sees size and move changes
+// once per frame in Update.
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <type_traits>
+
+#include "bytepacking/packet.h"
+#include "hal/menu/menu_item.h"
+#include "math/geometry/rect.h"
+#include "tvl/functional/event_listeners.h"
+#include "tvl/fixed_vector.h"
+#include "tvl/shared_ptr.h"
+
+struct SDL_Window;
+union SDL_Event;
+
+namespace tvk {
+
+class BaseApp;
+class OpenGLView;
+class SystemInitParams;
+
+struct WindowInitParams {
+    uint32_t width = 0;
+    uint32_t height = 0;
+    std::string title;  // empty: "VyrApp"
+    int32_t minClientWidth = -1;  // -1: no minimum
+    int32_t minClientHeight = -1;
+    Packet savedPosition;  // 16 bytes from an earlier run, or empty
+    // Copied with the record from the start-up parameters; not read here.
+    bool systemFlag = true;
+    uint64_t systemValue = 0;
+};
+
+// A display: its index in the display list and its frame in screen
+// coordinates with the origin at the bottom-left corner of the first display,
+// y upwards (the coordinates of the saved position).
+struct NativeScreen {
+    int index = 0;
+    math::Rect<double> frame;
+};
+
+class Window {
+public:
+    using SizeChangedHandler = std::function<bool(float, float)>;
+    using WindowClosedHandler = std::function<bool()>;
+    using SavePositionHook = std::function<void(const Window*)>;
+
+    // Builds the native window on the window thread and returns once it is on
+    // screen. The application's SaveWindowPosition(const Window*), when it has
+    // one, is called from SaveWindowPosition.
+    template <class App>
+    Window(App* app, const SystemInitParams& systemParams, const WindowInitParams& params)
+        : Window(static_cast<BaseApp*>(app), MakeSaveHook(app), systemParams, params) {}
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    void RegisterSizeChangedHandler(SizeChangedHandler* handler) { m_sizeChangedListeners.Register(handler); }
+    void UnregisterSizeChangedHandler(SizeChangedHandler* handler) { m_sizeChangedListeners.Unregister(handler); }
+    void RegisterWindowClosedHandler(WindowClosedHandler* handler) { m_windowClosedListeners.Register(handler); }
+    void UnregisterWindowCloseddHandler(WindowClosedHandler* handler) { m_windowClosedListeners.Unregister(handler); }
+
+    // App thread. Sizes are client (content) sizes in points.
+    void SetSize(float w, float h);
+    void SetMinClientSize(int w, int h);
+    float GetWidth() const { return m_width.load(); }
+    float GetHeight() const { return m_height.load(); }
+    int GetClientWidth() const { return m_clientWidth.load(); }
+    int GetClientHeight() const { return m_clientHeight.load(); }
+    // (x, y) is the frame's top-left corner, y downwards from the top of the
+    // first display.
+    void SetPosition(int x, int y);
+    math::Rect<int> GetWindowFrame() const;
+    math::Point<int> GetCentrePoint() const;
+    void GetMonitors(fixed_vector<math::Rect<int>, 12>& monitors) const;
+    void GetMonitorResolution(unsigned& w, unsigned& h) const;
+    NativeScreen GetCurrentScreen() const;
+    NativeScreen GetMenuScreen() const;
+    math::Rect<int> GetScrolledRect() const;
+    void OnScroll() {}
+    math::Rect<unsigned> GetSafeAreaInsets() const;
+    math::Rect<unsigned> GetSafeAreaInsetsImpl() const { return math::Rect<unsigned>(0, 0, 0, 0); }
+    void OnUpdateSafeArea();
+
+    bool IsFullScreen() const { return m_fullScreen.load(); }
+    bool WasFullScreenInPreviousSession() const { return m_fullScreen.load(); }
+    bool IsMaximized() const { return m_maximised.load(); }
+    bool IsLiveResizing() const { return m_liveResizing.load(); }
+    bool IsFixedModeEnabled() const;
+    int GetWindowMode() const;
+    bool SupportsFullScreen() const { return false; }
+    bool SupportsFixedScreen() const { return true; }
+    bool IsResizable() const { return m_resizable; }
+
+    SDL_Window* GetNativeWindow() const { return m_native; }
+    const WindowInitParams& GetWindowInitParams() const { return m_params; }
+    const shared_ptr<OpenGLView>& GetView() const { return m_view; }
+    MenuItem& GetRootMenuItem() { return m_rootMenu; }
+
+    bool SetFullScreen(bool on);
+    void SetTopmost(bool topmost);
+    void SetResizable(bool resizable);
+    void SetWindowTitle(const char* title);
+    void SetFocusWindow();
+    void SetFocusGame() { SetFocusWindow(); }
+    void SetForeground();
+    void Show(bool) {}
+    void SetView(const shared_ptr<OpenGLView>& view);
+    void SetNativeApplication(void* app) { m_nativeApplication = app; }
+    void MenuSetup();
+    void SetSafeAreaCallback(std::function<void()> callback) { m_safeAreaCallback = std::move(callback); }
+
+    // App thread, once per frame: reports a size or move seen since the last
+    // frame to the size listeners, then saves the position.
+    void Update();
+    void SaveWindowPosition();
+    // The content rectangle as four big-endian 32-bit values: x, y, width,
+    // height (bottom-left origin, points).
+    void GetWindowSavePositionData(Packet& packet) const;
+
+    // Window thread: the native notifications.
+    void OnSize();
+    void OnMove();
+    // A close request: the app thread asks the closed listeners and the
+    // window closes (is hidden) when none of them objects. Never waits.
+    void OnClose();
+    void OnFocus(bool focused);
+    void SetLiveResizing(bool resizing) { m_liveResizing.store(resizing); }
+    void SetIsFullScreenFlag(bool fullScreen);
+    void RestoreWindow();
+    void UpdateRestoreRect();
+    void OnMenuItemSelected(unsigned commandId);
+    // Window thread: one native event addressed to this window.
+    void HandleNativeEvent(const SDL_Event& event);
+
+    // App thread: the closed listeners in registration order; true (close)
+    // when none of them returns true.
+    bool AskWindowClosedListeners();
+    // Whether the native window is shown (false once closed).
+    bool IsOpen() const { return m_open.load(); }
+
+private:
+    Window(BaseApp* app, SavePositionHook saveHook, const SystemInitParams& systemParams,
+           const WindowInitParams& params);
+
+    template <class App>
+    static SavePositionHook MakeSaveHook(App* app) {
+        if constexpr (requires(const Window* w) { app->SaveWindowPosition(w); }) {
+            return [app](const Window* w) { app->SaveWindowPosition(w); };
+        } else {
+            return {};
+        }
+    }
+
+    void Create();
+    void Destroy();
+    void RefreshScreens();
+    void ReadNativeGeometry();
+    void LoseInputFocus();
+    bool OwnSizeHandler(float w, float h);
+    void ApplyMinimumSize();
+    void ApplyFullScreen(bool on);
+
+    EventListeners<SizeChangedHandler> m_sizeChangedListeners;
+    EventListeners<WindowClosedHandler> m_windowClosedListeners;
+    shared_ptr<OpenGLView> m_view;
+    std::atomic<float> m_width{0.0f};
+    std::atomic<float> m_height{0.0f};
+    std::atomic<int32_t> m_clientWidth{0};
+    std::atomic<int32_t> m_clientHeight{0};
+    bool m_resizable = true;
+    BaseApp* m_app = nullptr;
+    SavePositionHook m_saveHook;
+    void* m_nativeApplication = nullptr;
+    std::atomic<bool> m_fullScreen{false};
+    bool m_created = false;
+    WindowInitParams m_params;
+    MenuItem m_rootMenu;
+    bool m_menuEnabled = true;
+    std::function<void()> m_safeAreaCallback;
+    std::atomic<bool> m_dirty{false};
+    bool m_safeAreaValid = false;
+    math::Rect<unsigned> m_safeAreaInsets{0, 0, 0, 0};
+    SizeChangedHandler m_ownSizeHandler;
+
+    SDL_Window* m_native = nullptr;
+    uint32_t m_nativeId = 0;
+    std::atomic<bool> m_maximised{false};
+    std::atomic<bool> m_liveResizing{false};
+    std::atomic<bool> m_open{false};
+
+    // Written on the window thread, read anywhere.
+    mutable std::mutex m_geometryMutex;
+    math::Rect<double> m_cachedFrame;
+    math::Rect<double> m_cachedContent;
+    math::Rect<double> m_restoreFrame;
+    fixed_vector<NativeScreen, 12> m_screens;
+    int m_screenOfWindow = 0;
+
+    // Lets work queued for later see whether the window still exists.
+    shared_ptr<Window*> m_alive;
+};
+
+}  // namespace tvk
