@@ -5,6 +5,7 @@
 // is a programming error (asserted, nothing written). Readers are those of
 // PacketReaderMixin and fail soft on short data; see Ok() and ErrorText().
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
@@ -25,6 +26,10 @@
 #include "tvl/array.h"
 
 namespace tvk {
+
+namespace math {
+class BigInteger;
+}
 
 template <class ArrayT>
 class PacketT : public PacketAltMixin<PacketT<ArrayT>> {
@@ -354,6 +359,21 @@ public:
         for (int i = 0; i < n; ++i) dst[offset + i] = uint8_t(p[i] - isaac.TakeNextValue());
     }
 
+    // --- ciphers (packet_cipher.h) ------------------------------------------
+
+    // XTEA over the whole 8-byte blocks of bytes start up to end, each block
+    // two big-endian words; a tail under 8 bytes and the position stay. A
+    // range outside the data is recorded as a failure and nothing changes.
+    void tinyKeyEncrypt(const std::array<int, 4>& key, unsigned long start, unsigned long end);
+    void tinyKeyDecrypt(const std::array<int, 4>& key, unsigned long start, unsigned long end);
+    // The first position bytes (the plain block, shorter than the modulus)
+    // become an RSA block: p2(length + 1), a 0 byte and the encrypted bytes
+    // without leading zeros; chunkRsaEncrypt writes p2(length) and the bytes.
+    // The position ends after the block. A packet too small for the block is
+    // recorded as a failure and left as it was.
+    void rsaEncrypt(const math::BigInteger& rsae, const math::BigInteger& rsan);
+    void chunkRsaEncrypt(const math::BigInteger& rsae, const math::BigInteger& rsan);
+
 protected:
     template <class T>
     static int64_t AsInteger(T v) {
@@ -365,6 +385,10 @@ protected:
 
     ArrayT m_data;
     uint64_t m_pos = 0;
+
+private:
+    unsigned char* TinyKeyBlocks(unsigned long start, unsigned long end, uint64_t& blocks, const char* op);
+    void RsaBlock(const math::BigInteger& rsae, const math::BigInteger& rsan, bool zeroByte, const char* op);
 };
 
 template <class ArrayT>
@@ -413,3 +437,4 @@ using BucketPacket = PacketT<BucketPacketBytes>;
 }  // namespace tvk
 
 #include "bytepacking/packet_bit.h"
+#include "bytepacking/packet_cipher.h"

@@ -166,7 +166,9 @@ void UpdateSmallBuckets(BucketTable& table, size_t entry) {
 }
 
 bool AlignedEnough(const Bucket& bucket, size_t alignment) {
-    return alignment <= 1 || bucket.GetSlotAlignment() % alignment == 0;
+    if (alignment <= 1) return true;
+    if ((alignment & (alignment - 1)) == 0) return (bucket.GetSlotAlignment() & (alignment - 1)) == 0;
+    return bucket.GetSlotAlignment() % alignment == 0;
 }
 
 // 1-based; the small-size table answers when its bucket is aligned enough,

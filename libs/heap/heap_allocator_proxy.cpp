@@ -2,8 +2,7 @@
 
 namespace tvk {
 
-std::atomic<uint64_t> HeapAllocatorMonitorProxy::m_allocations{0};
-std::atomic<uint64_t> HeapAllocatorMonitorProxy::m_frees{0};
+HeapAllocatorMonitorProxy::Counters HeapAllocatorMonitorProxy::m_counters[HeapAllocatorMonitorProxy::STRIPES];
 
 HeapAllocatorProxy::HeapAllocatorProxy(uint32_t callStackGrabDepth) { SetCallStackGrabDepth(callStackGrabDepth); }
 
@@ -14,9 +13,21 @@ uint32_t HeapAllocatorProxy::SetCallStackGrabDepth(uint32_t depth) {
     return previous;
 }
 
-void HeapAllocatorMonitorProxy::CountAllocation() { m_allocations.fetch_add(1, std::memory_order_relaxed); }
-void HeapAllocatorMonitorProxy::CountFree() { m_frees.fetch_add(1, std::memory_order_relaxed); }
-uint64_t HeapAllocatorMonitorProxy::GetAllocationCount() { return m_allocations.load(std::memory_order_relaxed); }
-uint64_t HeapAllocatorMonitorProxy::GetFreeCount() { return m_frees.load(std::memory_order_relaxed); }
+unsigned HeapAllocatorMonitorProxy::NextStripe() {
+    static std::atomic<unsigned> next{0};
+    return next.fetch_add(1, std::memory_order_relaxed) % STRIPES;
+}
+
+uint64_t HeapAllocatorMonitorProxy::GetAllocationCount() {
+    uint64_t total = 0;
+    for (const Counters& c : m_counters) total += c.allocations.load(std::memory_order_relaxed);
+    return total;
+}
+
+uint64_t HeapAllocatorMonitorProxy::GetFreeCount() {
+    uint64_t total = 0;
+    for (const Counters& c : m_counters) total += c.frees.load(std::memory_order_relaxed);
+    return total;
+}
 
 }  // namespace tvk

@@ -68,12 +68,14 @@ protected:
     uint32_t m_callStackGrabDepth = 0;
 };
 
-// Statistics every system proxy feeds: allocations and frees made, counted
-// with relaxed atomic increments. It has no report of its own.
+// Statistics every system proxy feeds: process-wide counts of allocations
+// and frees made. The counts are kept in a few cache-line-sized stripes, each
+// thread adding to its own with relaxed increments, so that threads
+// allocating at once do not contend for one line; a read sums the stripes.
 class HeapAllocatorMonitorProxy {
 public:
-    static void CountAllocation();
-    static void CountFree();
+    static void CountAllocation() { Stripe().allocations.fetch_add(1, std::memory_order_relaxed); }
+    static void CountFree() { Stripe().frees.fetch_add(1, std::memory_order_relaxed); }
     static uint64_t GetAllocationCount();
     static uint64_t GetFreeCount();
     size_t GetTotalMemory() const { return 0; }
@@ -81,8 +83,20 @@ public:
     void PopZone() {}
     void SaveMemoryUsageToConsole() {}
 
-    static std::atomic<uint64_t> m_allocations;
-    static std::atomic<uint64_t> m_frees;
+private:
+    static constexpr unsigned STRIPES = 16;
+    struct alignas(64) Counters {
+        std::atomic<uint64_t> allocations{0};
+        std::atomic<uint64_t> frees{0};
+    };
+    static Counters& Stripe() {
+        static thread_local unsigned t_stripe = STRIPES;
+        if (__builtin_expect(t_stripe == STRIPES, 0)) t_stripe = NextStripe();
+        return m_counters[t_stripe];
+    }
+    static unsigned NextStripe();
+
+    static Counters m_counters[STRIPES];
 };
 
 }  // namespace tvk

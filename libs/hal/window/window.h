@@ -15,6 +15,7 @@
 
 #include "bytepacking/packet.h"
 #include "hal/menu/menu_item.h"
+#include "hal/window/window_geometry.h"
 #include "math/geometry/rect.h"
 #include "tvl/functional/event_listeners.h"
 #include "tvl/fixed_vector.h"
@@ -39,14 +40,6 @@ struct WindowInitParams {
     // Copied with the record from the start-up parameters; not read here.
     bool systemFlag = true;
     uint64_t systemValue = 0;
-};
-
-// A display: its index in the display list and its frame in screen
-// coordinates with the origin at the bottom-left corner of the first display,
-// y upwards (the coordinates of the saved position).
-struct NativeScreen {
-    int index = 0;
-    math::Rect<double> frame;
 };
 
 class Window {
@@ -121,7 +114,8 @@ public:
     void SetSafeAreaCallback(std::function<void()> callback) { m_safeAreaCallback = std::move(callback); }
 
     // App thread, once per frame: reports a size or move seen since the last
-    // frame to the size listeners, then saves the position.
+    // frame to the size listeners, then saves the position. Pumps the native
+    // events first when the app thread is the window thread.
     void Update();
     void SaveWindowPosition();
     // The content rectangle as four big-endian 32-bit values: x, y, width,
@@ -168,7 +162,7 @@ private:
     void ReadNativeGeometry();
     void LoseInputFocus();
     bool OwnSizeHandler(float w, float h);
-    void ApplyMinimumSize();
+    void ApplyMinimumSize(int32_t minWidth, int32_t minHeight);
     void ApplyFullScreen(bool on);
 
     EventListeners<SizeChangedHandler> m_sizeChangedListeners;
@@ -205,6 +199,8 @@ private:
     math::Rect<double> m_cachedContent;
     math::Rect<double> m_restoreFrame;
     fixed_vector<NativeScreen, 12> m_screens;
+    math::Rect<double> m_firstDisplay;  // native coordinates
+    window::Borders m_borders;
     int m_screenOfWindow = 0;
 
     // Lets work queued for later see whether the window still exists.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "assert_capture.h"
+#include "log_capture.h"
 #include "math/random/bezier.h"
 #include "math/random/gradient_noise.h"
 #include "math/random/polynomial.h"
@@ -237,8 +238,12 @@ TEST(Bezier, EvaluateAndInvert) {
     }
     // A linear curve: the parameter equals x.
     EXPECT_NEAR(CubicBezierCalcInterpolatorReference(0.0f, 1.0f / 3, 2.0f / 3, 1.0f, 0.3f), 0.3f, 1e-5f);
-    // A flat curve has no root and hands x back.
+    // A flat curve has no root: logged, and x handed back.
+    test::LogCapture log;
     EXPECT_EQ(CubicBezierCalcInterpolatorReference(0.5f, 0.5f, 0.5f, 0.5f, 0.25f), 0.25f);
+    EXPECT_EQ(log.Count("Could not solve cubic bezier polynomial a=0.00 b=0.00 c=0.00 d=0.25 | x0=0.50 x1=0.50 "
+                        "x2=0.50 x3=0.50"),
+              1u);
 }
 
 void ExpectRoots(int count, const float* roots, std::vector<float> expected) {

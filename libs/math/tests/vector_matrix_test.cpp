@@ -70,6 +70,22 @@ TEST(Vector3, ConstantsAndBasics) {
     EXPECT_EQ(V3(1, 2, 3).hash(), V3(1, 2, 3).hash());
 }
 
+TEST(Vector4, MinMaxNormalize) {
+    EXPECT_EQ(Vector4Min(V4(1, 5, 3, -1), V4(2, 4, 6, 0)), V4(1, 4, 3, -1));
+    EXPECT_EQ(Vector4Max(V4(1, 5, 3, -1), V4(2, 4, 6, 0)), V4(2, 5, 6, 0));
+    V4 v(0, 3, 0, 4);
+    v.Normalize();
+    ExpectNear(v, V4(0, 0.6f, 0, 0.8f));
+    V4 z;
+    z.Normalize();
+    EXPECT_EQ(z, V4::ZERO);
+    EXPECT_EQ(V4(V3(1, 2, 3), 4).GetXYZ(), V3(1, 2, 3));
+    EXPECT_EQ(Vector4Dot(V4(1, 2, 3, 4), V4(1, 1, 1, 1)), 10.0f);
+    const Float4 f(V4(1, 2, 3, 4));
+    EXPECT_EQ(f[3], 4.0f);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(&f) % 16, 0u);
+}
+
 TEST(Vector3, LengthsAndNormalisation) {
     EXPECT_EQ(V3(0, 0, 0).InvLength(), 0.0f);
     V3 z(0, 0, 0);

@@ -55,6 +55,14 @@ struct Vector4T {
     // Row vector times matrix; defined with the matrix.
     Vector4T& operator*=(const Matrix44T<T>& m);
 
+    T LengthSq() const { return x * x + y * y + z * z + w * w; }
+    // Leaves the zero vector alone.
+    Vector4T& Normalize() {
+        const T l = math::sqrt(LengthSq());
+        if (l != T(0)) *this = *this * (T(1) / l);
+        return *this;
+    }
+
     bool operator==(const Vector4T& o) const { return x == o.x && y == o.y && z == o.z && w == o.w; }
     bool operator!=(const Vector4T& o) const { return !(*this == o); }
 };
@@ -74,6 +82,16 @@ Vector4T<T> operator*(T s, const Vector4T<T>& v) {
 template <class T>
 T Vector4Dot(const Vector4T<T>& a, const Vector4T<T>& b) {
     return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
+}
+
+template <class T>
+Vector4T<T> Vector4Min(const Vector4T<T>& a, const Vector4T<T>& b) {
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z), std::min(a.w, b.w)};
+}
+
+template <class T>
+Vector4T<T> Vector4Max(const Vector4T<T>& a, const Vector4T<T>& b) {
+    return {std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z), std::max(a.w, b.w)};
 }
 
 using Vector4 = Vector4T<float>;

@@ -40,16 +40,16 @@ TEST(SystemHeapTest, InstalledBeforeOtherStaticConstructors) {
 
 TEST(SystemHeapTest, ProxyCountsAllocationsAndFrees) {
     systemheap::CrtHeapAllocatorProxy proxy(0);
-    const uint64_t allocs = HeapAllocatorMonitorProxy::m_allocations.load();
-    const uint64_t frees = HeapAllocatorMonitorProxy::m_frees.load();
+    const uint64_t allocs = HeapAllocatorMonitorProxy::GetAllocationCount();
+    const uint64_t frees = HeapAllocatorMonitorProxy::GetFreeCount();
     void* a = proxy.Alloc(10, HEAP_STATE_LOW, 0);
     void* b = proxy.AlignedAlloc(10, HEAP_STATE_HIGH, 4096, 0);
     EXPECT_EQ(reinterpret_cast<uintptr_t>(b) % 4096, 0u);
     proxy.Free(a, 0);
     proxy.AlignedFree(b, 0);
     // Other threads of the test program may allocate too: at least ours.
-    EXPECT_GE(HeapAllocatorMonitorProxy::m_allocations.load() - allocs, 2u);
-    EXPECT_GE(HeapAllocatorMonitorProxy::m_frees.load() - frees, 2u);
+    EXPECT_GE(HeapAllocatorMonitorProxy::GetAllocationCount() - allocs, 2u);
+    EXPECT_GE(HeapAllocatorMonitorProxy::GetFreeCount() - frees, 2u);
     EXPECT_EQ(proxy.GetUsed(), 0u);
     EXPECT_FALSE(proxy.AreItemsAllocated());
     EXPECT_EQ(proxy.GetZone(), nullptr);

@@ -1,0 +1,6 @@
+# The system clipboard through the window system.
+list(APPEND HAL_SOURCES
+  clipboard/clipboard.cpp)
+list(APPEND HAL_TESTS
+  tests/platform_clipboard_test.cpp)
+list(APPEND HAL_DEPS tvk::sdl2)

@@ -1,0 +1,228 @@
+// libcurl's older progress option is set beside the newer one on purpose.
+#define CURL_DISABLE_DEPRECATION 1
+#include "hal/http/http_request.h"
+
+#include <curl/curl.h>
+
+#include <cstring>
+
+#include "core/assert.h"
+#include "hal/thread/thread_pool.h"
+#include "logger/logger.h"
+
+namespace tvk::http {
+
+std::string UrlForLog(const char* url) {
+    if (url == nullptr) {
+        return "null";
+    }
+    return std::string(url, std::strcspn(url, "?#"));
+}
+
+HTTPRequest::HTTPRequest(uint64_t footerSize) : m_footerSize(footerSize) {}
+
+HTTPRequest::~HTTPRequest() {
+    if (m_future.valid()) {
+        m_future.wait();
+    }
+    TVK_ASSERT(m_state != HTTPRequestState::WAITING);
+}
+
+void HTTPRequest::AddHTTPHeader(const std::string& name, const std::string& value) {
+    m_requestHeaders.push_back(name + ": " + value);
+}
+
+bool HTTPRequest::BeginSend(const std::string& url, const std::string& body) {
+    const HTTPRequestState oldState = m_state.exchange(HTTPRequestState::WAITING);
+    if (!TVK_VERIFY(oldState == HTTPRequestState::NOTSENT)) {
+        m_state.store(oldState);
+        return false;
+    }
+    m_url = url;
+    m_requestBody = body;
+    return true;
+}
+
+void HTTPRequest::Post(const std::string& url, const std::string& body) {
+    if (!BeginSend(url, body)) {
+        return;
+    }
+    TVK_ASSERT(!m_future.valid());
+    // The pool's normal priority is task priority 1.
+    m_future = ThreadPoolSingleton::Instance().AddTask(m_requestBody.empty() ? "cURL-GET" : "cURL-POST",
+                                                       [this] { CurlRequest(); });
+}
+
+void HTTPRequest::Post(const std::string& url, const Parameters& parameters) {
+    std::string body;
+    for (const auto& [name, value] : parameters) {
+        body += '&';
+        body += name;
+        body += '=';
+        body += value;
+    }
+    Post(url, body);
+}
+
+void HTTPRequest::PostSync(const std::string& url, const std::string& body) {
+    if (!BeginSend(url, body)) {
+        return;
+    }
+    TVK_ASSERT(!m_future.valid());
+    CurlRequest();
+}
+
+size_t HTTPRequest::CurlWriteCallback(char* data, size_t size, size_t count, void* userdata) {
+    TVK_ASSERT(userdata != nullptr);
+    auto* request = static_cast<HTTPRequest*>(userdata);
+    const size_t bytes = size * count;
+    request->m_responseBody.insert(request->m_responseBody.end(), data, data + bytes);
+    return bytes;
+}
+
+size_t HTTPRequest::CurlHeaderCallback(char* data, size_t size, size_t count, void* userdata) {
+    TVK_ASSERT(userdata != nullptr);
+    auto* request = static_cast<HTTPRequest*>(userdata);
+    const size_t bytes = size * count;
+    request->m_responseHeaders.insert(request->m_responseHeaders.end(), data, data + bytes);
+    return bytes;
+}
+
+int HTTPRequest::CurlXFerInfoCallback(void* requestData, int64_t total, int64_t received, int64_t, int64_t) {
+    TVK_ASSERT(requestData != nullptr);
+    auto* request = static_cast<HTTPRequest*>(requestData);
+    if (static_cast<uint64_t>(received) > request->m_bytesReceived.load()) {
+        request->m_transferStart = std::chrono::steady_clock::now();
+    }
+    request->m_bytesExpected.store(static_cast<uint64_t>(total));
+    request->m_bytesReceived.store(static_cast<uint64_t>(received));
+    return request->m_aborted.load() ? 1 : 0;
+}
+
+int HTTPRequest::CurlProgressCallback(void* requestData, double total, double received, double uploadTotal,
+                                      double uploaded) {
+    return CurlXFerInfoCallback(requestData, static_cast<int64_t>(total), static_cast<int64_t>(received),
+                                static_cast<int64_t>(uploadTotal), static_cast<int64_t>(uploaded));
+}
+
+namespace {
+
+int CurlDebugCallback(CURL*, curl_infotype type, char* data, size_t size, void*) {
+    if (type == CURLINFO_TEXT) {
+        LOG_DEBUG("cURL: %.*s", static_cast<int>(size), data);
+    }
+    return 0;
+}
+
+// libcurl's callback signatures, forwarding to the request's.
+int XFerInfoThunk(void* data, curl_off_t total, curl_off_t received, curl_off_t uploadTotal, curl_off_t uploaded) {
+    return HTTPRequest::CurlXFerInfoCallback(data, total, received, uploadTotal, uploaded);
+}
+
+}  // namespace
+
+void HTTPRequest::CurlRequest() {
+    m_responseCode = 0;
+    m_curlResult = CURLE_OK;
+    if (m_url.empty()) {
+        LOG_ERROR("No URL provided for curl request.");
+        Finish(HTTPRequestState::FAILED);
+        return;
+    }
+    CURL* curl = curl_easy_init();
+    if (curl == nullptr) {
+        LOG_ERROR("curl_easy_init() failed to initialise.");
+        Finish(HTTPRequestState::FAILED);
+        return;
+    }
+
+    curl_easy_setopt(curl, CURLOPT_URL, m_url.c_str());
+    if (!m_requestBody.empty()) {
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, m_requestBody.c_str());
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(m_requestBody.size()));
+    }
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &XFerInfoThunk);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
+    curl_easy_setopt(curl, CURLOPT_PROGRESSFUNCTION, &HTTPRequest::CurlProgressCallback);
+    curl_easy_setopt(curl, CURLOPT_PROGRESSDATA, this);
+    // No signals on worker threads (name look-ups would otherwise use alarm()).
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_DEBUGFUNCTION, &CurlDebugCallback);
+    curl_easy_setopt(curl, CURLOPT_VERBOSE, 0L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &HTTPRequest::CurlWriteCallback);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, this);
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &HTTPRequest::CurlHeaderCallback);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, this);
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, m_followRedirects ? 1L : 0L);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT, static_cast<long>(m_totalTimeoutSeconds));
+
+    std::string proxyUserPassword;
+    if (m_proxyUserName.empty()) {
+        // Not even a proxy named by the environment.
+        curl_easy_setopt(curl, CURLOPT_PROXY, "");
+    } else {
+        proxyUserPassword = m_proxyUserName + ":" + m_proxyPassword;
+        curl_easy_setopt(curl, CURLOPT_PROXYUSERPWD, proxyUserPassword.c_str());
+    }
+
+    curl_slist* headers = nullptr;
+    for (const std::string& line : m_requestHeaders) {
+        headers = curl_slist_append(headers, line.c_str());
+    }
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+
+    m_transferStart = std::chrono::steady_clock::now();
+    const CURLcode result = curl_easy_perform(curl);
+    m_curlResult = result;
+
+    HTTPRequestState state = HTTPRequestState::FAILED;
+    if (result != CURLE_OK) {
+        const char* text = curl_easy_strerror(result);
+        LOG_ERROR("curl_easy_perform: %s (%i)", text, static_cast<int>(result));
+        m_errorInformation = text;
+        m_timedOut = result == CURLE_OPERATION_TIMEDOUT;
+    } else {
+        char* effectiveUrl = nullptr;
+        curl_easy_getinfo(curl, CURLINFO_EFFECTIVE_URL, &effectiveUrl);
+        long code = 0;
+        if (curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code) == CURLE_OK) {
+            m_responseCode = code;
+            if (code >= 200 && code <= 299) {
+                char* contentType = nullptr;
+                if (curl_easy_getinfo(curl, CURLINFO_CONTENT_TYPE, &contentType) == CURLE_OK) {
+                    if (contentType != nullptr) {
+                        m_contentType = contentType;
+                        m_responseBody.insert(m_responseBody.end(), m_footerSize, 0);
+                    }
+                    state = HTTPRequestState::SUCCEEDED;
+                }
+            } else if (code >= 300 && code <= 399) {
+                char* location = nullptr;
+                if (curl_easy_getinfo(curl, CURLINFO_REDIRECT_URL, &location) == CURLE_OK) {
+                    if (location != nullptr) {
+                        m_redirectLocation = location;
+                    }
+                    state = HTTPRequestState::SUCCEEDED;
+                }
+            } else {
+                // Query strings can carry tokens: the log gets the URLs without them.
+                LOG_WARN("HTTP request error, http error code: %d\nURL: %s\nEffective URL: %s", static_cast<int>(code),
+                         UrlForLog(m_url.c_str()).c_str(), UrlForLog(effectiveUrl).c_str());
+                if (!m_responseBody.empty()) {
+                    LOG_PRINTF("Result: %.*s\n", static_cast<int>(m_responseBody.size()),
+                               reinterpret_cast<const char*>(m_responseBody.data()));
+                }
+            }
+        }
+    }
+
+    curl_easy_cleanup(curl);
+    curl_slist_free_all(headers);
+    // Last: once the owner sees the final state it may read every field.
+    Finish(state);
+}
+
+}  // namespace tvk::http

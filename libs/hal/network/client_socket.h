@@ -1,0 +1,71 @@
+#pragma once
+// A connecting TCP client socket: tries each resolved endpoint in turn, with
+// optional buffer sizes and connect time-out, then reads and writes bytes.
+// Used by one thread at a time; failures come back through tvk::Error.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "hal/file/error.h"
+#include "hal/network/address_info.h"
+#include "hal/network/ip_address.h"
+
+namespace tvk {
+
+namespace internal {
+// The largest socket buffer the system grants, read from
+// /proc/sys/net/core/rmem_max (receive) or wmem_max (send); -1 when unknown.
+int GetMaxSocketBufferSize(bool receive);
+}  // namespace internal
+
+class ClientSocket {
+public:
+    explicit ClientSocket(unsigned unused = 0);
+    virtual ~ClientSocket();
+    ClientSocket(const ClientSocket&) = delete;
+    ClientSocket& operator=(const ClientSocket&) = delete;
+
+    static void GlobalInit() {}
+    void InitImpl() {}
+
+    // Resolves `address` ("host:port") and connects to the first endpoint that
+    // accepts. −1 for a buffer size keeps the system default.
+    bool Connect(const char* address, Error* error, int recvBufferSize = -1, int sendBufferSize = -1);
+    bool Connect(const sock::AddressInfo& info, Error* error, int recvBufferSize = -1, int sendBufferSize = -1);
+
+    // One recv / send; the count moved, 0 on error. The socket must be connected.
+    size_t Read(uint8_t* buffer, size_t size, Error* error);
+    size_t Write(const uint8_t* buffer, size_t size, Error* error);
+    // Bytes readable without blocking; 0 on error or without a socket.
+    size_t Available(Error* error);
+
+    bool Close(Error* error);
+    // shutdown(how); the descriptor is forgotten afterwards.
+    bool Shutdown(int how, Error* error);
+
+    // Later connects wait at most ms milliseconds per endpoint.
+    void SetSocketConnectTimeOut(int ms);
+    void SetSocketRecvTimeOut(int ms);
+
+    bool IsOpen() const { return m_socket != -1 && m_Connected; }
+    const network::IPAddress& GetIPAddress() const { return m_address.ip; }
+    const std::string& GetRawAddress() const { return m_addressText; }
+    const sock::AddressBase& GetAddress() const { return m_address; }
+
+private:
+    struct TimeOut {
+        int32_t seconds = -1;
+        int32_t microseconds = -1;
+    };
+
+    // Connects fd to the entry; returns 0 or the error number.
+    int ConnectOne(int fd, const void* address, unsigned addressLength) const;
+
+    TimeOut m_connectTimeout;
+    int m_socket = -1;
+    sock::AddressBase m_address;
+    std::string m_addressText;
+    bool m_Connected = false;
+};
+
+}  // namespace tvk

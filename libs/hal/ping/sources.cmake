@@ -1,0 +1,9 @@
+# ICMP echo round-trip measurement on background threads, and the desktop's
+# fixed network connectivity answers.
+list(APPEND HAL_SOURCES
+  ping/icmp_echo.cpp
+  ping/ping.cpp
+  ping/connectivity.cpp)
+list(APPEND HAL_TESTS
+  tests/ping_icmp_echo_test.cpp
+  tests/ping_ping_test.cpp)

@@ -1,0 +1,28 @@
+#pragma once
+// Web addresses: splitting the key-value part of a link and opening pages in
+// the user's browser. Only http and https addresses are ever handed to the
+// system.
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace tvk {
+
+class Web {
+public:
+    using KeyValueParams = std::vector<std::pair<std::string, std::string>>;
+
+    // Appends the pairs after the first "?"; a pair with an empty key or
+    // value ends the parse, the pairs before it are kept. Nothing is decoded.
+    static void ParseKeyValueParams(const std::string& url, KeyValueParams& out);
+    // True when the address must NOT be opened: it starts with neither
+    // "http://" nor "https://" (case-sensitive) or holds control characters.
+    static bool ValidateURL(const std::string& url);
+    // Hands the address to the desktop's opener as one argument, without a
+    // shell. The flag (external browser) changes nothing here. True when the
+    // opener was started.
+    static bool OpenURL(const std::string& url, bool external);
+    static bool OpenURLOverlaid(const std::string& url) { return OpenURL(url, false); }
+};
+
+}  // namespace tvk

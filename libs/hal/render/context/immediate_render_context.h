@@ -1,0 +1,116 @@
+#pragma once
+// The OpenGL back end of a render context: it owns the platform OpenGL
+// context made on the view's native window and really executes every render
+// operation. Not thread-safe: every operation that touches OpenGL belongs to
+// the thread that created it (the context thread) and asserts so.
+//
+// The back buffer is the window's own framebuffer; its size is what
+// UpdateBackBuffer last recorded.
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+
+#include "hal/render/context/render_context_desc.h"
+#include "hal/render/utils/format.h"
+#include "math/vector/vector4.h"
+#include "tvl/shared_ptr.h"
+
+struct SDL_Window;
+// The platform OpenGL context handle (the same declaration as SDL's own).
+typedef void* SDL_GLContext;
+
+namespace tvk::render {
+
+class ImmediateRenderContext {
+public:
+    ImmediateRenderContext() = default;
+    ~ImmediateRenderContext();
+    ImmediateRenderContext(const ImmediateRenderContext&) = delete;
+    ImmediateRenderContext& operator=(const ImmediateRenderContext&) = delete;
+
+    // Makes the OpenGL context on the description's view, initialises it and
+    // the device's driver information (first context); failures are fatal.
+    bool Create(const RenderContextDesc& desc);
+    // Marks the context lost and releases the platform context.
+    void Destroy();
+    // The device is being lost: release the rendering resources.
+    void OnDeviceLost();
+    void DestroyRenderingResources();
+    // Not supported on this platform: always an assertion failure.
+    bool SetView(const shared_ptr<OpenGLView>& view);
+
+    RenderContextReadyState GetReadyState() const { return m_ReadyState.load(); }
+    void SetReadyState(RenderContextReadyState state);
+
+    bool IsContextThread() const;
+    uint64_t GetThreadID() const { return m_threadID; }
+
+    // A lost context begins no frame: Begin returns false.
+    bool Begin();
+    void End();
+    bool Present();
+    void ClearState(bool full);
+    // Clears both buffers of the swap chain to black.
+    void ClearSwapChain();
+    bool IsInsideBeginEnd() const { return m_InsideBeginEnd; }
+
+    // Nested locking on the context thread; the outermost lock makes the
+    // context current, the outermost unlock releases it. False when there is
+    // no OpenGL context or it cannot be made current.
+    bool LockContext();
+    void UnlockContext();
+    bool IsLocked() const;
+    void lock() { LockContext(); }
+    void unlock() { UnlockContext(); }
+
+    unsigned GetBackBufferWidth() const { return m_backBufferWidth; }
+    unsigned GetBackBufferHeight() const { return m_backBufferHeight; }
+    // Records the window framebuffer's new size.
+    void UpdateBackBuffer(unsigned width, unsigned height);
+
+    // Nothing without device control of the swap interval.
+    void SetVSyncMode(VSyncMode mode);
+    VSyncMode GetVSyncMode() const { return m_vsyncMode; }
+
+    // Clears every colour target of the bound set (the back buffer) to the
+    // first colour. Inside a frame only.
+    void ClearRenderTargets(const math::Vector4* colours, size_t count);
+    // Reads a rectangle of the bound colour target into `out` in `format`
+    // (bottom row first); the two unnamed values are unused.
+    void ReadColourTargetData(void* out, Format format, unsigned, unsigned, unsigned x, unsigned y, unsigned width,
+                              unsigned height);
+    // Waits until the GPU has finished all work.
+    void FinishRendering();
+
+    const RenderContextDesc& GetDesc() const { return m_Desc; }
+    SDL_GLContext GetOpenGLContext() const { return m_glContext; }
+    int GetGLCoreProfileVerMajor() const { return m_GLCoreProfileVerMajor; }
+    int GetGLCoreProfileVerMinor() const { return m_GLCoreProfileVerMinor; }
+    bool IsMinCoreProfile() const { return m_GLCoreProfileVerMajor < 3; }
+
+private:
+    void BackendInit(const RenderContextDesc& desc);
+    void Init();
+    void ReleaseNativeResources();
+    // Binds the window's framebuffer for drawing and reading.
+    void BindBackBuffer();
+
+    bool m_InsideBeginEnd = false;
+    RenderContextDesc m_Desc;
+    std::atomic<RenderContextReadyState> m_ReadyState{RenderContextReadyState::STATE_LOST};
+    uint64_t m_threadID = 0;
+    // Changed only under m_contextMutex.
+    std::atomic<int32_t> m_lockCounter{0};
+    int32_t m_GLCoreProfileVerMajor = 0;
+    int32_t m_GLCoreProfileVerMinor = 0;
+    unsigned m_backBufferWidth = 0;
+    unsigned m_backBufferHeight = 0;
+    VSyncMode m_vsyncMode = VSYNC_MODE_OFF;
+    SDL_Window* m_window = nullptr;
+    SDL_GLContext m_glContext = nullptr;
+    // Stands for the platform context lock: one thread works on the context
+    // at a time, and may lock it again while it holds it.
+    std::recursive_mutex m_contextMutex;
+};
+
+}  // namespace tvk::render

@@ -1,0 +1,122 @@
+#pragma once
+// The one interface through which renderers issue GPU work. A render context
+// owns its OpenGL back end (ImmediateRenderContext) and forwards each
+// operation to it; the primary context is the one the main window draws with,
+// used from the thread that created it under its context lock.
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+
+#include "hal/render/context/immediate_render_context.h"
+#include "hal/render/context/render_context_desc.h"
+#include "hal/render/device/render_device_callback.h"
+#include "hal/render/utils/format.h"
+#include "math/geometry/rect.h"
+#include "math/vector/vector4.h"
+#include "tvl/fixed_function.h"
+#include "tvl/shared_ptr.h"
+
+namespace tvk::render {
+
+class RenderContext;
+class RenderTargets;
+
+// A render command: runs with the context on its render thread.
+using DeferredRenderFunction = fixedfunction::function<void(RenderContext&)>;
+
+class RenderContext : public RenderDeviceCallback {
+public:
+    // The maximum number of colour targets of a set.
+    static constexpr size_t MAX_RENDER_TARGET_TEXTURES = 2;
+
+    // Unregistered: the device calls its primary context itself, after every
+    // registered callback.
+    RenderContext();
+    ~RenderContext() override;
+
+    // Makes this the calling thread's context, creates the back end on the
+    // description's view and sizes the back buffer from it. Only immediate
+    // (non-deferred) descriptions are accepted.
+    bool Init(const RenderContextDesc& desc);
+    // Sizes the back buffer from the view's backing size (non-zero).
+    bool PostInit(const RenderContextDesc& desc);
+    // Primary context: loses the device (running every device-loss callback)
+    // and releases the rendering resources.
+    void Shutdown();
+    // Device loss: releases the back end's rendering resources. Not inside a frame.
+    void OnDeviceLost() override;
+    void OnWindowResize(const math::Rect<unsigned int>& /*rect*/) override {}
+
+    const RenderContextDesc& GetDesc() const { return m_immediateContext.GetDesc(); }
+    RenderContextReadyState GetReadyState() const { return m_immediateContext.GetReadyState(); }
+    uint64_t GetThreadID() const { return m_immediateContext.GetThreadID(); }
+    bool IsContextThread() const { return m_immediateContext.IsContextThread(); }
+    // Whether operations from the calling thread would be recorded.
+    bool ShouldDefer() const { return GetDesc().m_DeferredContext && !IsContextThread(); }
+    bool IsInsideBeginEnd() const { return m_currentState.m_InsideBeginEnd; }
+    bool IsDeviceResetInProgress() const { return m_deviceResetInProgress.load(); }
+
+    // Context thread only.
+    ImmediateRenderContext& GetImmediateContext();
+    const ImmediateRenderContext& GetImmediateContext() const;
+
+    SDL_GLContext GetOpenGLContext() const { return m_immediateContext.GetOpenGLContext(); }
+    int GetGLCoreProfileVerMajor() const { return m_immediateContext.GetGLCoreProfileVerMajor(); }
+    unsigned GetBackBufferWidth() const { return m_immediateContext.GetBackBufferWidth(); }
+    unsigned GetBackBufferHeight() const { return m_immediateContext.GetBackBufferHeight(); }
+
+    // Context thread only; nested locks are counted.
+    bool LockContext();
+    void UnlockContext();
+    void lock() { LockContext(); }
+    void unlock() { UnlockContext(); }
+    bool IsLocked() const;
+
+    // Main thread. Begin returns false, opening no frame, while the device is lost.
+    bool Begin();
+    void End();
+    void Present();
+    // Waits until every issued command has run and the GPU is idle; presenting
+    // stays off afterwards.
+    void FinishRendering();
+    void SetVSyncMode(VSyncMode mode);
+    // The back end of this platform cannot change its view: fails.
+    bool SetView(const shared_ptr<OpenGLView>& view);
+    // Main thread, device ready: re-reads the view's backing size (always
+    // when forced) and, on a change, resizes the back buffer and tells the
+    // device's callbacks. Answers the ready state.
+    RenderContextReadyState UpdateBackBufferSize(bool force);
+
+    // Clears every colour target of the current set to the first colour
+    // (count at most MAX_RENDER_TARGET_TEXTURES).
+    void ClearRenderTargets(const math::Vector4* colours, size_t count);
+    // Reads pixels of a set's colour target; null reads the back buffer.
+    // Rows come bottom row first. Never recorded: the caller must be on the
+    // context thread. The two unnamed values are unused.
+    void ReadColourTargetData(const RenderTargets* pSrcRenderTarget, void* out, Format format, unsigned,
+                              unsigned, unsigned x, unsigned y, unsigned width, unsigned height);
+
+    // Begin with `force`: opens a frame even while the device is lost.
+    bool BeginInternal(bool force);
+    // Ends the frame, then runs `endCommand` (when set).
+    void EndInternal(const DeferredRenderFunction& endCommand);
+
+    // Run a command on the render thread: at once here; the synchronous form
+    // holds the context lock while it runs.
+    void RunOnRenderThread(const DeferredRenderFunction& command);
+    void RunSynchronouslyOnRenderThread(const DeferredRenderFunction& command, bool useSyncFences);
+
+private:
+    // What the issuing side knows of the bound state.
+    struct TrackedState {
+        bool m_InsideBeginEnd = false;
+    };
+
+    ImmediateRenderContext m_immediateContext;
+    // Cleared by FinishRendering; presenting a finished context is a misuse.
+    bool m_enablePresent = true;
+    std::atomic<bool> m_deviceResetInProgress{false};
+    TrackedState m_currentState;
+};
+
+}  // namespace tvk::render

@@ -1,0 +1,29 @@
+#include "hal/render/device/gpu_vendor.h"
+
+#include <cstring>
+
+namespace tvk::hardware {
+
+namespace {
+bool Contains(const char* text, const char* word) { return text != nullptr && std::strstr(text, word) != nullptr; }
+}  // namespace
+
+GPUVendor DetectGPUVendor(const char* vendor, const char* renderer) {
+    if (vendor == nullptr || vendor[0] == '\0') {
+        return GPU_VENDOR_UNKNOWN;
+    }
+    if (Contains(vendor, "Qualcomm")) return GPU_VENDOR_QUALCOMM;
+    if (Contains(vendor, "ARM")) return Contains(renderer, "Mali") ? GPU_VENDOR_ARM_MALI : GPU_VENDOR_ARM;
+    if (Contains(vendor, "Broadcom")) return GPU_VENDOR_BROADCOM;
+    if (Contains(vendor, "Vivante")) return GPU_VENDOR_VIVANTE;
+    if (Contains(vendor, "Imagination")) return GPU_VENDOR_IMAGINATION;
+    if (Contains(vendor, "Apple")) return GPU_VENDOR_APPLE;
+    switch (vendor[0]) {
+        case 'N': return GPU_VENDOR_NVIDIA;
+        case 'I': return GPU_VENDOR_INTEL;
+        case 'A': return GPU_VENDOR_AMD;
+        default: return GPU_VENDOR_UNKNOWN;
+    }
+}
+
+}  // namespace tvk::hardware

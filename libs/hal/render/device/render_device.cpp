@@ -1,0 +1,380 @@
+#include "hal/render/device/render_device.h"
+
+#include <GL/glew.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "core/assert.h"
+#include "hal/render/context/immediate_render_context.h"
+#include "hal/render/utils/OGL/gl_utils.h"
+#include "hal/thread/this_thread.h"
+#include "logger/logger.h"
+
+namespace tvk::render {
+
+namespace {
+// The window-system layer that makes the OpenGL contexts on this platform.
+constexpr const char* DEVICE_INFO_API_NAME = "OpenGL";
+constexpr const char* DEVICE_INFO_API_PLATFORM = " (SDL)";
+// Room reserved per extension name in the joined list.
+constexpr size_t EXTENSION_NAME_RESERVE = 40;
+}  // namespace
+
+RenderDevice::RenderDevice() {
+    for (DeviceCallbacks& group : m_callbacks) {
+        group.m_CallbackList.reserve(16);
+    }
+    m_onEndFrameHooks.reserve(128);
+}
+
+RenderDevice::~RenderDevice() {
+    // The calling thread's entry is keyed by this object's address: a later
+    // device at the same address must not find it.
+    m_currentThreadRenderContext.set_tls_data(nullptr, nullptr);
+    m_primaryRenderContext.reset();
+}
+
+RenderContext* RenderDevice::GetCurrentThreadRenderContext() const {
+    return m_currentThreadRenderContext.get_tls_data();
+}
+
+bool RenderDevice::IsRenderThread() const {
+    return m_primaryRenderContext && this_thread::GetThreadID() == m_primaryRenderContext->GetThreadID();
+}
+
+bool RenderDevice::IsDeferredRendering() const {
+    return m_primaryRenderContext && m_primaryRenderContext->GetDesc().m_DeferredContext;
+}
+
+RenderContextReadyState RenderDevice::GetReadyState() const {
+    return m_primaryRenderContext ? m_primaryRenderContext->GetReadyState() : RenderContextReadyState::STATE_LOST;
+}
+
+void RenderDevice::OnContextPreCreate(RenderContext& context) {
+    m_currentThreadRenderContext.set_tls_data(&context, nullptr);
+}
+
+void RenderDevice::OnContextDestroyed(RenderContext& context) {
+    if (m_currentThreadRenderContext.get_tls_data() == &context) {
+        m_currentThreadRenderContext.set_tls_data(nullptr, nullptr);
+    }
+}
+
+bool RenderDevice::CreateRenderContexts(const RenderContextDesc& desc) {
+    TVK_ASSERT(this_thread::IsMainThread());
+    TVK_ASSERT(!m_primaryRenderContext);
+    if (m_primaryRenderContext) {
+        return false;
+    }
+    const RenderContextDesc deferredDesc = desc;
+    TVK_ASSERT(!deferredDesc.m_SecondaryContext);
+
+    RenderContextDesc immediateDesc = deferredDesc;
+    immediateDesc.m_DeferredContext = false;
+    m_primaryRenderContext = std::make_unique<RenderContext>();
+    if (!m_primaryRenderContext->Init(immediateDesc)) {
+        LOG_ERROR("Failed to init non-deferred main thread primary context");
+        return false;
+    }
+
+    if (deferredDesc.m_DeferredContext) {
+        if (m_DeviceCaps.m_DeferredRendering) {
+            LOG_DEBUG("Deferred rendering enabled, creating deferred render context");
+            m_primaryRenderContext->Shutdown();
+            m_primaryRenderContext.reset();
+            m_primaryRenderContext = std::make_unique<RenderContext>();
+            if (!m_primaryRenderContext->Init(deferredDesc)) {
+                LOG_ERROR("Failed to init deferred render thread primary context");
+                return false;
+            }
+        } else {
+            LOG_DEBUG("Deferred rendering disabled due to lack of device support");
+        }
+    }
+    return true;
+}
+
+void RenderDevice::RunOnRenderThread(const DeferredRenderFunction& command) {
+    TVK_ASSERT(m_primaryRenderContext);
+    if (m_primaryRenderContext) {
+        m_primaryRenderContext->RunOnRenderThread(command);
+    }
+}
+
+void RenderDevice::RunSynchronouslyOnRenderThread(const DeferredRenderFunction& command, bool useSyncFences) {
+    TVK_ASSERT(m_primaryRenderContext);
+    if (m_primaryRenderContext) {
+        m_primaryRenderContext->RunSynchronouslyOnRenderThread(command, useSyncFences);
+    }
+}
+
+void RenderDevice::TriggerDeviceLoss() {
+    TVK_ASSERT(this_thread::IsMainThread());
+    TVK_ASSERT(m_primaryRenderContext);
+    if (!m_primaryRenderContext) {
+        return;
+    }
+    TVK_ASSERT(!m_primaryRenderContext->IsInsideBeginEnd());
+
+    FinishRenderingAndLoseDevice();
+
+    m_deviceResetInProgress = true;
+    TVK_ASSERT(m_removedCallbacks.empty());
+    LOG_DEBUG("Running OnDeviceLost callbacks");
+    {
+        std::lock_guard<std::mutex> lock(m_callbacksMutex);
+        for (DeviceCallbacks& group : m_callbacks) {
+            // Unregistrations during the pass only mark the callback, so the
+            // list does not change under this loop.
+            for (RenderDeviceCallback* callback : group.m_CallbackList) {
+                if (m_removedCallbacks.find(callback) == m_removedCallbacks.end()) {
+                    callback->OnDeviceLost();
+                }
+            }
+        }
+    }
+    m_primaryRenderContext->OnDeviceLost();
+    LOG_DEBUG("Finished running OnDeviceLost callbacks");
+    m_deviceResetInProgress = false;
+
+    std::unordered_set<RenderDeviceCallback*> removed;
+    removed.swap(m_removedCallbacks);
+    for (RenderDeviceCallback* callback : removed) {
+        UnregisterCallback(callback);
+    }
+
+    m_primaryRenderContext->RunSynchronouslyOnRenderThread(
+        [](RenderContext& context) { context.GetImmediateContext().SetReadyState(RenderContextReadyState::STATE_LOST); },
+        false);
+}
+
+void RenderDevice::FinishRenderingAndLoseDevice() {
+    TVK_ASSERT(this_thread::IsMainThread());
+    if (GetReadyState() != RenderContextReadyState::STATE_READY) {
+        return;
+    }
+    m_finishingRendering = true;
+    RenderContext* current = GetCurrentThreadRenderContext();
+    if (current != nullptr && current != m_primaryRenderContext.get()) {
+        current->FinishRendering();
+    }
+    m_primaryRenderContext->FinishRendering();
+    m_primaryRenderContext->RunSynchronouslyOnRenderThread(
+        [](RenderContext& context) { context.GetImmediateContext().SetReadyState(RenderContextReadyState::STATE_LOST); },
+        false);
+    m_finishingRendering = false;
+}
+
+void RenderDevice::OnWindowResize(const math::Rect<unsigned int>& rect) {
+    TVK_ASSERT(this_thread::IsMainThread());
+    TVK_ASSERT(GetReadyState() == RenderContextReadyState::STATE_READY);
+    std::lock_guard<std::mutex> lock(m_callbacksMutex);
+    for (DeviceCallbacks& group : m_callbacks) {
+        for (RenderDeviceCallback* callback : group.m_CallbackList) {
+            if (callback != nullptr) {
+                callback->OnWindowResize(rect);
+            }
+        }
+    }
+}
+
+void RenderDevice::OnEndFrame() {
+    TVK_ASSERT(this_thread::IsMainThread());
+    if (!m_primaryRenderContext || GetReadyState() != RenderContextReadyState::STATE_READY) {
+        return;
+    }
+    std::lock_guard<std::recursive_mutex> lock(m_onEndFrameMutex);
+    TVK_ASSERT(!m_isInOnEndFrame);
+    if (m_isInOnEndFrame) {
+        return;
+    }
+    m_isInOnEndFrame = true;
+    TVK_ASSERT(m_OnEndFrameQueue.empty());
+    m_OnEndFrameQueue = m_onEndFrameHooks;
+    while (!m_OnEndFrameQueue.empty()) {
+        RenderDeviceOnEndFrame* hook = m_OnEndFrameQueue.back();
+        m_OnEndFrameQueue.pop_back();
+        if (hook != nullptr) {
+            hook->OnEndFrame();
+        }
+    }
+    m_isInOnEndFrame = false;
+}
+
+void RenderDevice::RegisterCallback(RenderDeviceCallback* pDeviceCallback) {
+    TVK_ASSERT(pDeviceCallback);
+    TVK_ASSERT_MSG(!m_deviceResetInProgress, "Attempting to change device reset callback list while iterating over it");
+    // The loss pass holds the (non-recursive) mutex while it calls out.
+    if (pDeviceCallback == nullptr || m_deviceResetInProgress) {
+        return;
+    }
+    const int priority = pDeviceCallback->GetPriority();
+    if (!TVK_VERIFY(priority >= 0 && priority < CALLBACK_PRIORITY_COUNT)) {
+        return;
+    }
+    std::lock_guard<std::mutex> lock(m_callbacksMutex);
+    DeviceCallbacks& group = m_callbacks[priority];
+    if (group.m_CallbackSet.insert(pDeviceCallback).second) {
+        group.m_CallbackList.push_back(pDeviceCallback);
+    }
+}
+
+void RenderDevice::UnregisterCallback(RenderDeviceCallback* pDeviceCallback) {
+    TVK_ASSERT(pDeviceCallback);
+    TVK_ASSERT(tvk::this_thread::IsMainThread());
+    if (pDeviceCallback == nullptr) {
+        return;
+    }
+    if (m_deviceResetInProgress) {
+        m_removedCallbacks.insert(pDeviceCallback);
+        return;
+    }
+    std::lock_guard<std::mutex> lock(m_callbacksMutex);
+    for (DeviceCallbacks& group : m_callbacks) {
+        if (group.m_CallbackSet.erase(pDeviceCallback) != 0) {
+            std::vector<RenderDeviceCallback*>& list = group.m_CallbackList;
+            list.erase(std::remove(list.begin(), list.end(), pDeviceCallback), list.end());
+        }
+    }
+}
+
+void RenderDevice::RegisterOnEndFrame(RenderDeviceOnEndFrame* pDeviceOnEndFrame) {
+    TVK_ASSERT(pDeviceOnEndFrame);
+    if (pDeviceOnEndFrame == nullptr) {
+        return;
+    }
+    std::lock_guard<std::recursive_mutex> lock(m_onEndFrameMutex);
+    if (std::find(m_onEndFrameHooks.begin(), m_onEndFrameHooks.end(), pDeviceOnEndFrame) == m_onEndFrameHooks.end()) {
+        m_onEndFrameHooks.push_back(pDeviceOnEndFrame);
+    }
+}
+
+void RenderDevice::UnregisterOnEndFrame(RenderDeviceOnEndFrame* pDeviceOnEndFrame) {
+    TVK_ASSERT(pDeviceOnEndFrame);
+    if (pDeviceOnEndFrame == nullptr) {
+        return;
+    }
+    // Removal moves the last entry into the freed place.
+    auto removeFrom = [pDeviceOnEndFrame](std::vector<RenderDeviceOnEndFrame*>& hooks) {
+        auto it = std::find(hooks.begin(), hooks.end(), pDeviceOnEndFrame);
+        if (it != hooks.end()) {
+            *it = hooks.back();
+            hooks.pop_back();
+        }
+    };
+    std::lock_guard<std::recursive_mutex> lock(m_onEndFrameMutex);
+    removeFrom(m_onEndFrameHooks);
+    if (m_isInOnEndFrame) {
+        removeFrom(m_OnEndFrameQueue);
+    }
+}
+
+void RenderDevice::OnRenderContextInit(const ImmediateRenderContext& context, const CapsCallback& capsCallback) {
+    (void)context;
+    TVK_ASSERT_MSG(!IsRenderContextInit(),
+                   "Only the first render context to be initialised should call this (check IsRenderContextInit)");
+    GetGLString(m_renderer, GL_RENDERER);
+    GetGLString(m_vendor, GL_VENDOR);
+    GetGLString(m_version, GL_VERSION);
+
+    m_gpuVendor = hardware::DetectGPUVendor(m_vendor.c_str(), m_renderer.c_str());
+    if (m_gpuVendor != hardware::GPU_VENDOR_UNKNOWN) {
+        LOG_DEBUG("GPU vendor ID: %i", static_cast<int>(m_gpuVendor));
+    } else {
+        LOG_WARN("Unknown GPU vendor");
+    }
+    if (capsCallback) {
+        capsCallback(m_DeviceCaps);
+    }
+}
+
+int RenderDevice::GetExtensionQueryMajor() const {
+    return m_primaryRenderContext ? m_primaryRenderContext->GetGLCoreProfileVerMajor() : 0;
+}
+
+uint64_t RenderDevice::GetAvailableGPUMemory() const {
+    if (QueryGLExtension("GL_NVX_gpu_memory_info", GetExtensionQueryMajor())) {
+        GLint kib = 0;
+        glGetIntegerv(GL_GPU_MEMORY_INFO_CURRENT_AVAILABLE_VIDMEM_NVX, &kib);
+        TVK_CHECK_GL_ERROR("glGetIntegerv GL_GPU_MEMORY_INFO_CURRENT_AVAILABLE_VIDMEM_NVX");
+        return static_cast<uint64_t>(kib) * 1024u;
+    }
+    if (m_gpuVendor == hardware::GPU_VENDOR_AMD) {
+        GLint info[4] = {0, 0, 0, 0};
+        glGetIntegerv(GL_TEXTURE_FREE_MEMORY_ATI, info);
+        TVK_CHECK_GL_ERROR("glGetIntegerv GL_TEXTURE_FREE_MEMORY_ATI");
+        return static_cast<uint64_t>(info[0]) * 1024u;
+    }
+    return 0;
+}
+
+int64_t RenderDevice::GetTotalGPUMemory() const {
+    int64_t totalKiB = 0;
+    if (QueryGLExtension("GL_NVX_gpu_memory_info", GetExtensionQueryMajor())) {
+        GLint kib = 0;
+        glGetIntegerv(GL_GPU_MEMORY_INFO_TOTAL_AVAILABLE_MEMORY_NVX, &kib);
+        TVK_CHECK_GL_ERROR("glGetIntegerv GL_GPU_MEMORY_INFO_TOTAL_AVAILABLE_MEMORY_NVX");
+        totalKiB = kib;
+    }
+    if (m_gpuVendor == hardware::GPU_VENDOR_AMD) {
+        GLint info[4] = {0, 0, 0, 0};
+        glGetIntegerv(GL_VBO_FREE_MEMORY_ATI, info);
+        TVK_CHECK_GL_ERROR("glGetIntegerv GL_VBO_FREE_MEMORY_ATI");
+        totalKiB += info[0];
+        glGetIntegerv(GL_TEXTURE_FREE_MEMORY_ATI, info);
+        TVK_CHECK_GL_ERROR("glGetIntegerv GL_TEXTURE_FREE_MEMORY_ATI");
+        totalKiB += info[0];
+        glGetIntegerv(GL_RENDERBUFFER_FREE_MEMORY_ATI, info);
+        TVK_CHECK_GL_ERROR("glGetIntegerv GL_RENDERBUFFER_FREE_MEMORY_ATI");
+        totalKiB += info[0];
+    }
+    return totalKiB * 1024;
+}
+
+const char* RenderDevice::GetDeviceInfo(std::string& out, RenderDeviceInfoType type) const {
+    switch (type) {
+        case DEVICE_INFO_API: {
+            char text[64];
+            std::snprintf(text, sizeof(text), "%s %s", DEVICE_INFO_API_NAME, DEVICE_INFO_API_PLATFORM);
+            out.assign(text);
+            break;
+        }
+        case DEVICE_INFO_API_VERSION:
+        case DEVICE_INFO_DRIVER_VERSION:
+            if (!CopyGlStringToBuffer(out, GL_VERSION)) return nullptr;
+            break;
+        case DEVICE_INFO_VENDOR:
+            if (!CopyGlStringToBuffer(out, GL_VENDOR)) return nullptr;
+            break;
+        case DEVICE_INFO_RENDERER:
+            if (!CopyGlStringToBuffer(out, GL_RENDERER)) return nullptr;
+            break;
+        case DEVICE_INFO_EXTENSIONS: {
+            GLint count = 0;
+            glGetIntegerv(GL_NUM_EXTENSIONS, &count);
+            TVK_CHECK_GL_ERROR("glGetIntegerv GL_NUM_EXTENSIONS");
+            out.clear();
+            if (count > 0) {
+                out.reserve(static_cast<size_t>(count) * EXTENSION_NAME_RESERVE);
+            }
+            for (GLint i = 0; i < count; ++i) {
+                const GLubyte* name = glGetStringi(GL_EXTENSIONS, static_cast<GLuint>(i));
+                TVK_CHECK_GL_ERROR("glGetStringi GL_EXTENSIONS");
+                if (name == nullptr) {
+                    continue;
+                }
+                if (!out.empty()) {
+                    out.push_back(' ');
+                }
+                out.append(reinterpret_cast<const char*>(name));
+            }
+            break;
+        }
+        default:
+            break;
+    }
+    return out.c_str();
+}
+
+}  // namespace tvk::render

@@ -1,0 +1,133 @@
+#pragma once
+// The process-wide root of the OpenGL layer: owns the primary render context,
+// knows each thread's render context and which thread renders, runs the
+// device-wide notifications (device lost, window resized, end of frame) in
+// their fixed order, and answers the driver's identity and capabilities.
+// Created by the application frame before any context exists.
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "hal/render/context/render_context.h"
+#include "hal/render/context/render_context_desc.h"
+#include "hal/render/device/gpu_vendor.h"
+#include "hal/render/device/memory_profile.h"
+#include "hal/render/device/render_device_caps.h"
+#include "hal/render/device/render_device_callback.h"
+#include "hal/thread/thread_specific_ptr.h"
+#include "math/geometry/rect.h"
+#include "tvl/fixed_function.h"
+#include "tvl/singleton.h"
+
+namespace tvk::render {
+
+class ImmediateRenderContext;
+
+enum RenderDeviceInfoType : int32_t {
+    DEVICE_INFO_API = 0,
+    DEVICE_INFO_API_VERSION = 1,
+    DEVICE_INFO_VENDOR = 2,
+    DEVICE_INFO_RENDERER = 3,
+    DEVICE_INFO_DRIVER_VERSION = 4,
+    DEVICE_INFO_EXTENSIONS = 5,
+};
+
+class RenderDevice : public Singleton<RenderDevice> {
+public:
+    static constexpr int CALLBACK_PRIORITY_COUNT = 4;
+    using CapsCallback = fixedfunction::function<void(const RenderDeviceCaps&), 64>;
+
+    // Registers the one instance; a second construction is an invariant failure.
+    RenderDevice();
+    ~RenderDevice();
+
+    // Main thread: brings up the primary context (always immediate first, so
+    // the first context can read the capabilities). False when it fails.
+    bool CreateRenderContexts(const RenderContextDesc& desc);
+
+    RenderContext* GetPrimaryRenderContext() const { return m_primaryRenderContext.get(); }
+    RenderContext* GetCurrentThreadRenderContext() const;
+    // The thread of the primary context.
+    bool IsRenderThread() const;
+    bool IsDeferredRendering() const;
+    bool ShouldDefer() const { return IsDeferredRendering() && !IsRenderThread(); }
+    // The primary context's state; STATE_LOST without one.
+    RenderContextReadyState GetReadyState() const;
+    // True once the first context has read the driver strings.
+    bool IsRenderContextInit() const { return !m_renderer.empty(); }
+    // Called by RenderContext::Init on the thread that will use the context.
+    void OnContextPreCreate(RenderContext& context);
+    // Called by a context going away: the calling thread forgets it.
+    void OnContextDestroyed(RenderContext& context);
+
+    // Forwarded to the primary context.
+    void RunOnRenderThread(const DeferredRenderFunction& command);
+    void RunSynchronouslyOnRenderThread(const DeferredRenderFunction& command, bool useSyncFences);
+
+    // Main thread. Device loss: finishes rendering, runs every device-loss
+    // callback by priority and registration order, then the primary context's.
+    void TriggerDeviceLoss();
+    void FinishRenderingAndLoseDevice();
+    // Main thread, device ready.
+    void OnWindowResize(const math::Rect<unsigned int>& rect);
+    // Main thread: calls the end-of-frame hooks, last registered first; nothing
+    // while there is no ready primary context.
+    void OnEndFrame();
+
+    void RegisterCallback(RenderDeviceCallback* pDeviceCallback);
+    void UnregisterCallback(RenderDeviceCallback* pDeviceCallback);
+    void RegisterOnEndFrame(RenderDeviceOnEndFrame* pDeviceOnEndFrame);
+    void UnregisterOnEndFrame(RenderDeviceOnEndFrame* pDeviceOnEndFrame);
+
+    // Once, by the first context on its thread: reads the driver strings and
+    // the GPU vendor; `capsCallback` (when set) receives the capabilities.
+    void OnRenderContextInit(const ImmediateRenderContext& context, const CapsCallback& capsCallback);
+
+    hardware::GPUVendor GetGPUVendor() const { return m_gpuVendor; }
+    // Bytes; 0 when the driver offers no query. Need the context current.
+    uint64_t GetAvailableGPUMemory() const;
+    int64_t GetTotalGPUMemory() const;
+    // Fills `out` with the information of `type` and answers its text; null
+    // (with `out` empty) when OpenGL has no such string. Types above 5 leave
+    // `out` alone. Types 1 to 5 need the context current.
+    const char* GetDeviceInfo(std::string& out, RenderDeviceInfoType type) const;
+
+    const RenderDeviceCaps& GetDeviceCaps() const { return m_DeviceCaps; }
+    const MemoryProfileInfo<CpuMemoryProfile>& GetCpuMemoryProfile() const { return m_cpuMemoryProfile; }
+    const MemoryProfileInfo<GpuMemoryProfile>& GetGpuMemoryProfile() const { return m_gpuMemoryProfile; }
+
+private:
+    // The GL major version used to pick the extension query.
+    int GetExtensionQueryMajor() const;
+
+    std::string m_renderer;
+    std::string m_vendor;
+    std::string m_version;
+    hardware::GPUVendor m_gpuVendor = hardware::GPU_VENDOR_UNKNOWN;
+    RenderDeviceCaps m_DeviceCaps;
+    std::unique_ptr<RenderContext> m_primaryRenderContext;
+    // Non-owning; each thread sees its own.
+    thread_specific_ptr<RenderContext> m_currentThreadRenderContext;
+    MemoryProfileInfo<CpuMemoryProfile> m_cpuMemoryProfile;
+    MemoryProfileInfo<GpuMemoryProfile> m_gpuMemoryProfile;
+
+    DeviceCallbacks m_callbacks[CALLBACK_PRIORITY_COUNT];
+    std::mutex m_callbacksMutex;
+    // Unregistrations that arrived while the device-loss callbacks ran.
+    std::unordered_set<RenderDeviceCallback*> m_removedCallbacks;
+
+    std::vector<RenderDeviceOnEndFrame*> m_onEndFrameHooks;
+    std::vector<RenderDeviceOnEndFrame*> m_OnEndFrameQueue;
+    // Recursive: a hook may register or unregister hooks from OnEndFrame.
+    std::recursive_mutex m_onEndFrameMutex;
+    bool m_isInOnEndFrame = false;
+
+    bool m_deviceResetInProgress = false;
+    std::atomic<bool> m_finishingRendering{false};
+};
+
+}  // namespace tvk::render

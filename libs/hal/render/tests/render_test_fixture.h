@@ -1,0 +1,84 @@
+#pragma once
+// Test fixture for the render device: a real window and view under the
+// x11 video driver (Xvfb in the test runs), the render device singleton and,
+// when asked, its primary render context on the view. Skips when there is
+// no display.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "framework/base_app.h"
+#include "framework/system_init_params.h"
+#include "hal/input/input.h"
+#include "hal/render/device/render_device.h"
+#include "hal/thread/this_thread.h"
+#include "hal/window/opengl_view.h"
+#include "hal/window/window.h"
+#include "hal/window/window_thread.h"
+
+namespace tvk::test {
+
+class RenderTestApp : public BaseApp {
+public:
+    void MainLogic() override {}
+};
+
+class RenderDeviceFixture : public ::testing::Test {
+protected:
+    static constexpr uint32_t WINDOW_WIDTH = 96;
+    static constexpr uint32_t WINDOW_HEIGHT = 64;
+
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "x11", 0);
+        this_thread::SetMainThread(true);
+        if (!window_thread::IsInitialised() && !window_thread::Init()) {
+            GTEST_SKIP() << "no display for the render tests: " << SDL_GetError();
+        }
+        WindowInitParams params;
+        params.width = WINDOW_WIDTH;
+        params.height = WINDOW_HEIGHT;
+        params.title = "render test";
+        m_window = std::make_unique<Window>(&m_app, m_systemParams, params);
+        m_view = make_shared<OpenGLView>(0.0f, 0.0f, float(WINDOW_WIDTH), float(WINDOW_HEIGHT), m_window.get(),
+                                         &m_input);
+        m_window->SetView(m_view);
+        new render::RenderDevice();
+    }
+
+    void TearDown() override {
+        if (render::RenderDevice* device = render::RenderDevice::InstancePtr()) {
+            render::RenderContext* primary = device->GetPrimaryRenderContext();
+            if (primary != nullptr && primary->GetReadyState() == render::RenderContextReadyState::STATE_READY &&
+                !primary->IsInsideBeginEnd()) {
+                primary->Shutdown();
+            }
+            render::RenderDevice::Destroy();
+        }
+        if (m_window) {
+            m_window->SetView(shared_ptr<OpenGLView>());
+        }
+        m_view.reset();
+        m_window.reset();
+    }
+
+    // Creates the primary context on the view; the caller checks the result.
+    bool CreateContexts(render::RenderContextDesc desc) {
+        desc.m_View = m_view;
+        return render::RenderDevice::Instance().CreateRenderContexts(desc);
+    }
+    bool CreateContexts() { return CreateContexts(render::RenderContextDesc(m_view)); }
+
+    render::RenderDevice& Device() { return render::RenderDevice::Instance(); }
+    render::RenderContext& Primary() { return *render::RenderDevice::Instance().GetPrimaryRenderContext(); }
+
+    SystemInitParams m_systemParams;
+    input::Input m_input;
+    RenderTestApp m_app;
+    std::unique_ptr<Window> m_window;
+    shared_ptr<OpenGLView> m_view;
+};
+
+}  // namespace tvk::test

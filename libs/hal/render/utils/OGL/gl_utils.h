@@ -1,0 +1,56 @@
+#pragma once
+// The small OpenGL utility layer of the render device: the error check that
+// follows every OpenGL call, and the version, string and extension queries.
+// Everything except the detail hooks needs a current OpenGL context.
+#include <cstdarg>
+#include <cstdint>
+#include <string>
+
+#include "tvl/fixed_string.h"
+#include "tvl/fixed_vector.h"
+
+// Checks for OpenGL errors after a call; the label names the call.
+#define TVK_CHECK_GL_ERROR(...) ::tvk::render::CheckGlErrorInternal(__FILE__, __LINE__, __VA_ARGS__)
+
+namespace tvk::render {
+
+// Drains glGetError and logs each run of one error code once, with the
+// formatted label, the code, the run length, file and line. A run of 999 reads
+// of one code (a context whose error queue never empties) switches checking
+// off for the rest of the process.
+void CheckGlErrorInternal(const char* file, int line, const char* format, ...) __attribute__((format(printf, 3, 4)));
+// Logs one run: WARN "after %s() glError (%s x%d)", then TRACE "glError".
+void PrintGLError(const char* label, uint32_t code, int count, const char* file, int line);
+
+// Appends the OpenGL string, or "<unknown>" when OpenGL has none.
+void GetGLString(std::string& out, uint32_t name);
+// Replaces `out` with the OpenGL string; clears it and returns false when
+// OpenGL returns none.
+bool CopyGlStringToBuffer(std::string& out, uint32_t name);
+
+// GL_MAJOR_VERSION / GL_MINOR_VERSION; when the major comes back 0, both are
+// parsed from GL_VERSION (the numbers before and after the first '.').
+void QueryGLVersion(int& major, int& minor);
+
+// Whether the driver lists the extension: through the indexed strings for
+// glMajor above 2, else as a whole token of the space-separated list.
+bool QueryGLExtension(const char* extName, int glMajor);
+
+using GLExtensionList = fixed_vector<fixed_string<32>, 64>;
+// Appends every extension name in driver order; empty names are skipped.
+void GetGLExtensions(GLExtensionList& out, int glMajor);
+// Logs "\tGLExtensions:" and "\t\t%s" per extension at PRINTF.
+void PrintGLExtensions(int glMajor);
+
+namespace detail {
+// The error check with its error source replaced, so the run rules can be
+// shown without a driver; CheckGlErrorInternal reads glGetError.
+using GlErrorReader = uint32_t (*)();
+void CheckGlErrorWith(GlErrorReader reader, const char* file, int line, const char* format, va_list args);
+bool IsGlErrorCheckBroken();
+void ResetGlErrorCheckBroken();
+// Whether `token` is a whole space-separated entry of `list`.
+bool ExtensionListHasToken(const char* list, const char* token);
+}  // namespace detail
+
+}  // namespace tvk::render

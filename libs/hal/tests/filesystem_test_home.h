@@ -1,0 +1,39 @@
+#pragma once
+// The file system tests reach the system paths, which settle their folders
+// once per process from HOME: point HOME at a temporary folder before the
+// first test so that no test ever touches the real home. A test that starts
+// this program as a child with a home of its own sets TVK_KEEP_HOME.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "file_test_folder.h"
+
+namespace tvk::test {
+
+class TemporaryHome : public ::testing::Environment {
+public:
+    void SetUp() override {
+        if (std::getenv("TVK_KEEP_HOME") != nullptr) return;
+        m_home = new TempFolder();
+        setenv("HOME", m_home->Path().c_str(), 1);
+    }
+    void TearDown() override {
+        delete m_home;
+        m_home = nullptr;
+    }
+
+private:
+    TempFolder* m_home = nullptr;
+};
+
+inline void UseTemporaryHome() {
+    static bool added = false;
+    if (!added) {
+        added = true;
+        ::testing::AddGlobalTestEnvironment(new TemporaryHome);
+    }
+}
+
+}  // namespace tvk::test

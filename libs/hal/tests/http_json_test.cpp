@@ -1,0 +1,38 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "hal/http/json_response.h"
+#include "log_capture.h"
+
+namespace tvk::http {
+namespace {
+
+std::vector<uint8_t> Bytes(const std::string& text) {
+    return std::vector<uint8_t>(text.begin(), text.end());
+}
+
+TEST(DecodeJSONResponse, ConvertsWindows1252TextToUtf8) {
+    Json::Value value;
+    // 0xE9 is e-acute, 0x80 the euro sign; a trailing zero (a footer) is ignored.
+    std::vector<uint8_t> bytes = Bytes("{\"name\":\"caf\xE9\",\"price\":\"\x80 5\",\"n\":3}");
+    bytes.push_back(0);
+    ASSERT_TRUE(DecodeJSONResponseFromArray(value, bytes));
+    EXPECT_EQ(value["name"].asString(), "caf\xC3\xA9");
+    EXPECT_EQ(value["price"].asString(), "\xE2\x82\xAC 5");
+    EXPECT_EQ(value["n"].asInt(), 3);
+}
+
+TEST(DecodeJSONResponse, MalformedInputIsLoggedAndLeavesNull) {
+    for (const char* text : {"{\"a\":", "not json", ""}) {
+        test::LogCapture log;
+        Json::Value value(42);
+        EXPECT_FALSE(DecodeJSONResponseFromArray(value, Bytes(text))) << text;
+        EXPECT_TRUE(value.isNull()) << text;
+        EXPECT_TRUE(log.Contains("Error - Could not parse provided input: ")) << text;
+    }
+}
+
+}  // namespace
+}  // namespace tvk::http

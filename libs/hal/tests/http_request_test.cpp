@@ -1,0 +1,437 @@
+#include <gtest/gtest.h>
+
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "assert_capture.h"
+#include "hal/http/http_headers.h"
+#include "hal/http/http_request.h"
+#include "hal/thread/thread.h"
+#include "log_capture.h"
+
+namespace tvk::http {
+namespace {
+
+// A small HTTP/1.1 server on 127.0.0.1 in this process, one connection at a
+// time on its own thread. Routes by path; "/silent" accepts and never answers.
+class LoopbackHttpServer {
+public:
+    struct Request {
+        std::string method;
+        std::string target;
+        std::vector<std::string> headers;
+        std::string body;
+    };
+
+    LoopbackHttpServer() {
+        m_listen = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address = {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(m_listen, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+        listen(m_listen, 16);
+        socklen_t length = sizeof(address);
+        getsockname(m_listen, reinterpret_cast<sockaddr*>(&address), &length);
+        m_port = ntohs(address.sin_port);
+        m_thread = Thread("TestHttpServer", [this] { Serve(); });
+    }
+    ~LoopbackHttpServer() {
+        m_stop = true;
+        m_thread.Join();
+        close(m_listen);
+        for (int fd : m_silent) {
+            close(fd);
+        }
+    }
+
+    std::string Url(const std::string& target) const {
+        return "http://127.0.0.1:" + std::to_string(m_port) + target;
+    }
+    std::vector<Request> Requests() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_requests;
+    }
+
+private:
+    void Serve() {
+        while (!m_stop) {
+            pollfd entry = {m_listen, POLLIN, 0};
+            if (poll(&entry, 1, 20) <= 0) {
+                continue;
+            }
+            const int fd = accept(m_listen, nullptr, nullptr);
+            if (fd < 0) {
+                continue;
+            }
+            Request request;
+            if (!ReadRequest(fd, request)) {
+                close(fd);
+                continue;
+            }
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_requests.push_back(request);
+            }
+            const std::string path = request.target.substr(0, request.target.find('?'));
+            if (path == "/silent") {
+                m_silent.push_back(fd);  // held open, never answered
+                continue;
+            }
+            const std::string reply = Reply(path, request);
+            send(fd, reply.data(), reply.size(), MSG_NOSIGNAL);
+            shutdown(fd, SHUT_WR);
+            close(fd);
+        }
+    }
+
+    static std::string Reply(const std::string& path, const Request& request) {
+        if (path == "/ok") {
+            return "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: 5\r\nConnection: close\r\n\r\nhello";
+        }
+        if (path == "/empty") {
+            return "HTTP/1.1 204 No Content\r\nConnection: close\r\n\r\n";
+        }
+        if (path == "/moved") {
+            return "HTTP/1.1 302 Found\r\nLocation: /ok\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+        }
+        if (path == "/echo") {
+            return "HTTP/1.1 200 OK\r\nContent-Type: application/x-echo\r\nContent-Length: " +
+                   std::to_string(request.body.size()) + "\r\nConnection: close\r\n\r\n" + request.body;
+        }
+        return "HTTP/1.1 404 Not Found\r\nContent-Type: text/plain\r\nContent-Length: 8\r\nConnection: close\r\n\r\n"
+               "not here";
+    }
+
+    static bool ReadRequest(int fd, Request& request) {
+        std::string data;
+        char buffer[4096];
+        size_t headerEnd = std::string::npos;
+        while ((headerEnd = data.find("\r\n\r\n")) == std::string::npos) {
+            const ssize_t n = recv(fd, buffer, sizeof(buffer), 0);
+            if (n <= 0) {
+                return false;
+            }
+            data.append(buffer, static_cast<size_t>(n));
+        }
+        size_t lineStart = 0;
+        size_t contentLength = 0;
+        bool firstLine = true;
+        while (lineStart < headerEnd) {
+            const size_t lineEnd = data.find("\r\n", lineStart);
+            const std::string line = data.substr(lineStart, lineEnd - lineStart);
+            lineStart = lineEnd + 2;
+            if (firstLine) {
+                const size_t space = line.find(' ');
+                request.method = line.substr(0, space);
+                request.target = line.substr(space + 1, line.find(' ', space + 1) - space - 1);
+                firstLine = false;
+                continue;
+            }
+            request.headers.push_back(line);
+            if (strncasecmp(line.c_str(), "Content-Length:", 15) == 0) {
+                contentLength = std::strtoul(line.c_str() + 15, nullptr, 10);
+            }
+        }
+        request.body = data.substr(headerEnd + 4);
+        while (request.body.size() < contentLength) {
+            const ssize_t n = recv(fd, buffer, sizeof(buffer), 0);
+            if (n <= 0) {
+                return false;
+            }
+            request.body.append(buffer, static_cast<size_t>(n));
+        }
+        return true;
+    }
+
+    int m_listen = -1;
+    uint16_t m_port = 0;
+    std::atomic<bool> m_stop{false};
+    std::mutex m_mutex;
+    std::vector<Request> m_requests;
+    std::vector<int> m_silent;
+    Thread m_thread;
+};
+
+std::string Text(const std::vector<uint8_t>& bytes) {
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// Polls an asynchronous request until it completes (bounded, not timed).
+bool WaitComplete(const HTTPRequest& request) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!request.IsRequestComplete()) {
+        if (std::chrono::steady_clock::now() > end) {
+            return false;
+        }
+        usleep(2000);
+    }
+    return true;
+}
+
+TEST(HTTPRequest, OutcomeFollowsTheResponseCode) {
+    LoopbackHttpServer server;
+    struct Case {
+        const char* target;
+        HTTPRequestState state;
+        int64_t code;
+        const char* body;
+        const char* contentType;
+        const char* location;
+    };
+    const std::string okUrl = server.Url("/ok");
+    const Case cases[] = {
+        {"/ok", HTTPRequestState::SUCCEEDED, 200, "hello", "text/plain", ""},
+        {"/empty", HTTPRequestState::SUCCEEDED, 204, "", "", ""},
+        {"/moved", HTTPRequestState::SUCCEEDED, 302, "", "", okUrl.c_str()},
+        {"/missing", HTTPRequestState::FAILED, 404, "not here", "", ""},
+    };
+    for (const Case& c : cases) {
+        test::LogCapture log;
+        HTTPRequest request;
+        request.SetFollowRedirects(false);
+        EXPECT_EQ(request.GetState(), HTTPRequestState::NOTSENT);
+        request.GetSync(server.Url(c.target));
+        EXPECT_TRUE(request.IsRequestComplete());
+        EXPECT_EQ(request.GetState(), c.state) << c.target;
+        EXPECT_EQ(request.GetResponseCode(), c.code) << c.target;
+        EXPECT_EQ(request.GetErrorCode(), 0) << c.target;
+        EXPECT_EQ(Text(request.GetData()), c.body) << c.target;
+        EXPECT_EQ(request.GetContentType(), c.contentType) << c.target;
+        EXPECT_EQ(request.GetRedirectLocation(), c.location) << c.target;
+        EXPECT_FALSE(request.HasTimedOut());
+        EXPECT_EQ(request.GetURL(), server.Url(c.target));
+        EXPECT_FALSE(request.GetResponseHeaders().empty());
+        EXPECT_EQ(log.Contains("HTTP request error, http error code: 404"), c.code == 404) << c.target;
+        EXPECT_EQ(log.Contains("Result: not here"), c.code == 404) << c.target;
+    }
+}
+
+TEST(HTTPRequest, ErrorLogLeavesTheQueryStringOut) {
+    LoopbackHttpServer server;
+    test::LogCapture log;
+    HTTPRequest request;
+    request.GetSync(server.Url("/missing?session=SECRET-TOKEN&x=1#frag"));
+    EXPECT_EQ(request.GetState(), HTTPRequestState::FAILED);
+    EXPECT_TRUE(log.Contains("URL: " + server.Url("/missing")));
+    EXPECT_TRUE(log.Contains("Effective URL: " + server.Url("/missing")));
+    EXPECT_FALSE(log.Contains("SECRET-TOKEN"));
+    EXPECT_EQ(UrlForLog("https://a.example/p?q=1"), "https://a.example/p");
+    EXPECT_EQ(UrlForLog("https://a.example/p"), "https://a.example/p");
+    EXPECT_EQ(UrlForLog(nullptr), "null");
+}
+
+TEST(HTTPRequest, RedirectIsFollowedByDefault) {
+    LoopbackHttpServer server;
+    HTTPRequest request;
+    request.Get(server.Url("/moved"));
+    ASSERT_TRUE(WaitComplete(request));
+    EXPECT_EQ(request.GetState(), HTTPRequestState::SUCCEEDED);
+    EXPECT_EQ(request.GetResponseCode(), 200);
+    EXPECT_EQ(Text(request.GetData()), "hello");
+    EXPECT_TRUE(request.GetRedirectLocation().empty());
+}
+
+TEST(HTTPRequest, FooterIsAppendedOnlyWhenAContentTypeIsNamed) {
+    LoopbackHttpServer server;
+    HTTPRequest ok(1);
+    ok.GetSync(server.Url("/ok"));
+    EXPECT_EQ(ok.GetData(), (std::vector<uint8_t>{'h', 'e', 'l', 'l', 'o', 0}));
+    HTTPRequest empty(1);
+    empty.GetSync(server.Url("/empty"));
+    EXPECT_EQ(empty.GetState(), HTTPRequestState::SUCCEEDED);
+    EXPECT_TRUE(empty.GetData().empty());
+}
+
+TEST(HTTPRequest, AsynchronousGetAndPostSendTheirMethodAndBody) {
+    LoopbackHttpServer server;
+    HTTPRequest get;
+    get.Get(server.Url("/echo"));
+    HTTPRequest post;
+    post.Post(server.Url("/echo"), HTTPRequest::Parameters{{"a", "1"}, {"b", "2"}});
+    ASSERT_TRUE(WaitComplete(get));
+    ASSERT_TRUE(WaitComplete(post));
+    EXPECT_EQ(get.GetState(), HTTPRequestState::SUCCEEDED);
+    EXPECT_EQ(post.GetState(), HTTPRequestState::SUCCEEDED);
+    EXPECT_EQ(Text(post.GetData()), "&a=1&b=2");
+    EXPECT_TRUE(get.GetData().empty());
+
+    const auto requests = server.Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    int gets = 0;
+    int posts = 0;
+    for (const auto& request : requests) {
+        if (request.method == "GET") {
+            ++gets;
+            EXPECT_TRUE(request.body.empty());
+        } else if (request.method == "POST") {
+            ++posts;
+            EXPECT_EQ(request.body, "&a=1&b=2");
+        }
+    }
+    EXPECT_EQ(gets, 1);
+    EXPECT_EQ(posts, 1);
+}
+
+TEST(HTTPRequest, HeaderHelpersSendTheirLinesInOrder) {
+    LoopbackHttpServer server;
+    struct Case {
+        void (*configure)(HTTPRequest&);
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {[](HTTPRequest& r) { ConfigureBasicHeader(r, "text/csv", "text/html"); },
+         {"Content-Type: text/csv", "Accept: text/html"}},
+        {[](HTTPRequest& r) { ConfigureBasicAuthHeader(r, "Bearer abc"); },
+         {"Authorization: Bearer abc", "Content-Type: application/x-www-form-urlencoded", "Accept: application/json"}},
+        {[](HTTPRequest& r) { ConfigureBasicJsonHeader(r, "Bearer xyz"); },
+         {"Authorization: Bearer xyz", "Content-Type: application/json", "Accept: application/json"}},
+        {[](HTTPRequest& r) { r.AddHTTPHeader("X-One", "1"); r.AddHTTPHeader("X-Two", "2"); },
+         {"X-One: 1", "X-Two: 2"}},
+    };
+    size_t seen = 0;
+    for (const Case& c : cases) {
+        HTTPRequest request;
+        c.configure(request);
+        request.PostSync(server.Url("/echo"), "{}");
+        const auto requests = server.Requests();
+        ASSERT_EQ(requests.size(), ++seen);
+        const auto& headers = requests.back().headers;
+        size_t from = 0;
+        for (const std::string& line : c.lines) {
+            size_t at = from;
+            while (at < headers.size() && headers[at] != line) {
+                ++at;
+            }
+            ASSERT_LT(at, headers.size()) << line;  // present, and after the previous line
+            from = at + 1;
+        }
+    }
+}
+
+TEST(HTTPRequest, ServerThatNeverAnswersEndsTimedOut) {
+    LoopbackHttpServer server;
+    test::LogCapture log;
+    HTTPRequest request;
+    request.SetTotalTimeoutSeconds(1);
+    request.Get(server.Url("/silent"));
+    ASSERT_TRUE(WaitComplete(request));
+    EXPECT_EQ(request.GetState(), HTTPRequestState::FAILED);
+    EXPECT_TRUE(request.HasTimedOut());
+    EXPECT_EQ(request.GetErrorCode(), 28);
+    EXPECT_STRNE(request.GetErrorInformation(), "");
+    EXPECT_TRUE(log.Contains("curl_easy_perform: "));
+    EXPECT_TRUE(log.Contains("(28)"));
+}
+
+TEST(HTTPRequest, AbortStopsARunningTransfer) {
+    LoopbackHttpServer server;
+    HTTPRequest request;
+    request.Get(server.Url("/silent"));
+    while (server.Requests().empty()) {
+        usleep(2000);
+    }
+    request.Abort();
+    ASSERT_TRUE(WaitComplete(request));
+    EXPECT_EQ(request.GetState(), HTTPRequestState::FAILED);
+    EXPECT_TRUE(request.IsAborted());
+    EXPECT_FALSE(request.HasTimedOut());
+    EXPECT_EQ(request.GetErrorCode(), 42);  // aborted by the progress callback
+}
+
+TEST(HTTPRequest, UnreachableHostFailsWithTheLibraryError) {
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+    socklen_t length = sizeof(address);
+    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    close(fd);  // nothing listens there now
+
+    HTTPRequest request;
+    request.GetSync("http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/");
+    EXPECT_EQ(request.GetState(), HTTPRequestState::FAILED);
+    EXPECT_EQ(request.GetErrorCode(), 7);
+    EXPECT_STRNE(request.GetErrorInformation(), "");
+    EXPECT_EQ(request.GetResponseCode(), 0);
+    EXPECT_FALSE(request.HasTimedOut());
+}
+
+TEST(HTTPRequest, EmptyUrlFails) {
+    test::LogCapture log;
+    HTTPRequest request;
+    request.GetSync("");
+    EXPECT_EQ(request.GetState(), HTTPRequestState::FAILED);
+    EXPECT_TRUE(log.Contains("No URL provided for curl request."));
+}
+
+TEST(HTTPRequest, SecondSendIsAContractViolationAndChangesNothing) {
+    LoopbackHttpServer server;
+    HTTPRequest request;
+    request.GetSync(server.Url("/ok"));
+    ASSERT_EQ(request.GetState(), HTTPRequestState::SUCCEEDED);
+    test::AssertCapture capture;
+    request.Get(server.Url("/missing"));
+    request.PostSync(server.Url("/missing"), "x");
+    ASSERT_EQ(capture.Count(), 2u);
+    EXPECT_EQ(capture.Asserts()[0].expression, "oldState == HTTPRequestState::NOTSENT");
+    EXPECT_EQ(request.GetState(), HTTPRequestState::SUCCEEDED);
+    EXPECT_EQ(Text(request.GetData()), "hello");
+    EXPECT_EQ(server.Requests().size(), 1u);
+}
+
+TEST(HTTPRequest, EmptyProxyUserMeansNoProxyEvenFromTheEnvironment) {
+    LoopbackHttpServer server;
+    // A proxy that refuses everything; the request must go straight through.
+    const char* names[] = {"http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY", "no_proxy", "NO_PROXY"};
+    std::vector<std::pair<std::string, std::unique_ptr<std::string>>> saved;
+    for (const char* name : names) {
+        const char* value = std::getenv(name);
+        saved.emplace_back(name, value ? std::make_unique<std::string>(value) : nullptr);
+        unsetenv(name);
+    }
+    setenv("http_proxy", "http://127.0.0.1:1", 1);
+    setenv("ALL_PROXY", "http://127.0.0.1:1", 1);
+
+    HTTPRequest direct;
+    direct.GetSync(server.Url("/ok"));
+    HTTPRequest proxied;
+    proxied.SetProxyUserName("user");
+    proxied.SetProxyPassword("pass");
+    proxied.GetSync(server.Url("/ok"));
+
+    for (const auto& [name, value] : saved) {
+        if (value) {
+            setenv(name.c_str(), value->c_str(), 1);
+        } else {
+            unsetenv(name.c_str());
+        }
+    }
+    EXPECT_EQ(direct.GetState(), HTTPRequestState::SUCCEEDED);
+    EXPECT_EQ(proxied.GetState(), HTTPRequestState::FAILED);  // the environment's proxy applies
+    EXPECT_NE(proxied.GetErrorCode(), 0);
+}
+
+TEST(HTTPRequest, DestructionWaitsForTheQueuedTransfer) {
+    LoopbackHttpServer server;
+    for (int i = 0; i < 4; ++i) {
+        auto request = std::make_unique<HTTPRequest>();
+        request->Get(server.Url("/ok"));
+        request.reset();  // must not free the object under the running transfer
+    }
+    EXPECT_EQ(server.Requests().size(), 4u);
+}
+
+}  // namespace
+}  // namespace tvk::http

@@ -1,0 +1,318 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "hal/network/client_socket.h"
+#include "log_capture.h"
+
+namespace tvk {
+namespace {
+
+// A listening TCP socket on a loopback address with a port of the system's
+// choosing; the test accepts from it itself.
+class Listener {
+public:
+    explicit Listener(int family = AF_INET, int backlog = 8) : m_family(family) {
+        m_fd = socket(family, SOCK_STREAM, 0);
+        const int one = 1;
+        setsockopt(m_fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof(one));
+        sockaddr_storage address = {};
+        socklen_t length = 0;
+        if (family == AF_INET6) {
+            auto* v6 = reinterpret_cast<sockaddr_in6*>(&address);
+            v6->sin6_family = AF_INET6;
+            v6->sin6_addr = in6addr_loopback;
+            length = sizeof(*v6);
+        } else {
+            auto* v4 = reinterpret_cast<sockaddr_in*>(&address);
+            v4->sin_family = AF_INET;
+            v4->sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            length = sizeof(*v4);
+        }
+        EXPECT_EQ(bind(m_fd, reinterpret_cast<sockaddr*>(&address), length), 0) << std::strerror(errno);
+        EXPECT_EQ(listen(m_fd, backlog), 0);
+        getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length);
+        m_port = family == AF_INET6 ? ntohs(reinterpret_cast<sockaddr_in6*>(&address)->sin6_port)
+                                    : ntohs(reinterpret_cast<sockaddr_in*>(&address)->sin_port);
+    }
+    ~Listener() {
+        CloseListening();
+        for (int fd : m_accepted) {
+            close(fd);
+        }
+    }
+    uint16_t Port() const { return m_port; }
+    std::string Address() const {
+        return std::string(m_family == AF_INET6 ? "::1" : "127.0.0.1") + ":" + std::to_string(m_port);
+    }
+    // The next accepted connection (kept open until the listener ends).
+    int Accept() {
+        const int fd = accept(m_fd, nullptr, nullptr);
+        if (fd >= 0) {
+            m_accepted.push_back(fd);
+        }
+        return fd;
+    }
+    void CloseListening() {
+        if (m_fd >= 0) {
+            close(m_fd);
+            m_fd = -1;
+        }
+    }
+
+private:
+    int m_family;
+    int m_fd = -1;
+    uint16_t m_port = 0;
+    std::vector<int> m_accepted;
+};
+
+// A loopback port on which nothing listens.
+uint16_t ClosedPort() {
+    Listener listener;
+    return listener.Port();
+}
+
+TEST(ClientSocket, ConnectsAndMovesBytesBothWays) {
+    Listener peer;
+    ClientSocket socket;
+    Error error;
+    const std::string text = peer.Address();
+    ASSERT_TRUE(socket.Connect(text.c_str(), &error));
+    EXPECT_EQ(error.GetCode(), 0);
+    EXPECT_TRUE(socket.IsOpen());
+    EXPECT_EQ(socket.GetRawAddress(), text);
+    EXPECT_EQ(socket.GetIPAddress().asString(), "127.0.0.1");
+    EXPECT_EQ(socket.GetAddress().name, "127.0.0.1");
+    EXPECT_EQ(socket.GetAddress().port, peer.Port());
+    EXPECT_EQ(socket.GetAddress().socketType, SOCK_STREAM);
+
+    const int remote = peer.Accept();
+    ASSERT_GE(remote, 0);
+    const uint8_t ping[4] = {'p', 'i', 'n', 'g'};
+    EXPECT_EQ(socket.Write(ping, sizeof(ping), &error), sizeof(ping));
+    char received[8] = {};
+    EXPECT_EQ(recv(remote, received, sizeof(received), 0), 4);
+    EXPECT_STREQ(received, "ping");
+
+    ASSERT_EQ(send(remote, "pong!", 5, 0), 5);
+    uint8_t buffer[16] = {};
+    EXPECT_EQ(socket.Read(buffer, sizeof(buffer), &error), 5u);  // blocks until the bytes are there
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), 5), "pong!");
+
+    ASSERT_EQ(send(remote, "abc", 3, 0), 3);
+    size_t available = 0;
+    for (int i = 0; i < 1000 && available < 3; ++i) {
+        available = socket.Available(&error);
+        if (available < 3) {
+            usleep(1000);
+        }
+    }
+    EXPECT_EQ(available, 3u);
+
+    test::LogCapture log;
+    EXPECT_TRUE(socket.Close(&error));
+    EXPECT_TRUE(log.Contains("ClientSocket::Close()"));
+    EXPECT_FALSE(socket.IsOpen());
+    EXPECT_EQ(socket.GetAddress().port, 0);
+    EXPECT_FALSE(socket.Close(&error));  // nothing open any more
+    EXPECT_EQ(socket.Available(&error), 0u);
+}
+
+TEST(ClientSocket, RefusedEntryIsLoggedAndTheNextEntryIsTried) {
+    // The loopback list holds an IPv6 and an IPv4 entry; listen only on the
+    // family of the second so that the first is refused.
+    sock::AddressInfo probe;
+    ASSERT_TRUE(probe.Resolve(nullptr, "1"));
+    const addrinfo* first = probe.GetList();
+    ASSERT_NE(first, nullptr);
+    if (first->ai_next == nullptr) {
+        GTEST_SKIP() << "the loopback list has a single entry here";
+    }
+    Listener peer(first->ai_next->ai_family);
+    sock::AddressInfo info;
+    ASSERT_TRUE(info.Resolve(nullptr, std::to_string(peer.Port()).c_str()));
+
+    test::LogCapture log;
+    ClientSocket socket;
+    Error error;
+    ASSERT_TRUE(socket.Connect(info, &error));
+    EXPECT_EQ(log.Count("Socket connect error: "), 1u);
+    EXPECT_TRUE(log.Contains("Socket connect error: " + Error(ECONNREFUSED).GetErrorString()));
+    EXPECT_EQ(error.GetCode(), 0);  // cleared for the entry that connected
+    EXPECT_EQ(socket.GetIPAddress().isV6(), first->ai_next->ai_family == AF_INET6);
+    EXPECT_GE(peer.Accept(), 0);
+}
+
+TEST(ClientSocket, AllEntriesRefusedFailsWithTheSystemError) {
+    const std::string text = "127.0.0.1:" + std::to_string(ClosedPort());
+    for (const bool withTimeOut : {false, true}) {
+        test::LogCapture log;
+        ClientSocket socket;
+        if (withTimeOut) {
+            socket.SetSocketConnectTimeOut(2000);
+        }
+        Error error;
+        EXPECT_FALSE(socket.Connect(text.c_str(), &error));
+        EXPECT_EQ(error.GetCode(), ECONNREFUSED) << withTimeOut;
+        EXPECT_TRUE(log.Contains("Socket connect error: ")) << withTimeOut;
+        EXPECT_FALSE(socket.IsOpen());
+        EXPECT_TRUE(socket.GetRawAddress().empty());
+    }
+}
+
+TEST(ClientSocket, ConnectWithTimeOutSucceedsAgainstAListeningPeer) {
+    Listener peer;
+    ClientSocket socket;
+    socket.SetSocketConnectTimeOut(2000);
+    Error error;
+    ASSERT_TRUE(socket.Connect(peer.Address().c_str(), &error));
+    const int remote = peer.Accept();
+    ASSERT_GE(remote, 0);
+    // Back to blocking: the read waits for the bytes instead of failing.
+    ASSERT_EQ(send(remote, "x", 1, 0), 1);
+    uint8_t byte = 0;
+    EXPECT_EQ(socket.Read(&byte, 1, &error), 1u);
+    EXPECT_EQ(byte, 'x');
+}
+
+TEST(ClientSocket, ConnectTimeOutFailsQuietlyWhenSynsAreDropped) {
+    // A listener whose accept queue is full drops further connection requests.
+    Listener peer(AF_INET, 0);
+    std::vector<int> fillers;
+    for (int i = 0; i < 4; ++i) {
+        const int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        sockaddr_in address = {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(peer.Port());
+        connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+        fillers.push_back(fd);
+    }
+    usleep(50000);
+
+    test::LogCapture log;
+    ClientSocket socket;
+    socket.SetSocketConnectTimeOut(300);
+    Error error;
+    EXPECT_FALSE(socket.Connect(peer.Address().c_str(), &error));
+    EXPECT_EQ(error.GetCode(), EINPROGRESS);
+    EXPECT_FALSE(log.Contains("Socket connect error"));
+    for (int fd : fillers) {
+        close(fd);
+    }
+}
+
+TEST(ClientSocket, SecondConnectIsRefusedWhileConnected) {
+    Listener peer;
+    ClientSocket socket;
+    Error error;
+    ASSERT_TRUE(socket.Connect(peer.Address().c_str(), &error));
+    test::LogCapture log;
+    sock::AddressInfo info(peer.Address().c_str());
+    EXPECT_FALSE(socket.Connect(info, &error));
+    EXPECT_EQ(error.GetCode(), EALREADY);
+    EXPECT_TRUE(log.Contains("Socket already connected to something"));
+    EXPECT_TRUE(socket.IsOpen());
+}
+
+TEST(ClientSocket, UnresolvableAddressFails) {
+    ClientSocket socket;
+    Error error;
+    EXPECT_FALSE(socket.Connect("no-such-host.invalid:80", &error));
+    EXPECT_FALSE(socket.IsOpen());
+    EXPECT_TRUE(socket.GetRawAddress().empty());
+}
+
+TEST(ClientSocket, OversizedBufferFallsBackToHalfTheSystemMaximum) {
+    struct Case {
+        bool receive;
+        const char* option;
+    };
+    for (const Case& c : {Case{true, "SO_RCVBUF"}, Case{false, "SO_SNDBUF"}}) {
+        const int maximum = internal::GetMaxSocketBufferSize(c.receive);
+        if (maximum < 2) {
+            GTEST_SKIP() << "no socket buffer maximum readable here";
+        }
+        Listener peer;
+        test::LogCapture log;
+        ClientSocket socket;
+        Error error;
+        const int request = maximum + 4096;
+        ASSERT_TRUE(c.receive ? socket.Connect(peer.Address().c_str(), &error, request, -1)
+                              : socket.Connect(peer.Address().c_str(), &error, -1, request));
+        EXPECT_TRUE(log.Contains(std::string("Failed to set ") + c.option + " to " + std::to_string(request) +
+                                 " with error code " + std::to_string(ENOBUFS)));
+        EXPECT_TRUE(log.Contains(std::string("Set ") + c.option + " to " + std::to_string(maximum / 2) + " instead"));
+    }
+}
+
+TEST(ClientSocket, BufferSizesWithinTheMaximumAreSetQuietly) {
+    Listener peer;
+    test::LogCapture log;
+    ClientSocket socket;
+    Error error;
+    ASSERT_TRUE(socket.Connect(peer.Address().c_str(), &error, 65536, 65536));
+    EXPECT_FALSE(log.Contains("SO_RCVBUF"));
+    EXPECT_FALSE(log.Contains("SO_SNDBUF"));
+}
+
+TEST(ClientSocket, PeerCloseReadsZeroAndWritesFailWithoutSignal) {
+    Listener peer;
+    ClientSocket socket;
+    Error error;
+    ASSERT_TRUE(socket.Connect(peer.Address().c_str(), &error));
+    close(peer.Accept());
+    uint8_t buffer[8];
+    EXPECT_EQ(socket.Read(buffer, sizeof(buffer), &error), 0u);
+    EXPECT_EQ(error.GetCode(), 0);
+    // The first write may still be accepted locally; the next ones see the reset.
+    const uint8_t data[1024] = {};
+    size_t written = 1;
+    for (int i = 0; i < 50 && written != 0; ++i) {
+        written = socket.Write(data, sizeof(data), &error);
+        usleep(1000);
+    }
+    EXPECT_EQ(written, 0u);
+    EXPECT_TRUE(error.GetCode() == EPIPE || error.GetCode() == ECONNRESET) << error.GetCode();
+}
+
+TEST(ClientSocket, ShutdownForgetsTheDescriptor) {
+    Listener peer;
+    ClientSocket socket;
+    Error error;
+    EXPECT_FALSE(socket.Shutdown(SHUT_RDWR, &error));
+    EXPECT_NE(error.GetCode(), 0);
+    ASSERT_TRUE(socket.Connect(peer.Address().c_str(), &error));
+    const int remote = peer.Accept();
+    EXPECT_TRUE(socket.Shutdown(SHUT_RDWR, &error));
+    EXPECT_FALSE(socket.IsOpen());
+    char byte;
+    EXPECT_EQ(recv(remote, &byte, 1, 0), 0);  // the peer sees the end of the stream
+    EXPECT_FALSE(socket.Shutdown(SHUT_RDWR, &error));
+}
+
+TEST(ClientSocket, ReceiveTimeOutEndsABlockedRead) {
+    Listener peer;
+    ClientSocket socket;
+    Error error;
+    ASSERT_TRUE(socket.Connect(peer.Address().c_str(), &error));
+    ASSERT_GE(peer.Accept(), 0);
+    socket.SetSocketRecvTimeOut(50);
+    uint8_t buffer[4];
+    EXPECT_EQ(socket.Read(buffer, sizeof(buffer), &error), 0u);
+    EXPECT_TRUE(error.GetCode() == EAGAIN || error.GetCode() == EWOULDBLOCK) << error.GetCode();
+}
+
+}  // namespace
+}  // namespace tvk

@@ -1,0 +1,54 @@
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "hal/clipboard/clipboard.h"
+
+namespace tvk {
+namespace {
+
+// The clipboard lives in the window system; these run under a virtual
+// display (xvfb-run -a) and are skipped without one.
+class PlatformClipboard : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no display: " << SDL_GetError();
+        m_video = true;
+    }
+    void TearDown() override {
+        if (m_video) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    bool m_video = false;
+};
+
+TEST_F(PlatformClipboard, TextRoundTripsAsUtf8) {
+    const std::string texts[] = {"plain", "Grüße, ☃ and 𝄞", "two\nlines\tand a tab"};
+    for (const std::string& text : texts) {
+        ASSERT_TRUE(Clipboard::SetText(text.c_str(), static_cast<int>(text.size())));
+        std::string out;
+        EXPECT_TRUE(Clipboard::GetText(out));
+        EXPECT_EQ(out, text);
+    }
+}
+
+TEST_F(PlatformClipboard, SetTextStopsAtAnEmbeddedZeroAndIgnoresTheLength) {
+    const char text[] = "before\0after";
+    ASSERT_TRUE(Clipboard::SetText(text, static_cast<int>(sizeof(text) - 1)));
+    std::string out;
+    EXPECT_TRUE(Clipboard::GetText(out));
+    EXPECT_EQ(out, "before");
+    ASSERT_TRUE(Clipboard::SetText("abcdef", 2));
+    EXPECT_TRUE(Clipboard::GetText(out));
+    EXPECT_EQ(out, "abcdef");
+}
+
+TEST_F(PlatformClipboard, GetTextLeavesOutAloneWhenThereIsNoText) {
+    ASSERT_TRUE(Clipboard::SetText("", 0));
+    std::string out = "kept";
+    EXPECT_TRUE(Clipboard::GetText(out));
+    EXPECT_EQ(out, "kept");
+}
+
+}  // namespace
+}  // namespace tvk

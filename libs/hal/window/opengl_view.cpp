@@ -1,0 +1,262 @@
+#include "hal/window/opengl_view.h"
+
+#include <SDL.h>
+
+#include <cstring>
+
+#include "core/assert.h"
+#include "hal/input/input.h"
+#include "hal/input/key_codes.h"
+#include "hal/window/key_translation.h"
+#include "hal/window/window.h"
+#include "hal/window/window_thread.h"
+#include "image/rgba_image.h"
+#include "logger/logger.h"
+
+namespace tvk {
+
+namespace {
+
+// The two keys left of 1 (ANSI grave, ISO section) also open the console.
+bool IsConsoleKey(int code) { return code == 50 || code == 10; }
+
+// Appends the UTF-16 units of a UTF-8 text; malformed bytes are skipped.
+void Utf8ToUtf16(const char* text, std::vector<uint16_t>& out) {
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
+    while (*p != 0) {
+        uint32_t c = *p;
+        int extra = 0;
+        if (c < 0x80) {
+            extra = 0;
+        } else if ((c & 0xE0) == 0xC0) {
+            c &= 0x1F;
+            extra = 1;
+        } else if ((c & 0xF0) == 0xE0) {
+            c &= 0x0F;
+            extra = 2;
+        } else if ((c & 0xF8) == 0xF0) {
+            c &= 0x07;
+            extra = 3;
+        } else {
+            ++p;
+            continue;
+        }
+        ++p;
+        bool ok = true;
+        for (int i = 0; i < extra; ++i) {
+            if ((p[i] & 0xC0) != 0x80) {
+                ok = false;
+                break;
+            }
+            c = (c << 6) | (p[i] & 0x3F);
+        }
+        if (!ok) continue;
+        p += extra;
+        if (c >= 0x10000) {
+            c -= 0x10000;
+            out.push_back(uint16_t(0xD800 + (c >> 10)));
+            out.push_back(uint16_t(0xDC00 + (c & 0x3FF)));
+        } else {
+            out.push_back(uint16_t(c));
+        }
+    }
+}
+
+}  // namespace
+
+OpenGLView::OpenGLView(float x, float y, float, float, Window* window, input::Input* input)
+    : m_window(window), m_input(input) {
+    TVK_ASSERT_MSG(window != nullptr, "window");
+    window_thread::DispatchSync([this, x, y] {
+        m_frame.x = x;
+        m_frame.y = y;
+        OnSize();
+        OnMove();
+    });
+}
+
+OpenGLView::~OpenGLView() {
+    // Cursor work queued for the window thread refers to this view: the
+    // teardown is queued behind it.
+    if (window_thread::IsWindowThread()) window_thread::RunPendingTasks();
+    window_thread::DispatchSync([this] {
+        if (m_shownCursor != nullptr) {
+            SDL_SetCursor(SDL_GetDefaultCursor());
+            SDL_FreeCursor(m_shownCursor);
+            m_shownCursor = nullptr;
+        }
+    });
+    std::lock_guard<std::mutex> lock(m_cursorMutex);
+    ReleaseCursorImage();
+}
+
+SDL_Window* OpenGLView::GetNativeWindow() const { return m_window != nullptr ? m_window->GetNativeWindow() : nullptr; }
+
+void OpenGLView::OnSize() {
+    SDL_Window* native = GetNativeWindow();
+    int w = 0, h = 0, pw = 0, ph = 0;
+    if (native != nullptr) {
+        SDL_GetWindowSize(native, &w, &h);
+        SDL_GL_GetDrawableSize(native, &pw, &ph);
+    }
+    // The GL drawable follows the native window by itself: no context update
+    // is needed after a geometry change.
+    std::lock_guard<std::mutex> lock(m_sizeMutex);
+    m_frame.width = w;
+    m_frame.height = h;
+    m_backingRect = math::Rect<double>(m_frame.x, m_frame.y, pw, ph);
+}
+
+void OpenGLView::OnMove() {
+    if (m_window == nullptr) return;
+    const NativeScreen screen = m_window->GetCurrentScreen();
+    std::lock_guard<std::mutex> lock(m_nativeFullscreenMutex);
+    m_nativeFullscreenResolution = {int(screen.frame.width), int(screen.frame.height)};
+}
+
+void OpenGLView::GetBackingSize(unsigned& w, unsigned& h) {
+    std::lock_guard<std::mutex> lock(m_sizeMutex);
+    w = unsigned(m_backingRect.width);
+    h = unsigned(m_backingRect.height);
+}
+
+void OpenGLView::GetBackingSize(int& w, int& h) {
+    std::lock_guard<std::mutex> lock(m_sizeMutex);
+    w = int(m_backingRect.width);
+    h = int(m_backingRect.height);
+}
+
+math::Rect<double> OpenGLView::GetFrame() {
+    std::lock_guard<std::mutex> lock(m_sizeMutex);
+    return m_frame;
+}
+
+std::pair<int, int> OpenGLView::GetNativeFullscreenResolution() {
+    std::lock_guard<std::mutex> lock(m_nativeFullscreenMutex);
+    if (m_nativeFullscreenResolution.first != 0 || m_nativeFullscreenResolution.second != 0) {
+        return m_nativeFullscreenResolution;
+    }
+    return {0, 0};
+}
+
+bool OpenGLView::IsFullScreen() const { return m_window != nullptr && m_window->IsFullScreen(); }
+
+bool OpenGLView::SetFullScreen(bool on) {
+    if (m_window != nullptr) m_window->SetFullScreen(on);
+    return true;
+}
+
+void OpenGLView::HandleInput(float dt) {
+    if (m_input != nullptr) m_input->Update(dt);
+}
+
+// --- event translation (window thread) -----------------------------------------
+
+bool OpenGLView::HandleInputEvent(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            if (m_input == nullptr) return true;
+            // Native mouse positions already count from the view's top-left
+            // corner, in points.
+            const float x = float(event.button.x), y = float(event.button.y);
+            const bool down = event.type == SDL_MOUSEBUTTONDOWN;
+            if (event.button.button == SDL_BUTTON_LEFT) {
+                down ? m_input->OnLMouseDown(x, y) : m_input->OnLMouseUp(x, y);
+            } else if (event.button.button == SDL_BUTTON_RIGHT) {
+                down ? m_input->OnRMouseDown(x, y) : m_input->OnRMouseUp(x, y);
+            } else {
+                // Every button beyond the first two counts as the middle one.
+                down ? m_input->OnMMouseDown(x, y) : m_input->OnMMouseUp(x, y);
+            }
+            return true;
+        }
+        case SDL_MOUSEMOTION:
+            if (m_input != nullptr) m_input->OnMouseMove(float(event.motion.x), float(event.motion.y));
+            return true;
+        case SDL_MOUSEWHEEL: {
+            if (m_input == nullptr) return true;
+            // Deltas in lines; horizontal positive means leftwards here.
+            const float dy = event.wheel.preciseY;
+            const float dx = event.wheel.preciseX != 0.0f ? -event.wheel.preciseX : 0.0f;
+            float vertical = dy * 0.125f;
+            if (dy > 0.0f && dy < 8.0f) vertical = 1.0f;
+            if (dy < 0.0f && dy > -8.0f) vertical = -1.0f;
+            m_input->OnMouseWheel(dx * 0.125f, vertical);
+            return true;
+        }
+        case SDL_KEYDOWN:
+            FlagsChanged(event.key.keysym.mod);
+            if (window::ModifierKeyCode(event.key.keysym.scancode) < 0) HandleKeyDown(event);
+            return true;
+        case SDL_KEYUP:
+            FlagsChanged(event.key.keysym.mod);
+            if (window::ModifierKeyCode(event.key.keysym.scancode) < 0) HandleKeyUp(event);
+            return true;
+        case SDL_TEXTINPUT:
+            HandleText(event.text.text);
+            return true;
+        default:
+            return false;
+    }
+}
+
+void OpenGLView::HandleKeyDown(const SDL_Event& event) {
+    if (m_input == nullptr) return;
+    const int key = window::KeyCodeFromScancode(event.key.keysym.scancode);
+    if (key < 0) return;
+    if (IsConsoleKey(key)) m_input->OnKeyDown(input::KEY_CONSOLE);
+    const int code = key == input::KEY_NUMPAD_ENTER ? input::KEY_RETURN : key;
+    m_input->OnKeyDown(code);
+    if (code == input::KEY_BACKSPACE) {
+        m_input->OnKeyChar(8);
+        return;
+    }
+    // The printable text arrives as its own text event; the control
+    // characters a key's text carries are never sent that way.
+    int c = window::ControlCharacterOfKey(key);
+    if (c == 9 && m_shiftDown) c = 25;  // back tab
+    if (c != 0 && !m_commandDown) m_input->OnKeyChar(c);
+}
+
+void OpenGLView::HandleKeyUp(const SDL_Event& event) {
+    if (m_input == nullptr) return;
+    const int key = window::KeyCodeFromScancode(event.key.keysym.scancode);
+    if (key < 0) return;
+    if (IsConsoleKey(key)) m_input->OnKeyUp(input::KEY_CONSOLE);
+    // Released as the key it was pressed as, so it does not stay down.
+    m_input->OnKeyUp(key == input::KEY_NUMPAD_ENTER ? input::KEY_RETURN : key);
+}
+
+void OpenGLView::HandleText(const char* utf8) {
+    if (m_input == nullptr || m_commandDown) return;
+    std::vector<uint16_t> units;
+    Utf8ToUtf16(utf8, units);
+    for (uint16_t c : units) {
+        if (!window::IsFunctionKeyCharacter(c)) m_input->OnKeyChar(c);
+    }
+}
+
+void OpenGLView::FlagsChanged(unsigned modState) {
+    struct Modifier {
+        unsigned mask;
+        int code;
+        bool OpenGLView::*flag;
+    };
+    static constexpr Modifier MODIFIERS[] = {
+        {KMOD_CAPS, 57, &OpenGLView::m_capsDown},
+        {KMOD_SHIFT, input::KEY_SHIFT_LEFT, &OpenGLView::m_shiftDown},
+        {KMOD_CTRL, input::KEY_CONTROL_LEFT, &OpenGLView::m_controlDown},
+        {KMOD_ALT, input::KEY_ALT_LEFT, &OpenGLView::m_altDown},
+        {KMOD_GUI, input::NOWARN_KEY_WIN_LEFT, &OpenGLView::m_commandDown},
+    };
+    for (const Modifier& m : MODIFIERS) {
+        const bool down = (modState & m.mask) != 0;
+        if (down == this->*m.flag) continue;
+        this->*m.flag = down;
+        if (m_input == nullptr) continue;
+        down ? m_input->OnKeyDown(m.code) : m_input->OnKeyUp(m.code);
+    }
+}
+
+}  // namespace tvk

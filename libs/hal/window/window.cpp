@@ -1,0 +1,478 @@
+#include "hal/window/window.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/assert.h"
+#include "framework/base_app.h"
+#include "hal/input/input_state.h"
+#include "hal/thread/this_thread.h"
+#include "hal/window/opengl_view.h"
+#include "hal/window/window_thread.h"
+#include "logger/logger.h"
+
+namespace tvk {
+
+namespace {
+constexpr const char* DEFAULT_TITLE = "VyrApp";
+}
+
+Window::Window(BaseApp* app, SavePositionHook saveHook, const SystemInitParams&, const WindowInitParams& params)
+    : m_app(app), m_saveHook(std::move(saveHook)), m_params(params), m_alive(make_shared<Window*>(this)) {
+    m_width.store(float(params.width));
+    m_height.store(float(params.height));
+    if (!window_thread::IsInitialised()) {
+        // No window thread yet: the constructing thread takes the role.
+        window_thread::Init();
+    }
+    window_thread::DispatchSync([this] { Create(); });
+}
+
+Window::~Window() {
+    // Work queued for the window thread may still refer to this window: it
+    // runs before the teardown, which is queued behind it.
+    if (window_thread::IsWindowThread()) window_thread::RunPendingTasks();
+    window_thread::DispatchSync([this] { Destroy(); });
+    m_alive.reset();
+}
+
+void Window::Create() {
+    RefreshScreens();
+    math::Rect<double> content;
+    {
+        std::lock_guard<std::mutex> lock(m_geometryMutex);
+        content = window::InitialContentRect(m_params.savedPosition, m_params.width, m_params.height,
+                                             m_params.minClientWidth, m_params.minClientHeight, m_screens.data(),
+                                             m_screens.size(), m_borders);
+    }
+    const math::Rect<double> native = window::FromBottomLeft(content, m_firstDisplay);
+    const char* title = m_params.title.empty() ? DEFAULT_TITLE : m_params.title.c_str();
+    m_native = SDL_CreateWindow(title, int(native.x), int(native.y), std::max(1, int(native.width)),
+                                std::max(1, int(native.height)), SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE);
+    if (m_native == nullptr) {
+        LOG_ERROR("Failed to create the window: %s", SDL_GetError());
+        return;
+    }
+    m_nativeId = SDL_GetWindowID(m_native);
+    window_thread::RegisterWindow(m_nativeId, this);
+    if (m_params.minClientWidth != -1 && m_params.minClientHeight != -1) {
+        ApplyMinimumSize(m_params.minClientWidth, m_params.minClientHeight);
+    }
+    m_open.store(true);
+    ReadNativeGeometry();
+    SetFocusWindow();
+    m_created = true;
+    m_ownSizeHandler = [this](float w, float h) { return OwnSizeHandler(w, h); };
+    m_sizeChangedListeners.Register(&m_ownSizeHandler);
+}
+
+void Window::Destroy() {
+    if (m_native == nullptr) return;
+    window_thread::UnregisterWindow(m_nativeId);
+    SDL_DestroyWindow(m_native);
+    m_native = nullptr;
+    m_open.store(false);
+}
+
+void Window::RefreshScreens() {
+    const int count = SDL_GetNumVideoDisplays();
+    std::lock_guard<std::mutex> lock(m_geometryMutex);
+    m_screens.clear();
+    SDL_Rect first{0, 0, 0, 0};
+    if (count > 0) SDL_GetDisplayBounds(0, &first);
+    m_firstDisplay = math::Rect<double>(first.x, first.y, first.w, first.h);
+    for (int i = 0; i < count; ++i) {
+        SDL_Rect bounds;
+        if (SDL_GetDisplayBounds(i, &bounds) != 0) continue;
+        NativeScreen screen;
+        screen.index = i;
+        screen.frame = window::ToBottomLeft(math::Rect<double>(bounds.x, bounds.y, bounds.w, bounds.h), m_firstDisplay);
+        m_screens.push_back(screen);
+    }
+}
+
+void Window::ReadNativeGeometry() {
+    if (m_native == nullptr) return;
+    int x = 0, y = 0, w = 0, h = 0;
+    SDL_GetWindowPosition(m_native, &x, &y);
+    SDL_GetWindowSize(m_native, &w, &h);
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(m_native, &top, &left, &bottom, &right) != 0) top = left = bottom = right = 0;
+    const int display = SDL_GetWindowDisplayIndex(m_native);
+    const uint32_t flags = SDL_GetWindowFlags(m_native);
+    std::lock_guard<std::mutex> lock(m_geometryMutex);
+    m_borders = window::Borders{double(left), double(top), double(right), double(bottom)};
+    m_cachedContent = window::ToBottomLeft(math::Rect<double>(x, y, w, h), m_firstDisplay);
+    m_cachedFrame = window::FrameFromContent(m_cachedContent, m_borders);
+    m_screenOfWindow = display >= 0 ? display : 0;
+    m_maximised.store((flags & SDL_WINDOW_MAXIMIZED) != 0);
+}
+
+// --- size and position -------------------------------------------------------
+
+void Window::SetSize(float w, float h) {
+    m_width.store(w);
+    m_height.store(h);
+    m_params.width = static_cast<uint32_t>(std::lround(w));
+    m_params.height = static_cast<uint32_t>(std::lround(h));
+    m_sizeChangedListeners.CallListeners([w, h](SizeChangedHandler& fn) { return fn(w, h); });
+}
+
+void Window::SetMinClientSize(int w, int h) {
+    m_params.minClientWidth = w;
+    m_params.minClientHeight = h;
+    window_thread::DispatchAsync([this, w, h] { ApplyMinimumSize(w, h); });
+    const float width = m_width.load(), height = m_height.load();
+    if (float(w) > width || float(h) > height) SetSize(std::max(width, float(w)), std::max(height, float(h)));
+}
+
+void Window::ApplyMinimumSize(int32_t minWidth, int32_t minHeight) {
+    if (m_native == nullptr) return;
+    // The native minimum stands in for clamping each proposed size: -1 (or
+    // anything below one point) never raises.
+    double w = 1.0, h = 1.0;
+    window::ClampToMinimum(w, h, minWidth, minHeight);
+    SDL_SetWindowMinimumSize(m_native, std::max(1, int(w)), std::max(1, int(h)));
+}
+
+bool Window::OwnSizeHandler(float w, float h) {
+    if (m_liveResizing.load()) return true;
+    window_thread::DispatchAsync([this, w, h] {
+        if (m_native == nullptr) return;
+        const int tw = int(std::lround(w)), th = int(std::lround(h));
+        // A request overtaken by a newer native size is stale: applying it
+        // would fight the user's resize.
+        if (int(std::lround(m_width.load())) != tw || int(std::lround(m_height.load())) != th) return;
+        int cw = 0, ch = 0;
+        SDL_GetWindowSize(m_native, &cw, &ch);
+        if (cw != tw || ch != th) {
+            SDL_SetWindowSize(m_native, tw, th);
+            OnSize();
+        }
+    });
+    return true;
+}
+
+void Window::SetPosition(int x, int y) {
+    window_thread::DispatchAsync([this, x, y] {
+        if (m_native == nullptr) return;
+        math::Rect<double> frame, first;
+        window::Borders borders;
+        double screenHeight = 0.0;
+        {
+            std::lock_guard<std::mutex> lock(m_geometryMutex);
+            frame = m_cachedFrame;
+            first = m_firstDisplay;
+            borders = m_borders;
+            screenHeight = m_screens.empty() ? 0.0 : double(int(m_screens[0].frame.height));
+        }
+        // (x, y) is the frame's top-left corner counted from the top.
+        frame.x = x;
+        frame.y = screenHeight - y - frame.height;
+        const math::Rect<double> native = window::FromBottomLeft(window::ContentFromFrame(frame, borders), first);
+        SDL_SetWindowPosition(m_native, int(native.x), int(native.y));
+        // A move made here is told like one made by the user.
+        OnMove();
+    });
+}
+
+math::Rect<int> Window::GetWindowFrame() const {
+    std::lock_guard<std::mutex> lock(m_geometryMutex);
+    const double screenHeight = m_screens.empty() ? 0.0 : double(int(m_screens[0].frame.height));
+    const math::Rect<double>& f = m_cachedFrame;
+    return math::Rect<int>(int(f.x), int(screenHeight - (f.y + f.height)), int(f.width), int(f.height));
+}
+
+math::Point<int> Window::GetCentrePoint() const {
+    std::lock_guard<std::mutex> lock(m_geometryMutex);
+    const math::Rect<double>& c = m_cachedContent;
+    return math::Point<int>(int(c.x + c.width * 0.5), int(c.y + c.height * 0.5));
+}
+
+void Window::GetMonitors(fixed_vector<math::Rect<int>, 12>& monitors) const {
+    std::lock_guard<std::mutex> lock(m_geometryMutex);
+    if (m_screens.empty()) return;
+    const int y0 = int(m_screens[0].frame.y);
+    const size_t n = std::min<size_t>(m_screens.size(), 12);
+    for (size_t i = 0; i < n; ++i) {
+        const math::Rect<double>& f = m_screens[i].frame;
+        monitors.push_back(math::Rect<int>(int(f.x), y0 - int(f.y), int(f.width), int(f.height)));
+    }
+}
+
+void Window::GetMonitorResolution(unsigned& w, unsigned& h) const {
+    const NativeScreen screen = GetCurrentScreen();
+    w = unsigned(screen.frame.width);
+    h = unsigned(screen.frame.height);
+}
+
+NativeScreen Window::GetCurrentScreen() const {
+    std::lock_guard<std::mutex> lock(m_geometryMutex);
+    if (m_screens.empty()) return NativeScreen{};
+    int main = 0;
+    for (size_t i = 0; i < m_screens.size(); ++i) {
+        if (m_screens[i].index == m_screenOfWindow) main = int(i);
+    }
+    return m_screens[window::ScreenFromRect(m_screens.data(), m_screens.size(), m_cachedFrame, main)];
+}
+
+NativeScreen Window::GetMenuScreen() const {
+    {
+        std::lock_guard<std::mutex> lock(m_geometryMutex);
+        if (!m_screens.empty()) return m_screens[0];
+    }
+    return GetCurrentScreen();
+}
+
+math::Rect<int> Window::GetScrolledRect() const { return math::Rect<int>(0, 0, int(GetWidth()), int(GetHeight())); }
+
+math::Rect<unsigned> Window::GetSafeAreaInsets() const {
+    return m_safeAreaValid ? m_safeAreaInsets : GetSafeAreaInsetsImpl();
+}
+
+void Window::OnUpdateSafeArea() {
+    if (m_safeAreaCallback) m_safeAreaCallback();
+}
+
+// --- state -------------------------------------------------------------------
+
+bool Window::IsFixedModeEnabled() const {
+    if (IsFullScreen() || !m_view) return false;
+    return m_view->HasFixedModeSetting();
+}
+
+int Window::GetWindowMode() const {
+    if (m_view && m_view->HasFixedModeSetting()) return 1;
+    return IsFullScreen() ? 3 : 2;
+}
+
+bool Window::SetFullScreen(bool on) {
+    if (on) {
+        if (m_fullScreen.load()) return true;
+        m_fullScreen.store(true);
+        window_thread::DispatchAsync([this] { ApplyFullScreen(true); });
+    } else {
+        if (!m_fullScreen.load()) return true;
+        m_fullScreen.store(false);
+        window_thread::DispatchAsync([this] { ApplyFullScreen(false); });
+        if (m_menuEnabled) MenuSetup();
+    }
+    return true;
+}
+
+void Window::ApplyFullScreen(bool on) {
+    if (m_native == nullptr) return;
+    if (on) {
+        UpdateRestoreRect();
+        if (SDL_SetWindowFullscreen(m_native, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+            LOG_WARN("Failed to enter full screen: %s", SDL_GetError());
+            SetIsFullScreenFlag(false);
+        } else {
+            SetIsFullScreenFlag(true);
+            OnSize();
+        }
+    } else {
+        if (SDL_SetWindowFullscreen(m_native, 0) != 0) LOG_WARN("Failed to leave full screen: %s", SDL_GetError());
+        SetIsFullScreenFlag((SDL_GetWindowFlags(m_native) & SDL_WINDOW_FULLSCREEN) != 0);
+        RestoreWindow();
+    }
+    LoseInputFocus();
+}
+
+void Window::SetIsFullScreenFlag(bool fullScreen) { m_fullScreen.store(fullScreen); }
+
+void Window::UpdateRestoreRect() {
+    ReadNativeGeometry();
+    std::lock_guard<std::mutex> lock(m_geometryMutex);
+    m_restoreFrame = m_cachedFrame;
+}
+
+void Window::RestoreWindow() {
+    if (m_native == nullptr) return;
+    math::Rect<double> native;
+    {
+        std::lock_guard<std::mutex> lock(m_geometryMutex);
+        if (m_restoreFrame.width <= 0.0 || m_restoreFrame.height <= 0.0) return;
+        native = window::FromBottomLeft(window::ContentFromFrame(m_restoreFrame, m_borders), m_firstDisplay);
+    }
+    SDL_SetWindowSize(m_native, std::max(1, int(native.width)), std::max(1, int(native.height)));
+    SDL_SetWindowPosition(m_native, int(native.x), int(native.y));
+    OnSize();
+    OnMove();
+}
+
+void Window::SetTopmost(bool topmost) {
+    window_thread::DispatchAsync([this, topmost] {
+        if (m_native != nullptr) SDL_SetWindowAlwaysOnTop(m_native, topmost ? SDL_TRUE : SDL_FALSE);
+    });
+}
+
+void Window::SetResizable(bool resizable) {
+    m_resizable = resizable;
+    // The native window stays resizable whatever the flag says.
+    window_thread::DispatchAsync([this] {
+        if (m_native != nullptr) SDL_SetWindowResizable(m_native, SDL_TRUE);
+    });
+}
+
+void Window::SetWindowTitle(const char* title) {
+    const std::string text = title != nullptr ? title : "";
+    window_thread::DispatchSync([this, &text] {
+        if (m_native != nullptr) SDL_SetWindowTitle(m_native, text.c_str());
+    });
+}
+
+void Window::SetFocusWindow() {
+    window_thread::DispatchSync([this] {
+        if (m_native != nullptr) SDL_RaiseWindow(m_native);
+    });
+}
+
+void Window::SetForeground() {
+    window_thread::DispatchSync([this] {
+        if (m_native == nullptr) return;
+        SDL_ShowWindow(m_native);
+        SDL_RaiseWindow(m_native);
+    });
+}
+
+void Window::SetView(const shared_ptr<OpenGLView>& view) {
+    // The window thread reads the view when it routes events: change it there.
+    window_thread::DispatchSync([this, &view] {
+        m_view = view;
+        if (m_view) OnSize();
+    });
+}
+
+void Window::MenuSetup() { m_rootMenu.Setup(*this); }
+
+// --- per frame -----------------------------------------------------------------
+
+void Window::Update() {
+    // When the app thread owns the native window too, its events are
+    // fetched here, once per frame.
+    if (window_thread::IsWindowThread()) window_thread::PumpEvents();
+    if (!m_dirty.exchange(false)) return;
+    const float w = m_width.load(), h = m_height.load();
+    m_sizeChangedListeners.CallListeners([w, h](SizeChangedHandler& fn) { return fn(w, h); });
+    SaveWindowPosition();
+}
+
+void Window::SaveWindowPosition() {
+    TVK_ASSERT(this_thread::IsMainThread());
+    if (m_created && m_saveHook) m_saveHook(this);
+}
+
+void Window::GetWindowSavePositionData(Packet& packet) const {
+    math::Rect<double> content;
+    {
+        std::lock_guard<std::mutex> lock(m_geometryMutex);
+        content = m_cachedContent;
+    }
+    packet = Packet(16);
+    packet.p4(static_cast<int32_t>(content.x));
+    packet.p4(static_cast<int32_t>(content.y));
+    packet.p4(static_cast<int32_t>(content.width));
+    packet.p4(static_cast<int32_t>(content.height));
+}
+
+// --- notifications (window thread) -------------------------------------------
+
+void Window::OnSize() {
+    ReadNativeGeometry();
+    math::Rect<double> content;
+    {
+        std::lock_guard<std::mutex> lock(m_geometryMutex);
+        content = m_cachedContent;
+    }
+    m_clientWidth.store(int32_t(content.width));
+    m_clientHeight.store(int32_t(content.height));
+    m_width.store(float(m_clientWidth.load()));
+    m_height.store(float(m_clientHeight.load()));
+    m_dirty.store(true);
+    if (m_view) m_view->OnSize();
+}
+
+void Window::OnMove() {
+    m_dirty.store(true);
+    ReadNativeGeometry();
+    if (m_view) m_view->OnMove();
+}
+
+bool Window::AskWindowClosedListeners() {
+    const bool vetoed = m_windowClosedListeners.CallListeners([](WindowClosedHandler& fn) { return fn(); });
+    return !vetoed;
+}
+
+void Window::OnClose() {
+    // The app thread answers in its own time; the window thread never waits
+    // for it, since the app thread may itself be waiting for the window thread.
+    weak_ptr<Window*> alive = m_alive;
+    auto ask = [alive](BaseApp*) {
+        shared_ptr<Window*> window = alive.lock();
+        if (!window) return;
+        Window* self = *window;
+        if (!self->AskWindowClosedListeners()) return;
+        // Queued behind this, the teardown of the window cannot overtake it.
+        window_thread::DispatchAsync([self] {
+            if (self->m_native == nullptr) return;
+            SDL_HideWindow(self->m_native);
+            self->m_open.store(false);
+        });
+    };
+    if (m_app != nullptr) {
+        m_app->QueueMainThreadEvent(MainThreadEvent(ask));
+    } else {
+        ask(nullptr);
+    }
+}
+
+void Window::OnFocus(bool focused) {
+    if (m_view) m_view->SetFocused(focused);
+}
+
+void Window::LoseInputFocus() {
+    input::Input* input = m_app != nullptr ? m_app->GetInputHAL() : nullptr;
+    if (input != nullptr) input::InputState::OnKillFocus(input);
+}
+
+void Window::OnMenuItemSelected(unsigned commandId) {
+    if (const MenuItem* item = m_rootMenu.FindByCommandID(commandId)) item->Run();
+}
+
+void Window::HandleNativeEvent(const SDL_Event& event) {
+    if (event.type == SDL_DISPLAYEVENT) {
+        RefreshScreens();
+        return;
+    }
+    if (event.type != SDL_WINDOWEVENT) {
+        if (m_view) m_view->HandleInputEvent(event);
+        return;
+    }
+    switch (event.window.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_RESTORED:
+            OnSize();
+            break;
+        case SDL_WINDOWEVENT_MOVED:
+            OnMove();
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            OnFocus(true);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            OnFocus(false);
+            LoseInputFocus();
+            break;
+        case SDL_WINDOWEVENT_CLOSE:
+            OnClose();
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace tvk

@@ -1,0 +1,182 @@
+#include "hal/window/window_thread.h"
+
+#include <SDL.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+
+#include "hal/window/window.h"
+#include "logger/logger.h"
+
+namespace tvk::window_thread {
+
+namespace {
+
+struct State {
+    std::mutex mutex;
+    std::condition_variable done;
+    std::deque<Task> tasks;
+    std::atomic<bool> initialised{false};
+    std::atomic<std::thread::id> owner{};
+    uint32_t wakeEvent = static_cast<uint32_t>(-1);
+    std::unordered_map<uint32_t, Window*> windows;  // window thread only
+};
+
+State& GetState() {
+    static State state;
+    return state;
+}
+
+void Wake() {
+    State& s = GetState();
+    if (s.wakeEvent == static_cast<uint32_t>(-1)) return;
+    SDL_Event event;
+    SDL_zero(event);
+    event.type = s.wakeEvent;
+    SDL_PushEvent(&event);
+}
+
+uint32_t WindowIdOf(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_WINDOWEVENT: return e.window.windowID;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: return e.key.windowID;
+        case SDL_TEXTINPUT: return e.text.windowID;
+        case SDL_TEXTEDITING: return e.edit.windowID;
+        case SDL_MOUSEMOTION: return e.motion.windowID;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: return e.button.windowID;
+        case SDL_MOUSEWHEEL: return e.wheel.windowID;
+        default: return 0;
+    }
+}
+
+}  // namespace
+
+bool Init() {
+    State& s = GetState();
+    if (s.initialised.load()) {
+        if (!IsWindowThread()) LOG_WARN("The window thread is already running on another thread");
+        return IsWindowThread();
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        LOG_ERROR("Failed to start the video system: %s", SDL_GetError());
+        return false;
+    }
+    // Closing the last window is the application's decision (its closed
+    // listeners), not the video system's.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    s.wakeEvent = SDL_RegisterEvents(1);
+    s.owner.store(std::this_thread::get_id());
+    s.initialised.store(true);
+    return true;
+}
+
+void Shutdown() {
+    State& s = GetState();
+    if (!s.initialised.load()) return;
+    RunPendingTasks();
+    s.initialised.store(false);
+    s.owner.store(std::thread::id());
+    s.wakeEvent = static_cast<uint32_t>(-1);
+    s.windows.clear();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+bool IsInitialised() { return GetState().initialised.load(); }
+
+bool IsWindowThread() {
+    State& s = GetState();
+    return s.initialised.load() && s.owner.load() == std::this_thread::get_id();
+}
+
+void DispatchAsync(Task task) {
+    State& s = GetState();
+    if (!s.initialised.load()) {
+        task();
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        s.tasks.push_back(std::move(task));
+    }
+    Wake();
+}
+
+void DispatchSync(const Task& task) {
+    State& s = GetState();
+    if (!s.initialised.load() || IsWindowThread()) {
+        task();
+        return;
+    }
+    bool finished = false;
+    {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        s.tasks.push_back([&task, &finished, &s] {
+            task();
+            std::lock_guard<std::mutex> doneLock(s.mutex);
+            finished = true;
+            s.done.notify_all();
+        });
+    }
+    Wake();
+    std::unique_lock<std::mutex> lock(s.mutex);
+    s.done.wait(lock, [&finished] { return finished; });
+}
+
+void RunPendingTasks() {
+    State& s = GetState();
+    for (;;) {
+        Task task;
+        {
+            std::lock_guard<std::mutex> lock(s.mutex);
+            if (s.tasks.empty()) return;
+            task = std::move(s.tasks.front());
+            s.tasks.pop_front();
+        }
+        task();
+    }
+}
+
+void PumpEvents(int waitMs) {
+    RunPendingTasks();
+    SDL_Event event;
+    int got = waitMs > 0 ? SDL_WaitEventTimeout(&event, waitMs) : SDL_PollEvent(&event);
+    while (got != 0) {
+        RouteEvent(event);
+        RunPendingTasks();
+        got = SDL_PollEvent(&event);
+    }
+    RunPendingTasks();
+}
+
+void RegisterWindow(uint32_t nativeId, Window* window) { GetState().windows[nativeId] = window; }
+
+void UnregisterWindow(uint32_t nativeId) { GetState().windows.erase(nativeId); }
+
+bool RouteEvent(const SDL_Event& event) {
+    State& s = GetState();
+    if (event.type == s.wakeEvent) return false;
+    if (event.type == SDL_DISPLAYEVENT) {
+        for (auto& [id, window] : s.windows) window->HandleNativeEvent(event);
+        return !s.windows.empty();
+    }
+    const uint32_t id = WindowIdOf(event);
+    Window* target = nullptr;
+    if (id != 0) {
+        auto it = s.windows.find(id);
+        if (it != s.windows.end()) target = it->second;
+    } else if (s.windows.size() == 1 && event.type != SDL_WINDOWEVENT) {
+        // Input without a focus window goes to the only window there is.
+        target = s.windows.begin()->second;
+    }
+    if (target == nullptr) return false;
+    target->HandleNativeEvent(event);
+    return true;
+}
+
+}  // namespace tvk::window_thread
