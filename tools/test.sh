@@ -12,6 +12,7 @@ build=build
 sanitize=OFF
 if [ "${1:-}" = "--sanitize" ]; then
   build=build-sanitize; sanitize=ON; shift
+  export LSAN_OPTIONS="suppressions=$top/tools/lsan.supp"
 fi
 
 # A clone in another folder hits the cache that this folder's builds warmed.

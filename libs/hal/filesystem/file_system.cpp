@@ -11,8 +11,6 @@ using filesystem::QueueItem;
 std::list<weak_ptr<FileSystem>> FileSystem::m_FileSystemList;
 std::atomic<int64_t> FileSystem::m_cacheFolderUsage{0};
 std::atomic<int64_t> FileSystem::m_userFolderUsage{0};
-std::atomic<bool> FileSystem::m_resetPending{false};
-std::atomic<bool> FileSystem::m_runningReset{false};
 
 namespace {
 
@@ -133,12 +131,19 @@ void FileSystem::DeleteFile(const Filename& name, filesystem::DoneCallback onDon
 }
 
 void FileSystem::Reset(filesystem::ResetCallback onDone, filesystem::ErrorCallback onError) {
-    m_resetPending = true;
     QueueItem item;
     item.m_type = filesystem::RESET;
     item.m_onReset = std::move(onDone);
     item.m_onError = std::move(onError);
-    Enqueue(std::move(item));
+    {
+        // Flag and request together, so that the worker never sees the flag
+        // without the request it is waiting for.
+        std::lock_guard<std::mutex> lock(m_queueLock);
+        m_resetPending = true;
+        m_queue.emplace_back();
+        m_queue.back().swap(item);
+    }
+    m_queueCondition.notify_one();
 }
 
 void FileSystem::BeginTransaction() {

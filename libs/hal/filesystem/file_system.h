@@ -128,8 +128,12 @@ public:
     static std::list<weak_ptr<FileSystem>> m_FileSystemList;
     static std::atomic<int64_t> m_cacheFolderUsage;
     static std::atomic<int64_t> m_userFolderUsage;
-    static std::atomic<bool> m_resetPending;
-    static std::atomic<bool> m_runningReset;
+
+    // A reset of this file system has been asked for and not finished; its
+    // worker then drops what was queued before it. Other file systems are
+    // not affected.
+    bool IsResetPending() const { return m_resetPending.load(); }
+    bool IsRunningReset() const { return m_runningReset.load(); }
 
 protected:
     void Enqueue(filesystem::QueueItem&& item);
@@ -150,6 +154,11 @@ protected:
     std::list<filesystem::QueueItem> m_queue;
 
     std::atomic<bool> m_processingQueuedRequest{false};
+
+    // The reset protocol of this file system (set by Reset, cleared by the
+    // worker once the reset is done or nothing is left to drop).
+    std::atomic<bool> m_resetPending{false};
+    std::atomic<bool> m_runningReset{false};
 };
 
 }  // namespace tvk

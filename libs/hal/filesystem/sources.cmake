@@ -1,10 +1,16 @@
-# File systems with their request queue, and the plain directory functions.
-# new_file_system.cpp needs filesystem::CreateSQLiteFileSystem from the
-# SQLite-backed kind.
+# File systems with their request queue, the plain directory functions and
+# the SQLite-backed kind that NewFileSystem creates.
 list(APPEND HAL_SOURCES
   filesystem/file_system.cpp
   filesystem/directory_functions.cpp
-  filesystem/new_file_system.cpp)
+  filesystem/new_file_system.cpp
+  filesystem/sql_init.cpp
+  filesystem/file_system_sqlite.cpp)
+list(APPEND HAL_DEPS tvk::sqlite3 tvk_heap)
 list(APPEND HAL_TESTS
   tests/filesystem_queue_test.cpp
-  tests/filesystem_directory_test.cpp)
+  tests/filesystem_directory_test.cpp
+  tests/sqlfs_settings_style_test.cpp
+  tests/sqlfs_blob_style_test.cpp
+  tests/sqlfs_open_test.cpp
+  tests/sqlfs_lifecycle_test.cpp)

@@ -20,8 +20,12 @@ std::mutex g_sqlInitLock;
 bool g_sqlInitDone = false;
 std::atomic<bool> g_usesProgramHeap{false};
 
+// SQLite shares some blocks between the connections of the process (the
+// per-file lock records, deferred descriptors) and frees them on whichever
+// thread closes last, possibly after the thread that made them has ended:
+// they come from the process's thread-safe buckets, never a thread's own.
 void* SqlMalloc(int n) {
-    return BucketManager::Allocate(static_cast<size_t>(n), 0, SQLITE_BLOCK_ALIGNMENT);
+    return BucketManager::Allocate(static_cast<size_t>(n), BucketManager::SAFE, SQLITE_BLOCK_ALIGNMENT);
 }
 
 void SqlFree(void* p) { BucketManager::DeAllocate(p); }

@@ -1,7 +1,7 @@
 #pragma once
 // Process-wide SQLite set-up shared by every SQLite user of the program: its
-// memory goes to the calling thread's bucket heap and its log lines to the
-// logger. Also the classification of SQLite result codes.
+// memory goes to the program's thread-safe bucket heap and its log lines to
+// the logger. Also the classification of SQLite result codes.
 #include <cstdint>
 
 namespace tvk {

@@ -10,6 +10,54 @@
 
 namespace tvk::http {
 
+namespace {
+
+// Deepest run of open arrays and objects outside strings. Brackets inside
+// comments count too, which can only refuse a document, never let one by.
+int NestingDepth(const char* begin, const char* end) {
+    int depth = 0;
+    int deepest = 0;
+    bool inString = false;
+    for (const char* p = begin; p < end; ++p) {
+        const char c = *p;
+        if (inString) {
+            if (c == '\\') {
+                ++p;
+            } else if (c == '"') {
+                inString = false;
+            }
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > deepest) {
+                deepest = depth;
+            }
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return deepest;
+}
+
+}  // namespace
+
+bool ParseJSONText(const char* begin, const char* end, Json::Value& value, std::string& errors) {
+    value = Json::Value();
+    errors.clear();
+    if (NestingDepth(begin, end) > MAX_JSON_DEPTH) {
+        errors = "document nested deeper than " + std::to_string(MAX_JSON_DEPTH) + " levels";
+        return false;
+    }
+    Json::CharReaderBuilder builder;
+    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    Json::Value parsed;
+    if (!reader->parse(begin, end, &parsed, &errors)) {
+        return false;
+    }
+    value = std::move(parsed);
+    return true;
+}
+
 bool DecodeJSONResponseFromArray(Json::Value& value, const std::vector<uint8_t>& bytes) {
     std::u16string wide;
     stringtools::CP1252ToWide(reinterpret_cast<const char*>(bytes.data()), static_cast<int>(bytes.size()), wide);
@@ -24,16 +72,11 @@ bool DecodeJSONResponseFromArray(Json::Value& value, const std::vector<uint8_t>&
         utf8.append(encoded, static_cast<size_t>(end - encoded));
     }
 
-    Json::CharReaderBuilder builder;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     std::string errors;
-    Json::Value parsed;
-    if (!reader->parse(utf8.data(), utf8.data() + utf8.size(), &parsed, &errors)) {
+    if (!ParseJSONText(utf8.data(), utf8.data() + utf8.size(), value, errors)) {
         LOG_ERROR("Error - Could not parse provided input: %s", errors.c_str());
-        value = Json::Value();
         return false;
     }
-    value = std::move(parsed);
     return true;
 }
 

@@ -1,9 +1,12 @@
-# HTTP requests over libcurl and the helpers for web-service replies.
+# HTTP requests over libcurl, the helpers for web-service replies and the
+# promotional message fetched from a web endpoint.
 list(APPEND HAL_SOURCES
   http/http_request.cpp
   http/http_headers.cpp
-  http/json_response.cpp)
+  http/json_response.cpp
+  http/crm_data.cpp)
 list(APPEND HAL_TESTS
   tests/http_request_test.cpp
-  tests/http_json_test.cpp)
+  tests/http_json_test.cpp
+  tests/http_crm_data_test.cpp)
 list(APPEND HAL_DEPS tvk::curl tvk::jsoncpp)

@@ -61,7 +61,9 @@ namespace internal {
 // (host is the whole text). `port` is the port text converted, 0 when it is
 // not a number; fatal for texts of 512 characters or more with a colon.
 bool SplitHostPort(const char* address, std::string& host, std::string& portText, long& port);
-constexpr bool IsValidPort(long port) { return port >= 1 && port <= 65535; }
+constexpr bool IsValidPort(long port) {
+    return port >= 1 && port <= 65535;
+}
 }  // namespace internal
 
 }  // namespace tvk::sock

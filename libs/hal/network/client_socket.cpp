@@ -109,12 +109,11 @@ int ClientSocket::ConnectOne(int fd, const void* address, unsigned addressLength
     if (result == EINPROGRESS) {
         // poll rather than select: a descriptor above FD_SETSIZE must not
         // write past an fd_set.
-        const auto deadline = std::chrono::steady_clock::now() +
-                              std::chrono::seconds(m_connectTimeout.seconds) +
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(m_connectTimeout.seconds) +
                               std::chrono::microseconds(m_connectTimeout.microseconds);
         for (;;) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                deadline - std::chrono::steady_clock::now());
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
             pollfd entry = {fd, POLLOUT, 0};
             const int ready = poll(&entry, 1, left.count() > 0 ? static_cast<int>(left.count()) : 0);
             if (ready < 0 && errno == EINTR) {
@@ -236,6 +235,8 @@ bool ClientSocket::Shutdown(int how, Error* error) {
         StoreError(error, errno);
         return false;
     }
+    // The descriptor is forgotten here, so nothing else could ever close it.
+    close(m_socket);
     m_socket = -1;
     return true;
 }

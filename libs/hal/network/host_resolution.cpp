@@ -27,8 +27,9 @@ HostResolution::HostResolution(std::chrono::milliseconds idleRetireTime) : m_idl
 HostResolution::~HostResolution() = default;
 
 HostResolution::CacheEntry* HostResolution::Find(const char* host) {
-    auto it = std::lower_bound(m_cache.begin(), m_cache.end(), host,
-                               [](const CacheEntry& entry, const char* key) { return std::strcmp(entry.first.c_str(), key) < 0; });
+    auto it = std::lower_bound(m_cache.begin(), m_cache.end(), host, [](const CacheEntry& entry, const char* key) {
+        return std::strcmp(entry.first.c_str(), key) < 0;
+    });
     if (it == m_cache.end() || std::strcmp(it->first.c_str(), host) != 0) {
         return nullptr;
     }
@@ -36,8 +37,9 @@ HostResolution::CacheEntry* HostResolution::Find(const char* host) {
 }
 
 HostResolution::CacheEntry& HostResolution::Insert(const char* host) {
-    auto it = std::lower_bound(m_cache.begin(), m_cache.end(), host,
-                               [](const CacheEntry& entry, const char* key) { return std::strcmp(entry.first.c_str(), key) < 0; });
+    auto it = std::lower_bound(m_cache.begin(), m_cache.end(), host, [](const CacheEntry& entry, const char* key) {
+        return std::strcmp(entry.first.c_str(), key) < 0;
+    });
     return *m_cache.insert(it, CacheEntry(HostName(host), Result()));
 }
 

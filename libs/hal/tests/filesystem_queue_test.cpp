@@ -227,17 +227,18 @@ TEST_F(FileSystemQueue, EveryWriteFormDeliversTheSameBytes) {
 }
 
 TEST_F(FileSystemQueue, ResetAndTransactionMarkers) {
-    FileSystem::m_resetPending = false;
+    EXPECT_FALSE(m_fs->IsResetPending());
     bool resetDone = false;
     m_fs->BeginTransaction();
     m_fs->WriteFile("k", Bytes("v"), false);
     m_fs->EndTransaction();
     m_fs->Reset([&] { resetDone = true; });
-    EXPECT_TRUE(FileSystem::m_resetPending.load());
+    EXPECT_TRUE(m_fs->IsResetPending());
     EXPECT_EQ(m_fs->QueuedNames(), (std::vector<std::string>{"5:", "1:k", "6:", "3:"}));
     m_fs->ProcessAllQueuedRequests();
     EXPECT_EQ(m_fs->m_log, (std::vector<std::string>{"begin", "1:k", "end", "3:"}));
     EXPECT_TRUE(m_fs->m_files.empty());
+    EXPECT_FALSE(m_fs->IsResetPending());
     FileSystem::Service();
     EXPECT_TRUE(resetDone);
 }

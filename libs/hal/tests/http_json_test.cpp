@@ -34,5 +34,23 @@ TEST(DecodeJSONResponse, MalformedInputIsLoggedAndLeavesNull) {
     }
 }
 
+TEST(DecodeJSONResponse, DocumentsNestedTooDeepAreRefusedNotParsed) {
+    // The parser itself would abort the process on these.
+    for (const std::string& text : {std::string(5000, '['), std::string(MAX_JSON_DEPTH + 1, '{')}) {
+        test::LogCapture log;
+        Json::Value value(42);
+        EXPECT_FALSE(DecodeJSONResponseFromArray(value, Bytes(text)));
+        EXPECT_TRUE(value.isNull());
+        EXPECT_TRUE(log.Contains("nested deeper than"));
+    }
+    // Brackets inside strings do not count; the deepest allowed document parses.
+    Json::Value value;
+    const std::string brackets = "[\"" + std::string(1000, '[') + "\\\"{\"]";
+    ASSERT_TRUE(DecodeJSONResponseFromArray(value, Bytes(brackets)));
+    EXPECT_EQ(value[0].asString(), std::string(1000, '[') + "\"{");
+    const std::string deepest = std::string(MAX_JSON_DEPTH, '[') + std::string(MAX_JSON_DEPTH, ']');
+    EXPECT_TRUE(DecodeJSONResponseFromArray(value, Bytes(deepest)));
+}
+
 }  // namespace
 }  // namespace tvk::http

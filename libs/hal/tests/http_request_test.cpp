@@ -1,167 +1,25 @@
-#include <gtest/gtest.h>
+#include "hal/http/http_request.h"
 
+#include <gtest/gtest.h>
 #include <netinet/in.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include "assert_capture.h"
 #include "hal/http/http_headers.h"
-#include "hal/http/http_request.h"
-#include "hal/thread/thread.h"
+#include "http_test_server.h"
 #include "log_capture.h"
 
 namespace tvk::http {
 namespace {
 
-// A small HTTP/1.1 server on 127.0.0.1 in this process, one connection at a
-// time on its own thread. Routes by path; "/silent" accepts and never answers.
-class LoopbackHttpServer {
-public:
-    struct Request {
-        std::string method;
-        std::string target;
-        std::vector<std::string> headers;
-        std::string body;
-    };
-
-    LoopbackHttpServer() {
-        m_listen = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address = {};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(m_listen, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-        listen(m_listen, 16);
-        socklen_t length = sizeof(address);
-        getsockname(m_listen, reinterpret_cast<sockaddr*>(&address), &length);
-        m_port = ntohs(address.sin_port);
-        m_thread = Thread("TestHttpServer", [this] { Serve(); });
-    }
-    ~LoopbackHttpServer() {
-        m_stop = true;
-        m_thread.Join();
-        close(m_listen);
-        for (int fd : m_silent) {
-            close(fd);
-        }
-    }
-
-    std::string Url(const std::string& target) const {
-        return "http://127.0.0.1:" + std::to_string(m_port) + target;
-    }
-    std::vector<Request> Requests() {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_requests;
-    }
-
-private:
-    void Serve() {
-        while (!m_stop) {
-            pollfd entry = {m_listen, POLLIN, 0};
-            if (poll(&entry, 1, 20) <= 0) {
-                continue;
-            }
-            const int fd = accept(m_listen, nullptr, nullptr);
-            if (fd < 0) {
-                continue;
-            }
-            Request request;
-            if (!ReadRequest(fd, request)) {
-                close(fd);
-                continue;
-            }
-            {
-                std::lock_guard<std::mutex> lock(m_mutex);
-                m_requests.push_back(request);
-            }
-            const std::string path = request.target.substr(0, request.target.find('?'));
-            if (path == "/silent") {
-                m_silent.push_back(fd);  // held open, never answered
-                continue;
-            }
-            const std::string reply = Reply(path, request);
-            send(fd, reply.data(), reply.size(), MSG_NOSIGNAL);
-            shutdown(fd, SHUT_WR);
-            close(fd);
-        }
-    }
-
-    static std::string Reply(const std::string& path, const Request& request) {
-        if (path == "/ok") {
-            return "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: 5\r\nConnection: close\r\n\r\nhello";
-        }
-        if (path == "/empty") {
-            return "HTTP/1.1 204 No Content\r\nConnection: close\r\n\r\n";
-        }
-        if (path == "/moved") {
-            return "HTTP/1.1 302 Found\r\nLocation: /ok\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
-        }
-        if (path == "/echo") {
-            return "HTTP/1.1 200 OK\r\nContent-Type: application/x-echo\r\nContent-Length: " +
-                   std::to_string(request.body.size()) + "\r\nConnection: close\r\n\r\n" + request.body;
-        }
-        return "HTTP/1.1 404 Not Found\r\nContent-Type: text/plain\r\nContent-Length: 8\r\nConnection: close\r\n\r\n"
-               "not here";
-    }
-
-    static bool ReadRequest(int fd, Request& request) {
-        std::string data;
-        char buffer[4096];
-        size_t headerEnd = std::string::npos;
-        while ((headerEnd = data.find("\r\n\r\n")) == std::string::npos) {
-            const ssize_t n = recv(fd, buffer, sizeof(buffer), 0);
-            if (n <= 0) {
-                return false;
-            }
-            data.append(buffer, static_cast<size_t>(n));
-        }
-        size_t lineStart = 0;
-        size_t contentLength = 0;
-        bool firstLine = true;
-        while (lineStart < headerEnd) {
-            const size_t lineEnd = data.find("\r\n", lineStart);
-            const std::string line = data.substr(lineStart, lineEnd - lineStart);
-            lineStart = lineEnd + 2;
-            if (firstLine) {
-                const size_t space = line.find(' ');
-                request.method = line.substr(0, space);
-                request.target = line.substr(space + 1, line.find(' ', space + 1) - space - 1);
-                firstLine = false;
-                continue;
-            }
-            request.headers.push_back(line);
-            if (strncasecmp(line.c_str(), "Content-Length:", 15) == 0) {
-                contentLength = std::strtoul(line.c_str() + 15, nullptr, 10);
-            }
-        }
-        request.body = data.substr(headerEnd + 4);
-        while (request.body.size() < contentLength) {
-            const ssize_t n = recv(fd, buffer, sizeof(buffer), 0);
-            if (n <= 0) {
-                return false;
-            }
-            request.body.append(buffer, static_cast<size_t>(n));
-        }
-        return true;
-    }
-
-    int m_listen = -1;
-    uint16_t m_port = 0;
-    std::atomic<bool> m_stop{false};
-    std::mutex m_mutex;
-    std::vector<Request> m_requests;
-    std::vector<int> m_silent;
-    Thread m_thread;
-};
+using test::LoopbackHttpServer;
 
 std::string Text(const std::vector<uint8_t>& bytes) {
     return std::string(bytes.begin(), bytes.end());
@@ -242,6 +100,21 @@ TEST(HTTPRequest, RedirectIsFollowedByDefault) {
     EXPECT_TRUE(request.GetRedirectLocation().empty());
 }
 
+TEST(HTTPRequest, AsynchronousTransfersRunOnTheSharedPoolAndSynchronousOnesOnTheCaller) {
+    LoopbackHttpServer server;
+    test::LogCapture log;
+    HTTPRequest async;
+    async.Get(server.Url("/missing"));
+    ASSERT_TRUE(WaitComplete(async));
+    // Log lines name the thread that wrote them.
+    EXPECT_EQ(log.Count("][TPSingleton-"), 1u);
+    log.Clear();
+    HTTPRequest sync;
+    sync.GetSync(server.Url("/missing"));
+    EXPECT_FALSE(log.Contains("][TPSingleton-"));
+    EXPECT_TRUE(log.Contains("HTTP request error, http error code: 404"));
+}
+
 TEST(HTTPRequest, FooterIsAppendedOnlyWhenAContentTypeIsNamed) {
     LoopbackHttpServer server;
     HTTPRequest ok(1);
@@ -296,7 +169,10 @@ TEST(HTTPRequest, HeaderHelpersSendTheirLinesInOrder) {
          {"Authorization: Bearer abc", "Content-Type: application/x-www-form-urlencoded", "Accept: application/json"}},
         {[](HTTPRequest& r) { ConfigureBasicJsonHeader(r, "Bearer xyz"); },
          {"Authorization: Bearer xyz", "Content-Type: application/json", "Accept: application/json"}},
-        {[](HTTPRequest& r) { r.AddHTTPHeader("X-One", "1"); r.AddHTTPHeader("X-Two", "2"); },
+        {[](HTTPRequest& r) {
+             r.AddHTTPHeader("X-One", "1");
+             r.AddHTTPHeader("X-Two", "2");
+         },
          {"X-One: 1", "X-Two: 2"}},
     };
     size_t seen = 0;

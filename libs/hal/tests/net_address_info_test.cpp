@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <netdb.h>
 #include <netinet/in.h>
 #include <sys/socket.h>

@@ -1,6 +1,5 @@
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -300,6 +299,25 @@ TEST(ClientSocket, ShutdownForgetsTheDescriptor) {
     char byte;
     EXPECT_EQ(recv(remote, &byte, 1, 0), 0);  // the peer sees the end of the stream
     EXPECT_FALSE(socket.Shutdown(SHUT_RDWR, &error));
+}
+
+// A shut-down socket is forgotten, so it must not stay open behind the caller's back.
+TEST(ClientSocket, ShutdownDoesNotLeakTheDescriptor) {
+    Listener peer;
+    auto openDescriptors = [] {
+        int n = 0;
+        for (int fd = 0; fd < 1024; ++fd) n += fcntl(fd, F_GETFD) != -1;
+        return n;
+    };
+    const int before = openDescriptors();
+    for (int i = 0; i < 5; ++i) {
+        ClientSocket socket;
+        Error error;
+        ASSERT_TRUE(socket.Connect(peer.Address().c_str(), &error));
+        close(peer.Accept());
+        EXPECT_TRUE(socket.Shutdown(SHUT_RDWR, &error));
+    }
+    EXPECT_EQ(openDescriptors(), before);
 }
 
 TEST(ClientSocket, ReceiveTimeOutEndsABlockedRead) {

@@ -1,6 +1,5 @@
-#include <gtest/gtest.h>
-
 #include <arpa/inet.h>
+#include <gtest/gtest.h>
 #include <netdb.h>
 
 #include <cstring>
@@ -31,8 +30,12 @@ TEST(IPAddress, TextFormRoundTripsThroughTheResolver) {
         bool v6;
     };
     const Case cases[] = {
-        {"127.0.0.1", false}, {"10.1.2.3", false}, {"255.255.255.255", false},
-        {"::1", true},        {"2001:db8::ff00:42:8329", true}, {"fe80::1:2", true},
+        {"127.0.0.1", false},
+        {"10.1.2.3", false},
+        {"255.255.255.255", false},
+        {"::1", true},
+        {"2001:db8::ff00:42:8329", true},
+        {"fe80::1:2", true},
     };
     for (const Case& c : cases) {
         const IPAddress ip = FromText(c.text);

@@ -83,6 +83,7 @@ bool ImmediateRenderContext::Create(const RenderContextDesc& desc) {
     std::lock_guard<ImmediateRenderContext> lock(*this);
     Init();
     if (!m_Desc.m_SecondaryContext) {
+        InitBackBuffer();
         ClearState(true);
         ClearSwapChain();
         SetVSyncMode(desc.m_VSyncMode);
@@ -147,7 +148,24 @@ void ImmediateRenderContext::Destroy() {
     ReleaseNativeResources();
 }
 
+void ImmediateRenderContext::InitBackBuffer() {
+    TVK_ASSERT(!m_Desc.m_SecondaryContext);
+    TVK_ASSERT(m_Desc.m_ColourBufferBits);
+    if (m_backBuffer) {
+        TVK_ASSERT(m_backBuffer->IsCreated());
+        return;
+    }
+    TVK_ASSERT(m_Desc.m_DepthBufferBits || !m_Desc.m_StencilBufferBits);
+    m_backBuffer = std::make_unique<RenderTargets>();
+    m_backBuffer->CreateNativeBackBuffer("BackBuffer", m_Desc.m_DepthBufferBits != 0,
+                                         m_Desc.m_StencilBufferBits != 0);
+    m_backBuffer->SetNativeBackBufferSize(m_backBufferWidth, m_backBufferHeight);
+}
+
 void ImmediateRenderContext::ReleaseNativeResources() {
+    m_pBoundRenderTargets = nullptr;
+    m_boundFBO = 0;
+    m_backBuffer.reset();
     if (m_glContext != nullptr) {
         // Deleting a context current on this thread also releases it.
         SDL_GL_DeleteContext(m_glContext);
@@ -303,7 +321,27 @@ void ImmediateRenderContext::UpdateBackBuffer(unsigned width, unsigned height) {
     if (m_Desc.m_ColourBufferBits != 0) {
         m_backBufferWidth = width;
         m_backBufferHeight = height;
+        if (m_backBuffer) {
+            m_backBuffer->SetNativeBackBufferSize(width, height);
+        }
     }
+}
+
+void ImmediateRenderContext::SetRenderTargets(const RenderTargets* pRenderTargets) {
+    TVK_ASSERT(IsContextThread());
+    TVK_ASSERT((!m_pBoundRenderTargets && !m_boundFBO) || m_pBoundRenderTargets->GetNativeFBOId() == m_boundFBO);
+    TVK_ASSERT(pRenderTargets);
+    if (pRenderTargets == nullptr) {
+        return;
+    }
+    // With nothing bound yet even framebuffer 0 is bound for real.
+    if (m_pBoundRenderTargets == nullptr || pRenderTargets->GetNativeFBOId() != m_boundFBO) {
+        glBindFramebuffer(GL_FRAMEBUFFER, pRenderTargets->GetNativeFBOId());
+        TVK_CHECK_GL_ERROR("glBindFramebuffer");
+        m_pBoundRenderTargets = pRenderTargets;
+        m_boundFBO = pRenderTargets->GetNativeFBOId();
+    }
+    TVK_ASSERT(pRenderTargets == m_pBoundRenderTargets);
 }
 
 void ImmediateRenderContext::SetVSyncMode(VSyncMode mode) {
@@ -359,6 +397,8 @@ void ImmediateRenderContext::FinishRendering() {
 void ImmediateRenderContext::BindBackBuffer() {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     TVK_CHECK_GL_ERROR("glBindFramebuffer");
+    m_pBoundRenderTargets = m_backBuffer.get();
+    m_boundFBO = 0;
 }
 
 }  // namespace tvk::render

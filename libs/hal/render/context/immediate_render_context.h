@@ -4,13 +4,15 @@
 // operation. Not thread-safe: every operation that touches OpenGL belongs to
 // the thread that created it (the context thread) and asserts so.
 //
-// The back buffer is the window's own framebuffer; its size is what
-// UpdateBackBuffer last recorded.
+// The back buffer is the render-target set over the window's own
+// framebuffer; its size is what UpdateBackBuffer last recorded.
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 
 #include "hal/render/context/render_context_desc.h"
+#include "hal/render/targets/render_targets.h"
 #include "hal/render/utils/format.h"
 #include "math/vector/vector4.h"
 #include "tvl/shared_ptr.h"
@@ -67,6 +69,15 @@ public:
     unsigned GetBackBufferHeight() const { return m_backBufferHeight; }
     // Records the window framebuffer's new size.
     void UpdateBackBuffer(unsigned width, unsigned height);
+    // The set standing for the window's framebuffer; null on a secondary
+    // context and once the native resources are released.
+    RenderTargets* GetBackBuffer() const { return m_backBuffer.get(); }
+
+    // Binds the set's framebuffer unless it is bound already. Two sets
+    // sharing one framebuffer may not stand in for each other.
+    void SetRenderTargets(const RenderTargets* pRenderTargets);
+    // The set last bound through this context (null before the first).
+    const RenderTargets* GetBoundRenderTargets() const { return m_pBoundRenderTargets; }
 
     // Nothing without device control of the swap interval.
     void SetVSyncMode(VSyncMode mode);
@@ -92,6 +103,7 @@ private:
     void BackendInit(const RenderContextDesc& desc);
     void Init();
     void ReleaseNativeResources();
+    void InitBackBuffer();
     // Binds the window's framebuffer for drawing and reading.
     void BindBackBuffer();
 
@@ -105,6 +117,10 @@ private:
     int32_t m_GLCoreProfileVerMinor = 0;
     unsigned m_backBufferWidth = 0;
     unsigned m_backBufferHeight = 0;
+    std::unique_ptr<RenderTargets> m_backBuffer;
+    // What is bound, as far as this context knows: the set and its framebuffer.
+    const RenderTargets* m_pBoundRenderTargets = nullptr;
+    uint32_t m_boundFBO = 0;
     VSyncMode m_vsyncMode = VSYNC_MODE_OFF;
     SDL_Window* m_window = nullptr;
     SDL_GLContext m_glContext = nullptr;

@@ -173,8 +173,21 @@ RenderContextReadyState RenderContext::UpdateBackBufferSize(bool force) {
     if (width != 0 && height != 0) {
         RenderDevice::Instance().OnWindowResize(math::Rect<unsigned int>(0, 0, width, height));
     }
-    // The window's framebuffer is the only target and stays bound.
+    if (const RenderTargets* backBuffer = GetBackBuffer()) {
+        SetRenderTargets(backBuffer);
+    }
     return GetReadyState();
+}
+
+void RenderContext::SetRenderTargets(const RenderTargets* pRenderTargets) {
+    TVK_ASSERT(pRenderTargets);
+    if (pRenderTargets == nullptr) {
+        return;
+    }
+    if (this_thread::IsMainThread()) {
+        m_currentState.m_pRenderTargets = pRenderTargets;
+    }
+    m_immediateContext.SetRenderTargets(pRenderTargets);
 }
 
 void RenderContext::ClearRenderTargets(const math::Vector4* colours, size_t count) {
@@ -187,8 +200,9 @@ void RenderContext::ReadColourTargetData(const RenderTargets* pSrcRenderTarget, 
                                          unsigned height) {
     TVK_ASSERT(!ShouldDefer());
     // Render-target sets other than the back buffer do not exist on this device.
-    TVK_ASSERT_MSG(pSrcRenderTarget == nullptr, "Only the back buffer can be read back");
-    if (ShouldDefer() || pSrcRenderTarget != nullptr) {
+    const bool backBuffer = pSrcRenderTarget == nullptr || pSrcRenderTarget == GetBackBuffer();
+    TVK_ASSERT_MSG(backBuffer, "Only the back buffer can be read back");
+    if (ShouldDefer() || !backBuffer) {
         return;
     }
     m_immediateContext.ReadColourTargetData(out, format, 0, 0, x, y, width, height);

@@ -64,6 +64,13 @@ public:
     int GetGLCoreProfileVerMajor() const { return m_immediateContext.GetGLCoreProfileVerMajor(); }
     unsigned GetBackBufferWidth() const { return m_immediateContext.GetBackBufferWidth(); }
     unsigned GetBackBufferHeight() const { return m_immediateContext.GetBackBufferHeight(); }
+    // The set standing for the window's framebuffer (null when none).
+    RenderTargets* GetBackBuffer() const { return m_immediateContext.GetBackBuffer(); }
+
+    // Main or context thread; `pRenderTargets` must not be null. The set
+    // given on the main thread is what GetCurrentRenderTargets answers.
+    void SetRenderTargets(const RenderTargets* pRenderTargets);
+    const RenderTargets* GetCurrentRenderTargets() const { return m_currentState.m_pRenderTargets; }
 
     // Context thread only; nested locks are counted.
     bool LockContext();
@@ -90,7 +97,8 @@ public:
     // Clears every colour target of the current set to the first colour
     // (count at most MAX_RENDER_TARGET_TEXTURES).
     void ClearRenderTargets(const math::Vector4* colours, size_t count);
-    // Reads pixels of a set's colour target; null reads the back buffer.
+    // Reads pixels of a set's colour target; null (or the back buffer set)
+    // reads the back buffer.
     // Rows come bottom row first. Never recorded: the caller must be on the
     // context thread. The two unnamed values are unused.
     void ReadColourTargetData(const RenderTargets* pSrcRenderTarget, void* out, Format format, unsigned,
@@ -110,6 +118,7 @@ private:
     // What the issuing side knows of the bound state.
     struct TrackedState {
         bool m_InsideBeginEnd = false;
+        const RenderTargets* m_pRenderTargets = nullptr;
     };
 
     ImmediateRenderContext m_immediateContext;

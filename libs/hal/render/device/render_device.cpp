@@ -95,6 +95,26 @@ bool RenderDevice::CreateRenderContexts(const RenderContextDesc& desc) {
     return true;
 }
 
+bool RenderDevice::PushMemoryZone(const char* name) {
+    std::lock_guard<std::mutex> lock(m_memoryTrackingMutex);
+    return m_memoryZoneMonitor.PushZone(name);
+}
+
+void RenderDevice::PopMemoryZone() {
+    std::lock_guard<std::mutex> lock(m_memoryTrackingMutex);
+    m_memoryZoneMonitor.PopZone();
+}
+
+GPUMemoryAllocatorZone* RenderDevice::GetCurrentMemoryZone() {
+    std::lock_guard<std::mutex> lock(m_memoryTrackingMutex);
+    return m_memoryZoneMonitor.GetCurrentZone();
+}
+
+GPUMemoryAllocatorZone* RenderDevice::GetRootMemoryZone() {
+    std::lock_guard<std::mutex> lock(m_memoryTrackingMutex);
+    return m_memoryZoneMonitor.GetRootZone();
+}
+
 void RenderDevice::RunOnRenderThread(const DeferredRenderFunction& command) {
     TVK_ASSERT(m_primaryRenderContext);
     if (m_primaryRenderContext) {

@@ -14,6 +14,7 @@
 
 #include "hal/render/context/render_context.h"
 #include "hal/render/context/render_context_desc.h"
+#include "hal/render/debug/gpu_memory_zone.h"
 #include "hal/render/device/gpu_vendor.h"
 #include "hal/render/device/memory_profile.h"
 #include "hal/render/device/render_device_caps.h"
@@ -96,6 +97,13 @@ public:
     // `out` alone. Types 1 to 5 need the context current.
     const char* GetDeviceInfo(std::string& out, RenderDeviceInfoType type) const;
 
+    // GPU-memory zones of the calling thread (see ScopedGPUMemoryZone).
+    // PushMemoryZone is false when the name is open on this thread already.
+    bool PushMemoryZone(const char* name);
+    void PopMemoryZone();
+    GPUMemoryAllocatorZone* GetCurrentMemoryZone();
+    GPUMemoryAllocatorZone* GetRootMemoryZone();
+
     const RenderDeviceCaps& GetDeviceCaps() const { return m_DeviceCaps; }
     const MemoryProfileInfo<CpuMemoryProfile>& GetCpuMemoryProfile() const { return m_cpuMemoryProfile; }
     const MemoryProfileInfo<GpuMemoryProfile>& GetGpuMemoryProfile() const { return m_gpuMemoryProfile; }
@@ -128,6 +136,10 @@ private:
 
     bool m_deviceResetInProgress = false;
     std::atomic<bool> m_finishingRendering{false};
+
+    // Innermost lock of the device: nothing else is taken while it is held.
+    std::mutex m_memoryTrackingMutex;
+    GPUMemoryAllocatorZoneMonitor m_memoryZoneMonitor;
 };
 
 }  // namespace tvk::render

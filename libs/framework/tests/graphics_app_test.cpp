@@ -1,0 +1,463 @@
+// The graphics frame on a real window under the x11 video driver (Xvfb in
+// the test runs): start-up and shut-down, ticks per pass, caps, global keys,
+// draw events, closing, screenshots of the drawn frame, and the start-up
+// options (which need no display).
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <png.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "framework/graphicsapp/graphics_app.h"
+#include "graphics/graphicutils/primitive_shader_family.h"
+#include "graphics/graphicutils/screengrabber.h"
+#include "hal/input/input.h"
+#include "hal/input/input_state.h"
+#include "hal/input/key_codes.h"
+#include "hal/render/context/render_context.h"
+#include "hal/render/device/render_device.h"
+#include "hal/thread/this_thread.h"
+#include "hal/time/system_timer.h"
+#include "hal/window/opengl_view.h"
+#include "hal/window/window.h"
+#include "hal/window/window_thread.h"
+#include "log_capture.h"
+#include "math/vector/vector4.h"
+
+namespace tvk {
+namespace {
+
+namespace fs = std::filesystem;
+
+class TestApp : public GraphicsApp {
+public:
+    input::Input* GetInputHAL() override { return &input; }
+    bool OnMainInit(const SystemInitParams&) override {
+        ++initCalls;
+        contextLockedDuringInit = GetDefaultRenderContext() != nullptr && GetDefaultRenderContext()->IsLocked();
+        return initResult;
+    }
+    void OnFirstUpdate() override { ++firstUpdates; }
+    void MainLogic(bool lastTickOfFrame) override {
+        ticks.push_back(lastTickOfFrame);
+        insideLogicSeen = insideLogicSeen && IsInsideMainLogic();
+    }
+    void MainDraw(float) override {
+        ++draws;
+        const math::Vector4 colour(clear[0], clear[1], clear[2], 1.0f);
+        GetDefaultRenderContext()->ClearRenderTargets(&colour, 1);
+    }
+
+    input::Input input;
+    bool initResult = true;
+    bool contextLockedDuringInit = false;
+    bool insideLogicSeen = true;
+    int initCalls = 0;
+    int firstUpdates = 0;
+    int draws = 0;
+    std::vector<bool> ticks;
+    float clear[3] = {0.2f, 0.4f, 0.6f};
+};
+
+uint64_t g_nowNS = 0;
+uint64_t FakeNow() { return g_nowNS; }
+constexpr uint64_t MS = 1000000ull;
+
+class GraphicsAppTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "x11", 0);
+        this_thread::SetMainThread(true);
+        if (!window_thread::IsInitialised() && !window_thread::Init()) {
+            GTEST_SKIP() << "no display for the graphics frame tests: " << SDL_GetError();
+        }
+        input::InputState::OnKillFocus(nullptr);
+        m_app = std::make_unique<TestApp>();
+        BaseApp::SetAppInstance(m_app.get());
+        m_params.width = 160;
+        m_params.height = 120;
+        m_params.args = Args("prog", "-server localhost");
+    }
+
+    void TearDown() override {
+        if (m_app) {
+            if (m_started) {
+                m_app->MainShutdown();
+                m_app->MainWindowShutdown();
+            }
+            m_app.reset();
+        }
+        BaseApp::SetAppInstance(nullptr);
+        SystemTimer::SetTimeSourceForTesting(nullptr);
+        input::InputState::OnKillFocus(nullptr);
+    }
+
+    void Start() {
+        m_app->SetAppRunning(true);
+        ASSERT_TRUE(m_app->MainInit(m_params));
+        m_started = true;
+    }
+
+    void UseTestClock() {
+        g_nowNS = 1000000 * MS;
+        SystemTimer::SetTimeSourceForTesting(&FakeNow);
+    }
+
+    // One pass with the view's focus set as asked (the pass reads it before
+    // the window's events can change it).
+    void Pass(bool focused = true) {
+        m_app->GetView()->SetFocused(focused);
+        m_app->Update(0.016f);
+    }
+
+    std::unique_ptr<TestApp> m_app;
+    SystemInitParams m_params;
+    bool m_started = false;
+};
+
+TEST_F(GraphicsAppTest, StartsDrawsAndShutsDown) {
+    EXPECT_EQ(m_app->GetMainLoopInterval(), 20u);
+    EXPECT_EQ(m_app->GetMainLoopRate(), 50u);
+    ASSERT_NE(render::RenderDevice::InstancePtr(), nullptr);
+    ASSERT_NE(graphicutils::Screengrabber::InstancePtr(), nullptr);
+    Start();
+    EXPECT_EQ(m_app->initCalls, 1);
+    EXPECT_TRUE(m_app->contextLockedDuringInit);
+    ASSERT_NE(m_app->GetWindow(), nullptr);
+    ASSERT_TRUE(m_app->GetView());
+    EXPECT_EQ(m_app->GetWindow()->GetView().get(), m_app->GetView().get());
+    EXPECT_EQ(m_app->GetWindowInitParams().width, 160u);
+    EXPECT_TRUE(m_app->HasMainWindowView());
+    EXPECT_NE(PrimitiveShaderFamily::InstancePtr(), nullptr);
+    render::RenderContext* context = m_app->GetDefaultRenderContext();
+    ASSERT_NE(context, nullptr);
+    EXPECT_TRUE(context->IsLocked());  // until the first pass
+
+    for (int i = 0; i < 3; ++i) Pass();
+    EXPECT_EQ(m_app->firstUpdates, 1);
+    EXPECT_FALSE(context->IsLocked());
+    EXPECT_EQ(context->GetCurrentRenderTargets(), context->GetBackBuffer());
+    EXPECT_EQ(m_app->draws, 3);
+    EXPECT_EQ(m_app->GetFrameCount(), 4u);
+    EXPECT_EQ(m_app->GetUniqueLoopID(), 3u);
+    EXPECT_TRUE(m_app->insideLogicSeen);
+    EXPECT_FALSE(m_app->IsInsideMainLogic());
+
+    m_app->MainShutdown();
+    EXPECT_EQ(render::RenderDevice::InstancePtr(), nullptr);
+    EXPECT_EQ(PrimitiveShaderFamily::InstancePtr(), nullptr);
+    EXPECT_EQ(m_app->GetDefaultRenderContext(), nullptr);
+    m_app->MainWindowShutdown();
+    EXPECT_EQ(m_app->GetWindow(), nullptr);
+    m_started = false;
+    m_app.reset();
+    EXPECT_EQ(graphicutils::Screengrabber::InstancePtr(), nullptr);
+}
+
+TEST_F(GraphicsAppTest, RefusedInitUnlocksTheContext) {
+    m_app->initResult = false;
+    m_app->SetAppRunning(true);
+    EXPECT_FALSE(m_app->MainInit(m_params));
+    m_started = true;
+    ASSERT_NE(m_app->GetDefaultRenderContext(), nullptr);
+    EXPECT_FALSE(m_app->GetDefaultRenderContext()->IsLocked());
+}
+
+TEST_F(GraphicsAppTest, PassRunsTheTicksDueAndOnlyTheLastIsMarked) {
+    UseTestClock();
+    Start();
+    Pass();  // right after start nothing is due yet
+    EXPECT_TRUE(m_app->ticks.empty());
+    // The count starts one boundary ahead: 45 ms past the boundary at 20 ms.
+    g_nowNS += 65 * MS;
+    Pass();
+    EXPECT_EQ(m_app->ticks, (std::vector<bool>{false, true}));
+    EXPECT_EQ(m_app->GetLogicTick(), 3u);
+
+    m_app->ticks.clear();
+    g_nowNS += 5000 * MS;
+    Pass();
+    ASSERT_EQ(m_app->ticks.size(), 100u);
+    EXPECT_TRUE(m_app->ticks.back());
+    m_app->ticks.clear();
+    Pass();
+    EXPECT_TRUE(m_app->ticks.empty());
+    EXPECT_EQ(m_app->draws, 4);  // one frame per pass, ticks or not
+}
+
+TEST_F(GraphicsAppTest, PostTickCallbackStopsThePassAndTheRestStayDue) {
+    UseTestClock();
+    Start();
+    int calls = 0;
+    bool allow = false;
+    m_app->SetPostLogicTickCallback([&] {
+        ++calls;
+        return allow;
+    });
+    g_nowNS += 80 * MS;  // three ticks due
+    Pass();
+    EXPECT_EQ(m_app->ticks, (std::vector<bool>{false}));
+    EXPECT_EQ(calls, 1);
+
+    allow = true;
+    m_app->ticks.clear();
+    Pass();
+    EXPECT_EQ(m_app->ticks, (std::vector<bool>{false, true}));
+    EXPECT_EQ(calls, 2);  // never after the last tick
+}
+
+TEST_F(GraphicsAppTest, CapOfTheFocusStateDelaysThePass) {
+    UseTestClock();
+    Start();
+    g_nowNS += 40 * MS;
+    Pass();  // first pass: one tick, nothing to wait for
+    ASSERT_EQ(m_app->ticks.size(), 1u);
+    struct Case {
+        bool focused;
+        int foreground;
+        int background;
+        size_t ticks;  // the test clock stands still: ticks come from the sleep
+    };
+    const Case cases[] = {
+        {true, 0, 10, 0},   // focused: the background cap does not apply
+        {false, 10, 0, 0},  // unfocused: nor does the foreground cap
+        {false, 0, 10, 5},  // 100 ms slept
+        {true, 10, 0, 5},
+    };
+    for (const Case& c : cases) {
+        m_app->SetMaxForegroundFps(c.foreground);
+        m_app->SetMaxBackgroundFps(c.background);
+        m_app->ticks.clear();
+        Pass(c.focused);
+        EXPECT_EQ(m_app->ticks.size(), c.ticks) << "focused " << c.focused;
+        g_nowNS += 100 * MS;  // the frame start the sleep moved to
+        m_app->ticks.clear();
+        m_app->SetMaxForegroundFps(0);
+        m_app->SetMaxBackgroundFps(0);
+        Pass(c.focused);  // catch up with the clock
+    }
+}
+
+TEST_F(GraphicsAppTest, FullScreenKeysToggleOncePerPress) {
+    Start();
+    Window* window = m_app->GetWindow();
+    const bool initial = window->IsFullScreen();
+    auto hold = [](std::initializer_list<int> keys) {
+        for (int key : keys) input::InputState::OnKeyDown(key);
+    };
+    const auto combo = {int(input::NOWARN_KEY_WIN_LEFT), int(input::NOWARN_KEY_CONTROL_LEFT), int(input::KEY_F)};
+    for (int i = 0; i < 3; ++i) {
+        hold(combo);  // entering full screen may release the keys; keep them held
+        Pass();
+    }
+    EXPECT_NE(window->IsFullScreen(), initial);
+    input::InputState::OnKeyUp(input::KEY_F);
+    Pass();
+    hold({int(input::NOWARN_KEY_WIN_RIGHT), int(input::NOWARN_KEY_CONTROL_RIGHT), int(input::KEY_F)});
+    input::InputState::OnKeyUp(input::NOWARN_KEY_WIN_LEFT);
+    input::InputState::OnKeyUp(input::NOWARN_KEY_CONTROL_LEFT);
+    Pass();
+    EXPECT_EQ(window->IsFullScreen(), initial);
+    EXPECT_TRUE(m_app->GetAppRunning());
+}
+
+TEST_F(GraphicsAppTest, OnlyTheLeftCommandKeyQuits) {
+    Start();
+    input::InputState::OnKeyDown(input::NOWARN_KEY_WIN_RIGHT);
+    input::InputState::OnKeyDown(input::KEY_Q);
+    Pass();
+    EXPECT_TRUE(m_app->GetAppRunning());
+    input::InputState::OnKeyDown(input::NOWARN_KEY_WIN_LEFT);
+    Pass();
+    EXPECT_FALSE(m_app->GetAppRunning());
+}
+
+TEST_F(GraphicsAppTest, ClosingTheWindowStopsTheApplication) {
+    Start();
+    Pass();
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = SDL_WINDOWEVENT_CLOSE;
+    event.window.windowID = SDL_GetWindowID(m_app->GetWindow()->GetNativeWindow());
+    ASSERT_EQ(SDL_PushEvent(&event), 1);
+    Pass();
+    EXPECT_FALSE(m_app->GetAppRunning());
+}
+
+TEST_F(GraphicsAppTest, DrawEventsRunBeforeTheNextFrameInQueueOrder) {
+    Start();
+    std::vector<int> order;
+    std::vector<int>* out = &order;
+    int drawsAtRun = -1;
+    int* drawsSeen = &drawsAtRun;
+    for (int i = 0; i < 6; ++i) {  // more than the queue keeps in place
+        m_app->QueueMainDrawThreadEvent([out, i, drawsSeen](BaseApp* app) {
+            out->push_back(i);
+            *drawsSeen = static_cast<TestApp*>(app)->draws;
+        });
+    }
+    EXPECT_TRUE(order.empty());  // never at once, even on the main thread
+    std::thread worker([this, out] { m_app->QueueMainDrawThreadEvent([out](BaseApp*) { out->push_back(6); }); });
+    worker.join();
+    Pass();
+    EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(drawsAtRun, 0);
+}
+
+struct Image {
+    unsigned width = 0;
+    unsigned height = 0;
+    std::vector<uint8_t> rgba;
+};
+
+bool DecodePNG(const std::string& path, Image& out) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (png_image_begin_read_from_file(&image, path.c_str()) == 0) return false;
+    image.format = PNG_FORMAT_RGBA;
+    out.width = image.width;
+    out.height = image.height;
+    out.rgba.assign(PNG_IMAGE_SIZE(image), 0);
+    const bool ok = png_image_finish_read(&image, nullptr, out.rgba.data(), 0, nullptr) != 0;
+    png_image_free(&image);
+    return ok;
+}
+
+TEST_F(GraphicsAppTest, ScreenshotOfAFrameShowsTheClearedColour) {
+    char pattern[] = "/tmp/graphicsapp-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string dir = pattern;
+    Start();
+    Pass();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    Pass();
+    EXPECT_GT(m_app->ticks.size(), 0u);
+
+    const std::string path = dir + "/frame.png";
+    graphicutils::Screengrabber::Instance().RequestScreenshot(path);
+    Pass();
+    Image image;
+    ASSERT_TRUE(DecodePNG(path, image));
+    const render::RenderContext* context = m_app->GetDefaultRenderContext();
+    EXPECT_EQ(image.width, context->GetBackBufferWidth());
+    EXPECT_EQ(image.height, context->GetBackBufferHeight());
+    ASSERT_GT(image.width, 0u);
+    for (const std::pair<unsigned, unsigned>& at : {std::pair<unsigned, unsigned>{0, 0},
+                                                   {image.width / 2, image.height / 2},
+                                                   {image.width - 1, image.height - 1}}) {
+        const uint8_t* p = &image.rgba[(size_t(at.second) * image.width + at.first) * 4];
+        EXPECT_NEAR(p[0], 51, 1);
+        EXPECT_NEAR(p[1], 102, 1);
+        EXPECT_NEAR(p[2], 153, 1);
+    }
+    std::error_code ignored;
+    fs::remove_all(dir, ignored);
+}
+
+// ---- Start-up options: no window needed ----
+
+class GraphicsAppArgumentsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        this_thread::SetMainThread(true);
+        m_app = std::make_unique<TestApp>();
+    }
+    void Process(const char* commandLine) { m_app->ProcessArguments(Params(commandLine)); }
+    static SystemInitParams Params(const char* commandLine) {
+        SystemInitParams params;
+        params.args = Args("prog", commandLine);
+        return params;
+    }
+    std::unique_ptr<TestApp> m_app;
+};
+
+constexpr const char* USAGE =
+    "Usage: GraphicsTestApp [-server <connect address> | -port <connect port> | -httpport <connect port> | "
+    "-pack <pack path> | -clienttoken <token> | -toolserver <connect address> | -toolport <connect port> | "
+    "-debugger <bool> ]";
+
+TEST_F(GraphicsAppArgumentsTest, DefaultsBeforeAnyOption) {
+    const ConnectionSettings& s = m_app->GetConnectionSettings();
+    EXPECT_EQ(s.serverAddress, "");
+    EXPECT_EQ(s.clientToken, DEFAULT_CLIENT_TOKEN);
+    EXPECT_EQ(m_app->GetToolServerAddress(), "127.0.0.1");
+    EXPECT_EQ(m_app->GetAutomatePort(), "");
+}
+
+TEST_F(GraphicsAppArgumentsTest, ProgramAlonePrintsTheUsageLine) {
+    test::LogCapture log;
+    Process("");
+    EXPECT_EQ(log.Count(USAGE), 1u);
+    log.Clear();
+    Process("-server host");
+    EXPECT_EQ(log.Count("Usage: GraphicsTestApp"), 0u);
+}
+
+TEST_F(GraphicsAppArgumentsTest, EveryOptionLandsInItsField) {
+    test::LogCapture log;
+    Process("-server a.example -port 43594 -httpport 8080 -clienttoken secret-token -toolserver 10.0.0.2 "
+            "-toolport 9000 -automate_ip 10.0.0.3 -automate_port 9001 -pack /tmp/pack");
+    const ConnectionSettings& s = m_app->GetConnectionSettings();
+    EXPECT_EQ(s.serverAddress, "a.example");
+    EXPECT_EQ(s.serverPort, "43594");
+    EXPECT_EQ(s.httpPort, "8080");
+    EXPECT_EQ(s.clientToken, "secret-token");
+    EXPECT_EQ(m_app->GetToolServerAddress(), "10.0.0.2");
+    EXPECT_EQ(m_app->GetToolServerPort(), "9000");
+    EXPECT_EQ(m_app->GetAutomateAddress(), "10.0.0.3");
+    EXPECT_EQ(m_app->GetAutomatePort(), "9001");
+    EXPECT_TRUE(log.Contains("Will look for game server at: a.example"));
+    EXPECT_TRUE(log.Contains("Will connect to game server on port: 43594"));
+    EXPECT_TRUE(log.Contains("Will connect to game server on http port: 8080"));
+    EXPECT_TRUE(log.Contains("Got tool server address: 10.0.0.2"));
+    EXPECT_TRUE(log.Contains("Got tool port address: 9000"));
+    EXPECT_TRUE(log.Contains("Got automate server address: 10.0.0.3"));
+    EXPECT_TRUE(log.Contains("Got automate port: 9001"));
+    EXPECT_TRUE(log.Contains("Local mode loading is not supported in Final build"));
+    EXPECT_FALSE(log.Contains("secret-token"));  // the token is never logged
+}
+
+TEST_F(GraphicsAppArgumentsTest, RentalUrlGivesAddressAndBothPorts) {
+    test::LogCapture log;
+    Process("-rental https://rental-eu3.quellmark.com:7123/");
+    const ConnectionSettings& s = m_app->GetConnectionSettings();
+    EXPECT_EQ(s.serverAddress, "rental-eu3.quellmark.com");
+    EXPECT_EQ(s.serverPort, "40123");
+    EXPECT_EQ(s.httpPort, "7123");
+    EXPECT_TRUE(log.Contains("Will connect to game server at rental-eu3.quellmark.com on port 40123 and HTTP port 7123"));
+}
+
+TEST_F(GraphicsAppArgumentsTest, MalformedRentalUrlIsIgnoredAndLaterOptionsApply) {
+    test::LogCapture log;
+    Process("-rental https://rental-eu3.quellmark.com:8123/ -server other.example");
+    EXPECT_TRUE(log.Contains("Malformed rental URL 'https://rental-eu3.quellmark.com:8123/', ignoring -rental"));
+    const ConnectionSettings& s = m_app->GetConnectionSettings();
+    EXPECT_EQ(s.serverAddress, "other.example");
+    EXPECT_EQ(s.serverPort, "");
+    EXPECT_EQ(s.httpPort, "");
+}
+
+TEST_F(GraphicsAppArgumentsTest, LaterOptionsOverrideTheRentalUrl) {
+    Process("-rental rental1.quellmark.com:7001 -port 5555");
+    const ConnectionSettings& s = m_app->GetConnectionSettings();
+    EXPECT_EQ(s.serverAddress, "rental1.quellmark.com");
+    EXPECT_EQ(s.serverPort, "5555");
+    EXPECT_EQ(s.httpPort, "7001");
+}
+
+TEST_F(GraphicsAppArgumentsTest, EmptyValuesChangeNothing) {
+    SystemInitParams params;
+    params.args = Args(std::vector<std::string>{"prog", "-server", "", "-port", "1"});
+    m_app->ProcessArguments(params);
+    EXPECT_EQ(m_app->GetConnectionSettings().serverAddress, "");
+    EXPECT_EQ(m_app->GetConnectionSettings().serverPort, "1");
+}
+
+}  // namespace
+}  // namespace tvk

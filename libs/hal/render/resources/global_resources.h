@@ -1,0 +1,26 @@
+#pragma once
+// The render library's process-wide managers (shader, program, vertex
+// declaration and vertex-array managers), created together by the
+// application frame before the first render context and destroyed after
+// the last. ResourceConfig holds their initial reservations.
+//
+// None of these managers is part of the device yet: both functions have
+// nothing to create or destroy until they join it.
+#include <cstdint>
+
+namespace tvk::render {
+
+struct ResourceConfig {
+    uint32_t m_VertexShaderCount = 512;
+    uint32_t m_PixelShaderCount = 512;
+    uint32_t m_ComputeShaderCount = 32;
+    uint32_t m_ShaderProgramCount = 512;
+    uint32_t m_VertexDeclarationCount = 32;
+};
+
+// Main thread. A manager that exists already is left in place.
+void CreateGlobalResources(const ResourceConfig& config);
+// Main thread, after the last use of any manager.
+void DestroyGlobalResources();
+
+}  // namespace tvk::render

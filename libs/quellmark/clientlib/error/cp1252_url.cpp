@@ -1,0 +1,40 @@
+#include "quellmark/clientlib/error/cp1252_url.h"
+
+#include "bytepacking/detail/cp1252.h"
+
+namespace tvk::quellmark::cp1252 {
+
+std::string UTF8ToCP1252(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    for (size_t pos = 0; pos < text.size();) {
+        out.push_back(static_cast<char>(
+            bytepacking::detail::CodepointToCp1252(bytepacking::detail::NextUtf8Codepoint(bytes, text.size(), pos))));
+    }
+    return out;
+}
+
+std::string URLEncodeCP1252(std::string_view text) {
+    static const char HEX[] = "0123456789ABCDEF";
+    const std::string bytes = UTF8ToCP1252(text);
+    std::string out;
+    out.reserve(bytes.size() * 3);
+    for (char ch : bytes) {
+        const auto c = static_cast<unsigned char>(ch);
+        const bool keep = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '*' ||
+                          c == '-' || c == '.' || c == '_';
+        if (keep) {
+            out.push_back(static_cast<char>(c));
+        } else if (c == ' ') {
+            out.push_back('+');
+        } else {
+            out.push_back('%');
+            out.push_back(HEX[c >> 4]);
+            out.push_back(HEX[c & 15]);
+        }
+    }
+    return out;
+}
+
+}  // namespace tvk::quellmark::cp1252

@@ -1,0 +1,243 @@
+#include "quellmark/clientlib/javapal/radi_zeved.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+
+#include "cask/config/jav_config_reader.h"
+#include "framework/base_app.h"
+#include "hal/http/http_request.h"
+#include "hal/render/device/render_device.h"
+#include "hal/window/window.h"
+#include "logger/logger.h"
+#include "quellmark/clientlib/error/quellmark_client_error.h"
+#include "quellmark/torvik3/graphics/vyr_pix_toolkit.h"
+
+namespace tvk::quellmark::javapal {
+
+namespace {
+
+// "192.168.1." followed by one to three digits and nothing else.
+bool IsLocalNetworkHost(const std::string& host) {
+    static const std::string PREFIX = "192.168.1.";
+    if (host.compare(0, PREFIX.size(), PREFIX) != 0) return false;
+    const std::string last = host.substr(PREFIX.size());
+    return !last.empty() && last.size() <= 3 &&
+           std::all_of(last.begin(), last.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+bool IsHostInDomain(const std::string& host, std::string domain) {
+    for (char& c : domain) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    while (!domain.empty() && domain.back() == '.') domain.pop_back();
+    if (domain.empty() || host.size() < domain.size()) return false;
+    if (host == domain) return true;
+    return host.size() > domain.size() && host.compare(host.size() - domain.size(), domain.size(), domain) == 0 &&
+           host[host.size() - domain.size() - 1] == '.';
+}
+
+}  // namespace
+
+RadiZeved::RadiZeved() = default;
+RadiZeved::~RadiZeved() = default;
+
+// ---- Configuration document and parameters ---------------------------------
+
+void RadiZeved::SetJavConfigReader(const std::string& url) {
+    m_javConfigReader = std::make_unique<JavConfigReader>(url);
+    m_javConfigState = JAVCONFIG_NOT_STARTED;
+    (void)CheckHost();
+}
+
+int RadiZeved::LoadJavConfigFromUrl() {
+    if (m_javConfigState == JAVCONFIG_NOT_STARTED) {
+        if (!m_javConfigReader) return JAVCONFIG_FAILED;
+        m_javConfigState = JAVCONFIG_FETCHING;
+    }
+    if (m_javConfigState != JAVCONFIG_FETCHING) return m_javConfigState;
+    if (!m_javConfigReader->Process(0)) return m_javConfigState;
+
+    const AppletConfig& universal = m_javConfigReader->GetUniversalConfig();
+    for (const auto& [key, value] : universal.m_parameters) {
+        // Read as strtol does: "007" is 7, "12abc" is 12, no digits is 0.
+        SetParameter(static_cast<int>(std::strtol(key.c_str(), nullptr, 10)), value);
+    }
+    const auto codeBase = universal.m_configs.find("codebase");
+    if (codeBase == universal.m_configs.end()) {
+        m_javConfigState = JAVCONFIG_FAILED;
+    } else {
+        SetCodeBase(codeBase->second);
+        m_javConfigState = JAVCONFIG_LOADED;
+    }
+    return m_javConfigState;
+}
+
+void RadiZeved::SetParameter(int number, const std::string& value) {
+    char key[16];
+    snprintf(key, sizeof key, "%i", number);
+    m_parameters[key] = value;
+}
+
+const std::string& RadiZeved::GetParameter(const std::string& key) const {
+    static const std::string EMPTY;
+    const auto it = m_parameters.find(key);
+    return it != m_parameters.end() ? it->second : EMPTY;
+}
+
+bool RadiZeved::GetAppletConfigString(std::string& out, const std::string& key) const {
+    if (!m_javConfigReader) return false;
+    const AppletConfig::Map& configs = m_javConfigReader->GetUniversalConfig().m_configs;
+    const auto it = configs.find(key);
+    if (it == configs.end()) return false;
+    out = it->second;
+    return true;
+}
+
+bool RadiZeved::SetCodeBase(const std::string& value) {
+    m_codeBase = value;
+    return true;
+}
+
+std::string RadiZeved::GetCodeBaseHost() const {
+    std::string host = m_codeBase;
+    const size_t scheme = host.find("://");
+    if (scheme != std::string::npos) host.erase(0, scheme + 3);
+    host = host.substr(0, host.find('/'));
+    return host.substr(0, host.find(':'));
+}
+
+std::string RadiZeved::ParseUrlHost(const std::string& url) {
+    const size_t scheme = url.find("://");
+    const size_t start = scheme == std::string::npos ? 0 : scheme + 3;
+    std::string authority = url.substr(start, url.find_first_of("/?#\\", start) - start);
+    const size_t at = authority.rfind('@');
+    if (at != std::string::npos) authority.erase(0, at + 1);
+    std::string host;
+    if (!authority.empty() && authority[0] == '[') {
+        const size_t close = authority.find(']');
+        host = close == std::string::npos ? std::string() : authority.substr(1, close - 1);
+    } else {
+        host = authority.substr(0, authority.find(':'));
+    }
+    for (char& c : host) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    while (!host.empty() && host.back() == '.') host.pop_back();
+    return host;
+}
+
+void RadiZeved::SetTrustedDomains(const std::string& first, const std::string& second) {
+    m_trustedDomains = {first, second};
+}
+
+bool RadiZeved::CheckHost() {
+    const std::string url = m_javConfigReader ? m_javConfigReader->GetUrl() : std::string();
+    // The host is compared as a whole (or as a dot-bounded suffix): a trusted
+    // name that merely appears in the path, query or user part proves nothing.
+    const std::string host = ParseUrlHost(url);
+    for (const std::string& domain : m_trustedDomains) {
+        if (IsHostInDomain(host, domain)) {
+            QuellmarkClientError::Get().SetBaseURL(url);
+            return true;
+        }
+    }
+    if (host == "127.0.0.1" || IsLocalNetworkHost(host)) return true;
+    LOG_WARN("host %s was rejected! startup will fail.", http::UrlForLog(url.c_str()).c_str());
+    return false;
+}
+
+// ---- Platform and sizes ------------------------------------------------------
+
+std::string RadiZeved::GetOSName() {
+    switch (GetClientType()) {
+        case 0: return "JavaDesktop";
+        case 4: return "Windows";
+        case 5: return "OSX";
+        case 7: return "Android";
+        case 8: return "IOS";
+        case 10: return "Linux";
+        default: return "Unknown_Platform";
+    }
+}
+
+void RadiZeved::SetMinimumCanvasSize(int width, int height) {
+    m_minimumCanvasWidth = width;
+    m_minimumCanvasHeight = height;
+}
+
+void RadiZeved::SetFixedCanvasSize(int width, int height) {
+    m_fixedCanvasWidth = width;
+    m_fixedCanvasHeight = height;
+}
+
+math::Rect<int> RadiZeved::GetTopSize() const {
+    int width = 0;
+    int height = 0;
+    if (const render::RenderDevice* device = render::RenderDevice::InstancePtr()) {
+        if (const render::RenderContext* context = device->GetPrimaryRenderContext()) {
+            width = static_cast<int>(context->GetBackBufferWidth());
+            height = static_cast<int>(context->GetBackBufferHeight());
+        }
+    }
+    return math::Rect<int>(0, 0, std::max(width, m_minimumCanvasWidth), std::max(height, m_minimumCanvasHeight));
+}
+
+bool RadiZeved::ResizeSafeArea() {
+    const BaseApp* app = BaseApp::GetAppInstance();
+    const Window* window = app != nullptr ? app->GetWindow() : nullptr;
+    if (window == nullptr) return false;
+    return SetSafeArea(window->GetSafeAreaInsets());
+}
+
+bool RadiZeved::SetSafeArea(const math::Rect<unsigned>& insets) {
+    const bool changed = insets.x != m_safeArea.x || insets.y != m_safeArea.y || insets.width != m_safeArea.width ||
+                         insets.height != m_safeArea.height;
+    m_safeArea = insets;
+    return changed;
+}
+
+void RadiZeved::QuickResize() {
+    const math::Rect<int> top = GetTopSize();
+    m_frameWidth = std::max(1, std::max(top.width, m_minimumCanvasWidth));
+    m_frameHeight = std::max(1, std::max(top.height, m_minimumCanvasHeight));
+
+    // The canvas keeps its aspect ratio and never grows past its design size.
+    m_sWid = m_fixedCanvasWidth;
+    m_sHei = m_fixedCanvasHeight;
+    if (m_frameWidth < m_fixedCanvasWidth) {
+        m_sHei = m_fixedCanvasHeight * m_frameWidth / m_fixedCanvasWidth;
+        m_sWid = m_frameWidth;
+    }
+    if (m_frameHeight < m_sHei) {
+        m_sWid = m_fixedCanvasWidth * m_frameHeight / m_fixedCanvasHeight;
+        m_sHei = m_frameHeight;
+    }
+    UpdatePixToolKitViewport();
+
+    m_resized = 1;
+    NotifyResize(ResizeSafeArea());
+}
+
+void RadiZeved::UpdatePixToolKitViewport() {
+    if (m_pixToolkit == nullptr) return;
+    m_pixToolkit->SetMinSize(m_minimumCanvasWidth, m_minimumCanvasHeight);
+    m_pixToolkit->SetScreenSize(m_frameWidth, m_frameHeight);
+    m_pixToolkit->SetViewportRect((m_frameWidth - m_sWid) / 2, 0, m_sWid, m_sHei);
+}
+
+// ---- Input -------------------------------------------------------------------
+
+void RadiZeved::SetupKeyboard(tvk::input::InputHandler* handler) {
+    m_keyboardListener.Init(handler);
+    m_keyboardListener.SetDispatchHandler(&m_inputEventQueue);
+}
+
+void RadiZeved::SetupMouse(tvk::input::InputHandler* handler) {
+    m_mouseListener.Init(handler, &m_keyboardListener);
+    m_mouseListener.SetDispatchHandler(&m_inputEventQueue);
+}
+
+void RadiZeved::RegisterInputHandler(input::InputHandler* handler, uint8_t slot) {
+    m_inputEventQueue.RegisterDispatchHandler(handler, slot);
+}
+
+bool RadiZeved::UnregisterInputHandler(uint8_t slot) { return m_inputEventQueue.UnregisterDispatchHandler(slot); }
+
+}  // namespace tvk::quellmark::javapal

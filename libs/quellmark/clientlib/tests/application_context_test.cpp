@@ -1,0 +1,90 @@
+#include "quellmark/clientlib/app/application_context.h"
+
+#include <gtest/gtest.h>
+
+#include "framework/base_app.h"
+#include "hal/thread/this_thread.h"
+#include "quellmark/clientlib/input/input_form.h"
+
+namespace tvk::quellmark {
+namespace {
+
+class MembersContext : public ApplicationContext {
+public:
+    bool LoadPreferenceFromDevice(const std::string& key, bool) const override {
+        m_asked = key;
+        return true;
+    }
+    mutable std::string m_asked;
+};
+
+TEST(ApplicationContext, ConfigureJavUrlAddsTheMembershipFlagOnce) {
+    struct Case {
+        const char* url;
+        const char* desktop;
+        const char* members;
+    };
+    const Case cases[] = {
+        {"a?b=1", "a?b=1&m=0", "a?b=1&m=1"},
+        {"a?m=1", "a?m=1", "a?m=1"},
+        {"a?b=1&m=0", "a?b=1&m=0", "a?b=1&m=0"},
+        {"http://h/jav_config.ws", "http://h/jav_config.ws?m=0", "http://h/jav_config.ws?m=1"},
+        {"a?mode=1", "a?mode=1&m=0", "a?mode=1&m=1"},
+    };
+    ApplicationContext desktop;
+    MembersContext members;
+    for (const Case& c : cases) {
+        EXPECT_EQ(desktop.ConfigureJavUrl(c.url), c.desktop) << c.url;
+        EXPECT_EQ(members.ConfigureJavUrl(c.url), c.members) << c.url;
+    }
+    EXPECT_EQ(members.m_asked, "fhtagn");
+    EXPECT_FALSE(desktop.LoadPreferenceFromDevice("fhtagn", true));
+}
+
+TEST(ApplicationContext, PreferenceKeyNames) {
+    EXPECT_EQ(ApplicationContext::MEMBERS_PREFERENCE_KEY, "fhtagn");
+    EXPECT_EQ(ApplicationContext::DISPLAYNAME_KEY, "name");
+    EXPECT_EQ(ApplicationContext::AUTHENTICATOR_HASH, "wgahnagl");
+    EXPECT_EQ(ApplicationContext::IOS_DATA_DOWNLOAD_PROMPT_ACCEPTED, "phnglui");
+    EXPECT_EQ(ApplicationContext::UIDFileName, "random.dat");
+    ApplicationContext context;
+    EXPECT_EQ(context.GetScreenRenderOffset(), 0);
+}
+
+class InputApp : public BaseApp {
+public:
+    void MainLogic() override {}
+    tvk::input::Input* GetInputHAL() override {
+        ++m_inputAsked;
+        m_askedOnMainThread = this_thread::IsMainThread();
+        return nullptr;
+    }
+    int m_inputAsked = 0;
+    bool m_askedOnMainThread = false;
+};
+
+TEST(ApplicationContext, ClosingTheFormHidesTheKeyboardOnTheMainThread) {
+    this_thread::SetMainThread(true);
+    InputApp app;
+    BaseApp::SetAppInstance(&app);
+    ApplicationContext context;
+    const auto form = make_shared<input::InputForm>(3);
+    context.SetActiveInputForm(form);
+    context.CloseActiveInputForm();
+    EXPECT_EQ(form->GetFormType(), input::INPUT_FORM_CLOSED);
+    EXPECT_FALSE(context.GetActiveInputForm());
+    EXPECT_EQ(app.m_inputAsked, 1);
+    EXPECT_TRUE(app.m_askedOnMainThread);
+
+    context.CloseActiveInputForm();  // nothing open: nothing happens
+    EXPECT_EQ(app.m_inputAsked, 1);
+    BaseApp::SetAppInstance(nullptr);
+
+    // Without an application the form still closes.
+    input::InputForm alone(1);
+    alone.Close();
+    EXPECT_TRUE(alone.IsClosed());
+}
+
+}  // namespace
+}  // namespace tvk::quellmark

@@ -1,0 +1,113 @@
+// The client program as a user starts it: under the test display it opens
+// its window, draws and exits cleanly; alone it prints its usage line.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+struct Child {
+    pid_t pid = -1;
+    int output = -1;  // stdout and stderr together
+};
+
+bool Start(const std::vector<std::string>& args, Child& child) {
+    int fds[2];
+    if (pipe(fds) != 0) return false;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDERR_FILENO);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    const int rc = posix_spawn(&child.pid, args[0].c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    child.output = fds[0];
+    return rc == 0;
+}
+
+// Reads the child's output until it closes it, `until` appears, or the
+// deadline passes.
+std::string Read(const Child& child, const std::string& until, std::chrono::seconds limit) {
+    std::string text;
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (!until.empty() && text.find(until) != std::string::npos) break;
+        pollfd p{child.output, POLLIN, 0};
+        if (poll(&p, 1, 100) <= 0) continue;
+        char buffer[4096];
+        const ssize_t n = read(child.output, buffer, sizeof(buffer));
+        if (n <= 0) break;
+        text.append(buffer, size_t(n));
+    }
+    return text;
+}
+
+// The exit status, or -1 when the child had to be stopped.
+int Finish(Child& child, std::chrono::seconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    int status = 0;
+    while (waitpid(child.pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            kill(child.pid, SIGKILL);
+            waitpid(child.pid, &status, 0);
+            close(child.output);
+            return -1;
+        }
+        usleep(20000);
+    }
+    close(child.output);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+class QuellClientProgram : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no display for the client window";
+        setenv("SDL_VIDEODRIVER", "x11", 0);
+    }
+};
+
+TEST_F(QuellClientProgram, OpensItsWindowDrawsAndExitsCleanly) {
+    Child child;
+    ASSERT_TRUE(Start({QUELLCLIENT_PATH, "-maxframes", "30", "-server", "localhost"}, child));
+    const std::string output = Read(child, "", std::chrono::seconds(60));
+    EXPECT_EQ(Finish(child, std::chrono::seconds(10)), 0) << output;
+    EXPECT_NE(output.find("Initialising OpenGL"), std::string::npos) << output;
+    EXPECT_NE(output.find("Will look for game server at: localhost"), std::string::npos) << output;
+    EXPECT_NE(output.find("Stopping after 30 frames"), std::string::npos) << output;
+    EXPECT_EQ(output.find("Usage: GraphicsTestApp"), std::string::npos) << output;
+}
+
+TEST_F(QuellClientProgram, AloneItPrintsTheUsageLine) {
+    // The log goes to a fully buffered pipe here: have it written line by
+    // line, so the usage line shows while the program still runs.
+    const char* stdbuf = "/usr/bin/stdbuf";
+    if (access(stdbuf, X_OK) != 0) GTEST_SKIP() << "needs " << stdbuf;
+    Child child;
+    ASSERT_TRUE(Start({stdbuf, "-oL", QUELLCLIENT_PATH}, child));
+    const std::string output = Read(child, "Usage: GraphicsTestApp [-server <connect address>", std::chrono::seconds(60));
+    EXPECT_NE(output.find("Usage: GraphicsTestApp [-server <connect address> | -port <connect port> |"),
+              std::string::npos)
+        << output;
+    // Without a frame limit it runs until its window is closed: end it here.
+    kill(child.pid, SIGKILL);
+    Finish(child, std::chrono::seconds(10));
+}
+
+}  // namespace
