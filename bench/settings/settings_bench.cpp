@@ -29,19 +29,22 @@ void Drain(tvk::Settings& settings) {
     while (!answered) tvk::FileSystem::Service();
 }
 
-// Each iteration changes one of `keys` values; the time includes the worker
-// writing every change into the database file.
+// Each iteration queues a batch of 64 changes spread over `keys` values and
+// waits until the worker has written them all into the database file.
 void BM_SettingsWrites(benchmark::State& state) {
+    constexpr int BATCH = 64;
     const int keys = static_cast<int>(state.range(0));
     tvk::Settings settings("Bench", "writes", "", tvk::Settings::USER, "Config", false);
     settings.WaitForSettingsToBeReady();
     int64_t value = 0;
     for (auto _ : state) {
-        const std::string key = "key" + std::to_string(value % keys);
-        settings.SetInteger64Impl(key.c_str(), ++value);
+        for (int i = 0; i < BATCH; ++i) {
+            const std::string key = "key" + std::to_string(value % keys);
+            settings.SetInteger64Impl(key.c_str(), ++value);
+        }
+        Drain(settings);
     }
-    Drain(settings);
-    state.SetItemsProcessed(state.iterations());
+    state.SetItemsProcessed(state.iterations() * BATCH);
 }
 BENCHMARK(BM_SettingsWrites)->Arg(1)->Arg(64)->UseRealTime();
 

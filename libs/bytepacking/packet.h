@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "bytepacking/detail/byte_order.h"
-#include "bytepacking/detail/cp1252.h"
 #include "bytepacking/packet_alt.h"
 #include "bytepacking/packet_reader_mixin.h"
 #include "core/assert.h"
@@ -24,6 +23,7 @@
 #include "heap/bucket_allocators.h"
 #include "logger/logger.h"
 #include "tvl/array.h"
+#include "tvl/string/text_conversion.h"
 
 namespace tvk {
 
@@ -270,13 +270,10 @@ public:
     // character), then the terminator. Nothing is written when it does not fit.
     void pStringUTF8ToCP1252(const char* src, uint64_t len, bool versioned) {
         if (versioned) p1(0);
-        const uint64_t count = bytepacking::detail::Utf8CodepointCount(src, len);
+        const uint64_t count = stringtools::CountUTF8Codepoints(src, len);
         if (!TVK_VERIFY(m_pos + count + 1 <= m_data.size())) return;
-        const auto* s = reinterpret_cast<const unsigned char*>(src);
-        unsigned char* out = m_data.data() + m_pos;
-        for (size_t pos = 0; pos < len;)
-            *out++ = bytepacking::detail::CodepointToCp1252(bytepacking::detail::NextUtf8Codepoint(s, len, pos));
-        *out = 0;
+        stringtools::UTF8ToCP1252(src, len, reinterpret_cast<char*>(m_data.data() + m_pos));
+        m_data[m_pos + count] = 0;
         m_pos += count + 1;
     }
     void pStringUTF8ToCP1252(const char* src, bool versioned) {
@@ -288,7 +285,7 @@ public:
         pStringUTF8ToCP1252(s.data(), s.size(), versioned);
     }
     static uint64_t predictLengthPStringUTF8ToCP1252(const char* src, uint64_t len, bool versioned) {
-        return bytepacking::detail::Utf8CodepointCount(src, len) + 1 + (versioned ? 1 : 0);
+        return stringtools::CountUTF8Codepoints(src, len) + 1 + (versioned ? 1 : 0);
     }
     static uint64_t predictLengthPStringUTF8ToCP1252(const char* src, bool versioned) {
         return predictLengthPStringUTF8ToCP1252(src, src ? std::strlen(src) : 0, versioned);

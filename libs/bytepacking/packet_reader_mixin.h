@@ -11,8 +11,8 @@
 #include <string>
 
 #include "bytepacking/detail/byte_order.h"
-#include "bytepacking/detail/cp1252.h"
 #include "logger/logger.h"
+#include "tvl/string/text_conversion.h"
 
 namespace tvk {
 
@@ -264,7 +264,7 @@ private:
         const size_t len = static_cast<size_t>(static_cast<const unsigned char*>(end) - begin);
         out.clear();
         if (convert) {
-            bytepacking::detail::AppendCp1252AsUtf8(out, begin, len);
+            stringtools::AppendCP1252AsUTF8(out, reinterpret_cast<const char*>(begin), len);
         } else if (len) {
             out.append(reinterpret_cast<const char*>(begin), len);
         }

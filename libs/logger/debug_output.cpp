@@ -9,6 +9,9 @@ void WriteDebugString(const char* text, DEBUG_OUTPUT_LEVEL) {
     flockfile(stdout);
     fwrite_unlocked(text, 1, std::strlen(text), stdout);
     fputc_unlocked('\n', stdout);
+    // Each line reaches the terminal or the pipe at once, so a crash or a
+    // reader on the other end never misses what was logged before it.
+    fflush_unlocked(stdout);
     funlockfile(stdout);
 }
 

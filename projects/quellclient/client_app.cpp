@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "hal/render/context/render_context.h"
+#include "hal/task/task_runner.h"
 #include "hal/thread/thread_pool.h"
 #include "logger/logger.h"
 #include "math/vector/vector4.h"
@@ -41,6 +42,13 @@ bool ClientApp::OnMainInit(const SystemInitParams& params) {
 
 // The game logic arrives with the client core.
 void ClientApp::MainLogic(bool /*lastTickOfFrame*/) {}
+
+void ClientApp::Update(float dt) {
+    GraphicsApp::Update(dt);
+    // The client owns the process's task runner: without this, task responses
+    // would never be delivered and finished tasks never retired.
+    getTaskRunner().Service();
+}
 
 void ClientApp::MainDraw(float /*dt*/) {
     const math::Vector4 black(0.0f, 0.0f, 0.0f, 1.0f);

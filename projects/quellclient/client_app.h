@@ -21,6 +21,8 @@ public:
     input::Input* GetInputHAL() override { return &m_input; }
     void MainLogic(bool lastTickOfFrame) override;
     void MainDraw(float dt) override;
+    // One main-loop pass, then the task runner's responses and retirements.
+    void Update(float dt) override;
 
     uint32_t GetFramesDrawn() const { return m_framesDrawn; }
 

@@ -5,7 +5,7 @@
 #include <chrono>
 #include <thread>
 
-#include "cask/tests/loopback_http_server.h"
+#include "http_test_server.h"
 #include "log_capture.h"
 
 namespace tvk::quellmark {
@@ -57,7 +57,7 @@ TEST(JavConfigReader, EmptyUrlIsOverAtOnce) {
 
 TEST(JavConfigReader, FetchesAndParsesTheDocumentOverHttp) {
     test::LoopbackHttpServer server;
-    server.Route("/jav_config.ws", "200 OK", "codebase=http://game.example/\nparam=3=three\n");
+    server.Route("/jav_config.ws", "codebase=http://game.example/\nparam=3=three\n");
     JavConfigReader reader(server.Url("/jav_config.ws?m=0"));
     EXPECT_FALSE(reader.Process(0));  // the first call only starts the GET
     ASSERT_TRUE(RunToEnd(reader));

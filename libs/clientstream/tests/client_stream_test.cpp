@@ -17,23 +17,15 @@
 #include "clientstream/client_stream.h"
 #include "hal/ping/ping.h"
 #include "log_capture.h"
+#include "tcp_test_listener.h"
+#include "wait_for.h"
 
 namespace tvk {
 namespace {
 
 using namespace std::chrono_literals;
 
-template <class Cond>
-bool WaitFor(Cond cond, std::chrono::milliseconds limit = 10s) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!cond()) {
-        if (std::chrono::steady_clock::now() > end) {
-            return false;
-        }
-        usleep(1000);
-    }
-    return true;
-}
+using test::WaitFor;
 
 uint16_t LocalPort(int fd) {
     sockaddr_in address = {};
@@ -42,53 +34,7 @@ uint16_t LocalPort(int fd) {
     return ntohs(address.sin_port);
 }
 
-// A listening loopback socket on a port of the system's choosing; the test
-// accepts from it and plays the server. receiveBuffer > 0 shrinks the
-// accepted sockets' receive buffer.
-class Peer {
-public:
-    explicit Peer(int receiveBuffer = 0) {
-        m_listen = socket(AF_INET, SOCK_STREAM, 0);
-        if (receiveBuffer > 0) {
-            setsockopt(m_listen, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof(receiveBuffer));
-        }
-        sockaddr_in address = {};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        EXPECT_EQ(bind(m_listen, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0) << std::strerror(errno);
-        EXPECT_EQ(listen(m_listen, 8), 0);
-        m_port = LocalPort(m_listen);
-    }
-    ~Peer() {
-        for (int fd : m_accepted) {
-            close(fd);
-        }
-        close(m_listen);
-    }
-    std::string Address() const { return "127.0.0.1:" + std::to_string(m_port); }
-    uint16_t Port() const { return m_port; }
-
-    // The connection a stream made (the stream connects in its constructor,
-    // the backlog holds it until here).
-    int Accept(uint16_t* clientPort = nullptr) {
-        sockaddr_in client = {};
-        socklen_t length = sizeof(client);
-        const int fd = accept(m_listen, reinterpret_cast<sockaddr*>(&client), &length);
-        EXPECT_GE(fd, 0);
-        if (fd >= 0) {
-            m_accepted.push_back(fd);
-        }
-        if (clientPort != nullptr) {
-            *clientPort = ntohs(client.sin_port);
-        }
-        return fd;
-    }
-
-private:
-    int m_listen = -1;
-    uint16_t m_port = 0;
-    std::vector<int> m_accepted;
-};
+using Peer = test::TcpTestListener;
 
 void Send(int fd, const std::vector<uint8_t>& bytes) {
     ASSERT_EQ(send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL), static_cast<ssize_t>(bytes.size()));
@@ -334,7 +280,7 @@ int FindClientDescriptor(uint16_t clientPort, uint16_t serverPort) {
 // small, and a send time-out cuts the send short) must keep the rest of the
 // buffer for the next Flush, in order.
 TEST(ClientStream, FlushKeepsTheBytesAShortSendLeft) {
-    Peer peer(4096);
+    Peer peer({.receiveBuffer = 4096});
     const size_t TOTAL = 64 * 1024;
     ClientStream stream(peer.Address().c_str(), 64, static_cast<int>(TOTAL), -1, 4096, true);
     ASSERT_EQ(stream.GetConnectionStatus(), ClientStream::STATUS_CONNECTED);

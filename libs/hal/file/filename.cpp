@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "hal/file/utf16_to_8.h"
+#include "tvl/string/text_conversion.h"
 
 namespace tvk {
 

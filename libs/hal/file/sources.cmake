@@ -2,8 +2,7 @@
 list(APPEND HAL_SOURCES
   file/error.cpp
   file/filename.cpp
-  file/file.cpp
-  file/utf16_to_8.cpp)
+  file/file.cpp)
 list(APPEND HAL_TESTS
   tests/file_filename_test.cpp
   tests/file_disk_test.cpp

@@ -485,7 +485,7 @@ int FileSystem_SQLite::SQLCheckProperties(bool isNew) {
     rc = ExecPragmas(header);
     if (rc != SQLITE_OK) return rc;
     if (!isNew && m_applicationId == APPLICATION_ID && m_userVersion < USER_VERSION) {
-        const int migrated = MigrateTables();
+        const int migrated = UpdateAllTableSchemasFromVersion1to2();
         // A damaged file shows itself here too; the opening deals with it.
         if (SQLInit::IsConfirmedCorruption(migrated)) return migrated;
     }
@@ -574,13 +574,7 @@ int FileSystem_SQLite::Step(const char* sql) {
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
-bool FileSystem_SQLite::UpdateAllTableSchemasFromVersion1to2() {
-    const int rc = MigrateTables();
-    if (rc != SQLITE_OK) return false;
-    return true;
-}
-
-int FileSystem_SQLite::MigrateTables() {
+int FileSystem_SQLite::UpdateAllTableSchemasFromVersion1to2() {
     if (!GetCurrentTableList()) return SQLITE_ERROR;
     std::vector<std::string> tables;
     for (const auto& entry : m_tableList) {

@@ -110,9 +110,9 @@ private:
     bool CheckSettingsTable(const Filename& group, bool create);
     bool CreateTable(const Filename& group);
     bool UpdateCacheSize();
-    bool UpdateAllTableSchemasFromVersion1to2();
-    // The migration's SQLite result (0 when it succeeded).
-    int MigrateTables();
+    // Rebuilds every table of a version-1 file with a text DATA column, one
+    // statement at a time; SQLite's result (0 when it succeeded).
+    int UpdateAllTableSchemasFromVersion1to2();
     bool PerformRead(filesystem::QueueItem& item);
     bool PerformReadAll(filesystem::QueueItem& item);
     bool PerformWrite(filesystem::QueueItem& item);

@@ -59,18 +59,9 @@ bool ParseJSONText(const char* begin, const char* end, Json::Value& value, std::
 }
 
 bool DecodeJSONResponseFromArray(Json::Value& value, const std::vector<uint8_t>& bytes) {
-    std::u16string wide;
-    stringtools::CP1252ToWide(reinterpret_cast<const char*>(bytes.data()), static_cast<int>(bytes.size()), wide);
     std::string utf8;
-    utf8.reserve(wide.size());
-    for (char16_t c : wide) {
-        if (c == 0) {  // the code page's five undefined bytes
-            continue;
-        }
-        char encoded[4];
-        const char* end = stringtools::CodepointToUTF8(c, encoded);
-        utf8.append(encoded, static_cast<size_t>(end - encoded));
-    }
+    utf8.reserve(bytes.size());
+    stringtools::AppendCP1252AsUTF8(utf8, reinterpret_cast<const char*>(bytes.data()), bytes.size());
 
     std::string errors;
     if (!ParseJSONText(utf8.data(), utf8.data() + utf8.size(), value, errors)) {

@@ -80,10 +80,15 @@ public:
     void UnregisterKeyDown(KeyFn* fn) { keyDown.Unregister(fn); }
     void UnregisterKeyUp(KeyFn* fn) { keyUp.Unregister(fn); }
     void UnregisterKeyChar(KeyFn* fn) { keyChar.Unregister(fn); }
+    void UnregisterTextCommand(TextCommandFn* fn) { textCommand.Unregister(fn); }
+    void UnregisterFirstTouchDown(TouchFn* fn) { firstTouchDown.Unregister(fn); }
     void UnregisterTouchDown(TouchFn* fn) { touchDown.Unregister(fn); }
     void UnregisterTouchMove(TouchFn* fn) { touchMove.Unregister(fn); }
     void UnregisterTouchUp(TouchFn* fn) { touchUp.Unregister(fn); }
     void UnregisterTouchCanceled(TouchFn* fn) { touchCanceled.Unregister(fn); }
+    void UnregisterGamepadButton(GamepadButtonFn* fn) { gamePadButton.Unregister(fn); }
+    void UnregisterGamepadAxis(GamepadAxisFn* fn) { gamePadAxis.Unregister(fn); }
+    void UnregisterGamepadTrigger(GamepadTriggerFn* fn) { gamePadTrigger.Unregister(fn); }
 
     // Each offers the event to its list and answers whether a listener took
     // it; the middle and right buttons and the first touch always answer false.

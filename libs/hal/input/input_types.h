@@ -1,6 +1,6 @@
 #pragma once
-// Small value types shared by the input system: mouse buttons, gamepad
-// controls, text-editing commands and on-screen keyboard kinds.
+// Small value types shared by the input system: mouse buttons, key modifier
+// bits, gamepad controls, text-editing commands and on-screen keyboard kinds.
 #include <cstdint>
 
 namespace tvk::input {
@@ -10,6 +10,14 @@ enum MouseButton : int {
     MOUSE_BUTTON_MIDDLE = 1,
     MOUSE_BUTTON_RIGHT = 2,
     MOUSE_BUTTON_COUNT = 3,
+};
+
+// Modifier bits carried by key events.
+enum KeyModifier : int32_t {
+    KEY_MODIFIER_SHIFT = 1,
+    KEY_MODIFIER_ALT = 2,
+    KEY_MODIFIER_CONTROL = 4,
+    KEY_MODIFIER_META = 8,  // the Command keys
 };
 
 constexpr unsigned kMaxGamepads = 4;

@@ -3,7 +3,7 @@
 // keeps them by thread, collects the packets they send back and, in
 // Service(), delivers those responses and retires tasks whose thread ended.
 //
-// Nothing happens without Service(): the graphics frame calls
+// Nothing happens without Service(): the client application calls
 // getTaskRunner().Service() once per pass on the app thread, so responses
 // reach OnResponse there and finished tasks get their OnComplete.
 #include <deque>

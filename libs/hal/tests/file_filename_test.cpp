@@ -6,7 +6,6 @@
 
 #include "hal/file/error.h"
 #include "hal/file/filename.h"
-#include "hal/file/utf16_to_8.h"
 
 namespace tvk {
 namespace {
@@ -102,39 +101,6 @@ TEST(Filename, LongPathsAreNeverCut) {
     EXPECT_EQ(path.size(), 5 + 1 + 300 + 1 + 300u);
     EXPECT_EQ(std::string(path.GetFile()), part);
     EXPECT_EQ(path.GetParentPath(), Filename("/root") / part);
-}
-
-TEST(UTF16to8, ConvertsUnitsAndSurrogatePairs) {
-    struct Case {
-        std::u16string text;
-        const char* expected;
-    };
-    const Case cases[] = {
-        {u"A", "A"},
-        {u"\u00e9", "\xc3\xa9"},
-        {u"\u20ac", "\xe2\x82\xac"},
-        {std::u16string{0xD83D, 0xDE00}, "\xf0\x9f\x98\x80"},
-        {std::u16string{0xDE00, u'x'}, "\xef\xbf\xbdx"},              // low surrogate alone
-        {std::u16string{0xD83D, u'x'}, "\xef\xbf\xbdx"},              // high surrogate alone
-        {std::u16string{0xD83D, 0xDE00, 0xDE00}, "\xf0\x9f\x98\x80\xef\xbf\xbd"},
-    };
-    for (const Case& c : cases) {
-        fixed_string<260> out("stale");
-        EXPECT_EQ(stringtools::UTF16to8(c.text.data(), c.text.size(), out), c.text.size());
-        EXPECT_EQ(out, c.expected);
-    }
-}
-
-TEST(UTF16to8, StopsAtZeroOrLengthAndTakesWholeCodePointsFromWideCharacters) {
-    fixed_string<260> out;
-    const wchar_t text[] = {L'a', L'b', 0, L'c', 0};
-    EXPECT_EQ(stringtools::UTF16to8(text, out), 2u);
-    EXPECT_EQ(out, "ab");
-    EXPECT_EQ(stringtools::UTF16to8(text, 1, out), 1u);
-    EXPECT_EQ(out, "a");
-    const wchar_t emoji[] = {static_cast<wchar_t>(0x1F600), static_cast<wchar_t>(0x110000), 0};
-    EXPECT_EQ(stringtools::UTF16to8(emoji, out), 2u);
-    EXPECT_EQ(out, "\xf0\x9f\x98\x80\xef\xbf\xbd");
 }
 
 TEST(Error, CodesAndTexts) {

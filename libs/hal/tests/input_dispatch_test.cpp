@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "assert_capture.h"
+#include "log_capture.h"
 #include "hal/input/gesture/gesture.h"
 #include "hal/input/input.h"
 #include "hal/input/input_handler.h"
@@ -353,6 +354,105 @@ TEST(InputHandlerTest, DestroyingAHandlerWithListenersIsReported) {
     ASSERT_EQ(capture.Count(), 2u);
     EXPECT_EQ(capture.Asserts()[0].expression, "mouseMove.empty()");
     EXPECT_EQ(capture.Asserts()[1].expression, "keyUp.empty()");
+}
+
+TEST(InputHandlerTest, GamepadListenersAreTakenBackBeforeTheHandlerDies) {
+    tvk::test::AssertCapture capture;
+    tvk::test::LogCapture log;
+    InputHandler::GamepadButtonFn button = [](unsigned, GamepadButton, bool) { return false; };
+    InputHandler::GamepadAxisFn axis = [](unsigned, GamepadAxis, int16_t) { return false; };
+    InputHandler::GamepadTriggerFn trigger = [](unsigned, GamepadTrigger, uint8_t) { return false; };
+    InputHandler::GamepadButtonFn neverRegistered = [](unsigned, GamepadButton, bool) { return false; };
+    {
+        InputHandler handler;
+        handler.RegisterGamepadButton(&button);
+        handler.RegisterGamepadAxis(&axis);
+        handler.RegisterGamepadTrigger(&trigger);
+        handler.UnregisterGamepadButton(&neverRegistered);  // harmless
+        handler.UnregisterGamepadTrigger(&trigger);
+        handler.UnregisterGamepadButton(&button);
+        handler.UnregisterGamepadAxis(&axis);
+        // Gone for good: registering again is not a duplicate.
+        handler.RegisterGamepadAxis(&axis);
+        handler.UnregisterGamepadAxis(&axis);
+    }
+    EXPECT_EQ(capture.Count(), 0u);
+    EXPECT_FALSE(log.Contains("Attempting to register the same event listener multiple times"));
+}
+
+TEST(InputHandlerTest, GamepadListenersLeftBehindAreReportedPerList) {
+    tvk::test::AssertCapture capture;
+    InputHandler::GamepadButtonFn button = [](unsigned, GamepadButton, bool) { return false; };
+    InputHandler::GamepadAxisFn axis = [](unsigned, GamepadAxis, int16_t) { return false; };
+    InputHandler::GamepadTriggerFn trigger = [](unsigned, GamepadTrigger, uint8_t) { return false; };
+    {
+        InputHandler handler;
+        handler.RegisterGamepadTrigger(&trigger);
+        handler.RegisterGamepadAxis(&axis);
+        handler.RegisterGamepadButton(&button);
+    }
+    ASSERT_EQ(capture.Count(), 3u);
+    EXPECT_EQ(capture.Asserts()[0].expression, "gamePadButton.empty()");
+    EXPECT_EQ(capture.Asserts()[1].expression, "gamePadAxis.empty()");
+    EXPECT_EQ(capture.Asserts()[2].expression, "gamePadTrigger.empty()");
+}
+
+TEST(InputHandlerTest, FirstTouchAndTextCommandListenersCanBeTakenBack) {
+    Trace trace;
+    InputHandler handler;
+    InputHandler::TouchFn firstTouch = [&](uint64_t id, float, float) {
+        trace.push_back("first " + std::to_string(id));
+        return true;
+    };
+    InputHandler::TextCommandFn command = [&](TextCommand c) {
+        trace.push_back("command " + std::to_string(static_cast<int>(c)));
+        return true;
+    };
+    InputHandler::TextCommandFn other = [&](TextCommand) {
+        trace.push_back("other");
+        return true;
+    };
+    handler.RegisterFirstTouchDown(&firstTouch);
+    handler.RegisterTextCommand(&command);
+    handler.RegisterTextCommand(&other);
+    handler.OnFirstTouchDown(4, 0, 0);
+    EXPECT_TRUE(handler.OnTextCommand(TEXT_COMMAND_COPY));
+
+    handler.UnregisterFirstTouchDown(&firstTouch);
+    handler.UnregisterTextCommand(&command);
+    handler.OnFirstTouchDown(5, 0, 0);
+    EXPECT_TRUE(handler.OnTextCommand(TEXT_COMMAND_PASTE));  // the other listener stays
+    handler.UnregisterTextCommand(&other);
+    EXPECT_FALSE(handler.OnTextCommand(TEXT_COMMAND_CUT));
+    EXPECT_EQ(trace, (Trace{"first 4", "command 1", "other"}));
+}
+
+TEST_F(InputDispatchTest, FirstTouchAndTextCommandsStopAtAnUnregisteredListener) {
+    // Through the input system: a listener taken back hears nothing more,
+    // and may then die before the handler does.
+    int heard = 0;
+    {
+        InputHandler::TouchFn firstTouch = [&](uint64_t, float, float) {
+            ++heard;
+            return false;
+        };
+        InputHandler::TextCommandFn command = [&](TextCommand) {
+            ++heard;
+            return false;
+        };
+        client.handler.RegisterFirstTouchDown(&firstTouch);
+        client.handler.RegisterTextCommand(&command);
+        input.OnFirstTouchDown(1, 2, 3);
+        input.OnTextCommand(TEXT_COMMAND_SELECT_ALL);
+        ASSERT_EQ(heard, 2);
+        client.handler.UnregisterFirstTouchDown(&firstTouch);
+        client.handler.UnregisterTextCommand(&command);
+    }
+    trace.clear();
+    input.OnFirstTouchDown(1, 2, 3);
+    input.OnTextCommand(TEXT_COMMAND_SELECT_ALL);
+    EXPECT_EQ(heard, 2);
+    EXPECT_EQ(trace, (Trace{"client firsttouch 1 2,3", "client textcommand 3"}));
 }
 
 }  // namespace

@@ -13,68 +13,12 @@
 
 #include "hal/network/client_socket.h"
 #include "log_capture.h"
+#include "tcp_test_listener.h"
 
 namespace tvk {
 namespace {
 
-// A listening TCP socket on a loopback address with a port of the system's
-// choosing; the test accepts from it itself.
-class Listener {
-public:
-    explicit Listener(int family = AF_INET, int backlog = 8) : m_family(family) {
-        m_fd = socket(family, SOCK_STREAM, 0);
-        const int one = 1;
-        setsockopt(m_fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof(one));
-        sockaddr_storage address = {};
-        socklen_t length = 0;
-        if (family == AF_INET6) {
-            auto* v6 = reinterpret_cast<sockaddr_in6*>(&address);
-            v6->sin6_family = AF_INET6;
-            v6->sin6_addr = in6addr_loopback;
-            length = sizeof(*v6);
-        } else {
-            auto* v4 = reinterpret_cast<sockaddr_in*>(&address);
-            v4->sin_family = AF_INET;
-            v4->sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-            length = sizeof(*v4);
-        }
-        EXPECT_EQ(bind(m_fd, reinterpret_cast<sockaddr*>(&address), length), 0) << std::strerror(errno);
-        EXPECT_EQ(listen(m_fd, backlog), 0);
-        getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length);
-        m_port = family == AF_INET6 ? ntohs(reinterpret_cast<sockaddr_in6*>(&address)->sin6_port)
-                                    : ntohs(reinterpret_cast<sockaddr_in*>(&address)->sin_port);
-    }
-    ~Listener() {
-        CloseListening();
-        for (int fd : m_accepted) {
-            close(fd);
-        }
-    }
-    uint16_t Port() const { return m_port; }
-    std::string Address() const {
-        return std::string(m_family == AF_INET6 ? "::1" : "127.0.0.1") + ":" + std::to_string(m_port);
-    }
-    // The next accepted connection (kept open until the listener ends).
-    int Accept() {
-        const int fd = accept(m_fd, nullptr, nullptr);
-        if (fd >= 0) {
-            m_accepted.push_back(fd);
-        }
-        return fd;
-    }
-    void CloseListening() {
-        if (m_fd >= 0) {
-            close(m_fd);
-            m_fd = -1;
-        }
-    }
-
-private:
-    int m_family;
-    int m_fd = -1;
-    uint16_t m_port = 0;
-    std::vector<int> m_accepted;
-};
+using Listener = test::TcpTestListener;
 
 // A loopback port on which nothing listens.
 uint16_t ClosedPort() {
@@ -138,7 +82,7 @@ TEST(ClientSocket, RefusedEntryIsLoggedAndTheNextEntryIsTried) {
     if (first->ai_next == nullptr) {
         GTEST_SKIP() << "the loopback list has a single entry here";
     }
-    Listener peer(first->ai_next->ai_family);
+    Listener peer({.family = first->ai_next->ai_family});
     sock::AddressInfo info;
     ASSERT_TRUE(info.Resolve(nullptr, std::to_string(peer.Port()).c_str()));
 
@@ -187,7 +131,7 @@ TEST(ClientSocket, ConnectWithTimeOutSucceedsAgainstAListeningPeer) {
 
 TEST(ClientSocket, ConnectTimeOutFailsQuietlyWhenSynsAreDropped) {
     // A listener whose accept queue is full drops further connection requests.
-    Listener peer(AF_INET, 0);
+    Listener peer({.backlog = 0});
     std::vector<int> fillers;
     for (int i = 0; i < 4; ++i) {
         const int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);

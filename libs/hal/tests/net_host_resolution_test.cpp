@@ -1,5 +1,9 @@
 #include <dirent.h>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <unistd.h>
 
 #include <chrono>
@@ -9,24 +13,14 @@
 
 #include "hal/network/host_resolution.h"
 #include "log_capture.h"
+#include "wait_for.h"
 
 namespace tvk::network {
 namespace {
 
 using namespace std::chrono_literals;
 
-// Polls cond every `interval` for at most `limit`.
-template <class Cond>
-bool WaitFor(Cond cond, std::chrono::milliseconds limit = 10s, std::chrono::milliseconds interval = 2ms) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!cond()) {
-        if (std::chrono::steady_clock::now() > end) {
-            return false;
-        }
-        usleep(static_cast<useconds_t>(interval.count() * 1000));
-    }
-    return true;
-}
+using test::WaitFor;
 
 // Names of this process's threads that start with prefix.
 std::vector<std::string> ThreadsNamed(const std::string& prefix) {
@@ -105,7 +99,12 @@ TEST(HostResolution, ThreadsAreNamedAndEndOnShutdown) {
     EXPECT_LE(resolver->GetRunningThreads(), HostResolution::MAX_THREADS);
     const std::vector<std::string> names = ThreadsNamed("Host Resolver ");
     ASSERT_FALSE(names.empty());
-    EXPECT_EQ(names.front(), "Host Resolver 0");
+    // Under load the repeated Get calls may start more than one slot, and any
+    // of them may be the one that answered first, so only the naming is certain.
+    for (const std::string& name : names) {
+        const int slot = std::atoi(name.c_str() + std::strlen("Host Resolver "));
+        EXPECT_TRUE(slot >= 0 && slot < HostResolution::MAX_THREADS) << name;
+    }
 
     weak_ptr<HostResolution> watch = resolver;
     resolver->Shutdown();

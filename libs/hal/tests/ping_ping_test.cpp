@@ -18,23 +18,14 @@
 #include "hal/ping/ping.h"
 #include "hal/thread/this_thread.h"
 #include "log_capture.h"
+#include "wait_for.h"
 
 namespace tvk::network {
 namespace {
 
 using namespace std::chrono_literals;
 
-template <class Cond>
-bool WaitFor(Cond cond, std::chrono::milliseconds limit = 10s) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!cond()) {
-        if (std::chrono::steady_clock::now() > end) {
-            return false;
-        }
-        usleep(1000);
-    }
-    return true;
-}
+using test::WaitFor;
 
 IPAddress V4(uint8_t a, uint8_t b, uint8_t c, uint8_t d) {
     return IPAddress::CreateV4(htonl(static_cast<uint32_t>(a) << 24 | b << 16 | c << 8 | d));

@@ -17,22 +17,12 @@
 #include "hal/task/task_runner.h"
 #include "hal/thread/this_thread.h"
 #include "log_capture.h"
+#include "wait_for.h"
 
 namespace tvk {
 namespace {
 
 using namespace std::chrono_literals;
-
-bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 5000ms) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) {
-            return false;
-        }
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
-}
 
 // A packet holding `value`, its position left at the end as a writer leaves it.
 shared_ptr<Packet> MakePacket(uint8_t value) {
@@ -154,7 +144,7 @@ TEST_F(TaskRunnerTest, StartedTaskRunsOnAThreadNamedAfterIt) {
     EXPECT_EQ(m_runner.GetTaskCount(), 1u);
     EXPECT_EQ(task->GetTaskName(), "TestWorker");
     task->Message(MakePacket(1));
-    ASSERT_TRUE(WaitUntil([&] { return task->Messages().size() == 1; }));
+    ASSERT_TRUE(test::WaitFor([&] { return task->Messages().size() == 1; }));
     EXPECT_TRUE(task->IsReady());
     EXPECT_EQ(task->m_threadName, "TestWorker");
 }
@@ -165,7 +155,7 @@ TEST_F(TaskRunnerTest, MessagesAreHandledInOrderFromTheStart) {
     for (uint8_t i = 1; i <= 5; ++i) {
         task->Message(MakePacket(i));  // each packet is read from position 0
     }
-    ASSERT_TRUE(WaitUntil([&] { return task->Messages().size() == 5; }));
+    ASSERT_TRUE(test::WaitFor([&] { return task->Messages().size() == 5; }));
     EXPECT_EQ(task->Messages(), (std::vector<int>{1, 2, 3, 4, 5}));
     EXPECT_EQ(task->IntervalCount(), 0u);  // no interval: nothing but messages
 }
@@ -180,7 +170,7 @@ TEST_F(TaskRunnerTest, NoMessageIsLeftWaitingWhenPostedOneByOne) {
         }
     });
     poster.join();
-    ASSERT_TRUE(WaitUntil([&] { return task->Messages().size() == 2000; }));
+    ASSERT_TRUE(test::WaitFor([&] { return task->Messages().size() == 2000; }));
     const std::vector<int> got = task->Messages();
     for (int i = 0; i < 2000; ++i) {
         ASSERT_EQ(got[i], i % 256) << i;
@@ -205,15 +195,15 @@ TEST_F(TaskRunnerTest, HundredMillisecondIntervalRunsAboutTenTimesASecond) {
 TEST_F(TaskRunnerTest, ZeroIntervalRunsOnEveryPass) {
     shared_ptr<RecordingTask> task = Start(0);
     ASSERT_TRUE(task);
-    EXPECT_TRUE(WaitUntil([&] { return task->IntervalCount() > 200; }));
+    EXPECT_TRUE(test::WaitFor([&] { return task->IntervalCount() > 200; }));
     task->Message(MakePacket(9));
-    EXPECT_TRUE(WaitUntil([&] { return task->Messages().size() == 1; }));
+    EXPECT_TRUE(test::WaitFor([&] { return task->Messages().size() == 1; }));
 }
 
 TEST_F(TaskRunnerTest, JoinWakesATaskAsleepWithoutInterval) {
     shared_ptr<RecordingTask> task = Start();
     ASSERT_TRUE(task);
-    ASSERT_TRUE(WaitUntil([&] { return task->IsReady(); }));
+    ASSERT_TRUE(test::WaitFor([&] { return task->IsReady(); }));
     std::this_thread::sleep_for(20ms);  // let it fall asleep
     task->Join();
     EXPECT_TRUE(task->IsComplete());
@@ -224,7 +214,7 @@ TEST_F(TaskRunnerTest, ResponsesReachTheOwnerOnlyThroughService) {
     shared_ptr<RecordingTask> task = Start();
     ASSERT_TRUE(task);
     task->Message(MakePacket(1));
-    ASSERT_TRUE(WaitUntil([&] { return task->Messages().size() == 1; }));
+    ASSERT_TRUE(test::WaitFor([&] { return task->Messages().size() == 1; }));
     // Posted from the task's thread, as a worker does.
     std::thread([&] {
         task->Response(MakePacket(7));
@@ -262,7 +252,7 @@ TEST_F(TaskRunnerTest, ServiceDeliversTheLastResponsesThenRetiresTheTaskOnce) {
     ASSERT_TRUE(task);
     task->m_endOn = 5;
     task->Message(MakePacket(5));
-    ASSERT_TRUE(WaitUntil([&] { return task->IsComplete() && task->IsReady(); }));
+    ASSERT_TRUE(test::WaitFor([&] { return task->IsComplete() && task->IsReady(); }));
     // The runner alone keeps the finished task now; it must stay alive for
     // its last response and its completion.
     std::shared_ptr<RecordingTask::Outcome> outcome = task->m_outcome;
@@ -281,11 +271,11 @@ TEST_F(TaskRunnerTest, RetirementHappensOnlyInService) {
     ASSERT_TRUE(task);
     task->m_endOn = 1;
     task->Message(MakePacket(1));
-    ASSERT_TRUE(WaitUntil([&] { return m_runner.GetPendingResponseCount() == 1; }));
+    ASSERT_TRUE(test::WaitFor([&] { return m_runner.GetPendingResponseCount() == 1; }));
     std::this_thread::sleep_for(20ms);
     EXPECT_EQ(task->m_completeCalls, 0);
     EXPECT_EQ(m_runner.GetTaskCount(), 1u);
-    ASSERT_TRUE(WaitUntil([&] {
+    ASSERT_TRUE(test::WaitFor([&] {
         m_runner.Service();
         return task->m_completeCalls > 0;
     }));
@@ -340,7 +330,7 @@ TEST_F(TaskRunnerTest, RealTimeTaskRunsWithOrWithoutPrivileges) {
     shared_ptr<RecordingTask> task(new RecordingTask(TASK_THREAD_PRIORITY_REALTIME));
     ASSERT_TRUE(m_runner.AddTask("AudioWorker", task));
     task->Message(MakePacket(3));
-    ASSERT_TRUE(WaitUntil([&] { return task->Messages().size() == 1; }));
+    ASSERT_TRUE(test::WaitFor([&] { return task->Messages().size() == 1; }));
     if (task->m_policy != SCHED_FIFO) {
         EXPECT_TRUE(log.Contains("running at normal priority"));
     }
@@ -356,7 +346,7 @@ TEST(TaskDefaults, MissingHandlersLogEachTime) {
     task->Message(MakePacket(1));
     task->Message(MakePacket(2));
     task->Response(MakePacket(3));
-    ASSERT_TRUE(WaitUntil([&] {
+    ASSERT_TRUE(test::WaitFor([&] {
         return log.Count("OnMessage called with no OnMessage handler") == 2 &&
                log.Count("SetInterval(20) used, but no OnInterval handler defined") >= 2;
     }));

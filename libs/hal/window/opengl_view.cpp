@@ -12,6 +12,7 @@
 #include "hal/window/window_thread.h"
 #include "image/rgba_image.h"
 #include "logger/logger.h"
+#include "tvl/string/text_conversion.h"
 
 namespace tvk {
 
@@ -22,36 +23,10 @@ bool IsConsoleKey(int code) { return code == 50 || code == 10; }
 
 // Appends the UTF-16 units of a UTF-8 text; malformed bytes are skipped.
 void Utf8ToUtf16(const char* text, std::vector<uint16_t>& out) {
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
-    while (*p != 0) {
-        uint32_t c = *p;
-        int extra = 0;
-        if (c < 0x80) {
-            extra = 0;
-        } else if ((c & 0xE0) == 0xC0) {
-            c &= 0x1F;
-            extra = 1;
-        } else if ((c & 0xF0) == 0xE0) {
-            c &= 0x0F;
-            extra = 2;
-        } else if ((c & 0xF8) == 0xF0) {
-            c &= 0x07;
-            extra = 3;
-        } else {
-            ++p;
-            continue;
-        }
-        ++p;
-        bool ok = true;
-        for (int i = 0; i < extra; ++i) {
-            if ((p[i] & 0xC0) != 0x80) {
-                ok = false;
-                break;
-            }
-            c = (c << 6) | (p[i] & 0x3F);
-        }
-        if (!ok) continue;
-        p += extra;
+    const size_t length = std::strlen(text);
+    for (size_t pos = 0; pos < length;) {
+        uint32_t c = stringtools::DecodeUTF8Codepoint(text, length, pos);
+        if (c == stringtools::UTF8_INVALID) continue;
         if (c >= 0x10000) {
             c -= 0x10000;
             out.push_back(uint16_t(0xD800 + (c >> 10)));

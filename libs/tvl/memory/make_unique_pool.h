@@ -4,15 +4,11 @@
 // member of the owning object registers the pool for the overlay and the leak
 // check. Newly taken slots are filled with 0xCD and freed ones with 0xDD.
 #include <cstddef>
-#include <cstring>
 #include <memory>
-#include <mutex>
 #include <new>
 #include <utility>
 
-#include "logger/logger.h"
-#include "tvl/memory/pool_debug.h"
-#include "tvl/memory/vector_fast_pool.h"
+#include "tvl/memory/slot_pool.h"
 
 namespace tvk {
 
@@ -23,8 +19,9 @@ public:
     struct Slot {
         alignas(T) unsigned char m_bytes[sizeof(T)];
     };
-    using Pool = VectorFastPool<Slot>;
-    static constexpr size_t SLOT_ALIGNMENT = alignof(Slot) > memory::NEW_ALIGNMENT ? alignof(Slot) : memory::NEW_ALIGNMENT;
+    using Slots = SlotPool<Slot, CAPACITY>;
+    using Pool = typename Slots::Pool;
+    static constexpr size_t SLOT_ALIGNMENT = Slots::SLOT_ALIGNMENT;
 
     struct UniquePoolDeleter {
         void operator()(T* object) const {
@@ -32,9 +29,7 @@ public:
                 return;
             }
             object->~T();
-            std::memset(static_cast<void*>(object), 0xDD, sizeof(T));
-            std::lock_guard<std::mutex> lock(m_mutex);
-            GetPool().deallocate(reinterpret_cast<Slot*>(object));
+            Slots::Give(reinterpret_cast<Slot*>(object));
         }
     };
     using unique_ptr = std::unique_ptr<T, UniquePoolDeleter>;
@@ -46,54 +41,22 @@ public:
 
     template <class... Args>
     static unique_ptr MakeUnique(Args&&... args) {
-        Slot* slot = nullptr;
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            Pool& pool = GetPool();
-            if (pool.size() + 1 > m_peak) {
-                m_peak = pool.size() + 1;
-            }
-            slot = pool.allocate();
-        }
+        Slot* slot = Slots::Take();
         if (slot == nullptr) {
             return unique_ptr();
         }
-        std::memset(static_cast<void*>(slot), 0xCD, sizeof(Slot));
         return unique_ptr(::new (static_cast<void*>(slot->m_bytes)) T(std::forward<Args>(args)...));
     }
 
-    static Pool& GetPool() {
-        static Pool pool(CAPACITY, SLOT_ALIGNMENT);
-        return pool;
-    }
+    static Pool& GetPool() { return Slots::GetPool(); }
 
-    static void GetUniquePoolInfo(shareduniquedebug::SharedPoolInfo& info) {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        const Pool& pool = GetPool();
-        info.m_numLive = pool.size();
-        info.m_capacity = pool.capacity();
-        info.m_peak = m_peak;
-        info.m_reserved = 0;
-        info.m_firstPoolCapacity = CAPACITY;
-        info.m_liveBytes = Pool::Pool::GetTotalSize(pool.size());
-        info.m_capacityBytes = Pool::Pool::GetTotalSize(pool.capacity());
-        info.m_firstPoolBytes = Pool::Pool::GetTotalSize(CAPACITY);
-    }
+    static void GetUniquePoolInfo(shareduniquedebug::SharedPoolInfo& info) { Slots::GetInfo(info); }
 
     static bool RegisterThisUniquePool() {
-        const fixed_string<256> prettyName = shareduniquedebug::MakePoolPrettyName(
-            "static bool tvk::MakeUniquePool::RegisterThisUniquePool()", shareduniquedebug::TypeSignature<T>(),
-            CAPACITY);
-        shareduniquedebug::RegisterUniquePool(prettyName.c_str(), &MakeUniquePool::GetUniquePoolInfo);
-        const fixed_string<256> display = shareduniquedebug::MakePoolDisplayText(prettyName.c_str(), "UniquePool\t");
-        LOG_PRINTF("%s\t%s", display.c_str(),
-                   shareduniquedebug::DataSizeStringMB(Pool::Pool::GetTotalSize(CAPACITY)).c_str());
-        return true;
+        return Slots::Register("static bool tvk::MakeUniquePool::RegisterThisUniquePool()",
+                               shareduniquedebug::TypeSignature<T>(), &shareduniquedebug::RegisterUniquePool,
+                               "UniquePool\t");
     }
-
-private:
-    static inline std::mutex m_mutex;
-    static inline size_t m_peak = 0;
 };
 
 }  // namespace tvk

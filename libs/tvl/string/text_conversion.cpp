@@ -51,6 +51,61 @@ uint32_t NextChar(const char* text, int& pos, long long limit) {
     }
 }
 
+constexpr uint32_t REPLACEMENT_CHARACTER = 0xFFFD;
+
+// Writes the one to four bytes of codepoint (at most U+10FFFF) at out.
+char* EncodeUTF8(uint32_t codepoint, char* out) {
+    int count = 4;
+    if (codepoint <= UNICODE_CODEPOINT_BYTE_MAX[0])
+        count = 1;
+    else if (codepoint <= UNICODE_CODEPOINT_BYTE_MAX[1])
+        count = 2;
+    else if (codepoint <= UNICODE_CODEPOINT_BYTE_MAX[2])
+        count = 3;
+    for (int i = count - 1; i > 0; --i) {
+        out[i] = static_cast<char>(0x80 | (codepoint & 0x3F));
+        codepoint >>= 6;
+    }
+    out[0] = static_cast<char>(UTF8_size_mask[count - 1] | (codepoint & UTF8_value_mask[count - 1]));
+    return out + count;
+}
+
+void AppendUTF8(uint32_t codepoint, fixed_string<260>& out) {
+    if (codepoint > 0x10FFFF) codepoint = REPLACEMENT_CHARACTER;
+    char bytes[4];
+    const char* end = EncodeUTF8(codepoint, bytes);
+    for (const char* p = bytes; p != end; ++p) out.push_back(*p);
+}
+
+template <class Unit>
+size_t UTF16to8Impl(const Unit* text, size_t length, fixed_string<260>& out) {
+    out.clear();
+    if (text == nullptr) return 0;
+    if (length != static_cast<size_t>(-1)) out.reserve(length);
+    uint32_t high = 0;  // a high surrogate waiting for its partner
+    size_t i = 0;
+    for (; i < length && text[i] != 0; ++i) {
+        const uint32_t unit = static_cast<uint32_t>(text[i]);
+        if (unit >= 0xD800 && unit <= 0xDBFF) {
+            if (high != 0) AppendUTF8(REPLACEMENT_CHARACTER, out);
+            high = unit;
+            continue;
+        }
+        if (unit >= 0xDC00 && unit <= 0xDFFF) {
+            // Without a high surrogate in front the pair would name no
+            // character at all.
+            AppendUTF8(high != 0 ? 0x10000 + ((high - 0xD800) << 10) + (unit - 0xDC00) : REPLACEMENT_CHARACTER, out);
+            high = 0;
+            continue;
+        }
+        if (high != 0) AppendUTF8(REPLACEMENT_CHARACTER, out);
+        high = 0;
+        AppendUTF8(unit, out);
+    }
+    if (high != 0) AppendUTF8(REPLACEMENT_CHARACTER, out);
+    return i;
+}
+
 template <class Unit>
 int WideToCP1252Impl(const Unit* src, int count, char* dest, int destOffset, int destSize) {
     if (!TVK_VERIFY(count >= 0 && destOffset >= 0 && destOffset + count < destSize)) return 0;
@@ -116,14 +171,19 @@ int WideToCP1252(const wchar_t* src, int count, char* dest, int destOffset, int 
 void CP1252ToWide(const char* src, int length, std::u16string& out) {
     out.clear();
     out.reserve(length > 0 ? static_cast<size_t>(length) : 0);
-    for (int i = 0; i < length; ++i) {
-        unsigned char b = static_cast<unsigned char>(src[i]);
-        if (b == 0) continue;
-        if (b >= 0x80 && b <= 0x9F)
-            out.push_back(kCP1252High[b - 0x80]);
-        else
-            out.push_back(static_cast<char16_t>(b));
-    }
+    for (int i = 0; i < length; ++i)
+        if (src[i] != 0) out.push_back(CP1252ToWide(src[i]));
+}
+
+char16_t CP1252ToWide(char c) {
+    const unsigned char b = static_cast<unsigned char>(c);
+    return b >= 0x80 && b <= 0x9F ? kCP1252High[b - 0x80] : static_cast<char16_t>(b);
+}
+
+char CodepointToCP1252(uint32_t codepoint) {
+    // A zero inside the text would end it early once terminated.
+    if (codepoint == 0 || codepoint > 0xFFFF) return '?';
+    return WideToCP1252(static_cast<char16_t>(codepoint));
 }
 
 uint32_t GetUTF8NextChar(const char* text, int& pos) {
@@ -151,23 +211,57 @@ uint32_t GetUTF8PrevChar(const char* text, int& pos) {
     return p[pos] & 0x7F;
 }
 
-char* CodepointToUTF8(uint32_t codepoint, char* out) {
-    int count;
-    if (codepoint <= UNICODE_CODEPOINT_BYTE_MAX[0])
-        count = 1;
-    else if (codepoint <= UNICODE_CODEPOINT_BYTE_MAX[1])
-        count = 2;
-    else if (codepoint <= UNICODE_CODEPOINT_BYTE_MAX[2])
-        count = 3;
-    else
-        return out;
-    for (int i = count - 1; i > 0; --i) {
-        out[i] = static_cast<char>(0x80 | (codepoint & 0x3F));
-        codepoint >>= 6;
+uint32_t DecodeUTF8Codepoint(const char* text, size_t length, size_t& pos) {
+    if (!TVK_VERIFY(text != nullptr && pos < length)) return UTF8_INVALID;
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(text) + pos;
+    const unsigned char b0 = p[0];
+    if (b0 < 0x80) {
+        ++pos;
+        return b0;
     }
-    out[0] = static_cast<char>(UTF8_size_mask[count - 1] | (codepoint & UTF8_value_mask[count - 1]));
-    return out + count;
+    const size_t extra = (b0 & 0xE0) == 0xC0 ? 1 : (b0 & 0xF0) == 0xE0 ? 2 : (b0 & 0xF8) == 0xF0 ? 3 : 0;
+    if (extra == 0 || pos + extra >= length) {
+        ++pos;
+        return UTF8_INVALID;
+    }
+    uint32_t codepoint = b0 & (0x3F >> extra);
+    for (size_t i = 1; i <= extra; ++i) {
+        if (!IsContinuation(p[i])) {
+            ++pos;
+            return UTF8_INVALID;
+        }
+        codepoint = (codepoint << 6) | (p[i] & 0x3F);
+    }
+    pos += extra + 1;
+    return codepoint;
 }
+
+size_t CountUTF8Codepoints(const char* text, size_t length) {
+    size_t count = 0;
+    for (size_t pos = 0; pos < length; ++count) DecodeUTF8Codepoint(text, length, pos);
+    return count;
+}
+
+size_t UTF8ToCP1252(const char* text, size_t length, char* dest) {
+    size_t count = 0;
+    for (size_t pos = 0; pos < length;) dest[count++] = CodepointToCP1252(DecodeUTF8Codepoint(text, length, pos));
+    return count;
+}
+
+std::string UTF8ToCP1252(StringView text) {
+    std::string out(CountUTF8Codepoints(text.data(), text.size()), '\0');
+    UTF8ToCP1252(text.data(), text.size(), out.data());
+    return out;
+}
+
+char* CodepointToUTF8(uint32_t codepoint, char* out) {
+    if (codepoint > UNICODE_CODEPOINT_BYTE_MAX[2]) return out;
+    return EncodeUTF8(codepoint, out);
+}
+
+size_t UTF16to8(const wchar_t* text, fixed_string<260>& out) { return UTF16to8Impl(text, static_cast<size_t>(-1), out); }
+size_t UTF16to8(const wchar_t* text, size_t length, fixed_string<260>& out) { return UTF16to8Impl(text, length, out); }
+size_t UTF16to8(const char16_t* text, size_t length, fixed_string<260>& out) { return UTF16to8Impl(text, length, out); }
 
 template <>
 bool FromText<int>(StringView text, int& out, int radix) {

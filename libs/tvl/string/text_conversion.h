@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "tvl/string/fixed_string.h"
 #include "tvl/string/string_view.h"
 
 namespace tvk::stringtools {
@@ -22,6 +23,11 @@ int WideToCP1252(const wchar_t* src, int count, char* dest, int destOffset, int 
 // Replaces out with length bytes of Windows-1252; zero bytes are skipped and the
 // five undefined bytes give U+0000.
 void CP1252ToWide(const char* src, int length, std::u16string& out);
+// One Windows-1252 byte; U+0000 for a zero byte and the five undefined ones.
+char16_t CP1252ToWide(char c);
+// One code point to Windows-1252; "?" for those the code page lacks and for
+// U+0000, so the result holds no zero and can be zero-terminated.
+char CodepointToCP1252(uint32_t codepoint);
 
 // Reads the UTF-8 character at pos and advances pos. Sequences of up to three
 // bytes are decoded; a lead byte whose continuation bytes are missing (the
@@ -33,6 +39,21 @@ uint32_t GetUTF8NextChar(const char* text, int& pos, int length);
 // Moves pos back over one character and returns it; 0 at the start.
 uint32_t GetUTF8PrevChar(const char* text, int& pos);
 
+// What DecodeUTF8Codepoint gives for a byte that starts no whole character; it
+// is no code point, so CodepointToCP1252 makes it "?".
+inline constexpr uint32_t UTF8_INVALID = 0xFFFFFFFF;
+// Reads the UTF-8 character at text[pos] (pos < length) and advances pos.
+// Unlike GetUTF8NextChar, four-byte sequences are taken whole; a stray,
+// malformed or cut-off sequence gives UTF8_INVALID and advances one byte.
+uint32_t DecodeUTF8Codepoint(const char* text, size_t length, size_t& pos);
+// The number of characters DecodeUTF8Codepoint reads from length bytes.
+size_t CountUTF8Codepoints(const char* text, size_t length);
+// Writes one Windows-1252 byte per character of length bytes of UTF-8 at dest,
+// which must have room for CountUTF8Codepoints of them; no terminator. Returns
+// the number written.
+size_t UTF8ToCP1252(const char* text, size_t length, char* dest);
+std::string UTF8ToCP1252(StringView text);
+
 // Largest code point written with one, two and three bytes.
 inline constexpr uint32_t UNICODE_CODEPOINT_BYTE_MAX[3] = {127, 2047, 65535};
 inline constexpr uint8_t UTF8_size_mask[4] = {0x00, 0xC0, 0xE0, 0xF0};
@@ -40,6 +61,33 @@ inline constexpr uint8_t UTF8_value_mask[4] = {0x7F, 0x1F, 0x0F, 0x07};
 // Writes the UTF-8 form of codepoint at out and returns the position after it.
 // Code points above U+FFFF are not written (out comes back unchanged).
 char* CodepointToUTF8(uint32_t codepoint, char* out);
+
+// Appends the UTF-8 form of length Windows-1252 bytes to out (anything with
+// push_back); bytes without a character (zero, the five undefined) are left out.
+template <class StringT>
+void AppendCP1252AsUTF8(StringT& out, const char* src, size_t length) {
+    for (size_t i = 0; i < length; ++i) {
+        const char c = src[i];
+        if (static_cast<unsigned char>(c) < 0x80) {
+            if (c != 0) out.push_back(c);
+            continue;
+        }
+        const char16_t wide = CP1252ToWide(c);
+        if (wide == 0) continue;
+        char utf8[3];
+        const char* end = CodepointToUTF8(wide, utf8);
+        for (const char* p = utf8; p != end; ++p) out.push_back(*p);
+    }
+}
+
+// Wide text (UTF-16 units; a 32-bit wide character may also hold a whole code
+// point) to UTF-8, up to the first 0 unit, into out (cleared first); returns
+// the number of units consumed. Surrogate pairs become one code point; a
+// surrogate or value that names no character is written as U+FFFD.
+size_t UTF16to8(const wchar_t* text, fixed_string<260>& out);
+// The same for at most length units.
+size_t UTF16to8(const wchar_t* text, size_t length, fixed_string<260>& out);
+size_t UTF16to8(const char16_t* text, size_t length, fixed_string<260>& out);
 
 // Parses the leading number of text; succeeds when at least one character was
 // consumed, and only then stores it. Trailing characters are ignored.

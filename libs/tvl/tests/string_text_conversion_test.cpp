@@ -160,6 +160,109 @@ TEST(UTF8Test, PreviousCharacter) {
     EXPECT_EQ(pos, 0);
 }
 
+TEST(UTF8Test, CodepointDecodingTakesFourByteSequencesWhole) {
+    struct Case {
+        std::vector<char> bytes;  // exactly the bytes there are, no slack
+        uint32_t value;
+        size_t advance;
+    };
+    const Case cases[] = {
+        {{'A', 'B'}, 'A', 1},
+        {{'\0'}, 0, 1},
+        {{'\xC3', '\xA9'}, 0xE9, 2},
+        {{'\xE2', '\x82', '\xAC'}, 0x20AC, 3},
+        {{'\xF0', '\x9F', '\x98', '\x80'}, 0x1F600, 4},
+        {{'\xF0', '\x9F', '\x98'}, UTF8_INVALID, 1},  // cut off by the length
+        {{'\xC3'}, UTF8_INVALID, 1},
+        {{'\xE2', 'A', '\xAC'}, UTF8_INVALID, 1},     // continuation missing
+        {{'\x80', 'A'}, UTF8_INVALID, 1},              // stray continuation
+        {{'\xF8', '\x80', '\x80', '\x80', '\x80'}, UTF8_INVALID, 1},
+    };
+    for (const Case& c : cases) {
+        std::vector<char> heap(c.bytes);  // out-of-bounds reads show under the sanitiser
+        size_t pos = 0;
+        EXPECT_EQ(DecodeUTF8Codepoint(heap.data(), heap.size(), pos), c.value) << int(uint8_t(c.bytes[0]));
+        EXPECT_EQ(pos, c.advance) << int(uint8_t(c.bytes[0]));
+    }
+}
+
+TEST(CP1252Test, FromUTF8GivesOneBytePerCharacter) {
+    struct Case {
+        std::string utf8;
+        std::string cp1252;
+    };
+    const Case cases[] = {
+        {"", ""},
+        {"Caf\xC3\xA9", "Caf\xE9"},
+        {"\xE2\x82\xAC\xC5\xB8", "\x80\x9F"},
+        {"\xE4\xB8\xAD", "?"},                   // no code page byte
+        {"a\xF0\x9F\x98\x80" "b", "a?b"},       // above U+FFFF: one "?", no stray bytes
+        {std::string("x\0y", 3), "x?y"},           // a zero would end the text early
+        {"\xE2\x82", "??"},                       // cut off: each byte on its own
+        {"\xC2\x81", "?"},                        // U+0081 has no byte in the code page
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(UTF8ToCP1252(StringView(c.utf8.data(), c.utf8.size())), c.cp1252) << c.utf8;
+        EXPECT_EQ(CountUTF8Codepoints(c.utf8.data(), c.utf8.size()), c.cp1252.size()) << c.utf8;
+    }
+    EXPECT_EQ(CodepointToCP1252(0), '?');
+    EXPECT_EQ(CodepointToCP1252(0x10000), '?');
+    EXPECT_EQ(CodepointToCP1252(UTF8_INVALID), '?');
+}
+
+TEST(CP1252Test, ToUTF8AppendsEveryCharacterAndRoundTrips) {
+    for (int b = 0; b < 256; ++b) {
+        const char byte = static_cast<char>(b);
+        std::string utf8 = "<";
+        AppendCP1252AsUTF8(utf8, &byte, 1);
+        const char16_t wide = CP1252ToWide(byte);
+        if (wide == 0) {  // zero and the five undefined bytes are left out
+            EXPECT_EQ(utf8, "<") << b;
+            continue;
+        }
+        char expected[4];
+        EXPECT_EQ(utf8, "<" + std::string(expected, CodepointToUTF8(wide, expected))) << b;
+        EXPECT_EQ(UTF8ToCP1252(StringView(utf8)), std::string("<") + byte) << b;
+    }
+    fixed_string<8> small("a");
+    const char bytes[] = {'\x80', '\x81', 'b'};
+    AppendCP1252AsUTF8(small, bytes, sizeof(bytes));
+    EXPECT_EQ(small, "a\xE2\x82\xAC" "b");
+}
+
+TEST(UTF16to8, ConvertsUnitsAndSurrogatePairs) {
+    struct Case {
+        std::u16string text;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {u"A", "A"},
+        {u"\u00e9", "\xc3\xa9"},
+        {u"\u20ac", "\xe2\x82\xac"},
+        {std::u16string{0xD83D, 0xDE00}, "\xf0\x9f\x98\x80"},
+        {std::u16string{0xDE00, u'x'}, "\xef\xbf\xbdx"},              // low surrogate alone
+        {std::u16string{0xD83D, u'x'}, "\xef\xbf\xbdx"},              // high surrogate alone
+        {std::u16string{0xD83D, 0xDE00, 0xDE00}, "\xf0\x9f\x98\x80\xef\xbf\xbd"},
+    };
+    for (const Case& c : cases) {
+        fixed_string<260> out("stale");
+        EXPECT_EQ(UTF16to8(c.text.data(), c.text.size(), out), c.text.size());
+        EXPECT_EQ(out, c.expected);
+    }
+}
+
+TEST(UTF16to8, StopsAtZeroOrLengthAndTakesWholeCodePointsFromWideCharacters) {
+    fixed_string<260> out;
+    const wchar_t text[] = {L'a', L'b', 0, L'c', 0};
+    EXPECT_EQ(UTF16to8(text, out), 2u);
+    EXPECT_EQ(out, "ab");
+    EXPECT_EQ(UTF16to8(text, 1, out), 1u);
+    EXPECT_EQ(out, "a");
+    const wchar_t emoji[] = {static_cast<wchar_t>(0x1F600), static_cast<wchar_t>(0x110000), 0};
+    EXPECT_EQ(UTF16to8(emoji, out), 2u);
+    EXPECT_EQ(out, "\xf0\x9f\x98\x80\xef\xbf\xbd");
+}
+
 TEST(FromTextTest, ViewFormsParseLeadingNumber) {
     int i = -1;
     EXPECT_TRUE(FromText(StringView("42abc"), i));

@@ -23,6 +23,12 @@ Gamepad::Gamepad(input::InputHandler& handler) : m_handler(handler) {
     m_handler.RegisterGamepadTrigger(&m_onTrigger);
 }
 
+Gamepad::~Gamepad() {
+    m_handler.UnregisterGamepadTrigger(&m_onTrigger);
+    m_handler.UnregisterGamepadButton(&m_onButton);
+    m_handler.UnregisterGamepadAxis(&m_onAxis);
+}
+
 void Gamepad::OnGamepadAxis(unsigned, input::GamepadAxis axis, int16_t value) {
     if (TVK_VERIFY(axis >= 0 && axis < input::GAMEPAD_AXIS_COUNT)) {
         m_axes[axis] = value;

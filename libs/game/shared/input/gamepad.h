@@ -18,9 +18,10 @@ class Gamepad {
 public:
     static constexpr uint32_t RING_SIZE = 16;
 
-    // The handler offers no way to take gamepad listeners back: it must be
-    // Reset() before this gamepad goes away.
+    // Registers with `handler`, which must outlive this gamepad; the
+    // destructor takes the callables back.
     explicit Gamepad(input::InputHandler& handler);
+    ~Gamepad();
     Gamepad(const Gamepad&) = delete;
     Gamepad& operator=(const Gamepad&) = delete;
 

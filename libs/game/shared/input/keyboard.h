@@ -9,18 +9,7 @@
 
 #include "game/shared/input/event_ring.h"
 #include "hal/input/input_handler.h"
-
-namespace tvk::input {
-
-// Modifier bits carried by key events.
-enum KeyModifier : int32_t {
-    KEY_MODIFIER_SHIFT = 1,
-    KEY_MODIFIER_ALT = 2,
-    KEY_MODIFIER_CONTROL = 4,
-    KEY_MODIFIER_META = 8,  // the Command keys
-};
-
-}  // namespace tvk::input
+#include "hal/input/input_types.h"
 
 namespace tvk::game {
 

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 #include "assert_capture.h"
+#include "log_capture.h"
 #include "game/shared/input/gamepad.h"
 #include "hal/input/input_handler.h"
 
@@ -12,10 +14,10 @@ namespace {
 using namespace tvk::input;
 
 // The input system has no gamepad dispatch of its own, so the pad's
-// operations are called as a platform gamepad source would call them.
+// operations are called as a platform gamepad source would call them. The
+// handler outlives each test's pad, so its destructor checks the pad let go.
 class GamepadTest : public ::testing::Test {
 protected:
-    void TearDown() override { handler.Reset(); }
     InputHandler handler;
 };
 
@@ -76,6 +78,28 @@ TEST_F(GamepadTest, ControlsOutsideTheTablesAreRefused) {
     EXPECT_EQ(capture.Count(), 3u);
     EXPECT_EQ(pad.GetButtonsHeld(), 0);
     EXPECT_EQ(pad.GetOldestButtonEvent(), nullptr);
+}
+
+TEST(GamepadLifetimeTest, DestructionTakesBackEveryCallable) {
+    test::AssertCapture capture;
+    test::LogCapture log;
+    {
+        InputHandler handler;
+        std::optional<Gamepad> pad;
+        pad.emplace(handler);
+        pad.reset();
+        // Made again in the same place: its callables have the old addresses,
+        // so a leftover registration would show as a duplicate.
+        pad.emplace(handler);
+        {
+            Gamepad other(handler);
+        }
+        pad->OnGamepadButton(0, GAMEPAD_BUTTON_B, true);
+        EXPECT_TRUE(pad->IsButtonDown(GAMEPAD_BUTTON_B));
+    }
+    // The handler's destructor found every gamepad list empty.
+    EXPECT_EQ(capture.Count(), 0u);
+    EXPECT_FALSE(log.Contains("Attempting to register the same event listener multiple times"));
 }
 
 }  // namespace

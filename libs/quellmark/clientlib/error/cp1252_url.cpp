@@ -1,23 +1,12 @@
 #include "quellmark/clientlib/error/cp1252_url.h"
 
-#include "bytepacking/detail/cp1252.h"
+#include "tvl/string/text_conversion.h"
 
 namespace tvk::quellmark::cp1252 {
 
-std::string UTF8ToCP1252(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-    for (size_t pos = 0; pos < text.size();) {
-        out.push_back(static_cast<char>(
-            bytepacking::detail::CodepointToCp1252(bytepacking::detail::NextUtf8Codepoint(bytes, text.size(), pos))));
-    }
-    return out;
-}
-
 std::string URLEncodeCP1252(std::string_view text) {
     static const char HEX[] = "0123456789ABCDEF";
-    const std::string bytes = UTF8ToCP1252(text);
+    const std::string bytes = stringtools::UTF8ToCP1252(StringView(text.data(), text.size()));
     std::string out;
     out.reserve(bytes.size() * 3);
     for (char ch : bytes) {

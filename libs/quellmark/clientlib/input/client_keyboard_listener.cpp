@@ -104,6 +104,7 @@ void ClientKeyboardListener::Destroy() {
     m_inputHandler->UnregisterKeyDown(&m_keyDown);
     m_inputHandler->UnregisterKeyUp(&m_keyUp);
     m_inputHandler->UnregisterKeyChar(&m_keyChar);
+    m_inputHandler->UnregisterTextCommand(&m_textCommand);
     m_inputHandler = nullptr;
 }
 

@@ -25,10 +25,9 @@ public:
     ClientKeyboardListener& operator=(const ClientKeyboardListener&) = delete;
 
     // Registers with `handler`'s key-down, key-up, key-char and text-command
-    // lists. The text-command list offers no removal, so the listener must
-    // outlive `handler`'s use.
+    // lists; `handler` must stay alive until Destroy (the destructor calls it).
     void Init(tvk::input::InputHandler* handler);
-    // Unregisters the key-down, key-up and key-char callables.
+    // Unregisters the four callables.
     void Destroy();
 
     // The client code of a platform key code; -1 when it has none.

@@ -58,11 +58,10 @@ void ClientMouseListener::Destroy() {
     m_inputHandler->UnregisterMouseMove(&m_move);
     m_inputHandler->UnregisterMouseWheel(&m_wheel);
     m_inputHandler->UnregisterLowLevelMouseDown(&m_lowLevelMouseDown);
+    m_inputHandler->UnregisterFirstTouchDown(&m_firstTouchDown);
     m_inputHandler->UnregisterTouchDown(&m_touchDown);
     m_inputHandler->UnregisterTouchMove(&m_touchMove);
     m_inputHandler->UnregisterTouchUp(&m_touchUp);
-    // The input system keeps first-touch listeners for good; the callable
-    // stays valid while this listener lives.
     m_inputHandler = nullptr;
 }
 

@@ -28,9 +28,10 @@ public:
     ClientMouseListener& operator=(const ClientMouseListener&) = delete;
 
     // Registers with `handler`'s mouse, wheel, low-level and touch lists; the
-    // keyboard listener (may be null) supplies the modifier state.
+    // keyboard listener (may be null) supplies the modifier state. `handler`
+    // must stay alive until Destroy (the destructor calls it).
     void Init(tvk::input::InputHandler* handler, ClientKeyboardListener* keyboard);
-    // Unregisters what the input system lets go again (all but first touch).
+    // Unregisters all thirteen callables.
     void Destroy();
 
     // Logic thread: the wheel movement since the last call in whole notches,

@@ -4,7 +4,7 @@
 
 #include "tvl/string/string_tools.h"
 
-#include "cask/tests/loopback_http_server.h"
+#include "http_test_server.h"
 #include "hal/system/callstack/callstack.h"
 #include "log_capture.h"
 #include "logger/log_and_abort.h"
@@ -17,7 +17,7 @@ namespace {
 // the flag is put back after each test.
 class ClientErrorTest : public ::testing::Test {
 protected:
-    void SetUp() override { m_server.Route("/svc/clienterror.ws", "200 OK", "ok"); }
+    void SetUp() override { m_server.Route("/svc/clienterror.ws", "ok"); }
     void TearDown() override { QuellmarkClientError::m_singletonOK = true; }
 
     std::string Query(const std::string& target) { return target.substr(target.find('?') + 1); }

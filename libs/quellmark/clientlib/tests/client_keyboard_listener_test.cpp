@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "assert_capture.h"
+#include "log_capture.h"
 #include "hal/input/input_handler.h"
 #include "hal/input/key_codes.h"
 #include "hal/time/system_timer.h"
@@ -165,13 +166,32 @@ TEST_F(ClientKeyboardListenerTest, EventsCarryTheSystemTimersMilliseconds) {
     EXPECT_EQ(m_recorder.m_times, (std::vector<uint64_t>{1234, 1234}));
 }
 
-TEST_F(ClientKeyboardListenerTest, DestroyStopsKeyEventsButNotTextCommands) {
+TEST_F(ClientKeyboardListenerTest, DestroyStopsKeyEventsAndTextCommands) {
     m_listener.Destroy();
     m_system.OnKeyDown(KEY_E);
     m_system.OnKeyUp(KEY_E);
     EXPECT_FALSE(m_system.OnKeyChar('e'));
-    m_system.OnTextCommand(TEXT_COMMAND_COPY);
-    EXPECT_EQ(m_recorder.m_calls, Calls{"TextCommand 1"});
+    EXPECT_FALSE(m_system.OnTextCommand(TEXT_COMMAND_COPY));
+    EXPECT_TRUE(m_recorder.m_calls.empty());
+}
+
+TEST(ClientKeyboardListener, DestroyedListenerMayDieBeforeItsHandler) {
+    tvk::test::LogCapture log;
+    tvk::input::InputHandler system;
+    test::RecordingInputHandler recorder;
+    {
+        ClientKeyboardListener listener;
+        listener.Init(&system);
+        listener.SetDispatchHandler(&recorder);
+        listener.Destroy();
+        // Nothing of the first registration is left to collide with.
+        listener.Init(&system);
+        system.OnTextCommand(TEXT_COMMAND_CUT);
+    }  // the destructor lets go again
+    EXPECT_FALSE(log.Contains("Attempting to register the same event listener multiple times"));
+    EXPECT_FALSE(system.OnTextCommand(TEXT_COMMAND_PASTE));
+    EXPECT_FALSE(system.OnKeyDown(KEY_E));
+    EXPECT_EQ(recorder.m_calls, Calls{"TextCommand 0"});
 }
 
 TEST(ClientKeyboardListener, EventsBeforeADispatchHandlerAreDropped) {

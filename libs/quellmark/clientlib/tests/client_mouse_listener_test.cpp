@@ -9,6 +9,7 @@
 #include "hal/input/key_codes.h"
 #include "quellmark/clientlib/input/client_keyboard_listener.h"
 #include "quellmark/clientlib/input/client_mouse_listener.h"
+#include "log_capture.h"
 #include "recording_input_handler.h"
 
 namespace tvk::quellmark::input {
@@ -153,6 +154,27 @@ TEST_F(ClientMouseListenerTest, DestroyUnregistersFromTheInputSystem) {
     m_system.OnLowLevelMouseDown(1, 2, 3, 4);
     EXPECT_TRUE(m_recorder.m_calls.empty());
     EXPECT_EQ(m_mouse.GetAndResetWheelRotation(), 0);
+}
+
+TEST(ClientMouseListener, DestroyedListenerMayDieBeforeItsHandler) {
+    tvk::test::LogCapture log;
+    tvk::input::InputHandler system;
+    test::RecordingInputHandler recorder;
+    {
+        ClientMouseListener mouse;
+        mouse.Init(&system, nullptr);
+        mouse.SetDispatchHandler(&recorder);
+        mouse.Destroy();
+        // Every list, first touch included, let go: a second Init registers
+        // the same callables without colliding with the first.
+        mouse.Init(&system, nullptr);
+        system.OnTouchDown(3, 1, 1);
+    }  // the destructor lets go again
+    EXPECT_FALSE(log.Contains("Attempting to register the same event listener multiple times"));
+    EXPECT_FALSE(system.OnFirstTouchDown(3, 1, 1));
+    EXPECT_FALSE(system.OnTouchDown(3, 1, 1));
+    EXPECT_FALSE(system.OnLMouseDown(1, 1));
+    EXPECT_EQ(recorder.m_calls, Calls{"PointerPress 3 0 1 1"});
 }
 
 }  // namespace

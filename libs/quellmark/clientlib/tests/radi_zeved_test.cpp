@@ -6,7 +6,7 @@
 #include <optional>
 #include <thread>
 
-#include "cask/tests/loopback_http_server.h"
+#include "http_test_server.h"
 #include "hal/input/input_handler.h"
 #include "hal/input/key_codes.h"
 #include "log_capture.h"
@@ -68,7 +68,7 @@ protected:
 };
 
 TEST_F(RadiZevedConfigTest, ParametersAreStoredUnderTheirDecimalNumbers) {
-    m_server.Route("/jav_config.ws", "200 OK",
+    m_server.Route("/jav_config.ws",
                    "codebase=http://world.example:43594/\n"
                    "param=007=x\nparam=12abc=y\nparam=abc=z\nparam= -3 =w\nparam=25=a=b\n"
                    "title=Quellmark\n");
@@ -99,8 +99,8 @@ TEST_F(RadiZevedConfigTest, ParametersAreStoredUnderTheirDecimalNumbers) {
 }
 
 TEST_F(RadiZevedConfigTest, SecondDocumentAddsToAndOverwritesTheParameters) {
-    m_server.Route("/a.ws", "200 OK", "codebase=http://a/\nparam=1=one\nparam=2=two\n");
-    m_server.Route("/b.ws", "200 OK", "param=2=deux\nparam=3=trois\n");
+    m_server.Route("/a.ws", "codebase=http://a/\nparam=1=one\nparam=2=two\n");
+    m_server.Route("/b.ws", "param=2=deux\nparam=3=trois\n");
     m_shell.SetJavConfigReader(m_server.Url("/a.ws"));
     ASSERT_EQ(RunFetch(m_shell), JAVCONFIG_LOADED);
     m_shell.SetJavConfigReader(m_server.Url("/b.ws"));
@@ -113,7 +113,7 @@ TEST_F(RadiZevedConfigTest, SecondDocumentAddsToAndOverwritesTheParameters) {
 }
 
 TEST_F(RadiZevedConfigTest, MissingCodebaseOrFailedDownloadEndsFailed) {
-    m_server.Route("/nocb.ws", "200 OK", "param=1=one\n");
+    m_server.Route("/nocb.ws", "param=1=one\n");
     {
         TestShell shell;
         shell.SetJavConfigReader(m_server.Url("/nocb.ws"));
@@ -187,7 +187,7 @@ TEST_F(RadiZevedConfigTest, NoTrustedDomainsTrustsOnlyLocalHosts) {
 
 TEST_F(RadiZevedConfigTest, TrustedConfigurationHostReceivesTheErrorReports) {
     RadiZeved::SetTrustedDomains("localhost", "");
-    m_server.Route("/cfg/clienterror.ws", "200 OK", "");
+    m_server.Route("/cfg/clienterror.ws", "");
     m_shell.SetJavConfigReader(m_server.Url("/cfg/jav_config.ws?m=0", "localhost"));
     EXPECT_EQ(QuellmarkClientError::Get().GetBaseURL(), m_server.Url("/cfg/", "localhost"));
     QuellmarkClientError::ReportError("after start", nullptr);

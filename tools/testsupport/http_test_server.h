@@ -1,8 +1,9 @@
 #pragma once
 // Test helper: a small HTTP/1.1 server on 127.0.0.1 in this process, one
-// connection at a time on its own thread. Built-in routes: "/ok", "/empty",
-// "/moved", "/echo", "/silent" (accepted, never answered); anything else is a
-// 404. Tests add their own routes and can hold a route's replies back.
+// connection at a time on its own thread (a tvk::Thread, so the test program
+// links tvk_hal). Built-in routes: "/ok", "/empty", "/moved", "/echo",
+// "/silent" (accepted, never answered); anything else is a 404. Tests add
+// their own routes, read back every request and can hold a route's replies.
 #include <netinet/in.h>
 #include <poll.h>
 #include <strings.h>
@@ -57,10 +58,22 @@ public:
     LoopbackHttpServer(const LoopbackHttpServer&) = delete;
     LoopbackHttpServer& operator=(const LoopbackHttpServer&) = delete;
 
-    std::string Url(const std::string& target) const { return "http://127.0.0.1:" + std::to_string(m_port) + target; }
+    // host may name the loopback address another way ("localhost").
+    std::string Url(const std::string& target, const char* host = "127.0.0.1") const {
+        return "http://" + std::string(host) + ":" + std::to_string(m_port) + target;
+    }
     std::vector<Request> Requests() {
         std::lock_guard<std::mutex> lock(m_mutex);
         return m_requests;
+    }
+    // The target (path and query) of every request, in arrival order.
+    std::vector<std::string> Targets() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        std::vector<std::string> targets;
+        for (const Request& request : m_requests) {
+            targets.push_back(request.target);
+        }
+        return targets;
     }
     size_t CountRequests(const std::string& path) {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -75,7 +88,7 @@ public:
     void Route(const std::string& path, const std::string& body, const std::string& contentType = "text/plain",
                int status = 200) {
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_routes[path] = "HTTP/1.1 " + std::to_string(status) + " Status\r\nContent-Type: " + contentType +
+        m_routes[path] = "HTTP/1.1 " + std::to_string(status) + " " + ReasonPhrase(status) + "\r\nContent-Type: " + contentType +
                          "\r\nContent-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
     }
     // Requests for path are accepted but not answered until Release(path).
@@ -89,6 +102,15 @@ public:
     }
 
 private:
+    static const char* ReasonPhrase(int status) {
+        switch (status) {
+            case 200: return "OK";
+            case 404: return "Not Found";
+            case 500: return "Internal Server Error";
+            default: return "Status";
+        }
+    }
+
     void Serve() {
         while (!m_stop) {
             AnswerReleased();

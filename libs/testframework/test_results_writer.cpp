@@ -1,0 +1,74 @@
+#include "testframework/test_results_writer.h"
+
+#include "logger/logger.h"
+#include "tvl/fixed_string.h"
+
+namespace tvk::testframework {
+
+void ParseResultsJUnitXML(const TestResults& results, std::string& out) {
+    fixed_string<512> text;
+    out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    text.sprintf("<testsuite name=\"suite\" tests=\"%u\" failures=\"%u\">\n",
+                 static_cast<unsigned>(results.GetNumTests()), static_cast<unsigned>(results.GetNumFailed()));
+    out += text.view();
+    for (const TestResult& result : results.GetResults()) {
+        out += "\t<testcase name=\"";
+        out += result.name;
+        out += "\">\n";
+        if (result.skipped) {
+            out += "\t\t<skipped />";
+        } else if (!result.passed) {
+            for (const TestAssertionResult& failure : result.failedAssertions) {
+                out += "\t\t<failure>";
+                out += failure.name;
+                out += " - ";
+                out += failure.details;
+                out += "</failure>\n";
+            }
+        }
+        out += "\t</testcase>\n";
+    }
+    out += "</testsuite>";
+}
+
+void TestResultsWriter::InitWriter(const std::string& filename, ResultsFormat format) {
+    if (format != RESULTSFORMAT_JUNIT) {
+        LOG_ERROR("Unknown results format. Results file not created.");
+        return;
+    }
+    m_parseResultsFunc = &ParseResultsJUnitXML;
+    if (m_fileOpen) {
+        m_file.close();  // a second metadata document names a new file
+        m_fileOpen = false;
+    }
+    Error error;
+    m_file = File(Filename(filename), File::DEFAULT_CREATE_MODE, &error);
+    if (m_file.isopen()) {
+        m_fileOpen = true;
+    } else {
+        LOG_ERROR("Failed to create results file: %s (Reason: %s)", filename.c_str(),
+                  error.GetErrorString().c_str());
+    }
+}
+
+void TestResultsWriter::WriteResults(const TestResults& results) {
+    m_formatted.clear();
+    // No format was set up (no file asked for, or an unknown format): there
+    // is nothing to format and nowhere to write it.
+    if (!m_parseResultsFunc) {
+        return;
+    }
+    m_parseResultsFunc(results, m_formatted);
+    if (!m_fileOpen) {
+        return;
+    }
+    Error error;
+    if (m_file.write(m_formatted, &error) != m_formatted.size()) {
+        LOG_ERROR("Failed to write results file: %s (Reason: %s)", m_file.GetFilename().c_str(),
+                  error.GetErrorString().c_str());
+    }
+    m_file.close();
+    m_fileOpen = false;
+}
+
+}  // namespace tvk::testframework

@@ -1,0 +1,73 @@
+// The client application object in-process on the test display: a task's
+// response reaches the app thread during the client's own main-loop passes.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+
+#include "framework/system_init_params.h"
+#include "hal/task/task.h"
+#include "hal/task/task_runner.h"
+#include "hal/thread/this_thread.h"
+#include "hal/window/window_thread.h"
+#include "quellclient/client_app.h"
+#include "tvl/shared_ptr.h"
+
+namespace tvk {
+namespace {
+
+std::atomic<int> g_responses {0};
+std::atomic<int> g_completions {0};
+std::atomic<bool> g_respondedOnMain {false};
+
+// Sends one packet back and ends.
+class OneShotTask : public Task {
+public:
+    OneShotTask() : Task(TASK_THREAD_PRIORITY_NORMAL) {}
+
+protected:
+    void Run() override {
+        shared_ptr<Packet> packet = make_shared<Packet>(1);
+        packet->p1(42);
+        Response(packet);
+        EndTask();
+    }
+    void OnResponse(Packet& packet) override {
+        g_respondedOnMain = this_thread::IsMainThread() && packet.g1() == 42;
+        ++g_responses;
+    }
+    void OnComplete() override { ++g_completions; }
+};
+
+TEST(ClientApp, ItsPassesDeliverTaskResponsesAndRetireFinishedTasks) {
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no display for the client window";
+    this_thread::SetMainThread(true);
+    ASSERT_TRUE(window_thread::Init());
+    {
+        quellclient::ClientApp app;
+        BaseApp::SetAppInstance(&app);
+        app.SetAppRunning(true);
+        const char* argv[] = {"quellclient", "-maxframes", "500"};
+        ASSERT_TRUE(app.MainInit(SystemInitParams(3, argv)));
+
+        getTaskRunner().DeclareTask("OneShot", "test", [] { return new OneShotTask(); });
+        ASSERT_TRUE(getTaskRunner().AddTask("OneShot", shared_ptr<OneShotTask>(new OneShotTask())));
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (app.GetAppRunning() && g_completions == 0 && std::chrono::steady_clock::now() < end) {
+            app.Update(0.016f);
+        }
+        EXPECT_EQ(g_responses, 1);
+        EXPECT_TRUE(g_respondedOnMain);
+        EXPECT_EQ(g_completions, 1);
+        EXPECT_EQ(getTaskRunner().GetTaskCount(), 0u);
+
+        app.MainShutdown();
+        app.MainWindowShutdown();
+        BaseApp::SetAppInstance(nullptr);
+    }
+    window_thread::Shutdown();
+}
+
+}  // namespace
+}  // namespace tvk
