@@ -5,6 +5,23 @@
 
 namespace tvk::testframework {
 
+namespace {
+// Test names and failure details come from metadata and scripts: escape the
+// characters that would otherwise end an attribute or start markup.
+void AppendXmlEscaped(std::string& out, const std::string& text) {
+    for (char c : text) {
+        switch (c) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '"': out += "&quot;"; break;
+            case '\'': out += "&apos;"; break;
+            default: out.push_back(c); break;
+        }
+    }
+}
+}  // namespace
+
 void ParseResultsJUnitXML(const TestResults& results, std::string& out) {
     fixed_string<512> text;
     out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
@@ -13,16 +30,16 @@ void ParseResultsJUnitXML(const TestResults& results, std::string& out) {
     out += text.view();
     for (const TestResult& result : results.GetResults()) {
         out += "\t<testcase name=\"";
-        out += result.name;
+        AppendXmlEscaped(out, result.name);
         out += "\">\n";
         if (result.skipped) {
             out += "\t\t<skipped />";
         } else if (!result.passed) {
             for (const TestAssertionResult& failure : result.failedAssertions) {
                 out += "\t\t<failure>";
-                out += failure.name;
+                AppendXmlEscaped(out, failure.name);
                 out += " - ";
-                out += failure.details;
+                AppendXmlEscaped(out, failure.details);
                 out += "</failure>\n";
             }
         }

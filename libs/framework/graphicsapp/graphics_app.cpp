@@ -6,6 +6,7 @@
 #include "core/assert.h"
 #include "graphics/graphicutils/primitive_shader_family.h"
 #include "graphics/graphicutils/screengrabber.h"
+#include "testframework/orrery/orrery_connection.h"
 #include "hal/hardware/hardware_info.h"
 #include "hal/input/input_state.h"
 #include "hal/input/key_codes.h"
@@ -56,11 +57,15 @@ GraphicsApp::GraphicsApp()
     if (graphicutils::Screengrabber::InstancePtr() == nullptr) {
         new graphicutils::Screengrabber();
     }
+    m_orreryConnection = std::make_unique<testframework::OrreryConnection>();
     const std::array<uint32_t, 5> cores = threading::GetNumCoresByAffinity();
     this_thread::SetAffinity(cores[1] == 1 && cores[2] != 0 ? 3 : 1);
 }
 
 GraphicsApp::~GraphicsApp() {
+    // The link sends screenshots from the grabber and logs through its sink:
+    // it goes first, before the singletons it uses.
+    m_orreryConnection.reset();
     render::RenderDevice::Destroy();
     hardware::HardwareInfo::Destroy();
     graphicutils::Screengrabber::Destroy();
@@ -423,6 +428,28 @@ void GraphicsApp::ExecuteMainDrawEvents() {
         }
         event(this);
     }
+}
+
+void GraphicsApp::SetupOrreryConnection(uint8_t mode) {
+    if (m_automateAddress.empty() || m_automatePort.empty()) {
+        m_orreryConnection.reset();
+        LOG_DEBUG("Port and IP not specified, skipping Orrery init");
+        return;
+    }
+    if (!m_orreryConnection) m_orreryConnection = std::make_unique<testframework::OrreryConnection>();
+    if (!m_orreryConnection->Init(m_automateAddress, m_automatePort, mode)) {
+        TVK_FATAL("Failed to init Testframework Connection");
+    }
+    m_orreryConnection->SetDoShutdown([this] { SetAppRunning(false); });
+    graphicutils::Screengrabber::Instance().SetScreenshotSaveMode(graphicutils::Screengrabber::SAVE_MODE_MEMORY);
+}
+
+void GraphicsApp::ProcessOrreryConnection() {
+    if (m_orreryConnection) m_orreryConnection->MainLogic();
+}
+
+void GraphicsApp::SignalApplicationReadyForOrreryProcessing() {
+    if (m_orreryConnection) m_orreryConnection->SetApplicationIsReady();
 }
 
 }  // namespace tvk

@@ -21,6 +21,10 @@
 #include "tvl/fixed_vector.h"
 #include "tvl/shared_ptr.h"
 
+namespace tvk::testframework {
+class OrreryConnection;
+}  // namespace tvk::testframework
+
 namespace tvk {
 
 class RGBAImage;
@@ -92,6 +96,14 @@ public:
     void QueueMainDrawThreadEvent(const MainThreadEvent& e);
     // Main thread: runs queued draw events while the device is ready.
     void ExecuteMainDrawEvents();
+    // The automation link: connects when "-automate_ip" and "-automate_port"
+    // were given, otherwise drops the link object.
+    void SetupOrreryConnection(uint8_t mode);
+    // Per-frame service of the link, when there is one.
+    void ProcessOrreryConnection();
+    // Lets a link that waits for the application send its ready frame.
+    void SignalApplicationReadyForOrreryProcessing();
+    testframework::OrreryConnection* GetOrreryConnection() const { return m_orreryConnection.get(); }
     void LoadingComplete() {}
     void EnableNVAPI() {}
 
@@ -117,6 +129,7 @@ public:
 
 protected:
     MainLoopFrameTimer m_Timer;
+    std::unique_ptr<testframework::OrreryConnection> m_orreryConnection;
 
 private:
     void HandleGlobalKeys();

@@ -7,6 +7,7 @@
 #include <SDL.h>
 #include <png.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
@@ -28,6 +29,7 @@
 #include "hal/window/window.h"
 #include "hal/window/window_thread.h"
 #include "log_capture.h"
+#include "tcp_test_listener.h"
 #include "math/vector/vector4.h"
 
 namespace tvk {
@@ -457,6 +459,41 @@ TEST_F(GraphicsAppArgumentsTest, EmptyValuesChangeNothing) {
     m_app->ProcessArguments(params);
     EXPECT_EQ(m_app->GetConnectionSettings().serverAddress, "");
     EXPECT_EQ(m_app->GetConnectionSettings().serverPort, "1");
+}
+
+}  // namespace
+}  // namespace tvk
+
+namespace tvk {
+namespace {
+
+// ---- Automation link: no window needed ----
+
+TEST_F(GraphicsAppArgumentsTest, AutomationLinkIsDroppedWithoutAddressAndPort) {
+    EXPECT_NE(m_app->GetOrreryConnection(), nullptr);  // made by the constructor, not connected
+    test::LogCapture log;
+    Process("-automate_ip 127.0.0.1");
+    m_app->SetupOrreryConnection(0);
+    EXPECT_EQ(m_app->GetOrreryConnection(), nullptr);
+    EXPECT_TRUE(log.Contains("Port and IP not specified, skipping Orrery init"));
+    m_app->ProcessOrreryConnection();  // nothing to service
+    m_app->SignalApplicationReadyForOrreryProcessing();
+}
+
+TEST_F(GraphicsAppArgumentsTest, AutomationLinkConnectsAndKeepsScreenshotsInMemory) {
+    test::TcpTestListener server;
+    const std::string command = "-automate_ip 127.0.0.1 -automate_port " + std::to_string(server.Port());
+    Process(command.c_str());
+    EXPECT_EQ(graphicutils::Screengrabber::Instance().GetScreenshotSaveMode(),
+              graphicutils::Screengrabber::SAVE_MODE_FILE);
+    m_app->SetupOrreryConnection(0);
+    ASSERT_NE(m_app->GetOrreryConnection(), nullptr);
+    EXPECT_EQ(graphicutils::Screengrabber::Instance().GetScreenshotSaveMode(),
+              graphicutils::Screengrabber::SAVE_MODE_MEMORY);
+    const int peer = server.Accept();
+    EXPECT_GE(peer, 0);
+    m_app->ProcessOrreryConnection();
+    if (peer >= 0) close(peer);
 }
 
 }  // namespace

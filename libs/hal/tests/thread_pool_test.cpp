@@ -177,6 +177,8 @@ TEST(ThreadPoolDeath, TooManyThreadsIsFatal) {
 }
 
 TEST(ThreadPoolSingleton, CreatedWithACountOrOnFirstUseAndFlushedAtShutdown) {
+    // Other tests in the same program may have made the shared pool on first use.
+    ThreadPoolSingleton::FlushAndDestroy();
     ASSERT_FALSE(ThreadPoolSingleton::Exists());
     ThreadPoolSingleton& pool = ThreadPoolSingleton::Create(2);
     EXPECT_EQ(&ThreadPoolSingleton::Instance(), &pool);

@@ -68,7 +68,14 @@ OrreryLogSink::~OrreryLogSink() = default;
 
 void OrreryLogSink::Write(const logger::LogString& line, logger::LogLevel level) {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
-    m_connection.EnqueueApplicationConsoleResponse(std::string(line.view()), level);
+    if (m_connection != nullptr) {
+        m_connection->EnqueueApplicationConsoleResponse(std::string(line.view()), level);
+    }
+}
+
+void OrreryLogSink::Detach() {
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    m_connection = nullptr;
 }
 
 void OrreryConsoleSink::OnHistoryEntryAdded(const console::Line& line, bool) {
@@ -97,7 +104,10 @@ OrreryConnection::~OrreryConnection() {
         }
     }
     if (m_logSink) {
+        m_logSink->Detach();
         logger::default_logger().RemoveSink(m_logSink);
+        // The logger may still hold the sink for a line in flight; the sink
+        // owns its mutex, so it is released, not destroyed here.
         m_logSink.reset();
     }
 }

@@ -50,16 +50,19 @@ enum class OrreryConnectionClientProt : uint8_t {
 // Queues every log line of the default logger on the link.
 class OrreryLogSink : public logger::Sink {
 public:
-    explicit OrreryLogSink(OrreryConnection& connection) : m_connection(connection) {}
+    explicit OrreryLogSink(OrreryConnection& connection) : m_connection(&connection) {}
     ~OrreryLogSink() override;
     void Write(const logger::LogString& line, logger::LogLevel level) override;
+    // Lines written after this are dropped: the connection is going away
+    // while another thread may still be logging.
+    void Detach();
 
     // Serialises the pending log lines and every write to the stream. Taken
     // again by the thread that holds it when the stream itself logs.
     std::recursive_mutex& GetMutex() { return m_mutex; }
 
 private:
-    OrreryConnection& m_connection;
+    OrreryConnection* m_connection;
     std::recursive_mutex m_mutex;
 };
 

@@ -71,6 +71,19 @@ TEST(TestResultsTest, JUnitReportOfPassedFailedAndSkippedTests) {
               "</testsuite>");
 }
 
+TEST(TestResultsTest, JUnitReportEscapesNamesAndDetails) {
+    TestResults results;
+    RunTest failing("a\"b<c>&'d");
+    failing.addResult(Assertion("assert_int_equals", TestAssertionResult::RESULT_FAIL, "Expected: <5> & \"4\""));
+    results.AddResult(failing.getResult());
+    std::string out;
+    ParseResultsJUnitXML(results, out);
+    EXPECT_NE(out.find("<testcase name=\"a&quot;b&lt;c&gt;&amp;&apos;d\">"), std::string::npos) << out;
+    EXPECT_NE(out.find("<failure>assert_int_equals - Expected: &lt;5&gt; &amp; &quot;4&quot;</failure>"),
+              std::string::npos)
+        << out;
+}
+
 TEST(TestResultsWriterTest, JUnitWriterWritesTheFileOnceAndClosesIt) {
     test::TempFolder folder;
     ASSERT_TRUE(folder.Ok());

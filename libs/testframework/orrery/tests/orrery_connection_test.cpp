@@ -13,16 +13,20 @@
 #include <vector>
 
 #include "assert_capture.h"
+#include "clientstream/client_stream.h"
+#include "hal/ping/ping.h"
 #include "console/console.h"
 #include "framework/graphicsapp/graphics_app.h"
 #include "graphics/graphicutils/screengrabber.h"
 #include "hal/tests/file_test_folder.h"
 #include "hal/thread/this_thread.h"
+#include "hal/thread/thread.h"
 #include "log_capture.h"
 #include "tcp_test_listener.h"
 #include "testframework/orrery/orrery_connection.h"
 #include "testframework/test_runner.h"
 #include "testframework/test_vm.h"
+#include "wait_for.h"
 
 namespace tvk::testframework {
 namespace {
@@ -50,6 +54,34 @@ struct Frame {
 
 // A server string: Windows-1252 bytes and a terminator, no length.
 std::string ServerString(const std::string& text) { return text + std::string(1, '\0'); }
+
+// Streams share one pinger whose threads log when they measure, at a time of
+// their own. The logger must not be logged to while sinks are added or
+// removed, which every test here does; one stream kept for the whole program,
+// with its ping of the loopback address finished, lets every later stream
+// answer from that result, so no other thread logs meanwhile.
+class QuietPingerEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        m_listener = std::make_unique<test::TcpTestListener>();
+        m_stream = std::make_unique<ClientStream>(m_listener->Address().c_str(), 1024, 1024, -1, -1, false);
+        ASSERT_EQ(m_stream->GetConnectionStatus(), ClientStream::STATUS_CONNECTED);
+        m_listener->Accept();
+        shared_ptr<network::Ping> pinger = ClientStream::GetConnectionPing();
+        ASSERT_TRUE(pinger);
+        ASSERT_TRUE(test::WaitFor([&] { return pinger->AllFinished(); }));
+    }
+    void TearDown() override {
+        m_stream.reset();
+        m_listener.reset();
+    }
+
+private:
+    std::unique_ptr<test::TcpTestListener> m_listener;
+    std::unique_ptr<ClientStream> m_stream;
+};
+
+const ::testing::Environment* const g_quietPinger = ::testing::AddGlobalTestEnvironment(new QuietPingerEnvironment);
 
 class TestApp : public GraphicsApp {
 public:
@@ -336,6 +368,56 @@ TEST_F(OrreryTest, ErrorsGoOutAtOnceAndWarningsWaitForTheService) {
     const auto patient = LogLines(Drain(), "patient marker");
     ASSERT_EQ(patient.size(), 1u);
     EXPECT_EQ(patient[0].first, logger::LOGLEVEL_WARN);
+}
+
+TEST_F(OrreryTest, ErrorsLoggedFromAnotherThreadAllArrive) {
+    Connect(0);
+    constexpr int LINES = 200;
+    Thread logger("OrreryLogTest", [] {
+        for (int i = 0; i < LINES; ++i) LOG_ERROR("threaded marker %d", i);
+    });
+    std::vector<Frame> frames;
+    for (int i = 0; i < LINES; ++i) {
+        link->MainLogic();
+        for (Frame& frame : Drain()) frames.push_back(std::move(frame));
+    }
+    logger.Join();
+    link->MainLogic();
+    for (Frame& frame : Drain()) frames.push_back(std::move(frame));
+    const auto lines = LogLines(frames, "threaded marker");
+    ASSERT_EQ(lines.size(), static_cast<size_t>(LINES));
+    for (int i = 0; i < LINES; ++i) {
+        EXPECT_NE(lines[i].second.find("threaded marker " + std::to_string(i)), std::string::npos) << i;
+    }
+}
+
+TEST_F(OrreryTest, OversizedFramesAreDroppedAndTheLinkGoesOn) {
+    console::Console& c = console;
+    int runs = 0;
+    c.AddCommand("tick", [&runs]() { ++runs; }, -1);
+    Connect(OrreryConnection::ENABLE_CONSOLE);
+    link->SetupConsoleHandling(&console, [cp = &console](const char* line) {
+        cp->ExecuteCommand(StringView(line), false, StringView(), -1, false);
+    });
+    test::LogCapture log;
+    // Incoming: a body longer than the link accepts, then a normal frame.
+    Send(1, ServerString(std::string(6000, 'x')));
+    Send(1, ServerString("tick"));
+    link->MainLogic();
+    EXPECT_TRUE(log.Contains("Dropping a frame of 6002 bytes from the automation server"));
+    link->MainLogic();
+    EXPECT_EQ(runs, 1);
+
+    // Outgoing: a frame of 32768 bytes or more is not sent; later ones are.
+    Drain();
+    link->EnqueueIngameConsoleResponse(std::string(40000, 'y'));
+    link->EnqueueIngameConsoleResponse("small");
+    link->MainLogic();
+    const std::vector<Frame> output = OfType(Drain(), 1);
+    ASSERT_EQ(output.size(), 1u);
+    EXPECT_EQ(output[0].String(0), "small");
+    EXPECT_TRUE(log.Contains("Tried to write more than 32768 bytes to a packet "));
+    EXPECT_TRUE(log.Contains("Failed to write to Orrery connection for prot: 1"));
 }
 
 TEST_F(OrreryTest, ScreenshotIsAnnouncedThenSentInBlocks) {
