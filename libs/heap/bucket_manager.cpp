@@ -208,8 +208,9 @@ void ReleaseOwn(ThreadBucketTable& table, void* p) {
     for (size_t i = 0; i < table.count; ++i) {
         Bucket& bucket = table.At(i);
         if (bucket.CheckOverflow(p)) {
-            bucket.DeAllocate(p);
+            // Forgotten before the heap may hand the address out again.
             ForgetOverflow(table, p);
+            bucket.DeAllocate(p);
             return;
         }
     }
@@ -414,8 +415,8 @@ void BucketManager::DeAllocate(void* p) {
         for (size_t i = 0; i < table->count; ++i) {
             Bucket& bucket = table->At(i);
             if (bucket.CheckOverflow(p)) {
-                bucket.DeAllocate(p);
                 ForgetOverflow(*table, p);
+                bucket.DeAllocate(p);
                 return;
             }
         }
@@ -443,8 +444,8 @@ void BucketManager::DirectDeAllocate(const DirectAllocation& allocation) {
         return;
     }
     DrainIfPending(table);
-    bucket->DirectDeAllocation(allocation.m_block);
     if (allocation.m_block.m_state == SimpleAllocator::BLOCK_OVERFLOW) ForgetOverflow(*table, p);
+    bucket->DirectDeAllocation(allocation.m_block);
 }
 
 bool BucketManager::CheckInBucket(const void* p) { return p != nullptr && OwningBucket(p) != nullptr; }

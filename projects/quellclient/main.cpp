@@ -5,13 +5,25 @@
 #include <memory>
 
 #include "framework/system_init_params.h"
+#include "hal/paths/system_paths.h"
 #include "hal/system/callstack/callstack.h"
+#include "hal/system/callstack/crash_handler.h"
 #include "hal/thread/this_thread.h"
 #include "hal/window/window_thread.h"
 #include "logger/logger.h"
 #include "quellclient/client_app.h"
 
 namespace {
+
+// A crash writes its record into the user folder (the signal handler can only
+// write a file it was told about beforehand); the next start reports it.
+void SetUpCrashRecord() {
+    const tvk::Filename userFolder = tvk::SystemPaths::GetUserFolder();
+    if (userFolder.IsEmpty() || !userFolder.CreateFolderForEveryone()) return;
+    const tvk::Filename record = userFolder / "crash_record.txt";
+    tvk::callstack::CrashHandler::SetCrashRecordPath(record.c_str());
+    tvk::callstack::CrashHandler::ReportPreviousCrash();
+}
 
 // The host side of the application: start-up, one Update per pass with the
 // time since the previous pass, shut-down. Answers the exit code.
@@ -43,6 +55,7 @@ int main(int argc, char** argv) {
     // First thing: stack listings print the entry point module-relative.
     tvk::callstack::g_mainPtr = reinterpret_cast<void*>(&main);
     tvk::this_thread::SetMainThread(true);
+    SetUpCrashRecord();
     // The app thread owns the native windows and pumps their events once per pass.
     if (!tvk::window_thread::Init()) {
         LOG_ERROR("No display to open the client window on");

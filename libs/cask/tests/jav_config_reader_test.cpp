@@ -3,21 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <thread>
 
 #include "http_test_server.h"
 #include "log_capture.h"
+#include "wait_for.h"
 
 namespace tvk::quellmark {
 namespace {
 
 // Drives Process until it reports the fetch over (bounded, not timed).
 bool RunToEnd(JavConfigReader& reader) {
-    for (int i = 0; i < 15000; ++i) {
-        if (reader.Process(0)) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return false;
+    return test::WaitFor([&] { return reader.Process(0); }, std::chrono::seconds(30), std::chrono::milliseconds(2));
 }
 
 std::vector<uint8_t> Bytes(const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); }

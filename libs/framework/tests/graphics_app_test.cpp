@@ -28,6 +28,7 @@
 #include "hal/window/opengl_view.h"
 #include "hal/window/window.h"
 #include "hal/window/window_thread.h"
+#include "assert_capture.h"
 #include "log_capture.h"
 #include "tcp_test_listener.h"
 #include "math/vector/vector4.h"
@@ -46,6 +47,10 @@ public:
         return initResult;
     }
     void OnFirstUpdate() override { ++firstUpdates; }
+    // A secondary description is one this device cannot create.
+    void RenderContextInit(render::RenderContextDesc& desc) const override {
+        if (refuseContexts) desc.m_SecondaryContext = true;
+    }
     void MainLogic(bool lastTickOfFrame) override {
         ticks.push_back(lastTickOfFrame);
         insideLogicSeen = insideLogicSeen && IsInsideMainLogic();
@@ -58,6 +63,7 @@ public:
 
     input::Input input;
     bool initResult = true;
+    bool refuseContexts = false;
     bool contextLockedDuringInit = false;
     bool insideLogicSeen = true;
     int initCalls = 0;
@@ -169,6 +175,34 @@ TEST_F(GraphicsAppTest, RefusedInitUnlocksTheContext) {
     m_started = true;
     ASSERT_NE(m_app->GetDefaultRenderContext(), nullptr);
     EXPECT_FALSE(m_app->GetDefaultRenderContext()->IsLocked());
+}
+
+// The host then skips the loop but still shuts down, as after any start-up.
+TEST_F(GraphicsAppTest, FailedContextCreationFailsInitAfterTheErrorLine) {
+    m_app->refuseContexts = true;
+    m_app->SetAppRunning(true);
+    {
+        test::AssertCapture capture;  // the device reports the impossible description
+        test::LogCapture log;
+        EXPECT_FALSE(m_app->MainInit(m_params));
+        EXPECT_TRUE(log.Contains("Failed to init RenderContext"));
+        m_started = true;
+        m_app->MainShutdown();
+        m_app->MainWindowShutdown();
+        m_started = false;
+    }
+    EXPECT_EQ(m_app->initCalls, 0);
+    EXPECT_EQ(m_app->GetDefaultRenderContext(), nullptr);
+    EXPECT_EQ(m_app->GetWindow(), nullptr);
+}
+
+TEST_F(GraphicsAppTest, WrongUseIsFatal) {
+    Start();
+    test::AssertCapture capture;
+    static_cast<GraphicsApp&>(*m_app).MainLogic();  // a graphics application runs MainLogic(bool)
+    ASSERT_EQ(capture.Count(), 1u);
+    EXPECT_TRUE(capture.Asserts()[0].fatal);
+    EXPECT_TRUE(m_app->ticks.empty());
 }
 
 TEST_F(GraphicsAppTest, PassRunsTheTicksDueAndOnlyTheLastIsMarked) {

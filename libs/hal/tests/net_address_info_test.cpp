@@ -66,9 +66,11 @@ TEST(AddressInfo, InvalidPortIsLoggedAndResolutionContinues) {
 }
 
 TEST(AddressInfo, UnknownHostLeavesTheListEmpty) {
-    AddressInfo info("no-such-host.invalid:80");
+    // The empty label makes the name invalid, so the lookup fails without
+    // asking any name server.
+    AddressInfo info("no-such..host:80");
     EXPECT_TRUE(info.IsEmpty());
-    EXPECT_FALSE(info.Resolve("no-such-host.invalid", "80"));
+    EXPECT_FALSE(info.Resolve("no-such..host", "80"));
 }
 
 TEST(AddressInfo, MoveHandsTheListOver) {
@@ -121,9 +123,11 @@ TEST(AddressBase, LookupFailureIsLoggedAsWarning) {
     test::LogCapture log;
     std::vector<AddressBase> out;
     Error error;
-    EXPECT_FALSE(AddressBase::Resolve("no-such-host.invalid", out, &error));
+    // The empty label makes the name invalid, so the lookup fails without
+    // asking any name server.
+    EXPECT_FALSE(AddressBase::Resolve("no-such..host", out, &error));
     EXPECT_TRUE(out.empty());
-    EXPECT_TRUE(log.Contains("Failed to DNS lookup no-such-host.invalid - error: "));
+    EXPECT_TRUE(log.Contains("Failed to DNS lookup no-such..host - error: "));
 }
 
 TEST(AddressBase, HostWithoutPortGivesPortZero) {

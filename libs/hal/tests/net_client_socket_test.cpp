@@ -172,7 +172,9 @@ TEST(ClientSocket, SecondConnectIsRefusedWhileConnected) {
 TEST(ClientSocket, UnresolvableAddressFails) {
     ClientSocket socket;
     Error error;
-    EXPECT_FALSE(socket.Connect("no-such-host.invalid:80", &error));
+    // The empty label makes the name invalid, so the lookup fails without
+    // asking any name server.
+    EXPECT_FALSE(socket.Connect("no-such..host:80", &error));
     EXPECT_FALSE(socket.IsOpen());
     EXPECT_TRUE(socket.GetRawAddress().empty());
 }

@@ -80,13 +80,15 @@ TEST(HostResolution, FailedLookupStaysFailed) {
     test::LogCapture log;
     auto resolver = tvk::make_shared<HostResolution>();
     std::vector<IPAddress> out(1);  // a finished lookup replaces this; a running one leaves it
-    EXPECT_FALSE(resolver->Get(out, "no-such-host.invalid"));
+    // The empty label makes the name invalid, so the lookup fails without
+    // asking any name server.
+    EXPECT_FALSE(resolver->Get(out, "no-such..host"));
     ASSERT_TRUE(WaitFor([&] {
-        resolver->Get(out, "no-such-host.invalid");
+        resolver->Get(out, "no-such..host");
         return out.empty();
     }));
-    EXPECT_FALSE(resolver->Get(out, "no-such-host.invalid"));
-    EXPECT_TRUE(log.Contains("Failed to DNS lookup no-such-host.invalid"));
+    EXPECT_FALSE(resolver->Get(out, "no-such..host"));
+    EXPECT_TRUE(log.Contains("Failed to DNS lookup no-such..host"));
     resolver->Shutdown();
 }
 

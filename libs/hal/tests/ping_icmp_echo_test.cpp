@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <linux/filter.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -110,6 +111,25 @@ TEST(IcmpEchoExchange, MeasuresLoopbackOnRawSocket) {
     close(fd);
     EXPECT_GE(ms, 0);
     EXPECT_LT(ms, 1000);
+}
+
+// A request that gets no reply ends in -1 once the time-out has passed. The
+// loopback host always answers, so the socket is given a filter that drops
+// every incoming message: no echo ever leaves this machine.
+TEST(IcmpEchoExchange, UnansweredRequestFailsAfterTheTimeOut) {
+    int fd = socket(AF_INET, SOCK_DGRAM, IPPROTO_ICMP);
+    if (fd < 0) {
+        fd = socket(AF_INET, SOCK_RAW, IPPROTO_ICMP);
+    }
+    if (fd < 0) {
+        GTEST_SKIP() << "no ICMP socket can be opened here (" << std::strerror(errno) << ")";
+    }
+    sock_filter dropAll[] = {{BPF_RET | BPF_K, 0, 0, 0}};
+    const sock_fprog program = {1, dropAll};
+    ASSERT_EQ(setsockopt(fd, SOL_SOCKET, SO_ATTACH_FILTER, &program, sizeof(program)), 0) << std::strerror(errno);
+    const uint16_t identifier = static_cast<uint16_t>(getpid() & 0xFFFF);
+    EXPECT_EQ(EchoExchange(fd, htonl(INADDR_LOOPBACK), identifier, Ping::TakeICMPSequence(), 100), -1);
+    close(fd);
 }
 
 TEST(IcmpSequence, WrapsFrom65535ToZero) {

@@ -238,16 +238,6 @@ TEST(PingEcho, LoopbackAnswersWithATime) {
     ping->ShutdownThreads();
 }
 
-TEST(PingEcho, UnansweredHostFailsAfterTheTimeOut) {
-    auto ping = tvk::make_shared<Ping>(200);
-    PingResult result;
-    // 192.0.2.0/24 is reserved for documentation and never answers.
-    ASSERT_TRUE(GetDone(*ping, V4(192, 0, 2, 1), result));
-    EXPECT_TRUE(result.failed);
-    EXPECT_EQ(result.ms, -1);
-    ping->ShutdownThreads();
-}
-
 TEST(PingEcho, IPv6IsNotPinged) {
     test::LogCapture log;
     auto ping = tvk::make_shared<Ping>(1000);

@@ -178,18 +178,23 @@ TEST_F(TaskRunnerTest, NoMessageIsLeftWaitingWhenPostedOneByOne) {
 }
 
 TEST_F(TaskRunnerTest, HundredMillisecondIntervalRunsAboutTenTimesASecond) {
+    const auto started = std::chrono::steady_clock::now();
     shared_ptr<RecordingTask> task = Start(100);
     ASSERT_TRUE(task);
     std::this_thread::sleep_for(550ms);
     task->Join();
+    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     const std::vector<float> dts = task->IntervalDts();
-    // About six calls in 0.55 s; a loose band against a loaded machine.
-    EXPECT_GE(dts.size(), 3u);
-    EXPECT_LE(dts.size(), 8u);
+    // About six calls in 0.55 s. A loaded machine may make fewer, never more:
+    // calls are at least one interval apart and all fall inside the window.
+    EXPECT_GE(dts.size(), 2u);
+    EXPECT_LE(dts.size(), static_cast<size_t>(elapsed / 0.1) + 1);
+    double spanned = 0;
     for (size_t i = 1; i < dts.size(); ++i) {
-        EXPECT_GT(dts[i], 0.09f) << i;
-        EXPECT_LT(dts[i], 0.5f) << i;
+        EXPECT_GT(dts[i], 0.099f) << i;
+        spanned += dts[i];
     }
+    EXPECT_LE(spanned, elapsed + 0.001);
 }
 
 TEST_F(TaskRunnerTest, ZeroIntervalRunsOnEveryPass) {

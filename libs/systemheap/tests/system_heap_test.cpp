@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <new>
@@ -75,6 +76,23 @@ TEST(SystemHeapTest, GrabDepthSwitchesCapture) {
     EXPECT_EQ(capture.Asserts()[0].expression, "pFirstFrame");
 }
 
+TEST(SystemHeapTest, CrashSignalHandlersAreInstalledAtStart) {
+    for (int sig : {SIGFPE, SIGILL, SIGSEGV, SIGBUS, SIGHUP, SIGSYS}) {
+        struct sigaction action {};
+        ASSERT_EQ(sigaction(sig, nullptr, &action), 0);
+        EXPECT_NE(action.sa_handler, SIG_DFL) << sig;
+        EXPECT_NE(action.sa_handler, SIG_IGN) << sig;
+        EXPECT_EQ(action.sa_flags & (SA_ONSTACK | SA_NODEFER), SA_ONSTACK | SA_NODEFER) << sig;
+    }
+}
+
+volatile uintptr_t g_unmapped = 0x10;
+
+TEST(SystemHeapDeathTest, CrashWithoutAnySetUpIsRecordedByTheHandler) {
+    EXPECT_EXIT(*reinterpret_cast<volatile int*>(g_unmapped) = 1, testing::KilledBySignal(SIGSEGV),
+                "TVK-CRASH-RECORD 1\nsignal 11\n");
+}
+
 class RecordingHandler final : public callstack::OutOfMemoryHandlerInterface {
 public:
     void AllocationFailed(size_t size) const override {
@@ -92,7 +110,8 @@ TEST(SystemHeapDeathTest, FailedMallocTellsTheHandlerOnceThenStops) {
             systemheap::CrtHeapAllocatorProxy proxy(0);
             proxy.Alloc(SIZE_MAX / 2, HEAP_STATE_LOW, 0);
         },
-        "AllocationFailed\\(9223372036854775807\\) call 1\n$");
+        // Told once, then the trap goes straight to the crash handler.
+        "AllocationFailed\\(9223372036854775807\\) call 1\nTVK-CRASH-RECORD 1\nsignal 4\n");
 }
 
 TEST(SystemHeapDeathTest, RefusedAlignmentCountsAsOutOfMemory) {

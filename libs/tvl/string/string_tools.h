@@ -16,6 +16,8 @@ namespace tvk {
 
 // Case-insensitive comparison: the difference of the first differing bytes
 // after tolower, 0 only when both strings have the same length and letters.
+// The terminator takes part, so a prefix does not compare equal to the longer
+// string: otherwise "" would match every name in a lookup.
 int stricmp(const char* a, const char* b);
 // The same over at most n characters.
 int strnicmp(const char* a, const char* b, size_t n);

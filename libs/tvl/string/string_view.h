@@ -40,7 +40,8 @@ public:
 
     operator std::string_view() const { return std::string_view(m_pData, m_Size); }
 
-    // Byte-wise comparison over the whole size, embedded zeros included.
+    // Byte-wise comparison over the whole size, embedded zeros included, so
+    // views that differ only after a zero byte are not taken as equal.
     bool operator==(const StringView& other) const {
         if (m_Size != other.m_Size) return false;
         return m_pData == other.m_pData || m_Size == 0 || std::memcmp(m_pData, other.m_pData, m_Size) == 0;

@@ -59,7 +59,9 @@ inline constexpr uint32_t UNICODE_CODEPOINT_BYTE_MAX[3] = {127, 2047, 65535};
 inline constexpr uint8_t UTF8_size_mask[4] = {0x00, 0xC0, 0xE0, 0xF0};
 inline constexpr uint8_t UTF8_value_mask[4] = {0x7F, 0x1F, 0x0F, 0x07};
 // Writes the UTF-8 form of codepoint at out and returns the position after it.
-// Code points above U+FFFF are not written (out comes back unchanged).
+// Code points above U+FFFF are not written (out comes back unchanged). Three
+// bytes hold every code point up to U+FFFF, so the whole basic plane is
+// written rather than dropping U+8000 to U+FFFF.
 char* CodepointToUTF8(uint32_t codepoint, char* out);
 
 // Appends the UTF-8 form of length Windows-1252 bytes to out (anything with

@@ -27,6 +27,15 @@ struct MemoryPoolTestPacket {
     unsigned char untouched[24];  // left for the slot fill to show through
 };
 
+// Its own pool, so that growth under the threads test does not change the
+// capacities another test expects of the packet pool.
+struct MemoryPoolTestBurst {
+    static inline std::atomic<int> s_live{0};
+    explicit MemoryPoolTestBurst(int v) : value(v) { ++s_live; }
+    ~MemoryPoolTestBurst() { --s_live; }
+    int value;
+};
+
 struct MemoryPoolTestLeak {
     int value = 0;
 };
@@ -53,6 +62,7 @@ struct Nested {
 namespace {
 
 using PacketPool = tvk::MakeSharedPool<tvk::MemoryPoolTestPacket, 4>;
+using BurstPool = tvk::MakeSharedPool<tvk::MemoryPoolTestBurst, 4>;
 using LeakPool = tvk::MakeSharedPool<tvk::MemoryPoolTestLeak, 8>;
 using FramePool = tvk::MakeUniquePool<tvk::MemoryPoolTestFrame, 2>;
 using NestedPool = tvk::MakeSharedPool<tvk::memorypooltest::Nested, 3>;
@@ -137,9 +147,9 @@ TEST(MakeSharedPoolTest, ConcurrentMakeAndReleaseBalance) {
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t) {
         threads.emplace_back([t] {
-            std::vector<tvk::shared_ptr<tvk::MemoryPoolTestPacket>> mine;
+            std::vector<tvk::shared_ptr<tvk::MemoryPoolTestBurst>> mine;
             for (int i = 0; i < 2000; ++i) {
-                mine.push_back(PacketPool::MakeShared(t * 10000 + i));
+                mine.push_back(BurstPool::MakeShared(t * 10000 + i));
                 if (mine.size() > 16) {
                     EXPECT_EQ(mine.front()->value, t * 10000 + i - 16);
                     mine.erase(mine.begin());
@@ -150,8 +160,8 @@ TEST(MakeSharedPoolTest, ConcurrentMakeAndReleaseBalance) {
     for (std::thread& t : threads) {
         t.join();
     }
-    EXPECT_EQ(PacketPool::GetPool().size(), 0u);
-    EXPECT_EQ(tvk::MemoryPoolTestPacket::s_live.load(), 0);
+    EXPECT_EQ(BurstPool::GetPool().size(), 0u);
+    EXPECT_EQ(tvk::MemoryPoolTestBurst::s_live.load(), 0);
 }
 
 TEST(MakeUniquePoolTest, DeleterDestroysFillsAndReturnsTheSlot) {

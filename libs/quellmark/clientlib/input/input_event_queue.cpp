@@ -61,8 +61,17 @@ bool InputEventQueue::Dispatch() {
     const uint32_t count = m_counts[m_readIndex];
     const InputEvent* events = m_queues[m_readIndex];
     for (uint32_t i = 0; i < count; ++i) {
-        for (const auto& [slot, handler] : m_dispatchHandlers) {
-            (void)slot;
+        // Handlers register and unregister others (and themselves) from
+        // inside their calls, which moves the table: each step looks up the
+        // next slot afresh instead of holding an iterator.
+        for (int next = 0; next <= UINT8_MAX;) {
+            auto entry = std::find_if(m_dispatchHandlers.begin(), m_dispatchHandlers.end(),
+                                      [next](const auto& e) { return e.first >= next; });
+            if (entry == m_dispatchHandlers.end()) {
+                break;
+            }
+            InputHandler* handler = entry->second;
+            next = entry->first + 1;
             if (handler != nullptr && DispatchEvent(*handler, events[i])) {
                 break;
             }

@@ -163,5 +163,38 @@ TEST(InputEventQueue, EventsRecordedDuringDispatchWaitForTheNextOne) {
     EXPECT_EQ(echo.m_calls, (Calls{"KeyPressed 1", "KeyPressed 2", "KeyPressed 3"}));
 }
 
+// A handler may close its interface (and others) while an event is being
+// handed out: removed handlers see nothing more, added ones join in slot order.
+TEST(InputEventQueue, HandlersMayBeRegisteredAndRemovedDuringDispatch) {
+    InputEventQueue queue;
+    struct Closer : test::RecordingInputHandler {
+        Closer(InputEventQueue& q) : RecordingInputHandler(false), m_queue(q) {}
+        bool KeyPressed(int key, uint64_t t) override {
+            RecordingInputHandler::KeyPressed(key, t);
+            if (key == 1) {
+                m_queue.UnregisterDispatchHandler(1);  // itself
+                m_queue.UnregisterDispatchHandler(2);
+                for (uint8_t slot = 3; slot < 8; ++slot) m_queue.RegisterDispatchHandler(m_added, slot);
+            }
+            return false;
+        }
+        InputEventQueue& m_queue;
+        InputHandler* m_added = nullptr;
+    } closer(queue);
+    test::RecordingInputHandler first(false), removed(false), added(false);
+    closer.m_added = &added;
+    queue.RegisterDispatchHandler(&first, 0);
+    queue.RegisterDispatchHandler(&closer, 1);
+    queue.RegisterDispatchHandler(&removed, 2);
+    queue.KeyPressed(1, 0);
+    queue.KeyPressed(2, 0);
+    queue.Dispatch();
+    EXPECT_EQ(first.m_calls, (Calls{"KeyPressed 1", "KeyPressed 2"}));
+    EXPECT_EQ(closer.m_calls, Calls{"KeyPressed 1"});
+    EXPECT_TRUE(removed.m_calls.empty());
+    EXPECT_EQ(added.m_calls, (Calls{"KeyPressed 1", "KeyPressed 1", "KeyPressed 1", "KeyPressed 1", "KeyPressed 1",
+                                    "KeyPressed 2", "KeyPressed 2", "KeyPressed 2", "KeyPressed 2", "KeyPressed 2"}));
+}
+
 }  // namespace
 }  // namespace tvk::quellmark::input
