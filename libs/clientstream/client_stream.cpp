@@ -16,6 +16,7 @@ std::atomic<uint64_t> ClientStream::m_TotalBytesWritten{0};
 std::atomic<uint64_t> ClientStream::m_SendTime{0};
 std::mutex ClientStream::m_connectionPingMutex;
 shared_ptr<network::Ping> ClientStream::m_connectionPing;
+int ClientStream::m_liveStreams = 0;
 
 namespace {
 constexpr auto RELAXED = std::memory_order_relaxed;
@@ -27,6 +28,10 @@ ClientStream::ClientStream(const char* address, int inBufferSize, int outBufferS
       m_readScratch(static_cast<size_t>(std::max(inBufferSize, 0))),
       m_outCapacity(static_cast<size_t>(std::max(outBufferSize, 0))),
       m_bufferWrites(bufferWrites) {
+    {
+        std::lock_guard<std::mutex> lock(m_connectionPingMutex);
+        ++m_liveStreams;
+    }
     m_outBuffer.reserve(m_outCapacity);
     if (!m_socket.Connect(address, &m_error, recvBufferSize, sendBufferSize)) {
         Close();
@@ -46,9 +51,8 @@ ClientStream::ClientStream(const char* address, int inBufferSize, int outBufferS
 
 ClientStream::~ClientStream() {
     std::lock_guard<std::mutex> lock(m_connectionPingMutex);
-    // Any stream going stops the shared pinger; the next stream that asks for
-    // its ping time makes a new one.
-    if (m_connectionPing) {
+    // The pinger serves every stream; only the last one to go stops it.
+    if (--m_liveStreams == 0 && m_connectionPing) {
         m_connectionPing->Shutdown();
         m_connectionPing.reset();
     }

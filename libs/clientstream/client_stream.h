@@ -113,10 +113,11 @@ private:
     static std::atomic<uint64_t> m_TotalBytesWritten;
     static std::atomic<uint64_t> m_SendTime;
 
-    // Guards the shared pinger, which is stopped and dropped whenever a stream
-    // is destroyed.
+    // Guards the shared pinger and the count of streams alive: the pinger ends
+    // with the last stream.
     static std::mutex m_connectionPingMutex;
     static shared_ptr<network::Ping> m_connectionPing;
+    static int m_liveStreams;
 };
 
 }  // namespace tvk

@@ -353,7 +353,7 @@ TEST(ClientStream, PingIsUnknownAtFirstThenMeasuredInTheBackground) {
     }
 }
 
-TEST(ClientStream, DestroyingAnyStreamStopsTheSharedPinger) {
+TEST(ClientStream, SharedPingerEndsWithTheLastStream) {
     Peer peer;
     const network::IPAddress server = network::IPAddress::CreateV4(htonl(INADDR_LOOPBACK));
     auto first = std::make_unique<ClientStream>(peer.Address().c_str(), 64, 16, -1, -1, true);
@@ -362,25 +362,25 @@ TEST(ClientStream, DestroyingAnyStreamStopsTheSharedPinger) {
     ASSERT_EQ(second->GetConnectionStatus(), ClientStream::STATUS_CONNECTED);
     shared_ptr<network::Ping> ping = ClientStream::GetConnectionPing();
     ASSERT_TRUE(ping);
-    EXPECT_EQ(ClientStream::GetConnectionPing().get(), ping.get());  // one pinger for both
 
     first.reset();
-    EXPECT_FALSE(ClientStream::GetConnectionPing());
+    EXPECT_EQ(ClientStream::GetConnectionPing().get(), ping.get());
+    // Still running: it answers (a shut-down pinger never does).
     network::PingResult result;
-    EXPECT_FALSE(ping->Get(result, server));  // a shut-down pinger never answers
-
-    // Flush leaves the pinger alone; GetPing makes a new one.
-    second->Flush();
-    EXPECT_FALSE(ClientStream::GetConnectionPing());
+    EXPECT_TRUE(WaitFor([&] { return ping->Get(result, server); }));
     second->GetPing();
+    EXPECT_EQ(ClientStream::GetConnectionPing().get(), ping.get());
+
+    second.reset();
+    EXPECT_FALSE(ClientStream::GetConnectionPing());
+    EXPECT_FALSE(ping->Get(result, server));
+
+    ClientStream third(peer.Address().c_str(), 64, 16, -1, -1, true);
+    ASSERT_EQ(third.GetConnectionStatus(), ClientStream::STATUS_CONNECTED);
     shared_ptr<network::Ping> next = ClientStream::GetConnectionPing();
     ASSERT_TRUE(next);
     EXPECT_NE(next.get(), ping.get());
     EXPECT_TRUE(WaitFor([&] { return next->Get(result, server); }));
-
-    second.reset();
-    EXPECT_FALSE(ClientStream::GetConnectionPing());
-    EXPECT_FALSE(next->Get(result, server));
 }
 
 TEST(ClientStream, ProfilingCountsReadsFlushesAndBytes) {

@@ -7,6 +7,7 @@
 #include <SDL.h>
 #include <png.h>
 #include <stdlib.h>
+#include <cstdio>
 #include <unistd.h>
 
 #include <filesystem>
@@ -194,15 +195,6 @@ TEST_F(GraphicsAppTest, FailedContextCreationFailsInitAfterTheErrorLine) {
     EXPECT_EQ(m_app->initCalls, 0);
     EXPECT_EQ(m_app->GetDefaultRenderContext(), nullptr);
     EXPECT_EQ(m_app->GetWindow(), nullptr);
-}
-
-TEST_F(GraphicsAppTest, WrongUseIsFatal) {
-    Start();
-    test::AssertCapture capture;
-    static_cast<GraphicsApp&>(*m_app).MainLogic();  // a graphics application runs MainLogic(bool)
-    ASSERT_EQ(capture.Count(), 1u);
-    EXPECT_TRUE(capture.Asserts()[0].fatal);
-    EXPECT_TRUE(m_app->ticks.empty());
 }
 
 TEST_F(GraphicsAppTest, PassRunsTheTicksDueAndOnlyTheLastIsMarked) {
@@ -528,6 +520,53 @@ TEST_F(GraphicsAppArgumentsTest, AutomationLinkConnectsAndKeepsScreenshotsInMemo
     EXPECT_GE(peer, 0);
     m_app->ProcessOrreryConnection();
     if (peer >= 0) close(peer);
+}
+
+// ---- Fatal misuse: no window needed ----
+
+// While an application lives, fatal reports go to the log (standard output);
+// a death test reads standard error, so the dying child copies the log there.
+struct StderrSink final : logger::Sink {
+    void Write(const logger::LogString& line, logger::LogLevel) override {
+        std::fprintf(stderr, "%s\n", line.c_str());
+    }
+};
+
+TEST(GraphicsAppDeathTest, WrongUseIsFatal) {
+    struct Case {
+        const char* name;
+        void (*use)(TestApp&);
+        const char* report;
+    };
+    const Case cases[] = {
+        {"MainLogic without argument", [](TestApp& app) { static_cast<GraphicsApp&>(app).MainLogic(); },
+         "runs MainLogic\\(bool\\)"},
+        {"automation link that cannot connect",
+         [](TestApp& app) {
+             int port = 0;
+             {
+                 test::TcpTestListener closed;  // a loopback port nobody listens on once it closes
+                 port = closed.Port();
+             }
+             SystemInitParams params;
+             const std::string command = "-automate_ip 127.0.0.1 -automate_port " + std::to_string(port);
+             params.args = Args("prog", command.c_str());
+             app.ProcessArguments(params);
+             app.SetupOrreryConnection(0);
+         },
+         "Failed to init Testframework Connection"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_DEATH(
+            {
+                logger::default_logger().AddSink(logger::SinkPtr(new StderrSink));
+                this_thread::SetMainThread(true);
+                TestApp app;
+                c.use(app);
+            },
+            c.report)
+            << c.name;
+    }
 }
 
 }  // namespace

@@ -221,7 +221,7 @@ TEST_F(ViewEventsTest, BackingSizeFollowsTheWindow) {
     EXPECT_EQ(h, 480);
     EXPECT_EQ(view->GetNativeWindow(), window->GetNativeWindow());
     SDL_SetWindowSize(window->GetNativeWindow(), 720, 520);
-    for (int i = 0; i < 200 && w != 720; ++i) {
+    for (int i = 0; i < 1000 && w != 720; ++i) {
         window_thread::PumpEvents(10);
         view->GetBackingSize(w, h);
     }

@@ -58,6 +58,11 @@ TEST(WindowGeometry, FirstPlacement) {
         {"the minimum wins over the display", Saved(10, 10, 3000, 2000), 640, 480, 2200, 1200, {},
          R(10, 10, 2200, 1200)},
         {"minimum raises a small window", Packet(), 300, 200, 640, -1, {}, R(0, 0, 640, 200)},
+        // A record with no area is no position at all: the window would open
+        // one point wide.
+        {"saved with a negative width: the default", Saved(300, 200, -500, 400), 640, 480, -1, -1, {},
+         R(0, 0, 640, 480)},
+        {"saved with no height: the default", Saved(300, 200, 500, 0), 640, 480, 100, 100, {}, R(0, 0, 640, 480)},
         {"decorations count against the display", Saved(0, 0, 1920, 1080), 640, 480, -1, -1, {2, 30, 2, 2},
          R(0, 0, 1916, 1048)},
     };

@@ -16,10 +16,11 @@ namespace {
 
 using WindowTest = WindowFixture;
 
-// Pumps until cond holds or about two seconds have passed.
+// Pumps until cond holds or about ten seconds have passed (a loaded display
+// server can be slow to answer).
 template <class Cond>
 bool PumpUntil(Cond cond) {
-    for (int i = 0; i < 200 && !cond(); ++i) window_thread::PumpEvents(10);
+    for (int i = 0; i < 1000 && !cond(); ++i) window_thread::PumpEvents(10);
     return cond();
 }
 

@@ -54,7 +54,13 @@ RectD InitialContentRect(const Packet& saved, uint32_t width, uint32_t height, i
         const int32_t y = reader.g4s();
         const int32_t w = reader.g4s();
         const int32_t h = reader.g4s();
-        rect = RectD(x, y, w, h);
+        // A stored record without area (corrupt or hand-edited) would open a
+        // window one point wide: it counts as no saved position.
+        if (w > 0 && h > 0) {
+            rect = RectD(x, y, w, h);
+        } else {
+            LOG_DEBUG("Saved window position has no area (%d x %d), using default", w, h);
+        }
     }
     if (count == 0) return rect;
 

@@ -44,7 +44,8 @@ RectD FromBottomLeft(const RectD& rect, const RectD& firstDisplay);
 int ScreenFromRect(const NativeScreen* screens, size_t count, const RectD& rect, int mainIndex);
 
 // The first content rectangle of the window: the saved position when it
-// holds 16 unread bytes (x, y, width, height), else (0, 0, width, height);
+// holds 16 unread bytes (x, y, width, height) with a positive width and
+// height, else (0, 0, width, height);
 // moved to the origin and shrunk to the chosen display when it lies on none;
 // the frame then clamped down to that display and up to the minimum (-1: no
 // minimum), the minimum winning.
