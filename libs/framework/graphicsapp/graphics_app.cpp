@@ -279,7 +279,7 @@ void GraphicsApp::OnFirstUpdate() {}
 
 void GraphicsApp::Update(float dt) {
     render::ScopedGPUMemoryZone updateZone("GraphicsAppUpdate");
-    TVK_ASSERT(m_Timer.GetMainLoopInterval() > 0);
+    GRAPHICSAPP_FATAL_UNLESS(m_Timer.GetMainLoopInterval() > 0, nullptr);
     UpdateInternal();
 
     render::RenderDevice& device = render::RenderDevice::Instance();

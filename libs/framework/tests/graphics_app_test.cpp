@@ -62,6 +62,8 @@ public:
         GetDefaultRenderContext()->ClearRenderTargets(&colour, 1);
     }
 
+    void SetMainLoopInterval(uint32_t ms) { m_Timer.SetMainLoopInterval(ms); }
+
     input::Input input;
     bool initResult = true;
     bool refuseContexts = false;
@@ -555,6 +557,15 @@ TEST(GraphicsAppDeathTest, WrongUseIsFatal) {
              app.SetupOrreryConnection(0);
          },
          "Failed to init Testframework Connection"},
+        {"a pass with a zero tick interval",
+         [](TestApp& app) {
+             {
+                 test::AssertCapture setterCheck;  // the setter's own check reports and lets it through
+                 app.SetMainLoopInterval(0);
+             }
+             app.Update(0.016f);
+         },
+         "GetMainLoopInterval\\(\\) > 0"},
     };
     for (const Case& c : cases) {
         EXPECT_DEATH(
