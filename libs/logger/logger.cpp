@@ -82,12 +82,19 @@ Logger::~Logger() = default;
 
 void Logger::SetLoggingIdentifier(const LoggingIdentifier& identifier) { m_loggingIdentifier = identifier; }
 
-void Logger::AddSink(const SinkPtr& sink) { m_sinks.push_back(sink); }
+void Logger::AddSink(const SinkPtr& sink) {
+    std::lock_guard<std::mutex> lock(m_sinkChangeLock);
+    auto next = std::make_shared<SinkList>(*m_sinks.load());
+    next->push_back(sink);
+    m_sinks.store(std::move(next));
+}
 
 void Logger::RemoveSink(const SinkPtr& sink) {
-    m_sinks.erase(std::remove_if(m_sinks.begin(), m_sinks.end(),
-                                 [&](const SinkPtr& s) { return s.get() == sink.get(); }),
-                  m_sinks.end());
+    std::lock_guard<std::mutex> lock(m_sinkChangeLock);
+    auto next = std::make_shared<SinkList>(*m_sinks.load());
+    next->erase(std::remove_if(next->begin(), next->end(), [&](const SinkPtr& s) { return s.get() == sink.get(); }),
+                next->end());
+    m_sinks.store(std::move(next));
 }
 
 void Logger::RegisterStream(const char* name, const char* group, LogLevel level) {
@@ -192,7 +199,8 @@ __attribute__((noinline)) void Logger::LogMsg(bool once, LogLevel level, const c
             text.append(resolved.Get(LogLevel2String(level)));
         }
     }
-    for (const SinkPtr& sink : m_sinks) sink->Write(text, level);
+    const std::shared_ptr<const SinkList> sinks = m_sinks.load();
+    for (const SinkPtr& sink : *sinks) sink->Write(text, level);
 }
 
 bool Logger::TryLogOnce(const char* file, int line, const LogString& message) {

@@ -6,9 +6,12 @@
 //
 // The logger takes no lock: register streams and add or remove sinks only while
 // no other thread logs. Sinks must tolerate concurrent Write calls.
+#include <atomic>
 #include <cstdarg>
 #include <cstdint>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 #include "tvl/fixed_function.h"
@@ -126,7 +129,12 @@ private:
     LoggingIdentifier m_loggingIdentifier;
     LogLevel m_threshold = LOGLEVEL_DEBUG;
     StreamGroups m_streams;
-    std::vector<SinkPtr> m_sinks;
+    // The sink list is replaced whole, never changed in place, so a thread
+    // that logs while another adds or removes a sink writes to a complete
+    // list (the old or the new one) and never to freed storage.
+    using SinkList = std::vector<SinkPtr>;
+    std::atomic<std::shared_ptr<const SinkList>> m_sinks {std::make_shared<const SinkList>()};
+    std::mutex m_sinkChangeLock;
 };
 
 // The process-wide logger, built on first use with one DebugOutputSink.

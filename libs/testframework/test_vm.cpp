@@ -145,22 +145,33 @@ void TestVM::AssertForce(bool ok, const std::string& message) {
     AssertResult(ok ? TestAssertionResult::RESULT_PASS : TestAssertionResult::RESULT_FAIL, message, std::string(), -1);
 }
 
-void TestVM::AssertInt(AssertionOperator op, int32_t expected, int32_t line) {
+bool TestVM::ReadyForValueAssert(int32_t errorLine) {
     if (!m_config.loaded) {
-        return;
+        return false;
     }
     if (!m_testRunning) {
-        DisplayError("Test not started.", -1);
+        DisplayError("Test not started.", errorLine);
+        return false;
+    }
+    return true;
+}
+
+const console::Value* TestVM::LastCommandResult() const {
+    if (TVK_VERIFY(m_console != nullptr) && m_console->GetLastCommandExecutionResult()) {
+        return &*m_console->GetLastCommandExecutionResult();
+    }
+    return nullptr;
+}
+
+void TestVM::AssertInt(AssertionOperator op, int32_t expected, int32_t line) {
+    if (!ReadyForValueAssert(-1)) {
         return;
     }
     fixed_string<64> name;
     name.sprintf("assert_int_%s", GetOperatorName(op));
     fixed_string<128> details;
     bool ok = false;
-    const console::Value* last = nullptr;
-    if (TVK_VERIFY(m_console != nullptr) && m_console->GetLastCommandExecutionResult()) {
-        last = &*m_console->GetLastCommandExecutionResult();
-    }
+    const console::Value* last = LastCommandResult();
     if (last == nullptr) {
         details.sprintf("Expected: %d. Actual: <missing>", expected);
     } else if (std::holds_alternative<int32_t>(*last) || std::holds_alternative<uint32_t>(*last)) {
@@ -178,21 +189,14 @@ void TestVM::AssertInt(AssertionOperator op, int32_t expected, int32_t line) {
 }
 
 void TestVM::AssertFloat(AssertionOperator op, float expected, int32_t line) {
-    if (!m_config.loaded) {
-        return;
-    }
-    if (!m_testRunning) {
-        DisplayError("Test not started.", line);
+    if (!ReadyForValueAssert(line)) {
         return;
     }
     fixed_string<64> name;
     name.sprintf("assert_float_%s", GetOperatorName(op));
     fixed_string<128> details;
     bool ok = false;
-    const console::Value* last = nullptr;
-    if (TVK_VERIFY(m_console != nullptr) && m_console->GetLastCommandExecutionResult()) {
-        last = &*m_console->GetLastCommandExecutionResult();
-    }
+    const console::Value* last = LastCommandResult();
     if (last == nullptr) {
         details.sprintf("Expected: %4.5f. Actual: <missing>", static_cast<double>(expected));
     } else if (std::holds_alternative<float>(*last)) {

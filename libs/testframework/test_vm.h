@@ -85,6 +85,11 @@ protected:
     std::vector<ImageAssertRequest> m_imageAssertRequests;
 
 private:
+    // Whether a value assertion may run: never before the configuration is
+    // loaded; outside a test it shows "Test not started." at errorLine.
+    bool ReadyForValueAssert(int32_t errorLine);
+    // The console's last command result, null when there is none.
+    const console::Value* LastCommandResult() const;
     void ResolveImageAssertion(const ImageAssertRequest& request, const uint8_t* pixels, uint32_t width,
                                uint32_t height);
 };

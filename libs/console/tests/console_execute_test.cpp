@@ -12,10 +12,6 @@
 namespace tvk::console {
 namespace {
 
-using test::LastText;
-using test::Exec;
-using test::Texts;
-
 class ConsoleExecute : public ::testing::Test {
 protected:
     Console m_console;

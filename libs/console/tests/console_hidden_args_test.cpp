@@ -9,12 +9,6 @@
 namespace tvk::console {
 namespace {
 
-using test::LastText;
-using test::ReadFile;
-using test::Exec;
-using test::TempFolder;
-using test::Texts;
-
 // A console that keeps its command history in a file, as a front end would.
 class FileBackedConsole : public Console {
 public:

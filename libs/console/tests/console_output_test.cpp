@@ -10,12 +10,6 @@
 namespace tvk::console {
 namespace {
 
-using test::LastText;
-using test::ReadFile;
-using test::Exec;
-using test::TempFolder;
-using test::Texts;
-
 struct RecordingListener : HistoryListener {
     void OnHistoryEntryAdded(const Line& line, bool droppedOldest) override {
         texts.emplace_back(line.m_text.c_str());

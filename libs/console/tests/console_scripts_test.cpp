@@ -9,10 +9,6 @@
 namespace tvk::console {
 namespace {
 
-using test::LastText;
-using test::TempFolder;
-using test::Texts;
-
 // Records every "note" argument with its source and line number.
 class ConsoleScripts : public ::testing::Test {
 protected:

@@ -9,9 +9,6 @@
 namespace tvk::console {
 namespace {
 
-using test::Exec;
-using test::Texts;
-
 std::vector<std::string> HelpNames(Console& console, const char* line) {
     console.ClearMessageHistory();
     Exec(console, line);

@@ -56,3 +56,14 @@ inline std::string LastText(const Console& console) {
 inline void Exec(Console& console, const char* line) { console.ExecuteCommand(line, false, "", -1, true); }
 
 }  // namespace tvk::console::test
+
+namespace tvk::console {
+
+// The console tests call the helpers by their plain names.
+using test::Exec;
+using test::LastText;
+using test::ReadFile;
+using test::TempFolder;
+using test::Texts;
+
+}  // namespace tvk::console

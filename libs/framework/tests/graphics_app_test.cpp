@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
-#include <png.h>
 #include <stdlib.h>
 #include <cstdio>
 #include <unistd.h>
@@ -31,6 +30,7 @@
 #include "hal/window/window_thread.h"
 #include "assert_capture.h"
 #include "log_capture.h"
+#include "png_read.h"
 #include "tcp_test_listener.h"
 #include "math/vector/vector4.h"
 
@@ -340,25 +340,6 @@ TEST_F(GraphicsAppTest, DrawEventsRunBeforeTheNextFrameInQueueOrder) {
     EXPECT_EQ(drawsAtRun, 0);
 }
 
-struct Image {
-    unsigned width = 0;
-    unsigned height = 0;
-    std::vector<uint8_t> rgba;
-};
-
-bool DecodePNG(const std::string& path, Image& out) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (png_image_begin_read_from_file(&image, path.c_str()) == 0) return false;
-    image.format = PNG_FORMAT_RGBA;
-    out.width = image.width;
-    out.height = image.height;
-    out.rgba.assign(PNG_IMAGE_SIZE(image), 0);
-    const bool ok = png_image_finish_read(&image, nullptr, out.rgba.data(), 0, nullptr) != 0;
-    png_image_free(&image);
-    return ok;
-}
-
 TEST_F(GraphicsAppTest, ScreenshotOfAFrameShowsTheClearedColour) {
     char pattern[] = "/tmp/graphicsapp-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
@@ -372,8 +353,8 @@ TEST_F(GraphicsAppTest, ScreenshotOfAFrameShowsTheClearedColour) {
     const std::string path = dir + "/frame.png";
     graphicutils::Screengrabber::Instance().RequestScreenshot(path);
     Pass();
-    Image image;
-    ASSERT_TRUE(DecodePNG(path, image));
+    test::RgbaImage image;
+    ASSERT_TRUE(test::ReadPngFile(path, image));
     const render::RenderContext* context = m_app->GetDefaultRenderContext();
     EXPECT_EQ(image.width, context->GetBackBufferWidth());
     EXPECT_EQ(image.height, context->GetBackBufferHeight());

@@ -11,23 +11,17 @@
 #include <cstdio>
 #include <cstring>
 
+#include "hal/file/folder_walk.h"
 #include "tvl/string/text_conversion.h"
 
 namespace tvk {
 
 namespace {
 
+using folderwalk::EntryIsDirectory;
+using folderwalk::IsDotEntry;
+
 bool IsSeparator(char c) { return c == '/' || c == '\\' || c == ':'; }
-
-bool IsDotEntry(const char* name) { return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')); }
-
-// The entry's type from the listing, asking the disk only when the file
-// system does not say.
-bool EntryIsDirectory(const dirent* entry, const Filename& fullPath) {
-    if (entry->d_type != DT_UNKNOWN) return entry->d_type == DT_DIR;
-    struct stat st;
-    return lstat(fullPath, &st) == 0 && S_ISDIR(st.st_mode);
-}
 
 // Volume of a path: that of its nearest existing ancestor, 0 when unknown.
 uint32_t GetVolumeNumber(const Filename& path) {
@@ -36,26 +30,6 @@ uint32_t GetVolumeNumber(const Filename& path) {
     struct statvfs vfs;
     if (statvfs(p, &vfs) != 0) return 0;
     return static_cast<uint32_t>(vfs.f_fsid);
-}
-
-bool SumFolderSize(const Filename& folder, uint64_t& size, int& firstError) {
-    DIR* dir = opendir(folder);
-    if (dir == nullptr) {
-        if (firstError == 0) firstError = errno != 0 ? errno : EIO;
-        return false;
-    }
-    bool complete = true;
-    while (const dirent* entry = readdir(dir)) {
-        if (IsDotEntry(entry->d_name)) continue;
-        const Filename full = folder / entry->d_name;
-        struct stat st;
-        if (stat(full, &st) == 0) size += static_cast<uint64_t>(st.st_size);
-        if (EntryIsDirectory(entry, full)) {
-            complete = SumFolderSize(full, size, firstError) && complete;
-        }
-    }
-    closedir(dir);
-    return complete;
 }
 
 bool RemoveContents(const Filename& folder, Error* err) {
@@ -285,7 +259,7 @@ bool Filename::GetFolderSize(uint64_t& size, Error* err) const {
     SetErrorCode(0, err);
     size = 0;
     int firstError = 0;
-    const bool complete = SumFolderSize(*this, size, firstError);
+    const bool complete = folderwalk::SumFolderBytes(*this, true, size, firstError);
     if (!complete) SetErrorCode(firstError, err);
     return complete;
 }

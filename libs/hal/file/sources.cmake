@@ -2,6 +2,7 @@
 list(APPEND HAL_SOURCES
   file/error.cpp
   file/filename.cpp
+  file/folder_walk.cpp
   file/file.cpp)
 list(APPEND HAL_TESTS
   tests/file_filename_test.cpp

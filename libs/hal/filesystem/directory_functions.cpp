@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "hal/file/folder_walk.h"
 #include "hal/filesystem/file_system.h"
 #include "hal/thread/thread_pool.h"
 
@@ -19,29 +20,11 @@ using filesystem::FileListContents;
 
 namespace {
 
-bool IsDotEntry(const char* name) { return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')); }
-
-bool EntryIsDirectory(const dirent* entry, const Filename& fullPath) {
-    if (entry->d_type != DT_UNKNOWN) return entry->d_type == DT_DIR;
-    struct stat st;
-    return lstat(fullPath, &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-void NoteFirstError(int& firstError) {
-    if (firstError == 0) firstError = errno != 0 ? errno : -1;
-}
+using folderwalk::EntryIsDirectory;
 
 bool ListFolder(const Filename& folder, std::vector<FileListContents>& list, bool recursive, const Filename& prefix,
                 int& firstError) {
-    DIR* dir = opendir(folder);
-    if (dir == nullptr) {
-        NoteFirstError(firstError);
-        return false;
-    }
-    bool complete = true;
-    while (const dirent* entry = readdir(dir)) {
-        if (IsDotEntry(entry->d_name)) continue;
-        const Filename full = folder / entry->d_name;
+    return folderwalk::ForEachEntry(folder, firstError, [&](const dirent* entry, const Filename& full) {
         FileListContents item;
         item.m_name = prefix.IsEmpty() ? Filename(entry->d_name) : prefix / entry->d_name;
         struct stat st;
@@ -54,32 +37,8 @@ bool ListFolder(const Filename& folder, std::vector<FileListContents>& list, boo
         if (isDirectory) item.m_attributes |= filesystem::ATTRIBUTE_DIRECTORY;
         const Filename childPrefix = item.m_name;
         list.push_back(std::move(item));
-        if (recursive && isDirectory) {
-            complete = ListFolder(full, list, true, childPrefix, firstError) && complete;
-        }
-    }
-    closedir(dir);
-    return complete;
-}
-
-bool SumFolder(const Filename& folder, bool recursive, uint64_t& size, int& firstError) {
-    DIR* dir = opendir(folder);
-    if (dir == nullptr) {
-        NoteFirstError(firstError);
-        return false;
-    }
-    bool complete = true;
-    while (const dirent* entry = readdir(dir)) {
-        if (IsDotEntry(entry->d_name)) continue;
-        const Filename full = folder / entry->d_name;
-        struct stat st;
-        if (stat(full, &st) == 0) size += static_cast<uint64_t>(st.st_size);
-        if (recursive && EntryIsDirectory(entry, full)) {
-            complete = SumFolder(full, true, size, firstError) && complete;
-        }
-    }
-    closedir(dir);
-    return complete;
+        return !(recursive && isDirectory) || ListFolder(full, list, true, childPrefix, firstError);
+    });
 }
 
 // Unlinks the files of one folder (making read-only entries writable first)
@@ -150,7 +109,7 @@ bool FileSystem::GetFolderSizeBytes(const Filename& folder, bool recursive, uint
     Filename::SetErrorCode(0, err);
     size = 0;
     int firstError = 0;
-    const bool complete = SumFolder(folder, recursive, size, firstError);
+    const bool complete = folderwalk::SumFolderBytes(folder, recursive, size, firstError);
     if (!complete) Filename::SetErrorCode(firstError, err);
     return complete;
 }

@@ -636,33 +636,46 @@ void FileSystem_SQLite::SplitSettingsName(const Filename& name, Filename& group,
     TVK_FATAL_IF(HasSeparator(group.c_str()), "Invalid filename. Must only contain a single parent path key");
 }
 
-bool FileSystem_SQLite::PerformWrite(QueueItem& item) {
-    SQLStatement local(&m_database.m_db);
-    sqlite3_stmt* statement = nullptr;
+sqlite3_stmt* FileSystem_SQLite::KeyStatement(const Filename& name, const char* settingsFormat, SQLStatement& kept,
+                                              const char* blobSql, SQLStatement& local) {
     Filename key;
+    sqlite3_stmt* statement = nullptr;
     if (IsSettingsStyle()) {
         Filename group;
-        SplitSettingsName(item.m_filename, group, key);
-        if (!CheckSettingsTable(group, true)) return false;
-        const SqlText sql(sqlite3_mprintf("INSERT OR REPLACE INTO \"%w\"(KEY,DATA) VALUES(?,?);", group.c_str()));
-        if (!sql || local.Prepare(sql.c_str()) != SQLITE_OK) return false;
+        SplitSettingsName(name, group, key);
+        if (!CheckSettingsTable(group, true)) return nullptr;
+        const SqlText sql(sqlite3_mprintf(settingsFormat, group.c_str()));
+        if (!sql || local.Prepare(sql.c_str()) != SQLITE_OK) return nullptr;
         statement = local.Get();
     } else {
-        if (!m_database.BuildStatement(m_database.m_insert, SQL_BLOB_INSERT)) return false;
-        statement = m_database.m_insert.Get();
-        key = item.m_filename;
+        if (!m_database.BuildStatement(kept, blobSql)) return nullptr;
+        statement = kept.Get();
+        key = name;
     }
     sqlite3_bind_text(statement, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+    return statement;
+}
+
+int FileSystem_SQLite::StepOnce(sqlite3_stmt* statement, SQLStatement& local) {
+    const int rc = sqlite3_step(statement);
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+    local.Reset();
+    return rc;
+}
+
+bool FileSystem_SQLite::PerformWrite(QueueItem& item) {
+    SQLStatement local(&m_database.m_db);
+    sqlite3_stmt* statement = KeyStatement(item.m_filename, "INSERT OR REPLACE INTO \"%w\"(KEY,DATA) VALUES(?,?);",
+                                           m_database.m_insert, SQL_BLOB_INSERT, local);
+    if (statement == nullptr) return false;
     const int length = static_cast<int>(item.m_data.size());
     if (IsSettingsStyle()) {
         sqlite3_bind_text(statement, 2, static_cast<const char*>(BindPointer(item.m_data)), length, SQLITE_TRANSIENT);
     } else {
         sqlite3_bind_blob(statement, 2, BindPointer(item.m_data), length, SQLITE_TRANSIENT);
     }
-    const int rc = sqlite3_step(statement);
-    sqlite3_reset(statement);
-    sqlite3_clear_bindings(statement);
-    local.Reset();
+    const int rc = StepOnce(statement, local);
     if (rc == SQLITE_DONE) return true;
     return HandleSQLError(m_database.m_db, rc);
 }
@@ -718,25 +731,10 @@ bool FileSystem_SQLite::PerformReadAll(QueueItem& item) {
 
 bool FileSystem_SQLite::PerformDelete(QueueItem& item) {
     SQLStatement local(&m_database.m_db);
-    sqlite3_stmt* statement = nullptr;
-    Filename key;
-    if (IsSettingsStyle()) {
-        Filename group;
-        SplitSettingsName(item.m_filename, group, key);
-        if (!CheckSettingsTable(group, true)) return false;
-        const SqlText sql(sqlite3_mprintf("DELETE FROM \"%w\" WHERE KEY = ?;", group.c_str()));
-        if (!sql || local.Prepare(sql.c_str()) != SQLITE_OK) return false;
-        statement = local.Get();
-    } else {
-        if (!m_database.BuildStatement(m_database.m_delete, SQL_BLOB_DELETE)) return false;
-        statement = m_database.m_delete.Get();
-        key = item.m_filename;
-    }
-    sqlite3_bind_text(statement, 1, key.c_str(), -1, SQLITE_TRANSIENT);
-    int rc = sqlite3_step(statement);
-    sqlite3_reset(statement);
-    sqlite3_clear_bindings(statement);
-    local.Reset();
+    sqlite3_stmt* statement = KeyStatement(item.m_filename, "DELETE FROM \"%w\" WHERE KEY = ?;", m_database.m_delete,
+                                           SQL_BLOB_DELETE, local);
+    if (statement == nullptr) return false;
+    int rc = StepOnce(statement, local);
     if (rc == SQLITE_DONE) rc = SQLITE_OK;
     return HandleSQLError(m_database.m_db, rc);
 }

@@ -118,6 +118,15 @@ private:
     bool PerformWrite(filesystem::QueueItem& item);
     bool PerformDelete(filesystem::QueueItem& item);
     bool PerformClose();
+    // The statement that writes or deletes one key, its key bound as the first
+    // parameter: for the settings style prepared into `local` from settingsFormat
+    // (its %w the group table, created when missing), else the kept blob statement.
+    // Null when the table or the statement cannot be had.
+    sqlite3_stmt* KeyStatement(const Filename& name, const char* settingsFormat, SQLStatement& kept,
+                               const char* blobSql, SQLStatement& local);
+    // Steps a bound statement once, readies it for reuse and finalises `local`;
+    // SQLite's result.
+    static int StepOnce(sqlite3_stmt* statement, SQLStatement& local);
     // Logs a failed result; on a confirmed corruption deletes the file and
     // opens a new one. False unless rc is 0.
     bool HandleSQLError(sqlite3* database, int rc);

@@ -8,16 +8,20 @@
 namespace tvk {
 namespace {
 
-// The clipboard lives in the window system; these run under a virtual
-// display (xvfb-run -a) and are skipped without one.
+// The tests run in parallel processes, and a real display's clipboard is
+// shared between them, so they use the video driver without a window
+// system: SDL then keeps the clipboard inside the process, and the layer's
+// own rules (embedded zeros, ignored lengths, empty text) are what is tested.
 class PlatformClipboard : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no display: " << SDL_GetError();
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no video: " << SDL_GetError();
         m_video = true;
     }
     void TearDown() override {
         if (m_video) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, nullptr);
     }
     bool m_video = false;
 };

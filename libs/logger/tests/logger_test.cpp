@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include <algorithm>
 #include <chrono>
 #include <ctime>
@@ -366,6 +368,31 @@ TEST(Logger, SinksAreCalledInOrderAdded) {
     for (int t : {3, 1, 2}) logger.AddSink(SinkPtr(tvk::make_shared<Tagged>(order, t)));
     logger.Log(false, LOGLEVEL_INFO, "f.cpp", 1, "x");
     EXPECT_EQ(order, (std::vector<int>{3, 1, 2}));
+}
+
+// A worker thread may log while the program attaches or detaches a sink (the
+// automation link does so when it is made): every line reaches a whole list.
+TEST(Logger, SinksMayChangeWhileAnotherThreadLogs) {
+    auto steady = tvk::make_shared<RecordingSink>();
+    Logger logger;
+    logger.RegisterStream(" Uncategorised", " Uncategorised", LOGLEVEL_DEBUG);
+    logger.AddSink(SinkPtr(steady));
+    std::atomic<bool> stop {false};
+    std::atomic<int> logged {0};
+    std::thread writer([&] {
+        while (!stop) {
+            logger.Log(false, LOGLEVEL_INFO, "f.cpp", 1, "line");
+            ++logged;
+        }
+    });
+    for (int i = 0; i < 2000; ++i) {
+        auto passing = tvk::make_shared<RecordingSink>();
+        logger.AddSink(SinkPtr(passing));
+        logger.RemoveSink(SinkPtr(passing));
+    }
+    stop = true;
+    writer.join();
+    EXPECT_EQ(steady->Take().size(), static_cast<size_t>(logged.load()));
 }
 
 TEST(Logger, DestroyingLoggerReleasesSinks) {

@@ -2,7 +2,6 @@
 // console's last result, and image assertions against a loopback
 // image-difference server.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstdlib>
 #include <string>
@@ -11,6 +10,7 @@
 
 #include "console/console.h"
 #include "http_test_server.h"
+#include "png_read.h"
 #include "testframework/test_vm.h"
 #include "tvl/string/base64.h"
 #include "tvl/string/string_tools.h"
@@ -45,14 +45,29 @@ TestConfig LoadedConfig() {
     return config;
 }
 
+// Leaves the literal's value (int or float) as the console's last result.
+void LeaveLastResult(console::Console& console, const char* literal) {
+    console.ExecuteCommand(StringView(std::string("$value = ") + literal), false, StringView(), -1, false);
+}
+
+// A loaded machine over its own console, inside test "t", the console's last
+// result the literal's value (none for null).
+struct RunningMachine {
+    explicit RunningMachine(const char* last) {
+        machine.SetConfig(LoadedConfig());
+        if (last != nullptr) LeaveLastResult(console, last);
+        machine.StartTest("t");
+    }
+
+    console::Console console;
+    RecordingVM machine{&console};
+};
+
 class TestVMTest : public ::testing::Test {
 protected:
     void SetUp() override { vm.SetConfig(LoadedConfig()); }
 
-    // Leaves the literal's value (int or float) as the console's last result.
-    void SetLastResult(const char* literal) {
-        console.ExecuteCommand(StringView(std::string("$value = ") + literal), false, StringView(), -1, false);
-    }
+    void SetLastResult(const char* literal) { LeaveLastResult(console, literal); }
 
     console::Console console;
     RecordingVM vm{&console};
@@ -142,13 +157,8 @@ TEST_F(TestVMTest, IntegerAssertionsCompareTheLastResult) {
         {TestVM::EQUALS, nullptr, 5, false, "assert_int_equals", "Expected: 5. Actual: <missing>"},
     };
     for (const Case& c : cases) {
-        console::Console fresh;
-        RecordingVM machine(&fresh);
-        machine.SetConfig(LoadedConfig());
-        if (c.last != nullptr) {
-            fresh.ExecuteCommand(StringView(std::string("$value = ") + c.last), false, StringView(), -1, false);
-        }
-        machine.StartTest("t");
+        RunningMachine running(c.last);
+        RecordingVM& machine = running.machine;
         machine.AssertInt(c.op, c.expected, 42);
         ASSERT_EQ(machine.asserts.size(), 1u) << c.name;
         const TestAssertionResult& a = machine.asserts[0];
@@ -186,13 +196,8 @@ TEST_F(TestVMTest, FloatAssertionsTolerateOneStepAtOne) {
         {TestVM::EQUALS, nullptr, 1.0f, false, "Expected: 1.00000. Actual: <missing>"},
     };
     for (const Case& c : cases) {
-        console::Console fresh;
-        RecordingVM machine(&fresh);
-        machine.SetConfig(LoadedConfig());
-        if (c.last != nullptr) {
-            fresh.ExecuteCommand(StringView(std::string("$value = ") + c.last), false, StringView(), -1, false);
-        }
-        machine.StartTest("t");
+        RunningMachine running(c.last);
+        RecordingVM& machine = running.machine;
         machine.AssertFloat(c.op, c.expected, 7);
         ASSERT_EQ(machine.asserts.size(), 1u);
         EXPECT_EQ(machine.asserts[0].name, std::string("assert_float_") + TestVM::GetOperatorName(c.op));
@@ -334,14 +339,11 @@ TEST_F(ImageAssertTest, RequestCarriesEncodedFieldsAndAnUprightPng) {
     EXPECT_EQ(base64.find_first_of("+/"), std::string::npos);
     std::vector<uint8_t> png;
     ASSERT_TRUE(Base64::Instance().DecodeString(png, base64));
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    ASSERT_NE(png_image_begin_read_from_memory(&image, png.data(), png.size()), 0);
-    image.format = PNG_FORMAT_RGBA;
+    test::RgbaImage image;
+    ASSERT_TRUE(test::ReadPngMemory(png.data(), png.size(), image));
     ASSERT_EQ(image.width, 2u);
     ASSERT_EQ(image.height, 2u);
-    std::vector<uint8_t> rgba(PNG_IMAGE_SIZE(image));
-    ASSERT_NE(png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr), 0);
+    const std::vector<uint8_t>& rgba = image.rgba;
     // Top row first in the image: the frame's top (blue) row.
     EXPECT_EQ(std::vector<uint8_t>(rgba.begin(), rgba.begin() + 4), (std::vector<uint8_t>{0, 0, 255, 255}));
     EXPECT_EQ(std::vector<uint8_t>(rgba.begin() + 8, rgba.begin() + 12), (std::vector<uint8_t>{255, 0, 0, 255}));

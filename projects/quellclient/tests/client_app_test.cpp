@@ -66,7 +66,9 @@ TEST(ClientApp, ItsPassesDeliverTaskResponsesAndRetireFinishedTasks) {
         app.MainWindowShutdown();
         BaseApp::SetAppInstance(nullptr);
     }
-    window_thread::Shutdown();
+    // The video layer stays up until the program ends: shutting it down here
+    // would unload the GL driver, whose last allocation the leak checker
+    // cannot name.
 }
 
 }  // namespace

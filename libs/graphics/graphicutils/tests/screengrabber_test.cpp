@@ -3,7 +3,6 @@
 #include <GL/glew.h>
 
 #include <gtest/gtest.h>
-#include <png.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -18,40 +17,14 @@
 #include "graphics/graphicutils/screengrabber.h"
 #include "hal/render/tests/render_test_fixture.h"
 #include "log_capture.h"
+#include "png_read.h"
 
 namespace tvk::graphicutils {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Image {
-    unsigned width = 0;
-    unsigned height = 0;
-    std::vector<uint8_t> rgba;  // top row first
-    const uint8_t* Pixel(unsigned x, unsigned y) const { return &rgba[(size_t(y) * width + x) * 4]; }
-};
-
-bool Finish(png_image& image, Image& out) {
-    image.format = PNG_FORMAT_RGBA;
-    out.width = image.width;
-    out.height = image.height;
-    out.rgba.assign(PNG_IMAGE_SIZE(image), 0);
-    const bool ok = png_image_finish_read(&image, nullptr, out.rgba.data(), 0, nullptr) != 0;
-    png_image_free(&image);
-    return ok;
-}
-
-bool DecodeFile(const std::string& path, Image& out) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    return png_image_begin_read_from_file(&image, path.c_str()) != 0 && Finish(image, out);
-}
-
-bool DecodeMemory(const uint8_t* data, size_t size, Image& out) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    return png_image_begin_read_from_memory(&image, data, size) != 0 && Finish(image, out);
-}
+using Image = test::RgbaImage;
 
 std::vector<uint8_t> ReadBytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -116,7 +89,7 @@ TEST_F(ScreengrabberTest, WritesThePngOfTheClearedColour) {
     DrawAndGrab(TEAL);
 
     Image image;
-    ASSERT_TRUE(DecodeFile(Path("teal.png"), image));
+    ASSERT_TRUE(test::ReadPngFile(Path("teal.png"), image));
     EXPECT_EQ(image.width, Primary().GetBackBufferWidth());
     EXPECT_EQ(image.height, Primary().GetBackBufferHeight());
     size_t wrong = 0;
@@ -133,7 +106,7 @@ TEST_F(ScreengrabberTest, FirstPngRowIsTheTopOfTheScreen) {
     Grabber().RequestScreenshot(Path("halves"));
     DrawAndGrab(RED, BLUE);
     Image image;
-    ASSERT_TRUE(DecodeFile(Path("halves.png"), image));
+    ASSERT_TRUE(test::ReadPngFile(Path("halves.png"), image));
     ASSERT_GT(image.height, 1u);
     EXPECT_TRUE(SameColour(image.Pixel(0, 0), 0, 0, 255));
     EXPECT_TRUE(SameColour(image.Pixel(0, image.height - 1), 255, 0, 0));
@@ -193,7 +166,7 @@ TEST_F(ScreengrabberTest, MemoryModeKeepsPngsAndWritesNoFile) {
     for (const Screengrabber::ScreenshotData& shot : shots) {
         EXPECT_EQ(shot.first.GetPos(), 0u);
         Image image;
-        ASSERT_TRUE(DecodeMemory(shot.first.GetDataPtr(), shot.first.GetSize(), image));
+        ASSERT_TRUE(test::ReadPngMemory(shot.first.GetDataPtr(), shot.first.GetSize(), image));
         EXPECT_EQ(image.width, Primary().GetBackBufferWidth());
         EXPECT_TRUE(SameColour(image.Pixel(0, 0), 51, 153, 102));
     }

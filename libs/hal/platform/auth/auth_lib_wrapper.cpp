@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "logger/logger.h"
+
 namespace tvk::quellmark::auth {
 
 AuthLibWrapper::AuthLibWrapper(ApplicationContext* context, std::string authBaseUrl, std::string extra,
@@ -13,5 +15,41 @@ AuthLibWrapper::AuthLibWrapper(ApplicationContext* context, std::string authBase
       m_context(context) {}
 
 AuthLibWrapper::~AuthLibWrapper() = default;
+
+GameToken AuthLibWrapper::CreateGameTokenFromResult(const std::string& token, AuthSDKTokenResponse response) {
+    return GameToken(token, response);
+}
+
+void AuthLibWrapper::InitialiseAnalyticsService() {
+    LOG_ERROR("%s NYI", NotOfferedTag());
+}
+void AuthLibWrapper::InitialiseAttributionService() {
+    LOG_ERROR("%s NYI", NotOfferedTag());
+}
+void AuthLibWrapper::CopyDeviceTokenToClipboard() {
+    LOG_ERROR("%s NYI", NotOfferedTag());
+}
+void AuthLibWrapper::OpenNotificationSettings() {
+    LOG_ERROR("%s NYI", NotOfferedTag());
+}
+void AuthLibWrapper::OpenMobileBrowser(const std::string& url) {
+    (void)url;
+    LOG_ERROR("%s NYI", NotOfferedTag());
+}
+void AuthLibWrapper::SetAttributionAccountId(int64_t accountId) {
+    (void)accountId;
+    LOG_ERROR("%s NYI", NotOfferedTag());
+}
+void AuthLibWrapper::SendAnalyticsEvent(const std::string& event) {
+    (void)event;
+    LOG_ERROR("%s NYI", NotOfferedTag());
+}
+void AuthLibWrapper::SendAttributionEvent(const std::string& event) {
+    (void)event;
+    LOG_ERROR("%s NYI", NotOfferedTag());
+}
+void AuthLibWrapper::NotificationAsyncStart() {
+    LOG_ERROR("%s NYI", NotOfferedTag());
+}
 
 }  // namespace tvk::quellmark::auth

@@ -24,20 +24,25 @@ public:
     AuthLibWrapper(const AuthLibWrapper&) = delete;
     AuthLibWrapper& operator=(const AuthLibWrapper&) = delete;
 
-    virtual GameToken& GetGameToken() = 0;
-    virtual GameToken CreateGameTokenFromResult(const std::string& token, AuthSDKTokenResponse response) = 0;
+    // The wrapper's own stored token.
+    virtual GameToken& GetGameToken() { return m_gameToken; }
+    // A token built from the two values.
+    virtual GameToken CreateGameTokenFromResult(const std::string& token, AuthSDKTokenResponse response);
     virtual void LaunchAccountCreationFlow() {}
 
-    virtual void InitialiseAnalyticsService() = 0;
-    virtual void InitialiseAttributionService() = 0;
     virtual void InitialiseNotificationService() = 0;
-    virtual void CopyDeviceTokenToClipboard() = 0;
-    virtual void OpenNotificationSettings() = 0;
-    virtual void OpenMobileBrowser(const std::string& url) = 0;
-    virtual void SetAttributionAccountId(int64_t accountId) = 0;
-    virtual void SendAnalyticsEvent(const std::string& event) = 0;
-    virtual void SendAttributionEvent(const std::string& event) = 0;
-    virtual void NotificationAsyncStart() = 0;
+    // Mobile, analytics and attribution operations: the desktop platforms do
+    // not offer them, so by default they log "<NotOfferedTag()> NYI" at
+    // ERROR level and do nothing.
+    virtual void InitialiseAnalyticsService();
+    virtual void InitialiseAttributionService();
+    virtual void CopyDeviceTokenToClipboard();
+    virtual void OpenNotificationSettings();
+    virtual void OpenMobileBrowser(const std::string& url);
+    virtual void SetAttributionAccountId(int64_t accountId);
+    virtual void SendAnalyticsEvent(const std::string& event);
+    virtual void SendAttributionEvent(const std::string& event);
+    virtual void NotificationAsyncStart();
 
     virtual void ClearTokenAuthLogin() = 0;
     virtual bool IsTwoFactorAuthEnabled() = 0;
@@ -49,6 +54,9 @@ protected:
     const std::string& GetStoreUrl() const { return m_storeUrl; }
     const std::string& GetAccountWebBaseUrl() const { return m_accountWebBaseUrl; }
     ApplicationContext* GetApplicationContext() const { return m_context; }
+    // The platform named in the log line of an operation not offered ("DESKTOP").
+    virtual const char* NotOfferedTag() const = 0;
+    void ResetGameToken() { m_gameToken = GameToken(); }
 
 private:
     std::string m_authBaseUrl;
@@ -57,6 +65,7 @@ private:
     std::string m_accountWebBaseUrl;
     ApplicationContext* m_context;  // not owned
     bool m_ignorePendingTransactions = false;
+    GameToken m_gameToken;
 };
 
 }  // namespace tvk::quellmark::auth

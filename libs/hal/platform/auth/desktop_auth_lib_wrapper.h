@@ -12,31 +12,20 @@ public:
 
     using AuthLibWrapper::AuthLibWrapper;
 
-    GameToken& GetGameToken() override { return m_gameToken; }
-    GameToken CreateGameTokenFromResult(const std::string& token, AuthSDKTokenResponse response) override;
     // Opens the account web base address + ACCOUNT_CREATION_PATH in the
     // user's browser.
     void LaunchAccountCreationFlow() override;
 
-    void InitialiseAnalyticsService() override;
-    void InitialiseAttributionService() override;
     void InitialiseNotificationService() override;
-    void CopyDeviceTokenToClipboard() override;
-    void OpenNotificationSettings() override;
-    void OpenMobileBrowser(const std::string& url) override;
-    void SetAttributionAccountId(int64_t accountId) override;
-    void SendAnalyticsEvent(const std::string& event) override;
-    void SendAttributionEvent(const std::string& event) override;
-    void NotificationAsyncStart() override;
 
-    void ClearTokenAuthLogin() override { m_gameToken = GameToken(); }
+    void ClearTokenAuthLogin() override { ResetGameToken(); }
     bool IsTwoFactorAuthEnabled() override { return false; }
 
     // The address account creation opens.
     std::string AccountCreationUrl() const { return GetAccountWebBaseUrl() + ACCOUNT_CREATION_PATH; }
 
-private:
-    GameToken m_gameToken;
+protected:
+    const char* NotOfferedTag() const override { return "DESKTOP"; }
 };
 
 }  // namespace tvk::quellmark::auth

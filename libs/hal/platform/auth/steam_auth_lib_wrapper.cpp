@@ -16,49 +16,13 @@ SteamAuthLibWrapper::SteamAuthLibWrapper(ApplicationContext* context, std::strin
 
 SteamAuthLibWrapper::~SteamAuthLibWrapper() = default;
 
-GameToken SteamAuthLibWrapper::CreateGameTokenFromResult(const std::string& token, AuthSDKTokenResponse response) {
-    return GameToken(token, response);
-}
-
 void SteamAuthLibWrapper::InitialiseNotificationService() {
     LOG_DEBUG("Notification Service initialized; no special work needed on Steam");
 }
 
-void SteamAuthLibWrapper::InitialiseAnalyticsService() {
-    LOG_ERROR("STEAM NYI");
-}
-void SteamAuthLibWrapper::InitialiseAttributionService() {
-    LOG_ERROR("STEAM NYI");
-}
-void SteamAuthLibWrapper::CopyDeviceTokenToClipboard() {
-    LOG_ERROR("STEAM NYI");
-}
-void SteamAuthLibWrapper::OpenNotificationSettings() {
-    LOG_ERROR("STEAM NYI");
-}
-void SteamAuthLibWrapper::OpenMobileBrowser(const std::string& url) {
-    (void)url;
-    LOG_ERROR("STEAM NYI");
-}
-void SteamAuthLibWrapper::SetAttributionAccountId(int64_t accountId) {
-    (void)accountId;
-    LOG_ERROR("STEAM NYI");
-}
-void SteamAuthLibWrapper::SendAnalyticsEvent(const std::string& event) {
-    (void)event;
-    LOG_ERROR("STEAM NYI");
-}
-void SteamAuthLibWrapper::SendAttributionEvent(const std::string& event) {
-    (void)event;
-    LOG_ERROR("STEAM NYI");
-}
-void SteamAuthLibWrapper::NotificationAsyncStart() {
-    LOG_ERROR("STEAM NYI");
-}
-
 void SteamAuthLibWrapper::ClearTokenAuthLogin() {
     m_loginHandler.reset();
-    m_gameToken = GameToken();
+    ResetGameToken();
 }
 
 bool SteamAuthLibWrapper::IsTwoFactorAuthEnabled() {

@@ -20,19 +20,7 @@ public:
                         std::string accountWebBaseUrl, std::unique_ptr<tvk::Steam>& steam);
     ~SteamAuthLibWrapper() override;
 
-    GameToken& GetGameToken() override { return m_gameToken; }
-    GameToken CreateGameTokenFromResult(const std::string& token, AuthSDKTokenResponse response) override;
-
-    void InitialiseAnalyticsService() override;
-    void InitialiseAttributionService() override;
     void InitialiseNotificationService() override;
-    void CopyDeviceTokenToClipboard() override;
-    void OpenNotificationSettings() override;
-    void OpenMobileBrowser(const std::string& url) override;
-    void SetAttributionAccountId(int64_t accountId) override;
-    void SendAnalyticsEvent(const std::string& event) override;
-    void SendAttributionEvent(const std::string& event) override;
-    void NotificationAsyncStart() override;
 
     // Drops the sign-in handler and empties the stored token.
     void ClearTokenAuthLogin() override;
@@ -44,10 +32,12 @@ public:
     }
     std::unique_ptr<tvk::Steam>& GetSteam() { return m_steam; }
 
+protected:
+    const char* NotOfferedTag() const override { return "STEAM"; }
+
 private:
     std::unique_ptr<tvk::Steam>& m_steam;
     std::unique_ptr<TokenAuthLoginHandler> m_loginHandler;
-    GameToken m_gameToken;
 };
 
 }  // namespace tvk::quellmark::auth
