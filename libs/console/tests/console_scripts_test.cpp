@@ -27,7 +27,7 @@ protected:
 };
 
 TEST_F(ConsoleScripts, ScriptLinesAreQueuedWithoutBlankLinesAndRunInOrder) {
-    m_folder.Write("boot.txt", "note a\r\n\r\n\n  note b\t\r\rnote c");
+    ASSERT_TRUE(WriteText(m_folder / "boot.txt", "note a\r\n\r\n\n  note b\t\r\rnote c"));
     m_console.RunScript("boot.txt", false);
     ASSERT_EQ(m_console.GetPendingCommands().size(), 3u);
     EXPECT_EQ(m_console.GetPendingCommands()[1].m_text, "note b") << "trimmed of spaces and tabs";
@@ -42,7 +42,7 @@ TEST_F(ConsoleScripts, ScriptLinesAreQueuedWithoutBlankLinesAndRunInOrder) {
 }
 
 TEST_F(ConsoleScripts, IncludedLinesRunBeforeLinesQueuedEarlier) {
-    m_folder.Write("inner.txt", "note i1\nnote i2\n");
+    ASSERT_TRUE(WriteText(m_folder / "inner.txt", "note i1\nnote i2\n"));
     m_console.QueueCommand("include inner.txt", "typed", -1, true);
     m_console.QueueCommand("note later", "typed", -1, true);
     m_console.RunPendingCommands(0.0f);
@@ -58,7 +58,7 @@ TEST_F(ConsoleScripts, AMissingScriptIsReportedAsAWarning) {
 
 TEST_F(ConsoleScripts, PathsOutsideTheScriptFolderAreRefused) {
     TempFolder outside;
-    outside.Write("x", "note escaped");
+    ASSERT_TRUE(WriteText(outside / "x", "note escaped"));
     const std::string absolute = outside / "x";
     const std::string relative = "../" + outside.Path().substr(outside.Path().rfind('/') + 1) + "/x";
     for (const std::string& path : {std::string("../x"), relative, absolute, std::string("a/../../x")}) {
@@ -71,7 +71,7 @@ TEST_F(ConsoleScripts, PathsOutsideTheScriptFolderAreRefused) {
     EXPECT_TRUE(m_notes.empty());
 
     // "..x" and "x.." are plain names, not the parent folder.
-    m_folder.Write("..x", "note dots");
+    ASSERT_TRUE(WriteText(m_folder / "..x", "note dots"));
     m_console.RunScript("..x", false);
     m_console.RunPendingCommands(0.0f);
     EXPECT_EQ(m_notes, std::vector<std::string>{"dots 1"});
@@ -85,17 +85,17 @@ TEST_F(ConsoleScripts, PathsOutsideTheScriptFolderAreRefused) {
 
 TEST_F(ConsoleScripts, AScriptFindsItsNeighboursThroughTheLastScriptFolder) {
     ASSERT_TRUE(Filename(m_folder / "sub").CreateDirectories());
-    m_folder.Write("sub/main.txt", "include next.txt\nnote main");
-    m_folder.Write("sub/next.txt", "note next");
+    ASSERT_TRUE(WriteText(m_folder / "sub/main.txt", "include next.txt\nnote main"));
+    ASSERT_TRUE(WriteText(m_folder / "sub/next.txt", "note next"));
     m_console.RunScript("sub/main.txt", false);
     m_console.RunPendingCommands(0.0f);
     EXPECT_EQ(m_notes, (std::vector<std::string>{"next 1", "main 2"}));
 }
 
 TEST_F(ConsoleScripts, EmptyAndOversizedScriptsAreIgnoredSilently) {
-    m_folder.Write("empty.txt", "");
-    m_folder.Write("huge.txt", std::string(1048577, '\n'));
-    m_folder.Write("max.txt", "note max" + std::string(1048576 - 8, '\n'));
+    ASSERT_TRUE(WriteText(m_folder / "empty.txt", ""));
+    ASSERT_TRUE(WriteText(m_folder / "huge.txt", std::string(1048577, '\n')));
+    ASSERT_TRUE(WriteText(m_folder / "max.txt", "note max" + std::string(1048576 - 8, '\n')));
     for (const char* name : {"empty.txt", "huge.txt"}) {
         m_console.RunScript(name, false);
         EXPECT_TRUE(m_console.GetPendingCommands().empty()) << name;

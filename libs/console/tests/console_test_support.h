@@ -1,6 +1,5 @@
 #pragma once
-// Shared pieces of the console tests: a temporary folder that is removed
-// afterwards, file reading, and the texts of the console's output lines.
+// Shared pieces of the console tests: file reading and the texts of the console's output lines.
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -8,31 +7,13 @@
 #include <vector>
 
 #include "console/console.h"
+#include "file_test_folder.h"
 #include "hal/file/filename.h"
 
 namespace tvk::console::test {
 
-class TempFolder {
-public:
-    TempFolder() {
-        char pattern[] = "/tmp/tvk_console_XXXXXX";
-        const char* made = mkdtemp(pattern);
-        m_path = made != nullptr ? made : "";
-    }
-    ~TempFolder() {
-        if (!m_path.empty()) Filename(m_path).Remove();
-    }
-    const std::string& Path() const { return m_path; }
-    std::string operator/(const std::string& name) const { return m_path + "/" + name; }
-
-    void Write(const std::string& name, const std::string& content) const {
-        std::ofstream out(*this / name, std::ios::binary);
-        out << content;
-    }
-
-private:
-    std::string m_path;
-};
+using tvk::test::TempFolder;
+using tvk::test::WriteText;
 
 inline std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -64,6 +45,7 @@ using test::Exec;
 using test::LastText;
 using test::ReadFile;
 using test::TempFolder;
+using test::WriteText;
 using test::Texts;
 
 }  // namespace tvk::console

@@ -4,6 +4,8 @@
 // systems until an answer has come, a recorder of the callbacks, and a file
 // system whose reads wait at a gate so that a test can hold the worker still.
 #include <gtest/gtest.h>
+
+#include "wait_for.h"
 #include <sqlite3.h>
 
 #include <atomic>
@@ -82,15 +84,6 @@ inline bool ServiceUntil(const std::function<bool()>& done) {
     while (!done()) {
         if (std::chrono::steady_clock::now() > give_up) return false;
         FileSystem::Service();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
-
-inline bool WaitFor(const std::function<bool()>& done) {
-    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > give_up) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;

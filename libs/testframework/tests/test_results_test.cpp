@@ -5,7 +5,7 @@
 #include <string>
 
 #include "assert_capture.h"
-#include "hal/tests/file_test_folder.h"
+#include "file_test_folder.h"
 #include "log_capture.h"
 #include "testframework/test_results.h"
 #include "testframework/test_results_writer.h"

@@ -10,7 +10,7 @@
 #include "assert_capture.h"
 #include "console/console.h"
 #include "framework/graphicsapp/graphics_app.h"
-#include "hal/tests/file_test_folder.h"
+#include "file_test_folder.h"
 #include "hal/thread/this_thread.h"
 #include "log_capture.h"
 #include "testframework/test_runner.h"

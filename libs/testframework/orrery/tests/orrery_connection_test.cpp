@@ -18,7 +18,7 @@
 #include "console/console.h"
 #include "framework/graphicsapp/graphics_app.h"
 #include "graphics/graphicutils/screengrabber.h"
-#include "hal/tests/file_test_folder.h"
+#include "file_test_folder.h"
 #include "hal/thread/this_thread.h"
 #include "hal/thread/thread.h"
 #include "log_capture.h"
