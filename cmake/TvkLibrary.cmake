@@ -1,4 +1,4 @@
-# tvk_library(NAME <target> [SOURCES ...] [DEPS ...] [TESTS ...] [TEST_DEPS ...])
+# tvk_library(NAME <target> [UNIT <unit>] [SOURCES ...] [DEPS ...] [TESTS ...] [TEST_DEPS ...])
 #
 # One static library per folder. Headers are reached from the libs/ root
 # ("logger/logger.h", "hal/system/callstack/callstack.h"). A library without
@@ -6,18 +6,32 @@
 # <target>_tests, whose tests CTest lists as "<name>.<Suite>.<Test>", where
 # <name> is the target without its "tvk_" prefix, so `ctest -R <name>` runs one
 # library.
+#
+# Folders that are one unit (they call each other and cannot be layered
+# apart) name the same UNIT: their sources and DEPS go into the one static
+# library <unit>, and <target> is an alias of it, so each folder keeps its
+# name, its tests and its test program. DEPS never name a folder of the same
+# unit. tools/layers.txt places the unit's folders in one layer.
 function(tvk_library)
-  cmake_parse_arguments(ARG "" "NAME" "SOURCES;DEPS;TESTS;TEST_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "NAME;UNIT" "SOURCES;DEPS;TESTS;TEST_DEPS" ${ARGN})
   if(NOT ARG_NAME)
     message(FATAL_ERROR "tvk_library needs NAME")
   endif()
-  if(ARG_SOURCES)
+  if(ARG_UNIT)
+    if(NOT TARGET ${ARG_UNIT})
+      add_library(${ARG_UNIT} STATIC)
+      target_include_directories(${ARG_UNIT} PUBLIC ${PROJECT_SOURCE_DIR}/libs)
+    endif()
+    if(ARG_SOURCES)
+      list(TRANSFORM ARG_SOURCES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
+      target_sources(${ARG_UNIT} PRIVATE ${ARG_SOURCES})
+    endif()
+    target_link_libraries(${ARG_UNIT} PUBLIC ${ARG_DEPS})
+    add_library(${ARG_NAME} ALIAS ${ARG_UNIT})
+  elseif(ARG_SOURCES)
     add_library(${ARG_NAME} STATIC ${ARG_SOURCES})
     target_include_directories(${ARG_NAME} PUBLIC ${PROJECT_SOURCE_DIR}/libs)
     target_link_libraries(${ARG_NAME} PUBLIC ${ARG_DEPS})
-    # The foundation libraries call each other (the logger uses the template
-    # library, which logs); repeat such cycles often enough on the link line.
-    set_property(TARGET ${ARG_NAME} PROPERTY LINK_INTERFACE_MULTIPLICITY 4)
   else()
     add_library(${ARG_NAME} INTERFACE)
     target_include_directories(${ARG_NAME} INTERFACE ${PROJECT_SOURCE_DIR}/libs)

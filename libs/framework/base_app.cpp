@@ -60,6 +60,10 @@ void BaseApp::QueueMainThreadEvent(const MainThreadEvent& e) {
     m_mainThreadEvents.push_back(e);
 }
 
+void BaseApp::RunOnAppThread(const AppThreadTask& task) {
+    QueueMainThreadEvent(MainThreadEvent([task](BaseApp*) { task(); }));
+}
+
 void BaseApp::RunSynchronousMainThreadEvent(const MainThreadEvent& e) {
     if (this_thread::IsMainThread()) {
         e(this);

@@ -11,6 +11,7 @@
 
 #include "core/assert.h"
 #include "framework/system_init_params.h"
+#include "hal/window/window_owner.h"
 #include "logger/logger_assertion_presenter.h"
 #include "tvl/array.h"
 #include "tvl/fixed_function.h"
@@ -28,7 +29,7 @@ class BaseApp;
 
 using MainThreadEvent = fixedfunction::function<void(BaseApp*), 128, 16>;
 
-class BaseApp {
+class BaseApp : public WindowOwner {
 public:
     BaseApp();
     virtual ~BaseApp();
@@ -46,7 +47,7 @@ public:
     virtual void Resize(float width, float height);
     virtual void KeepAliveUpdate();
     virtual void SetAppRunning(bool running);
-    virtual input::Input* GetInputHAL();
+    input::Input* GetInputHAL() override;
     virtual Window* GetWindow() const;
     // A base application has no window: both setters are fatal.
     virtual void SetWindow(std::unique_ptr<Window>&& window);
@@ -69,6 +70,8 @@ public:
     // On the main thread: runs `e` at once. Elsewhere: queues a copy for the
     // next update.
     void QueueMainThreadEvent(const MainThreadEvent& e);
+    // The window's close requests come this way, as main-thread events.
+    void RunOnAppThread(const AppThreadTask& task) override;
     // Returns once `e` has run on the main thread. Deadlocks when called from
     // a thread the main thread is waiting for.
     void RunSynchronousMainThreadEvent(const MainThreadEvent& e);

@@ -12,6 +12,7 @@
 #include "hal/window/window_thread.h"
 #include "logger/logger.h"
 #include "quellclient/client_app.h"
+#include "testframework/orrery/orrery_connection.h"
 
 namespace {
 
@@ -56,6 +57,8 @@ int main(int argc, char** argv) {
     tvk::callstack::g_mainPtr = reinterpret_cast<void*>(&main);
     tvk::this_thread::SetMainThread(true);
     SetUpCrashRecord();
+    // The graphics frame carries the test framework's automation link.
+    tvk::testframework::InstallOrreryLink();
     // The app thread owns the native windows and pumps their events once per pass.
     if (!tvk::window_thread::Init()) {
         LOG_ERROR("No display to open the client window on");

@@ -6,7 +6,6 @@
 #include "core/assert.h"
 #include "graphics/graphicutils/primitive_shader_family.h"
 #include "graphics/graphicutils/screengrabber.h"
-#include "testframework/orrery/orrery_connection.h"
 #include "hal/hardware/hardware_info.h"
 #include "hal/input/input_state.h"
 #include "hal/input/key_codes.h"
@@ -57,7 +56,7 @@ GraphicsApp::GraphicsApp()
     if (graphicutils::Screengrabber::InstancePtr() == nullptr) {
         new graphicutils::Screengrabber();
     }
-    m_orreryConnection = std::make_unique<testframework::OrreryConnection>();
+    if (AutomationLinkMaker makeLink = GetAutomationLinkMaker()) m_orreryConnection = makeLink();
     const std::array<uint32_t, 5> cores = threading::GetNumCoresByAffinity();
     this_thread::SetAffinity(cores[1] == 1 && cores[2] != 0 ? 3 : 1);
 }
@@ -436,7 +435,13 @@ void GraphicsApp::SetupOrreryConnection(uint8_t mode) {
         LOG_DEBUG("Port and IP not specified, skipping Orrery init");
         return;
     }
-    if (!m_orreryConnection) m_orreryConnection = std::make_unique<testframework::OrreryConnection>();
+    if (!m_orreryConnection) {
+        AutomationLinkMaker makeLink = GetAutomationLinkMaker();
+        if (makeLink == nullptr) {
+            TVK_FATAL("Automation was asked for, but this program has no automation link");
+        }
+        m_orreryConnection = makeLink();
+    }
     if (!m_orreryConnection->Init(m_automateAddress, m_automatePort, mode)) {
         TVK_FATAL("Failed to init Testframework Connection");
     }

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "framework/base_app.h"
+#include "framework/graphicsapp/automation_link.h"
 #include "framework/graphicsapp/connection_settings.h"
 #include "framework/graphicsapp/main_loop_frame_timer.h"
 #include "hal/render/context/render_context_desc.h"
@@ -20,10 +21,6 @@
 #include "math/geometry/rect.h"
 #include "tvl/fixed_vector.h"
 #include "tvl/shared_ptr.h"
-
-namespace tvk::testframework {
-class OrreryConnection;
-}  // namespace tvk::testframework
 
 namespace tvk {
 
@@ -96,14 +93,15 @@ public:
     void QueueMainDrawThreadEvent(const MainThreadEvent& e);
     // Main thread: runs queued draw events while the device is ready.
     void ExecuteMainDrawEvents();
-    // The automation link: connects when "-automate_ip" and "-automate_port"
-    // were given, otherwise drops the link object.
+    // The automation link (made by the constructor when the program installed
+    // a link maker): connects when "-automate_ip" and "-automate_port" were
+    // given, otherwise drops the link object.
     void SetupOrreryConnection(uint8_t mode);
     // Per-frame service of the link, when there is one.
     void ProcessOrreryConnection();
     // Lets a link that waits for the application send its ready frame.
     void SignalApplicationReadyForOrreryProcessing();
-    testframework::OrreryConnection* GetOrreryConnection() const { return m_orreryConnection.get(); }
+    AutomationLink* GetOrreryConnection() const { return m_orreryConnection.get(); }
     void LoadingComplete() {}
     void EnableNVAPI() {}
 
@@ -129,7 +127,7 @@ public:
 
 protected:
     MainLoopFrameTimer m_Timer;
-    std::unique_ptr<testframework::OrreryConnection> m_orreryConnection;
+    std::unique_ptr<AutomationLink> m_orreryConnection;
 
 private:
     void HandleGlobalKeys();

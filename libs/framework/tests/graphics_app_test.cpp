@@ -33,11 +33,19 @@
 #include "png_read.h"
 #include "tcp_test_listener.h"
 #include "math/vector/vector4.h"
+#include "testframework/orrery/orrery_connection.h"
 
 namespace tvk {
 namespace {
 
 namespace fs = std::filesystem;
+
+// Applications here carry the test framework's automation link, as the
+// client's does.
+[[maybe_unused]] const bool g_orreryLinkInstalled = [] {
+    testframework::InstallOrreryLink();
+    return true;
+}();
 
 class TestApp : public GraphicsApp {
 public:
@@ -489,6 +497,18 @@ TEST_F(GraphicsAppArgumentsTest, AutomationLinkIsDroppedWithoutAddressAndPort) {
     m_app->SignalApplicationReadyForOrreryProcessing();
 }
 
+TEST_F(GraphicsAppArgumentsTest, WithoutAnInstalledMakerThereIsNoAutomationLink) {
+    const AutomationLinkMaker installed = GetAutomationLinkMaker();
+    ASSERT_NE(installed, nullptr);
+    m_app.reset();
+    SetAutomationLinkMaker(nullptr);
+    m_app = std::make_unique<TestApp>();
+    EXPECT_EQ(m_app->GetOrreryConnection(), nullptr);
+    m_app->ProcessOrreryConnection();  // nothing to service
+    m_app->SignalApplicationReadyForOrreryProcessing();
+    SetAutomationLinkMaker(installed);
+}
+
 TEST_F(GraphicsAppArgumentsTest, AutomationLinkConnectsAndKeepsScreenshotsInMemory) {
     test::TcpTestListener server;
     const std::string command = "-automate_ip 127.0.0.1 -automate_port " + std::to_string(server.Port());
@@ -538,6 +558,16 @@ TEST(GraphicsAppDeathTest, WrongUseIsFatal) {
              app.SetupOrreryConnection(0);
          },
          "Failed to init Testframework Connection"},
+        {"automation asked for in a program without a link",
+         [](TestApp& app) {
+             app.SetupOrreryConnection(0);  // no address yet: drops the link the constructor made
+             SetAutomationLinkMaker(nullptr);
+             SystemInitParams params;
+             params.args = Args("prog", "-automate_ip 127.0.0.1 -automate_port 1");
+             app.ProcessArguments(params);
+             app.SetupOrreryConnection(0);
+         },
+         "this program has no automation link"},
         {"a pass with a zero tick interval",
          [](TestApp& app) {
              {

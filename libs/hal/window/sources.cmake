@@ -9,4 +9,4 @@ list(APPEND HAL_TESTS
   tests/window_test.cpp
   tests/view_key_translation_test.cpp
   tests/view_events_test.cpp)
-list(APPEND HAL_DEPS tvk::sdl2 tvk_math tvk_bytepacking tvk_image tvk_framework)
+list(APPEND HAL_DEPS tvk::sdl2 tvk_math tvk_bytepacking tvk_image)

@@ -6,7 +6,6 @@
 #include <cmath>
 
 #include "core/assert.h"
-#include "framework/base_app.h"
 #include "hal/input/input_state.h"
 #include "hal/thread/this_thread.h"
 #include "hal/window/opengl_view.h"
@@ -19,7 +18,7 @@ namespace {
 constexpr const char* DEFAULT_TITLE = "VyrApp";
 }
 
-Window::Window(BaseApp* app, SavePositionHook saveHook, const SystemInitParams&, const WindowInitParams& params)
+Window::Window(WindowOwner* app, SavePositionHook saveHook, const SystemInitParams&, const WindowInitParams& params)
     : m_app(app), m_saveHook(std::move(saveHook)), m_params(params), m_alive(make_shared<Window*>(this)) {
     m_width.store(float(params.width));
     m_height.store(float(params.height));
@@ -410,7 +409,7 @@ void Window::OnClose() {
     // The app thread answers in its own time; the window thread never waits
     // for it, since the app thread may itself be waiting for the window thread.
     weak_ptr<Window*> alive = m_alive;
-    auto ask = [alive](BaseApp*) {
+    auto ask = [alive] {
         shared_ptr<Window*> window = alive.lock();
         if (!window) return;
         Window* self = *window;
@@ -423,9 +422,9 @@ void Window::OnClose() {
         });
     };
     if (m_app != nullptr) {
-        m_app->QueueMainThreadEvent(MainThreadEvent(ask));
+        m_app->RunOnAppThread(WindowOwner::AppThreadTask(ask));
     } else {
-        ask(nullptr);
+        ask();
     }
 }
 

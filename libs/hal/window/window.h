@@ -16,6 +16,7 @@
 #include "bytepacking/packet.h"
 #include "hal/menu/menu_item.h"
 #include "hal/window/window_geometry.h"
+#include "hal/window/window_owner.h"
 #include "math/geometry/rect.h"
 #include "tvl/functional/event_listeners.h"
 #include "tvl/fixed_vector.h"
@@ -26,7 +27,6 @@ union SDL_Event;
 
 namespace tvk {
 
-class BaseApp;
 class OpenGLView;
 class SystemInitParams;
 
@@ -49,11 +49,11 @@ public:
     using SavePositionHook = std::function<void(const Window*)>;
 
     // Builds the native window on the window thread and returns once it is on
-    // screen. The application's SaveWindowPosition(const Window*), when it has
-    // one, is called from SaveWindowPosition.
+    // screen. The owner's SaveWindowPosition(const Window*), when it has one,
+    // is called from SaveWindowPosition.
     template <class App>
     Window(App* app, const SystemInitParams& systemParams, const WindowInitParams& params)
-        : Window(static_cast<BaseApp*>(app), MakeSaveHook(app), systemParams, params) {}
+        : Window(static_cast<WindowOwner*>(app), MakeSaveHook(app), systemParams, params) {}
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
@@ -144,7 +144,7 @@ public:
     bool IsOpen() const { return m_open.load(); }
 
 private:
-    Window(BaseApp* app, SavePositionHook saveHook, const SystemInitParams& systemParams,
+    Window(WindowOwner* app, SavePositionHook saveHook, const SystemInitParams& systemParams,
            const WindowInitParams& params);
 
     template <class App>
@@ -173,7 +173,7 @@ private:
     std::atomic<int32_t> m_clientWidth{0};
     std::atomic<int32_t> m_clientHeight{0};
     bool m_resizable = true;
-    BaseApp* m_app = nullptr;
+    WindowOwner* m_app = nullptr;
     SavePositionHook m_saveHook;
     void* m_nativeApplication = nullptr;
     std::atomic<bool> m_fullScreen{false};

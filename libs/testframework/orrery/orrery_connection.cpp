@@ -503,4 +503,8 @@ bool OrreryConnection::WriteFrame(const uint8_t* bytes, size_t count) {
     return true;
 }
 
+void InstallOrreryLink() {
+    SetAutomationLinkMaker([]() -> std::unique_ptr<AutomationLink> { return std::make_unique<OrreryConnection>(); });
+}
+
 }  // namespace tvk::testframework

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "framework/graphicsapp/automation_link.h"
 #include "logger/logger.h"
 #include "tvl/fixed_function.h"
 #include "tvl/shared_ptr.h"
@@ -77,7 +78,7 @@ private:
     OrreryConnection& m_connection;
 };
 
-class OrreryConnection {
+class OrreryConnection final : public AutomationLink {
 public:
     // Bits of the flags given to Init.
     enum InitFlags : uint8_t {
@@ -98,25 +99,25 @@ public:
     static constexpr size_t ORRERY_CIRCULAR_SND_BUFFER_SIZE = 32768;
 
     using ConsoleCommandFunction = fixedfunction::function<void(const char*), 64>;
-    using ShutdownFunction = fixedfunction::function<void(), 64>;
+    using ShutdownFunction = AutomationLink::ShutdownFunction;
 
     // Attaches the log sink to the default logger: lines are queued from now.
     OrreryConnection();
     // Services the link once more, then detaches both sinks.
-    ~OrreryConnection();
+    ~OrreryConnection() override;
     OrreryConnection(const OrreryConnection&) = delete;
     OrreryConnection& operator=(const OrreryConnection&) = delete;
 
     // Connects to address:port (blocking); there is no later reconnection.
-    bool Init(const std::string& address, const std::string& port, uint8_t flags);
+    bool Init(const std::string& address, const std::string& port, uint8_t flags) override;
     // At most once: forwards the console's output and runs the server's
     // commands through onCommand.
     void SetupConsoleHandling(console::Console* console, const ConsoleCommandFunction& onCommand);
-    void SetDoShutdown(const ShutdownFunction& doShutdown) { m_doShutdown = doShutdown; }
-    void SetApplicationIsReady() { m_ready = true; }
+    void SetDoShutdown(const ShutdownFunction& doShutdown) override { m_doShutdown = doShutdown; }
+    void SetApplicationIsReady() override { m_ready = true; }
     // The per-frame service: handles at most one incoming frame, then sends
     // everything pending.
-    void MainLogic();
+    void MainLogic() override;
 
     // Any thread. Errors and fatal errors are sent at once while connected.
     void EnqueueApplicationConsoleResponse(const std::string& text, logger::LogLevel level);
@@ -165,5 +166,9 @@ private:
     // released so they reach the server too.
     std::vector<std::string> m_deferredErrors;
 };
+
+// Makes graphics applications built from now on carry this link (see
+// framework/graphicsapp/automation_link.h).
+void InstallOrreryLink();
 
 }  // namespace tvk::testframework

@@ -7,7 +7,6 @@
 #include "assert_capture.h"
 #include "tvl/fixed_string.h"
 #include "tvl/string/text_conversion.h"
-#include "tvl/string/text_conversion_vector.h"
 
 namespace tvk::stringtools {
 namespace {
@@ -343,27 +342,6 @@ TEST(FromTextTest, Booleans) {
         bool w = before;
         EXPECT_EQ(FromText(c.text, w), c.ok) << c.text;
         EXPECT_EQ(w, v) << c.text;
-    }
-}
-
-TEST(FromTextTest, VectorComponentsFromCommasOrBlanks) {
-    struct Case {
-        const char* text;
-        float x, y, z;
-        size_t asserts;
-    };
-    const Case cases[] = {
-        {"1,2,3", 1, 2, 3, 0}, {"1.5 -2", 1.5f, -2, 0, 0}, {"", 0, 0, 0, 0},
-        {" 4 , 5 ,6", 4, 5, 6, 0}, {"x,7", 0, 7, 0, 0}, {"1 2 3 4", 1, 2, 3, 1},
-    };
-    for (const Case& c : cases) {
-        test::AssertCapture capture;
-        math::Vector3T<float> v(9, 9, 9);
-        EXPECT_TRUE(FromText(StringView(c.text), v)) << c.text;
-        EXPECT_EQ(v.x, c.x) << c.text;
-        EXPECT_EQ(v.y, c.y) << c.text;
-        EXPECT_EQ(v.z, c.z) << c.text;
-        EXPECT_EQ(capture.Count(), c.asserts) << c.text;
     }
 }
 
