@@ -20,6 +20,9 @@ export CCACHE_BASEDIR="$top"
 export CCACHE_NOHASHDIR=1
 export CCACHE_COMPILERCHECK=content
 
+# The libraries' one-way dependencies (tools/layers.txt), before anything is built.
+python3 "$top/tools/check_layers.py"
+
 jobs=$(nproc)
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=CI -DTVK_SANITIZE=$sanitize >/dev/null
 cmake --build "$build" -j "$jobs"

@@ -1,0 +1,367 @@
+#!/usr/bin/env python3
+"""Checks that the libraries depend on each other one way only.
+
+Reads the layer order from tools/layers.txt, the dependency lists (DEPS of
+tvk_library, target_link_libraries) from the CMake files, and the #include
+lines of every source outside tests/ folders. Fails, naming the file, the
+include or link and the two libraries, when a library uses a library of a
+higher layer, or one of its own layer that it does not depend on through its
+DEPS, or when DEPS form a cycle. On success prints the layers.
+
+  tools/check_layers.py               check this checkout
+  tools/check_layers.py --root DIR    check another tree
+  tools/check_layers.py --self-test   check that the check catches faults
+"""
+import argparse
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+
+ROOTS = ("libs", "projects")
+LAYERS_FILE = os.path.join("tools", "layers.txt")
+SOURCE_SUFFIXES = (".h", ".hpp", ".inl", ".c", ".cc", ".cpp")
+INCLUDE_RE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
+CALL_RE = re.compile(r"\b(\w+)\s*\(([^()]*)\)", re.S)
+TVK_KEYWORDS = {"NAME", "UNIT", "SOURCES", "DEPS", "TESTS", "TEST_DEPS"}
+LINK_KEYWORDS = {"PUBLIC", "PRIVATE", "INTERFACE"}
+
+
+class Library:
+    """One folder with a CMakeLists.txt; folders of one UNIT share a node."""
+
+    def __init__(self, folder):
+        self.folder = folder
+        self.targets = []
+        self.unit = None
+        self.deps = []  # (target name, cmake file)
+
+    @property
+    def node(self):
+        return self.unit or self.folder
+
+
+def read_layers(root):
+    path = os.path.join(root, LAYERS_FILE)
+    layers, errors = [], []
+    with open(path) as f:
+        for number, line in enumerate(f, 1):
+            line = line.split("#", 1)[0].strip()
+            if not line:
+                continue
+            name, sep, folders = line.partition(":")
+            if not sep or not name.strip() or not folders.split():
+                errors.append(f"{LAYERS_FILE}:{number}: expected '<layer>: <folder> ...'")
+                continue
+            layers.append((name.strip(), folders.split()))
+    return layers, errors
+
+
+def find_library_folders(root):
+    folders = []
+    for base in ROOTS:
+        for dirpath, dirnames, filenames in os.walk(os.path.join(root, base)):
+            dirnames.sort()
+            if "CMakeLists.txt" in filenames:
+                folders.append(os.path.relpath(dirpath, root))
+    return folders
+
+
+def owner_of(path, folders):
+    """The deepest library folder holding `path` (relative to the root)."""
+    best = None
+    for folder in folders:
+        if (path == folder or path.startswith(folder + os.sep)) and (best is None or len(folder) > len(best)):
+            best = folder
+    return best
+
+
+def owned_files(root, folder, folders):
+    """Files of `folder` outside tests/ and outside nested library folders."""
+    for dirpath, dirnames, filenames in os.walk(os.path.join(root, folder)):
+        rel = os.path.relpath(dirpath, root)
+        dirnames[:] = sorted(d for d in dirnames
+                             if d != "tests" and os.path.join(rel, d) not in folders)
+        for name in sorted(filenames):
+            yield os.path.join(rel, name)
+
+
+def cmake_calls(text):
+    text = re.sub(r"#[^\n]*", "", text)
+    for match in CALL_RE.finditer(text):
+        yield match.group(1).lower(), match.group(2).split()
+
+
+def read_cmake(root, library, folders):
+    files = [f for f in owned_files(root, library.folder, folders)
+             if os.path.basename(f) == "CMakeLists.txt" or f.endswith(".cmake")]
+    calls = []
+    for rel in files:
+        with open(os.path.join(root, rel)) as f:
+            calls += [(rel, name, args) for name, args in cmake_calls(f.read())]
+    variables = {}
+    for rel, name, args in calls:
+        if name == "set" and args:
+            variables.setdefault(args[0], []).extend(args[1:])
+        elif name == "list" and len(args) > 1 and args[0] == "APPEND":
+            variables.setdefault(args[1], []).extend(args[2:])
+
+    def expand(items, depth=0):
+        for item in items:
+            var = re.fullmatch(r"\$\{(\w+)\}", item)
+            if var and depth < 4:
+                yield from expand(variables.get(var.group(1), []), depth + 1)
+            elif "$" not in item:
+                yield item
+
+    linked = []
+    for rel, name, args in calls:
+        if name == "tvk_library":
+            section = None
+            for arg in args:
+                if arg in TVK_KEYWORDS:
+                    section = arg
+                elif section == "NAME":
+                    library.targets.append(arg)
+                elif section == "UNIT":
+                    library.unit = arg
+                elif section == "DEPS":
+                    linked.append((arg, rel))
+        elif name in ("add_library", "add_executable") and args:
+            if "ALIAS" not in args and not args[0].endswith("_tests"):
+                library.targets.append(args[0])
+        elif name == "target_link_libraries" and args and not args[0].endswith("_tests"):
+            linked += [(arg, rel) for arg in args[1:] if arg not in LINK_KEYWORDS]
+    for arg, rel in linked:
+        library.deps += [(dep, rel) for dep in expand([arg])]
+
+
+def resolve_include(root, source, include):
+    """The file an #include "..." names, relative to the root, or None."""
+    candidates = [os.path.join(os.path.dirname(source), include)]
+    candidates += [os.path.join(base, include) for base in ROOTS]
+    for candidate in candidates:
+        candidate = os.path.normpath(candidate)
+        if os.path.isfile(os.path.join(root, candidate)):
+            return candidate
+    return None
+
+
+def check(root):
+    """Returns (errors, layer listing)."""
+    layers, errors = read_layers(root)
+    folders = find_library_folders(root)
+    libraries = {folder: Library(folder) for folder in folders}
+    layer_of, listed = {}, set()
+    for index, (name, layer_folders) in enumerate(layers):
+        for folder in layer_folders:
+            folder = os.path.normpath(folder)
+            if folder in listed:
+                errors.append(f"{LAYERS_FILE}: {folder} is listed twice")
+            elif folder not in libraries:
+                errors.append(f"{LAYERS_FILE}: layer {name} lists {folder}, which has no CMakeLists.txt")
+            listed.add(folder)
+            layer_of[folder] = index
+    for folder in folders:
+        if folder not in listed:
+            errors.append(f"{folder}/CMakeLists.txt: library {folder} is in no layer; "
+                          f"add its folder to the line of its layer in {LAYERS_FILE}")
+    if errors:
+        return errors, ""
+
+    for library in libraries.values():
+        read_cmake(root, library, folders)
+    by_target = {}
+    for library in libraries.values():
+        for target in library.targets:
+            by_target[target] = library
+    members = {}
+    for library in libraries.values():
+        members.setdefault(library.node, []).append(library)
+    for node, unit in members.items():
+        if len({layer_of[m.folder] for m in unit}) > 1:
+            errors.append(f"unit {node}: its folders {', '.join(m.folder for m in unit)} "
+                          f"must be in one layer of {LAYERS_FILE}")
+    node_layer = {node: layer_of[unit[0].folder] for node, unit in members.items()}
+
+    def describe(library):
+        name = library.targets[0] if library.targets else library.folder
+        unit = f" in unit {library.unit}" if library.unit else ""
+        return f"{library.folder} ({name}{unit}, layer {layers[layer_of[library.folder]][0]})"
+
+    # The DEPS graph between nodes, and what each node reaches through it.
+    graph = {node: set() for node in members}
+    for library in libraries.values():
+        for dep, _ in library.deps:
+            target = by_target.get(dep)
+            if target is not None and target.node != library.node:
+                graph[library.node].add(target.node)
+    reach = {}
+
+    def reachable(node):
+        if node not in reach:
+            reach[node] = set()
+            stack = list(graph[node])
+            while stack:
+                nxt = stack.pop()
+                if nxt not in reach[node]:
+                    reach[node].add(nxt)
+                    stack.extend(graph[nxt])
+        return reach[node]
+
+    def judge(library, used, where, what):
+        if used.node == library.node:
+            return
+        mine, theirs = node_layer[library.node], node_layer[used.node]
+        if theirs > mine:
+            errors.append(f"{where}: {what}: {describe(library)} uses {describe(used)}, a higher layer; "
+                          f"a lower layer that must call up declares an interface the upper one installs")
+        elif theirs == mine and used.node not in reachable(library.node):
+            errors.append(f"{where}: {what}: {describe(library)} uses {describe(used)} of its own layer "
+                          f"without depending on it; add it to the DEPS of {library.folder}")
+
+    for library in libraries.values():
+        for dep, cmake_file in library.deps:
+            used = by_target.get(dep)
+            if used is not None:
+                judge(library, used, cmake_file, f"links {dep}")
+        for source in owned_files(root, library.folder, folders):
+            if not source.endswith(SOURCE_SUFFIXES):
+                continue
+            with open(os.path.join(root, source), errors="replace") as f:
+                for number, line in enumerate(f, 1):
+                    match = INCLUDE_RE.match(line)
+                    if not match:
+                        continue
+                    header = resolve_include(root, source, match.group(1))
+                    if header is None or "tests" in header.split(os.sep):
+                        continue
+                    used_folder = owner_of(header, folders)
+                    if used_folder is not None:
+                        judge(library, libraries[used_folder], f"{source}:{number}",
+                              f'#include "{match.group(1)}"')
+
+    # Within a layer DEPS may still loop; report each cycle once.
+    state = {}
+
+    def visit(node, path):
+        state[node] = 1
+        for nxt in sorted(graph[node]):
+            if state.get(nxt) == 1:
+                cycle = path[path.index(nxt):] + [nxt]
+                errors.append("DEPS form a cycle: " + " -> ".join(cycle))
+            elif nxt not in state:
+                visit(nxt, path + [nxt])
+        state[node] = 2
+
+    for node in sorted(graph):
+        if node not in state:
+            visit(node, [node])
+
+    listing = "\n".join(f"  {index + 1:2}. {name}: {' '.join(folders)}"
+                        for index, (name, folders) in enumerate(layers))
+    return errors, listing
+
+
+def run(root):
+    errors, listing = check(root)
+    if errors:
+        for error in errors:
+            print(f"layer check: {error}", file=sys.stderr)
+        print(f"layer check: FAILED ({len(errors)} problems); the layers are in {LAYERS_FILE}", file=sys.stderr)
+        return 1
+    print(f"Library layers, lowest first ({LAYERS_FILE}):\n{listing}\nlayer check: ok")
+    return 0
+
+
+# ---- self-test: the check on copies of this tree with one fault each ----
+
+def append_line(path, text):
+    with open(path, "a") as f:
+        f.write(text + "\n")
+
+
+def replace_in(path, old, new):
+    with open(path) as f:
+        text = f.read()
+    assert old in text, f"{path} no longer holds {old!r}"
+    with open(path, "w") as f:
+        f.write(text.replace(old, new, 1))
+
+
+SELF_TEST_CASES = [
+    # (name, fault(tree), words the failure must name)
+    ("platform includes the frame",
+     lambda t: append_line(os.path.join(t, "libs/hal/window/window_geometry.cpp"),
+                           '#include "framework/base_app.h"'),
+     ["libs/hal/window/window_geometry.cpp", '#include "framework/base_app.h"', "libs/hal (tvk_hal",
+      "libs/framework (tvk_framework", "higher layer"]),
+    ("template library links the platform",
+     lambda t: replace_in(os.path.join(t, "libs/tvl/CMakeLists.txt"), "DEPS tvk_core", "DEPS tvk_core tvk_hal"),
+     ["libs/tvl/CMakeLists.txt", "links tvk_hal", "libs/tvl (tvk_tvl in unit tvk_foundation", "libs/hal (tvk_hal"]),
+    ("same layer without DEPS",
+     lambda t: append_line(os.path.join(t, "libs/math/scalar/scalar.cpp"), '#include "encryption/isaac.h"'),
+     ["libs/math/scalar/scalar.cpp", '#include "encryption/isaac.h"', "libs/math (tvk_math",
+      "libs/encryption (tvk_encryption", "add it to the DEPS of libs/math"]),
+    ("cycle of DEPS within a layer",
+     lambda t: replace_in(os.path.join(t, "libs/encryption/CMakeLists.txt"), "DEPS tvk_core",
+                          "DEPS tvk_core tvk_bytepacking"),
+     ["DEPS form a cycle", "libs/bytepacking", "libs/encryption"]),
+    ("library in no layer",
+     lambda t: (os.makedirs(os.path.join(t, "libs/newlib")),
+                append_line(os.path.join(t, "libs/newlib/CMakeLists.txt"), "tvk_library(NAME tvk_newlib)")),
+     ["libs/newlib", "in no layer", LAYERS_FILE]),
+    ("header in tests/ is not a dependency",
+     lambda t: append_line(os.path.join(t, "libs/hal/window/window_geometry.cpp"),
+                           '#include "framework/tests/nothing.h"'),
+     None),
+]
+
+
+def self_test(root):
+    failures = 0
+    with tempfile.TemporaryDirectory() as scratch:
+        pristine = os.path.join(scratch, "pristine")
+        ignore = shutil.ignore_patterns("build*", ".git")
+        for part in ROOTS:
+            shutil.copytree(os.path.join(root, part), os.path.join(pristine, part), ignore=ignore)
+        os.makedirs(os.path.join(pristine, "tools"))
+        shutil.copy(os.path.join(root, LAYERS_FILE), os.path.join(pristine, LAYERS_FILE))
+        os.makedirs(os.path.join(pristine, "libs/framework/tests"), exist_ok=True)
+        append_line(os.path.join(pristine, "libs/framework/tests/nothing.h"), "#pragma once")
+        for index, (name, fault, expected) in enumerate(SELF_TEST_CASES):
+            tree = os.path.join(scratch, f"case{index}")
+            shutil.copytree(pristine, tree)
+            fault(tree)
+            result = subprocess.run([sys.executable, os.path.abspath(__file__), "--root", tree],
+                                    capture_output=True, text=True)
+            output = result.stdout + result.stderr
+            if expected is None:
+                ok = result.returncode == 0
+            else:
+                ok = result.returncode != 0 and all(word in output for word in expected)
+            print(f"{'ok  ' if ok else 'FAIL'} {name}")
+            if not ok:
+                failures += 1
+                print(f"  exit {result.returncode}, expected words {expected}\n" + output, file=sys.stderr)
+        result = subprocess.run([sys.executable, os.path.abspath(__file__), "--root", pristine],
+                                capture_output=True, text=True)
+        print(f"{'ok  ' if result.returncode == 0 else 'FAIL'} the tree as it is passes")
+        if result.returncode != 0:
+            failures += 1
+            print(result.stdout + result.stderr, file=sys.stderr)
+    return 1 if failures else 0
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("--root", default=os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+    parser.add_argument("--self-test", action="store_true")
+    args = parser.parse_args()
+    return self_test(args.root) if args.self_test else run(args.root)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
