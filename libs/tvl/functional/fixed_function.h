@@ -41,7 +41,7 @@ public:
     function(std::nullptr_t) noexcept {}
 
     template <class F>
-        requires is_storable<F>
+        requires(!std::is_same_v<std::decay_t<F>, function>) && is_storable<F>
     function(F&& callable) {
         using Stored = std::decay_t<F>;
         ::new (static_cast<void*>(m_storage)) Stored(std::forward<F>(callable));
