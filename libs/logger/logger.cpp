@@ -228,8 +228,10 @@ void Logger::ThreadNameLoggingID(ThreadTagString& out) {
 }
 
 Logger& default_logger() {
-    static Logger logger(tvk::make_shared<DebugOutputSink>());
-    return logger;
+    // Never destroyed: threads nobody joins (pings, host resolution) may still
+    // log while the process runs its exit handlers.
+    static Logger* const logger = new Logger(tvk::make_shared<DebugOutputSink>());
+    return *logger;
 }
 
 }  // namespace tvk::logger

@@ -137,7 +137,8 @@ private:
     std::mutex m_sinkChangeLock;
 };
 
-// The process-wide logger, built on first use with one DebugOutputSink.
+// The process-wide logger, built on first use with one DebugOutputSink and
+// never destroyed.
 Logger& default_logger();
 
 }  // namespace tvk::logger

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <mutex>
 #include <string>
@@ -523,6 +525,30 @@ TEST(LogCapture, CollectsLinesFromManyThreads) {
     EXPECT_EQ(capture.Count("t2 line"), 200u);
     capture.Clear();
     EXPECT_FALSE(capture.Contains("line"));
+}
+
+// Threads nobody joins (pings, host resolution) may still be logging while
+// the process runs its exit handlers: the default logger outlives them.
+TEST(LoggerDeathTest, LinesLoggedWhileTheProcessExitsAreSafe) {
+    // The race is won only now and then: a few exits make a fault show.
+    for (int round = 0; round < 8; ++round) {
+        EXPECT_EXIT(
+            {
+                if (std::freopen("/dev/null", "w", stdout) == nullptr) std::abort();
+                std::atomic<bool> logging{false};
+                for (int t = 0; t < 4; ++t) {
+                    std::thread([&logging] {
+                        for (;;) {
+                            LOG_WARN("still logging");
+                            logging = true;
+                        }
+                    }).detach();
+                }
+                while (!logging.load()) std::this_thread::yield();
+                std::exit(0);
+            },
+            testing::ExitedWithCode(0), "");
+    }
 }
 
 }  // namespace
