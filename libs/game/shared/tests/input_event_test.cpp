@@ -136,7 +136,7 @@ protected:
     Input input;
     InputHandler handler;
     Keyboard keyboard{handler, true};
-    const std::vector<KeyEvent> noKeys;
+    const std::vector<KeyEvent> noKeys{};
 };
 
 TEST_F(InputEventMatchTest, MetaTurnsALeftClickIntoARightClick) {
