@@ -241,6 +241,18 @@ bool ClientSocket::Shutdown(int how, Error* error) {
     return true;
 }
 
+bool ClientSocket::Interrupt(Error* error) {
+    if (m_socket == -1) {
+        StoreError(error, EBADF);
+        return false;
+    }
+    if (shutdown(m_socket, SHUT_RDWR) != 0) {
+        StoreError(error, errno);
+        return false;
+    }
+    return true;
+}
+
 void ClientSocket::SetSocketConnectTimeOut(int ms) {
     m_connectTimeout.seconds = ms / 1000;
     m_connectTimeout.microseconds = (ms % 1000) * 1000;

@@ -42,6 +42,9 @@ public:
     bool Close(Error* error);
     // shutdown(how); the descriptor is forgotten afterwards.
     bool Shutdown(int how, Error* error);
+    // shutdown(SHUT_RDWR) keeping the descriptor: a read blocked in another
+    // thread returns 0 at once; the owner still closes the socket.
+    bool Interrupt(Error* error);
 
     // Later connects wait at most ms milliseconds per endpoint.
     void SetSocketConnectTimeOut(int ms);

@@ -1,0 +1,49 @@
+#pragma once
+// A TCP client socket with a read buffer, read by one thread. Another thread
+// may write whole requests to it at the same time: writes, closing and the
+// open state are kept consistent under one lock, so a write racing a close
+// fails instead of touching a closed socket.
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+
+#include "hal/file/error.h"
+#include "hal/network/client_socket.h"
+#include "tvl/array.h"
+
+namespace tvk::quellmark::torvik3 {
+
+class BufferedSocket {
+public:
+    explicit BufferedSocket(uint32_t bufferSize);
+    BufferedSocket(const BufferedSocket&) = delete;
+    BufferedSocket& operator=(const BufferedSocket&) = delete;
+
+    // Gives the read buffer its storage.
+    bool Initialize();
+    // "host:port"; error -4 when nothing was resolved. Reading thread only.
+    bool Connect(const char* address, Error* error);
+    // Reading thread only (no read may be in progress).
+    void Close();
+    // Wakes a read blocked in the reading thread; the reader then fails and
+    // closes. Any thread.
+    void Interrupt();
+    // True when length is 0 or all bytes went out in one call. Any thread.
+    bool Write(const uint8_t* data, uint32_t length, Error* error);
+    // Exactly length bytes; false when closed, at the peer's end or on error.
+    bool Read(uint8_t* destination, uint32_t length, Error* error);
+    // The next byte, which the next Read delivers again.
+    bool PeekByte(uint8_t* destination, Error* error);
+    bool IsOpen() const { return m_open.load(std::memory_order_acquire); }
+
+private:
+    ClientSocket m_socket{65536};
+    Array<uint8_t> m_buffer;
+    uint32_t m_bufferSize;
+    uint32_t m_readPos = 0;
+    uint32_t m_filled = 0;
+    std::mutex m_lock;  // guards writes, closing and m_open against each other
+    std::atomic<bool> m_open{false};
+};
+
+}  // namespace tvk::quellmark::torvik3

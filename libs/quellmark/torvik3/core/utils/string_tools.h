@@ -1,0 +1,26 @@
+#pragma once
+// Text helpers of the classic client: wildcard patterns, character
+// substitution and stripping of the markup tags of chat and interface text.
+#include <string>
+#include <vector>
+
+namespace tvk::quellmark::core::stringtools::general {
+
+class StringTools {
+public:
+    // Whole text against whole pattern: "*" any run (also none), "%" one
+    // character, "#" one digit; anything else matches itself, case-sensitive.
+    static bool MatchPattern(const char* pattern, const char* text);
+    template <class StringT>
+    static bool MatchPattern(const char* pattern, const StringT& text) {
+        return MatchPattern(pattern, text.c_str());
+    }
+
+    static void ReplaceCharsWithSubstitute(std::string& s, const std::vector<char>& set, char substitute);
+
+    // Drops "<...>" tags; "lt", "gt" and "br" become "<", ">" and "\n". An
+    // unclosed "<" and what follows it stay as text.
+    static std::string StripTags(const std::string& s);
+};
+
+}  // namespace tvk::quellmark::core::stringtools::general

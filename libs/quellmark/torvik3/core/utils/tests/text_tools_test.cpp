@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "quellmark/torvik3/core/utils/cp1252_tools.h"
+#include "quellmark/torvik3/core/utils/string_tools.h"
+
+namespace {
+
+using tvk::quellmark::core::stringtools::general::CP1252Tools;
+using tvk::quellmark::core::stringtools::general::StringTools;
+
+TEST(CP1252Tools, CaseMappingFollowsTheAttributeTable) {
+    EXPECT_EQ(CP1252Tools::ToUpper(0xFF), 0x9F);
+    EXPECT_EQ(CP1252Tools::ToLower(0x9F), 0xFF);
+    EXPECT_EQ(CP1252Tools::ToLower(0xD7), 0xD7);
+    EXPECT_EQ(CP1252Tools::ToLower('A'), 'a');
+    EXPECT_EQ(CP1252Tools::ToLower(0x8A), 0x9A);
+    EXPECT_EQ(CP1252Tools::ToUpper(0xE9), 0xC9);
+    EXPECT_EQ(CP1252Tools::ToUpper(0xDF), 0xDF);  // letter without partner
+    EXPECT_TRUE(CP1252Tools::IsAlpha(char(0xDF)));
+    EXPECT_FALSE(CP1252Tools::IsAlpha('1'));
+    EXPECT_EQ(CP1252Tools::m_attribs1252[0x81], 0x00);
+    EXPECT_EQ(CP1252Tools::m_attribs1252[0xD7], 0x08);
+}
+
+TEST(CP1252Tools, NameHashIsCaseBlind) {
+    EXPECT_EQ(CP1252Tools::ComputeLowerCp1252HashFromUtf8(""), 0);
+    EXPECT_EQ(CP1252Tools::ComputeLowerCp1252HashFromUtf8("A"), 97);
+    EXPECT_EQ(CP1252Tools::ComputeLowerCp1252HashFromUtf8("a"), 97);
+    EXPECT_EQ(CP1252Tools::ComputeLowerCp1252HashFromUtf8("ab"), 3105);
+    // U+0160 (CP1252 0x8A) hashes like U+0161 (0x9A).
+    EXPECT_EQ(CP1252Tools::ComputeLowerCp1252HashFromUtf8("\xC5\xA0"), 0x9A);
+    EXPECT_EQ(CP1252Tools::ComputeLowerCp1252HashFromUtf8("\xC5\xA1"), 0x9A);
+    // A character the code page lacks counts as 0.
+    EXPECT_EQ(CP1252Tools::ComputeLowerCp1252HashFromUtf8("\xE4\xB8\x80"), 0);
+}
+
+TEST(StringTools, MatchPatternCases) {
+    struct Case {
+        const char* pattern;
+        const char* text;
+        bool match;
+    };
+    const Case cases[] = {
+        {"a*c", "abbc", true}, {"a*", "a", true},   {"v#.%", "v1.x", true}, {"v#", "vx", false},
+        {"abc", "ab", false},  {"*", "", true},     {"a%", "a", false},     {"*b*", "aaabaaa", true},
+        {"A", "a", false},     {"**c", "abc", true}, {"a*b*c*d*e*f*g*h*i*j*k*l*m*n*o*p*q*", "abcdefghijklmnopqx", true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(StringTools::MatchPattern(c.pattern, c.text), c.match) << c.pattern << " / " << c.text;
+    }
+}
+
+TEST(StringTools, StripTagsCases) {
+    struct Case {
+        std::string in, out;
+    };
+    const Case cases[] = {
+        {"a<br>b", "a\nb"},       {" <lt> ", " < "},        {"x<col=ff0000>red</col>", "xred"},
+        {"a<b", "a<b"},           {"a>b", "a>b"},           {"<gt>", ">"},
+        {"caf\xC3\xA9<br>", "caf\xC3\xA9\n"}, {"<BR>", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(StringTools::StripTags(c.in), c.out) << c.in;
+}
+
+TEST(StringTools, ReplaceCharsWithSubstitute) {
+    std::string s = "a-b_c d";
+    StringTools::ReplaceCharsWithSubstitute(s, {'-', '_'}, ' ');
+    EXPECT_EQ(s, "a b c d");
+}
+
+}  // namespace
