@@ -45,3 +45,11 @@ add_library(tvk_lzma_sdk STATIC ${LZMA_SDK_DIR}/LzmaDec.c)
 target_include_directories(tvk_lzma_sdk SYSTEM PUBLIC ${LZMA_SDK_DIR})
 target_compile_options(tvk_lzma_sdk PRIVATE -w)
 add_library(tvk::lzma ALIAS tvk_lzma_sdk)
+
+# Its encoder (single-threaded) is used only by the fixture encoders in
+# tools/cachegen; the client itself only decodes.
+add_library(tvk_lzma_sdk_encoder STATIC ${LZMA_SDK_DIR}/LzmaEnc.c ${LZMA_SDK_DIR}/LzFind.c)
+target_include_directories(tvk_lzma_sdk_encoder SYSTEM PUBLIC ${LZMA_SDK_DIR})
+target_compile_definitions(tvk_lzma_sdk_encoder PUBLIC _7ZIP_ST)
+target_compile_options(tvk_lzma_sdk_encoder PRIVATE -w)
+add_library(tvk::lzma_encoder ALIAS tvk_lzma_sdk_encoder)

@@ -1,0 +1,71 @@
+#include "cachegen/index_encoder.h"
+
+#include "core/assert.h"
+#include "quellmark/torvik3/core/utils/cp1252_tools.h"
+
+namespace tvk::cachegen {
+
+namespace {
+
+void Put(Bytes& out, uint64_t v, int bytes) {
+    for (int i = bytes - 1; i >= 0; --i) out.push_back(uint8_t(v >> (8 * i)));
+}
+
+// Format 7 writes ids of 0x8000 and more in 4 bytes with the top bit set.
+void PutId(Bytes& out, uint8_t format, uint32_t v) {
+    if (format >= 7 && v >= 0x8000) {
+        Put(out, v | 0x80000000u, 4);
+    } else {
+        TVK_ASSERT(v <= 0xFFFF);
+        Put(out, v, 2);
+    }
+}
+
+}  // namespace
+
+Bytes EncodeIndex(const IndexSpec& spec) {
+    Bytes out;
+    Put(out, spec.format, 1);
+    if (spec.format >= 6) Put(out, uint32_t(spec.version), 4);
+    Put(out, spec.names ? 1 : 0, 1);
+    PutId(out, spec.format, uint32_t(spec.groups.size()));
+    int32_t previous = 0;
+    for (const IndexGroup& g : spec.groups) {
+        PutId(out, spec.format, uint32_t(g.id - previous));
+        previous = g.id;
+    }
+    if (spec.names) {
+        for (const IndexGroup& g : spec.groups) Put(out, uint32_t(g.nameHash), 4);
+    }
+    for (const IndexGroup& g : spec.groups) Put(out, g.crc, 4);
+    for (const IndexGroup& g : spec.groups) Put(out, uint32_t(g.version), 4);
+    for (const IndexGroup& g : spec.groups) Put(out, g.files.size(), 2);
+    for (const IndexGroup& g : spec.groups) {
+        int32_t last = 0;
+        for (const IndexFile& f : g.files) {
+            PutId(out, spec.format, uint32_t(f.id - last));
+            last = f.id;
+        }
+    }
+    if (spec.names) {
+        for (const IndexGroup& g : spec.groups) {
+            for (const IndexFile& f : g.files) Put(out, uint32_t(f.nameHash), 4);
+        }
+    }
+    return out;
+}
+
+Bytes EncodeMasterIndex(const std::vector<MasterEntry>& archives) {
+    Bytes data;
+    for (const MasterEntry& a : archives) {
+        Put(data, a.crc, 4);
+        Put(data, uint32_t(a.version), 4);
+    }
+    return EncodeContainer(Compression::NONE, data);
+}
+
+int32_t NameHash(const std::string& name) {
+    return quellmark::core::stringtools::general::CP1252Tools::ComputeLowerCp1252HashFromUtf8(name.c_str());
+}
+
+}  // namespace tvk::cachegen
