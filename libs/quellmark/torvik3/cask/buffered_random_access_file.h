@@ -1,0 +1,51 @@
+#pragma once
+// A file read and written through one buffered window of whole pages. With a
+// page limit the window holds at most that many pages and moves; without one
+// the whole file is held and the buffer grows with it. Written bytes reach
+// the file on FlushToDisk (or when the window moves). One thread per handle.
+#include <cstdint>
+#include <vector>
+
+#include "hal/file/error.h"
+#include "hal/file/file.h"
+#include "hal/file/filename.h"
+
+namespace tvk::quellmark::torvik3 {
+
+class BufferedRandomAccessFile {
+public:
+    BufferedRandomAccessFile() = default;
+    ~BufferedRandomAccessFile();
+    BufferedRandomAccessFile(const BufferedRandomAccessFile&) = delete;
+    BufferedRandomAccessFile& operator=(const BufferedRandomAccessFile&) = delete;
+
+    // A missing file is created. maxPages 0: the whole file is buffered.
+    Error Open(const Filename& filename, int flags, uint32_t pageSize, uint32_t maxPages);
+    bool IsOpen() const { return m_file.isopen(); }
+    bool Read(uint8_t* dst, uint64_t length, uint64_t position);
+    bool Write(const uint8_t* src, uint64_t length, uint64_t position);
+    // Writes the window back when it holds unwritten bytes (errors are not
+    // reported).
+    void FlushToDisk();
+    // Drops a clean window, so later reads see the file.
+    void InvalidateBuffers();
+    // The file's length on disk; -1 when it cannot be found.
+    int64_t GetSize();
+    bool BufferAll();
+    void Close();
+
+private:
+    bool ReadFile(uint8_t* dst, uint64_t length, uint64_t position, uint64_t& got);
+    bool WriteFile(const uint8_t* src, uint64_t length, uint64_t position);
+    uint64_t RoundUp(uint64_t n) const { return (n + m_pageSize - 1) / m_pageSize * m_pageSize; }
+
+    File m_file;
+    uint32_t m_pageSize = 1;
+    uint32_t m_numPagesMax = 0;
+    std::vector<uint8_t> m_buffer;
+    uint64_t m_bufferOffset = 0;
+    uint64_t m_validLength = 0;
+    bool m_bufferDirty = false;
+};
+
+}  // namespace tvk::quellmark::torvik3

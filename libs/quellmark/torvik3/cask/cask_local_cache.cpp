@@ -1,0 +1,379 @@
+#include "quellmark/torvik3/cask/cask_local_cache.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "core/assert.h"
+#include "hal/file/file.h"
+#include "logger/logger.h"
+#include "tvl/string/crc32.h"
+
+namespace tvk::quellmark::torvik3 {
+
+namespace {
+
+constexpr uint32_t kMaxSector = 0xFFFFFF;
+
+uint32_t Get24(const uint8_t* p) { return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]; }
+void Put24(uint8_t* p, uint32_t v) {
+    p[0] = uint8_t(v >> 16);
+    p[1] = uint8_t(v >> 8);
+    p[2] = uint8_t(v);
+}
+
+uint64_t SectorPosition(uint32_t sector) { return uint64_t(sector) * CaskLocalCache::SECTOR_SIZE; }
+
+}  // namespace
+
+// ---- data file ----------------------------------------------------------------------
+
+Error CaskLocalCache::DataFile::Initialize(const Filename& dir) {
+    const Filename name = dir / DATA_FILE_NAME;
+    Error error = m_readWrite.Open(name, File::DEFAULT_OPEN_MODE, SECTOR_SIZE, 10000);
+    if (error.IsError()) return error;
+    const int64_t size = m_readWrite.GetSize();
+    if (size < 0) return Error(5);
+    if (size == 0) {
+        // Sector 0 is never used: a stored chain never points at it.
+        const uint8_t zeros[SECTOR_SIZE] = {};
+        if (!m_readWrite.Write(zeros, SECTOR_SIZE, 0)) return Error(5);
+        m_readWrite.FlushToDisk();
+        if (m_readWrite.GetSize() != SECTOR_SIZE) return Error(5);
+    }
+    m_nextFreeSector = uint32_t((uint64_t(std::max<int64_t>(size, SECTOR_SIZE)) + SECTOR_SIZE - 1) / SECTOR_SIZE);
+    return m_readOnly.Open(name, File::READONLY_OPEN_MODE, SECTOR_SIZE * 10, 1000);
+}
+
+bool CaskLocalCache::DataFile::ReadBlockHeader(BlockHeader& header, BufferedRandomAccessFile& handle,
+                                               uint64_t position) {
+    uint8_t b[SECTOR_HEADER];
+    if (!handle.Read(b, SECTOR_HEADER, position)) return false;
+    header.m_group = uint16_t(b[0] << 8 | b[1]);
+    header.m_part = uint16_t(b[2] << 8 | b[3]);
+    header.m_next = Get24(b + 4);
+    header.m_archive = b[7];
+    return true;
+}
+
+bool CaskLocalCache::DataFile::WriteBlockHeader(const BlockHeader& header, BufferedRandomAccessFile& handle,
+                                                uint64_t position) {
+    uint8_t b[SECTOR_HEADER];
+    b[0] = uint8_t(header.m_group >> 8);
+    b[1] = uint8_t(header.m_group);
+    b[2] = uint8_t(header.m_part >> 8);
+    b[3] = uint8_t(header.m_part);
+    Put24(b + 4, header.m_next);
+    b[7] = header.m_archive;
+    return handle.Write(b, SECTOR_HEADER, position);
+}
+
+bool CaskLocalCache::DataFile::ReadFromFile(BufferedRandomAccessFile& handle, CaskRemoteRequestData& request) {
+    const uint32_t size = request.m_size;
+    if (size > MAX_GROUP_SIZE || request.m_sector == 0 || !request.m_wasInIndex) return false;
+    if (!request.m_data) request.m_data = tvk::make_shared<CaskPacket>();
+    CaskPacket& packet = *request.m_data;
+    packet.Reserve(size);
+    packet.SetPos(0);
+    uint8_t* out = packet.GetDataPtr();
+    uint32_t remaining = size;
+    uint32_t sector = request.m_sector;
+    // Each pass takes one part and the parts must come in order, so a chain
+    // that loops or wanders into another group ends at a header mismatch.
+    for (uint32_t part = 0;; ++part) {
+        BlockHeader header;
+        if (sector == 0 || !ReadBlockHeader(header, handle, SectorPosition(sector)) ||
+            !header.Matches(request.m_key.m_archive, request.m_key.m_group, part)) {
+            request.m_wasInIndex = false;
+            return false;
+        }
+        const uint32_t n = std::min(remaining, SECTOR_DATA);
+        if (n != 0 && !handle.Read(out + (size - remaining), n, SectorPosition(sector) + SECTOR_HEADER)) {
+            request.m_wasInIndex = false;
+            return false;
+        }
+        if (remaining > SECTOR_DATA) {
+            remaining -= n;
+            sector = header.m_next;
+            continue;
+        }
+        if (header.m_next != 0) return false;
+        break;
+    }
+    if (request.m_params.m_crc != 0 || request.m_params.m_version != 0) {
+        if (CRC32(packet.GetDataPtr(), size) != request.m_params.m_crc) return false;
+    }
+    return true;
+}
+
+// One attempt at storing the request's group: in place over its old chain or
+// appended at the end of the file. False when an old sector belongs to
+// something else (the caller then appends).
+static bool WriteChain(BufferedRandomAccessFile& handle, uint32_t& nextFree, CaskRemoteRequestData& request,
+                       bool inPlace);
+
+void CaskLocalCache::DataFile::WriteToFile(CaskRemoteRequestData& request) {
+    request.m_written = false;
+    if (!request.m_data || request.m_data->GetSize() > MAX_GROUP_SIZE) return;
+    const bool inPlace = request.m_wasInIndex && request.m_sector != 0 && request.m_sector < m_nextFreeSector;
+    // A broken old chain is not repaired in place: the group is appended.
+    if (WriteChain(m_readWrite, m_nextFreeSector, request, inPlace) ||
+        (inPlace && WriteChain(m_readWrite, m_nextFreeSector, request, false))) {
+        m_readWrite.FlushToDisk();
+        request.m_written = true;
+    }
+}
+
+static bool WriteChain(BufferedRandomAccessFile& handle, uint32_t& nextFree, CaskRemoteRequestData& request,
+                       bool inPlace) {
+    using Cache = CaskLocalCache;
+    const uint32_t size = uint32_t(request.m_data->GetSize());
+    const uint8_t* data = request.m_data->GetDataPtr();
+    uint32_t sector = inPlace ? request.m_sector : nextFree;
+    request.m_sector = sector;
+    request.m_size = size;
+    uint32_t remaining = size;
+    for (uint32_t part = 0;; ++part) {
+        const uint32_t n = std::min(remaining, Cache::SECTOR_DATA);
+        const bool last = remaining <= Cache::SECTOR_DATA;
+        bool headerNeeded = false;
+        uint32_t existingNext = 0;
+        if (sector == 0 || sector >= nextFree) {
+            if (nextFree > kMaxSector) return false;
+            sector = nextFree++;
+            headerNeeded = true;
+        } else {
+            Cache::BlockHeader old;
+            if (!Cache::DataFile::ReadBlockHeader(old, handle, SectorPosition(sector)) ||
+                !old.Matches(request.m_key.m_archive, request.m_key.m_group, part)) {
+                return false;
+            }
+            existingNext = old.m_next;
+        }
+        uint32_t next = 0;
+        if (last) {
+            headerNeeded = headerNeeded || existingNext != 0;
+        } else if (existingNext != 0 && existingNext < nextFree) {
+            next = existingNext;
+        } else {
+            next = nextFree;
+            headerNeeded = true;
+        }
+        const uint64_t at = SectorPosition(sector);
+        Cache::BlockHeader header;
+        header.m_group = uint16_t(request.m_key.m_group);
+        header.m_part = uint16_t(part);
+        header.m_next = next;
+        header.m_archive = uint8_t(request.m_key.m_archive);
+        if (headerNeeded && !Cache::DataFile::WriteBlockHeader(header, handle, at)) return false;
+        if (n != 0 && !handle.Write(data + (size - remaining), n, at + Cache::SECTOR_HEADER)) return false;
+        if (n < Cache::SECTOR_DATA) {
+            static const uint8_t zeros[Cache::SECTOR_DATA] = {};
+            if (!handle.Write(zeros, Cache::SECTOR_DATA - n, at + Cache::SECTOR_HEADER + n)) return false;
+        }
+        if (last) return true;
+        remaining -= n;
+        sector = next;
+    }
+}
+
+CaskStatus CaskLocalCache::DataFile::FetchDataFromMainThread(CaskRemoteRequestData& request) {
+    if (request.m_key.m_group > MAX_STORED_GROUP) return StatusMissing();
+    return ReadFromFile(m_readOnly, request) ? StatusReady() : StatusMissing();
+}
+
+void CaskLocalCache::DataFile::FetchDataForWorkerThread(CaskRemoteRequestData& request) {
+    const bool ok = request.m_wasInIndex && request.m_key.m_group <= MAX_STORED_GROUP &&
+                    ReadFromFile(m_readWrite, request);
+    request.m_error = Error(ok ? 0 : 5);
+}
+
+void CaskLocalCache::DataFile::WriteDataForWorkerThread(CaskRemoteRequestData& request) { WriteToFile(request); }
+
+// ---- index files -----------------------------------------------------------------------
+
+Error CaskLocalCache::IndexFile::Initialize(int32_t archive, const Filename& dir) {
+    const Filename name = dir / (std::string(INDEX_FILE_NAME) + std::to_string(archive));
+    return m_file.Open(name, File::DEFAULT_OPEN_MODE, 6144, 0);
+}
+
+bool CaskLocalCache::IndexFile::GetEntry(CaskRemoteRequestData& entry, int32_t group) {
+    uint8_t b[6];
+    if (group < 0 || !m_file.Read(b, 6, uint64_t(group) * 6)) return false;
+    entry.m_size = Get24(b);
+    entry.m_sector = Get24(b + 3);
+    return entry.m_sector != 0;
+}
+
+bool CaskLocalCache::IndexFile::Update(const CaskRemoteRequestData& request) {
+    if (request.m_key.m_group < 0) return false;
+    uint8_t b[6];
+    Put24(b, request.m_size);
+    Put24(b + 3, request.m_sector);
+    return m_file.Write(b, 6, uint64_t(request.m_key.m_group) * 6);
+}
+
+// ---- the cache -------------------------------------------------------------------------
+
+CaskLocalCache::CaskLocalCache(RequestStack& results) : m_results(results) {}
+
+CaskLocalCache::~CaskLocalCache() {
+    if (m_thread.Joinable()) EndAndJoin();
+}
+
+Error CaskLocalCache::Initialize(const Filename& dir) {
+    if (dir.IsEmpty()) return Error();
+    m_cacheLocation = dir;
+    m_flushRecord.m_kind = CaskRemoteRequestData::CONTROL;
+    m_flushRecord.m_quit = false;
+    m_quitRecord.m_kind = CaskRemoteRequestData::CONTROL;
+    m_quitRecord.m_quit = true;
+    Error first;
+    if (!dir.Exists()) dir.CreateDirectories(&first);
+    Error error = m_masterIndexFile.Initialize(CaskArchiveId::INDEXES, dir);
+    if (!first.IsError()) first = error;
+    error = m_dataFile.Initialize(dir);
+    if (!first.IsError()) first = error;
+    m_thread.Start("CaskLocalCache", nullptr, [this] { Run(); });
+    return first;
+}
+
+Error CaskLocalCache::InitializeArchive(CaskArchiveId archive) {
+    if (!HasCache()) return Error();
+    if (uint32_t(int32_t(archive)) >= m_indexFiles.size()) return Error(22);
+    auto file = std::make_unique<IndexFile>();
+    Error error = file->Initialize(archive, m_cacheLocation);
+    m_indexFiles[size_t(int32_t(archive))] = std::move(file);
+    return error;
+}
+
+CaskLocalCache::IndexFile* CaskLocalCache::IndexFor(int32_t archive) {
+    if (archive == CaskArchiveId::INDEXES) return &m_masterIndexFile;
+    if (uint32_t(archive) >= m_indexFiles.size()) return nullptr;
+    IndexFile* file = m_indexFiles[size_t(archive)].get();
+    return file && file->IsOpen() ? file : nullptr;
+}
+
+CaskStatus CaskLocalCache::PrepareRead(CaskRemoteRequestData& request) {
+    request.m_kind = CaskRemoteRequestData::READ;
+    IndexFile* index = IndexFor(request.m_key.m_archive);
+    request.m_wasInIndex = index != nullptr && index->GetEntry(request, request.m_key.m_group);
+    if (!request.m_wasInIndex || IsInvalidated(request.m_key)) return StatusMissing();
+    if (request.m_size > MAX_GROUP_SIZE) return StatusMissing();
+    if (!request.m_data) request.m_data = tvk::make_shared<CaskPacket>();
+    request.m_data->Reserve(request.m_size);
+    return StatusNotLoaded();
+}
+
+CaskStatus CaskLocalCache::EnqueueRequestFromMainThread(CaskRemoteRequestData& request) {
+    if (!HasCache() || request.m_key.IsMasterIndex()) return StatusMissing();
+    if (PrepareRead(request) == StatusMissing()) return StatusMissing();
+    TVK_ASSERT_MSG((request.m_params.m_priority & CaskFetchPriority::URGENT) == 0,
+                   "(pRequestData->m_params.m_priority & CaskFetchPriority::URGENT) == 0");
+    QueueToWorker(request);
+    return StatusNotLoaded();
+}
+
+CaskStatus CaskLocalCache::BlockingFetchFromMainThread(CaskRemoteRequestData& request) {
+    if (!HasCache() || request.m_key.IsMasterIndex()) return StatusMissing();
+    if (PrepareRead(request) == StatusMissing()) return StatusMissing();
+    TVK_ASSERT_MSG((request.m_params.m_priority & CaskFetchPriority::URGENT) != 0,
+                   "(pRequestData->m_params.m_priority & CaskFetchPriority::URGENT) != 0");
+    return m_dataFile.FetchDataFromMainThread(request);
+}
+
+void CaskLocalCache::InvalidateFromMainThread(const CaskRequestKey& key) {
+    TVK_ASSERT_MSG(HasCache(), "m_cacheLocation != \"\"");
+    if (HasCache()) m_invalidated.insert(key);
+}
+
+void CaskLocalCache::ProvideDataFromNetThread(CaskRemoteRequestData& request) {
+    if (!HasCache() || request.m_key.IsMasterIndex()) {
+        m_results.PushHead(&request);
+        return;
+    }
+    QueueToWorker(request);
+}
+
+void CaskLocalCache::QueueToWorker(CaskRemoteRequestData& request) {
+    if (!m_workerStack.PushHead(&request)) m_signal.RaiseSignal();
+}
+
+void CaskLocalCache::MainLogic() {
+    CaskRemoteRequestData* record = m_returnStack.TakeStack();
+    bool updated = false;
+    while (record) {
+        CaskRemoteRequestData* next = record->m_next;
+        if (record->m_kind == CaskRemoteRequestData::CONTROL) {
+            FlushIndices();
+            if (record == &m_flushRecord) m_flushPending = false;
+        } else {
+            if (record->m_written) {
+                m_dataFile.InvalidateMainThreadReadBuffers();
+                IndexFile* index = IndexFor(record->m_key.m_archive);
+                if (index && index->Update(*record)) {
+                    m_invalidated.erase(record->m_key);
+                    updated = true;
+                }
+            }
+            m_results.PushHead(record);
+        }
+        record = next;
+    }
+    if (updated) FlushIndices();
+}
+
+bool CaskLocalCache::QueueFlushToDisk() {
+    if (!HasCache() || m_flushPending) return false;
+    m_flushPending = true;
+    QueueToWorker(m_flushRecord);
+    return true;
+}
+
+void CaskLocalCache::EndAndJoin() {
+    if (!m_thread.Joinable()) return;
+    QueueToWorker(m_quitRecord);
+    m_thread.Join();
+    MainLogic();
+}
+
+void CaskLocalCache::FlushIndices() {
+    m_masterIndexFile.FlushToDisk();
+    for (auto& file : m_indexFiles) {
+        if (file) file->FlushToDisk();
+    }
+}
+
+void CaskLocalCache::Run() {
+    for (;;) {
+        CaskRemoteRequestData* record = m_workerStack.TakeStack();
+        if (!record) {
+            m_signal.WaitForAndLowerSignal();
+            continue;
+        }
+        while (record) {
+            CaskRemoteRequestData* next = record->m_next;
+            switch (record->m_kind) {
+                case CaskRemoteRequestData::READ:
+                    m_dataFile.FetchDataForWorkerThread(*record);
+                    m_results.PushHead(record);
+                    break;
+                case CaskRemoteRequestData::WRITE:
+                    m_dataFile.WriteDataForWorkerThread(*record);
+                    m_returnStack.PushHead(record);
+                    break;
+                default: {
+                    const bool quit = record->m_quit;
+                    m_dataFile.FlushForWorkerThread();
+                    m_returnStack.PushHead(record);
+                    if (quit) return;
+                    break;
+                }
+            }
+            record = next;
+        }
+    }
+}
+
+}  // namespace tvk::quellmark::torvik3

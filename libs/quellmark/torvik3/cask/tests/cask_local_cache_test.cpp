@@ -1,0 +1,235 @@
+#include "quellmark/torvik3/cask/cask_local_cache.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <string>
+
+#include "cachegen/disk_cache_encoder.h"
+#include "file_test_folder.h"
+#include "tvl/string/crc32.h"
+#include "wait_for.h"
+
+namespace {
+
+using namespace tvk::quellmark::torvik3;
+using namespace tvk::cachegen;
+using tvk::test::ReadText;
+using tvk::test::TempFolder;
+
+Bytes Pattern(size_t n, uint8_t seed) {
+    Bytes b(n);
+    for (size_t i = 0; i < n; ++i) b[i] = uint8_t(seed + i * 7);
+    return b;
+}
+
+Bytes FileBytes(const std::string& path) {
+    const std::string s = ReadText(path);
+    return Bytes(s.begin(), s.end());
+}
+
+// A disk cache in a temporary folder with its result stack drained by hand.
+struct Cache {
+    TempFolder own;
+    std::string path;
+    LockFreeStack<CaskRemoteRequestData> results;
+    CaskLocalCache cache{results};
+    std::deque<CaskRemoteRequestData> records;
+
+    explicit Cache(const std::string& folder = "") : path(folder.empty() ? own.Path() : folder) {
+        EXPECT_FALSE(cache.Initialize(tvk::Filename(path)).IsError());
+        for (int a = 0; a < 3; ++a) EXPECT_FALSE(cache.InitializeArchive(a).IsError());
+    }
+    ~Cache() { cache.EndAndJoin(); }
+
+    CaskRemoteRequestData& Record(int archive, int group, int priority = CaskFetchPriority::PREFETCH, uint32_t crc = 0) {
+        records.emplace_back();
+        records.back().Reset({archive, group}, {priority, crc, crc ? 1 : 0});
+        return records.back();
+    }
+    // Waits until the request comes back through the result stack.
+    void WaitFor(CaskRemoteRequestData& r) {
+        bool back = false;
+        ASSERT_TRUE(tvk::test::WaitFor([&] {
+            cache.MainLogic();
+            for (CaskRemoteRequestData* x = results.TakeStack(); x; x = x->m_next) back = back || x == &r;
+            return back;
+        }));
+    }
+    // Writes a downloaded group as the download thread would.
+    CaskRemoteRequestData& Write(int archive, int group, const Bytes& data, bool fromIndex = false) {
+        CaskRemoteRequestData& r = Record(archive, group);
+        // The index entry of an earlier copy, as a queued read leaves it.
+        if (fromIndex && cache.EnqueueRequestFromMainThread(r) == StatusNotLoaded()) WaitFor(r);
+        r.m_kind = CaskRemoteRequestData::WRITE;
+        r.m_data = tvk::make_shared<CaskPacket>(data);
+        cache.ProvideDataFromNetThread(r);
+        WaitFor(r);
+        return r;
+    }
+    CaskStatus ReadNow(int archive, int group, Bytes& out, uint32_t crc = 0) {
+        CaskRemoteRequestData& r = Record(archive, group, CaskFetchPriority::URGENT, crc);
+        const CaskStatus s = cache.BlockingFetchFromMainThread(r);
+        if (s == StatusReady()) out.assign(r.m_data->GetDataPtr(), r.m_data->GetDataPtr() + r.m_data->GetSize());
+        return s;
+    }
+    std::string Data() const { return path + "/main_file_cache.dat2"; }
+    std::string Index(int a) const { return path + "/main_file_cache.idx" + std::to_string(a); }
+};
+
+TEST(CaskLocalCache, SectorLayoutOfOneAndTwoSectorGroups) {
+    Cache c;
+    EXPECT_EQ(FileBytes(c.Data()), Bytes(520, 0));  // the zero sector 0
+    const Bytes a = Pattern(512, 1), b = Pattern(513, 2);
+    EXPECT_TRUE(c.Write(1, 7, a).m_written);
+    EXPECT_TRUE(c.Write(2, 300, b).m_written);
+    EXPECT_EQ(FileBytes(c.Data()), DataFileImage({SectorChain(1, 7, a, 1), SectorChain(2, 300, b, 2)}));
+    // 513 bytes: the second sector holds one byte and 511 zeros.
+    const Bytes data = FileBytes(c.Data());
+    EXPECT_EQ(data.size(), 520u * 4);
+    EXPECT_EQ(Bytes(data.begin() + 3 * 520, data.begin() + 3 * 520 + 8),
+              (Bytes{0x01, 0x2C, 0x00, 0x01, 0x00, 0x00, 0x00, 0x02}));  // group 300, part 1, next 0, archive 2
+    EXPECT_EQ(FileBytes(c.Index(1)), [] {
+        Bytes e(6 * 7, 0);
+        const Bytes entry = IndexEntry(512, 1);
+        e.insert(e.end(), entry.begin(), entry.end());
+        return e;
+    }());
+    Bytes out;
+    ASSERT_EQ(c.ReadNow(2, 300, out), StatusReady());
+    EXPECT_EQ(out, b);
+    ASSERT_EQ(c.ReadNow(1, 7, out, tvk::CRC32(a.data(), a.size())), StatusReady());
+    EXPECT_EQ(out, a);
+}
+
+TEST(CaskLocalCache, RewritesKeepTheChainOrGrowIt) {
+    Cache c;
+    const Bytes big = Pattern(1300, 3), small = Pattern(100, 4), other = Pattern(10, 5), bigger = Pattern(1100, 6);
+    c.Write(0, 1, big);    // sectors 1, 2, 3
+    c.Write(0, 2, other);  // sector 4
+    c.Write(0, 1, small, true);
+    Bytes expected = DataFileImage({SectorChain(0, 1, small, 1)});
+    const Bytes afterFirst = FileBytes(c.Data());
+    // The first sector is rewritten with next = 0; the old parts stay behind.
+    EXPECT_EQ(Bytes(afterFirst.begin(), afterFirst.begin() + 2 * 520), expected);
+    Bytes out;
+    ASSERT_EQ(c.ReadNow(0, 1, out), StatusReady());
+    EXPECT_EQ(out, small);
+    // Three blocks again: sector 1 is kept, the rest are appended after the end.
+    c.Write(0, 1, bigger, true);
+    const Bytes after = FileBytes(c.Data());
+    ASSERT_EQ(after.size(), 520u * 7);
+    EXPECT_EQ(after[1 * 520 + 6], 5);  // sector 1 now continues at sector 5
+    EXPECT_EQ(after[5 * 520 + 6], 6);
+    EXPECT_EQ(after[6 * 520 + 6], 0);
+    ASSERT_EQ(c.ReadNow(0, 1, out), StatusReady());
+    EXPECT_EQ(out, bigger);
+    ASSERT_EQ(c.ReadNow(0, 2, out), StatusReady());
+    EXPECT_EQ(out, other);
+}
+
+TEST(CaskLocalCache, WhatIsNeverStored) {
+    Cache c;
+    Bytes out;
+    EXPECT_EQ(c.ReadNow(1, 5, out), StatusMissing());  // index file shorter than 6 x 5
+    CaskRemoteRequestData& master = c.Record(255, 255);
+    EXPECT_EQ(c.cache.EnqueueRequestFromMainThread(master), StatusMissing());
+    // A downloaded master index goes straight to the results.
+    master.m_kind = CaskRemoteRequestData::WRITE;
+    master.m_data = tvk::make_shared<CaskPacket>(Pattern(13, 1));
+    c.cache.ProvideDataFromNetThread(master);
+    EXPECT_EQ(c.results.TakeStack(), &master);
+    // Group 65535 is written but never read back.
+    c.Write(1, 65535, Pattern(4, 1));
+    EXPECT_EQ(c.ReadNow(1, 65535, out), StatusMissing());
+    // An archive whose index file is not open reads nothing.
+    EXPECT_EQ(c.ReadNow(9, 1, out), StatusMissing());
+}
+
+TEST(CaskLocalCache, QueuedReadsComeBackWithTheirResult) {
+    Cache c;
+    const Bytes g = Pattern(700, 9);
+    c.Write(2, 3, g);
+    CaskRemoteRequestData& r = c.Record(2, 3, CaskFetchPriority::PREFETCH, tvk::CRC32(g.data(), g.size()));
+    EXPECT_EQ(c.cache.EnqueueRequestFromMainThread(r), StatusNotLoaded());
+    c.WaitFor(r);
+    EXPECT_FALSE(r.m_error.IsError());
+    EXPECT_EQ(Bytes(r.m_data->GetDataPtr(), r.m_data->GetDataPtr() + r.m_data->GetSize()), g);
+    // A CRC mismatch is a failed read (error 5).
+    CaskRemoteRequestData& bad = c.Record(2, 3, CaskFetchPriority::PREFETCH, 12345);
+    EXPECT_EQ(c.cache.EnqueueRequestFromMainThread(bad), StatusNotLoaded());
+    c.WaitFor(bad);
+    EXPECT_EQ(bad.m_error.GetCode(), 5);
+    // Invalidated keys are not read until a new copy is written.
+    c.cache.InvalidateFromMainThread({2, 3});
+    Bytes out;
+    EXPECT_EQ(c.ReadNow(2, 3, out), StatusMissing());
+    c.Write(2, 3, g, true);
+    EXPECT_EQ(c.ReadNow(2, 3, out), StatusReady());
+}
+
+TEST(CaskLocalCache, CorruptChainsAreMissingAndRepairedByTheNextWrite) {
+    struct Case {
+        const char* name;
+        uint32_t sectorOfNext;  // which sector's next field to damage
+        uint32_t next;
+    };
+    const Case cases[] = {
+        {"chain loops back to its first sector", 2, 1},
+        {"chain points outside the file", 1, 5000},
+        {"chain ends early", 1, 0},
+    };
+    for (const Case& k : cases) {
+        const Bytes g = Pattern(1500, 1);
+        TempFolder dir;
+        {
+            Cache c(dir.Path());
+            c.Write(1, 4, g);
+        }
+        // Damage the stored chain on disk.
+        const std::string dataPath = dir / "main_file_cache.dat2";
+        Bytes data = FileBytes(dataPath);
+        data[k.sectorOfNext * 520 + 4] = uint8_t(k.next >> 16);
+        data[k.sectorOfNext * 520 + 5] = uint8_t(k.next >> 8);
+        data[k.sectorOfNext * 520 + 6] = uint8_t(k.next);
+        ASSERT_TRUE(tvk::test::WriteText(dataPath, std::string(data.begin(), data.end())));
+
+        Cache c(dir.Path());
+        Bytes out;
+        EXPECT_EQ(c.ReadNow(1, 4, out), StatusMissing()) << k.name;
+        CaskRemoteRequestData& queued = c.Record(1, 4);
+        EXPECT_EQ(c.cache.EnqueueRequestFromMainThread(queued), StatusNotLoaded()) << k.name;
+        c.WaitFor(queued);
+        EXPECT_EQ(queued.m_error.GetCode(), 5) << k.name;
+        // The next download is stored again, in place or appended, and reads back.
+        EXPECT_TRUE(c.Write(1, 4, g, true).m_written) << k.name;
+        ASSERT_EQ(c.ReadNow(1, 4, out), StatusReady()) << k.name;
+        EXPECT_EQ(out, g) << k.name;
+    }
+}
+
+TEST(CaskLocalCache, NoFolderMeansNoCache) {
+    LockFreeStack<CaskRemoteRequestData> results;
+    CaskLocalCache cache(results);
+    EXPECT_FALSE(cache.Initialize(tvk::Filename()).IsError());
+    CaskRemoteRequestData r;
+    r.Reset({1, 1}, {});
+    EXPECT_EQ(cache.EnqueueRequestFromMainThread(r), StatusMissing());
+    EXPECT_FALSE(cache.QueueFlushToDisk());
+    r.m_kind = CaskRemoteRequestData::WRITE;
+    cache.ProvideDataFromNetThread(r);
+    EXPECT_EQ(results.TakeStack(), &r);
+    cache.EndAndJoin();
+}
+
+TEST(CaskLocalCache, FlushRecordClearsItsPendingFlag) {
+    Cache c;
+    EXPECT_TRUE(c.cache.QueueFlushToDisk());
+    EXPECT_FALSE(c.cache.QueueFlushToDisk());  // still pending
+    ASSERT_TRUE(tvk::test::WaitFor([&] {
+        c.cache.MainLogic();
+        return c.cache.QueueFlushToDisk();
+    }));
+}
+
+}  // namespace
