@@ -1,0 +1,265 @@
+#include "quellmark/torvik3/cask/cask_net_thread.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "logger/logger.h"
+#include "tvl/string/crc32.h"
+
+namespace tvk::quellmark::torvik3 {
+
+namespace {
+// Pause between two rounds over every server when none answers, so a server
+// that is down does not spin this thread.
+constexpr int kRetryPauseMs = 250;
+}  // namespace
+
+bool CaskRemoteServerInfo::IsQuellmark() const {
+    if (m_address == nullptr) return false;
+    const char* scheme = std::strstr(m_address, ":/");
+    if (scheme == nullptr) return true;
+    return size_t(scheme - m_address) == std::strlen("quellmark") && std::strncmp(m_address, "quellmark", 9) == 0;
+}
+
+RAII_RequestFailureHandler::~RAII_RequestFailureHandler() {
+    if (m_request == nullptr) return;
+    m_request->m_error = Error(m_code);
+    m_results.PushHead(m_request);
+}
+
+CaskNetThread::CaskNetThread(LockFreeStack<CaskRemoteRequestData>& results, CaskLocalCache& cache)
+    : m_results(results), m_cache(cache) {
+    m_thread.Start("CaskNetThread", nullptr, [this] { Run(); });
+}
+
+CaskNetThread::~CaskNetThread() { EndAndJoin(); }
+
+bool CaskNetThread::Initialize(const CaskRemoteServerInfo* servers, bool connectNow) {
+    m_socket.Initialize();
+    std::vector<std::string> usable;
+    for (const CaskRemoteServerInfo* s = servers; s != nullptr && s->m_address != nullptr; ++s) {
+        if (!s->IsQuellmark()) continue;
+        std::string address = s->m_address;
+        const size_t scheme = address.find(":/");
+        if (scheme != std::string::npos) {
+            size_t host = scheme + 1;
+            while (host < address.size() && address[host] == '/') ++host;
+            address = address.substr(host);
+        }
+        usable.push_back(address);
+    }
+    // The thread reads the list only once a connection is wanted.
+    m_servers = std::move(usable);
+    if (connectNow) SetWantConnection(true);
+    return !m_servers.empty();
+}
+
+void CaskNetThread::SetWantConnection(bool want) {
+    m_wantConnection.store(want, std::memory_order_release);
+    if (!want) m_socket.Interrupt();
+    m_signal.RaiseSignal();
+}
+
+namespace {
+struct RequestBytes {
+    explicit RequestBytes(const CaskRemoteRequestData& record)
+        : bytes{uint8_t(record.m_params.m_priority == CaskFetchPriority::URGENT ? 1 : 0),
+                uint8_t(record.m_key.m_archive), uint8_t(record.m_key.m_group >> 8), uint8_t(record.m_key.m_group)} {}
+    uint8_t bytes[4];
+};
+}  // namespace
+
+bool CaskNetThread::SendRequest(const CaskRemoteRequestData& record) {
+    const RequestBytes request(record);
+    return m_socket.Write(request.bytes, 4, nullptr);
+}
+
+void CaskNetThread::RequestGroup(CaskRemoteRequestData& record) {
+    record.m_kind = CaskRemoteRequestData::WRITE;
+    if (!m_socket.IsOpen()) {
+        record.m_error = Error(-1);
+        m_results.PushHead(&record);
+        return;
+    }
+    // Handed over before the request goes out, so no response can arrive
+    // before its record. From here the record is this thread's: a failed
+    // write means a lost connection, after which it is sent again.
+    const RequestBytes request(record);
+    if (!m_handOver.PushHead(&record)) m_signal.RaiseSignal();
+    m_socket.Write(request.bytes, 4, nullptr);
+}
+
+void CaskNetThread::EndAndJoin() {
+    if (!m_thread.Joinable()) return;
+    m_quit.store(true, std::memory_order_release);
+    m_signal.RaiseSignal();
+    m_socket.Interrupt();
+    m_thread.Join();
+}
+
+void CaskNetThread::TakeHandOver() {
+    for (CaskRemoteRequestData* r = m_handOver.TakeStack(); r != nullptr;) {
+        CaskRemoteRequestData* next = r->m_next;
+        m_awaiting[r->m_key] = r;
+        r = next;
+    }
+}
+
+void CaskNetThread::PushStatus(int error) {
+    // One record per event: the logic thread frees it after reading it.
+    auto* status = new CaskRemoteRequestData();
+    status->m_kind = CaskRemoteRequestData::STATUS;
+    status->m_error = Error(error);
+    m_results.PushHead(status);
+}
+
+bool CaskNetThread::ResendAwaiting() {
+    for (const auto& [key, record] : m_awaiting) {
+        if (!SendRequest(*record)) return false;
+    }
+    return true;
+}
+
+void CaskNetThread::Run() {
+    while (!m_quit.load(std::memory_order_acquire)) {
+        if (m_isConnected.load(std::memory_order_relaxed)) {
+            if (!m_wantConnection.load(std::memory_order_acquire)) m_socket.Close();
+            const int error = Run_ReceivePacket(1);
+            if (error != 0) {
+                m_isConnected = false;
+                m_wantConnection = false;
+                m_socket.Close();
+                PushStatus(error);
+            }
+            continue;
+        }
+        if (!Run_MakeConnection()) continue;
+        TakeHandOver();
+        if (!ResendAwaiting()) {
+            m_isConnected = false;
+            m_wantConnection = false;
+            m_socket.Close();
+            PushStatus(-1);
+        }
+    }
+    TakeHandOver();
+    for (auto& [key, record] : m_awaiting) {
+        record->m_error = Error(-2);
+        m_results.PushHead(record);
+    }
+    m_awaiting.clear();
+    m_socket.Close();
+}
+
+bool CaskNetThread::Run_MakeConnection() {
+    if (!m_wantConnection.load(std::memory_order_acquire)) {
+        m_signal.WaitForAndLowerSignal();
+        return false;
+    }
+    m_socket.Close();
+    for (size_t tried = 0; tried < m_servers.size() && !m_quit.load(); ++tried) {
+        const size_t index = (m_serverIndex + tried) % m_servers.size();
+        const char* address = m_servers[index].c_str();
+        Error error;
+        if (!m_socket.Connect(address, &error)) {
+            LOG_PRINTF("Connection to %s failed with %d!", address, error.GetCode());
+            continue;
+        }
+        LOG_INFO("CASK Connected to %s", address);
+        m_serverIndex = index;
+        const uint8_t hello[5] = {HANDSHAKE_TYPE, uint8_t(PROTOCOL_VERSION >> 24), uint8_t(PROTOCOL_VERSION >> 16),
+                                  uint8_t(PROTOCOL_VERSION >> 8), uint8_t(PROTOCOL_VERSION)};
+        uint8_t answer = 0;
+        if (!m_socket.Write(hello, 5, &error) || !m_socket.Read(&answer, 1, &error) || answer != 0) {
+            LOG_PRINTF("Connection to %s failed handshake! (server ver %u)", address, unsigned(answer));
+            m_socket.Close();
+            break;
+        }
+        m_isConnected = true;
+        PushStatus(0);
+        return true;
+    }
+    if (!m_quit.load()) m_signal.WaitForAndLowerSignal(kRetryPauseMs);
+    return false;
+}
+
+CaskRemoteRequestData* CaskNetThread::Run_AdoptRequestFromMain(const CaskRequestKey& key) {
+    TakeHandOver();
+    const auto it = m_awaiting.find(key);
+    if (it == m_awaiting.end()) return nullptr;
+    CaskRemoteRequestData* record = it->second;
+    m_awaiting.erase(it);
+    return record;
+}
+
+int CaskNetThread::Run_ReceivePacket(int depth) {
+    if (depth > MAX_PREEMPTION_DEPTH) {
+        LOG_ERROR("Cask packets preempted too many times, giving up");
+        m_socket.Close();
+        return 94;
+    }
+    uint8_t header[8];
+    Error error;
+    if (!m_socket.Read(header, 8, &error)) return 54;
+    const CaskRequestKey key{header[0], int32_t(header[1]) << 8 | header[2]};
+    const uint8_t compression = header[3];
+    const uint32_t length = uint32_t(header[4]) << 24 | uint32_t(header[5]) << 16 | uint32_t(header[6]) << 8 | header[7];
+    if (length > MAX_CONTAINER_LENGTH) {
+        LOG_WARN("CASK response for %d/%d claims %u bytes; dropping the connection", key.m_archive, key.m_group,
+                 length);
+        return -1;
+    }
+    const uint32_t expected = length + 5 + (compression != 0 ? 4 : 0);
+
+    CaskRemoteRequestData* record = Run_AdoptRequestFromMain(key);
+    if (record == nullptr) {
+        LOG_WARN("CASK response for %d/%d matches no request; dropped", key.m_archive, key.m_group);
+    }
+    RAII_RequestFailureHandler guard(m_results, record, -1);
+    CaskPacketPtr packet;
+    uint8_t scratch[BLOCK_DATA];
+    if (record != nullptr) {
+        record->m_expected.store(expected, std::memory_order_relaxed);
+        record->m_received.store(5, std::memory_order_relaxed);
+        packet = tvk::make_shared<CaskPacket>(uint64_t(expected));
+        std::memcpy(packet->GetDataPtr(), header + 3, 5);
+    }
+    uint32_t have = 5;
+    uint32_t room = FIRST_BLOCK_DATA;
+    for (;;) {
+        const uint32_t n = std::min(expected - have, room);
+        uint8_t* target = packet ? packet->GetDataPtr() + have : scratch;
+        if (!m_socket.Read(target, n, &error)) return error.IsError() ? error.GetCode() : -1;
+        have += n;
+        if (have == expected) break;
+        if (record) record->m_received.store(have, std::memory_order_relaxed);
+        uint8_t marker = 0;
+        if (!m_socket.PeekByte(&marker, &error)) return error.IsError() ? error.GetCode() : -1;
+        if (marker == BLOCK_MARKER) {
+            m_socket.Read(&marker, 1, &error);
+            room = BLOCK_DATA;
+            continue;
+        }
+        // Another response preempts this one; the server repeats this one later.
+        guard.Clear();
+        if (record) m_awaiting[record->m_key] = record;
+        return Run_ReceivePacket(depth + 1);
+    }
+    if (record == nullptr) return 0;
+    record->m_received.store(have, std::memory_order_relaxed);
+    if (record->m_params.m_crc != 0 || record->m_params.m_version != 0) {
+        if (CRC32(packet->GetDataPtr(), packet->GetSize()) != record->m_params.m_crc) {
+            LOG_WARN("CASK group %d/%d failed its CRC check", key.m_archive, key.m_group);
+            guard.SetCode(-3);
+            return 0;  // the connection stays up
+        }
+    }
+    record->m_error = Error();
+    packet->SetPos(0);
+    record->m_data = std::move(packet);
+    guard.Clear();
+    m_cache.ProvideDataFromNetThread(*record);
+    return 0;
+}
+
+}  // namespace tvk::quellmark::torvik3

@@ -1,0 +1,100 @@
+#pragma once
+// The download thread ("CaskNetThread"): connects to the first asset server
+// that answers the handshake, receives responses in 512-byte blocks (an
+// urgent response may preempt a longer one at any block boundary, ten deep
+// at most), checks each group's CRC and hands it to the disk cache, which
+// passes it on to the loader's result stack. The logic thread writes the
+// 4-byte requests itself; after a reconnection this thread sends again every
+// request still awaiting its response.
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "hal/thread/thread.h"
+#include "quellmark/torvik3/cask/cask_local_cache.h"
+#include "quellmark/torvik3/core/utils/buffered_socket.h"
+#include "quellmark/torvik3/core/utils/thread_signal.h"
+
+namespace tvk::quellmark::torvik3 {
+
+// One server address; a list ends with a null address.
+struct CaskRemoteServerInfo {
+    const char* m_address = nullptr;
+    // No scheme (no ':' followed by '/'), or the scheme "quellmark".
+    bool IsQuellmark() const;
+};
+
+// Hands a request that leaves this scope unanswered to the result stack with
+// the error code (default -1).
+class RAII_RequestFailureHandler {
+public:
+    RAII_RequestFailureHandler(LockFreeStack<CaskRemoteRequestData>& results, CaskRemoteRequestData* request,
+                               int code = -1)
+        : m_results(results), m_request(request), m_code(code) {}
+    ~RAII_RequestFailureHandler();
+    void Clear() { m_request = nullptr; }
+    void SetCode(int code) { m_code = code; }
+
+private:
+    LockFreeStack<CaskRemoteRequestData>& m_results;
+    CaskRemoteRequestData* m_request;
+    int m_code;
+};
+
+class CaskNetThread {
+public:
+    static constexpr uint8_t HANDSHAKE_TYPE = 15;
+    static constexpr uint32_t PROTOCOL_VERSION = 216;
+    static constexpr uint32_t READ_BUFFER_SIZE = 0x80000;
+    static constexpr uint32_t FIRST_BLOCK_DATA = 504;
+    static constexpr uint32_t BLOCK_DATA = 511;
+    static constexpr uint8_t BLOCK_MARKER = 0xFF;
+    static constexpr int MAX_PREEMPTION_DEPTH = 10;
+    // No stored group is larger; a longer length field is a broken stream.
+    static constexpr uint32_t MAX_CONTAINER_LENGTH = 64u << 20;
+
+    CaskNetThread(LockFreeStack<CaskRemoteRequestData>& results, CaskLocalCache& cache);
+    ~CaskNetThread();
+    CaskNetThread(const CaskNetThread&) = delete;
+    CaskNetThread& operator=(const CaskNetThread&) = delete;
+
+    // Keeps the usable servers; true when there is at least one.
+    bool Initialize(const CaskRemoteServerInfo* servers, bool connectNow);
+    const std::vector<std::string>& GetServers() const { return m_servers; }
+    void SetWantConnection(bool want);
+    // Logic thread: the 4 request bytes of record.
+    bool SendRequest(const CaskRemoteRequestData& record);
+    // Logic thread: hands record over for its response and sends its request;
+    // error -1 to the result stack when there is no connection.
+    void RequestGroup(CaskRemoteRequestData& record);
+    void EndAndJoin();
+
+private:
+    void Run();
+    bool Run_MakeConnection();
+    // 0, or the error that ends the connection.
+    int Run_ReceivePacket(int depth);
+    // The awaiting record of key after taking over what the logic thread
+    // handed over; null when no request asked for it.
+    CaskRemoteRequestData* Run_AdoptRequestFromMain(const CaskRequestKey& key);
+    void TakeHandOver();
+    void PushStatus(int error);
+    bool ResendAwaiting();
+
+    LockFreeStack<CaskRemoteRequestData>& m_results;
+    std::vector<std::string> m_servers;
+    CaskLocalCache& m_cache;
+    BufferedSocket m_socket{READ_BUFFER_SIZE};
+    Thread m_thread;
+    ThreadSignal m_signal;
+    LockFreeStack<CaskRemoteRequestData> m_handOver;
+    std::unordered_map<CaskRequestKey, CaskRemoteRequestData*, CaskRequestKeyHash> m_awaiting;
+    size_t m_serverIndex = 0;
+    std::atomic<bool> m_isConnected{false};
+    std::atomic<bool> m_wantConnection{false};
+    std::atomic<bool> m_quit{false};
+};
+
+}  // namespace tvk::quellmark::torvik3

@@ -1,0 +1,68 @@
+#pragma once
+// The loader through which the client loads everything: groups come from the
+// disk cache when it holds them and are downloaded from the asset servers
+// otherwise. Ticked once per logic tick by MainLogic, which never blocks:
+// it takes finished work from the result stack, then issues new work from
+// the front of the request list, at most 200 requests in flight.
+#include <memory>
+#include <unordered_map>
+
+#include "quellmark/torvik3/cask/cask_loader.h"
+#include "quellmark/torvik3/cask/cask_local_cache.h"
+#include "quellmark/torvik3/cask/cask_net_thread.h"
+
+namespace tvk::quellmark::torvik3 {
+
+class CaskRemoteLoader : public CaskLoader {
+public:
+    static constexpr size_t MAX_IN_FLIGHT = 200;
+    enum ConnectionState { NOT_CONNECTED = 0, CONNECTION_WANTED = 1, CONNECTED = 2 };
+
+    CaskRemoteLoader();
+    ~CaskRemoteLoader() override;
+
+    // An empty cacheDir runs without a disk cache.
+    Error Initialize(const Filename& cacheDir, const CaskRemoteServerInfo* servers);
+
+    // True when nothing is requested and no flush had to be queued.
+    bool MainLogic() override;
+    // All archives must be opened before the master index arrives (error 22
+    // afterwards); optional archives take the highest ids.
+    shared_ptr<Cask>& OpenCask(CaskArchiveId id, bool discardPacked, bool discardUnpacked, bool prefetchAll,
+                               bool optional, Error* error) override;
+    void Shutdown() override;
+    int GetGroupLoadPercentage(CaskArchiveId archive, CaskGroupId group) override;
+    int GetGroupCountInCache(CaskArchiveId) override { return -1; }
+    int GetIndexPercentage(CaskArchiveId archive) override;
+    CaskStatus BlockingFetch(const CaskRequestKey& key, const CaskRequestParameters& params) override;
+    // Nothing is needed on this platform.
+    static void RequestCacheDirectoryPermissions(const Filename&) {}
+
+    int GetConnectionState() const { return m_connectionState; }
+    size_t GetInFlightCount() const { return m_inFlight.size(); }
+    bool GetMasterIndexReceived() const { return m_masterIndexReceived; }
+    CaskLocalCache* GetLocalCache() { return m_localCache.get(); }
+    CaskNetThread* GetNetThread() { return m_netThread.get(); }
+
+private:
+    void ConsumeResults();
+    void SendNewRequests();
+    void OnDataRetrieved(CaskRemoteRequestData& record);
+    void OnMetaIndexRetrieved(const CaskPacket& packet);
+    int Progress(const CaskRequestKey& key) const;
+    void DrainResults();
+
+    std::unordered_map<CaskRequestKey, std::unique_ptr<CaskRemoteRequestData>, CaskRequestKeyHash> m_inFlight;
+    LockFreeStack<CaskRemoteRequestData> m_results;
+    int m_connectionState = NOT_CONNECTED;
+    std::unique_ptr<CaskLocalCache> m_localCache;
+    std::unique_ptr<CaskNetThread> m_netThread;
+    bool m_masterIndexRequested = false;
+    bool m_masterIndexReceived = false;
+    bool m_flushNeeded = false;
+    int32_t m_highestNonOptionalArchiveID = -1;
+    int32_t m_lowestOptionalArchiveID = 255;
+    shared_ptr<Cask> m_noCask;
+};
+
+}  // namespace tvk::quellmark::torvik3

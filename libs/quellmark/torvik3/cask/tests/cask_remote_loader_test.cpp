@@ -1,0 +1,359 @@
+#include "quellmark/torvik3/cask/cask_remote_loader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "cachegen/disk_cache_encoder.h"
+#include "cachegen/group_encoder.h"
+#include "file_test_folder.h"
+#include "log_capture.h"
+#include "testworld/assets/asset_server.h"
+#include "wait_for.h"
+
+namespace {
+
+using namespace tvk::quellmark::torvik3;
+using namespace tvk::cachegen;
+using tvk::testworld::AssetServer;
+using Request = AssetServer::Request;
+
+Bytes Pattern(size_t n, uint8_t seed) {
+    Bytes b(n);
+    for (size_t i = 0; i < n; ++i) b[i] = uint8_t(seed + (i * 13) % 251);
+    return b;
+}
+
+Bytes FileBytes(const CaskPacketPtr& p) { return Bytes(p->GetDataPtr() + p->GetPos(), p->GetDataPtr() + p->GetSize()); }
+
+// A remote loader over a temporary cache folder, talking to one asset server.
+struct Client {
+    std::string folder;
+    CaskRemoteLoader loader;
+
+    Client(const AssetServer& server, const std::string& cacheFolder) : folder(cacheFolder) {
+        const std::string address = server.Address();
+        const CaskRemoteServerInfo servers[] = {{address.c_str()}, {nullptr}};
+        EXPECT_FALSE(loader.Initialize(tvk::Filename(folder), servers).IsError());
+    }
+    Cask& Open(int id, bool prefetchAll = false, bool optional = false) {
+        tvk::Error error;
+        tvk::shared_ptr<Cask>& cask = loader.OpenCask(id, false, false, prefetchAll, optional, &error);
+        EXPECT_FALSE(error.IsError());
+        return *cask;
+    }
+    template <class Cond>
+    bool TickUntil(Cond cond) {
+        return tvk::test::WaitFor([&] {
+            loader.MainLogic();
+            return cond();
+        });
+    }
+    CaskStatus Fetch(Cask& cask, int group, int file, Bytes& out) {
+        CaskPacketPtr packet;
+        CaskStatus status = StatusNotLoaded();
+        TickUntil([&] { return cask.GetIndexIsLoaded() != StatusNotLoaded(); });
+        TickUntil([&] { return (status = cask.GetFile(packet, group, file)) != StatusNotLoaded(); });
+        if (status == StatusReady()) out = FileBytes(packet);
+        return status;
+    }
+};
+
+AssetServer::Archive Groups(std::map<uint16_t, Bytes> containers) {
+    AssetServer::Archive a;
+    a.groups = std::move(containers);
+    return a;
+}
+
+TEST(CaskRemoteLoader, DownloadsIndexesAndGroupsThenServesThemFromTheDiskCache) {
+    AssetServer server;
+    const Bytes g0 = Pattern(3000, 1), g2 = Pattern(40, 2);
+    AssetServer::Archive zero = Groups({{0, EncodeContainer(Compression::GZIP, g0)},
+                                        {2, EncodeContainer(Compression::NONE, g2)},
+                                        {3, EncodeContainer(Compression::BZIP2,
+                                                            ChunkGroupFiles({Pattern(10, 3), Pattern(700, 4)}, 2))}});
+    zero.files[3] = {{.id = 0}, {.id = 1}};
+    server.ServeArchives({{0, zero}, {1, Groups({{5, EncodeContainer(Compression::LZMA, Pattern(900, 5))}})}});
+    tvk::test::TempFolder dir;
+    {
+        Client client(server, dir.Path());
+        Cask& a0 = client.Open(0);
+        Cask& a1 = client.Open(1);
+        ASSERT_TRUE(client.TickUntil([&] { return a0.GetIndexIsReady() && a1.GetIndexIsReady(); }));
+        EXPECT_EQ(client.loader.GetConnectionState(), CaskRemoteLoader::CONNECTED);
+        Bytes out;
+        ASSERT_EQ(client.Fetch(a0, 0, 0, out), StatusReady());
+        EXPECT_EQ(out, g0);
+        ASSERT_EQ(client.Fetch(a0, 2, 0, out), StatusReady());
+        EXPECT_EQ(out, g2);
+        ASSERT_EQ(client.Fetch(a0, 3, 1, out), StatusReady());
+        EXPECT_EQ(out, Pattern(700, 4));
+        ASSERT_EQ(client.Fetch(a1, 5, 0, out), StatusReady());
+        EXPECT_EQ(out, Pattern(900, 5));
+        EXPECT_EQ(a0.GetDataPercent(), 100);
+        ASSERT_TRUE(client.TickUntil([&] { return client.loader.MainLogic(); }));  // flushed and idle
+
+        EXPECT_EQ(server.Handshakes(), (std::vector<std::pair<uint8_t, uint32_t>>{{15, 216}}));
+        const std::vector<Request> sent = server.Requests();
+        ASSERT_GE(sent.size(), 3u);
+        EXPECT_EQ(sent[0], (Request{1, 255, 255}));  // the master index first
+        EXPECT_EQ(sent[1].archive, 255);
+        EXPECT_EQ(sent[1].priority, 1);
+        EXPECT_EQ(sent.size(), 7u);
+    }
+    // Every stored group reads back from the files byte for byte.
+    const std::string data = tvk::test::ReadText(dir / "main_file_cache.dat2");
+    auto stored = [&](int archive, int group, const Bytes& container) {
+        const std::string index =
+            tvk::test::ReadText(dir / ("main_file_cache.idx" + std::to_string(archive)));
+        ASSERT_GE(index.size(), size_t(group) * 6 + 6);
+        const auto* e = reinterpret_cast<const uint8_t*>(index.data()) + group * 6;
+        const uint32_t size = uint32_t(e[0]) << 16 | e[1] << 8 | e[2];
+        const uint32_t sector = uint32_t(e[3]) << 16 | e[4] << 8 | e[5];
+        EXPECT_EQ(size, container.size());
+        const Bytes chain = SectorChain(uint8_t(archive), uint16_t(group), container, sector);
+        ASSERT_GE(data.size(), size_t(sector) * 520 + chain.size());
+        // Chains are consecutive here: nothing was rewritten.
+        EXPECT_EQ(Bytes(data.begin() + long(sector) * 520, data.begin() + long(sector) * 520 + long(chain.size())),
+                  chain)
+            << archive << "/" << group;
+    };
+    stored(255, 0, server.IndexContainer(0));
+    stored(255, 1, server.IndexContainer(1));
+    stored(0, 0, EncodeContainer(Compression::GZIP, g0));
+    stored(0, 2, EncodeContainer(Compression::NONE, g2));
+
+    // A second run asks the server for the master index only.
+    server.ClearRequests();
+    Client again(server, dir.Path());
+    Cask& a0 = again.Open(0);
+    again.Open(1);
+    Bytes out;
+    ASSERT_EQ(again.Fetch(a0, 0, 0, out), StatusReady());
+    EXPECT_EQ(out, g0);
+    ASSERT_TRUE(again.TickUntil([&] { return again.loader.MainLogic(); }));
+    EXPECT_EQ(server.Requests(), (std::vector<Request>{{1, 255, 255}}));
+}
+
+TEST(CaskRemoteLoader, BlockEdgesOfTheResponse) {
+    EXPECT_EQ(AssetServer::EncodeResponse(0, 1, EncodeContainer(Compression::NONE, Bytes(504, 7))).size(), 512u);
+    const Bytes two = AssetServer::EncodeResponse(0, 1, EncodeContainer(Compression::NONE, Bytes(505, 7)));
+    ASSERT_EQ(two.size(), 514u);
+    EXPECT_EQ(two[512], 0xFF);
+    Bytes compressed = EncodeContainer(Compression::GZIP, Pattern(5000, 1));
+    compressed.resize(9 + 500);  // L = 500: with the unpacked length, 504 bytes
+    compressed[1] = 0, compressed[2] = 0, compressed[3] = 500 >> 8, compressed[4] = 500 & 0xFF;
+    EXPECT_EQ(AssetServer::EncodeResponse(0, 1, compressed).size(), 512u);
+
+    AssetServer server;
+    std::map<uint16_t, Bytes> groups;
+    for (uint16_t n : {0, 503, 504, 505, 1015, 1016, 1017, 5000}) {
+        groups[n] = EncodeContainer(Compression::NONE, Pattern(n, uint8_t(n)));
+    }
+    server.ServeArchives({{0, Groups(groups)}});
+    tvk::test::TempFolder dir;
+    Client client(server, "");  // no disk cache: everything straight from the network
+    Cask& a0 = client.Open(0);
+    for (const auto& [n, container] : groups) {
+        Bytes out;
+        ASSERT_EQ(client.Fetch(a0, n, 0, out), StatusReady()) << n;
+        EXPECT_EQ(out, Pattern(n, uint8_t(n))) << n;
+    }
+}
+
+TEST(CaskRemoteLoader, UrgentResponsePreemptsAPrefetch) {
+    AssetServer server;
+    const Bytes big = EncodeContainer(Compression::NONE, Pattern(2000, 9));
+    const Bytes small = EncodeContainer(Compression::NONE, Pattern(30, 8));
+    server.ServeArchives({{0, Groups({{4, big}})}, {1, Groups({{6, small}})}});
+    tvk::test::TempFolder dir;
+    Client client(server, dir.Path());
+    Cask& a0 = client.Open(0, true);  // prefetches every group
+    Cask& a1 = client.Open(1);
+    ASSERT_TRUE(client.TickUntil([&] { return a0.GetIndexIsReady() && a1.GetIndexIsReady(); }));
+    server.SetAnswering(false);
+    ASSERT_TRUE(client.TickUntil([&] {
+        for (const Request& r : server.Requests()) {
+            if (r == Request{0, 0, 4}) return true;
+        }
+        return false;
+    }));
+    CaskPacketPtr packet;
+    EXPECT_EQ(a1.GetFile(packet, 6, 0), StatusNotLoaded());
+    ASSERT_TRUE(client.TickUntil([&] { return server.Requests().back() == (Request{1, 1, 6}); }));
+    // First block of the prefetch, the whole urgent response, then the prefetch again.
+    Bytes wire = AssetServer::FirstBlock(0, 4, big);
+    const Bytes urgent = AssetServer::EncodeResponse(1, 6, small);
+    const Bytes repeat = AssetServer::EncodeResponse(0, 4, big);
+    wire.insert(wire.end(), urgent.begin(), urgent.end());
+    wire.insert(wire.end(), repeat.begin(), repeat.end());
+    ASSERT_TRUE(server.SendRaw(wire));
+    Bytes out;
+    ASSERT_EQ(client.Fetch(a1, 6, 0, out), StatusReady());
+    EXPECT_EQ(out, Pattern(30, 8));
+    ASSERT_TRUE(client.TickUntil([&] { return client.loader.MainLogic(); }));
+    // The prefetched group only filled the disk cache: it is read from there.
+    const size_t before = server.Requests().size();
+    ASSERT_EQ(a0.GetFile(packet, 4, 0), StatusReady());
+    EXPECT_EQ(FileBytes(packet), Pattern(2000, 9));
+    EXPECT_EQ(server.Requests().size(), before);
+    EXPECT_EQ(server.Connections(), 1u);
+}
+
+TEST(CaskRemoteLoader, TheEleventhNestedResponseDropsTheConnection) {
+    AssetServer server;
+    const Bytes big = EncodeContainer(Compression::NONE, Pattern(1000, 1));
+    server.ServeArchives({{0, Groups({{1, big}})}});
+    Client client(server, "");
+    Cask& a0 = client.Open(0);
+    ASSERT_TRUE(client.TickUntil([&] { return a0.GetIndexIsReady(); }));
+    server.SetAnswering(false);
+    CaskPacketPtr packet;
+    EXPECT_EQ(a0.GetFile(packet, 1, 0), StatusNotLoaded());
+    ASSERT_TRUE(client.TickUntil([&] { return server.Requests().back() == (Request{1, 0, 1}); }));
+    tvk::test::LogCapture log;
+    Bytes wire;
+    for (int depth = 0; depth < 10; ++depth) {
+        const Bytes block = AssetServer::FirstBlock(0, 1, big);
+        wire.insert(wire.end(), block.begin(), block.end());
+    }
+    const Bytes header = AssetServer::FirstBlock(0, 1, big);
+    wire.insert(wire.end(), header.begin(), header.begin() + 8);
+    ASSERT_TRUE(server.SendRaw(wire));
+    ASSERT_TRUE(tvk::test::WaitFor([&] { return log.Contains("Cask packets preempted too many times, giving up"); }));
+    // The request is still wanted: the client connects again and asks again.
+    server.SetAnswering(true);
+    ASSERT_TRUE(client.TickUntil([&] { return server.Connections() >= 2; }));
+    Bytes out;
+    ASSERT_EQ(client.Fetch(a0, 1, 0, out), StatusReady());
+    EXPECT_EQ(out, Pattern(1000, 1));
+}
+
+TEST(CaskRemoteLoader, TenNestedResponsesAreRead) {
+    AssetServer server;
+    const Bytes big = EncodeContainer(Compression::NONE, Pattern(1000, 3));
+    server.ServeArchives({{0, Groups({{1, big}})}});
+    Client client(server, "");
+    Cask& a0 = client.Open(0);
+    ASSERT_TRUE(client.TickUntil([&] { return a0.GetIndexIsReady(); }));
+    server.SetAnswering(false);
+    CaskPacketPtr packet;
+    EXPECT_EQ(a0.GetFile(packet, 1, 0), StatusNotLoaded());
+    ASSERT_TRUE(client.TickUntil([&] { return server.Requests().back() == (Request{1, 0, 1}); }));
+    Bytes wire;
+    for (int depth = 0; depth < 9; ++depth) {
+        const Bytes block = AssetServer::FirstBlock(0, 1, big);
+        wire.insert(wire.end(), block.begin(), block.end());
+    }
+    const Bytes whole = AssetServer::EncodeResponse(0, 1, big);
+    wire.insert(wire.end(), whole.begin(), whole.end());
+    ASSERT_TRUE(server.SendRaw(wire));
+    Bytes out;
+    ASSERT_EQ(client.Fetch(a0, 1, 0, out), StatusReady());
+    EXPECT_EQ(out, Pattern(1000, 3));
+    EXPECT_EQ(server.Connections(), 1u);
+}
+
+TEST(CaskRemoteLoader, CrcMismatchKeepsTheConnectionAndAsksAgain) {
+    AssetServer server;
+    const Bytes good = EncodeContainer(Compression::NONE, Pattern(100, 1));
+    server.ServeArchives({{0, Groups({{1, good}})}});
+    Bytes bad = good;
+    bad.back() ^= 1;
+    server.SetGroup(0, 1, bad);
+    Client client(server, "");
+    Cask& a0 = client.Open(0);
+    ASSERT_TRUE(client.TickUntil([&] { return a0.GetIndexIsReady(); }));
+    tvk::test::LogCapture log;
+    CaskPacketPtr packet;
+    ASSERT_TRUE(client.TickUntil([&] {
+        a0.GetFile(packet, 1, 0);
+        size_t asked = 0;
+        for (const Request& r : server.Requests()) asked += r == Request{1, 0, 1};
+        return asked >= 2;
+    }));
+    EXPECT_TRUE(log.Contains("CASK group 0/1 failed its CRC check"));
+    EXPECT_EQ(a0.GetFile(packet, 1, 0), StatusNotLoaded());
+    EXPECT_EQ(server.Connections(), 1u);
+    server.SetGroup(0, 1, good);
+    Bytes out;
+    ASSERT_EQ(client.Fetch(a0, 1, 0, out), StatusReady());
+}
+
+TEST(CaskRemoteLoader, ResponsesNobodyAskedForAreReadAndDropped) {
+    AssetServer server;
+    server.ServeArchives({{0, Groups({{1, EncodeContainer(Compression::NONE, Pattern(10, 1))}})}});
+    Client client(server, "");
+    Cask& a0 = client.Open(0);
+    ASSERT_TRUE(client.TickUntil([&] { return a0.GetIndexIsReady(); }));
+    tvk::test::LogCapture log;
+    ASSERT_TRUE(server.SendRaw(AssetServer::EncodeResponse(3, 77, EncodeContainer(Compression::NONE, Pattern(1200, 4)))));
+    ASSERT_TRUE(tvk::test::WaitFor([&] { return log.Contains("CASK response for 3/77 matches no request; dropped"); }));
+    Bytes out;
+    ASSERT_EQ(client.Fetch(a0, 1, 0, out), StatusReady());
+    EXPECT_EQ(out, Pattern(10, 1));
+    EXPECT_EQ(server.Connections(), 1u);
+}
+
+TEST(CaskRemoteLoader, LostConnectionIsMadeAgainAndRequestsRepeated) {
+    AssetServer server;
+    server.ServeArchives({{0, Groups({{1, EncodeContainer(Compression::NONE, Pattern(10, 1))}})}});
+    Client client(server, "");
+    Cask& a0 = client.Open(0);
+    ASSERT_TRUE(client.TickUntil([&] { return a0.GetIndexIsReady(); }));
+    server.SetAnswering(false);
+    CaskPacketPtr packet;
+    a0.GetFile(packet, 1, 0);
+    ASSERT_TRUE(client.TickUntil([&] { return server.Requests().back() == (Request{1, 0, 1}); }));
+    server.SetAnswering(true);
+    server.DropConnection();
+    Bytes out;
+    ASSERT_EQ(client.Fetch(a0, 1, 0, out), StatusReady());
+    EXPECT_EQ(server.Connections(), 2u);
+    EXPECT_EQ(server.Requests().back(), (Request{1, 0, 1}));  // sent again on the new connection
+}
+
+TEST(CaskRemoteLoader, RejectedHandshakeIsLogged) {
+    AssetServer server;
+    server.SetHandshakeAnswer(6);
+    tvk::test::LogCapture log;
+    Client client(server, "");
+    client.Open(0);
+    ASSERT_TRUE(client.TickUntil([&] { return log.Contains("failed handshake! (server ver 6)"); }));
+    EXPECT_TRUE(log.Contains("CASK Connected to " + server.Address()));
+}
+
+TEST(CaskRemoteLoader, MasterIndexDecidesWhichArchivesExist) {
+    AssetServer server;
+    server.ServeArchives({{0, Groups({{1, EncodeContainer(Compression::NONE, Pattern(10, 1))}})}});
+    tvk::test::LogCapture log;
+    Client client(server, "");
+    Cask& a0 = client.Open(0);
+    Cask& missing = client.Open(3);
+    Cask& optional = client.Open(20, false, true);
+    tvk::Error late;
+    client.loader.OpenCask(21, false, false, false, false, &late);  // before the master index: allowed, but out of order
+    EXPECT_TRUE(log.Contains("Non-optional archives must have IDs lower than all optional archives (ID: 21)"));
+    ASSERT_TRUE(client.TickUntil([&] { return a0.GetIndexIsReady() && missing.GetIndexIsLoaded() != StatusNotLoaded(); }));
+    EXPECT_EQ(missing.GetIndexIsLoaded(), StatusMissing());
+    EXPECT_TRUE(log.Contains("Fatal error - No index CRC received for non-optional archive"));
+    EXPECT_EQ(optional.GetIndexIsLoaded(), StatusReady());
+    tvk::Error error;
+    client.loader.OpenCask(5, false, false, false, false, &error);
+    EXPECT_EQ(error.GetCode(), 22);  // too late: the master index is here
+}
+
+TEST(CaskRemoteLoader, ServerListKeepsQuellmarkAddresses) {
+    LockFreeStack<CaskRemoteRequestData> results;
+    CaskLocalCache cache(results);
+    CaskNetThread thread(results, cache);
+    const CaskRemoteServerInfo servers[] = {
+        {"quellmark://one.example:43594"}, {"two.example:443"}, {"http://three.example:80"}, {nullptr}};
+    EXPECT_TRUE(thread.Initialize(servers, false));
+    EXPECT_EQ(thread.GetServers(), (std::vector<std::string>{"one.example:43594", "two.example:443"}));
+    EXPECT_TRUE(CaskRemoteServerInfo{"a:1"}.IsQuellmark());
+    EXPECT_FALSE(CaskRemoteServerInfo{"quellmarkx://a:1"}.IsQuellmark());
+    thread.EndAndJoin();
+}
+
+}  // namespace

@@ -1,0 +1,103 @@
+#pragma once
+// A classic asset server on 127.0.0.1 with a port of the system's choosing.
+// It answers the handshake, records every request, and answers each request
+// whose group it holds with the group's response in 512-byte blocks (unless
+// answering is switched off, when a test writes the bytes itself). Archives
+// can be served whole: their indexes and the master index are made from the
+// groups. One client connection at a time; a new one replaces the old.
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "cachegen/index_encoder.h"
+
+namespace tvk::testworld {
+
+using cachegen::Bytes;
+
+class AssetServer {
+public:
+    struct Request {
+        uint8_t priority = 0;  // 1 urgent, 0 prefetch
+        uint8_t archive = 0;
+        uint16_t group = 0;
+        bool operator==(const Request&) const = default;
+    };
+
+    using Compression = cachegen::Compression;
+
+    // One archive to serve: its groups' stored containers and the index
+    // layout (CRCs and ids are filled in from the groups).
+    struct Archive {
+        std::map<uint16_t, Bytes> groups;
+        std::map<uint16_t, std::vector<cachegen::IndexFile>> files;  // default: one file, id 0
+        uint8_t indexFormat = 6;
+        Compression indexCompression = cachegen::Compression::GZIP;
+    };
+
+    AssetServer();
+    ~AssetServer();
+    AssetServer(const AssetServer&) = delete;
+    AssetServer& operator=(const AssetServer&) = delete;
+
+    std::string Address() const { return "127.0.0.1:" + std::to_string(m_port); }
+    uint16_t Port() const { return m_port; }
+
+    void SetGroup(uint8_t archive, uint16_t group, Bytes container);
+    // Serves the archives, their indexes (255, A) and the master index (255, 255).
+    void ServeArchives(const std::map<uint8_t, Archive>& archives);
+    // The stored index container served for an archive.
+    Bytes IndexContainer(uint8_t archive) const;
+
+    void SetHandshakeAnswer(uint8_t answer) { m_handshakeAnswer = answer; }
+    void SetAnswering(bool answer) { m_answering = answer; }
+
+    // What clients sent, in order; handshakes as (type, version).
+    std::vector<Request> Requests() const;
+    std::vector<std::pair<uint8_t, uint32_t>> Handshakes() const;
+    size_t Connections() const { return m_connections; }
+    bool WaitForRequests(size_t count, int timeoutMs = 10000) const;
+    bool WaitForConnections(size_t count, int timeoutMs = 10000) const;
+    void ClearRequests();
+
+    // Writes to the current client (false when there is none).
+    bool SendRaw(const Bytes& bytes);
+    // Closes the current client connection.
+    void DropConnection();
+
+    // The response of a container: 8-byte header, then its bytes after the
+    // first 5 in blocks of 512 with a 0xFF marker in front of every block
+    // but the first.
+    static Bytes EncodeResponse(uint8_t archive, uint16_t group, const Bytes& container);
+    // The same cut after its first block (for preemption).
+    static Bytes FirstBlock(uint8_t archive, uint16_t group, const Bytes& container);
+
+private:
+    void Run();
+    void Serve(int fd);
+    bool ReadAll(int fd, uint8_t* out, size_t n);
+
+    int m_listen = -1;
+    uint16_t m_port = 0;
+    std::thread m_thread;
+    std::atomic<bool> m_stop{false};
+    std::atomic<uint8_t> m_handshakeAnswer{0};
+    std::atomic<bool> m_answering{true};
+    std::atomic<size_t> m_connections{0};
+
+    mutable std::mutex m_mutex;  // guards everything below
+    mutable std::condition_variable m_changed;
+    std::map<std::pair<uint8_t, uint16_t>, Bytes> m_groups;
+    std::map<uint8_t, Bytes> m_indexes;
+    std::vector<Request> m_requests;
+    std::vector<std::pair<uint8_t, uint32_t>> m_handshakes;
+    int m_client = -1;
+    std::mutex m_writeMutex;  // one writer on the client socket at a time
+};
+
+}  // namespace tvk::testworld
