@@ -49,6 +49,18 @@ struct Client {
             return cond();
         });
     }
+    // Asks for a group with the server's answering switched off; true once
+    // the request has reached the server.
+    bool AskUnanswered(AssetServer& server, Cask& cask, int archive, int group) {
+        if (!TickUntil([&] { return cask.GetIndexIsReady(); })) return false;
+        server.SetAnswering(false);
+        CaskPacketPtr packet;
+        cask.GetFile(packet, group, 0);
+        return TickUntil([&] {
+            const auto sent = server.Requests();
+            return !sent.empty() && sent.back() == (Request{1, uint8_t(archive), uint16_t(group)});
+        });
+    }
     CaskStatus Fetch(Cask& cask, int group, int file, Bytes& out) {
         CaskPacketPtr packet;
         CaskStatus status = StatusNotLoaded();
@@ -200,58 +212,38 @@ TEST(CaskRemoteLoader, UrgentResponsePreemptsAPrefetch) {
     EXPECT_EQ(server.Connections(), 1u);
 }
 
-TEST(CaskRemoteLoader, TheEleventhNestedResponseDropsTheConnection) {
-    AssetServer server;
-    const Bytes big = EncodeContainer(Compression::NONE, Pattern(1000, 1));
-    server.ServeArchives({{0, Groups({{1, big}})}});
-    Client client(server, "");
-    Cask& a0 = client.Open(0);
-    ASSERT_TRUE(client.TickUntil([&] { return a0.GetIndexIsReady(); }));
-    server.SetAnswering(false);
-    CaskPacketPtr packet;
-    EXPECT_EQ(a0.GetFile(packet, 1, 0), StatusNotLoaded());
-    ASSERT_TRUE(client.TickUntil([&] { return server.Requests().back() == (Request{1, 0, 1}); }));
-    tvk::test::LogCapture log;
-    Bytes wire;
-    for (int depth = 0; depth < 10; ++depth) {
-        const Bytes block = AssetServer::FirstBlock(0, 1, big);
-        wire.insert(wire.end(), block.begin(), block.end());
+TEST(CaskRemoteLoader, TenNestedResponsesAreReadTheEleventhDropsTheConnection) {
+    struct Case {
+        int preempted;  // first blocks in front of the last response
+        bool giveUp;
+    };
+    for (const Case c : {Case{9, false}, Case{10, true}}) {
+        AssetServer server;
+        const Bytes big = EncodeContainer(Compression::NONE, Pattern(1000, 1));
+        server.ServeArchives({{0, Groups({{1, big}})}});
+        Client client(server, "");
+        Cask& a0 = client.Open(0);
+        ASSERT_TRUE(client.AskUnanswered(server, a0, 0, 1));
+        tvk::test::LogCapture log;
+        Bytes wire;
+        for (int depth = 0; depth < c.preempted; ++depth) {
+            const Bytes block = AssetServer::FirstBlock(0, 1, big);
+            wire.insert(wire.end(), block.begin(), block.end());
+        }
+        const Bytes last = AssetServer::EncodeResponse(0, 1, big);
+        wire.insert(wire.end(), last.begin(), last.end());
+        ASSERT_TRUE(server.SendRaw(wire));
+        if (c.giveUp) {
+            ASSERT_TRUE(tvk::test::WaitFor([&] { return log.Contains("Cask packets preempted too many times, giving up"); }));
+            // The request is still wanted: the client connects again and asks again.
+            server.SetAnswering(true);
+            ASSERT_TRUE(client.TickUntil([&] { return server.Connections() >= 2; }));
+        }
+        Bytes out;
+        ASSERT_EQ(client.Fetch(a0, 1, 0, out), StatusReady()) << c.preempted;
+        EXPECT_EQ(out, Pattern(1000, 1));
+        EXPECT_EQ(server.Connections(), c.giveUp ? 2u : 1u);
     }
-    const Bytes header = AssetServer::FirstBlock(0, 1, big);
-    wire.insert(wire.end(), header.begin(), header.begin() + 8);
-    ASSERT_TRUE(server.SendRaw(wire));
-    ASSERT_TRUE(tvk::test::WaitFor([&] { return log.Contains("Cask packets preempted too many times, giving up"); }));
-    // The request is still wanted: the client connects again and asks again.
-    server.SetAnswering(true);
-    ASSERT_TRUE(client.TickUntil([&] { return server.Connections() >= 2; }));
-    Bytes out;
-    ASSERT_EQ(client.Fetch(a0, 1, 0, out), StatusReady());
-    EXPECT_EQ(out, Pattern(1000, 1));
-}
-
-TEST(CaskRemoteLoader, TenNestedResponsesAreRead) {
-    AssetServer server;
-    const Bytes big = EncodeContainer(Compression::NONE, Pattern(1000, 3));
-    server.ServeArchives({{0, Groups({{1, big}})}});
-    Client client(server, "");
-    Cask& a0 = client.Open(0);
-    ASSERT_TRUE(client.TickUntil([&] { return a0.GetIndexIsReady(); }));
-    server.SetAnswering(false);
-    CaskPacketPtr packet;
-    EXPECT_EQ(a0.GetFile(packet, 1, 0), StatusNotLoaded());
-    ASSERT_TRUE(client.TickUntil([&] { return server.Requests().back() == (Request{1, 0, 1}); }));
-    Bytes wire;
-    for (int depth = 0; depth < 9; ++depth) {
-        const Bytes block = AssetServer::FirstBlock(0, 1, big);
-        wire.insert(wire.end(), block.begin(), block.end());
-    }
-    const Bytes whole = AssetServer::EncodeResponse(0, 1, big);
-    wire.insert(wire.end(), whole.begin(), whole.end());
-    ASSERT_TRUE(server.SendRaw(wire));
-    Bytes out;
-    ASSERT_EQ(client.Fetch(a0, 1, 0, out), StatusReady());
-    EXPECT_EQ(out, Pattern(1000, 3));
-    EXPECT_EQ(server.Connections(), 1u);
 }
 
 TEST(CaskRemoteLoader, CrcMismatchKeepsTheConnectionAndAsksAgain) {
@@ -300,11 +292,7 @@ TEST(CaskRemoteLoader, LostConnectionIsMadeAgainAndRequestsRepeated) {
     server.ServeArchives({{0, Groups({{1, EncodeContainer(Compression::NONE, Pattern(10, 1))}})}});
     Client client(server, "");
     Cask& a0 = client.Open(0);
-    ASSERT_TRUE(client.TickUntil([&] { return a0.GetIndexIsReady(); }));
-    server.SetAnswering(false);
-    CaskPacketPtr packet;
-    a0.GetFile(packet, 1, 0);
-    ASSERT_TRUE(client.TickUntil([&] { return server.Requests().back() == (Request{1, 0, 1}); }));
+    ASSERT_TRUE(client.AskUnanswered(server, a0, 0, 1));
     server.SetAnswering(true);
     server.DropConnection();
     Bytes out;
