@@ -20,20 +20,17 @@ public:
     // groups' packed bytes from it.
     class CaskForLoader : public Cask {
     public:
-        CaskForLoader(CaskLoader& loader, CaskArchiveId id, bool discardPacked, bool discardUnpacked, bool prefetchAll,
-                      bool optional)
-            : Cask(loader, id, discardPacked, discardUnpacked, optional), m_prefetchAll(prefetchAll) {}
+        CaskForLoader(CaskLoader& loader, CaskArchiveId id, bool discardPacked, bool discardUnpacked, bool optional)
+            : Cask(loader, id, discardPacked, discardUnpacked, optional) {}
 
         // Reads the stored index container (formats 5 to 7); false when it
         // does not unpack or its tables do not fit its bytes, and the archive
         // then holds no groups.
         bool LoadIndex(CaskPacket&& packet);
         void SetGroupData(CaskGroupId group, CaskPacketPtr&& packet);
-        bool GetPrefetchAll() const { return m_prefetchAll; }
 
     private:
         bool ReadIndex(CaskPacket& index);
-        bool m_prefetchAll;
     };
 
     CaskLoader();

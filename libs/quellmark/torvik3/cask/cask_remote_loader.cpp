@@ -43,7 +43,7 @@ shared_ptr<Cask>& CaskRemoteLoader::OpenCask(CaskArchiveId id, bool discardPacke
     if (error && opened.IsError()) *error = opened;
     if (!opened.IsError()) {
         m_casks[size_t(int32_t(id))] =
-            tvk::make_shared<CaskForLoader>(*this, id, discardPacked, discardUnpacked, prefetchAll, optional);
+            tvk::make_shared<CaskRemote>(*this, id, discardPacked, discardUnpacked, prefetchAll, optional);
         if (!m_masterIndexRequested) {
             m_masterIndexRequested = true;
             // The master index carries no CRC of its own: it is taken as sent.
@@ -154,7 +154,7 @@ void CaskRemoteLoader::OnDataRetrieved(CaskRemoteRequestData& record) {
     if (key.IsMasterIndex()) {
         if (record.m_data) OnMetaIndexRetrieved(*record.m_data);
     } else if (key.m_archive == CaskArchiveId::INDEXES) {
-        CaskForLoader* cask = GetLoaderCask(key.m_group);
+        CaskRemote* cask = GetRemoteCask(key.m_group);
         if (cask && record.m_data) {
             if (cask->LoadIndex(std::move(*record.m_data)) && cask->GetPrefetchAll()) PrefetchFile(key.m_group);
         }

@@ -15,6 +15,19 @@ namespace tvk::quellmark::torvik3 {
 
 class CaskRemoteLoader : public CaskLoader {
 public:
+    // The remote loader's archives: with prefetchAll, every group of the
+    // archive is queued as a prefetch once its index has arrived.
+    class CaskRemote : public CaskForLoader {
+    public:
+        CaskRemote(CaskLoader& loader, CaskArchiveId id, bool discardPacked, bool discardUnpacked, bool prefetchAll,
+                   bool optional)
+            : CaskForLoader(loader, id, discardPacked, discardUnpacked, optional), m_prefetchAll(prefetchAll) {}
+        bool GetPrefetchAll() const { return m_prefetchAll; }
+
+    private:
+        bool m_prefetchAll;
+    };
+
     static constexpr size_t MAX_IN_FLIGHT = 200;
     enum ConnectionState { NOT_CONNECTED = 0, CONNECTION_WANTED = 1, CONNECTED = 2 };
 
@@ -50,6 +63,7 @@ private:
     void OnDataRetrieved(CaskRemoteRequestData& record);
     void OnMetaIndexRetrieved(const CaskPacket& packet);
     int Progress(const CaskRequestKey& key) const;
+    CaskRemote* GetRemoteCask(CaskArchiveId id) { return static_cast<CaskRemote*>(GetLoaderCask(id)); }
     void DrainResults();
 
     std::unordered_map<CaskRequestKey, std::unique_ptr<CaskRemoteRequestData>, CaskRequestKeyHash> m_inFlight;

@@ -13,10 +13,9 @@ namespace tvk::quellmark::torvik3::test {
 class MemoryLoader : public CaskLoader {
 public:
     bool MainLogic() override { return m_requests.Empty(); }
-    shared_ptr<Cask>& OpenCask(CaskArchiveId id, bool discardPacked, bool discardUnpacked, bool prefetchAll,
-                               bool optional, Error*) override {
-        m_casks[size_t(int32_t(id))] =
-            tvk::make_shared<CaskForLoader>(*this, id, discardPacked, discardUnpacked, prefetchAll, optional);
+    shared_ptr<Cask>& OpenCask(CaskArchiveId id, bool discardPacked, bool discardUnpacked, bool, bool optional,
+                               Error*) override {
+        m_casks[size_t(int32_t(id))] = tvk::make_shared<CaskForLoader>(*this, id, discardPacked, discardUnpacked, optional);
         return m_casks[size_t(int32_t(id))];
     }
     void Shutdown() override {}
