@@ -81,14 +81,22 @@ bool CaskLoader::CaskForLoader::ReadIndex(CaskPacket& index) {
     for (uint32_t i = 0; i < count; ++i) m_groups[size_t(ids[i])].m_crc = index.g4();
     for (uint32_t i = 0; i < count; ++i) m_groups[size_t(ids[i])].m_version = index.g4s();
     std::vector<uint16_t> fileCounts(count);
-    for (uint32_t i = 0; i < count; ++i) fileCounts[i] = index.g2();
-    if (!index.Ok()) return false;
+    uint64_t listedFiles = 0;
+    for (uint32_t i = 0; i < count; ++i) listedFiles += fileCounts[i] = index.g2();
+    // Every listed file id takes at least two bytes.
+    if (!index.Ok() || listedFiles * 2 > index.GetSpace()) {
+        LOG_WARN("Cask %d index lists %llu files in %llu bytes", int(m_archiveId),
+                 static_cast<unsigned long long>(listedFiles), static_cast<unsigned long long>(index.GetSpace()));
+        return false;
+    }
 
+    // All file ids first, so an index whose tables would be too large
+    // together is refused before anything is allocated for it.
+    std::vector<std::vector<int32_t>> fileIds(count);
+    std::vector<uint64_t> lengths(count);
     uint64_t fileEntries = 0;
-    std::vector<int32_t> fileIds;
     for (uint32_t i = 0; i < count; ++i) {
-        GroupState& g = m_groups[size_t(ids[i])];
-        fileIds.resize(fileCounts[i]);
+        fileIds[i].resize(fileCounts[i]);
         uint64_t fileId = 0;
         for (uint32_t k = 0; k < fileCounts[i]; ++k) {
             const uint32_t delta = V7_Smart2(index, format);
@@ -98,18 +106,21 @@ bool CaskLoader::CaskForLoader::ReadIndex(CaskPacket& index) {
                 return false;
             }
             fileId += delta;
-            fileIds[k] = int32_t(std::min<uint64_t>(fileId, MAX_FILE_ENTRIES));
+            fileIds[i][k] = int32_t(std::min<uint64_t>(fileId, MAX_FILE_ENTRIES));
         }
         // A group listed without files gets one invalid entry.
-        const uint64_t length = fileCounts[i] ? fileId + 1 : 1;
-        fileEntries += length;
+        lengths[i] = fileCounts[i] ? fileId + 1 : 1;
+        fileEntries += lengths[i];
         if (!index.Ok() || fileEntries > MAX_FILE_ENTRIES) {
             LOG_WARN("Cask %d index asks for %llu file entries", int(m_archiveId),
                      static_cast<unsigned long long>(fileEntries));
             return false;
         }
-        g.m_files.assign(size_t(length), FileState{});
-        for (uint32_t k = 0; k < fileCounts[i]; ++k) g.m_files[size_t(fileIds[k])].m_dataPos = 0;
+    }
+    for (uint32_t i = 0; i < count; ++i) {
+        GroupState& g = m_groups[size_t(ids[i])];
+        g.m_files.assign(size_t(lengths[i]), FileState{});
+        for (int32_t id : fileIds[i]) g.m_files[size_t(id)].m_dataPos = 0;
     }
     if (names) {
         for (uint32_t i = 0; i < count; ++i) {

@@ -120,6 +120,8 @@ TEST(CaskIndex, MalformedIndexesAreRejectedWhole) {
     IndexSpec manyFiles;
     manyFiles.format = 7;
     for (int g = 0; g < 200; ++g) manyFiles.groups.push_back(Group(g, {{.id = 0}, {.id = 30000}}));
+    Bytes manyCounts = plain;
+    manyCounts[8 + 4 + 4 + 4 + 4 + 4] = 0xFF;  // first group claims 65280+ files the bytes cannot hold
     Bytes badContainer = EncodeContainer(Compression::GZIP, plain);
     badContainer[9] = 0;
     const Case cases[] = {
@@ -129,6 +131,7 @@ TEST(CaskIndex, MalformedIndexesAreRejectedWhole) {
         {"group listed twice", EncodeContainer(Compression::NONE, duplicate), 7},
         {"group id beyond 16 bits", Stored(farGroup), 7},
         {"file tables too large together", Stored(manyFiles), 7},
+        {"file counts beyond the bytes", EncodeContainer(Compression::NONE, manyCounts), 7},
         {"container does not unpack", badContainer, -65535},
     };
     for (const Case& c : cases) {
