@@ -246,6 +246,27 @@ TEST(CaskRemoteLoader, TenNestedResponsesAreReadTheEleventhDropsTheConnection) {
     }
 }
 
+TEST(CaskRemoteLoader, ProgressOfAGroupInFlight) {
+    AssetServer server;
+    const Bytes big = EncodeContainer(Compression::NONE, Pattern(2000, 2));
+    server.ServeArchives({{0, Groups({{1, big}})}});
+    Client client(server, "");
+    Cask& a0 = client.Open(0);
+    EXPECT_EQ(a0.GetIndexPercentage(), 0);
+    ASSERT_TRUE(client.AskUnanswered(server, a0, 0, 1));
+    EXPECT_EQ(a0.GetIndexPercentage(), 100);
+    EXPECT_EQ(a0.GetGroupLoadPercentage(1), 0);
+    ASSERT_TRUE(server.SendRaw(AssetServer::FirstBlock(0, 1, big)));
+    // 5 + 504 of 2005 container bytes.
+    ASSERT_TRUE(client.TickUntil([&] { return a0.GetGroupLoadPercentage(1) == 509 * 100 / 2005; }));
+    EXPECT_EQ(a0.GetDataPercent(), 25);
+    const Bytes whole = AssetServer::EncodeResponse(0, 1, big);
+    ASSERT_TRUE(server.SendRaw(Bytes(whole.begin() + 512, whole.end())));
+    Bytes out;
+    ASSERT_EQ(client.Fetch(a0, 1, 0, out), StatusReady());
+    EXPECT_EQ(a0.GetGroupLoadPercentage(1), 100);
+}
+
 TEST(CaskRemoteLoader, CrcMismatchKeepsTheConnectionAndAsksAgain) {
     AssetServer server;
     const Bytes good = EncodeContainer(Compression::NONE, Pattern(100, 1));
