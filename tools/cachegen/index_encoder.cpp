@@ -23,32 +23,32 @@ void PutId(Bytes& out, uint8_t format, uint32_t v) {
 
 }  // namespace
 
-Bytes EncodeIndex(const IndexSpec& spec) {
+Bytes EncodeIndex(const IndexLayout& layout) {
     Bytes out;
-    Put(out, spec.format, 1);
-    if (spec.format >= 6) Put(out, uint32_t(spec.version), 4);
-    Put(out, spec.names ? 1 : 0, 1);
-    PutId(out, spec.format, uint32_t(spec.groups.size()));
+    Put(out, layout.format, 1);
+    if (layout.format >= 6) Put(out, uint32_t(layout.version), 4);
+    Put(out, layout.names ? 1 : 0, 1);
+    PutId(out, layout.format, uint32_t(layout.groups.size()));
     int32_t previous = 0;
-    for (const IndexGroup& g : spec.groups) {
-        PutId(out, spec.format, uint32_t(g.id - previous));
+    for (const IndexGroup& g : layout.groups) {
+        PutId(out, layout.format, uint32_t(g.id - previous));
         previous = g.id;
     }
-    if (spec.names) {
-        for (const IndexGroup& g : spec.groups) Put(out, uint32_t(g.nameHash), 4);
+    if (layout.names) {
+        for (const IndexGroup& g : layout.groups) Put(out, uint32_t(g.nameHash), 4);
     }
-    for (const IndexGroup& g : spec.groups) Put(out, g.crc, 4);
-    for (const IndexGroup& g : spec.groups) Put(out, uint32_t(g.version), 4);
-    for (const IndexGroup& g : spec.groups) Put(out, g.files.size(), 2);
-    for (const IndexGroup& g : spec.groups) {
+    for (const IndexGroup& g : layout.groups) Put(out, g.crc, 4);
+    for (const IndexGroup& g : layout.groups) Put(out, uint32_t(g.version), 4);
+    for (const IndexGroup& g : layout.groups) Put(out, g.files.size(), 2);
+    for (const IndexGroup& g : layout.groups) {
         int32_t last = 0;
         for (const IndexFile& f : g.files) {
-            PutId(out, spec.format, uint32_t(f.id - last));
+            PutId(out, layout.format, uint32_t(f.id - last));
             last = f.id;
         }
     }
-    if (spec.names) {
-        for (const IndexGroup& g : spec.groups) {
+    if (layout.names) {
+        for (const IndexGroup& g : layout.groups) {
             for (const IndexFile& f : g.files) Put(out, uint32_t(f.nameHash), 4);
         }
     }

@@ -23,7 +23,7 @@ struct IndexGroup {
     std::vector<IndexFile> files{IndexFile{}};
 };
 
-struct IndexSpec {
+struct IndexLayout {
     uint8_t format = 6;
     int32_t version = 0;
     bool names = false;
@@ -31,7 +31,7 @@ struct IndexSpec {
 };
 
 // The unpacked index (put it in a container with EncodeContainer).
-Bytes EncodeIndex(const IndexSpec& spec);
+Bytes EncodeIndex(const IndexLayout& layout);
 
 struct MasterEntry {
     uint32_t crc = 0;  // CRC-32 of the archive's stored index container

@@ -7,9 +7,9 @@ namespace {
 using namespace tvk::cachegen;
 
 TEST(IndexEncoder, Format7WritesLargeIdsInFourBytesAndFileCountsInTwo) {
-    IndexSpec spec;
-    spec.format = 7;
-    spec.groups = {IndexGroup{.id = 32768, .crc = 0x11223344, .version = 9, .files = {IndexFile{.id = 3}}}};
+    IndexLayout layout;
+    layout.format = 7;
+    layout.groups = {IndexGroup{.id = 32768, .crc = 0x11223344, .version = 9, .files = {IndexFile{.id = 3}}}};
     const Bytes expected = {7,    0,    0,    0,    0,    // format, version
                             0,                            // flags
                             0x00, 0x01,                   // one group
@@ -18,7 +18,7 @@ TEST(IndexEncoder, Format7WritesLargeIdsInFourBytesAndFileCountsInTwo) {
                             0,    0,    0,    9,          // version
                             0,    1,                      // file count (always 2 bytes)
                             0,    3};                     // file id delta
-    EXPECT_EQ(EncodeIndex(spec), expected);
+    EXPECT_EQ(EncodeIndex(layout), expected);
 }
 
 TEST(IndexEncoder, MasterIndexIsAnUncompressedContainer) {

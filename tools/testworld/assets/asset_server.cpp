@@ -45,11 +45,11 @@ void AssetServer::ServeArchives(const std::map<uint8_t, Archive>& archives) {
     std::vector<cachegen::MasterEntry> master;
     const uint8_t highest = archives.empty() ? 0 : archives.rbegin()->first;
     for (uint16_t a = 0; !archives.empty() && a <= highest; ++a) {
-        cachegen::IndexSpec spec;
+        cachegen::IndexLayout layout;
         Compression compression = Compression::NONE;
         const auto it = archives.find(uint8_t(a));
         if (it != archives.end()) {
-            spec.format = it->second.indexFormat;
+            layout.format = it->second.indexFormat;
             compression = it->second.indexCompression;
             for (const auto& [id, container] : it->second.groups) {
                 cachegen::IndexGroup g;
@@ -58,17 +58,17 @@ void AssetServer::ServeArchives(const std::map<uint8_t, Archive>& archives) {
                 g.version = 1;
                 const auto files = it->second.files.find(id);
                 if (files != it->second.files.end()) g.files = files->second;
-                spec.groups.push_back(g);
+                layout.groups.push_back(g);
                 SetGroup(uint8_t(a), id, container);
             }
         }
-        const Bytes index = cachegen::EncodeContainer(compression, cachegen::EncodeIndex(spec));
+        const Bytes index = cachegen::EncodeContainer(compression, cachegen::EncodeIndex(layout));
         SetGroup(255, a, index);
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             m_indexes[uint8_t(a)] = index;
         }
-        master.push_back({cachegen::Crc32(index), int32_t(spec.version)});
+        master.push_back({cachegen::Crc32(index), int32_t(layout.version)});
     }
     SetGroup(255, 255, cachegen::EncodeMasterIndex(master));
 }

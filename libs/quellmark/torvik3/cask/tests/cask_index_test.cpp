@@ -12,7 +12,7 @@ using namespace tvk::quellmark::torvik3;
 using namespace tvk::cachegen;
 using tvk::quellmark::torvik3::test::MemoryLoader;
 
-Bytes Stored(const IndexSpec& spec, Compression c = Compression::NONE) { return EncodeContainer(c, EncodeIndex(spec)); }
+Bytes Stored(const IndexLayout& layout, Compression c = Compression::NONE) { return EncodeContainer(c, EncodeIndex(layout)); }
 
 IndexGroup Group(int32_t id, std::vector<IndexFile> files = {IndexFile{}}) {
     IndexGroup g;
@@ -25,13 +25,13 @@ IndexGroup Group(int32_t id, std::vector<IndexFile> files = {IndexFile{}}) {
 
 TEST(CaskIndex, FormatsFiveSixAndSevenRead) {
     for (uint8_t format : {5, 6, 7}) {
-        IndexSpec spec;
-        spec.format = format;
-        spec.version = 77;
-        spec.groups = {Group(0), Group(2, {{.id = 0}, {.id = 3}}), Group(5)};
+        IndexLayout layout;
+        layout.format = format;
+        layout.version = 77;
+        layout.groups = {Group(0), Group(2, {{.id = 0}, {.id = 3}}), Group(5)};
         MemoryLoader loader;
         auto& cask = loader.Open(3);
-        const Bytes stored = Stored(spec, Compression::GZIP);
+        const Bytes stored = Stored(layout, Compression::GZIP);
         tvk::quellmark::GamePacket packet(stored);
         ASSERT_TRUE(cask.LoadIndex(std::move(packet))) << int(format);
         EXPECT_EQ(cask.GetIndexFormat(), format);
@@ -52,25 +52,25 @@ TEST(CaskIndex, FormatsFiveSixAndSevenRead) {
 }
 
 TEST(CaskIndex, Format7TakesLargeIdsInFourBytes) {
-    IndexSpec spec;
-    spec.format = 7;
-    spec.groups = {Group(40000, {{.id = 0}, {.id = 33000}})};
+    IndexLayout layout;
+    layout.format = 7;
+    layout.groups = {Group(40000, {{.id = 0}, {.id = 33000}})};
     MemoryLoader loader;
     auto& cask = loader.Open(1);
-    ASSERT_TRUE(cask.LoadIndex(tvk::quellmark::GamePacket(Stored(spec))));
+    ASSERT_TRUE(cask.LoadIndex(tvk::quellmark::GamePacket(Stored(layout))));
     EXPECT_EQ(cask.GetGroups().size(), 40001u);
     EXPECT_EQ(cask.GetFileIdLimit(40000), 33001);
 }
 
 TEST(CaskIndex, NamesAreFoundInAnyCase) {
-    IndexSpec spec;
-    spec.names = true;
+    IndexLayout layout;
+    layout.names = true;
     IndexGroup g = Group(4, {{.id = 0, .nameHash = NameHash("")}, {.id = 1, .nameHash = NameHash("Stone")}});
     g.nameHash = NameHash("Logo,0");
-    spec.groups = {g};
+    layout.groups = {g};
     MemoryLoader loader;
     auto& cask = loader.Open(8);
-    ASSERT_TRUE(cask.LoadIndex(tvk::quellmark::GamePacket(Stored(spec))));
+    ASSERT_TRUE(cask.LoadIndex(tvk::quellmark::GamePacket(Stored(layout))));
     EXPECT_EQ(cask.GetGroupId("LOGO,0"), 4);
     EXPECT_EQ(cask.GetGroupId("logo,0"), 4);
     EXPECT_EQ(cask.GetGroupId("logo"), -1);
@@ -86,8 +86,8 @@ TEST(CaskIndex, EmptyIndexIsMissingUnlessOptional) {
     auto& required = loader.Open(2);
     auto& optional = loader.Open(20, false, false, true);
     EXPECT_EQ(required.GetIndexIsLoaded(), StatusNotLoaded());
-    ASSERT_TRUE(required.LoadIndex(tvk::quellmark::GamePacket(Stored(IndexSpec{}))));
-    ASSERT_TRUE(optional.LoadIndex(tvk::quellmark::GamePacket(Stored(IndexSpec{}))));
+    ASSERT_TRUE(required.LoadIndex(tvk::quellmark::GamePacket(Stored(IndexLayout{}))));
+    ASSERT_TRUE(optional.LoadIndex(tvk::quellmark::GamePacket(Stored(IndexLayout{}))));
     EXPECT_EQ(required.GetIndexIsLoaded(), StatusMissing());
     EXPECT_EQ(optional.GetIndexIsLoaded(), StatusReady());
     auto& absent = loader.Open(21, false, false, true);
@@ -97,7 +97,7 @@ TEST(CaskIndex, EmptyIndexIsMissingUnlessOptional) {
 }
 
 TEST(CaskIndex, MalformedIndexesAreRejectedWhole) {
-    IndexSpec good;
+    IndexLayout good;
     good.format = 7;
     good.groups = {Group(0), Group(1)};
     const Bytes plain = EncodeIndex(good);
@@ -114,10 +114,10 @@ TEST(CaskIndex, MalformedIndexesAreRejectedWhole) {
     cut.resize(cut.size() - 1);
     Bytes duplicate = plain;
     duplicate[11] = 0;  // second group delta 0
-    IndexSpec farGroup;
+    IndexLayout farGroup;
     farGroup.format = 7;
     farGroup.groups = {Group(70000)};
-    IndexSpec manyFiles;
+    IndexLayout manyFiles;
     manyFiles.format = 7;
     for (int g = 0; g < 200; ++g) manyFiles.groups.push_back(Group(g, {{.id = 0}, {.id = 30000}}));
     Bytes manyCounts = plain;
@@ -184,11 +184,11 @@ TEST(CaskLoaderRequests, UrgentFirstPrefetchLastAndUpgrades) {
 }
 
 TEST(CaskLoaderRequests, PrefetchFileQueuesEveryValidGroupWithItsIndexValues) {
-    IndexSpec spec;
-    spec.groups = {Group(1), Group(4)};
+    IndexLayout layout;
+    layout.groups = {Group(1), Group(4)};
     MemoryLoader loader;
     auto& cask = loader.Open(6);
-    ASSERT_TRUE(cask.LoadIndex(tvk::quellmark::GamePacket(Stored(spec))));
+    ASSERT_TRUE(cask.LoadIndex(tvk::quellmark::GamePacket(Stored(layout))));
     loader.PrefetchFile(6);
     ASSERT_EQ(loader.GetRequestList().Size(), 2u);
     const CaskRequestParameters* p = loader.GetRequestList().Find({6, 4});

@@ -33,8 +33,8 @@ struct Archive {
             Compression compression = Compression::GZIP, bool names = false, uint8_t chunks = 2) {
         auto& c = loader.Open(7, discardPacked, discardUnpacked);
         cask = &c;
-        IndexSpec spec;
-        spec.names = names;
+        IndexLayout layout;
+        layout.names = names;
         for (size_t g = 0; g < groups.size(); ++g) {
             const Bytes container = EncodeContainer(compression, ChunkGroupFiles(groups[g], chunks));
             loader.m_store[{7, int32_t(g)}] = container;
@@ -46,9 +46,9 @@ struct Archive {
             for (size_t f = 0; f < groups[g].size(); ++f) {
                 entry.files.push_back({int32_t(f), NameHash(f == 0 ? "" : "file" + std::to_string(f))});
             }
-            spec.groups.push_back(entry);
+            layout.groups.push_back(entry);
         }
-        EXPECT_TRUE(c.LoadIndex(tvk::quellmark::GamePacket(EncodeContainer(Compression::NONE, EncodeIndex(spec)))));
+        EXPECT_TRUE(c.LoadIndex(tvk::quellmark::GamePacket(EncodeContainer(Compression::NONE, EncodeIndex(layout)))));
     }
 };
 
