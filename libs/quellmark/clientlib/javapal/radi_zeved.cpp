@@ -11,7 +11,7 @@
 #include "hal/window/window.h"
 #include "logger/logger.h"
 #include "quellmark/clientlib/error/quellmark_client_error.h"
-#include "quellmark/torvik3/graphics/vyr_pix_toolkit.h"
+#include "quellmark/torvik3/graphics/toolkit/vyr_pix_toolkit.h"
 
 namespace tvk::quellmark::javapal {
 

@@ -11,7 +11,7 @@
 #include "hal/input/key_codes.h"
 #include "log_capture.h"
 #include "quellmark/clientlib/error/quellmark_client_error.h"
-#include "quellmark/torvik3/graphics/vyr_pix_toolkit.h"
+#include "quellmark/torvik3/graphics/toolkit/vyr_pix_toolkit.h"
 #include "recording_input_handler.h"
 
 namespace tvk::quellmark::javapal {
