@@ -193,6 +193,25 @@ bool RadiZeved::SetSafeArea(const math::Rect<unsigned>& insets) {
     return changed;
 }
 
+graphics::VYRPixToolkit* RadiZeved::GetOrCreatePixToolkit(int toolkitID) {
+    if (toolkitID == TOOLKIT_SOFTWARE) {
+        TVK_ASSERT(toolkitID != TOOLKIT_SOFTWARE);
+        TVK_FATAL("Somebody asked for Software PixToolkit, which we don't have.");
+    }
+    if (!m_ownedPixToolkit) {
+        m_ownedPixToolkit = std::make_unique<graphics::VYRPixToolkit>(m_frameWidth, m_frameHeight,
+                                                                      m_minimumCanvasWidth, m_minimumCanvasHeight);
+        // The stored insets are left, top, right and bottom; the toolkit takes
+        // the part of the canvas inside them (an empty one is left out).
+        const int width = m_sWid - int(m_safeArea.width) - int(m_safeArea.x);
+        const int height = m_sHei - int(m_safeArea.y) - int(m_safeArea.height);
+        if (width > 0 && height > 0)
+            m_ownedPixToolkit->SetSafeArea(math::Rect<int>(int(m_safeArea.x), int(m_safeArea.y), width, height));
+        m_pixToolkit = m_ownedPixToolkit.get();
+    }
+    return m_ownedPixToolkit.get();
+}
+
 void RadiZeved::QuickResize() {
     const math::Rect<int> top = GetTopSize();
     m_frameWidth = std::max(1, std::max(top.width, m_minimumCanvasWidth));

@@ -105,7 +105,13 @@ public:
     // area changed.
     virtual bool NotifyResize(bool safeAreaChanged) = 0;
 
-    // Not owned.
+    // The GPU pixel toolkit, made on the first request with the frame size and
+    // the minimum canvas size and given the safe area; kept for the whole run.
+    // There is no software toolkit: asking for one is fatal.
+    static constexpr int TOOLKIT_SOFTWARE = 0;
+    graphics::VYRPixToolkit* GetOrCreatePixToolkit(int toolkitID);
+    void SetPixToolkit(int toolkitID) { GetOrCreatePixToolkit(toolkitID); }
+    // A toolkit owned elsewhere (tests).
     void SetPixToolkit(graphics::VYRPixToolkit* toolkit) { m_pixToolkit = toolkit; }
     graphics::VYRPixToolkit* GetPixToolkit() const { return m_pixToolkit; }
 
@@ -141,6 +147,7 @@ private:
     int32_t m_frameHeight = 0;
     int32_t m_resized = 0;
     math::Rect<unsigned> m_safeArea{0, 0, 0, 0};
+    std::unique_ptr<graphics::VYRPixToolkit> m_ownedPixToolkit;
     graphics::VYRPixToolkit* m_pixToolkit = nullptr;
 
     input::InputEventQueue m_inputEventQueue;

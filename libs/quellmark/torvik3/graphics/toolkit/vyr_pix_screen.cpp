@@ -41,8 +41,18 @@ void VYRPixScreen::ZoomUI(float zoom) {
 
 void VYRPixScreen::CalculateUIRect() {
     const int screenW = m_width, screenH = m_height;
-    const int minUIW = int(std::floor(float(m_minWidth) * float(screenW) / float(m_safeArea.width)));
-    const int minUIH = int(std::floor(float(m_minHeight) * float(screenH) / float(m_safeArea.height)));
+    if (screenW <= 0 || screenH <= 0) {
+        // Nothing to scale yet (a toolkit made before the first resize).
+        m_uiWidth = std::max(screenW, 0);
+        m_uiHeight = std::max(screenH, 0);
+        m_clampedZoom = 1.0f;
+        return;
+    }
+    // An empty safe area would divide by zero: it counts as the whole screen.
+    const int safeW = m_safeArea.width > 0 ? m_safeArea.width : screenW;
+    const int safeH = m_safeArea.height > 0 ? m_safeArea.height : screenH;
+    const int minUIW = int(std::floor(float(m_minWidth) * float(screenW) / float(safeW)));
+    const int minUIH = int(std::floor(float(m_minHeight) * float(screenH) / float(safeH)));
     const float inv = 1.0f / m_zoom;
     const int zoomW = int(std::floor(float(screenW) * inv));
     const int zoomH = int(std::floor(float(screenH) * inv));
@@ -60,7 +70,7 @@ void VYRPixScreen::CalculateUIRect() {
     }
     m_uiWidth = uiW;
     m_uiHeight = uiH;
-    m_clampedZoom = float(screenW) / float(uiW);
+    m_clampedZoom = uiW > 0 ? float(screenW) / float(uiW) : 1.0f;
 }
 
 void VYRPixScreen::Render(int x, int y) {
@@ -87,11 +97,19 @@ void VYRPixScreen::UICoordFromWindowCoord(int x, int y, int& uiX, int& uiY) cons
 }
 
 void VYRPixScreen::UICoordFromViewportCoord(int x, int y, int& uiX, int& uiY) const {
+    if (m_width <= 0 || m_height <= 0) {
+        uiX = uiY = 0;
+        return;
+    }
     uiX = math::RoundFloatToInt(float(m_uiWidth) * float(x) / float(m_width));
     uiY = math::RoundFloatToInt(float(m_uiHeight) * float(y) / float(m_height));
 }
 
 void VYRPixScreen::CalculateCanvasCoords(int uiX, int uiY, int& x, int& y) const {
+    if (m_uiWidth <= 0 || m_uiHeight <= 0) {
+        x = y = 0;
+        return;
+    }
     x = math::RoundFloatToInt(float(m_width) * float(uiX) / float(m_uiWidth));
     y = math::RoundFloatToInt(float(m_height) * float(uiY) / float(m_uiHeight));
 }

@@ -67,6 +67,8 @@ public:
     float GetClampedZoomValue() const { return m_clampedZoom; }
     int GetViewportX() const { return m_viewportX; }
     int GetViewportY() const { return m_viewportY; }
+    int GetMinWidth() const { return m_minWidth; }
+    int GetMinHeight() const { return m_minHeight; }
     int GetClientWindowWidth() const { return m_clientWindowWidth; }
     int GetClientWindowHeight() const { return m_clientWindowHeight; }
     const math::Rect<int>& GetSafeArea() const { return m_safeArea; }
