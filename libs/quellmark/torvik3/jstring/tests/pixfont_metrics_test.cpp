@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include "log_capture.h"
+#include "quellmark/torvik3/jstring/char_mapping.h"
+#include "quellmark/torvik3/jstring/quellmark_font_metric_converter.h"
+#include "test_font.h"
+
+namespace tvk::quellmark::jstring {
+namespace {
+
+using test::MakeTestFont;
+
+TEST(PixfontMetrics, FormAHasNoKerningAndItsLastByteIsTheBaseline) {
+    shared_ptr<PixfontGeneric> font = MakeTestFont(true, 12);
+    ASSERT_TRUE(font);
+    EXPECT_TRUE(font->m_kerning.empty());
+    EXPECT_EQ(font->m_baseline, 12);
+    EXPECT_EQ(font->StringWid("AV"), font->m_advances['A'] + font->m_advances['V']);
+}
+
+TEST(PixfontMetrics, FormBBuildsKerningFromTheRowGaps) {
+    shared_ptr<PixfontGeneric> font = MakeTestFont();
+    ASSERT_TRUE(font);
+    ASSERT_EQ(font->m_kerning.size(), 65536u);
+    EXPECT_EQ(font->m_baseline, test::kBaseline);  // first row + row count of the space
+    // A then V: the narrowest gap over their shared rows, the A's right gap
+    // (advance 5 less ink to column 3: 1) plus the V's left gap (0 on top).
+    EXPECT_EQ(font->m_kerning['A' * 256 + 'V'], -1);
+    // V then A: the V's right gap on its top rows (1) plus the A's left gap
+    // (0 from its second row).
+    EXPECT_EQ(font->m_kerning['V' * 256 + 'A'], -1);
+    // "i" (rows 3..9, left gap 0) after "-" (row 6, right gap 1).
+    EXPECT_EQ(font->m_kerning['-' * 256 + 'i'], -1);
+    for (int c : {32, 160}) {
+        EXPECT_EQ(font->m_kerning[uint64_t(c * 256 + 'A')], 0);
+        EXPECT_EQ(font->m_kerning[uint64_t('A' * 256 + c)], 0);
+    }
+    // "'" (rows 2..3) and "." (row 9) share no row: -min(advances).
+    EXPECT_EQ(font->m_kerning['\'' * 256 + '.'], -2);
+    EXPECT_EQ(font->StringWid("VA"), font->m_advances['V'] + font->m_advances['A'] - 1);
+    EXPECT_EQ(font->StringWid("V<col=ff0000>A"), font->StringWid("VA"));  // tags keep the previous code
+}
+
+TEST(PixfontMetrics, DeltaCodedGapsRunModulo256) {
+    cachegen::FontMetricsB m;
+    m.advances.fill(20);
+    m.rowCounts['A'] = 3;
+    m.rowCounts['B'] = 3;
+    m.rightGaps['A'] = {5, 4, 7};
+    m.leftGaps['A'] = {0, 0, 0};
+    m.rightGaps['B'] = {0, 0, 0};
+    m.leftGaps['B'] = {0, 0, 0};
+    const std::vector<uint8_t> bytes = cachegen::EncodeFontMetricsB(m);
+    // The right gaps of "A" are stored as 5, 255, 3.
+    const size_t leftTotal = 6, before = 768 + leftTotal;
+    EXPECT_EQ(bytes[before + 0], 5);
+    EXPECT_EQ(bytes[before + 1], 255);
+    EXPECT_EQ(bytes[before + 2], 3);
+    Array<uint8_t> metrics(bytes.begin(), bytes.end());
+    PixfontGeneric font(std::move(metrics), Array<int32_t>(256), Array<int32_t>(256), Array<int32_t>(256),
+                        Array<int32_t>(256), SharedArray<uint32_t>(), PixfontGeneric::Glyphs(256));
+    EXPECT_EQ(font.m_kerning['A' * 256 + 'B'], -4);  // min(20, 5, 4, 7)
+}
+
+TEST(PixfontMetrics, ShortFormBMetricsAreRejected) {
+    cachegen::FontMetricsB m;
+    m.rowCounts['A'] = 10;
+    std::vector<uint8_t> bytes = cachegen::EncodeFontMetricsB(m);
+    EXPECT_TRUE(PixfontGeneric::IsValidMetrics(bytes.data(), bytes.size()));
+    bytes.pop_back();
+    EXPECT_FALSE(PixfontGeneric::IsValidMetrics(bytes.data(), bytes.size()));
+    EXPECT_FALSE(PixfontGeneric::IsValidMetrics(bytes.data(), 300));
+
+    std::array<uint8_t, 256> advances;
+    const std::vector<uint8_t> sprites = cachegen::EncodeFontSprites(test::TestGlyphs(advances), 8, 14);
+    GamePacket s(sprites.data(), sprites.size());
+    GamePacket bad(bytes.data(), bytes.size());
+    tvk::test::LogCapture log;
+    EXPECT_FALSE(graphics::pixloader::MakepixfontGeneric(s, bad));
+    EXPECT_TRUE(log.Contains("Dropping font"));
+    EXPECT_EQ(graphics::pixloader::GetDepacked().m_count, 0);
+}
+
+TEST(PixfontMetrics, DerivedVerticalMetrics) {
+    Array<int32_t> offsetsY(256), heights(256);
+    offsetsY['X'] = 2;
+    heights['X'] = 8;
+    offsetsY['x'] = 5;
+    heights['x'] = 5;
+    offsetsY['p'] = 5;
+    heights['p'] = 8;
+    offsetsY[7] = 0;  // height 0: does not count for the ascent
+    std::vector<uint8_t> bytes(257, 4);
+    bytes[256] = 10;
+    Array<uint8_t> metrics(bytes.begin(), bytes.end());
+    tvk::test::LogCapture log;
+    PixfontGeneric font(std::move(metrics), Array<int32_t>(256), std::move(offsetsY), Array<int32_t>(256),
+                        std::move(heights), SharedArray<uint32_t>(), PixfontGeneric::Glyphs(3));
+    EXPECT_TRUE(log.Contains("Expected exactly 256 images"));
+    EXPECT_EQ(font.m_maxAscent, 8);
+    EXPECT_EQ(font.m_maxDescent, 3);
+    EXPECT_EQ(font.m_upperCaseAscent, 8);
+    EXPECT_EQ(font.m_lowerCaseAscent, 5);
+}
+
+TEST(PixfontMetrics, CharacterMappingThroughCodePage1252) {
+    shared_ptr<PixfontGeneric> font = MakeTestFont();
+    EXPECT_EQ(font->CharWid(0xA0), font->CharWid(0x20));
+    EXPECT_EQ(font->CharWid(0x20AC), font->m_advances[128]);
+    EXPECT_EQ(font->CharWid(0x0100), font->m_advances['?']);
+    EXPECT_EQ(SanitiseAndConvertWideChar(0x85), '?');
+    EXPECT_EQ(font->StringWid("\xE2\x82\xAC"), 7);
+}
+
+TEST(PixfontMetrics, ConvertedMetricsAreIndexedByCodePoint) {
+    shared_ptr<PixfontGeneric> font = MakeTestFont();
+    shared_ptr<::tvk::graphics::FontMetrics> m = QuellmarkFontMetricConverter::Convert(42, *font);
+    EXPECT_EQ(m->GetID(), 42u);
+    EXPECT_EQ(m->GetVerticalSpacing(), font->m_baseline);
+    EXPECT_EQ(m->GetGlyphInfo('A').width, font->m_advances['A']);
+    EXPECT_EQ(m->GetGlyphInfo('A').height, font->m_glyphHeights['A']);
+    EXPECT_EQ(m->GetGlyphInfo('A').bearingY, 2);
+    for (int c = 128; c < 160; ++c) EXPECT_EQ(m->GetGlyphInfo(c).advance, font->m_advances['?']) << c;
+    EXPECT_EQ(m->GetGlyphInfo(160).advance, font->m_advances[' ']);
+    EXPECT_EQ(m->GetMaxAscent(), font->m_maxAscent);
+}
+
+}  // namespace
+}  // namespace tvk::quellmark::jstring
