@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "quellmark/torvik3/graphics/canvas/blend.h"
 #include "quellmark/torvik3/graphics/canvas/circle_computer.h"
@@ -63,7 +64,7 @@ struct SectorTest {
 
 void VYRPix2D::Cls() {
     uint32_t* d = Span(0, m_pixels.size());
-    if (d) std::fill(d, d + m_pixels.size(), 0u);
+    if (d) std::memset(d, 0, m_pixels.size() * sizeof(uint32_t));
 }
 
 template <class Write>
