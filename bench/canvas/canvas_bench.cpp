@@ -29,7 +29,8 @@ struct Canvas {
 
 Pix32 Sprite(int w, int h, bool holes) {
     Pix32 s(w, h);
-    for (int i = 0; i < w * h; ++i) s.m_pixels[uint64_t(i)] = (holes && i % 7 == 0) ? 0 : 0xFF000000u | uint32_t(i * 2654435761u >> 8);
+    for (int i = 0; i < w * h; ++i)
+        s.m_pixels[uint64_t(i)] = (holes && i % 7 == 0) ? 0 : 0xFF000000u | uint32_t(i * 2654435761u >> 8);
     return s;
 }
 
@@ -102,17 +103,15 @@ void BM_TransPlotSprite(benchmark::State& state) {
 BENCHMARK(BM_TransPlotSprite)->Arg(64)->Arg(256);
 
 void BM_ScalePlotSprite(benchmark::State& state) {
-    PlotBench(state, true, [](VYRPix2D& p, const Pix32& s) {
-        p.ScalePlotSprite(s, 10, 10, s.m_width * 2, s.m_height * 2);
-    });
+    PlotBench(state, true,
+              [](VYRPix2D& p, const Pix32& s) { p.ScalePlotSprite(s, 10, 10, s.m_width * 2, s.m_height * 2); });
     state.SetItemsProcessed(state.items_processed() * 4);
 }
 BENCHMARK(BM_ScalePlotSprite)->Arg(64)->Arg(256);
 
 void BM_PixelPerfectRotate(benchmark::State& state) {
-    PlotBench(state, false, [](VYRPix2D& p, const Pix32& s) {
-        p.PixelPerfectRotateScalePlotSprite(s, 400, 400, 5000, 4096);
-    });
+    PlotBench(state, false,
+              [](VYRPix2D& p, const Pix32& s) { p.PixelPerfectRotateScalePlotSprite(s, 400, 400, 5000, 4096); });
 }
 BENCHMARK(BM_PixelPerfectRotate)->Arg(64)->Arg(256);
 

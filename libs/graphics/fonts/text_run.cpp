@@ -39,10 +39,12 @@ TextRunSlice TextRunSlice::Slice(size_t a, size_t b) const {
 bool TextRunSlice::ShouldHide(const TextRunCharacter& character) const {
     if (m_run == nullptr) return false;
     switch (m_run->GetContentVisibility()) {
-        case TextContentVisibility::HIDDEN: return true;
+        case TextContentVisibility::HIDDEN:
+            return true;
         case TextContentVisibility::HIDDEN_EXCEPT_LAST:
             return !(m_showLastChar && !IsEmpty() && &character == m_end - 1);
-        default: return false;
+        default:
+            return false;
     }
 }
 

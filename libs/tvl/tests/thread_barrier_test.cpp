@@ -1,10 +1,10 @@
-#include "tvl/thread/barrier_with_completion.h"
-
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <thread>
 #include <vector>
+
+#include "tvl/thread/barrier_with_completion.h"
 
 namespace tvk {
 namespace {

@@ -6,7 +6,9 @@
 namespace tvk::cachegen {
 namespace {
 
-void P1(std::vector<uint8_t>& out, int v) { out.push_back(uint8_t(v)); }
+void P1(std::vector<uint8_t>& out, int v) {
+    out.push_back(uint8_t(v));
+}
 void P2(std::vector<uint8_t>& out, int v) {
     out.push_back(uint8_t(v >> 8));
     out.push_back(uint8_t(v));

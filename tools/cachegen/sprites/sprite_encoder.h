@@ -52,7 +52,7 @@ struct FontMetricsB {
     std::array<uint8_t, 256> advances{};
     std::array<uint8_t, 256> rowCounts{};
     std::array<uint8_t, 256> firstRows{};
-    std::array<std::vector<int8_t>, 256> leftGaps;   // rowCounts[c] values each
+    std::array<std::vector<int8_t>, 256> leftGaps;  // rowCounts[c] values each
     std::array<std::vector<int8_t>, 256> rightGaps;
 };
 

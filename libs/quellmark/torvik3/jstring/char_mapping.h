@@ -8,8 +8,12 @@
 
 namespace tvk::quellmark::jstring {
 
-inline char16_t SanitiseWideChar(char16_t c) { return c == 160 ? char16_t(32) : c; }
-inline uint8_t SanitiseChar(uint8_t b) { return b == 160 ? uint8_t(32) : b; }
+inline char16_t SanitiseWideChar(char16_t c) {
+    return c == 160 ? char16_t(32) : c;
+}
+inline uint8_t SanitiseChar(uint8_t b) {
+    return b == 160 ? uint8_t(32) : b;
+}
 inline uint8_t SanitiseAndConvertWideChar(char16_t c) {
     return static_cast<uint8_t>(tvk::stringtools::WideToCP1252(SanitiseWideChar(c)));
 }

@@ -15,7 +15,7 @@ struct MarkupToken {
     char16_t character = 0;  // CHARACTER: the decoded code point
     size_t start = 0;        // CHARACTER: its bytes [start, end)
     size_t end = 0;
-    StringView tag;          // TAG: the text between "<" and ">"
+    StringView tag;  // TAG: the text between "<" and ">"
 };
 
 // f(token) returns false to stop. With stopAtZero a zero byte ends the text.
@@ -55,6 +55,8 @@ inline bool StartsWith(StringView s, const char* prefix) {
         if (i >= s.size() || s.data()[i] != prefix[i]) return false;
     return true;
 }
-inline bool Equals(StringView s, const char* word) { return s == StringView(word); }
+inline bool Equals(StringView s, const char* word) {
+    return s == StringView(word);
+}
 
 }  // namespace tvk::quellmark::jstring::detail

@@ -26,7 +26,9 @@ char16_t BracketOf(StringView tag) {
     return 0;
 }
 
-int At(const std::vector<int>& values, size_t i) { return i < values.size() ? values[i] : 0; }
+int At(const std::vector<int>& values, size_t i) {
+    return i < values.size() ? values[i] : 0;
+}
 
 }  // namespace
 
@@ -282,8 +284,7 @@ void PixfontGeneric::RightStringUpwards(StringView text, int x, int y, int colou
     DrawStringUpwardsInner(text, x, y + StringWid(text), canvas);
 }
 
-void PixfontGeneric::CentreStringUpwards(StringView text, int x, int y, int colour, int shadow,
-                                         Pix2D& canvas) const {
+void PixfontGeneric::CentreStringUpwards(StringView text, int x, int y, int colour, int shadow, Pix2D& canvas) const {
     if (text.size() == 0) return;
     ResetState(colour, shadow);
     DrawStringUpwardsInner(text, x, y + StringWid(text) / 2, canvas);
@@ -304,9 +305,15 @@ int PixfontGeneric::DrawStringMultiline(StringView text, int x, int y, int width
     if (verticalAlignment == 3 && n == 1) verticalAlignment = 1;
     const int free = height + (1 - n) * lineHeight - m_maxAscent - m_maxDescent;
     switch (verticalAlignment) {
-        case 0: y += m_maxAscent; break;
-        case 1: y += m_maxAscent + free / 2; break;
-        case 2: y += height + (1 - n) * lineHeight - m_maxDescent; break;
+        case 0:
+            y += m_maxAscent;
+            break;
+        case 1:
+            y += m_maxAscent + free / 2;
+            break;
+        case 2:
+            y += height + (1 - n) * lineHeight - m_maxDescent;
+            break;
         default: {
             const int gap = std::max(0, free / (n + 1));
             lineHeight += gap;
@@ -317,9 +324,15 @@ int PixfontGeneric::DrawStringMultiline(StringView text, int x, int y, int width
     for (int i = 0; i < n; ++i) {
         const std::string& line = m_lines[uint64_t(i)];
         switch (horizontalAlignment) {
-            case 0: DrawStringInner(line, x, y, canvas, 0, 0, 0, kNoMask, kNoMask); break;
-            case 1: DrawStringInner(line, x + (width - StringWid(line)) / 2, y, canvas, 0, 0, 0, kNoMask, kNoMask); break;
-            case 2: DrawStringInner(line, x + width - StringWid(line), y, canvas, 0, 0, 0, kNoMask, kNoMask); break;
+            case 0:
+                DrawStringInner(line, x, y, canvas, 0, 0, 0, kNoMask, kNoMask);
+                break;
+            case 1:
+                DrawStringInner(line, x + (width - StringWid(line)) / 2, y, canvas, 0, 0, 0, kNoMask, kNoMask);
+                break;
+            case 2:
+                DrawStringInner(line, x + width - StringWid(line), y, canvas, 0, 0, 0, kNoMask, kNoMask);
+                break;
             default:
                 if (i == n - 1) {
                     DrawStringInner(line, x, y, canvas, 0, 0, 0, kNoMask, kNoMask);
@@ -428,8 +441,8 @@ void PixfontGeneric::DrawstringAntiMacro(StringView text, int x, int y, int colo
 
 // ---- Text-run slices ----
 
-std::pair<int, int> PixfontGeneric::DrawTextRunSlice(const ::tvk::graphics::TextRunSlice& slice, int x, int y, int colour,
-                                                     int shadow, Pix2D& canvas, int maxY) const {
+std::pair<int, int> PixfontGeneric::DrawTextRunSlice(const ::tvk::graphics::TextRunSlice& slice, int x, int y,
+                                                     int colour, int shadow, Pix2D& canvas, int maxY) const {
     if (slice.IsEmpty()) return slice.GetLastCursorPosition();
     ResetState(colour, shadow);
     const int top = y - m_baseline;

@@ -108,8 +108,7 @@ public:
     void CentreStringScanline(StringView text, int x, int y, int colour, int shadow, graphics::Pix2D& canvas,
                               int originX, int originY, int maskHeight, const Array<int32_t>& maskStarts,
                               const Array<int32_t>& maskLengths) const;
-    void JustifyString(StringView text, int x, int y, int colour, int shadow, int width,
-                       graphics::Pix2D& canvas) const;
+    void JustifyString(StringView text, int x, int y, int colour, int shadow, int width, graphics::Pix2D& canvas) const;
     void DrawStringUpwards(StringView text, int x, int y, int colour, int shadow, graphics::Pix2D& canvas) const;
     void RightStringUpwards(StringView text, int x, int y, int colour, int shadow, graphics::Pix2D& canvas) const;
     void CentreStringUpwards(StringView text, int x, int y, int colour, int shadow, graphics::Pix2D& canvas) const;
@@ -119,8 +118,8 @@ public:
     int DrawStringMultiline(StringView text, int x, int y, int width, int height, int colour, int shadow,
                             int horizontalAlignment, int verticalAlignment, int lineHeight,
                             graphics::Pix2D& canvas) const;
-    void DrawStringColourPattern(StringView text, int x, int y, int colour, int shadow,
-                                 const std::vector<int>& pattern, graphics::Pix2D& canvas) const;
+    void DrawStringColourPattern(StringView text, int x, int y, int colour, int shadow, const std::vector<int>& pattern,
+                                 graphics::Pix2D& canvas) const;
     void CentreStringColourPattern(StringView text, int x, int y, int colour, int shadow,
                                    const std::vector<int>& pattern, graphics::Pix2D& canvas) const;
     void CentreStringWave(StringView text, int x, int y, int colour, int shadow, int time,
@@ -131,8 +130,8 @@ public:
                            const std::vector<int>& pattern, graphics::Pix2D& canvas) const;
     void DrawstringAntiMacro(StringView text, int x, int y, int colour, int shadow, int seed,
                              graphics::Pix2D& canvas) const;
-    std::pair<int, int> DrawTextRunSlice(const ::tvk::graphics::TextRunSlice& slice, int x, int y, int colour, int shadow,
-                                         graphics::Pix2D& canvas, int maxY) const;
+    std::pair<int, int> DrawTextRunSlice(const ::tvk::graphics::TextRunSlice& slice, int x, int y, int colour,
+                                         int shadow, graphics::Pix2D& canvas, int maxY) const;
 
     static std::vector<int> ColourPatternToPerCharacterArray(const std::vector<int>& pattern, size_t count);
 
@@ -175,8 +174,8 @@ private:
                                                 const std::vector<int>& offsetsX, const std::vector<int>& offsetsY,
                                                 graphics::Pix2D& canvas) const;
     void PlotGlyph(int code, int x, int y, uint32_t colour, const TransparentFontColour* record,
-                   graphics::Pix2D& canvas, int originX, int originY, int maskHeight,
-                   const Array<int32_t>& maskStarts, const Array<int32_t>& maskLengths) const;
+                   graphics::Pix2D& canvas, int originX, int originY, int maskHeight, const Array<int32_t>& maskStarts,
+                   const Array<int32_t>& maskLengths) const;
     void ComputeDerivedMetrics();
 };
 

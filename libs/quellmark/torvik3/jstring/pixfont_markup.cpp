@@ -32,7 +32,9 @@ math::Random PixfontGeneric::m_rand(123456789, 31415821);
 
 namespace {
 
-std::string TagText(StringView tag) { return std::string(tag.data(), tag.size()); }
+std::string TagText(StringView tag) {
+    return std::string(tag.data(), tag.size());
+}
 
 // A hexadecimal tag value after `prefix`; logs and keeps `target` when it
 // does not parse.

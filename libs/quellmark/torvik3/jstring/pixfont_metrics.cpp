@@ -118,9 +118,17 @@ void PixfontGeneric::ComputeDerivedMetrics() {
     m_lowerCaseAscent = m_baseline - m_glyphOffsetsY[120];
 }
 
-int PixfontGeneric::CharWid(char16_t c) const { return m_advances[SanitiseAndConvertWideChar(c)]; }
-int PixfontGeneric::CharHei(char16_t c) const { return m_glyphHeights[SanitiseAndConvertWideChar(c)]; }
-int PixfontGeneric::CharBearingX(char16_t c) const { return m_glyphOffsetsX[SanitiseAndConvertWideChar(c)]; }
-int PixfontGeneric::CharBearingY(char16_t c) const { return m_glyphOffsetsY[SanitiseAndConvertWideChar(c)]; }
+int PixfontGeneric::CharWid(char16_t c) const {
+    return m_advances[SanitiseAndConvertWideChar(c)];
+}
+int PixfontGeneric::CharHei(char16_t c) const {
+    return m_glyphHeights[SanitiseAndConvertWideChar(c)];
+}
+int PixfontGeneric::CharBearingX(char16_t c) const {
+    return m_glyphOffsetsX[SanitiseAndConvertWideChar(c)];
+}
+int PixfontGeneric::CharBearingY(char16_t c) const {
+    return m_glyphOffsetsY[SanitiseAndConvertWideChar(c)];
+}
 
 }  // namespace tvk::quellmark::jstring

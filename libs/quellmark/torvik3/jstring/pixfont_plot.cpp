@@ -34,8 +34,7 @@ void ForEachClipped(const Array<uint8_t>& glyph, int x, int y, int width, int he
 // The same for a glyph turned counter-clockwise: mask (gx, gy) of a glyph
 // glyphW wide lands on (x + gy, y + glyphW - 1 - gx).
 template <class Fn>
-void ForEachClippedUpwards(const Array<uint8_t>& glyph, int x, int y, int glyphW, int glyphH, Pix2D& canvas,
-                           Fn&& fn) {
+void ForEachClippedUpwards(const Array<uint8_t>& glyph, int x, int y, int glyphW, int glyphH, Pix2D& canvas, Fn&& fn) {
     if (glyphW <= 0 || glyphH <= 0 || glyph.size() < uint64_t(glyphW) * uint64_t(glyphH)) return;
     const SharedArray<uint32_t>& pixels = canvas.GetPixels();
     for (int gy = 0; gy < glyphH; ++gy) {

@@ -5,7 +5,7 @@
 namespace tvk::quellmark {
 
 shared_ptr<::tvk::graphics::FontMetrics> QuellmarkFontMetricConverter::Convert(unsigned int fontId,
-                                                                       const jstring::PixfontGeneric& font) {
+                                                                               const jstring::PixfontGeneric& font) {
     fixed_vector<::tvk::graphics::FontGlyphInfo, 256> glyphs;
     for (int c = 0; c < 256; ++c) {
         const char16_t code = char16_t(c);
@@ -19,8 +19,7 @@ shared_ptr<::tvk::graphics::FontMetrics> QuellmarkFontMetricConverter::Convert(u
     }
     shared_ptr<::tvk::graphics::FontMetrics> metrics = make_shared<::tvk::graphics::FontMetrics>();
     metrics->SetCoreMetricData(fontId, std::move(glyphs), unsigned(font.m_baseline), uint8_t(font.m_upperCaseAscent),
-                               uint8_t(font.m_lowerCaseAscent), uint8_t(font.m_maxAscent),
-                               uint8_t(font.m_maxDescent));
+                               uint8_t(font.m_lowerCaseAscent), uint8_t(font.m_maxAscent), uint8_t(font.m_maxDescent));
     return metrics;
 }
 

@@ -11,7 +11,9 @@ namespace tvk::quellmark::dash3d {
 
 VYRRenderer::VYRRenderer() = default;
 
-VYRRenderer& VYRRenderer::GetInstance() { return *GetInstancePtr(); }
+VYRRenderer& VYRRenderer::GetInstance() {
+    return *GetInstancePtr();
+}
 
 VYRRenderer* VYRRenderer::GetInstancePtr() {
     // Lives until the process ends: the render and logic threads may still
@@ -20,10 +22,18 @@ VYRRenderer* VYRRenderer::GetInstancePtr() {
     return s_instance;
 }
 
-void VYRRenderer::LogicThread_Init() { m_logicThreadId.store(this_thread::GetThreadID()); }
-void VYRRenderer::RenderThread_Init() { m_renderThreadId.store(this_thread::GetThreadID()); }
-bool VYRRenderer::IsLogicThread() const { return m_logicThreadId.load() == this_thread::GetThreadID(); }
-bool VYRRenderer::IsRenderThread() const { return m_renderThreadId.load() == this_thread::GetThreadID(); }
+void VYRRenderer::LogicThread_Init() {
+    m_logicThreadId.store(this_thread::GetThreadID());
+}
+void VYRRenderer::RenderThread_Init() {
+    m_renderThreadId.store(this_thread::GetThreadID());
+}
+bool VYRRenderer::IsLogicThread() const {
+    return m_logicThreadId.load() == this_thread::GetThreadID();
+}
+bool VYRRenderer::IsRenderThread() const {
+    return m_renderThreadId.load() == this_thread::GetThreadID();
+}
 
 VYRRenderCanvas* VYRRenderer::PresentFrontBuffer(VYRRenderCanvas* current) {
     TVK_ASSERT_MSG(IsLogicThread(), "QuellRenderCore_LogicThread::Instance().IsLogicThread()");

@@ -33,7 +33,9 @@ void Pix2D::SetSubClipping(int left, int top, int right, int bottom) {
     m_clipBottom = std::min(m_clipBottom, bottom);
 }
 
-void Pix2D::SaveClipping(ClipRecord& record) const { record = {m_clipLeft, m_clipTop, m_clipRight, m_clipBottom}; }
+void Pix2D::SaveClipping(ClipRecord& record) const {
+    record = {m_clipLeft, m_clipTop, m_clipRight, m_clipBottom};
+}
 
 void Pix2D::RestoreClipping(const ClipRecord& record) {
     m_clipLeft = record.left;

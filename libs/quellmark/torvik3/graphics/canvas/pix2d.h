@@ -42,8 +42,8 @@ public:
     virtual void ClearRect(int x, int y, int w, int h) = 0;
     virtual void FillRectTrans(int x, int y, int w, int h, uint32_t colour, int alpha) = 0;
     virtual void FillRect(int x, int y, int w, int h, uint32_t colour) = 0;
-    virtual void FillRectVGradTrans(int x, int y, int w, int h, uint32_t topColour, uint32_t bottomColour,
-                                    int topAlpha, int bottomAlpha) = 0;
+    virtual void FillRectVGradTrans(int x, int y, int w, int h, uint32_t topColour, uint32_t bottomColour, int topAlpha,
+                                    int bottomAlpha) = 0;
     virtual void FillRect2Colour(int x, int y, int w, int h, uint32_t colour0, uint32_t colour1,
                                  const Array<uint8_t>& pattern, int patternWidth, bool blend) = 0;
     virtual void HLine(int x, int y, int length, uint32_t colour) = 0;

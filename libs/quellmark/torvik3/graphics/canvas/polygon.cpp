@@ -23,7 +23,9 @@ namespace {
 
 constexpr int kUpperX = 0, kUpperY = 1, kLowerX = 2, kLowerY = 3;
 
-int32_t& Edge(int32_t index, int field) { return m_edges[uint64_t(index + field)]; }
+int32_t& Edge(int32_t index, int field) {
+    return m_edges[uint64_t(index + field)];
+}
 
 void SwapEdges(int32_t a, int32_t b) {
     for (int f = 0; f < 4; ++f) std::swap(Edge(a, f), Edge(b, f));
@@ -167,8 +169,7 @@ void SimpleFill(const Array<int32_t>& points, int32_t colour, Pix2D& canvas) {
 }
 
 void SimpleFill(const Array<int32_t>& points, int start, int length, int32_t colour, Pix2D& canvas) {
-    Fill(points, start, length, colour, canvas,
-         [&](int x, int y, int n) { canvas.HLine(x, y, n, uint32_t(colour)); });
+    Fill(points, start, length, colour, canvas, [&](int x, int y, int n) { canvas.HLine(x, y, n, uint32_t(colour)); });
 }
 
 void TransFill(const Array<int32_t>& points, int32_t colour, int alpha, Pix2D& canvas) {

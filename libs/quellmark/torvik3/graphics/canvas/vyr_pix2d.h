@@ -31,12 +31,11 @@ public:
     void DrawCircle(int cx, int cy, int radius, int thickness, uint32_t colour) override;
     void DrawCircleTrans(int cx, int cy, int radius, int thickness, uint32_t colour, int alpha) override;
     void FillSector(int cx, int cy, int radius, int startAngle, int endAngle, uint32_t colour) override;
-    void FillSectorTrans(int cx, int cy, int radius, int startAngle, int endAngle, uint32_t colour,
-                         int alpha) override;
+    void FillSectorTrans(int cx, int cy, int radius, int startAngle, int endAngle, uint32_t colour, int alpha) override;
     void DrawCircularArc(int cx, int cy, int radius, int startAngle, int endAngle, int thickness,
                          uint32_t colour) override;
-    void DrawCircularArcTrans(int cx, int cy, int radius, int startAngle, int endAngle, int thickness,
-                              uint32_t colour, int alpha) override;
+    void DrawCircularArcTrans(int cx, int cy, int radius, int startAngle, int endAngle, int thickness, uint32_t colour,
+                              int alpha) override;
     void QuickPlotSprite(const Pix32& sprite, int x, int y) override;
     void PlotSprite(const Pix32& sprite, int x, int y) override;
     void PlotSprite(const Pix8& sprite, int x, int y) override;
@@ -55,8 +54,8 @@ public:
     void RotateTransPlotSprite(const Pix32& sprite, int x, int y, int w, int h, int anchorX, int anchorY, double angle,
                                int zoom) override;
     void RecolourPlotSprite(const Pix32& sprite, int x, int y, uint32_t colour) override;
-    void PixelPerfectRotateScalePlotSprite(const Pix32& sprite, int pivotX, int pivotY, int destX, int destY,
-                                           int angle, int scale) override;
+    void PixelPerfectRotateScalePlotSprite(const Pix32& sprite, int pivotX, int pivotY, int destX, int destY, int angle,
+                                           int scale) override;
     using Pix2D::PixelPerfectRotateScalePlotSprite;
     void AntialiasedShrinkPlotSprite(const Pix32& sprite, int x, int y, int w, int h) override;
 

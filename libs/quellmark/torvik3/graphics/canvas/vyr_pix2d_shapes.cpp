@@ -12,16 +12,16 @@
 namespace tvk::quellmark::graphics {
 namespace {
 
-bool IsOpaqueAlpha(int alpha) { return unsigned(alpha) >= 255u; }
+bool IsOpaqueAlpha(int alpha) {
+    return unsigned(alpha) >= 255u;
+}
 
 // The translucent write rule with a fixed value over an empty pixel.
 struct TransWrite {
     uint32_t overEmpty;
     uint32_t premultiplied;
     uint32_t alpha;
-    void operator()(uint32_t& d) const {
-        d = d == 0 ? overEmpty : BlendPixel(premultiplied, alpha, 255 - alpha, d);
-    }
+    void operator()(uint32_t& d) const { d = d == 0 ? overEmpty : BlendPixel(premultiplied, alpha, 255 - alpha, d); }
 };
 
 struct OpaqueWrite {
@@ -30,7 +30,9 @@ struct OpaqueWrite {
 };
 
 // The circle family's opaque colour keeps a non-zero alpha byte.
-uint32_t CircleOpaque(uint32_t colour) { return (colour & 0xFF000000u) ? colour : colour | 0xFF000000u; }
+uint32_t CircleOpaque(uint32_t colour) {
+    return (colour & 0xFF000000u) ? colour : colour | 0xFF000000u;
+}
 
 struct SectorTest {
     bool active = false;
@@ -79,7 +81,6 @@ void VYRPix2D::FillArea(int x, int y, int w, int h, Write&& write) {
     }
 }
 
-
 void VYRPix2D::ClearRect(int x, int y, int w, int h) {
     FillArea(x, y, w, h, OpaqueWrite{0});
 }
@@ -98,8 +99,8 @@ void VYRPix2D::FillRectTrans(int x, int y, int w, int h, uint32_t colour, int al
     FillArea(x, y, w, h, TransWrite{(colour & 0xFFFFFFu) | a << 24, ComputeCompositeRGB(colour, a), a});
 }
 
-void VYRPix2D::FillRectVGradTrans(int x, int y, int w, int h, uint32_t topColour, uint32_t bottomColour,
-                                  int topAlpha, int bottomAlpha) {
+void VYRPix2D::FillRectVGradTrans(int x, int y, int w, int h, uint32_t topColour, uint32_t bottomColour, int topAlpha,
+                                  int bottomAlpha) {
     if (w <= 0 || h <= 0) return;
     const int x0 = std::max(x, m_clipLeft), y0 = std::max(y, m_clipTop);
     const int x1 = std::min(x + w, m_clipRight), y1 = std::min(y + h, m_clipBottom);
@@ -321,8 +322,7 @@ void VYRPix2D::FillSector(int cx, int cy, int radius, int startAngle, int endAng
     CircleShape(cx, cy, radius, -1, true, SectorMode::SECTOR, startAngle, endAngle, OpaqueWrite{CircleOpaque(colour)});
 }
 
-void VYRPix2D::FillSectorTrans(int cx, int cy, int radius, int startAngle, int endAngle, uint32_t colour,
-                               int alpha) {
+void VYRPix2D::FillSectorTrans(int cx, int cy, int radius, int startAngle, int endAngle, uint32_t colour, int alpha) {
     if (alpha == 0) return;
     if (IsOpaqueAlpha(alpha)) {
         FillSector(cx, cy, radius, startAngle, endAngle, colour);

@@ -11,7 +11,9 @@
 namespace tvk::quellmark::graphics {
 namespace {
 
-int ClampAlpha(int a) { return std::clamp(a, 0, 255); }
+int ClampAlpha(int a) {
+    return std::clamp(a, 0, 255);
+}
 
 // Translucent write of a source pixel: over empty the plain colour with the
 // alpha, else the blend.
@@ -129,7 +131,8 @@ void VYRPix2D::RecolourPlotSprite(const Pix32& sprite, int x, int y, uint32_t co
                    if (s == 0) return;
                    const uint32_t g = s & 0xFF;
                    if (((s >> 16) & 0xFF) == g && ((s >> 8) & 0xFF) == g)
-                       d = (s & 0xFF000000u) | ((g * green) & 0xFF00u) | ((((colour & 0xFF00FFu) * g) >> 8) & 0xFF00FFu);
+                       d = (s & 0xFF000000u) | ((g * green) & 0xFF00u) |
+                           ((((colour & 0xFF00FFu) * g) >> 8) & 0xFF00FFu);
                    else
                        d = s;
                });

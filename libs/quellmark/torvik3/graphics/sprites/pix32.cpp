@@ -32,7 +32,9 @@ std::vector<uint32_t> PixelsOf(const Pix32& p) {
 
 }  // namespace
 
-Pix32::Pix32(int width, int height) { Create(width, height); }
+Pix32::Pix32(int width, int height) {
+    Create(width, height);
+}
 
 Pix32::Pix32(SharedArray<uint32_t>&& pixels, int width, int height)
     : m_pixels(std::move(pixels)), m_width(width), m_height(height), m_fullWidth(width), m_fullHeight(height) {
@@ -73,7 +75,8 @@ void Pix32::Trim() {
 void Pix32::Untrim() {
     if (m_width == m_fullWidth && m_height == m_fullHeight) return;
     detail::SpriteBox box = BoxOf(*this);
-    const std::vector<uint32_t> out = detail::Place(m_pixels.data(), box, m_offsetX, m_offsetY, m_fullWidth, m_fullHeight);
+    const std::vector<uint32_t> out =
+        detail::Place(m_pixels.data(), box, m_offsetX, m_offsetY, m_fullWidth, m_fullHeight);
     box = {m_fullWidth, m_fullHeight, 0, 0, m_fullWidth, m_fullHeight};
     Assign(*this, box, out);
 }
@@ -127,8 +130,8 @@ void Pix32::AddOutline(uint32_t colour) {
         for (int x = 0; x < w; ++x) {
             const size_t i = size_t(y) * w + x;
             if (before[i] != 0) continue;
-            if ((x > 0 && before[i - 1] != 0) || (y > 0 && before[i - w] != 0) ||
-                (x < w - 1 && before[i + 1] != 0) || (y < h - 1 && before[i + w] != 0))
+            if ((x > 0 && before[i - 1] != 0) || (y > 0 && before[i - w] != 0) || (x < w - 1 && before[i + 1] != 0) ||
+                (y < h - 1 && before[i + w] != 0))
                 out[i] = colour;
         }
     Assign(*this, BoxOf(*this), out);

@@ -128,7 +128,8 @@ void Pix8::HalveSize() {
 
 void Pix8::RgbAdjust(int red, int green, int blue) {
     for (uint64_t i = 0; i < m_palette.size(); ++i)
-        m_palette[i] = MapChannels(m_palette[i], [](int c, int d) { return std::clamp(c + d, 0, 255); }, red, green, blue);
+        m_palette[i] = MapChannels(
+            m_palette[i], [](int c, int d) { return std::clamp(c + d, 0, 255); }, red, green, blue);
 }
 
 void Pix8::Contrast(int factor) {
@@ -137,7 +138,8 @@ void Pix8::Contrast(int factor) {
         if (v < 0) return 0;
         return v < 65280 ? v >> 8 : 255;
     };
-    for (uint64_t i = 0; i < m_palette.size(); ++i) m_palette[i] = MapChannels(m_palette[i], scale, factor, factor, factor);
+    for (uint64_t i = 0; i < m_palette.size(); ++i)
+        m_palette[i] = MapChannels(m_palette[i], scale, factor, factor, factor);
 }
 
 }  // namespace tvk::quellmark::graphics

@@ -21,9 +21,13 @@ bool Reject(const char* why) {
 
 }  // namespace
 
-DepackedSprites& GetDepacked() { return g_state; }
+DepackedSprites& GetDepacked() {
+    return g_state;
+}
 
-void Cleanup() { g_state = DepackedSprites(); }
+void Cleanup() {
+    g_state = DepackedSprites();
+}
 
 bool Depack(const uint8_t* data, size_t size) {
     GamePacket packet(data, size);
@@ -166,9 +170,17 @@ Array<Pix8> Pix8Array() {
     return out;
 }
 
-shared_ptr<Pix32> Makepix32(GamePacket& packet) { return Depack(packet) ? Makepix32() : shared_ptr<Pix32>(); }
-Array<Pix32> Makepix32Array(GamePacket& packet) { return Depack(packet) ? Makepix32Array() : Array<Pix32>(); }
-std::unique_ptr<Pix8> Makepix8(GamePacket& packet) { return Depack(packet) ? Makepix8() : nullptr; }
-Array<Pix8> Makepix8Array(GamePacket& packet) { return Depack(packet) ? Pix8Array() : Array<Pix8>(); }
+shared_ptr<Pix32> Makepix32(GamePacket& packet) {
+    return Depack(packet) ? Makepix32() : shared_ptr<Pix32>();
+}
+Array<Pix32> Makepix32Array(GamePacket& packet) {
+    return Depack(packet) ? Makepix32Array() : Array<Pix32>();
+}
+std::unique_ptr<Pix8> Makepix8(GamePacket& packet) {
+    return Depack(packet) ? Makepix8() : nullptr;
+}
+Array<Pix8> Makepix8Array(GamePacket& packet) {
+    return Depack(packet) ? Pix8Array() : Array<Pix8>();
+}
 
 }  // namespace tvk::quellmark::graphics::pixloader

@@ -39,8 +39,8 @@ struct DepackedSprites {
     Array<int32_t> m_yof;
     Array<int32_t> m_wi;
     Array<int32_t> m_hi;
-    SharedArray<uint32_t> m_bpal;     // entry 0 = 0
-    Array<Array<uint8_t>> m_bspr;     // 256 index arrays
+    SharedArray<uint32_t> m_bpal;  // entry 0 = 0
+    Array<Array<uint8_t>> m_bspr;  // 256 index arrays
 };
 
 // The module state (for the font builder, which lives with the fonts).

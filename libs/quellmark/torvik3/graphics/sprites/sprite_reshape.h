@@ -127,7 +127,8 @@ std::vector<T> Rotate90AntiClockwise(const T* src, SpriteBox& box) {
 // In place.
 template <class T>
 void HFlip(T* pixels, SpriteBox& box) {
-    for (int y = 0; y < box.height; ++y) std::reverse(pixels + size_t(y) * box.width, pixels + size_t(y + 1) * box.width);
+    for (int y = 0; y < box.height; ++y)
+        std::reverse(pixels + size_t(y) * box.width, pixels + size_t(y + 1) * box.width);
     box.offsetX = box.fullWidth - box.width - box.offsetX;
 }
 template <class T>

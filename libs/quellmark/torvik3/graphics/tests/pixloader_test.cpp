@@ -1,7 +1,8 @@
+#include "quellmark/torvik3/graphics/sprites/pixloader.h"
+
 #include <gtest/gtest.h>
 
 #include "log_capture.h"
-#include "quellmark/torvik3/graphics/sprites/pixloader.h"
 #include "sprite_encoder.h"
 
 namespace tvk::quellmark::graphics {
@@ -10,7 +11,9 @@ namespace {
 using cachegen::SpriteFile;
 using cachegen::SpriteImage;
 
-GamePacket PacketOf(const std::vector<uint8_t>& bytes) { return GamePacket(bytes.data(), bytes.size()); }
+GamePacket PacketOf(const std::vector<uint8_t>& bytes) {
+    return GamePacket(bytes.data(), bytes.size());
+}
 
 SpriteFile TwoByOne(int order) {
     SpriteFile f;

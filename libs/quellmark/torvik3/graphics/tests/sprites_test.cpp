@@ -15,7 +15,9 @@ struct Box {
     int w, h, ox, oy, fw, fh;
     bool operator==(const Box&) const = default;
 };
-Box BoxOf(const Pix32& s) { return {s.m_width, s.m_height, s.m_offsetX, s.m_offsetY, s.m_fullWidth, s.m_fullHeight}; }
+Box BoxOf(const Pix32& s) {
+    return {s.m_width, s.m_height, s.m_offsetX, s.m_offsetY, s.m_fullWidth, s.m_fullHeight};
+}
 
 TEST(Pix32, TrimKeepsTheVisibleBoxAndUntrimRestoresIt) {
     Pix32 s(4, 4);

@@ -23,8 +23,12 @@ void VYRPixToolkit::Set2DOnlyFrame() {
     if (dash3d::VYRRenderCanvas* canvas = m_screen.GetCurrentRenderCanvas()) canvas->Set2DOnlyFrame();
 }
 
-void VYRPixToolkit::SetGamma(float gamma) { m_renderer->SetGamma(gamma); }
-float VYRPixToolkit::GetGamma() const { return m_renderer->GetGamma(); }
+void VYRPixToolkit::SetGamma(float gamma) {
+    m_renderer->SetGamma(gamma);
+}
+float VYRPixToolkit::GetGamma() const {
+    return m_renderer->GetGamma();
+}
 
 void VYRPixToolkit::SetViewportRect(int x, int y, int width, int height) {
     m_screen.SetViewportPosition(x, y);

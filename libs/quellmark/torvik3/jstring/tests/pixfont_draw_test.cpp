@@ -67,7 +67,7 @@ TEST_F(PixfontDraw, StrikeThroughAndUnderlineRows) {
     shared_ptr<PixfontGeneric> f12 = MakeTestFont(true, 12);
     Canvas c(20, 40);
     f12->DrawString("<str><u=ff> ", 2, 30, 0xFFFFFF, -1, c.pix);  // a space plots nothing but is lined
-    EXPECT_EQ(c.At(2, 26), 0xFF800000u);  // y - 4 = top + trunc(12 * 0.7)
+    EXPECT_EQ(c.At(2, 26), 0xFF800000u);                          // y - 4 = top + trunc(12 * 0.7)
     EXPECT_EQ(c.At(4, 26), 0xFF800000u);
     EXPECT_EQ(c.At(5, 26), 0u);           // the space's advance is 3
     EXPECT_EQ(c.At(2, 31), 0xFF0000FFu);  // y + 1, just below the base line
@@ -135,8 +135,11 @@ TEST_F(PixfontDraw, AntiMacroJitterIsTranslucentAndRepeatable) {
     EXPECT_LE(PixfontGeneric::m_alpha, 223);
     font->DrawstringAntiMacro("AxA", 2, 12, 0xFFFFFF, -1, 77, b.pix);
     EXPECT_EQ(a.Copy(), b.Copy());
-    for (uint64_t i = 0; i < a.pixels.size(); ++i)
-        if (a.pixels[i] != 0) EXPECT_EQ(a.pixels[i] >> 24, uint32_t(PixfontGeneric::m_alpha));
+    for (uint64_t i = 0; i < a.pixels.size(); ++i) {
+        if (a.pixels[i] != 0) {
+            EXPECT_EQ(a.pixels[i] >> 24, uint32_t(PixfontGeneric::m_alpha));
+        }
+    }
 }
 
 TEST_F(PixfontDraw, MaskedTextRunSlicesDrawStars) {
@@ -149,7 +152,7 @@ TEST_F(PixfontDraw, MaskedTextRunSlicesDrawStars) {
     for (int x : {0, 6, 12}) font->DrawString("*", 2 + x, 12, 0xFFFFFF, -1, expected.pix);
     font->DrawString("*", 2, 26, 0xFFFFFF, -1, expected.pix);
     EXPECT_EQ(c.Copy(), expected.Copy());
-    EXPECT_EQ(end, (std::pair<int, int>{font->m_advances['*'], 14}));
+    EXPECT_EQ(end, (std::pair<int, int>{font->m_advances[uint8_t('*')], 14}));
 
     Canvas stopped(40, 40);
     EXPECT_EQ(font->DrawTextRunSlice(run, 2, 12, 0xFFFFFF, -1, stopped.pix, 5), (std::pair<int, int>{0, 14}));

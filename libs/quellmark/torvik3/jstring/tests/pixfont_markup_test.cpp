@@ -33,8 +33,8 @@ TEST_F(PixfontMarkup, MeasuringSkipsTagsAndUnclosedText) {
     EXPECT_EQ(font->StringWid("a<b"), Adv('a'));
     EXPECT_EQ(font->StringWid("<lt>"), Adv('<'));
     EXPECT_EQ(font->StringWid("x>y"), font->StringWid("x") + Adv('>') + font->StringWid("y") +
-                                            font->m_kerning['x' * 256 + '>'] + font->m_kerning['>' * 256 + 'y']);
-    EXPECT_EQ(font->StringWid("a<<col=ff>b"), font->StringWid("ab"));  // a second "<" restarts the tag
+                                          font->m_kerning['x' * 256 + '>'] + font->m_kerning['>' * 256 + 'y']);
+    EXPECT_EQ(font->StringWid("a<<col=ff>b"), font->StringWid("ab"));            // a second "<" restarts the tag
     EXPECT_EQ(font->StringWid(StringView("ab\0ab", 5)), font->StringWid("ab"));  // stops at a zero byte
 }
 
@@ -90,12 +90,10 @@ TEST_F(PixfontMarkup, StateTags) {
 
 TEST_F(PixfontMarkup, EscapeTurnsBracketsIntoTags) {
     EXPECT_EQ(PixfontGeneric::Escape("a<b>c"), "a<lt>b<gt>c");
-    EXPECT_EQ(font->StringWid(PixfontGeneric::Escape("a<b>c")), font->StringWid("a") + Adv('<') + font->StringWid("b") +
-                                                                    Adv('>') + font->StringWid("c") +
-                                                                    font->m_kerning['a' * 256 + '<'] +
-                                                                    font->m_kerning['<' * 256 + 'b'] +
-                                                                    font->m_kerning['b' * 256 + '>'] +
-                                                                    font->m_kerning['>' * 256 + 'c']);
+    EXPECT_EQ(font->StringWid(PixfontGeneric::Escape("a<b>c")),
+              font->StringWid("a") + Adv('<') + font->StringWid("b") + Adv('>') + font->StringWid("c") +
+                  font->m_kerning['a' * 256 + '<'] + font->m_kerning['<' * 256 + 'b'] +
+                  font->m_kerning['b' * 256 + '>'] + font->m_kerning['>' * 256 + 'c']);
 }
 
 TEST_F(PixfontMarkup, SplittingAtSpacesHyphensAndBreaks) {

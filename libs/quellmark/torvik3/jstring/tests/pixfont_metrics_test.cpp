@@ -15,7 +15,7 @@ TEST(PixfontMetrics, FormAHasNoKerningAndItsLastByteIsTheBaseline) {
     ASSERT_TRUE(font);
     EXPECT_TRUE(font->m_kerning.empty());
     EXPECT_EQ(font->m_baseline, 12);
-    EXPECT_EQ(font->StringWid("AV"), font->m_advances['A'] + font->m_advances['V']);
+    EXPECT_EQ(font->StringWid("AV"), font->m_advances[uint8_t('A')] + font->m_advances[uint8_t('V')]);
 }
 
 TEST(PixfontMetrics, FormBBuildsKerningFromTheRowGaps) {
@@ -37,7 +37,7 @@ TEST(PixfontMetrics, FormBBuildsKerningFromTheRowGaps) {
     }
     // "'" (rows 2..3) and "." (row 9) share no row: -min(advances).
     EXPECT_EQ(font->m_kerning['\'' * 256 + '.'], -2);
-    EXPECT_EQ(font->StringWid("VA"), font->m_advances['V'] + font->m_advances['A'] - 1);
+    EXPECT_EQ(font->StringWid("VA"), font->m_advances[uint8_t('V')] + font->m_advances[uint8_t('A')] - 1);
     EXPECT_EQ(font->StringWid("V<col=ff0000>A"), font->StringWid("VA"));  // tags keep the previous code
 }
 
@@ -107,7 +107,7 @@ TEST(PixfontMetrics, CharacterMappingThroughCodePage1252) {
     shared_ptr<PixfontGeneric> font = MakeTestFont();
     EXPECT_EQ(font->CharWid(0xA0), font->CharWid(0x20));
     EXPECT_EQ(font->CharWid(0x20AC), font->m_advances[128]);
-    EXPECT_EQ(font->CharWid(0x0100), font->m_advances['?']);
+    EXPECT_EQ(font->CharWid(0x0100), font->m_advances[uint8_t('?')]);
     EXPECT_EQ(SanitiseAndConvertWideChar(0x85), '?');
     EXPECT_EQ(font->StringWid("\xE2\x82\xAC"), 7);
 }
@@ -117,11 +117,11 @@ TEST(PixfontMetrics, ConvertedMetricsAreIndexedByCodePoint) {
     shared_ptr<::tvk::graphics::FontMetrics> m = QuellmarkFontMetricConverter::Convert(42, *font);
     EXPECT_EQ(m->GetID(), 42u);
     EXPECT_EQ(m->GetVerticalSpacing(), font->m_baseline);
-    EXPECT_EQ(m->GetGlyphInfo('A').width, font->m_advances['A']);
+    EXPECT_EQ(m->GetGlyphInfo('A').width, font->m_advances[uint8_t('A')]);
     EXPECT_EQ(m->GetGlyphInfo('A').height, font->m_glyphHeights['A']);
     EXPECT_EQ(m->GetGlyphInfo('A').bearingY, 2);
-    for (int c = 128; c < 160; ++c) EXPECT_EQ(m->GetGlyphInfo(c).advance, font->m_advances['?']) << c;
-    EXPECT_EQ(m->GetGlyphInfo(160).advance, font->m_advances[' ']);
+    for (int c = 128; c < 160; ++c) EXPECT_EQ(m->GetGlyphInfo(c).advance, font->m_advances[uint8_t('?')]) << c;
+    EXPECT_EQ(m->GetGlyphInfo(160).advance, font->m_advances[uint8_t(' ')]);
     EXPECT_EQ(m->GetMaxAscent(), font->m_maxAscent);
 }
 

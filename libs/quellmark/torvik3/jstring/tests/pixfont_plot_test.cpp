@@ -19,7 +19,9 @@ struct Canvas {
     graphics::VYRPix2D pix;
 };
 
-Array<uint8_t> Solid(int n) { return Array<uint8_t>(uint64_t(n), uint8_t(1)); }
+Array<uint8_t> Solid(int n) {
+    return Array<uint8_t>(uint64_t(n), uint8_t(1));
+}
 
 TEST(GlyphPlot, TranslucentRecords) {
     const PixfontGeneric::TransparentFontColour r = PrecalculateTransparentFontColour(128, 0xFF0000);

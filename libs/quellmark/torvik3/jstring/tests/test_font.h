@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "quellmark/torvik3/jstring/pixfont_loader.h"
 #include "quellmark/torvik3/graphics/sprites/pixloader.h"
+#include "quellmark/torvik3/jstring/pixfont_loader.h"
 #include "sprite_encoder.h"
 
 namespace tvk::quellmark::jstring::test {
