@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "assert_capture.h"
 #include "log_capture.h"
+#include "quellmark/torvik3/graphics/canvas/vyr_pix2d.h"
 #include "sprite_encoder.h"
 
 namespace tvk::quellmark::graphics {
@@ -129,6 +131,61 @@ TEST(Pixloader, MalformedFilesAreRejected) {
     EXPECT_EQ(log.Count("Dropping sprite file"), bad.size());
     GamePacket p = PacketOf(bad[2]);
     EXPECT_EQ(pixloader::Makepix8(p), nullptr);
+}
+
+}  // namespace
+}  // namespace tvk::quellmark::graphics
+
+namespace tvk::quellmark::graphics {
+namespace {
+
+// Damaged copies of a good file (bytes changed, cut short, grown) either
+// decode or are dropped; nothing reads outside the file or the sprites, also
+// when the results are drawn.
+TEST(Pixloader, DamagedFilesFailSoftAndWhatDecodesDrawsInsideTheCanvas) {
+    SpriteFile f;
+    f.fullWidth = 6;
+    f.fullHeight = 5;
+    f.palette = {0xFF0000, 0x00FF00, 0x0000FF};
+    for (int i = 0; i < 3; ++i) {
+        SpriteImage s;
+        s.width = 3 + i;
+        s.height = 2 + i;
+        s.offsetX = i;
+        s.offsetY = 1;
+        s.pixelOrder = i % 2;
+        for (int k = 0; k < s.width * s.height; ++k) s.indices.push_back(uint8_t(k % 4));
+        f.sprites.push_back(s);
+    }
+    const std::vector<uint8_t> good = cachegen::EncodeSpriteFile(f);
+    tvk::test::AssertCapture capture;
+    tvk::test::LogCapture quiet;
+    uint32_t seed = 12345;
+    auto next = [&] { return seed = seed * 1103515245u + 12345u, seed >> 8; };
+    SharedArray<uint32_t> pixels(32 * 32);
+    VYRPix2D pix(pixels, 32, 32);
+    for (int round = 0; round < 400; ++round) {
+        std::vector<uint8_t> bytes = good;
+        const int changes = 1 + int(next() % 4);
+        for (int c = 0; c < changes; ++c) bytes[next() % bytes.size()] = uint8_t(next());
+        if (round % 5 == 0) bytes.resize(next() % bytes.size());
+        if (round % 7 == 0) bytes.insert(bytes.begin() + long(next() % bytes.size()), uint8_t(next()));
+        GamePacket p(bytes.data(), bytes.size());
+        Array<Pix32> sprites = pixloader::Makepix32Array(p);
+        for (const Pix32& s : sprites) {
+            pix.PlotSprite(s, -2, 3);
+            pix.ScalePlotSprite(s, 1, 1, 13, 9);
+            pix.TransPlotSprite(s, 30, 30, 100);
+            pix.XPlotSpriteARGB(s, 4, 4, 1, 1, -1, -1, 200, SPRITE_FLIP_BOTH);
+            pix.PixelPerfectRotateScalePlotSprite(s, 16, 16, 7000, 3000);
+            if (s.m_fullWidth >= 2 && s.m_fullHeight >= 2) pix.AntialiasedShrinkPlotSprite(s, 3, 3, 2, 2);
+        }
+        GamePacket q(bytes.data(), bytes.size());
+        Array<Pix8> palette = pixloader::Makepix8Array(q);
+        for (const Pix8& s : palette) pix.PlotSprite(s, 5, 5);
+        ASSERT_EQ(capture.Count(), 0u) << "round " << round;
+        EXPECT_EQ(pixloader::GetDepacked().m_count, 0);
+    }
 }
 
 }  // namespace

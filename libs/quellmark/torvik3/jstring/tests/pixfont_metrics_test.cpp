@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "assert_capture.h"
 #include "log_capture.h"
+#include "quellmark/torvik3/graphics/canvas/vyr_pix2d.h"
 #include "quellmark/torvik3/jstring/char_mapping.h"
 #include "quellmark/torvik3/jstring/quellmark_font_metric_converter.h"
 #include "test_font.h"
@@ -123,6 +125,46 @@ TEST(PixfontMetrics, ConvertedMetricsAreIndexedByCodePoint) {
     for (int c = 128; c < 160; ++c) EXPECT_EQ(m->GetGlyphInfo(c).advance, font->m_advances[uint8_t('?')]) << c;
     EXPECT_EQ(m->GetGlyphInfo(160).advance, font->m_advances[uint8_t(' ')]);
     EXPECT_EQ(m->GetMaxAscent(), font->m_maxAscent);
+}
+
+}  // namespace
+}  // namespace tvk::quellmark::jstring
+
+namespace tvk::quellmark::jstring {
+namespace {
+
+// Damaged font files either give no font or a font whose drawing stays
+// inside the canvas.
+TEST(PixfontMetrics, DamagedFontFilesFailSoft) {
+    std::array<uint8_t, 256> advances;
+    const std::array<cachegen::FontGlyph, 256> glyphs = test::TestGlyphs(advances);
+    const std::vector<uint8_t> goodSprites = cachegen::EncodeFontSprites(glyphs, 8, 14);
+    const std::vector<uint8_t> goodMetrics =
+        cachegen::EncodeFontMetricsB(cachegen::MeasureFontMetrics(glyphs, advances));
+    tvk::test::AssertCapture capture;
+    tvk::test::LogCapture quiet;
+    uint32_t seed = 99;
+    auto next = [&] { return seed = seed * 1103515245u + 12345u, seed >> 8; };
+    SharedArray<uint32_t> pixels(64 * 32);
+    graphics::VYRPix2D pix(pixels, 64, 32);
+    int built = 0;
+    for (int round = 0; round < 120; ++round) {
+        std::vector<uint8_t> sprites = goodSprites, metrics = goodMetrics;
+        std::vector<uint8_t>& victim = round % 2 ? sprites : metrics;
+        for (int c = 0; c < 3; ++c) victim[next() % victim.size()] = uint8_t(next());
+        if (round % 3 == 0) victim.resize(next() % victim.size());
+        GamePacket s(sprites.data(), sprites.size()), m(metrics.data(), metrics.size());
+        shared_ptr<PixfontGeneric> font = graphics::pixloader::MakepixfontGeneric(s, m);
+        if (font) {
+            ++built;
+            font->DrawString("<col=ff0000>Ax<u>Vo</u> <shad>b-r", -3, 12, 0xFFFFFF, 0, pix);
+            font->DrawStringTrans("AVAV", 50, 30, 0xFFFFFF, 0, 99, pix);
+            font->DrawStringUpwards("fob", 60, 20, 0xFFFFFF, 0, pix);
+            font->DrawStringMultiline("ab cd ef gh", 0, 0, 30, 30, 0xFFFFFF, -1, 3, 3, 0, pix);
+        }
+        ASSERT_EQ(capture.Count(), 0u) << "round " << round;
+    }
+    EXPECT_GT(built, 0);
 }
 
 }  // namespace
