@@ -123,7 +123,8 @@ protected:
     // failed check is a fatal assertion of the shared array and gives null.
     uint32_t* Span(uint64_t index, uint64_t count) const {
         if (count == 0) return nullptr;
-        if (!TVK_VERIFY_MSG((index + count <= m_pixels.size()), "Index of %d outside range 0 to %d",
+        if (!TVK_VERIFY_MSG((index < m_pixels.size() && count <= m_pixels.size() - index),
+                            "Index of %d outside range 0 to %d",
                             static_cast<int>(index + count - 1), static_cast<int>(m_pixels.size()) - 1))
             return nullptr;
         return m_pixels.data() + index;

@@ -59,6 +59,19 @@ TEST(Pix2DClipping, SetPixelWritesOnlyInsideTheClipRectangle) {
     EXPECT_EQ(c.At(2, 3), 0x123u);
 }
 
+TEST(Pix2DCanvas, UnclippedSpansAreCheckedAgainstTheBuffer) {
+    TestCanvas c(8, 4);
+    c.pix.FillScanLine(2, 1, 0xFF00FF00, Array<int32_t>{0, 1}, Array<int32_t>{3, 2});
+    EXPECT_EQ(c.CountNot(), 5);
+    EXPECT_EQ(c.At(3, 2), 0xFF00FF00u);
+    tvk::test::AssertCapture capture;
+    TestCanvas d(8, 4);
+    d.pix.FillScanLine(-10, 0, 1, Array<int32_t>{0}, Array<int32_t>{3});  // before the buffer
+    d.pix.FillScanLine(6, 3, 1, Array<int32_t>{0}, Array<int32_t>{3});    // past its end
+    EXPECT_EQ(capture.Count(), 2u);
+    EXPECT_EQ(d.CountNot(), 0);
+}
+
 TEST(Blend, ComputeCompositeRGBScalesChannelsAndDropsAlpha) {
     EXPECT_EQ(ComputeCompositeRGB(0xFFFFFFFF, 128), 0x7F7F7Fu);
     EXPECT_EQ(ComputeCompositeRGB(0xFF0000, 128), 0x7F0000u);
