@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "quellmark/torvik3/jstring/pixfont_loader.h"
-#include "sprite_encoder.h"
+#include "cachegen/sprite_encoder.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "logger/logger.h"
+#include "quellmark/torvik3/cask/cask.h"
 #include "quellmark/torvik3/graphics/sprites/pixloader.h"
 
 namespace tvk::quellmark::graphics::pixloader {
@@ -10,13 +11,14 @@ namespace tvk::quellmark::graphics::pixloader {
 shared_ptr<jstring::PixfontGeneric> MakePixfontGeneric(GamePacket& metrics) {
     DepackedSprites& s = GetDepacked();
     if (s.m_count == 0) return shared_ptr<jstring::PixfontGeneric>();
-    if (!jstring::PixfontGeneric::IsValidMetrics(metrics.GetDataPtr(), metrics.GetSize())) {
-        LOG_WARN("Dropping font: metrics of %llu bytes do not decode",
-                 static_cast<unsigned long long>(metrics.GetSize()));
+    const uint8_t* begin = metrics.GetDataPtr() + metrics.GetPos();
+    const uint64_t size = metrics.GetSize() - metrics.GetPos();
+    if (!jstring::PixfontGeneric::IsValidMetrics(begin, size)) {
+        LOG_WARN("Dropping font: metrics of %llu bytes do not decode", static_cast<unsigned long long>(size));
         Cleanup();
         return shared_ptr<jstring::PixfontGeneric>();
     }
-    Array<uint8_t> bytes(metrics.GetDataPtr(), metrics.GetDataPtr() + metrics.GetSize());
+    Array<uint8_t> bytes(begin, begin + size);
     jstring::PixfontGeneric::Glyphs glyphs(s.m_bspr.size());
     for (uint64_t i = 0; i < s.m_bspr.size(); ++i) glyphs[i] = std::move(s.m_bspr[i]);
     shared_ptr<jstring::PixfontGeneric> font =
@@ -29,6 +31,24 @@ shared_ptr<jstring::PixfontGeneric> MakePixfontGeneric(GamePacket& metrics) {
 shared_ptr<jstring::PixfontGeneric> MakepixfontGeneric(GamePacket& sprites, GamePacket& metrics) {
     if (!Depack(sprites)) return shared_ptr<jstring::PixfontGeneric>();
     return MakePixfontGeneric(metrics);
+}
+
+shared_ptr<jstring::PixfontGeneric> MakepixfontGeneric(torvik3::Cask& sprites, torvik3::Cask& metrics, int group,
+                                                       int file) {
+    if (!Depack(sprites, group, file)) return shared_ptr<jstring::PixfontGeneric>();
+    torvik3::CaskPacketPtr bytes;
+    if (metrics.GetFile(bytes, group, file) != torvik3::StatusReady() || !bytes) {
+        Cleanup();
+        return shared_ptr<jstring::PixfontGeneric>();
+    }
+    return MakePixfontGeneric(*bytes);
+}
+
+shared_ptr<jstring::PixfontGeneric> MakepixfontGeneric(torvik3::Cask& sprites, torvik3::Cask& metrics,
+                                                       const char* group, const char* file) {
+    int g = -1, f = -1;
+    if (!LookupNames(sprites, group, file, g, f)) return shared_ptr<jstring::PixfontGeneric>();
+    return MakepixfontGeneric(sprites, metrics, g, f);
 }
 
 }  // namespace tvk::quellmark::graphics::pixloader

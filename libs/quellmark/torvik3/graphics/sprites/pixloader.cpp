@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "logger/logger.h"
+#include "quellmark/torvik3/cask/cask.h"
 
 namespace tvk::quellmark::graphics::pixloader {
 namespace {
@@ -34,8 +35,30 @@ bool Depack(const uint8_t* data, size_t size) {
     return Depack(packet);
 }
 
-bool Depack(GamePacket& packet) {
+bool Depack(torvik3::Cask& archive, int id) {
+    torvik3::CaskPacketPtr file;
+    if (archive.GetFile(file, id) != torvik3::StatusReady() || !file) return false;
+    return Depack(*file);
+}
+
+bool Depack(torvik3::Cask& archive, int group, int file) {
+    torvik3::CaskPacketPtr bytes;
+    if (archive.GetFile(bytes, group, file) != torvik3::StatusReady() || !bytes) return false;
+    return Depack(*bytes);
+}
+
+bool LookupNames(torvik3::Cask& archive, const char* group, const char* file, int& groupId, int& fileId) {
+    groupId = archive.GetGroupId(group);
+    fileId = groupId < 0 ? -1 : archive.GetFileId(groupId, file);
+    return groupId >= 0 && fileId >= 0;
+}
+
+bool Depack(GamePacket& whole) {
     Cleanup();
+    // Only the bytes from the position on are the file.
+    GamePacket tail;
+    if (whole.GetPos() != 0) tail = GamePacket(whole.GetDataPtr() + whole.GetPos(), whole.GetSize() - whole.GetPos());
+    GamePacket& packet = whole.GetPos() != 0 ? tail : whole;
     const uint64_t size = packet.GetSize();
     if (size < 2) return Reject("shorter than its trailer");
     packet.SetPos(size - 2);
@@ -181,6 +204,65 @@ std::unique_ptr<Pix8> Makepix8(GamePacket& packet) {
 }
 Array<Pix8> Makepix8Array(GamePacket& packet) {
     return Depack(packet) ? Pix8Array() : Array<Pix8>();
+}
+
+namespace {
+
+template <class Build>
+auto FromArchive(torvik3::Cask& archive, int id, Build&& build) -> decltype(build()) {
+    return Depack(archive, id) ? build() : decltype(build())();
+}
+template <class Build>
+auto FromArchive(torvik3::Cask& archive, int group, int file, Build&& build) -> decltype(build()) {
+    return Depack(archive, group, file) ? build() : decltype(build())();
+}
+template <class Build>
+auto FromNames(torvik3::Cask& archive, const char* group, const char* file, Build&& build) -> decltype(build()) {
+    int g = -1, f = -1;
+    if (!LookupNames(archive, group, file, g, f)) return decltype(build())();
+    return FromArchive(archive, g, f, build);
+}
+
+std::unique_ptr<pix32multi> Build32Multi() {
+    Array<Pix32> sprites = Makepix32Array();
+    return sprites.empty() ? nullptr : std::make_unique<pix32multi>(std::move(sprites));
+}
+std::unique_ptr<pix8multi> Build8Multi() {
+    Array<Pix8> sprites = Pix8Array();
+    return sprites.empty() ? nullptr : std::make_unique<pix8multi>(std::move(sprites));
+}
+shared_ptr<Pix32> Build32() { return Makepix32(); }
+Array<Pix32> Build32Array() { return Makepix32Array(); }
+std::unique_ptr<Pix8> Build8() { return Makepix8(); }
+Array<Pix8> Build8Array() { return Pix8Array(); }
+
+}  // namespace
+
+shared_ptr<Pix32> Makepix32(torvik3::Cask& a, int id) { return FromArchive(a, id, Build32); }
+shared_ptr<Pix32> Makepix32(torvik3::Cask& a, int g, int f) { return FromArchive(a, g, f, Build32); }
+shared_ptr<Pix32> Makepix32(torvik3::Cask& a, const char* g, const char* f) { return FromNames(a, g, f, Build32); }
+Array<Pix32> Makepix32Array(torvik3::Cask& a, int id) { return FromArchive(a, id, Build32Array); }
+Array<Pix32> Makepix32Array(torvik3::Cask& a, int g, int f) { return FromArchive(a, g, f, Build32Array); }
+Array<Pix32> Makepix32Array(torvik3::Cask& a, const char* g, const char* f) {
+    return FromNames(a, g, f, Build32Array);
+}
+std::unique_ptr<pix32multi> Makepix32Multi(torvik3::Cask& a, int id) { return FromArchive(a, id, Build32Multi); }
+std::unique_ptr<pix32multi> Makepix32Multi(torvik3::Cask& a, int g, int f) {
+    return FromArchive(a, g, f, Build32Multi);
+}
+std::unique_ptr<pix32multi> Makepix32Multi(torvik3::Cask& a, const char* g, const char* f) {
+    return FromNames(a, g, f, Build32Multi);
+}
+std::unique_ptr<Pix8> Makepix8(torvik3::Cask& a, int id) { return FromArchive(a, id, Build8); }
+std::unique_ptr<Pix8> Makepix8(torvik3::Cask& a, int g, int f) { return FromArchive(a, g, f, Build8); }
+std::unique_ptr<Pix8> Makepix8(torvik3::Cask& a, const char* g, const char* f) { return FromNames(a, g, f, Build8); }
+Array<Pix8> Makepix8Array(torvik3::Cask& a, int id) { return FromArchive(a, id, Build8Array); }
+Array<Pix8> Makepix8Array(torvik3::Cask& a, int g, int f) { return FromArchive(a, g, f, Build8Array); }
+Array<Pix8> Makepix8Array(torvik3::Cask& a, const char* g, const char* f) { return FromNames(a, g, f, Build8Array); }
+std::unique_ptr<pix8multi> Makepix8Multi(torvik3::Cask& a, int id) { return FromArchive(a, id, Build8Multi); }
+std::unique_ptr<pix8multi> Makepix8Multi(torvik3::Cask& a, int g, int f) { return FromArchive(a, g, f, Build8Multi); }
+std::unique_ptr<pix8multi> Makepix8Multi(torvik3::Cask& a, const char* g, const char* f) {
+    return FromNames(a, g, f, Build8Multi);
 }
 
 }  // namespace tvk::quellmark::graphics::pixloader

@@ -26,6 +26,10 @@
 #include "tvl/containers/array.h"
 #include "tvl/containers/shared_array.h"
 
+namespace tvk::quellmark::torvik3 {
+class Cask;
+}
+
 namespace tvk::quellmark::graphics::pixloader {
 
 constexpr int MAX_SPRITES = 256;
@@ -46,7 +50,12 @@ struct DepackedSprites {
 // The module state (for the font builder, which lives with the fonts).
 DepackedSprites& GetDepacked();
 
+// The file is the packet's bytes from its position to its end.
 bool Depack(GamePacket& packet);
+// The file from an archive by combined id, or by group and file id; false
+// when it is not available (yet) or does not decode.
+bool Depack(torvik3::Cask& archive, int id);
+bool Depack(torvik3::Cask& archive, int group, int file);
 bool Depack(const uint8_t* data, size_t size);
 void Cleanup();
 // Alpha 0xFF on every non-zero palette entry.
@@ -63,5 +72,29 @@ shared_ptr<Pix32> Makepix32(GamePacket& packet);
 Array<Pix32> Makepix32Array(GamePacket& packet);
 std::unique_ptr<Pix8> Makepix8(GamePacket& packet);
 Array<Pix8> Makepix8Array(GamePacket& packet);
+
+// From an archive: by combined id, by group and file id, and by group and
+// file name. A file that is not available gives the empty result.
+shared_ptr<Pix32> Makepix32(torvik3::Cask& archive, int id);
+shared_ptr<Pix32> Makepix32(torvik3::Cask& archive, int group, int file);
+shared_ptr<Pix32> Makepix32(torvik3::Cask& archive, const char* group, const char* file);
+Array<Pix32> Makepix32Array(torvik3::Cask& archive, int id);
+Array<Pix32> Makepix32Array(torvik3::Cask& archive, int group, int file);
+Array<Pix32> Makepix32Array(torvik3::Cask& archive, const char* group, const char* file);
+std::unique_ptr<pix32multi> Makepix32Multi(torvik3::Cask& archive, int id);
+std::unique_ptr<pix32multi> Makepix32Multi(torvik3::Cask& archive, int group, int file);
+std::unique_ptr<pix32multi> Makepix32Multi(torvik3::Cask& archive, const char* group, const char* file);
+std::unique_ptr<Pix8> Makepix8(torvik3::Cask& archive, int id);
+std::unique_ptr<Pix8> Makepix8(torvik3::Cask& archive, int group, int file);
+std::unique_ptr<Pix8> Makepix8(torvik3::Cask& archive, const char* group, const char* file);
+Array<Pix8> Makepix8Array(torvik3::Cask& archive, int id);
+Array<Pix8> Makepix8Array(torvik3::Cask& archive, int group, int file);
+Array<Pix8> Makepix8Array(torvik3::Cask& archive, const char* group, const char* file);
+std::unique_ptr<pix8multi> Makepix8Multi(torvik3::Cask& archive, int id);
+std::unique_ptr<pix8multi> Makepix8Multi(torvik3::Cask& archive, int group, int file);
+std::unique_ptr<pix8multi> Makepix8Multi(torvik3::Cask& archive, const char* group, const char* file);
+
+// Group and file ids of names in an archive; false when either is unknown.
+bool LookupNames(torvik3::Cask& archive, const char* group, const char* file, int& groupId, int& fileId);
 
 }  // namespace tvk::quellmark::graphics::pixloader

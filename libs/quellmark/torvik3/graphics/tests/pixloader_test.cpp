@@ -5,7 +5,7 @@
 #include "assert_capture.h"
 #include "log_capture.h"
 #include "quellmark/torvik3/graphics/canvas/vyr_pix2d.h"
-#include "sprite_encoder.h"
+#include "cachegen/sprite_encoder.h"
 
 namespace tvk::quellmark::graphics {
 namespace {

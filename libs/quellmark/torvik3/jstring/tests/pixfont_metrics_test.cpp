@@ -5,6 +5,7 @@
 #include "quellmark/torvik3/graphics/canvas/vyr_pix2d.h"
 #include "quellmark/torvik3/jstring/char_mapping.h"
 #include "quellmark/torvik3/jstring/quellmark_font_metric_converter.h"
+#include "quellmark/torvik3/graphics/tests/sprite_archive.h"
 #include "test_font.h"
 
 namespace tvk::quellmark::jstring {
@@ -165,6 +166,40 @@ TEST(PixfontMetrics, DamagedFontFilesFailSoft) {
         ASSERT_EQ(capture.Count(), 0u) << "round " << round;
     }
     EXPECT_GT(built, 0);
+}
+
+}  // namespace
+}  // namespace tvk::quellmark::jstring
+
+namespace tvk::quellmark::jstring {
+namespace {
+
+// Sprite archive 13 and font-metrics archive 14 hold the font under the same
+// group and file ids.
+TEST(PixfontArchive, FontsLoadFromTheSpriteAndMetricsArchives) {
+    std::array<uint8_t, 256> advances;
+    const std::array<cachegen::FontGlyph, 256> glyphs = test::TestGlyphs(advances);
+    const cachegen::Bytes sprites = cachegen::EncodeFontSprites(glyphs, 8, 14);
+    const cachegen::Bytes metrics = cachegen::EncodeFontMetricsB(cachegen::MeasureFontMetrics(glyphs, advances));
+    graphics::test::SpriteArchive spriteArchive(13, {{"p11_full", {{"", sprites}}}, {"b12", {{"", sprites}}}});
+    graphics::test::SpriteArchive metricsArchive(14, {{"p11_full", {{"", metrics}}}});
+    ASSERT_TRUE(spriteArchive.ok);
+    ASSERT_TRUE(metricsArchive.ok);
+
+    shared_ptr<PixfontGeneric> font =
+        graphics::pixloader::MakepixfontGeneric(*spriteArchive.archive, *metricsArchive.archive, "p11_full", "");
+    ASSERT_TRUE(font);
+    EXPECT_EQ(font->m_baseline, test::kBaseline);
+    EXPECT_EQ(font->m_kerning.size(), 65536u);
+    EXPECT_EQ(font->StringWid("VA"), font->m_advances[uint8_t('V')] + font->m_advances[uint8_t('A')] - 1);
+
+    // Group 1 has no metrics: no font, and the loader state is empty again.
+    EXPECT_FALSE(graphics::pixloader::MakepixfontGeneric(*spriteArchive.archive, *metricsArchive.archive, 1, 0));
+    EXPECT_EQ(graphics::pixloader::GetDepacked().m_count, 0);
+    metricsArchive.Forget(14, 0);
+    metricsArchive.archive->DiscardAllFiles();
+    metricsArchive.archive->DiscardAllGroups();
+    EXPECT_FALSE(graphics::pixloader::MakepixfontGeneric(*spriteArchive.archive, *metricsArchive.archive, 0, 0));
 }
 
 }  // namespace

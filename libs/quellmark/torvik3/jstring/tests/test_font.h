@@ -8,7 +8,7 @@
 
 #include "quellmark/torvik3/graphics/sprites/pixloader.h"
 #include "quellmark/torvik3/jstring/pixfont_loader.h"
-#include "sprite_encoder.h"
+#include "cachegen/sprite_encoder.h"
 
 namespace tvk::quellmark::jstring::test {
 

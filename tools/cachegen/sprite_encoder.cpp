@@ -1,4 +1,4 @@
-#include "sprite_encoder.h"
+#include "cachegen/sprite_encoder.h"
 
 #include <algorithm>
 #include <map>
