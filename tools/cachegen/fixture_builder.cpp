@@ -44,18 +44,6 @@ bool WriteWhole(const std::string& path, const Bytes& data, std::string& error) 
     return ok;
 }
 
-bool ReadWhole(const std::string& path, Bytes& out) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (f == nullptr) return false;
-    out.clear();
-    uint8_t buffer[65536];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof(buffer), f)) > 0) out.insert(out.end(), buffer, buffer + n);
-    const bool ok = !std::ferror(f);
-    std::fclose(f);
-    return ok;
-}
-
 // Whole decimal numbers only ("12", not "12.tmp").
 bool Number(const char* text, long high, long& out) {
     char* end = nullptr;
@@ -157,7 +145,7 @@ bool ReadServedFolder(const std::string& served, StoredContainers& out, std::str
             long group = 0;
             if (!Number(g->d_name, 65535, group)) continue;
             Bytes& container = read[{uint8_t(archive), uint16_t(group)}];
-            if (!ReadWhole(folder + "/" + g->d_name, container)) {
+            if (!ReadFileBytes(folder + "/" + g->d_name, container)) {
                 error = "cannot read \"" + folder + "/" + g->d_name + "\"";
                 ok = false;
                 break;
@@ -177,7 +165,7 @@ bool ReadServedFolder(const std::string& served, StoredContainers& out, std::str
 
 bool BuildFixtureFromFile(const std::string& description, const std::string& out, std::string& error) {
     Bytes text;
-    if (!ReadWhole(description, text)) {
+    if (!ReadFileBytes(description, text)) {
         error = "cannot read the description \"" + description + "\"";
         return false;
     }

@@ -132,7 +132,7 @@ private:
             if (!f["path"].isString()) return Fail(where + ": \"path\" must be a string");
             const std::string path = f["path"].asString();
             const std::string full = path.empty() || path[0] == '/' ? path : m_baseDir + "/" + path;
-            if (!ReadWhole(full, out.data)) return Fail(where + ": cannot read the file \"" + path + "\"");
+            if (!ReadFileBytes(full, out.data)) return Fail(where + ": cannot read the file \"" + path + "\"");
         } else if (!MadeUp(f["bytes"], where, out.data)) {
             return false;
         }
@@ -244,19 +244,6 @@ private:
         return true;
     }
 
-    static bool ReadWhole(const std::string& path, Bytes& out) {
-        std::FILE* f = std::fopen(path.c_str(), "rb");
-        if (f == nullptr) return false;
-        Bytes data;
-        uint8_t buffer[65536];
-        size_t n;
-        while ((n = std::fread(buffer, 1, sizeof(buffer), f)) > 0) data.insert(data.end(), buffer, buffer + n);
-        const bool ok = !std::ferror(f);
-        std::fclose(f);
-        if (ok) out = std::move(data);
-        return ok;
-    }
-
     std::string m_baseDir;
     std::string m_error;
 };
@@ -281,6 +268,19 @@ bool ReadFixtureSource(const std::string& json, const std::string& baseDir, Fixt
     }
     out = std::move(read);
     return true;
+}
+
+bool ReadFileBytes(const std::string& path, Bytes& out) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr) return false;
+    Bytes data;
+    uint8_t buffer[65536];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof(buffer), f)) > 0) data.insert(data.end(), buffer, buffer + n);
+    const bool ok = !std::ferror(f);
+    std::fclose(f);
+    if (ok) out = std::move(data);
+    return ok;
 }
 
 Bytes MadeUpBytes(uint32_t size, uint32_t seed) {

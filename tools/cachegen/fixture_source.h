@@ -71,6 +71,9 @@ constexpr int32_t kGroupLimit = 65535;
 // names the entry and out is left as it was.
 bool ReadFixtureSource(const std::string& json, const std::string& baseDir, FixtureSource& out, std::string& error);
 
+// The whole of a file; out is left as it was when it cannot be read.
+bool ReadFileBytes(const std::string& path, Bytes& out);
+
 // The made-up contents of "bytes": size bytes from a generator seeded by seed.
 Bytes MadeUpBytes(uint32_t size, uint32_t seed);
 
