@@ -82,23 +82,23 @@ TEST(TestWorldProgram, WorldsStartedTogetherShareNoPort) {
 }
 
 TEST(TestWorldProgram, EndsWhenItsParentDies) {
-    // A go-between process starts a world and ends without stopping it.
+    // A go-between process starts a world and ends without stopping it. The
+    // forked side only makes async-signal-safe calls.
+    tvk::test::TempFolder folder;
+    const std::string ports = folder / "ports.json";
+    const std::string program = TestWorld::Program();
     int pipeFds[2];
     ASSERT_EQ(pipe(pipeFds), 0);
     const pid_t between = fork();
     ASSERT_GE(between, 0);
     if (between == 0) {
         close(pipeFds[0]);
-        char pattern[] = "/tmp/tvk_between_XXXXXX";
-        const std::string folder = mkdtemp(pattern);
-        const std::string ports = folder + "/ports.json";
         const pid_t child = fork();
         if (child == 0) {
-            const std::string program = TestWorld::Program();
             execl(program.c_str(), program.c_str(), "--ports-file", ports.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
-        tvk::test::WaitFor([&] { return access(ports.c_str(), R_OK) == 0; });
+        for (int i = 0; i < 5000 && access(ports.c_str(), R_OK) != 0; ++i) usleep(1000);
         if (write(pipeFds[1], &child, sizeof(child)) != sizeof(child)) _exit(1);
         _exit(0);
     }
