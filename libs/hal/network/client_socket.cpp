@@ -187,6 +187,27 @@ size_t ClientSocket::Read(uint8_t* buffer, size_t size, Error* error) {
     return static_cast<size_t>(received);
 }
 
+int ClientSocket::WaitReadable(int ms, Error* error) {
+    TVK_FATAL_IF(!m_Connected, "Socket is not connected");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    for (;;) {
+        int wait = -1;
+        if (ms >= 0) {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            wait = left.count() > 0 ? static_cast<int>(left.count()) : 0;
+        }
+        pollfd entry = {m_socket, POLLIN, 0};
+        const int ready = poll(&entry, 1, wait);
+        if (ready > 0) return 1;
+        if (ready == 0) return 0;
+        if (errno != EINTR) {
+            StoreError(error, errno);
+            return -1;
+        }
+    }
+}
+
 size_t ClientSocket::Write(const uint8_t* buffer, size_t size, Error* error) {
     TVK_FATAL_IF(!m_Connected, "Socket is not connected");
     // A peer that has gone must give EPIPE, not end the process.

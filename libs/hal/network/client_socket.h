@@ -36,6 +36,10 @@ public:
     // One recv / send; the count moved, 0 on error. The socket must be connected.
     size_t Read(uint8_t* buffer, size_t size, Error* error);
     size_t Write(const uint8_t* buffer, size_t size, Error* error);
+    // Waits at most ms milliseconds (negative: for ever) until a Read would
+    // not block: bytes, the peer's end, an error or an Interrupt. 1 then, 0
+    // when the time ran out first, -1 when the wait itself failed.
+    int WaitReadable(int ms, Error* error);
     // Bytes readable without blocking; 0 on error or without a socket.
     size_t Available(Error* error);
 

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "hal/network/client_socket.h"
@@ -276,6 +277,28 @@ TEST(ClientSocket, ReceiveTimeOutEndsABlockedRead) {
     uint8_t buffer[4];
     EXPECT_EQ(socket.Read(buffer, sizeof(buffer), &error), 0u);
     EXPECT_TRUE(error.GetCode() == EAGAIN || error.GetCode() == EWOULDBLOCK) << error.GetCode();
+}
+
+TEST(ClientSocket, WaitReadableEndsOnBytesOnInterruptOrAfterItsTime) {
+    Listener peer;
+    ClientSocket socket;
+    Error error;
+    ASSERT_TRUE(socket.Connect(peer.Address().c_str(), &error));
+    const int remote = peer.Accept();
+    ASSERT_GE(remote, 0);
+    EXPECT_EQ(socket.WaitReadable(30, &error), 0);
+    ASSERT_EQ(write(remote, "x", 1), 1);
+    EXPECT_EQ(socket.WaitReadable(-1, &error), 1);
+    uint8_t byte = 0;
+    ASSERT_EQ(socket.Read(&byte, 1, &error), 1u);
+    // An endless wait in another thread ends at the interrupt, the read then at once.
+    int woke = -2;
+    std::thread waiter([&] { woke = socket.WaitReadable(-1, nullptr); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(socket.Interrupt(&error));
+    waiter.join();
+    EXPECT_EQ(woke, 1);
+    EXPECT_EQ(socket.Read(&byte, 1, &error), 0u);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The classic asset store against the test world program: a cachegen fixture
 // reads back byte for byte, downloaded (cold) and from the disk cache (warm);
 // a large archive downloads whole; every fault the world can inject is
-// recovered from.
+// recovered from, a server that stops answering by the client's receive
+// time-out.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -10,6 +11,7 @@
 #include "cachegen/fixture_builder.h"
 #include "cask_client.h"
 #include "file_test_folder.h"
+#include "log_capture.h"
 #include "test_world.h"
 
 namespace {
@@ -163,6 +165,53 @@ TEST(WorldAssets, EveryInjectedFaultIsRecoveredFrom) {
         const std::string log = world.Log();
         EXPECT_NE(log.find(std::string(" fault ") + fault), std::string::npos) << log;
     }
+}
+
+// Asset handshakes the world logged: one per connection.
+size_t Handshakes(const std::string& log) {
+    size_t n = 0;
+    for (size_t at = log.find("asset handshake "); at != std::string::npos; at = log.find("asset handshake ", at + 1)) ++n;
+    return n;
+}
+
+constexpr int kReceiveTimeOutMs = 300;
+const char* kTimeOutLine = "CASK received nothing for 300 ms with requests outstanding; dropping the connection";
+
+TEST(WorldAssets, StalledResponseEndsInTheReceiveTimeOutAndArrivesAfterReconnecting) {
+    BuiltFixture fixture(R"({"archives": [{"id": 0, "generated": {"count": 40, "size": 2000, "seed": 9}}]})");
+    TestWorld world(fixture.Served(), {"--fault", "stall:5:1"});
+    ASSERT_TRUE(world.IsRunning());
+    tvk::test::LogCapture logged;
+    tvk::test::TempFolder cache;
+    CaskClient client(world.AssetAddress(), cache.Path());
+    client.Loader().GetNetThread()->SetReceiveTimeOut(kReceiveTimeOutMs);
+    Cask& cask = client.Open(0, true);
+    // The wait is many times the time-out: the client ends the stall itself.
+    ExpectDownloadedWhole(client, cask, fixture.source.archives[0], world);
+    const std::string log = world.Log();
+    EXPECT_NE(log.find(" fault stall"), std::string::npos) << log;
+    EXPECT_EQ(Handshakes(log), 2u) << log;
+    EXPECT_EQ(logged.Count(kTimeOutLine), 1u);
+}
+
+TEST(WorldAssets, IdleConnectionOutlastsTheReceiveTimeOut) {
+    BuiltFixture fixture(R"({"archives": [{"id": 0, "generated": {"count": 2, "size": 100, "seed": 1}}]})");
+    TestWorld world(fixture.Served());
+    ASSERT_TRUE(world.IsRunning());
+    tvk::test::LogCapture logged;
+    tvk::test::TempFolder cache;
+    CaskClient client(world.AssetAddress(), cache.Path());
+    client.Loader().GetNetThread()->SetReceiveTimeOut(kReceiveTimeOutMs);
+    Cask& cask = client.Open(0);
+    CaskClient::Bytes out;
+    ASSERT_EQ(client.Fetch(cask, 0, 0, out), StatusReady());
+    // Nothing outstanding for four time-outs, then one more request.
+    EXPECT_FALSE(client.TickUntil([] { return false; }, std::chrono::milliseconds(4 * kReceiveTimeOutMs)));
+    EXPECT_EQ(client.Loader().GetConnectionState(), CaskRemoteLoader::CONNECTED);
+    ASSERT_EQ(client.Fetch(cask, 1, 0, out), StatusReady());
+    EXPECT_EQ(out, fixture.source.archives[0].groups[1].files[0].data);
+    EXPECT_EQ(Handshakes(world.Log()), 1u) << world.Log();
+    EXPECT_EQ(logged.Count(kTimeOutLine), 0u);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "quellmark/torvik3/cask/cask_net_thread.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cstring>
 
 #include "logger/logger.h"
@@ -170,6 +172,7 @@ bool CaskNetThread::Run_MakeConnection() {
         const uint8_t hello[5] = {HANDSHAKE_TYPE, uint8_t(PROTOCOL_VERSION >> 24), uint8_t(PROTOCOL_VERSION >> 16),
                                   uint8_t(PROTOCOL_VERSION >> 8), uint8_t(PROTOCOL_VERSION)};
         uint8_t answer = 0;
+        m_socket.SetReadTimeOut(ReadTimeOut());
         if (!m_socket.Write(hello, 5, &error) || !m_socket.Read(&answer, 1, &error) || answer != 0) {
             LOG_PRINTF("Connection to %s failed handshake! (server ver %u)", address, unsigned(answer));
             m_socket.Close();
@@ -192,6 +195,47 @@ CaskRemoteRequestData* CaskNetThread::Run_AdoptRequestFromMain(const CaskRequest
     return record;
 }
 
+int CaskNetThread::ReadTimeOut() const {
+    const int ms = GetReceiveTimeOut();
+    return ms > 0 ? ms : -1;
+}
+
+int CaskNetThread::Run_ReadFailed(const Error& error, int code) {
+    if (error.GetCode() != ETIMEDOUT) return code;
+    LOG_WARN("CASK received nothing for %d ms with requests outstanding; dropping the connection",
+             GetReceiveTimeOut());
+    return ETIMEDOUT;
+}
+
+int CaskNetThread::Run_WaitForResponse() {
+    using Clock = std::chrono::steady_clock;
+    bool outstanding = false;
+    Clock::time_point since;
+    for (;;) {
+        const int timeOut = ReadTimeOut();
+        if (!outstanding) {
+            TakeHandOver();
+            outstanding = !m_awaiting.empty();
+            since = Clock::now();
+        }
+        // Idle, the wait is cut into quarters only to notice a request handed
+        // over meanwhile: its time-out starts at most a quarter late.
+        int waitMs = timeOut < 0 ? -1 : timeOut / 4 + 1;
+        if (outstanding && timeOut >= 0) {
+            const auto left = since + std::chrono::milliseconds(timeOut) - Clock::now();
+            waitMs = int(std::max<int64_t>(0, std::chrono::ceil<std::chrono::milliseconds>(left).count()));
+        }
+        m_socket.SetReadTimeOut(waitMs);
+        uint8_t first = 0;
+        Error error;
+        if (m_socket.PeekByte(&first, &error)) return 0;
+        if (error.GetCode() != ETIMEDOUT) return 54;
+        if (outstanding && Clock::now() >= since + std::chrono::milliseconds(timeOut)) {
+            return Run_ReadFailed(error, 54);
+        }
+    }
+}
+
 int CaskNetThread::Run_ReceivePacket(int depth) {
     if (depth > MAX_PREEMPTION_DEPTH) {
         LOG_ERROR("Cask packets preempted too many times, giving up");
@@ -200,7 +244,11 @@ int CaskNetThread::Run_ReceivePacket(int depth) {
     }
     uint8_t header[8];
     Error error;
-    if (!m_socket.Read(header, 8, &error)) return 54;
+    if (const int waited = Run_WaitForResponse(); waited != 0) return waited;
+    // From the first byte on a response is in progress: each later byte is
+    // awaited for the time-out at most.
+    m_socket.SetReadTimeOut(ReadTimeOut());
+    if (!m_socket.Read(header, 8, &error)) return Run_ReadFailed(error, 54);
     const CaskRequestKey key{header[0], int32_t(header[1]) << 8 | header[2]};
     const uint8_t compression = header[3];
     const uint32_t length = uint32_t(header[4]) << 24 | uint32_t(header[5]) << 16 | uint32_t(header[6]) << 8 | header[7];
@@ -229,12 +277,12 @@ int CaskNetThread::Run_ReceivePacket(int depth) {
     for (;;) {
         const uint32_t n = std::min(expected - have, room);
         uint8_t* target = packet ? packet->GetDataPtr() + have : scratch;
-        if (!m_socket.Read(target, n, &error)) return error.IsError() ? error.GetCode() : -1;
+        if (!m_socket.Read(target, n, &error)) return Run_ReadFailed(error, error.IsError() ? error.GetCode() : -1);
         have += n;
         if (have == expected) break;
         if (record) record->m_received.store(have, std::memory_order_relaxed);
         uint8_t marker = 0;
-        if (!m_socket.PeekByte(&marker, &error)) return error.IsError() ? error.GetCode() : -1;
+        if (!m_socket.PeekByte(&marker, &error)) return Run_ReadFailed(error, error.IsError() ? error.GetCode() : -1);
         if (marker == BLOCK_MARKER) {
             m_socket.Read(&marker, 1, &error);
             room = BLOCK_DATA;

@@ -5,7 +5,9 @@
 // at most), checks each group's CRC and hands it to the disk cache, which
 // passes it on to the loader's result stack. The logic thread writes the
 // 4-byte requests itself; after a reconnection this thread sends again every
-// request still awaiting its response.
+// request still awaiting its response. While a request is outstanding, a
+// server that sends nothing for the receive time-out loses the connection,
+// as on any read error; an idle connection never times out.
 #include <atomic>
 #include <cstdint>
 #include <string>
@@ -54,6 +56,7 @@ public:
     static constexpr int MAX_PREEMPTION_DEPTH = 10;
     // No stored group is larger; a longer length field is a broken stream.
     static constexpr uint32_t MAX_CONTAINER_LENGTH = 64u << 20;
+    static constexpr int DEFAULT_RECEIVE_TIMEOUT_MS = 30000;
 
     CaskNetThread(LockFreeStack<CaskRemoteRequestData>& results, CaskLocalCache& cache);
     ~CaskNetThread();
@@ -70,12 +73,23 @@ public:
     // error -1 to the result stack when there is no connection.
     void RequestGroup(CaskRemoteRequestData& record);
     void EndAndJoin();
+    // Any thread; 0 or less waits for ever. Applies from the next wait.
+    void SetReceiveTimeOut(int ms) { m_receiveTimeOutMs.store(ms, std::memory_order_relaxed); }
+    int GetReceiveTimeOut() const { return m_receiveTimeOutMs.load(std::memory_order_relaxed); }
 
 private:
     void Run();
     bool Run_MakeConnection();
     // 0, or the error that ends the connection.
     int Run_ReceivePacket(int depth);
+    // 0 once the next response's first byte is readable, or the error that
+    // ends the connection. Waits for ever while no request is outstanding.
+    int Run_WaitForResponse();
+    // The code to end the connection with after a failed read: ETIMEDOUT,
+    // logged, for the receive time-out, otherwise code.
+    int Run_ReadFailed(const Error& error, int code);
+    // The receive time-out as a read time-out for the socket.
+    int ReadTimeOut() const;
     // The awaiting record of key after taking over what the logic thread
     // handed over; null when no request asked for it.
     CaskRemoteRequestData* Run_AdoptRequestFromMain(const CaskRequestKey& key);
@@ -95,6 +109,7 @@ private:
     std::atomic<bool> m_isConnected{false};
     std::atomic<bool> m_wantConnection{false};
     std::atomic<bool> m_quit{false};
+    std::atomic<int> m_receiveTimeOutMs{DEFAULT_RECEIVE_TIMEOUT_MS};
 };
 
 }  // namespace tvk::quellmark::torvik3

@@ -1,5 +1,6 @@
 #include "quellmark/torvik3/core/utils/buffered_socket.h"
 
+#include <cerrno>
 #include <cstring>
 
 #include "core/assert.h"
@@ -66,6 +67,14 @@ bool BufferedSocket::Read(uint8_t* destination, uint32_t length, Error* error) {
             destination += held;
             length -= held;
             m_readPos = m_filled;
+        }
+        if (m_readTimeOutMs >= 0) {
+            const int ready = m_socket.WaitReadable(m_readTimeOutMs, error);
+            if (ready < 0) return false;
+            if (ready == 0) {
+                if (error != nullptr) error->SetCode(ETIMEDOUT);
+                return false;
+            }
         }
         const size_t got = m_socket.Read(m_buffer.data(), m_bufferSize, error);
         if (got == 0) return false;

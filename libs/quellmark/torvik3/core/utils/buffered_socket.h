@@ -30,7 +30,11 @@ public:
     void Interrupt();
     // True when length is 0 or all bytes went out in one call. Any thread.
     bool Write(const uint8_t* data, uint32_t length, Error* error);
-    // Exactly length bytes; false when closed, at the peer's end or on error.
+    // Later reads fail with ETIMEDOUT when no byte arrives for ms
+    // milliseconds; negative waits for ever. Reading thread only.
+    void SetReadTimeOut(int ms) { m_readTimeOutMs = ms; }
+    // Exactly length bytes; false when closed, at the peer's end, on error or
+    // on the read time-out.
     bool Read(uint8_t* destination, uint32_t length, Error* error);
     // The next byte, which the next Read delivers again.
     bool PeekByte(uint8_t* destination, Error* error);
@@ -42,6 +46,7 @@ private:
     uint32_t m_bufferSize;
     uint32_t m_readPos = 0;
     uint32_t m_filled = 0;
+    int m_readTimeOutMs = -1;
     std::mutex m_lock;  // guards writes, closing and m_open against each other
     std::atomic<bool> m_open{false};
 };
