@@ -480,11 +480,12 @@ TEST_F(OrreryTest, TestRunnerReceivesScriptsAndMetadataAndResultsGoBack) {
     TestRunner* runner = new TestRunner();
     runner->SetVM(&vm);
     runner->SetApp(&app);
+    runner->SetResultsFolder(folder.Path());
 
     Connect(OrreryConnection::ENABLE_TEST_RUNNER);
     Send(3, ServerString("walk") + ServerString("pass\npass"));
     const std::string metadata = R"({"configuration": {"results": {"format": "junit", "write_to_file": true,
-        "filename": ")" + folder / "r.xml" + R"("}, "test_settings": {"network_supplied_tests": true}}})";
+        "filename": "r.xml"}, "test_settings": {"network_supplied_tests": true}}})";
     Send(2, ServerString(metadata));
     link->MainLogic();
     link->MainLogic();
