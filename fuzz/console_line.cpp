@@ -49,26 +49,64 @@ void Edit(CommandLine& line, tvk::fuzz::FuzzInput& input) {
             line.Insert(tvk::StringView(text.data(), text.size()));
             break;
         }
-        case 2: line.Home(); break;
-        case 3: line.End(); break;
-        case 4: line.Left(); break;
-        case 5: line.Right(); break;
-        case 6: line.WordLeft(); break;
-        case 7: line.WordRight(); break;
-        case 8: line.Backspace(); break;
-        case 9: line.Delete(); break;
-        case 10: line.DelWordLeft(); break;
-        case 11: line.DelWordRight(); break;
-        case 12: line.DelToStartOfLine(); break;
-        case 13: line.DelToEndOfLine(); break;
-        case 14: line.SetSelecting(true); break;
-        case 15: line.SetSelecting(false); break;
-        case 16: line.SelectAll(); break;
-        case 17: line.SelectNone(); break;
-        case 18: line.DeleteSelection(); break;
+        case 2:
+            line.Home();
+            break;
+        case 3:
+            line.End();
+            break;
+        case 4:
+            line.Left();
+            break;
+        case 5:
+            line.Right();
+            break;
+        case 6:
+            line.WordLeft();
+            break;
+        case 7:
+            line.WordRight();
+            break;
+        case 8:
+            line.Backspace();
+            break;
+        case 9:
+            line.Delete();
+            break;
+        case 10:
+            line.DelWordLeft();
+            break;
+        case 11:
+            line.DelWordRight();
+            break;
+        case 12:
+            line.DelToStartOfLine();
+            break;
+        case 13:
+            line.DelToEndOfLine();
+            break;
+        case 14:
+            line.SetSelecting(true);
+            break;
+        case 15:
+            line.SetSelecting(false);
+            break;
+        case 16:
+            line.SelectAll();
+            break;
+        case 17:
+            line.SelectNone();
+            break;
+        case 18:
+            line.DeleteSelection();
+            break;
         // Positions as a caller may set them, out of range included.
-        case 19: line.SetSelectionStart(static_cast<int8_t>(input.Byte()) * 4); break;
-        case 20: line.SetPos(static_cast<int8_t>(input.Byte()) * 4); break;
+        case 19:
+            line.SetSelectionStart(static_cast<int8_t>(input.Byte()) * 4);
+            break;
+        case 20:
+            line.SetPos(static_cast<int8_t>(input.Byte()) * 4);
+            break;
         case 21: {
             const std::string text = TextOf(input.Block(255));
             line.SetText(tvk::StringView(text.data(), text.size()));

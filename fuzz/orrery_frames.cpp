@@ -51,8 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     NewRunner(world);
     tvk::fuzz::FuzzInput input(data, size);
     OrreryConnection link;
-    OrreryConnectionFuzzAccess::Enable(link, input.Byte() & (OrreryConnection::ENABLE_TEST_RUNNER |
-                                                            OrreryConnection::ENABLE_CONSOLE));
+    OrreryConnectionFuzzAccess::Enable(
+        link, input.Byte() & (OrreryConnection::ENABLE_TEST_RUNNER | OrreryConnection::ENABLE_CONSOLE));
     link.SetupConsoleHandling(&world.console, [](const char*) { ++world.commands; });
     while (!input.Empty()) {
         const size_t length = input.U16();

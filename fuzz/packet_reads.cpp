@@ -16,23 +16,57 @@ using tvk::Packet;
 void ReadOne(Packet& packet, tvk::fuzz::FuzzInput& ops) {
     const uint8_t op = ops.Byte();
     switch (op % 40) {
-        case 0: packet.g1(); break;
-        case 1: packet.g1s(); break;
-        case 2: packet.g2(); break;
-        case 3: packet.g2s(); break;
-        case 4: packet.g3(); break;
-        case 5: packet.g3s(); break;
-        case 6: packet.g4(); break;
-        case 7: packet.g4s(); break;
-        case 8: packet.g8(); break;
-        case 9: packet.gFloat(); break;
-        case 10: packet.gX(op / 40); break;  // 0 to 6, the illegal 0 included
-        case 11: packet.gVarInt(); break;
-        case 12: packet.gSmart1or2(); break;
-        case 13: packet.gSmart1or2s(); break;
-        case 14: packet.gSmart1Or2Minus1(); break;
-        case 15: packet.gSmart2or4(); break;
-        case 16: packet.gSmart2or4s(); break;
+        case 0:
+            packet.g1();
+            break;
+        case 1:
+            packet.g1s();
+            break;
+        case 2:
+            packet.g2();
+            break;
+        case 3:
+            packet.g2s();
+            break;
+        case 4:
+            packet.g3();
+            break;
+        case 5:
+            packet.g3s();
+            break;
+        case 6:
+            packet.g4();
+            break;
+        case 7:
+            packet.g4s();
+            break;
+        case 8:
+            packet.g8();
+            break;
+        case 9:
+            packet.gFloat();
+            break;
+        case 10:
+            packet.gX(op / 40);
+            break;  // 0 to 6, the illegal 0 included
+        case 11:
+            packet.gVarInt();
+            break;
+        case 12:
+            packet.gSmart1or2();
+            break;
+        case 13:
+            packet.gSmart1or2s();
+            break;
+        case 14:
+            packet.gSmart1Or2Minus1();
+            break;
+        case 15:
+            packet.gSmart2or4();
+            break;
+        case 16:
+            packet.gSmart2or4s();
+            break;
         case 17: {
             const std::string text = packet.gStringCP1252ToUTF8(op & 0x40);
             FUZZ_CHECK(text.find('\0') == std::string::npos);
@@ -60,18 +94,42 @@ void ReadOne(Packet& packet, tvk::fuzz::FuzzInput& ops) {
             packet.gArrayBuffer(target, ops.Byte());
             break;
         }
-        case 22: packet.g1_alt1(); break;
-        case 23: packet.g1_alt2(); break;
-        case 24: packet.g1_alt3(); break;
-        case 25: packet.g2_alt1(); break;
-        case 26: packet.g2_alt2(); break;
-        case 27: packet.g2_alt3(); break;
-        case 28: packet.g3s_alt1(); break;
-        case 29: packet.g3_alt2(); break;
-        case 30: packet.g3_alt3(); break;
-        case 31: packet.g4_alt1(); break;
-        case 32: packet.g4_alt2(); break;
-        case 33: packet.g4s_alt3(); break;
+        case 22:
+            packet.g1_alt1();
+            break;
+        case 23:
+            packet.g1_alt2();
+            break;
+        case 24:
+            packet.g1_alt3();
+            break;
+        case 25:
+            packet.g2_alt1();
+            break;
+        case 26:
+            packet.g2_alt2();
+            break;
+        case 27:
+            packet.g2_alt3();
+            break;
+        case 28:
+            packet.g3s_alt1();
+            break;
+        case 29:
+            packet.g3_alt2();
+            break;
+        case 30:
+            packet.g3_alt3();
+            break;
+        case 31:
+            packet.g4_alt1();
+            break;
+        case 32:
+            packet.g4_alt2();
+            break;
+        case 33:
+            packet.g4s_alt3();
+            break;
         case 34: {
             uint8_t out[256];
             packet.gArrayBuffer_alt2(out, 0, ops.Byte());
@@ -87,10 +145,18 @@ void ReadOne(Packet& packet, tvk::fuzz::FuzzInput& ops) {
             }
             break;
         }
-        case 36: packet.SetPos(ops.Byte() % (packet.GetSize() + 2)); break;
-        case 37: packet.Skip(ops.Byte()); break;
-        case 38: packet.gT<uint16_t>(); break;
-        case 39: packet.gTPE<uint32_t>(); break;
+        case 36:
+            packet.SetPos(ops.Byte() % (packet.GetSize() + 2));
+            break;
+        case 37:
+            packet.Skip(ops.Byte());
+            break;
+        case 38:
+            packet.gT<uint16_t>();
+            break;
+        case 39:
+            packet.gTPE<uint32_t>();
+            break;
     }
 }
 
@@ -98,9 +164,15 @@ void ReadOne(Packet& packet, tvk::fuzz::FuzzInput& ops) {
 void ReadView(tvk::PacketView& view, tvk::fuzz::FuzzInput& ops) {
     const uint8_t op = ops.Byte();
     switch (op % 6) {
-        case 0: view.g2LE(); break;
-        case 1: view.g4LE(); break;
-        case 2: view.gFloatLE(); break;
+        case 0:
+            view.g2LE();
+            break;
+        case 1:
+            view.g4LE();
+            break;
+        case 2:
+            view.gFloatLE();
+            break;
         case 3: {
             uint16_t out[128];
             view.g2Arr(out, ops.Byte() % 129);
@@ -111,7 +183,9 @@ void ReadView(tvk::PacketView& view, tvk::fuzz::FuzzInput& ops) {
             view.g2sArrLE(out, ops.Byte() % 129);
             break;
         }
-        case 5: view.gSmart1or2(); break;
+        case 5:
+            view.gSmart1or2();
+            break;
     }
 }
 

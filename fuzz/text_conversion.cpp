@@ -1,6 +1,8 @@
 // The text conversions on text from outside: UTF-8 decoding and its
 // Windows-1252 form, Windows-1252 to UTF-8 and UTF-16, UTF-16 to UTF-8, Base64
 // and numbers. The first byte picks the conversion, the rest is the text.
+#include "tvl/string/text_conversion.h"
+
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -8,7 +10,6 @@
 
 #include "fuzz_input.h"
 #include "tvl/string/base64.h"
-#include "tvl/string/text_conversion.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ void Cp1252(const std::string& text) {
     // Back again: what was a character stays one.
     std::vector<char> back(wide.size() + 1);
     FUZZ_CHECK(st::WideToCP1252(wide.data(), static_cast<int>(wide.size()), back.data(), 0,
-                                 static_cast<int>(back.size())) == static_cast<int>(wide.size()));
+                                static_cast<int>(back.size())) == static_cast<int>(wide.size()));
     // The UTF-8 form decodes as many characters as there are units with a
     // character (the five undefined bytes give none).
     size_t characters = 0;
@@ -137,11 +138,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view rest = input.Rest();
     const std::string text(rest.data(), rest.size());
     switch (choice % 5) {
-        case 0: Utf8(text); break;
-        case 1: Cp1252(text); break;
-        case 2: Utf16(text); break;
-        case 3: Base64Text(text); break;
-        case 4: Numbers(text, choice / 5); break;
+        case 0:
+            Utf8(text);
+            break;
+        case 1:
+            Cp1252(text);
+            break;
+        case 2:
+            Utf16(text);
+            break;
+        case 3:
+            Base64Text(text);
+            break;
+        case 4:
+            Numbers(text, choice / 5);
+            break;
     }
     return 0;
 }

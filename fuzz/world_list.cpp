@@ -1,11 +1,12 @@
 // The world-list decoder on a server's message. The input is one or two
 // messages (a length byte splits them) decoded into the same list, so a status
 // part can follow a static part. A refused message leaves the list as it was.
+#include "game/shared/world_list.h"
+
 #include <cstdint>
 
 #include "bytepacking/packet.h"
 #include "fuzz_input.h"
-#include "game/shared/world_list.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     tvk::fuzz::FuzzInput input(data, size);

@@ -4,7 +4,6 @@
 // the file passes SQLite's integrity check and holds every group the child saw
 // written, and the next child opens it without throwing it away.
 #include <gtest/gtest.h>
-
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
