@@ -27,6 +27,8 @@ int main(int argc, char** argv) {
             bytes.insert(bytes.end(), buffer, buffer + n);
         }
         std::fclose(file);
+        // Named first, so that a crash shows which input it was.
+        std::fprintf(stderr, "replaying %s (%zu bytes)\n", argv[i], bytes.size());
         // An empty vector's data() may be null; libFuzzer never passes null.
         static const uint8_t kNothing = 0;
         LLVMFuzzerTestOneInput(bytes.empty() ? &kNothing : bytes.data(), bytes.size());
