@@ -38,22 +38,13 @@ TEST(AllocationOperatorsTest, EveryFormGoesThroughTheHeapInterface) {
     const OperatorCase cases[] = {
         {"new", [] { return ::operator new(24); }, [](void* p) { ::operator delete(p); }, 16},
         {"new[]", [] { return ::operator new[](24); }, [](void* p) { ::operator delete[](p); }, 16},
-#if defined(__cpp_sized_deallocation)
-        // Only a compiler that calls sized deallocation declares it (clang
-        // does not by default).
         {"sized delete", [] { return ::operator new(24); }, [](void* p) { ::operator delete(p, 24); }, 16},
-#endif
         {"nothrow", [] { return ::operator new(24, std::nothrow); },
          [](void* p) { ::operator delete(p, std::nothrow); }, 16},
         {"align_val_t", [] { return ::operator new(24, std::align_val_t(128)); },
          [](void* p) { ::operator delete(p, std::align_val_t(128)); }, 128},
-#if defined(__cpp_sized_deallocation)
         {"align_val_t[]", [] { return ::operator new[](24, std::align_val_t(256)); },
          [](void* p) { ::operator delete[](p, 24, std::align_val_t(256)); }, 256},
-#else
-        {"align_val_t[]", [] { return ::operator new[](24, std::align_val_t(256)); },
-         [](void* p) { ::operator delete[](p, std::align_val_t(256)); }, 256},
-#endif
         {"typed aligned", [] { return static_cast<void*>(new Wide); }, [](void* p) { delete static_cast<Wide*>(p); },
          64},
         {"Alignment", [] { return ::operator new(24, Alignment(32)); }, [](void* p) { ::operator delete(p); }, 32},

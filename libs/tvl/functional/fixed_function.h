@@ -27,15 +27,11 @@ class function<R(Args...), Size, Align, M> {
     using DestroyFn = void (*)(void* storage);
 
     // Callables that fit the inline storage; others do not convert at all.
-    // std::conjunction stops at the first false test: asking whether a
-    // function itself is copy constructible would otherwise look at this
-    // constructor again and recurse.
     template <class F>
     static constexpr bool is_storable =
-        std::conjunction_v<std::negation<std::is_same<std::decay_t<F>, function>>,
-                           std::bool_constant<sizeof(std::decay_t<F>) <= Size && alignof(std::decay_t<F>) <= Align>,
-                           std::is_invocable_r<R, std::decay_t<F>&, Args...>,
-                           std::is_copy_constructible<std::decay_t<F>>>;
+        !std::is_same_v<std::decay_t<F>, function> && std::is_invocable_r_v<R, std::decay_t<F>&, Args...> &&
+        sizeof(std::decay_t<F>) <= Size && alignof(std::decay_t<F>) <= Align &&
+        std::is_copy_constructible_v<std::decay_t<F>>;
 
 public:
     static constexpr size_t STORAGE_SIZE = Size;
