@@ -11,6 +11,11 @@ PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth iputils-ping
 )
+# The clang build and the fuzzers (tools/test.sh --clang, tools/fuzz.sh) ask for
+# these too; the default gcc build does not need them.
+if [ -n "${TVK_WITH_CLANG:-}" ]; then
+  PACKAGES+=(clang libclang-rt-14-dev)
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -2,16 +2,33 @@
 # Builds everything and runs every test. Installs what is missing first.
 #   tools/test.sh              build in build/, run all tests
 #   tools/test.sh --sanitize   the same with AddressSanitizer and UBSan, in build-sanitize/
+#   tools/test.sh --clang      the same built by clang, in build-clang/ (both: build-clang-sanitize/)
 #   tools/test.sh -R logger    extra arguments go to ctest
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
-"$top/tools/install-deps.sh"
 
 build=build
 sanitize=OFF
-if [ "${1:-}" = "--sanitize" ]; then
-  build=build-sanitize; sanitize=ON; shift
+compiler=gcc
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --sanitize) sanitize=ON; shift ;;
+    --clang) compiler=clang; shift ;;
+    *) break ;;
+  esac
+done
+
+if [ $compiler = clang ]; then
+  TVK_WITH_CLANG=1 "$top/tools/install-deps.sh"
+  build=build-clang
+  compilers=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
+else
+  "$top/tools/install-deps.sh"
+  compilers=()
+fi
+if [ $sanitize = ON ]; then
+  if [ $compiler = clang ]; then build=build-clang-sanitize; else build=build-sanitize; fi
   export LSAN_OPTIONS="suppressions=$top/tools/lsan.supp"
 fi
 
@@ -24,7 +41,7 @@ export CCACHE_COMPILERCHECK=content
 python3 "$top/tools/check_layers.py"
 
 jobs=$(nproc)
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=CI -DTVK_SANITIZE=$sanitize >/dev/null
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=CI -DTVK_SANITIZE=$sanitize "${compilers[@]}" >/dev/null
 cmake --build "$build" -j "$jobs"
 
 # Tests that open windows need a display: run the whole suite on a private Xvfb

@@ -41,6 +41,7 @@ ClientStream::ClientStream(const char* address, int inBufferSize, int outBufferS
         return;
     }
     m_connectionStatus = STATUS_CONNECTED;
+    m_socket.SetSocketSendTimeOut(SEND_TIMEOUT_MS);
     std::lock_guard<std::mutex> lock(m_connectionPingMutex);
     if (!m_connectionPing) {
         m_connectionPing = make_shared<network::Ping>(PING_TIMEOUT_MS);
@@ -82,6 +83,14 @@ void ClientStream::Service() {
     m_error.SetCode(0);
     const size_t readable = m_socket.Available(&m_error);
     m_LastAvailable.store(readable, RELAXED);
+    if (m_error.IsError()) {
+        LOG_DEBUG("ClientStream socket error: %s", m_error.GetErrorString().c_str());
+        Close();
+        return;
+    }
+    if (readable == 0 && DropIfEnded()) {
+        return;
+    }
     // A full ring takes nothing now; the bytes wait in the socket.
     const size_t wanted = std::min({readable, m_inBuffer.Free(), m_readScratch.size()});
     if (wanted == 0) {
@@ -105,9 +114,25 @@ size_t ClientStream::GetAvailable() {
             LOG_ERROR("Socket error (%s) : %s", m_socket.GetRawAddress().c_str(), m_error.GetErrorString().c_str());
             Close();
             onSocket = 0;
+        } else if (onSocket == 0) {
+            DropIfEnded();
         }
     }
     return onSocket + m_inBuffer.Size();
+}
+
+bool ClientStream::DropIfEnded() {
+    // FIONREAD reports no bytes both for a quiet connection and for one that
+    // has ended: only a read tells them apart.
+    m_error.SetCode(0);
+    if (!m_socket.HasEnded(&m_error)) {
+        return false;
+    }
+    LOG_ERROR("Error reading from ClientStream: %s",
+              m_error.IsError() ? m_error.GetErrorString().c_str() : "connection closed by the peer");
+    // What arrived before the end is still the peer's to read.
+    Drop();
+    return true;
 }
 
 size_t ClientStream::Write(const uint8_t* data, size_t n) {

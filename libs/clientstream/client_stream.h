@@ -31,6 +31,9 @@ public:
     static constexpr int32_t STATUS_CONNECTING = 1;
     static constexpr int32_t STATUS_CONNECTED = 2;
     static constexpr int PING_TIMEOUT_MS = 1000;
+    // A send that finds no room for this long means the peer has stopped
+    // reading: the stream closes rather than wait for ever.
+    static constexpr int SEND_TIMEOUT_MS = 10000;
 
     // Connects to "host:port" at once (blocking). Socket buffer sizes of -1
     // keep the system's defaults.
@@ -58,10 +61,15 @@ public:
         packet.SetPos(pos + got);
         return got;
     }
-    // Moves what the socket has ready (as far as the ring has room) into the ring.
+    // Moves what the socket has ready (as far as the ring has room) into the
+    // ring. A connection the peer closed, reset or lost drops the stream
+    // (received bytes stay readable).
     void Service();
-    // Bytes readable on the socket plus bytes held.
+    // Bytes readable on the socket plus bytes held. Notices an ended
+    // connection as Service does.
     size_t GetAvailable();
+    // Replaces SEND_TIMEOUT_MS for this stream (0: sends wait for ever).
+    void SetSendTimeOut(int ms) { m_socket.SetSocketSendTimeOut(ms); }
 
     // With buffered writes all n bytes are collected or, when they do not fit,
     // none; otherwise they are sent at once. Returns the bytes accepted; 0
@@ -94,6 +102,9 @@ public:
 private:
     // Under m_connectionPingMutex.
     void UpdatePingLocked();
+    // With nothing readable: drops the stream (one log line) when the
+    // connection has ended. True when it did.
+    bool DropIfEnded();
 
     int32_t m_connectionStatus = STATUS_CONNECTING;
     ClientSocket m_socket;

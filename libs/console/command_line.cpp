@@ -33,8 +33,12 @@ void CommandLine::ValidatePosition() {
 
 bool CommandLine::GetSelection(int32_t& start, int32_t& end) const {
     if (m_selectionAnchor == -1 || m_selectionAnchor == m_pos) return false;
-    start = std::min(m_selectionAnchor, m_pos);
-    end = std::max(m_selectionAnchor, m_pos);
+    // An anchor set from outside may lie anywhere: the range never leaves the text.
+    const int32_t anchor = std::clamp(m_selectionAnchor, 0, Length());
+    const int32_t pos = std::clamp(m_pos, 0, Length());
+    if (anchor == pos) return false;
+    start = std::min(anchor, pos);
+    end = std::max(anchor, pos);
     return true;
 }
 
@@ -56,6 +60,14 @@ void CommandLine::SelectNone() {
     m_selectionAnchor = 0;
     Home();
     m_selecting = false;
+}
+
+void CommandLine::Erase(int32_t start, int32_t count) {
+    m_text.erase(static_cast<size_t>(start), static_cast<size_t>(count));
+    // The anchor marks a place in the text: past the cut it moves back with
+    // the text, inside the cut it lands on its start.
+    if (m_selectionAnchor > start) m_selectionAnchor = std::max(start, m_selectionAnchor - count);
+    ValidatePosition();
 }
 
 void CommandLine::DropAnchorUnlessSelecting() {
@@ -147,8 +159,8 @@ bool CommandLine::DeleteSelection() {
     ValidatePosition();
     const int32_t start = std::min(m_selectionAnchor, m_pos);
     const int32_t end = std::max(m_selectionAnchor, m_pos);
-    m_text.erase(static_cast<size_t>(start), static_cast<size_t>(end - start));
     m_selectionAnchor = -1;
+    m_text.erase(static_cast<size_t>(start), static_cast<size_t>(end - start));
     m_pos = start;
     return true;
 }
@@ -157,41 +169,41 @@ void CommandLine::Backspace() {
     if (DeleteSelection()) return;
     ValidatePosition();
     if (m_pos == 0) return;
-    m_text.erase(static_cast<size_t>(m_pos - 1), 1);
     --m_pos;
+    Erase(m_pos, 1);
 }
 
 void CommandLine::Delete() {
     if (DeleteSelection()) return;
     ValidatePosition();
-    if (m_pos < Length()) m_text.erase(static_cast<size_t>(m_pos), 1);
+    if (m_pos < Length()) Erase(m_pos, 1);
 }
 
 void CommandLine::DelWordLeft() {
     const int32_t from = m_pos;
     WordLeft();
-    if (m_pos < from) m_text.erase(static_cast<size_t>(m_pos), static_cast<size_t>(from - m_pos));
+    if (m_pos < from) Erase(m_pos, from - m_pos);
 }
 
 void CommandLine::DelWordRight() {
     ValidatePosition();
     const int32_t from = m_pos;
     WordRight();
-    if (m_pos > from) m_text.erase(static_cast<size_t>(from), static_cast<size_t>(m_pos - from));
+    const int32_t to = m_pos;
     m_pos = from;
+    if (to > from) Erase(from, to - from);
 }
 
 void CommandLine::DelToStartOfLine() {
     ValidatePosition();
-    m_text.erase(0, static_cast<size_t>(m_pos));
+    const int32_t count = m_pos;
     m_pos = 0;
-    ValidatePosition();
+    Erase(0, count);
 }
 
 void CommandLine::DelToEndOfLine() {
     ValidatePosition();
-    m_text.resize(static_cast<size_t>(m_pos));
-    ValidatePosition();
+    Erase(m_pos, Length() - m_pos);
 }
 
 void CommandLine::ClipboardCopy() {

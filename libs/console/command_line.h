@@ -72,6 +72,8 @@ private:
     int32_t Length() const { return static_cast<int32_t>(m_text.size()); }
     bool IsSeparator(int32_t index) const;
     void DropAnchorUnlessSelecting();
+    // Removes count characters at start; the cursor and anchor stay inside the text.
+    void Erase(int32_t start, int32_t count);
 
     int32_t m_pos = 0;
     Text m_text;

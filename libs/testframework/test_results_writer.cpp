@@ -1,5 +1,6 @@
 #include "testframework/test_results_writer.h"
 
+#include "hal/paths/system_paths.h"
 #include "logger/logger.h"
 #include "tvl/fixed_string.h"
 
@@ -58,14 +59,32 @@ void TestResultsWriter::InitWriter(const std::string& filename, ResultsFormat fo
         m_file.close();  // a second metadata document names a new file
         m_fileOpen = false;
     }
+    if (!IsPlainFileName(filename)) {
+        LOG_ERROR("Refusing results file name: %s (only a file name, kept in the results folder)", filename.c_str());
+        return;
+    }
+    const Filename folder = GetResultsFolder();
+    const Filename path = folder / filename;
     Error error;
-    m_file = File(Filename(filename), File::DEFAULT_CREATE_MODE, &error);
+    if (!folder.IsDirectory() && !folder.CreateDirectories(&error)) {
+        LOG_ERROR("Failed to create results file: %s (Reason: %s)", path.c_str(), error.GetErrorString().c_str());
+        return;
+    }
+    m_file = File(path, File::DEFAULT_CREATE_MODE, &error);
     if (m_file.isopen()) {
         m_fileOpen = true;
     } else {
-        LOG_ERROR("Failed to create results file: %s (Reason: %s)", filename.c_str(),
-                  error.GetErrorString().c_str());
+        LOG_ERROR("Failed to create results file: %s (Reason: %s)", path.c_str(), error.GetErrorString().c_str());
     }
+}
+
+Filename TestResultsWriter::GetResultsFolder() const {
+    return m_resultsFolder.IsEmpty() ? SystemPaths::GetUserFolder() / "test_results" : m_resultsFolder;
+}
+
+bool TestResultsWriter::IsPlainFileName(const std::string& filename) {
+    return !filename.empty() && filename.find_first_of(std::string("/\\\0", 3)) == std::string::npos &&
+           filename.find("..") == std::string::npos;
 }
 
 void TestResultsWriter::WriteResults(const TestResults& results) {

@@ -21,9 +21,19 @@ public:
     };
     using ParseResultsFunc = fixedfunction::function<void(const TestResults&, std::string&), 64>;
 
-    // JUnit creates (or truncates) the file; anything else is logged and
-    // leaves the writer without a format.
+    // The folder results files go to; by default "test_results" in the user
+    // folder. Created when a file is first written there.
+    void SetResultsFolder(const Filename& folder) { m_resultsFolder = folder; }
+    Filename GetResultsFolder() const;
+
+    // JUnit creates (or truncates) the file filename in the results folder;
+    // anything else is logged and leaves the writer without a format. The
+    // name comes from the test metadata, which may come over the automation
+    // link: a name with a separator or ".." is refused (logged, no file; the
+    // results are still formatted for the network).
     void InitWriter(const std::string& filename, ResultsFormat format);
+    // A name that stays inside a folder: not empty, no '/' or '\', no "..".
+    static bool IsPlainFileName(const std::string& filename);
     // Formats the results and, when a file is open, writes them and closes
     // it. Without a format nothing is formatted or written.
     void WriteResults(const TestResults& results);
@@ -36,6 +46,7 @@ private:
     File m_file;
     std::string m_formatted;
     ParseResultsFunc m_parseResultsFunc;
+    Filename m_resultsFolder;
 };
 
 }  // namespace tvk::testframework

@@ -69,6 +69,8 @@ public:
     const std::vector<TestDescriptor>& GetTests() const { return m_tests; }
     const TestResults& GetResults() const { return m_results; }
     const TestResultsWriter& GetWriter() const { return m_writer; }
+    // Where the results file named by the metadata is written.
+    void SetResultsFolder(const Filename& folder) { m_writer.SetResultsFolder(folder); }
     int32_t GetTestsToRun() const { return m_testsToRun; }
     bool ShouldWriteToNetwork() const { return m_writeToNetwork; }
 

@@ -91,6 +91,11 @@ public:
         m_routes[path] = "HTTP/1.1 " + std::to_string(status) + " " + ReasonPhrase(status) + "\r\nContent-Type: " + contentType +
                          "\r\nContent-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
     }
+    // Serves the whole reply, status line and headers included, at path.
+    void RawRoute(const std::string& path, const std::string& reply) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_routes[path] = reply;
+    }
     // Requests for path are accepted but not answered until Release(path).
     void Hold(const std::string& path) {
         std::lock_guard<std::mutex> lock(m_mutex);

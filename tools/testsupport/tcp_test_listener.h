@@ -77,6 +77,21 @@ public:
         }
         return fd;
     }
+    // Ends one accepted connection now: an orderly close, or with reset a
+    // reset (no lingering, the peer sees ECONNRESET).
+    void CloseAccepted(int fd, bool reset = false) {
+        for (auto it = m_accepted.begin(); it != m_accepted.end(); ++it) {
+            if (*it != fd) continue;
+            if (reset) {
+                const linger abort = {1, 0};
+                setsockopt(fd, SOL_SOCKET, SO_LINGER, &abort, sizeof(abort));
+            }
+            close(fd);
+            m_accepted.erase(it);
+            return;
+        }
+        ADD_FAILURE() << "descriptor " << fd << " was not accepted here";
+    }
     void CloseListening() {
         if (m_fd >= 0) {
             close(m_fd);

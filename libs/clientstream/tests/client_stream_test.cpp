@@ -9,8 +9,10 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <atomic>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bytepacking/packet.h"
@@ -315,6 +317,111 @@ TEST(ClientStream, FlushKeepsTheBytesAShortSendLeft) {
     ASSERT_EQ(received.size(), TOTAL);
     EXPECT_TRUE(received == sent);
     EXPECT_EQ(stream.Write(sent.data(), TOTAL), TOTAL);  // all sent: the whole buffer is free again
+}
+
+// A stream that only reads must still notice that its peer has gone: an
+// orderly close, a reset, or a close in the middle of a frame each end in the
+// closed state with one line, polled through GetAvailable (as the automation
+// link does) or through Read alone; the bytes that came first stay readable.
+TEST(ClientStream, AStreamThatOnlyReadsNoticesThatItsPeerHasGone) {
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> before;
+        bool reset;
+        bool pollAvailable;
+    };
+    const Case CASES[] = {
+        {"orderly close", {}, false, true},
+        {"orderly close, reading only", {}, false, false},
+        {"reset", {}, true, true},
+        {"reset, reading only", {}, true, false},
+        {"frame cut short", {0x00, 0x09, 0x01, 0x02}, false, true},
+        {"frame cut short, reading only", {0x00, 0x09, 0x01, 0x02}, false, false},
+    };
+    for (const Case& c : CASES) {
+        test::LogCapture log;
+        Peer peer;
+        ClientStream stream(peer.Address().c_str(), 64, 64, -1, -1, true);
+        ASSERT_EQ(stream.GetConnectionStatus(), ClientStream::STATUS_CONNECTED);
+        const int server = peer.Accept();
+        if (!c.before.empty()) Send(server, c.before);
+        peer.CloseAccepted(server, c.reset);
+
+        std::vector<uint8_t> got;
+        auto take = [&] {
+            uint8_t bytes[16];
+            const size_t n = stream.Read(bytes, sizeof(bytes));
+            got.insert(got.end(), bytes, bytes + n);
+        };
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                if (!c.pollAvailable || stream.GetAvailable() > 0) take();
+                return stream.GetConnectionStatus() == ClientStream::STATUS_CLOSED;
+            },
+            2s))
+            << c.name;
+        take();
+        EXPECT_EQ(got, c.before) << c.name;
+        EXPECT_EQ(log.Count("Error reading from ClientStream: "), 1u) << c.name;
+        EXPECT_EQ(stream.GetAvailable(), 0u) << c.name;
+    }
+}
+
+// A quiet peer is not a gone one: no bytes for a while leave the stream open.
+TEST(ClientStream, AQuietPeerKeepsTheStreamOpen) {
+    Peer peer;
+    ClientStream stream(peer.Address().c_str(), 64, 64, -1, -1, true);
+    ASSERT_EQ(stream.GetConnectionStatus(), ClientStream::STATUS_CONNECTED);
+    const int server = peer.Accept();
+    uint8_t byte = 0;
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_EQ(stream.GetAvailable(), 0u);
+        EXPECT_EQ(stream.Read(&byte, 1), 0u);
+        std::this_thread::sleep_for(1ms);
+    }
+    EXPECT_EQ(stream.GetConnectionStatus(), ClientStream::STATUS_CONNECTED);
+    Send(server, {42});
+    EXPECT_TRUE(WaitFor([&] { return stream.Read(&byte, 1) == 1; }));
+    EXPECT_EQ(byte, 42);
+}
+
+// A peer that stops reading fills the socket buffers; the flush must give up
+// within the send time-out and close the stream instead of blocking for ever.
+TEST(ClientStream, FlushToAPeerThatStopsReadingEndsWithinTheSendTimeOut) {
+    struct Case {
+        const char* name;
+        bool buffered;
+        const char* line;
+    };
+    const Case CASES[] = {{"buffered", true, "Error flushing ClientStream: "},
+                          {"unbuffered", false, "Error writing to ClientStream: "}};
+    for (const Case& c : CASES) {
+        test::LogCapture log;
+        Peer peer({.receiveBuffer = 4096});
+        const size_t TOTAL = 8 * 1024 * 1024;
+        ClientStream stream(peer.Address().c_str(), 64, static_cast<int>(TOTAL), -1, 4096, c.buffered);
+        ASSERT_EQ(stream.GetConnectionStatus(), ClientStream::STATUS_CONNECTED);
+        stream.SetSendTimeOut(200);
+        const int server = peer.Accept();
+        const std::vector<uint8_t> bytes = Pattern(TOTAL);
+
+        // On a thread, so that a flush that never returns fails the test
+        // rather than hanging it; closing the peer then frees the thread.
+        std::atomic<bool> done{false};
+        std::thread writer([&] {
+            for (int round = 0; round < 8 && stream.GetConnectionStatus() != ClientStream::STATUS_CLOSED; ++round) {
+                stream.Write(bytes.data(), bytes.size());
+                stream.Flush();
+            }
+            done = true;
+        });
+        const bool ended = WaitFor([&] { return done.load(); }, 5s);
+        if (!ended) peer.CloseAccepted(server, true);
+        writer.join();
+        EXPECT_TRUE(ended) << c.name << ": the flush blocked";
+        EXPECT_EQ(stream.GetConnectionStatus(), ClientStream::STATUS_CLOSED) << c.name;
+        EXPECT_EQ(log.Count(c.line), 1u) << c.name;
+    }
 }
 
 bool CanOpenPingSocket() {

@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <cstring>
 #include <string>
 
 #include "console/command_line.h"
@@ -171,6 +172,65 @@ TEST(CommandLine, WordAndLineDeletions) {
     }
 }
 
+// Deleting words while selecting shrinks the text under the anchor: the
+// anchor must follow the text, or the selection would reach past its end.
+TEST(CommandLine, DeletionsWhileSelectingKeepTheAnchorInsideTheText) {
+    struct Case {
+        const char* text;
+        int32_t pos;
+        int32_t anchor;
+        void (CommandLine::*op)();
+        const char* after;
+        const char* selectedAfter;  // nullptr: no selection left
+    };
+    const Case cases[] = {
+        {"abc def ghi", 4, 11, &CommandLine::DelWordRight, "abc ghi", "ghi"},
+        {"abc def ghi", 4, 10, &CommandLine::DelWordRight, "abc ghi", "gh"},
+        {"abc def ghi", 8, 11, &CommandLine::DelWordLeft, "abc ghi", "ghi"},
+        {"abc def", 7, 5, &CommandLine::DelWordLeft, "abc ", nullptr},
+        {"abc def", 4, 7, &CommandLine::DelToStartOfLine, "def", "def"},
+        {"abc def", 3, 7, &CommandLine::DelToEndOfLine, "abc", nullptr},
+    };
+    for (const Case& c : cases) {
+        CommandLine line = Make(c.text, c.pos);
+        line.SetSelectionStart(c.anchor);
+        line.SetSelecting(true);
+        (line.*c.op)();
+        EXPECT_STREQ(line.GetText(), c.after) << c.text;
+        EXPECT_LE(line.GetSelectionStart(), static_cast<int32_t>(std::strlen(line.GetText()))) << c.text;
+        int32_t start = 0;
+        int32_t end = 0;
+        CommandLine::Text selected;
+        if (c.selectedAfter == nullptr) {
+            EXPECT_FALSE(line.GetSelection(start, end, selected)) << c.text << ": " << selected.c_str();
+        } else {
+            ASSERT_TRUE(line.GetSelection(start, end, selected)) << c.text;
+            EXPECT_EQ(selected, c.selectedAfter) << c.text;
+        }
+    }
+}
+
+// A long line lives on the heap and a short one inline: an anchor left past a
+// shrunken text would read freed or foreign bytes (the sanitizer build shows it).
+TEST(CommandLine, SelectionNeverReachesPastTheText) {
+    CommandLine line = Make("short", 5);
+    line.SetSelectionStart(400);
+    int32_t start = 0;
+    int32_t end = 0;
+    CommandLine::Text selected;
+    EXPECT_FALSE(line.GetSelection(start, end, selected)) << "the cursor is at the end: nothing lies beyond it";
+    line.SetPos(1);
+    ASSERT_TRUE(line.GetSelection(start, end, selected));
+    EXPECT_EQ(selected, "hort");
+
+    const std::string text(300, 'x');
+    CommandLine grown = Make(text.c_str(), 300);
+    grown.SetSelecting(true);
+    grown.SetSelectionStart(300);
+    grown.DelToStartOfLine();
+    EXPECT_FALSE(grown.GetSelection(start, end, selected));
+}
+
 TEST(CommandLine, SetTextPullsTheCursorAndAnchorBack) {
     CommandLine line = Make("abcdef", 6);
     line.SetSelectionStart(5);
@@ -258,6 +318,18 @@ TEST_F(CommandLineClipboard, CopyCutAndPaste) {
     ASSERT_TRUE(Clipboard::SetText("", 0));
     line.ClipboardPaste();
     EXPECT_STREQ(line.GetText(), "a\nb");
+}
+
+TEST_F(CommandLineClipboard, CopyAfterDeletingWordsWhileSelectingCopiesOnlyLiveText) {
+    ASSERT_TRUE(Clipboard::SetText("kept", 4));
+    CommandLine line = Make("one two three", 4);
+    line.SetSelecting(true);
+    line.SetSelectionStart(13);
+    line.DelWordRight();
+    line.DelWordRight();
+    EXPECT_STREQ(line.GetText(), "one ");
+    line.ClipboardCopy();
+    EXPECT_EQ(ClipboardText(), "kept") << "every selected byte was deleted: nothing to copy";
 }
 
 }  // namespace

@@ -41,9 +41,12 @@ constexpr const char* SQL_TABLE_LIST = "SELECT name FROM sqlite_master WHERE typ
 constexpr const char* SQL_SIZE = "PRAGMA page_count;";
 constexpr const char* SQL_PAGES = "PRAGMA page_size;PRAGMA page_count;";
 
-// The blob style is a cache that may be rebuilt at any time: speed first.
+// The blob style is a cache that may be rebuilt, but rebuilding it means
+// downloading every group again: a kill in the middle of a write must not
+// damage the file. Write-ahead logging keeps each commit whole across a crash
+// of the process; NORMAL syncs only at checkpoints, which keeps writes fast.
 constexpr const char* SQL_BLOB_PROPERTIES =
-    "PRAGMA temp_store=MEMORY;PRAGMA journal_mode=OFF;PRAGMA synchronous=OFF;PRAGMA auto_vacuum=NONE;"
+    "PRAGMA temp_store=MEMORY;PRAGMA journal_mode=WAL;PRAGMA synchronous=NORMAL;PRAGMA auto_vacuum=NONE;"
     "PRAGMA page_size;PRAGMA page_count;";
 // Settings must survive a crash in the middle of a write: a rollback journal
 // keeps the file whole, and it stays one self-contained file that can be

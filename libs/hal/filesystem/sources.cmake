@@ -13,4 +13,5 @@ list(APPEND HAL_TESTS
   tests/sqlfs_settings_style_test.cpp
   tests/sqlfs_blob_style_test.cpp
   tests/sqlfs_open_test.cpp
-  tests/sqlfs_lifecycle_test.cpp)
+  tests/sqlfs_lifecycle_test.cpp
+  tests/sqlfs_kill_test.cpp)

@@ -4,6 +4,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/assert.h"
@@ -76,6 +77,11 @@ size_t HTTPRequest::CurlWriteCallback(char* data, size_t size, size_t count, voi
     TVK_ASSERT(userdata != nullptr);
     auto* request = static_cast<HTTPRequest*>(userdata);
     const size_t bytes = size * count;
+    if (bytes > request->m_maxBodySize - std::min<uint64_t>(request->m_maxBodySize, request->m_responseBody.size())) {
+        // Taking less than offered makes libcurl end the transfer.
+        request->m_bodyTooLarge = true;
+        return 0;
+    }
     request->m_responseBody.insert(request->m_responseBody.end(), data, data + bytes);
     return bytes;
 }
@@ -158,6 +164,8 @@ void HTTPRequest::CurlRequest() {
     curl_easy_setopt(curl, CURLOPT_HEADERDATA, this);
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, m_followRedirects ? 1L : 0L);
     curl_easy_setopt(curl, CURLOPT_TIMEOUT, static_cast<long>(m_totalTimeoutSeconds));
+    // An announced length past the limit fails before any of the body comes.
+    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(m_maxBodySize));
 
     std::string proxyUserPassword;
     if (m_proxyUserName.empty()) {
@@ -179,7 +187,11 @@ void HTTPRequest::CurlRequest() {
     m_curlResult = result;
 
     HTTPRequestState state = HTTPRequestState::FAILED;
-    if (result != CURLE_OK) {
+    if (m_bodyTooLarge || result == CURLE_FILESIZE_EXCEEDED) {
+        LOG_ERROR("HTTP response body passed the limit of %llu bytes; request failed\nURL: %s",
+                  static_cast<unsigned long long>(m_maxBodySize), UrlForLog(m_url.c_str()).c_str());
+        m_errorInformation = "response body too large";
+    } else if (result != CURLE_OK) {
         const char* text = curl_easy_strerror(result);
         LOG_ERROR("curl_easy_perform: %s (%i)", text, static_cast<int>(result));
         m_errorInformation = text;

@@ -21,6 +21,9 @@ class HTTPRequest {
 public:
     using Parameters = std::vector<std::pair<std::string, std::string>>;
     static constexpr int DEFAULT_TOTAL_TIMEOUT_SECONDS = 10;
+    // Far above any real reply; a server announcing or sending more is not
+    // believed, so the body cannot grow without bound.
+    static constexpr uint64_t DEFAULT_MAX_BODY_BYTES = 64ull * 1024 * 1024;
 
     // footerSize zero bytes are appended to the body of a successful reply
     // that names a content type.
@@ -34,6 +37,8 @@ public:
     void AddHTTPHeader(const std::string& name, const std::string& value);
     void SetTotalTimeoutSeconds(int seconds) { m_totalTimeoutSeconds = seconds; }
     void SetFollowRedirects(bool follow) { m_followRedirects = follow; }
+    // A reply body longer than this ends the request FAILED (logged).
+    void SetMaxBodySize(uint64_t bytes) { m_maxBodySize = bytes; }
     // An empty user name means no proxy at all, whatever the environment says.
     void SetProxyUserName(const std::string& name) { m_proxyUserName = name; }
     void SetProxyPassword(const std::string& password) { m_proxyPassword = password; }
@@ -89,6 +94,8 @@ private:
     std::vector<uint8_t> m_responseBody;
     std::vector<uint8_t> m_responseHeaders;
     uint64_t m_footerSize = 0;
+    uint64_t m_maxBodySize = DEFAULT_MAX_BODY_BYTES;
+    bool m_bodyTooLarge = false;
     std::string m_contentType;
     std::string m_redirectLocation;
     fixed_string<256> m_errorInformation;

@@ -213,10 +213,37 @@ size_t ClientSocket::Write(const uint8_t* buffer, size_t size, Error* error) {
     // A peer that has gone must give EPIPE, not end the process.
     const ssize_t sent = send(m_socket, buffer, size, MSG_NOSIGNAL);
     if (sent < 0) {
-        StoreError(error, errno);
+        // The send time-out ran out with no room: say so, not "try again".
+        StoreError(error, errno == EAGAIN || errno == EWOULDBLOCK ? ETIMEDOUT : errno);
         return 0;
     }
     return static_cast<size_t>(sent);
+}
+
+bool ClientSocket::HasEnded(Error* error) {
+    if (m_socket == -1) {
+        return true;
+    }
+    pollfd entry = {m_socket, POLLIN, 0};
+    const int ready = poll(&entry, 1, 0);
+    if (ready <= 0) {
+        return false;  // nothing to read and no hang-up, or interrupted: ask again later
+    }
+    // Readable: bytes, an end of stream or an error. A peek tells which
+    // without taking anything.
+    uint8_t byte = 0;
+    const ssize_t got = recv(m_socket, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+    if (got > 0) {
+        return false;
+    }
+    if (got == 0) {
+        return true;
+    }
+    if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) {
+        return false;
+    }
+    StoreError(error, errno);
+    return true;
 }
 
 size_t ClientSocket::Available(Error* error) {
@@ -277,6 +304,13 @@ bool ClientSocket::Interrupt(Error* error) {
 void ClientSocket::SetSocketConnectTimeOut(int ms) {
     m_connectTimeout.seconds = ms / 1000;
     m_connectTimeout.microseconds = (ms % 1000) * 1000;
+}
+
+void ClientSocket::SetSocketSendTimeOut(int ms) {
+    timeval value = {};
+    value.tv_sec = ms / 1000;
+    value.tv_usec = (ms % 1000) * 1000;
+    setsockopt(m_socket, SOL_SOCKET, SO_SNDTIMEO, &value, sizeof(value));
 }
 
 void ClientSocket::SetSocketRecvTimeOut(int ms) {

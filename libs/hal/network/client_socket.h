@@ -34,12 +34,18 @@ public:
     bool Connect(const sock::AddressInfo& info, Error* error, int recvBufferSize = -1, int sendBufferSize = -1);
 
     // One recv / send; the count moved, 0 on error. The socket must be connected.
+    // A send that could move nothing before the send time-out fails with
+    // ETIMEDOUT.
     size_t Read(uint8_t* buffer, size_t size, Error* error);
     size_t Write(const uint8_t* buffer, size_t size, Error* error);
     // Waits at most ms milliseconds (negative: for ever) until a Read would
     // not block: bytes, the peer's end, an error or an Interrupt. 1 then, 0
     // when the time ran out first, -1 when the wait itself failed.
     int WaitReadable(int ms, Error* error);
+    // Without blocking: true when the connection has ended, either closed by
+    // the peer (no error) or failed (the error is stored). False while it
+    // stands, bytes waiting or not.
+    bool HasEnded(Error* error);
     // Bytes readable without blocking; 0 on error or without a socket.
     size_t Available(Error* error);
 
@@ -53,6 +59,8 @@ public:
     // Later connects wait at most ms milliseconds per endpoint.
     void SetSocketConnectTimeOut(int ms);
     void SetSocketRecvTimeOut(int ms);
+    // A send waits at most ms milliseconds for room (0: for ever).
+    void SetSocketSendTimeOut(int ms);
 
     bool IsOpen() const { return m_socket != -1 && m_Connected; }
     const network::IPAddress& GetIPAddress() const { return m_address.ip; }

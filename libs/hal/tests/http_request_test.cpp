@@ -75,6 +75,42 @@ TEST(HTTPRequest, OutcomeFollowsTheResponseCode) {
     }
 }
 
+// A body past the request's limit ends it FAILED with one line, whether the
+// server announces its length or sends it in chunks without one; the kept
+// part never passes the limit.
+TEST(HTTPRequest, BodyPastTheLimitFailsTheRequest) {
+    LoopbackHttpServer server;
+    const std::string big(300 * 1024, 'x');
+    server.Route("/big", big);
+    std::string chunked = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nTransfer-Encoding: chunked\r\n"
+                          "Connection: close\r\n\r\n";
+    for (int i = 0; i < 30; ++i) chunked += "2800\r\n" + std::string(0x2800, 'y') + "\r\n";
+    chunked += "0\r\n\r\n";
+    server.RawRoute("/chunked", chunked);
+    struct Case {
+        const char* target;
+        uint64_t limit;
+        HTTPRequestState state;
+    };
+    const Case cases[] = {
+        {"/big", 64 * 1024, HTTPRequestState::FAILED},
+        {"/chunked", 64 * 1024, HTTPRequestState::FAILED},
+        {"/big", big.size(), HTTPRequestState::SUCCEEDED},
+        {"/chunked", 30 * 0x2800, HTTPRequestState::SUCCEEDED},
+        {"/big", HTTPRequest::DEFAULT_MAX_BODY_BYTES, HTTPRequestState::SUCCEEDED},
+    };
+    for (const Case& c : cases) {
+        test::LogCapture log;
+        HTTPRequest request;
+        request.SetMaxBodySize(c.limit);
+        request.GetSync(server.Url(c.target));
+        EXPECT_EQ(request.GetState(), c.state) << c.target << " limit " << c.limit;
+        EXPECT_LE(request.GetData().size(), c.limit) << c.target;
+        EXPECT_EQ(log.Count("HTTP response body passed the limit of "), c.state == HTTPRequestState::FAILED ? 1u : 0u)
+            << c.target;
+    }
+}
+
 TEST(HTTPRequest, ErrorLogLeavesTheQueryStringOut) {
     LoopbackHttpServer server;
     test::LogCapture log;

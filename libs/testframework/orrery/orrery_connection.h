@@ -128,6 +128,9 @@ public:
     bool IsShutdownReceived() const { return m_shutdownReceived; }
 
 private:
+    // The fuzz target hands frames straight to the frame handler.
+    friend struct OrreryConnectionFuzzAccess;
+
     bool IsConnected() const;
     void ReadIncoming();
     void HandleFrame(const std::vector<uint8_t>& body);

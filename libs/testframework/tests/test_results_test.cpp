@@ -91,7 +91,8 @@ TEST(TestResultsWriterTest, JUnitWriterWritesTheFileOnceAndClosesIt) {
     ASSERT_TRUE(test::WriteText(path, "old content that is longer than the report will be..........."));
 
     TestResultsWriter writer;
-    writer.InitWriter(path, TestResultsWriter::RESULTSFORMAT_JUNIT);
+    writer.SetResultsFolder(folder.Path());
+    writer.InitWriter("results.xml", TestResultsWriter::RESULTSFORMAT_JUNIT);
     EXPECT_TRUE(writer.IsFileOpen());
     EXPECT_EQ(test::ReadText(path), "");  // truncated at once
 
@@ -106,9 +107,10 @@ TEST(TestResultsWriterTest, JUnitWriterWritesTheFileOnceAndClosesIt) {
 TEST(TestResultsWriterTest, ResultsFileThatCannotBeCreatedIsLogged) {
     test::LogCapture log;
     TestResultsWriter writer;
-    writer.InitWriter("/nonexistent-folder/results.xml", TestResultsWriter::RESULTSFORMAT_JUNIT);
+    writer.SetResultsFolder("/proc/nonexistent-folder");
+    writer.InitWriter("results.xml", TestResultsWriter::RESULTSFORMAT_JUNIT);
     EXPECT_FALSE(writer.IsFileOpen());
-    EXPECT_TRUE(log.Contains("Failed to create results file: /nonexistent-folder/results.xml (Reason: "));
+    EXPECT_TRUE(log.Contains("Failed to create results file: /proc/nonexistent-folder/results.xml (Reason: "));
 
     // The text is still formatted for whoever wants it.
     TestResults results;
@@ -123,7 +125,8 @@ TEST(TestResultsWriterTest, WriterWithoutAFormatWritesNothing) {
     const std::string path = folder / "results.xml";
     test::LogCapture log;
     TestResultsWriter unknown;
-    unknown.InitWriter(path, TestResultsWriter::RESULTSFORMAT_UNKNOWN);
+    unknown.SetResultsFolder(folder.Path());
+    unknown.InitWriter("results.xml", TestResultsWriter::RESULTSFORMAT_UNKNOWN);
     EXPECT_TRUE(log.Contains("Unknown results format. Results file not created."));
     EXPECT_FALSE(test::PathExists(path));
 

@@ -54,6 +54,7 @@ protected:
         runner = new TestRunner();
         runner->SetVM(&vm);
         runner->SetApp(app.get());
+        runner->SetResultsFolder(folder.Path());
     }
     void TearDown() override { TestRunner::Destroy(); }
 
@@ -110,8 +111,7 @@ TEST_F(TestRunnerTest, DiskScriptsRunToAJUnitReportAndStopTheApplication) {
     WriteScripts();
     const std::string resultsPath = folder / "out.xml";
     ASSERT_TRUE(test::WriteText(folder / "meta.json",
-                                Metadata(R"({"format": "JUnit", "write_to_file": true, "filename": ")" +
-                                         resultsPath + R"("})")));
+                                Metadata(R"({"format": "JUnit", "write_to_file": true, "filename": "out.xml"})")));
     test::LogCapture log;
     runner->LoadMetadataFromFile(folder / "meta.json");
 
@@ -299,7 +299,7 @@ TEST_F(TestRunnerTest, CrashFailsTheRunningTestAndEndsTheRun) {
     ASSERT_TRUE(test::WriteText(folder / "talk.txt", "pass\n"));
     const std::string resultsPath = folder / "out.xml";
     ASSERT_TRUE(runner->ParseMetadata(
-        Metadata(R"({"format": "junit", "write_to_file": true, "filename": ")" + resultsPath + R"("})")));
+        Metadata(R"({"format": "junit", "write_to_file": true, "filename": "out.xml"})")));
     int crashCalls = 0;
     runner->RegisterAppCrashedFunction([&crashCalls] { ++crashCalls; });
     runner->RegisterTestsCompleteFunction([this](const std::string& text) { reports.push_back(text); });
@@ -318,6 +318,38 @@ TEST_F(TestRunnerTest, CrashFailsTheRunningTestAndEndsTheRun) {
     ASSERT_FALSE(reports.empty());
     EXPECT_NE(reports.back().find("<failure>Crash occurred during test. - </failure>"), std::string::npos);
     EXPECT_EQ(test::ReadText(resultsPath), reports.front());
+}
+
+// The metadata may come over the automation link: its results file name must
+// not reach outside the results folder.
+TEST_F(TestRunnerTest, ResultsFileNamesThatLeaveTheResultsFolderAreRefused) {
+    WriteScripts();
+    const test::TempFolder outside;
+    ASSERT_TRUE(outside.Ok());
+    const std::string target = outside / "victim.txt";
+    ASSERT_TRUE(test::WriteText(target, "keep me"));
+    const std::string names[] = {target, "../" + std::string(outside.Path().substr(outside.Path().rfind('/') + 1)) +
+                                             "/victim.txt",
+                                 "..", "sub/out.xml", "a\\\\b.xml", ""};
+    for (const std::string& name : names) {
+        test::LogCapture log;
+        ASSERT_TRUE(runner->ParseMetadata(
+            Metadata(R"({"format": "junit", "write_to_file": true, "filename": ")" + name + R"("})")));
+        EXPECT_FALSE(runner->GetWriter().IsFileOpen()) << name;
+        EXPECT_TRUE(log.Contains("Refusing results file name: ")) << name;
+        EXPECT_TRUE(runner->GetWriter().HasFormat()) << "the report is still made for the network: " << name;
+    }
+    EXPECT_EQ(test::ReadText(target), "keep me");
+
+    // A plain name lands in the results folder, which is made when missing.
+    runner->SetResultsFolder(folder / "results");
+    ASSERT_TRUE(runner->ParseMetadata(
+        Metadata(R"({"format": "junit", "write_to_file": true, "filename": "run..1.xml"})")));
+    EXPECT_FALSE(runner->GetWriter().IsFileOpen()) << "\"..\" anywhere in the name is refused";
+    ASSERT_TRUE(runner->ParseMetadata(
+        Metadata(R"({"format": "junit", "write_to_file": true, "filename": "run.1.xml"})")));
+    EXPECT_TRUE(runner->GetWriter().IsFileOpen());
+    EXPECT_TRUE(test::PathExists(folder / "results/run.1.xml"));
 }
 
 TEST_F(TestRunnerTest, MoreResultsThanConfiguredIsAContractError) {

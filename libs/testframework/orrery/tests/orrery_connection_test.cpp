@@ -200,6 +200,29 @@ TEST_F(OrreryTest, ConsoleCommandFrameRunsTheCommandAndOutputComesBack) {
     EXPECT_TRUE(found);
 }
 
+// A server that goes away in the middle of a frame must not leave the link
+// waiting for the rest for ever: its stream notices the end and closes.
+TEST_F(OrreryTest, ServerLeavingInTheMiddleOfAFrameEndsTheLink) {
+    int runs = 0;
+    console.AddCommand("tick", [&runs]() { ++runs; }, -1);
+    Connect(OrreryConnection::ENABLE_CONSOLE);
+    link->SetupConsoleHandling(&console, [c = &console](const char* line) {
+        c->ExecuteCommand(StringView(line), false, StringView(), -1, false);
+    });
+    const std::string frame = FrameBytes(1, ServerString("tick"));
+    SendBytes(frame.substr(0, 4));
+    link->MainLogic();
+    test::LogCapture log;
+    listener.CloseAccepted(fd);
+    EXPECT_TRUE(test::WaitFor([&] {
+        link->MainLogic();
+        return log.Contains("Error reading from ClientStream: ");
+    }, std::chrono::seconds(2)));
+    EXPECT_EQ(runs, 0);
+    link->MainLogic();
+    EXPECT_EQ(log.Count("Error reading from ClientStream: "), 1u);
+}
+
 TEST_F(OrreryTest, FrameArrivingInPiecesIsHandledWhenComplete) {
     int runs = 0;
     console.AddCommand("tick", [&runs]() { ++runs; }, -1);
@@ -480,11 +503,12 @@ TEST_F(OrreryTest, TestRunnerReceivesScriptsAndMetadataAndResultsGoBack) {
     TestRunner* runner = new TestRunner();
     runner->SetVM(&vm);
     runner->SetApp(&app);
+    runner->SetResultsFolder(folder.Path());
 
     Connect(OrreryConnection::ENABLE_TEST_RUNNER);
     Send(3, ServerString("walk") + ServerString("pass\npass"));
     const std::string metadata = R"({"configuration": {"results": {"format": "junit", "write_to_file": true,
-        "filename": ")" + folder / "r.xml" + R"("}, "test_settings": {"network_supplied_tests": true}}})";
+        "filename": "r.xml"}, "test_settings": {"network_supplied_tests": true}}})";
     Send(2, ServerString(metadata));
     link->MainLogic();
     link->MainLogic();

@@ -1,0 +1,111 @@
+// Cache writes per second under the blob-style file system's database
+// settings: the earlier ones (no journal, no syncing; a kill could damage the
+// file) against the current ones (write-ahead log, syncing at checkpoints).
+// Both write the same groups into the same table with one statement per
+// write, as the file system does outside a transaction. BM_CacheWriteRatio
+// runs both in turns and reports current / earlier as "current_vs_earlier".
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "hal/filesystem/sql_init.h"
+
+namespace {
+
+constexpr const char* EARLIER = "PRAGMA journal_mode=OFF;PRAGMA synchronous=OFF;";
+constexpr const char* CURRENT = "PRAGMA journal_mode=WAL;PRAGMA synchronous=NORMAL;";
+constexpr int GROUPS = 256;  // keys written round and round
+
+std::string TempFile(const char* name) {
+    static const std::string folder = [] {
+        char pattern[] = "/tmp/tvk_cache_bench_XXXXXX";
+        const char* made = mkdtemp(pattern);
+        return std::string(made != nullptr ? made : "/tmp");
+    }();
+    return folder + "/" + name;
+}
+
+class CacheDatabase {
+public:
+    CacheDatabase(const char* name, const char* pragmas) : m_path(TempFile(name)) {
+        tvk::SQLInit::Initialise();
+        std::remove(m_path.c_str());
+        sqlite3_open(m_path.c_str(), &m_db);
+        sqlite3_exec(m_db, "PRAGMA temp_store=MEMORY;PRAGMA auto_vacuum=NONE;", nullptr, nullptr, nullptr);
+        sqlite3_exec(m_db, pragmas, nullptr, nullptr, nullptr);
+        sqlite3_exec(m_db, "CREATE TABLE IF NOT EXISTS cache(KEY      STRING PRIMARY KEY UNIQUE,DATA     BLOB);",
+                     nullptr, nullptr, nullptr);
+        sqlite3_prepare_v2(m_db, "INSERT OR REPLACE INTO cache(KEY,DATA) VALUES(?,?)", -1, &m_insert, nullptr);
+        for (int i = 0; i < GROUPS; ++i) m_keys.push_back("group/" + std::to_string(i));
+    }
+    ~CacheDatabase() {
+        sqlite3_finalize(m_insert);
+        sqlite3_close(m_db);
+        for (const char* suffix : {"", "-wal", "-shm"}) std::remove((m_path + suffix).c_str());
+    }
+    CacheDatabase(const CacheDatabase&) = delete;
+    CacheDatabase& operator=(const CacheDatabase&) = delete;
+
+    // One group of a size between 1 and 32 KiB.
+    void Write(const std::vector<unsigned char>& bytes) {
+        const size_t size = 1024 + (m_next * 7919u) % (31 * 1024);
+        sqlite3_bind_text(m_insert, 1, m_keys[m_next % GROUPS].c_str(), -1, SQLITE_STATIC);
+        sqlite3_bind_blob(m_insert, 2, bytes.data(), static_cast<int>(size), SQLITE_STATIC);
+        sqlite3_step(m_insert);
+        sqlite3_reset(m_insert);
+        ++m_next;
+    }
+
+private:
+    std::string m_path;
+    sqlite3* m_db = nullptr;
+    sqlite3_stmt* m_insert = nullptr;
+    std::vector<std::string> m_keys;
+    size_t m_next = 0;
+};
+
+const std::vector<unsigned char>& Content() {
+    static const std::vector<unsigned char> bytes = [] {
+        std::vector<unsigned char> b(32 * 1024);
+        for (size_t i = 0; i < b.size(); ++i) b[i] = static_cast<unsigned char>(i * 31 + i / 257);
+        return b;
+    }();
+    return bytes;
+}
+
+void BM_CacheWrites(benchmark::State& state) {
+    const bool current = state.range(0) != 0;
+    CacheDatabase db(current ? "current.tcache" : "earlier.tcache", current ? CURRENT : EARLIER);
+    for (auto _ : state) db.Write(Content());
+    state.SetItemsProcessed(state.iterations());
+    state.SetLabel(current ? "current: WAL, synchronous NORMAL" : "earlier: no journal, synchronous OFF");
+}
+BENCHMARK(BM_CacheWrites)->Arg(0)->Arg(1)->UseRealTime();
+
+// Both settings in turns of 200 writes, so that both see the same machine.
+void BM_CacheWriteRatio(benchmark::State& state) {
+    CacheDatabase earlier("ratio-earlier.tcache", EARLIER);
+    CacheDatabase current("ratio-current.tcache", CURRENT);
+    using Clock = std::chrono::steady_clock;
+    Clock::duration earlierTime{};
+    Clock::duration currentTime{};
+    for (auto _ : state) {
+        for (CacheDatabase* db : {&earlier, &current}) {
+            const Clock::time_point start = Clock::now();
+            for (int i = 0; i < 200; ++i) db->Write(Content());
+            (db == &earlier ? earlierTime : currentTime) += Clock::now() - start;
+        }
+    }
+    const double earlierRate = 200.0 * state.iterations() / std::chrono::duration<double>(earlierTime).count();
+    const double currentRate = 200.0 * state.iterations() / std::chrono::duration<double>(currentTime).count();
+    state.counters["earlier_writes_per_s"] = earlierRate;
+    state.counters["current_writes_per_s"] = currentRate;
+    state.counters["current_vs_earlier"] = currentRate / earlierRate;
+}
+BENCHMARK(BM_CacheWriteRatio)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
