@@ -9,6 +9,7 @@
 #include "hal/http/http_request.h"
 #include "hal/render/device/render_device.h"
 #include "hal/window/window.h"
+#include "core/assert.h"
 #include "logger/logger.h"
 #include "quellmark/clientlib/error/quellmark_client_error.h"
 #include "quellmark/torvik3/graphics/vyr_pix_toolkit.h"
@@ -157,9 +158,35 @@ std::string RadiZeved::GetOSName() {
     }
 }
 
+void RadiZeved::StartApp(int canvasWidth, int canvasHeight, int minWidth, int minHeight) {
+    m_sWid = canvasWidth;
+    m_sHei = canvasHeight;
+    SetMinimumCanvasSize(minWidth, minHeight);
+    ResizeSafeArea();
+}
+
 void RadiZeved::SetMinimumCanvasSize(int width, int height) {
+    TVK_ASSERT_MSG(width >= MIN_FIXED_WIDTH, "Minimum canvas width cannot be smaller than: %d, it is set to %d",
+                   MIN_FIXED_WIDTH, width);
+    TVK_ASSERT_MSG(height >= MIN_FIXED_HEIGHT, "Minimum canvas height cannot be smaller than: %d, it is set to %d",
+                   MIN_FIXED_HEIGHT, height);
+    if (width != m_minimumCanvasWidth || height != m_minimumCanvasHeight) m_resizePending = true;
     m_minimumCanvasWidth = width;
     m_minimumCanvasHeight = height;
+}
+
+void RadiZeved::SetDesiredCanvasSize(int width, int height) {
+    if (width != m_desiredCanvasWidth || height != m_desiredCanvasHeight) m_resizePending = true;
+    m_desiredCanvasWidth = width;
+    m_desiredCanvasHeight = height;
+}
+
+void RadiZeved::CheckResize() {
+    const math::Rect<int> top = GetTopSize();
+    if (top.width != m_frameWidth || top.height != m_frameHeight || m_resizePending.load()) {
+        m_resizePending = false;
+        QuickResize();
+    }
 }
 
 void RadiZeved::SetFixedCanvasSize(int width, int height) {
@@ -212,6 +239,7 @@ void RadiZeved::QuickResize() {
     UpdatePixToolKitViewport();
 
     m_resized = 1;
+    m_fullRedrawPending = true;
     NotifyResize(ResizeSafeArea());
 }
 
@@ -239,5 +267,10 @@ void RadiZeved::RegisterInputHandler(input::InputHandler* handler, uint8_t slot)
 }
 
 bool RadiZeved::UnregisterInputHandler(uint8_t slot) { return m_inputEventQueue.UnregisterDispatchHandler(slot); }
+
+void RadiZeved::Destroy() {
+    m_mouseListener.Destroy();
+    m_keyboardListener.Destroy();
+}
 
 }  // namespace tvk::quellmark::javapal

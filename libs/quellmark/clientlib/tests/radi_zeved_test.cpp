@@ -19,6 +19,12 @@ namespace {
 
 class TestShell : public RadiZeved {
 public:
+    shared_ptr<ApplicationContext> GetApplicationContext() override { return {}; }
+    void Init() override {}
+    void MainInit(tvk::input::Input*, tvk::input::InputHandler*) override {}
+    void MainLoop() override {}
+    void MainRedraw(bool, float) override {}
+    void MainQuit() override {}
     bool NotifyResize(bool safeAreaChanged) override {
         m_notified.push_back(safeAreaChanged);
         return true;
