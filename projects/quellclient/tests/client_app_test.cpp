@@ -1,5 +1,6 @@
-// The client application object in-process on the test display: a task's
-// response reaches the app thread during the client's own main-loop passes.
+// The client application object in-process on the test display: the logic
+// thread starts and reaches the first main state, and a task's response
+// reaches the app thread during the client's own main-loop passes.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -11,8 +12,9 @@
 #include "hal/task/task_runner.h"
 #include "hal/thread/this_thread.h"
 #include "hal/window/window_thread.h"
-#include "quellclient/client_app.h"
+#include "quellclient/quell_client.h"
 #include "tvl/shared_ptr.h"
+#include "wait_for.h"
 
 namespace tvk {
 namespace {
@@ -45,11 +47,15 @@ TEST(ClientApp, ItsPassesDeliverTaskResponsesAndRetireFinishedTasks) {
     this_thread::SetMainThread(true);
     ASSERT_TRUE(window_thread::Init());
     {
-        quellclient::ClientApp app;
+        QuellClient app;
         BaseApp::SetAppInstance(&app);
         app.SetAppRunning(true);
         const char* argv[] = {"quellclient", "-maxframes", "500"};
         ASSERT_TRUE(app.MainInit(SystemInitParams(3, argv)));
+        // The logic thread is up before the first update and enters the
+        // configuration state from its own start-up.
+        EXPECT_TRUE(app.IsLogicThreadInitialised());
+        EXPECT_TRUE(test::WaitFor([&] { return app.GetClient().GetMainState() == quellmark::STATE_FETCH_CONFIG; }));
 
         getTaskRunner().DeclareTask("OneShot", "test", [] { return new OneShotTask(); });
         ASSERT_TRUE(getTaskRunner().AddTask("OneShot", shared_ptr<OneShotTask>(new OneShotTask())));
