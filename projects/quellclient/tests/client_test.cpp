@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include "file_test_folder.h"
+#include "hal/input/key_codes.h"
 #include "hal/paths/system_paths.h"
 #include "hal/system/callstack/tvk_exception.h"
 #include "log_capture.h"
@@ -183,6 +184,26 @@ TEST_F(ClientTest, TheLoopCycleStopsWhileFrozenButTheTickGoesOn) {
 TEST_F(ClientTest, AForcedCrashStopsTheClient) {
     client().SetForceCrash(true);
     EXPECT_DEATH((LogToStderr(), client().MainLoop()), "Client was forced to crash!");
+}
+
+TEST_F(ClientTest, TheForceCrashKeysCountOnlyWhereTheConsoleAllowsThem) {
+    input::InputHandler system;
+    client().SetupKeyboard(&system);
+    for (int key : {input::KEY_SHIFT_LEFT, input::KEY_CONTROL_LEFT, input::KEY_ALT_LEFT, input::KEY_C}) {
+        system.OnKeyDown(key);
+    }
+    client().SetMainState(quellmark::STATE_FETCH_CONFIG);
+    client().MainLoopWrapper();  // the developer switch is off: nothing happens
+    EXPECT_TRUE(quellmark::javapal::RadiZeved::IsForceCrashQueued());
+    EXPECT_EQ(client().GetLoopCycle(), 1);
+
+    client().SetForceCrashKeyAllowed(true);
+    client().SetMainState(quellmark::STATE_TITLESCREEN);
+    client().MainLoopWrapper();  // not while loading: nothing happens
+    EXPECT_EQ(client().GetLoopCycle(), 2);
+    client().SetMainState(quellmark::STATE_LOADING);
+    EXPECT_DEATH((LogToStderr(), client().MainLoopWrapper()), "Client was forced to crash!");
+    client().Destroy();
 }
 
 TEST_F(ClientTest, TheBuildInformationNamesServerClientAndSystem) {
