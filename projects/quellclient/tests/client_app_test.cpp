@@ -11,6 +11,7 @@
 #include "hal/task/task.h"
 #include "hal/task/task_runner.h"
 #include "hal/thread/this_thread.h"
+#include "hal/window/window.h"
 #include "hal/window/window_thread.h"
 #include "quellclient/quell_client.h"
 #include "tvl/shared_ptr.h"
@@ -42,7 +43,7 @@ protected:
     void OnComplete() override { ++g_completions; }
 };
 
-TEST(ClientApp, ItsPassesDeliverTaskResponsesAndRetireFinishedTasks) {
+TEST(ClientApp, StartsItsLogicThreadServesTasksAndStopsWhenTheWindowCloses) {
     if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no display for the client window";
     this_thread::SetMainThread(true);
     ASSERT_TRUE(window_thread::Init());
@@ -68,7 +69,17 @@ TEST(ClientApp, ItsPassesDeliverTaskResponsesAndRetireFinishedTasks) {
         EXPECT_EQ(g_completions, 1);
         EXPECT_EQ(getTaskRunner().GetTaskCount(), 0u);
 
+        // Closing the window stops the application at its next update; the
+        // shut-down then joins the logic thread, which ends its pass and
+        // runs the client's MainQuit.
+        ASSERT_NE(app.GetWindow(), nullptr);
+        app.GetWindow()->OnClose();
+        const auto closeEnd = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (app.GetAppRunning() && std::chrono::steady_clock::now() < closeEnd) app.Update(0.016f);
+        EXPECT_FALSE(app.GetAppRunning());
+        EXPECT_LT(app.GetFramesDrawn(), 500u);  // stopped by the close, not the frame limit
         app.MainShutdown();
+        EXPECT_TRUE(quellmark::javapal::RadiZeved::IsStopTimeSet());
         app.MainWindowShutdown();
         BaseApp::SetAppInstance(nullptr);
     }

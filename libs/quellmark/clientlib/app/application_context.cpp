@@ -1,6 +1,7 @@
 #include "quellmark/clientlib/app/application_context.h"
 
 #include "hal/paths/system_paths.h"
+#include "hal/platform/auth/auth_lib_wrapper.h"
 #include "hal/platform/auth/desktop_auth_lib_wrapper.h"
 #include "hal/platform/auth/steam_auth_lib_wrapper.h"
 #include "hal/platform/steam.h"
@@ -18,6 +19,13 @@ Filename ApplicationContext::GetCacheLocation(const std::string&, const std::str
 Filename ApplicationContext::GetHomeDirectory() { return Filename(GetLocalStoragePath()); }
 
 Filename ApplicationContext::GetUIDLocation(int) { return Filename(GetLocalStoragePath()) / UIDFileName; }
+
+void ApplicationContext::InitServices() {
+    if (!m_authLibWrapper) return;
+    m_authLibWrapper->InitialiseAnalyticsService();
+    m_authLibWrapper->InitialiseAttributionService();
+    m_authLibWrapper->InitialiseNotificationService();
+}
 
 void ApplicationContext::CloseActiveInputForm() {
     if (!m_activeInputForm) return;

@@ -48,6 +48,10 @@ public:
     virtual shared_ptr<input::InputForm> CreateInputForm(input::InputFormType type) = 0;
     virtual bool OpenURL(const std::string& url, bool external) = 0;
 
+    // After the player's consent: the wrapper's analytics, attribution and
+    // notification services, when there is a wrapper.
+    void InitServices();
+
     void SuspendApplication() { m_suspended = true; }
     void ResumeApplication() { m_suspended = false; }
     bool IsApplicationSuspended() const { return m_suspended; }

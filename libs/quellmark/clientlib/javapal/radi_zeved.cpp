@@ -210,14 +210,21 @@ bool RadiZeved::ResizeSafeArea() {
     const BaseApp* app = BaseApp::GetAppInstance();
     const Window* window = app != nullptr ? app->GetWindow() : nullptr;
     if (window == nullptr) return false;
-    return SetSafeArea(window->GetSafeAreaInsets());
+    // The window's insets are (left, top, right, bottom).
+    const math::Rect<unsigned> insets = window->GetSafeAreaInsets();
+    const auto inset = [](unsigned v) { return v > static_cast<unsigned>(INT32_MAX) ? -1 : static_cast<int>(v); };
+    return SetSafeArea(inset(insets.y), inset(insets.width), inset(insets.height), inset(insets.x));
 }
 
-bool RadiZeved::SetSafeArea(const math::Rect<unsigned>& insets) {
-    const bool changed = insets.x != m_safeArea.x || insets.y != m_safeArea.y || insets.width != m_safeArea.width ||
-                         insets.height != m_safeArea.height;
-    m_safeArea = insets;
-    return changed;
+bool RadiZeved::SetSafeArea(int top, int right, int bottom, int left) {
+    if (top < 0 || right < 0 || bottom < 0 || left < 0) return false;
+    const math::Rect<int> area(left, top, m_sWid - right - left, m_sHei - top - bottom);
+    if (area.x == m_safeArea.x && area.y == m_safeArea.y && area.width == m_safeArea.width &&
+        area.height == m_safeArea.height) {
+        return false;
+    }
+    m_safeArea = area;
+    return true;
 }
 
 void RadiZeved::QuickResize() {

@@ -149,10 +149,13 @@ public:
     // (0, 0, back-buffer size of the primary render context, each at least
     // the minimum canvas size).
     virtual math::Rect<int> GetTopSize() const;
-    // Takes the window's safe-area insets; true when they changed.
+    // Takes the window's safe-area insets; true when the area changed.
     bool ResizeSafeArea();
-    bool SetSafeArea(const math::Rect<unsigned>& insets);
-    const math::Rect<unsigned>& GetSafeArea() const { return m_safeArea; }
+    // The part of the canvas the insets leave: (left, top, canvas width -
+    // right - left, canvas height - top - bottom). A negative inset changes
+    // nothing and answers false; otherwise true when the area changed.
+    bool SetSafeArea(int top, int right, int bottom, int left);
+    const math::Rect<int>& GetSafeArea() const { return m_safeArea; }
 
     // Fits the fixed canvas into the frame (keeping its aspect ratio, never
     // larger than designed), centred at the top, and tells the client.
@@ -230,7 +233,7 @@ private:
     int32_t m_frameWidth = 0;
     int32_t m_frameHeight = 0;
     int32_t m_resized = 0;
-    math::Rect<unsigned> m_safeArea{0, 0, 0, 0};
+    math::Rect<int> m_safeArea{0, 0, 0, 0};
     graphics::VYRPixToolkit* m_pixToolkit = nullptr;
 
     input::InputEventQueue m_inputEventQueue;

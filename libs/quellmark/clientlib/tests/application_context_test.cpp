@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/base_app.h"
+#include "log_capture.h"
 #include "hal/paths/system_paths.h"
 #include "hal/platform/auth/auth_lib_wrapper.h"
 #include "hal/platform/steam.h"
@@ -67,6 +68,7 @@ TEST(ApplicationContext, DesktopFoldersAreTheUserAndCacheFolders) {
 
 TEST(ApplicationContext, SuspendAndResume) {
     DesktopApplicationContext desktop(g_noSteam);
+    desktop.InitServices();  // no wrapper: nothing to start
     EXPECT_FALSE(desktop.IsApplicationSuspended());
     desktop.SuspendApplication();
     EXPECT_TRUE(desktop.IsApplicationSuspended());
@@ -80,6 +82,12 @@ TEST(ApplicationContext, WithoutAStoreClientTheDesktopWrapperIsMadeAndFormsAreKe
                                "https://secure.invalid/");
     ASSERT_NE(desktop.GetAuthLibWrapper(), nullptr);
     EXPECT_FALSE(desktop.GetAuthLibWrapper()->IsTwoFactorAuthEnabled());
+    {
+        test::LogCapture log;
+        desktop.InitServices();
+        EXPECT_EQ(log.Count("DESKTOP NYI"), 2u);  // analytics and attribution
+        EXPECT_TRUE(log.Contains("Notification Service initialized"));
+    }
     const shared_ptr<input::InputForm> form = desktop.CreateInputForm(2);
     EXPECT_EQ(form->GetFormType(), 2);
     EXPECT_EQ(desktop.GetActiveInputForm().get(), form.get());

@@ -286,12 +286,25 @@ TEST(RadiZeved, FrameIsAtLeastTheMinimumCanvasAndOnePixel) {
     }
 }
 
-TEST(RadiZeved, SafeAreaReportsChanges) {
+TEST(RadiZeved, SafeAreaIsTheCanvasLessTheInsets) {
     TestShell shell;
-    EXPECT_FALSE(shell.SetSafeArea(math::Rect<unsigned>(0, 0, 0, 0)));
-    EXPECT_TRUE(shell.SetSafeArea(math::Rect<unsigned>(0, 20, 0, 0)));
-    EXPECT_FALSE(shell.SetSafeArea(math::Rect<unsigned>(0, 20, 0, 0)));
+    RadiZeved::m_sWid = 800;
+    RadiZeved::m_sHei = 600;
+    EXPECT_TRUE(shell.SetSafeArea(0, 0, 0, 0));
+    EXPECT_FALSE(shell.SetSafeArea(0, 0, 0, 0));
+    EXPECT_TRUE(shell.SetSafeArea(20, 10, 30, 40));  // top, right, bottom, left
+    const math::Rect<int> area = shell.GetSafeArea();
+    EXPECT_EQ(area.x, 40);
+    EXPECT_EQ(area.y, 20);
+    EXPECT_EQ(area.width, 800 - 10 - 40);
+    EXPECT_EQ(area.height, 600 - 20 - 30);
+    EXPECT_FALSE(shell.SetSafeArea(20, 10, 30, 40));
+    // A negative inset changes nothing.
+    EXPECT_FALSE(shell.SetSafeArea(-1, 0, 0, 0));
+    EXPECT_EQ(shell.GetSafeArea().x, 40);
     EXPECT_FALSE(shell.ResizeSafeArea());  // no application window here
+    RadiZeved::m_sWid = 0;
+    RadiZeved::m_sHei = 0;
 }
 
 TEST(RadiZeved, ListenersFeedTheQueueAndItsSlots) {
