@@ -115,6 +115,7 @@ bool QuellClient::OnMainInit(const SystemInitParams&) {
     }
 
     SetWindowTitle("Quellmark");
+    m_client.InitHostPlatformStats();
     m_renderingInitialised = true;
     SetMaxForegroundFps(MAX_FPS);
     SetMaxBackgroundFps(MAX_FPS);

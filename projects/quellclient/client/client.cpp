@@ -136,6 +136,7 @@ void Client::MainInit(tvk::input::Input* input, tvk::input::InputHandler* handle
 
 void Client::Destroy() {
     m_discord.reset();
+    m_hostPlatformStats.Reset();
     m_scheduledFunctions.clear();
     m_pMyThis = nullptr;
     RadiZeved::Destroy();

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "constants/constants.h"
+#include "game/shared/host_platform_stats.h"
 #include "hal/file/filename.h"
 #include "hal/input/input_handler.h"
 #include "hal/settings/system_settings.h"
@@ -69,6 +70,9 @@ public:
     // App thread, after the logic thread has ended.
     void Destroy();
     shared_ptr<ApplicationContext> GetApplicationContext() override;
+    // The host facts sent with reports; needs the render device.
+    void InitHostPlatformStats() { m_hostPlatformStats.Init(); }
+    const game::HostPlatformStats& GetHostPlatformStats() const { return m_hostPlatformStats; }
 
     // ---- Main states and the per-tick loop ----
     void SetMainState(MainState state);
@@ -172,6 +176,7 @@ private:
     int64_t m_loginStartTime = 0;
     std::vector<int> m_deepLinkingIDs;
     SystemSettings m_systemSettings;
+    game::HostPlatformStats m_hostPlatformStats;
     bool m_frozen = false;
     std::map<int64_t, ScheduledFunction> m_scheduledFunctions;
     int64_t m_nextScheduledFunctionId = 0;
