@@ -11,9 +11,12 @@
 // process at once with exit code 1.
 #include "quellclient/process_entry.h"
 
-#include <pthread.h>
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -30,9 +33,23 @@
 
 namespace {
 
-// The app thread's request to end the process: sent to the process thread
-// once the application object is gone (or failed to start).
-constexpr int TERMINATE_REQUEST = SIGUSR1;
+// Terminate requests reach the process thread through a pipe: the signal
+// handler (on whichever thread the signal lands) and the app thread each
+// write one byte. No signal mask is changed, so programs the client starts
+// (a browser for a link) get the usual signals.
+int g_terminatePipe[2] = {-1, -1};
+
+void RequestTermination() {
+    const char byte = 1;
+    // A full pipe already holds a request.
+    (void)!::write(g_terminatePipe[1], &byte, 1);
+}
+
+void OnTerminateSignal(int) {
+    const int savedErrno = errno;
+    RequestTermination();
+    errno = savedErrno;
+}
 
 // g_pApp is written by the app thread and used by the process thread; the
 // lock makes the hand-off safe: the pointer is cleared under it before the
@@ -42,7 +59,6 @@ tvk::BaseApp* g_pApp = nullptr;
 std::unique_ptr<tvk::Thread> g_mainThread;
 tvk::SystemInitParams g_initParams;
 std::atomic<int> g_exitCode {1};
-pthread_t g_processThread;
 
 // The app thread's frame timer: the time between two updates.
 class FrameTimer {
@@ -81,8 +97,6 @@ void SetUpCrashRecord() {
     const tvk::Filename record = userFolder / "crash_record.txt";
     tvk::callstack::CrashHandler::SetCrashRecordPath(record.c_str());
 }
-
-void RequestTermination() { pthread_kill(g_processThread, TERMINATE_REQUEST); }
 
 void MainLoop() {
     tvk::this_thread::SetMainThread(true);
@@ -141,18 +155,19 @@ namespace tvk::quellclient {
 void RunProcess(int argc, char** argv, BaseApp* (*createApp)()) {
     g_createApp = createApp;
     tvk::this_thread::SetThreadName("Quell Main");
-    g_processThread = pthread_self();
     g_initParams = tvk::SystemInitParams(argc, argv);
     SetUpCrashRecord();
 
-    // Every thread started from here inherits the mask, so these signals
-    // only ever reach the process thread's wait.
-    sigset_t signals;
-    sigemptyset(&signals);
-    sigaddset(&signals, SIGTERM);
-    sigaddset(&signals, SIGINT);
-    sigaddset(&signals, TERMINATE_REQUEST);
-    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    if (::pipe2(g_terminatePipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+        LOG_ERROR("Cannot make the terminate pipe");
+        std::exit(1);
+    }
+    struct sigaction action {};
+    action.sa_handler = &OnTerminateSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
 
     // An exit from any thread (the usage text exits on the app thread)
     // releases the app thread's object without waiting for it.
@@ -164,8 +179,8 @@ void RunProcess(int argc, char** argv, BaseApp* (*createApp)()) {
     g_mainThread->Start("Main", nullptr, &MainLoop);
 
     for (;;) {
-        int received = 0;
-        if (sigwait(&signals, &received) == 0) Terminate();
+        pollfd request {g_terminatePipe[0], POLLIN, 0};
+        if (::poll(&request, 1, -1) > 0 && (request.revents & POLLIN) != 0) Terminate();
     }
 }
 
