@@ -37,7 +37,7 @@ constexpr unsigned LOGIC_READY_POLL_MS = 100;
 
 std::vector<std::string> CommandLine(const SystemInitParams& params) {
     std::vector<std::string> out;
-    for (int i = 0; i < params.args.GetArgc(); ++i) out.push_back(params.args.GetArgv(i));
+    for (size_t i = 0; i < params.args.GetArgc(); ++i) out.push_back(params.args.GetArgv(i));
     return out;
 }
 

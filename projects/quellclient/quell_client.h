@@ -84,7 +84,6 @@ private:
     input::InputHandler m_defaultInputHandler;
     std::unique_ptr<Steam> m_steam;
     std::function<void(bool)> m_overlayChangedCallback;
-    int32_t m_renderTargetsCapacity = 1;
     bool m_renderingInitialised = false;
     std::atomic<bool> m_logicThreadInitialised {false};
     bool m_drawnThisUpdate = false;

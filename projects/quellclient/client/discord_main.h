@@ -30,7 +30,6 @@ public:
     std::unique_ptr<DiscordRichPresence>& GetDiscordRichPresenceModule() { return m_richPresence; }
 
 private:
-    uint64_t m_words[2] = {0, 0};
     std::unique_ptr<DiscordRichPresence> m_richPresence;
 };
 

@@ -97,8 +97,8 @@ void DirectoryLocator::ReadCacheLocatorFile(const Filename& file) {
         ok = version == 3 ? Packet_gUTF8(old, packet) : ReadLegacyString(old, packet);
     }
     if (!ok || !packet.Ok()) {
-        const char* reason = error.IsError() ? error.GetErrorString().c_str() : "unreadable";
-        LOG_PRINTF("Cache: Error opening cache locator file (%s): %s", file.c_str(), reason);
+        const std::string reason = error.IsError() ? error.GetErrorString() : std::string("unreadable");
+        LOG_PRINTF("Cache: Error opening cache locator file (%s): %s", file.c_str(), reason.c_str());
         return;
     }
     m_cachePath = path;
