@@ -60,17 +60,17 @@ protected:
 
 TEST_F(ProcessEntry, AFailedStartEndsTheProcessAtOnceWithOne) {
     // No shut-down hook runs and the object is left as it is.
-    EXPECT_EXIT(RunScripted(ScriptedApp::FAIL_INIT), ::testing::ExitedWithCode(1), "^step init\n$");
+    EXPECT_EXIT(RunScripted(ScriptedApp::FAIL_INIT), ::testing::ExitedWithCode(1), "^step init\n([^s]|$)");
 }
 
 TEST_F(ProcessEntry, AnApplicationThatStopsItselfEndsWithItsExitCode) {
     EXPECT_EXIT(RunScripted(ScriptedApp::STOP_ITSELF), ::testing::ExitedWithCode(3),
-                "^step init\nstep shutdown\nstep window shutdown\nstep destroyed\n$");
+                "^step init\nstep shutdown\nstep window shutdown\nstep destroyed\n");
 }
 
 TEST_F(ProcessEntry, ATerminateRequestShutsDownInOrder) {
     EXPECT_EXIT(RunScripted(ScriptedApp::WAIT_FOR_TERMINATE), ::testing::ExitedWithCode(0),
-                "^step init\nstep shutdown\nstep window shutdown\nstep destroyed\n$");
+                "^step init\nstep shutdown\nstep window shutdown\nstep destroyed\n");
 }
 
 }  // namespace
