@@ -10,7 +10,7 @@
 #include "quellclient/client/client.h"
 #include "quellclient/quell_client.h"
 #include "quellmark/clientlib/cache/vovo_vodur3_cache.h"
-#include "quellmark/clientlib/core/safe_time.h"
+#include "quellmark/torvik3/core/utils/safe_time.h"
 
 namespace tvk::quellmark {
 

@@ -149,7 +149,9 @@ TEST(ClientArgs, OptionsAndTheirValues) {
         test::LogCapture log;
         ClientArgs out;
         EXPECT_EQ(ParseClientArgs(With({}, c.appended), false, out), c.ok) << c.name;
-        if (*c.logged != '\0') EXPECT_TRUE(log.Contains(c.logged)) << c.name;
+        if (*c.logged != '\0') {
+            EXPECT_TRUE(log.Contains(c.logged)) << c.name;
+        }
     }
     ClientArgs out;
     ASSERT_TRUE(ParseClientArgs(With({}, {"--frame", "0,0,1024,768", "--gameaddress", "10.1.2.3"}), false, out));

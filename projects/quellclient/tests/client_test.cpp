@@ -17,7 +17,8 @@
 #include "log_capture.h"
 #include "quellclient/quell_client.h"
 #include "quellmark/clientlib/cache/vovo_vodur3_cache.h"
-#include "quellmark/clientlib/core/safe_time.h"
+#include "hal/time/system_timer.h"
+#include "quellmark/torvik3/core/utils/safe_time.h"
 
 namespace tvk {
 namespace {
@@ -34,8 +35,14 @@ const std::string g_home = [] {
 // The client logs to standard output; a death test reads standard error.
 void LogToStderr() { dup2(STDERR_FILENO, STDOUT_FILENO); }
 
+// The test's clock in milliseconds, read through the steady clock.
 int64_t g_now = 0;
-int64_t TestClock() { return g_now; }
+uint64_t TestClock() { return static_cast<uint64_t>(g_now) * 1000000ull; }
+
+void UseTestClock(SystemTimer::TimeSourceNS source) {
+    SystemTimer::SetTimeSourceForTesting(source);
+    quellmark::core::SafeTime::ResetForTesting();
+}
 
 using quellmark::Client;
 
@@ -43,7 +50,7 @@ class ClientTest : public ::testing::Test {
 protected:
     void SetUp() override { m_app = std::make_unique<QuellClient>(); }
     void TearDown() override {
-        quellmark::core::SafeTime::SetSource(nullptr);
+        UseTestClock(nullptr);
         m_app.reset();
     }
     Client& client() { return m_app->GetClient(); }
@@ -108,7 +115,7 @@ TEST_F(ClientTest, EnteringTheCurrentStateDoesNothing) {
 }
 
 TEST_F(ClientTest, LoginStatesStampTheLoginStart) {
-    quellmark::core::SafeTime::SetSource(&TestClock);
+    UseTestClock(&TestClock);
     g_now = 5000;
     client().SetMainState(quellmark::STATE_LOGIN);
     EXPECT_EQ(client().GetLoginStartTime(), 5000);
@@ -153,7 +160,7 @@ TEST_F(ClientTest, AScheduledFunctionReturningFalseRunsOnce) {
 }
 
 TEST_F(ClientTest, TheIdleTimerRunsOutAfterFiveMinutes) {
-    quellmark::core::SafeTime::SetSource(&TestClock);
+    UseTestClock(&TestClock);
     g_now = 1'000'000;
     client().ResetIdleTimeRemaining();
     EXPECT_EQ(client().GetIdleTimeRemaining(), 300000);

@@ -7,7 +7,7 @@
 #include "hal/time/system_timer.h"
 #include "hal/window/window.h"
 #include "logger/logger.h"
-#include "quellmark/clientlib/core/safe_time.h"
+#include "quellmark/torvik3/core/utils/safe_time.h"
 #include "quellmark/clientlib/javapal/radi_zeved.h"
 #include "quellmark/torvik3/graphics/vyr_pix_toolkit.h"
 

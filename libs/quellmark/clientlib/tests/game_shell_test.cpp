@@ -5,15 +5,22 @@
 #include <functional>
 #include <vector>
 
-#include "quellmark/clientlib/core/safe_time.h"
+#include "hal/time/system_timer.h"
+#include "quellmark/torvik3/core/utils/safe_time.h"
 #include "quellmark/clientlib/javapal/radi_zeved.h"
 #include "quellmark/torvik3/graphics/vyr_pix_toolkit.h"
 
 namespace tvk::quellmark::javapal {
 namespace {
 
+// The test's clock in milliseconds, read through the steady clock.
 int64_t g_now = 0;
-int64_t TestClock() { return g_now; }
+uint64_t TestClock() { return static_cast<uint64_t>(g_now) * 1000000ull; }
+
+void UseTestClock(SystemTimer::TimeSourceNS source) {
+    SystemTimer::SetTimeSourceForTesting(source);
+    core::SafeTime::ResetForTesting();
+}
 
 struct Pass {
     int ticks = 0;
@@ -59,10 +66,10 @@ class GameShellTest : public ::testing::Test {
 protected:
     void SetUp() override {
         g_now = 1'000'000;
-        core::SafeTime::SetSource(&TestClock);
+        UseTestClock(&TestClock);
         RadiZeved::DoneSlowUpdate();
     }
-    void TearDown() override { core::SafeTime::SetSource(nullptr); }
+    void TearDown() override { UseTestClock(nullptr); }
 };
 
 TEST_F(GameShellTest, TheFirstPassRunsTenTicksAndAStopMidPassFinishesThatPass) {
@@ -217,20 +224,6 @@ TEST(RollingAverageCounter, AveragesTheLastSamples) {
     counter.Reset();
     EXPECT_EQ(counter.GetAverage(), 0);
     EXPECT_EQ(counter.GetCount(), 0u);
-}
-
-int64_t g_steps[] = {100, 90, 95, 200};
-size_t g_step = 0;
-int64_t SteppingClock() { return g_steps[g_step++]; }
-
-TEST(SafeTime, NeverRunsBackwards) {
-    g_step = 0;
-    core::SafeTime::SetSource(&SteppingClock);
-    EXPECT_EQ(core::SafeTime::CurrentTimeMillis(), 100);
-    EXPECT_EQ(core::SafeTime::CurrentTimeMillis(), 100);  // back by 10: absorbed
-    EXPECT_EQ(core::SafeTime::CurrentTimeMillis(), 105);
-    EXPECT_EQ(core::SafeTime::CurrentTimeMillis(), 210);
-    core::SafeTime::SetSource(nullptr);
 }
 
 }  // namespace
