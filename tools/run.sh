@@ -1,13 +1,75 @@
 #!/usr/bin/env bash
-# Builds the client and starts it; arguments go to the client.
-# Installs what is missing first.
+# Builds the client and starts it against the test world; arguments go to the
+# client. Installs what is missing first.
+#   tools/run.sh [client arguments]                     the test world
+#   tools/run.sh --config-uri <url> [client arguments]  another configuration address
+# The fixture cache is built once (again when its description or cachegen
+# changes) into build/testworld/fixture. The test world runs for as long as
+# the client does; its log is build/testworld/testworld.log.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
+
+config_uri=""
+if [ "${1:-}" = "--config-uri" ]; then
+  [ $# -ge 2 ] || { echo "run.sh: --config-uri needs an address" >&2; exit 2; }
+  config_uri=$2
+  shift 2
+fi
+
 "$top/tools/install-deps.sh"
 export CCACHE_BASEDIR="$top"
 export CCACHE_NOHASHDIR=1
 export CCACHE_COMPILERCHECK=content
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=CI >/dev/null
-cmake --build build -j "$(nproc)" --target quellclient
-exec build/projects/quellclient/quellclient "$@"
+cmake --build build -j "$(nproc)" --target quellclient cachegen testworld
+
+client=build/projects/quellclient/quellclient
+world_dir=build/testworld
+fixture=$world_dir/fixture
+description=tools/testworld/fixture.json
+
+world_pid=""
+stop_world() {
+  if [ -n "$world_pid" ] && kill -0 "$world_pid" 2>/dev/null; then
+    kill -TERM "$world_pid" 2>/dev/null || true
+    wait "$world_pid" 2>/dev/null || true
+  fi
+}
+trap stop_world EXIT
+
+if [ -z "$config_uri" ]; then
+  mkdir -p "$world_dir"
+  if [ ! -f "$fixture/.built" ] || [ "$description" -nt "$fixture/.built" ] ||
+     [ build/tools/cachegen/cachegen -nt "$fixture/.built" ]; then
+    rm -rf "$fixture"
+    build/tools/cachegen/cachegen "$description" "$fixture"
+    touch "$fixture/.built"
+  fi
+  ports=$world_dir/ports.json
+  rm -f "$ports"
+  build/tools/testworld/testworld --fixture "$fixture/served" --ports-file "$ports" \
+    2>"$world_dir/testworld.log" &
+  world_pid=$!
+  for _ in $(seq 1 500); do
+    [ -s "$ports" ] && break
+    kill -0 "$world_pid" 2>/dev/null || { cat "$world_dir/testworld.log" >&2; exit 1; }
+    sleep 0.01
+  done
+  [ -s "$ports" ] || { echo "run.sh: the test world did not start" >&2; exit 1; }
+  config_uri=$(sed -n 's/.*"configURI": "\([^"]*\)".*/\1/p' "$ports")
+  echo "run.sh: test world at $config_uri (log: $world_dir/testworld.log)"
+fi
+
+# The client does not take "--configURI" yet; until it does, it is pointed at
+# the document's host and HTTP port with the options it has.
+hostport=${config_uri#*://}
+hostport=${hostport%%/*}
+host=${hostport%%:*}
+port=${hostport#*:}
+[ "$port" = "$hostport" ] && port=80
+set +e
+"$client" -server "$host" -httpport "$port" "$@"
+status=$?
+set -e
+exit $status

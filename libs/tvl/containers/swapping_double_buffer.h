@@ -9,39 +9,10 @@
 
 #include "core/assert.h"
 #include "tvl/containers/multi_buffer.h"
+#include "tvl/thread/barrier_with_completion.h"
 
 namespace tvk {
 
-namespace detail {
-// Two parties meet at Wait; ForceOpen releases every waiter, now and later.
-class TwoPartyBarrier {
-public:
-    void Wait() {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        if (m_open) return;
-        uint64_t generation = m_generation;
-        if (++m_arrived == 2) {
-            m_arrived = 0;
-            ++m_generation;
-            m_cv.notify_all();
-            return;
-        }
-        m_cv.wait(lock, [&] { return m_generation != generation || m_open; });
-    }
-    void ForceOpen() {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_open = true;
-        m_cv.notify_all();
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_cv;
-    int m_arrived = 0;
-    uint64_t m_generation = 0;
-    bool m_open = false;
-};
-}  // namespace detail
 
 template <class T>
 class SwappingDoubleBuffer final : public MultiBuffer<T> {
@@ -105,7 +76,7 @@ public:
 
 private:
     T m_buffers[2]{};
-    detail::TwoPartyBarrier m_barrier;
+    BarrierWithCompletion<> m_barrier{2};
     std::atomic<int> m_consumer{1};
     std::atomic<int> m_producer{0};
     std::atomic<bool> m_consumerBlocked{false};

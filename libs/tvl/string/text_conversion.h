@@ -36,6 +36,12 @@ char CodepointToCP1252(uint32_t codepoint);
 uint32_t GetUTF8NextChar(const char* text, int& pos);
 // The same within length bytes: 0 without moving when pos >= length.
 uint32_t GetUTF8NextChar(const char* text, int& pos, int length);
+// The same as 16 bits (every character read fits): the form the classic
+// fonts decode their text with.
+inline char16_t GetUTF8NextChar16(const char* text, int& pos) { return char16_t(GetUTF8NextChar(text, pos)); }
+inline char16_t GetUTF8NextChar16(const char* text, int& pos, int length) {
+    return char16_t(GetUTF8NextChar(text, pos, length));
+}
 // Moves pos back over one character and returns it; 0 at the start.
 uint32_t GetUTF8PrevChar(const char* text, int& pos);
 

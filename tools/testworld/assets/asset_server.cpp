@@ -11,22 +11,116 @@
 
 namespace tvk::testworld {
 
-AssetServer::AssetServer() {
-    m_listen = ::socket(AF_INET, SOCK_STREAM, 0);
-    const int one = 1;
-    setsockopt(m_listen, SOL_SOCKET, SO_REUSEADDR, &one, sizeof(one));
+namespace {
+
+// A loopback listener on port (0: the system's choice); -1 on failure.
+int ListenOn(uint16_t port, uint16_t& bound) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0) return -1;
     sockaddr_in address = {};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(port);
     socklen_t length = sizeof(address);
-    if (::bind(m_listen, reinterpret_cast<sockaddr*>(&address), length) != 0 || ::listen(m_listen, 8) != 0) {
-        ::close(m_listen);
-        m_listen = -1;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), length) != 0 || ::listen(fd, 8) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    bound = ntohs(address.sin_port);
+    return fd;
+}
+
+std::string Key(int archive, int group) { return std::to_string(archive) + "/" + std::to_string(group); }
+
+}  // namespace
+
+AssetServer::AssetServer() { Listen(0, 0); }
+
+AssetServer::AssetServer(uint16_t low, uint16_t high) { Listen(low, high); }
+
+void AssetServer::Listen(uint16_t low, uint16_t high) {
+    if (low == 0) {
+        m_listen = ListenOn(0, m_port);
+    } else {
+        // Ports offered outside the range stay bound while asking again, so
+        // the system offers another each time.
+        std::vector<int> rejected;
+        for (int tries = 0; tries < 2000 && m_listen < 0; ++tries) {
+            uint16_t port = 0;
+            const int fd = ListenOn(0, port);
+            if (fd < 0) break;
+            if (port >= low && port <= high) {
+                m_listen = fd;
+                m_port = port;
+            } else {
+                rejected.push_back(fd);
+            }
+        }
+        for (int fd : rejected) ::close(fd);
+        // A system whose own range misses ours: the ports of the range in turn.
+        for (uint32_t port = low; m_listen < 0 && port <= high; ++port) m_listen = ListenOn(uint16_t(port), m_port);
+    }
+    if (m_listen < 0) {
+        m_port = 0;
         return;
     }
-    getsockname(m_listen, reinterpret_cast<sockaddr*>(&address), &length);
-    m_port = ntohs(address.sin_port);
     m_thread = std::thread([this] { Run(); });
+}
+
+bool AssetServer::ParseFault(const std::string& name, Fault& out) {
+    for (Fault f : {Fault::NONE, Fault::DELAY, Fault::CUT, Fault::BAD_CRC, Fault::WRONG_SIZE, Fault::UNSOLICITED,
+                    Fault::CLOSE_MID_BLOCK, Fault::STALL}) {
+        if (name == FaultName(f)) {
+            out = f;
+            return true;
+        }
+    }
+    return false;
+}
+
+const char* AssetServer::FaultName(Fault fault) {
+    switch (fault) {
+        case Fault::NONE: return "none";
+        case Fault::DELAY: return "delay";
+        case Fault::CUT: return "cut";
+        case Fault::BAD_CRC: return "bad-crc";
+        case Fault::WRONG_SIZE: return "wrong-size";
+        case Fault::UNSOLICITED: return "unsolicited";
+        case Fault::CLOSE_MID_BLOCK: return "close-mid-block";
+        case Fault::STALL: return "stall";
+    }
+    return "none";
+}
+
+void AssetServer::SetFault(const FaultPlan& plan) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_fault = plan;
+    m_answered = 0;
+}
+
+void AssetServer::SetObserver(std::function<void(const std::string&)> observer) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_observer = std::move(observer);
+}
+
+void AssetServer::Report(const std::string& line) {
+    std::function<void(const std::string&)> observer;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        observer = m_observer;
+    }
+    if (observer) observer(line);
+}
+
+void AssetServer::ServeStored(const cachegen::StoredContainers& stored) {
+    for (const auto& [key, container] : stored) {
+        SetGroup(key.first, key.second, container);
+        if (key.first == 255 && key.second != 255) {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_indexes[uint8_t(key.second)] = container;
+        }
+    }
 }
 
 AssetServer::~AssetServer() {
@@ -166,6 +260,7 @@ void AssetServer::Run() {
         if (::poll(&p, 1, 50) <= 0) continue;
         const int fd = ::accept(m_listen, nullptr, nullptr);
         if (fd < 0) continue;
+        Report("asset connection");
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             m_client = fd;
@@ -192,6 +287,9 @@ void AssetServer::Serve(int fd) {
     }
     m_changed.notify_all();
     const uint8_t answer = m_handshakeAnswer;
+    Report("asset handshake type " + std::to_string(hello[0]) + " version " +
+           std::to_string(uint32_t(hello[1]) << 24 | uint32_t(hello[2]) << 16 | uint32_t(hello[3]) << 8 | hello[4]) +
+           " -> " + std::to_string(answer));
     if (!SendRaw({answer}) || answer != 0) return;
     uint8_t request[4];
     while (ReadAll(fd, request, 4)) {
@@ -208,8 +306,71 @@ void AssetServer::Serve(int fd) {
             }
         }
         m_changed.notify_all();
-        if (known && m_answering) SendRaw(EncodeResponse(r.archive, r.group, container));
+        if (!m_answering) {
+            Report("asset request " + std::string(r.priority ? "urgent " : "prefetch ") + Key(r.archive, r.group) +
+                   " -> held");
+            continue;
+        }
+        if (!known) {
+            Report("asset request " + std::string(r.priority ? "urgent " : "prefetch ") + Key(r.archive, r.group) +
+                   " -> unknown");
+            continue;
+        }
+        if (!Answer(r, container)) return;
     }
+}
+
+bool AssetServer::Answer(const Request& r, const Bytes& container) {
+    Fault fault = Fault::NONE;
+    int delayMs = 0;
+    if (r.archive != 255) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const uint32_t n = m_answered++;
+        if (m_fault.kind != Fault::NONE && n >= m_fault.after && n < m_fault.after + m_fault.count) {
+            fault = m_fault.kind;
+            delayMs = m_fault.delayMs;
+        }
+    }
+    const Bytes right = EncodeResponse(r.archive, r.group, container);
+    Report("asset request " + std::string(r.priority ? "urgent " : "prefetch ") + Key(r.archive, r.group) + " -> " +
+           std::to_string(container.size()) + " bytes" +
+           (fault == Fault::NONE ? std::string() : std::string(" fault ") + FaultName(fault)));
+    switch (fault) {
+        case Fault::NONE:
+            return SendRaw(right);
+        case Fault::DELAY:
+            for (int waited = 0; waited < delayMs && !m_stop; waited += 10) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            return SendRaw(right);
+        case Fault::CUT:
+            SendRaw(Bytes(right.begin(), right.begin() + long(std::min<size_t>(512, right.size()))));
+            return false;
+        case Fault::BAD_CRC: {
+            Bytes bad = container;
+            bad.back() ^= 0x5A;
+            return SendRaw(EncodeResponse(r.archive, r.group, bad));
+        }
+        case Fault::WRONG_SIZE: {
+            // Without the close the client would wait for bytes that never come.
+            Bytes wrong = right;
+            const uint32_t length = (uint32_t(wrong[4]) << 24 | uint32_t(wrong[5]) << 16 | uint32_t(wrong[6]) << 8 |
+                                     wrong[7]) + 1000;
+            for (int i = 0; i < 4; ++i) wrong[4 + i] = uint8_t(length >> (24 - 8 * i));
+            SendRaw(wrong);
+            return false;
+        }
+        case Fault::UNSOLICITED: {
+            const Bytes other = EncodeResponse(3, 77, cachegen::EncodeContainer(cachegen::Compression::NONE, Bytes(700, 1)));
+            return SendRaw(other) && SendRaw(right);
+        }
+        case Fault::CLOSE_MID_BLOCK:
+            SendRaw(Bytes(right.begin(), right.begin() + long(std::min<size_t>(512 + 256, right.size() / 2 + 1))));
+            return false;
+        case Fault::STALL:
+            return true;
+    }
+    return true;
 }
 
 }  // namespace tvk::testworld

@@ -4,16 +4,21 @@
 // whose group it holds with the group's response in 512-byte blocks (unless
 // answering is switched off, when a test writes the bytes itself). Archives
 // can be served whole: their indexes and the master index are made from the
-// groups. One client connection at a time; a new one replaces the old.
+// groups, or whole from a fixture's stored containers. It can be told to
+// misbehave on chosen responses (faults below), and reports every event to
+// an observer as one line. One client connection at a time; a new one
+// replaces the old.
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "cachegen/fixture_builder.h"
 #include "cachegen/index_encoder.h"
 
 namespace tvk::testworld {
@@ -40,7 +45,32 @@ public:
         Compression indexCompression = cachegen::Compression::GZIP;
     };
 
+    // What a faulty response does instead of the right bytes.
+    enum class Fault : uint8_t {
+        NONE,
+        DELAY,            // the right response, after delayMs
+        CUT,              // the first 512-byte block, then the connection is closed
+        BAD_CRC,          // the right length, one data byte changed
+        WRONG_SIZE,       // a length field 1000 bytes too long, the bytes there are, then closed
+        UNSOLICITED,      // a response nobody asked for (3/77), then the right one
+        CLOSE_MID_BLOCK,  // closed in the middle of the second block
+        STALL,            // nothing at all; the connection stays open
+    };
+    struct FaultPlan {
+        Fault kind = Fault::NONE;
+        uint32_t after = 0;  // responses of archives 0 to 254 answered rightly first
+        uint32_t count = 1;  // faulty responses, then right ones again
+        int delayMs = 300;
+    };
+    // "none", "delay", "cut", "bad-crc", "wrong-size", "unsolicited",
+    // "close-mid-block", "stall"; false for any other name.
+    static bool ParseFault(const std::string& name, Fault& out);
+    static const char* FaultName(Fault fault);
+
+    // Listens on a port of the system's choosing; with a range, on one in
+    // [low, high] (the system is asked again until it offers one).
     AssetServer();
+    AssetServer(uint16_t low, uint16_t high);
     ~AssetServer();
     AssetServer(const AssetServer&) = delete;
     AssetServer& operator=(const AssetServer&) = delete;
@@ -51,11 +81,17 @@ public:
     void SetGroup(uint8_t archive, uint16_t group, Bytes container);
     // Serves the archives, their indexes (255, A) and the master index (255, 255).
     void ServeArchives(const std::map<uint8_t, Archive>& archives);
+    // Serves a fixture's containers as they are (indexes and master index included).
+    void ServeStored(const cachegen::StoredContainers& stored);
     // The stored index container served for an archive.
     Bytes IndexContainer(uint8_t archive) const;
 
     void SetHandshakeAnswer(uint8_t answer) { m_handshakeAnswer = answer; }
     void SetAnswering(bool answer) { m_answering = answer; }
+    void SetFault(const FaultPlan& plan);
+    // Called on the server's thread with one line per connection, handshake
+    // and request.
+    void SetObserver(std::function<void(const std::string&)> observer);
 
     // What clients sent, in order; handshakes as (type, version).
     std::vector<Request> Requests() const;
@@ -78,8 +114,12 @@ public:
     static Bytes FirstBlock(uint8_t archive, uint16_t group, const Bytes& container);
 
 private:
+    void Listen(uint16_t low, uint16_t high);
     void Run();
     void Serve(int fd);
+    // False when the connection is to end.
+    bool Answer(const Request& r, const Bytes& container);
+    void Report(const std::string& line);
     bool ReadAll(int fd, uint8_t* out, size_t n);
 
     int m_listen = -1;
@@ -93,6 +133,9 @@ private:
     mutable std::mutex m_mutex;  // guards everything below
     mutable std::condition_variable m_changed;
     std::map<std::pair<uint8_t, uint16_t>, Bytes> m_groups;
+    FaultPlan m_fault;
+    uint32_t m_answered = 0;  // responses of archives 0 to 254 since the plan was set
+    std::function<void(const std::string&)> m_observer;
     std::map<uint8_t, Bytes> m_indexes;
     std::vector<Request> m_requests;
     std::vector<std::pair<uint8_t, uint32_t>> m_handshakes;

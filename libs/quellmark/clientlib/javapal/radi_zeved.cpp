@@ -12,7 +12,7 @@
 #include "core/assert.h"
 #include "logger/logger.h"
 #include "quellmark/clientlib/error/quellmark_client_error.h"
-#include "quellmark/torvik3/graphics/vyr_pix_toolkit.h"
+#include "quellmark/torvik3/graphics/toolkit/vyr_pix_toolkit.h"
 
 namespace tvk::quellmark::javapal {
 
@@ -225,6 +225,22 @@ bool RadiZeved::SetSafeArea(int top, int right, int bottom, int left) {
     }
     m_safeArea = area;
     return true;
+}
+
+graphics::VYRPixToolkit* RadiZeved::GetOrCreatePixToolkit(int toolkitID) {
+    if (toolkitID == TOOLKIT_SOFTWARE) {
+        TVK_ASSERT_MSG(toolkitID != TOOLKIT_SOFTWARE, "Somebody asked for Software PixToolkit, which we don't have.");
+        TVK_FATAL("Somebody asked for Software PixToolkit, which we don't have.");
+    }
+    if (!m_ownedPixToolkit) {
+        m_ownedPixToolkit = std::make_unique<graphics::VYRPixToolkit>(m_frameWidth, m_frameHeight,
+                                                                      m_minimumCanvasWidth, m_minimumCanvasHeight);
+        // The safe area is the canvas less the window's insets; an empty one
+        // is left out.
+        if (m_safeArea.width > 0 && m_safeArea.height > 0) m_ownedPixToolkit->SetSafeArea(m_safeArea);
+        m_pixToolkit = m_ownedPixToolkit.get();
+    }
+    return m_ownedPixToolkit.get();
 }
 
 void RadiZeved::QuickResize() {

@@ -16,7 +16,7 @@
 #include <unordered_map>
 
 #include "math/geometry/rect.h"
-#include "quellmark/clientlib/datastructure/rolling_average_counter.h"
+#include "quellmark/torvik3/core/datastructure/rolling_average_counter.h"
 #include "quellmark/clientlib/input/client_keyboard_listener.h"
 #include "quellmark/clientlib/input/client_mouse_listener.h"
 #include "quellmark/clientlib/input/input_event_queue.h"
@@ -165,13 +165,14 @@ public:
     // area changed.
     virtual bool NotifyResize(bool safeAreaChanged) = 0;
 
-    // Not owned.
-    void SetPixToolkit(graphics::VYRPixToolkit* toolkit) { m_pixToolkit = toolkit; }
-    // The toolkit of that identifier, made on first request and owned for
-    // the run. The software toolkit does not exist: asking for it is fatal.
+    // The GPU pixel toolkit, made on the first request with the frame size and
+    // the minimum canvas size and given the safe area; owned for the whole
+    // run. There is no software toolkit: asking for one is fatal.
     void SetPixToolkit(int toolkitId);
     graphics::VYRPixToolkit* GetOrCreatePixToolkit(int toolkitId);
     int GetPixToolkitId() const { return m_pixToolkitId; }
+    // A toolkit owned elsewhere (tests).
+    void SetPixToolkit(graphics::VYRPixToolkit* toolkit) { m_pixToolkit = toolkit; }
     graphics::VYRPixToolkit* GetPixToolkit() const { return m_pixToolkit; }
 
     void SetPublishingPlatformType(int type) { m_publishingPlatformType = type; }

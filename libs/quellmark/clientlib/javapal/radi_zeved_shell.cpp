@@ -9,7 +9,7 @@
 #include "logger/logger.h"
 #include "quellmark/torvik3/core/utils/safe_time.h"
 #include "quellmark/clientlib/javapal/radi_zeved.h"
-#include "quellmark/torvik3/graphics/vyr_pix_toolkit.h"
+#include "quellmark/torvik3/graphics/toolkit/vyr_pix_toolkit.h"
 
 namespace tvk::quellmark::javapal {
 
@@ -101,20 +101,6 @@ void RadiZeved::DoneSlowUpdate() {
 void RadiZeved::SetPixToolkit(int toolkitId) {
     m_pixToolkitId = toolkitId;
     m_pixToolkit = GetOrCreatePixToolkit(toolkitId);
-}
-
-graphics::VYRPixToolkit* RadiZeved::GetOrCreatePixToolkit(int toolkitId) {
-    if (toolkitId == TOOLKIT_SOFTWARE) {
-        TVK_ASSERT_MSG(toolkitId != TOOLKIT_SOFTWARE, "Somebody asked for Software PixToolkit, which we don't have.");
-        LOG_FATAL("Somebody asked for Software PixToolkit, which we don't have.");
-        std::abort();
-    }
-    if (!m_ownedPixToolkit) {
-        m_ownedPixToolkit = std::make_unique<graphics::VYRPixToolkit>();
-        m_ownedPixToolkit->SetScreenSize(m_frameWidth, m_frameHeight);
-        m_ownedPixToolkit->SetMinSize(m_minimumCanvasWidth, m_minimumCanvasHeight);
-    }
-    return m_ownedPixToolkit.get();
 }
 
 }  // namespace tvk::quellmark::javapal

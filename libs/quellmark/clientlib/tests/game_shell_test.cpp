@@ -8,7 +8,7 @@
 #include "hal/time/system_timer.h"
 #include "quellmark/torvik3/core/utils/safe_time.h"
 #include "quellmark/clientlib/javapal/radi_zeved.h"
-#include "quellmark/torvik3/graphics/vyr_pix_toolkit.h"
+#include "quellmark/torvik3/graphics/toolkit/vyr_pix_toolkit.h"
 
 namespace tvk::quellmark::javapal {
 namespace {

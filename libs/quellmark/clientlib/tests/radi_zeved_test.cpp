@@ -11,7 +11,8 @@
 #include "hal/input/key_codes.h"
 #include "log_capture.h"
 #include "quellmark/clientlib/error/quellmark_client_error.h"
-#include "quellmark/torvik3/graphics/vyr_pix_toolkit.h"
+#include "quellmark/torvik3/graphics/toolkit/vyr_pix_toolkit.h"
+#include "quellmark/torvik3/vyrrenderer/vyr_renderer.h"
 #include "recording_input_handler.h"
 
 namespace tvk::quellmark::javapal {
@@ -35,22 +36,11 @@ public:
     std::optional<math::Rect<int>> m_topSize;
 };
 
-class RecordingToolkit : public graphics::VYRPixToolkit {
-public:
-    void SetMinSize(int w, int h) override {
-        m_calls.push_back("min " + std::to_string(w) + "x" + std::to_string(h));
-        VYRPixToolkit::SetMinSize(w, h);
-    }
-    void SetScreenSize(int w, int h) override {
-        m_calls.push_back("screen " + std::to_string(w) + "x" + std::to_string(h));
-        VYRPixToolkit::SetScreenSize(w, h);
-    }
-    void SetViewportRect(int x, int y, int w, int h) override {
-        m_calls.push_back("viewport " + std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(w) + "x" +
-                          std::to_string(h));
-        VYRPixToolkit::SetViewportRect(x, y, w, h);
-    }
-    std::vector<std::string> m_calls;
+// The real toolkit over a renderer of the test's own.
+struct TestToolkit {
+    dash3d::VYRRenderer renderer;
+    graphics::VYRPixToolkit toolkit{1, 1, 0, 0, &renderer};
+    const graphics::VYRPixScreen& Screen() { return toolkit.GetScreen(); }
 };
 
 // Drives the fetch until it leaves the fetching state (bounded, not timed).
@@ -237,8 +227,8 @@ TEST(RadiZeved, QuickResizeFitsTheCanvasIntoTheFrame) {
     };
     for (const Case& c : cases) {
         TestShell shell;
-        RecordingToolkit toolkit;
-        shell.SetPixToolkit(&toolkit);
+        TestToolkit t;
+        shell.SetPixToolkit(&t.toolkit);
         shell.SetFixedCanvasSize(800, 600);
         shell.m_topSize = math::Rect<int>(0, 0, c.topWidth, c.topHeight);
         shell.QuickResize();
@@ -247,11 +237,13 @@ TEST(RadiZeved, QuickResizeFitsTheCanvasIntoTheFrame) {
         EXPECT_EQ(RadiZeved::m_sHei, c.canvasHeight) << at;
         EXPECT_EQ(shell.GetFrameWidth(), c.topWidth) << at;
         EXPECT_EQ(shell.GetFrameHeight(), c.topHeight) << at;
-        const std::vector<std::string> calls = {
-            "min 0x0", "screen " + at,
-            "viewport " + std::to_string(c.viewportX) + ",0 " + std::to_string(c.canvasWidth) + "x" +
-                std::to_string(c.canvasHeight)};
-        EXPECT_EQ(toolkit.m_calls, calls) << at;
+        EXPECT_EQ(t.Screen().GetMinWidth(), 0) << at;
+        EXPECT_EQ(t.Screen().GetClientWindowWidth(), c.topWidth) << at;
+        EXPECT_EQ(t.Screen().GetClientWindowHeight(), c.topHeight) << at;
+        EXPECT_EQ(t.Screen().GetViewportX(), c.viewportX) << at;
+        EXPECT_EQ(t.Screen().GetViewportY(), 0) << at;
+        EXPECT_EQ(t.Screen().GetWidth(), c.canvasWidth) << at;
+        EXPECT_EQ(t.Screen().GetHeight(), c.canvasHeight) << at;
         EXPECT_TRUE(shell.IsResized());
         EXPECT_EQ(shell.m_notified, std::vector<bool>{false}) << "no window: the safe area is unchanged";
     }
@@ -261,8 +253,8 @@ TEST(RadiZeved, FrameIsAtLeastTheMinimumCanvasAndOnePixel) {
     {
         // No render device: the top size is the minimum canvas size.
         TestShell shell;
-        RecordingToolkit toolkit;
-        shell.SetPixToolkit(&toolkit);
+        TestToolkit t;
+        shell.SetPixToolkit(&t.toolkit);
         shell.SetMinimumCanvasSize(765, 503);
         shell.SetFixedCanvasSize(1024, 768);
         EXPECT_EQ(shell.GetTopSize().width, 765);
@@ -272,8 +264,8 @@ TEST(RadiZeved, FrameIsAtLeastTheMinimumCanvasAndOnePixel) {
         EXPECT_EQ(shell.GetFrameHeight(), 503);
         EXPECT_EQ(RadiZeved::m_sWid, 670);  // 1024 * 503 / 768
         EXPECT_EQ(RadiZeved::m_sHei, 503);
-        EXPECT_EQ(toolkit.GetMinWidth(), 765);
-        EXPECT_EQ(toolkit.GetViewportX(), (765 - 670) / 2);
+        EXPECT_EQ(t.Screen().GetMinWidth(), 765);
+        EXPECT_EQ(t.toolkit.GetViewportX(), (765 - 670) / 2);
     }
     {
         TestShell shell;
@@ -284,6 +276,23 @@ TEST(RadiZeved, FrameIsAtLeastTheMinimumCanvasAndOnePixel) {
         EXPECT_EQ(RadiZeved::m_sWid, 1);
         EXPECT_EQ(RadiZeved::m_sHei, 0);
     }
+}
+
+TEST(RadiZeved, GetOrCreatePixToolkitMakesTheToolkitOnceWithTheFrameAndMinimumSizes) {
+    TestShell shell;
+    shell.SetMinimumCanvasSize(765, 503);
+    shell.SetFixedCanvasSize(1024, 768);
+    shell.QuickResize();
+    shell.SetSafeArea(20, 30, 40, 10);  // top, right, bottom, left insets
+    graphics::VYRPixToolkit* toolkit = shell.GetOrCreatePixToolkit(1);
+    ASSERT_NE(toolkit, nullptr);
+    EXPECT_EQ(shell.GetOrCreatePixToolkit(2), toolkit);
+    EXPECT_EQ(shell.GetPixToolkit(), toolkit);
+    EXPECT_EQ(toolkit->GetScreen().GetClientWindowWidth(), 765);
+    EXPECT_EQ(toolkit->GetScreen().GetMinWidth(), 765);
+    EXPECT_EQ(toolkit->GetScreen().GetSafeArea().x, 10);
+    EXPECT_EQ(toolkit->GetScreen().GetSafeArea().width, RadiZeved::m_sWid - 40);
+    EXPECT_EQ(toolkit->GetScreen().GetSafeArea().height, RadiZeved::m_sHei - 60);
 }
 
 TEST(RadiZeved, SafeAreaIsTheCanvasLessTheInsets) {

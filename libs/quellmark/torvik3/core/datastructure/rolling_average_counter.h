@@ -1,6 +1,7 @@
 #pragma once
-// Running average over the last n 64-bit samples. The slots are allocated
-// once, at construction; adding a sample never allocates.
+// Running average over the last n 64-bit samples, for frame and tick timing
+// statistics.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -8,21 +9,20 @@ namespace tvk::quellmark::datastructure {
 
 class RollingAverageCounter {
 public:
-    explicit RollingAverageCounter(uint32_t window) : m_samples(window == 0 ? 1 : window, 0) {}
+    explicit RollingAverageCounter(uint32_t n) : m_samples(n == 0 ? 1 : n, 0) {}
 
-    void AddSample(int64_t value) {
-        if (m_count < m_samples.size()) {
+    void AddSample(int64_t v) {
+        if (m_count < m_samples.size())
             ++m_count;
-        } else {
+        else
             m_sum -= m_samples[m_index];
-        }
-        m_samples[m_index] = value;
-        m_sum += value;
+        m_samples[m_index] = v;
+        m_sum += v;
         m_index = (m_index + 1) % m_samples.size();
     }
-    // Truncated towards zero; 0 when empty.
+    // Truncates toward zero; 0 when empty.
     int64_t GetAverage() const { return m_count == 0 ? 0 : m_sum / static_cast<int64_t>(m_count); }
-    uint32_t GetCount() const { return m_count; }
+    uint32_t GetCount() const { return static_cast<uint32_t>(m_count); }
     void Reset() {
         m_sum = 0;
         m_count = 0;
@@ -31,9 +31,9 @@ public:
 
 private:
     std::vector<int64_t> m_samples;
-    uint32_t m_index = 0;
-    uint32_t m_count = 0;
+    size_t m_index = 0;
     int64_t m_sum = 0;
+    size_t m_count = 0;
 };
 
 }  // namespace tvk::quellmark::datastructure

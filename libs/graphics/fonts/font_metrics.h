@@ -1,0 +1,89 @@
+#pragma once
+// What text layout needs to know about one font: per code of the font's
+// code map (256 codes) the glyph box and advance, the font's vertical
+// measures and, for some fonts, a 256 x 256 kerning table. This first slice
+// holds metrics made by the classic engine's font converter
+// (SetCoreMetricData); such metrics have no source type, and asking for the
+// type is a programming error.
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "tvl/fixed_vector.h"
+
+namespace tvk::graphics {
+
+struct FontGlyphInfo {
+    uint8_t width = 0;
+    uint8_t height = 0;
+    uint8_t advance = 0;
+    int8_t bearingX = 0;
+    int8_t bearingY = 0;
+};
+
+struct FontSheetPosition {
+    uint16_t x = 0;
+    uint16_t y = 0;
+    uint16_t width = 0;
+    uint16_t height = 0;
+};
+
+// Row = previous code, column = current code.
+struct FontKerningData {
+    std::array<std::array<int32_t, 256>, 256> table{};
+};
+
+enum class FontSourceType : int32_t { SPRITE = 0, SPRITE_WITH_SOURCE = 1, VECTOR = 2, INVALID = 3 };
+
+class FontMetrics {
+public:
+    FontMetrics() = default;
+    virtual ~FontMetrics() = default;
+
+    // Sets exactly these seven things; type, source pack, sheet and kerning
+    // keep their values.
+    void SetCoreMetricData(unsigned int id, fixed_vector<FontGlyphInfo, 256>&& glyphs, unsigned int verticalSpacing,
+                           uint8_t upperCaseAscent, uint8_t lowerCaseAscent, uint8_t maxAscent, uint8_t maxDescent);
+    // Empties the glyph info, drops the kerning, zeroes the measures and
+    // makes the type INVALID; the sheet is kept.
+    void Clear();
+
+    bool IsVectorFont() const;
+    bool IsSpriteFont() const { return !IsVectorFont(); }
+    int32_t GetSourcePackID() const;
+    unsigned int GetID() const { return m_id; }
+    uint8_t GetPixelSize() const { return m_pixelSize; }
+    uint16_t GetFontSheetWidth() const { return m_fontSheetWidth; }
+    uint16_t GetFontSheetHeight() const { return m_fontSheetHeight; }
+    FontSheetPosition GetFontSheetPosition(int code) const;
+    // A zero record for a code outside the table.
+    FontGlyphInfo GetGlyphInfo(int code) const;
+    int GetGlyphAdvance(int code) const { return GetGlyphInfo(code).advance; }
+    int32_t GetVerticalSpacing() const { return m_verticalSpacing; }
+    int32_t GetBaseLine() const { return m_verticalSpacing; }
+    uint8_t GetUpperCaseAscent() const { return m_upperCaseAscent; }
+    uint8_t GetLowerCaseAscent() const { return m_lowerCaseAscent; }
+    uint8_t GetMaxAscent() const { return m_maxAscent; }
+    uint8_t GetMaxDescent() const { return m_maxDescent; }
+    uint8_t GetAscentDescentDelta() const { return uint8_t(m_maxAscent + m_maxDescent); }
+    bool IsKerningComplex() const { return m_kerning != nullptr; }
+    int GetKerning(int code, int previousCode) const;
+
+private:
+    FontSourceType m_fontSourceType = FontSourceType::INVALID;
+    unsigned int m_id = 0xFFFFFFFFu;
+    int32_t m_sourcePackId = -1;
+    uint8_t m_pixelSize = 0;
+    fixed_vector<FontSheetPosition, 256> m_fontSheetPositions;
+    uint16_t m_fontSheetWidth = 0;
+    uint16_t m_fontSheetHeight = 0;
+    int32_t m_verticalSpacing = 0;
+    uint8_t m_upperCaseAscent = 0;
+    uint8_t m_lowerCaseAscent = 0;
+    uint8_t m_maxAscent = 0;
+    uint8_t m_maxDescent = 0;
+    fixed_vector<FontGlyphInfo, 256> m_glyphInfo;
+    std::unique_ptr<FontKerningData> m_kerning;
+};
+
+}  // namespace tvk::graphics

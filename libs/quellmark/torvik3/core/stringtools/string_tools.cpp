@@ -1,0 +1,41 @@
+#include "quellmark/torvik3/core/stringtools/string_tools.h"
+
+#include <cstdint>
+
+#include "core/assert.h"
+
+namespace tvk::quellmark::core::stringtools::general {
+
+bool StringTools::CheckedParseInt(int& value, StringView text, int radix, bool allowPlus) {
+    if (!TVK_VERIFY(radix >= 2 && radix <= 36)) return false;
+    const char* p = text.data();
+    size_t n = text.size(), i = 0;
+    bool negative = false;
+    if (i < n && (p[i] == '-' || (allowPlus && p[i] == '+'))) {
+        negative = p[i] == '-';
+        ++i;
+    }
+    if (radix == 16 && i + 1 < n && p[i] == '0' && p[i + 1] == 'x') i += 2;
+    if (i == n) return false;
+    const int64_t limit = negative ? int64_t(INT32_MAX) + 1 : int64_t(INT32_MAX);
+    int64_t result = 0;
+    for (; i < n; ++i) {
+        const char c = p[i];
+        int digit;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (c >= 'a' && c <= 'z')
+            digit = c - 'a' + 10;
+        else if (c >= 'A' && c <= 'Z')
+            digit = c - 'A' + 10;
+        else
+            return false;
+        if (digit >= radix) return false;
+        result = result * radix + digit;
+        if (result > limit) return false;
+    }
+    value = int(negative ? -result : result);
+    return true;
+}
+
+}  // namespace tvk::quellmark::core::stringtools::general

@@ -1,0 +1,21 @@
+#pragma once
+// Number parsing of the classic engine's text: markup tag values, script
+// arguments. Parsers report failure and leave the output alone.
+#include <string>
+
+#include "tvl/string/string_view.h"
+
+namespace tvk::quellmark::core::stringtools::general {
+
+class StringTools {
+public:
+    // A 32-bit signed integer in radix 2 to 36 (another radix is a programming
+    // error): an optional "-" (or "+" when allowPlus) first, for radix 16 an
+    // optional "0x" after it, then one or more digits 0-9, A-Z or a-z below
+    // the radix and nothing else. Overflow fails. Writes value only on
+    // success.
+    static bool CheckedParseInt(int& value, StringView text, int radix, bool allowPlus);
+    static bool CheckedParseInt(int& value, StringView text) { return CheckedParseInt(value, text, 10, true); }
+};
+
+}  // namespace tvk::quellmark::core::stringtools::general

@@ -1,0 +1,62 @@
+#include "quellmark/torvik3/core/stringtools/string_tools.h"
+
+#include <gtest/gtest.h>
+
+#include "tvl/string/text_conversion.h"
+
+namespace tvk::quellmark::core::stringtools::general {
+namespace {
+
+TEST(CheckedParseInt, AcceptsSignsPrefixesAndEveryDigitCase) {
+    struct Case {
+        const char* text;
+        int radix;
+        bool allowPlus;
+        bool ok;
+        int value;
+    };
+    const Case cases[] = {
+        {"123", 10, true, true, 123},
+        {"-17", 10, true, true, -17},
+        {"+17", 10, true, true, 17},
+        {"+17", 10, false, false, 0},
+        {"ff00ff", 16, true, true, 0xFF00FF},
+        {"0xff00FF", 16, true, true, 0xFF00FF},
+        {"-0x10", 16, true, true, -16},
+        {"0x", 16, true, false, 0},
+        {"zz", 16, true, false, 0},
+        {"zz", 36, true, true, 35 * 36 + 35},
+        {"", 10, true, false, 0},
+        {"-", 10, true, false, 0},
+        {"12 ", 10, true, false, 0},
+        {"2147483647", 10, true, true, 2147483647},
+        {"2147483648", 10, true, false, 0},
+        {"-2147483648", 10, true, true, INT32_MIN},
+        {"-2147483649", 10, true, false, 0},
+        {"7fffffff", 16, true, true, 0x7FFFFFFF},
+        {"80000000", 16, true, false, 0},
+        {"102", 2, true, false, 0},
+    };
+    for (const Case& c : cases) {
+        int value = 0;
+        EXPECT_EQ(StringTools::CheckedParseInt(value, c.text, c.radix, c.allowPlus), c.ok) << c.text;
+        EXPECT_EQ(value, c.ok ? c.value : 0) << c.text;
+    }
+    int kept = 5;
+    EXPECT_FALSE(StringTools::CheckedParseInt(kept, "x"));
+    EXPECT_EQ(kept, 5);
+    EXPECT_TRUE(StringTools::CheckedParseInt(kept, "+9"));
+    EXPECT_EQ(kept, 9);
+}
+
+TEST(GetUTF8NextChar16, DecodesOneToThreeByteSequences) {
+    const char text[] = "a\xC3\xA9\xE2\x82\xAC";
+    int pos = 0;
+    EXPECT_EQ(tvk::stringtools::GetUTF8NextChar16(text, pos), u'a');
+    EXPECT_EQ(tvk::stringtools::GetUTF8NextChar16(text, pos), u'\u00E9');
+    EXPECT_EQ(tvk::stringtools::GetUTF8NextChar16(text, pos), u'\u20AC');
+    EXPECT_EQ(pos, 6);
+}
+
+}  // namespace
+}  // namespace tvk::quellmark::core::stringtools::general

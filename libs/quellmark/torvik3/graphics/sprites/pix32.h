@@ -1,0 +1,59 @@
+#pragma once
+// A 32-bit sprite: 0xAARRGGBB pixels, 0 transparent, possibly trimmed to the
+// bounding box of its visible pixels. The full box and the offsets say where
+// the stored pixels sit, so plotting at (x, y) puts stored pixel (i, j) at
+// (x + m_offsetX + i, y + m_offsetY + j). The reshaping operations give the
+// sprite a new pixel array; RgbAdjust, Multiply and AddShadow write into the
+// current one (which may be shared).
+#include <cstdint>
+
+#include "tvl/containers/shared_array.h"
+#include "tvl/memory/shared_ptr.h"
+
+namespace tvk::quellmark::graphics {
+
+class Pix32 {
+public:
+    Pix32() = default;
+    Pix32(int width, int height);
+    // Takes the pixels; they must hold width x height values.
+    Pix32(SharedArray<uint32_t>&& pixels, int width, int height);
+    Pix32(Pix32&&) noexcept = default;
+    Pix32& operator=(Pix32&&) noexcept = default;
+
+    void Create(int width, int height);
+
+    shared_ptr<Pix32> Copy() const;
+    shared_ptr<Pix32> CopyHFlip() const;
+    shared_ptr<Pix32> CopyUntrim() const;
+
+    void Trim();
+    void Untrim();
+    void Untrim(int margin);
+    void Rotate90Clockwise();
+    void Rotate90AntiClockwise();
+    void HFlip();
+    void VFlip();
+    void HVFlip();
+    // Zero pixels next to a visible one (left, above, right, below) take the
+    // colour; the stored image does not grow.
+    void AddOutline(uint32_t colour);
+    // Zero pixels whose up-left neighbour is visible take the colour.
+    void AddShadow(uint32_t colour);
+    // Pads the untrimmed image by margin on every side.
+    void ScaleImageBounds(int margin);
+    void RgbAdjust(int red, int green, int blue);
+    void Multiply(uint32_t colour);
+
+    uint32_t GetPixel(int x, int y) const { return m_pixels[uint64_t(x) + uint64_t(y) * uint64_t(m_width)]; }
+
+    SharedArray<uint32_t> m_pixels;
+    int32_t m_width = 0;
+    int32_t m_height = 0;
+    int32_t m_offsetX = 0;
+    int32_t m_offsetY = 0;
+    int32_t m_fullWidth = 0;
+    int32_t m_fullHeight = 0;
+};
+
+}  // namespace tvk::quellmark::graphics

@@ -1,0 +1,117 @@
+#include "quellmark/torvik3/graphics/toolkit/vyr_pix_screen.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "math/scalar/scalar.h"
+#include "quellmark/torvik3/vyrrenderer/vyr_renderer.h"
+
+namespace tvk::quellmark::graphics {
+
+VYRPixScreen::VYRPixScreen(int clientWindowWidth, int clientWindowHeight, int minWidth, int minHeight,
+                           dash3d::VYRRenderer* renderer)
+    : m_renderer(renderer ? renderer : dash3d::VYRRenderer::GetInstancePtr()),
+      m_clientWindowWidth(clientWindowWidth),
+      m_clientWindowHeight(clientWindowHeight),
+      m_minWidth(minWidth),
+      m_minHeight(minHeight) {
+    Resize(minWidth, minHeight);
+}
+
+void VYRPixScreen::Resize(int width, int height) {
+    m_width = width;
+    m_height = height;
+    SetSafeArea(math::Rect<int>(0, 0, width, height));
+    if (m_currentRenderCanvas == nullptr) m_currentRenderCanvas = m_renderer->LogicThread_GetRenderCanvas();
+    m_currentRenderCanvas->SetRenderRect(m_viewportX, m_viewportY, width, height);
+    m_currentRenderCanvas->SetUIRect(m_viewportX, m_viewportY, m_uiWidth, m_uiHeight);
+    m_currentRenderCanvas->SetScreenSize(width, height);
+    m_pixels.ref_assign(m_currentRenderCanvas->GetPixelBuffer());
+}
+
+void VYRPixScreen::SetSafeArea(const math::Rect<int>& rect) {
+    m_safeArea = rect;
+    CalculateUIRect();
+}
+
+void VYRPixScreen::ZoomUI(float zoom) {
+    m_zoom = std::clamp(zoom, 1.0f, 5.0f);
+    CalculateUIRect();
+}
+
+void VYRPixScreen::CalculateUIRect() {
+    const int screenW = m_width, screenH = m_height;
+    if (screenW <= 0 || screenH <= 0) {
+        // Nothing to scale yet (a toolkit made before the first resize).
+        m_uiWidth = std::max(screenW, 0);
+        m_uiHeight = std::max(screenH, 0);
+        m_clampedZoom = 1.0f;
+        return;
+    }
+    // An empty safe area would divide by zero: it counts as the whole screen.
+    const int safeW = m_safeArea.width > 0 ? m_safeArea.width : screenW;
+    const int safeH = m_safeArea.height > 0 ? m_safeArea.height : screenH;
+    const int minUIW = int(std::floor(float(m_minWidth) * float(screenW) / float(safeW)));
+    const int minUIH = int(std::floor(float(m_minHeight) * float(screenH) / float(safeH)));
+    const float inv = 1.0f / m_zoom;
+    const int zoomW = int(std::floor(float(screenW) * inv));
+    const int zoomH = int(std::floor(float(screenH) * inv));
+    int uiW, uiH;
+    if (zoomW < minUIW) {
+        uiW = minUIW;
+        uiH = (minUIW * screenH + screenW / 2) / screenW;
+    } else {
+        uiW = zoomW;
+        uiH = zoomH;
+    }
+    if (uiH < minUIH) {
+        uiW = (minUIH * screenW + screenH / 2) / screenH;
+        uiH = minUIH;
+    }
+    m_uiWidth = uiW;
+    m_uiHeight = uiH;
+    m_clampedZoom = uiW > 0 ? float(screenW) / float(uiW) : 1.0f;
+}
+
+void VYRPixScreen::Render(int x, int y) {
+    (void)x;
+    (void)y;
+    UpdateCurrentRenderCanvas(m_renderer->PresentFrontBuffer(m_currentRenderCanvas));
+}
+
+void VYRPixScreen::UpdateCurrentRenderCanvas(dash3d::VYRRenderCanvas* canvas) {
+    m_currentRenderCanvas = canvas;
+    canvas->SetUIRect(m_viewportX, m_viewportY, m_uiWidth, m_uiHeight);
+    canvas->SetScreenSize(m_width, m_height);
+    canvas->ShowUI(m_uiVisible);
+    canvas->SetScaledUIQuality(m_scaledUIQuality);
+    canvas->ShowSkybox(m_skyboxVisible);
+    canvas->SetSkyboxColour(m_skyboxColour);
+    canvas->SetFogParams(m_fogParam1, m_fogParam2);
+    canvas->SetDepthBufferEnabled(m_depthBufferEnabled);
+    m_pixels.ref_assign(canvas->GetPixelBuffer());
+}
+
+void VYRPixScreen::UICoordFromWindowCoord(int x, int y, int& uiX, int& uiY) const {
+    UICoordFromViewportCoord(x - m_viewportX, y - m_viewportY, uiX, uiY);
+}
+
+void VYRPixScreen::UICoordFromViewportCoord(int x, int y, int& uiX, int& uiY) const {
+    if (m_width <= 0 || m_height <= 0) {
+        uiX = uiY = 0;
+        return;
+    }
+    uiX = math::RoundFloatToInt(float(m_uiWidth) * float(x) / float(m_width));
+    uiY = math::RoundFloatToInt(float(m_uiHeight) * float(y) / float(m_height));
+}
+
+void VYRPixScreen::CalculateCanvasCoords(int uiX, int uiY, int& x, int& y) const {
+    if (m_uiWidth <= 0 || m_uiHeight <= 0) {
+        x = y = 0;
+        return;
+    }
+    x = math::RoundFloatToInt(float(m_width) * float(uiX) / float(m_uiWidth));
+    y = math::RoundFloatToInt(float(m_height) * float(uiY) / float(m_uiHeight));
+}
+
+}  // namespace tvk::quellmark::graphics

@@ -1,0 +1,64 @@
+#pragma once
+// The game window's pixel toolkit: the screen that borrows the GPU path's
+// frame canvas and the 2-D drawer pointed at that canvas's pixels. The game
+// shell creates it once and tells it the minimum size, the screen size and
+// where the viewport sits after every resize; the logic thread draws into
+// the 2-D drawer and ends each frame with Render(x, y), after which the
+// drawer points at the next canvas with a full clip rectangle.
+//
+// The GPU 3-D renderer and the world renderer built on the screen are not
+// part of the toolkit yet: GetPix3D answers null.
+#include "math/geometry/rect.h"
+#include "quellmark/torvik3/graphics/canvas/vyr_pix2d.h"
+#include "quellmark/torvik3/graphics/toolkit/pix_toolkit.h"
+#include "quellmark/torvik3/graphics/toolkit/vyr_pix_screen.h"
+
+namespace tvk::quellmark::dash3d {
+class VYRPix3D;
+class VYRRenderer;
+}  // namespace tvk::quellmark::dash3d
+
+namespace tvk::quellmark::graphics {
+
+class VYRPixToolkit : public PixToolkit<VYRPix2D, dash3d::VYRPix3D> {
+public:
+    // The first screen size is the minimum size. The renderer defaults to the
+    // process's one.
+    VYRPixToolkit(int clientWindowWidth, int clientWindowHeight, int minWidth, int minHeight,
+                  dash3d::VYRRenderer* renderer = nullptr);
+    VYRPixToolkit(const VYRPixToolkit&) = delete;
+    VYRPixToolkit& operator=(const VYRPixToolkit&) = delete;
+
+    VYRPix2D& GetPix2D() override { return m_pix2D; }
+    dash3d::VYRPix3D* GetPix3D() override { return nullptr; }
+    // Stores the client-window size; nothing is recomputed.
+    void SetScreenSize(int width, int height) override { m_screen.SetClientWindowSize(width, height); }
+    void Render(int, int, int, int) override {}
+    void Render(int x, int y) override;
+    void Set2DOnlyFrame() override;
+    void SetGamma(float gamma) override;
+    float GetGamma() const;
+
+    VYRPixScreen& GetScreen() { return m_screen; }
+    int GetViewportX() const { return m_screen.GetViewportX(); }
+    void SetViewportRect(int x, int y, int width, int height);
+    void SetMinSize(int width, int height) { m_screen.SetMinSize(width, height); }
+    void SetSafeArea(const math::Rect<int>& rect) { m_screen.SetSafeArea(rect); }
+    void ZoomUI(float zoom) { m_screen.ZoomUI(zoom); }
+    void SetSkyboxColour(const math::Vector4T<float>& colour) { m_screen.SetSkyboxColour(colour); }
+    void SetFogParams(float a, float b) { m_screen.SetFogParams(a, b); }
+    void SetScaledUIQuality(ScaledUIQuality quality) { m_screen.SetScaledUIQuality(quality); }
+    void ShowUI(bool show) { m_screen.ShowUI(show); }
+    bool GetUIVisible() const { return m_screen.GetUIVisible(); }
+    void ShowSkybox(bool show) { m_screen.ShowSkybox(show); }
+    void SetDepthBufferEnabled(bool enabled) { m_screen.SetDepthBufferEnabled(enabled); }
+
+private:
+    void PointDrawerAtScreen();
+
+    dash3d::VYRRenderer* m_renderer;
+    VYRPixScreen m_screen;
+    VYRPix2D m_pix2D;
+};
+
+}  // namespace tvk::quellmark::graphics

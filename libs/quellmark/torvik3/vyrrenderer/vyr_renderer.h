@@ -1,0 +1,121 @@
+#pragma once
+// The classic GPU renderer's frame hand-over. It owns two canvases: the logic
+// thread fills one while the render thread draws the other, and the two
+// threads swap them once per frame at a two-party barrier whose completion
+// runs while both wait. Colour-table and texture uploads queued by the logic
+// thread travel with the swap.
+//
+// One renderer serves the process (GetInstance); tests may build their own.
+#include <atomic>
+#include <cstdint>
+#include <map>
+
+#include "quellmark/torvik3/core/datastructure/rolling_average_counter.h"
+#include "quellmark/torvik3/vyrrenderer/vyr_render_canvas.h"
+#include "tvl/containers/array.h"
+#include "tvl/thread/barrier_with_completion.h"
+
+namespace tvk::quellmark::dash3d {
+
+class VYRRenderer {
+public:
+    // Uploads queued by the logic thread; a non-empty member is to be
+    // uploaded by the render thread.
+    struct LogicToRenderData {
+        Array<uint32_t> m_colourTable;
+        std::map<int, Array<uint32_t>> m_textures;
+    };
+
+    struct FrameBarrierCallback {
+        VYRRenderer* m_renderer;
+        void operator()() const { m_renderer->OnThreadsReadyForFlip(); }
+    };
+
+    class FrameBarrier {
+    public:
+        explicit FrameBarrier(VYRRenderer& renderer) : m_barrier(2, FrameBarrierCallback{&renderer}) {}
+        // Returns at once once shut down.
+        void Wait() {
+            if (!m_shutdown.load()) m_barrier.Wait();
+        }
+        // A thread already waiting gets one last completion and is released;
+        // later waits return at once.
+        void Shutdown() {
+            m_shutdown.store(true);
+            m_barrier.ArriveAndDrop();
+        }
+        bool IsShutdown() const { return m_shutdown.load(); }
+
+    private:
+        BarrierWithCompletion<FrameBarrierCallback> m_barrier;
+        std::atomic<bool> m_shutdown{false};
+    };
+
+    VYRRenderer();
+    VYRRenderer(const VYRRenderer&) = delete;
+    VYRRenderer& operator=(const VYRRenderer&) = delete;
+
+    // The process's renderer, made on the first call (on the app thread,
+    // before the logic thread starts).
+    static VYRRenderer& GetInstance();
+    static VYRRenderer* GetInstancePtr();
+
+    // Mark the calling thread as the logic or the render thread.
+    void LogicThread_Init();
+    void RenderThread_Init();
+    bool IsLogicThread() const;
+    bool IsRenderThread() const;
+
+    VYRRenderCanvas* LogicThread_GetRenderCanvas() const { return m_logicCanvas; }
+    VYRRenderCanvas* RenderThread_GetRenderCanvas() const { return m_renderCanvas; }
+
+    // Logic thread: hands `current` over, waits until the render thread has
+    // taken it, and returns the canvas to fill next.
+    VYRRenderCanvas* PresentFrontBuffer(VYRRenderCanvas* current);
+    // Render thread, once per app frame whether or not it draws: meets the
+    // logic thread at the barrier (the swap happens there) and records the
+    // wait in the canvas it takes.
+    void RenderThead_Service(bool draw);
+    // The barrier's completion: swap the canvases and hand the uploads over.
+    void OnThreadsReadyForFlip();
+    // Render thread: opens the barrier for good.
+    void Shutdown();
+
+    // Stores the gamma for the colour table and the textures. The classic 3-D
+    // texture provider, which also takes it and asks for a re-upload, is not
+    // part of this renderer yet; answers whether that provider took it.
+    bool SetGamma(float gamma);
+    float GetGamma() const { return m_gamma; }
+
+    void FlipPermitRendering() { m_permitRendering = !m_permitRendering; }
+    void SetPermitRendering(bool permit) { m_permitRendering = permit; }
+    bool IsRenderingPermitted() const { return m_permitRendering; }
+
+    LogicToRenderData& LogicThread_GetUploads() { return m_logicUploads; }
+    LogicToRenderData& RenderThread_GetUploads() { return m_renderUploads; }
+
+    int64_t GetAverageLogicBarrierWait() const { return m_logicBarrierWait.GetAverage(); }
+    int64_t GetAverageRenderBarrierWait() const { return m_renderBarrierWait.GetAverage(); }
+    int64_t GetAveragePreparationTime() const { return m_preparationTime.GetAverage(); }
+    int64_t GetAveragePaintTime() const { return m_paintTime.GetAverage(); }
+    int64_t GetAverageVertexCount() const { return m_vertexCount.GetAverage(); }
+
+private:
+    datastructure::RollingAverageCounter m_preparationTime{15};
+    datastructure::RollingAverageCounter m_paintTime{15};
+    datastructure::RollingAverageCounter m_renderBarrierWait{15};
+    datastructure::RollingAverageCounter m_vertexCount{15};
+    datastructure::RollingAverageCounter m_logicBarrierWait{15};
+    float m_gamma = 0.8f;
+    bool m_permitRendering = true;
+    VYRRenderCanvas m_canvases[2];
+    VYRRenderCanvas* m_logicCanvas = &m_canvases[0];
+    VYRRenderCanvas* m_renderCanvas = &m_canvases[1];
+    FrameBarrier m_frameBarrier{*this};
+    LogicToRenderData m_logicUploads;
+    LogicToRenderData m_renderUploads;
+    std::atomic<uint64_t> m_logicThreadId{0};
+    std::atomic<uint64_t> m_renderThreadId{0};
+};
+
+}  // namespace tvk::quellmark::dash3d

@@ -1,0 +1,313 @@
+#include "cachegen/fixture_source.h"
+
+#include <json/reader.h>
+#include <json/value.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <set>
+
+namespace tvk::cachegen {
+
+namespace {
+
+// Reading stops at the first fault; every check says where it is.
+class SourceReader {
+public:
+    explicit SourceReader(std::string baseDir) : m_baseDir(std::move(baseDir)) {}
+
+    bool Read(const Json::Value& root, FixtureSource& out) {
+        if (!Object(root, "the description") || !Known(root, "the description", {"archives"})) return false;
+        const Json::Value* archives = Member(root, "archives");
+        if (archives == nullptr || !archives->isArray()) return Fail("the description: \"archives\" must be a list");
+        std::set<int32_t> seen;
+        for (const Json::Value& a : *archives) {
+            SourceArchive archive;
+            if (!ReadArchive(a, archive)) return false;
+            if (!seen.insert(archive.id).second) return Fail(Where(archive.id) + ": listed twice");
+            out.archives.push_back(std::move(archive));
+        }
+        std::sort(out.archives.begin(), out.archives.end(),
+                  [](const SourceArchive& x, const SourceArchive& y) { return x.id < y.id; });
+        return true;
+    }
+
+    const std::string& Error() const { return m_error; }
+
+private:
+    static std::string Where(int32_t archive, int32_t group = -1, int32_t file = -1) {
+        std::string s = "archive " + std::to_string(archive);
+        if (group >= 0) s += ", group " + std::to_string(group);
+        if (file >= 0) s += ", file " + std::to_string(file);
+        return s;
+    }
+
+    bool Fail(std::string message) {
+        m_error = std::move(message);
+        return false;
+    }
+
+    bool Object(const Json::Value& v, const std::string& where) {
+        return v.isObject() || Fail(where + ": must be an object");
+    }
+
+    // Misspelt members would otherwise be ignored silently.
+    bool Known(const Json::Value& v, const std::string& where, std::initializer_list<const char*> names) {
+        for (const std::string& member : v.getMemberNames()) {
+            if (std::none_of(names.begin(), names.end(), [&](const char* n) { return member == n; })) {
+                return Fail(where + ": unknown member \"" + member + "\"");
+            }
+        }
+        return true;
+    }
+
+    static const Json::Value* Member(const Json::Value& object, const char* name) {
+        return object.isMember(name) ? &object[name] : nullptr;
+    }
+
+    // An integer member in [low, high]; absent keeps value.
+    bool Int(const Json::Value& object, const char* name, int64_t low, int64_t high, const std::string& where,
+             int64_t& value, bool required = false) {
+        const Json::Value* v = Member(object, name);
+        if (v == nullptr) return !required || Fail(where + ": \"" + name + "\" is missing");
+        if (!v->isInt64() || v->asInt64() < low || v->asInt64() > high) {
+            return Fail(where + ": \"" + name + "\" must be an integer from " + std::to_string(low) + " to " +
+                        std::to_string(high));
+        }
+        value = v->asInt64();
+        return true;
+    }
+
+    bool Text(const Json::Value& object, const char* name, const std::string& where, std::optional<std::string>& out) {
+        const Json::Value* v = Member(object, name);
+        if (v == nullptr) return true;
+        if (!v->isString()) return Fail(where + ": \"" + name + "\" must be a string");
+        out = v->asString();
+        return true;
+    }
+
+    bool ReadCompression(const Json::Value& object, const std::string& where, Compression& out) {
+        const Json::Value* v = Member(object, "compression");
+        if (v == nullptr) return true;
+        const std::string name = v->isString() ? v->asString() : std::string();
+        for (Compression c : {Compression::NONE, Compression::BZIP2, Compression::GZIP, Compression::LZMA}) {
+            if (name == CompressionName(c)) {
+                out = c;
+                return true;
+            }
+        }
+        return Fail(where + ": bad container type " + (v->isString() ? "\"" + name + "\"" : "(not a string)") +
+                    " (none, bzip2, gzip or lzma)");
+    }
+
+    bool MadeUp(const Json::Value& v, const std::string& where, Bytes& out) {
+        if (!Object(v, where + ": \"bytes\"") || !Known(v, where + ": \"bytes\"", {"size", "seed"})) return false;
+        int64_t size = 0, seed = 0;
+        if (!Int(v, "size", 0, 16 << 20, where + ": \"bytes\"", size, true) ||
+            !Int(v, "seed", 0, 0xFFFFFFFF, where + ": \"bytes\"", seed)) {
+            return false;
+        }
+        out = MadeUpBytes(uint32_t(size), uint32_t(seed));
+        return true;
+    }
+
+    bool ReadFile(const Json::Value& f, const std::string& groupWhere, int32_t archive, int32_t group,
+                  SourceFile& out) {
+        int64_t id = 0;
+        if (!Object(f, groupWhere + ", a file") || !Int(f, "id", 0, 0x7FFFFFFF, groupWhere + ", a file", id, true)) {
+            return false;
+        }
+        out.id = int32_t(id);
+        const std::string where = Where(archive, group, out.id);
+        if (!Known(f, where, {"id", "name", "text", "path", "bytes"})) return false;
+        if (!Text(f, "name", where, out.name)) return false;
+        const int sources = int(f.isMember("text")) + int(f.isMember("path")) + int(f.isMember("bytes"));
+        if (sources != 1) return Fail(where + ": needs exactly one of \"text\", \"path\" or \"bytes\"");
+        if (f.isMember("text")) {
+            if (!f["text"].isString()) return Fail(where + ": \"text\" must be a string");
+            const std::string text = f["text"].asString();
+            out.data.assign(text.begin(), text.end());
+        } else if (f.isMember("path")) {
+            if (!f["path"].isString()) return Fail(where + ": \"path\" must be a string");
+            const std::string path = f["path"].asString();
+            const std::string full = path.empty() || path[0] == '/' ? path : m_baseDir + "/" + path;
+            if (!ReadFileBytes(full, out.data)) return Fail(where + ": cannot read the file \"" + path + "\"");
+        } else if (!MadeUp(f["bytes"], where, out.data)) {
+            return false;
+        }
+        return true;
+    }
+
+    bool ReadGroup(const Json::Value& g, int32_t archive, SourceGroup& out) {
+        const std::string outer = Where(archive) + ", a group";
+        int64_t id = 0, version = 1, chunks = 1;
+        if (!Object(g, outer) || !Int(g, "id", 0, kGroupLimit - 1, outer, id, true)) return false;
+        out.id = int32_t(id);
+        const std::string where = Where(archive, out.id);
+        if (!Known(g, where, {"id", "name", "compression", "version", "key", "chunks", "files"})) return false;
+        if (!Text(g, "name", where, out.name) || !ReadCompression(g, where, out.compression) ||
+            !Int(g, "version", 0, 0x7FFFFFFF, where, version) || !Int(g, "chunks", 1, 255, where, chunks)) {
+            return false;
+        }
+        out.version = int32_t(version);
+        out.chunks = uint8_t(chunks);
+        if (const Json::Value* key = Member(g, "key")) {
+            if (!key->isArray() || key->size() != 4 ||
+                std::any_of(key->begin(), key->end(), [](const Json::Value& w) { return !w.isInt() && !w.isUInt(); })) {
+                return Fail(where + ": the key must be a list of 4 32-bit integers");
+            }
+            // Words may be written signed or unsigned.
+            std::array<int, 4> words;
+            for (Json::ArrayIndex i = 0; i < 4; ++i) words[i] = int(uint32_t((*key)[i].asInt64()));
+            out.key = words;
+        }
+        const Json::Value* files = Member(g, "files");
+        if (files == nullptr) {
+            return Fail(where + ": \"files\" is missing");
+        }
+        if (!files->isArray() || files->empty()) return Fail(where + ": \"files\" must be a list of at least one file");
+        std::set<int32_t> seen;
+        for (const Json::Value& f : *files) {
+            SourceFile file;
+            if (!ReadFile(f, where, archive, out.id, file)) return false;
+            if (!seen.insert(file.id).second) return Fail(Where(archive, out.id, file.id) + ": listed twice");
+            out.files.push_back(std::move(file));
+        }
+        std::sort(out.files.begin(), out.files.end(), [](const SourceFile& x, const SourceFile& y) { return x.id < y.id; });
+        return true;
+    }
+
+    bool ReadGenerated(const Json::Value& v, int32_t archive, std::vector<SourceGroup>& out) {
+        const std::string where = Where(archive) + ": \"generated\"";
+        if (!Object(v, where) || !Known(v, where, {"first", "count", "size", "compression", "seed"})) return false;
+        int64_t first = 0, count = 0, size = 0, seed = 0;
+        Compression compression = Compression::NONE;
+        if (!Int(v, "first", 0, kGroupLimit - 1, where, first) || !Int(v, "count", 1, kGroupLimit, where, count, true) ||
+            !Int(v, "size", 0, 16 << 20, where, size, true) || !Int(v, "seed", 0, 0xFFFFFFFF, where, seed) ||
+            !ReadCompression(v, where, compression)) {
+            return false;
+        }
+        if (first + count > kGroupLimit) return Fail(where + ": groups beyond id " + std::to_string(kGroupLimit - 1));
+        for (int64_t n = 0; n < count; ++n) {
+            SourceGroup g;
+            g.id = int32_t(first + n);
+            g.compression = compression;
+            g.files.push_back({0, std::nullopt, MadeUpBytes(uint32_t(size), uint32_t(seed + uint64_t(g.id)))});
+            out.push_back(std::move(g));
+        }
+        return true;
+    }
+
+    bool ReadArchive(const Json::Value& a, SourceArchive& out) {
+        int64_t id = 0;
+        if (!Object(a, "an archive") || !Int(a, "id", 0, kArchiveLimit - 1, "an archive", id, true)) return false;
+        out.id = int32_t(id);
+        const std::string where = Where(out.id);
+        if (!Known(a, where, {"id", "index", "groups", "generated"})) return false;
+        if (const Json::Value* index = Member(a, "index")) {
+            const std::string w = where + ": \"index\"";
+            int64_t format = 6, version = 0;
+            if (!Object(*index, w) || !Known(*index, w, {"format", "compression", "version"}) ||
+                !Int(*index, "format", 5, 7, w, format) || !Int(*index, "version", 0, 0x7FFFFFFF, w, version) ||
+                !ReadCompression(*index, w, out.indexCompression)) {
+                return false;
+            }
+            out.indexFormat = uint8_t(format);
+            out.indexVersion = int32_t(version);
+        }
+        if (const Json::Value* groups = Member(a, "groups")) {
+            if (!groups->isArray()) return Fail(where + ": \"groups\" must be a list");
+            for (const Json::Value& g : *groups) {
+                SourceGroup group;
+                if (!ReadGroup(g, out.id, group)) return false;
+                out.groups.push_back(std::move(group));
+            }
+        }
+        if (const Json::Value* generated = Member(a, "generated")) {
+            if (!ReadGenerated(*generated, out.id, out.groups)) return false;
+        }
+        std::sort(out.groups.begin(), out.groups.end(),
+                  [](const SourceGroup& x, const SourceGroup& y) { return x.id < y.id; });
+        for (size_t i = 1; i < out.groups.size(); ++i) {
+            if (out.groups[i].id == out.groups[i - 1].id) {
+                return Fail(Where(out.id, out.groups[i].id) + ": listed twice");
+            }
+        }
+        for (const SourceGroup& g : out.groups) {
+            if (out.indexFormat < 7 && g.files.back().id > 0xFFFF) {
+                return Fail(Where(out.id, g.id, g.files.back().id) + ": file ids above 65535 need index format 7");
+            }
+            out.names = out.names || g.name || std::any_of(g.files.begin(), g.files.end(),
+                                                           [](const SourceFile& f) { return bool(f.name); });
+        }
+        return true;
+    }
+
+    std::string m_baseDir;
+    std::string m_error;
+};
+
+}  // namespace
+
+bool ReadFixtureSource(const std::string& json, const std::string& baseDir, FixtureSource& out, std::string& error) {
+    Json::CharReaderBuilder builder;
+    Json::CharReaderBuilder::strictMode(&builder.settings_);
+    const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    Json::Value root;
+    std::string syntax;
+    if (!reader->parse(json.data(), json.data() + json.size(), &root, &syntax)) {
+        error = "the description is not valid JSON: " + syntax;
+        return false;
+    }
+    SourceReader source(baseDir);
+    FixtureSource read;
+    if (!source.Read(root, read)) {
+        error = source.Error();
+        return false;
+    }
+    out = std::move(read);
+    return true;
+}
+
+bool ReadFileBytes(const std::string& path, Bytes& out) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr) return false;
+    Bytes data;
+    uint8_t buffer[65536];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof(buffer), f)) > 0) data.insert(data.end(), buffer, buffer + n);
+    const bool ok = !std::ferror(f);
+    std::fclose(f);
+    if (ok) out = std::move(data);
+    return ok;
+}
+
+Bytes MadeUpBytes(uint32_t size, uint32_t seed) {
+    // xorshift32 over a nonzero state, then bytes of it; runs of a few
+    // repeated values keep the contents compressible like real records.
+    uint32_t state = seed * 2654435761u + 0x9E3779B9u;
+    if (state == 0) state = 1;
+    Bytes out(size);
+    for (uint32_t i = 0; i < size; ++i) {
+        if (i % 4 == 0) {
+            state ^= state << 13;
+            state ^= state >> 17;
+            state ^= state << 5;
+        }
+        out[i] = uint8_t(state >> (8 * (i % 4)) & 0x3F);
+    }
+    return out;
+}
+
+const char* CompressionName(Compression type) {
+    switch (type) {
+        case Compression::NONE: return "none";
+        case Compression::BZIP2: return "bzip2";
+        case Compression::GZIP: return "gzip";
+        case Compression::LZMA: return "lzma";
+    }
+    return "none";
+}
+
+}  // namespace tvk::cachegen

@@ -1,0 +1,83 @@
+#pragma once
+// The source description of a fixture cache, read from JSON: the archives,
+// their groups and files, each group's container type, optional XTEA key and
+// names. The description is checked whole before anything is built; an error
+// names the entry it is about ("archive 2, group 7, file 1: ...").
+//
+// {
+//   "archives": [
+//     { "id": 0,
+//       "index": { "format": 7, "compression": "gzip", "version": 3 },
+//       "groups": [
+//         { "id": 0, "name": "title", "compression": "bzip2", "version": 2,
+//           "key": [1, 2, 3, 4], "chunks": 2,
+//           "files": [ { "id": 0, "name": "a", "text": "made-up record" },
+//                      { "id": 1, "path": "data/b.bin" },
+//                      { "id": 2, "bytes": { "size": 1024, "seed": 7 } } ] } ],
+//       "generated": { "first": 100, "count": 2000, "size": 1024,
+//                      "compression": "none", "seed": 1 } } ]
+// }
+//
+// "path" is relative to the folder of the description. "bytes" are made-up
+// pseudo-random contents of the given size. "generated" adds count one-file
+// groups of such contents from group id first on. The index lists names when
+// any group or file of the archive has one. Defaults: index format 6, gzip
+// index, group compression "none", version 1, one chunk, one file with id 0.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cachegen/group_encoder.h"
+
+namespace tvk::cachegen {
+
+struct SourceFile {
+    int32_t id = 0;
+    std::optional<std::string> name;
+    Bytes data;
+};
+
+struct SourceGroup {
+    int32_t id = 0;
+    std::optional<std::string> name;
+    Compression compression = Compression::NONE;
+    int32_t version = 1;
+    std::optional<std::array<int, 4>> key;
+    uint8_t chunks = 1;
+    std::vector<SourceFile> files;  // ascending ids
+};
+
+struct SourceArchive {
+    int32_t id = 0;
+    uint8_t indexFormat = 6;
+    Compression indexCompression = Compression::GZIP;
+    int32_t indexVersion = 0;
+    bool names = false;
+    std::vector<SourceGroup> groups;  // ascending ids
+};
+
+struct FixtureSource {
+    std::vector<SourceArchive> archives;  // ascending ids
+};
+
+// Archive ids the classic store knows (0 to 21); groups are stored on disk
+// with 16-bit ids below 65535.
+constexpr int32_t kArchiveLimit = 22;
+constexpr int32_t kGroupLimit = 65535;
+
+// Reads a description; baseDir resolves "path" entries. On failure error
+// names the entry and out is left as it was.
+bool ReadFixtureSource(const std::string& json, const std::string& baseDir, FixtureSource& out, std::string& error);
+
+// The whole of a file; out is left as it was when it cannot be read.
+bool ReadFileBytes(const std::string& path, Bytes& out);
+
+// The made-up contents of "bytes": size bytes from a generator seeded by seed.
+Bytes MadeUpBytes(uint32_t size, uint32_t seed);
+
+// The container name ("none", "bzip2", "gzip", "lzma") of a type.
+const char* CompressionName(Compression type);
+
+}  // namespace tvk::cachegen

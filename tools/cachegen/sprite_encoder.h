@@ -1,0 +1,66 @@
+#pragma once
+// Writers of the classic sprite file and font-metrics formats, for fixtures
+// and generated caches. They write what the decoders read: a sprite file is
+// the sprites' pixel indices from the start, then the palette, then the
+// trailer (full size, palette size, per-sprite offsets and sizes, count); a
+// font-metrics file is form A (257 bytes: advances, baseline) or form B
+// (advances, row counts, first rows, delta-coded left and right gaps).
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace tvk::cachegen {
+
+struct SpriteImage {
+    int width = 0;
+    int height = 0;
+    int offsetX = 0;
+    int offsetY = 0;
+    // 0 rows, 1 columns, anything else: no pixel bytes (transparent).
+    int pixelOrder = 0;
+    std::vector<uint8_t> indices;  // row-major, width x height, whatever the order
+};
+
+struct SpriteFile {
+    int fullWidth = 0;
+    int fullHeight = 0;
+    std::vector<uint32_t> palette;  // entries 1..n as 0xRRGGBB (entry 0 is implicit)
+    std::vector<SpriteImage> sprites;
+};
+
+std::vector<uint8_t> EncodeSpriteFile(const SpriteFile& file);
+
+// One sprite from 0xAARRGGBB pixels: a pixel with alpha byte 0 is
+// transparent, every other colour gets a palette entry. At most 255 colours.
+SpriteFile SpriteFileFromPixels(const std::vector<uint32_t>& pixels, int width, int height);
+
+// A bitmap font's glyphs: per code a mask (non-zero = ink) with its box.
+struct FontGlyph {
+    int width = 0;
+    int height = 0;
+    int offsetX = 0;
+    int offsetY = 0;  // from the top of the character cell
+    std::vector<uint8_t> mask;
+};
+
+// The glyphs as a 256-sprite file with a one-colour palette.
+std::vector<uint8_t> EncodeFontSprites(const std::array<FontGlyph, 256>& glyphs, int cellWidth, int cellHeight);
+
+std::vector<uint8_t> EncodeFontMetricsA(const std::array<uint8_t, 256>& advances, uint8_t baseline);
+
+struct FontMetricsB {
+    std::array<uint8_t, 256> advances{};
+    std::array<uint8_t, 256> rowCounts{};
+    std::array<uint8_t, 256> firstRows{};
+    std::array<std::vector<int8_t>, 256> leftGaps;  // rowCounts[c] values each
+    std::array<std::vector<int8_t>, 256> rightGaps;
+};
+
+std::vector<uint8_t> EncodeFontMetricsB(const FontMetricsB& metrics);
+
+// Form-B metrics measured from the glyphs: each glyph's rows, and per row
+// the blank space from the cell's left edge to the first ink and from the
+// last ink to the advance.
+FontMetricsB MeasureFontMetrics(const std::array<FontGlyph, 256>& glyphs, const std::array<uint8_t, 256>& advances);
+
+}  // namespace tvk::cachegen

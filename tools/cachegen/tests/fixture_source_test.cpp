@@ -1,0 +1,100 @@
+#include "cachegen/fixture_source.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+
+#include "cachegen/fixture_builder.h"
+#include "file_test_folder.h"
+
+namespace {
+
+using namespace tvk::cachegen;
+
+std::string Archive(const std::string& groups) { return R"({"archives": [{"id": 3, "groups": [)" + groups + "]}]}"; }
+
+TEST(FixtureSource, ReadsGroupsFilesKeysAndNames) {
+    tvk::test::TempFolder dir;
+    tvk::test::WriteText(dir / "b.bin", "from a file");
+    const std::string json = R"({"archives": [
+        {"id": 2, "index": {"format": 7, "compression": "lzma", "version": 4},
+         "groups": [{"id": 9, "name": "late", "files": [{"id": 0, "text": "x"}]},
+                    {"id": 1, "compression": "bzip2", "version": 5, "key": [1, -2, 3, 4], "chunks": 3,
+                     "files": [{"id": 4, "name": "four", "path": "b.bin"}, {"id": 0, "bytes": {"size": 10, "seed": 2}}]}],
+         "generated": {"first": 20, "count": 3, "size": 16, "compression": "gzip"}},
+        {"id": 0}]})";
+    FixtureSource source;
+    std::string error;
+    ASSERT_TRUE(ReadFixtureSource(json, dir.Path(), source, error)) << error;
+    ASSERT_EQ(source.archives.size(), 2u);
+    EXPECT_EQ(source.archives[0].id, 0);
+    const SourceArchive& a = source.archives[1];
+    EXPECT_EQ(a.indexFormat, 7);
+    EXPECT_EQ(a.indexCompression, Compression::LZMA);
+    EXPECT_EQ(a.indexVersion, 4);
+    EXPECT_TRUE(a.names);
+    ASSERT_EQ(a.groups.size(), 5u);  // sorted: 1, 9, 20, 21, 22
+    const SourceGroup& g = a.groups[0];
+    EXPECT_EQ(g.id, 1);
+    EXPECT_EQ(g.compression, Compression::BZIP2);
+    EXPECT_EQ(g.version, 5);
+    EXPECT_EQ(g.chunks, 3);
+    EXPECT_EQ(g.key, (std::array<int, 4>{1, -2, 3, 4}));
+    ASSERT_EQ(g.files.size(), 2u);
+    EXPECT_EQ(g.files[0].data, MadeUpBytes(10, 2));
+    EXPECT_EQ(g.files[1].id, 4);
+    EXPECT_EQ(g.files[1].name, "four");
+    EXPECT_EQ(std::string(g.files[1].data.begin(), g.files[1].data.end()), "from a file");
+    EXPECT_EQ(a.groups[1].id, 9);
+    EXPECT_EQ(a.groups[4].id, 22);
+    EXPECT_EQ(a.groups[4].compression, Compression::GZIP);
+    EXPECT_EQ(a.groups[4].files[0].data.size(), 16u);
+}
+
+TEST(FixtureSource, FaultsNameTheirEntryAndNothingIsWritten) {
+    const struct {
+        std::string json;
+        std::string error;
+    } cases[] = {
+        {Archive(R"({"id": 7, "files": [{"id": 2, "path": "missing.bin"}]})"),
+         "archive 3, group 7, file 2: cannot read the file \"missing.bin\""},
+        {Archive(R"({"id": 7, "compression": "zip", "files": [{"id": 0, "text": "a"}]})"),
+         "archive 3, group 7: bad container type \"zip\" (none, bzip2, gzip or lzma)"},
+        {Archive(R"({"id": 7, "key": [1, 2, 3], "files": [{"id": 0, "text": "a"}]})"),
+         "archive 3, group 7: the key must be a list of 4 32-bit integers"},
+        {Archive(R"({"id": 7, "key": [1, 2, 3, 4294967296], "files": [{"id": 0, "text": "a"}]})"),
+         "archive 3, group 7: the key must be a list of 4 32-bit integers"},
+        {Archive(R"({"id": 7, "files": [{"id": 0, "text": "a"}]}, {"id": 7, "files": [{"id": 0, "text": "b"}]})"),
+         "archive 3, group 7: listed twice"},
+        {Archive(R"({"id": 7, "files": [{"id": 1, "text": "a", "bytes": {"size": 1}}]})"),
+         "archive 3, group 7, file 1: needs exactly one of \"text\", \"path\" or \"bytes\""},
+        {Archive(R"({"id": 7, "files": []})"), "archive 3, group 7: \"files\" must be a list of at least one file"},
+        {Archive(R"({"id": 7, "compresion": "gzip", "files": [{"id": 0, "text": "a"}]})"),
+         "archive 3, group 7: unknown member \"compresion\""},
+        {Archive(R"({"id": 65535, "files": [{"id": 0, "text": "a"}]})"),
+         "archive 3, a group: \"id\" must be an integer from 0 to 65534"},
+        {R"({"archives": [{"id": 22}]})", "an archive: \"id\" must be an integer from 0 to 21"},
+        {R"({"archives": [{"id": 1, "index": {"format": 8}}]})",
+         "archive 1: \"index\": \"format\" must be an integer from 5 to 7"},
+        {R"({"archives": [{"id": 1, "generated": {"first": 65000, "count": 600, "size": 1}}]})",
+         "archive 1: \"generated\": groups beyond id 65534"},
+        {R"({"archives": [{"id": 1}, {"id": 1}]})", "archive 1: listed twice"},
+        {R"({"archives": 5})", "the description: \"archives\" must be a list"},
+    };
+    for (const auto& c : cases) {
+        tvk::test::TempFolder dir;
+        tvk::test::WriteText(dir / "source.json", c.json);
+        std::string error;
+        EXPECT_FALSE(BuildFixtureFromFile(dir / "source.json", dir / "out", error)) << c.json;
+        EXPECT_EQ(error, c.error) << c.json;
+        struct stat info;
+        EXPECT_NE(::stat((dir / "out").c_str(), &info), 0) << "written for " << c.json;
+    }
+    std::string error;
+    FixtureSource source;
+    EXPECT_FALSE(ReadFixtureSource("{\"archives\": [", ".", source, error));
+    EXPECT_EQ(error.rfind("the description is not valid JSON: ", 0), 0u) << error;
+}
+
+}  // namespace

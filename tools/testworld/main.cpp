@@ -1,0 +1,146 @@
+// testworld: the project's loopback peer for tests and for the run command.
+//
+//   testworld [--fixture <served-folder>] [--ports-file <path>]
+//             [--fault <kind>[:<after>[:<count>]]] [--delay-ms <n>]
+//
+// Serves the configuration document over HTTP and the classic asset protocol
+// from a cachegen output's served folder, on loopback ports the system
+// chooses. Once listening it writes its ports as one JSON line to the ports
+// file (written whole, then renamed into place) or to stdout. Every request is
+// logged as one line on stderr. --fault makes asset responses misbehave
+// (none, delay, cut, bad-crc, wrong-size, unsolicited, close-mid-block,
+// stall) after <after> right responses, for <count> responses (default 1).
+// Exits cleanly on SIGTERM, SIGINT or SIGHUP, and when its parent dies.
+#include <signal.h>
+#include <sys/prctl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <mutex>
+#include <string>
+
+#include "testworld/world.h"
+
+namespace {
+
+std::mutex g_logLock;
+
+void Log(const std::string& line) {
+    std::lock_guard<std::mutex> lock(g_logLock);
+    std::fprintf(stderr, "testworld: %s\n", line.c_str());
+    std::fflush(stderr);
+}
+
+int Usage(const char* why) {
+    std::fprintf(stderr,
+                 "testworld: %s\nusage: testworld [--fixture <served-folder>] [--ports-file <path>] "
+                 "[--fault <kind>[:<after>[:<count>]]] [--delay-ms <n>]\n",
+                 why);
+    return 2;
+}
+
+bool Number(const std::string& text, uint32_t& out) {
+    char* end = nullptr;
+    const unsigned long v = std::strtoul(text.c_str(), &end, 10);
+    if (text.empty() || *end != 0 || v > 0xFFFFFFFFul) return false;
+    out = uint32_t(v);
+    return true;
+}
+
+bool ParseFault(const std::string& text, tvk::testworld::AssetServer::FaultPlan& plan) {
+    const size_t first = text.find(':');
+    if (!tvk::testworld::AssetServer::ParseFault(text.substr(0, first), plan.kind)) return false;
+    if (first == std::string::npos) return true;
+    const size_t second = text.find(':', first + 1);
+    if (!Number(text.substr(first + 1, second - first - 1), plan.after)) return false;
+    return second == std::string::npos || Number(text.substr(second + 1), plan.count);
+}
+
+bool WritePorts(const std::string& path, const std::string& json) {
+    if (path.empty()) {
+        std::printf("%s\n", json.c_str());
+        return std::fflush(stdout) == 0;
+    }
+    const std::string temporary = path + ".tmp";
+    std::FILE* f = std::fopen(temporary.c_str(), "w");
+    if (f == nullptr) return false;
+    const bool written = std::fprintf(f, "%s\n", json.c_str()) > 0;
+    if (std::fclose(f) != 0 || !written) return false;
+    return std::rename(temporary.c_str(), path.c_str()) == 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Ends with the process that started it, tests and run command alike.
+    const pid_t parent = getppid();
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (getppid() != parent) return 0;
+
+    std::string fixture, portsFile;
+    tvk::testworld::AssetServer::FaultPlan fault;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (i + 1 >= argc) return Usage(("missing value after " + arg).c_str());
+        const std::string value = argv[++i];
+        if (arg == "--fixture") {
+            fixture = value;
+        } else if (arg == "--ports-file") {
+            portsFile = value;
+        } else if (arg == "--fault") {
+            if (!ParseFault(value, fault)) return Usage(("bad fault \"" + value + "\"").c_str());
+        } else if (arg == "--delay-ms") {
+            uint32_t ms = 0;
+            if (!Number(value, ms)) return Usage("bad --delay-ms");
+            fault.delayMs = int(ms);
+        } else {
+            return Usage(("unknown option " + arg).c_str());
+        }
+    }
+
+    tvk::cachegen::StoredContainers stored;
+    std::string error;
+    if (!fixture.empty() && !tvk::cachegen::ReadServedFolder(fixture, stored, error)) {
+        Log("cannot serve the fixture: " + error);
+        return 1;
+    }
+
+    // The signals are taken by sigtimedwait below, so every thread blocks them.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGHUP);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    signal(SIGPIPE, SIG_IGN);
+
+    tvk::testworld::World world(stored, Log);
+    if (!world.IsRunning()) {
+        Log("cannot listen on loopback");
+        return 1;
+    }
+    world.Assets().SetFault(fault);
+    Log("serving " + std::to_string(stored.size()) + " containers; " + world.PortsJson());
+    if (!WritePorts(portsFile, world.PortsJson())) {
+        Log("cannot write the ports to " + (portsFile.empty() ? std::string("stdout") : portsFile));
+        return 1;
+    }
+
+    for (;;) {
+        const timespec pause = {0, 200 * 1000 * 1000};
+        const int signal = sigtimedwait(&stopSignals, nullptr, &pause);
+        if (signal > 0) {
+            Log("stopping on signal " + std::to_string(signal));
+            break;
+        }
+        if (getppid() != parent) {
+            Log("stopping: the parent process is gone");
+            break;
+        }
+    }
+    if (!portsFile.empty()) std::remove(portsFile.c_str());
+    return 0;
+}

@@ -1,0 +1,131 @@
+// The test world program as tests and the run command use it: its ports,
+// its configuration document, its log, and how it ends.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <set>
+#include <string>
+
+#include "cachegen/fixture_builder.h"
+#include "file_test_folder.h"
+#include "test_world.h"
+#include "wait_for.h"
+
+namespace {
+
+using tvk::test::TestWorld;
+
+// One GET over a plain socket: the whole answer, head and body.
+std::string Get(uint16_t port, const std::string& target) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(port);
+    std::string answer;
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0) {
+        const std::string request = "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+        ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+        char buffer[4096];
+        ssize_t n;
+        while ((n = ::recv(fd, buffer, sizeof(buffer), 0)) > 0) answer.append(buffer, size_t(n));
+    }
+    ::close(fd);
+    return answer;
+}
+
+bool Gone(pid_t pid) {
+    // Reparented children are reaped by someone else; a zombie counts as gone.
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) return true;
+    const size_t close = line.rfind(')');
+    return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z';
+}
+
+TEST(TestWorldProgram, ServesTheConfigurationDocumentPointingAtItsOwnPorts) {
+    TestWorld world("");
+    ASSERT_TRUE(world.IsRunning()) << world.Log();
+    const TestWorld::Ports& ports = world.GetPorts();
+    EXPECT_EQ(ports.asset, 40000 + ports.worldId);
+    EXPECT_GE(ports.worldId, 1);
+    EXPECT_LE(ports.worldId, 9999);
+    EXPECT_EQ(ports.configUri, "http://127.0.0.1:" + std::to_string(ports.http) + "/jav_config.ws");
+
+    const std::string answer = Get(ports.http, "/jav_config.ws?binaryType=1");
+    EXPECT_EQ(answer.rfind("HTTP/1.1 200 OK\r\n", 0), 0u) << answer;
+    const std::string body = answer.substr(answer.find("\r\n\r\n") + 4);
+    EXPECT_NE(body.find("\ncodebase=http://127.0.0.1:" + std::to_string(ports.http) + "/\n"), std::string::npos);
+    EXPECT_NE(body.find("\nparam=12=" + std::to_string(ports.worldId) + "\n"), std::string::npos);
+    EXPECT_NE(body.find("\nparam=15=4\n"), std::string::npos);
+    EXPECT_EQ(Get(ports.http, "/nothing").rfind("HTTP/1.1 404", 0), 0u);
+
+    EXPECT_EQ(world.Stop(), 0);
+    const std::string log = world.Log();
+    EXPECT_NE(log.find("testworld: http GET /jav_config.ws?binaryType=1 -> 200 "), std::string::npos) << log;
+    EXPECT_NE(log.find("testworld: http GET /nothing -> 404 "), std::string::npos) << log;
+    EXPECT_NE(log.find("testworld: stopping on signal 15"), std::string::npos) << log;
+}
+
+TEST(TestWorldProgram, WorldsStartedTogetherShareNoPort) {
+    TestWorld a(""), b(""), c("");
+    ASSERT_TRUE(a.IsRunning() && b.IsRunning() && c.IsRunning());
+    std::set<uint16_t> ports;
+    for (const TestWorld* w : {&a, &b, &c}) ports.insert({w->GetPorts().http, w->GetPorts().asset});
+    EXPECT_EQ(ports.size(), 6u);
+}
+
+TEST(TestWorldProgram, EndsWhenItsParentDies) {
+    // A go-between process starts a world and ends without stopping it. The
+    // forked side only makes async-signal-safe calls.
+    tvk::test::TempFolder folder;
+    const std::string ports = folder / "ports.json";
+    const std::string program = TestWorld::Program();
+    int pipeFds[2];
+    ASSERT_EQ(pipe(pipeFds), 0);
+    const pid_t between = fork();
+    ASSERT_GE(between, 0);
+    if (between == 0) {
+        close(pipeFds[0]);
+        const pid_t child = fork();
+        if (child == 0) {
+            execl(program.c_str(), program.c_str(), "--ports-file", ports.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        for (int i = 0; i < 5000 && access(ports.c_str(), R_OK) != 0; ++i) usleep(1000);
+        if (write(pipeFds[1], &child, sizeof(child)) != sizeof(child)) _exit(1);
+        _exit(0);
+    }
+    close(pipeFds[1]);
+    pid_t world = -1;
+    ASSERT_EQ(read(pipeFds[0], &world, sizeof(world)), ssize_t(sizeof(world)));
+    close(pipeFds[0]);
+    int status = 0;
+    waitpid(between, &status, 0);
+    ASSERT_GT(world, 0);
+    EXPECT_TRUE(tvk::test::WaitFor([&] { return Gone(world); }, std::chrono::seconds(5)));
+    if (!Gone(world)) kill(world, SIGKILL);
+}
+
+TEST(TestWorldProgram, BadOptionsAndFixturesEndWithAnError) {
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"--fault", "sideways"}, {"--fault", "cut:x"}, {"--colour", "red"}, {"--delay-ms"}}) {
+        TestWorld world("", args);
+        EXPECT_FALSE(world.IsRunning()) << args[0];
+        EXPECT_NE(world.Log().find("usage: testworld"), std::string::npos) << world.Log();
+    }
+    tvk::test::TempFolder empty;
+    TestWorld world(empty.Path());
+    EXPECT_FALSE(world.IsRunning());
+    EXPECT_NE(world.Log().find("cannot serve the fixture: \"" + empty.Path() + "\" holds no master index (255/255)"),
+              std::string::npos)
+        << world.Log();
+}
+
+}  // namespace

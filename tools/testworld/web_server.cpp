@@ -1,0 +1,121 @@
+#include "testworld/web_server.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+
+namespace tvk::testworld {
+
+namespace {
+
+constexpr size_t kMaxRequestHead = 16384;
+
+const char* Reason(int status) {
+    switch (status) {
+        case 200: return "OK";
+        case 400: return "Bad Request";
+        case 404: return "Not Found";
+        case 405: return "Method Not Allowed";
+        default: return "Status";
+    }
+}
+
+void SendAll(int fd, const std::string& bytes) {
+    size_t sent = 0;
+    while (sent < bytes.size()) {
+        const ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+        if (n <= 0) return;
+        sent += size_t(n);
+    }
+}
+
+}  // namespace
+
+WebServer::WebServer() {
+    m_listen = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    if (m_listen < 0 || ::bind(m_listen, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+        ::listen(m_listen, 16) != 0) {
+        if (m_listen >= 0) ::close(m_listen);
+        m_listen = -1;
+        return;
+    }
+    getsockname(m_listen, reinterpret_cast<sockaddr*>(&address), &length);
+    m_port = ntohs(address.sin_port);
+}
+
+WebServer::~WebServer() {
+    m_stop = true;
+    if (m_thread.joinable()) m_thread.join();
+    if (m_listen >= 0) ::close(m_listen);
+}
+
+void WebServer::Handle(const std::string& path, Handler handler) { m_handlers[path] = std::move(handler); }
+
+void WebServer::Start() {
+    if (m_listen >= 0 && !m_thread.joinable()) m_thread = std::thread([this] { Run(); });
+}
+
+void WebServer::Run() {
+    while (!m_stop) {
+        pollfd p = {m_listen, POLLIN, 0};
+        if (::poll(&p, 1, 50) <= 0) continue;
+        const int fd = ::accept(m_listen, nullptr, nullptr);
+        if (fd < 0) continue;
+        Serve(fd);
+        ::close(fd);
+    }
+}
+
+void WebServer::Serve(int fd) {
+    // The head of the request, read for at most two seconds.
+    std::string head;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (head.find("\r\n\r\n") == std::string::npos && head.size() < kMaxRequestHead && !m_stop) {
+        if (std::chrono::steady_clock::now() > end) return;
+        pollfd p = {fd, POLLIN, 0};
+        if (::poll(&p, 1, 50) <= 0) continue;
+        char buffer[2048];
+        const ssize_t n = ::recv(fd, buffer, sizeof(buffer), 0);
+        if (n <= 0) return;
+        head.append(buffer, size_t(n));
+    }
+    const std::string line = head.substr(0, head.find("\r\n"));
+    const size_t space = line.find(' ');
+    const size_t space2 = space == std::string::npos ? std::string::npos : line.find(' ', space + 1);
+    WebResponse response{400, "text/plain", "bad request\n"};
+    std::string method = "?", target = "?";
+    if (space2 != std::string::npos) {
+        method = line.substr(0, space);
+        target = line.substr(space + 1, space2 - space - 1);
+        const size_t question = target.find('?');
+        const std::string path = target.substr(0, question);
+        const std::string query = question == std::string::npos ? std::string() : target.substr(question + 1);
+        const auto it = m_handlers.find(path);
+        if (method != "GET" && method != "HEAD") {
+            response = {405, "text/plain", "only GET\n"};
+        } else if (it == m_handlers.end()) {
+            response = {404, "text/plain", "not found\n"};
+        } else {
+            response = it->second(query);
+        }
+        if (method == "HEAD") response.body.clear();
+    }
+    SendAll(fd, "HTTP/1.1 " + std::to_string(response.status) + " " + Reason(response.status) +
+                    "\r\nContent-Type: " + response.contentType +
+                    "\r\nContent-Length: " + std::to_string(response.body.size()) + "\r\nConnection: close\r\n\r\n" +
+                    response.body);
+    if (m_observer) {
+        m_observer("http " + method + " " + target + " -> " + std::to_string(response.status) + " " +
+                   std::to_string(response.body.size()) + " bytes");
+    }
+}
+
+}  // namespace tvk::testworld

@@ -1,0 +1,43 @@
+#include "testworld/world.h"
+
+namespace tvk::testworld {
+
+World::World(const cachegen::StoredContainers& stored, std::function<void(const std::string&)> log)
+    : m_assets(kAssetPortBase + 1, kAssetPortBase + kHighestWorldId) {
+    if (stored.empty()) {
+        m_assets.SetGroup(255, 255, cachegen::EncodeMasterIndex({}));
+    } else {
+        m_assets.ServeStored(stored);
+    }
+    m_assets.SetObserver(log);
+    m_web.SetObserver(log);
+    // Each web endpoint is one handler here.
+    m_web.Handle("/jav_config.ws", [this](const std::string&) {
+        return WebResponse{200, "text/plain; charset=utf-8", ConfigDocument()};
+    });
+    m_web.Start();
+}
+
+std::string World::ConfigUri() const { return "http://127.0.0.1:" + std::to_string(HttpPort()) + "/jav_config.ws"; }
+
+std::string World::PortsJson() const {
+    return "{\"http\": " + std::to_string(HttpPort()) + ", \"asset\": " + std::to_string(AssetPort()) +
+           ", \"worldId\": " + std::to_string(WorldId()) + ", \"configURI\": \"" + ConfigUri() + "\"}";
+}
+
+std::string World::ConfigDocument() const {
+    // The client takes its game and asset host from the code base and its
+    // asset ports from the world id (parameter 12); 15 is the environment
+    // (4, a local one), 25 the server version.
+    return "# The test world's configuration document.\n"
+           "codebase=http://127.0.0.1:" + std::to_string(HttpPort()) + "/\n"
+           "param=3=false\n"
+           "param=5=0\n"
+           "param=6=0\n"
+           "param=7=0\n"
+           "param=12=" + std::to_string(WorldId()) + "\n"
+           "param=15=4\n"
+           "param=25=216.1\n";
+}
+
+}  // namespace tvk::testworld

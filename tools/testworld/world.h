@@ -1,0 +1,44 @@
+#pragma once
+// The test world: a web server (the configuration document "jav_config.ws",
+// its parameters pointing at this world's own ports) and the classic asset
+// server (serving a fixture's containers), both on loopback with ports the
+// system chooses. The asset port lies in 40001 to 49999, because the client
+// derives its asset ports from the configured world id (40000 + world id);
+// the world id is chosen to match.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "cachegen/fixture_builder.h"
+#include "testworld/assets/asset_server.h"
+#include "testworld/web_server.h"
+
+namespace tvk::testworld {
+
+class World {
+public:
+    static constexpr uint16_t kAssetPortBase = 40000;
+    static constexpr uint16_t kHighestWorldId = 9999;
+
+    // Log lines go to log (any thread).
+    World(const cachegen::StoredContainers& stored, std::function<void(const std::string&)> log);
+    bool IsRunning() const { return m_web.IsListening() && m_assets.Port() != 0; }
+
+    uint16_t HttpPort() const { return m_web.Port(); }
+    uint16_t AssetPort() const { return m_assets.Port(); }
+    int WorldId() const { return int(m_assets.Port()) - kAssetPortBase; }
+    std::string ConfigUri() const;
+    // {"http": P, "asset": P, "worldId": N, "configURI": "http://..."}
+    std::string PortsJson() const;
+    // The configuration document as served.
+    std::string ConfigDocument() const;
+
+    AssetServer& Assets() { return m_assets; }
+
+private:
+    WebServer m_web;
+    AssetServer m_assets;
+};
+
+}  // namespace tvk::testworld
