@@ -33,6 +33,15 @@ int32_t RadiZeved::m_sHei = 0;
 std::string RadiZeved::m_osName;
 shared_ptr<ApplicationContext> RadiZeved::m_pApplicationContext;
 std::array<std::string, 2> RadiZeved::m_trustedDomains = {TVK_TRUSTED_WEB_DOMAIN_1, TVK_TRUSTED_WEB_DOMAIN_2};
+std::atomic<int64_t> RadiZeved::m_killTime {0};
+int32_t RadiZeved::m_updateCount = 0;
+int64_t RadiZeved::m_lastGameLoopTimeMillis = 0;
+std::array<int64_t, RadiZeved::DRAW_TIME_RING> RadiZeved::m_drawTime {};
+int32_t RadiZeved::m_drawPos = 0;
+int32_t RadiZeved::m_fps = 0;
+std::atomic<bool> RadiZeved::m_focusIn {true};
+bool RadiZeved::m_focus = true;
+bool RadiZeved::m_forceCrashQueued = false;
 
 }  // namespace tvk::quellmark::javapal
 
@@ -46,5 +55,6 @@ Filename VovoVodur3Cache::m_cacheDirectory;
 Filename VovoVodur3Cache::m_publicDirectory;
 std::unique_ptr<File> VovoVodur3Cache::m_uidDat;
 int32_t VovoVodur3Cache::m_historicCacheId = 0;
+int32_t VovoVodur3Cache::m_archiveCount = 0;
 
 }  // namespace tvk::quellmark

@@ -1,5 +1,6 @@
-// The client application object in-process on the test display: a task's
-// response reaches the app thread during the client's own main-loop passes.
+// The client application object in-process on the test display: the logic
+// thread starts and reaches the first main state, and a task's response
+// reaches the app thread during the client's own main-loop passes.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -10,9 +11,11 @@
 #include "hal/task/task.h"
 #include "hal/task/task_runner.h"
 #include "hal/thread/this_thread.h"
+#include "hal/window/window.h"
 #include "hal/window/window_thread.h"
-#include "quellclient/client_app.h"
+#include "quellclient/quell_client.h"
 #include "tvl/shared_ptr.h"
+#include "wait_for.h"
 
 namespace tvk {
 namespace {
@@ -40,16 +43,20 @@ protected:
     void OnComplete() override { ++g_completions; }
 };
 
-TEST(ClientApp, ItsPassesDeliverTaskResponsesAndRetireFinishedTasks) {
+TEST(ClientApp, StartsItsLogicThreadServesTasksAndStopsWhenTheWindowCloses) {
     if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no display for the client window";
     this_thread::SetMainThread(true);
     ASSERT_TRUE(window_thread::Init());
     {
-        quellclient::ClientApp app;
+        QuellClient app;
         BaseApp::SetAppInstance(&app);
         app.SetAppRunning(true);
         const char* argv[] = {"quellclient", "-maxframes", "500"};
         ASSERT_TRUE(app.MainInit(SystemInitParams(3, argv)));
+        // The logic thread is up before the first update and enters the
+        // configuration state from its own start-up.
+        EXPECT_TRUE(app.IsLogicThreadInitialised());
+        EXPECT_TRUE(test::WaitFor([&] { return app.GetClient().GetMainState() == quellmark::STATE_FETCH_CONFIG; }));
 
         getTaskRunner().DeclareTask("OneShot", "test", [] { return new OneShotTask(); });
         ASSERT_TRUE(getTaskRunner().AddTask("OneShot", shared_ptr<OneShotTask>(new OneShotTask())));
@@ -62,7 +69,17 @@ TEST(ClientApp, ItsPassesDeliverTaskResponsesAndRetireFinishedTasks) {
         EXPECT_EQ(g_completions, 1);
         EXPECT_EQ(getTaskRunner().GetTaskCount(), 0u);
 
+        // Closing the window stops the application at its next update; the
+        // shut-down then joins the logic thread, which ends its pass and
+        // runs the client's MainQuit.
+        ASSERT_NE(app.GetWindow(), nullptr);
+        app.GetWindow()->OnClose();
+        const auto closeEnd = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (app.GetAppRunning() && std::chrono::steady_clock::now() < closeEnd) app.Update(0.016f);
+        EXPECT_FALSE(app.GetAppRunning());
+        EXPECT_LT(app.GetFramesDrawn(), 500u);  // stopped by the close, not the frame limit
         app.MainShutdown();
+        EXPECT_TRUE(quellmark::javapal::RadiZeved::IsStopTimeSet());
         app.MainWindowShutdown();
         BaseApp::SetAppInstance(nullptr);
     }

@@ -1,5 +1,7 @@
 // The client program as a user starts it: under the test display it opens
-// its window, draws and exits cleanly; alone it prints its usage line.
+// its window, draws and exits cleanly (after its frame limit or on a
+// terminate request), writes its log file, keeps secrets out of what it
+// logs, and ends with exit code 1 after the usage text for bad arguments.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -11,8 +13,12 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <regex>
 #include <string>
 #include <vector>
+
+#include "file_test_folder.h"
+#include "hal/file/filename.h"
 
 extern char** environ;
 
@@ -27,11 +33,14 @@ struct Child {
 // child's leak check is off: the OpenGL driver, unloaded when the program
 // stops its video system, leaves allocations the checker cannot attribute
 // to any module. The frame's own leaks are checked by the library tests.
-std::vector<std::string> ChildEnvironment() {
+// Its files go to a home folder of the test's own.
+std::vector<std::string> ChildEnvironment(const std::string& home) {
     std::vector<std::string> env;
     std::string asan = "ASAN_OPTIONS=detect_leaks=0";
+    env.push_back("HOME=" + home);
     for (char** e = environ; *e != nullptr; ++e) {
         const std::string entry = *e;
+        if (entry.rfind("HOME=", 0) == 0) continue;
         if (entry.rfind("ASAN_OPTIONS=", 0) == 0) {
             asan = entry + ":detect_leaks=0";
         } else {
@@ -44,7 +53,7 @@ std::vector<std::string> ChildEnvironment() {
 
 // Output to a pipe, or (`terminal`) to a pseudo-terminal, where the
 // program's standard output is line-buffered as in a console.
-bool Start(const std::vector<std::string>& args, Child& child, bool terminal = false) {
+bool Start(const std::vector<std::string>& args, const std::string& home, Child& child, bool terminal = false) {
     int readEnd = -1;
     int writeEnd = -1;
     if (terminal) {
@@ -66,7 +75,7 @@ bool Start(const std::vector<std::string>& args, Child& child, bool terminal = f
     std::vector<char*> argv;
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
-    const std::vector<std::string> env = ChildEnvironment();
+    const std::vector<std::string> env = ChildEnvironment(home);
     std::vector<char*> envp;
     for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
     envp.push_back(nullptr);
@@ -116,7 +125,22 @@ protected:
     void SetUp() override {
         if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no display for the client window";
         setenv("SDL_VIDEODRIVER", "x11", 0);
+        ASSERT_TRUE(m_home.Ok());
     }
+    bool Start(const std::vector<std::string>& args, Child& child, bool terminal = false) {
+        return ::Start(args, m_home.Path(), child, terminal);
+    }
+    std::string LogFolder() const { return m_home / "Torvik/Quellmark/logs"; }
+    // Every log file of the runs, in one text.
+    std::string LogFiles(size_t* count = nullptr) const {
+        std::string text;
+        const std::vector<tvk::Filename> files = tvk::Filename(LogFolder()).GetAllFiles();
+        for (const tvk::Filename& file : files) text += tvk::test::ReadText(file.c_str());
+        if (count != nullptr) *count = files.size();
+        return text;
+    }
+
+    tvk::test::TempFolder m_home;
 };
 
 TEST_F(QuellClientProgram, OpensItsWindowDrawsAndExitsCleanly) {
@@ -128,9 +152,87 @@ TEST_F(QuellClientProgram, OpensItsWindowDrawsAndExitsCleanly) {
     EXPECT_NE(output.find("Will look for game server at: localhost"), std::string::npos) << output;
     EXPECT_NE(output.find("Stopping after 30 frames"), std::string::npos) << output;
     EXPECT_EQ(output.find("Usage: GraphicsTestApp"), std::string::npos) << output;
+    // The client's seven settings, all at their defaults.
+    EXPECT_NE(output.find("Evaluating Command-line args:  \"1\" \"live\" \"live\" \"highmem\" \"members\" "
+                          "\"english\" \"quellmark\""),
+              std::string::npos)
+        << output;
 }
 
-TEST_F(QuellClientProgram, AloneItPrintsTheUsageLine) {
+TEST_F(QuellClientProgram, EachRunWritesItsOwnLogFile) {
+    for (int run = 0; run < 2; ++run) {
+        Child child;
+        ASSERT_TRUE(Start({QUELLCLIENT_PATH, "-maxframes", "3"}, child));
+        const std::string output = Read(child, "", std::chrono::seconds(60));
+        ASSERT_EQ(Finish(child, std::chrono::seconds(10)), 0) << output;
+    }
+    const std::vector<tvk::Filename> files = tvk::Filename(LogFolder()).GetAllFiles();
+    ASSERT_EQ(files.size(), 2u);
+    const std::regex name(R"(\d{4}-\d{2}-\d{2}_\d{2}-\d{2}-\d{2}-\d{3}(_\d+)?\.txt)");
+    for (const tvk::Filename& file : files) {
+        EXPECT_TRUE(std::regex_match(std::string(file.GetFile().c_str()), name)) << file.c_str();
+        EXPECT_NE(tvk::test::ReadText(file.c_str()).find("Evaluating Command-line args"), std::string::npos);
+    }
+}
+
+TEST_F(QuellClientProgram, TheClientTokenNeverReachesTheLog) {
+    Child child;
+    ASSERT_TRUE(Start({QUELLCLIENT_PATH, "-maxframes", "3", "-clienttoken", "Tk9secretTk9", "--configURI",
+                       "http://127.0.0.1/jav_config.ws?session=S3ss10n"},
+                      child));
+    const std::string output = Read(child, "", std::chrono::seconds(60));
+    EXPECT_EQ(Finish(child, std::chrono::seconds(10)), 0) << output;
+    EXPECT_NE(output.find("QUELLCLIENT assemble Command-line args from:"), std::string::npos) << output;
+    EXPECT_NE(output.find("\"-clienttoken\""), std::string::npos) << output;
+    const std::string logs = LogFiles();
+    for (const char* secret : {"Tk9secretTk9", "S3ss10n"}) {
+        EXPECT_EQ(output.find(secret), std::string::npos) << output;
+        EXPECT_EQ(logs.find(secret), std::string::npos) << logs;
+    }
+}
+
+TEST_F(QuellClientProgram, BadArgumentsEndWithTheUsageTextAndExitCodeOne) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"1", "live", "live", "LowMem"},
+        {"--frame", "0,0,1024"},
+        {"302", "wtqa"},
+        {"1", "live", "live", "highmem", "members", "english", "quellmark", "eighth"},
+    };
+    for (const auto& extra : cases) {
+        std::vector<std::string> args = {QUELLCLIENT_PATH};
+        args.insert(args.end(), extra.begin(), extra.end());
+        Child child;
+        ASSERT_TRUE(Start(args, child));
+        const std::string output = Read(child, "", std::chrono::seconds(60));
+        EXPECT_EQ(Finish(child, std::chrono::seconds(10)), 1) << output;
+        EXPECT_NE(output.find("Usage: [worldid] [live/wtrc/wtqa/wtwip/local/wti]"), std::string::npos) << output;
+    }
+}
+
+TEST_F(QuellClientProgram, AnEnvironmentInCapitalsIsAccepted) {
+    Child child;
+    ASSERT_TRUE(Start({QUELLCLIENT_PATH, "1", "LIVE", "-maxframes", "3"}, child));
+    const std::string output = Read(child, "", std::chrono::seconds(60));
+    EXPECT_EQ(Finish(child, std::chrono::seconds(10)), 0) << output;
+}
+
+TEST_F(QuellClientProgram, ATerminateRequestShutsDownInOrderWithExitCodeZero) {
+    Child child;
+    ASSERT_TRUE(Start({QUELLCLIENT_PATH}, child, true));
+    const std::string started = Read(child, "Initialising OpenGL", std::chrono::seconds(60));
+    ASSERT_NE(started.find("Initialising OpenGL"), std::string::npos) << started;
+    // Let a few frames pass, then ask it to end.
+    usleep(300000);
+    kill(child.pid, SIGTERM);
+    const std::string output = started + Read(child, "", std::chrono::seconds(30));
+    EXPECT_EQ(Finish(child, std::chrono::seconds(10)), 0) << output;
+    EXPECT_NE(output.find("Finished rendering"), std::string::npos) << output;
+    size_t count = 0;
+    EXPECT_NE(LogFiles(&count).find("Finished rendering"), std::string::npos);
+    EXPECT_EQ(count, 1u);
+}
+
+TEST_F(QuellClientProgram, AloneItPrintsTheFramesUsageLine) {
     // On a terminal the log is written line by line, so the usage line
     // shows while the program still runs.
     Child child;

@@ -1,23 +1,27 @@
 #pragma once
-// The client's view of the device it runs on: the open on-screen input form,
-// the account-service wrapper, device preferences and the decoration of the
-// configuration URL. The desktop context has no device preferences: every
-// read gives false.
+// The client's view of the device it runs on: its folders (as a path
+// provider), the open on-screen input form, the account-service wrapper,
+// device preferences, URL opening and whether the application is suspended.
+// The desktop context keeps no device preferences: every read gives the
+// default.
 #include <memory>
 #include <string>
 
+#include "quellmark/clientlib/cache/path_provider.h"
+#include "quellmark/clientlib/input/input_form.h"
 #include "tvl/shared_ptr.h"
+
+namespace tvk {
+class Steam;
+}
 
 namespace tvk::quellmark {
 
 namespace auth {
 class AuthLibWrapper;
 }
-namespace input {
-class InputForm;
-}
 
-class ApplicationContext {
+class ApplicationContext : public torvik3::PathProvider {
 public:
     // Names under which device preferences are stored.
     static const std::string MEMBERS_PREFERENCE_KEY;
@@ -27,9 +31,30 @@ public:
     static const std::string UIDFileName;
 
     ApplicationContext();
-    virtual ~ApplicationContext();
+    ~ApplicationContext() override;
     ApplicationContext(const ApplicationContext&) = delete;
     ApplicationContext& operator=(const ApplicationContext&) = delete;
+
+    // Both the local storage path; the arguments are not used.
+    Filename GetCacheLocation(const std::string& game, const std::string& subfolder, int storeId) override;
+    Filename GetHomeDirectory() override;
+    // The local storage path / "random.dat".
+    Filename GetUIDLocation(int storeId) override;
+
+    virtual void InitAuthLibWrapper(const std::string& authBaseUrl, const std::string& extra,
+                                    const std::string& storeAuthUrl, const std::string& storeUrl,
+                                    const std::string& accountWebBaseUrl) = 0;
+    virtual std::string GetLocalStoragePath() = 0;
+    virtual shared_ptr<input::InputForm> CreateInputForm(input::InputFormType type) = 0;
+    virtual bool OpenURL(const std::string& url, bool external) = 0;
+
+    // After the player's consent: the wrapper's analytics, attribution and
+    // notification services, when there is a wrapper.
+    void InitServices();
+
+    void SuspendApplication() { m_suspended = true; }
+    void ResumeApplication() { m_suspended = false; }
+    bool IsApplicationSuspended() const { return m_suspended; }
 
     void SetActiveInputForm(const shared_ptr<input::InputForm>& form) { m_activeInputForm = form; }
     const shared_ptr<input::InputForm>& GetActiveInputForm() const { return m_activeInputForm; }
@@ -39,6 +64,9 @@ public:
     // unless url already has one.
     std::string ConfigureJavUrl(const std::string& url) const;
     virtual bool LoadPreferenceFromDevice(const std::string& key, bool defaultValue) const;
+    virtual std::string LoadPreferenceFromDevice(const std::string& key, const std::string& defaultValue) const;
+    virtual int LoadPreferenceFromDevice(const std::string& key, int defaultValue) const;
+    virtual float GetScreenRatio() const { return 0.0f; }
 
     // Owned.
     void SetAuthLibWrapper(std::unique_ptr<auth::AuthLibWrapper> wrapper);
@@ -53,6 +81,30 @@ public:
 private:
     shared_ptr<input::InputForm> m_activeInputForm;
     std::unique_ptr<auth::AuthLibWrapper> m_authLibWrapper;
+    bool m_suspended = false;
+};
+
+// The desktop: home is the user folder, local storage the cache folder.
+class DesktopApplicationContext : public ApplicationContext {
+public:
+    // `steam` is the application object's store-integration pointer, which
+    // may stay empty; it must outlive the context.
+    explicit DesktopApplicationContext(std::unique_ptr<Steam>& steam);
+
+    Filename GetHomeDirectory() override;
+    // The cache folder, taken on first call.
+    std::string GetLocalStoragePath() override;
+    // The store wrapper when a store client runs, else the desktop one.
+    void InitAuthLibWrapper(const std::string& authBaseUrl, const std::string& extra, const std::string& storeAuthUrl,
+                            const std::string& storeUrl, const std::string& accountWebBaseUrl) override;
+    shared_ptr<input::InputForm> CreateInputForm(input::InputFormType type) override;
+    // The platform's browser (the store overlay's for an internal link when
+    // a store client runs).
+    bool OpenURL(const std::string& url, bool external) override;
+
+private:
+    std::string m_localStoragePath;
+    std::unique_ptr<Steam>& m_steam;
 };
 
 }  // namespace tvk::quellmark

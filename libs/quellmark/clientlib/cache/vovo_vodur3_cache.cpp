@@ -1,9 +1,55 @@
 #include "quellmark/clientlib/cache/vovo_vodur3_cache.h"
 
 #include "logger/logger.h"
+#include "quellmark/clientlib/cache/path_provider.h"
 #include "tvl/fixed_string.h"
 
 namespace tvk::quellmark {
+
+void VovoVodur3Cache::StartCommon(torvik3::PathProvider& provider, const std::string& cacheName,
+                                  const std::string& contentModeName, int storeId, int32_t archiveCount) {
+    m_archiveCount = archiveCount;
+    m_homeDirectory = provider.GetHomeDirectory();
+    m_cacheDirectory = provider.GetCacheLocation(cacheName, contentModeName, storeId);
+    m_publicDirectory = provider.GetPublicStorage();
+    OpenUID(provider.GetUIDLocation(storeId));
+}
+
+Filename VovoVodur3Cache::GetRootStorage() { return m_homeDirectory / GetQMRKCacheFolderName(); }
+
+Filename VovoVodur3Cache::GetDataDirectory() { return GetRootStorage() / GetDataFolderName(); }
+
+Filename VovoVodur3Cache::GetAccountDirectory() {
+    return GetRootStorage() / "users" / m_accountId;
+}
+
+std::string VovoVodur3Cache::GetPrefFilePostfix(const char* suffix) {
+    return std::string("preferences") + (suffix != nullptr ? suffix : "") + ".dat";
+}
+
+void VovoVodur3Cache::OpenUID(const Filename& filename) {
+    m_uidDat.reset();
+    Error error;
+    auto file = std::make_unique<File>(filename, File::DEFAULT_OPEN_MODE | O_CREAT, &error);
+    if (file->isopen()) m_uidDat = std::move(file);
+}
+
+VovoVodur3Cache::UID192 VovoVodur3Cache::LoadUID192() {
+    UID192 none;
+    none.fill(0xFF);
+    if (!m_uidDat || !m_uidDat->seek(0, SEEK_SET)) return none;
+    UID192 bytes {};
+    if (m_uidDat->read(bytes.data(), bytes.size()) == 0) return none;
+    for (uint8_t b : bytes) {
+        if (b != 0) return bytes;
+    }
+    return none;
+}
+
+void VovoVodur3Cache::StoreUID192(const uint8_t* bytes, size_t offset) {
+    if (!m_uidDat || !m_uidDat->seek(0, SEEK_SET)) return;
+    m_uidDat->write(bytes + offset, UID_SIZE);
+}
 
 std::unique_ptr<File> VovoVodur3Cache::OpenPrefsForWrite(const Filename& name, Error& error) {
     auto file = std::make_unique<File>(name, File::DEFAULT_CREATE_MODE, &error);

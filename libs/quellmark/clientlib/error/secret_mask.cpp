@@ -157,4 +157,9 @@ std::string MaskSecrets(std::string_view input) {
     return out;
 }
 
+bool IsSecretName(std::string_view name) {
+    while (!name.empty() && name.front() == '-') name.remove_prefix(1);
+    return !name.empty() && NamesSecret(Lower(name));
+}
+
 }  // namespace tvk::quellmark

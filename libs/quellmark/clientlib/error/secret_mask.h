@@ -15,5 +15,8 @@ inline constexpr const char* SECRET_MASK = "***";
 inline constexpr size_t OPAQUE_RUN_LENGTH = 32;
 
 std::string MaskSecrets(std::string_view text);
+// Whether a key or option name (leading "-" ignored, any case) names a
+// credential, e.g. "-clienttoken", "sessionId", "password".
+bool IsSecretName(std::string_view name);
 
 }  // namespace tvk::quellmark

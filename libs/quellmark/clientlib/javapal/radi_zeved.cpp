@@ -9,6 +9,7 @@
 #include "hal/http/http_request.h"
 #include "hal/render/device/render_device.h"
 #include "hal/window/window.h"
+#include "core/assert.h"
 #include "logger/logger.h"
 #include "quellmark/clientlib/error/quellmark_client_error.h"
 #include "quellmark/torvik3/graphics/toolkit/vyr_pix_toolkit.h"
@@ -157,9 +158,35 @@ std::string RadiZeved::GetOSName() {
     }
 }
 
+void RadiZeved::StartApp(int canvasWidth, int canvasHeight, int minWidth, int minHeight) {
+    m_sWid = canvasWidth;
+    m_sHei = canvasHeight;
+    SetMinimumCanvasSize(minWidth, minHeight);
+    ResizeSafeArea();
+}
+
 void RadiZeved::SetMinimumCanvasSize(int width, int height) {
+    TVK_ASSERT_MSG(width >= MIN_FIXED_WIDTH, "Minimum canvas width cannot be smaller than: %d, it is set to %d",
+                   MIN_FIXED_WIDTH, width);
+    TVK_ASSERT_MSG(height >= MIN_FIXED_HEIGHT, "Minimum canvas height cannot be smaller than: %d, it is set to %d",
+                   MIN_FIXED_HEIGHT, height);
+    if (width != m_minimumCanvasWidth || height != m_minimumCanvasHeight) m_resizePending = true;
     m_minimumCanvasWidth = width;
     m_minimumCanvasHeight = height;
+}
+
+void RadiZeved::SetDesiredCanvasSize(int width, int height) {
+    if (width != m_desiredCanvasWidth || height != m_desiredCanvasHeight) m_resizePending = true;
+    m_desiredCanvasWidth = width;
+    m_desiredCanvasHeight = height;
+}
+
+void RadiZeved::CheckResize() {
+    const math::Rect<int> top = GetTopSize();
+    if (top.width != m_frameWidth || top.height != m_frameHeight || m_resizePending.load()) {
+        m_resizePending = false;
+        QuickResize();
+    }
 }
 
 void RadiZeved::SetFixedCanvasSize(int width, int height) {
@@ -183,30 +210,34 @@ bool RadiZeved::ResizeSafeArea() {
     const BaseApp* app = BaseApp::GetAppInstance();
     const Window* window = app != nullptr ? app->GetWindow() : nullptr;
     if (window == nullptr) return false;
-    return SetSafeArea(window->GetSafeAreaInsets());
+    // The window's insets are (left, top, right, bottom).
+    const math::Rect<unsigned> insets = window->GetSafeAreaInsets();
+    const auto inset = [](unsigned v) { return v > static_cast<unsigned>(INT32_MAX) ? -1 : static_cast<int>(v); };
+    return SetSafeArea(inset(insets.y), inset(insets.width), inset(insets.height), inset(insets.x));
 }
 
-bool RadiZeved::SetSafeArea(const math::Rect<unsigned>& insets) {
-    const bool changed = insets.x != m_safeArea.x || insets.y != m_safeArea.y || insets.width != m_safeArea.width ||
-                         insets.height != m_safeArea.height;
-    m_safeArea = insets;
-    return changed;
+bool RadiZeved::SetSafeArea(int top, int right, int bottom, int left) {
+    if (top < 0 || right < 0 || bottom < 0 || left < 0) return false;
+    const math::Rect<int> area(left, top, m_sWid - right - left, m_sHei - top - bottom);
+    if (area.x == m_safeArea.x && area.y == m_safeArea.y && area.width == m_safeArea.width &&
+        area.height == m_safeArea.height) {
+        return false;
+    }
+    m_safeArea = area;
+    return true;
 }
 
 graphics::VYRPixToolkit* RadiZeved::GetOrCreatePixToolkit(int toolkitID) {
     if (toolkitID == TOOLKIT_SOFTWARE) {
-        TVK_ASSERT(toolkitID != TOOLKIT_SOFTWARE);
+        TVK_ASSERT_MSG(toolkitID != TOOLKIT_SOFTWARE, "Somebody asked for Software PixToolkit, which we don't have.");
         TVK_FATAL("Somebody asked for Software PixToolkit, which we don't have.");
     }
     if (!m_ownedPixToolkit) {
         m_ownedPixToolkit = std::make_unique<graphics::VYRPixToolkit>(m_frameWidth, m_frameHeight,
                                                                       m_minimumCanvasWidth, m_minimumCanvasHeight);
-        // The stored insets are left, top, right and bottom; the toolkit takes
-        // the part of the canvas inside them (an empty one is left out).
-        const int width = m_sWid - int(m_safeArea.width) - int(m_safeArea.x);
-        const int height = m_sHei - int(m_safeArea.y) - int(m_safeArea.height);
-        if (width > 0 && height > 0)
-            m_ownedPixToolkit->SetSafeArea(math::Rect<int>(int(m_safeArea.x), int(m_safeArea.y), width, height));
+        // The safe area is the canvas less the window's insets; an empty one
+        // is left out.
+        if (m_safeArea.width > 0 && m_safeArea.height > 0) m_ownedPixToolkit->SetSafeArea(m_safeArea);
         m_pixToolkit = m_ownedPixToolkit.get();
     }
     return m_ownedPixToolkit.get();
@@ -231,6 +262,7 @@ void RadiZeved::QuickResize() {
     UpdatePixToolKitViewport();
 
     m_resized = 1;
+    m_fullRedrawPending = true;
     NotifyResize(ResizeSafeArea());
 }
 
@@ -258,5 +290,10 @@ void RadiZeved::RegisterInputHandler(input::InputHandler* handler, uint8_t slot)
 }
 
 bool RadiZeved::UnregisterInputHandler(uint8_t slot) { return m_inputEventQueue.UnregisterDispatchHandler(slot); }
+
+void RadiZeved::Destroy() {
+    m_mouseListener.Destroy();
+    m_keyboardListener.Destroy();
+}
 
 }  // namespace tvk::quellmark::javapal

@@ -20,6 +20,12 @@ namespace {
 
 class TestShell : public RadiZeved {
 public:
+    shared_ptr<ApplicationContext> GetApplicationContext() override { return {}; }
+    void Init() override {}
+    void MainInit(tvk::input::Input*, tvk::input::InputHandler*) override {}
+    void MainLoop() override {}
+    void MainRedraw(bool, float) override {}
+    void MainQuit() override {}
     bool NotifyResize(bool safeAreaChanged) override {
         m_notified.push_back(safeAreaChanged);
         return true;
@@ -277,7 +283,7 @@ TEST(RadiZeved, GetOrCreatePixToolkitMakesTheToolkitOnceWithTheFrameAndMinimumSi
     shell.SetMinimumCanvasSize(765, 503);
     shell.SetFixedCanvasSize(1024, 768);
     shell.QuickResize();
-    shell.SetSafeArea(math::Rect<unsigned>(10, 20, 30, 40));  // left, top, right, bottom insets
+    shell.SetSafeArea(20, 30, 40, 10);  // top, right, bottom, left insets
     graphics::VYRPixToolkit* toolkit = shell.GetOrCreatePixToolkit(1);
     ASSERT_NE(toolkit, nullptr);
     EXPECT_EQ(shell.GetOrCreatePixToolkit(2), toolkit);
@@ -289,12 +295,25 @@ TEST(RadiZeved, GetOrCreatePixToolkitMakesTheToolkitOnceWithTheFrameAndMinimumSi
     EXPECT_EQ(toolkit->GetScreen().GetSafeArea().height, RadiZeved::m_sHei - 60);
 }
 
-TEST(RadiZeved, SafeAreaReportsChanges) {
+TEST(RadiZeved, SafeAreaIsTheCanvasLessTheInsets) {
     TestShell shell;
-    EXPECT_FALSE(shell.SetSafeArea(math::Rect<unsigned>(0, 0, 0, 0)));
-    EXPECT_TRUE(shell.SetSafeArea(math::Rect<unsigned>(0, 20, 0, 0)));
-    EXPECT_FALSE(shell.SetSafeArea(math::Rect<unsigned>(0, 20, 0, 0)));
+    RadiZeved::m_sWid = 800;
+    RadiZeved::m_sHei = 600;
+    EXPECT_TRUE(shell.SetSafeArea(0, 0, 0, 0));
+    EXPECT_FALSE(shell.SetSafeArea(0, 0, 0, 0));
+    EXPECT_TRUE(shell.SetSafeArea(20, 10, 30, 40));  // top, right, bottom, left
+    const math::Rect<int> area = shell.GetSafeArea();
+    EXPECT_EQ(area.x, 40);
+    EXPECT_EQ(area.y, 20);
+    EXPECT_EQ(area.width, 800 - 10 - 40);
+    EXPECT_EQ(area.height, 600 - 20 - 30);
+    EXPECT_FALSE(shell.SetSafeArea(20, 10, 30, 40));
+    // A negative inset changes nothing.
+    EXPECT_FALSE(shell.SetSafeArea(-1, 0, 0, 0));
+    EXPECT_EQ(shell.GetSafeArea().x, 40);
     EXPECT_FALSE(shell.ResizeSafeArea());  // no application window here
+    RadiZeved::m_sWid = 0;
+    RadiZeved::m_sHei = 0;
 }
 
 TEST(RadiZeved, ListenersFeedTheQueueAndItsSlots) {

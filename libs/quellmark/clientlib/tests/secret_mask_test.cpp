@@ -39,5 +39,14 @@ TEST(MaskSecrets, MasksCredentialsAndKeepsTheRest) {
     for (const Case& c : cases) EXPECT_EQ(MaskSecrets(c.text), c.masked) << c.text;
 }
 
+TEST(SecretMask, OptionNamesThatCarryCredentials) {
+    for (const char* name : {"-clienttoken", "--sessionid", "password", "-AUTH", "--pin", "jwt"}) {
+        EXPECT_TRUE(IsSecretName(name)) << name;
+    }
+    for (const char* name : {"-server", "--frame", "--gameaddress", "-", "", "--configURI", "pinned"}) {
+        EXPECT_FALSE(IsSecretName(name)) << name;
+    }
+}
+
 }  // namespace
 }  // namespace tvk::quellmark

@@ -22,6 +22,7 @@ public:
     }
     // Truncates toward zero; 0 when empty.
     int64_t GetAverage() const { return m_count == 0 ? 0 : m_sum / static_cast<int64_t>(m_count); }
+    uint32_t GetCount() const { return static_cast<uint32_t>(m_count); }
     void Reset() {
         m_sum = 0;
         m_count = 0;

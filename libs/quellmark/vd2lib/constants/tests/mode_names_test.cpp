@@ -1,0 +1,35 @@
+#include <gtest/gtest.h>
+
+#include "quellmark/vd2lib/constants/content_mode.h"
+#include "quellmark/vd2lib/constants/engine_mode.h"
+
+namespace tvk::quellmark::constants {
+namespace {
+
+TEST(ContentMode, NamesMatchWholeAndWithoutCase) {
+    struct Case {
+        const char* text;
+        ContentMode mode;
+    };
+    const Case cases[] = {{"LIVE", 0}, {"live", 0}, {"Live", 0}, {"rc", 1}, {"WiP", 2}, {"buildlive", 3},
+                          {"", -1},    {" LIVE", -1}, {"ERROR", -1}, {"LIVEX", -1}, {"LowMem", -1}};
+    for (const Case& c : cases) EXPECT_EQ(ContentModeGetByString(c.text), c.mode) << c.text;
+    EXPECT_STREQ(ContentModeInternalName(-1), "ERROR");
+    EXPECT_STREQ(ContentModeInternalName(0), "LIVE");
+    EXPECT_STREQ(ContentModeInternalName(3), "BUILDLIVE");
+    EXPECT_STREQ(ContentModeInternalName(4), "INVALID");
+    EXPECT_STREQ(ContentModeInternalName(-2), "INVALID");
+}
+
+TEST(EngineMode, LiveIsTwoHere) {
+    EXPECT_EQ(EngineModeGetByString("live"), 2);
+    EXPECT_EQ(EngineModeGetByString("RC"), 0);
+    EXPECT_EQ(EngineModeGetByString("wip"), 1);
+    EXPECT_EQ(EngineModeGetByString("BUILDLIVE"), -1);
+    EXPECT_STREQ(EngineModeInternalName(-1), "ERROR");
+    EXPECT_STREQ(EngineModeInternalName(2), "LIVE");
+    EXPECT_STREQ(EngineModeInternalName(3), "INVALID");
+}
+
+}  // namespace
+}  // namespace tvk::quellmark::constants

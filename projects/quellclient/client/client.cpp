@@ -1,0 +1,148 @@
+// The client object's composition, start-up (Init, Main, MainInit) and
+// tear-down (Destroy, destructor).
+#include "quellclient/client/client.h"
+
+#include <cstdlib>
+
+#include "core/assert.h"
+#include "hal/platform/system_details.h"
+#include "logger/logger.h"
+#include "quellclient/client/client_args.h"
+#include "quellclient/quell_client.h"
+#include "quellmark/clientlib/app/application_context.h"
+#include "quellmark/clientlib/cache/vovo_vodur3_cache.h"
+#include "quellmark/clientlib/error/quellmark_client_error.h"
+#include "quellmark/clientlib/log/log_file_sink.h"
+
+#ifndef TVK_WEB_SERVICE_BASE
+#define TVK_WEB_SERVICE_BASE "http://127.0.0.1"
+#endif
+#ifndef TVK_GIT_BRANCH
+#define TVK_GIT_BRANCH "unknown"
+#endif
+#ifndef TVK_GIT_COMMIT
+#define TVK_GIT_COMMIT "0000000000000000000000000000000000000000"
+#endif
+
+namespace tvk::quellmark {
+
+Client* Client::m_pMyThis = nullptr;
+shared_ptr<LogFileSink> Client::m_logFileSink;
+const char* const Client::m_gitBranchName = TVK_GIT_BRANCH;
+const char* const Client::m_gitCommitHash = TVK_GIT_COMMIT;
+const char* const Client::USAGE_TEXT =
+    "\nUsage: [worldid] [live/wtrc/wtqa/wtwip/local/wti] [live/rc/wip] [lowmem/highmem] [free/members] "
+    "[english/german] [game] [<additionl args>]\n<additional args>:\n"
+    "--gameaddress <server>               Specify a game server to connect to\n"
+    "--frame <x>,<y>,<width>,<height>     Specfiy the frame size with four numbers\n"
+    "--configURI <server>                 Specify a URL to use when fetch the JavConfig\n";
+
+Client::Client(QuellClient& app)
+    : m_liveConfigUrl(std::string(TVK_WEB_SERVICE_BASE) + "/jav_config.ws?m=0"), m_quellClient(app) {
+    TVK_ASSERT_MSG(m_pMyThis == nullptr, "m_pMyThis == nullptr");
+    m_pMyThis = this;
+    m_mobileClientType = GetClientType() == 7 || GetClientType() == 8;
+    logger::default_logger().GetLogStreams()["Render"]["Spike"] = logger::LOGLEVEL_NONE;
+}
+
+Client::~Client() {
+    if (m_pMyThis == this) m_pMyThis = nullptr;
+}
+
+shared_ptr<ApplicationContext> Client::GetApplicationContext() {
+    if (!m_pApplicationContext) {
+        m_pApplicationContext = tvk::make_shared<DesktopApplicationContext>(m_quellClient.GetSteamSDK());
+    }
+    return m_pApplicationContext;
+}
+
+void Client::Init() {
+    VovoVodur3Cache::StartCommon(*GetApplicationContext(), m_cacheName, constants::ContentModeInternalName(m_contentMode),
+                                 0, ARCHIVE_COUNT);
+    // The client's storage folders; a failure shows later, where a file
+    // in them cannot be opened.
+    (VovoVodur3Cache::GetRootStorage()).CreateDirectories();
+    (VovoVodur3Cache::GetDataDirectory()).CreateDirectories();
+    (VovoVodur3Cache::GetRootStorage() / "users").CreateDirectories();
+    QuellmarkClientError::Get().SetClientType(GetClientType());
+    ResetAndStoreLogFile();
+}
+
+void Client::Usage() {
+    LOG_INFO("%s", USAGE_TEXT);
+    std::exit(1);
+}
+
+bool Client::Main(const std::vector<std::string>& args) {
+    LOG_INFO("Evaluating Command-line args: %s", ArgsForLog(args).c_str());
+    ClientArgs parsed;
+    if (!ParseClientArgs(args, m_mobileClientType, parsed)) Usage();
+    m_worldId = parsed.worldId;
+    m_modeWhere = static_cast<int32_t>(parsed.modeWhere->id);
+    m_contentMode = parsed.contentMode;
+    if (parsed.lowMem) {
+        SetLowMem();
+    } else {
+        SetHighMem();
+    }
+    m_membersWorld = parsed.members;
+    m_language = &Language::EN;
+    m_modeGame = &ModeGame::QUELLMARK;
+    m_gameHostGiven = parsed.gameHostGiven;
+    m_gameHost = parsed.gameHost;
+    m_configUri = parsed.configUri;
+    m_frameSizeWidth = parsed.frameWidth;
+    m_frameSizeHeight = parsed.frameHeight;
+
+    SystemDetails::GetDeepLinkingValuesForKey(SystemDetails::GetDeepLink(), "quell_ids", m_deepLinkingIDs);
+
+    VovoVodur3Cache::StartCommon(*GetApplicationContext(), m_cacheName, constants::ContentModeInternalName(m_contentMode),
+                                 0, ARCHIVE_COUNT);
+
+    m_discord = std::make_unique<DiscordMain>();
+    m_discord->Init(DiscordMain::DISCORD_APP_ID_QMRK_LIVE);
+
+    WindowInitParams window = m_quellClient.GetWindowInitParams();
+    if (!m_mobileClientType) {
+        window.width = 1089;
+        window.height = 671;
+    }
+    window.minClientWidth = m_frameSizeWidth;
+    window.minClientHeight = m_frameSizeHeight;
+    window.systemFlag = true;
+    m_quellClient.SetWindowInitParams(window);
+
+    m_worldListUrl = std::string(TVK_WEB_SERVICE_BASE) + "/slr.ws?order=LPWM";
+    m_configAttempt = 0;
+
+    if (m_modeWhere != static_cast<int32_t>(ModeWhere::LIVE.id) && m_configUri.empty() && m_gameHost == "127.0.0.1" &&
+        m_modeWhere != static_cast<int32_t>(ModeWhere::LOCAL.id)) {
+        LOG_ERROR("No suitable URL for downloading the JavConfig");
+        Usage();
+    }
+    return true;
+}
+
+void Client::MainInit(tvk::input::Input* input, tvk::input::InputHandler* handler) {
+    (void)input;
+    SetupKeyboard(handler);
+    SetupMouse(handler);
+    const int minWidth = m_mobileClientType ? 894 : MIN_FIXED_WIDTH;
+    StartApp(m_frameSizeWidth, m_frameSizeHeight, minWidth, MIN_FIXED_HEIGHT);
+    SetFixedCanvasSize(m_frameSizeWidth, m_frameSizeHeight);
+    SetPixToolkit(TOOLKIT_GPU);
+    SetMainState(STATE_FETCH_CONFIG);
+}
+
+void Client::Destroy() {
+    m_discord.reset();
+    m_hostPlatformStats.Reset();
+    m_scheduledFunctions.clear();
+    m_pMyThis = nullptr;
+    RadiZeved::Destroy();
+}
+
+void Client::SetLowMem() { m_lowMem = true; }
+void Client::SetHighMem() { m_lowMem = false; }
+
+}  // namespace tvk::quellmark

@@ -1,0 +1,201 @@
+#pragma once
+// The game client: one object per process, embedded in the application
+// object and reachable through Client::Instance(). It is the game shell's
+// client (Init and Main on the app thread, MainInit, the ticks and MainQuit
+// on the logic thread, Destroy on the app thread after the logic thread has
+// ended) and holds the state the main states work on.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "constants/constants.h"
+#include "game/shared/host_platform_stats.h"
+#include "hal/file/filename.h"
+#include "hal/input/input_handler.h"
+#include "hal/settings/system_settings.h"
+#include "quellclient/client/discord_main.h"
+#include "quellclient/client/main_state.h"
+#include "quellmark/clientlib/javapal/radi_zeved.h"
+#include "quellmark/vd2lib/constants/content_mode.h"
+#include "quellmark/vd2lib/constants/engine_mode.h"
+
+namespace tvk {
+class QuellClient;
+}
+
+namespace tvk::quellmark {
+
+class LogFileSink;
+
+class Client : public javapal::RadiZeved {
+public:
+    static constexpr const char* LOG_FILE_DIR = "logs";
+    static constexpr const char* BETA_CACHE_DIR_SUFFIX = "beta";
+    static constexpr double VIEWPORT_FOV_EXPONENT_BASE_LOG = 0.6931471805599453;
+    static constexpr int CLIENT_VERSION_MAJOR = 216;
+    static constexpr int CLIENT_VERSION_MINOR = 1;
+    static constexpr const char* BUILD_TYPE = "RELEASE";
+    static constexpr int32_t ARCHIVE_COUNT = 22;
+    static constexpr int32_t IDLE_PERIOD_MS = 300000;
+    static const char* const m_gitBranchName;
+    static const char* const m_gitCommitHash;
+    static const char* const USAGE_TEXT;
+
+    struct ScheduledFunction {
+        std::function<bool()> function;
+        int64_t nextTime = 0;
+        int64_t interval = 0;
+    };
+
+    explicit Client(QuellClient& app);
+    ~Client() override;
+    Client(const Client&) = delete;
+    Client& operator=(const Client&) = delete;
+
+    static Client* Instance() { return m_pMyThis; }
+
+    // ---- Start-up and shut-down ----
+    // App thread, first: client folders, error-report client type, log file.
+    void Init() override;
+    // App thread: reads the assembled arguments; ends the process through
+    // Usage() when they are not acceptable, so it only returns true.
+    bool Main(const std::vector<std::string>& args);
+    // Logs the usage text and ends the process with exit code 1.
+    [[noreturn]] static void Usage();
+    // Logic thread, once, from the game shell's Run.
+    void MainInit(tvk::input::Input* input, tvk::input::InputHandler* handler) override;
+    // App thread, after the logic thread has ended.
+    void Destroy();
+    shared_ptr<ApplicationContext> GetApplicationContext() override;
+    // The host facts sent with reports; needs the render device.
+    void InitHostPlatformStats() { m_hostPlatformStats.Init(); }
+    const game::HostPlatformStats& GetHostPlatformStats() const { return m_hostPlatformStats; }
+
+    // ---- Main states and the per-tick loop ----
+    void SetMainState(MainState state);
+    MainState GetMainState() const { return m_mainState; }
+    void MainLoop() override;
+    void MainRedraw(bool fullRedraw, float tickFraction) override;
+    void MainQuit() override;
+    bool NotifyResize(bool safeAreaChanged) override;
+    // id -1 asks for a new identifier; a function already under the id is
+    // replaced. Due interval ms from now; returns the identifier.
+    int64_t AddScheduledFunction(const std::function<bool()>& function, uint64_t intervalMs, int64_t id);
+    bool RemoveScheduledFunction(int64_t id);
+    void ExecuteScheduledFunctions();
+    size_t GetScheduledFunctionCount() const { return m_scheduledFunctions.size(); }
+    void ServiceNetClient();
+    void DispatchInput();
+    void ResetIdleTimeRemaining();
+    // Milliseconds left of the five-minute idle period, never below 0.
+    int32_t GetIdleTimeRemaining() const;
+    void SaveAndClosePerAccountData();
+    void ClientGameInit();
+    void DeriveTOTPMode(bool afterCodeEntry);
+    int32_t GetTOTPMode() const { return m_totpMode; }
+    void PcmPlayerService() {}
+    int32_t GetLoopCycle() const { return m_loopCycle; }
+    bool Frozen() const { return m_frozen; }
+    void SetFrozen(bool frozen) { m_frozen = frozen; }
+    void SetVerboseLogging(bool verbose) { m_verboseLogging = verbose; }
+    int64_t GetLoginStartTime() const { return m_loginStartTime; }
+    int32_t GetWheelRotation() const { return m_wheelRotation; }
+    // The developer console's switch that lets the force-crash key
+    // combination (shift, ctrl, alt and C) crash a loading client; off
+    // unless a developer turns it on.
+    void SetForceCrashKeyAllowed(bool allowed) { m_forceCrashKeyAllowed = allowed; }
+    void SetForceCrash(bool crash) { m_forceCrash = crash; }
+
+    // ---- Log file, crash dump and build information ----
+    // App thread, once before the logic thread exists: this run's log file.
+    static void ResetAndStoreLogFile();
+    static Filename GetLogFileDirectory();
+    std::string GetBuildInfoPrettyPrint() const;
+
+    // ---- Arguments and settings ----
+    void SetLowMem();
+    void SetHighMem();
+    bool GetLowMem() const { return m_lowMem; }
+    int32_t GetWorldId() const { return m_worldId; }
+    void SetWorldId(int32_t id) { m_worldId = id; }
+    constants::ContentMode GetContentMode() const { return m_contentMode; }
+    const std::vector<int>& GetDeepLinkingIDs() const { return m_deepLinkingIDs; }
+    const ModeWhere& GetModeWhere() const { return ModeWhere::GetByID(static_cast<unsigned>(m_modeWhere)); }
+    bool IsMembersWorld() const { return m_membersWorld; }
+    const Language* GetLanguage() const { return m_language; }
+    const std::string& GetGameHost() const { return m_gameHost; }
+    bool IsGameHostGiven() const { return m_gameHostGiven; }
+    const std::string& GetConfigUri() const { return m_configUri; }
+    const std::string& GetWorldListUrl() const { return m_worldListUrl; }
+    const std::string& GetLiveConfigUrl() const { return m_liveConfigUrl; }
+    int32_t GetFrameSizeWidth() const { return m_frameSizeWidth; }
+    int32_t GetFrameSizeHeight() const { return m_frameSizeHeight; }
+    bool IsMobileClientType() const { return m_mobileClientType; }
+    DiscordMain* GetDiscord() const { return m_discord.get(); }
+    QuellClient& GetQuellClient() const { return m_quellClient; }
+
+private:
+    static Client* m_pMyThis;
+    static shared_ptr<LogFileSink> m_logFileSink;
+
+    std::unique_ptr<DiscordMain> m_discord;
+    bool m_membersWorld = false;
+    bool m_mobileClientType = false;
+    const Language* m_language = &Language::EN;
+    const ModeGame* m_modeGame = &ModeGame::QUELLMARK;
+    MainState m_mainState = STATE_LOADING;
+    int32_t m_loopCycle = 0;
+    int32_t m_wheelRotation = 0;
+    int32_t m_modeWhere = 0;
+    bool m_gameHostGiven = false;
+    std::string m_gameHost;
+    std::string m_worldListUrl;
+    std::string m_configUri;
+    int64_t m_configAttempt = 0;
+    std::string m_liveConfigUrl;
+    std::string m_serverBranch = "unknown";
+    std::string m_serverCommitHash = "unknown";
+    std::string m_serverVersion = "unknown";
+    std::string m_serverContentDir = "unknown";
+    constants::EngineMode m_engineMode = constants::ENGINE_MODE_ERROR;
+    int32_t m_serverMajorVersion = 216;
+    int32_t m_serverMinorVersion = 1;
+    bool m_forceCrash = false;
+    bool m_forceCrashKeyAllowed = false;
+    QuellClient& m_quellClient;
+    bool m_verboseLogging = false;
+    std::string m_cacheName = "quellmark";
+    constants::ContentMode m_contentMode = constants::CONTENT_MODE_ERROR;
+    int32_t m_worldId = 1;
+    bool m_lowMem = false;
+    bool m_renderDeviceNotReady = false;
+    int64_t m_lastInputTimeMillis = 0;
+    int64_t m_loginStartTime = 0;
+    std::vector<int> m_deepLinkingIDs;
+    SystemSettings m_systemSettings;
+    game::HostPlatformStats m_hostPlatformStats;
+    bool m_frozen = false;
+    std::map<int64_t, ScheduledFunction> m_scheduledFunctions;
+    int64_t m_nextScheduledFunctionId = 0;
+    int32_t m_totpMode = 2;
+    int32_t m_frameSizeWidth = 765;
+    int32_t m_frameSizeHeight = 503;
+    // Per axis: active, random part, amplitude, rate, current cycle.
+    struct CameraShake {
+        bool active = false;
+        int32_t random = 0;
+        int32_t amplitude = 0;
+        int32_t rate = 0;
+        int32_t cycle = 0;
+    };
+    CameraShake m_cameraShake[5];
+    // The map build's progress: its stage and two counters (done of total).
+    int32_t m_mapBuildStage = 0;
+    int32_t m_mapBuildProgress[2] = {0, 0};
+    int32_t m_mapBuildTotal[2] = {1, 1};
+};
+
+}  // namespace tvk::quellmark

@@ -1,0 +1,155 @@
+// The main states and the per-tick main loop: entering a state, the work
+// every tick does whatever the state, the scheduled functions, the idle
+// timer and the orderly end of the logic thread.
+#include <algorithm>
+
+#include "core/assert.h"
+#include "hal/render/device/render_device.h"
+#include "hal/time/system_timer.h"
+#include "logger/logger.h"
+#include "quellclient/client/client.h"
+#include "quellclient/quell_client.h"
+#include "quellmark/clientlib/cache/vovo_vodur3_cache.h"
+#include "quellmark/torvik3/core/utils/safe_time.h"
+
+namespace tvk::quellmark {
+
+using core::SafeTime;
+
+namespace {
+
+bool IsRenderDeviceReady() {
+    const render::RenderDevice* device = render::RenderDevice::InstancePtr();
+    return device != nullptr && device->GetReadyState() == render::RenderContextReadyState::STATE_READY;
+}
+
+}  // namespace
+
+void Client::SetMainState(MainState state) {
+    if (state == m_mainState) return;
+    const MainState previous = m_mainState;
+    m_mainState = state;
+    if (m_verboseLogging) LOG_INFO("Mainstate: %i", state);
+    if (state == STATE_LOGIN || state == STATE_RECONNECT) {
+        m_loginStartTime = SafeTime::CurrentTimeMillis();
+        if (state == STATE_RECONNECT) DeriveTOTPMode(false);
+    }
+    if (state == STATE_MAP_BUILD) {
+        m_mapBuildStage = 0;
+        m_mapBuildProgress[0] = m_mapBuildProgress[1] = 0;
+        m_mapBuildTotal[0] = m_mapBuildTotal[1] = 1;
+    }
+    if (state == STATE_WORLD_HOP) m_loginStartTime = SafeTime::CurrentTimeMillis();
+    if (state == STATE_WORLD_HOP_LOGIN) return;
+    if (state == STATE_TITLESCREEN) LOG_INFO("Switching to STATE_TITLESCREEN from state: %i", previous);
+}
+
+void Client::MainLoop() {
+    const bool clientLoading =
+        m_mainState == STATE_FETCH_CONFIG || m_mainState == STATE_LOADING || m_mainState == STATE_TITLESCREEN_LOADING;
+    // The key combination is a developer's test hook: it only counts while
+    // the console's switch allows it.
+    const bool keyCrash = clientLoading && m_forceCrashKeyAllowed && RadiZeved::IsForceCrashQueued();
+    if (m_forceCrash || keyCrash) {
+        LogFatalError("!m_forceCrash && !(clientLoading && RadiZeved::IsForceCrashQueued())", __FILE__, __LINE__, 0,
+                      "Client was forced to crash!");
+        InlineFatalBreak();
+    }
+    if (!m_frozen) ++m_loopCycle;
+
+    const bool ready = IsRenderDeviceReady();
+    if (ready && m_renderDeviceNotReady) RadiZeved::DoneSlowUpdate();
+    m_renderDeviceNotReady = !ready;
+
+    if (m_mainState != STATE_FETCH_CONFIG) {
+        ExecuteScheduledFunctions();
+        ServiceNetClient();
+        if (ready && m_mainState != STATE_MAP_BUILD && m_mainState != STATE_GAME && m_mainState != STATE_RECONNECT) {
+            DispatchInput();
+        }
+    }
+    if (m_discord) m_discord->MainLogic(m_loopCycle);
+}
+
+void Client::MainRedraw(bool, float) {
+    // One redraw meets the app thread's next frame: that is what paces the
+    // logic thread, whose loop never sleeps.
+    m_quellClient.WaitForFrame();
+}
+
+bool Client::NotifyResize(bool) { return true; }
+
+int64_t Client::AddScheduledFunction(const std::function<bool()>& function, uint64_t intervalMs, int64_t id) {
+    if (id == -1) id = m_nextScheduledFunctionId++;
+    const int64_t interval = static_cast<int64_t>(intervalMs);
+    m_scheduledFunctions[id] = ScheduledFunction {function, static_cast<int64_t>(SystemTimer::GetTimeMS()) + interval,
+                                                  interval};
+    return id;
+}
+
+bool Client::RemoveScheduledFunction(int64_t id) { return m_scheduledFunctions.erase(id) != 0; }
+
+void Client::ExecuteScheduledFunctions() {
+    const int64_t now = static_cast<int64_t>(SystemTimer::GetTimeMS());
+    for (auto it = m_scheduledFunctions.begin(); it != m_scheduledFunctions.end();) {
+        if (now < it->second.nextTime) {
+            ++it;
+            continue;
+        }
+        // A copy: the function may add or remove scheduled functions.
+        const std::function<bool()> function = it->second.function;
+        const int64_t id = it->first;
+        const bool again = function && function();
+        it = m_scheduledFunctions.find(id);
+        if (it == m_scheduledFunctions.end()) {
+            it = m_scheduledFunctions.upper_bound(id);
+            continue;
+        }
+        if (again) {
+            it->second.nextTime = now + it->second.interval;
+            ++it;
+        } else {
+            it = m_scheduledFunctions.erase(it);
+        }
+    }
+}
+
+void Client::ServiceNetClient() {
+    // The classic asset loader, once it exists, takes one step here.
+    if (m_mainState == STATE_ERROR) return;
+}
+
+void Client::DispatchInput() {
+    m_wheelRotation = 0;
+    const int rotation = GetMouseListener().GetAndResetWheelRotation();
+    if (rotation != 0) m_wheelRotation = rotation;
+    if (GetInputEventQueue().Dispatch()) ResetIdleTimeRemaining();
+}
+
+void Client::ResetIdleTimeRemaining() { m_lastInputTimeMillis = SafeTime::CurrentTimeMillis(); }
+
+int32_t Client::GetIdleTimeRemaining() const {
+    if (m_lastInputTimeMillis < 0) return IDLE_PERIOD_MS;
+    const int32_t remaining = static_cast<int32_t>(static_cast<uint32_t>(m_lastInputTimeMillis) -
+                                                   static_cast<uint32_t>(SafeTime::CurrentTimeMillis()) +
+                                                   static_cast<uint32_t>(IDLE_PERIOD_MS));
+    return std::max(remaining, 0);
+}
+
+void Client::SaveAndClosePerAccountData() {
+    if (!VovoVodur3Cache::HasLoggedInAccountId()) return;
+    VovoVodur3Cache::ClearLoggedInAccountId();
+}
+
+void Client::ClientGameInit() {
+    for (CameraShake& axis : m_cameraShake) axis = CameraShake {};
+}
+
+void Client::DeriveTOTPMode(bool afterCodeEntry) {
+    // No authenticator hash is known before a login manager exists: ask.
+    m_totpMode = afterCodeEntry ? 3 : 2;
+}
+
+void Client::MainQuit() { SaveAndClosePerAccountData(); }
+
+}  // namespace tvk::quellmark

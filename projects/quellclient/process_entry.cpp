@@ -1,0 +1,187 @@
+// The client process. The process thread ("Quell Main") only waits for the
+// signals that end the process; the app thread ("Main") owns the windows,
+// creates, runs and destroys the application object and is the render
+// thread; the application object starts the "Logic thread".
+//
+// A terminate request (SIGTERM, SIGINT) asks the application to stop at its
+// next update, waits for the app thread to finish its whole shut-down and
+// exits with the application's exit code. An application that stops by
+// itself (its window closed, a frame limit) asks the process thread the same
+// way once it is destroyed. A failed start-up is reported and ends the
+// process at once with exit code 1.
+#include "quellclient/process_entry.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+
+#include "framework/system_init_params.h"
+#include "hal/paths/system_paths.h"
+#include "hal/system/callstack/crash_handler.h"
+#include "hal/thread/this_thread.h"
+#include "hal/thread/thread.h"
+#include "hal/window/window_thread.h"
+#include "logger/logger.h"
+
+namespace {
+
+// Terminate requests reach the process thread through a pipe: the signal
+// handler (on whichever thread the signal lands) and the app thread each
+// write one byte. No signal mask is changed, so programs the client starts
+// (a browser for a link) get the usual signals.
+int g_terminatePipe[2] = {-1, -1};
+
+void RequestTermination() {
+    const char byte = 1;
+    // A full pipe already holds a request.
+    (void)!::write(g_terminatePipe[1], &byte, 1);
+}
+
+void OnTerminateSignal(int) {
+    const int savedErrno = errno;
+    RequestTermination();
+    errno = savedErrno;
+}
+
+// g_pApp is written by the app thread and used by the process thread; the
+// lock makes the hand-off safe: the pointer is cleared under it before the
+// object is destroyed, and the process thread queues its event under it.
+std::mutex g_appLock;
+tvk::BaseApp* g_pApp = nullptr;
+std::unique_ptr<tvk::Thread> g_mainThread;
+tvk::SystemInitParams g_initParams;
+std::atomic<int> g_exitCode {1};
+
+// The app thread's frame timer: the time between two updates.
+class FrameTimer {
+public:
+    FrameTimer() : m_current(std::chrono::steady_clock::now()), m_previous(m_current) {}
+    void Update() {
+        m_previous = m_current;
+        m_current = std::chrono::steady_clock::now();
+    }
+    float GetTimeDelta() const { return std::chrono::duration<float>(m_current - m_previous).count(); }
+
+private:
+    std::chrono::steady_clock::time_point m_current;
+    std::chrono::steady_clock::time_point m_previous;
+};
+
+tvk::BaseApp* (*g_createApp)() = nullptr;
+
+tvk::BaseApp* CreateAppInstanceCallback() {
+    tvk::BaseApp* app = g_createApp();
+    tvk::BaseApp::SetAppInstance(app);
+    return app;
+}
+
+void DestroyAppInstanceCallback(tvk::BaseApp* app) {
+    delete app;
+    tvk::BaseApp::SetAppInstance(nullptr);
+}
+
+// A crash writes its record into the user folder (the signal handler can only
+// write a file it was told about beforehand); the next start reports it to
+// the application object, which writes the crash dump.
+void SetUpCrashRecord() {
+    const tvk::Filename userFolder = tvk::SystemPaths::GetUserFolder();
+    if (userFolder.IsEmpty() || !userFolder.CreateFolderForEveryone()) return;
+    const tvk::Filename record = userFolder / "crash_record.txt";
+    tvk::callstack::CrashHandler::SetCrashRecordPath(record.c_str());
+}
+
+void MainLoop() {
+    tvk::this_thread::SetMainThread(true);
+    // The app thread owns the native windows and pumps their events once per pass.
+    if (!tvk::window_thread::Init()) {
+        LOG_ERROR("No display to open the client window on");
+        RequestTermination();
+        return;
+    }
+    tvk::BaseApp* app = CreateAppInstanceCallback();
+    {
+        std::lock_guard<std::mutex> lock(g_appLock);
+        g_pApp = app;
+    }
+    app->SetAppRunning(true);
+    if (!app->MainInit(g_initParams) || app->GetExitAfterInit()) {
+        // Nothing usable is left (no window, no logic thread): end now
+        // rather than wait with a dead window.
+        LOG_ERROR("The client could not start; exiting");
+        RequestTermination();
+        return;
+    }
+    FrameTimer timer;
+    while (app->GetAppRunning()) {
+        timer.Update();
+        app->Update(timer.GetTimeDelta());
+    }
+    app->MainShutdown();
+    app->MainWindowShutdown();
+    g_exitCode = app->GetExitCode();
+    {
+        std::lock_guard<std::mutex> lock(g_appLock);
+        g_pApp = nullptr;
+    }
+    DestroyAppInstanceCallback(app);
+    tvk::window_thread::Shutdown();
+    RequestTermination();
+}
+
+// The process thread's answer to a terminate request.
+[[noreturn]] void Terminate() {
+    {
+        std::lock_guard<std::mutex> lock(g_appLock);
+        if (g_pApp != nullptr) {
+            g_pApp->QueueMainThreadEvent([](tvk::BaseApp* app) { app->SetAppRunning(false); });
+        }
+    }
+    if (g_mainThread && g_mainThread->Joinable()) g_mainThread->Join();
+    std::exit(g_exitCode.load());
+}
+
+}  // namespace
+
+namespace tvk::quellclient {
+
+void RunProcess(int argc, char** argv, BaseApp* (*createApp)()) {
+    g_createApp = createApp;
+    tvk::this_thread::SetThreadName("Quell Main");
+    g_initParams = tvk::SystemInitParams(argc, argv);
+    SetUpCrashRecord();
+
+    if (::pipe2(g_terminatePipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+        LOG_ERROR("Cannot make the terminate pipe");
+        std::exit(1);
+    }
+    struct sigaction action {};
+    action.sa_handler = &OnTerminateSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+
+    // An exit from any thread (the usage text exits on the app thread)
+    // releases the app thread's object without waiting for it.
+    std::atexit([] {
+        if (g_mainThread && g_mainThread->Joinable()) g_mainThread->Detach();
+        g_mainThread.reset();
+    });
+    g_mainThread = std::make_unique<tvk::Thread>();
+    g_mainThread->Start("Main", nullptr, &MainLoop);
+
+    for (;;) {
+        pollfd request {g_terminatePipe[0], POLLIN, 0};
+        if (::poll(&request, 1, -1) > 0 && (request.revents & POLLIN) != 0) Terminate();
+    }
+}
+
+}  // namespace tvk::quellclient

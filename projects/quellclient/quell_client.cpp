@@ -1,0 +1,252 @@
+#include "quellclient/quell_client.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <thread>
+
+#include "core/assert.h"
+#include "hal/file/file.h"
+#include "hal/hardware/hardware_info.h"
+#include "hal/notifications/local_notifications.h"
+#include "hal/platform/steam.h"
+#include "hal/render/context/render_context.h"
+#include "hal/system/callstack/callstack.h"
+#include "hal/system/callstack/callstack_resolved.h"
+#include "hal/task/task_runner.h"
+#include "hal/window/opengl_view.h"
+#include "hal/thread/this_thread.h"
+#include "hal/thread/thread_pool.h"
+#include "logger/debug_output.h"
+#include "logger/logger.h"
+#include "math/random/random.h"
+#include "math/vector/vector4.h"
+#include "quellclient/client/client_args.h"
+#include "quellmark/clientlib/app/application_context.h"
+#include "quellmark/clientlib/cache/vovo_vodur3_cache.h"
+#include "quellmark/clientlib/error/quellmark_client_error.h"
+#include "quellmark/clientlib/error/secret_mask.h"
+
+namespace tvk {
+
+namespace {
+
+constexpr auto FRAME_WAIT_LIMIT = std::chrono::milliseconds(100);
+constexpr unsigned LOGIC_READY_POLL_MS = 100;
+
+std::vector<std::string> CommandLine(const SystemInitParams& params) {
+    std::vector<std::string> out;
+    for (size_t i = 0; i < params.args.GetArgc(); ++i) out.push_back(params.args.GetArgv(i));
+    return out;
+}
+
+}  // namespace
+
+QuellClient::QuellClient() : m_client(*this) {
+    callstack::CrashHandler::Set(this);
+    callstack::OutOfMemoryHandler::Set(this);
+    notifications::SetAppName("QuellClient", "com.torvik.quellclient");
+}
+
+QuellClient::~QuellClient() {
+    if (callstack::CrashHandler::Get() == this) callstack::CrashHandler::Set(nullptr);
+    if (callstack::OutOfMemoryHandler::Get() == this) callstack::OutOfMemoryHandler::Set(nullptr);
+}
+
+bool QuellClient::MainInit(const SystemInitParams& params) {
+    m_client.Init();
+    // The crash of an earlier run is reported now that this run logs.
+    callstack::CrashHandler::ReportPreviousCrash();
+
+    if (Steam::ValidateSteamAPIExists()) {
+        m_steam = std::make_unique<Steam>();
+        if (!m_steam->Init(0, false)) return false;
+    }
+
+    const std::vector<std::string> commandLine = CommandLine(params);
+    LOG_INFO("QUELLCLIENT assemble Command-line args from: %s", quellmark::ArgsForLog(commandLine).c_str());
+    const quellmark::AssembledArgs assembled = quellmark::AssembleClientArgs(commandLine);
+    m_client.Main(assembled.client);
+
+    std::vector<const char*> frameArgv;
+    for (const std::string& arg : assembled.frame) frameArgv.push_back(arg.c_str());
+    m_frameParams = params;
+    m_frameParams.args = Args(static_cast<int>(frameArgv.size()), frameArgv.data());
+
+    m_input.Init();
+    m_input.SetDefaultInputHandler(&m_defaultInputHandler);
+    SetupSteamOverlayCallbacks();
+
+    const int seed = static_cast<int>(std::time(nullptr));
+    math::g_Rand.SetSeed(seed);
+    std::srand(static_cast<unsigned>(seed));
+    std::srand(static_cast<unsigned>(seed));
+
+    if (!ThreadPoolSingleton::Exists()) {
+        const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
+        ThreadPoolSingleton::Create(std::min(hardware, MAX_SHARED_POOL_THREADS));
+    }
+    return GraphicsApp::MainInit(m_frameParams);
+}
+
+void QuellClient::SetupSteamOverlayCallbacks() {
+    // Only a store client has an overlay, and none runs on this platform.
+    if (!m_steam || !m_steam->GetSteamOverlayModule()) return;
+}
+
+void QuellClient::RenderContextInit(render::RenderContextDesc& desc) const {
+    desc.m_ColourBufferBits = 24;
+    desc.m_DepthBufferBits = 16;
+    desc.m_DeferredContext = false;
+}
+
+bool QuellClient::OnMainInit(const SystemInitParams&) {
+    ProcessArguments(m_frameParams);
+    const std::string maxFrames = m_frameParams.GetParameter(MAX_FRAMES_OPTION);
+    if (!maxFrames.empty()) {
+        char* end = nullptr;
+        const unsigned long value = std::strtoul(maxFrames.c_str(), &end, 10);
+        if (end == maxFrames.c_str() || *end != '\0' || value == 0 || value > UINT32_MAX) {
+            LOG_ERROR("Ignoring %s '%s': not a positive frame count", MAX_FRAMES_OPTION, maxFrames.c_str());
+        } else {
+            m_maxFrames = static_cast<uint32_t>(value);
+        }
+    }
+
+    SetWindowTitle("Quellmark");
+    m_client.InitHostPlatformStats();
+    m_renderingInitialised = true;
+    SetMaxForegroundFps(MAX_FPS);
+    SetMaxBackgroundFps(MAX_FPS);
+    UpdateMainAppWindow();
+
+    std::atomic<bool> ready {false};
+    m_logicThread.Start("Logic thread", nullptr, [this, &ready] {
+        LogicThreadInit();
+        ready = true;
+        LogicThreadRun();
+    });
+    // The first update must not run before the logic thread has named
+    // itself and initialised its side.
+    while (!ready.load()) this_thread::Sleep(LOGIC_READY_POLL_MS);
+    return true;
+}
+
+void QuellClient::LogicThreadInit() {
+    this_thread::SetThreadName("Logic thread");
+    m_logicThreadInitialised = true;
+}
+
+void QuellClient::LogicThreadRun() { m_client.Run(&m_input, &m_defaultInputHandler); }
+
+void QuellClient::Update(float dt) {
+    m_drawnThisUpdate = false;
+    GraphicsApp::Update(dt);
+    // The client owns the process's task runner: without this, task responses
+    // would never be delivered and finished tasks never retired.
+    getTaskRunner().Service();
+}
+
+void QuellClient::MainLogic(bool) {
+    if (m_steam) m_steam->MainLogic();
+}
+
+void QuellClient::MainDraw(float) {
+    m_drawnThisUpdate = true;
+    const math::Vector4 black(0.0f, 0.0f, 0.0f, 1.0f);
+    GetDefaultRenderContext()->ClearRenderTargets(&black, 1);
+    ++m_framesDrawn;
+    {
+        std::lock_guard<std::mutex> lock(m_frameLock);
+        ++m_frameNumber;
+    }
+    m_frameDrawn.notify_all();
+    if (m_maxFrames != 0 && m_framesDrawn >= m_maxFrames) {
+        LOG_INFO("Stopping after %u frames", m_framesDrawn);
+        SetAppRunning(false);
+    }
+}
+
+void QuellClient::WaitForFrame() {
+    std::unique_lock<std::mutex> lock(m_frameLock);
+    const uint64_t seen = m_frameNumber;
+    m_frameDrawn.wait_for(lock, FRAME_WAIT_LIMIT, [&] { return m_frameNumber != seen || m_stopping; });
+}
+
+void QuellClient::MainShutdown() {
+    quellmark::javapal::RadiZeved::SetShouldStopRunning();
+    {
+        std::lock_guard<std::mutex> lock(m_frameLock);
+        m_stopping = true;
+    }
+    m_frameDrawn.notify_all();
+    if (m_logicThreadInitialised.load()) {
+        // The logic thread finishes its pass, runs MainQuit and returns.
+        m_logicThread.Join();
+        m_logicThread = Thread();
+    }
+    if (const shared_ptr<OpenGLView>& view = GetView()) view->SetWindowEnabled(true);
+    m_client.Destroy();
+    GraphicsApp::MainShutdown();
+}
+
+void QuellClient::DeviceLostFocus() {
+    TVK_ASSERT_MSG(this_thread::IsMainThread(), "this_thread::IsMainThread()");
+    LOG_DEBUG("DeviceLostFocus called");
+    m_defaultInputHandler.DeviceLostFocus();
+}
+
+void QuellClient::PauseAudio() {
+    LOG_DEBUG("Pausing audio");
+    if (quellmark::javapal::RadiZeved::m_pApplicationContext) {
+        quellmark::javapal::RadiZeved::m_pApplicationContext->SuspendApplication();
+    }
+}
+
+void QuellClient::ResumeAudio() {
+    LOG_DEBUG("Resuming audio");
+    if (quellmark::javapal::RadiZeved::m_pApplicationContext) {
+        quellmark::javapal::RadiZeved::m_pApplicationContext->ResumeApplication();
+    }
+}
+
+Filename QuellClient::GetCrashLogPath() { return quellmark::VovoVodur3Cache::GetRootStorage() / CRASH_DUMP_FILE; }
+
+void QuellClient::GenerateCrashLog(const std::string& text) const {
+    const Filename path = GetCrashLogPath();
+    Error error;
+    File file(path, File::DEFAULT_CREATE_MODE, &error);
+    if (!file.isopen()) {
+        LOG_ERROR("Error creating crash log dump");
+        return;
+    }
+    file.write(quellmark::MaskSecrets(text), &error);
+    file.close(&error);
+}
+
+void QuellClient::HandleProgramCrash(const callstack::TvkException& exception) {
+    GenerateCrashLog(exception.what());
+    quellmark::QuellmarkClientError::ReportError(exception.what(), &exception.GetCallstack());
+    LOG_ERROR("%s", quellmark::MaskSecrets(exception.what()).c_str());
+}
+
+void QuellClient::HandleProgramCrash(const std::exception& exception) {
+    callstack::Callstack stack;
+    stack.Capture(0);
+    quellmark::QuellmarkClientError::ReportError(exception.what(), &stack);
+    GenerateCrashLog(callstack::CallstackResolved(stack).Get(exception.what()));
+    LOG_ERROR("%s", quellmark::MaskSecrets(exception.what()).c_str());
+}
+
+void QuellClient::AllocationFailed(size_t size) const {
+    hardware::MemoryStatistics memory;
+    if (hardware::HardwareInfo::InstancePtr() != nullptr) memory = hardware::HardwareInfo::GetMemoryStatistics();
+    char line[256];
+    snprintf(line, sizeof line, "Failed to allocate %zu bytes (PHYS %llu VIRT %llu SYST %llu)", size,
+             static_cast<unsigned long long>(memory.physical), static_cast<unsigned long long>(memory.virtual_),
+             static_cast<unsigned long long>(memory.system));
+    DebugOutput::WriteDebugString(line, DEBUG_OUTPUT_LEVEL {});
+}
+
+}  // namespace tvk

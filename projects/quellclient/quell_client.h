@@ -1,0 +1,104 @@
+#pragma once
+// The client's application object: the graphics frame that owns the game
+// client object, the logic thread that runs its game shell, the input system
+// and the optional store integration. It turns the command line into the
+// client's arguments, starts the logic thread once the window and rendering
+// exist, meets it once per drawn frame, shuts everything down in a fixed
+// order, and receives program crashes and failed allocations.
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "framework/graphicsapp/graphics_app.h"
+#include "hal/file/filename.h"
+#include "hal/input/input.h"
+#include "hal/input/input_handler.h"
+#include "hal/system/callstack/crash_handler.h"
+#include "hal/thread/thread.h"
+#include "heap/out_of_memory_handler.h"
+#include "quellclient/client/client.h"
+
+namespace tvk {
+
+class Steam;
+
+class QuellClient final : public GraphicsApp,
+                          public callstack::CrashHandlerInterface,
+                          public callstack::OutOfMemoryHandlerInterface {
+public:
+    static constexpr const char* MAX_FRAMES_OPTION = "-maxframes";
+    static constexpr const char* CRASH_DUMP_FILE = "CrashLogDump.txt";
+    static constexpr unsigned MAX_SHARED_POOL_THREADS = 4;
+    static constexpr int MAX_FPS = 60;
+
+    QuellClient();
+    ~QuellClient() override;
+
+    static QuellClient* QuellInstance() { return static_cast<QuellClient*>(GetAppInstance()); }
+
+    // Client folders and log file, the client's arguments (a bad one ends
+    // the process with exit code 1), input, random seeds, the worker pool,
+    // then the frame's own initialisation.
+    bool MainInit(const SystemInitParams& params) override;
+    // The window is up: title, frame-rate caps, then the logic thread, which
+    // has named itself and initialised its side before this returns.
+    bool OnMainInit(const SystemInitParams& params) override;
+    void MainShutdown() override;
+    void Update(float dt) override;
+    void MainLogic(bool lastTickOfFrame) override;
+    void MainDraw(float dt) override;
+    void RenderContextInit(render::RenderContextDesc& desc) const override;
+    input::Input* GetInputHAL() override { return &m_input; }
+    void DeviceLostFocus() override;
+    void PauseAudio() override;
+    void ResumeAudio() override;
+
+    // Logic thread: returns after the app thread's next drawn frame, or once
+    // the game shell is stopping.
+    void WaitForFrame();
+
+    // Crash handling: the crash dump is written with secrets masked.
+    void HandleProgramCrash(const callstack::TvkException& exception) override;
+    void HandleProgramCrash(const std::exception& exception) override;
+    void AllocationFailed(size_t size) const override;
+    void GenerateCrashLog(const std::string& text) const;
+    static Filename GetCrashLogPath();
+
+    std::unique_ptr<Steam>& GetSteamSDK() { return m_steam; }
+    quellmark::Client& GetClient() { return m_client; }
+    uint32_t GetFramesDrawn() const { return m_framesDrawn; }
+    bool IsLogicThreadInitialised() const { return m_logicThreadInitialised.load(); }
+
+private:
+    void LogicThreadInit();
+    void LogicThreadRun();
+    void SetupSteamOverlayCallbacks();
+
+    quellmark::Client m_client;
+    Thread m_logicThread;
+    input::Input m_input;
+    input::InputHandler m_defaultInputHandler;
+    std::unique_ptr<Steam> m_steam;
+    std::function<void(bool)> m_overlayChangedCallback;
+    bool m_renderingInitialised = false;
+    std::atomic<bool> m_logicThreadInitialised {false};
+    bool m_drawnThisUpdate = false;
+
+    // The once-per-frame meeting of the logic thread with the app thread.
+    std::mutex m_frameLock;
+    std::condition_variable m_frameDrawn;
+    uint64_t m_frameNumber = 0;
+    bool m_stopping = false;
+
+    // The frame's own options, set aside from the client's arguments.
+    SystemInitParams m_frameParams;
+    // 0: no limit.
+    uint32_t m_maxFrames = 0;
+    uint32_t m_framesDrawn = 0;
+};
+
+}  // namespace tvk
