@@ -25,6 +25,12 @@ bool ClientApp::MainInit(const SystemInitParams& params) {
     return GraphicsApp::MainInit(params);
 }
 
+void ClientApp::RenderContextInit(render::RenderContextDesc& desc) const {
+    desc.m_ColourBufferBits = 24;
+    desc.m_DepthBufferBits = 16;
+    desc.m_DeferredContext = false;
+}
+
 bool ClientApp::OnMainInit(const SystemInitParams& params) {
     ProcessArguments(params);
     const std::string maxFrames = params.GetParameter(MAX_FRAMES_OPTION);

@@ -18,6 +18,9 @@ public:
     // then the frame's own initialisation.
     bool MainInit(const SystemInitParams& params) override;
     bool OnMainInit(const SystemInitParams& params) override;
+    // 24 colour bits, 16 depth bits, no deferral: the client draws through an
+    // immediate context on the app thread.
+    void RenderContextInit(render::RenderContextDesc& desc) const override;
     input::Input* GetInputHAL() override { return &m_input; }
     void MainLogic(bool lastTickOfFrame) override;
     void MainDraw(float dt) override;

@@ -61,7 +61,7 @@ TEST_F(RenderDeviceTest, NoContextBeforeCreation) {
 TEST_F(RenderDeviceTest, CreatesImmediatePrimaryContextOnTheView) {
     test::LogCapture log;
     ASSERT_TRUE(CreateContexts());  // the default description asks for deferral
-    EXPECT_TRUE(log.Contains("Deferred rendering disabled due to lack of device support"));
+    EXPECT_TRUE(log.Contains("Deferred rendering disabled: this device renders immediately"));
 
     RenderContext* primary = Device().GetPrimaryRenderContext();
     ASSERT_NE(primary, nullptr);
@@ -290,12 +290,16 @@ TEST_F(RenderDeviceTest, SetViewIsNotSupported) {
     EXPECT_EQ(capture.Count(), 1u);
 }
 
-TEST_F(RenderDeviceTest, VSyncWithoutDeviceControlRecordsNothing) {
+// The swap interval outlives every frame, and so does the mode recorded for
+// it (Xvfb itself refuses swap intervals, so only the record is checked).
+TEST_F(RenderDeviceTest, VSyncModeSurvivesFrames) {
     ASSERT_TRUE(CreateContexts());
-    ASSERT_FALSE(Device().GetDeviceCaps().m_VSyncControl);
+    ASSERT_TRUE(Device().GetDeviceCaps().m_VSyncControl);
     std::lock_guard<RenderContext> lock(Primary());
-    Primary().SetVSyncMode(VSYNC_MODE_QUARTER);
-    EXPECT_EQ(Primary().GetImmediateContext().GetVSyncMode(), VSYNC_MODE_OFF);
+    Primary().SetVSyncMode(VSYNC_MODE_ON);
+    ASSERT_TRUE(Primary().Begin());
+    Primary().End();
+    EXPECT_EQ(Primary().GetImmediateContext().GetVSyncMode(), VSYNC_MODE_ON);
 }
 
 TEST_F(RenderDeviceTest, LostDeviceSkipsFramesUnlessForced) {

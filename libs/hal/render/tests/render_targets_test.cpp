@@ -22,26 +22,15 @@ GLint BoundFramebuffer() {
     return fbo;
 }
 
-TEST(RenderTargetsSet, NativeBackBufferDescribesTheWindowFramebuffer) {
-    RenderTargets set;
-    EXPECT_FALSE(set.IsCreated());
-    EXPECT_FALSE(set.HasColourTargets());
-    ASSERT_TRUE(set.CreateNativeBackBuffer("BackBuffer", true, false));
-    EXPECT_TRUE(set.IsCreated());
-    EXPECT_TRUE(set.IsNativeBackBuffer());
-    EXPECT_EQ(set.GetNativeFBOId(), 0u);
-    EXPECT_TRUE(set.HasColourTargets());
-    EXPECT_TRUE(set.HasDepthTarget());
-    EXPECT_FALSE(set.HasStencilTarget());
-    set.SetNativeBackBufferSize(320, 200);
-    const std::string info = set.GetInfoString();
-    EXPECT_NE(info.find(" BackBuffer (320 x 200) (FBO 0)"), std::string::npos) << info;
-    set.Destroy();
-    EXPECT_FALSE(set.IsCreated());
-
+TEST(RenderTargetsSet, InfoStringNamesTheSet) {
     RenderTargets unnamed;
-    unnamed.CreateNativeBackBuffer("", false, false);
+    EXPECT_FALSE(unnamed.HasColourTargets());
+    EXPECT_FALSE(unnamed.HasDepthTarget());
     EXPECT_NE(unnamed.GetInfoString().find(" ? (0 x 0) (FBO 0)"), std::string::npos);
+    RenderTargets named;
+    named.Create("BackBuffer", RenderTargets::BACK_BUFFER | RenderTargets::NO_KEEP_ALIVE);
+    named.SetBackBufferSize(320, 200);
+    EXPECT_NE(named.GetInfoString().find(" BackBuffer (320 x 200) (FBO 0)"), std::string::npos);
 }
 
 TEST_F(RenderTargetsTest, PrimaryContextHasABackBufferSizedLikeTheView) {
@@ -49,8 +38,11 @@ TEST_F(RenderTargetsTest, PrimaryContextHasABackBufferSizedLikeTheView) {
     RenderContext& context = Primary();
     RenderTargets* backBuffer = context.GetBackBuffer();
     ASSERT_NE(backBuffer, nullptr);
-    EXPECT_TRUE(backBuffer->IsNativeBackBuffer());
-    EXPECT_EQ(backBuffer->GetName(), "BackBuffer");
+    EXPECT_TRUE(backBuffer->IsBackBuffer());
+    EXPECT_STREQ(backBuffer->GetName(), "BackBuffer");
+    EXPECT_EQ(backBuffer->GetFlags(), RenderTargets::NO_KEEP_ALIVE | RenderTargets::BACK_BUFFER);
+    ASSERT_EQ(backBuffer->GetColourTargetTextures().size(), 1u);
+    EXPECT_EQ(backBuffer->GetColourTargetTextures()[0]->GetNativeTextureId(), NATIVE_BACKBUFFER_RENDERBUFFER_ID);
     EXPECT_EQ(backBuffer->GetNativeFBOId(), 0u);
     EXPECT_TRUE(backBuffer->HasDepthTarget());    // 24 depth bits by default
     EXPECT_TRUE(backBuffer->HasStencilTarget());  // and 8 stencil bits
@@ -66,14 +58,19 @@ TEST_F(RenderTargetsTest, SettingTheBackBufferBindsTheWindowFramebuffer) {
     ASSERT_TRUE(context.Begin());
     EXPECT_EQ(context.GetImmediateContext().GetBoundRenderTargets(), context.GetBackBuffer());
 
-    // A framebuffer bound behind the context's back: ending the frame binds
-    // the back buffer again.
-    GLuint other = 0;
-    glGenFramebuffers(1, &other);
-    glBindFramebuffer(GL_FRAMEBUFFER, other);
+    // Another set bound through the context: ending the frame binds the
+    // back buffer again.
+    shared_ptr<RenderTargets> other = make_shared<RenderTargets>();
+    Texture::Desc colour[2];
+    colour[0].m_Width = 8;
+    colour[0].m_Height = 8;
+    colour[0].m_Format = FORMAT_R8G8B8A8_UNORM;
+    ASSERT_TRUE(other->Create("Other", TEXTURE_TYPE_2D, colour, 1, Texture::Desc(), 0));
+    context.SetRenderTargets(other.get());
+    EXPECT_EQ(BoundFramebuffer(), static_cast<GLint>(other->GetNativeFBOId()));
     context.End();
     EXPECT_EQ(BoundFramebuffer(), 0);
-    glDeleteFramebuffers(1, &other);
+    RenderTargets::SafeReset(other);
 
     context.SetRenderTargets(context.GetBackBuffer());
     EXPECT_EQ(context.GetCurrentRenderTargets(), context.GetBackBuffer());
