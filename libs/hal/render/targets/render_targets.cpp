@@ -660,9 +660,9 @@ void RenderTargets::InvalidateAllRenderTargets() {
     m_renderTargetsToInvalidate.clear();
 }
 
-size_t RenderTargets::GetPendingInvalidationCount() {
+bool RenderTargets::IsQueuedForInvalidation() const {
     std::lock_guard<std::mutex> lock(m_renderTargetsToInvalidateMutex);
-    return m_renderTargetsToInvalidate.size();
+    return m_renderTargetsToInvalidate.count(this) != 0;
 }
 
 void AttachColourTargetToFBO(const Texture* pTexture, uint32_t index, uint32_t targetMipLevel, uint32_t layer,

@@ -104,7 +104,8 @@ public:
     void SetNeedsInvalidated() const;
     // Render thread, end of frame.
     static void InvalidateAllRenderTargets();
-    static size_t GetPendingInvalidationCount();
+    // Whether the set waits for the end-of-frame invalidation.
+    bool IsQueuedForInvalidation() const;
 
 private:
     const TextureList& ThreadColourTargets() const;
