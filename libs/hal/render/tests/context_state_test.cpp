@@ -312,5 +312,17 @@ TEST_F(ContextStateTest, DepthAndStencilClearsNeedTheirTargets) {
     RenderTargets::SafeReset(colourOnly);
 }
 
+TEST_F(ContextStateTest, DebugOutputReachesTheLog) {
+    ASSERT_TRUE(Device().GetDeviceCaps().m_GLDebugOutput);
+    EXPECT_EQ(glIsEnabled(GL_DEBUG_OUTPUT_SYNCHRONOUS), GL_TRUE);
+    test::LogCapture log;
+    glDebugMessageInsert(GL_DEBUG_SOURCE_APPLICATION, GL_DEBUG_TYPE_MARKER, 7, GL_DEBUG_SEVERITY_LOW, -1, "marker one");
+    glDebugMessageInsert(GL_DEBUG_SOURCE_APPLICATION, GL_DEBUG_TYPE_MARKER, 8, GL_DEBUG_SEVERITY_NOTIFICATION, -1,
+                         "marker two");
+    EXPECT_TRUE(log.Contains("GL Debug Message: marker one\nType: DEBUG_TYPE_MARKER, Source: DEBUG_SOURCE_APPLICATION, "
+                             "ID: 7, Severity: DEBUG_SEVERITY_LOW"));
+    EXPECT_FALSE(log.Contains("marker two"));  // notifications are dropped
+}
+
 }  // namespace
 }  // namespace tvk::render
