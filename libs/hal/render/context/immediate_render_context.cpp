@@ -262,6 +262,11 @@ void ImmediateRenderContext::ReleaseNativeResources() {
         // Deleting a context current on this thread also releases it.
         SDL_GL_DeleteContext(m_glContext);
         m_glContext = nullptr;
+        // Locks still held on the context thread go with the context.
+        while (m_lockCounter > 0 && IsContextThread()) {
+            --m_lockCounter;
+            m_contextMutex.unlock();
+        }
     }
     m_window = nullptr;
 }
@@ -395,29 +400,32 @@ bool ImmediateRenderContext::LockContext() {
     if (IsOtherThread() && SDL_GL_GetCurrentContext() != nullptr) {
         glFlush();
     }
+    // Only a lock that was taken is counted: a failed one holds nothing.
     if (m_glContext == nullptr) {
-        ++m_lockCounter;
         return false;
     }
     m_contextMutex.lock();
-    ++m_lockCounter;
     if (SDL_GL_GetCurrentContext() != m_glContext && SDL_GL_MakeCurrent(m_window, m_glContext) != 0) {
         LOG_ERROR("Failed to make the GL context current: %s", SDL_GetError());
+        m_contextMutex.unlock();
         return false;
     }
+    ++m_lockCounter;
     return true;
 }
 
 void ImmediateRenderContext::UnlockContext() {
     TVK_ASSERT(IsContextThread());
+    if (m_glContext == nullptr) {
+        // Nothing can have been locked on a context that is gone; a count
+        // left from before its release goes with it.
+        m_lockCounter = 0;
+        return;
+    }
     const int32_t count = m_lockCounter - 1;
     TVK_ASSERT(count >= 0);
     if (count < 0) {
         return;  // nothing is held: unlocking would release a mutex we do not own
-    }
-    if (m_glContext == nullptr) {
-        m_lockCounter = count;
-        return;
     }
     if (IsOtherThread()) {
         // Make this thread's work visible to the contexts sharing its objects.

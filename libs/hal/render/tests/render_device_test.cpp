@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "assert_capture.h"
+#include "hal/render/context/immediate_render_context.h"
 #include "hal/render/device/render_device.h"
 #include "hal/render/utils/OGL/gl_utils.h"
 #include "log_capture.h"
@@ -377,6 +378,41 @@ TEST_F(RenderDeviceTest, SecondDeviceIsAnAssertion) {
     EXPECT_EQ(capture.LastMessage(), "Trying to create singleton twice");
     EXPECT_NE(RenderDevice::InstancePtr(), second);
     delete second;
+}
+
+TEST_F(RenderDeviceTest, FailedLockIsNotCounted) {
+    ASSERT_TRUE(CreateContexts());
+    ImmediateRenderContext& immediate = Primary().GetImmediateContext();
+    immediate.Destroy();  // the OpenGL context is gone
+    test::AssertCapture capture;
+    EXPECT_FALSE(immediate.LockContext());
+    EXPECT_FALSE(immediate.IsLocked());
+    immediate.UnlockContext();
+    EXPECT_FALSE(immediate.IsLocked());
+    EXPECT_EQ(capture.Count(), 0u);
+}
+
+TEST_F(RenderDeviceTest, FailedValidationLogsTheWholeInfoLog) {
+    ASSERT_TRUE(CreateContexts());
+    std::lock_guard<RenderContext> lock(Primary());
+    // Two sampler kinds on one unit cannot validate.
+    const char* vs = "#version 330 core\nvoid main() { gl_Position = vec4(0.0); }\n";
+    const char* fs =
+        "#version 330 core\nuniform sampler2D a;\nuniform samplerCube b;\nout vec4 c;\n"
+        "void main() { c = texture(a, vec2(0.0)) + texture(b, vec3(0.0)); }\n";
+    GLuint program = glCreateProgram();
+    for (auto [type, text] : {std::pair{GL_VERTEX_SHADER, vs}, std::pair{GL_FRAGMENT_SHADER, fs}}) {
+        GLuint shader = glCreateShader(type);
+        glShaderSource(shader, 1, &text, nullptr);
+        glCompileShader(shader);
+        glAttachShader(program, shader);
+        glDeleteShader(shader);
+    }
+    glLinkProgram(program);
+    test::LogCapture log;
+    EXPECT_FALSE(ValidateGLShaderProgram(program));
+    EXPECT_TRUE(log.Contains("Error linking shader program:"));
+    glDeleteProgram(program);
 }
 
 }  // namespace
