@@ -18,13 +18,13 @@ bool StencilOpDesc::operator==(const StencilOpDesc& o) const {
            m_StencilPassOp == o.m_StencilPassOp && m_StencilFunc == o.m_StencilFunc;
 }
 
-DepthStencilState::Desc::Desc() {
+DepthStencilStateDesc::DepthStencilStateDesc() {
     m_FrontFace.SetToDefault();
     m_BackFace.SetToDefault();
     SetToDefault();
 }
 
-void DepthStencilState::Desc::SetToDefault() {
+void DepthStencilStateDesc::SetToDefault() {
     m_DepthEnable = true;
     m_DepthClipEnable = true;
     m_DepthWriteEnable = true;
@@ -38,7 +38,7 @@ void DepthStencilState::Desc::SetToDefault() {
     m_StencilRef = 0;
 }
 
-bool DepthStencilState::Desc::operator==(const Desc& o) const {
+bool DepthStencilStateDesc::operator==(const DepthStencilStateDesc& o) const {
     return m_DepthEnable == o.m_DepthEnable && m_DepthClipEnable == o.m_DepthClipEnable &&
            m_DepthWriteEnable == o.m_DepthWriteEnable && m_DepthBoundsEnable == o.m_DepthBoundsEnable &&
            FloatEqual(m_DepthBoundsMin, o.m_DepthBoundsMin) && FloatEqual(m_DepthBoundsMax, o.m_DepthBoundsMax) &&
@@ -47,12 +47,7 @@ bool DepthStencilState::Desc::operator==(const Desc& o) const {
            m_StencilRef == o.m_StencilRef && m_FrontFace == o.m_FrontFace && m_BackFace == o.m_BackFace;
 }
 
-bool DepthStencilState::Create(const Desc& desc) {
-    m_desc = desc;
-    return true;
-}
-
-void RasteriserState::Desc::SetToDefault() {
+void RasteriserStateDesc::SetToDefault() {
     m_FillMode = GL_FILL;
     m_CullMode = GL_FRONT;
     m_SlopeScaledDepthBias = 0.0f;
@@ -65,17 +60,12 @@ void RasteriserState::Desc::SetToDefault() {
     m_RasteriserDiscard = false;
 }
 
-bool RasteriserState::Desc::operator==(const Desc& o) const {
+bool RasteriserStateDesc::operator==(const RasteriserStateDesc& o) const {
     return m_FillMode == o.m_FillMode && m_CullMode == o.m_CullMode &&
            FloatEqual(m_SlopeScaledDepthBias, o.m_SlopeScaledDepthBias) && FloatEqual(m_DepthBias, o.m_DepthBias) &&
            FloatEqual(m_LineWidth, o.m_LineWidth) && m_ExtraFlag0 == o.m_ExtraFlag0 &&
            m_ExtraFlag1 == o.m_ExtraFlag1 && m_MultisampleEnable == o.m_MultisampleEnable &&
            m_ExtraFlag2 == o.m_ExtraFlag2 && m_RasteriserDiscard == o.m_RasteriserDiscard;
-}
-
-bool RasteriserState::Create(const Desc& desc) {
-    m_desc = desc;
-    return true;
 }
 
 void RenderTargetBlendDesc::SetToDefault() {
@@ -96,7 +86,7 @@ bool RenderTargetBlendDesc::operator==(const RenderTargetBlendDesc& o) const {
            m_RenderTargetWriteMask == o.m_RenderTargetWriteMask;
 }
 
-void BlendState::Desc::SetToDefault() {
+void BlendStateDesc::SetToDefault() {
     m_AlphaToCoverageEnable = false;
     m_IndependentBlendEnable = false;
     for (RenderTargetBlendDesc& target : m_RenderTargetBlend) {
@@ -104,15 +94,10 @@ void BlendState::Desc::SetToDefault() {
     }
 }
 
-bool BlendState::Desc::operator==(const Desc& o) const {
+bool BlendStateDesc::operator==(const BlendStateDesc& o) const {
     return m_AlphaToCoverageEnable == o.m_AlphaToCoverageEnable &&
            m_IndependentBlendEnable == o.m_IndependentBlendEnable &&
            m_RenderTargetBlend[0] == o.m_RenderTargetBlend[0] && m_RenderTargetBlend[1] == o.m_RenderTargetBlend[1];
-}
-
-bool BlendState::Create(const Desc& desc) {
-    m_desc = desc;
-    return true;
 }
 
 }  // namespace tvk::render

@@ -18,6 +18,30 @@ namespace detail {
 inline bool FloatEqual(float a, float b) { return !(a < b) && !(a > b); }
 }  // namespace detail
 
+// A state object: one description, stored by Create (which never fails and
+// may replace it at any time), marked dead by Destroy. No OpenGL object.
+template <class DescT>
+class StateObject : public RenderResource {
+public:
+    using Desc = DescT;
+
+    StateObject() = default;
+    ~StateObject() { Destroy(); }
+    StateObject(const StateObject&) = default;
+    StateObject& operator=(const StateObject&) = default;
+
+    bool Create(const Desc& desc) {
+        m_desc = desc;
+        return true;
+    }
+    const Desc& GetDesc() const { return m_desc; }
+    void Destroy() { MarkAsDead(); }
+    void ReleaseNativeResources() {}
+
+private:
+    Desc m_desc;
+};
+
 // One face of the stencil test.
 struct StencilOpDesc {
     StencilOpDesc() { SetToDefault(); }
@@ -31,83 +55,54 @@ struct StencilOpDesc {
     uint32_t m_StencilFunc;
 };
 
-class DepthStencilState : public RenderResource {
-public:
-    struct Desc {
-        // Both faces to their defaults, then SetToDefault.
-        Desc();
-        // Resets every field before the two faces; the faces stay as they are.
-        void SetToDefault();
-        bool operator==(const Desc& other) const;
-        bool operator!=(const Desc& other) const { return !(*this == other); }
+struct DepthStencilStateDesc {
+    // Both faces to their defaults, then SetToDefault.
+    DepthStencilStateDesc();
+    // Resets every field before the two faces; the faces stay as they are.
+    void SetToDefault();
+    bool operator==(const DepthStencilStateDesc& other) const;
+    bool operator!=(const DepthStencilStateDesc& other) const { return !(*this == other); }
 
-        bool m_DepthEnable;
-        // False clamps depth instead of clipping (where the device can).
-        bool m_DepthClipEnable;
-        bool m_DepthWriteEnable;
-        bool m_DepthBoundsEnable;
-        float m_DepthBoundsMin;
-        float m_DepthBoundsMax;
-        uint32_t m_DepthFunc;
-        bool m_StencilEnable;
-        uint8_t m_StencilReadMask;
-        uint8_t m_StencilWriteMask;
-        uint8_t m_StencilRef;
-        StencilOpDesc m_FrontFace;
-        StencilOpDesc m_BackFace;
-    };
-
-    DepthStencilState() = default;
-    ~DepthStencilState() { Destroy(); }
-    DepthStencilState(const DepthStencilState&) = default;
-    DepthStencilState& operator=(const DepthStencilState&) = default;
-
-    // Stores the description; never fails and may replace it at any time.
-    bool Create(const Desc& desc);
-    const Desc& GetDesc() const { return m_desc; }
-    void Destroy() { MarkAsDead(); }
-    void ReleaseNativeResources() {}
-
-private:
-    Desc m_desc;
+    bool m_DepthEnable;
+    // False clamps depth instead of clipping (where the device can).
+    bool m_DepthClipEnable;
+    bool m_DepthWriteEnable;
+    bool m_DepthBoundsEnable;
+    float m_DepthBoundsMin;
+    float m_DepthBoundsMax;
+    uint32_t m_DepthFunc;
+    bool m_StencilEnable;
+    uint8_t m_StencilReadMask;
+    uint8_t m_StencilWriteMask;
+    uint8_t m_StencilRef;
+    StencilOpDesc m_FrontFace;
+    StencilOpDesc m_BackFace;
 };
 
-class RasteriserState : public RenderResource {
-public:
-    struct Desc {
-        Desc() { SetToDefault(); }
-        void SetToDefault();
-        bool operator==(const Desc& other) const;
-        bool operator!=(const Desc& other) const { return !(*this == other); }
+class DepthStencilState : public StateObject<DepthStencilStateDesc> {};
 
-        uint32_t m_FillMode;
-        // 0, GL_FRONT (the default: counter-clockwise faces are culled),
-        // GL_BACK or GL_FRONT_AND_BACK.
-        uint32_t m_CullMode;
-        float m_SlopeScaledDepthBias;
-        float m_DepthBias;
-        float m_LineWidth;
-        // Stored, copied and compared; applied by nothing.
-        bool m_ExtraFlag0;
-        bool m_ExtraFlag1;
-        bool m_MultisampleEnable;
-        bool m_ExtraFlag2;
-        bool m_RasteriserDiscard;
-    };
+struct RasteriserStateDesc {
+    RasteriserStateDesc() { SetToDefault(); }
+    void SetToDefault();
+    bool operator==(const RasteriserStateDesc& other) const;
+    bool operator!=(const RasteriserStateDesc& other) const { return !(*this == other); }
 
-    RasteriserState() = default;
-    ~RasteriserState() { Destroy(); }
-    RasteriserState(const RasteriserState&) = default;
-    RasteriserState& operator=(const RasteriserState&) = default;
-
-    bool Create(const Desc& desc);
-    const Desc& GetDesc() const { return m_desc; }
-    void Destroy() { MarkAsDead(); }
-    void ReleaseNativeResources() {}
-
-private:
-    Desc m_desc;
+    uint32_t m_FillMode;
+    // 0, GL_FRONT (the default: counter-clockwise faces are culled),
+    // GL_BACK or GL_FRONT_AND_BACK.
+    uint32_t m_CullMode;
+    float m_SlopeScaledDepthBias;
+    float m_DepthBias;
+    float m_LineWidth;
+    // Stored, copied and compared; applied by nothing.
+    bool m_ExtraFlag0;
+    bool m_ExtraFlag1;
+    bool m_MultisampleEnable;
+    bool m_ExtraFlag2;
+    bool m_RasteriserDiscard;
 };
+
+class RasteriserState : public StateObject<RasteriserStateDesc> {};
 
 // Blending of one render target.
 struct RenderTargetBlendDesc {
@@ -127,32 +122,18 @@ struct RenderTargetBlendDesc {
     uint8_t m_RenderTargetWriteMask;
 };
 
-class BlendState : public RenderResource {
-public:
-    struct Desc {
-        Desc() { SetToDefault(); }
-        void SetToDefault();
-        bool operator==(const Desc& other) const;
-        bool operator!=(const Desc& other) const { return !(*this == other); }
+struct BlendStateDesc {
+    BlendStateDesc() { SetToDefault(); }
+    void SetToDefault();
+    bool operator==(const BlendStateDesc& other) const;
+    bool operator!=(const BlendStateDesc& other) const { return !(*this == other); }
 
-        bool m_AlphaToCoverageEnable;
-        // Stored, copied and compared; OpenGL gets target 0 for every target.
-        bool m_IndependentBlendEnable;
-        RenderTargetBlendDesc m_RenderTargetBlend[MAX_BLEND_RENDER_TARGETS];
-    };
-
-    BlendState() = default;
-    ~BlendState() { Destroy(); }
-    BlendState(const BlendState&) = default;
-    BlendState& operator=(const BlendState&) = default;
-
-    bool Create(const Desc& desc);
-    const Desc& GetDesc() const { return m_desc; }
-    void Destroy() { MarkAsDead(); }
-    void ReleaseNativeResources() {}
-
-private:
-    Desc m_desc;
+    bool m_AlphaToCoverageEnable;
+    // Stored, copied and compared; OpenGL gets target 0 for every target.
+    bool m_IndependentBlendEnable;
+    RenderTargetBlendDesc m_RenderTargetBlend[MAX_BLEND_RENDER_TARGETS];
 };
+
+class BlendState : public StateObject<BlendStateDesc> {};
 
 }  // namespace tvk::render
