@@ -133,6 +133,11 @@ bool GraphicsApp::MainInit(const SystemInitParams& params) {
     }
     RegisterRenderDeviceCallback(DEVICE_CALLBACK_PRIORITY);
     RegisterOnEndFrame();
+    // Texture uploads from threads without a render context reach the
+    // render thread through the main thread's draw events.
+    device.SetMainThreadEventQueue([this](const render::MainThreadTask& task) {
+        QueueMainDrawThreadEvent([task](BaseApp*) { task(); });
+    });
     SetSystemInitParams(params);
     new PrimitiveShaderFamily();
     m_Timer.MainInit();
@@ -173,6 +178,7 @@ render::RenderContextReadyState GraphicsApp::UpdateMainAppWindow() {
 
 void GraphicsApp::MainShutdown() {
     UnregisterRenderDeviceCallback();
+    render::RenderDevice::Instance().SetMainThreadEventQueue(render::MainThreadEventQueue());
     ThreadPoolSingleton::Instance().RunOnceOnAllThreads("Flush", [] {});
     ExecuteMainThreadEvents();
     if (render::RenderContext* context = GetDefaultRenderContext()) {

@@ -160,7 +160,7 @@ public:
         return *m_data;
     }
     // No bound check: the array form does not know its length.
-    element_type& operator[](ptrdiff_t i) const noexcept
+    std::add_lvalue_reference_t<element_type> operator[](ptrdiff_t i) const noexcept
         requires std::is_array_v<T>
     {
         TVK_ASSERT(m_data != nullptr);

@@ -3,10 +3,14 @@
 #include <GL/glew.h>
 #include <SDL.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "core/assert.h"
 #include "hal/render/device/render_device.h"
+#include "hal/render/state/builtin_states.h"
+#include "hal/thread/thread_pool.h"
 #include "hal/render/utils/OGL/gl_utils.h"
 #include "hal/thread/this_thread.h"
 #include "hal/window/opengl_view.h"
@@ -69,11 +73,11 @@ ImmediateRenderContext::~ImmediateRenderContext() {
 bool ImmediateRenderContext::Create(const RenderContextDesc& desc) {
     LOG_DEBUG("ImmediateRenderContext::Create");
     if (desc.m_SecondaryContext) {
-        // Secondary contexts need a device that shares objects between contexts.
         TVK_ASSERT(RenderDevice::Instance().GetDeviceCaps().m_MultiContext);
-        if (!RenderDevice::Instance().GetDeviceCaps().m_MultiContext) {
-            return false;
-        }
+        // Secondary contexts come with the thread-pool render contexts,
+        // which this device does not make.
+        TVK_ASSERT_ALWAYS("Secondary contexts are not available on this device");
+        return false;
     }
     m_threadID = this_thread::GetThreadID();
     SetReadyState(RenderContextReadyState::STATE_READY);
@@ -83,7 +87,6 @@ bool ImmediateRenderContext::Create(const RenderContextDesc& desc) {
     std::lock_guard<ImmediateRenderContext> lock(*this);
     Init();
     if (!m_Desc.m_SecondaryContext) {
-        InitBackBuffer();
         ClearState(true);
         ClearSwapChain();
         SetVSyncMode(desc.m_VSyncMode);
@@ -119,6 +122,7 @@ void ImmediateRenderContext::Init() {
     }
     if (m_Desc.m_SecondaryContext) {
         LOG_DEBUG("Initialising secondary GL context");
+        EnableGLExtensions();
         ClearState(false);
         return;
     }
@@ -134,13 +138,84 @@ void ImmediateRenderContext::Init() {
     LOG_PRINTF("\tGL_RENDERER = %s", renderer.c_str());
     PrintGLExtensions(m_GLCoreProfileVerMajor);
 
+    InitBackBuffer();
     RenderDevice& device = RenderDevice::Instance();
-    if (!device.IsRenderContextInit()) {
-        device.OnRenderContextInit(*this, RenderDevice::CapsCallback());
+    if (device.IsRenderContextInit()) {
+        m_StateCache.Init(device.GetDeviceCaps());
+    } else {
+        RenderContextStateCache* cache = &m_StateCache;
+        device.OnRenderContextInit(*this, [cache](const RenderDeviceCaps& caps) { cache->Init(caps); });
     }
-    // Framebuffer objects are core from OpenGL 3.0 on.
-    TVK_FATAL_IF(m_GLCoreProfileVerMajor < 3, "Framebuffer object extension is missing!");
+    const RenderDeviceCaps& caps = device.GetDeviceCaps();
+    TVK_FATAL_IF(!caps.m_GLFramebufferObject && !caps.m_GLFramebufferObjectExt,
+                 "Framebuffer object extension is missing!");
+    CreateRenderingResources();
+    EnableGLExtensions();
     ClearState(false);
+}
+
+void ImmediateRenderContext::CreateRenderingResources() {
+    TVK_ASSERT(!m_Desc.m_SecondaryContext);
+    // The 1x1 magenta texture that holds unit 0 whenever nothing else does.
+    static const uint8_t INVALID_TEXEL[3] = {255, 0, 255};
+    Texture::Desc desc;
+    desc.m_Width = 1;
+    desc.m_Height = 1;
+    desc.m_Format = FORMAT_R8G8B8_UNORM;
+    TextureLevelData level;
+    level.m_pData = INVALID_TEXEL;
+    if (!m_invalidTexture.IsCreated()) {
+        m_invalidTexture.Create(desc, &level, sizeof(INVALID_TEXEL));
+        m_invalidTexture.DisableMarkAsDead(RenderResourceLivenessMethod::KEEP_ALIVE_EXTERNAL);
+    }
+    BindInvalidTexture();
+}
+
+void ImmediateRenderContext::EnableGLExtensions() {
+    const RenderDeviceCaps& caps = RenderDevice::Instance().GetDeviceCaps();
+    if (caps.m_GLSeamlessCubeMapFiltering) {
+        glEnable(GL_TEXTURE_CUBE_MAP_SEAMLESS);
+        TVK_CHECK_GL_ERROR("glEnable GL_TEXTURE_CUBE_MAP_SEAMLESS");
+    }
+    if (caps.m_GLParallelShaderCompile && !caps.m_GpuDebuggerAttached && glMaxShaderCompilerThreadsKHR != nullptr) {
+        glMaxShaderCompilerThreadsKHR(static_cast<GLuint>(threading::GetMaxHardwareThreads()));
+        TVK_CHECK_GL_ERROR("glMaxShaderCompilerThreadsKHR");
+    }
+    if (caps.m_GLDebugOutput) {
+        glDebugMessageCallback(
+            [](GLenum source, GLenum type, GLuint id, GLenum severity, GLsizei length, const GLchar* message,
+               const void*) { DebugMessage(source, type, id, severity, length, message); },
+            nullptr);
+        TVK_CHECK_GL_ERROR("glDebugMessageCallback");
+        glDebugMessageControl(GL_DONT_CARE, GL_DONT_CARE, GL_DONT_CARE, 0, nullptr, GL_TRUE);
+        TVK_CHECK_GL_ERROR("glDebugMessageControl");
+        glEnable(GL_DEBUG_OUTPUT);
+        TVK_CHECK_GL_ERROR("glEnable GL_DEBUG_OUTPUT");
+        glEnable(GL_DEBUG_OUTPUT_SYNCHRONOUS);
+        TVK_CHECK_GL_ERROR("glEnable GL_DEBUG_OUTPUT_SYNCHRONOUS");
+    }
+}
+
+void ImmediateRenderContext::DebugMessage(uint32_t source, uint32_t type, uint32_t id, uint32_t severity, int length,
+                                          const char* message) {
+    if (severity == GL_DEBUG_SEVERITY_NOTIFICATION || length <= 0 || message == nullptr) return;
+    if (id == 131139 || id == 131154 || id == 131184) return;
+    const RenderDevice* device = RenderDevice::InstancePtr();
+    if (device != nullptr && device->GetGPUVendor() == hardware::GPU_VENDOR_QUALCOMM) {
+        static const char* const NOISE[] = {"FreeAllocationOnTimestamp - WaitForTimestamp",
+                                            "Namespace collision detected, using slow path",
+                                            "EsxBufferObject::Map - Ignoring EsxBufferMapUnsyncedBit",
+                                            "Packing allocations for resource %p"};
+        for (const char* noise : NOISE) {
+            if (std::strcmp(message, noise) == 0) return;
+        }
+    }
+    auto orUnknown = [](const char* name) { return name != nullptr ? name : "?"; };
+    const logger::LogLevel level =
+        severity == GL_DEBUG_SEVERITY_HIGH ? logger::LOGLEVEL_TRACE : logger::LOGLEVEL_DEBUG;
+    TVK_LOG(level, "GL Debug Message: %s\nType: %s, Source: %s, ID: %u, Severity: %s", message,
+            orUnknown(GetDebugMessageTypeStr(type)), orUnknown(GetDebugMessageSourceStr(source)), id,
+            orUnknown(GetDebugMessageSeverityStr(severity)));
 }
 
 void ImmediateRenderContext::Destroy() {
@@ -152,24 +227,46 @@ void ImmediateRenderContext::InitBackBuffer() {
     TVK_ASSERT(!m_Desc.m_SecondaryContext);
     TVK_ASSERT(m_Desc.m_ColourBufferBits);
     if (m_backBuffer) {
+        TVK_ASSERT(m_backBufferColour.IsCreated());
+        TVK_ASSERT(m_backBufferDepth.IsCreated() || !m_Desc.m_DepthBufferBits);
         TVK_ASSERT(m_backBuffer->IsCreated());
         return;
     }
-    TVK_ASSERT(m_Desc.m_DepthBufferBits || !m_Desc.m_StencilBufferBits);
     m_backBuffer = std::make_unique<RenderTargets>();
-    m_backBuffer->CreateNativeBackBuffer("BackBuffer", m_Desc.m_DepthBufferBits != 0,
-                                         m_Desc.m_StencilBufferBits != 0);
-    m_backBuffer->SetNativeBackBufferSize(m_backBufferWidth, m_backBufferHeight);
+    m_backBuffer->Create("BackBuffer", RenderTargets::NO_KEEP_ALIVE | RenderTargets::BACK_BUFFER);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_backBuffer->GetNativeFBOIdUnchecked());
+    TVK_CHECK_GL_ERROR("glBindFramebuffer");
+    m_backBufferColour.BindNativeBackBuffer(GL_BACK);
+    m_backBuffer->BindColourTargetTexture(&m_backBufferColour, 0, 0, CUBEFACE_POSITIVE_X);
+    if (m_Desc.m_DepthBufferBits != 0) {
+        m_backBufferDepth.BindNativeBackBuffer(GL_DEPTH);
+        m_backBuffer->BindDepthStencilTargetTexture(&m_backBufferDepth);
+    } else {
+        TVK_ASSERT(!m_Desc.m_StencilBufferBits);
+        m_backBuffer->UnbindDepthStencilTargetTexture();
+    }
+    UpdateBackBuffer(m_backBufferWidth, m_backBufferHeight);
 }
 
 void ImmediateRenderContext::ReleaseNativeResources() {
-    m_pBoundRenderTargets = nullptr;
-    m_boundFBO = 0;
-    m_backBuffer.reset();
+    m_StateCache.Clear(nullptr, true);
+    m_backBufferColour.Destroy();
+    m_backBufferDepth.Destroy();
+    if (m_backBuffer) {
+        if (m_backBuffer->GetNativeFBOIdUnchecked() != 0) {
+            m_backBuffer->EnableKeepAlive();
+        }
+        m_backBuffer.reset();
+    }
     if (m_glContext != nullptr) {
         // Deleting a context current on this thread also releases it.
         SDL_GL_DeleteContext(m_glContext);
         m_glContext = nullptr;
+        // Locks still held on the context thread go with the context.
+        while (m_lockCounter > 0 && IsContextThread()) {
+            --m_lockCounter;
+            m_contextMutex.unlock();
+        }
     }
     m_window = nullptr;
 }
@@ -177,9 +274,11 @@ void ImmediateRenderContext::ReleaseNativeResources() {
 void ImmediateRenderContext::OnDeviceLost() { DestroyRenderingResources(); }
 
 void ImmediateRenderContext::DestroyRenderingResources() {
-    // The context owns no GPU objects of its own beyond the window's
-    // framebuffer, which the window system keeps.
     TVK_ASSERT(!m_Desc.m_SecondaryContext);
+    if (m_invalidTexture.IsCreated() && m_glContext != nullptr) {
+        std::lock_guard<ImmediateRenderContext> lock(*this);
+        m_invalidTexture.Destroy();
+    }
 }
 
 bool ImmediateRenderContext::SetView(const shared_ptr<OpenGLView>& view) {
@@ -203,12 +302,15 @@ bool ImmediateRenderContext::Begin() {
     const bool ready = GetReadyState() == RenderContextReadyState::STATE_READY;
     if (ready) {
         ClearState(false);
+        const BuiltinStates& builtins = BuiltinStates::Instance();
+        SetDepthStencilState(&builtins.m_DefaultDepthStencilState);
+        SetRasteriserState(&builtins.m_DefaultRasteriserState);
+        SetBlendState(&builtins.m_OpaqueBlendState);
     }
     m_InsideBeginEnd = ready;
     if (m_InsideBeginEnd) {
-        BindBackBuffer();
         const math::Vector4 black(0.0f, 0.0f, 0.0f, 0.0f);
-        ClearRenderTargets(&black, 1);
+        ClearRenderTargets(m_backBuffer.get(), &black, 1);
     }
     return m_InsideBeginEnd;
 }
@@ -218,6 +320,7 @@ void ImmediateRenderContext::End() {
     TVK_ASSERT(!m_Desc.m_SecondaryContext);
     if (GetReadyState() == RenderContextReadyState::STATE_READY) {
         TVK_ASSERT(m_InsideBeginEnd);
+        RenderTargets::InvalidateAllRenderTargets();
         BindBackBuffer();
     }
     m_InsideBeginEnd = false;
@@ -226,13 +329,19 @@ void ImmediateRenderContext::End() {
 bool ImmediateRenderContext::Present() {
     TVK_ASSERT(IsContextThread());
     TVK_ASSERT(IsLocked());
+    TVK_ASSERT(!m_backBuffer || m_StateCache.m_RenderTargetsFBO == m_backBuffer->GetNativeFBOIdUnchecked());
     SDL_GL_SwapWindow(m_window);
     return true;
 }
 
 void ImmediateRenderContext::ClearState(bool full) {
     TVK_ASSERT(IsContextThread());
-    m_vsyncMode = VSYNC_MODE_OFF;
+    m_StateCache.Clear(m_backBuffer.get(), full);
+    if (const BuiltinStates* builtins = BuiltinStates::InstancePtr()) {
+        SetDepthStencilStateDirect(builtins->m_DefaultDepthStencilState.GetDesc());
+        SetRasteriserStateDirect(builtins->m_DefaultRasteriserState.GetDesc());
+        SetBlendStateDirect(builtins->m_OpaqueBlendState.GetDesc());
+    }
     glLineWidth(1.0f);
     TVK_CHECK_GL_ERROR("glLineWidth");
     glDisable(GL_SCISSOR_TEST);
@@ -248,13 +357,27 @@ void ImmediateRenderContext::ClearState(bool full) {
     if (!full) {
         return;
     }
+    m_StateCache.SetTextures();
     glActiveTexture(GL_TEXTURE0);
     TVK_CHECK_GL_ERROR("glActiveTexture");
-    if (!m_Desc.m_SecondaryContext) {
-        BindBackBuffer();
+    m_StateCache.m_ActiveTextureSlot = 0;
+    BindInvalidTexture();
+    const RenderDeviceCaps& caps = RenderDevice::Instance().GetDeviceCaps();
+    if (caps.m_UniformBuffers) {
+        for (int i = 0; i < caps.m_MaxUniformBufferBindings; ++i) {
+            glBindBufferBase(GL_UNIFORM_BUFFER, static_cast<GLuint>(i), 0);
+            TVK_CHECK_GL_ERROR("glBindBufferBase");
+        }
+    }
+    if (!m_Desc.m_SecondaryContext && m_backBuffer) {
+        TVK_ASSERT(m_StateCache.m_RenderTargetsFBO == m_backBuffer->GetNativeFBOIdUnchecked());
+        glBindFramebuffer(GL_FRAMEBUFFER, m_StateCache.m_RenderTargetsFBO);
+        TVK_CHECK_GL_ERROR("glBindFramebuffer");
     }
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     TVK_CHECK_GL_ERROR("glBindBuffer GL_ARRAY_BUFFER");
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    TVK_CHECK_GL_ERROR("glBindBuffer GL_ELEMENT_ARRAY_BUFFER");
     glUseProgram(0);
     TVK_CHECK_GL_ERROR("glUseProgram");
 }
@@ -263,6 +386,7 @@ void ImmediateRenderContext::ClearSwapChain() {
     for (int i = 0; i < 2; ++i) {
         if (Begin()) {
             BindBackBuffer();
+            SetBlendState(&BuiltinStates::Instance().m_OpaqueBlendState);
             const math::Vector4 black(0.0f, 0.0f, 0.0f, 0.0f);
             ClearRenderTargets(&black, 1);
             End();
@@ -276,29 +400,32 @@ bool ImmediateRenderContext::LockContext() {
     if (IsOtherThread() && SDL_GL_GetCurrentContext() != nullptr) {
         glFlush();
     }
+    // Only a lock that was taken is counted: a failed one holds nothing.
     if (m_glContext == nullptr) {
-        ++m_lockCounter;
         return false;
     }
     m_contextMutex.lock();
-    ++m_lockCounter;
     if (SDL_GL_GetCurrentContext() != m_glContext && SDL_GL_MakeCurrent(m_window, m_glContext) != 0) {
         LOG_ERROR("Failed to make the GL context current: %s", SDL_GetError());
+        m_contextMutex.unlock();
         return false;
     }
+    ++m_lockCounter;
     return true;
 }
 
 void ImmediateRenderContext::UnlockContext() {
     TVK_ASSERT(IsContextThread());
+    if (m_glContext == nullptr) {
+        // Nothing can have been locked on a context that is gone; a count
+        // left from before its release goes with it.
+        m_lockCounter = 0;
+        return;
+    }
     const int32_t count = m_lockCounter - 1;
     TVK_ASSERT(count >= 0);
     if (count < 0) {
         return;  // nothing is held: unlocking would release a mutex we do not own
-    }
-    if (m_glContext == nullptr) {
-        m_lockCounter = count;
-        return;
     }
     if (IsOtherThread()) {
         // Make this thread's work visible to the contexts sharing its objects.
@@ -317,31 +444,248 @@ bool ImmediateRenderContext::IsLocked() const {
 }
 
 void ImmediateRenderContext::UpdateBackBuffer(unsigned width, unsigned height) {
-    // The size is that of the colour buffer; without one there is none.
-    if (m_Desc.m_ColourBufferBits != 0) {
-        m_backBufferWidth = width;
-        m_backBufferHeight = height;
-        if (m_backBuffer) {
-            m_backBuffer->SetNativeBackBufferSize(width, height);
-        }
+    m_backBufferWidth = width;
+    m_backBufferHeight = height;
+    if (m_Desc.m_ColourBufferBits != 0 && m_backBufferColour.IsNativeBackBuffer()) {
+        m_backBufferColour.SetNativeBackBufferSize(width, height);
+    }
+    if (m_Desc.m_DepthBufferBits != 0 && m_backBufferDepth.IsNativeBackBuffer()) {
+        m_backBufferDepth.SetNativeBackBufferSize(width, height);
+    }
+    if (m_backBuffer) {
+        m_backBuffer->SetBackBufferSize(width, height);
     }
 }
 
 void ImmediateRenderContext::SetRenderTargets(const RenderTargets* pRenderTargets) {
     TVK_ASSERT(IsContextThread());
-    TVK_ASSERT((!m_pBoundRenderTargets && !m_boundFBO) || m_pBoundRenderTargets->GetNativeFBOId() == m_boundFBO);
+    TVK_ASSERT((!m_StateCache.m_pRenderTargets && !m_StateCache.m_RenderTargetsFBO) ||
+               m_StateCache.m_pRenderTargets->GetNativeFBOId() == m_StateCache.m_RenderTargetsFBO);
     TVK_ASSERT(pRenderTargets);
     if (pRenderTargets == nullptr) {
         return;
     }
-    // With nothing bound yet even framebuffer 0 is bound for real.
-    if (m_pBoundRenderTargets == nullptr || pRenderTargets->GetNativeFBOId() != m_boundFBO) {
-        glBindFramebuffer(GL_FRAMEBUFFER, pRenderTargets->GetNativeFBOId());
+    const uint32_t fbo = pRenderTargets->GetNativeFBOId();
+    // With nothing cached yet even framebuffer 0 is bound for real.
+    if (m_StateCache.m_pRenderTargets == nullptr || fbo != m_StateCache.m_RenderTargetsFBO) {
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
         TVK_CHECK_GL_ERROR("glBindFramebuffer");
-        m_pBoundRenderTargets = pRenderTargets;
-        m_boundFBO = pRenderTargets->GetNativeFBOId();
+        m_StateCache.m_pRenderTargets = pRenderTargets;
+        m_StateCache.m_RenderTargetsFBO = fbo;
+        pRenderTargets->SetNeedsInvalidated();
     }
-    TVK_ASSERT(pRenderTargets == m_pBoundRenderTargets);
+    TVK_ASSERT(pRenderTargets == m_StateCache.m_pRenderTargets);
+}
+
+void ImmediateRenderContext::SetViewports(const Viewport* pViewports, size_t numViewports) {
+    TVK_ASSERT(IsContextThread());
+    TVK_ASSERT(m_InsideBeginEnd && pViewports && (numViewports > 0) &&
+               (numViewports <= RenderContextStateCache::VIEWPORT_COUNT));
+    if (pViewports == nullptr) return;
+    numViewports = std::min(numViewports, RenderContextStateCache::VIEWPORT_COUNT);
+    // OpenGL holds one viewport: the last one given is what it has, so the
+    // comparison is made against what OpenGL was last given.
+    for (size_t i = 0; i < numViewports; ++i) {
+        const Viewport& viewport = pViewports[i];
+        Viewport& cached = m_StateCache.m_Viewports[0];
+        if (viewport.m_X != cached.m_X || viewport.m_Y != cached.m_Y || viewport.m_Width != cached.m_Width ||
+            viewport.m_Height != cached.m_Height) {
+            glViewport(viewport.m_X, viewport.m_Y, viewport.m_Width, viewport.m_Height);
+            TVK_CHECK_GL_ERROR("glViewport");
+            cached.m_X = viewport.m_X;
+            cached.m_Y = viewport.m_Y;
+            cached.m_Width = viewport.m_Width;
+            cached.m_Height = viewport.m_Height;
+        }
+        if (!detail::FloatEqual(viewport.m_MinDepth, cached.m_MinDepth) ||
+            !detail::FloatEqual(viewport.m_MaxDepth, cached.m_MaxDepth)) {
+            glDepthRange(viewport.m_MinDepth, viewport.m_MaxDepth);
+            TVK_CHECK_GL_ERROR("glDepthRange");
+            cached.m_MinDepth = viewport.m_MinDepth;
+            cached.m_MaxDepth = viewport.m_MaxDepth;
+        }
+        m_StateCache.m_Viewports[i] = viewport;
+    }
+    m_StateCache.m_Viewports[0] = pViewports[numViewports - 1];
+}
+
+void ImmediateRenderContext::SetScissorRectangle(bool enabled, int x, int y, int width, int height) {
+    TVK_ASSERT(IsContextThread());
+    TVK_ASSERT(m_InsideBeginEnd);
+    TVK_ASSERT(!enabled || (width >= 0 && height >= 0));
+    if (enabled != m_StateCache.m_ScissorEnabled) {
+        if (enabled) {
+            glEnable(GL_SCISSOR_TEST);
+        } else {
+            glDisable(GL_SCISSOR_TEST);
+        }
+        TVK_CHECK_GL_ERROR("glEnable/glDisable GL_SCISSOR_TEST");
+        m_StateCache.m_ScissorEnabled = enabled;
+    }
+    const ScissorRect rect{x, y, width, height};
+    if (enabled && !(rect == m_StateCache.m_ScissorRect)) {
+        glScissor(x, y, width, height);
+        TVK_CHECK_GL_ERROR("glScissor");
+        m_StateCache.m_ScissorRect = rect;
+    }
+}
+
+void ImmediateRenderContext::SetBlendState(const BlendState* pBlendState) {
+    TVK_ASSERT(IsContextThread());
+    TVK_ASSERT(pBlendState);
+    if (pBlendState != nullptr && pBlendState->GetDesc() != m_StateCache.m_BlendStateDesc) {
+        SetBlendStateDirect(pBlendState->GetDesc());
+    }
+}
+
+void ImmediateRenderContext::SetDepthStencilState(const DepthStencilState* pDepthStencilState) {
+    TVK_ASSERT(IsContextThread());
+    TVK_ASSERT(pDepthStencilState);
+    if (pDepthStencilState != nullptr && pDepthStencilState->GetDesc() != m_StateCache.m_DepthStencilStateDesc) {
+        SetDepthStencilStateDirect(pDepthStencilState->GetDesc());
+    }
+}
+
+void ImmediateRenderContext::SetRasteriserState(const RasteriserState* pRasterState) {
+    TVK_ASSERT(IsContextThread());
+    TVK_ASSERT(pRasterState);
+    if (pRasterState != nullptr && pRasterState->GetDesc() != m_StateCache.m_RasteriserStateDesc) {
+        SetRasteriserStateDirect(pRasterState->GetDesc());
+    }
+}
+
+namespace {
+void SetEnabled(GLenum capability, bool enabled, const char* label) {
+    if (enabled) {
+        glEnable(capability);
+    } else {
+        glDisable(capability);
+    }
+    TVK_CHECK_GL_ERROR("%s", label);
+}
+}  // namespace
+
+void ImmediateRenderContext::SetDepthStencilStateDirect(const DepthStencilState::Desc& desc) {
+    TVK_ASSERT(IsContextThread());
+    const RenderDeviceCaps& caps = RenderDevice::Instance().GetDeviceCaps();
+    SetEnabled(GL_DEPTH_TEST, desc.m_DepthEnable, "glEnable GL_DEPTH_TEST");
+    if (caps.m_DepthClamp) {
+        SetEnabled(GL_DEPTH_CLAMP, !desc.m_DepthClipEnable, "glEnable GL_DEPTH_CLAMP");
+    }
+    glDepthMask(desc.m_DepthWriteEnable ? GL_TRUE : GL_FALSE);
+    TVK_CHECK_GL_ERROR("glDepthMask");
+    glDepthFunc(desc.m_DepthFunc);
+    TVK_CHECK_GL_ERROR("glDepthFunc");
+    if (caps.m_DepthBoundsTest) {
+        SetEnabled(GL_DEPTH_BOUNDS_TEST_EXT, desc.m_DepthBoundsEnable, "glEnable GL_DEPTH_BOUNDS_TEST_EXT");
+        if (desc.m_DepthBoundsEnable) {
+            glDepthBoundsEXT(desc.m_DepthBoundsMin, desc.m_DepthBoundsMax);
+            TVK_CHECK_GL_ERROR("glDepthBoundsEXT");
+        }
+    }
+    if (desc.m_StencilEnable) {
+        glEnable(GL_STENCIL_TEST);
+        TVK_CHECK_GL_ERROR("glEnable GL_STENCIL_TEST");
+        glStencilMask(desc.m_StencilWriteMask);
+        TVK_CHECK_GL_ERROR("glStencilMask");
+        // Each face takes its own record.
+        const std::pair<GLenum, const StencilOpDesc*> faces[] = {{GL_FRONT, &desc.m_FrontFace},
+                                                                 {GL_BACK, &desc.m_BackFace}};
+        for (const auto& [face, op] : faces) {
+            glStencilFuncSeparate(face, op->m_StencilFunc, desc.m_StencilRef, desc.m_StencilReadMask);
+            TVK_CHECK_GL_ERROR("glStencilFuncSeparate");
+            glStencilOpSeparate(face, op->m_StencilFailOp, op->m_StencilDepthFailOp, op->m_StencilPassOp);
+            TVK_CHECK_GL_ERROR("glStencilOpSeparate");
+        }
+    } else {
+        glDisable(GL_STENCIL_TEST);
+        TVK_CHECK_GL_ERROR("glDisable GL_STENCIL_TEST");
+    }
+    m_StateCache.m_DepthStencilStateDesc = desc;
+}
+
+void ImmediateRenderContext::SetRasteriserStateDirect(const RasteriserState::Desc& desc) {
+    TVK_ASSERT(IsContextThread());
+    if (desc.m_CullMode != 0) {
+        glEnable(GL_CULL_FACE);
+        TVK_CHECK_GL_ERROR("glEnable GL_CULL_FACE");
+        glCullFace(desc.m_CullMode);
+        TVK_CHECK_GL_ERROR("glCullFace");
+    } else {
+        glDisable(GL_CULL_FACE);
+        TVK_CHECK_GL_ERROR("glDisable GL_CULL_FACE");
+    }
+    if (desc.m_SlopeScaledDepthBias != 0.0f || desc.m_DepthBias != 0.0f) {
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        TVK_CHECK_GL_ERROR("glEnable GL_POLYGON_OFFSET_FILL");
+        glPolygonOffset(desc.m_SlopeScaledDepthBias, desc.m_DepthBias);
+        TVK_CHECK_GL_ERROR("glPolygonOffset");
+    } else {
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        TVK_CHECK_GL_ERROR("glDisable GL_POLYGON_OFFSET_FILL");
+    }
+    glLineWidth(desc.m_LineWidth);
+    TVK_CHECK_GL_ERROR("glLineWidth");
+    glPolygonMode(GL_FRONT_AND_BACK, desc.m_FillMode);
+    TVK_CHECK_GL_ERROR("glPolygonMode");
+    SetEnabled(GL_MULTISAMPLE, desc.m_MultisampleEnable, "glEnable GL_MULTISAMPLE");
+    if (RenderDevice::Instance().GetDeviceCaps().m_GLVerMajor >= 3) {
+        SetEnabled(GL_RASTERIZER_DISCARD, desc.m_RasteriserDiscard, "glEnable GL_RASTERIZER_DISCARD");
+    }
+    m_StateCache.m_RasteriserStateDesc = desc;
+}
+
+void ImmediateRenderContext::SetBlendStateDirect(const BlendState::Desc& desc) {
+    TVK_ASSERT(IsContextThread());
+    SetEnabled(GL_SAMPLE_ALPHA_TO_COVERAGE, desc.m_AlphaToCoverageEnable, "glEnable GL_SAMPLE_ALPHA_TO_COVERAGE");
+    const RenderTargetBlendDesc& target = desc.m_RenderTargetBlend[0];
+    if (target.m_BlendEnable) {
+        glEnable(GL_BLEND);
+        TVK_CHECK_GL_ERROR("glEnable GL_BLEND");
+        glBlendFuncSeparate(target.m_SrcBlend, target.m_DestBlend, target.m_SrcBlendAlpha, target.m_DestBlendAlpha);
+        TVK_CHECK_GL_ERROR("glBlendFuncSeparate");
+        glBlendEquationSeparate(target.m_BlendOp, target.m_BlendOpAlpha);
+        TVK_CHECK_GL_ERROR("glBlendEquationSeparate");
+    } else {
+        glDisable(GL_BLEND);
+        TVK_CHECK_GL_ERROR("glDisable GL_BLEND");
+    }
+    const uint8_t mask = target.m_RenderTargetWriteMask;
+    glColorMask((mask & 1) != 0, (mask & 2) != 0, (mask & 4) != 0, (mask & 8) != 0);
+    TVK_CHECK_GL_ERROR("glColorMask");
+    m_StateCache.m_BlendStateDesc = desc;
+}
+
+void ImmediateRenderContext::BindTexture(const Texture& texture, unsigned unit) {
+    TVK_ASSERT(IsContextThread());
+    if (unit < m_StateCache.m_GLTextures.size() && m_StateCache.m_GLTextures[unit] == texture.GetNativeTextureId()) {
+        return;
+    }
+    SetActiveTextureSlot(unit);
+    if (unit >= m_StateCache.m_GLTextures.size()) return;
+    const GLenum target = texture.GetType() == TEXTURE_TYPE_UNKNOWN ? GL_TEXTURE_2D : texture.GetType();
+    m_StateCache.m_GLTextures[unit] = texture.GetNativeTextureId();
+    m_StateCache.m_GLTextureTypes[unit] = target;
+    glBindTexture(target, texture.GetNativeTextureId());
+    TVK_CHECK_GL_ERROR("glBindTexture");
+}
+
+void ImmediateRenderContext::SetActiveTextureSlot(unsigned textureUnit) {
+    TVK_ASSERT(IsContextThread());
+    const RenderDevice& device = RenderDevice::Instance();
+    TVK_ASSERT(!device.IsRenderContextInit() ||
+               static_cast<int>(textureUnit) < RenderDevice::Instance().GetDeviceCaps().m_MaxCombinedTextureUnits);
+    if (textureUnit == m_StateCache.m_ActiveTextureSlot) return;
+    glActiveTexture(GL_TEXTURE0 + textureUnit);
+    TVK_CHECK_GL_ERROR("glActiveTexture");
+    m_StateCache.m_ActiveTextureSlot = textureUnit;
+}
+
+void ImmediateRenderContext::BindInvalidTexture() { BindTexture(m_invalidTexture, 0); }
+
+bool ImmediateRenderContext::IsInvalidTextureBound() const {
+    return !m_StateCache.m_GLTextures.empty() &&
+           m_StateCache.m_GLTextures[0] == m_invalidTexture.GetNativeTextureId();
 }
 
 void ImmediateRenderContext::SetVSyncMode(VSyncMode mode) {
@@ -354,19 +698,87 @@ void ImmediateRenderContext::SetVSyncMode(VSyncMode mode) {
     if (SDL_GL_SetSwapInterval(interval) != 0) {
         LOG_WARN("Failed to set swap interval %d: %s", interval, SDL_GetError());
     }
-    m_vsyncMode = mode;
+    m_StateCache.m_VSyncMode = mode;
 }
 
 void ImmediateRenderContext::ClearRenderTargets(const math::Vector4* colours, size_t count) {
     TVK_ASSERT(IsContextThread());
     TVK_ASSERT(m_InsideBeginEnd && colours);
+    TVK_ASSERT_MSG(m_StateCache.m_BlendStateDesc.m_RenderTargetBlend[0].m_RenderTargetWriteMask != 0,
+                   "Colour writes must be enabled for colour clears to work");
     if (colours == nullptr || count == 0) {
         return;
     }
-    glClearColor(colours[0].x, colours[0].y, colours[0].z, colours[0].w);
-    TVK_CHECK_GL_ERROR("glClearColor");
-    glClear(GL_COLOR_BUFFER_BIT);
-    TVK_CHECK_GL_ERROR("glClear");
+    const RenderTargets* target = m_StateCache.m_pRenderTargets;
+    if (!TVK_VERIFY(target == nullptr || target->HasColourTargets())) {
+        return;
+    }
+    if (target == nullptr || target->IsBackBuffer()) {
+        // The window's framebuffer has one colour buffer.
+        glClearColor(colours[0].x, colours[0].y, colours[0].z, colours[0].w);
+        TVK_CHECK_GL_ERROR("glClearColor");
+        glClear(GL_COLOR_BUFFER_BIT);
+        TVK_CHECK_GL_ERROR("glClear");
+        return;
+    }
+    // Each draw buffer takes its own colour.
+    const size_t drawBuffers = target->GetColourTargetTextures().size();
+    for (size_t i = 0; i < drawBuffers; ++i) {
+        const math::Vector4& colour = colours[std::min(i, count - 1)];
+        const GLfloat value[4] = {colour.x, colour.y, colour.z, colour.w};
+        glClearBufferfv(GL_COLOR, static_cast<GLint>(i), value);
+        TVK_CHECK_GL_ERROR("glClearBufferfv");
+    }
+}
+
+void ImmediateRenderContext::ClearRenderTargets(const RenderTargets* pRenderTargets, const math::Vector4* colours,
+                                                size_t count) {
+    SetRenderTargets(pRenderTargets);
+    ClearRenderTargets(colours, count);
+}
+
+void ImmediateRenderContext::ClearDepthStencilTarget(float depth, unsigned stencil, unsigned flags) {
+    TVK_ASSERT(IsContextThread());
+    TVK_ASSERT(m_InsideBeginEnd);
+    const RenderTargets* target = m_StateCache.m_pRenderTargets;
+    const std::string info = target != nullptr ? target->GetInfoString() : std::string("Backbuffer");
+    GLbitfield mask = 0;
+    if ((flags & CLEAR_DEPTH) != 0) {
+        if (target != nullptr && target->HasDepthTarget()) {
+            TVK_ASSERT_MSG(m_StateCache.m_DepthStencilStateDesc.m_DepthWriteEnable,
+                           "Depth writes must be enabled for depth clears to work");
+            if (RenderDevice::Instance().GetDeviceCaps().m_ClearDepthf) {
+                glClearDepthf(depth);
+            } else {
+                glClearDepth(depth);
+            }
+            TVK_CHECK_GL_ERROR("glClearDepth");
+            mask |= GL_DEPTH_BUFFER_BIT;
+        } else {
+            TVK_ASSERT_ALWAYS("Attempting to CLEAR_DEPTH on a render target with no depth buffer (FBO %i - %s)",
+                              static_cast<int>(m_StateCache.m_RenderTargetsFBO), info.c_str());
+        }
+    }
+    if ((flags & CLEAR_STENCIL) != 0) {
+        if ((target != nullptr && target->HasStencilTarget()) || m_StateCache.m_DepthStencilStateDesc.m_StencilEnable) {
+            glClearStencil(static_cast<GLint>(stencil));
+            TVK_CHECK_GL_ERROR("glClearStencil");
+            mask |= GL_STENCIL_BUFFER_BIT;
+        } else {
+            TVK_ASSERT_ALWAYS("Attempting to CLEAR_STENCIL on a render target with no stencil buffer (FBO %i - %s)",
+                              static_cast<int>(m_StateCache.m_RenderTargetsFBO), info.c_str());
+        }
+    }
+    if (mask != 0) {
+        glClear(mask);
+        TVK_CHECK_GL_ERROR("glClear");
+    }
+}
+
+void ImmediateRenderContext::ClearDepthStencilTarget(const RenderTargets* pRenderTargets, float depth, unsigned stencil,
+                                                     unsigned flags) {
+    SetRenderTargets(pRenderTargets);
+    ClearDepthStencilTarget(depth, stencil, flags);
 }
 
 void ImmediateRenderContext::ReadColourTargetData(void* out, Format format, unsigned, unsigned, unsigned x,
@@ -395,10 +807,12 @@ void ImmediateRenderContext::FinishRendering() {
 }
 
 void ImmediateRenderContext::BindBackBuffer() {
+    if (m_backBuffer) {
+        SetRenderTargets(m_backBuffer.get());
+        return;
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     TVK_CHECK_GL_ERROR("glBindFramebuffer");
-    m_pBoundRenderTargets = m_backBuffer.get();
-    m_boundFBO = 0;
 }
 
 }  // namespace tvk::render

@@ -4,15 +4,21 @@
 // operation. Not thread-safe: every operation that touches OpenGL belongs to
 // the thread that created it (the context thread) and asserts so.
 //
-// The back buffer is the render-target set over the window's own
-// framebuffer; its size is what UpdateBackBuffer last recorded.
+// The back buffer is the render-target set "BackBuffer" over the window's
+// own framebuffer, with two render buffers standing for its colour and depth
+// buffers; its size is what UpdateBackBuffer last recorded. Every state
+// change is compared with the state cache first; texture unit 0 holds the
+// 1x1 (255, 0, 255) invalid texture whenever nothing else uses it.
 #include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 
 #include "hal/render/context/render_context_desc.h"
+#include "hal/render/context/render_context_state_cache.h"
 #include "hal/render/targets/render_targets.h"
+#include "hal/render/textures/texture_2d.h"
+#include "hal/render/textures/texture_render_buffer.h"
 #include "hal/render/utils/format.h"
 #include "math/vector/vector4.h"
 #include "tvl/shared_ptr.h"
@@ -73,19 +79,50 @@ public:
     // context and once the native resources are released.
     RenderTargets* GetBackBuffer() const { return m_backBuffer.get(); }
 
-    // Binds the set's framebuffer unless it is bound already. Two sets
-    // sharing one framebuffer may not stand in for each other.
+    // Binds the set's framebuffer unless it is bound already and queues the
+    // set for end-of-frame invalidation. Two sets sharing one framebuffer may
+    // not stand in for each other.
     void SetRenderTargets(const RenderTargets* pRenderTargets);
     // The set last bound through this context (null before the first).
-    const RenderTargets* GetBoundRenderTargets() const { return m_pBoundRenderTargets; }
+    const RenderTargets* GetBoundRenderTargets() const { return m_StateCache.m_pRenderTargets; }
+    // Inside a frame; up to two viewports (OpenGL holds one: the last given).
+    void SetViewports(const Viewport* pViewports, size_t numViewports);
+    void SetScissorRectangle(bool enabled, int x, int y, int width, int height);
+
+    // Apply a state's description when it differs from the one applied last.
+    void SetBlendState(const BlendState* pBlendState);
+    void SetDepthStencilState(const DepthStencilState* pDepthStencilState);
+    void SetRasteriserState(const RasteriserState* pRasterState);
+    // Apply every value of the description and cache it.
+    void SetBlendStateDirect(const BlendState::Desc& desc);
+    void SetDepthStencilStateDirect(const DepthStencilState::Desc& desc);
+    void SetRasteriserStateDirect(const RasteriserState::Desc& desc);
+
+    // Binds the texture's name to the unit unless the cache has it there.
+    void BindTexture(const Texture& texture, unsigned unit);
+    void SetActiveTextureSlot(unsigned unit);
+    void BindInvalidTexture();
+    bool IsInvalidTextureBound() const;
+    const Texture2D& GetInvalidTexture() const { return m_invalidTexture; }
 
     // Nothing without device control of the swap interval.
     void SetVSyncMode(VSyncMode mode);
-    VSyncMode GetVSyncMode() const { return m_vsyncMode; }
+    VSyncMode GetVSyncMode() const { return m_StateCache.m_VSyncMode; }
 
-    // Clears every colour target of the bound set (the back buffer) to the
-    // first colour. Inside a frame only.
+    // Clears every colour draw buffer of the bound set, each to its own
+    // colour (the last colour for buffers beyond the list). Inside a frame only.
     void ClearRenderTargets(const math::Vector4* colours, size_t count);
+    // Binds the set first.
+    void ClearRenderTargets(const RenderTargets* pRenderTargets, const math::Vector4* colours, size_t count);
+    // Flags CLEAR_DEPTH and CLEAR_STENCIL; inside a frame only.
+    void ClearDepthStencilTarget(float depth, unsigned stencil, unsigned flags);
+    void ClearDepthStencilTarget(const RenderTargets* pRenderTargets, float depth, unsigned stencil, unsigned flags);
+
+    RenderContextStateCache& GetStateCache() { return m_StateCache; }
+    const RenderContextStateCache& GetStateCache() const { return m_StateCache; }
+    // The GL debug-output callback (drops notifications and known noise).
+    static void DebugMessage(uint32_t source, uint32_t type, uint32_t id, uint32_t severity, int length,
+                             const char* message);
     // Reads a rectangle of the bound colour target into `out` in `format`
     // (bottom row first); the two unnamed values are unused.
     void ReadColourTargetData(void* out, Format format, unsigned, unsigned, unsigned x, unsigned y, unsigned width,
@@ -104,6 +141,8 @@ private:
     void Init();
     void ReleaseNativeResources();
     void InitBackBuffer();
+    void CreateRenderingResources();
+    void EnableGLExtensions();
     // Binds the window's framebuffer for drawing and reading.
     void BindBackBuffer();
 
@@ -117,11 +156,11 @@ private:
     int32_t m_GLCoreProfileVerMinor = 0;
     unsigned m_backBufferWidth = 0;
     unsigned m_backBufferHeight = 0;
+    Texture2D m_invalidTexture{"Texture2D"};
     std::unique_ptr<RenderTargets> m_backBuffer;
-    // What is bound, as far as this context knows: the set and its framebuffer.
-    const RenderTargets* m_pBoundRenderTargets = nullptr;
-    uint32_t m_boundFBO = 0;
-    VSyncMode m_vsyncMode = VSYNC_MODE_OFF;
+    TextureRenderBuffer m_backBufferColour{"Renderbuffer"};
+    TextureRenderBuffer m_backBufferDepth{"Renderbuffer"};
+    RenderContextStateCache m_StateCache;
     SDL_Window* m_window = nullptr;
     SDL_GLContext m_glContext = nullptr;
     // Stands for the platform context lock: one thread works on the context

@@ -208,6 +208,40 @@ void RenderContext::ReadColourTargetData(const RenderTargets* pSrcRenderTarget, 
     m_immediateContext.ReadColourTargetData(out, format, 0, 0, x, y, width, height);
 }
 
+bool RenderContext::IsObjectAlive(const RenderResource* object) const {
+    TVK_ASSERT(RenderDevice::Instance().IsRenderThread());
+    if (object == nullptr || !GetDesc().m_DeferredContext) {
+        return true;
+    }
+    std::lock_guard<std::mutex> lock(m_deadObjectsMutex);
+    return m_deadObjects.find(object) == m_deadObjects.end();
+}
+
+void RenderContext::AddAliveObject(const RenderResource* object) { RemoveDeadObject(object); }
+
+void RenderContext::AddDeadObject(const RenderResource* object) {
+    TVK_ASSERT(this_thread::IsMainThread());
+    std::lock_guard<std::mutex> lock(m_deadObjectsMutex);
+    m_deadObjects.insert(object);
+}
+
+void RenderContext::RemoveDeadObject(const RenderResource* object) {
+    std::lock_guard<std::mutex> lock(m_deadObjectsMutex);
+    m_deadObjects.erase(object);
+}
+
+void RenderContext::KeepAliveSharedPtr(const shared_ptr<const void>& sharedPtr, OwnerThread) {
+    TVK_ASSERT(this_thread::IsMainThread());
+    TVK_ASSERT(sharedPtr);
+    // A context that does not record runs every command before the caller
+    // can drop the object: nothing to hold.
+}
+
+bool RenderContext::IsKeepAliveSharedPtr(const void*) const {
+    TVK_ASSERT(this_thread::IsMainThread());
+    return false;
+}
+
 void RenderContext::RunOnRenderThread(const DeferredRenderFunction& command) {
     if (command) {
         command(*this);

@@ -6,6 +6,8 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
+#include <set>
 
 #include "hal/render/context/immediate_render_context.h"
 #include "hal/render/context/render_context_desc.h"
@@ -21,8 +23,13 @@ namespace tvk::render {
 class RenderContext;
 class RenderTargets;
 
+class RenderResource;
+
 // A render command: runs with the context on its render thread.
 using DeferredRenderFunction = fixedfunction::function<void(RenderContext&)>;
+
+// The thread that may drop the last reference of a kept-alive object.
+enum OwnerThread : int32_t { OWNER_THREAD_RENDER = 0, OWNER_THREAD_MAIN = 1 };
 
 class RenderContext : public RenderDeviceCallback {
 public:
@@ -109,6 +116,16 @@ public:
     // Ends the frame, then runs `endCommand` (when set).
     void EndInternal(const DeferredRenderFunction& endCommand);
 
+    // Liveness of render resources for recorded commands. This context never
+    // records, so every object stays alive for its commands and nothing
+    // needs keeping alive: the lists only fill while a frame is recorded.
+    bool IsObjectAlive(const RenderResource* object) const;
+    void AddAliveObject(const RenderResource* object);
+    void AddDeadObject(const RenderResource* object);
+    void RemoveDeadObject(const RenderResource* object);
+    void KeepAliveSharedPtr(const shared_ptr<const void>& sharedPtr, OwnerThread ownerThread);
+    bool IsKeepAliveSharedPtr(const void* object) const;
+
     // Run a command on the render thread: at once here; the synchronous form
     // holds the context lock while it runs.
     void RunOnRenderThread(const DeferredRenderFunction& command);
@@ -126,6 +143,9 @@ private:
     bool m_enablePresent = true;
     std::atomic<bool> m_deviceResetInProgress{false};
     TrackedState m_currentState;
+    // Guarded by m_deadObjectsMutex; filled only while recording.
+    std::set<const RenderResource*> m_deadObjects;
+    mutable std::mutex m_deadObjectsMutex;
 };
 
 }  // namespace tvk::render

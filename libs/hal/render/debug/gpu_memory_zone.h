@@ -13,6 +13,13 @@
 
 namespace tvk::render {
 
+// Bytes per type name ("Texture2D", "VertexBuffer", ...), in name order. An
+// entry once made stays, possibly at 0.
+struct ZoneObjectMemory {
+    uint64_t m_size = 0;
+};
+using ObjectMemoryMap = std::map<std::string, ZoneObjectMemory>;
+
 class GPUMemoryAllocatorZone {
 public:
     explicit GPUMemoryAllocatorZone(const char* name) : m_name(name) {}
@@ -27,6 +34,23 @@ public:
     // Becomes the parent's first child (children are kept newest first).
     void SetParent(GPUMemoryAllocatorZone* parent);
 
+    // One allocation of `size` bytes of the type charged to this zone.
+    void AddMemoryAllocation(const std::string& objectID, uint64_t size);
+    // The type must be known to the zone.
+    void RemoveMemoryAllocation(const std::string& objectID, uint64_t size);
+    // Recomputes the inclusive figures of this zone and its subtree.
+    void UpdateInclusiveMemory();
+    uint64_t GetExclusiveMemory() const;
+    // These two recompute the subtree first.
+    uint64_t GetInclusiveMemory();
+    uint32_t GetInclusiveAllocations();
+    int32_t GetExclusiveAllocations() const { return m_exclusiveAllocations; }
+    const ObjectMemoryMap& GetExclusiveObjectMemory() const { return m_exclusiveObjectMemory; }
+    const ObjectMemoryMap& GetInclusiveObjectMemory() const { return m_inclusiveObjectMemory; }
+    // Appends the report lines of this zone and its subtree (nothing for a
+    // subtree without live allocations); the inclusive figures must be fresh.
+    void PrintToConsole(int indent, std::vector<std::string>& lines) const;
+
     template <class F>
     void ProcessChildren(F&& fn) const {
         for (GPUMemoryAllocatorZone* child = m_firstChild; child != nullptr; child = child->m_sibling) {
@@ -39,6 +63,10 @@ private:
     GPUMemoryAllocatorZone* m_parent = nullptr;
     GPUMemoryAllocatorZone* m_firstChild = nullptr;
     GPUMemoryAllocatorZone* m_sibling = nullptr;
+    int32_t m_exclusiveAllocations = 0;
+    ObjectMemoryMap m_exclusiveObjectMemory;
+    uint32_t m_inclusiveAllocations = 0;
+    ObjectMemoryMap m_inclusiveObjectMemory;
 };
 
 // No lock of its own: the render device calls it under its memory-tracking
@@ -63,15 +91,16 @@ public:
     GPUMemoryAllocatorZone* GetRootZone() const { return m_rootZone; }
     void SetRootZone(GPUMemoryAllocatorZone* zone) { m_rootZone = zone; }
     ZoneStack& GetZoneStack();
-    // The zone of that name (by its 32-bit FNV-1 hash) under `parent`, made
-    // when missing.
+    // The zone of that name under `parent`, made when missing. Zones are
+    // found by the 32-bit FNV-1 hash of the name and then compared by name,
+    // so two names that share a hash are still two zones.
     GPUMemoryAllocatorZone* CreateZone(GPUMemoryAllocatorZone* parent, const char* name);
 
     static uint64_t HashZoneName(const char* name);
 
 private:
     std::map<uint64_t, ZoneStack> m_zoneStacks;
-    std::map<std::pair<GPUMemoryAllocatorZone*, uint64_t>, GPUMemoryAllocatorZone*> m_zoneLookup;
+    std::multimap<std::pair<GPUMemoryAllocatorZone*, uint64_t>, GPUMemoryAllocatorZone*> m_zoneLookup;
     // A deque never moves its elements: links and stacks hold zone addresses.
     std::deque<GPUMemoryAllocatorZone> m_zones;
     GPUMemoryAllocatorZone* m_rootZone = nullptr;
@@ -80,6 +109,9 @@ private:
 // Opens the zone named by the printf-style arguments (cut to 511 characters)
 // on the calling thread for the object's lifetime. Nothing happens when no
 // render device exists.
+// Bytes as mebibytes (single precision).
+float Bytes2Megabytes(uint64_t bytes);
+
 class ScopedGPUMemoryZone {
 public:
     static constexpr size_t MAX_NAME_LENGTH = 511;

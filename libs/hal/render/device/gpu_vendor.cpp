@@ -27,3 +27,18 @@ GPUVendor DetectGPUVendor(const char* vendor, const char* renderer) {
 }
 
 }  // namespace tvk::hardware
+
+namespace tvk::hardware {
+
+bool IsMobileDesktopGPU(GPUVendor vendor, const char* renderer) {
+    if (vendor != GPU_VENDOR_AMD && vendor != GPU_VENDOR_NVIDIA) return true;
+    if (renderer == nullptr) return false;
+    if (Contains(renderer, "Mobility") || Contains(renderer, " Go")) return true;
+    const char* m = std::strchr(renderer, 'M');
+    if (m == nullptr || m == renderer) return false;
+    const char before = m[-1];
+    if (before >= '0' && before <= '9') return true;
+    return vendor == GPU_VENDOR_AMD && before == ' ' && m[1] >= '0' && m[1] <= '9';
+}
+
+}  // namespace tvk::hardware

@@ -25,3 +25,10 @@ enum GPUVendor : int32_t {
 GPUVendor DetectGPUVendor(const char* vendor, const char* renderer);
 
 }  // namespace tvk::hardware
+
+namespace tvk::hardware {
+// A laptop GPU by its renderer string: any vendor but AMD and NVIDIA,
+// "Mobility" or " Go", a digit before the first 'M', or for AMD a space
+// before it and a digit after it.
+bool IsMobileDesktopGPU(GPUVendor vendor, const char* renderer);
+}  // namespace tvk::hardware

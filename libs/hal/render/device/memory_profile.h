@@ -22,3 +22,22 @@ struct MemoryProfileInfo {
 };
 
 }  // namespace tvk::render
+
+namespace tvk::hardware {
+enum GPUVendor : int32_t;
+}
+
+namespace tvk::render {
+
+// MiB limits of the profiles; entry 0 of each is never compared.
+inline constexpr uint32_t MEMORY_PROFILE_CPU_THRESHOLDS[5] = {1024, 1536, 2048, 2048, 3072};
+inline constexpr uint32_t MEMORY_PROFILE_GPU_THRESHOLDS[5] = {128, 512, 1024, 1536, 2048};
+
+// Chooses both profiles from the base memory sizes and logs the choice. A
+// GPU sharing the system's memory (Intel, or no GPU figure) is given a third
+// of it; Intel on an OpenGL 3 core profile is forced to Low.
+void EvaluateMemoryProfiles(uint32_t cpuBaseMB, uint32_t gpuBaseMB, hardware::GPUVendor vendor,
+                            bool hasPrimaryContext, int coreMajor, MemoryProfileInfo<CpuMemoryProfile>& cpu,
+                            MemoryProfileInfo<GpuMemoryProfile>& gpu);
+
+}  // namespace tvk::render

@@ -6,7 +6,9 @@
 #include <cstdio>
 
 #include "core/assert.h"
+#include "hal/hardware/hardware_info.h"
 #include "hal/render/context/immediate_render_context.h"
+#include "hal/render/state/builtin_states.h"
 #include "hal/render/utils/OGL/gl_utils.h"
 #include "hal/thread/this_thread.h"
 #include "logger/logger.h"
@@ -29,6 +31,7 @@ RenderDevice::RenderDevice() {
 }
 
 RenderDevice::~RenderDevice() {
+    BuiltinStates::Destroy();
     // The calling thread's entry is keyed by this object's address: a later
     // device at the same address must not find it.
     m_currentThreadRenderContext.set_tls_data(nullptr, nullptr);
@@ -79,18 +82,11 @@ bool RenderDevice::CreateRenderContexts(const RenderContextDesc& desc) {
     }
 
     if (deferredDesc.m_DeferredContext) {
-        if (m_DeviceCaps.m_DeferredRendering) {
-            LOG_DEBUG("Deferred rendering enabled, creating deferred render context");
-            m_primaryRenderContext->Shutdown();
-            m_primaryRenderContext.reset();
-            m_primaryRenderContext = std::make_unique<RenderContext>();
-            if (!m_primaryRenderContext->Init(deferredDesc)) {
-                LOG_ERROR("Failed to init deferred render thread primary context");
-                return false;
-            }
-        } else {
-            LOG_DEBUG("Deferred rendering disabled due to lack of device support");
-        }
+        // Recording and the replaying render thread are not part of this
+        // device yet: a description asking for them keeps the immediate
+        // context, as on a device without support.
+        LOG_DEBUG("Deferred rendering disabled: this device renders immediately (device support: %s)",
+                  m_DeviceCaps.m_DeferredRendering ? "yes" : "no");
     }
     return true;
 }
@@ -113,6 +109,25 @@ GPUMemoryAllocatorZone* RenderDevice::GetCurrentMemoryZone() {
 GPUMemoryAllocatorZone* RenderDevice::GetRootMemoryZone() {
     std::lock_guard<std::mutex> lock(m_memoryTrackingMutex);
     return m_memoryZoneMonitor.GetRootZone();
+}
+
+void RenderDevice::SetMainThreadEventQueue(const MainThreadEventQueue& queue) {
+    std::lock_guard<std::mutex> lock(m_mainThreadEventQueueMutex);
+    m_mainThreadEventQueue = queue;
+}
+
+void RenderDevice::QueueMainThreadEvent(const MainThreadTask& task) {
+    std::lock_guard<std::mutex> lock(m_mainThreadEventQueueMutex);
+    TVK_ASSERT_MSG(m_mainThreadEventQueue, "No main-thread event queue installed; task dropped");
+    if (m_mainThreadEventQueue) {
+        m_mainThreadEventQueue(task);
+    }
+}
+
+void RenderDevice::ApplyCapOverrides(uint32_t overrideBits) {
+    m_DeviceCaps.m_CapOverrides |= overrideBits;
+    m_DeviceCaps.ApplyCapOverrides();
+    m_DeviceCaps.ApplyConsistencyRules();
 }
 
 void RenderDevice::RunOnRenderThread(const DeferredRenderFunction& command) {
@@ -291,9 +306,9 @@ void RenderDevice::UnregisterOnEndFrame(RenderDeviceOnEndFrame* pDeviceOnEndFram
 }
 
 void RenderDevice::OnRenderContextInit(const ImmediateRenderContext& context, const CapsCallback& capsCallback) {
-    (void)context;
     TVK_ASSERT_MSG(!IsRenderContextInit(),
                    "Only the first render context to be initialised should call this (check IsRenderContextInit)");
+    BuiltinStates::Create();
     GetGLString(m_renderer, GL_RENDERER);
     GetGLString(m_vendor, GL_VENDOR);
     GetGLString(m_version, GL_VERSION);
@@ -304,8 +319,138 @@ void RenderDevice::OnRenderContextInit(const ImmediateRenderContext& context, co
     } else {
         LOG_WARN("Unknown GPU vendor");
     }
-    if (capsCallback) {
-        capsCallback(m_DeviceCaps);
+    m_DeviceCaps.Initialise(m_gpuVendor, std::string(m_renderer), context.GetGLCoreProfileVerMajor(),
+                            context.GetGLCoreProfileVerMinor(), context.GetDesc().m_DeferredContext, capsCallback);
+    EvaluateDeviceProfiles();
+}
+
+void RenderDevice::EvaluateDeviceProfiles() {
+    const hardware::HardwareInfo& hardwareInfo = hardware::HardwareInfo::Instance();
+    const uint64_t gpuMemoryMB = static_cast<uint64_t>(GetTotalGPUMemory()) >> 20;
+    const int coreMajor = m_primaryRenderContext ? m_primaryRenderContext->GetGLCoreProfileVerMajor() : 0;
+    EvaluateMemoryProfiles(static_cast<uint32_t>(std::max(0, hardwareInfo.GetSystemMemoryMB())),
+                           static_cast<uint32_t>(gpuMemoryMB != 0 ? gpuMemoryMB
+                                                                  : uint64_t(std::max(0, hardwareInfo.GetGpuMemoryMB()))),
+                           m_gpuVendor, m_primaryRenderContext != nullptr, coreMajor, m_cpuMemoryProfile,
+                           m_gpuMemoryProfile);
+}
+
+void RenderDevice::ValidateMSAATextureSamples(int& samples) const {
+    if (m_DeviceCaps.m_MultisampleTextures) {
+        samples = std::min(samples, std::min(m_DeviceCaps.m_MaxColourTextureSamples, m_DeviceCaps.m_MaxDepthTextureSamples));
+    } else {
+        samples = 1;
+    }
+}
+
+Format RenderDevice::GetLowestPrecisionRGBFloatFormat() const {
+    if (m_DeviceCaps.m_PackedFloatColourTargets) return FORMAT_R11G11B10_FLOAT;
+    if (m_DeviceCaps.m_HalfFloatColourTargets) return FORMAT_R16G16B16A16_FLOAT;
+    if (m_DeviceCaps.m_FloatColourTargets) return FORMAT_R32G32B32A32_FLOAT;
+    return FORMAT_R8G8B8_UNORM;
+}
+
+bool RenderDevice::IsMobileDesktopGPU() const { return hardware::IsMobileDesktopGPU(m_gpuVendor, m_renderer.c_str()); }
+
+void RenderDevice::KeepAliveSharedPtr(const shared_ptr<const void>& sharedPtr, OwnerThread ownerThread) {
+    if (m_primaryRenderContext) {
+        m_primaryRenderContext->KeepAliveSharedPtr(sharedPtr, ownerThread);
+    }
+}
+
+GPUMemoryAllocatorZone* RenderDevice::RegisterObjectGPUMemory(const char* typeName, uint32_t size) {
+    if (size == 0) {
+        return nullptr;
+    }
+    const std::string name = typeName != nullptr ? typeName : "Unknown";
+    std::lock_guard<std::mutex> lock(m_memoryTrackingMutex);
+    for (auto& [recorderName, recorder] : m_enabledMemoryRecorders) {
+        (*recorder)[name].m_size += size;
+    }
+    m_TotalAllocatedGPUMemory += size;
+    GPUMemoryAllocatorZone* pCurrentZone = m_memoryZoneMonitor.GetCurrentZone();
+    TVK_ASSERT(pCurrentZone != nullptr);
+    if (pCurrentZone != nullptr) {
+        pCurrentZone->AddMemoryAllocation(name, size);
+    }
+    return pCurrentZone;
+}
+
+void RenderDevice::UnregisterObjectGPUMemory(const char* typeName, uint32_t size, GPUMemoryAllocatorZone* memoryZone) {
+    if (size == 0) {
+        return;
+    }
+    const std::string name = typeName != nullptr ? typeName : "Unknown";
+    std::lock_guard<std::mutex> lock(m_memoryTrackingMutex);
+    for (auto& [recorderName, recorder] : m_enabledMemoryRecorders) {
+        auto objAllocationIt = recorder->find(name);
+        if (objAllocationIt != recorder->end()) {
+            TVK_ASSERT(objAllocationIt->second.m_size >= size);
+            objAllocationIt->second.m_size -= std::min<uint64_t>(size, objAllocationIt->second.m_size);
+        }
+    }
+    TVK_ASSERT(m_TotalAllocatedGPUMemory >= size);
+    m_TotalAllocatedGPUMemory -= std::min<uint64_t>(size, m_TotalAllocatedGPUMemory);
+    TVK_ASSERT(memoryZone);
+    if (memoryZone != nullptr) {
+        memoryZone->RemoveMemoryAllocation(name, size);
+    }
+}
+
+uint64_t RenderDevice::GetTotalAllocatedGPUMemory() {
+    std::lock_guard<std::mutex> lock(m_memoryTrackingMutex);
+    return m_TotalAllocatedGPUMemory;
+}
+
+void RenderDevice::EnableGPUMemoryRecorder(const char* pRecorderName) {
+    TVK_ASSERT(pRecorderName != nullptr);
+    if (pRecorderName == nullptr) return;
+    std::lock_guard<std::mutex> lock(m_memoryTrackingMutex);
+    ObjectMemoryMap& recorder = m_memoryRecorders[pRecorderName];
+    m_enabledMemoryRecorders[pRecorderName] = &recorder;
+}
+
+void RenderDevice::DisableGPUMemoryRecorder(const char* pRecorderName) {
+    TVK_ASSERT(pRecorderName != nullptr);
+    if (pRecorderName == nullptr) return;
+    std::lock_guard<std::mutex> lock(m_memoryTrackingMutex);
+    m_enabledMemoryRecorders.erase(pRecorderName);
+}
+
+void RenderDevice::PrintMemoryUsageToConsole() {
+    std::vector<std::string> lines;
+    lines.emplace_back("\nGPU Memory Report");
+    lines.emplace_back("--------------------------------------");
+    {
+        // Lines are gathered under the lock and logged after it.
+        std::lock_guard<std::mutex> lock(m_memoryTrackingMutex);
+        if (GPUMemoryAllocatorZone* root = m_memoryZoneMonitor.GetRootZone()) {
+            root->UpdateInclusiveMemory();
+            root->PrintToConsole(0, lines);
+        }
+        if (!m_memoryRecorders.empty()) {
+            lines.emplace_back("\nMemory Recorders:");
+            char text[1200];
+            for (const auto& [recorderName, recorder] : m_memoryRecorders) {
+                std::snprintf(text, sizeof(text), "\t<%s>", recorderName.c_str());
+                lines.emplace_back(text);
+                for (const auto& [name, memory] : recorder) {
+                    std::snprintf(text, sizeof(text), "\t\t%s Memory: %.2lfMb", name.c_str(),
+                                  static_cast<double>(Bytes2Megabytes(memory.m_size)));
+                    lines.emplace_back(text);
+                }
+            }
+        }
+    }
+    lines.emplace_back("");
+    for (const std::string& line : lines) {
+        LOG_PRINTF("%s", line.c_str());
+    }
+}
+
+void GPUMemoryReportToConsole() {
+    if (RenderDevice* device = RenderDevice::InstancePtr()) {
+        device->PrintMemoryUsageToConsole();
     }
 }
 

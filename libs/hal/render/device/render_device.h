@@ -5,6 +5,7 @@
 // their fixed order, and answers the driver's identity and capabilities.
 // Created by the application frame before any context exists.
 #include <atomic>
+#include <map>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -19,6 +20,7 @@
 #include "hal/render/device/memory_profile.h"
 #include "hal/render/device/render_device_caps.h"
 #include "hal/render/device/render_device_callback.h"
+#include "hal/render/utils/format.h"
 #include "hal/thread/thread_specific_ptr.h"
 #include "math/geometry/rect.h"
 #include "tvl/fixed_function.h"
@@ -37,10 +39,15 @@ enum RenderDeviceInfoType : int32_t {
     DEVICE_INFO_EXTENSIONS = 5,
 };
 
+// Work the render device hands to the application's main thread (texture
+// uploads from threads that have no render context).
+using MainThreadTask = fixedfunction::function<void(), 96>;
+using MainThreadEventQueue = fixedfunction::function<void(const MainThreadTask&), 32>;
+
 class RenderDevice : public Singleton<RenderDevice> {
 public:
     static constexpr int CALLBACK_PRIORITY_COUNT = 4;
-    using CapsCallback = fixedfunction::function<void(const RenderDeviceCaps&), 64>;
+    using CapsCallback = render::CapsCallback;
 
     // Registers the one instance; a second construction is an invariant failure.
     RenderDevice();
@@ -65,6 +72,14 @@ public:
     // Called by a context going away: the calling thread forgets it.
     void OnContextDestroyed(RenderContext& context);
 
+    // The application installs how tasks reach its main thread; without a
+    // queue a task is refused (assertion) and dropped.
+    void SetMainThreadEventQueue(const MainThreadEventQueue& queue);
+    void QueueMainThreadEvent(const MainThreadTask& task);
+    // Clears capabilities by CapOverride bits and re-applies the consistency
+    // rules (for tools and tests that need a lesser device).
+    void ApplyCapOverrides(uint32_t overrideBits);
+
     // Forwarded to the primary context.
     void RunOnRenderThread(const DeferredRenderFunction& command);
     void RunSynchronouslyOnRenderThread(const DeferredRenderFunction& command, bool useSyncFences);
@@ -84,9 +99,38 @@ public:
     void RegisterOnEndFrame(RenderDeviceOnEndFrame* pDeviceOnEndFrame);
     void UnregisterOnEndFrame(RenderDeviceOnEndFrame* pDeviceOnEndFrame);
 
-    // Once, by the first context on its thread: reads the driver strings and
-    // the GPU vendor; `capsCallback` (when set) receives the capabilities.
+    // Once, by the first context on its thread: makes the built-in states,
+    // reads the driver strings and the GPU vendor, the capabilities (handed
+    // to `capsCallback` once settled) and the memory profiles.
     void OnRenderContextInit(const ImmediateRenderContext& context, const CapsCallback& capsCallback);
+    // The CPU and GPU memory profiles from the machine's memory, the GPU
+    // memory queries and the vendor.
+    void EvaluateDeviceProfiles();
+    // Samples limited to what multisample colour and depth textures take.
+    void ValidateMSAATextureSamples(int& samples) const;
+    Format GetLowestPrecisionRGBFloatFormat() const;
+    bool IsMobileDesktopGPU() const;
+
+    // Main thread: keeps the object alive until the recorded frame has been
+    // replayed (nothing while the device does not defer).
+    void KeepAliveSharedPtr(const shared_ptr<const void>& sharedPtr, OwnerThread ownerThread);
+    template <class T>
+    bool IsKeepAliveSharedPtr(const shared_ptr<T>& sharedPtr) const {
+        return m_primaryRenderContext && m_primaryRenderContext->IsKeepAliveSharedPtr(sharedPtr.get());
+    }
+
+    // GPU memory accounting (innermost lock of the device). A size of 0 is
+    // not tracked; a null type name counts as "Unknown".
+    GPUMemoryAllocatorZone* RegisterObjectGPUMemory(const char* typeName, uint32_t size);
+    void UnregisterObjectGPUMemory(const char* typeName, uint32_t size, GPUMemoryAllocatorZone* zone);
+    uint64_t GetTotalAllocatedGPUMemory();
+    // While enabled, a recorder adds up registrations per type name; a
+    // disabled recorder keeps its figures and is still reported.
+    void EnableGPUMemoryRecorder(const char* pRecorderName);
+    void DisableGPUMemoryRecorder(const char* pRecorderName);
+    // The zone tree and the recorders at PRINTF.
+    void PrintMemoryUsageToConsole();
+    void ClearGPUDeviceMemoryTracking() {}
 
     hardware::GPUVendor GetGPUVendor() const { return m_gpuVendor; }
     // Bytes; 0 when the driver offers no query. Need the context current.
@@ -112,6 +156,8 @@ private:
     // The GL major version used to pick the extension query.
     int GetExtensionQueryMajor() const;
 
+    MainThreadEventQueue m_mainThreadEventQueue;
+    std::mutex m_mainThreadEventQueueMutex;
     std::string m_renderer;
     std::string m_vendor;
     std::string m_version;
@@ -140,6 +186,12 @@ private:
     // Innermost lock of the device: nothing else is taken while it is held.
     std::mutex m_memoryTrackingMutex;
     GPUMemoryAllocatorZoneMonitor m_memoryZoneMonitor;
+    uint64_t m_TotalAllocatedGPUMemory = 0;
+    std::map<std::string, ObjectMemoryMap> m_memoryRecorders;
+    std::map<std::string, ObjectMemoryMap*> m_enabledMemoryRecorders;
 };
+
+// The device's memory report ("printmemory").
+void GPUMemoryReportToConsole();
 
 }  // namespace tvk::render

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "assert_capture.h"
+#include "hal/render/context/immediate_render_context.h"
 #include "hal/render/device/render_device.h"
 #include "hal/render/utils/OGL/gl_utils.h"
 #include "log_capture.h"
@@ -61,7 +62,7 @@ TEST_F(RenderDeviceTest, NoContextBeforeCreation) {
 TEST_F(RenderDeviceTest, CreatesImmediatePrimaryContextOnTheView) {
     test::LogCapture log;
     ASSERT_TRUE(CreateContexts());  // the default description asks for deferral
-    EXPECT_TRUE(log.Contains("Deferred rendering disabled due to lack of device support"));
+    EXPECT_TRUE(log.Contains("Deferred rendering disabled: this device renders immediately"));
 
     RenderContext* primary = Device().GetPrimaryRenderContext();
     ASSERT_NE(primary, nullptr);
@@ -290,12 +291,16 @@ TEST_F(RenderDeviceTest, SetViewIsNotSupported) {
     EXPECT_EQ(capture.Count(), 1u);
 }
 
-TEST_F(RenderDeviceTest, VSyncWithoutDeviceControlRecordsNothing) {
+// The swap interval outlives every frame, and so does the mode recorded for
+// it (Xvfb itself refuses swap intervals, so only the record is checked).
+TEST_F(RenderDeviceTest, VSyncModeSurvivesFrames) {
     ASSERT_TRUE(CreateContexts());
-    ASSERT_FALSE(Device().GetDeviceCaps().m_VSyncControl);
+    ASSERT_TRUE(Device().GetDeviceCaps().m_VSyncControl);
     std::lock_guard<RenderContext> lock(Primary());
-    Primary().SetVSyncMode(VSYNC_MODE_QUARTER);
-    EXPECT_EQ(Primary().GetImmediateContext().GetVSyncMode(), VSYNC_MODE_OFF);
+    Primary().SetVSyncMode(VSYNC_MODE_ON);
+    ASSERT_TRUE(Primary().Begin());
+    Primary().End();
+    EXPECT_EQ(Primary().GetImmediateContext().GetVSyncMode(), VSYNC_MODE_ON);
 }
 
 TEST_F(RenderDeviceTest, LostDeviceSkipsFramesUnlessForced) {
@@ -373,6 +378,41 @@ TEST_F(RenderDeviceTest, SecondDeviceIsAnAssertion) {
     EXPECT_EQ(capture.LastMessage(), "Trying to create singleton twice");
     EXPECT_NE(RenderDevice::InstancePtr(), second);
     delete second;
+}
+
+TEST_F(RenderDeviceTest, FailedLockIsNotCounted) {
+    ASSERT_TRUE(CreateContexts());
+    ImmediateRenderContext& immediate = Primary().GetImmediateContext();
+    immediate.Destroy();  // the OpenGL context is gone
+    test::AssertCapture capture;
+    EXPECT_FALSE(immediate.LockContext());
+    EXPECT_FALSE(immediate.IsLocked());
+    immediate.UnlockContext();
+    EXPECT_FALSE(immediate.IsLocked());
+    EXPECT_EQ(capture.Count(), 0u);
+}
+
+TEST_F(RenderDeviceTest, FailedValidationLogsTheWholeInfoLog) {
+    ASSERT_TRUE(CreateContexts());
+    std::lock_guard<RenderContext> lock(Primary());
+    // Two sampler kinds on one unit cannot validate.
+    const char* vs = "#version 330 core\nvoid main() { gl_Position = vec4(0.0); }\n";
+    const char* fs =
+        "#version 330 core\nuniform sampler2D a;\nuniform samplerCube b;\nout vec4 c;\n"
+        "void main() { c = texture(a, vec2(0.0)) + texture(b, vec3(0.0)); }\n";
+    GLuint program = glCreateProgram();
+    for (auto [type, text] : {std::pair{GL_VERTEX_SHADER, vs}, std::pair{GL_FRAGMENT_SHADER, fs}}) {
+        GLuint shader = glCreateShader(type);
+        glShaderSource(shader, 1, &text, nullptr);
+        glCompileShader(shader);
+        glAttachShader(program, shader);
+        glDeleteShader(shader);
+    }
+    glLinkProgram(program);
+    test::LogCapture log;
+    EXPECT_FALSE(ValidateGLShaderProgram(program));
+    EXPECT_TRUE(log.Contains("Error linking shader program:"));
+    glDeleteProgram(program);
 }
 
 }  // namespace

@@ -170,14 +170,18 @@ TEST_F(GlErrorCheck, EndlessErrorSwitchesCheckingOff) {
     EXPECT_EQ(g_errorIndex, 0u);  // not even read
 }
 
-TEST_F(GlErrorCheck, UnknownCodeIsAnError) {
+// A lost context answers GL_CONTEXT_LOST (0x0507), which is not in the
+// named list: it is logged with its number and checking goes on.
+TEST_F(GlErrorCheck, UnknownCodeIsLoggedAndCheckingGoesOn) {
     test::LogCapture log;
     test::AssertCapture capture;
-    g_errors = {0x1234};
+    g_errors = {0x0507, 0x0500};
     g_errorIndex = 0;
     Check(&ScriptedError, "glFoo");
-    EXPECT_TRUE(log.Contains("Unknown gl error: 0x1234"));
-    EXPECT_EQ(capture.Count(), 1u);
+    EXPECT_TRUE(log.Contains("Unknown gl error: 0x0507 after glFoo() (x1)"));
+    EXPECT_TRUE(log.Contains("after glFoo() glError (GL_INVALID_ENUM x1)"));
+    EXPECT_EQ(capture.Count(), 0u);
+    EXPECT_FALSE(detail::IsGlErrorCheckBroken());
 }
 
 TEST(GlExtensions, WholeTokensOnly) {

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "core/assert.h"
 #include "logger/logger.h"
@@ -65,6 +66,19 @@ void CheckGlErrorWith(GlErrorReader reader, const char* file, int line, const ch
     PrintGLError(label, runCode, runCount, file, line);
 }
 
+void ParseGLSLVersion(const char* text, int& major, int& minor) {
+    major = 0;
+    minor = 0;
+    if (text == nullptr || (std::sscanf(text, "%d.%d", &major, &minor) != 2 &&
+                            std::sscanf(text, "%*[^0-9]%d.%d", &major, &minor) != 2)) {
+        major = 0;
+    }
+    if (major == 0) {
+        major = 1;
+        minor = 10;
+    }
+}
+
 bool IsGlErrorCheckBroken() { return g_glErrorBroken; }
 void ResetGlErrorCheckBroken() { g_glErrorBroken = false; }
 
@@ -98,9 +112,10 @@ void PrintGLError(const char* label, uint32_t code, int count, const char* file,
     logger::Logger& log = logger::default_logger();
     const char* name = GlErrorName(code);
     if (name == nullptr) {
-        // No utility-library error text here: the code itself says more.
-        log.Log(false, logger::LOGLEVEL_ERROR, file, line, "Unknown gl error: 0x%04X", code);
-        TVK_ASSERT_ALWAYS("Unknown gl error: 0x%04X", code);
+        // Codes outside the list (a lost context's GL_CONTEXT_LOST among
+        // them) are driver news, not a misuse: log the number and go on.
+        log.Log(false, logger::LOGLEVEL_ERROR, file, line, "Unknown gl error: 0x%04X after %s() (x%d)", code, label,
+                count);
         return;
     }
     log.Log(false, logger::LOGLEVEL_WARN, file, line, "after %s() glError (%s x%d)", label, name, count);
@@ -200,6 +215,126 @@ void GetGLExtensions(GLExtensionList& out, int glMajor) {
             out.push_back(fixed_string<32>(reinterpret_cast<const char*>(name)));
         }
     }
+}
+
+void QueryGLSLVersion(int& major, int& minor, std::string& text) {
+    const GLubyte* glString = glGetString(GL_SHADING_LANGUAGE_VERSION);
+    TVK_CHECK_GL_ERROR("glGetString GL_SHADING_LANGUAGE_VERSION");
+    TVK_ASSERT(glString != nullptr);
+    text.assign(glString != nullptr ? reinterpret_cast<const char*>(glString) : "");
+    detail::ParseGLSLVersion(text.c_str(), major, minor);
+}
+
+bool ValidateGLShaderProgram(uint32_t GLProgramObject) {
+    TVK_ASSERT(GLProgramObject > 0);
+    glValidateProgram(GLProgramObject);
+    TVK_CHECK_GL_ERROR("glValidateProgram");
+    GLint status = GL_FALSE;
+    glGetProgramiv(GLProgramObject, GL_VALIDATE_STATUS, &status);
+    TVK_CHECK_GL_ERROR("glGetProgramiv");
+    if (status == GL_TRUE) {
+        return true;
+    }
+    GLint infoLen = 0;
+    glGetProgramiv(GLProgramObject, GL_INFO_LOG_LENGTH, &infoLen);
+    TVK_CHECK_GL_ERROR("glGetProgramiv");
+    if (infoLen > 1) {
+        // The driver tells the length: read all of it, however long.
+        std::string infoLog(static_cast<size_t>(infoLen), '\0');
+        glGetProgramInfoLog(GLProgramObject, infoLen, nullptr, infoLog.data());
+        TVK_CHECK_GL_ERROR("glGetProgramInfoLog");
+        LOG_ERROR("Error linking shader program:\n%s\n", infoLog.c_str());
+    }
+    return false;
+}
+
+namespace {
+
+void DrainGlErrors() {
+    while (glGetError() != GL_NO_ERROR) {
+    }
+}
+
+// Makes a texture, uploads one compressed image and answers whether OpenGL
+// took it; the error is read here, never through the checker.
+bool TryCompressedUpload(uint32_t internalFormat, int size, int bytes) {
+    std::vector<uint8_t> zeros(static_cast<size_t>(bytes), 0);
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glCompressedTexImage2D(GL_TEXTURE_2D, 0, internalFormat, size, size, 0, bytes, zeros.data());
+    const GLenum error = glGetError();
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glDeleteTextures(1, &texture);
+    return error == GL_NO_ERROR;
+}
+
+constexpr const char* SRGB_COMPRESSED_UNSUPPORTED =
+    "Compressed textures are supported but sRGB compressed formats are not. Disabling sRGB support in favour of "
+    "compressed texture support";
+
+}  // namespace
+
+bool QueryCompressedTextureFormatsDXT(bool& sRGB) {
+    DrainGlErrors();
+    glBindTexture(GL_TEXTURE_2D, 0);
+    const bool dxt1 = TryCompressedUpload(GL_COMPRESSED_RGBA_S3TC_DXT1_EXT, 4, 8);
+    const bool dxt5 = TryCompressedUpload(GL_COMPRESSED_RGBA_S3TC_DXT5_EXT, 4, 16);
+    if (!dxt1 || !dxt5) {
+        return false;
+    }
+    if (sRGB && (!TryCompressedUpload(GL_COMPRESSED_SRGB_ALPHA_S3TC_DXT1_EXT, 4, 8) ||
+                 !TryCompressedUpload(GL_COMPRESSED_SRGB_ALPHA_S3TC_DXT5_EXT, 4, 16))) {
+        LOG_DEBUG("%s", SRGB_COMPRESSED_UNSUPPORTED);
+        sRGB = false;
+    }
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return true;
+}
+
+bool QueryCompressedTextureFormatsETC(bool& sRGB, bool& imageSizeWorkaround) {
+    DrainGlErrors();
+    std::vector<uint8_t> zeros(64, 0);
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glCompressedTexImage2D(GL_TEXTURE_2D, 0, GL_COMPRESSED_RGBA8_ETC2_EAC, 4, 4, 0, 16, zeros.data());
+    GLenum error = glGetError();
+    bool result = error == GL_NO_ERROR;
+    if (!result) {
+        PrintGLError("glCompressedTexSubImage2D", error, 1, __FILE__, __LINE__);
+    }
+    glDeleteTextures(1, &texture);
+
+    if (result) {
+        glGenTextures(1, &texture);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glCompressedTexImage2D(GL_TEXTURE_2D, 0, GL_COMPRESSED_RGBA8_ETC2_EAC, 8, 8, 0, 64, zeros.data());
+        error = glGetError();
+        if (error != GL_NO_ERROR) {
+            PrintGLError("glCompressedTexSubImage2D", error, 1, __FILE__, __LINE__);
+            result = false;
+        } else {
+            glCompressedTexSubImage2D(GL_TEXTURE_2D, 0, 0, 4, 4, 4, GL_COMPRESSED_RGBA8_ETC2_EAC, 16, zeros.data());
+            if (glGetError() != GL_NO_ERROR) {
+                // Some drivers size a sub-image from the top of the texture.
+                glCompressedTexSubImage2D(GL_TEXTURE_2D, 0, 0, 4, 4, 4, GL_COMPRESSED_RGBA8_ETC2_EAC, 32,
+                                          zeros.data());
+                if (glGetError() == GL_NO_ERROR) {
+                    imageSizeWorkaround = true;
+                } else {
+                    result = false;
+                }
+            }
+        }
+        glDeleteTextures(1, &texture);
+    }
+    if (result && sRGB && !TryCompressedUpload(GL_COMPRESSED_SRGB8_ALPHA8_ETC2_EAC, 4, 16)) {
+        LOG_DEBUG("%s", SRGB_COMPRESSED_UNSUPPORTED);
+        sRGB = false;
+    }
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return result;
 }
 
 void PrintGLExtensions(int glMajor) {

@@ -19,7 +19,8 @@ namespace tvk::render {
 // of one code (a context whose error queue never empties) switches checking
 // off for the rest of the process.
 void CheckGlErrorInternal(const char* file, int line, const char* format, ...) __attribute__((format(printf, 3, 4)));
-// Logs one run: WARN "after %s() glError (%s x%d)", then TRACE "glError".
+// Logs one run: WARN "after %s() glError (%s x%d)", then TRACE "glError". A code
+// outside the OpenGL error list is logged at ERROR with its number.
 void PrintGLError(const char* label, uint32_t code, int count, const char* file, int line);
 
 // Appends the OpenGL string, or "<unknown>" when OpenGL has none.
@@ -36,6 +37,20 @@ void QueryGLVersion(int& major, int& minor);
 // glMajor above 2, else as a whole token of the space-separated list.
 bool QueryGLExtension(const char* extName, int glMajor);
 
+// GL_SHADING_LANGUAGE_VERSION as text and as numbers: "%d.%d" from the start
+// or after leading words; 1.10 when neither reads or the major is 0.
+void QueryGLSLVersion(int& major, int& minor, std::string& text);
+
+// glValidateProgram; a failure logs the whole info log at ERROR.
+bool ValidateGLShaderProgram(uint32_t GLProgramObject);
+
+// Whether 4x4 DXT1 and DXT5 uploads work; clears `sRGB` when their sRGB
+// forms do not. OpenGL errors of the trials are expected and not reported.
+bool QueryCompressedTextureFormatsDXT(bool& sRGB);
+// Whether ETC2 RGBA8 uploads and a 4x4 sub-image update work; sets
+// `imageSizeWorkaround` when the update needs the image size from the top.
+bool QueryCompressedTextureFormatsETC(bool& sRGB, bool& imageSizeWorkaround);
+
 using GLExtensionList = fixed_vector<fixed_string<32>, 64>;
 // Appends every extension name in driver order; empty names are skipped.
 void GetGLExtensions(GLExtensionList& out, int glMajor);
@@ -48,6 +63,8 @@ namespace detail {
 using GlErrorReader = uint32_t (*)();
 void CheckGlErrorWith(GlErrorReader reader, const char* file, int line, const char* format, va_list args);
 bool IsGlErrorCheckBroken();
+// The number reading of QueryGLSLVersion.
+void ParseGLSLVersion(const char* text, int& major, int& minor);
 void ResetGlErrorCheckBroken();
 // Whether `token` is a whole space-separated entry of `list`.
 bool ExtensionListHasToken(const char* list, const char* token);

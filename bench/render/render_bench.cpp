@@ -1,0 +1,182 @@
+// Render device speed against raw OpenGL in the same run: 2-D texture uploads
+// through Texture2D::Update (MB/s) beside glTexSubImage2D, and the fixed-
+// function state setters, redundant and changing, beside the OpenGL calls
+// they stand for. Needs a display (run under xvfb-run).
+#include <GL/glew.h>
+#include <benchmark/benchmark.h>
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "framework/base_app.h"
+#include "framework/system_init_params.h"
+#include "hal/input/input.h"
+#include "hal/render/context/immediate_render_context.h"
+#include "hal/render/device/render_device.h"
+#include "hal/render/state/builtin_states.h"
+#include "hal/render/textures/texture_2d.h"
+#include "hal/thread/this_thread.h"
+#include "hal/window/opengl_view.h"
+#include "hal/window/window.h"
+#include "hal/window/window_thread.h"
+
+namespace {
+
+using namespace tvk;
+
+class BenchApp : public BaseApp {
+public:
+    void MainLogic() override {}
+};
+
+// One window, device and locked primary context for the whole run.
+struct Device {
+    Device() {
+        setenv("SDL_VIDEODRIVER", "x11", 0);
+        this_thread::SetMainThread(true);
+        if (!window_thread::IsInitialised() && !window_thread::Init()) {
+            std::fprintf(stderr, "no display: %s\n", SDL_GetError());
+            std::exit(1);
+        }
+        WindowInitParams params;
+        params.width = 64;
+        params.height = 64;
+        params.title = "render bench";
+        window = std::make_unique<Window>(&app, systemParams, params);
+        view = make_shared<OpenGLView>(0.0f, 0.0f, 64.0f, 64.0f, window.get(), &input);
+        window->SetView(view);
+        new render::RenderDevice();
+        render::RenderContextDesc desc(view);
+        desc.m_DeferredContext = false;
+        render::RenderDevice::Instance().CreateRenderContexts(desc);
+        Context().LockContext();
+        Context().Begin();
+    }
+    static render::RenderContext& Context() { return *render::RenderDevice::Instance().GetPrimaryRenderContext(); }
+    static render::ImmediateRenderContext& Immediate() { return Context().GetImmediateContext(); }
+
+    SystemInitParams systemParams;
+    input::Input input;
+    BenchApp app;
+    std::unique_ptr<Window> window;
+    shared_ptr<OpenGLView> view;
+};
+
+std::unique_ptr<Device> g_device;
+Device& TheDevice() {
+    if (!g_device) g_device = std::make_unique<Device>();
+    return *g_device;
+}
+
+constexpr uint32_t SIDE = 256;
+
+std::unique_ptr<render::Texture2D> g_uploadTarget;
+render::Texture2D& UploadTarget() {
+    if (!g_uploadTarget) g_uploadTarget = std::make_unique<render::Texture2D>("bench");
+    render::Texture2D& texture = *g_uploadTarget;
+    if (!texture.IsCreated()) {
+        render::Texture::Desc desc;
+        desc.m_Width = SIDE;
+        desc.m_Height = SIDE;
+        desc.m_Format = render::FORMAT_R8G8B8A8_UNORM;
+        texture.Create(desc, nullptr, 0);
+    }
+    return texture;
+}
+
+void BM_Texture2DUpdate(benchmark::State& state) {
+    TheDevice();
+    render::Texture2D& texture = UploadTarget();
+    std::vector<uint8_t> pixels(SIDE * SIDE * 4, 0x7F);
+    for (auto _ : state) {
+        texture.Update(0, 0, 0, SIDE, SIDE, render::FORMAT_R8G8B8A8_UNORM, pixels.data());
+        glFinish();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(pixels.size()));
+}
+BENCHMARK(BM_Texture2DUpdate);
+
+void BM_RawTexSubImage2D(benchmark::State& state) {
+    TheDevice();
+    render::Texture2D& texture = UploadTarget();
+    std::vector<uint8_t> pixels(SIDE * SIDE * 4, 0x7F);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture.GetNativeTextureId());
+    for (auto _ : state) {
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, SIDE, SIDE, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        glFinish();
+    }
+    // Hand unit 0 back to the device's invalid texture.
+    Device::Immediate().GetStateCache().m_GLTextures[0] = 0;
+    Device::Immediate().BindInvalidTexture();
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(pixels.size()));
+}
+BENCHMARK(BM_RawTexSubImage2D);
+
+void BM_SetBlendStateRedundant(benchmark::State& state) {
+    TheDevice();
+    const render::BlendState& alpha = render::BuiltinStates::Instance().m_AlphaBlendState;
+    for (auto _ : state) {
+        Device::Immediate().SetBlendState(&alpha);
+    }
+}
+BENCHMARK(BM_SetBlendStateRedundant);
+
+void BM_SetBlendStateChanging(benchmark::State& state) {
+    TheDevice();
+    const render::BuiltinStates& states = render::BuiltinStates::Instance();
+    bool flip = false;
+    for (auto _ : state) {
+        Device::Immediate().SetBlendState(flip ? &states.m_AlphaBlendState : &states.m_AdditiveBlendState);
+        flip = !flip;
+    }
+}
+BENCHMARK(BM_SetBlendStateChanging);
+
+// The calls an alpha-blend state makes, issued every time.
+void BM_RawBlendCalls(benchmark::State& state) {
+    TheDevice();
+    bool flip = false;
+    for (auto _ : state) {
+        glDisable(GL_SAMPLE_ALPHA_TO_COVERAGE);
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(flip ? GL_SRC_ALPHA : GL_ONE, flip ? GL_ONE_MINUS_SRC_ALPHA : GL_ONE, GL_ONE,
+                            flip ? GL_ONE_MINUS_SRC_ALPHA : GL_ONE);
+        glBlendEquationSeparate(GL_FUNC_ADD, GL_FUNC_ADD);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        flip = !flip;
+    }
+    // Tell the cache OpenGL changed behind its back.
+    Device::Immediate().SetBlendStateDirect(render::BuiltinStates::Instance().m_OpaqueBlendState.GetDesc());
+}
+BENCHMARK(BM_RawBlendCalls);
+
+void BM_SetRasteriserStateRedundant(benchmark::State& state) {
+    TheDevice();
+    const render::RasteriserState& cullBack = render::BuiltinStates::Instance().m_CullBackRasteriserState;
+    for (auto _ : state) {
+        Device::Immediate().SetRasteriserState(&cullBack);
+    }
+}
+BENCHMARK(BM_SetRasteriserStateRedundant);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    if (g_device) {
+        g_uploadTarget.reset();
+        Device::Context().End();
+        Device::Context().UnlockContext();
+        Device::Context().Shutdown();
+        render::RenderDevice::Destroy();
+        g_device.reset();
+    }
+    benchmark::Shutdown();
+    return 0;
+}
