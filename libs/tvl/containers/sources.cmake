@@ -7,4 +7,5 @@ list(APPEND TVL_TESTS
   tests/containers_fixed_vector_test.cpp
   tests/containers_double_buffer_test.cpp
   tests/containers_lru_cache_test.cpp
-  tests/containers_wrap_array_value_copy_test.cpp)
+  tests/containers_wrap_array_value_copy_test.cpp
+  tests/containers_resource_list_test.cpp)

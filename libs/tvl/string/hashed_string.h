@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "core/assert.h"
+#include "tvl/string/hash_combine.h"
 
 namespace tvk {
 
@@ -56,7 +57,7 @@ private:
         for (const char* p = m_str; *p; ++p) {
             // Characters enter as signed bytes, sign-extended.
             uint32_t c = static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(*p)));
-            m_hash ^= c + 0x9E3779B9u + (m_hash << 6) + (m_hash >> 2);
+            hash_combine_32(m_hash, c);
         }
     }
 

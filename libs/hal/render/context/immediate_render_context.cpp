@@ -9,6 +9,7 @@
 
 #include "core/assert.h"
 #include "hal/render/device/render_device.h"
+#include "hal/render/shaders/shader_program.h"
 #include "hal/render/state/builtin_states.h"
 #include "hal/thread/thread_pool.h"
 #include "hal/render/utils/OGL/gl_utils.h"
@@ -668,6 +669,15 @@ void ImmediateRenderContext::BindTexture(const Texture& texture, unsigned unit) 
     m_StateCache.m_GLTextureTypes[unit] = target;
     glBindTexture(target, texture.GetNativeTextureId());
     TVK_CHECK_GL_ERROR("glBindTexture");
+}
+
+void ImmediateRenderContext::SetShaders(const ShaderProgram* program) {
+    TVK_ASSERT(IsContextThread());
+    const uint32_t name = program != nullptr ? program->GetNativeShaderProgramNoWait() : 0;
+    if (name == m_StateCache.m_GLProgram) return;
+    m_StateCache.m_GLProgram = name;
+    glUseProgram(name);
+    TVK_CHECK_GL_ERROR("glUseProgram");
 }
 
 void ImmediateRenderContext::SetActiveTextureSlot(unsigned textureUnit) {

@@ -24,6 +24,10 @@
 #include "tvl/shared_ptr.h"
 
 struct SDL_Window;
+
+namespace tvk::render {
+class ShaderProgram;
+}
 // The platform OpenGL context handle (the same declaration as SDL's own).
 typedef void* SDL_GLContext;
 
@@ -100,6 +104,8 @@ public:
 
     // Binds the texture's name to the unit unless the cache has it there.
     void BindTexture(const Texture& texture, unsigned unit);
+    // glUseProgram unless the program is current already.
+    void SetShaders(const ShaderProgram* program);
     void SetActiveTextureSlot(unsigned unit);
     void BindInvalidTexture();
     bool IsInvalidTextureBound() const;

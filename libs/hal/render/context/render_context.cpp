@@ -190,6 +190,8 @@ void RenderContext::SetRenderTargets(const RenderTargets* pRenderTargets) {
     m_immediateContext.SetRenderTargets(pRenderTargets);
 }
 
+void RenderContext::SetShaders(const ShaderProgram* program) { m_immediateContext.SetShaders(program); }
+
 void RenderContext::ClearRenderTargets(const math::Vector4* colours, size_t count) {
     TVK_ASSERT(count <= MAX_RENDER_TARGET_TEXTURES);
     m_immediateContext.ClearRenderTargets(colours, count);

@@ -24,6 +24,7 @@ class RenderContext;
 class RenderTargets;
 
 class RenderResource;
+class ShaderProgram;
 
 // A render command: runs with the context on its render thread.
 using DeferredRenderFunction = fixedfunction::function<void(RenderContext&)>;
@@ -100,6 +101,9 @@ public:
     // when forced) and, on a change, resizes the back buffer and tells the
     // device's callbacks. Answers the ready state.
     RenderContextReadyState UpdateBackBufferSize(bool force);
+
+    // Makes the program current (null: none); skips a program already current.
+    void SetShaders(const ShaderProgram* program);
 
     // Clears every colour target of the current set to the first colour
     // (count at most MAX_RENDER_TARGET_TEXTURES).

@@ -149,6 +149,9 @@ public:
     GPUMemoryAllocatorZone* GetRootMemoryZone();
 
     const RenderDeviceCaps& GetDeviceCaps() const { return m_DeviceCaps; }
+    // Whether every pool thread owns a secondary context that shares objects
+    // with the primary one; until then pool work runs on the caller's thread.
+    bool HasThreadPoolRenderContexts() const { return m_threadPoolContexts.load(); }
     const MemoryProfileInfo<CpuMemoryProfile>& GetCpuMemoryProfile() const { return m_cpuMemoryProfile; }
     const MemoryProfileInfo<GpuMemoryProfile>& GetGpuMemoryProfile() const { return m_gpuMemoryProfile; }
 
@@ -182,6 +185,7 @@ private:
 
     bool m_deviceResetInProgress = false;
     std::atomic<bool> m_finishingRendering{false};
+    std::atomic<bool> m_threadPoolContexts{false};
 
     // Innermost lock of the device: nothing else is taken while it is held.
     std::mutex m_memoryTrackingMutex;

@@ -1,20 +1,30 @@
 #include "hal/render/resources/global_resources.h"
 
 #include "core/assert.h"
+#include "hal/render/resources/vertex_declaration.h"
+#include "hal/render/shaders/shader.h"
+#include "hal/render/shaders/shader_program_manager.h"
 #include "hal/thread/this_thread.h"
 
 namespace tvk::render {
 
-// Creation order when the managers exist: vertex-shader, pixel-shader and
-// compute-shader managers, program manager, vertex-declaration manager, each
-// with its count, then the vertex-array-object manager.
+// The vertex-array-object manager joins with the vertex buffers.
 void CreateGlobalResources(const ResourceConfig& config) {
     TVK_ASSERT(this_thread::IsMainThread());
-    (void)config;
+    if (!VertexShaderManager::InstancePtr()) new VertexShaderManager(config.m_VertexShaderCount);
+    if (!PixelShaderManager::InstancePtr()) new PixelShaderManager(config.m_PixelShaderCount);
+    if (!ComputeShaderManager::InstancePtr()) new ComputeShaderManager(config.m_ComputeShaderCount);
+    if (!ShaderProgramManager::InstancePtr()) new ShaderProgramManager(config.m_ShaderProgramCount);
+    if (!VertexDeclarationManager::InstancePtr()) new VertexDeclarationManager(config.m_VertexDeclarationCount);
 }
 
-// Destruction order: vertex-array objects, vertex declarations, programs,
-// then the pixel-, compute- and vertex-shader managers.
-void DestroyGlobalResources() { TVK_ASSERT(this_thread::IsMainThread()); }
+void DestroyGlobalResources() {
+    TVK_ASSERT(this_thread::IsMainThread());
+    VertexDeclarationManager::Destroy();
+    ShaderProgramManager::Destroy();
+    PixelShaderManager::Destroy();
+    ComputeShaderManager::Destroy();
+    VertexShaderManager::Destroy();
+}
 
 }  // namespace tvk::render

@@ -3,9 +3,7 @@
 // declaration and vertex-array managers), created together by the
 // application frame before the first render context and destroyed after
 // the last. ResourceConfig holds their initial reservations.
-//
-// None of these managers is part of the device yet: both functions have
-// nothing to create or destroy until they join it.
+// The vertex-array-object manager joins them with the vertex buffers.
 #include <cstdint>
 
 namespace tvk::render {

@@ -1,0 +1,448 @@
+// Shader objects, programs and the program manager on Mesa: real compiles
+// and links, their failures logged and returned, lookups and constants with
+// their caches, and programs drawing a triangle whose pixels are read back.
+#include <GL/glew.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "assert_capture.h"
+#include "hal/render/resources/global_resources.h"
+#include "hal/render/shaders/shader.h"
+#include "hal/render/shaders/shader_program.h"
+#include "hal/render/shaders/shader_program_manager.h"
+#include "hal/render/synchronisation/sync_fence.h"
+#include "log_capture.h"
+#include "render_test_fixture.h"
+
+namespace tvk::render {
+namespace {
+
+// Counts the calls of three GLEW entry points while it lives, forwarding each.
+std::atomic<int> g_getUniformLocationCalls{0};
+std::atomic<int> g_uniform1iCalls{0};
+std::atomic<int> g_uniform4fCalls{0};
+PFNGLGETUNIFORMLOCATIONPROC g_realGetUniformLocation = nullptr;
+PFNGLUNIFORM1IPROC g_realUniform1i = nullptr;
+PFNGLUNIFORM4FPROC g_realUniform4f = nullptr;
+
+GLint GLAPIENTRY CountGetUniformLocation(GLuint program, const GLchar* name) {
+    ++g_getUniformLocationCalls;
+    return g_realGetUniformLocation(program, name);
+}
+void GLAPIENTRY CountUniform1i(GLint location, GLint v) {
+    ++g_uniform1iCalls;
+    g_realUniform1i(location, v);
+}
+void GLAPIENTRY CountUniform4f(GLint location, GLfloat x, GLfloat y, GLfloat z, GLfloat w) {
+    ++g_uniform4fCalls;
+    g_realUniform4f(location, x, y, z, w);
+}
+
+class UniformCallCounter {
+public:
+    UniformCallCounter() {
+        g_getUniformLocationCalls = g_uniform1iCalls = g_uniform4fCalls = 0;
+        g_realGetUniformLocation = __glewGetUniformLocation;
+        g_realUniform1i = __glewUniform1i;
+        g_realUniform4f = __glewUniform4f;
+        __glewGetUniformLocation = &CountGetUniformLocation;
+        __glewUniform1i = &CountUniform1i;
+        __glewUniform4f = &CountUniform4f;
+    }
+    ~UniformCallCounter() {
+        __glewGetUniformLocation = g_realGetUniformLocation;
+        __glewUniform1i = g_realUniform1i;
+        __glewUniform4f = g_realUniform4f;
+    }
+};
+
+const char* const kVertexBody =
+    "attribute vec2 aPos;\n"
+    "void main() { gl_Position = vec4(aPos, 0.0, 1.0); }\n";
+const char* const kPixelBody =
+    "uniform vec4 uColour;\n"
+    "uniform sampler2D uTexture;\n"
+    "void main() { gl_FragColor = uColour + 0.0 * texture2D(uTexture, vec2(0.5)); }\n";
+
+const VertexElementDesc kPos[] = {{0, "aPos", SHADER_INPUT_FORMAT_FLOAT2, false, VERTEX_USAGE_POSITION, 0}};
+
+class ShaderProgramTest : public test::RenderDeviceFixture {
+protected:
+    void SetUp() override {
+        RenderDeviceFixture::SetUp();
+        if (IsSkipped()) return;
+        ASSERT_TRUE(CreateContexts());
+        Primary().LockContext();
+        ASSERT_TRUE(Primary().Begin());
+        CreateGlobalResources(ResourceConfig());
+        m_vertexText = WithHeader<VertexShaderSourceStream>(kVertexBody);
+        m_pixelText = WithHeader<PixelShaderSourceStream>(kPixelBody);
+    }
+    void TearDown() override {
+        if (RenderDevice* device = RenderDevice::InstancePtr(); device && device->GetPrimaryRenderContext()) {
+            DeleteTriangle();
+            DestroyGlobalResources();
+            if (Primary().IsInsideBeginEnd()) Primary().End();
+            Primary().UnlockContext();
+        }
+        RenderDeviceFixture::TearDown();
+    }
+
+    template <class Stream>
+    static std::string WithHeader(const char* body) {
+        Stream stream(RenderDevice::Instance().GetDeviceCaps().m_ShaderPrecision[0]);
+        stream << body;
+        return stream.str();
+    }
+
+    // A triangle over the middle of the back buffer, attribute 0 = aPos.
+    void DrawTriangle(const ShaderProgram& program) {
+        if (m_vao == 0) {
+            const float positions[] = {-0.9f, -0.9f, 0.9f, -0.9f, 0.0f, 0.9f};
+            glGenVertexArrays(1, &m_vao);
+            glBindVertexArray(m_vao);
+            glGenBuffers(1, &m_vbo);
+            glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
+            glBufferData(GL_ARRAY_BUFFER, sizeof(positions), positions, GL_STATIC_DRAW);
+            glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+            glEnableVertexAttribArray(0);
+        }
+        program.SetProgramActive();
+        glBindVertexArray(m_vao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+    }
+    void DeleteTriangle() {
+        if (m_vao == 0) return;
+        glBindVertexArray(0);
+        glDeleteBuffers(1, &m_vbo);
+        glDeleteVertexArrays(1, &m_vao);
+        m_vao = m_vbo = 0;
+    }
+    std::vector<uint8_t> CentrePixel() {
+        std::vector<uint8_t> pixel(4, 0);
+        Primary().ReadColourTargetData(nullptr, pixel.data(), FORMAT_R8G8B8A8_UNORM, 0, 0, WINDOW_WIDTH / 2,
+                                       WINDOW_HEIGHT / 2, 1, 1);
+        return pixel;
+    }
+    void Clear() {
+        const math::Vector4 black(0.0f, 0.0f, 0.0f, 1.0f);
+        Primary().ClearRenderTargets(&black, 1);
+    }
+
+    std::string m_vertexText;
+    std::string m_pixelText;
+    GLuint m_vao = 0;
+    GLuint m_vbo = 0;
+};
+
+TEST_F(ShaderProgramTest, ColourConstantReadsBackFromTheDrawnPixels) {
+    ShaderProgram program("colour");
+    ASSERT_TRUE(program.CreateFromSourceString(m_vertexText.c_str(), m_pixelText.c_str(), kPos, 1, 0));
+    ASSERT_TRUE(program.IsReady());
+    EXPECT_EQ(program.GetLinkState(), ShaderProgramLinkState::READY);
+    EXPECT_TRUE(program.GetVertexShaderSource().GetSource().empty());
+    EXPECT_NE(program.GetVertexShaderSource().GetHash(), 0u);
+    EXPECT_EQ(program.GetNumAttachedShaders(), 2);
+    Clear();
+    program.SetShaderConstFloat4(HashedString("uColour"), 1.0f, 0.5f, 0.0f, 1.0f);
+    DrawTriangle(program);
+    std::vector<uint8_t> pixel = CentrePixel();
+    EXPECT_EQ(pixel[0], 255);
+    EXPECT_NEAR(pixel[1], 128, 1);
+    EXPECT_EQ(pixel[2], 0);
+    // A second colour is a second upload.
+    program.SetShaderConstFloat4(HashedString("uColour"), 0.0f, 0.0f, 1.0f, 1.0f);
+    DrawTriangle(program);
+    pixel = CentrePixel();
+    EXPECT_EQ(pixel[0], 0);
+    EXPECT_EQ(pixel[2], 255);
+}
+
+TEST_F(ShaderProgramTest, SameTextIsOneShaderUntilItsLastHolderGoes) {
+    VertexShaderManager& manager = VertexShaderManager::Instance();
+    ShaderSource source;
+    source.SetSource(m_vertexText);
+    shared_ptr<VertexShader> first = manager.RegisterFromSourceString(source.GetHash(), m_vertexText.c_str(), 0);
+    shared_ptr<VertexShader> second = manager.RegisterFromSourceString(source.GetHash(), m_vertexText.c_str(), 0);
+    ASSERT_TRUE(first && first->IsReady());
+    EXPECT_EQ(first.get(), second.get());
+    EXPECT_EQ(manager.GetShaderCount(), 1u);
+    const GLuint name = first->GetNativeShader();
+    manager.Unregister(source.GetHash(), first);
+    EXPECT_FALSE(first);
+    EXPECT_EQ(manager.GetShaderCount(), 1u);
+    EXPECT_TRUE(glIsShader(name));
+    manager.Unregister(source.GetHash(), second);
+    EXPECT_EQ(manager.GetShaderCount(), 0u);
+    EXPECT_FALSE(glIsShader(name));
+}
+
+TEST_F(ShaderProgramTest, TextsOfOneHashGetTheirOwnShaders) {
+    // Two texts entered under one key, as a 32-bit hash collision would.
+    VertexShaderManager& manager = VertexShaderManager::Instance();
+    const std::string other = WithHeader<VertexShaderSourceStream>(
+        "attribute vec2 aPos;\nvoid main() { gl_Position = vec4(aPos, 0.5, 1.0); }\n");
+    shared_ptr<VertexShader> a = manager.RegisterFromSourceString(42, m_vertexText.c_str(), 0);
+    shared_ptr<VertexShader> b = manager.RegisterFromSourceString(42, other.c_str(), 0);
+    shared_ptr<VertexShader> a2 = manager.RegisterFromSourceString(42, m_vertexText.c_str(), 0);
+    EXPECT_NE(a.get(), b.get());
+    EXPECT_EQ(a.get(), a2.get());
+    EXPECT_EQ(manager.GetShaderCount(), 2u);
+    manager.Unregister(42, b);
+    manager.Unregister(42, a);
+    manager.Unregister(42, a2);
+    EXPECT_EQ(manager.GetShaderCount(), 0u);
+}
+
+TEST_F(ShaderProgramTest, FailedCompileIsLoggedAndNotKept) {
+    const std::string broken = WithHeader<PixelShaderSourceStream>("void main() { gl_FragColor = oops; }\n");
+    test::LogCapture log;
+    shared_ptr<PixelShader> shader =
+        PixelShaderManager::Instance().RegisterFromSourceString(7, broken.c_str(), 0);
+    ASSERT_TRUE(shader);
+    EXPECT_EQ(shader->GetCompileState(), ShaderCompileState::FAILED);
+    EXPECT_FALSE(shader->IsCreated());
+    EXPECT_TRUE(log.Contains("Error compiling shader:"));
+    EXPECT_TRUE(log.Contains("Line 1: "));
+    EXPECT_TRUE(log.Contains("Continue execution to try again with the latest shader file source"));
+    EXPECT_EQ(PixelShaderManager::Instance().GetShaderCount(), 0u);
+    // Handing it back is an unknown key, and the caller's pointer goes anyway.
+    PixelShaderManager::Instance().Unregister(7, shader);
+    EXPECT_FALSE(shader);
+    EXPECT_TRUE(log.Contains("ResourceList::ReleaseResource: Unable to find resource"));
+}
+
+TEST_F(ShaderProgramTest, ReuseBeforeTheCompileBeganWaitsForIt) {
+    VertexShader shader;
+    std::atomic<bool> started{false};
+    bool reused = false;
+    std::thread waiter([&] {
+        started = true;
+        reused = shader.PrepareForReuse(m_vertexText.c_str(), 0);
+    });
+    while (!started) std::this_thread::yield();
+    this_thread::Sleep(20);
+    ASSERT_TRUE(shader.CreateFromSourceString(m_vertexText.c_str(), 0));
+    waiter.join();
+    EXPECT_TRUE(reused);
+    EXPECT_TRUE(shader.IsReady());
+    // A second destroy changes nothing.
+    shader.Destroy();
+    shader.Destroy();
+    EXPECT_FALSE(shader.IsCreated());
+}
+
+TEST_F(ShaderProgramTest, LinkFailureLogsBothListingsAndReturnsFalse) {
+    const std::string vertex = WithHeader<VertexShaderSourceStream>(kVertexBody);
+    const std::string pixel = WithHeader<PixelShaderSourceStream>(
+        "in vec4 vMissing;\nvoid main() { gl_FragColor = vMissing; }\n");
+    test::LogCapture log;
+    test::AssertCapture capture;
+    ShaderProgram program;
+    EXPECT_FALSE(program.CreateFromSourceString(vertex.c_str(), pixel.c_str(), kPos, 1, 0));
+    EXPECT_EQ(program.GetLinkState(), ShaderProgramLinkState::FAILED);
+    EXPECT_FALSE(program.IsReady());
+    EXPECT_TRUE(log.Contains("Error linking shader program "));
+    EXPECT_TRUE(log.Contains("\n-----VS-----\n\n"));
+    EXPECT_TRUE(log.Contains("\n\n-----FS-----\n\n"));
+    EXPECT_GE(log.Count("!"), 1u);
+    bool closing = false;
+    for (const std::string& line : log.Lines()) {
+        if (line.find("Error linking shader program ") != std::string::npos && line.back() == '!') closing = true;
+    }
+    EXPECT_TRUE(closing);
+    EXPECT_EQ(capture.Count(), 1u);
+    EXPECT_EQ(program.GetNativeShaderProgramNoWait(), 0u);
+    EXPECT_FALSE(program.HasVertexShader());
+}
+
+TEST_F(ShaderProgramTest, FailedPixelStageHoldsTheVertexShaderUntilDestroy) {
+    const std::string broken = WithHeader<PixelShaderSourceStream>("void main() { gl_FragColor = oops; }\n");
+    test::LogCapture log;
+    ShaderProgram program;
+    EXPECT_FALSE(program.CreateFromSourceString(m_vertexText.c_str(), broken.c_str(), kPos, 1, 0));
+    EXPECT_TRUE(log.Contains("Failed to compile pixel shader!"));
+    EXPECT_TRUE(program.HasVertexShader());
+    EXPECT_EQ(VertexShaderManager::Instance().GetShaderCount(), 1u);
+    program.Destroy();
+    EXPECT_FALSE(program.HasVertexShader());
+    EXPECT_FALSE(program.HasPixelShader());
+    EXPECT_EQ(VertexShaderManager::Instance().GetShaderCount(), 0u);
+}
+
+TEST_F(ShaderProgramTest, InputsAreCheckedAgainstTheDeclaration) {
+    const std::string extra = WithHeader<VertexShaderSourceStream>(
+        "attribute vec2 aPos;\nattribute vec4 aExtra;\n"
+        "void main() { gl_Position = vec4(aPos, 0.0, 1.0) + aExtra * float(gl_VertexID); }\n");
+    {
+        test::AssertCapture capture;
+        ShaderProgram program;
+        program.CreateFromSourceString(extra.c_str(), m_pixelText.c_str(), kPos, 1, 0);
+        ASSERT_EQ(capture.Count(), 1u);
+        EXPECT_EQ(capture.Asserts()[0].expression, "existsInVertexDecl");
+        EXPECT_NE(capture.LastMessage().find("'aExtra'"), std::string::npos);
+    }
+    const std::string builtin = WithHeader<VertexShaderSourceStream>(
+        "attribute vec2 aPos;\nvoid main() { gl_Position = vec4(aPos, float(gl_VertexID) * 0.0, 1.0); }\n");
+    test::AssertCapture capture;
+    ShaderProgram program;
+    EXPECT_TRUE(program.CreateFromSourceString(builtin.c_str(), m_pixelText.c_str(), kPos, 1, 0));
+    EXPECT_EQ(capture.Count(), 0u);
+}
+
+TEST_F(ShaderProgramTest, LookupsAskOpenGLOncePerNameAndKind) {
+    ShaderProgram program;
+    ASSERT_TRUE(program.CreateFromSourceString(m_vertexText.c_str(), m_pixelText.c_str(), kPos, 1, 0));
+    UniformCallCounter counter;
+    const HashedString absent("uAbsent");
+    EXPECT_EQ(program.GetUniformLocationIndex(absent), -1);
+    EXPECT_EQ(program.GetUniformLocationIndex(absent), -1);
+    EXPECT_EQ(g_getUniformLocationCalls.load(), 1);
+    EXPECT_GE(program.GetUniformLocationIndex(HashedString("uColour")), 0);
+    // A block of the same name as a uniform is looked up for itself.
+    const HashedString colour("uColour");
+    EXPECT_EQ(program.GetConstBlockIndex(colour), ShaderProgram::INVALID_INDEX);
+    EXPECT_EQ(program.GetConstBlockSize(colour), -1);
+    test::AssertCapture capture;
+    program.BindConstBufferSlot(0, colour, 64);
+    EXPECT_EQ(capture.Count(), 0u);
+    EXPECT_EQ(program.GetUniformBindingIndex(absent), -1);
+}
+
+TEST_F(ShaderProgramTest, EqualConstantsUploadOnceAndSamplerUnitsChange) {
+    ShaderProgram program;
+    ASSERT_TRUE(program.CreateFromSourceString(m_vertexText.c_str(), m_pixelText.c_str(), kPos, 1, 0));
+    const int colour = program.GetUniformLocationIndex(HashedString("uColour"));
+    const int sampler = program.GetUniformLocationIndex(HashedString("uTexture"));
+    ASSERT_GE(colour, 0);
+    ASSERT_GE(sampler, 0);
+    UniformCallCounter counter;
+    program.SetShaderConstFloat4(colour, 0.25f, 0.5f, 0.75f, 1.0f);
+    program.SetShaderConstFloat4(colour, 0.25f, 0.5f, 0.75f, 1.0f);
+    EXPECT_EQ(g_uniform4fCalls.load(), 1);
+    for (int unit : {2, 3, 2}) program.SetShaderConstSampler(sampler, unit);
+    program.SetShaderConstSampler(sampler, 2);
+    EXPECT_EQ(g_uniform1iCalls.load(), 3);
+    test::AssertCapture capture;
+    program.SetShaderConstInt1(sampler, 1);
+    EXPECT_EQ(capture.Count(), 1u);
+}
+
+TEST_F(ShaderProgramTest, BinaryRebuildDrawsLikeTheLinkedProgram) {
+    ShaderProgram program;
+    ASSERT_TRUE(program.CreateFromSourceString(m_vertexText.c_str(), m_pixelText.c_str(), kPos, 1, 0));
+    if (!program.HasBinary()) GTEST_SKIP() << "the driver's binary is not smaller than the texts";
+    EXPECT_LT(program.GetBinary().size(), m_vertexText.size() + m_pixelText.size());
+    program.ReleaseNativeResources();
+    EXPECT_EQ(program.GetLinkState(), ShaderProgramLinkState::UNINITIALISED);
+    ASSERT_TRUE(program.RebuildFromInternalSource());
+    EXPECT_TRUE(program.IsReady());
+    EXPECT_TRUE(program.HasVertexShader());
+    EXPECT_FALSE(program.HasPixelShader());
+    Clear();
+    program.SetShaderConstFloat4(HashedString("uColour"), 0.0f, 1.0f, 0.0f, 1.0f);
+    DrawTriangle(program);
+    const std::vector<uint8_t> pixel = CentrePixel();
+    EXPECT_EQ(pixel[1], 255);
+}
+
+TEST_F(ShaderProgramTest, ManagerSharesByTextsUntilTheLastUnregister) {
+    EXPECT_EQ(CreateShaderProgramKey(nullptr, nullptr, "abc"), 0xE1D3A904u);
+    EXPECT_EQ(CreateShaderProgramKey("abc", "xyz", nullptr), 0x399C29C9ACull);
+    EXPECT_NE(CreateShaderProgramKey("xyz", "abc", nullptr), CreateShaderProgramKey("abc", "xyz", nullptr));
+    ShaderProgramManager& manager = ShaderProgramManager::Instance();
+    shared_ptr<ShaderProgram> a = manager.RegisterFromSourceString(m_vertexText.c_str(), m_pixelText.c_str(), kPos,
+                                                                   1, SHADER_COMPILE_ASYNC);
+    shared_ptr<ShaderProgram> b = manager.RegisterFromSourceString(m_vertexText.c_str(), m_pixelText.c_str(), kPos,
+                                                                   1, 0);
+    ASSERT_TRUE(a && a->IsReady());
+    EXPECT_EQ(a.get(), b.get());
+    EXPECT_EQ(manager.GetProgramCount(), 1u);
+    const GLuint name = a->GetNativeShaderProgram();
+    manager.Unregister(a);
+    EXPECT_FALSE(a);
+    EXPECT_EQ(manager.GetProgramCount(), 1u);
+    EXPECT_TRUE(glIsProgram(name));
+    manager.Unregister(b);
+    EXPECT_EQ(manager.GetProgramCount(), 0u);
+    EXPECT_FALSE(glIsProgram(name));
+    shared_ptr<ShaderProgram> none;
+    test::LogCapture log;
+    manager.Unregister(none);
+    EXPECT_TRUE(log.Lines().empty());
+}
+
+TEST_F(ShaderProgramTest, FailedRegistrationLeavesNoEntry) {
+    const std::string broken = WithHeader<PixelShaderSourceStream>("void main() { gl_FragColor = oops; }\n");
+    ShaderProgramManager& manager = ShaderProgramManager::Instance();
+    test::LogCapture log;
+    shared_ptr<ShaderProgram> program =
+        manager.RegisterFromSourceString(m_vertexText.c_str(), broken.c_str(), kPos, 1, 0);
+    ASSERT_TRUE(program);
+    EXPECT_FALSE(program->IsReady());
+    EXPECT_EQ(manager.GetProgramCount(), 0u);
+    manager.Unregister(program);
+    EXPECT_TRUE(log.Contains("ResourceList::ReleaseResource: Unable to find resource"));
+    EXPECT_TRUE(program);
+    // The garbage collection keeps what users hold and drops the rest.
+    shared_ptr<ShaderProgram> held =
+        manager.RegisterFromSourceString(m_vertexText.c_str(), m_pixelText.c_str(), kPos, 1, 0);
+    shared_ptr<ShaderProgram> dropped = manager.RegisterFromSourceString(
+        WithHeader<ComputeShaderSourceStream>("layout(local_size_x = 1) in;\nvoid main() {}\n").c_str(), 0);
+    ASSERT_TRUE(dropped && dropped->IsReady());
+    EXPECT_FALSE(dropped->HasBinary());
+    dropped.reset();
+    EXPECT_EQ(manager.GetProgramCount(), 2u);
+    manager.GarbageCollect();
+    EXPECT_EQ(manager.GetProgramCount(), 1u);
+    manager.Unregister(held);
+}
+
+TEST_F(ShaderProgramTest, GlobalResourcesAreMadeOnce) {
+    ShaderProgramManager* programs = ShaderProgramManager::InstancePtr();
+    ASSERT_NE(programs, nullptr);
+    EXPECT_EQ(VertexShaderManager::Instance().GetCapacity(), 512u);
+    EXPECT_EQ(PixelShaderManager::Instance().GetCapacity(), 512u);
+    EXPECT_EQ(ComputeShaderManager::Instance().GetCapacity(), 32u);
+    EXPECT_EQ(VertexDeclarationManager::Instance().GetCapacity(), 32u);
+    ResourceConfig other;
+    other.m_ShaderProgramCount = 4;
+    CreateGlobalResources(other);
+    EXPECT_EQ(ShaderProgramManager::InstancePtr(), programs);
+    EXPECT_EQ(programs->GetCapacity(), 512u);
+}
+
+TEST_F(ShaderProgramTest, FencesAreCountedAndPollingWithoutAsyncSupportWarnsOnce) {
+    ASSERT_TRUE(Device().GetDeviceCaps().m_SyncFenceObjectsSync);
+    const uint32_t before = SyncFence::GetLiveCount();
+    std::vector<SyncFence> fences(SyncFence::MAX_LIVE_FENCES + 1 - before);
+    {
+        test::AssertCapture capture;
+        for (SyncFence& fence : fences) ASSERT_TRUE(fence.Create());
+        EXPECT_EQ(capture.Count(), 0u);
+        EXPECT_EQ(SyncFence::GetLiveCount(), 513u);
+        SyncFence oneMore;
+        oneMore.Create();
+        ASSERT_EQ(capture.Count(), 1u);
+        EXPECT_EQ(capture.Asserts()[0].expression, "totalInstances <= 512");
+    }
+    fences.clear();
+    EXPECT_EQ(SyncFence::GetLiveCount(), before);
+    SyncFence fence;
+    ASSERT_TRUE(fence.Create());
+    EXPECT_NE(fence.WaitClient(2.0), uint32_t(GL_WAIT_FAILED));
+    test::LogCapture log;
+    if (!Device().GetDeviceCaps().m_SyncFenceObjectsAsync) {
+        EXPECT_TRUE(fence.HasBeenNotified());
+        EXPECT_TRUE(fence.HasBeenNotified());
+        EXPECT_LE(log.Count("Attempting to use HasBeenNotified without async sync fence support"), 1u);
+    }
+}
+
+}  // namespace
+}  // namespace tvk::render
