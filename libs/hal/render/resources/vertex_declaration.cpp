@@ -47,10 +47,10 @@ bool VertexDeclaration::Create(const VertexElementDesc* pVertexElemDescs, unsign
     for (unsigned long i = 0; i < numElements; ++i) {
         const VertexElementDesc& elemDesc = pVertexElemDescs[i];
         m_VertexElemDescs[i] = elemDesc;
-        const uint32_t iStream = elemDesc.m_Stream;
-        if (!TVK_VERIFY(iStream < MAX_STREAMS)) continue;
-        if (int64_t(iStream) != prevStream) {
-            TVK_ASSERT(int64_t(iStream) > prevStream);
+        const int64_t iStream = int64_t(elemDesc.m_Stream);
+        if (!TVK_VERIFY(iStream < int64_t(MAX_STREAMS))) continue;
+        if (iStream != prevStream) {
+            TVK_ASSERT(iStream > prevStream);
             m_VertexStrides[iStream] = 0;
             ++m_NumStreams;
             prevStream = iStream;

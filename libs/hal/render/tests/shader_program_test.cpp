@@ -15,6 +15,7 @@
 #include "hal/render/shaders/shader.h"
 #include "hal/render/shaders/shader_program.h"
 #include "hal/render/shaders/shader_program_manager.h"
+#include "hal/render/state/builtin_states.h"
 #include "hal/render/synchronisation/sync_fence.h"
 #include "log_capture.h"
 #include "render_test_fixture.h"
@@ -67,7 +68,10 @@ const char* const kVertexBody =
 const char* const kPixelBody =
     "uniform vec4 uColour;\n"
     "uniform sampler2D uTexture;\n"
-    "void main() { gl_FragColor = uColour + 0.0 * texture2D(uTexture, vec2(0.5)); }\n";
+    "void main() {\n"
+    "    gl_FragColor = uColour;\n"
+    "    if (uColour.a < 0.0) gl_FragColor = texture2D(uTexture, vec2(0.5));\n"
+    "}\n";
 
 const VertexElementDesc kPos[] = {{0, "aPos", SHADER_INPUT_FORMAT_FLOAT2, false, VERTEX_USAGE_POSITION, 0}};
 
@@ -100,10 +104,13 @@ protected:
         return stream.str();
     }
 
-    // A triangle over the middle of the back buffer, attribute 0 = aPos.
+    // A clockwise triangle over the middle of the back buffer (the default
+    // state culls counter-clockwise faces), attribute 0 = aPos.
     void DrawTriangle(const ShaderProgram& program) {
         if (m_vao == 0) {
-            const float positions[] = {-0.9f, -0.9f, 0.9f, -0.9f, 0.0f, 0.9f};
+            const float positions[] = {-0.9f, -0.9f, 0.0f, 0.9f, 0.9f, -0.9f};
+            Primary().GetImmediateContext().SetDepthStencilState(
+                &BuiltinStates::Instance().m_DepthDisabledDepthStencilState);
             glGenVertexArrays(1, &m_vao);
             glBindVertexArray(m_vao);
             glGenBuffers(1, &m_vbo);
@@ -334,10 +341,12 @@ TEST_F(ShaderProgramTest, EqualConstantsUploadOnceAndSamplerUnitsChange) {
 }
 
 TEST_F(ShaderProgramTest, BinaryRebuildDrawsLikeTheLinkedProgram) {
+    // A long comment makes the texts outweigh any binary of the driver.
+    const std::string vertex = m_vertexText + "/*" + std::string(64 * 1024, '-') + "*/\n";
     ShaderProgram program;
-    ASSERT_TRUE(program.CreateFromSourceString(m_vertexText.c_str(), m_pixelText.c_str(), kPos, 1, 0));
-    if (!program.HasBinary()) GTEST_SKIP() << "the driver's binary is not smaller than the texts";
-    EXPECT_LT(program.GetBinary().size(), m_vertexText.size() + m_pixelText.size());
+    ASSERT_TRUE(program.CreateFromSourceString(vertex.c_str(), m_pixelText.c_str(), kPos, 1, 0));
+    ASSERT_TRUE(program.HasBinary());
+    EXPECT_LT(program.GetBinary().size(), vertex.size() + m_pixelText.size());
     program.ReleaseNativeResources();
     EXPECT_EQ(program.GetLinkState(), ShaderProgramLinkState::UNINITIALISED);
     ASSERT_TRUE(program.RebuildFromInternalSource());
@@ -349,6 +358,12 @@ TEST_F(ShaderProgramTest, BinaryRebuildDrawsLikeTheLinkedProgram) {
     DrawTriangle(program);
     const std::vector<uint8_t> pixel = CentrePixel();
     EXPECT_EQ(pixel[1], 255);
+    // Without the comment the binary is the larger, and none is kept.
+    ShaderProgram plain;
+    ASSERT_TRUE(plain.CreateFromSourceString(m_vertexText.c_str(), m_pixelText.c_str(), kPos, 1, 0));
+    if (plain.HasBinary()) {
+        EXPECT_LT(plain.GetBinary().size(), m_vertexText.size() + m_pixelText.size());
+    }
 }
 
 TEST_F(ShaderProgramTest, ManagerSharesByTextsUntilTheLastUnregister) {

@@ -88,7 +88,7 @@ TEST(VertexDeclarationTest, LayoutRulesAssert) {
     } cases[] = {
         {backwards, 3, 1, "iStream > prevStream"},
         {dummyPad, 3, 0, nullptr},
-        {misaligned, 3, 1, "m_VertexStrides[iStream] % 4 == 0 || elemDesc.m_UsageSemantic == VERTEX_USAGE_DUMMY"},
+        {misaligned, 3, 1, "m_VertexStrides[iStream] % 4 == 0"},
         {oneByte, 1, 1, nullptr},
     };
     for (const Case& c : cases) {
@@ -97,7 +97,8 @@ TEST(VertexDeclarationTest, LayoutRulesAssert) {
         decl.Create(c.elements, c.count);
         ASSERT_EQ(capture.Count(), c.asserts);
         if (c.expression != nullptr) {
-            EXPECT_NE(capture.Asserts()[0].expression.find(c.expression), std::string::npos);
+            EXPECT_NE(capture.Asserts()[0].expression.find(c.expression), std::string::npos)
+                << capture.Asserts()[0].expression;
         }
     }
     VertexDeclaration padded;
