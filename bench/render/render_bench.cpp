@@ -1,7 +1,9 @@
 // Render device speed against raw OpenGL in the same run: 2-D texture uploads
 // through Texture2D::Update (MB/s) beside glTexSubImage2D, and the fixed-
 // function state setters, redundant and changing, beside the OpenGL calls
-// they stand for. Needs a display (run under xvfb-run).
+// they stand for; shader constants through the program's state cache,
+// redundant and changing, beside glUniform4f, and a cached uniform lookup
+// beside glGetUniformLocation. Needs a display (run under xvfb-run).
 #include <GL/glew.h>
 #include <benchmark/benchmark.h>
 
@@ -17,6 +19,8 @@
 #include "hal/input/input.h"
 #include "hal/render/context/immediate_render_context.h"
 #include "hal/render/device/render_device.h"
+#include "hal/render/resources/global_resources.h"
+#include "hal/render/shaders/shader_program.h"
 #include "hal/render/state/builtin_states.h"
 #include "hal/render/textures/texture_2d.h"
 #include "hal/thread/this_thread.h"
@@ -164,6 +168,69 @@ void BM_SetRasteriserStateRedundant(benchmark::State& state) {
 }
 BENCHMARK(BM_SetRasteriserStateRedundant);
 
+// One linked program with a vec4 constant, made through the global managers.
+std::unique_ptr<render::ShaderProgram> g_program;
+render::ShaderProgram& Program() {
+    TheDevice();
+    if (!g_program) {
+        render::CreateGlobalResources(render::ResourceConfig());
+        render::VertexShaderSourceStream vs(render::RenderDevice::Instance().GetDeviceCaps().m_ShaderPrecision[0]);
+        vs << "attribute vec2 aPos;\nvoid main() { gl_Position = vec4(aPos, 0.0, 1.0); }\n";
+        render::PixelShaderSourceStream ps(render::RenderDevice::Instance().GetDeviceCaps().m_ShaderPrecision[1]);
+        ps << "uniform vec4 uColour;\nvoid main() { gl_FragColor = uColour; }\n";
+        const render::VertexElementDesc pos[] = {
+            {0, "aPos", render::SHADER_INPUT_FORMAT_FLOAT2, false, render::VERTEX_USAGE_POSITION, 0}};
+        g_program = std::make_unique<render::ShaderProgram>("bench");
+        g_program->CreateFromSourceString(vs.str().c_str(), ps.str().c_str(), pos, 1, 0);
+    }
+    return *g_program;
+}
+
+void BM_ShaderConstRedundant(benchmark::State& state) {
+    render::ShaderProgram& program = Program();
+    const int location = program.GetUniformLocationIndex(HashedString("uColour"));
+    for (auto _ : state) program.SetShaderConstFloat4(location, 0.5f, 0.25f, 0.125f, 1.0f);
+}
+BENCHMARK(BM_ShaderConstRedundant);
+
+void BM_ShaderConstChanging(benchmark::State& state) {
+    render::ShaderProgram& program = Program();
+    const int location = program.GetUniformLocationIndex(HashedString("uColour"));
+    float x = 0.0f;
+    for (auto _ : state) {
+        x = x < 1.0f ? x + 0.001f : 0.0f;
+        program.SetShaderConstFloat4(location, x, 0.25f, 0.125f, 1.0f);
+    }
+}
+BENCHMARK(BM_ShaderConstChanging);
+
+// The baseline of both: the program current and the uniform sent every time.
+void BM_RawUniform4f(benchmark::State& state) {
+    render::ShaderProgram& program = Program();
+    const int location = program.GetUniformLocationIndex(HashedString("uColour"));
+    program.SetProgramActive();
+    float x = 0.0f;
+    for (auto _ : state) {
+        x = x < 1.0f ? x + 0.001f : 0.0f;
+        glUniform4f(location, x, 0.25f, 0.125f, 1.0f);
+    }
+}
+BENCHMARK(BM_RawUniform4f);
+
+void BM_CachedUniformLookup(benchmark::State& state) {
+    render::ShaderProgram& program = Program();
+    const HashedString name("uColour");
+    for (auto _ : state) benchmark::DoNotOptimize(program.GetUniformLocationIndex(name));
+}
+BENCHMARK(BM_CachedUniformLookup);
+
+void BM_RawGetUniformLocation(benchmark::State& state) {
+    render::ShaderProgram& program = Program();
+    const GLuint name = program.GetNativeShaderProgram();
+    for (auto _ : state) benchmark::DoNotOptimize(glGetUniformLocation(name, "uColour"));
+}
+BENCHMARK(BM_RawGetUniformLocation);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -171,6 +238,10 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     if (g_device) {
         g_uploadTarget.reset();
+        if (g_program) {
+            g_program.reset();
+            render::DestroyGlobalResources();
+        }
         Device::Context().End();
         Device::Context().UnlockContext();
         Device::Context().Shutdown();
