@@ -31,10 +31,11 @@ struct BenchLogger {
     }
 };
 
-LogLevel g_threshold = LOGLEVEL_WARN;
+// Volatile and not inlined: a real call and a real read each time, never
+// folded or hoisted out of the loop by the optimiser.
+volatile LogLevel g_threshold = LOGLEVEL_WARN;
 
-// noipa: a real call each time, never folded or hoisted by the optimiser.
-__attribute__((noipa)) bool PlainLevelTest(LogLevel level) { return level <= g_threshold; }
+__attribute__((noinline)) bool PlainLevelTest(LogLevel level) { return level <= g_threshold; }
 
 template <class Call>
 void FilteredAgainstLevelTest(benchmark::State& state, Call call) {
