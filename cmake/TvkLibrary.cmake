@@ -65,4 +65,6 @@ function(tvk_benchmark)
   add_executable(${ARG_NAME} ${ARG_SOURCES})
   target_link_libraries(${ARG_NAME} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main
     tvk_systemheap_startup)
+  # bench/support: the same-run baseline comparison every program uses.
+  target_include_directories(${ARG_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/bench)
 endfunction()

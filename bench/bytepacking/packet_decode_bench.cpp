@@ -1,19 +1,26 @@
 // Decode throughput of a message shaped like a player update: a bit-packed
 // movement section followed by per-player blocks of smart and alternative
-// transform fields.
+// transform fields. The baseline decodes the same message with a minimal bit
+// reader (a 64-bit load per read, the same check of the data's end, failing
+// soft) and the same byte reads; a second pair compares the bit sections alone.
 #include <benchmark/benchmark.h>
+
+#include <cstring>
 
 #include <cstdint>
 #include <vector>
 
 #include "bytepacking/shuffled_packet.h"
 #include "quellmark/torvik3/core/bytepacking/super_packet.h"
+#include "support/baseline.h"
 
 namespace {
 
 using tvk::quellmark::core::SuperPacket;
 
 constexpr int kPlayers = 250;
+// Messages decoded per timed round: a round of some tens of microseconds.
+constexpr int kMessages = 16;
 
 // Bits of the movement section, written most significant first.
 class BitWriter {
@@ -56,38 +63,136 @@ std::vector<unsigned char> MakeUpdate() {
     return message;
 }
 
+// The least a checked bit reader does: one end check, one 64-bit load (byte by
+// byte in the last eight bytes), a shift. Past the end it reads 0 and fails.
+class MinimalBitReader {
+public:
+    MinimalBitReader(const unsigned char* data, uint64_t size, uint64_t bytePos)
+        : m_data(data), m_size(size), m_bit(bytePos * 8) {}
+    uint32_t Read(unsigned n) {
+        if (m_bit + n > m_size * 8) {
+            m_failed = true;
+            return 0;
+        }
+        const uint64_t byte = m_bit >> 3;
+        uint64_t word = 0;
+        if (byte + 8 <= m_size) {
+            std::memcpy(&word, m_data + byte, 8);
+            word = __builtin_bswap64(word);
+        } else {
+            for (uint64_t i = 0; i < m_size - byte; ++i) word |= uint64_t(m_data[byte + i]) << (56 - 8 * i);
+        }
+        const uint32_t v = n ? uint32_t((word << (m_bit & 7)) >> (64 - n)) : 0;
+        m_bit += n;
+        return v;
+    }
+    uint64_t EndBytePos() const { return (m_bit + 7) / 8; }
+    bool Failed() const { return m_failed; }
+
+private:
+    const unsigned char* m_data;
+    uint64_t m_size;
+    uint64_t m_bit;
+    bool m_failed = false;
+};
+
+template <class ReadBits>
+uint64_t DecodeBits(ReadBits&& bits) {
+    uint64_t sum = 0;
+    for (int i = 0; i < kPlayers; ++i) {
+        if (bits(1)) {
+            sum += bits(2);
+            sum += bits(3);
+            sum += bits(11);
+            sum += bits(11);
+        }
+    }
+    return sum;
+}
+
+uint64_t DecodeBlocks(SuperPacket& packet) {
+    uint64_t sum = 0;
+    tvk::ShuffledPacket3 alt2(packet);
+    for (int i = 0; i < kPlayers; ++i) {
+        sum += packet.g1_alt1();
+        sum += alt2.g2();
+        sum += packet.gSmart1or2();
+        sum += uint32_t(packet.gSmart1or2s());
+        sum += uint32_t(packet.g4s_alt3());
+        sum += packet.g1_alt3();
+        sum += packet.g2_alt1();
+    }
+    return sum;
+}
+
+// The whole message through the packet, its bit section through the packet's
+// bit reader.
+uint64_t DecodeWithPacket(SuperPacket& packet) {
+    packet.SetPos(0);
+    packet.GBitStart();
+    uint64_t sum = DecodeBits([&](unsigned n) { return packet.gBit(int(n)); });
+    packet.GBitEnd();
+    return sum + DecodeBlocks(packet);
+}
+
+// The same, its bit section through the minimal reader.
+uint64_t DecodeWithMinimalBits(SuperPacket& packet) {
+    MinimalBitReader bits(packet.GetDataPtr(), packet.GetSize(), 0);
+    uint64_t sum = DecodeBits([&](unsigned n) { return bits.Read(n); });
+    if (bits.Failed()) return 0;
+    packet.SetPos(bits.EndBytePos());
+    return sum + DecodeBlocks(packet);
+}
+
+// Both decoders, kMessages messages each per round; their sums must agree.
+template <class Path, class Baseline>
+void CompareDecoders(benchmark::State& state, Path&& path, Baseline&& baseline) {
+    uint64_t sum = 0;
+    uint64_t baselineSum = 0;
+    tvk::bench::CompareWithBaseline(
+        state,
+        [&] {
+            for (int m = 0; m < kMessages; ++m) sum += path();
+            benchmark::DoNotOptimize(sum);
+        },
+        [&] {
+            for (int m = 0; m < kMessages; ++m) baselineSum += baseline();
+            benchmark::DoNotOptimize(baselineSum);
+        });
+    if (sum != baselineSum) state.SkipWithError("the decoders disagree");
+    state.SetItemsProcessed(int64_t(state.iterations()) * kMessages * kPlayers);
+}
+
 void BM_DecodePlayerUpdate(benchmark::State& state) {
     const std::vector<unsigned char> message = MakeUpdate();
     SuperPacket packet(message.data(), message.size());
-    uint64_t sum = 0;
-    for (auto _ : state) {
-        packet.SetPos(0);
-        packet.GBitStart();
-        for (int i = 0; i < kPlayers; ++i) {
-            if (packet.gBit(1)) {
-                sum += packet.gBit(2);
-                sum += packet.gBit(3);
-                sum += packet.gBit(11);
-                sum += packet.gBit(11);
-            }
-        }
-        packet.GBitEnd();
-        tvk::ShuffledPacket3 alt2(packet);
-        for (int i = 0; i < kPlayers; ++i) {
-            sum += packet.g1_alt1();
-            sum += alt2.g2();
-            sum += packet.gSmart1or2();
-            sum += uint32_t(packet.gSmart1or2s());
-            sum += uint32_t(packet.g4s_alt3());
-            sum += packet.g1_alt3();
-            sum += packet.g2_alt1();
-        }
-        if (!packet.Ok()) state.SkipWithError("decode failed");
-        benchmark::DoNotOptimize(sum);
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(message.size()));
-    state.SetItemsProcessed(int64_t(state.iterations()) * kPlayers);
+    SuperPacket baselinePacket(message.data(), message.size());
+    CompareDecoders(
+        state, [&] { return DecodeWithPacket(packet); }, [&] { return DecodeWithMinimalBits(baselinePacket); });
+    if (!packet.Ok() || !baselinePacket.Ok()) state.SkipWithError("decode failed");
+    state.SetBytesProcessed(int64_t(state.iterations()) * kMessages * int64_t(message.size()));
 }
-BENCHMARK(BM_DecodePlayerUpdate);
+BENCHMARK(BM_DecodePlayerUpdate)->UseManualTime();
+
+// The bit section alone, against the minimal reader.
+void BM_DecodeMovementBits(benchmark::State& state) {
+    const std::vector<unsigned char> message = MakeUpdate();
+    SuperPacket packet(message.data(), message.size());
+    CompareDecoders(
+        state,
+        [&] {
+            packet.SetPos(0);
+            packet.GBitStart();
+            const uint64_t sum = DecodeBits([&](unsigned n) { return packet.gBit(int(n)); });
+            packet.GBitEnd();
+            return sum;
+        },
+        [&] {
+            MinimalBitReader bits(message.data(), message.size(), 0);
+            return DecodeBits([&](unsigned n) { return bits.Read(n); });
+        });
+    if (!packet.Ok()) state.SkipWithError("decode failed");
+}
+BENCHMARK(BM_DecodeMovementBits)->UseManualTime();
 
 }  // namespace

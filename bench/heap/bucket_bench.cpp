@@ -1,11 +1,14 @@
-// Allocation and release of small blocks (16 to 256 bytes): the calling
-// thread's buckets, the thread-safe buckets, the global operator new (through
-// the heap interface) and plain malloc.
+// Allocation and release of small blocks (16 to 256 bytes, and 512 bytes,
+// which no bucket holds and so come from the heap): the calling thread's
+// buckets, the thread-safe buckets and the global operator new (through the
+// heap interface), each against malloc and free of the same sizes in the same
+// rounds, on one thread and on four.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 
 #include "heap/bucket_manager.h"
+#include "support/baseline.h"
 
 namespace {
 
@@ -36,15 +39,30 @@ void SetUpBuckets() {
 }
 
 template <class Alloc, class Free>
+void Batch(size_t size, void* (&blocks)[BATCH], Alloc alloc, Free release) {
+    for (void*& p : blocks) p = alloc(size);
+    benchmark::DoNotOptimize(blocks);
+    for (void* p : blocks) release(p);
+}
+
+// Rounds of many batches: each timed round takes some tens of microseconds.
+template <class Alloc, class Free>
 void RunBatches(benchmark::State& state, Alloc alloc, Free release) {
+    constexpr int kBatches = 64;
     const size_t size = static_cast<size_t>(state.range(0));
     void* blocks[BATCH];
-    for (auto _ : state) {
-        for (void*& p : blocks) p = alloc(size);
-        benchmark::DoNotOptimize(blocks);
-        for (void* p : blocks) release(p);
-    }
-    state.SetItemsProcessed(state.iterations() * BATCH);
+    tvk::bench::CompareWithBaseline(
+        state,
+        [&] {
+            for (int b = 0; b < kBatches; ++b) Batch(size, blocks, alloc, release);
+        },
+        [&] {
+            for (int b = 0; b < kBatches; ++b)
+                Batch(size, blocks, [](size_t n) { return malloc(n); }, [](void* p) { free(p); });
+        },
+        // Several threads may wait for a lock, which their CPU time leaves out.
+        state.threads() > 1 ? tvk::bench::RoundClock::Wall : tvk::bench::RoundClock::ThreadCpu);
+    state.SetItemsProcessed(state.iterations() * BATCH * kBatches);
 }
 
 void BM_ThreadBuckets(benchmark::State& state) {
@@ -66,14 +84,8 @@ void BM_OperatorNew(benchmark::State& state) {
         state, [](size_t n) { return ::operator new(n); }, [](void* p) { ::operator delete(p); });
 }
 
-void BM_Malloc(benchmark::State& state) {
-    RunBatches(
-        state, [](size_t n) { return malloc(n); }, [](void* p) { free(p); });
-}
-
 }  // namespace
 
-BENCHMARK(BM_ThreadBuckets)->RangeMultiplier(2)->Range(16, 256)->ThreadRange(1, 4);
-BENCHMARK(BM_SafeBuckets)->RangeMultiplier(2)->Range(16, 256)->ThreadRange(1, 4);
-BENCHMARK(BM_OperatorNew)->RangeMultiplier(2)->Range(16, 256)->ThreadRange(1, 4);
-BENCHMARK(BM_Malloc)->RangeMultiplier(2)->Range(16, 256)->ThreadRange(1, 4);
+BENCHMARK(BM_ThreadBuckets)->RangeMultiplier(2)->Range(16, 512)->ThreadRange(1, 4)->UseManualTime();
+BENCHMARK(BM_SafeBuckets)->RangeMultiplier(2)->Range(16, 512)->ThreadRange(1, 4)->UseManualTime();
+BENCHMARK(BM_OperatorNew)->RangeMultiplier(2)->Range(16, 512)->ThreadRange(1, 4)->UseManualTime();

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "bytepacking/detail/byte_order.h"
+
 namespace tvk {
 
 template <class ArrayT>
@@ -20,37 +22,46 @@ public:
 
     // The next n bits (0 to 32) as an unsigned value. Bits past the end of the
     // data are a failure of the packet: 0, and the bit position stays.
+    //
+    // One check of the end covers every byte the read touches; the bits then
+    // come from one 64-bit big-endian load (a run of 32 bits at any offset
+    // spans at most five bytes), or byte by byte within the last eight bytes
+    // of the data, so nothing is read past its end.
     uint32_t gBit(unsigned n) {
-        if (n > 32) {
+        if (n > 32) [[unlikely]] {
             m_packet->FailRead(Reader::kErrorBadBitCount, "gBit", n);
             return 0;
         }
-        if (n == 0 || !m_packet->Ok()) return 0;
-        if ((uint64_t(m_bitPos) + n + 7) / 8 > m_packet->m_data.size()) {
+        if (n == 0 || !m_packet->Ok()) [[unlikely]]
+            return 0;
+        const uint64_t size = m_packet->m_data.size();
+        const uint64_t end = uint64_t(m_bitPos) + n;
+        if (end > size * 8) [[unlikely]] {
             m_packet->FailRead(Reader::kErrorPastEnd, "gBit", n);
             return 0;
         }
-        const unsigned char* d = m_packet->m_data.data();
-        uint32_t i = m_bitPos >> 3;
-        unsigned k = 8 - (m_bitPos & 7);
-        m_bitPos += n;
-        uint32_t v = 0;
-        while (n > k) {
-            v += uint32_t(d[i++] & ((1u << k) - 1)) << (n - k);
-            n -= k;
-            k = 8;
+        const uint64_t byte = m_bitPos >> 3;
+        const unsigned offset = m_bitPos & 7;
+        const unsigned char* d = m_packet->m_data.data() + byte;
+        uint64_t word;
+        if (byte + 8 <= size) [[likely]] {
+            word = bytepacking::detail::LoadBE<uint64_t>(d);
+        } else {
+            word = 0;
+            for (uint64_t i = 0; i < size - byte; ++i) word |= uint64_t(d[i]) << (56 - 8 * i);
         }
-        if (n == k)
-            v += d[i] & ((1u << k) - 1);
-        else
-            v += (d[i] >> (k - n)) & ((1u << n) - 1);
-        return v;
+        m_bitPos = static_cast<uint32_t>(end);
+        return static_cast<uint32_t>((word << offset) >> (64 - n));
     }
     // Bits left before byte len.
     int32_t bitsLeft(unsigned len) const { return int32_t(len * 8) - int32_t(m_bitPos); }
 
-    // For an owner that moves: the reader follows its packet.
-    void Rebind(PacketT& packet) { m_packet = &packet; }
+    // Takes over another reader's place in the stream; that reader then ends
+    // without moving its packet.
+    void TakeOver(Bit& other) {
+        m_bitPos = other.m_bitPos;
+        other.m_packet = nullptr;
+    }
 
 private:
     PacketT* m_packet;

@@ -222,8 +222,9 @@ protected:
     }
 
     // Records a failed read; only a packet's first failure is logged, so one
-    // malformed record gives one line.
-    void FailRead(const char* error, const char* op, uint64_t wanted) {
+    // malformed record gives one line. Kept out of line and cold, so every
+    // inlined read carries only its test.
+    [[gnu::cold, gnu::noinline]] void FailRead(const char* error, const char* op, uint64_t wanted) {
         if (m_readError != nullptr) return;
         m_readError = error;
         LOG_WARN("Packet: %s in %s (%llu bytes at pos %llu of %llu)", error, op,

@@ -52,40 +52,39 @@ void Isaac::Init(const std::array<int, 4>& seed) {
     m_count = kSize;
 }
 
+// One step of the generator for word i, its accumulator change fixed by i mod 4
+// (the loop below is unrolled by four so no step branches on it).
+#define TVK_ISAAC_STEP(i, mixed)                                   \
+    do {                                                           \
+        const uint32_t x = m[i];                                   \
+        a = (mixed) + m[((i) + 128) & 0xFF];                       \
+        const uint32_t y = m[(x >> 2) & 0xFF] + a + b;             \
+        m[i] = y;                                                  \
+        b = m[(y >> 10) & 0xFF] + x;                               \
+        r[i] = b;                                                  \
+    } while (0)
+
 void Isaac::Generate() {
+    uint32_t* const m = m_memory;
+    uint32_t* const r = m_results;
+    uint32_t a = m_a;
     m_c += 1;
-    m_b += m_c;
-    for (int i = 0; i < kSize; ++i) {
-        const uint32_t x = m_memory[i];
-        switch (i & 3) {
-            case 0: m_a ^= m_a << 13; break;
-            case 1: m_a ^= m_a >> 6; break;
-            case 2: m_a ^= m_a << 2; break;
-            case 3: m_a ^= m_a >> 16; break;
-        }
-        m_a += m_memory[(i + 128) & 0xFF];
-        const uint32_t y = m_memory[(x >> 2) & 0xFF] + m_a + m_b;
-        m_memory[i] = y;
-        m_b = m_memory[(y >> 10) & 0xFF] + x;
-        m_results[i] = m_b;
+    uint32_t b = m_b + m_c;
+    for (int i = 0; i < kSize; i += 4) {
+        TVK_ISAAC_STEP(i, a ^ (a << 13));
+        TVK_ISAAC_STEP(i + 1, a ^ (a >> 6));
+        TVK_ISAAC_STEP(i + 2, a ^ (a << 2));
+        TVK_ISAAC_STEP(i + 3, a ^ (a >> 16));
     }
+    m_a = a;
+    m_b = b;
 }
 
-uint32_t Isaac::TakeNextValue() {
-    if (m_count == 0) {
-        Generate();
-        m_count = kSize;
-    }
-    --m_count;
-    return m_results[m_count];
-}
+#undef TVK_ISAAC_STEP
 
-uint32_t Isaac::PollNextValue() {
-    if (m_count == 0) {
-        Generate();
-        m_count = kSize;
-    }
-    return m_results[m_count - 1];
+void Isaac::Refill() {
+    Generate();
+    m_count = kSize;
 }
 
 }  // namespace tvk

@@ -15,13 +15,25 @@ public:
     void Init(const std::array<int, 4>& seed);
     // Produces the next batch of 256 results.
     void Generate();
-    // Results are handed out from the end of each batch backwards.
-    uint32_t TakeNextValue();
-    uint32_t PollNextValue();
+    // Results are handed out from the end of each batch backwards. Every masked
+    // byte of the protocol takes one, so these stay inline: the refill is the
+    // one rare branch.
+    uint32_t TakeNextValue() {
+        if (m_count == 0) [[unlikely]]
+            Refill();
+        return m_results[--m_count];
+    }
+    uint32_t PollNextValue() {
+        if (m_count == 0) [[unlikely]]
+            Refill();
+        return m_results[m_count - 1];
+    }
 
     static constexpr int kSize = 256;
 
 private:
+    void Refill();
+
     int32_t m_count = 0;
     uint32_t m_results[kSize];
     uint32_t m_memory[kSize];

@@ -25,8 +25,39 @@ struct BucketTable {
     std::unique_ptr<Bucket> buckets[BucketManager::NUMBER_OF_BUCKETS];
     // Entry s-1: the index of the smallest bucket whose slot holds s bytes.
     uint8_t smallBuckets[BucketManager::SMALL_BUCKET_LIMIT] = {};
+    // The stores' ranges side by side, and the span from the lowest store to
+    // the end of the highest: finding a block's owner reads one array, and a
+    // block outside the span is nobody's here at once. Written before the
+    // table's count publishes the new bucket; a bucket's range never changes.
+    struct StoreRange {
+        const void* begin = nullptr;
+        const void* end = nullptr;
+    };
+    StoreRange ranges[BucketManager::NUMBER_OF_BUCKETS];
+    std::atomic<uintptr_t> spanBegin{UINTPTR_MAX};
+    std::atomic<uintptr_t> spanEnd{0};
 
     Bucket& At(size_t index) { return *buckets[index]; }
+
+    void Place(size_t entry, std::unique_ptr<Bucket> bucket) {
+        ranges[entry] = {bucket->GetBegin(), bucket->GetEnd()};
+        const uintptr_t begin = reinterpret_cast<uintptr_t>(bucket->GetBegin());
+        const uintptr_t end = reinterpret_cast<uintptr_t>(bucket->GetEnd());
+        if (begin != end) {
+            if (begin < spanBegin.load(std::memory_order_relaxed)) spanBegin.store(begin, std::memory_order_relaxed);
+            if (end > spanEnd.load(std::memory_order_relaxed)) spanEnd.store(end, std::memory_order_relaxed);
+        }
+        buckets[entry] = std::move(bucket);
+    }
+    // The bucket among the first `count` whose store holds p.
+    Bucket* StoreOwner(const void* p, size_t count) const {
+        const uintptr_t a = reinterpret_cast<uintptr_t>(p);
+        if (a < spanBegin.load(std::memory_order_relaxed) || a >= spanEnd.load(std::memory_order_relaxed))
+            return nullptr;
+        for (size_t i = 0; i < count; ++i)
+            if (p >= ranges[i].begin && p < ranges[i].end) return buckets[i].get();
+        return nullptr;
+    }
 };
 
 // A thread's table. Its owner allocates and frees without locks; other
@@ -35,22 +66,26 @@ struct BucketTable {
 // to release.
 struct ThreadBucketTable : BucketTable {
     size_t count = 0;  // written by the owner under remoteMutex
+    // The count for other threads, stored after the bucket's range.
+    std::atomic<size_t> publishedCount{0};
     std::mutex remoteMutex;
     std::unordered_set<const void*> overflowBlocks;
+    // overflowBlocks' size, readable without the lock: a table that never
+    // overflowed is passed over without it.
+    std::atomic<size_t> overflowCount{0};
     std::vector<void*> pending;
     std::atomic<bool> hasPending{false};
 
-    bool Owns(const void* p) const {
-        if (overflowBlocks.count(p) != 0) return true;
-        for (size_t i = 0; i < count; ++i)
-            if (buckets[i]->InStore(p)) return true;
-        return false;
+    // Another thread's question: the store ranges need no lock, the overflow
+    // blocks are looked at under it only when there are any.
+    bool Owns(const void* p) {
+        if (BucketTable::StoreOwner(p, publishedCount.load(std::memory_order_acquire)) != nullptr) return true;
+        if (overflowCount.load(std::memory_order_acquire) == 0) return false;
+        std::lock_guard<std::mutex> lock(remoteMutex);
+        return overflowBlocks.count(p) != 0;
     }
-    Bucket* StoreOwner(const void* p) {
-        for (size_t i = 0; i < count; ++i)
-            if (buckets[i]->InStore(p)) return buckets[i].get();
-        return nullptr;
-    }
+    Bucket* StoreOwner(const void* p) const { return BucketTable::StoreOwner(p, count); }
+    bool HasOverflow() const { return overflowCount.load(std::memory_order_relaxed) != 0; }
 };
 
 struct SafeBucketTable : BucketTable {
@@ -91,6 +126,7 @@ inline void DrainIfPending(ThreadBucketTable* table) {
 void ForgetOverflow(ThreadBucketTable& table, const void* p) {
     std::lock_guard<std::mutex> lock(table.remoteMutex);
     table.overflowBlocks.erase(p);
+    table.overflowCount.store(table.overflowBlocks.size(), std::memory_order_release);
 }
 
 // The thread's table at thread exit: blocks handed back are released, then
@@ -205,7 +241,7 @@ void ReleaseOwn(ThreadBucketTable& table, void* p) {
         bucket->DeAllocate(p);
         return;
     }
-    for (size_t i = 0; i < table.count; ++i) {
+    for (size_t i = 0; table.HasOverflow() && i < table.count; ++i) {
         Bucket& bucket = table.At(i);
         if (bucket.CheckOverflow(p)) {
             // Forgotten before the heap may hand the address out again.
@@ -219,12 +255,12 @@ void ReleaseOwn(ThreadBucketTable& table, void* p) {
 bool ReleaseSafe(void* p) {
     SafeBucketTable* table = g_safeBuckets;
     const size_t count = SafeCount();
-    for (size_t i = 0; i < count; ++i) {
-        if (table->At(i).InStore(p)) {
-            table->At(i).DeAllocate(p);
-            return true;
-        }
+    if (count == 0) return false;
+    if (Bucket* bucket = table->StoreOwner(p, count)) {
+        bucket->DeAllocate(p);
+        return true;
     }
+    // Overflow tests of allocators that never overflowed take no lock.
     for (size_t i = 0; i < count; ++i) {
         if (table->At(i).CheckOverflow(p)) {
             table->At(i).DeAllocate(p);
@@ -238,9 +274,8 @@ bool ReleaseSafe(void* p) {
 bool HandToOwner(void* p) {
     std::shared_lock<std::shared_mutex> registryLock(Registry().mutex);
     for (ThreadBucketTable* table : Registry().tables) {
-        if (table == t_buckets) continue;
+        if (table == t_buckets || !table->Owns(p)) continue;
         std::lock_guard<std::mutex> lock(table->remoteMutex);
-        if (!table->Owns(p)) continue;
         table->pending.push_back(p);
         table->hasPending.store(true, std::memory_order_release);
         return true;
@@ -252,8 +287,8 @@ size_t ForeignSlotSize(const void* p) {
     std::shared_lock<std::shared_mutex> registryLock(Registry().mutex);
     for (ThreadBucketTable* table : Registry().tables) {
         if (table == t_buckets) continue;
-        std::lock_guard<std::mutex> lock(table->remoteMutex);
-        if (Bucket* bucket = table->StoreOwner(p)) return bucket->GetSlotSize();
+        const size_t count = table->publishedCount.load(std::memory_order_acquire);
+        if (Bucket* bucket = table->BucketTable::StoreOwner(p, count)) return bucket->GetSlotSize();
     }
     return 0;
 }
@@ -261,12 +296,12 @@ size_t ForeignSlotSize(const void* p) {
 Bucket* OwningBucket(const void* p) {
     if (ThreadBucketTable* table = t_buckets) {
         if (Bucket* bucket = table->StoreOwner(p)) return bucket;
-        for (size_t i = 0; i < table->count; ++i)
+        for (size_t i = 0; table->HasOverflow() && i < table->count; ++i)
             if (table->At(i).CheckOverflow(p)) return &table->At(i);
     }
     const size_t count = SafeCount();
-    for (size_t i = 0; i < count; ++i)
-        if (g_safeBuckets->At(i).InStore(p)) return &g_safeBuckets->At(i);
+    if (count == 0) return nullptr;
+    if (Bucket* bucket = g_safeBuckets->StoreOwner(p, count)) return bucket;
     for (size_t i = 0; i < count; ++i)
         if (g_safeBuckets->At(i).CheckOverflow(p)) return &g_safeBuckets->At(i);
     return nullptr;
@@ -285,8 +320,9 @@ void BucketManager::Init(size_t count, size_t safeCount) {
     const size_t m_bucketCount = t_buckets != nullptr ? t_buckets->count : 0;
     if (!TVK_VERIFY(m_bucketCount == 0)) return;
     auto* table = new ThreadBucketTable();
-    table->buckets[0] = std::make_unique<Bucket>(ROOT_SLOT_SIZE, count, ROOT_ALIGNMENT, 0);
+    table->Place(0, std::make_unique<Bucket>(ROOT_SLOT_SIZE, count, ROOT_ALIGNMENT, 0));
     table->count = 1;
+    table->publishedCount.store(1, std::memory_order_release);
     t_buckets = table;
     m_bucketStaticDestructor.m_armed = true;  // first use registers the thread-exit check
     {
@@ -297,8 +333,7 @@ void BucketManager::Init(size_t count, size_t safeCount) {
         const size_t m_safeBucketCount = SafeCount();
         if (!TVK_VERIFY(m_safeBucketCount == 0)) return;
         if (g_safeBuckets == nullptr) g_safeBuckets = new SafeBucketTable();
-        g_safeBuckets->buckets[0] =
-            std::make_unique<Bucket>(ROOT_SLOT_SIZE, safeCount, ROOT_ALIGNMENT, Bucket::THREAD_SAFE);
+        g_safeBuckets->Place(0, std::make_unique<Bucket>(ROOT_SLOT_SIZE, safeCount, ROOT_ALIGNMENT, Bucket::THREAD_SAFE));
         g_safeBuckets->count.store(1, std::memory_order_release);
     }
 }
@@ -316,8 +351,9 @@ size_t BucketManager::CreateBucket(size_t slotSize, size_t count, size_t alignme
     auto bucket = std::make_unique<Bucket>(slotSize, count, alignment, 0);
     {
         std::lock_guard<std::mutex> lock(table->remoteMutex);
-        table->buckets[entry] = std::move(bucket);
+        table->Place(entry, std::move(bucket));
         table->count = entry + 1;
+        table->publishedCount.store(entry + 1, std::memory_order_release);
     }
     UpdateSmallBuckets(*table, entry);
     return entry;
@@ -333,7 +369,7 @@ size_t BucketManager::CreateSafeBucket(size_t slotSize, size_t count, size_t ali
     if (!TVK_VERIFY_MSG(entry < NUMBER_OF_BUCKETS, "SafeBucket Capacity of: %u exceeded",
                         static_cast<unsigned>(NUMBER_OF_BUCKETS)))
         return 0;
-    g_safeBuckets->buckets[entry] = std::make_unique<Bucket>(slotSize, count, alignment, Bucket::THREAD_SAFE);
+    g_safeBuckets->Place(entry, std::make_unique<Bucket>(slotSize, count, alignment, Bucket::THREAD_SAFE));
     UpdateSmallBuckets(*g_safeBuckets, entry);
     g_safeBuckets->count.store(entry + 1, std::memory_order_release);
     return entry;
@@ -399,6 +435,7 @@ BucketManager::DirectAllocation BucketManager::DoAllocate(size_t size, size_t al
     if (result.m_block.m_state == SimpleAllocator::BLOCK_OVERFLOW) {
         std::lock_guard<std::mutex> lock(table->remoteMutex);
         table->overflowBlocks.insert(result.m_block.m_address);
+        table->overflowCount.store(table->overflowBlocks.size(), std::memory_order_release);
     }
     return result;
 }
@@ -412,7 +449,7 @@ void BucketManager::DeAllocate(void* p) {
             bucket->DeAllocate(p);
             return;
         }
-        for (size_t i = 0; i < table->count; ++i) {
+        for (size_t i = 0; table->HasOverflow() && i < table->count; ++i) {
             Bucket& bucket = table->At(i);
             if (bucket.CheckOverflow(p)) {
                 ForgetOverflow(*table, p);

@@ -71,6 +71,11 @@ SimpleAllocator::SimpleAllocator(size_t capacity, size_t entrySize, uint32_t fla
         m_aligned = m_store + ((start + alignment - 1) / alignment * alignment - start);
         TVK_ASSERT(reinterpret_cast<uintptr_t>(m_aligned) % alignment == 0);
     }
+    if (entrySize != 0 && (entrySize & (entrySize - 1)) == 0) {
+        m_slotShift = static_cast<unsigned>(__builtin_ctzll(entrySize));
+    } else if (entrySize != 0 && storeBytes <= 0xFFFFFFFFu) {
+        m_slotReciprocal = UINT64_MAX / entrySize + 1;
+    }
     m_flagWordCount = (capacity + BITS_PER_WORD - 1) / BITS_PER_WORD;
     m_allocationFlags = new uint32_t[m_flagWordCount]();
     m_freeList.reserve(capacity);
@@ -82,6 +87,7 @@ SimpleAllocator::SimpleAllocator(size_t capacity, size_t entrySize, uint32_t fla
 SimpleAllocator::~SimpleAllocator() {
     for (const void* p : m_overflow) HeapFree(const_cast<void*>(p));
     m_overflow.clear();
+    m_overflowLive.store(0);
     delete[] m_store;
     delete[] m_allocationFlags;
 }
@@ -214,6 +220,7 @@ SimpleAllocator::AllocatedBlock SimpleAllocator::AllocateOverflow() {
     ++m_overflowAllocationCount;
     const size_t previous = m_overflow.size();
     m_overflow.insert(newSlotAddress);
+    m_overflowLive.store(m_overflow.size(), std::memory_order_release);
     const size_t inUse = m_used + m_overflow.size();
     if (inUse > m_ceiling) m_ceiling = inUse;
     AllocatedBlock block;
@@ -226,9 +233,17 @@ SimpleAllocator::AllocatedBlock SimpleAllocator::AllocateOverflow() {
 SimpleAllocator::AllocatedBlock SimpleAllocator::BlockFor(const void* address) const {
     AllocatedBlock block;
     if (m_entrySize != 0 && m_aligned != nullptr) {
-        const size_t slot = static_cast<size_t>(reinterpret_cast<uintptr_t>(address) -
-                                                reinterpret_cast<uintptr_t>(m_aligned)) /
-                            m_entrySize;
+        const uint64_t offset =
+            static_cast<uint64_t>(reinterpret_cast<uintptr_t>(address) - reinterpret_cast<uintptr_t>(m_aligned));
+        size_t slot = m_storeSize;
+        if (offset < uint64_t(m_storeSize) * m_entrySize) {
+            if (m_slotReciprocal != 0)
+                slot = static_cast<size_t>((static_cast<unsigned __int128>(m_slotReciprocal) * offset) >> 64);
+            else if (m_slotShift != 0 || m_entrySize == 1)
+                slot = static_cast<size_t>(offset >> m_slotShift);
+            else
+                slot = static_cast<size_t>(offset / m_entrySize);
+        }
         if (slot < m_storeSize) {
             block.m_state = BLOCK_STORE;
             block.m_address = m_aligned + slot * m_entrySize;
@@ -236,7 +251,7 @@ SimpleAllocator::AllocatedBlock SimpleAllocator::BlockFor(const void* address) c
             return block;
         }
     }
-    if (m_overflow.count(address) != 0) {
+    if (m_overflowLive.load(std::memory_order_acquire) != 0 && m_overflow.count(address) != 0) {
         block.m_state = BLOCK_OVERFLOW;
         block.m_address = const_cast<void*>(address);
         block.m_slot = m_storeSize;
@@ -268,7 +283,10 @@ void SimpleAllocator::DeAllocate(const AllocatedBlock& block) {
 
 void SimpleAllocator::SafeDeAllocate(const AllocatedBlock& block) {
     if (block.m_state == BLOCK_OVERFLOW) {
-        if (m_overflow.erase(block.m_address) != 0) HeapFree(block.m_address);
+        if (m_overflow.erase(block.m_address) != 0) {
+            m_overflowLive.store(m_overflow.size(), std::memory_order_release);
+            HeapFree(block.m_address);
+        }
         return;
     }
     // A slot that is not ours or not in use is refused before anything
@@ -294,6 +312,7 @@ void SimpleAllocator::SafeDeAllocate(const AllocatedBlock& block) {
 }
 
 bool SimpleAllocator::CheckOverflow(const void* address) const {
+    if (m_overflowLive.load(std::memory_order_acquire) == 0) return false;
     if (m_mutex) {
         std::lock_guard<std::mutex> lock(*m_mutex);
         return m_overflow.count(address) != 0;

@@ -4,6 +4,7 @@
 // from the heap (the overflow set) unless NO_OVERFLOW is set. A freed slot is
 // filled with 0xDD. Without THREAD_SAFE an allocator belongs to the first
 // thread that allocates from it.
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -108,8 +109,16 @@ private:
     size_t m_flagWordCount = 0;
     uint32_t* m_allocationFlags = nullptr;
     uint8_t* m_store = nullptr;
+    // The store's slot of a byte offset without a divide: a shift for a
+    // power-of-two entry size, else a multiply by the rounded-up reciprocal
+    // (exact for offsets below 2^32; larger stores divide).
+    unsigned m_slotShift = 0;
+    uint64_t m_slotReciprocal = 0;
     std::vector<FreeListEntry> m_freeList;
     std::unordered_set<const void*> m_overflow;
+    // m_overflow's size, readable without the lock: most allocators never
+    // overflow, and then an overflow test takes no lock.
+    std::atomic<size_t> m_overflowLive{0};
     std::thread::id m_thread;
     bool m_boundToThread = false;
     std::unique_ptr<std::mutex> m_mutex;

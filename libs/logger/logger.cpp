@@ -1,8 +1,10 @@
 #include "logger/logger.h"
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <set>
 
@@ -60,7 +62,41 @@ const char* LogLevel2String(int level) { return (level >= 0 && level <= 8) ? kLe
 
 int GetDebugOutputLevel(int level) { return (level >= 1 && level <= 8) ? kDebugOutputLevels[level] : 0; }
 
-LogStream::LogStream(const char* name, const char* group, LogLevel level) : m_name(name), m_group(group) {
+namespace {
+uint32_t NextStreamNumber() {
+    static std::atomic<uint32_t> next {0};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+
+// The date and time of one second as "%d/%m/%Y %H:%M:%S", kept per thread:
+// local time is worked out once a second, not once a line.
+struct SecondStamp {
+    std::time_t secs = -1;
+    char text[64] = {};
+    size_t size = 0;
+};
+
+const SecondStamp& StampOf(std::time_t secs) {
+    thread_local SecondStamp stamp;
+    if (stamp.secs != secs) {
+        std::tm tm {};
+        localtime_r(&secs, &tm);
+        stamp.size = std::strftime(stamp.text, sizeof stamp.text, "%d/%m/%Y %H:%M:%S", &tm);
+        stamp.secs = secs;
+    }
+    return stamp;
+}
+
+template <class T>
+void AppendNumber(LogString& text, T value) {
+    char digits[24];
+    const auto result = std::to_chars(digits, digits + sizeof digits, value);
+    text.append(digits, static_cast<size_t>(result.ptr - digits));
+}
+}  // namespace
+
+LogStream::LogStream(const char* name, const char* group, LogLevel level)
+    : m_name(name), m_group(group), m_number(NextStreamNumber()) {
     default_logger().RegisterStream(name, group, level);
 }
 
@@ -105,15 +141,34 @@ void Logger::RegisterStream(const char* name, const char* group, LogLevel level)
     }
 }
 
-bool Logger::PassesUncategorised(LogLevel level) const {
-    // A missing entry filters like threshold 0. It is not stored: a message
-    // logged before the stream registered must not pin the stream at 0.
-    static const StreamNameString name(kUncategorised);
-    auto group = m_streams.find(name);
-    if (group == m_streams.end()) return false;
-    auto stream = group->second.find(name);
-    if (stream == group->second.end()) return false;
-    return level <= stream->second;
+bool Logger::PassesUncategorised(LogLevel level) {
+    const LogLevel* threshold = m_uncategorisedLevel.load(std::memory_order_relaxed);
+    if (threshold == nullptr) [[unlikely]] {
+        // A missing entry filters like threshold 0. It is not stored: a message
+        // logged before the stream registered must not pin the stream at 0.
+        static const StreamNameString name(kUncategorised);
+        auto group = m_streams.find(name);
+        if (group == m_streams.end()) return false;
+        auto stream = group->second.find(name);
+        if (stream == group->second.end()) return false;
+        threshold = &stream->second;
+        m_uncategorisedLevel.store(threshold, std::memory_order_relaxed);
+    }
+    return level <= *threshold;
+}
+
+const LogLevel* Logger::FindStreamLevel(const LogStream& stream) {
+    const uint32_t number = stream.GetNumber();
+    if (number < kRememberedStreams) {
+        if (const LogLevel* threshold = m_streamLevels[number].load(std::memory_order_relaxed)) [[likely]]
+            return threshold;
+    }
+    auto group = m_streams.find(stream.GetGroup());
+    if (group == m_streams.end()) return nullptr;
+    auto entry = group->second.find(stream.GetName());
+    if (entry == group->second.end()) return nullptr;
+    if (number < kRememberedStreams) m_streamLevels[number].store(&entry->second, std::memory_order_relaxed);
+    return &entry->second;
 }
 
 __attribute__((noinline)) void Logger::Log(bool once, LogLevel level, const char* file, int line, const char* format, ...) {
@@ -127,24 +182,22 @@ __attribute__((noinline)) void Logger::Log(bool once, LogLevel level, const char
     LogMsg(once, level, file, line, message);
 }
 
-__attribute__((noinline)) void Logger::Log(bool once, LogStream stream, LogLevel level, const char* file, int line, const char* format,
-                 ...) {
-    // An unregistered stream is a programming error, reported before filtering.
-    auto group = m_streams.find(stream.GetGroup());
-    if (group == m_streams.end()) {
-        LogAssert("m_streams.find(stream.GetGroup()) != m_streams.end()", __FILE__, __LINE__, nullptr);
-        TVK_DEBUG_TRAP();
-        return;
-    }
-    auto entry = group->second.find(stream.GetName());
-    if (entry == group->second.end()) {
-        LogAssert("m_streams[stream.GetGroup()].find(stream.GetName()) != m_streams[stream.GetGroup()].end()",
-                  __FILE__, __LINE__, nullptr);
+__attribute__((noinline)) void Logger::Log(bool once, const LogStream& stream, LogLevel level, const char* file,
+                                           int line, const char* format, ...) {
+    const LogLevel* threshold = FindStreamLevel(stream);
+    if (threshold == nullptr) [[unlikely]] {
+        // An unregistered stream is a programming error, reported before filtering.
+        if (m_streams.find(stream.GetGroup()) == m_streams.end()) {
+            LogAssert("m_streams.find(stream.GetGroup()) != m_streams.end()", __FILE__, __LINE__, nullptr);
+        } else {
+            LogAssert("m_streams[stream.GetGroup()].find(stream.GetName()) != m_streams[stream.GetGroup()].end()",
+                      __FILE__, __LINE__, nullptr);
+        }
         TVK_DEBUG_TRAP();
         return;
     }
 
-    if (level > m_threshold || level > entry->second) return;
+    if (level > m_threshold || level > *threshold) return;
     LogString message(stream.GetName());
     message.append(": ");
     va_list args;
@@ -161,6 +214,46 @@ __attribute__((noinline)) void Logger::LogVA(bool once, LogLevel level, const ch
     LogMsg(once, level, file, line, message);
 }
 
+// "%-37s %s [%s]%s " of the source tag "%s(%d):", the time stamp
+// "<date and time>.%03lld", the level name and the thread tag, written piece by
+// piece in one pass.
+void Logger::AppendLinePrefix(LogString& text, LogLevel level, const char* file, int line) {
+    using namespace std::chrono;
+    const auto now = system_clock::now();
+    const std::time_t secs = system_clock::to_time_t(now);
+    const long long ms = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
+
+    // The tag is never cut: a base name of any length is written whole.
+    const char* base = BaseName(file);
+    text.append(base, std::strlen(base));
+    text.append("(", 1);
+    AppendNumber(text, line);
+    text.append("):", 2);
+    if (text.size() < 37) text.append(37 - text.size(), ' ');
+    text.append(" ", 1);
+
+    const SecondStamp& stamp = StampOf(secs);
+    text.append(stamp.text, stamp.size);
+    // "%03lld" of the milliseconds (negative before 1970, as printf writes them).
+    if (ms >= 0) {
+        const char digits[4] = {'.', char('0' + ms / 100), char('0' + ms / 10 % 10), char('0' + ms % 10)};
+        text.append(digits, 4);
+    } else {
+        char digits[16];
+        const int n = std::snprintf(digits, sizeof digits, ".%03lld", ms);
+        text.append(digits, static_cast<size_t>(n));
+    }
+
+    text.append(" [", 2);
+    const char* levelName = LogLevel2String(level);
+    text.append(levelName, std::strlen(levelName));
+    text.append("]", 1);
+    ThreadTagString tag;
+    if (m_loggingIdentifier) m_loggingIdentifier(tag);
+    text.append(tag.data(), tag.size());
+    text.append(" ", 1);
+}
+
 // Not inlined into the Log forms: the TRACE stack leaves out exactly this
 // function and its caller.
 __attribute__((noinline)) void Logger::LogMsg(bool once, LogLevel level, const char* file, int line, const LogString& message) {
@@ -170,26 +263,8 @@ __attribute__((noinline)) void Logger::LogMsg(bool once, LogLevel level, const c
     if (level == LOGLEVEL_PRINTF) {
         text = message;
     } else {
-        using namespace std::chrono;
-        const auto now = system_clock::now();
-        const std::time_t secs = system_clock::to_time_t(now);
-        const long long ms = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
-        std::tm tm {};
-        localtime_r(&secs, &tm);
-        char date[128];
-        std::strftime(date, sizeof date, "%d/%m/%Y %H:%M:%S", &tm);
-        fixed_string<256> stamp;
-        stamp.sprintf("%s.%03lld", date, ms);
-
-        // The tag is never cut: a base name of any length is written whole.
-        fixed_string<256> source;
-        source.sprintf("%s(%d):", BaseName(file), line);
-
-        ThreadTagString tag;
-        if (m_loggingIdentifier) m_loggingIdentifier(tag);
-
-        text.sprintf("%-37s %s [%s]%s %s", source.c_str(), stamp.c_str(), LogLevel2String(level), tag.c_str(),
-                     message.c_str());
+        AppendLinePrefix(text, level, file, line);
+        text.append(message.data(), message.size());
 
         if (level == LOGLEVEL_TRACE) {
             callstack::Callstack stack;

@@ -46,7 +46,10 @@ const char* LogLevel2String(int level);
 int GetDebugOutputLevel(int level);
 
 // A named stream inside a named group with its own threshold. Constructing one
-// registers it with the default logger; copies register nothing.
+// registers it with the default logger; copies register nothing. Each
+// constructed stream has a number of its own (copies share it), by which a
+// logger remembers where the stream's threshold is, so the level test of a
+// stream's call needs no lookup by name.
 class LogStream {
 public:
     LogStream(const char* name, const char* group, LogLevel level);
@@ -55,10 +58,12 @@ public:
 
     const StreamNameString& GetName() const { return m_name; }
     const StreamNameString& GetGroup() const { return m_group; }
+    uint32_t GetNumber() const { return m_number; }
 
 private:
     StreamNameString m_name;
     StreamNameString m_group;
+    uint32_t m_number;
 };
 
 extern const LogStream LOGGER_UNCATEGORISED;
@@ -104,11 +109,14 @@ public:
 
     // A second registration of a name in a group keeps the first threshold.
     void RegisterStream(const char* name, const char* group, LogLevel level);
+    // Thresholds may be changed through this map and entries added, never
+    // removed: the logger keeps the places of the thresholds it has looked up.
     StreamGroups& GetLogStreams() { return m_streams; }
 
     void Log(bool once, LogLevel level, const char* file, int line, const char* format, ...)
         __attribute__((format(printf, 6, 7)));
-    void Log(bool once, LogStream stream, LogLevel level, const char* file, int line, const char* format, ...)
+    // The stream is taken by reference: a filtered call then copies nothing.
+    void Log(bool once, const LogStream& stream, LogLevel level, const char* file, int line, const char* format, ...)
         __attribute__((format(printf, 7, 8)));
     // Checks only the logger's threshold, not the uncategorised stream's.
     void LogVA(bool once, LogLevel level, const char* file, int line, const char* format, va_list args);
@@ -124,11 +132,20 @@ public:
     static const tvk::StringEnum m_logLevels;
 
 private:
-    bool PassesUncategorised(LogLevel level) const;
+    bool PassesUncategorised(LogLevel level);
+    // The stream's threshold in m_streams, null while it is not registered.
+    const LogLevel* FindStreamLevel(const LogStream& stream);
+    void AppendLinePrefix(LogString& text, LogLevel level, const char* file, int line);
 
     LoggingIdentifier m_loggingIdentifier;
     LogLevel m_threshold = LOGLEVEL_DEBUG;
     StreamGroups m_streams;
+    // Where the thresholds found so far are (map entries never move), by
+    // stream number; filled on a stream's first call. Threads that fill the
+    // same entry at once store the same pointer.
+    static constexpr uint32_t kRememberedStreams = 64;
+    std::atomic<const LogLevel*> m_uncategorisedLevel {nullptr};
+    std::atomic<const LogLevel*> m_streamLevels[kRememberedStreams] {};
     // The sink list is replaced whole, never changed in place, so a thread
     // that logs while another adds or removes a sink writes to a complete
     // list (the old or the new one) and never to freed storage.

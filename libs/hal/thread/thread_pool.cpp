@@ -8,6 +8,19 @@
 
 namespace tvk {
 
+namespace {
+// Turns an idle worker spins before it sleeps: some microseconds.
+constexpr unsigned kIdleSpins = 2048;
+
+inline void CpuRelax() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#elif defined(__aarch64__)
+    asm volatile("yield");
+#endif
+}
+}  // namespace
+
 namespace threading {
 unsigned GetMaxHardwareThreads() {
     const unsigned hardware = std::thread::hardware_concurrency();
@@ -24,6 +37,8 @@ void ThreadPool::Init(unsigned count, const char* name) {
     }
     m_name = name != nullptr ? name : "";
     m_queueLocks.reset(new std::mutex[count]);
+    m_queueSizes.reset(new std::atomic<uint32_t>[count]);
+    for (unsigned i = 0; i < count; ++i) m_queueSizes[i].store(0);
     m_queuedCount = 0;
     m_queues.resize(count);
     m_threads.reserve(count);
@@ -47,19 +62,32 @@ ThreadPool::~ThreadPool() {
 void ThreadPool::Enqueue(unsigned queue, TaskInfo&& task) {
     std::lock_guard<std::mutex> lock(m_queueLocks[queue]);
     TVK_FATAL_IF(m_stop, "Cannot add tasks to the threadpool after stopping it");
+    const bool stealable = task.stealable;
     m_queues[queue].push_back(std::move(task));
+    m_queueSizes[queue].fetch_add(1);
+    if (stealable) m_stealableCount.fetch_add(1);
     ++m_queuedCount;
 }
 
 void ThreadPool::WakeWorkers(bool all) {
-    // Taking the wait lock orders the count change before any worker's
-    // predicate test, so no worker can miss the wake-up.
+    // The counts changed (sequentially consistent) before this test, and a
+    // worker counts itself as sleeping before it tests for work: either it
+    // sees the new work or we see it sleeping. Taking the wait lock then
+    // orders the wake-up after its test, so none is missed.
+    // A spinning worker sees the job itself (it tests after it stops
+    // spinning), so one job needs no wake-up while one spins.
+    if (m_sleeping.load() == 0) return;
+    if (!all && m_spinning.load() != 0) return;
     { std::lock_guard<std::mutex> lock(m_workLock); }
     if (all) {
         m_workAvailable.notify_all();
     } else {
         m_workAvailable.notify_one();
     }
+}
+
+bool ThreadPool::HasWorkFor(unsigned index) const {
+    return m_queueSizes[index].load() != 0 || m_stealableCount.load() != 0;
 }
 
 void ThreadPool::ThreadFunc(unsigned index) {
@@ -79,54 +107,73 @@ void ThreadPool::ThreadFunc(unsigned index) {
     BucketManager::CreateBucket(128, 64, 64);
 
     const unsigned count = GetNumberOfThreads();
+    // The steal cursor goes round the other queues: each steal starts at the
+    // queue after the last one robbed.
     unsigned cursor = 0;
     for (;;) {
-        {
-            std::unique_lock<std::mutex> lock(m_workLock);
-            m_workAvailable.wait(lock, [this] { return m_stop || m_queuedCount.load() != 0; });
-            if (m_stop && m_queuedCount.load() == 0) {
-                return;
-            }
-        }
         TaskInfo task;
-        bool taken = false;
-        {
-            std::lock_guard<std::mutex> lock(m_queueLocks[index]);
-            std::deque<TaskInfo>& queue = m_queues[index];
-            if (!queue.empty()) {
-                task = std::move(queue.front());
-                queue.pop_front();
-                --m_queuedCount;
+        bool taken = TakeOwn(index, task);
+        for (unsigned k = 0; !taken && k < count; ++k) {
+            const unsigned victim = (cursor + k) % count;
+            if (victim != index && TrySteal(task, victim)) {
                 taken = true;
-            } else {
-                if (cursor != index) {
-                    taken = TrySteal(task, cursor);
-                }
-                cursor = (cursor + 1) % count;
+                cursor = (victim + 1) % count;
             }
         }
         if (taken) {
             task.job();
-        } else {
-            // Work exists but is not ours to take yet; let its owner run.
-            std::this_thread::yield();
+            continue;
+        }
+        // A short spin on the counts first (a pause per turn, no yield): a
+        // worker that stays awake through a burst of small jobs spares the
+        // producer a wake-up for each.
+        m_spinning.fetch_add(1);
+        for (unsigned turn = 0; turn < kIdleSpins && !m_stop && !HasWorkFor(index); ++turn) CpuRelax();
+        m_spinning.fetch_sub(1);
+        if (HasWorkFor(index)) continue;
+        std::unique_lock<std::mutex> lock(m_workLock);
+        m_sleeping.fetch_add(1);
+        m_workAvailable.wait(lock, [&] { return m_stop || HasWorkFor(index); });
+        m_sleeping.fetch_sub(1);
+        if (m_stop && !HasWorkFor(index)) {
+            return;  // what is left belongs to other workers' queues
         }
     }
 }
 
+bool ThreadPool::TakeOwn(unsigned index, TaskInfo& out) {
+    if (m_queueSizes[index].load(std::memory_order_relaxed) == 0) return false;
+    std::lock_guard<std::mutex> lock(m_queueLocks[index]);
+    std::deque<TaskInfo>& queue = m_queues[index];
+    if (queue.empty()) return false;
+    out = std::move(queue.front());
+    queue.pop_front();
+    m_queueSizes[index].fetch_sub(1);
+    if (out.stealable) m_stealableCount.fetch_sub(1);
+    --m_queuedCount;
+    return true;
+}
+
+// The last stealable job of the victim's queue: normally its back; a job for
+// that worker alone (RunOnceOnAllThreads) is stepped over, not waited for.
 bool ThreadPool::TrySteal(TaskInfo& out, unsigned victim) {
+    if (m_queueSizes[victim].load(std::memory_order_relaxed) == 0) return false;
     std::unique_lock<std::mutex> lock(m_queueLocks[victim], std::try_to_lock);
     if (!lock.owns_lock()) {
         return false;
     }
     std::deque<TaskInfo>& queue = m_queues[victim];
-    if (queue.empty() || !queue.back().stealable) {
-        return false;
+    for (auto it = queue.end(); it != queue.begin();) {
+        --it;
+        if (!it->stealable) continue;
+        out = std::move(*it);
+        queue.erase(it);
+        m_queueSizes[victim].fetch_sub(1);
+        m_stealableCount.fetch_sub(1);
+        --m_queuedCount;
+        return true;
     }
-    out = std::move(queue.back());
-    queue.pop_back();
-    --m_queuedCount;
-    return true;
+    return false;
 }
 
 void ThreadPool::SetAffinity(unsigned mask) {

@@ -2,7 +2,8 @@
 // A fixed set of named worker threads with one job queue per worker. Work is
 // handed out round-robin; a worker serves its own queue from the front and,
 // when that is empty, steals from the back of the others. Destroying the pool
-// runs every job still queued before the workers end.
+// runs every job still queued before the workers end. A worker with nothing it
+// may take sleeps; a producer takes the wait lock only when a worker sleeps.
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -96,7 +97,10 @@ public:
 private:
     void Init(unsigned count, const char* name);
     void ThreadFunc(unsigned index);
+    bool TakeOwn(unsigned index, TaskInfo& out);
     bool TrySteal(TaskInfo& out, unsigned victim);
+    // Work worker `index` may take: its own queue's, or any stealable job.
+    bool HasWorkFor(unsigned index) const;
     void Enqueue(unsigned queue, TaskInfo&& task);
     void WakeWorkers(bool all);
 
@@ -106,7 +110,14 @@ private:
     std::condition_variable m_workAvailable;
     std::mutex m_workLock;
     std::vector<std::deque<TaskInfo>> m_queues;
+    // Per queue, its length; changed under the queue's lock, read without.
+    std::unique_ptr<std::atomic<uint32_t>[]> m_queueSizes;
     std::atomic<uint32_t> m_queuedCount{0};
+    std::atomic<uint32_t> m_stealableCount{0};
+    // Workers in (or about to enter) the wait on m_workAvailable, and idle
+    // workers spinning before they do.
+    std::atomic<uint32_t> m_sleeping{0};
+    std::atomic<uint32_t> m_spinning{0};
     std::atomic<uint32_t> m_nextQueue{0};
     fixed_string<64> m_name;
 };

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
@@ -154,6 +155,26 @@ TEST(ThreadPool, NonStealableJobsStayWithTheirWorker) {
     gates.Open("Pin-1");
     pinned[1].wait();
     EXPECT_EQ(where, (std::vector<std::string>{"Pin-0", "Pin-1"}));
+}
+
+// A job pinned to a busy worker at the back of its queue does not hide the
+// stealable job before it from an idle worker.
+TEST(ThreadPool, AnIdleWorkerStealsPastAPinnedJob) {
+    ThreadPool pool(2, "Past");
+    Gates gates;
+    auto held = pool.RunOnceOnAllThreadsAsync("hold", [&] { gates.Hold(); });
+    gates.WaitForAll(2);
+    auto first = pool.AddTask("first", [] { return std::string(this_thread::GetThreadName()); });   // queue 0
+    auto second = pool.AddTask("second", [] { return std::string(this_thread::GetThreadName()); });  // queue 1
+    auto pinned = pool.RunOnceOnAllThreadsAsync("pinned", [] {});  // behind them, one per queue
+    gates.Open("Past-0");
+    ASSERT_EQ(second.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_EQ(second.get(), "Past-0");
+    EXPECT_EQ(first.get(), "Past-0");
+    EXPECT_EQ(pinned[1].wait_for(std::chrono::milliseconds(0)), std::future_status::timeout);
+    gates.Open("Past-1");
+    for (auto& p : pinned) p.wait();
+    for (auto& h : held) h.wait();
 }
 
 TEST(ThreadPool, DestroyingThePoolRunsEveryQueuedJob) {

@@ -2,21 +2,18 @@
 
 #include <utility>
 
-#include "core/assert.h"
-
 namespace tvk::quellmark::core {
 
 SuperPacket::SuperPacket(SuperPacket&& other) noexcept
-    : Base(std::move(other)), m_bit(std::move(other.m_bit)), m_pIsaac(other.m_pIsaac) {
-    if (m_bit) m_bit->Rebind(*this);
+    : Base(std::move(other)), m_pIsaac(other.m_pIsaac) {
+    TakeBitReader(other);
 }
 
 SuperPacket& SuperPacket::operator=(SuperPacket&& other) noexcept {
     if (this == &other) return *this;
     m_bit.reset();  // a run of our own ends on our own bytes first
     Base::operator=(std::move(other));
-    m_bit = std::move(other.m_bit);
-    if (m_bit) m_bit->Rebind(*this);
+    TakeBitReader(other);
     m_pIsaac = other.m_pIsaac;
     return *this;
 }
@@ -29,21 +26,12 @@ void SuperPacket::pHead(int opcode) {
     p1Isaac(static_cast<unsigned char>(opcode), *m_pIsaac);
 }
 
-void SuperPacket::GBitStart() {
-    m_bit.reset();
-    m_bit = std::make_unique<Bit>(*this);
+// The other packet's run continues here; the other packet keeps its position.
+void SuperPacket::TakeBitReader(SuperPacket& other) {
+    if (!other.m_bit) return;
+    m_bit.emplace(*this);
+    m_bit->TakeOver(*other.m_bit);
+    other.m_bit.reset();
 }
-
-uint32_t SuperPacket::gBit(int n) {
-    if (!TVK_VERIFY(m_bit != nullptr)) return 0;
-    return m_bit->gBit(static_cast<unsigned>(n));
-}
-
-int32_t SuperPacket::BitsLeft(int len) {
-    if (!TVK_VERIFY(m_bit != nullptr)) return 0;
-    return m_bit->bitsLeft(static_cast<unsigned>(len));
-}
-
-void SuperPacket::GBitEnd() { m_bit.reset(); }
 
 }  // namespace tvk::quellmark::core

@@ -1,9 +1,12 @@
 #pragma once
 // The protocol packet: a game packet that knows the ISAAC stream masking its
 // opcode (pHead) and carries the bit reader of its bit-packed section. The
-// cipher is not owned; the bit reader is, and follows the packet when moved.
+// cipher is not owned; the bit reader is, held inside the packet (a bit-packed
+// section per message costs no allocation), and follows the packet when moved.
 #include <cstdint>
-#include <memory>
+#include <optional>
+
+#include "core/assert.h"
 
 #include "encryption/isaac.h"
 #include "quellmark/torvik3/core/bytepacking/packet.h"
@@ -27,14 +30,26 @@ public:
     void pHead(int opcode);
 
     // Starts bit access at the position (ending any earlier run first).
-    void GBitStart();
-    uint32_t gBit(int n);
-    int32_t BitsLeft(int len);
+    void GBitStart() {
+        m_bit.reset();
+        m_bit.emplace(*this);
+    }
+    // Inline: a player update reads thousands of these per message.
+    uint32_t gBit(int n) {
+        if (!TVK_VERIFY(m_bit.has_value())) return 0;
+        return m_bit->gBit(static_cast<unsigned>(n));
+    }
+    int32_t BitsLeft(int len) {
+        if (!TVK_VERIFY(m_bit.has_value())) return 0;
+        return m_bit->bitsLeft(static_cast<unsigned>(len));
+    }
     // Ends bit access; the position moves to the next whole byte.
-    void GBitEnd();
+    void GBitEnd() { m_bit.reset(); }
 
 private:
-    std::unique_ptr<Bit> m_bit;
+    void TakeBitReader(SuperPacket& other);
+
+    std::optional<Bit> m_bit;
     Isaac* m_pIsaac = nullptr;
 };
 
