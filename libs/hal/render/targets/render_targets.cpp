@@ -76,16 +76,7 @@ bool RenderTargets::Create(const char* name, uint32_t flags) {
     if (IsBackBuffer()) {
         return true;
     }
-    if ((m_flags & FORCE_SYNCHRONOUS_ALLOW_CREATION_FAILURE) != 0) {
-        bool result = false;
-        bool* pResult = &result;
-        RenderDevice::Instance().RunSynchronouslyOnRenderThread(
-            [this, pResult](RenderContext& context) { *pResult = CreateInternal(context); }, true);
-        return result;
-    }
-    KeepAlive();
-    RenderDevice::Instance().RunOnRenderThread([this](RenderContext& context) { CreateInternal(context); });
-    return true;
+    return ScheduleCreateInternal();
 }
 
 bool RenderTargets::FailCreation(const char* fatalFormat) {
@@ -173,6 +164,10 @@ bool RenderTargets::Create(const char* name, TextureType type, const Texture::De
     // The set is new to the render thread: its copy is set here.
     m_renderThreadColourTargetTextures = m_mainThreadColourTargetTextures;
     m_pRenderThreadDepthStencilTargetTexture = m_pMainThreadDepthStencilTargetTexture;
+    return ScheduleCreateInternal();
+}
+
+bool RenderTargets::ScheduleCreateInternal() {
     if ((m_flags & FORCE_SYNCHRONOUS_ALLOW_CREATION_FAILURE) != 0) {
         bool result = false;
         bool* pResult = &result;

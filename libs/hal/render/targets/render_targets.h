@@ -91,6 +91,9 @@ public:
 
     // Render thread: makes and fills the framebuffer.
     bool CreateInternal(RenderContext& context);
+    // Runs CreateInternal on the render thread: waiting for its result when
+    // creation may fail, else queued with the set kept alive (true).
+    bool ScheduleCreateInternal();
     bool CheckTexturesAlive(const RenderContext& context) const;
     void BindFrameBufferWithoutStateCache(RenderContext& context) const;
     void RestorePreviousFrameBuffer(RenderContext& context) const;
