@@ -56,7 +56,7 @@ function(tvk_test_program)
     TEST_PREFIX "${_prefix}."
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy;TVK_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+    PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy")
 endfunction()
 
 # tvk_benchmark(NAME <target> SOURCES ... DEPS ...): a Google Benchmark program.
