@@ -23,14 +23,19 @@ void P3(std::vector<uint8_t>& out, uint32_t v) {
 
 std::vector<uint8_t> EncodeSpriteFile(const SpriteFile& file) {
     std::vector<uint8_t> out;
-    for (const SpriteImage& s : file.sprites) {
-        P1(out, s.pixelOrder);
+    const auto put = [&out](const SpriteImage& s, const std::vector<uint8_t>& plane) {
         if (s.pixelOrder == 0) {
-            out.insert(out.end(), s.indices.begin(), s.indices.end());
+            out.insert(out.end(), plane.begin(), plane.end());
         } else if (s.pixelOrder == 1) {
             for (int x = 0; x < s.width; ++x)
-                for (int y = 0; y < s.height; ++y) out.push_back(s.indices[size_t(x) + size_t(y) * s.width]);
+                for (int y = 0; y < s.height; ++y) out.push_back(plane[size_t(x) + size_t(y) * s.width]);
         }
+    };
+    for (const SpriteImage& s : file.sprites) {
+        const bool alpha = !s.alpha.empty() && (s.pixelOrder == 0 || s.pixelOrder == 1);
+        P1(out, s.pixelOrder | (alpha ? 2 : 0));
+        put(s, s.indices);
+        if (alpha) put(s, s.alpha);
     }
     for (uint32_t c : file.palette) P3(out, c & 0xFFFFFFu);
     P2(out, file.fullWidth);
@@ -41,6 +46,20 @@ std::vector<uint8_t> EncodeSpriteFile(const SpriteFile& file) {
     for (const SpriteImage& s : file.sprites) P2(out, s.width);
     for (const SpriteImage& s : file.sprites) P2(out, s.height);
     P2(out, int(file.sprites.size()));
+    return out;
+}
+
+std::vector<uint8_t> EncodeAllColourSpriteFile(const AllColourSpriteFile& file) {
+    std::vector<uint8_t> out;
+    P1(out, file.format);
+    P1(out, file.hasAlpha ? 1 : 0);
+    P2(out, file.width);
+    P2(out, file.height);
+    for (size_t i = 0; i < file.colours.size(); ++i) {
+        for (uint32_t c : file.colours[i]) P3(out, c & 0xFFFFFFu);
+        if (file.hasAlpha) out.insert(out.end(), file.alpha[i].begin(), file.alpha[i].end());
+    }
+    P2(out, 0x8000 | int(file.colours.size()));
     return out;
 }
 

@@ -18,17 +18,35 @@ struct SpriteImage {
     int offsetY = 0;
     // 0 rows, 1 columns, anything else: no pixel bytes (transparent).
     int pixelOrder = 0;
-    std::vector<uint8_t> indices;  // row-major, width x height, whatever the order
+    std::vector<uint8_t> indices{};  // row-major, width x height, whatever the order
+    // When not empty (row-major, width x height): an alpha plane follows the
+    // indices in the same order, flagged in the sprite's first byte. Only with
+    // pixel order 0 or 1.
+    std::vector<uint8_t> alpha{};
 };
 
 struct SpriteFile {
     int fullWidth = 0;
     int fullHeight = 0;
-    std::vector<uint32_t> palette;  // entries 1..n as 0xRRGGBB (entry 0 is implicit)
-    std::vector<SpriteImage> sprites;
+    std::vector<uint32_t> palette{};  // entries 1..n as 0xRRGGBB (entry 0 is implicit)
+    std::vector<SpriteImage> sprites{};
 };
 
 std::vector<uint8_t> EncodeSpriteFile(const SpriteFile& file);
+
+// The all-colour form: every sprite of one size, 24-bit colours row by row,
+// and, when the file has alpha, an alpha plane after each sprite's colours.
+// The first byte is the colour format (0 stored colours).
+struct AllColourSpriteFile {
+    int format = 0;
+    int width = 0;
+    int height = 0;
+    bool hasAlpha = false;
+    std::vector<std::vector<uint32_t>> colours{};  // per sprite, 0xRRGGBB row-major
+    std::vector<std::vector<uint8_t>> alpha{};     // per sprite when hasAlpha
+};
+
+std::vector<uint8_t> EncodeAllColourSpriteFile(const AllColourSpriteFile& file);
 
 // One sprite from 0xAARRGGBB pixels: a pixel with alpha byte 0 is
 // transparent, every other colour gets a palette entry. At most 255 colours.

@@ -35,6 +35,14 @@ public:
     static Packet DecompressLZMA(const Packet& data, uint32_t offset, uint32_t lengthCompressed,
                                  uint32_t lengthUncompressed, CASKDecompressionResult& result);
 
+    // A "png mipped" group (u8 image count; per image a u8 mip count and per
+    // level a u32 length and a PNG) becomes u8 mip count, u32 width, u32
+    // height and the RGBA pixels of every level of every image. Images that
+    // differ from the first in mip count or size end the output early (true,
+    // the pixels so far kept); a PNG that does not decode, a length past the
+    // group or an output above MAX_UNPACKED_SIZE empties the group (false).
+    static bool DecodePNG(Packet& group);
+
     // Span forms of the three decoders (data, size: the whole container).
     static CASKDecompressionResult DecompressBZip2(const uint8_t* data, uint64_t size, uint32_t offset,
                                                    uint32_t lengthCompressed, uint32_t lengthUncompressed,

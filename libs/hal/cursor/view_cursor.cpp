@@ -29,7 +29,7 @@ void OpenGLView::SetCursor(const RGBAImage& image, unsigned hotX, unsigned hotY)
                                                                SDL_PIXELFORMAT_RGBA32);
             if (m_cursorImage == nullptr) LOG_WARN("Failed to make a cursor image: %s", SDL_GetError());
         } else {
-            LOG_WARN("Cursor image of %ux%u with %zu bytes is not usable", image.GetWidth(), image.GetHeight(),
+            LOG_WARN("Cursor image of %dx%d with %zu bytes is not usable", image.GetWidth(), image.GetHeight(),
                      m_cursorPixels.size());
         }
         m_cursorHotX = hotX;

@@ -1,0 +1,27 @@
+// The PNG decoder on a file as a download or a group hands it over. A refused
+// file leaves the image empty; a decoded one holds four bytes a pixel and
+// survives a trip through the encoder unchanged.
+#include <cstdint>
+
+#include "bytepacking/packet_view.h"
+#include "fuzz_input.h"
+#include "image/png_decoder.h"
+#include "image/png_encoder.h"
+#include "image/rgba_image.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    tvk::RGBAImage image;
+    tvk::PacketView view(data, size);
+    if (!tvk::PNGDecoder::LoadFromPacket(image, view)) {
+        FUZZ_CHECK(!image.IsValid() && image.GetWidth() == 0 && image.GetHeight() == 0);
+        return 0;
+    }
+    FUZZ_CHECK(view.GetPos() <= size);
+    FUZZ_CHECK(image.GetByteSize() == tvk::RGBAImage::ByteSize(image.GetWidth(), image.GetHeight()));
+    tvk::Packet out;
+    FUZZ_CHECK(tvk::PNGEncoder::EncodeToPacket(out, image));
+    tvk::RGBAImage again;
+    FUZZ_CHECK(tvk::PNGDecoder::LoadFromMemory(again, out.GetDataPtr(), out.GetPos()));
+    FUZZ_CHECK(again.GetColourData() == image.GetColourData());
+    return 0;
+}

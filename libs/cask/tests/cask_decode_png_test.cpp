@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "cask/compression/cask_compression.h"
+#include "image/png_encoder.h"
+#include "image/rgba_image.h"
+#include "log_capture.h"
+
+namespace {
+
+using tvk::CaskCompression;
+using tvk::RGBAImage;
+using Bytes = std::vector<uint8_t>;
+
+RGBAImage Picture(int w, int h, uint8_t seed) {
+    RGBAImage image;
+    EXPECT_TRUE(image.Create(w, h));
+    for (size_t i = 0; i < image.GetByteSize(); ++i) image.GetColourData()[i] = uint8_t(seed + i);
+    return image;
+}
+
+void PutBE32(Bytes& out, uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(uint8_t(v >> shift));
+}
+
+// The stored group: image count, then per image its mip count and per level
+// a length and a PNG.
+Bytes MippedGroup(const std::vector<std::vector<RGBAImage>>& images) {
+    Bytes out{uint8_t(images.size())};
+    for (const auto& levels : images) {
+        out.push_back(uint8_t(levels.size()));
+        for (const RGBAImage& level : levels) {
+            tvk::Packet png;
+            EXPECT_TRUE(tvk::PNGEncoder::EncodeToPacket(png, level));
+            PutBE32(out, uint32_t(png.GetPos()));
+            out.insert(out.end(), png.GetDataPtr(), png.GetDataPtr() + png.GetPos());
+        }
+    }
+    return out;
+}
+
+Bytes Header(uint8_t mips, uint32_t w, uint32_t h) {
+    Bytes out{mips};
+    PutBE32(out, w);
+    PutBE32(out, h);
+    return out;
+}
+
+Bytes DecodeGroup(const Bytes& group, bool expectOk = true) {
+    tvk::Packet packet(group);
+    EXPECT_EQ(CaskCompression::DecodePNG(packet), expectOk);
+    return Bytes(packet.GetDataPtr(), packet.GetDataPtr() + packet.GetSize());
+}
+
+void Append(Bytes& out, const RGBAImage& image) {
+    out.insert(out.end(), image.GetColourData().begin(), image.GetColourData().end());
+}
+
+TEST(CaskDecodePNG, TwoImagesWithTwoLevelsEach) {
+    const RGBAImage a0 = Picture(4, 2, 1), a1 = Picture(2, 1, 50), b0 = Picture(4, 2, 90), b1 = Picture(2, 1, 7);
+    Bytes expected = Header(2, 4, 2);
+    for (const RGBAImage* image : {&a0, &a1, &b0, &b1}) Append(expected, *image);
+    EXPECT_EQ(DecodeGroup(MippedGroup({{a0, a1}, {b0, b1}})), expected);
+    EXPECT_TRUE(DecodeGroup(Bytes{0}).empty());
+}
+
+TEST(CaskDecodePNG, AnImageUnlikeTheFirstEndsTheOutput) {
+    const RGBAImage a = Picture(2, 2, 1), other = Picture(3, 2, 2);
+    Bytes expected = Header(1, 2, 2);
+    Append(expected, a);
+    EXPECT_EQ(DecodeGroup(MippedGroup({{a}, {other}, {a}})), expected);
+    EXPECT_EQ(DecodeGroup(MippedGroup({{a}, {a, Picture(1, 1, 0)}})), expected);
+}
+
+TEST(CaskDecodePNG, BrokenGroupsEmptyThePacket) {
+    const RGBAImage a = Picture(2, 2, 1);
+    const Bytes good = MippedGroup({{a}});
+    Bytes badPng = good;
+    badPng[7] ^= 0xFF;  // inside the PNG signature
+    Bytes longLength = good;
+    longLength[2] = 0x7F;
+    Bytes cut(good.begin(), good.end() - 10);
+    struct Case {
+        const char* name;
+        Bytes group;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"PNG that does not decode", badPng, "PNG decode failed at mip level 1/1."},
+        {"length past the group", longLength, "cut short at mip level 1/1"},
+        {"group cut", cut, "cut short"},
+        {"nothing at all", {}, ""},
+    };
+    for (const Case& c : cases) {
+        tvk::test::LogCapture log;
+        EXPECT_TRUE(DecodeGroup(c.group, false).empty()) << c.name;
+        EXPECT_TRUE(log.Contains(c.logged)) << c.name;
+    }
+}
+
+}  // namespace

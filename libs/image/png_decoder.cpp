@@ -1,0 +1,116 @@
+#include "image/png_decoder.h"
+
+#include <png.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "bytepacking/packet_view.h"
+#include "image/png_stream.h"
+#include "image/rgba_image.h"
+
+namespace tvk {
+namespace {
+
+// Everything libpng may jump past lives in plain storage that the caller
+// frees, so no destructor is skipped by the jump.
+struct ReadState {
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    png_bytep* rows = nullptr;
+    png_uint_32 rowCount = 0;
+};
+
+bool ReadRows(ReadState& state, RGBAImage& image, VyrPNGInfoStruct& context) {
+    if (setjmp(context.m_jumpBuffer) != 0) return false;
+    png_structp png = state.png;
+    png_infop info = state.info;
+    png_set_user_limits(png, PNGDecoder::MAX_DIMENSION, PNGDecoder::MAX_DIMENSION);
+    png_read_info(png, info);
+    png_uint_32 width = 0;
+    png_uint_32 height = 0;
+    int bitDepth = 0;
+    int colourType = 0;
+    int interlace = 0;
+    png_get_IHDR(png, info, &width, &height, &bitDepth, &colourType, &interlace, nullptr, nullptr);
+    if (!image.Create(int32_t(width), int32_t(height), nullptr)) png_error(png, "PNG image too large");
+
+    if (colourType == PNG_COLOR_TYPE_PALETTE) png_set_expand(png);
+    if (colourType == PNG_COLOR_TYPE_GRAY || colourType == PNG_COLOR_TYPE_GRAY_ALPHA) {
+        png_set_expand(png);
+        png_set_gray_to_rgb(png);
+    }
+    if (bitDepth < 8) png_set_expand(png);
+    png_set_strip_16(png);
+    png_set_packing(png);
+    if (png_get_valid(png, info, PNG_INFO_tRNS)) {
+        png_set_expand(png);
+        png_set_tRNS_to_alpha(png);
+    } else {
+        png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+    }
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    const size_t rowBytes = size_t(width) * 4u;
+    if (png_get_rowbytes(png, info) != rowBytes) png_error(png, "PNG rows are not four bytes a pixel");
+
+    state.rows = static_cast<png_bytep*>(std::calloc(height ? height : 1, sizeof(png_bytep)));
+    if (state.rows == nullptr) png_error(png, "Out of memory for the PNG row table");
+    state.rowCount = height;
+    for (png_uint_32 y = 0; y < height; ++y) {
+        state.rows[y] = static_cast<png_bytep>(std::malloc(rowBytes ? rowBytes : 1));
+        if (state.rows[y] == nullptr) png_error(png, "Out of memory for a PNG row");
+    }
+    png_read_image(png, state.rows);
+    png_read_end(png, nullptr);
+    return true;
+}
+
+void FreeRows(ReadState& state) {
+    if (state.rows == nullptr) return;
+    for (png_uint_32 y = 0; y < state.rowCount; ++y) std::free(state.rows[y]);
+    std::free(state.rows);
+    state.rows = nullptr;
+}
+
+}  // namespace
+
+bool PNGDecoder::LoadFromPacket(RGBAImage& image, PacketView& view) {
+    VyrPNGInfoStruct context(&view);
+    ReadState state;
+    state.png = png_create_read_struct(PNG_LIBRARY_VERSION, &context, vyr_PNG_error, vyr_PNG_warning);
+    if (state.png == nullptr) {
+        image.Destroy();
+        return false;
+    }
+    png_set_read_fn(state.png, &context, vyr_PNG_stream_reader);
+    state.info = png_create_info_struct(state.png);
+    if (state.info == nullptr) {
+        png_destroy_read_struct(&state.png, nullptr, nullptr);
+        image.Destroy();
+        return false;
+    }
+    const bool ok = ReadRows(state, image, context);
+    png_destroy_read_struct(&state.png, &state.info, nullptr);
+    if (ok) {
+        const size_t rowBytes = size_t(image.GetWidth()) * 4u;
+        for (png_uint_32 y = 0; y < state.rowCount; ++y) {
+            std::memcpy(image.GetColourDataPtr() + size_t(y) * rowBytes, state.rows[y], rowBytes);
+        }
+    } else {
+        image.Destroy();
+    }
+    FreeRows(state);
+    return ok;
+}
+
+bool PNGDecoder::LoadFromMemory(RGBAImage& image, const uint8_t* bytes, size_t length) {
+    PacketView view(bytes, length);
+    return LoadFromPacket(image, view);
+}
+
+bool PNGDecoder::LoadFromMemory(RGBAImage& image, const PacketBytes& bytes) {
+    return LoadFromMemory(image, bytes.data(), bytes.size());
+}
+
+}  // namespace tvk
