@@ -1,0 +1,67 @@
+#include "hal/audio/audio_output.h"
+
+#include <SDL.h>
+
+#include "logger/logger.h"
+
+namespace tvk::hal::audio {
+
+AudioOutput::~AudioOutput() {
+    Close();
+}
+
+bool AudioOutput::Open(int frequency, int channels) {
+    Close();
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        LOG_WARN("No audio: %s", SDL_GetError());
+        return false;
+    }
+    SDL_AudioSpec want {};
+    want.freq = frequency;
+    want.format = AUDIO_F32SYS;
+    want.channels = uint8_t(channels);
+    want.samples = 1024;
+    want.callback = nullptr;  // queued: the caller feeds the device
+    SDL_AudioSpec have {};
+    const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (device == 0) {
+        LOG_WARN("Failed to open the audio output: %s", SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    m_device = device;
+    m_frequency = frequency;
+    m_channels = channels;
+    SDL_PauseAudioDevice(device, 0);
+    return true;
+}
+
+void AudioOutput::Close() {
+    if (m_device == 0) return;
+    SDL_CloseAudioDevice(m_device);
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    m_device = 0;
+    m_frequency = 0;
+    m_channels = 0;
+}
+
+bool AudioOutput::IsDeviceLost() const {
+    return m_device != 0 && SDL_GetAudioDeviceStatus(m_device) == SDL_AUDIO_STOPPED;
+}
+
+bool AudioOutput::QueueFrames(const float* samples, int frames) {
+    if (m_device == 0 || frames <= 0) return false;
+    const uint32_t bytes = uint32_t(frames) * uint32_t(m_channels) * sizeof(float);
+    return SDL_QueueAudio(m_device, samples, bytes) == 0;
+}
+
+int AudioOutput::GetQueuedFrames() const {
+    if (m_device == 0) return 0;
+    return int(SDL_GetQueuedAudioSize(m_device) / (uint32_t(m_channels) * sizeof(float)));
+}
+
+void AudioOutput::ClearQueue() {
+    if (m_device != 0) SDL_ClearQueuedAudio(m_device);
+}
+
+}  // namespace tvk::hal::audio

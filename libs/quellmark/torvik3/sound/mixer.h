@@ -1,0 +1,70 @@
+#pragma once
+// A stream whose output is the sum of its children. Other threads add and
+// remove children only through the queued operations, which the audio worker
+// applies in arrival order at the start of each mix; everything else belongs
+// to the worker.
+#include <cstdint>
+
+#include "quellmark/torvik3/cask/lock_free_stack.h"
+#include "quellmark/torvik3/sound/pcm_stream.h"
+
+namespace tvk::quellmark::sound {
+
+class MixerMainThread {
+public:
+    virtual void QueueStopStream(shared_ptr<PCMStream> stream) = 0;
+    virtual void QueuePlayStream(shared_ptr<PCMStream> stream) = 0;
+
+protected:
+    ~MixerMainThread() = default;
+};
+
+class Mixer : public PCMStream, public MixerMainThread {
+public:
+    // Above this many children a mix reports them, at most once a second.
+    static constexpr int STREAM_WARNING_COUNT = 500;
+
+    Mixer() = default;
+    ~Mixer() override;
+
+    // Any thread.
+    void QueueStopStream(shared_ptr<PCMStream> stream) override;
+    void QueuePlayStream(shared_ptr<PCMStream> stream) override;
+
+    // Audio worker.
+    void PlayStream(const shared_ptr<PCMStream>& stream);
+    void StopStream(const shared_ptr<PCMStream>& stream);
+    void SyncWithMainThread();
+
+    shared_ptr<PCMStream> SubstreamStart() override;
+    shared_ptr<PCMStream> SubstreamNext() override;
+    int SelfMixCost() override { return 0; }
+    void DoMix(int* buffer, int offset, int frames) override;
+    void PretendToMix(int frames) override;
+
+    int GetStreamCountLastMix() const { return m_streamCountLastMix; }
+    const PCMStreamList& GetStreams() const { return m_streams; }
+
+    static bool m_repriAlreadyWarned;
+
+private:
+    struct QueuedOp {
+        enum Type : int { STOP = 0, PLAY = 1 };
+        QueuedOp* m_next = nullptr;
+        Type m_type = STOP;
+        shared_ptr<PCMStream> m_stream;
+    };
+
+    void Queue(QueuedOp::Type type, shared_ptr<PCMStream> stream);
+    template <class Fn>
+    int ForEachChild(Fn&& fn);
+    void CountAndWarn(int count);
+
+    int64_t m_lastWarningTime = 0;
+    int m_streamCountLastMix = 0;
+    PCMStreamList m_streams;
+    shared_ptr<PCMStream> m_substreamCursor;
+    torvik3::LockFreeStack<QueuedOp> m_queue;
+};
+
+}  // namespace tvk::quellmark::sound

@@ -1,0 +1,216 @@
+#include "quellmark/torvik3/sound/pcm_player.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <chrono>
+#include <cstdint>
+#include <thread>
+#include <vector>
+
+#include "quellmark/torvik3/sound/mixer.h"
+#include "quellmark/torvik3/sound/sound_threads.h"
+#include "quellmark/torvik3/sound/vyr_pcm_player.h"
+#include "test_streams.h"
+#include "wait_for.h"
+
+namespace {
+
+using namespace tvk::quellmark::sound;
+using test::ConstantStream;
+using tvk::make_shared;
+using tvk::shared_ptr;
+
+// A player whose worker does nothing, so a test drives Generate itself.
+class ManualPlayer final : public PCMPlayer {
+public:
+    ~ManualPlayer() override { StopWorker(); }
+    void Service() override {}
+};
+
+class ManualFactory final : public PCMPlayerFactory {
+public:
+    std::unique_ptr<PCMPlayer> CreatePCMPlayer() override { return std::make_unique<ManualPlayer>(); }
+};
+
+class DummyFactory final : public PCMPlayerFactory {
+public:
+    std::unique_ptr<PCMPlayer> CreatePCMPlayer() override { return std::make_unique<DummyPCMPlayer>(); }
+};
+
+class PCMPlayerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetMainThread();
+        PCMPlayer::SetPCMPlayerFactory(std::make_unique<ManualFactory>());
+        PCMPlayer::Init(22050, true);
+    }
+};
+
+TEST_F(PCMPlayerTest, CapacityIsRoundedToBlocksOf1024) {
+    struct Case {
+        int bufferSize;
+        int capacity;
+    };
+    for (const Case& c : {Case{100, 1024}, Case{2048, 3072}, Case{3000, 3072}, Case{100000, 16384}}) {
+        EXPECT_EQ(PCMPlayer::GetPlayer(0, c.bufferSize)->GetCapacity(), c.capacity) << c.bufferSize;
+    }
+}
+
+using PCMPlayerDeathTest = PCMPlayerTest;
+
+TEST_F(PCMPlayerDeathTest, BadSettingsStopTheProgram) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(PCMPlayer::Init(7999, true), "invalid frequency");
+    EXPECT_DEATH(PCMPlayer::Init(48001, true), "invalid frequency");
+    EXPECT_DEATH(PCMPlayer::GetPlayer(2, 2048), "invalid player id: 2");
+    PCMPlayer::Init(8000, false);
+    PCMPlayer::Init(48000, true);
+    EXPECT_EQ(PCMPlayer::m_frequency, 48000);
+    auto player = PCMPlayer::GetPlayer(0, 2048);
+    player->SetInput(make_shared<Mixer>());
+    EXPECT_DEATH(player->SetInput(make_shared<Mixer>()), "SetInput can be called at most once");
+    player->QueueQuit();
+}
+
+TEST_F(PCMPlayerTest, SamplesClampToFullScale) {
+    EXPECT_EQ(PCMPlayer::Pcm24ToFloat(9000000), 1.0f);
+    EXPECT_EQ(PCMPlayer::Pcm24ToFloat(-9000000), -8388608.0f * std::bit_cast<float>(uint32_t(0x34000001)));
+    EXPECT_LT(PCMPlayer::Pcm24ToFloat(-9000000), -1.0f);
+    EXPECT_EQ(std::bit_cast<uint32_t>(PCMPlayer::Pcm24ToFloat(1)), 0x34000001u);
+    EXPECT_EQ(PCMPlayer::Pcm24ToFloat(0), 0.0f);
+}
+
+// A sound that several streams may play.
+struct Sound final : PCMStreamable {};
+
+TEST_F(PCMPlayerTest, BudgetAdmitsTheFirst32StreamsAndTheRestOnlyAdvance) {
+    auto player = PCMPlayer::GetPlayer(0, 2048);
+    auto mixer = make_shared<Mixer>();
+    std::vector<shared_ptr<ConstantStream>> streams;
+    for (int i = 0; i < 40; ++i) {
+        streams.push_back(make_shared<ConstantStream>(1));
+        streams.back()->m_sound = make_shared<Sound>();
+        streams.back()->m_channels = 2;
+        mixer->PlayStream(streams.back());
+    }
+    player->SetInput(mixer);
+    std::vector<int> buffer(2 * 256, 0);
+    player->Generate(buffer.data(), 256);
+    int admitted = 0;
+    for (int i = 39; i >= 0; --i) {  // band order is list order: newest first
+        const bool expected = 39 - i < 32;
+        EXPECT_EQ(streams[size_t(i)]->m_wantMix, expected) << i;
+        admitted += streams[size_t(i)]->m_wantMix;
+    }
+    EXPECT_EQ(admitted, 32);
+    EXPECT_EQ(buffer[0], 32);
+    EXPECT_EQ(streams[0]->m_pretended, 256);
+
+    // The decision stands until a sixteenth of a second has passed.
+    streams[39]->RemoveFromMixer();
+    player->Generate(buffer.data(), 256);
+    EXPECT_FALSE(streams[7]->m_wantMix);
+    for (int i = 0; i < 6; ++i) player->Generate(buffer.data(), 256);
+    EXPECT_TRUE(streams[7]->m_wantMix);
+}
+
+TEST_F(PCMPlayerTest, SecondStreamOfASoundWaitsBehindTheFirstStreamsOfOthers) {
+    auto player = PCMPlayer::GetPlayer(0, 2048);
+    auto mixer = make_shared<Mixer>();
+    auto shared = make_shared<Sound>();
+    std::vector<shared_ptr<ConstantStream>> others;
+    for (int i = 0; i < 31; ++i) {
+        others.push_back(make_shared<ConstantStream>(1));
+        others.back()->m_sound = make_shared<Sound>();
+        mixer->PlayStream(others.back());
+    }
+    auto second = make_shared<ConstantStream>(1);
+    auto first = make_shared<ConstantStream>(1);
+    second->m_sound = shared;
+    first->m_sound = shared;
+    mixer->PlayStream(second);
+    mixer->PlayStream(first);  // list: first, second, then the others
+    player->SetInput(mixer);
+    std::vector<int> buffer(2 * 256, 0);
+    player->Generate(buffer.data(), 256);
+    EXPECT_TRUE(first->m_wantMix);
+    EXPECT_FALSE(second->m_wantMix);
+    for (const auto& s : others) EXPECT_TRUE(s->m_wantMix);
+    EXPECT_EQ(shared->m_claimedCost, 1);
+
+    // With room left, the second stream is admitted at a later level.
+    others.back()->RemoveFromMixer();
+    for (int i = 0; i < 6; ++i) player->Generate(buffer.data(), 256);
+    EXPECT_TRUE(second->m_wantMix);
+    EXPECT_EQ(shared->m_claimedCost, 2);
+}
+
+TEST_F(PCMPlayerTest, MonoPlayerMixesOneChannel) {
+    PCMPlayer::Init(22050, false);
+    auto player = PCMPlayer::GetPlayer(0, 256);
+    auto mixer = make_shared<Mixer>();
+    auto stream = make_shared<ConstantStream>(3);
+    mixer->PlayStream(stream);
+    player->SetInput(mixer);
+    std::vector<int> buffer(256 + 1, -1);
+    player->Generate(buffer.data(), 256);
+    EXPECT_EQ(buffer[255], 3);
+    EXPECT_EQ(buffer[256], -1);  // nothing written past one channel
+}
+
+TEST_F(PCMPlayerTest, DummyPlayerGeneratesItsCapacityAndDiscardsIt) {
+    PCMPlayer::SetPCMPlayerFactory(std::make_unique<DummyFactory>());
+    auto player = PCMPlayer::GetPlayer(0, 100);
+    auto mixer = make_shared<Mixer>();
+    auto stream = make_shared<ConstantStream>(1);
+    stream->m_channels = 2;
+    mixer->QueuePlayStream(stream);
+    player->SetInput(mixer);
+    ASSERT_TRUE(tvk::test::WaitFor([&] { return stream->m_mixed >= 2 * 1024; }, std::chrono::milliseconds(5000)));
+    player->QueueQuit();
+    EXPECT_EQ(stream->m_mixed % 1024, 0);  // whole services of 1024 frames
+}
+
+class VYRPCMPlayerTest : public PCMPlayerTest {
+protected:
+    void SetUp() override {
+        PCMPlayerTest::SetUp();
+        PCMPlayer::SetPCMPlayerFactory(std::make_unique<VYRPCMPlayerFactory>());
+    }
+};
+
+TEST_F(VYRPCMPlayerTest, WorkerKeepsTheDeviceFedAndStopsWhenMutedOrQuit) {
+    auto player = PCMPlayer::GetPlayer(0, 2048);
+    auto* vyr = static_cast<VYRPCMPlayer*>(player.get());
+    ASSERT_TRUE(vyr->IsOutputOpen());
+    EXPECT_EQ(player->GetCapacity(), 3072);
+
+    auto mixer = make_shared<Mixer>();
+    auto tone = make_shared<ConstantStream>(1 << 20);
+    tone->m_channels = 2;
+    mixer->QueuePlayStream(tone);
+    player->SetInput(mixer);
+    ASSERT_TRUE(player->IsRunning());
+    // The queue is topped up to its target, then more as the device drains it.
+    ASSERT_TRUE(tvk::test::WaitFor([&] { return tone->m_mixed > 2 * VYRPCMPlayer::TARGET_BUFFERED_FRAMES; }, std::chrono::milliseconds(5000)));
+    EXPECT_LE(vyr->GetQueuedFrames(), VYRPCMPlayer::TARGET_BUFFERED_FRAMES + PCMPlayer::BUF_SIZE);
+
+    player->QueueAudioMuted(true);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const int mutedAt = tone->m_mixed;
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(tone->m_mixed, mutedAt);
+    EXPECT_EQ(tone->m_pretended, 0);
+    player->QueueAudioMuted(false);
+    ASSERT_TRUE(tvk::test::WaitFor([&] { return tone->m_mixed > mutedAt; }, std::chrono::milliseconds(5000)));
+
+    player->QueueQuit();
+    EXPECT_FALSE(player->IsRunning());
+    EXPECT_FALSE(vyr->IsOutputOpen());
+    const int quitAt = tone->m_mixed;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(tone->m_mixed, quitAt);
+}
+
+}  // namespace
