@@ -1,0 +1,5 @@
+# Error records handed to readers of outside data.
+list(APPEND TVL_SOURCES
+  diagnostics/error_capture.cpp)
+list(APPEND TVL_TESTS
+  tests/diagnostics_error_capture_test.cpp)
