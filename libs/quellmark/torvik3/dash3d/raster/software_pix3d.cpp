@@ -1,0 +1,304 @@
+#include "quellmark/torvik3/dash3d/raster/software_pix3d.h"
+
+#include <algorithm>
+
+#include "core/assert.h"
+#include "quellmark/torvik3/dash3d/texture/texture_provider.h"
+#include "quellmark/torvik3/graphics/canvas/blend.h"
+
+namespace tvk::quellmark::dash3d {
+
+namespace {
+
+// Wrapping 32-bit arithmetic: the fixed-point formulas overflow the way they
+// always have for far-off vertices, without undefined behaviour.
+inline int Mul(int a, int b) { return int(uint32_t(a) * uint32_t(b)); }
+inline int Add(int a, int b) { return int(uint32_t(a) + uint32_t(b)); }
+inline int Div(int a, int b) {
+    if (b == 0) return 0;
+    if (b == -1) return int(0u - uint32_t(a));
+    return a / b;
+}
+inline int Slope(int x0, int y0, int x1, int y1) { return y0 == y1 ? 0 : Div(Mul(x1 - x0, 16384), y1 - y0); }
+
+inline uint32_t ColourAt(int value) {
+    // Values past the table (colours outside the 16-bit range, or one pixel
+    // of extrapolation) take its last entry.
+    const int index = std::min(std::max(value, 0) >> 8, 65535);
+    return Pix3D::GetColourTable()[size_t(index)];
+}
+
+inline uint32_t Blend(uint32_t rgb, int trans, uint32_t dst) {
+    const uint32_t a = uint32_t(256 - trans);
+    return graphics::BlendPixel(graphics::ComputeCompositeRGB(rgb, a), a, uint32_t(trans - 1), dst);
+}
+
+}  // namespace
+
+SoftwarePix3D::SoftwarePix3D(SharedArray<unsigned int>& pixels, int width, int height) {
+    SetDest(pixels, width, height);
+}
+
+void SoftwarePix3D::SetDest(SharedArray<unsigned int>& pixels, int width, int height) {
+    m_dest.ref_assign(pixels);
+    m_width = width;
+    m_height = height;
+    SetClipping(0, 0, width, height);
+    SetRenderClipping();
+}
+
+bool SoftwarePix3D::ClipSpan(int rowBase, int& start, int& end) const {
+    if (m_hClip) {
+        end = std::min(end, m_xClip3);
+        start = std::max(start, 0);
+    }
+    if (start >= end) return false;
+    const int64_t size = int64_t(m_dest.size());
+    const int64_t first = int64_t(rowBase) + start, last = int64_t(rowBase) + end;
+    if (!TVK_VERIFY_MSG(first >= 0 && last <= size, "Index of %d outside range 0 to %d",
+                        int(first < 0 ? first : last - 1), int(size - 1))) {
+        start = int(std::max<int64_t>(first, 0) - rowBase);
+        end = int(std::min<int64_t>(last, size) - rowBase);
+        return start < end;
+    }
+    return true;
+}
+
+template <class RowFn>
+void SoftwarePix3D::WalkTriangle(int yA, int yB, int yC, int xA, int xB, int xC, RowFn row) {
+    const int ys[3] = {yA, yB, yC}, xs[3] = {xA, xB, xC};
+    // slope[i]: the edge from vertex i to vertex i + 1 (AB, BC, CA).
+    const int slope[3] = {Slope(xA, yA, xB, yB), Slope(xB, yB, xC, yC), Slope(xC, yC, xA, yA)};
+    auto edge = [&](int i, int j) { return (i + 1) % 3 == j ? slope[i] : slope[j]; };
+
+    const int top = (yA <= yB && yA <= yC) ? 0 : (yC < yB ? 2 : 1);
+    const int topY = ys[top];
+    if (topY >= m_yClip3) return;
+    const int next = (top + 1) % 3, prev = (top + 2) % 3;
+    const int yNext = std::min(ys[next], m_yClip3), yPrev = std::min(ys[prev], m_yClip3);
+    const int mid = yNext < yPrev ? next : prev;
+    const int bot = mid == next ? prev : next;
+    const int midY = std::min(ys[mid], m_yClip3), botY = std::min(ys[bot], m_yClip3);
+
+    const int sTM = edge(top, mid), sTB = edge(top, bot), sMB = edge(mid, bot);
+    const int upperFrom = std::max(topY, 0), upperTo = std::max(midY, 0);
+    bool leftIsTopMid;  // upper part: top-mid on the left
+    bool lowerLeftIsMid;  // lower part: mid-bottom on the left
+    if (upperFrom < upperTo) {
+        if (sTM != sTB)
+            leftIsTopMid = sTM < sTB;
+        else
+            leftIsTopMid = mid == next;  // AB for top A, BC for top B, CA for top C
+        lowerLeftIsMid = leftIsTopMid;
+    } else {
+        leftIsTopMid = false;
+        lowerLeftIsMid = mid == next ? true : sMB > sTB;
+    }
+
+    auto at = [&](int vertex, int s, int y) { return Add(Mul(xs[vertex], 16384), Mul(y - ys[vertex], s)); };
+    for (int y = upperFrom; y < upperTo; ++y) {
+        const int e1 = at(top, sTM, y), e2 = at(top, sTB, y);
+        const int left = leftIsTopMid ? e1 : e2, right = leftIsTopMid ? e2 : e1;
+        row(y, left >> 14, right >> 14);
+    }
+    for (int y = upperTo; y < botY; ++y) {
+        const int e1 = at(mid, sMB, y), e2 = at(top, sTB, y);
+        const int left = lowerLeftIsMid ? e1 : e2, right = lowerLeftIsMid ? e2 : e1;
+        row(y, left >> 14, right >> 14);
+    }
+}
+
+void SoftwarePix3D::FlatTriangle(int yA, int yB, int yC, int xA, int xB, int xC, uint32_t rgb) {
+    if (m_trans > 255) return;
+    WalkTriangle(yA, yB, yC, xA, xB, xC,
+                 [&](int y, int start, int end) { FlatRaster(m_lineOffsets[size_t(y)], rgb, start, end); });
+}
+
+void SoftwarePix3D::FlatRaster(int rowBase, uint32_t rgb, int start, int end) {
+    if (!ClipSpan(rowBase, start, end)) return;
+    uint32_t* p = m_dest.data() + rowBase + start;
+    const int n = end - start;
+    if (m_trans == 0 || m_trans == 1) {
+        std::fill(p, p + n, rgb);
+    } else if (m_trans == 254) {
+        // Each pixel takes its right-hand neighbour; the buffer's last pixel
+        // has none and keeps its value.
+        const int64_t room = int64_t(m_dest.size()) - (int64_t(rowBase) + start) - 1;
+        const int shifted = int(std::min<int64_t>(n, room));
+        for (int i = 0; i < shifted; ++i) p[i] = p[i + 1];
+    } else {
+        for (int i = 0; i < n; ++i) p[i] = Blend(rgb, m_trans, p[i]);
+    }
+}
+
+void SoftwarePix3D::GouraudTriangle(int yA, int yB, int yC, int xA, int xB, int xC, int cA, int cB, int cC) {
+    if (m_trans > 255) return;
+    const int d = Mul(xB - xA, yC - yA) - Mul(yB - yA, xC - xA);
+    if (d == 0) return;
+    const int stepX = Div(Mul(Mul(yC - yA, cB - cA) - Mul(yB - yA, cC - cA), 256), d);
+    const int stepY = Div(Mul(Mul(xB - xA, cC - cA) - Mul(xC - xA, cB - cA), 256), d);
+    const int top = (yA <= yB && yA <= yC) ? 0 : (yC < yB ? 2 : 1);
+    const int xs[3] = {xA, xB, xC}, ys[3] = {yA, yB, yC}, cs[3] = {cA, cB, cC};
+    const int base = Add(Add(Mul(cs[top], 256), -Mul(xs[top], stepX)), stepX);
+    WalkTriangle(yA, yB, yC, xA, xB, xC, [&](int y, int start, int end) {
+        GouraudRaster(m_lineOffsets[size_t(y)], start, end, Add(base, Mul(y - ys[top], stepY)), stepX);
+    });
+}
+
+void SoftwarePix3D::GouraudRaster(int rowBase, int start, int end, int value, int step) {
+    if (!ClipSpan(rowBase, start, end)) return;
+    uint32_t* p = m_dest.data() + rowBase + start;
+    const int n = end - start;
+    value = Add(value, Mul(step, start));
+    auto put = [&](int i, uint32_t c) { p[i] = m_trans > 1 ? Blend(c, m_trans, p[i]) : c; };
+    if (!m_lowDetail) {
+        for (int i = 0; i < n; ++i, value = Add(value, step)) put(i, ColourAt(value));
+        return;
+    }
+    int i = 0;
+    for (; i + 4 <= n; i += 4, value = Add(value, Mul(step, 4))) {
+        const uint32_t c = ColourAt(value);
+        put(i, c), put(i + 1, c), put(i + 2, c), put(i + 3, c);
+    }
+    const uint32_t c = ColourAt(value);
+    for (; i < n; ++i) put(i, c);
+}
+
+template <class Raster>
+void SoftwarePix3D::TexturedTriangle(int yA, int yB, int yC, int xA, int xB, int xC, int sA, int sB, int sC, int xP,
+                                     int xM, int xN, int yP, int yM, int yN, int zP, int zM, int zN, int texture,
+                                     bool affine, Raster raster) {
+    shared_ptr<TexturePixels> texels;
+    ErrorCapture capture(true);
+    TextureProvider* provider = m_textureProvider.get();
+    if (provider) texels = provider->GetTextureData(texture, capture);
+    if (!texels || capture.IsRaised()) {
+        const int colour = provider ? provider->GetTextureColour(texture) : 0;
+        GouraudTriangle(yA, yB, yC, xA, xB, xC, TextureLightColour(colour, sA), TextureLightColour(colour, sB),
+                        TextureLightColour(colour, sC));
+        return;
+    }
+    m_textureSmall = provider->GetTextureSmall(texture);
+    m_textureSolid = provider->GetTextureSolid(texture);
+    // A texture with fewer texels than its size needs is drawn from nothing.
+    if (texels->size() < (m_textureSmall ? 4096u : 16384u)) return;
+    const int d = Mul(xB - xA, yC - yA) - Mul(yB - yA, xC - xA);
+    if (d == 0) return;
+    const int shadeX = Div(Mul(Mul(yC - yA, sB - sA) - Mul(yB - yA, sC - sA), 512), d);
+    const int shadeY = Div(Mul(Mul(sC - sA, xB - xA) - Mul(sB - sA, xC - xA), 512), d);
+    const int top = (yA <= yB && yA <= yC) ? 0 : (yC < yB ? 2 : 1);
+    const int xs[3] = {xA, xB, xC}, ys[3] = {yA, yB, yC}, ss[3] = {sA, sB, sC};
+    const int shadeBase = Add(Add(Mul(ss[top], 512), -Mul(xs[top], shadeX)), shadeX);
+
+    const int ux = xM - xP, uy = yM - yP, uz = zM - zP;
+    const int vx = xN - xP, vy = yN - yP, vz = zN - zP;
+    struct Plane {
+        int constant, rowStep, xStep;
+    };
+    const int pixelShift = affine ? 16384 : 131072;
+    auto plane = [&](int cx, int cy, int cz) {
+        return Plane{Mul(cz, 16384), int(int64_t(cy) * 16384 / m_zoom), int(int64_t(cx) * pixelShift / m_zoom)};
+    };
+    const Plane col = plane(Mul(vy, zP) - Mul(vz, yP), Mul(vz, xP) - Mul(vx, zP), Mul(vx, yP) - Mul(vy, xP));
+    const Plane row = plane(Mul(yP, uz) - Mul(zP, uy), Mul(zP, ux) - Mul(xP, uz), Mul(xP, uy) - Mul(yP, ux));
+    const Plane den = plane(Mul(uy, vz) - Mul(uz, vy), Mul(uz, vx) - Mul(ux, vz), Mul(ux, vy) - Mul(uy, vx));
+    const uint32_t* data = texels->data();
+    WalkTriangle(yA, yB, yC, xA, xB, xC, [&](int y, int start, int end) {
+        const int dy = y - m_yOrigin;
+        (this->*raster)(data, m_lineOffsets[size_t(y)], start, end, Add(shadeBase, Mul(y - ys[top], shadeY)), shadeX,
+                        Add(col.constant, Mul(dy, col.rowStep)), Add(row.constant, Mul(dy, row.rowStep)),
+                        Add(den.constant, Mul(dy, den.rowStep)), col.xStep, row.xStep, den.xStep);
+    });
+}
+
+void SoftwarePix3D::TextureTriangle(int yA, int yB, int yC, int xA, int xB, int xC, int sA, int sB, int sC, int xP,
+                                    int xM, int xN, int yP, int yM, int yN, int zP, int zM, int zN, int texture) {
+    TexturedTriangle(yA, yB, yC, xA, xB, xC, sA, sB, sC, xP, xM, xN, yP, yM, yN, zP, zM, zN, texture, false,
+                     &SoftwarePix3D::TextureRaster);
+}
+
+void SoftwarePix3D::TextureTriangleAffine(int yA, int yB, int yC, int xA, int xB, int xC, int sA, int sB, int sC,
+                                          int xP, int xM, int xN, int yP, int yM, int yN, int zP, int zM, int zN,
+                                          int texture) {
+    TexturedTriangle(yA, yB, yC, xA, xB, xC, sA, sB, sC, xP, xM, xN, yP, yM, yN, zP, zM, zN, texture, true,
+                     &SoftwarePix3D::TextureRasterAffine);
+}
+
+namespace {
+
+struct TexelSample {
+    int col = 0, row = 0;
+};
+
+inline TexelSample Sample(int c, int r, int w, bool small, bool clampColumn) {
+    const uint32_t threshold = small ? 4096u : 16384u;
+    if (uint32_t(w) < threshold) return {};
+    const int divisor = w >> (small ? 12 : 14);
+    if (divisor == 0) return {};
+    int col = Div(c, divisor);
+    if (clampColumn) col = std::clamp(col, 0, small ? 4032 : 16256);
+    return {col, Div(r, divisor)};
+}
+
+}  // namespace
+
+void SoftwarePix3D::TextureRaster(const uint32_t* texels, int rowBase, int start, int end, int shade, int shadeStep,
+                                  int u, int v, int w, int uStep, int vStep, int wStep) {
+    if (!ClipSpan(rowBase, start, end)) return;
+    const int n = end - start;
+    const int dx = start - m_xOrigin;
+    u = Add(u, Mul(dx, uStep >> 3));
+    v = Add(v, Mul(dx, vStep >> 3));
+    w = Add(w, Mul(dx, wStep >> 3));
+    const bool small = m_textureSmall;
+    const int colShift = small ? 20 : 18, stepShift = small ? 17 : 15;
+    const int topShift = small ? 26 : 25;
+    const uint32_t rowMask = small ? 0xFC0u : 0x3F80u;
+    uint32_t* p = m_dest.data() + rowBase + start;
+    TexelSample s0 = Sample(u, v, w, small, true);
+    int x = start;
+    auto block = [&](int count) {
+        u = Add(u, uStep);
+        v = Add(v, vStep);
+        w = Add(w, wStep);
+        const TexelSample s1 = Sample(u, v, w, small, true);
+        uint32_t g = uint32_t(s0.row) + (uint32_t(s0.col) << colShift);
+        const uint32_t step = (uint32_t((s1.col - s0.col) & ~7) << stepShift) + uint32_t((s1.row - s0.row) >> 3);
+        const uint32_t sh = uint32_t(Add(shade, Mul(shadeStep, x)) >> 8);
+        for (int i = 0; i < count; ++i, g += step) {
+            const uint32_t texel = texels[(g >> topShift) | (g & rowMask)];
+            if (texel != 0 || m_textureSolid) *p = TextureRasterWithAlphaChannel(texel, sh);
+            ++p;
+        }
+        x += count;
+        s0 = s1;
+    };
+    for (int b = 0; b < n >> 3; ++b) block(8);
+    if (n & 7) block(n & 7);
+}
+
+void SoftwarePix3D::TextureRasterAffine(const uint32_t* texels, int rowBase, int start, int end, int shade,
+                                        int shadeStep, int u, int v, int w, int uStep, int vStep, int wStep) {
+    if (!ClipSpan(rowBase, start, end)) return;
+    const int n = end - start;
+    const int dx = start - m_xOrigin;
+    u = Add(u, Mul(dx, uStep));
+    v = Add(v, Mul(dx, vStep));
+    w = Add(w, Mul(dx, wStep));
+    const bool small = m_textureSmall;
+    const TexelSample s0 = Sample(u, v, w, small, false);
+    const TexelSample s1 = Sample(Add(u, Mul(n, uStep)), Add(v, Mul(n, vStep)), Add(w, Mul(n, wStep)), small, false);
+    const int colShift = small ? 20 : 18, topShift = small ? 26 : 25;
+    const uint32_t rowMask = small ? 0xFC0u : 0x3F80u;
+    uint32_t g = uint32_t(s0.row) + (uint32_t(s0.col) << colShift);
+    const uint32_t step = (uint32_t(Div(s1.col - s0.col, n)) << colShift) + uint32_t(Div(s1.row - s0.row, n));
+    uint32_t* p = m_dest.data() + rowBase + start;
+    for (int i = 0; i < n; ++i, g += step) {
+        const int x = start + (i & ~7);
+        const uint32_t sh = uint32_t(Add(shade, Mul(shadeStep, x)) >> 8);
+        const uint32_t texel = texels[(g >> topShift) | (g & rowMask)];
+        if (texel != 0 || m_textureSolid) p[i] = TextureRasterWithAlphaChannel(texel, sh);
+    }
+}
+
+}  // namespace tvk::quellmark::dash3d
