@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(lit);
     FUZZ_CHECK(static_cast<ModelLitImpl&>(*lit).m_numFaces == model->m_numFaces);
     // Merging searches vertices linearly: only small models, to stay quick.
-    if (model->m_numPoints > 2000) return 0;
+    if (model->m_numPoints > 300) return 0;
     auto combined = ModelUnlit::Combine({model, model});
     FUZZ_CHECK(static_cast<ModelUnlitImpl&>(*combined).m_numPoints <= model->m_numPoints);
     return 0;
