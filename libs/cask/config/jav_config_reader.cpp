@@ -1,7 +1,11 @@
 #include "cask/config/jav_config_reader.h"
 
 #include <cctype>
+#include <climits>
+#include <cstdlib>
 
+#include "cask/config/config_reader.h"
+#include "cask/config/hardcoded_messages.h"
 #include "hal/http/http_request.h"
 #include "logger/logger.h"
 #include "tvl/string/string_tools.h"
@@ -9,31 +13,6 @@
 namespace tvk::quellmark {
 
 namespace {
-
-// Cuts the bytes at every CR and LF; runs of them give no empty lines, and the
-// remaining lines are trimmed (so blank lines vanish too).
-std::vector<std::string> SplitLines(const std::vector<uint8_t>& bytes) {
-    std::vector<std::string> lines;
-    std::string line;
-    auto flush = [&] {
-        std::string trimmed = trim(static_cast<const std::string&>(line));
-        if (!trimmed.empty()) lines.push_back(std::move(trimmed));
-        line.clear();
-    };
-    for (uint8_t b : bytes) {
-        if (b == '\r' || b == '\n') {
-            flush();
-        } else {
-            line.push_back(static_cast<char>(b));
-        }
-    }
-    flush();
-    return lines;
-}
-
-bool IsHeader(const std::string& line) { return line.size() >= 2 && line.front() == '[' && line.back() == ']'; }
-
-bool IsComment(const std::string& line) { return line[0] == '#' || line[0] == '/'; }
 
 // "\n" (backslash, n) becomes a line break and "\\" one backslash, left to right.
 std::string Unescape(const std::string& text) {
@@ -58,10 +37,10 @@ JavConfigReader::JavConfigReader(const std::string& url) : m_url(url) {}
 JavConfigReader::~JavConfigReader() = default;
 
 bool JavConfigReader::Process(int language) {
-    // The messages built into the client for `language` join the universal
-    // section's messages here once message tables are compiled in; until then
-    // the document's own "msg" lines are all there is.
-    (void)language;
+    if (!m_messagesAdded) {
+        m_messagesAdded = true;
+        HardcodedMessages::AddMessages(language, m_universal.m_messages);
+    }
     if (!m_started) {
         m_started = true;
         if (m_url.empty()) return true;
@@ -81,24 +60,22 @@ bool JavConfigReader::Process(int language) {
 }
 
 void JavConfigReader::ProcessData(const std::vector<uint8_t>& bytes) {
+    ConfigReader reader(bytes);
     AppletConfig* section = &m_universal;
-    for (const std::string& line : SplitLines(bytes)) {
-        if (IsComment(line)) continue;
-        if (IsHeader(line)) {
-            m_sections.emplace_back(line);
-            section = &m_sections.back();
-            continue;
+    for (;;) {
+        for (ConfigParameter p = reader.NextParameter(); !p.IsNull(); p = reader.NextParameter()) {
+            if (p.m_name == "param") {
+                ParseParam(p.m_value, *section);
+            } else if (p.m_name == "msg") {
+                ParseMsg(p.m_value, *section);
+            } else {
+                ParseOurConfig(p.m_name, p.m_value, *section);
+            }
         }
-        const size_t equals = line.find('=');
-        const std::string name = trim(line.substr(0, equals));
-        const std::string value = equals == std::string::npos ? std::string() : trim(line.substr(equals + 1));
-        if (name == "param") {
-            ParseParam(value, *section);
-        } else if (name == "msg") {
-            ParseMsg(value, *section);
-        } else {
-            section->m_configs[name] = value;
-        }
+        const std::string header = reader.NextHeader();
+        if (header.empty()) break;
+        m_sections.emplace_back(header);
+        section = &m_sections.back();
     }
 }
 
@@ -120,7 +97,21 @@ void JavConfigReader::ParseMsg(const std::string& value, AppletConfig& section) 
     if (equals == std::string::npos) return;
     std::string key = trim(value.substr(0, equals));
     for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    section.m_messages[key] = Unescape(trim(value.substr(equals + 1)));
+    std::string text = Unescape(trim(value.substr(equals + 1)));
+    // "lang" and a number in C syntax (7, 010, 0x1f) also lists a language.
+    if (key.compare(0, 4, "lang") == 0 && key.size() > 4) {
+        const char* digits = key.c_str() + 4;
+        char* end = nullptr;
+        const long number = std::strtol(digits, &end, 0);
+        if (end != digits && number >= INT_MIN && number <= INT_MAX) {
+            m_languages.emplace_back(static_cast<int>(number), text);
+        }
+    }
+    section.m_messages[key] = std::move(text);
+}
+
+void JavConfigReader::ParseOurConfig(const std::string& name, const std::string& value, AppletConfig& section) {
+    section.m_configs[name] = value;
 }
 
 }  // namespace tvk::quellmark

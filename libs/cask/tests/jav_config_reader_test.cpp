@@ -37,6 +37,7 @@ TEST(JavConfigReader, SortsLinesIntoEntriesParametersAndMessages) {
     EXPECT_EQ(u.m_parameters.at("7"), "seven");
     ASSERT_EQ(u.m_messages.size(), 1u);
     EXPECT_EQ(u.m_messages.at("lang2"), "T\nx\\y");
+    EXPECT_EQ(reader.GetLanguageMessages(), (std::vector<std::pair<int, std::string>> {{2, "T\nx\\y"}}));
 
     const AppletConfig* extra = reader.GetAppletConfig("[extra]");
     ASSERT_NE(extra, nullptr);
@@ -45,20 +46,37 @@ TEST(JavConfigReader, SortsLinesIntoEntriesParametersAndMessages) {
     EXPECT_EQ(reader.GetAppletConfig("extra"), nullptr);
 }
 
-TEST(JavConfigReader, EmptyUrlIsOverAtOnce) {
+TEST(JavConfigReader, LanguageKeysTakeCNumbers) {
     JavConfigReader reader("");
-    EXPECT_TRUE(reader.Process(0));
+    reader.ProcessData(Bytes("msg=Lang2=T\nmsg=langx=X\nmsg=lang010=eight\nmsg=LANG0x1f=hex\nmsg=lang=none\n"
+                             "[s]\nmsg=lang3=later\n"));
+    const std::vector<std::pair<int, std::string>> expected = {{2, "T"}, {8, "eight"}, {31, "hex"}, {3, "later"}};
+    EXPECT_EQ(reader.GetLanguageMessages(), expected);
+    const AppletConfig& u = reader.GetUniversalConfig();
+    EXPECT_EQ(u.m_messages.at("langx"), "X");  // filed, though it names no language
+    EXPECT_EQ(u.m_messages.at("lang0x1f"), "hex");
+    EXPECT_EQ(u.m_messages.count("lang3"), 0u);
+}
+
+TEST(JavConfigReader, EmptyUrlIsOverAtOnceWithTheBuiltInMessages) {
+    JavConfigReader reader("");
+    EXPECT_TRUE(reader.Process(1));
     EXPECT_TRUE(reader.GetUniversalConfig().m_configs.empty());
+    EXPECT_EQ(reader.GetUniversalConfig().m_messages.at("quit"), "Beenden");
+    EXPECT_EQ(reader.GetUniversalConfig().m_messages.size(), 9u);
 }
 
 TEST(JavConfigReader, FetchesAndParsesTheDocumentOverHttp) {
     test::LoopbackHttpServer server;
-    server.Route("/jav_config.ws", "codebase=http://game.example/\nparam=3=three\n");
+    server.Route("/jav_config.ws", "codebase=http://game.example/\nparam=3=three\nmsg=Quit=Leave\n");
     JavConfigReader reader(server.Url("/jav_config.ws?m=0"));
     EXPECT_FALSE(reader.Process(0));  // the first call only starts the GET
     ASSERT_TRUE(RunToEnd(reader));
     EXPECT_EQ(reader.GetUniversalConfig().m_configs.at("codebase"), "http://game.example/");
     EXPECT_EQ(reader.GetUniversalConfig().m_parameters.at("3"), "three");
+    // The document's own message replaces the built-in one of the same key.
+    EXPECT_EQ(reader.GetUniversalConfig().m_messages.at("quit"), "Leave");
+    EXPECT_EQ(reader.GetUniversalConfig().m_messages.at("error"), "Error");
     EXPECT_TRUE(reader.Process(0));  // stays over; no second request
     EXPECT_EQ(server.Targets(), std::vector<std::string>{"/jav_config.ws?m=0"});
     EXPECT_EQ(reader.GetUrl(), server.Url("/jav_config.ws?m=0"));
@@ -71,6 +89,7 @@ TEST(JavConfigReader, FailedFetchIsLoggedAndLeavesTheSectionEmpty) {
     ASSERT_TRUE(RunToEnd(reader));
     EXPECT_TRUE(reader.GetUniversalConfig().m_configs.empty());
     EXPECT_TRUE(reader.GetUniversalConfig().m_parameters.empty());
+    EXPECT_EQ(reader.GetUniversalConfig().m_messages.at("err_load_config").substr(0, 21), "There was an error lo");
     EXPECT_TRUE(log.Contains("Failed to fetch JavConfig from url: " + server.Url("/missing.ws")));
     EXPECT_FALSE(log.Contains("secret"));
 }
