@@ -4,9 +4,12 @@
 #include <json/value.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <memory>
 #include <set>
+
+#include "cachegen/sprite_encoder.h"
 
 namespace tvk::cachegen {
 
@@ -112,6 +115,46 @@ private:
         return true;
     }
 
+    // "sprite": count solid sprites of one colour, as a sprite file.
+    bool Sprite(const Json::Value& v, const std::string& where, Bytes& out) {
+        const std::string at = where + ": \"sprite\"";
+        if (!Object(v, at) || !Known(v, at, {"width", "height", "colour", "count"})) return false;
+        int64_t width = 0, height = 0, colour = 0xFFFFFF, count = 1;
+        if (!Int(v, "width", 1, 2048, at, width, true) || !Int(v, "height", 1, 2048, at, height, true) ||
+            !Int(v, "colour", 1, 0xFFFFFF, at, colour) || !Int(v, "count", 1, 256, at, count)) {
+            return false;
+        }
+        out = SolidSpriteFile(int(width), int(height), uint32_t(colour), int(count));
+        return true;
+    }
+
+    // "font": the sprite file ("sprites") or the metrics ("metrics") of the
+    // block font.
+    bool Font(const Json::Value& v, const std::string& where, Bytes& out) {
+        const std::string at = where + ": \"font\"";
+        const std::string part = v.isString() ? v.asString() : std::string();
+        if (part != "sprites" && part != "metrics") return Fail(at + " must be \"sprites\" or \"metrics\"");
+        out = part == "sprites" ? BlockFontSprites() : BlockFontMetrics();
+        return true;
+    }
+
+    // "hex": the bytes written as pairs of hexadecimal digits (spaces allowed).
+    bool Hex(const Json::Value& v, const std::string& where, Bytes& out) {
+        if (!v.isString()) return Fail(where + ": \"hex\" must be a string");
+        std::string digits;
+        for (char ch : v.asString()) {
+            if (ch == ' ') continue;
+            if (!std::isxdigit(static_cast<unsigned char>(ch))) return Fail(where + ": \"hex\" holds a non-hex digit");
+            digits.push_back(ch);
+        }
+        if (digits.size() % 2 != 0) return Fail(where + ": \"hex\" has an odd number of digits");
+        out.clear();
+        for (size_t i = 0; i < digits.size(); i += 2) {
+            out.push_back(uint8_t(std::stoul(digits.substr(i, 2), nullptr, 16)));
+        }
+        return true;
+    }
+
     bool ReadFile(const Json::Value& f, const std::string& groupWhere, int32_t archive, int32_t group,
                   SourceFile& out) {
         int64_t id = 0;
@@ -120,10 +163,16 @@ private:
         }
         out.id = int32_t(id);
         const std::string where = Where(archive, group, out.id);
-        if (!Known(f, where, {"id", "name", "text", "path", "bytes"})) return false;
+        if (!Known(f, where, {"id", "name", "text", "path", "bytes", "sprite", "font", "hex"})) return false;
         if (!Text(f, "name", where, out.name)) return false;
-        const int sources = int(f.isMember("text")) + int(f.isMember("path")) + int(f.isMember("bytes"));
-        if (sources != 1) return Fail(where + ": needs exactly one of \"text\", \"path\" or \"bytes\"");
+        const int sources = int(f.isMember("text")) + int(f.isMember("path")) + int(f.isMember("bytes")) +
+                            int(f.isMember("sprite")) + int(f.isMember("font")) + int(f.isMember("hex"));
+        if (sources != 1) {
+            return Fail(where + ": needs exactly one of \"text\", \"path\", \"bytes\", \"sprite\", \"font\" or \"hex\"");
+        }
+        if (f.isMember("hex")) return Hex(f["hex"], where, out.data);
+        if (f.isMember("sprite")) return Sprite(f["sprite"], where, out.data);
+        if (f.isMember("font")) return Font(f["font"], where, out.data);
         if (f.isMember("text")) {
             if (!f["text"].isString()) return Fail(where + ": \"text\" must be a string");
             const std::string text = f["text"].asString();

@@ -155,4 +155,50 @@ FontMetricsB MeasureFontMetrics(const std::array<FontGlyph, 256>& glyphs, const 
     return m;
 }
 
+std::vector<uint8_t> SolidSpriteFile(int width, int height, uint32_t colour, int count) {
+    SpriteFile file;
+    file.fullWidth = width;
+    file.fullHeight = height;
+    file.palette = {colour & 0xFFFFFFu};
+    for (int i = 0; i < count; ++i) {
+        SpriteImage image;
+        image.width = width;
+        image.height = height;
+        image.indices.assign(size_t(width) * size_t(height), 1);
+        file.sprites.push_back(std::move(image));
+    }
+    return EncodeSpriteFile(file);
+}
+
+namespace {
+
+std::array<FontGlyph, 256> BlockGlyphs(std::array<uint8_t, 256>& advances) {
+    std::array<FontGlyph, 256> glyphs;
+    advances.fill(0);
+    advances[' '] = 4;
+    for (int c = 33; c < 127; ++c) {
+        FontGlyph& g = glyphs[size_t(c)];
+        g.width = 4;
+        g.height = 7;
+        g.offsetY = 3;
+        g.mask.assign(28, 1);
+        g.mask[size_t(3 * 4 + 3)] = 0;
+        advances[size_t(c)] = 6;
+    }
+    return glyphs;
+}
+
+}  // namespace
+
+std::vector<uint8_t> BlockFontSprites() {
+    std::array<uint8_t, 256> advances;
+    return EncodeFontSprites(BlockGlyphs(advances), 6, 12);
+}
+
+std::vector<uint8_t> BlockFontMetrics() {
+    std::array<uint8_t, 256> advances;
+    const std::array<FontGlyph, 256> glyphs = BlockGlyphs(advances);
+    return EncodeFontMetricsB(MeasureFontMetrics(glyphs, advances));
+}
+
 }  // namespace tvk::cachegen

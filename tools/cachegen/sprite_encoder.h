@@ -81,4 +81,13 @@ std::vector<uint8_t> EncodeFontMetricsB(const FontMetricsB& metrics);
 // last ink to the advance.
 FontMetricsB MeasureFontMetrics(const std::array<FontGlyph, 256>& glyphs, const std::array<uint8_t, 256>& advances);
 
+// count sprites of width x height, every pixel the colour 0xRRGGBB.
+std::vector<uint8_t> SolidSpriteFile(int width, int height, uint32_t colour, int count);
+
+// The block font of fixtures: codes 33 to 126 are 4 x 7 blocks (with a notch
+// so letters stay apart) from row 3 of a 6 x 12 cell, advance 6; space
+// advances 4. Its sprite file and its form-B metrics.
+std::vector<uint8_t> BlockFontSprites();
+std::vector<uint8_t> BlockFontMetrics();
+
 }  // namespace tvk::cachegen

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "cachegen/fixture_builder.h"
+#include "cachegen/sprite_encoder.h"
 #include "file_test_folder.h"
 
 namespace {
@@ -52,6 +53,22 @@ TEST(FixtureSource, ReadsGroupsFilesKeysAndNames) {
     EXPECT_EQ(a.groups[4].files[0].data.size(), 16u);
 }
 
+TEST(FixtureSource, SpritesFontsAndHexBytesAreMadeByTheEncoders) {
+    FixtureSource source;
+    std::string error;
+    ASSERT_TRUE(ReadFixtureSource(Archive(R"({"id": 1, "files": [
+        {"id": 0, "sprite": {"width": 3, "height": 2, "colour": 255, "count": 2}},
+        {"id": 1, "font": "sprites"}, {"id": 2, "font": "metrics"}, {"id": 3, "hex": "02 0064 7fFF 00"}]})"),
+                                  ".", source, error))
+        << error;
+    const std::vector<SourceFile>& files = source.archives[0].groups[0].files;
+    ASSERT_EQ(files.size(), 4u);
+    EXPECT_EQ(files[0].data, SolidSpriteFile(3, 2, 255, 2));
+    EXPECT_EQ(files[1].data, BlockFontSprites());
+    EXPECT_EQ(files[2].data, BlockFontMetrics());
+    EXPECT_EQ(files[3].data, (Bytes {0x02, 0x00, 0x64, 0x7F, 0xFF, 0x00}));
+}
+
 TEST(FixtureSource, FaultsNameTheirEntryAndNothingIsWritten) {
     const struct {
         std::string json;
@@ -68,7 +85,15 @@ TEST(FixtureSource, FaultsNameTheirEntryAndNothingIsWritten) {
         {Archive(R"({"id": 7, "files": [{"id": 0, "text": "a"}]}, {"id": 7, "files": [{"id": 0, "text": "b"}]})"),
          "archive 3, group 7: listed twice"},
         {Archive(R"({"id": 7, "files": [{"id": 1, "text": "a", "bytes": {"size": 1}}]})"),
-         "archive 3, group 7, file 1: needs exactly one of \"text\", \"path\" or \"bytes\""},
+         "archive 3, group 7, file 1: needs exactly one of \"text\", \"path\", \"bytes\", \"sprite\", \"font\" or "
+         "\"hex\""},
+        {Archive(R"({"id": 7, "files": [{"id": 1, "hex": "0g"}]})"), "archive 3, group 7, file 1: \"hex\" holds a non-hex digit"},
+        {Archive(R"({"id": 7, "files": [{"id": 1, "hex": "012"}]})"),
+         "archive 3, group 7, file 1: \"hex\" has an odd number of digits"},
+        {Archive(R"({"id": 7, "files": [{"id": 1, "font": "glyphs"}]})"),
+         "archive 3, group 7, file 1: \"font\" must be \"sprites\" or \"metrics\""},
+        {Archive(R"({"id": 7, "files": [{"id": 1, "sprite": {"width": 0, "height": 2}}]})"),
+         "archive 3, group 7, file 1: \"sprite\": \"width\" must be an integer from 1 to 2048"},
         {Archive(R"({"id": 7, "files": []})"), "archive 3, group 7: \"files\" must be a list of at least one file"},
         {Archive(R"({"id": 7, "compresion": "gzip", "files": [{"id": 0, "text": "a"}]})"),
          "archive 3, group 7: unknown member \"compresion\""},
