@@ -2,6 +2,7 @@
 //
 //   testworld [--fixture <served-folder>] [--ports-file <path>]
 //             [--fault <kind>[:<after>[:<count>]]] [--delay-ms <n>]
+//             [--withhold <archive>/<group>]... [--param <number>=<value>]...
 //
 // Serves the configuration document over HTTP and the classic asset protocol
 // from a cachegen output's served folder, on loopback ports the system
@@ -10,6 +11,8 @@
 // logged as one line on stderr. --fault makes asset responses misbehave
 // (none, delay, cut, bad-crc, wrong-size, unsolicited, close-mid-block,
 // stall) after <after> right responses, for <count> responses (default 1).
+// --withhold (repeatable) never answers one group, so loading waits on it.
+// --param (repeatable) sets a numbered parameter of the served document.
 // Exits cleanly on SIGTERM, SIGINT or SIGHUP, and when its parent dies.
 #include <signal.h>
 #include <sys/prctl.h>
@@ -21,6 +24,8 @@
 #include <ctime>
 #include <mutex>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "testworld/world.h"
 
@@ -37,7 +42,8 @@ void Log(const std::string& line) {
 int Usage(const char* why) {
     std::fprintf(stderr,
                  "testworld: %s\nusage: testworld [--fixture <served-folder>] [--ports-file <path>] "
-                 "[--fault <kind>[:<after>[:<count>]]] [--delay-ms <n>]\n",
+                 "[--fault <kind>[:<after>[:<count>]]] [--delay-ms <n>] [--withhold <archive>/<group>]...\n"
+                 "                 [--param <number>=<value>]...\n",
                  why);
     return 2;
 }
@@ -82,6 +88,8 @@ int main(int argc, char** argv) {
 
     std::string fixture, portsFile;
     tvk::testworld::AssetServer::FaultPlan fault;
+    std::vector<std::pair<uint32_t, uint32_t>> withheld;
+    std::vector<std::pair<uint32_t, std::string>> parameters;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (i + 1 >= argc) return Usage(("missing value after " + arg).c_str());
@@ -92,6 +100,21 @@ int main(int argc, char** argv) {
             portsFile = value;
         } else if (arg == "--fault") {
             if (!ParseFault(value, fault)) return Usage(("bad fault \"" + value + "\"").c_str());
+        } else if (arg == "--withhold") {
+            const size_t slash = value.find('/');
+            uint32_t archive = 0, group = 0;
+            if (slash == std::string::npos || !Number(value.substr(0, slash), archive) ||
+                !Number(value.substr(slash + 1), group) || archive > 255 || group > 65535) {
+                return Usage(("bad --withhold \"" + value + "\"").c_str());
+            }
+            withheld.emplace_back(archive, group);
+        } else if (arg == "--param") {
+            const size_t equals = value.find('=');
+            uint32_t number = 0;
+            if (equals == std::string::npos || !Number(value.substr(0, equals), number) || number > 1000) {
+                return Usage(("bad --param \"" + value + "\"").c_str());
+            }
+            parameters.emplace_back(number, value.substr(equals + 1));
         } else if (arg == "--delay-ms") {
             uint32_t ms = 0;
             if (!Number(value, ms)) return Usage("bad --delay-ms");
@@ -123,6 +146,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     world.Assets().SetFault(fault);
+    for (const auto& [archive, group] : withheld) world.Assets().Withhold(uint8_t(archive), uint16_t(group));
+    for (const auto& [number, value] : parameters) world.SetParameter(int(number), value);
     Log("serving " + std::to_string(stored.size()) + " containers; " + world.PortsJson());
     if (!WritePorts(portsFile, world.PortsJson())) {
         Log("cannot write the ports to " + (portsFile.empty() ? std::string("stdout") : portsFile));

@@ -18,6 +18,11 @@ World::World(const cachegen::StoredContainers& stored, std::function<void(const 
     m_web.Start();
 }
 
+void World::SetParameter(int number, const std::string& value) {
+    std::lock_guard<std::mutex> lock(m_parametersLock);
+    m_parameters[number] = value;
+}
+
 std::string World::ConfigUri() const { return "http://127.0.0.1:" + std::to_string(HttpPort()) + "/jav_config.ws"; }
 
 std::string World::PortsJson() const {
@@ -29,15 +34,18 @@ std::string World::ConfigDocument() const {
     // The client takes its game and asset host from the code base and its
     // asset ports from the world id (parameter 12); 15 is the environment
     // (4, a local one), 25 the server version.
-    return "# The test world's configuration document.\n"
-           "codebase=http://127.0.0.1:" + std::to_string(HttpPort()) + "/\n"
-           "param=3=false\n"
-           "param=5=0\n"
-           "param=6=0\n"
-           "param=7=0\n"
-           "param=12=" + std::to_string(WorldId()) + "\n"
-           "param=15=4\n"
-           "param=25=216.1\n";
+    std::map<int, std::string> parameters = {{3, "false"}, {5, "0"}, {6, "0"}, {7, "0"},
+                                             {12, std::to_string(WorldId())}, {15, "4"}, {25, "216.1"}};
+    {
+        std::lock_guard<std::mutex> lock(m_parametersLock);
+        for (const auto& [number, value] : m_parameters) parameters[number] = value;
+    }
+    std::string document = "# The test world's configuration document.\n"
+                           "codebase=http://127.0.0.1:" + std::to_string(HttpPort()) + "/\n";
+    for (const auto& [number, value] : parameters) {
+        document += "param=" + std::to_string(number) + "=" + value + "\n";
+    }
+    return document;
 }
 
 }  // namespace tvk::testworld

@@ -7,7 +7,9 @@
 // the world id is chosen to match.
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "cachegen/fixture_builder.h"
@@ -33,12 +35,17 @@ public:
     std::string PortsJson() const;
     // The configuration document as served.
     std::string ConfigDocument() const;
+    // Parameter number's line in the document becomes "param=<number>=<value>"
+    // (added when the document has none).
+    void SetParameter(int number, const std::string& value);
 
     AssetServer& Assets() { return m_assets; }
 
 private:
     WebServer m_web;
     AssetServer m_assets;
+    mutable std::mutex m_parametersLock;  // guards m_parameters (read on the web thread)
+    std::map<int, std::string> m_parameters;
 };
 
 }  // namespace tvk::testworld

@@ -130,6 +130,11 @@ AssetServer::~AssetServer() {
     if (m_listen >= 0) ::close(m_listen);
 }
 
+void AssetServer::Withhold(uint8_t archive, uint16_t group) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_withheld[{archive, group}] = true;
+}
+
 void AssetServer::SetGroup(uint8_t archive, uint16_t group, Bytes container) {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_groups[{archive, group}] = std::move(container);
@@ -296,9 +301,11 @@ void AssetServer::Serve(int fd) {
         const Request r{request[0], request[1], uint16_t(request[2] << 8 | request[3])};
         Bytes container;
         bool known = false;
+        bool withheld = false;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             m_requests.push_back(r);
+            withheld = m_withheld.count({r.archive, r.group}) != 0;
             const auto it = m_groups.find({r.archive, r.group});
             if (it != m_groups.end()) {
                 known = true;
@@ -306,7 +313,7 @@ void AssetServer::Serve(int fd) {
             }
         }
         m_changed.notify_all();
-        if (!m_answering) {
+        if (!m_answering || withheld) {
             Report("asset request " + std::string(r.priority ? "urgent " : "prefetch ") + Key(r.archive, r.group) +
                    " -> held");
             continue;

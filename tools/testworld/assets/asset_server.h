@@ -88,6 +88,9 @@ public:
 
     void SetHandshakeAnswer(uint8_t answer) { m_handshakeAnswer = answer; }
     void SetAnswering(bool answer) { m_answering = answer; }
+    // Requests for this group are recorded and never answered (the others
+    // are), so a client waits on it as on a slow download.
+    void Withhold(uint8_t archive, uint16_t group);
     void SetFault(const FaultPlan& plan);
     // Called on the server's thread with one line per connection, handshake
     // and request.
@@ -133,6 +136,7 @@ private:
     mutable std::mutex m_mutex;  // guards everything below
     mutable std::condition_variable m_changed;
     std::map<std::pair<uint8_t, uint16_t>, Bytes> m_groups;
+    std::map<std::pair<uint8_t, uint16_t>, bool> m_withheld;
     FaultPlan m_fault;
     uint32_t m_answered = 0;  // responses of archives 0 to 254 since the plan was set
     std::function<void(const std::string&)> m_observer;

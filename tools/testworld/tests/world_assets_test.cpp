@@ -167,6 +167,25 @@ TEST(WorldAssets, EveryInjectedFaultIsRecoveredFrom) {
     }
 }
 
+TEST(WorldAssets, AWithheldGroupIsNeverAnsweredAndTheRestArrive) {
+    BuiltFixture fixture(R"({"archives": [{"id": 0, "generated": {"count": 6, "size": 100, "seed": 3}}]})");
+    TestWorld world(fixture.Served(), {"--withhold", "0/2"});
+    ASSERT_TRUE(world.IsRunning());
+    tvk::test::TempFolder cache;
+    CaskClient client(world.AssetAddress(), cache.Path());
+    Cask& cask = client.Open(0);
+    for (const SourceGroup& g : fixture.source.archives[0].groups) {
+        if (g.id == 2) continue;
+        CaskClient::Bytes out;
+        ASSERT_EQ(client.Fetch(cask, g.id, 0, out), StatusReady()) << g.id;
+        EXPECT_EQ(out, g.files[0].data) << g.id;
+    }
+    tvk::quellmark::torvik3::CaskPacketPtr packet;
+    EXPECT_FALSE(client.TickUntil([&] { return cask.GetFile(packet, 2, 0) != StatusNotLoaded(); },
+                                  std::chrono::milliseconds(500)));
+    EXPECT_NE(world.Log().find("asset request urgent 0/2 -> held"), std::string::npos) << world.Log();
+}
+
 // Asset handshakes the world logged: one per connection.
 size_t Handshakes(const std::string& log) {
     size_t n = 0;

@@ -73,6 +73,17 @@ TEST(TestWorldProgram, ServesTheConfigurationDocumentPointingAtItsOwnPorts) {
     EXPECT_NE(log.find("testworld: stopping on signal 15"), std::string::npos) << log;
 }
 
+TEST(TestWorldProgram, ParametersOfTheDocumentCanBeSetAndAdded) {
+    TestWorld world("", {"--param", "25=217.3", "--param", "2=http://store/a=b", "--param", "15=0"});
+    ASSERT_TRUE(world.IsRunning()) << world.Log();
+    const std::string body = Get(world.GetPorts().http, "/jav_config.ws");
+    EXPECT_NE(body.find("\nparam=25=217.3\n"), std::string::npos) << body;
+    EXPECT_NE(body.find("\nparam=2=http://store/a=b\n"), std::string::npos) << body;
+    EXPECT_NE(body.find("\nparam=15=0\n"), std::string::npos) << body;
+    EXPECT_EQ(body.find("param=15=4"), std::string::npos) << body;
+    EXPECT_EQ(body.find("param=25=216.1"), std::string::npos) << body;
+}
+
 TEST(TestWorldProgram, WorldsStartedTogetherShareNoPort) {
     TestWorld a(""), b(""), c("");
     ASSERT_TRUE(a.IsRunning() && b.IsRunning() && c.IsRunning());
@@ -115,7 +126,8 @@ TEST(TestWorldProgram, EndsWhenItsParentDies) {
 
 TEST(TestWorldProgram, BadOptionsAndFixturesEndWithAnError) {
     for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-             {"--fault", "sideways"}, {"--fault", "cut:x"}, {"--colour", "red"}, {"--delay-ms"}}) {
+             {"--fault", "sideways"}, {"--fault", "cut:x"}, {"--colour", "red"}, {"--delay-ms"},
+             {"--withhold", "8"}, {"--withhold", "256/1"}, {"--param", "x=1"}, {"--param", "5"}}) {
         TestWorld world("", args);
         EXPECT_FALSE(world.IsRunning()) << args[0];
         EXPECT_NE(world.Log().find("usage: testworld"), std::string::npos) << world.Log();
