@@ -13,6 +13,7 @@
 #include "quellmark/clientlib/cache/vovo_vodur3_cache.h"
 #include "quellmark/clientlib/error/quellmark_client_error.h"
 #include "quellmark/clientlib/log/log_file_sink.h"
+#include "quellmark/torvik3/cask/cask_loader.h"
 
 #ifndef TVK_WEB_SERVICE_BASE
 #define TVK_WEB_SERVICE_BASE "http://127.0.0.1"

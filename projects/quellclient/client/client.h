@@ -5,10 +5,12 @@
 // on the logic thread, Destroy on the app thread after the logic thread has
 // ended) and holds the state the main states work on.
 #include <cstdint>
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "constants/constants.h"
@@ -17,6 +19,12 @@
 #include "hal/input/input_handler.h"
 #include "hal/settings/system_settings.h"
 #include "quellclient/client/discord_main.h"
+#include "quellclient/fonts/font_loader.h"
+#include "quellclient/loading/graphics_defaults.h"
+#include "quellmark/torvik3/cask/cask_types.h"
+#include "quellmark/torvik3/graphics/sprites/pix32.h"
+#include "quellmark/torvik3/graphics/sprites/pix8.h"
+#include "tvl/containers/array.h"
 #include "quellclient/client/main_state.h"
 #include "quellmark/clientlib/javapal/radi_zeved.h"
 #include "quellmark/vd2lib/constants/content_mode.h"
@@ -29,6 +37,10 @@ class QuellClient;
 namespace tvk::quellmark {
 
 class LogFileSink;
+namespace torvik3 {
+class Cask;
+class CaskLoader;
+}
 
 class Client : public javapal::RadiZeved {
 public:
@@ -108,6 +120,63 @@ public:
     // unless a developer turns it on.
     void SetForceCrashKeyAllowed(bool allowed) { m_forceCrashKeyAllowed = allowed; }
     void SetForceCrash(bool crash) { m_forceCrash = crash; }
+
+    // ---- Configuration document and endpoints ----
+    // Main state 0, one tick: choose the document's address, poll its
+    // download, then read it and finish initialising (main state 2), or stop
+    // in main state 1000.
+    void MainFetchConfig();
+    // Copies parameters 0 to 28 into the members; false when the document
+    // names the live environment but its host is not trusted.
+    bool ReadJavConfigParameters();
+    // Asset ports, the classic loader and the client's services; ends the
+    // process when the loader cannot be set up.
+    void FinishInitialization();
+    bool InitCaskRemoteLoader();
+    std::string GetBaseUrl(const std::string& subdomain, bool secure) const;
+    std::string ConstructRentalJavConfigUrl(const char* scheme, uint16_t portBase) const;
+    // Starts the download when url's host is trusted; otherwise the fetch is
+    // refused and reads as failed. Either way the host is checked before
+    // anything is fetched, whichever way the address was chosen.
+    void StartJavConfigDownload(const std::string& url);
+    int64_t GetConfigAttempt() const { return m_configAttempt; }
+    int32_t GetServerMajorVersion() const { return m_serverMajorVersion; }
+    int32_t GetServerMinorVersion() const { return m_serverMinorVersion; }
+    const std::string& GetServerVersion() const { return m_serverVersion; }
+    const ModeGame* GetModeGame() const { return m_modeGame; }
+    int32_t GetNameSpace() const { return m_nameSpace; }
+    int32_t GetWorldFlags() const { return m_worldFlags; }
+    const std::string& GetCacheDirSuffix() const { return m_cacheDirSuffix; }
+    const std::string& GetPriceDigestUrl() const { return m_priceDigestUrl; }
+    int32_t GetAssetPortPrimary() const { return m_assetPortPrimary; }
+    int32_t GetAssetPortSecondary() const { return m_assetPortSecondary; }
+    int32_t GetParam8() const { return m_param8; }
+    constants::EngineMode GetEngineMode() const { return m_engineMode; }
+    int32_t GetTermsAndPrivacyVersion() const { return m_termsAndPrivacyVersion; }
+    const std::string& GetAuthServiceUrl() const { return m_authServiceUrl; }
+    int32_t GetLoadStage() const { return m_loadStage; }
+    torvik3::CaskLoader* GetCaskLoader() const { return m_caskLoader.get(); }
+    void SetModeWhereForTesting(int32_t id) { m_modeWhere = id; }
+
+    // ---- Loading stages, fonts and title-screen assets ----
+    // One stage of loading; stage 15 switches to main state 10.
+    void MainLoad();
+    // The archive from the loader's table (null when it could not be made);
+    // an open error is logged.
+    torvik3::Cask* OpenCask(torvik3::CaskArchiveId id, bool discardPacked, bool discardUnpacked, bool prefetchAll,
+                            bool optional);
+    void AddPrecacheCASK(torvik3::Cask* archive, const std::string& label);
+    // The weighted sum of the archives' index percentages (100 when all are in).
+    int GetIndexProgress();
+    // A font by its group in the fonts archive, kept once built; font 1
+    // ("p12_full") while the group is not downloaded.
+    jstring::PixfontGeneric& GetFontFromGroupId(int groupId);
+    torvik3::Cask* GetArchive(int id) const { return id >= 0 && id < ARCHIVE_COUNT ? m_archives[size_t(id)] : nullptr; }
+    const FontMap& GetFontMap() const { return m_fontMap; }
+    const shared_ptr<jstring::PixfontGeneric>& GetFontB12() const { return m_fontB12; }
+    const defaults::GraphicsDefaults& GetGraphicsDefaults() const { return m_graphicsDefaults; }
+    int32_t GetScriptVersion() const { return m_scriptVersion; }
+    int GetSpriteSetsPresent() const { return m_spriteSetsPresent; }
 
     // ---- Log file, crash dump and build information ----
     // App thread, once before the logic thread exists: this run's log file.
@@ -196,6 +265,50 @@ private:
     int32_t m_mapBuildStage = 0;
     int32_t m_mapBuildProgress[2] = {0, 0};
     int32_t m_mapBuildTotal[2] = {1, 1};
+
+    // Configuration document and endpoints.
+    int32_t m_nameSpace = 0;
+    int32_t m_worldFlags = 0;
+    std::string m_webPathValueP;
+    int32_t m_webPathValueA = 0;
+    std::string m_authServiceUrl;
+    std::string m_steamAuthServiceUrl;
+    std::string m_authExtraText;
+    std::string m_storeUrl;
+    int32_t m_termsAndPrivacyVersion = 0;
+    int32_t m_param8 = 0;
+    std::string m_param19;
+    std::string m_cacheDirSuffix;
+    std::string m_priceDigestUrl;
+    int32_t m_assetPortPrimary = 0;
+    int32_t m_assetPortSecondary = 0;
+    int32_t m_loadStage = 0;
+    std::unique_ptr<torvik3::CaskLoader> m_caskLoader;
+
+    // Loading stages.
+    bool LoadSpriteSets();
+    std::array<torvik3::Cask*, ARCHIVE_COUNT> m_archives {};
+    defaults::GraphicsDefaults m_graphicsDefaults;
+    std::unique_ptr<FontLoader> m_fontLoader;
+    FontMap m_fontMap;
+    shared_ptr<jstring::PixfontGeneric> m_fontP11;
+    shared_ptr<jstring::PixfontGeneric> m_fontP12;
+    shared_ptr<jstring::PixfontGeneric> m_fontB12;
+    shared_ptr<jstring::PixfontGeneric> m_fontVerdana11;
+    std::unordered_map<int64_t, jstring::PixfontGeneric> m_groupIdFonts;
+    Array<graphics::Pix8> m_spriteSetA;
+    Array<graphics::Pix32> m_spriteSetB;
+    Array<graphics::Pix32> m_spriteSetC;
+    Array<graphics::Pix32> m_spriteSetD;
+    Array<graphics::Pix32> m_spriteSetE;
+    Array<graphics::Pix8> m_spriteSetF;
+    Array<graphics::Pix8> m_spriteSetG;
+    shared_ptr<graphics::Pix32> m_minimapSprite1;
+    shared_ptr<graphics::Pix32> m_minimapSprite2;
+    Array<graphics::Pix32> m_minimapSprites7;
+    Array<graphics::Pix32> m_minimapSprites9;
+    int m_spriteSetsPresent = 0;
+    int32_t m_scriptVersion = 0;
 };
 
 }  // namespace tvk::quellmark

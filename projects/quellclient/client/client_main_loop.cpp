@@ -10,6 +10,7 @@
 #include "quellclient/client/client.h"
 #include "quellclient/quell_client.h"
 #include "quellmark/clientlib/cache/vovo_vodur3_cache.h"
+#include "quellmark/torvik3/cask/cask_loader.h"
 #include "quellmark/torvik3/core/utils/safe_time.h"
 
 namespace tvk::quellmark {
@@ -68,6 +69,11 @@ void Client::MainLoop() {
             DispatchInput();
         }
     }
+    if (m_mainState == STATE_FETCH_CONFIG) {
+        MainFetchConfig();
+    } else if (m_mainState == STATE_LOADING || m_mainState == STATE_TITLESCREEN_LOADING) {
+        MainLoad();
+    }
     if (m_discord) m_discord->MainLogic(m_loopCycle);
 }
 
@@ -115,8 +121,9 @@ void Client::ExecuteScheduledFunctions() {
 }
 
 void Client::ServiceNetClient() {
-    // The classic asset loader, once it exists, takes one step here.
     if (m_mainState == STATE_ERROR) return;
+    // The classic loader takes what its threads finished and issues more.
+    if (m_caskLoader) m_caskLoader->MainLogic();
 }
 
 void Client::DispatchInput() {
@@ -150,6 +157,12 @@ void Client::DeriveTOTPMode(bool afterCodeEntry) {
     m_totpMode = afterCodeEntry ? 3 : 2;
 }
 
-void Client::MainQuit() { SaveAndClosePerAccountData(); }
+void Client::MainQuit() {
+    SaveAndClosePerAccountData();
+    // The loader's threads end before the archives they fill go away.
+    if (m_caskLoader) m_caskLoader->Shutdown();
+    m_archives.fill(nullptr);
+    m_caskLoader.reset();
+}
 
 }  // namespace tvk::quellmark

@@ -17,7 +17,9 @@
 #include <string>
 #include <vector>
 
+#include "cachegen/fixture_builder.h"
 #include "file_test_folder.h"
+#include "test_world.h"
 #include "hal/file/filename.h"
 
 extern char** environ;
@@ -157,6 +159,24 @@ TEST_F(QuellClientProgram, OpensItsWindowDrawsAndExitsCleanly) {
                           "\"english\" \"quellmark\""),
               std::string::npos)
         << output;
+}
+
+TEST_F(QuellClientProgram, AgainstTheTestWorldItLoadsToTheTitleScreen) {
+    tvk::test::TempFolder fixture;
+    std::string error;
+    ASSERT_TRUE(tvk::cachegen::BuildFixtureFromFile(TVK_RUN_FIXTURE_DESCRIPTION, fixture / "out", error)) << error;
+    tvk::test::TestWorld world(fixture / "out/served");
+    ASSERT_TRUE(world.IsRunning()) << world.Log();
+    Child child;
+    ASSERT_TRUE(Start({QUELLCLIENT_PATH, "1", "local", "live", "highmem", "members", "english", "quellmark",
+                       "--configURI", world.GetPorts().configUri, "-maxframes", "100000"},
+                      child, true));
+    const std::string output = Read(child, "Switching to STATE_TITLESCREEN from state: 5", std::chrono::seconds(90));
+    EXPECT_NE(output.find("Switching to STATE_TITLESCREEN from state: 5"), std::string::npos) << output;
+    kill(child.pid, SIGTERM);
+    Read(child, "", std::chrono::seconds(30));
+    EXPECT_EQ(Finish(child, std::chrono::seconds(10)), 0);
+    EXPECT_NE(world.Log().find("http GET /jav_config.ws -> 200"), std::string::npos) << world.Log();
 }
 
 TEST_F(QuellClientProgram, EachRunWritesItsOwnLogFile) {

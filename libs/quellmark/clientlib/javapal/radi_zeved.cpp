@@ -49,6 +49,11 @@ void RadiZeved::SetJavConfigReader(const std::string& url) {
     (void)CheckHost();
 }
 
+void RadiZeved::RefuseJavConfig() {
+    m_javConfigReader.reset();
+    m_javConfigState = JAVCONFIG_NOT_STARTED;
+}
+
 int RadiZeved::LoadJavConfigFromUrl() {
     if (m_javConfigState == JAVCONFIG_NOT_STARTED) {
         if (!m_javConfigReader) return JAVCONFIG_FAILED;
@@ -128,10 +133,18 @@ void RadiZeved::SetTrustedDomains(const std::string& first, const std::string& s
     m_trustedDomains = {first, second};
 }
 
-bool RadiZeved::CheckHost() {
-    const std::string url = m_javConfigReader ? m_javConfigReader->GetUrl() : std::string();
+bool RadiZeved::IsTrustedHost(const std::string& url) {
     // The host is compared as a whole (or as a dot-bounded suffix): a trusted
     // name that merely appears in the path, query or user part proves nothing.
+    const std::string host = ParseUrlHost(url);
+    for (const std::string& domain : m_trustedDomains) {
+        if (IsHostInDomain(host, domain)) return true;
+    }
+    return host == "127.0.0.1" || IsLocalNetworkHost(host);
+}
+
+bool RadiZeved::CheckHost() {
+    const std::string url = m_javConfigReader ? m_javConfigReader->GetUrl() : std::string();
     const std::string host = ParseUrlHost(url);
     for (const std::string& domain : m_trustedDomains) {
         if (IsHostInDomain(host, domain)) {
@@ -139,7 +152,7 @@ bool RadiZeved::CheckHost() {
             return true;
         }
     }
-    if (host == "127.0.0.1" || IsLocalNetworkHost(host)) return true;
+    if (IsTrustedHost(url)) return true;
     LOG_WARN("host %s was rejected! startup will fail.", http::UrlForLog(url.c_str()).c_str());
     return false;
 }

@@ -94,6 +94,9 @@ public:
     // ---- Configuration document and parameters ----
     // A new reader for url (state back to 0), then the host check.
     void SetJavConfigReader(const std::string& url);
+    // No reader and state 0: the next step reports the fetch failed. For an
+    // address that must not be fetched at all.
+    void RefuseJavConfig();
     // One step of the fetch; the state after it (JavConfigState).
     int LoadJavConfigFromUrl();
     int GetJavConfigState() const { return m_javConfigState; }
@@ -109,6 +112,8 @@ public:
     // (which also becomes the error-report address) or the loopback or local
     // network address. Logs the rejection otherwise.
     bool CheckHost();
+    // The same rule on any address, without logging or side effects.
+    static bool IsTrustedHost(const std::string& url);
 
     // The deployment's two production web domains. A host is trusted when it
     // is one of them or ends in "." and one of them; empty entries trust

@@ -173,6 +173,26 @@ TEST_F(RadiZevedConfigTest, HostCheckComparesTheParsedHost) {
     EXPECT_TRUE(log.Contains("host http://evil.example/jav_config.ws was rejected! startup will fail."));
 }
 
+TEST_F(RadiZevedConfigTest, TheTrustRuleAppliesToAnyAddressWithoutSideEffects) {
+    RadiZeved::SetTrustedDomains("trusted.host", "");
+    QuellmarkClientError::Get().SetBaseURL("http://unset.invalid/");
+    test::LogCapture log;
+    EXPECT_TRUE(RadiZeved::IsTrustedHost("https://www.trusted.host/jav_config.ws"));
+    EXPECT_TRUE(RadiZeved::IsTrustedHost("http://127.0.0.1:8080/jav_config.ws"));
+    EXPECT_TRUE(RadiZeved::IsTrustedHost("http://192.168.1.20/"));
+    EXPECT_FALSE(RadiZeved::IsTrustedHost("http://trusted.host.evil.example/"));
+    EXPECT_FALSE(RadiZeved::IsTrustedHost("http://localhost/"));
+    EXPECT_TRUE(log.Lines().empty());
+    EXPECT_EQ(QuellmarkClientError::Get().GetBaseURL(), "http://unset.invalid/");
+
+    // A refused fetch reads as failed and asks for nothing.
+    m_shell.SetJavConfigReader(m_server.Url("/jav_config.ws"));
+    m_shell.RefuseJavConfig();
+    EXPECT_EQ(m_shell.GetJavConfigState(), JAVCONFIG_NOT_STARTED);
+    EXPECT_EQ(m_shell.LoadJavConfigFromUrl(), JAVCONFIG_FAILED);
+    EXPECT_TRUE(m_server.Targets().empty());
+}
+
 TEST_F(RadiZevedConfigTest, NoTrustedDomainsTrustsOnlyLocalHosts) {
     RadiZeved::SetTrustedDomains("", "");
     m_shell.SetJavConfigReader("http://anything.example/jav_config.ws");

@@ -1,0 +1,15 @@
+// The graphics defaults record from the defaults archive: opcodes with their
+// values; whatever the bytes, every group id stays -1 or a value read whole.
+#include <cstdint>
+
+#include "fuzz_input.h"
+#include "quellclient/loading/graphics_defaults.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    tvk::quellmark::defaults::GraphicsDefaults defaults;
+    const bool closed = defaults.Decode(data, size);
+    FUZZ_CHECK(defaults.GetGroup(0) == -1 && defaults.GetGroup(12) == -1);
+    if (size == 0) FUZZ_CHECK(!closed);
+    FUZZ_CHECK(defaults.GetUnknownOpcodes() <= int(size));
+    return 0;
+}

@@ -1,0 +1,39 @@
+// The client's classic asset loader: set up once the configuration is known,
+// with the world's asset-server addresses and the cache folder, and the
+// archives opened through it during loading.
+#include <string>
+
+#include "logger/logger.h"
+#include "quellclient/client/client.h"
+#include "quellmark/clientlib/cache/vovo_vodur3_cache.h"
+#include "quellmark/torvik3/cask/cask_remote_loader.h"
+
+namespace tvk::quellmark {
+
+using torvik3::CaskRemoteLoader;
+using torvik3::CaskRemoteServerInfo;
+
+bool Client::InitCaskRemoteLoader() {
+    auto loader = std::make_unique<CaskRemoteLoader>();
+    const std::string primary = m_gameHost + ":" + std::to_string(m_assetPortPrimary);
+    const std::string secondary = m_gameHost + ":" + std::to_string(m_assetPortSecondary);
+    const CaskRemoteServerInfo servers[] = {{primary.c_str()}, {secondary.c_str()}, {nullptr}};
+
+    const Filename dataDirectory = VovoVodur3Cache::GetDataDirectory();
+    CaskRemoteLoader::RequestCacheDirectoryPermissions(Filename(VovoVodur3Cache::GetQMRKCacheFolderName()) /
+                                                       VovoVodur3Cache::GetDataFolderName());
+    Filename cacheDirectory = dataDirectory;
+    if (!m_cacheDirSuffix.empty()) cacheDirectory = Filename(std::string(dataDirectory.c_str()) + "-" + m_cacheDirSuffix);
+
+    const Error error = loader->Initialize(cacheDirectory, servers);
+    if (error.IsError()) {
+        LOG_ERROR("Error initializing remote loader: %s\n", error.GetErrorString().c_str());
+        return false;
+    }
+    m_systemSettings.SetModeGame(*m_modeGame);
+    m_systemSettings.SetLanguage(*m_language);
+    m_caskLoader = std::move(loader);
+    return true;
+}
+
+}  // namespace tvk::quellmark

@@ -1,0 +1,294 @@
+// The loading stages: one stage's work per call, never waiting on an asset.
+// A stage whose assets are not in yet updates the loading caption and bar
+// and returns; the next tick asks again.
+#include <cstdlib>
+#include <string>
+
+#include "core/assert.h"
+#include "logger/logger.h"
+#include "quellclient/client/client.h"
+#include "quellclient/fonts/font_loader.h"
+#include "quellclient/titlescreen/title_screen.h"
+#include "quellmark/torvik3/cask/cask_loader.h"
+#include "quellmark/torvik3/graphics/sprites/pixloader.h"
+
+namespace tvk::quellmark {
+
+using torvik3::Cask;
+using torvik3::CaskArchiveId;
+
+namespace {
+
+void Show(const std::string& text, int position) {
+    TitleScreen::m_loadString = text;
+    TitleScreen::m_loadPos = position;
+}
+
+void ShowPercent(const char* text, int percent, int position) {
+    Show(std::string(text) + std::to_string(percent) + "%", position);
+}
+
+struct ArchiveToOpen {
+    int32_t id;
+    bool discardPacked;
+    bool discardUnpacked;
+    bool optional;
+};
+
+// Archives 0 to 15, then 17 to 21 (16 is not used); 21 may be absent.
+constexpr ArchiveToOpen ARCHIVES[] = {
+    {0, false, true, false},  {1, false, true, false},  {2, true, false, false},  {3, false, true, false},
+    {4, false, true, false},  {5, true, true, false},   {6, true, true, false},   {7, false, true, false},
+    {8, false, true, false},  {9, false, true, false},  {10, false, true, false}, {11, false, true, false},
+    {12, false, true, false}, {13, true, false, false}, {14, false, true, false}, {15, false, true, false},
+    {17, true, true, false},  {18, false, true, false}, {19, false, true, false}, {20, false, true, false},
+    {21, false, true, true}};
+
+const char* const PRECACHE_LABELS[][2] = {{"0", "Animations"},   {"1", "Skeletons"},     {"4", "Sound FX"},
+                                          {"5", "Maps"},         {"6", "Music Tracks"},  {"7", "Models"},
+                                          {"8", "Sprites"},      {"11", "Music Jingles"}, {"14", "Music Samples"},
+                                          {"15", "Music Patches"}, {"18", "World Map"},  {"19", "World Map Geography"},
+                                          {"20", "World Map Ground"}};
+
+bool IsComplete(Cask* archive) { return archive != nullptr && archive->RequestFullDownload() == torvik3::StatusReady(); }
+
+}  // namespace
+
+void Client::AddPrecacheCASK(Cask*, const std::string&) {}
+
+jstring::PixfontGeneric& Client::GetFontFromGroupId(int groupId) {
+    const auto found = m_groupIdFonts.find(int64_t(groupId));
+    if (found != m_groupIdFonts.end()) return found->second;
+    torvik3::CaskPacketPtr file;
+    if (m_archives[13] != nullptr && m_archives[13]->GetFile(file, groupId, 0) == torvik3::StatusReady() && file) {
+        // The metrics alone: a font for measuring text, not for drawing it.
+        const uint8_t* begin = file->GetDataPtr() + file->GetPos();
+        const uint8_t* end = file->GetDataPtr() + file->GetSize();
+        jstring::PixfontGeneric font(Array<uint8_t>(begin, end), Array<int32_t>(), Array<int32_t>(), Array<int32_t>(),
+                                     Array<int32_t>(), SharedArray<uint32_t>(), jstring::PixfontGeneric::Glyphs());
+        return m_groupIdFonts.emplace(int64_t(groupId), std::move(font)).first->second;
+    }
+    const shared_ptr<jstring::PixfontGeneric>& fallback = m_fontMap[Font::P12_FULL];
+    TVK_ASSERT_MSG(fallback, "fonts are loaded before text is measured");
+    return *fallback;
+}
+
+Cask* Client::OpenCask(CaskArchiveId id, bool discardPacked, bool discardUnpacked, bool prefetchAll, bool optional) {
+    if (!m_caskLoader) return nullptr;
+    Error error;
+    shared_ptr<Cask>& archive = m_caskLoader->OpenCask(id, discardPacked, discardUnpacked, prefetchAll, optional, &error);
+    if (error.IsError()) LOG_INFO("Failed to open archive %u, error %s", unsigned(int32_t(id)), error.GetErrorString().c_str());
+    return archive.get();
+}
+
+int Client::GetIndexProgress() {
+    auto percent = [this](int id) {
+        const Cask* archive = m_archives[size_t(id)];
+        // An optional archive that is absent holds nothing to wait for.
+        if (archive == nullptr) return id == 21 ? 100 : 0;
+        return archive->GetIndexPercentage();
+    };
+    int sum = percent(0) / 25 + percent(1) / 25 + percent(5) / 25;
+    for (int id : {2, 3, 6, 8, 9, 10, 11, 12, 13, 14, 15}) sum += percent(id) / 50;
+    sum += percent(4) * 6 / 100 + percent(7) * 55 / 100;
+    for (int id : {18, 19, 20, 21}) sum += percent(id) / 100;
+    // Every group of the defaults archive downloaded (asked for when not).
+    Cask* defaults = m_archives[17];
+    if (defaults != nullptr && defaults->GetIndexIsReady() && IsComplete(defaults)) sum += 1;
+    return sum;
+}
+
+bool Client::LoadSpriteSets() {
+    Cask* sprites = m_archives[8];
+    if (sprites == nullptr) return false;
+    using namespace graphics::pixloader;
+    const defaults::GraphicsDefaults& d = m_graphicsDefaults;
+    int present = 0;
+    // A set counts once it was in before this call; one loaded now counts
+    // from the next call on, so the percentage never runs ahead.
+    auto set8 = [&](Array<graphics::Pix8>& set, int value) {
+        if (!set.empty()) {
+            ++present;
+        } else if (d.GetGroup(value) >= 0) {
+            set = Makepix8Array(*sprites, d.GetGroup(value), 0);
+        }
+    };
+    auto set32 = [&](Array<graphics::Pix32>& set, int value) {
+        if (!set.empty()) {
+            ++present;
+        } else if (d.GetGroup(value) >= 0) {
+            set = Makepix32Array(*sprites, d.GetGroup(value), 0);
+        }
+    };
+    auto single32 = [&](shared_ptr<graphics::Pix32>& sprite, int value) {
+        if (sprite) {
+            ++present;
+        } else if (d.GetGroup(value) >= 0) {
+            sprite = Makepix32(*sprites, d.GetGroup(value), 0);
+        }
+    };
+    set8(m_spriteSetA, 3);
+    set32(m_spriteSetB, 4);
+    set32(m_spriteSetC, 5);
+    set32(m_spriteSetD, 6);
+    set32(m_spriteSetE, 8);
+    set8(m_spriteSetF, 10);
+    set8(m_spriteSetG, 11);
+    // The minimap's own four, held here for it.
+    single32(m_minimapSprite1, 1);
+    single32(m_minimapSprite2, 2);
+    set32(m_minimapSprites7, 7);
+    set32(m_minimapSprites9, 9);
+    m_spriteSetsPresent = present;
+    return present > 10;
+}
+
+void Client::MainLoad() {
+    switch (m_loadStage) {
+        case 0:
+            Show("Starting game engine...", 5);
+            m_loadStage = 1;
+            break;
+        case 1:
+            Show("Prepared visibility map", 10);
+            m_loadStage = 2;
+            break;
+        case 2:
+            for (const ArchiveToOpen& a : ARCHIVES) {
+                // Every group is queued once the index is in: the data
+                // download prompt is always taken as accepted here.
+                m_archives[size_t(a.id)] = OpenCask(CaskArchiveId(a.id), a.discardPacked, a.discardUnpacked, true,
+                                                    a.optional);
+            }
+            Show("Connecting to update server", 20);
+            m_loadStage = 3;
+            break;
+        case 3: {
+            const int sum = GetIndexProgress();
+            if (sum == 0) break;
+            if (sum < 100) {
+                ShowPercent("Checking for updates - ", sum, 30);
+                break;
+            }
+            for (const auto& label : PRECACHE_LABELS) AddPrecacheCASK(m_archives[size_t(std::atoi(label[0]))], label[1]);
+            torvik3::CaskPacketPtr file;
+            if (m_archives[17] != nullptr && m_archives[17]->GetFile(file, 3, 0) == torvik3::StatusReady() && file) {
+                m_graphicsDefaults.Decode(file->GetDataPtr() + file->GetPos(), size_t(file->GetSize() - file->GetPos()));
+            }
+            Show("Loaded update list", 30);
+            m_loadStage = 4;
+            break;
+        }
+        case 4:
+            Show("Prepared sound engine", 35);
+            m_fontLoader = std::make_unique<FontLoader>(m_archives[8], m_archives[13]);
+            m_loadStage = 5;
+            break;
+        case 5:
+            m_fontMap = m_fontLoader->LoadFonts(AllFonts);
+            if (m_fontMap.size() < AllFonts.size()) {
+                ShowPercent("Loading fonts - ", int(m_fontMap.size() * 100 / AllFonts.size()), 40);
+                break;
+            }
+            m_fontP11 = m_fontMap[Font::P11_FULL];
+            m_fontP12 = m_fontMap[Font::P12_FULL];
+            m_fontB12 = m_fontMap[Font::B12_FULL];
+            m_fontVerdana11 = m_fontMap[Font::VERDANA_11];
+            Show("Loaded fonts", 40);
+            m_loadStage = 6;
+            break;
+        case 6: {
+            if (m_archives[10] == nullptr || m_archives[8] == nullptr) break;
+            const int ready = TitleScreen::Ready(*m_archives[10], *m_archives[8]);
+            const int max = TitleScreen::ReadyMax(*m_archives[8]);
+            if (ready < max) {
+                ShowPercent("Loading title screen - ", ready * 100 / max, 50);
+                break;
+            }
+            Show("Loaded title screen", 50);
+            SetMainState(STATE_TITLESCREEN_LOADING);
+            m_loadStage = 7;
+            break;
+        }
+        case 7:
+            if (!IsComplete(m_archives[2])) {
+                ShowPercent("Loading config - ", m_archives[2] ? m_archives[2]->GetDataPercent() / 5 : 0, 60);
+                break;
+            }
+            if (m_archives[21] != nullptr) (void)m_archives[21]->RequestFullDownload();
+            Show("Loaded config", 60);
+            m_loadStage = 8;
+            break;
+        case 8:
+            if (!LoadSpriteSets()) {
+                ShowPercent("Loading sprites - ", m_spriteSetsPresent * 100 / 11, 70);
+                break;
+            }
+            Show("Loaded sprites", 70);
+            m_loadStage = 9;
+            break;
+        case 9:
+            if (!IsComplete(m_archives[9])) {
+                Show("Loading textures - 0%", 90);
+                break;
+            }
+            m_loadStage = 10;
+            break;
+        case 10:
+            Show("Loaded textures", 90);
+            m_loadStage = 11;
+            break;
+        case 11:
+            if (m_archives[10] == nullptr || !m_archives[10]->RequestDownload("huffman", "")) {
+                Show("Loading wordpack - 0%", 94);
+                break;
+            }
+            Show("Loaded wordpack", 94);
+            m_loadStage = 12;
+            break;
+        case 12: {
+            if (!IsComplete(m_archives[3])) {
+                ShowPercent("Loading interfaces - ", m_archives[3] ? m_archives[3]->GetDataPercent() * 4 / 5 : 0, 96);
+                break;
+            }
+            if (!IsComplete(m_archives[12])) {
+                ShowPercent("Loading interfaces - ", 80 + (m_archives[12] ? m_archives[12]->GetDataPercent() / 6 : 0),
+                            96);
+                break;
+            }
+            if (!IsComplete(m_archives[13])) {
+                ShowPercent("Loading interfaces - ", 96 + (m_archives[13] ? m_archives[13]->GetDataPercent() / 50 : 0),
+                            96);
+                break;
+            }
+            torvik3::CaskPacketPtr version;
+            if (m_archives[12]->GetDoesFileExist("version.dat", "") &&
+                m_archives[12]->GetFile(version, "version.dat", "") == torvik3::StatusReady() && version) {
+                const int value = version->g2();
+                if (version->Ok()) m_scriptVersion = value;
+            }
+            Show("Loaded interfaces", 98);
+            m_loadStage = 13;
+            break;
+        }
+        case 13:
+            TitleScreen::m_loadPos = 100;
+            if (m_archives[19] == nullptr || !m_archives[19]->RequestGroupDownload("details")) {
+                ShowPercent("Loading world map - ",
+                            m_archives[19] ? m_archives[19]->GetGroupLoadPercentage("details") / 10 : 0, 100);
+                break;
+            }
+            Show("Loaded world map", 100);
+            m_loadStage = 14;
+            break;
+        case 14:
+            // No remembered world is looked up outside the live environment;
+            // the live look-up needs the world list and device options.
+            m_loadStage = 15;
+            break;
+        default: break;
+    }
+    if (m_loadStage == 15) SetMainState(STATE_TITLESCREEN);
+}
+
+}  // namespace tvk::quellmark

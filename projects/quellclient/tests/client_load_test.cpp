@@ -1,0 +1,198 @@
+// The loading stages in-process against the test world serving the run
+// command's fixture: from the configuration document to main state 10 with
+// the fonts and title-screen assets in, the loading box drawn into a pixel
+// canvas, and the stages that hold while a group is withheld.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "cachegen/fixture_builder.h"
+#include "file_test_folder.h"
+#include "log_capture.h"
+#include "quellclient/client/client.h"
+#include "quellclient/quell_client.h"
+#include "quellclient/titlescreen/title_screen.h"
+#include "quellmark/clientlib/cache/vovo_vodur3_cache.h"
+#include "quellmark/torvik3/cask/cask.h"
+#include "quellmark/torvik3/graphics/canvas/vyr_pix2d.h"
+#include "test_world.h"
+
+namespace tvk {
+namespace {
+
+using quellmark::Client;
+using quellmark::TitleScreen;
+
+// The run command's fixture, built once for the program.
+const std::string& Served() {
+    static const std::string served = [] {
+        static test::TempFolder folder;
+        std::string error;
+        EXPECT_TRUE(cachegen::BuildFixtureFromFile(TVK_RUN_FIXTURE_DESCRIPTION, folder / "fixture", error)) << error;
+        return std::string(folder / "fixture/served");
+    }();
+    return served;
+}
+
+class ClientLoadTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TitleScreen::m_loadString.clear();
+        TitleScreen::m_loadPos = 10;
+        m_app = std::make_unique<QuellClient>();
+    }
+    void TearDown() override {
+        client().MainQuit();
+        m_app.reset();
+    }
+    Client& client() { return m_app->GetClient(); }
+
+    // From main state 0 until done says so or the bound runs out (not timed).
+    template <class Done>
+    bool Tick(Done done, int limit = 30000) {
+        for (int i = 0; i < limit; ++i) {
+            client().MainLoop();
+            if (done()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
+    }
+    void Start(const test::TestWorld& world) {
+        ASSERT_TRUE(client().Main({"1", "local", "live", "highmem", "members", "english", "quellmark", "--configURI",
+                                   world.GetPorts().configUri}));
+        client().SetMainState(quellmark::STATE_FETCH_CONFIG);
+    }
+
+    std::unique_ptr<QuellClient> m_app;
+};
+
+TEST_F(ClientLoadTest, LoadsToTheTitleScreenWithItsFontsAndSprites) {
+    test::TestWorld world(Served());
+    ASSERT_TRUE(world.IsRunning()) << world.Log();
+    Start(world);
+    std::vector<std::string> captions;
+    std::vector<int> stages;
+    bool sawTitleScreenLoading = false;
+    ASSERT_TRUE(Tick([&] {
+        if (captions.empty() || captions.back() != TitleScreen::m_loadString) captions.push_back(TitleScreen::m_loadString);
+        if (stages.empty() || stages.back() != client().GetLoadStage()) stages.push_back(client().GetLoadStage());
+        sawTitleScreenLoading |= client().GetMainState() == quellmark::STATE_TITLESCREEN_LOADING;
+        return client().GetMainState() == quellmark::STATE_TITLESCREEN;
+    })) << "stage " << client().GetLoadStage() << ": " << TitleScreen::m_loadString;
+    EXPECT_TRUE(sawTitleScreenLoading);
+    EXPECT_EQ(client().GetLoadStage(), 15);
+    // One stage a call at most: every stage was seen on its way.
+    for (int stage = 0; stage <= 15; ++stage) {
+        EXPECT_NE(std::find(stages.begin(), stages.end(), stage), stages.end()) << stage;
+    }
+    EXPECT_TRUE(std::is_sorted(stages.begin(), stages.end()));
+    for (const char* text : {"Reading server config...", "Connecting to update server", "Loaded update list",
+                             "Loaded fonts", "Loaded title screen", "Loaded sprites", "Loaded world map"}) {
+        EXPECT_NE(std::find(captions.begin(), captions.end(), text), captions.end()) << text;
+    }
+    EXPECT_EQ(TitleScreen::m_loadPos, 100);
+
+    // Fonts, graphics defaults, sprite sets and the script version are in.
+    EXPECT_EQ(client().GetFontMap().size(), 6u);
+    ASSERT_TRUE(client().GetFontB12());
+    EXPECT_EQ(client().GetGraphicsDefaults().GetGroup(1), 100);
+    EXPECT_EQ(client().GetGraphicsDefaults().GetGroup(11), 110);
+    EXPECT_EQ(client().GetSpriteSetsPresent(), 11);
+    EXPECT_EQ(client().GetScriptVersion(), 0x0102);
+    ASSERT_NE(client().GetArchive(8), nullptr);
+    ASSERT_NE(client().GetArchive(10), nullptr);
+    EXPECT_EQ(TitleScreen::ReadyMax(*client().GetArchive(8)), 22);  // no "logo_speedrunning" in the fixture
+    EXPECT_EQ(TitleScreen::Ready(*client().GetArchive(10), *client().GetArchive(8)), 22);
+    EXPECT_EQ(client().GetArchive(16), nullptr);
+
+    // A font by group id: built once from the metrics, then the same object.
+    const int group = client().GetArchive(13)->GetGroupId("b12_full");
+    ASSERT_GE(group, 0);
+    quellmark::jstring::PixfontGeneric& first = client().GetFontFromGroupId(group);
+    EXPECT_EQ(&client().GetFontFromGroupId(group), &first);
+    EXPECT_GT(first.CharWid(u'A'), 0);
+    // A group that is not there gives the "p12_full" font of the map.
+    EXPECT_EQ(&client().GetFontFromGroupId(9999), client().GetFontMap().at(quellmark::Font::P12_FULL).get());
+}
+
+TEST_F(ClientLoadTest, TheLoadingBoxShowsTheBarAndCaption) {
+    test::TestWorld world(Served());
+    ASSERT_TRUE(world.IsRunning());
+    Start(world);
+    ASSERT_TRUE(Tick([&] { return client().GetLoadStage() >= 6; }));
+    ASSERT_TRUE(client().GetFontB12());
+
+    constexpr int W = 765, H = 503;
+    SharedArray<uint32_t> pixels(uint64_t(W) * H);
+    for (uint64_t i = 0; i < pixels.size(); ++i) pixels[i] = 0xFF203040;
+    quellmark::graphics::VYRPix2D canvas;
+    canvas.SetPixels(pixels, W, H);
+    TitleScreen::m_loadPos = 40;
+    TitleScreen::m_loadString = "Loaded fonts";
+    TitleScreen::DrawLoading(canvas, *client().GetFontB12(), 0);
+
+    const int x = 202, y = TitleScreen::SY;
+    auto rgb = [&](int px, int py) { return canvas.GetPixel(px, py) & 0xFFFFFF; };
+    EXPECT_EQ(rgb(x + 28, y + 62), 0x8C1111u);   // outline corner
+    EXPECT_EQ(rgb(x + 331, y + 95), 0x8C1111u);  // far corner of the outline
+    EXPECT_EQ(rgb(x + 29, y + 63), 0u);          // inner black frame
+    EXPECT_EQ(rgb(x + 30, y + 70), 0x8C1111u);   // the bar: 40 % is 120 pixels
+    EXPECT_EQ(rgb(x + 149, y + 70), 0x8C1111u);
+    EXPECT_EQ(rgb(x + 150, y + 70), 0u);         // then black to the end
+    EXPECT_EQ(rgb(x + 329, y + 70), 0u);
+    EXPECT_EQ(rgb(10, 10), 0x203040u);           // outside the box untouched
+    // White ink of the title line above the box and of the caption on the bar.
+    auto white = [&](int top, int bottom) {
+        int n = 0;
+        for (int py = top; py < bottom; ++py)
+            for (int px = x; px < x + 360; ++px) n += rgb(px, py) == 0xFFFFFF;
+        return n;
+    };
+    EXPECT_GT(white(y + 40, y + 58), 100);
+    EXPECT_GT(white(y + 72, y + 90), 20);
+    EXPECT_EQ(white(0, y + 30), 0);
+}
+
+TEST_F(ClientLoadTest, AWithheldGroupHoldsItsStageAndCaption) {
+    // Group ids of the run command's fixture: 0 is "logo_qmrk" in the sprites
+    // archive, 50 "p11_full" in the fonts archive.
+    struct Case {
+        const char* withheld;
+        int stage;
+        const char* caption;
+        quellmark::MainState state;
+    };
+    const Case cases[] = {
+        {"13/50", 5, "Loading fonts - 83%", quellmark::STATE_LOADING},
+        {"8/0", 6, "Loading title screen - 95%", quellmark::STATE_LOADING},
+        {"19/0", 13, "Loading world map - 0%", quellmark::STATE_TITLESCREEN_LOADING},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.withheld);
+        m_app.reset();
+        m_app = std::make_unique<QuellClient>();
+        test::TestWorld world(Served(), {"--withhold", c.withheld});
+        ASSERT_TRUE(world.IsRunning());
+        Start(world);
+        ASSERT_TRUE(Tick([&] { return client().GetLoadStage() == c.stage && TitleScreen::m_loadString == c.caption; }))
+            << client().GetLoadStage() << ": " << TitleScreen::m_loadString;
+        // Held: many more ticks change nothing.
+        for (int i = 0; i < 300; ++i) {
+            client().MainLoop();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_EQ(client().GetLoadStage(), c.stage);
+        EXPECT_EQ(TitleScreen::m_loadString, c.caption);
+        EXPECT_EQ(client().GetMainState(), c.state);
+        client().MainQuit();
+        // The next case starts with an empty disk cache, so its withheld
+        // group was not kept by this one.
+        std::error_code ignored;
+        std::filesystem::remove_all(quellmark::VovoVodur3Cache::GetDataDirectory().c_str(), ignored);
+    }
+}
+
+}  // namespace
+}  // namespace tvk
