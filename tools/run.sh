@@ -61,15 +61,10 @@ if [ -z "$config_uri" ]; then
   echo "run.sh: test world at $config_uri (log: $world_dir/testworld.log)"
 fi
 
-# The client does not take "--configURI" yet; until it does, it is pointed at
-# the document's host and HTTP port with the options it has.
-hostport=${config_uri#*://}
-hostport=${hostport%%/*}
-host=${hostport%%:*}
-port=${hostport#*:}
-[ "$port" = "$hostport" ] && port=80
+# The client fetches its configuration document from the address; the test
+# world's is a local environment ("local" as the second setting).
 set +e
-"$client" -server "$host" -httpport "$port" "$@"
+"$client" 1 local live highmem members english quellmark --configURI "$config_uri" "$@"
 status=$?
 set -e
 exit $status
