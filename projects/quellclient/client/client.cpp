@@ -14,6 +14,9 @@
 #include "quellmark/clientlib/error/quellmark_client_error.h"
 #include "quellmark/clientlib/log/log_file_sink.h"
 #include "quellmark/torvik3/cask/cask_loader.h"
+#include "quellmark/torvik3/sound/decimator.h"
+#include "quellmark/torvik3/sound/mixer.h"
+#include "quellmark/torvik3/sound/pcm_player.h"
 
 #ifndef TVK_WEB_SERVICE_BASE
 #define TVK_WEB_SERVICE_BASE "http://127.0.0.1"

@@ -41,6 +41,11 @@ namespace torvik3 {
 class Cask;
 class CaskLoader;
 }
+namespace sound {
+class Decimator;
+class Mixer;
+class PCMPlayer;
+}
 
 class Client : public javapal::RadiZeved {
 public:
@@ -177,6 +182,10 @@ public:
     const defaults::GraphicsDefaults& GetGraphicsDefaults() const { return m_graphicsDefaults; }
     int32_t GetScriptVersion() const { return m_scriptVersion; }
     int GetSpriteSetsPresent() const { return m_spriteSetsPresent; }
+    sound::PCMPlayer* GetPcmPlayer() const { return m_pcmPlayer.get(); }
+    const shared_ptr<sound::Mixer>& GetMasterMixer() const { return m_masterMixer; }
+    const shared_ptr<sound::Mixer>& GetSoundEffectMixer() const { return m_soundEffectMixer; }
+    const sound::Decimator* GetDecimator() const { return m_decimator.get(); }
 
     // ---- Log file, crash dump and build information ----
     // App thread, once before the logic thread exists: this run's log file.
@@ -287,6 +296,11 @@ private:
 
     // Loading stages.
     bool LoadSpriteSets();
+    void InitSoundEngine();
+    std::unique_ptr<sound::PCMPlayer> m_pcmPlayer;
+    shared_ptr<sound::Mixer> m_soundEffectMixer;
+    shared_ptr<sound::Mixer> m_masterMixer;
+    std::unique_ptr<sound::Decimator> m_decimator;
     std::array<torvik3::Cask*, ARCHIVE_COUNT> m_archives {};
     defaults::GraphicsDefaults m_graphicsDefaults;
     std::unique_ptr<FontLoader> m_fontLoader;

@@ -11,6 +11,10 @@
 #include "quellclient/titlescreen/title_screen.h"
 #include "quellmark/torvik3/cask/cask_loader.h"
 #include "quellmark/torvik3/graphics/sprites/pixloader.h"
+#include "quellmark/torvik3/sound/decimator.h"
+#include "quellmark/torvik3/sound/mixer.h"
+#include "quellmark/torvik3/sound/pcm_player.h"
+#include "quellmark/torvik3/sound/sound_threads.h"
 
 namespace tvk::quellmark {
 
@@ -143,6 +147,19 @@ bool Client::LoadSpriteSets() {
     return present > 10;
 }
 
+void Client::InitSoundEngine() {
+    constexpr int RATE = 22050;
+    // The logic thread builds the sound objects and queues work to them.
+    sound::SetMainThread();
+    sound::PCMPlayer::Init(RATE, !m_lowMem);
+    m_pcmPlayer = sound::PCMPlayer::GetPlayer(0, 2048);
+    m_soundEffectMixer = make_shared<sound::Mixer>();
+    m_masterMixer = make_shared<sound::Mixer>();
+    m_masterMixer->QueuePlayStream(m_soundEffectMixer);
+    m_pcmPlayer->SetInput(m_masterMixer);
+    m_decimator = std::make_unique<sound::Decimator>(RATE, sound::PCMPlayer::m_frequency);
+}
+
 void Client::MainLoad() {
     switch (m_loadStage) {
         case 0:
@@ -180,6 +197,7 @@ void Client::MainLoad() {
             break;
         }
         case 4:
+            InitSoundEngine();
             Show("Prepared sound engine", 35);
             m_fontLoader = std::make_unique<FontLoader>(m_archives[8], m_archives[13]);
             m_loadStage = 5;

@@ -11,6 +11,7 @@
 #include "quellclient/quell_client.h"
 #include "quellmark/clientlib/cache/vovo_vodur3_cache.h"
 #include "quellmark/torvik3/cask/cask_loader.h"
+#include "quellmark/torvik3/sound/pcm_player.h"
 #include "quellmark/torvik3/core/utils/safe_time.h"
 
 namespace tvk::quellmark {
@@ -161,6 +162,8 @@ void Client::MainQuit() {
     SaveAndClosePerAccountData();
     // The loader's threads end before the archives they fill go away.
     if (m_caskLoader) m_caskLoader->Shutdown();
+    if (m_pcmPlayer) m_pcmPlayer->QueueQuit();
+    m_pcmPlayer.reset();
     m_archives.fill(nullptr);
     m_caskLoader.reset();
 }

@@ -17,6 +17,8 @@
 #include "quellmark/clientlib/cache/vovo_vodur3_cache.h"
 #include "quellmark/torvik3/cask/cask.h"
 #include "quellmark/torvik3/graphics/canvas/vyr_pix2d.h"
+#include "quellmark/torvik3/sound/decimator.h"
+#include "quellmark/torvik3/sound/pcm_player.h"
 #include "test_world.h"
 
 namespace tvk {
@@ -106,6 +108,14 @@ TEST_F(ClientLoadTest, LoadsToTheTitleScreenWithItsFontsAndSprites) {
     EXPECT_EQ(TitleScreen::ReadyMax(*client().GetArchive(8)), 22);  // no "logo_speedrunning" in the fixture
     EXPECT_EQ(TitleScreen::Ready(*client().GetArchive(10), *client().GetArchive(8)), 22);
     EXPECT_EQ(client().GetArchive(16), nullptr);
+    // The sound engine: the player runs the master mixer, which plays the
+    // sound-effect mixer; the decimator keeps 22050 Hz.
+    ASSERT_NE(client().GetPcmPlayer(), nullptr);
+    EXPECT_TRUE(client().GetPcmPlayer()->IsRunning());
+    EXPECT_EQ(quellmark::sound::PCMPlayer::m_frequency, 22050);
+    EXPECT_TRUE(quellmark::sound::PCMPlayer::m_stereo);
+    ASSERT_NE(client().GetDecimator(), nullptr);
+    EXPECT_TRUE(client().GetDecimator()->IsIdentity());
 
     // A font by group id: built once from the metrics, then the same object.
     const int group = client().GetArchive(13)->GetGroupId("b12_full");

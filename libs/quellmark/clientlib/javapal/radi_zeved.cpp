@@ -13,6 +13,7 @@
 #include "logger/logger.h"
 #include "quellmark/clientlib/error/quellmark_client_error.h"
 #include "quellmark/torvik3/graphics/toolkit/vyr_pix_toolkit.h"
+#include "quellmark/torvik3/sound/vyr_pcm_player.h"
 
 namespace tvk::quellmark::javapal {
 
@@ -38,7 +39,10 @@ bool IsHostInDomain(const std::string& host, std::string domain) {
 
 }  // namespace
 
-RadiZeved::RadiZeved() = default;
+RadiZeved::RadiZeved() {
+    // Classic sound leaves through the engine's audio output.
+    sound::PCMPlayer::SetPCMPlayerFactory(std::make_unique<sound::VYRPCMPlayerFactory>());
+}
 RadiZeved::~RadiZeved() = default;
 
 // ---- Configuration document and parameters ---------------------------------
