@@ -157,7 +157,9 @@ MidiFile::MidiFile(const unsigned char* data, size_t size) {
     bankWord[9] = 128;
     programKey[9] = 128;
     int channel = 0;
-    int keyAcc = 0, onVelAcc = 0, offVelAcc = 0, polyAcc = 0, pressureAcc = 0, bendAcc = 0, ctrlAcc = 0;
+    // Unsigned: long songs may wrap the sums, only their low bits count.
+    uint32_t keyAcc = 0, onVelAcc = 0, offVelAcc = 0, polyAcc = 0, pressureAcc = 0, bendAcc = 0;
+    int ctrlAcc = 0;
     std::array<int, 128> ctrlValueAcc{};
     Cursor& opcodes = in[OPCODES];
 
@@ -166,14 +168,14 @@ MidiFile::MidiFile(const unsigned char* data, size_t size) {
         const size_t lengthAt = out.Size();
         out.P4(0);
         const int firstUseBase = int(out.Size());
-        int runningTime = 0;
+        uint32_t runningTime = 0;
         int previous = -1;
         for (;;) {
             if (opcodes.m_pos >= opcodeCount) break;
             const int op = opcodes.Byte();
             const uint32_t delta = in[DELTAS].VarLen();
             out.VarLen(delta);
-            runningTime += int(delta);
+            runningTime += delta;
             if (op == 0x17) {
                 out.P1(0xFF);
                 out.P1(0x51);
@@ -197,42 +199,42 @@ MidiFile::MidiFile(const unsigned char* data, size_t size) {
             if (op != previous) out.P1(STATUS_OF_KIND[kind] + channel);
             switch (kind) {
                 case 0: {
-                    keyAcc += in[KEYS].Byte();
-                    onVelAcc += in[ON_VELOCITIES].Byte();
-                    const int key = keyAcc & 0x7F;
-                    const int velocity = onVelAcc & 0x7F;
+                    keyAcc += uint32_t(in[KEYS].Byte());
+                    onVelAcc += uint32_t(in[ON_VELOCITIES].Byte());
+                    const int key = int(keyAcc & 0x7F);
+                    const int velocity = int(onVelAcc & 0x7F);
                     out.P1(key);
                     out.P1(velocity);
                     if (velocity > 0) {
                         auto it = m_patches.find(programKey[size_t(channel)]);
                         if (it == m_patches.end()) {
                             it = m_patches.emplace(programKey[size_t(channel)], PatchNoteSet{}).first;
-                            it->second.m_firstUse = firstUseBase + runningTime;
+                            it->second.m_firstUse = int(uint32_t(firstUseBase) + runningTime);
                         }
                         it->second.m_keys.set(size_t(key));
                     }
                     break;
                 }
                 case 1:
-                    keyAcc += in[KEYS].Byte();
-                    offVelAcc += in[OFF_VELOCITIES].Byte();
-                    out.P1(keyAcc & 0x7F);
-                    out.P1(offVelAcc & 0x7F);
+                    keyAcc += uint32_t(in[KEYS].Byte());
+                    offVelAcc += uint32_t(in[OFF_VELOCITIES].Byte());
+                    out.P1(int(keyAcc & 0x7F));
+                    out.P1(int(offVelAcc & 0x7F));
                     break;
                 case 5:
-                    keyAcc += in[KEYS].Byte();
-                    polyAcc += in[POLY].Byte();
-                    out.P1(keyAcc & 0x7F);
-                    out.P1(polyAcc & 0x7F);
+                    keyAcc += uint32_t(in[KEYS].Byte());
+                    polyAcc += uint32_t(in[POLY].Byte());
+                    out.P1(int(keyAcc & 0x7F));
+                    out.P1(int(polyAcc & 0x7F));
                     break;
                 case 4:
-                    pressureAcc += in[CHAN_PRESSURE].Byte();
-                    out.P1(pressureAcc & 0x7F);
+                    pressureAcc += uint32_t(in[CHAN_PRESSURE].Byte());
+                    out.P1(int(pressureAcc & 0x7F));
                     break;
                 case 3:
-                    bendAcc += in[BEND_LOW].Byte() + (in[BEND_HIGH].Byte() << 7);
-                    out.P1(bendAcc & 0x7F);
-                    out.P1((bendAcc >> 7) & 0x7F);
+                    bendAcc += uint32_t(in[BEND_LOW].Byte() + (in[BEND_HIGH].Byte() << 7));
+                    out.P1(int(bendAcc & 0x7F));
+                    out.P1(int((bendAcc >> 7) & 0x7F));
                     break;
                 case 6: {
                     const int program = in[PROGRAMS].Byte();

@@ -122,7 +122,7 @@ void MidiParser::ProcessDeltaTime(int track) {
         Fail();
         return;
     }
-    m_trackTick[size_t(track)] += int(delta & 0x0FFFFFFF);
+    m_trackTick[size_t(track)] = int(uint32_t(m_trackTick[size_t(track)]) + (delta & 0x0FFFFFFF));
 }
 
 int MidiParser::GetEvent(int track) {

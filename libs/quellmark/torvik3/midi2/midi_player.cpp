@@ -99,7 +99,9 @@ void MidiPlayer::Schedule(int offset, int frames, MixFn&& mix) {
                 m_sampleTime += step * frames;
                 break;
             }
-            const int n = int((m_nextEventTime - m_sampleTime - 1 + step) / step);
+            // Ticks that wrapped in a malformed song can put the next event
+            // behind the clock: it is due now.
+            const int n = int(std::max<int64_t>(0, (m_nextEventTime - m_sampleTime - 1 + step) / step));
             m_sampleTime += step * n;
             mix(offset, n);
             UpdateMidi();
