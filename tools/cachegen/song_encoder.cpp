@@ -7,17 +7,17 @@
 
 namespace tvk::cachegen {
 
-namespace {
-
 using namespace quellmark::midi2::song;
 
-void VarLen(std::vector<uint8_t>& out, uint32_t v) {
+void AppendMidiVarLen(std::vector<uint8_t>& out, uint32_t v) {
     if (v > 0x0FFFFFFF) out.push_back(uint8_t(0x80 | (v >> 28)));
     if (v > 0x1FFFFF) out.push_back(uint8_t(0x80 | ((v >> 21) & 0x7F)));
     if (v > 0x3FFF) out.push_back(uint8_t(0x80 | ((v >> 14) & 0x7F)));
     if (v > 0x7F) out.push_back(uint8_t(0x80 | ((v >> 7) & 0x7F)));
     out.push_back(uint8_t(v & 0x7F));
 }
+
+namespace {
 
 // One delta-coded stream value: the stored entry moves the accumulator to v.
 uint8_t Delta(int& acc, int v) {
@@ -35,7 +35,7 @@ std::vector<uint8_t> EncodeSong(const std::vector<SongTrack>& tracks, int divisi
     std::array<int, 128> valueAcc{};
     for (const SongTrack& track : tracks) {
         for (const SongEvent& e : track.events) {
-            VarLen(s[DELTAS], uint32_t(e.delta));
+            AppendMidiVarLen(s[DELTAS], uint32_t(e.delta));
             if (e.kind == SongEvent::TEMPO) {
                 s[OPCODES].push_back(0x17);
                 for (int shift : {16, 8, 0}) s[TEMPOS].push_back(uint8_t(e.a >> shift));
@@ -72,7 +72,7 @@ std::vector<uint8_t> EncodeSong(const std::vector<SongTrack>& tracks, int divisi
                 case SongEvent::TEMPO: break;
             }
         }
-        VarLen(s[DELTAS], uint32_t(track.endDelta));
+        AppendMidiVarLen(s[DELTAS], uint32_t(track.endDelta));
         s[OPCODES].push_back(0x07);
     }
     std::vector<uint8_t> out;

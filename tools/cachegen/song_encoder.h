@@ -25,6 +25,9 @@ struct SongTrack {
     int endDelta = 0;  // ticks from the last event to the end of the track
 };
 
+// A MIDI variable-length quantity: seven bits a byte, most significant first.
+void AppendMidiVarLen(std::vector<uint8_t>& out, uint32_t v);
+
 std::vector<uint8_t> EncodeSong(const std::vector<SongTrack>& tracks, int division);
 
 }  // namespace tvk::cachegen
