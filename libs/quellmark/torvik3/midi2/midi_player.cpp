@@ -47,6 +47,44 @@ void MidiPlayer::QueueSetDefInst(int channel, int instrument) {
     m_xfer.m_defInstQueued.store(true);
 }
 
+bool MidiPlayer::LoadAndQueuePatches(const MidiFile& file, torvik3::Cask& patches, ErrorCapture& error) {
+    ASSERT_SOUND_MAIN_THREAD();
+    if (error.IsRaised()) return false;
+    std::lock_guard lock(m_patchMutex);
+    bool complete = true;
+    for (const auto& [id, keys] : file.GetPatches()) {
+        if (m_patches.count(id)) continue;
+        shared_ptr<Patch> patch = Patch::Load(patches, id);
+        if (!patch) {
+            complete = false;  // not downloaded yet
+            continue;
+        }
+        m_patches.emplace(id, std::move(patch));
+    }
+    return complete;
+}
+
+void MidiPlayer::QueueDropPatches() {
+    std::lock_guard lock(m_patchMutex);
+    m_patches.clear();
+}
+
+bool MidiPlayer::HasPatchesLoaded() const {
+    std::lock_guard lock(m_patchMutex);
+    return !m_patches.empty();
+}
+
+shared_ptr<Patch> MidiPlayer::GetPatch(int id) const {
+    std::lock_guard lock(m_patchMutex);
+    const auto it = m_patches.find(id);
+    return it == m_patches.end() ? shared_ptr<Patch>() : it->second;
+}
+
+void MidiPlayer::DropPatch(int id) {
+    std::lock_guard lock(m_patchMutex);
+    m_patches.erase(id);
+}
+
 void MidiPlayer::PullXferStateIntoWorker() {
     m_globalVolume = m_xfer.m_globalVolume.load();
     m_paused = m_xfer.m_paused.load();

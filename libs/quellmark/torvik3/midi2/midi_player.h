@@ -7,6 +7,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <map>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "quellmark/torvik3/midi2/midi_mixer.h"
 #include "quellmark/torvik3/midi2/midi_parser.h"
 #include "quellmark/torvik3/midi2/midi_player_main_thread.h"
+#include "quellmark/torvik3/midi2/patch.h"
 #include "quellmark/torvik3/sound/pcm_stream.h"
 
 namespace tvk::quellmark::midi2 {
@@ -31,6 +33,12 @@ public:
     bool IsPlayingFile() const override { return m_xfer.m_playing.load(); }
     void QueueSetDefInst(int channel, int instrument) override;
     void QueuePause(bool paused) override { m_xfer.m_paused.store(paused); }
+    bool LoadAndQueuePatches(const MidiFile& file, torvik3::Cask& patches, ErrorCapture& error) override;
+    void QueueDropPatches() override;
+    bool HasPatchesLoaded() const override;
+    // The instrument of a patch id, empty when not loaded.
+    shared_ptr<Patch> GetPatch(int id) const;
+    void DropPatch(int id);
 
     // Audio worker.
     MidiMixer& GetMixer() { return *m_mixer; }
@@ -88,8 +96,10 @@ private:
     void EndSong();
     void Controller(int channel, int number, int value);
 
-    // Held by the worker for the whole of its event processing.
-    std::mutex m_patchMutex;
+    // Patch ids (program plus bank bits) to instruments. The worker holds
+    // the lock for the whole of its event processing.
+    std::map<int, shared_ptr<Patch>> m_patches;
+    mutable std::mutex m_patchMutex;
     ThreadStateTransfer m_xfer;
     std::mutex m_xferMutex;
     MidiParser m_parser;

@@ -11,6 +11,11 @@
 namespace tvk::quellmark::midi2 {
 
 class MidiFile;
+}  // namespace tvk::quellmark::midi2
+namespace tvk::quellmark::torvik3 {
+class Cask;
+}
+namespace tvk::quellmark::midi2 {
 
 class MidiPlayerMainThread {
 public:
@@ -24,6 +29,12 @@ public:
     virtual bool IsPlayingFile() const = 0;
     virtual void QueueSetDefInst(int channel, int instrument) = 0;
     virtual void QueuePause(bool paused) = 0;
+    // Loads every instrument patch the song plays that the player does not
+    // hold yet; false while one is not downloaded (ask again later) or when
+    // the error was raised.
+    virtual bool LoadAndQueuePatches(const MidiFile& file, torvik3::Cask& patches, ErrorCapture& error) = 0;
+    virtual void QueueDropPatches() = 0;
+    virtual bool HasPatchesLoaded() const = 0;
 
     // Requests of the music manager that use this player.
     int32_t m_useCount = 0;

@@ -106,7 +106,7 @@ void MidiManager::Play(const MidiRequestList& requests, int fadeOutDelay, int fa
     if (m_pendingRequests.empty()) return;
     SetFadeParameters(fadeOutDelay, fadeOutDuration, fadeInDelay, fadeInDuration);
     m_taskList.push_back(tvk::make_shared<AddRequestTask>(nullptr, m_activeRequests, m_pendingRequests, m_midiPlayers));
-    m_taskList.push_back(tvk::make_shared<LoadSongTask>(nullptr, m_activeRequests));
+    m_taskList.push_back(tvk::make_shared<LoadSongTask>(nullptr, m_activeRequests, m_pPatches));
     const MidiTaskPtr start = tvk::make_shared<StartSongTask>(
         tvk::make_shared<FadeInTask>(nullptr, m_pendingRequests.front(), m_fadeInDuration), m_activeRequests);
     if (m_activeRequests.empty()) {

@@ -22,6 +22,7 @@ void NotifySongEnd(int group) {
 
 void ReleasePlayer(MidiPlayerMainThread& player) {
     player.QueueStopFile();
+    player.QueueDropPatches();
     player.QueueSetGlobalVolume(0);
 }
 
@@ -56,21 +57,33 @@ bool AddRequestTask::Execute() {
     return true;
 }
 
+bool LoadSongTask::LoadRequest(MidiRequest& request, ErrorCapture& error) {
+    if (!request.m_archive || request.m_group < 0 || request.m_file < 0) return true;
+    if (!request.m_midiFile) request.m_midiFile = MidiFile::Load(*request.m_archive, request.m_group, request.m_file);
+    if (!request.m_midiFile) return false;  // not downloaded yet
+    if (!m_patches || !request.m_player) return true;
+    return request.m_player->LoadAndQueuePatches(*request.m_midiFile, *m_patches, error);
+}
+
 bool LoadSongTask::Execute() {
     bool allLoaded = true;
+    ErrorCapture error(true);
     for (const MidiRequestPtr& request : m_active) {
-        if (!request || request->m_loaded) continue;
-        if (!request->m_archive || request->m_group < 0 || request->m_file < 0) {
-            request->m_loaded = true;
-            continue;
+        if (!request) continue;
+        const auto& player = request->m_player;
+        if (player && player->m_useCount > 1 && player->HasPatchesLoaded()) {
+            RaiseError("Attempted to load patches of already loading midiplayer!");
+            return true;
         }
-        if (!request->m_midiFile) {
-            request->m_midiFile = MidiFile::Load(*request->m_archive, request->m_group, request->m_file);
-        }
-        if (request->m_midiFile) {
+        if (request->m_loaded) continue;
+        if (LoadRequest(*request, error)) {
             request->m_loaded = true;
         } else {
-            allLoaded = false;  // not downloaded yet: asked again next step
+            allLoaded = false;  // asked again next step
+        }
+        if (error.IsRaised()) {
+            RaiseError(error.Messages().empty() ? std::string() : error.Messages().front());
+            return true;
         }
     }
     return allLoaded;

@@ -68,12 +68,15 @@ private:
 
 class LoadSongTask : public MidiTask {
 public:
-    LoadSongTask(MidiTaskPtr completion, MidiRequestList& active)
-        : MidiTask(std::move(completion), "LoadSongTask"), m_active(active) {}
+    // patches: the instrument archive; without one songs load bare.
+    LoadSongTask(MidiTaskPtr completion, MidiRequestList& active, torvik3::Cask* patches)
+        : MidiTask(std::move(completion), "LoadSongTask"), m_active(active), m_patches(patches) {}
     bool Execute() override;
 
 private:
+    bool LoadRequest(MidiRequest& request, ErrorCapture& error);
     MidiRequestList& m_active;
+    torvik3::Cask* m_patches;
 };
 
 class StartSongTask : public MidiTask {

@@ -8,6 +8,7 @@
 
 #include "cachegen/group_encoder.h"
 #include "cachegen/index_encoder.h"
+#include "cachegen/patch_encoder.h"
 #include "cachegen/song_encoder.h"
 #include "quellmark/torvik3/cask/tests/memory_loader.h"
 #include "quellmark/torvik3/midi2/midi_player.h"
@@ -32,15 +33,17 @@ std::vector<int> g_ended;
 struct MusicArchive {
     tvk::quellmark::torvik3::test::MemoryLoader loader;
     Cask* cask = nullptr;
-    explicit MusicArchive(const std::vector<std::vector<uint8_t>>& songs, std::vector<int> missing = {}) {
+    explicit MusicArchive(const std::vector<std::vector<uint8_t>>& songs, std::vector<int> missing = {},
+                          std::vector<int> ids = {}) {
         auto& c = loader.Open(6);
         cask = &c;
         IndexLayout layout;
         for (size_t g = 0; g < songs.size(); ++g) {
+            const int id = ids.empty() ? int(g) : ids[g];
             const Bytes container = EncodeContainer(Compression::NONE, songs[g]);
-            if (std::find(missing.begin(), missing.end(), int(g)) == missing.end()) loader.m_store[{6, int32_t(g)}] = container;
+            if (std::find(missing.begin(), missing.end(), id) == missing.end()) loader.m_store[{6, int32_t(id)}] = container;
             IndexGroup entry;
-            entry.id = int32_t(g);
+            entry.id = int32_t(id);
             entry.crc = tvk::CRC32(container.data(), container.size());
             entry.files = {{0, 0}};
             layout.groups.push_back(entry);
@@ -52,6 +55,24 @@ struct MusicArchive {
 std::vector<uint8_t> ASong() {
     SongTrack t;
     t.events = {{0, SongEvent::NOTE_ON, 0, 60, 100}};
+    t.endDelta = 960;
+    return EncodeSong({t}, 96);
+}
+
+std::vector<uint8_t> APatch() {
+    PatchFixture f;
+    f.classes = {0};
+    f.pans = {0};
+    f.sets = {PatchEnvelopeFixture{}};
+    f.waveCodes = {1};
+    f.waveVolumes = {0};
+    return EncodePatch(f);
+}
+
+// Drums on channel 9 (patch 128 + 2) and a piano on channel 0 (patch 0).
+std::vector<uint8_t> ABand() {
+    SongTrack t;
+    t.events = {{0, SongEvent::PROGRAM, 9, 2, 0}, {0, SongEvent::NOTE_ON, 9, 36, 100}, {0, SongEvent::NOTE_ON, 0, 60, 100}};
     t.endDelta = 960;
     return EncodeSong({t}, 96);
 }
@@ -206,6 +227,26 @@ TEST_F(MidiManagerTest, VolumeSwapsAndWaitingForDownloads) {
     for (int i = 0; i < 20; ++i) EXPECT_FALSE(MidiManager::Service());
     EXPECT_TRUE(MidiManager::IsPlaying());
     EXPECT_FALSE(MidiManager::GetCurrentActiveRequests().at(0)->m_loaded);
+}
+
+TEST_F(MidiManagerTest, SongsLoadTheirPatchesBeforeTheyStart) {
+    MusicArchive songs({ABand()});
+    for (bool drumsThere : {false, true}) {
+        MusicArchive patches({APatch(), APatch()}, drumsThere ? std::vector<int>{} : std::vector<int>{130}, {0, 130});
+        MidiManager::Init(patches.cask, nullptr, nullptr, {m_players[0], m_players[1], m_players[2]});
+        MidiManager::Play({make_shared<MidiRequest>(songs.cask, 0, 0, 256, false)}, 0, 0, 0, 0, true);
+        for (int i = 0; i < 4; ++i) MidiManager::Service();
+        const auto active = MidiManager::GetCurrentActiveRequests();
+        ASSERT_EQ(active.size(), 1u);
+        auto& player = static_cast<MidiPlayer&>(*active[0]->m_player);
+        EXPECT_EQ(active[0]->m_loaded, drumsThere);
+        EXPECT_TRUE(player.HasPatchesLoaded());
+        EXPECT_TRUE(player.GetPatch(0));
+        EXPECT_EQ(bool(player.GetPatch(130)), drumsThere);
+        EXPECT_EQ(player.IsPlayingFile(), drumsThere);
+        MidiManager::Stop(0, 0);
+        EXPECT_FALSE(player.HasPatchesLoaded());  // a released player drops its patches
+    }
 }
 
 TEST_F(MidiManagerTest, ASongThePlayerRejectsClearsEverything) {
