@@ -172,6 +172,7 @@ void MidiPlayer::UpdateMidi() {
     const int tick = m_tick;
     for (;;) {
         bool ended = false;
+        bool restarted = false;
         while (m_parser.TrackTick(track) == tick) {
             m_parser.SetTrack(track);
             if (m_parser.TrackFinished()) break;
@@ -182,6 +183,7 @@ void MidiPlayer::UpdateMidi() {
                 if (m_parser.AllTracksFinished()) {
                     if (m_loop && tick != 0) {
                         m_parser.Restart(m_parser.TimeFromTick(tick));
+                        restarted = true;
                     } else {
                         ended = true;
                     }
@@ -202,7 +204,9 @@ void MidiPlayer::UpdateMidi() {
             return;
         }
         track = next;
-        if (m_parser.TrackTick(track) != tick) break;
+        // Ticks of a restarted song count from its new origin: equal numbers
+        // are not the same moment.
+        if (restarted || m_parser.TrackTick(track) != tick) break;
     }
     m_track = track;
     m_tick = m_parser.TrackTick(track);

@@ -122,6 +122,15 @@ TEST_F(MidiPlayerTest, LoopingRestartsWithoutAJumpUnlessAllEventsAreAtTickZero) 
     EXPECT_EQ(m_player->NextEventTime(), 1500000);
     EXPECT_TRUE(m_player->IsPlayingFile());
 
+    // A song that ends at tick 1 and starts at tick 1: the restarted first
+    // event is one tick after the restart, not at it.
+    SongTrack late;
+    late.events = {Ctrl(1, 0, 7, 3)};
+    Play(Song({late}), true);
+    Mix(FRAMES_TO_TICK_1);
+    EXPECT_EQ(m_player->m_volume[0], 3 << 7);
+    EXPECT_EQ(m_player->NextEventTime(), 1000000);
+
     SongTrack once;
     once.events = {Ctrl(0, 0, 7, 1)};
     Play(Song({once}), true);
