@@ -46,6 +46,9 @@ class Decimator;
 class Mixer;
 class PCMPlayer;
 }
+namespace midi2 {
+class MidiPlayerMainThread;
+}
 
 class Client : public javapal::RadiZeved {
 public:
@@ -186,6 +189,7 @@ public:
     const shared_ptr<sound::Mixer>& GetMasterMixer() const { return m_masterMixer; }
     const shared_ptr<sound::Mixer>& GetSoundEffectMixer() const { return m_soundEffectMixer; }
     const sound::Decimator* GetDecimator() const { return m_decimator.get(); }
+    const std::array<shared_ptr<midi2::MidiPlayerMainThread>, 3>& GetMidiPlayers() const { return m_pMidi; }
 
     // ---- Log file, crash dump and build information ----
     // App thread, once before the logic thread exists: this run's log file.
@@ -301,6 +305,7 @@ private:
     shared_ptr<sound::Mixer> m_soundEffectMixer;
     shared_ptr<sound::Mixer> m_masterMixer;
     std::unique_ptr<sound::Decimator> m_decimator;
+    std::array<shared_ptr<midi2::MidiPlayerMainThread>, 3> m_pMidi {};
     std::array<torvik3::Cask*, ARCHIVE_COUNT> m_archives {};
     defaults::GraphicsDefaults m_graphicsDefaults;
     std::unique_ptr<FontLoader> m_fontLoader;

@@ -11,6 +11,8 @@
 #include "quellclient/titlescreen/title_screen.h"
 #include "quellmark/torvik3/cask/cask_loader.h"
 #include "quellmark/torvik3/graphics/sprites/pixloader.h"
+#include "quellmark/torvik3/midi2/midi_player.h"
+#include "quellmark/torvik3/midi2/miditask/midi_manager.h"
 #include "quellmark/torvik3/sound/decimator.h"
 #include "quellmark/torvik3/sound/mixer.h"
 #include "quellmark/torvik3/sound/pcm_player.h"
@@ -156,7 +158,14 @@ void Client::InitSoundEngine() {
     m_soundEffectMixer = make_shared<sound::Mixer>();
     m_masterMixer = make_shared<sound::Mixer>();
     m_masterMixer->QueuePlayStream(m_soundEffectMixer);
+    for (auto& slot : m_pMidi) {
+        auto player = make_shared<midi2::MidiPlayer>();
+        player->QueueSetDefInst(9, 128);
+        m_masterMixer->QueuePlayStream(player);
+        slot = player;
+    }
     m_pcmPlayer->SetInput(m_masterMixer);
+    midi2::MidiManager::Init(GetArchive(15), GetArchive(14), GetArchive(4), m_pMidi);
     m_decimator = std::make_unique<sound::Decimator>(RATE, sound::PCMPlayer::m_frequency);
 }
 

@@ -11,6 +11,7 @@
 #include "quellclient/quell_client.h"
 #include "quellmark/clientlib/cache/vovo_vodur3_cache.h"
 #include "quellmark/torvik3/cask/cask_loader.h"
+#include "quellmark/torvik3/midi2/miditask/midi_manager.h"
 #include "quellmark/torvik3/sound/pcm_player.h"
 #include "quellmark/torvik3/core/utils/safe_time.h"
 
@@ -162,6 +163,9 @@ void Client::MainQuit() {
     SaveAndClosePerAccountData();
     // The loader's threads end before the archives they fill go away.
     if (m_caskLoader) m_caskLoader->Shutdown();
+    // The music manager lets go of the players before the output stops.
+    midi2::MidiManager::Shutdown();
+    m_pMidi = {};
     if (m_pcmPlayer) m_pcmPlayer->QueueQuit();
     m_pcmPlayer.reset();
     m_archives.fill(nullptr);

@@ -17,6 +17,8 @@
 #include "quellmark/clientlib/cache/vovo_vodur3_cache.h"
 #include "quellmark/torvik3/cask/cask.h"
 #include "quellmark/torvik3/graphics/canvas/vyr_pix2d.h"
+#include "quellmark/torvik3/midi2/midi_player_main_thread.h"
+#include "quellmark/torvik3/midi2/miditask/midi_manager.h"
 #include "quellmark/torvik3/sound/decimator.h"
 #include "quellmark/torvik3/sound/pcm_player.h"
 #include "test_world.h"
@@ -116,6 +118,12 @@ TEST_F(ClientLoadTest, LoadsToTheTitleScreenWithItsFontsAndSprites) {
     EXPECT_TRUE(quellmark::sound::PCMPlayer::m_stereo);
     ASSERT_NE(client().GetDecimator(), nullptr);
     EXPECT_TRUE(client().GetDecimator()->IsIdentity());
+    // Three MIDI players, none playing yet, handed to the music manager.
+    for (const auto& player : client().GetMidiPlayers()) {
+        ASSERT_TRUE(player);
+        EXPECT_FALSE(player->IsPlayingFile());
+    }
+    EXPECT_TRUE(quellmark::midi2::MidiManager::IsInitialised());
 
     // A font by group id: built once from the metrics, then the same object.
     const int group = client().GetArchive(13)->GetGroupId("b12_full");

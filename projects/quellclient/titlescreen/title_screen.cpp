@@ -1,6 +1,7 @@
 #include "quellclient/titlescreen/title_screen.h"
 
 #include "quellmark/torvik3/cask/cask.h"
+#include "quellmark/torvik3/midi2/miditask/midi_manager.h"
 #include "quellmark/torvik3/graphics/canvas/pix2d.h"
 #include "quellmark/torvik3/jstring/pixfont_generic.h"
 
@@ -55,6 +56,8 @@ void TitleScreen::DrawLoading(graphics::Pix2D& target, const jstring::PixfontGen
 
 void TitleScreen::Close() {
     if (!m_open) return;
+    // Before the sound engine exists there is no music to stop.
+    if (!m_backgroundMode && midi2::MidiManager::IsInitialised()) midi2::MidiManager::Stop(0, 100);
     SetDisplayName("");
     m_postAction = -1;
     m_worldWarningAccepted = false;
