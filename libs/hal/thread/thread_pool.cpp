@@ -84,7 +84,8 @@ void ThreadPool::WakeOne() {
     // looking counts as one too: a burst of small jobs then costs one
     // wake-up, and the woken worker wakes the next if work is left when it
     // takes a job. The flag is cleared by every worker that tests for work
-    // before it sleeps or after it wakes, so it never outlives the wake-up.
+    // before it sleeps or after it wakes, and by every worker that takes a
+    // job, so it never outlives the wake-up.
     if (m_spinning.load() != 0) return;
     if (m_wakePending.exchange(true)) return;
     NotifySleepers(false);
@@ -140,7 +141,11 @@ void ThreadPool::ThreadFunc(unsigned index) {
             }
         }
         if (taken) {
-            // More waiting than this worker takes: the next sleeper joins in.
+            // A wake-up on its way has done its part once any worker takes a
+            // job (a notice that found nobody waiting must not block later
+            // ones). More waiting than this worker takes: the next sleeper
+            // joins in.
+            if (m_wakePending.load(std::memory_order_relaxed)) m_wakePending.store(false);
             if (m_sleeping.load() != 0 && HasStealableWork()) WakeOne();
             task.job();
             continue;
