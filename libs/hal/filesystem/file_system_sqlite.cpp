@@ -259,6 +259,7 @@ void FileSystem_SQLite::WorkerLoop() {
             if (m_queue.empty()) continue;
             item.swap(m_queue.front());
             m_queue.pop_front();
+            m_tookLastQueued = m_queue.empty();
         }
         if (item.m_type == filesystem::NONE) continue;
         // Reads still queued at shut-down have nobody left to answer.
@@ -539,11 +540,7 @@ bool FileSystem_SQLite::UpdateCacheSize() {
 }
 
 void FileSystem_SQLite::UpdateCacheSizeIfIdle() {
-    if (!m_usageStale || m_database.m_db == nullptr) return;
-    {
-        std::lock_guard<std::mutex> lock(m_queueLock);
-        if (!m_queue.empty()) return;
-    }
+    if (!m_usageStale || !m_tookLastQueued || m_database.m_db == nullptr) return;
     UpdateCacheSize();
 }
 

@@ -123,9 +123,9 @@ private:
     bool CheckSettingsTable(const Filename& group, bool create);
     bool CreateTable(const Filename& group);
     bool UpdateCacheSize();
-    // Refreshes the usage figure after writes once the queue has run dry, so
-    // that a batch of writes asks SQLite for its size once. Takes the queue
-    // lock: never called with it held.
+    // Refreshes the usage figure after writes once the queue has run dry (the
+    // request in hand was the last one queued), so that a batch of writes
+    // asks SQLite for its size once.
     void UpdateCacheSizeIfIdle();
     // Rebuilds every table of a version-1 file with a text DATA column, one
     // statement at a time; SQLite's result (0 when it succeeded).
@@ -170,8 +170,10 @@ private:
     Thread m_worker;
     std::atomic<bool> m_quit{false};
     std::atomic<int64_t> m_usageBytes{0};
-    // Writes since the usage figure was last asked of SQLite (worker only).
+    // Writes since the usage figure was last asked of SQLite, and whether the
+    // request in hand left the queue empty (worker only).
     bool m_usageStale = false;
+    bool m_tookLastQueued = false;
     bool m_inTransaction = false;
     uint32_t m_databasePageSize = 0;
     uint32_t m_userVersion = 0;
