@@ -19,14 +19,15 @@ namespace torvik3 = tvk::quellmark::torvik3;
 
 namespace {
 
-// One folder for the whole run, in memory where there is a tmpfs.
+// One folder for the whole run, in memory where there is a tmpfs, removed at
+// exit (its name outlives every static, so the exit handler may read it).
 const std::string& Folder() {
-    static const std::string folder = [] {
+    static const std::string* folder = [] {
         char pattern[] = "/dev/shm/tvk_fuzz_disk_cache_XXXXXX";
         char fallback[] = "/tmp/tvk_fuzz_disk_cache_XXXXXX";
         const char* made = mkdtemp(pattern);
         if (made == nullptr) made = mkdtemp(fallback);
-        std::string path = made != nullptr ? made : "/tmp";
+        auto* path = new std::string(made != nullptr ? made : "/tmp");
         std::atexit([] {
             unlink((Folder() + "/" + torvik3::CaskLocalCache::DATA_FILE_NAME).c_str());
             for (int a = 0; a < 256; ++a)
@@ -35,7 +36,7 @@ const std::string& Folder() {
         });
         return path;
     }();
-    return folder;
+    return *folder;
 }
 
 bool WriteAll(const std::string& path, std::string_view bytes) {
@@ -68,8 +69,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!request.m_wasInIndex) return 0;
 
     torvik3::BufferedRandomAccessFile file;
-    if (file.Open(tvk::Filename(dataPath.c_str()), tvk::File::READONLY_OPEN_MODE,
-                  torvik3::CaskLocalCache::SECTOR_SIZE * 10, 1000)
+    // Small pages: each input reads a few sectors at most.
+    if (file.Open(tvk::Filename(dataPath.c_str()), tvk::File::READONLY_OPEN_MODE, torvik3::CaskLocalCache::SECTOR_SIZE,
+                  8)
             .IsError())
         return 0;
     torvik3::CaskLocalCache::DataFile dataFile;
