@@ -1,18 +1,27 @@
-// Settings store speed: writes carried all the way into the database, and the
-// time from making a store to its first value (the load from the database).
+// Settings store speed: writes carried all the way into the database, against
+// the same writes made straight through SQLite with the same pragmas and one
+// statement prepared once; and the time from making a store to its first
+// value (the load from the database).
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "hal/filesystem/file_system.h"
 #include "hal/settings/settings.h"
+#include "support/baseline.h"
 
 namespace {
 
-// A home of its own, set before the system paths are first asked.
+// A home of its own, set before the system paths are first asked; in memory
+// where there is a tmpfs, so that the disk's syncs stay out of the figures.
 const std::string g_home = [] {
-    char pattern[] = "/tmp/tvk_settings_bench_XXXXXX";
+    char pattern[] = "/dev/shm/tvk_settings_bench_XXXXXX";
+    char fallback[] = "/tmp/tvk_settings_bench_XXXXXX";
+    if (access("/dev/shm", W_OK) != 0) std::memcpy(pattern, fallback, sizeof(pattern));
     const char* made = mkdtemp(pattern);
     std::string home = made != nullptr ? made : "/tmp";
     setenv("HOME", home.c_str(), 1);
@@ -21,13 +30,51 @@ const std::string g_home = [] {
 }();
 
 // Services until the store's file system has carried out everything queued.
-void Drain(tvk::Settings& settings) {
+void Drain(tvk::Settings& settings, useconds_t pollUs = 0) {
     bool answered = false;
     settings.GetFileSystem()->ReadFile(
         "DrainProbe/*", [&](const tvk::Filename& name, tvk::filesystem::DataArray) { answered = name == "--end--"; },
         [&](const tvk::Filename&, int, const char*) { answered = true; });
-    while (!answered) tvk::FileSystem::Service();
+    // With a poll interval the waiting thread sleeps between looks: then its
+    // own CPU time (each look a system call or two) stays well out of the
+    // process's.
+    for (tvk::FileSystem::Service(); !answered; tvk::FileSystem::Service())
+        if (pollUs != 0) usleep(pollUs);
 }
+
+// The same writes straight into SQLite: a database of the same pragmas, a
+// settings table of the same shape and one statement prepared once, each
+// write its own transaction as the store's are.
+class RawWriter {
+public:
+    RawWriter() {
+        const std::string path = g_home + "/raw.db";
+        sqlite3_open(path.c_str(), &m_db);
+        sqlite3_exec(m_db,
+                     "PRAGMA temp_store=MEMORY;PRAGMA journal_mode=DELETE;PRAGMA synchronous=NORMAL;"
+                     "PRAGMA auto_vacuum=NONE;"
+                     "CREATE TABLE IF NOT EXISTS \"Config\"(KEY      STRING PRIMARY KEY UNIQUE,DATA     TEXT);",
+                     nullptr, nullptr, nullptr);
+        sqlite3_prepare_v2(m_db, "INSERT OR REPLACE INTO \"Config\"(KEY,DATA) VALUES(?,?);", -1, &m_insert,
+                           nullptr);
+    }
+    ~RawWriter() {
+        sqlite3_finalize(m_insert);
+        sqlite3_close(m_db);
+    }
+    void Write(const std::string& key, int64_t value) {
+        const std::string text = std::to_string(value);
+        sqlite3_bind_text(m_insert, 1, key.c_str(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(m_insert, 2, text.c_str(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+        sqlite3_step(m_insert);
+        sqlite3_reset(m_insert);
+        sqlite3_clear_bindings(m_insert);
+    }
+
+private:
+    sqlite3* m_db = nullptr;
+    sqlite3_stmt* m_insert = nullptr;
+};
 
 // Each iteration queues a batch of 64 changes spread over `keys` values and
 // waits until the worker has written them all into the database file.
@@ -47,6 +94,37 @@ void BM_SettingsWrites(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * BATCH);
 }
 BENCHMARK(BM_SettingsWrites)->Arg(1)->Arg(64)->UseRealTime();
+
+// The CPU side of the same batches (the calling thread's and the store's
+// worker's, by the process's CPU time) against the raw writes.
+void BM_SettingsWritesAgainstRawSQLite(benchmark::State& state) {
+    constexpr int BATCH = 64;
+    const int keys = static_cast<int>(state.range(0));
+    tvk::Settings settings("Bench", "writes-raw", "", tvk::Settings::USER, "Config", false);
+    settings.WaitForSettingsToBeReady();
+    Drain(settings);
+    RawWriter raw;
+    int64_t value = 0;
+    int64_t rawValue = 0;
+    tvk::bench::CompareWithBaseline(
+        state,
+        [&] {
+            for (int i = 0; i < BATCH; ++i) {
+                const std::string key = "key" + std::to_string(value % keys);
+                settings.SetInteger64Impl(key.c_str(), ++value);
+            }
+            Drain(settings, 500);
+        },
+        [&] {
+            for (int i = 0; i < BATCH; ++i) {
+                ++rawValue;
+                raw.Write("key" + std::to_string(rawValue % keys), rawValue);
+            }
+        },
+        tvk::bench::RoundClock::ProcessCpu);
+    state.SetItemsProcessed(state.iterations() * BATCH);
+}
+BENCHMARK(BM_SettingsWritesAgainstRawSQLite)->Arg(1)->Arg(64)->UseManualTime();
 
 // Making a store of a group of `rows` values and reading its first value.
 // Cold: the database is opened for the store; warm: another store of the

@@ -8,7 +8,8 @@
 //
 // Rounds are timed by the calling thread's CPU time, which leaves out the time
 // the thread waits for a core on a busy machine; work that runs on other
-// threads (a thread pool) is timed by the wall clock instead. Either way a
+// threads (a thread pool) is timed by the wall clock instead, or by the whole
+// process's CPU time when only the work done counts, not the waiting. Either way a
 // round should take some microseconds, well above the clock's own cost.
 #include <benchmark/benchmark.h>
 
@@ -16,11 +17,14 @@
 
 namespace tvk::bench {
 
-enum class RoundClock { ThreadCpu, Wall };
+enum class RoundClock { ThreadCpu, Wall, ProcessCpu };
 
 inline double NowNs(RoundClock clock) {
     timespec ts;
-    clock_gettime(clock == RoundClock::ThreadCpu ? CLOCK_THREAD_CPUTIME_ID : CLOCK_MONOTONIC, &ts);
+    const clockid_t id = clock == RoundClock::ThreadCpu    ? CLOCK_THREAD_CPUTIME_ID
+                         : clock == RoundClock::ProcessCpu ? CLOCK_PROCESS_CPUTIME_ID
+                                                           : CLOCK_MONOTONIC;
+    clock_gettime(id, &ts);
     return double(ts.tv_sec) * 1e9 + double(ts.tv_nsec);
 }
 

@@ -34,6 +34,10 @@ struct BucketTable {
         const void* end = nullptr;
     };
     StoreRange ranges[BucketManager::NUMBER_OF_BUCKETS];
+    // Each bucket's slot alignment and allocator beside the small-size table,
+    // so that the quick allocation reads no bucket.
+    size_t slotAlignments[BucketManager::NUMBER_OF_BUCKETS] = {};
+    SimpleAllocator* allocators[BucketManager::NUMBER_OF_BUCKETS] = {};
     std::atomic<uintptr_t> spanBegin{UINTPTR_MAX};
     std::atomic<uintptr_t> spanEnd{0};
 
@@ -41,6 +45,8 @@ struct BucketTable {
 
     void Place(size_t entry, std::unique_ptr<Bucket> bucket) {
         ranges[entry] = {bucket->GetBegin(), bucket->GetEnd()};
+        slotAlignments[entry] = bucket->GetSlotAlignment();
+        allocators[entry] = &bucket->GetAllocator();
         const uintptr_t begin = reinterpret_cast<uintptr_t>(bucket->GetBegin());
         const uintptr_t end = reinterpret_cast<uintptr_t>(bucket->GetEnd());
         if (begin != end) {
@@ -49,14 +55,20 @@ struct BucketTable {
         }
         buckets[entry] = std::move(bucket);
     }
-    // The bucket among the first `count` whose store holds p.
-    Bucket* StoreOwner(const void* p, size_t count) const {
+    // The index among the first `count` of the bucket whose store holds p;
+    // count when none does.
+    size_t StoreOwnerIndex(const void* p, size_t count) const {
         const uintptr_t a = reinterpret_cast<uintptr_t>(p);
         if (a < spanBegin.load(std::memory_order_relaxed) || a >= spanEnd.load(std::memory_order_relaxed))
-            return nullptr;
+            return count;
         for (size_t i = 0; i < count; ++i)
-            if (p >= ranges[i].begin && p < ranges[i].end) return buckets[i].get();
-        return nullptr;
+            if (p >= ranges[i].begin && p < ranges[i].end) return i;
+        return count;
+    }
+    // The bucket among the first `count` whose store holds p.
+    Bucket* StoreOwner(const void* p, size_t count) const {
+        const size_t index = StoreOwnerIndex(p, count);
+        return index < count ? buckets[index].get() : nullptr;
     }
 };
 
@@ -256,8 +268,9 @@ bool ReleaseSafe(void* p) {
     SafeBucketTable* table = g_safeBuckets;
     const size_t count = SafeCount();
     if (count == 0) return false;
-    if (Bucket* bucket = table->StoreOwner(p, count)) {
-        bucket->DeAllocate(p);
+    const size_t index = table->StoreOwnerIndex(p, count);
+    if (index < count) {
+        if (!table->allocators[index]->DeAllocateShared(p)) table->At(index).DeAllocate(p);
         return true;
     }
     // Overflow tests of allocators that never overflowed take no lock.
@@ -403,6 +416,22 @@ size_t BucketManager::GetSafeBucket(size_t size, size_t alignment) {
 }
 
 void* BucketManager::Allocate(size_t size, uint32_t flags, size_t alignment) {
+    // The common case inline: a small block of this thread's table, a slot
+    // waiting in its bucket's free list, nothing handed back to release.
+    // The safe table likewise, under its bucket's lock.
+    ThreadBucketTable* table = t_buckets;
+    const bool quick = size - 1 < SMALL_BUCKET_LIMIT && alignment != 0 && (alignment & (alignment - 1)) == 0 &&
+                       (table == nullptr || !table->hasPending.load(std::memory_order_acquire));
+    if (quick && (flags & SAFE) == 0 && table != nullptr) {
+        const size_t index = table->smallBuckets[size - 1];
+        if (index < table->count && (table->slotAlignments[index] & (alignment - 1)) == 0)
+            if (void* p = table->allocators[index]->AllocateOwned()) return p;
+    } else if (quick && (flags & SAFE) != 0) {
+        const size_t count = SafeCount();
+        const size_t index = count != 0 ? g_safeBuckets->smallBuckets[size - 1] : 0;
+        if (index < count && (g_safeBuckets->slotAlignments[index] & (alignment - 1)) == 0)
+            if (void* p = g_safeBuckets->allocators[index]->AllocateShared()) return p;
+    }
     return DoAllocate(size, alignment, flags).m_block.m_address;
 }
 
@@ -445,8 +474,9 @@ void BucketManager::DeAllocate(void* p) {
     ThreadBucketTable* table = t_buckets;
     if (table != nullptr) {
         DrainIfPending(table);
-        if (Bucket* bucket = table->StoreOwner(p)) {
-            bucket->DeAllocate(p);
+        const size_t index = table->StoreOwnerIndex(p, table->count);
+        if (index < table->count) {
+            if (!table->allocators[index]->DeAllocateOwned(p)) table->At(index).DeAllocate(p);
             return;
         }
         for (size_t i = 0; table->HasOverflow() && i < table->count; ++i) {

@@ -12,7 +12,6 @@ namespace tvk {
 
 namespace {
 
-constexpr uint8_t FREED_FILL = 0xDD;
 constexpr unsigned BITS_PER_WORD = 32;
 
 thread_local size_t t_totalSlotSize = 0;
@@ -149,17 +148,6 @@ SimpleAllocator::AllocatedBlock SimpleAllocator::Allocate() {
 SimpleAllocator::AllocatedBlock SimpleAllocator::Allocate(size_t size) {
     if (size > m_entrySize) return AllocatedBlock{};
     return Allocate();
-}
-
-SimpleAllocator::AllocatedBlock SimpleAllocator::TakeSlot(size_t slot) {
-    m_allocationFlags[slot >> FLAG_UINT] |= 1u << (slot & FLAG_MASK);
-    ++m_used;
-    if (m_used > m_ceiling) m_ceiling = m_used;
-    AllocatedBlock block;
-    block.m_state = BLOCK_STORE;
-    block.m_address = m_aligned + slot * m_entrySize;
-    block.m_slot = slot;
-    return block;
 }
 
 bool SimpleAllocator::FindClearBit(size_t word, unsigned bits, size_t& slot) {
@@ -308,7 +296,7 @@ void SimpleAllocator::SafeDeAllocate(const AllocatedBlock& block) {
     }
     m_allocationFlags[slot >> FLAG_UINT] &= ~(1u << (slot & FLAG_MASK));
     --m_used;
-    memset(m_aligned + slot * m_entrySize, FREED_FILL, m_entrySize);
+    FillFreed(m_aligned + slot * m_entrySize, m_entrySize);
 }
 
 bool SimpleAllocator::CheckOverflow(const void* address) const {

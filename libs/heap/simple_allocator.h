@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -68,6 +69,30 @@ public:
     void DeAllocate(void* address);
     void DeAllocate(const AllocatedBlock& block);
 
+    // The quick paths of an allocator that only its own thread touches (a
+    // bucket of a thread's table): no lock and no thread check. Allocation
+    // takes a slot from the free list and answers null when the full path
+    // must run (no free-listed slot); freeing releases a slot of the store
+    // exactly as DeAllocate does, and answers false for any other address.
+    void* AllocateOwned() {
+        if (m_flags & THREAD_SAFE) return nullptr;
+        return AllocateFromFreeList();
+    }
+    bool DeAllocateOwned(void* address) {
+        if (m_flags & THREAD_SAFE) return false;
+        return DeAllocateStoreSlot(address);
+    }
+    // The same quick paths of a thread-safe allocator, under its lock (only
+    // for one made THREAD_SAFE).
+    void* AllocateShared() {
+        std::lock_guard<std::mutex> lock(*m_mutex);
+        return AllocateFromFreeList();
+    }
+    bool DeAllocateShared(void* address) {
+        std::lock_guard<std::mutex> lock(*m_mutex);
+        return DeAllocateStoreSlot(address);
+    }
+
     bool CheckOverflow(const void* address) const;
     AllocatedBlock GetBlock(const void* address) const;
     AllocatedBlock GetAllocatedBlock(size_t slot) const;
@@ -90,9 +115,63 @@ public:
     void* GetStore() const { return m_aligned; }
 
 private:
+    void* AllocateFromFreeList() {
+        if (m_freeList.empty()) return nullptr;
+        const size_t slot = m_freeList.front().m_block.m_slot;
+        m_freeList.front() = m_freeList.back();
+        m_freeList.pop_back();
+        return TakeSlot(slot).m_address;
+    }
+    bool DeAllocateStoreSlot(void* address) {
+        const uint64_t offset =
+            static_cast<uint64_t>(reinterpret_cast<uintptr_t>(address) - reinterpret_cast<uintptr_t>(m_aligned));
+        if (m_slotReciprocal == 0 && m_slotShift == 0 && m_entrySize != 1) return false;
+        if (offset >= uint64_t(m_storeSize) * m_entrySize) return false;
+        const size_t slot = m_slotReciprocal != 0
+                                ? static_cast<size_t>((static_cast<unsigned __int128>(m_slotReciprocal) * offset) >> 64)
+                                : static_cast<size_t>(offset >> m_slotShift);
+        uint32_t& word = m_allocationFlags[slot >> FLAG_UINT];
+        const uint32_t bit = 1u << (slot & FLAG_MASK);
+        if (slot >= m_storeSize || (word & bit) == 0) return false;  // the full path refuses it, logged
+        uint8_t* const slotAddress = m_aligned + slot * m_entrySize;
+        if (m_freeList.size() < m_freeList.capacity()) {
+            FreeListEntry entry;
+            entry.m_block.m_state = BLOCK_STORE;
+            entry.m_block.m_address = slotAddress;
+            entry.m_block.m_slot = slot;
+            m_freeList.push_back(entry);
+        }
+        word &= ~bit;
+        --m_used;
+        FillFreed(slotAddress, m_entrySize);
+        return true;
+    }
+
+    static constexpr uint8_t FREED_FILL = 0xDD;
+    // Slots are mostly a multiple of 16 bytes: those are filled sixteen at a
+    // time inline, without a call to memset.
+    static void FillFreed(uint8_t* p, size_t bytes) {
+        if ((bytes & 15) != 0 || bytes > 256) {
+            std::memset(p, FREED_FILL, bytes);
+            return;
+        }
+        uint64_t fill[2];
+        std::memset(fill, FREED_FILL, sizeof(fill));
+        for (size_t i = 0; i < bytes; i += 16) std::memcpy(p + i, fill, sizeof(fill));
+    }
+
     AllocatedBlock SafeAllocate();
     bool FindClearBit(size_t word, unsigned bits, size_t& slot);
-    AllocatedBlock TakeSlot(size_t slot);
+    AllocatedBlock TakeSlot(size_t slot) {
+        m_allocationFlags[slot >> FLAG_UINT] |= 1u << (slot & FLAG_MASK);
+        ++m_used;
+        if (m_used > m_ceiling) m_ceiling = m_used;
+        AllocatedBlock block;
+        block.m_state = BLOCK_STORE;
+        block.m_address = m_aligned + slot * m_entrySize;
+        block.m_slot = slot;
+        return block;
+    }
     AllocatedBlock AllocateOverflow();
     AllocatedBlock BlockFor(const void* address) const;
     void SafeDeAllocate(const AllocatedBlock& block);

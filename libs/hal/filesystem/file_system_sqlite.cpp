@@ -259,11 +259,14 @@ void FileSystem_SQLite::WorkerLoop() {
             if (m_queue.empty()) continue;
             item.swap(m_queue.front());
             m_queue.pop_front();
+            m_tookLastQueued = m_queue.empty();
         }
         if (item.m_type == filesystem::NONE) continue;
         // Reads still queued at shut-down have nobody left to answer.
         if (m_quit && item.m_type == filesystem::READ) continue;
-        ProcessLocked(item);
+        std::lock_guard<std::mutex> lock(m_databaseLock);
+        ProcessRequest(item);
+        UpdateCacheSizeIfIdle();
     }
 }
 
@@ -299,7 +302,8 @@ void FileSystem_SQLite::WriteFileImpl(QueueItem& item) {
     const bool ok = PerformWrite(item);
     SetDiskState(item, -1);
     if (ok) {
-        UpdateCacheSize();
+        m_usageStale = true;
+        UpdateCacheSizeIfIdle();
     } else {
         item.m_error.SetCode(EIO);
     }
@@ -447,6 +451,8 @@ bool FileSystem_SQLite::PerformClose() {
     m_database.m_delete.Reset();
     m_database.m_begin.Reset();
     m_database.m_end.Reset();
+    m_database.m_pageCount.Reset();
+    m_database.m_groups.clear();
     const int rc = sqlite3_close(m_database.m_db);
     if (rc != SQLITE_OK) {
         LogSQLError(m_database.m_db, rc);
@@ -521,7 +527,21 @@ int FileSystem_SQLite::PragmaCallback(void* self, int columns, char** values, ch
 
 bool FileSystem_SQLite::UpdateCacheSize() {
     TVK_ASSERT(m_databasePageSize);
-    return ExecPragmas(SQL_SIZE) == SQLITE_OK;
+    if (!m_database.BuildStatement(m_database.m_pageCount, SQL_SIZE)) return false;
+    sqlite3_stmt* statement = m_database.m_pageCount.Get();
+    const int rc = sqlite3_step(statement);
+    if (rc == SQLITE_ROW) {
+        // 64-bit: files past 4 GiB must not wrap.
+        m_usageBytes = sqlite3_column_int64(statement, 0) * static_cast<int64_t>(m_databasePageSize);
+        m_usageStale = false;
+    }
+    sqlite3_reset(statement);
+    return rc == SQLITE_ROW;
+}
+
+void FileSystem_SQLite::UpdateCacheSizeIfIdle() {
+    if (!m_usageStale || !m_tookLastQueued || m_database.m_db == nullptr) return;
+    UpdateCacheSize();
 }
 
 // ---- Tables ----
@@ -639,38 +659,45 @@ void FileSystem_SQLite::SplitSettingsName(const Filename& name, Filename& group,
     TVK_FATAL_IF(HasSeparator(group.c_str()), "Invalid filename. Must only contain a single parent path key");
 }
 
-sqlite3_stmt* FileSystem_SQLite::KeyStatement(const Filename& name, const char* settingsFormat, SQLStatement& kept,
-                                              const char* blobSql, SQLStatement& local) {
+sqlite3_stmt* FileSystem_SQLite::KeyStatement(const Filename& name, const char* settingsFormat,
+                                              SQLStatement GroupStatements::*which, SQLStatement& kept,
+                                              const char* blobSql) {
     Filename key;
     sqlite3_stmt* statement = nullptr;
     if (IsSettingsStyle()) {
         Filename group;
         SplitSettingsName(name, group, key);
         if (!CheckSettingsTable(group, true)) return nullptr;
-        const SqlText sql(sqlite3_mprintf(settingsFormat, group.c_str()));
-        if (!sql || local.Prepare(sql.c_str()) != SQLITE_OK) return nullptr;
-        statement = local.Get();
+        std::unique_ptr<GroupStatements>& statements = m_database.m_groups[group.c_str()];
+        if (!statements) statements = std::make_unique<GroupStatements>(&m_database.m_db);
+        SQLStatement& groupStatement = (*statements).*which;
+        if (!groupStatement) {
+            const SqlText sql(sqlite3_mprintf(settingsFormat, group.c_str()));
+            if (!sql || groupStatement.Prepare(sql.c_str()) != SQLITE_OK) {
+                groupStatement.Reset();
+                return nullptr;
+            }
+        }
+        statement = groupStatement.Get();
     } else {
         if (!m_database.BuildStatement(kept, blobSql)) return nullptr;
         statement = kept.Get();
         key = name;
     }
-    sqlite3_bind_text(statement, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(statement, 1, key.c_str(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     return statement;
 }
 
-int FileSystem_SQLite::StepOnce(sqlite3_stmt* statement, SQLStatement& local) {
+int FileSystem_SQLite::StepOnce(sqlite3_stmt* statement) {
     const int rc = sqlite3_step(statement);
     sqlite3_reset(statement);
     sqlite3_clear_bindings(statement);
-    local.Reset();
     return rc;
 }
 
 bool FileSystem_SQLite::PerformWrite(QueueItem& item) {
-    SQLStatement local(&m_database.m_db);
     sqlite3_stmt* statement = KeyStatement(item.m_filename, "INSERT OR REPLACE INTO \"%w\"(KEY,DATA) VALUES(?,?);",
-                                           m_database.m_insert, SQL_BLOB_INSERT, local);
+                                           &GroupStatements::m_insert, m_database.m_insert, SQL_BLOB_INSERT);
     if (statement == nullptr) return false;
     const int length = static_cast<int>(item.m_data.size());
     if (IsSettingsStyle()) {
@@ -678,7 +705,7 @@ bool FileSystem_SQLite::PerformWrite(QueueItem& item) {
     } else {
         sqlite3_bind_blob(statement, 2, BindPointer(item.m_data), length, SQLITE_TRANSIENT);
     }
-    const int rc = StepOnce(statement, local);
+    const int rc = StepOnce(statement);
     if (rc == SQLITE_DONE) return true;
     return HandleSQLError(m_database.m_db, rc);
 }
@@ -733,11 +760,10 @@ bool FileSystem_SQLite::PerformReadAll(QueueItem& item) {
 }
 
 bool FileSystem_SQLite::PerformDelete(QueueItem& item) {
-    SQLStatement local(&m_database.m_db);
-    sqlite3_stmt* statement = KeyStatement(item.m_filename, "DELETE FROM \"%w\" WHERE KEY = ?;", m_database.m_delete,
-                                           SQL_BLOB_DELETE, local);
+    sqlite3_stmt* statement = KeyStatement(item.m_filename, "DELETE FROM \"%w\" WHERE KEY = ?;",
+                                           &GroupStatements::m_delete, m_database.m_delete, SQL_BLOB_DELETE);
     if (statement == nullptr) return false;
-    int rc = StepOnce(statement, local);
+    int rc = StepOnce(statement);
     if (rc == SQLITE_DONE) rc = SQLITE_OK;
     return HandleSQLError(m_database.m_db, rc);
 }

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdint>
 #include <list>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -45,9 +46,18 @@ public:
         sqlite3_stmt* m_statement = nullptr;
     };
 
+    // A settings group's write and delete statements, prepared on the group's
+    // first write or delete and kept until the connection closes.
+    struct GroupStatements {
+        explicit GroupStatements(sqlite3** database) : m_insert(database), m_delete(database) {}
+        SQLStatement m_insert;
+        SQLStatement m_delete;
+    };
+
     // The connection (null when closed) and the statements kept with it.
     struct Database {
-        Database() : m_insert(&m_db), m_select(&m_db), m_delete(&m_db), m_begin(&m_db), m_end(&m_db) {}
+        Database()
+            : m_insert(&m_db), m_select(&m_db), m_delete(&m_db), m_begin(&m_db), m_end(&m_db), m_pageCount(&m_db) {}
         Database(const Database&) = delete;
         Database& operator=(const Database&) = delete;
 
@@ -60,6 +70,9 @@ public:
         SQLStatement m_delete;
         SQLStatement m_begin;
         SQLStatement m_end;
+        SQLStatement m_pageCount;
+        // Settings style: per group, by the group's name.
+        std::unordered_map<std::string, std::unique_ptr<GroupStatements>> m_groups;
     };
 
     // Instance n > 0 of a user-scope file system uses its own numbered file,
@@ -110,6 +123,10 @@ private:
     bool CheckSettingsTable(const Filename& group, bool create);
     bool CreateTable(const Filename& group);
     bool UpdateCacheSize();
+    // Refreshes the usage figure after writes once the queue has run dry (the
+    // request in hand was the last one queued), so that a batch of writes
+    // asks SQLite for its size once.
+    void UpdateCacheSizeIfIdle();
     // Rebuilds every table of a version-1 file with a text DATA column, one
     // statement at a time; SQLite's result (0 when it succeeded).
     int UpdateAllTableSchemasFromVersion1to2();
@@ -119,14 +136,14 @@ private:
     bool PerformDelete(filesystem::QueueItem& item);
     bool PerformClose();
     // The statement that writes or deletes one key, its key bound as the first
-    // parameter: for the settings style prepared into `local` from settingsFormat
-    // (its %w the group table, created when missing), else the kept blob statement.
+    // parameter: for the settings style the group's kept statement (the member
+    // `which` of its GroupStatements), prepared from settingsFormat (its %w the
+    // group table, created when missing); else the kept blob statement.
     // Null when the table or the statement cannot be had.
-    sqlite3_stmt* KeyStatement(const Filename& name, const char* settingsFormat, SQLStatement& kept,
-                               const char* blobSql, SQLStatement& local);
-    // Steps a bound statement once, readies it for reuse and finalises `local`;
-    // SQLite's result.
-    static int StepOnce(sqlite3_stmt* statement, SQLStatement& local);
+    sqlite3_stmt* KeyStatement(const Filename& name, const char* settingsFormat, SQLStatement GroupStatements::*which,
+                               SQLStatement& kept, const char* blobSql);
+    // Steps a bound statement once and readies it for reuse; SQLite's result.
+    static int StepOnce(sqlite3_stmt* statement);
     // Logs a failed result; on a confirmed corruption deletes the file and
     // opens a new one. False unless rc is 0.
     bool HandleSQLError(sqlite3* database, int rc);
@@ -153,6 +170,10 @@ private:
     Thread m_worker;
     std::atomic<bool> m_quit{false};
     std::atomic<int64_t> m_usageBytes{0};
+    // Writes since the usage figure was last asked of SQLite, and whether the
+    // request in hand left the queue empty (worker only).
+    bool m_usageStale = false;
+    bool m_tookLastQueued = false;
     bool m_inTransaction = false;
     uint32_t m_databasePageSize = 0;
     uint32_t m_userVersion = 0;

@@ -36,11 +36,8 @@ void ThreadPool::Init(unsigned count, const char* name) {
         count = 1;  // a pool without workers could never run what it is given
     }
     m_name = name != nullptr ? name : "";
-    m_queueLocks.reset(new std::mutex[count]);
-    m_queueSizes.reset(new std::atomic<uint32_t>[count]);
-    for (unsigned i = 0; i < count; ++i) m_queueSizes[i].store(0);
-    m_queuedCount = 0;
-    m_queues.resize(count);
+    m_queues.reset(new WorkerQueue[count]);
+    m_queueCount = count;
     m_threads.reserve(count);
     for (unsigned i = 0; i < count; ++i) {
         m_threads.emplace_back(nullptr, [this, i] { ThreadFunc(i); });
@@ -60,13 +57,13 @@ ThreadPool::~ThreadPool() {
 }
 
 void ThreadPool::Enqueue(unsigned queue, TaskInfo&& task) {
-    std::lock_guard<std::mutex> lock(m_queueLocks[queue]);
+    WorkerQueue& q = m_queues[queue];
+    std::lock_guard<std::mutex> lock(q.lock);
     TVK_FATAL_IF(m_stop, "Cannot add tasks to the threadpool after stopping it");
     const bool stealable = task.stealable;
-    m_queues[queue].push_back(std::move(task));
-    m_queueSizes[queue].fetch_add(1);
-    if (stealable) m_stealableCount.fetch_add(1);
-    ++m_queuedCount;
+    q.jobs.push_back(std::move(task));
+    q.size.fetch_add(1);
+    if (stealable) q.stealable.fetch_add(1);
 }
 
 void ThreadPool::WakeWorkers(bool all) {
@@ -74,10 +71,27 @@ void ThreadPool::WakeWorkers(bool all) {
     // worker counts itself as sleeping before it tests for work: either it
     // sees the new work or we see it sleeping. Taking the wait lock then
     // orders the wake-up after its test, so none is missed.
-    // A spinning worker sees the job itself (it tests after it stops
-    // spinning), so one job needs no wake-up while one spins.
     if (m_sleeping.load() == 0) return;
-    if (!all && m_spinning.load() != 0) return;
+    if (all) {
+        NotifySleepers(true);
+        return;
+    }
+    WakeOne();
+}
+
+void ThreadPool::WakeOne() {
+    // A spinning worker sees the job itself. A worker woken and not yet
+    // looking counts as one too: a burst of small jobs then costs one
+    // wake-up, and the woken worker wakes the next if work is left when it
+    // takes a job. The flag is cleared by every worker that tests for work
+    // before it sleeps or after it wakes, and by every worker that takes a
+    // job, so it never outlives the wake-up.
+    if (m_spinning.load() != 0) return;
+    if (m_wakePending.exchange(true)) return;
+    NotifySleepers(false);
+}
+
+void ThreadPool::NotifySleepers(bool all) {
     { std::lock_guard<std::mutex> lock(m_workLock); }
     if (all) {
         m_workAvailable.notify_all();
@@ -86,8 +100,14 @@ void ThreadPool::WakeWorkers(bool all) {
     }
 }
 
+bool ThreadPool::HasStealableWork() const {
+    for (unsigned i = 0; i < m_queueCount; ++i)
+        if (m_queues[i].stealable.load() != 0) return true;
+    return false;
+}
+
 bool ThreadPool::HasWorkFor(unsigned index) const {
-    return m_queueSizes[index].load() != 0 || m_stealableCount.load() != 0;
+    return m_queues[index].size.load() != 0 || HasStealableWork();
 }
 
 void ThreadPool::ThreadFunc(unsigned index) {
@@ -121,19 +141,28 @@ void ThreadPool::ThreadFunc(unsigned index) {
             }
         }
         if (taken) {
+            // A wake-up on its way has done its part once any worker takes a
+            // job (a notice that found nobody waiting must not block later
+            // ones). More waiting than this worker takes: the next sleeper
+            // joins in.
+            if (m_wakePending.load(std::memory_order_relaxed)) m_wakePending.store(false);
+            if (m_sleeping.load() != 0 && HasStealableWork()) WakeOne();
             task.job();
             continue;
         }
         // A short spin on the counts first (a pause per turn, no yield): a
         // worker that stays awake through a burst of small jobs spares the
         // producer a wake-up for each.
-        m_spinning.fetch_add(1);
+            m_spinning.fetch_add(1);
         for (unsigned turn = 0; turn < kIdleSpins && !m_stop && !HasWorkFor(index); ++turn) CpuRelax();
         m_spinning.fetch_sub(1);
         if (HasWorkFor(index)) continue;
         std::unique_lock<std::mutex> lock(m_workLock);
         m_sleeping.fetch_add(1);
-        m_workAvailable.wait(lock, [&] { return m_stop || HasWorkFor(index); });
+        m_workAvailable.wait(lock, [&] {
+            m_wakePending.store(false);
+            return m_stop || HasWorkFor(index);
+        });
         m_sleeping.fetch_sub(1);
         if (m_stop && !HasWorkFor(index)) {
             return;  // what is left belongs to other workers' queues
@@ -142,35 +171,35 @@ void ThreadPool::ThreadFunc(unsigned index) {
 }
 
 bool ThreadPool::TakeOwn(unsigned index, TaskInfo& out) {
-    if (m_queueSizes[index].load(std::memory_order_relaxed) == 0) return false;
-    std::lock_guard<std::mutex> lock(m_queueLocks[index]);
-    std::deque<TaskInfo>& queue = m_queues[index];
+    WorkerQueue& q = m_queues[index];
+    if (q.size.load(std::memory_order_relaxed) == 0) return false;
+    std::lock_guard<std::mutex> lock(q.lock);
+    std::deque<TaskInfo>& queue = q.jobs;
     if (queue.empty()) return false;
     out = std::move(queue.front());
     queue.pop_front();
-    m_queueSizes[index].fetch_sub(1);
-    if (out.stealable) m_stealableCount.fetch_sub(1);
-    --m_queuedCount;
+    q.size.fetch_sub(1);
+    if (out.stealable) q.stealable.fetch_sub(1);
     return true;
 }
 
 // The last stealable job of the victim's queue: normally its back; a job for
 // that worker alone (RunOnceOnAllThreads) is stepped over, not waited for.
 bool ThreadPool::TrySteal(TaskInfo& out, unsigned victim) {
-    if (m_queueSizes[victim].load(std::memory_order_relaxed) == 0) return false;
-    std::unique_lock<std::mutex> lock(m_queueLocks[victim], std::try_to_lock);
+    WorkerQueue& q = m_queues[victim];
+    if (q.stealable.load(std::memory_order_relaxed) == 0) return false;
+    std::unique_lock<std::mutex> lock(q.lock, std::try_to_lock);
     if (!lock.owns_lock()) {
         return false;
     }
-    std::deque<TaskInfo>& queue = m_queues[victim];
+    std::deque<TaskInfo>& queue = q.jobs;
     for (auto it = queue.end(); it != queue.begin();) {
         --it;
         if (!it->stealable) continue;
         out = std::move(*it);
         queue.erase(it);
-        m_queueSizes[victim].fetch_sub(1);
-        m_stealableCount.fetch_sub(1);
-        --m_queuedCount;
+        q.size.fetch_sub(1);
+        q.stealable.fetch_sub(1);
         return true;
     }
     return false;

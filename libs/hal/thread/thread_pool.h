@@ -3,7 +3,8 @@
 // handed out round-robin; a worker serves its own queue from the front and,
 // when that is empty, steals from the back of the others. Destroying the pool
 // runs every job still queued before the workers end. A worker with nothing it
-// may take sleeps; a producer takes the wait lock only when a worker sleeps.
+// may take spins briefly, then sleeps; a producer wakes one sleeper when none
+// is looking, and a worker that takes a job while more wait wakes the next.
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -88,7 +89,7 @@ public:
 
     void SetAffinity(unsigned mask);
     // Fixed before the first worker starts, so workers may read it at once.
-    unsigned GetNumberOfThreads() const { return static_cast<unsigned>(m_queues.size()); }
+    unsigned GetNumberOfThreads() const { return m_queueCount; }
 
     // Splits [0, totalItems) into at most one contiguous range per worker (or
     // per maxGroups when non-zero and smaller), the first ranges one larger.
@@ -103,22 +104,34 @@ private:
     bool HasWorkFor(unsigned index) const;
     void Enqueue(unsigned queue, TaskInfo&& task);
     void WakeWorkers(bool all);
+    void WakeOne();
+    void NotifySleepers(bool all);
+    bool HasStealableWork() const;
+
+    // One worker's queue on cache lines of its own: a producer and the worker
+    // it feeds touch no line that the other workers touch for their jobs.
+    struct alignas(64) WorkerQueue {
+        std::mutex lock;
+        std::deque<TaskInfo> jobs;
+        // Its length and how many of its jobs may be stolen; changed under the
+        // lock, read without.
+        std::atomic<uint32_t> size{0};
+        std::atomic<uint32_t> stealable{0};
+    };
 
     bool m_stop = false;
     std::vector<Thread> m_threads;
-    std::unique_ptr<std::mutex[]> m_queueLocks;
     std::condition_variable m_workAvailable;
     std::mutex m_workLock;
-    std::vector<std::deque<TaskInfo>> m_queues;
-    // Per queue, its length; changed under the queue's lock, read without.
-    std::unique_ptr<std::atomic<uint32_t>[]> m_queueSizes;
-    std::atomic<uint32_t> m_queuedCount{0};
-    std::atomic<uint32_t> m_stealableCount{0};
-    // Workers in (or about to enter) the wait on m_workAvailable, and idle
-    // workers spinning before they do.
-    std::atomic<uint32_t> m_sleeping{0};
+    std::unique_ptr<WorkerQueue[]> m_queues;
+    unsigned m_queueCount = 0;
+    // Workers in (or about to enter) the wait on m_workAvailable, idle
+    // workers spinning before they do, and whether a wake-up is on its way.
+    alignas(64) std::atomic<uint32_t> m_sleeping{0};
     std::atomic<uint32_t> m_spinning{0};
-    std::atomic<uint32_t> m_nextQueue{0};
+    std::atomic<bool> m_wakePending{false};
+    // Producers only.
+    alignas(64) std::atomic<uint32_t> m_nextQueue{0};
     fixed_string<64> m_name;
 };
 

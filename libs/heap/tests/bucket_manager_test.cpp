@@ -154,6 +154,45 @@ TEST(BucketManagerTest, FullBucketOverflowsToTheHeapAndTakesItBack) {
     });
 }
 
+// The quick paths (a free-listed slot out, a store slot back) keep the full
+// path's rules: a freed slot reads 0xDD throughout, the free list's first
+// entry is handed out first, and a second free of a block is refused without the
+// slot going out twice. For the thread's own table and for the safe table.
+TEST(BucketManagerTest, QuickPathsFillFreedSlotsAndRefuseADoubleFree) {
+    EnsureMainTables();
+    OnNewThread([] {
+        BuildThreadTable();
+        for (const uint32_t flags : {0u, BucketManager::SAFE}) {
+            for (const size_t size : {16u, 40u, 64u}) {
+                SCOPED_TRACE(testing::Message() << "flags " << flags << ", " << size << " bytes");
+                void* warm = BucketManager::Allocate(size, flags, 16);
+                void* first = BucketManager::Allocate(size, flags, 16);
+                BucketManager::DeAllocate(warm);
+                BucketManager::DeAllocate(first);
+                const size_t slot = BucketManager::GetAllocationSize(first);
+                ASSERT_GE(slot, size);
+                const auto* bytes = static_cast<const uint8_t*>(first);
+                for (size_t i = 0; i < slot; ++i) ASSERT_EQ(bytes[i], 0xDD) << i;
+                void* again = BucketManager::Allocate(size, flags, 16);
+                EXPECT_EQ(again, warm);
+                {
+                    test::AssertCapture capture;
+                    BucketManager::DeAllocate(first);
+                    EXPECT_EQ(capture.Count(), 1u);
+                }
+                void* a = BucketManager::Allocate(size, flags, 16);
+                void* b = BucketManager::Allocate(size, flags, 16);
+                EXPECT_NE(a, b);
+                EXPECT_NE(a, again);
+                EXPECT_NE(b, again);
+                for (void* p : {again, a, b}) BucketManager::DeAllocate(p);
+            }
+        }
+        for (size_t i = 0; i < BucketManager::GetBucketCount(); ++i)
+            EXPECT_EQ(BucketManager::GetThreadBucket(i)->GetAllocator().size(), 0u) << i;
+    });
+}
+
 TEST(BucketManagerTest, CreateBucketChecksItsArguments) {
     OnNewThread([] {
         test::AssertCapture capture;

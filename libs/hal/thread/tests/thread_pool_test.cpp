@@ -7,6 +7,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -175,6 +176,24 @@ TEST(ThreadPool, AnIdleWorkerStealsPastAPinnedJob) {
     gates.Open("Past-1");
     for (auto& p : pinned) p.wait();
     for (auto& h : held) h.wait();
+}
+
+// While one worker is busy with a long job, a job queued after it is not left
+// waiting for that worker: a sleeping one is woken for it, however the burst
+// before it went (here: one job that holds its worker until the second runs).
+TEST(ThreadPool, AJobQueuedBehindABusyWorkerWakesAnother) {
+    ThreadPool pool(2, "Wake");
+    for (int round = 0; round < 50; ++round) {
+        std::promise<void> released;
+        std::shared_future<void> release = released.get_future().share();
+        std::future<bool> holder =
+            pool.AddTask("hold", [release] { return release.wait_for(std::chrono::seconds(10)) == std::future_status::ready; });
+        std::future<void> second = pool.AddTask("second", [&released] { released.set_value(); });
+        ASSERT_EQ(second.wait_for(std::chrono::seconds(10)), std::future_status::ready) << round;
+        EXPECT_TRUE(holder.get()) << round;
+        // Let both workers go to sleep again before the next round.
+        std::this_thread::sleep_for(std::chrono::milliseconds(round % 5 == 0 ? 5 : 0));
+    }
 }
 
 TEST(ThreadPool, DestroyingThePoolRunsEveryQueuedJob) {

@@ -1,0 +1,33 @@
+// The classic archive index reader on a stored index container as a server or
+// a disk cache hands it over: formats 5 to 7, with or without name hashes.
+// A refused index leaves the archive without groups; a read one answers every
+// question about its groups and their files within the tables it built.
+#include <cstdint>
+#include <vector>
+
+#include "fuzz_input.h"
+#include "memory_loader.h"
+
+using tvk::quellmark::torvik3::test::MemoryLoader;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    MemoryLoader loader;
+    auto& cask = loader.Open(3);
+    if (!cask.LoadIndex(tvk::quellmark::GamePacket(data, size))) {
+        FUZZ_CHECK(cask.GetGroupCount() <= 0);
+        return 0;
+    }
+    const int groups = static_cast<int>(cask.GetGroups().size());
+    int valid = 0;
+    std::vector<int> files;
+    for (int g = 0; g < groups; ++g) {
+        if (!cask.GetGroupIsValid(g)) continue;
+        ++valid;
+        files.clear();
+        cask.GetFileList(files, g);
+        const int limit = cask.GetFileIdLimit(g);
+        for (int id : files) FUZZ_CHECK(id >= 0 && id < limit);
+    }
+    FUZZ_CHECK(valid == cask.GetGroupCount());
+    return 0;
+}

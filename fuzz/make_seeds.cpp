@@ -1,0 +1,174 @@
+// make_seeds <corpus-folder>: writes the seed inputs of the fuzz targets whose
+// inputs our own encoders make (archive indexes, chunked groups, disk-cache
+// files, fonts) into <corpus-folder>/<target>/, each seed a small valid input
+// or one fault next to a valid one. Run by hand when a seed set changes; the
+// seeds are committed.
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+
+#include "cachegen/disk_cache_encoder.h"
+#include "cachegen/group_encoder.h"
+#include "cachegen/index_encoder.h"
+#include "cachegen/sprite_encoder.h"
+
+namespace {
+
+using namespace tvk::cachegen;
+
+std::string g_root;
+
+bool Write(const std::string& target, const std::string& name, const Bytes& bytes) {
+    const std::string dir = g_root + "/" + target;
+    mkdir(dir.c_str(), 0755);
+    FILE* f = std::fopen((dir + "/" + name).c_str(), "wb");
+    if (f == nullptr) return false;
+    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    return std::fclose(f) == 0 && ok;
+}
+
+Bytes Pattern(size_t n, uint8_t seed) {
+    Bytes b(n);
+    for (size_t i = 0; i < n; ++i) b[i] = uint8_t(seed + i * 7);
+    return b;
+}
+
+Bytes Cat(std::initializer_list<Bytes> parts) {
+    Bytes out;
+    for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
+Bytes U16(uint32_t v) { return {uint8_t(v >> 8), uint8_t(v)}; }
+Bytes U32(uint32_t v) { return {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)}; }
+
+IndexGroup Group(int32_t id, std::vector<IndexFile> files = {IndexFile{}}) {
+    IndexGroup g;
+    g.id = id;
+    g.crc = 0xC0000000u + uint32_t(id);
+    g.version = 100 + id;
+    g.files = std::move(files);
+    return g;
+}
+
+bool ClassicIndex() {
+    bool ok = true;
+    for (uint8_t format : {5, 6, 7}) {
+        IndexLayout layout;
+        layout.format = format;
+        layout.version = 77;
+        layout.names = format == 6;
+        layout.groups = {Group(0), Group(2, {{.id = 0}, {.id = 3}}), Group(5)};
+        if (format == 7) layout.groups.push_back(Group(40000, {{.id = 0}, {.id = 33000}}));
+        ok = Write("classic_index", "format" + std::to_string(format), EncodeContainer(Compression::NONE, EncodeIndex(layout))) && ok;
+    }
+    IndexLayout layout;
+    layout.groups = {Group(1), Group(4, {{.id = 1}, {.id = 2}, {.id = 9}})};
+    ok = Write("classic_index", "gzip", EncodeContainer(Compression::GZIP, EncodeIndex(layout))) && ok;
+    Bytes cut = EncodeContainer(Compression::NONE, EncodeIndex(layout));
+    cut.resize(cut.size() - 6);  // the tables stop short; the stated length too
+    const Bytes length = U32(uint32_t(cut.size() - 5));
+    std::copy(length.begin(), length.end(), cut.begin() + 1);
+    ok = Write("classic_index", "tables_cut_short", cut) && ok;
+    return ok;
+}
+
+// The chunk-table targets take the file count less two from the first byte.
+bool ChunkTables() {
+    bool ok = true;
+    const std::vector<Bytes> three = {Pattern(10, 1), Pattern(0, 2), Pattern(33, 3)};
+    const Bytes twoChunks = Cat({{1}, ChunkGroupFiles(three, 2)});
+    const Bytes oneChunk = Cat({{0}, ChunkGroupFiles({Pattern(5, 4), Pattern(7, 5)}, 1)});
+    const Bytes uneven = Cat({{0}, ChunkGroupFiles({Pattern(6, 6), Pattern(9, 7)}, {{2, 5}, {4, 4}})});
+    Bytes negative = oneChunk;
+    // The second file's delta made -20: its chunk length would be negative.
+    const size_t delta = negative.size() - 1 - 4;
+    negative[delta] = 0xFF, negative[delta + 1] = 0xFF, negative[delta + 2] = 0xFF, negative[delta + 3] = 0xEC;
+    Bytes tooManyChunks = oneChunk;
+    tooManyChunks.back() = 0xFF;  // a table larger than the bytes
+    for (const char* target : {"group_chunk_table", "dechunk_group_files"}) {
+        ok = Write(target, "three_files_two_chunks", twoChunks) && ok;
+        ok = Write(target, "two_files_one_chunk", oneChunk) && ok;
+        ok = Write(target, "uneven_chunks", uneven) && ok;
+        ok = Write(target, "negative_length", negative) && ok;
+        ok = Write(target, "table_past_bytes", tooManyChunks) && ok;
+    }
+    return ok;
+}
+
+// archive, group (2), CRC (4), index length (2), index file, data file.
+Bytes DiskCacheInput(uint8_t archive, uint16_t group, uint32_t crc, const Bytes& index, const Bytes& dataFile) {
+    return Cat({{archive}, U16(group), U32(crc), U16(uint32_t(index.size())), index, dataFile});
+}
+
+bool DiskCacheChains() {
+    bool ok = true;
+    const Bytes small = Pattern(300, 9);
+    const Bytes large = Pattern(1300, 11);  // three sectors
+    const Bytes dataFile = DataFileImage({SectorChain(2, 1, small, 1), SectorChain(2, 3, large, 2)});
+    const Bytes index = Cat({IndexEntry(0, 0), IndexEntry(uint32_t(small.size()), 1), IndexEntry(0, 0),
+                             IndexEntry(uint32_t(large.size()), 2)});
+    ok = Write("disk_cache_chain", "one_sector", DiskCacheInput(2, 1, Crc32(small), index, dataFile)) && ok;
+    ok = Write("disk_cache_chain", "three_sectors", DiskCacheInput(2, 3, 0, index, dataFile)) && ok;
+    ok = Write("disk_cache_chain", "wrong_crc", DiskCacheInput(2, 3, 0x12345678, index, dataFile)) && ok;
+    ok = Write("disk_cache_chain", "other_archive", DiskCacheInput(4, 3, 0, index, dataFile)) && ok;
+    Bytes looping = dataFile;
+    // The second sector of group 3 (sector 3) names itself as the next.
+    const size_t header = 3 * 520;
+    looping[header + 4] = 0, looping[header + 5] = 0, looping[header + 6] = 3;
+    ok = Write("disk_cache_chain", "looping_chain", DiskCacheInput(2, 3, 0, index, looping)) && ok;
+    Bytes cut = dataFile;
+    cut.resize(cut.size() - 600);
+    ok = Write("disk_cache_chain", "file_cut_short", DiskCacheInput(2, 3, 0, index, cut)) && ok;
+    return ok;
+}
+
+std::array<FontGlyph, 256> Glyphs(std::array<uint8_t, 256>& advances) {
+    std::array<FontGlyph, 256> glyphs;
+    advances.fill(0);
+    for (int c = 'A'; c <= 'Z'; ++c) {
+        FontGlyph& g = glyphs[c];
+        g.width = 3 + c % 3;
+        g.height = 5 + c % 2;
+        g.offsetY = 2;
+        g.mask.assign(size_t(g.width * g.height), 0);
+        // A slanted stroke, so that rows differ in their gaps.
+        for (int y = 0; y < g.height; ++y) g.mask[size_t(y * g.width + (y * (g.width - 1)) / (g.height - 1))] = 1;
+        advances[c] = uint8_t(g.width + 1);
+    }
+    glyphs[' '].offsetY = 7;
+    advances[' '] = 3;
+    return glyphs;
+}
+
+bool Fonts() {
+    std::array<uint8_t, 256> advances;
+    const std::array<FontGlyph, 256> glyphs = Glyphs(advances);
+    const Bytes sprites = EncodeFontSprites(glyphs, 8, 10);
+    const Bytes formA = EncodeFontMetricsA(advances, 7);
+    const Bytes formB = EncodeFontMetricsB(MeasureFontMetrics(glyphs, advances));
+    bool ok = true;
+    ok = Write("font_metrics", "form_a", Cat({U16(uint32_t(sprites.size())), sprites, formA})) && ok;
+    ok = Write("font_metrics", "form_b", Cat({U16(uint32_t(sprites.size())), sprites, formB})) && ok;
+    Bytes cutB = formB;
+    cutB.resize(cutB.size() / 2);
+    ok = Write("font_metrics", "form_b_cut", Cat({U16(uint32_t(sprites.size())), sprites, cutB})) && ok;
+    return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: make_seeds <corpus-folder>\n");
+        return 2;
+    }
+    g_root = argv[1];
+    const bool ok = ClassicIndex() && ChunkTables() && DiskCacheChains() && Fonts();
+    if (!ok) std::fprintf(stderr, "make_seeds: could not write every seed into %s\n", g_root.c_str());
+    return ok ? 0 : 1;
+}
