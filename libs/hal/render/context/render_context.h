@@ -44,6 +44,15 @@ using DeferredRenderFunction = fixedfunction::function<void(RenderContext&)>;
 // The thread that may drop the last reference of a kept-alive object.
 enum OwnerThread : int32_t { OWNER_THREAD_RENDER = 0, OWNER_THREAD_MAIN = 1 };
 
+// What the issuing side knows of the bound state, kept by the context.
+struct RenderState {
+    bool m_InsideBeginEnd = false;
+    const RenderTargets* m_pRenderTargets = nullptr;
+    Viewport m_Viewports[2];
+    bool m_ScissorEnabled = false;
+    math::Rect<unsigned int> m_ScissorRect;
+};
+
 class RenderContext : public RenderDeviceCallback {
 public:
     // The maximum number of colour targets of a set.
@@ -74,6 +83,7 @@ public:
     // Whether operations from the calling thread would be recorded.
     bool ShouldDefer() const { return GetDesc().m_DeferredContext && !IsContextThread(); }
     bool IsInsideBeginEnd() const { return m_currentState.m_InsideBeginEnd; }
+    const RenderState& GetCurrentState() const { return m_currentState; }
     bool IsDeviceResetInProgress() const { return m_deviceResetInProgress.load(); }
 
     // Context thread only.
@@ -212,16 +222,12 @@ public:
 
 private:
     // What the issuing side knows of the bound state.
-    struct TrackedState {
-        bool m_InsideBeginEnd = false;
-        const RenderTargets* m_pRenderTargets = nullptr;
-    };
 
     ImmediateRenderContext m_immediateContext;
     // Cleared by FinishRendering; presenting a finished context is a misuse.
     bool m_enablePresent = true;
     std::atomic<bool> m_deviceResetInProgress{false};
-    TrackedState m_currentState;
+    RenderState m_currentState;
     // Guarded by m_deadObjectsMutex; filled only while recording.
     std::set<const RenderResource*> m_deadObjects;
     bool m_skipCurrentDrawCall = false;

@@ -47,11 +47,14 @@ void RenderContext::SetViewports(const Viewport* pViewports, size_t numViewports
     TVK_ASSERT(numViewports > 0);
     TVK_ASSERT(numViewports <= MAX_RENDER_TARGET_TEXTURES);
     if (numViewports == 0 || numViewports > MAX_RENDER_TARGET_TEXTURES) return;
+    for (size_t i = 0; i < numViewports; ++i) m_currentState.m_Viewports[i] = pViewports[i];
     m_immediateContext.SetViewports(pViewports, numViewports);
 }
 
 void RenderContext::SetScissorRectangle(bool enable, int x, int y, int width, int height) {
     TVK_ASSERT(this_thread::IsMainThread());
+    m_currentState.m_ScissorEnabled = enable;
+    m_currentState.m_ScissorRect = math::Rect<unsigned int>(unsigned(x), unsigned(y), unsigned(width), unsigned(height));
     m_immediateContext.SetScissorRectangle(enable, x, y, width, height);
 }
 

@@ -9,6 +9,7 @@
 
 #include "assert_capture.h"
 #include "draw_test_fixture.h"
+#include "hal/render/context/render_context_scopes.h"
 #include "hal/render/state/draw_call_state.h"
 #include "hal/render/state/render_pipeline_state.h"
 #include "hal/render/targets/render_targets.h"
@@ -167,6 +168,40 @@ TEST_F(CallStatesTest, OnlyANullInputAssemblerStateMayBeSetDirectly) {
     asserts.Clear();
     Primary().SetInputAssemblerState(nullptr);
     EXPECT_EQ(asserts.Count(), 0u);
+}
+
+TEST_F(CallStatesTest, ScopesPutTargetsViewportsAndScissorBack) {
+    shared_ptr<RenderTargets> rt = MakeTargets(8, 8);
+    Viewport outer;
+    outer.m_Width = 10;
+    outer.m_Height = 12;
+    const Viewport outerPair[2] = {outer, outer};
+    Primary().SetRenderTargets(Primary().GetBackBuffer());
+    Primary().SetViewports(outerPair, 2);
+    Primary().SetScissorRectangle(true, 1, 2, 3, 4);
+    {
+        RenderTargetsViewportsSaveRestore targetsAndViewports(Primary());
+        ScissorRectStateSaveRestore scissor(Primary());
+        Viewport inner;
+        inner.m_Width = inner.m_Height = 4;
+        Primary().SetRenderTargets(rt.get());
+        Primary().SetViewports(&inner, 1);
+        Primary().SetScissorRectangle(false, 0, 0, 0, 0);
+        EXPECT_EQ(Primary().GetCurrentRenderTargets(), rt.get());
+    }
+    EXPECT_EQ(Primary().GetCurrentRenderTargets(), Primary().GetBackBuffer());
+    EXPECT_EQ(Primary().GetCurrentState().m_Viewports[0], outer);
+    EXPECT_TRUE(Primary().GetCurrentState().m_ScissorEnabled);
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(viewport[2], 10);
+    EXPECT_EQ(viewport[3], 12);
+    GLint scissor[4] = {};
+    glGetIntegerv(GL_SCISSOR_BOX, scissor);
+    EXPECT_EQ(scissor[2], 3);
+    EXPECT_TRUE(glIsEnabled(GL_SCISSOR_TEST));
+    Primary().SetScissorRectangle(false, 0, 0, 0, 0);
+    RenderTargets::SafeReset(rt);
 }
 
 }  // namespace
