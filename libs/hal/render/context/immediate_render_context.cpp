@@ -157,6 +157,11 @@ void ImmediateRenderContext::Init() {
 
 void ImmediateRenderContext::CreateRenderingResources() {
     TVK_ASSERT(!m_Desc.m_SecondaryContext);
+    if (RenderDevice::Instance().GetDeviceCaps().m_GLVertexArrayObjects) {
+        TVK_ASSERT(!m_defaultVAO.IsValid());
+        if (!m_defaultVAO.IsValid()) m_defaultVAO.Create(*this);
+        TVK_ASSERT_MSG(m_defaultVAO.GetNativeVAO() == 1, "Default VAO should == 1, not all VAOs have been destroyed yet");
+    }
     // The 1x1 magenta texture that holds unit 0 whenever nothing else does.
     static const uint8_t INVALID_TEXEL[3] = {255, 0, 255};
     Texture::Desc desc;
@@ -250,6 +255,10 @@ void ImmediateRenderContext::InitBackBuffer() {
 }
 
 void ImmediateRenderContext::ReleaseNativeResources() {
+    if (m_glContext != nullptr && m_defaultVAO.IsValid()) {
+        std::lock_guard<ImmediateRenderContext> lock(*this);
+        m_defaultVAO.Release();
+    }
     m_StateCache.Clear(nullptr, true);
     m_backBufferColour.Destroy();
     m_backBufferDepth.Destroy();
@@ -280,6 +289,11 @@ void ImmediateRenderContext::DestroyRenderingResources() {
         std::lock_guard<ImmediateRenderContext> lock(*this);
         m_invalidTexture.Destroy();
     }
+    if (m_defaultVAO.IsValid() && m_glContext != nullptr) {
+        std::lock_guard<ImmediateRenderContext> lock(*this);
+        m_defaultVAO.Release();
+        m_StateCache.m_VAO = 0;
+    }
 }
 
 bool ImmediateRenderContext::SetView(const shared_ptr<OpenGLView>& view) {
@@ -300,6 +314,7 @@ bool ImmediateRenderContext::Begin() {
     TVK_ASSERT(IsContextThread());
     TVK_ASSERT(!m_InsideBeginEnd);
     TVK_ASSERT(!m_Desc.m_SecondaryContext);
+    m_stats.Update();
     const bool ready = GetReadyState() == RenderContextReadyState::STATE_READY;
     if (ready) {
         ClearState(false);
@@ -363,6 +378,7 @@ void ImmediateRenderContext::ClearState(bool full) {
     TVK_CHECK_GL_ERROR("glActiveTexture");
     m_StateCache.m_ActiveTextureSlot = 0;
     BindInvalidTexture();
+    if (m_defaultVAO.IsValid()) SetDefaultVAO();
     const RenderDeviceCaps& caps = RenderDevice::Instance().GetDeviceCaps();
     if (caps.m_UniformBuffers) {
         for (int i = 0; i < caps.m_MaxUniformBufferBindings; ++i) {
@@ -674,6 +690,7 @@ void ImmediateRenderContext::BindTexture(const Texture& texture, unsigned unit) 
 void ImmediateRenderContext::SetShaders(const ShaderProgram* program) {
     TVK_ASSERT(IsContextThread());
     const uint32_t name = program != nullptr ? program->GetNativeShaderProgramNoWait() : 0;
+    m_pShaderProgram = program;
     if (name == m_StateCache.m_GLProgram) return;
     m_StateCache.m_GLProgram = name;
     glUseProgram(name);

@@ -16,17 +16,32 @@
 
 #include "hal/render/context/render_context_desc.h"
 #include "hal/render/context/render_context_state_cache.h"
+#include "hal/render/debug/render_stats.h"
+#include "hal/render/resources/vertex_array_object.h"
 #include "hal/render/targets/render_targets.h"
 #include "hal/render/textures/texture_2d.h"
 #include "hal/render/textures/texture_render_buffer.h"
 #include "hal/render/utils/format.h"
+#include "math/geometry/rect.h"
 #include "math/vector/vector4.h"
 #include "tvl/shared_ptr.h"
 
 struct SDL_Window;
 
 namespace tvk::render {
+class ComputePipelineState;
+class DispatchCallState;
+class DrawCallState;
+class IndexBuffer;
+class InputAssemblerState;
+class OutputMergerState;
+class RenderPipelineState;
+class SamplerState;
+class ShaderConstBuffer;
 class ShaderProgram;
+class ShaderStorageBuffer;
+class VertexBuffer;
+class VertexDeclaration;
 }
 // The platform OpenGL context handle (the same declaration as SDL's own).
 typedef void* SDL_GLContext;
@@ -136,6 +151,69 @@ public:
     // Waits until the GPU has finished all work.
     void FinishRendering();
 
+    // Vertex input that no state's own VAO carries goes through the default
+    // VAO; these setters fill it. Inside a frame.
+    void SetDefaultVAO();
+    void CheckDefaultVAOBound() const;
+    const VertexArrayObject& GetDefaultVAO() const { return m_defaultVAO; }
+    void SetVertexBuffer(const VertexBuffer* buffer, unsigned = 0, unsigned = 0);
+    void SetVertexBuffers(unsigned count, const VertexBuffer* const* buffers, const unsigned* = nullptr,
+                          const unsigned* = nullptr);
+    void SetVertexBuffers(unsigned count, const unsigned* glBuffers, const unsigned* = nullptr,
+                          const unsigned* = nullptr);
+    void SetIndexBuffer(const IndexBuffer* indexBuffer, unsigned = 0);
+    void SetIndexBuffer(unsigned glBuffer, unsigned = 0);
+    void SetVertexDeclaration(const VertexDeclaration* pVertexDecl);
+
+    // Whole states; null means defaults (the output merger: no change).
+    void SetInputAssemblerState(const InputAssemblerState* pIAState);
+    void SetRenderPipelineState(const RenderPipelineState* pRPState);
+    void SetOutputMergerState(const OutputMergerState* pOMState);
+    void SetComputePipelineState(const ComputePipelineState* pCPState);
+    void BindDrawCallState(const DrawCallState& drawCallState);
+    // Also resets the output merger's clear requests: a request clears once.
+    void BindDrawCallState(DrawCallState& drawCallState);
+    void BindDispatchCallState(const DispatchCallState& dispatchCallState);
+
+    void SetShaderConstBuffer(unsigned index, const ShaderConstBuffer* pShaderConstBuffer);
+    void SetVSShaderConstBuffer(unsigned index, const ShaderConstBuffer* buffer) { SetShaderConstBuffer(index, buffer); }
+    void SetPSShaderConstBuffer(unsigned index, const ShaderConstBuffer* buffer) { SetShaderConstBuffer(index, buffer); }
+    void SetCSShaderConstBuffer(unsigned index, const ShaderConstBuffer* buffer) { SetShaderConstBuffer(index, buffer); }
+    void SetShaderStorageBuffer(unsigned slot, const ShaderStorageBuffer* pShaderStorageBuffer);
+    void SetPSTextureSamplerPair(unsigned slot, const Texture* pTexture, int location, const SamplerState* sampler,
+                                 bool mayBeMissing);
+    void SetCSTextureSamplerPair(unsigned slot, const Texture* pTexture, int location, const SamplerState* sampler,
+                                 bool mayBeMissing);
+    void SetCSTextureImage(unsigned slot, const Texture* pTexture, uint32_t access);
+
+    // Draws and dispatches need a frame and the context lock.
+    void DrawPrimitives(PrimitiveType type, unsigned start, unsigned count);
+    void DrawMultiPrimitives(PrimitiveType type, unsigned drawCount, const int* firsts, const int* counts);
+    void DrawIndexedPrimitives(PrimitiveType type, unsigned indexCount, unsigned startIndex, IndexType indexType);
+    void DrawMultiIndexedPrimitives(PrimitiveType type, unsigned drawCount, const int* counts,
+                                    const void* const* offsets, IndexType indexType);
+    void DrawPrimitives(DrawCallState& state, PrimitiveType type, unsigned start, unsigned count);
+    void DrawMultiPrimitives(DrawCallState& state, PrimitiveType type, unsigned drawCount, const int* firsts,
+                             const int* counts);
+    void DrawIndexedPrimitives(DrawCallState& state, PrimitiveType type, unsigned indexCount, unsigned startIndex);
+    void DrawMultiIndexedPrimitives(DrawCallState& state, PrimitiveType type, unsigned drawCount, const int* counts,
+                                    const void* const* offsets);
+    void DispatchCompute(unsigned x, unsigned y, unsigned z);
+    void DispatchCompute(DispatchCallState& state, unsigned x, unsigned y, unsigned z);
+
+    // From the bound set's first colour target into `dst` (face -1: its own target).
+    void CopyColourTargetData(const Texture* dst, unsigned, unsigned mipLevel, unsigned dstX, unsigned dstY,
+                              unsigned srcX, unsigned srcY, unsigned width, unsigned height, CubeFace face);
+    // From the bound set into `dst`: by image copy, blit, or (multisample
+    // into part of a target, depth between sizes) the resolver's quad.
+    void ResolveColourTargetData(const RenderTargets* pDstRenderTargets, unsigned resolveMask,
+                                 const math::Rect<unsigned>& srcRect, const math::Rect<unsigned>& dstRect);
+    void MemoryBarrier(unsigned bits);
+    void FlushTextureCache();
+
+    RenderStats& GetStats() { return m_stats; }
+    const RenderStats& GetStats() const { return m_stats; }
+
     const RenderContextDesc& GetDesc() const { return m_Desc; }
     SDL_GLContext GetOpenGLContext() const { return m_glContext; }
     int GetGLCoreProfileVerMajor() const { return m_GLCoreProfileVerMajor; }
@@ -151,6 +229,8 @@ private:
     void EnableGLExtensions();
     // Binds the window's framebuffer for drawing and reading.
     void BindBackBuffer();
+    // Frame and lock: draws and dispatches are misuse outside either.
+    void ValidateState() const;
 
     bool m_InsideBeginEnd = false;
     RenderContextDesc m_Desc;
@@ -167,6 +247,10 @@ private:
     TextureRenderBuffer m_backBufferColour{"Renderbuffer"};
     TextureRenderBuffer m_backBufferDepth{"Renderbuffer"};
     RenderContextStateCache m_StateCache;
+    VertexArrayObject m_defaultVAO;
+    // The program last made current; its sampler uniforms take the units.
+    const ShaderProgram* m_pShaderProgram = nullptr;
+    RenderStats m_stats{60};
     SDL_Window* m_window = nullptr;
     SDL_GLContext m_glContext = nullptr;
     // Stands for the platform context lock: one thread works on the context

@@ -187,6 +187,7 @@ void RenderContext::SetRenderTargets(const RenderTargets* pRenderTargets) {
     if (this_thread::IsMainThread()) {
         m_currentState.m_pRenderTargets = pRenderTargets;
     }
+    TVK_ASSERT(pRenderTargets->CheckTexturesAlive(*this));
     m_immediateContext.SetRenderTargets(pRenderTargets);
 }
 
@@ -201,12 +202,15 @@ void RenderContext::ReadColourTargetData(const RenderTargets* pSrcRenderTarget, 
                                          unsigned, unsigned, unsigned x, unsigned y, unsigned width,
                                          unsigned height) {
     TVK_ASSERT(!ShouldDefer());
-    // Render-target sets other than the back buffer do not exist on this device.
-    const bool backBuffer = pSrcRenderTarget == nullptr || pSrcRenderTarget == GetBackBuffer();
-    TVK_ASSERT_MSG(backBuffer, "Only the back buffer can be read back");
-    if (ShouldDefer() || !backBuffer) {
+    if (pSrcRenderTarget == nullptr) pSrcRenderTarget = GetBackBuffer();
+    TVK_ASSERT(pSrcRenderTarget);
+    if (ShouldDefer() || pSrcRenderTarget == nullptr) {
         return;
     }
+    TVK_ASSERT(!pSrcRenderTarget->GetColourTargetTextures().empty());
+    if (pSrcRenderTarget->GetColourTargetTextures().empty()) return;
+    // Bound on the back end only: what callers track as current stays.
+    m_immediateContext.SetRenderTargets(pSrcRenderTarget);
     m_immediateContext.ReadColourTargetData(out, format, 0, 0, x, y, width, height);
 }
 

@@ -23,14 +23,35 @@ namespace tvk::render {
 class RenderContext;
 class RenderTargets;
 
+class BlendState;
+class ComputePipelineState;
+class DepthStencilState;
+class DispatchCallState;
+class DrawCallState;
+class IndexBuffer;
+class InputAssemblerState;
+class RasteriserState;
 class RenderResource;
+class ShaderConstBuffer;
 class ShaderProgram;
+class Texture;
+class VertexBuffer;
+class VertexDeclaration;
 
 // A render command: runs with the context on its render thread.
 using DeferredRenderFunction = fixedfunction::function<void(RenderContext&)>;
 
 // The thread that may drop the last reference of a kept-alive object.
 enum OwnerThread : int32_t { OWNER_THREAD_RENDER = 0, OWNER_THREAD_MAIN = 1 };
+
+// What the issuing side knows of the bound state, kept by the context.
+struct RenderState {
+    bool m_InsideBeginEnd = false;
+    const RenderTargets* m_pRenderTargets = nullptr;
+    Viewport m_Viewports[2];
+    bool m_ScissorEnabled = false;
+    math::Rect<unsigned int> m_ScissorRect;
+};
 
 class RenderContext : public RenderDeviceCallback {
 public:
@@ -62,6 +83,7 @@ public:
     // Whether operations from the calling thread would be recorded.
     bool ShouldDefer() const { return GetDesc().m_DeferredContext && !IsContextThread(); }
     bool IsInsideBeginEnd() const { return m_currentState.m_InsideBeginEnd; }
+    const RenderState& GetCurrentState() const { return m_currentState; }
     bool IsDeviceResetInProgress() const { return m_deviceResetInProgress.load(); }
 
     // Context thread only.
@@ -115,6 +137,69 @@ public:
     void ReadColourTargetData(const RenderTargets* pSrcRenderTarget, void* out, Format format, unsigned,
                               unsigned, unsigned x, unsigned y, unsigned width, unsigned height);
 
+    // Render thread: binds the back end's default vertex-array object.
+    void SetDefaultVAO();
+    // Input-assembler states go through draw-call states: only null (the
+    // default VAO) is accepted here.
+    void SetInputAssemblerState(const InputAssemblerState* pIAState);
+    // Binds the whole state (an output-merger state is required) and resets
+    // its one-shot clear requests.
+    void BindDrawCallState(DrawCallState& drawCallState);
+    void BindDispatchCallState(DispatchCallState& dispatchCallState);
+    // Main thread: 1 or 2 viewports.
+    void SetViewports(const Viewport* pViewports, size_t numViewports);
+    void SetScissorRectangle(bool enable, int x, int y, int width, int height);
+    // Apply a temporary copy of the state's description.
+    void SetBlendState(const BlendState* pBlendState);
+    void SetRasteriserState(const RasteriserState* pRasterState);
+    void SetDepthStencilState(const DepthStencilState* pDepthStencilState);
+    void SetVertexBuffer(const VertexBuffer* buffer, unsigned = 0, unsigned = 0);
+    void SetIndexBuffer(const IndexBuffer* buffer, unsigned = 0);
+    void SetVertexDeclaration(const VertexDeclaration* pVertexDecl);
+    void SetVSShaderConstBuffer(unsigned slot, const ShaderConstBuffer* buffer);
+    void SetPSShaderConstBuffer(unsigned slot, const ShaderConstBuffer* buffer);
+    void SetPSTextureSamplerPair(unsigned slot, const Texture* texture, int location, const SamplerState* sampler,
+                                 bool optional);
+
+    void DrawPrimitives(PrimitiveType type, int first, int count);
+    void DrawIndexedPrimitives(PrimitiveType type, unsigned indexCount, unsigned startIndex, IndexType indexType);
+    void DrawMultiPrimitives(PrimitiveType type, unsigned drawCount, const int* firsts, const int* counts);
+    void DrawMultiIndexedPrimitives(PrimitiveType type, unsigned drawCount, const int* counts,
+                                    const void* const* offsets, IndexType indexType);
+    // Bind the state, then draw; the indexed forms take the state's index buffer type.
+    void DrawPrimitives(DrawCallState& state, PrimitiveType type, int first, int count);
+    void DrawIndexedPrimitives(DrawCallState& state, PrimitiveType type, unsigned indexCount, unsigned startIndex);
+    void DrawMultiPrimitives(DrawCallState& state, PrimitiveType type, unsigned drawCount, const int* firsts,
+                             const int* counts);
+    void DrawMultiIndexedPrimitives(DrawCallState& state, PrimitiveType type, unsigned drawCount, const int* counts,
+                                    const void* const* offsets);
+    void DispatchCompute(unsigned x, unsigned y, unsigned z);
+    void DispatchCompute(DispatchCallState& state, unsigned x, unsigned y, unsigned z);
+    void MemoryBarrier(unsigned bits);
+
+    // Clears the colour targets of `pDstColourTargets` to the first colour.
+    void ClearRenderTargets(const RenderTargets* pDstColourTargets, const math::Vector4* colours, size_t count);
+    // Needs a current render-target set.
+    void ClearDepthStencilTarget(float depth, unsigned stencil, unsigned flags);
+    void ClearDepthStencilTarget(const RenderTargets* pRenderTargets, float depth, unsigned stencil, unsigned flags);
+    // From the current set's first colour target.
+    void CopyColourTargetData(const Texture* dst, unsigned, unsigned mipLevel, unsigned dstX, unsigned dstY,
+                              unsigned srcX, unsigned srcY, unsigned width, unsigned height, CubeFace face);
+    // From the current set into `pDstRenderTargets`.
+    void ResolveColourTargetData(const RenderTargets* pDstRenderTargets, unsigned resolveMask,
+                                 const math::Rect<unsigned>& srcRect, const math::Rect<unsigned>& dstRect);
+
+    // A null or uncreated set is not alive; a set other than the one bound
+    // is warned about and asserted.
+    bool IsCurrentRenderTargetAlive(const RenderTargets* rt) const;
+    // A binding referred to a dead object: the next draw (or dispatch) is dropped.
+    void SkipCurrentDrawCall() { m_skipCurrentDrawCall = true; }
+    void SkipCurrentDispatchCall() { m_skipCurrentDispatchCall = true; }
+    bool PreDrawCall() const { return !m_skipCurrentDrawCall; }
+    void PostDrawCall() { m_skipCurrentDrawCall = false; }
+    bool PreDispatchCall() const { return !m_skipCurrentDispatchCall; }
+    void PostDispatchCall() { m_skipCurrentDispatchCall = false; }
+
     // Begin with `force`: opens a frame even while the device is lost.
     bool BeginInternal(bool force);
     // Ends the frame, then runs `endCommand` (when set).
@@ -137,18 +222,16 @@ public:
 
 private:
     // What the issuing side knows of the bound state.
-    struct TrackedState {
-        bool m_InsideBeginEnd = false;
-        const RenderTargets* m_pRenderTargets = nullptr;
-    };
 
     ImmediateRenderContext m_immediateContext;
     // Cleared by FinishRendering; presenting a finished context is a misuse.
     bool m_enablePresent = true;
     std::atomic<bool> m_deviceResetInProgress{false};
-    TrackedState m_currentState;
+    RenderState m_currentState;
     // Guarded by m_deadObjectsMutex; filled only while recording.
     std::set<const RenderResource*> m_deadObjects;
+    bool m_skipCurrentDrawCall = false;
+    bool m_skipCurrentDispatchCall = false;
     mutable std::mutex m_deadObjectsMutex;
 };
 

@@ -3,7 +3,6 @@
 // declaration and vertex-array managers), created together by the
 // application frame before the first render context and destroyed after
 // the last. ResourceConfig holds their initial reservations.
-// The vertex-array-object manager joins them with the vertex buffers.
 #include <cstdint>
 
 namespace tvk::render {

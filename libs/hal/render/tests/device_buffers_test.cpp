@@ -1,0 +1,228 @@
+// Device buffers on Mesa: creation, plain, ranged and persistent maps,
+// updates, index counts and memory accounting, with the contents read
+// back from OpenGL.
+#include <GL/glew.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "assert_capture.h"
+#include "draw_test_fixture.h"
+#include "hal/render/buffers/device_buffers.h"
+#include "log_capture.h"
+
+namespace tvk::render {
+namespace {
+
+class DeviceBuffersTest : public test::DrawFixture {};
+
+std::vector<uint8_t> ReadBack(const BufferInterface& buffer, uint32_t target, uint32_t offset, uint32_t size) {
+    glFinish();
+    std::vector<uint8_t> bytes(size, 0);
+    glBindBuffer(target, buffer.GetNativeBuffer());
+    glGetBufferSubData(target, offset, size, bytes.data());
+    glBindBuffer(target, 0);
+    return bytes;
+}
+
+// Records the ranges handed to glFlushMappedBufferRange while it lives.
+std::vector<std::pair<GLintptr, GLsizeiptr>> g_flushes;
+PFNGLFLUSHMAPPEDBUFFERRANGEPROC g_realFlush = nullptr;
+void GLAPIENTRY RecordFlush(GLenum target, GLintptr offset, GLsizeiptr length) {
+    g_flushes.emplace_back(offset, length);
+    g_realFlush(target, offset, length);
+}
+struct FlushRecorder {
+    FlushRecorder() {
+        g_flushes.clear();
+        g_realFlush = __glewFlushMappedBufferRange;
+        __glewFlushMappedBufferRange = &RecordFlush;
+    }
+    ~FlushRecorder() { __glewFlushMappedBufferRange = g_realFlush; }
+};
+
+TEST_F(DeviceBuffersTest, CreateRefusesZeroBytesAndASecondStore) {
+    test::AssertCapture asserts;
+    VertexBuffer buffer;
+    EXPECT_FALSE(buffer.Create(0, 0, nullptr));
+    ASSERT_EQ(asserts.Count(), 1u);
+    EXPECT_EQ(asserts.LastMessage(), "Attempting to create a VertexBuffer of size 0 bytes");
+    EXPECT_FALSE(buffer.IsCreated());
+
+    ASSERT_TRUE(buffer.Create(64, 0, nullptr));
+    EXPECT_FALSE(buffer.Create(64, 0, nullptr));
+    EXPECT_EQ(asserts.LastMessage(), "Call Destroy() before calling Create() again");
+    EXPECT_EQ(buffer.GetSizeInBytes(), 64u);
+    EXPECT_EQ(buffer.GetPhysicalSizeInBytes(), 64u);
+}
+
+TEST_F(DeviceBuffersTest, StoreSizeIsChargedToTheGpuMemoryTotalUntilDestroy) {
+    const uint64_t before = Device().GetTotalAllocatedGPUMemory();
+    {
+        IndexBuffer buffer;
+        ASSERT_TRUE(buffer.Create(1000, 0, nullptr, INDEX_TYPE_USHORT));
+        EXPECT_EQ(Device().GetTotalAllocatedGPUMemory(), before + 1000);
+        EXPECT_STREQ(buffer.GetMemoryEntry().GetTypeName(), "IndexBuffer");
+    }
+    EXPECT_EQ(Device().GetTotalAllocatedGPUMemory(), before);
+}
+
+TEST_F(DeviceBuffersTest, IndexCountFollowsTheIndexSize) {
+    struct Case {
+        IndexType type;
+        uint32_t count;
+    };
+    const Case kCases[] = {{INDEX_TYPE_UBYTE, 1000}, {INDEX_TYPE_USHORT, 500}, {INDEX_TYPE_UINT, 250}};
+    for (const Case& c : kCases) {
+        IndexBuffer buffer;
+        ASSERT_TRUE(buffer.Create(1000, DYNAMIC_BUFFER, nullptr, c.type));
+        EXPECT_EQ(buffer.GetMaxIndex(), c.count) << c.type;
+        EXPECT_EQ(buffer.IsRecyclable(), c.type == INDEX_TYPE_USHORT);
+        buffer.Destroy();
+        EXPECT_EQ(buffer.GetIndexType(), INDEX_TYPE_NONE);
+        EXPECT_EQ(buffer.GetMaxIndex(), 0u);
+    }
+}
+
+TEST_F(DeviceBuffersTest, DiscardMapMustStartAtZeroAndThenCoversTheLogicalSize) {
+    VertexBuffer buffer;
+    ASSERT_TRUE(buffer.Create(64, DYNAMIC_BUFFER, nullptr));
+    {
+        test::AssertCapture asserts;
+        ResourceDataT<unsigned char> bad = buffer.MapWrite(LOCK_TYPE_WRITE_DISCARD, 16, 0, 0);
+        EXPECT_EQ(bad.m_pData, nullptr);
+        EXPECT_EQ(asserts.LastMessage(),
+                  "Orphaning a buffer but not mapping it from offset 0 - this will likely result in corruption");
+        EXPECT_FALSE(buffer.IsMapped());
+    }
+    ResourceDataT<unsigned char> whole = buffer.MapWrite(LOCK_TYPE_WRITE_DISCARD, 0, 0, 0);
+    ASSERT_NE(whole.m_pData, nullptr);
+    EXPECT_TRUE(buffer.IsMapped());
+    for (int i = 0; i < 64; ++i) whole.m_pData[i] = uint8_t(i);
+    EXPECT_TRUE(buffer.Unmap());
+    const std::vector<uint8_t> bytes = ReadBack(buffer, GL_ARRAY_BUFFER, 0, 64);
+    for (int i = 0; i < 64; ++i) ASSERT_EQ(bytes[i], uint8_t(i));
+}
+
+TEST_F(DeviceBuffersTest, WritingAStaticBufferIsRefused) {
+    VertexBuffer buffer;
+    ASSERT_TRUE(buffer.Create(32, 0, nullptr));
+    test::AssertCapture asserts;
+    EXPECT_EQ(buffer.MapWrite(LOCK_TYPE_WRITE_DISCARD_RANGE, 0, 0, 0).m_pData, nullptr);
+    EXPECT_EQ(asserts.LastMessage(), "Attempting to write to or persistently map a static buffer");
+    EXPECT_FALSE(buffer.IsMapped());
+}
+
+// Two maps in a row: each flush names its own range, so the first map's
+// writes reach the buffer even though the second map moved the buffer's
+// last-map range before anything was flushed.
+TEST_F(DeviceBuffersTest, PersistentMapsShareOneBaseAndFlushTheirOwnRanges) {
+    if (!Caps().m_PersistentBufferMapping || !Caps().m_RangeBufferMapping) GTEST_SKIP() << "no persistent maps";
+    VertexBuffer buffer;
+    ASSERT_TRUE(buffer.Create(256, DYNAMIC_BUFFER | MAP_PERSISTENT_BUFFER, nullptr));
+    FlushRecorder flushes;
+    ResourceDataT<unsigned char> first = buffer.MapWrite(LOCK_TYPE_WRITE_PERSISTENT, 0, 16, 0);
+    ASSERT_NE(first.m_pData, nullptr);
+    const uint8_t* base = buffer.GetPersistentMappedPointer();
+    ASSERT_EQ(first.m_pData, base);
+    std::memset(first.m_pData, 0xAB, 16);
+    EXPECT_TRUE(buffer.Unmap());
+    EXPECT_EQ(buffer.GetPersistentMappedPointer(), base);  // the store stays mapped
+
+    ResourceDataT<unsigned char> second = buffer.MapWrite(LOCK_TYPE_WRITE_PERSISTENT, 64, 32, 0);
+    EXPECT_EQ(second.m_pData, base + 64);
+    std::memset(second.m_pData, 0xCD, 32);
+    EXPECT_TRUE(buffer.Unmap());
+
+    ASSERT_EQ(g_flushes.size(), 2u);
+    EXPECT_EQ(g_flushes[0], std::make_pair(GLintptr(0), GLsizeiptr(16)));
+    EXPECT_EQ(g_flushes[1], std::make_pair(GLintptr(64), GLsizeiptr(32)));
+    const std::vector<uint8_t> bytes = ReadBack(buffer, GL_ARRAY_BUFFER, 0, 96);
+    EXPECT_EQ(bytes[0], 0xAB);
+    EXPECT_EQ(bytes[15], 0xAB);
+    EXPECT_EQ(bytes[64], 0xCD);
+    EXPECT_EQ(bytes[95], 0xCD);
+}
+
+TEST_F(DeviceBuffersTest, UpdatesOfEveryKindReachTheStore) {
+    struct Case {
+        UpdateType kind;
+        uint32_t offset;
+    };
+    const Case kCases[] = {{0, 8}, {1, 8}, {2, 0}, {3, 0}, {4, 8}, {5, 8}};
+    for (const Case& c : kCases) {
+        for (uint32_t flags : {uint32_t(DYNAMIC_BUFFER), uint32_t(DYNAMIC_BUFFER | MAP_PERSISTENT_BUFFER)}) {
+            VertexBuffer buffer;
+            ASSERT_TRUE(buffer.Create(64, flags, nullptr));
+            std::vector<uint8_t> data(16);
+            for (size_t i = 0; i < data.size(); ++i) data[i] = uint8_t(c.kind * 16 + i + 1);
+            buffer.Update(c.offset, uint32_t(data.size()), data.data(), c.kind);
+            EXPECT_FALSE(buffer.IsMapped());
+            EXPECT_EQ(ReadBack(buffer, GL_ARRAY_BUFFER, c.offset, 16), data) << "kind " << c.kind << " flags " << flags;
+        }
+    }
+}
+
+TEST_F(DeviceBuffersTest, OrphaningUpdateAwayFromZeroIsRefused) {
+    VertexBuffer buffer;
+    ASSERT_TRUE(buffer.Create(64, DYNAMIC_BUFFER, nullptr));
+    const uint8_t data[16] = {};
+    test::AssertCapture asserts;
+    test::LogCapture log;
+    buffer.Update(16, sizeof(data), data, 2);
+    EXPECT_GE(asserts.Count(), 1u);
+}
+
+TEST_F(DeviceBuffersTest, IndexBufferUpdateAndUnmapKeepTheCount) {
+    IndexBuffer buffer;
+    ASSERT_TRUE(buffer.Create(1000, DYNAMIC_BUFFER, nullptr, INDEX_TYPE_USHORT));
+    const uint16_t indices[4] = {0, 1, 2, 3};
+    buffer.Update(0, sizeof(indices), indices, 0);
+    EXPECT_EQ(buffer.GetMaxIndex(), 500u);
+    ASSERT_NE(buffer.MapWrite(LOCK_TYPE_WRITE_DISCARD_RANGE, 0, 8, 0).m_pData, nullptr);
+    EXPECT_TRUE(buffer.Unmap());
+    EXPECT_EQ(buffer.GetMaxIndex(), 500u);
+    EXPECT_EQ(ReadBack(buffer, GL_ELEMENT_ARRAY_BUFFER, 0, 2)[0], 0u);
+}
+
+// Immutable stores of draw buffers are write-only: read maps are for the
+// read-usage kinds.
+TEST_F(DeviceBuffersTest, ReadMapSeesTheInitialData) {
+    if (!Caps().m_ShaderStorageBuffers) GTEST_SKIP();
+    ShaderStorageBuffer buffer;
+    const uint8_t data[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    ASSERT_TRUE(buffer.Create(sizeof(data), 0, data));
+    ResourceDataT<unsigned char> mapped = buffer.MapRead(LOCK_TYPE_READ, 2, 4, 0);
+    ASSERT_NE(mapped.m_pData, nullptr);
+    EXPECT_EQ(mapped.m_pData[0], 3);
+    EXPECT_EQ(mapped.m_pData[3], 6);
+    EXPECT_TRUE(buffer.Unmap());
+}
+
+TEST_F(DeviceBuffersTest, PixelUnpackBufferBindsToTheUnpackTarget) {
+    if (!Caps().m_GLPixelUnpackBufferObjects) GTEST_SKIP();
+    PixelUnpackBuffer buffer;
+    ASSERT_TRUE(buffer.Create(64, DYNAMIC_BUFFER, nullptr));
+    EXPECT_TRUE(buffer.Bind());
+    GLint bound = 0;
+    glGetIntegerv(GL_PIXEL_UNPACK_BUFFER_BINDING, &bound);
+    EXPECT_EQ(GLuint(bound), buffer.GetNativeBuffer());
+    buffer.Unbind();
+}
+
+TEST_F(DeviceBuffersTest, MovingABufferTakesTheStoreAndLeavesTheSourceEmpty) {
+    VertexBuffer source;
+    ASSERT_TRUE(source.Create(48, DYNAMIC_BUFFER, nullptr));
+    const uint32_t name = source.GetNativeBuffer();
+    VertexBuffer target(std::move(source));
+    EXPECT_EQ(target.GetNativeBuffer(), name);
+    EXPECT_EQ(target.GetSizeInBytes(), 48u);
+    EXPECT_FALSE(source.IsCreated());
+    EXPECT_EQ(source.GetSizeInBytes(), 0u);
+}
+
+}  // namespace
+}  // namespace tvk::render
