@@ -18,7 +18,7 @@
 #include "hal/render/state/builtin_states.h"
 #include "hal/render/synchronisation/sync_fence.h"
 #include "log_capture.h"
-#include "render_test_fixture.h"
+#include "program_draw_fixture.h"
 
 namespace tvk::render {
 namespace {
@@ -75,76 +75,18 @@ const char* const kPixelBody =
 
 const VertexElementDesc kPos[] = {{0, "aPos", SHADER_INPUT_FORMAT_FLOAT2, false, VERTEX_USAGE_POSITION, 0}};
 
-class ShaderProgramTest : public test::RenderDeviceFixture {
+class ShaderProgramTest : public test::ProgramDrawFixture {
 protected:
     void SetUp() override {
-        RenderDeviceFixture::SetUp();
+        ProgramDrawFixture::SetUp();
         if (IsSkipped()) return;
-        ASSERT_TRUE(CreateContexts());
-        Primary().LockContext();
-        ASSERT_TRUE(Primary().Begin());
-        CreateGlobalResources(ResourceConfig());
+        ASSERT_NO_FATAL_FAILURE(StartDrawing());
         m_vertexText = WithHeader<VertexShaderSourceStream>(kVertexBody);
         m_pixelText = WithHeader<PixelShaderSourceStream>(kPixelBody);
-    }
-    void TearDown() override {
-        if (RenderDevice* device = RenderDevice::InstancePtr(); device && device->GetPrimaryRenderContext()) {
-            DeleteTriangle();
-            DestroyGlobalResources();
-            if (Primary().IsInsideBeginEnd()) Primary().End();
-            Primary().UnlockContext();
-        }
-        RenderDeviceFixture::TearDown();
-    }
-
-    template <class Stream>
-    static std::string WithHeader(const char* body) {
-        Stream stream(RenderDevice::Instance().GetDeviceCaps().m_ShaderPrecision[0]);
-        stream << body;
-        return stream.str();
-    }
-
-    // A clockwise triangle over the middle of the back buffer (the default
-    // state culls counter-clockwise faces), attribute 0 = aPos.
-    void DrawTriangle(const ShaderProgram& program) {
-        if (m_vao == 0) {
-            const float positions[] = {-0.9f, -0.9f, 0.0f, 0.9f, 0.9f, -0.9f};
-            Primary().GetImmediateContext().SetDepthStencilState(
-                &BuiltinStates::Instance().m_DepthDisabledDepthStencilState);
-            glGenVertexArrays(1, &m_vao);
-            glBindVertexArray(m_vao);
-            glGenBuffers(1, &m_vbo);
-            glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
-            glBufferData(GL_ARRAY_BUFFER, sizeof(positions), positions, GL_STATIC_DRAW);
-            glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
-            glEnableVertexAttribArray(0);
-        }
-        program.SetProgramActive();
-        glBindVertexArray(m_vao);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-    }
-    void DeleteTriangle() {
-        if (m_vao == 0) return;
-        glBindVertexArray(0);
-        glDeleteBuffers(1, &m_vbo);
-        glDeleteVertexArrays(1, &m_vao);
-        m_vao = m_vbo = 0;
-    }
-    std::vector<uint8_t> CentrePixel() {
-        std::vector<uint8_t> pixel(4, 0);
-        Primary().ReadColourTargetData(nullptr, pixel.data(), FORMAT_R8G8B8A8_UNORM, 0, 0, WINDOW_WIDTH / 2,
-                                       WINDOW_HEIGHT / 2, 1, 1);
-        return pixel;
-    }
-    void Clear() {
-        const math::Vector4 black(0.0f, 0.0f, 0.0f, 1.0f);
-        Primary().ClearRenderTargets(&black, 1);
     }
 
     std::string m_vertexText;
     std::string m_pixelText;
-    GLuint m_vao = 0;
-    GLuint m_vbo = 0;
 };
 
 TEST_F(ShaderProgramTest, ColourConstantReadsBackFromTheDrawnPixels) {
