@@ -8,6 +8,7 @@
 #include <atomic>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "assert_capture.h"
@@ -334,6 +335,37 @@ TEST_F(ShaderProgramTest, ManagerSharesByTextsUntilTheLastUnregister) {
     EXPECT_TRUE(log.Lines().empty());
 }
 
+TEST_F(ShaderProgramTest, ProgramTextsOfOneKeyGetTheirOwnPrograms) {
+    // Two pixel texts whose 32-bit hashes meet give one program key; found
+    // by trying comment suffixes until two collide.
+    std::unordered_map<uint32_t, unsigned> seen;
+    std::string first;
+    std::string second;
+    for (unsigned n = 0; first.empty(); ++n) {
+        std::string text = m_pixelText + "// " + std::to_string(n) + "\n";
+        auto [it, added] = seen.emplace(HashStringFNV1(text.c_str()), n);
+        if (!added) {
+            first = m_pixelText + "// " + std::to_string(it->second) + "\n";
+            second = std::move(text);
+        }
+    }
+    const char* vertex = m_vertexText.c_str();
+    ASSERT_EQ(CreateShaderProgramKey(vertex, first.c_str(), nullptr),
+              CreateShaderProgramKey(vertex, second.c_str(), nullptr));
+    ShaderProgramManager& manager = ShaderProgramManager::Instance();
+    shared_ptr<ShaderProgram> a = manager.RegisterFromSourceString(vertex, first.c_str(), kPos, 1, 0);
+    shared_ptr<ShaderProgram> b = manager.RegisterFromSourceString(vertex, second.c_str(), kPos, 1, 0);
+    shared_ptr<ShaderProgram> a2 = manager.RegisterFromSourceString(vertex, first.c_str(), kPos, 1, 0);
+    ASSERT_TRUE(a && b && a->IsReady() && b->IsReady());
+    EXPECT_NE(a.get(), b.get());
+    EXPECT_EQ(a.get(), a2.get());
+    EXPECT_EQ(manager.GetProgramCount(), 2u);
+    manager.Unregister(b);
+    manager.Unregister(a);
+    manager.Unregister(a2);
+    EXPECT_EQ(manager.GetProgramCount(), 0u);
+}
+
 TEST_F(ShaderProgramTest, FailedRegistrationLeavesNoEntry) {
     const std::string broken = WithHeader<PixelShaderSourceStream>("void main() { gl_FragColor = oops; }\n");
     ShaderProgramManager& manager = ShaderProgramManager::Instance();
@@ -390,6 +422,17 @@ TEST_F(ShaderProgramTest, FencesAreCountedAndPollingWithoutAsyncSupportWarnsOnce
     }
     fences.clear();
     EXPECT_EQ(SyncFence::GetLiveCount(), before);
+    {
+        // A driver that makes no fence: the creation fails and its place in
+        // the count goes back.
+        const PFNGLFENCESYNCPROC realFenceSync = __glewFenceSync;
+        __glewFenceSync = [](GLenum, GLbitfield) -> GLsync { return nullptr; };
+        SyncFence refused;
+        EXPECT_FALSE(refused.Create());
+        __glewFenceSync = realFenceSync;
+        EXPECT_FALSE(refused.IsCreated());
+        EXPECT_EQ(SyncFence::GetLiveCount(), before);
+    }
     SyncFence fence;
     ASSERT_TRUE(fence.Create());
     EXPECT_NE(fence.WaitClient(2.0), uint32_t(GL_WAIT_FAILED));
