@@ -222,7 +222,24 @@ bool RenderDevice::CreateSecondaryRenderContexts() {
         return false;
     }
     m_threadPoolContexts = true;
-    return true;
+    for (RenderDeviceSecondaryContext* client : m_secondaryContextClients) {
+        result = client->SecondaryContextCreate() && result;
+    }
+    return result;
+}
+
+void RenderDevice::RegisterSecondaryContext(RenderDeviceSecondaryContext* pDeviceSecondaryContext) {
+    TVK_ASSERT(pDeviceSecondaryContext);
+    TVK_ASSERT(tvk::this_thread::IsMainThread());
+    if (pDeviceSecondaryContext != nullptr) {
+        m_secondaryContextClients.insert(pDeviceSecondaryContext);
+    }
+}
+
+void RenderDevice::UnregisterSecondaryContext(RenderDeviceSecondaryContext* pDeviceSecondaryContext) {
+    TVK_ASSERT(pDeviceSecondaryContext);
+    TVK_ASSERT(tvk::this_thread::IsMainThread());
+    m_secondaryContextClients.erase(pDeviceSecondaryContext);
 }
 
 void RenderDevice::RunPrimaryThreadRequests() {
@@ -239,6 +256,12 @@ void RenderDevice::RunPrimaryThreadRequests() {
 
 void RenderDevice::DestroySecondaryRenderContexts() {
     LOG_DEBUG("Destroying secondary render contexts");
+    // Clients let go while the contexts still exist.
+    if (m_threadPoolContexts.load()) {
+        for (RenderDeviceSecondaryContext* client : m_secondaryContextClients) {
+            client->SecondaryContextDestroy();
+        }
+    }
     m_threadPoolContexts = false;
     if (ThreadPoolSingleton* pool = ThreadPoolSingleton::InstancePtr()) {
         pool->RunOnceOnAllThreads("DestroySecondaryRenderContexts", [this] { DestroySecondaryRenderContext(); });

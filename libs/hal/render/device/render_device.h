@@ -10,6 +10,7 @@
 #include <future>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -124,6 +125,9 @@ public:
     void UnregisterCallback(RenderDeviceCallback* pDeviceCallback);
     void RegisterOnEndFrame(RenderDeviceOnEndFrame* pDeviceOnEndFrame);
     void UnregisterOnEndFrame(RenderDeviceOnEndFrame* pDeviceOnEndFrame);
+    // Main thread; clients are told in address order.
+    void RegisterSecondaryContext(RenderDeviceSecondaryContext* pDeviceSecondaryContext);
+    void UnregisterSecondaryContext(RenderDeviceSecondaryContext* pDeviceSecondaryContext);
 
     // Once, by the first context on its thread: makes the built-in states,
     // reads the driver strings and the GPU vendor, the capabilities (handed
@@ -223,6 +227,7 @@ private:
     std::mutex m_primaryThreadRequestsMutex;
     bool m_takePrimaryThreadRequests = false;
     std::atomic<unsigned> m_failSecondaryContexts{0};
+    std::set<RenderDeviceSecondaryContext*> m_secondaryContextClients;
 
     // Innermost lock of the device: nothing else is taken while it is held.
     std::mutex m_memoryTrackingMutex;

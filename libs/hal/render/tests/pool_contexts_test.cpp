@@ -226,9 +226,48 @@ TEST_F(PoolContextsTest, PendingParallelLinkAdvancesOnlyThroughPreRender) {
     EXPECT_EQ(DrawnCentre(program), (std::vector<uint8_t>{0, 255, 255}));
 }
 
+// Counts what the device tells it; its own work runs on every pool context.
+class CountingClient : public RenderDeviceSecondaryContext {
+public:
+    explicit CountingClient(bool result) : m_result(result) {}
+    bool SecondaryContextCreate() override {
+        ++m_creates;
+        RenderDevice::Instance().RunWithThreadPoolRenderContexts([this](RenderContext& context) {
+            if (context.GetDesc().m_SecondaryContext) ++m_poolRuns;
+        });
+        return m_result;
+    }
+    void SecondaryContextDestroy() override { ++m_destroys; }
+
+    bool m_result;
+    int m_creates = 0;
+    int m_destroys = 0;
+    std::atomic<int> m_poolRuns{0};
+};
+
+TEST_F(PoolContextsTest, ClientsHearOfThePoolContextsWhileTheyExist) {
+    CountingClient ok(true);
+    CountingClient refusing(false);
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_TRUE(Device().HasThreadPoolRenderContexts());
+    for (CountingClient* client : {&ok, &refusing}) {
+        EXPECT_EQ(client->m_creates, 1);
+        EXPECT_EQ(client->m_poolRuns.load(), int(POOL_THREADS));
+        EXPECT_EQ(client->m_destroys, 0);
+    }
+    // A client's refusal is its own: the pool keeps its contexts.
+    Device().DestroySecondaryRenderContexts();
+    EXPECT_EQ(ok.m_destroys, 1);
+    EXPECT_EQ(refusing.m_destroys, 1);
+    EXPECT_FALSE(Device().HasThreadPoolRenderContexts());
+    for (RenderContext* context : PoolThreadContexts()) EXPECT_EQ(context, nullptr);
+}
+
 TEST_F(PoolContextsTest, FailedPoolContextRunsPoolWorkOnTheCaller) {
     test::LogCapture log;
+    CountingClient client(true);
     ASSERT_NO_FATAL_FAILURE(Start(1));
+    EXPECT_EQ(client.m_creates, 0);
     EXPECT_TRUE(log.Contains("Failed to init secondary RenderContext"));
     EXPECT_TRUE(log.Contains("Failed to init the thread-pool render contexts"));
     EXPECT_FALSE(Device().HasThreadPoolRenderContexts());
