@@ -44,7 +44,8 @@ RenderDevice::~RenderDevice() {
     DestroySecondaryRenderContexts();
     TVK_ASSERT(!g_secondaryRenderContext);
     if (ThreadPoolSingleton* pool = ThreadPoolSingleton::InstancePtr()) {
-        pool->RunOnceOnAllThreads("~RenderDevice", [this] { TVK_ASSERT(!m_currentThreadRenderContext.get_tls_data()); });
+        pool->RunOnceOnAllThreads("~RenderDevice",
+                                  [this] { TVK_ASSERT(!m_currentThreadRenderContext.get_tls_data()); });
     }
     // The calling thread's entry is keyed by this object's address: a later
     // device at the same address must not find it.
