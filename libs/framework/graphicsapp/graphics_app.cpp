@@ -102,8 +102,8 @@ void GraphicsApp::SetView(const shared_ptr<OpenGLView>& view) {
     if (m_window) {
         m_window->SetView(view);
     }
-    // This device makes no thread-pool render contexts, so only the calling
-    // thread's context and the primary one can hold a view.
+    // Thread-pool render contexts draw into no view, so only the calling
+    // thread's context and the primary one can hold one.
     render::RenderDevice& device = render::RenderDevice::Instance();
     render::RenderContext* primary = device.GetPrimaryRenderContext();
     render::RenderContext* current = device.GetCurrentThreadRenderContext();

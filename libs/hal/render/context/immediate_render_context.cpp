@@ -15,6 +15,7 @@
 #include "hal/render/utils/OGL/gl_utils.h"
 #include "hal/thread/this_thread.h"
 #include "hal/window/opengl_view.h"
+#include "hal/window/window_thread.h"
 #include "logger/logger.h"
 
 namespace tvk::render {
@@ -73,17 +74,18 @@ ImmediateRenderContext::~ImmediateRenderContext() {
 
 bool ImmediateRenderContext::Create(const RenderContextDesc& desc) {
     LOG_DEBUG("ImmediateRenderContext::Create");
-    if (desc.m_SecondaryContext) {
-        TVK_ASSERT(RenderDevice::Instance().GetDeviceCaps().m_MultiContext);
-        // Secondary contexts come with the thread-pool render contexts,
-        // which this device does not make.
-        TVK_ASSERT_ALWAYS("Secondary contexts are not available on this device");
-        return false;
-    }
     m_threadID = this_thread::GetThreadID();
     SetReadyState(RenderContextReadyState::STATE_READY);
-    BackendInit(desc);
     m_Desc = desc;
+    if (desc.m_SecondaryContext) {
+        TVK_ASSERT(RenderDevice::Instance().GetDeviceCaps().m_MultiContext);
+        if (!SecondaryBackendInit(desc)) {
+            SetReadyState(RenderContextReadyState::STATE_LOST);
+            return false;
+        }
+    } else {
+        BackendInit(desc);
+    }
 
     std::lock_guard<ImmediateRenderContext> lock(*this);
     Init();
@@ -96,7 +98,7 @@ bool ImmediateRenderContext::Create(const RenderContextDesc& desc) {
 }
 
 void ImmediateRenderContext::BackendInit(const RenderContextDesc& desc) {
-    TVK_ASSERT_MSG(!desc.m_SecondaryContext, "Secondary contexts are not available on this device");
+    TVK_ASSERT(!desc.m_SecondaryContext);
     m_window = desc.m_View ? desc.m_View->GetNativeWindow() : nullptr;
     TVK_FATAL_IF(m_window == nullptr, "Failed to init SDL GL context: the view has no native window");
 
@@ -115,6 +117,60 @@ void ImmediateRenderContext::BackendInit(const RenderContextDesc& desc) {
     // resulting GL_INVALID_ENUM behind; it is not ours to report.
     while (glGetError() != GL_NO_ERROR) {
     }
+}
+
+bool ImmediateRenderContext::SecondaryBackendInit(const RenderContextDesc& desc) {
+    RenderDevice& device = RenderDevice::Instance();
+    SDL_Window* window = nullptr;
+    SDL_GLContext glContext = nullptr;
+    std::string error;
+    // Sharing needs the primary context current where the new one is made,
+    // and the primary belongs to its own thread: the window and the context
+    // are made there, and only made current here.
+    const bool ran = device.RunOnPrimaryContextThread([&window, &glContext, &error, &desc]() {
+        RenderDevice& device = RenderDevice::Instance();
+        RenderContext* primary = device.GetPrimaryRenderContext();
+        if (primary == nullptr || device.ConsumeSecondaryContextFailure()) {
+            error = primary == nullptr ? "no primary render context" : "refused";
+            return;
+        }
+        window_thread::DispatchSync([&window, &error] {
+            window = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+            if (window == nullptr) error = SDL_GetError();
+        });
+        if (window == nullptr) return;
+        std::lock_guard<RenderContext> lock(*primary);
+        SDL_Window* primaryWindow = SDL_GL_GetCurrentWindow();
+        SDL_GLContext primaryContext = SDL_GL_GetCurrentContext();
+        ApplyPixelFormat(desc);
+        SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 1);
+        glContext = SDL_GL_CreateContext(window);
+        if (glContext == nullptr) error = SDL_GetError();
+        SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 0);
+        // Making a context makes it current: the primary goes back, and the
+        // new one is free for its own thread.
+        SDL_GL_MakeCurrent(primaryWindow, primaryContext);
+        if (glContext == nullptr) {
+            window_thread::DispatchSync([window] { SDL_DestroyWindow(window); });
+            window = nullptr;
+        }
+    });
+    if (!ran || glContext == nullptr) {
+        LOG_ERROR("Failed to init SDL GL context: %s", ran ? error.c_str() : "the primary thread takes no requests");
+        return false;
+    }
+    m_window = window;
+    m_glContext = glContext;
+    // The context stays current on its thread for good: work that runs
+    // without its lock (a program's post-link step) still has it.
+    if (SDL_GL_MakeCurrent(m_window, m_glContext) != 0) {
+        LOG_ERROR("Failed to make the SDL GL context current: %s", SDL_GetError());
+        ReleaseNativeResources();
+        return false;
+    }
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    return true;
 }
 
 void ImmediateRenderContext::Init() {
@@ -277,6 +333,12 @@ void ImmediateRenderContext::ReleaseNativeResources() {
             --m_lockCounter;
             m_contextMutex.unlock();
         }
+    }
+    if (m_Desc.m_SecondaryContext && m_window != nullptr) {
+        // The hidden window belongs to the window thread, which may be
+        // waiting for this thread right now: it goes at its next pump.
+        SDL_Window* window = m_window;
+        window_thread::DispatchAsync([window] { SDL_DestroyWindow(window); });
     }
     m_window = nullptr;
 }
@@ -449,7 +511,8 @@ void ImmediateRenderContext::UnlockContext() {
         glFlush();
     }
     m_lockCounter = count;
-    if (count == 0 && SDL_GL_GetCurrentContext() == m_glContext) {
+    // A secondary context is its thread's for good and stays current.
+    if (count == 0 && !m_Desc.m_SecondaryContext && SDL_GL_GetCurrentContext() == m_glContext) {
         SDL_GL_MakeCurrent(m_window, nullptr);
     }
     m_contextMutex.unlock();

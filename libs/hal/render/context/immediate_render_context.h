@@ -57,6 +57,8 @@ public:
 
     // Makes the OpenGL context on the description's view, initialises it and
     // the device's driver information (first context); failures are fatal.
+    // A secondary description makes a context that shares the primary's
+    // objects, current on the calling thread for good; its failure is false.
     bool Create(const RenderContextDesc& desc);
     // Marks the context lost and releases the platform context.
     void Destroy();
@@ -222,6 +224,9 @@ public:
 
 private:
     void BackendInit(const RenderContextDesc& desc);
+    // A context sharing the primary's objects, on a hidden 1x1 window of its
+    // own; false (logged) when it cannot be made.
+    bool SecondaryBackendInit(const RenderContextDesc& desc);
     void Init();
     void ReleaseNativeResources();
     void InitBackBuffer();

@@ -30,7 +30,10 @@ bool RenderContext::Init(const RenderContextDesc& desc) {
     if (!m_immediateContext.Create(desc)) {
         return false;
     }
-    PostInit(desc);
+    // A secondary context has no back buffer to size.
+    if (!desc.m_SecondaryContext) {
+        PostInit(desc);
+    }
     return true;
 }
 

@@ -3,19 +3,28 @@
 #include <GL/glew.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 #include "core/assert.h"
 #include "hal/hardware/hardware_info.h"
 #include "hal/render/context/immediate_render_context.h"
 #include "hal/render/state/builtin_states.h"
 #include "hal/render/utils/OGL/gl_utils.h"
+#include "hal/thread/fence.h"
 #include "hal/thread/this_thread.h"
+#include "hal/thread/thread_pool.h"
+#include "hal/window/window_thread.h"
 #include "logger/logger.h"
 
 namespace tvk::render {
 
 namespace {
+// The calling thread's secondary context; deleting it runs the context's
+// own clean-up on its thread.
+thread_local std::unique_ptr<RenderContext> g_secondaryRenderContext;
+
 // The window-system layer that makes the OpenGL contexts on this platform.
 constexpr const char* DEVICE_INFO_API_NAME = "OpenGL";
 constexpr const char* DEVICE_INFO_API_PLATFORM = " (SDL)";
@@ -32,6 +41,12 @@ RenderDevice::RenderDevice() {
 
 RenderDevice::~RenderDevice() {
     BuiltinStates::Destroy();
+    DestroySecondaryRenderContexts();
+    TVK_ASSERT(!g_secondaryRenderContext);
+    if (ThreadPoolSingleton* pool = ThreadPoolSingleton::InstancePtr()) {
+        pool->RunOnceOnAllThreads("~RenderDevice",
+                                  [this] { TVK_ASSERT(!m_currentThreadRenderContext.get_tls_data()); });
+    }
     // The calling thread's entry is keyed by this object's address: a later
     // device at the same address must not find it.
     m_currentThreadRenderContext.set_tls_data(nullptr, nullptr);
@@ -72,6 +87,10 @@ bool RenderDevice::CreateRenderContexts(const RenderContextDesc& desc) {
     }
     const RenderContextDesc deferredDesc = desc;
     TVK_ASSERT(!deferredDesc.m_SecondaryContext);
+    // A secondary context needs a primary to share with.
+    if (deferredDesc.m_SecondaryContext) {
+        return false;
+    }
 
     RenderContextDesc immediateDesc = deferredDesc;
     immediateDesc.m_DeferredContext = false;
@@ -88,7 +107,207 @@ bool RenderDevice::CreateRenderContexts(const RenderContextDesc& desc) {
         LOG_DEBUG("Deferred rendering disabled: this device renders immediately (device support: %s)",
                   m_DeviceCaps.m_DeferredRendering ? "yes" : "no");
     }
+    if (m_DeviceCaps.m_MultiContext) {
+        // Pool contexts are a help, not a need: without them pool work runs
+        // on the caller's thread.
+        CreateSecondaryRenderContexts();
+    }
     return true;
+}
+
+struct RenderDevice::PrimaryThreadRequest {
+    MainThreadTask m_task;
+    Fence m_done;
+};
+
+bool RenderDevice::RunOnPrimaryContextThread(const MainThreadTask& task) {
+    if (IsRenderThread() || (!m_primaryRenderContext && this_thread::IsMainThread())) {
+        task();
+        return true;
+    }
+    PrimaryThreadRequest request{task, {}};
+    {
+        std::lock_guard<std::mutex> lock(m_primaryThreadRequestsMutex);
+        if (!m_takePrimaryThreadRequests) {
+            return false;
+        }
+        m_primaryThreadRequests.push_back(&request);
+    }
+    request.m_done.Wait();
+    return true;
+}
+
+bool RenderDevice::ConsumeSecondaryContextFailure() {
+    unsigned count = m_failSecondaryContexts.load();
+    while (count != 0 && !m_failSecondaryContexts.compare_exchange_weak(count, count - 1)) {
+    }
+    return count != 0;
+}
+
+bool RenderDevice::CreateSecondaryRenderContext() {
+    static std::mutex creationMutex;
+    std::lock_guard<std::mutex> lock(creationMutex);
+    TVK_ASSERT(m_primaryRenderContext);
+    if (!m_primaryRenderContext) {
+        return false;
+    }
+    RenderContextDesc desc = m_primaryRenderContext->GetDesc();
+    desc.m_SecondaryContext = true;
+    desc.m_DeferredContext = false;
+    // The view stays the primary's alone: its holders are counted.
+    desc.m_View.reset();
+    TVK_ASSERT(!g_secondaryRenderContext);
+    g_secondaryRenderContext = std::make_unique<RenderContext>();
+    if (!g_secondaryRenderContext->Init(desc)) {
+        LOG_ERROR("Failed to init secondary RenderContext");
+        g_secondaryRenderContext.reset();
+        return false;
+    }
+    return true;
+}
+
+void RenderDevice::DestroySecondaryRenderContext() {
+    m_currentThreadRenderContext.set_tls_data(nullptr, nullptr);
+    g_secondaryRenderContext.reset();
+}
+
+bool RenderDevice::CreateSecondaryRenderContexts() {
+    LOG_DEBUG("Initialising secondary render contexts");
+    TVK_ASSERT(this_thread::IsMainThread());
+    TVK_ASSERT(m_DeviceCaps.m_MultiContext);
+    bool result = true;
+    if (IsDeferredRendering()) {
+        result = CreateSecondaryRenderContext();
+    }
+    if (result) {
+        ThreadPoolSingleton& pool = ThreadPoolSingleton::Instance();
+        const unsigned threads = pool.GetNumberOfThreads();
+        std::atomic<unsigned> finished{0};
+        std::atomic<bool> created{true};
+        {
+            std::lock_guard<std::mutex> lock(m_primaryThreadRequestsMutex);
+            m_takePrimaryThreadRequests = true;
+        }
+        std::vector<std::future<void>> done =
+            pool.RunOnceOnAllThreadsAsync("CreateSecondaryRenderContexts", [this, &finished, &created] {
+                if (!CreateSecondaryRenderContext()) {
+                    created = false;
+                }
+                ++finished;
+            });
+        // Pool threads need this thread for their contexts (and maybe for
+        // windows): its work keeps running while they finish.
+        while (finished.load() < threads) {
+            RunPrimaryThreadRequests();
+            if (window_thread::IsWindowThread()) {
+                window_thread::RunPendingTasks();
+            }
+            std::this_thread::sleep_for(std::chrono::nanoseconds(500));
+        }
+        for (std::future<void>& future : done) {
+            future.wait();
+        }
+        {
+            std::lock_guard<std::mutex> lock(m_primaryThreadRequestsMutex);
+            m_takePrimaryThreadRequests = false;
+        }
+        RunPrimaryThreadRequests();
+        result = created.load();
+    }
+    if (!result) {
+        // Sending work to threads of which some have no context would trip
+        // every such task: the pool gives its contexts up and its work runs
+        // on the caller's thread.
+        LOG_ERROR("Failed to init the thread-pool render contexts: pool render work runs on the calling thread");
+        DestroySecondaryRenderContexts();
+        return false;
+    }
+    m_threadPoolContexts = true;
+    for (RenderDeviceSecondaryContext* client : m_secondaryContextClients) {
+        result = client->SecondaryContextCreate() && result;
+    }
+    return result;
+}
+
+void RenderDevice::RegisterSecondaryContext(RenderDeviceSecondaryContext* pDeviceSecondaryContext) {
+    TVK_ASSERT(pDeviceSecondaryContext);
+    TVK_ASSERT(tvk::this_thread::IsMainThread());
+    if (pDeviceSecondaryContext != nullptr) {
+        m_secondaryContextClients.insert(pDeviceSecondaryContext);
+    }
+}
+
+void RenderDevice::UnregisterSecondaryContext(RenderDeviceSecondaryContext* pDeviceSecondaryContext) {
+    TVK_ASSERT(pDeviceSecondaryContext);
+    TVK_ASSERT(tvk::this_thread::IsMainThread());
+    m_secondaryContextClients.erase(pDeviceSecondaryContext);
+}
+
+void RenderDevice::RunPrimaryThreadRequests() {
+    std::vector<PrimaryThreadRequest*> requests;
+    {
+        std::lock_guard<std::mutex> lock(m_primaryThreadRequestsMutex);
+        requests.swap(m_primaryThreadRequests);
+    }
+    for (PrimaryThreadRequest* request : requests) {
+        request->m_task();
+        request->m_done.Signal();
+    }
+}
+
+void RenderDevice::DestroySecondaryRenderContexts() {
+    LOG_DEBUG("Destroying secondary render contexts");
+    // Clients let go while the contexts still exist.
+    if (m_threadPoolContexts.load()) {
+        for (RenderDeviceSecondaryContext* client : m_secondaryContextClients) {
+            client->SecondaryContextDestroy();
+        }
+    }
+    m_threadPoolContexts = false;
+    if (ThreadPoolSingleton* pool = ThreadPoolSingleton::InstancePtr()) {
+        pool->RunOnceOnAllThreads("DestroySecondaryRenderContexts", [this] { DestroySecondaryRenderContext(); });
+    }
+    if (!IsRenderThread() && g_secondaryRenderContext) {
+        DestroySecondaryRenderContext();
+    }
+}
+
+std::future<void> RenderDevice::RunOnThreadPoolRenderContext(const char* name, const DeferredRenderFunction& fn) {
+    if ((this_thread::IsMainThread() || IsRenderThread()) && m_DeviceCaps.m_MultithreadedBufferManagement &&
+        m_threadPoolContexts.load()) {
+        return ThreadPoolSingleton::Instance().AddTask(name, [fn] { RunWithOwnContext(fn); });
+    }
+    RenderContext* pRenderContext = GetCurrentThreadRenderContext();
+    TVK_ASSERT(pRenderContext);
+    if (pRenderContext != nullptr) {
+        fn(*pRenderContext);
+    }
+    std::promise<void> done;
+    done.set_value();
+    return done.get_future();
+}
+
+void RenderDevice::RunWithThreadPoolRenderContexts(const DeferredRenderFunction& fn) {
+    if (!m_threadPoolContexts.load()) {
+        RenderContext* pRenderContext = GetCurrentThreadRenderContext();
+        TVK_ASSERT(pRenderContext);
+        if (pRenderContext != nullptr) {
+            fn(*pRenderContext);
+        }
+        return;
+    }
+    ThreadPoolSingleton::Instance().RunOnceOnAllThreads("RunWithThreadPoolRenderContexts",
+                                                        [&fn] { RunWithOwnContext(fn); });
+}
+
+void RenderDevice::RunWithOwnContext(const DeferredRenderFunction& fn) {
+    RenderContext* pRenderContext = Instance().GetCurrentThreadRenderContext();
+    TVK_ASSERT(pRenderContext);
+    if (pRenderContext == nullptr) {
+        return;
+    }
+    std::lock_guard<RenderContext> lock(*pRenderContext);
+    fn(*pRenderContext);
 }
 
 bool RenderDevice::PushMemoryZone(const char* name) {

@@ -7,8 +7,10 @@
 #include <atomic>
 #include <map>
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -57,6 +59,31 @@ public:
     // the first context can read the capabilities). False when it fails.
     bool CreateRenderContexts(const RenderContextDesc& desc);
 
+    // Main thread, device with m_MultiContext: gives every thread of the
+    // shared pool a context of its own that shares the primary's objects.
+    // False when any of them fails; pool work then runs on the caller's
+    // thread, as on a single-context device.
+    bool CreateSecondaryRenderContexts();
+    void DestroySecondaryRenderContexts();
+    // The calling thread's own secondary context (one per thread).
+    bool CreateSecondaryRenderContext();
+    void DestroySecondaryRenderContext();
+    // Runs `task` on the primary context's thread and returns once it has
+    // run: at once on that thread, otherwise through the creation loop of
+    // CreateSecondaryRenderContexts. False when nothing takes it.
+    bool RunOnPrimaryContextThread(const MainThreadTask& task);
+    // Failure injection: the next `count` secondary contexts are refused.
+    void FailNextSecondaryContexts(unsigned count) { m_failSecondaryContexts.store(count); }
+    bool ConsumeSecondaryContextFailure();
+
+    // From the main or render thread on a device whose pool threads own
+    // contexts, `fn` runs as a pool task with that thread's context locked;
+    // otherwise at once with the caller's context, the future already done.
+    std::future<void> RunOnThreadPoolRenderContext(const char* name, const DeferredRenderFunction& fn);
+    // Runs `fn` once with each pool thread's context and returns when all
+    // have run; without pool contexts, once with the caller's context.
+    void RunWithThreadPoolRenderContexts(const DeferredRenderFunction& fn);
+
     RenderContext* GetPrimaryRenderContext() const { return m_primaryRenderContext.get(); }
     RenderContext* GetCurrentThreadRenderContext() const;
     // The thread of the primary context.
@@ -98,6 +125,9 @@ public:
     void UnregisterCallback(RenderDeviceCallback* pDeviceCallback);
     void RegisterOnEndFrame(RenderDeviceOnEndFrame* pDeviceOnEndFrame);
     void UnregisterOnEndFrame(RenderDeviceOnEndFrame* pDeviceOnEndFrame);
+    // Main thread; clients are told in address order.
+    void RegisterSecondaryContext(RenderDeviceSecondaryContext* pDeviceSecondaryContext);
+    void UnregisterSecondaryContext(RenderDeviceSecondaryContext* pDeviceSecondaryContext);
 
     // Once, by the first context on its thread: makes the built-in states,
     // reads the driver strings and the GPU vendor, the capabilities (handed
@@ -156,6 +186,10 @@ public:
     const MemoryProfileInfo<GpuMemoryProfile>& GetGpuMemoryProfile() const { return m_gpuMemoryProfile; }
 
 private:
+    // Runs the requests of threads making their contexts (creation loop).
+    void RunPrimaryThreadRequests();
+    // Pool side: `fn` with the calling thread's context, locked.
+    static void RunWithOwnContext(const DeferredRenderFunction& fn);
     // The GL major version used to pick the extension query.
     int GetExtensionQueryMajor() const;
 
@@ -186,6 +220,14 @@ private:
     bool m_deviceResetInProgress = false;
     std::atomic<bool> m_finishingRendering{false};
     std::atomic<bool> m_threadPoolContexts{false};
+    // Work for the primary context's thread from threads making their
+    // contexts; taken only while the creation loop runs.
+    struct PrimaryThreadRequest;
+    std::vector<PrimaryThreadRequest*> m_primaryThreadRequests;
+    std::mutex m_primaryThreadRequestsMutex;
+    bool m_takePrimaryThreadRequests = false;
+    std::atomic<unsigned> m_failSecondaryContexts{0};
+    std::set<RenderDeviceSecondaryContext*> m_secondaryContextClients;
 
     // Innermost lock of the device: nothing else is taken while it is held.
     std::mutex m_memoryTrackingMutex;

@@ -52,4 +52,16 @@ void RenderDeviceOnEndFrame::RegisterOnEndFrame() {
     m_Registered = true;
 }
 
+RenderDeviceSecondaryContext::RenderDeviceSecondaryContext() {
+    if (RenderDevice* device = RenderDevice::InstancePtr()) {
+        device->RegisterSecondaryContext(this);
+    }
+}
+
+RenderDeviceSecondaryContext::~RenderDeviceSecondaryContext() {
+    if (RenderDevice* device = RenderDevice::InstancePtr()) {
+        device->UnregisterSecondaryContext(this);
+    }
+}
+
 }  // namespace tvk::render

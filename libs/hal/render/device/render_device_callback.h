@@ -2,7 +2,8 @@
 // Bases for objects that must hear of device events: RenderDeviceCallback for
 // device loss and window resize (called by priority 0..3, then registration
 // order), RenderDeviceOnEndFrame for the end of every frame (called from the
-// last registered to the first). Both unregister themselves on destruction.
+// last registered to the first). Both unregister themselves on destruction,
+// as does RenderDeviceSecondaryContext.
 #include <cstdint>
 #include <unordered_set>
 #include <vector>
@@ -53,6 +54,20 @@ public:
 
 private:
     bool m_Registered = false;
+};
+
+// A client that needs its own work on every secondary context: told once
+// the pool's contexts exist, and before they go. Registers itself with the
+// device that exists at construction (main thread).
+class RenderDeviceSecondaryContext {
+public:
+    RenderDeviceSecondaryContext();
+    virtual ~RenderDeviceSecondaryContext();
+    RenderDeviceSecondaryContext(const RenderDeviceSecondaryContext&) = delete;
+    RenderDeviceSecondaryContext& operator=(const RenderDeviceSecondaryContext&) = delete;
+
+    virtual bool SecondaryContextCreate() = 0;
+    virtual void SecondaryContextDestroy() = 0;
 };
 
 // One priority group of device callbacks: membership and call order.

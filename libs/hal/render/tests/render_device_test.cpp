@@ -358,14 +358,17 @@ TEST_F(RenderDeviceTest, RefusedContextsLeaveNoCurrentContext) {
     EXPECT_EQ(capture.Count(), 1u);
     EXPECT_EQ(capture.LastMessage(), "Only immediate render contexts can be created");
     capture.Clear();
+    test::LogCapture log;
     {
-        RenderContextDesc secondary(m_view);
+        RenderContextDesc secondary;
         secondary.m_DeferredContext = false;
         secondary.m_SecondaryContext = true;
+        Device().FailNextSecondaryContexts(1);
         RenderContext refused;
-        EXPECT_FALSE(refused.Init(secondary));  // the device cannot share objects between contexts
+        EXPECT_FALSE(refused.Init(secondary));
     }
-    EXPECT_GE(capture.Count(), 1u);
+    EXPECT_EQ(capture.Count(), 0u);
+    EXPECT_TRUE(log.Contains("Failed to init SDL GL context: refused"));
     // The refused context made itself current during Init; gone, it is forgotten.
     EXPECT_EQ(Device().GetCurrentThreadRenderContext(), nullptr);
     EXPECT_EQ(Device().GetPrimaryRenderContext(), primary);

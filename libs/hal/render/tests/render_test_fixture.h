@@ -1,8 +1,8 @@
 #pragma once
 // Test fixture for the render device: a real window and view under the
 // x11 video driver (Xvfb in the test runs), the render device singleton and,
-// when asked, its primary render context on the view. Skips when there is
-// no display.
+// when asked, its primary render context on the view (with the contexts of
+// the four-thread shared pool). Skips when there is no display.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -15,6 +15,7 @@
 #include "hal/input/input.h"
 #include "hal/render/device/render_device.h"
 #include "hal/thread/this_thread.h"
+#include "hal/thread/thread_pool.h"
 #include "hal/window/opengl_view.h"
 #include "hal/window/window.h"
 #include "hal/window/window_thread.h"
@@ -30,6 +31,7 @@ class RenderDeviceFixture : public ::testing::Test {
 protected:
     static constexpr uint32_t WINDOW_WIDTH = 96;
     static constexpr uint32_t WINDOW_HEIGHT = 64;
+    static constexpr unsigned POOL_THREADS = 4;
 
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "x11", 0);
@@ -45,6 +47,10 @@ protected:
         m_view = make_shared<OpenGLView>(0.0f, 0.0f, float(WINDOW_WIDTH), float(WINDOW_HEIGHT), m_window.get(),
                                          &m_input);
         m_window->SetView(m_view);
+        // The client's pool: four threads, each given a render context.
+        if (!ThreadPoolSingleton::Exists()) {
+            ThreadPoolSingleton::Create(POOL_THREADS);
+        }
         new render::RenderDevice();
     }
 

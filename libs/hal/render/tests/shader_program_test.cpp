@@ -8,6 +8,7 @@
 #include <atomic>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "assert_capture.h"
@@ -18,7 +19,7 @@
 #include "hal/render/state/builtin_states.h"
 #include "hal/render/synchronisation/sync_fence.h"
 #include "log_capture.h"
-#include "render_test_fixture.h"
+#include "program_draw_fixture.h"
 
 namespace tvk::render {
 namespace {
@@ -75,76 +76,18 @@ const char* const kPixelBody =
 
 const VertexElementDesc kPos[] = {{0, "aPos", SHADER_INPUT_FORMAT_FLOAT2, false, VERTEX_USAGE_POSITION, 0}};
 
-class ShaderProgramTest : public test::RenderDeviceFixture {
+class ShaderProgramTest : public test::ProgramDrawFixture {
 protected:
     void SetUp() override {
-        RenderDeviceFixture::SetUp();
+        ProgramDrawFixture::SetUp();
         if (IsSkipped()) return;
-        ASSERT_TRUE(CreateContexts());
-        Primary().LockContext();
-        ASSERT_TRUE(Primary().Begin());
-        CreateGlobalResources(ResourceConfig());
+        ASSERT_NO_FATAL_FAILURE(StartDrawing());
         m_vertexText = WithHeader<VertexShaderSourceStream>(kVertexBody);
         m_pixelText = WithHeader<PixelShaderSourceStream>(kPixelBody);
-    }
-    void TearDown() override {
-        if (RenderDevice* device = RenderDevice::InstancePtr(); device && device->GetPrimaryRenderContext()) {
-            DeleteTriangle();
-            DestroyGlobalResources();
-            if (Primary().IsInsideBeginEnd()) Primary().End();
-            Primary().UnlockContext();
-        }
-        RenderDeviceFixture::TearDown();
-    }
-
-    template <class Stream>
-    static std::string WithHeader(const char* body) {
-        Stream stream(RenderDevice::Instance().GetDeviceCaps().m_ShaderPrecision[0]);
-        stream << body;
-        return stream.str();
-    }
-
-    // A clockwise triangle over the middle of the back buffer (the default
-    // state culls counter-clockwise faces), attribute 0 = aPos.
-    void DrawTriangle(const ShaderProgram& program) {
-        if (m_vao == 0) {
-            const float positions[] = {-0.9f, -0.9f, 0.0f, 0.9f, 0.9f, -0.9f};
-            Primary().GetImmediateContext().SetDepthStencilState(
-                &BuiltinStates::Instance().m_DepthDisabledDepthStencilState);
-            glGenVertexArrays(1, &m_vao);
-            glBindVertexArray(m_vao);
-            glGenBuffers(1, &m_vbo);
-            glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
-            glBufferData(GL_ARRAY_BUFFER, sizeof(positions), positions, GL_STATIC_DRAW);
-            glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
-            glEnableVertexAttribArray(0);
-        }
-        program.SetProgramActive();
-        glBindVertexArray(m_vao);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-    }
-    void DeleteTriangle() {
-        if (m_vao == 0) return;
-        glBindVertexArray(0);
-        glDeleteBuffers(1, &m_vbo);
-        glDeleteVertexArrays(1, &m_vao);
-        m_vao = m_vbo = 0;
-    }
-    std::vector<uint8_t> CentrePixel() {
-        std::vector<uint8_t> pixel(4, 0);
-        Primary().ReadColourTargetData(nullptr, pixel.data(), FORMAT_R8G8B8A8_UNORM, 0, 0, WINDOW_WIDTH / 2,
-                                       WINDOW_HEIGHT / 2, 1, 1);
-        return pixel;
-    }
-    void Clear() {
-        const math::Vector4 black(0.0f, 0.0f, 0.0f, 1.0f);
-        Primary().ClearRenderTargets(&black, 1);
     }
 
     std::string m_vertexText;
     std::string m_pixelText;
-    GLuint m_vao = 0;
-    GLuint m_vbo = 0;
 };
 
 TEST_F(ShaderProgramTest, ColourConstantReadsBackFromTheDrawnPixels) {
@@ -392,6 +335,37 @@ TEST_F(ShaderProgramTest, ManagerSharesByTextsUntilTheLastUnregister) {
     EXPECT_TRUE(log.Lines().empty());
 }
 
+TEST_F(ShaderProgramTest, ProgramTextsOfOneKeyGetTheirOwnPrograms) {
+    // Two pixel texts whose 32-bit hashes meet give one program key; found
+    // by trying comment suffixes until two collide.
+    std::unordered_map<uint32_t, unsigned> seen;
+    std::string first;
+    std::string second;
+    for (unsigned n = 0; first.empty(); ++n) {
+        std::string text = m_pixelText + "// " + std::to_string(n) + "\n";
+        auto [it, added] = seen.emplace(HashStringFNV1(text.c_str()), n);
+        if (!added) {
+            first = m_pixelText + "// " + std::to_string(it->second) + "\n";
+            second = std::move(text);
+        }
+    }
+    const char* vertex = m_vertexText.c_str();
+    ASSERT_EQ(CreateShaderProgramKey(vertex, first.c_str(), nullptr),
+              CreateShaderProgramKey(vertex, second.c_str(), nullptr));
+    ShaderProgramManager& manager = ShaderProgramManager::Instance();
+    shared_ptr<ShaderProgram> a = manager.RegisterFromSourceString(vertex, first.c_str(), kPos, 1, 0);
+    shared_ptr<ShaderProgram> b = manager.RegisterFromSourceString(vertex, second.c_str(), kPos, 1, 0);
+    shared_ptr<ShaderProgram> a2 = manager.RegisterFromSourceString(vertex, first.c_str(), kPos, 1, 0);
+    ASSERT_TRUE(a && b && a->IsReady() && b->IsReady());
+    EXPECT_NE(a.get(), b.get());
+    EXPECT_EQ(a.get(), a2.get());
+    EXPECT_EQ(manager.GetProgramCount(), 2u);
+    manager.Unregister(b);
+    manager.Unregister(a);
+    manager.Unregister(a2);
+    EXPECT_EQ(manager.GetProgramCount(), 0u);
+}
+
 TEST_F(ShaderProgramTest, FailedRegistrationLeavesNoEntry) {
     const std::string broken = WithHeader<PixelShaderSourceStream>("void main() { gl_FragColor = oops; }\n");
     ShaderProgramManager& manager = ShaderProgramManager::Instance();
@@ -448,6 +422,17 @@ TEST_F(ShaderProgramTest, FencesAreCountedAndPollingWithoutAsyncSupportWarnsOnce
     }
     fences.clear();
     EXPECT_EQ(SyncFence::GetLiveCount(), before);
+    {
+        // A driver that makes no fence: the creation fails and its place in
+        // the count goes back.
+        const PFNGLFENCESYNCPROC realFenceSync = __glewFenceSync;
+        __glewFenceSync = [](GLenum, GLbitfield) -> GLsync { return nullptr; };
+        SyncFence refused;
+        EXPECT_FALSE(refused.Create());
+        __glewFenceSync = realFenceSync;
+        EXPECT_FALSE(refused.IsCreated());
+        EXPECT_EQ(SyncFence::GetLiveCount(), before);
+    }
     SyncFence fence;
     ASSERT_TRUE(fence.Create());
     EXPECT_NE(fence.WaitClient(2.0), uint32_t(GL_WAIT_FAILED));

@@ -2,6 +2,9 @@
 // the manager that maps hashes back to declarations.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <unordered_map>
+
 #include "assert_capture.h"
 #include "hal/render/resources/vertex_declaration.h"
 #include "log_capture.h"
@@ -123,6 +126,41 @@ TEST(VertexDeclarationTest, ManagerKeepsTheFirstOfAHash) {
     manager.Unregister(&b);
     EXPECT_EQ(manager.GetVertexDeclaration(a.hash()), nullptr);
     EXPECT_EQ(manager.GetVertexDeclaration(0x12345678u), nullptr);
+    VertexDeclarationManager::Destroy();
+}
+
+TEST(VertexDeclarationTest, ManagerWarnsOfADifferentLayoutOfOneHash) {
+    // Two attribute names of one 32-bit hash give two layouts of one hash,
+    // found by trying names until two collide.
+    std::unordered_map<uint32_t, unsigned> seen;
+    std::string first;
+    std::string second;
+    for (unsigned n = 0; first.empty(); ++n) {
+        std::string name = "a" + std::to_string(n);
+        auto [it, added] = seen.emplace(HashedString32(name.c_str()).GetHash(), n);
+        if (!added) {
+            first = "a" + std::to_string(it->second);
+            second = std::move(name);
+        }
+    }
+    const VertexElementDesc elementsA[] = {
+        {0, first.c_str(), SHADER_INPUT_FORMAT_FLOAT3, false, VERTEX_USAGE_POSITION, 0}};
+    const VertexElementDesc elementsB[] = {
+        {0, second.c_str(), SHADER_INPUT_FORMAT_FLOAT3, false, VERTEX_USAGE_POSITION, 0}};
+    VertexDeclaration a;
+    VertexDeclaration b;
+    a.Create(elementsA, 1);
+    b.Create(elementsB, 1);
+    ASSERT_EQ(a.hash(), b.hash());
+    ASSERT_FALSE(a == b);
+    VertexDeclarationManager& manager = *new VertexDeclarationManager(32);
+    test::LogCapture log;
+    manager.Register(&a);
+    manager.Register(&a);
+    EXPECT_TRUE(log.Lines().empty());
+    manager.Register(&b);
+    EXPECT_TRUE(log.Contains("is held by a different layout"));
+    EXPECT_EQ(manager.GetVertexDeclaration(a.hash()), &a);
     VertexDeclarationManager::Destroy();
 }
 
