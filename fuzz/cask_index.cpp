@@ -18,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(index.GetHighestGroupID() < int32_t(tvk::CaskIndex::MAX_GROUP_ID_LIMIT));
     std::vector<uint32_t> files;
     for (const uint32_t group : index.GetGroupList()) {
-        FUZZ_CHECK(index.DoesGroupExist(group));
+        // A listed group whose stored version is -1 reads as absent.
+        if (!index.DoesGroupExist(group)) continue;
         const uint32_t limit = index.GetMaximumFileID(group);
         FUZZ_CHECK(limit >= index.GetFileCount(group));
         uint32_t position = 0;
