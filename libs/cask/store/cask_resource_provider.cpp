@@ -46,7 +46,7 @@ CaskResourceProvider::CaskResourceProvider(const std::string& storeName, const s
         m_worker = runner.AddTask(CaskWorkerThread::TASK_NAME, worker);
         if (m_worker) m_worker->SetWorkerOnMessage([this](Packet& packet) { WorkerOnMessage(packet); });
     } else {
-        LOG_WARN("CaskResourceProvider: no asset worker is installed; archives are not downloaded");
+        LOG_INFO("CaskResourceProvider: no asset worker is installed; archives are not downloaded");
     }
     const uint64_t extraSize = extraData.GetPos() != 0 ? extraData.GetPos() : extraData.GetSize();
     const size_t extraLength = static_cast<size_t>(std::min<uint64_t>(extraSize, 0xFFFF));
