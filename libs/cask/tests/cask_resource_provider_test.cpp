@@ -10,65 +10,13 @@
 #include "hal/settings/system_settings.h"
 #include "hal/task/task_runner.h"
 #include "log_capture.h"
+#include "cask/tests/scripted_worker.h"
 #include "wait_for.h"
 
 namespace tvk {
 namespace {
 
-// Stands in for the network side: records every message, answers master
-// index and index requests from its script, and leaves group requests for
-// the test to answer.
-class ScriptedWorker final : public CaskWorkerThread {
-public:
-    std::vector<cachegen::Bytes> masterIndexes;  // answered in turn, the last one repeated
-    std::vector<cachegen::Bytes> indexes;        // likewise for index requests
-
-    std::vector<Packet> Received() {
-        std::lock_guard<std::mutex> lock(m_lock);
-        return m_received;
-    }
-    size_t CountOf(uint8_t type) {
-        size_t n = 0;
-        for (const Packet& p : Received()) n += p.GetDataPtr()[0] == type;
-        return n;
-    }
-    void Answer(const Packet& p) {
-        auto copy = make_shared<Packet>(p.GetDataPtr(), p.GetPos());
-        Response(copy);
-    }
-
-protected:
-    void OnMessage(Packet& packet) override {
-        {
-            std::lock_guard<std::mutex> lock(m_lock);
-            m_received.emplace_back(packet.GetDataPtr(), packet.GetSize());
-        }
-        const uint8_t type = packet.GetDataPtr()[0];
-        if (type == WORKER_MASTER_INDEX && !masterIndexes.empty()) {
-            const cachegen::Bytes& m = masterIndexes[std::min(m_masters++, masterIndexes.size() - 1)];
-            Packet out(3 + m.size());
-            out.p1(WORKER_MASTER_INDEX);
-            out.p2(uint16_t(m.size()));
-            out.pArrayBuffer(m.data(), 0, m.size());
-            Answer(out);
-        } else if (type == WORKER_INDEX && !indexes.empty()) {
-            const cachegen::Bytes& i = indexes[std::min(m_indexes++, indexes.size() - 1)];
-            Packet out(7 + i.size());
-            out.p1(WORKER_INDEX);
-            out.p1(packet.GetDataPtr()[1]);
-            out.p1(INDEX_SUCCESS);
-            out.p4(uint32_t(i.size()));
-            out.pArrayBuffer(i.data(), 0, i.size());
-            Answer(out);
-        }
-    }
-
-private:
-    std::mutex m_lock;
-    std::vector<Packet> m_received;
-    size_t m_masters = 0;
-    size_t m_indexes = 0;
-};
+using test::ScriptedWorker;
 
 constexpr uint32_t kArchive = 2;
 

@@ -31,17 +31,20 @@ public:
 
     int32_t GetClientGroupID(int32_t record) const;
     int32_t GetClientFileID(int32_t record) const;
-    const DataStatus* GetFile(shared_ptr<Packet>& out, const CaskArchiveSettings& archive, uint32_t record,
-                              const Priority* priority, bool urgent);
+    virtual const DataStatus* GetFile(shared_ptr<Packet>& out, const CaskArchiveSettings& archive, uint32_t record,
+                                      const Priority* priority, bool urgent);
     uint32_t GetProgressTarget() const { return m_groupCount + m_entryCount; }
     // Nanoseconds from construction to the end of loading; 0 while loading.
     uint64_t GetLoadTime() const { return m_loadCompletionTime == 0 ? 0 : m_loadCompletionTime - m_constructionTime; }
+    bool IsLoadComplete() const { return m_loadCompletionTime != 0; }
     const CaskConfigGroup* GetConfigGroup() const { return m_configGroup; }
     uint32_t GetEntryCount() const { return m_entryCount; }
     uint32_t GetHighestRecordID() const { return m_highestRecordId; }
     uint32_t GetGroupCount() const { return m_groupCount; }
     DebugStats& GetDebugStats() { return m_stats; }
     void MarkLoadComplete();
+    // A list that loads nothing in advance counts as loaded from the start.
+    void MarkLoadedAtConstruction() { m_loadCompletionTime = m_constructionTime; }
 
 protected:
     const ModeGame* m_modeGame;
