@@ -43,6 +43,7 @@ public:
 
     size_t GetEntryCount() const { return m_cache.size(); }
     int32_t GetSpaceLeft() const { return m_cache.GetSpaceLeft(); }
+    uint32_t GetByteBudget() const { return m_byteBudget; }
 
     static uint64_t GetKey(uint32_t archive, uint32_t group) { return uint64_t(uint32_t(group << 8) | archive); }
 

@@ -442,6 +442,13 @@ void CaskResourceProvider::OnGroupResponse(Packet& packet) {
         LOG_ERROR("CaskResourceProvider: Dropped malformed group response");
         return;
     }
+    // Only an answer to a request in flight is taken: anything else would
+    // put unasked data in memory and upset the in-flight counts.
+    RequestPtr request = GetQueuedRequest(id, group);
+    if (!request || !request->sent || request->urgent != urgent) {
+        LOG_WARN("CaskResourceProvider: Dropped response for group %u, %u that was not asked for", id, group);
+        return;
+    }
     if (status == GROUP_SUCCESS) {
         const uint32_t storedLength = packet.g4();
         packet.Skip(storedLength);  // the stored form is for the disk cache
@@ -468,7 +475,6 @@ void CaskResourceProvider::OnGroupResponse(Packet& packet) {
             if (status == GROUP_MISSING_DATA) {
                 found->second->sent = false;
             } else {
-                const RequestPtr request = found->second;
                 {
                     std::lock_guard<std::mutex> priorityLock(m_priorityMutexes[request->priority->id]);
                     m_requestSets[request->priority->id].erase(request);

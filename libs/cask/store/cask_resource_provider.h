@@ -104,6 +104,7 @@ public:
     // The request queued for a group, null when none.
     shared_ptr<CaskWorkerRequestMessage> GetQueuedRequest(uint32_t archive, uint32_t group) const;
     const shared_ptr<CaskWorkerThread>& GetWorker() const { return m_worker; }
+    SystemSettings* GetSystemSettings() const { return m_systemSettings; }
 
 protected:
     shared_ptr<CaskWorkerThread> m_worker;

@@ -34,9 +34,9 @@ cachegen::Bytes ArchiveIndex(uint32_t fileCountOverride = 0) {
     return cachegen::EncodeCaskIndex(layout);
 }
 
-cachegen::Bytes Master(bool sign, bool corrupt = false) {
+cachegen::Bytes Master(bool sign, bool corrupt = false, int32_t crc = 55) {
     std::vector<cachegen::CaskMasterEntry> entries(kArchive + 1);
-    entries[kArchive].indexCrc = 55;
+    entries[kArchive].indexCrc = crc;
     entries[kArchive].indexVersion = 3;
     entries[kArchive].groupIdLimit = 4;
     entries[kArchive].totalSize = 900;
@@ -52,10 +52,11 @@ protected:
             auto worker = make_shared<ScriptedWorker>();
             worker->masterIndexes = masters;
             worker->indexes = indexes;
+            worker->httpMasterIndexes = httpMasters;
             m_worker = worker;
             return shared_ptr<CaskWorkerThread>(worker);
         });
-        m_archive = new CaskArchiveSettings(kArchive, &Priority::HIGHEST, 16, true, &EncodeType::NONE, false,
+        m_archive = new CaskArchiveSettings(kArchive, &Priority::HIGHEST, 16, true, &EncodeType::NONE, httpServed,
                                             CaskDiskCacheFormat::CLIENT_COMPRESSED, "client.config.cask");
         m_set.Add(*m_archive);
     }
@@ -64,7 +65,7 @@ protected:
         CaskWorkerThread::SetFactory({});
     }
     void Start(const math::BigInteger* e = nullptr, const math::BigInteger* n = nullptr) {
-        m_provider = std::make_unique<CaskResourceProvider>("store", "server", "", &m_settings, Packet(), 0, m_set,
+        m_provider = std::make_unique<CaskResourceProvider>("store", "server", httpAddress, &m_settings, Packet(), 0, m_set,
                                                             false, e, n, "");
         ASSERT_TRUE(m_worker);
         ASSERT_TRUE(test::WaitFor([&] { return m_worker->IsReady(); }));
@@ -107,6 +108,9 @@ protected:
 
     std::vector<cachegen::Bytes> masters{Master(false)};
     std::vector<cachegen::Bytes> indexes{ArchiveIndex()};
+    std::vector<cachegen::Bytes> httpMasters;
+    bool httpServed = false;
+    std::string httpAddress;
     SystemSettings m_settings;
     CaskArchiveSetSettings m_set;
     CaskArchiveSettings* m_archive = nullptr;
@@ -213,6 +217,13 @@ TEST_F(CaskResourceProviderTest, MissingDataLeavesTheRequestQueuedAndItIsSentAga
     EXPECT_EQ(m_provider->GetUrgentTotal(), 2u);
     EXPECT_EQ(log.Count("Failed to receive group"), 0u);
 
+    // An answer nobody asked for (another group, or the wrong kind) is dropped.
+    AnswerGroup(1, true, GROUP_SUCCESS, "stray");
+    AnswerGroup(3, false, GROUP_SUCCESS, "stray");
+    Frame();
+    EXPECT_EQ(log.Count("that was not asked for"), 2u);
+    EXPECT_EQ(m_provider->GetUrgentInFlight(), 1u);
+
     AnswerGroup(3, true, GROUP_INCORRECT_CRC);
     Frame();
     EXPECT_EQ(log.Count("Failed to receive group: 2, 3 (INCORRECT_CRC)"), 1u);
@@ -246,6 +257,39 @@ TEST_F(CaskResourceProviderTest, RejectedMasterIndexAndIndexAreRequestedAgain) {
     EXPECT_EQ(log.Count("file count of 65536 or more"), 1u);
     EXPECT_EQ(asserts.Count(), 0u);
 }
+
+// An HTTP-served archive is asked of the server only once the HTTP master
+// index agrees with the TCP one on its index CRC and version.
+class HttpValidationTest : public CaskResourceProviderTest, public ::testing::WithParamInterface<bool> {
+protected:
+    HttpValidationTest() {
+        httpServed = true;
+        httpAddress = "http://assets";
+        httpMasters = {Master(false, false, GetParam() ? 55 : 56)};
+    }
+};
+
+TEST_P(HttpValidationTest, GroupsOfAnHttpArchiveWaitForItsValidation) {
+    const bool agree = GetParam();
+    Start();
+    ReachIndex();
+    ASSERT_TRUE(test::WaitFor([&] { return m_worker->CountOf(WORKER_HTTP_MASTER_INDEX) == 1; }));
+    for (int i = 0; i < 3; ++i) Frame();
+    EXPECT_EQ(m_archive->IsHTTPValidated(), agree);
+    EXPECT_EQ(FileStatus(1), &DataStatus::NOTLOADED);
+    Frame();
+    EXPECT_EQ(m_provider->GetQueuedRequestCount(kArchive), agree ? 1u : 0u);
+    if (agree) {
+        ASSERT_TRUE(test::WaitFor([&] { return m_worker->CountOf(WORKER_GROUP) == 1; }));
+        Packet sent = m_worker->Received().back();
+        sent.SetPos(1);
+        CaskWorkerRequestMessage request;
+        ASSERT_TRUE(request.Deserialize(sent));
+        EXPECT_TRUE(request.overHTTP);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Agreement, HttpValidationTest, ::testing::Bool());
 
 }  // namespace
 }  // namespace tvk

@@ -19,6 +19,7 @@ class ScriptedWorker final : public CaskWorkerThread {
 public:
     std::vector<cachegen::Bytes> masterIndexes;  // answered in turn, the last one repeated
     std::vector<cachegen::Bytes> indexes;        // likewise for index requests
+    std::vector<cachegen::Bytes> httpMasterIndexes;  // likewise over HTTP
     // Groups answered at once (archive << 24 | group): the unpacked form,
     // which is what memory keeps (one file: its bytes; more: the stored layout).
     std::map<uint32_t, cachegen::Bytes> groups;
@@ -44,10 +45,13 @@ protected:
             m_received.emplace_back(packet.GetDataPtr(), packet.GetSize());
         }
         const uint8_t type = packet.GetDataPtr()[0];
-        if (type == WORKER_MASTER_INDEX && !masterIndexes.empty()) {
-            const cachegen::Bytes& m = masterIndexes[std::min(m_masters++, masterIndexes.size() - 1)];
+        const bool http = type == WORKER_HTTP_MASTER_INDEX;
+        const std::vector<cachegen::Bytes>& masters = http ? httpMasterIndexes : masterIndexes;
+        if ((type == WORKER_MASTER_INDEX || http) && !masters.empty()) {
+            size_t& turn = http ? m_httpMasters : m_masters;
+            const cachegen::Bytes& m = masters[std::min(turn++, masters.size() - 1)];
             Packet out(3 + m.size());
-            out.p1(WORKER_MASTER_INDEX);
+            out.p1(type);
             out.p2(uint16_t(m.size()));
             out.pArrayBuffer(m.data(), 0, m.size());
             Answer(out);
@@ -87,6 +91,7 @@ private:
     std::mutex m_lock;
     std::vector<Packet> m_received;
     size_t m_masters = 0;
+    size_t m_httpMasters = 0;
     size_t m_indexes = 0;
 };
 
