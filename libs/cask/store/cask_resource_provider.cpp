@@ -1,0 +1,526 @@
+#include "cask/store/cask_resource_provider.h"
+
+#include <cstring>
+
+#include "core/assert.h"
+#include "hal/settings/system_settings.h"
+#include "hal/task/task_runner.h"
+#include "logger/logger.h"
+
+namespace tvk {
+
+namespace {
+
+size_t StringBytes(const char* s) { return (s != nullptr ? std::strlen(s) : 0) + 1; }
+
+}  // namespace
+
+shared_ptr<Packet> CaskResourceProvider::BuildAddressMessage(uint8_t type, const char* server, const char* http,
+                                                             const char* third, size_t extra) {
+    auto packet = make_shared<Packet>(1 + StringBytes(server) + StringBytes(http) + StringBytes(third) + extra);
+    packet->p1(type);
+    packet->pStringNoConversion(server != nullptr ? server : "", false);
+    packet->pStringNoConversion(http != nullptr ? http : "", false);
+    packet->pStringNoConversion(third != nullptr ? third : "", false);
+    return packet;
+}
+
+CaskResourceProvider::CaskResourceProvider(const std::string& storeName, const std::string& serverAddress,
+                                           const std::string& httpAddress, SystemSettings* systemSettings,
+                                           const Packet& extraData, uint32_t extraValue,
+                                           CaskArchiveSetSettings& archiveSet, bool /*diskCachingEnabled*/,
+                                           const math::BigInteger* exponent, const math::BigInteger* modulus,
+                                           const std::string& thirdAddress)
+    : m_storeName(storeName),
+      m_archiveSet(archiveSet),
+      m_exponent(exponent),
+      m_modulus(modulus),
+      m_httpValidationWanted(!httpAddress.empty()),
+      m_systemSettings(systemSettings) {
+    TaskRunner& runner = getTaskRunner();
+    shared_ptr<CaskWorkerThread> worker = CaskWorkerThread::Create();
+    if (worker) {
+        if (!runner.IsTaskDeclared(CaskWorkerThread::TASK_NAME)) {
+            runner.DeclareTask(CaskWorkerThread::TASK_NAME, "cask", [] { return static_cast<Task*>(nullptr); });
+        }
+        m_worker = runner.AddTask(CaskWorkerThread::TASK_NAME, worker);
+        if (m_worker) m_worker->SetWorkerOnMessage([this](Packet& packet) { WorkerOnMessage(packet); });
+    } else {
+        LOG_INFO("CaskResourceProvider: no asset worker is installed; archives are not downloaded");
+    }
+    const uint64_t extraSize = extraData.GetPos() != 0 ? extraData.GetPos() : extraData.GetSize();
+    const size_t extraLength = static_cast<size_t>(std::min<uint64_t>(extraSize, 0xFFFF));
+    m_pendingInitialise = BuildAddressMessage(WORKER_INITIALISE, serverAddress.c_str(), httpAddress.c_str(),
+                                              thirdAddress.c_str(), 1 + 2 + extraLength + 2);
+    const uint32_t modeGame = systemSettings != nullptr ? systemSettings->GetModeGame().id : 0;
+    m_pendingInitialise->p1(static_cast<uint8_t>(modeGame));
+    m_pendingInitialise->p2(static_cast<uint16_t>(extraLength));
+    if (extraLength != 0) m_pendingInitialise->pArrayBuffer(extraData.GetDataPtr(), 0, extraLength);
+    m_pendingInitialise->p2(static_cast<uint16_t>(extraValue));
+}
+
+CaskResourceProvider::~CaskResourceProvider() {
+    if (m_worker) {
+        m_worker->SetWorkerOnMessage({});
+        getTaskRunner().RemoveTask(m_worker);
+        m_worker.reset();
+    }
+    m_httpMasterIndex.reset();
+    m_masterIndex.reset();
+    m_memoryCache.reset();
+    for (auto& requests : m_serverRequests) requests.clear();
+}
+
+bool CaskResourceProvider::CheckArchive(const CaskArchiveSettings& archive) const {
+    const uint32_t id = archive.GetArchiveID();
+    return id < m_archiveSet.GetTableSize() && m_archiveSet.GetByArchiveID(id) == &archive;
+}
+
+const DataStatus* CaskResourceProvider::IndexReady(const CaskArchiveSettings& archive) {
+    if (!m_masterIndex) return &DataStatus::NOTLOADED;
+    if (!CheckArchive(archive)) {
+        LOG_ERROR(
+            "CaskResourceProvider: Can only request archives passed during initialisation, or INDEX_ARCHIVE");
+        TVK_ASSERT(CheckArchive(archive));
+        return &DataStatus::MISSING;
+    }
+    const uint32_t id = archive.GetArchiveID();
+    if (m_indexes[id].IsValid()) return &DataStatus::READY;
+    return RequestIndex(id, archive);
+}
+
+void CaskResourceProvider::SendIndexRequest(uint32_t id) {
+    if (!m_worker || !m_masterIndex) return;
+    const CaskMasterIndexArchiveData* entry = m_masterIndex->GetArchiveData(id);
+    auto packet = make_shared<Packet>(1 + 1 + 4 + 64);
+    packet->p1(WORKER_INDEX);
+    packet->p1(static_cast<uint8_t>(id));
+    packet->p4(entry != nullptr ? static_cast<uint32_t>(entry->indexCrc) : 0u);
+    const CaskDigest zeros{};
+    packet->pArrayBuffer(entry != nullptr ? entry->indexDigest.data() : zeros.data(), 0, 64);
+    m_worker->Message(packet);
+}
+
+const DataStatus* CaskResourceProvider::RequestIndex(uint32_t id, const CaskArchiveSettings& archive) {
+    if (m_indexRequestState[id] <= 1 && !RequestGroupFromDisk(archive, uint32_t(-1), &Priority::HIGHEST, true)) {
+        SendIndexRequest(id);
+        m_indexRequestState[id] = 2;
+    }
+    return &DataStatus::NOTLOADED;
+}
+
+const DataStatus* CaskResourceProvider::GetIndex(CaskIndex** out, const CaskArchiveSettings& archive) {
+    const DataStatus* status = IndexReady(archive);
+    *out = status == &DataStatus::READY ? &m_indexes[archive.GetArchiveID()] : nullptr;
+    return status;
+}
+
+const DataStatus* CaskResourceProvider::GetIndex(const CaskIndex** out, const CaskArchiveSettings& archive) {
+    CaskIndex* index = nullptr;
+    const DataStatus* status = GetIndex(&index, archive);
+    *out = index;
+    return status;
+}
+
+const DataStatus* CaskResourceProvider::GetMasterIndex(const CaskMasterIndex** out) const {
+    *out = m_masterIndex.get();
+    return m_masterIndex ? &DataStatus::READY : &DataStatus::NOTLOADED;
+}
+
+bool CaskResourceProvider::CheckIndexValid(const CaskArchiveSettings& archive) const {
+    return archive.GetArchiveID() < CaskConstants::NUM_FIXED_ARCHIVES && m_indexes[archive.GetArchiveID()].IsValid();
+}
+
+const DataStatus* CaskResourceProvider::FileReady(const CaskArchiveSettings& archive, uint32_t group, uint32_t file,
+                                                  const Priority* priority, bool urgent) {
+    const DataStatus* status = IndexReady(archive);
+    if (status != &DataStatus::READY) return status;
+    const uint32_t id = archive.GetArchiveID();
+    const CaskIndex& index = m_indexes[id];
+    if (!index.DoesFileExist(group, file)) return &DataStatus::MISSING;
+    if (m_memoryCache && m_memoryCache->CheckFile(id, group, file, index)) return &DataStatus::READY;
+    if (!RequestGroupFromDisk(archive, group, priority, true)) RequestGroupFromServer(archive, group, priority, urgent);
+    return &DataStatus::NOTLOADED;
+}
+
+const DataStatus* CaskResourceProvider::GroupReady(const CaskArchiveSettings& archive, uint32_t group,
+                                                   const Priority* priority, bool urgent) {
+    const DataStatus* status = IndexReady(archive);
+    if (status != &DataStatus::READY) return status;
+    uint32_t first = 0;
+    if (!m_indexes[archive.GetArchiveID()].GetFirstFileID(group, first)) return &DataStatus::MISSING;
+    return FileReady(archive, group, first, priority, urgent);
+}
+
+const DataStatus* CaskResourceProvider::GetGroup(shared_ptr<Packet>& out, const CaskArchiveSettings& archive,
+                                                 uint32_t group, const Priority* priority, bool urgent,
+                                                 bool removeAfterFetch) {
+    const DataStatus* status = IndexReady(archive);
+    if (status != &DataStatus::READY) return status;
+    const uint32_t id = archive.GetArchiveID();
+    const CaskIndex& index = m_indexes[id];
+    if (!index.DoesGroupExist(group)) return &DataStatus::MISSING;
+    if (m_memoryCache && m_memoryCache->GetGroup(out, id, group, index, removeAfterFetch)) return &DataStatus::READY;
+    TVK_ASSERT(priority->id < Priority::LOW.id);
+    if (!RequestGroupFromDisk(archive, group, priority, true)) RequestGroupFromServer(archive, group, priority, urgent);
+    return &DataStatus::NOTLOADED;
+}
+
+const DataStatus* CaskResourceProvider::GetFile(shared_ptr<Packet>& out, const CaskArchiveSettings& archive,
+                                                uint32_t group, uint32_t file, const Priority* priority, bool urgent,
+                                                bool removeAfterFetch, bool /*waitForDisk*/) {
+    const DataStatus* status = IndexReady(archive);
+    if (status != &DataStatus::READY) return status;
+    const uint32_t id = archive.GetArchiveID();
+    const CaskIndex& index = m_indexes[id];
+    if (!index.DoesFileExist(group, file)) return &DataStatus::MISSING;
+    if (m_memoryCache && m_memoryCache->GetFile(out, id, group, file, index, removeAfterFetch)) {
+        return &DataStatus::READY;
+    }
+    TVK_ASSERT(priority->id < Priority::LOW.id);
+    if (RequestGroupFromDisk(archive, group, priority, true)) return &DataStatus::NOTLOADED;
+    RequestGroupFromServer(archive, group, priority, urgent);
+    return &DataStatus::NOTLOADED;
+}
+
+const DataStatus* CaskResourceProvider::GroupPreloaded(const CaskArchiveSettings& archive, uint32_t group,
+                                                       bool urgent, bool& requestedFromServer) {
+    requestedFromServer = false;
+    const DataStatus* status = IndexReady(archive);
+    if (status != &DataStatus::READY) return &DataStatus::NOTLOADED;
+    if (!m_indexes[archive.GetArchiveID()].DoesGroupExist(group)) return &DataStatus::MISSING;
+    // Without a disk cache nothing is preloaded: the group goes to the server.
+    if (!RequestGroupFromDisk(archive, group, &Priority::LOW, urgent)) {
+        RequestGroupFromServer(archive, group, &Priority::LOW, urgent);
+        requestedFromServer = true;
+    }
+    return &DataStatus::NOTLOADED;
+}
+
+CaskResourceProvider::RequestArchiveStatus CaskResourceProvider::GetRequestArchiveStatus(
+    const CaskArchiveSettings&) const {
+    return NOT_ON_DISK;
+}
+
+void CaskResourceProvider::RequestArchive(const CaskArchiveSettings&) {}
+
+bool CaskResourceProvider::EnsureArchiveLoadedIfAvailableOnDisk(const CaskArchiveSettings& archive) {
+    if (GetRequestArchiveStatus(archive) != NONE) return true;
+    RequestArchive(archive);
+    return false;
+}
+
+void CaskResourceProvider::DeleteCacheGroup(uint32_t archive, uint32_t group) {
+    if (m_memoryCache) m_memoryCache->DeleteGroup(archive, group);
+}
+
+bool CaskResourceProvider::RequestGroupFromDisk(const CaskArchiveSettings&, uint32_t, const Priority*, bool) {
+    return false;
+}
+
+void CaskResourceProvider::RequestGroupFromServer(const CaskArchiveSettings& archive, uint32_t group,
+                                                  const Priority* priority, bool urgent) {
+    if (archive.IsHTTPServed() && !archive.IsHTTPValidated()) return;
+    if ((urgent ? m_serverUrgentRequestCount : m_serverPrefetchRequestCount) > MAX_QUEUED) return;
+    const uint32_t id = archive.GetArchiveID();
+    const CaskIndex& index = m_indexes[id];
+    RequestPtr request;
+    {
+        std::lock_guard<std::mutex> archiveLock(m_archiveMutexes[id]);
+        auto& requests = m_serverRequests[id];
+        const auto existing = requests.find(group);
+        if (existing != requests.end()) {
+            const RequestPtr& old = existing->second;
+            if (old->sent) return;
+            if (old->priority->id <= priority->id && (!urgent || old->urgent)) return;
+            {
+                std::lock_guard<std::mutex> priorityLock(m_priorityMutexes[old->priority->id]);
+                if (m_requestSets[old->priority->id].erase(old) == 0) {
+                    LOG_ERROR("Removed duplicate request from request map, but failed to find it in request list");
+                }
+            }
+            requests.erase(existing);
+        }
+        request = make_shared<CaskWorkerRequestMessage>();
+        request->archive = static_cast<int32_t>(id);
+        request->group = static_cast<int32_t>(group);
+        request->fileCount = static_cast<int32_t>(index.GetFileCount(group));
+        request->encodeType = archive.GetEncodeType();
+        request->overHTTP = archive.IsHTTPServed();
+        request->urgent = urgent;
+        request->crc = index.GetGroupCRC(group);
+        request->version = index.GetGroupVersion(group);
+        request->diskFormat = archive.GetDiskEncodeType();
+        request->priority = priority;
+        if (const CaskDigest* digest = index.GetGroupWhirlpool(group)) {
+            request->digest.assign(digest->begin(), digest->end());
+        }
+        requests[group] = request;
+    }
+    std::lock_guard<std::mutex> priorityLock(m_priorityMutexes[priority->id]);
+    m_requestSets[priority->id].insert(request);
+}
+
+void CaskResourceProvider::Service() {
+    if (!m_worker) return;
+    const bool ready = m_worker->IsReady();
+    if (ready) {
+        if (m_pendingInitialise && m_pendingInitialise->GetPos() != 0) {
+            m_worker->Message(m_pendingInitialise);
+            m_pendingInitialise = make_shared<Packet>();
+        }
+        if (!m_masterIndex && !m_masterIndexRequested) {
+            m_worker->Post(WORKER_MASTER_INDEX);
+            m_masterIndexRequested = true;
+        }
+        if (m_httpValidationWanted && m_masterIndex && !m_httpMasterIndex && !m_httpMasterIndexRequested) {
+            m_worker->Post(WORKER_HTTP_MASTER_INDEX);
+            m_httpMasterIndexRequested = true;
+        }
+        if (!m_masterIndex || (m_httpValidationWanted && !m_httpMasterIndex)) return;
+    }
+    if (m_memoryCache) m_memoryCache->Service();
+    if (!ready || m_serverUrgentRequestCount >= MAX_IN_FLIGHT) return;
+    for (uint32_t p = 0; p < Priority::ENUM_SIZE; ++p) {
+        std::lock_guard<std::mutex> priorityLock(m_priorityMutexes[p]);
+        for (const RequestPtr& request : m_requestSets[p]) {
+            if (request->sent) continue;
+            uint32_t& inFlight = request->urgent ? m_serverUrgentRequestCount : m_serverPrefetchRequestCount;
+            if (inFlight >= MAX_IN_FLIGHT) continue;
+            m_worker->Message(request->Serialize());
+            request->sent = true;
+            ++inFlight;
+            ++(request->urgent ? m_urgentTotal : m_prefetchTotal);
+        }
+    }
+}
+
+void CaskResourceProvider::WorkerOnMessage(Packet& packet) {
+    packet.SetPos(0);
+    packet.ClearError();
+    m_workerMessageSeen = true;
+    const uint8_t type = packet.g1();
+    switch (type) {
+        case WORKER_LOG: {
+            const std::string line = packet.gStringNoConversion(false);
+            LOG_DEBUG("LOG> %s", line.c_str());
+            break;
+        }
+        case WORKER_NOT_IMPLEMENTED:
+            TVK_ASSERT_ALWAYS("Not implemented");
+            break;
+        case WORKER_CONNECTION_STATE:
+            m_failedConnectionAttempts = packet.g4();
+            m_lastServerResponse = packet.g4s();
+            m_workerMessageSeen = false;
+            break;
+        case WORKER_MASTER_INDEX:
+            OnMasterIndex(packet, false);
+            break;
+        case WORKER_HTTP_MASTER_INDEX:
+            OnMasterIndex(packet, true);
+            break;
+        case WORKER_INDEX:
+            OnIndexResponse(packet);
+            break;
+        case WORKER_GROUP:
+            OnGroupResponse(packet);
+            break;
+        default:
+            LOG_ERROR("CaskResourceProvider: Received unknown message from cask worker: %d", int(type));
+            break;
+    }
+}
+
+void CaskResourceProvider::OnMasterIndex(Packet& packet, bool http) {
+    const uint16_t length = packet.g2();
+    bool& requested = http ? m_httpMasterIndexRequested : m_masterIndexRequested;
+    if (length == 0 || !packet.Ok() || length > packet.GetSpace() || (http && !m_masterIndex)) {
+        requested = false;
+        return;
+    }
+    Packet bytes(packet.GetDataPtr() + packet.GetPos(), length);
+    auto master = std::make_unique<CaskMasterIndex>(m_exponent, m_modulus, bytes);
+    // A master index that fails its checks is dropped and asked for again.
+    if (!master->IsValid() || master->GetMaximumArchiveID() >= int32_t(CaskConstants::NUM_FIXED_ARCHIVES)) {
+        LOG_ERROR("CaskResourceProvider: Rejected %smaster index; requesting it again", http ? "HTTP " : "");
+        requested = false;
+        return;
+    }
+    if (http) {
+        m_httpMasterIndex = std::move(master);
+        ValidateHTTPArchiveIndices();
+    } else {
+        m_masterIndex = std::move(master);
+        ProcessNewMasterIndex();
+    }
+}
+
+void CaskResourceProvider::ProcessNewMasterIndex() {
+    const int32_t highest = m_masterIndex->GetMaximumArchiveID();
+    int cursor = 0;
+    for (CaskArchiveSettings* a = m_archiveSet.GetStart(cursor); a != nullptr; a = m_archiveSet.GetNext(cursor)) {
+        if (const CaskMasterIndexArchiveData* entry = m_masterIndex->GetArchiveData(a->GetArchiveID())) {
+            a->SetGroupIDLimit(entry->groupIdLimit);
+            a->SetTotalSize(entry->totalSize);
+        }
+    }
+    if (m_memoryCache) {
+        for (int32_t id = 0; id <= highest; ++id) {
+            const CaskMasterIndexArchiveData* entry = m_masterIndex->GetArchiveData(uint32_t(id));
+            const CaskIndex& index = m_indexes[id];
+            if (uint32_t(entry->indexCrc) != index.GetCRC() || uint32_t(entry->indexVersion) != index.GetVersion()) {
+                m_indexes[id] = CaskIndex();
+                m_indexRequestState[id] = 0;
+            }
+        }
+    } else {
+        m_indexRequestState.fill(0);
+        m_memoryCache = std::make_unique<CaskMemoryCache>(MEMORY_CACHE_BYTES, MEMORY_CACHE_IDLE_AGE);
+    }
+    m_httpMasterIndex.reset();
+    m_httpMasterIndexRequested = false;
+}
+
+void CaskResourceProvider::ValidateHTTPArchiveIndices() {
+    int cursor = 0;
+    for (CaskArchiveSettings* a = m_archiveSet.GetStart(cursor); a != nullptr; a = m_archiveSet.GetNext(cursor)) {
+        if (!a->IsHTTPServed()) continue;
+        const CaskMasterIndexArchiveData* tcp = m_masterIndex->GetArchiveData(a->GetArchiveID());
+        const CaskMasterIndexArchiveData* http = m_httpMasterIndex->GetArchiveData(a->GetArchiveID());
+        if (tcp == nullptr || http == nullptr) continue;
+        a->SetHTTPValidated(tcp->indexCrc == http->indexCrc && tcp->indexVersion == http->indexVersion);
+    }
+}
+
+void CaskResourceProvider::OnIndexResponse(Packet& packet) {
+    const uint32_t id = packet.g1();
+    const auto status = static_cast<CaskWorkerGetIndexResponseType>(packet.g1());
+    if (!packet.Ok() || id >= CaskConstants::NUM_FIXED_ARCHIVES) {
+        LOG_ERROR("CaskResourceProvider: Dropped malformed index response");
+        return;
+    }
+    if (status == INDEX_MISSING_DATA) {
+        m_indexRequestState[id] = 0;
+        return;
+    }
+    if (status != INDEX_SUCCESS) {
+        const char* name = CaskWorkerRequestMessage::WorkerRespoonseError(status);
+        LOG_ERROR("CaskResourceProvider: Index failure for archive: %d with %s", int(id), name ? name : "?");
+        m_indexRequestState[id] = 0;
+        return;
+    }
+    if (!m_masterIndex) {
+        LOG_WARN("Received an index with no master index - need to re-request it");
+        m_indexRequestState[id] = 0;
+        return;
+    }
+    const uint32_t length = packet.g4();
+    const CaskMasterIndexArchiveData* entry = m_masterIndex->GetArchiveData(id);
+    if (!packet.Ok() || length > packet.GetSpace() || entry == nullptr) {
+        LOG_ERROR("CaskResourceProvider: Dropped malformed index response for archive: %u", id);
+        m_indexRequestState[id] = 0;
+        return;
+    }
+    Packet bytes(packet.GetDataPtr() + packet.GetPos(), length);
+    CaskIndex index(uint32_t(entry->indexCrc), CaskMasterIndex::DigestOf(*entry), bytes);
+    if (!index.IsValid()) {
+        // Refused by the index reader (which logged why): ask again.
+        m_indexRequestState[id] = 0;
+        return;
+    }
+    m_indexes[id] = std::move(index);
+    m_indexRequestState[id] = 3;
+}
+
+void CaskResourceProvider::OnGroupResponse(Packet& packet) {
+    const uint32_t id = packet.g1();
+    const uint32_t group = packet.g4();
+    const bool urgent = packet.g1() == 1;
+    const auto status = static_cast<CaskWorkerGetGroupResponseType>(packet.g1());
+    if (!packet.Ok() || id >= CaskConstants::NUM_FIXED_ARCHIVES) {
+        LOG_ERROR("CaskResourceProvider: Dropped malformed group response");
+        return;
+    }
+    // Only an answer to a request in flight is taken: anything else would
+    // put unasked data in memory and upset the in-flight counts.
+    RequestPtr request = GetQueuedRequest(id, group);
+    if (!request || !request->sent || request->urgent != urgent) {
+        LOG_WARN("CaskResourceProvider: Dropped response for group %u, %u that was not asked for", id, group);
+        return;
+    }
+    if (status == GROUP_SUCCESS) {
+        const uint32_t storedLength = packet.g4();
+        packet.Skip(storedLength);  // the stored form is for the disk cache
+        if (urgent) {
+            const uint32_t length = packet.g4();
+            if (packet.Ok() && length <= packet.GetSpace() && m_memoryCache) {
+                const CaskIndex& index = m_indexes[id];
+                auto unpacked = make_shared<Packet>(packet.GetDataPtr() + packet.GetPos(), length);
+                m_memoryCache->ProvideGroup(id, group, uint32_t(index.GetGroupVersion(group)),
+                                            uint32_t(index.GetGroupCRC(group)), unpacked);
+            }
+        }
+        if (!packet.Ok()) LOG_ERROR("CaskResourceProvider: Dropped malformed group %u, %u", id, group);
+    } else if (status != GROUP_MISSING_DATA) {
+        const char* name = CaskWorkerRequestMessage::WorkerRespoonseError(status);
+        LOG_ERROR("CaskResourceProvider::WorkerOnMessage: Failed to receive group: %d, %d (%s)", int(id), int(group),
+                  name ? name : "?");
+    }
+    {
+        std::lock_guard<std::mutex> archiveLock(m_archiveMutexes[id]);
+        auto& requests = m_serverRequests[id];
+        const auto found = requests.find(group);
+        if (found != requests.end()) {
+            if (status == GROUP_MISSING_DATA) {
+                found->second->sent = false;
+            } else {
+                {
+                    std::lock_guard<std::mutex> priorityLock(m_priorityMutexes[request->priority->id]);
+                    m_requestSets[request->priority->id].erase(request);
+                }
+                requests.erase(found);
+            }
+        }
+    }
+    uint32_t& inFlight = urgent ? m_serverUrgentRequestCount : m_serverPrefetchRequestCount;
+    TVK_ASSERT(inFlight > 0);
+    if (inFlight > 0) --inFlight;
+}
+
+size_t CaskResourceProvider::GetQueuedRequestCount(uint32_t archive) const {
+    std::lock_guard<std::mutex> lock(m_archiveMutexes[archive]);
+    return m_serverRequests[archive].size();
+}
+
+shared_ptr<CaskWorkerRequestMessage> CaskResourceProvider::GetQueuedRequest(uint32_t archive, uint32_t group) const {
+    std::lock_guard<std::mutex> lock(m_archiveMutexes[archive]);
+    const auto found = m_serverRequests[archive].find(group);
+    return found == m_serverRequests[archive].end() ? RequestPtr() : found->second;
+}
+
+void CaskResourceProvider::ChangeURLs(const char* server, const char* http, const char* third) {
+    if (m_worker) m_worker->Message(BuildAddressMessage(WORKER_CHANGE_URLS, server, http, third, 0));
+}
+
+void CaskResourceProvider::DataUpdate() {
+    m_masterIndex.reset();
+    m_masterIndexRequested = false;
+}
+
+void CaskResourceProvider::RerequestHTTPMasterIndex() {
+    m_httpMasterIndex.reset();
+    m_httpMasterIndexRequested = false;
+}
+
+void CaskResourceProvider::DeleteCaches() {
+    if (m_memoryCache) m_memoryCache->DeleteCache();
+}
+
+void CaskResourceProvider::ReinitialiseCaches() {
+    if (m_memoryCache) m_memoryCache->DeleteCache();
+}
+
+void CaskResourceProvider::Shutdown() {}
+
+}  // namespace tvk

@@ -1,0 +1,45 @@
+#pragma once
+// One typed value of a game variable, parameter or column: an integer, a
+// long, UTF-8 text or a fine coordinate, or undefined.
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <variant>
+
+#include "core/assert.h"
+#include "game/shared/coord.h"
+
+namespace tvk::game {
+
+class VarValue {
+public:
+    struct Dummy {
+        bool operator==(const Dummy&) const { return true; }
+    };
+
+    VarValue() : m_value(Dummy{}) {}
+    explicit VarValue(int32_t v) : m_value(v) {}
+    explicit VarValue(int64_t v) : m_value(v) {}
+    explicit VarValue(std::string v) : m_value(std::move(v)) {}
+    explicit VarValue(const CoordFine& v) : m_value(v) {}
+
+    bool IsUndefined() const { return m_value.index() == 4; }
+    bool IsInt() const { return m_value.index() == 0; }
+    bool IsString() const { return m_value.index() == 2; }
+    size_t Index() const { return m_value.index(); }
+    // The holder's kind must match; a mismatch is a programming error.
+    int32_t GetInt() const {
+        TVK_ASSERT(IsInt());
+        return IsInt() ? std::get<0>(m_value) : 0;
+    }
+    const std::string& GetString() const {
+        static const std::string kEmpty;
+        TVK_ASSERT(IsString());
+        return IsString() ? std::get<2>(m_value) : kEmpty;
+    }
+
+private:
+    std::variant<int32_t, int64_t, std::string, CoordFine, Dummy> m_value;
+};
+
+}  // namespace tvk::game
