@@ -34,6 +34,10 @@ namespace tvk {
 class QuellClient;
 }
 
+namespace tvk::console {
+class Console;
+}
+
 namespace tvk::quellmark {
 
 class LogFileSink;
@@ -128,6 +132,22 @@ public:
     // unless a developer turns it on.
     void SetForceCrashKeyAllowed(bool allowed) { m_forceCrashKeyAllowed = allowed; }
     void SetForceCrash(bool crash) { m_forceCrash = crash; }
+
+    // ---- Chat ----
+    void AddChat(const std::string& text) { AddChat(0, "", text, ""); }
+    void AddChat(int32_t type, const std::string& text) { AddChat(type, "", text, ""); }
+    void AddChat(int32_t type, const std::string& name, const std::string& text) { AddChat(type, name, text, ""); }
+    // Type 99 is echoed to the developer console as well.
+    void AddChat(int32_t type, const std::string& name, const std::string& text, const std::string& channel);
+    // The name without one leading crown image tag.
+    static std::string RemoveChatCrownTags(const std::string& name);
+    // The interface layers run the chat-transmit hooks on their next pass.
+    void TriggerOnChatTransmitHook() { m_chatTransmitCycle = m_interfaceLoopCycle; }
+    int32_t GetChatTransmitCycle() const { return m_chatTransmitCycle; }
+    int32_t GetInterfaceLoopCycle() const { return m_interfaceLoopCycle; }
+    // The developer console, installed by whoever owns it; none by default.
+    void SetConsole(console::Console* console) { m_console = console; }
+    console::Console* GetConsole() const { return m_console; }
 
     // ---- Configuration document and endpoints ----
     // Main state 0, one tick: choose the document's address, poll its
@@ -230,6 +250,9 @@ private:
     const ModeGame* m_modeGame = &ModeGame::QUELLMARK;
     MainState m_mainState = STATE_LOADING;
     int32_t m_loopCycle = 0;
+    int32_t m_interfaceLoopCycle = 0;
+    int32_t m_chatTransmitCycle = 0;
+    console::Console* m_console = nullptr;
     int32_t m_wheelRotation = 0;
     int32_t m_modeWhere = 0;
     bool m_gameHostGiven = false;
