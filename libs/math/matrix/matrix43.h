@@ -57,13 +57,8 @@ struct Matrix43T {
     }
 
     // Affine product: this then b.
-    Matrix43T operator*(const Matrix43T& b) const {
-        Matrix43T r;
-        for (int i = 0; i < 3; ++i) r.m[i] = b.m[0] * m[i].x + b.m[1] * m[i].y + b.m[2] * m[i].z;
-        r.m[3] = b.m[0] * m[3].x + b.m[1] * m[3].y + b.m[2] * m[3].z + b.m[3];
-        return r;
-    }
-    Matrix43T& operator*=(const Matrix43T& b) { return *this = *this * b; }
+    Matrix43T operator*(const Matrix43T& b) const;
+    Matrix43T& operator*=(const Matrix43T& b);
 
     Matrix44T<T> ToMatrix44() const { return Matrix44T<T>(*this); }
 
@@ -93,6 +88,54 @@ template <class T>
 void Matrix44T<T>::Set(const Matrix43T<T>& o) {
     for (int i = 0; i < 3; ++i) m[i] = Vector4T<T>(o.m[i], T(0));
     m[3] = Vector4T<T>(o.m[3], T(1));
+}
+
+namespace internal {
+
+// First a, then b, a whole row at a time. b is read completely before
+// anything is written, so the in-place form may be given a as b.
+template <class T>
+void MatrixMultSSEInPlace(Matrix43T<T>& a, const Matrix43T<T>& b) {
+    const Vector3T<T> b0 = b.m[0], b1 = b.m[1], b2 = b.m[2], b3 = b.m[3];
+    for (int i = 0; i < 3; ++i) a.m[i] = b0 * a.m[i].x + b1 * a.m[i].y + b2 * a.m[i].z;
+    a.m[3] = b0 * a.m[3].x + b1 * a.m[3].y + b2 * a.m[3].z + b3;
+}
+
+template <class T>
+Matrix43T<T> MatrixMultSSE(const Matrix43T<T>& a, const Matrix43T<T>& b) {
+    Matrix43T<T> r = a;
+    MatrixMultSSEInPlace(r, b);
+    return r;
+}
+
+}  // namespace internal
+
+template <class T>
+Matrix43T<T> Matrix43T<T>::operator*(const Matrix43T& b) const {
+    return internal::MatrixMultSSE(*this, b);
+}
+
+template <class T>
+Matrix43T<T>& Matrix43T<T>::operator*=(const Matrix43T& b) {
+    internal::MatrixMultSSEInPlace(*this, b);
+    return *this;
+}
+
+// The general quaternion matrix into the 3x3 part of m; a non-unit q gives
+// the rotation scaled by its squared length. Every other element is kept.
+template <class T>
+Matrix44T<T>& FromQuaternion(Matrix44T<T>& m, const QuaternionT<T>& q) {
+    const T x = q.x, y = q.y, z = q.z, w = q.w;
+    m.m[0].x = w * w + x * x - y * y - z * z;
+    m.m[0].y = T(2) * (x * y + w * z);
+    m.m[0].z = T(2) * (x * z - w * y);
+    m.m[1].x = T(2) * (x * y - w * z);
+    m.m[1].y = w * w + y * y - x * x - z * z;
+    m.m[1].z = T(2) * (y * z + w * x);
+    m.m[2].x = T(2) * (x * z + w * y);
+    m.m[2].y = T(2) * (y * z - w * x);
+    m.m[2].z = w * w + z * z - x * x - y * y;
+    return m;
 }
 
 }  // namespace tvk::math

@@ -2,6 +2,7 @@
 // 4x4 matrix for row vectors: rows 0..2 are the transformed axes and row 3
 // the translation, so composing A then B is A * B. Rows are 16-byte units
 // and the float products run row by row on four-float vector instructions.
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <type_traits>
@@ -37,6 +38,8 @@ struct alignas(16) Matrix44T {
     constexpr Matrix44T(const Vector4T<T>& r0, const Vector4T<T>& r1, const Vector4T<T>& r2, const Vector4T<T>& r3)
         : m{r0, r1, r2, r3} {}
     explicit Matrix44T(const T* values) { Set(values); }
+    // Row order: element k goes to row k / 4, column k % 4.
+    explicit Matrix44T(const std::array<T, 16>& values) { Set(values.data()); }
     Matrix44T(const Matrix33T<T>& rot, const Vector3T<T>& pos) { Set(rot, pos); }
     Matrix44T(const QuaternionT<T>& q, const Vector3T<T>& pos) { Set(q, pos); }
     Matrix44T(const QuaternionT<T>& q, const Vector3T<T>& pos, const Vector3T<T>& scale) { Set(q, pos, scale); }
@@ -160,9 +163,10 @@ struct alignas(16) Matrix44T {
     Vector3T<T> ToEulerAnglesXYZ() const {
         Vector3T<T> r;
         r.x = -std::asin(m[1].z);
-        if (std::fabs(std::cos(r.x)) > T(0.005)) {
-            r.y = std::atan2(m[0].z, m[2].z);
-            r.z = std::atan2(m[1].x, m[1].y);
+        // The gimbal test and the two angles are worked in double precision.
+        if (std::fabs(std::cos(double(r.x))) > 0.005) {
+            r.y = T(std::atan2(double(m[0].z), double(m[2].z)));
+            r.z = T(std::atan2(double(m[1].x), double(m[1].y)));
         } else {
             r.y = std::atan2(m[0].y, m[0].x);
             r.z = T(0);
