@@ -1,0 +1,214 @@
+#include "quellmark_anim_key_frame_set.h"
+
+#include <chrono>
+#include <cmath>
+
+#include "hal/thread/thread_pool.h"
+#include "logger/logger.h"
+#include "math/matrix/matrix43.h"
+#include "quellmark/torvik3/cask/cask.h"
+
+namespace tvk::quellmark::graphics::animation {
+
+namespace {
+
+using Matrix = QuellmarkJoint::Matrix;
+using Quat = ::tvk::math::QuaternionT<float>;
+
+bool IsReady(std::future<void>& f) { return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }
+
+// The base of a key-frame file: file 0 of group b, or with the flag file b of group 0.
+torvik3::CaskStatus PeekBase(torvik3::Cask& bases, int baseId, bool flag, torvik3::CaskPacketPtr& out) {
+    return flag ? bases.PeekFile(out, 0, baseId) : bases.PeekFile(out, baseId, 0);
+}
+
+Quat AxisQuat(float x, float y, float z, float angle) {
+    const float s = std::sin(angle * 0.5f);
+    return {x * s, y * s, z * s, std::cos(angle * 0.5f)};
+}
+
+}  // namespace
+
+shared_ptr<QuellmarkAnimKeyFrameSet> QuellmarkAnimKeyFrameSet::Load(torvik3::Cask& frames, torvik3::Cask& bases, int id,
+                                                                    bool flag) {
+    torvik3::CaskPacketPtr file;
+    if (frames.PeekFile(file, id >> 16, id & 0xFFFF) != torvik3::StatusReady() || !file || file->GetSize() < 3)
+        return {};
+    const int baseId = (file->GetDataPtr()[1] << 8) | file->GetDataPtr()[2];
+    torvik3::CaskPacketPtr base;
+    if (PeekBase(bases, baseId, flag, base) != torvik3::StatusReady() || !base) return {};
+    shared_ptr<QuellmarkAnimKeyFrameSet> set = make_shared<QuellmarkAnimKeyFrameSet>(id);
+    if (!set->TryLoad(frames, bases, flag)) return {};
+    return set;
+}
+
+bool QuellmarkAnimKeyFrameSet::TryLoad(torvik3::Cask& frames, torvik3::Cask& bases, bool flag) {
+    torvik3::CaskPacketPtr file;
+    if (frames.GetFile(file, m_id >> 16, m_id & 0xFFFF) != torvik3::StatusReady() || !file) return false;
+    // The job reads its own copy, so the store's shared file is never moved.
+    shared_ptr<GamePacket> packet = make_shared<GamePacket>(*file);
+    packet->SetPos(0);
+    const int version = packet->g1();
+    const int baseId = packet->g2();
+    torvik3::CaskPacketPtr baseFile;
+    if (PeekBase(bases, baseId, flag, baseFile) != torvik3::StatusReady() || !baseFile) return false;
+    GamePacket baseData(*baseFile);
+    baseData.SetPos(0);
+    return StartLoad(make_shared<AnimBase>(baseId, baseData), packet, version);
+}
+
+bool QuellmarkAnimKeyFrameSet::StartLoad(const shared_ptr<AnimBase>& base, const shared_ptr<GamePacket>& packet,
+                                         int version) {
+    if (!base || !base->GetSkeleton()) {
+        LOG_DEBUG("Key-frame set %d: its base has no skeleton", m_id);
+        return false;
+    }
+    m_base = base;
+    m_loadFuture = std::make_unique<std::future<void>>(ThreadPoolSingleton::Instance().AddTask(
+        "QMRK Maya Anim Load", [this, packet, version] { LoadFromPacket(packet, version); }));
+    return true;
+}
+
+void QuellmarkAnimKeyFrameSet::LoadFromPacket(const shared_ptr<GamePacket>& packet, int version) {
+    GamePacket& p = *packet;
+    m_start = p.g2();
+    m_end = p.g2();
+    m_bind = p.g1();
+    const unsigned n = p.g2();
+    const unsigned jointCount = m_base->GetSkeleton()->GetNumOfJoints();
+    const unsigned transformCount = unsigned(m_base->GetNumT());
+    m_jointCurves.assign(jointCount, CurveList());
+    m_labelCurves.assign(transformCount, CurveList());
+
+    std::vector<QuellmarkAnimCurveLoadJob> jobs;
+    jobs.reserve(n);
+    for (unsigned i = 0; i < n && p.Ok(); ++i) {
+        const int type = p.g1();
+        const int index = p.gSmart1or2s();
+        const int sub = p.g1();
+        shared_ptr<QuellmarkAnimCurve> curve = make_shared<QuellmarkAnimCurve>();
+        const int keys = curve->LoadFromPacket(p, version);
+        if (!p.Ok()) break;
+        // Refuse what the set has no slot for, instead of tripping an index
+        // check on this worker.
+        const int slot = GetGroupIndex(AnimTargetSubType(sub));
+        const int slots = GetComponentCount(AnimTargetType(type));
+        const unsigned limit = type == 1 ? jointCount : transformCount;
+        if (keys == 0 || slots == 0 || slot < 0 || slot >= slots || index < 0 || unsigned(index) >= limit) {
+            ++m_skippedCurves;
+            continue;
+        }
+        CurveList& list = type == 1 ? m_jointCurves[unsigned(index)] : m_labelCurves[unsigned(index)];
+        if (list.empty()) list.resize(size_t(slots));
+        if (size_t(slot) >= list.size()) {  // the transform's slots were sized by an earlier, smaller type
+            ++m_skippedCurves;
+            continue;
+        }
+        if (type == 4) m_transAnim = true;
+        jobs.push_back({curve, uint8_t(type), uint8_t(sub), index});
+    }
+    if (!p.Ok()) LOG_DEBUG("Key-frame set %d: file ends early; %u curves kept", m_id, unsigned(jobs.size()));
+    if (m_skippedCurves > 0)
+        LOG_DEBUG("Key-frame set %d: %d curves without a place skipped", m_id, m_skippedCurves);
+
+    ThreadPoolSingleton& pool = ThreadPoolSingleton::Instance();
+    for (const std::pair<unsigned, unsigned>& group : pool.InitialiseWorkGroups(unsigned(jobs.size()), 0)) {
+        m_curveLoadFutures.push_back(pool.AddTask("QMRK Maya Curve Load", [this, jobs, group] {
+            BakeRange(jobs, group.first, group.second);
+        }));
+    }
+}
+
+void QuellmarkAnimKeyFrameSet::BakeRange(std::vector<QuellmarkAnimCurveLoadJob> jobs, unsigned first, unsigned end) {
+    for (unsigned i = first; i < end && i < jobs.size(); ++i) {
+        QuellmarkAnimCurveLoadJob& job = jobs[i];
+        job.curve->ConvertKeysToFrames();
+        CurveList& list = job.type == 1 ? m_jointCurves[unsigned(job.index)] : m_labelCurves[unsigned(job.index)];
+        list[size_t(GetGroupIndex(AnimTargetSubType(job.subType)))] = job.curve;
+    }
+}
+
+QuellmarkAnimKeyFrameSet::~QuellmarkAnimKeyFrameSet() {
+    if (m_loadFuture) m_loadFuture->wait();
+    for (std::future<void>& f : m_curveLoadFutures) f.wait();
+}
+
+const DataStatus* QuellmarkAnimKeyFrameSet::GetStatus() {
+    if (m_loadFuture) {
+        if (!IsReady(*m_loadFuture)) return &DataStatus::NOTLOADED;
+        m_loadFuture.reset();
+    }
+    for (size_t i = 0; i < m_curveLoadFutures.size();) {
+        if (IsReady(m_curveLoadFutures[i])) {
+            m_curveLoadFutures.erase(m_curveLoadFutures.begin() + long(i));
+        } else {
+            ++i;
+        }
+    }
+    return m_curveLoadFutures.empty() ? &DataStatus::READY : &DataStatus::NOTLOADED;
+}
+
+const QuellmarkAnimCurve* QuellmarkAnimKeyFrameSet::JointCurve(int jointIndex, int slot) const {
+    if (jointIndex < 0 || size_t(jointIndex) >= m_jointCurves.size()) return nullptr;
+    const CurveList& list = m_jointCurves[size_t(jointIndex)];
+    return size_t(slot) < list.size() ? list[size_t(slot)].get() : nullptr;
+}
+
+void QuellmarkAnimKeyFrameSet::RotateMatrix(Matrix& m, int jointIndex, const QuellmarkJoint& joint, int frame) const {
+    float a[3];
+    const auto& d = joint.RotateDefaults(m_bind);
+    for (int k = 0; k < 3; ++k) {
+        const QuellmarkAnimCurve* c = JointCurve(jointIndex, k);
+        a[k] = c != nullptr ? c->GetValue(frame) : d[size_t(k)];
+    }
+    // z first, then x, then y.
+    const Quat q = AxisQuat(0, 1, 0, a[1]) * AxisQuat(1, 0, 0, a[0]) * AxisQuat(0, 0, 1, a[2]);
+    Matrix r;
+    ::tvk::math::FromQuaternion(r, q);
+    m = m * r;
+}
+
+void QuellmarkAnimKeyFrameSet::ScaleMatrix(Matrix& m, int jointIndex, const QuellmarkJoint& joint, int frame) const {
+    float s[3];
+    const auto& d = joint.ScaleDefaults(m_bind);
+    for (int k = 0; k < 3; ++k) {
+        const QuellmarkAnimCurve* c = JointCurve(jointIndex, 6 + k);
+        s[k] = c != nullptr ? c->GetValue(frame) : d[size_t(k)];
+    }
+    Matrix diag;
+    diag.SetToDiagonal(s[0], s[1], s[2]);
+    m = m * diag;
+}
+
+void QuellmarkAnimKeyFrameSet::TranslateMatrix(Matrix& m, int jointIndex, const QuellmarkJoint& joint,
+                                               int frame) const {
+    const auto& d = joint.TranslateDefaults(m_bind);
+    const QuellmarkAnimCurve* cx = JointCurve(jointIndex, 3);
+    const QuellmarkAnimCurve* cy = JointCurve(jointIndex, 4);
+    const QuellmarkAnimCurve* cz = JointCurve(jointIndex, 5);
+    m[3].x = cx != nullptr ? cx->GetValue(frame) : d[0];
+    m[3].y = cy != nullptr ? cy->GetValue(frame) : d[1];
+    m[3].z = cz != nullptr ? cz->GetValue(frame) : d[2];
+}
+
+void QuellmarkAnimKeyFrameSet::SetJointLocal(int frame, QuellmarkJoint& joint, int jointIndex) const {
+    Matrix m;
+    RotateMatrix(m, jointIndex, joint, frame);
+    ScaleMatrix(m, jointIndex, joint, frame);
+    TranslateMatrix(m, jointIndex, joint, frame);
+    joint.SetLocal(m);
+}
+
+void QuellmarkAnimKeyFrameSet::AnimateKeyFramedTransparency(
+    int frame, const std::function<void(int label, float value)>& callback) const {
+    if (m_labelCurves.empty() || !m_base) return;
+    for (int i = 0; i < m_base->GetNumT() && size_t(i) < m_labelCurves.size(); ++i) {
+        if (m_base->GetType(i) != 5) continue;
+        const CurveList& list = m_labelCurves[size_t(i)];
+        if (list.empty() || !list[0]) continue;
+        const float v = list[0]->GetValue(frame);
+        for (int label : m_base->GetLabels(i)) callback(label, v);
+    }
+}
+
+}  // namespace tvk::quellmark::graphics::animation

@@ -1,0 +1,80 @@
+#include "anim_encoder.h"
+
+#include <cstring>
+
+namespace tvk::cachegen {
+
+namespace {
+
+struct Writer {
+    std::vector<uint8_t> out;
+    void P1(int v) { out.push_back(uint8_t(v)); }
+    void P2(int v) {
+        P1(v >> 8);
+        P1(v);
+    }
+    void PFloat(float f) {
+        uint32_t u;
+        std::memcpy(&u, &f, 4);
+        P2(int(u >> 16));
+        P2(int(u & 0xFFFF));
+    }
+    // The signed smart: one byte for -64..63, else two bytes offset by 49152.
+    void PSmartSigned(int v, bool wide) {
+        if (!wide && v >= -64 && v < 64) {
+            P1(v + 64);
+        } else {
+            P2(v + 49152);
+        }
+    }
+};
+
+}  // namespace
+
+std::vector<uint8_t> EncodeAnimBase(const AnimBaseRecord& record) {
+    Writer w;
+    w.P1(int(record.types.size()));
+    for (uint8_t t : record.types) w.P1(t);
+    for (size_t i = 0; i < record.types.size(); ++i) w.P1(i < record.labels.size() ? int(record.labels[i].size()) : 0);
+    for (size_t i = 0; i < record.types.size() && i < record.labels.size(); ++i)
+        for (uint8_t l : record.labels[i]) w.P1(l);
+    if (!record.joints.empty()) {
+        w.P2(int(record.joints.size()));
+        w.P1(record.bindCount);
+        for (const AnimJointRecord& j : record.joints) {
+            w.P2(j.parent);
+            for (size_t b = 0; b < record.bindCount; ++b) {
+                for (int k = 0; k < 16; ++k) w.PFloat(b < j.binds.size() ? j.binds[b][size_t(k)] : (k % 5 == 0 ? 1.0f : 0.0f));
+                for (int k = 0; k < 3; ++k) w.PFloat(0.0f);
+            }
+        }
+    }
+    return w.out;
+}
+
+std::vector<uint8_t> EncodeKeyFrameFile(const KeyFrameRecord& record) {
+    Writer w;
+    w.P1(record.version);
+    w.P2(record.baseId);
+    w.P2(record.start);
+    w.P2(record.end);
+    w.P1(record.bind);
+    w.P2(int(record.curves.size()));
+    for (const AnimCurveRecord& c : record.curves) {
+        w.P1(c.type);
+        w.PSmartSigned(c.index, c.wideIndex);
+        w.P1(c.subType);
+        w.P2(int(c.keys.size()));
+        w.P1(c.kind);
+        w.P1(c.preInfinity);
+        w.P1(c.postInfinity);
+        w.P1(c.weighted);
+        for (const AnimKeyRecord& k : c.keys) {
+            w.P2(k.time);
+            for (float f : {k.value, k.inX, k.inY, k.outX, k.outY}) w.PFloat(f);
+        }
+    }
+    return w.out;
+}
+
+}  // namespace tvk::cachegen

@@ -1,0 +1,52 @@
+#pragma once
+// Writers of the skeletal animation files: the animation base (transform
+// types, their labels and an optional skeleton of full-form joints) and the
+// key-frame file (header and curves with their keys).
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace tvk::cachegen {
+
+struct AnimJointRecord {
+    int16_t parent = -1;
+    // Per bind pose: the local bind matrix in row order.
+    std::vector<std::array<float, 16>> binds;
+};
+
+struct AnimBaseRecord {
+    std::vector<uint8_t> types;
+    std::vector<std::vector<uint8_t>> labels;
+    // Written only when there are joints (the joint count, the format byte
+    // = bind-pose count, then the joints).
+    std::vector<AnimJointRecord> joints;
+    uint8_t bindCount = 1;
+};
+
+struct AnimKeyRecord {
+    int16_t time = 0;
+    float value = 0, inX = 1, inY = 0, outX = 1, outY = 0;
+};
+
+struct AnimCurveRecord {
+    uint8_t type = 1;
+    int index = 0;
+    // Two-byte form of the target index even when one byte would do.
+    bool wideIndex = false;
+    uint8_t subType = 1;
+    uint8_t kind = 0, preInfinity = 0, postInfinity = 0, weighted = 0;
+    std::vector<AnimKeyRecord> keys;
+};
+
+struct KeyFrameRecord {
+    uint8_t version = 1;
+    uint16_t baseId = 0;
+    uint16_t start = 0, end = 0;
+    uint8_t bind = 0;
+    std::vector<AnimCurveRecord> curves;
+};
+
+std::vector<uint8_t> EncodeAnimBase(const AnimBaseRecord& record);
+std::vector<uint8_t> EncodeKeyFrameFile(const KeyFrameRecord& record);
+
+}  // namespace tvk::cachegen
