@@ -52,6 +52,16 @@ std::vector<uint8_t> EncodeAnimBase(const AnimBaseRecord& record) {
     return w.out;
 }
 
+std::vector<uint8_t> EncodeAnimFrame(const AnimFrameRecord& record) {
+    Writer w;
+    w.P2(record.baseId);
+    w.P1(int(record.flags.size()));
+    for (uint8_t f : record.flags) w.P1(f);
+    for (int v : record.values) w.PSmartSigned(v, false);
+    for (uint8_t b : record.trailing) w.P1(b);
+    return w.out;
+}
+
 std::vector<uint8_t> EncodeKeyFrameFile(const KeyFrameRecord& record) {
     Writer w;
     w.P1(record.version);

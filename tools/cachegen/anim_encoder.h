@@ -1,7 +1,8 @@
 #pragma once
 // Writers of the skeletal animation files: the animation base (transform
 // types, their labels and an optional skeleton of full-form joints) and the
-// key-frame file (header and curves with their keys).
+// key-frame file (header and curves with their keys), and the frames of
+// label animation.
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -46,6 +47,17 @@ struct KeyFrameRecord {
     std::vector<AnimCurveRecord> curves;
 };
 
+// A label-animation frame: base id, one flag byte per transform (bits 1, 2
+// and 4 name the x, y and z values present), then the values as signed
+// smarts in order; `trailing` bytes are appended after them.
+struct AnimFrameRecord {
+    uint16_t baseId = 0;
+    std::vector<uint8_t> flags;
+    std::vector<int> values;
+    std::vector<uint8_t> trailing;
+};
+
+std::vector<uint8_t> EncodeAnimFrame(const AnimFrameRecord& record);
 std::vector<uint8_t> EncodeAnimBase(const AnimBaseRecord& record);
 std::vector<uint8_t> EncodeKeyFrameFile(const KeyFrameRecord& record);
 

@@ -13,6 +13,8 @@
 
 namespace tvk::quellmark::dash3d {
 
+class AnimFrame;
+
 class ModelUnlitImpl : public ModelUnlit {
 public:
     ModelUnlitImpl() = default;
@@ -58,6 +60,9 @@ public:
     void CalculateTextureSet();
     void GeometryChanged();
     void PrepareAnim();
+    // Applies one frame's transforms over the labelled vertices and faces.
+    void ApplyFrame(const AnimFrame& frame);
+    void Animate2(int type, const std::vector<int>& labels, int x, int y, int z);
 
     static shared_ptr<ModelUnlit> Load(torvik3::Cask& archive, int group, int file);
     static void ShareLight(ModelUnlitImpl& a, ModelUnlitImpl& b, int dx, int dy, int dz, bool hideFaces);
@@ -93,6 +98,8 @@ public:
     int32_t m_maxY = 0, m_minX = 0, m_maxX = 0, m_maxZ = 0, m_minZ = 0;
 
     static std::vector<int32_t> m_shareMap, m_shareMap2;
+    // The origin of rotations and scalings; holds between the transforms of one frame.
+    static int32_t m_oX, m_oY, m_oZ;
     static int32_t m_shareTic;
 
 private:

@@ -1,5 +1,6 @@
 #include "quellmark_anim_curve.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
@@ -157,10 +158,11 @@ float QuellmarkAnimCurveSampler::SampleInfinities(QuellmarkAnimCurve* c, float t
     const float range = last - first;
     if (range == 0.0f) return fk.m_value;
     const float h = (t - (t > last ? last : first)) / range;
-    const int i = int(h);
-    const float offset = std::fabs(h - float(i)) * range;
-    const int cycles = std::abs(i + 1);
-    const bool odd = (cycles % 2) != 0;
+    // Whole cycles in double: far times would overflow an int.
+    const double i = std::trunc(double(h));
+    const float offset = float(std::fabs(double(h) - i)) * range;
+    const double cycles = std::fabs(i + 1.0);
+    const bool odd = std::fmod(cycles, 2.0) != 0.0;
     const uint8_t mode = pre ? c->m_preInfinity : c->m_postInfinity;
     float tp;
     switch (mode) {
@@ -178,6 +180,9 @@ float QuellmarkAnimCurveSampler::SampleInfinities(QuellmarkAnimCurve* c, float t
             tp = offset;
             break;
     }
+    // Sample inside the keys only: an unknown mode's bare offset, or float
+    // rounding far out, would land outside them again and recurse for ever.
+    tp = std::clamp(tp, first, last);
     float value = SampleCurve(c, tp);
     if (mode == QuellmarkAnimCurve::CYCLE_OFFSET)
         value += float(cycles) * (pre ? fk.m_value - lk.m_value : lk.m_value - fk.m_value);

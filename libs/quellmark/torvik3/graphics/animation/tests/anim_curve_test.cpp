@@ -41,6 +41,22 @@ TEST(AnimCurve, CycleWithOffsetAddsTheRiseOfEachCycle) {
     EXPECT_NEAR(QuellmarkAnimCurveSampler::SampleCurve(&osc, 13), QuellmarkAnimCurveSampler::SampleCurve(&osc, 7), 1e-4f);
 }
 
+TEST(AnimCurve, UnknownInfinityModeOrFarTimesStayInsideTheKeys) {
+    QuellmarkAnimCurve c;
+    c.AddKey(Key(10, 1, 1, 0, 1, 0));
+    c.AddKey(Key(20, 3, 1, 0, 1, 0));
+    c.m_preInfinity = 9;
+    c.m_postInfinity = 7;
+    const float after = QuellmarkAnimCurveSampler::SampleCurve(&c, 25);
+    EXPECT_GE(after, 1.0f);
+    EXPECT_LE(after, 3.0f);
+    EXPECT_EQ(QuellmarkAnimCurveSampler::SampleCurve(&c, -1e30f), 1.0f);
+    c.m_postInfinity = QuellmarkAnimCurve::CYCLE;
+    const float far = QuellmarkAnimCurveSampler::SampleCurve(&c, 3e9f);
+    EXPECT_GE(far, 1.0f);
+    EXPECT_LE(far, 3.0f);
+}
+
 TEST(AnimCurve, HermiteStraightLineAndLinearInfinity) {
     QuellmarkAnimCurve c;
     c.AddKey(Key(0, 0, 1, 1, 1, 1));
