@@ -10,6 +10,11 @@
 
 namespace tvk::quellmark::math {
 
+// Code anywhere in tvk::quellmark names the maths library as `math::`; with
+// this namespace in scope that would find this one first, so it also
+// offers everything of the maths library.
+using namespace ::tvk::math;
+
 class RotTrans;
 
 class AffineTransform3 {

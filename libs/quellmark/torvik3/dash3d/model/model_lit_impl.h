@@ -11,6 +11,10 @@
 #include "quellmark/torvik3/dash3d/model/model_arrays.h"
 #include "quellmark/torvik3/dash3d/model/model_lit.h"
 
+namespace tvk::quellmark::graphics::animation {
+class Skeleton;
+}
+
 namespace tvk::quellmark::dash3d {
 
 class ModelLitImpl : public ModelLit {
@@ -46,6 +50,12 @@ public:
     void AppendModel(const ModelLit* model) override;
     void TransformPoint(int vertex, const math::Matrix44T<float>& m);
     void DiscardAnimLabels();
+    // Skins every vertex by the weighted sum of its joints' skinning matrices
+    // (a vertex whose joints are all missing goes to the origin).
+    void PoseSmooth(graphics::animation::Skeleton& skeleton, int bind);
+    // Each vertex follows the first joint of its list alone.
+    void PoseRigid(graphics::animation::Skeleton& skeleton, int bind);
+    void Pose(graphics::animation::Skeleton& skeleton, int bind) { PoseSmooth(skeleton, bind); }
 
     int m_numPoints = 0;
     Array<int> m_pointX, m_pointY, m_pointZ;
