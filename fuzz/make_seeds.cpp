@@ -1,6 +1,6 @@
 // make_seeds <corpus-folder>: writes the seed inputs of the fuzz targets whose
 // inputs our own encoders make (archive indexes, chunked groups, disk-cache
-// files, fonts) into <corpus-folder>/<target>/, each seed a small valid input
+// files, fonts, animation bases, label frames and key-frame files) into <corpus-folder>/<target>/, each seed a small valid input
 // or one fault next to a valid one. Run by hand when a seed set changes; the
 // seeds are committed.
 #include <algorithm>
@@ -11,6 +11,7 @@
 
 #include <sys/stat.h>
 
+#include "cachegen/anim_encoder.h"
 #include "cachegen/disk_cache_encoder.h"
 #include "cachegen/group_encoder.h"
 #include "cachegen/index_encoder.h"
@@ -160,6 +161,61 @@ bool Fonts() {
     return ok;
 }
 
+Bytes Cut(Bytes b, size_t skip, size_t cut) {
+    b.erase(b.begin(), b.begin() + long(skip));
+    b.resize(b.size() - cut);
+    return b;
+}
+
+bool Animation() {
+    AnimBaseRecord plain;
+    plain.types = {0, 1, 2, 3, 5};
+    plain.labels = {{0}, {1, 2}, {3}, {4, 5, 6}, {7}};
+    AnimBaseRecord skeleton = plain;
+    skeleton.joints = {{-1, {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 10, 0, 1}}}, {0, {}}, {1, {}}};
+    AnimBaseRecord cycle = skeleton;
+    cycle.joints[0].parent = 2;
+    bool ok = true;
+    ok = Write("anim_base", "transforms_only", EncodeAnimBase(plain)) && ok;
+    ok = Write("anim_base", "with_skeleton", EncodeAnimBase(skeleton)) && ok;
+    ok = Write("anim_base", "cut_skeleton", Cut(EncodeAnimBase(skeleton), 0, 40)) && ok;
+    ok = Write("anim_base", "parent_cycle", EncodeAnimBase(cycle)) && ok;
+
+    ok = Write("anim_frame", "every_type",
+               EncodeAnimFrame({1, {7, 7, 1, 3, 1, 1, 0, 4}, {1, 2, 3, 4, 5, 6, 64, 200, 64, -1, 9, 100}, {}})) && ok;
+    ok = Write("anim_frame", "origin_before_rotation", EncodeAnimFrame({1, {0, 0, 1}, {64}, {}})) && ok;
+    ok = Write("anim_frame", "trailing_bytes", EncodeAnimFrame({1, {1}, {5}, {1, 2}})) && ok;
+    ok = Write("anim_frame", "wide_values", EncodeAnimFrame({1, {0, 7}, {-16384, 16383, 100}, {}})) && ok;
+
+    // Key-frame seeds start after the version byte and base id, where the reader starts.
+    KeyFrameRecord k;
+    k.end = 20;
+    AnimCurveRecord c;
+    c.type = 1;
+    c.index = 1;
+    c.subType = 2;
+    c.postInfinity = 3;
+    c.keys = {{0, 0, 1, 0, 1, 1}, {10, 5, 1, 1, 1, 0}};
+    AnimCurveRecord weighted = c;
+    weighted.weighted = 1;
+    weighted.subType = 4;
+    weighted.wideIndex = true;
+    weighted.keys[0].outX = 30;
+    AnimCurveRecord alpha = c;
+    alpha.type = 4;
+    alpha.subType = 16;
+    alpha.preInfinity = 4;
+    AnimCurveRecord outside = c;
+    outside.index = 40;
+    k.curves = {c, weighted, alpha, outside};
+    KeyFrameRecord none;
+    none.end = 5;
+    ok = Write("key_frame_file", "curves", Cut(EncodeKeyFrameFile(k), 3, 0)) && ok;
+    ok = Write("key_frame_file", "cut", Cut(EncodeKeyFrameFile(k), 3, 17)) && ok;
+    ok = Write("key_frame_file", "no_curves", Cut(EncodeKeyFrameFile(none), 3, 0)) && ok;
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -168,7 +224,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     g_root = argv[1];
-    const bool ok = ClassicIndex() && ChunkTables() && DiskCacheChains() && Fonts();
+    const bool ok = ClassicIndex() && ChunkTables() && DiskCacheChains() && Fonts() && Animation();
     if (!ok) std::fprintf(stderr, "make_seeds: could not write every seed into %s\n", g_root.c_str());
     return ok ? 0 : 1;
 }
