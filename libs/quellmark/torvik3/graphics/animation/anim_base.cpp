@@ -8,6 +8,10 @@ const shared_ptr<QuellmarkJoint> Skeleton::NULL_JOINT;
 
 Skeleton::Skeleton(Packet& packet, int jointCount) {
     m_format = packet.g1();
+    if (m_format == 0) {  // the format is the bind-pose count; a joint needs one
+        LOG_DEBUG("Skeleton: no bind poses; skeleton dropped");
+        return;
+    }
     Array<shared_ptr<QuellmarkJoint>> joints(unsigned(jointCount > 0 ? jointCount : 0));
     for (unsigned i = 0; i < joints.size(); ++i) {
         joints[i] = make_shared<QuellmarkJoint>(m_format, packet, LIGHTWEIGHT_JOINTS);

@@ -74,6 +74,13 @@ void QuellmarkAnimKeyFrameSet::LoadFromPacket(const shared_ptr<GamePacket>& pack
     m_start = p.g2();
     m_end = p.g2();
     m_bind = p.g1();
+    // Every joint of a skeleton has the same bind poses; a set relative to a
+    // pose the skeleton lacks is read relative to the first.
+    const shared_ptr<QuellmarkJoint>& firstJoint = m_base->GetSkeleton()->GetJoint(0);
+    if (firstJoint && unsigned(m_bind) >= firstJoint->GetBindCount()) {
+        LOG_DEBUG("Key-frame set %d: bind pose %d of %u; the first is used", m_id, m_bind, firstJoint->GetBindCount());
+        m_bind = 0;
+    }
     const unsigned n = p.g2();
     const unsigned jointCount = m_base->GetSkeleton()->GetNumOfJoints();
     const unsigned transformCount = unsigned(m_base->GetNumT());
@@ -192,6 +199,7 @@ void QuellmarkAnimKeyFrameSet::TranslateMatrix(Matrix& m, int jointIndex, const 
 }
 
 void QuellmarkAnimKeyFrameSet::SetJointLocal(int frame, QuellmarkJoint& joint, int jointIndex) const {
+    if (unsigned(m_bind) >= joint.GetBindCount()) return;  // a joint of another skeleton
     Matrix m;
     RotateMatrix(m, jointIndex, joint, frame);
     ScaleMatrix(m, jointIndex, joint, frame);

@@ -45,8 +45,9 @@ AnimCurveRecord Curve(uint8_t type, int index, uint8_t sub, float v0, float v1) 
     return c;
 }
 
-shared_ptr<GamePacket> File(const std::vector<AnimCurveRecord>& curves) {
+shared_ptr<GamePacket> File(const std::vector<AnimCurveRecord>& curves, uint8_t bind = 0) {
     cachegen::KeyFrameRecord r;
+    r.bind = bind;
     r.baseId = 7;
     r.start = 0;
     r.end = 10;
@@ -157,6 +158,18 @@ TEST(KeyFrameSet, TargetIndexInBothSmartFormsAndBadTargetsSkipped) {
     EXPECT_NEAR(m[0].z, -std::sin(1.5f), 1e-5f);
     EXPECT_NEAR(m[1].y, 1.0f, 1e-5f);
     EXPECT_EQ(m[3].y, 10.0f);
+}
+
+TEST(KeyFrameSet, ABindPoseTheSkeletonLacksReadsAsTheFirst) {
+    Pool();
+    const shared_ptr<AnimBase> base = Base();
+    QuellmarkAnimKeyFrameSet set(9);
+    ASSERT_TRUE(set.StartLoad(base, File({Curve(1, 0, 2, 0, 1)}, 255), 1));
+    WaitReady(set);
+    EXPECT_EQ(set.GetBind(), 0);
+    QuellmarkJoint joint = *base->GetSkeleton()->GetJoint(0);
+    set.SetJointLocal(10, joint, 0);
+    EXPECT_EQ(joint.GetLocal()[3].y, 10.0f);
 }
 
 TEST(KeyFrameSet, BaseWithoutSkeletonIsRefused) {
