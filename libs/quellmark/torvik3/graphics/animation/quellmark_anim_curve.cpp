@@ -26,6 +26,11 @@ void QuellmarkAnimKey::LoadFromPacket(Packet& packet, int) {
     m_outTangentY = packet.gFloat();
 }
 
+QuellmarkAnimCurve::~QuellmarkAnimCurve() {
+    for (uint64_t i = 0; i < m_keys.size(); ++i)
+        if (m_keys[i]) m_keys[i]->m_next.reset();
+}
+
 int QuellmarkAnimCurve::LoadFromPacket(Packet& packet, int version) {
     const unsigned n = packet.g2();
     m_curveKind = packet.g1();

@@ -31,6 +31,13 @@ class QuellmarkAnimCurve {
 public:
     enum Infinity : uint8_t { CONSTANT = 0, LINEAR = 1, CYCLE = 2, CYCLE_OFFSET = 3, OSCILLATE = 4 };
 
+    QuellmarkAnimCurve() = default;
+    QuellmarkAnimCurve(const QuellmarkAnimCurve&) = default;
+    QuellmarkAnimCurve& operator=(const QuellmarkAnimCurve&) = default;
+    // Unlinks the keys first: releasing a long chain key by key would recurse
+    // once per key and can overflow a worker's stack.
+    ~QuellmarkAnimCurve();
+
     // Returns the key count.
     int LoadFromPacket(Packet& packet, int version);
     // Bakes every frame from the first to the last key and releases the keys.

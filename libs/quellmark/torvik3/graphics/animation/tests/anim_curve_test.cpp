@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "quellmark/torvik3/graphics/animation/anim_target.h"
 
 namespace tvk::quellmark::graphics::animation {
@@ -155,6 +157,23 @@ TEST(AnimCurve, ReadsItsRecord) {
     EXPECT_EQ(c.GetKeyIndexAtTime(9), 1);
     EXPECT_FALSE(c.GetKeyAtTime(-5));
     EXPECT_EQ(c.GetKeyAtTime(20), c.m_keys[1]);  // the cached last key answers past the end
+}
+
+TEST(AnimCurve, ALongChainOfKeysIsReleasedWithoutDeepRecursion) {
+    // 65535 keys dropped unbaked, as a worker does with a curve it skips.
+    Packet p(6 + 65535 * 22);
+    p.p2(65535);
+    p.p4(0);
+    for (int k = 0; k < 65535; ++k) {
+        p.p2(k - 32768);
+        for (int f = 0; f < 5; ++f) p.pFloat(0.0f);
+    }
+    p.SetPos(0);
+    std::thread worker([&p] {
+        auto c = make_shared<QuellmarkAnimCurve>();
+        EXPECT_EQ(c->LoadFromPacket(p, 1), 65535);
+    });
+    worker.join();
 }
 
 TEST(AnimTarget, TablesAndNames) {
