@@ -161,7 +161,8 @@ float QuellmarkAnimCurveSampler::SampleInfinities(QuellmarkAnimCurve* c, float t
     const float first = float(fk.m_time);
     const float last = float(lk.m_time);
     const float range = last - first;
-    if (range == 0.0f) return fk.m_value;
+    // Keys out of time order (range below 0) have no cycle; they hold the first value.
+    if (!(range > 0.0f)) return fk.m_value;
     const float h = (t - (t > last ? last : first)) / range;
     // Whole cycles in double: far times would overflow an int.
     const double i = std::trunc(double(h));

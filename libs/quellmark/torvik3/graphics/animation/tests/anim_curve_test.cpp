@@ -53,6 +53,12 @@ TEST(AnimCurve, UnknownInfinityModeOrFarTimesStayInsideTheKeys) {
     EXPECT_GE(after, 1.0f);
     EXPECT_LE(after, 3.0f);
     EXPECT_EQ(QuellmarkAnimCurveSampler::SampleCurve(&c, -1e30f), 1.0f);
+    QuellmarkAnimCurve backwards;  // keys out of time order
+    backwards.AddKey(Key(20, 4, 1, 0, 1, 0));
+    backwards.AddKey(Key(10, 6, 1, 0, 1, 0));
+    backwards.m_preInfinity = backwards.m_postInfinity = QuellmarkAnimCurve::CYCLE;
+    EXPECT_EQ(QuellmarkAnimCurveSampler::SampleCurve(&backwards, 30), 4.0f);
+    EXPECT_EQ(QuellmarkAnimCurveSampler::SampleCurve(&backwards, 5), 4.0f);
     c.m_postInfinity = QuellmarkAnimCurve::CYCLE;
     const float far = QuellmarkAnimCurveSampler::SampleCurve(&c, 3e9f);
     EXPECT_GE(far, 1.0f);
