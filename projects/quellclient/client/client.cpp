@@ -131,6 +131,8 @@ void Client::MainInit(tvk::input::Input* input, tvk::input::InputHandler* handle
     (void)input;
     SetupKeyboard(handler);
     SetupMouse(handler);
+    m_inputHandler.Init();
+    RegisterInputHandler(&m_inputHandler, 0);
     const int minWidth = m_mobileClientType ? 894 : MIN_FIXED_WIDTH;
     StartApp(m_frameSizeWidth, m_frameSizeHeight, minWidth, MIN_FIXED_HEIGHT);
     SetFixedCanvasSize(m_frameSizeWidth, m_frameSizeHeight);

@@ -20,6 +20,7 @@
 #include "hal/settings/system_settings.h"
 #include "quellclient/client/discord_main.h"
 #include "quellclient/fonts/font_loader.h"
+#include "quellclient/input/client_input_handler.h"
 #include "quellclient/loading/graphics_defaults.h"
 #include "quellmark/torvik3/cask/cask_types.h"
 #include "quellmark/torvik3/graphics/sprites/pix32.h"
@@ -148,6 +149,28 @@ public:
     // The developer console, installed by whoever owns it; none by default.
     void SetConsole(console::Console* console) { m_console = console; }
     console::Console* GetConsole() const { return m_console; }
+
+    // ---- Input ----
+    ClientInputHandler& GetInputHandler() { return m_inputHandler; }
+    // Puts the chat history's copy text on the system clipboard; false when
+    // the system did not take it.
+    bool CopyToClipboard();
+    bool IsPlayerAdmin() const { return m_playerAdmin; }
+    void SetPlayerAdmin(bool admin) { m_playerAdmin = admin; }
+    // The script-set switch that lets the middle button drag the camera.
+    bool GetMiddleButtonCamera() const { return m_middleButtonCamera; }
+    void SetMiddleButtonCamera(bool on) { m_middleButtonCamera = on; }
+    // Where the last press and release of the first pointer landed, in
+    // interface coordinates, and where a game-screen drag started.
+    void SetPressPosition(int32_t x, int32_t y) { m_pressPosition = {x, y}; }
+    void SetReleasePosition(int32_t x, int32_t y) { m_releasePosition = {x, y}; }
+    void SetGameScreenDragAnchor(int32_t x, int32_t y) { m_gameScreenDragAnchor = {x, y}; }
+    ClientInputHandler::Position GetPressPosition() const { return m_pressPosition; }
+    ClientInputHandler::Position GetReleasePosition() const { return m_releasePosition; }
+    ClientInputHandler::Position GetGameScreenDragAnchor() const { return m_gameScreenDragAnchor; }
+    // Marks the pending minimenu build as asked for by a right press.
+    void SetMinimenuRightPress(bool right) { m_minimenuRightPress = right; }
+    bool GetMinimenuRightPress() const { return m_minimenuRightPress; }
 
     // ---- Configuration document and endpoints ----
     // Main state 0, one tick: choose the document's address, poll its
@@ -283,6 +306,13 @@ private:
     SystemSettings m_systemSettings;
     game::HostPlatformStats m_hostPlatformStats;
     bool m_frozen = false;
+    ClientInputHandler m_inputHandler {*this};
+    bool m_playerAdmin = false;
+    bool m_middleButtonCamera = false;
+    bool m_minimenuRightPress = false;
+    ClientInputHandler::Position m_pressPosition;
+    ClientInputHandler::Position m_releasePosition;
+    ClientInputHandler::Position m_gameScreenDragAnchor;
     std::map<int64_t, ScheduledFunction> m_scheduledFunctions;
     int64_t m_nextScheduledFunctionId = 0;
     int32_t m_totpMode = 2;

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "console/console.h"
+#include "hal/clipboard/clipboard.h"
 #include "quellclient/chat/chat_history.h"
 #include "quellclient/client/client.h"
 #include "quellmark/vd2lib/constants/chat_crown_type.h"
@@ -22,6 +23,11 @@ std::string Client::RemoveChatCrownTags(const std::string& name) {
         if (name.compare(0, tag.size(), tag) == 0) return name.substr(tag.size());
     }
     return name;
+}
+
+bool Client::CopyToClipboard() {
+    const std::string text = ChatHistory::GetCopyBuffer();
+    return Clipboard::SetText(text.c_str(), static_cast<int>(text.size()));
 }
 
 }  // namespace tvk::quellmark

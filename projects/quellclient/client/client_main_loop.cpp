@@ -132,6 +132,7 @@ void Client::DispatchInput() {
     m_wheelRotation = 0;
     const int rotation = GetMouseListener().GetAndResetWheelRotation();
     if (rotation != 0) m_wheelRotation = rotation;
+    m_inputHandler.ServicePreDispatch();
     if (GetInputEventQueue().Dispatch()) ResetIdleTimeRemaining();
 }
 
