@@ -3,10 +3,14 @@
 // tables and the click and movement records.
 #include "quellclient/input/client_input_handler.h"
 
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
+#include "hal/clipboard/clipboard.h"
+#include "quellclient/chat/chat_history.h"
 #include "quellclient/client/client.h"
 #include "quellclient/quell_client.h"
 
@@ -293,6 +297,55 @@ TEST_F(ClientInputHandlerTest, CancelForgetsThePointersAndRests) {
     EXPECT_EQ(handler().GetButtonMask(), 0);
     EXPECT_EQ(handler().GetPressPosition(0).x, -1);
     EXPECT_EQ(handler().GetCurrentPosition(0).x, 8);  // kept
+}
+
+// The clipboard needs the video layer; the dummy driver keeps its text in
+// the process, so parallel test processes do not share it.
+class ClientInputHandlerClipboardTest : public ClientInputHandlerTest {
+protected:
+    void SetUp() override {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no video layer: " << SDL_GetError();
+        m_video = true;
+        ClientInputHandlerTest::SetUp();
+        ChatHistory::ResetHistory();
+        ChatHistory::AddChat(0, "Ann", "hello", "");
+    }
+    void TearDown() override {
+        ChatHistory::ResetHistory();
+        if (m_video) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, nullptr);
+    }
+    static std::string ClipboardText() {
+        std::string text;
+        Clipboard::GetText(text);
+        return text;
+    }
+    bool m_video = false;
+};
+
+TEST_F(ClientInputHandlerClipboardTest, CtrlCCopiesTheChatHistoryOnlyForAdministrators) {
+    struct Case {
+        bool admin;
+        bool ctrl;
+        int key;
+        bool copies;
+    };
+    const Case cases[] = {{true, true, H::KEY_C, true},
+                          {false, true, H::KEY_C, false},
+                          {true, false, H::KEY_C, false},
+                          {true, true, H::KEY_C + 1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.admin << c.ctrl << c.key);
+        ASSERT_TRUE(Clipboard::SetText("kept", 4));
+        client().SetPlayerAdmin(c.admin);
+        if (c.ctrl) handler().KeyPressed(H::KEY_CTRL, 1);
+        handler().KeyPressed(c.key, 2);
+        EXPECT_EQ(ClipboardText(), c.copies ? ChatHistory::GetCopyBuffer() : "kept");
+        handler().KeyReleased(c.key, 3);
+        handler().KeyReleased(H::KEY_CTRL, 3);
+    }
+    EXPECT_NE(ChatHistory::GetCopyBuffer(), "kept");
 }
 
 }  // namespace
