@@ -1,6 +1,7 @@
 // make_seeds <corpus-folder>: writes the seed inputs of the fuzz targets whose
 // inputs our own encoders make (archive indexes, chunked groups, disk-cache
-// files, fonts, animation bases, label frames and key-frame files) into <corpus-folder>/<target>/, each seed a small valid input
+// files, fonts, animation bases, label frames, key-frame files and download
+// responses) into <corpus-folder>/<target>/, each seed a small valid input
 // or one fault next to a valid one. Run by hand when a seed set changes; the
 // seeds are committed.
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include "cachegen/group_encoder.h"
 #include "cachegen/index_encoder.h"
 #include "cachegen/sprite_encoder.h"
+#include "testworld/assets/asset_server.h"
 
 namespace {
 
@@ -216,6 +218,32 @@ bool Animation() {
     return ok;
 }
 
+// Download streams as the test world's asset server sends them; the first
+// byte is the harness's: how the stream is cut and whether it is kept.
+bool DownloadResponses() {
+    using tvk::testworld::AssetServer;
+    const Bytes small = EncodeContainer(Compression::NONE, Pattern(30, 1));
+    const Bytes twoBlocks = EncodeContainer(Compression::NONE, Pattern(700, 2));
+    const Bytes packed = EncodeContainer(Compression::GZIP, Pattern(1500, 3));
+    const Bytes empty = EncodeContainer(Compression::NONE, {});
+    bool ok = true;
+    ok = Write("download_responses", "one", Cat({{0x40}, AssetServer::EncodeResponse(0, 1, small)})) && ok;
+    ok = Write("download_responses", "blocks_bytewise", Cat({{0x00}, AssetServer::EncodeResponse(2, 300, twoBlocks)})) && ok;
+    ok = Write("download_responses", "several_dropped",
+               Cat({{0xFF}, AssetServer::EncodeResponse(255, 255, packed), AssetServer::EncodeResponse(1, 0, empty),
+                    AssetServer::EncodeResponse(3, 77, twoBlocks)})) && ok;
+    ok = Write("download_responses", "preempted",
+               Cat({{0x03}, AssetServer::FirstBlock(1, 5, packed), AssetServer::EncodeResponse(255, 1, small),
+                    AssetServer::EncodeResponse(1, 5, packed)})) && ok;
+    Bytes deep = {0x7F};
+    for (int i = 0; i < 11; ++i) deep = Cat({deep, AssetServer::FirstBlock(4, uint16_t(i), twoBlocks)});
+    ok = Write("download_responses", "too_deep", deep) && ok;
+    ok = Write("download_responses", "too_long", Cat({{0x10}, {5, 0, 9, 0, 0x04, 0x00, 0x00, 0x01}, Pattern(40, 4)})) && ok;
+    const Bytes whole = AssetServer::EncodeResponse(6, 6, packed);
+    ok = Write("download_responses", "cut", Cat({{0x05}, Bytes(whole.begin(), whole.begin() + 600)})) && ok;
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -224,7 +252,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     g_root = argv[1];
-    const bool ok = ClassicIndex() && ChunkTables() && DiskCacheChains() && Fonts() && Animation();
+    const bool ok = ClassicIndex() && ChunkTables() && DiskCacheChains() && Fonts() && Animation() && DownloadResponses();
     if (!ok) std::fprintf(stderr, "make_seeds: could not write every seed into %s\n", g_root.c_str());
     return ok ? 0 : 1;
 }

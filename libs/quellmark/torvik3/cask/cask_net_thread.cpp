@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "logger/logger.h"
-#include "tvl/string/crc32.h"
 
 namespace tvk::quellmark::torvik3 {
 
@@ -126,7 +125,7 @@ void CaskNetThread::Run() {
     while (!m_quit.load(std::memory_order_acquire)) {
         if (m_isConnected.load(std::memory_order_relaxed)) {
             if (!m_wantConnection.load(std::memory_order_acquire)) m_socket.Close();
-            const int error = Run_ReceivePacket(1);
+            const int error = Run_ReceivePacket();
             if (error != 0) {
                 m_isConnected = false;
                 m_wantConnection = false;
@@ -236,28 +235,35 @@ int CaskNetThread::Run_WaitForResponse() {
     }
 }
 
-int CaskNetThread::Run_ReceivePacket(int depth) {
-    if (depth > MAX_PREEMPTION_DEPTH) {
-        LOG_ERROR("Cask packets preempted too many times, giving up");
-        m_socket.Close();
-        return 94;
-    }
-    uint8_t header[8];
-    Error error;
+int CaskNetThread::Run_ReceivePacket() {
     if (const int waited = Run_WaitForResponse(); waited != 0) return waited;
     // From the first byte on a response is in progress: each later byte is
     // awaited for the time-out at most.
     m_socket.SetReadTimeOut(ReadTimeOut());
-    if (!m_socket.Read(header, 8, &error)) return Run_ReadFailed(error, 54);
-    const CaskRequestKey key{header[0], int32_t(header[1]) << 8 | header[2]};
-    const uint8_t compression = header[3];
-    const uint32_t length = uint32_t(header[4]) << 24 | uint32_t(header[5]) << 16 | uint32_t(header[6]) << 8 | header[7];
-    if (length > MAX_CONTAINER_LENGTH) {
+    m_parser.Reset();
+    for (;;) {
+        const int result = Run_ReceiveResponse();
+        if (result != kPreempted) return result;
+    }
+}
+
+int CaskNetThread::Run_ReceiveResponse() {
+    using Event = CaskResponseParser::Event;
+    uint8_t bytes[CaskResponseParser::BLOCK_DATA];
+    Error error;
+    Event event = Event::NONE;
+    while (event == Event::NONE) {
+        const uint32_t n = m_parser.Needed();
+        if (!m_socket.Read(bytes, n, &error)) return Run_ReadFailed(error, 54);
+        m_parser.Feed(bytes, n, &event);
+    }
+    const CaskRequestKey key = m_parser.GetKey();
+    if (event == Event::TOO_LONG) {
         LOG_WARN("CASK response for %d/%d claims %u bytes; dropping the connection", key.m_archive, key.m_group,
-                 length);
+                 m_parser.GetLength());
         return -1;
     }
-    const uint32_t expected = length + 5 + (compression != 0 ? 4 : 0);
+    const uint32_t expected = m_parser.GetExpected();
 
     CaskRemoteRequestData* record = Run_AdoptRequestFromMain(key);
     if (record == nullptr) {
@@ -265,42 +271,36 @@ int CaskNetThread::Run_ReceivePacket(int depth) {
     }
     RAII_RequestFailureHandler guard(m_results, record, -1);
     CaskPacketPtr packet;
-    uint8_t scratch[BLOCK_DATA];
     if (record != nullptr) {
         record->m_expected.store(expected, std::memory_order_relaxed);
-        record->m_received.store(5, std::memory_order_relaxed);
+        record->m_received.store(m_parser.GetReceived(), std::memory_order_relaxed);
         packet = tvk::make_shared<CaskPacket>(uint64_t(expected));
-        std::memcpy(packet->GetDataPtr(), header + 3, 5);
+        m_parser.SetDestination(packet->GetDataPtr());
+    } else {
+        m_parser.SetDestination(nullptr);
     }
-    uint32_t have = 5;
-    uint32_t room = FIRST_BLOCK_DATA;
     for (;;) {
-        const uint32_t n = std::min(expected - have, room);
-        uint8_t* target = packet ? packet->GetDataPtr() + have : scratch;
-        if (!m_socket.Read(target, n, &error)) return Run_ReadFailed(error, error.IsError() ? error.GetCode() : -1);
-        have += n;
-        if (have == expected) break;
-        if (record) record->m_received.store(have, std::memory_order_relaxed);
-        uint8_t marker = 0;
-        if (!m_socket.PeekByte(&marker, &error)) return Run_ReadFailed(error, error.IsError() ? error.GetCode() : -1);
-        if (marker == BLOCK_MARKER) {
-            m_socket.Read(&marker, 1, &error);
-            room = BLOCK_DATA;
-            continue;
-        }
+        const uint32_t n = m_parser.Needed();
+        if (!m_socket.Read(bytes, n, &error)) return Run_ReadFailed(error, error.IsError() ? error.GetCode() : -1);
+        m_parser.Feed(bytes, n, &event);
+        if (event == Event::COMPLETE) break;
+        if (record) record->m_received.store(m_parser.GetReceived(), std::memory_order_relaxed);
+        if (event == Event::NONE) continue;
         // Another response preempts this one; the server repeats this one later.
         guard.Clear();
         if (record) m_awaiting[record->m_key] = record;
-        return Run_ReceivePacket(depth + 1);
+        if (event == Event::PREEMPTED) return kPreempted;
+        LOG_ERROR("Cask packets preempted too many times, giving up");
+        m_socket.Close();
+        return 94;
     }
     if (record == nullptr) return 0;
-    record->m_received.store(have, std::memory_order_relaxed);
-    if (record->m_params.m_crc != 0 || record->m_params.m_version != 0) {
-        if (CRC32(packet->GetDataPtr(), packet->GetSize()) != record->m_params.m_crc) {
-            LOG_WARN("CASK group %d/%d failed its CRC check", key.m_archive, key.m_group);
-            guard.SetCode(-3);
-            return 0;  // the connection stays up
-        }
+    record->m_received.store(expected, std::memory_order_relaxed);
+    if (!CaskResponseMatchesRequest(packet->GetDataPtr(), packet->GetSize(), record->m_params.m_crc,
+                                    record->m_params.m_version)) {
+        LOG_WARN("CASK group %d/%d failed its CRC check", key.m_archive, key.m_group);
+        guard.SetCode(-3);
+        return 0;  // the connection stays up
     }
     record->m_error = Error();
     packet->SetPos(0);

@@ -16,6 +16,7 @@
 
 #include "hal/thread/thread.h"
 #include "quellmark/torvik3/cask/cask_local_cache.h"
+#include "quellmark/torvik3/cask/cask_response_parser.h"
 #include "quellmark/torvik3/core/utils/buffered_socket.h"
 #include "quellmark/torvik3/core/utils/thread_signal.h"
 
@@ -50,12 +51,6 @@ public:
     static constexpr uint8_t HANDSHAKE_TYPE = 15;
     static constexpr uint32_t PROTOCOL_VERSION = 216;
     static constexpr uint32_t READ_BUFFER_SIZE = 0x80000;
-    static constexpr uint32_t FIRST_BLOCK_DATA = 504;
-    static constexpr uint32_t BLOCK_DATA = 511;
-    static constexpr uint8_t BLOCK_MARKER = 0xFF;
-    static constexpr int MAX_PREEMPTION_DEPTH = 10;
-    // No stored group is larger; a longer length field is a broken stream.
-    static constexpr uint32_t MAX_CONTAINER_LENGTH = 64u << 20;
     static constexpr int DEFAULT_RECEIVE_TIMEOUT_MS = 30000;
 
     CaskNetThread(LockFreeStack<CaskRemoteRequestData>& results, CaskLocalCache& cache);
@@ -80,8 +75,14 @@ public:
 private:
     void Run();
     bool Run_MakeConnection();
-    // 0, or the error that ends the connection.
-    int Run_ReceivePacket(int depth);
+    // Receives one response, or a chain of responses each preempting the one
+    // before: 0, or the error that ends the connection.
+    int Run_ReceivePacket();
+    // One response of a chain from its header on (whose first byte may be
+    // in the parser already): 0, kPreempted when another response follows
+    // in its place, or the error that ends the connection.
+    int Run_ReceiveResponse();
+    static constexpr int kPreempted = 1;
     // 0 once the next response's first byte is readable, or the error that
     // ends the connection. Waits for ever while no request is outstanding.
     int Run_WaitForResponse();
@@ -101,6 +102,7 @@ private:
     std::vector<std::string> m_servers;
     CaskLocalCache& m_cache;
     BufferedSocket m_socket{READ_BUFFER_SIZE};
+    CaskResponseParser m_parser;
     Thread m_thread;
     ThreadSignal m_signal;
     LockFreeStack<CaskRemoteRequestData> m_handOver;

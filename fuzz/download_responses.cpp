@@ -1,0 +1,75 @@
+// The download stream's responses as they come off the asset server's
+// socket: the input is fed to the response parser in pieces whose sizes
+// the input chooses, and each header says whether its container is kept.
+// Nothing fed may be written outside the container, read past what was fed,
+// or stop the program; what the parser reports must add up.
+#include "quellmark/torvik3/cask/cask_response_parser.h"
+
+#include <cstdint>
+#include <vector>
+
+#include "fuzz_input.h"
+
+using tvk::quellmark::torvik3::CaskResponseMatchesRequest;
+using tvk::quellmark::torvik3::CaskResponseParser;
+using Event = CaskResponseParser::Event;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    tvk::fuzz::FuzzInput input(data, size);
+    // The first byte shapes the run: the low bits how the stream is cut,
+    // the high bit whether containers are dropped instead of kept.
+    const uint8_t shape = input.Byte();
+    const bool keep = (shape & 0x80) == 0;
+    const size_t piece = size_t(shape & 0x7F) * 8 + 1;
+    const std::string_view stream = input.Rest();
+    const auto* bytes = reinterpret_cast<const uint8_t*>(stream.data());
+
+    CaskResponseParser parser;
+    std::vector<uint8_t> container;
+    size_t at = 0;
+    while (at < stream.size()) {
+        const size_t n = std::min(piece, stream.size() - at);
+        Event event = Event::NONE;
+        const size_t took = parser.Feed(bytes + at, n, &event);
+        FUZZ_CHECK(took <= n);
+        at += took;
+        FUZZ_CHECK(parser.GetDepth() >= 1 && parser.GetDepth() <= CaskResponseParser::MAX_PREEMPTION_DEPTH);
+        switch (event) {
+            case Event::NONE:
+                // Without an event everything fed is taken.
+                FUZZ_CHECK(took == n);
+                break;
+            case Event::HEADER: {
+                FUZZ_CHECK(parser.GetLength() <= CaskResponseParser::MAX_CONTAINER_LENGTH);
+                FUZZ_CHECK(parser.GetExpected() >= 5 && parser.GetReceived() == 5);
+                // Large claims are only followed, not stored: the harness
+                // would spend its time clearing memory.
+                const bool store = keep && parser.GetExpected() <= (1u << 20);
+                container.assign(store ? parser.GetExpected() : 0, 0);
+                parser.SetDestination(store ? container.data() : nullptr);
+                break;
+            }
+            case Event::COMPLETE:
+                FUZZ_CHECK(parser.GetReceived() == parser.GetExpected());
+                FUZZ_CHECK(parser.GetDepth() == 1);
+                if (!container.empty()) {
+                    FUZZ_CHECK(container[0] == parser.GetCompression());
+                    CaskResponseMatchesRequest(container.data(), container.size(), 1, 1);
+                }
+                break;
+            case Event::PREEMPTED:
+                FUZZ_CHECK(parser.GetState() == CaskResponseParser::State::HEADER);
+                break;
+            case Event::TOO_LONG:
+            case Event::TOO_DEEP: {
+                Event after = Event::NONE;
+                FUZZ_CHECK(parser.Feed(bytes + at, stream.size() - at, &after) == 0);
+                FUZZ_CHECK(parser.Needed() == 0);
+                parser.Reset();
+                break;
+            }
+        }
+        FUZZ_CHECK(parser.GetReceived() <= parser.GetExpected() || parser.GetExpected() == 0);
+    }
+    return 0;
+}

@@ -1,0 +1,88 @@
+#pragma once
+// The download stream's responses as bytes: each response is an 8-byte
+// header (archive, group, the container's compression byte and length),
+// then the rest of the container in 512-byte blocks, the first holding the
+// header and up to 504 container bytes, every later one a 0xFF marker and up
+// to 511. A byte other than 0xFF at a block boundary starts another response
+// that preempts the current one (the server repeats the abandoned one
+// later); a chain of ten responses is the most accepted. The parser holds no
+// socket: the download thread reads what it asks for and feeds it in, so
+// every received byte passes through here and nothing is read past a
+// response's end.
+#include <cstddef>
+#include <cstdint>
+
+#include "quellmark/torvik3/cask/cask_types.h"
+
+namespace tvk::quellmark::torvik3 {
+
+class CaskResponseParser {
+public:
+    static constexpr uint32_t HEADER_SIZE = 8;
+    static constexpr uint32_t FIRST_BLOCK_DATA = 504;
+    static constexpr uint32_t BLOCK_DATA = 511;
+    static constexpr uint8_t BLOCK_MARKER = 0xFF;
+    static constexpr int MAX_PREEMPTION_DEPTH = 10;
+    // No stored group is larger; a longer length field is a broken stream.
+    static constexpr uint32_t MAX_CONTAINER_LENGTH = 64u << 20;
+
+    enum class Event : uint8_t {
+        NONE,       // every byte fed was taken; more are needed
+        HEADER,     // a response's header is complete: key and sizes are known
+        COMPLETE,   // the response's container is whole
+        PREEMPTED,  // the current response was abandoned for a new one, whose header follows
+        TOO_LONG,   // the header's length field is beyond any group: the stream is broken
+        TOO_DEEP,   // preempted once too often: the stream is broken
+    };
+    enum class State : uint8_t { HEADER, BLOCK, MARKER, BROKEN };
+
+    // Ready for the first byte of a response, outside any preemption chain.
+    void Reset();
+
+    // Takes bytes up to the first event, which is stored in event; returns
+    // how many were taken. Once the stream is broken nothing more is taken.
+    size_t Feed(const uint8_t* data, size_t size, Event* event);
+    // How many bytes finish the header, the current block, or the marker
+    // (one) ahead: what the thread reads next.
+    uint32_t Needed() const;
+
+    State GetState() const { return m_state; }
+    // Of the response in progress, once its header is complete.
+    const CaskRequestKey& GetKey() const { return m_key; }
+    uint8_t GetCompression() const { return m_header[3]; }
+    // The length field; of a TOO_LONG header too.
+    uint32_t GetLength() const { return m_length; }
+    // Bytes of the rebuilt container: compression byte, length, data and,
+    // when compressed, the unpacked length.
+    uint32_t GetExpected() const { return m_expected; }
+    // Container bytes so far (5 once the header is complete).
+    uint32_t GetReceived() const { return m_received; }
+    // Responses of the current preemption chain, the current one included.
+    int GetDepth() const { return m_depth; }
+
+    // After HEADER: where the container goes, GetExpected() bytes, or null
+    // to drop it (a response nobody asked for). Its first 5 bytes are
+    // written at once.
+    void SetDestination(uint8_t* destination);
+
+private:
+    void StartResponse();
+
+    State m_state = State::HEADER;
+    uint8_t m_header[HEADER_SIZE] = {};
+    uint32_t m_headerHave = 0;
+    CaskRequestKey m_key{};
+    uint32_t m_length = 0;
+    uint32_t m_expected = 0;
+    uint32_t m_received = 0;
+    uint32_t m_blockLeft = 0;
+    uint8_t* m_destination = nullptr;
+    int m_depth = 1;
+};
+
+// Whether a rebuilt container is the one asked for: a request with a CRC or
+// a version checks the container's CRC-32; one with neither (the master
+// index) takes whatever arrives.
+bool CaskResponseMatchesRequest(const uint8_t* container, size_t size, uint32_t crc, int32_t version);
+
+}  // namespace tvk::quellmark::torvik3

@@ -1,0 +1,187 @@
+#include "quellmark/torvik3/cask/cask_response_parser.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cachegen/group_encoder.h"
+#include "testworld/assets/asset_server.h"
+#include "tvl/string/crc32.h"
+
+namespace {
+
+using namespace tvk::quellmark::torvik3;
+using namespace tvk::cachegen;
+using tvk::testworld::AssetServer;
+using Event = CaskResponseParser::Event;
+
+Bytes Pattern(size_t n, uint8_t seed) {
+    Bytes b(n);
+    for (size_t i = 0; i < n; ++i) b[i] = uint8_t(seed + (i * 13) % 251);
+    return b;
+}
+
+Bytes Cat(std::initializer_list<Bytes> parts) {
+    Bytes out;
+    for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
+// What a stream fed in pieces of at most `chunk` bytes gave: one line per
+// event, the containers of the completed responses, and the bytes taken.
+struct Feeding {
+    std::vector<std::string> events;
+    std::vector<Bytes> containers;
+    size_t taken = 0;
+};
+
+Feeding Drive(const Bytes& stream, size_t chunk, bool keep = true) {
+    CaskResponseParser parser;
+    Feeding run;
+    Bytes container;
+    size_t at = 0;
+    for (;;) {
+        const size_t n = std::min(chunk, stream.size() - at);
+        Event event;
+        const size_t took = parser.Feed(stream.data() + at, n, &event);
+        EXPECT_LE(took, n);
+        at += took;
+        const CaskRequestKey key = parser.GetKey();
+        const std::string where = std::to_string(key.m_archive) + "/" + std::to_string(key.m_group);
+        switch (event) {
+            case Event::NONE:
+                if (took == 0 && n == 0) {
+                    run.taken = at;
+                    return run;
+                }
+                break;
+            case Event::HEADER:
+                run.events.push_back("header " + where + " " + std::to_string(parser.GetExpected()));
+                container.assign(parser.GetExpected(), 0);
+                parser.SetDestination(keep ? container.data() : nullptr);
+                break;
+            case Event::COMPLETE:
+                run.events.push_back("complete " + where);
+                run.containers.push_back(container);
+                break;
+            case Event::PREEMPTED: run.events.push_back("preempted " + where); break;
+            case Event::TOO_LONG: run.events.push_back("too long " + where); break;
+            case Event::TOO_DEEP: run.events.push_back("too deep " + where); break;
+        }
+        if (event == Event::TOO_LONG || event == Event::TOO_DEEP) {
+            // A broken stream takes nothing more.
+            Event after;
+            EXPECT_EQ(parser.Feed(stream.data() + at, stream.size() - at, &after), 0u);
+            EXPECT_EQ(parser.Needed(), 0u);
+            run.taken = at;
+            return run;
+        }
+    }
+}
+
+// Sizes around the block boundaries: empty, the first block full (504 with
+// the 5 header bytes of the container kept in it), one over, two blocks
+// exactly, and a compressed group of several blocks.
+TEST(CaskResponseParser, AssemblesEveryContainerSizeInAnyPieces) {
+    const std::vector<Bytes> containers = {
+        EncodeContainer(Compression::NONE, {}),
+        EncodeContainer(Compression::NONE, Pattern(499, 1)),
+        EncodeContainer(Compression::NONE, Pattern(500, 2)),
+        EncodeContainer(Compression::NONE, Pattern(499 + 511, 3)),
+        EncodeContainer(Compression::NONE, Pattern(499 + 512, 4)),
+        EncodeContainer(Compression::GZIP, Pattern(5000, 5)),
+    };
+    for (const Bytes& container : containers) {
+        const Bytes stream = AssetServer::EncodeResponse(7, 0x1234, container);
+        for (const size_t chunk : {size_t(1), size_t(7), size_t(512), stream.size()}) {
+            SCOPED_TRACE("size " + std::to_string(container.size()) + " chunk " + std::to_string(chunk));
+            const Feeding run = Drive(stream, chunk);
+            const std::vector<std::string> want = {"header 7/4660 " + std::to_string(container.size()),
+                                                   "complete 7/4660"};
+            EXPECT_EQ(run.events, want);
+            ASSERT_EQ(run.containers.size(), 1u);
+            EXPECT_EQ(run.containers[0], container);
+            EXPECT_EQ(run.taken, stream.size());
+        }
+    }
+}
+
+TEST(CaskResponseParser, StopsAtEachResponsesEndAndDropsUnwantedOnes) {
+    const Bytes a = EncodeContainer(Compression::NONE, Pattern(900, 1));
+    const Bytes b = EncodeContainer(Compression::NONE, Pattern(30, 2));
+    const Bytes stream = Cat({AssetServer::EncodeResponse(1, 2, a), AssetServer::EncodeResponse(3, 4, b)});
+    const Feeding run = Drive(stream, stream.size());
+    EXPECT_EQ(run.events, (std::vector<std::string>{"header 1/2 905", "complete 1/2", "header 3/4 35",
+                                                    "complete 3/4"}));
+    EXPECT_EQ(run.containers, (std::vector<Bytes>{a, b}));
+    // Without a destination the same bytes are taken and nothing is kept.
+    const Feeding dropped = Drive(stream, 100, false);
+    EXPECT_EQ(dropped.events, run.events);
+    EXPECT_EQ(dropped.taken, stream.size());
+    EXPECT_EQ(dropped.containers, (std::vector<Bytes>{Bytes(905, 0), Bytes(35, 0)}));
+}
+
+TEST(CaskResponseParser, PreemptingResponseReplacesTheCurrentOne) {
+    const Bytes a = EncodeContainer(Compression::NONE, Pattern(2000, 1));
+    const Bytes b = EncodeContainer(Compression::NONE, Pattern(10, 2));
+    const Bytes stream = Cat({AssetServer::FirstBlock(1, 1, a), AssetServer::EncodeResponse(2, 2, b),
+                              AssetServer::EncodeResponse(1, 1, a)});
+    const Feeding run = Drive(stream, 3);
+    EXPECT_EQ(run.events, (std::vector<std::string>{"header 1/1 2005", "preempted 1/1", "header 2/2 15",
+                                                    "complete 2/2", "header 1/1 2005", "complete 1/1"}));
+    EXPECT_EQ(run.containers, (std::vector<Bytes>{b, a}));
+}
+
+// Ten responses may nest; the eleventh breaks the stream. A completed
+// response ends the chain, so the next one may nest ten again.
+TEST(CaskResponseParser, ChainOfTenIsTheDeepestAccepted) {
+    const Bytes big = EncodeContainer(Compression::NONE, Pattern(600, 1));
+    const Bytes small = EncodeContainer(Compression::NONE, {});
+    auto chain = [&](int firstBlocks) {
+        Bytes s;
+        for (int i = 0; i < firstBlocks; ++i) s = Cat({s, AssetServer::FirstBlock(1, uint16_t(i), big)});
+        return s;
+    };
+    const Bytes ten = Cat({chain(9), AssetServer::EncodeResponse(2, 0, small)});
+    Feeding run = Drive(Cat({ten, ten}), 1000);
+    ASSERT_EQ(run.containers.size(), 2u);
+    EXPECT_EQ(run.events.back(), "complete 2/0");
+    EXPECT_EQ(run.taken, 2 * ten.size());
+
+    const Bytes eleven = Cat({chain(10), AssetServer::EncodeResponse(2, 0, small)});
+    run = Drive(eleven, 1000);
+    EXPECT_EQ(run.events.back(), "too deep 1/9");
+    EXPECT_TRUE(run.containers.empty());
+}
+
+TEST(CaskResponseParser, LengthBeyondAnyGroupBreaksTheStream) {
+    const Bytes header = {5, 0, 9, 0, 0x04, 0x00, 0x00, 0x01};  // 64 MiB + 1
+    const Feeding run = Drive(Cat({header, Bytes(100, 0xFF)}), 3);
+    EXPECT_EQ(run.events, (std::vector<std::string>{"too long 5/9"}));
+    EXPECT_EQ(run.taken, header.size());
+    // The largest accepted length is a response like any other.
+    CaskResponseParser parser;
+    Event event;
+    const Bytes most = {5, 0, 9, 2, 0x04, 0x00, 0x00, 0x00};
+    EXPECT_EQ(parser.Feed(most.data(), most.size(), &event), most.size());
+    EXPECT_EQ(event, Event::HEADER);
+    EXPECT_EQ(parser.GetExpected(), (64u << 20) + 9);
+}
+
+TEST(CaskResponseParser, CrcIsCheckedOnlyWhenTheRequestCarriesOne) {
+    const Bytes c = EncodeContainer(Compression::NONE, Pattern(40, 1));
+    const uint32_t crc = tvk::CRC32(c.data(), c.size());
+    struct Case {
+        uint32_t crc;
+        int32_t version;
+        bool matches;
+    };
+    for (const Case& k : {Case{crc, 3, true}, Case{crc, 0, true}, Case{crc + 1, 3, false}, Case{0, 3, false},
+                          Case{0, 0, true}}) {
+        EXPECT_EQ(CaskResponseMatchesRequest(c.data(), c.size(), k.crc, k.version), k.matches)
+            << k.crc << " " << k.version;
+    }
+}
+
+}  // namespace
