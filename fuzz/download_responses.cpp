@@ -42,9 +42,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             case Event::HEADER: {
                 FUZZ_CHECK(parser.GetLength() <= CaskResponseParser::MAX_CONTAINER_LENGTH);
                 FUZZ_CHECK(parser.GetExpected() >= 5 && parser.GetReceived() == 5);
-                // Large claims are only followed, not stored: the harness
-                // would spend its time clearing memory.
-                const bool store = keep && parser.GetExpected() <= (1u << 20);
+                // A container longer than the whole input can never complete:
+                // it is followed, not stored, or the run would spend its
+                // time clearing memory.
+                const bool store = keep && parser.GetExpected() <= stream.size();
                 container.assign(store ? parser.GetExpected() : 0, 0);
                 parser.SetDestination(store ? container.data() : nullptr);
                 break;
