@@ -9,6 +9,7 @@
 #include "hal/render/context/render_context.h"
 #include "hal/render/device/render_device.h"
 #include "hal/render/utils/OGL/gl_utils.h"
+#include "hal/thread/this_thread.h"
 #include "logger/logger.h"
 
 namespace tvk::render {
@@ -259,19 +260,21 @@ bool BufferInterface::UnmapBuffer(const char* name, uint32_t target) {
             // the GPU.
             const uint32_t offset = m_lastMapOffset;
             const uint32_t size = m_lastMapSize;
-            BufferInterface* self = this;
-            RenderDevice::Instance().RunOnRenderThread([self, name, target, offset, size](RenderContext& context) {
-                if (!context.IsObjectAlive(self) || !self->IsCreated()) return;
-                glBindBuffer(target, self->m_GLBuffer);
-                TVK_CHECK_GL_ERROR("%s (type: %s, size: %u, permanent: %i)", "glBindBuffer", name,
-                                   self->m_sizeInBytes, int(self->IsPermanent()));
-                glFlushMappedBufferRange(target, offset, size);
-                TVK_CHECK_GL_ERROR("%s (type: %s, size: %u, permanent: %i)", "glFlushMappedBufferRange", name,
-                                   self->m_sizeInBytes, int(self->IsPermanent()));
-                glBindBuffer(target, 0);
-                TVK_CHECK_GL_ERROR("%s (type: %s, size: %u, permanent: %i)", "glBindBuffer", name,
-                                   self->m_sizeInBytes, int(self->IsPermanent()));
-            });
+            // Only the main thread of a deferring device records for the
+            // render thread. Any other thread wrote through its own locked
+            // context and flushes there: an immediate device would run the
+            // command here anyway, and a pool thread's write must be in the
+            // store when its task ends.
+            RenderDevice& device = RenderDevice::Instance();
+            if (device.ShouldDefer() && this_thread::IsMainThread()) {
+                BufferInterface* self = this;
+                device.RunOnRenderThread([self, name, target, offset, size](RenderContext& context) {
+                    if (!context.IsObjectAlive(self) || !self->IsCreated()) return;
+                    self->FlushMappedRange(name, target, offset, size);
+                });
+            } else {
+                FlushMappedRange(name, target, offset, size);
+            }
         }
         return true;
     }
@@ -286,6 +289,17 @@ bool BufferInterface::UnmapBuffer(const char* name, uint32_t target) {
     glBindBuffer(target, 0);
     TVK_CHECK_GL_ERROR("%s (type: %s, size: %u, permanent: %i)", "glBindBuffer", name, m_sizeInBytes, permanent);
     return ok;
+}
+
+void BufferInterface::FlushMappedRange(const char* name, uint32_t target, uint32_t offset, uint32_t size) {
+    const int permanent = IsPermanent();
+    glBindBuffer(target, m_GLBuffer);
+    TVK_CHECK_GL_ERROR("%s (type: %s, size: %u, permanent: %i)", "glBindBuffer", name, m_sizeInBytes, permanent);
+    glFlushMappedBufferRange(target, offset, size);
+    TVK_CHECK_GL_ERROR("%s (type: %s, size: %u, permanent: %i)", "glFlushMappedBufferRange", name, m_sizeInBytes,
+                       permanent);
+    glBindBuffer(target, 0);
+    TVK_CHECK_GL_ERROR("%s (type: %s, size: %u, permanent: %i)", "glBindBuffer", name, m_sizeInBytes, permanent);
 }
 
 void BufferInterface::UpdateBuffer(const char* name, uint32_t target, uint32_t usage, uint32_t byteOffset,

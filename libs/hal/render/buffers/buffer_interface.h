@@ -82,6 +82,7 @@ private:
     uint32_t CreateStore(const char* name, uint32_t target, uint32_t usage, uint32_t sizeInBytes,
                          uint32_t creationFlags, const void* data);
     // The update itself, on a thread allowed to touch the store.
+    void FlushMappedRange(const char* name, uint32_t target, uint32_t offset, uint32_t size);
     void UpdateBufferNow(const char* name, uint32_t target, uint32_t usage, uint32_t byteOffset,
                          uint32_t dataSize, const void* data, UpdateType updateType);
     void MoveFrom(BufferInterface& other);

@@ -5,13 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <future>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "assert_capture.h"
 #include "draw_test_fixture.h"
 #include "hal/render/buffers/device_buffers.h"
+#include "hal/thread/this_thread.h"
 #include "log_capture.h"
 
 namespace tvk::render {
@@ -19,13 +23,19 @@ namespace {
 
 class DeviceBuffersTest : public test::DrawFixture {};
 
-std::vector<uint8_t> ReadBack(const BufferInterface& buffer, uint32_t target, uint32_t offset, uint32_t size) {
-    glFinish();
+// The store as the calling thread's context sees it; a context always sees
+// its own earlier commands.
+std::vector<uint8_t> ReadStore(const BufferInterface& buffer, uint32_t target, uint32_t offset, uint32_t size) {
     std::vector<uint8_t> bytes(size, 0);
     glBindBuffer(target, buffer.GetNativeBuffer());
     glGetBufferSubData(target, offset, size, bytes.data());
     glBindBuffer(target, 0);
     return bytes;
+}
+
+std::vector<uint8_t> ReadBack(const BufferInterface& buffer, uint32_t target, uint32_t offset, uint32_t size) {
+    glFinish();
+    return ReadStore(buffer, target, offset, size);
 }
 
 // Records the ranges handed to glFlushMappedBufferRange while it lives.
@@ -164,6 +174,71 @@ TEST_F(DeviceBuffersTest, UpdatesOfEveryKindReachTheStore) {
             EXPECT_EQ(ReadBack(buffer, GL_ARRAY_BUFFER, c.offset, 16), data) << "kind " << c.kind << " flags " << flags;
         }
     }
+}
+
+// A current-thread kind on a pool thread is written there and then, with the
+// pool thread's own context: its context already holds the data before the
+// task returns, and the primary sees it once the task's future is done (the
+// pool context flushes as it lets go of its lock).
+TEST_F(DeviceBuffersTest, CurrentThreadUpdateFromAPoolThreadIsWrittenThereAtOnce) {
+    ASSERT_TRUE(Device().HasThreadPoolRenderContexts());
+    struct Case {
+        UpdateType kind;
+        uint32_t offset;
+    };
+    const Case kCases[] = {{1, 8}, {3, 0}, {5, 8}};
+    for (const Case& c : kCases) {
+        for (uint32_t flags : {uint32_t(DYNAMIC_BUFFER), uint32_t(DYNAMIC_BUFFER | MAP_PERSISTENT_BUFFER)}) {
+            VertexBuffer buffer;
+            ASSERT_TRUE(buffer.Create(64, flags, nullptr));
+            std::vector<uint8_t> data(16);
+            for (size_t i = 0; i < data.size(); ++i) data[i] = uint8_t(0x40 + c.kind * 16 + i);
+            test::AssertCapture asserts;
+            FlushRecorder flushes;
+            size_t flushesInTask = 0;
+            uint64_t poolThread = 0;
+            bool mappedAfter = true;
+            std::vector<uint8_t> seenOnPool;
+            std::future<void> done = Device().RunOnThreadPoolRenderContext("update", [&](RenderContext&) {
+                poolThread = this_thread::GetThreadID();
+                std::vector<uint8_t> scratch = data;
+                buffer.Update(c.offset, uint32_t(scratch.size()), scratch.data(), c.kind);
+                // The caller's data is free again the moment Update returns.
+                std::fill(scratch.begin(), scratch.end(), uint8_t(0));
+                mappedAfter = buffer.IsMapped();
+                flushesInTask = g_flushes.size();
+                seenOnPool = ReadStore(buffer, GL_ARRAY_BUFFER, c.offset, 16);
+            });
+            done.wait();
+            const std::string what = "kind " + std::to_string(c.kind) + " flags " + std::to_string(flags);
+            EXPECT_NE(poolThread, 0u) << what;
+            EXPECT_NE(poolThread, this_thread::GetThreadID()) << what;
+            EXPECT_EQ(asserts.Count(), 0u) << what << ": " << (asserts.Count() ? asserts.Asserts()[0].expression : "");
+            EXPECT_FALSE(mappedAfter) << what;
+            // A persistent store's write is flushed inside the task, not left for later.
+            const bool persistent = (flags & MAP_PERSISTENT_BUFFER) != 0 && Caps().m_PersistentBufferMapping;
+            EXPECT_EQ(flushesInTask, persistent ? 1u : 0u) << what;
+            EXPECT_EQ(g_flushes.size(), flushesInTask) << what;
+            EXPECT_EQ(seenOnPool, data) << what;
+            EXPECT_EQ(ReadBack(buffer, GL_ARRAY_BUFFER, c.offset, 16), data) << what;
+        }
+    }
+}
+
+// Off the render thread only the current-thread kinds may write when
+// nothing is recorded for the render thread.
+TEST_F(DeviceBuffersTest, PlainUpdateFromAPoolThreadOfAnImmediateDeviceIsMisuse) {
+    ASSERT_TRUE(Device().HasThreadPoolRenderContexts());
+    VertexBuffer buffer;
+    ASSERT_TRUE(buffer.Create(64, DYNAMIC_BUFFER, nullptr));
+    const std::vector<uint8_t> data(16, 0x5A);
+    test::AssertCapture asserts;
+    Device().RunOnThreadPoolRenderContext("update", [&](RenderContext&) {
+        buffer.Update(0, uint32_t(data.size()), data.data(), 0);
+    }).wait();
+    ASSERT_EQ(asserts.Count(), 1u);
+    EXPECT_EQ(asserts.Asserts()[0].expression,
+              "RenderDevice::Instance().IsRenderThread() || IsUpdateTypeCurrentThread(updateType)");
 }
 
 TEST_F(DeviceBuffersTest, OrphaningUpdateAwayFromZeroIsRefused) {

@@ -36,7 +36,7 @@ protected:
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "x11", 0);
         this_thread::SetMainThread(true);
-        if (!window_thread::IsInitialised() && !window_thread::Init()) {
+        if (!window_thread::IsInitialised() && !StartVideo()) {
             GTEST_SKIP() << "no display for the render tests: " << SDL_GetError();
         }
         WindowInitParams params;
@@ -68,6 +68,18 @@ protected:
         }
         m_view.reset();
         m_window.reset();
+    }
+
+    // A display that is there can still refuse a connection for a moment
+    // while many test processes open theirs at once: only a display that
+    // stays unreachable skips the test.
+    static bool StartVideo() {
+        const bool haveDisplay = std::getenv("DISPLAY") != nullptr;
+        for (int attempt = 0;; ++attempt) {
+            if (window_thread::Init()) return true;
+            if (!haveDisplay || attempt >= 20) return false;
+            SDL_Delay(250);
+        }
     }
 
     // Creates the primary context on the view; the caller checks the result.
