@@ -8,16 +8,12 @@
 #include <GL/glew.h>
 #include <benchmark/benchmark.h>
 
-#include <SDL.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <vector>
 
-#include "framework/base_app.h"
-#include "framework/system_init_params.h"
-#include "hal/input/input.h"
 #include "hal/render/buffers/pooled_buffer.h"
 #include "hal/render/device/render_device.h"
 #include "hal/render/resources/global_resources.h"
@@ -26,20 +22,12 @@
 #include "hal/render/shaders/shader_program.h"
 #include "hal/render/state/builtin_states.h"
 #include "hal/render/state/draw_call_state.h"
-#include "hal/thread/this_thread.h"
-#include "hal/window/opengl_view.h"
-#include "hal/window/window.h"
-#include "hal/window/window_thread.h"
+#include "bench_device.h"
 #include "support/baseline.h"
 
 namespace {
 
 using namespace tvk;
-
-class BenchApp : public BaseApp {
-public:
-    void MainLogic() override {}
-};
 
 const render::VertexElementDesc kPos[] = {
     {0, "aPos", render::SHADER_INPUT_FORMAT_FLOAT2, false, render::VERTEX_USAGE_POSITION, 0}};
@@ -47,26 +35,7 @@ const render::VertexElementDesc kPos[] = {
 // One window, device, locked primary context inside a frame, a program,
 // two vertex buffers and the draw-call states over them.
 struct Scene {
-    Scene() {
-        setenv("SDL_VIDEODRIVER", "x11", 0);
-        this_thread::SetMainThread(true);
-        if (!window_thread::IsInitialised() && !window_thread::Init()) {
-            std::fprintf(stderr, "no display: %s\n", SDL_GetError());
-            std::exit(1);
-        }
-        WindowInitParams params;
-        params.width = 64;
-        params.height = 64;
-        params.title = "draw bench";
-        window = std::make_unique<Window>(&app, systemParams, params);
-        view = make_shared<OpenGLView>(0.0f, 0.0f, 64.0f, 64.0f, window.get(), &input);
-        window->SetView(view);
-        new render::RenderDevice();
-        render::RenderContextDesc desc(view);
-        desc.m_DeferredContext = false;
-        render::RenderDevice::Instance().CreateRenderContexts(desc);
-        Context().LockContext();
-        Context().Begin();
+    Scene() : device("draw bench") {
         render::CreateGlobalResources(render::ResourceConfig());
 
         const auto& caps = render::RenderDevice::Instance().GetDeviceCaps();
@@ -107,7 +76,7 @@ struct Scene {
         Context().UnlockContext();
         render::RenderDevice::Destroy();
     }
-    static render::RenderContext& Context() { return *render::RenderDevice::Instance().GetPrimaryRenderContext(); }
+    static render::RenderContext& Context() { return bench::BenchDevice::Context(); }
 
     // The raw draw leaves OpenGL as the device's cache believes it to be.
     void RawDraw() {
@@ -118,11 +87,7 @@ struct Scene {
         glUseProgram(Context().GetImmediateContext().GetStateCache().m_GLProgram);
     }
 
-    SystemInitParams systemParams;
-    input::Input input;
-    BenchApp app;
-    std::unique_ptr<Window> window;
-    shared_ptr<OpenGLView> view;
+    bench::BenchDevice device;
     std::unique_ptr<render::ShaderProgram> program;
     render::VertexDeclaration decl;
     render::VertexBuffer vertices[2];

@@ -7,72 +7,29 @@
 #include <GL/glew.h>
 #include <benchmark/benchmark.h>
 
-#include <SDL.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <vector>
 
-#include "framework/base_app.h"
-#include "framework/system_init_params.h"
-#include "hal/input/input.h"
 #include "hal/render/context/immediate_render_context.h"
 #include "hal/render/device/render_device.h"
 #include "hal/render/resources/global_resources.h"
 #include "hal/render/shaders/shader_program.h"
 #include "hal/render/state/builtin_states.h"
 #include "hal/render/textures/texture_2d.h"
-#include "hal/thread/this_thread.h"
-#include "hal/window/opengl_view.h"
-#include "hal/window/window.h"
-#include "hal/window/window_thread.h"
+#include "bench_device.h"
 
 namespace {
 
 using namespace tvk;
 
-class BenchApp : public BaseApp {
-public:
-    void MainLogic() override {}
-};
-
-// One window, device and locked primary context for the whole run.
-struct Device {
-    Device() {
-        setenv("SDL_VIDEODRIVER", "x11", 0);
-        this_thread::SetMainThread(true);
-        if (!window_thread::IsInitialised() && !window_thread::Init()) {
-            std::fprintf(stderr, "no display: %s\n", SDL_GetError());
-            std::exit(1);
-        }
-        WindowInitParams params;
-        params.width = 64;
-        params.height = 64;
-        params.title = "render bench";
-        window = std::make_unique<Window>(&app, systemParams, params);
-        view = make_shared<OpenGLView>(0.0f, 0.0f, 64.0f, 64.0f, window.get(), &input);
-        window->SetView(view);
-        new render::RenderDevice();
-        render::RenderContextDesc desc(view);
-        desc.m_DeferredContext = false;
-        render::RenderDevice::Instance().CreateRenderContexts(desc);
-        Context().LockContext();
-        Context().Begin();
-    }
-    static render::RenderContext& Context() { return *render::RenderDevice::Instance().GetPrimaryRenderContext(); }
-    static render::ImmediateRenderContext& Immediate() { return Context().GetImmediateContext(); }
-
-    SystemInitParams systemParams;
-    input::Input input;
-    BenchApp app;
-    std::unique_ptr<Window> window;
-    shared_ptr<OpenGLView> view;
-};
+using Device = bench::BenchDevice;
 
 std::unique_ptr<Device> g_device;
 Device& TheDevice() {
-    if (!g_device) g_device = std::make_unique<Device>();
+    if (!g_device) g_device = std::make_unique<Device>("render bench");
     return *g_device;
 }
 
