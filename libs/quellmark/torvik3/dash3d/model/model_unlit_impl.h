@@ -107,6 +107,8 @@ private:
     // together (the constructor then leaves the model empty).
     bool LoadOb3(const uint8_t* data, uint64_t length, bool engine200);
     bool LoadOb2(const uint8_t* data, uint64_t length, bool engine200);
+    void AllocateCommon(int32_t V, int32_t F, int32_t T, int priority, bool hasVertexLabels, bool hasAlpha,
+                        bool hasFaceLabels, bool hasSkin);
     bool CheckIndices() const;
     void MakeEmpty();
 };

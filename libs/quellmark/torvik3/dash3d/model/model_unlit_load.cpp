@@ -122,6 +122,31 @@ void ReadSkin(MultiCursorPacketHelper& h, int32_t count, LabelGroups& bones, Lab
 
 }  // namespace
 
+// The arrays every layout has, and those its flags ask for; the layout's
+// own face arrays are made by its decoder.
+void ModelUnlitImpl::AllocateCommon(int32_t V, int32_t F, int32_t T, int priority, bool hasVertexLabels,
+                                    bool hasAlpha, bool hasFaceLabels, bool hasSkin) {
+    m_numPoints = V;
+    m_numFaces = F;
+    m_numT = T;
+    m_pointX = Array<int32_t>(uint64_t(V));
+    m_pointY = Array<int32_t>(uint64_t(V));
+    m_pointZ = Array<int32_t>(uint64_t(V));
+    m_point1 = Array<int32_t>(uint64_t(F));
+    m_point2 = Array<int32_t>(uint64_t(F));
+    m_point3 = Array<int32_t>(uint64_t(F));
+    if (priority != 255) m_priority = uint8_t(priority);
+    if (hasVertexLabels) m_vertexLabels = MakeModelArray<int32_t>(uint64_t(V));
+    if (priority == 255) m_facePriority = MakeModelArray<int8_t>(uint64_t(F));
+    if (hasAlpha) m_faceAlpha = MakeModelArray<int8_t>(uint64_t(F));
+    if (hasFaceLabels) m_faceLabels = MakeModelArray<int32_t>(uint64_t(F));
+    if (hasSkin) {
+        m_skinBones = make_shared<LabelGroups>(uint64_t(V));
+        m_skinWeights = make_shared<LabelGroups>(uint64_t(V));
+    }
+    m_faceColour = MakeModelArray<int16_t>(uint64_t(F));
+}
+
 bool ModelUnlitImpl::LoadOb3(const uint8_t* data, uint64_t length, bool engine200) {
     const uint64_t footer = engine200 ? 23 : 26;
     if (length < footer) return false;
@@ -141,26 +166,8 @@ bool ModelUnlitImpl::LoadOb3(const uint8_t* data, uint64_t length, bool engine20
     const uint64_t body = length - footer;
     if (uint64_t(T) > body) return false;
 
-    m_numPoints = V;
-    m_numFaces = F;
-    m_numT = T;
-    m_pointX = Array<int32_t>(uint64_t(V));
-    m_pointY = Array<int32_t>(uint64_t(V));
-    m_pointZ = Array<int32_t>(uint64_t(V));
-    m_point1 = Array<int32_t>(uint64_t(F));
-    m_point2 = Array<int32_t>(uint64_t(F));
-    m_point3 = Array<int32_t>(uint64_t(F));
-    if (priority != 255) m_priority = uint8_t(priority);
-    if (hasVertexLabels) m_vertexLabels = MakeModelArray<int32_t>(uint64_t(V));
+    AllocateCommon(V, F, T, priority, hasVertexLabels, hasAlpha, hasFaceLabels, hasSkin);
     if (hasRenderTypes) m_faceRenderType = MakeModelArray<int8_t>(uint64_t(F));
-    if (priority == 255) m_facePriority = MakeModelArray<int8_t>(uint64_t(F));
-    if (hasAlpha) m_faceAlpha = MakeModelArray<int8_t>(uint64_t(F));
-    if (hasFaceLabels) m_faceLabels = MakeModelArray<int32_t>(uint64_t(F));
-    if (hasSkin) {
-        m_skinBones = make_shared<LabelGroups>(uint64_t(V));
-        m_skinWeights = make_shared<LabelGroups>(uint64_t(V));
-    }
-    m_faceColour = MakeModelArray<int16_t>(uint64_t(F));
     if (hasTextures) m_faceTexture = MakeModelArray<int16_t>(uint64_t(F));
     if (hasTextures && T > 0) m_faceTexCoord = MakeModelArray<int8_t>(uint64_t(F));
     if (T > 0) {
@@ -291,25 +298,7 @@ bool ModelUnlitImpl::LoadOb2(const uint8_t* data, uint64_t length, bool engine20
     if (!h.Ok()) return false;
     const uint64_t body = length - footer;
 
-    m_numPoints = V;
-    m_numFaces = F;
-    m_numT = T;
-    m_pointX = Array<int32_t>(uint64_t(V));
-    m_pointY = Array<int32_t>(uint64_t(V));
-    m_pointZ = Array<int32_t>(uint64_t(V));
-    m_point1 = Array<int32_t>(uint64_t(F));
-    m_point2 = Array<int32_t>(uint64_t(F));
-    m_point3 = Array<int32_t>(uint64_t(F));
-    if (priority != 255) m_priority = uint8_t(priority);
-    if (hasVertexLabels) m_vertexLabels = MakeModelArray<int32_t>(uint64_t(V));
-    if (priority == 255) m_facePriority = MakeModelArray<int8_t>(uint64_t(F));
-    if (hasAlpha) m_faceAlpha = MakeModelArray<int8_t>(uint64_t(F));
-    if (hasFaceLabels) m_faceLabels = MakeModelArray<int32_t>(uint64_t(F));
-    if (hasSkin) {
-        m_skinBones = make_shared<LabelGroups>(uint64_t(V));
-        m_skinWeights = make_shared<LabelGroups>(uint64_t(V));
-    }
-    m_faceColour = MakeModelArray<int16_t>(uint64_t(F));
+    AllocateCommon(V, F, T, priority, hasVertexLabels, hasAlpha, hasFaceLabels, hasSkin);
     if (hasFaceInfo) {
         m_faceRenderType = MakeModelArray<int8_t>(uint64_t(F));
         m_faceTexCoord = MakeModelArray<int8_t>(uint64_t(F));
