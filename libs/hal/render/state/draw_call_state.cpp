@@ -83,9 +83,15 @@ OutputMergerState& DrawCallState::GetOutputMergerState() {
     TVK_ASSERT(part);
     return *part;
 }
-const InputAssemblerState& DrawCallState::GetInputAssemblerState() const { return *m_inputAssembler.GetOrCreate(); }
-const RenderPipelineState& DrawCallState::GetRenderPipelineState() const { return *m_renderPipeline.GetOrCreate(); }
-const OutputMergerState& DrawCallState::GetOutputMergerState() const { return *m_outputMerger.GetOrCreate(); }
+const InputAssemblerState& DrawCallState::GetInputAssemblerState() const {
+    return *m_inputAssembler.GetOrCreate();
+}
+const RenderPipelineState& DrawCallState::GetRenderPipelineState() const {
+    return *m_renderPipeline.GetOrCreate();
+}
+const OutputMergerState& DrawCallState::GetOutputMergerState() const {
+    return *m_outputMerger.GetOrCreate();
+}
 
 void DrawCallState::Clear() {
     m_inputAssembler.Clear();
@@ -108,7 +114,9 @@ const ComputePipelineState& DispatchCallState::GetComputePipelineState() const {
 
 // ---- input assembly ----
 
-uint32_t InputAssemblerState::GetNativeVAO() const { return m_VAO ? m_VAO->GetNativeVAO() : 0; }
+uint32_t InputAssemblerState::GetNativeVAO() const {
+    return m_VAO ? m_VAO->GetNativeVAO() : 0;
+}
 
 void InputAssemblerState::SetVertexStreamData(const VertexDeclaration* decl, unsigned count,
                                               const VertexBuffer* const* buffers, const unsigned*, const unsigned*) {
@@ -191,8 +199,10 @@ bool InputAssemblerState::IsValid() const {
                 return false;
             }
             if (stride != 0 && buffer->GetSizeInBytes() % stride != 0) {
-                TVK_FATAL("The vertex buffer and the vertex declaration don't match! Vertex buffer size: %d, Vertex Stride: %d",
-                          int(buffer->GetSizeInBytes()), int(stride));
+                TVK_FATAL(
+                    "The vertex buffer and the vertex declaration don't match! Vertex buffer size: %d, Vertex Stride: "
+                    "%d",
+                    int(buffer->GetSizeInBytes()), int(stride));
                 return false;
             }
         } else if (stride != 0) {
@@ -302,13 +312,8 @@ void AppendUniqueCompute(List& list, const Entry& entry) {
 
 void ComputePipelineState::SetCSTextureSamplerPair(uint32_t slot, const Texture* texture, int32_t samplerIndex,
                                                    const SamplerState* sampler, bool optional) {
-    ShaderTextureSamplerData pair;
-    pair.m_pTexture = texture;
-    pair.m_pSamplerState = sampler;
-    pair.m_TextureSlot = slot;
-    pair.m_SamplerIndex = samplerIndex;
-    pair.m_Optional = optional;
-    AppendUniqueCompute(m_CSTextureSamplerPairs, pair);
+    AppendUniqueCompute(m_CSTextureSamplerPairs,
+                        ShaderTextureSamplerData{texture, sampler, slot, samplerIndex, optional});
 }
 
 void ComputePipelineState::SetCSTextureImage(uint32_t unit, const Texture* texture, uint32_t access) {

@@ -13,17 +13,6 @@ void AppendUnique(List& list, const Entry& entry) {
     AppendUniqueStateEntry(list, entry, "RenderPipelineState");
 }
 
-ShaderTextureSamplerData MakePair(uint32_t slot, const Texture* texture, int32_t samplerIndex,
-                                  const SamplerState* sampler, bool optional) {
-    ShaderTextureSamplerData pair;
-    pair.m_pTexture = texture;
-    pair.m_pSamplerState = sampler;
-    pair.m_TextureSlot = slot;
-    pair.m_SamplerIndex = samplerIndex;
-    pair.m_Optional = optional;
-    return pair;
-}
-
 }  // namespace
 
 void RenderPipelineState::Clear() {
@@ -62,11 +51,11 @@ void RenderPipelineState::SetPSShaderStorageBuffer(uint32_t slot, const ShaderSt
 }
 void RenderPipelineState::SetVSTextureSamplerPair(uint32_t slot, const Texture* texture, int32_t samplerIndex,
                                                   const SamplerState* sampler, bool optional) {
-    AppendUnique(m_VSTextureSamplerPairs, MakePair(slot, texture, samplerIndex, sampler, optional));
+    AppendUnique(m_VSTextureSamplerPairs, ShaderTextureSamplerData{texture, sampler, slot, samplerIndex, optional});
 }
 void RenderPipelineState::SetPSTextureSamplerPair(uint32_t slot, const Texture* texture, int32_t samplerIndex,
                                                   const SamplerState* sampler, bool optional) {
-    AppendUnique(m_PSTextureSamplerPairs, MakePair(slot, texture, samplerIndex, sampler, optional));
+    AppendUnique(m_PSTextureSamplerPairs, ShaderTextureSamplerData{texture, sampler, slot, samplerIndex, optional});
 }
 
 }  // namespace tvk::render

@@ -92,8 +92,8 @@ void ReadFaceIndices(MultiCursorPacketHelper& h, int32_t faces, Array<int32_t>& 
     }
 }
 
-void ReadVertices(MultiCursorPacketHelper& h, int32_t count, Array<int32_t>& xs, Array<int32_t>& ys,
-                  Array<int32_t>& zs, Array<int32_t>* labels) {
+void ReadVertices(MultiCursorPacketHelper& h, int32_t count, Array<int32_t>& xs, Array<int32_t>& ys, Array<int32_t>& zs,
+                  Array<int32_t>* labels) {
     int x = 0, y = 0, z = 0;
     for (int32_t v = 0; v < count; ++v) {
         const uint8_t flags = h.g1(1);
@@ -124,8 +124,8 @@ void ReadSkin(MultiCursorPacketHelper& h, int32_t count, LabelGroups& bones, Lab
 
 // The arrays every layout has, and those its flags ask for; the layout's
 // own face arrays are made by its decoder.
-void ModelUnlitImpl::AllocateCommon(int32_t V, int32_t F, int32_t T, int priority, bool hasVertexLabels,
-                                    bool hasAlpha, bool hasFaceLabels, bool hasSkin) {
+void ModelUnlitImpl::AllocateCommon(int32_t V, int32_t F, int32_t T, int priority, bool hasVertexLabels, bool hasAlpha,
+                                    bool hasFaceLabels, bool hasSkin) {
     m_numPoints = V;
     m_numFaces = F;
     m_numT = T;
