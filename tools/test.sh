@@ -40,7 +40,7 @@ export CCACHE_COMPILERCHECK=content
 # The libraries' one-way dependencies (tools/layers.txt), before anything is built.
 python3 "$top/tools/check_layers.py"
 
-jobs=$(nproc)
+jobs=${TVK_JOBS:-$(nproc)}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=CI -DTVK_SANITIZE=$sanitize "${compilers[@]}" >/dev/null
 cmake --build "$build" -j "$jobs"
 
