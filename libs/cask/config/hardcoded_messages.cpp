@@ -14,8 +14,8 @@ constexpr Table ENGLISH = {
     "Missing com.torvik.config setting",
     "Invalid com.torvik.config setting",
     "Loading configuration",
-    "There was an error loading the game configuration from the website.\nIf you have a firewall, check that this "
-    "program is allowed to access the Internet.",
+    ("There was an error loading the game configuration from the website.\nIf you have a firewall, check that this "
+    "program is allowed to access the Internet."),
     "Error decoding configuration",
     "Loading...",
     "Error",
@@ -26,8 +26,8 @@ constexpr Table GERMAN = {
     "Einstellung com.torvik.config fehlt",
     "Einstellung com.torvik.config ist ungültig",
     "Lade Konfiguration",
-    "Beim Laden der Spielkonfiguration von der Website ist ein Fehler aufgetreten.\nBitte überprüfen Sie Ihre "
-    "Firewall-Einstellungen.",
+    ("Beim Laden der Spielkonfiguration von der Website ist ein Fehler aufgetreten.\nBitte überprüfen Sie Ihre "
+    "Firewall-Einstellungen."),
     "Fehler beim Entschlüsseln der Konfiguration",
     "Lade...",
     "Fehler",
@@ -38,8 +38,8 @@ constexpr Table FRENCH = {
     "Paramètre com.torvik.config manquant",
     "Paramètre com.torvik.config non valide",
     "Chargement de la configuration",
-    "Une erreur s'est produite lors du chargement de la configuration du jeu.\nSi un pare-feu est actif sur votre "
-    "ordinateur, assurez-vous\nqu'il laisse ce programme accéder à internet.",
+    ("Une erreur s'est produite lors du chargement de la configuration du jeu.\nSi un pare-feu est actif sur votre "
+    "ordinateur, assurez-vous\nqu'il laisse ce programme accéder à internet."),
     "Erreur de décodage de configuration",
     "Chargement...",
     "Erreur",
@@ -50,8 +50,8 @@ constexpr Table PORTUGUESE = {
     "Faltando configuração de com.torvik.config",
     "Configuração inválida de com.torvik.config",
     "Carregando configuração",
-    "Houve um erro quando a configuração do jogo estava sendo carregada no site.\nSe você tiver firewall, verifique "
-    "se o programa pode ter acesso à internet.",
+    ("Houve um erro quando a configuração do jogo estava sendo carregada no site.\nSe você tiver firewall, verifique "
+    "se o programa pode ter acesso à internet."),
     "Erro ao decodificar configuração",
     "Carregando...",
     "Erro",

@@ -95,7 +95,7 @@ private:
     std::string m_reservedText1;
     std::string m_reservedText2;
     int32_t m_gpuMemoryMB = 0;
-    int32_t m_reservedValue = 0;
+    [[maybe_unused]] int32_t m_reservedValue = 0;
     int32_t m_dpi = 0;
     float m_physicalScreenWidth = 0.0f;
     float m_physicalScreenHeight = 0.0f;

@@ -95,7 +95,7 @@ public:
 
 private:
     int32_t m_appID = 0;
-    int32_t m_flags = 0;
+    [[maybe_unused]] int32_t m_flags = 0;
     std::unique_ptr<SteamOverlay> m_overlay;
     std::unique_ptr<SteamAuth> m_auth;
     std::unique_ptr<SteamApp> m_app;

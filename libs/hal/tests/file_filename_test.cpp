@@ -36,7 +36,8 @@ TEST(Filename, EveryPartTypeJoinsTheSameWay) {
     EXPECT_EQ(base / L"f\u00e9", "dir/f\xc3\xa9");
     EXPECT_EQ(base / std::wstring(L"\u20ac"), "dir/\xe2\x82\xac");
     Filename self("s");
-    self /= self;
+    const Filename& alias = self;  // joining a name onto itself must not read a half-written buffer
+    self /= alias;
     EXPECT_EQ(self, "s/s");
 }
 

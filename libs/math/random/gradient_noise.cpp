@@ -52,8 +52,10 @@ double GradientPerlinNoise::GradientPerlinNoise3d(double x, double y, double z, 
     y -= fy;
     z -= fz;
     const double u = fade(x), v = fade(y), w = fade(z);
-    const PerlinData& g = g_perlin;
-    auto hash = [&g](int X, int Y, int Z) { return g[g[g[X] + Y] + Z]; };
+    auto hash = [](int X, int Y, int Z) {
+        const PerlinData& g = g_perlin;
+        return g[g[g[X] + Y] + Z];
+    };
     return lerp(w,
                 lerp(v, lerp(u, grad(hash(x0, y0, z0), x, y, z), grad(hash(x1, y0, z0), x - 1, y, z)),
                      lerp(u, grad(hash(x0, y1, z0), x, y - 1, z), grad(hash(x1, y1, z0), x - 1, y - 1, z))),
