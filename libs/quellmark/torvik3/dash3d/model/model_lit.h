@@ -8,9 +8,18 @@
 #include "math/vector/vector3.h"
 #include "quellmark/torvik3/dash3d/model/model_source.h"
 
+#include "tvl/containers/array.h"
+
+namespace tvk::quellmark::graphics::animation {
+class AnimBase;
+class QuellmarkAnimKeyFrameSet;
+}  // namespace tvk::quellmark::graphics::animation
+
 namespace tvk::quellmark::dash3d {
 
+class AnimFrameSet;
 class ModelAppendList;
+using graphics::animation::QuellmarkAnimKeyFrameSet;
 
 class ModelLit : public ModelSource {
 public:
@@ -26,6 +35,16 @@ public:
     virtual void CalcBoundingCylinder() = 0;
     virtual int GetRadiusCylinder() = 0;
     virtual shared_ptr<ModelLit> CopyForAnim(bool shareTransparency, int tempSlot) = 0;
+    // Animation works on scratch copies; frame -1 means no frame everywhere.
+    virtual void Animate(const shared_ptr<AnimFrameSet>& set, int frame) = 0;
+    virtual void Animate(const shared_ptr<QuellmarkAnimKeyFrameSet>& set, int frame) = 0;
+    virtual void SplitAnimate(const shared_ptr<AnimFrameSet>& a, int frameA, const shared_ptr<AnimFrameSet>& b,
+                              int frameB, const int* interleave) = 0;
+    virtual void MaskAnimate(const shared_ptr<graphics::animation::AnimBase>& base,
+                             const shared_ptr<QuellmarkAnimKeyFrameSet>& set, int frame, const Array<bool>& jointMask,
+                             bool maskValue, bool pose) = 0;
+    virtual void MaskAnimate(const shared_ptr<AnimFrameSet>& set, int frame, const Array<int>& labelMask,
+                             bool inside) = 0;
     virtual void Rotate90() = 0;
     virtual void Rotate180() = 0;
     virtual void Rotate270() = 0;

@@ -6,6 +6,7 @@
 // path. Logic thread only.
 #include <cstdint>
 #include <unordered_map>
+#include <vector>
 
 #include "math/matrix/matrix44.h"
 #include "quellmark/torvik3/dash3d/model/model_arrays.h"
@@ -16,6 +17,8 @@ class Skeleton;
 }
 
 namespace tvk::quellmark::dash3d {
+
+struct LabelAnimTarget;
 
 class ModelLitImpl : public ModelLit {
 public:
@@ -37,6 +40,20 @@ public:
     void ResetBoundingCalculations();
 
     shared_ptr<ModelLit> CopyForAnim(bool shareTransparency, int tempSlot) override;
+    void Animate(const shared_ptr<AnimFrameSet>& set, int frame) override;
+    void Animate(const shared_ptr<QuellmarkAnimKeyFrameSet>& set, int frame) override;
+    void SplitAnimate(const shared_ptr<AnimFrameSet>& a, int frameA, const shared_ptr<AnimFrameSet>& b, int frameB,
+                      const int* interleave) override;
+    // Leaves the bounds to the caller: it works on a fresh scratch copy.
+    void MaskAnimate(const shared_ptr<graphics::animation::AnimBase>& base,
+                     const shared_ptr<QuellmarkAnimKeyFrameSet>& set, int frame, const Array<bool>& jointMask,
+                     bool maskValue, bool pose) override;
+    void MaskAnimate(const shared_ptr<AnimFrameSet>& set, int frame, const Array<int>& labelMask,
+                     bool inside) override;
+    void Animate2(int type, const std::vector<int>& labels, int x, int y, int z);
+    // Face transparency of labelled faces from the set's transparency curves:
+    // transparency + value * 255, rounded half away from zero, kept in 0..255.
+    void AnimateKeyFramedTransparency(const QuellmarkAnimKeyFrameSet& set, int frame);
     void Rotate90() override;
     void Rotate180() override;
     void Rotate270() override;
@@ -89,8 +106,11 @@ public:
     static shared_ptr<ModelLitImpl> m_tempModel, m_tempModel2;
     static Array<int8_t> m_tempFTran, m_tempFTran2;
     static int m_nextModelId;
+    // The origin of rotations and scalings; holds between the transforms of one frame.
+    static int32_t m_oX, m_oY, m_oZ;
 
 private:
+    LabelAnimTarget AnimTarget();
     void PrepareThisForAppend(const ModelAppendList& list);
     void AllocateFaceBuffersForModel(const ModelLitImpl& b);
 };

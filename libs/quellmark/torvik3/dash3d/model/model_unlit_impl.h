@@ -14,6 +14,8 @@
 namespace tvk::quellmark::dash3d {
 
 class AnimFrame;
+class AnimFrameSet;
+struct LabelAnimTarget;
 
 class ModelUnlitImpl : public ModelUnlit {
 public:
@@ -62,7 +64,14 @@ public:
     void PrepareAnim();
     // Applies one frame's transforms over the labelled vertices and faces.
     void ApplyFrame(const AnimFrame& frame);
+    // Frame -1 (or any id the set lacks) leaves the model as it is.
+    void Animate(const AnimFrameSet& set, int frame);
+    // frameA moves the transforms outside `interleave` (ascending, ended by a
+    // value above every index), frameB those inside; without a list or a
+    // frame B this is Animate(a, frameA).
+    void SplitAnimate(const AnimFrameSet& a, int frameA, const AnimFrameSet& b, int frameB, const int* interleave);
     void Animate2(int type, const std::vector<int>& labels, int x, int y, int z);
+    void DiscardAnimLabels();
 
     static shared_ptr<ModelUnlit> Load(torvik3::Cask& archive, int group, int file);
     static void ShareLight(ModelUnlitImpl& a, ModelUnlitImpl& b, int dx, int dy, int dz, bool hideFaces);
@@ -103,6 +112,7 @@ public:
     static int32_t m_shareTic;
 
 private:
+    LabelAnimTarget AnimTarget();
     // Decoders of the four layouts; false when the record does not hold
     // together (the constructor then leaves the model empty).
     bool LoadOb3(const uint8_t* data, uint64_t length, bool engine200);

@@ -10,6 +10,8 @@
 
 namespace tvk::quellmark::graphics::animation {
 
+class QuellmarkAnimKeyFrameSet;
+
 class Skeleton {
 public:
     // Joints are read in the full form only.
@@ -24,6 +26,12 @@ public:
     const shared_ptr<QuellmarkJoint>& GetJoint(unsigned i) const { return i < m_joints.size() ? m_joints[i] : NULL_JOINT; }
     unsigned GetNumOfJoints() const { return static_cast<unsigned>(m_joints.size()); }
     int GetFormat() const { return m_format; }
+
+    // Sets every joint's local transform for the frame from the set; with a
+    // mask, only the joints whose entry equals maskValue (joints past the
+    // mask's end are left alone).
+    void Animate(const QuellmarkAnimKeyFrameSet& set, int frame);
+    void Animate(const QuellmarkAnimKeyFrameSet& set, int frame, const Array<bool>& mask, bool maskValue);
 
 private:
     int m_format = 0;

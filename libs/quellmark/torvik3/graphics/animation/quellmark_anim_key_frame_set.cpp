@@ -219,4 +219,18 @@ void QuellmarkAnimKeyFrameSet::AnimateKeyFramedTransparency(
     }
 }
 
+void Skeleton::Animate(const QuellmarkAnimKeyFrameSet& set, int frame) {
+    for (unsigned i = 0; i < m_joints.size(); ++i) set.SetJointLocal(frame, *m_joints[i], int(i));
+}
+
+void Skeleton::Animate(const QuellmarkAnimKeyFrameSet& set, int frame, const Array<bool>& mask, bool maskValue) {
+    if (mask.size() == 0) {
+        Animate(set, frame);
+        return;
+    }
+    for (unsigned i = 0; i < m_joints.size(); ++i) {
+        if (i < mask.size() && mask[i] == maskValue) set.SetJointLocal(frame, *m_joints[i], int(i));
+    }
+}
+
 }  // namespace tvk::quellmark::graphics::animation
