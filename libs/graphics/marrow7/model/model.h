@@ -1,0 +1,58 @@
+#pragma once
+// The newer engine's renderable model: a list of geometry batch instances,
+// the centres of its labelled vertex groups, its local transform and its
+// bounding box (invalid until UpdateAABB).
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "geometry_batch_instance.h"
+#include "graphics/marrow7/animation/label_data.h"
+#include "math/matrix/matrix44.h"
+#include "math/volumes/aabb.h"
+#include "tvl/containers/array.h"
+
+namespace tvk::graphics {
+
+enum class ModelCopyType : uint8_t {
+    COPY = 0,                // own copies of every batch
+    COPY_WITHOUT_ATLAS = 1,  // as COPY: the copy will be edited
+    SHARE = 2,               // the copy's instances share the source's batches
+};
+
+class Model {
+public:
+    using BatchList = std::vector<std::unique_ptr<GeometryBatchInstance>>;
+
+    Model() = default;
+    Model(const Model& source, ModelCopyType type);
+    virtual ~Model() = default;
+    Model(const Model&) = delete;
+    Model& operator=(const Model&) = delete;
+
+    // The union of the batches' boxes, each batch's box recomputed first.
+    void UpdateAABB();
+    const math::AABB& GetAABB() const { return m_aabb; }
+    void SetAABB(const math::AABB& box) { m_aabb = box; }
+
+    const math::Matrix44T<float>& GetLocalTransform() const { return m_localTransform; }
+    void SetLocalTransform(const math::Matrix44T<float>& m) { m_localTransform = m; }
+
+    const Array<LabelData>& GetLabelCentres() const { return m_labelCentres; }
+    void SetLabelCentres(const Array<LabelData>& centres) { m_labelCentres = centres; }
+
+    BatchList& GetBatchList() { return m_batches; }
+    const BatchList& GetBatchList() const { return m_batches; }
+    size_t GetBatchCount() const { return m_batches.size(); }
+    void AddBatch(const shared_ptr<GeometryBatch>& batch) {
+        m_batches.push_back(std::make_unique<GeometryBatchInstance>(batch));
+    }
+
+private:
+    math::AABB m_aabb;
+    math::Matrix44T<float> m_localTransform;
+    BatchList m_batches;
+    Array<LabelData> m_labelCentres;
+};
+
+}  // namespace tvk::graphics
