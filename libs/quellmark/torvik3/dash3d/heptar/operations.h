@@ -1,0 +1,198 @@
+#pragma once
+// The thirteen kinds of recorded edit, with what each holds, how it merges,
+// how it moves a bounding box and when two are the same edit.
+#include <cstdint>
+#include <vector>
+
+#include "graphics/marrow7/model/model.h"
+#include "math/matrix/matrix44.h"
+#include "math/vector/vector3.h"
+#include "math/vector/vector4.h"
+#include "operation.h"
+#include "operation_buffer.h"
+#include "share_light_buffer.h"
+#include "tvl/containers/array.h"
+
+namespace tvk::quellmark::dash3d {
+
+class AnimFrameSet;
+
+// Key-frame animation: the pose is made when the edit is recorded.
+class AnimateOperation final : public AnimateBaseOperation {
+public:
+    explicit AnimateOperation(const shared_ptr<PoseStateHeptar>& pose);
+    shared_ptr<PoseStateHeptar> GetNextPose(const ResolvedModel&, const OperationRecordEntry*) const override {
+        return m_pose;
+    }
+    bool IsEqual(const Operation& other) const override;
+    const shared_ptr<PoseStateHeptar>& GetPose() const { return m_pose; }
+
+private:
+    shared_ptr<PoseStateHeptar> m_pose;
+};
+
+// Other models' edits appended to this one, in recording order.
+class CombineOperation final : public Operation {
+public:
+    explicit CombineOperation(std::vector<OperationBuffer> buffers)
+        : Operation(COMBINE), m_buffers(std::move(buffers)) {}
+    bool CanAppend() const override { return true; }
+    void Append(Operation&& other) override;
+    math::AABB ApplyAABB(const math::AABB& box) const override;
+    bool IsEqual(const Operation& other) const override;
+    const std::vector<OperationBuffer>& GetBuffers() const { return m_buffers; }
+
+private:
+    std::vector<OperationBuffer> m_buffers;
+};
+
+// Label (frame) animation; the pose is built over the model it is applied
+// to. With a mask only the listed transforms (or, inverted, the others) run.
+class DashAnimateOperation final : public AnimateBaseOperation {
+public:
+    DashAnimateOperation(const shared_ptr<AnimFrameSet>& set, int frame);
+    DashAnimateOperation(const shared_ptr<AnimFrameSet>& set, int frame, const Array<int>& mask, bool invertMask);
+    shared_ptr<PoseStateHeptar> GetNextPose(const ResolvedModel& input,
+                                            const OperationRecordEntry* previous) const override;
+    // Same frame set and frame; the mask is not compared.
+    bool IsEqual(const Operation& other) const override;
+    const shared_ptr<AnimFrameSet>& GetFrameSet() const { return m_frameSet; }
+    int GetFrame() const { return m_frame; }
+    const shared_ptr<Array<int>>& GetMask() const { return m_mask; }
+    bool GetInvertMask() const { return m_invertMask; }
+
+private:
+    shared_ptr<AnimFrameSet> m_frameSet;
+    int m_frame;
+    shared_ptr<Array<int>> m_mask;
+    bool m_invertMask = false;
+};
+
+class FixNormalsOperation final : public Operation {
+public:
+    FixNormalsOperation() : Operation(FIX_NORMALS) {}
+    bool IsEqual(const Operation& other) const override { return other.GetType() == FIX_NORMALS; }
+};
+
+class HillSkewOperation final : public Operation {
+public:
+    HillSkewOperation(const math::Vector3T<int>& position, int level, int skew, bool shareLightPrepared)
+        : Operation(HILL_SKEW), m_position(position), m_level(level), m_skew(skew), m_prepared(shareLightPrepared) {}
+    // The share-light flag is not compared.
+    bool IsEqual(const Operation& other) const override;
+    const math::Vector3T<int>& GetPosition() const { return m_position; }
+    int GetLevel() const { return m_level; }
+    int GetSkew() const { return m_skew; }
+    bool GetShareLightPrepared() const { return m_prepared; }
+
+private:
+    math::Vector3T<int> m_position;
+    int m_level;
+    int m_skew;
+    bool m_prepared;
+};
+
+class LightOperation final : public Operation {
+public:
+    // The direction is kept in the engine's space, y up: (x, -y, z).
+    LightOperation(int ambient, int contrast, const math::Vector3T<int>& direction)
+        : Operation(LIGHT), m_ambient(ambient), m_contrast(contrast), m_light(direction.x, -direction.y, direction.z) {}
+    bool IsEqual(const Operation& other) const override;
+    int GetAmbient() const { return m_ambient; }
+    int GetContrast() const { return m_contrast; }
+    const math::Vector3T<int>& GetLight() const { return m_light; }
+
+private:
+    int m_ambient;
+    int m_contrast;
+    math::Vector3T<int> m_light;
+};
+
+class MirrorOperation final : public Operation {
+public:
+    MirrorOperation() : Operation(MIRROR) {}
+    math::AABB ApplyAABB(const math::AABB& box) const override;
+    bool IsEqual(const Operation& other) const override { return other.GetType() == MIRROR; }
+};
+
+// Consecutive recolours merge: the later pairs are applied after the first.
+class RecolourOperation final : public Operation {
+public:
+    struct Pair {
+        uint16_t from, to;
+    };
+    RecolourOperation(uint16_t from, uint16_t to) : Operation(RECOLOUR), m_from(from), m_to(to) {}
+    bool CanAppend() const override { return true; }
+    void Append(Operation&& other) override;
+    // The appended pairs are not compared.
+    bool IsEqual(const Operation& other) const override;
+    uint16_t GetFrom() const { return m_from; }
+    uint16_t GetTo() const { return m_to; }
+    const std::vector<Pair>& GetMoreColours() const { return m_moreColours; }
+
+private:
+    uint16_t m_from, m_to;
+    std::vector<Pair> m_moreColours;
+};
+
+class RetextureOperation final : public Operation {
+public:
+    RetextureOperation(uint16_t from, uint16_t to) : Operation(RETEXTURE), m_from(from), m_to(to) {}
+    bool IsEqual(const Operation& other) const override;
+    uint16_t GetFrom() const { return m_from; }
+    uint16_t GetTo() const { return m_to; }
+
+private:
+    uint16_t m_from, m_to;
+};
+
+// The first edit of every version-7 model: its geometry.
+class SetModelOperation final : public Operation {
+public:
+    explicit SetModelOperation(const shared_ptr<::tvk::graphics::Model>& model);
+    // The model's own box replaces the input box.
+    math::AABB ApplyAABB(const math::AABB&) const override { return m_model->GetAABB(); }
+    bool IsEqual(const Operation& other) const override;
+    const shared_ptr<::tvk::graphics::Model>& GetModel() const { return m_model; }
+
+private:
+    shared_ptr<::tvk::graphics::Model> m_model;
+};
+
+class ShareLightOperation final : public Operation {
+public:
+    ShareLightOperation(const shared_ptr<ShareLightCache>& vertexSource, std::vector<ShareLightRequest> requests);
+    bool IsEqual(const Operation& other) const override;
+    const shared_ptr<ShareLightCache>& GetVertexSource() const { return m_vertexSource; }
+    const std::vector<ShareLightRequest>& GetRequests() const { return m_requests; }
+
+private:
+    shared_ptr<ShareLightCache> m_vertexSource;
+    std::vector<ShareLightRequest> m_requests;
+};
+
+class TintOperation final : public Operation {
+public:
+    TintOperation(int8_t hue, int8_t saturation, int8_t lightness, uint8_t weight);
+    // (hue / 63, saturation / 7, lightness / 127, w): w's bits hold the weight
+    // and, in bits 8 to 10, whether each of the three is 0 or more.
+    static math::Vector4T<float> PackColourWeight(int8_t hue, int8_t saturation, int8_t lightness, uint8_t weight);
+    bool IsEqual(const Operation& other) const override;
+    const math::Vector4T<float>& GetTint() const { return m_tint; }
+
+private:
+    math::Vector4T<float> m_tint;
+};
+
+class TransformOperation final : public Operation {
+public:
+    explicit TransformOperation(const math::Matrix44T<float>& m) : Operation(TRANSFORM), m_matrix(m) {}
+    math::AABB ApplyAABB(const math::AABB& box) const override;
+    bool IsEqual(const Operation& other) const override;
+    const math::Matrix44T<float>& GetMatrix() const { return m_matrix; }
+
+private:
+    math::Matrix44T<float> m_matrix;
+};
+
+}  // namespace tvk::quellmark::dash3d
