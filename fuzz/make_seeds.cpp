@@ -14,6 +14,7 @@
 
 #include "cachegen/anim_encoder.h"
 #include "cachegen/disk_cache_encoder.h"
+#include "cachegen/engine_model_encoder.h"
 #include "cachegen/group_encoder.h"
 #include "cachegen/index_encoder.h"
 #include "cachegen/sprite_encoder.h"
@@ -169,6 +170,32 @@ Bytes Cut(Bytes b, size_t skip, size_t cut) {
     return b;
 }
 
+bool EngineModels() {
+    EngineBatchRecord plain;
+    plain.faceColours = {0x1234};
+    plain.lods = {{0, 1, 2}};
+    plain.positions = {{0, 0, 0}, {100, 0, 0}, {0, 0, 100}};
+    plain.uvs = {{0, 0}, {0x3C00, 0}, {0, 0x3C00}};
+    EngineBatchRecord animated = plain;
+    animated.flags = 1 | 2 | 4 | 8 | 0x20;
+    animated.faceAlphas = {100};
+    animated.faceLabels = {3};
+    animated.lods = {{0, 1, 2}, {0, 1, 2}};
+    animated.bones = {2, -1, 7};
+    animated.skinJoints = {4, 5, 4, 0xFFFF};
+    animated.skinWeights = {100, 0, 255, 0};
+    EngineBatchRecord dropped = plain;
+    dropped.lods = {{0, 1}};
+    EngineBatchRecord hidden = plain;
+    hidden.flags = 1 | 0x10;
+    bool ok = true;
+    ok = Write("model_raw_mw7", "empty", EncodeEngineModel({})) && ok;
+    ok = Write("model_raw_mw7", "one_batch", EncodeEngineModel({2, 4, {plain}})) && ok;
+    ok = Write("model_raw_mw7", "labels_bones_skin", EncodeEngineModel({2, 4, {animated, hidden}})) && ok;
+    ok = Write("model_raw_mw7", "dropped_batch", EncodeEngineModel({2, 1, {dropped, plain}})) && ok;
+    return ok;
+}
+
 bool Animation() {
     AnimBaseRecord plain;
     plain.types = {0, 1, 2, 3, 5};
@@ -252,7 +279,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     g_root = argv[1];
-    const bool ok = ClassicIndex() && ChunkTables() && DiskCacheChains() && Fonts() && Animation() && DownloadResponses();
+    const bool ok = ClassicIndex() && ChunkTables() && DiskCacheChains() && Fonts() && Animation() && EngineModels() && DownloadResponses();
     if (!ok) std::fprintf(stderr, "make_seeds: could not write every seed into %s\n", g_root.c_str());
     return ok ? 0 : 1;
 }

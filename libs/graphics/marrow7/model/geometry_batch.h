@@ -9,7 +9,17 @@
 
 #include "math/volumes/aabb.h"
 
+namespace tvk {
+class PacketView;
+}
+
 namespace tvk::graphics {
+
+// Limits of the engine's animation per batch; slot 0 is "none" in both.
+struct AnimationConstants {
+    static constexpr unsigned MAX_BONES_IN_BATCH = 56;
+    static constexpr unsigned MAX_LABELS_IN_BATCH = 32;
+};
 
 struct GeometryBatchVertexPos {
     float x = 0.0f, y = 0.0f, z = 0.0f;
@@ -17,14 +27,49 @@ struct GeometryBatchVertexPos {
     uint8_t labelSlot = 0;
 };
 
+// The per-vertex attributes as stored: half-float texture coordinates and
+// normal and tangent times 127.
+struct GeometryBatchVertex {
+    uint16_t u = 0, v = 0;
+    int8_t normal[3] = {0, 0, 0};
+    int8_t tangent[4] = {0, 0, 0, 0};
+};
+
+// Up to four joint slots and their weights (255 in all for a skinned vertex).
+struct GeometryBatchVertexSkin {
+    uint8_t joints[4] = {0, 0, 0, 0};
+    uint8_t weights[4] = {0, 0, 0, 0};
+};
+
 class GeometryBatch {
 public:
     using IdMap = std::map<uint16_t, uint16_t>;
     static constexpr unsigned MAX_LOD_LEVELS = 5;
 
+    // Mesh flag bits of the model record.
+    static constexpr unsigned FLAG_FACE_COLOURS = 0x01;
+    static constexpr unsigned FLAG_FACE_TRANSPARENCY = 0x02;
+    static constexpr unsigned FLAG_FACE_LABELS = 0x04;
+    static constexpr unsigned FLAG_VERTEX_BONES = 0x08;
+    static constexpr unsigned FLAG_HIDDEN = 0x10;
+    static constexpr unsigned FLAG_SKIN = 0x20;
+
     GeometryBatch() = default;
     GeometryBatch(const GeometryBatch&) = default;
     GeometryBatch& operator=(const GeometryBatch&) = default;
+
+    enum class MeshLoad {
+        OK,
+        // An index count that does not make triangles: this batch is
+        // dropped, the record reads on right after that count.
+        DROPPED,
+        // The section does not hold together (short, empty or mismatched
+        // index lists, indices past the vertices, more slots than a batch
+        // has): the whole record is refused.
+        MALFORMED,
+    };
+    // One mesh section of a model record.
+    MeshLoad LoadMeshFromModelRawMW7(PacketView& packet, unsigned meshFlags);
 
     void UpdateAABB();
     const math::AABB& GetAABB() const { return m_aabb; }
@@ -38,6 +83,13 @@ public:
     uint8_t GetBoneCount() const { return m_boneCount; }
     uint8_t GetLabelCount() const { return m_labelCount; }
     bool HasBones() const { return m_boneCount > 1; }
+    uint8_t GetJointCount() const { return m_jointCount; }
+    bool IsHidden() const { return m_hidden; }
+    bool HasFaceTransparency() const { return m_hasTransparentVertices; }
+    const std::vector<GeometryBatchVertex>& GetVertexDataBuffer() const { return m_vertexDataBuffer; }
+    const std::vector<GeometryBatchVertexSkin>& GetVertexDataBufferSkin() const { return m_vertexDataBufferSkin; }
+    const std::vector<uint8_t>& GetFaceTransparencyBuffer() const { return m_faceTransparency; }
+    const std::vector<uint16_t>& GetFaceHSLBuffer() const { return m_faceHSL; }
 
     std::vector<GeometryBatchVertexPos>& GetVertexDataBufferPos() { return m_vertexDataBufferPos; }
     const std::vector<GeometryBatchVertexPos>& GetVertexDataBufferPos() const { return m_vertexDataBufferPos; }
@@ -51,6 +103,10 @@ public:
 private:
     math::AABB m_aabb;
     uint8_t m_boneCount = 1;
+    uint8_t m_jointCount = 0;
+    bool m_hasColoredVertices = false;
+    bool m_hasTransparentVertices = false;
+    bool m_hidden = false;
     uint8_t m_labelCount = 1;
     IdMap m_labelIDMap;
     IdMap m_boneIDMap;
@@ -58,7 +114,9 @@ private:
     std::array<std::vector<uint16_t>, MAX_LOD_LEVELS> m_vertexIndexBuffers;
     std::vector<uint16_t> m_faceHSL;
     std::vector<uint8_t> m_faceTransparency;
+    std::vector<GeometryBatchVertex> m_vertexDataBuffer;
     std::vector<GeometryBatchVertexPos> m_vertexDataBufferPos;
+    std::vector<GeometryBatchVertexSkin> m_vertexDataBufferSkin;
 };
 
 }  // namespace tvk::graphics

@@ -14,8 +14,24 @@ public:
     void SetBatch(const shared_ptr<GeometryBatch>& batch) { m_batch = batch; }
     const math::AABB& GetAABB() const { return m_batch->GetAABB(); }
 
+    // Where the batch came from: the owner's id, its place in the source
+    // model and its material (-1 none).
+    void SetInitialSource(int externalId, uint8_t sequenceId, int materialId) {
+        m_externalId = externalId;
+        m_sequenceId = sequenceId;
+        m_materialId = materialId;
+        m_hasSource = true;
+    }
+    bool HasInitialSource() const { return m_hasSource; }
+    int GetMaterialId() const { return m_materialId; }
+    uint8_t GetSequenceId() const { return m_sequenceId; }
+
 private:
     shared_ptr<GeometryBatch> m_batch;
+    int m_externalId = -1;
+    uint8_t m_sequenceId = 0;
+    int m_materialId = -1;
+    bool m_hasSource = false;
 };
 
 }  // namespace tvk::graphics

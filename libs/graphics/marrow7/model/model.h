@@ -12,7 +12,14 @@
 #include "math/volumes/aabb.h"
 #include "tvl/containers/array.h"
 
+namespace tvk {
+class PacketView;
+}
+
 namespace tvk::graphics {
+
+enum class ModelFormatType : uint8_t { MW7 = 2 };
+constexpr unsigned MODELRAWMW7_CURRENT_PACKED_VERSION = 4;
 
 enum class ModelCopyType : uint8_t {
     COPY = 0,                // own copies of every batch
@@ -29,6 +36,16 @@ public:
     virtual ~Model() = default;
     Model(const Model&) = delete;
     Model& operator=(const Model&) = delete;
+
+    // Reads a whole model record: its geometry batches, in record order (a
+    // batch whose index count does not make triangles is dropped). A record
+    // of another type or version, one that does not hold together, or one
+    // with billboards, emitters or effectors (which this model does not
+    // carry) is refused: false, and the model holds no batches.
+    bool LoadDataFromModelRawMW7(PacketView packet);
+    int GetExternalID() const { return m_externalId; }
+    void SetExternalID(int id) { m_externalId = id; }
+    int GetModelRawUniqueID() const { return m_rawUniqueId; }
 
     // The union of the batches' boxes, each batch's box recomputed first.
     void UpdateAABB();
@@ -53,6 +70,8 @@ private:
     math::Matrix44T<float> m_localTransform;
     BatchList m_batches;
     Array<LabelData> m_labelCentres;
+    int m_externalId = -1;
+    int m_rawUniqueId = -1;
 };
 
 }  // namespace tvk::graphics

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "bytepacking/packet_view.h"
+#include "cachegen/engine_model_encoder.h"
+
 namespace tvk::graphics {
 namespace {
 
@@ -43,6 +46,64 @@ TEST(Model, SharedCopiesShareBatchesAndOtherCopiesOwnThem) {
     // Editing the own copy leaves the source alone.
     own.GetBatchList()[0]->GetBatch()->GetVertexDataBufferPos()[0].x = 50;
     EXPECT_EQ(m.GetBatchList()[0]->GetBatch()->GetVertexDataBufferPos()[0].x, 1);
+}
+
+}  // namespace
+}  // namespace tvk::graphics
+
+namespace tvk::graphics {
+namespace {
+
+using cachegen::EngineBatchRecord;
+
+EngineBatchRecord Triangle() {
+    EngineBatchRecord b;
+    b.faceColours = {0x1234};
+    b.lods = {{0, 1, 2}};
+    b.positions = {{0, 0, 0}, {100, 0, 0}, {0, 0, 100}};
+    b.uvs = {{0x3C00, 0}, {0, 0}, {0, 0}};
+    return b;
+}
+
+bool Load(Model& m, const cachegen::EngineModelRecord& r) {
+    const std::vector<uint8_t> bytes = cachegen::EncodeEngineModel(r);
+    return m.LoadDataFromModelRawMW7(PacketView(bytes.data(), bytes.size()));
+}
+
+TEST(ModelRecord, BatchesReadWithTheirSlotsSkinAndSources) {
+    EngineBatchRecord animated = Triangle();
+    animated.flags = 1 | 4 | 8 | 0x20;
+    animated.materialPlusOne = 13;
+    animated.faceLabels = {9};
+    animated.bones = {5, -1, 5};
+    animated.skinJoints = {4, 6, 4, 0xFFFF, 7};
+    animated.skinWeights = {100, 0, 255, 0, 0};
+    EngineBatchRecord hidden = Triangle();
+    hidden.flags = 1 | 0x10;
+    Model m;
+    ASSERT_TRUE(Load(m, {2, 4, {animated, hidden}}));
+    ASSERT_EQ(m.GetBatchCount(), 2u);
+    EXPECT_GE(m.GetModelRawUniqueID(), 0);
+    const GeometryBatch& a = *m.GetBatchList()[0]->GetBatch();
+    EXPECT_EQ(m.GetBatchList()[0]->GetMaterialId(), 12);
+    EXPECT_TRUE(m.GetBatchList()[0]->HasInitialSource());
+    EXPECT_FALSE(m.GetBatchList()[1]->HasInitialSource());  // hidden
+    EXPECT_EQ(a.GetVertexDataBuffer()[0].u, 0x3C00);       // big-endian on disk, the value as written
+    EXPECT_EQ(a.GetBoneIDMap().at(5), 1);
+    EXPECT_EQ(a.GetVertexDataBufferPos()[1].boneSlot, 0);
+    EXPECT_EQ(a.GetLabelIDMap().at(9), 1);
+    EXPECT_EQ(a.GetVertexDataBufferPos()[2].labelSlot, 1);
+    // Weights 100, 0 end the first vertex at (100, 155); 255, then 0xFFFF the
+    // second; the third has joint 7 weight 0: 255.
+    const auto& skin = a.GetVertexDataBufferSkin();
+    EXPECT_EQ(skin[0].weights[0], 100);
+    EXPECT_EQ(skin[0].weights[1], 155);
+    EXPECT_EQ(skin[1].weights[0], 255);
+    EXPECT_EQ(skin[2].weights[0], 255);
+    EXPECT_EQ(a.GetJointCount(), 3);
+    EXPECT_EQ(a.GetVertexIndexBuffer(3), a.GetVertexIndexBuffer(0));
+    m.UpdateAABB();
+    EXPECT_EQ(m.GetAABB().GetMax(), math::Vector3T<float>(100, 0, 100));
 }
 
 }  // namespace

@@ -5,7 +5,10 @@
 #include "core/assert.h"
 #include "logger/logger.h"
 #include "math/matrix/matrix33.h"
+#include "bytepacking/packet_view.h"
+#include "model_export.h"
 #include "pose_state_heptar.h"
+#include "quellmark/torvik3/dash3d/model/model_unlit_impl.h"
 
 namespace tvk::quellmark::dash3d {
 
@@ -70,6 +73,25 @@ bool (*ModelHeptarUnlit::s_bakedVertexLightingQuery)() = nullptr;
 
 ModelHeptarUnlit::ModelHeptarUnlit(shared_ptr<::tvk::graphics::Model> model, bool isDynamic)
     : m_common(std::move(model), isDynamic) {}
+
+shared_ptr<ModelHeptarUnlit> ModelHeptarUnlit::Load(torvik3::Cask& archive, int group, int file, bool exportFlag) {
+    const shared_ptr<ModelUnlit> loaded = ModelUnlitImpl::Load(archive, group, file);
+    if (!loaded) return {};
+    ModelUnlitImpl& classic = static_cast<ModelUnlitImpl&>(*loaded);
+    classic.CalculateNormals();
+    const heptar::DashExportResult exported = heptar::ModelDash3dToMW7Exporter::Export(classic, exportFlag);
+    shared_ptr<::tvk::graphics::Model> engine = tvk::make_shared<::tvk::graphics::Model>();
+    engine->SetExternalID(classic.m_modelId);
+    if (!engine->LoadDataFromModelRawMW7(PacketView(exported.m_model->data(), exported.m_model->size()))) {
+        LOG_DEBUG("ModelHeptarUnlit: model %d of group %d did not load as an engine model", file, group);
+        return {};
+    }
+    engine->SetLabelCentres(*exported.m_labelCentres);
+    shared_ptr<ModelHeptarUnlit> model = tvk::make_shared<ModelHeptarUnlit>(engine, false);
+    model->m_modelId = classic.m_modelId;
+    if (exported.m_needsNormalFix && !BakedVertexLighting()) model->m_common.AddOperation<FixNormalsOperation>();
+    return model;
+}
 
 bool ModelHeptarUnlit::BakedVertexLighting() {
     return s_bakedVertexLightingQuery != nullptr && s_bakedVertexLightingQuery();

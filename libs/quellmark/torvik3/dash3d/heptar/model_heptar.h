@@ -79,6 +79,10 @@ public:
     void ResizePrecise(int x, int y, int z, int divisor) override { m_common.ResizePrecise(x, y, z, divisor); }
     void HillSkew(int level, int x, int y, int z, int skew) { m_common.HillSkew(level, x, y, z, skew); }
 
+    // File `file` of group `group`, exported to the engine's record and loaded
+    // as an engine model; empty while the archive does not have the file, or
+    // when the engine refuses the record. exportFlag: a wall-shaped location.
+    static shared_ptr<ModelHeptarUnlit> Load(torvik3::Cask& archive, int group, int file, bool exportFlag);
     // The first model copied, the others' edits recorded on it as one combine.
     static shared_ptr<ModelUnlit> Combine(const std::vector<shared_ptr<ModelUnlit>>& models);
     static shared_ptr<ModelHeptarUnlit> Copy(const ModelUnlit& m);

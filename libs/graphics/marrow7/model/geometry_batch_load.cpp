@@ -1,0 +1,146 @@
+// Reading one mesh section of a model record into a batch.
+#include <array>
+
+#include "bytepacking/packet_view.h"
+#include "geometry_batch.h"
+#include "logger/logger.h"
+
+namespace tvk::graphics {
+
+namespace {
+
+// The slot of an id, a new id taking the next slot; false past the limit.
+bool SlotOf(GeometryBatch::IdMap& map, uint16_t id, uint8_t& counter, unsigned limit, uint8_t& slot) {
+    const auto found = map.find(id);
+    if (found != map.end()) {
+        slot = uint8_t(found->second);
+        return true;
+    }
+    if (counter >= limit) return false;
+    slot = counter++;
+    map[id] = slot;
+    return true;
+}
+
+}  // namespace
+
+GeometryBatch::MeshLoad GeometryBatch::LoadMeshFromModelRawMW7(PacketView& p, unsigned flags) {
+    m_hasColoredVertices = (flags & FLAG_FACE_COLOURS) != 0;
+    m_hasTransparentVertices = (flags & FLAG_FACE_TRANSPARENCY) != 0;
+    m_hidden = (flags & FLAG_HIDDEN) != 0;
+
+    const uint16_t faces = p.g2LE();
+    m_faceHSL.assign(faces, 0xFFFF);
+    m_faceTransparency.assign(faces, 255);
+    std::vector<int16_t> faceLabels;
+    if (m_hasColoredVertices)
+        for (uint16_t& c : m_faceHSL) c = p.g2LE();
+    if (m_hasTransparentVertices)
+        for (uint8_t& a : m_faceTransparency) a = p.g1();
+    if ((flags & FLAG_FACE_LABELS) != 0) {
+        faceLabels.resize(faces);
+        for (int16_t& l : faceLabels) l = p.g2sLE();
+    }
+
+    const unsigned lods = p.g1();
+    if (!p.Ok() || lods < 1 || lods > MAX_LOD_LEVELS) return MeshLoad::MALFORMED;
+    for (unsigned i = 0; i < lods; ++i) {
+        const uint16_t count = p.g2LE();
+        if (!p.Ok() || count == 0) return MeshLoad::MALFORMED;
+        if (count % 3 != 0) {
+            LOG_ERROR("GeometryBatch found with indexCount not multiple of 3!");
+            return MeshLoad::DROPPED;
+        }
+        if (i == 0 && count != unsigned(faces) * 3) return MeshLoad::MALFORMED;
+        m_vertexIndexBuffers[i].resize(count);
+        for (uint16_t& index : m_vertexIndexBuffers[i]) index = p.g2LE();
+    }
+    for (unsigned i = lods; i < MAX_LOD_LEVELS; ++i) m_vertexIndexBuffers[i] = m_vertexIndexBuffers[lods - 1];
+
+    const uint16_t vertices = p.g2LE();
+    if (!p.Ok()) return MeshLoad::MALFORMED;
+    for (const std::vector<uint16_t>& lod : m_vertexIndexBuffers)
+        for (uint16_t index : lod)
+            if (index >= vertices) return MeshLoad::MALFORMED;
+    m_vertexDataBuffer.assign(vertices, GeometryBatchVertex());
+    m_vertexDataBufferPos.assign(vertices, GeometryBatchVertexPos());
+    m_vertexDataBufferSkin.assign(vertices, GeometryBatchVertexSkin());
+    m_labelCount = 1;
+    m_labelIDMap.clear();
+    m_boneCount = 1;
+    m_boneIDMap.clear();
+    m_jointIDMap.clear();
+    m_jointCount = 0;
+    if (vertices == 0) return faces == 0 ? MeshLoad::OK : MeshLoad::MALFORMED;
+
+    for (GeometryBatchVertexPos& v : m_vertexDataBufferPos) {
+        v.x = float(p.g2sLE());
+        v.y = float(p.g2sLE());
+        v.z = float(p.g2sLE());
+    }
+    for (GeometryBatchVertex& v : m_vertexDataBuffer)
+        for (int8_t& n : v.normal) n = p.g1s();
+    for (GeometryBatchVertex& v : m_vertexDataBuffer)
+        for (int8_t& t : v.tangent) t = p.g1s();
+    for (GeometryBatchVertex& v : m_vertexDataBuffer) {
+        v.u = p.g2();  // the one big-endian field
+        v.v = p.g2();
+    }
+    if ((flags & FLAG_VERTEX_BONES) != 0) {
+        for (GeometryBatchVertexPos& v : m_vertexDataBufferPos) {
+            const int16_t bone = p.g2sLE();
+            if (bone == -1) continue;
+            if (!SlotOf(m_boneIDMap, uint16_t(bone), m_boneCount, AnimationConstants::MAX_BONES_IN_BATCH, v.boneSlot))
+                return MeshLoad::MALFORMED;
+        }
+    }
+    if ((flags & FLAG_SKIN) != 0) {
+        const int32_t k = int32_t(p.g4LE());
+        // Each entry takes three bytes; a count the section cannot hold is damage.
+        if (!p.Ok() || k < 0 || uint64_t(k) * 3 > p.GetSize() - p.GetPos()) return MeshLoad::MALFORMED;
+        std::vector<uint16_t> joints(static_cast<size_t>(k));
+        std::vector<uint8_t> weights(static_cast<size_t>(k));
+        for (uint16_t& j : joints) j = p.g2LE();
+        for (uint8_t& w : weights) w = p.g1();
+        size_t e = 0;
+        for (GeometryBatchVertexSkin& s : m_vertexDataBufferSkin) {
+            uint8_t sum = 0;
+            for (unsigned slot = 0; slot < 4 && e < joints.size(); ++slot) {
+                const uint16_t joint = joints[e];
+                const uint8_t w = weights[e];
+                ++e;
+                // An id of 0xFFFF ends the vertex's list, as the writer puts it.
+                if (joint == 0xFFFF) break;
+                uint8_t jointSlot = 0;
+                const size_t before = m_jointIDMap.size();
+                if (!SlotOf(m_jointIDMap, joint, m_boneCount, AnimationConstants::MAX_BONES_IN_BATCH, jointSlot))
+                    return MeshLoad::MALFORMED;
+                if (m_jointIDMap.size() != before) ++m_jointCount;
+                s.joints[slot] = jointSlot;
+                if (w != 0) {
+                    s.weights[slot] = w;
+                    sum = uint8_t(sum + w);
+                } else {
+                    s.weights[slot] = uint8_t(255 - sum);
+                    break;
+                }
+            }
+        }
+    } else {
+        for (GeometryBatchVertexSkin& s : m_vertexDataBufferSkin) s.weights[0] = 255;
+    }
+    if (!faceLabels.empty()) {
+        const std::vector<uint16_t>& lod0 = m_vertexIndexBuffers[0];
+        for (size_t f = 0; f < faceLabels.size(); ++f) {
+            if (faceLabels[f] == -1) continue;
+            uint8_t slot = 0;
+            if (!SlotOf(m_labelIDMap, uint16_t(faceLabels[f]), m_labelCount, AnimationConstants::MAX_LABELS_IN_BATCH + 1,
+                        slot))
+                return MeshLoad::MALFORMED;
+            for (unsigned c = 0; c < 3; ++c) m_vertexDataBufferPos[lod0[3 * f + c]].labelSlot = slot;
+        }
+    }
+    return p.Ok() ? MeshLoad::OK : MeshLoad::MALFORMED;
+}
+
+}  // namespace tvk::graphics
