@@ -13,6 +13,10 @@ class Cask;
 
 namespace tvk::quellmark::dash3d {
 
+// The version-7 renderer draws the scene: loading and combining make
+// version-7 models, which record their edits. Set at map rebuild.
+extern bool g_usingHeptar;
+
 class ModelUnlit : public ModelSource {
 public:
     virtual bool IsForHeptar() const = 0;

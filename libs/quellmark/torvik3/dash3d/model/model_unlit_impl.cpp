@@ -6,6 +6,7 @@
 #include <set>
 
 #include "core/assert.h"
+#include "quellmark/torvik3/dash3d/heptar/model_heptar.h"
 #include "quellmark/torvik3/dash3d/model/vertex_ops.h"
 #include "quellmark/torvik3/dash3d/raster/pix3d.h"
 
@@ -174,12 +175,27 @@ ModelUnlitImpl::ModelUnlitImpl(const ModelUnlit& source, bool, bool shareColours
     m_skinWeights = src.m_skinWeights;
 }
 
+bool g_usingHeptar = false;
+
 shared_ptr<ModelUnlit> ModelUnlit::Combine(const std::vector<shared_ptr<ModelUnlit>>& parts) {
-    return tvk::make_shared<ModelUnlitImpl>(parts);
+    bool anyClassic = false, anyHeptar = false;
+    for (const shared_ptr<ModelUnlit>& p : parts) {
+        if (!p) continue;
+        (p->IsForHeptar() ? anyHeptar : anyClassic) = true;
+    }
+    TVK_ASSERT_MSG(!(anyClassic && anyHeptar), "version-7 and classic parts may not be combined");
+    if (anyClassic || (!anyHeptar && !g_usingHeptar)) {
+        std::vector<shared_ptr<ModelUnlit>> classic;
+        for (const shared_ptr<ModelUnlit>& p : parts)
+            if (p && !p->IsForHeptar()) classic.push_back(p);
+        return tvk::make_shared<ModelUnlitImpl>(classic);
+    }
+    return ModelHeptarUnlit::Combine(parts);
 }
 
 shared_ptr<ModelUnlit> ModelUnlit::Copy(const ModelUnlit& src, bool shareVertices, bool shareColours,
                                         bool shareTextures, bool shareAlpha) {
+    if (src.IsForHeptar()) return ModelHeptarUnlit::Copy(src);
     return make_shared<ModelUnlitImpl>(src, shareVertices, shareColours, shareTextures, shareAlpha);
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/assert.h"
+#include "quellmark/torvik3/dash3d/heptar/model_heptar.h"
 #include "quellmark/torvik3/dash3d/model/model_lit_impl.h"
 #include "quellmark/torvik3/dash3d/model/model_unlit_impl.h"
 
@@ -183,8 +184,15 @@ shared_ptr<ModelUnlit> ModelUnlitImpl::CopyForShareLight() {
 }
 
 void ModelUnlit::ShareLight(ModelUnlit& a, ModelUnlit& b, int dx, int dy, int dz, bool hideFaces) {
+    if (a.IsForHeptar()) {
+        TVK_ASSERT_MSG(b.IsForHeptar(), "m2.IsForHeptar()");
+        if (!b.IsForHeptar()) return;
+        ModelHeptarUnlit::ShareLight(static_cast<ModelHeptarUnlit&>(a), static_cast<ModelHeptarUnlit&>(b), dx, dy, dz,
+                                     hideFaces);
+        return;
+    }
     TVK_ASSERT_MSG(!b.IsForHeptar(), "!m2.IsForHeptar()");
-    if (a.IsForHeptar() || b.IsForHeptar()) return;
+    if (b.IsForHeptar()) return;
     ModelUnlitImpl::ShareLight(static_cast<ModelUnlitImpl&>(a), static_cast<ModelUnlitImpl&>(b), dx, dy, dz,
                                hideFaces);
 }

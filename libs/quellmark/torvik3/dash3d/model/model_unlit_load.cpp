@@ -8,6 +8,7 @@
 #include "logger/logger.h"
 #include "quellmark/torvik3/cask/cask.h"
 #include "quellmark/torvik3/core/utils/multi_cursor_packet_helper.h"
+#include "quellmark/torvik3/dash3d/heptar/model_heptar.h"
 #include "quellmark/torvik3/dash3d/model/model_unlit_impl.h"
 
 namespace tvk::quellmark::dash3d {
@@ -419,7 +420,8 @@ shared_ptr<ModelUnlit> ModelUnlitImpl::Load(torvik3::Cask& archive, int group, i
     return model;
 }
 
-shared_ptr<ModelUnlit> ModelUnlit::Load(torvik3::Cask& archive, int group, int file, bool) {
+shared_ptr<ModelUnlit> ModelUnlit::Load(torvik3::Cask& archive, int group, int file, bool flag) {
+    if (g_usingHeptar) return ModelHeptarUnlit::Load(archive, group, file, flag);
     return ModelUnlitImpl::Load(archive, group, file);
 }
 

@@ -191,9 +191,27 @@ TEST(ModelExport, VersionSevenModelsLoadFromTheModelArchive) {
     const auto& set = static_cast<const SetModelOperation&>(*ops.GetOperations()[0]);
     EXPECT_EQ(set.GetModel()->GetBatchCount(), 1u);
     EXPECT_EQ(ops.ResolveAABB().GetMax().x, 100.0f);
+
     archive.Forget(7, 0);
     EXPECT_FALSE(ModelHeptarUnlit::Load(*archive.archive, 0, 0, false));
     EXPECT_FALSE(ModelHeptarUnlit::Load(*archive.archive, 5, 0, false));
+
+    // While the version-7 renderer draws, the classic entry points make and
+    // take version-7 models.
+    g_usingHeptar = true;
+    const shared_ptr<ModelUnlit> a = ModelUnlit::Load(*archive.archive, 1, 0, false);
+    const shared_ptr<ModelUnlit> b = ModelUnlit::Load(*archive.archive, 1, 0, false);
+    const shared_ptr<ModelUnlit> none = ModelUnlit::Combine({});
+    g_usingHeptar = false;
+    ASSERT_TRUE(a && b);
+    EXPECT_TRUE(a->IsForHeptar());
+    EXPECT_FALSE(none);
+    const shared_ptr<ModelUnlit> both = ModelUnlit::Combine({a, b});
+    ASSERT_TRUE(both && both->IsForHeptar());
+    EXPECT_TRUE(ModelUnlit::Copy(*a, false, false, false, false)->IsForHeptar());
+    ModelUnlit::ShareLight(*a, *b, 128, 0, 0, false);
+    EXPECT_EQ(static_cast<ModelHeptarUnlit&>(*a).GetCommon().GetShareLightBuffer().GetRequests().size(), 1u);
+    EXPECT_FALSE(ModelUnlit::Load(*archive.archive, 1, 0, false)->IsForHeptar());
 }
 
 }  // namespace
