@@ -25,6 +25,7 @@ public:
 
     const shared_ptr<QuellmarkJoint>& GetJoint(unsigned i) const { return i < m_joints.size() ? m_joints[i] : NULL_JOINT; }
     unsigned GetNumOfJoints() const { return static_cast<unsigned>(m_joints.size()); }
+    const Array<shared_ptr<QuellmarkJoint>>& GetJoints() const { return m_joints; }
     int GetFormat() const { return m_format; }
 
     // Sets every joint's local transform for the frame from the set; with a
