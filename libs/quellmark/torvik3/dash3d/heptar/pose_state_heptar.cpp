@@ -254,7 +254,19 @@ MayaPoseStateHeptar::MayaPoseStateHeptar(const shared_ptr<QuellmarkAnimKeyFrameS
     : PoseStateHeptar(MAYA), m_frameSet(set), m_frame(frame), m_jointMask(jointMask), m_maskValue(maskValue) {
     TVK_ASSERT_MSG(m_frameSet, "Frameset may not be null.");
     // Filled here, on the thread that records the animation and owns the
-    // skeleton it poses, before any other thread can see the state.
+    // skeleton it poses, before any other thread can see the state. A set
+    // still baking on the pool would be read while its curves are written:
+    // such a pose stays at the bind pose (identity joints, no transparency).
+    if (m_frameSet && m_frameSet->GetStatus() != &DataStatus::READY) {
+        LOG_DEBUG("Key-frame set %d is not ready; its pose is left at the bind pose", m_frameSet->GetId());
+        std::call_once(m_once, [this] {
+            const shared_ptr<graphics::animation::AnimBase>& base = m_frameSet->GetBase();
+            const unsigned joints = base && base->GetSkeleton() ? base->GetSkeleton()->GetNumOfJoints() : 0u;
+            m_jointPositions = Array<Matrix>(uint64_t(joints));
+            m_initialised = true;
+        });
+        return;
+    }
     InitializeIfRequired();
 }
 

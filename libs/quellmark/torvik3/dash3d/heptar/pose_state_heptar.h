@@ -133,8 +133,8 @@ private:
 
 // A key-frame pose of the set's skeleton and its label transparencies. The
 // state is filled when it is made, on the logic thread that owns the shared
-// skeleton, so no query (from whichever thread) ever fills it; a state made
-// otherwise fills itself once, under a lock, on its first query.
+// skeleton, so no query (from whichever thread) ever fills it. A set that is
+// not READY yet gives the bind pose rather than curves still being baked.
 class MayaPoseStateHeptar final : public PoseStateHeptar {
 public:
     MayaPoseStateHeptar(const shared_ptr<QuellmarkAnimKeyFrameSet>& set, int frame);

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <future>
 #include <thread>
+#include <vector>
 
 #include "anim_fixture.h"
 #include "quellmark/torvik3/dash3d/heptar/operations.h"
@@ -172,6 +175,33 @@ TEST(PoseStateHeptar, KeyFrameStatesAreFilledBeforeAnyQuery) {
     EXPECT_TRUE(*state == MayaPoseStateHeptar(set, 5));
     EXPECT_FALSE(*state == MayaPoseStateHeptar(set, 6));
     EXPECT_TRUE(AnimateOperation(state) == AnimateOperation(make_shared<MayaPoseStateHeptar>(set, 5)));
+}
+
+TEST(PoseStateHeptar, AKeyFrameSetStillBakingGivesTheBindPose) {
+    const shared_ptr<graphics::animation::AnimBase> base = test::TransparencyBaseWithOneJoint();
+    ASSERT_TRUE(test::ReadyKeyFrameSet(base, {}));  // makes the pool
+    ThreadPoolSingleton& pool = ThreadPoolSingleton::Instance();
+    std::atomic<bool> release{false};
+    std::vector<std::future<void>> blockers =
+        pool.RunOnceOnAllThreadsAsync("block", [&release] { while (!release) std::this_thread::yield(); });
+    cachegen::KeyFrameRecord k;
+    k.baseId = 1;
+    k.end = 10;
+    k.curves = {test::FlatCurve(1, 0, 4, 7.0f), test::FlatCurve(4, 0, 16, 0.25f)};
+    const cachegen::Bytes file = cachegen::EncodeKeyFrameFile(k);
+    auto packet = make_shared<GamePacket>(file.data(), file.size());
+    packet->SetPos(3);
+    const auto set = make_shared<QuellmarkAnimKeyFrameSet>(4);
+    ASSERT_TRUE(set->StartLoad(base, packet, 1));
+    const MayaPoseStateHeptar early(set, 5);  // the parse job has not run
+    release = true;
+    for (auto& b : blockers) b.wait();
+    while (set->GetStatus() != &DataStatus::READY) std::this_thread::yield();
+    ASSERT_EQ(early.GetJointPositions().size(), 1u);
+    EXPECT_TRUE(early.GetJointTransform(0) == Matrix());
+    EXPECT_EQ(early.GetLabelTransparencyDelta(0), 0.0f);
+    // A state made once the set is ready has the pose.
+    ExpectNear(Vec(0, 0, 0) * MayaPoseStateHeptar(set, 5).GetJointTransform(0), Vec(7, 0, 0));
 }
 
 TEST(PoseStateHeptar, TheProviderHandsPosesToTheEngine) {
