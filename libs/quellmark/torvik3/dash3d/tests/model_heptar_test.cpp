@@ -228,6 +228,37 @@ TEST(ModelHeptar, CombineCopiesTheFirstAndRecordsTheRest) {
     EXPECT_FALSE(ModelHeptarUnlit::Combine({}));
 }
 
+TEST(ModelHeptar, BuffersCompareEditByEdit) {
+    const shared_ptr<Model> engine = BoxModel({0, 0, 0}, {1, 1, 1});
+    auto record = [&](std::initializer_list<int> recolours) {
+        ModelHeptarUnlit m(engine, false);
+        for (int c : recolours) {
+            m.Recolour(int16_t(c), 0);
+            m.Mirror();  // keeps the recolours apart
+        }
+        return m.GetCommon().GetOperationBuffer();
+    };
+    struct Case {
+        OperationBuffer a, b;
+        bool equal;
+    };
+    const Case cases[] = {
+        {record({1, 2}), record({1, 2}), true},
+        {record({1, 2}), record({1, 3}), false},
+        {record({1}), record({1, 2}), false},
+        {record({}), OperationBuffer(), false},  // the set-model edit is missing
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.a == c.b, c.equal);
+        EXPECT_EQ(CombineOperation({c.a}) == CombineOperation({c.b}), c.equal);
+    }
+    // Clearing the resolution cache keeps the box.
+    const OperationBuffer b = record({1});
+    const math::AABB box = b.ResolveAABB();
+    b.ClearCache();
+    EXPECT_EQ(b.ResolveAABB().GetMax(), box.GetMax());
+}
+
 TEST(ModelHeptarDeathTest, MixingPathsStops) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     auto classic = make_shared<ModelUnlitImpl>(1, 1, 0);
