@@ -266,8 +266,9 @@ bool DownloadResponses() {
     for (int i = 0; i < 11; ++i) deep = Cat({deep, AssetServer::FirstBlock(4, uint16_t(i), twoBlocks)});
     ok = Write("download_responses", "too_deep", deep) && ok;
     ok = Write("download_responses", "too_long", Cat({{0x10}, {5, 0, 9, 0, 0x04, 0x00, 0x00, 0x01}, Pattern(40, 4)})) && ok;
+    // Cut two thirds of the way in: the packed group is smaller than one block.
     const Bytes whole = AssetServer::EncodeResponse(6, 6, packed);
-    ok = Write("download_responses", "cut", Cat({{0x05}, Bytes(whole.begin(), whole.begin() + 600)})) && ok;
+    ok = Write("download_responses", "cut", Cat({{0x05}, Bytes(whole.begin(), whole.begin() + whole.size() * 2 / 3)})) && ok;
     return ok;
 }
 
