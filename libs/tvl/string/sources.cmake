@@ -1,4 +1,4 @@
-# Fixed strings, string tools, text conversion, Base64, CRC-32, half floats,
+# Fixed strings, string tools, text conversion, Base64, CRC-32, zlib inflation, half floats,
 # hashed strings and string enumerations.
 list(APPEND TVL_SOURCES
   string/base64.cpp
@@ -6,10 +6,12 @@ list(APPEND TVL_SOURCES
   string/float16.cpp
   string/string_enum.cpp
   string/string_tools.cpp
-  string/text_conversion.cpp)
+  string/text_conversion.cpp
+  string/zip_inflate.cpp)
 list(APPEND TVL_TESTS
   tests/string_fixed_string_test.cpp
   tests/string_tools_test.cpp
   tests/string_text_conversion_test.cpp
   tests/string_codecs_test.cpp
+  tests/string_zip_inflate_test.cpp
   tests/string_hashed_enum_test.cpp)
