@@ -107,6 +107,8 @@ public:
 
     void SetMaxForegroundFps(int fps) { m_maxFps[0] = fps; }
     void SetMaxBackgroundFps(int fps) { m_maxFps[1] = fps; }
+    int GetMaxForegroundFps() const { return m_maxFps[0]; }
+    int GetMaxBackgroundFps() const { return m_maxFps[1]; }
     void SetWindowInitParams(const WindowInitParams& params) { m_windowInitParams = params; }
     const WindowInitParams& GetWindowInitParams() const { return m_windowInitParams; }
     const ConnectionSettings& GetConnectionSettings() const { return m_connectionSettings; }

@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "math/vector/vector4.h"
-#include "quellmark/torvik3/vyrrenderer/scaled_ui_quality.h"
+#include "quellmark/quellrendercore/scaled_ui_quality.h"
 #include "tvl/containers/shared_array.h"
 
 namespace tvk::quellmark::dash3d {
@@ -46,6 +46,14 @@ public:
     void SetScaledUIQuality(ScaledUIQuality quality) { m_scaledUIQuality = quality; }
     void SetDepthBufferEnabled(bool enabled) { m_depthBufferEnabled = enabled; }
     void Set2DOnlyFrame() { m_2dOnlyFrame = true; }
+
+    // Render thread, once per frame after the swap: hands the canvas's
+    // settings to the render core, uploads the UI image and paints, when
+    // `render` and the render context is ready; otherwise only the core's
+    // uploads are taken. Records the preparation and paint times and the
+    // vertex count, and clears the 2-D only mark.
+    void RenderThread_Render(bool render);
+    void RenderThread_PrepareRender() {}
 
     // Render-thread reports.
     void SetPreparationTime(int64_t ns) { m_preparationTimeNs = ns; }

@@ -6,6 +6,7 @@
 #include "hal/thread/this_thread.h"
 #include "hal/time/system_timer.h"
 #include "logger/logger.h"
+#include "quellmark/quellrendercore/quell_render_core.h"
 
 namespace tvk::quellmark::dash3d {
 
@@ -22,10 +23,25 @@ VYRRenderer* VYRRenderer::GetInstancePtr() {
     return s_instance;
 }
 
+namespace {
+
+constexpr size_t COLOUR_TABLE_ENTRIES = 65536;
+constexpr size_t TEXTURE_TEXELS = 128 * 128;
+
+QuellRenderCore_Impl* Core() { return QuellRenderCore_Impl::GetCore(); }
+
+}  // namespace
+
 void VYRRenderer::LogicThread_Init() {
+    if (QuellRenderCore_Impl* core = Core()) {
+        TVK_ASSERT_MSG(core->IsLogicThread(), "QuellRenderCore_LogicThread::Instance().IsLogicThread()");
+    }
     m_logicThreadId.store(this_thread::GetThreadID());
 }
 void VYRRenderer::RenderThread_Init() {
+    if (QuellRenderCore_Impl* core = Core()) {
+        TVK_ASSERT_MSG(core->IsRenderThread(), "QuellRenderCore_RenderThread::Instance().IsRenderThread()");
+    }
     m_renderThreadId.store(this_thread::GetThreadID());
 }
 bool VYRRenderer::IsLogicThread() const {
@@ -49,16 +65,53 @@ VYRRenderCanvas* VYRRenderer::PresentFrontBuffer(VYRRenderCanvas* current) {
 }
 
 void VYRRenderer::RenderThead_Service(bool draw) {
-    (void)draw;
     TVK_ASSERT_MSG(IsRenderThread(), "QuellRenderCore_RenderThread::Instance().IsRenderThread()");
-    TVK_ASSERT(!m_frameBarrier.IsShutdown());
+    // A logic thread that has ended may have shut the barrier at any moment.
+    if (!m_logicThreadLeft.load()) TVK_ASSERT(!m_frameBarrier.IsShutdown());
     if (m_frameBarrier.IsShutdown()) return;
+    QuellRenderCore_Impl* core = Core();
+    if (core != nullptr) core->UpdateWindowProperties();
     const uint64_t start = SystemTimer::GetTimeNS();
     m_frameBarrier.Wait();
+    if (core != nullptr) core->ApplyWindowSetOptions();
     m_renderCanvas->SetBarrierWait(int64_t(SystemTimer::GetTimeNS() - start));
+    if (core == nullptr) return;
+    core->OnBeginFrame();
+    RenderThread_ServiceUploadables(false, m_renderUploads.m_colourTable, m_renderUploads.m_textures);
+    RenderThread_RenderFrontBuffer(draw);
+}
+
+void VYRRenderer::RenderThread_ServiceUploadables(bool, Array<uint32_t>& colourTable,
+                                                  std::map<int, Array<uint32_t>>& textures) {
+    QuellRenderCore_Impl* core = Core();
+    if (!colourTable.empty()) {
+        if (core != nullptr && colourTable.size() == COLOUR_TABLE_ENTRIES) {
+            core->UploadColTab(reinterpret_cast<const uint8_t*>(colourTable.data()));
+        }
+        colourTable.clear();
+    }
+    if (!textures.empty()) {
+        const int count = int(textures.size());
+        for (int i = 0; i < count; ++i) {
+            const auto it = textures.find(i);
+            if (it == textures.end() || it->second.empty()) continue;
+            if (core != nullptr && it->second.size() == TEXTURE_TEXELS) {
+                core->UploadTexture(i, reinterpret_cast<const uint8_t*>(it->second.data()));
+            }
+        }
+        textures.clear();
+    }
+}
+
+void VYRRenderer::RenderThread_RenderFrontBuffer(bool draw) {
+    m_renderCanvas->RenderThread_Render(draw && m_permitRendering);
 }
 
 void VYRRenderer::OnThreadsReadyForFlip() {
+    if (QuellRenderCore_Impl* core = Core()) {
+        QuellRenderCore_RenderThread& render = *core;
+        render.FlipThreadRenderStates();
+    }
     std::swap(m_logicCanvas, m_renderCanvas);
     m_renderUploads.m_colourTable = std::move(m_logicUploads.m_colourTable);
     m_logicUploads.m_colourTable.clear();
@@ -69,6 +122,13 @@ void VYRRenderer::OnThreadsReadyForFlip() {
 void VYRRenderer::Shutdown() {
     LOG_INFO("VYRRenderer attempting shutdown");
     TVK_ASSERT_MSG(IsRenderThread(), "QuellRenderCore_RenderThread::Instance().IsRenderThread()");
+    m_frameBarrier.Shutdown();
+}
+
+void VYRRenderer::LogicThread_Leave() {
+    TVK_ASSERT_MSG(IsLogicThread(), "QuellRenderCore_LogicThread::Instance().IsLogicThread()");
+    if (m_frameBarrier.IsShutdown()) return;
+    m_logicThreadLeft.store(true);
     m_frameBarrier.Shutdown();
 }
 

@@ -5,10 +5,16 @@
 // runs while both wait. Colour-table and texture uploads queued by the logic
 // thread travel with the swap.
 //
+// On the render thread each service measures the window, meets the logic
+// thread, applies the window requests, uploads what came with the swap and
+// renders the canvas it took, all through the render core when one exists
+// (without one only the swap happens).
+//
 // One renderer serves the process (GetInstance); tests may build their own.
 #include <atomic>
 #include <cstdint>
 #include <map>
+#include <cstddef>
 
 #include "quellmark/torvik3/core/datastructure/rolling_average_counter.h"
 #include "quellmark/torvik3/vyrrenderer/vyr_render_canvas.h"
@@ -76,20 +82,33 @@ public:
     // logic thread at the barrier (the swap happens there) and records the
     // wait in the canvas it takes.
     void RenderThead_Service(bool draw);
-    // The barrier's completion: swap the canvases and hand the uploads over.
+    // The barrier's completion: flip the render states, swap the canvases
+    // and hand the uploads over.
     void OnThreadsReadyForFlip();
+    // Render thread, after the meeting: the colour table and every queued
+    // texture go to the classic path, and both are emptied. A colour table
+    // or texture of the wrong size is dropped.
+    void RenderThread_ServiceUploadables(bool, Array<uint32_t>& colourTable,
+                                         std::map<int, Array<uint32_t>>& textures);
+    // Render thread: the taken canvas renders itself (and draws when `draw`
+    // and rendering is permitted).
+    void RenderThread_RenderFrontBuffer(bool draw);
     // Render thread: opens the barrier for good.
     void Shutdown();
+    // Logic thread, when it ends: it takes no part in later meetings, so a
+    // render thread waiting for it is released and later services return.
+    void LogicThread_Leave();
 
     // Stores the gamma for the colour table and the textures. The classic 3-D
-    // texture provider, which also takes it and asks for a re-upload, is not
-    // part of this renderer yet; answers whether that provider took it.
+    // texture provider, which also takes it and asks for a re-upload, comes
+    // with the GPU 3-D target; answers whether that provider took it.
     bool SetGamma(float gamma);
     float GetGamma() const { return m_gamma; }
 
     void FlipPermitRendering() { m_permitRendering = !m_permitRendering; }
     void SetPermitRendering(bool permit) { m_permitRendering = permit; }
     bool IsRenderingPermitted() const { return m_permitRendering; }
+    bool IsShutdown() const { return m_frameBarrier.IsShutdown(); }
 
     LogicToRenderData& LogicThread_GetUploads() { return m_logicUploads; }
     LogicToRenderData& RenderThread_GetUploads() { return m_renderUploads; }
@@ -115,6 +134,7 @@ private:
     LogicToRenderData m_logicUploads;
     LogicToRenderData m_renderUploads;
     std::atomic<uint64_t> m_logicThreadId{0};
+    std::atomic<bool> m_logicThreadLeft{false};
     std::atomic<uint64_t> m_renderThreadId{0};
 };
 

@@ -10,7 +10,7 @@
 #include "math/geometry/rect.h"
 #include "math/vector/vector4.h"
 #include "quellmark/torvik3/graphics/toolkit/pix_screen.h"
-#include "quellmark/torvik3/vyrrenderer/scaled_ui_quality.h"
+#include "quellmark/quellrendercore/scaled_ui_quality.h"
 #include "quellmark/torvik3/vyrrenderer/vyr_renderable.h"
 
 namespace tvk::quellmark::dash3d {

@@ -4,8 +4,14 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <thread>
+#include <vector>
 
+#include "assert_capture.h"
+#include "framework/graphicsapp/graphics_app.h"
+#include "hal/input/input.h"
+#include "quellmark/quellrendercore/quell_render_core.h"
 #include "wait_for.h"
 
 namespace tvk::quellmark::dash3d {
@@ -117,6 +123,155 @@ TEST(VYRRenderer, GammaIsStoredAndStartsAtPointEight) {
 
 TEST(VYRRenderer, TheProcessRendererIsOne) {
     EXPECT_EQ(VYRRenderer::GetInstancePtr(), &VYRRenderer::GetInstance());
+}
+
+// An application that never opens its window: the core's frame steps find
+// no window and no ready context, so only the exchange itself runs.
+class WindowlessApp : public GraphicsApp {
+public:
+    input::Input* GetInputHAL() override { return &m_input; }
+    void MainLogic(bool) override {}
+    void MainDraw(float) override {}
+    input::Input m_input;
+};
+
+// The renderer with a render core: the logic thread is a thread of its own,
+// the test's thread is the render thread.
+class VYRRendererWithCore : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_core = std::make_unique<QuellRenderCore_Impl>(m_app);
+        QuellRenderCore_RenderThread_Common& render = *m_core;
+        render.SetThreadID();
+        m_renderer.RenderThread_Init();
+    }
+    void TearDown() override {
+        if (m_logic.joinable()) m_logic.join();
+        m_core.reset();
+    }
+    template <class F>
+    void StartLogic(F f) {
+        m_logic = std::thread([this, f] {
+            QuellRenderCore_LogicThread_Common& logic = *m_core;
+            logic.SetThreadID();
+            m_renderer.LogicThread_Init();
+            f();
+        });
+    }
+
+    WindowlessApp m_app;
+    std::unique_ptr<QuellRenderCore_Impl> m_core;
+    VYRRenderer m_renderer;
+    std::thread m_logic;
+};
+
+TEST_F(VYRRendererWithCore, OverAHundredFramesEveryPresentMeetsOneService) {
+    constexpr int FRAMES = 100;
+    std::vector<VYRRenderCanvas*> returned;
+    std::vector<RenderState*> written;
+    StartLogic([&] {
+        VYRRenderCanvas* canvas = m_renderer.LogicThread_GetRenderCanvas();
+        for (int i = 0; i < FRAMES; ++i) {
+            written.push_back(&m_core->GetLogicRenderState());
+            m_core->SetCameraPos(i, 0, 0, 0, 0, 0);
+            canvas = m_renderer.PresentFrontBuffer(canvas);
+            returned.push_back(canvas);
+        }
+    });
+    std::vector<int> seenCamera;
+    for (int i = 0; i < FRAMES; ++i) {
+        m_renderer.RenderThead_Service(i % 2 == 0);
+        // What the logic thread wrote before this meeting is what this frame reads.
+        seenCamera.push_back(m_core->GetConstRenderStateVYR().m_cameraPos.x);
+    }
+    m_logic.join();
+    EXPECT_EQ(m_core->GetFrameCount(), unsigned(FRAMES));
+    ASSERT_EQ(returned.size(), size_t(FRAMES));
+    for (int i = 0; i < FRAMES; ++i) {
+        EXPECT_EQ(seenCamera[size_t(i)], i);
+        if (i > 0) {
+            EXPECT_NE(returned[size_t(i)], returned[size_t(i - 1)]) << i;
+            EXPECT_NE(written[size_t(i)], written[size_t(i - 1)]) << i;
+        }
+    }
+}
+
+TEST_F(VYRRendererWithCore, APresentMidFrameWaitsForTheNextServiceAndGetsTheCanvasDrawnBefore) {
+    std::atomic<int> presents{0};
+    VYRRenderCanvas* second = nullptr;
+    StartLogic([&] {
+        VYRRenderCanvas* canvas = m_renderer.PresentFrontBuffer(m_renderer.LogicThread_GetRenderCanvas());
+        ++presents;
+        second = m_renderer.PresentFrontBuffer(canvas);
+        ++presents;
+    });
+    m_renderer.RenderThead_Service(true);
+    ASSERT_TRUE(test::WaitFor([&] { return presents.load() == 1; }));
+    // The render thread is between services: the second present waits.
+    VYRRenderCanvas* drawnBefore = m_renderer.RenderThread_GetRenderCanvas();
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_EQ(presents.load(), 1);
+    m_renderer.RenderThead_Service(true);
+    m_logic.join();
+    EXPECT_EQ(presents.load(), 2);
+    EXPECT_EQ(second, drawnBefore);
+}
+
+TEST_F(VYRRendererWithCore, ShutdownReleasesTheWaitingLogicThreadAfterOneLastFlip) {
+    std::atomic<bool> waiting{false};
+    RenderState* before = &m_core->GetLogicRenderState();
+    RenderState* afterLastFlip = nullptr;
+    RenderState* afterLaterPresent = nullptr;
+    StartLogic([&] {
+        waiting = true;
+        VYRRenderCanvas* canvas = m_renderer.PresentFrontBuffer(m_renderer.LogicThread_GetRenderCanvas());
+        afterLastFlip = &m_core->GetLogicRenderState();
+        m_renderer.PresentFrontBuffer(canvas);  // returns at once
+        afterLaterPresent = &m_core->GetLogicRenderState();
+    });
+    ASSERT_TRUE(test::WaitFor([&] { return waiting.load(); }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    m_renderer.Shutdown();
+    m_logic.join();
+    EXPECT_NE(afterLastFlip, before);
+    EXPECT_EQ(afterLaterPresent, afterLastFlip);  // no second flip
+
+    test::AssertCapture asserts;
+    m_renderer.RenderThead_Service(true);  // returns instead of waiting for a partner
+    ASSERT_EQ(asserts.Count(), 1u);
+    EXPECT_EQ(asserts.Asserts()[0].expression, "!m_frameBarrier.IsShutdown()");
+    EXPECT_EQ(m_core->GetFrameCount(), 0u);
+}
+
+TEST_F(VYRRendererWithCore, UploadsMoveAtTheFlipAndTheServiceConsumesThem) {
+    StartLogic([&] {
+        VYRRenderer::LogicToRenderData& uploads = m_renderer.LogicThread_GetUploads();
+        uploads.m_colourTable = Array<uint32_t>(65536, 7u);
+        uploads.m_textures[0] = Array<uint32_t>(128 * 128, 1u);
+        uploads.m_textures[1] = Array<uint32_t>();  // absent texture
+        uploads.m_textures[2] = Array<uint32_t>(5, 1u);  // not a texture's size: dropped
+        const uint32_t* table = uploads.m_colourTable.data();
+        m_renderer.PresentFrontBuffer(m_renderer.LogicThread_GetRenderCanvas());
+        EXPECT_TRUE(m_renderer.LogicThread_GetUploads().m_colourTable.empty());
+        EXPECT_TRUE(m_renderer.LogicThread_GetUploads().m_textures.empty());
+        (void)table;
+    });
+    m_renderer.RenderThead_Service(true);
+    m_logic.join();
+    EXPECT_TRUE(m_renderer.RenderThread_GetUploads().m_colourTable.empty());
+    EXPECT_TRUE(m_renderer.RenderThread_GetUploads().m_textures.empty());
+}
+
+TEST_F(VYRRendererWithCore, WithoutAReadyContextTheCanvasReportsNoVertices) {
+    m_renderer.RenderThread_GetRenderCanvas()->SetLastVertexCount(99);
+    VYRRenderCanvas* taken = m_renderer.LogicThread_GetRenderCanvas();
+    taken->SetLastVertexCount(42);
+    StartLogic([&] { m_renderer.PresentFrontBuffer(taken); });
+    m_renderer.RenderThead_Service(true);
+    m_logic.join();
+    EXPECT_EQ(m_renderer.RenderThread_GetRenderCanvas(), taken);
+    EXPECT_EQ(taken->GetLastVertexCount(), 0);
+    EXPECT_FALSE(m_core->GetLogicRenderState().m_wasRenderContextReady);
 }
 
 }  // namespace

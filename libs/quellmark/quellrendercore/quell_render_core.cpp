@@ -1,0 +1,285 @@
+#include "quellmark/quellrendercore/quell_render_core.h"
+
+#include <cmath>
+
+#include "core/assert.h"
+#include "framework/graphicsapp/graphics_app.h"
+#include "hal/render/context/render_context.h"
+#include "hal/render/device/render_device.h"
+#include "hal/render/targets/render_targets.h"
+#include "hal/render/utils/format.h"
+#include "hal/thread/this_thread.h"
+#include "hal/window/window.h"
+#include "logger/logger.h"
+
+namespace tvk::quellmark {
+
+namespace {
+
+using Options = RenderState::WindowSetOptions;
+
+constexpr const char* LOGIC_THREAD_ONLY = "QuellRenderCore_LogicThread::Instance().IsLogicThread()";
+constexpr const char* RENDER_THREAD_ONLY = "QuellRenderCore_RenderThread::Instance().IsRenderThread()";
+
+#define TVK_ASSERT_LOGIC_THREAD() TVK_ASSERT_MSG(IsLogicThread(), "%s", LOGIC_THREAD_ONLY)
+#define TVK_ASSERT_RENDER_THREAD() TVK_ASSERT_MSG(IsRenderThread(), "%s", RENDER_THREAD_ONLY)
+
+}  // namespace
+
+QuellRenderCore_Impl* QuellRenderCore_Impl::m_pCore = nullptr;
+
+// ---- logic thread ------------------------------------------------------------
+
+void QuellRenderCore_LogicThread_Common::SetThreadID() { m_logicThreadId.store(this_thread::GetThreadID()); }
+bool QuellRenderCore_LogicThread_Common::IsLogicThread() const {
+    const uint64_t id = m_logicThreadId.load();
+    return id != 0 && id == this_thread::GetThreadID();
+}
+
+void QuellRenderCore_LogicThread_Common::SetUsingHeptar(bool using7) {
+    TVK_ASSERT_LOGIC_THREAD();
+    m_pRenderStateJava->m_usingHeptar = using7 ? 1 : 0;
+}
+
+void QuellRenderCore_LogicThread_Common::SetCameraPos(int x, int y, int z, int pitch, int yaw, int level) {
+    TVK_ASSERT_LOGIC_THREAD();
+    m_pRenderStateJava->m_cameraPos.Set(x, y, z, pitch, yaw, level);
+}
+
+void QuellRenderCore_LogicThread_Common::SetClientSize(int width, int height) {
+    TVK_ASSERT_LOGIC_THREAD();
+    RenderState& state = *m_pRenderStateJava;
+    Options& options = state.m_windowSetOptions;
+    const math::Rect<int> client = state.m_windowProperties.GetClientRect(options);
+    if (client.width == width && client.height == height) return;
+    options.m_clientWidth = width;
+    options.m_clientHeight = height;
+    options.m_changeMask |= Options::CLIENT_SIZE;
+}
+
+void QuellRenderCore_LogicThread_Common::SetResizable(bool resizable) {
+    TVK_ASSERT_LOGIC_THREAD();
+    Options& options = m_pRenderStateJava->m_windowSetOptions;
+    options.m_resizable = resizable;
+    options.m_changeMask |= Options::RESIZABLE;
+}
+
+void QuellRenderCore_LogicThread_Common::SetWindowTopmost(bool topmost) {
+    TVK_ASSERT_LOGIC_THREAD();
+    Options& options = m_pRenderStateJava->m_windowSetOptions;
+    options.m_topmost = topmost;
+    options.m_changeMask |= Options::TOPMOST;
+}
+
+void QuellRenderCore_LogicThread_Common::SetMinClientSize(int width, int height) {
+    TVK_ASSERT_LOGIC_THREAD();
+    Options& options = m_pRenderStateJava->m_windowSetOptions;
+    options.m_minClientWidth = width;
+    options.m_minClientHeight = height;
+    options.m_changeMask |= Options::MIN_CLIENT_SIZE;
+}
+
+void QuellRenderCore_LogicThread_Common::SetFullScreen(bool fullScreen) {
+    TVK_ASSERT_LOGIC_THREAD();
+    RenderState& state = *m_pRenderStateJava;
+    Options& options = state.m_windowSetOptions;
+    if (state.m_windowProperties.GetIsFullScreen(options) == fullScreen) return;
+    options.m_fullScreen = fullScreen;
+    options.m_changeMask |= Options::FULL_SCREEN;
+}
+
+void QuellRenderCore_LogicThread_Common::SetWindowPos(int x, int y) {
+    TVK_ASSERT_LOGIC_THREAD();
+    RenderState& state = *m_pRenderStateJava;
+    Options& options = state.m_windowSetOptions;
+    const math::Rect<int> frame = state.m_windowProperties.GetWindowFrame(options);
+    if (frame.x == x && frame.y == y) return;
+    options.m_windowX = x;
+    options.m_windowY = y;
+    options.m_changeMask |= Options::POSITION;
+}
+
+void QuellRenderCore_LogicThread_Common::SetAntialiasingSampleLevel(int level) {
+    TVK_ASSERT_LOGIC_THREAD();
+    Options& options = m_pRenderStateJava->m_windowSetOptions;
+    options.m_antialiasingLevel = level;
+    options.m_changeMask |= Options::ANTIALIASING;
+}
+
+QuellRenderCore_LogicThread& QuellRenderCore_LogicThread::Instance() {
+    TVK_ASSERT_MSG(QuellRenderCore_Impl::GetCore() != nullptr, "The render core does not exist");
+    return *QuellRenderCore_Impl::GetCore();
+}
+
+// ---- render thread: common state ---------------------------------------------
+
+void QuellRenderCore_RenderThread_Common::SetThreadID() { m_renderThreadId.store(this_thread::GetThreadID()); }
+bool QuellRenderCore_RenderThread_Common::IsRenderThread() const {
+    const uint64_t id = m_renderThreadId.load();
+    return id != 0 && id == this_thread::GetThreadID();
+}
+
+void QuellRenderCore_RenderThread_Common::SetRenderViewRect(unsigned x, unsigned y, unsigned width,
+                                                            unsigned height) {
+    if (m_renderViewRect.x == x && m_renderViewRect.y == y && m_renderViewRect.width == width &&
+        m_renderViewRect.height == height) {
+        return;
+    }
+    m_renderViewRect.Set(x, y, width, height);
+    m_clearUntilFrame = m_frameCount + 2;
+}
+
+bool QuellRenderCore_RenderThread_Common::IsRenderContextReady() const {
+    const render::RenderDevice* device = render::RenderDevice::InstancePtr();
+    return device != nullptr && device->GetReadyState() == render::RenderContextReadyState::STATE_READY;
+}
+
+// ---- render thread -----------------------------------------------------------
+
+QuellRenderCore_RenderThread& QuellRenderCore_RenderThread::Instance() {
+    TVK_ASSERT_MSG(QuellRenderCore_Impl::GetCore() != nullptr, "The render core does not exist");
+    return *QuellRenderCore_Impl::GetCore();
+}
+
+render::RenderContext* QuellRenderCore_RenderThread::GetDefaultContext() const {
+    return m_app.GetDefaultRenderContext();
+}
+
+void QuellRenderCore_RenderThread::Init() {
+    ResetUIUploadState();
+}
+
+bool QuellRenderCore_RenderThread::CreateRenderingResources() {
+    LOG_DEBUG("CreateRenderingResources called");
+    bool ok = CreateJavaStyleResources();
+    ok = CreateUIResources() && ok;
+    OnResourcesCreatedOrDestroyed(true);
+    return ok;
+}
+
+void QuellRenderCore_RenderThread::DestroyRenderingResources() {
+    LOG_DEBUG("DestroyRenderingResources called");
+    OnResourcesCreatedOrDestroyed(false);
+    DestroyUIResources();
+    DestroyJavaStyleResources();
+}
+
+void QuellRenderCore_RenderThread::UpdateWindowProperties() {
+    TVK_ASSERT_RENDER_THREAD();
+    RenderState::WindowProperties& properties = m_pRenderStateVYR->m_windowProperties;
+    const Window* window = m_app.GetWindow();
+    if (window == nullptr) return;
+    properties.m_windowFrame = window->GetWindowFrame();
+    properties.m_clientRect = math::Rect<int>(0, 0, int(std::lround(window->GetWidth())),
+                                              int(std::lround(window->GetHeight())));
+    properties.m_isMaximized = window->IsMaximized();
+    properties.m_isFullScreen = window->IsFullScreen();
+    properties.m_monitors.clear();
+    window->GetMonitors(properties.m_monitors);
+}
+
+void QuellRenderCore_RenderThread::ApplyWindowSetOptions() {
+    TVK_ASSERT_RENDER_THREAD();
+    Options& options = m_pRenderStateVYR->m_windowSetOptions;
+    const int32_t mask = options.m_changeMask;
+    if (Window* window = m_app.GetWindow()) {
+        if (mask & Options::MIN_CLIENT_SIZE) window->SetMinClientSize(options.m_minClientWidth, options.m_minClientHeight);
+        if (mask & Options::CLIENT_SIZE) window->SetSize(float(options.m_clientWidth), float(options.m_clientHeight));
+        if (mask & Options::POSITION) window->SetPosition(options.m_windowX, options.m_windowY);
+        if (mask & Options::RESIZABLE) window->SetResizable(options.m_resizable);
+        if (mask & Options::TOPMOST) window->SetTopmost(options.m_topmost);
+    }
+    if (mask & Options::FULL_SCREEN) m_app.SetFullScreenMode(options.m_fullScreen);
+    if (mask & Options::ANTIALIASING) m_sampleCount = 1 << (options.m_antialiasingLevel & 31);
+    UpdateUseRenderTargets();
+    options.m_changeMask = 0;
+}
+
+void QuellRenderCore_RenderThread::OnBeginFrame() {
+    TVK_ASSERT_RENDER_THREAD();
+    m_usingHeptarLastSeen = m_pRenderStateVYR->m_usingHeptar;
+    ++m_frameCount;
+}
+
+void QuellRenderCore_RenderThread::UploadBuffers(bool) {
+    // The classic triangle lists come with the triangle path; until then a
+    // frame writes no vertices.
+    m_numVerts = 0;
+}
+
+void QuellRenderCore_RenderThread::EndFrame3D() { EndFrame2D(); }
+
+void QuellRenderCore_RenderThread::GetUISize(unsigned& width, unsigned& height) {
+    width = unsigned(m_screenSize.x > 0 ? m_screenSize.x : 0);
+    height = unsigned(m_screenSize.y > 0 ? m_screenSize.y : 0);
+}
+
+void QuellRenderCore_RenderThread::PaintDirect() {
+    render::RenderContext* context = GetDefaultContext();
+    if (context == nullptr || !context->IsInsideBeginEnd()) return;
+    render::Viewport whole;
+    whole.m_Width = int(context->GetBackBufferWidth());
+    whole.m_Height = int(context->GetBackBufferHeight());
+    if (render::RenderTargets* backBuffer = context->GetBackBuffer()) context->SetRenderTargets(backBuffer);
+    context->SetViewports(&whole, 1);
+    context->ClearDepthStencilTarget(1.0f, 0, render::CLEAR_DEPTH);
+    // The version-7 engine is not part of the core yet: its frames are
+    // painted by the classic path too.
+    PaintJavaStyle(*context);
+    if (m_pRenderStateVYR->m_showUI) DrawUI(*context);
+    EmptyDrawnUIVertices();
+    m_pRenderStateVYR->m_sceneDrawn = false;
+}
+
+uint16_t QuellRenderCore_RenderThread::GetAtlasUV(int index) {
+    const int cell = index + 1;
+    return uint16_t(((cell / 16) << 8) | (cell % 16));
+}
+
+uint16_t QuellRenderCore_RenderThread::GetLocalU(float u, uint16_t base) {
+    return uint16_t(base + int(u * 128.0f));
+}
+
+// ---- any thread --------------------------------------------------------------
+
+QuellRenderCore_AnyThread& QuellRenderCore_AnyThread::Instance() {
+    TVK_ASSERT_MSG(QuellRenderCore_Impl::GetCore() != nullptr, "The render core does not exist");
+    return *QuellRenderCore_Impl::GetCore();
+}
+
+void QuellRenderCore_AnyThread::SetFpsLimit(int fps) {
+    if (GraphicsApp* app = GraphicsApp::Instance()) {
+        app->SetMaxForegroundFps(fps);
+        app->SetMaxBackgroundFps(fps);
+    }
+}
+
+// ---- the core ----------------------------------------------------------------
+
+QuellRenderCore_Impl::QuellRenderCore_Impl(GraphicsApp& app) : QuellRenderCore_RenderThread(app) {
+    TVK_ASSERT_MSG(m_pCore == nullptr, "There is one render core per process");
+    m_pCore = this;
+    m_pRenderStateVYR = &m_renderStates[0];
+    m_pRenderStateJava = &m_renderStates[1];
+}
+
+QuellRenderCore_Impl::~QuellRenderCore_Impl() {
+    if (m_pCore == this) m_pCore = nullptr;
+}
+
+void QuellRenderCore_Impl::FlipThreadRenderStates() {
+    RenderState& logic = *m_pRenderStateJava;
+    RenderState& render = *m_pRenderStateVYR;
+    // What the render thread measured, as it will be once the logic thread's
+    // pending requests are applied: the logic thread's next questions about
+    // the window are answered from it.
+    render.m_windowProperties.OverrideWithSetOptions(logic.m_windowSetOptions);
+    m_pRenderStateJava = &render;
+    m_pRenderStateVYR = &logic;
+    RenderState& nextLogic = *m_pRenderStateJava;
+    nextLogic.m_lastNumVYRRenderables = 0;
+    nextLogic.m_lastModelLitVYRTotal = 0;
+    nextLogic.m_wasRenderContextReady = IsRenderContextReady();
+}
+
+}  // namespace tvk::quellmark

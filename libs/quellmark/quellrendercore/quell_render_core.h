@@ -1,0 +1,157 @@
+#pragma once
+// The render core: the one object through which the logic thread, the app
+// thread (which is also the render thread) and any other thread reach the
+// GPU renderer. Callers never hold it as QuellRenderCore_Impl: they ask the
+// facade of their thread for its instance, and each facade offers only what
+// is legal on that thread. The facades are bases of the one core, so a
+// facade pointer points into it; there is one core per process.
+//
+// The core holds the two render states of the frame hand-over: the logic
+// facade writes the logic thread's, the render facade reads the render
+// thread's and owns every GPU resource. The frame barrier's completion swaps
+// them while both threads wait (FlipThreadRenderStates).
+//
+// What is here is the classic frame with its interface layer. The classic
+// triangle lists, the version-7 engine and the audio output are not part of
+// the core yet: the classic paint clears the frame and draws the UI on top.
+#include <atomic>
+#include <cstdint>
+
+#include "quellmark/quellrendercore/render_state.h"
+#include "quellmark/quellrendercore/render_thread_common.h"
+#include "quellmark/quellrendercore/render_thread_java_style.h"
+#include "quellmark/quellrendercore/render_thread_ui.h"
+
+namespace tvk {
+class GraphicsApp;
+namespace render {
+class RenderContext;
+}
+}  // namespace tvk
+
+namespace tvk::quellmark {
+
+// The logic thread's common state.
+class QuellRenderCore_LogicThread_Common {
+public:
+    void SetThreadID();
+    bool IsLogicThread() const;
+
+    // Logic-thread requests, written into the logic render state. The window
+    // requests set their bit in the change mask; those compared with the
+    // window as it will be set none when nothing would change.
+    void SetUsingHeptar(bool using7);
+    void SetCameraPos(int x, int y, int z, int pitch, int yaw, int level);
+    void SetClientSize(int width, int height);
+    void SetResizable(bool resizable);
+    void SetWindowTopmost(bool topmost);
+    void SetMinClientSize(int width, int height);
+    void SetFullScreen(bool fullScreen);
+    void SetWindowPos(int x, int y);
+    void SetAntialiasingSampleLevel(int level);
+
+    // What the last flip wrote into the logic render state.
+    int64_t GetLastNumVYRRenderables() const { return m_pRenderStateJava->m_lastNumVYRRenderables; }
+    int64_t GetLastModelLitVYRTotal() const { return m_pRenderStateJava->m_lastModelLitVYRTotal; }
+    bool WasRenderContextReady() const { return m_pRenderStateJava->m_wasRenderContextReady; }
+
+    RenderState& GetLogicRenderState() { return *m_pRenderStateJava; }
+
+protected:
+    RenderState* m_pRenderStateJava = nullptr;
+    std::atomic<uint64_t> m_logicThreadId{0};
+};
+
+class QuellRenderCore_LogicThread : public virtual QuellRenderCore_LogicThread_Common {
+public:
+    static QuellRenderCore_LogicThread& Instance();
+    // Whether the rendering resources exist.
+    virtual bool TexturesUploaded() const = 0;
+
+protected:
+    virtual ~QuellRenderCore_LogicThread() = default;
+};
+
+class QuellRenderCore_RenderThread : public QuellRenderCore_RenderThread_UI,
+                                     public QuellRenderCore_RenderThread_JavaStyle {
+public:
+    static QuellRenderCore_RenderThread& Instance();
+
+    virtual void FlipThreadRenderStates() = 0;
+    virtual void OnResourcesCreatedOrDestroyed(bool created) = 0;
+    // The size the UI is drawn at.
+    virtual void GetUISize(unsigned& width, unsigned& height);
+
+    // App thread, once the window and device exist.
+    void Init();
+    // Logs "CreateRenderingResources called"; false when a program does not
+    // link or a resource cannot be made (what was made stays for Destroy).
+    bool CreateRenderingResources();
+    void DestroyRenderingResources();
+
+    // Frame steps, in the order the renderer runs them.
+    void UpdateWindowProperties();
+    void ApplyWindowSetOptions();
+    void OnBeginFrame();
+    void NewFrame3D() { NewFrame2D(); }
+    void UploadBuffers(bool draw3D);
+    void EndFrame3D();
+    void Paint() { PaintDirect(); }
+    void PaintDirect();
+
+    void SetScreenSize(int width, int height) { m_screenSize = math::Vector2T<int>(width, height); }
+    void SetSkyboxColour(const math::Vector4T<float>& colour) { m_skyboxColour = colour; }
+    void SetFogParams(float intensity, float startDistance) {
+        m_fogIntensity = intensity;
+        m_fogStartDistance = startDistance;
+    }
+
+    // Atlas cell of classic texture `index`: column in the low byte, row in
+    // the high byte of a 16 x 16 grid whose cell 0 serves untextured faces.
+    static uint16_t GetAtlasUV(int index);
+    static uint16_t GetLocalU(float u, uint16_t base);
+
+protected:
+    explicit QuellRenderCore_RenderThread(GraphicsApp& app) : m_app(app) {}
+    virtual ~QuellRenderCore_RenderThread() = default;
+
+    render::RenderContext* GetDefaultContext() const;
+
+    GraphicsApp& m_app;
+};
+
+// Callable from any thread.
+class QuellRenderCore_AnyThread {
+public:
+    static QuellRenderCore_AnyThread& Instance();
+    // Both frame-rate caps of the application, when there is one.
+    void SetFpsLimit(int fps);
+
+protected:
+    virtual ~QuellRenderCore_AnyThread() = default;
+};
+
+class QuellRenderCore_Impl final : public QuellRenderCore_LogicThread,
+                                   public QuellRenderCore_RenderThread,
+                                   public QuellRenderCore_AnyThread {
+public:
+    explicit QuellRenderCore_Impl(GraphicsApp& app);
+    ~QuellRenderCore_Impl() override;
+    QuellRenderCore_Impl(const QuellRenderCore_Impl&) = delete;
+    QuellRenderCore_Impl& operator=(const QuellRenderCore_Impl&) = delete;
+
+    // Null before construction and after destruction.
+    static QuellRenderCore_Impl* GetCore() { return m_pCore; }
+
+    bool TexturesUploaded() const override { return m_resourcesCreated.load(); }
+    void FlipThreadRenderStates() override;
+    void OnResourcesCreatedOrDestroyed(bool created) override { m_resourcesCreated.store(created); }
+
+private:
+    static QuellRenderCore_Impl* m_pCore;
+
+    RenderState m_renderStates[2];
+    std::atomic<bool> m_resourcesCreated{false};
+};
+
+}  // namespace tvk::quellmark

@@ -1,0 +1,113 @@
+#pragma once
+// What passes between the logic thread and the render thread for one frame.
+// The render core holds two: the logic thread writes one while the render
+// thread reads the other, and the frame barrier's completion swaps them.
+// Everything the logic thread writes in frame n is read by the render thread
+// in frame n + 1; the statistics fields travel the other way.
+//
+// Of the per-frame lists only what the classic UI frame needs is here: the
+// classic triangle lists and the version-7 submissions come with their paths.
+#include <cstdint>
+
+#include "math/geometry/rect.h"
+#include "tvl/containers/fixed_vector.h"
+
+namespace tvk {
+
+class RenderState {
+public:
+    struct CameraPos {
+        void Set(int32_t x_, int32_t y_, int32_t z_, int32_t pitch_, int32_t yaw_, int32_t level_) {
+            x = x_;
+            y = y_;
+            z = z_;
+            pitch = pitch_;
+            yaw = yaw_;
+            level = level_;
+        }
+        int32_t x = 0;
+        int32_t y = 0;
+        int32_t z = 0;
+        int32_t pitch = 0;
+        int32_t yaw = 0;
+        // The highest level the roof check leaves visible.
+        int32_t level = 0;
+    };
+
+    // Window changes the logic thread asks for; a field counts only when its
+    // bit is set in the change mask.
+    struct WindowSetOptions {
+        static constexpr int32_t CLIENT_SIZE = 1;
+        static constexpr int32_t RESIZABLE = 2;
+        static constexpr int32_t TOPMOST = 4;
+        static constexpr int32_t MIN_CLIENT_SIZE = 8;
+        static constexpr int32_t FULL_SCREEN = 16;
+        static constexpr int32_t POSITION = 32;
+        static constexpr int32_t ANTIALIASING = 64;
+
+        int32_t m_minClientWidth = 0;
+        int32_t m_minClientHeight = 0;
+        int32_t m_clientWidth = 0;
+        int32_t m_clientHeight = 0;
+        int32_t m_windowX = 0;
+        int32_t m_windowY = 0;
+        bool m_resizable = false;
+        bool m_topmost = false;
+        bool m_fullScreen = false;
+        int32_t m_antialiasingLevel = 0;
+        int32_t m_changeMask = 0;
+    };
+
+    // The window as the render thread last measured it, and what it will be
+    // once the pending requests are applied.
+    struct WindowProperties {
+        using MonitorList = fixed_vector<math::Rect<int>, 12>;
+
+        math::Rect<int> GetWindowFrame(const WindowSetOptions& options) const;
+        math::Rect<int> GetClientRect(const WindowSetOptions& options) const;
+        bool GetIsFullScreen(const WindowSetOptions& options) const;
+        bool GetIsMaximized() const { return m_isMaximized; }
+        // The monitor holding the largest part of `rect` (ties: the earlier
+        // one, so the first when none meets it). False with no monitors.
+        bool GetMonitorWithLargestWindowPortion(const math::Rect<int>& rect, math::Rect<int>& monitor) const;
+        // The right edge to which the window may grow over the monitors
+        // beside its own.
+        int GetRightMostScreenPointForWindowExpansion(const WindowSetOptions& options) const;
+        bool IsEmpty() const { return *this == WindowProperties(); }
+        bool operator==(const WindowProperties& other) const;
+        bool operator!=(const WindowProperties& other) const { return !(*this == other); }
+        void OverrideWithSetOptions(const WindowSetOptions& options);
+
+        MonitorList m_monitors;
+        math::Rect<int> m_windowFrame;
+        math::Rect<int> m_clientRect;
+        bool m_isMaximized = false;
+        bool m_isFullScreen = false;
+    };
+
+    RenderState() = default;
+    RenderState(const RenderState&) = delete;
+    RenderState& operator=(const RenderState&) = delete;
+
+    CameraPos m_cameraPos;
+    // The projection zoom in force while the render thread writes the
+    // classic triangles; 0 outside that.
+    int32_t m_zoom = 0;
+    // 1: the version-7 engine draws the scene; 0: the classic path.
+    int32_t m_usingHeptar = 0;
+    bool m_showUI = true;
+    bool m_showSkybox = false;
+    // The client drew the 3-D game scene into this frame.
+    bool m_sceneDrawn = false;
+    WindowSetOptions m_windowSetOptions;
+    WindowProperties m_windowProperties;
+    // Per classic texture, its scroll offsets in texels (0 to 127).
+    int32_t m_textureXOffsets[256];
+    int32_t m_textureYOffsets[256];
+    // Written at each flip into the logic side.
+    bool m_wasRenderContextReady = false;
+    int64_t m_lastNumVYRRenderables = 0;
+    int64_t m_lastModelLitVYRTotal = 0;
+};
+
+}  // namespace tvk

@@ -1,0 +1,188 @@
+#include "quellmark/quellrendercore/render_thread_ui.h"
+
+#include <cstring>
+#include <string>
+
+#include "core/assert.h"
+#include "hal/render/context/render_context.h"
+#include "hal/render/state/builtin_states.h"
+#include "hal/render/targets/render_targets.h"
+#include "logger/logger.h"
+#include "quellmark/quellrendercore/shader_source_provider.h"
+#include "tvl/string/hashed_string.h"
+
+namespace tvk::quellmark {
+
+namespace {
+
+using qmrkgraphics::ShaderResource;
+
+// Written at once on the render thread, which is the calling thread.
+constexpr render::UpdateType CURRENT_THREAD_UPDATE = 1;
+
+}  // namespace
+
+QuellRenderCore_RenderThread_UI::QuellRenderCore_RenderThread_UI() {
+    for (int i = 0; i < 2; ++i) {
+        m_textureUI.GetWrite() = std::make_unique<render::Texture2D>("UITexture");
+        m_textureUI.Advance();
+    }
+}
+
+QuellRenderCore_RenderThread_UI::~QuellRenderCore_RenderThread_UI() = default;
+
+bool QuellRenderCore_RenderThread_UI::CreateUIResources() {
+    bool ok = m_inputLayout.Create(QuadVertexElements(), 1);
+    const std::string vertex = qmrkgraphics::shadersourceprovider::GetCompletedShader(ShaderResource::QUAD_VS);
+    static const ShaderResource PIXEL[UI_PROGRAM_COUNT] = {ShaderResource::UI_FS, ShaderResource::UI_LANCZOS2_FS,
+                                                          ShaderResource::UI_BILINEAR_FS};
+    static const char* const NAMES[UI_PROGRAM_COUNT] = {"UI", "UILanczos2", "UIBilinear"};
+    for (int i = 0; i < UI_PROGRAM_COUNT; ++i) {
+        m_programs[i].SetName(NAMES[i]);
+        const std::string pixel = GetCompletedHighPrecisionPixelShader(PIXEL[i]);
+        if (!m_programs[i].CreateFromSourceString(vertex.c_str(), pixel.c_str(), QuadVertexElements(), 1, 0)) {
+            LOG_ERROR("UI program %s did not build", NAMES[i]);
+            ok = false;
+        }
+    }
+    for (int i = 0; i < 2; ++i) {
+        if (!m_uiVertexBuffers.GetWrite().Create(UI_VERTEX_BUFFER_BYTES, render::DYNAMIC_BUFFER, nullptr)) {
+            ok = false;
+        }
+        m_uiVertexBuffers.Advance();
+    }
+    return ok;
+}
+
+void QuellRenderCore_RenderThread_UI::DestroyUIResources() {
+    for (render::ShaderProgram& program : m_programs) program.Destroy();
+    m_drawState.Clear();
+    m_inputLayout.Destroy();
+    for (int i = 0; i < 2; ++i) {
+        m_uiVertexBuffers.GetWrite().Destroy();
+        m_textureUI.GetWrite()->Destroy();
+        m_uiVertexLists.GetWrite().clear();
+        m_uiVertexBuffers.Advance();
+        m_textureUI.Advance();
+        m_uiVertexLists.Advance();
+    }
+}
+
+void QuellRenderCore_RenderThread_UI::SetUISize(unsigned width, unsigned height) {
+    for (int i = 0; i < 2; ++i) {
+        render::Texture2D& texture = *m_textureUI.GetWrite();
+        const render::Texture::Desc& current = texture.GetDesc();
+        if (!texture.IsCreated() || current.m_Width != width || current.m_Height != height) {
+            texture.Destroy();
+            render::Texture::Desc desc;
+            desc.m_Width = width;
+            desc.m_Height = height;
+            desc.m_Format = render::FORMAT_B8G8R8A8_UNORM;
+            desc.m_SampleMipLevels = 1;
+            if (width > 0 && height > 0 && texture.Create(desc, nullptr, 0)) {
+                texture.SetSamplerState(ClassicTextureSampler(), true);
+            }
+        }
+        m_textureUI.Advance();
+    }
+}
+
+void QuellRenderCore_RenderThread_UI::UploadUI(const uint32_t* pixels, size_t count) {
+    render::Texture2D& texture = *m_textureUI.GetWrite();
+    if (!texture.IsCreated() || pixels == nullptr) return;
+    const unsigned width = texture.GetDesc().m_Width;
+    const unsigned height = texture.GetDesc().m_Height;
+    // A buffer that does not cover the texture would be read past its end.
+    if (count < size_t(width) * size_t(height)) return;
+    texture.Update(0, 0, 0, width, height, render::FORMAT_B8G8R8A8_UNORM, pixels);
+    VertexList& list = m_uiVertexLists.GetWrite();
+    if (list.size() + 6 > MAX_UI_VERTICES) return;
+    static const math::Vector2T<float> QUAD[6] = {{0.0f, 0.0f}, {0.0f, 1.0f}, {1.0f, 1.0f},
+                                                  {0.0f, 0.0f}, {1.0f, 1.0f}, {1.0f, 0.0f}};
+    for (const math::Vector2T<float>& corner : QUAD) list.push_back(corner);
+}
+
+void QuellRenderCore_RenderThread_UI::EndFrame2D() {
+    const VertexList& list = m_uiVertexLists.GetWrite();
+    render::VertexBuffer& buffer = m_uiVertexBuffers.GetWrite();
+    if (!list.empty() && buffer.GetSizeInBytes() > 0) {
+        buffer.Update(0, uint32_t(list.size() * sizeof(math::Vector2T<float>)), list.data(),
+                      CURRENT_THREAD_UPDATE);
+    }
+    m_textureUI.Advance();
+    m_uiVertexBuffers.Advance();
+    m_uiVertexLists.Advance();
+    // The slot now written next still holds what was drawn two frames ago.
+    m_uiVertexLists.GetWrite().clear();
+}
+
+QuellRenderCore_RenderThread_UI::UIProgram QuellRenderCore_RenderThread_UI::ChooseUIProgram(unsigned tw, unsigned th,
+                                                                                           unsigned outW,
+                                                                                           unsigned outH) const {
+    if (tw >= outW && th >= outH) return UI_PROGRAM_PLAIN;
+    switch (m_scaledUIQuality) {
+        case ScaledUIQuality::BILINEAR: return UI_PROGRAM_BILINEAR;
+        case ScaledUIQuality::LANCZOS2: return UI_PROGRAM_LANCZOS2;
+        default: return UI_PROGRAM_PLAIN;
+    }
+}
+
+void QuellRenderCore_RenderThread_UI::DrawUI(render::RenderContext& context) {
+    const render::Texture2D& texture = *m_textureUI.GetRead();
+    const VertexList& list = m_uiVertexLists.GetRead();
+    if (!texture.IsCreated() || list.empty()) return;
+
+    unsigned outW = 0, outH = 0;
+    GetUISize(outW, outH);
+    const unsigned tw = texture.GetDesc().m_Width;
+    const unsigned th = texture.GetDesc().m_Height;
+    const UIProgram choice = ChooseUIProgram(tw, th, outW, outH);
+    render::ShaderProgram& program = m_programs[choice];
+    if (!program.IsReady()) return;
+
+    static const HashedString TEXTURE_SIZE("uUITextureSize");
+    static const HashedString INV_TEXTURE_SIZE("uInvUITextureSize");
+    static const HashedString INV_VIEWPORT_SIZE("uInvViewportSize");
+    static const HashedString UI_TEXTURE("uUITexture");
+    program.SetShaderConstFloat2(TEXTURE_SIZE, float(tw), float(th));
+    program.SetShaderConstFloat2(INV_TEXTURE_SIZE, 1.0f / float(tw), 1.0f / float(th));
+    program.SetShaderConstFloat2(INV_VIEWPORT_SIZE, outW > 0 ? 1.0f / float(outW) : 0.0f,
+                                 outH > 0 ? 1.0f / float(outH) : 0.0f);
+
+    const render::BuiltinStates& states = render::BuiltinStates::Instance();
+    m_drawState.Clear();
+    render::InputAssemblerState& input = m_drawState.GetInputAssemblerState();
+    input.SetPrimitiveType(render::PRIMITIVE_TRIANGLES);
+    input.SetVertexStreamData(&m_inputLayout, &m_uiVertexBuffers.GetRead());
+    render::RenderPipelineState& pipeline = m_drawState.GetRenderPipelineState();
+    pipeline.SetShaderProgram(&program);
+    pipeline.SetBlendState(&states.m_AlphaBlendState);
+    pipeline.SetRasteriserState(&states.m_CullNoneRasteriserState);
+    pipeline.SetDepthStencilState(&states.m_DepthDisabledDepthStencilState);
+    pipeline.SetPSTextureSamplerPair(0, &texture, program.GetConstIndex(UI_TEXTURE), &ClassicTextureSampler(), false);
+
+    const int backBufferHeight = int(context.GetBackBufferHeight());
+    render::Viewport viewport;
+    viewport.m_X = m_uiViewRect.x;
+    viewport.m_Y = backBufferHeight - m_uiViewRect.y - m_uiViewRect.height;
+    viewport.m_Width = m_uiViewRect.width;
+    viewport.m_Height = m_uiViewRect.height;
+    render::OutputMergerState& output = m_drawState.GetOutputMergerState();
+    output.SetRenderTargets(context.GetBackBuffer());
+    output.SetViewports(&viewport, 1);
+
+    context.DrawPrimitives(m_drawState, render::PRIMITIVE_TRIANGLES, 0, int(list.size()));
+    m_lastDrawnProgram = choice;
+    ++m_uiDrawCount;
+
+    render::Viewport whole;
+    whole.m_Width = int(context.GetBackBufferWidth());
+    whole.m_Height = backBufferHeight;
+    context.SetViewports(&whole, 1);
+}
+
+void QuellRenderCore_RenderThread_UI::ClearPixelBuffer(uint32_t* pixels, size_t count) {
+    if (pixels != nullptr && count > 0) std::memset(pixels, 0, count * sizeof(uint32_t));
+}
+
+}  // namespace tvk::quellmark

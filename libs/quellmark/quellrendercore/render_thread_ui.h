@@ -1,0 +1,89 @@
+#pragma once
+// The interface layer on the render thread. The logic thread paints the UI
+// into the canvas's pixel buffer at UI resolution; each frame the render
+// thread uploads that image into one of two textures and draws it over the
+// frame as one quad, with a filter chosen by the scaled UI quality when the
+// image is smaller than the screen. Textures, vertex lists and buffers
+// alternate between two slots: a frame writes one slot, EndFrame2D advances,
+// and the paint of the same frame draws the slot just written while the
+// other still holds the previous frame for the GPU.
+#include <cstdint>
+#include <memory>
+
+#include "hal/render/buffers/device_buffers.h"
+#include "hal/render/resources/vertex_declaration.h"
+#include "hal/render/shaders/shader_program.h"
+#include "hal/render/state/draw_call_state.h"
+#include "hal/render/textures/texture_2d.h"
+#include "math/geometry/rect.h"
+#include "math/vector/vector2.h"
+#include "quellmark/quellrendercore/render_thread_common.h"
+#include "quellmark/quellrendercore/scaled_ui_quality.h"
+#include "tvl/containers/fixed_vector.h"
+#include "tvl/containers/round_robin.h"
+
+namespace tvk::render {
+class RenderContext;
+}
+
+namespace tvk::quellmark {
+
+class QuellRenderCore_RenderThread_UI : public virtual QuellRenderCore_RenderThread_Common {
+public:
+    // Six texture coordinates per quad.
+    static constexpr size_t MAX_UI_VERTICES = 98304;
+    static constexpr uint32_t UI_VERTEX_BUFFER_BYTES = MAX_UI_VERTICES * sizeof(math::Vector2T<float>);
+    using VertexList = fixed_vector<math::Vector2T<float>, MAX_UI_VERTICES>;
+
+    enum UIProgram { UI_PROGRAM_PLAIN = 0, UI_PROGRAM_LANCZOS2 = 1, UI_PROGRAM_BILINEAR = 2, UI_PROGRAM_COUNT = 3 };
+
+    QuellRenderCore_RenderThread_UI();
+    virtual ~QuellRenderCore_RenderThread_UI();
+
+    void NewFrame2D() {}
+    void EndFrame2D();
+
+    // (Re)creates each UI texture whose size differs or that does not exist.
+    void SetUISize(unsigned width, unsigned height);
+    void SetUIViewRect(int x, int y, int width, int height) { m_uiViewRect.Set(x, y, width, height); }
+    void SetScaledUIQuality(ScaledUIQuality quality) { m_scaledUIQuality = quality; }
+    // The whole image into the write slot's texture, and one quad over it.
+    // `count` is the number of pixels the caller holds; a buffer smaller
+    // than the texture is not uploaded.
+    void UploadUI(const uint32_t* pixels, size_t count);
+    void DrawUI(render::RenderContext& context);
+    static void ClearPixelBuffer(uint32_t* pixels, size_t count);
+
+    // The program DrawUI picks for a texture of (tw, th) drawn at (outW, outH).
+    UIProgram ChooseUIProgram(unsigned tw, unsigned th, unsigned outW, unsigned outH) const;
+    UIProgram GetLastDrawnUIProgram() const { return m_lastDrawnProgram; }
+    int GetUIDrawCount() const { return m_uiDrawCount; }
+    const render::Texture2D& GetUITextureRead() const { return *m_textureUI.GetRead(); }
+    const render::Texture2D& GetUITextureWrite() const { return *m_textureUI.GetWrite(); }
+    render::ShaderProgram& GetUIProgram(UIProgram program) { return m_programs[program]; }
+
+    virtual void GetUISize(unsigned& width, unsigned& height) = 0;
+
+protected:
+    bool CreateUIResources();
+    void DestroyUIResources();
+    // After the paint: the drawn quads are not drawn again.
+    void EmptyDrawnUIVertices() { m_uiVertexLists.GetRead().clear(); }
+    // The pixel-buffer upload mode stays off: the image goes up from memory.
+    void ResetUIUploadState() { m_pixelBufferUploadMode = false; }
+
+private:
+    math::Rect<int> m_uiViewRect{0, 0, 0, 0};
+    RoundRobin<VertexList> m_uiVertexLists;
+    RoundRobin<render::VertexBuffer> m_uiVertexBuffers;
+    render::VertexDeclaration m_inputLayout;
+    render::ShaderProgram m_programs[UI_PROGRAM_COUNT];
+    RoundRobin<std::unique_ptr<render::Texture2D>> m_textureUI;
+    ScaledUIQuality m_scaledUIQuality = ScaledUIQuality::NONE;
+    bool m_pixelBufferUploadMode = false;
+    render::DrawCallState m_drawState;
+    UIProgram m_lastDrawnProgram = UI_PROGRAM_PLAIN;
+    int m_uiDrawCount = 0;
+};
+
+}  // namespace tvk::quellmark

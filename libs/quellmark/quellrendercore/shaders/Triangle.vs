@@ -1,0 +1,6 @@
+#include "TriangleShared.vs.inc"
+
+void main()
+{
+    TriangleVertex(aColour.x, aColour.y);
+}
