@@ -35,7 +35,7 @@ TEST(ZipInflateTest, AppendsTheInflatedText) {
 TEST(ZipInflateTest, BrokenOrCutStreamsFailAndAreLogged) {
     const std::string good = Deflate(std::string(5000, 'a') + "tail");
     std::string corrupt = good;
-    corrupt[0] = 'x';  // not a zlib header
+    corrupt[0] = char(0x12);  // not a zlib header
     std::string badChecksum = good;
     badChecksum.back() = char(badChecksum.back() ^ 0x55);
     const std::string cases[] = {corrupt, good.substr(0, good.size() / 2), badChecksum, std::string()};
