@@ -27,12 +27,12 @@
 #include "quellmark/clientlib/cache/vovo_vodur3_cache.h"
 #include "quellmark/clientlib/error/quellmark_client_error.h"
 #include "quellmark/clientlib/error/secret_mask.h"
+#include "quellmark/torvik3/vyrrenderer/vyr_renderer.h"
 
 namespace tvk {
 
 namespace {
 
-constexpr auto FRAME_WAIT_LIMIT = std::chrono::milliseconds(100);
 constexpr unsigned LOGIC_READY_POLL_MS = 100;
 
 std::vector<std::string> CommandLine(const SystemInitParams& params) {
@@ -44,6 +44,10 @@ std::vector<std::string> CommandLine(const SystemInitParams& params) {
 }  // namespace
 
 QuellClient::QuellClient() : m_client(*this) {
+    m_renderCore = std::make_unique<quellmark::QuellRenderCore_Impl>(*this);
+    // The process's renderer is made here, on the app thread, before the
+    // logic thread can ask for it.
+    quellmark::dash3d::VYRRenderer::GetInstance();
     callstack::CrashHandler::Set(this);
     callstack::OutOfMemoryHandler::Set(this);
     notifications::SetAppName("QuellClient", "com.torvik.quellclient");
@@ -52,6 +56,7 @@ QuellClient::QuellClient() : m_client(*this) {
 QuellClient::~QuellClient() {
     if (callstack::CrashHandler::Get() == this) callstack::CrashHandler::Set(nullptr);
     if (callstack::OutOfMemoryHandler::Get() == this) callstack::OutOfMemoryHandler::Set(nullptr);
+    m_renderCore.reset();
 }
 
 bool QuellClient::MainInit(const SystemInitParams& params) {
@@ -116,9 +121,8 @@ bool QuellClient::OnMainInit(const SystemInitParams&) {
 
     SetWindowTitle("Quellmark");
     m_client.InitHostPlatformStats();
-    m_renderingInitialised = true;
-    SetMaxForegroundFps(MAX_FPS);
-    SetMaxBackgroundFps(MAX_FPS);
+    CreateRenderingResources();
+    RenderThreadInit();
     UpdateMainAppWindow();
 
     std::atomic<bool> ready {false};
@@ -133,16 +137,48 @@ bool QuellClient::OnMainInit(const SystemInitParams&) {
     return true;
 }
 
+void QuellClient::CreateRenderingResources() {
+    if (!m_renderCore->CreateRenderingResources()) LOG_ERROR("Some rendering resources could not be created");
+}
+
+void QuellClient::RenderThreadInit() {
+    quellmark::QuellRenderCore_RenderThread_Common& render = *m_renderCore;
+    render.SetThreadID();
+    m_renderCore->Init();
+    quellmark::dash3d::VYRRenderer::GetInstance().RenderThread_Init();
+    SetMaxForegroundFps(MAX_FPS);
+    SetMaxBackgroundFps(MAX_FPS);
+    m_renderingInitialised = true;
+}
+
 void QuellClient::LogicThreadInit() {
     this_thread::SetThreadName("Logic thread");
+    quellmark::QuellRenderCore_LogicThread_Common& logic = *m_renderCore;
+    logic.SetThreadID();
+    quellmark::dash3d::VYRRenderer::GetInstance().LogicThread_Init();
     m_logicThreadInitialised = true;
 }
 
-void QuellClient::LogicThreadRun() { m_client.Run(&m_input, &m_defaultInputHandler); }
+void QuellClient::LogicThreadRun() {
+    m_client.Run(&m_input, &m_defaultInputHandler);
+    // A game shell that stops by itself must not leave the app thread
+    // waiting at the barrier for a present that never comes.
+    quellmark::dash3d::VYRRenderer::GetInstance().LogicThread_Leave();
+}
 
 void QuellClient::Update(float dt) {
     m_drawnThisUpdate = false;
+    ++m_appFrames;
     GraphicsApp::Update(dt);
+    // The logic thread never waits longer than one app frame: a frame that
+    // drew nothing still meets it.
+    quellmark::dash3d::VYRRenderer& renderer = quellmark::dash3d::VYRRenderer::GetInstance();
+    if (!m_drawnThisUpdate && m_renderingInitialised && !renderer.IsShutdown()) {
+        render::RenderContext* context = GetDefaultRenderContext();
+        if (context != nullptr) context->LockContext();
+        renderer.RenderThead_Service(false);
+        if (context != nullptr) context->UnlockContext();
+    }
     // The client owns the process's task runner: without this, task responses
     // would never be delivered and finished tasks never retired.
     getTaskRunner().Service();
@@ -153,38 +189,38 @@ void QuellClient::MainLogic(bool) {
 }
 
 void QuellClient::MainDraw(float) {
-    m_drawnThisUpdate = true;
-    const math::Vector4 black(0.0f, 0.0f, 0.0f, 1.0f);
-    GetDefaultRenderContext()->ClearRenderTargets(&black, 1);
-    ++m_framesDrawn;
-    {
-        std::lock_guard<std::mutex> lock(m_frameLock);
-        ++m_frameNumber;
+    quellmark::dash3d::VYRRenderer& renderer = quellmark::dash3d::VYRRenderer::GetInstance();
+    if (m_renderingInitialised && !renderer.IsShutdown()) {
+        m_drawnThisUpdate = true;
+        renderer.RenderThead_Service(true);
     }
-    m_frameDrawn.notify_all();
+    ++m_framesDrawn;
     if (m_maxFrames != 0 && m_framesDrawn >= m_maxFrames) {
         LOG_INFO("Stopping after %u frames", m_framesDrawn);
         SetAppRunning(false);
     }
 }
 
-void QuellClient::WaitForFrame() {
-    std::unique_lock<std::mutex> lock(m_frameLock);
-    const uint64_t seen = m_frameNumber;
-    m_frameDrawn.wait_for(lock, FRAME_WAIT_LIMIT, [&] { return m_frameNumber != seen || m_stopping; });
-}
-
 void QuellClient::MainShutdown() {
-    quellmark::javapal::RadiZeved::SetShouldStopRunning();
-    {
-        std::lock_guard<std::mutex> lock(m_frameLock);
-        m_stopping = true;
+    // Opening the barrier for good releases a logic thread waiting in its
+    // redraw; from then on its presents return at once.
+    quellmark::dash3d::VYRRenderer& renderer = quellmark::dash3d::VYRRenderer::GetInstance();
+    if (m_renderingInitialised) {
+        LOG_INFO("Renderer met the logic thread in %u of %u app frames", m_renderCore->GetFrameCount(), m_appFrames);
     }
-    m_frameDrawn.notify_all();
+    if (m_renderingInitialised && !renderer.IsShutdown()) renderer.Shutdown();
+    quellmark::javapal::RadiZeved::SetShouldStopRunning();
     if (m_logicThreadInitialised.load()) {
         // The logic thread finishes its pass, runs MainQuit and returns.
         m_logicThread.Join();
         m_logicThread = Thread();
+    }
+    if (m_renderingInitialised) {
+        render::RenderContext* context = GetDefaultRenderContext();
+        if (context != nullptr) context->LockContext();
+        m_renderCore->DestroyRenderingResources();
+        if (context != nullptr) context->UnlockContext();
+        m_renderingInitialised = false;
     }
     if (const shared_ptr<OpenGLView>& view = GetView()) view->SetWindowEnabled(true);
     m_client.Destroy();

@@ -1,16 +1,15 @@
 #pragma once
 // The client's application object: the graphics frame that owns the game
-// client object, the logic thread that runs its game shell, the input system
-// and the optional store integration. It turns the command line into the
-// client's arguments, starts the logic thread once the window and rendering
-// exist, meets it once per drawn frame, shuts everything down in a fixed
-// order, and receives program crashes and failed allocations.
+// client object, the render core, the logic thread that runs its game shell,
+// the input system and the optional store integration. It turns the command
+// line into the client's arguments, creates the rendering resources and
+// starts the logic thread once the window exists, meets the logic thread at
+// the renderer's frame barrier in every app frame, shuts everything down in
+// a fixed order, and receives program crashes and failed allocations.
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 
 #include "framework/graphicsapp/graphics_app.h"
@@ -21,6 +20,7 @@
 #include "hal/thread/thread.h"
 #include "heap/out_of_memory_handler.h"
 #include "quellclient/client/client.h"
+#include "quellmark/quellrendercore/quell_render_core.h"
 
 namespace tvk {
 
@@ -57,10 +57,6 @@ public:
     void PauseAudio() override;
     void ResumeAudio() override;
 
-    // Logic thread: returns after the app thread's next drawn frame, or once
-    // the game shell is stopping.
-    void WaitForFrame();
-
     // Crash handling: the crash dump is written with secrets masked.
     void HandleProgramCrash(const callstack::TvkException& exception) override;
     void HandleProgramCrash(const std::exception& exception) override;
@@ -72,13 +68,19 @@ public:
     quellmark::Client& GetClient() { return m_client; }
     uint32_t GetFramesDrawn() const { return m_framesDrawn; }
     bool IsLogicThreadInitialised() const { return m_logicThreadInitialised.load(); }
+    quellmark::QuellRenderCore_Impl& GetRenderCore() { return *m_renderCore; }
 
 private:
+    // App thread, window ready: the rendering resources, then the render
+    // thread's side of the core and the renderer.
+    void CreateRenderingResources();
+    void RenderThreadInit();
     void LogicThreadInit();
     void LogicThreadRun();
     void SetupSteamOverlayCallbacks();
 
     quellmark::Client m_client;
+    std::unique_ptr<quellmark::QuellRenderCore_Impl> m_renderCore;
     Thread m_logicThread;
     input::Input m_input;
     input::InputHandler m_defaultInputHandler;
@@ -88,17 +90,12 @@ private:
     std::atomic<bool> m_logicThreadInitialised {false};
     bool m_drawnThisUpdate = false;
 
-    // The once-per-frame meeting of the logic thread with the app thread.
-    std::mutex m_frameLock;
-    std::condition_variable m_frameDrawn;
-    uint64_t m_frameNumber = 0;
-    bool m_stopping = false;
-
     // The frame's own options, set aside from the client's arguments.
     SystemInitParams m_frameParams;
     // 0: no limit.
     uint32_t m_maxFrames = 0;
     uint32_t m_framesDrawn = 0;
+    uint32_t m_appFrames = 0;
 };
 
 }  // namespace tvk

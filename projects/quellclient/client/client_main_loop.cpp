@@ -11,6 +11,7 @@
 #include "quellclient/quell_client.h"
 #include "quellmark/clientlib/cache/vovo_vodur3_cache.h"
 #include "quellmark/torvik3/cask/cask_loader.h"
+#include "quellmark/torvik3/graphics/toolkit/vyr_pix_toolkit.h"
 #include "quellmark/torvik3/midi2/miditask/midi_manager.h"
 #include "quellmark/torvik3/sound/pcm_player.h"
 #include "quellmark/torvik3/core/utils/safe_time.h"
@@ -80,9 +81,9 @@ void Client::MainLoop() {
 }
 
 void Client::MainRedraw(bool, float) {
-    // One redraw meets the app thread's next frame: that is what paces the
-    // logic thread, whose loop never sleeps.
-    m_quellClient.WaitForFrame();
+    // Presenting the toolkit's frame meets the app thread at the renderer's
+    // barrier: that is what paces the logic thread, whose loop never sleeps.
+    if (graphics::VYRPixToolkit* toolkit = GetPixToolkit()) toolkit->Render(0, 0);
 }
 
 bool Client::NotifyResize(bool) { return true; }

@@ -161,6 +161,25 @@ TEST_F(QuellClientProgram, OpensItsWindowDrawsAndExitsCleanly) {
         << output;
 }
 
+// Every app frame meets the logic thread at the renderer's barrier; at the
+// end the barrier opens before the rendering resources go, and nothing is
+// left waiting: the program exits by itself.
+TEST_F(QuellClientProgram, MeetsTheLogicThreadEveryFrameAndShutsTheRendererDownInOrder) {
+    Child child;
+    ASSERT_TRUE(Start({QUELLCLIENT_PATH, "-maxframes", "100", "-server", "localhost"}, child));
+    const std::string output = Read(child, "", std::chrono::seconds(90));
+    ASSERT_EQ(Finish(child, std::chrono::seconds(10)), 0) << output;
+    const std::string log = LogFiles();
+    EXPECT_NE(log.find("CreateRenderingResources called"), std::string::npos) << log;
+    EXPECT_NE(log.find("Renderer met the logic thread in 100 of 100 app frames"), std::string::npos) << log;
+    const size_t shutdown = log.find("VYRRenderer attempting shutdown");
+    const size_t destroyed = log.find("DestroyRenderingResources called");
+    ASSERT_NE(shutdown, std::string::npos) << log;
+    ASSERT_NE(destroyed, std::string::npos) << log;
+    EXPECT_LT(shutdown, destroyed);
+    EXPECT_EQ(log.find("Assertion failed"), std::string::npos) << log;
+}
+
 TEST_F(QuellClientProgram, AgainstTheTestWorldItLoadsToTheTitleScreen) {
     tvk::test::TempFolder fixture;
     std::string error;
