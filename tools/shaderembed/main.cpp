@@ -46,14 +46,16 @@ std::string FileName(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// Long literals are split into lines; the compiler joins them.
+// Long literals are split into lines; the compiler joins them. Each entry
+// is parenthesised so that the joining reads as meant, not as a missing comma.
 void WriteLiteral(std::ostream& out, const std::string& text) {
     constexpr size_t LINE = 100;
-    if (text.empty()) out << "        \"\"";
+    out << "    (";
+    if (text.empty()) out << "\"\"";
     for (size_t i = 0; i < text.size(); i += LINE) {
-        out << (i == 0 ? "        \"" : "\n        \"") << text.substr(i, LINE) << '"';
+        out << (i == 0 ? "\"" : "\n     \"") << text.substr(i, LINE) << '"';
     }
-    out << ",\n";
+    out << "),\n";
 }
 
 }  // namespace
