@@ -2,8 +2,8 @@
 // 200 faces drawn through the off-screen toolkit, buffer cleared first) and
 // one 6,500-face scene model at the model renderer's vertex and face limit,
 // each against a plain loop in the same run that projects the same vertices
-// (4 multiplies and a divide each) and fills the same triangles with the
-// rasteriser, without sorting. Times are reported in milliseconds.
+// (four multiplies and two divides each) and fills the same front-facing
+// triangles with the rasteriser, without sorting. Times are in milliseconds.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -32,8 +32,9 @@ void InitTables() {
     (void)done;
 }
 
-// A closed grid of n x n cells bent into a bowl: 2 (n - 1)^2 faces.
-tvk::cachegen::ModelRecord Bowl(int n, int cell) {
+// A grid of n x n vertices bent into a dome, its faces wound to face up:
+// 2 (n - 1)^2 faces.
+tvk::cachegen::ModelRecord Dome(int n, int cell) {
     tvk::cachegen::ModelRecord m;
     const int half = (n - 1) * cell / 2;
     for (int i = 0; i < n; ++i)
@@ -45,22 +46,23 @@ tvk::cachegen::ModelRecord Bowl(int n, int cell) {
         for (int j = 0; j + 1 < n; ++j) {
             const int a = i * n + j, b = a + 1, c = a + n, d = c + 1;
             tvk::cachegen::ModelFace f;
-            f.a = a, f.b = b, f.c = c, f.colour = uint16_t(0x2040 + (i * 7 + j) % 60);
+            f.a = a, f.b = c, f.c = b, f.colour = uint16_t(0x2040 + (i * 7 + j) % 60);
             m.faces.push_back(f);
-            f.a = b, f.b = d, f.c = c;
+            f.a = b, f.b = c, f.c = d;
             m.faces.push_back(f);
         }
     return m;
 }
 
-tvk::shared_ptr<ModelLitImpl> LitBowl(int n, int cell) {
+tvk::shared_ptr<ModelLitImpl> LitDome(int n, int cell) {
     InitTables();
-    const std::vector<uint8_t> bytes = tvk::cachegen::EncodeModel(Bowl(n, cell), tvk::cachegen::ModelLayout::OB3);
+    const std::vector<uint8_t> bytes = tvk::cachegen::EncodeModel(Dome(n, cell), tvk::cachegen::ModelLayout::OB3);
     auto unlit = tvk::make_shared<ModelUnlitImpl>(bytes.data(), bytes.size(), 1);
     return tvk::static_pointer_cast<ModelLitImpl>(unlit->Light(64, 768, -50, -10, -50));
 }
 
-// The plain loop: project with one rotation and a divide, fill every face.
+// The plain loop: project with one rotation and a divide, fill every face
+// that faces the eye.
 void PlainDraw(ModelLitImpl& m, SoftwarePix3D& pix, int z, std::vector<int>& sx, std::vector<int>& sy) {
     const int s = Pix3D::GetSinTable()[200], c = Pix3D::GetCosTable()[200];
     const int zoom = pix.GetZoom(), ox = pix.GetXOrigin(), oy = pix.GetYOrigin();
@@ -73,6 +75,7 @@ void PlainDraw(ModelLitImpl& m, SoftwarePix3D& pix, int z, std::vector<int>& sx,
     for (int f = 0; f < m.m_numFaces; ++f) {
         const size_t a = size_t(m.m_point1[uint64_t(f)]), b = size_t(m.m_point2[uint64_t(f)]),
                      cc = size_t(m.m_point3[uint64_t(f)]);
+        if ((sx[a] - sx[b]) * (sy[cc] - sy[b]) + (sx[b] - sx[cc]) * (sy[a] - sy[b]) <= 0) continue;
         pix.GouraudTriangle(sy[a], sy[b], sy[cc], sx[a], sx[b], sx[cc], m.m_colour1[uint64_t(f)],
                             m.m_colour2[uint64_t(f)], m.m_colour3[uint64_t(f)]);
     }
@@ -84,6 +87,12 @@ struct Fixture {
         toolkit->SetScreenSize(width, height);
     }
     SoftwarePix3D& Pix() { return *toolkit->GetPix3D(); }
+    int Drawn() const {
+        const auto& pixels = toolkit->GetPix2D().GetPixels();
+        int n = 0;
+        for (uint64_t i = 0; i < pixels.size(); ++i) n += pixels[i] != 0;
+        return n;
+    }
     std::unique_ptr<OffscreenSoftwarePixToolkit> toolkit;
 };
 
@@ -91,26 +100,28 @@ struct Fixture {
 // item origin, the model drawn at its view distance.
 void BM_ItemSprite(benchmark::State& state) {
     static Fixture f(36, 32);
-    static const tvk::shared_ptr<ModelLitImpl> model = LitBowl(11, 6);  // 200 faces
+    static const tvk::shared_ptr<ModelLitImpl> model = LitDome(11, 6);  // 200 faces
     std::vector<int> sx(size_t(model->m_numPoints)), sy(size_t(model->m_numPoints));
     const int s = Pix3D::GetSinTable()[200], c = Pix3D::GetCosTable()[200];
+    auto path = [&] {
+        f.toolkit->SetScreenSize(36, 32);
+        f.Pix().SetOrigin(16, 16);
+        f.Pix().SetLowDetail(false);
+        f.toolkit->GetWorldRenderer().GetModelLitRenderer()->ObjRender(*model, 0, 0, 0, 200, 0, (s * 900) >> 16,
+                                                                        (c * 900) >> 16);
+        benchmark::ClobberMemory();
+    };
+    path();
+    const int drawn = f.Drawn();
     tvk::bench::CompareWithBaseline(
-        state,
-        [&] {
-            f.toolkit->SetScreenSize(36, 32);
-            f.Pix().SetOrigin(16, 16);
-            f.Pix().SetLowDetail(false);
-            f.toolkit->GetWorldRenderer().GetModelLitRenderer()->ObjRender(*model, 0, 300, 0, 200, 0, (s * 900) >> 16,
-                                                                            (c * 900) >> 16);
-            benchmark::ClobberMemory();
-        },
+        state, path,
         [&] {
             f.toolkit->SetScreenSize(36, 32);
             f.Pix().SetOrigin(16, 16);
             PlainDraw(*model, f.Pix(), 900, sx, sy);
             benchmark::ClobberMemory();
         });
-    state.SetLabel(std::to_string(model->m_numFaces) + " faces");
+    state.SetLabel(std::to_string(model->m_numFaces) + " faces, " + std::to_string(drawn) + " pixels");
 }
 BENCHMARK(BM_ItemSprite)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -118,22 +129,24 @@ BENCHMARK(BM_ItemSprite)->UseManualTime()->Unit(benchmark::kMillisecond);
 // through WorldRender into a 512 x 334 view, without picking.
 void BM_SceneModelAtTheFaceLimit(benchmark::State& state) {
     static Fixture f(512, 334);
-    static const tvk::shared_ptr<ModelLitImpl> model = LitBowl(58, 8);
+    static const tvk::shared_ptr<ModelLitImpl> model = LitDome(58, 8);
     f.Pix().SetRenderDepth(3500);
     std::vector<int> sx(size_t(model->m_numPoints)), sy(size_t(model->m_numPoints));
     const int s = Pix3D::GetSinTable()[200], c = Pix3D::GetCosTable()[200];
+    auto path = [&] {
+        f.toolkit->GetWorldRenderer().GetModelLitRenderer()->WorldRender(
+            *model, 0, s, c, 0, 65536, 0, (s * 900) >> 16, (c * 900) >> 16, 0, 0, tvk::RenderableOverlay(), false);
+        benchmark::ClobberMemory();
+    };
+    path();
+    const int drawn = f.Drawn();
     tvk::bench::CompareWithBaseline(
-        state,
-        [&] {
-            f.toolkit->GetWorldRenderer().GetModelLitRenderer()->WorldRender(
-                *model, 0, s, c, 0, 65536, 0, 0, 900, 0, 0, tvk::RenderableOverlay(), false);
-            benchmark::ClobberMemory();
-        },
+        state, path,
         [&] {
             PlainDraw(*model, f.Pix(), 900, sx, sy);
             benchmark::ClobberMemory();
         });
-    state.SetLabel(std::to_string(model->m_numFaces) + " faces");
+    state.SetLabel(std::to_string(model->m_numFaces) + " faces, " + std::to_string(drawn) + " pixels");
 }
 BENCHMARK(BM_SceneModelAtTheFaceLimit)->UseManualTime()->Unit(benchmark::kMillisecond);
 
