@@ -17,7 +17,9 @@ using Renderer = SoftwareModelLitRenderer;
 // vertices overflow 32 bits.
 inline int Rot(int64_t a, int64_t s, int64_t b, int64_t c) { return int((a * s + b * c) >> 16); }
 inline int Shift16(int64_t a, int64_t s) { return int((a * s) >> 16); }
-inline int Project(int origin, int v, int zoom, int divisor) { return origin + int(int64_t(v) * zoom / divisor); }
+inline int Project(int origin, int v, int zoom, int divisor) { return int(origin + int64_t(v) * zoom / divisor); }
+// Sums that wrap instead of overflowing: offsets added to stored vertices.
+inline int Add(int a, int b) { return int(uint32_t(a) + uint32_t(b)); }
 
 // Turns (a, b) by the angle of sine s and cosine c: a' = b s + a c,
 // b' = b c - a s.
@@ -41,6 +43,8 @@ bool FitsScratch(const ModelLitImpl& ml) {
     return false;
 }
 
+// Faces textured across their own corners read camera-space positions too,
+// so those are kept whenever the model has textures, mapped or not.
 inline bool HasTextures(const ModelLitImpl& ml) { return ml.m_numT > 0 || ml.m_faceTexture; }
 
 }  // namespace
@@ -79,12 +83,12 @@ void SoftwareModelLitRenderer::ProjectObj(ModelLitImpl& ml, int pitch, int yaw, 
         if (roll) Turn(vx, vy, sinRoll, cosRoll);
         if (pitch) Turn(vy, vz, -sinPitch, cosPitch);
         if (yaw) Turn(vx, vz, sinYaw, cosYaw);
-        vx += x;
-        vy += y;
-        vz += z;
+        vx = Add(vx, x);
+        vy = Add(vy, y);
+        vz = Add(vz, z);
         const int viewY = Rot(vy, cosEye, vz, -sinEye);
         const int viewZ = Rot(vy, sinEye, vz, cosEye);
-        m_vertexDepth[size_t(v)] = viewZ - originDepth;
+        m_vertexDepth[size_t(v)] = Add(viewZ, -originDepth);
         const int divisor = distance > 0 ? distance : viewZ;
         if (divisor <= 0) {
             // Behind the eye: its faces are left out.
@@ -120,9 +124,9 @@ void SoftwareModelLitRenderer::WorldRender(ModelSource& source, int yaw, int sin
     const int y = Rot(relY, cosEyePitch, t, -sinEyePitch);
     const int r = ml.m_radius, h = ml.m_height, zoom = m_pix3D->GetZoom();
     const int rCos = Shift16(r, cosEyePitch), rSin = Shift16(r, sinEyePitch), hCos = Shift16(h, cosEyePitch);
-    const int far = z + rCos;
+    const int64_t far = int64_t(z) + rCos;
     if (far < 51 || z >= m_pix3D->GetRenderDepth()) return;
-    auto edge = [zoom](int64_t v, int depth) { return int(v * zoom / depth); };
+    auto edge = [zoom](int64_t v, int64_t depth) { return int(v * zoom / depth); };
     int left = edge(int64_t(x) - r, far);
     if (left >= m_pix3D->GetBoundRight()) return;
     int right = edge(int64_t(x) + r, far);
@@ -133,7 +137,7 @@ void SoftwareModelLitRenderer::WorldRender(ModelSource& source, int yaw, int sin
     if (top >= m_pix3D->GetBoundBottom()) return;
     if (!FitsScratch(ml)) return;
 
-    const bool keepView = z - Shift16(h, sinEyePitch) - rCos < 51 || HasTextures(ml);
+    const bool keepView = int64_t(z) - Shift16(h, sinEyePitch) - rCos < 51 || HasTextures(ml);
 
     bool pickFaces = false;
     if (MousePickingHelper::IsMousePickingEnabled() && MousePickingHelper::IsActiveEntityTypecode(typecode)) {
@@ -143,7 +147,8 @@ void SoftwareModelLitRenderer::WorldRender(ModelSource& source, int yaw, int sin
         } else {
             // The side of the box turned away from the screen centre is
             // nearer the eye, so it is projected at the near depth.
-            const int nearDepth = z - rCos < 51 ? 50 : z - rCos;
+            const int64_t nearSide = int64_t(z) - rCos;
+            const int64_t nearDepth = nearSide < 51 ? 50 : nearSide;
             if (x >= 1)
                 right = edge(int64_t(x) + r, nearDepth);
             else
@@ -170,15 +175,15 @@ void SoftwareModelLitRenderer::WorldRender(ModelSource& source, int yaw, int sin
     for (int v = 0; v < ml.m_numPoints; ++v) {
         int vx = ml.m_pointX[uint64_t(v)], vy = ml.m_pointY[uint64_t(v)], vz = ml.m_pointZ[uint64_t(v)];
         if (yaw) Turn(vx, vz, sinYaw, cosYaw);
-        vx += relX;
-        vy += relY;
-        vz += relZ;
+        vx = Add(vx, relX);
+        vy = Add(vy, relY);
+        vz = Add(vz, relZ);
         const int cx = Rot(vz, sinEyeYaw, vx, cosEyeYaw);
         const int cz = Rot(vz, cosEyeYaw, vx, -sinEyeYaw);
         const int viewY = Rot(vy, cosEyePitch, cz, -sinEyePitch);
         const int64_t depth16 = int64_t(cz) * cosEyePitch + int64_t(vy) * sinEyePitch;
         const int viewZ = int(depth16 >> 16);
-        m_vertexDepth[size_t(v)] = viewZ - z;
+        m_vertexDepth[size_t(v)] = Add(viewZ, -z);
         if (depth16 < int64_t(NEAR_Z) << 16) {
             m_screenX[size_t(v)] = BEHIND;
             behind = true;
@@ -228,12 +233,13 @@ void SoftwareModelLitRenderer::Render2(ModelLitImpl& ml, bool clip, bool pick, l
                 MousePickingHelper::AddPickingEntity(typecode);
                 pick = false;
             }
-            if (int64_t(xA - xB) * (yC - yB) + int64_t(xB - xC) * (yA - yB) <= 0) continue;
+            if ((int64_t(xA) - xB) * (int64_t(yC) - yB) + (int64_t(xB) - xC) * (int64_t(yA) - yB) <= 0) continue;
             m_faceNearClipped[size_t(f)] = false;
             m_faceHClip[size_t(f)] = xA < 0 || xB < 0 || xC < 0 || xA > xClip3 || xB > xClip3 || xC > xClip3;
         }
-        const int bucket = (m_vertexDepth[size_t(a)] + m_vertexDepth[size_t(b)] + m_vertexDepth[size_t(c)]) / 3 +
-                           ml.m_boundReach;
+        const int64_t depthSum =
+            int64_t(m_vertexDepth[size_t(a)]) + m_vertexDepth[size_t(b)] + m_vertexDepth[size_t(c)];
+        const int64_t bucket = depthSum / 3 + ml.m_boundReach;
         if (bucket < 0 || bucket >= range || m_depthBucketCount[size_t(bucket)] >= FACES_PER_BUCKET) {
             dropped = true;
             continue;
@@ -332,13 +338,14 @@ void SoftwareModelLitRenderer::Render3ZClip(ModelLitImpl& ml, int face) {
     auto cross = [&](int p, int q) {
         const int vp = corner[p], vq = corner[q];
         const int zp = m_viewZ[size_t(vp)], zq = m_viewZ[size_t(vq)];
-        const int index = std::clamp(zq - zp, 0, 2047);
-        const int64_t f = int64_t(Pix3D::GetDivTable2()[size_t(index)]) * (NEAR_Z - zp);
-        const int x = m_viewX[size_t(vp)] + int((int64_t(m_viewX[size_t(vq)] - m_viewX[size_t(vp)]) * f) >> 16);
-        const int y = m_viewY[size_t(vp)] + int((int64_t(m_viewY[size_t(vq)] - m_viewY[size_t(vp)]) * f) >> 16);
+        const int64_t index = std::clamp<int64_t>(int64_t(zq) - zp, 0, 2047);
+        const int64_t f = int64_t(Pix3D::GetDivTable2()[size_t(index)]) * (NEAR_Z - int64_t(zp));
+        const int64_t xp = m_viewX[size_t(vp)], yp = m_viewY[size_t(vp)];
+        const int x = int(xp + (((m_viewX[size_t(vq)] - xp) * f) >> 16));
+        const int y = int(yp + (((m_viewY[size_t(vq)] - yp) * f) >> 16));
         m_clipX[size_t(n)] = Project(xOrigin, x, zoom, NEAR_Z);
         m_clipY[size_t(n)] = Project(yOrigin, y, zoom, NEAR_Z);
-        m_clipColour[size_t(n)] = colour[p] + int((int64_t(colour[q] - colour[p]) * f) >> 16);
+        m_clipColour[size_t(n)] = int(colour[p] + (((int64_t(colour[q]) - colour[p]) * f) >> 16));
         ++n;
     };
     // Each corner in turn: itself when in front, else its crossings towards

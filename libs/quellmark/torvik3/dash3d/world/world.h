@@ -1,7 +1,7 @@
 #pragma once
-// The classic world scene. So far it holds the scene camera's angles of the
-// frame being drawn, as 16.16 sines and cosines of the shared tables: pitch
-// (x) and yaw (y). Mouse picking turns the mouse ray back by them.
+// The classic world scene's camera of the frame being drawn: the 16.16 sines
+// and cosines of its pitch (x) and yaw (y) from the shared tables. Mouse
+// picking turns the mouse ray back by them.
 #include <cstdint>
 
 namespace tvk::quellmark::dash3d {
