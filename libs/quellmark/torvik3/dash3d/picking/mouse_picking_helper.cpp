@@ -136,6 +136,22 @@ bool MousePickingHelper::IsMouseInsideTriangle(int y1, int y2, int y3, int x1, i
     return a == b && b == c;
 }
 
+bool MousePickingHelper::DoesMouseIntersectModelPoints(ModelLit& model, const int* screenX, const int* screenY,
+                                                       int tolerance) {
+    TVK_ASSERT(model.IsForHeptar() == false);
+    if (model.IsForHeptar()) return false;
+    const ModelLitImpl& m = static_cast<const ModelLitImpl&>(model);
+    for (int f = 0; f < m.m_numFaces; ++f) {
+        if (m.m_colour3[uint64_t(f)] == -2) continue;
+        const int a = m.m_point1[uint64_t(f)], b = m.m_point2[uint64_t(f)], c = m.m_point3[uint64_t(f)];
+        if (screenX[a] == -1 || screenX[b] == -1 || screenX[c] == -1) continue;
+        if (IsMouseRoughlyInsideTriangle(screenY[a], screenY[b], screenY[c], screenX[a], screenX[b], screenX[c],
+                                         tolerance))
+            return true;
+    }
+    return false;
+}
+
 bool MousePickingHelper::IsMouseIntersectingModelAABB(const ModelLit::AABB& box, int x, int y, int z,
                                                       bool addCentreY) {
     TVK_ASSERT(m_mouseWorldLineCalculated);

@@ -63,6 +63,11 @@ public:
     // widened by tolerance (edges included).
     static bool IsMouseRoughlyInsideTriangle(int y1, int y2, int y3, int x1, int x2, int x3, int tolerance);
     static bool IsMouseInsideTriangle(int y1, int y2, int y3, int x1, int x2, int x3);
+    // Whether the rough test holds for any visible face of a classic lit
+    // model projected to screenX and screenY (one entry a vertex; a vertex
+    // with screen x -1 was not projected and its faces do not count).
+    static bool DoesMouseIntersectModelPoints(ModelLit& model, const int* screenX, const int* screenY,
+                                              int tolerance);
     static int Sign(int px, int py, int x2, int y2, int x3, int y3);
 
     // The mouse ray against a box placed at (x, y, z), by separating axes.

@@ -2,6 +2,7 @@
 
 #include "assert_capture.h"
 #include "log_capture.h"
+#include "quellmark/torvik3/dash3d/model/model_lit_impl.h"
 #include "quellmark/torvik3/dash3d/picking/mouse_picking_helper.h"
 #include "quellmark/torvik3/dash3d/raster/software_pix3d.h"
 #include "quellmark/torvik3/dash3d/world/world.h"
@@ -85,6 +86,36 @@ TEST(MousePicking, ExactTriangleTestsTheSidesEitherWinding) {
     MPH::SetMouseCoords(8, 8, true);  // beyond the diagonal, inside the box
     EXPECT_FALSE(MPH::IsMouseInsideTriangle(0, 0, 10, 0, 10, 0));
     EXPECT_TRUE(MPH::IsMouseRoughlyInsideTriangle(0, 0, 10, 0, 10, 0, 0));
+}
+
+TEST(MousePicking, ModelPointsHitOnTheFirstVisibleProjectedFace) {
+    // Face 0 around (10, 10), face 1 around (40, 10).
+    shared_ptr<ModelLitImpl> m = ModelLitImpl::Create();
+    m->m_numPoints = 6;
+    m->m_numFaces = 2;
+    for (Array<int>* a : {&m->m_point1, &m->m_point2, &m->m_point3, &m->m_colour1, &m->m_colour2, &m->m_colour3})
+        *a = Array<int>(2);
+    m->m_point1[0] = 0, m->m_point2[0] = 1, m->m_point3[0] = 2;
+    m->m_point1[1] = 3, m->m_point2[1] = 4, m->m_point3[1] = 5;
+    int sx[6] = {5, 15, 10, 35, 45, 40}, sy[6] = {5, 5, 15, 5, 5, 15};
+    struct Case {
+        int mouseX;
+        int hiddenFace, unprojectedVertex;
+        int tolerance;
+        bool hit;
+    } const cases[] = {
+        {10, -1, -1, 0, true},  {40, -1, -1, 0, true},  {25, -1, -1, 0, false}, {25, -1, -1, 10, true},
+        {10, 0, -1, 0, false},  {10, -1, 2, 0, false},  {40, -1, 2, 0, true},
+    };
+    for (const Case& c : cases) {
+        MPH::SetMouseCoords(c.mouseX, 10, true);
+        m->m_colour3[0] = c.hiddenFace == 0 ? -2 : 0;
+        int x[6];
+        std::copy(sx, sx + 6, x);
+        if (c.unprojectedVertex >= 0) x[c.unprojectedVertex] = -1;
+        EXPECT_EQ(MPH::DoesMouseIntersectModelPoints(*m, x, sy, c.tolerance), c.hit)
+            << c.mouseX << " " << c.hiddenFace << " " << c.unprojectedVertex << " " << c.tolerance;
+    }
 }
 
 TEST(MousePicking, MouseRayOfALevelCameraRunsFromTheNearPlaneToTheRenderDepth) {
