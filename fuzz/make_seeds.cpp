@@ -1,7 +1,7 @@
 // make_seeds <corpus-folder>: writes the seed inputs of the fuzz targets whose
 // inputs our own encoders make (archive indexes, chunked groups, disk-cache
-// files, fonts, animation bases, label frames, key-frame files and download
-// responses) into <corpus-folder>/<target>/, each seed a small valid input
+// files, fonts, animation bases, label frames, key-frame files, download
+// responses and drawn models) into <corpus-folder>/<target>/, each seed a small valid input
 // or one fault next to a valid one. Run by hand when a seed set changes; the
 // seeds are committed.
 #include <algorithm>
@@ -17,6 +17,7 @@
 #include "cachegen/engine_model_encoder.h"
 #include "cachegen/group_encoder.h"
 #include "cachegen/index_encoder.h"
+#include "cachegen/model_encoder.h"
 #include "cachegen/sprite_encoder.h"
 #include "testworld/assets/asset_server.h"
 
@@ -272,6 +273,35 @@ bool DownloadResponses() {
     return ok;
 }
 
+// Model records for the renderer, each behind the harness's seven bytes
+// (call, yaw, pitch, depth): an item view, a scene model crossing the near
+// plane, one bucket holding 600 faces with priorities past 11, and an
+// orthographic view at depth 0.
+bool ModelRenders() {
+    ModelRecord gem;
+    gem.vertices = {{0, -40, 0, 0, {}}, {30, 0, 0, 0, {}}, {0, 0, 30, 0, {}}, {-30, 0, 0, 0, {}},
+                    {0, 0, -30, 0, {}}, {0, 40, 0, 0, {}}};
+    for (int i = 0; i < 4; ++i) {
+        gem.faces.push_back({0, 1 + (i + 1) % 4, 1 + i, uint16_t(0x0A60 + 0x1000 * i)});
+        gem.faces.push_back({5, 1 + i, 1 + (i + 1) % 4, uint16_t(0x4A50 + 0x1000 * i), 1});
+    }
+    gem.renderTypes = true;
+    ModelRecord crowd;
+    crowd.vertices = {{-100, -100, 0, 0, {}}, {0, 100, 0, 0, {}}, {100, -100, 0, 0, {}}};
+    for (int f = 0; f < 600; ++f) crowd.faces.push_back({0, 1, 2, uint16_t(100 + f), 0, int8_t(f % 14)});
+    crowd.priority = 255;
+    const auto view = [](uint8_t call, uint16_t yaw, uint16_t pitch, int16_t depth) {
+        return Cat({{call}, U16(yaw), U16(pitch), U16(uint16_t(depth))});
+    };
+    bool ok = true;
+    ok = Write("model_render", "item_view", Cat({view(0, 300, 180, 1400), EncodeModel(gem, ModelLayout::OB3)})) && ok;
+    ok = Write("model_render", "scene_near_plane", Cat({view(2, 100, 0, 20), EncodeModel(gem, ModelLayout::OB2)})) && ok;
+    ok = Write("model_render", "scene_box_pick", Cat({view(0x0A, 0, 100, 900), EncodeModel(gem, ModelLayout::OB3)})) && ok;
+    ok = Write("model_render", "full_bucket", Cat({view(0, 0, 0, 1400), EncodeModel(crowd, ModelLayout::OB3)})) && ok;
+    ok = Write("model_render", "orthog_at_zero", Cat({view(1, 0, 0, 0), EncodeModel(gem, ModelLayout::OB3)})) && ok;
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -280,7 +310,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     g_root = argv[1];
-    const bool ok = ClassicIndex() && ChunkTables() && DiskCacheChains() && Fonts() && Animation() && EngineModels() && DownloadResponses();
+    const bool ok = ClassicIndex() && ChunkTables() && DiskCacheChains() && Fonts() && Animation() && EngineModels() && DownloadResponses() &&
+                    ModelRenders();
     if (!ok) std::fprintf(stderr, "make_seeds: could not write every seed into %s\n", g_root.c_str());
     return ok ? 0 : 1;
 }

@@ -119,14 +119,17 @@ const ModelLit::AABB& ModelLitImpl::CalcAABB(int yaw) {
     for (int v = 0; v < m_numPoints; ++v) {
         const uint64_t i = uint64_t(v);
         const int x = m_pointX[i], y = m_pointY[i], z = m_pointZ[i];
-        const int rx = (Mul32(x, c) + Mul32(z, s)) >> 16;
-        const int rz = (Mul32(z, c) - Mul32(x, s)) >> 16;
+        const int rx = int(uint32_t(Mul32(x, c)) + uint32_t(Mul32(z, s))) >> 16;
+        const int rz = int(uint32_t(Mul32(z, c)) - uint32_t(Mul32(x, s))) >> 16;
         minX = std::min(minX, rx), maxX = std::max(maxX, rx);
         minY = std::min(minY, y), maxY = std::max(maxY, y);
         minZ = std::min(minZ, rz), maxZ = std::max(maxZ, rz);
     }
-    math::Vector3T<int> centre((minX + maxX) / 2, (minY + maxY) / 2, (minZ + maxZ) / 2);
-    math::Vector3T<int> half((maxX - minX + 1) / 2, (maxY - minY + 1) / 2, (maxZ - minZ + 1) / 2);
+    // In 64 bits: the extents of far-flung vertices overflow 32.
+    auto mid = [](int64_t lo, int64_t hi) { return int((lo + hi) / 2); };
+    auto halfOf = [](int64_t lo, int64_t hi) { return int((hi - lo + 1) / 2); };
+    math::Vector3T<int> centre(mid(minX, maxX), mid(minY, maxY), mid(minZ, maxZ));
+    math::Vector3T<int> half(halfOf(minX, maxX), halfOf(minY, maxY), halfOf(minZ, maxZ));
     // Thin models are widened so that the mouse can still find them.
     if (half.x < 32) half.x = 32;
     if (half.z < 32) half.z = 32;

@@ -13,6 +13,7 @@
 namespace tvk::quellmark::dash3d {
 
 using vertex_ops::Mul32;
+using vertex_ops::Sub32;
 
 namespace {
 
@@ -262,11 +263,14 @@ void ModelUnlitImpl::CalculateNormals() {
     for (int32_t f = 0; f < m_numFaces; ++f) {
         const uint64_t i = uint64_t(f);
         const uint64_t a = uint64_t(m_point1[i]), b = uint64_t(m_point2[i]), c = uint64_t(m_point3[i]);
-        const int ux = m_pointX[b] - m_pointX[a], uy = m_pointY[b] - m_pointY[a], uz = m_pointZ[b] - m_pointZ[a];
-        const int vx = m_pointX[c] - m_pointX[a], vy = m_pointY[c] - m_pointY[a], vz = m_pointZ[c] - m_pointZ[a];
-        int nx = Mul32(uy, vz) - Mul32(uz, vy);
-        int ny = Mul32(uz, vx) - Mul32(ux, vz);
-        int nz = Mul32(ux, vy) - Mul32(uy, vx);
+        // Wrapping: a stored record may place vertices anywhere in 32 bits.
+        const int ux = Sub32(m_pointX[b], m_pointX[a]), uy = Sub32(m_pointY[b], m_pointY[a]),
+                  uz = Sub32(m_pointZ[b], m_pointZ[a]);
+        const int vx = Sub32(m_pointX[c], m_pointX[a]), vy = Sub32(m_pointY[c], m_pointY[a]),
+                  vz = Sub32(m_pointZ[c], m_pointZ[a]);
+        int nx = Sub32(Mul32(uy, vz), Mul32(uz, vy));
+        int ny = Sub32(Mul32(uz, vx), Mul32(ux, vz));
+        int nz = Sub32(Mul32(ux, vy), Mul32(uy, vx));
         while (nx > 8192 || ny > 8192 || nz > 8192 || nx < -8192 || ny < -8192 || nz < -8192) {
             nx >>= 1;
             ny >>= 1;

@@ -11,6 +11,7 @@
 namespace tvk::quellmark::dash3d::vertex_ops {
 
 inline int Mul32(int a, int b) { return int(uint32_t(a) * uint32_t(b)); }
+inline int Sub32(int a, int b) { return int(uint32_t(a) - uint32_t(b)); }
 
 struct Vertices {
     Array<int32_t>& x;
