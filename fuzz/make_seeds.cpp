@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 
 #include "cachegen/anim_encoder.h"
+#include "cachegen/cask_pack_encoder.h"
 #include "cachegen/disk_cache_encoder.h"
 #include "cachegen/engine_model_encoder.h"
 #include "cachegen/group_encoder.h"
@@ -271,6 +272,33 @@ bool DownloadResponses() {
     return ok;
 }
 
+// Local-mode pack files; the first byte is the harness's (bit 0 index only,
+// bits 1 to 3 the encode type).
+bool CaskPackFiles() {
+    CaskFixtureArchive source;
+    source.flags = 2;
+    CaskFixtureGroup one;
+    one.id = 0;
+    one.files = {Pattern(40, 1)};
+    CaskFixtureGroup two;
+    two.id = 3;
+    two.compression = Compression::GZIP;
+    two.fileIds = {0, 2};
+    two.files = {Pattern(20, 2), Pattern(9, 3)};
+    CaskFixtureGroup packed;
+    packed.id = 4;
+    packed.compression = Compression::BZIP2;
+    packed.files = {Pattern(300, 4)};
+    source.groups = {one, two, packed};
+    const Bytes pack = EncodeCaskPackFile(BuildCaskArchive(source));
+    bool ok = true;
+    ok = Write("cask_pack_file", "three_groups", Cat({{0x00}, pack})) && ok;
+    ok = Write("cask_pack_file", "index_only", Cat({{0x01}, pack})) && ok;
+    ok = Write("cask_pack_file", "dxt", Cat({{0x02}, pack})) && ok;
+    ok = Write("cask_pack_file", "cut_in_last_group", Cat({{0x00}, Bytes(pack.begin(), pack.end() - 7)})) && ok;
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -279,7 +307,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     g_root = argv[1];
-    const bool ok = ClassicIndex() && ChunkTables() && DiskCacheChains() && Fonts() && Animation() && EngineModels() && DownloadResponses();
+    const bool ok = ClassicIndex() && ChunkTables() && DiskCacheChains() && Fonts() && Animation() && EngineModels() &&
+                    DownloadResponses() && CaskPackFiles();
     if (!ok) std::fprintf(stderr, "make_seeds: could not write every seed into %s\n", g_root.c_str());
     return ok ? 0 : 1;
 }

@@ -189,6 +189,11 @@ const DataStatus* CaskResourceProvider::GroupPreloaded(const CaskArchiveSettings
     const DataStatus* status = IndexReady(archive);
     if (status != &DataStatus::READY) return &DataStatus::NOTLOADED;
     if (!m_indexes[archive.GetArchiveID()].DoesGroupExist(group)) return &DataStatus::MISSING;
+    if (m_diskCacheState != nullptr) {
+        const CaskDiskCacheFileStatus state = m_diskCacheState->CheckGroup(archive.GetArchiveID(), int32_t(group));
+        if (state == CaskDiskCacheFileStatus::STATE_BUSY) return &DataStatus::NOTLOADED;
+        if (state == CaskDiskCacheFileStatus::STATE_PRESENT) return &DataStatus::READY;
+    }
     // Without a disk cache nothing is preloaded: the group goes to the server.
     if (!RequestGroupFromDisk(archive, group, &Priority::LOW, urgent)) {
         RequestGroupFromServer(archive, group, &Priority::LOW, urgent);
@@ -208,6 +213,16 @@ bool CaskResourceProvider::EnsureArchiveLoadedIfAvailableOnDisk(const CaskArchiv
     if (GetRequestArchiveStatus(archive) != NONE) return true;
     RequestArchive(archive);
     return false;
+}
+
+void CaskResourceProvider::UpdateMissingGroupsCountForArchive(const CaskArchiveSettings& archive) {
+    if (m_diskCacheState == nullptr || !CheckIndexValid(archive)) return;
+    const uint32_t id = archive.GetArchiveID();
+    uint32_t missing = 0;
+    for (const uint32_t group : m_indexes[id].GetGroupList()) {
+        missing += m_diskCacheState->CheckGroup(id, int32_t(group)) == CaskDiskCacheFileStatus::STATE_MISSING;
+    }
+    m_diskCacheState->UpdateMissingGroupCount(id, missing);
 }
 
 void CaskResourceProvider::DeleteCacheGroup(uint32_t archive, uint32_t group) {

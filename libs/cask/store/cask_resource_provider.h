@@ -19,6 +19,7 @@
 
 #include "bytepacking/packet.h"
 #include "cask/store/cask_archive_settings.h"
+#include "cask/store/cask_disk_cache_state.h"
 #include "cask/store/cask_index.h"
 #include "cask/store/cask_master_index.h"
 #include "cask/store/cask_memory_cache.h"
@@ -80,6 +81,11 @@ public:
     CaskMemoryCache* GetMemoryCache() const { return m_memoryCache.get(); }
     void DeleteCacheGroup(uint32_t archive, uint32_t group);
     void EnableDiskCacheValidation(bool) {}
+    // The disk cache's per-archive state; null while there is no disk cache.
+    CaskDiskCacheState* GetDiskCacheState() const { return m_diskCacheState; }
+    // Counts the index's groups the disk cache reports missing and hands the
+    // count to it.
+    void UpdateMissingGroupsCountForArchive(const CaskArchiveSettings& archive);
 
     // Once per frame on the owner's thread.
     void Service();
@@ -108,6 +114,8 @@ public:
 
 protected:
     shared_ptr<CaskWorkerThread> m_worker;
+    // Installed by whoever owns the disk cache; not owned here.
+    CaskDiskCacheState* m_diskCacheState = nullptr;
 
 private:
     using RequestPtr = shared_ptr<CaskWorkerRequestMessage>;
