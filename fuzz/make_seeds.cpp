@@ -20,6 +20,7 @@
 #include "cachegen/index_encoder.h"
 #include "cachegen/sprite_encoder.h"
 #include "testworld/assets/asset_server.h"
+#include "testworld/assets/store_server.h"
 
 namespace {
 
@@ -299,6 +300,46 @@ bool CaskPackFiles() {
     return ok;
 }
 
+// Newer-store replies as the test world's store server sends them; the first
+// byte is the harness's (requests queued, read step).
+bool CaskNetReplies() {
+    using tvk::testworld::StoreServer;
+    const Bytes small = EncodeContainer(Compression::NONE, Pattern(30, 1));
+    const Bytes packed = EncodeContainer(Compression::GZIP, Pattern(900, 2));
+    const Bytes big = EncodeContainer(Compression::NONE, Pattern(110000, 3));
+    auto join = [](const std::vector<Bytes>& blocks) {
+        Bytes out;
+        for (const Bytes& b : blocks) out.insert(out.end(), b.begin(), b.end());
+        return out;
+    };
+    const std::vector<Bytes> bigBlocks = StoreServer::EncodeBlocks(1, 1, false, big);
+    bool ok = true;
+    // Group 0 is a prefetch request, group 1 urgent.
+    ok = Write("cask_net_replies", "one_prefetch", Cat({{0x01}, join(StoreServer::EncodeBlocks(1, 0, true, small))})) && ok;
+    ok = Write("cask_net_replies", "interleaved",
+               Cat({{0x02}, bigBlocks[0], join(StoreServer::EncodeBlocks(1, 0, true, packed)), bigBlocks[1]})) && ok;
+    ok = Write("cask_net_replies", "bytewise", Cat({{0x32}, join(StoreServer::EncodeBlocks(1, 1, false, packed))})) && ok;
+    ok = Write("cask_net_replies", "unmatched", Cat({{0x02}, join(StoreServer::EncodeBlocks(3, 77, false, small))})) && ok;
+    ok = Write("cask_net_replies", "negative_length", Cat({{0x02}, {1, 0, 0, 0, 1, 0, 0xFF, 0xFF, 0xFF, 0xF0}})) && ok;
+    ok = Write("cask_net_replies", "empty_container",
+               Cat({{0x02}, join(StoreServer::EncodeBlocks(1, 1, false, EncodeContainer(Compression::NONE, {})))})) && ok;
+    return ok;
+}
+
+// Downloads as the worker checks them; the first byte is the harness's (bit 0
+// group, bit 1 urgent, bit 2 server compressed, bits 6 and 7 files - 1).
+bool CaskWorkerDownloads() {
+    const Bytes two = {0, 0};
+    bool ok = true;
+    ok = Write("cask_worker_downloads", "index", Cat({{0x00}, EncodeContainer(Compression::GZIP, Pattern(60, 1))})) && ok;
+    ok = Write("cask_worker_downloads", "urgent_group", Cat({{0x03}, EncodeContainer(Compression::BZIP2, Pattern(80, 2)), two})) && ok;
+    ok = Write("cask_worker_downloads", "two_files",
+               Cat({{0x43}, EncodeContainer(Compression::NONE, ChunkGroupFiles({Pattern(10, 3), Pattern(7, 4)})), two})) && ok;
+    ok = Write("cask_worker_downloads", "server_compressed", Cat({{0x05}, EncodeContainer(Compression::GZIP, Pattern(40, 5)), two})) && ok;
+    ok = Write("cask_worker_downloads", "footer_only", Bytes{0x01, 0, 0}) && ok;
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -308,7 +349,7 @@ int main(int argc, char** argv) {
     }
     g_root = argv[1];
     const bool ok = ClassicIndex() && ChunkTables() && DiskCacheChains() && Fonts() && Animation() && EngineModels() &&
-                    DownloadResponses() && CaskPackFiles();
+                    DownloadResponses() && CaskPackFiles() && CaskNetReplies() && CaskWorkerDownloads();
     if (!ok) std::fprintf(stderr, "make_seeds: could not write every seed into %s\n", g_root.c_str());
     return ok ? 0 : 1;
 }
