@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <sys/stat.h>
+#include <zlib.h>
 
 #include "cachegen/anim_encoder.h"
 #include "cachegen/cask_pack_encoder.h"
@@ -340,6 +341,29 @@ bool CaskWorkerDownloads() {
     return ok;
 }
 
+// Row blobs of the disk cache; the first byte is the harness's (bit 0 server
+// compressed, bits 1 and 2 files - 1).
+bool CaskDiskBlobs() {
+    const Bytes data = Pattern(500, 6);
+    Bytes zlb = {0x5A, 0x4C, 0x42, 0x01, 0, 0, uint8_t(data.size() >> 8), uint8_t(data.size())};
+    const Bytes gz = CompressGZip(data);  // a gzip member; the seed only needs bytes that zlib may refuse
+    bool ok = true;
+    ok = Write("cask_disk_blobs", "zlb_empty", Bytes{0x00, 0x5A, 0x4C, 0x42, 0x01, 0, 0, 0, 0}) && ok;
+    ok = Write("cask_disk_blobs", "zlb_not_zlib", Cat({{0x00}, zlb, gz})) && ok;
+    ok = Write("cask_disk_blobs", "server_container", Cat({{0x01}, EncodeContainer(Compression::GZIP, data)})) && ok;
+    ok = Write("cask_disk_blobs", "server_two_files",
+               Cat({{0x03}, EncodeContainer(Compression::NONE, ChunkGroupFiles({Pattern(9, 1), Pattern(4, 2)}))})) && ok;
+    ok = Write("cask_disk_blobs", "plain_bytes", Cat({{0x00}, data})) && ok;
+    Bytes packed(compressBound(uLong(data.size())));
+    uLongf packedSize = uLongf(packed.size());
+    compress(packed.data(), &packedSize, data.data(), uLong(data.size()));
+    packed.resize(packedSize);
+    ok = Write("cask_disk_blobs", "zlb", Cat({{0x00}, zlb, packed})) && ok;
+    zlb[7] ^= 1;  // a stated length the stream does not fill
+    ok = Write("cask_disk_blobs", "zlb_wrong_length", Cat({{0x00}, zlb, packed})) && ok;
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -349,7 +373,8 @@ int main(int argc, char** argv) {
     }
     g_root = argv[1];
     const bool ok = ClassicIndex() && ChunkTables() && DiskCacheChains() && Fonts() && Animation() && EngineModels() &&
-                    DownloadResponses() && CaskPackFiles() && CaskNetReplies() && CaskWorkerDownloads();
+                    DownloadResponses() && CaskPackFiles() && CaskNetReplies() && CaskWorkerDownloads() &&
+                    CaskDiskBlobs();
     if (!ok) std::fprintf(stderr, "make_seeds: could not write every seed into %s\n", g_root.c_str());
     return ok ? 0 : 1;
 }
