@@ -28,7 +28,7 @@ shared_ptr<Packet> CaskResourceProvider::BuildAddressMessage(uint8_t type, const
 CaskResourceProvider::CaskResourceProvider(const std::string& storeName, const std::string& serverAddress,
                                            const std::string& httpAddress, SystemSettings* systemSettings,
                                            const Packet& extraData, uint32_t extraValue,
-                                           CaskArchiveSetSettings& archiveSet, bool /*diskCachingEnabled*/,
+                                           CaskArchiveSetSettings& archiveSet, bool diskCachingEnabled,
                                            const math::BigInteger* exponent, const math::BigInteger* modulus,
                                            const std::string& thirdAddress)
     : m_storeName(storeName),
@@ -36,7 +36,8 @@ CaskResourceProvider::CaskResourceProvider(const std::string& storeName, const s
       m_exponent(exponent),
       m_modulus(modulus),
       m_httpValidationWanted(!httpAddress.empty()),
-      m_systemSettings(systemSettings) {
+      m_systemSettings(systemSettings),
+      m_diskCachingEnabled(diskCachingEnabled) {
     TaskRunner& runner = getTaskRunner();
     shared_ptr<CaskWorkerThread> worker = CaskWorkerThread::Create();
     if (worker) {
@@ -60,6 +61,9 @@ CaskResourceProvider::CaskResourceProvider(const std::string& storeName, const s
 }
 
 CaskResourceProvider::~CaskResourceProvider() {
+    // Its thread asks this provider for indexes: it goes first.
+    m_diskCacheState = nullptr;
+    m_diskCache.reset();
     if (m_worker) {
         m_worker->SetWorkerOnMessage({});
         getTaskRunner().RemoveTask(m_worker);
@@ -203,14 +207,18 @@ const DataStatus* CaskResourceProvider::GroupPreloaded(const CaskArchiveSettings
 }
 
 CaskResourceProvider::RequestArchiveStatus CaskResourceProvider::GetRequestArchiveStatus(
-    const CaskArchiveSettings&) const {
-    return NOT_ON_DISK;
+    const CaskArchiveSettings& archive) const {
+    if (!m_diskCache) return NOT_ON_DISK;
+    return RequestArchiveStatus(m_diskCache->GetStateFulllArchiveLoad(archive.GetArchiveID()));
 }
 
-void CaskResourceProvider::RequestArchive(const CaskArchiveSettings&) {}
+void CaskResourceProvider::RequestArchive(const CaskArchiveSettings& archive) {
+    if (m_diskCache && IndexReady(archive) == &DataStatus::READY) m_diskCache->RequestFullArchive(archive.GetArchiveID());
+}
 
 bool CaskResourceProvider::EnsureArchiveLoadedIfAvailableOnDisk(const CaskArchiveSettings& archive) {
-    if (GetRequestArchiveStatus(archive) != NONE) return true;
+    const RequestArchiveStatus status = GetRequestArchiveStatus(archive);
+    if (status != NONE) return status == DELIVERED;
     RequestArchive(archive);
     return false;
 }
@@ -229,8 +237,106 @@ void CaskResourceProvider::DeleteCacheGroup(uint32_t archive, uint32_t group) {
     if (m_memoryCache) m_memoryCache->DeleteGroup(archive, group);
 }
 
-bool CaskResourceProvider::RequestGroupFromDisk(const CaskArchiveSettings&, uint32_t, const Priority*, bool) {
-    return false;
+bool CaskResourceProvider::RequestGroupFromDisk(const CaskArchiveSettings& archive, uint32_t group,
+                                                const Priority* priority, bool urgent) {
+    if (!m_diskCachingEnabled) return false;
+    if (!m_diskCache) return true;
+    const uint32_t id = archive.GetArchiveID();
+    const int32_t slot = int32_t(group);
+    if (!urgent && !m_diskCache->IsValidated(id)) {
+        // Prefetching waits for the archive's validation; the caller asks again.
+        return true;
+    }
+    const CaskIndex* expected = &m_indexes[id];
+    if (slot == -1) {
+        const CaskMasterIndexArchiveData* entry = m_masterIndex ? m_masterIndex->GetArchiveData(id) : nullptr;
+        if (entry == nullptr) return false;
+        CaskIndex& dummy = m_indexOfIndexes[id];
+        if (!dummy.IsValid() || dummy.GetCRC() != uint32_t(entry->indexCrc) ||
+            dummy.GetVersion() != uint32_t(entry->indexVersion)) {
+            dummy = CaskIndex::CreateDummyIndex(1, uint32_t(entry->indexCrc), uint32_t(entry->indexVersion));
+        }
+        expected = &dummy;
+    }
+    bool readOnly = false;
+    if (slot != -1 && m_diskCache->HasReadOnlyArchive(id) && m_readOnlyIndexes[id].IsValid() &&
+        m_readOnlyIndexes[id].GetGroupCRC(group) == expected->GetGroupCRC(group) &&
+        m_readOnlyIndexes[id].GetGroupVersion(group) == expected->GetGroupVersion(group)) {
+        expected = &m_readOnlyIndexes[id];
+        readOnly = true;
+    }
+    const CaskDiskCacheFileStatus state = m_diskCache->CheckGroup(id, slot);
+    if (state == CaskDiskCacheFileStatus::STATE_MISSING) return false;
+    if (state == CaskDiskCacheFileStatus::STATE_BUSY) return true;
+    uint32_t outstanding = 0;
+    for (uint32_t p = 0; p <= priority->id && p < Priority::ENUM_SIZE; ++p) outstanding += m_diskRequestCount[p];
+    if (outstanding > MAX_DISK_REQUESTS) return true;
+    if (m_diskRequested[id].count(group) != 0) return true;
+    m_diskRequested[id][group] = priority;
+    ++m_diskRequestCount[priority->id];
+    if (slot == -1) {
+        m_indexRequestState[id] = 1;
+        m_diskCache->GetGroup(id, -1, *expected, CaskDiskCacheFormat::CLIENT_COMPRESSED, priority, urgent, false);
+        if (m_diskCache->HasReadOnlyArchive(id)) {
+            m_diskCache->GetGroup(id, -1, *expected, CaskDiskCacheFormat::CLIENT_COMPRESSED, priority, urgent, true);
+            ++m_diskRequestCount[priority->id];
+        }
+    } else {
+        m_diskCache->GetGroup(id, slot, *expected, archive.GetDiskEncodeType(), priority, urgent, readOnly);
+    }
+    return true;
+}
+
+const CaskIndex* CaskResourceProvider::GetDiskCacheIndex(uint32_t archive) {
+    return archive < CaskConstants::NUM_FIXED_ARCHIVES && m_indexes[archive].IsValid() ? &m_indexes[archive] : nullptr;
+}
+
+void CaskResourceProvider::OnGroupLoaded(int32_t archive, int32_t group, Packet&& data, uint32_t crc,
+                                         uint32_t version, const Priority* priority, bool urgent, bool fromFullLoad,
+                                         bool readOnly) {
+    if (archive < 0 || archive >= int32_t(CaskConstants::NUM_FIXED_ARCHIVES)) return;
+    const uint32_t id = uint32_t(archive);
+    const CaskMasterIndexArchiveData* entry = m_masterIndex ? m_masterIndex->GetArchiveData(id) : nullptr;
+    data.SetPos(0);
+    if (group == -1 && entry != nullptr) {
+        const std::vector<uint8_t> digest = CaskMasterIndex::DigestOf(*entry);
+        if (readOnly) {
+            m_readOnlyIndexes[id] = CaskIndex(uint32_t(entry->indexCrc), digest, data);
+        } else if (m_indexRequestState[id] != 3) {
+            CaskIndex index(uint32_t(entry->indexCrc), uint32_t(entry->indexCrc), digest, digest,
+                            uint32_t(entry->indexVersion), data);
+            if (index.IsValid()) {
+                m_indexes[id] = std::move(index);
+                m_indexRequestState[id] = 3;
+                if (m_diskCache) m_diskCache->Validate(id);
+            } else {
+                // A stored index that does not read is fetched again.
+                m_indexRequestState[id] = 0;
+            }
+        }
+    } else if (group >= 0 && urgent && m_memoryCache) {
+        m_memoryCache->ProvideGroup(id, uint32_t(group), version, crc, make_shared<Packet>(std::move(data)));
+    }
+    if (!fromFullLoad) {
+        if (m_diskRequestCount[priority->id] >= 1) --m_diskRequestCount[priority->id];
+        m_diskRequested[id].erase(uint32_t(group));
+    }
+}
+
+void CaskResourceProvider::OnGroupLoadFailed(int32_t archive, int32_t group, const Priority* priority, bool urgent) {
+    if (archive < 0 || archive >= int32_t(CaskConstants::NUM_FIXED_ARCHIVES)) return;
+    const uint32_t id = uint32_t(archive);
+    if (group == -1) {
+        if (m_indexRequestState[id] != 3) {
+            SendIndexRequest(id);
+            m_indexRequestState[id] = 2;
+        }
+    } else if (urgent && id < m_archiveSet.GetTableSize() && m_archiveSet.GetByArchiveID(id) != nullptr &&
+               m_indexes[id].IsValid()) {
+        RequestGroupFromServer(*m_archiveSet.GetByArchiveID(id), uint32_t(group), priority, true);
+    }
+    if (m_diskRequestCount[priority->id] >= 1) --m_diskRequestCount[priority->id];
+    m_diskRequested[id].erase(uint32_t(group));
 }
 
 void CaskResourceProvider::RequestGroupFromServer(const CaskArchiveSettings& archive, uint32_t group,
@@ -294,6 +400,7 @@ void CaskResourceProvider::Service() {
         }
         if (!m_masterIndex || (m_httpValidationWanted && !m_httpMasterIndex)) return;
     }
+    if (m_diskCache) m_diskCache->Service();
     if (m_memoryCache) m_memoryCache->Service();
     if (!ready || m_serverUrgentRequestCount >= MAX_IN_FLIGHT) return;
     for (uint32_t p = 0; p < Priority::ENUM_SIZE; ++p) {
@@ -391,8 +498,14 @@ void CaskResourceProvider::ProcessNewMasterIndex() {
         }
     } else {
         m_indexRequestState.fill(0);
+        m_diskRequestCount.fill(0);
         m_memoryCache = std::make_unique<CaskMemoryCache>(MEMORY_CACHE_BYTES, MEMORY_CACHE_IDLE_AGE);
+        if (m_diskCachingEnabled) {
+            m_diskCache = std::make_unique<CaskDiskCache>(*this, m_storeName, m_systemSettings, m_archiveSet);
+            m_diskCacheState = m_diskCache.get();
+        }
     }
+    if (m_diskCache) m_diskCache->UpdateIndexSizesForArchives();
     m_httpMasterIndex.reset();
     m_httpMasterIndexRequested = false;
 }
@@ -446,6 +559,12 @@ void CaskResourceProvider::OnIndexResponse(Packet& packet) {
     }
     m_indexes[id] = std::move(index);
     m_indexRequestState[id] = 3;
+    if (m_diskCache) {
+        m_diskCache->ProvideGroup(id, -1, make_shared<Packet>(bytes.GetDataPtr(), bytes.GetSize()),
+                                  uint32_t(entry->indexCrc), uint32_t(entry->indexVersion),
+                                  CaskDiskCacheFormat::CLIENT_COMPRESSED);
+        m_diskCache->Validate(id);
+    }
 }
 
 void CaskResourceProvider::OnGroupResponse(Packet& packet) {
@@ -466,7 +585,16 @@ void CaskResourceProvider::OnGroupResponse(Packet& packet) {
     }
     if (status == GROUP_SUCCESS) {
         const uint32_t storedLength = packet.g4();
-        packet.Skip(storedLength);  // the stored form is for the disk cache
+        if (packet.Ok() && storedLength <= packet.GetSpace() && m_diskCache) {
+            const CaskIndex& index = m_indexes[id];
+            const CaskArchiveSettings* settings = m_archiveSet.GetByArchiveID(id);
+            m_diskCache->ProvideGroup(id, int32_t(group),
+                                      make_shared<Packet>(packet.GetDataPtr() + packet.GetPos(), storedLength),
+                                      uint32_t(index.GetGroupCRC(group)), uint32_t(index.GetGroupVersion(group)),
+                                      settings != nullptr ? settings->GetDiskEncodeType()
+                                                          : CaskDiskCacheFormat::CLIENT_COMPRESSED);
+        }
+        packet.Skip(storedLength);
         if (urgent) {
             const uint32_t length = packet.g4();
             if (packet.Ok() && length <= packet.GetSpace() && m_memoryCache) {
@@ -530,12 +658,19 @@ void CaskResourceProvider::RerequestHTTPMasterIndex() {
 
 void CaskResourceProvider::DeleteCaches() {
     if (m_memoryCache) m_memoryCache->DeleteCache();
+    if (m_diskCachingEnabled && m_diskCache) m_diskCache->DeleteCache();
 }
 
 void CaskResourceProvider::ReinitialiseCaches() {
     if (m_memoryCache) m_memoryCache->DeleteCache();
+    if (!m_diskCache) return;
+    m_diskCache->ClearFullArchiveRequestState();
+    m_diskCache->Shutdown();
+    m_diskCache->Startup();
 }
 
-void CaskResourceProvider::Shutdown() {}
+void CaskResourceProvider::Shutdown() {
+    if (m_diskCache) m_diskCache->Shutdown();
+}
 
 }  // namespace tvk

@@ -6,9 +6,9 @@
 // of the worker task by priority, at most 500 requests of each kind in
 // flight; a more urgent request replaces one not yet sent.
 //
-// The SQLite disk cache of the newer store is not part of this build: the
-// provider works as with disk caching off whatever it is given, and reports
-// every archive as not on disk.
+// With disk caching on, the first master index brings up the SQLite disk
+// cache: indexes and groups are looked for there before the server is asked,
+// and whatever the server sends is stored there.
 #include <array>
 #include <cstdint>
 #include <map>
@@ -19,6 +19,7 @@
 
 #include "bytepacking/packet.h"
 #include "cask/store/cask_archive_settings.h"
+#include "cask/store/cask_disk_cache.h"
 #include "cask/store/cask_disk_cache_state.h"
 #include "cask/store/cask_index.h"
 #include "cask/store/cask_master_index.h"
@@ -35,7 +36,7 @@ namespace math {
 class BigInteger;
 }
 
-class CaskResourceProvider {
+class CaskResourceProvider : public CaskDiskCacheOwner {
 public:
     static constexpr uint32_t MAX_IN_FLIGHT = 500;
     static constexpr uint32_t MAX_QUEUED = 1500;
@@ -53,7 +54,7 @@ public:
                          uint32_t extraValue, CaskArchiveSetSettings& archiveSet, bool diskCachingEnabled,
                          const math::BigInteger* exponent, const math::BigInteger* modulus,
                          const std::string& thirdAddress);
-    virtual ~CaskResourceProvider();
+    ~CaskResourceProvider() override;
     CaskResourceProvider(const CaskResourceProvider&) = delete;
     CaskResourceProvider& operator=(const CaskResourceProvider&) = delete;
 
@@ -77,10 +78,13 @@ public:
     void RequestArchive(const CaskArchiveSettings& archive);
     RequestArchiveStatus GetRequestArchiveStatus(const CaskArchiveSettings& archive) const;
     bool CheckIndexValid(const CaskArchiveSettings& archive) const;
-    bool IsDiskCacheReady() const { return false; }
+    bool IsDiskCacheReady() const { return m_diskCache != nullptr; }
+    CaskDiskCache* GetDiskCache() const { return m_diskCache.get(); }
     CaskMemoryCache* GetMemoryCache() const { return m_memoryCache.get(); }
     void DeleteCacheGroup(uint32_t archive, uint32_t group);
-    void EnableDiskCacheValidation(bool) {}
+    void EnableDiskCacheValidation(bool on) {
+        if (m_diskCache) m_diskCache->EnableValidate(on);
+    }
     // The disk cache's per-archive state; null while there is no disk cache.
     CaskDiskCacheState* GetDiskCacheState() const { return m_diskCacheState; }
     // Counts the index's groups the disk cache reports missing and hands the
@@ -98,6 +102,13 @@ public:
     void DeleteCaches();
     void ReinitialiseCaches();
     void Shutdown();
+
+    // CaskDiskCacheOwner: the disk cache's questions and its finished reads.
+    const CaskIndex* GetDiskCacheIndex(uint32_t archive) override;
+    bool IsLocalMode() const override { return false; }
+    void OnGroupLoaded(int32_t archive, int32_t group, Packet&& data, uint32_t crc, uint32_t version,
+                       const Priority* priority, bool urgent, bool fromFullLoad, bool readOnly) override;
+    void OnGroupLoadFailed(int32_t archive, int32_t group, const Priority* priority, bool urgent) override;
 
     uint32_t GetFailedConnectionAttempts() const { return m_failedConnectionAttempts; }
     int32_t GetLastServerResponse() const { return m_lastServerResponse; }
@@ -163,6 +174,14 @@ private:
     std::array<uint32_t, CaskConstants::NUM_FIXED_ARCHIVES> m_indexRequestState{};
     std::array<CaskIndex, CaskConstants::NUM_FIXED_ARCHIVES> m_indexes;
     SystemSettings* m_systemSettings;
+    bool m_diskCachingEnabled;
+    std::unique_ptr<CaskDiskCache> m_diskCache;
+    // Groups with a disk read outstanding, per archive (-1 as 0xFFFFFFFF).
+    std::array<std::map<uint32_t, const Priority*>, CaskConstants::NUM_FIXED_ARCHIVES> m_diskRequested;
+    std::array<uint32_t, Priority::ENUM_SIZE> m_diskRequestCount{};
+    std::array<CaskIndex, CaskConstants::NUM_FIXED_ARCHIVES> m_readOnlyIndexes;
+    // One-entry indexes carrying the expected CRC and version of each index.
+    std::array<CaskIndex, CaskConstants::NUM_FIXED_ARCHIVES> m_indexOfIndexes;
 };
 
 }  // namespace tvk

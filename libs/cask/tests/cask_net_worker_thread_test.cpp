@@ -7,6 +7,8 @@
 
 #include "cachegen/cask_pack_encoder.h"
 #include "cask/store/cask_resource_provider.h"
+#include "file_test_folder.h"
+#include "hal/paths/system_paths.h"
 #include "hal/settings/system_settings.h"
 #include "hal/task/task_runner.h"
 #include "log_capture.h"
@@ -62,18 +64,20 @@ protected:
         store.SetGroup(255, kArchive, archive.indexContainer);
         store.SetGroup(255, 255, cachegen::EncodeCaskMasterIndexOf({{kArchive, archive}}, {{kArchive, Source()}}, false));
     }
-    void Start(bool httpServed = false, const std::string& server = "") {
-        m_archive = new CaskArchiveSettings(kArchive, &Priority::HIGH, 0, false, &EncodeType::NONE, httpServed,
-                                            CaskDiskCacheFormat::CLIENT_COMPRESSED, "");
-        m_set.Add(*m_archive);
+    void Start(bool httpServed = false, const std::string& server = "", bool diskCaching = false) {
+        if (m_archive == nullptr) {
+            m_archive = new CaskArchiveSettings(kArchive, &Priority::HIGH, 0, false, &EncodeType::NONE, httpServed,
+                                                CaskDiskCacheFormat::CLIENT_COMPRESSED, "");
+            m_set.Add(*m_archive);
+        }
         Packet hello(5);
         hello.p1(15);
         hello.p4(930);
         const std::string address = server.empty() ? world.Store().Address() : server;
         m_provider = std::make_unique<CaskResourceProvider>("store", address,
                                                             httpServed ? world.StoreHttpBase() : std::string(),
-                                                            &m_settings, hello, 0, m_set, false, nullptr, nullptr,
-                                                            address);
+                                                            &m_settings, hello, 0, m_set, diskCaching, nullptr,
+                                                            nullptr, address);
         ASSERT_TRUE(m_provider->GetWorker());
     }
     bool FrameUntil(const std::function<bool()>& cond) {
@@ -190,6 +194,35 @@ TEST_F(CaskNetWorkerThreadTest, AFailedConnectionSwitchesToTheSecondaryAddress) 
                                                         nullptr, nullptr, world.Store().Address());
     EXPECT_EQ(File(0, 0), Text("first group"));
     EXPECT_EQ(m_provider->GetLastServerResponse(), 0);
+}
+
+TEST_F(CaskNetWorkerThreadTest, WithDiskCachingGroupsComeBackFromDiskOnceTheServerNoLongerHasThem) {
+    test::TempFolder folder;
+    const Filename previous = SystemPaths::GetCacheFolder();
+    SystemPaths::SetCacheFolder(Filename(folder.Path()));
+    Start(false, "", true);
+    EXPECT_EQ(File(1, 3), Text("file three"));
+    EXPECT_EQ(File(2, 0), Bytes(150000, 0x5C));
+    ASSERT_TRUE(m_provider->IsDiskCacheReady());
+    ASSERT_TRUE(test::WaitFor([&] {
+        return m_provider->GetDiskCache()->CheckGroup(kArchive, 2) == CaskDiskCacheFileStatus::STATE_PRESENT &&
+               m_provider->GetDiskCache()->CheckGroup(kArchive, -1) == CaskDiskCacheFileStatus::STATE_PRESENT;
+    }));
+    m_provider.reset();
+
+    // A server that has the master index and nothing else: the index and the
+    // groups come from the disk cache.
+    StoreServer bare;
+    bare.SetGroup(255, 255, cachegen::EncodeCaskMasterIndexOf({{kArchive, built}}, {{kArchive, Source()}}, false));
+    Start(false, bare.Address(), true);
+    EXPECT_EQ(File(1, 3), Text("file three"));
+    EXPECT_EQ(File(2, 0), Bytes(150000, 0x5C));
+    for (const StoreServer::Request& r : bare.Requests()) {
+        EXPECT_EQ(r.archive, 255) << "group " << r.group << " was asked of the server";
+        EXPECT_EQ(r.group, 255u);
+    }
+    m_provider.reset();
+    SystemPaths::SetCacheFolder(previous);
 }
 
 }  // namespace
