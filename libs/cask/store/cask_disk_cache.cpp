@@ -63,10 +63,15 @@ CaskDiskCache::CaskDiskCache(CaskDiskCacheOwner& owner, const std::string& store
         m_vacuumFinished = true;
     }
     for (auto& s : m_fullArchiveRequestStatus) s = NONE;
+    SystemPaths::RegisterPathChangeCallback(this);
     Startup();
 }
 
-CaskDiskCache::~CaskDiskCache() { Shutdown(); }
+CaskDiskCache::~CaskDiskCache() {
+    SystemPaths::UnregisterPathChangeCallback(this);
+    WaitForFolderMove();
+    Shutdown();
+}
 
 void CaskDiskCache::Startup() {
     if (m_running.load()) return;
@@ -105,7 +110,7 @@ void CaskDiskCache::Startup() {
         }
     }
     m_stop = false;
-    m_rootFolder.CreateDirectories();
+    GetDatabaseRootFolder().CreateDirectories();
     DeleteOldArchives();
     m_running = true;
     m_thread = std::thread([this] { ThreadRunner(); });
@@ -399,7 +404,8 @@ void CaskDiskCache::ServiceLoop() {
             std::lock_guard<std::mutex> lock(m_mainQueueMutex);
             mainEmpty = m_mainQueue.empty();
         }
-        if (mainEmpty || SystemTimer::GetTimeMS() - m_lastSizeUpdate > SIZE_UPDATE_MS) {
+        if ((mainEmpty || SystemTimer::GetTimeMS() - m_lastSizeUpdate > SIZE_UPDATE_MS) &&
+            !m_folderMoveInProgress.load()) {
             UpdateDiskCacheSize();
             MoveFromInsertionQueue();
         }
@@ -430,7 +436,10 @@ void CaskDiskCache::ServiceLoop() {
                 for (Database& db : m_databases) {
                     if (db.m_archiveId < 0 || db.m_mode == 0 || !db.m_needsValidation.load()) continue;
                     any = true;
-                    if (pick < 0 && !db.m_validating.load() && guard.Lock(db.m_archiveId)) pick = db.m_archiveId;
+                    if (pick < 0 && !db.m_validating.load() && !m_folderMoveInProgress.load() &&
+                        guard.Lock(db.m_archiveId)) {
+                        pick = db.m_archiveId;
+                    }
                 }
                 m_anyNeedsValidation = any;
                 lock.unlock();
@@ -563,6 +572,11 @@ void CaskDiskCache::Service() {
 
 void CaskDiskCache::CloseDatabases() {
     for (Database& db : m_databases) {
+        if (db.m_archiveId >= 0) {
+            // A file the folder move holds is its to close.
+            std::lock_guard<std::mutex> lock(m_mainQueueMutex);
+            if (m_archivesInUse[size_t(db.m_archiveId)] < 0) continue;
+        }
         if (db.IsOpen()) db.Close();
     }
     for (Database& db : m_readOnlyDatabases) {

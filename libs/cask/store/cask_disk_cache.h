@@ -24,6 +24,7 @@
 #include "cask/store/cask_index.h"
 #include "constants/constants.h"
 #include "hal/file/filename.h"
+#include "hal/paths/system_paths.h"
 #include "tvl/shared_ptr.h"
 
 struct sqlite3;
@@ -53,7 +54,7 @@ inline bool IsCRCValid(int32_t stored, int32_t expected, CaskDiskCacheFormat for
     return uint32_t(stored) == uint32_t(expected) + uint32_t(int32_t(format));
 }
 
-class CaskDiskCache final : public CaskDiskCacheState {
+class CaskDiskCache final : public CaskDiskCacheState, public SystemPathsCallbackInterface {
 public:
     enum RequestType : int32_t {
         REQUEST_NONE = 0,
@@ -172,6 +173,12 @@ public:
 
     void Startup();
     void Shutdown();
+    // The cache folder moved: a thread of its own ("CaskCache-Move") moves
+    // the writable files to the new folder.
+    void OnCacheFolderChanged(const Filename& oldFolder, const Filename& newFolder) override;
+    bool IsFolderMoveInProgress() const { return m_folderMoveInProgress.load(); }
+    // Waits for a folder move that is under way.
+    void WaitForFolderMove();
     void DeleteCache();
 
     // Requests, any thread.
@@ -212,7 +219,10 @@ public:
     std::pair<int32_t, int32_t> GetPageCounts(uint32_t archive) const;
 
     void MarkSizeChanged() { m_sizeChanged = true; }
-    Filename GetDatabaseRootFolder() const { return m_rootFolder; }
+    Filename GetDatabaseRootFolder() const {
+        std::lock_guard<std::mutex> lock(m_rootMutex);
+        return m_rootFolder;
+    }
     Filename GetDatabaseFilename(uint32_t archive, bool readOnly) const;
     // A stored blob back to the group's bytes: a ZLB blob whatever the
     // format, otherwise a server container when the format says so (the
@@ -271,12 +281,17 @@ private:
     int32_t GetNextVacuumCandidate();
     void TryVacuum(ArchiveInUseGuard& guard);
     static uint64_t Now();
+    void OnCacheFolderChangedImpl(const Filename& oldFolder, const Filename& newFolder);
+    Filename FilenameUnder(const Filename& root, uint32_t archive, bool readOnly) const;
 
     CaskDiskCacheOwner& m_owner;
     std::string m_storeName;
     SystemSettings* m_systemSettings;
     CaskArchiveSetSettings& m_archiveSet;
+    mutable std::mutex m_rootMutex;  // guards m_rootFolder, which a folder move changes
     Filename m_rootFolder;
+    std::thread m_moveThread;
+    std::atomic<bool> m_folderMoveInProgress{false};
 
     std::array<Database, CaskConstants::NUM_FIXED_ARCHIVES> m_databases;
     std::array<Database, CaskConstants::NUM_FIXED_ARCHIVES> m_readOnlyDatabases;

@@ -184,7 +184,11 @@ void CaskDiskCache::Database::RefreshPageFigures() {
 }
 
 Filename CaskDiskCache::GetDatabaseFilename(uint32_t archive, bool readOnly) const {
-    Filename folder = m_rootFolder;
+    return FilenameUnder(GetDatabaseRootFolder(), archive, readOnly);
+}
+
+Filename CaskDiskCache::FilenameUnder(const Filename& root, uint32_t archive, bool readOnly) const {
+    Filename folder = root;
     const CaskArchiveSettings* settings =
         archive < m_archiveSet.GetTableSize() ? m_archiveSet.GetByArchiveID(archive) : nullptr;
     if (settings != nullptr && settings->IsLangSpecific() && m_systemSettings != nullptr &&

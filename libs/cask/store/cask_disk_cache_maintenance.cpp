@@ -4,8 +4,13 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <deque>
+#include <string>
 
 #include "cask/store/cask_disk_cache.h"
+#include "hal/file/error.h"
+#include "hal/thread/this_thread.h"
+#include "hal/time/system_timer.h"
 #include "logger/logger.h"
 
 namespace tvk {
@@ -53,7 +58,8 @@ void CaskDiskCache::ValidateDatabase(uint32_t archive) {
     }
     const int32_t highest = index->GetHighestGroupID();
     bool apply = true;
-    while (!m_stop.load() && !db.m_closeRequested.load() && sqlite3_step(statement) == SQLITE_ROW) {
+    while (!m_stop.load() && !db.m_closeRequested.load() && !m_folderMoveInProgress.load() &&
+           sqlite3_step(statement) == SQLITE_ROW) {
         if (!m_validationAllowed.load() || Now() < m_validationPauseUntil.load()) {
             // Urgent work came in: the pass stops and the database stays marked.
             db.m_closeRequestTime = 0;
@@ -70,7 +76,7 @@ void CaskDiskCache::ValidateDatabase(uint32_t archive) {
                            version == index->GetGroupVersion(uint32_t(key));
         state = valid ? CaskDiskCacheFileStatus::STATE_PRESENT : CaskDiskCacheFileStatus::STATE_MISSING;
     }
-    if (m_stop.load() || db.m_closeRequested.load()) apply = false;
+    if (m_stop.load() || db.m_closeRequested.load() || m_folderMoveInProgress.load()) apply = false;
     if (apply) {
         std::lock_guard<std::mutex> lock(m_archiveMutexes[archive]);
         std::vector<CaskDiskCacheFileStatus>& states = m_archivesInCache[archive].states;
@@ -148,6 +154,97 @@ void CaskDiskCache::TryVacuum(ArchiveInUseGuard& guard) {
     }
     queueLock.lock();
     guard.Unlock();
+}
+
+void CaskDiskCache::OnCacheFolderChanged(const Filename& oldFolder, const Filename& newFolder) {
+    if (oldFolder == newFolder) return;
+    WaitForFolderMove();
+    // Joined, not detached: the move uses this cache to the end.
+    m_moveThread = std::thread([this, oldFolder, newFolder] {
+        this_thread::SetThreadName("CaskCache-Move");
+        OnCacheFolderChangedImpl(oldFolder, newFolder);
+    });
+}
+
+void CaskDiskCache::WaitForFolderMove() {
+    if (m_moveThread.joinable()) m_moveThread.join();
+}
+
+void CaskDiskCache::OnCacheFolderChangedImpl(const Filename& oldFolder, const Filename& newFolder) {
+    constexpr uint64_t kMoveDeadlineMs = 10000;
+    const Filename oldRoot = oldFolder / m_storeName;
+    const Filename newRoot = newFolder / m_storeName;
+    if (GetDatabaseRootFolder() != oldRoot) {
+        LOG_WARN("Can't move databases as the oldPath does not match our cache location");
+        return;
+    }
+    m_folderMoveInProgress = true;
+    {
+        std::lock_guard<std::mutex> lock(m_rootMutex);
+        m_rootFolder = newRoot;
+    }
+    newRoot.CreateDirectories();
+    struct ArchiveToMove {
+        int32_t archive;
+        Filename source;
+        Filename target;
+        std::string error;
+    };
+    std::deque<ArchiveToMove> moves;
+    for (Database& db : m_databases) {
+        if (db.m_archiveId < 0) continue;
+        if (!db.m_closeRequested.exchange(true)) db.m_closeRequestTime = SystemTimer::GetTimeNS();
+        const uint32_t id = uint32_t(db.m_archiveId);
+        moves.push_back({db.m_archiveId, FilenameUnder(oldRoot, id, false), GetDatabaseFilename(id, false), {}});
+    }
+    uint64_t deadline = SystemTimer::GetTimeMS() + kMoveDeadlineMs;
+    while (!moves.empty()) {
+        ArchiveToMove move = std::move(moves.front());
+        moves.pop_front();
+        Database& db = m_databases[size_t(move.archive)];
+        if (move.source == move.target) continue;
+        bool taken = false;
+        {
+            std::lock_guard<std::mutex> lock(m_mainQueueMutex);
+            if (m_archivesInUse[size_t(move.archive)] == 0) {
+                m_archivesInUse[size_t(move.archive)] = -1;
+                taken = true;
+            }
+        }
+        if (taken && db.Close()) {
+            Error error;
+            bool moved = !move.source.Exists() || move.source.Rename(move.target, &error);
+            if (!moved && move.target.Exists()) {
+                move.target.RemoveFile();
+                moved = move.source.Rename(move.target, &error);
+            }
+            db.m_path = moved ? move.target : move.source;
+            if (moved) {
+                deadline = SystemTimer::GetTimeMS() + kMoveDeadlineMs;
+            } else {
+                move.error = error.GetErrorString();
+                moves.push_back(std::move(move));
+            }
+            if (db.Open()) {
+                db.m_needsOpen = false;
+                db.m_ready = true;
+            }
+        } else {
+            moves.push_back(std::move(move));
+        }
+        if (taken) {
+            std::lock_guard<std::mutex> lock(m_mainQueueMutex);
+            m_archivesInUse[size_t(db.m_archiveId)] = 0;
+        }
+        if (SystemTimer::GetTimeMS() > deadline) break;
+        if (!moves.empty() && !moves.front().error.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    for (const ArchiveToMove& left : moves) {
+        LOG_WARN("Could not move database %s (%s)", left.source.c_str(), left.error.c_str());
+    }
+    for (Database& db : m_databases) db.m_closeRequested = false;
+    oldRoot.RemoveEmptyDirectory();
+    m_folderMoveInProgress = false;
 }
 
 }  // namespace tvk

@@ -317,6 +317,92 @@ TEST_F(CaskDiskCacheTest, ValidationSetsEveryGroupStateFromTheRowsAgainstTheInde
     EXPECT_EQ(cache->GetMissingGroupCount(7), 298u);
 }
 
+TEST_F(CaskDiskCacheTest, AFolderChangeMovesTheWritableFilesAndReplacesWhatIsInTheWay) {
+    test::TempFolder moved;
+    Start();
+    Write(7, 3, Bytes(50, 3), 103, 1);
+    ASSERT_TRUE(Settled(7, 3));
+    // Something old in the way at the new place.
+    ::mkdir((moved / "store").c_str(), 0755);
+    std::FILE* f = std::fopen((moved / "store/cask-7.tcache").c_str(), "wb");
+    std::fputs("stale", f);
+    std::fclose(f);
+    SystemPaths::SetCacheFolder(Filename(moved.Path()));
+    cache->WaitForFolderMove();
+    struct stat st {};
+    EXPECT_NE(::stat(File(7).c_str(), &st), 0);  // gone from the old folder
+    EXPECT_EQ(std::string(cache->GetDatabaseFilename(7, false).c_str()), moved / "store/cask-7.tcache");
+    cache->GetGroup(7, 3, owner.indexes[7], CaskDiskCacheFormat::CLIENT_COMPRESSED, &Priority::HIGH, true, false);
+    ASSERT_TRUE(Deliveries(1));
+    EXPECT_TRUE(owner.deliveries[0].loaded);
+    EXPECT_EQ(owner.deliveries[0].data, Bytes(50, 3));
+    cache.reset();
+    SystemPaths::SetCacheFolder(Filename(folder.Path()));
+}
+
+TEST_F(CaskDiskCacheTest, AFolderChangeFromAnotherPlaceMovesNothing) {
+    Start();
+    Write(7, 3, Bytes(50, 3), 103, 1);
+    ASSERT_TRUE(Settled(7, 3));
+    test::TempFolder elsewhere;
+    test::LogCapture log;
+    cache->OnCacheFolderChanged(Filename(elsewhere.Path()), Filename(elsewhere / "new"));
+    cache->WaitForFolderMove();
+    EXPECT_TRUE(log.Contains("Can't move databases as the oldPath does not match our cache location"));
+    EXPECT_EQ(std::string(cache->GetDatabaseFilename(7, false).c_str()), folder / "store/cask-7.tcache");
+    struct stat st {};
+    EXPECT_EQ(::stat(File(7).c_str(), &st), 0);
+}
+
+TEST_F(CaskDiskCacheTest, ANewFileIsScannedOnceAndReportsTheIndexGroupsMissing) {
+    Start();
+    cache->GetGroup(7, 0, owner.indexes[7], CaskDiskCacheFormat::CLIENT_COMPRESSED, &Priority::HIGH, true, false);
+    ASSERT_TRUE(Deliveries(1));  // opens the new file
+    ASSERT_TRUE(test::WaitFor([&] { return cache->GetStateFulllArchiveLoad(7) == CaskDiskCache::DELIVERED; }));
+    EXPECT_EQ(cache->GetMissingGroupCount(7), 300u);
+    cache->Service();
+    EXPECT_EQ(owner.deliveries.size(), 1u);  // the scan delivers no data
+}
+
+TEST_F(CaskDiskCacheTest, AWholeArchiveLoadDeliversEveryValidRow) {
+    Start();
+    Write(7, 0, Bytes(5, 1), 100, 1);
+    Write(7, 1, Bytes(6, 2), 101, 1);
+    Write(7, 2, Bytes(7, 3), 555, 1);  // not what the index says
+    ASSERT_TRUE(Settled(7, 0) && Settled(7, 1) && Settled(7, 2));
+    cache.reset();
+    Start();
+    cache->RequestFullArchive(7);
+    ASSERT_TRUE(test::WaitFor([&] { return cache->GetStateFulllArchiveLoad(7) == CaskDiskCache::DELIVERED; }));
+    std::map<int32_t, Bytes> got;
+    for (const auto& d : owner.deliveries) {
+        if (d.loaded) got[d.group] = d.data;
+    }
+    EXPECT_EQ(got, (std::map<int32_t, Bytes>{{0, Bytes(5, 1)}, {1, Bytes(6, 2)}}));
+    EXPECT_EQ(cache->CheckGroup(7, 1), CaskDiskCacheFileStatus::STATE_PRESENT);
+    EXPECT_EQ(cache->CheckGroup(7, 2), CaskDiskCacheFileStatus::STATE_MISSING);
+    EXPECT_EQ(cache->GetMissingGroupCount(7), 0u);
+}
+
+TEST(CaskDiskCacheQueue, DelayedEndsComeFirstAndIndexReadsLast) {
+    using Item = CaskDiskCache::QueueRequestItem;
+    Item index, low, highest, end;
+    index.m_group = -1;
+    index.priority = &Priority::HIGHEST;
+    low.m_group = 4;
+    low.priority = &Priority::LOW;
+    highest.m_group = 9;
+    highest.priority = &Priority::HIGHEST;
+    end.m_requestType = CaskDiskCache::REQUEST_DELAYED_END;
+    end.priority = &Priority::NONE;
+    EXPECT_TRUE(end < highest);
+    EXPECT_TRUE(end < index);
+    EXPECT_TRUE(highest < low);
+    EXPECT_TRUE(low < index);  // even a LOW group read goes before an index read
+    EXPECT_FALSE(index < low);
+    EXPECT_FALSE(highest < highest);
+}
+
 TEST(CaskDiskCacheVacuum, OnlyFilesWithFivePercentFreePagesQualifyTheEmptiestFirst) {
     using S = CaskDiskCache::DatabasePageStatus;
     EXPECT_EQ(CaskDiskCache::PickVacuumCandidate({S{3, 4}}), -1);  // 4 of 100 pages
