@@ -3,6 +3,10 @@
 #include <cstring>
 
 #include "core/assert.h"
+#include "encryption/whirlpool.h"
+#include "hal/thread/thread_pool.h"
+#include "hal/time/system_timer.h"
+#include "math/bigint/big_integer.h"
 #include "hal/settings/system_settings.h"
 #include "hal/task/task_runner.h"
 #include "logger/logger.h"
@@ -58,6 +62,128 @@ CaskResourceProvider::CaskResourceProvider(const std::string& storeName, const s
     m_pendingInitialise->p2(static_cast<uint16_t>(extraLength));
     if (extraLength != 0) m_pendingInitialise->pArrayBuffer(extraData.GetDataPtr(), 0, extraLength);
     m_pendingInitialise->p2(static_cast<uint16_t>(extraValue));
+}
+
+CaskResourceProvider::CaskResourceProvider(const std::vector<std::string>& packDirectories,
+                                           SystemSettings* systemSettings, CaskArchiveSetSettings& archiveSet,
+                                           const math::BigInteger* signingExponent, const math::BigInteger* exponent,
+                                           const math::BigInteger* modulus, const std::string& storeName,
+                                           bool indexOnly)
+    : m_storeName(storeName),
+      m_archiveSet(archiveSet),
+      m_exponent(exponent),
+      m_modulus(modulus),
+      m_systemSettings(systemSettings),
+      m_diskCachingEnabled(true),
+      m_localMode(true),
+      m_packDirectories(packDirectories) {
+    const uint32_t highest = archiveSet.GetMaximumArchiveID();
+    m_localLoaders.resize(std::min<size_t>(size_t(highest) + 1, CaskConstants::NUM_FIXED_ARCHIVES));
+    const uint64_t start = SystemTimer::GetTimeMS();
+    std::mutex loadersLock;
+    std::vector<std::future<void>> jobs;
+    int found = 0;
+    int cursor = 0;
+    for (CaskArchiveSettings* a = archiveSet.GetStart(cursor); a != nullptr; a = archiveSet.GetNext(cursor)) {
+        if (a->GetArchiveID() >= m_localLoaders.size()) continue;
+        const char* name = a->GetLocalFileName() != nullptr ? a->GetLocalFileName() : "";
+        Filename path;
+        for (const std::string& directory : packDirectories) {
+            const Filename candidate = Filename(directory) / name;
+            if (candidate.IsFile()) {
+                path = candidate;
+                break;
+            }
+        }
+        if (path.IsEmpty()) {
+            LOG_ERROR("CaskResourceProvider: Specified archive doesn't exist in any of the provided pack directories: %s",
+                      name);
+            continue;
+        }
+        LOG_DEBUG("CaskResourceProvider: Loading archive in local mode: %s %s", name, indexOnly ? "(Index Only)" : "");
+        ++found;
+        jobs.push_back(AutoSingleton<ThreadPoolSingleton>::Instance().AddTask(
+            "CaskLocalLoad", [this, a, path, indexOnly, name, &loadersLock] {
+                auto loader = std::make_unique<CaskLocalModeLoader>(a, path, a->IsHTTPServed(), indexOnly);
+                if (indexOnly) {
+                    LOG_DEBUG("CaskResourceProvider: Loaded index for archive %s. Contains: %u groups", name,
+                              loader->GetIndex().GetGroupCount());
+                } else {
+                    LOG_DEBUG("CaskResourceProvider: Loaded archive %s. Contains: %u groups, total uncompressed data "
+                              "size: %llu bytes",
+                              name, loader->GetIndex().GetGroupCount(),
+                              static_cast<unsigned long long>(loader->GetUncompressedLength()));
+                }
+                std::lock_guard<std::mutex> lock(loadersLock);
+                m_localLoaders[a->GetArchiveID()] = std::move(loader);
+            }));
+    }
+    for (std::future<void>& job : jobs) job.wait();
+    LOG_DEBUG("Took %.3f secs to load %d Casks", double(float(double(SystemTimer::GetTimeMS() - start) * 0.001)),
+              found);
+
+    // The master index of what was found, in the stored form.
+    const size_t count = m_localLoaders.size();
+    std::vector<uint8_t> bytes(6 + 80 * count, 0);
+    bytes[5] = uint8_t(count);
+    auto put4 = [&bytes](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i) bytes[at + size_t(i)] = uint8_t(v >> (24 - 8 * i));
+    };
+    for (size_t id = 0; id < count; ++id) {
+        const CaskLocalModeLoader* loader = m_localLoaders[id].get();
+        if (loader == nullptr) continue;
+        const CaskIndex& index = loader->GetIndex();
+        const size_t at = 6 + 80 * id;
+        put4(at, index.GetCRC());
+        put4(at + 4, index.GetVersion());
+        put4(at + 8, uint32_t(index.GetHighestGroupID() + 1));
+        put4(at + 12, uint32_t(loader->GetUncompressedLength()));
+        if (index.GetDigest().size() == 64) std::copy(index.GetDigest().begin(), index.GetDigest().end(), bytes.begin() + long(at + 16));
+    }
+    std::vector<uint8_t> check(1 + WHIRLPOOL_DIGEST_BYTES);
+    check[0] = 10;
+    Whirlpool whirlpool;
+    whirlpool.Update(bytes.data() + 5, static_cast<unsigned long>(bytes.size() - 5));
+    whirlpool.Final(check.data() + 1);
+    if (signingExponent != nullptr && modulus != nullptr) {
+        const math::BigInteger block(check.data(), static_cast<unsigned long>(check.size()));
+        const std::string signed_ = block.PowMod(*signingExponent, *modulus).Get();
+        bytes.insert(bytes.end(), signed_.begin(), signed_.end());
+    } else {
+        bytes.insert(bytes.end(), check.begin(), check.end());
+    }
+    put4(1, uint32_t(bytes.size() - 5));
+    Packet master(bytes.data(), bytes.size());
+    auto index = std::make_unique<CaskMasterIndex>(exponent, modulus, master);
+    if (!index->IsValid()) {
+        LOG_ERROR("CaskResourceProvider: the local master index does not check out; nothing is served");
+        return;
+    }
+    m_masterIndex = std::move(index);
+    ProcessNewMasterIndex();
+    for (size_t id = 0; id < count; ++id) {
+        if (m_localLoaders[id]) ProcessNewIndex(uint32_t(id), m_localLoaders[id]->GetIndex());
+    }
+}
+
+void CaskResourceProvider::ProcessNewIndex(uint32_t id, const CaskIndex& index) {
+    const CaskMasterIndexArchiveData* entry = m_masterIndex ? m_masterIndex->GetArchiveData(id) : nullptr;
+    if (entry == nullptr || uint32_t(entry->indexCrc) != index.GetCRC()) {
+        LOG_ERROR("CaskResourceProvider: Index CRC failure for archive: %u", id);
+        return;
+    }
+    m_indexes[id] = index;
+    m_indexRequestState[id] = 3;
+    if (m_diskCache) m_diskCache->Validate(id);
+}
+
+void CaskResourceProvider::RequestGroupFromLocalArchive(const CaskArchiveSettings& archive, uint32_t group) {
+    const uint32_t id = archive.GetArchiveID();
+    const CaskLocalModeLoader* loader = GetLocalLoader(id);
+    if (loader == nullptr || !m_memoryCache) return;
+    const CaskIndex& index = m_indexes[id];
+    m_memoryCache->ProvideGroup(id, group, uint32_t(index.GetGroupVersion(group)), uint32_t(index.GetGroupCRC(group)),
+                                loader->GetGroupData(group));
 }
 
 CaskResourceProvider::~CaskResourceProvider() {
@@ -239,6 +365,10 @@ void CaskResourceProvider::DeleteCacheGroup(uint32_t archive, uint32_t group) {
 
 bool CaskResourceProvider::RequestGroupFromDisk(const CaskArchiveSettings& archive, uint32_t group,
                                                 const Priority* priority, bool urgent) {
+    if (m_localMode) {
+        RequestGroupFromLocalArchive(archive, group);
+        return false;
+    }
     if (!m_diskCachingEnabled) return false;
     if (!m_diskCache) return true;
     const uint32_t id = archive.GetArchiveID();
@@ -341,6 +471,10 @@ void CaskResourceProvider::OnGroupLoadFailed(int32_t archive, int32_t group, con
 
 void CaskResourceProvider::RequestGroupFromServer(const CaskArchiveSettings& archive, uint32_t group,
                                                   const Priority* priority, bool urgent) {
+    if (m_localMode) {
+        RequestGroupFromLocalArchive(archive, group);
+        return;
+    }
     if (archive.IsHTTPServed() && !archive.IsHTTPValidated()) return;
     if ((urgent ? m_serverUrgentRequestCount : m_serverPrefetchRequestCount) > MAX_QUEUED) return;
     const uint32_t id = archive.GetArchiveID();
@@ -383,7 +517,12 @@ void CaskResourceProvider::RequestGroupFromServer(const CaskArchiveSettings& arc
 }
 
 void CaskResourceProvider::Service() {
-    if (!m_worker) return;
+    if (!m_worker) {
+        // The local form has no worker; its caches still want their time.
+        if (m_diskCache) m_diskCache->Service();
+        if (m_memoryCache) m_memoryCache->Service();
+        return;
+    }
     const bool ready = m_worker->IsReady();
     if (ready) {
         if (m_pendingInitialise && m_pendingInitialise->GetPos() != 0) {

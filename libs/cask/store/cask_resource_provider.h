@@ -16,12 +16,14 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "bytepacking/packet.h"
 #include "cask/store/cask_archive_settings.h"
 #include "cask/store/cask_disk_cache.h"
 #include "cask/store/cask_disk_cache_state.h"
 #include "cask/store/cask_index.h"
+#include "cask/store/cask_local_mode_loader.h"
 #include "cask/store/cask_master_index.h"
 #include "cask/store/cask_memory_cache.h"
 #include "cask/store/cask_worker_request_message.h"
@@ -54,6 +56,13 @@ public:
                          uint32_t extraValue, CaskArchiveSetSettings& archiveSet, bool diskCachingEnabled,
                          const math::BigInteger* exponent, const math::BigInteger* modulus,
                          const std::string& thirdAddress);
+    // The local form: every archive of the set from its pack file, found in
+    // the first of the directories that holds it, under a master index made
+    // here (signed with signingExponent when given, checked with the key).
+    CaskResourceProvider(const std::vector<std::string>& packDirectories, SystemSettings* systemSettings,
+                         CaskArchiveSetSettings& archiveSet, const math::BigInteger* signingExponent,
+                         const math::BigInteger* exponent, const math::BigInteger* modulus,
+                         const std::string& storeName, bool indexOnly);
     ~CaskResourceProvider() override;
     CaskResourceProvider(const CaskResourceProvider&) = delete;
     CaskResourceProvider& operator=(const CaskResourceProvider&) = delete;
@@ -105,7 +114,11 @@ public:
 
     // CaskDiskCacheOwner: the disk cache's questions and its finished reads.
     const CaskIndex* GetDiskCacheIndex(uint32_t archive) override;
-    bool IsLocalMode() const override { return false; }
+    bool IsLocalMode() const override { return m_localMode; }
+    // The local form's loader of an archive; null when none was found.
+    const CaskLocalModeLoader* GetLocalLoader(uint32_t archive) const {
+        return archive < m_localLoaders.size() ? m_localLoaders[archive].get() : nullptr;
+    }
     void OnGroupLoaded(int32_t archive, int32_t group, Packet&& data, uint32_t crc, uint32_t version,
                        const Priority* priority, bool urgent, bool fromFullLoad, bool readOnly) override;
     void OnGroupLoadFailed(int32_t archive, int32_t group, const Priority* priority, bool urgent) override;
@@ -142,6 +155,8 @@ private:
     void RequestGroupFromServer(const CaskArchiveSettings& archive, uint32_t group, const Priority* priority,
                                 bool urgent);
     void ProcessNewMasterIndex();
+    void ProcessNewIndex(uint32_t id, const CaskIndex& index);
+    void RequestGroupFromLocalArchive(const CaskArchiveSettings& archive, uint32_t group);
     void ValidateHTTPArchiveIndices();
     void OnMasterIndex(Packet& packet, bool http);
     void OnIndexResponse(Packet& packet);
@@ -175,6 +190,9 @@ private:
     std::array<CaskIndex, CaskConstants::NUM_FIXED_ARCHIVES> m_indexes;
     SystemSettings* m_systemSettings;
     bool m_diskCachingEnabled;
+    bool m_localMode = false;
+    std::vector<std::string> m_packDirectories;
+    std::vector<std::unique_ptr<CaskLocalModeLoader>> m_localLoaders;
     std::unique_ptr<CaskDiskCache> m_diskCache;
     // Groups with a disk read outstanding, per archive (-1 as 0xFFFFFFFF).
     std::array<std::map<uint32_t, const Priority*>, CaskConstants::NUM_FIXED_ARCHIVES> m_diskRequested;

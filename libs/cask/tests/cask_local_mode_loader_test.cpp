@@ -1,12 +1,18 @@
 #include "cask/store/cask_local_mode_loader.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <string>
 
 #include "cachegen/cask_pack_encoder.h"
+#include "cask/store/cask_resource_provider.h"
+#include "file_test_folder.h"
+#include "hal/paths/system_paths.h"
+#include "log_capture.h"
+#include "math/bigint/big_integer.h"
 #include "tvl/string/crc32.h"
 
 namespace tvk {
@@ -164,6 +170,86 @@ TEST(CaskLocalModeLoader, SectionsAreWholeContainersAndAShortOneLeavesTheOffset)
     uint64_t at = plain.size();
     EXPECT_FALSE(CaskLocalModeLoader::ReadSection(both.data(), both.size() - 1, at, section));
     EXPECT_EQ(at, plain.size());
+}
+
+// The local form of the resource provider over pack files in two folders.
+class CaskResourceProviderLocalTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_previous = SystemPaths::GetCacheFolder();
+        SystemPaths::SetCacheFolder(Filename(cache.Path()));
+        ::mkdir((packs / "a").c_str(), 0755);
+        ::mkdir((packs / "b").c_str(), 0755);
+        built = cachegen::BuildCaskArchive(ThreeGroups());
+        Write(packs / "b/pack4", cachegen::EncodeCaskPackFile(built));
+        set.Add(*new CaskArchiveSettings(4, &Priority::LOW, 0, false, &EncodeType::NONE, false,
+                                         CaskDiskCacheFormat::CLIENT_COMPRESSED, "pack4"));
+        set.Add(*new CaskArchiveSettings(6, &Priority::LOW, 0, false, &EncodeType::NONE, false,
+                                         CaskDiskCacheFormat::CLIENT_COMPRESSED, "pack6"));
+    }
+    void TearDown() override { SystemPaths::SetCacheFolder(m_previous); }
+    static void Write(const std::string& path, const Bytes& bytes) {
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+    }
+    Bytes File(CaskResourceProvider& provider, uint32_t group, uint32_t file) {
+        shared_ptr<Packet> out;
+        for (int i = 0; i < 3; ++i) {
+            provider.Service();
+            if (provider.GetFile(out, *set.GetByArchiveID(4), group, file, &Priority::HIGH, true, false, false) ==
+                &DataStatus::READY) {
+                return Of(out);
+            }
+        }
+        return {};
+    }
+
+    test::TempFolder cache;
+    test::TempFolder packs;
+    Filename m_previous;
+    cachegen::CaskBuiltArchive built;
+    CaskArchiveSetSettings set;
+};
+
+TEST_F(CaskResourceProviderLocalTest, ServesArchivesFromTheFirstFolderThatHoldsThem) {
+    test::LogCapture log;
+    CaskResourceProvider provider({packs / "a", packs / "b"}, nullptr, set, nullptr, nullptr, nullptr, "local", false);
+    EXPECT_TRUE(provider.IsLocalMode());
+    EXPECT_TRUE(log.Contains("Specified archive doesn't exist in any of the provided pack directories: pack6"));
+    ASSERT_NE(provider.GetLocalLoader(4), nullptr);
+    EXPECT_EQ(provider.GetLocalLoader(6), nullptr);
+
+    const CaskMasterIndex* master = nullptr;
+    ASSERT_EQ(provider.GetMasterIndex(&master), &DataStatus::READY);
+    const CaskMasterIndexArchiveData* entry = master->GetArchiveData(4);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(uint32_t(entry->indexCrc), CRC32(built.indexContainer.data(), built.indexContainer.size()));
+    EXPECT_EQ(entry->groupIdLimit, 6u);
+    EXPECT_EQ(entry->totalSize, uint32_t(built.unpackedTotal));
+    EXPECT_EQ(provider.IndexReady(*set.GetByArchiveID(4)), &DataStatus::READY);
+
+    EXPECT_EQ(File(provider, 0, 0), Text("solo file"));
+    EXPECT_EQ(File(provider, 2, 1), Text("second!"));
+    EXPECT_EQ(File(provider, 5, 0), Bytes(300, 0x42));
+    shared_ptr<Packet> out;
+    EXPECT_EQ(provider.GetFile(out, *set.GetByArchiveID(4), 1, 0, &Priority::HIGH, true, false, false),
+              &DataStatus::MISSING);
+}
+
+TEST_F(CaskResourceProviderLocalTest, ASignedLocalMasterIndexIsCheckedWithThePublicKey) {
+    const cachegen::CaskSigningKey& k = cachegen::FixtureSigningKey();
+    const math::BigInteger privateExponent(k.privateExponent.data(), k.privateExponent.size());
+    const math::BigInteger publicExponent(k.publicExponent.data(), k.publicExponent.size());
+    const math::BigInteger modulus(k.modulus.data(), k.modulus.size());
+    CaskResourceProvider provider({packs / "b"}, nullptr, set, &privateExponent, &publicExponent, &modulus, "local",
+                                  true);
+    const CaskMasterIndex* master = nullptr;
+    ASSERT_EQ(provider.GetMasterIndex(&master), &DataStatus::READY);
+    EXPECT_EQ(provider.IndexReady(*set.GetByArchiveID(4)), &DataStatus::READY);
+    // Index only: the groups are listed but not held.
+    EXPECT_EQ(provider.GetLocalLoader(4)->GetUncompressedLength(), 0u);
 }
 
 }  // namespace
