@@ -11,8 +11,10 @@
 #include <vector>
 
 #include <sys/stat.h>
+#include <zlib.h>
 
 #include "cachegen/anim_encoder.h"
+#include "cachegen/cask_pack_encoder.h"
 #include "cachegen/disk_cache_encoder.h"
 #include "cachegen/engine_model_encoder.h"
 #include "cachegen/group_encoder.h"
@@ -20,6 +22,7 @@
 #include "cachegen/model_encoder.h"
 #include "cachegen/sprite_encoder.h"
 #include "testworld/assets/asset_server.h"
+#include "testworld/assets/store_server.h"
 
 namespace {
 
@@ -302,6 +305,96 @@ bool ModelRenders() {
     return ok;
 }
 
+// Local-mode pack files; the first byte is the harness's (bit 0 index only,
+// bits 1 to 3 the encode type).
+bool CaskPackFiles() {
+    CaskFixtureArchive source;
+    source.flags = 2;
+    CaskFixtureGroup one;
+    one.id = 0;
+    one.files = {Pattern(40, 1)};
+    CaskFixtureGroup two;
+    two.id = 3;
+    two.compression = Compression::GZIP;
+    two.fileIds = {0, 2};
+    two.files = {Pattern(20, 2), Pattern(9, 3)};
+    CaskFixtureGroup packed;
+    packed.id = 4;
+    packed.compression = Compression::BZIP2;
+    packed.files = {Pattern(300, 4)};
+    source.groups = {one, two, packed};
+    const Bytes pack = EncodeCaskPackFile(BuildCaskArchive(source));
+    bool ok = true;
+    ok = Write("cask_pack_file", "three_groups", Cat({{0x00}, pack})) && ok;
+    ok = Write("cask_pack_file", "index_only", Cat({{0x01}, pack})) && ok;
+    ok = Write("cask_pack_file", "dxt", Cat({{0x02}, pack})) && ok;
+    ok = Write("cask_pack_file", "cut_in_last_group", Cat({{0x00}, Bytes(pack.begin(), pack.end() - 7)})) && ok;
+    return ok;
+}
+
+// Newer-store replies as the test world's store server sends them; the first
+// byte is the harness's (requests queued, read step).
+bool CaskNetReplies() {
+    using tvk::testworld::StoreServer;
+    const Bytes small = EncodeContainer(Compression::NONE, Pattern(30, 1));
+    const Bytes packed = EncodeContainer(Compression::GZIP, Pattern(900, 2));
+    const Bytes big = EncodeContainer(Compression::NONE, Pattern(110000, 3));
+    auto join = [](const std::vector<Bytes>& blocks) {
+        Bytes out;
+        for (const Bytes& b : blocks) out.insert(out.end(), b.begin(), b.end());
+        return out;
+    };
+    const std::vector<Bytes> bigBlocks = StoreServer::EncodeBlocks(1, 1, false, big);
+    bool ok = true;
+    // Group 0 is a prefetch request, group 1 urgent.
+    ok = Write("cask_net_replies", "one_prefetch", Cat({{0x01}, join(StoreServer::EncodeBlocks(1, 0, true, small))})) && ok;
+    ok = Write("cask_net_replies", "interleaved",
+               Cat({{0x02}, bigBlocks[0], join(StoreServer::EncodeBlocks(1, 0, true, packed)), bigBlocks[1]})) && ok;
+    ok = Write("cask_net_replies", "bytewise", Cat({{0x32}, join(StoreServer::EncodeBlocks(1, 1, false, packed))})) && ok;
+    ok = Write("cask_net_replies", "unmatched", Cat({{0x02}, join(StoreServer::EncodeBlocks(3, 77, false, small))})) && ok;
+    ok = Write("cask_net_replies", "negative_length", Cat({{0x02}, {1, 0, 0, 0, 1, 0, 0xFF, 0xFF, 0xFF, 0xF0}})) && ok;
+    ok = Write("cask_net_replies", "empty_container",
+               Cat({{0x02}, join(StoreServer::EncodeBlocks(1, 1, false, EncodeContainer(Compression::NONE, {})))})) && ok;
+    return ok;
+}
+
+// Downloads as the worker checks them; the first byte is the harness's (bit 0
+// group, bit 1 urgent, bit 2 server compressed, bits 6 and 7 files - 1).
+bool CaskWorkerDownloads() {
+    const Bytes two = {0, 0};
+    bool ok = true;
+    ok = Write("cask_worker_downloads", "index", Cat({{0x00}, EncodeContainer(Compression::GZIP, Pattern(60, 1))})) && ok;
+    ok = Write("cask_worker_downloads", "urgent_group", Cat({{0x03}, EncodeContainer(Compression::BZIP2, Pattern(80, 2)), two})) && ok;
+    ok = Write("cask_worker_downloads", "two_files",
+               Cat({{0x43}, EncodeContainer(Compression::NONE, ChunkGroupFiles({Pattern(10, 3), Pattern(7, 4)})), two})) && ok;
+    ok = Write("cask_worker_downloads", "server_compressed", Cat({{0x05}, EncodeContainer(Compression::GZIP, Pattern(40, 5)), two})) && ok;
+    ok = Write("cask_worker_downloads", "footer_only", Bytes{0x01, 0, 0}) && ok;
+    return ok;
+}
+
+// Row blobs of the disk cache; the first byte is the harness's (bit 0 server
+// compressed, bits 1 and 2 files - 1).
+bool CaskDiskBlobs() {
+    const Bytes data = Pattern(500, 6);
+    Bytes zlb = {0x5A, 0x4C, 0x42, 0x01, 0, 0, uint8_t(data.size() >> 8), uint8_t(data.size())};
+    const Bytes gz = CompressGZip(data);  // a gzip member; the seed only needs bytes that zlib may refuse
+    bool ok = true;
+    ok = Write("cask_disk_blobs", "zlb_empty", Bytes{0x00, 0x5A, 0x4C, 0x42, 0x01, 0, 0, 0, 0}) && ok;
+    ok = Write("cask_disk_blobs", "zlb_not_zlib", Cat({{0x00}, zlb, gz})) && ok;
+    ok = Write("cask_disk_blobs", "server_container", Cat({{0x01}, EncodeContainer(Compression::GZIP, data)})) && ok;
+    ok = Write("cask_disk_blobs", "server_two_files",
+               Cat({{0x03}, EncodeContainer(Compression::NONE, ChunkGroupFiles({Pattern(9, 1), Pattern(4, 2)}))})) && ok;
+    ok = Write("cask_disk_blobs", "plain_bytes", Cat({{0x00}, data})) && ok;
+    Bytes packed(compressBound(uLong(data.size())));
+    uLongf packedSize = uLongf(packed.size());
+    compress(packed.data(), &packedSize, data.data(), uLong(data.size()));
+    packed.resize(packedSize);
+    ok = Write("cask_disk_blobs", "zlb", Cat({{0x00}, zlb, packed})) && ok;
+    zlb[7] ^= 1;  // a stated length the stream does not fill
+    ok = Write("cask_disk_blobs", "zlb_wrong_length", Cat({{0x00}, zlb, packed})) && ok;
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -310,8 +403,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     g_root = argv[1];
-    const bool ok = ClassicIndex() && ChunkTables() && DiskCacheChains() && Fonts() && Animation() && EngineModels() && DownloadResponses() &&
-                    ModelRenders();
+    const bool ok = ClassicIndex() && ChunkTables() && DiskCacheChains() && Fonts() && Animation() && EngineModels() &&
+                    DownloadResponses() && ModelRenders() && CaskPackFiles() && CaskNetReplies() &&
+                    CaskWorkerDownloads() && CaskDiskBlobs();
     if (!ok) std::fprintf(stderr, "make_seeds: could not write every seed into %s\n", g_root.c_str());
     return ok ? 0 : 1;
 }

@@ -48,7 +48,7 @@ if [ -z "$config_uri" ]; then
   fi
   ports=$world_dir/ports.json
   rm -f "$ports"
-  build/tools/testworld/testworld --fixture "$fixture/served" --ports-file "$ports" \
+  build/tools/testworld/testworld --fixture "$fixture/served" --store-fixture "$fixture/store" --ports-file "$ports" \
     2>"$world_dir/testworld.log" &
   world_pid=$!
   for _ in $(seq 1 500); do

@@ -6,7 +6,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 
+#include "cachegen/cask_pack_encoder.h"
 #include "cachegen/disk_cache_encoder.h"
 #include "cachegen/index_encoder.h"
 
@@ -108,17 +110,47 @@ Fixture BuildFixture(const FixtureSource& source) {
     }
     fixture.stored[{kIndexes, kIndexes}] = EncodeMasterIndex(master);
     fixture.cacheFiles = DiskCache(fixture.stored);
+
+    std::map<uint8_t, CaskBuiltArchive> built;
+    std::map<uint8_t, CaskFixtureArchive> newer;
+    for (const SourceArchive& archive : source.archives) {
+        CaskFixtureArchive a;
+        a.indexVersion = uint32_t(archive.indexVersion);
+        a.indexCompression = archive.indexCompression;
+        for (const SourceGroup& g : archive.groups) {
+            CaskFixtureGroup group;
+            group.id = uint32_t(g.id);
+            group.version = g.version;
+            group.compression = g.compression;
+            group.fileIds.clear();
+            for (const SourceFile& f : g.files) {
+                group.fileIds.push_back(uint32_t(f.id));
+                group.files.push_back(f.data);
+            }
+            a.groups.push_back(std::move(group));
+        }
+        built[uint8_t(archive.id)] = BuildCaskArchive(a);
+        newer[uint8_t(archive.id)] = std::move(a);
+    }
+    for (const auto& [id, archive] : built) {
+        for (const auto& [group, container] : archive.containers) fixture.store[{id, uint16_t(group)}] = container;
+        fixture.store[{kIndexes, id}] = archive.indexContainer;
+    }
+    fixture.store[{kIndexes, kIndexes}] = EncodeCaskMasterIndexOf(built, newer, false);
     return fixture;
 }
 
 bool WriteFixture(const Fixture& fixture, const std::string& out, std::string& error) {
-    const std::string served = out + "/served";
     const std::string cache = out + "/cache";
-    if (!MakeFolder(served, error) || !MakeFolder(cache, error)) return false;
-    for (const auto& [key, container] : fixture.stored) {
-        const std::string folder = served + "/" + std::to_string(key.first);
-        if (!MakeFolder(folder, error) || !WriteWhole(folder + "/" + std::to_string(key.second), container, error)) {
-            return false;
+    if (!MakeFolder(cache, error)) return false;
+    for (const auto& [name, containers] : {std::pair{"/served", &fixture.stored}, std::pair{"/store", &fixture.store}}) {
+        const std::string top = out + name;
+        if (!MakeFolder(top, error)) return false;
+        for (const auto& [key, container] : *containers) {
+            const std::string folder = top + "/" + std::to_string(key.first);
+            if (!MakeFolder(folder, error) || !WriteWhole(folder + "/" + std::to_string(key.second), container, error)) {
+                return false;
+            }
         }
     }
     for (const auto& [name, bytes] : fixture.cacheFiles) {

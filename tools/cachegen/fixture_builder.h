@@ -4,6 +4,8 @@
 //   <out>/served/<archive>/<group>  every stored container the asset server
 //                                   hands out: groups, the indexes as
 //                                   255/<archive>, the master index as 255/255
+//   <out>/store/<archive>/<group>   the same archives for the newer store:
+//                                   groups, format-7 indexes, master index
 //   <out>/cache/                    a ready disk cache: "main_file_cache.dat2"
 //                                   and "main_file_cache.idx<N>" (indexes in
 //                                   idx255), for tests that start warm
@@ -24,6 +26,9 @@ using StoredContainers = std::map<StoredKey, Bytes>;
 
 struct Fixture {
     StoredContainers stored;
+    // The same archives in the newer store's form (format-7 indexes, an
+    // unsigned master index), as the test world's store server serves them.
+    StoredContainers store;
     // The disk cache files by name.
     std::map<std::string, Bytes> cacheFiles;
 };

@@ -16,6 +16,7 @@ public:
     struct Ports {
         uint16_t http = 0;
         uint16_t asset = 0;
+        uint16_t store = 0;  // the newer asset store's TCP port
         int worldId = 0;
         std::string configUri;
     };

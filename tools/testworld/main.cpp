@@ -1,11 +1,12 @@
 // testworld: the project's loopback peer for tests and for the run command.
 //
-//   testworld [--fixture <served-folder>] [--ports-file <path>]
+//   testworld [--fixture <served-folder>] [--store-fixture <store-folder>] [--ports-file <path>]
 //             [--fault <kind>[:<after>[:<count>]]] [--delay-ms <n>]
 //             [--withhold <archive>/<group>]... [--param <number>=<value>]...
 //
 // Serves the configuration document over HTTP and the classic asset protocol
-// from a cachegen output's served folder, on loopback ports the system
+// from a cachegen output's served folder (and the newer store's protocol, over
+// TCP and as "/ms?" over HTTP, from its store folder), on loopback ports the system
 // chooses. Once listening it writes its ports as one JSON line to the ports
 // file (written whole, then renamed into place) or to stdout. Every request is
 // logged as one line on stderr. --fault makes asset responses misbehave
@@ -41,7 +42,8 @@ void Log(const std::string& line) {
 
 int Usage(const char* why) {
     std::fprintf(stderr,
-                 "testworld: %s\nusage: testworld [--fixture <served-folder>] [--ports-file <path>] "
+                 "testworld: %s\nusage: testworld [--fixture <served-folder>] [--store-fixture <store-folder>]\n"
+                 "                 [--ports-file <path>] "
                  "[--fault <kind>[:<after>[:<count>]]] [--delay-ms <n>] [--withhold <archive>/<group>]...\n"
                  "                 [--param <number>=<value>]...\n",
                  why);
@@ -86,7 +88,7 @@ int main(int argc, char** argv) {
     prctl(PR_SET_PDEATHSIG, SIGTERM);
     if (getppid() != parent) return 0;
 
-    std::string fixture, portsFile;
+    std::string fixture, storeFixture, portsFile;
     tvk::testworld::AssetServer::FaultPlan fault;
     std::vector<std::pair<uint32_t, uint32_t>> withheld;
     std::vector<std::pair<uint32_t, std::string>> parameters;
@@ -96,6 +98,8 @@ int main(int argc, char** argv) {
         const std::string value = argv[++i];
         if (arg == "--fixture") {
             fixture = value;
+        } else if (arg == "--store-fixture") {
+            storeFixture = value;
         } else if (arg == "--ports-file") {
             portsFile = value;
         } else if (arg == "--fault") {
@@ -131,6 +135,12 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    tvk::cachegen::StoredContainers store;
+    if (!storeFixture.empty() && !tvk::cachegen::ReadServedFolder(storeFixture, store, error)) {
+        Log("cannot serve the store fixture: " + error);
+        return 1;
+    }
+
     // The signals are taken by sigtimedwait below, so every thread blocks them.
     sigset_t stopSignals;
     sigemptyset(&stopSignals);
@@ -146,6 +156,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     world.Assets().SetFault(fault);
+    world.Store().ServeStored(store);
     for (const auto& [archive, group] : withheld) world.Assets().Withhold(uint8_t(archive), uint16_t(group));
     for (const auto& [number, value] : parameters) world.SetParameter(int(number), value);
     Log("serving " + std::to_string(stored.size()) + " containers; " + world.PortsJson());

@@ -15,6 +15,12 @@ World::World(const cachegen::StoredContainers& stored, std::function<void(const 
     m_web.Handle("/jav_config.ws", [this](const std::string&) {
         return WebResponse{200, "text/plain; charset=utf-8", ConfigDocument()};
     });
+    // The newer store's downloads over HTTP.
+    m_web.Handle("/ms", [this](const std::string& query) {
+        const StoreServer::HttpResult r = m_store.HttpReply(query);
+        return WebResponse{r.status, r.contentType, r.body};
+    });
+    m_store.SetObserver(log);
     m_web.Start();
 }
 
@@ -27,6 +33,7 @@ std::string World::ConfigUri() const { return "http://127.0.0.1:" + std::to_stri
 
 std::string World::PortsJson() const {
     return "{\"http\": " + std::to_string(HttpPort()) + ", \"asset\": " + std::to_string(AssetPort()) +
+           ", \"store\": " + std::to_string(StorePort()) +
            ", \"worldId\": " + std::to_string(WorldId()) + ", \"configURI\": \"" + ConfigUri() + "\"}";
 }
 

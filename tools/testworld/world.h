@@ -14,6 +14,7 @@
 
 #include "cachegen/fixture_builder.h"
 #include "testworld/assets/asset_server.h"
+#include "testworld/assets/store_server.h"
 #include "testworld/web_server.h"
 
 namespace tvk::testworld {
@@ -25,13 +26,16 @@ public:
 
     // Log lines go to log (any thread).
     World(const cachegen::StoredContainers& stored, std::function<void(const std::string&)> log);
-    bool IsRunning() const { return m_web.IsListening() && m_assets.Port() != 0; }
+    bool IsRunning() const { return m_web.IsListening() && m_assets.Port() != 0 && m_store.Port() != 0; }
 
     uint16_t HttpPort() const { return m_web.Port(); }
     uint16_t AssetPort() const { return m_assets.Port(); }
+    uint16_t StorePort() const { return m_store.Port(); }
+    // The newer store's HTTP base URL ("/ms?..." is appended to it).
+    std::string StoreHttpBase() const { return "http://127.0.0.1:" + std::to_string(HttpPort()); }
     int WorldId() const { return int(m_assets.Port()) - kAssetPortBase; }
     std::string ConfigUri() const;
-    // {"http": P, "asset": P, "worldId": N, "configURI": "http://..."}
+    // {"http": P, "asset": P, "store": P, "worldId": N, "configURI": "http://..."}
     std::string PortsJson() const;
     // The configuration document as served.
     std::string ConfigDocument() const;
@@ -40,10 +44,12 @@ public:
     void SetParameter(int number, const std::string& value);
 
     AssetServer& Assets() { return m_assets; }
+    StoreServer& Store() { return m_store; }
 
 private:
     WebServer m_web;
     AssetServer m_assets;
+    StoreServer m_store;
     mutable std::mutex m_parametersLock;  // guards m_parameters (read on the web thread)
     std::map<int, std::string> m_parameters;
 };

@@ -22,6 +22,7 @@ public:
     const Priority* GetPrefetchPriority() const { return m_canSaveToDisk ? m_priority : &Priority::NONE; }
     int32_t GetOpenPriority() const { return m_openPriority; }
     bool GetPreloadEnabled() const { return m_preloadEnabled; }
+    void SetPreloadEnabled(bool enabled) { m_preloadEnabled = enabled; }
     bool IsLangSpecific() const { return m_languageSpecific; }
     const EncodeType* GetEncodeType() const { return m_encodeType; }
     bool IsHTTPServed() const { return m_httpServed; }
@@ -32,7 +33,9 @@ public:
     const char* GetLocalFileName() const { return m_localFileName; }
     uint32_t GetGroupIDLimit() const { return m_groupIdLimit; }
     void SetGroupIDLimit(uint32_t limit) { m_groupIdLimit = limit; }
+    // 0: the whole archive is kept on disk; otherwise the bytes it may use.
     uint32_t GetDiskCacheSize() const { return m_diskCacheSize; }
+    void SetDiskCacheSize(uint32_t bytes) { m_diskCacheSize = bytes; }
     uint32_t GetTotalSize() const { return m_totalSize; }
     void SetTotalSize(uint32_t size) { m_totalSize = size; }
     // 0 until a master index has given a total size; then the override when set.

@@ -1,6 +1,7 @@
 #include "cask/store/cask_memory_cache.h"
 
 #include "cask/compression/cask_disk_file_format.h"
+#include "logger/logger.h"
 
 namespace tvk {
 
@@ -10,6 +11,14 @@ CaskMemoryCache::CaskMemoryCache(uint32_t byteBudget, uint32_t idleAge)
 void CaskMemoryCache::ProvideGroup(uint32_t archive, uint32_t group, uint32_t version, uint32_t crc,
                                    const shared_ptr<Packet>& data) {
     if (!data) return;
+    // A group larger than the whole budget would empty the cache and still
+    // not fit: it is handed out once and not kept.
+    if (m_byteBudget != 0 && data->GetSize() > m_byteBudget) {
+        LOG_WARN("CaskMemoryCache: group %u, %u of %llu bytes is larger than the cache; not kept", archive, group,
+                 static_cast<unsigned long long>(data->GetSize()));
+        DeleteGroup(archive, group);
+        return;
+    }
     auto entry = make_shared<CaskMemoryCacheWrapper>();
     entry->version = version;
     entry->crc = crc;
@@ -80,6 +89,12 @@ void CaskMemoryCache::DeleteGroup(uint32_t archive, uint32_t group) { m_cache.Re
 
 void CaskMemoryCache::DeleteCache() { m_cache.Reset(); }
 
-void CaskMemoryCache::Service() { m_cache.Clean(m_idleAge); }
+void CaskMemoryCache::Service() {
+    // Callers are handed the group's packet, not the entry, so it is the
+    // packet's holders that keep an idle entry alive.
+    m_cache.Clean(m_idleAge, [](const shared_ptr<CaskMemoryCacheWrapper>& entry) {
+        return entry.use_count() > 1 || (entry->data && entry->data.use_count() > 1);
+    });
+}
 
 }  // namespace tvk

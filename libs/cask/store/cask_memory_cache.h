@@ -45,7 +45,9 @@ public:
     int32_t GetSpaceLeft() const { return m_cache.GetSpaceLeft(); }
     uint32_t GetByteBudget() const { return m_byteBudget; }
 
-    static uint64_t GetKey(uint32_t archive, uint32_t group) { return uint64_t(uint32_t(group << 8) | archive); }
+    // The group widened before the shift: a 32-bit key would give group 2^24
+    // of archive 0 the key of group 0 of archive 0.
+    static uint64_t GetKey(uint32_t archive, uint32_t group) { return uint64_t(group) << 8 | (archive & 0xFF); }
 
 private:
     const shared_ptr<CaskMemoryCacheWrapper>& GetFileInternal(uint32_t archive, uint32_t group,

@@ -3,6 +3,10 @@
 #include <cstring>
 
 #include "core/assert.h"
+#include "encryption/whirlpool.h"
+#include "hal/thread/thread_pool.h"
+#include "hal/time/system_timer.h"
+#include "math/bigint/big_integer.h"
 #include "hal/settings/system_settings.h"
 #include "hal/task/task_runner.h"
 #include "logger/logger.h"
@@ -28,7 +32,7 @@ shared_ptr<Packet> CaskResourceProvider::BuildAddressMessage(uint8_t type, const
 CaskResourceProvider::CaskResourceProvider(const std::string& storeName, const std::string& serverAddress,
                                            const std::string& httpAddress, SystemSettings* systemSettings,
                                            const Packet& extraData, uint32_t extraValue,
-                                           CaskArchiveSetSettings& archiveSet, bool /*diskCachingEnabled*/,
+                                           CaskArchiveSetSettings& archiveSet, bool diskCachingEnabled,
                                            const math::BigInteger* exponent, const math::BigInteger* modulus,
                                            const std::string& thirdAddress)
     : m_storeName(storeName),
@@ -36,7 +40,8 @@ CaskResourceProvider::CaskResourceProvider(const std::string& storeName, const s
       m_exponent(exponent),
       m_modulus(modulus),
       m_httpValidationWanted(!httpAddress.empty()),
-      m_systemSettings(systemSettings) {
+      m_systemSettings(systemSettings),
+      m_diskCachingEnabled(diskCachingEnabled) {
     TaskRunner& runner = getTaskRunner();
     shared_ptr<CaskWorkerThread> worker = CaskWorkerThread::Create();
     if (worker) {
@@ -59,7 +64,132 @@ CaskResourceProvider::CaskResourceProvider(const std::string& storeName, const s
     m_pendingInitialise->p2(static_cast<uint16_t>(extraValue));
 }
 
+CaskResourceProvider::CaskResourceProvider(const std::vector<std::string>& packDirectories,
+                                           SystemSettings* systemSettings, CaskArchiveSetSettings& archiveSet,
+                                           const math::BigInteger* signingExponent, const math::BigInteger* exponent,
+                                           const math::BigInteger* modulus, const std::string& storeName,
+                                           bool indexOnly)
+    : m_storeName(storeName),
+      m_archiveSet(archiveSet),
+      m_exponent(exponent),
+      m_modulus(modulus),
+      m_systemSettings(systemSettings),
+      m_diskCachingEnabled(true),
+      m_localMode(true),
+      m_packDirectories(packDirectories) {
+    const uint32_t highest = archiveSet.GetMaximumArchiveID();
+    m_localLoaders.resize(std::min<size_t>(size_t(highest) + 1, CaskConstants::NUM_FIXED_ARCHIVES));
+    const uint64_t start = SystemTimer::GetTimeMS();
+    std::mutex loadersLock;
+    std::vector<std::future<void>> jobs;
+    int found = 0;
+    int cursor = 0;
+    for (CaskArchiveSettings* a = archiveSet.GetStart(cursor); a != nullptr; a = archiveSet.GetNext(cursor)) {
+        if (a->GetArchiveID() >= m_localLoaders.size()) continue;
+        const char* name = a->GetLocalFileName() != nullptr ? a->GetLocalFileName() : "";
+        Filename path;
+        for (const std::string& directory : packDirectories) {
+            const Filename candidate = Filename(directory) / name;
+            if (candidate.IsFile()) {
+                path = candidate;
+                break;
+            }
+        }
+        if (path.IsEmpty()) {
+            LOG_ERROR("CaskResourceProvider: Specified archive doesn't exist in any of the provided pack directories: %s",
+                      name);
+            continue;
+        }
+        LOG_DEBUG("CaskResourceProvider: Loading archive in local mode: %s %s", name, indexOnly ? "(Index Only)" : "");
+        ++found;
+        jobs.push_back(AutoSingleton<ThreadPoolSingleton>::Instance().AddTask(
+            "CaskLocalLoad", [this, a, path, indexOnly, name, &loadersLock] {
+                auto loader = std::make_unique<CaskLocalModeLoader>(a, path, a->IsHTTPServed(), indexOnly);
+                if (indexOnly) {
+                    LOG_DEBUG("CaskResourceProvider: Loaded index for archive %s. Contains: %u groups", name,
+                              loader->GetIndex().GetGroupCount());
+                } else {
+                    LOG_DEBUG("CaskResourceProvider: Loaded archive %s. Contains: %u groups, total uncompressed data "
+                              "size: %llu bytes",
+                              name, loader->GetIndex().GetGroupCount(),
+                              static_cast<unsigned long long>(loader->GetUncompressedLength()));
+                }
+                std::lock_guard<std::mutex> lock(loadersLock);
+                m_localLoaders[a->GetArchiveID()] = std::move(loader);
+            }));
+    }
+    for (std::future<void>& job : jobs) job.wait();
+    LOG_DEBUG("Took %.3f secs to load %d Casks", double(float(double(SystemTimer::GetTimeMS() - start) * 0.001)),
+              found);
+
+    // The master index of what was found, in the stored form.
+    const size_t count = m_localLoaders.size();
+    std::vector<uint8_t> bytes(6 + 80 * count, 0);
+    bytes[5] = uint8_t(count);
+    auto put4 = [&bytes](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i) bytes[at + size_t(i)] = uint8_t(v >> (24 - 8 * i));
+    };
+    for (size_t id = 0; id < count; ++id) {
+        const CaskLocalModeLoader* loader = m_localLoaders[id].get();
+        if (loader == nullptr) continue;
+        const CaskIndex& index = loader->GetIndex();
+        const size_t at = 6 + 80 * id;
+        put4(at, index.GetCRC());
+        put4(at + 4, index.GetVersion());
+        put4(at + 8, uint32_t(index.GetHighestGroupID() + 1));
+        put4(at + 12, uint32_t(loader->GetUncompressedLength()));
+        if (index.GetDigest().size() == 64) std::copy(index.GetDigest().begin(), index.GetDigest().end(), bytes.begin() + long(at + 16));
+    }
+    std::vector<uint8_t> check(1 + WHIRLPOOL_DIGEST_BYTES);
+    check[0] = 10;
+    Whirlpool whirlpool;
+    whirlpool.Update(bytes.data() + 5, static_cast<unsigned long>(bytes.size() - 5));
+    whirlpool.Final(check.data() + 1);
+    if (signingExponent != nullptr && modulus != nullptr) {
+        const math::BigInteger block(check.data(), static_cast<unsigned long>(check.size()));
+        const std::string signed_ = block.PowMod(*signingExponent, *modulus).Get();
+        bytes.insert(bytes.end(), signed_.begin(), signed_.end());
+    } else {
+        bytes.insert(bytes.end(), check.begin(), check.end());
+    }
+    put4(1, uint32_t(bytes.size() - 5));
+    Packet master(bytes.data(), bytes.size());
+    auto index = std::make_unique<CaskMasterIndex>(exponent, modulus, master);
+    if (!index->IsValid()) {
+        LOG_ERROR("CaskResourceProvider: the local master index does not check out; nothing is served");
+        return;
+    }
+    m_masterIndex = std::move(index);
+    ProcessNewMasterIndex();
+    for (size_t id = 0; id < count; ++id) {
+        if (m_localLoaders[id]) ProcessNewIndex(uint32_t(id), m_localLoaders[id]->GetIndex());
+    }
+}
+
+void CaskResourceProvider::ProcessNewIndex(uint32_t id, const CaskIndex& index) {
+    const CaskMasterIndexArchiveData* entry = m_masterIndex ? m_masterIndex->GetArchiveData(id) : nullptr;
+    if (entry == nullptr || uint32_t(entry->indexCrc) != index.GetCRC()) {
+        LOG_ERROR("CaskResourceProvider: Index CRC failure for archive: %u", id);
+        return;
+    }
+    m_indexes[id] = index;
+    m_indexRequestState[id] = 3;
+    if (m_diskCache) m_diskCache->Validate(id);
+}
+
+void CaskResourceProvider::RequestGroupFromLocalArchive(const CaskArchiveSettings& archive, uint32_t group) {
+    const uint32_t id = archive.GetArchiveID();
+    const CaskLocalModeLoader* loader = GetLocalLoader(id);
+    if (loader == nullptr || !m_memoryCache) return;
+    const CaskIndex& index = m_indexes[id];
+    m_memoryCache->ProvideGroup(id, group, uint32_t(index.GetGroupVersion(group)), uint32_t(index.GetGroupCRC(group)),
+                                loader->GetGroupData(group));
+}
+
 CaskResourceProvider::~CaskResourceProvider() {
+    // Its thread asks this provider for indexes: it goes first.
+    m_diskCacheState = nullptr;
+    m_diskCache.reset();
     if (m_worker) {
         m_worker->SetWorkerOnMessage({});
         getTaskRunner().RemoveTask(m_worker);
@@ -189,6 +319,11 @@ const DataStatus* CaskResourceProvider::GroupPreloaded(const CaskArchiveSettings
     const DataStatus* status = IndexReady(archive);
     if (status != &DataStatus::READY) return &DataStatus::NOTLOADED;
     if (!m_indexes[archive.GetArchiveID()].DoesGroupExist(group)) return &DataStatus::MISSING;
+    if (m_diskCacheState != nullptr) {
+        const CaskDiskCacheFileStatus state = m_diskCacheState->CheckGroup(archive.GetArchiveID(), int32_t(group));
+        if (state == CaskDiskCacheFileStatus::STATE_BUSY) return &DataStatus::NOTLOADED;
+        if (state == CaskDiskCacheFileStatus::STATE_PRESENT) return &DataStatus::READY;
+    }
     // Without a disk cache nothing is preloaded: the group goes to the server.
     if (!RequestGroupFromDisk(archive, group, &Priority::LOW, urgent)) {
         RequestGroupFromServer(archive, group, &Priority::LOW, urgent);
@@ -198,28 +333,148 @@ const DataStatus* CaskResourceProvider::GroupPreloaded(const CaskArchiveSettings
 }
 
 CaskResourceProvider::RequestArchiveStatus CaskResourceProvider::GetRequestArchiveStatus(
-    const CaskArchiveSettings&) const {
-    return NOT_ON_DISK;
+    const CaskArchiveSettings& archive) const {
+    if (!m_diskCache) return NOT_ON_DISK;
+    return RequestArchiveStatus(m_diskCache->GetStateFulllArchiveLoad(archive.GetArchiveID()));
 }
 
-void CaskResourceProvider::RequestArchive(const CaskArchiveSettings&) {}
+void CaskResourceProvider::RequestArchive(const CaskArchiveSettings& archive) {
+    if (m_diskCache && IndexReady(archive) == &DataStatus::READY) m_diskCache->RequestFullArchive(archive.GetArchiveID());
+}
 
 bool CaskResourceProvider::EnsureArchiveLoadedIfAvailableOnDisk(const CaskArchiveSettings& archive) {
-    if (GetRequestArchiveStatus(archive) != NONE) return true;
+    const RequestArchiveStatus status = GetRequestArchiveStatus(archive);
+    if (status != NONE) return status == DELIVERED;
     RequestArchive(archive);
     return false;
+}
+
+void CaskResourceProvider::UpdateMissingGroupsCountForArchive(const CaskArchiveSettings& archive) {
+    if (m_diskCacheState == nullptr || !CheckIndexValid(archive)) return;
+    const uint32_t id = archive.GetArchiveID();
+    uint32_t missing = 0;
+    for (const uint32_t group : m_indexes[id].GetGroupList()) {
+        missing += m_diskCacheState->CheckGroup(id, int32_t(group)) == CaskDiskCacheFileStatus::STATE_MISSING;
+    }
+    m_diskCacheState->UpdateMissingGroupCount(id, missing);
 }
 
 void CaskResourceProvider::DeleteCacheGroup(uint32_t archive, uint32_t group) {
     if (m_memoryCache) m_memoryCache->DeleteGroup(archive, group);
 }
 
-bool CaskResourceProvider::RequestGroupFromDisk(const CaskArchiveSettings&, uint32_t, const Priority*, bool) {
-    return false;
+bool CaskResourceProvider::RequestGroupFromDisk(const CaskArchiveSettings& archive, uint32_t group,
+                                                const Priority* priority, bool urgent) {
+    if (m_localMode) {
+        RequestGroupFromLocalArchive(archive, group);
+        return false;
+    }
+    if (!m_diskCachingEnabled) return false;
+    if (!m_diskCache) return true;
+    const uint32_t id = archive.GetArchiveID();
+    const int32_t slot = int32_t(group);
+    if (!urgent && !m_diskCache->IsValidated(id)) {
+        // Prefetching waits for the archive's validation; the caller asks again.
+        return true;
+    }
+    const CaskIndex* expected = &m_indexes[id];
+    if (slot == -1) {
+        const CaskMasterIndexArchiveData* entry = m_masterIndex ? m_masterIndex->GetArchiveData(id) : nullptr;
+        if (entry == nullptr) return false;
+        CaskIndex& dummy = m_indexOfIndexes[id];
+        if (!dummy.IsValid() || dummy.GetCRC() != uint32_t(entry->indexCrc) ||
+            dummy.GetVersion() != uint32_t(entry->indexVersion)) {
+            dummy = CaskIndex::CreateDummyIndex(1, uint32_t(entry->indexCrc), uint32_t(entry->indexVersion));
+        }
+        expected = &dummy;
+    }
+    bool readOnly = false;
+    if (slot != -1 && m_diskCache->HasReadOnlyArchive(id) && m_readOnlyIndexes[id].IsValid() &&
+        m_readOnlyIndexes[id].GetGroupCRC(group) == expected->GetGroupCRC(group) &&
+        m_readOnlyIndexes[id].GetGroupVersion(group) == expected->GetGroupVersion(group)) {
+        expected = &m_readOnlyIndexes[id];
+        readOnly = true;
+    }
+    const CaskDiskCacheFileStatus state = m_diskCache->CheckGroup(id, slot);
+    if (state == CaskDiskCacheFileStatus::STATE_MISSING) return false;
+    if (state == CaskDiskCacheFileStatus::STATE_BUSY) return true;
+    uint32_t outstanding = 0;
+    for (uint32_t p = 0; p <= priority->id && p < Priority::ENUM_SIZE; ++p) outstanding += m_diskRequestCount[p];
+    if (outstanding > MAX_DISK_REQUESTS) return true;
+    if (m_diskRequested[id].count(group) != 0) return true;
+    m_diskRequested[id][group] = priority;
+    ++m_diskRequestCount[priority->id];
+    if (slot == -1) {
+        m_indexRequestState[id] = 1;
+        m_diskCache->GetGroup(id, -1, *expected, CaskDiskCacheFormat::CLIENT_COMPRESSED, priority, urgent, false);
+        if (m_diskCache->HasReadOnlyArchive(id)) {
+            m_diskCache->GetGroup(id, -1, *expected, CaskDiskCacheFormat::CLIENT_COMPRESSED, priority, urgent, true);
+            ++m_diskRequestCount[priority->id];
+        }
+    } else {
+        m_diskCache->GetGroup(id, slot, *expected, archive.GetDiskEncodeType(), priority, urgent, readOnly);
+    }
+    return true;
+}
+
+const CaskIndex* CaskResourceProvider::GetDiskCacheIndex(uint32_t archive) {
+    return archive < CaskConstants::NUM_FIXED_ARCHIVES && m_indexes[archive].IsValid() ? &m_indexes[archive] : nullptr;
+}
+
+void CaskResourceProvider::OnGroupLoaded(int32_t archive, int32_t group, Packet&& data, uint32_t crc,
+                                         uint32_t version, const Priority* priority, bool urgent, bool fromFullLoad,
+                                         bool readOnly) {
+    if (archive < 0 || archive >= int32_t(CaskConstants::NUM_FIXED_ARCHIVES)) return;
+    const uint32_t id = uint32_t(archive);
+    const CaskMasterIndexArchiveData* entry = m_masterIndex ? m_masterIndex->GetArchiveData(id) : nullptr;
+    data.SetPos(0);
+    if (group == -1 && entry != nullptr) {
+        const std::vector<uint8_t> digest = CaskMasterIndex::DigestOf(*entry);
+        if (readOnly) {
+            m_readOnlyIndexes[id] = CaskIndex(uint32_t(entry->indexCrc), digest, data);
+        } else if (m_indexRequestState[id] != 3) {
+            CaskIndex index(uint32_t(entry->indexCrc), uint32_t(entry->indexCrc), digest, digest,
+                            uint32_t(entry->indexVersion), data);
+            if (index.IsValid()) {
+                m_indexes[id] = std::move(index);
+                m_indexRequestState[id] = 3;
+                if (m_diskCache) m_diskCache->Validate(id);
+            } else {
+                // A stored index that does not read is fetched again.
+                m_indexRequestState[id] = 0;
+            }
+        }
+    } else if (group >= 0 && urgent && m_memoryCache) {
+        m_memoryCache->ProvideGroup(id, uint32_t(group), version, crc, make_shared<Packet>(std::move(data)));
+    }
+    if (!fromFullLoad) {
+        if (m_diskRequestCount[priority->id] >= 1) --m_diskRequestCount[priority->id];
+        m_diskRequested[id].erase(uint32_t(group));
+    }
+}
+
+void CaskResourceProvider::OnGroupLoadFailed(int32_t archive, int32_t group, const Priority* priority, bool urgent) {
+    if (archive < 0 || archive >= int32_t(CaskConstants::NUM_FIXED_ARCHIVES)) return;
+    const uint32_t id = uint32_t(archive);
+    if (group == -1) {
+        if (m_indexRequestState[id] != 3) {
+            SendIndexRequest(id);
+            m_indexRequestState[id] = 2;
+        }
+    } else if (urgent && id < m_archiveSet.GetTableSize() && m_archiveSet.GetByArchiveID(id) != nullptr &&
+               m_indexes[id].IsValid()) {
+        RequestGroupFromServer(*m_archiveSet.GetByArchiveID(id), uint32_t(group), priority, true);
+    }
+    if (m_diskRequestCount[priority->id] >= 1) --m_diskRequestCount[priority->id];
+    m_diskRequested[id].erase(uint32_t(group));
 }
 
 void CaskResourceProvider::RequestGroupFromServer(const CaskArchiveSettings& archive, uint32_t group,
                                                   const Priority* priority, bool urgent) {
+    if (m_localMode) {
+        RequestGroupFromLocalArchive(archive, group);
+        return;
+    }
     if (archive.IsHTTPServed() && !archive.IsHTTPValidated()) return;
     if ((urgent ? m_serverUrgentRequestCount : m_serverPrefetchRequestCount) > MAX_QUEUED) return;
     const uint32_t id = archive.GetArchiveID();
@@ -262,7 +517,12 @@ void CaskResourceProvider::RequestGroupFromServer(const CaskArchiveSettings& arc
 }
 
 void CaskResourceProvider::Service() {
-    if (!m_worker) return;
+    if (!m_worker) {
+        // The local form has no worker; its caches still want their time.
+        if (m_diskCache) m_diskCache->Service();
+        if (m_memoryCache) m_memoryCache->Service();
+        return;
+    }
     const bool ready = m_worker->IsReady();
     if (ready) {
         if (m_pendingInitialise && m_pendingInitialise->GetPos() != 0) {
@@ -279,6 +539,7 @@ void CaskResourceProvider::Service() {
         }
         if (!m_masterIndex || (m_httpValidationWanted && !m_httpMasterIndex)) return;
     }
+    if (m_diskCache) m_diskCache->Service();
     if (m_memoryCache) m_memoryCache->Service();
     if (!ready || m_serverUrgentRequestCount >= MAX_IN_FLIGHT) return;
     for (uint32_t p = 0; p < Priority::ENUM_SIZE; ++p) {
@@ -376,8 +637,14 @@ void CaskResourceProvider::ProcessNewMasterIndex() {
         }
     } else {
         m_indexRequestState.fill(0);
+        m_diskRequestCount.fill(0);
         m_memoryCache = std::make_unique<CaskMemoryCache>(MEMORY_CACHE_BYTES, MEMORY_CACHE_IDLE_AGE);
+        if (m_diskCachingEnabled) {
+            m_diskCache = std::make_unique<CaskDiskCache>(*this, m_storeName, m_systemSettings, m_archiveSet);
+            m_diskCacheState = m_diskCache.get();
+        }
     }
+    if (m_diskCache) m_diskCache->UpdateIndexSizesForArchives();
     m_httpMasterIndex.reset();
     m_httpMasterIndexRequested = false;
 }
@@ -431,6 +698,12 @@ void CaskResourceProvider::OnIndexResponse(Packet& packet) {
     }
     m_indexes[id] = std::move(index);
     m_indexRequestState[id] = 3;
+    if (m_diskCache) {
+        m_diskCache->ProvideGroup(id, -1, make_shared<Packet>(bytes.GetDataPtr(), bytes.GetSize()),
+                                  uint32_t(entry->indexCrc), uint32_t(entry->indexVersion),
+                                  CaskDiskCacheFormat::CLIENT_COMPRESSED);
+        m_diskCache->Validate(id);
+    }
 }
 
 void CaskResourceProvider::OnGroupResponse(Packet& packet) {
@@ -451,7 +724,16 @@ void CaskResourceProvider::OnGroupResponse(Packet& packet) {
     }
     if (status == GROUP_SUCCESS) {
         const uint32_t storedLength = packet.g4();
-        packet.Skip(storedLength);  // the stored form is for the disk cache
+        if (packet.Ok() && storedLength <= packet.GetSpace() && m_diskCache) {
+            const CaskIndex& index = m_indexes[id];
+            const CaskArchiveSettings* settings = m_archiveSet.GetByArchiveID(id);
+            m_diskCache->ProvideGroup(id, int32_t(group),
+                                      make_shared<Packet>(packet.GetDataPtr() + packet.GetPos(), storedLength),
+                                      uint32_t(index.GetGroupCRC(group)), uint32_t(index.GetGroupVersion(group)),
+                                      settings != nullptr ? settings->GetDiskEncodeType()
+                                                          : CaskDiskCacheFormat::CLIENT_COMPRESSED);
+        }
+        packet.Skip(storedLength);
         if (urgent) {
             const uint32_t length = packet.g4();
             if (packet.Ok() && length <= packet.GetSpace() && m_memoryCache) {
@@ -515,12 +797,19 @@ void CaskResourceProvider::RerequestHTTPMasterIndex() {
 
 void CaskResourceProvider::DeleteCaches() {
     if (m_memoryCache) m_memoryCache->DeleteCache();
+    if (m_diskCachingEnabled && m_diskCache) m_diskCache->DeleteCache();
 }
 
 void CaskResourceProvider::ReinitialiseCaches() {
     if (m_memoryCache) m_memoryCache->DeleteCache();
+    if (!m_diskCache) return;
+    m_diskCache->ClearFullArchiveRequestState();
+    m_diskCache->Shutdown();
+    m_diskCache->Startup();
 }
 
-void CaskResourceProvider::Shutdown() {}
+void CaskResourceProvider::Shutdown() {
+    if (m_diskCache) m_diskCache->Shutdown();
+}
 
 }  // namespace tvk

@@ -6,9 +6,9 @@
 // of the worker task by priority, at most 500 requests of each kind in
 // flight; a more urgent request replaces one not yet sent.
 //
-// The SQLite disk cache of the newer store is not part of this build: the
-// provider works as with disk caching off whatever it is given, and reports
-// every archive as not on disk.
+// With disk caching on, the first master index brings up the SQLite disk
+// cache: indexes and groups are looked for there before the server is asked,
+// and whatever the server sends is stored there.
 #include <array>
 #include <cstdint>
 #include <map>
@@ -16,10 +16,14 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "bytepacking/packet.h"
 #include "cask/store/cask_archive_settings.h"
+#include "cask/store/cask_disk_cache.h"
+#include "cask/store/cask_disk_cache_state.h"
 #include "cask/store/cask_index.h"
+#include "cask/store/cask_local_mode_loader.h"
 #include "cask/store/cask_master_index.h"
 #include "cask/store/cask_memory_cache.h"
 #include "cask/store/cask_worker_request_message.h"
@@ -34,7 +38,7 @@ namespace math {
 class BigInteger;
 }
 
-class CaskResourceProvider {
+class CaskResourceProvider : public CaskDiskCacheOwner {
 public:
     static constexpr uint32_t MAX_IN_FLIGHT = 500;
     static constexpr uint32_t MAX_QUEUED = 1500;
@@ -52,7 +56,14 @@ public:
                          uint32_t extraValue, CaskArchiveSetSettings& archiveSet, bool diskCachingEnabled,
                          const math::BigInteger* exponent, const math::BigInteger* modulus,
                          const std::string& thirdAddress);
-    virtual ~CaskResourceProvider();
+    // The local form: every archive of the set from its pack file, found in
+    // the first of the directories that holds it, under a master index made
+    // here (signed with signingExponent when given, checked with the key).
+    CaskResourceProvider(const std::vector<std::string>& packDirectories, SystemSettings* systemSettings,
+                         CaskArchiveSetSettings& archiveSet, const math::BigInteger* signingExponent,
+                         const math::BigInteger* exponent, const math::BigInteger* modulus,
+                         const std::string& storeName, bool indexOnly);
+    ~CaskResourceProvider() override;
     CaskResourceProvider(const CaskResourceProvider&) = delete;
     CaskResourceProvider& operator=(const CaskResourceProvider&) = delete;
 
@@ -76,10 +87,18 @@ public:
     void RequestArchive(const CaskArchiveSettings& archive);
     RequestArchiveStatus GetRequestArchiveStatus(const CaskArchiveSettings& archive) const;
     bool CheckIndexValid(const CaskArchiveSettings& archive) const;
-    bool IsDiskCacheReady() const { return false; }
+    bool IsDiskCacheReady() const { return m_diskCache != nullptr; }
+    CaskDiskCache* GetDiskCache() const { return m_diskCache.get(); }
     CaskMemoryCache* GetMemoryCache() const { return m_memoryCache.get(); }
     void DeleteCacheGroup(uint32_t archive, uint32_t group);
-    void EnableDiskCacheValidation(bool) {}
+    void EnableDiskCacheValidation(bool on) {
+        if (m_diskCache) m_diskCache->EnableValidate(on);
+    }
+    // The disk cache's per-archive state; null while there is no disk cache.
+    CaskDiskCacheState* GetDiskCacheState() const { return m_diskCacheState; }
+    // Counts the index's groups the disk cache reports missing and hands the
+    // count to it.
+    void UpdateMissingGroupsCountForArchive(const CaskArchiveSettings& archive);
 
     // Once per frame on the owner's thread.
     void Service();
@@ -92,6 +111,17 @@ public:
     void DeleteCaches();
     void ReinitialiseCaches();
     void Shutdown();
+
+    // CaskDiskCacheOwner: the disk cache's questions and its finished reads.
+    const CaskIndex* GetDiskCacheIndex(uint32_t archive) override;
+    bool IsLocalMode() const override { return m_localMode; }
+    // The local form's loader of an archive; null when none was found.
+    const CaskLocalModeLoader* GetLocalLoader(uint32_t archive) const {
+        return archive < m_localLoaders.size() ? m_localLoaders[archive].get() : nullptr;
+    }
+    void OnGroupLoaded(int32_t archive, int32_t group, Packet&& data, uint32_t crc, uint32_t version,
+                       const Priority* priority, bool urgent, bool fromFullLoad, bool readOnly) override;
+    void OnGroupLoadFailed(int32_t archive, int32_t group, const Priority* priority, bool urgent) override;
 
     uint32_t GetFailedConnectionAttempts() const { return m_failedConnectionAttempts; }
     int32_t GetLastServerResponse() const { return m_lastServerResponse; }
@@ -108,6 +138,8 @@ public:
 
 protected:
     shared_ptr<CaskWorkerThread> m_worker;
+    // Installed by whoever owns the disk cache; not owned here.
+    CaskDiskCacheState* m_diskCacheState = nullptr;
 
 private:
     using RequestPtr = shared_ptr<CaskWorkerRequestMessage>;
@@ -123,6 +155,8 @@ private:
     void RequestGroupFromServer(const CaskArchiveSettings& archive, uint32_t group, const Priority* priority,
                                 bool urgent);
     void ProcessNewMasterIndex();
+    void ProcessNewIndex(uint32_t id, const CaskIndex& index);
+    void RequestGroupFromLocalArchive(const CaskArchiveSettings& archive, uint32_t group);
     void ValidateHTTPArchiveIndices();
     void OnMasterIndex(Packet& packet, bool http);
     void OnIndexResponse(Packet& packet);
@@ -155,6 +189,17 @@ private:
     std::array<uint32_t, CaskConstants::NUM_FIXED_ARCHIVES> m_indexRequestState{};
     std::array<CaskIndex, CaskConstants::NUM_FIXED_ARCHIVES> m_indexes;
     SystemSettings* m_systemSettings;
+    bool m_diskCachingEnabled;
+    bool m_localMode = false;
+    std::vector<std::string> m_packDirectories;
+    std::vector<std::unique_ptr<CaskLocalModeLoader>> m_localLoaders;
+    std::unique_ptr<CaskDiskCache> m_diskCache;
+    // Groups with a disk read outstanding, per archive (-1 as 0xFFFFFFFF).
+    std::array<std::map<uint32_t, const Priority*>, CaskConstants::NUM_FIXED_ARCHIVES> m_diskRequested;
+    std::array<uint32_t, Priority::ENUM_SIZE> m_diskRequestCount{};
+    std::array<CaskIndex, CaskConstants::NUM_FIXED_ARCHIVES> m_readOnlyIndexes;
+    // One-entry indexes carrying the expected CRC and version of each index.
+    std::array<CaskIndex, CaskConstants::NUM_FIXED_ARCHIVES> m_indexOfIndexes;
 };
 
 }  // namespace tvk

@@ -28,6 +28,9 @@ public:
     void SetWorkerOnMessage(const OnMessageFunction& callback) { m_onMessage = callback; }
     // Posts a message that is only its type byte (master-index requests).
     void Post(uint8_t type);
+    // Whether a connection to the asset server exists (its traffic counts
+    // towards the download speed).
+    virtual bool HasClientStream() const { return false; }
 
 protected:
     CaskWorkerThread() : Task(TASK_THREAD_PRIORITY_NORMAL) {}

@@ -88,5 +88,64 @@ TEST(CaskMemoryCache, EntriesIdleForTheAgeGoAndUsedOnesStay) {
     EXPECT_TRUE(cache.GetGroup(out, 0, 2, index, false));
 }
 
+shared_ptr<Packet> Bytes(size_t n) {
+    auto p = make_shared<Packet>(n);
+    p->SetPos(n);
+    return p;
+}
+
+TEST(CaskMemoryCache, APutOverBudgetDropsTheLeastRecentUntilItFits) {
+    std::vector<cachegen::CaskIndexGroup> groups;
+    for (uint32_t g = 1; g <= 4; ++g) groups.push_back(Group(g, 1, 1, {0}));
+    const CaskIndex index = IndexWith(groups);
+    CaskMemoryCache cache(16, 1000);
+    cache.ProvideGroup(0, 1, 1, 1, Bytes(3));
+    cache.ProvideGroup(0, 2, 1, 1, Bytes(3));
+    cache.ProvideGroup(0, 3, 1, 1, Bytes(4));
+    ASSERT_EQ(cache.GetSpaceLeft(), 6);
+    shared_ptr<Packet> out;
+    ASSERT_TRUE(cache.GetGroup(out, 0, 3, index, false));  // 3 becomes the most recent
+    out.reset();
+    // 10 bytes into 6 free: dropping group 1 leaves -1, so group 2 goes too.
+    cache.ProvideGroup(0, 4, 1, 1, Bytes(10));
+    EXPECT_EQ(cache.GetSpaceLeft(), 2);
+    EXPECT_FALSE(cache.GetGroup(out, 0, 1, index, false));
+    EXPECT_FALSE(cache.GetGroup(out, 0, 2, index, false));
+    EXPECT_TRUE(cache.GetGroup(out, 0, 3, index, false));
+    EXPECT_TRUE(cache.GetGroup(out, 0, 4, index, false));
+}
+
+TEST(CaskMemoryCache, AGroupLargerThanTheBudgetIsNotKept) {
+    const CaskIndex index = IndexWith({Group(1, 1, 1, {0}), Group(2, 1, 1, {0})});
+    CaskMemoryCache cache(8, 1000);
+    cache.ProvideGroup(0, 1, 1, 1, Bytes(4));
+    cache.ProvideGroup(0, 2, 1, 1, Bytes(9));
+    shared_ptr<Packet> out;
+    EXPECT_FALSE(cache.GetGroup(out, 0, 2, index, false));
+    EXPECT_TRUE(cache.GetGroup(out, 0, 1, index, false));  // nothing was evicted for it
+}
+
+TEST(CaskMemoryCache, AGroupACallerStillHoldsOutlivesItsIdleAge) {
+    const CaskIndex index = IndexWith({Group(1, 1, 1, {0}), Group(2, 1, 1, {0})});
+    CaskMemoryCache cache(1 << 20, 2);
+    cache.ProvideGroup(0, 1, 1, 1, Bytes(1));
+    cache.ProvideGroup(0, 2, 1, 1, Bytes(1));
+    shared_ptr<Packet> held;
+    ASSERT_TRUE(cache.GetGroup(held, 0, 1, index, false));
+    for (int i = 0; i < 50; ++i) cache.Service();
+    shared_ptr<Packet> out;
+    EXPECT_FALSE(cache.GetGroup(out, 0, 2, index, false));
+    EXPECT_TRUE(cache.GetGroup(out, 0, 1, index, false));
+    EXPECT_EQ(out.get(), held.get());
+}
+
+TEST(CaskMemoryCache, GroupsFromTwoToThe24thOnHaveKeysOfTheirOwn) {
+    const uint32_t big = 1u << 24;
+    EXPECT_NE(CaskMemoryCache::GetKey(0, big), CaskMemoryCache::GetKey(0, 0));
+    EXPECT_NE(CaskMemoryCache::GetKey(5, big + 3), CaskMemoryCache::GetKey(5, 3));
+    EXPECT_NE(CaskMemoryCache::GetKey(2, 1), CaskMemoryCache::GetKey(66, 1));
+    EXPECT_EQ(CaskMemoryCache::GetKey(2, 1), uint64_t(1) << 8 | 2);
+}
+
 }  // namespace
 }  // namespace tvk

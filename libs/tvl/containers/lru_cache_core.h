@@ -99,12 +99,19 @@ public:
     }
 
     void Clean(uint64_t age) {
+        Clean(age, [](const shared_ptr<T>& value) { return value.use_count() > 1; });
+    }
+    // heldElsewhere(value) tells whether someone outside the cache still uses
+    // an entry, for values that hand out what they hold rather than
+    // themselves.
+    template <class HeldElsewhere>
+    void Clean(uint64_t age, HeldElsewhere heldElsewhere) {
         ++m_counter;
         Entry* entry = m_listDummy.m_next;
         while (entry != &m_listDummy && m_counter - entry->m_lastUse >= age) {
             Entry* next = entry->m_next;
             // Only what nobody outside the cache still holds is let go.
-            if (entry->m_value.use_count() <= 1) Remove(K(entry->m_key));
+            if (!heldElsewhere(entry->m_value)) Remove(K(entry->m_key));
             entry = next;
         }
     }

@@ -39,6 +39,10 @@ public:
     }
     void Remove(const K& key) { m_core.Remove(key); }
     void Clean(uint64_t age) { m_core.Clean(age); }
+    template <class HeldElsewhere>
+    void Clean(uint64_t age, HeldElsewhere heldElsewhere) {
+        m_core.Clean(age, heldElsewhere);
+    }
     void Reset() { m_core.Reset(); }
 
     // The use list's dummy head: m_next is the least recently used entry.

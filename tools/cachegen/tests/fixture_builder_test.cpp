@@ -20,6 +20,12 @@ TEST(FixtureBuilder, TheRunCommandsDescriptionBuildsAndReadsBack) {
     EXPECT_TRUE(served.count({255, 255}));
     EXPECT_TRUE(served.count({255, 0}));
     EXPECT_TRUE(served.count({1, 40000}));
+    StoredContainers store;
+    ASSERT_TRUE(ReadServedFolder(dir / "out/store", store, error)) << error;
+    EXPECT_TRUE(store.count({255, 255}));
+    EXPECT_TRUE(store.count({1, 40000}));
+    // The newer store has indexes of its own format.
+    EXPECT_NE(store.at({255, 1}), served.at({255, 1}));
 }
 
 TEST(FixtureBuilder, DiskCacheHoldsEveryContainerButTheMasterIndex) {

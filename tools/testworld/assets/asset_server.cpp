@@ -9,27 +9,11 @@
 #include <chrono>
 #include <cstring>
 
+#include "testworld/assets/loopback_listener.h"
+
 namespace tvk::testworld {
 
 namespace {
-
-// A loopback listener on port (0: the system's choice); -1 on failure.
-int ListenOn(uint16_t port, uint16_t& bound) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (fd < 0) return -1;
-    sockaddr_in address = {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(port);
-    socklen_t length = sizeof(address);
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), length) != 0 || ::listen(fd, 8) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    bound = ntohs(address.sin_port);
-    return fd;
-}
 
 std::string Key(int archive, int group) { return std::to_string(archive) + "/" + std::to_string(group); }
 
@@ -41,14 +25,14 @@ AssetServer::AssetServer(uint16_t low, uint16_t high) { Listen(low, high); }
 
 void AssetServer::Listen(uint16_t low, uint16_t high) {
     if (low == 0) {
-        m_listen = ListenOn(0, m_port);
+        m_listen = ListenOnLoopback(0, m_port);
     } else {
         // Ports offered outside the range stay bound while asking again, so
         // the system offers another each time.
         std::vector<int> rejected;
         for (int tries = 0; tries < 2000 && m_listen < 0; ++tries) {
             uint16_t port = 0;
-            const int fd = ListenOn(0, port);
+            const int fd = ListenOnLoopback(0, port);
             if (fd < 0) break;
             if (port >= low && port <= high) {
                 m_listen = fd;
@@ -59,7 +43,7 @@ void AssetServer::Listen(uint16_t low, uint16_t high) {
         }
         for (int fd : rejected) ::close(fd);
         // A system whose own range misses ours: the ports of the range in turn.
-        for (uint32_t port = low; m_listen < 0 && port <= high; ++port) m_listen = ListenOn(uint16_t(port), m_port);
+        for (uint32_t port = low; m_listen < 0 && port <= high; ++port) m_listen = ListenOnLoopback(uint16_t(port), m_port);
     }
     if (m_listen < 0) {
         m_port = 0;

@@ -73,6 +73,27 @@ TEST(TestWorldProgram, ServesTheConfigurationDocumentPointingAtItsOwnPorts) {
     EXPECT_NE(log.find("testworld: stopping on signal 15"), std::string::npos) << log;
 }
 
+TEST(TestWorldProgram, ServesTheNewerStoreFromItsStoreFolder) {
+    tvk::test::TempFolder dir;
+    tvk::cachegen::FixtureSource source;
+    std::string error;
+    ASSERT_TRUE(tvk::cachegen::ReadFixtureSource(R"({"archives": [{"id": 1, "groups": [
+        {"id": 3, "compression": "gzip", "files": [{"id": 0, "text": "three"}, {"id": 2, "text": "more"}]}]}]})",
+                                                 "", source, error))
+        << error;
+    const tvk::cachegen::Fixture fixture = tvk::cachegen::BuildFixture(source);
+    ASSERT_TRUE(tvk::cachegen::WriteFixture(fixture, dir / "out", error)) << error;
+    ASSERT_TRUE(fixture.store.count({255, 255}) && fixture.store.count({255, 1}));
+    TestWorld world(dir / "out/served", {"--store-fixture", dir / "out/store"});
+    ASSERT_TRUE(world.IsRunning()) << world.Log();
+    EXPECT_NE(world.GetPorts().store, 0);
+    const std::string answer = Get(world.GetPorts().http, "/ms?m=0&a=1&k=930&g=3&c=0&v=0");
+    EXPECT_NE(answer.find("Content-Type: application/octet-stream\r\n"), std::string::npos) << answer;
+    const tvk::cachegen::Bytes& group = fixture.store.at({1, 3});
+    EXPECT_EQ(answer.substr(answer.find("\r\n\r\n") + 4), std::string(group.begin(), group.end()));
+    EXPECT_EQ(Get(world.GetPorts().http, "/ms?m=0&a=1&k=930&g=4&c=0&v=0").rfind("HTTP/1.1 404", 0), 0u);
+}
+
 TEST(TestWorldProgram, ParametersOfTheDocumentCanBeSetAndAdded) {
     TestWorld world("", {"--param", "25=217.3", "--param", "2=http://store/a=b", "--param", "15=0"});
     ASSERT_TRUE(world.IsRunning()) << world.Log();

@@ -1,0 +1,98 @@
+#pragma once
+// The network side of the resource provider's worker task: it connects to the
+// asset server (primary address, or the secondary after a failed attempt),
+// performs the handshake, keeps the TCP and HTTP request queues, verifies
+// every index and group it receives (CRC-32 and, where the index gives one,
+// the Whirlpool digest), unpacks and decodes them, and answers the provider
+// with ready-to-use bytes. Install() makes the provider's network
+// constructor use it.
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "bytepacking/packet.h"
+#include "cask/store/cask_http_queue.h"
+#include "cask/store/cask_net_queue.h"
+#include "cask/store/cask_worker_request_message.h"
+#include "cask/store/cask_worker_thread.h"
+
+namespace tvk {
+
+class ClientStream;
+
+class CaskNetWorkerThread final : public CaskWorkerThread {
+public:
+    static constexpr int INTERVAL_MS = 5;
+    static constexpr uint64_t RECONNECT_DELAY_MS = 1000;
+    static constexpr int CIRCULAR_RCV_BUFFER_SIZE = 4194304;
+    static constexpr int CIRCULAR_SND_BUFFER_SIZE = 10240;
+    static constexpr int SOCKET_RCV_BUFFER_SIZE = 1048576;
+    static constexpr int SOCKET_SND_BUFFER_SIZE = 8192;
+    // Zero bytes the queues keep after a group's container.
+    static constexpr uint32_t GROUP_FOOTER = 2;
+
+    // Makes CaskWorkerThread::Create build this worker.
+    static void Install();
+
+    CaskNetWorkerThread();
+    ~CaskNetWorkerThread() override;
+
+    bool HasClientStream() const override { return m_hasStream.load(); }
+    bool IsCaskConnected() const { return m_handshakeState.load() == 3; }
+
+    // Checks and unpacks what the server sent: data is the container as
+    // received (groups: followed by the footer), extra the verification data
+    // queued with the request. On success out is the index, or the group's
+    // disk copy and, for urgent groups, its unpacked form.
+    static CaskWorkerGetIndexResponseType VerifyIndex(uint32_t archive, Packet& data, Packet& extra, Packet& out);
+    static CaskWorkerGetGroupResponseType VerifyGroup(uint32_t archive, uint32_t group, Packet& data, Packet& extra,
+                                                      bool urgent, Packet& disk, Packet& unpacked);
+
+protected:
+    void OnMessage(Packet& packet) override;
+    void OnInterval(float dtSeconds, uint64_t nowNS) override;
+
+private:
+    bool Initialize(Packet& packet);
+    bool ReadAddresses(Packet& packet);
+    void UpdateConnection();
+    void RotateConnectMethods();
+    void ServiceReconnect();
+    void ServiceConnected();
+    void DropStream();
+    void ReportConnection(uint32_t attempts, int32_t status);
+
+    void RequestMasterIndex();
+    void RequestMasterIndexOverHTTP();
+    void RequestIndex(uint32_t archive, uint32_t crc, const uint8_t* digest);
+    void RequestGroup(const CaskWorkerRequestMessage& request);
+    void SendMasterIndex(uint8_t type, const Packet* data);
+    void SendIndexFailure(uint32_t archive, CaskWorkerGetIndexResponseType code);
+    void GroupNotDownloaded(uint32_t archive, uint32_t group, bool urgent,
+                            CaskWorkerGetGroupResponseType code = GROUP_MISSING_DATA);
+    void SendGroup(uint32_t archive, uint32_t group, bool urgent, const Packet& disk, const Packet* unpacked);
+    void IndexDownloaded(uint32_t archive, Packet& data, Packet& extra);
+    void GroupDownloaded(uint32_t archive, uint32_t group, Packet& data, Packet& extra, bool urgent);
+
+    shared_ptr<ClientStream> m_stream;
+    std::atomic<bool> m_hasStream{false};
+    std::unique_ptr<CaskNetQueue> m_net;
+    std::unique_ptr<CaskHTTPQueue> m_http;
+    std::string m_currentAddress;
+    std::string m_httpBase;
+    std::string m_primaryAddress;
+    std::string m_secondaryAddress;
+    uint32_t m_addressIndex = 0;
+    uint32_t m_modeGame = 0;
+    Packet m_handshake;
+    uint32_t m_replyWords = 0;
+    bool m_connectNeeded = true;
+    bool m_connecting = false;
+    uint64_t m_lastAttempt = 0;
+    bool m_attempted = false;
+    uint32_t m_failedAttempts = 0;
+    std::atomic<int32_t> m_handshakeState{0};
+};
+
+}  // namespace tvk

@@ -1,0 +1,258 @@
+#include "cask/store/cask_net_queue.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+#include "cachegen/group_encoder.h"
+#include "clientstream/client_stream.h"
+#include "hal/time/system_timer.h"
+#include "log_capture.h"
+#include "testworld/assets/store_server.h"
+#include "wait_for.h"
+
+namespace tvk {
+namespace {
+
+using cachegen::Bytes;
+using cachegen::Compression;
+using testworld::StoreServer;
+
+struct Reply {
+    uint32_t archive;
+    uint32_t group;
+    Bytes data;
+    Bytes extra;
+    bool urgent;
+};
+
+// A connected stream past the server's handshake (5 bytes out, status 0 back).
+shared_ptr<ClientStream> Connect(const StoreServer& server) {
+    auto stream = make_shared<ClientStream>(server.Address().c_str(), 4194304, 10240, 1048576, 8192, true);
+    const uint8_t hello[5] = {15, 0, 0, 3, 0xA2};
+    stream->Write(hello, sizeof(hello));
+    stream->Flush();
+    uint8_t status = 0xFF;
+    test::WaitFor([&] { return stream->Read(&status, 1) == 1; });
+    EXPECT_EQ(status, 0);
+    return stream;
+}
+
+class Collector {
+public:
+    CaskNetQueue::Callback Callback() {
+        return [this](uint32_t archive, uint32_t group, Packet& data, Packet& extra, bool urgent) {
+            replies.push_back({archive, group, Bytes(data.GetDataPtr(), data.GetDataPtr() + data.GetSize()),
+                               Bytes(extra.GetDataPtr(), extra.GetDataPtr() + extra.GetSize()), urgent});
+        };
+    }
+    // Services the queue until count replies arrived or it fails.
+    bool ServiceUntil(CaskNetQueue& queue, size_t count) {
+        return test::WaitFor([&] {
+            queue.Service();
+            return replies.size() >= count;
+        });
+    }
+    std::vector<Reply> replies;
+};
+
+Bytes Container(size_t size, uint8_t seed) {
+    Bytes data(size - 5);
+    for (size_t i = 0; i < data.size(); ++i) data[i] = uint8_t(seed + i * 13);
+    return cachegen::EncodeContainer(Compression::NONE, data);
+}
+
+Bytes WithFooter(Bytes b, size_t footer) {
+    b.insert(b.end(), footer, 0);
+    return b;
+}
+
+TEST(CaskNetQueue, TheFirstMessagesAndARequestAreTheTenBytesTheServerExpects) {
+    StoreServer server;
+    {
+        CaskNetQueue queue;
+        queue.ProvideConnection(Connect(server), false);
+        ASSERT_TRUE(queue.RequestData(2, 10, 0, true, nullptr, Packet(), &Priority::HIGHEST));
+        queue.Service();
+        ASSERT_TRUE(server.WaitForRequests(1));
+        const std::vector<Bytes> messages = server.Messages();
+        ASSERT_EQ(messages.size(), 3u);
+        EXPECT_EQ(messages[0], (Bytes{0x06, 0, 0, 5, 0, 0, 0x03, 0xA2, 0, 0}));
+        EXPECT_EQ(messages[1], (Bytes{0x03, 0, 0, 5, 0, 0, 0x03, 0xA2, 0, 0}));
+        EXPECT_EQ(messages[2], (Bytes{0x01, 0x02, 0, 0, 0, 0x0A, 0x03, 0xA2, 0, 0}));
+        EXPECT_EQ(server.Requests()[0], (StoreServer::Request{true, 0, 2, 10}));
+    }
+    ASSERT_TRUE(server.WaitForDisconnect());
+
+    CaskNetQueue low;
+    low.ProvideConnection(Connect(server), true);
+    low.RequestData(7, 70000, 0, false, nullptr, Packet(), &Priority::LOW);
+    low.Service();
+    ASSERT_TRUE(server.WaitForRequests(2));
+    EXPECT_EQ(server.Messages()[4], (Bytes{0x02, 0, 0, 5, 0, 0, 0x03, 0xA2, 0, 0}));  // logged in
+    EXPECT_EQ(server.Requests()[1], (StoreServer::Request{false, 2, 7, 70000}));
+}
+
+TEST(CaskNetQueue, AReplyInThreeBlocksWithAnotherBetweenThemIsAssembled) {
+    StoreServer server;
+    const Bytes big = Container(250000, 1);
+    const Bytes small = Container(600, 2);
+    server.SetGroup(1, 5, big);
+    server.SetGroup(1, 6, small);
+    ASSERT_EQ(StoreServer::EncodeBlocks(1, 5, false, big).size(), 3u);
+    server.SetAnswering(false);
+
+    CaskNetQueue queue;
+    queue.ProvideConnection(Connect(server), false);
+    Collector got;
+    Packet extra(3);
+    extra.p1(9);
+    extra.p2(0x1234);
+    ASSERT_TRUE(queue.RequestData(1, 5, 2, true, got.Callback(), extra, &Priority::HIGH));
+    ASSERT_TRUE(queue.RequestData(1, 6, 2, false, got.Callback(), Packet(), &Priority::LOW));
+    queue.Service();
+    ASSERT_TRUE(server.WaitForRequests(2));
+    // Both replies are sent block by block in turn: big 1, small, big 2, big 3.
+    server.SetAnswering(true);
+    ASSERT_TRUE(got.ServiceUntil(queue, 2));
+    EXPECT_EQ(got.replies[0].group, 6u);
+    EXPECT_FALSE(got.replies[0].urgent);
+    EXPECT_EQ(got.replies[0].data, WithFooter(small, 2));
+    EXPECT_EQ(got.replies[1].group, 5u);
+    EXPECT_TRUE(got.replies[1].urgent);
+    EXPECT_EQ(got.replies[1].data, WithFooter(big, 2));
+    EXPECT_EQ(got.replies[1].extra, (Bytes{9, 0x12, 0x34}));
+    EXPECT_EQ(queue.GetUrgentQueueSize() + queue.GetPrefetchQueueSize(), 0u);
+}
+
+TEST(CaskNetQueue, ACompressedReplyKeepsItsUnpackedLengthAndAnEmptyOneCompletesAtItsHeader) {
+    StoreServer server;
+    const Bytes packed = cachegen::EncodeContainer(Compression::GZIP, Bytes(5000, 7));
+    const Bytes empty = cachegen::EncodeContainer(Compression::NONE, {});
+    server.SetGroup(4, 1, packed);
+    server.SetGroup(4, 2, empty);
+    CaskNetQueue queue;
+    queue.ProvideConnection(Connect(server), false);
+    Collector got;
+    queue.RequestData(4, 1, 2, true, got.Callback());
+    queue.RequestData(4, 2, 2, true, got.Callback());
+    ASSERT_TRUE(got.ServiceUntil(queue, 2));
+    for (const Reply& r : got.replies) {
+        EXPECT_EQ(r.data, WithFooter(r.group == 1 ? packed : empty, 2)) << r.group;
+    }
+}
+
+TEST(CaskNetQueue, ProtocolErrorsCloseTheConnectionAndKeepTheRequestQueued) {
+    const struct {
+        StoreServer::Fault fault;
+        const char* line;
+    } cases[] = {
+        {StoreServer::Fault::UNMATCHED, "CaskNetQueue: Couldn't find matching URGENT Cask request: 3, 77 : Buffer = 030000004D"},
+        {StoreServer::Fault::BAD_HEADER, "CaskNetQueue: Bad decode asked for -16 bytes (compression 0). HeaderBuffer: 00FFFFFFF0"},
+    };
+    for (const auto& c : cases) {
+        StoreServer server;
+        server.SetGroup(1, 1, Container(100, 3));
+        server.SetFault(c.fault);
+        test::LogCapture log;
+        CaskNetQueue queue;
+        queue.ProvideConnection(Connect(server), false);
+        Collector got;
+        queue.RequestData(1, 1, 2, true, got.Callback());
+        bool ok = true;
+        test::WaitFor([&] { return !(ok = queue.Service()); });
+        EXPECT_FALSE(ok) << StoreServer::FaultName(c.fault);
+        EXPECT_TRUE(log.Contains(c.line)) << c.line;
+        EXPECT_FALSE(queue.HasConnection());
+        EXPECT_TRUE(server.WaitForDisconnect());
+        EXPECT_TRUE(got.replies.empty());
+        ASSERT_NE(queue.Find(1, 1, true), nullptr);
+
+        // The next connection asks again.
+        server.SetFault(StoreServer::Fault::NONE);
+        queue.ProvideConnection(Connect(server), false);
+        EXPECT_TRUE(got.ServiceUntil(queue, 1));
+    }
+}
+
+std::atomic<uint64_t> g_fakeNs{0};
+uint64_t FakeNs() { return g_fakeNs.load(); }
+
+TEST(CaskNetQueue, ThirtySecondsOfSilenceCloseTheConnection) {
+    StoreServer server;
+    server.SetGroup(1, 1, Container(100, 3));
+    server.SetFault(StoreServer::Fault::STALL);
+    g_fakeNs = SystemTimer::ConvertMStoNS(100000);
+    SystemTimer::SetTimeSourceForTesting(&FakeNs);
+    CaskNetQueue queue;
+    queue.ProvideConnection(Connect(server), false);
+    queue.RequestData(1, 1, 2, true, nullptr);
+    queue.Service();
+    ASSERT_TRUE(server.WaitForRequests(1));
+    g_fakeNs = SystemTimer::ConvertMStoNS(100000 + 30000);
+    EXPECT_TRUE(queue.Service());
+    EXPECT_TRUE(queue.HasConnection());
+    g_fakeNs = SystemTimer::ConvertMStoNS(100000 + 30001);
+    EXPECT_FALSE(queue.Service());  // closed, and a request still waits
+    EXPECT_FALSE(queue.HasConnection());
+    SystemTimer::SetTimeSourceForTesting(nullptr);
+    EXPECT_TRUE(server.WaitForDisconnect());
+}
+
+TEST(CaskNetQueue, DuplicatesFollowUrgencyAndWhatWasAlreadySent) {
+    StoreServer server;
+    server.SetAnswering(false);
+    CaskNetQueue queue;
+    Collector got;
+    // Unsent prefetch replaced by an urgent request for the same group.
+    queue.RequestData(1, 1, 0, false, got.Callback(), Packet(), &Priority::LOW);
+    EXPECT_TRUE(queue.RequestData(1, 1, 0, true, got.Callback(), Packet(), &Priority::LOW));
+    EXPECT_EQ(queue.Find(1, 1, false), nullptr);
+    ASSERT_NE(queue.Find(1, 1, true), nullptr);
+    // A prefetch request for a group asked urgently changes nothing.
+    EXPECT_TRUE(queue.RequestData(1, 1, 0, false, got.Callback(), Packet(), &Priority::HIGHEST));
+    EXPECT_EQ(queue.Find(1, 1, false), nullptr);
+    // A waiting urgent request is replaced only by a more important one.
+    queue.RequestData(1, 1, 0, true, got.Callback(), Packet(), &Priority::HIGH);
+    EXPECT_EQ(queue.Find(1, 1, true)->priority, &Priority::HIGH);
+    queue.RequestData(1, 1, 0, true, got.Callback(), Packet(), &Priority::LOW);
+    EXPECT_EQ(queue.Find(1, 1, true)->priority, &Priority::HIGH);
+
+    // A prefetch request already sent answers a later urgent one.
+    queue.RequestData(1, 2, 0, false, got.Callback(), Packet(), &Priority::LOW);
+    queue.ProvideConnection(Connect(server), false);
+    queue.Service();
+    ASSERT_TRUE(server.WaitForRequests(2));
+    EXPECT_TRUE(queue.RequestData(1, 2, 0, true, got.Callback(), Packet(), &Priority::HIGHEST));
+    EXPECT_EQ(queue.Find(1, 2, true), nullptr);
+    EXPECT_TRUE(queue.Find(1, 2, false)->requested);
+
+    // Groups of 2^24 and above keep keys of their own.
+    queue.RequestData(0, 1u << 24, 0, false, got.Callback());
+    queue.RequestData(0, 0, 0, false, got.Callback());
+    EXPECT_NE(queue.Find(0, 1u << 24, false), queue.Find(0, 0, false));
+    EXPECT_EQ(queue.GetPrefetchQueueSize(), 3u);
+}
+
+TEST(CaskNetQueue, AFullMapRefusesItsKindOnly) {
+    CaskNetQueue queue;
+    for (uint32_t g = 0; g < CaskNetQueue::MAX_REQUESTS; ++g) ASSERT_TRUE(queue.RequestData(1, g, 0, false, nullptr));
+    EXPECT_TRUE(queue.IsPrefetchQueueFull());
+    EXPECT_FALSE(queue.RequestData(1, 9999, 0, false, nullptr));
+    EXPECT_TRUE(queue.RequestData(1, 9999, 0, true, nullptr));
+    EXPECT_FALSE(queue.Service());  // no connection, requests waiting
+}
+
+TEST(CaskNetQueue, TheDropMessageIsSixBytes) {
+    StoreServer server;
+    CaskNetQueue queue;
+    queue.ProvideConnection(Connect(server), false);
+    queue.RequestServerDrop();
+    ASSERT_TRUE(test::WaitFor([&] { return server.Drops() == 1; }));
+    EXPECT_EQ(server.Messages().back(), (Bytes{0x07, 0, 0, 0, 0, 0}));
+}
+
+}  // namespace
+}  // namespace tvk

@@ -1,0 +1,229 @@
+#include "cask/store/cask_net_worker_thread.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cachegen/cask_pack_encoder.h"
+#include "cask/store/cask_resource_provider.h"
+#include "file_test_folder.h"
+#include "hal/paths/system_paths.h"
+#include "hal/settings/system_settings.h"
+#include "hal/task/task_runner.h"
+#include "log_capture.h"
+#include "testworld/world.h"
+#include "wait_for.h"
+
+namespace tvk {
+namespace {
+
+using cachegen::Bytes;
+using cachegen::Compression;
+using testworld::StoreServer;
+
+constexpr uint32_t kArchive = 3;
+
+Bytes Text(const std::string& s) { return Bytes(s.begin(), s.end()); }
+
+cachegen::CaskFixtureArchive Source() {
+    cachegen::CaskFixtureArchive a;
+    a.indexVersion = 4;
+    a.flags = 2;  // digests: every group and the index are checked by Whirlpool too
+    cachegen::CaskFixtureGroup solo;
+    solo.id = 0;
+    solo.compression = Compression::GZIP;
+    solo.files = {Text("first group")};
+    cachegen::CaskFixtureGroup pair;
+    pair.id = 1;
+    pair.compression = Compression::BZIP2;
+    pair.fileIds = {0, 3};
+    pair.files = {Text("file zero"), Text("file three")};
+    cachegen::CaskFixtureGroup big;
+    big.id = 2;
+    big.files = {Bytes(150000, 0x5C)};  // two blocks on the wire
+    a.groups = {solo, pair, big};
+    return a;
+}
+
+class CaskNetWorkerThreadTest : public ::testing::Test {
+protected:
+    CaskNetWorkerThreadTest() : world({}, [](const std::string&) {}) {}
+
+    void SetUp() override {
+        CaskNetWorkerThread::Install();
+        built = cachegen::BuildCaskArchive(Source());
+        Serve(world.Store(), built);
+    }
+    void TearDown() override {
+        m_provider.reset();
+        CaskWorkerThread::SetFactory({});
+    }
+    static void Serve(StoreServer& store, const cachegen::CaskBuiltArchive& archive) {
+        for (const auto& [group, container] : archive.containers) store.SetGroup(kArchive, group, container);
+        store.SetGroup(255, kArchive, archive.indexContainer);
+        store.SetGroup(255, 255, cachegen::EncodeCaskMasterIndexOf({{kArchive, archive}}, {{kArchive, Source()}}, false));
+    }
+    void Start(bool httpServed = false, const std::string& server = "", bool diskCaching = false) {
+        if (m_archive == nullptr) {
+            m_archive = new CaskArchiveSettings(kArchive, &Priority::HIGH, 0, false, &EncodeType::NONE, httpServed,
+                                                CaskDiskCacheFormat::CLIENT_COMPRESSED, "");
+            m_set.Add(*m_archive);
+        }
+        Packet hello(5);
+        hello.p1(15);
+        hello.p4(930);
+        const std::string address = server.empty() ? world.Store().Address() : server;
+        m_provider = std::make_unique<CaskResourceProvider>("store", address,
+                                                            httpServed ? world.StoreHttpBase() : std::string(),
+                                                            &m_settings, hello, 0, m_set, diskCaching, nullptr,
+                                                            nullptr, address);
+        ASSERT_TRUE(m_provider->GetWorker());
+    }
+    bool FrameUntil(const std::function<bool()>& cond) {
+        return test::WaitFor([&] {
+            getTaskRunner().Service();
+            m_provider->Service();
+            return cond();
+        });
+    }
+    Bytes File(uint32_t group, uint32_t file) {
+        shared_ptr<Packet> out;
+        Bytes got;
+        FrameUntil([&] {
+            if (m_provider->GetFile(out, *m_archive, group, file, &Priority::HIGHEST, true, false, false) !=
+                &DataStatus::READY) {
+                return false;
+            }
+            got.assign(out->GetDataPtr(), out->GetDataPtr() + out->GetSize());
+            return true;
+        });
+        return got;
+    }
+
+    testworld::World world;
+    cachegen::CaskBuiltArchive built;
+    SystemSettings m_settings;
+    CaskArchiveSetSettings m_set;
+    CaskArchiveSettings* m_archive = nullptr;
+    std::unique_ptr<CaskResourceProvider> m_provider;
+};
+
+TEST_F(CaskNetWorkerThreadTest, FetchesTheMasterIndexTheIndexAndGroupsOverTCP) {
+    Start();
+    EXPECT_EQ(File(0, 0), Text("first group"));
+    EXPECT_EQ(File(1, 3), Text("file three"));
+    EXPECT_EQ(File(1, 0), Text("file zero"));
+    EXPECT_EQ(File(2, 0), Bytes(150000, 0x5C));
+    const std::vector<Bytes> handshakes = world.Store().Handshakes();
+    ASSERT_FALSE(handshakes.empty());
+    EXPECT_EQ(handshakes[0], (Bytes{15, 0, 0, 3, 0xA2}));
+    EXPECT_EQ(m_provider->GetLastServerResponse(), 0);
+    const std::vector<StoreServer::Request> requests = world.Store().Requests();
+    ASSERT_GE(requests.size(), 2u);
+    EXPECT_EQ(requests[0], (StoreServer::Request{true, 2, 255, 255}));  // master index
+    EXPECT_EQ(requests[1], (StoreServer::Request{true, 0, 255, kArchive}));  // index, HIGHEST
+}
+
+TEST_F(CaskNetWorkerThreadTest, HTTPServedArchivesComeOverHTTPOnceBothMasterIndexesAgree) {
+    Start(true);
+    EXPECT_EQ(File(1, 3), Text("file three"));
+    bool sawGroup = false;
+    for (const std::string& q : world.Store().HttpQueries()) sawGroup |= q.find("a=3&k=930&g=1&") != std::string::npos;
+    EXPECT_TRUE(sawGroup);
+    EXPECT_EQ(world.Store().HttpQueries().front(), "m=0&a=255&k=930&g=255&c=0&v=0");
+    EXPECT_TRUE(m_archive->IsHTTPValidated());
+}
+
+TEST_F(CaskNetWorkerThreadTest, AnEmptyHTTPBodyIsAnsweredAndAskedForAgain) {
+    // An empty body arrives as its 2-byte footer alone.
+    world.Store().SetGroup(kArchive, 0, {});
+    test::LogCapture log;
+    Start(true);
+    ASSERT_TRUE(FrameUntil([&] {
+        shared_ptr<Packet> out;
+        m_provider->GetFile(out, *m_archive, 0, 0, &Priority::HIGHEST, true, false, false);
+        size_t asked = 0;
+        for (const std::string& q : world.Store().HttpQueries()) asked += q.find("&g=0&") != std::string::npos;
+        return asked >= 2;
+    }));
+    EXPECT_TRUE(log.Contains("Data received from server for group too small"));
+    // The right bytes, once served, are taken.
+    world.Store().SetGroup(kArchive, 0, built.containers.at(0));
+    EXPECT_EQ(File(0, 0), Text("first group"));
+}
+
+TEST_F(CaskNetWorkerThreadTest, AGroupThatFailsItsChecksIsReportedByName) {
+    Bytes damaged = built.containers.at(0);
+    damaged.back() ^= 1;
+    world.Store().SetGroup(kArchive, 0, damaged);
+    test::LogCapture log;
+    Start();
+    ASSERT_TRUE(FrameUntil([&] {
+        shared_ptr<Packet> out;
+        m_provider->GetFile(out, *m_archive, 0, 0, &Priority::HIGHEST, true, false, false);
+        return log.Contains("Failed to receive group: 3, 0 (INCORRECT_CRC)");
+    }));
+}
+
+TEST_F(CaskNetWorkerThreadTest, AHandshakeRefusalIsReportedWithItsStatusAndRetriedLater) {
+    world.Store().SetHandshake(5, 7, 0);
+    Start();
+    ASSERT_TRUE(FrameUntil([&] { return m_provider->GetLastServerResponse() == 7; }));
+    EXPECT_EQ(m_provider->GetFailedConnectionAttempts(), 1u);
+    EXPECT_TRUE(world.Store().WaitForConnections(2, 5000));  // about a second later
+    world.Store().SetHandshake(5, 0, 0);
+    EXPECT_EQ(File(0, 0), Text("first group"));
+    EXPECT_EQ(m_provider->GetLastServerResponse(), 0);
+}
+
+TEST_F(CaskNetWorkerThreadTest, AFailedConnectionSwitchesToTheSecondaryAddress) {
+    // The primary address refuses; the secondary is the store.
+    std::string dead;
+    {
+        StoreServer gone;
+        dead = gone.Address();
+    }
+    m_archive = new CaskArchiveSettings(kArchive, &Priority::HIGH, 0, false, &EncodeType::NONE, false,
+                                        CaskDiskCacheFormat::CLIENT_COMPRESSED, "");
+    m_set.Add(*m_archive);
+    Packet hello(5);
+    hello.p1(15);
+    hello.p4(930);
+    m_provider = std::make_unique<CaskResourceProvider>("store", dead, "", &m_settings, hello, 0, m_set, false,
+                                                        nullptr, nullptr, world.Store().Address());
+    EXPECT_EQ(File(0, 0), Text("first group"));
+    EXPECT_EQ(m_provider->GetLastServerResponse(), 0);
+}
+
+TEST_F(CaskNetWorkerThreadTest, WithDiskCachingGroupsComeBackFromDiskOnceTheServerNoLongerHasThem) {
+    test::TempFolder folder;
+    const Filename previous = SystemPaths::GetCacheFolder();
+    SystemPaths::SetCacheFolder(Filename(folder.Path()));
+    Start(false, "", true);
+    EXPECT_EQ(File(1, 3), Text("file three"));
+    EXPECT_EQ(File(2, 0), Bytes(150000, 0x5C));
+    ASSERT_TRUE(m_provider->IsDiskCacheReady());
+    ASSERT_TRUE(test::WaitFor([&] {
+        return m_provider->GetDiskCache()->CheckGroup(kArchive, 2) == CaskDiskCacheFileStatus::STATE_PRESENT &&
+               m_provider->GetDiskCache()->CheckGroup(kArchive, -1) == CaskDiskCacheFileStatus::STATE_PRESENT;
+    }));
+    m_provider.reset();
+
+    // A server that has the master index and nothing else: the index and the
+    // groups come from the disk cache.
+    StoreServer bare;
+    bare.SetGroup(255, 255, cachegen::EncodeCaskMasterIndexOf({{kArchive, built}}, {{kArchive, Source()}}, false));
+    Start(false, bare.Address(), true);
+    EXPECT_EQ(File(1, 3), Text("file three"));
+    EXPECT_EQ(File(2, 0), Bytes(150000, 0x5C));
+    for (const StoreServer::Request& r : bare.Requests()) {
+        EXPECT_EQ(r.archive, 255) << "group " << r.group << " was asked of the server";
+        EXPECT_EQ(r.group, 255u);
+    }
+    m_provider.reset();
+    SystemPaths::SetCacheFolder(previous);
+}
+
+}  // namespace
+}  // namespace tvk

@@ -1,0 +1,315 @@
+#include "testworld/assets/store_server.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+
+#include "testworld/assets/loopback_listener.h"
+
+namespace tvk::testworld {
+
+namespace {
+
+uint32_t Read4(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
+
+std::string Key(uint32_t archive, uint32_t group) { return std::to_string(archive) + "/" + std::to_string(group); }
+
+// The value of name in a query string, or empty.
+std::string QueryValue(const std::string& query, const std::string& name) {
+    size_t at = 0;
+    while (at <= query.size()) {
+        const size_t end = std::min(query.find('&', at), query.size());
+        const std::string pair = query.substr(at, end - at);
+        const size_t equals = pair.find('=');
+        if (equals != std::string::npos && pair.substr(0, equals) == name) return pair.substr(equals + 1);
+        at = end + 1;
+    }
+    return std::string();
+}
+
+}  // namespace
+
+bool StoreServer::ParseFault(const std::string& name, Fault& out) {
+    for (Fault f : {Fault::NONE, Fault::UNMATCHED, Fault::BAD_HEADER, Fault::STALL, Fault::WRONG_TYPE}) {
+        if (name == FaultName(f)) {
+            out = f;
+            return true;
+        }
+    }
+    return false;
+}
+
+const char* StoreServer::FaultName(Fault fault) {
+    switch (fault) {
+        case Fault::NONE: return "none";
+        case Fault::UNMATCHED: return "unmatched";
+        case Fault::BAD_HEADER: return "bad-header";
+        case Fault::STALL: return "stall";
+        case Fault::WRONG_TYPE: return "wrong-type";
+    }
+    return "none";
+}
+
+StoreServer::StoreServer() {
+    m_listen = ListenOnLoopback(0, m_port);
+    if (m_listen >= 0) m_thread = std::thread([this] { Run(); });
+}
+
+StoreServer::~StoreServer() {
+    m_stop = true;
+    DropConnection();
+    if (m_thread.joinable()) m_thread.join();
+    if (m_listen >= 0) ::close(m_listen);
+}
+
+void StoreServer::SetGroup(uint8_t archive, uint32_t group, Bytes container) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_groups[{archive, group}] = std::move(container);
+}
+
+void StoreServer::ServeStored(const cachegen::StoredContainers& stored) {
+    for (const auto& [key, container] : stored) SetGroup(key.first, key.second, container);
+}
+
+void StoreServer::SetHandshake(uint32_t length, uint8_t answer, uint32_t replyWords) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_handshakeLength = length;
+    m_handshakeAnswer = answer;
+    m_replyWords = replyWords;
+}
+
+void StoreServer::SetAnswering(bool answer) { m_answering = answer; }
+
+void StoreServer::SetFault(Fault fault) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_fault = fault;
+}
+
+void StoreServer::SetObserver(std::function<void(const std::string&)> observer) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_observer = std::move(observer);
+}
+
+void StoreServer::Report(const std::string& line) {
+    std::function<void(const std::string&)> observer;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        observer = m_observer;
+    }
+    if (observer) observer(line);
+}
+
+std::vector<StoreServer::Request> StoreServer::Requests() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_requests;
+}
+
+std::vector<Bytes> StoreServer::Handshakes() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_handshakes;
+}
+
+std::vector<Bytes> StoreServer::Messages() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_messages;
+}
+
+std::vector<std::string> StoreServer::HttpQueries() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_httpQueries;
+}
+
+bool StoreServer::WaitForRequests(size_t count, int timeoutMs) const {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    return m_changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return m_requests.size() >= count; });
+}
+
+bool StoreServer::WaitForConnections(size_t count, int timeoutMs) const {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    return m_changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return m_connections >= count; });
+}
+
+bool StoreServer::WaitForDisconnect(int timeoutMs) const {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    return m_changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return m_client < 0; });
+}
+
+void StoreServer::DropConnection() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_client >= 0) ::shutdown(m_client, SHUT_RDWR);
+}
+
+std::vector<Bytes> StoreServer::EncodeBlocks(uint8_t archive, uint32_t group, bool prefetch, const Bytes& container) {
+    const uint32_t wire = (group & 0x7FFFFFFFu) | (prefetch ? 0x80000000u : 0u);
+    const Bytes header = {archive, uint8_t(wire >> 24), uint8_t(wire >> 16), uint8_t(wire >> 8), uint8_t(wire)};
+    std::vector<Bytes> blocks;
+    size_t at = 0;
+    do {
+        Bytes block = header;
+        const size_t n = std::min<size_t>(kBlockSize - header.size(), container.size() - at);
+        block.insert(block.end(), container.begin() + long(at), container.begin() + long(at + n));
+        at += n;
+        blocks.push_back(std::move(block));
+    } while (at < container.size());
+    return blocks;
+}
+
+bool StoreServer::SendAll(int fd, const uint8_t* data, size_t n) {
+    size_t sent = 0;
+    while (sent < n) {
+        const ssize_t r = ::send(fd, data + sent, n - sent, MSG_NOSIGNAL);
+        if (r <= 0) return false;
+        sent += size_t(r);
+    }
+    return true;
+}
+
+void StoreServer::Run() {
+    while (!m_stop) {
+        pollfd p = {m_listen, POLLIN, 0};
+        if (::poll(&p, 1, 50) <= 0) continue;
+        const int fd = ::accept(m_listen, nullptr, nullptr);
+        if (fd < 0) continue;
+        Report("store connection");
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_client = fd;
+            ++m_connections;
+        }
+        m_changed.notify_all();
+        Serve(fd);
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_client = -1;
+        }
+        m_changed.notify_all();
+        ::close(fd);
+    }
+}
+
+void StoreServer::Serve(int fd) {
+    uint32_t handshakeLength, replyWords;
+    uint8_t answer;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        handshakeLength = m_handshakeLength;
+        replyWords = m_replyWords;
+        answer = m_handshakeAnswer;
+    }
+    Bytes in;
+    bool handshaken = false;
+    std::deque<Reply> replies;
+    while (!m_stop) {
+        const bool sending = handshaken && m_answering && !replies.empty();
+        pollfd p = {fd, POLLIN, 0};
+        const int ready = ::poll(&p, 1, sending ? 0 : 20);
+        if (ready > 0) {
+            uint8_t buffer[4096];
+            const ssize_t n = ::recv(fd, buffer, sizeof(buffer), 0);
+            if (n <= 0) return;
+            in.insert(in.end(), buffer, buffer + n);
+        }
+        if (!handshaken) {
+            if (in.size() < handshakeLength) continue;
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_handshakes.emplace_back(in.begin(), in.begin() + handshakeLength);
+            }
+            in.erase(in.begin(), in.begin() + handshakeLength);
+            m_changed.notify_all();
+            Report("store handshake -> " + std::to_string(answer));
+            Bytes reply(1 + 4 * size_t(replyWords), 0);
+            reply[0] = answer;
+            if (!SendAll(fd, reply.data(), reply.size()) || answer != 0) return;
+            handshaken = true;
+        }
+        while (!in.empty()) {
+            const size_t need = in[0] == 0x07 ? 6 : 10;
+            if (in.size() < need) break;
+            const Bytes message(in.begin(), in.begin() + long(need));
+            in.erase(in.begin(), in.begin() + long(need));
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_messages.push_back(message);
+            }
+            if (message[0] == 0x07) {
+                ++m_drops;
+                Report("store drop requested");
+                return;
+            }
+            if (message[0] == 0x06 || message[0] == 0x02 || message[0] == 0x03) continue;
+            const Request r{(message[0] & 1) != 0, uint8_t((message[0] >> 4) & 3), message[1], Read4(&message[2])};
+            Bytes container;
+            bool known = false;
+            Fault fault;
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_requests.push_back(r);
+                const auto it = m_groups.find({r.archive, r.group});
+                known = it != m_groups.end();
+                if (known) container = it->second;
+                fault = m_fault;
+            }
+            m_changed.notify_all();
+            const std::string kind = r.urgent ? "urgent " : "prefetch ";
+            if (!known || fault == Fault::STALL) {
+                Report("store request " + kind + Key(r.archive, r.group) + (known ? " -> stalled" : " -> unknown"));
+                continue;
+            }
+            Report("store request " + kind + Key(r.archive, r.group) + " -> " + std::to_string(container.size()) +
+                   " bytes" + (fault == Fault::NONE ? std::string() : std::string(" fault ") + FaultName(fault)));
+            if (fault == Fault::UNMATCHED) {
+                replies.push_back({EncodeBlocks(3, 77, false, Bytes{0, 0, 0, 0, 1, 9}), 0});
+            } else if (fault == Fault::BAD_HEADER) {
+                container = {0, 0xFF, 0xFF, 0xFF, 0xF0};
+            }
+            replies.push_back({EncodeBlocks(r.archive, r.group, !r.urgent, container), 0});
+        }
+        if (handshaken && m_answering && !replies.empty()) {
+            Reply reply = std::move(replies.front());
+            replies.pop_front();
+            const Bytes& block = reply.blocks[reply.next++];
+            if (!SendAll(fd, block.data(), block.size())) return;
+            if (reply.next < reply.blocks.size()) replies.push_back(std::move(reply));
+        }
+    }
+}
+
+StoreServer::HttpResult StoreServer::HttpReply(const std::string& query) {
+    const std::string a = QueryValue(query, "a");
+    const std::string g = QueryValue(query, "g");
+    Fault fault;
+    HttpResult result;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_httpQueries.push_back(query);
+        fault = m_fault;
+        if (!a.empty() && !g.empty()) {
+            const auto it = m_groups.find({uint8_t(std::strtoul(a.c_str(), nullptr, 10)),
+                                           uint32_t(std::strtoul(g.c_str(), nullptr, 10))});
+            if (it != m_groups.end()) {
+                result.status = 200;
+                result.contentType = "application/octet-stream";
+                result.body.assign(it->second.begin(), it->second.end());
+            }
+        }
+    }
+    if (result.status != 200) {
+        result.body = "not found\n";
+    } else if (fault == Fault::WRONG_TYPE) {
+        result.contentType = "text/html";
+        result.body = "<html><body>Service unavailable</body></html>\n";
+    } else if (fault == Fault::STALL) {
+        result.status = 503;
+        result.contentType = "text/plain";
+        result.body = "stalled\n";
+    }
+    return result;
+}
+
+}  // namespace tvk::testworld
