@@ -38,9 +38,12 @@ void Client::SetMainState(MainState state) {
         if (state == STATE_RECONNECT) DeriveTOTPMode(false);
     }
     if (state == STATE_MAP_BUILD) {
-        m_mapBuildStage = 0;
-        m_mapBuildProgress[0] = m_mapBuildProgress[1] = 0;
-        m_mapBuildTotal[0] = m_mapBuildTotal[1] = 1;
+        m_mapBuildPhase = 0;
+        m_mapBuildPendingFiles = 0;
+        m_mapBuildMaxFiles = 1;
+        m_mapBuildPendingLocs = 0;
+        m_mapBuildMaxLocs = 1;
+        m_mapBuildWaitTicks = 0;
     }
     if (state == STATE_WORLD_HOP) m_loginStartTime = SafeTime::CurrentTimeMillis();
     if (state == STATE_WORLD_HOP_LOGIN) return;
@@ -71,18 +74,18 @@ void Client::MainLoop() {
             DispatchInput();
         }
     }
-    if (m_mainState == STATE_FETCH_CONFIG) {
+    const MainState state = m_mainState;
+    if (state == STATE_FETCH_CONFIG) {
         MainFetchConfig();
-    } else if (m_mainState == STATE_LOADING || m_mainState == STATE_TITLESCREEN_LOADING) {
+    } else if (state == STATE_LOADING || state == STATE_TITLESCREEN_LOADING) {
         MainLoad();
+    } else if (state == STATE_MAP_BUILD && ready) {
+        MapBuildLoop();
     }
+    // The game loop runs whatever the device: it reads the server and stops
+    // early while the device is not ready.
+    if (state == STATE_GAME) GameLoop();
     if (m_discord) m_discord->MainLogic(m_loopCycle);
-}
-
-void Client::MainRedraw(bool, float) {
-    // One redraw meets the app thread's next frame: that is what paces the
-    // logic thread, whose loop never sleeps.
-    m_quellClient.WaitForFrame();
 }
 
 bool Client::NotifyResize(bool) { return true; }
