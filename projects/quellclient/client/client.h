@@ -28,6 +28,7 @@
 #include "quellmark/torvik3/graphics/sprites/pix32.h"
 #include "quellmark/torvik3/graphics/sprites/pix8.h"
 #include "quellmark/torvik3/shared/client_message.h"
+#include "quellmark/torvik3/shared/rebuild_message.h"
 #include "quellmark/torvik3/shared/server_message.h"
 #include "tvl/containers/array.h"
 #include "quellclient/client/main_state.h"
@@ -309,11 +310,7 @@ public:
 
     // ---- Map build (main state 25) ----
     static constexpr int32_t MAP_BUILD_WAIT_LIMIT_TICKS = 3000;
-    struct MapSquare {
-        int32_t x = 0;
-        int32_t z = 0;
-        bool operator==(const MapSquare&) const = default;
-    };
+    using MapSquare = shared::RebuildArea::Square;
     // The rebuild message: the area's map squares, their groups and keys,
     // then StartRebuild. False when the message is not taken.
     bool RebuildPacket(bool regionMode, core::SuperPacket& packet);

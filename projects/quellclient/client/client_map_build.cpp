@@ -9,6 +9,7 @@
 #include "quellclient/client/client.h"
 #include "quellclient/connection/server_connection.h"
 #include "quellmark/torvik3/cask/cask.h"
+#include "quellmark/torvik3/shared/rebuild_message.h"
 
 namespace tvk::quellmark {
 
@@ -19,7 +20,6 @@ using torvik3::StatusMissing;
 namespace {
 
 constexpr int32_t MAPS_ARCHIVE = 5;
-constexpr int32_t AREA_TILES = 104;
 const char* const LOADING_TEXT = "Loading - please wait.";
 
 std::string SquareName(char kind, int32_t x, int32_t z) {
@@ -38,27 +38,17 @@ bool Client::RebuildPacket(bool regionMode, core::SuperPacket& packet) {
         LOG_WARN("Ignoring region rebuild: region mode is not supported");
         return false;
     }
-    const int32_t zoneX = packet.g2();
-    const int32_t zoneZ = packet.g2_alt3();
-    const int32_t keyCount = packet.g2();
-    std::vector<std::array<int32_t, 4>> keys(static_cast<size_t>(keyCount));
-    for (auto& key : keys) {
-        for (int32_t& word : key) word = static_cast<int32_t>(packet.g4());
-    }
-    if (!packet.Ok()) {
-        LOG_WARN("Ignoring rebuild message: it ends early");
+    shared::RebuildArea area;
+    if (!shared::DecodeRebuildMessage(packet, area)) {
+        // Keys for the wrong squares, or none, would decipher nothing.
+        LOG_WARN("Ignoring rebuild message: it ends early or its keys do not match its %d map squares",
+                 int(area.squares.size()));
         return false;
     }
-    std::vector<MapSquare> squares;
-    for (int32_t mx = (zoneX - 6) / 8; mx <= (zoneX + 6) / 8; ++mx) {
-        for (int32_t mz = (zoneZ - 6) / 8; mz <= (zoneZ + 6) / 8; ++mz) squares.push_back({mx, mz});
-    }
-    // One key per square of the area: anything else would read keys of the
-    // wrong squares or none at all.
-    if (squares.size() != keys.size()) {
-        LOG_WARN("Ignoring rebuild message: %d keys for %d map squares", keyCount, int(squares.size()));
-        return false;
-    }
+    const int32_t zoneX = area.zoneX;
+    const int32_t zoneZ = area.zoneZ;
+    const std::vector<MapSquare>& squares = area.squares;
+    const std::vector<std::array<int32_t, 4>>& keys = area.keys;
     Cask* maps = GetArchive(MAPS_ARCHIVE);
     auto groupId = [maps](char kind, const MapSquare& s) {
         return maps != nullptr ? int32_t(maps->GetGroupId(SquareName(kind, s.x, s.z).c_str())) : -1;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "hal/input/input_handler.h"
 #include "hal/time/system_timer.h"
 #include "log_capture.h"
 #include "quellclient/client/client.h"
@@ -36,6 +37,8 @@ protected:
         core::SafeTime::ResetForTesting();
         m_app = std::make_unique<QuellClient>();
         handler().Init();
+        client().SetupKeyboard(&m_system);
+        client().SetupMouse(&m_system);
         client().RegisterInputHandler(&handler(), 0);
         client().GetOrCreateGameConnection().BeginGameSession({1, 2, 3, 4});
         client().SetMainState(STATE_GAME);
@@ -67,8 +70,43 @@ protected:
         return out;
     }
 
+    // The platform's handler, which the client's listeners read; it outlives
+    // the client.
+    tvk::input::InputHandler m_system;
     std::unique_ptr<QuellClient> m_app;
 };
+
+TEST_F(ClientGameLoopTest, WheelIsReportedOnlyToServersAbove214) {
+    struct Case {
+        int32_t version;
+        float dy;
+        bool sent;
+        int rotation;
+    };
+    for (const Case& c : {Case {214, -2.0f, false, 0}, Case {215, -2.0f, true, 2}, Case {215, 3.0f, true, -3}}) {
+        SCOPED_TRACE(c.version);
+        client().SetServerMajorVersion(c.version);
+        m_system.OnMouseWheel(0, 0, 0, c.dy);
+        client().GameLoop();
+        const std::vector<Sent> wheel = OfType(TakeSent(), 62);
+        ASSERT_EQ(wheel.size(), c.sent ? 1u : 0u);
+        if (c.sent) {
+            EXPECT_EQ(wheel[0].payload, (Bytes {uint8_t(c.rotation >> 8), uint8_t(c.rotation)}));
+        }
+    }
+}
+
+TEST_F(ClientGameLoopTest, StaffWheelWithShiftAndCommandIsConsumed) {
+    client().SetPlayerAdmin(true);
+    events().KeyPressed(81, 1);
+    events().KeyPressed(107, 1);
+    client().GameLoop();
+    m_system.OnMouseWheel(0, 0, 0, -1.0f);
+    client().GameLoop();
+    EXPECT_EQ(client().GetWheelRotation(), 0);
+    // The report of the tick still carried it.
+    EXPECT_EQ(OfType(TakeSent(), 62).size(), 1u);
+}
 
 TEST_F(ClientGameLoopTest, TypeBytesAreMaskedWithTheOutgoingStreamInOrder) {
     Isaac expected({1, 2, 3, 4});
