@@ -33,6 +33,9 @@ public:
     std::string AssetAddress() const { return "127.0.0.1:" + std::to_string(m_ports.asset); }
     pid_t Pid() const { return m_pid; }
     std::string Log() const;
+    // A GET of path (with its query) on the world's web port; the status line
+    // and the body, or an empty text when the request failed.
+    std::string HttpGet(const std::string& path) const;
     // SIGTERM, then waits (SIGKILL after 5 s); the exit status, -1 if killed.
     int Stop();
 

@@ -1,5 +1,7 @@
 #include "testworld/world.h"
 
+#include <cstdio>
+
 namespace tvk::testworld {
 
 World::World(const cachegen::StoredContainers& stored, std::function<void(const std::string&)> log)
@@ -21,6 +23,16 @@ World::World(const cachegen::StoredContainers& stored, std::function<void(const 
         return WebResponse{r.status, r.contentType, r.body};
     });
     m_store.SetObserver(log);
+    // "/release?5/2": a withheld group is answered from now on.
+    m_web.Handle("/release", [this](const std::string& query) {
+        unsigned archive = 0;
+        unsigned group = 0;
+        if (std::sscanf(query.c_str(), "%u/%u", &archive, &group) != 2 || archive > 255 || group > 65535 ||
+            !m_assets.Release(uint8_t(archive), uint16_t(group))) {
+            return WebResponse{404, "text/plain; charset=utf-8", "not withheld\n"};
+        }
+        return WebResponse{200, "text/plain; charset=utf-8", "released\n"};
+    });
     m_web.Start();
 }
 

@@ -14,17 +14,22 @@
 #include <vector>
 
 #include "constants/constants.h"
+#include "game/shared/chat/word_pack.h"
 #include "game/shared/host_platform_stats.h"
 #include "hal/file/filename.h"
 #include "hal/input/input_handler.h"
 #include "hal/settings/system_settings.h"
 #include "quellclient/client/discord_main.h"
+#include "quellclient/connection/server_connection.h"
 #include "quellclient/fonts/font_loader.h"
 #include "quellclient/input/client_input_handler.h"
 #include "quellclient/loading/graphics_defaults.h"
 #include "quellmark/torvik3/cask/cask_types.h"
 #include "quellmark/torvik3/graphics/sprites/pix32.h"
 #include "quellmark/torvik3/graphics/sprites/pix8.h"
+#include "quellmark/torvik3/shared/client_message.h"
+#include "quellmark/torvik3/shared/rebuild_message.h"
+#include "quellmark/torvik3/shared/server_message.h"
 #include "tvl/containers/array.h"
 #include "quellclient/client/main_state.h"
 #include "quellmark/clientlib/javapal/radi_zeved.h"
@@ -53,6 +58,12 @@ class PCMPlayer;
 }
 namespace midi2 {
 class MidiPlayerMainThread;
+}
+namespace graphics {
+class Pix2D;
+}
+namespace core {
+class SuperPacket;
 }
 
 class Client : public javapal::RadiZeved {
@@ -233,6 +244,8 @@ public:
     const shared_ptr<sound::Mixer>& GetSoundEffectMixer() const { return m_soundEffectMixer; }
     const sound::Decimator* GetDecimator() const { return m_decimator.get(); }
     const std::array<shared_ptr<midi2::MidiPlayerMainThread>, 3>& GetMidiPlayers() const { return m_pMidi; }
+    // The chat-text coding, built by the word-pack stage; null before it.
+    game::WordPack* GetWordPack() const { return m_wordPack.get(); }
 
     // ---- Log file, crash dump and build information ----
     // App thread, once before the logic thread exists: this run's log file.
@@ -262,7 +275,167 @@ public:
     DiscordMain* GetDiscord() const { return m_discord.get(); }
     QuellClient& GetQuellClient() const { return m_quellClient; }
 
+    // ---- Game loop (main state 30) ----
+    // One in-game tick: up to 100 server messages, the input reports, the
+    // idle notice and the keep-alive.
+    void GameLoop();
+    // The next tick stops the program.
+    void HardError() { m_hardErrorPending = true; }
+    void SetLostConnectionPending() { m_lostConnectionPending = true; }
+    // One server message; false when none was waiting (a connection that
+    // has ended is then handled as lost) or the handler ends the read.
+    bool TcpIn();
+    // Reconnect (main state 40) when the loss was not expected, else log out.
+    void LostCon();
+    // Ends the session and returns to the title screen.
+    void Logout();
+    // Counts a map-build tick; every 50, or when forced, message 40 goes out.
+    void PreventTimeout(bool force);
+    ServerConnection& GetOrCreateGameConnection();
+    ServerConnection* GetGameConnection() const { return m_gameCon.get(); }
+    bool IsGameConnected() const;
+    // Server messages go here once handlers exist; the default drops them.
+    void SetServerMessageHandler(const std::function<bool(shared::ServerMessage&)>& handler) {
+        m_serverMessageHandler = handler;
+    }
+    int64_t GetServerMessagesHandled() const { return m_serverMessagesHandled; }
+    void SetServerMajorVersion(int32_t version) { m_serverMajorVersion = version; }
+    void SetCameraAngles(int32_t pitch, int32_t yaw) { m_cameraPitch = pitch; m_cameraYaw = yaw; }
+    int32_t GetExpectedDisconnectTicks() const { return m_expectedDisconnectTicks; }
+    void SetExpectedDisconnectTicks(int32_t ticks) { m_expectedDisconnectTicks = ticks; }
+    int32_t GetSystemUpdateTimer() const { return m_systemUpdateTimer; }
+    void SetSystemUpdateTimer(int32_t ticks) { m_systemUpdateTimer = ticks; }
+    int32_t GetTicksSinceDraw() const { return m_ticksSinceDraw; }
+    int32_t GetInterfaceUpdateCycle() const { return m_interfaceUpdateCycle; }
+
+    // ---- Map build (main state 25) ----
+    static constexpr int32_t MAP_BUILD_WAIT_LIMIT_TICKS = 3000;
+    using MapSquare = shared::RebuildArea::Square;
+    // The rebuild message: the area's map squares, their groups and keys,
+    // then StartRebuild. False when the message is not taken.
+    bool RebuildPacket(bool regionMode, core::SuperPacket& packet);
+    void StartRebuild(int32_t centreZoneX, int32_t centreZoneZ, bool onlyWhenMoved);
+    // One step of the build; main state 30 once it is done.
+    void MapBuildLoop();
+    void RebuildMap();
+    void RequestMapRebuild();
+    void SetUsingHeptar(bool use, bool immediate);
+    bool IsUsingHeptar() const { return m_usingHeptar; }
+    bool IsMapRebuildRequested() const { return m_mapRebuildRequested; }
+    bool IsMapBuilt() const { return m_mapBuilt; }
+    bool HasNoEnvironmentData() const { return m_noEnvironmentData; }
+    int32_t GetMapBuildPhase() const { return m_mapBuildPhase; }
+    int32_t GetMapBuildPendingFiles() const { return m_mapBuildPendingFiles; }
+    int32_t GetMapBuildCentreZoneX() const { return m_mapBuildCentreZoneX; }
+    int32_t GetMapBuildCentreZoneZ() const { return m_mapBuildCentreZoneZ; }
+    int32_t GetMapBuildOriginX() const { return m_mapBuildOriginX; }
+    int32_t GetMapBuildOriginZ() const { return m_mapBuildOriginZ; }
+    const std::vector<MapSquare>& GetMapBuildSquares() const { return m_mapBuildSquares; }
+    const std::vector<int32_t>& GetMapBuildGroundIds() const { return m_mapBuildGroundIds; }
+    const std::vector<int32_t>& GetMapBuildLocationIds() const { return m_mapBuildLocationIds; }
+    // The group names the last build hinted to the maps archive, in order.
+    const std::vector<std::string>& GetMapBuildCacheHints() const { return m_mapBuildCacheHints; }
+    static std::string MapBuildBoxText(int32_t percent);
+    // Replaces the group ids of one square of the build (a square the
+    // archive cannot serve, for tests).
+    void SetMapBuildGroupIdsForTesting(size_t square, int32_t ground, int32_t location, int32_t environment);
+
+    // ---- Redraw and frame composition ----
+    static constexpr int32_t MAX_SCREEN_AREAS = 100;
+    // What the frame shows by main state, into the frame target.
+    void ComposeFrame(bool fullRedraw);
+    void GameDraw();
+    // The map build's box text; keeps the largest pending counts seen.
+    std::string GetMapBuildLoadingText();
+    void MessageBox(const std::string& text, bool flush);
+    const std::string& GetLastMessageBoxText() const { return m_lastMessageBoxText; }
+    // Mark every registered area that overlaps the rectangle.
+    void DirtyArea(int32_t x, int32_t y, int32_t width, int32_t height);
+    void BlitArea(int32_t x, int32_t y, int32_t width, int32_t height);
+    // Interface drawing registers the area of each top-level component.
+    void SetScreenArea(int32_t index, int32_t x, int32_t y, int32_t width, int32_t height);
+    int32_t GetScreenAreaCount() const { return m_areaCount; }
+    bool GetAreaRedraw(int32_t i) const { return m_areaRedraw[i]; }
+    bool GetAreaBlit(int32_t i) const { return m_areaBlit[i]; }
+    bool GetAreaDrawnThisFrame(int32_t i) const { return m_areaDrawnThisFrame[i]; }
+    // Where frames are drawn: the pixel toolkit's drawer unless one is set.
+    void SetFrameTarget(graphics::Pix2D* target) { m_frameTarget = target; }
+    graphics::Pix2D* GetFrameTarget() const;
+    float GetTickFraction() const { return m_tickFraction; }
+
 private:
+    // Game loop.
+    shared::ClientMessage MakeMessage(int32_t type);
+    void Send(shared::ClientMessage&& message);
+    void GetInterfaceSize(int32_t& width, int32_t& height);
+    void ReportMouseMovement();
+    void ReportClick(int32_t uiWidth, int32_t uiHeight);
+    void ReportKeys();
+    void ReportCamera();
+    std::unique_ptr<ServerConnection> m_gameCon;
+    std::function<bool(shared::ServerMessage&)> m_serverMessageHandler;
+    int64_t m_serverMessagesHandled = 0;
+    bool m_hardErrorPending = false;
+    bool m_lostConnectionPending = false;
+    int32_t m_systemUpdateTimer = 0;
+    int32_t m_expectedDisconnectTicks = 0;
+    int32_t m_ticksSinceDraw = 0;
+    int32_t m_interfaceUpdateCycle = 0;
+    int32_t m_lastSentMouseX = -1;
+    int32_t m_lastSentMouseY = -1;
+    int64_t m_lastClickTimeMillis = 0;
+    int64_t m_lastKeyTimeMillis = 0;
+    int32_t m_cameraKeyTimer = 0;
+    bool m_cameraKeysUsed = false;
+    int32_t m_cameraPitch = 128;
+    int32_t m_cameraYaw = 0;
+
+    // Map build.
+    bool MapBuildFilesReady(bool& failed);
+    void MapBuildFailed(const char* why);
+    int32_t m_mapBuildCentreZoneX = -1;
+    int32_t m_mapBuildCentreZoneZ = -1;
+    int32_t m_mapBuildOriginX = 0;
+    int32_t m_mapBuildOriginZ = 0;
+    std::vector<MapSquare> m_mapBuildSquares;
+    std::vector<int32_t> m_mapBuildGroundIds;
+    std::vector<int32_t> m_mapBuildLocationIds;
+    std::vector<int32_t> m_mapBuildEnvironmentIds;
+    std::vector<std::array<int32_t, 4>> m_mapBuildLocationKeys;
+    std::vector<torvik3::CaskPacketPtr> m_mapBuildGroundData;
+    std::vector<torvik3::CaskPacketPtr> m_mapBuildLocationData;
+    std::vector<torvik3::CaskPacketPtr> m_mapBuildEnvironmentData;
+    std::vector<std::string> m_mapBuildCacheHints;
+    bool m_mapBuildRegionMode = false;
+    int32_t m_mapBuildPendingFiles = 0;
+    int32_t m_mapBuildMaxFiles = 1;
+    int32_t m_mapBuildPendingLocs = 0;
+    int32_t m_mapBuildMaxLocs = 1;
+    int32_t m_mapBuildPhase = 0;
+    int32_t m_mapBuildWaitTicks = 0;
+    bool m_mapBuilt = false;
+    bool m_noEnvironmentData = false;
+    bool m_usingHeptar = false;
+    bool m_requestedUsingHeptar = false;
+    bool m_mapRebuildRequested = false;
+
+    // Redraw.
+    void MarkAreas(bool (&flags)[MAX_SCREEN_AREAS], int32_t x, int32_t y, int32_t width, int32_t height);
+    graphics::Pix2D* m_frameTarget = nullptr;
+    std::string m_lastMessageBoxText;
+    float m_tickFraction = 0.0f;
+    int32_t m_areaCount = 0;
+    int32_t m_areaX[MAX_SCREEN_AREAS] = {};
+    int32_t m_areaY[MAX_SCREEN_AREAS] = {};
+    int32_t m_areaWidth[MAX_SCREEN_AREAS] = {};
+    int32_t m_areaHeight[MAX_SCREEN_AREAS] = {};
+    bool m_areaRedraw[MAX_SCREEN_AREAS] = {};
+    bool m_areaBlit[MAX_SCREEN_AREAS] = {};
+    bool m_areaDrawnThisFrame[MAX_SCREEN_AREAS] = {};
+    int32_t m_drawCycle = 0;
+    int32_t m_viewportDrawX = -1;
+    int32_t m_viewportDrawY = -1;
+
     static Client* m_pMyThis;
     static shared_ptr<LogFileSink> m_logFileSink;
 
@@ -327,10 +500,6 @@ private:
         int32_t cycle = 0;
     };
     CameraShake m_cameraShake[5];
-    // The map build's progress: its stage and two counters (done of total).
-    int32_t m_mapBuildStage = 0;
-    int32_t m_mapBuildProgress[2] = {0, 0};
-    int32_t m_mapBuildTotal[2] = {1, 1};
 
     // Configuration document and endpoints.
     int32_t m_nameSpace = 0;
@@ -380,6 +549,7 @@ private:
     Array<graphics::Pix32> m_minimapSprites7;
     Array<graphics::Pix32> m_minimapSprites9;
     int m_spriteSetsPresent = 0;
+    std::unique_ptr<game::WordPack> m_wordPack;
     int32_t m_scriptVersion = 0;
 };
 

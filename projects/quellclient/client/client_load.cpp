@@ -265,14 +265,23 @@ void Client::MainLoad() {
             Show("Loaded textures", 90);
             m_loadStage = 11;
             break;
-        case 11:
+        case 11: {
             if (m_archives[10] == nullptr || !m_archives[10]->RequestDownload("huffman", "")) {
                 Show("Loading wordpack - 0%", 94);
                 break;
             }
+            torvik3::CaskPacketPtr file;
+            if (m_archives[10]->GetFile(file, "huffman", "") == torvik3::StatusReady() && file) {
+                // The code table from the file's bytes; a table that does
+                // not decode leaves a word pack that reports not ready.
+                const uint64_t size = file->GetSize() - file->GetPos();
+                BucketPacket table(file->GetDataPtr() + file->GetPos(), size);
+                m_wordPack = std::make_unique<game::WordPack>(table);
+            }
             Show("Loaded wordpack", 94);
             m_loadStage = 12;
             break;
+        }
         case 12: {
             if (!IsComplete(m_archives[3])) {
                 ShowPercent("Loading interfaces - ", m_archives[3] ? m_archives[3]->GetDataPercent() * 4 / 5 : 0, 96);

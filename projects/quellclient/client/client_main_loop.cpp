@@ -39,9 +39,12 @@ void Client::SetMainState(MainState state) {
         if (state == STATE_RECONNECT) DeriveTOTPMode(false);
     }
     if (state == STATE_MAP_BUILD) {
-        m_mapBuildStage = 0;
-        m_mapBuildProgress[0] = m_mapBuildProgress[1] = 0;
-        m_mapBuildTotal[0] = m_mapBuildTotal[1] = 1;
+        m_mapBuildPhase = 0;
+        m_mapBuildPendingFiles = 0;
+        m_mapBuildMaxFiles = 1;
+        m_mapBuildPendingLocs = 0;
+        m_mapBuildMaxLocs = 1;
+        m_mapBuildWaitTicks = 0;
     }
     if (state == STATE_WORLD_HOP) m_loginStartTime = SafeTime::CurrentTimeMillis();
     if (state == STATE_WORLD_HOP_LOGIN) return;
@@ -72,18 +75,18 @@ void Client::MainLoop() {
             DispatchInput();
         }
     }
-    if (m_mainState == STATE_FETCH_CONFIG) {
+    const MainState state = m_mainState;
+    if (state == STATE_FETCH_CONFIG) {
         MainFetchConfig();
-    } else if (m_mainState == STATE_LOADING || m_mainState == STATE_TITLESCREEN_LOADING) {
+    } else if (state == STATE_LOADING || state == STATE_TITLESCREEN_LOADING) {
         MainLoad();
+    } else if (state == STATE_MAP_BUILD && ready) {
+        MapBuildLoop();
     }
+    // The game loop runs whatever the device: it reads the server and stops
+    // early while the device is not ready.
+    if (state == STATE_GAME) GameLoop();
     if (m_discord) m_discord->MainLogic(m_loopCycle);
-}
-
-void Client::MainRedraw(bool, float) {
-    // Presenting the toolkit's frame meets the app thread at the renderer's
-    // barrier: that is what paces the logic thread, whose loop never sleeps.
-    if (graphics::VYRPixToolkit* toolkit = GetPixToolkit()) toolkit->Render(0, 0);
 }
 
 bool Client::NotifyResize(bool) { return true; }

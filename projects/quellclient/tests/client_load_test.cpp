@@ -21,6 +21,7 @@
 #include "quellmark/torvik3/midi2/miditask/midi_manager.h"
 #include "quellmark/torvik3/sound/decimator.h"
 #include "quellmark/torvik3/sound/pcm_player.h"
+#include "run_fixture.h"
 #include "test_world.h"
 
 namespace tvk {
@@ -29,16 +30,7 @@ namespace {
 using quellmark::Client;
 using quellmark::TitleScreen;
 
-// The run command's fixture, built once for the program.
-const std::string& Served() {
-    static const std::string served = [] {
-        static test::TempFolder folder;
-        std::string error;
-        EXPECT_TRUE(cachegen::BuildFixtureFromFile(TVK_RUN_FIXTURE_DESCRIPTION, folder / "fixture", error)) << error;
-        return std::string(folder / "fixture/served");
-    }();
-    return served;
-}
+const std::string& Served() { return test::RunFixtureServed(); }
 
 class ClientLoadTest : public ::testing::Test {
 protected:
@@ -105,6 +97,9 @@ TEST_F(ClientLoadTest, LoadsToTheTitleScreenWithItsFontsAndSprites) {
     EXPECT_EQ(client().GetGraphicsDefaults().GetGroup(11), 110);
     EXPECT_EQ(client().GetSpriteSetsPresent(), 11);
     EXPECT_EQ(client().GetScriptVersion(), 0x0102);
+    // The word pack is built from the "huffman" group (random bytes in the
+    // fixture, so its code does not decode and it reports not ready).
+    ASSERT_NE(client().GetWordPack(), nullptr);
     ASSERT_NE(client().GetArchive(8), nullptr);
     ASSERT_NE(client().GetArchive(10), nullptr);
     EXPECT_EQ(TitleScreen::ReadyMax(*client().GetArchive(8)), 22);  // no "logo_speedrunning" in the fixture

@@ -119,6 +119,25 @@ void AssetServer::Withhold(uint8_t archive, uint16_t group) {
     m_withheld[{archive, group}] = true;
 }
 
+bool AssetServer::Release(uint8_t archive, uint16_t group) {
+    std::vector<Request> waiting;
+    Bytes container;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_withheld.erase({archive, group}) == 0) return false;
+        const auto it = m_groups.find({archive, group});
+        if (it == m_groups.end()) return true;
+        container = it->second;
+        for (const Request& r : m_requests) {
+            if (r.archive == archive && r.group == group) waiting.push_back(r);
+        }
+    }
+    Report("asset release " + Key(archive, group) + " -> " + std::to_string(waiting.size()) + " waiting");
+    // One answer is enough however often the group was asked for.
+    if (!waiting.empty()) Answer(waiting.back(), container);
+    return true;
+}
+
 void AssetServer::SetGroup(uint8_t archive, uint16_t group, Bytes container) {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_groups[{archive, group}] = std::move(container);

@@ -91,6 +91,9 @@ public:
     // Requests for this group are recorded and never answered (the others
     // are), so a client waits on it as on a slow download.
     void Withhold(uint8_t archive, uint16_t group);
+    // Ends the withholding: requests already made for the group are answered
+    // now, later ones as usual. False when the group was not withheld.
+    bool Release(uint8_t archive, uint16_t group);
     void SetFault(const FaultPlan& plan);
     // Called on the server's thread with one line per connection, handshake
     // and request.

@@ -1,0 +1,125 @@
+// The frame of one game-shell pass: what is drawn by main state, the screen
+// areas that interface drawing registers and marks, the message box, and
+// the present that meets the app thread's next frame.
+#include <algorithm>
+#include <string>
+
+#include "quellclient/client/client.h"
+#include "quellclient/quell_client.h"
+#include "quellclient/titlescreen/title_screen.h"
+#include "quellmark/torvik3/graphics/canvas/pix2d.h"
+#include "quellmark/torvik3/graphics/toolkit/vyr_pix_toolkit.h"
+#include "quellmark/torvik3/jstring/pixfont_generic.h"
+
+namespace tvk::quellmark {
+
+std::string Client::GetMapBuildLoadingText() {
+    const char* const text = "Loading - please wait.";
+    if (m_mapBuildPhase == 1) {
+        m_mapBuildMaxFiles = std::max(m_mapBuildMaxFiles, m_mapBuildPendingFiles);
+        return MapBuildBoxText((m_mapBuildMaxFiles - m_mapBuildPendingFiles) * 50 / m_mapBuildMaxFiles);
+    }
+    if (m_mapBuildPhase == 2) {
+        m_mapBuildMaxLocs = std::max(m_mapBuildMaxLocs, m_mapBuildPendingLocs);
+        return MapBuildBoxText((m_mapBuildMaxLocs - m_mapBuildPendingLocs) * 50 / m_mapBuildMaxLocs + 50);
+    }
+    return text;
+}
+
+graphics::Pix2D* Client::GetFrameTarget() const {
+    if (m_frameTarget != nullptr) return m_frameTarget;
+    graphics::VYRPixToolkit* toolkit = GetPixToolkit();
+    // The toolkit's drawer has no pixels before its screen has a canvas.
+    if (toolkit != nullptr && toolkit->GetPix2D().GetWidth() > 0) return &toolkit->GetPix2D();
+    return nullptr;
+}
+
+void Client::MessageBox(const std::string& text, bool flush) {
+    m_lastMessageBoxText = text;
+    graphics::Pix2D* target = GetFrameTarget();
+    const shared_ptr<jstring::PixfontGeneric>& font = m_fontP12;
+    if (target == nullptr || !font || target->GetWidth() <= 0) return;
+    const int x = GetSafeArea().x;
+    const int y = GetSafeArea().y;
+    const int w = font->PredictWidthMultiline(text, 250);
+    const int n = font->PredictLinesMultiline(text, 250);
+    target->FillRect(x, y, w + 8, 13 * n + 8, 0x000000);
+    target->DrawRect(x, y, w + 8, 13 * n + 8, 0xFFFFFF);
+    font->DrawStringMultiline(text, x + 4, y + 4, w, 13 * n, 0xFFFFFF, -1, 0, 0, 13, *target);
+    DirtyArea(x, y, w + 8, 13 * n + 8);
+    if (!flush) BlitArea(x + 4, y + 4, w, 13 * n);
+}
+
+void Client::MarkAreas(bool (&flags)[MAX_SCREEN_AREAS], int32_t x, int32_t y, int32_t width, int32_t height) {
+    // Strict: an area that only touches the rectangle's edge is left alone.
+    for (int32_t i = 0; i < m_areaCount; ++i) {
+        if (m_areaX[i] + m_areaWidth[i] > x && m_areaX[i] < x + width && m_areaY[i] + m_areaHeight[i] > y &&
+            m_areaY[i] < y + height) {
+            flags[i] = true;
+        }
+    }
+}
+
+void Client::DirtyArea(int32_t x, int32_t y, int32_t width, int32_t height) {
+    MarkAreas(m_areaRedraw, x, y, width, height);
+}
+
+void Client::BlitArea(int32_t x, int32_t y, int32_t width, int32_t height) {
+    MarkAreas(m_areaBlit, x, y, width, height);
+}
+
+void Client::SetScreenArea(int32_t index, int32_t x, int32_t y, int32_t width, int32_t height) {
+    if (index < 0 || index >= MAX_SCREEN_AREAS) return;
+    m_areaX[index] = x;
+    m_areaY[index] = y;
+    m_areaWidth[index] = width;
+    m_areaHeight[index] = height;
+    m_areaCount = std::max(m_areaCount, index + 1);
+}
+
+void Client::GameDraw() {
+    if (graphics::Pix2D* target = GetFrameTarget()) target->Cls();
+    for (int32_t i = 0; i < m_areaCount; ++i) {
+        if (m_areaRedraw[i]) m_areaBlit[i] = true;
+        m_areaDrawnThisFrame[i] = m_areaRedraw[i];
+        m_areaRedraw[i] = false;
+    }
+    m_drawCycle = m_loopCycle;
+    m_viewportDrawX = -1;
+    m_viewportDrawY = -1;
+    // No top-level interface is drawn yet: the interface layers are not part
+    // of the client. The ambient sounds of the elapsed ticks are consumed.
+    m_ticksSinceDraw = 0;
+}
+
+void Client::ComposeFrame(bool fullRedraw) {
+    if (fullRedraw) std::fill(std::begin(m_areaRedraw), std::end(m_areaRedraw), true);
+    graphics::Pix2D* target = GetFrameTarget();
+    if (m_mainState < 21 || m_mainState == STATE_ERROR) {
+        if (target != nullptr && m_fontB12 && target->GetWidth() > 0) {
+            TitleScreen::DrawLoading(*target, *m_fontB12, (target->GetWidth() - 765) / 2);
+        }
+    } else if (m_mainState == STATE_MAP_BUILD) {
+        MessageBox(GetMapBuildLoadingText(), false);
+    } else if (m_mainState == STATE_GAME) {
+        GameDraw();
+    } else if (m_mainState == STATE_RECONNECT) {
+        MessageBox(std::string("Connection lost") + "<br>" + "Please wait - attempting to reestablish", false);
+    } else if (m_mainState == STATE_WORLD_HOP) {
+        MessageBox("Please wait...", false);
+    } else if (m_mainState == STATE_WORLD_HOP_LOGIN) {
+        MessageBox("Completing world transfer", false);
+    }
+}
+
+void Client::MainRedraw(bool fullRedraw, float tickFraction) {
+    m_tickFraction = tickFraction;
+    ComposeFrame(fullRedraw);
+    // Presenting the toolkit's frame meets the app thread at the renderer's
+    // barrier: that is what paces the logic thread, whose loop never sleeps.
+    if (graphics::VYRPixToolkit* toolkit = GetPixToolkit()) toolkit->Render(0, 0);
+    for (int32_t i = 0; i < m_areaCount; ++i) m_areaBlit[i] = false;
+    if (m_mapRebuildRequested) RebuildMap();
+}
+
+}  // namespace tvk::quellmark
