@@ -30,6 +30,9 @@ Isaac::Isaac(const std::array<int, 4>& seed) {
 }
 
 void Isaac::Init(const std::array<int, 4>& seed) {
+    // The accumulators start again too, or a reseeded generator would carry
+    // its past into the new stream and drift from its peer's.
+    m_a = m_b = m_c = 0;
     std::memset(m_results, 0, sizeof m_results);
     std::memset(m_memory, 0, sizeof m_memory);
     for (int i = 0; i < 4; ++i) m_results[i] = static_cast<uint32_t>(seed[i]);

@@ -149,4 +149,17 @@ TEST(Isaac, PollDoesNotConsumeAndTakeReturnsThePolledValue) {
     }
 }
 
+// A generator reseeded in place after use gives exactly the stream of a new
+// generator of that seed: the sequence depends only on the seed and on how
+// many values were taken.
+TEST(Isaac, ReseedingInPlaceMatchesAFreshGenerator) {
+    const uint32_t used[4] = {1, 2, 3, 4};
+    const uint32_t seed[4] = {90, 80, 70, 60};
+    tvk::Isaac reseeded(AsSeed(used));
+    for (int i = 0; i < 700; ++i) reseeded.TakeNextValue();
+    reseeded.Init(AsSeed(seed));
+    tvk::Isaac fresh(AsSeed(seed));
+    for (int i = 0; i < 600; ++i) ASSERT_EQ(reseeded.TakeNextValue(), fresh.TakeNextValue()) << "value " << i;
+}
+
 }  // namespace
