@@ -38,4 +38,10 @@ bool StringTools::CheckedParseInt(int& value, StringView text, int radix, bool a
     return true;
 }
 
+std::string StringTools::FromInt(int value, bool plus) {
+    std::string text = std::to_string(value);
+    if (plus && value >= 0) text.insert(text.begin(), '+');
+    return text;
+}
+
 }  // namespace tvk::quellmark::core::stringtools::general

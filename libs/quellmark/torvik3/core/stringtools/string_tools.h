@@ -1,6 +1,6 @@
 #pragma once
-// Number parsing of the classic engine's text: markup tag values, script
-// arguments. Parsers report failure and leave the output alone.
+// Number parsing and printing of the classic engine's text: markup tag
+// values, script arguments, hitmark numbers. Parsers report failure and leave the output alone.
 #include <string>
 
 #include "tvl/string/string_view.h"
@@ -16,6 +16,9 @@ public:
     // success.
     static bool CheckedParseInt(int& value, StringView text, int radix, bool allowPlus);
     static bool CheckedParseInt(int& value, StringView text) { return CheckedParseInt(value, text, 10, true); }
+
+    // Decimal text of value; "+" in front of zero and positive values when plus.
+    static std::string FromInt(int value, bool plus);
 };
 
 }  // namespace tvk::quellmark::core::stringtools::general

@@ -2,6 +2,7 @@
 
 #include "quellmark/vd2lib/constants/content_mode.h"
 #include "quellmark/vd2lib/constants/engine_mode.h"
+#include "quellmark/vd2lib/constants/mode_variant.h"
 
 namespace tvk::quellmark::constants {
 namespace {
@@ -22,6 +23,9 @@ TEST(ContentMode, NamesMatchWholeAndWithoutCase) {
 }
 
 TEST(EngineMode, LiveIsTwoHere) {
+    EXPECT_EQ(ContentModeGetByString("LIVE"), 0);
+    EXPECT_EQ(EngineModeGetByString("LIVE"), 2);
+    EXPECT_EQ(ContentModeGetByString("RC"), 1);
     EXPECT_EQ(EngineModeGetByString("live"), 2);
     EXPECT_EQ(EngineModeGetByString("RC"), 0);
     EXPECT_EQ(EngineModeGetByString("wip"), 1);
@@ -29,6 +33,20 @@ TEST(EngineMode, LiveIsTwoHere) {
     EXPECT_STREQ(EngineModeInternalName(-1), "ERROR");
     EXPECT_STREQ(EngineModeInternalName(2), "LIVE");
     EXPECT_STREQ(EngineModeInternalName(3), "INVALID");
+}
+
+TEST(ModeVariant, UnknownIsNoneNeverError) {
+    struct Case {
+        const char* text;
+        ModeVariant variant;
+    };
+    const Case cases[] = {{"speedrun", 7}, {"Beta", 1}, {"ALTSEASONAL", 4}, {"pvparena", 6},
+                          {"NONE", 0},     {"", 0},     {"ERROR", 0},       {"SEASONAL ", 0}};
+    for (const Case& c : cases) EXPECT_EQ(ModeVariantGetByString(c.text), c.variant) << c.text;
+    EXPECT_STREQ(ModeVariantInternalName(0), "NONE");
+    EXPECT_STREQ(ModeVariantInternalName(7), "SPEEDRUN");
+    EXPECT_STREQ(ModeVariantInternalName(-1), "INVALID");
+    EXPECT_STREQ(ModeVariantInternalName(8), "INVALID");
 }
 
 }  // namespace

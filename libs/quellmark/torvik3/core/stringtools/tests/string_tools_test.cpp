@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "tvl/string/text_conversion.h"
 
 namespace tvk::quellmark::core::stringtools::general {
@@ -47,6 +49,17 @@ TEST(CheckedParseInt, AcceptsSignsPrefixesAndEveryDigitCase) {
     EXPECT_EQ(kept, 5);
     EXPECT_TRUE(StringTools::CheckedParseInt(kept, "+9"));
     EXPECT_EQ(kept, 9);
+}
+
+TEST(FromInt, SignOnlyWhenAskedAndNeverDoubled) {
+    struct Case {
+        int value;
+        bool plus;
+        const char* text;
+    };
+    const Case cases[] = {{12, false, "12"},   {12, true, "+12"},   {0, true, "+0"}, {-5, true, "-5"},
+                          {-5, false, "-5"},   {INT32_MIN, true, "-2147483648"}, {INT32_MAX, false, "2147483647"}};
+    for (const Case& c : cases) EXPECT_EQ(StringTools::FromInt(c.value, c.plus), c.text) << c.value;
 }
 
 TEST(GetUTF8NextChar16, DecodesOneToThreeByteSequences) {
