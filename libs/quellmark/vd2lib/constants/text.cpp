@@ -229,7 +229,7 @@ const std::string g_texts[TEXT_COUNT] = {
     /* login37_b */ "Please try again in a few minutes.",
     /* login37_c */ "",
     /* login38_a */ "You need to vote to play!",
-    /* login38_b */ "Visit www.quellmark.com/vote to cast your vote",
+    /* login38_b */ "Visit www.quellmark.example/vote to cast your vote",
     /* login38_c */ "and then come back here!",
     /* login55_a */ "Sorry, but your account is not eligible to play.",
     /* login55_b */ "For more information, please take a look at",
@@ -544,9 +544,9 @@ const std::string g_texts[TEXT_COUNT] = {
     /* termsAndPrivacy4 */ "before you continue.",
     /* termsAndPrivacyDeclined1 */ "You must accept the terms to play.",
     /* termsAndPrivacyDeclined2 */ "Press Accept to continue.",
-    /* termsAndConditionsUrl */ "https://www.torvik.com/terms",
-    /* privacyPolicyUrl */ "https://www.torvik.com/terms/privacy",
-    /* eulaUrl */ "https://www.torvik.com/en-GB/legal/eula-veldmoor-quellmark",
+    /* termsAndConditionsUrl */ "https://www.torvik.example/terms",
+    /* privacyPolicyUrl */ "https://www.torvik.example/terms/privacy",
+    /* eulaUrl */ "https://www.torvik.example/en-GB/legal/eula-veldmoor-quellmark",
     /* iosDataDownloadPrompt1 */ "Additional data (less than 100MB) will be",
     /* iosDataDownloadPrompt2 */ "downloaded now.",
     /* iosDataDownloadPrompt3 */ "A Wi-Fi connection is recommended.",
@@ -554,8 +554,8 @@ const std::string g_texts[TEXT_COUNT] = {
     /* accept */ "Accept",
     /* decline */ "Decline",
     /* downloadLauncher */ "Download Launcher",
-    /* torvikLauncherUrl */ "https://www.quellmark.com/launcher",
-    /* cantLoginArticleUrl */ "https://support.torvik.com/hc/en-gb/articles/360001552065",
+    /* torvikLauncherUrl */ "https://www.quellmark.example/launcher",
+    /* cantLoginArticleUrl */ "https://support.torvik.example/hc/en-gb/articles/360001552065",
 };
 
 const char* const g_textNames[TEXT_COUNT] = {
