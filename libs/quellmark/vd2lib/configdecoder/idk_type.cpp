@@ -1,0 +1,120 @@
+#include "quellmark/vd2lib/configdecoder/idk_type.h"
+
+#include <vector>
+
+#include "logger/logger.h"
+
+namespace tvk::quellmark::configdecoder {
+
+torvik3::Cask* IdkType::m_pConfigClient = nullptr;
+torvik3::Cask* IdkType::m_pModels = nullptr;
+int32_t IdkType::m_numDefinitions = 0;
+LRUHashCache<IdkType, 64> IdkType::m_recentUse(64, "LRUHashCache");
+
+void IdkType::Init(torvik3::Cask* config, torvik3::Cask* models) {
+    m_pConfigClient = config;
+    m_pModels = models;
+    m_numDefinitions = config ? config->GetFileIdLimit(CONFIG_GROUP) : -1;
+}
+
+shared_ptr<IdkType> IdkType::List(int id) {
+    const uint64_t key = static_cast<uint64_t>(static_cast<int64_t>(id));
+    if (const shared_ptr<IdkType>& hit = m_recentUse.Find(key)) return hit;
+    shared_ptr<IdkType> kit = make_shared<IdkType>();
+    torvik3::CaskPacketPtr packet;
+    if (m_pConfigClient) m_pConfigClient->GetFile(packet, CONFIG_GROUP, id, nullptr);
+    if (packet) kit->Decode(*packet);
+    m_recentUse.Put(kit, 1, key);
+    return kit;
+}
+
+void IdkType::ResetCache() { m_recentUse.Reset(); }
+
+void IdkType::Decode(GamePacket& packet) {
+    for (;;) {
+        const int opcode = packet.g1();
+        // A record cut short keeps what it had; there is nothing after it.
+        if (!packet.Ok() || opcode == 0) return;
+        Decode(packet, opcode);
+        if (!packet.Ok()) return;
+    }
+}
+
+namespace {
+void ReadPairs(GamePacket& packet, Array<int16_t>& from, Array<int16_t>& to) {
+    const uint32_t n = packet.g1();
+    from = Array<int16_t>(n);
+    to = Array<int16_t>(n);
+    for (uint32_t i = 0; i < n && packet.Ok(); ++i) {
+        from[i] = static_cast<int16_t>(packet.g2());
+        to[i] = static_cast<int16_t>(packet.g2());
+    }
+}
+}  // namespace
+
+void IdkType::Decode(GamePacket& packet, int opcode) {
+    // A value cut off by the end of the bytes leaves the field as it was.
+    if (opcode == 1) {
+        const int32_t part = packet.g1();
+        if (packet.Ok()) m_bodyPart = part;
+    } else if (opcode == 2) {
+        const uint32_t n = packet.g1();
+        m_models = Array<int32_t>(n);
+        for (uint32_t i = 0; i < n && packet.Ok(); ++i) m_models[i] = packet.g2();
+    } else if (opcode == 3) {
+        m_disable = true;
+    } else if (opcode == 40) {
+        ReadPairs(packet, m_recolourFrom, m_recolourTo);
+    } else if (opcode == 41) {
+        ReadPairs(packet, m_retextureFrom, m_retextureTo);
+    } else if (opcode >= 60 && opcode < 60 + HEAD_SLOTS) {
+        const int32_t head = packet.g2();
+        if (packet.Ok()) m_heads[opcode - 60] = head;
+    } else if (opcode >= 65 && opcode <= 69) {
+        // Head slots the record does not have: keep the stream in step.
+        packet.g2();
+    } else {
+        LOG_DEBUG("Error unrecognised .idk config code: %i", opcode);
+    }
+}
+
+bool IdkType::CheckModel() const {
+    bool ready = true;
+    for (int32_t model : m_models) ready &= m_pModels && m_pModels->RequestDownload(model, 0);
+    return ready;
+}
+
+bool IdkType::CheckHead() const {
+    bool ready = true;
+    for (int32_t head : m_heads)
+        if (head != -1) ready &= m_pModels && m_pModels->RequestDownload(head, 0);
+    return ready;
+}
+
+void IdkType::ApplySwaps(dash3d::ModelUnlit& model) const {
+    for (size_t i = 0; i < m_recolourFrom.size(); ++i) model.Recolour(m_recolourFrom[i], m_recolourTo[i]);
+    for (size_t i = 0; i < m_retextureFrom.size(); ++i) model.Retexture(m_retextureFrom[i], m_retextureTo[i]);
+}
+
+shared_ptr<dash3d::ModelUnlit> IdkType::GetModelNoCheck() const {
+    if (m_models.empty() || !m_pModels) return {};
+    std::vector<shared_ptr<dash3d::ModelUnlit>> parts;
+    parts.reserve(m_models.size());
+    for (int32_t model : m_models) parts.push_back(dash3d::ModelUnlit::Load(*m_pModels, model, 0, false));
+    shared_ptr<dash3d::ModelUnlit> result = parts.size() == 1 ? parts[0] : dash3d::ModelUnlit::Combine(parts);
+    if (result) ApplySwaps(*result);
+    return result;
+}
+
+shared_ptr<dash3d::ModelUnlit> IdkType::GetHeadNoCheck() const {
+    std::vector<shared_ptr<dash3d::ModelUnlit>> parts(HEAD_SLOTS);
+    size_t next = 0;
+    if (m_pModels)
+        for (int32_t head : m_heads)
+            if (head != -1) parts[next++] = dash3d::ModelUnlit::Load(*m_pModels, head, 0, false);
+    shared_ptr<dash3d::ModelUnlit> result = dash3d::ModelUnlit::Combine(parts);
+    if (result) ApplySwaps(*result);
+    return result;
+}
+
+}  // namespace tvk::quellmark::configdecoder
