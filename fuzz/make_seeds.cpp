@@ -1,7 +1,7 @@
 // make_seeds <corpus-folder>: writes the seed inputs of the fuzz targets whose
 // inputs our own encoders make (archive indexes, chunked groups, disk-cache
 // files, fonts, animation bases, label frames, key-frame files, download
-// responses and drawn models) into <corpus-folder>/<target>/, each seed a small valid input
+// responses, drawn models and classic config records) into <corpus-folder>/<target>/, each seed a small valid input
 // or one fault next to a valid one. Run by hand when a seed set changes; the
 // seeds are committed.
 #include <algorithm>
@@ -15,6 +15,7 @@
 
 #include "cachegen/anim_encoder.h"
 #include "cachegen/cask_pack_encoder.h"
+#include "cachegen/config_record_encoder.h"
 #include "cachegen/disk_cache_encoder.h"
 #include "cachegen/engine_model_encoder.h"
 #include "cachegen/group_encoder.h"
@@ -395,6 +396,43 @@ bool CaskDiskBlobs() {
     return ok;
 }
 
+bool ConfigRecords() {
+    IdkRecord full;
+    full.bodyPart = 3;
+    full.models = std::vector<uint16_t>{1, 2};
+    full.disable = true;
+    full.recolour = {{0x3C40, 0x1111}};
+    full.retexture = {{10, 12}};
+    full.heads = {5, -1, -1, -1, 6};
+    IdkRecord odd;
+    odd.raw = {65, 0, 1, 7, 69, 0xFF, 0xFF};
+    Bytes cut = EncodeIdk(full);
+    cut.resize(cut.size() - 6);
+    bool ok = Write("idk_record", "every_field", EncodeIdk(full));
+    ok = Write("idk_record", "odd_opcodes", EncodeIdk(odd)) && ok;
+    ok = Write("idk_record", "cut_in_list", cut) && ok;
+    ok = Write("idk_record", "empty_record", EncodeIdk(IdkRecord{})) && ok;
+
+    EnumRecord strings;
+    strings.inputType = 'i';
+    strings.outputType = 's';
+    strings.defaultString = "none";
+    strings.stringValues = std::vector<std::pair<int32_t, std::string>>{{1, "one"}, {1, "again"}};
+    EnumRecord ints;
+    ints.defaultInt = -1;
+    ints.intValues = std::vector<std::pair<int32_t, int32_t>>{{3, 10}, {1, 20}};
+    ints.raw = {9};
+    Bytes cutEnum = EncodeEnum(ints);
+    cutEnum.resize(cutEnum.size() - 7);
+    ok = Write("enum_record", "strings", EncodeEnum(strings)) && ok;
+    ok = Write("enum_record", "ints_and_unknown", EncodeEnum(ints)) && ok;
+    ok = Write("enum_record", "cut_in_entries", cutEnum) && ok;
+
+    ok = Write("varbit_record", "bits_4_to_7", ConfigRecordWriter().Op(1).P2(12).P1(4).P1(7).Finish()) && ok;
+    ok = Write("varbit_record", "unknown_then_range", ConfigRecordWriter().Op(2).Op(1).P2(7).P1(31).P1(0).Finish()) && ok;
+    return Write("varbit_record", "cut_in_range", ConfigRecordWriter().Op(1).P2(12).Finish(false)) && ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -405,7 +443,7 @@ int main(int argc, char** argv) {
     g_root = argv[1];
     const bool ok = ClassicIndex() && ChunkTables() && DiskCacheChains() && Fonts() && Animation() && EngineModels() &&
                     DownloadResponses() && ModelRenders() && CaskPackFiles() && CaskNetReplies() &&
-                    CaskWorkerDownloads() && CaskDiskBlobs();
+                    CaskWorkerDownloads() && CaskDiskBlobs() && ConfigRecords();
     if (!ok) std::fprintf(stderr, "make_seeds: could not write every seed into %s\n", g_root.c_str());
     return ok ? 0 : 1;
 }

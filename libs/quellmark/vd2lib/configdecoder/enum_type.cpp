@@ -8,32 +8,20 @@
 namespace tvk::quellmark::configdecoder {
 
 torvik3::Cask* EnumType::m_pConfigClient = nullptr;
-LRUHashCache<EnumType, 64> EnumType::m_recentUse(64, "LRUHashCache");
+RecordCache<EnumType> EnumType::m_recentUse(RECORD_CACHE_SIZE, "LRUHashCache");
 
 EnumType::EnumType() : m_defaultString(constants::text::null) {}
 
 void EnumType::Init(torvik3::Cask* config) { m_pConfigClient = config; }
 
 shared_ptr<EnumType> EnumType::List(int id) {
-    const uint64_t key = static_cast<uint64_t>(static_cast<int64_t>(id));
-    if (const shared_ptr<EnumType>& hit = m_recentUse.Find(key)) return hit;
-    shared_ptr<EnumType> record = make_shared<EnumType>();
-    torvik3::CaskPacketPtr packet;
-    if (m_pConfigClient) m_pConfigClient->GetFile(packet, CONFIG_GROUP, id, nullptr);
-    if (packet) record->Decode(*packet);
-    m_recentUse.Put(record, 1, key);
-    return record;
+    return ListRecord(m_recentUse, m_pConfigClient, CONFIG_GROUP, id);
 }
 
 void EnumType::ResetCache() { m_recentUse.Reset(); }
 
 void EnumType::Decode(GamePacket& packet) {
-    for (;;) {
-        const int opcode = packet.g1();
-        if (!packet.Ok() || opcode == 0) return;
-        Decode(packet, opcode);
-        if (!packet.Ok()) return;
-    }
+    DecodeOpcodes(*this, packet);
 }
 
 void EnumType::Decode(GamePacket& packet, int opcode) {

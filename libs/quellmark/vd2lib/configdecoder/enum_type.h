@@ -9,8 +9,8 @@
 
 #include "quellmark/torvik3/cask/cask.h"
 #include "quellmark/torvik3/core/bytepacking/packet.h"
+#include "quellmark/vd2lib/configdecoder/classic_config_list.h"
 #include "tvl/array.h"
-#include "tvl/containers/lru_hash_cache.h"
 #include "tvl/shared_ptr.h"
 
 namespace tvk::quellmark::configdecoder {
@@ -49,7 +49,7 @@ public:
     Array<std::string> m_stringValues;
 
     static torvik3::Cask* m_pConfigClient;
-    static LRUHashCache<EnumType, 64> m_recentUse;
+    static RecordCache<EnumType> m_recentUse;
 
 private:
     // Index of the first entry with the key, or -1.

@@ -9,7 +9,7 @@ namespace tvk::quellmark::configdecoder {
 torvik3::Cask* IdkType::m_pConfigClient = nullptr;
 torvik3::Cask* IdkType::m_pModels = nullptr;
 int32_t IdkType::m_numDefinitions = 0;
-LRUHashCache<IdkType, 64> IdkType::m_recentUse(64, "LRUHashCache");
+RecordCache<IdkType> IdkType::m_recentUse(RECORD_CACHE_SIZE, "LRUHashCache");
 
 void IdkType::Init(torvik3::Cask* config, torvik3::Cask* models) {
     m_pConfigClient = config;
@@ -18,26 +18,13 @@ void IdkType::Init(torvik3::Cask* config, torvik3::Cask* models) {
 }
 
 shared_ptr<IdkType> IdkType::List(int id) {
-    const uint64_t key = static_cast<uint64_t>(static_cast<int64_t>(id));
-    if (const shared_ptr<IdkType>& hit = m_recentUse.Find(key)) return hit;
-    shared_ptr<IdkType> kit = make_shared<IdkType>();
-    torvik3::CaskPacketPtr packet;
-    if (m_pConfigClient) m_pConfigClient->GetFile(packet, CONFIG_GROUP, id, nullptr);
-    if (packet) kit->Decode(*packet);
-    m_recentUse.Put(kit, 1, key);
-    return kit;
+    return ListRecord(m_recentUse, m_pConfigClient, CONFIG_GROUP, id);
 }
 
 void IdkType::ResetCache() { m_recentUse.Reset(); }
 
 void IdkType::Decode(GamePacket& packet) {
-    for (;;) {
-        const int opcode = packet.g1();
-        // A record cut short keeps what it had; there is nothing after it.
-        if (!packet.Ok() || opcode == 0) return;
-        Decode(packet, opcode);
-        if (!packet.Ok()) return;
-    }
+    DecodeOpcodes(*this, packet);
 }
 
 namespace {

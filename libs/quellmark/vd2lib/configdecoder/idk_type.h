@@ -8,9 +8,9 @@
 
 #include "quellmark/torvik3/cask/cask.h"
 #include "quellmark/torvik3/core/bytepacking/packet.h"
+#include "quellmark/vd2lib/configdecoder/classic_config_list.h"
 #include "quellmark/torvik3/dash3d/model/model_unlit.h"
 #include "tvl/array.h"
-#include "tvl/containers/lru_hash_cache.h"
 #include "tvl/shared_ptr.h"
 
 namespace tvk::quellmark::configdecoder {
@@ -51,7 +51,7 @@ public:
     static torvik3::Cask* m_pConfigClient;
     static torvik3::Cask* m_pModels;
     static int32_t m_numDefinitions;
-    static LRUHashCache<IdkType, 64> m_recentUse;
+    static RecordCache<IdkType> m_recentUse;
 
 private:
     void ApplySwaps(dash3d::ModelUnlit& model) const;

@@ -5,30 +5,18 @@
 namespace tvk::quellmark::configdecoder {
 
 torvik3::Cask* VarBitType::m_pConfigClient = nullptr;
-LRUHashCache<VarBitType, 64> VarBitType::m_recentUse(64, "LRUHashCache");
+RecordCache<VarBitType> VarBitType::m_recentUse(RECORD_CACHE_SIZE, "LRUHashCache");
 
 void VarBitType::Init(torvik3::Cask* config) { m_pConfigClient = config; }
 
 shared_ptr<VarBitType> VarBitType::List(int id) {
-    const uint64_t key = static_cast<uint64_t>(static_cast<int64_t>(id));
-    if (const shared_ptr<VarBitType>& hit = m_recentUse.Find(key)) return hit;
-    shared_ptr<VarBitType> record = make_shared<VarBitType>();
-    torvik3::CaskPacketPtr packet;
-    if (m_pConfigClient) m_pConfigClient->GetFile(packet, CONFIG_GROUP, id, nullptr);
-    if (packet) record->Decode(*packet);
-    m_recentUse.Put(record, 1, key);
-    return record;
+    return ListRecord(m_recentUse, m_pConfigClient, CONFIG_GROUP, id);
 }
 
 void VarBitType::ResetCache() { m_recentUse.Reset(); }
 
 void VarBitType::Decode(GamePacket& packet) {
-    for (;;) {
-        const int opcode = packet.g1();
-        if (!packet.Ok() || opcode == 0) return;
-        Decode(packet, opcode);
-        if (!packet.Ok()) return;
-    }
+    DecodeOpcodes(*this, packet);
 }
 
 void VarBitType::Decode(GamePacket& packet, int opcode) {

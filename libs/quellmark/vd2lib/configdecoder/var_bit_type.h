@@ -6,7 +6,7 @@
 
 #include "quellmark/torvik3/cask/cask.h"
 #include "quellmark/torvik3/core/bytepacking/packet.h"
-#include "tvl/containers/lru_hash_cache.h"
+#include "quellmark/vd2lib/configdecoder/classic_config_list.h"
 #include "tvl/shared_ptr.h"
 
 namespace tvk::quellmark::configdecoder {
@@ -31,7 +31,7 @@ public:
     int32_t m_highBit = 0;
 
     static torvik3::Cask* m_pConfigClient;
-    static LRUHashCache<VarBitType, 64> m_recentUse;
+    static RecordCache<VarBitType> m_recentUse;
 };
 
 }  // namespace tvk::quellmark::configdecoder

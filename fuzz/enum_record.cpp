@@ -1,0 +1,19 @@
+// An enum on a record's stored bytes: decoding stops at opcode 0 or at the
+// end of the bytes, and every key can be looked up in both kinds.
+#include <cstdint>
+
+#include "fuzz_input.h"
+#include "quellmark/vd2lib/configdecoder/enum_type.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    tvk::quellmark::GamePacket packet(data, size);
+    tvk::quellmark::configdecoder::EnumType e;
+    e.Decode(packet);
+    FUZZ_CHECK(e.m_keys.size() == static_cast<uint64_t>(e.GetNumOptions()));
+    for (int32_t key : e.m_keys) {
+        (void)e.LookupString(key);
+        (void)e.LookupInt(key);
+        (void)e.LookupIntChecked(e.m_inputType, e.m_outputType, key);
+    }
+    return 0;
+}

@@ -1,0 +1,45 @@
+#pragma once
+// The reader pattern every cached classic config type shares: a record is
+// file `id` of the type's config group, decoded from one-byte opcodes up to 0
+// (or the end of the bytes), and kept in the type's least-recently-used
+// cache at cost 1. A file not there yet gives a record of defaults, cached
+// like any other until it is evicted or the cache is reset.
+#include <cstdint>
+
+#include "quellmark/torvik3/cask/cask.h"
+#include "quellmark/torvik3/core/bytepacking/packet.h"
+#include "tvl/containers/lru_hash_cache.h"
+#include "tvl/shared_ptr.h"
+
+namespace tvk::quellmark::configdecoder {
+
+inline constexpr uint32_t RECORD_CACHE_SIZE = 64;
+
+template <class T>
+using RecordCache = LRUHashCache<T, RECORD_CACHE_SIZE>;
+
+// Opcodes until 0; a record cut short keeps what it had read.
+template <class T>
+void DecodeOpcodes(T& record, GamePacket& packet) {
+    for (;;) {
+        const int opcode = packet.g1();
+        if (!packet.Ok() || opcode == 0) return;
+        record.Decode(packet, opcode);
+        if (!packet.Ok()) return;
+    }
+}
+
+template <class T>
+shared_ptr<T> ListRecord(RecordCache<T>& cache, torvik3::Cask* config, int group, int id) {
+    // Negative ids are sign-extended into keys of their own.
+    const uint64_t key = static_cast<uint64_t>(static_cast<int64_t>(id));
+    if (const shared_ptr<T>& hit = cache.Find(key)) return hit;
+    shared_ptr<T> record = make_shared<T>();
+    torvik3::CaskPacketPtr packet;
+    if (config) config->GetFile(packet, group, id, nullptr);
+    if (packet) record->Decode(*packet);
+    cache.Put(record, 1, key);
+    return record;
+}
+
+}  // namespace tvk::quellmark::configdecoder

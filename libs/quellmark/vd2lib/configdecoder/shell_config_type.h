@@ -1,0 +1,65 @@
+#pragma once
+// Config types that exist only as empty records: every opcode of their files
+// is reported as unrecognised and taken as a single byte, so the bytes after
+// it read as further opcodes until a 0 ends the record. Each derived type
+// names its config group and file extension; the cache is its own.
+#include "logger/logger.h"
+#include "quellmark/vd2lib/configdecoder/classic_config_list.h"
+
+namespace tvk::quellmark::configdecoder {
+
+template <class Derived>
+class ShellConfigType {
+public:
+    static void Init(torvik3::Cask* config) { m_pConfigClient = config; }
+    static shared_ptr<Derived> List(int id) { return ListRecord(m_recentUse, m_pConfigClient, Derived::CONFIG_GROUP, id); }
+    static void ResetCache() { m_recentUse.Reset(); }
+
+    void Decode(GamePacket& packet) { DecodeOpcodes(*this, packet); }
+    void Decode(GamePacket&, int opcode) {
+        LOG_DEBUG("Error unrecognised .%s config code: %i", Derived::EXTENSION, opcode);
+    }
+    void PostDecode() {}
+
+    inline static torvik3::Cask* m_pConfigClient = nullptr;
+    inline static RecordCache<Derived> m_recentUse{RECORD_CACHE_SIZE, "LRUHashCache"};
+};
+
+class AreaType : public ShellConfigType<AreaType> {
+public:
+    static constexpr int CONFIG_GROUP = 18;
+    static constexpr const char* EXTENSION = "area";
+};
+
+class BugTemplateType : public ShellConfigType<BugTemplateType> {
+public:
+    static constexpr int CONFIG_GROUP = 31;
+    static constexpr const char* EXTENSION = "bugtemplate";
+};
+
+class ControllerType : public ShellConfigType<ControllerType> {
+public:
+    static constexpr int CONFIG_GROUP = 28;
+    static constexpr const char* EXTENSION = "controller";
+};
+
+class HuntType : public ShellConfigType<HuntType> {
+public:
+    static constexpr int CONFIG_GROUP = 2;
+    static constexpr const char* EXTENSION = "hunt";
+};
+
+// A bare record that knows only its id; it has no group and no cache.
+class GameLogEventType {
+public:
+    explicit GameLogEventType(int id) : m_id(id) {}
+    int GetID() const { return m_id; }
+
+    void Decode(GamePacket& packet) { DecodeOpcodes(*this, packet); }
+    void Decode(GamePacket&, int opcode) { LOG_DEBUG("Error unrecognised .gamelogevent config code: %i", opcode); }
+
+private:
+    int32_t m_id;
+};
+
+}  // namespace tvk::quellmark::configdecoder
