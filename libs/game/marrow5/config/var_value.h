@@ -1,7 +1,9 @@
 #pragma once
 // One typed value of a game variable, parameter or column: an integer, a
 // long, UTF-8 text or a fine coordinate, or undefined.
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <variant>
@@ -36,6 +38,24 @@ public:
         static const std::string kEmpty;
         TVK_ASSERT(IsString());
         return IsString() ? std::get<2>(m_value) : kEmpty;
+    }
+
+    // The order of database index entries: integers and longs by signed value,
+    // strings byte by byte as unsigned (a prefix first). Values of different
+    // kinds, and coordinates or undefined values, are not ordered.
+    bool operator<(const VarValue& other) const {
+        if (m_value.index() != other.m_value.index()) return false;
+        switch (m_value.index()) {
+            case 0: return std::get<0>(m_value) < std::get<0>(other.m_value);
+            case 1: return std::get<1>(m_value) < std::get<1>(other.m_value);
+            case 2: {
+                const std::string& a = std::get<2>(m_value);
+                const std::string& b = std::get<2>(other.m_value);
+                const int order = std::memcmp(a.data(), b.data(), std::min(a.size(), b.size()));
+                return order != 0 ? order < 0 : a.size() < b.size();
+            }
+            default: return false;
+        }
     }
 
 private:
