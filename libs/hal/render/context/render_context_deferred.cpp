@@ -18,6 +18,7 @@
 #include "hal/time/fps_counter.h"
 #include "hal/time/system_timer.h"
 #include "hal/window/window_thread.h"
+#include "heap/bucket_manager.h"
 #include "heap/heap_interface.h"
 #include "logger/logger.h"
 #include "tvl/containers/swapping_double_buffer.h"
@@ -64,6 +65,15 @@ bool RenderContext::InitDeferred(const RenderContextDesc& desc) {
 void RenderContext::RenderThread(const RenderContextDesc& desc) {
     this_thread::SetThreadName("Deferred Render");
     TVK_ASSERT(desc.m_DeferredContext);
+    // Replay's small allocations come from this thread's own buckets rather
+    // than contending with the main thread's.
+    BucketManager::Init(16, 0);
+    static constexpr size_t BUCKETS[][3] = {{4, 4, 4},      {8, 4, 8},      {16, 4, 16},    {32, 4, 32},
+                                            {48, 4, 16},    {64, 4, 64},    {96, 4, 32},    {128, 4, 64},
+                                            {512, 4, 64},   {1024, 4, 64},  {2048, 4, 64},  {4096, 12, 64}};
+    for (const auto& bucket : BUCKETS) {
+        BucketManager::CreateBucket(bucket[0], bucket[1], bucket[2]);
+    }
     RenderDevice::Instance().OnContextPreCreate(*this);
     m_renderThreadInitialised = m_immediateContext.Create(desc);
     m_renderThreadStarted = true;
@@ -79,6 +89,7 @@ void RenderContext::RenderThread(const RenderContextDesc& desc) {
     m_renderThreadResourcesDestroyed.Signal();
     m_deferredFramesReleased.Wait();
     m_immediateContext.Destroy();
+    BucketManager::PrintMetrics();
     m_destroyRenderThreadFence.Signal();
 }
 
