@@ -45,7 +45,9 @@ struct DeferredScene {
                 render::ImmediateRenderContext& backEnd = context.GetImmediateContext();
                 render::Viewport viewport;
                 viewport.m_Width = viewport.m_Height = 64;
-                backEnd.Begin();
+                // A synchronous command may run in the middle of a replayed frame.
+                const bool openFrame = !backEnd.IsInsideBeginEnd();
+                if (openFrame) backEnd.Begin();
                 for (int i = 0; i < COMMANDS_PER_FRAME / 3; ++i) {
                     backEnd.SetScissorRectangle(true, i & 7, 0, 32, 32);
                     viewport.m_X = i & 3;
@@ -54,7 +56,7 @@ struct DeferredScene {
                     temporary.Create(pBlend->GetDesc());
                     backEnd.SetBlendState(&temporary);
                 }
-                backEnd.End();
+                if (openFrame) backEnd.End();
             },
             false);
     }
@@ -63,9 +65,12 @@ struct DeferredScene {
     render::BlendState blend;
 };
 
+// Made on first use and shut down before the program ends: the render
+// thread must be stopped before the statics it uses go.
+DeferredScene* g_scene = nullptr;
 DeferredScene& Scene() {
-    static DeferredScene scene;
-    return scene;
+    if (g_scene == nullptr) g_scene = new DeferredScene;
+    return *g_scene;
 }
 
 // The whole frame as the main thread sees it, waits included.
@@ -106,4 +111,15 @@ BENCHMARK(BM_RecordCommands)->UseManualTime();
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (g_scene != nullptr) {
+        g_scene->blend.Destroy();
+        DeferredScene::Context().Shutdown();
+        render::RenderDevice::Destroy();
+    }
+    return 0;
+}
