@@ -25,7 +25,9 @@ public:
 };
 
 struct BenchDevice {
-    explicit BenchDevice(const char* title) {
+    // `deferred`: a deferring primary context, which the main thread records
+    // into frame by frame (nothing is locked or begun here).
+    explicit BenchDevice(const char* title, bool deferred = false) {
         setenv("SDL_VIDEODRIVER", "x11", 0);
         this_thread::SetMainThread(true);
         if (!window_thread::IsInitialised() && !window_thread::Init()) {
@@ -41,8 +43,9 @@ struct BenchDevice {
         window->SetView(view);
         new render::RenderDevice();
         render::RenderContextDesc desc(view);
-        desc.m_DeferredContext = false;
+        desc.m_DeferredContext = deferred;
         render::RenderDevice::Instance().CreateRenderContexts(desc);
+        if (deferred) return;
         Context().LockContext();
         Context().Begin();
     }

@@ -56,8 +56,10 @@ public:
         return initResult;
     }
     void OnFirstUpdate() override { ++firstUpdates; }
-    // A secondary description is one this device cannot create.
+    // Immediate, as the client asks for. A secondary description is one
+    // this device cannot create.
     void RenderContextInit(render::RenderContextDesc& desc) const override {
+        desc.m_DeferredContext = false;
         if (refuseContexts) desc.m_SecondaryContext = true;
     }
     void MainLogic(bool lastTickOfFrame) override {

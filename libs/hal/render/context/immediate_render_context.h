@@ -187,6 +187,12 @@ public:
     void SetCSTextureSamplerPair(unsigned slot, const Texture* pTexture, int location, const SamplerState* sampler,
                                  bool mayBeMissing);
     void SetCSTextureImage(unsigned slot, const Texture* pTexture, uint32_t access);
+    // Vertex-stage textures are not supported: always an assertion failure.
+    void SetVSTextureSamplerPair(unsigned slot, const Texture* pTexture, unsigned samplerIndex,
+                                 const SamplerState* sampler, bool mayBeMissing);
+    // Binds one mip level as an image for the lock type's access, bypassing
+    // the image cache.
+    void BindImageTexture(unsigned unit, const Texture* pTexture, int level, LockType lockType);
 
     // Draws and dispatches need a frame and the context lock.
     void DrawPrimitives(PrimitiveType type, unsigned start, unsigned count);

@@ -323,6 +323,29 @@ void ImmediateRenderContext::SetCSTextureImage(unsigned slot, const Texture* pTe
     }
 }
 
+void ImmediateRenderContext::SetVSTextureSamplerPair(unsigned, const Texture*, unsigned, const SamplerState*, bool) {
+    TVK_ASSERT(IsContextThread());
+    TVK_ASSERT_ALWAYS("\nNot supported");
+}
+
+void ImmediateRenderContext::BindImageTexture(unsigned unit, const Texture* pTexture, int level, LockType lockType) {
+    TVK_ASSERT(IsContextThread());
+    TVK_ASSERT(pTexture);
+    if (pTexture == nullptr) return;
+    // Without image load and store the entry point is missing altogether.
+    if (!RenderDevice::Instance().GetDeviceCaps().m_ImageLoadStore) {
+        LOG_ERROR("ImmediateRenderContext::BindImageTexture: Image Load/Store is unsupported on this device. Skipping binding.");
+        return;
+    }
+    if (!pTexture->IsCreated()) {
+        LOG_WARN("Texture bound without native resources - binding skipped");
+        return;
+    }
+    glBindImageTexture(unit, pTexture->GetNativeTextureId(), level, GL_FALSE, 0, GetGLMapAccessFlags(lockType),
+                       GLFormat(pTexture->GetDesc().m_Format).m_internalFormat);
+    TVK_CHECK_GL_ERROR("glBindImageTexture");
+}
+
 // ---- draws ----
 
 void ImmediateRenderContext::DrawPrimitives(PrimitiveType type, unsigned start, unsigned count) {
@@ -551,6 +574,7 @@ void ImmediateRenderContext::MemoryBarrier(unsigned bits) {
 
 void ImmediateRenderContext::FlushTextureCache() {
     TVK_ASSERT(RenderDevice::Instance().GetDeviceCaps().m_GLTextureBarrier);
+    if (!RenderDevice::Instance().GetDeviceCaps().m_GLTextureBarrier) return;
     glTextureBarrierNV();
     TVK_CHECK_GL_ERROR("glTextureBarrierNV");
 }

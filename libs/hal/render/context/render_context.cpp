@@ -4,8 +4,12 @@
 
 #include "core/assert.h"
 #include "hal/render/device/render_device.h"
+#include "hal/render/shaders/shader_program.h"
+#include "hal/render/targets/render_targets.h"
 #include "hal/thread/fence.h"
 #include "hal/thread/this_thread.h"
+#include "hal/thread/thread.h"
+#include "hal/time/fps_counter.h"
 #include "hal/window/opengl_view.h"
 #include "logger/logger.h"
 
@@ -17,14 +21,21 @@ RenderContext::~RenderContext() {
     if (RenderDevice* device = RenderDevice::InstancePtr()) {
         device->OnContextDestroyed(*this);
     }
-    m_immediateContext.Destroy();
+    TVK_ASSERT(GetDesc().m_SecondaryContext || !m_deferredFrames);
+    if (m_renderThread) {
+        // Does nothing once Shutdown released the frames.
+        StopRenderThread();
+        m_renderThread->Join();
+        m_renderThread.reset();
+    } else {
+        m_immediateContext.Destroy();
+    }
 }
 
 bool RenderContext::Init(const RenderContextDesc& desc) {
-    // Recording and the replaying render thread are not part of this device.
-    TVK_ASSERT_MSG(!desc.m_DeferredContext, "Only immediate render contexts can be created");
+    m_desc = desc;
     if (desc.m_DeferredContext) {
-        return false;
+        return InitDeferred(desc);
     }
     RenderDevice::Instance().OnContextPreCreate(*this);
     if (!m_immediateContext.Create(desc)) {
@@ -44,8 +55,12 @@ bool RenderContext::PostInit(const RenderContextDesc& desc) {
         desc.m_View->GetBackingSize(width, height);
     }
     TVK_ASSERT(width && height);
+    unsigned* pWidth = &width;
+    unsigned* pHeight = &height;
     RunSynchronouslyOnRenderThread(
-        [width, height](RenderContext& context) { context.GetImmediateContext().UpdateBackBuffer(width, height); },
+        [pWidth, pHeight](RenderContext& context) {
+            context.GetImmediateContext().UpdateBackBuffer(*pWidth, *pHeight);
+        },
         true);
     return true;
 }
@@ -54,7 +69,11 @@ void RenderContext::Shutdown() {
     TVK_ASSERT(!GetDesc().m_SecondaryContext);
     m_deviceResetInProgress = true;
     RenderDevice::Instance().TriggerDeviceLoss();
-    m_immediateContext.DestroyRenderingResources();
+    if (GetDesc().m_DeferredContext) {
+        StopRenderThread();
+    } else {
+        m_immediateContext.DestroyRenderingResources();
+    }
     m_deviceResetInProgress = false;
 }
 
@@ -99,7 +118,11 @@ bool RenderContext::BeginInternal(bool force) {
     if (!force && GetReadyState() != RenderContextReadyState::STATE_READY) {
         return false;
     }
-    m_immediateContext.Begin();
+    if (GetDesc().m_DeferredContext) {
+        BeginDeferredFrame();
+    } else {
+        m_immediateContext.Begin();
+    }
     m_currentState.m_InsideBeginEnd = true;
     return true;
 }
@@ -114,30 +137,58 @@ void RenderContext::End() {
 void RenderContext::EndInternal(const DeferredRenderFunction& endCommand) {
     TVK_ASSERT(this_thread::IsMainThread());
     m_currentState.m_InsideBeginEnd = false;
+    if (GetDesc().m_DeferredContext) {
+        EndDeferredFrame(endCommand);
+        return;
+    }
     m_immediateContext.End();
     if (endCommand) {
         endCommand(*this);
     }
 }
 
-void RenderContext::Present() { m_immediateContext.Present(); }
+void RenderContext::Present() {
+    if (!GetDesc().m_DeferredContext) {
+        m_immediateContext.Present();
+        return;
+    }
+    // The render thread presents every replayed frame itself; between
+    // frames there is nothing to present.
+    if (ShouldDefer()) {
+        if (m_writeFrame != nullptr) {
+            RunOnRenderThread([](RenderContext& context) { context.m_immediateContext.Present(); });
+        }
+        return;
+    }
+    m_immediateContext.Present();
+}
 
 void RenderContext::FinishRendering() {
+    const bool deferred = GetDesc().m_DeferredContext;
     if (!GetDesc().m_SecondaryContext) {
         TVK_ASSERT(this_thread::IsMainThread());
         RunSynchronouslyOnRenderThread([](RenderContext& context) { context.m_enablePresent = false; }, false);
-        // The closing frame touches OpenGL: hold the context for it.
-        std::lock_guard<RenderContext> lock(*this);
-        if (!IsInsideBeginEnd()) {
-            BeginInternal(true);
+        if (!deferred || m_deferredFrames) {
+            // The closing frame of an immediate context touches OpenGL here:
+            // hold the context for it.
+            std::unique_lock<RenderContext> lock;
+            if (!deferred) lock = std::unique_lock<RenderContext>(*this);
+            if (!IsInsideBeginEnd()) {
+                BeginInternal(true);
+            }
+            Fence finished;
+            Fence* pFinished = &finished;
+            EndInternal([pFinished](RenderContext& context) {
+                context.m_enablePresent = false;
+                pFinished->Signal();
+            });
+            finished.Wait();
+        } else {
+            LOG_ERROR("Attempting to finish rendering with no deferred frames.");
+            TVK_ASSERT_ALWAYS("Attempting to finish rendering with no deferred frames.");
         }
-        Fence finished;
-        Fence* pFinished = &finished;
-        EndInternal([pFinished](RenderContext& context) {
-            context.m_enablePresent = false;
-            pFinished->Signal();
-        });
-        finished.Wait();
+        TVK_ASSERT(!m_writeFrame);
+        TVK_ASSERT(m_outsideBeginEndDeferredFunctions.empty());
         TVK_ASSERT(!IsInsideBeginEnd());
     }
     RunSynchronouslyOnRenderThread(
@@ -148,11 +199,32 @@ void RenderContext::FinishRendering() {
             LOG_DEBUG("Finished rendering");
         },
         false);
+    if (deferred && !GetDesc().m_SecondaryContext && m_deferredFrames) {
+        ResetKeepAliveSharedPtrs(OWNER_THREAD_MAIN);
+        for (int i = 0; i < m_deferredFrames->GetNumBuffers(); ++i) {
+            m_deferredFrames->GetBufferUnsafe(i)->m_alivePtrs.clear();
+        }
+    }
 }
 
-void RenderContext::SetVSyncMode(VSyncMode mode) { m_immediateContext.SetVSyncMode(mode); }
+void RenderContext::SetVSyncMode(VSyncMode mode) {
+    if (ShouldDefer()) {
+        RunOnRenderThread([mode](RenderContext& context) { context.m_immediateContext.SetVSyncMode(mode); });
+        return;
+    }
+    m_immediateContext.SetVSyncMode(mode);
+}
 
-bool RenderContext::SetView(const shared_ptr<OpenGLView>& view) { return m_immediateContext.SetView(view); }
+bool RenderContext::SetView(const shared_ptr<OpenGLView>& view) {
+    if (ShouldDefer()) {
+        RunOnRenderThread([view](RenderContext& context) {
+            const bool result = context.m_immediateContext.SetView(view);
+            TVK_ASSERT(result);
+        });
+        return true;
+    }
+    return m_immediateContext.SetView(view);
+}
 
 RenderContextReadyState RenderContext::UpdateBackBufferSize(bool force) {
     TVK_ASSERT(this_thread::IsMainThread());
@@ -188,16 +260,59 @@ void RenderContext::SetRenderTargets(const RenderTargets* pRenderTargets) {
         return;
     }
     if (this_thread::IsMainThread()) {
+        pRenderTargets->KeepAlive();
         m_currentState.m_pRenderTargets = pRenderTargets;
     }
-    TVK_ASSERT(pRenderTargets->CheckTexturesAlive(*this));
-    m_immediateContext.SetRenderTargets(pRenderTargets);
+    if (ShouldDefer()) {
+        RunOnRenderThread([pRenderTargets](RenderContext& context) { context.SetRenderTargets(pRenderTargets); });
+        return;
+    }
+    const bool alive = pRenderTargets->CheckTexturesAlive(*this);
+    TVK_ASSERT(alive);
+    if (alive) m_immediateContext.SetRenderTargets(pRenderTargets);
 }
 
-void RenderContext::SetShaders(const ShaderProgram* program) { m_immediateContext.SetShaders(program); }
+void RenderContext::SetShaders(const ShaderProgram* program) {
+    if (ShouldDefer()) {
+        RunOnRenderThread([program](RenderContext& context) { context.SetShaders(program); });
+        return;
+    }
+    if (!IsObjectAlive(program)) {
+        SkipCurrentDrawCall();
+        return;
+    }
+    m_immediateContext.SetShaders(program);
+}
 
 void RenderContext::ClearRenderTargets(const math::Vector4* colours, size_t count) {
     TVK_ASSERT(count <= MAX_RENDER_TARGET_TEXTURES);
+    if (count > MAX_RENDER_TARGET_TEXTURES) count = MAX_RENDER_TARGET_TEXTURES;
+    const RenderTargets* current = m_currentState.m_pRenderTargets;
+    if (current != nullptr && this_thread::IsMainThread()) current->KeepAlive();
+    if (ShouldDefer()) {
+        // Every colour goes with the command: the back end clears each
+        // buffer to its own.
+        math::Vector4 recorded[MAX_RENDER_TARGET_TEXTURES];
+        for (size_t i = 0; i < count; ++i) recorded[i] = colours[i];
+        RunOnRenderThread([current, count, recorded](RenderContext& context) {
+            if (!context.IsCurrentRenderTargetAlive(current)) {
+                TVK_ASSERT_ALWAYS("IsCurrentRenderTargetAlive(currentRT)");
+                return;
+            }
+            context.ClearBoundRenderTargets(recorded, count);
+        });
+        return;
+    }
+    ClearBoundRenderTargets(colours, count);
+}
+
+void RenderContext::ClearBoundRenderTargets(const math::Vector4* colours, size_t count) {
+    const BlendState::Desc& blend = m_immediateContext.GetStateCache().m_BlendStateDesc;
+    for (size_t i = 0; i < count; ++i) {
+        TVK_ASSERT_MSG(blend.m_RenderTargetBlend[i].m_RenderTargetWriteMask == COLOR_WRITE_ENABLE_ALL,
+                       "m_immediateContext.GetStateCache().m_BlendStateDesc.m_RenderTargetBlend[i]."
+                       "m_RenderTargetWriteMask == COLOR_WRITE_ENABLE_ALL");
+    }
     m_immediateContext.ClearRenderTargets(colours, count);
 }
 
@@ -215,56 +330,6 @@ void RenderContext::ReadColourTargetData(const RenderTargets* pSrcRenderTarget, 
     // Bound on the back end only: what callers track as current stays.
     m_immediateContext.SetRenderTargets(pSrcRenderTarget);
     m_immediateContext.ReadColourTargetData(out, format, 0, 0, x, y, width, height);
-}
-
-bool RenderContext::IsObjectAlive(const RenderResource* object) const {
-    TVK_ASSERT(RenderDevice::Instance().IsRenderThread());
-    if (object == nullptr || !GetDesc().m_DeferredContext) {
-        return true;
-    }
-    std::lock_guard<std::mutex> lock(m_deadObjectsMutex);
-    return m_deadObjects.find(object) == m_deadObjects.end();
-}
-
-void RenderContext::AddAliveObject(const RenderResource* object) { RemoveDeadObject(object); }
-
-void RenderContext::AddDeadObject(const RenderResource* object) {
-    TVK_ASSERT(this_thread::IsMainThread());
-    std::lock_guard<std::mutex> lock(m_deadObjectsMutex);
-    m_deadObjects.insert(object);
-}
-
-void RenderContext::RemoveDeadObject(const RenderResource* object) {
-    std::lock_guard<std::mutex> lock(m_deadObjectsMutex);
-    m_deadObjects.erase(object);
-}
-
-void RenderContext::KeepAliveSharedPtr(const shared_ptr<const void>& sharedPtr, OwnerThread) {
-    TVK_ASSERT(this_thread::IsMainThread());
-    TVK_ASSERT(sharedPtr);
-    // A context that does not record runs every command before the caller
-    // can drop the object: nothing to hold.
-}
-
-bool RenderContext::IsKeepAliveSharedPtr(const void*) const {
-    TVK_ASSERT(this_thread::IsMainThread());
-    return false;
-}
-
-void RenderContext::RunOnRenderThread(const DeferredRenderFunction& command) {
-    if (command) {
-        command(*this);
-    }
-}
-
-void RenderContext::RunSynchronouslyOnRenderThread(const DeferredRenderFunction& command, bool useSyncFences) {
-    // Fences order the work of two threads; an immediate context runs the
-    // command here and now.
-    (void)useSyncFences;
-    std::lock_guard<RenderContext> lock(*this);
-    if (command) {
-        command(*this);
-    }
 }
 
 }  // namespace tvk::render

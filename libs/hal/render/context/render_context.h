@@ -2,21 +2,37 @@
 // The one interface through which renderers issue GPU work. A render context
 // owns its OpenGL back end (ImmediateRenderContext) and forwards each
 // operation to it; the primary context is the one the main window draws with,
-// used from the thread that created it under its context lock.
+// used from the thread that created it under its context lock. A deferring
+// context (deferred description, caller not on its thread) records each
+// operation instead, into one of two frames that its "Deferred Render"
+// thread replays and presents while the next one is recorded.
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <mutex>
-#include <set>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
+#include "hal/render/context/deferred_frame_data.h"
 #include "hal/render/context/immediate_render_context.h"
 #include "hal/render/context/render_context_desc.h"
 #include "hal/render/device/render_device_callback.h"
 #include "hal/render/utils/format.h"
 #include "math/geometry/rect.h"
 #include "math/vector/vector4.h"
+#include "hal/thread/fence.h"
+#include "tvl/containers/multi_buffer.h"
+#include "tvl/containers/wrap_array.h"
 #include "tvl/fixed_function.h"
 #include "tvl/shared_ptr.h"
+
+namespace tvk {
+class FPSCounter;
+class Thread;
+}  // namespace tvk
 
 namespace tvk::render {
 
@@ -38,12 +54,6 @@ class Texture;
 class VertexBuffer;
 class VertexDeclaration;
 
-// A render command: runs with the context on its render thread.
-using DeferredRenderFunction = fixedfunction::function<void(RenderContext&)>;
-
-// The thread that may drop the last reference of a kept-alive object.
-enum OwnerThread : int32_t { OWNER_THREAD_RENDER = 0, OWNER_THREAD_MAIN = 1 };
-
 // What the issuing side knows of the bound state, kept by the context.
 struct RenderState {
     bool m_InsideBeginEnd = false;
@@ -64,8 +74,9 @@ public:
     ~RenderContext() override;
 
     // Makes this the calling thread's context, creates the back end on the
-    // description's view and sizes the back buffer from it. Only immediate
-    // (non-deferred) descriptions are accepted.
+    // description's view and sizes the back buffer from it. A deferred
+    // description (main thread) starts the "Deferred Render" thread, which
+    // makes and owns the back end, and waits until it is up.
     bool Init(const RenderContextDesc& desc);
     // Sizes the back buffer from the view's backing size (non-zero).
     bool PostInit(const RenderContextDesc& desc);
@@ -76,7 +87,8 @@ public:
     void OnDeviceLost() override;
     void OnWindowResize(const math::Rect<unsigned int>& /*rect*/) override {}
 
-    const RenderContextDesc& GetDesc() const { return m_immediateContext.GetDesc(); }
+    // Set at Init; before it the context neither defers nor is secondary.
+    const RenderContextDesc& GetDesc() const { return m_desc; }
     RenderContextReadyState GetReadyState() const { return m_immediateContext.GetReadyState(); }
     uint64_t GetThreadID() const { return m_immediateContext.GetThreadID(); }
     bool IsContextThread() const { return m_immediateContext.IsContextThread(); }
@@ -160,6 +172,21 @@ public:
     void SetPSShaderConstBuffer(unsigned slot, const ShaderConstBuffer* buffer);
     void SetPSTextureSamplerPair(unsigned slot, const Texture* texture, int location, const SamplerState* sampler,
                                  bool optional);
+    // The back end has no vertex-stage textures: an assertion failure there.
+    void SetVSTextureSamplerPair(unsigned slot, const Texture* texture, unsigned samplerIndex,
+                                 const SamplerState* sampler, bool optional);
+    // Several vertex-buffer slots in one call are not supported: always an
+    // assertion failure.
+    void SetVertexBuffers(unsigned count, const VertexBuffer* const* buffers, const unsigned* strides,
+                          const unsigned* offsets);
+    // A dead texture drops the next draw (image bindings serve dispatches too).
+    void BindImageTexture(unsigned unit, const Texture* texture, int level, LockType lockType);
+    // Makes earlier writes to bound textures visible to later reads
+    // (texture barrier; needs the device's support).
+    void FlushTextureCache();
+    // Writes every texture binding the back end's state cache holds back to
+    // OpenGL, after code that bound textures behind its back.
+    void SetTexturesFromStateCache();
 
     void DrawPrimitives(PrimitiveType type, int first, int count);
     void DrawIndexedPrimitives(PrimitiveType type, unsigned indexCount, unsigned startIndex, IndexType indexType);
@@ -196,43 +223,143 @@ public:
     void SkipCurrentDrawCall() { m_skipCurrentDrawCall = true; }
     void SkipCurrentDispatchCall() { m_skipCurrentDispatchCall = true; }
     bool PreDrawCall() const { return !m_skipCurrentDrawCall; }
-    void PostDrawCall() { m_skipCurrentDrawCall = false; }
+    // On a deferring context also the point where the dead-object lock goes.
+    void PostDrawCall() {
+        m_skipCurrentDrawCall = false;
+        if (GetDesc().m_DeferredContext) UnlockDeadObjectsMutex();
+    }
     bool PreDispatchCall() const { return !m_skipCurrentDispatchCall; }
-    void PostDispatchCall() { m_skipCurrentDispatchCall = false; }
+    void PostDispatchCall() {
+        m_skipCurrentDispatchCall = false;
+        if (GetDesc().m_DeferredContext) UnlockDeadObjectsMutex();
+    }
 
     // Begin with `force`: opens a frame even while the device is lost.
     bool BeginInternal(bool force);
     // Ends the frame, then runs `endCommand` (when set).
     void EndInternal(const DeferredRenderFunction& endCommand);
 
-    // Liveness of render resources for recorded commands. This context never
-    // records, so every object stays alive for its commands and nothing
-    // needs keeping alive: the lists only fill while a frame is recorded.
+    // Liveness of render resources for recorded commands (deferring contexts
+    // only; elsewhere everything is alive and nothing needs keeping alive).
+    // Render thread: false for a resource reported dead within the last two
+    // frame starts, unless the frame being replayed declared it alive.
     bool IsObjectAlive(const RenderResource* object) const;
-    void AddAliveObject(const RenderResource* object);
+    // Main thread: declares an object alive for the frame being recorded.
+    void AddAliveObject(const void* object);
+    // Any thread but the context's: recorded commands replayed from now on
+    // skip the resource. RemoveDeadObject undoes the report.
     void AddDeadObject(const RenderResource* object);
     void RemoveDeadObject(const RenderResource* object);
+    // Main thread: holds the reference until the frame recorded now has
+    // been replayed; the owner says which thread drops it.
     void KeepAliveSharedPtr(const shared_ptr<const void>& sharedPtr, OwnerThread ownerThread);
-    bool IsKeepAliveSharedPtr(const void* object) const;
+    bool IsKeepAliveSharedPtr(const void* object) const { return IsKeepAliveSharedPtrInternal(object); }
+    bool IsKeepAliveSharedPtrInternal(const void* object) const;
+    void ResetKeepAliveSharedPtrs(OwnerThread ownerThread);
+    // Render thread, first command of each replayed frame: ages the reports.
+    void CleanUpDeadObjects();
+    void LockDeadObjectsMutex() const;
+    void UnlockDeadObjectsMutex() const;
 
-    // Run a command on the render thread: at once here; the synchronous form
-    // holds the context lock while it runs.
+    // Run a command on the render thread. Deferring: appended to the frame
+    // being recorded (or to the next one between frames); otherwise at once.
     void RunOnRenderThread(const DeferredRenderFunction& command);
+    // Deferring: the render thread runs the caller's command (not a copy) as
+    // soon as it is between two commands; the caller keeps it alive until
+    // the immediate fence is signalled. Otherwise at once.
+    void RunImmediatelyOnRenderThread(const DeferredRenderFunction& command);
+    // Returns once the command has run on the render thread; with sync
+    // fences each side's GPU work is ordered before the other's.
     void RunSynchronouslyOnRenderThread(const DeferredRenderFunction& command, bool useSyncFences);
+    // Main thread: as an immediate command, serving window tasks while it
+    // waits (commands that make windows need the window thread).
+    void RunImmediatelyAndServeWindow(const DeferredRenderFunction& command);
+    // Render thread: runs the waiting immediate command, if any.
+    void RunImmediateRenderFunction(bool insideFrame);
+
+    // Main thread, deferring, inside a frame: memory that lives until the
+    // frame is recorded again. A request the frame's 16 MiB cannot hold
+    // comes from the heap.
+    ScratchAllocation AllocateScratch(size_t size, size_t alignment);
+
+    // Main thread: stops the render thread and releases the frames.
+    void StopRenderThread();
+    // Signalled as the render thread's last act.
+    Fence& GetDestroyRenderThreadFence() { return m_destroyRenderThreadFence; }
+    bool IsRenderThreadRunning() const { return m_renderThreadRunning.load(); }
+    // Frames recorded while deferring (null otherwise), for inspection.
+    MultiBuffer<DeferredFrameData>* GetDeferredFrames() const { return m_deferredFrames.get(); }
+    // Render thread: what a replayed draw-call or dispatch state still refers
+    // to is checked before the back end binds it.
+    void BindDrawCallStateInternal(const DrawCallState& drawCallState);
+    void BindDispatchCallStateInternal(const DispatchCallState& dispatchCallState);
 
 private:
-    // What the issuing side knows of the bound state.
+    // The colour-only clear on the bound set, after its write-mask checks.
+    void ClearBoundRenderTargets(const math::Vector4* colours, size_t count);
+    void RenderThread(const RenderContextDesc& desc);
+    void RenderThreadMainLoop();
+    bool InitDeferred(const RenderContextDesc& desc);
+    void BeginDeferredFrame();
+    void EndDeferredFrame(const DeferredRenderFunction& endCommand);
 
     ImmediateRenderContext m_immediateContext;
+    // The description as Init was given it; the back end keeps its own copy,
+    // made on the render thread.
+    RenderContextDesc m_desc = UninitialisedDesc();
+    static RenderContextDesc UninitialisedDesc() {
+        RenderContextDesc desc;
+        desc.m_DeferredContext = false;
+        return desc;
+    }
+    std::unique_ptr<Thread> m_renderThread;
+    std::atomic<bool> m_renderThreadRunning{true};
     // Cleared by FinishRendering; presenting a finished context is a misuse.
-    bool m_enablePresent = true;
+    std::atomic<bool> m_enablePresent{true};
+    bool m_renderThreadInitialised = false;
+    std::atomic<bool> m_renderThreadStarted{false};
+    Fence m_renderThreadResourcesDestroyed;
+    Fence m_deferredFramesReleased;
+    Fence m_destroyRenderThreadFence;
+    std::unique_ptr<MultiBuffer<DeferredFrameData>> m_deferredFrames;
+    DeferredFrameData* m_writeFrame = nullptr;
+    DeferredFrameData* m_readFrame = nullptr;
+    std::vector<DeferredRenderFunction> m_outsideBeginEndDeferredFunctions;
+    KeepAliveSet m_pendingKeepAlivePtrs;
+    std::vector<const void*> m_pendingAlivePtrs;
+    std::atomic<const DeferredRenderFunction*> m_immediateFunction{nullptr};
+    Fence m_immediateFunctionFence;
+    uint32_t m_framesWithImmediateFunctions = 0;
+    std::atomic<bool> m_immediateFunctionRan{false};
     std::atomic<bool> m_deviceResetInProgress{false};
+    std::unordered_map<const RenderResource*, int8_t> m_deadObjects;
+    mutable std::mutex m_deadObjectsMutex;
+    mutable bool m_isDeadObjectsMutexLocked = false;
+    uint32_t m_framesWithDeadObjects = 0;
+    std::vector<const RenderResource*> m_undeadObjects;
+    std::mutex m_undeadObjectsMutex;
     RenderState m_currentState;
-    // Guarded by m_deadObjectsMutex; filled only while recording.
-    std::set<const RenderResource*> m_deadObjects;
+    std::unique_ptr<FPSCounter> m_fpsCounter;
     bool m_skipCurrentDrawCall = false;
     bool m_skipCurrentDispatchCall = false;
-    mutable std::mutex m_deadObjectsMutex;
 };
+
+}  // namespace tvk::render
+
+namespace tvk::render {
+
+// A view of `data`; on a deferring context (caller not on its thread) the
+// view is of a copy in the frame's scratch, which outlives the caller's array.
+template <class T>
+WrapArray<const T> AllocateScratchArrayAndCopy(RenderContext& context, const T* data, size_t count) {
+    if (data == nullptr || count == 0 || !context.ShouldDefer()) {
+        return WrapArray<const T>(data, count);
+    }
+    const ScratchAllocation scratchMem = context.AllocateScratch(sizeof(T) * count, 16);
+    TVK_ASSERT(scratchMem.m_data != nullptr);
+    if (scratchMem.m_data == nullptr) return WrapArray<const T>();
+    std::memcpy(scratchMem.m_data, data, sizeof(T) * count);
+    return WrapArray<const T>(static_cast<const T*>(scratchMem.m_data), count);
+}
 
 }  // namespace tvk::render

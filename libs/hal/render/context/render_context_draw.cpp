@@ -1,11 +1,15 @@
-// The render context's states, draws, dispatches, clears and copies. This
-// context does not record: each call checks what it is given and goes to
-// the back end at once.
+// The render context's states, draws, dispatches, clears and copies. Each
+// call checks what it is given; a deferring context records it (the
+// caller's arrays into the frame's scratch, call-state parts into the
+// frame's pools, fixed-function states by description), otherwise it goes to
+// the back end at once. A recorded command replays through the same checks
+// on the render thread, where a dead object drops the next draw.
 #include "core/assert.h"
 #include "hal/render/buffers/device_buffers.h"
 #include "hal/render/context/render_context.h"
 #include "hal/render/device/render_device.h"
 #include "hal/render/resources/vertex_declaration.h"
+#include "hal/render/shaders/shader_program.h"
 #include "hal/render/state/draw_call_state.h"
 #include "hal/render/state/state_objects.h"
 #include "hal/render/targets/render_targets.h"
@@ -24,22 +28,177 @@ void RenderContext::SetInputAssemblerState(const InputAssemblerState* pIAState) 
     TVK_ASSERT_MSG(pIAState == nullptr,
                    "InputAssemblerStates should be used via DrawCallState - only SetInputAssemblerState(nullptr) is allowed");
     if (pIAState != nullptr) return;
+    if (ShouldDefer()) {
+        RunOnRenderThread([](RenderContext& context) { context.m_immediateContext.SetInputAssemblerState(nullptr); });
+        return;
+    }
     m_immediateContext.SetInputAssemblerState(nullptr);
 }
+
+namespace {
+// What the recording side knows afterwards: the state's first viewport and
+// scissor rectangle, and its targets.
+void TrackOutputMerger(RenderState& tracked, const OutputMergerState& output) {
+    if (!output.GetViewports().empty()) {
+        tracked.m_Viewports[0] = output.GetViewports()[0];
+    } else {
+        Viewport none;
+        none.m_X = none.m_Y = none.m_Width = none.m_Height = 0;
+        none.m_MinDepth = 0.0f;
+        none.m_MaxDepth = 1.0f;
+        tracked.m_Viewports[0] = tracked.m_Viewports[1] = none;
+    }
+    if (!output.GetScissorRects().empty()) {
+        tracked.m_ScissorEnabled = true;
+        tracked.m_ScissorRect = output.GetScissorRects()[0];
+    } else {
+        tracked.m_ScissorEnabled = false;
+        tracked.m_ScissorRect = math::Rect<unsigned int>(0, 0, 0, 0);
+    }
+    TVK_ASSERT_MSG(output.GetRenderTargets() != nullptr, "m_pRenderTargets");
+    tracked.m_pRenderTargets = output.GetRenderTargets();
+}
+}  // namespace
 
 void RenderContext::BindDrawCallState(DrawCallState& drawCallState) {
     TVK_ASSERT(drawCallState.HasOutputMergerState());
     if (!drawCallState.HasOutputMergerState()) return;
-    const RenderTargets* renderTargets = drawCallState.GetOutputMergerState().GetRenderTargets();
+    OutputMergerState& output = drawCallState.GetOutputMergerState();
+    const RenderTargets* renderTargets = output.GetRenderTargets();
     TVK_ASSERT(renderTargets);
     if (renderTargets == nullptr) return;
-    TVK_ASSERT(renderTargets->CheckTexturesAlive(*this));
-    if (this_thread::IsMainThread()) m_currentState.m_pRenderTargets = renderTargets;
-    m_immediateContext.BindDrawCallState(drawCallState);
+    if (!ShouldDefer()) {
+        TVK_ASSERT(renderTargets->CheckTexturesAlive(*this));
+        if (this_thread::IsMainThread()) m_currentState.m_pRenderTargets = renderTargets;
+        m_immediateContext.BindDrawCallState(drawCallState);
+        return;
+    }
+    TVK_ASSERT(m_writeFrame);
+    if (m_writeFrame == nullptr) return;
+    TrackOutputMerger(m_currentState, output);
+    renderTargets->KeepAlive();
+    if (drawCallState.HasInputAssemblerState()) drawCallState.GetInputAssemblerState().OnBind();
+    {
+        DrawCallState recorded;
+        if (drawCallState.HasInputAssemblerState()) {
+            recorded.SetInputAssemblerState(
+                m_writeFrame->m_inputAssemblerStates.Copy(drawCallState.GetInputAssemblerState()));
+        }
+        if (drawCallState.HasRenderPipelineState()) {
+            recorded.SetRenderPipelineState(
+                m_writeFrame->m_renderPipelineStates.Copy(drawCallState.GetRenderPipelineState()));
+        }
+        recorded.SetOutputMergerState(m_writeFrame->m_outputMergerStates.Copy(output));
+        RunOnRenderThread([recorded](RenderContext& context) { context.BindDrawCallStateInternal(recorded); });
+    }
+    // A clear request clears once, whichever context it went through.
+    output.SetClearColours(nullptr, 0);
+    output.SetDepthStencilClear(1.0f, 0);
+    output.SetClearFlags(0);
+}
+
+namespace {
+// Every buffer of a (slot, buffer) list is alive and has its store.
+template <class List>
+bool BuffersAlive(const RenderContext& context, const List& list) {
+    for (const auto& entry : list) {
+        if (!context.IsObjectAlive(entry.second) || (entry.second != nullptr && !entry.second->IsCreated())) {
+            return false;
+        }
+    }
+    return true;
+}
+}  // namespace
+
+void RenderContext::BindDrawCallStateInternal(const DrawCallState& state) {
+    TVK_ASSERT(RenderDevice::Instance().IsRenderThread());
+    TVK_ASSERT(GetDesc().m_DeferredContext);
+    auto alive = [this, &state]() {
+        if (GetReadyState() != RenderContextReadyState::STATE_READY) return false;
+        if (const InputAssemblerState* input = state.GetInputAssemblerStatePtr()) {
+            const IndexBuffer* indices = input->GetIndexBuffer();
+            if (!IsObjectAlive(indices) || (indices != nullptr && indices->GetNativeBuffer() == 0)) return false;
+            const auto& buffers = input->GetVertexBuffers();
+            for (size_t slot = 0; slot < buffers.size(); ++slot) {
+                if (buffers[slot] == nullptr) continue;
+                if (!IsObjectAlive(buffers[slot]) || input->GetGLVertexBuffers()[slot] == 0) return false;
+            }
+            if (!IsObjectAlive(input->GetVertexDeclaration())) return false;
+        }
+        if (const RenderPipelineState* pipeline = state.GetRenderPipelineStatePtr()) {
+            const ShaderProgram* program = pipeline->GetShaderProgram();
+            if (!IsObjectAlive(program) || (program != nullptr && const_cast<ShaderProgram*>(program)->GetNativeShaderProgram() == 0)) {
+                return false;
+            }
+            if (!IsObjectAlive(pipeline->GetBlendState()) || !IsObjectAlive(pipeline->GetDepthStencilState()) ||
+                !IsObjectAlive(pipeline->GetRasteriserState())) {
+                return false;
+            }
+            for (const auto& pair : pipeline->GetPSTextureSamplerPairs()) {
+                if (!IsObjectAlive(pair.m_pTexture) || (pair.m_pTexture && !pair.m_pTexture->IsCreated())) return false;
+            }
+            for (const auto& pair : pipeline->GetVSTextureSamplerPairs()) {
+                if (!IsObjectAlive(pair.m_pTexture) || (pair.m_pTexture && !pair.m_pTexture->IsCreated())) return false;
+            }
+            if (!BuffersAlive(*this, pipeline->GetVSConstBuffers()) || !BuffersAlive(*this, pipeline->GetPSConstBuffers()) ||
+                !BuffersAlive(*this, pipeline->GetVSStorageBuffers()) ||
+                !BuffersAlive(*this, pipeline->GetPSStorageBuffers())) {
+                return false;
+            }
+        }
+        return true;
+    };
+    if (!alive()) {
+        SkipCurrentDrawCall();
+        return;
+    }
+    m_immediateContext.BindDrawCallState(state);
 }
 
 void RenderContext::BindDispatchCallState(DispatchCallState& dispatchCallState) {
-    m_immediateContext.BindDispatchCallState(dispatchCallState);
+    if (!GetDesc().m_DeferredContext) {
+        m_immediateContext.BindDispatchCallState(dispatchCallState);
+        return;
+    }
+    if (IsContextThread()) {
+        BindDispatchCallStateInternal(dispatchCallState);
+        return;
+    }
+    TVK_ASSERT(m_writeFrame);
+    if (m_writeFrame == nullptr) return;
+    DispatchCallState recorded;
+    if (dispatchCallState.HasComputePipelineState()) {
+        recorded.SetComputePipelineState(
+            m_writeFrame->m_computePipelineStates.Copy(dispatchCallState.GetComputePipelineState()));
+    }
+    RunOnRenderThread([recorded](RenderContext& context) { context.BindDispatchCallStateInternal(recorded); });
+}
+
+void RenderContext::BindDispatchCallStateInternal(const DispatchCallState& state) {
+    TVK_ASSERT(RenderDevice::Instance().IsRenderThread());
+    TVK_ASSERT(GetDesc().m_DeferredContext);
+    auto alive = [this, &state]() {
+        if (GetReadyState() != RenderContextReadyState::STATE_READY) return false;
+        if (const ComputePipelineState* compute = state.GetComputePipelineStatePtr()) {
+            const ShaderProgram* program = compute->GetShaderProgram();
+            if (!IsObjectAlive(program) || (program != nullptr && const_cast<ShaderProgram*>(program)->GetNativeShaderProgram() == 0)) {
+                return false;
+            }
+            for (const auto& pair : compute->GetCSTextureSamplerPairs()) {
+                if (!IsObjectAlive(pair.m_pTexture) || (pair.m_pTexture && !pair.m_pTexture->IsCreated())) return false;
+            }
+            if (!BuffersAlive(*this, compute->GetCSConstBuffers())) return false;
+            for (const auto& image : compute->GetCSTextureImages()) {
+                if (!IsObjectAlive(image.m_pTexture) || (image.m_pTexture && !image.m_pTexture->IsCreated())) return false;
+            }
+        }
+        return true;
+    };
+    if (!alive()) {
+        SkipCurrentDispatchCall();
+        return;
+    }
+    m_immediateContext.BindDispatchCallState(state);
 }
 
 void RenderContext::SetViewports(const Viewport* pViewports, size_t numViewports) {
@@ -48,6 +207,13 @@ void RenderContext::SetViewports(const Viewport* pViewports, size_t numViewports
     TVK_ASSERT(numViewports <= MAX_RENDER_TARGET_TEXTURES);
     if (numViewports == 0 || numViewports > MAX_RENDER_TARGET_TEXTURES) return;
     for (size_t i = 0; i < numViewports; ++i) m_currentState.m_Viewports[i] = pViewports[i];
+    if (ShouldDefer()) {
+        const WrapArray<const Viewport> copy = AllocateScratchArrayAndCopy(*this, pViewports, numViewports);
+        RunOnRenderThread([copy](RenderContext& context) {
+            context.m_immediateContext.SetViewports(copy.data(), copy.size());
+        });
+        return;
+    }
     m_immediateContext.SetViewports(pViewports, numViewports);
 }
 
@@ -55,42 +221,79 @@ void RenderContext::SetScissorRectangle(bool enable, int x, int y, int width, in
     TVK_ASSERT(this_thread::IsMainThread());
     m_currentState.m_ScissorEnabled = enable;
     m_currentState.m_ScissorRect = math::Rect<unsigned int>(unsigned(x), unsigned(y), unsigned(width), unsigned(height));
+    if (ShouldDefer()) {
+        RunOnRenderThread([enable, x, y, width, height](RenderContext& context) {
+            context.m_immediateContext.SetScissorRectangle(enable, x, y, width, height);
+        });
+        return;
+    }
     m_immediateContext.SetScissorRectangle(enable, x, y, width, height);
 }
 
+namespace {
 // The back end never keeps the caller's object: a copy made from its
 // description is applied and dropped.
+template <class State, class Apply>
+void ApplyTemporary(const typename State::Desc& desc, Apply apply) {
+    State temporary;
+    temporary.Create(desc);
+    apply(&temporary);
+    temporary.Destroy();
+}
+}  // namespace
+
 void RenderContext::SetBlendState(const BlendState* pBlendState) {
     TVK_ASSERT(this_thread::IsMainThread());
     TVK_ASSERT(pBlendState);
     if (pBlendState == nullptr) return;
-    BlendState temporary;
-    temporary.Create(pBlendState->GetDesc());
-    m_immediateContext.SetBlendState(&temporary);
-    temporary.Destroy();
+    const BlendState::Desc desc = pBlendState->GetDesc();
+    auto apply = [desc](RenderContext& context) {
+        ApplyTemporary<BlendState>(desc, [&context](const BlendState* s) { context.m_immediateContext.SetBlendState(s); });
+    };
+    if (ShouldDefer()) {
+        RunOnRenderThread(apply);
+        return;
+    }
+    apply(*this);
 }
 
 void RenderContext::SetRasteriserState(const RasteriserState* pRasterState) {
     TVK_ASSERT(this_thread::IsMainThread());
     TVK_ASSERT(pRasterState);
     if (pRasterState == nullptr) return;
-    RasteriserState temporary;
-    temporary.Create(pRasterState->GetDesc());
-    m_immediateContext.SetRasteriserState(&temporary);
-    temporary.Destroy();
+    const RasteriserState::Desc desc = pRasterState->GetDesc();
+    auto apply = [desc](RenderContext& context) {
+        ApplyTemporary<RasteriserState>(
+            desc, [&context](const RasteriserState* s) { context.m_immediateContext.SetRasteriserState(s); });
+    };
+    if (ShouldDefer()) {
+        RunOnRenderThread(apply);
+        return;
+    }
+    apply(*this);
 }
 
 void RenderContext::SetDepthStencilState(const DepthStencilState* pDepthStencilState) {
     TVK_ASSERT(this_thread::IsMainThread());
     TVK_ASSERT(pDepthStencilState);
     if (pDepthStencilState == nullptr) return;
-    DepthStencilState temporary;
-    temporary.Create(pDepthStencilState->GetDesc());
-    m_immediateContext.SetDepthStencilState(&temporary);
-    temporary.Destroy();
+    const DepthStencilState::Desc desc = pDepthStencilState->GetDesc();
+    auto apply = [desc](RenderContext& context) {
+        ApplyTemporary<DepthStencilState>(
+            desc, [&context](const DepthStencilState* s) { context.m_immediateContext.SetDepthStencilState(s); });
+    };
+    if (ShouldDefer()) {
+        RunOnRenderThread(apply);
+        return;
+    }
+    apply(*this);
 }
 
-void RenderContext::SetVertexBuffer(const VertexBuffer* buffer, unsigned, unsigned) {
+void RenderContext::SetVertexBuffer(const VertexBuffer* buffer, unsigned a, unsigned b) {
+    if (ShouldDefer()) {
+        RunOnRenderThread([buffer, a, b](RenderContext& context) { context.SetVertexBuffer(buffer, a, b); });
+        return;
+    }
     if (buffer == nullptr || !IsObjectAlive(buffer) || !buffer->IsCreated()) {
         SkipCurrentDrawCall();
         return;
@@ -98,7 +301,11 @@ void RenderContext::SetVertexBuffer(const VertexBuffer* buffer, unsigned, unsign
     m_immediateContext.SetVertexBuffer(buffer);
 }
 
-void RenderContext::SetIndexBuffer(const IndexBuffer* buffer, unsigned) {
+void RenderContext::SetIndexBuffer(const IndexBuffer* buffer, unsigned a) {
+    if (ShouldDefer()) {
+        RunOnRenderThread([buffer, a](RenderContext& context) { context.SetIndexBuffer(buffer, a); });
+        return;
+    }
     if (buffer != nullptr && (!IsObjectAlive(buffer) || !buffer->IsCreated())) {
         SkipCurrentDrawCall();
         return;
@@ -107,6 +314,10 @@ void RenderContext::SetIndexBuffer(const IndexBuffer* buffer, unsigned) {
 }
 
 void RenderContext::SetVertexDeclaration(const VertexDeclaration* pVertexDecl) {
+    if (ShouldDefer()) {
+        RunOnRenderThread([pVertexDecl](RenderContext& context) { context.SetVertexDeclaration(pVertexDecl); });
+        return;
+    }
     if (!IsObjectAlive(pVertexDecl)) {
         SkipCurrentDrawCall();
         return;
@@ -115,6 +326,10 @@ void RenderContext::SetVertexDeclaration(const VertexDeclaration* pVertexDecl) {
 }
 
 void RenderContext::SetVSShaderConstBuffer(unsigned slot, const ShaderConstBuffer* buffer) {
+    if (ShouldDefer()) {
+        RunOnRenderThread([slot, buffer](RenderContext& context) { context.SetVSShaderConstBuffer(slot, buffer); });
+        return;
+    }
     if (buffer == nullptr || !IsObjectAlive(buffer) || !buffer->IsCreated()) {
         SkipCurrentDrawCall();
         return;
@@ -123,6 +338,10 @@ void RenderContext::SetVSShaderConstBuffer(unsigned slot, const ShaderConstBuffe
 }
 
 void RenderContext::SetPSShaderConstBuffer(unsigned slot, const ShaderConstBuffer* buffer) {
+    if (ShouldDefer()) {
+        RunOnRenderThread([slot, buffer](RenderContext& context) { context.SetPSShaderConstBuffer(slot, buffer); });
+        return;
+    }
     if (buffer == nullptr || !IsObjectAlive(buffer) || !buffer->IsCreated()) {
         SkipCurrentDrawCall();
         return;
@@ -132,27 +351,104 @@ void RenderContext::SetPSShaderConstBuffer(unsigned slot, const ShaderConstBuffe
 
 void RenderContext::SetPSTextureSamplerPair(unsigned slot, const Texture* texture, int location,
                                             const SamplerState* sampler, bool optional) {
+    if (ShouldDefer()) {
+        RunOnRenderThread([slot, texture, location, sampler, optional](RenderContext& context) {
+            context.m_immediateContext.SetPSTextureSamplerPair(slot, texture, location, sampler, optional);
+        });
+        return;
+    }
     m_immediateContext.SetPSTextureSamplerPair(slot, texture, location, sampler, optional);
 }
 
+void RenderContext::SetVSTextureSamplerPair(unsigned slot, const Texture* texture, unsigned samplerIndex,
+                                            const SamplerState* sampler, bool optional) {
+    if (ShouldDefer()) {
+        RunOnRenderThread([slot, texture, samplerIndex, sampler, optional](RenderContext& context) {
+            context.m_immediateContext.SetVSTextureSamplerPair(slot, texture, samplerIndex, sampler, optional);
+        });
+        return;
+    }
+    m_immediateContext.SetVSTextureSamplerPair(slot, texture, samplerIndex, sampler, optional);
+}
+
+void RenderContext::SetVertexBuffers(unsigned, const VertexBuffer* const*, const unsigned*, const unsigned*) {
+    TVK_ASSERT_ALWAYS("SetVertexBuffers is not supported - bind vertex buffers through a DrawCallState");
+}
+
+void RenderContext::BindImageTexture(unsigned unit, const Texture* texture, int level, LockType lockType) {
+    if (ShouldDefer()) {
+        RunOnRenderThread([texture, unit, level, lockType](RenderContext& context) {
+            context.BindImageTexture(unit, texture, level, lockType);
+        });
+        return;
+    }
+    if (!IsObjectAlive(texture)) {
+        SkipCurrentDrawCall();
+        return;
+    }
+    m_immediateContext.BindImageTexture(unit, texture, level, lockType);
+}
+
+void RenderContext::FlushTextureCache() {
+    if (ShouldDefer()) {
+        RunOnRenderThread([](RenderContext& context) { context.m_immediateContext.FlushTextureCache(); });
+        return;
+    }
+    m_immediateContext.FlushTextureCache();
+}
+
+void RenderContext::SetTexturesFromStateCache() {
+    if (ShouldDefer()) {
+        RunOnRenderThread([](RenderContext& context) { context.m_immediateContext.GetStateCache().SetTextures(); });
+        return;
+    }
+    m_immediateContext.GetStateCache().SetTextures();
+}
+
 void RenderContext::DrawPrimitives(PrimitiveType type, int first, int count) {
+    if (ShouldDefer()) {
+        RunOnRenderThread([type, first, count](RenderContext& context) { context.DrawPrimitives(type, first, count); });
+        return;
+    }
     if (PreDrawCall()) m_immediateContext.DrawPrimitives(type, unsigned(first), unsigned(count));
     PostDrawCall();
 }
 
 void RenderContext::DrawIndexedPrimitives(PrimitiveType type, unsigned indexCount, unsigned startIndex,
                                           IndexType indexType) {
+    if (ShouldDefer()) {
+        RunOnRenderThread([type, indexCount, startIndex, indexType](RenderContext& context) {
+            context.DrawIndexedPrimitives(type, indexCount, startIndex, indexType);
+        });
+        return;
+    }
     if (PreDrawCall()) m_immediateContext.DrawIndexedPrimitives(type, indexCount, startIndex, indexType);
     PostDrawCall();
 }
 
 void RenderContext::DrawMultiPrimitives(PrimitiveType type, unsigned drawCount, const int* firsts, const int* counts) {
+    if (ShouldDefer()) {
+        const WrapArray<const int> firstsCopy = AllocateScratchArrayAndCopy(*this, firsts, drawCount);
+        const WrapArray<const int> countsCopy = AllocateScratchArrayAndCopy(*this, counts, drawCount);
+        RunOnRenderThread([type, drawCount, firstsCopy, countsCopy](RenderContext& context) {
+            context.DrawMultiPrimitives(type, drawCount, firstsCopy.data(), countsCopy.data());
+        });
+        return;
+    }
     if (PreDrawCall()) m_immediateContext.DrawMultiPrimitives(type, drawCount, firsts, counts);
     PostDrawCall();
 }
 
 void RenderContext::DrawMultiIndexedPrimitives(PrimitiveType type, unsigned drawCount, const int* counts,
                                                const void* const* offsets, IndexType indexType) {
+    if (ShouldDefer()) {
+        const WrapArray<const int> countsCopy = AllocateScratchArrayAndCopy(*this, counts, drawCount);
+        const WrapArray<const void* const> offsetsCopy = AllocateScratchArrayAndCopy(*this, offsets, drawCount);
+        RunOnRenderThread([type, drawCount, countsCopy, offsetsCopy, indexType](RenderContext& context) {
+            context.DrawMultiIndexedPrimitives(type, drawCount, countsCopy.data(), offsetsCopy.data(), indexType);
+        });
+        return;
+    }
     if (PreDrawCall()) m_immediateContext.DrawMultiIndexedPrimitives(type, drawCount, counts, offsets, indexType);
     PostDrawCall();
 }
@@ -194,6 +490,10 @@ void RenderContext::DrawMultiIndexedPrimitives(DrawCallState& state, PrimitiveTy
 }
 
 void RenderContext::DispatchCompute(unsigned x, unsigned y, unsigned z) {
+    if (ShouldDefer()) {
+        RunOnRenderThread([x, y, z](RenderContext& context) { context.DispatchCompute(x, y, z); });
+        return;
+    }
     if (PreDispatchCall()) m_immediateContext.DispatchCompute(x, y, z);
     PostDispatchCall();
 }
@@ -203,20 +503,46 @@ void RenderContext::DispatchCompute(DispatchCallState& state, unsigned x, unsign
     DispatchCompute(x, y, z);
 }
 
-void RenderContext::MemoryBarrier(unsigned bits) { m_immediateContext.MemoryBarrier(bits); }
+void RenderContext::MemoryBarrier(unsigned bits) {
+    if (ShouldDefer()) {
+        RunOnRenderThread([bits](RenderContext& context) { context.m_immediateContext.MemoryBarrier(bits); });
+        return;
+    }
+    m_immediateContext.MemoryBarrier(bits);
+}
 
 void RenderContext::ClearRenderTargets(const RenderTargets* pDstColourTargets, const math::Vector4* colours,
                                        size_t count) {
     TVK_ASSERT(pDstColourTargets);
     if (pDstColourTargets == nullptr) return;
-    TVK_ASSERT(pDstColourTargets->CheckTexturesAlive(*this));
-    m_immediateContext.ClearRenderTargets(pDstColourTargets, colours, count > 0 ? 1 : 0);
+    if (this_thread::IsMainThread()) pDstColourTargets->KeepAlive();
+    if (ShouldDefer()) {
+        const math::Vector4 first = count > 0 ? colours[0] : math::Vector4();
+        RunOnRenderThread([pDstColourTargets, first, count](RenderContext& context) {
+            context.ClearRenderTargets(pDstColourTargets, &first, count);
+        });
+        return;
+    }
+    const bool alive = pDstColourTargets->CheckTexturesAlive(*this);
+    TVK_ASSERT(alive);
+    if (alive) m_immediateContext.ClearRenderTargets(pDstColourTargets, colours, count > 0 ? 1 : 0);
 }
 
 void RenderContext::ClearDepthStencilTarget(float depth, unsigned stencil, unsigned flags) {
     const RenderTargets* currentRT = m_currentState.m_pRenderTargets;
     TVK_ASSERT(currentRT);
     if (currentRT == nullptr) return;
+    if (this_thread::IsMainThread()) currentRT->KeepAlive();
+    if (ShouldDefer()) {
+        RunOnRenderThread([currentRT, depth, stencil, flags](RenderContext& context) {
+            if (!context.IsCurrentRenderTargetAlive(currentRT)) {
+                TVK_ASSERT_ALWAYS("IsCurrentRenderTargetAlive(currentRT)");
+                return;
+            }
+            context.m_immediateContext.ClearDepthStencilTarget(depth, stencil, flags);
+        });
+        return;
+    }
     TVK_ASSERT(IsCurrentRenderTargetAlive(currentRT));
     m_immediateContext.ClearDepthStencilTarget(depth, stencil, flags);
 }
@@ -225,23 +551,61 @@ void RenderContext::ClearDepthStencilTarget(const RenderTargets* pRenderTargets,
                                             unsigned flags) {
     TVK_ASSERT(pRenderTargets);
     if (pRenderTargets == nullptr) return;
-    TVK_ASSERT(pRenderTargets->CheckTexturesAlive(*this));
-    m_immediateContext.ClearDepthStencilTarget(pRenderTargets, depth, stencil, flags);
+    if (this_thread::IsMainThread()) pRenderTargets->KeepAlive();
+    if (ShouldDefer()) {
+        RunOnRenderThread([pRenderTargets, depth, stencil, flags](RenderContext& context) {
+            context.ClearDepthStencilTarget(pRenderTargets, depth, stencil, flags);
+        });
+        return;
+    }
+    const bool alive = pRenderTargets->CheckTexturesAlive(*this);
+    TVK_ASSERT(alive);
+    if (alive) m_immediateContext.ClearDepthStencilTarget(pRenderTargets, depth, stencil, flags);
 }
 
 void RenderContext::CopyColourTargetData(const Texture* dst, unsigned, unsigned mipLevel, unsigned dstX,
                                          unsigned dstY, unsigned srcX, unsigned srcY, unsigned width,
                                          unsigned height, CubeFace face) {
-    TVK_ASSERT(m_currentState.m_pRenderTargets == nullptr || IsCurrentRenderTargetAlive(m_currentState.m_pRenderTargets));
+    const RenderTargets* current = m_currentState.m_pRenderTargets;
+    if (current != nullptr && this_thread::IsMainThread()) current->KeepAlive();
+    if (ShouldDefer()) {
+        RunOnRenderThread([dst, current, mipLevel, dstX, dstY, srcX, srcY, width, height, face](RenderContext& context) {
+            if (!context.IsObjectAlive(dst) || (dst != nullptr && !dst->IsCreated())) {
+                context.SkipCurrentDrawCall();
+                return;
+            }
+            if (!context.IsCurrentRenderTargetAlive(current)) {
+                TVK_ASSERT_ALWAYS("IsCurrentRenderTargetAlive(currentRT)");
+                return;
+            }
+            context.m_immediateContext.CopyColourTargetData(dst, 0, mipLevel, dstX, dstY, srcX, srcY, width, height,
+                                                            face);
+        });
+        return;
+    }
+    TVK_ASSERT(current == nullptr || IsCurrentRenderTargetAlive(current));
     m_immediateContext.CopyColourTargetData(dst, 0, mipLevel, dstX, dstY, srcX, srcY, width, height, face);
 }
 
 void RenderContext::ResolveColourTargetData(const RenderTargets* pDstRenderTargets, unsigned resolveMask,
                                             const math::Rect<unsigned>& srcRect,
                                             const math::Rect<unsigned>& dstRect) {
-    TVK_ASSERT(IsCurrentRenderTargetAlive(m_currentState.m_pRenderTargets));
-    TVK_ASSERT(pDstRenderTargets && pDstRenderTargets->CheckTexturesAlive(*this));
-    m_immediateContext.ResolveColourTargetData(pDstRenderTargets, resolveMask, srcRect, dstRect);
+    const RenderTargets* source = m_currentState.m_pRenderTargets;
+    if (this_thread::IsMainThread()) {
+        if (source != nullptr) source->KeepAlive();
+        if (pDstRenderTargets != nullptr) pDstRenderTargets->KeepAlive();
+    }
+    auto resolve = [source, pDstRenderTargets, resolveMask, srcRect, dstRect](RenderContext& context) {
+        const bool alive = context.IsCurrentRenderTargetAlive(source) && pDstRenderTargets != nullptr &&
+                           pDstRenderTargets->CheckTexturesAlive(context);
+        TVK_ASSERT(alive);
+        if (alive) context.m_immediateContext.ResolveColourTargetData(pDstRenderTargets, resolveMask, srcRect, dstRect);
+    };
+    if (ShouldDefer()) {
+        RunOnRenderThread(resolve);
+        return;
+    }
+    resolve(*this);
 }
 
 bool RenderContext::IsCurrentRenderTargetAlive(const RenderTargets* rt) const {

@@ -50,6 +50,11 @@ RenderDevice::~RenderDevice() {
     // The calling thread's entry is keyed by this object's address: a later
     // device at the same address must not find it.
     m_currentThreadRenderContext.set_tls_data(nullptr, nullptr);
+    if (IsDeferredRendering() && m_primaryRenderContext->GetDeferredFrames() == nullptr) {
+        // The render thread's last act; a context never shut down still has
+        // its frames and stops its thread as it goes.
+        m_primaryRenderContext->GetDestroyRenderThreadFence().Wait();
+    }
     m_primaryRenderContext.reset();
 }
 
@@ -101,11 +106,18 @@ bool RenderDevice::CreateRenderContexts(const RenderContextDesc& desc) {
     }
 
     if (deferredDesc.m_DeferredContext) {
-        // Recording and the replaying render thread are not part of this
-        // device yet: a description asking for them keeps the immediate
-        // context, as on a device without support.
-        LOG_DEBUG("Deferred rendering disabled: this device renders immediately (device support: %s)",
-                  m_DeviceCaps.m_DeferredRendering ? "yes" : "no");
+        if (m_DeviceCaps.m_DeferredRendering) {
+            LOG_DEBUG("Deferred rendering enabled, creating deferred render context");
+            m_primaryRenderContext->Shutdown();
+            m_primaryRenderContext.reset();
+            m_primaryRenderContext = std::make_unique<RenderContext>();
+            if (!m_primaryRenderContext->Init(deferredDesc)) {
+                LOG_ERROR("Failed to init deferred render thread primary context");
+                return false;
+            }
+        } else {
+            LOG_DEBUG("Deferred rendering disabled due to lack of device support");
+        }
     }
     if (m_DeviceCaps.m_MultiContext) {
         // Pool contexts are a help, not a need: without them pool work runs
@@ -123,6 +135,11 @@ struct RenderDevice::PrimaryThreadRequest {
 bool RenderDevice::RunOnPrimaryContextThread(const MainThreadTask& task) {
     if (IsRenderThread() || (!m_primaryRenderContext && this_thread::IsMainThread())) {
         task();
+        return true;
+    }
+    if (IsDeferredRendering() && this_thread::IsMainThread()) {
+        const MainThreadTask* pTask = &task;
+        m_primaryRenderContext->RunImmediatelyAndServeWindow([pTask](RenderContext&) { (*pTask)(); });
         return true;
     }
     PrimaryThreadRequest request{task, {}};
@@ -250,7 +267,13 @@ void RenderDevice::RunPrimaryThreadRequests() {
         requests.swap(m_primaryThreadRequests);
     }
     for (PrimaryThreadRequest* request : requests) {
-        request->m_task();
+        if (IsDeferredRendering() && !IsRenderThread()) {
+            // The primary context lives on the deferred render thread.
+            const MainThreadTask* pTask = &request->m_task;
+            m_primaryRenderContext->RunImmediatelyAndServeWindow([pTask](RenderContext&) { (*pTask)(); });
+        } else {
+            request->m_task();
+        }
         request->m_done.Signal();
     }
 }

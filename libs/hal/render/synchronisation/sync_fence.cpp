@@ -31,9 +31,19 @@ SyncFence& SyncFence::operator=(SyncFence&& other) noexcept {
     return *this;
 }
 
+std::atomic<uint32_t> SyncFence::m_failCreates{0};
+
+bool SyncFence::ConsumeCreateFailure() {
+    uint32_t count = m_failCreates.load();
+    while (count != 0 && !m_failCreates.compare_exchange_weak(count, count - 1)) {
+    }
+    return count != 0;
+}
+
 bool SyncFence::Create() {
     TVK_ASSERT(m_GLSync == nullptr);
     if (m_GLSync != nullptr) return true;
+    if (ConsumeCreateFailure()) return false;
     if (HasSyncFences()) {
         const uint32_t totalInstances = m_count.fetch_add(1);
         TVK_ASSERT_MSG(totalInstances <= 512,

@@ -33,10 +33,16 @@ public:
 
     // Live fences on devices with fence support.
     static uint32_t GetLiveCount() { return m_count.load(); }
+    // Fault injection: the next `count` creations fail as a refused
+    // glFenceSync does.
+    static void FailNextCreates(uint32_t count) { m_failCreates.store(count); }
 
 private:
+    static bool ConsumeCreateFailure();
+
     GLsync m_GLSync = nullptr;
     static std::atomic<uint32_t> m_count;
+    static std::atomic<uint32_t> m_failCreates;
 };
 
 }  // namespace tvk::render

@@ -87,7 +87,12 @@ protected:
         desc.m_View = m_view;
         return render::RenderDevice::Instance().CreateRenderContexts(desc);
     }
-    bool CreateContexts() { return CreateContexts(render::RenderContextDesc(m_view)); }
+    // Immediate, as the client asks for; deferral is asked for explicitly.
+    bool CreateContexts() {
+        render::RenderContextDesc desc(m_view);
+        desc.m_DeferredContext = false;
+        return CreateContexts(desc);
+    }
 
     render::RenderDevice& Device() { return render::RenderDevice::Instance(); }
     render::RenderContext& Primary() { return *render::RenderDevice::Instance().GetPrimaryRenderContext(); }

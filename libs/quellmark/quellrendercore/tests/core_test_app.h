@@ -24,6 +24,8 @@ class CoreTestApp : public GraphicsApp {
 public:
     input::Input* GetInputHAL() override { return &m_input; }
     bool OnMainInit(const SystemInitParams&) override { return true; }
+    // Immediate, as the client asks for.
+    void RenderContextInit(render::RenderContextDesc& desc) const override { desc.m_DeferredContext = false; }
     void MainLogic(bool) override {}
     void MainDraw(float) override {
         if (m_draw) m_draw();
