@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "file_test_folder.h"
-#include "filesystem_test_home.h"
 #include "hal/filesystem/file_system.h"
 #include "hal/thread/thread_pool.h"
+#include "temporary_home.h"
 
 namespace tvk {
 namespace {

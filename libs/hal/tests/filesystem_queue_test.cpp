@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "filesystem_test_home.h"
 #include "hal/filesystem/file_system.h"
 #include "log_capture.h"
+#include "temporary_home.h"
 
 namespace tvk {
 namespace {

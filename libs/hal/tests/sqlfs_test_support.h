@@ -17,10 +17,10 @@
 #include <vector>
 
 #include "file_test_folder.h"
-#include "filesystem_test_home.h"
 #include "hal/filesystem/file_system_sqlite.h"
 #include "hal/filesystem/sql_init.h"
 #include "hal/thread/fence.h"
+#include "temporary_home.h"
 
 namespace tvk::test {
 

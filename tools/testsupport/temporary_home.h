@@ -1,8 +1,10 @@
 #pragma once
-// The file system tests reach the system paths, which settle their folders
-// once per process from HOME: point HOME at a temporary folder before the
-// first test so that no test ever touches the real home. A test that starts
-// this program as a child with a home of its own sets TVK_KEEP_HOME.
+// The system paths settle their folders once per process from HOME, and the
+// instance lock that tells running copies apart lives there too: point HOME
+// at a temporary folder before the first test so that no test touches the
+// real home, and test programs running side by side do not take each other's
+// instance slots. A test that starts this program as a child with a home of
+// its own sets TVK_KEEP_HOME.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
