@@ -8,6 +8,7 @@
 #include "hal/time/system_timer.h"
 #include "logger/logger.h"
 #include "quellclient/client/client.h"
+#include "quellclient/clientvars/client_var_values.h"
 #include "quellclient/quell_client.h"
 #include "quellmark/clientlib/cache/vovo_vodur3_cache.h"
 #include "quellmark/torvik3/cask/cask_loader.h"
@@ -34,6 +35,8 @@ void Client::SetMainState(MainState state) {
     const MainState previous = m_mainState;
     m_mainState = state;
     if (m_verboseLogging) LOG_INFO("Mainstate: %i", state);
+    if (state == STATE_LOGIN || state == STATE_RECONNECT || state == STATE_WORLD_HOP)
+        m_connectionTelemetry.MarkLoginStarted(state);
     if (state == STATE_LOGIN || state == STATE_RECONNECT) {
         m_loginStartTime = SafeTime::CurrentTimeMillis();
         if (state == STATE_RECONNECT) DeriveTOTPMode(false);
@@ -152,6 +155,7 @@ int32_t Client::GetIdleTimeRemaining() const {
 
 void Client::SaveAndClosePerAccountData() {
     if (!VovoVodur3Cache::HasLoggedInAccountId()) return;
+    if (m_clientVarValues) m_clientVarValues->SaveAndReset();
     VovoVodur3Cache::ClearLoggedInAccountId();
 }
 
