@@ -425,6 +425,21 @@ public:
     void RequestOpenPopoutSideBar(sidebars::SideBarData data);
     void RequestClosePopoutSideBar(int32_t id);
     sidebars::SideBars& GetSideBars() { return m_sideBars; }
+    // The canvas size for the window mode (the resizable layout follows the
+    // window, up to 7680 x 2160; a fixed layout is the minimum width by 503
+    // times the screen's zoom), reported to the server once connected.
+    void OnWindowModeChanged();
+    // Message 90: the window mode, then the canvas width and height.
+    bool SendWindowMode();
+    // The redraw's call: the mode change once the resize deadline has passed,
+    // in main states below 11, 20 and 30. True when it was applied.
+    bool ApplyWindowModeWhenDue(int64_t nowMs);
+    int64_t GetWindowResizeDeadline() const { return m_windowResizeDeadline; }
+    bool IsResizableLayout() const { return m_resizableLayout; }
+    // The "WindowMode" device option (2 is the resizable layout) until the
+    // device options exist.
+    void SetWindowMode(int32_t mode) { m_windowMode = mode; }
+    int32_t GetWindowMode() const { return m_windowMode; }
     EntityOverlays& GetEntityOverlays() { return m_entityOverlays; }
 
     // ---- Camera and route destination ----
@@ -473,6 +488,10 @@ public:
         m_clanTransmitCycle = m_interfaceLoopCycle;
         m_clanChanged = true;
     }
+    // The in-game tick's follow-ups of those changes: the channel's members
+    // sorted and the cached relations dropped, then the flag cleared.
+    void GlCheckFriendChatState();
+    void GlCheckClanState();
     int32_t GetFriendListTransmitCycle() const { return m_friendListTransmitCycle; }
     int32_t GetFriendChatTransmitCycle() const { return m_friendChatTransmitCycle; }
     int32_t GetClanTransmitCycle() const { return m_clanTransmitCycle; }
@@ -567,6 +586,9 @@ private:
 
     ClientMessageSink* m_clientMessageSink = nullptr;
     sidebars::SideBars m_sideBars;
+    int64_t m_windowResizeDeadline = 0;
+    bool m_resizableLayout = true;
+    int32_t m_windowMode = 2;
     EntityOverlays m_entityOverlays;
     const ObjTypeSearchSource* m_objTypeSearchSource = nullptr;
     ObjectSearch m_objectSearch;

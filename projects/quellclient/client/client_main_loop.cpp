@@ -92,7 +92,6 @@ void Client::MainLoop() {
     if (m_discord) m_discord->MainLogic(m_loopCycle);
 }
 
-bool Client::NotifyResize(bool) { return true; }
 
 int64_t Client::AddScheduledFunction(const std::function<bool()>& function, uint64_t intervalMs, int64_t id) {
     if (id == -1) id = m_nextScheduledFunctionId++;

@@ -97,6 +97,19 @@ void Client::ResetPlayerIgnoreIndicators() {
     if (m_friendChatChannel) m_friendChatChannel->ResetCachedIgnoreIndicators();
 }
 
+void Client::GlCheckFriendChatState() {
+    if (!m_friendChatChanged) return;
+    if (m_friendChatChannel) m_friendChatChannel->Sort();
+    ResetPlayerFriendChatIndicators();
+    m_friendChatChanged = false;
+}
+
+void Client::GlCheckClanState() {
+    if (!m_clanChanged) return;
+    ResetPlayerClanIndicators();
+    m_clanChanged = false;
+}
+
 void Client::FriendsChatKickUser(const std::string& name) {
     if (!m_friendChatChannel) return;
     SendNameMessage(FRIENDS_CHAT_KICK, {}, &name);

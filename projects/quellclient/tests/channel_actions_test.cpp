@@ -96,5 +96,23 @@ TEST_F(ChannelActionsTest, MuteWorksOnUsersOfAnyRank) {
     EXPECT_EQ(Sent()[1].payload, (Bytes {6, 3, 0, 0, 0, 'M', 0}));
 }
 
+TEST_F(ChannelActionsTest, ChannelChangesStampTheirCycleAndSortOnTheNextTick) {
+    auto channel = std::make_unique<social::FriendChatChannel>(0);
+    channel->AddPlayer({"Zoe", 0});
+    channel->AddPlayer({"Adam", 0});
+    client().SetFriendChatChannel(std::move(channel));
+    client().SetInterfaceLoopCycleForTesting(12);
+    client().NotifyFriendChatUpdate();
+    client().NotifyClanSettingsUpdate();
+    EXPECT_EQ(client().GetFriendChatTransmitCycle(), 12);
+    EXPECT_EQ(client().GetClanTransmitCycle(), 12);
+    EXPECT_TRUE(client().IsFriendChatChanged());
+    client().GlCheckFriendChatState();
+    client().GlCheckClanState();
+    EXPECT_FALSE(client().IsFriendChatChanged());
+    EXPECT_FALSE(client().IsClanChanged());
+    EXPECT_EQ(client().GetFriendChatChannel()->GetPlayerBySlot(0)->GetDisplayName().GetDisplayName(), "Adam");
+}
+
 }  // namespace
 }  // namespace tvk::quellmark

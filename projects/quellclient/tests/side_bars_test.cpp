@@ -5,7 +5,9 @@
 
 #include <string>
 
+#include "hal/time/system_timer.h"
 #include "log_capture.h"
+#include "recording_message_sink.h"
 #include "quellclient/chat/chat_history.h"
 #include "quellclient/client/client.h"
 #include "quellclient/quell_client.h"
@@ -20,7 +22,7 @@ TEST(SideBars, WidthZeroIsRefusedWithTheNegativeSizeLine) {
     SideBars bars;
     std::string refusal;
     ASSERT_TRUE(bars.RequestOpen({4, 0}, refusal));
-    test::LogCapture log;
+    tvk::test::LogCapture log;
     const SideBarOutcome outcome = bars.ProcessRequests(Window(), 800, false);
     ASSERT_EQ(outcome.refusals.size(), 1u);
     EXPECT_EQ(outcome.refusals[0].text,
@@ -154,6 +156,75 @@ TEST(ClientSideBars, NinthRequestInOneFrameIsShownInTheChat) {
     client.RequestClosePopoutSideBar(3);
     ASSERT_EQ(ChatHistory::GetHistoryLength(0), 1);
     EXPECT_EQ(ChatHistory::GetLine(0, 0)->GetText(), "Cannot request another side-bar change, limit reached!");
+}
+
+int64_t g_nowMs = 0;
+uint64_t TestClock() { return static_cast<uint64_t>(g_nowMs) * 1000000ull; }
+
+class ClientWindowModeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SystemTimer::SetTimeSourceForTesting(TestClock);
+        m_app = std::make_unique<QuellClient>();
+        client().SetMinimumCanvasSize(800, 503);
+        client().SetClientMessageSink(&m_sink);
+    }
+    void TearDown() override {
+        client().SetClientMessageSink(nullptr);
+        SystemTimer::SetTimeSourceForTesting(nullptr);
+    }
+    Client& client() { return m_app->GetClient(); }
+
+    quellmark::test::RecordingMessageSink m_sink;
+    std::unique_ptr<QuellClient> m_app;
+};
+
+TEST_F(ClientWindowModeTest, TwoResizes300msApartApplyTheModeOnce500msAfterTheSecond) {
+    g_nowMs = 1000;
+    client().NotifyResize(false);
+    g_nowMs = 1300;
+    client().NotifyResize(false);
+    EXPECT_EQ(client().GetWindowResizeDeadline(), 1800);
+    EXPECT_FALSE(client().ApplyWindowModeWhenDue(1500));
+    EXPECT_FALSE(client().ApplyWindowModeWhenDue(1799));
+    EXPECT_TRUE(client().ApplyWindowModeWhenDue(1800));
+    EXPECT_EQ(client().GetWindowResizeDeadline(), 0);
+    EXPECT_FALSE(client().ApplyWindowModeWhenDue(1900));
+}
+
+TEST_F(ClientWindowModeTest, ModeChangeWaitsOutTheMapBuild) {
+    g_nowMs = 0;
+    client().NotifyResize(false);
+    client().SetMainState(STATE_MAP_BUILD);
+    EXPECT_FALSE(client().ApplyWindowModeWhenDue(600));
+    client().SetMainState(STATE_GAME);
+    EXPECT_TRUE(client().ApplyWindowModeWhenDue(600));
+}
+
+TEST_F(ClientWindowModeTest, FixedLayoutAsksForTheMinimumWidthBy503AndReportsOnceConnected) {
+    client().SetWindowMode(1);
+    client().OnWindowModeChanged();
+    EXPECT_FALSE(client().IsResizableLayout());
+    EXPECT_EQ(client().GetDesiredCanvasWidth(), 800);
+    EXPECT_EQ(client().GetDesiredCanvasHeight(), 503);
+    EXPECT_TRUE(m_sink.GetSent().empty());
+
+    client().SetMainState(STATE_GAME);
+    javapal::RadiZeved::m_sWid = 1000;
+    javapal::RadiZeved::m_sHei = 600;
+    client().OnWindowModeChanged();
+    ASSERT_EQ(m_sink.GetSent().size(), 1u);
+    EXPECT_EQ(m_sink.GetSent()[0].type, 90);
+    EXPECT_EQ(m_sink.GetSent()[0].payload, (std::vector<uint8_t> {1, 0x03, 0xE8, 0x02, 0x58}));
+}
+
+TEST_F(ClientWindowModeTest, ResizableLayoutFollowsTheWindow) {
+    client().SetWindowMode(2);
+    client().OnWindowModeChanged();
+    EXPECT_TRUE(client().IsResizableLayout());
+    // No render device here: the window is the minimum canvas.
+    EXPECT_EQ(client().GetDesiredCanvasWidth(), 800);
+    EXPECT_EQ(client().GetDesiredCanvasHeight(), 503);
 }
 
 }  // namespace
