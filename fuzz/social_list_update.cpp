@@ -1,10 +1,11 @@
-// The server's friend and ignore list updates: the first byte picks the list,
-// the rest is the update. Decoding stays inside the packet, keeps the list
+// The server's friend and ignore list and friend chat updates: the first
+// byte picks the decoder, the rest is the update. Decoding stays inside the packet, keeps the list
 // within its capacity and leaves every held player findable by its name.
 #include <cstdint>
 
 #include "bytepacking/packet.h"
 #include "fuzz_input.h"
+#include "quellmark/vd2lib/social/friend_chat_channel.h"
 #include "quellmark/vd2lib/social/friend_list.h"
 #include "quellmark/vd2lib/social/ignore_list.h"
 #include "tvl/diagnostics/error_capture.h"
@@ -26,12 +27,21 @@ void CheckIndexes(List& list) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     tvk::fuzz::FuzzInput input(data, size);
-    const bool ignores = input.Byte() & 1;
+    const uint8_t choice = input.Byte();
+    const bool ignores = choice & 1;
+    const bool channel = choice & 2;
     const std::string_view rest = input.Rest();
     tvk::ErrorCapture errors(false);
     for (int pass = 0; pass < 2; ++pass) {
         tvk::BucketPacket packet(reinterpret_cast<const unsigned char*>(rest.data()), rest.size());
-        if (ignores) {
+        if (channel) {
+            tvk::quellmark::social::FriendChatChannel chat(0, [] { return std::string("me"); });
+            if (ignores)
+                chat.ProcessSingleUserUpdate(packet);
+            else
+                chat.ProcessFullUpdate(packet, pass + 1u);
+            CheckIndexes(chat);
+        } else if (ignores) {
             tvk::quellmark::social::IgnoreList list(0);
             list.ProcessUpdate(packet, packet.GetSize(), errors);
             CheckIndexes(list);

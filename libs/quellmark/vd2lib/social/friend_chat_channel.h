@@ -4,6 +4,7 @@
 // rank. Each member caches whether it is a friend or ignored; the caches are
 // cleared in bulk when those lists change and recomputed when next asked.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -25,9 +26,20 @@ class FriendChatChannel : public PlayerRegistry<FriendChatUser> {
 public:
     static constexpr int32_t CAPACITY = 500;
 
-    explicit FriendChatChannel(vd2lib::social::NameSpace nameSpace)
-        : PlayerRegistry(CAPACITY), m_nameSpace(nameSpace) {}
+    // Answers the local player's display name, so the player's own rank in
+    // the channel is known.
+    using LocalNameQuery = std::function<std::string()>;
 
+    explicit FriendChatChannel(vd2lib::social::NameSpace nameSpace, LocalNameQuery localName = {})
+        : PlayerRegistry(CAPACITY), m_nameSpace(nameSpace), m_localName(std::move(localName)) {}
+
+    // The whole channel: owner, channel name (a base-37 name), kick rank and,
+    // when the update carries a list, every member. Versions 1 and 2 only;
+    // false (members emptied) for another, or when the update is cut short.
+    bool ProcessFullUpdate(BucketPacket& packet, uint32_t version);
+    // One member joining, changing (rank other than -128) or leaving.
+    void ProcessSingleUserUpdate(BucketPacket& packet);
+    int8_t GetKickRank() const { return m_fullUpdateByte; }
     void SetChannelName(const std::string& name) {
         m_channelName = name;
         m_channelScreenName = core::stringtools::general::UserhashTools::ToScreenName(name);
@@ -54,11 +66,14 @@ protected:
     std::unique_ptr<FriendChatUser> CreatePlayerData() override { return std::make_unique<FriendChatUser>(); }
 
 private:
+    void SetUser(FriendChatUser& user, int32_t world, int32_t rank, std::string worldName);
+
     std::string m_channelName;
     std::string m_channelScreenName;
     std::string m_ownerName;
     std::string m_ownerScreenName;
     vd2lib::social::NameSpace m_nameSpace;
+    LocalNameQuery m_localName;
 };
 
 }  // namespace tvk::quellmark::social
