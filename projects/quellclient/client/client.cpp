@@ -8,6 +8,10 @@
 #include "hal/platform/system_details.h"
 #include "logger/logger.h"
 #include "quellclient/client/client_args.h"
+#include "quellclient/clientvars/client_var_values.h"
+#include "quellclient/social/friend_system.h"
+#include "quellmark/vd2lib/social/clan_channel.h"
+#include "quellmark/vd2lib/social/friend_chat_channel.h"
 #include "quellclient/quell_client.h"
 #include "quellmark/clientlib/app/application_context.h"
 #include "quellmark/clientlib/cache/vovo_vodur3_cache.h"
@@ -47,6 +51,7 @@ Client::Client(QuellClient& app)
     m_pMyThis = this;
     m_mobileClientType = GetClientType() == 7 || GetClientType() == 8;
     logger::default_logger().GetLogStreams()["Render"]["Spike"] = logger::LOGLEVEL_NONE;
+    m_friendSystem = std::make_unique<FriendSystem>(*this, 0);
 }
 
 Client::~Client() {

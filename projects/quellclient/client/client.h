@@ -6,6 +6,7 @@
 // ended) and holds the state the main states work on.
 #include <cstdint>
 #include <array>
+#include <initializer_list>
 #include <functional>
 #include <map>
 #include <memory>
@@ -24,6 +25,12 @@
 #include "quellclient/fonts/font_loader.h"
 #include "quellclient/input/client_input_handler.h"
 #include "quellclient/loading/graphics_defaults.h"
+#include "quellclient/objsearch/object_search.h"
+#include "quellclient/objsearch/packed_uid.h"
+#include "quellclient/overlays/entity_overlays.h"
+#include "quellclient/sidebars/side_bars.h"
+#include "quellclient/telemetry/connection_telemetry.h"
+#include "quellclient/telemetry/endpoint_url_provider.h"
 #include "quellmark/torvik3/cask/cask_types.h"
 #include "quellmark/torvik3/graphics/sprites/pix32.h"
 #include "quellmark/torvik3/graphics/sprites/pix8.h"
@@ -35,6 +42,7 @@
 #include "quellmark/clientlib/javapal/radi_zeved.h"
 #include "quellmark/vd2lib/constants/content_mode.h"
 #include "quellmark/vd2lib/constants/engine_mode.h"
+#include "quellmark/vd2lib/shared/route_destination.h"
 
 namespace tvk {
 class QuellClient;
@@ -46,7 +54,16 @@ class Console;
 
 namespace tvk::quellmark {
 
+class ClientMessageSink;
+class ClientVarValues;
+class FriendSystem;
 class LogFileSink;
+namespace social {
+class FriendChatChannel;
+}
+namespace vd2lib::social {
+class ClanChannel;
+}
 namespace torvik3 {
 class Cask;
 class CaskLoader;
@@ -363,6 +380,131 @@ public:
     graphics::Pix2D* GetFrameTarget() const;
     float GetTickFraction() const { return m_tickFraction; }
 
+    // ---- Messages to the game server ----
+    // The game connection installs itself; null while there is none.
+    void SetClientMessageSink(ClientMessageSink* sink) { m_clientMessageSink = sink; }
+    ClientMessageSink* GetClientMessageSink() const { return m_clientMessageSink; }
+    // A message of a one-byte-length type: the prefix bytes, then the name
+    // as a zero-terminated CP-1252 string when given. False (nothing sent)
+    // without a connection or when it would not fit its length byte.
+    bool SendNameMessage(int32_t type, std::initializer_list<uint8_t> prefix, const std::string* name);
+
+    // ---- Per-account data and the logged-in player ----
+    // Records the account (as decimal digits: it becomes a folder name) and
+    // loads its client variables.
+    void InitAndLoadPerAccountData(int64_t accountId);
+    void SavePermClientVars();
+    ClientVarValues* GetClientVarValues() const { return m_clientVarValues.get(); }
+    // Built from the config archive's definitions once loading has them.
+    void SetClientVarValues(std::unique_ptr<ClientVarValues> values);
+    int32_t GetMembership() const { return m_membership; }
+    void SetMembership(int32_t membership) { m_membership = membership; }
+    const std::string& GetLocalPlayerDisplayName() const { return m_localPlayerDisplayName; }
+    void SetLocalPlayerDisplayName(const std::string& name) { m_localPlayerDisplayName = name; }
+
+    // ---- Connection report and web-content addresses ----
+    shared::ConnectionTelemetry& GetConnectionTelemetry() { return m_connectionTelemetry; }
+    // Message 15 with the pending report, then the report counts as sent;
+    // nothing without a pending report or a connection. The game loop's call.
+    bool SendConnectionTelemetry();
+    // -1 until the first successful login; a logout keeps it.
+    int64_t GetAccountID() const { return m_accountId; }
+    void SetAccountID(int64_t id) { m_accountId = id; }
+    const EndpointURLProvider& GetEndpointURLProvider() const { return m_endpointURLProvider; }
+
+    // ---- Object search and packed identifier ----
+    // The object types the search reads; none installed finds nothing.
+    void SetObjTypeSearchSource(const ObjTypeSearchSource* source) { m_objTypeSearchSource = source; }
+    // Returns the count the search command pushes (-1: more than 250).
+    int32_t FindObjects(const std::string& query, bool tradeableOnly);
+    ObjectSearch& GetObjectSearch() { return m_objectSearch; }
+    PackedUID& GetPackedUID() { return m_packedUID; }
+
+    // ---- Side bars and entity overlays ----
+    // Queued for the next frame; a full queue is refused in the chat.
+    void RequestOpenPopoutSideBar(sidebars::SideBarData data);
+    void RequestClosePopoutSideBar(int32_t id);
+    sidebars::SideBars& GetSideBars() { return m_sideBars; }
+    // The canvas size for the window mode (the resizable layout follows the
+    // window, up to 7680 x 2160; a fixed layout is the minimum width by 503
+    // times the screen's zoom), reported to the server once connected.
+    void OnWindowModeChanged();
+    // Message 90: the window mode, then the canvas width and height.
+    bool SendWindowMode();
+    // The redraw's call: the mode change once the resize deadline has passed,
+    // in main states below 11, 20 and 30. True when it was applied.
+    bool ApplyWindowModeWhenDue(int64_t nowMs);
+    int64_t GetWindowResizeDeadline() const { return m_windowResizeDeadline; }
+    bool IsResizableLayout() const { return m_resizableLayout; }
+    // The "WindowMode" device option (2 is the resizable layout) until the
+    // device options exist.
+    void SetWindowMode(int32_t mode) { m_windowMode = mode; }
+    int32_t GetWindowMode() const { return m_windowMode; }
+    EntityOverlays& GetEntityOverlays() { return m_entityOverlays; }
+
+    // ---- Camera and route destination ----
+    // Stored as given (no clamping or wrapping); the steps become 0.
+    void ForcePlayerCameraPosition(int32_t pitch, int32_t yaw);
+    // Pitch and yaw a fraction of the way to the next tick: the pitch held
+    // to 128 to 383, the yaw wrapped to 0 to 2047.
+    int32_t GetTweenedPlayerCameraAngleX(float fraction) const;
+    int32_t GetTweenedPlayerCameraAngleY(float fraction) const;
+    // The follow-camera distance scaled for the viewport height: the zoom
+    // range's low end up to 334 pixels, its high end from 434.
+    int32_t GetAdjustedCameraZoom(int32_t zoom, int32_t viewportHeight) const;
+    // Values that are not positive give the default range (256, 320).
+    void SetCameraZoomRange(int32_t zoomMin, int32_t zoomMax);
+    int16_t GetCameraZoomMin() const { return m_cameraZoomMin; }
+    int16_t GetCameraZoomMax() const { return m_cameraZoomMax; }
+    int32_t GetCameraPitch() const { return m_cameraPitch; }
+    int32_t GetCameraYaw() const { return m_cameraYaw; }
+    void SetCameraSteps(int32_t pitchStep, int32_t yawStep) {
+        m_cameraPitchStep = pitchStep;
+        m_cameraYawStep = yawStep;
+    }
+    int32_t GetCameraPitchStep() const { return m_cameraPitchStep; }
+    int32_t GetCameraYawStep() const { return m_cameraYawStep; }
+    movement::ExactTileDestination CreateExactTileDestination(int32_t x, int32_t z);
+    // The ambient volume percentage scaled to 0 to 127, times the master
+    // volume (0 to 1), rounded half away from zero.
+    static int32_t ComputeFinalAmbientVolume(int32_t ambientPercent, float masterVolume);
+
+    // ---- Friends, ignores and channels ----
+    FriendSystem& GetFriendSystem() { return *m_friendSystem; }
+    social::FriendChatChannel* GetFriendChatChannel() const { return m_friendChatChannel.get(); }
+    void SetFriendChatChannel(std::unique_ptr<social::FriendChatChannel> channel);
+    // Slots 0 to 3; a negative slot names the channel kept apart from them.
+    void SetClanChannel(int32_t slot, std::shared_ptr<vd2lib::social::ClanChannel> channel);
+    void ResetPlayerFriendIndicators();
+    void ResetPlayerIgnoreIndicators();
+    void ResetPlayerFriendChatIndicators() {}
+    void ResetPlayerClanIndicators() {}
+    void NotifyFriendSystemUpdate() { m_friendListTransmitCycle = m_interfaceLoopCycle; }
+    void NotifyFriendChatUpdate() {
+        m_friendChatTransmitCycle = m_interfaceLoopCycle;
+        m_friendChatChanged = true;
+    }
+    void NotifyClanSettingsUpdate() {
+        m_clanTransmitCycle = m_interfaceLoopCycle;
+        m_clanChanged = true;
+    }
+    // The in-game tick's follow-ups of those changes: the channel's members
+    // sorted and the cached relations dropped, then the flag cleared.
+    void GlCheckFriendChatState();
+    void GlCheckClanState();
+    int32_t GetFriendListTransmitCycle() const { return m_friendListTransmitCycle; }
+    int32_t GetFriendChatTransmitCycle() const { return m_friendChatTransmitCycle; }
+    int32_t GetClanTransmitCycle() const { return m_clanTransmitCycle; }
+    bool IsFriendChatChanged() const { return m_friendChatChanged; }
+    bool IsClanChanged() const { return m_clanChanged; }
+    void SetInterfaceLoopCycleForTesting(int32_t cycle) { m_interfaceLoopCycle = cycle; }
+    void FriendsChatKickUser(const std::string& name);
+    void FriendsChatJoinChat(const std::string& name);
+    void FriendsChatLeaveChat();
+    void ClanChannelKickUser(int32_t slot, int32_t userIndex);
+    void AffinedClanSettingsAddBannedFromChannel(int32_t slot, int32_t userIndex);
+    void AffinedClanSettingsSetMutedFromChannel(int32_t slot, int32_t userIndex, bool muted);
+
 private:
     // Game loop.
     shared::ClientMessage MakeMessage(int32_t type);
@@ -435,6 +577,42 @@ private:
     int32_t m_drawCycle = 0;
     int32_t m_viewportDrawX = -1;
     int32_t m_viewportDrawY = -1;
+
+    vd2lib::social::ClanChannel* GetClanChannelForSlot(int32_t slot) const;
+    // The user's display name when the slot's channel holds userIndex and,
+    // when rankMustBeGuest, the user is not a clan member; else null.
+    const std::string* GetClanRequestUser(vd2lib::social::ClanChannel* channel, int32_t userIndex,
+                                          bool rankMustBeGuest) const;
+
+    ClientMessageSink* m_clientMessageSink = nullptr;
+    sidebars::SideBars m_sideBars;
+    int64_t m_windowResizeDeadline = 0;
+    bool m_resizableLayout = true;
+    int32_t m_windowMode = 2;
+    EntityOverlays m_entityOverlays;
+    const ObjTypeSearchSource* m_objTypeSearchSource = nullptr;
+    ObjectSearch m_objectSearch;
+    PackedUID m_packedUID;
+    int32_t m_cameraPitchStep = 0;
+    int32_t m_cameraYawStep = 0;
+    int16_t m_cameraZoomMin = 256;
+    int16_t m_cameraZoomMax = 320;
+    movement::ExactTileDestination m_exactTileDestination;
+    shared::ConnectionTelemetry m_connectionTelemetry;
+    int64_t m_accountId = -1;
+    EndpointURLProvider m_endpointURLProvider {*this};
+    std::unique_ptr<ClientVarValues> m_clientVarValues;
+    int32_t m_membership = 0;
+    std::string m_localPlayerDisplayName;
+    std::unique_ptr<FriendSystem> m_friendSystem;
+    std::unique_ptr<social::FriendChatChannel> m_friendChatChannel;
+    std::array<std::shared_ptr<vd2lib::social::ClanChannel>, 4> m_clanChannels {};
+    std::shared_ptr<vd2lib::social::ClanChannel> m_negativeSlotClanChannel;
+    int32_t m_friendListTransmitCycle = 0;
+    int32_t m_friendChatTransmitCycle = 0;
+    int32_t m_clanTransmitCycle = 0;
+    bool m_friendChatChanged = false;
+    bool m_clanChanged = false;
 
     static Client* m_pMyThis;
     static shared_ptr<LogFileSink> m_logFileSink;

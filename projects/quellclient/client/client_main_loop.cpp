@@ -8,6 +8,7 @@
 #include "hal/time/system_timer.h"
 #include "logger/logger.h"
 #include "quellclient/client/client.h"
+#include "quellclient/clientvars/client_var_values.h"
 #include "quellclient/quell_client.h"
 #include "quellmark/clientlib/cache/vovo_vodur3_cache.h"
 #include "quellmark/torvik3/cask/cask_loader.h"
@@ -34,6 +35,8 @@ void Client::SetMainState(MainState state) {
     const MainState previous = m_mainState;
     m_mainState = state;
     if (m_verboseLogging) LOG_INFO("Mainstate: %i", state);
+    if (state == STATE_LOGIN || state == STATE_RECONNECT || state == STATE_WORLD_HOP)
+        m_connectionTelemetry.MarkLoginStarted(state);
     if (state == STATE_LOGIN || state == STATE_RECONNECT) {
         m_loginStartTime = SafeTime::CurrentTimeMillis();
         if (state == STATE_RECONNECT) DeriveTOTPMode(false);
@@ -89,7 +92,6 @@ void Client::MainLoop() {
     if (m_discord) m_discord->MainLogic(m_loopCycle);
 }
 
-bool Client::NotifyResize(bool) { return true; }
 
 int64_t Client::AddScheduledFunction(const std::function<bool()>& function, uint64_t intervalMs, int64_t id) {
     if (id == -1) id = m_nextScheduledFunctionId++;
@@ -152,6 +154,7 @@ int32_t Client::GetIdleTimeRemaining() const {
 
 void Client::SaveAndClosePerAccountData() {
     if (!VovoVodur3Cache::HasLoggedInAccountId()) return;
+    if (m_clientVarValues) m_clientVarValues->SaveAndReset();
     VovoVodur3Cache::ClearLoggedInAccountId();
 }
 

@@ -1,0 +1,22 @@
+#pragma once
+// Fixed facts of the client's scene: the build area is 104 x 104 tiles on
+// each of 4 levels.
+#include <cstdint>
+
+#include "quellmark/vd2lib/shared/coord_grid.h"
+
+namespace tvk::quellmark {
+
+struct ClientConstants {
+    static constexpr int32_t LEVELS = 4;
+    static constexpr int32_t BUILD_AREA_SIZE = 104;
+    static constexpr int32_t MIN_FIXED_WIDTH = 765;
+
+    // Level 0 to 3, x and z 0 to 103; the null coordinate is outside.
+    static constexpr bool IsCoordInBuildArea(vd2lib::CoordGrid coord) {
+        return !coord.IsNull() && coord.Level() >= 0 && coord.Level() < LEVELS && coord.X() < BUILD_AREA_SIZE &&
+               coord.Z() < BUILD_AREA_SIZE;
+    }
+};
+
+}  // namespace tvk::quellmark

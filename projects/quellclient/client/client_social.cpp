@@ -1,0 +1,167 @@
+// The client's per-account data, its connection report, its friend and
+// channel requests and the messages they send.
+#include <string>
+
+#include "logger/logger.h"
+#include "quellclient/chat/chat_history.h"
+#include "quellclient/client/client.h"
+#include "quellclient/client/client_message_sink.h"
+#include "quellclient/clientvars/client_var_values.h"
+#include "quellclient/social/friend_system.h"
+#include "quellmark/clientlib/cache/vovo_vodur3_cache.h"
+#include "quellmark/vd2lib/social/clan_channel.h"
+#include "quellmark/vd2lib/social/friend_chat_channel.h"
+
+namespace tvk::quellmark {
+
+namespace {
+constexpr int32_t FRIENDS_CHAT_KICK = 87;
+constexpr int32_t FRIENDS_CHAT_JOIN_LEAVE = 67;
+constexpr int32_t CLAN_CHANNEL_KICK = 83;
+constexpr int32_t CLAN_CHANNEL_BAN = 70;
+constexpr int32_t CLAN_CHANNEL_MUTE = 21;
+constexpr int32_t CONNECTION_TELEMETRY = 15;
+}  // namespace
+
+bool Client::SendNameMessage(int32_t type, std::initializer_list<uint8_t> prefix, const std::string* name) {
+    if (m_clientMessageSink == nullptr) return false;
+    const uint64_t length = prefix.size() + (name != nullptr ? Packet::predictLengthPStringUTF8ToCP1252(*name, false) : 0);
+    if (length > 255) {
+        LOG_WARN("Client message %d: %llu bytes do not fit its length byte", type,
+                 static_cast<unsigned long long>(length));
+        return false;
+    }
+    shared::ClientMessage message =
+        shared::ClientMessage::MakeClientMessage(type, m_clientMessageSink->GetOutgoingEncryption());
+    core::SuperPacket& p = message.p;
+    p.p1(0);
+    const uint64_t start = p.GetPos();
+    for (const uint8_t byte : prefix) p.p1(byte);
+    if (name != nullptr) p.pStringUTF8ToCP1252(*name, false);
+    p.pSize1(static_cast<unsigned char>(p.GetPos() - start));
+    m_clientMessageSink->SendClientMessage(std::move(message));
+    return true;
+}
+
+bool Client::SendConnectionTelemetry() {
+    if (!m_connectionTelemetry.IsReportPending() || m_clientMessageSink == nullptr) return false;
+    shared::ClientMessage message =
+        shared::ClientMessage::MakeClientMessage(CONNECTION_TELEMETRY, m_clientMessageSink->GetOutgoingEncryption());
+    core::SuperPacket& p = message.p;
+    p.p1(0);
+    const uint64_t start = p.GetPos();
+    m_connectionTelemetry.SerialiseTelemetry(p);
+    p.pSize1(static_cast<unsigned char>(p.GetPos() - start));
+    m_clientMessageSink->SendClientMessage(std::move(message));
+    m_connectionTelemetry.MarkTelemetrySent();
+    return true;
+}
+
+int32_t Client::FindObjects(const std::string& query, bool tradeableOnly) {
+    if (m_objTypeSearchSource != nullptr) m_objectSearch.FindObjects(*m_objTypeSearchSource, query, tradeableOnly);
+    return m_objectSearch.GetFoundObjectCount();
+}
+
+void Client::InitAndLoadPerAccountData(int64_t accountId) {
+    // The id names a folder: only its decimal digits may reach the path.
+    VovoVodur3Cache::SetLoggedInAccountId(std::to_string(accountId));
+    if (!m_clientVarValues) return;
+    m_clientVarValues->ResetForNewLogin();
+    m_clientVarValues->LoadPermVars();
+}
+
+void Client::SavePermClientVars() {
+    if (m_clientVarValues && m_clientVarValues->ArePermVarsModified()) m_clientVarValues->SavePermVars();
+}
+
+void Client::SetClientVarValues(std::unique_ptr<ClientVarValues> values) { m_clientVarValues = std::move(values); }
+
+void Client::SetFriendChatChannel(std::unique_ptr<social::FriendChatChannel> channel) {
+    m_friendChatChannel = std::move(channel);
+}
+
+void Client::SetClanChannel(int32_t slot, std::shared_ptr<vd2lib::social::ClanChannel> channel) {
+    if (slot < 0)
+        m_negativeSlotClanChannel = std::move(channel);
+    else if (slot < static_cast<int32_t>(m_clanChannels.size()))
+        m_clanChannels[static_cast<size_t>(slot)] = std::move(channel);
+}
+
+void Client::ResetPlayerFriendIndicators() {
+    ChatHistory::ResetFriendIndicators();
+    if (m_friendChatChannel) m_friendChatChannel->ResetCachedFriendIndicators();
+}
+
+void Client::ResetPlayerIgnoreIndicators() {
+    ChatHistory::ResetIgnoreIndicators();
+    if (m_friendChatChannel) m_friendChatChannel->ResetCachedIgnoreIndicators();
+}
+
+void Client::GlCheckFriendChatState() {
+    if (!m_friendChatChanged) return;
+    if (m_friendChatChannel) m_friendChatChannel->Sort();
+    ResetPlayerFriendChatIndicators();
+    m_friendChatChanged = false;
+}
+
+void Client::GlCheckClanState() {
+    if (!m_clanChanged) return;
+    ResetPlayerClanIndicators();
+    m_clanChanged = false;
+}
+
+void Client::FriendsChatKickUser(const std::string& name) {
+    if (!m_friendChatChannel) return;
+    SendNameMessage(FRIENDS_CHAT_KICK, {}, &name);
+}
+
+void Client::FriendsChatJoinChat(const std::string& name) {
+    if (name.empty()) return;
+    SendNameMessage(FRIENDS_CHAT_JOIN_LEAVE, {}, &name);
+}
+
+void Client::FriendsChatLeaveChat() { SendNameMessage(FRIENDS_CHAT_JOIN_LEAVE, {}, nullptr); }
+
+vd2lib::social::ClanChannel* Client::GetClanChannelForSlot(int32_t slot) const {
+    if (slot < 0) return m_negativeSlotClanChannel.get();
+    // Slots past the four the server fills name no channel.
+    if (slot >= static_cast<int32_t>(m_clanChannels.size())) return nullptr;
+    return m_clanChannels[static_cast<size_t>(slot)].get();
+}
+
+const std::string* Client::GetClanRequestUser(vd2lib::social::ClanChannel* channel, int32_t userIndex,
+                                              bool rankMustBeGuest) const {
+    if (channel == nullptr) return nullptr;
+    const vd2lib::social::ClanChannelUser* user = channel->GetUser(userIndex);
+    if (user == nullptr || (rankMustBeGuest && user->m_rank != -1)) return nullptr;
+    return &user->m_displayName.GetDisplayName();
+}
+
+void Client::ClanChannelKickUser(int32_t slot, int32_t userIndex) {
+    const std::string* name = GetClanRequestUser(GetClanChannelForSlot(slot), userIndex, true);
+    if (name == nullptr) return;
+    SendNameMessage(CLAN_CHANNEL_KICK,
+                    {static_cast<uint8_t>(slot), static_cast<uint8_t>(userIndex >> 8), static_cast<uint8_t>(userIndex)},
+                    name);
+}
+
+void Client::AffinedClanSettingsAddBannedFromChannel(int32_t slot, int32_t userIndex) {
+    if (slot < 0) return;
+    const std::string* name = GetClanRequestUser(GetClanChannelForSlot(slot), userIndex, true);
+    if (name == nullptr) return;
+    SendNameMessage(CLAN_CHANNEL_BAN,
+                    {static_cast<uint8_t>(slot), static_cast<uint8_t>(userIndex >> 8), static_cast<uint8_t>(userIndex)},
+                    name);
+}
+
+void Client::AffinedClanSettingsSetMutedFromChannel(int32_t slot, int32_t userIndex, bool muted) {
+    if (slot < 0) return;
+    const std::string* name = GetClanRequestUser(GetClanChannelForSlot(slot), userIndex, false);
+    if (name == nullptr) return;
+    SendNameMessage(CLAN_CHANNEL_MUTE,
+                    {static_cast<uint8_t>(slot), static_cast<uint8_t>(userIndex >> 8), static_cast<uint8_t>(userIndex),
+                     static_cast<uint8_t>(muted ? 1 : 0)},
+                    name);
+}
+
+}  // namespace tvk::quellmark

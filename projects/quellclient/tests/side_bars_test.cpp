@@ -1,0 +1,231 @@
+// Side-bar requests carried out against a window description.
+#include "quellclient/sidebars/side_bars.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "hal/time/system_timer.h"
+#include "log_capture.h"
+#include "recording_message_sink.h"
+#include "quellclient/chat/chat_history.h"
+#include "quellclient/client/client.h"
+#include "quellclient/quell_client.h"
+
+namespace tvk::quellmark::sidebars {
+namespace {
+
+// A window 1000 wide at x 500 on a screen whose right edge is 1600.
+SideBarWindow Window(bool expand = true) { return {expand, {500, 50, 1000, 700}, 990, 1600}; }
+
+TEST(SideBars, WidthZeroIsRefusedWithTheNegativeSizeLine) {
+    SideBars bars;
+    std::string refusal;
+    ASSERT_TRUE(bars.RequestOpen({4, 0}, refusal));
+    tvk::test::LogCapture log;
+    const SideBarOutcome outcome = bars.ProcessRequests(Window(), 800, false);
+    ASSERT_EQ(outcome.refusals.size(), 1u);
+    EXPECT_EQ(outcome.refusals[0].text,
+              "Requesting to open a side-bar with a negative size. This is not allowed. Side bar id: 4");
+    EXPECT_TRUE(outcome.refusals[0].shown);
+    EXPECT_TRUE(log.Contains("Requesting to open a side-bar with a negative size"));
+    EXPECT_TRUE(bars.GetOpenSideBars().empty());
+    EXPECT_FALSE(outcome.minimumCanvasWidth);
+    EXPECT_FALSE(outcome.applyWindowMode);
+}
+
+TEST(SideBars, OpeningWidensCanvasAndWindowAndTheSameIdTwiceChangesNothing) {
+    SideBars bars;
+    std::string refusal;
+    bars.RequestOpen({1, 50}, refusal);
+    bars.RequestOpen({1, 50}, refusal);
+    const SideBarOutcome outcome = bars.ProcessRequests(Window(), 800, false);
+    EXPECT_EQ(bars.GetOpenSideBars().size(), 1u);
+    EXPECT_EQ(outcome.minimumCanvasWidth, 850);
+    EXPECT_EQ(outcome.windowWidth, 1040);
+    EXPECT_FALSE(outcome.windowPosition);
+    EXPECT_TRUE(outcome.applyWindowMode);
+    EXPECT_EQ(outcome.sideBarsWidth, 50);
+    EXPECT_FALSE(bars.HasRequests());
+}
+
+TEST(SideBars, NinthSideBarAndNinthRequestAreRefused) {
+    SideBars bars;
+    std::string refusal;
+    for (int id = 0; id < 8; ++id) ASSERT_TRUE(bars.RequestOpen({id, 10}, refusal));
+    EXPECT_FALSE(bars.RequestOpen({8, 10}, refusal));
+    EXPECT_EQ(refusal, "Cannot request another side-bar change, limit reached!");
+    bars.ProcessRequests(Window(false), 800, false);
+    bars.RequestOpen({8, 10}, refusal);
+    const SideBarOutcome outcome = bars.ProcessRequests(Window(false), 880, false);
+    ASSERT_EQ(outcome.refusals.size(), 1u);
+    EXPECT_EQ(outcome.refusals[0].text, "Cannot open another side-bar, limit reached!");
+    EXPECT_EQ(bars.GetOpenSideBars().size(), 8u);
+}
+
+TEST(SideBars, WindowThatWouldLeaveTheScreenMovesLeftByTheExcess) {
+    SideBars bars;
+    std::string refusal;
+    // Right edge at 1500, 100 from the screen edge.
+    bars.RequestOpen({1, 200}, refusal);
+    const SideBarOutcome outcome = bars.ProcessRequests(Window(), 800, false);
+    ASSERT_TRUE(outcome.windowPosition);
+    EXPECT_EQ(outcome.windowPosition->x, 400);
+    EXPECT_EQ(outcome.windowPosition->y, 50);
+    EXPECT_EQ(outcome.windowWidth, 1190);
+}
+
+TEST(SideBars, ClosingAtTheScreenEdgeMovesTheWindowRight) {
+    SideBars bars;
+    std::string refusal;
+    bars.RequestOpen({1, 100}, refusal);
+    bars.ProcessRequests(Window(), 800, false);
+    bars.RequestClose(1, refusal);
+    SideBarWindow atEdge = Window();
+    atEdge.frame.x = 600;  // right edge exactly at 1600
+    const SideBarOutcome outcome = bars.ProcessRequests(atEdge, 900, false);
+    ASSERT_TRUE(outcome.windowPosition);
+    EXPECT_EQ(outcome.windowPosition->x, 700);
+    EXPECT_EQ(outcome.windowWidth, 890);
+    EXPECT_EQ(outcome.minimumCanvasWidth, 800);
+    EXPECT_EQ(outcome.sideBarsWidth, 0);
+
+    // Away from the edge the window only narrows.
+    bars.RequestOpen({2, 100}, refusal);
+    bars.ProcessRequests(Window(), 800, false);
+    bars.RequestClose(2, refusal);
+    const SideBarOutcome inside = bars.ProcessRequests(Window(), 900, false);
+    EXPECT_FALSE(inside.windowPosition);
+    EXPECT_EQ(inside.windowWidth, 890);
+}
+
+TEST(SideBars, MaximizedWindowChangesOnlyTheMinimumCanvas) {
+    SideBars bars;
+    std::string refusal;
+    bars.RequestOpen({1, 200}, refusal);
+    const SideBarOutcome outcome = bars.ProcessRequests(Window(false), 800, true);
+    // Mobile canvases are never below 894.
+    EXPECT_EQ(outcome.minimumCanvasWidth, 1000);
+    EXPECT_FALSE(outcome.windowPosition);
+    EXPECT_FALSE(outcome.windowWidth);
+    EXPECT_TRUE(outcome.applyWindowMode);
+}
+
+TEST(SideBars, CanvasNeverNarrowerThanTheFixedMinimum) {
+    SideBars bars;
+    std::string refusal;
+    bars.RequestOpen({1, 10}, refusal);
+    bars.ProcessRequests(Window(false), 765, false);
+    bars.RequestClose(1, refusal);
+    // A canvas set narrower meanwhile: the close would go below 765.
+    const SideBarOutcome outcome = bars.ProcessRequests(Window(false), 770, true);
+    EXPECT_EQ(outcome.minimumCanvasWidth, 894);
+    const SideBarOutcome unknown = [&] {
+        SideBars other;
+        other.RequestClose(42, refusal);
+        return other.ProcessRequests(Window(), 800, false);
+    }();
+    EXPECT_FALSE(unknown.applyWindowMode);
+}
+
+TEST(SideBars, ClearGivesTheWidthBackAndKeepsQueuedRequests) {
+    SideBars bars;
+    std::string refusal;
+    bars.RequestOpen({1, 100}, refusal);
+    bars.RequestOpen({2, 50}, refusal);
+    bars.ProcessRequests(Window(), 800, false);
+    bars.RequestOpen({3, 10}, refusal);
+    const SideBarOutcome outcome = bars.Clear(true, 1140, 950);
+    EXPECT_EQ(outcome.windowWidth, 990);
+    EXPECT_EQ(outcome.minimumCanvasWidth, 800);
+    EXPECT_EQ(outcome.sideBarsWidth, 0);
+    EXPECT_TRUE(bars.GetOpenSideBars().empty());
+    EXPECT_TRUE(bars.HasRequests());
+    const SideBarOutcome small = bars.Clear(true, 800, 800);
+    EXPECT_EQ(small.windowWidth, 800);
+    const SideBarOutcome fixed = bars.Clear(false, 800, 800);
+    EXPECT_FALSE(fixed.windowWidth);
+}
+
+TEST(ClientSideBars, NinthRequestInOneFrameIsShownInTheChat) {
+    ChatHistory::ResetHistory();
+    auto app = std::make_unique<QuellClient>();
+    Client& client = app->GetClient();
+    for (int id = 0; id < 8; ++id) client.RequestOpenPopoutSideBar({id, 10});
+    EXPECT_EQ(ChatHistory::GetHistoryLength(0), 0);
+    client.RequestClosePopoutSideBar(3);
+    ASSERT_EQ(ChatHistory::GetHistoryLength(0), 1);
+    EXPECT_EQ(ChatHistory::GetLine(0, 0)->GetText(), "Cannot request another side-bar change, limit reached!");
+}
+
+int64_t g_nowMs = 0;
+uint64_t TestClock() { return static_cast<uint64_t>(g_nowMs) * 1000000ull; }
+
+class ClientWindowModeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SystemTimer::SetTimeSourceForTesting(TestClock);
+        m_app = std::make_unique<QuellClient>();
+        client().SetMinimumCanvasSize(800, 503);
+        client().SetClientMessageSink(&m_sink);
+    }
+    void TearDown() override {
+        client().SetClientMessageSink(nullptr);
+        SystemTimer::SetTimeSourceForTesting(nullptr);
+    }
+    Client& client() { return m_app->GetClient(); }
+
+    quellmark::test::RecordingMessageSink m_sink;
+    std::unique_ptr<QuellClient> m_app;
+};
+
+TEST_F(ClientWindowModeTest, TwoResizes300msApartApplyTheModeOnce500msAfterTheSecond) {
+    g_nowMs = 1000;
+    client().NotifyResize(false);
+    g_nowMs = 1300;
+    client().NotifyResize(false);
+    EXPECT_EQ(client().GetWindowResizeDeadline(), 1800);
+    EXPECT_FALSE(client().ApplyWindowModeWhenDue(1500));
+    EXPECT_FALSE(client().ApplyWindowModeWhenDue(1799));
+    EXPECT_TRUE(client().ApplyWindowModeWhenDue(1800));
+    EXPECT_EQ(client().GetWindowResizeDeadline(), 0);
+    EXPECT_FALSE(client().ApplyWindowModeWhenDue(1900));
+}
+
+TEST_F(ClientWindowModeTest, ModeChangeWaitsOutTheMapBuild) {
+    g_nowMs = 0;
+    client().NotifyResize(false);
+    client().SetMainState(STATE_MAP_BUILD);
+    EXPECT_FALSE(client().ApplyWindowModeWhenDue(600));
+    client().SetMainState(STATE_GAME);
+    EXPECT_TRUE(client().ApplyWindowModeWhenDue(600));
+}
+
+TEST_F(ClientWindowModeTest, FixedLayoutAsksForTheMinimumWidthBy503AndReportsOnceConnected) {
+    client().SetWindowMode(1);
+    client().OnWindowModeChanged();
+    EXPECT_FALSE(client().IsResizableLayout());
+    EXPECT_EQ(client().GetDesiredCanvasWidth(), 800);
+    EXPECT_EQ(client().GetDesiredCanvasHeight(), 503);
+    EXPECT_TRUE(m_sink.GetSent().empty());
+
+    client().SetMainState(STATE_GAME);
+    javapal::RadiZeved::m_sWid = 1000;
+    javapal::RadiZeved::m_sHei = 600;
+    client().OnWindowModeChanged();
+    ASSERT_EQ(m_sink.GetSent().size(), 1u);
+    EXPECT_EQ(m_sink.GetSent()[0].type, 90);
+    EXPECT_EQ(m_sink.GetSent()[0].payload, (std::vector<uint8_t> {1, 0x03, 0xE8, 0x02, 0x58}));
+}
+
+TEST_F(ClientWindowModeTest, ResizableLayoutFollowsTheWindow) {
+    client().SetWindowMode(2);
+    client().OnWindowModeChanged();
+    EXPECT_TRUE(client().IsResizableLayout());
+    // No render device here: the window is the minimum canvas.
+    EXPECT_EQ(client().GetDesiredCanvasWidth(), 800);
+    EXPECT_EQ(client().GetDesiredCanvasHeight(), 503);
+}
+
+}  // namespace
+}  // namespace tvk::quellmark::sidebars
