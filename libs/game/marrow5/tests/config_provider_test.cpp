@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "assert_capture.h"
 #include "cask/store/cask_archive.h"
 #include "cask/store/cask_empty_resource_provider.h"
@@ -193,6 +195,96 @@ TEST_F(ConfigProviderTest, DecoderLoadersNeedTheirDecoder) {
                                                     CaskArchive::CASK_STYLESHEETS);
     EXPECT_EQ(asserts.LastMessage(), "m_decoderInfo");
     EXPECT_TRUE(loader.Service());  // nothing to deliver to: done, not a crash
+}
+
+TEST_F(ConfigProviderTest, MultiFileGroupsKeepASlotForEveryFileId) {
+    const uint32_t interfaces = CaskArchive::CASK_INTERFACES->GetArchiveID();
+    m_store.layouts[interfaces].groups = {test::IndexGroup(0, {0, 2})};
+    m_store.groups[interfaces << 24 | 0] = test::StoredGroup({{0xA, 0xB}, {0xC, 0xD, 0xE}});
+    Start();
+    std::vector<std::vector<Packet>> out;
+    ConfigProviderMultiGroupMultiFileLoader loader(m_config.get(), m_store.provider.get(),
+                                                   CaskArchive::CASK_INTERFACES, out);
+    ASSERT_TRUE(test::WaitFor([&] {
+        m_store.Frame();
+        return loader.Service();
+    }));
+    ASSERT_EQ(out.size(), 1u);
+    ASSERT_EQ(out[0].size(), 3u);
+    EXPECT_EQ(out[0][0].GetSize(), 2u);
+    EXPECT_EQ(out[0][1].GetSize(), 0u);  // no file 1
+    EXPECT_EQ(out[0][2].GetSize(), 3u);
+    EXPECT_EQ(out[0][2].GetDataPtr()[0], 0xC);
+    EXPECT_EQ(loader.GetFilesLoaded(), 1);
+}
+
+// Groups 0 to 5 of the style sheets, group 3 never arriving.
+TEST_F(ConfigProviderTest, InOrderDecodersWaitForAGroupStillDownloading) {
+    const uint32_t sheets = CaskArchive::CASK_STYLESHEETS->GetArchiveID();
+    m_store.layouts[sheets].groups.clear();
+    for (uint32_t g = 0; g < 6; ++g) {
+        m_store.layouts[sheets].groups.push_back(test::IndexGroup(g, {0}));
+        if (g != 3) m_store.groups[sheets << 24 | g] = {uint8_t(g), 0xAA};
+    }
+    Start();
+    for (bool inOrder : {true, false}) {
+        std::set<uint32_t> delivered;  // without the flag, in arrival order
+        ConfigDecoderInfo info;
+        info.inOrder = inOrder;
+        info.decode = [&delivered](uint32_t, uint32_t group, uint32_t, uint32_t, const shared_ptr<Packet>&,
+                                   const std::vector<shared_ptr<Packet>>*) {
+            EXPECT_TRUE(delivered.insert(group).second);
+        };
+        m_config->SetDecoder(CaskArchive::CASK_STYLESHEETS, std::move(info));
+        ConfigProviderMultiGroupSingleFileLoader loader(m_config.get(), m_store.provider.get(),
+                                                        CaskArchive::CASK_STYLESHEETS);
+        const std::set<uint32_t> expected = inOrder ? std::set<uint32_t>{0, 1, 2} : std::set<uint32_t>{0, 1, 2, 4, 5};
+        ASSERT_TRUE(test::WaitFor([&] {
+            m_store.Frame();
+            EXPECT_FALSE(loader.Service());
+            return delivered == expected;
+        })) << inOrder << " delivered " << ::testing::PrintToString(delivered);
+        for (int i = 0; i < 20; ++i) {
+            m_store.Frame();
+            EXPECT_FALSE(loader.Service());
+        }
+        EXPECT_EQ(delivered, expected) << inOrder;
+    }
+}
+
+TEST_F(ConfigProviderTest, FontMetricsComeWithTheTrueTypeSources) {
+    const uint32_t metrics = CaskArchive::CASK_FONTMETRICSMW7->GetArchiveID();
+    const uint32_t trueType = CaskArchive::CASK_TRUETYPEFONTS->GetArchiveID();
+    m_store.layouts[metrics].groups = {test::IndexGroup(0, {0}), test::IndexGroup(2, {0})};
+    m_store.groups[metrics << 24 | 2] = {2, 0xAA};
+    m_store.layouts[trueType].groups = {test::IndexGroup(1, {0})};
+    m_store.groups[trueType << 24 | 1] = {0x54, 0x54, 0x46};
+    Start();
+    std::vector<std::array<uint32_t, 4>> calls;
+    size_t sources = 0;
+    uint8_t firstSourceByte = 0;
+    ConfigDecoderInfo info;
+    info.decode = [&](uint32_t groups, uint32_t group, uint32_t files, uint32_t file, const shared_ptr<Packet>&,
+                      const std::vector<shared_ptr<Packet>>* extra) {
+        calls.push_back({groups, group, files, file});
+        sources = extra->size();
+        if ((*extra)[1]) firstSourceByte = (*extra)[1]->GetDataPtr()[0];
+    };
+    m_config->SetDecoder(CaskArchive::CASK_FONTMETRICSMW7, std::move(info));
+    ConfigProviderFontMetricsLoader loader(m_config.get(), m_store.provider.get(), CaskArchive::CASK_FONTMETRICSMW7,
+                                           CaskArchive::CASK_TRUETYPEFONTS);
+    test::LogCapture log;
+    ASSERT_TRUE(test::WaitFor([&] {
+        m_store.Frame();
+        return loader.Service();
+    }));
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[1], (std::array<uint32_t, 4>{3, 2, 0, 2}));
+    EXPECT_EQ(sources, 2u);
+    EXPECT_EQ(firstSourceByte, 0x54);
+    EXPECT_EQ(loader.GetFilesToLoad(), 3);
+    EXPECT_EQ(loader.GetFilesLoaded(), 3);
+    EXPECT_TRUE(log.Contains("Loaded all font metric data for archive 58 (client.fonts.metrics.cask)"));
 }
 
 // The client's only config provider, over a provider that serves nothing.
