@@ -1,5 +1,6 @@
 #include "game/marrow5/vars/script_var_type.h"
 
+#include <memory>
 #include <vector>
 
 namespace tvk::game {
@@ -60,8 +61,9 @@ const BaseVarType* BaseOf(Kind kind) {
     }
 }
 
-std::vector<ScriptVarType*>& Entries() {
-    static std::vector<ScriptVarType*> entries;
+// Owning, so that tables still built at exit are freed with it.
+std::vector<std::unique_ptr<ScriptVarType>>& Entries() {
+    static std::vector<std::unique_ptr<ScriptVarType>> entries;
     return entries;
 }
 
@@ -82,7 +84,7 @@ void ScriptVarType::Initialise() {
     if (!Entries().empty()) return;
     for (const Row& row : kRows) {
         auto* entry = new ScriptVarType(row.id, row.key, BaseOf(row.kind), DefaultOf(row));
-        Entries().push_back(entry);
+        Entries().emplace_back(entry);
         LOOKUP_MAP.emplace(row.id, entry);
         CHAR_LOOKUP_MAP.emplace(row.key, entry);
     }
@@ -99,7 +101,6 @@ void ScriptVarType::Initialise() {
 void ScriptVarType::Destroy() {
     LOOKUP_MAP.clear();
     CHAR_LOOKUP_MAP.clear();
-    for (ScriptVarType* entry : Entries()) delete entry;
     Entries().clear();
     INT = BOOLEAN = STRING = LONG = CLANHASH = COORDFINE = TELEMETRY_INTERVAL = WORLD_AREA = nullptr;
 }

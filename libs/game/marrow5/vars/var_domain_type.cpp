@@ -1,5 +1,6 @@
 #include "game/marrow5/vars/var_domain_type.h"
 
+#include <memory>
 #include <vector>
 
 #include "core/assert.h"
@@ -32,8 +33,9 @@ private:
     VarValue m_legacyDefault{int32_t(-1)};
 };
 
-std::vector<VarDomainType*>& Domains() {
-    static std::vector<VarDomainType*> domains;
+// Owning, so that domains still built at exit are freed with it.
+std::vector<std::unique_ptr<VarDomainType>>& Domains() {
+    static std::vector<std::unique_ptr<VarDomainType>> domains;
     return domains;
 }
 
@@ -53,7 +55,7 @@ const VarDomainType* VarDomainType::PLAYER_GROUP = nullptr;
 void VarDomainType::Initialise() {
     if (!Domains().empty()) return;
     auto add = [](VarDomainType* domain) {
-        Domains().push_back(domain);
+        Domains().emplace_back(domain);
         LOOKUP_MAP.emplace(domain->GetID(), domain);
         return domain;
     };
@@ -68,7 +70,6 @@ void VarDomainType::Initialise() {
 
 void VarDomainType::Destroy() {
     LOOKUP_MAP.clear();
-    for (VarDomainType* domain : Domains()) delete domain;
     Domains().clear();
     PLAYER = NPC = CLIENT = OBJECT = CLAN = CLAN_SETTING = PLAYER_GROUP = nullptr;
 }
