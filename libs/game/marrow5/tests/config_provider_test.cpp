@@ -128,6 +128,20 @@ TEST_F(ConfigProviderTest, VariableListsAnswerOnceLoaded) {
     // A domain whose list was not asked for has nothing, without complaint.
     EXPECT_FALSE(m_config->GetVarType(VarDomainType::NPC, 0));
     EXPECT_EQ(m_config->GetVarPlayerTypeList(), m_config->GetList(CaskConfigGroup::VAR_PLAYER));
+
+    // Usage of the on-demand lists; the packed one counts nothing.
+    m_config->GetVarType(VarDomainType::CLAN, 1);
+    {
+        test::LogCapture log;
+        m_config->DumpUsage();
+        EXPECT_TRUE(log.Contains("VAR_CLAN: 1 misses, "));
+        EXPECT_TRUE(log.Contains("misses for loading"));  // the first lookups waited for the download
+        EXPECT_FALSE(log.Contains("VAR_PLAYER:"));
+    }
+    m_config->ResetUsage();
+    test::LogCapture log;
+    m_config->DumpUsage();
+    EXPECT_FALSE(log.Contains("VAR_CLAN:"));
 }
 
 TEST_F(ConfigProviderTest, UnknownDomainsAreProgrammingErrorsOnlyOnceLoaded) {
@@ -186,6 +200,30 @@ TEST_F(ConfigProviderTest, ReloadRebuildsListsAndDeliversScriptsAgain) {
     EXPECT_EQ(asserts.Count(), 0u);
     EXPECT_EQ(m_config->GetClientScripts()[0].GetSize(), 2u);
     EXPECT_NE(m_config->GetList(CaskConfigGroup::VAR_CLAN), nullptr);
+}
+
+// Before server version 928 the table has no UI animation and 2-D cutscene
+// archives: their loaders are not made, the others are.
+TEST(ConfigProviderOlderServerTest, ArchivesTheTableLacksGetNoLoader) {
+    const int32_t version = Version::m_connectedServerVersion;
+    Version::m_connectedServerVersion = 927;
+    CaskArchive::Initialise(nullptr);
+    ASSERT_EQ(CaskArchive::CASK_UI_ANIMATIONS, nullptr);
+    {
+        CaskEmptyResourceProvider empty;
+        ConfigTypeListContainerStrategyArray strategies{};
+        ConfigProvider config(empty, &Language::EN, &ModeGame::QUELLMARK, true, nullptr, strategies, true);
+        config.SetDecoder(CaskArchive::CASK_STYLESHEETS, ConfigDecoderInfo());
+        config.SetDecoder(CaskArchive::CASK_VFX, ConfigDecoderInfo());
+        test::AssertCapture asserts;
+        config.MainLogic();
+        EXPECT_EQ(asserts.Count(), 0u);
+        EXPECT_EQ(config.GetLoaderCount(), 7u);
+        EXPECT_EQ(config.GetLoadersNotCounted(), 7);
+    }
+    CaskArchive::Destroy();
+    EXPECT_EQ(CaskArchive::CASK_CONFIG, nullptr);  // no handle outlives its settings
+    Version::m_connectedServerVersion = version;
 }
 
 TEST_F(ConfigProviderTest, DecoderLoadersNeedTheirDecoder) {

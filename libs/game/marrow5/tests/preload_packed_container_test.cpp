@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/marrow5/config/base_template_config_type_list.h"
+#include "log_capture.h"
 #include "scripted_store.h"
 
 namespace tvk::game {
@@ -40,7 +41,8 @@ protected:
         m_store.layouts[kArchive].groups = {test::IndexGroup(0, {0, 1, 3}), test::IndexGroup(2, {0})};
         m_store.highestArchive = kArchive;
         if (serveGroups) {
-            m_store.groups[kArchive << 24 | 0] = test::StoredGroup({{1, 10, 0}, {1, 11, 0}, {1, 13, 0}});
+            m_store.groups[kArchive << 24 | 0] =
+                damagedGroup ? cachegen::Bytes{1, 0, 0, 0, 99} : test::StoredGroup({{1, 10, 0}, {1, 11, 0}, {1, 13, 0}});
             m_store.groups[kArchive << 24 | 2] = {1, 52, 0};
         }
         m_archive = new CaskArchiveSettings(kArchive, &Priority::HIGH, 1, false, &EncodeType::NONE, false,
@@ -62,6 +64,7 @@ protected:
     Container& Packed() { return *static_cast<Container*>(m_list->GetContainer()); }
 
     bool serveGroups = true;
+    bool damagedGroup = false;
     CaskArchiveSetSettings m_set;
     CaskArchiveSettings* m_archive = nullptr;
     test::ScriptedStore m_store;
@@ -176,6 +179,23 @@ TEST_F(PreloadPackedWaitTest, AGroupStillDownloadingKeepsTheListLoading) {
     EXPECT_FALSE(m_list->IsPreloaded());
     EXPECT_EQ(m_list->GetPreloadProgress(), 1);  // only the absent group
     EXPECT_TRUE(test::WaitFor([&] { return m_store.worker->CountOf(WORKER_GROUP) >= 2; }));
+}
+
+// Group 0's bytes are no stored layout of three files.
+class PreloadPackedDamagedTest : public PreloadPackedTest {
+protected:
+    PreloadPackedDamagedTest() { damagedGroup = true; }
+};
+
+TEST_F(PreloadPackedDamagedTest, ARecordTheGroupBytesDoNotHoldIsMissing) {
+    ASSERT_TRUE(Load());
+    test::LogCapture log;
+    const DataStatus* status = nullptr;
+    EXPECT_FALSE(m_list->List(1, &status));
+    EXPECT_EQ(status, &DataStatus::MISSING);
+    EXPECT_TRUE(log.Contains("record 1 is not in the stored data of group 0"));
+    EXPECT_EQ(Packed().GetPageCount(), 0u);
+    EXPECT_EQ(m_list->List(512)->value, 52);  // the other group is sound
 }
 
 }  // namespace
