@@ -6,6 +6,7 @@
 
 #include "logger/logger.h"
 #include "quellclient/client/client.h"
+#include "quellclient/connection/server_connection.h"
 #include "quellclient/fonts/font_loader.h"
 #include "quellclient/titlescreen/title_screen.h"
 #include "quellmark/torvik3/cask/cask.h"
@@ -50,6 +51,7 @@ void Client::ReleaseVarTypes() {
 void Client::ReloadConfigs() {
     LOG_DEBUG("Reloading new config packs.");
     SaveAndClosePerAccountData();
+    if (m_gameCon) m_gameCon->Close();
     // The variable type lists read through the provider and the config
     // archive, so they go before either.
     ReleaseVarTypes();
