@@ -343,6 +343,11 @@ void CaskResourceProvider::RequestArchive(const CaskArchiveSettings& archive) {
 }
 
 bool CaskResourceProvider::EnsureArchiveLoadedIfAvailableOnDisk(const CaskArchiveSettings& archive) {
+    // With disk caching off no disk cache ever comes up, so nothing can be
+    // loaded from disk and there is nothing to wait for. With it on, the
+    // cache comes up with the first master index and its whole-archive load
+    // is waited for.
+    if (!m_diskCachingEnabled) return true;
     const RequestArchiveStatus status = GetRequestArchiveStatus(archive);
     if (status != NONE) return status == DELIVERED;
     RequestArchive(archive);

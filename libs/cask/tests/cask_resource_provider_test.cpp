@@ -133,6 +133,17 @@ TEST_F(CaskResourceProviderTest, BeforeTheMasterIndexOnlyTheMasterIndexIsAskedFo
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(got[0].GetDataPtr() + 1)), "server");
 }
 
+// Config loaders wait on the whole-archive disk load before fetching groups;
+// with disk caching off there is no such load, so they must not wait forever.
+TEST_F(CaskResourceProviderTest, WithoutDiskCachingNoWholeArchiveLoadIsWaitedFor) {
+    Start();
+    ReachIndex();
+    EXPECT_FALSE(m_provider->IsDiskCacheReady());
+    EXPECT_TRUE(m_provider->EnsureArchiveLoadedIfAvailableOnDisk(*m_archive));
+    EXPECT_EQ(FileStatus(0), &DataStatus::NOTLOADED);
+    ASSERT_TRUE(FrameUntil([&] { return m_worker->CountOf(WORKER_GROUP) == 1; }));
+}
+
 TEST_F(CaskResourceProviderTest, UrgentGroupArrivesThroughTheWorkerAndIsServedFromMemory) {
     Start();
     ReachIndex();

@@ -20,6 +20,8 @@ public:
     std::vector<cachegen::Bytes> masterIndexes;  // answered in turn, the last one repeated
     std::vector<cachegen::Bytes> indexes;        // likewise for index requests
     std::vector<cachegen::Bytes> httpMasterIndexes;  // likewise over HTTP
+    // Indexes of particular archives, answered before the script above.
+    std::map<uint32_t, cachegen::Bytes> indexesByArchive;
     // Groups answered at once (archive << 24 | group): the unpacked form,
     // which is what memory keeps (one file: its bytes; more: the stored layout).
     std::map<uint32_t, cachegen::Bytes> groups;
@@ -55,8 +57,11 @@ protected:
             out.p2(uint16_t(m.size()));
             out.pArrayBuffer(m.data(), 0, m.size());
             Answer(out);
-        } else if (type == WORKER_INDEX && !indexes.empty()) {
-            const cachegen::Bytes& i = indexes[std::min(m_indexes++, indexes.size() - 1)];
+        } else if (type == WORKER_INDEX && (!indexes.empty() || indexesByArchive.count(packet.GetDataPtr()[1]))) {
+            const auto own = indexesByArchive.find(packet.GetDataPtr()[1]);
+            const cachegen::Bytes& i = own != indexesByArchive.end()
+                                           ? own->second
+                                           : indexes[std::min(m_indexes++, indexes.size() - 1)];
             Packet out(7 + i.size());
             out.p1(WORKER_INDEX);
             out.p1(packet.GetDataPtr()[1]);

@@ -43,6 +43,7 @@
 #include "quellmark/vd2lib/constants/content_mode.h"
 #include "quellmark/vd2lib/constants/engine_mode.h"
 #include "quellmark/vd2lib/shared/route_destination.h"
+#include "quellmark/vd2lib/vartypes/quellmark_var_type.h"
 
 namespace tvk {
 class QuellClient;
@@ -236,6 +237,7 @@ public:
     int32_t GetLoadStage() const { return m_loadStage; }
     torvik3::CaskLoader* GetCaskLoader() const { return m_caskLoader.get(); }
     void SetModeWhereForTesting(int32_t id) { m_modeWhere = id; }
+    void SetCacheDirSuffixForTesting(const std::string& suffix) { m_cacheDirSuffix = suffix; }
 
     // ---- Loading stages, fonts and title-screen assets ----
     // One stage of loading; stage 15 switches to main state 10.
@@ -263,6 +265,21 @@ public:
     const std::array<shared_ptr<midi2::MidiPlayerMainThread>, 3>& GetMidiPlayers() const { return m_pMidi; }
     // The chat-text coding, built by the word-pack stage; null before it.
     game::WordPack* GetWordPack() const { return m_wordPack.get(); }
+
+    // ---- Configuration reload ----
+    // Throws away everything loaded from the classic store, sets up a new
+    // classic loader and resource provider and loads again from stage 0 (main
+    // state 2). Ends the process with exit code -1 when the new loader cannot
+    // be set up. Logic thread.
+    void ReloadConfigs();
+    // Drops the unpacked bytes of every file of every open archive.
+    void DiscardCASKData();
+    void ResetSprites();
+    CaskResourceProvider* GetResourceProvider() const { return m_resourceProvider.get(); }
+    // The client's own variable types of clan settings and clan variables,
+    // made once the config archive is in (null before).
+    configdecoder::QuellmarkVarTypeList* GetClanSettingVarTypeList() const { return m_clanSettingVarTypeList.get(); }
+    configdecoder::QuellmarkVarTypeList* GetClanVarTypeList() const { return m_clanVarTypeList.get(); }
 
     // ---- Log file, crash dump and build information ----
     // App thread, once before the logic thread exists: this run's log file.
@@ -697,6 +714,12 @@ private:
     int32_t m_assetPortSecondary = 0;
     int32_t m_loadStage = 0;
     std::unique_ptr<torvik3::CaskLoader> m_caskLoader;
+    // The newer engine's view of the classic store, over m_caskLoader.
+    std::unique_ptr<CaskResourceProvider> m_resourceProvider;
+    std::unique_ptr<configdecoder::QuellmarkVarTypeList> m_clanSettingVarTypeList;
+    std::unique_ptr<configdecoder::QuellmarkVarTypeList> m_clanVarTypeList;
+    // Lists first: they read through the provider and the config archive.
+    void ReleaseVarTypes();
 
     // Loading stages.
     bool LoadSpriteSets();

@@ -7,6 +7,7 @@
 #include "quellclient/client/client.h"
 #include "quellmark/clientlib/cache/vovo_vodur3_cache.h"
 #include "quellmark/torvik3/cask/cask_remote_loader.h"
+#include "quellmark/torvik3/cask/quellmark_cask_resource_provider.h"
 
 namespace tvk::quellmark {
 
@@ -33,6 +34,7 @@ bool Client::InitCaskRemoteLoader() {
     m_systemSettings.SetModeGame(*m_modeGame);
     m_systemSettings.SetLanguage(*m_language);
     m_caskLoader = std::move(loader);
+    m_resourceProvider = std::make_unique<cask::QuellmarkCaskResourceProvider>(&m_systemSettings, *m_caskLoader);
     return true;
 }
 

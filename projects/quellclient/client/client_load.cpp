@@ -243,6 +243,15 @@ void Client::MainLoad() {
                 break;
             }
             if (m_archives[21] != nullptr) (void)m_archives[21]->RequestFullDownload();
+            game::BaseVarType::Initialise();
+            ScriptVarType::Initialise();
+            if (m_resourceProvider) {
+                m_clanSettingVarTypeList = std::make_unique<configdecoder::QuellmarkVarTypeList>(
+                    m_modeGame, game::CaskConfigGroup::VARCLANSETTINGTYPE, m_language, *m_resourceProvider,
+                    m_archives[2]);
+                m_clanVarTypeList = std::make_unique<configdecoder::QuellmarkVarTypeList>(
+                    m_modeGame, game::CaskConfigGroup::VARCLANTYPE, m_language, *m_resourceProvider, m_archives[2]);
+            }
             Show("Loaded config", 60);
             m_loadStage = 8;
             break;

@@ -169,14 +169,17 @@ void Client::DeriveTOTPMode(bool afterCodeEntry) {
 
 void Client::MainQuit() {
     SaveAndClosePerAccountData();
+    ReleaseVarTypes();
     // The loader's threads end before the archives they fill go away.
     if (m_caskLoader) m_caskLoader->Shutdown();
+    if (m_resourceProvider) m_resourceProvider->Shutdown();
     // The music manager lets go of the players before the output stops.
     midi2::MidiManager::Shutdown();
     m_pMidi = {};
     if (m_pcmPlayer) m_pcmPlayer->QueueQuit();
     m_pcmPlayer.reset();
     m_archives.fill(nullptr);
+    m_resourceProvider.reset();
     m_caskLoader.reset();
 }
 

@@ -6,7 +6,10 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <thread>
+
+#include <unistd.h>
 
 #include "cachegen/fixture_builder.h"
 #include "file_test_folder.h"
@@ -205,6 +208,63 @@ TEST_F(ClientLoadTest, AWithheldGroupHoldsItsStageAndCaption) {
         std::error_code ignored;
         std::filesystem::remove_all(quellmark::VovoVodur3Cache::GetDataDirectory().c_str(), ignored);
     }
+}
+
+TEST_F(ClientLoadTest, AReloadLoadsEverythingAgainFromStageZero) {
+    test::TestWorld world(Served());
+    ASSERT_TRUE(world.IsRunning());
+    Start(world);
+    ASSERT_TRUE(Tick([&] { return client().GetMainState() == quellmark::STATE_TITLESCREEN; }));
+    ASSERT_NE(client().GetClanVarTypeList(), nullptr);
+    ASSERT_NE(client().GetClanSettingVarTypeList(), nullptr);
+    EXPECT_EQ(client().GetClanVarTypeList()->GetConfigGroup(), game::CaskConfigGroup::VARCLANTYPE);
+    ASSERT_NE(client().GetResourceProvider(), nullptr);
+
+    client().ReloadConfigs();
+    EXPECT_EQ(client().GetMainState(), quellmark::STATE_LOADING);
+    EXPECT_EQ(client().GetLoadStage(), 0);
+    for (int id = 0; id < Client::ARCHIVE_COUNT; ++id) EXPECT_EQ(client().GetArchive(id), nullptr) << id;
+    EXPECT_EQ(client().GetClanVarTypeList(), nullptr);
+    EXPECT_EQ(quellmark::ScriptVarType::LOOKUP_MAP.size(), 0u);
+    EXPECT_EQ(client().GetPcmPlayer(), nullptr);
+    EXPECT_FALSE(client().GetFontB12());
+    EXPECT_EQ(client().GetFontMap().size(), 6u);  // kept until stage 5 loads it again
+    EXPECT_EQ(client().GetSpriteSetsPresent(), 0);
+    ASSERT_NE(client().GetCaskLoader(), nullptr);
+    ASSERT_NE(client().GetResourceProvider(), nullptr);
+
+    client().MainLoop();
+    EXPECT_EQ(TitleScreen::m_loadString, "Starting game engine...");
+    std::vector<int> stages;
+    ASSERT_TRUE(Tick([&] {
+        if (stages.empty() || stages.back() != client().GetLoadStage()) stages.push_back(client().GetLoadStage());
+        return client().GetMainState() == quellmark::STATE_TITLESCREEN;
+    })) << "stage " << client().GetLoadStage() << ": " << TitleScreen::m_loadString;
+    // Stage 1 passed with the first tick above; the title-screen wait (6) too.
+    for (int stage = 2; stage <= 15; ++stage) {
+        EXPECT_NE(std::find(stages.begin(), stages.end(), stage), stages.end()) << stage;
+    }
+    EXPECT_EQ(client().GetSpriteSetsPresent(), 11);
+    EXPECT_TRUE(client().GetFontB12());
+    EXPECT_NE(client().GetClanVarTypeList(), nullptr);
+    EXPECT_NE(quellmark::ScriptVarType::GetByID(36), nullptr);
+}
+
+TEST_F(ClientLoadTest, AReloadWhoseLoaderCannotBeSetUpEndsTheProcess) {
+    // The loader's threads run: the child process runs the test afresh.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    test::TestWorld world(Served());
+    ASSERT_TRUE(world.IsRunning());
+    Start(world);
+    ASSERT_TRUE(Tick([&] { return client().GetMainState() == quellmark::STATE_TITLESCREEN; }));
+    // The new world's cache folder cannot be made: a file stands in its place.
+    const std::string blocked = std::string(quellmark::VovoVodur3Cache::GetDataDirectory().c_str()) + "-blocked";
+    { std::ofstream(blocked) << "x"; }
+    client().SetCacheDirSuffixForTesting("blocked");
+    EXPECT_EXIT((dup2(STDERR_FILENO, STDOUT_FILENO), client().ReloadConfigs()), ::testing::ExitedWithCode(255),
+                "Couldn't set up CaskLocalloader. Quitting...");
+    std::error_code ignored;
+    std::filesystem::remove(blocked, ignored);
 }
 
 }  // namespace

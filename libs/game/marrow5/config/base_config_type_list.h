@@ -13,6 +13,8 @@
 
 namespace tvk::game {
 
+class VarDomainType;
+
 class BaseConfigTypeList {
 public:
     struct DebugStats {
@@ -33,6 +35,21 @@ public:
     int32_t GetClientFileID(int32_t record) const;
     virtual const DataStatus* GetFile(shared_ptr<Packet>& out, const CaskArchiveSettings& archive, uint32_t record,
                                       const Priority* priority, bool urgent);
+    // A whole group of the list's archive, by group id.
+    const DataStatus* GetGroup(shared_ptr<Packet>& out, const CaskArchiveSettings& archive, uint32_t group,
+                               const Priority* priority, bool urgent, bool removeAfterFetch) {
+        return m_resourceProvider.GetGroup(out, archive, group, priority, urgent, removeAfterFetch);
+    }
+    // The variable domain whose records the list holds; none for other lists.
+    virtual const VarDomainType* GetVarDomain() const { return nullptr; }
+    // Loading and cache upkeep of the record container, whatever the record
+    // type; a list without records has nothing to load or keep.
+    virtual const DataStatus* LoadList() { return &DataStatus::READY; }
+    virtual void CacheReset() {}
+    virtual void CacheClean(unsigned int) {}
+    virtual void CacheResize(unsigned int) {}
+    virtual bool IsPreloaded() const { return true; }
+    virtual int GetPreloadProgress() const { return 0; }
     uint32_t GetProgressTarget() const { return m_groupCount + m_entryCount; }
     // Nanoseconds from construction to the end of loading; 0 while loading.
     uint64_t GetLoadTime() const { return m_loadCompletionTime == 0 ? 0 : m_loadCompletionTime - m_constructionTime; }

@@ -10,14 +10,14 @@
 #include "game/marrow5/config/config_type_list_strategy.h"
 #include "game/marrow5/config/config_type_load_all_container.h"
 #include "game/marrow5/config/config_type_no_preload_container.h"
+#include "game/marrow5/config/config_type_preload_packed_container.h"
 
 namespace tvk::game {
 
 template <class T>
 class BaseTemplateConfigTypeList : public BaseConfigTypeList {
 public:
-    // PRELOAD_PACKED lists are not part of this build: that strategy, like
-    // any unknown one, is refused (no container; lookups find nothing).
+    // An unknown strategy is refused (no container; lookups find nothing).
     BaseTemplateConfigTypeList(configtype::ConfigTypeListContainerStrategy strategy, const ModeGame* modeGame,
                                const Language* language, CaskResourceProvider& provider,
                                const CaskArchiveSettings& archive, const CaskConfigGroup* group, unsigned int lruSize)
@@ -25,6 +25,9 @@ public:
         switch (strategy) {
             case configtype::PRELOAD_ALL:
                 m_container = std::make_unique<ConfigTypeLoadAllContainer<T>>(*this, provider, archive, group, 50);
+                break;
+            case configtype::PRELOAD_PACKED:
+                m_container = std::make_unique<ConfigTypePreloadPackedContainer<T>>(*this, provider, archive, group);
                 break;
             case configtype::NO_PRELOAD:
                 m_container =
@@ -36,18 +39,18 @@ public:
         }
     }
 
-    virtual void CacheResize(unsigned int count) {
+    void CacheResize(unsigned int count) override {
         if (m_container) m_container->CacheResize(count);
     }
-    virtual const DataStatus* LoadList() { return m_container ? m_container->LoadList() : &DataStatus::MISSING; }
-    virtual void CacheReset() {
+    const DataStatus* LoadList() override { return m_container ? m_container->LoadList() : &DataStatus::MISSING; }
+    void CacheReset() override {
         if (m_container) m_container->CacheReset();
     }
-    virtual void CacheClean(unsigned int age) {
+    void CacheClean(unsigned int age) override {
         if (m_container) m_container->CacheClean(age);
     }
-    virtual bool IsPreloaded() const { return !m_container || m_container->IsPreloaded(); }
-    virtual int GetPreloadProgress() const { return m_container ? int(m_container->GetPreloadProgress()) : 0; }
+    bool IsPreloaded() const override { return !m_container || m_container->IsPreloaded(); }
+    int GetPreloadProgress() const override { return m_container ? int(m_container->GetPreloadProgress()) : 0; }
     virtual const DataStatus* ListPostDecode(const shared_ptr<T>&) { return &DataStatus::READY; }
     virtual void OnLoad() {}
 
@@ -59,6 +62,10 @@ public:
         }
         return m_container->List(id, status);
     }
+
+    // A record decoded anew and not kept (preload-packed lists only).
+    shared_ptr<T> DirectFetch(int id) { return m_container ? m_container->DirectFetch(id) : T::NullConfigType(); }
+    BaseConfigTypeContainer<T>* GetContainer() const { return m_container.get(); }
 
 private:
     std::unique_ptr<BaseConfigTypeContainer<T>> m_container;

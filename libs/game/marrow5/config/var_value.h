@@ -27,12 +27,23 @@ public:
 
     bool IsUndefined() const { return m_value.index() == 4; }
     bool IsInt() const { return m_value.index() == 0; }
+    bool IsInt64() const { return m_value.index() == 1; }
     bool IsString() const { return m_value.index() == 2; }
+    bool IsCoordFine() const { return m_value.index() == 3; }
     size_t Index() const { return m_value.index(); }
     // The holder's kind must match; a mismatch is a programming error.
     int32_t GetInt() const {
         TVK_ASSERT(IsInt());
         return IsInt() ? std::get<0>(m_value) : 0;
+    }
+    int64_t GetInt64() const {
+        TVK_ASSERT(IsInt64());
+        return IsInt64() ? std::get<1>(m_value) : 0;
+    }
+    const CoordFine& GetCoordFine() const {
+        static const CoordFine kUnset;
+        TVK_ASSERT(IsCoordFine());
+        return IsCoordFine() ? std::get<3>(m_value) : kUnset;
     }
     const std::string& GetString() const {
         static const std::string kEmpty;

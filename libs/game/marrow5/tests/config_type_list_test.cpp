@@ -3,11 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "assert_capture.h"
-#include "cachegen/cask_index_encoder.h"
-#include "cask/tests/scripted_worker.h"
-#include "hal/task/task_runner.h"
 #include "log_capture.h"
-#include "wait_for.h"
+#include "scripted_store.h"
 
 namespace tvk::game {
 namespace {
@@ -40,53 +37,25 @@ constexpr uint32_t kGroup = 47;  // VARCLANTYPE: one file a record
 class ConfigTypeListTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        cachegen::CaskIndexLayout layout;
-        cachegen::CaskIndexGroup group;
-        group.id = kGroup;
-        group.crc = 5;
-        group.version = 1;
-        group.fileIds = {0, 1, 3};
-        layout.groups = {group};
-        std::vector<cachegen::CaskMasterEntry> entries(kArchive + 1);
-        CaskWorkerThread::SetFactory([this, layout, entries] {
-            auto worker = make_shared<test::ScriptedWorker>();
-            worker->masterIndexes = {cachegen::EncodeCaskMasterIndex(entries, false)};
-            worker->indexes = {cachegen::EncodeCaskIndex(layout)};
-            if (serveGroup) {
-                worker->groups[kArchive << 24 | kGroup] =
-                    test::StoredGroup({{1, 10, 0}, {1, 11, 0}, {1, 13, 0}});
-            }
-            m_worker = worker;
-            return shared_ptr<CaskWorkerThread>(worker);
-        });
+        m_store.layouts[kArchive].groups = {test::IndexGroup(kGroup, {0, 1, 3})};
+        m_store.highestArchive = kArchive;
+        if (serveGroup) m_store.groups[kArchive << 24 | kGroup] = test::StoredGroup({{1, 10, 0}, {1, 11, 0}, {1, 13, 0}});
         m_archive = new CaskArchiveSettings(kArchive, &Priority::HIGH, 1, false, &EncodeType::NONE, false,
                                             CaskDiskCacheFormat::CLIENT_COMPRESSED, nullptr);
         m_set.Add(*m_archive);
-        m_provider = std::make_unique<CaskResourceProvider>("store", "server", "", nullptr, Packet(), 0, m_set,
-                                                            false, nullptr, nullptr, "");
-        ASSERT_TRUE(test::WaitFor([&] {
-            Frame();
-            return m_provider->IndexReady(*m_archive) == &DataStatus::READY;
-        }));
+        m_store.Start(m_set);
+        ASSERT_TRUE(m_store.WaitForIndex(*m_archive));
     }
-    void TearDown() override {
-        m_provider.reset();
-        CaskWorkerThread::SetFactory({});
-    }
-    void Frame() {
-        getTaskRunner().Service();
-        m_provider->Service();
-    }
+    void Frame() { m_store.Frame(); }
     std::unique_ptr<TestVarList> Make(configtype::ConfigTypeListContainerStrategy s) {
-        return std::make_unique<TestVarList>(s, &ModeGame::QUELLMARK, &Language::EN, *m_provider, *m_archive,
+        return std::make_unique<TestVarList>(s, &ModeGame::QUELLMARK, &Language::EN, *m_store.provider, *m_archive,
                                              CaskConfigGroup::VARCLANTYPE, 2);
     }
 
     bool serveGroup = true;
     CaskArchiveSetSettings m_set;
     CaskArchiveSettings* m_archive = nullptr;
-    shared_ptr<test::ScriptedWorker> m_worker;
-    std::unique_ptr<CaskResourceProvider> m_provider;
+    test::ScriptedStore m_store;
 };
 
 TEST_F(ConfigTypeListTest, OnDemandListDecodesOnAMissAndCachesRecentRecords) {
@@ -158,16 +127,16 @@ TEST_F(ConfigTypeListWaitTest, LoadAllListWaitsForFilesStillDownloading) {
     }
     EXPECT_EQ(list->GetPreloadProgress(), 1);  // only the id without a file
     // One request for the group, not one a pass or a record.
-    EXPECT_TRUE(test::WaitFor([&] { return m_worker->CountOf(WORKER_GROUP) == 1; }));
+    EXPECT_TRUE(test::WaitFor([&] { return m_store.worker->CountOf(WORKER_GROUP) == 1; }));
     Frame();
-    EXPECT_EQ(m_worker->CountOf(WORKER_GROUP), 1u);
+    EXPECT_EQ(m_store.worker->CountOf(WORKER_GROUP), 1u);
 }
 
 TEST_F(ConfigTypeListTest, UnsupportedStrategyIsRefused) {
     test::AssertCapture asserts;
-    auto list = Make(configtype::PRELOAD_PACKED);
+    auto list = Make(configtype::ConfigTypeListContainerStrategy(7));
     ASSERT_EQ(asserts.Count(), 1u);
-    EXPECT_EQ(asserts.LastMessage(), "Unsupported config type list strategy: 2");
+    EXPECT_EQ(asserts.LastMessage(), "Unsupported config type list strategy: 7");
     const DataStatus* status = nullptr;
     EXPECT_FALSE(list->List(0, &status));
     EXPECT_EQ(status, &DataStatus::MISSING);

@@ -1,0 +1,142 @@
+#pragma once
+// The newer engine's front door to its config data. It makes one config type
+// list per config group its strategy array asks for, runs the batch loaders
+// that fetch whole archives of non-record data, watches the download of the
+// archive indexes it needs and preloads the lists stage by stage, one short
+// step per MainLogic call (stages: 0 loaders, 1 lists, 2 listing, 3 indexes,
+// 4 loaded). Lookups answer only in stage 4. Everything runs on the thread
+// that calls MainLogic; nothing is locked.
+//
+// Of the record types, this build has the variable records of the seven
+// domains and the variable bits; a strategy asking for a list of any other
+// type is logged once and that list is not made.
+#include <bitset>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "cask/store/cask_archive_settings.h"
+#include "cask/store/cask_resource_provider.h"
+#include "constants/constants.h"
+#include "game/marrow5/config/config_decoder_info.h"
+#include "game/marrow5/config/config_type_list_strategy.h"
+#include "game/marrow5/config/download_wait_handler.h"
+#include "game/marrow5/vars/var_type.h"
+
+namespace tvk::game {
+
+class ConfigProviderBatchInterface;
+class PlayerVarDomain;
+
+// What the game's player-group code reads of the config provider.
+class PlayerGroupResourceProvider {
+public:
+    virtual VarTypeList* GetVarPlayerTypeList() = 0;
+    virtual VarBitTypeList* GetVarBitTypeList() = 0;
+    virtual VarTypeList* GetVarPlayerGroupTypeList() = 0;
+
+protected:
+    ~PlayerGroupResourceProvider() = default;
+};
+
+class ConfigProvider final : public IConfigProvider, public PlayerGroupResourceProvider {
+public:
+    enum Stage : int32_t { STAGE_LOADERS = 0, STAGE_LISTS = 1, STAGE_LISTING = 2, STAGE_INDEXES = 3, STAGE_LOADED = 4 };
+
+    ConfigProvider(CaskResourceProvider& resourceProvider, const Language* language, const ModeGame* modeGame,
+                   bool membersServer, PlayerVarDomain* playerVarDomain,
+                   const configtype::ConfigTypeListContainerStrategyArray& strategies, bool loadScriptsAndInterfaces);
+    ~ConfigProvider() override;
+    ConfigProvider(const ConfigProvider&) = delete;
+    ConfigProvider& operator=(const ConfigProvider&) = delete;
+
+    // One step of the current stage, after servicing the batch loaders.
+    void MainLogic();
+    // True once every archive index the provider needs is in.
+    bool PerformIndexDownload(CaskResourceProvider& provider);
+    void CheckLoaded(bool& allLoaded, bool firstPass, const CaskArchiveSettings& archive);
+    float GetPreloadProgress() const;
+    // Back to stage 0: lists dropped, counters zeroed; loaded data kept.
+    void Reload();
+    void CacheReset();
+    void DumpUsage();
+    void ResetUsage();
+
+    // NullVarType before stage 4, for an unknown domain or an absent list.
+    const shared_ptr<VarType>& GetVarType(const VarDomainType* domain, int32_t id) const;
+    const shared_ptr<VarBitType>& GetVarBitType(int32_t id) const;
+    // The list made for a config group, null when none.
+    BaseConfigTypeList* GetList(const CaskConfigGroup* group) const;
+
+    void SetDecoder(const CaskArchiveSettings* archive, ConfigDecoderInfo&& info) override;
+    ConfigDecoderInfo* GetDecoder(const CaskArchiveSettings* archive) override;
+
+    VarBitTypeList* GetVarBitTypeList() override { return m_varBitTypeList.get(); }
+    VarTypeList* GetVarPlayerTypeList() override { return m_varTypeLists[PLAYER].get(); }
+    VarTypeList* GetVarPlayerGroupTypeList() override { return m_varTypeLists[PLAYER_GROUP].get(); }
+
+    void SetMembersServer(bool membersServer);
+    bool GetMembersServer() const { return m_membersServer; }
+    PlayerVarDomain* GetPlayerVarDomain() const { return m_playerVarDomain; }
+    int32_t GetStage() const { return m_stage; }
+    int32_t GetProgressTarget() const { return m_progressTarget; }
+    int32_t GetProgressCurrent() const { return m_progressCurrent; }
+    size_t GetLoaderCount() const { return m_loaders.size(); }
+    size_t GetListsStillLoadingCount() const { return m_listsStillLoading.size(); }
+
+    // Destinations of the array-form batch loaders: one entry per group id.
+    std::vector<Packet>& GetClientScripts() { return m_clientScripts; }
+    std::vector<std::vector<Packet>>& GetInterfaces() { return m_interfaces; }
+    std::vector<std::vector<Packet>>& GetDBTableIndex() { return m_dbTableIndex; }
+    std::vector<std::vector<Packet>>& GetQuickChat() { return m_quickChat; }
+
+    // Book-keeping of the batch loaders.
+    void AddFilesToLoad(int32_t n) { m_filesToLoad += n; }
+    void LoaderCounted() { --m_loadersNotCounted; }
+    void IncrementFilesLoaded() { ++m_filesLoaded; }
+    int32_t GetFilesToLoad() const { return m_filesToLoad; }
+    int32_t GetFilesLoaded() const { return m_filesLoaded; }
+    int32_t GetLoadersNotCounted() const { return m_loadersNotCounted; }
+
+private:
+    enum VarList { PLAYER, NPC, CLIENT, OBJECT, CLAN, CLAN_SETTING, PLAYER_GROUP, VAR_LIST_COUNT };
+
+    void ServiceLoaders();
+    void MakeLoaders();
+    bool MakeLists();
+    void MakeVarList(VarList which, const CaskConfigGroup* group, const VarDomainType* domain);
+    // A list this build has no record type for: logged once a group.
+    void NoRecordType(const CaskConfigGroup* group);
+    configtype::ConfigTypeListContainerStrategy StrategyOf(const CaskConfigGroup* group) const;
+    void Enter(BaseConfigTypeList* list);
+
+    CaskResourceProvider& m_resourceProvider;
+    const Language* m_language;
+    const ModeGame* m_modeGame;
+    bool m_membersServer;
+    PlayerVarDomain* m_playerVarDomain;
+    configtype::ConfigTypeListContainerStrategyArray m_configGroupsToLoad;
+    bool m_loadScriptsAndInterfaces;
+    int32_t m_progressTarget = 0;
+    int32_t m_progressCurrent = 0;
+    bool m_indexDownloadStarted = false;
+    int32_t m_stage = STAGE_LOADERS;
+    std::map<const CaskArchiveSettings*, ConfigDecoderInfo> m_decoders;
+    std::vector<BaseConfigTypeList*> m_listsByGroup;
+    std::vector<BaseConfigTypeList*> m_listsStillLoading;
+    std::unique_ptr<VarTypeList> m_varTypeLists[VAR_LIST_COUNT];
+    std::unique_ptr<VarBitTypeList> m_varBitTypeList;
+    std::vector<Packet> m_clientScripts;
+    std::vector<std::vector<Packet>> m_interfaces;
+    std::vector<std::vector<Packet>> m_dbTableIndex;
+    std::vector<std::vector<Packet>> m_quickChat;
+    std::unique_ptr<DownloadWaitHandler> m_archiveWaits;
+    std::vector<shared_ptr<ConfigProviderBatchInterface>> m_loaders;
+    int32_t m_filesToLoad = 0;
+    int32_t m_filesLoaded = 0;
+    int32_t m_loadersNotCounted = -1;
+    std::bitset<CaskConfigGroup::ENUM_SIZE> m_noRecordTypeLogged;
+};
+
+}  // namespace tvk::game

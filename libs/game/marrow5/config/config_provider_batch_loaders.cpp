@@ -1,0 +1,252 @@
+#include "game/marrow5/config/config_provider_batch_loaders.h"
+
+#include "core/assert.h"
+#include "game/marrow5/config/config_provider.h"
+#include "logger/logger.h"
+
+namespace tvk::game {
+
+namespace {
+
+constexpr bool kUrgent = true;
+
+const DataStatus* FetchFirstFile(CaskResourceProvider& provider, shared_ptr<Packet>& out,
+                                 const CaskArchiveSettings& archive, uint32_t group, uint32_t file = 0) {
+    return provider.GetFile(out, archive, group, file, &Priority::HIGHEST, kUrgent, false, false);
+}
+
+}  // namespace
+
+ConfigProviderBatchInterface::ConfigProviderBatchInterface(ConfigProvider* configProvider,
+                                                           CaskResourceProvider* resourceProvider,
+                                                           const CaskArchiveSettings* archive)
+    : m_owner(configProvider), m_resourceProvider(resourceProvider), m_archive(archive) {
+    TVK_ASSERT_MSG(configProvider && resourceProvider && archive, "configProvider && resourceProvider && archive");
+}
+
+void ConfigProviderBatchInterface::IncrementLoaded() {
+    ++m_filesLoaded;
+    m_owner->IncrementFilesLoaded();
+}
+
+bool ConfigProviderBatchInterface::EnsureIndex(std::unique_ptr<DownloadWaitHandler>& waits) {
+    if (m_index != nullptr) return true;
+    const CaskIndex* index = nullptr;
+    if (m_resourceProvider->GetIndex(&index, *m_archive) != &DataStatus::READY || index == nullptr) return false;
+    m_index = index;
+    waits = std::make_unique<DownloadWaitHandler>(int(GroupLimit()));
+    for (uint32_t g : m_index->GetGroupList()) waits->SetExists(int(g));
+    m_filesToLoad = int32_t(m_index->GetGroupList().size());
+    m_owner->AddFilesToLoad(m_filesToLoad);
+    m_owner->LoaderCounted();
+    return true;
+}
+
+bool ConfigProviderBatchInterface::BeginPass(std::unique_ptr<DownloadWaitHandler>& waits) {
+    return EnsureIndex(waits) && m_resourceProvider->EnsureArchiveLoadedIfAvailableOnDisk(*m_archive);
+}
+
+bool ConfigProviderBatchInterface::Checkable(DownloadWaitHandler& waits, uint32_t group, bool& allDone) {
+    if (waits.CanCheck(int(group))) return true;
+    if (!waits.IsComplete(int(group))) allDone = false;
+    return false;
+}
+
+void ConfigProviderBatchInterface::LogLoaded() const {
+    const char* name = m_archive->GetLocalFileName();
+    LOG_DEBUG("ConfigProvider: Loaded all data for archive: %u (%s)", m_archive->GetArchiveID(),
+              name != nullptr ? name : "");
+}
+
+// ---- Single file ----
+
+ConfigProviderMultiGroupSingleFileLoader::ConfigProviderMultiGroupSingleFileLoader(
+    ConfigProvider* owner, CaskResourceProvider* provider, const CaskArchiveSettings* archive,
+    std::vector<Packet>& output)
+    : ConfigProviderBatchInterface(owner, provider, archive), m_output(&output) {}
+
+ConfigProviderMultiGroupSingleFileLoader::ConfigProviderMultiGroupSingleFileLoader(
+    ConfigProvider* owner, CaskResourceProvider* provider, const CaskArchiveSettings* archive)
+    : ConfigProviderBatchInterface(owner, provider, archive),
+      m_decoderInfo(owner != nullptr ? owner->GetDecoder(archive) : nullptr) {
+    TVK_ASSERT_MSG(m_decoderInfo, "m_decoderInfo");
+}
+
+bool ConfigProviderMultiGroupSingleFileLoader::Service() {
+    // Without a destination nothing can be delivered (a programming error,
+    // reported at construction).
+    if (m_output == nullptr && m_decoderInfo == nullptr) return true;
+    const bool fresh = m_index == nullptr;
+    if (!BeginPass(m_waits)) return false;
+    // Fresh entries: a second loader over the same array (after a reload)
+    // delivers into empty ones.
+    if (fresh && m_output != nullptr) m_output->assign(GroupLimit(), Packet());
+    const bool inOrder = m_decoderInfo != nullptr && m_decoderInfo->inOrder;
+    bool allDone = true;
+    for (uint32_t g : m_index->GetGroupList()) {
+        if (!Checkable(*m_waits, g, allDone)) continue;
+        shared_ptr<Packet> packet;
+        const DataStatus* status = FetchFirstFile(*m_resourceProvider, packet, *m_archive, g);
+        if (!Delivered(status, packet)) {
+            m_waits->Request(int(g));
+            allDone = false;
+            continue;
+        }
+        if (!allDone && inOrder) continue;
+        if (m_output != nullptr) {
+            Packet& entry = (*m_output)[g];
+            TVK_ASSERT_MSG(entry.GetSize() == 0, "!entry.IsValid()");
+            entry = Packet(packet->GetDataPtr(), packet->GetSize());
+        } else if (status == &DataStatus::READY && m_decoderInfo->decode) {
+            m_decoderInfo->decode(GroupLimit(), g, 1, 0, packet, nullptr);
+        }
+        m_waits->Completed(int(g));
+        IncrementLoaded();
+        m_resourceProvider->DeleteCacheGroup(m_archive->GetArchiveID(), g);
+    }
+    if (!allDone) return false;
+    if (m_decoderInfo != nullptr && m_decoderInfo->completed) m_decoderInfo->completed();
+    LogLoaded();
+    return true;
+}
+
+// ---- Multi file ----
+
+ConfigProviderMultiGroupMultiFileLoader::ConfigProviderMultiGroupMultiFileLoader(
+    ConfigProvider* owner, CaskResourceProvider* provider, const CaskArchiveSettings* archive,
+    std::vector<std::vector<Packet>>& output)
+    : ConfigProviderBatchInterface(owner, provider, archive), m_output(&output) {}
+
+ConfigProviderMultiGroupMultiFileLoader::ConfigProviderMultiGroupMultiFileLoader(
+    ConfigProvider* owner, CaskResourceProvider* provider, const CaskArchiveSettings* archive)
+    : ConfigProviderBatchInterface(owner, provider, archive),
+      m_decoderInfo(owner != nullptr ? owner->GetDecoder(archive) : nullptr) {
+    TVK_ASSERT_MSG(m_decoderInfo, "m_decoderInfo");
+}
+
+bool ConfigProviderMultiGroupMultiFileLoader::Service() {
+    if (m_output == nullptr && m_decoderInfo == nullptr) return true;
+    const bool fresh = m_index == nullptr;
+    if (!BeginPass(m_waits)) return false;
+    if (fresh && m_output != nullptr) m_output->assign(GroupLimit(), {});
+    const bool inOrder = m_decoderInfo != nullptr && m_decoderInfo->inOrder;
+    bool allDone = true;
+    for (uint32_t g : m_index->GetGroupList()) {
+        if (!Checkable(*m_waits, g, allDone)) continue;
+        if (m_resourceProvider->GroupReady(*m_archive, g, &Priority::HIGHEST, kUrgent) != &DataStatus::READY) {
+            m_waits->Request(int(g));
+            allDone = false;
+            continue;
+        }
+        if (!allDone && inOrder) continue;
+        m_waits->Completed(int(g));
+        IncrementLoaded();
+        const uint32_t files = m_index->GetMaximumFileID(g);
+        if (m_output != nullptr) (*m_output)[g].assign(files, Packet());
+        for (uint32_t f = 0; f < files; ++f) {
+            shared_ptr<Packet> packet;
+            const DataStatus* status = FetchFirstFile(*m_resourceProvider, packet, *m_archive, g, f);
+            // The group is in memory, so its files are answered at once.
+            TVK_ASSERT_MSG(status != &DataStatus::NOTLOADED, "status != DataStatus::NOTLOADED");
+            if (m_output != nullptr) {
+                if (status != &DataStatus::MISSING && packet) {
+                    (*m_output)[g][f] = Packet(packet->GetDataPtr(), packet->GetSize());
+                }
+            } else if (status == &DataStatus::READY && m_decoderInfo->decode) {
+                m_decoderInfo->decode(GroupLimit(), g, files, f, packet, nullptr);
+            }
+        }
+        m_resourceProvider->DeleteCacheGroup(m_archive->GetArchiveID(), g);
+    }
+    if (!allDone) return false;
+    if (m_decoderInfo != nullptr && m_decoderInfo->completed) m_decoderInfo->completed();
+    LogLoaded();
+    return true;
+}
+
+// ---- Font metrics ----
+
+ConfigProviderFontMetricsLoader::ConfigProviderFontMetricsLoader(ConfigProvider* owner,
+                                                                 CaskResourceProvider* provider,
+                                                                 const CaskArchiveSettings* archive,
+                                                                 const CaskArchiveSettings* trueTypeArchive)
+    : ConfigProviderBatchInterface(owner, provider, archive), m_trueTypeArchive(trueTypeArchive) {
+    TVK_ASSERT(trueTypeArchive != nullptr);
+}
+
+bool ConfigProviderFontMetricsLoader::Service() {
+    return EnsureInitialised() && PreloadVectorFontSources() && ProcessFontMetrics();
+}
+
+bool ConfigProviderFontMetricsLoader::EnsureInitialised() {
+    if (m_index != nullptr && m_trueTypeIndex != nullptr) return true;
+    if (m_trueTypeArchive == nullptr) return false;
+    const CaskIndex* own = nullptr;
+    if (m_resourceProvider->GetIndex(&own, *m_archive) != &DataStatus::READY || own == nullptr) return false;
+    const CaskIndex* trueType = nullptr;
+    if (m_resourceProvider->GetIndex(&trueType, *m_trueTypeArchive) != &DataStatus::READY || trueType == nullptr) {
+        return false;
+    }
+    m_index = own;
+    m_trueTypeIndex = trueType;
+    m_metricsWaits = std::make_unique<DownloadWaitHandler>(int(GroupLimit()));
+    for (uint32_t g : m_index->GetGroupList()) m_metricsWaits->SetExists(int(g));
+    const uint32_t trueTypeLimit = uint32_t(m_trueTypeIndex->GetHighestGroupID() + 1);
+    m_trueTypeWaits = std::make_unique<DownloadWaitHandler>(int(trueTypeLimit));
+    m_vectorFontSources.assign(trueTypeLimit, shared_ptr<Packet>());
+    for (uint32_t t : m_trueTypeIndex->GetGroupList()) m_trueTypeWaits->SetExists(int(t));
+    m_filesToLoad = int32_t(m_index->GetGroupList().size() + m_trueTypeIndex->GetGroupList().size());
+    m_owner->AddFilesToLoad(m_filesToLoad);
+    m_owner->LoaderCounted();
+    return true;
+}
+
+bool ConfigProviderFontMetricsLoader::PreloadVectorFontSources() {
+    if (!m_resourceProvider->EnsureArchiveLoadedIfAvailableOnDisk(*m_trueTypeArchive)) return false;
+    bool allDone = true;
+    for (uint32_t t : m_trueTypeIndex->GetGroupList()) {
+        if (!Checkable(*m_trueTypeWaits, t, allDone)) continue;
+        shared_ptr<Packet> group;
+        const DataStatus* status =
+            m_resourceProvider->GetGroup(group, *m_trueTypeArchive, t, &Priority::HIGHEST, kUrgent, true);
+        if (status == &DataStatus::NOTLOADED) {
+            m_trueTypeWaits->Request(int(t));
+            allDone = false;
+            continue;
+        }
+        // A missing source is stored (empty) and counted: metrics go on without it.
+        m_vectorFontSources[t] = group;
+        IncrementLoaded();
+        m_trueTypeWaits->Completed(int(t));
+        m_resourceProvider->DeleteCacheGroup(m_trueTypeArchive->GetArchiveID(), t);
+    }
+    return allDone;
+}
+
+bool ConfigProviderFontMetricsLoader::ProcessFontMetrics() {
+    if (!m_resourceProvider->EnsureArchiveLoadedIfAvailableOnDisk(*m_archive)) return false;
+    bool allDone = true;
+    for (uint32_t g : m_index->GetGroupList()) {
+        if (!Checkable(*m_metricsWaits, g, allDone)) continue;
+        shared_ptr<Packet> packet;
+        const DataStatus* status = FetchFirstFile(*m_resourceProvider, packet, *m_archive, g);
+        if (!Delivered(status, packet)) {
+            m_metricsWaits->Request(int(g));
+            allDone = false;
+            continue;
+        }
+        ConfigDecoderInfo* decoder = m_owner->GetDecoder(m_archive);
+        if (decoder != nullptr && decoder->decode) decoder->decode(GroupLimit(), g, 0, g, packet, &m_vectorFontSources);
+        m_resourceProvider->DeleteCacheGroup(m_archive->GetArchiveID(), g);
+        IncrementLoaded();
+        m_metricsWaits->Completed(int(g));
+    }
+    if (allDone) {
+        const char* name = m_archive->GetLocalFileName();
+        LOG_DEBUG("Loaded all font metric data for archive %u (%s)", m_archive->GetArchiveID(),
+                  name != nullptr ? name : "");
+    }
+    return allDone;
+}
+
+}  // namespace tvk::game

@@ -1,0 +1,108 @@
+#pragma once
+// The config provider's batch loaders: each walks every group of one archive
+// that is not a record list, asks the resource provider for the data and
+// hands it to its destination (an array the provider owns, or the decoder a
+// component registered for the archive). The provider services each loader
+// once per MainLogic call and drops it once it reports everything delivered.
+// A group not yet downloaded is asked for again once a wait period.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "cask/store/cask_archive_settings.h"
+#include "cask/store/cask_index.h"
+#include "cask/store/cask_resource_provider.h"
+#include "game/marrow5/config/config_decoder_info.h"
+#include "game/marrow5/config/download_wait_handler.h"
+
+namespace tvk::game {
+
+class ConfigProvider;
+
+class ConfigProviderBatchInterface {
+public:
+    ConfigProviderBatchInterface(ConfigProvider* configProvider, CaskResourceProvider* resourceProvider,
+                                 const CaskArchiveSettings* archive);
+    virtual ~ConfigProviderBatchInterface() = default;
+    // One pass; true once everything is delivered.
+    virtual bool Service() = 0;
+    void IncrementLoaded();
+    int32_t GetFilesToLoad() const { return m_filesToLoad; }
+    int32_t GetFilesLoaded() const { return m_filesLoaded; }
+
+protected:
+    // Fetches the archive index; on the first success makes the wait list
+    // over its groups (each marked existing) and counts them with the owner.
+    bool EnsureIndex(std::unique_ptr<DownloadWaitHandler>& waits);
+    // The index known and the archive taken from disk where it is there.
+    bool BeginPass(std::unique_ptr<DownloadWaitHandler>& waits);
+    // Whether a group may be looked at in this pass; one not looked at and
+    // not completed keeps the loader going.
+    static bool Checkable(DownloadWaitHandler& waits, uint32_t group, bool& allDone);
+    static bool Delivered(const DataStatus* status, const shared_ptr<Packet>& packet) {
+        return status != &DataStatus::NOTLOADED && packet && packet->GetSize() > 1;
+    }
+    uint32_t GroupLimit() const { return uint32_t(m_index->GetHighestGroupID() + 1); }
+    void LogLoaded() const;
+
+    ConfigProvider* m_owner;
+    CaskResourceProvider* m_resourceProvider;
+    const CaskArchiveSettings* m_archive;
+    const CaskIndex* m_index = nullptr;
+    int32_t m_filesToLoad = 0;
+    int32_t m_filesLoaded = 0;
+};
+
+// Groups of one file each: file 0 of every group.
+class ConfigProviderMultiGroupSingleFileLoader final : public ConfigProviderBatchInterface {
+public:
+    // Array form: file 0 of group g goes to entry g of output.
+    ConfigProviderMultiGroupSingleFileLoader(ConfigProvider* owner, CaskResourceProvider* provider,
+                                             const CaskArchiveSettings* archive, std::vector<Packet>& output);
+    // Decoder form: the archive's registered decoder receives the files.
+    ConfigProviderMultiGroupSingleFileLoader(ConfigProvider* owner, CaskResourceProvider* provider,
+                                             const CaskArchiveSettings* archive);
+    bool Service() override;
+
+private:
+    std::vector<Packet>* m_output = nullptr;
+    ConfigDecoderInfo* m_decoderInfo = nullptr;
+    std::unique_ptr<DownloadWaitHandler> m_waits;
+};
+
+// Groups of many files: every file of every group.
+class ConfigProviderMultiGroupMultiFileLoader final : public ConfigProviderBatchInterface {
+public:
+    ConfigProviderMultiGroupMultiFileLoader(ConfigProvider* owner, CaskResourceProvider* provider,
+                                            const CaskArchiveSettings* archive, std::vector<std::vector<Packet>>& output);
+    ConfigProviderMultiGroupMultiFileLoader(ConfigProvider* owner, CaskResourceProvider* provider,
+                                            const CaskArchiveSettings* archive);
+    bool Service() override;
+
+private:
+    std::vector<std::vector<Packet>>* m_output = nullptr;
+    ConfigDecoderInfo* m_decoderInfo = nullptr;
+    std::unique_ptr<DownloadWaitHandler> m_waits;
+};
+
+// Font metrics: first every TrueType group whole (the vector font sources),
+// then file 0 of every metrics group to the archive's decoder together with
+// those sources.
+class ConfigProviderFontMetricsLoader final : public ConfigProviderBatchInterface {
+public:
+    ConfigProviderFontMetricsLoader(ConfigProvider* owner, CaskResourceProvider* provider,
+                                    const CaskArchiveSettings* archive, const CaskArchiveSettings* trueTypeArchive);
+    bool Service() override;
+    bool EnsureInitialised();
+    bool PreloadVectorFontSources();
+    bool ProcessFontMetrics();
+
+private:
+    const CaskArchiveSettings* m_trueTypeArchive;
+    const CaskIndex* m_trueTypeIndex = nullptr;
+    std::unique_ptr<DownloadWaitHandler> m_metricsWaits;
+    std::unique_ptr<DownloadWaitHandler> m_trueTypeWaits;
+    std::vector<shared_ptr<Packet>> m_vectorFontSources;
+};
+
+}  // namespace tvk::game

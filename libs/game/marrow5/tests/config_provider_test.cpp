@@ -1,0 +1,350 @@
+#include "game/marrow5/config/config_provider.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "assert_capture.h"
+#include "cask/store/cask_archive.h"
+#include "cask/store/cask_empty_resource_provider.h"
+#include "game/marrow5/config/config_provider_batch_loaders.h"
+#include "log_capture.h"
+#include "scripted_store.h"
+
+namespace tvk::game {
+namespace {
+
+using configtype::ConfigTypeListContainerStrategyArray;
+
+constexpr uint32_t kConfig = 2;
+
+// Every archive of the engine's table has an index with group 0 (one file of
+// two bytes) unless a test lays it out otherwise; the config archive holds a
+// clan variable, a player variable and a variable bit over the clan one.
+class ConfigProviderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        CaskArchive::Initialise(nullptr);
+        m_store.highestArchive = CaskConstants::NUM_FIXED_ARCHIVES - 1;
+        for (uint32_t a = 0; a <= m_store.highestArchive; ++a) {
+            m_store.layouts[a].groups = {test::IndexGroup(0, {0})};
+            m_store.groups[a << 24 | 0] = {uint8_t(a), 0xAA};
+        }
+        m_store.layouts[kConfig].groups = {test::IndexGroup(60, {0}), test::IndexGroup(66, {0, 1}),
+                                           test::IndexGroup(69, {0})};
+        m_store.groups[kConfig << 24 | 60] = {3, 1, 0};  // a boolean
+        m_store.groups[kConfig << 24 | 66] = test::StoredGroup({{3, 0, 0}, {3, 36, 0}});  // int, string
+        m_store.groups[kConfig << 24 | 69] = {1, 6, 0, 1, 2, 4, 7, 0};  // clan variable 1, bits 4 to 7
+        m_strategies.fill(configtype::NOT_LOADED);
+    }
+    void TearDown() override {
+        m_config.reset();
+        m_store.provider.reset();
+        CaskArchive::Destroy();
+    }
+    void Start(bool scripts = false) {
+        m_store.Start(*CaskArchive::CASK_ARCHIVESET);
+        m_config = std::make_unique<ConfigProvider>(*m_store.provider, &Language::EN, &ModeGame::QUELLMARK, true,
+                                                    nullptr, m_strategies, scripts);
+        ConfigDecoderInfo vfx;
+        vfx.decode = [this](uint32_t groups, uint32_t group, uint32_t files, uint32_t file,
+                            const shared_ptr<Packet>& packet, const std::vector<shared_ptr<Packet>>*) {
+            vfxCalls.push_back({groups, group, files, file, uint32_t(packet->GetDataPtr()[0])});
+        };
+        vfx.completed = [this] { ++vfxCompleted; };
+        m_config->SetDecoder(CaskArchive::CASK_VFX, std::move(vfx));
+    }
+    void Step() {
+        m_store.Frame();
+        m_config->MainLogic();
+    }
+    bool RunUntilStage(int32_t stage) {
+        return test::WaitFor([&] {
+            Step();
+            return m_config->GetStage() >= stage;
+        });
+    }
+
+    test::ScriptedStore m_store;
+    ConfigTypeListContainerStrategyArray m_strategies{};
+    std::unique_ptr<ConfigProvider> m_config;
+    std::vector<std::array<uint32_t, 5>> vfxCalls;
+    int vfxCompleted = 0;
+};
+
+TEST_F(ConfigProviderTest, WithoutListsItReachesItsWorkingStage) {
+    Start();
+    EXPECT_EQ(m_config->GetPreloadProgress(), 1.0f);  // stage 0, loaders not counted yet
+    Step();
+    EXPECT_EQ(m_config->GetStage(), ConfigProvider::STAGE_LISTS);
+    EXPECT_EQ(m_config->GetLoaderCount(), 2u);  // effects and font metrics
+    ASSERT_TRUE(RunUntilStage(ConfigProvider::STAGE_LOADED));
+    EXPECT_EQ(m_config->GetProgressTarget(), 0);
+    EXPECT_EQ(m_config->GetLoaderCount(), 0u);
+    EXPECT_EQ(m_config->GetFilesToLoad(), 3);  // effects 1, metrics 1, TrueType 1
+    EXPECT_EQ(m_config->GetFilesLoaded(), 3);
+    // The decoder got group 0 of the effects archive, then the completion.
+    ASSERT_EQ(vfxCalls.size(), 1u);
+    EXPECT_EQ(vfxCalls[0], (std::array<uint32_t, 5>{1, 0, 1, 0, CaskArchive::CASK_VFX->GetArchiveID()}));
+    EXPECT_EQ(vfxCompleted, 1);
+    Step();  // the first loaded step finds nothing still loading
+    EXPECT_EQ(m_config->GetListsStillLoadingCount(), 0u);
+    EXPECT_EQ(m_config->GetPreloadProgress(), 45.0f + 30.0f);
+}
+
+TEST_F(ConfigProviderTest, VariableListsAnswerOnceLoaded) {
+    m_strategies[CaskConfigGroup::VAR_CLAN->GetGroupID()] = configtype::NO_PRELOAD;
+    m_strategies[CaskConfigGroup::VAR_PLAYER->GetGroupID()] = configtype::PRELOAD_PACKED;
+    m_strategies[CaskConfigGroup::VAR_BIT->GetGroupID()] = configtype::NO_PRELOAD;
+    Start();
+    EXPECT_FALSE(m_config->GetVarType(VarDomainType::CLAN, 0));
+    ASSERT_TRUE(RunUntilStage(ConfigProvider::STAGE_LOADED));
+    EXPECT_GT(m_config->GetProgressTarget(), 0);
+    ASSERT_TRUE(test::WaitFor([&] {
+        Step();
+        return m_config->GetVarType(VarDomainType::CLAN, 1) != nullptr;
+    }));
+    const shared_ptr<VarType> clanVar = m_config->GetVarType(VarDomainType::CLAN, 1);
+    EXPECT_EQ(clanVar->GetDataType(), ScriptVarType::STRING);
+    EXPECT_EQ(clanVar->GetDomain(), VarDomainType::CLAN);
+    EXPECT_EQ(clanVar->GetDefaultValue().GetString(), "");
+
+    // The packed player list is in memory once loading is over.
+    ASSERT_TRUE(test::WaitFor([&] {
+        Step();
+        return m_config->GetListsStillLoadingCount() == 0;
+    }));
+    const shared_ptr<VarType>& playerVar = m_config->GetVarType(VarDomainType::PLAYER, 0);
+    ASSERT_TRUE(playerVar);
+    EXPECT_EQ(playerVar->GetDefaultValue().GetInt(), -1);  // a boolean with the legacy default
+
+    // A variable bit finds its base variable through the provider.
+    ASSERT_TRUE(test::WaitFor([&] {
+        Step();
+        return m_config->GetVarBitType(0) != nullptr;
+    }));
+    EXPECT_EQ(m_config->GetVarBitType(0)->GetBaseVar(), clanVar);
+    EXPECT_EQ(m_config->GetVarBitType(0)->GetVarBitMask(), 15u);
+    // A domain whose list was not asked for has nothing, without complaint.
+    EXPECT_FALSE(m_config->GetVarType(VarDomainType::NPC, 0));
+    EXPECT_EQ(m_config->GetVarPlayerTypeList(), m_config->GetList(CaskConfigGroup::VAR_PLAYER));
+
+    // Usage of the on-demand lists; the packed one counts nothing.
+    m_config->GetVarType(VarDomainType::CLAN, 1);
+    {
+        test::LogCapture log;
+        m_config->DumpUsage();
+        EXPECT_TRUE(log.Contains("VAR_CLAN: 1 misses, "));
+        EXPECT_TRUE(log.Contains("misses for loading"));  // the first lookups waited for the download
+        EXPECT_FALSE(log.Contains("VAR_PLAYER:"));
+    }
+    m_config->ResetUsage();
+    test::LogCapture log;
+    m_config->DumpUsage();
+    EXPECT_FALSE(log.Contains("VAR_CLAN:"));
+}
+
+TEST_F(ConfigProviderTest, UnknownDomainsAreProgrammingErrorsOnlyOnceLoaded) {
+    Start();
+    const VarDomainType stranger(3, CaskConfigGroup::VAR_WORLD);
+    test::AssertCapture asserts;
+    EXPECT_FALSE(m_config->GetVarType(&stranger, 0));
+    EXPECT_EQ(asserts.Count(), 0u);
+    ASSERT_TRUE(RunUntilStage(ConfigProvider::STAGE_LOADED));
+    EXPECT_FALSE(m_config->GetVarType(&stranger, 0));
+    EXPECT_EQ(asserts.LastMessage(), "ConfigProvider: Unsupported var domain type: 3");
+}
+
+TEST_F(ConfigProviderTest, WorldAreasLoadOnlyWhole) {
+    m_strategies[CaskConfigGroup::WORLDAREATYPE->GetGroupID()] = configtype::NO_PRELOAD;
+    Start();
+    test::AssertCapture asserts;
+    ASSERT_TRUE(RunUntilStage(ConfigProvider::STAGE_LISTING));
+    ASSERT_GE(asserts.Count(), 1u);
+    EXPECT_NE(asserts.Asserts()[0].message.find("Only the PRELOAD_ALL strategy is supported for WorldAreaTypeList"),
+              std::string::npos);
+}
+
+TEST_F(ConfigProviderTest, TypesThisBuildLacksAreLoggedOnceAndNotMade) {
+    m_strategies[CaskConfigGroup::OBJTYPE->GetGroupID()] = configtype::NO_PRELOAD;
+    Start();
+    test::LogCapture log;
+    ASSERT_TRUE(RunUntilStage(ConfigProvider::STAGE_LOADED));
+    EXPECT_EQ(log.Count("OBJTYPE records are not part of this build"), 1u);
+    EXPECT_EQ(m_config->GetList(CaskConfigGroup::OBJTYPE), nullptr);
+}
+
+TEST_F(ConfigProviderTest, ReloadRebuildsListsAndDeliversScriptsAgain) {
+    m_strategies[CaskConfigGroup::VAR_CLAN->GetGroupID()] = configtype::NO_PRELOAD;
+    Start(true);
+    for (const CaskArchiveSettings* a :
+         {CaskArchive::CASK_STYLESHEETS, CaskArchive::CASK_UI_ANIMATIONS, CaskArchive::CASK_CUTSCENES2D}) {
+        m_config->SetDecoder(a, ConfigDecoderInfo());
+    }
+    Step();
+    EXPECT_EQ(m_config->GetLoaderCount(), 9u);
+    ASSERT_TRUE(RunUntilStage(ConfigProvider::STAGE_LOADED));
+    ASSERT_EQ(m_config->GetClientScripts().size(), 1u);
+    EXPECT_EQ(m_config->GetClientScripts()[0].GetSize(), 2u);
+    ASSERT_EQ(m_config->GetInterfaces().size(), 1u);
+    EXPECT_EQ(m_config->GetInterfaces()[0].size(), 1u);
+    EXPECT_NE(m_config->GetList(CaskConfigGroup::VAR_CLAN), nullptr);
+
+    m_config->Reload();
+    EXPECT_EQ(m_config->GetStage(), ConfigProvider::STAGE_LOADERS);
+    EXPECT_EQ(m_config->GetList(CaskConfigGroup::VAR_CLAN), nullptr);
+    EXPECT_EQ(m_config->GetFilesToLoad(), 0);
+    test::AssertCapture asserts;
+    ASSERT_TRUE(RunUntilStage(ConfigProvider::STAGE_LOADED));
+    // The second set of loaders delivered into fresh entries.
+    EXPECT_EQ(asserts.Count(), 0u);
+    EXPECT_EQ(m_config->GetClientScripts()[0].GetSize(), 2u);
+    EXPECT_NE(m_config->GetList(CaskConfigGroup::VAR_CLAN), nullptr);
+}
+
+// Before server version 928 the table has no UI animation and 2-D cutscene
+// archives: their loaders are not made, the others are.
+TEST(ConfigProviderOlderServerTest, ArchivesTheTableLacksGetNoLoader) {
+    const int32_t version = Version::m_connectedServerVersion;
+    Version::m_connectedServerVersion = 927;
+    CaskArchive::Initialise(nullptr);
+    ASSERT_EQ(CaskArchive::CASK_UI_ANIMATIONS, nullptr);
+    {
+        CaskEmptyResourceProvider empty;
+        ConfigTypeListContainerStrategyArray strategies{};
+        ConfigProvider config(empty, &Language::EN, &ModeGame::QUELLMARK, true, nullptr, strategies, true);
+        config.SetDecoder(CaskArchive::CASK_STYLESHEETS, ConfigDecoderInfo());
+        config.SetDecoder(CaskArchive::CASK_VFX, ConfigDecoderInfo());
+        test::AssertCapture asserts;
+        config.MainLogic();
+        EXPECT_EQ(asserts.Count(), 0u);
+        EXPECT_EQ(config.GetLoaderCount(), 7u);
+        EXPECT_EQ(config.GetLoadersNotCounted(), 7);
+    }
+    CaskArchive::Destroy();
+    EXPECT_EQ(CaskArchive::CASK_CONFIG, nullptr);  // no handle outlives its settings
+    Version::m_connectedServerVersion = version;
+}
+
+TEST_F(ConfigProviderTest, DecoderLoadersNeedTheirDecoder) {
+    Start();
+    test::AssertCapture asserts;
+    ConfigProviderMultiGroupSingleFileLoader loader(m_config.get(), m_store.provider.get(),
+                                                    CaskArchive::CASK_STYLESHEETS);
+    EXPECT_EQ(asserts.LastMessage(), "m_decoderInfo");
+    EXPECT_TRUE(loader.Service());  // nothing to deliver to: done, not a crash
+}
+
+TEST_F(ConfigProviderTest, MultiFileGroupsKeepASlotForEveryFileId) {
+    const uint32_t interfaces = CaskArchive::CASK_INTERFACES->GetArchiveID();
+    m_store.layouts[interfaces].groups = {test::IndexGroup(0, {0, 2})};
+    m_store.groups[interfaces << 24 | 0] = test::StoredGroup({{0xA, 0xB}, {0xC, 0xD, 0xE}});
+    Start();
+    std::vector<std::vector<Packet>> out;
+    ConfigProviderMultiGroupMultiFileLoader loader(m_config.get(), m_store.provider.get(),
+                                                   CaskArchive::CASK_INTERFACES, out);
+    ASSERT_TRUE(test::WaitFor([&] {
+        m_store.Frame();
+        return loader.Service();
+    }));
+    ASSERT_EQ(out.size(), 1u);
+    ASSERT_EQ(out[0].size(), 3u);
+    EXPECT_EQ(out[0][0].GetSize(), 2u);
+    EXPECT_EQ(out[0][1].GetSize(), 0u);  // no file 1
+    EXPECT_EQ(out[0][2].GetSize(), 3u);
+    EXPECT_EQ(out[0][2].GetDataPtr()[0], 0xC);
+    EXPECT_EQ(loader.GetFilesLoaded(), 1);
+}
+
+// Groups 0 to 5 of the style sheets, group 3 never arriving.
+TEST_F(ConfigProviderTest, InOrderDecodersWaitForAGroupStillDownloading) {
+    const uint32_t sheets = CaskArchive::CASK_STYLESHEETS->GetArchiveID();
+    m_store.layouts[sheets].groups.clear();
+    for (uint32_t g = 0; g < 6; ++g) {
+        m_store.layouts[sheets].groups.push_back(test::IndexGroup(g, {0}));
+        if (g != 3) m_store.groups[sheets << 24 | g] = {uint8_t(g), 0xAA};
+    }
+    Start();
+    for (bool inOrder : {true, false}) {
+        std::set<uint32_t> delivered;  // without the flag, in arrival order
+        ConfigDecoderInfo info;
+        info.inOrder = inOrder;
+        info.decode = [&delivered](uint32_t, uint32_t group, uint32_t, uint32_t, const shared_ptr<Packet>&,
+                                   const std::vector<shared_ptr<Packet>>*) {
+            EXPECT_TRUE(delivered.insert(group).second);
+        };
+        m_config->SetDecoder(CaskArchive::CASK_STYLESHEETS, std::move(info));
+        ConfigProviderMultiGroupSingleFileLoader loader(m_config.get(), m_store.provider.get(),
+                                                        CaskArchive::CASK_STYLESHEETS);
+        const std::set<uint32_t> expected = inOrder ? std::set<uint32_t>{0, 1, 2} : std::set<uint32_t>{0, 1, 2, 4, 5};
+        ASSERT_TRUE(test::WaitFor([&] {
+            m_store.Frame();
+            EXPECT_FALSE(loader.Service());
+            return delivered == expected;
+        })) << inOrder << " delivered " << ::testing::PrintToString(delivered);
+        for (int i = 0; i < 20; ++i) {
+            m_store.Frame();
+            EXPECT_FALSE(loader.Service());
+        }
+        EXPECT_EQ(delivered, expected) << inOrder;
+    }
+}
+
+TEST_F(ConfigProviderTest, FontMetricsComeWithTheTrueTypeSources) {
+    const uint32_t metrics = CaskArchive::CASK_FONTMETRICSMW7->GetArchiveID();
+    const uint32_t trueType = CaskArchive::CASK_TRUETYPEFONTS->GetArchiveID();
+    m_store.layouts[metrics].groups = {test::IndexGroup(0, {0}), test::IndexGroup(2, {0})};
+    m_store.groups[metrics << 24 | 2] = {2, 0xAA};
+    m_store.layouts[trueType].groups = {test::IndexGroup(1, {0})};
+    m_store.groups[trueType << 24 | 1] = {0x54, 0x54, 0x46};
+    Start();
+    std::vector<std::array<uint32_t, 4>> calls;
+    size_t sources = 0;
+    uint8_t firstSourceByte = 0;
+    ConfigDecoderInfo info;
+    info.decode = [&](uint32_t groups, uint32_t group, uint32_t files, uint32_t file, const shared_ptr<Packet>&,
+                      const std::vector<shared_ptr<Packet>>* extra) {
+        calls.push_back({groups, group, files, file});
+        sources = extra->size();
+        if ((*extra)[1]) firstSourceByte = (*extra)[1]->GetDataPtr()[0];
+    };
+    m_config->SetDecoder(CaskArchive::CASK_FONTMETRICSMW7, std::move(info));
+    ConfigProviderFontMetricsLoader loader(m_config.get(), m_store.provider.get(), CaskArchive::CASK_FONTMETRICSMW7,
+                                           CaskArchive::CASK_TRUETYPEFONTS);
+    test::LogCapture log;
+    ASSERT_TRUE(test::WaitFor([&] {
+        m_store.Frame();
+        return loader.Service();
+    }));
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[1], (std::array<uint32_t, 4>{3, 2, 0, 2}));
+    EXPECT_EQ(sources, 2u);
+    EXPECT_EQ(firstSourceByte, 0x54);
+    EXPECT_EQ(loader.GetFilesToLoad(), 3);
+    EXPECT_EQ(loader.GetFilesLoaded(), 3);
+    EXPECT_TRUE(log.Contains("Loaded all font metric data for archive 58 (client.fonts.metrics.cask)"));
+}
+
+// The client's only config provider, over a provider that serves nothing.
+TEST(ConfigProviderEmptyTest, OverAnEmptyProviderItWaitsAndAnswersNothing) {
+    CaskArchive::Initialise(nullptr);
+    {
+        CaskEmptyResourceProvider empty;
+        ConfigTypeListContainerStrategyArray strategies{};
+        ConfigProvider config(empty, &Language::EN, &ModeGame::QUELLMARK, true, nullptr, strategies, false);
+        EXPECT_EQ(config.GetPreloadProgress(), 1.0f);
+        ConfigDecoderInfo vfx;
+        vfx.decode = [](uint32_t, uint32_t, uint32_t, uint32_t, const shared_ptr<Packet>&,
+                        const std::vector<shared_ptr<Packet>>*) {};
+        config.SetDecoder(CaskArchive::CASK_VFX, std::move(vfx));
+        for (int i = 0; i < 20; ++i) config.MainLogic();
+        EXPECT_EQ(config.GetStage(), ConfigProvider::STAGE_LISTS);
+        EXPECT_FALSE(config.GetVarType(VarDomainType::PLAYER, 0));
+        EXPECT_FALSE(config.GetVarBitType(0));
+        EXPECT_EQ(config.GetFilesToLoad(), 0);
+    }
+    CaskArchive::Destroy();
+}
+
+}  // namespace
+}  // namespace tvk::game

@@ -1,0 +1,128 @@
+#include "game/marrow5/vars/var_type.h"
+
+#include "cask/store/cask_archive.h"
+#include "game/marrow5/config/config_provider.h"
+#include "logger/logger.h"
+
+namespace tvk::game {
+
+const shared_ptr<VarType> NullVarType;
+const shared_ptr<VarBitType> NullVarBitType;
+
+VarType::VarType(BaseConfigTypeList* list, int32_t id)
+    : ConfigType<VarType>(list, id), m_domain(list != nullptr ? list->GetVarDomain() : nullptr) {}
+
+const DataStatus* VarType::DecodeType(Packet& packet, unsigned int opcode) {
+    switch (opcode) {
+        // Records come from caches and servers: an id the tables do not know
+        // is reported and leaves the field as it was.
+        case 3: {
+            const uint32_t typeId = packet.g1();
+            m_dataType = ScriptVarType::GetByID(typeId);
+            if (m_dataType == nullptr && packet.Ok()) {
+                LOG_ERROR("VarType: Decoder received unknown ScriptVarType: %u", typeId);
+            }
+            break;
+        }
+        case 4: {
+            const uint32_t id = packet.g1();
+            if (id < VarLifetime::ENUM_SIZE) {
+                m_lifetime = VarLifetime::GetByID(id);
+            } else if (packet.Ok()) {
+                LOG_ERROR("VarType: record %d names unknown lifetime %u", m_id, id);
+            }
+            break;
+        }
+        case 5: {
+            const uint32_t id = packet.g1();
+            if (id < VarTransmitLevel::ENUM_SIZE) {
+                m_transmitLevel = VarTransmitLevel::GetByID(id);
+            } else if (packet.Ok()) {
+                LOG_ERROR("VarType: record %d names unknown transmit level %u", m_id, id);
+            }
+            break;
+        }
+        case 7:
+            m_legacyDefault = false;
+            break;
+        case 110:
+            m_opcode110 = packet.g2();
+            break;
+        default:
+            LOG_ERROR("Unrecognised .var config code: %u", opcode);
+            break;
+    }
+    return &DataStatus::READY;
+}
+
+const VarValue& VarType::GetDefaultValue() const {
+    static const VarValue kUndefined;
+    return m_domain != nullptr ? m_domain->GetDefaultValue(*this) : kUndefined;
+}
+
+const DataStatus* VarBitType::DecodeType(Packet& packet, unsigned int opcode) {
+    switch (opcode) {
+        case 1: {
+            const uint32_t domainId = packet.g1();
+            const int32_t varId = packet.gSmart2or4s();
+            if (!packet.Ok()) break;
+            const VarDomainType* domain = VarDomainType::GetByID(domainId);
+            if (domain == nullptr) {
+                LOG_ERROR("VarBitType: Unknown var domain type: %u", domainId);
+                break;
+            }
+            // Variable bits are made only by their own list.
+            ConfigProvider* provider =
+                m_list != nullptr ? static_cast<VarBitTypeList*>(m_list)->GetConfigProvider() : nullptr;
+            m_baseVar = provider != nullptr ? provider->GetVarType(domain, varId) : NullVarType;
+            if (!m_baseVar) return &DataStatus::NOTLOADED;
+            break;
+        }
+        case 2:
+            m_lowBit = packet.g1();
+            m_highBit = packet.g1();
+            break;
+        default:
+            LOG_ERROR("Unrecognised .varbit config code: %u", opcode);
+            break;
+    }
+    return &DataStatus::READY;
+}
+
+uint32_t VarBitType::GetVarBitMask() const {
+    const uint32_t width = uint32_t(m_highBit - m_lowBit + 1);
+    return ~(0xFFFFFFFFu << (width % 32));
+}
+
+int32_t VarBitType::GetVarBitValue(int32_t value) const {
+    return int32_t(uint32_t(value >> (uint32_t(m_lowBit) % 32)) & GetVarBitMask());
+}
+
+int32_t VarBitType::SetVarBitValue(int32_t value, int32_t fieldValue, bool* ok) const {
+    const uint32_t mask = GetVarBitMask();
+    if (fieldValue < 0 || fieldValue > int32_t(mask)) {
+        LOG_WARN("VarBitType: Varbit setting overflow! %i, %i", fieldValue, int32_t(mask));
+        if (ok != nullptr) *ok = false;
+        return value;
+    }
+    if (ok != nullptr) *ok = true;
+    const uint32_t shift = uint32_t(m_lowBit) % 32;
+    const uint32_t placed = mask << shift;
+    return int32_t((uint32_t(value) & ~placed) | ((uint32_t(fieldValue) << shift) & placed));
+}
+
+VarTypeList::VarTypeList(configtype::ConfigTypeListContainerStrategy strategy, const ModeGame* modeGame,
+                         const Language* language, CaskResourceProvider& provider, const CaskConfigGroup* group,
+                         const VarDomainType* domain)
+    : BaseTemplateConfigTypeList<VarType>(strategy, modeGame, language, provider, *CaskArchive::CASK_CONFIG, group,
+                                          128),
+      m_domain(domain) {}
+
+VarBitTypeList::VarBitTypeList(configtype::ConfigTypeListContainerStrategy strategy, const ModeGame* modeGame,
+                               const Language* language, CaskResourceProvider& provider,
+                               ConfigProvider* configProvider)
+    : BaseTemplateConfigTypeList<VarBitType>(strategy, modeGame, language, provider, *CaskArchive::CASK_CONFIG,
+                                             CaskConfigGroup::VAR_BIT, 512),
+      m_configProvider(configProvider) {}
+
+}  // namespace tvk::game

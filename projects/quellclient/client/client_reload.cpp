@@ -1,0 +1,95 @@
+// Configuration reload: everything loaded from the classic store is thrown
+// away and loading starts again from stage 0 with a new loader, for when the
+// content the client holds no longer fits the server (a world with the other
+// beta flag, or the login server asking for it).
+#include <cstdlib>
+
+#include "logger/logger.h"
+#include "quellclient/client/client.h"
+#include "quellclient/connection/server_connection.h"
+#include "quellclient/fonts/font_loader.h"
+#include "quellclient/titlescreen/title_screen.h"
+#include "quellmark/torvik3/cask/cask.h"
+#include "quellmark/torvik3/cask/cask_loader.h"
+#include "quellmark/torvik3/midi2/midi_player.h"
+#include "quellmark/torvik3/midi2/miditask/midi_manager.h"
+#include "quellmark/torvik3/sound/decimator.h"
+#include "quellmark/torvik3/sound/mixer.h"
+#include "quellmark/torvik3/sound/pcm_player.h"
+
+namespace tvk::quellmark {
+
+void Client::DiscardCASKData() {
+    for (torvik3::Cask* archive : m_archives) {
+        if (archive != nullptr) archive->DiscardAllFiles();
+    }
+}
+
+void Client::ResetSprites() {
+    m_spriteSetA = {};
+    m_spriteSetB = {};
+    m_spriteSetC = {};
+    m_spriteSetD = {};
+    m_spriteSetE = {};
+    m_spriteSetF = {};
+    m_spriteSetG = {};
+    m_minimapSprite1.reset();
+    m_minimapSprite2.reset();
+    m_minimapSprites7 = {};
+    m_minimapSprites9 = {};
+    m_spriteSetsPresent = 0;
+}
+
+void Client::ReleaseVarTypes() {
+    m_clanSettingVarTypeList.reset();
+    m_clanVarTypeList.reset();
+    game::BaseVarType::Destroy();
+    ScriptVarType::LOOKUP_MAP.clear();
+    ScriptVarType::Destroy();
+}
+
+void Client::ReloadConfigs() {
+    LOG_DEBUG("Reloading new config packs.");
+    SaveAndClosePerAccountData();
+    if (m_gameCon) m_gameCon->Close();
+    // The variable type lists read through the provider and the config
+    // archive, so they go before either.
+    ReleaseVarTypes();
+    // The store's threads stop before the data they fill is dropped.
+    if (m_caskLoader) m_caskLoader->Shutdown();
+    if (m_resourceProvider) m_resourceProvider->Shutdown();
+    DiscardCASKData();
+    m_archives.fill(nullptr);
+    m_resourceProvider.reset();
+    m_caskLoader.reset();
+
+    if (midi2::MidiManager::IsInitialised()) midi2::MidiManager::Stop(100, 0);
+    midi2::MidiManager::ResetPreviousSongs();
+    midi2::MidiManager::ResetPendingRequests();
+    midi2::MidiManager::ResetTaskList();
+
+    // The player is told to quit through its queue before it is released.
+    if (m_pcmPlayer) m_pcmPlayer->QueueQuit();
+    m_soundEffectMixer.reset();
+    m_masterMixer.reset();
+    m_pcmPlayer.reset();
+    m_pMidi = {};
+    m_decimator.reset();
+
+    ResetSprites();
+    TitleScreen::Close();
+    // The font map and its handles stay until stage 5 replaces them.
+    m_fontLoader.reset();
+    m_fontP11.reset();
+    m_fontP12.reset();
+    m_fontB12.reset();
+
+    if (!InitCaskRemoteLoader()) {
+        LOG_ERROR("Couldn't set up CaskLocalloader. Quitting...");
+        std::exit(-1);
+    }
+    m_loadStage = 0;
+    SetMainState(STATE_LOADING);
+}
+
+}  // namespace tvk::quellmark
