@@ -43,7 +43,12 @@ uint32_t AbsolutePosition(int32_t x, int32_t y) {
 }  // namespace
 
 ServerConnection& Client::GetOrCreateGameConnection() {
-    if (!m_gameCon) m_gameCon = std::make_unique<ServerConnection>();
+    if (!m_gameCon) {
+        m_gameCon = std::make_unique<ServerConnection>();
+        // The social, window-mode and telemetry messages go out on the game
+        // connection unless a caller installed another sink.
+        if (m_clientMessageSink == nullptr) m_clientMessageSink = m_gameCon.get();
+    }
     return *m_gameCon;
 }
 

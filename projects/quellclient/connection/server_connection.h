@@ -18,13 +18,14 @@
 #include <vector>
 
 #include "encryption/isaac.h"
+#include "quellclient/client/client_message_sink.h"
 #include "quellmark/torvik3/cask/lock_free_stack.h"
 #include "quellmark/torvik3/shared/client_message.h"
 #include "quellmark/torvik3/shared/server_message.h"
 
 namespace tvk::quellmark {
 
-class ServerConnection {
+class ServerConnection final : public ClientMessageSink {
 public:
     enum ConnectionState : int32_t {
         DISCONNECTED = 0,
@@ -43,7 +44,7 @@ public:
     };
 
     ServerConnection();
-    ~ServerConnection();
+    ~ServerConnection() override;
     ServerConnection(const ServerConnection&) = delete;
     ServerConnection& operator=(const ServerConnection&) = delete;
 
@@ -59,8 +60,8 @@ public:
     bool GetNextServerMessage(shared::ServerMessage& out);
     // Logic thread. Queues the finished message for the writer; dropped when
     // not CONNECTED.
-    void SendClientMessage(shared::ClientMessage&& message);
-    Isaac& GetOutgoingEncryption() { return m_outgoingIsaac; }
+    void SendClientMessage(shared::ClientMessage&& message) override;
+    Isaac& GetOutgoingEncryption() override { return m_outgoingIsaac; }
     Isaac& GetIncomingEncryption() { return m_incomingIsaac; }
 
     // The writer's side: every queued client message, in the order queued.

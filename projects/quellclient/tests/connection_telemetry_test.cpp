@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "quellclient/connection/server_connection.h"
+
 #include <memory>
 #include <vector>
 
@@ -116,6 +118,21 @@ TEST_F(ConnectionTelemetryTest, ClientSendsOneReportForTwoCompletions) {
     EXPECT_EQ(sink.GetSent()[0].type, 15);
     EXPECT_EQ(sink.GetSent()[0].payload, (Bytes {14, 0, 0, 0, 123, 0, 0, 0, 20, 0, 0, 0, 2, 0, 0}));
     client.SetClientMessageSink(nullptr);
+}
+
+// Without a sink of its own the client sends on its game connection: the
+// report is queued for the writer once the session is up.
+TEST_F(ConnectionTelemetryTest, WithoutASinkTheReportGoesOutOnTheGameConnection) {
+    auto app = std::make_unique<QuellClient>();
+    Client& client = app->GetClient();
+    ServerConnection& connection = client.GetOrCreateGameConnection();
+    connection.BeginGameSession({1, 2, 3, 4});
+    client.SetMainState(STATE_LOGIN);
+    client.GetConnectionTelemetry().MarkLoginComplete();
+    EXPECT_TRUE(client.SendConnectionTelemetry());
+    const std::vector<shared::ClientMessage> sent = connection.TakeOutgoingMessages();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].GetType(), 15);
 }
 
 TEST_F(ConnectionTelemetryTest, EndpointAddressGetsTheAccountOnlyAfterLoginAndOnlyOnOurHosts) {
