@@ -399,8 +399,10 @@ public:
 
     // ---- Messages to the game server ----
     // The game connection installs itself; null while there is none.
+    // Where the social, window-mode and telemetry messages go: the installed
+    // sink, else the game connection (null before there is one).
     void SetClientMessageSink(ClientMessageSink* sink) { m_clientMessageSink = sink; }
-    ClientMessageSink* GetClientMessageSink() const { return m_clientMessageSink; }
+    ClientMessageSink* GetClientMessageSink() const;
     // A message of a one-byte-length type: the prefix bytes, then the name
     // as a zero-terminated CP-1252 string when given. False (nothing sent)
     // without a connection or when it would not fit its length byte.

@@ -43,13 +43,13 @@ uint32_t AbsolutePosition(int32_t x, int32_t y) {
 }  // namespace
 
 ServerConnection& Client::GetOrCreateGameConnection() {
-    if (!m_gameCon) {
-        m_gameCon = std::make_unique<ServerConnection>();
-        // The social, window-mode and telemetry messages go out on the game
-        // connection unless a caller installed another sink.
-        if (m_clientMessageSink == nullptr) m_clientMessageSink = m_gameCon.get();
-    }
+    if (!m_gameCon) m_gameCon = std::make_unique<ServerConnection>();
     return *m_gameCon;
+}
+
+ClientMessageSink* Client::GetClientMessageSink() const {
+    if (m_clientMessageSink != nullptr) return m_clientMessageSink;
+    return m_gameCon.get();
 }
 
 bool Client::IsGameConnected() const {

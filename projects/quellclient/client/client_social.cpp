@@ -24,7 +24,8 @@ constexpr int32_t CONNECTION_TELEMETRY = 15;
 }  // namespace
 
 bool Client::SendNameMessage(int32_t type, std::initializer_list<uint8_t> prefix, const std::string* name) {
-    if (m_clientMessageSink == nullptr) return false;
+    ClientMessageSink* const sink = GetClientMessageSink();
+    if (sink == nullptr) return false;
     const uint64_t length = prefix.size() + (name != nullptr ? Packet::predictLengthPStringUTF8ToCP1252(*name, false) : 0);
     if (length > 255) {
         LOG_WARN("Client message %d: %llu bytes do not fit its length byte", type,
@@ -32,27 +33,28 @@ bool Client::SendNameMessage(int32_t type, std::initializer_list<uint8_t> prefix
         return false;
     }
     shared::ClientMessage message =
-        shared::ClientMessage::MakeClientMessage(type, m_clientMessageSink->GetOutgoingEncryption());
+        shared::ClientMessage::MakeClientMessage(type, sink->GetOutgoingEncryption());
     core::SuperPacket& p = message.p;
     p.p1(0);
     const uint64_t start = p.GetPos();
     for (const uint8_t byte : prefix) p.p1(byte);
     if (name != nullptr) p.pStringUTF8ToCP1252(*name, false);
     p.pSize1(static_cast<unsigned char>(p.GetPos() - start));
-    m_clientMessageSink->SendClientMessage(std::move(message));
+    sink->SendClientMessage(std::move(message));
     return true;
 }
 
 bool Client::SendConnectionTelemetry() {
-    if (!m_connectionTelemetry.IsReportPending() || m_clientMessageSink == nullptr) return false;
+    ClientMessageSink* const sink = GetClientMessageSink();
+    if (!m_connectionTelemetry.IsReportPending() || sink == nullptr) return false;
     shared::ClientMessage message =
-        shared::ClientMessage::MakeClientMessage(CONNECTION_TELEMETRY, m_clientMessageSink->GetOutgoingEncryption());
+        shared::ClientMessage::MakeClientMessage(CONNECTION_TELEMETRY, sink->GetOutgoingEncryption());
     core::SuperPacket& p = message.p;
     p.p1(0);
     const uint64_t start = p.GetPos();
     m_connectionTelemetry.SerialiseTelemetry(p);
     p.pSize1(static_cast<unsigned char>(p.GetPos() - start));
-    m_clientMessageSink->SendClientMessage(std::move(message));
+    sink->SendClientMessage(std::move(message));
     m_connectionTelemetry.MarkTelemetrySent();
     return true;
 }

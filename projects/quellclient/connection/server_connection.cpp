@@ -20,9 +20,8 @@ ServerConnection::~ServerConnection() {
 }
 
 void ServerConnection::BeginGameSession(const std::array<int, 4>& seeds) {
-    // Fresh streams: reseeding one in place keeps its accumulators.
-    m_outgoingIsaac = Isaac(seeds);
-    m_incomingIsaac = Isaac({seeds[0] + 50, seeds[1] + 50, seeds[2] + 50, seeds[3] + 50});
+    m_outgoingIsaac.Init(seeds);
+    m_incomingIsaac.Init({seeds[0] + 50, seeds[1] + 50, seeds[2] + 50, seeds[3] + 50});
     m_noTimeOutTicks = 0;
     m_endQueued = false;
     m_connectionState = CONNECTED;

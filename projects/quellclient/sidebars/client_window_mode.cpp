@@ -52,13 +52,14 @@ void Client::OnWindowModeChanged() {
 }
 
 bool Client::SendWindowMode() {
-    if (m_clientMessageSink == nullptr) return false;
+    ClientMessageSink* const sink = GetClientMessageSink();
+    if (sink == nullptr) return false;
     shared::ClientMessage message =
-        shared::ClientMessage::MakeClientMessage(WINDOW_MODE_MESSAGE, m_clientMessageSink->GetOutgoingEncryption());
+        shared::ClientMessage::MakeClientMessage(WINDOW_MODE_MESSAGE, sink->GetOutgoingEncryption());
     message.p.p1(m_windowMode);
     message.p.p2(m_sWid);
     message.p.p2(m_sHei);
-    m_clientMessageSink->SendClientMessage(std::move(message));
+    sink->SendClientMessage(std::move(message));
     return true;
 }
 
