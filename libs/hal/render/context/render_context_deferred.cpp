@@ -120,6 +120,12 @@ void RenderContext::RenderThreadMainLoop() {
             TVK_ASSERT(!m_isDeadObjectsMutexLocked);
             m_readFrame = m_deferredFrames->ConsumerTryLockBuffer();
             if (m_readFrame == nullptr && m_renderThreadRunning.load()) {
+                // Preempted: the producer has left the buffer's handshake,
+                // so a between-frames command may replace the buffer.
+                if (const DeferredRenderFunction* command = m_betweenFramesFunction.exchange(nullptr)) {
+                    (*command)(*this);
+                    m_immediateFunctionFence.Signal();
+                }
                 RunImmediateRenderFunction(false);
             }
         }
@@ -154,6 +160,35 @@ void RenderContext::RenderThreadMainLoop() {
         m_deferredFrames->ConsumerUnlockBuffer();
         UnlockDeadObjectsMutex();
     }
+}
+
+void RenderContext::ResetDeferredFrames() {
+    if (!ShouldDefer() || !m_deferredFrames) return;
+    TVK_ASSERT(this_thread::IsMainThread());
+    TVK_ASSERT(m_writeFrame == nullptr);
+    if (m_writeFrame != nullptr) return;
+    std::atomic<bool> parked{false};
+    Fence released;
+    std::atomic<bool>* pParked = &parked;
+    Fence* pReleased = &released;
+    const DeferredRenderFunction park = [pParked, pReleased](RenderContext& context) {
+        // References the render thread owns are dropped here, on their thread.
+        context.ResetKeepAliveSharedPtrs(OWNER_THREAD_RENDER);
+        pParked->store(true);
+        pReleased->Wait();
+    };
+    m_immediateFunctionFence.Reset();
+    const DeferredRenderFunction* pPrevious = m_betweenFramesFunction.exchange(&park);
+    TVK_ASSERT(pPrevious == nullptr);
+    // Returns once the render thread has finished its replay and met the
+    // handshake; it then runs the command above.
+    m_deferredFrames->PreemptConsumer();
+    while (!parked.load()) {
+        ServeWindowThread();
+    }
+    m_deferredFrames = std::make_unique<SwappingDoubleBuffer<DeferredFrameData>>();
+    released.Signal();
+    m_immediateFunctionFence.Wait();
 }
 
 // ---- recording frames ----

@@ -56,6 +56,7 @@ protected:
         if (IsSkipped()) return;
         RenderContextDesc desc(m_view);
         desc.m_DeferredContext = true;
+        CreateGlobalResources(ResourceConfig());
         ASSERT_TRUE(CreateContexts(desc));
         if (!Device().IsDeferredRendering()) {
             GTEST_SKIP() << "this device does not render deferred";
@@ -67,17 +68,16 @@ protected:
         ASSERT_NE(m_mainContext, nullptr);
         ASSERT_NE(m_mainContext, &Primary());
         m_mainContext->LockContext();
-        CreateGlobalResources(ResourceConfig());
     }
 
     void TearDown() override {
         if (RenderDevice::InstancePtr() != nullptr && Device().GetPrimaryRenderContext() != nullptr) {
             if (Primary().IsInsideBeginEnd()) Primary().End();
             for (shared_ptr<RenderTargets>& rt : m_targets) RenderTargets::SafeReset(rt);
-            DestroyGlobalResources();
             if (Primary().GetReadyState() == RenderContextReadyState::STATE_READY) Primary().Shutdown();
             if (m_mainContext != nullptr) m_mainContext->UnlockContext();
         }
+        DestroyGlobalResources();
         RenderDeviceFixture::TearDown();
     }
 
@@ -386,6 +386,37 @@ TEST_F(DeferredContextTest, ShutdownStopsAnIdleRenderThreadAndReleasesTheFrames)
     Primary().RunSynchronouslyOnRenderThread([](RenderContext&) {}, false);
     EXPECT_TRUE(log.Contains("m_deferredFrames was null during RunSynchronouslyOnRenderThread - function discarded. "
                              "This is ok during shutdown"));
+}
+
+TEST_F(DeferredContextTest, ResettingTheFramesWaitsForTheReplayAndLaterFramesStillRun) {
+    Trace trace;
+    Trace* pTrace = &trace;
+    MultiBuffer<DeferredFrameData>* before = Primary().GetDeferredFrames();
+    ASSERT_TRUE(Primary().Begin());
+    Primary().RunOnRenderThread([pTrace](RenderContext&) {
+        Sleep(120);
+        pTrace->Add("long");
+    });
+    Primary().End();
+    // Called while that frame replays: the replay finishes first, never
+    // reading a frame that has gone.
+    Primary().ResetDeferredFrames();
+    EXPECT_EQ(trace.Entries(), (std::vector<std::string>{"long"}));
+    MultiBuffer<DeferredFrameData>* after = Primary().GetDeferredFrames();
+    ASSERT_NE(after, nullptr);
+    EXPECT_NE(after, before);
+    for (int i = 0; i < after->GetNumBuffers(); ++i) {
+        EXPECT_TRUE(after->GetBufferUnsafe(i)->m_functions.empty());
+    }
+    // A command recorded outside a frame carries over into the next one.
+    Primary().RunOnRenderThread([pTrace](RenderContext&) { pTrace->Add("outside"); });
+    Primary().ResetDeferredFrames();
+    for (int frame = 0; frame < 2; ++frame) {
+        ASSERT_TRUE(Primary().Begin());
+        Primary().RunOnRenderThread([pTrace, frame](RenderContext&) { pTrace->Add("frame " + std::to_string(frame)); });
+        EndAndWait();
+    }
+    EXPECT_EQ(trace.Entries(), (std::vector<std::string>{"long", "outside", "frame 0", "frame 1"}));
 }
 
 }  // namespace
