@@ -21,6 +21,7 @@
 #include "hal/render/shaders/shader_program.h"
 #include "hal/render/shaders/shader_source.h"
 #include "hal/render/state/state_objects.h"
+#include "hal/render/targets/buffered_render_targets.h"
 #include "hal/render/targets/render_targets.h"
 #include "hal/render/textures/texture_2d.h"
 #include "log_capture.h"
@@ -417,6 +418,36 @@ TEST_F(DeferredContextTest, ResettingTheFramesWaitsForTheReplayAndLaterFramesSti
         EndAndWait();
     }
     EXPECT_EQ(trace.Entries(), (std::vector<std::string>{"long", "outside", "frame 0", "frame 1"}));
+}
+
+TEST_F(DeferredContextTest, AReadBackFinishedWhileRecordingAgesAtOnceAndCopiesOnReplay) {
+    BufferedRenderTargets buffered(1, 4, 4, FORMAT_R8G8B8A8_UNORM, "Deferred read-back");
+    ASSERT_TRUE(buffered.Create(0, 0, 0));
+    BufferedRenderTargets dying(1, 4, 4, FORMAT_R8G8B8A8_UNORM, "Dies before replay");
+    ASSERT_TRUE(dying.Create(0, 0, 0));
+    ASSERT_TRUE(Primary().Begin());
+    const math::Vector4 blue(0.0f, 0.0f, 1.0f, 1.0f);
+    Primary().ClearRenderTargets(buffered.GetWriteRT(), &blue, 1);
+    buffered.WriteFinished();
+    dying.WriteFinished();
+    // Counted from the recording, not from the replay.
+    EXPECT_EQ(buffered.GetFrameDelay(0), BufferedRenderTargets::FRAME_DELAY);
+    EXPECT_EQ(dying.GetFrameDelay(0), BufferedRenderTargets::FRAME_DELAY);
+    dying.Destroy();
+    EndAndWait();
+    for (int end = 0; end < BufferedRenderTargets::FRAME_DELAY; ++end) {
+        EXPECT_FALSE(buffered.IsReadyToRead());
+        Device().OnEndFrame();
+    }
+    EXPECT_TRUE(buffered.IsReadyToRead());
+    // The object that died skipped its copy and still ages as usual.
+    EXPECT_TRUE(dying.IsReadyToRead());
+    // Mapped on this thread's own context, which records nothing.
+    ImageData image;
+    ASSERT_TRUE(buffered.CopyColourTargetData(image));
+    EXPECT_EQ((std::vector<uint8_t>(image.m_pixelData.m_pData, image.m_pixelData.m_pData + 4)),
+              (std::vector<uint8_t>{0, 0, 255, 255}));
+    buffered.Destroy();
 }
 
 }  // namespace
