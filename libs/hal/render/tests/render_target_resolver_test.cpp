@@ -97,6 +97,42 @@ TEST_F(ResolverTest, DepthOnlyResolvesCopyAtTheSameSizeAndKeepTheMaximumAtHalfSi
             EXPECT_NEAR(resolved[i], c.expected[i], 1e-6) << c.program << " texel " << i;
         }
     }
+    // Through the context: depth between sizes can neither be copied nor
+    // blitted, so it takes the quad.
+    RenderTargets* half = MakeTargets(2, true);
+    Primary().SetRenderTargets(source);
+    Primary().ResolveColourTargetData(half, GL_DEPTH_BUFFER_BIT, math::Rect<unsigned>(), math::Rect<unsigned>());
+    const std::vector<float> resolved = ReadDepth(half, 2);
+    const std::vector<float> expected = {0.80f, 0.90f, 0.45f, 0.70f};
+    for (size_t i = 0; i < expected.size(); ++i) EXPECT_NEAR(resolved[i], expected[i], 1e-6) << "texel " << i;
+}
+
+TEST_F(ResolverTest, MultisampledDepthPicksItsOwnCopyAndDownsamplePrograms) {
+    if (Caps().m_MaxDepthTextureSamples < 4 || Caps().m_MaxColourTextureSamples < 4 || !Caps().m_MultisampleTextures) {
+        GTEST_SKIP() << "no 4x depth textures";
+    }
+    RenderTargets* source = MakeTargets(4, true, 4);
+    const Texture* depth = source->GetDepthStencilTargetTexture();
+    ASSERT_NE(depth, nullptr);
+    const math::Rect<unsigned> whole(0, 0, 4, 4);
+    struct Case {
+        uint32_t size;
+        unsigned mask;
+        const char* program;
+    };
+    const Case kCases[] = {
+        {4, GL_DEPTH_BUFFER_BIT, "textureDepthMSCopyShader"},
+        {2, GL_DEPTH_BUFFER_BIT, "textureDepthDownsampleMSCopyShader"},
+        {4, GL_DEPTH_BUFFER_BIT | GL_COLOR_BUFFER_BIT, "textureColourDepthMSCopyShader"},
+        {2, GL_DEPTH_BUFFER_BIT | GL_COLOR_BUFFER_BIT, "textureColourDepthDownsampleMSCopyShader"},
+    };
+    for (const Case& c : kCases) {
+        const ShaderProgram* program = Resolver().ChooseProgram(source->GetColourTargetTextures()[0], depth, c.mask,
+                                                                whole, math::Rect<unsigned>(0, 0, c.size, c.size));
+        ASSERT_NE(program, nullptr);
+        EXPECT_EQ(program->GetName(), c.program);
+        EXPECT_TRUE(program->IsReadyGL()) << c.program;
+    }
 }
 
 TEST_F(ResolverTest, SliceResolvesOnlyForAPartOfTheSource) {
