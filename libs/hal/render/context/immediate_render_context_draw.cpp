@@ -562,8 +562,14 @@ void ImmediateRenderContext::ResolveColourTargetData(const RenderTargets* pDstRe
                    (!pSrcDepthStencilTargetTex || pSrcDepthStencilTargetTex->GetType() != TEXTURE_TYPE_RENDERBUFFER));
         TVK_ASSERT(m_resolver);
         if (m_resolver) {
+            const RenderTargets* pSource = m_StateCache.m_pRenderTargets;
+            const Viewport viewport = m_StateCache.m_Viewports[0];
             m_resolver->ResolveViaQuad(*this, pSrcColourTargetTex, pSrcDepthStencilTargetTex, pDstRenderTargets,
                                        resolveMask, srcRect, dstRect);
+            // The copy and the blit leave the source bound, and callers go on
+            // drawing into it: the quad's draw must not change that.
+            SetRenderTargets(pSource);
+            SetViewports(&viewport, 1);
         }
     }
     pDstRenderTargets->SetNeedsInvalidated();

@@ -447,7 +447,7 @@ void BufferedRenderTargets::WaitForCopy(uint32_t frame) {
 void BufferedRenderTargets::MapColourTargetData(BufferedImageData& out) {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     RenderContext* renderContext = RenderDevice::Instance().GetCurrentThreadRenderContext();
-    TVK_ASSERT_MSG(renderContext != nullptr && !renderContext->ShouldDefer(),
+    TVK_ASSERT_MSG(renderContext != nullptr && !renderContext->GetDesc().m_DeferredContext,
                    "!renderContext.GetDesc().m_DeferredContext");
     TVK_ASSERT_MSG(m_bufferedFrames > 0 && m_sizeInBytes > 0, "m_bufferedFrames > 0 && m_sizeInBytes > 0");
     out.m_owner = this;
@@ -458,7 +458,7 @@ void BufferedRenderTargets::MapColourTargetData(BufferedImageData& out) {
     out.m_pixelData.m_RowPitch = m_width * GetFormatByteCount(m_format);
     out.m_pixelData.m_SlicePitch = out.m_pixelData.m_RowPitch;
     out.m_pixelData.m_pData = nullptr;
-    if (renderContext == nullptr || renderContext->ShouldDefer()) return;
+    if (renderContext == nullptr || renderContext->GetDesc().m_DeferredContext) return;
     const uint32_t r = m_readRT;
     switch (m_path) {
         case ReadbackPath::RING:

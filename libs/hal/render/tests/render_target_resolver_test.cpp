@@ -178,6 +178,13 @@ TEST_F(ResolverTest, AMultisampledSourceResolvesIntoPartOfATargetThroughTheQuad)
     Primary().SetRenderTargets(source);
     Primary().ResolveColourTargetData(destination, GL_COLOR_BUFFER_BIT, math::Rect<unsigned>(),
                                       math::Rect<unsigned>(0, 0, 8, 8));
+    // As after a copy or a blit, the source is still the bound set.
+    EXPECT_EQ(Primary().GetImmediateContext().GetBoundRenderTargets(), source);
+    {
+        test::AssertCapture asserts;
+        Primary().ClearRenderTargets(&green, 1);
+        EXPECT_EQ(asserts.Count(), 0u);
+    }
     EXPECT_EQ(Pixel(destination, 4, 4), (std::array<uint8_t, 4>{0, 255, 0, 255}));
     EXPECT_EQ(Pixel(destination, 12, 12), (std::array<uint8_t, 4>{0, 0, 0, 255}));
 }
