@@ -30,6 +30,13 @@ namespace {
 // many consecutive frames.
 constexpr uint32_t DEFERRAL_WARNING_FRAMES = 1000;
 
+// Drops the references of one owner from a keep-alive set.
+void DropOwned(KeepAliveSet& set, OwnerThread owner) {
+    for (auto it = set.begin(); it != set.end();) {
+        it = it->m_owner == owner ? set.erase(it) : std::next(it);
+    }
+}
+
 void ServeWindowThread() {
     if (window_thread::IsWindowThread()) {
         window_thread::RunPendingTasks();
@@ -172,8 +179,11 @@ void RenderContext::ResetDeferredFrames() {
     std::atomic<bool>* pParked = &parked;
     Fence* pReleased = &released;
     const DeferredRenderFunction park = [pParked, pReleased](RenderContext& context) {
-        // References the render thread owns are dropped here, on their thread.
-        context.ResetKeepAliveSharedPtrs(OWNER_THREAD_RENDER);
+        // The frames' references the render thread owns are dropped here, on
+        // their thread; those pending for the next frame stay.
+        for (int i = 0; i < context.m_deferredFrames->GetNumBuffers(); ++i) {
+            DropOwned(context.m_deferredFrames->GetBufferUnsafe(i)->m_keepAlivePtrs, OWNER_THREAD_RENDER);
+        }
         pParked->store(true);
         pReleased->Wait();
     };
@@ -238,10 +248,7 @@ void RenderContext::EndDeferredFrame(const DeferredRenderFunction& endCommand) {
             context.m_fpsCounter->RecordDrawEndTime(SystemTimer::GetTimeNS());
             context.m_fpsCounter->UpdateFPSCounter();
         }
-        KeepAliveSet& kept = context.m_readFrame->m_keepAlivePtrs;
-        for (auto it = kept.begin(); it != kept.end();) {
-            it = it->m_owner == OWNER_THREAD_RENDER ? kept.erase(it) : std::next(it);
-        }
+        DropOwned(context.m_readFrame->m_keepAlivePtrs, OWNER_THREAD_RENDER);
     });
     if (endCommand) {
         RunOnRenderThread(endCommand);
@@ -437,17 +444,12 @@ bool RenderContext::IsKeepAliveSharedPtrInternal(const void* object) const {
 }
 
 void RenderContext::ResetKeepAliveSharedPtrs(OwnerThread ownerThread) {
-    auto dropOwned = [ownerThread](KeepAliveSet& set) {
-        for (auto it = set.begin(); it != set.end();) {
-            it = it->m_owner == ownerThread ? set.erase(it) : std::next(it);
-        }
-    };
     if (m_deferredFrames) {
         for (int i = 0; i < m_deferredFrames->GetNumBuffers(); ++i) {
-            dropOwned(m_deferredFrames->GetBufferUnsafe(i)->m_keepAlivePtrs);
+            DropOwned(m_deferredFrames->GetBufferUnsafe(i)->m_keepAlivePtrs, ownerThread);
         }
     }
-    dropOwned(m_pendingKeepAlivePtrs);
+    DropOwned(m_pendingKeepAlivePtrs, ownerThread);
 }
 
 void RenderContext::AddAliveObject(const void* object) {

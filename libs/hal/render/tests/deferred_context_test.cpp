@@ -409,9 +409,13 @@ TEST_F(DeferredContextTest, ResettingTheFramesWaitsForTheReplayAndLaterFramesSti
     for (int i = 0; i < after->GetNumBuffers(); ++i) {
         EXPECT_TRUE(after->GetBufferUnsafe(i)->m_functions.empty());
     }
-    // A command recorded outside a frame carries over into the next one.
+    // A command recorded outside a frame carries over into the next one,
+    // and so do the objects kept alive for it.
     Primary().RunOnRenderThread([pTrace](RenderContext&) { pTrace->Add("outside"); });
+    const shared_ptr<const void> kept = make_shared<int>(5);
+    Primary().KeepAliveSharedPtr(kept, OWNER_THREAD_RENDER);
     Primary().ResetDeferredFrames();
+    EXPECT_TRUE(Primary().IsKeepAliveSharedPtr(kept.get()));
     for (int frame = 0; frame < 2; ++frame) {
         ASSERT_TRUE(Primary().Begin());
         Primary().RunOnRenderThread([pTrace, frame](RenderContext&) { pTrace->Add("frame " + std::to_string(frame)); });
