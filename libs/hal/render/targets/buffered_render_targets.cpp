@@ -357,7 +357,7 @@ void BufferedRenderTargets::CopyToShaderStorageBuffer(RenderContext& context, ui
         case FORMAT_B8G8R8A8_UNORM: program = &g_static->m_SSBOCopyShaderInt4RBSwizzle; break;
         default: break;
     }
-    if (program != nullptr && !program->IsReadyGL()) program = nullptr;
+    if (program != nullptr && program->GetLinkState() != ShaderProgramLinkState::READY) program = nullptr;
     TVK_ASSERT_MSG(program != nullptr, "Attempting to read back unsupported texture format");
     if (program == nullptr) return;
     ShaderProgram* mutableProgram = const_cast<ShaderProgram*>(program);

@@ -188,7 +188,7 @@ void RenderTargetResolver::ResolveViaQuad(ImmediateRenderContext& context, const
         return;
     }
     const ShaderProgram* program = ChooseProgram(srcColourTexture, srcDepthTexture, resolveMask, srcRect, dstRect);
-    if (program != nullptr && !program->IsReadyGL()) program = nullptr;
+    if (program != nullptr && program->GetLinkState() != ShaderProgramLinkState::READY) program = nullptr;
     TVK_ASSERT_MSG(program != nullptr, "Attempting to resolve unsupported texture format");
     if (program == nullptr) return;
     ShaderProgram& shader = *const_cast<ShaderProgram*>(program);

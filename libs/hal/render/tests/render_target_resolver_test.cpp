@@ -131,7 +131,7 @@ TEST_F(ResolverTest, MultisampledDepthPicksItsOwnCopyAndDownsamplePrograms) {
                                                                 whole, math::Rect<unsigned>(0, 0, c.size, c.size));
         ASSERT_NE(program, nullptr);
         EXPECT_EQ(program->GetName(), c.program);
-        EXPECT_TRUE(program->IsReadyGL()) << c.program;
+        EXPECT_TRUE(program->IsReady()) << c.program;
     }
 }
 
@@ -189,17 +189,26 @@ TEST_F(ResolverTest, AMultisampledSourceResolvesIntoPartOfATargetThroughTheQuad)
     EXPECT_EQ(Pixel(destination, 12, 12), (std::array<uint8_t, 4>{0, 0, 0, 255}));
 }
 
-TEST_F(ResolverTest, AStencilMaskAsserts) {
+TEST_F(ResolverTest, AStencilMaskOrNoProgramAsserts) {
     RenderTargets* source = MakeTargets(4, true);
     RenderTargets* destination = MakeTargets(4, true);
     Primary().SetRenderTargets(source);
-    test::AssertCapture asserts;
-    Resolver().ResolveViaQuad(Primary().GetImmediateContext(), source->GetColourTargetTextures()[0],
-                              source->GetDepthStencilTargetTexture(), destination,
-                              GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT, math::Rect<unsigned>(),
-                              math::Rect<unsigned>(0, 0, 4, 4));
-    ASSERT_GE(asserts.Count(), 1u);
-    EXPECT_EQ(asserts.Asserts()[0].message, "Resolving stencil buffers is not currently supported");
+    struct Case {
+        unsigned mask;
+        const char* message;
+    };
+    const Case kCases[] = {
+        {GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT, "Resolving stencil buffers is not currently supported"},
+        {0, "Attempting to resolve unsupported texture format"},
+    };
+    for (const Case& c : kCases) {
+        test::AssertCapture asserts;
+        Resolver().ResolveViaQuad(Primary().GetImmediateContext(), source->GetColourTargetTextures()[0],
+                                  source->GetDepthStencilTargetTexture(), destination, c.mask, math::Rect<unsigned>(),
+                                  math::Rect<unsigned>(0, 0, 4, 4));
+        ASSERT_GE(asserts.Count(), 1u);
+        EXPECT_EQ(asserts.Asserts()[0].message, c.message);
+    }
 }
 
 }  // namespace
