@@ -12,6 +12,7 @@
 #include "hal/input/input.h"
 #include "hal/render/context/immediate_render_context.h"
 #include "hal/render/device/render_device.h"
+#include "hal/render/resources/global_resources.h"
 #include "hal/thread/this_thread.h"
 #include "hal/window/opengl_view.h"
 #include "hal/window/window.h"
@@ -26,8 +27,11 @@ public:
 
 struct BenchDevice {
     // `deferred`: a deferring primary context, which the main thread records
-    // into frame by frame (nothing is locked or begun here).
-    explicit BenchDevice(const char* title, bool deferred = false) {
+    // into frame by frame (nothing is locked or begun here). `managers`: the
+    // render managers are made before the contexts, as the application does,
+    // so the contexts' own programs (resolver, read-back copies) are made too;
+    // the owner then destroys them after shutting the context down.
+    explicit BenchDevice(const char* title, bool deferred = false, bool managers = false) {
         setenv("SDL_VIDEODRIVER", "x11", 0);
         this_thread::SetMainThread(true);
         if (!window_thread::IsInitialised() && !window_thread::Init()) {
@@ -42,6 +46,7 @@ struct BenchDevice {
         view = make_shared<OpenGLView>(0.0f, 0.0f, 64.0f, 64.0f, window.get(), &input);
         window->SetView(view);
         new render::RenderDevice();
+        if (managers) render::CreateGlobalResources(render::ResourceConfig());
         render::RenderContextDesc desc(view);
         desc.m_DeferredContext = deferred;
         render::RenderDevice::Instance().CreateRenderContexts(desc);

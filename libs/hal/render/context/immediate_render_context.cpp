@@ -9,8 +9,11 @@
 
 #include "core/assert.h"
 #include "hal/render/device/render_device.h"
+#include "hal/render/shaders/shader.h"
 #include "hal/render/shaders/shader_program.h"
 #include "hal/render/state/builtin_states.h"
+#include "hal/render/targets/buffered_render_targets.h"
+#include "hal/render/targets/render_target_resolver.h"
 #include "hal/thread/thread_pool.h"
 #include "hal/render/utils/OGL/gl_utils.h"
 #include "hal/thread/this_thread.h"
@@ -66,6 +69,8 @@ bool IsReadablePixelType(uint32_t type) {
 }
 
 }  // namespace
+
+ImmediateRenderContext::ImmediateRenderContext() = default;
 
 ImmediateRenderContext::~ImmediateRenderContext() {
     TVK_ASSERT(m_ReadyState == RenderContextReadyState::STATE_LOST);
@@ -231,6 +236,17 @@ void ImmediateRenderContext::CreateRenderingResources() {
         m_invalidTexture.DisableMarkAsDead(RenderResourceLivenessMethod::KEEP_ALIVE_EXTERNAL);
     }
     BindInvalidTexture();
+    if (!m_resolver) m_resolver = std::make_unique<RenderTargetResolver>();
+    // Programs register their stages with the shader managers, which the
+    // application makes before its render contexts.
+    if (VertexShaderManager::InstancePtr() == nullptr || PixelShaderManager::InstancePtr() == nullptr) {
+        LOG_WARN("No shader managers yet: the resolver and read-back programs are not made");
+        return;
+    }
+    if (!m_resolver->CreateRenderingResources()) {
+        LOG_ERROR("Failed to create the render target resolver's programs");
+    }
+    BufferedRenderTargets::CreateStaticRenderingResources();
 }
 
 void ImmediateRenderContext::EnableGLExtensions() {
@@ -347,6 +363,12 @@ void ImmediateRenderContext::OnDeviceLost() { DestroyRenderingResources(); }
 
 void ImmediateRenderContext::DestroyRenderingResources() {
     TVK_ASSERT(!m_Desc.m_SecondaryContext);
+    if (m_glContext != nullptr) {
+        std::lock_guard<ImmediateRenderContext> lock(*this);
+        BufferedRenderTargets::DestroyStaticRenderingResources();
+        if (m_resolver) m_resolver->DestroyRenderingResources();
+        m_resolver.reset();
+    }
     if (m_invalidTexture.IsCreated() && m_glContext != nullptr) {
         std::lock_guard<ImmediateRenderContext> lock(*this);
         m_invalidTexture.Destroy();

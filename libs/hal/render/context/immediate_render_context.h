@@ -36,6 +36,7 @@ class IndexBuffer;
 class InputAssemblerState;
 class OutputMergerState;
 class RenderPipelineState;
+class RenderTargetResolver;
 class SamplerState;
 class ShaderConstBuffer;
 class ShaderProgram;
@@ -50,7 +51,7 @@ namespace tvk::render {
 
 class ImmediateRenderContext {
 public:
-    ImmediateRenderContext() = default;
+    ImmediateRenderContext();
     ~ImmediateRenderContext();
     ImmediateRenderContext(const ImmediateRenderContext&) = delete;
     ImmediateRenderContext& operator=(const ImmediateRenderContext&) = delete;
@@ -219,6 +220,9 @@ public:
     void MemoryBarrier(unsigned bits);
     void FlushTextureCache();
 
+    // Made with the rendering resources (null before and after them).
+    RenderTargetResolver* GetResolver() const { return m_resolver.get(); }
+
     RenderStats& GetStats() { return m_stats; }
     const RenderStats& GetStats() const { return m_stats; }
 
@@ -262,6 +266,7 @@ private:
     // The program last made current; its sampler uniforms take the units.
     const ShaderProgram* m_pShaderProgram = nullptr;
     RenderStats m_stats{60};
+    std::unique_ptr<RenderTargetResolver> m_resolver;
     SDL_Window* m_window = nullptr;
     SDL_GLContext m_glContext = nullptr;
     // Stands for the platform context lock: one thread works on the context

@@ -11,6 +11,7 @@
 #include "hal/render/resources/vertex_declaration.h"
 #include "hal/render/shaders/shader_program.h"
 #include "hal/render/state/draw_call_state.h"
+#include "hal/render/targets/render_target_resolver.h"
 #include "hal/render/targets/render_targets.h"
 #include "hal/render/textures/texture.h"
 #include "hal/render/utils/OGL/gl_utils.h"
@@ -559,10 +560,17 @@ void ImmediateRenderContext::ResolveColourTargetData(const RenderTargets* pDstRe
     } else {
         TVK_ASSERT((!pSrcColourTargetTex || pSrcColourTargetTex->GetType() != TEXTURE_TYPE_RENDERBUFFER) &&
                    (!pSrcDepthStencilTargetTex || pSrcDepthStencilTargetTex->GetType() != TEXTURE_TYPE_RENDERBUFFER));
-        // The quad resolve draws with the render-target resolver's programs,
-        // which this device does not have yet: nothing is copied.
-        LOG_ERROR("ResolveColourTargetData: resolving through a quad needs the render target resolver, which is not "
-                  "available - nothing resolved");
+        TVK_ASSERT(m_resolver);
+        if (m_resolver) {
+            const RenderTargets* pSource = m_StateCache.m_pRenderTargets;
+            const Viewport viewport = m_StateCache.m_Viewports[0];
+            m_resolver->ResolveViaQuad(*this, pSrcColourTargetTex, pSrcDepthStencilTargetTex, pDstRenderTargets,
+                                       resolveMask, srcRect, dstRect);
+            // The copy and the blit leave the source bound, and callers go on
+            // drawing into it: the quad's draw must not change that.
+            SetRenderTargets(pSource);
+            SetViewports(&viewport, 1);
+        }
     }
     pDstRenderTargets->SetNeedsInvalidated();
 }

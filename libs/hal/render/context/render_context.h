@@ -282,6 +282,11 @@ public:
     // comes from the heap.
     ScratchAllocation AllocateScratch(size_t size, size_t alignment);
 
+    // Main thread, deferring, outside a frame: replaces both frames with new,
+    // empty ones once the render thread has replayed what was recorded. The
+    // render thread is parked between frames meanwhile; commands recorded
+    // outside a frame carry over into the next one.
+    void ResetDeferredFrames();
     // Main thread: stops the render thread and releases the frames.
     void StopRenderThread();
     // Signalled as the render thread's last act.
@@ -328,6 +333,9 @@ private:
     KeepAliveSet m_pendingKeepAlivePtrs;
     std::vector<const void*> m_pendingAlivePtrs;
     std::atomic<const DeferredRenderFunction*> m_immediateFunction{nullptr};
+    // An immediate command that may run only between two frames, never
+    // inside a replay (it changes what a replay reads).
+    std::atomic<const DeferredRenderFunction*> m_betweenFramesFunction{nullptr};
     Fence m_immediateFunctionFence;
     uint32_t m_framesWithImmediateFunctions = 0;
     std::atomic<bool> m_immediateFunctionRan{false};

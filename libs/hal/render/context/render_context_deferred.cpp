@@ -30,6 +30,13 @@ namespace {
 // many consecutive frames.
 constexpr uint32_t DEFERRAL_WARNING_FRAMES = 1000;
 
+// Drops the references of one owner from a keep-alive set.
+void DropOwned(KeepAliveSet& set, OwnerThread owner) {
+    for (auto it = set.begin(); it != set.end();) {
+        it = it->m_owner == owner ? set.erase(it) : std::next(it);
+    }
+}
+
 void ServeWindowThread() {
     if (window_thread::IsWindowThread()) {
         window_thread::RunPendingTasks();
@@ -120,6 +127,12 @@ void RenderContext::RenderThreadMainLoop() {
             TVK_ASSERT(!m_isDeadObjectsMutexLocked);
             m_readFrame = m_deferredFrames->ConsumerTryLockBuffer();
             if (m_readFrame == nullptr && m_renderThreadRunning.load()) {
+                // Preempted: the producer has left the buffer's handshake,
+                // so a between-frames command may replace the buffer.
+                if (const DeferredRenderFunction* command = m_betweenFramesFunction.exchange(nullptr)) {
+                    (*command)(*this);
+                    m_immediateFunctionFence.Signal();
+                }
                 RunImmediateRenderFunction(false);
             }
         }
@@ -154,6 +167,38 @@ void RenderContext::RenderThreadMainLoop() {
         m_deferredFrames->ConsumerUnlockBuffer();
         UnlockDeadObjectsMutex();
     }
+}
+
+void RenderContext::ResetDeferredFrames() {
+    if (!ShouldDefer() || !m_deferredFrames) return;
+    TVK_ASSERT(this_thread::IsMainThread());
+    TVK_ASSERT(m_writeFrame == nullptr);
+    if (m_writeFrame != nullptr) return;
+    std::atomic<bool> parked{false};
+    Fence released;
+    std::atomic<bool>* pParked = &parked;
+    Fence* pReleased = &released;
+    const DeferredRenderFunction park = [pParked, pReleased](RenderContext& context) {
+        // The frames' references the render thread owns are dropped here, on
+        // their thread; those pending for the next frame stay.
+        for (int i = 0; i < context.m_deferredFrames->GetNumBuffers(); ++i) {
+            DropOwned(context.m_deferredFrames->GetBufferUnsafe(i)->m_keepAlivePtrs, OWNER_THREAD_RENDER);
+        }
+        pParked->store(true);
+        pReleased->Wait();
+    };
+    m_immediateFunctionFence.Reset();
+    const DeferredRenderFunction* pPrevious = m_betweenFramesFunction.exchange(&park);
+    TVK_ASSERT(pPrevious == nullptr);
+    // Returns once the render thread has finished its replay and met the
+    // handshake; it then runs the command above.
+    m_deferredFrames->PreemptConsumer();
+    while (!parked.load()) {
+        ServeWindowThread();
+    }
+    m_deferredFrames = std::make_unique<SwappingDoubleBuffer<DeferredFrameData>>();
+    released.Signal();
+    m_immediateFunctionFence.Wait();
 }
 
 // ---- recording frames ----
@@ -203,10 +248,7 @@ void RenderContext::EndDeferredFrame(const DeferredRenderFunction& endCommand) {
             context.m_fpsCounter->RecordDrawEndTime(SystemTimer::GetTimeNS());
             context.m_fpsCounter->UpdateFPSCounter();
         }
-        KeepAliveSet& kept = context.m_readFrame->m_keepAlivePtrs;
-        for (auto it = kept.begin(); it != kept.end();) {
-            it = it->m_owner == OWNER_THREAD_RENDER ? kept.erase(it) : std::next(it);
-        }
+        DropOwned(context.m_readFrame->m_keepAlivePtrs, OWNER_THREAD_RENDER);
     });
     if (endCommand) {
         RunOnRenderThread(endCommand);
@@ -402,17 +444,12 @@ bool RenderContext::IsKeepAliveSharedPtrInternal(const void* object) const {
 }
 
 void RenderContext::ResetKeepAliveSharedPtrs(OwnerThread ownerThread) {
-    auto dropOwned = [ownerThread](KeepAliveSet& set) {
-        for (auto it = set.begin(); it != set.end();) {
-            it = it->m_owner == ownerThread ? set.erase(it) : std::next(it);
-        }
-    };
     if (m_deferredFrames) {
         for (int i = 0; i < m_deferredFrames->GetNumBuffers(); ++i) {
-            dropOwned(m_deferredFrames->GetBufferUnsafe(i)->m_keepAlivePtrs);
+            DropOwned(m_deferredFrames->GetBufferUnsafe(i)->m_keepAlivePtrs, ownerThread);
         }
     }
-    dropOwned(m_pendingKeepAlivePtrs);
+    DropOwned(m_pendingKeepAlivePtrs, ownerThread);
 }
 
 void RenderContext::AddAliveObject(const void* object) {

@@ -21,6 +21,7 @@
 #include "hal/render/shaders/shader_program.h"
 #include "hal/render/shaders/shader_source.h"
 #include "hal/render/state/state_objects.h"
+#include "hal/render/targets/buffered_render_targets.h"
 #include "hal/render/targets/render_targets.h"
 #include "hal/render/textures/texture_2d.h"
 #include "log_capture.h"
@@ -56,6 +57,7 @@ protected:
         if (IsSkipped()) return;
         RenderContextDesc desc(m_view);
         desc.m_DeferredContext = true;
+        CreateGlobalResources(ResourceConfig());
         ASSERT_TRUE(CreateContexts(desc));
         if (!Device().IsDeferredRendering()) {
             GTEST_SKIP() << "this device does not render deferred";
@@ -67,17 +69,16 @@ protected:
         ASSERT_NE(m_mainContext, nullptr);
         ASSERT_NE(m_mainContext, &Primary());
         m_mainContext->LockContext();
-        CreateGlobalResources(ResourceConfig());
     }
 
     void TearDown() override {
         if (RenderDevice::InstancePtr() != nullptr && Device().GetPrimaryRenderContext() != nullptr) {
             if (Primary().IsInsideBeginEnd()) Primary().End();
             for (shared_ptr<RenderTargets>& rt : m_targets) RenderTargets::SafeReset(rt);
-            DestroyGlobalResources();
             if (Primary().GetReadyState() == RenderContextReadyState::STATE_READY) Primary().Shutdown();
             if (m_mainContext != nullptr) m_mainContext->UnlockContext();
         }
+        DestroyGlobalResources();
         RenderDeviceFixture::TearDown();
     }
 
@@ -386,6 +387,71 @@ TEST_F(DeferredContextTest, ShutdownStopsAnIdleRenderThreadAndReleasesTheFrames)
     Primary().RunSynchronouslyOnRenderThread([](RenderContext&) {}, false);
     EXPECT_TRUE(log.Contains("m_deferredFrames was null during RunSynchronouslyOnRenderThread - function discarded. "
                              "This is ok during shutdown"));
+}
+
+TEST_F(DeferredContextTest, ResettingTheFramesWaitsForTheReplayAndLaterFramesStillRun) {
+    Trace trace;
+    Trace* pTrace = &trace;
+    MultiBuffer<DeferredFrameData>* before = Primary().GetDeferredFrames();
+    ASSERT_TRUE(Primary().Begin());
+    Primary().RunOnRenderThread([pTrace](RenderContext&) {
+        Sleep(120);
+        pTrace->Add("long");
+    });
+    Primary().End();
+    // Called while that frame replays: the replay finishes first, never
+    // reading a frame that has gone.
+    Primary().ResetDeferredFrames();
+    EXPECT_EQ(trace.Entries(), (std::vector<std::string>{"long"}));
+    MultiBuffer<DeferredFrameData>* after = Primary().GetDeferredFrames();
+    ASSERT_NE(after, nullptr);
+    EXPECT_NE(after, before);
+    for (int i = 0; i < after->GetNumBuffers(); ++i) {
+        EXPECT_TRUE(after->GetBufferUnsafe(i)->m_functions.empty());
+    }
+    // A command recorded outside a frame carries over into the next one,
+    // and so do the objects kept alive for it.
+    Primary().RunOnRenderThread([pTrace](RenderContext&) { pTrace->Add("outside"); });
+    const shared_ptr<const void> kept = make_shared<int>(5);
+    Primary().KeepAliveSharedPtr(kept, OWNER_THREAD_RENDER);
+    Primary().ResetDeferredFrames();
+    EXPECT_TRUE(Primary().IsKeepAliveSharedPtr(kept.get()));
+    for (int frame = 0; frame < 2; ++frame) {
+        ASSERT_TRUE(Primary().Begin());
+        Primary().RunOnRenderThread([pTrace, frame](RenderContext&) { pTrace->Add("frame " + std::to_string(frame)); });
+        EndAndWait();
+    }
+    EXPECT_EQ(trace.Entries(), (std::vector<std::string>{"long", "outside", "frame 0", "frame 1"}));
+}
+
+TEST_F(DeferredContextTest, AReadBackFinishedWhileRecordingAgesAtOnceAndCopiesOnReplay) {
+    BufferedRenderTargets buffered(1, 4, 4, FORMAT_R8G8B8A8_UNORM, "Deferred read-back");
+    ASSERT_TRUE(buffered.Create(0, 0, 0));
+    BufferedRenderTargets dying(1, 4, 4, FORMAT_R8G8B8A8_UNORM, "Dies before replay");
+    ASSERT_TRUE(dying.Create(0, 0, 0));
+    ASSERT_TRUE(Primary().Begin());
+    const math::Vector4 blue(0.0f, 0.0f, 1.0f, 1.0f);
+    Primary().ClearRenderTargets(buffered.GetWriteRT(), &blue, 1);
+    buffered.WriteFinished();
+    dying.WriteFinished();
+    // Counted from the recording, not from the replay.
+    EXPECT_EQ(buffered.GetFrameDelay(0), BufferedRenderTargets::FRAME_DELAY);
+    EXPECT_EQ(dying.GetFrameDelay(0), BufferedRenderTargets::FRAME_DELAY);
+    dying.Destroy();
+    EndAndWait();
+    for (int end = 0; end < BufferedRenderTargets::FRAME_DELAY; ++end) {
+        EXPECT_FALSE(buffered.IsReadyToRead());
+        Device().OnEndFrame();
+    }
+    EXPECT_TRUE(buffered.IsReadyToRead());
+    // The object that died skipped its copy and still ages as usual.
+    EXPECT_TRUE(dying.IsReadyToRead());
+    // Mapped on this thread's own context, which records nothing.
+    ImageData image;
+    ASSERT_TRUE(buffered.CopyColourTargetData(image));
+    EXPECT_EQ((std::vector<uint8_t>(image.m_pixelData.m_pData, image.m_pixelData.m_pData + 4)),
+              (std::vector<uint8_t>{0, 0, 255, 255}));
+    buffered.Destroy();
 }
 
 }  // namespace

@@ -26,23 +26,25 @@ protected:
     void SetUp() override {
         RenderDeviceFixture::SetUp();
         if (IsSkipped()) return;
+        // As the application does: the managers first, so the context's
+        // rendering resources can make their programs.
+        render::CreateGlobalResources(render::ResourceConfig());
         ASSERT_TRUE(CreateContexts());
         Primary().LockContext();
         ASSERT_TRUE(Primary().Begin());
-        render::CreateGlobalResources(render::ResourceConfig());
     }
 
     void TearDown() override {
         if (render::RenderDevice* device = render::RenderDevice::InstancePtr();
             device && device->GetPrimaryRenderContext()) {
             m_programs.clear();
-            render::DestroyGlobalResources();
             if (Primary().IsInsideBeginEnd()) Primary().End();
             // Device loss empties the pools; they go before the device.
             if (Primary().GetReadyState() == render::RenderContextReadyState::STATE_READY) Primary().Shutdown();
             DestroyPools();
             Primary().UnlockContext();
         }
+        render::DestroyGlobalResources();
         RenderDeviceFixture::TearDown();
     }
 

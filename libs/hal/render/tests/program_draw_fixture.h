@@ -23,19 +23,21 @@ protected:
     // Creates the contexts and opens the frame; the caller checks with
     // ASSERT_NO_FATAL_FAILURE.
     void StartDrawing() {
+        render::CreateGlobalResources(render::ResourceConfig());
+        m_drawing = true;
         ASSERT_TRUE(CreateContexts());
         Primary().LockContext();
         ASSERT_TRUE(Primary().Begin());
-        render::CreateGlobalResources(render::ResourceConfig());
-        m_drawing = true;
     }
     void TearDown() override {
         if (m_drawing && render::RenderDevice::InstancePtr() && Device().GetPrimaryRenderContext()) {
             DeleteTriangle();
-            render::DestroyGlobalResources();
             if (Primary().IsInsideBeginEnd()) Primary().End();
+            // The context's programs go before the managers they registered with.
+            if (Primary().GetReadyState() == render::RenderContextReadyState::STATE_READY) Primary().Shutdown();
             Primary().UnlockContext();
         }
+        if (m_drawing) render::DestroyGlobalResources();
         RenderDeviceFixture::TearDown();
     }
 

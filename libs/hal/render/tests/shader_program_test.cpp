@@ -115,26 +115,30 @@ TEST_F(ShaderProgramTest, ColourConstantReadsBackFromTheDrawnPixels) {
 
 TEST_F(ShaderProgramTest, SameTextIsOneShaderUntilItsLastHolderGoes) {
     VertexShaderManager& manager = VertexShaderManager::Instance();
+    // The context's own programs hold shaders of their own.
+    const size_t base = manager.GetShaderCount();
     ShaderSource source;
     source.SetSource(m_vertexText);
     shared_ptr<VertexShader> first = manager.RegisterFromSourceString(source.GetHash(), m_vertexText.c_str(), 0);
     shared_ptr<VertexShader> second = manager.RegisterFromSourceString(source.GetHash(), m_vertexText.c_str(), 0);
     ASSERT_TRUE(first && first->IsReady());
     EXPECT_EQ(first.get(), second.get());
-    EXPECT_EQ(manager.GetShaderCount(), 1u);
+    EXPECT_EQ(manager.GetShaderCount(), base + 1);
     const GLuint name = first->GetNativeShader();
     manager.Unregister(source.GetHash(), first);
     EXPECT_FALSE(first);
-    EXPECT_EQ(manager.GetShaderCount(), 1u);
+    EXPECT_EQ(manager.GetShaderCount(), base + 1);
     EXPECT_TRUE(glIsShader(name));
     manager.Unregister(source.GetHash(), second);
-    EXPECT_EQ(manager.GetShaderCount(), 0u);
+    EXPECT_EQ(manager.GetShaderCount(), base);
     EXPECT_FALSE(glIsShader(name));
 }
 
 TEST_F(ShaderProgramTest, TextsOfOneHashGetTheirOwnShaders) {
     // Two texts entered under one key, as a 32-bit hash collision would.
     VertexShaderManager& manager = VertexShaderManager::Instance();
+    // The context's own programs hold shaders of their own.
+    const size_t base = manager.GetShaderCount();
     const std::string other = WithHeader<VertexShaderSourceStream>(
         "attribute vec2 aPos;\nvoid main() { gl_Position = vec4(aPos, 0.5, 1.0); }\n");
     shared_ptr<VertexShader> a = manager.RegisterFromSourceString(42, m_vertexText.c_str(), 0);
@@ -142,15 +146,17 @@ TEST_F(ShaderProgramTest, TextsOfOneHashGetTheirOwnShaders) {
     shared_ptr<VertexShader> a2 = manager.RegisterFromSourceString(42, m_vertexText.c_str(), 0);
     EXPECT_NE(a.get(), b.get());
     EXPECT_EQ(a.get(), a2.get());
-    EXPECT_EQ(manager.GetShaderCount(), 2u);
+    EXPECT_EQ(manager.GetShaderCount(), base + 2);
     manager.Unregister(42, b);
     manager.Unregister(42, a);
     manager.Unregister(42, a2);
-    EXPECT_EQ(manager.GetShaderCount(), 0u);
+    EXPECT_EQ(manager.GetShaderCount(), base);
 }
 
 TEST_F(ShaderProgramTest, FailedCompileIsLoggedAndNotKept) {
     const std::string broken = WithHeader<PixelShaderSourceStream>("void main() { gl_FragColor = oops; }\n");
+    // The context's own programs hold shaders of their own.
+    const size_t base = PixelShaderManager::Instance().GetShaderCount();
     test::LogCapture log;
     shared_ptr<PixelShader> shader =
         PixelShaderManager::Instance().RegisterFromSourceString(7, broken.c_str(), 0);
@@ -160,7 +166,7 @@ TEST_F(ShaderProgramTest, FailedCompileIsLoggedAndNotKept) {
     EXPECT_TRUE(log.Contains("Error compiling shader:"));
     EXPECT_TRUE(log.Contains("Line 1: "));
     EXPECT_TRUE(log.Contains("Continue execution to try again with the latest shader file source"));
-    EXPECT_EQ(PixelShaderManager::Instance().GetShaderCount(), 0u);
+    EXPECT_EQ(PixelShaderManager::Instance().GetShaderCount(), base);
     // Handing it back is an unknown key, and the caller's pointer goes anyway.
     PixelShaderManager::Instance().Unregister(7, shader);
     EXPECT_FALSE(shader);
@@ -213,16 +219,18 @@ TEST_F(ShaderProgramTest, LinkFailureLogsBothListingsAndReturnsFalse) {
 
 TEST_F(ShaderProgramTest, FailedPixelStageHoldsTheVertexShaderUntilDestroy) {
     const std::string broken = WithHeader<PixelShaderSourceStream>("void main() { gl_FragColor = oops; }\n");
+    // The context's own programs hold shaders of their own.
+    const size_t base = VertexShaderManager::Instance().GetShaderCount();
     test::LogCapture log;
     ShaderProgram program;
     EXPECT_FALSE(program.CreateFromSourceString(m_vertexText.c_str(), broken.c_str(), kPos, 1, 0));
     EXPECT_TRUE(log.Contains("Failed to compile pixel shader!"));
     EXPECT_TRUE(program.HasVertexShader());
-    EXPECT_EQ(VertexShaderManager::Instance().GetShaderCount(), 1u);
+    EXPECT_EQ(VertexShaderManager::Instance().GetShaderCount(), base + 1);
     program.Destroy();
     EXPECT_FALSE(program.HasVertexShader());
     EXPECT_FALSE(program.HasPixelShader());
-    EXPECT_EQ(VertexShaderManager::Instance().GetShaderCount(), 0u);
+    EXPECT_EQ(VertexShaderManager::Instance().GetShaderCount(), base);
 }
 
 TEST_F(ShaderProgramTest, InputsAreCheckedAgainstTheDeclaration) {
