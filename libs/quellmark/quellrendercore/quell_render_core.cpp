@@ -215,13 +215,38 @@ void QuellRenderCore_RenderThread::UploadBuffers(bool) {
 void QuellRenderCore_RenderThread::EndFrame3D() { EndFrame2D(); }
 
 void QuellRenderCore_RenderThread::GetUISize(unsigned& width, unsigned& height) {
+    const render::TextureRenderBuffer* colour = GetColourRenderBuffer();
+    if (m_usingHeptarLastSeen == 0 && GetUseRenderTargets() && colour != nullptr && colour->IsCreated()) {
+        width = colour->GetDesc().m_Width;
+        height = colour->GetDesc().m_Height;
+        return;
+    }
     width = unsigned(m_screenSize.x > 0 ? m_screenSize.x : 0);
     height = unsigned(m_screenSize.y > 0 ? m_screenSize.y : 0);
+}
+
+void QuellRenderCore_RenderThread::UpdateRenderTargetSizes(render::RenderContext& context) {
+    // The version-7 engine, which keeps render targets of its own, is not
+    // part of the core yet.
+    if (m_usingHeptarLastSeen != 0 || !GetUseRenderTargets()) return;
+    const unsigned width = context.GetBackBufferWidth();
+    const unsigned height = context.GetBackBufferHeight();
+    if (RenderTargetsMatch(width, height)) return;
+    TVK_ASSERT_MSG(GetUITextureWrite().IsCreated(), "Call SetUISize before SetScreenSize");
+    render::Format format = render::FORMAT_R8G8B8_UNORM;
+    if (render::RenderTargets* backBuffer = context.GetBackBuffer()) {
+        const auto& colours = backBuffer->GetColourTargetTextures();
+        if (!colours.empty() && colours[0]->GetDesc().m_Format == render::FORMAT_R8G8B8A8_UNORM) {
+            format = render::FORMAT_R8G8B8A8_UNORM;
+        }
+    }
+    CreateRenderTargets(width, height, format);
 }
 
 void QuellRenderCore_RenderThread::PaintDirect() {
     render::RenderContext* context = GetDefaultContext();
     if (context == nullptr || !context->IsInsideBeginEnd()) return;
+    UpdateRenderTargetSizes(*context);
     render::Viewport whole;
     whole.m_Width = int(context->GetBackBufferWidth());
     whole.m_Height = int(context->GetBackBufferHeight());

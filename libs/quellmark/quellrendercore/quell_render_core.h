@@ -88,8 +88,9 @@ public:
 
     virtual void FlipThreadRenderStates() = 0;
     virtual void OnResourcesCreatedOrDestroyed(bool created) = 0;
-    // The size the UI is drawn at.
-    virtual void GetUISize(unsigned& width, unsigned& height);
+    // The size the UI is drawn at: the multisampled colour buffer's on a
+    // classic frame with render targets, else the screen size.
+    void GetUISize(unsigned& width, unsigned& height) override;
 
     // App thread, once the window and device exist.
     void Init();
@@ -107,6 +108,9 @@ public:
     void EndFrame3D();
     void Paint() { PaintDirect(); }
     void PaintDirect();
+    // Start of every paint: on a classic frame with anti-aliasing, the render
+    // targets follow the back buffer's size and the sample count.
+    void UpdateRenderTargetSizes(render::RenderContext& context);
 
     void SetScreenSize(int width, int height) { m_screenSize = math::Vector2T<int>(width, height); }
     void SetSkyboxColour(const math::Vector4T<float>& colour) { m_skyboxColour = colour; }

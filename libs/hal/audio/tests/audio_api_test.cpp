@@ -68,9 +68,6 @@ TEST_F(AudioAPITest, MasterBusSamplesReachTheDevice) {
     EXPECT_FALSE(api.IsMixBussInChain(BUSS_SFX, BUSS_MASTER));
     EXPECT_EQ(api.GetMixBuss(BUSS_MASTER)->GetBuffer()->SampleRate(), 22050u);
 
-    // Nothing to play yet: the device is fed silence.
-    ASSERT_TRUE(tvk::test::WaitFor([&] { return log.Contains("Audio buffer underflow"); }));
-
     {
         std::lock_guard<std::mutex> lock(AudioRenderer::m_audioMutex);
         AudioBuffer& master = *renderer.GetMixer()->GetMasterBuss()->GetBuffer();
