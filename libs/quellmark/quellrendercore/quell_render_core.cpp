@@ -228,7 +228,12 @@ void QuellRenderCore_RenderThread::GetUISize(unsigned& width, unsigned& height) 
 void QuellRenderCore_RenderThread::UpdateRenderTargetSizes(render::RenderContext& context) {
     // The version-7 engine, which keeps render targets of its own, is not
     // part of the core yet.
-    if (m_usingHeptarLastSeen != 0 || !GetUseRenderTargets()) return;
+    if (m_usingHeptarLastSeen != 0) return;
+    if (!GetUseRenderTargets()) {
+        // Anti-aliasing was switched off: the buffers are not drawn into again.
+        if (GetColourRenderBuffer() != nullptr) ReleaseRenderTargets();
+        return;
+    }
     const unsigned width = context.GetBackBufferWidth();
     const unsigned height = context.GetBackBufferHeight();
     if (RenderTargetsMatch(width, height)) return;

@@ -377,6 +377,7 @@ TEST_F(RenderCoreTest, AntialiasedFramesGoThroughMultisampledTargets) {
 
     const Seen plain = frame(0);
     EXPECT_FALSE(m_core->GetUseRenderTargets());
+    EXPECT_EQ(plain.samples, 0u);  // switched off: the buffers went
     EXPECT_EQ(plain.uiW, WIDTH / 2);
     EXPECT_EQ(plain.uiH, HEIGHT / 2);
     EXPECT_EQ(plain.pixels, msaa.pixels);
