@@ -1,6 +1,7 @@
 #include "quellmark/quellrendercore/quell_render_core.h"
 
 #include <cmath>
+#include <mutex>
 
 #include "core/assert.h"
 #include "framework/graphicsapp/graphics_app.h"
@@ -363,7 +364,11 @@ QuellRenderCore_Impl::QuellRenderCore_Impl(GraphicsApp& app)
 }
 
 QuellRenderCore_Impl::~QuellRenderCore_Impl() {
-    if (m_pCore == this) m_pCore = nullptr;
+    {
+        // The audio worker looks for the core under the audio lock.
+        std::lock_guard<std::mutex> lock(hal::audio::AudioRenderer::m_audioMutex);
+        if (m_pCore == this) m_pCore = nullptr;
+    }
     // The output stops before the API goes.
     m_audioAPI->StopAudioSystem();
 }

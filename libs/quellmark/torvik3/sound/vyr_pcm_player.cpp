@@ -51,15 +51,15 @@ int VYRPCMPlayer::AlreadyWritten() {
 }
 
 bool VYRPCMPlayer::IsOutputOpen() const {
-    if (!HaveCore()) return false;
     std::lock_guard<std::mutex> lock(AudioRenderer::m_audioMutex);
+    if (!HaveCore()) return false;
     const AudioRenderer* renderer = QuellRenderCore_AnyThread::Instance().GetAudioAPI().GetRenderer();
     return renderer != nullptr && renderer->GetState() == AudioRenderer::STATE_RUNNING;
 }
 
 int VYRPCMPlayer::GetQueuedFrames() const {
-    if (!HaveCore()) return 0;
     std::lock_guard<std::mutex> lock(AudioRenderer::m_audioMutex);
+    if (!HaveCore()) return 0;
     return QuellRenderCore_AudioThread::Instance().GetNumberSamplesInAudioBuffer();
 }
 
@@ -76,8 +76,9 @@ void VYRPCMPlayer::Service() {
 }
 
 VYRPCMPlayer::ServiceResult VYRPCMPlayer::Service_Locked() {
-    if (!HaveCore()) return SERVICE_OK;
+    // The core lets go of itself under the audio lock.
     std::lock_guard<std::mutex> lock(AudioRenderer::m_audioMutex);
+    if (!HaveCore()) return SERVICE_OK;
     hal::audio::AudioAPI& api = QuellRenderCore_AnyThread::Instance().GetAudioAPI();
     if (++m_serviceCount >= DEVICE_CHECK_INTERVAL) {
         m_serviceCount = 0;
