@@ -12,16 +12,43 @@ AudioOutput::~AudioOutput() {
 
 bool AudioOutput::Open(int frequency, int channels) {
     Close();
+    return OpenDevice(frequency, channels, false, 1024);
+}
+
+bool AudioOutput::OpenPull(int frequency, int channels, int periodFrames, PullFunction pull) {
+    Close();
+    m_pull = std::move(pull);
+    if (OpenDevice(frequency, channels, true, periodFrames)) return true;
+    m_pull = nullptr;
+    return false;
+}
+
+void AudioOutput::PullCallback(void* user, uint8_t* stream, int bytes) {
+    AudioOutput& output = *static_cast<AudioOutput*>(user);
+    if (output.m_pull) {
+        output.m_pull(stream, bytes);
+    } else {
+        SDL_memset(stream, 0, size_t(bytes));
+    }
+}
+
+void AudioOutput::Resume() {
+    if (m_device != 0) SDL_PauseAudioDevice(m_device, 0);
+}
+
+bool AudioOutput::OpenDevice(int frequency, int channels, bool pull, int periodFrames) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         LOG_WARN("No audio: %s", SDL_GetError());
         return false;
     }
     SDL_AudioSpec want {};
     want.freq = frequency;
-    want.format = AUDIO_F32SYS;
+    want.format = pull ? AUDIO_S16SYS : AUDIO_F32SYS;
     want.channels = uint8_t(channels);
-    want.samples = 1024;
-    want.callback = nullptr;  // queued: the caller feeds the device
+    want.samples = uint16_t(periodFrames);
+    // Queued: the caller feeds the device; else the device pulls.
+    want.callback = pull ? &AudioOutput::PullCallback : nullptr;
+    want.userdata = pull ? this : nullptr;
     SDL_AudioSpec have {};
     const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (device == 0) {
@@ -38,8 +65,10 @@ bool AudioOutput::Open(int frequency, int channels) {
 
 void AudioOutput::Close() {
     if (m_device == 0) return;
+    // Waits for a pull in progress to finish.
     SDL_CloseAudioDevice(m_device);
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    m_pull = nullptr;
     m_device = 0;
     m_frequency = 0;
     m_channels = 0;

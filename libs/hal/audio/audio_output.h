@@ -1,9 +1,12 @@
 #pragma once
-// The platform's audio output: one device playing interleaved float frames
-// that the caller queues ahead of the device; the device drains the queue at
-// its own pace and plays silence when it runs dry. One thread at a time may
-// use an output (the classic audio worker, after the logic thread opened it).
+// The platform's audio output: one device playing interleaved frames, either
+// float frames that the caller queues ahead of the device (the device drains
+// the queue at its own pace and plays silence when it runs dry) or signed
+// 16-bit frames that the device pulls through a function called on the
+// system's audio thread. One thread at a time may open, close or feed an
+// output.
 #include <cstdint>
+#include <functional>
 
 namespace tvk::hal::audio {
 
@@ -18,6 +21,14 @@ public:
     // the system converts to what the device plays. False (logged once per
     // failure) when there is no audio device.
     bool Open(int frequency, int channels);
+    // Fills `bytes` bytes of signed 16-bit interleaved frames; runs on the
+    // system's audio thread, which Close() waits for.
+    using PullFunction = std::function<void(uint8_t* stream, int bytes)>;
+    // Opens the default device pulling periods of `periodFrames` frames.
+    bool OpenPull(int frequency, int channels, int periodFrames, PullFunction pull);
+    // Starts a paused device again; not while the pull function may be
+    // waiting for a lock the caller holds.
+    void Resume();
     void Close();
     bool IsOpen() const { return m_device != 0; }
     // An opened device that the system has since stopped (unplugged, lost).
@@ -34,6 +45,10 @@ public:
     int GetChannels() const { return m_channels; }
 
 private:
+    bool OpenDevice(int frequency, int channels, bool pull, int periodFrames);
+    static void PullCallback(void* user, uint8_t* stream, int bytes);
+
+    PullFunction m_pull;
     uint32_t m_device = 0;
     int m_frequency = 0;
     int m_channels = 0;

@@ -1,13 +1,19 @@
 #include "quellmark/quellrendercore/quell_render_core.h"
 
 #include <cmath>
+#include <mutex>
 
 #include "core/assert.h"
 #include "framework/graphicsapp/graphics_app.h"
+#include "hal/audio/audio_api.h"
+#include "hal/audio/audio_mixer.h"
+#include "hal/audio/audio_renderer.h"
+#include "hal/audio/mixer_worker.h"
 #include "hal/render/context/render_context.h"
 #include "hal/render/device/render_device.h"
 #include "hal/render/targets/render_targets.h"
 #include "hal/render/utils/format.h"
+#include "hal/task/task_runner.h"
 #include "hal/thread/this_thread.h"
 #include "hal/window/window.h"
 #include "logger/logger.h"
@@ -210,13 +216,43 @@ void QuellRenderCore_RenderThread::UploadBuffers(bool) {
 void QuellRenderCore_RenderThread::EndFrame3D() { EndFrame2D(); }
 
 void QuellRenderCore_RenderThread::GetUISize(unsigned& width, unsigned& height) {
+    const render::TextureRenderBuffer* colour = GetColourRenderBuffer();
+    if (m_usingHeptarLastSeen == 0 && GetUseRenderTargets() && colour != nullptr && colour->IsCreated()) {
+        width = colour->GetDesc().m_Width;
+        height = colour->GetDesc().m_Height;
+        return;
+    }
     width = unsigned(m_screenSize.x > 0 ? m_screenSize.x : 0);
     height = unsigned(m_screenSize.y > 0 ? m_screenSize.y : 0);
+}
+
+void QuellRenderCore_RenderThread::UpdateRenderTargetSizes(render::RenderContext& context) {
+    // The version-7 engine, which keeps render targets of its own, is not
+    // part of the core yet.
+    if (m_usingHeptarLastSeen != 0) return;
+    if (!GetUseRenderTargets()) {
+        // Anti-aliasing was switched off: the buffers are not drawn into again.
+        if (GetColourRenderBuffer() != nullptr) ReleaseRenderTargets();
+        return;
+    }
+    const unsigned width = context.GetBackBufferWidth();
+    const unsigned height = context.GetBackBufferHeight();
+    if (RenderTargetsMatch(width, height)) return;
+    TVK_ASSERT_MSG(GetUITextureWrite().IsCreated(), "Call SetUISize before SetScreenSize");
+    render::Format format = render::FORMAT_R8G8B8_UNORM;
+    if (render::RenderTargets* backBuffer = context.GetBackBuffer()) {
+        const auto& colours = backBuffer->GetColourTargetTextures();
+        if (!colours.empty() && colours[0]->GetDesc().m_Format == render::FORMAT_R8G8B8A8_UNORM) {
+            format = render::FORMAT_R8G8B8A8_UNORM;
+        }
+    }
+    CreateRenderTargets(width, height, format);
 }
 
 void QuellRenderCore_RenderThread::PaintDirect() {
     render::RenderContext* context = GetDefaultContext();
     if (context == nullptr || !context->IsInsideBeginEnd()) return;
+    UpdateRenderTargetSizes(*context);
     render::Viewport whole;
     whole.m_Width = int(context->GetBackBufferWidth());
     whole.m_Height = int(context->GetBackBufferHeight());
@@ -254,9 +290,73 @@ void QuellRenderCore_AnyThread::SetFpsLimit(int fps) {
     }
 }
 
+bool QuellRenderCore_AnyThread::InitAudio() {
+    hal::audio::AudioAPI& api = GetAudioAPI();
+    if (api.IsRendererValid()) return true;
+    getTaskRunner().DeclareTask(hal::audio::MixerWorker::TASK_NAME, "",
+                                [] { return new hal::audio::MixerWorker(); });
+    hal::audio::AudioSystemStartParams params;
+    params.m_sampleRate = 22050;
+    params.m_bufferLength = 4096;
+    if (api.StartAudioSystem(params, nullptr)) return true;
+    // A renderer that failed to start is not kept: the next call tries again.
+    api.StopAudioSystem();
+    return false;
+}
+
+void QuellRenderCore_AnyThread::DestroyAudio() {
+    hal::audio::AudioAPI& api = GetAudioAPI();
+    if (api.IsRendererValid()) api.StopAudioSystem();
+}
+
+// ---- audio thread ------------------------------------------------------------
+
+namespace {
+
+hal::audio::AudioBuffer* MasterBuffer() {
+    QuellRenderCore_Impl* core = QuellRenderCore_Impl::GetCore();
+    hal::audio::AudioRenderer* renderer = core != nullptr ? core->GetAudioAPI().GetRenderer() : nullptr;
+    hal::audio::AudioMixer* mixer = renderer != nullptr ? renderer->GetMixer() : nullptr;
+    return mixer != nullptr ? mixer->GetMasterBuss()->GetBuffer() : nullptr;
+}
+
+}  // namespace
+
+QuellRenderCore_AudioThread& QuellRenderCore_AudioThread::Instance() {
+    TVK_ASSERT_MSG(QuellRenderCore_Impl::GetCore() != nullptr, "The render core does not exist");
+    return *QuellRenderCore_Impl::GetCore();
+}
+
+void QuellRenderCore_AudioThread::WriteAudioSamples(hal::audio::AudioBuffer& buffer) {
+    hal::audio::AudioBuffer* master = MasterBuffer();
+    if (master == nullptr) return;
+    int numSamplesRead = 0;
+    int numSamplesWritten = 0;
+    for (int channel = 0; channel < master->NumberOfChannels(); ++channel) {
+        const int sourceChannel = buffer.HasChannel(channel) ? channel : 0;
+        // Centre pan: each channel takes its equal-power share.
+        master->WriteSamples(buffer, sourceChannel, channel, numSamplesRead, numSamplesWritten, false, 1.0f, 0.0f);
+    }
+    master->WroteSamples(numSamplesWritten);
+    TVK_ASSERT(buffer.GetNumberSamplesCanBeRead(0) == numSamplesRead);
+}
+
+unsigned QuellRenderCore_AudioThread::GetAudioBufferSampleSize() const {
+    QuellRenderCore_Impl* core = QuellRenderCore_Impl::GetCore();
+    hal::audio::AudioRenderer* renderer = core != nullptr ? core->GetAudioAPI().GetRenderer() : nullptr;
+    if (renderer == nullptr || renderer->GetMixer() == nullptr) return 0;
+    return renderer->GetStartParams().m_bufferLength / 2;
+}
+
+int QuellRenderCore_AudioThread::GetNumberSamplesInAudioBuffer() const {
+    const hal::audio::AudioBuffer* master = MasterBuffer();
+    return master != nullptr ? master->GetNumberSamplesCanBeRead(0) : 0;
+}
+
 // ---- the core ----------------------------------------------------------------
 
-QuellRenderCore_Impl::QuellRenderCore_Impl(GraphicsApp& app) : QuellRenderCore_RenderThread(app) {
+QuellRenderCore_Impl::QuellRenderCore_Impl(GraphicsApp& app)
+    : QuellRenderCore_RenderThread(app), m_audioAPI(std::make_unique<hal::audio::AudioAPI>()) {
     TVK_ASSERT_MSG(m_pCore == nullptr, "There is one render core per process");
     m_pCore = this;
     m_pRenderStateVYR = &m_renderStates[0];
@@ -264,7 +364,20 @@ QuellRenderCore_Impl::QuellRenderCore_Impl(GraphicsApp& app) : QuellRenderCore_R
 }
 
 QuellRenderCore_Impl::~QuellRenderCore_Impl() {
-    if (m_pCore == this) m_pCore = nullptr;
+    {
+        // The audio worker looks for the core under the audio lock.
+        std::lock_guard<std::mutex> lock(hal::audio::AudioRenderer::m_audioMutex);
+        if (m_pCore == this) m_pCore = nullptr;
+    }
+    // The output stops before the API goes.
+    m_audioAPI->StopAudioSystem();
+}
+
+void QuellRenderCore_Impl::LockAudio() { hal::audio::AudioRenderer::m_audioMutex.lock(); }
+void QuellRenderCore_Impl::UnlockAudio() { hal::audio::AudioRenderer::m_audioMutex.unlock(); }
+
+void QuellRenderCore_Impl::ResumeAudio() {
+    if (hal::audio::AudioRenderer* renderer = m_audioAPI->GetRenderer()) renderer->Resume();
 }
 
 void QuellRenderCore_Impl::FlipThreadRenderStates() {

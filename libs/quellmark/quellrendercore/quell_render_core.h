@@ -11,11 +11,16 @@
 // thread's and owns every GPU resource. The frame barrier's completion swaps
 // them while both threads wait (FlipThreadRenderStates).
 //
+// The core also owns the engine audio library's API: the any-thread facade
+// starts and stops it, the audio facade writes the classic player's samples
+// into its master bus.
+//
 // What is here is the classic frame with its interface layer. The classic
-// triangle lists, the version-7 engine and the audio output are not part of
-// the core yet: the classic paint clears the frame and draws the UI on top.
+// triangle lists and the version-7 engine are not part of the core yet: the
+// classic paint clears the frame and draws the UI on top.
 #include <atomic>
 #include <cstdint>
+#include <memory>
 
 #include "quellmark/quellrendercore/render_state.h"
 #include "quellmark/quellrendercore/render_thread_common.h"
@@ -27,6 +32,10 @@ class GraphicsApp;
 namespace render {
 class RenderContext;
 }
+namespace hal::audio {
+class AudioAPI;
+class AudioBuffer;
+}  // namespace hal::audio
 }  // namespace tvk
 
 namespace tvk::quellmark {
@@ -79,8 +88,9 @@ public:
 
     virtual void FlipThreadRenderStates() = 0;
     virtual void OnResourcesCreatedOrDestroyed(bool created) = 0;
-    // The size the UI is drawn at.
-    virtual void GetUISize(unsigned& width, unsigned& height);
+    // The size the UI is drawn at: the multisampled colour buffer's on a
+    // classic frame with render targets, else the screen size.
+    void GetUISize(unsigned& width, unsigned& height) override;
 
     // App thread, once the window and device exist.
     void Init();
@@ -98,6 +108,9 @@ public:
     void EndFrame3D();
     void Paint() { PaintDirect(); }
     void PaintDirect();
+    // Start of every paint: on a classic frame with anti-aliasing, the render
+    // targets follow the back buffer's size and the sample count.
+    void UpdateRenderTargetSizes(render::RenderContext& context);
 
     void SetScreenSize(int width, int height) { m_screenSize = math::Vector2T<int>(width, height); }
     void SetSkyboxColour(const math::Vector4T<float>& colour) { m_skyboxColour = colour; }
@@ -127,13 +140,41 @@ public:
     // Both frame-rate caps of the application, when there is one.
     void SetFpsLimit(int fps);
 
+    // Starts the audio output (22050 Hz, a master bus of 4096 samples, no
+    // bus routing) unless it runs; true when it runs. A failed start leaves
+    // no renderer, so the next call tries again. Not under the audio lock.
+    bool InitAudio();
+    // Stops the audio output when it runs. Not under the audio lock.
+    void DestroyAudio();
+    virtual hal::audio::AudioAPI& GetAudioAPI() = 0;
+
 protected:
     virtual ~QuellRenderCore_AnyThread() = default;
 };
 
+// The audio worker's facade, used under the audio lock.
+class QuellRenderCore_AudioThread {
+public:
+    static QuellRenderCore_AudioThread& Instance();
+
+    // Mixes the source's readable samples into the master bus at gain 1
+    // (a mono source feeds both channels) and declares them written; every
+    // readable source sample must fit.
+    void WriteAudioSamples(hal::audio::AudioBuffer& source);
+    // Half the master bus: how far the classic player fills it. 0 while the
+    // output does not run.
+    unsigned GetAudioBufferSampleSize() const;
+    // Samples readable in the master bus; 0 while the output does not run.
+    int GetNumberSamplesInAudioBuffer() const;
+
+protected:
+    virtual ~QuellRenderCore_AudioThread() = default;
+};
+
 class QuellRenderCore_Impl final : public QuellRenderCore_LogicThread,
                                    public QuellRenderCore_RenderThread,
-                                   public QuellRenderCore_AnyThread {
+                                   public QuellRenderCore_AnyThread,
+                                   public QuellRenderCore_AudioThread {
 public:
     explicit QuellRenderCore_Impl(GraphicsApp& app);
     ~QuellRenderCore_Impl() override;
@@ -144,11 +185,21 @@ public:
     static QuellRenderCore_Impl* GetCore() { return m_pCore; }
 
     bool TexturesUploaded() const override { return m_resourcesCreated.load(); }
+    hal::audio::AudioAPI& GetAudioAPI() override { return *m_audioAPI; }
     void FlipThreadRenderStates() override;
     void OnResourcesCreatedOrDestroyed(bool created) override { m_resourcesCreated.store(created); }
 
+    // The audio lock, which the classic player holds while it fills the
+    // master bus.
+    static void LockAudio();
+    static void UnlockAudio();
+    // Starts a paused output again; not under the audio lock.
+    void ResumeAudio();
+
 private:
     static QuellRenderCore_Impl* m_pCore;
+
+    std::unique_ptr<hal::audio::AudioAPI> m_audioAPI;
 
     RenderState m_renderStates[2];
     std::atomic<bool> m_resourcesCreated{false};

@@ -7,6 +7,7 @@
 #include "hal/render/context/render_context.h"
 #include "hal/render/state/builtin_states.h"
 #include "hal/render/state/state_enums.h"
+#include "hal/render/targets/render_targets.h"
 #include "logger/logger.h"
 #include "math/vector/vector4.h"
 #include "quellmark/quellrendercore/quell_render_core.h"
@@ -17,6 +18,9 @@ namespace tvk::quellmark {
 namespace {
 
 using qmrkgraphics::ShaderResource;
+
+// The colour buffer bit of a resolve mask.
+constexpr unsigned RESOLVE_COLOUR = 0x4000;
 
 // The classic triangle vertex: position and atlas cell, colour with flags
 // and opacity, texture coordinates; 16 bytes.
@@ -117,6 +121,51 @@ void QuellRenderCore_RenderThread_JavaStyle::DestroyJavaStyleResources() {
     m_quadVertexBuffer.Destroy();
     m_textureAtlas.Destroy();
     m_colourTable.Destroy();
+    ReleaseRenderTargets();
+}
+
+bool QuellRenderCore_RenderThread_JavaStyle::RenderTargetsMatch(unsigned width, unsigned height) const {
+    if (!m_renderTargets || !m_colourRenderBuffer) return false;
+    const render::Texture::Desc& desc = m_colourRenderBuffer->GetDesc();
+    return desc.m_Width == width && desc.m_Height == height && desc.m_SampleCount == unsigned(m_sampleCount);
+}
+
+bool QuellRenderCore_RenderThread_JavaStyle::CreateRenderTargets(unsigned width, unsigned height,
+                                                                render::Format colourFormat) {
+    ReleaseRenderTargets();
+    if (width == 0 || height == 0) return false;
+    render::Texture::Desc desc;
+    desc.m_Width = width;
+    desc.m_Height = height;
+    desc.m_SampleCount = unsigned(m_sampleCount);
+    desc.m_Format = colourFormat;
+    m_colourRenderBuffer = std::make_unique<render::TextureRenderBuffer>("JavaStyleColour");
+    bool ok = m_colourRenderBuffer->Create(desc);
+    desc.m_Format = render::FORMAT_D24_S8_UINT;
+    m_depthRenderBuffer = std::make_unique<render::TextureRenderBuffer>("JavaStyleDepth");
+    ok = m_depthRenderBuffer->Create(desc) && ok;
+    auto targets = make_shared<render::RenderTargets>();
+    ok = ok && targets->Create("JavaStyle", render::RenderTargets::FORCE_SYNCHRONOUS_ALLOW_CREATION_FAILURE) &&
+         targets->BindColourTargetTexture(m_colourRenderBuffer.get()) &&
+         targets->BindDepthStencilTargetTexture(m_depthRenderBuffer.get());
+    if (!ok) {
+        LOG_ERROR("The anti-aliased render targets of %u x %u with %d samples could not be made", width, height,
+                  m_sampleCount);
+        targets->Destroy();
+        ReleaseRenderTargets();
+        return false;
+    }
+    m_renderTargets = std::move(targets);
+    return true;
+}
+
+void QuellRenderCore_RenderThread_JavaStyle::ReleaseRenderTargets() {
+    if (m_renderTargets) m_renderTargets->Destroy();
+    m_renderTargets.reset();
+    if (m_colourRenderBuffer) m_colourRenderBuffer->Destroy();
+    if (m_depthRenderBuffer) m_depthRenderBuffer->Destroy();
+    m_colourRenderBuffer.reset();
+    m_depthRenderBuffer.reset();
 }
 
 void QuellRenderCore_RenderThread_JavaStyle::UploadColTab(const uint8_t* data) {
@@ -159,12 +208,24 @@ void QuellRenderCore_RenderThread_JavaStyle::SetupDepthStencils(bool depthBuffer
 }
 
 void QuellRenderCore_RenderThread_JavaStyle::PaintJavaStyle(render::RenderContext& context) {
+    const bool ownTargets = m_useRenderTargets && m_renderTargets;
+    render::RenderTargets* backBuffer = context.GetBackBuffer();
+    if (ownTargets) {
+        context.SetRenderTargets(m_renderTargets.get());
+        context.ClearDepthStencilTarget(1.0f, 0, render::CLEAR_DEPTH | render::CLEAR_STENCIL);
+    }
     // No classic triangles yet: the frame is the cleared background.
     const math::Vector4 clear = GetConstRenderStateVYR().m_showSkybox
                                     ? math::Vector4(m_skyboxColour.x, m_skyboxColour.y, m_skyboxColour.z,
                                                     m_skyboxColour.w)
                                     : math::Vector4(0.0f, 0.0f, 0.0f, 0.0f);
     context.ClearRenderTargets(&clear, 1);
+    if (ownTargets && backBuffer != nullptr) {
+        context.SetScissorRectangle(false, 0, 0, 0, 0);
+        const math::Rect<unsigned> whole(0, 0, 0, 0);
+        context.ResolveColourTargetData(backBuffer, RESOLVE_COLOUR, whole, whole);
+        context.SetRenderTargets(backBuffer);
+    }
 }
 
 }  // namespace tvk::quellmark

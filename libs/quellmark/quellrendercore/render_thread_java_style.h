@@ -1,20 +1,26 @@
 #pragma once
 // The classic path's part of the render thread: its programs, the colour
 // table and texture atlas the classic triangles sample, the quad, and the
-// depth-stencil states of its drawing modes. The triangle lists themselves
-// (transform, sort, vertex buffers, sections) are not built yet: the classic
-// paint clears the frame, to the sky colour when the sky is shown.
+// depth-stencil states of its drawing modes. With anti-aliasing (a sample
+// count above 1) the frame is drawn into multisampled colour and depth
+// buffers of the back buffer's size and resolved into the back buffer. The
+// triangle lists themselves (transform, sort, vertex buffers, sections) are
+// not built yet: the classic paint clears the frame, to the sky colour when
+// the sky is shown.
 #include <cstdint>
+#include <memory>
 
 #include "hal/render/buffers/device_buffers.h"
 #include "hal/render/shaders/shader_program.h"
 #include "hal/render/state/state_objects.h"
 #include "hal/render/textures/texture_2d.h"
+#include "hal/render/textures/texture_render_buffer.h"
 #include "quellmark/quellrendercore/render_thread_common.h"
 
 namespace tvk::render {
 class RenderContext;
-}
+class RenderTargets;
+}  // namespace tvk::render
 
 namespace tvk::quellmark {
 
@@ -61,6 +67,8 @@ public:
 
     void PaintJavaStyle(render::RenderContext& context);
 
+    // The multisampled colour buffer; null without render targets.
+    const render::TextureRenderBuffer* GetColourRenderBuffer() const { return m_colourRenderBuffer.get(); }
     const render::Texture2D& GetColourTableTexture() const { return m_colourTable; }
     const render::Texture2D& GetTextureAtlas() const { return m_textureAtlas; }
     render::ShaderProgram& GetQuadProgram() { return m_quadProgram; }
@@ -73,9 +81,19 @@ protected:
     // Rebuilds the five states only when the depth mode changes.
     void SetupDepthStencils(bool depthBuffer);
     void UpdateUseRenderTargets() { m_useRenderTargets = ShouldUseRenderTargets(); }
+    // Whether the render targets exist at this size and the current sample
+    // count.
+    bool RenderTargetsMatch(unsigned width, unsigned height) const;
+    // (Re)makes the colour buffer (`colourFormat`), the depth-stencil buffer
+    // and the render targets over them; false when one cannot be made.
+    bool CreateRenderTargets(unsigned width, unsigned height, render::Format colourFormat);
+    void ReleaseRenderTargets();
 
 private:
     bool m_useRenderTargets = false;
+    std::unique_ptr<render::TextureRenderBuffer> m_colourRenderBuffer;
+    std::unique_ptr<render::TextureRenderBuffer> m_depthRenderBuffer;
+    shared_ptr<render::RenderTargets> m_renderTargets;
     render::Texture2D m_colourTable{"ColTab"};
     render::Texture2D m_textureAtlas{"TextureAtlas"};
     render::VertexBuffer m_quadVertexBuffer;

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstring>
 #include <thread>
 #include <vector>
+
+#include "wait_for.h"
 
 namespace {
 
@@ -49,6 +53,24 @@ TEST(AudioOutput, MonoOutputCountsFramesOfOneSample) {
     // Opening again replaces the device.
     ASSERT_TRUE(output.Open(22050, 2));
     EXPECT_EQ(output.GetQueuedFrames(), 0);
+}
+
+TEST(AudioOutput, PulledDeviceAsksForWholePeriodsUntilClosed) {
+    AudioOutput output;
+    std::atomic<int> calls{0};
+    std::atomic<int> lastBytes{0};
+    ASSERT_TRUE(output.OpenPull(22050, 2, 1024, [&](uint8_t* stream, int bytes) {
+        std::memset(stream, 0, size_t(bytes));
+        lastBytes = bytes;
+        ++calls;
+    }));
+    EXPECT_EQ(output.GetChannels(), 2);
+    ASSERT_TRUE(tvk::test::WaitFor([&] { return calls.load() >= 2; }, std::chrono::milliseconds(5000)));
+    EXPECT_EQ(lastBytes.load(), 1024 * 2 * 2);  // 16-bit stereo frames
+    output.Close();
+    const int closedAt = calls.load();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(calls.load(), closedAt);
 }
 
 }  // namespace

@@ -282,7 +282,8 @@ void Texture::GenerateMipMaps() {
 }
 
 void Texture::Invalidate() {
-    if (!RenderDevice::Instance().GetDeviceCaps().m_GLInvalidateSubData) {
+    // A render buffer is no texture image: only its framebuffer can drop it.
+    if (!RenderDevice::Instance().GetDeviceCaps().m_GLInvalidateSubData || GetType() == TEXTURE_TYPE_RENDERBUFFER) {
         return;
     }
     Texture* self = this;

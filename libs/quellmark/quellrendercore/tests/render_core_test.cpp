@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <thread>
@@ -18,6 +19,7 @@
 #include "core_test_app.h"
 #include "hal/render/context/render_context.h"
 #include "hal/render/state/state_enums.h"
+#include "hal/render/textures/texture_render_buffer.h"
 #include "hal/window/window.h"
 #include "log_capture.h"
 
@@ -298,6 +300,93 @@ TEST_F(RenderCoreTest, DepthStencilStatesFollowTheDepthBufferMode) {
     EXPECT_EQ(outline.m_DepthFunc, render::COMPARISON_LESS);
     EXPECT_FALSE(outline.m_DepthWriteEnable);
     EXPECT_EQ(outline.m_FrontFace.m_StencilFunc, render::COMPARISON_NOT_EQUAL);
+}
+
+// The window's back buffer as 0xAARRGGBB pixels, top row first.
+std::vector<uint32_t> ReadBackBuffer(unsigned width, unsigned height) {
+    GLint previous = 0;
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previous);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    std::vector<uint32_t> bottomUp(size_t(width) * height);
+    glReadPixels(0, 0, GLsizei(width), GLsizei(height), GL_BGRA, GL_UNSIGNED_BYTE, bottomUp.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(previous));
+    std::vector<uint32_t> pixels(bottomUp.size());
+    for (unsigned y = 0; y < height; ++y) {
+        std::copy_n(&bottomUp[size_t(height - 1 - y) * width], width, &pixels[size_t(y) * width]);
+    }
+    return pixels;
+}
+
+TEST_F(RenderCoreTest, AntialiasedFramesGoThroughMultisampledTargets) {
+    ASSERT_TRUE(m_core->CreateRenderingResources());
+    m_core->Init();
+    std::vector<uint32_t> ui(size_t(WIDTH) * HEIGHT, 0);
+    for (unsigned y = 0; y < 8; ++y) {
+        for (unsigned x = 0; x < 8; ++x) ui[y * WIDTH + x] = 0xFFFF0000u;
+    }
+    struct Seen {
+        unsigned uiW = 0, uiH = 0;
+        unsigned samples = 0;
+        std::vector<uint32_t> pixels;
+    };
+    // One frame at anti-aliasing `level`, the screen size set to half the
+    // window: the UI is drawn at the multisampled buffer's size when there
+    // is one, else at the screen size.
+    auto frame = [&](int level) {
+        Seen seen;
+        m_app->m_draw = [&] {
+            Options& options = m_core->GetRenderStateVYR().m_windowSetOptions;
+            options.m_antialiasingLevel = level;
+            options.m_changeMask = Options::ANTIALIASING;
+            m_core->ApplyWindowSetOptions();
+            m_core->ShowSkybox(true);
+            m_core->SetSkyboxColour(math::Vector4T<float>(0.0f, 0.0f, 1.0f, 1.0f));
+            m_core->SetUISize(WIDTH, HEIGHT);
+            m_core->SetUIViewRect(0, 0, int(WIDTH), int(HEIGHT));
+            m_core->SetScreenSize(int(WIDTH / 2), int(HEIGHT / 2));
+            m_core->ShowUI(true);
+            m_core->UploadUI(ui.data(), ui.size());
+            m_core->EndFrame3D();
+            m_core->Paint();
+            m_core->GetUISize(seen.uiW, seen.uiH);
+            const render::TextureRenderBuffer* colour = m_core->GetColourRenderBuffer();
+            seen.samples = colour != nullptr ? colour->GetDesc().m_SampleCount : 0;
+            seen.pixels = ReadBackBuffer(WIDTH, HEIGHT);
+        };
+        Pass();
+        m_app->m_draw = nullptr;
+        return seen;
+    };
+    test::LogCapture log;
+    const Seen msaa = frame(2);
+    EXPECT_EQ(m_core->GetSampleCount(), 4);
+    EXPECT_TRUE(m_core->GetUseRenderTargets());
+    EXPECT_EQ(msaa.samples, 4u);
+    EXPECT_EQ(msaa.uiW, WIDTH);
+    EXPECT_EQ(msaa.uiH, HEIGHT);
+    ASSERT_EQ(msaa.pixels.size(), size_t(WIDTH) * HEIGHT);
+    // The sky was cleared into the multisampled buffer and resolved; the UI
+    // went over it in the back buffer.
+    EXPECT_EQ(msaa.pixels[0] & 0x00FFFFFFu, 0xFF0000u);
+    EXPECT_EQ(msaa.pixels[7 * WIDTH + 7] & 0x00FFFFFFu, 0xFF0000u);
+    EXPECT_EQ(msaa.pixels[8 * WIDTH + 8] & 0x00FFFFFFu, 0x0000FFu);
+    EXPECT_EQ(msaa.pixels[(HEIGHT - 1) * WIDTH + WIDTH - 1] & 0x00FFFFFFu, 0x0000FFu);
+    EXPECT_FALSE(log.Contains("glError"));
+    EXPECT_FALSE(log.Contains("nothing resolved"));
+
+    const Seen plain = frame(0);
+    EXPECT_FALSE(m_core->GetUseRenderTargets());
+    EXPECT_EQ(plain.samples, 0u);  // switched off: the buffers went
+    EXPECT_EQ(plain.uiW, WIDTH / 2);
+    EXPECT_EQ(plain.uiH, HEIGHT / 2);
+    EXPECT_EQ(plain.pixels, msaa.pixels);
+    EXPECT_FALSE(log.Contains("glError"));
+
+    // After a pass the frame has let go of the context lock.
+    std::lock_guard<render::RenderContext> lock(*m_app->GetDefaultRenderContext());
+    m_core->DestroyRenderingResources();
+    EXPECT_EQ(m_core->GetColourRenderBuffer(), nullptr);
 }
 
 TEST_F(RenderCoreTest, FpsLimitSetsBothCaps) {

@@ -1,22 +1,20 @@
 #pragma once
-// The client's PCM player: it keeps the platform audio output topped up to
-// TARGET_BUFFERED_FRAMES, converting each mixed block to float. Its output
-// follows the device: opened when missing, closed when the system has lost
-// it (and so reopened on the following service); muted, it mixes nothing.
+// The client's PCM player: it keeps the engine audio library's master bus
+// filled to half its size through the render core's audio facades, handing
+// each mixed block over as float samples. Its output follows the renderer:
+// started when there is none, stopped when the device is lost (and so
+// started again on the following service); muted, it mixes nothing. Without
+// a render core there is no output and nothing is mixed.
 #include <memory>
-#include <mutex>
-#include <vector>
 
-#include "hal/audio/audio_output.h"
+#include "hal/audio/audio_buffer.h"
 #include "quellmark/torvik3/sound/pcm_player.h"
 
 namespace tvk::quellmark::sound {
 
 class VYRPCMPlayer final : public PCMPlayer {
 public:
-    // Frames kept queued ahead of the device.
-    static constexpr int TARGET_BUFFERED_FRAMES = 2048;
-    // Services between two checks that the device is still there.
+    // Services between two checks that the output device is still there.
     static constexpr int DEVICE_CHECK_INTERVAL = 100;
 
     VYRPCMPlayer();
@@ -24,7 +22,9 @@ public:
 
     void Service() override;
 
+    // Whether the audio output runs.
     bool IsOutputOpen() const;
+    // Samples waiting in the master bus.
     int GetQueuedFrames() const;
 
 protected:
@@ -35,14 +35,13 @@ protected:
 private:
     enum ServiceResult { SERVICE_OK = 0, SERVICE_DEVICE_LOST = 1, SERVICE_NO_OUTPUT = 2 };
     ServiceResult Service_Locked();
-    void InitAudio();
-    void DestroyAudio();
+    static void InitAudio();
+    static void DestroyAudio();
 
-    // Guards the output, which the main thread opens and closes and the
-    // worker feeds.
-    mutable std::mutex m_outputMutex;
-    hal::audio::AudioOutput m_output;
-    std::vector<float> m_floatBuffer;
+    // Hand-over blocks of BUF_SIZE frames, full from the start: each service
+    // overwrites their samples and writes them on.
+    hal::audio::AudioBuffer m_stereoBuffer;
+    hal::audio::AudioBuffer m_monoBuffer;
     int m_serviceCount = 0;
 };
 

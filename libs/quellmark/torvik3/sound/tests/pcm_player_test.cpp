@@ -5,9 +5,17 @@
 #include <bit>
 #include <chrono>
 #include <cstdint>
+#include <mutex>
 #include <thread>
 #include <vector>
 
+#include "framework/graphicsapp/graphics_app.h"
+#include "hal/audio/audio_api.h"
+#include "hal/audio/audio_buffer.h"
+#include "hal/audio/audio_mixer.h"
+#include "hal/audio/audio_renderer.h"
+#include "hal/input/input.h"
+#include "quellmark/quellrendercore/quell_render_core.h"
 #include "quellmark/torvik3/sound/mixer.h"
 #include "quellmark/torvik3/sound/sound_threads.h"
 #include "quellmark/torvik3/sound/vyr_pcm_player.h"
@@ -172,19 +180,42 @@ TEST_F(PCMPlayerTest, DummyPlayerGeneratesItsCapacityAndDiscardsIt) {
     EXPECT_EQ(stream->m_mixed % 1024, 0);  // whole services of 1024 frames
 }
 
+// A graphics application that never opens a window: the render core needs
+// one, its audio facades nothing of it.
+class AudioOnlyApp final : public tvk::GraphicsApp {
+public:
+    tvk::input::Input* GetInputHAL() override { return &m_input; }
+    bool OnMainInit(const tvk::SystemInitParams&) override { return true; }
+    void MainLogic(bool) override {}
+    void MainDraw(float) override {}
+    tvk::input::Input m_input;
+};
+
 class VYRPCMPlayerTest : public PCMPlayerTest {
 protected:
     void SetUp() override {
         PCMPlayerTest::SetUp();
         PCMPlayer::SetPCMPlayerFactory(std::make_unique<VYRPCMPlayerFactory>());
+        m_app = std::make_unique<AudioOnlyApp>();
+        m_core = std::make_unique<tvk::quellmark::QuellRenderCore_Impl>(*m_app);
     }
+    void TearDown() override {
+        m_core.reset();
+        m_app.reset();
+    }
+
+    std::unique_ptr<AudioOnlyApp> m_app;
+    std::unique_ptr<tvk::quellmark::QuellRenderCore_Impl> m_core;
 };
 
-TEST_F(VYRPCMPlayerTest, WorkerKeepsTheDeviceFedAndStopsWhenMutedOrQuit) {
+TEST_F(VYRPCMPlayerTest, WorkerKeepsTheMasterBusFilledAndStopsWhenMutedOrQuit) {
     auto player = PCMPlayer::GetPlayer(0, 2048);
     auto* vyr = static_cast<VYRPCMPlayer*>(player.get());
+    // Opening the player started the output through the render core.
     ASSERT_TRUE(vyr->IsOutputOpen());
     EXPECT_EQ(player->GetCapacity(), 3072);
+    const int target = int(tvk::quellmark::QuellRenderCore_AudioThread::Instance().GetAudioBufferSampleSize());
+    EXPECT_EQ(target, 2048);
 
     auto mixer = make_shared<Mixer>();
     auto tone = make_shared<ConstantStream>(1 << 20);
@@ -192,9 +223,19 @@ TEST_F(VYRPCMPlayerTest, WorkerKeepsTheDeviceFedAndStopsWhenMutedOrQuit) {
     mixer->QueuePlayStream(tone);
     player->SetInput(mixer);
     ASSERT_TRUE(player->IsRunning());
-    // The queue is topped up to its target, then more as the device drains it.
-    ASSERT_TRUE(tvk::test::WaitFor([&] { return tone->m_mixed > 2 * VYRPCMPlayer::TARGET_BUFFERED_FRAMES; }, std::chrono::milliseconds(5000)));
-    EXPECT_LE(vyr->GetQueuedFrames(), VYRPCMPlayer::TARGET_BUFFERED_FRAMES + PCMPlayer::BUF_SIZE);
+    // The master bus is topped up to half its size, then more as the device
+    // drains it.
+    ASSERT_TRUE(tvk::test::WaitFor([&] { return tone->m_mixed > 2 * target; }, std::chrono::milliseconds(5000)));
+    EXPECT_LE(vyr->GetQueuedFrames(), target + PCMPlayer::BUF_SIZE);
+    {
+        // What waits there is the tone, at centre pan.
+        std::lock_guard<std::mutex> lock(tvk::hal::audio::AudioRenderer::m_audioMutex);
+        const tvk::hal::audio::AudioBuffer& master =
+            *m_core->GetAudioAPI().GetRenderer()->GetMixer()->GetMasterBuss()->GetBuffer();
+        ASSERT_GT(master.GetNumberSamplesCanBeRead(0), 0);
+        const float expected = PCMPlayer::Pcm24ToFloat(1 << 20) * 0.70710677f;
+        EXPECT_NEAR(master.GetData(1)[master.GetReadOffsetSamples(1)], expected, 1e-6);
+    }
 
     player->QueueAudioMuted(true);
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -208,9 +249,43 @@ TEST_F(VYRPCMPlayerTest, WorkerKeepsTheDeviceFedAndStopsWhenMutedOrQuit) {
     player->QueueQuit();
     EXPECT_FALSE(player->IsRunning());
     EXPECT_FALSE(vyr->IsOutputOpen());
+    EXPECT_FALSE(m_core->GetAudioAPI().IsRendererValid());
     const int quitAt = tone->m_mixed;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(tone->m_mixed, quitAt);
+}
+
+TEST_F(VYRPCMPlayerTest, StoppedOutputIsStartedAgainByTheNextService) {
+    PCMPlayer::Init(22050, false);
+    auto player = PCMPlayer::GetPlayer(0, 2048);
+    auto* vyr = static_cast<VYRPCMPlayer*>(player.get());
+    ASSERT_TRUE(vyr->IsOutputOpen());
+    // Someone else stops the output: the player finds no renderer and starts
+    // it again.
+    tvk::quellmark::QuellRenderCore_AnyThread::Instance().DestroyAudio();
+    EXPECT_FALSE(vyr->IsOutputOpen());
+    auto mixer = make_shared<Mixer>();
+    auto tone = make_shared<ConstantStream>(1 << 10);
+    mixer->QueuePlayStream(tone);
+    player->SetInput(mixer);
+    ASSERT_TRUE(tvk::test::WaitFor([&] { return vyr->IsOutputOpen() && tone->m_mixed > 2048; },
+                                   std::chrono::milliseconds(5000)));
+    player->QueueQuit();
+}
+
+TEST_F(PCMPlayerTest, ClientPlayerWithoutARenderCoreMixesNothing) {
+    PCMPlayer::SetPCMPlayerFactory(std::make_unique<VYRPCMPlayerFactory>());
+    auto player = PCMPlayer::GetPlayer(0, 2048);
+    auto* vyr = static_cast<VYRPCMPlayer*>(player.get());
+    EXPECT_FALSE(vyr->IsOutputOpen());
+    auto mixer = make_shared<Mixer>();
+    auto tone = make_shared<ConstantStream>(1);
+    mixer->QueuePlayStream(tone);
+    player->SetInput(mixer);
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_EQ(tone->m_mixed, 0);
+    EXPECT_EQ(vyr->GetQueuedFrames(), 0);
+    player->QueueQuit();
 }
 
 }  // namespace

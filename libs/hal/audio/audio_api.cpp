@@ -1,0 +1,126 @@
+#include "hal/audio/audio_api.h"
+
+#include <mutex>
+
+#include "hal/audio/audio_mixer.h"
+#include "hal/audio/sdl_audio_renderer.h"
+#include "logger/logger.h"
+
+namespace tvk::hal::audio {
+
+AudioAPI::AudioAPI() = default;
+
+AudioAPI::~AudioAPI() {
+    m_reserved.reset();
+    StopAudioSystem();
+}
+
+void AudioAPI::SetRenderer(std::shared_ptr<AudioRenderer> renderer) {
+    std::shared_ptr<AudioRenderer> old;
+    {
+        // Other threads read the pointer under the audio lock.
+        std::lock_guard<std::mutex> lock(AudioRenderer::m_audioMutex);
+        old = std::move(m_renderer);
+        m_renderer = std::move(renderer);
+    }
+}
+
+bool AudioAPI::StartAudioSystem(const AudioSystemStartParams& params, const AudioOptionsCallbacks* callbacks) {
+    LOG_INFO("Instantiating AudioRenderer: %s", SDLAudioRenderer::NAME);
+    if (m_renderer) m_renderer->Shutdown();
+    SetRenderer(std::make_shared<SDLAudioRenderer>());
+    return InitRenderer(params, callbacks, "AUDIO ENGINE FAILED TO INITIALISE");
+}
+
+bool AudioAPI::RestartAudioSystem(const AudioOptionsCallbacks* callbacks) {
+    if (!m_renderer) return false;
+    const AudioSystemStartParams params = m_renderer->GetStartParams();
+    m_renderer->Shutdown();
+    return InitRenderer(params, callbacks, "AUDIO ENGINE FAILED TO RESTART");
+}
+
+bool AudioAPI::InitRenderer(const AudioSystemStartParams& params, const AudioOptionsCallbacks* callbacks,
+                            const char* failure) {
+    bool ok = m_renderer->Init(*this, params);
+    if (ok && callbacks != nullptr) ok = ConfigureRoutingArchitecture(*callbacks);
+    if (!ok) {
+        LOG_WARN("%s", failure);
+        m_renderer->Shutdown();
+    }
+    return ok;
+}
+
+void AudioAPI::StopAudioSystem() {
+    if (!m_renderer) return;
+    m_renderer->Shutdown();
+    SetRenderer(nullptr);
+}
+
+void AudioAPI::ServiceAudio(float dt) {
+    if (m_renderer) m_renderer->Update(dt);
+}
+
+void AudioAPI::VerifyDefaultAudioDevice() {
+    if (m_renderer) m_renderer->VerifyDefaultAudioDevice();
+}
+
+bool AudioAPI::ConfigureRoutingArchitecture(const AudioOptionsCallbacks& callbacks) {
+    AudioMixer* mixer = m_renderer ? m_renderer->GetMixer() : nullptr;
+    if (mixer == nullptr) {
+        LOG_ERROR("AUDIO: Was unable to configure routing architecture for audio mix busses.");
+        return false;
+    }
+    const unsigned rate = m_renderer->GetStartParams().m_sampleRate;
+    struct Route {
+        BussType type;
+        float priority;
+        BussType parent;
+        int callback;  // index into the callbacks, -1 for none
+    };
+    static const Route ROUTES[] = {
+        {BUSS_SFX, 0.2f, BUSS_MASTER, 0},
+        {BUSS_MUSIC, 1.0f, BUSS_MASTER, 1},
+        {BUSS_MUSIC_LOGIN, 1.0f, BUSS_MASTER, 2},
+        {BUSS_AMBIENT, 0.8f, BUSS_MASTER, 3},
+        {BUSS_VOICEOVER, 1.0f, BUSS_MASTER, 4},
+        {BUSS_SFX_SUB, 1.0f, BUSS_SFX, -1},
+        {BUSS_NPC_ANIMATION_SUB, 1.0f, BUSS_SFX, -1},
+        {BUSS_PLAYER_ANIMATION_SUB, 1.0f, BUSS_SFX, -1},
+        {BUSS_LOCATION_ANIMATION_SUB, 1.0f, BUSS_SFX, -1},
+        {BUSS_GENERAL_ANIMATION_SUB, 1.0f, BUSS_SFX, -1},
+        {BUSS_MUSIC_SUB, 1.0f, BUSS_MUSIC, -1},
+        {BUSS_LOCATIONS_SUB, 1.0f, BUSS_AMBIENT, -1},
+        {BUSS_LOCATION_GENERIC_SUB, 1.0f, BUSS_LOCATIONS_SUB, -1},
+        {BUSS_LOCATION_RANDOM_SUB, 1.0f, BUSS_LOCATIONS_SUB, -1},
+        {BUSS_DIALOG_SUB, 1.0f, BUSS_VOICEOVER, -1},
+    };
+    for (const Route& route : ROUTES) {
+        mixer->AddBuss(route.type, rate, 2, route.priority, route.parent,
+                       route.callback >= 0 ? callbacks.m_callbacks[route.callback] : AudioBuss::GainFunction());
+    }
+    return true;
+}
+
+void AudioAPI::AddMixBuss(BussType type, unsigned rate, int channels, float priority, BussType parentType,
+                          const AudioBuss::GainFunction& gainFn) {
+    if (AudioMixer* mixer = m_renderer ? m_renderer->GetMixer() : nullptr) {
+        mixer->AddBuss(type, rate, channels, priority, parentType, gainFn);
+    }
+}
+
+const std::shared_ptr<AudioBuss>& AudioAPI::GetMixBuss(BussType type) const {
+    AudioMixer* mixer = m_renderer ? m_renderer->GetMixer() : nullptr;
+    return mixer != nullptr ? mixer->GetBuss(type) : AudioBuss::NullAudioBuss;
+}
+
+float AudioAPI::GetMixBussTotalGain(BussType type) const {
+    const std::shared_ptr<AudioBuss>& buss = GetMixBuss(type);
+    return buss ? buss->GetTotalGainOfChain() : 0.0f;
+}
+
+bool AudioAPI::IsMixBussInChain(BussType type, BussType ancestorType) const {
+    const std::shared_ptr<AudioBuss>& buss = GetMixBuss(type);
+    return buss && buss->IsMixBussInChain(ancestorType);
+}
+
+}  // namespace tvk::hal::audio

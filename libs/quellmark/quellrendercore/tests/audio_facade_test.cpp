@@ -1,0 +1,138 @@
+// The core's audio facades over the engine audio library, on SDL's dummy
+// audio driver: no window is needed.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+
+#include "assert_capture.h"
+#include "core_test_app.h"
+#include "hal/audio/audio_api.h"
+#include "hal/audio/audio_buffer.h"
+#include "hal/audio/audio_mixer.h"
+#include "hal/audio/audio_renderer.h"
+#include "hal/task/task_runner.h"
+#include "log_capture.h"
+#include "quellmark/quellrendercore/quell_render_core.h"
+#include "wait_for.h"
+
+namespace tvk::quellmark {
+namespace {
+
+using hal::audio::AudioBuffer;
+
+class AudioFacadeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_app = std::make_unique<test::CoreTestApp>();
+        m_core = std::make_unique<QuellRenderCore_Impl>(*m_app);
+    }
+    void TearDown() override {
+        m_core.reset();
+        m_app.reset();
+        getTaskRunner().ShutdownTasks();
+    }
+
+    // A hand-over buffer as the classic player fills it: full, `value` in
+    // every sample of channel c times (c + 1).
+    static std::unique_ptr<AudioBuffer> Block(int channels, float value) {
+        auto buffer = std::make_unique<AudioBuffer>(256, channels, 22050);
+        for (int c = 0; c < channels; ++c) {
+            for (int i = 0; i < 256; ++i) buffer->GetData(c)[i] = value * float(c + 1);
+        }
+        buffer->WroteSamples(256);
+        return buffer;
+    }
+
+    std::unique_ptr<test::CoreTestApp> m_app;
+    std::unique_ptr<QuellRenderCore_Impl> m_core;
+};
+
+TEST_F(AudioFacadeTest, InitAudioStartsTheOutputOnce) {
+    test::LogCapture log;
+    QuellRenderCore_AudioThread& audio = QuellRenderCore_AudioThread::Instance();
+    EXPECT_EQ(audio.GetAudioBufferSampleSize(), 0u);
+    EXPECT_EQ(audio.GetNumberSamplesInAudioBuffer(), 0);
+    audio.WriteAudioSamples(*Block(2, 0.5f));  // no output: nothing happens
+
+    QuellRenderCore_AnyThread& any = QuellRenderCore_AnyThread::Instance();
+    ASSERT_TRUE(any.InitAudio());
+    EXPECT_TRUE(any.InitAudio());
+    EXPECT_EQ(log.Count("Instantiating AudioRenderer"), 1u);
+    hal::audio::AudioRenderer* renderer = any.GetAudioAPI().GetRenderer();
+    ASSERT_NE(renderer, nullptr);
+    EXPECT_EQ(renderer->GetStartParams().m_sampleRate, 22050u);
+    EXPECT_EQ(audio.GetAudioBufferSampleSize(), 2048u);
+
+    any.DestroyAudio();
+    EXPECT_FALSE(any.GetAudioAPI().IsRendererValid());
+    EXPECT_EQ(audio.GetAudioBufferSampleSize(), 0u);
+    any.DestroyAudio();
+    // And again after a stop.
+    ASSERT_TRUE(any.InitAudio());
+    EXPECT_EQ(log.Count("Instantiating AudioRenderer"), 2u);
+}
+
+TEST_F(AudioFacadeTest, SamplesGoIntoTheMasterBusAndOnToTheDevice) {
+    QuellRenderCore_AudioThread& audio = QuellRenderCore_AudioThread::Instance();
+    ASSERT_TRUE(QuellRenderCore_AnyThread::Instance().InitAudio());
+    std::unique_ptr<AudioBuffer> mono = Block(1, 0.5f);
+    std::unique_ptr<AudioBuffer> stereo = Block(2, 0.25f);
+    {
+        QuellRenderCore_Impl::LockAudio();
+        hal::audio::AudioBuffer& master =
+            *m_core->GetAudioAPI().GetRenderer()->GetMixer()->GetMasterBuss()->GetBuffer();
+        const int start = master.GetWriteOffsetSamples(0);
+        const int before = audio.GetNumberSamplesInAudioBuffer();
+        audio.WriteAudioSamples(*mono);
+        audio.WriteAudioSamples(*stereo);
+        EXPECT_EQ(audio.GetNumberSamplesInAudioBuffer(), before + 512);
+        const int max = master.GetMaximumSamples();
+        // Centre pan at gain 1: each channel takes 1/sqrt(2) of its source.
+        EXPECT_NEAR(master.GetData(0)[start % max], 0.5f * 0.70710677f, 1e-6);
+        EXPECT_NEAR(master.GetData(1)[(start + 255) % max], 0.5f * 0.70710677f, 1e-6);
+        EXPECT_NEAR(master.GetData(0)[(start + 256) % max], 0.25f * 0.70710677f, 1e-6);
+        EXPECT_NEAR(master.GetData(1)[(start + 256) % max], 0.5f * 0.70710677f, 1e-6);
+        // The hand-over buffers stay full for the next block.
+        EXPECT_EQ(mono->GetNumberSamplesCanBeRead(0), 256);
+        QuellRenderCore_Impl::UnlockAudio();
+    }
+    // The mixer worker moves them on; the device drains the output buffers.
+    ASSERT_TRUE(test::WaitFor([&] {
+        std::lock_guard<std::mutex> lock(hal::audio::AudioRenderer::m_audioMutex);
+        return audio.GetNumberSamplesInAudioBuffer() == 0;
+    }));
+    m_core->ResumeAudio();
+}
+
+TEST_F(AudioFacadeTest, FailedStartKeepsNoRendererAndTriesAgain) {
+    const char* previous = std::getenv("SDL_AUDIODRIVER");
+    const std::string restore = previous != nullptr ? previous : "dummy";
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    test::LogCapture log;
+    QuellRenderCore_AnyThread& any = QuellRenderCore_AnyThread::Instance();
+    EXPECT_FALSE(any.InitAudio());
+    EXPECT_FALSE(any.GetAudioAPI().IsRendererValid());
+    EXPECT_TRUE(log.Contains("AUDIO ENGINE FAILED TO INITIALISE"));
+    setenv("SDL_AUDIODRIVER", restore.c_str(), 1);
+    EXPECT_TRUE(any.InitAudio());
+}
+
+TEST_F(AudioFacadeTest, SamplesThatDoNotFitFailTheCheck) {
+    ASSERT_TRUE(QuellRenderCore_AnyThread::Instance().InitAudio());
+    std::unique_ptr<AudioBuffer> block = Block(2, 0.1f);
+    QuellRenderCore_AudioThread& audio = QuellRenderCore_AudioThread::Instance();
+    test::AssertCapture asserts;
+    QuellRenderCore_Impl::LockAudio();
+    // The master bus holds 4096 samples: the 17th block of 256 cannot fit.
+    while (audio.GetNumberSamplesInAudioBuffer() + 256 <= 4096) audio.WriteAudioSamples(*block);
+    EXPECT_EQ(asserts.Count(), 0u);
+    audio.WriteAudioSamples(*block);
+    QuellRenderCore_Impl::UnlockAudio();
+    ASSERT_EQ(asserts.Count(), 1u);
+    EXPECT_EQ(asserts.Asserts()[0].expression, "buffer.GetNumberSamplesCanBeRead(0) == numSamplesRead");
+}
+
+}  // namespace
+}  // namespace tvk::quellmark
