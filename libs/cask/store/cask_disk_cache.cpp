@@ -117,16 +117,19 @@ void CaskDiskCache::Startup() {
     GetDatabaseRootFolder().CreateDirectories();
     DeleteOldArchives();
     m_running = true;
+    m_serving = true;
     char name[32];
     std::snprintf(name, sizeof name, "SQLCache-%d", SERVICE_THREAD_NUMBER);
     if (m_thread.Start(name, nullptr, [this] { ThreadRunner(SERVICE_THREAD_NUMBER); }) != 0) {
         LOG_ERROR("CaskDiskCache: could not start %s; the disk cache is off", name);
         m_running = false;
+        m_serving = false;
     }
 }
 
 void CaskDiskCache::Shutdown() {
     m_stop = true;
+    m_serving = false;
     if (!m_thread.Joinable()) return;
     {
         std::lock_guard<std::mutex> lock(m_mainQueueMutex);
@@ -405,6 +408,7 @@ void CaskDiskCache::ThreadRunner(int threadNumber) {
     SetUpServiceThreadBuckets();
     if (!SQLInit::Initialise()) {
         LOG_ERROR("CaskDiskCache: SQLite did not start; the disk cache is off");
+        m_serving = false;
         return;
     }
     callstack::RunCrashGuarded(
@@ -413,6 +417,7 @@ void CaskDiskCache::ThreadRunner(int threadNumber) {
             if (threadNumber == SERVICE_THREAD_NUMBER) CloseDatabases();
         },
         [this](const callstack::TvkException& exception) { HandleServiceThreadCrash(exception); });
+    m_serving = false;
     // SQLite itself stays up: other stores of the program share it, and it is
     // shut down at exit.
 }

@@ -210,6 +210,9 @@ public:
 
     // Owner's thread: hands out finished reads.
     void Service();
+    // The service thread is there to answer requests (not shut down, not
+    // ended for want of SQLite).
+    bool IsServing() const { return m_serving.load(); }
 
     uint64_t GetUsageBytes() const { return m_diskUsage.load(); }
     uint64_t GetQuotaBytes() const { return QUOTA_BYTES; }
@@ -319,6 +322,7 @@ private:
     uint64_t m_lastSizeUpdate = 0;
     Thread m_thread;
     std::atomic<bool> m_running{false};
+    std::atomic<bool> m_serving{false};
 
     std::vector<QueueRequestItem> m_insertionQueue;
     std::vector<QueueRequestItem> m_mainQueue;

@@ -319,8 +319,9 @@ const DataStatus* CaskResourceProvider::GetFile(shared_ptr<Packet>& out, const C
                 return &DataStatus::READY;
             }
             if (m_diskCache->CheckGroup(id, int32_t(group)) == CaskDiskCacheFileStatus::STATE_MISSING) break;
-            // Answered without leaving the file in memory: nothing more to wait for.
-            if (m_diskRequested[id].count(group) == 0) return &DataStatus::NOTLOADED;
+            // Answered without leaving the file in memory, or no longer
+            // served: nothing more to wait for.
+            if (m_diskRequested[id].count(group) == 0 || !m_diskCache->IsServing()) return &DataStatus::NOTLOADED;
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     }

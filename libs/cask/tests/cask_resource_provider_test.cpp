@@ -363,6 +363,10 @@ TEST_F(CaskResourceProviderDiskTest, GetFileThatWaitsForTheDiskHasTheAnswerWithi
               &DataStatus::NOTLOADED);
     EXPECT_EQ(m_provider->GetQueuedRequestCount(kArchive), 1u);
     EXPECT_NE(m_provider->GetQueuedRequest(kArchive, 3), nullptr);
+    // A disk cache that has been shut down answers nothing: no waiting.
+    m_provider->Shutdown();
+    EXPECT_EQ(m_provider->GetFile(out, *m_archive, 0, 0, &Priority::HIGHEST, true, false, true),
+              &DataStatus::NOTLOADED);
 }
 
 TEST_F(CaskResourceProviderDiskTest, AGroupTheReadOnlyFileHoldsAsTheIndexHasItIsPreloaded) {
