@@ -11,7 +11,10 @@
 #include "cachegen/cask_pack_encoder.h"
 #include "cask/store/cask_resource_provider.h"
 #include "file_test_folder.h"
+#include "cask/compression/cask_compression.h"
 #include "hal/paths/system_paths.h"
+#include "image/png_encoder.h"
+#include "image/rgba_image.h"
 #include "log_capture.h"
 #include "math/bigint/big_integer.h"
 #include "tvl/string/crc32.h"
@@ -254,6 +257,20 @@ TEST_F(CaskResourceProviderLocalTest, ASignedLocalMasterIndexIsCheckedWithThePub
     EXPECT_EQ(provider.GetLocalLoader(4)->GetUncompressedLength(), 0u);
 }
 
+// A "png mipped" group of one image with one 2 x 2 level.
+Bytes MippedPicture() {
+    RGBAImage image;
+    EXPECT_TRUE(image.Create(2, 2));
+    for (size_t i = 0; i < image.GetByteSize(); ++i) image.GetColourData()[i] = uint8_t(40 + i);
+    Packet png;
+    EXPECT_TRUE(PNGEncoder::EncodeToPacket(png, image));
+    Bytes out{1, 1};
+    const uint32_t length = uint32_t(png.GetPos());
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(uint8_t(length >> shift));
+    out.insert(out.end(), png.GetDataPtr(), png.GetDataPtr() + png.GetPos());
+    return out;
+}
+
 // One row of a disk cache file, read outside the cache.
 struct Row {
     bool found = false;
@@ -292,6 +309,12 @@ TEST_F(CaskResourceProviderLocalTest, GroupsOfAPackFileAreStoredOnDiskInTheArchi
     // Archive 6 keeps what the server sends; the pack's groups stand in.
     const CaskArchiveSettings serverCompressed(6, &Priority::LOW, 0, false, &EncodeType::NONE, false,
                                                CaskDiskCacheFormat::SERVER_COMPRESSED, "pack6");
+    // And mipped pictures, decoded before they are stored.
+    const CaskArchiveSettings pictures(6, &Priority::LOW, 0, false, &EncodeType::PNG_MIPPED, false,
+                                       CaskDiskCacheFormat::CLIENT_COMPRESSED, "pack6");
+    const Bytes mipped = MippedPicture();
+    Packet decoded(mipped.data(), mipped.size());
+    ASSERT_TRUE(CaskCompression::DecodePNG(decoded));
     struct Case {
         const CaskArchiveSettings* settings;
         uint32_t id;
@@ -308,6 +331,8 @@ TEST_F(CaskResourceProviderLocalTest, GroupsOfAPackFileAreStoredOnDiskInTheArchi
         {&clientCompressed, 4, 0, built.containers[0], built.unpacked[0], index.GetGroupCRC(0) + 1, false},
         {&clientCompressed, 4, 2, built.containers[2], built.unpacked[2], index.GetGroupCRC(2) + 1, false},
         {&serverCompressed, 6, 5, built.containers[5], built.unpacked[5], index.GetGroupCRC(5) + 2, true},
+        {&pictures, 6, 0, cachegen::EncodeContainer(Compression::GZIP, mipped),
+         Bytes(decoded.GetDataPtr(), decoded.GetDataPtr() + decoded.GetSize()), index.GetGroupCRC(0) + 1, false},
     };
     for (const Case& c : cases) {
         const Packet data(c.container.data(), c.container.size());
