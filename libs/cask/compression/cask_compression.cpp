@@ -12,6 +12,7 @@ extern "C" {
 }
 
 #include "bytepacking/detail/byte_order.h"
+#include "cask/compression/cask_lzma_alloc.h"
 #include "logger/logger.h"
 
 namespace tvk {
@@ -228,7 +229,7 @@ Result CaskCompression::DecompressLZMA(const uint8_t* data, uint64_t size, uint3
         for (int i = 0; i < 4; ++i) props[1 + i] = uint8_t(needed >> (8 * i));
     }
 
-    ISzAlloc alloc = {[](void*, size_t n) { return std::malloc(n); }, [](void*, void* p) { std::free(p); }};
+    ISzAlloc& alloc = *CaskLzmaAlloc::Get();
     CLzmaDec state;
     LzmaDec_Construct(&state);
     SRes code = LzmaDec_Allocate(&state, props, LZMA_PROPS_SIZE, &alloc);

@@ -3,9 +3,13 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 
 #include "hal/filesystem/sql_init.h"
+#include "hal/system/callstack/crash_guard.h"
+#include "hal/system/callstack/crash_handler.h"
+#include "heap/bucket_manager.h"
 #include "hal/paths/system_paths.h"
 #include "hal/thread/this_thread.h"
 #include "hal/time/frame_time.h"
@@ -113,17 +117,25 @@ void CaskDiskCache::Startup() {
     GetDatabaseRootFolder().CreateDirectories();
     DeleteOldArchives();
     m_running = true;
-    m_thread = std::thread([this] { ThreadRunner(); });
+    m_serving = true;
+    char name[32];
+    std::snprintf(name, sizeof name, "SQLCache-%d", SERVICE_THREAD_NUMBER);
+    if (m_thread.Start(name, nullptr, [this] { ThreadRunner(SERVICE_THREAD_NUMBER); }) != 0) {
+        LOG_ERROR("CaskDiskCache: could not start %s; the disk cache is off", name);
+        m_running = false;
+        m_serving = false;
+    }
 }
 
 void CaskDiskCache::Shutdown() {
     m_stop = true;
-    if (!m_thread.joinable()) return;
+    m_serving = false;
+    if (!m_thread.Joinable()) return;
     {
         std::lock_guard<std::mutex> lock(m_mainQueueMutex);
         m_mainQueueChanged.notify_all();
     }
-    m_thread.join();
+    m_thread.Join();
     m_running = false;
 }
 
@@ -378,14 +390,48 @@ void CaskDiskCache::DelayedEndTransaction(int32_t archive) {
     ++m_mainCounters[archive].writes;
 }
 
-void CaskDiskCache::ThreadRunner() {
-    this_thread::SetThreadName("SQLCache-1");
+void CaskDiskCache::SetUpServiceThreadBuckets() {
+    struct Row {
+        size_t slotSize, count, alignment;
+    };
+    static const Row BUCKETS[] = {{4, 256, 4},     {8, 1024, 8},    {16, 768, 16},   {32, 512, 32},
+                                  {48, 256, 16},   {64, 128, 64},   {96, 128, 32},   {128, 256, 64},
+                                  {352, 64, 16},   {512, 8, 64},    {1024, 64, 64},  {2048, 32, 64},
+                                  {4096, 32, 64},  {4608, 2048, 64}, {8192, 4, 64},  {16384, 4, 64},
+                                  {32768, 2, 64},  {65536, 2, 64}};
+    // The first bucket: 128 slots of 256 bytes.
+    BucketManager::Init(128, 0);
+    for (const Row& row : BUCKETS) BucketManager::CreateBucket(row.slotSize, row.count, row.alignment);
+}
+
+void CaskDiskCache::ThreadRunner(int threadNumber) {
+    SetUpServiceThreadBuckets();
     if (!SQLInit::Initialise()) {
         LOG_ERROR("CaskDiskCache: SQLite did not start; the disk cache is off");
+        m_serving = false;
         return;
     }
-    ServiceLoop();
-    CloseDatabases();
+    callstack::RunCrashGuarded(
+        [this, threadNumber] {
+            ServiceLoop();
+            if (threadNumber == SERVICE_THREAD_NUMBER) CloseDatabases();
+        },
+        [this](const callstack::TvkException& exception) { HandleServiceThreadCrash(exception); });
+    m_serving = false;
+    // SQLite itself stays up: other stores of the program share it, and it is
+    // shut down at exit.
+}
+
+void CaskDiskCache::HandleServiceThreadCrash(const callstack::TvkException& exception, int32_t archive) {
+    const int32_t id = archive >= 0 ? archive : t_currentArchive;
+    if (id >= 0 && id < int32_t(CaskConstants::NUM_FIXED_ARCHIVES)) {
+        LOG_ERROR("Crash in CaskDiskCache archive %d:\n%s", id, exception.what());
+        m_databases[size_t(id)].HandleSQLErrorImpl(SQLITE_CORRUPT);
+        // Without the main-queue mutex: the crash may have come while this
+        // thread held it.
+        m_archivesInUse[size_t(id)] = 0;
+    }
+    callstack::CrashHandler::DispatchProgramCrash(exception);
 }
 
 void CaskDiskCache::UpdateDiskCacheSize() {
@@ -597,12 +643,12 @@ void CaskDiskCache::LoadFullArchiveService() {
 }
 
 void CaskDiskCache::LoadFullArchive(uint32_t archive) {
+    t_currentArchive = int32_t(archive);
     const CaskIndex* index = m_owner.GetDiskCacheIndex(archive);
     if (index == nullptr || !index->IsValid()) return;
     const CaskArchiveSettings* settings =
         archive < m_archiveSet.GetTableSize() ? m_archiveSet.GetByArchiveID(archive) : nullptr;
     if (settings == nullptr) return;
-    t_currentArchive = int32_t(archive);
     Database& db = m_databases[archive];
     if (db.m_needsOpen || !db.IsOpen()) ProcessOpen(db);
     const int32_t status = m_fullArchiveRequestStatus[archive].load();

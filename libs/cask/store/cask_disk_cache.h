@@ -23,8 +23,10 @@
 #include "cask/store/cask_disk_cache_state.h"
 #include "cask/store/cask_index.h"
 #include "constants/constants.h"
+#include "hal/system/callstack/tvk_exception.h"
 #include "hal/file/filename.h"
 #include "hal/paths/system_paths.h"
+#include "hal/thread/thread.h"
 #include "tvl/shared_ptr.h"
 
 struct sqlite3;
@@ -67,6 +69,8 @@ public:
     enum ResultStatus : int32_t { RESULT_LOADED = 1, RESULT_NOT_ON_DISK = 2, RESULT_ERROR = 3 };
 
     static constexpr size_t QUEUE_CAPACITY = 9999;
+    // The service thread is "SQLCache-%d" with this number.
+    static constexpr int SERVICE_THREAD_NUMBER = 1;
     static constexpr uint64_t QUOTA_BYTES = 5368709120ull;
     static constexpr uint32_t APPLICATION_ID = 1802727254;  // "Vosk", least significant byte first
     static constexpr uint32_t USER_VERSION = 2;
@@ -206,6 +210,9 @@ public:
 
     // Owner's thread: hands out finished reads.
     void Service();
+    // The service thread is there to answer requests (not shut down, not
+    // ended for want of SQLite).
+    bool IsServing() const { return m_serving.load(); }
 
     uint64_t GetUsageBytes() const { return m_diskUsage.load(); }
     uint64_t GetQuotaBytes() const { return QUOTA_BYTES; }
@@ -232,6 +239,13 @@ public:
                            int32_t archive, int32_t group, Packet& out);
     // The vacuum candidate among databases in the given states, or -1.
     static int32_t PickVacuumCandidate(std::vector<DatabasePageStatus> candidates);
+    // The service thread's own bucket table, made on the calling thread.
+    static void SetUpServiceThreadBuckets();
+    // A crash on the service thread, outside the signal: the archive in hand
+    // (the one given, else the thread's current one) has its writable file
+    // treated as corrupt and is let go, then the crash goes on to the
+    // program's crash handler.
+    void HandleServiceThreadCrash(const callstack::TvkException& exception, int32_t archive = -1);
 
 private:
     friend class Database;
@@ -257,7 +271,7 @@ private:
     void Enqueue(QueueRequestItem&& item);
     void MoveFromInsertionQueue();
     bool AnythingMoreImportant(const Priority* priority) const;
-    void ThreadRunner();
+    void ThreadRunner(int threadNumber);
     void ServiceLoop();
     void ProcessRequest(QueueRequestItem& item);
     void ProcessWrite(QueueRequestItem& item);
@@ -306,8 +320,9 @@ private:
     std::atomic<uint64_t> m_diskUsage{0};
     std::atomic<bool> m_sizeChanged{true};
     uint64_t m_lastSizeUpdate = 0;
-    std::thread m_thread;
+    Thread m_thread;
     std::atomic<bool> m_running{false};
+    std::atomic<bool> m_serving{false};
 
     std::vector<QueueRequestItem> m_insertionQueue;
     std::vector<QueueRequestItem> m_mainQueue;

@@ -7,6 +7,7 @@
 #include "clientstream/client_stream.h"
 #include "encryption/whirlpool.h"
 #include "hal/time/system_timer.h"
+#include "heap/bucket_manager.h"
 #include "logger/logger.h"
 #include "tvl/string/crc32.h"
 
@@ -64,6 +65,12 @@ bool CaskNetWorkerThread::Initialize(Packet& packet) {
     m_handshake = Packet(packet.GetDataPtr() + packet.GetPos(), length);
     packet.Skip(length);
     m_replyWords = packet.g2();
+    if (!m_bucketMade) {
+        // Room for the worker's larger blocks of its own; the task's thread
+        // table is in place by the time a message arrives.
+        BucketManager::CreateBucket(WORKER_BUCKET_SLOT_SIZE, WORKER_BUCKET_SLOTS, WORKER_BUCKET_ALIGNMENT);
+        m_bucketMade = true;
+    }
     return packet.Ok();
 }
 

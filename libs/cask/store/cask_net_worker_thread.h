@@ -31,6 +31,9 @@ public:
     static constexpr int SOCKET_SND_BUFFER_SIZE = 8192;
     // Zero bytes the queues keep after a group's container.
     static constexpr uint32_t GROUP_FOOTER = 2;
+    static constexpr size_t WORKER_BUCKET_SLOT_SIZE = 16256;
+    static constexpr size_t WORKER_BUCKET_SLOTS = 4;
+    static constexpr size_t WORKER_BUCKET_ALIGNMENT = 64;
 
     // Makes CaskWorkerThread::Create build this worker.
     static void Install();
@@ -87,6 +90,7 @@ private:
     uint32_t m_modeGame = 0;
     Packet m_handshake;
     uint32_t m_replyWords = 0;
+    bool m_bucketMade = false;
     bool m_connectNeeded = true;
     bool m_connecting = false;
     uint64_t m_lastAttempt = 0;

@@ -1,6 +1,8 @@
 #include "cask/store/cask_resource_provider.h"
 
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 #include "core/assert.h"
 #include "encryption/whirlpool.h"
@@ -298,7 +300,7 @@ const DataStatus* CaskResourceProvider::GetGroup(shared_ptr<Packet>& out, const 
 
 const DataStatus* CaskResourceProvider::GetFile(shared_ptr<Packet>& out, const CaskArchiveSettings& archive,
                                                 uint32_t group, uint32_t file, const Priority* priority, bool urgent,
-                                                bool removeAfterFetch, bool /*waitForDisk*/) {
+                                                bool removeAfterFetch, bool waitForDisk) {
     const DataStatus* status = IndexReady(archive);
     if (status != &DataStatus::READY) return status;
     const uint32_t id = archive.GetArchiveID();
@@ -308,7 +310,21 @@ const DataStatus* CaskResourceProvider::GetFile(shared_ptr<Packet>& out, const C
         return &DataStatus::READY;
     }
     TVK_ASSERT(priority->id < Priority::LOW.id);
-    if (RequestGroupFromDisk(archive, group, priority, true)) return &DataStatus::NOTLOADED;
+    if (RequestGroupFromDisk(archive, group, priority, true)) {
+        if (!waitForDisk || !m_diskCache || m_diskRequested[id].count(group) == 0) return &DataStatus::NOTLOADED;
+        // The caller would rather wait here for the disk than ask again.
+        for (;;) {
+            m_diskCache->Service();
+            if (m_memoryCache && m_memoryCache->GetFile(out, id, group, file, index, removeAfterFetch)) {
+                return &DataStatus::READY;
+            }
+            if (m_diskCache->CheckGroup(id, int32_t(group)) == CaskDiskCacheFileStatus::STATE_MISSING) break;
+            // Answered without leaving the file in memory, or no longer
+            // served: nothing more to wait for.
+            if (m_diskRequested[id].count(group) == 0 || !m_diskCache->IsServing()) return &DataStatus::NOTLOADED;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
     RequestGroupFromServer(archive, group, priority, urgent);
     return &DataStatus::NOTLOADED;
 }
@@ -318,18 +334,30 @@ const DataStatus* CaskResourceProvider::GroupPreloaded(const CaskArchiveSettings
     requestedFromServer = false;
     const DataStatus* status = IndexReady(archive);
     if (status != &DataStatus::READY) return &DataStatus::NOTLOADED;
-    if (!m_indexes[archive.GetArchiveID()].DoesGroupExist(group)) return &DataStatus::MISSING;
-    if (m_diskCacheState != nullptr) {
-        const CaskDiskCacheFileStatus state = m_diskCacheState->CheckGroup(archive.GetArchiveID(), int32_t(group));
+    const uint32_t id = archive.GetArchiveID();
+    if (!m_indexes[id].DoesGroupExist(group)) return &DataStatus::MISSING;
+    // Without disk caching nothing is preloaded: the group goes to the server.
+    CaskDiskCacheFileStatus state = CaskDiskCacheFileStatus::STATE_MISSING;
+    if (m_diskCachingEnabled) {
+        if (m_diskCacheState == nullptr) return &DataStatus::NOTLOADED;
+        state = m_diskCacheState->CheckGroup(id, int32_t(group));
         if (state == CaskDiskCacheFileStatus::STATE_BUSY) return &DataStatus::NOTLOADED;
-        if (state == CaskDiskCacheFileStatus::STATE_PRESENT) return &DataStatus::READY;
     }
-    // Without a disk cache nothing is preloaded: the group goes to the server.
+    if (state == CaskDiskCacheFileStatus::STATE_PRESENT || ReadOnlyFileHolds(id, group, m_indexes[id])) {
+        return &DataStatus::READY;
+    }
     if (!RequestGroupFromDisk(archive, group, &Priority::LOW, urgent)) {
         RequestGroupFromServer(archive, group, &Priority::LOW, urgent);
         requestedFromServer = true;
     }
     return &DataStatus::NOTLOADED;
+}
+
+bool CaskResourceProvider::ReadOnlyFileHolds(uint32_t id, uint32_t group, const CaskIndex& expected) const {
+    const CaskIndex& readOnly = m_readOnlyIndexes[id];
+    return m_diskCache && m_diskCache->HasReadOnlyArchive(id) && readOnly.IsValid() &&
+           readOnly.GetGroupCRC(group) == expected.GetGroupCRC(group) &&
+           readOnly.GetGroupVersion(group) == expected.GetGroupVersion(group);
 }
 
 CaskResourceProvider::RequestArchiveStatus CaskResourceProvider::GetRequestArchiveStatus(
@@ -394,9 +422,7 @@ bool CaskResourceProvider::RequestGroupFromDisk(const CaskArchiveSettings& archi
         expected = &dummy;
     }
     bool readOnly = false;
-    if (slot != -1 && m_diskCache->HasReadOnlyArchive(id) && m_readOnlyIndexes[id].IsValid() &&
-        m_readOnlyIndexes[id].GetGroupCRC(group) == expected->GetGroupCRC(group) &&
-        m_readOnlyIndexes[id].GetGroupVersion(group) == expected->GetGroupVersion(group)) {
+    if (slot != -1 && ReadOnlyFileHolds(id, group, *expected)) {
         expected = &m_readOnlyIndexes[id];
         readOnly = true;
     }

@@ -111,6 +111,12 @@ public:
     void DeleteCaches();
     void ReinitialiseCaches();
     void Shutdown();
+    // Stores a group (group -1: the index) read from a local pack file in
+    // the disk cache under archive id, in the archive's disk format; index is
+    // the archive's index. False when there is no disk cache or the data does
+    // not unpack.
+    bool SaveLocalArchiveAssetToDisk(const CaskArchiveSettings& archive, const CaskIndex& index, const Packet& data,
+                                     int32_t group, uint32_t id);
 
     // CaskDiskCacheOwner: the disk cache's questions and its finished reads.
     const CaskIndex* GetDiskCacheIndex(uint32_t archive) override;
@@ -148,6 +154,8 @@ private:
     };
 
     bool CheckArchive(const CaskArchiveSettings& archive) const;
+    // The read-only cache file holds the group as the expected index has it.
+    bool ReadOnlyFileHolds(uint32_t id, uint32_t group, const CaskIndex& expected) const;
     const DataStatus* RequestIndex(uint32_t id, const CaskArchiveSettings& archive);
     void SendIndexRequest(uint32_t id);
     bool RequestGroupFromDisk(const CaskArchiveSettings& archive, uint32_t group, const Priority* priority,

@@ -4,7 +4,11 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <unistd.h>
+
 #include <atomic>
+#include <cstdio>
+#include <thread>
 #include <map>
 #include <mutex>
 #include <string>
@@ -13,6 +17,8 @@
 #include "cachegen/cask_index_encoder.h"
 #include "file_test_folder.h"
 #include "hal/paths/system_paths.h"
+#include "hal/system/callstack/crash_handler.h"
+#include "heap/bucket_manager.h"
 #include "hal/settings/system_settings.h"
 #include "hal/time/frame_time.h"
 #include "hal/time/system_timer.h"
@@ -45,6 +51,9 @@ CaskIndex IndexOf(uint32_t groups, int32_t crcBase = 100) {
     return CaskIndex(0, {}, data);
 }
 
+// An unmapped address the sanitizers do not flag, so the fault is real.
+volatile uintptr_t g_unmapped = 0x10;
+
 // The provider's side: indexes by archive, and what the cache delivered.
 class Owner final : public CaskDiskCacheOwner {
 public:
@@ -58,6 +67,7 @@ public:
     std::map<uint32_t, CaskIndex> indexes;
 
     const CaskIndex* GetDiskCacheIndex(uint32_t archive) override {
+        if (int32_t(archive) == crashOnIndexOf.load()) *reinterpret_cast<volatile int*>(g_unmapped) = 1;
         std::lock_guard<std::mutex> lock(m_lock);
         const auto it = indexes.find(archive);
         return it == indexes.end() ? nullptr : &it->second;
@@ -72,6 +82,8 @@ public:
         deliveries.push_back({archive, group, false, {}, false});
     }
     std::vector<Delivery> deliveries;
+    // The service thread crashes when it asks for this archive's index.
+    std::atomic<int32_t> crashOnIndexOf{-1};
 
 private:
     std::mutex m_lock;
@@ -415,6 +427,61 @@ TEST(CaskDiskCacheVacuum, OnlyFilesWithFivePercentFreePagesQualifyTheEmptiestFir
     EXPECT_EQ(CaskDiskCache::PickVacuumCandidate({S{3, 5}}), 3);   // 5 of 100
     EXPECT_EQ(CaskDiskCache::PickVacuumCandidate({S{1, 30}, S{2, 60}, S{4, 4}}), 2);
     EXPECT_EQ(CaskDiskCache::PickVacuumCandidate({}), -1);
+}
+
+// The program's crash handler: what was logged, then the crash it was given.
+struct PrintingCrashHandler final : callstack::CrashHandlerInterface {
+    test::LogCapture& log;
+    explicit PrintingCrashHandler(test::LogCapture& capture) : log(capture) {}
+    void HandleProgramCrash(const callstack::TvkException& e) override {
+        for (const std::string& line : log.Lines()) std::fprintf(stderr, "log: %s\n", line.c_str());
+        std::fprintf(stderr, "program handler: %s\n", e.GetMessage().c_str());
+    }
+    void HandleProgramCrash(const std::exception&) override {}
+};
+
+TEST_F(CaskDiskCacheTest, ACrashOnTheServiceThreadMarksItsArchiveCorruptAndReachesTheProgramsHandler) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            test::LogCapture capture;
+            PrintingCrashHandler handler(capture);
+            callstack::CrashHandler::Set(&handler);
+            callstack::CrashHandler::SetTopLevelExceptionHandler();
+            owner.crashOnIndexOf = 7;
+            Start();
+            cache->RequestFullArchive(7);
+            std::this_thread::sleep_for(std::chrono::seconds(20));
+            _exit(3);
+        },
+        ::testing::KilledBySignal(SIGABRT),
+        "\\[SQLCache-1\\] Crash in CaskDiskCache archive 7:\nSignal Segmentation fault \\(Invalid pointer access\\).*"
+        "SQLError in 7: \\[err=11\\].*CaskDiskCache corruption in archive 7\\. Deleting.*"
+        "program handler: Signal Segmentation fault");
+}
+
+TEST(CaskDiskCacheServiceThread, SmallBlocksOfTheServiceThreadComeFromItsOwnBuckets) {
+    struct Case {
+        size_t size;
+        size_t alignment;
+        size_t slot;
+    };
+    const Case cases[] = {{3, 4, 4}, {200, 16, 256}, {300, 16, 352}, {4200, 64, 4608}, {40000, 64, 65536}};
+    std::vector<size_t> slots;
+    size_t buckets = 0;
+    std::thread probe([&] {
+        CaskDiskCache::SetUpServiceThreadBuckets();
+        buckets = BucketManager::GetBucketCount();
+        for (const Case& c : cases) {
+            void* p = BucketManager::Allocate(c.size, 0, c.alignment);
+            slots.push_back(BucketManager::CheckInBucket(p) ? BucketManager::GetAllocationSize(p) : 0);
+            BucketManager::DeAllocate(p);
+        }
+    });
+    probe.join();
+    EXPECT_EQ(buckets, 19u);
+    ASSERT_EQ(slots.size(), std::size(cases));
+    for (size_t i = 0; i < slots.size(); ++i) EXPECT_EQ(slots[i], cases[i].slot) << cases[i].size;
 }
 
 std::atomic<uint64_t> g_nowNs{0};

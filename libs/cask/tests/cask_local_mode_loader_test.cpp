@@ -1,6 +1,7 @@
 #include "cask/store/cask_local_mode_loader.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,10 +11,14 @@
 #include "cachegen/cask_pack_encoder.h"
 #include "cask/store/cask_resource_provider.h"
 #include "file_test_folder.h"
+#include "cask/compression/cask_compression.h"
 #include "hal/paths/system_paths.h"
+#include "image/png_encoder.h"
+#include "image/rgba_image.h"
 #include "log_capture.h"
 #include "math/bigint/big_integer.h"
 #include "tvl/string/crc32.h"
+#include "wait_for.h"
 
 namespace tvk {
 namespace {
@@ -250,6 +255,122 @@ TEST_F(CaskResourceProviderLocalTest, ASignedLocalMasterIndexIsCheckedWithThePub
     EXPECT_EQ(provider.IndexReady(*set.GetByArchiveID(4)), &DataStatus::READY);
     // Index only: the groups are listed but not held.
     EXPECT_EQ(provider.GetLocalLoader(4)->GetUncompressedLength(), 0u);
+}
+
+// A "png mipped" group of one image with one 2 x 2 level.
+Bytes MippedPicture() {
+    RGBAImage image;
+    EXPECT_TRUE(image.Create(2, 2));
+    for (size_t i = 0; i < image.GetByteSize(); ++i) image.GetColourData()[i] = uint8_t(40 + i);
+    Packet png;
+    EXPECT_TRUE(PNGEncoder::EncodeToPacket(png, image));
+    Bytes out{1, 1};
+    const uint32_t length = uint32_t(png.GetPos());
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(uint8_t(length >> shift));
+    out.insert(out.end(), png.GetDataPtr(), png.GetDataPtr() + png.GetPos());
+    return out;
+}
+
+// One row of a disk cache file, read outside the cache.
+struct Row {
+    bool found = false;
+    Bytes data;
+    int64_t version = 0;
+    int64_t crc = 0;
+};
+
+Row ReadRow(const std::string& path, int32_t group) {
+    Row row;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        const std::string sql = group == -1 ? "SELECT DATA,VERSION,CRC FROM cache_index WHERE KEY = 1"
+                                            : "SELECT DATA,VERSION,CRC FROM cache WHERE KEY = " + std::to_string(group);
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW) {
+            row.found = true;
+            const auto* blob = static_cast<const uint8_t*>(sqlite3_column_blob(s, 0));
+            row.data.assign(blob, blob + sqlite3_column_bytes(s, 0));
+            row.version = sqlite3_column_int64(s, 1);
+            row.crc = sqlite3_column_int64(s, 2);
+        }
+        sqlite3_finalize(s);
+    }
+    sqlite3_close(db);
+    return row;
+}
+
+TEST_F(CaskResourceProviderLocalTest, GroupsOfAPackFileAreStoredOnDiskInTheArchivesDiskFormat) {
+    auto* provider = new CaskResourceProvider({packs / "b"}, nullptr, set, nullptr, nullptr, nullptr, "local", false);
+    ASSERT_TRUE(provider->IsDiskCacheReady());
+    const CaskLocalModeLoader* loader = provider->GetLocalLoader(4);
+    ASSERT_NE(loader, nullptr);
+    const CaskIndex index = loader->GetIndex();  // outlives the provider
+    const CaskArchiveSettings& clientCompressed = *set.GetByArchiveID(4);
+    // Archive 6 keeps what the server sends; the pack's groups stand in.
+    const CaskArchiveSettings serverCompressed(6, &Priority::LOW, 0, false, &EncodeType::NONE, false,
+                                               CaskDiskCacheFormat::SERVER_COMPRESSED, "pack6");
+    // And mipped pictures, decoded before they are stored.
+    const CaskArchiveSettings pictures(6, &Priority::LOW, 0, false, &EncodeType::PNG_MIPPED, false,
+                                       CaskDiskCacheFormat::CLIENT_COMPRESSED, "pack6");
+    const Bytes mipped = MippedPicture();
+    Packet decoded(mipped.data(), mipped.size());
+    ASSERT_TRUE(CaskCompression::DecodePNG(decoded));
+    struct Case {
+        const CaskArchiveSettings* settings;
+        uint32_t id;
+        int32_t group;
+        Bytes container;
+        Bytes stored;      // what the row's blob unpacks to
+        int64_t crc;       // the row's CRC column
+        bool rawBlob;      // the blob is the container itself
+    };
+    const int64_t i32 = 1ll << 32;
+    auto wrap = [&](int64_t v) { return v >= i32 / 2 ? v - i32 : v; };
+    const Case cases[] = {
+        {&clientCompressed, 4, -1, built.indexContainer, built.index, wrap(int64_t(index.GetCRC()) + 1), false},
+        {&clientCompressed, 4, 0, built.containers[0], built.unpacked[0], index.GetGroupCRC(0) + 1, false},
+        {&clientCompressed, 4, 2, built.containers[2], built.unpacked[2], index.GetGroupCRC(2) + 1, false},
+        {&serverCompressed, 6, 5, built.containers[5], built.unpacked[5], index.GetGroupCRC(5) + 2, true},
+        {&pictures, 6, 0, cachegen::EncodeContainer(Compression::GZIP, mipped),
+         Bytes(decoded.GetDataPtr(), decoded.GetDataPtr() + decoded.GetSize()), index.GetGroupCRC(0) + 1, false},
+    };
+    for (const Case& c : cases) {
+        const Packet data(c.container.data(), c.container.size());
+        EXPECT_TRUE(provider->SaveLocalArchiveAssetToDisk(*c.settings, index, data, c.group, c.id)) << c.group;
+    }
+    // A container that does not unpack is not stored.
+    Bytes damaged = built.containers[5];
+    damaged.resize(damaged.size() / 2);
+    {
+        test::LogCapture log;
+        EXPECT_FALSE(provider->SaveLocalArchiveAssetToDisk(clientCompressed, index,
+                                                           Packet(damaged.data(), damaged.size()), 5, 4));
+        EXPECT_TRUE(log.Contains("Failed to decompress group from local loader: archive=4, group=5"));
+    }
+    for (const Case& c : cases) {
+        ASSERT_TRUE(test::WaitFor([&] {
+            return provider->GetDiskCache()->CheckGroup(c.id, c.group) == CaskDiskCacheFileStatus::STATE_PRESENT;
+        })) << c.group;
+    }
+    delete provider;
+
+    for (const Case& c : cases) {
+        const Row row = ReadRow(cache / ("local/cask-" + std::to_string(c.id) + ".tcache"), c.group);
+        ASSERT_TRUE(row.found) << c.group;
+        EXPECT_EQ(row.crc, c.crc) << c.group;
+        EXPECT_EQ(row.version, c.group == -1 ? int64_t(int32_t(index.GetVersion())) : index.GetGroupVersion(uint32_t(c.group)))
+            << c.group;
+        if (c.rawBlob) {
+            EXPECT_EQ(row.data, c.container) << c.group;
+        }
+        Packet unpacked;
+        ASSERT_TRUE(CaskDiskCache::UnpackBlob(row.data.data(), int(row.data.size()),
+                                              c.settings->GetDiskEncodeType(), &index, int32_t(c.id), c.group,
+                                              unpacked))
+            << c.group;
+        EXPECT_EQ(Bytes(unpacked.GetDataPtr(), unpacked.GetDataPtr() + unpacked.GetSize()), c.stored) << c.group;
+    }
+    EXPECT_FALSE(ReadRow(cache / "local/cask-4.tcache", 5).found);
 }
 
 }  // namespace

@@ -9,7 +9,11 @@
 #include "cachegen/cask_index_encoder.h"
 #include "hal/settings/system_settings.h"
 #include "hal/task/task_runner.h"
+#include "file_test_folder.h"
+#include "hal/paths/system_paths.h"
+#include "hal/time/frame_time.h"
 #include "log_capture.h"
+#include "temporary_home.h"
 #include "cask/tests/scripted_worker.h"
 #include "wait_for.h"
 
@@ -18,15 +22,19 @@ namespace {
 
 using test::ScriptedWorker;
 
+// Validation runs only in the primary instance, whose slot is a lock in the
+// home folder.
+const bool g_home = (test::UseTemporaryHome(), true);
+
 constexpr uint32_t kArchive = 2;
 
-cachegen::Bytes ArchiveIndex(uint32_t fileCountOverride = 0) {
+cachegen::Bytes ArchiveIndex(uint32_t fileCountOverride = 0, int32_t group2Crc = 102) {
     cachegen::CaskIndexLayout layout;
     layout.version = 3;
     for (uint32_t g = 0; g < 4; ++g) {
         cachegen::CaskIndexGroup group;
         group.id = g;
-        group.crc = int32_t(100 + g);
+        group.crc = g == 2 ? group2Crc : int32_t(100 + g);
         group.version = 1;
         layout.groups.push_back(group);
     }
@@ -66,7 +74,7 @@ protected:
     }
     void Start(const math::BigInteger* e = nullptr, const math::BigInteger* n = nullptr) {
         m_provider = std::make_unique<CaskResourceProvider>("store", "server", httpAddress, &m_settings, Packet(), 0, m_set,
-                                                            false, e, n, "");
+                                                            diskCaching, e, n, "");
         ASSERT_TRUE(m_worker);
         ASSERT_TRUE(test::WaitFor([&] { return m_worker->IsReady(); }));
     }
@@ -110,6 +118,7 @@ protected:
     std::vector<cachegen::Bytes> indexes{ArchiveIndex()};
     std::vector<cachegen::Bytes> httpMasters;
     bool httpServed = false;
+    bool diskCaching = false;
     std::string httpAddress;
     SystemSettings m_settings;
     CaskArchiveSetSettings m_set;
@@ -301,6 +310,101 @@ TEST_P(HttpValidationTest, GroupsOfAnHttpArchiveWaitForItsValidation) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Agreement, HttpValidationTest, ::testing::Bool());
+
+// The provider over a disk cache in a folder of its own; a first run leaves
+// the index and group 1 on disk.
+class CaskResourceProviderDiskTest : public CaskResourceProviderTest {
+protected:
+    void SetUp() override {
+        CaskResourceProviderTest::SetUp();
+        ASSERT_TRUE(folder.Ok());
+        m_previous = SystemPaths::GetCacheFolder();
+        SystemPaths::SetCacheFolder(Filename(folder.Path()));
+        diskCaching = true;
+    }
+    void TearDown() override {
+        CaskResourceProviderTest::TearDown();
+        SystemPaths::SetCacheFolder(m_previous);
+    }
+    CaskDiskCacheFileStatus DiskState(int32_t group) { return m_provider->GetDiskCache()->CheckGroup(kArchive, group); }
+    void FirstRunStoresGroupOne() {
+        Start();
+        ReachIndex();
+        EXPECT_EQ(FileStatus(1), &DataStatus::NOTLOADED);
+        ASSERT_TRUE(FrameUntil([&] { return m_worker->CountOf(WORKER_GROUP) == 1; }));
+        AnswerGroup(1, true, GROUP_SUCCESS, "group one");
+        ASSERT_TRUE(FrameUntil([&] {
+            return DiskState(1) == CaskDiskCacheFileStatus::STATE_PRESENT &&
+                   DiskState(-1) == CaskDiskCacheFileStatus::STATE_PRESENT;
+        }));
+        m_provider.reset();
+    }
+    std::string Bytes(const shared_ptr<Packet>& p) {
+        return p ? std::string(reinterpret_cast<const char*>(p->GetDataPtr()), p->GetSize()) : std::string();
+    }
+
+    test::TempFolder folder;
+    Filename m_previous;
+};
+
+TEST_F(CaskResourceProviderDiskTest, GetFileThatWaitsForTheDiskHasTheAnswerWithinTheCall) {
+    FirstRunStoresGroupOne();
+    Start();
+    ReachIndex();
+    shared_ptr<Packet> out;
+    // Without waiting: asked of the disk, answered on a later call.
+    EXPECT_EQ(m_provider->GetFile(out, *m_archive, 1, 0, &Priority::HIGHEST, true, false, false),
+              &DataStatus::NOTLOADED);
+    EXPECT_EQ(m_provider->GetFile(out, *m_archive, 1, 0, &Priority::HIGHEST, true, false, true), &DataStatus::READY);
+    EXPECT_EQ(Bytes(out), "group one");
+    // Not on disk: once the disk has said so, the group goes to the server
+    // within the same call.
+    EXPECT_EQ(m_provider->GetFile(out, *m_archive, 3, 0, &Priority::HIGHEST, true, false, true),
+              &DataStatus::NOTLOADED);
+    EXPECT_EQ(m_provider->GetQueuedRequestCount(kArchive), 1u);
+    EXPECT_NE(m_provider->GetQueuedRequest(kArchive, 3), nullptr);
+    // A disk cache that has been shut down answers nothing: no waiting.
+    m_provider->Shutdown();
+    EXPECT_EQ(m_provider->GetFile(out, *m_archive, 0, 0, &Priority::HIGHEST, true, false, true),
+              &DataStatus::NOTLOADED);
+}
+
+TEST_F(CaskResourceProviderDiskTest, AGroupTheReadOnlyFileHoldsAsTheIndexHasItIsPreloaded) {
+    FirstRunStoresGroupOne();
+    const std::string store = folder / "store";
+    ASSERT_EQ(std::rename((store + "/cask-2.tcache").c_str(), (store + "/core-cask-2.tcache").c_str()), 0);
+    // The server's index now differs from the read-only file's for group 2.
+    indexes = {ArchiveIndex(0, 777)};
+    Start();
+    ReachIndex();
+    ASSERT_TRUE(m_provider->GetDiskCache()->HasReadOnlyArchive(kArchive));
+    bool requested = true;
+    for (const uint32_t group : {0u, 1u, 3u}) {
+        EXPECT_EQ(m_provider->GroupPreloaded(*m_archive, group, false, requested), &DataStatus::READY) << group;
+        EXPECT_FALSE(requested) << group;
+    }
+    EXPECT_EQ(m_provider->GroupPreloaded(*m_archive, 9, false, requested), &DataStatus::MISSING);
+    // Group 2 is neither in the writable file nor the same in the read-only
+    // one: once the disk has said so (its validation waits for two quiet
+    // seconds of the frame clock), it is asked of the server.
+    ASSERT_TRUE(FrameUntil([&] {
+        FrameTime::NewFrame();
+        return m_provider->GroupPreloaded(*m_archive, 2, false, requested) == &DataStatus::NOTLOADED && requested;
+    }));
+    EXPECT_EQ(m_provider->GetQueuedRequestCount(kArchive), 1u);
+    const auto queued = m_provider->GetQueuedRequest(kArchive, 2);
+    ASSERT_NE(queued, nullptr);
+    EXPECT_EQ(queued->priority, &Priority::LOW);
+}
+
+TEST_F(CaskResourceProviderTest, WithoutDiskCachingAPreloadGoesStraightToTheServer) {
+    Start();
+    ReachIndex();
+    bool requested = false;
+    EXPECT_EQ(m_provider->GroupPreloaded(*m_archive, 2, false, requested), &DataStatus::NOTLOADED);
+    EXPECT_TRUE(requested);
+    EXPECT_EQ(m_provider->GetQueuedRequestCount(kArchive), 1u);
+}
 
 }  // namespace
 }  // namespace tvk
