@@ -36,8 +36,22 @@ void SetIfRead(const GamePacket& packet, Field& field, Value value) {
     if (packet.Ok()) field = static_cast<Field>(value);
 }
 
-// The record under key, else file `file` decoded into the record that
-// make() gives (its defaults, and whatever it must know before decoding).
+template <class T>
+shared_ptr<T> ListRecord(RecordCache<T>& cache, torvik3::Cask* config, int group, int id) {
+    // Negative ids are sign-extended into keys of their own.
+    const uint64_t key = static_cast<uint64_t>(static_cast<int64_t>(id));
+    if (const shared_ptr<T>& hit = cache.Find(key)) return hit;
+    shared_ptr<T> record = make_shared<T>();
+    torvik3::CaskPacketPtr packet;
+    if (config) config->GetFile(packet, group, id, nullptr);
+    if (packet) record->Decode(*packet);
+    cache.Put(record, 1, key);
+    return record;
+}
+
+// As ListRecord for a type with keys of its own: the record under key, else
+// file `file` decoded into the record that make() gives (its defaults and
+// whatever it must know before decoding).
 template <class T, class Make>
 shared_ptr<T> ListRecordMadeBy(RecordCache<T>& cache, torvik3::Cask* config, int group, uint64_t key, int file,
                                Make make) {
@@ -48,13 +62,6 @@ shared_ptr<T> ListRecordMadeBy(RecordCache<T>& cache, torvik3::Cask* config, int
     if (packet) record->Decode(*packet);
     cache.Put(record, 1, key);
     return record;
-}
-
-template <class T>
-shared_ptr<T> ListRecord(RecordCache<T>& cache, torvik3::Cask* config, int group, int id) {
-    // Negative ids are sign-extended into keys of their own.
-    const uint64_t key = static_cast<uint64_t>(static_cast<int64_t>(id));
-    return ListRecordMadeBy(cache, config, group, key, id, [] { return make_shared<T>(); });
 }
 
 }  // namespace tvk::quellmark::configdecoder
