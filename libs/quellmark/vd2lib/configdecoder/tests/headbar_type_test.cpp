@@ -133,8 +133,11 @@ TEST(HeadbarType, SpritesAreCachedUntilReset) {
     EXPECT_FALSE(HeadbarType::List(1)->GetFullSprite());
     EXPECT_EQ(HeadbarType::m_spriteCache.size(), 2u);
 
+    EXPECT_EQ(HeadbarType::m_spriteCache.GetSpaceLeft(), 62);  // of 64
+
     HeadbarType::ResetCache();
     EXPECT_EQ(HeadbarType::m_spriteCache.size(), 0u);
+    EXPECT_EQ(HeadbarType::m_recentUse.GetSpaceLeft(), 64);
     EXPECT_NE(HeadbarType::List(0), h);
     EXPECT_NE(h->GetFullSprite(), full);
 }

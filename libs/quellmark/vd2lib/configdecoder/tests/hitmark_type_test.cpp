@@ -283,5 +283,17 @@ TEST(HitmarkType, SpriteNotThereYetIsAskedForAgain) {
     EXPECT_EQ(h->GetIconSprite()->m_width, 5);
 }
 
+TEST(HitmarkType, CachesHoldSixtyFourRecordsAndSpritesAndTwentyFonts) {
+    HitmarkStore store({});
+    EXPECT_EQ(HitmarkType::m_recentUse.GetSpaceLeft(), 64);
+    EXPECT_EQ(HitmarkType::m_spriteCache.GetSpaceLeft(), 64);
+    EXPECT_EQ(HitmarkType::m_fontCache.GetSpaceLeft(), 20);
+    std::vector<shared_ptr<HitmarkType>> held;
+    for (int id = 0; id < 65; ++id) held.push_back(HitmarkType::List(id));
+    EXPECT_EQ(HitmarkType::m_recentUse.size(), 64u);
+    EXPECT_NE(HitmarkType::List(0), held[0]);  // the least recently used went
+    EXPECT_EQ(HitmarkType::List(64), held[64]);
+}
+
 }  // namespace
 }  // namespace tvk::quellmark::configdecoder
