@@ -18,6 +18,8 @@
 #include "cachegen/config_record_encoder.h"
 #include "cachegen/disk_cache_encoder.h"
 #include "cachegen/engine_model_encoder.h"
+#include "cachegen/entity_overlay_record_encoder.h"
+#include "cachegen/floor_record_encoder.h"
 #include "cachegen/group_encoder.h"
 #include "cachegen/index_encoder.h"
 #include "cachegen/model_encoder.h"
@@ -433,6 +435,65 @@ bool ConfigRecords() {
     return Write("varbit_record", "cut_in_range", ConfigRecordWriter().Op(1).P2(12).Finish(false)) && ok;
 }
 
+bool OverlayAndFloorRecords() {
+    HitmarkRecord hit;
+    hit.font = 1;
+    hit.textColour = 0xFFD200;
+    hit.iconSprite = 70000;
+    hit.backgroundSprite = 2;
+    hit.scrollX = -20;
+    hit.text = "%1/%1";
+    hit.displayTime = 50;
+    hit.replaceMode = 1;
+    hit.fadeStart = 25;
+    hit.fadeNow = true;
+    HitmarkRecord multi;
+    multi.multi = HitmarkMulti{0xFFFF, 5, uint16_t(4), {7, 0xFFFF, 9}};
+    HitmarkRecord multiNoDefault;
+    multiNoDefault.multi = HitmarkMulti{3, 0xFFFF, std::nullopt, {1, 2}};
+    Bytes cutMulti = EncodeHitmark(multi);
+    cutMulti.resize(cutMulti.size() - 4);
+    bool ok = Write("hitmark_record", "every_field", EncodeHitmark(hit));
+    ok = Write("hitmark_record", "multi_with_default", EncodeHitmark(multi)) && ok;
+    ok = Write("hitmark_record", "multi_by_varbit", EncodeHitmark(multiNoDefault)) && ok;
+    ok = Write("hitmark_record", "cut_in_variants", cutMulti) && ok;
+    ok = Write("hitmark_record", "bad_text_version",
+               ConfigRecordWriter().Op(8).VersionedString("ab", 1).Op(15).Op(9).P2(50).Finish()) && ok;
+
+    HeadbarRecord bar;
+    bar.unused1 = 300;
+    bar.sortPriority = 2;
+    bar.replacePriority = 3;
+    bar.fadeNow = true;
+    bar.displayTime = 500;
+    bar.unused6 = 9;
+    bar.fullSprite = 0;
+    bar.emptySprite = 40000;
+    bar.fadeStart = 20;
+    bar.width = 60;
+    bar.spriteInset = 4;
+    bar.raw = {9, 12, 200};
+    Bytes cutBar = EncodeHeadbar(bar);
+    cutBar.resize(cutBar.size() - 12);
+    ok = Write("headbar_record", "every_field", EncodeHeadbar(bar)) && ok;
+    ok = Write("headbar_record", "cut_in_sprite", cutBar) && ok;
+
+    // Two bytes of identifier, then the record.
+    OverlayRecord overlay;
+    overlay.rgb = 0xFF00FF;
+    overlay.texture = 7;
+    overlay.noOcclude = true;
+    overlay.secondaryRgb = 0x00FF00;
+    overlay.defaultWater = true;
+    overlay.raw = {3, 4, 6};
+    UnderlayRecord underlay;
+    underlay.rgb = 0x204060;
+    underlay.end = false;
+    ok = Write("floor_record", "overlay", Cat({U16(41), EncodeOverlay(overlay)})) && ok;
+    ok = Write("floor_record", "underlay_without_end", Cat({U16(2), EncodeUnderlay(underlay)})) && ok;
+    return Write("floor_record", "cut_colour", Cat({U16(0), {1, 0xFF, 0x00}})) && ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -443,7 +504,8 @@ int main(int argc, char** argv) {
     g_root = argv[1];
     const bool ok = ClassicIndex() && ChunkTables() && DiskCacheChains() && Fonts() && Animation() && EngineModels() &&
                     DownloadResponses() && ModelRenders() && CaskPackFiles() && CaskNetReplies() &&
-                    CaskWorkerDownloads() && CaskDiskBlobs() && ConfigRecords();
+                    CaskWorkerDownloads() && CaskDiskBlobs() && ConfigRecords() &&
+                    OverlayAndFloorRecords();
     if (!ok) std::fprintf(stderr, "make_seeds: could not write every seed into %s\n", g_root.c_str());
     return ok ? 0 : 1;
 }

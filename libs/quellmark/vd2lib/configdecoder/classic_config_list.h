@@ -29,6 +29,13 @@ void DecodeOpcodes(T& record, GamePacket& packet) {
     }
 }
 
+// Stores a value just read unless the read ran past the end of the bytes:
+// a field cut off keeps what it had.
+template <class Field, class Value>
+void SetIfRead(const GamePacket& packet, Field& field, Value value) {
+    if (packet.Ok()) field = static_cast<Field>(value);
+}
+
 template <class T>
 shared_ptr<T> ListRecord(RecordCache<T>& cache, torvik3::Cask* config, int group, int id) {
     // Negative ids are sign-extended into keys of their own.
@@ -37,6 +44,21 @@ shared_ptr<T> ListRecord(RecordCache<T>& cache, torvik3::Cask* config, int group
     shared_ptr<T> record = make_shared<T>();
     torvik3::CaskPacketPtr packet;
     if (config) config->GetFile(packet, group, id, nullptr);
+    if (packet) record->Decode(*packet);
+    cache.Put(record, 1, key);
+    return record;
+}
+
+// As ListRecord for a type with keys of its own: the record under key, else
+// file `file` decoded into the record that make() gives (its defaults and
+// whatever it must know before decoding).
+template <class T, class Make>
+shared_ptr<T> ListRecordMadeBy(RecordCache<T>& cache, torvik3::Cask* config, int group, uint64_t key, int file,
+                               Make make) {
+    if (const shared_ptr<T>& hit = cache.Find(key)) return hit;
+    shared_ptr<T> record = make();
+    torvik3::CaskPacketPtr packet;
+    if (config) config->GetFile(packet, group, file, nullptr);
     if (packet) record->Decode(*packet);
     cache.Put(record, 1, key);
     return record;
