@@ -131,7 +131,9 @@ bool SetModelOperation::IsEqual(const Operation& other) const {
 
 ShareLightOperation::ShareLightOperation(const shared_ptr<ShareLightCache>& vertexSource,
                                          std::vector<ShareLightRequest> requests)
-    : Operation(SHARE_LIGHT), m_vertexSource(vertexSource), m_requests(std::move(requests)) {}
+    : Operation(SHARE_LIGHT), m_vertexSource(vertexSource), m_requests(std::move(requests)) {
+    TVK_ASSERT_MSG(m_vertexSource, "Vertex source may not be null.");
+}
 
 bool ShareLightOperation::IsEqual(const Operation& other) const {
     if (other.GetType() != SHARE_LIGHT) return false;
@@ -142,7 +144,7 @@ bool ShareLightOperation::IsEqual(const Operation& other) const {
 }
 
 TintOperation::TintOperation(int8_t hue, int8_t saturation, int8_t lightness, uint8_t weight)
-    : Operation(TINT), m_tint(PackColourWeight(hue, saturation, lightness, weight)) {}
+    : GeometryEditBaseOperation(TINT), m_tint(PackColourWeight(hue, saturation, lightness, weight)) {}
 
 math::Vector4T<float> TintOperation::PackColourWeight(int8_t hue, int8_t saturation, int8_t lightness,
                                                       uint8_t weight) {
