@@ -198,10 +198,7 @@ math::Matrix44T<float> HillSkewOperation::CreateSkewModelMatrixApproximate() con
 }
 
 math::AABB HillSkewOperation::ApplyAABB(const math::AABB& box) const {
-    if (!box.IsValid()) return box;
-    math::AABB out = box;
-    out.Transform(CreateSkewModelMatrixApproximate());
-    return out;
+    return TransformedBox(box, CreateSkewModelMatrixApproximate());
 }
 
 bool HillSkewOperation::CanApproximate(const ResolvedModel& input) const {

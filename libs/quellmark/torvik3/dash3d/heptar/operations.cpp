@@ -7,23 +7,12 @@
 
 namespace tvk::quellmark::dash3d {
 
-namespace {
-
-bool SameMatrix(const math::Matrix44T<float>& a, const math::Matrix44T<float>& b) {
-    for (unsigned r = 0; r < 4; ++r)
-        for (unsigned c = 0; c < 4; ++c)
-            if (a[r][c] != b[r][c]) return false;
-    return true;
-}
-
-math::AABB Transformed(const math::AABB& box, const math::Matrix44T<float>& m) {
+math::AABB TransformedBox(const math::AABB& box, const math::Matrix44T<float>& m) {
     if (!box.IsValid()) return box;  // nothing to move in an empty box
     math::AABB out = box;
     out.Transform(m);
     return out;
 }
-
-}  // namespace
 
 AnimateOperation::AnimateOperation(const shared_ptr<PoseStateHeptar>& pose) : AnimateBaseOperation(ANIMATE), m_pose(pose) {
     TVK_ASSERT_MSG(m_pose, "Pose may not be null.");
@@ -98,7 +87,7 @@ bool LightOperation::IsEqual(const Operation& other) const {
 math::AABB MirrorOperation::ApplyAABB(const math::AABB& box) const {
     math::Matrix44T<float> m;
     m.SetToDiagonal(1.0f, 1.0f, -1.0f);
-    return Transformed(box, m);
+    return TransformedBox(box, m);
 }
 
 void RecolourOperation::Append(Operation&& other) {
@@ -162,10 +151,10 @@ bool TintOperation::IsEqual(const Operation& other) const {
     return m_tint.x == o.x && m_tint.y == o.y && m_tint.z == o.z && std::memcmp(&m_tint.w, &o.w, sizeof o.w) == 0;
 }
 
-math::AABB TransformOperation::ApplyAABB(const math::AABB& box) const { return Transformed(box, m_matrix); }
+math::AABB TransformOperation::ApplyAABB(const math::AABB& box) const { return TransformedBox(box, m_matrix); }
 
 bool TransformOperation::IsEqual(const Operation& other) const {
-    return other.GetType() == TRANSFORM && SameMatrix(m_matrix, static_cast<const TransformOperation&>(other).m_matrix);
+    return other.GetType() == TRANSFORM && m_matrix == static_cast<const TransformOperation&>(other).m_matrix;
 }
 
 }  // namespace tvk::quellmark::dash3d

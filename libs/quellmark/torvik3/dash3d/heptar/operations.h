@@ -73,6 +73,8 @@ private:
 // The model's geometry with its placement baked in.
 void BakeTransform(::tvk::graphics::Model& model, const math::Matrix44T<float>& transform);
 bool IsIdentity(const math::Matrix44T<float>& m);
+// The box moved by m; an empty box stays empty.
+math::AABB TransformedBox(const math::AABB& box, const math::Matrix44T<float>& m);
 // `pose` placed by `m`: a chain of the pose and a fixed transform, or the
 // pose itself when there is none or m is the identity.
 shared_ptr<PoseStateHeptar> TransformAnimationState(const shared_ptr<PoseStateHeptar>& pose,
