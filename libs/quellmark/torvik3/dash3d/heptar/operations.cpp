@@ -69,7 +69,9 @@ shared_ptr<PoseStateHeptar> DashAnimateOperation::GetNextPose(const ResolvedMode
 bool DashAnimateOperation::IsEqual(const Operation& other) const {
     if (other.GetType() != DASH_ANIMATE) return false;
     const DashAnimateOperation& o = static_cast<const DashAnimateOperation&>(other);
-    return m_frameSet.get() == o.m_frameSet.get() && m_frame == o.m_frame;
+    if (m_frameSet.get() != o.m_frameSet.get() || m_frame != o.m_frame) return false;
+    if (bool(m_mask) != bool(o.m_mask)) return false;
+    return !m_mask || (m_invertMask == o.m_invertMask && *m_mask == *o.m_mask);
 }
 
 bool HillSkewOperation::IsEqual(const Operation& other) const {
@@ -100,7 +102,11 @@ void RecolourOperation::Append(Operation&& other) {
 bool RecolourOperation::IsEqual(const Operation& other) const {
     if (other.GetType() != RECOLOUR) return false;
     const RecolourOperation& o = static_cast<const RecolourOperation&>(other);
-    return m_from == o.m_from && m_to == o.m_to;
+    if (m_from != o.m_from || m_to != o.m_to || m_moreColours.size() != o.m_moreColours.size()) return false;
+    for (size_t i = 0; i < m_moreColours.size(); ++i)
+        if (m_moreColours[i].from != o.m_moreColours[i].from || m_moreColours[i].to != o.m_moreColours[i].to)
+            return false;
+    return true;
 }
 
 bool RetextureOperation::IsEqual(const Operation& other) const {

@@ -88,7 +88,8 @@ public:
     DashAnimateOperation(const shared_ptr<AnimFrameSet>& set, int frame, const Array<int>& mask, bool invertMask);
     shared_ptr<PoseStateHeptar> GetNextPose(const ResolvedModel& input,
                                             const OperationRecordEntry* previous) const override;
-    // Same frame set and frame; the mask is not compared.
+    // Same frame set, frame and mask (a different mask animates other
+    // transforms, so it is a different edit).
     bool IsEqual(const Operation& other) const override;
     const shared_ptr<AnimFrameSet>& GetFrameSet() const { return m_frameSet; }
     int GetFrame() const { return m_frame; }
@@ -174,7 +175,7 @@ public:
     void MapBatch(::tvk::graphics::GeometryBatchInstance& instance) const override;
     bool CanAppend() const override { return true; }
     void Append(Operation&& other) override;
-    // The appended pairs are not compared.
+    // Same pairs, appended ones included: they change the output too.
     bool IsEqual(const Operation& other) const override;
     uint16_t GetFrom() const { return m_from; }
     uint16_t GetTo() const { return m_to; }

@@ -103,9 +103,11 @@ TEST(ModelHeptar, RecoloursMergeOnAPrivateBufferAndCopiesDivergeOnWrite) {
     m->Recolour(7, 8);
     EXPECT_EQ(Ops(*m).size(), 3u);
     EXPECT_EQ(As<RecolourOperation>(Ops(*m)[2]).GetMoreColours().size(), 1u);
-    // Recolours with different first pairs are different edits; appended pairs are not compared.
-    EXPECT_TRUE(*Ops(*m)[1] == RecolourOperation(1, 2));
+    // Recolours are the same edit only with the same pairs, appended ones included.
+    EXPECT_FALSE(*Ops(*m)[1] == RecolourOperation(1, 2));
+    EXPECT_TRUE(RecolourOperation(1, 2) == RecolourOperation(1, 2));
     EXPECT_FALSE(*Ops(*m)[1] == RecolourOperation(1, 3));
+    EXPECT_TRUE(*Ops(*m)[1] == *Ops(*m)[1]);
     EXPECT_FALSE(*Ops(*m)[1] == RetextureOperation(1, 2));
 }
 

@@ -86,6 +86,22 @@ TEST(OperationKinds, RecoloursApplyInRecordingOrderOnACopy) {
     EXPECT_EQ(m->GetBatchList()[0]->GetBatch()->GetFaceHSLBuffer(), (std::vector<uint16_t>{100, 200, 300}));
 }
 
+TEST(OperationKinds, RecoloursDifferingOnlyInAppendedPairsAreNotReused) {
+    const shared_ptr<Model> m = ModelOf({Faces({kFlat, kFlat}, {100, 300})});
+    const auto frame = [&](uint16_t secondTo) {
+        OperationBuffer b;
+        b.AddOperation(tvk::make_shared<SetModelOperation>(m));
+        b.AddOperation(tvk::make_shared<RecolourOperation>(100, 200));
+        b.AddOperation(tvk::make_shared<RecolourOperation>(300, secondTo));
+        return b;
+    };
+    const OperationBuffer prev = frame(400);
+    EXPECT_EQ(BatchOf(prev.Resolve(nullptr)).GetFaceHSLBuffer(), (std::vector<uint16_t>{200, 400}));
+    // Same model, same first pair, another appended pair: its own colours.
+    const OperationBuffer now = frame(500);
+    EXPECT_EQ(BatchOf(now.Resolve(&prev)).GetFaceHSLBuffer(), (std::vector<uint16_t>{200, 500}));
+}
+
 TEST(OperationKinds, RetextureChangesTheMaterialOfMatchingBatches) {
     const shared_ptr<Model> m = ModelOf({Faces({kFlat}, {1}), Faces({kFlat}, {1})});
     m->GetBatchList()[0]->SetInitialSource(-1, 0, 5);
