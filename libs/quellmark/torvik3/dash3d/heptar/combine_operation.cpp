@@ -85,6 +85,8 @@ void UpdateTransformAndAnimationState(Model& model, shared_ptr<PoseStateHeptar>&
 
 }  // namespace
 
+void SetModelExternalId(Model& model, int id) { model.ChangeSourceExternalIDs(id); }
+
 bool CombineOperation::OnlyAnimationsChanged(const ResolvedModel& a, const ResolvedModel& b) {
     if (a.GetModel().get() != b.GetModel().get()) return false;
     if (bool(a.GetAnimationState()) != bool(b.GetAnimationState())) return false;
@@ -143,7 +145,7 @@ ResolvedModel CombineOperation::ApplyFresh(const ResolvedModel& input, const Ope
     Offsets offsets;
     {
         ::tvk::graphics::ModelCombineHelper helper(*target, true);
-        target->ChangeSourceExternalIDs(1);
+        SetModelExternalId(*target, 1);
         UpdateTransformAndAnimationState(*target, combined, input.GetAnimationState(), offsets,
                                          input.GetLocalTransform(), ranges);
         const CombineOperation* last = previous != nullptr && previous->GetOperation()->GetType() == COMBINE
@@ -156,7 +158,7 @@ ResolvedModel CombineOperation::ApplyFresh(const ResolvedModel& input, const Ope
                 r.GetModel() ? CloneModel(*r.GetModel(), ModelCopyType::COPY_WITHOUT_ATLAS) : tvk::make_shared<Model>();
             UpdateTransformAndAnimationState(*part, combined, r.GetAnimationState(), offsets, r.GetLocalTransform(),
                                              ranges);
-            part->ChangeSourceExternalIDs(int(i) + 2);
+            SetModelExternalId(*part, int(i) + 2);
             helper.Combine(*part);
         }
         helper.FinishCombine();

@@ -70,6 +70,9 @@ private:
     mutable shared_ptr<RangeList> m_labelShiftRanges;
 };
 
+// Marks every batch of the model as coming from piece `id` of a combination
+// (1 the input, i + 2 part i).
+void SetModelExternalId(::tvk::graphics::Model& model, int id);
 // The model's geometry with its placement baked in.
 void BakeTransform(::tvk::graphics::Model& model, const math::Matrix44T<float>& transform);
 bool IsIdentity(const math::Matrix44T<float>& m);
