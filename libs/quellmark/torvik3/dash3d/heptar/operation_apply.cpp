@@ -54,6 +54,8 @@ ResolvedModel BatchMapBaseOperation::ApplyFresh(const ResolvedModel& input, cons
     shared_ptr<Model> copy = CloneModel(*input.GetModel(), ModelCopyType::COPY_WITHOUT_ATLAS);
     for (std::unique_ptr<GeometryBatchInstance>& instance : copy->GetBatchList())
         if (instance->GetBatch()) MapBatch(*instance);
+    // The copy came with the input's box; an edit may have moved vertices.
+    copy->UpdateAABB();
     return ResolvedModel(copy, input.GetAnimationState(), input.GetLocalTransform());
 }
 

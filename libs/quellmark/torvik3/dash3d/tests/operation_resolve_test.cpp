@@ -164,6 +164,23 @@ TEST(OperationBufferResolve, TransformsAccumulateAfterTheExistingOneWithoutCopyi
     EXPECT_EQ(p, math::Vector3T<float>(4, 2, 2));  // moved first, then scaled
 }
 
+TEST(OperationBufferResolve, AResolvedBuffersBoxIsTheResolvedModelsMovedByItsTransform) {
+    const shared_ptr<Model> m = tvk::make_shared<Model>();
+    shared_ptr<::tvk::graphics::GeometryBatch> b = tvk::make_shared<::tvk::graphics::GeometryBatch>();
+    b->GetVertexDataBufferPos() = {{0, 0, 0}, {2, 3, 4}};
+    m->AddBatch(b);
+    math::Matrix44T<float> t;
+    t.m[3] = {10, 0, 0, 1};
+    OperationBuffer buffer;
+    buffer.AddOperation(tvk::make_shared<SetModelOperation>(m));
+    buffer.AddOperation(tvk::make_shared<MirrorOperation>());
+    buffer.AddOperation(tvk::make_shared<TransformOperation>(t));
+    buffer.Resolve(nullptr);
+    const math::AABB box = buffer.ResolveAABB();
+    EXPECT_EQ(box.GetMin(), math::Vector3T<float>(10, 0, -4));
+    EXPECT_EQ(box.GetMax(), math::Vector3T<float>(12, 3, 0));
+}
+
 TEST(ResolvedModelTest, WorldTransformTurnsAQuarterAboutTheVerticalAndMoves) {
     const ResolvedModel r;
     const math::Matrix44T<float> w = r.GetWorldTransform(512, 10, 20, 30);
