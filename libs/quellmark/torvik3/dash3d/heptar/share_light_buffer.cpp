@@ -142,12 +142,17 @@ ResolvedModel ShareLightOperation::Apply(const ResolvedModel&, const OperationRe
         }
         if (request.m_degenerate) DegenerateFacesFromIteration(*model, vertexToPoint, sums, uint16_t(i));
     }
-    size_t vertex = 0;
+    size_t firstVertex = 0;
     for (std::unique_ptr<::tvk::graphics::GeometryBatchInstance>& instance : model->GetBatchList()) {
         if (!instance->GetBatch()) continue;
-        for (::tvk::graphics::GeometryBatchVertex& v : instance->GetBatch()->GetVertexDataBuffer()) {
+        ::tvk::graphics::GeometryBatch& batch = *instance->GetBatch();
+        std::vector<::tvk::graphics::GeometryBatchVertex>& data = batch.GetVertexDataBuffer();
+        // Counted by positions, as the points were made.
+        const size_t count = batch.GetVertexCount();
+        for (size_t k = 0; k < count && k < data.size(); ++k) {
+            ::tvk::graphics::GeometryBatchVertex& v = data[k];
+            const size_t vertex = firstVertex + k;
             const uint32_t point = vertex < vertexToPoint.size() ? vertexToPoint[vertex] : ShareLightCache::NO_POINT;
-            ++vertex;
             if (v.UsesFaceNormal() || point == ShareLightCache::NO_POINT) continue;
             const ShareLightNormalSum& s = sums[point];
             if (s.m_count <= 1) continue;
@@ -156,6 +161,7 @@ ResolvedModel ShareLightOperation::Apply(const ResolvedModel&, const OperationRe
             v.normal[1] = int8_t(std::clamp(s.m_sum.y / n, -128, 127));
             v.normal[2] = int8_t(std::clamp(s.m_sum.z / n, -128, 127));
         }
+        firstVertex += count;
     }
     return ResolvedModel(model, nullptr, math::Matrix44T<float>());
 }
