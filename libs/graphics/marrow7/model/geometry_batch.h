@@ -27,12 +27,19 @@ struct GeometryBatchVertexPos {
     uint8_t labelSlot = 0;
 };
 
-// The per-vertex attributes as stored: half-float texture coordinates and
-// normal and tangent times 127.
+// The per-vertex attributes: half-float texture coordinates (a vertex with
+// either non-zero is textured), the normal times 127, four stored bytes (the
+// second is the face-normal flag: lit with its face's normal, not a smoothed
+// one), and the baked vertex colour (RGBA) with its RGB copy.
 struct GeometryBatchVertex {
     uint16_t u = 0, v = 0;
     int8_t normal[3] = {0, 0, 0};
     int8_t tangent[4] = {0, 0, 0, 0};
+    uint8_t colour[4] = {0, 0, 0, 0};
+    uint8_t colour2[3] = {0, 0, 0};
+
+    bool UsesFaceNormal() const { return tangent[1] != 0; }
+    bool IsTextured() const { return u != 0 || v != 0; }
 };
 
 // Up to four joint slots and their weights (255 in all for a skinned vertex).
@@ -74,6 +81,15 @@ public:
     void UpdateAABB();
     const math::AABB& GetAABB() const { return m_aabb; }
 
+    // Every face of colour `from` takes colour `to`.
+    void RecolourSingle(uint16_t from, uint16_t to);
+    // Reflects the mesh in z = 0: positions and normals negated in z, and
+    // each triangle's winding reversed so that it still faces outwards.
+    void MirrorZ();
+    // Whether the face colours have been baked into the vertex colours.
+    bool IsFaceHSLBaked() const { return m_faceHSLBaked; }
+    void SetFaceHSLBaked(bool baked) { m_faceHSLBaked = baked; }
+
     const IdMap& GetLabelIDMap() const { return m_labelIDMap; }
     const IdMap& GetBoneIDMap() const { return m_boneIDMap; }
     const IdMap& GetJointIDMap() const { return m_jointIDMap; }
@@ -96,6 +112,7 @@ public:
     std::vector<uint16_t>& GetVertexIndexBuffer(unsigned lod = 0) { return m_vertexIndexBuffers[lod]; }
     const std::vector<uint16_t>& GetVertexIndexBuffer(unsigned lod = 0) const { return m_vertexIndexBuffers[lod]; }
     std::vector<uint16_t>& GetFaceHSLBuffer() { return m_faceHSL; }
+    std::vector<GeometryBatchVertex>& GetVertexDataBuffer() { return m_vertexDataBuffer; }
     std::vector<uint8_t>& GetFaceTransparencyBuffer() { return m_faceTransparency; }
     size_t GetVertexCount() const { return m_vertexDataBufferPos.size(); }
     size_t GetIndexCount() const { return m_vertexIndexBuffers[0].size(); }
@@ -107,6 +124,7 @@ private:
     bool m_hasColoredVertices = false;
     bool m_hasTransparentVertices = false;
     bool m_hidden = false;
+    bool m_faceHSLBaked = false;
     uint8_t m_labelCount = 1;
     IdMap m_labelIDMap;
     IdMap m_boneIDMap;

@@ -2,6 +2,7 @@
 // One use of a geometry batch by a model; copies of a model may share the
 // batch or hold their own copy of it.
 #include "geometry_batch.h"
+#include "math/vector/vector4.h"
 #include "tvl/shared_ptr.h"
 
 namespace tvk::graphics {
@@ -25,6 +26,17 @@ public:
     bool HasInitialSource() const { return m_hasSource; }
     int GetMaterialId() const { return m_materialId; }
     uint8_t GetSequenceId() const { return m_sequenceId; }
+    int GetSourceExternalID() const { return m_externalId; }
+    // Marks which model of a combination the batch came from.
+    void ChangeSourceExternalID(int id) { m_externalId = id; }
+    // The batch's faces take material `to` when they have material `from`.
+    void RematerialSingle(uint16_t from, uint16_t to) {
+        if (m_materialId == int(from)) m_materialId = int(to);
+    }
+
+    // The packed tint the shader applies to this instance (0 = none).
+    void SetTint(const math::Vector4T<float>& tint) { m_tint = tint; }
+    const math::Vector4T<float>& GetTint() const { return m_tint; }
 
 private:
     shared_ptr<GeometryBatch> m_batch;
@@ -32,6 +44,7 @@ private:
     uint8_t m_sequenceId = 0;
     int m_materialId = -1;
     bool m_hasSource = false;
+    math::Vector4T<float> m_tint{0.0f, 0.0f, 0.0f, 0.0f};
 };
 
 }  // namespace tvk::graphics

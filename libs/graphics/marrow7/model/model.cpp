@@ -1,8 +1,11 @@
 #include "model.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 
 #include "bytepacking/packet_view.h"
+#include "core/assert.h"
 #include "logger/logger.h"
 
 namespace tvk::graphics {
@@ -21,10 +24,57 @@ Model::Model(const Model& source, ModelCopyType type)
       m_rawUniqueId(source.m_rawUniqueId) {
     m_batches.reserve(source.m_batches.size());
     for (const std::unique_ptr<GeometryBatchInstance>& instance : source.m_batches) {
-        shared_ptr<GeometryBatch> batch = instance->GetBatch();
-        if (type != ModelCopyType::SHARE && batch) batch = make_shared<GeometryBatch>(*batch);
-        m_batches.push_back(std::make_unique<GeometryBatchInstance>(batch));
+        // The instance's own state (source, material, tint) comes along.
+        auto copy = std::make_unique<GeometryBatchInstance>(*instance);
+        if (type != ModelCopyType::SHARE && instance->GetBatch())
+            copy->SetBatch(make_shared<GeometryBatch>(*instance->GetBatch()));
+        m_batches.push_back(std::move(copy));
     }
+}
+
+void Model::ChangeSourceExternalIDs(int id) {
+    for (std::unique_ptr<GeometryBatchInstance>& instance : m_batches) instance->ChangeSourceExternalID(id);
+}
+
+void Model::StartTransform() {
+    TVK_ASSERT_MSG(!m_inTransform, "StartTransform called twice");
+    m_inTransform = true;
+}
+
+void Model::Transform(const math::Matrix44T<float>& m) {
+    TVK_ASSERT_MSG(m_inTransform, "Transform outside StartTransform");
+    for (std::unique_ptr<GeometryBatchInstance>& instance : m_batches) {
+        if (!instance->GetBatch()) continue;
+        for (GeometryBatchVertexPos& v : instance->GetBatch()->GetVertexDataBufferPos()) {
+            const math::Vector3T<float> p = math::Vector3T<float>(v.x, v.y, v.z) * m;
+            v.x = p.x;
+            v.y = p.y;
+            v.z = p.z;
+        }
+    }
+}
+
+void Model::TransformNormals(const math::Matrix44T<float>& m, bool normalise) {
+    TVK_ASSERT_MSG(m_inTransform, "TransformNormals outside StartTransform");
+    for (std::unique_ptr<GeometryBatchInstance>& instance : m_batches) {
+        if (!instance->GetBatch()) continue;
+        for (GeometryBatchVertex& v : instance->GetBatch()->GetVertexDataBuffer()) {
+            math::Vector3T<float> n =
+                m.TransformVector(math::Vector3T<float>(float(v.normal[0]), float(v.normal[1]), float(v.normal[2])));
+            if (normalise) {
+                const float length = n.Length();
+                if (length > 0.0f) n = n * (127.0f / length);
+            }
+            for (unsigned c = 0; c < 3; ++c)
+                v.normal[c] = int8_t(std::lround(std::clamp(n[c], -128.0f, 127.0f)));
+        }
+    }
+}
+
+void Model::EndTransform(bool updateAABB) {
+    TVK_ASSERT_MSG(m_inTransform, "EndTransform without StartTransform");
+    m_inTransform = false;
+    if (updateAABB) UpdateAABB();
 }
 
 void Model::UpdateAABB() {

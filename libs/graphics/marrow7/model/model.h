@@ -58,6 +58,22 @@ public:
     const Array<LabelData>& GetLabelCentres() const { return m_labelCentres; }
     void SetLabelCentres(const Array<LabelData>& centres) { m_labelCentres = centres; }
 
+    // Sets the source id of every batch instance (which model of a
+    // combination each batch came from).
+    void ChangeSourceExternalIDs(int id);
+
+    // Bakes a transform into the geometry: StartTransform, Transform on the
+    // positions, TransformNormals on the normals (by the 3x3 part; when
+    // `normalise` is set they are brought back to unit length), then
+    // EndTransform, which brings the box up to date when asked.
+    void StartTransform();
+    void Transform(const math::Matrix44T<float>& m);
+    void TransformNormals(const math::Matrix44T<float>& m, bool normalise);
+    void EndTransform(bool updateAABB);
+
+    // Replaces the batch instances by `batches`, in order.
+    void ReplaceBatches(BatchList&& batches) { m_batches = std::move(batches); }
+
     BatchList& GetBatchList() { return m_batches; }
     const BatchList& GetBatchList() const { return m_batches; }
     size_t GetBatchCount() const { return m_batches.size(); }
@@ -72,6 +88,7 @@ private:
     Array<LabelData> m_labelCentres;
     int m_externalId = -1;
     int m_rawUniqueId = -1;
+    bool m_inTransform = false;
 };
 
 }  // namespace tvk::graphics

@@ -13,6 +13,19 @@ int ClientBuild::GetGroundHeight(int level, int tileX, int tileZ) {
     return Read3DArray(m_groundh, HEIGHT_SIZE, level, tileX, tileZ);
 }
 
+int ClientBuild::GetGroundHeightAtFinePos(int level, int fineX, int fineZ) {
+    constexpr int kLimit = SIZE * 128 - 1;
+    if (fineX < 0 || fineX > kLimit || fineZ < 0 || fineZ > kLimit || level < 0 || level >= LEVELS) return -1;
+    const int tx = fineX >> 7, tz = fineZ >> 7;
+    const float fx = float(fineX & 127) / 128.0f, fz = float(fineZ & 127) / 128.0f;
+    const float sw = float(GetGroundHeight(level, tx, tz)), se = float(GetGroundHeight(level, tx + 1, tz));
+    const float nw = float(GetGroundHeight(level, tx, tz + 1)), ne = float(GetGroundHeight(level, tx + 1, tz + 1));
+    // Triangle north-east, south-east, south-west below the diagonal, else
+    // south-west, north-east, north-west.
+    if (fz <= fx) return int(sw + (se - sw) * fx + (ne - se) * fz);
+    return int(sw + (nw - sw) * fz + (ne - nw) * fx);
+}
+
 namespace {
 
 // Wrapping 32-bit product, as the step has always computed it.

@@ -29,6 +29,10 @@ public:
     // The height of corner (x, z) of a level; out of range is an assertion
     // stop and reads 0.
     static int GetGroundHeight(int level, int tileX, int tileZ);
+    // The ground height at a fine position (128 units per tile), interpolated
+    // over the half of its tile the point lies in (the tile is split from its
+    // south-west to its north-east corner); -1 off the build area.
+    static int GetGroundHeightAtFinePos(int level, int fineX, int fineZ);
     static int GetHeightmapWidth() { return HEIGHT_SIZE; }
     static int GetHeightmapHeight() { return HEIGHT_SIZE; }
 

@@ -1,4 +1,5 @@
 #include "graphics/marrow7/model/model.h"
+#include "graphics/marrow7/model/model_combine_helper.h"
 
 #include <gtest/gtest.h>
 
@@ -104,6 +105,87 @@ TEST(ModelRecord, BatchesReadWithTheirSlotsSkinAndSources) {
     EXPECT_EQ(a.GetVertexIndexBuffer(3), a.GetVertexIndexBuffer(0));
     m.UpdateAABB();
     EXPECT_EQ(m.GetAABB().GetMax(), math::Vector3T<float>(100, 0, 100));
+}
+
+}  // namespace
+}  // namespace tvk::graphics
+
+namespace tvk::graphics {
+namespace {
+
+TEST(ModelEdits, CopiesKeepInstanceStateAndBakedTransformsMoveNormalsToo) {
+    Model m;
+    shared_ptr<GeometryBatch> b = make_shared<GeometryBatch>();
+    b->GetVertexDataBufferPos() = {{1, 0, 0}, {0, 1, 0}};
+    b->GetVertexDataBuffer().resize(2);
+    b->GetVertexDataBuffer()[0].normal[0] = 127;
+    m.AddBatch(b);
+    m.GetBatchList()[0]->SetInitialSource(3, 1, 8);
+    m.GetBatchList()[0]->SetTint({1, 2, 3, 4});
+
+    Model copy(m, ModelCopyType::COPY_WITHOUT_ATLAS);
+    EXPECT_EQ(copy.GetBatchList()[0]->GetMaterialId(), 8);
+    EXPECT_EQ(copy.GetBatchList()[0]->GetSourceExternalID(), 3);
+    EXPECT_EQ(copy.GetBatchList()[0]->GetTint().w, 4.0f);
+    EXPECT_NE(copy.GetBatchList()[0]->GetBatch(), b);
+
+    // A quarter turn about z (row vectors: x goes to y) and a move by (0, 0, 5).
+    math::Matrix44T<float> t(0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 5, 1);
+    copy.StartTransform();
+    copy.Transform(t);
+    copy.TransformNormals(t, false);
+    copy.EndTransform(true);
+    const GeometryBatch& out = *copy.GetBatchList()[0]->GetBatch();
+    EXPECT_NEAR(out.GetVertexDataBufferPos()[0].y, 1.0f, 1e-6f);
+    EXPECT_NEAR(out.GetVertexDataBufferPos()[1].x, -1.0f, 1e-6f);
+    EXPECT_EQ(out.GetVertexDataBufferPos()[1].z, 5.0f);
+    EXPECT_EQ(out.GetVertexDataBuffer()[0].normal[0], 0);
+    EXPECT_EQ(out.GetVertexDataBuffer()[0].normal[1], 127);
+    EXPECT_EQ(copy.GetAABB().GetMax().z, 5.0f);
+    EXPECT_EQ(b->GetVertexDataBufferPos()[0].x, 1.0f);  // the source is untouched
+}
+
+TEST(ModelEdits, BatchEditsRecolourMirrorAndRematerial) {
+    GeometryBatch b;
+    b.GetVertexDataBufferPos() = {{0, 0, 1}, {1, 0, 2}, {0, 1, 3}};
+    b.GetVertexDataBuffer().resize(3);
+    b.GetVertexIndexBuffer() = {0, 1, 2};
+    b.GetFaceHSLBuffer() = {5};
+    b.RecolourSingle(4, 9);
+    EXPECT_EQ(b.GetFaceHSLBuffer()[0], 5);
+    b.RecolourSingle(5, 9);
+    EXPECT_EQ(b.GetFaceHSLBuffer()[0], 9);
+    b.UpdateAABB();
+    b.MirrorZ();
+    EXPECT_EQ(b.GetVertexDataBufferPos()[2].z, -3.0f);
+    EXPECT_EQ(b.GetVertexIndexBuffer(), (std::vector<uint16_t>{0, 2, 1}));
+    EXPECT_EQ(b.GetAABB().GetMin().z, -3.0f);
+
+    GeometryBatchInstance instance(make_shared<GeometryBatch>(b));
+    instance.RematerialSingle(2, 3);
+    EXPECT_EQ(instance.GetMaterialId(), -1);
+    instance.SetInitialSource(0, 0, 2);
+    instance.RematerialSingle(2, 3);
+    EXPECT_EQ(instance.GetMaterialId(), 3);
+}
+
+TEST(ModelEdits, CombiningAppendsEachPartsBatchesInOrder) {
+    Model target, a, b;
+    target.AddBatch(Batch({{0, 0, 0}}));
+    a.AddBatch(Batch({{1, 0, 0}}));
+    a.AddBatch(Batch({{2, 0, 0}}));
+    b.AddBatch(Batch({{3, 0, 0}}));
+    a.ChangeSourceExternalIDs(2);
+    {
+        ModelCombineHelper helper(target, true);
+        helper.Combine(a);
+        helper.Combine(b);
+        helper.FinishCombine();
+    }
+    ASSERT_EQ(target.GetBatchCount(), 4u);
+    for (size_t i = 0; i < 4; ++i) EXPECT_EQ(target.GetBatchList()[i]->GetBatch()->GetVertexDataBufferPos()[0].x, float(i));
+    EXPECT_EQ(target.GetBatchList()[1]->GetSourceExternalID(), 2);
+    EXPECT_EQ(a.GetBatchCount(), 0u);
 }
 
 }  // namespace

@@ -38,6 +38,29 @@ TEST(ClientBuild, GroundHeightsAreReadByLevelAndCorner) {
     EXPECT_EQ(ClientBuild::m_groundh.size(), 4u * 105 * 105);
 }
 
+TEST(ClientBuild, FinePositionsInterpolateOverHalfTiles) {
+    // Tile (3, 4) of level 1: corners south-west 0, south-east -128,
+    // north-west -256, north-east -512.
+    const auto set = [](int x, int z, int h) { ClientBuild::Write3DArray(ClientBuild::m_groundh, 105, 1, x, z, int32_t(h)); };
+    set(3, 4, 0);
+    set(4, 4, -128);
+    set(3, 5, -256);
+    set(4, 5, -512);
+    struct Case {
+        int x, z, expected;
+    };
+    const Case cases[] = {
+        {384, 512, 0},            // a corner gives its own height
+        {384 + 64, 512, -64},     // along the south edge
+        {384 + 64, 512 + 32, -160},  // below the diagonal: south-west, south-east, north-east
+        {384 + 32, 512 + 64, -192},  // above it: south-west, north-west, north-east
+        {-1, 0, -1},
+        {13312, 0, -1},
+        {0, 13312, -1},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ClientBuild::GetGroundHeightAtFinePos(1, c.x, c.z), c.expected) << c.x << "," << c.z;
+}
+
 TEST(ClientBuild, HillSkewFollowsTheGround) {
     SlopeGround();
     struct Case {

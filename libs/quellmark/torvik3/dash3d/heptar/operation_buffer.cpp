@@ -1,6 +1,7 @@
 #include "operation_buffer.h"
 
 #include "core/assert.h"
+#include "quellmark/quellrendercore/quell_render_core.h"
 
 namespace tvk::quellmark::dash3d {
 
@@ -31,6 +32,65 @@ void OperationBuffer::AddOperation(shared_ptr<Operation>&& operation) {
     copy->m_operations = m_impl->m_operations;
     copy->m_operations.push_back(std::move(operation));
     m_impl = copy;
+}
+
+const ResolvedModel& OperationBuffer::Resolve(const OperationBuffer* previous) const {
+    // Without a render core (tools, tests) there is no logic thread to be on.
+    const QuellRenderCore_Impl* core = QuellRenderCore_Impl::GetCore();
+    TVK_ASSERT_MSG(core == nullptr || core->IsLogicThread(), "%s",
+                   "QuellRenderCore_LogicThread::Instance().IsLogicThread()");
+    const OperationImpl& impl = *m_impl;
+    if (impl.m_resolved) return impl.m_resolvedModel;
+    impl.m_resolved = true;
+    impl.m_records.clear();
+    ResolvedModel current;
+    size_t index = 0;
+    const bool previousResolved = previous != nullptr && previous->m_impl->m_resolved;
+    if (previousResolved && ResolveAgainstPrevious(current, index, previous->m_impl->m_records)) {
+        impl.m_resolvedModel = previous->m_impl->m_resolvedModel;
+        return impl.m_resolvedModel;
+    }
+    for (; index < impl.m_operations.size(); ++index) {
+        const shared_ptr<Operation>& op = impl.m_operations[index];
+        ResolvedModel output = op->Apply(current, nullptr);
+        impl.m_records.emplace_back(op, current, output);
+        current = std::move(output);
+    }
+    impl.m_resolvedModel = current;
+    if (previousResolved) {
+        const ResolvedModel& last = previous->m_impl->m_resolvedModel;
+        // Unchanged final geometry keeps last frame's upload copy.
+        if (last.GetModel().get() == current.GetModel().get())
+            impl.m_resolvedModel = ResolvedModel(current.GetModel(), last.TryGetUploadableModel(),
+                                                 current.GetAnimationState(), current.GetLocalTransform());
+    }
+    return impl.m_resolvedModel;
+}
+
+bool OperationBuffer::ResolveAgainstPrevious(ResolvedModel& current, size_t& index,
+                                             const std::vector<OperationRecordEntry>& previousRecords) const {
+    const OperationImpl& impl = *m_impl;
+    const size_t count = impl.m_operations.size();
+    bool applied = false;
+    if (index < count) {
+        while (index < previousRecords.size()) {
+            const OperationRecordEntry& entry = previousRecords[index];
+            const shared_ptr<Operation>& op = impl.m_operations[index];
+            if (!applied && *op == *entry.GetOperation()) {
+                // Last frame's step and operation object are kept as they are.
+                impl.m_records.emplace_back(entry.GetOperation(), current, entry.GetOutputModel());
+                current = entry.GetOutputModel();
+            } else {
+                ResolvedModel output = op->Apply(current, &entry);
+                applied = true;
+                impl.m_records.emplace_back(op, current, output);
+                current = std::move(output);
+            }
+            if (++index == count) break;
+        }
+        if (applied) return false;
+    }
+    return index == count && index == previousRecords.size();
 }
 
 math::AABB OperationBuffer::ResolveAABB() const {

@@ -38,6 +38,17 @@ public:
     const OperationList& GetOperations() const { return m_impl->m_operations; }
     size_t GetOperationCount() const { return m_impl->m_operations.size(); }
 
+    // Resolves the edits into a model, reusing what still holds of
+    // `previous` (the buffer resolved for the same submission last frame, or
+    // null): the matching prefix of its steps, each kind's own reuse from the
+    // hint step, and its upload copy when the final geometry is unchanged. A
+    // buffer resolves once until ClearCache. Logic thread only; the reference
+    // lives until the buffer changes or its cache is cleared.
+    const ResolvedModel& Resolve(const OperationBuffer* previous) const;
+    // The steps of the last resolution, one per operation.
+    const std::vector<OperationRecordEntry>& GetRecords() const { return m_impl->m_records; }
+    bool IsResolved() const { return m_impl->m_resolved; }
+
     math::AABB ResolveAABB() const;
     // Drops the resolution cache; the box stays, as it depends only on the edits.
     void ClearCache() const;
@@ -49,6 +60,9 @@ public:
     bool operator!=(const OperationBuffer& o) const { return !(*this == o); }
 
 private:
+    bool ResolveAgainstPrevious(ResolvedModel& current, size_t& index,
+                                const std::vector<OperationRecordEntry>& previousRecords) const;
+
     struct OperationImpl {
         OperationList m_operations;
         // Cache state, written through const buffers.

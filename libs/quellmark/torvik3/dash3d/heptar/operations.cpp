@@ -7,23 +7,12 @@
 
 namespace tvk::quellmark::dash3d {
 
-namespace {
-
-bool SameMatrix(const math::Matrix44T<float>& a, const math::Matrix44T<float>& b) {
-    for (unsigned r = 0; r < 4; ++r)
-        for (unsigned c = 0; c < 4; ++c)
-            if (a[r][c] != b[r][c]) return false;
-    return true;
-}
-
-math::AABB Transformed(const math::AABB& box, const math::Matrix44T<float>& m) {
+math::AABB TransformedBox(const math::AABB& box, const math::Matrix44T<float>& m) {
     if (!box.IsValid()) return box;  // nothing to move in an empty box
     math::AABB out = box;
     out.Transform(m);
     return out;
 }
-
-}  // namespace
 
 AnimateOperation::AnimateOperation(const shared_ptr<PoseStateHeptar>& pose) : AnimateBaseOperation(ANIMATE), m_pose(pose) {
     TVK_ASSERT_MSG(m_pose, "Pose may not be null.");
@@ -80,7 +69,9 @@ shared_ptr<PoseStateHeptar> DashAnimateOperation::GetNextPose(const ResolvedMode
 bool DashAnimateOperation::IsEqual(const Operation& other) const {
     if (other.GetType() != DASH_ANIMATE) return false;
     const DashAnimateOperation& o = static_cast<const DashAnimateOperation&>(other);
-    return m_frameSet.get() == o.m_frameSet.get() && m_frame == o.m_frame;
+    if (m_frameSet.get() != o.m_frameSet.get() || m_frame != o.m_frame) return false;
+    if (bool(m_mask) != bool(o.m_mask)) return false;
+    return !m_mask || (m_invertMask == o.m_invertMask && *m_mask == *o.m_mask);
 }
 
 bool HillSkewOperation::IsEqual(const Operation& other) const {
@@ -98,7 +89,7 @@ bool LightOperation::IsEqual(const Operation& other) const {
 math::AABB MirrorOperation::ApplyAABB(const math::AABB& box) const {
     math::Matrix44T<float> m;
     m.SetToDiagonal(1.0f, 1.0f, -1.0f);
-    return Transformed(box, m);
+    return TransformedBox(box, m);
 }
 
 void RecolourOperation::Append(Operation&& other) {
@@ -111,7 +102,11 @@ void RecolourOperation::Append(Operation&& other) {
 bool RecolourOperation::IsEqual(const Operation& other) const {
     if (other.GetType() != RECOLOUR) return false;
     const RecolourOperation& o = static_cast<const RecolourOperation&>(other);
-    return m_from == o.m_from && m_to == o.m_to;
+    if (m_from != o.m_from || m_to != o.m_to || m_moreColours.size() != o.m_moreColours.size()) return false;
+    for (size_t i = 0; i < m_moreColours.size(); ++i)
+        if (m_moreColours[i].from != o.m_moreColours[i].from || m_moreColours[i].to != o.m_moreColours[i].to)
+            return false;
+    return true;
 }
 
 bool RetextureOperation::IsEqual(const Operation& other) const {
@@ -131,7 +126,9 @@ bool SetModelOperation::IsEqual(const Operation& other) const {
 
 ShareLightOperation::ShareLightOperation(const shared_ptr<ShareLightCache>& vertexSource,
                                          std::vector<ShareLightRequest> requests)
-    : Operation(SHARE_LIGHT), m_vertexSource(vertexSource), m_requests(std::move(requests)) {}
+    : Operation(SHARE_LIGHT), m_vertexSource(vertexSource), m_requests(std::move(requests)) {
+    TVK_ASSERT_MSG(m_vertexSource, "Vertex source may not be null.");
+}
 
 bool ShareLightOperation::IsEqual(const Operation& other) const {
     if (other.GetType() != SHARE_LIGHT) return false;
@@ -142,7 +139,7 @@ bool ShareLightOperation::IsEqual(const Operation& other) const {
 }
 
 TintOperation::TintOperation(int8_t hue, int8_t saturation, int8_t lightness, uint8_t weight)
-    : Operation(TINT), m_tint(PackColourWeight(hue, saturation, lightness, weight)) {}
+    : GeometryEditBaseOperation(TINT), m_tint(PackColourWeight(hue, saturation, lightness, weight)) {}
 
 math::Vector4T<float> TintOperation::PackColourWeight(int8_t hue, int8_t saturation, int8_t lightness,
                                                       uint8_t weight) {
@@ -160,10 +157,10 @@ bool TintOperation::IsEqual(const Operation& other) const {
     return m_tint.x == o.x && m_tint.y == o.y && m_tint.z == o.z && std::memcmp(&m_tint.w, &o.w, sizeof o.w) == 0;
 }
 
-math::AABB TransformOperation::ApplyAABB(const math::AABB& box) const { return Transformed(box, m_matrix); }
+math::AABB TransformOperation::ApplyAABB(const math::AABB& box) const { return TransformedBox(box, m_matrix); }
 
 bool TransformOperation::IsEqual(const Operation& other) const {
-    return other.GetType() == TRANSFORM && SameMatrix(m_matrix, static_cast<const TransformOperation&>(other).m_matrix);
+    return other.GetType() == TRANSFORM && m_matrix == static_cast<const TransformOperation&>(other).m_matrix;
 }
 
 }  // namespace tvk::quellmark::dash3d

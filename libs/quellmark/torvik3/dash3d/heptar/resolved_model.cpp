@@ -21,10 +21,7 @@ bool ResolvedModel::operator==(const ResolvedModel& o) const {
     if (m_model.get() != o.m_model.get()) return false;
     if (bool(m_animationState) != bool(o.m_animationState)) return false;
     if (m_animationState && !(*m_animationState == *o.m_animationState)) return false;
-    for (unsigned r = 0; r < 4; ++r)
-        for (unsigned c = 0; c < 4; ++c)
-            if (m_localTransform[r][c] != o.m_localTransform[r][c]) return false;
-    return true;
+    return m_localTransform == o.m_localTransform;
 }
 
 }  // namespace tvk::quellmark::dash3d

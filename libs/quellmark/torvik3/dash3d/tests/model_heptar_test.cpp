@@ -103,9 +103,11 @@ TEST(ModelHeptar, RecoloursMergeOnAPrivateBufferAndCopiesDivergeOnWrite) {
     m->Recolour(7, 8);
     EXPECT_EQ(Ops(*m).size(), 3u);
     EXPECT_EQ(As<RecolourOperation>(Ops(*m)[2]).GetMoreColours().size(), 1u);
-    // Recolours with different first pairs are different edits; appended pairs are not compared.
-    EXPECT_TRUE(*Ops(*m)[1] == RecolourOperation(1, 2));
+    // Recolours are the same edit only with the same pairs, appended ones included.
+    EXPECT_FALSE(*Ops(*m)[1] == RecolourOperation(1, 2));
+    EXPECT_TRUE(RecolourOperation(1, 2) == RecolourOperation(1, 2));
     EXPECT_FALSE(*Ops(*m)[1] == RecolourOperation(1, 3));
+    EXPECT_TRUE(*Ops(*m)[1] == *Ops(*m)[1]);
     EXPECT_FALSE(*Ops(*m)[1] == RetextureOperation(1, 2));
 }
 
@@ -257,6 +259,59 @@ TEST(ModelHeptar, BuffersCompareEditByEdit) {
     const math::AABB box = b.ResolveAABB();
     b.ClearCache();
     EXPECT_EQ(b.ResolveAABB().GetMax(), box.GetMax());
+}
+
+// One face over (0, 0, 0), (0, 0, 100), (100, 0, 0) with colour `hsl` and
+// upward normals of the given x component.
+shared_ptr<Model> FaceModel(uint16_t hsl, int8_t normalX) {
+    shared_ptr<GeometryBatch> b = make_shared<GeometryBatch>();
+    b->GetVertexDataBufferPos() = {{0, 0, 0}, {0, 0, 100}, {100, 0, 0}};
+    b->GetVertexDataBuffer().resize(3);
+    for (auto& v : b->GetVertexDataBuffer()) {
+        v.normal[0] = normalX;
+        v.normal[1] = 100;
+    }
+    b->GetVertexIndexBuffer() = {0, 1, 2};
+    b->GetFaceHSLBuffer() = {hsl};
+    shared_ptr<Model> m = make_shared<Model>();
+    m->AddBatch(b);
+    m->UpdateAABB();
+    return m;
+}
+
+TEST(ModelHeptar, RecordedClassicEditsResolveIntoTheEngineModel) {
+    const shared_ptr<Model> ea = FaceModel(7, 20), eb = FaceModel(9, -20);
+    ModelHeptarUnlit a(ea, false), b(eb, false);
+    ModelHeptarUnlit::ShareLight(a, b, 0, 0, 0, false);
+    a.Recolour(7, 8);  // folds the shared lighting in first
+    a.Recolour(8, 5);
+    a.Rotate90();
+    ASSERT_EQ(Ops(a).size(), 3u);
+    EXPECT_EQ(Ops(a)[0]->GetType(), Operation::SHARE_LIGHT);
+    const ResolvedModel& r = a.GetCommon().GetOperationBuffer().Resolve(nullptr);
+    ASSERT_TRUE(r.GetModel());
+    const GeometryBatch& out = *r.GetModel()->GetBatchList()[0]->GetBatch();
+    EXPECT_EQ(out.GetFaceHSLBuffer(), (std::vector<uint16_t>{5}));
+    for (const auto& v : out.GetVertexDataBuffer()) {
+        EXPECT_EQ(v.normal[0], 0);  // (20 - 20) / 2 across the two models
+        EXPECT_EQ(v.normal[1], 100);
+    }
+    ExpectNear(Moved(r.GetLocalTransform(), {1, 0, 0}), {0, 0, -1});
+    // The engine models the classic ones were made from are left as they were.
+    EXPECT_EQ(ea->GetBatchList()[0]->GetBatch()->GetFaceHSLBuffer()[0], 7);
+    EXPECT_EQ(ea->GetBatchList()[0]->GetBatch()->GetVertexDataBuffer()[0].normal[0], 20);
+
+    // Lit copies appended to one another combine their batches.
+    shared_ptr<ModelLit> lit = ModelHeptarUnlit(FaceModel(1, 0), false).Light(64, 768, -50, -10, -50);
+    shared_ptr<ModelLit> part = ModelHeptarUnlit(FaceModel(2, 0), false).Light(64, 768, -50, -10, -50);
+    part->Translate(0, 10, 0);
+    ModelHeptarLit& target = static_cast<ModelHeptarLit&>(*lit);
+    target.AppendModel(part.get());
+    const ResolvedModel& combined = target.GetCommon().GetOperationBuffer().Resolve(nullptr);
+    ASSERT_EQ(combined.GetModel()->GetBatchCount(), 2u);
+    const GeometryBatch& moved = *combined.GetModel()->GetBatchList()[1]->GetBatch();
+    EXPECT_EQ(moved.GetFaceHSLBuffer()[0], 2);
+    EXPECT_EQ(moved.GetVertexDataBufferPos()[0].y, -10.0f);  // classic y down, engine y up
 }
 
 TEST(ModelHeptarDeathTest, MixingPathsStops) {

@@ -108,8 +108,12 @@ TEST(PoseStateHeptar, EqualityFollowsKindFrameSetFrameAndModel) {
     EXPECT_FALSE(masked == a);
     EXPECT_TRUE(masked == masked2);
     EXPECT_FALSE(masked == maskedOther);
-    // The operation compares set and frame only, masks aside.
-    EXPECT_TRUE(DashAnimateOperation(f.set, 0, Array<int>{1}, false) == DashAnimateOperation(f.set, 0));
+    // The operation compares set, frame and mask: another mask animates other transforms.
+    EXPECT_TRUE(DashAnimateOperation(f.set, 0) == DashAnimateOperation(f.set, 0));
+    EXPECT_TRUE(DashAnimateOperation(f.set, 0, Array<int>{1}, false) == DashAnimateOperation(f.set, 0, Array<int>{1}, false));
+    EXPECT_FALSE(DashAnimateOperation(f.set, 0, Array<int>{1}, false) == DashAnimateOperation(f.set, 0));
+    EXPECT_FALSE(DashAnimateOperation(f.set, 0, Array<int>{1}, false) == DashAnimateOperation(f.set, 0, Array<int>{2}, false));
+    EXPECT_FALSE(DashAnimateOperation(f.set, 0, Array<int>{1}, false) == DashAnimateOperation(f.set, 0, Array<int>{1}, true));
     EXPECT_FALSE(DashAnimateOperation(f.set, 0) == DashAnimateOperation(f.set, 1));
 }
 
@@ -126,6 +130,22 @@ TEST(PoseStateHeptar, MaskedStatesApplyOnlyTheChosenTransformsButAlwaysOrigins) 
     // Listing only the origin with invert true still leaves the scale out, the origin in.
     const MaskedDashPoseStateHeptar originOnly(f.set, 1, model, Array<int>{0}, true);
     EXPECT_TRUE(originOnly.GetBoneTransform(0) == Matrix());
+}
+
+TEST(PoseStateHeptar, AnotherMaskNextFrameGivesItsOwnPose) {
+    const Frames f = MakeFrames();
+    ASSERT_TRUE(f.set);
+    const shared_ptr<Model> model = LabelledModel();
+    const auto frame = [&](bool invert) {
+        OperationBuffer b;
+        b.AddOperation(make_shared<SetModelOperation>(model));
+        b.AddOperation(make_shared<DashAnimateOperation>(f.set, 1, Array<int>{1}, invert));
+        return b;
+    };
+    const OperationBuffer prev = frame(true);
+    ExpectNear(Vec(6, -3, 0) * prev.Resolve(nullptr).GetAnimationState()->GetBoneTransform(0), Vec(7, -3, 0));
+    const OperationBuffer now = frame(false);
+    EXPECT_TRUE(now.Resolve(&prev).GetAnimationState()->GetBoneTransform(0) == Matrix());
 }
 
 TEST(PoseStateHeptar, WrappingStatesComposeShiftAndFix) {

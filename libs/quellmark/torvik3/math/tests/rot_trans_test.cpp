@@ -36,6 +36,22 @@ TEST(RotTrans, LightweightEncodings) {
     EXPECT_EQ(Lightweight(full).size(), 15u);
 }
 
+TEST(RotTrans, NormalisingKeepsAUnitRotationAndScalesOthersToUnitLength) {
+    RotTrans id;
+    for (int i = 0; i < 3; ++i) id.Normalize();
+    EXPECT_TRUE(id.IsIdentity());
+    EXPECT_EQ(id.GetLightweightMask(), 0);
+    RotTrans r;
+    r.Rotation() = {0, 3, 0, 4};
+    r.Normalize();
+    EXPECT_FLOAT_EQ(r.GetRotation().y, 0.6f);
+    EXPECT_FLOAT_EQ(r.GetRotation().w, 0.8f);
+    RotTrans zero;
+    zero.Rotation() = {0, 0, 0, 0};
+    zero.Normalize();  // nothing to scale
+    EXPECT_EQ(zero.GetRotation().w, 0.0f);
+}
+
 TEST(RotTrans, LightweightUnitComponentWrapsToMinusOne) {
     RotTrans r;
     r.Rotation() = {1, 0, 0, 0};
