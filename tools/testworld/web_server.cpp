@@ -6,7 +6,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
+#include <cstdlib>
 
 namespace tvk::testworld {
 
@@ -19,7 +22,10 @@ const char* Reason(int status) {
         case 200: return "OK";
         case 400: return "Bad Request";
         case 404: return "Not Found";
+        case 401: return "Unauthorized";
         case 405: return "Method Not Allowed";
+        case 413: return "Payload Too Large";
+        case 502: return "Bad Gateway";
         default: return "Status";
     }
 }
@@ -59,6 +65,10 @@ WebServer::~WebServer() {
 
 void WebServer::Handle(const std::string& path, Handler handler) { m_handlers[path] = std::move(handler); }
 
+void WebServer::HandleRequest(const std::string& path, RequestHandler handler) {
+    m_requestHandlers[path] = std::move(handler);
+}
+
 void WebServer::Start() {
     if (m_listen >= 0 && !m_thread.joinable()) m_thread = std::thread([this] { Run(); });
 }
@@ -87,7 +97,29 @@ void WebServer::Serve(int fd) {
         if (n <= 0) return;
         head.append(buffer, size_t(n));
     }
+    WebRequest request;
+    std::string body;
+    size_t headEnd = head.find("\r\n\r\n");
+    if (headEnd == std::string::npos) {
+        headEnd = head.size();  // cut off at the size limit: no body
+    } else {
+        body = head.substr(headEnd + 4);
+    }
+    head.resize(headEnd);
+    head += "\r\n";
     const std::string line = head.substr(0, head.find("\r\n"));
+    for (size_t at = line.size() + 2; at < head.size();) {
+        const size_t next = head.find("\r\n", at);
+        const std::string field = head.substr(at, next - at);
+        at = next + 2;
+        const size_t colon = field.find(':');
+        if (colon == std::string::npos) continue;
+        std::string name = field.substr(0, colon);
+        for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        size_t valueStart = colon + 1;
+        while (valueStart < field.size() && field[valueStart] == ' ') ++valueStart;
+        request.headers[name] = field.substr(valueStart);
+    }
     const size_t space = line.find(' ');
     const size_t space2 = space == std::string::npos ? std::string::npos : line.find(' ', space + 1);
     WebResponse response{400, "text/plain", "bad request\n"};
@@ -98,8 +130,33 @@ void WebServer::Serve(int fd) {
         const size_t question = target.find('?');
         const std::string path = target.substr(0, question);
         const std::string query = question == std::string::npos ? std::string() : target.substr(question + 1);
+        const auto requestHandler = m_requestHandlers.find(path);
         const auto it = m_handlers.find(path);
-        if (method != "GET" && method != "HEAD") {
+        const unsigned long length = std::strtoul(request.Header("content-length").c_str(), nullptr, 10);
+        if (requestHandler != m_requestHandlers.end()) {
+            if (length > kMaxRequestBody) {
+                response = {413, "text/plain", "too large\n"};
+            } else {
+                if (request.Header("expect") == "100-continue" && body.size() < length)
+                    SendAll(fd, "HTTP/1.1 100 Continue\r\n\r\n");
+                // The rest of the body, read for at most two seconds.
+                const auto bodyEnd = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+                while (body.size() < length && !m_stop && std::chrono::steady_clock::now() < bodyEnd) {
+                    pollfd p = {fd, POLLIN, 0};
+                    if (::poll(&p, 1, 50) <= 0) continue;
+                    char buffer[4096];
+                    const ssize_t n = ::recv(fd, buffer, sizeof(buffer), 0);
+                    if (n <= 0) break;
+                    body.append(buffer, size_t(n));
+                }
+                body.resize(std::min<size_t>(body.size(), length));
+                request.method = method;
+                request.path = path;
+                request.query = query;
+                request.body = std::move(body);
+                response = requestHandler->second(request);
+            }
+        } else if (method != "GET" && method != "HEAD") {
             response = {405, "text/plain", "only GET\n"};
         } else if (it == m_handlers.end()) {
             response = {404, "text/plain", "not found\n"};

@@ -1,7 +1,9 @@
 #pragma once
 // The test world's web server: HTTP/1.1 on 127.0.0.1, one request per
-// connection, answered by the handler of its path (the query is handed to the
-// handler). Each request is reported to the observer as one line.
+// connection, answered by the handler of its path. A query handler serves GET
+// and HEAD and is handed the query; a request handler serves any method and
+// is handed the whole request (headers and body). Each request is reported to
+// the observer as one line.
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -18,9 +20,26 @@ struct WebResponse {
     std::string body;
 };
 
+struct WebRequest {
+    std::string method;
+    std::string path;
+    std::string query;
+    std::map<std::string, std::string> headers;  // names in lower case
+    std::string body;
+
+    // The header's value, or "" when the request has none.
+    std::string Header(const std::string& lowerCaseName) const {
+        const auto it = headers.find(lowerCaseName);
+        return it == headers.end() ? std::string() : it->second;
+    }
+};
+
 class WebServer {
 public:
     using Handler = std::function<WebResponse(const std::string& query)>;
+    using RequestHandler = std::function<WebResponse(const WebRequest& request)>;
+    // Bodies longer than this are refused (413).
+    static constexpr size_t kMaxRequestBody = 1 << 20;
 
     WebServer();
     ~WebServer();
@@ -31,6 +50,7 @@ public:
     bool IsListening() const { return m_listen >= 0; }
     // Handlers are added before requests arrive.
     void Handle(const std::string& path, Handler handler);
+    void HandleRequest(const std::string& path, RequestHandler handler);
     void SetObserver(std::function<void(const std::string&)> observer) { m_observer = std::move(observer); }
     void Start();
 
@@ -43,6 +63,7 @@ private:
     std::thread m_thread;
     std::atomic<bool> m_stop{false};
     std::map<std::string, Handler> m_handlers;
+    std::map<std::string, RequestHandler> m_requestHandlers;
     std::function<void(const std::string&)> m_observer;
 };
 

@@ -1,8 +1,8 @@
 #pragma once
 // The test world: a web server (the configuration document "jav_config.ws",
-// its parameters pointing at this world's own ports) and the classic asset
-// server (serving a fixture's containers), both on loopback with ports the
-// system chooses. The asset port lies in 40001 to 49999, because the client
+// its parameters pointing at this world's own ports, and the account web
+// service) and the classic asset server (serving a fixture's containers), both
+// on loopback with ports the system chooses. The asset port lies in 40001 to 49999, because the client
 // derives its asset ports from the configured world id (40000 + world id);
 // the world id is chosen to match.
 #include <cstdint>
@@ -13,6 +13,7 @@
 #include <string>
 
 #include "cachegen/fixture_builder.h"
+#include "testworld/account_service.h"
 #include "testworld/assets/asset_server.h"
 #include "testworld/assets/store_server.h"
 #include "testworld/web_server.h"
@@ -43,11 +44,16 @@ public:
     // (added when the document has none).
     void SetParameter(int number, const std::string& value);
 
+    // The account web service's base URL (its paths are appended).
+    std::string AccountBaseUrl() const { return "http://127.0.0.1:" + std::to_string(HttpPort()) + "/"; }
+
     AssetServer& Assets() { return m_assets; }
+    AccountService& Accounts() { return m_accounts; }
     StoreServer& Store() { return m_store; }
 
 private:
     WebServer m_web;
+    AccountService m_accounts{m_web};
     AssetServer m_assets;
     StoreServer m_store;
     mutable std::mutex m_parametersLock;  // guards m_parameters (read on the web thread)

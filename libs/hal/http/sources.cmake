@@ -1,10 +1,11 @@
-# HTTP requests over libcurl, the helpers for web-service replies and the
-# promotional message fetched from a web endpoint.
+# HTTP requests over libcurl, the helpers for web-service replies and form
+# bodies, and the promotional message fetched from a web endpoint.
 list(APPEND HAL_SOURCES
   http/http_request.cpp
   http/http_headers.cpp
   http/json_response.cpp
-  http/crm_data.cpp)
+  http/crm_data.cpp
+  http/form_encoding.cpp)
 list(APPEND HAL_TESTS
   tests/http_request_test.cpp
   tests/http_json_test.cpp

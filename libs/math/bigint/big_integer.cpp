@@ -2,6 +2,7 @@
 
 #include <tommath.h>
 
+#include <cstring>
 #include <utility>
 
 #include "core/assert.h"
@@ -22,6 +23,21 @@ BigInteger::BigInteger(const unsigned char* data, unsigned long n) : m_number(Ne
     if (n == 0) return;
     TVK_FATAL_IF(data == nullptr, "BigInteger: no bytes");
     TVK_FATAL_IF(mp_from_ubin(&m_number->value, data, n) != MP_OKAY, "BigInteger: out of memory");
+}
+
+BigInteger::BigInteger(const char* text, int radix) : m_number(NewNumber()) {
+    TVK_FATAL_IF(text == nullptr || radix < 2 || radix > 36, "BigInteger: no text or a bad radix %d", radix);
+    // LibTomMath stops quietly at the first character that is not a digit;
+    // a key cut or mistyped would then be a different number.
+    for (const char* c = text; *c != '\0'; ++c) {
+        const int digit = (*c >= '0' && *c <= '9')   ? *c - '0'
+                          : (*c >= 'a' && *c <= 'z') ? *c - 'a' + 10
+                          : (*c >= 'A' && *c <= 'Z') ? *c - 'A' + 10
+                                                     : 99;
+        TVK_FATAL_IF(digit >= radix, "BigInteger: \"%s\" is not a number in radix %d", text, radix);
+    }
+    TVK_FATAL_IF(*text == '\0', "BigInteger: empty text");
+    TVK_FATAL_IF(mp_read_radix(&m_number->value, text, radix) != MP_OKAY, "BigInteger: out of memory");
 }
 
 BigInteger::~BigInteger() {
@@ -64,6 +80,21 @@ std::string BigInteger::Get() const {
                  "BigInteger: mp_to_ubin failed");
     bytes.resize(written);
     return bytes;
+}
+
+std::string BigInteger::ToString(int radix) const {
+    TVK_FATAL_IF(radix < 2 || radix > 36, "BigInteger: bad radix %d", radix);
+    if (m_number == nullptr) return "0";
+    int size = 0;
+    TVK_FATAL_IF(mp_radix_size(&m_number->value, radix, &size) != MP_OKAY, "BigInteger: out of memory");
+    std::string text(static_cast<size_t>(size), '\0');
+    size_t written = 0;
+    TVK_FATAL_IF(mp_to_radix(&m_number->value, text.data(), text.size(), &written, radix) != MP_OKAY,
+                 "BigInteger: out of memory");
+    text.resize(std::strlen(text.c_str()));
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return text;
 }
 
 }  // namespace tvk::math

@@ -1,14 +1,10 @@
 #pragma once
 // Scalar helpers shared by every geometric type: the library's float square
-// root (a refined hardware estimate, so lengths carry a small error), rounding
-// half away from zero, clamping, interpolation and power-of-two arithmetic.
+// root, rounding half away from zero, clamping, interpolation and power-of-two
+// arithmetic.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-
-#if defined(__SSE__)
-#include <xmmintrin.h>
-#endif
 
 #include "core/assert.h"
 
@@ -22,17 +18,15 @@ inline constexpr float PI = 3.14159265358979323846f;
 inline constexpr float TWO_PI = 6.28318530717958647692f;
 inline constexpr float HALF_PI = 1.57079632679489661923f;
 
-// Reciprocal-square-root estimate refined by one Newton-Raphson step. Values
-// below the smallest normal float give 0.
+// The float square root, correctly rounded; values below the smallest normal
+// float give 0. Not the reciprocal-square-root estimate refined by a Newton
+// step: that estimate differs from processor to processor (here it gives
+// sqrt(1) = 0.99999994), and the exact rules built on lengths (a frustum's
+// opposite near and far normals, an identity rotation staying the identity
+// when normalised) would then hold on some machines and not on others.
 inline float sqrt(float x) {
     if (std::fabs(x) < 1.1754944e-38f) return 0.0f;
-#if defined(__SSE__)
-    const float r = _mm_cvtss_f32(_mm_rsqrt_ss(_mm_set_ss(x)));
-#else
-    const float r = 1.0f / std::sqrt(x);
-#endif
-    const float xr = x * r;
-    return 0.5f * xr * (3.0f - xr * r);
+    return std::sqrt(x);
 }
 inline double sqrt(double x) { return std::sqrt(x); }
 

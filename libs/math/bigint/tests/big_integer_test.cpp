@@ -78,4 +78,35 @@ TEST(BigIntegerDeathTest, PowModFailureIsFatal) {
     EXPECT_DEATH((void)base.PowMod(exponent, zero), "BigInteger::PowMod failed");
 }
 
+
+TEST(BigInteger, ReadsAndWritesTextInARadix) {
+    struct Case {
+        const char* text;
+        int radix;
+        Bytes bytes;
+        const char* back;  // as ToString gives it
+    };
+    const Case cases[] = {
+        {"10001", 16, {0x01, 0x00, 0x01}, "10001"},
+        {"FFee", 16, {0xFF, 0xEE}, "ffee"},
+        {"65537", 10, {0x01, 0x00, 0x01}, "65537"},
+        {"0", 10, {}, "0"},
+        {"00ff", 16, {0xFF}, "ff"},
+        {"zz", 36, {0x05, 0x0F}, "zz"},
+    };
+    for (const Case& c : cases) {
+        const BigInteger n(c.text, c.radix);
+        EXPECT_EQ(n.Get(), Str(c.bytes)) << c.text;
+        EXPECT_EQ(n.ToString(c.radix), c.back) << c.text;
+    }
+    EXPECT_EQ(From({0x01, 0x00}).ToString(10), "256");
+}
+
+TEST(BigIntegerDeathTest, TextThatIsNotANumberInItsRadixIsFatal) {
+    // A key with a stray character would otherwise read as a shorter number.
+    EXPECT_DEATH(BigInteger("12g4", 16), "not a number in radix 16");
+    EXPECT_DEATH(BigInteger("9", 8), "not a number in radix 8");
+    EXPECT_DEATH(BigInteger("", 16), "empty text");
+}
+
 }  // namespace

@@ -1,0 +1,8 @@
+# The auth library: the account web service's OAuth2 and game-session token
+# requests behind the tvk::auth facade.
+list(APPEND HAL_SOURCES
+  system/auth/auth_web.cpp
+  system/auth/auth_web_utils.cpp
+  system/auth/auth.cpp)
+list(APPEND HAL_TESTS
+  tests/auth_web_test.cpp)
