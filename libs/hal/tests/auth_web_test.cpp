@@ -135,7 +135,9 @@ TEST_F(AuthWebTest, GameTokenFailuresMapToTheirCodes) {
         RequestGameToken();
         ASSERT_TRUE(Settle());
         EXPECT_EQ(GetResultCode(), c.code) << c.status;
-        if (c.logged != nullptr) EXPECT_TRUE(log.Contains(c.logged)) << c.status;
+        if (c.logged != nullptr) {
+            EXPECT_TRUE(log.Contains(c.logged)) << c.status;
+        }
         ResetRequestState();
     }
 }

@@ -1,7 +1,5 @@
 #include "rot_trans.h"
 
-#include "fast_sqrt.h"
-
 namespace tvk::quellmark::math {
 
 RotTrans::RotTrans()
@@ -111,13 +109,6 @@ void RotTrans::Serialise(Packet& packet, bool lightweight) {
         if (mask & 64) packet.p2(int(s.y * 128.0f));
         if (mask & 128) packet.p2(int(s.z * 128.0f));
     }
-}
-
-void RotTrans::Normalize() {
-    Quat& r = *m_rotation;
-    const float lengthSq = r.LengthSq();
-    if (lengthSq == 0.0f || lengthSq == 1.0f) return;
-    r = r * (1.0f / FastSqrt(lengthSq));
 }
 
 void RotTrans::Set(const RotTrans& o) {

@@ -43,10 +43,7 @@ public:
     void Rotate(const Quat& q);
     void Translate(float x, float y, float z);
     void Translate(const Vec3& v) { Translate(v.x, v.y, v.z); }
-    // A rotation already of unit length is left as it is: the fast square
-    // root of 1 is not always 1, which would move (0, 0, 0, 1) off the
-    // identity.
-    void Normalize();
+    void Normalize() { m_rotation->Normalise(); }
     void Interpolate(const RotTrans& o, float t);
     AffineTransform3 ToAffineTransform3() const;
     std::string ToString() const { return {}; }
