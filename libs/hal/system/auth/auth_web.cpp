@@ -17,7 +17,6 @@ namespace tvk::auth {
 
 namespace {
 
-constexpr const char* FORM = "application/x-www-form-urlencoded";
 constexpr const char* JSON = "application/json";
 
 uint64_t NowSeconds() {
