@@ -29,6 +29,8 @@
 #include "quellclient/objsearch/packed_uid.h"
 #include "quellclient/overlays/entity_overlays.h"
 #include "quellclient/sidebars/side_bars.h"
+#include "quellclient/sidebars/window_options.h"
+#include "quellmark/quellrendercore/render_state.h"
 #include "quellclient/telemetry/connection_telemetry.h"
 #include "quellclient/telemetry/endpoint_url_provider.h"
 #include "quellmark/torvik3/cask/cask_types.h"
@@ -323,6 +325,14 @@ public:
     void LostCon();
     // Ends the session and returns to the title screen.
     void Logout();
+    // The services' resets once the login code has completed a login (the
+    // account, membership and telemetry already recorded) or a reconnection;
+    // a reconnection returns to the game.
+    void LoginDone();
+    void ReconnectDone();
+    // When the last session ended (steady clock ms), -1 before the first.
+    int64_t GetLogoutTimeMillis() const { return m_logoutTimeMillis; }
+    void SetLoginStartTimeForTesting(int64_t ms) { m_loginStartTime = ms; }
     // Counts a map-build tick; every 50, or when forced, message 40 goes out.
     void PreventTimeout(bool force);
     ServerConnection& GetOrCreateGameConnection();
@@ -455,10 +465,28 @@ public:
     bool ApplyWindowModeWhenDue(int64_t nowMs);
     int64_t GetWindowResizeDeadline() const { return m_windowResizeDeadline; }
     bool IsResizableLayout() const { return m_resizableLayout; }
-    // The "WindowMode" device option (2 is the resizable layout) until the
-    // device options exist.
-    void SetWindowMode(int32_t mode) { m_windowMode = mode; }
-    int32_t GetWindowMode() const { return m_windowMode; }
+    // The window's device options (2 is the resizable window mode).
+    sidebars::WindowOptions& GetWindowOptions() { return m_windowOptions; }
+    void SetWindowMode(int32_t mode) { m_windowOptions.windowMode = mode; }
+    int32_t GetWindowMode() const { return m_windowOptions.windowMode; }
+    // Stores the option and asks the window for it.
+    void SetWindowTopmost(bool topmost);
+    void OnWindowTopmostChanged();
+    // Carries out the queued side-bar requests against the window as the
+    // render thread last reported it, with its pending changes folded in.
+    void ProcessSideBarRequests();
+    // Closes every side bar at once (the title screen opening).
+    void ClearSideBars();
+    // Not when the window is maximized or (about to be) full screen, nor
+    // before the render thread has reported a window.
+    static bool ShouldExpandWindowForSideBars(const RenderState::WindowProperties& properties,
+                                              const RenderState::WindowSetOptions& options);
+    // Side-bar requests first, then the game shell's own check.
+    void CheckResize() override;
+    // The interface quality option (always notifying) and its handler, which
+    // gives it to the pixel toolkit.
+    void SetUIQuality(ScaledUIQuality quality);
+    void OnScaledUIQualityChanged();
     EntityOverlays& GetEntityOverlays() { return m_entityOverlays; }
 
     // ---- Camera and route destination ----
@@ -538,6 +566,7 @@ private:
     int64_t m_serverMessagesHandled = 0;
     bool m_hardErrorPending = false;
     bool m_lostConnectionPending = false;
+    int64_t m_logoutTimeMillis = -1;
     int32_t m_systemUpdateTimer = 0;
     int32_t m_expectedDisconnectTicks = 0;
     int32_t m_ticksSinceDraw = 0;
@@ -607,7 +636,7 @@ private:
     sidebars::SideBars m_sideBars;
     int64_t m_windowResizeDeadline = 0;
     bool m_resizableLayout = true;
-    int32_t m_windowMode = 2;
+    sidebars::WindowOptions m_windowOptions;
     EntityOverlays m_entityOverlays;
     const ObjTypeSearchSource* m_objTypeSearchSource = nullptr;
     ObjectSearch m_objectSearch;

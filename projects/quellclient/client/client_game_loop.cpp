@@ -1,5 +1,6 @@
-// The in-game tick: server messages, the input reports to the server, the
-// keep-alive and idle timers. Everything is queued through the game
+// The in-game tick: server messages, the connection report and the input
+// reports to the server, the channel follow-ups, the per-account stores and
+// the friend notices, the keep-alive and idle timers. Everything is queued through the game
 // connection's outgoing queue, each message made and queued in turn, since
 // its masked type byte fixes its place in the stream.
 #include <algorithm>
@@ -9,6 +10,8 @@
 #include "logger/log_and_abort.h"
 #include "logger/logger.h"
 #include "quellclient/client/client.h"
+#include "quellclient/clientvars/client_var_values.h"
+#include "quellclient/social/friend_system.h"
 #include "quellclient/connection/server_connection.h"
 #include "quellmark/torvik3/core/utils/safe_time.h"
 #include "quellmark/torvik3/graphics/toolkit/vyr_pix_toolkit.h"
@@ -74,6 +77,7 @@ bool Client::TcpIn() {
         return false;
     }
     ++m_serverMessagesHandled;
+    m_connectionTelemetry.MarkServerDataSeen();
     // No message handler is installed yet: the message is consumed and
     // dropped, which keeps the per-tick bound and the stream order honest.
     if (m_serverMessageHandler) return m_serverMessageHandler(message);
@@ -83,6 +87,7 @@ bool Client::TcpIn() {
 void Client::LostCon() {
     const int64_t sinceLoop = SafeTime::CurrentTimeMillis() - GetLastGameLoopTimeMillis();
     if (m_expectedDisconnectTicks <= 0 && sinceLoop <= 60000) {
+        m_connectionTelemetry.MarkLostCon();
         SetMainState(STATE_RECONNECT);
         return;
     }
@@ -98,6 +103,7 @@ void Client::Logout() {
         }
     }
     SaveAndClosePerAccountData();
+    m_logoutTimeMillis = SafeTime::CurrentTimeMillis();
     SetMainState(STATE_TITLESCREEN);
 }
 
@@ -125,6 +131,7 @@ void Client::GameLoop() {
     }
     if (!m_frozen) ++m_interfaceLoopCycle;
     DispatchInput();
+    SendConnectionTelemetry();
 
     int32_t uiWidth = 0;
     int32_t uiHeight = 0;
@@ -139,6 +146,8 @@ void Client::GameLoop() {
     }
     if (m_inputHandler.GetKeyEventCount() != 0) ReportKeys();
     ReportCamera();
+    GlCheckFriendChatState();
+    GlCheckClanState();
     if (m_mainState != STATE_GAME) return;
 
     if (!m_frozen) ++m_ticksSinceDraw;
@@ -151,10 +160,12 @@ void Client::GameLoop() {
     ++m_interfaceUpdateCycle;
     for (CameraShake& axis : m_cameraShake) ++axis.cycle;
 
+    if (m_clientVarValues) m_clientVarValues->Service();
     if (GetIdleTimeRemaining() <= 0) {
         m_expectedDisconnectTicks = EXPECTED_DISCONNECT_TICKS;
         Send(MakeMessage(24));
     }
+    m_friendSystem->Service();
     if (m_gameCon) {
         m_gameCon->IncrementNoTimeOutTickCounter();
         if (m_gameCon->GetTicksSinceNoTimeOutPacket() >= KEEP_ALIVE_TICKS) {

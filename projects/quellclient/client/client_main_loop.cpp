@@ -49,6 +49,12 @@ void Client::SetMainState(MainState state) {
         m_mapBuildMaxLocs = 1;
         m_mapBuildWaitTicks = 0;
     }
+    // The title screen opens (not in the background of a world hop): the
+    // side bars of the session close with it.
+    if (state == STATE_FETCH_CONFIG || state == STATE_LOADING || state == STATE_TITLESCREEN_LOADING ||
+        state == STATE_TITLESCREEN || state == STATE_ERROR || state == STATE_TITLESCREEN_LOGIN_ERROR ||
+        state == STATE_LOGIN)
+        ClearSideBars();
     if (state == STATE_WORLD_HOP) m_loginStartTime = SafeTime::CurrentTimeMillis();
     if (state == STATE_WORLD_HOP_LOGIN) return;
     if (state == STATE_TITLESCREEN) LOG_INFO("Switching to STATE_TITLESCREEN from state: %i", previous);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 
+#include "hal/time/system_timer.h"
 #include "quellclient/client/client.h"
 #include "quellclient/quell_client.h"
 #include "quellclient/titlescreen/title_screen.h"
@@ -114,6 +115,7 @@ void Client::ComposeFrame(bool fullRedraw) {
 
 void Client::MainRedraw(bool fullRedraw, float tickFraction) {
     m_tickFraction = tickFraction;
+    ApplyWindowModeWhenDue(static_cast<int64_t>(SystemTimer::GetTimeMS()));
     ComposeFrame(fullRedraw);
     // Presenting the toolkit's frame meets the app thread at the renderer's
     // barrier: that is what paces the logic thread, whose loop never sleeps.

@@ -1,9 +1,20 @@
-// The scripts' side-bar requests on the client object.
+// The scripts' side-bar requests on the client object, and their outcome
+// applied to the canvas, the window options and the window.
 #include <string>
 
 #include "quellclient/client/client.h"
+#include "quellclient/sidebars/logic_render_core.h"
 
 namespace tvk::quellmark {
+
+namespace {
+
+const RenderState* LogicRenderState() {
+    QuellRenderCore_LogicThread_Common* core = sidebars::GetLogicRenderCore();
+    return core != nullptr ? &core->GetLogicRenderState() : nullptr;
+}
+
+}  // namespace
 
 void Client::RequestOpenPopoutSideBar(sidebars::SideBarData data) {
     std::string refusal;
@@ -13,6 +24,56 @@ void Client::RequestOpenPopoutSideBar(sidebars::SideBarData data) {
 void Client::RequestClosePopoutSideBar(int32_t id) {
     std::string refusal;
     if (!m_sideBars.RequestClose(id, refusal)) AddChat(refusal);
+}
+
+bool Client::ShouldExpandWindowForSideBars(const RenderState::WindowProperties& properties,
+                                           const RenderState::WindowSetOptions& options) {
+    // Before the render thread has reported a window there is none to grow.
+    if (properties.IsEmpty()) return false;
+    if (properties.GetIsMaximized()) return false;
+    return !properties.GetIsFullScreen(options);
+}
+
+void Client::ProcessSideBarRequests() {
+    if (!m_sideBars.HasRequests()) return;
+    sidebars::SideBarWindow window;
+    if (const RenderState* state = LogicRenderState()) {
+        const RenderState::WindowProperties& properties = state->m_windowProperties;
+        const RenderState::WindowSetOptions& options = state->m_windowSetOptions;
+        window.expand = ShouldExpandWindowForSideBars(properties, options);
+        window.frame = properties.GetWindowFrame(options);
+        window.clientWidth = properties.GetClientRect(options).width;
+        window.rightMost = properties.GetRightMostScreenPointForWindowExpansion(options);
+    }
+    const sidebars::SideBarOutcome outcome =
+        m_sideBars.ProcessRequests(window, GetMinimumCanvasWidth(), m_mobileClientType);
+    for (const sidebars::SideBarOutcome::Refusal& refusal : outcome.refusals) {
+        if (refusal.shown) AddChat(refusal.text);
+    }
+    if (outcome.minimumCanvasWidth) SetMinimumCanvasSize(*outcome.minimumCanvasWidth, GetMinimumCanvasHeight());
+    if (outcome.windowPosition) {
+        // A position is only asked for when the window may grow, which needs
+        // the render core's window state.
+        if (QuellRenderCore_LogicThread_Common* core = sidebars::GetLogicRenderCore())
+            core->SetWindowPos(outcome.windowPosition->x, outcome.windowPosition->y);
+    }
+    if (outcome.windowWidth) m_windowOptions.SetWindowWidth(*outcome.windowWidth);
+    if (outcome.applyWindowMode) OnWindowModeChanged();
+    m_windowOptions.sideBarsWidth = outcome.sideBarsWidth;
+}
+
+void Client::ClearSideBars() {
+    bool expand = false;
+    if (const RenderState* state = LogicRenderState())
+        expand = ShouldExpandWindowForSideBars(state->m_windowProperties, state->m_windowSetOptions);
+    const sidebars::SideBarOutcome outcome = m_sideBars.Clear(expand, m_windowOptions.windowWidth,
+                                                              GetMinimumCanvasWidth(), m_windowOptions.sideBarsWidth);
+    if (outcome.windowWidth) m_windowOptions.SetWindowWidth(*outcome.windowWidth);
+    // Without bars there is nothing to give back (at start-up the game shell
+    // has no minimum canvas yet).
+    if (outcome.minimumCanvasWidth && m_windowOptions.sideBarsWidth != 0)
+        SetMinimumCanvasSize(*outcome.minimumCanvasWidth, GetMinimumCanvasHeight());
+    m_windowOptions.sideBarsWidth = outcome.sideBarsWidth;
 }
 
 }  // namespace tvk::quellmark

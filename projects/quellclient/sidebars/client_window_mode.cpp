@@ -1,5 +1,6 @@
 // The window mode: the canvas size it asks for, the half-second wait after
-// the last resize, and the report to the server.
+// the last resize, the report to the server, and the window requests that go
+// to the render thread through the render core's logic-thread facade.
 #include <algorithm>
 #include <cmath>
 
@@ -7,12 +8,12 @@
 #include "hal/time/system_timer.h"
 #include "quellclient/client/client.h"
 #include "quellclient/client/client_message_sink.h"
+#include "quellclient/sidebars/logic_render_core.h"
 #include "quellmark/torvik3/graphics/toolkit/vyr_pix_toolkit.h"
 
 namespace tvk::quellmark {
 
 namespace {
-constexpr int32_t WINDOW_MODE_RESIZABLE = 2;
 constexpr int32_t MAX_CANVAS_WIDTH = 7680;
 constexpr int32_t MAX_CANVAS_HEIGHT = 2160;
 constexpr int64_t RESIZE_SETTLE_MS = 500;
@@ -22,11 +23,15 @@ constexpr int32_t WINDOW_MODE_MESSAGE = 90;
 bool Client::NotifyResize(bool) {
     // Every resize moves the deadline: the mode change follows the last one.
     m_windowResizeDeadline = static_cast<int64_t>(SystemTimer::GetTimeMS()) + RESIZE_SETTLE_MS;
+    // The interface layers are laid out again here once a top-level
+    // interface can be open; there is none yet.
+    m_windowOptions.SetWindowWidth(GetFrameWidth());
+    m_windowOptions.SetWindowHeight(GetFrameHeight());
     return true;
 }
 
 bool Client::ApplyWindowModeWhenDue(int64_t nowMs) {
-    if (m_windowResizeDeadline == 0 || nowMs < m_windowResizeDeadline) return false;
+    if (m_windowResizeDeadline == 0 || nowMs <= m_windowResizeDeadline) return false;
     if (!(m_mainState < STATE_TITLESCREEN_LOGIN_ERROR || m_mainState == STATE_LOGIN || m_mainState == STATE_GAME))
         return false;
     OnWindowModeChanged();
@@ -35,7 +40,12 @@ bool Client::ApplyWindowModeWhenDue(int64_t nowMs) {
 
 void Client::OnWindowModeChanged() {
     m_windowResizeDeadline = 0;
-    m_resizableLayout = m_windowMode == WINDOW_MODE_RESIZABLE || m_mobileClientType;
+    m_resizableLayout = m_windowOptions.windowMode == sidebars::WindowOptions::RESIZABLE_MODE || m_mobileClientType;
+    if (QuellRenderCore_LogicThread_Common* core = sidebars::GetLogicRenderCore()) {
+        if (!m_mobileClientType) core->SetClientSize(m_windowOptions.windowWidth, m_windowOptions.windowHeight);
+        const RenderState& state = core->GetLogicRenderState();
+        core->SetResizable(!state.m_windowProperties.GetIsFullScreen(state.m_windowSetOptions));
+    }
     if (m_resizableLayout) {
         const math::Rect<int> top = GetTopSize();
         SetDesiredCanvasSize(std::min(MAX_CANVAS_WIDTH, top.width), std::min(MAX_CANVAS_HEIGHT, top.height));
@@ -56,11 +66,35 @@ bool Client::SendWindowMode() {
     if (sink == nullptr) return false;
     shared::ClientMessage message =
         shared::ClientMessage::MakeClientMessage(WINDOW_MODE_MESSAGE, sink->GetOutgoingEncryption());
-    message.p.p1(m_windowMode);
+    message.p.p1(m_windowOptions.windowMode);
     message.p.p2(m_sWid);
     message.p.p2(m_sHei);
     sink->SendClientMessage(std::move(message));
     return true;
+}
+
+void Client::SetWindowTopmost(bool topmost) {
+    m_windowOptions.windowTopmost = topmost;
+    OnWindowTopmostChanged();
+}
+
+void Client::OnWindowTopmostChanged() {
+    if (QuellRenderCore_LogicThread_Common* core = sidebars::GetLogicRenderCore())
+        core->SetWindowTopmost(m_windowOptions.windowTopmost);
+}
+
+void Client::SetUIQuality(ScaledUIQuality quality) {
+    m_windowOptions.uiQuality = quality;
+    OnScaledUIQualityChanged();
+}
+
+void Client::OnScaledUIQualityChanged() {
+    if (graphics::VYRPixToolkit* toolkit = GetPixToolkit()) toolkit->SetScaledUIQuality(m_windowOptions.uiQuality);
+}
+
+void Client::CheckResize() {
+    ProcessSideBarRequests();
+    RadiZeved::CheckResize();
 }
 
 }  // namespace tvk::quellmark

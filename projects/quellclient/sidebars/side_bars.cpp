@@ -119,13 +119,14 @@ SideBarOutcome SideBars::ProcessRequests(SideBarWindow window, int32_t minimumCa
     return outcome;
 }
 
-SideBarOutcome SideBars::Clear(bool expand, int32_t windowWidthOption, int32_t minimumCanvasWidth) {
+SideBarOutcome SideBars::Clear(bool expand, int32_t windowWidthOption, int32_t minimumCanvasWidth,
+                               int32_t sideBarsWidth) {
     SideBarOutcome outcome;
-    const int32_t width = GetOpenWidth();
-    if (expand) {
-        outcome.windowWidth = std::max(windowWidthOption - width, MIN_FIXED_WIDTH);
-        outcome.minimumCanvasWidth = std::max(minimumCanvasWidth - width, MIN_FIXED_WIDTH);
-    }
+    const int32_t width = sideBarsWidth;
+    if (expand) outcome.windowWidth = std::max(windowWidthOption - width, MIN_FIXED_WIDTH);
+    // The canvas gives the width back whether or not the window grew for the
+    // bars, as closing them one by one does.
+    outcome.minimumCanvasWidth = std::max(minimumCanvasWidth - width, MIN_FIXED_WIDTH);
     m_open.clear();
     outcome.sideBarsWidth = 0;
     return outcome;

@@ -67,9 +67,10 @@ public:
 
     // Carries out and clears the queued requests.
     SideBarOutcome ProcessRequests(SideBarWindow window, int32_t minimumCanvasWidth, bool mobile);
-    // Closes every side bar at once: with expand the window gives their width
-    // back (never below 765). Queued requests stay.
-    SideBarOutcome Clear(bool expand, int32_t windowWidthOption, int32_t minimumCanvasWidth);
+    // Closes every side bar at once: the canvas and, with expand, the window
+    // give back sideBarsWidth (the option's sum; never below 765). Queued
+    // requests stay.
+    SideBarOutcome Clear(bool expand, int32_t windowWidthOption, int32_t minimumCanvasWidth, int32_t sideBarsWidth);
 
     const std::vector<SideBarData>& GetOpenSideBars() const { return m_open; }
     int32_t GetOpenWidth() const;

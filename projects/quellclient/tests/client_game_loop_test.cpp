@@ -318,5 +318,39 @@ TEST_F(ClientGameLoopTest, PendingLostConnectionEndsTheTickBeforeAnyReport) {
     EXPECT_TRUE(TakeSent().empty());
 }
 
+TEST_F(ClientGameLoopTest, PendingConnectionReportGoesOutOnceBeforeTheInputReports) {
+    client().GetConnectionTelemetry().MarkLoginComplete();
+    events().KeyPressed(5, 1);
+    client().GameLoop();
+    const std::vector<Sent> sent = TakeSent();
+    ASSERT_GE(sent.size(), 2u);
+    EXPECT_EQ(sent[0].type, 15);
+    EXPECT_EQ(sent[0].payload.size(), 15u) << "a length byte and the 14-byte record";
+    EXPECT_EQ(sent[1].type, 29);
+    EXPECT_FALSE(client().GetConnectionTelemetry().IsReportPending());
+    client().GameLoop();
+    EXPECT_TRUE(OfType(TakeSent(), 15).empty());
+}
+
+TEST_F(ClientGameLoopTest, ServerDataAndTheLossAreMarkedInTheTelemetry) {
+    g_nowMs = javapal::RadiZeved::GetLastGameLoopTimeMillis() + 1000;
+    core::SafeTime::ResetForTesting();
+    connection().QueueServerMessage(shared::ServerMessage(7, core::SuperPacket()));
+    client().GameLoop();
+    g_nowMs += 3000;
+    connection().QueueDisconnected();
+    client().GameLoop();
+    EXPECT_EQ(client().GetMainState(), STATE_RECONNECT);
+    EXPECT_EQ(client().GetConnectionTelemetry().GetSilentTimeBeforeLoss(), 3000);
+}
+
+TEST_F(ClientGameLoopTest, ChannelChangesAreFollowedUpByTheNextTick) {
+    client().NotifyFriendChatUpdate();
+    client().NotifyClanSettingsUpdate();
+    client().GameLoop();
+    EXPECT_FALSE(client().IsFriendChatChanged());
+    EXPECT_FALSE(client().IsClanChanged());
+}
+
 }  // namespace
 }  // namespace tvk::quellmark

@@ -16,7 +16,10 @@
 #include "quellmark/torvik3/cask/cask.h"
 #include "quellmark/torvik3/cask/tests/memory_loader.h"
 #include "hal/file/filename.h"
+#include "quellclient/chat/chat_history.h"
 #include "quellclient/client/client.h"
+#include "quellclient/inventory/client_inv_cache.h"
+#include "quellclient/social/friend_system.h"
 #include "quellclient/quell_client.h"
 #include "quellmark/clientlib/cache/vovo_vodur3_cache.h"
 
@@ -223,6 +226,62 @@ TEST_F(ClientVarValuesTest, ClientSavesAtCloseIntoTheAccountsDecimalFolder) {
 
     client.InitAndLoadPerAccountData(1234567890123);
     EXPECT_EQ(client.GetClientVarValues()->getVarValueString(2), "kept");
+}
+
+TEST_F(ClientVarValuesTest, TheGameTickSavesAChangedPersistentValue) {
+    auto app = std::make_unique<QuellClient>();
+    Client& client = app->GetClient();
+    client.SetClientVarValues(std::make_unique<ClientVarValues>(Definitions(), "live"));
+    client.InitAndLoadPerAccountData(77);
+    client.GetOrCreateGameConnection().BeginGameSession({1, 2, 3, 4});
+    client.SetMainState(STATE_GAME);
+    client.GameLoop();
+    EXPECT_FALSE((VovoVodur3Cache::GetRootStorage() / "users" / "77" / "preferences2.dat").Exists());
+    client.GetClientVarValues()->SetVarValueInt(0, 5);
+    client.GameLoop();
+    EXPECT_TRUE((VovoVodur3Cache::GetRootStorage() / "users" / "77" / "preferences2.dat").Exists());
+    EXPECT_FALSE(client.GetClientVarValues()->ArePermVarsModified());
+}
+
+TEST_F(ClientVarValuesTest, CompletedLoginDropsTemporaryValuesAndEveryInventory) {
+    auto app = std::make_unique<QuellClient>();
+    Client& client = app->GetClient();
+    client.SetClientVarValues(std::make_unique<ClientVarValues>(Definitions(), "live"));
+    ClientVarValues& values = *client.GetClientVarValues();
+    values.SetVarValueInt(0, 10);
+    values.SetVarValueInt(1, 11);
+    ClientInvCache::Set(93, 0, 995, 1);
+    client.LoginDone();
+    EXPECT_EQ(values.GetVarValueInt(0), 10);
+    EXPECT_EQ(values.GetVarValueInt(1), -1);
+    EXPECT_EQ(ClientInvCache::GetType(93, 0), -1);
+    EXPECT_FALSE(client.GetFriendSystem().IsReady());
+
+    ClientInvCache::Set(93, 0, 995, 1);
+    client.SetMainState(STATE_RECONNECT);
+    client.ReconnectDone();
+    EXPECT_EQ(ClientInvCache::GetType(93, 0), -1);
+    EXPECT_EQ(client.GetMainState(), STATE_GAME);
+}
+
+TEST_F(ClientVarValuesTest, LoginLongAfterTheLastLogoutStartsAnEmptyChat) {
+    struct Case {
+        int64_t loginAfterLogoutMs;
+        int32_t linesLeft;
+    };
+    for (const Case& c : {Case {900000, 1}, Case {900001, 0}}) {
+        SCOPED_TRACE(c.loginAfterLogoutMs);
+        auto app = std::make_unique<QuellClient>();
+        Client& client = app->GetClient();
+        ChatHistory::ResetHistory();
+        ChatHistory::SetTimestampMode(2);
+        client.Logout();
+        client.AddChat("before");
+        client.SetLoginStartTimeForTesting(client.GetLogoutTimeMillis() + c.loginAfterLogoutMs);
+        client.LoginDone();
+        EXPECT_EQ(ChatHistory::GetHistoryLength(0), c.linesLeft);
+        EXPECT_EQ(ChatHistory::GetTimestampMode(), 0);
+    }
 }
 
 // A config archive holding the given groups, each a list of file records.

@@ -202,6 +202,22 @@ TEST_F(FriendSystemTest, LogInIsAnnouncedFiveToSixSecondsAfterTheUpdate) {
     EXPECT_TRUE(friends().IsOnlineFriend("pal"));
 }
 
+TEST_F(FriendSystemTest, TheGameTickAnnouncesFriendEvents) {
+    client().GetOrCreateGameConnection().BeginGameSession({1, 2, 3, 4});
+    client().SetMainState(STATE_GAME);
+    Bytes online;
+    FriendEntry(online, "Pal", 0);
+    Update(online);
+    online.clear();
+    FriendEntry(online, "Pal", 5);
+    Update(online);
+    ASSERT_EQ(friends().GetFriends().GetEvents().size(), 1u);
+    // Move the event back in time instead of waiting for the clock.
+    friends().GetFriends().GetEvents()[0].m_time -= 10;
+    client().GameLoop();
+    EXPECT_EQ(LastNotice(FriendSystem::LOGIN_CHAT_TYPE), "Pal has logged in.");
+}
+
 TEST_F(FriendSystemTest, SuppressedEventStaysAndIsNeverAnnounced) {
     Bytes offline;
     FriendEntry(offline, "Pal", 0);

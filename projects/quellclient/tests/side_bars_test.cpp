@@ -11,6 +11,7 @@
 #include "quellclient/chat/chat_history.h"
 #include "quellclient/client/client.h"
 #include "quellclient/quell_client.h"
+#include "quellmark/quellrendercore/quell_render_core.h"
 
 namespace tvk::quellmark::sidebars {
 namespace {
@@ -135,16 +136,17 @@ TEST(SideBars, ClearGivesTheWidthBackAndKeepsQueuedRequests) {
     bars.RequestOpen({2, 50}, refusal);
     bars.ProcessRequests(Window(), 800, false);
     bars.RequestOpen({3, 10}, refusal);
-    const SideBarOutcome outcome = bars.Clear(true, 1140, 950);
+    const SideBarOutcome outcome = bars.Clear(true, 1140, 950, bars.GetOpenWidth());
     EXPECT_EQ(outcome.windowWidth, 990);
     EXPECT_EQ(outcome.minimumCanvasWidth, 800);
     EXPECT_EQ(outcome.sideBarsWidth, 0);
     EXPECT_TRUE(bars.GetOpenSideBars().empty());
     EXPECT_TRUE(bars.HasRequests());
-    const SideBarOutcome small = bars.Clear(true, 800, 800);
+    const SideBarOutcome small = bars.Clear(true, 800, 800, 0);
     EXPECT_EQ(small.windowWidth, 800);
-    const SideBarOutcome fixed = bars.Clear(false, 800, 800);
+    const SideBarOutcome fixed = bars.Clear(false, 800, 900, 100);
     EXPECT_FALSE(fixed.windowWidth);
+    EXPECT_EQ(fixed.minimumCanvasWidth, 800);
 }
 
 TEST(ClientSideBars, NinthRequestInOneFrameIsShownInTheChat) {
@@ -166,8 +168,19 @@ protected:
     void SetUp() override {
         SystemTimer::SetTimeSourceForTesting(TestClock);
         m_app = std::make_unique<QuellClient>();
+        // The test thread plays the logic thread of the render core.
+        static_cast<QuellRenderCore_LogicThread_Common&>(m_app->GetRenderCore()).SetThreadID();
         client().SetMinimumCanvasSize(800, 503);
         client().SetClientMessageSink(&m_sink);
+    }
+    RenderState& logicState() { return m_app->GetRenderCore().GetLogicRenderState(); }
+    // A 1000-wide window at x 500 on one 1600 x 900 screen, as reported.
+    void ReportWindow(bool maximized = false) {
+        RenderState::WindowProperties& window = logicState().m_windowProperties;
+        window.m_monitors.push_back({0, 0, 1600, 900});
+        window.m_windowFrame = {500, 50, 1000, 700};
+        window.m_clientRect = {505, 80, 990, 665};
+        window.m_isMaximized = maximized;
     }
     void TearDown() override {
         client().SetClientMessageSink(nullptr);
@@ -186,8 +199,8 @@ TEST_F(ClientWindowModeTest, TwoResizes300msApartApplyTheModeOnce500msAfterTheSe
     client().NotifyResize(false);
     EXPECT_EQ(client().GetWindowResizeDeadline(), 1800);
     EXPECT_FALSE(client().ApplyWindowModeWhenDue(1500));
-    EXPECT_FALSE(client().ApplyWindowModeWhenDue(1799));
-    EXPECT_TRUE(client().ApplyWindowModeWhenDue(1800));
+    EXPECT_FALSE(client().ApplyWindowModeWhenDue(1800));
+    EXPECT_TRUE(client().ApplyWindowModeWhenDue(1801));
     EXPECT_EQ(client().GetWindowResizeDeadline(), 0);
     EXPECT_FALSE(client().ApplyWindowModeWhenDue(1900));
 }
@@ -199,6 +212,10 @@ TEST_F(ClientWindowModeTest, ModeChangeWaitsOutTheMapBuild) {
     EXPECT_FALSE(client().ApplyWindowModeWhenDue(600));
     client().SetMainState(STATE_GAME);
     EXPECT_TRUE(client().ApplyWindowModeWhenDue(600));
+    // The resize kept the game shell's frame in the options, never below
+    // their minimum.
+    EXPECT_EQ(client().GetWindowOptions().windowWidth, std::max(client().GetFrameWidth(), 765));
+    EXPECT_EQ(client().GetWindowOptions().windowHeight, std::max(client().GetFrameHeight(), 503));
 }
 
 TEST_F(ClientWindowModeTest, FixedLayoutAsksForTheMinimumWidthBy503AndReportsOnceConnected) {
@@ -225,6 +242,80 @@ TEST_F(ClientWindowModeTest, ResizableLayoutFollowsTheWindow) {
     // No render device here: the window is the minimum canvas.
     EXPECT_EQ(client().GetDesiredCanvasWidth(), 800);
     EXPECT_EQ(client().GetDesiredCanvasHeight(), 503);
+}
+
+TEST_F(ClientWindowModeTest, OpeningASideBarGrowsTheWindowThroughTheRenderCore) {
+    ReportWindow();
+    client().GetWindowOptions().SetWindowWidth(990);
+    client().RequestOpenPopoutSideBar({7, 200});
+    client().ProcessSideBarRequests();
+    const RenderState::WindowSetOptions& asked = logicState().m_windowSetOptions;
+    // 200 more would end 100 past the screen: the window moves left by 100.
+    EXPECT_TRUE(asked.m_changeMask & RenderState::WindowSetOptions::POSITION);
+    EXPECT_EQ(asked.m_windowX, 400);
+    EXPECT_EQ(asked.m_windowY, 50);
+    EXPECT_TRUE(asked.m_changeMask & RenderState::WindowSetOptions::CLIENT_SIZE);
+    EXPECT_EQ(asked.m_clientWidth, 1190);
+    EXPECT_TRUE(asked.m_changeMask & RenderState::WindowSetOptions::RESIZABLE);
+    EXPECT_TRUE(asked.m_resizable);
+    EXPECT_EQ(client().GetWindowOptions().windowWidth, 1190);
+    EXPECT_EQ(client().GetWindowOptions().sideBarsWidth, 200);
+    EXPECT_EQ(client().GetMinimumCanvasWidth(), 1000);
+
+    // Back on the title screen the bars close and give their width back.
+    client().SetMainState(STATE_TITLESCREEN);
+    EXPECT_TRUE(client().GetSideBars().GetOpenSideBars().empty());
+    EXPECT_EQ(client().GetWindowOptions().windowWidth, 990);
+    EXPECT_EQ(client().GetWindowOptions().sideBarsWidth, 0);
+    EXPECT_EQ(client().GetMinimumCanvasWidth(), 800);
+}
+
+TEST_F(ClientWindowModeTest, MaximizedOrUnreportedWindowOnlyWidensTheCanvas) {
+    for (const bool reported : {true, false}) {
+        SCOPED_TRACE(reported);
+        m_app.reset();
+        SetUp();
+        if (reported) ReportWindow(true);
+        client().RequestOpenPopoutSideBar({1, 100});
+        client().ProcessSideBarRequests();
+        EXPECT_EQ(client().GetMinimumCanvasWidth(), 900);
+        EXPECT_EQ(client().GetWindowOptions().windowWidth, 800);
+        EXPECT_FALSE(logicState().m_windowSetOptions.m_changeMask & RenderState::WindowSetOptions::POSITION);
+        EXPECT_EQ(client().GetWindowOptions().sideBarsWidth, 100);
+        client().ClearSideBars();
+        EXPECT_EQ(client().GetMinimumCanvasWidth(), 800);
+        EXPECT_EQ(client().GetWindowOptions().windowWidth, 800);
+        EXPECT_EQ(client().GetWindowOptions().sideBarsWidth, 0);
+    }
+}
+
+TEST_F(ClientWindowModeTest, TheFramesResizeCheckCarriesOutTheQueuedRequests) {
+    client().RequestOpenPopoutSideBar({2, 40});
+    client().CheckResize();
+    EXPECT_FALSE(client().GetSideBars().HasRequests());
+    EXPECT_EQ(client().GetSideBars().GetOpenSideBars().size(), 1u);
+    EXPECT_EQ(client().GetMinimumCanvasWidth(), 840);
+}
+
+TEST_F(ClientWindowModeTest, RefusedSideBarIsShownInTheChat) {
+    ChatHistory::ResetHistory();
+    ReportWindow();
+    client().RequestOpenPopoutSideBar({3, 0});
+    client().ProcessSideBarRequests();
+    ASSERT_EQ(ChatHistory::GetHistoryLength(0), 1);
+    EXPECT_EQ(ChatHistory::GetLine(0, 0)->GetText(),
+              "Requesting to open a side-bar with a negative size. This is not allowed. Side bar id: 3");
+    EXPECT_EQ(logicState().m_windowSetOptions.m_changeMask, 0);
+}
+
+TEST_F(ClientWindowModeTest, TopmostAndInterfaceQualityReachTheWindowAndTheToolkit) {
+    client().SetWindowTopmost(true);
+    const RenderState::WindowSetOptions& asked = logicState().m_windowSetOptions;
+    EXPECT_TRUE(asked.m_changeMask & RenderState::WindowSetOptions::TOPMOST);
+    EXPECT_TRUE(asked.m_topmost);
+    EXPECT_TRUE(client().GetWindowOptions().windowTopmost);
+    client().SetUIQuality(ScaledUIQuality::LANCZOS2);
+    EXPECT_EQ(client().GetWindowOptions().uiQuality, ScaledUIQuality::LANCZOS2);
 }
 
 }  // namespace

@@ -1,0 +1,32 @@
+// What a completed login or reconnection resets in the client's services.
+#include "quellclient/chat/chat_history.h"
+#include "quellclient/client/client.h"
+#include "quellclient/clientvars/client_var_values.h"
+#include "quellclient/inventory/client_inv_cache.h"
+#include "quellclient/social/friend_system.h"
+#include "quellmark/torvik3/core/utils/safe_time.h"
+
+namespace tvk::quellmark {
+
+namespace {
+// A session that ended longer ago than this starts with an empty chat.
+constexpr int64_t CHAT_KEPT_AFTER_LOGOUT_MS = 900000;
+}  // namespace
+
+void Client::LoginDone() {
+    m_inputHandler.ResetOnLogin();
+    ChatHistory::SetTimestampMode(0);
+    if (m_logoutTimeMillis != -1 && m_logoutTimeMillis < m_loginStartTime - CHAT_KEPT_AFTER_LOGOUT_MS)
+        ChatHistory::ResetHistory();
+    m_friendSystem->Reset();
+    if (m_clientVarValues) m_clientVarValues->ResetTempVars();
+    // The server sends every inventory again.
+    ClientInvCache::DeleteAll();
+}
+
+void Client::ReconnectDone() {
+    ClientInvCache::DeleteAll();
+    SetMainState(STATE_GAME);
+}
+
+}  // namespace tvk::quellmark
