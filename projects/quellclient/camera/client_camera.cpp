@@ -1,8 +1,9 @@
 // The player camera's angles between ticks, its zoom for the viewport, the
-// exact-tile route destination and the ambient volume.
+// exact-tile route destination, the ambient volume and the sound effects.
 #include <algorithm>
 #include <cmath>
 
+#include "core/assert.h"
 #include "quellclient/client/client.h"
 
 namespace tvk::quellmark {
@@ -54,6 +55,11 @@ movement::ExactTileDestination Client::CreateExactTileDestination(int32_t x, int
 int32_t Client::ComputeFinalAmbientVolume(int32_t ambientPercent, float masterVolume) {
     const int32_t ambient = ambientPercent * 127 / 100;
     return static_cast<int32_t>(std::lround(static_cast<float>(ambient) * masterVolume));
+}
+
+Client::TvkFxArray* Client::GetTvkFx() const {
+    TVK_ASSERT_MSG(m_pTvkFx != nullptr, "m_pTvkFx != nullptr");
+    return m_pTvkFx.get();
 }
 
 }  // namespace tvk::quellmark

@@ -8,6 +8,7 @@
 #include <array>
 #include <initializer_list>
 #include <functional>
+#include <list>
 #include <map>
 #include <memory>
 #include <string>
@@ -28,6 +29,8 @@
 #include "quellclient/objsearch/object_search.h"
 #include "quellclient/objsearch/packed_uid.h"
 #include "quellclient/overlays/entity_overlays.h"
+#include "quellclient/scene/client_proj.h"
+#include "quellclient/scene/map_spot_anim.h"
 #include "quellclient/sidebars/side_bars.h"
 #include "quellclient/sidebars/window_options.h"
 #include "quellmark/quellrendercore/render_state.h"
@@ -72,6 +75,7 @@ class Cask;
 class CaskLoader;
 }
 namespace sound {
+class TvkFX;
 class Decimator;
 class Mixer;
 class PCMPlayer;
@@ -489,6 +493,15 @@ public:
     void OnScaledUIQualityChanged();
     EntityOverlays& GetEntityOverlays() { return m_entityOverlays; }
 
+    // ---- Short-lived scene objects ----
+    // Filled by the server's zone messages; a new build area empties them.
+    std::list<std::shared_ptr<ClientProj>>& GetProjectiles() { return m_projectiles; }
+    std::list<std::shared_ptr<MapSpotAnim>>& GetMapSpotAnims() { return m_mapSpotAnims; }
+    // The frame's projectile and map-animation passes (the scene pass's
+    // call): each entry that should be seen goes to the scene, and entries
+    // of another level or at their end leave their list.
+    void DrawDynamicObjects(int32_t currentLevel, const SceneEntities& entities, DynamicObjectSink& scene);
+
     // ---- Camera and route destination ----
     // Stored as given (no clamping or wrapping); the steps become 0.
     void ForcePlayerCameraPosition(int32_t pitch, int32_t yaw);
@@ -512,6 +525,12 @@ public:
     int32_t GetCameraPitchStep() const { return m_cameraPitchStep; }
     int32_t GetCameraYawStep() const { return m_cameraYawStep; }
     movement::ExactTileDestination CreateExactTileDestination(int32_t x, int32_t z);
+    // The 50 synthesised sound effects the area sounds mix (made with the
+    // client object; asserted).
+    using TvkFxArray = std::array<std::shared_ptr<sound::TvkFX>, 50>;
+    TvkFxArray* GetTvkFx() const;
+    // NPCs in this tick's NPC list (none until the NPC updates fill it).
+    int32_t GetNPCCount() const { return m_npcCount; }
     // The ambient volume percentage scaled to 0 to 127, times the master
     // volume (0 to 1), rounded half away from zero.
     static int32_t ComputeFinalAmbientVolume(int32_t ambientPercent, float masterVolume);
@@ -638,6 +657,8 @@ private:
     bool m_resizableLayout = true;
     sidebars::WindowOptions m_windowOptions;
     EntityOverlays m_entityOverlays;
+    std::list<std::shared_ptr<ClientProj>> m_projectiles;
+    std::list<std::shared_ptr<MapSpotAnim>> m_mapSpotAnims;
     const ObjTypeSearchSource* m_objTypeSearchSource = nullptr;
     ObjectSearch m_objectSearch;
     PackedUID m_packedUID;
@@ -646,6 +667,8 @@ private:
     int16_t m_cameraZoomMin = 256;
     int16_t m_cameraZoomMax = 320;
     movement::ExactTileDestination m_exactTileDestination;
+    std::unique_ptr<TvkFxArray> m_pTvkFx = std::make_unique<TvkFxArray>();
+    int32_t m_npcCount = 0;
     shared::ConnectionTelemetry m_connectionTelemetry;
     int64_t m_accountId = -1;
     EndpointURLProvider m_endpointURLProvider {*this};

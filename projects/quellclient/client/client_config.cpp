@@ -227,6 +227,7 @@ void Client::FinishInitialization() {
         LOG_ERROR("Couldn't set up CaskLocalloader. Quitting...");
         std::exit(-1);
     }
+    OnScaledUIQualityChanged();
     ClientGameInit();
 }
 

@@ -94,6 +94,10 @@ void Client::StartRebuild(int32_t centreZoneX, int32_t centreZoneZ, bool onlyWhe
     MessageBox(LOADING_TEXT, true);
     m_mapBuildOriginX = centreZoneX * 8 - 48;
     m_mapBuildOriginZ = centreZoneZ * 8 - 48;
+    // Projectiles and map animations are placed in the old area's
+    // coordinates: they end with it.
+    m_projectiles.clear();
+    m_mapSpotAnims.clear();
 }
 
 void Client::RequestMapRebuild() {

@@ -7,19 +7,11 @@
 #include <functional>
 #include <memory>
 
+#include "quellclient/scene/dynamic_object_sink.h"
 #include "quellmark/torvik3/dash3d/model/model_source.h"
 #include "quellmark/vd2lib/shared/seq_type.h"
 
 namespace tvk::quellmark {
-
-// Where the per-frame passes put what they show: the scene's dynamic objects
-// for this frame.
-class DynamicObjectSink {
-public:
-    virtual ~DynamicObjectSink() = default;
-    virtual void AddDynamic(int32_t level, int32_t x, int32_t z, int32_t y, int32_t size, dash3d::ModelSource& source,
-                            int32_t orientation, int64_t key, bool flag) = 0;
-};
 
 class MapSpotAnim : public dash3d::UniqueModelSource {
 public:
@@ -55,14 +47,5 @@ public:
 private:
     TempModelFn m_tempModel;
 };
-
-// Object stacks show their most valuable entry on top: a comes before b when
-// cost x count (64-bit) is lower. Stable, so equal values keep list order.
-template <class List, class CostOf>
-void SortObjStack(List& stack, CostOf costOf) {
-    stack.sort([&](const auto& a, const auto& b) {
-        return static_cast<int64_t>(costOf(a)) * a.m_count < static_cast<int64_t>(costOf(b)) * b.m_count;
-    });
-}
 
 }  // namespace tvk::quellmark

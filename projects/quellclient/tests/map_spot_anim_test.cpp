@@ -1,6 +1,7 @@
 // Map animations stepped tick by tick and the map-animation pass, and the
 // order of an object stack.
 #include "quellclient/scene/map_spot_anim.h"
+#include "quellclient/scene/client_obj.h"
 
 #include <gtest/gtest.h>
 

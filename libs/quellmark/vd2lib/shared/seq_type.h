@@ -20,6 +20,9 @@ public:
     std::vector<int32_t> m_frameDelays;
     bool m_keyFramed = false;
     int32_t m_duration = 0;
+    // How far a looping player steps back from the end (-1: none, so it
+    // starts again at the first frame).
+    int32_t m_loopOffset = -1;
 };
 
 }  // namespace tvk::quellmark::configdecoder
