@@ -541,6 +541,11 @@ public:
     void SetFriendChatChannel(std::unique_ptr<social::FriendChatChannel> channel);
     // Slots 0 to 3; a negative slot names the channel kept apart from them.
     void SetClanChannel(int32_t slot, std::shared_ptr<vd2lib::social::ClanChannel> channel);
+    // Drop the cached relations so that they are looked up again: of the
+    // chat lines and the friend chat's members, and of the players of the
+    // last player update. The client holds no players yet (player updates
+    // are not decoded), so the friend-chat and clan forms, which touch only
+    // players, have nothing to drop.
     void ResetPlayerFriendIndicators();
     void ResetPlayerIgnoreIndicators();
     void ResetPlayerFriendChatIndicators() {}
