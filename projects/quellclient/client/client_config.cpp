@@ -10,6 +10,7 @@
 #include "hal/platform/system_details.h"
 #include "logger/logger.h"
 #include "quellclient/client/client.h"
+#include "quellclient/social/friend_system.h"
 #include "quellclient/titlescreen/title_screen.h"
 
 #ifndef TVK_WEB_DOMAIN
@@ -228,6 +229,8 @@ void Client::FinishInitialization() {
         std::exit(-1);
     }
     OnScaledUIQualityChanged();
+    // The friend lists build their names in the namespace the document gave.
+    m_friendSystem = std::make_unique<FriendSystem>(*this, m_nameSpace);
     ClientGameInit();
 }
 
