@@ -103,6 +103,7 @@ void Client::Logout() {
         }
     }
     SaveAndClosePerAccountData();
+    m_entityOverlays.DestroyAllStaticOverlays();
     m_logoutTimeMillis = SafeTime::CurrentTimeMillis();
     SetMainState(STATE_TITLESCREEN);
 }

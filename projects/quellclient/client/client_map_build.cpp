@@ -174,6 +174,8 @@ void Client::MapBuildLoop() {
     // ends once the map files are in.
     m_mapBuildPendingLocs = 0;
     if (m_mapBuildPhase != 0) MessageBox(MapBuildBoxText(100), true);
+    // Static overlays belong to the scene that is replaced.
+    m_entityOverlays.DestroyAllStaticOverlays();
 
     bool anyEnvironment = false;
     for (const CaskPacketPtr& data : m_mapBuildEnvironmentData) anyEnvironment = anyEnvironment || data != nullptr;

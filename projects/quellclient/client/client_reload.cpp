@@ -77,6 +77,7 @@ void Client::ReloadConfigs() {
     m_decimator.reset();
 
     ResetSprites();
+    m_entityOverlays.DestroyAllStaticOverlays();
     TitleScreen::Close();
     // The font map and its handles stay until stage 5 replaces them.
     m_fontLoader.reset();

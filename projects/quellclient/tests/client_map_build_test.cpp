@@ -204,6 +204,27 @@ TEST_F(ClientMapBuildOfflineTest, SquaresWithoutGroupsBuildAtOnceWithTheRingOfCa
     }
 }
 
+TEST_F(ClientMapBuildOfflineTest, ANewAreaDropsItsShortLivedObjectsAndStaticOverlays) {
+    client().GetOrCreateGameConnection().BeginGameSession({0, 0, 0, 0});
+    EntityOverlays& overlays = client().GetEntityOverlays();
+    const int32_t onTile = overlays.CreateStaticOverlay(9, {0, 10, 10}, StaticEntityOverlayType::WALL);
+    const int32_t onNpc = overlays.CreateOverlay();
+    client().GetProjectiles().push_back(std::make_shared<ClientProj>(1, 0, 0, 0, 0, 0, 10, 0, 0, 0, 0, 0));
+    client().GetMapSpotAnims().push_back(std::make_shared<MapSpotAnim>(1, 0, 0, 0, 0, 0, 0, nullptr));
+    core::SuperPacket message = RebuildMessage(400, 400, 4);
+    ASSERT_TRUE(client().RebuildPacket(false, message));
+    EXPECT_TRUE(client().GetProjectiles().empty());
+    EXPECT_TRUE(client().GetMapSpotAnims().empty());
+    client().MapBuildLoop();
+    ASSERT_EQ(client().GetMainState(), STATE_GAME);
+    EXPECT_FALSE(overlays.OverlayExistsAtIndex(onTile));
+    EXPECT_TRUE(overlays.OverlayExistsAtIndex(onNpc));
+
+    const int32_t again = overlays.CreateStaticOverlay(9, {0, 10, 10}, StaticEntityOverlayType::WALL);
+    client().Logout();
+    EXPECT_FALSE(overlays.OverlayExistsAtIndex(again)) << "a logout ends them too";
+}
+
 TEST_F(ClientMapBuildOfflineTest, RebuildMessagesThatDoNotFitAreRefused) {
     client().GetOrCreateGameConnection().BeginGameSession({0, 0, 0, 0});
     core::SuperPacket fewKeys = RebuildMessage(400, 400, 3);
