@@ -7,6 +7,7 @@
 #include "core/assert.h"
 #include "logger/logger.h"
 #include "quellclient/client/client.h"
+#include "quellclient/clientvars/client_var_values.h"
 #include "quellclient/fonts/font_loader.h"
 #include "quellclient/titlescreen/title_screen.h"
 #include "quellmark/torvik3/cask/cask_loader.h"
@@ -251,6 +252,11 @@ void Client::MainLoad() {
                     m_archives[2]);
                 m_clanVarTypeList = std::make_unique<configdecoder::QuellmarkVarTypeList>(
                     m_modeGame, game::CaskConfigGroup::VARCLANTYPE, m_language, *m_resourceProvider, m_archives[2]);
+            }
+            if (m_archives[2] != nullptr) {
+                m_clientVarValues = std::make_unique<ClientVarValues>(
+                    ClientVarDefinitions::FromConfigArchive(*m_archives[2]),
+                    constants::ContentModeInternalName(m_contentMode));
             }
             Show("Loaded config", 60);
             m_loadStage = 8;

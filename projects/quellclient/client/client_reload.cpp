@@ -6,6 +6,7 @@
 
 #include "logger/logger.h"
 #include "quellclient/client/client.h"
+#include "quellclient/clientvars/client_var_values.h"
 #include "quellclient/connection/server_connection.h"
 #include "quellclient/fonts/font_loader.h"
 #include "quellclient/titlescreen/title_screen.h"
@@ -78,6 +79,11 @@ void Client::ReloadConfigs() {
 
     ResetSprites();
     m_entityOverlays.DestroyAllStaticOverlays();
+    // Made again from the new config archive; the clan channels come again
+    // from the server.
+    m_clientVarValues.reset();
+    m_clanChannels = {};
+    m_negativeSlotClanChannel.reset();
     TitleScreen::Close();
     // The font map and its handles stay until stage 5 replaces them.
     m_fontLoader.reset();

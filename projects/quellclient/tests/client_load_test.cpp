@@ -219,8 +219,10 @@ TEST_F(ClientLoadTest, AReloadLoadsEverythingAgainFromStageZero) {
     ASSERT_NE(client().GetClanSettingVarTypeList(), nullptr);
     EXPECT_EQ(client().GetClanVarTypeList()->GetConfigGroup(), game::CaskConfigGroup::VARCLANTYPE);
     ASSERT_NE(client().GetResourceProvider(), nullptr);
+    ASSERT_NE(client().GetClientVarValues(), nullptr);
 
     client().ReloadConfigs();
+    EXPECT_EQ(client().GetClientVarValues(), nullptr);
     EXPECT_EQ(client().GetMainState(), quellmark::STATE_LOADING);
     EXPECT_EQ(client().GetLoadStage(), 0);
     for (int id = 0; id < Client::ARCHIVE_COUNT; ++id) EXPECT_EQ(client().GetArchive(id), nullptr) << id;
@@ -247,6 +249,7 @@ TEST_F(ClientLoadTest, AReloadLoadsEverythingAgainFromStageZero) {
     EXPECT_EQ(client().GetSpriteSetsPresent(), 11);
     EXPECT_TRUE(client().GetFontB12());
     EXPECT_NE(client().GetClanVarTypeList(), nullptr);
+    EXPECT_NE(client().GetClientVarValues(), nullptr);
     EXPECT_NE(quellmark::ScriptVarType::GetByID(36), nullptr);
 }
 
