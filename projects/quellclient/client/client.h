@@ -471,9 +471,9 @@ public:
     bool IsResizableLayout() const { return m_resizableLayout; }
     // The window's device options (2 is the resizable window mode).
     sidebars::WindowOptions& GetWindowOptions() { return m_windowOptions; }
-    void SetWindowMode(int32_t mode) { m_windowOptions.windowMode = mode; }
     int32_t GetWindowMode() const { return m_windowOptions.windowMode; }
-    // Stores the option and asks the window for it.
+    // Store the option and run its change handler, as the option store does.
+    void SetWindowMode(int32_t mode);
     void SetWindowTopmost(bool topmost);
     void OnWindowTopmostChanged();
     // Carries out the queued side-bar requests against the window as the

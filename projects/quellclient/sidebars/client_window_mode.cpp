@@ -73,6 +73,11 @@ bool Client::SendWindowMode() {
     return true;
 }
 
+void Client::SetWindowMode(int32_t mode) {
+    m_windowOptions.windowMode = mode;
+    OnWindowModeChanged();
+}
+
 void Client::SetWindowTopmost(bool topmost) {
     m_windowOptions.windowTopmost = topmost;
     OnWindowTopmostChanged();

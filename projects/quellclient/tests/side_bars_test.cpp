@@ -220,7 +220,6 @@ TEST_F(ClientWindowModeTest, ModeChangeWaitsOutTheMapBuild) {
 
 TEST_F(ClientWindowModeTest, FixedLayoutAsksForTheMinimumWidthBy503AndReportsOnceConnected) {
     client().SetWindowMode(1);
-    client().OnWindowModeChanged();
     EXPECT_FALSE(client().IsResizableLayout());
     EXPECT_EQ(client().GetDesiredCanvasWidth(), 800);
     EXPECT_EQ(client().GetDesiredCanvasHeight(), 503);
@@ -237,7 +236,6 @@ TEST_F(ClientWindowModeTest, FixedLayoutAsksForTheMinimumWidthBy503AndReportsOnc
 
 TEST_F(ClientWindowModeTest, ResizableLayoutFollowsTheWindow) {
     client().SetWindowMode(2);
-    client().OnWindowModeChanged();
     EXPECT_TRUE(client().IsResizableLayout());
     // No render device here: the window is the minimum canvas.
     EXPECT_EQ(client().GetDesiredCanvasWidth(), 800);
