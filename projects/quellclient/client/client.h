@@ -475,6 +475,10 @@ public:
     // Store the option and run its change handler, as the option store does.
     void SetWindowMode(int32_t mode);
     void SetWindowTopmost(bool topmost);
+    // With notify the window mode is applied again (the size options'
+    // handler); a size the frame reports is recorded without it.
+    void SetWindowWidth(int32_t width, bool notify);
+    void SetWindowHeight(int32_t height, bool notify);
     void OnWindowTopmostChanged();
     // Carries out the queued side-bar requests against the window as the
     // render thread last reported it, with its pending changes folded in.

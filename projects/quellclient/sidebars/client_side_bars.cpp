@@ -57,8 +57,11 @@ void Client::ProcessSideBarRequests() {
         if (QuellRenderCore_LogicThread_Common* core = sidebars::GetLogicRenderCore())
             core->SetWindowPos(outcome.windowPosition->x, outcome.windowPosition->y);
     }
-    if (outcome.windowWidth) m_windowOptions.SetWindowWidth(*outcome.windowWidth);
-    if (outcome.applyWindowMode) OnWindowModeChanged();
+    // A new window width applies the mode through its option's handler.
+    if (outcome.windowWidth)
+        SetWindowWidth(*outcome.windowWidth, true);
+    else if (outcome.applyWindowMode)
+        OnWindowModeChanged();
     m_windowOptions.sideBarsWidth = outcome.sideBarsWidth;
 }
 
@@ -68,7 +71,7 @@ void Client::ClearSideBars() {
         expand = ShouldExpandWindowForSideBars(state->m_windowProperties, state->m_windowSetOptions);
     const sidebars::SideBarOutcome outcome = m_sideBars.Clear(expand, m_windowOptions.windowWidth,
                                                               GetMinimumCanvasWidth(), m_windowOptions.sideBarsWidth);
-    if (outcome.windowWidth) m_windowOptions.SetWindowWidth(*outcome.windowWidth);
+    if (outcome.windowWidth) SetWindowWidth(*outcome.windowWidth, true);
     // Without bars there is nothing to give back (at start-up the game shell
     // has no minimum canvas yet).
     if (outcome.minimumCanvasWidth && m_windowOptions.sideBarsWidth != 0)

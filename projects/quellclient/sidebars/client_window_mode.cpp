@@ -25,8 +25,8 @@ bool Client::NotifyResize(bool) {
     m_windowResizeDeadline = static_cast<int64_t>(SystemTimer::GetTimeMS()) + RESIZE_SETTLE_MS;
     // The interface layers are laid out again here once a top-level
     // interface can be open; there is none yet.
-    m_windowOptions.SetWindowWidth(GetFrameWidth());
-    m_windowOptions.SetWindowHeight(GetFrameHeight());
+    SetWindowWidth(GetFrameWidth(), false);
+    SetWindowHeight(GetFrameHeight(), false);
     return true;
 }
 
@@ -76,6 +76,16 @@ bool Client::SendWindowMode() {
 void Client::SetWindowMode(int32_t mode) {
     m_windowOptions.windowMode = mode;
     OnWindowModeChanged();
+}
+
+void Client::SetWindowWidth(int32_t width, bool notify) {
+    m_windowOptions.SetWindowWidth(width);
+    if (notify) OnWindowModeChanged();
+}
+
+void Client::SetWindowHeight(int32_t height, bool notify) {
+    m_windowOptions.SetWindowHeight(height);
+    if (notify) OnWindowModeChanged();
 }
 
 void Client::SetWindowTopmost(bool topmost) {

@@ -3,7 +3,8 @@
 // window mode (2 is the resizable layout), the window size (never below
 // 765 x 503), always-on-top, the summed width of the open side bars and the
 // filter used to scale the interface up. Setters clamp to each option's
-// range, as the option store does.
+// range, as the option store does; the client's setters run the options'
+// change handlers.
 #include <algorithm>
 #include <cstdint>
 
@@ -24,7 +25,7 @@ struct WindowOptions {
     int32_t windowHeight = 600;
     bool windowTopmost = false;
     int32_t sideBarsWidth = 0;
-    ScaledUIQuality uiQuality = ScaledUIQuality::NONE;
+    ScaledUIQuality uiQuality = ScaledUIQuality::LANCZOS2;
 };
 
 }  // namespace tvk::quellmark::sidebars

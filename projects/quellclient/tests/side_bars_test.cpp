@@ -245,8 +245,12 @@ TEST_F(ClientWindowModeTest, ResizableLayoutFollowsTheWindow) {
 TEST_F(ClientWindowModeTest, OpeningASideBarGrowsTheWindowThroughTheRenderCore) {
     ReportWindow();
     client().GetWindowOptions().SetWindowWidth(990);
+    client().SetMainState(STATE_GAME);
     client().RequestOpenPopoutSideBar({7, 200});
     client().ProcessSideBarRequests();
+    // The mode is applied once: one report of it.
+    ASSERT_EQ(m_sink.GetSent().size(), 1u);
+    EXPECT_EQ(m_sink.GetSent()[0].type, 90);
     const RenderState::WindowSetOptions& asked = logicState().m_windowSetOptions;
     // 200 more would end 100 past the screen: the window moves left by 100.
     EXPECT_TRUE(asked.m_changeMask & RenderState::WindowSetOptions::POSITION);
@@ -260,10 +264,12 @@ TEST_F(ClientWindowModeTest, OpeningASideBarGrowsTheWindowThroughTheRenderCore) 
     EXPECT_EQ(client().GetWindowOptions().sideBarsWidth, 200);
     EXPECT_EQ(client().GetMinimumCanvasWidth(), 1000);
 
-    // Back on the title screen the bars close and give their width back.
+    // Back on the title screen the bars close and give their width back,
+    // and the window is asked to shrink again.
     client().SetMainState(STATE_TITLESCREEN);
     EXPECT_TRUE(client().GetSideBars().GetOpenSideBars().empty());
     EXPECT_EQ(client().GetWindowOptions().windowWidth, 990);
+    EXPECT_EQ(logicState().m_windowSetOptions.m_clientWidth, 990);
     EXPECT_EQ(client().GetWindowOptions().sideBarsWidth, 0);
     EXPECT_EQ(client().GetMinimumCanvasWidth(), 800);
 }
