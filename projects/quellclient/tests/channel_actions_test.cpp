@@ -22,7 +22,7 @@ using vd2lib::social::ClanChannelUser;
 std::shared_ptr<ClanChannel> Channel(std::initializer_list<std::pair<int8_t, const char*>> users) {
     auto channel = std::make_shared<ClanChannel>();
     for (const auto& [rank, name] : users)
-        channel->m_users.push_back(std::make_shared<ClanChannelUser>(ClanChannelUser {rank, {name, 0}}));
+        channel->m_users.push_back(std::make_shared<ClanChannelUser>(ClanChannelUser {0, rank, 1, {name, 0}, 0, false}));
     return channel;
 }
 
@@ -85,7 +85,7 @@ TEST_F(ChannelActionsTest, NegativeSlotKickAddressesTheChannelApartAsSlot255) {
 
 TEST_F(ChannelActionsTest, MuteWorksOnUsersOfAnyRank) {
     auto channel = Channel({});
-    for (int i = 0; i < 300; ++i) channel->m_users.push_back(std::make_shared<ClanChannelUser>(ClanChannelUser {5, {"M", 0}}));
+    for (int i = 0; i < 300; ++i) channel->m_users.push_back(std::make_shared<ClanChannelUser>(ClanChannelUser {0, 5, 1, {"M", 0}, 0, false}));
     client().SetClanChannel(3, channel);
     client().AffinedClanSettingsSetMutedFromChannel(3, 299, true);
     client().AffinedClanSettingsSetMutedFromChannel(3, 0, false);

@@ -7,30 +7,14 @@
 #include <vector>
 
 #include "quellmark/torvik3/core/utils/userhash_tools.h"
+#include "wire_bytes.h"
 
 namespace tvk::quellmark::social {
 namespace {
 
-class Bytes {
+class Bytes : public test::WireBytesT<Bytes> {
 public:
-    Bytes& Byte(int v) {
-        m_bytes.push_back(static_cast<uint8_t>(v));
-        return *this;
-    }
-    Bytes& Short(int v) { return Byte(v >> 8).Byte(v); }
-    Bytes& Long(int64_t v) {
-        for (int i = 7; i >= 0; --i) Byte(static_cast<int>(v >> (8 * i)));
-        return *this;
-    }
-    Bytes& Text(const std::string& t) {
-        for (char c : t) Byte(static_cast<uint8_t>(c));
-        return Byte(0);
-    }
     Bytes& Member(const std::string& name, int world, int rank) { return Text(name).Short(world).Byte(rank).Text("W"); }
-    BucketPacket Packet() const { return BucketPacket(m_bytes.data(), m_bytes.size()); }
-
-private:
-    std::vector<uint8_t> m_bytes;
 };
 
 int64_t Hash(const char* name) { return core::stringtools::general::UserhashTools::ToUserhash(name); }
