@@ -579,6 +579,19 @@ public:
     void ClanChannelKickUser(int32_t slot, int32_t userIndex);
     void AffinedClanSettingsAddBannedFromChannel(int32_t slot, int32_t userIndex);
     void AffinedClanSettingsSetMutedFromChannel(int32_t slot, int32_t userIndex, bool muted);
+    // The server's clan channel messages. A full channel: the slot as a
+    // signed byte, then the record (the slot alone drops the slot's
+    // channel). A delta: applied when it continues the held channel,
+    // ignored when older, and answered by a request for the whole channel
+    // when there is none or updates were missed. False when the message does
+    // not decode (nothing changes then).
+    bool HandleClanChannelFull(core::SuperPacket& packet);
+    bool HandleClanChannelDelta(core::SuperPacket& packet);
+    // Message 96 with the slot; servers before major version 216 get none.
+    bool RequestClanChannelFull(int32_t slot);
+    // Slots 0 to 3, a negative slot the channel kept apart; null when none.
+    vd2lib::social::ClanChannel* GetClanChannel(int32_t slot) const { return GetClanChannelForSlot(slot); }
+    int32_t GetClanChannelTransmitCycle() const { return m_clanChannelTransmitCycle; }
 
 private:
     // Game loop.
@@ -691,6 +704,7 @@ private:
     int32_t m_friendListTransmitCycle = 0;
     int32_t m_friendChatTransmitCycle = 0;
     int32_t m_clanTransmitCycle = 0;
+    int32_t m_clanChannelTransmitCycle = 0;
     bool m_friendChatChanged = false;
     bool m_clanChanged = false;
 

@@ -114,5 +114,94 @@ TEST_F(ChannelActionsTest, ChannelChangesStampTheirCycleAndSortOnTheNextTick) {
     EXPECT_EQ(client().GetFriendChatChannel()->GetPlayerBySlot(0)->GetDisplayName().GetDisplayName(), "Adam");
 }
 
+// A clan channel message: the slot, then a record or delta of clan 77.
+core::SuperPacket ClanMessage(int8_t slot, const Bytes& body) {
+    Bytes bytes {static_cast<uint8_t>(slot)};
+    bytes.insert(bytes.end(), body.begin(), body.end());
+    return core::SuperPacket(bytes.data(), bytes.size());
+}
+
+Bytes Long(int64_t v) {
+    Bytes bytes;
+    for (int i = 7; i >= 0; --i) bytes.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    return bytes;
+}
+
+Bytes Cat(std::initializer_list<Bytes> parts) {
+    Bytes out;
+    for (const Bytes& part : parts) out.insert(out.end(), part.begin(), part.end());
+    return out;
+}
+
+// Clan 77 at update `update`, one guest "Ann".
+Bytes ChannelRecord(int64_t update) {
+    return Cat({{0x02}, Long(77), Long(update), {'C', 0, 1, 3, 1, 0, 1, 'A', 'n', 'n', 0, 0xFF, 0, 1}});
+}
+
+// Delta of clan 77 against `update`: renames the channel to "D".
+Bytes RenameDelta(int64_t update) { return Cat({Long(77), Long(update), {4, 'D', 0, 1, 0, 0, 0}}); }
+
+TEST_F(ChannelActionsTest, FullClanChannelFillsItsSlotAndTheSlotAloneDropsIt) {
+    client().SetInterfaceLoopCycleForTesting(9);
+    core::SuperPacket full = ClanMessage(2, ChannelRecord(5));
+    ASSERT_TRUE(client().HandleClanChannelFull(full));
+    EXPECT_EQ(client().GetClanChannelTransmitCycle(), 9);
+    ASSERT_NE(client().GetClanChannel(2), nullptr);
+    EXPECT_EQ(client().GetClanChannel(2)->m_name, "C");
+    core::SuperPacket apart = ClanMessage(-1, ChannelRecord(1));
+    ASSERT_TRUE(client().HandleClanChannelFull(apart));
+    ASSERT_NE(client().GetClanChannel(-1), nullptr);
+    // The new channel's guest can be kicked by its slot.
+    client().ClanChannelKickUser(2, 0);
+    ASSERT_EQ(Sent().size(), 1u);
+    EXPECT_EQ(Sent()[0].type, 83);
+
+    Bytes cut = ChannelRecord(5);
+    cut.resize(cut.size() - 3);
+    core::SuperPacket broken = ClanMessage(2, cut);
+    EXPECT_FALSE(client().HandleClanChannelFull(broken));
+    EXPECT_EQ(client().GetClanChannel(2)->m_updateNum, 5) << "a record that does not decode changes nothing";
+    core::SuperPacket reset = ClanMessage(2, {});
+    ASSERT_TRUE(client().HandleClanChannelFull(reset));
+    EXPECT_EQ(client().GetClanChannel(2), nullptr);
+    EXPECT_NE(client().GetClanChannel(-1), nullptr);
+}
+
+TEST_F(ChannelActionsTest, ClanDeltaAppliesInOrderAndAGapAsksForTheWholeChannel) {
+    struct Case {
+        int64_t deltaUpdate;
+        const char* name;     // the channel's name afterwards
+        bool fullRequested;
+    };
+    const Case cases[] = {{5, "D", false}, {4, "C", false}, {6, "C", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.deltaUpdate);
+        m_sink.Clear();
+        core::SuperPacket full = ClanMessage(1, ChannelRecord(5));
+        ASSERT_TRUE(client().HandleClanChannelFull(full));
+        core::SuperPacket delta = ClanMessage(1, RenameDelta(c.deltaUpdate));
+        ASSERT_TRUE(client().HandleClanChannelDelta(delta));
+        EXPECT_EQ(client().GetClanChannel(1)->m_name, c.name);
+        ASSERT_EQ(Sent().size(), c.fullRequested ? 1u : 0u);
+        if (c.fullRequested) {
+            EXPECT_EQ(Sent()[0].type, 96);
+            EXPECT_EQ(Sent()[0].payload, (Bytes {1}));
+        }
+    }
+    EXPECT_EQ(client().GetClanChannel(1)->m_updateNum, 5);
+
+    // No channel: slot 7 goes to the channel apart, which is not there, so
+    // the whole channel is asked for once; old servers are not asked.
+    m_sink.Clear();
+    core::SuperPacket orphan = ClanMessage(7, RenameDelta(5));
+    ASSERT_TRUE(client().HandleClanChannelDelta(orphan));
+    ASSERT_EQ(Sent().size(), 1u);
+    EXPECT_EQ(Sent()[0].payload, (Bytes {7}));
+    client().SetServerMajorVersion(215);
+    core::SuperPacket old = ClanMessage(7, RenameDelta(5));
+    ASSERT_TRUE(client().HandleClanChannelDelta(old));
+    EXPECT_EQ(Sent().size(), 1u);
+}
+
 }  // namespace
 }  // namespace tvk::quellmark
