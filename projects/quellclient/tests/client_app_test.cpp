@@ -54,9 +54,14 @@ TEST(ClientApp, StartsItsLogicThreadServesTasksAndStopsWhenTheWindowCloses) {
         const char* argv[] = {"quellclient", "-maxframes", "500"};
         ASSERT_TRUE(app.MainInit(SystemInitParams(3, argv)));
         // The logic thread is up before the first update and enters the
-        // configuration state from its own start-up.
+        // configuration state from its own start-up. With no server to fetch
+        // the configuration from, it may already have moved on to the error
+        // state by the time this thread looks.
         EXPECT_TRUE(app.IsLogicThreadInitialised());
-        EXPECT_TRUE(test::WaitFor([&] { return app.GetClient().GetMainState() == quellmark::STATE_FETCH_CONFIG; }));
+        EXPECT_TRUE(test::WaitFor([&] {
+            const quellmark::MainState state = app.GetClient().GetMainState();
+            return state == quellmark::STATE_FETCH_CONFIG || state == quellmark::STATE_ERROR;
+        }));
 
         getTaskRunner().DeclareTask("OneShot", "test", [] { return new OneShotTask(); });
         ASSERT_TRUE(getTaskRunner().AddTask("OneShot", shared_ptr<OneShotTask>(new OneShotTask())));
