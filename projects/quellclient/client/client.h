@@ -278,6 +278,8 @@ public:
     // state 2). Ends the process with exit code -1 when the new loader cannot
     // be set up. Logic thread.
     void ReloadConfigs();
+    // Empties the classic config caches the client resets (the list in the config decoder library).
+    void ResetCache();
     // Drops the unpacked bytes of every file of every open archive.
     void DiscardCASKData();
     void ResetSprites();

@@ -179,6 +179,7 @@ void Client::MainQuit() {
     // The loader's threads end before the archives they fill go away.
     if (m_caskLoader) m_caskLoader->Shutdown();
     if (m_resourceProvider) m_resourceProvider->Shutdown();
+    ResetCache();
     // The music manager lets go of the players before the output stops.
     midi2::MidiManager::Shutdown();
     m_pMidi = {};

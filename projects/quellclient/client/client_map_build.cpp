@@ -115,7 +115,10 @@ void Client::SetUsingHeptar(bool use, bool immediate) {
 }
 
 void Client::RebuildMap() {
-    if (m_requestedUsingHeptar != m_usingHeptar) m_usingHeptar = m_requestedUsingHeptar;
+    if (m_requestedUsingHeptar != m_usingHeptar) {
+        m_usingHeptar = m_requestedUsingHeptar;
+        ResetCache();  // cached models were built for the other renderer
+    }
     StartRebuild(m_mapBuildCentreZoneX, m_mapBuildCentreZoneZ, false);
     m_mapRebuildRequested = false;
 }

@@ -60,6 +60,7 @@ void Client::ReloadConfigs() {
     if (m_caskLoader) m_caskLoader->Shutdown();
     if (m_resourceProvider) m_resourceProvider->Shutdown();
     DiscardCASKData();
+    ResetCache();
     m_archives.fill(nullptr);
     m_resourceProvider.reset();
     m_caskLoader.reset();

@@ -42,6 +42,8 @@ shared_ptr<T> ListRecord(RecordCache<T>& cache, torvik3::Cask* config, int group
     const uint64_t key = static_cast<uint64_t>(static_cast<int64_t>(id));
     if (const shared_ptr<T>& hit = cache.Find(key)) return hit;
     shared_ptr<T> record = make_shared<T>();
+    // Types that know their id get it before decoding, also without a file.
+    if constexpr (requires { T::LIST_STORES_ID; }) record->m_id = id;
     torvik3::CaskPacketPtr packet;
     if (config) config->GetFile(packet, group, id, nullptr);
     if (packet) record->Decode(*packet);

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "logger/logger.h"
+#include "quellmark/vd2lib/configdecoder/record_readers.h"
 
 namespace tvk::quellmark::configdecoder {
 
@@ -27,18 +28,6 @@ void IdkType::Decode(GamePacket& packet) {
     DecodeOpcodes(*this, packet);
 }
 
-namespace {
-void ReadPairs(GamePacket& packet, Array<int16_t>& from, Array<int16_t>& to) {
-    const uint32_t n = packet.g1();
-    from = Array<int16_t>(n);
-    to = Array<int16_t>(n);
-    for (uint32_t i = 0; i < n && packet.Ok(); ++i) {
-        from[i] = static_cast<int16_t>(packet.g2());
-        to[i] = static_cast<int16_t>(packet.g2());
-    }
-}
-}  // namespace
-
 void IdkType::Decode(GamePacket& packet, int opcode) {
     // A value cut off by the end of the bytes leaves the field as it was.
     if (opcode == 1) {
@@ -51,9 +40,9 @@ void IdkType::Decode(GamePacket& packet, int opcode) {
     } else if (opcode == 3) {
         m_disable = true;
     } else if (opcode == 40) {
-        ReadPairs(packet, m_recolourFrom, m_recolourTo);
+        ReadSwapPairs(packet, m_recolourFrom, m_recolourTo);
     } else if (opcode == 41) {
-        ReadPairs(packet, m_retextureFrom, m_retextureTo);
+        ReadSwapPairs(packet, m_retextureFrom, m_retextureTo);
     } else if (opcode >= 60 && opcode < 60 + HEAD_SLOTS) {
         const int32_t head = packet.g2();
         if (packet.Ok()) m_heads[opcode - 60] = head;

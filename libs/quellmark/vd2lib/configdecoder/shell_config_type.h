@@ -49,6 +49,51 @@ public:
     static constexpr const char* EXTENSION = "hunt";
 };
 
+class MesAnimType : public ShellConfigType<MesAnimType> {
+public:
+    static constexpr int CONFIG_GROUP = 7;
+    static constexpr const char* EXTENSION = "mesanim";
+};
+
+// The variable types the client never reads: object, NPC, NPC-bit, global,
+// controller and controller-bit variables.
+class VarObjType : public ShellConfigType<VarObjType> {
+public:
+    static constexpr int CONFIG_GROUP = 20;
+    static constexpr const char* EXTENSION = "varobj";
+};
+
+class VarnType : public ShellConfigType<VarnType> {
+public:
+    static constexpr int CONFIG_GROUP = 24;
+    static constexpr const char* EXTENSION = "varn";
+};
+
+// Its files report themselves as varbits.
+class VarnBitType : public ShellConfigType<VarnBitType> {
+public:
+    static constexpr int CONFIG_GROUP = 25;
+    static constexpr const char* EXTENSION = "varbit";
+};
+
+class VarGlobalType : public ShellConfigType<VarGlobalType> {
+public:
+    static constexpr int CONFIG_GROUP = 27;
+    static constexpr const char* EXTENSION = "varglobal";
+};
+
+class VarConType : public ShellConfigType<VarConType> {
+public:
+    static constexpr int CONFIG_GROUP = 29;
+    static constexpr const char* EXTENSION = "varcon";
+};
+
+class VarConBitType : public ShellConfigType<VarConBitType> {
+public:
+    static constexpr int CONFIG_GROUP = 30;
+    static constexpr const char* EXTENSION = "varconbit";
+};
+
 // A bare record that knows only its id; it has no group and no cache.
 class GameLogEventType {
 public:

@@ -77,4 +77,21 @@ std::string StringTools::StripTags(const std::string& s) {
     return out;
 }
 
+bool StringTools::EqualsIgnoreCase(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    const int length = static_cast<int>(a.size());
+    int posA = 0;
+    int posB = 0;
+    for (;;) {
+        const auto next = [length](const std::string& s, int& pos) {
+            return static_cast<uint8_t>(
+                ::tvk::stringtools::WideToCP1252(::tvk::stringtools::GetUTF8NextChar16(s.c_str(), pos, length)));
+        };
+        const uint8_t ca = next(a, posA);
+        const uint8_t cb = next(b, posB);
+        if (ca == 0 || cb == 0) return ca == 0 && cb == 0;
+        if (CP1252Tools::ToLower(ca) != CP1252Tools::ToLower(cb)) return false;
+    }
+}
+
 }  // namespace tvk::quellmark::core::stringtools::general

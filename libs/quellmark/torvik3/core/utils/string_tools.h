@@ -21,6 +21,11 @@ public:
     // Drops "<...>" tags; "lt", "gt" and "br" become "<", ">" and "\n". An
     // unclosed "<" and what follows it stay as text.
     static std::string StripTags(const std::string& s);
+
+    // Equal lengths in bytes, then character by character as lower-cased
+    // Windows-1252 codes up to the first code 0 (which both must reach
+    // together): how record option texts are matched against fixed words.
+    static bool EqualsIgnoreCase(const std::string& a, const std::string& b);
 };
 
 }  // namespace tvk::quellmark::core::stringtools::general

@@ -70,4 +70,18 @@ TEST(StringTools, ReplaceCharsWithSubstitute) {
     EXPECT_EQ(s, "a b c d");
 }
 
+TEST(StringTools, EqualsIgnoreCaseCases) {
+    struct Case {
+        std::string a, b;
+        bool equal;
+    };
+    const Case cases[] = {
+        {"Hidden", "hidden", true},     {"Hidden", "HIDDEN", true},   {"Hidden", "hidden ", false},
+        {"Hidden", "Hiddenx", false},   {"", "", true},               {"Hidden", "Hiddem", false},
+        {"\xC3\x89t\xC3\xA9", "\xC3\xA9T\xC3\x89", true},  // accented letters of the code page
+        {std::string("a\0b", 3), std::string("a\0c", 3), true},     // a code 0 ends the comparison
+    };
+    for (const Case& c : cases) EXPECT_EQ(StringTools::EqualsIgnoreCase(c.a, c.b), c.equal) << c.a << "|" << c.b;
+}
+
 }  // namespace

@@ -1,0 +1,39 @@
+#include "quellmark/vd2lib/configdecoder/classic_cache_reset.h"
+
+#include "quellmark/vd2lib/configdecoder/db_types.h"
+#include "quellmark/vd2lib/configdecoder/idk_type.h"
+#include "quellmark/vd2lib/configdecoder/loc_type.h"
+#include "quellmark/vd2lib/configdecoder/npc_type.h"
+#include "quellmark/vd2lib/configdecoder/obj_type.h"
+#include "quellmark/vd2lib/configdecoder/spot_type.h"
+#include "quellmark/vd2lib/configdecoder/var_bit_type.h"
+#include "quellmark/vd2lib/configdecoder/varp_type.h"
+
+namespace tvk::quellmark::configdecoder {
+
+namespace {
+
+// One line per type whose caches the reset empties, in reset order. Types
+// kept across resets are not listed: hitmarks, enums, floors, inventories,
+// parameters, structs, the client's own variables and the shell types.
+// Sequences and map elements join at their places once they have caches.
+void (*const kClientCacheResets[])() = {
+    &IdkType::ResetCache,
+    &LocType::ResetCache,
+    &NpcType::ResetCache,
+    &ObjType::ResetCache,
+    &SpotType::ResetCache,
+    &VarBitType::ResetCache,
+    &VarpType::ResetCache,
+    // Head bars join here, before the map elements' sprites.
+    &DBRowType::ResetCache,
+    &DBTableType::ResetCache,
+};
+
+}  // namespace
+
+void ResetClientCaches() {
+    for (void (*reset)() : kClientCacheResets) reset();
+}
+
+}  // namespace tvk::quellmark::configdecoder

@@ -1,0 +1,127 @@
+#pragma once
+// An object type's record: the item's model and its 2-D sprite view, name
+// and options, value and stacking, worn models, links to its certificate,
+// bought and placeholder forms, count variants, scale, lighting and
+// parameters, each starting from the default below. The records, the lit
+// models and the item sprites are held in the object statics' caches, all
+// three emptied by the client's cache reset; the sprites alone also when the
+// screen brightness changes.
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "quellmark/torvik3/cask/cask.h"
+#include "quellmark/torvik3/dash3d/model/model_lit.h"
+#include "quellmark/torvik3/graphics/offscreen/offscreen_software_pix_toolkit.h"
+#include "quellmark/vd2lib/configdecoder/classic_config_list.h"
+#include "quellmark/vd2lib/configdecoder/obj_sprite.h"
+#include "quellmark/vd2lib/configdecoder/param_type_helper.h"
+#include "tvl/array.h"
+#include "tvl/shared_ptr.h"
+
+namespace tvk::quellmark::configdecoder {
+
+class ObjType;
+
+// The object caches, built in this order and destroyed in the reverse.
+struct ObjStatics {
+    static constexpr uint32_t MODEL_CACHE_SIZE = 50;
+    static constexpr uint32_t SPRITE_CACHE_SIZE = 200;
+    static constexpr uint32_t SPRITE_CACHE_BUCKETS = 211;
+
+    RecordCache<ObjType> m_recentUse{RECORD_CACHE_SIZE, "LRUHashCache"};
+    LRUHashCache<dash3d::ModelLit, MODEL_CACHE_SIZE> m_modelCache{MODEL_CACHE_SIZE, "LRUHashCache"};
+    LRUHashCache<ObjSprite, SPRITE_CACHE_SIZE, SPRITE_CACHE_BUCKETS, false, ObjSpriteCacheKey, ObjSpriteCacheKeyHash>
+        m_spriteCache{SPRITE_CACHE_SIZE, "LRUHashCache"};
+};
+
+extern ObjStatics g_objStatics;
+
+class ObjType {
+public:
+    static constexpr int CONFIG_GROUP = 10;
+    static constexpr int OPTION_COUNT = 5;
+    static constexpr int SPRITE_WIDTH = 36;
+    static constexpr int SPRITE_HEIGHT = 32;
+
+    ObjType();
+
+    // Empties the record, lit-model and item-sprite caches.
+    static void ResetCache();
+    // Empties the item-sprite cache alone.
+    static void ResetSpriteCache();
+
+    int32_t GetParam(int32_t key, int32_t defaultValue) const {
+        return ParamTypeHelper::GetParam(m_params, key, defaultValue);
+    }
+    const std::string& GetParam(int32_t key, const std::string& defaultValue) const {
+        return ParamTypeHelper::GetParam(m_params, key, defaultValue);
+    }
+
+    int32_t m_id = -1;
+    int32_t m_model = 0;
+    std::string m_name;
+    std::string m_spriteText;
+    Array<int16_t> m_recolSource;
+    Array<int16_t> m_recolDest;
+    Array<int16_t> m_retexSource;
+    Array<int16_t> m_retexDest;
+    int32_t m_spriteZoom = 2000;
+    int32_t m_spriteAngleX = 0;
+    int32_t m_spriteAngleY = 0;
+    int32_t m_spriteAngleZ = 0;
+    int32_t m_spriteOffsetX = 0;
+    int32_t m_spriteOffsetY = 0;
+    int32_t m_stackable = 0;
+    int32_t m_cost = 1;
+    int32_t m_wearPos = -1;
+    int32_t m_wearPos2 = -1;
+    int32_t m_wearPos3 = -1;
+    bool m_members = false;
+    std::array<std::string, OPTION_COUNT> m_ops;   // the third is "Take"
+    std::array<std::string, OPTION_COUNT> m_iops;  // the fifth is "Drop"
+    int32_t m_manWear = -1;
+    int32_t m_manWear2 = -1;
+    int32_t m_manWearOffsetY = 0;
+    int32_t m_womanWear = -1;
+    int32_t m_womanWear2 = -1;
+    int32_t m_womanWearOffsetY = 0;
+    int32_t m_manWear3 = -1;
+    int32_t m_womanWear3 = -1;
+    int32_t m_manHead = -1;
+    int32_t m_manHead2 = -1;
+    int32_t m_womanHead = -1;
+    int32_t m_womanHead2 = -1;
+    int32_t m_category = -1;
+    Array<int32_t> m_countObj;
+    Array<int32_t> m_countCo;
+    int32_t m_certLink = -1;
+    int32_t m_certTemplate = -1;
+    int32_t m_resizeX = 128;
+    int32_t m_resizeY = 128;
+    int32_t m_resizeZ = 128;
+    int32_t m_ambient = 0;
+    int32_t m_contrast = 0;
+    int32_t m_team = 0;
+    int32_t m_weight = 0;
+    ParamTypeHelper::ParamMap m_params;
+    bool m_stockMarket = false;
+    bool m_stockMarketHere = false;
+    int32_t m_boughtLink = -1;
+    int32_t m_boughtTemplate = -1;
+    int32_t m_placeholderLink = -1;
+    int32_t m_placeholderTemplate = -1;
+    // -2: the default rule, -1: none, 0 to 4: an inventory option.
+    int32_t m_shiftClickIop = -2;
+    // No opcode sets it.
+    int32_t m_unsetMarker = -1;
+
+    static torvik3::Cask* m_pConfigClient;
+    static torvik3::Cask* m_pModels;
+    static bool m_memServer;
+    static int32_t m_numDefinitions;
+    // Item sprites are drawn with it, always in software.
+    static graphics::OffscreenSoftwarePixToolkit m_objSpriteToolkit;
+};
+
+}  // namespace tvk::quellmark::configdecoder

@@ -1,0 +1,74 @@
+#pragma once
+// Operand readers the classic record decoders share. Each stores only what
+// it read whole: a value cut off by the end of the bytes leaves its field as
+// it was (lists and pairs keep the entries read before the cut).
+#include <cstdint>
+#include <string>
+#include <utility>
+
+#include "quellmark/torvik3/core/bytepacking/packet.h"
+#include "quellmark/torvik3/core/utils/string_tools.h"
+#include "quellmark/vd2lib/constants/text.h"
+#include "tvl/array.h"
+
+namespace tvk::quellmark::configdecoder {
+
+// The value was read before the call; it counts only while the packet is ok.
+template <class Field, class Value>
+void ReadField(const GamePacket& packet, Field& field, Value value) {
+    if (packet.Ok()) field = static_cast<Field>(value);
+}
+
+inline void ReadString(GamePacket& packet, std::string& field) {
+    std::string text = packet.gStringCP1252ToUTF8(false);
+    if (packet.Ok()) field = std::move(text);
+}
+
+// A menu option; the word "Hidden" in any letter case means no option.
+inline void ReadOption(GamePacket& packet, std::string& field) {
+    std::string text = packet.gStringCP1252ToUTF8(false);
+    if (!packet.Ok()) return;
+    if (core::stringtools::general::StringTools::EqualsIgnoreCase(text, constants::text::hidden)) text.clear();
+    field = std::move(text);
+}
+
+// 0xFFFF stands for -1.
+inline int32_t G2OrMinus1(GamePacket& packet) {
+    const int32_t v = packet.g2();
+    return v == 0xFFFF ? -1 : v;
+}
+
+// A count byte, then that many 16-bit ids.
+inline void ReadIdList(GamePacket& packet, Array<int32_t>& list) {
+    const uint32_t n = packet.g1();
+    if (!packet.Ok()) return;
+    list = Array<int32_t>(n);
+    for (uint32_t i = 0; i < n && packet.Ok(); ++i) list[i] = packet.g2();
+}
+
+// A count byte, then that many (source, destination) 16-bit pairs.
+inline void ReadSwapPairs(GamePacket& packet, Array<int16_t>& from, Array<int16_t>& to) {
+    const uint32_t n = packet.g1();
+    if (!packet.Ok()) return;
+    from = Array<int16_t>(n);
+    to = Array<int16_t>(n);
+    for (uint32_t i = 0; i < n && packet.Ok(); ++i) {
+        from[i] = static_cast<int16_t>(packet.g2());
+        to[i] = static_cast<int16_t>(packet.g2());
+    }
+}
+
+// Four 16-bit values, all or none.
+inline void ReadFour(GamePacket& packet, int32_t& a, int32_t& b, int32_t& c, int32_t& d) {
+    const int32_t va = packet.g2();
+    const int32_t vb = packet.g2();
+    const int32_t vc = packet.g2();
+    const int32_t vd = packet.g2();
+    if (!packet.Ok()) return;
+    a = va;
+    b = vb;
+    c = vc;
+    d = vd;
+}
+
+}  // namespace tvk::quellmark::configdecoder
