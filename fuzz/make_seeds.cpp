@@ -15,6 +15,7 @@
 
 #include "cachegen/anim_encoder.h"
 #include "cachegen/cask_pack_encoder.h"
+#include "cachegen/classic_record_encoder.h"
 #include "cachegen/config_record_encoder.h"
 #include "cachegen/disk_cache_encoder.h"
 #include "cachegen/engine_model_encoder.h"
@@ -492,6 +493,40 @@ bool OverlayAndFloorRecords() {
     ok = Write("floor_record", "overlay", Cat({U16(41), EncodeOverlay(overlay)})) && ok;
     ok = Write("floor_record", "underlay_without_end", Cat({U16(2), EncodeUnderlay(underlay)})) && ok;
     return Write("floor_record", "cut_colour", Cat({U16(0), {1, 0xFF, 0x00}})) && ok;
+// Each seed is the type's selector byte followed by a record.
+bool ClassicRecordTypes() {
+    const auto seed = [](uint8_t type, const Bytes& record) {
+        Bytes out{type};
+        out.insert(out.end(), record.begin(), record.end());
+        return out;
+    };
+    NpcRecord npc;
+    npc.models = std::vector<uint16_t>{1, 2};
+    npc.name = "Guard";
+    npc.walkAnims = std::array<uint16_t, 4>{1, 2, 3, 4};
+    npc.ops = {std::string("Talk-to"), std::string("Hidden"), std::nullopt, std::nullopt, std::nullopt};
+    npc.headIcons = std::make_pair(uint8_t(0x05), std::vector<std::pair<uint16_t, uint8_t>>{{10, 1}, {20, 3}});
+    npc.variants = NpcRecord::Variants{12, 0xFFFF, uint16_t(9), {1, 2}};
+    npc.params = {{5, int32_t(-9)}, {6, std::string("text")}};
+    Bytes cutNpc = EncodeNpc(npc);
+    cutNpc.resize(cutNpc.size() - 9);
+    SpotRecord spot;
+    spot.model = 3;
+    spot.anim = 0xFFFF;
+    spot.angle = 90;
+    spot.recolour = {{1, 2}};
+    ParamRecord param;
+    param.type = 's';
+    param.defaultString = "none";
+    param.noAutoDisable = true;
+    bool ok = Write("classic_record_types", "npc", seed(0, EncodeNpc(npc)));
+    ok = Write("classic_record_types", "npc_cut", seed(0, cutNpc)) && ok;
+    ok = Write("classic_record_types", "spot", seed(1, EncodeSpot(spot))) && ok;
+    ok = Write("classic_record_types", "param", seed(2, EncodeParam(param))) && ok;
+    ok = Write("classic_record_types", "struct", seed(3, EncodeStruct({{1, int32_t(2)}, {3, std::string("x")}}))) && ok;
+    ok = Write("classic_record_types", "inv", seed(4, EncodeInv(uint16_t(28)))) && ok;
+    ok = Write("classic_record_types", "varp", seed(5, EncodeVarp(uint16_t(3)))) && ok;
+    return Write("classic_record_types", "varc", seed(6, EncodeClientVar(true))) && ok;
 }
 
 }  // namespace
@@ -505,7 +540,7 @@ int main(int argc, char** argv) {
     const bool ok = ClassicIndex() && ChunkTables() && DiskCacheChains() && Fonts() && Animation() && EngineModels() &&
                     DownloadResponses() && ModelRenders() && CaskPackFiles() && CaskNetReplies() &&
                     CaskWorkerDownloads() && CaskDiskBlobs() && ConfigRecords() &&
-                    OverlayAndFloorRecords();
+                    OverlayAndFloorRecords() && ClassicRecordTypes();
     if (!ok) std::fprintf(stderr, "make_seeds: could not write every seed into %s\n", g_root.c_str());
     return ok ? 0 : 1;
 }
