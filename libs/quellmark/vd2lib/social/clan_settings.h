@@ -1,0 +1,97 @@
+#pragma once
+// The standing record of a clan: its name, who may join and which ranks may
+// talk, kick and share, the members with their rank, join day, muted flag
+// and a word of extra information, the banned users, the current and
+// replacement owners and keyed extra settings. Ranks: 126 owner, 125
+// replacement owner, 100 and above administrator, 0 a new member. A record
+// counts the updates applied to it. Everything starts empty: numbers 0, no
+// name, no owners (-1).
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace tvk::quellmark::vd2lib::social {
+
+class ClanSettings {
+public:
+    static constexpr int8_t RANK_OWNER = 126;
+    static constexpr int8_t RANK_REPLACEMENT_OWNER = 125;
+    static constexpr size_t EXTRA_TEXT_LIMIT = 80;
+
+    struct ExtraSettingsParam {
+        enum Type : int32_t { INT = 0, LONG = 1, STRING = 2 };
+        ExtraSettingsParam() = default;
+        ExtraSettingsParam(int32_t type, int64_t value, std::string text)
+            : m_type(type), m_value(value), m_text(std::move(text)) {}
+        int32_t m_type = INT;
+        int64_t m_value = 0;
+        std::string m_text;
+    };
+
+    ClanSettings() = default;
+
+    int32_t FindMember(int64_t userHash) const;
+    std::optional<int32_t> GetExtraSettingAsInt(int32_t key) const;
+    std::optional<int64_t> GetExtraSettingAsLong(int32_t key) const;
+    std::optional<std::string> GetExtraSettingAsString(int32_t key) const;
+    std::optional<int32_t> GetExtraSettingAsIntVarbit(int32_t key, uint32_t startBit, uint32_t endBit) const;
+    int32_t GetMemberExtraInfoBySlot(int32_t slot, uint32_t startBit, uint32_t endBit) const;
+
+    // Appends a member; the first member of a clan without owner becomes it.
+    void DoAddMember(int64_t userHash, const std::string& name, int32_t joinDay);
+    // A slot outside the members is logged and removes nothing.
+    void DoDeleteMember(int32_t slot);
+    void DoAddBanned(int64_t userHash, const std::string& name);
+    void DoDeleteBanned(int32_t slot);
+    // The slot when something changed, else -1 (also for a slot that is not a member's).
+    int32_t SetMemberRankBySlot(int32_t slot, int8_t rank);
+    bool SetOwnerBySlot(int32_t slot);
+    int32_t SetMemberMutedBySlot(int32_t slot, bool muted);
+    int32_t SetMemberExtraInfoBySlot(int32_t slot, int32_t value, uint32_t startBit, uint32_t endBit);
+    bool SetExtraSettingInt(int32_t key, int32_t value);
+    bool SetExtraSettingLong(int32_t key, int64_t value);
+    bool SetExtraSettingString(int32_t key, std::string text);
+    bool SetExtraSettingIntVarbit(int32_t key, int32_t value, uint32_t startBit, uint32_t endBit);
+    void ExtendMemberList(size_t size);
+    void ExtendBannedList(size_t size);
+    // The first member of the highest rank becomes the owner (rank 126); a
+    // member of rank 125 the replacement owner.
+    void SetCurrentAndReplacementOwners();
+
+    int64_t m_clanHash = 0;
+    int32_t m_updateNum = 0;
+    bool m_useUserHashes = false;
+    bool m_useDisplayNames = false;
+    std::string m_clanName;
+    int32_t m_timeStamp = 0;
+    int32_t m_nameStamp = 0;
+    bool m_allowNonMembers = false;
+    int8_t m_rankTalk = 0;
+    int8_t m_rankKick = 0;
+    int8_t m_rankLootShare = 0;
+    int8_t m_coinShare = 0;
+    int32_t m_memberCount = 0;
+    std::vector<int64_t> m_memberUserHashes;
+    std::vector<int8_t> m_memberRanks;
+    std::vector<int32_t> m_memberExtraInfo;
+    std::vector<int32_t> m_memberJoinDays;
+    std::vector<int32_t> m_memberMuted;
+    int32_t m_currentOwnerSlot = -1;
+    int32_t m_replacementOwnerSlot = -1;
+    int32_t m_bannedCount = 0;
+    std::vector<int64_t> m_bannedUserHashes;
+    std::vector<std::string> m_memberDisplayNames;
+    std::vector<std::string> m_bannedDisplayNames;
+    std::unordered_map<int64_t, ExtraSettingsParam> m_extraSettings;
+    std::vector<int32_t> m_sortedMemberIndex;
+
+private:
+    bool IsMemberSlot(int32_t slot) const { return slot >= 0 && slot < m_memberCount; }
+    bool SetExtraSettingNumber(int32_t key, int32_t type, int64_t value);
+    void WarnAdditionArgs(int64_t userHash, const std::string& name) const;
+};
+
+}  // namespace tvk::quellmark::vd2lib::social
