@@ -25,6 +25,8 @@
 #include "cachegen/index_encoder.h"
 #include "cachegen/model_encoder.h"
 #include "cachegen/sprite_encoder.h"
+#include "quellmark/vd2lib/social/clan_channel_delta.h"
+#include "quellmark/vd2lib/social/clan_settings_delta.h"
 #include "testworld/assets/asset_server.h"
 #include "testworld/assets/store_server.h"
 
@@ -529,6 +531,48 @@ bool ClassicRecordTypes() {
     return Write("classic_record_types", "varc", seed(6, EncodeClientVar(true))) && ok;
 }
 
+// The selector byte (0 channel, 1 settings), then an update as the server
+// sends it.
+bool ClanDeltas() {
+    using namespace tvk::quellmark::vd2lib::social;
+    const auto seed = [](uint8_t kind, const auto& delta, bool hashes) {
+        tvk::BucketPacket packet(4096);
+        delta.Encode(packet, hashes, true);
+        Bytes out{kind};
+        out.insert(out.end(), packet.GetDataPtr(), packet.GetDataPtr() + packet.GetPos());
+        return out;
+    };
+    ClanChannel channel(77, true, true);
+    ClanChannelDelta users(channel);
+    users.AddUserToEntryList(1234, "Alice", 12, 4, 99);
+    users.UpdateUserDetailsInEntryList(0, 7, 8, 9, "Anna", true);
+    users.DeleteUserInEntryList(1, 0, 55);
+    users.UpdateBaseSettingsInEntryList("Chat", true, 2, 3);
+    users.UpdateBaseSettingsInEntryList("", false, 0, 0);
+    ClanSettings settings;
+    ClanSettingsDelta members(settings);
+    members.AddMemberToEntryList(4, "Dee", 8000);
+    members.SetMemberRankToEntryList(1, 100);
+    members.SetOwnerToEntryList(2);
+    members.DeleteMemberToEntryList(0);
+    members.SetMemberMutedToEntryList(0, true);
+    members.SetMemberExtraInfoToEntryList(1, 5, 4, 7);
+    members.AddBannedToEntryList(8, "Eve");
+    members.DeleteBannedToEntryList(0);
+    ClanSettingsDelta extras(settings);
+    extras.SetExtraSettingIntToEntryList(1, -1);
+    extras.SetExtraSettingLongToEntryList(2, int64_t(1) << 40);
+    extras.SetExtraSettingStringToEntryList(3, "motto");
+    extras.SetExtraSettingIntVarbitToEntryList(1, 3, 28, 31);
+    extras.SetClanNameToEntryList("Knights", 3);
+    extras.UpdateBaseSettingsToEntryList(settings);
+    bool ok = Write("clan_deltas", "channel_users", seed(0, users, true));
+    ok = Write("clan_deltas", "channel_without_hashes", seed(0, users, false)) && ok;
+    ok = Write("clan_deltas", "settings_members", seed(1, members, true)) && ok;
+    ok = Write("clan_deltas", "settings_without_hashes", seed(1, members, false)) && ok;
+    return Write("clan_deltas", "settings_extras", seed(1, extras, true)) && ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -540,7 +584,7 @@ int main(int argc, char** argv) {
     const bool ok = ClassicIndex() && ChunkTables() && DiskCacheChains() && Fonts() && Animation() && EngineModels() &&
                     DownloadResponses() && ModelRenders() && CaskPackFiles() && CaskNetReplies() &&
                     CaskWorkerDownloads() && CaskDiskBlobs() && ConfigRecords() &&
-                    OverlayAndFloorRecords() && ClassicRecordTypes();
+                    OverlayAndFloorRecords() && ClassicRecordTypes() && ClanDeltas();
     if (!ok) std::fprintf(stderr, "make_seeds: could not write every seed into %s\n", g_root.c_str());
     return ok ? 0 : 1;
 }

@@ -1,0 +1,74 @@
+// The server's clan channel and clan settings updates: the first byte picks
+// the kind, the rest is the update. A decoded update applies to a record of
+// its own state without leaving the record's lists, and encoding what was
+// decoded is stable from the second round on.
+#include <cstdint>
+#include <vector>
+
+#include "bytepacking/packet.h"
+#include "fuzz_input.h"
+#include "quellmark/vd2lib/social/clan_channel_delta.h"
+#include "quellmark/vd2lib/social/clan_settings_delta.h"
+
+namespace {
+
+using namespace tvk::quellmark::vd2lib::social;
+
+template <class Delta>
+std::vector<uint8_t> Encoded(const Delta& delta) {
+    tvk::BucketPacket packet(1 << 16);
+    delta.Encode(packet, true, true);
+    return std::vector<uint8_t>(packet.GetDataPtr(), packet.GetDataPtr() + packet.GetPos());
+}
+
+template <class Delta>
+void CheckStableEncoding(const Delta& delta) {
+    const std::vector<uint8_t> first = Encoded(delta);
+    tvk::BucketPacket again(first.data(), first.size());
+    const Delta second(again);
+    FUZZ_CHECK(Encoded(second) == first || second.m_entries.size() != delta.m_entries.size());
+}
+
+void Channel(std::string_view bytes) {
+    tvk::BucketPacket packet(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    ClanChannelDelta delta(packet);
+    if (delta.m_entries.empty()) return;
+    CheckStableEncoding(delta);
+    ClanChannel channel(delta.m_clanHash, true, true);
+    channel.m_updateNum = delta.m_updateNum;
+    for (int i = 0; i < 3; ++i) channel.DoAddUser(std::make_shared<ClanChannelUser>(int8_t(i), DisplayName("U", 0)));
+    delta.ApplyToClanChannel(channel);
+    FUZZ_CHECK(channel.m_updateNum == delta.m_updateNum + 1);
+    for (int32_t i = 0; i < channel.GetUserListSize(); ++i) FUZZ_CHECK(channel.GetUser(i) != nullptr);
+}
+
+void Settings(std::string_view bytes) {
+    tvk::BucketPacket packet(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    ClanSettingsDelta delta(packet);
+    if (delta.m_entries.empty()) return;
+    CheckStableEncoding(delta);
+    ClanSettings settings;
+    settings.m_useUserHashes = true;
+    settings.m_useDisplayNames = true;
+    settings.m_updateNum = delta.m_updateNum;
+    for (int i = 1; i <= 3; ++i) settings.DoAddMember(i, "M", 0);
+    settings.DoAddBanned(9, "B");
+    delta.ApplyToClanSettings(settings);
+    FUZZ_CHECK(settings.m_memberCount >= 0 && size_t(settings.m_memberCount) <= settings.m_memberRanks.size());
+    FUZZ_CHECK(size_t(settings.m_memberCount) <= settings.m_memberUserHashes.size() || settings.m_memberCount == 0);
+    FUZZ_CHECK(settings.m_currentOwnerSlot >= -1 && settings.m_currentOwnerSlot < settings.m_memberCount);
+    FUZZ_CHECK(settings.m_replacementOwnerSlot >= -1 && settings.m_replacementOwnerSlot < settings.m_memberCount);
+    FUZZ_CHECK(settings.m_bannedCount >= 0);
+    for (int32_t slot = -1; slot <= settings.m_memberCount; ++slot) (void)settings.GetMemberExtraInfoBySlot(slot, 0, 31);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    tvk::fuzz::FuzzInput input(data, size);
+    if (input.Choice(2) == 0)
+        Channel(input.Rest());
+    else
+        Settings(input.Rest());
+    return 0;
+}
