@@ -11,12 +11,14 @@ using Delta = ClanSettingsDelta;
 namespace {
 
 // The additions' hash and name: an absent hash or name that was asked to
-// be stored is logged and written anyway; a name not stored is written empty.
+// be stored is logged; the name is written anyway, the hash as absent (its
+// eight 0xFF bytes would read back as absent after the first, leaving seven
+// to be read as the next fields). A name not stored is written empty.
 void EncodeAddition(BucketPacket& packet, const char* what, bool storeUserHashes, bool storeDisplayNames,
                     int64_t userHash, const std::string& name) {
     if (storeUserHashes && userHash == -1)
         LOG_DEBUG("%s.encode() was asked to storeUserHashes but userhash not present!", what);
-    WriteOptionalUserHash(packet, storeUserHashes, userHash);
+    WriteOptionalUserHash(packet, storeUserHashes && userHash != -1, userHash);
     if (storeDisplayNames && name.empty())
         LOG_DEBUG("%s.encode() was asked to storeDisplayNames but display name not present!", what);
     packet.pStringUTF8ToCP1252(storeDisplayNames ? name : std::string(), false);

@@ -117,6 +117,19 @@ TEST(ClanSettingsDelta, AdditionsWithoutHashesOrNames) {
     EXPECT_EQ(s.FindMember(0), -1);
 }
 
+TEST(ClanSettingsDelta, AnAbsentHashGoesOutAsAbsentAlsoWhenHashesAreStored) {
+    Delta delta(ClanSettings{});
+    delta.AddMemberToEntryList(-1, "Dee", 5);
+    delta.AddBannedToEntryList(-1, "Eve");
+    const std::vector<uint8_t> bytes = Encoded(delta, true, true);
+    const std::vector<uint8_t> body(bytes.begin() + 13, bytes.end() - 1);
+    EXPECT_EQ(body, (std::vector<uint8_t>{0xFF, 'D', 'e', 'e', 0, 0, 5, 3, 0xFF, 'E', 'v', 'e', 0}));
+    BucketPacket packet(bytes.data(), bytes.size());
+    const Delta back(packet);
+    ASSERT_EQ(back.m_entries.size(), 2u);
+    EXPECT_EQ(static_cast<const Delta::AddMember*>(back.m_entries.front())->m_name, "Dee");
+}
+
 TEST(ClanSettingsDelta, OwnersFollowTheRanks) {
     const ClanSettings a = WithRanks({0, 125, 100});
     EXPECT_EQ(a.m_currentOwnerSlot, 1);
