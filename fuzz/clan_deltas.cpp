@@ -1,5 +1,5 @@
-// The server's clan channel and clan settings updates: the first byte picks
-// the kind, the rest is the update. A decoded update applies to a record of
+// The server's clan channel records and the clan channel and clan settings
+// updates: the first byte picks the kind, the rest is the record or update. A decoded update applies to a record of
 // its own state without leaving the record's lists, and encoding what was
 // decoded is stable from the second round on.
 #include <cstdint>
@@ -38,7 +38,7 @@ void Channel(std::string_view bytes) {
     channel.m_updateNum = delta.m_updateNum;
     for (int i = 0; i < 3; ++i) channel.DoAddUser(std::make_shared<ClanChannelUser>(int8_t(i), DisplayName("U", 0)));
     delta.ApplyToClanChannel(channel);
-    FUZZ_CHECK(channel.m_updateNum == delta.m_updateNum + 1);
+    FUZZ_CHECK(uint64_t(channel.m_updateNum) == uint64_t(delta.m_updateNum) + 1u);
     for (int32_t i = 0; i < channel.GetUserListSize(); ++i) FUZZ_CHECK(channel.GetUser(i) != nullptr);
 }
 
@@ -62,13 +62,24 @@ void Settings(std::string_view bytes) {
     for (int32_t slot = -1; slot <= settings.m_memberCount; ++slot) (void)settings.GetMemberExtraInfoBySlot(slot, 0, 31);
 }
 
+void ChannelRecord(std::string_view bytes) {
+    tvk::BucketPacket packet(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    ClanChannel channel(packet);
+    for (int32_t i = 0; i < channel.GetUserListSize(); ++i) FUZZ_CHECK(channel.GetUser(i) != nullptr);
+    FUZZ_CHECK(channel.GetUserSortedIndex().size() == size_t(channel.GetUserListSize()));
+    tvk::BucketPacket out(channel.GetEncodeLength(true, true));
+    channel.Encode(out, 3, true, true);
+    FUZZ_CHECK(out.GetPos() == uint64_t(channel.GetEncodeLength(true, true)));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     tvk::fuzz::FuzzInput input(data, size);
-    if (input.Choice(2) == 0)
-        Channel(input.Rest());
-    else
-        Settings(input.Rest());
+    switch (input.Choice(3)) {
+        case 0: Channel(input.Rest()); break;
+        case 1: Settings(input.Rest()); break;
+        default: ChannelRecord(input.Rest()); break;
+    }
     return 0;
 }

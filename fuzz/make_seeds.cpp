@@ -570,7 +570,21 @@ bool ClanDeltas() {
     ok = Write("clan_deltas", "channel_without_hashes", seed(0, users, false)) && ok;
     ok = Write("clan_deltas", "settings_members", seed(1, members, true)) && ok;
     ok = Write("clan_deltas", "settings_without_hashes", seed(1, members, false)) && ok;
-    return Write("clan_deltas", "settings_extras", seed(1, extras, true)) && ok;
+    ok = Write("clan_deltas", "settings_extras", seed(1, extras, true)) && ok;
+    auto ann = std::make_shared<ClanChannelUser>(int8_t(5), DisplayName("Ann", 0));
+    ann->m_userHash = 11;
+    ann->m_userFlag = true;
+    channel.m_name = "Chat";
+    channel.DoAddUser(ann);
+    channel.DoAddUser(std::make_shared<ClanChannelUser>(int8_t(-1), DisplayName("Bo", 0)));
+    for (int version : {2, 3}) {
+        tvk::BucketPacket packet(4096);
+        channel.Encode(packet, version, true, true);
+        Bytes record{2};
+        record.insert(record.end(), packet.GetDataPtr(), packet.GetDataPtr() + packet.GetPos());
+        ok = Write("clan_deltas", "channel_record_v" + std::to_string(version), record) && ok;
+    }
+    return ok;
 }
 
 }  // namespace

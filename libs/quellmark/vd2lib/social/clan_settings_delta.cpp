@@ -274,7 +274,8 @@ void Delta::ApplyToClanSettings(ClanSettings& settings) const {
                  UserhashTools::ToRawUsername(m_clanHash).c_str(), m_updateNum);
     }
     for (const ClanSettingsDeltaEntry* e = m_entries.front(); e; e = m_entries.next(*e)) e->Apply(settings);
-    ++settings.m_updateNum;
+    // The number comes from the server: counting on from the highest wraps.
+    settings.m_updateNum = static_cast<int32_t>(static_cast<uint32_t>(settings.m_updateNum) + 1u);
 }
 
 void Delta::AddMemberToEntryList(int64_t userHash, const std::string& name, int32_t joinDay) {

@@ -89,6 +89,11 @@ TEST(ClanSettingsDelta, EmptyDeltaOnlyCountsTheRecordUp) {
     EXPECT_EQ(back.m_updateNum, 7);
     back.ApplyToClanSettings(s);
     EXPECT_EQ(s.m_updateNum, 8);
+
+    ClanSettings last;
+    last.m_updateNum = INT32_MAX;  // the server's number; counting on wraps
+    Delta(last).ApplyToClanSettings(last);
+    EXPECT_EQ(last.m_updateNum, INT32_MIN);
 }
 
 TEST(ClanSettingsDelta, AdditionsWithoutHashesOrNames) {
