@@ -1,7 +1,7 @@
-// The server's clan channel records and the clan channel and clan settings
-// updates: the first byte picks the kind, the rest is the record or update. A decoded update applies to a record of
+// The server's clan channel and clan settings records and their updates: the first byte picks the kind, the rest is the record or update. A decoded update applies to a record of
 // its own state without leaving the record's lists, and encoding what was
 // decoded is stable from the second round on.
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -72,14 +72,26 @@ void ChannelRecord(std::string_view bytes) {
     FUZZ_CHECK(out.GetPos() == uint64_t(channel.GetEncodeLength(true, true)));
 }
 
+void SettingsRecord(std::string_view bytes) {
+    tvk::BucketPacket packet(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    ClanSettings settings(packet);
+    FUZZ_CHECK(settings.m_currentOwnerSlot >= -1 && settings.m_currentOwnerSlot < std::max(settings.m_memberCount, 1));
+    FUZZ_CHECK(settings.GetMemberSortedIndex().size() == size_t(settings.m_memberCount));
+    const int32_t length = settings.GetEncodeLength(true, true);
+    tvk::BucketPacket out(static_cast<uint64_t>(length));
+    settings.Encode(out, true, true);
+    FUZZ_CHECK(out.GetPos() == uint64_t(length));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     tvk::fuzz::FuzzInput input(data, size);
-    switch (input.Choice(3)) {
+    switch (input.Choice(4)) {
         case 0: Channel(input.Rest()); break;
         case 1: Settings(input.Rest()); break;
-        default: ChannelRecord(input.Rest()); break;
+        case 2: ChannelRecord(input.Rest()); break;
+        default: SettingsRecord(input.Rest()); break;
     }
     return 0;
 }

@@ -584,7 +584,20 @@ bool ClanDeltas() {
         record.insert(record.end(), packet.GetDataPtr(), packet.GetDataPtr() + packet.GetPos());
         ok = Write("clan_deltas", "channel_record_v" + std::to_string(version), record) && ok;
     }
-    return ok;
+    ClanSettings clan;
+    clan.m_useUserHashes = true;
+    clan.m_useDisplayNames = true;
+    clan.m_clanName = "Knights";
+    clan.DoAddMember(11, "Ann", 8000);
+    clan.DoAddMember(12, "Bob", 8001);
+    clan.DoAddBanned(13, "Eve");
+    clan.SetExtraSettingInt(1, -1);
+    clan.SetExtraSettingString(2, "motto");
+    tvk::BucketPacket packet(4096);
+    clan.Encode(packet, true, true);
+    Bytes record{3};
+    record.insert(record.end(), packet.GetDataPtr(), packet.GetDataPtr() + packet.GetPos());
+    return Write("clan_deltas", "settings_record", record) && ok;
 }
 
 }  // namespace

@@ -26,6 +26,287 @@ void Erase(std::vector<T>& v, int32_t slot) {
 
 }  // namespace
 
+namespace {
+
+constexpr int32_t OLD_TIME_STAMP_OFFSET = 16912800;  // 11745 days of 1440 minutes
+
+int32_t EncodedLength(const std::string& text) {
+    return static_cast<int32_t>(BucketPacket::predictLengthPStringUTF8ToCP1252(text.data(), text.size(), false));
+}
+
+template <class T>
+void GrowTo(std::vector<T>& v, size_t n) {
+    if (v.size() < n) v.resize(n);
+}
+
+}  // namespace
+
+bool ClanSettings::Decode(BucketPacket& packet) {
+    const int32_t version = packet.g1();
+    if (packet.Ok() && (version < 1 || version > RECORD_VERSION))
+        LOG_WARN("%s %i", "Unsupported ClanSettings version: ", version);
+    const uint8_t flags = packet.g1();
+    m_useUserHashes = (flags & 1) != 0;
+    m_useDisplayNames = (flags & 2) != 0;
+    if (!m_useUserHashes) {
+        m_memberUserHashes.clear();
+        m_bannedUserHashes.clear();
+    }
+    if (!m_useDisplayNames) {
+        m_memberDisplayNames.clear();
+        m_bannedDisplayNames.clear();
+    }
+    m_updateNum = packet.g4s();
+    m_timeStamp = packet.g4s();
+    if (version <= 3 && m_timeStamp != 0) m_timeStamp += OLD_TIME_STAMP_OFFSET;
+    m_memberCount = packet.g2();
+    m_bannedCount = packet.g1();
+    m_clanName = packet.gStringCP1252ToUTF8(false);
+    if (version >= 4) m_nameStamp = packet.g4s();
+    m_allowNonMembers = packet.g1() == 1;
+    m_rankTalk = packet.g1s();
+    m_rankKick = packet.g1s();
+    m_rankLootShare = packet.g1s();
+    m_coinShare = packet.g1s();
+    if (!packet.Ok()) {
+        m_memberCount = 0;
+        m_bannedCount = 0;
+        return false;
+    }
+    m_sortedMemberIndex.clear();
+    const size_t members = static_cast<size_t>(m_memberCount);
+    if (members > 0) {
+        if (m_useUserHashes) GrowTo(m_memberUserHashes, members);
+        if (m_useDisplayNames) GrowTo(m_memberDisplayNames, members);
+        GrowTo(m_memberRanks, members);
+        GrowTo(m_memberExtraInfo, members);
+        GrowTo(m_memberJoinDays, members);
+        GrowTo(m_memberMuted, members);
+    }
+    for (size_t i = 0; i < members; ++i) {
+        if (m_useUserHashes) m_memberUserHashes[i] = packet.g8s();
+        if (m_useDisplayNames) m_memberDisplayNames[i] = packet.gStringCP1252ToUTF8(false);
+        m_memberRanks[i] = packet.g1s();
+        m_memberExtraInfo[i] = version >= 2 ? packet.g4s() : 0;
+        m_memberJoinDays[i] = version >= 5 ? packet.g2() : 0;
+        m_memberMuted[i] = version >= 6 ? (packet.g1() == 1 ? 1 : 0) : 0;
+    }
+    SetCurrentAndReplacementOwners();
+    const size_t banned = static_cast<size_t>(m_bannedCount);
+    if (banned > 0) {
+        if (m_useUserHashes) GrowTo(m_bannedUserHashes, banned);
+        if (m_useDisplayNames) GrowTo(m_bannedDisplayNames, banned);
+    }
+    for (size_t i = 0; i < banned; ++i) {
+        if (m_useUserHashes) m_bannedUserHashes[i] = packet.g8s();
+        if (m_useDisplayNames) m_bannedDisplayNames[i] = packet.gStringCP1252ToUTF8(false);
+    }
+    if (version >= 3) {
+        const uint32_t count = packet.g2();
+        if (count > 0 && packet.Ok()) {
+            m_extraSettings.clear();
+            for (uint32_t i = 0; i < count && packet.Ok(); ++i) {
+                const uint32_t header = packet.g4();
+                const int32_t type = static_cast<int32_t>(header >> 30);
+                const int64_t key = header & 0x3FFFFFFF;
+                if (type == ExtraSettingsParam::INT) {
+                    const int32_t value = packet.g4s();
+                    if (packet.Ok()) m_extraSettings[key] = ExtraSettingsParam(type, value, std::string());
+                } else if (type == ExtraSettingsParam::LONG) {
+                    const int64_t value = packet.g8s();
+                    if (packet.Ok()) m_extraSettings[key] = ExtraSettingsParam(type, value, std::string());
+                } else if (type == ExtraSettingsParam::STRING) {
+                    std::string text = packet.gStringCP1252ToUTF8(false);
+                    if (packet.Ok()) m_extraSettings[key] = ExtraSettingsParam(type, 0, std::move(text));
+                }
+            }
+        }
+    }
+    return packet.Ok();
+}
+
+void ClanSettings::Encode(BucketPacket& packet, bool storeUserHashes, bool storeDisplayNames,
+                          bool includeExtraSettings) const {
+    if (!storeUserHashes && !storeDisplayNames) LOG_DEBUG("Must encode with at least one of UserHashes or DisplayNames!");
+    if (storeUserHashes && !m_useUserHashes) LOG_DEBUG("Asked to store UserHashes when not present");
+    if (storeDisplayNames && !m_useDisplayNames) LOG_DEBUG("Asked to store DisplayNames when not present");
+    // What the record does not keep goes out as 0 and empty names.
+    const auto at = [](const auto& v, int32_t i, auto fallback) {
+        return static_cast<size_t>(i) < v.size() ? v[static_cast<size_t>(i)] : fallback;
+    };
+    packet.p1(RECORD_VERSION);
+    packet.p1((storeUserHashes ? 1 : 0) | (storeDisplayNames ? 2 : 0));
+    packet.p4(m_updateNum);
+    packet.p4(m_timeStamp);
+    packet.p2(m_memberCount);
+    packet.p1(m_bannedCount);
+    packet.pStringUTF8ToCP1252(m_clanName, false);
+    packet.p4(m_nameStamp);
+    packet.p1(m_allowNonMembers ? 1 : 0);
+    packet.p1(m_rankTalk);
+    packet.p1(m_rankKick);
+    packet.p1(m_rankLootShare);
+    packet.p1(m_coinShare);
+    for (int32_t i = 0; i < m_memberCount; ++i) {
+        if (storeUserHashes) packet.p8(at(m_memberUserHashes, i, int64_t(0)));
+        if (storeDisplayNames) packet.pStringUTF8ToCP1252(at(m_memberDisplayNames, i, std::string()), false);
+        packet.p1(at(m_memberRanks, i, int8_t(0)));
+        packet.p4(at(m_memberExtraInfo, i, int32_t(0)));
+        packet.p2(at(m_memberJoinDays, i, int32_t(0)));
+        packet.p1(at(m_memberMuted, i, int32_t(0)) ? 1 : 0);
+    }
+    for (int32_t i = 0; i < m_bannedCount; ++i) {
+        if (storeUserHashes) packet.p8(at(m_bannedUserHashes, i, int64_t(0)));
+        if (storeDisplayNames) packet.pStringUTF8ToCP1252(at(m_bannedDisplayNames, i, std::string()), false);
+    }
+    if (!includeExtraSettings || m_extraSettings.empty()) {
+        packet.p2(0);
+        return;
+    }
+    packet.p2(static_cast<int32_t>(m_extraSettings.size()));
+    for (const auto& [key, param] : m_extraSettings) {
+        const uint32_t k = static_cast<uint32_t>(key);
+        if (param.m_type == ExtraSettingsParam::INT) {
+            packet.p4(k);
+            packet.p4(static_cast<int32_t>(param.m_value));
+        } else if (param.m_type == ExtraSettingsParam::LONG) {
+            packet.p4(k + 0x40000000u);
+            packet.p8(param.m_value);
+        } else {
+            packet.p4(k + 0x80000000u);
+            packet.pStringUTF8ToCP1252(param.m_text, false);
+        }
+    }
+}
+
+int32_t ClanSettings::GetEncodeLength(bool storeUserHashes, bool storeDisplayNames) const {
+    int32_t length = 24 + EncodedLength(m_clanName);
+    for (int32_t i = 0; i < m_memberCount; ++i) {
+        length += storeUserHashes ? 16 : 8;
+        if (storeDisplayNames && static_cast<size_t>(i) < m_memberDisplayNames.size())
+            length += EncodedLength(m_memberDisplayNames[static_cast<size_t>(i)]);
+        else if (storeDisplayNames)
+            length += 1;
+    }
+    for (int32_t i = 0; i < m_bannedCount; ++i) {
+        if (storeUserHashes) length += 8;
+        if (storeDisplayNames && static_cast<size_t>(i) < m_bannedDisplayNames.size())
+            length += EncodedLength(m_bannedDisplayNames[static_cast<size_t>(i)]);
+        else if (storeDisplayNames)
+            length += 1;
+    }
+    for (const auto& [key, param] : m_extraSettings) {
+        if (param.m_type == ExtraSettingsParam::INT)
+            length += 8;
+        else if (param.m_type == ExtraSettingsParam::LONG)
+            length += 12;
+        else if (param.m_type == ExtraSettingsParam::STRING)
+            length += 4 + EncodedLength(param.m_text);
+        else
+            length += 4;
+    }
+    return length;
+}
+
+int32_t ClanSettings::GetMaximumSize(bool storeUserHashes, bool storeDisplayNames, int32_t memberCount,
+                                     int32_t bannedCount, int32_t extraCount) {
+    return 8 * memberCount + 12 * bannedCount + 85 * extraCount + 2545 + (storeUserHashes ? 4800 : 0) +
+           (storeDisplayNames ? 7800 : 0);
+}
+
+int32_t ClanSettings::FindBanned(int64_t userHash) const {
+    if (userHash == 0 || !m_useUserHashes) return -1;
+    for (int32_t i = 0; i < m_bannedCount && static_cast<size_t>(i) < m_bannedUserHashes.size(); ++i)
+        if (m_bannedUserHashes[static_cast<size_t>(i)] == userHash) return i;
+    return -1;
+}
+
+int32_t ClanSettings::FindMember(const std::string& name) const {
+    if (name.empty() || !m_useDisplayNames) return -1;
+    for (int32_t i = 0; i < m_memberCount && static_cast<size_t>(i) < m_memberDisplayNames.size(); ++i)
+        if (m_memberDisplayNames[static_cast<size_t>(i)] == name) return i;
+    return -1;
+}
+
+int8_t ClanSettings::GetMemberRank(int64_t userHash) const {
+    const int32_t slot = FindMember(userHash);
+    return slot == -1 ? int8_t(-1) : m_memberRanks[static_cast<size_t>(slot)];
+}
+
+int32_t ClanSettings::GetMemberJoinVoskday(int64_t userHash) const {
+    const int32_t slot = FindMember(userHash);
+    return slot == -1 ? -1 : m_memberJoinDays[static_cast<size_t>(slot)];
+}
+
+bool ClanSettings::GetMemberMuted(int64_t userHash) const {
+    const int32_t slot = FindMember(userHash);
+    return slot != -1 && m_memberMuted[static_cast<size_t>(slot)] != 0;
+}
+
+int32_t ClanSettings::GetMemberExtraInfo(int64_t userHash, uint32_t startBit, uint32_t endBit) const {
+    const int32_t slot = FindMember(userHash);
+    return slot == -1 ? 0 : GetMemberExtraInfoBySlot(slot, startBit, endBit);
+}
+
+std::string ClanSettings::GetMemberDisplayName(int64_t userHash) const {
+    const int32_t slot = FindMember(userHash);
+    return slot != -1 && static_cast<size_t>(slot) < m_memberDisplayNames.size()
+               ? m_memberDisplayNames[static_cast<size_t>(slot)]
+               : std::string();
+}
+
+std::string ClanSettings::GetBannedDisplayName(int64_t userHash) const {
+    const int32_t slot = FindBanned(userHash);
+    return slot != -1 && static_cast<size_t>(slot) < m_bannedDisplayNames.size()
+               ? m_bannedDisplayNames[static_cast<size_t>(slot)]
+               : std::string();
+}
+
+std::vector<int32_t> ClanSettings::GetMemberSortedIndex() {
+    if (m_sortedMemberIndex.empty() && m_memberCount > 0) {
+        std::vector<std::pair<std::string, int32_t>> order;
+        for (int32_t i = 0; i < m_memberCount; ++i) {
+            std::string name =
+                static_cast<size_t>(i) < m_memberDisplayNames.size() ? m_memberDisplayNames[static_cast<size_t>(i)] : "";
+            for (char& c : name)
+                if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+            order.emplace_back(std::move(name), i);
+        }
+        std::sort(order.begin(), order.end());
+        for (const auto& entry : order) m_sortedMemberIndex.push_back(entry.second);
+    }
+    return m_sortedMemberIndex;
+}
+
+bool ClanSettings::AddMember(int64_t userHash, int32_t joinDay) {
+    if (m_memberCount >= MEMBER_LIMIT || IsAffined(userHash) || IsBanned(userHash)) return false;
+    DoAddMember(userHash, std::string(), joinDay);
+    return true;
+}
+
+int32_t ClanSettings::DeleteMember(int64_t userHash) {
+    const int32_t slot = FindMember(userHash);
+    if (slot != -1) DoDeleteMember(slot);
+    return slot;
+}
+
+bool ClanSettings::AddBanned(int64_t userHash) {
+    if (m_bannedCount >= BANNED_LIMIT || IsBanned(userHash) || IsAffined(userHash)) return false;
+    DoAddBanned(userHash, std::string());
+    return true;
+}
+
+int32_t ClanSettings::DeleteBanned(int64_t userHash) {
+    const int32_t slot = FindBanned(userHash);
+    if (slot != -1) DoDeleteBanned(slot);
+    return slot;
+}
+
+int32_t ClanSettings::SetMemberRank(int64_t userHash, int8_t rank) {
+    const int32_t slot = FindMember(userHash);
+    return slot == -1 ? -1 : SetMemberRankBySlot(slot, rank);
+}
+
 int32_t ClanSettings::FindMember(int64_t userHash) const {
     if (userHash == 0 || !m_useUserHashes) return -1;
     for (int32_t i = 0; i < m_memberCount && static_cast<size_t>(i) < m_memberUserHashes.size(); ++i)

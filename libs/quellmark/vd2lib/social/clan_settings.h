@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "bytepacking/packet.h"
+
 namespace tvk::quellmark::vd2lib::social {
 
 class ClanSettings {
@@ -31,7 +33,50 @@ public:
         std::string m_text;
     };
 
+    static constexpr int32_t MEMBER_LIMIT = 500;
+    static constexpr int32_t BANNED_LIMIT = 100;
+    static constexpr int32_t RECORD_VERSION = 6;
+
     ClanSettings() = default;
+    // A record read from the server's full record (see Decode); the record
+    // itself carries no clan hash.
+    explicit ClanSettings(BucketPacket& packet) { Decode(packet); }
+    ClanSettings(int64_t clanHash, BucketPacket& packet) : m_clanHash(clanHash) { Decode(packet); }
+
+    // Versions 1 to 6 (another is logged and read by the same thresholds).
+    // False when the record is cut short.
+    bool Decode(BucketPacket& packet);
+    // A version-6 record; requests the record cannot meet are logged and
+    // encoding goes on.
+    void Encode(BucketPacket& packet, bool storeUserHashes, bool storeDisplayNames,
+                bool includeExtraSettings = true) const;
+    int32_t GetEncodeLength(bool storeUserHashes, bool storeDisplayNames) const;
+    static int32_t GetMaximumSize(bool storeUserHashes, bool storeDisplayNames, int32_t memberCount,
+                                  int32_t bannedCount, int32_t extraCount);
+
+    // Lookups by hash find nothing in a record without hashes, by name
+    // nothing in one without names; a hash of 0 is never found.
+    int32_t FindBanned(int64_t userHash) const;
+    int32_t FindMember(const std::string& name) const;
+    bool IsAffined(int64_t userHash) const { return FindMember(userHash) != -1; }
+    bool IsBanned(int64_t userHash) const { return FindBanned(userHash) != -1; }
+    int8_t GetMemberRank(int64_t userHash) const;
+    int32_t GetMemberJoinVoskday(int64_t userHash) const;
+    bool GetMemberMuted(int64_t userHash) const;
+    int32_t GetMemberExtraInfo(int64_t userHash, uint32_t startBit, uint32_t endBit) const;
+    std::string GetMemberDisplayName(int64_t userHash) const;
+    std::string GetBannedDisplayName(int64_t userHash) const;
+    bool IsAdmin(int64_t userHash) const { return GetMemberRank(userHash) >= 100; }
+    // Slots ordered by lower-cased display name, then slot.
+    std::vector<int32_t> GetMemberSortedIndex();
+
+    // False for the 501st member, a member or a banned hash.
+    bool AddMember(int64_t userHash, int32_t joinDay);
+    int32_t DeleteMember(int64_t userHash);
+    // False for the 101st banned user, a banned or a member's hash.
+    bool AddBanned(int64_t userHash);
+    int32_t DeleteBanned(int64_t userHash);
+    int32_t SetMemberRank(int64_t userHash, int8_t rank);
 
     int32_t FindMember(int64_t userHash) const;
     std::optional<int32_t> GetExtraSettingAsInt(int32_t key) const;

@@ -1,0 +1,151 @@
+// The clan settings full record and its member and banned lists.
+#include "quellmark/vd2lib/social/clan_settings.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "log_capture.h"
+
+namespace tvk::quellmark::vd2lib::social {
+namespace {
+
+class Bytes {
+public:
+    Bytes& B(int v) {
+        m_bytes.push_back(static_cast<uint8_t>(v));
+        return *this;
+    }
+    Bytes& S(int v) { return B(v >> 8).B(v); }
+    Bytes& I(int32_t v) { return S(v >> 16).S(v); }
+    Bytes& L(int64_t v) { return I(int32_t(v >> 32)).I(int32_t(v)); }
+    Bytes& T(const std::string& t) {
+        for (char c : t) B(static_cast<uint8_t>(c));
+        return B(0);
+    }
+    // Version, flags, update number, time stamp, counts, name, the name
+    // stamp from version 4, then non-members and the four ranks.
+    Bytes& Header(int version, int flags, int32_t timeStamp, int members, int banned) {
+        B(version).B(flags).I(3).I(timeStamp).S(members).B(banned).T("Knights");
+        if (version >= 4) I(77);
+        return B(1).B(2).B(3).B(4).B(5);
+    }
+    BucketPacket Packet() const { return BucketPacket(m_bytes.data(), m_bytes.size()); }
+    const std::vector<uint8_t>& Get() const { return m_bytes; }
+
+private:
+    std::vector<uint8_t> m_bytes;
+};
+
+std::vector<uint8_t> Encoded(const ClanSettings& s) {
+    BucketPacket packet(4096);
+    s.Encode(packet, true, true);
+    return std::vector<uint8_t>(packet.GetDataPtr(), packet.GetDataPtr() + packet.GetPos());
+}
+
+TEST(ClanSettings, OldTimeStampsCountFromTheClanEpoch) {
+    struct Case {
+        int version;
+        int32_t stamp;
+        int32_t decoded;
+    };
+    for (const Case& c : {Case{3, 100, 100 + 16912800}, Case{3, 0, 0}, Case{4, 100, 100}}) {
+        Bytes b;
+        b.Header(c.version, 1, c.stamp, 0, 0).S(0);
+        BucketPacket packet = b.Packet();
+        const ClanSettings s(packet);
+        EXPECT_EQ(s.m_timeStamp, c.decoded) << c.version << " " << c.stamp;
+        EXPECT_EQ(s.m_nameStamp, c.version >= 4 ? 77 : 0);
+    }
+}
+
+TEST(ClanSettings, VersionOneHasNoMemberExtras) {
+    Bytes b;
+    b.Header(1, 1, 0, 2, 0).L(11).B(0).L(12).B(125);
+    BucketPacket packet = b.Packet();
+    ClanSettings s(packet);
+    ASSERT_EQ(s.m_memberCount, 2);
+    EXPECT_EQ(s.m_clanName, "Knights");
+    EXPECT_TRUE(s.m_allowNonMembers);
+    EXPECT_EQ(s.m_rankTalk, 2);
+    EXPECT_EQ(s.m_coinShare, 5);
+    EXPECT_EQ(s.m_memberExtraInfo[0], 0);
+    EXPECT_EQ(s.m_memberJoinDays[1], 0);
+    EXPECT_FALSE(s.GetMemberMuted(11));
+    EXPECT_TRUE(s.m_extraSettings.empty());
+    EXPECT_EQ(s.m_currentOwnerSlot, 1);  // the highest rank owns the clan
+    EXPECT_EQ(s.GetMemberRank(12), 126);
+    EXPECT_EQ(s.GetMemberRank(13), -1);
+    EXPECT_EQ(s.m_updateNum, 3);
+}
+
+TEST(ClanSettings, VersionSixReEncodesToTheSameBytes) {
+    Bytes b;
+    b.Header(6, 3, 1000, 2, 1)
+        .L(11).T("Ann").B(126).I(0x0F).S(8000).B(1)
+        .L(12).T("Bob").B(0).I(0).S(8001).B(0)
+        .L(13).T("Eve")
+        .S(1).I(0x80000000 + 5).T("motto");
+    BucketPacket packet = b.Packet();
+    ClanSettings s(packet);
+    ASSERT_TRUE(packet.Ok());
+    EXPECT_EQ(s.FindMember(std::string("Bob")), 1);
+    EXPECT_EQ(s.FindMember(std::string("bob")), -1);  // names match exactly
+    EXPECT_TRUE(s.GetMemberMuted(11));
+    EXPECT_EQ(s.GetMemberJoinVoskday(12), 8001);
+    EXPECT_EQ(s.GetMemberExtraInfo(11, 0, 3), 0xF);
+    EXPECT_EQ(s.GetBannedDisplayName(13), "Eve");
+    EXPECT_TRUE(s.IsBanned(13));
+    EXPECT_TRUE(s.IsAdmin(11));
+    EXPECT_EQ(s.GetExtraSettingAsString(5), std::string("motto"));
+    EXPECT_EQ(Encoded(s), b.Get());
+    EXPECT_EQ(s.GetEncodeLength(true, true), int32_t(b.Get().size()));
+    EXPECT_EQ(ClanSettings::GetMaximumSize(true, true, 0, 0, 0), 15145);
+    EXPECT_EQ(ClanSettings::GetMaximumSize(true, false, 1, 1, 1), 7345 + 8 + 12 + 85);
+    EXPECT_EQ(ClanSettings::GetMaximumSize(false, true, 0, 0, 0), 10345);
+
+    // Cut inside the banned list.
+    BucketPacket cut(b.Get().data(), b.Get().size() - 14);
+    ClanSettings partial;
+    EXPECT_FALSE(partial.Decode(cut));
+}
+
+TEST(ClanSettings, UnsupportedVersionsAreLoggedAndRead) {
+    Bytes b;
+    b.Header(7, 1, 5, 0, 0).S(0);
+    BucketPacket packet = b.Packet();
+    tvk::test::LogCapture log;
+    const ClanSettings s(packet);
+    EXPECT_EQ(log.Count("Unsupported ClanSettings version:  7"), 1u);
+    EXPECT_EQ(s.m_nameStamp, 77);
+}
+
+TEST(ClanSettings, ListLimits) {
+    ClanSettings s;
+    s.m_useUserHashes = true;
+    for (int i = 1; i <= 500; ++i) ASSERT_TRUE(s.AddMember(i, 0));
+    EXPECT_FALSE(s.AddMember(501, 0));
+    EXPECT_EQ(s.m_currentOwnerSlot, 0);
+    EXPECT_EQ(s.m_memberRanks[0], 126);
+    EXPECT_FALSE(s.AddBanned(7));  // a member
+    for (int i = 1001; i <= 1100; ++i) ASSERT_TRUE(s.AddBanned(i));
+    EXPECT_FALSE(s.AddBanned(1101));
+    EXPECT_EQ(s.DeleteMember(1), 0);
+    EXPECT_FALSE(s.AddMember(1001, 0));  // banned
+    EXPECT_EQ(s.DeleteBanned(1001), 0);
+    EXPECT_TRUE(s.AddMember(1001, 0));
+    EXPECT_EQ(s.DeleteMember(99999), -1);
+}
+
+TEST(ClanSettings, SortedMembers) {
+    ClanSettings s;
+    s.m_useDisplayNames = true;
+    for (const char* name : {"bob", "Alice", "carl"}) s.DoAddMember(0, name, 0);
+    EXPECT_EQ(s.GetMemberSortedIndex(), (std::vector<int32_t>{1, 0, 2}));
+    s.DoDeleteMember(1);
+    EXPECT_EQ(s.GetMemberSortedIndex(), (std::vector<int32_t>{0, 1}));
+}
+
+}  // namespace
+}  // namespace tvk::quellmark::vd2lib::social
