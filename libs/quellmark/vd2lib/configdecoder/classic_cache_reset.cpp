@@ -8,6 +8,7 @@
 #include "quellmark/vd2lib/configdecoder/spot_type.h"
 #include "quellmark/vd2lib/configdecoder/var_bit_type.h"
 #include "quellmark/vd2lib/configdecoder/varp_type.h"
+#include "quellmark/vd2lib/shared/seq_type.h"
 
 namespace tvk::quellmark::configdecoder {
 
@@ -16,12 +17,13 @@ namespace {
 // One line per type whose caches the reset empties, in reset order. Types
 // kept across resets are not listed: hitmarks, enums, floors, inventories,
 // parameters, structs, the client's own variables and the shell types.
-// Sequences and map elements join at their places once they have caches.
+// Map elements join after head bars once they have their sprite cache.
 void (*const kClientCacheResets[])() = {
     &IdkType::ResetCache,
     &LocType::ResetCache,
     &NpcType::ResetCache,
     &ObjType::ResetCache,
+    &SeqType::ResetCache,
     &SpotType::ResetCache,
     &VarBitType::ResetCache,
     &VarpType::ResetCache,

@@ -2,15 +2,39 @@
 // An animation sequence as its players step it: frame-based (a delay in
 // ticks per frame) or key-framed (a length in ticks), with how it loops,
 // its priority and what it does with held items and movement. A record
-// starts from the defaults below.
+// starts from the defaults below. Its caches (records, frame sets and
+// key-frame sets, all emptied by the client's cache reset) are defined with
+// the config decoder library, which links what they hold.
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
+
+#include "tvl/containers/lru_hash_cache.h"
+
+namespace tvk::quellmark {
+namespace dash3d {
+class AnimFrameSet;
+}
+namespace graphics::animation {
+class QuellmarkAnimKeyFrameSet;
+}
+}  // namespace tvk::quellmark
 
 namespace tvk::quellmark::configdecoder {
 
 class SeqType {
 public:
+    static constexpr int CONFIG_GROUP = 12;
+    static constexpr uint32_t RECORD_CACHE_SIZE = 64;
+    static constexpr uint32_t FRAME_SET_CACHE_SIZE = 100;
+
+    // Empties the record, frame-set and key-frame-set caches.
+    static void ResetCache();
+
+    static LRUHashCache<SeqType, RECORD_CACHE_SIZE> m_recentUse;
+    static LRUHashCache<dash3d::AnimFrameSet, FRAME_SET_CACHE_SIZE> m_framesetCache;
+    static LRUHashCache<graphics::animation::QuellmarkAnimKeyFrameSet, FRAME_SET_CACHE_SIZE> m_keyFrameSetCache;
+
     bool IsKeyFramed() const { return m_keyFramed; }
     // The key-framed length in ticks.
     int32_t GetDuration() const { return m_duration; }

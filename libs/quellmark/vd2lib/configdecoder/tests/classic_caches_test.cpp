@@ -18,6 +18,7 @@
 #include "quellmark/vd2lib/configdecoder/var_bit_type.h"
 #include "quellmark/vd2lib/configdecoder/varp_type.h"
 #include "quellmark/vd2lib/configdecoder/tests/config_store.h"
+#include "quellmark/vd2lib/shared/seq_type.h"
 
 namespace tvk::quellmark::configdecoder {
 namespace {
@@ -45,8 +46,11 @@ TEST(ClassicCaches, CapacitiesOfEveryCache) {
         {"varp records", VarpType::m_recentUse.GetSpaceLeft()},
         {"db rows", DBRowType::m_recentUse.GetSpaceLeft()},
         {"hunt records", HuntType::m_recentUse.GetSpaceLeft()},
+        {"seq records", SeqType::m_recentUse.GetSpaceLeft()},
+        {"seq frame sets", SeqType::m_framesetCache.GetSpaceLeft()},
+        {"seq key-frame sets", SeqType::m_keyFrameSetCache.GetSpaceLeft()},
     };
-    const int32_t expected[] = {4096, 500, 128, 128, 64, 30, 64, 50, 200, 64, 64, 64, 64};
+    const int32_t expected[] = {4096, 500, 128, 128, 64, 30, 64, 50, 200, 64, 64, 64, 64, 64, 100, 100};
     for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(cases[i].capacity, expected[i]) << cases[i].cache;
 }
 
@@ -108,6 +112,7 @@ TEST(ClassicCaches, ClientResetEmptiesItsTypesAndKeepsTheOthers) {
     DBRowType::m_recentUse.Put(make_shared<DBRowType>(), 1, 3);
     DBTableType::m_recentUse.Put(make_shared<DBTableType>(), 1, 3);
     g_objStatics.m_recentUse.Put(make_shared<ObjType>(), 1, 3);
+    SeqType::m_recentUse.Put(make_shared<SeqType>(), 1, 3);
 
     ResetClientCaches();
 
@@ -117,7 +122,7 @@ TEST(ClassicCaches, ClientResetEmptiesItsTypesAndKeepsTheOthers) {
     EXPECT_NE(VarpType::List(0), varp);
     EXPECT_NE(NpcType::List(0), npc);
     for (size_t size : {LocType::m_recentUse.size(), SpotType::m_recentUse.size(), DBRowType::m_recentUse.size(),
-                        DBTableType::m_recentUse.size(), g_objStatics.m_recentUse.size()})
+                        DBTableType::m_recentUse.size(), g_objStatics.m_recentUse.size(), SeqType::m_recentUse.size()})
         EXPECT_EQ(size, 0u);
     // Kept: served from their caches.
     EXPECT_EQ(EnumType::List(0), enumType);
