@@ -90,6 +90,13 @@ bool ClanSettings::Decode(BucketPacket& packet) {
         m_memberExtraInfo[i] = version >= 2 ? packet.g4s() : 0;
         m_memberJoinDays[i] = version >= 5 ? packet.g2() : 0;
         m_memberMuted[i] = version >= 6 ? (packet.g1() == 1 ? 1 : 0) : 0;
+        if (!packet.Ok()) {
+            // Cut short: the members read whole are the record's.
+            m_memberCount = static_cast<int32_t>(i);
+            m_bannedCount = 0;
+            SetCurrentAndReplacementOwners();
+            return false;
+        }
     }
     SetCurrentAndReplacementOwners();
     const size_t banned = static_cast<size_t>(m_bannedCount);
@@ -100,6 +107,10 @@ bool ClanSettings::Decode(BucketPacket& packet) {
     for (size_t i = 0; i < banned; ++i) {
         if (m_useUserHashes) m_bannedUserHashes[i] = packet.g8s();
         if (m_useDisplayNames) m_bannedDisplayNames[i] = packet.gStringCP1252ToUTF8(false);
+        if (!packet.Ok()) {
+            m_bannedCount = static_cast<int32_t>(i);
+            return false;
+        }
     }
     if (version >= 3) {
         const uint32_t count = packet.g2();

@@ -105,10 +105,17 @@ TEST(ClanSettings, VersionSixReEncodesToTheSameBytes) {
     EXPECT_EQ(ClanSettings::GetMaximumSize(true, false, 1, 1, 1), 7345 + 8 + 12 + 85);
     EXPECT_EQ(ClanSettings::GetMaximumSize(false, true, 0, 0, 0), 10345);
 
-    // Cut inside the banned list.
+    // Cut inside the banned list, then inside the second member: what was
+    // read whole stays.
     BucketPacket cut(b.Get().data(), b.Get().size() - 14);
     ClanSettings partial;
     EXPECT_FALSE(partial.Decode(cut));
+    EXPECT_EQ(partial.m_memberCount, 2);
+    EXPECT_EQ(partial.m_bannedCount, 0);
+    BucketPacket cutMember(b.Get().data(), 60);
+    EXPECT_FALSE(partial.Decode(cutMember));
+    EXPECT_EQ(partial.m_memberCount, 1);
+    EXPECT_EQ(partial.m_currentOwnerSlot, 0);
 }
 
 TEST(ClanSettings, UnsupportedVersionsAreLoggedAndRead) {
