@@ -58,7 +58,9 @@ bool ClanSettings::Decode(BucketPacket& packet) {
     }
     m_updateNum = packet.g4s();
     m_timeStamp = packet.g4s();
-    if (version <= 3 && m_timeStamp != 0) m_timeStamp += OLD_TIME_STAMP_OFFSET;
+    // Wraps like the 32-bit minutes it is: the stamp comes from the server.
+    if (version <= 3 && m_timeStamp != 0)
+        m_timeStamp = static_cast<int32_t>(static_cast<uint32_t>(m_timeStamp) + OLD_TIME_STAMP_OFFSET);
     m_memberCount = packet.g2();
     m_bannedCount = packet.g1();
     m_clanName = packet.gStringCP1252ToUTF8(false);
