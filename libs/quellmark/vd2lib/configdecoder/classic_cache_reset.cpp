@@ -3,6 +3,7 @@
 #include "quellmark/vd2lib/configdecoder/db_types.h"
 #include "quellmark/vd2lib/configdecoder/idk_type.h"
 #include "quellmark/vd2lib/configdecoder/loc_type.h"
+#include "quellmark/vd2lib/configdecoder/map_element_type.h"
 #include "quellmark/vd2lib/configdecoder/npc_type.h"
 #include "quellmark/vd2lib/configdecoder/obj_type.h"
 #include "quellmark/vd2lib/configdecoder/spot_type.h"
@@ -17,7 +18,6 @@ namespace {
 // One line per type whose caches the reset empties, in reset order. Types
 // kept across resets are not listed: hitmarks, enums, floors, inventories,
 // parameters, structs, the client's own variables and the shell types.
-// Map elements join after head bars once they have their sprite cache.
 void (*const kClientCacheResets[])() = {
     &IdkType::ResetCache,
     &LocType::ResetCache,
@@ -28,6 +28,7 @@ void (*const kClientCacheResets[])() = {
     &VarBitType::ResetCache,
     &VarpType::ResetCache,
     // Head bars join here, before the map elements' sprites.
+    &MapElementType::ResetCache,
     &DBRowType::ResetCache,
     &DBTableType::ResetCache,
 };

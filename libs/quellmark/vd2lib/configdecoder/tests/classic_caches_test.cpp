@@ -7,6 +7,7 @@
 #include "quellmark/vd2lib/configdecoder/enum_type.h"
 #include "quellmark/vd2lib/configdecoder/idk_type.h"
 #include "quellmark/vd2lib/configdecoder/loc_type.h"
+#include "quellmark/vd2lib/configdecoder/map_element_type.h"
 #include "quellmark/vd2lib/configdecoder/npc_type.h"
 #include "quellmark/vd2lib/configdecoder/obj_type.h"
 #include "quellmark/vd2lib/configdecoder/param_type.h"
@@ -49,8 +50,9 @@ TEST(ClassicCaches, CapacitiesOfEveryCache) {
         {"seq records", SeqType::m_recentUse.GetSpaceLeft()},
         {"seq frame sets", SeqType::m_framesetCache.GetSpaceLeft()},
         {"seq key-frame sets", SeqType::m_keyFrameSetCache.GetSpaceLeft()},
+        {"map element sprites", MapElementType::m_spriteCache.GetSpaceLeft()},
     };
-    const int32_t expected[] = {4096, 500, 128, 128, 64, 30, 64, 50, 200, 64, 64, 64, 64, 64, 100, 100};
+    const int32_t expected[] = {4096, 500, 128, 128, 64, 30, 64, 50, 200, 64, 64, 64, 64, 64, 100, 100, 256};
     for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(cases[i].capacity, expected[i]) << cases[i].cache;
 }
 
@@ -113,6 +115,7 @@ TEST(ClassicCaches, ClientResetEmptiesItsTypesAndKeepsTheOthers) {
     DBTableType::m_recentUse.Put(make_shared<DBTableType>(), 1, 3);
     g_objStatics.m_recentUse.Put(make_shared<ObjType>(), 1, 3);
     SeqType::m_recentUse.Put(make_shared<SeqType>(), 1, 3);
+    MapElementType::m_spriteCache.Put(make_shared<graphics::Pix32>(1, 1), 1, 3);
 
     ResetClientCaches();
 
@@ -122,7 +125,8 @@ TEST(ClassicCaches, ClientResetEmptiesItsTypesAndKeepsTheOthers) {
     EXPECT_NE(VarpType::List(0), varp);
     EXPECT_NE(NpcType::List(0), npc);
     for (size_t size : {LocType::m_recentUse.size(), SpotType::m_recentUse.size(), DBRowType::m_recentUse.size(),
-                        DBTableType::m_recentUse.size(), g_objStatics.m_recentUse.size(), SeqType::m_recentUse.size()})
+                        DBTableType::m_recentUse.size(), g_objStatics.m_recentUse.size(), SeqType::m_recentUse.size(),
+                        MapElementType::m_spriteCache.size()})
         EXPECT_EQ(size, 0u);
     // Kept: served from their caches.
     EXPECT_EQ(EnumType::List(0), enumType);
