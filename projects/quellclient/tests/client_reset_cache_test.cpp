@@ -9,7 +9,7 @@
 #include "quellclient/quell_client.h"
 #include "quellmark/vd2lib/configdecoder/enum_type.h"
 #include "quellmark/vd2lib/configdecoder/idk_type.h"
-#include "quellmark/vd2lib/configdecoder/tests/config_store.h"
+#include "quellmark/vd2lib/configdecoder/tests/config_archive.h"
 
 namespace tvk::quellmark {
 namespace {
@@ -21,11 +21,11 @@ TEST(ClientResetCache, KitsDecodeAgainWhileEnumsStay) {
     QuellClient app;
     cachegen::IdkRecord kit;
     kit.bodyPart = 4;
-    configdecoder::test::ConfigStore config(
+    configdecoder::test::ConfigArchive config(
         {{IdkType::CONFIG_GROUP, {cachegen::EncodeIdk(kit)}}, {EnumType::CONFIG_GROUP, {cachegen::EncodeEnum({})}}});
-    ASSERT_TRUE(config.store.ok);
-    IdkType::Init(config.archive(), nullptr);
-    EnumType::Init(config.archive());
+    ASSERT_TRUE(config.ok);
+    IdkType::Init(config.archive, nullptr);
+    EnumType::Init(config.archive);
     const shared_ptr<IdkType> before = IdkType::List(0);
     const shared_ptr<EnumType> enumBefore = EnumType::List(0);
     app.GetClient().ResetCache();

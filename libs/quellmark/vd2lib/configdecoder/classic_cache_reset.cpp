@@ -1,6 +1,7 @@
 #include "quellmark/vd2lib/configdecoder/classic_cache_reset.h"
 
 #include "quellmark/vd2lib/configdecoder/db_types.h"
+#include "quellmark/vd2lib/configdecoder/headbar_type.h"
 #include "quellmark/vd2lib/configdecoder/idk_type.h"
 #include "quellmark/vd2lib/configdecoder/loc_type.h"
 #include "quellmark/vd2lib/configdecoder/map_element_type.h"
@@ -27,7 +28,7 @@ void (*const kClientCacheResets[])() = {
     &SpotType::ResetCache,
     &VarBitType::ResetCache,
     &VarpType::ResetCache,
-    // Head bars join here, before the map elements' sprites.
+    &HeadbarType::ResetCache,
     &MapElementType::ResetCache,
     &DBRowType::ResetCache,
     &DBTableType::ResetCache,

@@ -7,7 +7,7 @@ namespace tvk::quellmark::configdecoder {
 
 void InvType::Decode(GamePacket& packet, int opcode) {
     if (opcode == 2)
-        ReadField(packet, m_size, packet.g2());
+        SetIfRead(packet, m_size, packet.g2());
     else
         LOG_DEBUG("Error unrecognised .inv config code: %i", opcode);
 }

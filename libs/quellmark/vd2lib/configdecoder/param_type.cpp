@@ -26,7 +26,7 @@ void ParamType::Decode(GamePacket& packet, int opcode) {
             m_type = c == 0 ? 0 : ::tvk::stringtools::CP1252ToWide(static_cast<char>(c));
             return;
         }
-        case 2: ReadField(packet, m_defaultNumber, packet.g4s()); return;
+        case 2: SetIfRead(packet, m_defaultNumber, packet.g4s()); return;
         case 4: m_autoDisable = false; return;
         case 5: ReadString(packet, m_defaultString); return;
         default: LOG_DEBUG("Error unrecognised .param config code: %i", opcode); return;

@@ -8,16 +8,11 @@
 
 #include "quellmark/torvik3/core/bytepacking/packet.h"
 #include "quellmark/torvik3/core/utils/string_tools.h"
+#include "quellmark/vd2lib/configdecoder/classic_config_list.h"
 #include "quellmark/vd2lib/constants/text.h"
 #include "tvl/array.h"
 
 namespace tvk::quellmark::configdecoder {
-
-// The value was read before the call; it counts only while the packet is ok.
-template <class Field, class Value>
-void ReadField(const GamePacket& packet, Field& field, Value value) {
-    if (packet.Ok()) field = static_cast<Field>(value);
-}
 
 inline void ReadString(GamePacket& packet, std::string& field) {
     std::string text = packet.gStringCP1252ToUTF8(false);

@@ -26,13 +26,13 @@ void SpotType::Decode(GamePacket& packet) { DecodeOpcodes(*this, packet); }
 
 void SpotType::Decode(GamePacket& packet, int opcode) {
     switch (opcode) {
-        case 1: ReadField(packet, m_model, packet.g2()); return;
-        case 2: ReadField(packet, m_anim, packet.g2()); return;  // 65535 stays 65535
-        case 4: ReadField(packet, m_resizeH, packet.g2()); return;
-        case 5: ReadField(packet, m_resizeV, packet.g2()); return;
-        case 6: ReadField(packet, m_angle, packet.g2()); return;
-        case 7: ReadField(packet, m_ambient, packet.g1()); return;
-        case 8: ReadField(packet, m_contrast, packet.g1()); return;
+        case 1: SetIfRead(packet, m_model, packet.g2()); return;
+        case 2: SetIfRead(packet, m_anim, packet.g2()); return;  // 65535 stays 65535
+        case 4: SetIfRead(packet, m_resizeH, packet.g2()); return;
+        case 5: SetIfRead(packet, m_resizeV, packet.g2()); return;
+        case 6: SetIfRead(packet, m_angle, packet.g2()); return;
+        case 7: SetIfRead(packet, m_ambient, packet.g1()); return;
+        case 8: SetIfRead(packet, m_contrast, packet.g1()); return;
         case 40: ReadSwapPairs(packet, m_recolSource, m_recolDest); return;
         case 41: ReadSwapPairs(packet, m_retexSource, m_retexDest); return;
         default: LOG_DEBUG("Error unrecognised .spotanim config code: %i", opcode); return;

@@ -28,7 +28,7 @@ const shared_ptr<VarpType>& VarpType::List(int id) {
 
 void VarpType::Decode(GamePacket& packet, int opcode) {
     if (opcode == 5)
-        ReadField(packet, m_clientEffect, packet.g2());
+        SetIfRead(packet, m_clientEffect, packet.g2());
     else
         LOG_DEBUG("Error unrecognised .varp config code: %d", opcode);
 }

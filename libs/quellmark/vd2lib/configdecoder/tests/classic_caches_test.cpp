@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "cachegen/config_record_encoder.h"
+#include "cachegen/entity_overlay_record_encoder.h"
 #include "log_capture.h"
 #include "quellmark/vd2lib/configdecoder/classic_cache_reset.h"
 #include "quellmark/vd2lib/configdecoder/db_types.h"
 #include "quellmark/vd2lib/configdecoder/enum_type.h"
+#include "quellmark/vd2lib/configdecoder/headbar_type.h"
+#include "quellmark/vd2lib/configdecoder/hitmark_type.h"
 #include "quellmark/vd2lib/configdecoder/idk_type.h"
 #include "quellmark/vd2lib/configdecoder/loc_type.h"
 #include "quellmark/vd2lib/configdecoder/map_element_type.h"
@@ -18,13 +21,13 @@
 #include "quellmark/vd2lib/configdecoder/varc_type.h"
 #include "quellmark/vd2lib/configdecoder/var_bit_type.h"
 #include "quellmark/vd2lib/configdecoder/varp_type.h"
-#include "quellmark/vd2lib/configdecoder/tests/config_store.h"
+#include "quellmark/vd2lib/configdecoder/tests/config_archive.h"
 #include "quellmark/vd2lib/shared/seq_type.h"
 
 namespace tvk::quellmark::configdecoder {
 namespace {
 
-using test::ConfigStore;
+using test::ConfigArchive;
 
 TEST(ClassicCaches, CapacitiesOfEveryCache) {
     ObjType::ResetCache();
@@ -89,18 +92,22 @@ TEST(ClassicCaches, ItemSpriteKeysHashTheirTextWithFnv1) {
 TEST(ClassicCaches, ClientResetEmptiesItsTypesAndKeepsTheOthers) {
     cachegen::EnumRecord e;
     e.defaultInt = 5;
-    ConfigStore config({{IdkType::CONFIG_GROUP, {cachegen::EncodeIdk({})}},
+    ConfigArchive config({{IdkType::CONFIG_GROUP, {cachegen::EncodeIdk({})}},
                         {EnumType::CONFIG_GROUP, {cachegen::EncodeEnum(e)}},
                         {VarBitType::CONFIG_GROUP, {{0}}},
-                        {VarpType::CONFIG_GROUP, {{0}}}});
-    ASSERT_TRUE(config.store.ok);
-    IdkType::Init(config.archive(), nullptr);
-    EnumType::Init(config.archive());
-    VarBitType::Init(config.archive());
-    VarpType::Init(config.archive());
-    NpcType::Init(config.archive(), nullptr);
-    ParamType::Init(config.archive());
-    HuntType::Init(config.archive());
+                        {VarpType::CONFIG_GROUP, {{0}}},
+                        {HitmarkType::CONFIG_GROUP, {cachegen::EncodeHitmark({})}},
+                        {HeadbarType::CONFIG_GROUP, {cachegen::EncodeHeadbar({})}}});
+    ASSERT_TRUE(config.ok);
+    IdkType::Init(config.archive, nullptr);
+    EnumType::Init(config.archive);
+    VarBitType::Init(config.archive);
+    VarpType::Init(config.archive);
+    NpcType::Init(config.archive, nullptr);
+    ParamType::Init(config.archive);
+    HuntType::Init(config.archive);
+    HitmarkType::Init(config.archive, nullptr, nullptr);
+    HeadbarType::Init(config.archive, nullptr);
 
     const shared_ptr<IdkType> kit = IdkType::List(0);
     const shared_ptr<EnumType> enumType = EnumType::List(0);
@@ -109,6 +116,8 @@ TEST(ClassicCaches, ClientResetEmptiesItsTypesAndKeepsTheOthers) {
     const shared_ptr<NpcType> npc = NpcType::List(0);
     const shared_ptr<ParamType> param = ParamType::List(0);
     const shared_ptr<HuntType> hunt = HuntType::List(0);
+    const shared_ptr<HitmarkType> hitmark = HitmarkType::List(0);
+    const shared_ptr<HeadbarType> headbar = HeadbarType::List(0);
     LocType::m_recentUse.Put(make_shared<LocType>(), 1, 3);
     SpotType::m_recentUse.Put(make_shared<SpotType>(), 1, 3);
     DBRowType::m_recentUse.Put(make_shared<DBRowType>(), 1, 3);
@@ -124,6 +133,7 @@ TEST(ClassicCaches, ClientResetEmptiesItsTypesAndKeepsTheOthers) {
     EXPECT_NE(VarBitType::List(0), varbit);
     EXPECT_NE(VarpType::List(0), varp);
     EXPECT_NE(NpcType::List(0), npc);
+    EXPECT_NE(HeadbarType::List(0), headbar);
     for (size_t size : {LocType::m_recentUse.size(), SpotType::m_recentUse.size(), DBRowType::m_recentUse.size(),
                         DBTableType::m_recentUse.size(), g_objStatics.m_recentUse.size(), SeqType::m_recentUse.size(),
                         MapElementType::m_spriteCache.size()})
@@ -133,8 +143,10 @@ TEST(ClassicCaches, ClientResetEmptiesItsTypesAndKeepsTheOthers) {
     EXPECT_EQ(EnumType::List(0)->m_defaultInt, 5);
     EXPECT_EQ(ParamType::List(0), param);
     EXPECT_EQ(HuntType::List(0), hunt);
+    EXPECT_EQ(HitmarkType::List(0), hitmark);
 
-    for (auto reset : {&IdkType::ResetCache, &EnumType::ResetCache, &ParamType::ResetCache, &HuntType::ResetCache})
+    for (auto reset : {&IdkType::ResetCache, &EnumType::ResetCache, &ParamType::ResetCache, &HuntType::ResetCache,
+                       &HitmarkType::ResetCache})
         reset();
     ResetClientCaches();
     IdkType::Init(nullptr, nullptr);
@@ -144,6 +156,8 @@ TEST(ClassicCaches, ClientResetEmptiesItsTypesAndKeepsTheOthers) {
     NpcType::Init(nullptr, nullptr);
     ParamType::Init(nullptr);
     HuntType::Init(nullptr);
+    HitmarkType::Init(nullptr, nullptr, nullptr);
+    HeadbarType::Init(nullptr, nullptr);
 }
 
 }  // namespace

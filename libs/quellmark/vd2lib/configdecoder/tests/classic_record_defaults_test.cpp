@@ -10,21 +10,21 @@
 #include "quellmark/vd2lib/configdecoder/param_type.h"
 #include "quellmark/vd2lib/configdecoder/spot_type.h"
 #include "quellmark/vd2lib/configdecoder/struct_type.h"
-#include "quellmark/vd2lib/configdecoder/tests/config_store.h"
+#include "quellmark/vd2lib/configdecoder/tests/config_archive.h"
 #include "quellmark/vd2lib/shared/seq_type.h"
 
 namespace tvk::quellmark::configdecoder {
 namespace {
 
-using test::ConfigStore;
+using test::ConfigArchive;
 
 TEST(ClassicRecordDefaults, NpcWithOnlyANameKeepsEveryOtherDefault) {
     cachegen::NpcRecord named;
     named.name = "Guard";
-    ConfigStore config({{NpcType::CONFIG_GROUP, {cachegen::EncodeNpc(named)}}});
-    ASSERT_TRUE(config.store.ok);
+    ConfigArchive config({{NpcType::CONFIG_GROUP, {cachegen::EncodeNpc(named)}}});
+    ASSERT_TRUE(config.ok);
     NpcType::ResetCache();
-    NpcType::Init(config.archive(), nullptr);
+    NpcType::Init(config.archive, nullptr);
     const shared_ptr<NpcType> npc = NpcType::List(0);
     EXPECT_EQ(npc->m_id, 0);
     EXPECT_EQ(npc->m_name, "Guard");
@@ -109,15 +109,15 @@ TEST(ClassicRecordDefaults, SequenceWithoutFile) {
 }
 
 TEST(ClassicRecordDefaults, SmallRecordsWithoutFile) {
-    ConfigStore config({{SpotType::CONFIG_GROUP, {{0}}}});
+    ConfigArchive config({{SpotType::CONFIG_GROUP, {{0}}}});
     SpotType::ResetCache();
-    SpotType::Init(config.archive(), nullptr);
+    SpotType::Init(config.archive, nullptr);
     StructType::ResetCache();
-    StructType::Init(config.archive());
+    StructType::Init(config.archive);
     ParamType::ResetCache();
-    ParamType::Init(config.archive());
+    ParamType::Init(config.archive);
     InvType::ResetCache();
-    InvType::Init(config.archive());
+    InvType::Init(config.archive);
 
     const shared_ptr<SpotType> spot = SpotType::List(5);
     EXPECT_EQ(spot->m_id, 5);

@@ -5,18 +5,14 @@
 #include "cachegen/classic_record_encoder.h"
 #include "cachegen/config_record_encoder.h"
 #include "log_capture.h"
+#include "quellmark/vd2lib/configdecoder/tests/config_archive.h"
 
 namespace tvk::quellmark::configdecoder {
 namespace {
 
 using cachegen::NpcRecord;
 
-NpcType Decoded(const std::vector<uint8_t>& bytes) {
-    GamePacket packet(bytes);
-    NpcType npc;
-    npc.Decode(packet);
-    return npc;
-}
+NpcType Decoded(const std::vector<uint8_t>& bytes) { return test::DecodedRecord<NpcType>(bytes); }
 
 TEST(NpcType, FieldsOfTheirOpcodes) {
     NpcRecord r;

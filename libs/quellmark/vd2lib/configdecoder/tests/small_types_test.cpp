@@ -6,17 +6,12 @@
 #include "quellmark/vd2lib/configdecoder/param_type.h"
 #include "quellmark/vd2lib/configdecoder/spot_type.h"
 #include "quellmark/vd2lib/configdecoder/struct_type.h"
+#include "quellmark/vd2lib/configdecoder/tests/config_archive.h"
 
 namespace tvk::quellmark::configdecoder {
 namespace {
 
-template <class T>
-T Decoded(const std::vector<uint8_t>& bytes) {
-    GamePacket packet(bytes);
-    T record;
-    record.Decode(packet);
-    return record;
-}
+using test::DecodedRecord;
 
 TEST(SpotType, FieldsOfTheirOpcodes) {
     cachegen::SpotRecord r;
@@ -29,7 +24,7 @@ TEST(SpotType, FieldsOfTheirOpcodes) {
     r.recolour = {{5, 6}};
     r.raw = {3};  // 3 is not an opcode of the type
     tvk::test::LogCapture log;
-    const SpotType spot = Decoded<SpotType>(cachegen::EncodeSpot(r));
+    const SpotType spot = DecodedRecord<SpotType>(cachegen::EncodeSpot(r));
     EXPECT_EQ(log.Count("Error unrecognised .spotanim config code: 3"), 1u);
     EXPECT_EQ(spot.m_model, 400);
     EXPECT_EQ(spot.m_anim, 65535);
@@ -50,7 +45,7 @@ TEST(ParamType, TypeCharacterAndDefaults) {
     for (const Case& c : {Case{0x73, true}, Case{0x69, false}}) {
         cachegen::ParamRecord r;
         r.type = c.type;
-        EXPECT_EQ(Decoded<ParamType>(cachegen::EncodeParam(r)).IsStringType(), c.isString) << int(c.type);
+        EXPECT_EQ(DecodedRecord<ParamType>(cachegen::EncodeParam(r)).IsStringType(), c.isString) << int(c.type);
     }
     cachegen::ParamRecord r;
     r.type = 0;
@@ -58,7 +53,7 @@ TEST(ParamType, TypeCharacterAndDefaults) {
     r.defaultString = "\x80uro";
     r.noAutoDisable = true;
     tvk::test::LogCapture log;
-    const ParamType param = Decoded<ParamType>(cachegen::EncodeParam(r));
+    const ParamType param = DecodedRecord<ParamType>(cachegen::EncodeParam(r));
     EXPECT_EQ(log.Count("Non-cp1252 character 0 provided"), 1u);
     EXPECT_EQ(param.m_type, 0);
     EXPECT_EQ(param.m_defaultNumber, -40);
@@ -66,20 +61,20 @@ TEST(ParamType, TypeCharacterAndDefaults) {
     EXPECT_FALSE(param.m_autoDisable);
     cachegen::ParamRecord high;
     high.type = 0x80;  // the euro sign of the code page
-    EXPECT_EQ(Decoded<ParamType>(cachegen::EncodeParam(high)).m_type, u'\u20AC');
+    EXPECT_EQ(DecodedRecord<ParamType>(cachegen::EncodeParam(high)).m_type, u'\u20AC');
 }
 
 TEST(StructType, OnlyAParameterMap) {
-    const StructType s = Decoded<StructType>(cachegen::EncodeStruct({{1, int32_t(9)}, {2, std::string("two")}}));
+    const StructType s = DecodedRecord<StructType>(cachegen::EncodeStruct({{1, int32_t(9)}, {2, std::string("two")}}));
     EXPECT_EQ(s.GetParam(1, 0), 9);
     EXPECT_EQ(s.GetParam(2, std::string()), "two");
     EXPECT_EQ(s.GetParam(3, 7), 7);
     // A map cut inside its second entry keeps the first.
     std::vector<uint8_t> bytes = cachegen::EncodeStruct({{1, int32_t(9)}, {2, int32_t(4)}});
     bytes.resize(bytes.size() - 3);
-    const StructType cut = Decoded<StructType>(bytes);
+    const StructType cut = DecodedRecord<StructType>(bytes);
     EXPECT_EQ(cut.m_params.size(), 1u);
-    EXPECT_EQ(Decoded<InvType>(cachegen::EncodeInv(uint16_t(28))).m_size, 28);
+    EXPECT_EQ(DecodedRecord<InvType>(cachegen::EncodeInv(uint16_t(28))).m_size, 28);
 }
 
 }  // namespace

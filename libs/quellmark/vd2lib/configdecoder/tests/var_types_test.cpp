@@ -6,24 +6,24 @@
 #include "quellmark/vd2lib/configdecoder/shell_config_type.h"
 #include "quellmark/vd2lib/configdecoder/varc_type.h"
 #include "quellmark/vd2lib/configdecoder/varp_type.h"
-#include "quellmark/vd2lib/configdecoder/tests/config_store.h"
+#include "quellmark/vd2lib/configdecoder/tests/config_archive.h"
 
 namespace tvk::quellmark::configdecoder {
 namespace {
 
-using test::ConfigStore;
+using test::ConfigArchive;
 
 TEST(VarpType, ARecordNotDownloadedIsAskedForAgain) {
-    ConfigStore config({{VarpType::CONFIG_GROUP, {cachegen::EncodeVarp(uint16_t(17)), cachegen::EncodeVarp({})}}});
-    ASSERT_TRUE(config.store.ok);
+    ConfigArchive config({{VarpType::CONFIG_GROUP, {cachegen::EncodeVarp(uint16_t(17)), cachegen::EncodeVarp({})}}});
+    ASSERT_TRUE(config.ok);
     VarpType::ResetCache();
-    VarpType::Init(config.archive());
+    VarpType::Init(config.archive);
     EXPECT_EQ(VarpType::m_numDefinitions, 2);
-    config.store.Forget(2, VarpType::CONFIG_GROUP);
+    config.Forget(2, VarpType::CONFIG_GROUP);
     EXPECT_FALSE(VarpType::List(0));  // not downloaded: nothing, nothing cached
     EXPECT_FALSE(VarpType::List(1));
-    ConfigStore again({{VarpType::CONFIG_GROUP, {cachegen::EncodeVarp(uint16_t(17)), cachegen::EncodeVarp({})}}});
-    VarpType::Init(again.archive());
+    ConfigArchive again({{VarpType::CONFIG_GROUP, {cachegen::EncodeVarp(uint16_t(17)), cachegen::EncodeVarp({})}}});
+    VarpType::Init(again.archive);
     const shared_ptr<VarpType> varp = VarpType::List(0);
     ASSERT_TRUE(varp);
     EXPECT_EQ(varp->m_clientEffect, 17);
@@ -39,15 +39,15 @@ TEST(VarpType, ARecordNotDownloadedIsAskedForAgain) {
 TEST(VarcType, MissingFilesAreTemporaryVariables) {
     // The varc and vecc caches live for the whole run: ids here are used by
     // no other test.
-    ConfigStore config({{VarcType::CONFIG_GROUP, {cachegen::EncodeClientVar(false), cachegen::EncodeClientVar(true)}},
+    ConfigArchive config({{VarcType::CONFIG_GROUP, {cachegen::EncodeClientVar(false), cachegen::EncodeClientVar(true)}},
                         {VeccType::CONFIG_GROUP, {cachegen::EncodeClientVar(true), cachegen::EncodeClientVar(true)}}});
-    ASSERT_TRUE(config.store.ok);
-    VarcType::Init(config.archive());
-    VeccType::Init(config.archive());
-    config.store.Forget(2, VeccType::CONFIG_GROUP);
+    ASSERT_TRUE(config.ok);
+    VarcType::Init(config.archive);
+    VeccType::Init(config.archive);
+    config.Forget(2, VeccType::CONFIG_GROUP);
     EXPECT_FALSE(VeccType::List(1));  // still downloading: nothing cached
-    ConfigStore vecc({{VeccType::CONFIG_GROUP, {cachegen::EncodeClientVar(true), cachegen::EncodeClientVar(false)}}});
-    VeccType::Init(vecc.archive());
+    ConfigArchive vecc({{VeccType::CONFIG_GROUP, {cachegen::EncodeClientVar(true), cachegen::EncodeClientVar(false)}}});
+    VeccType::Init(vecc.archive);
     EXPECT_FALSE(VeccType::List(1)->m_perm);
     EXPECT_FALSE(VarcType::List(0)->m_perm);
     EXPECT_TRUE(VarcType::List(1)->m_perm);
