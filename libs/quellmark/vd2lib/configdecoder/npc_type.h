@@ -20,7 +20,7 @@
 
 namespace tvk::quellmark::configdecoder {
 
-class NpcType {
+class NpcType : public ParamGetters<NpcType> {
 public:
     static constexpr int CONFIG_GROUP = 9;
     static constexpr bool LIST_STORES_ID = true;
@@ -37,12 +37,6 @@ public:
     void Decode(GamePacket& packet, int opcode);
     void PostDecode() {}
 
-    int32_t GetParam(int32_t key, int32_t defaultValue) const {
-        return ParamTypeHelper::GetParam(m_params, key, defaultValue);
-    }
-    const std::string& GetParam(int32_t key, const std::string& defaultValue) const {
-        return ParamTypeHelper::GetParam(m_params, key, defaultValue);
-    }
     bool HasHeadIcons() const { return !m_headIconGraphics.empty(); }
     // -1 for a slot the record has no icon for.
     int32_t GetHeadIconGraphic(int slot) const;

@@ -37,7 +37,7 @@ struct ObjStatics {
 
 extern ObjStatics g_objStatics;
 
-class ObjType {
+class ObjType : public ParamGetters<ObjType> {
 public:
     static constexpr int CONFIG_GROUP = 10;
     static constexpr int OPTION_COUNT = 5;
@@ -51,12 +51,6 @@ public:
     // Empties the item-sprite cache alone.
     static void ResetSpriteCache();
 
-    int32_t GetParam(int32_t key, int32_t defaultValue) const {
-        return ParamTypeHelper::GetParam(m_params, key, defaultValue);
-    }
-    const std::string& GetParam(int32_t key, const std::string& defaultValue) const {
-        return ParamTypeHelper::GetParam(m_params, key, defaultValue);
-    }
 
     int32_t m_id = -1;
     int32_t m_model = 0;

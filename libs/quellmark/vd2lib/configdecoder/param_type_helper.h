@@ -30,4 +30,16 @@ public:
     static const std::string& GetParam(const ParamMap& map, int32_t key, const std::string& defaultValue);
 };
 
+// The parameter getters of a record that holds a map m_params.
+template <class Record>
+class ParamGetters {
+public:
+    int32_t GetParam(int32_t key, int32_t defaultValue) const {
+        return ParamTypeHelper::GetParam(static_cast<const Record&>(*this).m_params, key, defaultValue);
+    }
+    const std::string& GetParam(int32_t key, const std::string& defaultValue) const {
+        return ParamTypeHelper::GetParam(static_cast<const Record&>(*this).m_params, key, defaultValue);
+    }
+};
+
 }  // namespace tvk::quellmark::configdecoder

@@ -13,7 +13,7 @@
 
 namespace tvk::quellmark::configdecoder {
 
-class StructType {
+class StructType : public ParamGetters<StructType> {
 public:
     static constexpr int CONFIG_GROUP = 34;
     static constexpr bool LIST_STORES_ID = true;
@@ -26,12 +26,6 @@ public:
     void Decode(GamePacket& packet, int opcode);
     void PostDecode() {}
 
-    int32_t GetParam(int32_t key, int32_t defaultValue) const {
-        return ParamTypeHelper::GetParam(m_params, key, defaultValue);
-    }
-    const std::string& GetParam(int32_t key, const std::string& defaultValue) const {
-        return ParamTypeHelper::GetParam(m_params, key, defaultValue);
-    }
 
     int32_t m_id = 0;
     ParamTypeHelper::ParamMap m_params;
