@@ -495,6 +495,8 @@ bool OverlayAndFloorRecords() {
     ok = Write("floor_record", "overlay", Cat({U16(41), EncodeOverlay(overlay)})) && ok;
     ok = Write("floor_record", "underlay_without_end", Cat({U16(2), EncodeUnderlay(underlay)})) && ok;
     return Write("floor_record", "cut_colour", Cat({U16(0), {1, 0xFF, 0x00}})) && ok;
+}
+
 // Each seed is the type's selector byte followed by a record.
 bool ClassicRecordTypes() {
     const auto seed = [](uint8_t type, const Bytes& record) {
@@ -531,8 +533,8 @@ bool ClassicRecordTypes() {
     return Write("classic_record_types", "varc", seed(6, EncodeClientVar(true))) && ok;
 }
 
-// The selector byte (0 channel, 1 settings), then an update as the server
-// sends it.
+// The selector byte (0 channel update, 1 settings update, 2 channel record,
+// 3 settings record), then the bytes as the server sends them.
 bool ClanDeltas() {
     using namespace tvk::quellmark::vd2lib::social;
     const auto seed = [](uint8_t kind, const auto& delta, bool hashes) {
