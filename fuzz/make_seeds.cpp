@@ -6,6 +6,7 @@
 // seeds are committed.
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -25,7 +26,6 @@
 #include "cachegen/index_encoder.h"
 #include "cachegen/model_encoder.h"
 #include "cachegen/sprite_encoder.h"
-#include "quellmark/vd2lib/social/clan_channel_delta.h"
 #include "quellmark/vd2lib/social/clan_settings_delta.h"
 #include "testworld/assets/asset_server.h"
 #include "testworld/assets/store_server.h"
@@ -533,24 +533,17 @@ bool ClassicRecordTypes() {
     return Write("classic_record_types", "varc", seed(6, EncodeClientVar(true))) && ok;
 }
 
-// The selector byte (0 channel update, 1 settings update, 2 channel record,
-// 3 settings record), then the bytes as the server sends them.
-bool ClanDeltas() {
+// The selector byte (0 an update, 1 a whole record), then the bytes as the
+// server sends them.
+bool ClanSettingsUpdates() {
     using namespace tvk::quellmark::vd2lib::social;
-    const auto seed = [](uint8_t kind, const auto& delta, bool hashes) {
+    const auto seed = [](uint8_t kind, const auto& encodable, bool hashes) {
         tvk::BucketPacket packet(4096);
-        delta.Encode(packet, hashes, true);
+        encodable.Encode(packet, hashes, true);
         Bytes out{kind};
         out.insert(out.end(), packet.GetDataPtr(), packet.GetDataPtr() + packet.GetPos());
         return out;
     };
-    ClanChannel channel(77, true, true);
-    ClanChannelDelta users(channel);
-    users.AddUserToEntryList(1234, "Alice", 12, 4, 99);
-    users.UpdateUserDetailsInEntryList(0, 7, 8, 9, "Anna", true);
-    users.DeleteUserInEntryList(1, 0, 55);
-    users.UpdateBaseSettingsInEntryList("Chat", true, 2, 3);
-    users.UpdateBaseSettingsInEntryList("", false, 0, 0);
     ClanSettings settings;
     ClanSettingsDelta members(settings);
     members.AddMemberToEntryList(4, "Dee", 8000);
@@ -568,24 +561,6 @@ bool ClanDeltas() {
     extras.SetExtraSettingIntVarbitToEntryList(1, 3, 28, 31);
     extras.SetClanNameToEntryList("Knights", 3);
     extras.UpdateBaseSettingsToEntryList(settings);
-    bool ok = Write("clan_deltas", "channel_users", seed(0, users, true));
-    ok = Write("clan_deltas", "channel_without_hashes", seed(0, users, false)) && ok;
-    ok = Write("clan_deltas", "settings_members", seed(1, members, true)) && ok;
-    ok = Write("clan_deltas", "settings_without_hashes", seed(1, members, false)) && ok;
-    ok = Write("clan_deltas", "settings_extras", seed(1, extras, true)) && ok;
-    auto ann = std::make_shared<ClanChannelUser>(int8_t(5), DisplayName("Ann", 0));
-    ann->m_userHash = 11;
-    ann->m_userFlag = true;
-    channel.m_name = "Chat";
-    channel.DoAddUser(ann);
-    channel.DoAddUser(std::make_shared<ClanChannelUser>(int8_t(-1), DisplayName("Bo", 0)));
-    for (int version : {2, 3}) {
-        tvk::BucketPacket packet(4096);
-        channel.Encode(packet, version, true, true);
-        Bytes record{2};
-        record.insert(record.end(), packet.GetDataPtr(), packet.GetDataPtr() + packet.GetPos());
-        ok = Write("clan_deltas", "channel_record_v" + std::to_string(version), record) && ok;
-    }
     ClanSettings clan;
     clan.m_useUserHashes = true;
     clan.m_useDisplayNames = true;
@@ -595,11 +570,17 @@ bool ClanDeltas() {
     clan.DoAddBanned(13, "Eve");
     clan.SetExtraSettingInt(1, -1);
     clan.SetExtraSettingString(2, "motto");
-    tvk::BucketPacket packet(4096);
-    clan.Encode(packet, true, true);
-    Bytes record{3};
-    record.insert(record.end(), packet.GetDataPtr(), packet.GetDataPtr() + packet.GetPos());
-    return Write("clan_deltas", "settings_record", record) && ok;
+    // A stored update whose number is the highest: applying it wraps.
+    ClanSettings last;
+    last.m_updateNum = INT32_MAX;
+    ClanSettingsDelta wraps(last);
+    wraps.SetOwnerToEntryList(0);
+    bool ok = Write("clan_settings_update", "members", seed(0, members, true));
+    ok = Write("clan_settings_update", "members_without_hashes", seed(0, members, false)) && ok;
+    ok = Write("clan_settings_update", "extras", seed(0, extras, true)) && ok;
+    ok = Write("clan_settings_update", "update_number_wraps", seed(0, wraps, true)) && ok;
+    ok = Write("clan_settings_update", "record", seed(1, clan, true)) && ok;
+    return Write("clan_settings_update", "record_without_hashes", seed(1, clan, false)) && ok;
 }
 
 }  // namespace
@@ -613,7 +594,7 @@ int main(int argc, char** argv) {
     const bool ok = ClassicIndex() && ChunkTables() && DiskCacheChains() && Fonts() && Animation() && EngineModels() &&
                     DownloadResponses() && ModelRenders() && CaskPackFiles() && CaskNetReplies() &&
                     CaskWorkerDownloads() && CaskDiskBlobs() && ConfigRecords() &&
-                    OverlayAndFloorRecords() && ClassicRecordTypes() && ClanDeltas();
+                    OverlayAndFloorRecords() && ClassicRecordTypes() && ClanSettingsUpdates();
     if (!ok) std::fprintf(stderr, "make_seeds: could not write every seed into %s\n", g_root.c_str());
     return ok ? 0 : 1;
 }

@@ -1,5 +1,6 @@
 #pragma once
-// Wire fields shared by the clan channel and clan settings updates.
+// Wire fields of the clan settings updates: the optional user hash of the
+// additions and the typed entry list.
 #include <cstdint>
 
 #include "bytepacking/packet.h"
