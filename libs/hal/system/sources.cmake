@@ -3,6 +3,7 @@
 list(APPEND HAL_SOURCES
   system/auth/auth_web.cpp
   system/auth/auth_web_utils.cpp
-  system/auth/auth.cpp)
+  system/auth/auth.cpp
+  system/auth/tokenauth/token_auth_login_handler.cpp)
 list(APPEND HAL_TESTS
   tests/auth_web_test.cpp)

@@ -54,6 +54,20 @@ enum AuthWebRequestState : int32_t {
     WAITING_GAME_TOKEN_RESPONSE = 5,
 };
 
+// Where a partner sign-in stands: below 20 still running, from 20 finished
+// (20 success, 21 no store ticket, 22 account link needed, 23 provider not
+// supported, 24 another service error, 25 server error, 26 connection error).
+using TokenAuthLoginState = int32_t;
+inline constexpr TokenAuthLoginState TOKEN_AUTH_IDLE = 0;
+inline constexpr TokenAuthLoginState TOKEN_AUTH_SUCCESS = 20;
+inline constexpr TokenAuthLoginState TOKEN_AUTH_LAST_FAILURE = 26;
+inline constexpr bool IsFinished(TokenAuthLoginState state) { return state >= TOKEN_AUTH_SUCCESS; }
+
+// The partner platforms of a sign-in.
+enum SocialLoginPartners : int32_t { PARTNER_NONE = -1, GOOGLE = 4, APPLE = 8, STEAM = 10 };
+// Whether the sign-in should find, make or check for a game account.
+enum AuthAccountHint : int32_t { ACCOUNT_HINT_CHECK = 0, ACCOUNT_HINT_NEW = 1, ACCOUNT_HINT_EXISTING = 2 };
+
 // What to do once the access token is known to be valid.
 enum ActionRequest : int32_t {
     NOT_SELECTED = 0,

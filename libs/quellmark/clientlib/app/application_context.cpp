@@ -1,9 +1,9 @@
 #include "quellmark/clientlib/app/application_context.h"
 
 #include "hal/paths/system_paths.h"
-#include "hal/platform/auth/auth_lib_wrapper.h"
-#include "hal/platform/auth/desktop_auth_lib_wrapper.h"
-#include "hal/platform/auth/steam_auth_lib_wrapper.h"
+#include "quellmark/clientlib/auth/auth_lib_wrapper.h"
+#include "quellmark/clientlib/auth/desktop_auth_lib_wrapper.h"
+#include "quellmark/clientlib/auth/steam_auth_lib_wrapper.h"
 #include "hal/platform/steam.h"
 #include "hal/platform/web.h"
 

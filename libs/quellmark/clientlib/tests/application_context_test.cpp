@@ -5,7 +5,7 @@
 #include "framework/base_app.h"
 #include "log_capture.h"
 #include "hal/paths/system_paths.h"
-#include "hal/platform/auth/auth_lib_wrapper.h"
+#include "quellmark/clientlib/auth/auth_lib_wrapper.h"
 #include "hal/platform/steam.h"
 #include "hal/thread/this_thread.h"
 #include "quellmark/clientlib/input/input_form.h"

@@ -1,30 +1,30 @@
 #pragma once
 // A game token for a token login and the account service's answer that came
 // with it. A fresh token is (empty, -2): nothing asked for yet.
-#include <cstdint>
 #include <string>
 #include <utility>
 
+#include "hal/system/auth/auth_types.h"
+
 namespace tvk::quellmark::auth {
 
-using AuthSDKTokenResponse = int32_t;
-constexpr AuthSDKTokenResponse TOKEN_RESPONSE_NONE = -2;
+using tvk::auth::AuthSDKTokenResponse;
 
-class GameToken {
+class GameToken : public tvk::auth::GameTokenResult {
 public:
     GameToken() = default;
-    GameToken(std::string token, AuthSDKTokenResponse status) : m_token(std::move(token)), m_status(status) {}
-
-    const std::string& GetTokenString() const { return m_token; }
-    AuthSDKTokenResponse GetStatus() const { return m_status; }
-    void Reset(AuthSDKTokenResponse status) {
-        m_status = status;
-        m_token.clear();
+    GameToken(std::string token, AuthSDKTokenResponse status) {
+        m_token = std::move(token);
+        m_resultCode = status;
     }
 
-private:
-    std::string m_token;
-    AuthSDKTokenResponse m_status = TOKEN_RESPONSE_NONE;
+    const std::string& GetTokenString() const { return m_token; }
+    AuthSDKTokenResponse GetStatus() const { return m_resultCode; }
+    // Keeps the status, drops the token.
+    void Reset(AuthSDKTokenResponse status) {
+        m_resultCode = status;
+        m_token.clear();
+    }
 };
 
 }  // namespace tvk::quellmark::auth

@@ -1,8 +1,8 @@
-#include "hal/platform/auth/token_auth_login_handler.h"
+#include "hal/system/auth/tokenauth/token_auth_login_handler.h"
 
 #include "hal/platform/steam.h"
 
-namespace tvk::quellmark::auth {
+namespace tvk::auth {
 
 bool TokenAuthLoginHandler::IsSteamTwoFactorAuthEnabled() const {
     if (!m_steam) return false;
@@ -10,4 +10,4 @@ bool TokenAuthLoginHandler::IsSteamTwoFactorAuthEnabled() const {
     return module ? module->IsTwoFactorAuthEnabled() : false;
 }
 
-}  // namespace tvk::quellmark::auth
+}  // namespace tvk::auth
