@@ -1,0 +1,7 @@
+# The user's protected credential store and files only the user may read.
+list(APPEND HAL_SOURCES
+  credentials/credential_store.cpp
+  credentials/credential_file.cpp
+  credentials/private_file.cpp)
+list(APPEND HAL_TESTS
+  tests/credential_store_test.cpp)

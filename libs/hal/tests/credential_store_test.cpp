@@ -1,0 +1,97 @@
+// The credential store's file: private from the start, entries by service and
+// account, malformed lines skipped.
+#include "hal/credentials/credential_store.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "file_test_folder.h"
+#include "hal/credentials/credential_file.h"
+#include "hal/credentials/private_file.h"
+
+namespace tvk {
+namespace {
+
+mode_t ModeOf(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 0777) : 0;
+}
+
+TEST(CredentialStore, StoresLooksUpReplacesAndRemovesByServiceAndAccount) {
+    test::TempFolder folder;
+    CredentialStore store(Filename(folder / "sub/credentials.dat"));
+    std::string secret = "x";
+    EXPECT_FALSE(store.Lookup("svc", "ann", secret));
+    EXPECT_EQ(secret, "");
+
+    ASSERT_TRUE(store.Store("svc", "ann", "pa ss\nword"));
+    ASSERT_TRUE(store.Store("svc", "bob", "b"));
+    ASSERT_TRUE(store.Store("other", "ann", "o"));
+    EXPECT_EQ(ModeOf(folder / "sub/credentials.dat"), 0600u);
+    ASSERT_TRUE(store.Lookup("svc", "ann", secret));
+    EXPECT_EQ(secret, "pa ss\nword");
+
+    ASSERT_TRUE(store.Store("svc", "ann", "new"));
+    ASSERT_TRUE(store.Lookup("svc", "ann", secret));
+    EXPECT_EQ(secret, "new");
+    ASSERT_TRUE(store.Lookup("other", "ann", secret));
+    EXPECT_EQ(secret, "o");
+
+    EXPECT_TRUE(store.Remove("svc", "ann"));
+    EXPECT_FALSE(store.Remove("svc", "ann"));
+    EXPECT_FALSE(store.Lookup("svc", "ann", secret));
+    ASSERT_TRUE(store.Lookup("svc", "bob", secret));
+    EXPECT_EQ(secret, "b");
+    // Nothing is kept in the clear.
+    std::string text;
+    ASSERT_TRUE(ReadWholeFile(Filename(folder / "sub/credentials.dat"), text));
+    EXPECT_EQ(text.find("bob"), std::string::npos);
+}
+
+TEST(PrivateFile, AFileOfWiderModeIsRewrittenPrivate) {
+    test::TempFolder folder;
+    const std::string path = folder / "f.txt";
+    test::WriteText(path, "old", 0644);
+    ASSERT_EQ(ModeOf(path), 0644u);
+    ASSERT_TRUE(WritePrivateFile(Filename(path), "new"));
+    EXPECT_EQ(ModeOf(path), 0600u);
+    EXPECT_EQ(test::ReadText(path), "new");
+    EXPECT_FALSE(test::PathExists(path + ".tmp"));
+
+    Error error;
+    EXPECT_FALSE(WritePrivateFile(Filename(folder / "missing/f.txt"), "x", &error));
+    EXPECT_TRUE(error.IsError());
+    std::string text = "left";
+    EXPECT_FALSE(ReadWholeFile(Filename(folder / "missing/f.txt"), text));
+    EXPECT_EQ(text, "");
+}
+
+TEST(CredentialFile, MalformedLinesAreSkipped) {
+    struct Case {
+        const char* text;
+        size_t entries;
+    };
+    const Case cases[] = {
+        {"", 0},
+        {"61 62 63\n", 1},
+        {"61 62 63", 1},              // no line end
+        {"61 62 \n", 1},              // an empty secret
+        {"61 62\n", 0},               // two fields
+        {"6 62 63\n", 0},             // odd length
+        {"6g 62 63\n", 0},            // not hexadecimal
+        {"61 62 63 64\n", 0},         // a blank inside the secret
+        {"41 62 63\n\n61 62 63\n", 2},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ParseCredentialFile(c.text).size(), c.entries) << c.text;
+    const std::vector<CredentialEntry> entries = {{"s", "a", std::string("\0\xff\n", 3)}, {"", "", ""}};
+    const std::vector<CredentialEntry> back = ParseCredentialFile(FormatCredentialFile(entries));
+    ASSERT_EQ(back.size(), 2u);
+    EXPECT_EQ(back[0].secret, std::string("\0\xff\n", 3));
+    EXPECT_EQ(back[1].service, "");
+}
+
+}  // namespace
+}  // namespace tvk
