@@ -1,9 +1,11 @@
 #include "cask/store/cask_index.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "core/assert.h"
 #include "logger/logger.h"
+#include "tvl/string/string_tools.h"
 
 namespace tvk {
 
@@ -39,11 +41,7 @@ bool CaskIndex::Init(uint32_t crc, const std::vector<uint8_t>& digest, Packet& d
 }
 
 int32_t CaskIndex::NameHash(const char* name) {
-    uint32_t h = 0;
-    for (; name != nullptr && *name != '\0'; ++name) {
-        h = h * 31u + static_cast<uint32_t>(static_cast<int32_t>(static_cast<int8_t>(*name)));
-    }
-    return static_cast<int32_t>(h);
+    return name == nullptr ? 0 : stringtools::hash32(name, std::strlen(name));
 }
 
 void CaskIndex::Clear(bool keepIdentity) {

@@ -158,4 +158,12 @@ int ScanNextWordStart(StringView text, int pos) {
     return i > size ? size : i;
 }
 
+int32_t stringtools::hash32(const char* text, size_t length) {
+    uint32_t h = 0;
+    for (size_t i = 0; i < length; ++i) {
+        h = h * 31u + static_cast<uint32_t>(static_cast<int32_t>(static_cast<int8_t>(text[i])));
+    }
+    return static_cast<int32_t>(h);
+}
+
 }  // namespace tvk

@@ -79,4 +79,10 @@ std::string make_html_safe(StringView s);
 int ScanPreviousWordStart(StringView text, int pos);
 int ScanNextWordStart(StringView text, int pos);
 
+namespace stringtools {
+// h = h * 31 + c over the bytes taken as signed, from 0, in 32 bits; 0 for
+// an empty text.
+int32_t hash32(const char* text, size_t length);
+}  // namespace stringtools
+
 }  // namespace tvk

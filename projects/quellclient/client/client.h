@@ -25,6 +25,7 @@
 #include "quellclient/connection/server_connection.h"
 #include "quellclient/fonts/font_loader.h"
 #include "quellclient/input/client_input_handler.h"
+#include "quellclient/login/login_manager.h"
 #include "quellclient/loading/graphics_defaults.h"
 #include "quellclient/objsearch/object_search.h"
 #include "quellclient/objsearch/packed_uid.h"
@@ -218,6 +219,12 @@ public:
     // Asset ports, the classic loader and the client's services; ends the
     // process when the loader cannot be set up.
     void FinishInitialization();
+    // The account-service wrapper (from configuration parameters 11, 28, 20
+    // and 2 and the secure base address) and the login manager over it; the
+    // developer quick-login file only in developer builds.
+    void InitLogin();
+    // Made by FinishInitialization; null before.
+    LoginManager* GetLoginManager() const { return m_loginManager.get(); }
     bool InitCaskRemoteLoader();
     std::string GetBaseUrl(const std::string& subdomain, bool secure) const;
     std::string ConstructRentalJavConfigUrl(const char* scheme, uint16_t portBase) const;
@@ -605,6 +612,7 @@ private:
     void ReportKeys();
     void ReportCamera();
     std::unique_ptr<ServerConnection> m_gameCon;
+    std::unique_ptr<LoginManager> m_loginManager;
     std::function<bool(shared::ServerMessage&)> m_serverMessageHandler;
     int64_t m_serverMessagesHandled = 0;
     bool m_hardErrorPending = false;

@@ -231,6 +231,7 @@ void Client::FinishInitialization() {
     OnScaledUIQualityChanged();
     // The friend lists build their names in the namespace the document gave.
     m_friendSystem = std::make_unique<FriendSystem>(*this, m_nameSpace);
+    InitLogin();
     ClientGameInit();
 }
 

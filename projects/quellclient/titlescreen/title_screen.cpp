@@ -25,6 +25,8 @@ bool TitleScreen::m_backgroundMode = false;
 bool TitleScreen::m_worldWarningAccepted = false;
 int32_t TitleScreen::m_postAction = -1;
 std::string TitleScreen::m_displayName;
+std::string TitleScreen::m_loginUser;
+std::string TitleScreen::m_loginPass;
 
 int TitleScreen::Ready(torvik3::Cask& binaryArchive, torvik3::Cask& spritesArchive) {
     int ready = 0;

@@ -48,6 +48,9 @@ public:
     static bool m_worldWarningAccepted;
     static int32_t m_postAction;
     static std::string m_displayName;
+    // The login name and password fields of the login screen.
+    static std::string m_loginUser;
+    static std::string m_loginPass;
     // Top of the login box, in which the loading box is drawn.
     static constexpr int SY = 171;
 };

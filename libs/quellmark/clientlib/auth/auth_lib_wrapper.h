@@ -20,14 +20,15 @@ using tvk::auth::AuthAccountHint;
 using tvk::auth::SocialLoginPartners;
 using tvk::auth::TokenAuthLoginState;
 
-// What a partner sign-in came to, as the title screen tells them apart.
-enum ThirdPartySignInResult : int32_t {
-    SIGN_IN_FAILED_4 = -4,
-    SIGN_IN_FAILED_3 = -3,
-    SIGN_IN_FAILED_2 = -2,
-    SIGN_IN_FAILED = -1,
-    SIGN_IN_WAITING = 0,
-    SIGN_IN_SUCCESS = 1,
+// What a partner sign-in came to, as the title screen tells them apart: -2
+// cancelled, -1, -3 and -4 further failures.
+enum class ThirdPartySignInResult : int32_t {
+    FAILED_OTHER = -4,
+    FAILED_NOT_AUTHORISED = -3,
+    CANCELLED = -2,
+    FAILED = -1,
+    WAITING = 0,
+    SUCCESS = 1,
 };
 
 class AuthLibWrapper {
