@@ -18,6 +18,9 @@ pkg_check_modules(JSONCPP REQUIRED IMPORTED_TARGET jsoncpp)
 pkg_check_modules(TOMMATH REQUIRED IMPORTED_TARGET libtommath)
 # SHA-256 of the login's proof of work (Debian's LZMA SDK leaves out its own).
 pkg_check_modules(NETTLE REQUIRED IMPORTED_TARGET nettle)
+# The desktop's secret service, where the credential store keeps secrets when
+# a session bus is there.
+pkg_check_modules(LIBSECRET REQUIRED IMPORTED_TARGET libsecret-1)
 
 add_library(tvk::sdl2 ALIAS PkgConfig::SDL2)
 add_library(tvk::glew INTERFACE IMPORTED)
@@ -25,6 +28,7 @@ target_link_libraries(tvk::glew INTERFACE PkgConfig::GLEW OpenGL::OpenGL OpenGL:
 add_library(tvk::jsoncpp ALIAS PkgConfig::JSONCPP)
 add_library(tvk::tommath ALIAS PkgConfig::TOMMATH)
 add_library(tvk::nettle ALIAS PkgConfig::NETTLE)
+add_library(tvk::secret ALIAS PkgConfig::LIBSECRET)
 add_library(tvk::sqlite3 ALIAS SQLite::SQLite3)
 add_library(tvk::zlib ALIAS ZLIB::ZLIB)
 add_library(tvk::bzip2 ALIAS BZip2::BZip2)

@@ -7,7 +7,7 @@ PACKAGES=(
   build-essential g++ cmake ninja-build ccache pkg-config git python3
   libsdl2-dev libglew-dev libgl-dev libgl1-mesa-dri mesa-utils
   libsqlite3-dev sqlite3 zlib1g-dev libbz2-dev lzma-dev libpng-dev libfreetype-dev
-  libtommath-dev nettle-dev libjsoncpp-dev libcurl4-openssl-dev libimgui-dev libstb-dev
+  libtommath-dev nettle-dev libsecret-1-dev libjsoncpp-dev libcurl4-openssl-dev libimgui-dev libstb-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth iputils-ping
 )

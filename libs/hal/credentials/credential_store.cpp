@@ -5,6 +5,7 @@
 
 #include "hal/credentials/credential_file.h"
 #include "hal/credentials/private_file.h"
+#include "hal/credentials/secret_service.h"
 #include "hal/paths/system_paths.h"
 #include "logger/logger.h"
 
@@ -40,11 +41,13 @@ auto Matching(const std::string& service, const std::string& account) {
 }  // namespace
 
 CredentialStore& CredentialStore::Platform() {
-    static CredentialStore store(SystemPaths::GetUserFolder() / FILE_NAME);
+    static CredentialStore store(secretservice::IsSessionBusAvailable() ? SECRET_SERVICE : FILE_BACKEND,
+                                 SystemPaths::GetUserFolder() / FILE_NAME);
     return store;
 }
 
 bool CredentialStore::Store(const std::string& service, const std::string& account, const std::string& secret) {
+    if (m_backend == SECRET_SERVICE) return secretservice::Store(service, account, secret);
     std::vector<CredentialEntry> entries = Load(m_file);
     std::erase_if(entries, Matching(service, account));
     entries.push_back({service, account, secret});
@@ -52,6 +55,7 @@ bool CredentialStore::Store(const std::string& service, const std::string& accou
 }
 
 bool CredentialStore::Lookup(const std::string& service, const std::string& account, std::string& secret) const {
+    if (m_backend == SECRET_SERVICE) return secretservice::Lookup(service, account, secret);
     secret.clear();
     const std::vector<CredentialEntry> entries = Load(m_file);
     const auto it = std::find_if(entries.begin(), entries.end(), Matching(service, account));
@@ -61,6 +65,7 @@ bool CredentialStore::Lookup(const std::string& service, const std::string& acco
 }
 
 bool CredentialStore::Remove(const std::string& service, const std::string& account) {
+    if (m_backend == SECRET_SERVICE) return secretservice::Remove(service, account);
     std::vector<CredentialEntry> entries = Load(m_file);
     if (std::erase_if(entries, Matching(service, account)) == 0) return false;
     return Save(m_file, entries);

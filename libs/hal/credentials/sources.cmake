@@ -2,6 +2,7 @@
 list(APPEND HAL_SOURCES
   credentials/credential_store.cpp
   credentials/credential_file.cpp
-  credentials/private_file.cpp)
+  credentials/private_file.cpp
+  credentials/secret_service.cpp)
 list(APPEND HAL_TESTS
   tests/credential_store_test.cpp)

@@ -3,6 +3,7 @@
 #include "hal/credentials/credential_store.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 
 #include <string>
@@ -11,6 +12,8 @@
 #include "file_test_folder.h"
 #include "hal/credentials/credential_file.h"
 #include "hal/credentials/private_file.h"
+#include "hal/credentials/secret_service.h"
+#include "hal/paths/system_paths.h"
 
 namespace tvk {
 namespace {
@@ -91,6 +94,27 @@ TEST(CredentialFile, MalformedLinesAreSkipped) {
     ASSERT_EQ(back.size(), 2u);
     EXPECT_EQ(back[0].secret, std::string("\0\xff\n", 3));
     EXPECT_EQ(back[1].service, "");
+}
+
+TEST(CredentialStore, WithoutASessionBusTheUsersStoreIsItsPrivateFile) {
+    // The test programs run without a session bus.
+    ASSERT_FALSE(secretservice::IsSessionBusAvailable());
+    CredentialStore& store = CredentialStore::Platform();
+    EXPECT_EQ(store.GetBackend(), CredentialStore::FILE_BACKEND);
+    EXPECT_EQ(store.GetFile(), SystemPaths::GetUserFolder() / CredentialStore::FILE_NAME);
+}
+
+TEST(SecretService, AnUnreachableServiceFailsSoftly) {
+    test::TempFolder folder;
+    const std::string address = "unix:path=" + folder / "no-bus";
+    setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
+    EXPECT_TRUE(secretservice::IsSessionBusAvailable());
+    std::string secret = "x";
+    EXPECT_FALSE(secretservice::Store("svc", "ann", "pw"));
+    EXPECT_FALSE(secretservice::Lookup("svc", "ann", secret));
+    EXPECT_EQ(secret, "");
+    EXPECT_FALSE(secretservice::Remove("svc", "ann"));
+    unsetenv("DBUS_SESSION_BUS_ADDRESS");
 }
 
 }  // namespace
