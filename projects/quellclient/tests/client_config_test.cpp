@@ -11,6 +11,7 @@
 #include "quellclient/client/client.h"
 #include "quellclient/quell_client.h"
 #include "quellclient/titlescreen/title_screen.h"
+#include "quellmark/clientlib/app/application_context.h"
 #include "test_world.h"
 
 namespace tvk {
@@ -79,6 +80,12 @@ TEST_F(ClientConfigTest, TheDocumentsParametersReachTheClient) {
     EXPECT_EQ(client().GetAssetPortSecondary(), 50000 + world.GetPorts().worldId);
     EXPECT_NE(client().GetCaskLoader(), nullptr);
     EXPECT_EQ(client().GetLoadStage(), 0);
+    // The account services: the desktop wrapper the context owns, and the
+    // login manager over it; no quick-login file outside developer builds.
+    ASSERT_NE(client().GetLoginManager(), nullptr);
+    EXPECT_NE(client().GetLoginManager()->GetAuthWrapper(), nullptr);
+    EXPECT_EQ(client().GetLoginManager()->GetAuthWrapper(), client().GetApplicationContext()->GetAuthLibWrapper());
+    EXPECT_TRUE(client().GetLoginManager()->GetDevCredentialsFilename().IsEmpty());
 }
 
 TEST_F(ClientConfigTest, ParameterConversions) {
