@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "hal/notifications/local_notifications.h"
 #include "logger/logger.h"
 
 namespace tvk::quellmark::auth {
@@ -16,6 +17,8 @@ AuthLibWrapper::AuthLibWrapper(ApplicationContext* context, std::string authBase
 
 AuthLibWrapper::~AuthLibWrapper() = default;
 
+void AuthLibWrapper::LogNotOffered() const { LOG_ERROR("%s NYI", NotOfferedTag()); }
+
 void AuthLibWrapper::RequestOAuth2Tokens(const std::string&, const std::string&, const std::string&,
                                          const std::string&) {}
 
@@ -25,23 +28,56 @@ GameToken AuthLibWrapper::CreateGameTokenFromResult(const std::string& token, Au
 
 void AuthLibWrapper::AuthenticateWithFederated(AuthAccountHint, SocialLoginPartners) {}
 
-void AuthLibWrapper::ShowMobileShop() { LOG_ERROR("%s NYI", NotOfferedTag()); }
-void AuthLibWrapper::BeginFetchPurchaseHistory() { LOG_ERROR("%s NYI", NotOfferedTag()); }
-void AuthLibWrapper::InitiatePendingTransactionsCheck() { LOG_ERROR("%s NYI", NotOfferedTag()); }
-void AuthLibWrapper::ApplyPendingTransactions() { LOG_ERROR("%s NYI", NotOfferedTag()); }
-std::optional<bool> AuthLibWrapper::GetPendingTransactionResult() {
-    LOG_ERROR("%s NYI", NotOfferedTag());
-    return false;
-}
+void AuthLibWrapper::ShowMobileShop() { LogNotOffered(); }
+void AuthLibWrapper::BeginFetchPurchaseHistory() { LogNotOffered(); }
+void AuthLibWrapper::InitiatePendingTransactionsCheck() { LogNotOffered(); }
+void AuthLibWrapper::ApplyPendingTransactions() { LogNotOffered(); }
+std::optional<bool> AuthLibWrapper::GetPendingTransactionResult() { return NotOffered(std::optional<bool>(false)); }
+void AuthLibWrapper::ShowMobileShopSubset(int32_t, bool) { LogNotOffered(); }
+void AuthLibWrapper::ShowMobileShopCategories(int32_t, int32_t) { LogNotOffered(); }
+bool AuthLibWrapper::PurchaseHistoryFetchCompleted() { return NotOffered(false); }
+void AuthLibWrapper::PurchaseShopItem(const std::string&) { LogNotOffered(); }
+void AuthLibWrapper::RequestShopData() { LogNotOffered(); }
+int32_t AuthLibWrapper::GetCategoryCount() { return NotOffered(0); }
+int32_t AuthLibWrapper::GetCategoryID(int32_t) { return NotOffered(0); }
+int32_t AuthLibWrapper::GetIndexForCategoryID(int32_t) { return NotOffered(0); }
+int32_t AuthLibWrapper::GetIndexForCategoryName(const std::string&) { return NotOffered(0); }
+std::string AuthLibWrapper::GetCategoryDescription(int32_t) { return NotOffered(std::string()); }
+int32_t AuthLibWrapper::GetProductCount(int32_t) { return NotOffered(0); }
+bool AuthLibWrapper::IsProductAvailable(int32_t, int32_t) { return NotOffered(false); }
+bool AuthLibWrapper::IsProductRecommended(int32_t, int32_t) { return NotOffered(false); }
+std::string AuthLibWrapper::GetProductID(int32_t, int32_t) { return NotOffered(std::string()); }
+std::string AuthLibWrapper::GetProductName(int32_t, int32_t) { return NotOffered(std::string()); }
+int32_t AuthLibWrapper::GetProductType(int32_t, int32_t) { return NotOffered(0); }
+std::string AuthLibWrapper::GetProductPrice(int32_t, int32_t) { return NotOffered(std::string()); }
+int64_t AuthLibWrapper::GetProductPriceAsMicroUnits(int32_t, int32_t) { return NotOffered(int64_t(0)); }
+std::string AuthLibWrapper::GetProductCurrencyCode(int32_t, int32_t) { return NotOffered(std::string()); }
+std::string AuthLibWrapper::GetProductIntroductoryPrice(int32_t, int32_t) { return NotOffered(std::string()); }
+int64_t AuthLibWrapper::GetProductIntroductoryPriceAsMicroUnits(int32_t, int32_t) { return NotOffered(int64_t(0)); }
+std::string AuthLibWrapper::GetProductFreeTrialPeriod(int32_t, int32_t) { return NotOffered(std::string()); }
+bool AuthLibWrapper::EligibleForFreeTrial() { return NotOffered(false); }
+bool AuthLibWrapper::EligibleForIntroductoryPrice() { return NotOffered(false); }
 
-void AuthLibWrapper::InitialiseAnalyticsService() { LOG_ERROR("%s NYI", NotOfferedTag()); }
-void AuthLibWrapper::InitialiseAttributionService() { LOG_ERROR("%s NYI", NotOfferedTag()); }
-void AuthLibWrapper::CopyDeviceTokenToClipboard() { LOG_ERROR("%s NYI", NotOfferedTag()); }
-void AuthLibWrapper::OpenNotificationSettings() { LOG_ERROR("%s NYI", NotOfferedTag()); }
-void AuthLibWrapper::OpenMobileBrowser(const std::string&) { LOG_ERROR("%s NYI", NotOfferedTag()); }
-void AuthLibWrapper::SetAttributionAccountId(int64_t) { LOG_ERROR("%s NYI", NotOfferedTag()); }
-void AuthLibWrapper::SendAnalyticsEvent(const std::string&) { LOG_ERROR("%s NYI", NotOfferedTag()); }
-void AuthLibWrapper::SendAttributionEvent(const std::string&) { LOG_ERROR("%s NYI", NotOfferedTag()); }
-void AuthLibWrapper::NotificationAsyncStart() { LOG_ERROR("%s NYI", NotOfferedTag()); }
+int AuthLibWrapper::SendLocalNotification(const std::string& title, const std::string& text, int unused,
+                                          int delaySeconds) {
+    return notifications::SendLocalNotification(title, text, unused, delaySeconds);
+}
+int AuthLibWrapper::SendGroupedLocalNotification(const std::string& title, const std::string& text, int first,
+                                                 int second, const std::string& group, int delaySeconds) {
+    return notifications::SendGroupedLocalNotification(title, text, first, second, group, delaySeconds);
+}
+void AuthLibWrapper::CancelLocalNotification(int id) { notifications::CancelLocalNotification(id); }
+void AuthLibWrapper::IsLocalNotificationScheduledStart(int id) { notifications::IsLocalNotificationScheduledStart(id); }
+int AuthLibWrapper::IsLocalNotificationScheduled(int id) { return notifications::IsLocalNotificationScheduled(id); }
+
+void AuthLibWrapper::InitialiseAnalyticsService() { LogNotOffered(); }
+void AuthLibWrapper::InitialiseAttributionService() { LogNotOffered(); }
+void AuthLibWrapper::CopyDeviceTokenToClipboard() { LogNotOffered(); }
+void AuthLibWrapper::OpenNotificationSettings() { LogNotOffered(); }
+void AuthLibWrapper::OpenMobileBrowser(const std::string&) { LogNotOffered(); }
+void AuthLibWrapper::SetAttributionAccountId(int64_t) { LogNotOffered(); }
+void AuthLibWrapper::SendAnalyticsEvent(const std::string&) { LogNotOffered(); }
+void AuthLibWrapper::SendAttributionEvent(const std::string&) { LogNotOffered(); }
+void AuthLibWrapper::NotificationAsyncStart() { LogNotOffered(); }
 
 }  // namespace tvk::quellmark::auth

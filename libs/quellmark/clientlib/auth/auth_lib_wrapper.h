@@ -78,11 +78,36 @@ public:
     // the desktop does not offer: these log "<NotOfferedTag()> NYI" at ERROR
     // level and do nothing.
     virtual void ShowMobileShop();
+    virtual void ShowMobileShopSubset(int32_t shopView, bool flag);
+    virtual void ShowMobileShopCategories(int32_t first, int32_t second);
     virtual void BeginFetchPurchaseHistory();
+    virtual bool PurchaseHistoryFetchCompleted();
     virtual void InitiatePendingTransactionsCheck();
     virtual void ApplyPendingTransactions();
     // A present false after the NYI line.
     virtual std::optional<bool> GetPendingTransactionResult();
+    virtual void PurchaseShopItem(const std::string& productId);
+    virtual void RequestShopData();
+    // The shop's categories and products: none (0, false or empty).
+    virtual int32_t GetCategoryCount();
+    virtual int32_t GetCategoryID(int32_t index);
+    virtual int32_t GetIndexForCategoryID(int32_t id);
+    virtual int32_t GetIndexForCategoryName(const std::string& name);
+    virtual std::string GetCategoryDescription(int32_t index);
+    virtual int32_t GetProductCount(int32_t category);
+    virtual bool IsProductAvailable(int32_t category, int32_t product);
+    virtual bool IsProductRecommended(int32_t category, int32_t product);
+    virtual std::string GetProductID(int32_t category, int32_t product);
+    virtual std::string GetProductName(int32_t category, int32_t product);
+    virtual int32_t GetProductType(int32_t category, int32_t product);
+    virtual std::string GetProductPrice(int32_t category, int32_t product);
+    virtual int64_t GetProductPriceAsMicroUnits(int32_t category, int32_t product);
+    virtual std::string GetProductCurrencyCode(int32_t category, int32_t product);
+    virtual std::string GetProductIntroductoryPrice(int32_t category, int32_t product);
+    virtual int64_t GetProductIntroductoryPriceAsMicroUnits(int32_t category, int32_t product);
+    virtual std::string GetProductFreeTrialPeriod(int32_t category, int32_t product);
+    virtual bool EligibleForFreeTrial();
+    virtual bool EligibleForIntroductoryPrice();
 
     // ---- Analytics, attribution, notifications ----
     virtual void InitialiseNotificationService() = 0;
@@ -97,6 +122,13 @@ public:
     virtual void SendAttributionEvent(const std::string& event);
     virtual void NotificationAsyncStart();
     virtual int GetNotificationEnabled() const { return 2; }
+    // Local notifications: passed through to the platform's.
+    virtual int SendLocalNotification(const std::string& title, const std::string& text, int unused, int delaySeconds);
+    virtual int SendGroupedLocalNotification(const std::string& title, const std::string& text, int first, int second,
+                                             const std::string& group, int delaySeconds);
+    virtual void CancelLocalNotification(int id);
+    virtual void IsLocalNotificationScheduledStart(int id);
+    virtual int IsLocalNotificationScheduled(int id);
     virtual void RequestReview() {}
 
     std::optional<bool> GetApplyPendingTransactionResult() const { return m_applyPendingTransactionResult; }
@@ -112,8 +144,16 @@ protected:
     ApplicationContext* GetApplicationContext() const { return m_context; }
     // The platform named in the log line of an operation not offered ("DESKTOP").
     virtual const char* NotOfferedTag() const = 0;
+    // Logs "<NotOfferedTag()> NYI" at ERROR level; answers value.
+    template <class T>
+    T NotOffered(T value) const {
+        LogNotOffered();
+        return value;
+    }
 
 private:
+    void LogNotOffered() const;
+
     std::string m_authBaseUrl;
     std::string m_extra;
     std::string m_storeUrl;

@@ -4,11 +4,13 @@
 #include <stdlib.h>
 
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "assert_capture.h"
+#include "hal/notifications/local_notifications.h"
 #include "hal/platform/steam.h"
 #include "hal/system/auth/auth.h"
 #include "hal/tests/platform_fake_opener.h"
@@ -112,11 +114,33 @@ TEST(AuthLibWrapper, UnofferedOperationsLogAtErrorLevel) {
             [&] { w.NotificationAsyncStart(); },       [&] { w.ShowMobileShop(); },
             [&] { w.BeginFetchPurchaseHistory(); },    [&] { w.InitiatePendingTransactionsCheck(); },
             [&] { w.ApplyPendingTransactions(); },     [&] { EXPECT_EQ(w.GetPendingTransactionResult(), false); },
+            [&] { w.ShowMobileShopSubset(1, true); },  [&] { w.ShowMobileShopCategories(1, 2); },
+            [&] { EXPECT_FALSE(w.PurchaseHistoryFetchCompleted()); },
+            [&] { w.PurchaseShopItem("p"); },          [&] { w.RequestShopData(); },
+            [&] { EXPECT_EQ(w.GetCategoryCount(), 0); },
+            [&] { EXPECT_EQ(w.GetCategoryID(0), 0); },
+            [&] { EXPECT_EQ(w.GetIndexForCategoryID(3), 0); },
+            [&] { EXPECT_EQ(w.GetIndexForCategoryName("c"), 0); },
+            [&] { EXPECT_EQ(w.GetCategoryDescription(0), ""); },
+            [&] { EXPECT_EQ(w.GetProductCount(0), 0); },
+            [&] { EXPECT_FALSE(w.IsProductAvailable(0, 0)); },
+            [&] { EXPECT_FALSE(w.IsProductRecommended(0, 0)); },
+            [&] { EXPECT_EQ(w.GetProductID(0, 0), ""); },
+            [&] { EXPECT_EQ(w.GetProductName(0, 0), ""); },
+            [&] { EXPECT_EQ(w.GetProductType(0, 0), 0); },
+            [&] { EXPECT_EQ(w.GetProductPrice(0, 0), ""); },
+            [&] { EXPECT_EQ(w.GetProductPriceAsMicroUnits(0, 0), 0); },
+            [&] { EXPECT_EQ(w.GetProductCurrencyCode(0, 0), ""); },
+            [&] { EXPECT_EQ(w.GetProductIntroductoryPrice(0, 0), ""); },
+            [&] { EXPECT_EQ(w.GetProductIntroductoryPriceAsMicroUnits(0, 0), 0); },
+            [&] { EXPECT_EQ(w.GetProductFreeTrialPeriod(0, 0), ""); },
+            [&] { EXPECT_FALSE(w.EligibleForFreeTrial()); },
+            [&] { EXPECT_FALSE(w.EligibleForIntroductoryPrice()); },
         };
         test::LogCapture log;
         for (const auto& call : calls) call();
-        EXPECT_EQ(log.Count(c.text), 14u) << c.text;
-        EXPECT_EQ(log.Count("ERROR"), 14u) << c.text;
+        EXPECT_EQ(log.Count(c.text), std::size(calls)) << c.text;
+        EXPECT_EQ(log.Count("ERROR"), std::size(calls)) << c.text;
     }
 }
 
@@ -130,6 +154,16 @@ TEST(AuthLibWrapper, NotificationServiceNeedsNoWork) {
     EXPECT_EQ(log.Count("Notification Service initialized; no special work needed on desktop"), 1u);
     EXPECT_EQ(log.Count("Notification Service initialized; no special work needed on Steam"), 1u);
     EXPECT_EQ(log.Count("DEBUG"), 2u);
+}
+
+TEST(AuthLibWrapper, LocalNotificationsArePassedToThePlatform) {
+    // The program runs from no application bundle, so nothing is scheduled.
+    DesktopAuthLibWrapper desktop = MakeDesktop();
+    EXPECT_EQ(desktop.SendLocalNotification("t", "x", 0, 5), -1);
+    EXPECT_EQ(desktop.SendGroupedLocalNotification("t", "x", 0, 0, "g", 5), -1);
+    desktop.CancelLocalNotification(3);
+    desktop.IsLocalNotificationScheduledStart(3);
+    EXPECT_EQ(desktop.IsLocalNotificationScheduled(3), notifications::IsLocalNotificationScheduled(3));
 }
 
 TEST(AuthLibWrapper, TwoFactorState) {
