@@ -85,7 +85,9 @@ TEST_F(ClientFoldersTest, UniqueIdentifierFile) {
     for (const Case& c : cases) {
         const std::string path = m_folder / "random.dat";
         ::remove(path.c_str());
-        if (c.present) ASSERT_TRUE(test::WriteText(path, c.content));
+        if (c.present) {
+            ASSERT_TRUE(test::WriteText(path, c.content));
+        }
         Start();
         EXPECT_EQ(VovoVodur3Cache::LoadUID192(), c.expected) << c.name;
         // Opening creates the file and keeps what it held.
