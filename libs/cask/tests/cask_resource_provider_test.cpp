@@ -379,8 +379,12 @@ TEST_F(CaskResourceProviderDiskTest, AGroupTheReadOnlyFileHoldsAsTheIndexHasItIs
     ReachIndex();
     ASSERT_TRUE(m_provider->GetDiskCache()->HasReadOnlyArchive(kArchive));
     bool requested = true;
+    // While the disk cache is still busy with the archive the answer is
+    // NOTLOADED without a request; then the read-only file's groups are there.
     for (const uint32_t group : {0u, 1u, 3u}) {
-        EXPECT_EQ(m_provider->GroupPreloaded(*m_archive, group, false, requested), &DataStatus::READY) << group;
+        EXPECT_TRUE(FrameUntil([&] {
+            return m_provider->GroupPreloaded(*m_archive, group, false, requested) == &DataStatus::READY;
+        })) << group;
         EXPECT_FALSE(requested) << group;
     }
     EXPECT_EQ(m_provider->GroupPreloaded(*m_archive, 9, false, requested), &DataStatus::MISSING);
