@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "log_capture.h"
+#include "quellclient/connection/login_packet.h"
 #include "quellclient/connection/server_connection.h"
 #include "quellmark/torvik3/shared/client_keys.h"
 #include "quellmark/torvik3/shared/login_reply.h"
@@ -38,12 +39,13 @@ protected:
     }
 
     // Hands the step to the writer and waits for it to come back.
-    std::unique_ptr<LoginState> Step(std::unique_ptr<LoginState> state) {
-        connection.BeginAsyncConnectionWork(std::move(state));
-        EXPECT_EQ(connection.GetConnectionState(), ServerConnection::CONNECTING_BUSY);
+    std::unique_ptr<LoginState> Step(std::unique_ptr<LoginState> state) { return Step(connection, std::move(state)); }
+    static std::unique_ptr<LoginState> Step(ServerConnection& on, std::unique_ptr<LoginState> state) {
+        on.BeginAsyncConnectionWork(std::move(state));
+        EXPECT_EQ(on.GetConnectionState(), ServerConnection::CONNECTING_BUSY);
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (std::chrono::steady_clock::now() < until) {
-            if (std::unique_ptr<LoginState> back = connection.ConsumeUpdatedLoginState()) return back;
+            if (std::unique_ptr<LoginState> back = on.ConsumeUpdatedLoginState()) return back;
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         ADD_FAILURE() << "the login step did not come back";
@@ -340,6 +342,184 @@ TEST_F(ServerConnectionLoginTest, CloseInTheGameEndsTheSessionBehindItsMessages)
     connection.SendClientMessage(shared::ClientMessage::MakeClientMessage(40, connection.GetOutgoingEncryption()));
     EXPECT_TRUE(server().WaitForDisconnect());
     EXPECT_TRUE(server().ClientMessages().empty());
+}
+
+// The packet's fields, with a checksum per archive that names the archive.
+LoginPacketFields PacketFields() {
+    LoginPacketFields fields;
+    fields.loginName = "Tester";
+    fields.resizable = true;
+    fields.canvasWidth = 765;
+    fields.canvasHeight = 503;
+    fields.deviceIdentifier = Bytes(24, 0xAB);
+    fields.configText = "cfg";
+    fields.configNumber = 77;
+    fields.serverMajorVersion = 216;
+    fields.deepLinks = {3};
+    fields.platformStats = {9, 9, 9};
+    for (int32_t a = 0; a < LoginPacketFields::ARCHIVE_COUNT; ++a) fields.archiveCrcs[size_t(a)] = 0x01020300u + uint32_t(a);
+    fields.packCredentials = [](core::SuperPacket& block) { block.p1(0xFF); };
+    return fields;
+}
+
+class LoginPacketTest : public ServerConnectionLoginTest {
+protected:
+    // Connects, builds the packet from the fields and sends it; the server's
+    // record of it.
+    GameServer::Login SendPacket(const LoginPacketFields& fields, int32_t expectedStep = LOGIN_STEP_LOGGED_IN) {
+        ServerConnection one;
+        server().ClearRecords();
+        server().Script({GameServer::Reply::LoggedIn(7, {})});
+        std::unique_ptr<LoginState> state = Step(one, NewAttempt());
+        EXPECT_TRUE(state);
+        if (!state) return {};
+        EXPECT_TRUE(BuildLoginPacket(fields, {5, 6, 7, 8}, *state));
+        EXPECT_EQ(state->m_seeds, (std::array<int, 4> {5, 6, 7, 8}));
+        state = Step(one, std::move(state));
+        EXPECT_TRUE(state);
+        if (state) {
+            EXPECT_EQ(state->m_loginProgress, expectedStep);
+        }
+        EXPECT_TRUE(server().WaitForLogins(1));
+        const std::vector<GameServer::Login> logins = server().Logins();
+        return logins.empty() ? GameServer::Login {} : logins.back();
+    }
+
+    // The tail from the name on, as the server reads it.
+    struct Tail {
+        std::string name;
+        uint8_t windowMode = 0;
+        uint16_t width = 0, height = 0;
+        Bytes device;
+        std::string configText;
+        uint32_t configNumber = 0;
+        int deepLinkCount = -1;
+        Bytes rest;  // from the platform statistics on
+    };
+    static Tail ReadTail(const Bytes& tail, bool withDeepLinks) {
+        BucketPacket p(tail);
+        Tail t;
+        p.gStringCP1252ToUTF8(t.name, false);
+        t.windowMode = p.g1();
+        t.width = p.g2();
+        t.height = p.g2();
+        t.device.assign(p.GetDataPtr() + p.GetPos(), p.GetDataPtr() + p.GetPos() + 24);
+        p.Skip(24);
+        p.gStringCP1252ToUTF8(t.configText, false);
+        t.configNumber = p.g4();
+        if (withDeepLinks) {
+            t.deepLinkCount = p.g1();
+            p.Skip(4 * uint64_t(t.deepLinkCount));
+        }
+        t.rest.assign(p.GetDataPtr() + p.GetPos(), p.GetDataPtr() + p.GetSize());
+        return t;
+    }
+};
+
+TEST_F(LoginPacketTest, TheServerOpensTheHeaderBlockAndTail) {
+    server().SetNonce(0x0A0B0C0D0E0F1011ll);
+    const GameServer::Login login = SendPacket(PacketFields());
+    ASSERT_TRUE(login.rsaOpened);
+    EXPECT_EQ(login.type, 16);
+    EXPECT_EQ(login.length, login.body.size());
+    ASSERT_GE(login.body.size(), 9u);
+    EXPECT_EQ(Bytes(login.body.begin(), login.body.begin() + 9), (Bytes {0, 0, 0, 0xD8, 0, 0, 0, 1, 5}));
+    EXPECT_EQ(login.rsaPlain[0], 1);
+    EXPECT_EQ(login.seeds, (std::array<int, 4> {5, 6, 7, 8}));
+    EXPECT_EQ(login.nonce, 0x0A0B0C0D0E0F1011ll);
+    // Authenticator mode 2 with no code, then the credential.
+    EXPECT_EQ(login.rsaRest, (Bytes {2, 0, 0, 0, 0, 0xFF}));
+
+    const Tail tail = ReadTail(login.tail, true);
+    EXPECT_EQ(tail.name, "Tester");
+    EXPECT_EQ(tail.windowMode, 2);
+    EXPECT_EQ(tail.width, 765);
+    EXPECT_EQ(tail.height, 503);
+    EXPECT_EQ(tail.device, Bytes(24, 0xAB));
+    EXPECT_EQ(tail.configText, "cfg");
+    EXPECT_EQ(tail.configNumber, 77u);
+    EXPECT_EQ(tail.deepLinkCount, 1);
+    // Statistics, client type, build check, then the checksums: archive 5
+    // first, little-endian; archive 16 (the eleventh) as 0; archive 3 (the
+    // sixth) in the last mixed order; archive 12 last, plain.
+    ASSERT_GE(tail.rest.size(), 3u + 1 + 4 + 84);
+    EXPECT_EQ(Bytes(tail.rest.begin(), tail.rest.begin() + 4), (Bytes {9, 9, 9, 5}));
+    const Bytes crcs(tail.rest.begin() + 8, tail.rest.begin() + 8 + 84);
+    EXPECT_EQ(Bytes(crcs.begin(), crcs.begin() + 4), (Bytes {5, 3, 2, 1}));
+    EXPECT_EQ(Bytes(crcs.begin() + 40, crcs.begin() + 44), (Bytes {0, 0, 0, 0}));
+    EXPECT_EQ(Bytes(crcs.begin() + 20, crcs.begin() + 24), (Bytes {2, 1, 3, 3}));
+    EXPECT_EQ(Bytes(crcs.begin() + 80, crcs.begin() + 84), (Bytes {1, 2, 3, 12}));
+}
+
+TEST_F(LoginPacketTest, AReconnectionEndsItsBlockWithThePreviousSeeds) {
+    LoginPacketFields fields = PacketFields();
+    fields.reconnect = true;
+    fields.previousSeeds = {0x11, 0x22, 0x33, 0x44};
+    const GameServer::Login login = SendPacket(fields);
+    ASSERT_TRUE(login.rsaOpened);
+    EXPECT_EQ(login.type, 18);
+    EXPECT_EQ(login.rsaRest, (Bytes {0, 0, 0, 0x11, 0, 0, 0, 0x22, 0, 0, 0, 0x33, 0, 0, 0, 0x44}));
+}
+
+TEST_F(LoginPacketTest, AForcedFailureSendsTheNonceTheServerRefuses) {
+    LoginPacketFields fields = PacketFields();
+    fields.forcedLoginFailure = 5;
+    const GameServer::Login login = SendPacket(fields, LOGIN_STEP_FAILED);
+    ASSERT_TRUE(login.rsaOpened);
+    EXPECT_EQ(login.nonce, 0xBEEFCAFE);
+}
+
+TEST_F(LoginPacketTest, DeepLinksGoOnlyToServersAbove213) {
+    for (const auto& [major, count] : {std::pair {213, -1}, {214, 0}}) {
+        LoginPacketFields fields = PacketFields();
+        fields.serverMajorVersion = major;
+        fields.deepLinks.clear();
+        const GameServer::Login login = SendPacket(fields);
+        ASSERT_TRUE(login.rsaOpened) << major;
+        const Tail tail = ReadTail(login.tail, count >= 0);
+        EXPECT_EQ(tail.deepLinkCount, count) << major;
+        ASSERT_GE(tail.rest.size(), 4u) << major;
+        EXPECT_EQ(Bytes(tail.rest.begin(), tail.rest.begin() + 4), (Bytes {9, 9, 9, 5})) << major;
+    }
+}
+
+TEST_F(LoginPacketTest, AuthenticationCodesOfANewLogin) {
+    struct Case {
+        const char* name;
+        bool dob;
+        int32_t mode;
+        Bytes expected;  // the block after the nonce, then the credential
+    };
+    const Case cases[] = {
+        {"date of birth", true, 2, {4, 0x01, 0x31, 0x2D, 0x00, 0xFF}},
+        {"remembered code", false, 0, {0, 0, 0x0F, 0x42, 0x3F, 0xFF}},
+        {"typed, remembered", false, 1, {1, 0x01, 0xE2, 0x40, 0, 0xFF}},
+        {"typed", false, 3, {3, 0x01, 0xE2, 0x40, 0, 0xFF}},
+        {"no code", false, 4, {4, 0, 0, 0, 0, 0xFF}},
+    };
+    for (const Case& c : cases) {
+        LoginPacketFields fields = PacketFields();
+        fields.dobSubmitted = c.dob;
+        fields.dobValue = 0x01312D00;
+        fields.authenticatorMode = c.mode;
+        fields.rememberedPassCode = 999999;
+        fields.typedPin = 123456;
+        const GameServer::Login login = SendPacket(fields);
+        ASSERT_TRUE(login.rsaOpened) << c.name;
+        EXPECT_EQ(login.rsaRest, c.expected) << c.name;
+    }
+}
+
+TEST(LoginPacket, ABlockTooLongForTheKeyIsNotBuilt) {
+    LoginPacketFields fields;
+    fields.packCredentials = [](core::SuperPacket& block) {
+        for (int i = 0; i < 200; ++i) block.p1('x');
+    };
+    LoginState state;
+    test::LogCapture log;
+    EXPECT_FALSE(BuildLoginPacket(fields, {1, 2, 3, 4}, state));
+    EXPECT_FALSE(state.m_loginMessage.p.IsValid());
+    EXPECT_TRUE(log.Contains("does not fit the login key"));
 }
 
 TEST(ServerConnectionEnd, EndAndJoinWithoutAnyLoginReturns) {
