@@ -308,7 +308,6 @@ void ServerConnection::Writer_ConnectAndLogin() {
                 m_incomingIsaac.Init({seeds[0] + 50, seeds[1] + 50, seeds[2] + 50, seeds[3] + 50});
                 const core::SuperPacket& packet = state.m_loginMessage.p;
                 if (!m_socket.Write(packet.GetDataPtr(), static_cast<uint32_t>(packet.GetPos()), &state.m_error)) {
-                    if (!state.m_error.IsError()) state.m_error.SetCode(CONNECTION_ERROR_EXCHANGE);
                     state.m_loginProgress = LOGIN_STEP_FAILED;
                     more = false;
                 } else {
@@ -353,7 +352,7 @@ void ServerConnection::Reader_Run() {
         Error error;
         const shared::ReadResult result =
             shared::ReadServerMessage(wire, m_incomingIsaac, m_headerBuffer, message, &error);
-        if (result == shared::ReadResult::BAD_TYPE) LOG_WARN("Server message of type %d or more: closing", 123);
+        if (result == shared::ReadResult::BAD_TYPE) LOG_WARN("Server message type out of range: closing the connection");
         if (result != shared::ReadResult::OK) break;
         QueueServerMessage(std::move(message));
     }
