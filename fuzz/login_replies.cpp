@@ -23,8 +23,10 @@ bool Known(int32_t step) {
         case LOGIN_STEP_LOGGED_IN:
         case LOGIN_STEP_RECONNECTED:
         case LOGIN_STEP_FAILED:
-        case LOGIN_STEP_PENDING_TRANSACTIONS: return true;
-        default: return false;
+        case LOGIN_STEP_PENDING_TRANSACTIONS:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -38,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     shared::MemoryWire wire(reinterpret_cast<const uint8_t*>(wireBytes.data()), wireBytes.size());
     tvk::Isaac incoming({flags, 2, 3, 4});
     core::SuperPacket buffer(uint64_t(256));
-    LoginReplyContext context {wire, incoming, buffer};
+    LoginReplyContext context{wire, incoming, buffer};
     // A many-bit challenge is given up quickly rather than searched.
     context.proofOfWorkTimeOut = std::chrono::milliseconds(5);
     LoginState state;
@@ -51,7 +53,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(Known(step));
     }
     if (step == LOGIN_STEP_LOGGED_IN) FUZZ_CHECK(state.m_firstMessage.type < shared::ServerProt::NUM_PROT_IDS);
-    if (step == LOGIN_STEP_FAILED && state.m_loginResponse == -4) FUZZ_CHECK(state.m_error.IsError());
+    // A failure either carries the socket's or the exchange's error or the
+    // server's reply code.
+    if (step == LOGIN_STEP_FAILED)
+        FUZZ_CHECK(state.m_error.IsError() || state.m_loginResponse != -1 || wire.Unread() == 0);
     if (step != LOGIN_STEP_LOGGED_IN && step != LOGIN_STEP_RECONNECTED) return 0;
     core::SuperPacket header(uint64_t(5000));
     for (int i = 0; i < 256; ++i) {

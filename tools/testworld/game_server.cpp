@@ -44,8 +44,8 @@ void PutString(GameServer::Bytes& to, const std::string& s) {
 
 struct GameServer::Session {
     int fd = -1;
-    Isaac fromClient {{0, 0, 0, 0}};  // the client's outgoing stream
-    Isaac toClient {{0, 0, 0, 0}};    // the client's incoming stream
+    Isaac fromClient{{0, 0, 0, 0}};  // the client's outgoing stream
+    Isaac toClient{{0, 0, 0, 0}};    // the client's incoming stream
 
     // Exactly n bytes, or false once the peer ends, fails or the server stops.
     bool Read(uint8_t* into, size_t n, const std::atomic<bool>& stop) const {
@@ -277,7 +277,9 @@ bool GameServer::SendReplies(Session& session) {
                 session.Send(reply.bytes);
                 session.AwaitClose(m_stop);
                 return false;
-            case Reply::Kind::CLOSE: Report("game reply: closed"); return false;
+            case Reply::Kind::CLOSE:
+                Report("game reply: closed");
+                return false;
             case Reply::Kind::STALL:
                 Report("game reply: stalled");
                 session.AwaitClose(m_stop);
@@ -427,11 +429,13 @@ void GameServer::RunGame(Session& session) {
                     wire.push_back(uint8_t((o.type >> 8) + session.toClient.TakeNextValue()));
                     wire.push_back(uint8_t(o.type + session.toClient.TakeNextValue()));
                 }
-                const int32_t size =
-                    o.type < quellmark::shared::ServerProt::NUM_PROT_IDS ? quellmark::shared::ServerProt::SIZES[o.type] : -2;
+                const int32_t size = o.type < quellmark::shared::ServerProt::NUM_PROT_IDS
+                                         ? quellmark::shared::ServerProt::SIZES[o.type]
+                                         : -2;
                 if (size == -1) wire.push_back(uint8_t(o.bytes.size()));
                 if (size == -2) Put2(wire, uint32_t(o.bytes.size()));
-                for (uint8_t b : o.bytes) wire.push_back(o.type == 51 ? uint8_t(b + session.toClient.TakeNextValue()) : b);
+                for (uint8_t b : o.bytes)
+                    wire.push_back(o.type == 51 ? uint8_t(b + session.toClient.TakeNextValue()) : b);
             }
             if (!session.Send(wire)) return;
         }

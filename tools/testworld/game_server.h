@@ -30,13 +30,13 @@ public:
     // What the server does where the client waits for a reply.
     struct Reply {
         enum class Kind : uint8_t {
-            RAW,            // the bytes as they are (a reply code and what follows)
-            LOGGED_IN,      // reply 2: the success block, then the game
-            RECONNECTED,    // reply 15 with the first message's payload, then the game
-            ONE_TIME_TOKEN, // reply 64, masked; the next reply follows at once
-            PROOF_OF_WORK,  // reply 69 with a challenge; the answer is checked
-            CLOSE,          // the connection is closed without a reply
-            STALL,          // nothing is sent; the connection stays open
+            RAW,             // the bytes as they are (a reply code and what follows)
+            LOGGED_IN,       // reply 2: the success block, then the game
+            RECONNECTED,     // reply 15 with the first message's payload, then the game
+            ONE_TIME_TOKEN,  // reply 64, masked; the next reply follows at once
+            PROOF_OF_WORK,   // reply 69 with a challenge; the answer is checked
+            CLOSE,           // the connection is closed without a reply
+            STALL,           // nothing is sent; the connection stays open
         };
         Kind kind = Kind::RAW;
         Bytes bytes;  // RAW: the reply; RECONNECTED: the payload; PROOF_OF_WORK: the challenge
@@ -68,18 +68,18 @@ public:
     struct Login {
         uint8_t type = 0;  // 16 login, 18 reconnection
         uint16_t length = 0;
-        Bytes body;        // the bytes after the length, as sent
+        Bytes body;  // the bytes after the length, as sent
         uint32_t major = 0;
         uint32_t minor = 0;
         uint8_t clientType = 0;
         uint8_t platform = 0;
         uint8_t twoFactor = 0;
-        Bytes rsaPlain;    // the opened RSA block
+        Bytes rsaPlain;  // the opened RSA block
         bool rsaOpened = false;
-        std::array<int, 4> seeds {};
+        std::array<int, 4> seeds{};
         int64_t nonce = 0;
-        Bytes rsaRest;     // the block after the nonce
-        Bytes tail;        // deciphered, from the login name on
+        Bytes rsaRest;  // the block after the nonce
+        Bytes tail;     // deciphered, from the login name on
     };
 
     struct ClientMessage {
@@ -143,7 +143,7 @@ private:
     int m_listen = -1;
     uint16_t m_port = 0;
     std::thread m_thread;
-    std::atomic<bool> m_stop {false};
+    std::atomic<bool> m_stop{false};
 
     mutable std::mutex m_mutex;  // guards everything below
     mutable std::condition_variable m_changed;

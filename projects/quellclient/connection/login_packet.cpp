@@ -20,20 +20,28 @@ struct ArchiveCheck {
 
 // The server reads the checksums in this order, each in its own byte order.
 constexpr ArchiveCheck ARCHIVE_CHECKS[] = {
-    {5, Order::LITTLE},   {15, Order::LITTLE},  {14, Order::LITTLE},  {9, Order::LITTLE},  {11, Order::LITTLE},
-    {3, Order::MIXED_B},  {20, Order::PLAIN},   {4, Order::MIXED_A},  {0, Order::PLAIN},   {17, Order::LITTLE},
-    {16, Order::LITTLE},  {19, Order::MIXED_B}, {13, Order::LITTLE},  {10, Order::MIXED_A}, {2, Order::LITTLE},
-    {1, Order::MIXED_B},  {6, Order::MIXED_A},  {18, Order::PLAIN},   {7, Order::MIXED_A}, {8, Order::MIXED_B},
+    {5, Order::LITTLE},  {15, Order::LITTLE},  {14, Order::LITTLE}, {9, Order::LITTLE},   {11, Order::LITTLE},
+    {3, Order::MIXED_B}, {20, Order::PLAIN},   {4, Order::MIXED_A}, {0, Order::PLAIN},    {17, Order::LITTLE},
+    {16, Order::LITTLE}, {19, Order::MIXED_B}, {13, Order::LITTLE}, {10, Order::MIXED_A}, {2, Order::LITTLE},
+    {1, Order::MIXED_B}, {6, Order::MIXED_A},  {18, Order::PLAIN},  {7, Order::MIXED_A},  {8, Order::MIXED_B},
     {12, Order::PLAIN},
 };
 constexpr int32_t UNOPENED_ARCHIVE = 16;
 
 void WriteChecksum(core::SuperPacket& p, uint32_t value, Order order) {
     switch (order) {
-        case Order::PLAIN: p.p4(value); break;
-        case Order::LITTLE: p.p4_alt1(value); break;
-        case Order::MIXED_A: p.p4_alt2(value); break;
-        case Order::MIXED_B: p.p4_alt3(value); break;
+        case Order::PLAIN:
+            p.p4(value);
+            break;
+        case Order::LITTLE:
+            p.p4_alt1(value);
+            break;
+        case Order::MIXED_A:
+            p.p4_alt2(value);
+            break;
+        case Order::MIXED_B:
+            p.p4_alt3(value);
+            break;
     }
 }
 
@@ -53,13 +61,17 @@ bool BuildLoginPacket(const LoginPacketFields& fields, const std::array<int, 4>&
         } else {
             block.p1(fields.authenticatorMode);
             switch (fields.authenticatorMode) {
-                case 0: block.p4(fields.rememberedPassCode); break;
+                case 0:
+                    block.p4(fields.rememberedPassCode);
+                    break;
                 case 1:
                 case 3:
                     block.p3(fields.typedPin);
                     block.p1(0);
                     break;
-                default: block.p4(0); break;
+                default:
+                    block.p4(0);
+                    break;
             }
         }
         if (fields.packCredentials) fields.packCredentials(block);

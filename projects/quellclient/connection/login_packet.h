@@ -28,7 +28,7 @@ struct LoginPacketFields {
     static constexpr int32_t ARCHIVE_COUNT = 22;
 
     bool reconnect = false;
-    std::array<int, 4> previousSeeds {};
+    std::array<int, 4> previousSeeds{};
     int32_t forcedLoginFailure = 0;  // the console's forced reply code, 0 for none
 
     // A new login's authentication: a submitted date of birth, else the
@@ -58,7 +58,7 @@ struct LoginPacketFields {
     std::vector<int32_t> deepLinks;
     std::vector<uint8_t> platformStats;
     // Index checksums by archive; archive 16 is never opened and goes as 0.
-    std::array<uint32_t, ARCHIVE_COUNT> archiveCrcs {};
+    std::array<uint32_t, ARCHIVE_COUNT> archiveCrcs{};
 };
 
 // Builds the packet into state.m_loginMessage with these seeds, which the

@@ -36,7 +36,9 @@ private:
 
 ServerConnection::ServerConnection() : m_setNotificationUserId(&notifications::SetNotificationUserID) {}
 
-ServerConnection::~ServerConnection() { EndAndJoin(); }
+ServerConnection::~ServerConnection() {
+    EndAndJoin();
+}
 
 ServerConnection::WorkItem* ServerConnection::Reverse(WorkItem* item) {
     WorkItem* reversed = nullptr;
@@ -116,11 +118,17 @@ bool ServerConnection::AdvanceWorkerQueueToPacket() {
                 switch (state.m_loginProgress) {
                     case LOGIN_STEP_SEND_LOGIN_PACKET:
                     case LOGIN_STEP_GET_ONE_TIME_LOGIN_TOKEN:
-                    case LOGIN_STEP_PENDING_TRANSACTIONS: m_connectionState = CONNECTING_IDLE; break;
+                    case LOGIN_STEP_PENDING_TRANSACTIONS:
+                        m_connectionState = CONNECTING_IDLE;
+                        break;
                     case LOGIN_STEP_LOGGED_IN:
-                    case LOGIN_STEP_RECONNECTED: m_connectionState = CONNECTED; break;
+                    case LOGIN_STEP_RECONNECTED:
+                        m_connectionState = CONNECTED;
+                        break;
                     case LOGIN_STEP_WAIT_HOP:
-                    case LOGIN_STEP_SERVER_MESSAGE: m_connectionState = DISCONNECTED; break;
+                    case LOGIN_STEP_SERVER_MESSAGE:
+                        m_connectionState = DISCONNECTED;
+                        break;
                     default:
                         // Only a failure carries any other step, and a failure
                         // carries its error; anything else is a fault of the
@@ -142,7 +150,8 @@ bool ServerConnection::AdvanceWorkerQueueToPacket() {
                 m_connectionState = DISCONNECTED;
                 JoinReader();
                 break;
-            default: break;
+            default:
+                break;
         }
     }
 }
@@ -294,8 +303,8 @@ void ServerConnection::Writer_ConnectAndLogin() {
     LoginState& state = *m_connectionRequest.m_state;
     state.m_error = Error();
     SocketWire wire(m_socket);
-    LoginReplyContext replies {wire, m_incomingIsaac, m_loginBuffer, &m_loginWanted, m_proofOfWorkTimeOut,
-                               m_setNotificationUserId};
+    LoginReplyContext replies{wire,           m_incomingIsaac,      m_loginBuffer,
+                              &m_loginWanted, m_proofOfWorkTimeOut, m_setNotificationUserId};
     for (bool more = true; more;) {
         switch (state.m_loginProgress) {
             case LOGIN_STEP_PREPARE:
@@ -325,7 +334,9 @@ void ServerConnection::Writer_ConnectAndLogin() {
                 more = next == LOGIN_STEP_READ_REPLY || next == LOGIN_STEP_PREPARE;
                 break;
             }
-            default: more = false; break;
+            default:
+                more = false;
+                break;
         }
     }
     if (state.m_loginProgress == LOGIN_STEP_PREPARE && state.m_error.IsError())
@@ -352,7 +363,8 @@ void ServerConnection::Reader_Run() {
         Error error;
         const shared::ReadResult result =
             shared::ReadServerMessage(wire, m_incomingIsaac, m_headerBuffer, message, &error);
-        if (result == shared::ReadResult::BAD_TYPE) LOG_WARN("Server message type out of range: closing the connection");
+        if (result == shared::ReadResult::BAD_TYPE)
+            LOG_WARN("Server message type out of range: closing the connection");
         if (result != shared::ReadResult::OK) break;
         QueueServerMessage(std::move(message));
     }

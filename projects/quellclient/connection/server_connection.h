@@ -150,22 +150,22 @@ private:
     torvik3::LockFreeStack<WorkItem> m_writerQueue;
     torvik3::ThreadSignal m_writerSignal;
     int32_t m_connectionState = DISCONNECTED;
-    torvik3::BufferedSocket m_socket {RECEIVE_BUFFER_SIZE};
+    torvik3::BufferedSocket m_socket{RECEIVE_BUFFER_SIZE};
     LoginWorkItem m_connectionRequest;
-    WorkItem m_disconnectedItem {WorkItem::DISCONNECTED_REPORT};
-    core::SuperPacket m_loginBuffer {uint64_t(256)};
-    core::SuperPacket m_headerBuffer {uint64_t(5000)};
-    Isaac m_incomingIsaac {{0, 0, 0, 0}};
-    Isaac m_outgoingIsaac {{0, 0, 0, 0}};
-    std::atomic<bool> m_running {true};
+    WorkItem m_disconnectedItem{WorkItem::DISCONNECTED_REPORT};
+    core::SuperPacket m_loginBuffer{uint64_t(256)};
+    core::SuperPacket m_headerBuffer{uint64_t(5000)};
+    Isaac m_incomingIsaac{{0, 0, 0, 0}};
+    Isaac m_outgoingIsaac{{0, 0, 0, 0}};
+    std::atomic<bool> m_running{true};
     // Cleared by Close: a login step's proof-of-work search stops with it.
-    std::atomic<bool> m_loginWanted {true};
+    std::atomic<bool> m_loginWanted{true};
     int64_t m_bytesSent = 0;
-    std::atomic<int64_t> m_bytesReceived {0};
+    std::atomic<int64_t> m_bytesReceived{0};
     // The end report is one item: it is queued at most once per session.
-    std::atomic<bool> m_endQueued {false};
+    std::atomic<bool> m_endQueued{false};
     int64_t m_noTimeOutTicks = 0;
-    std::chrono::milliseconds m_proofOfWorkTimeOut {15000};
+    std::chrono::milliseconds m_proofOfWorkTimeOut{15000};
     void (*m_setNotificationUserId)(uint64_t) = nullptr;
 };
 

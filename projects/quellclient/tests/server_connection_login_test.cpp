@@ -24,7 +24,9 @@ using testworld::GameServer;
 using Bytes = std::vector<uint8_t>;
 
 int g_notifications = 0;
-void CountNotification(uint64_t) { ++g_notifications; }
+void CountNotification(uint64_t) {
+    ++g_notifications;
+}
 
 class ServerConnectionLoginTest : public ::testing::Test {
 protected:
@@ -103,7 +105,7 @@ protected:
         return connection.GetConnectionState() == wanted;
     }
 
-    testworld::World world {{}, nullptr};
+    testworld::World world{{}, nullptr};
     ServerConnection connection;
 };
 
@@ -130,7 +132,7 @@ TEST_F(ServerConnectionLoginTest, LogsInWithTheNonceAndSeedsTheServerOpens) {
     EXPECT_TRUE(logins[0].rsaOpened);
     EXPECT_EQ(logins[0].type, 16);
     EXPECT_EQ(logins[0].major, 216u);
-    EXPECT_EQ(logins[0].seeds, (std::array<int, 4> {9, 8, 7, 6}));
+    EXPECT_EQ(logins[0].seeds, (std::array<int, 4>{9, 8, 7, 6}));
     EXPECT_EQ(logins[0].nonce, 0x1122334455667788ll);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(logins[0].tail.data())), "tester");
 }
@@ -155,7 +157,7 @@ TEST_F(ServerConnectionLoginTest, FramingWithTheZeroKeyBothWays) {
     EXPECT_EQ(sent[0].wireSize, 1u);
     for (int i = 0; i < 150; ++i) {
         ASSERT_EQ(sent[size_t(i) + 1].type, 47);
-        EXPECT_EQ(sent[size_t(i) + 1].payload, Bytes {uint8_t(i)});
+        EXPECT_EQ(sent[size_t(i) + 1].payload, Bytes{uint8_t(i)});
     }
 
     // Server messages: a fixed size of 0, type 51 of length 0 (which takes no
@@ -208,23 +210,77 @@ TEST_F(ServerConnectionLoginTest, RepliesAsATable) {
     close.kind = GameServer::Reply::Kind::CLOSE;
     const Case cases[] = {
         {"status 1", 1, {}, LOGIN_STEP_FAILED, -1, CONNECTION_ERROR_EXCHANGE, 0, ServerConnection::DISCONNECTED},
-        {"hop b=0", 0, {GameServer::Reply::Raw({21, 0})}, LOGIN_STEP_WAIT_HOP, 21, 0, 180,
+        {"hop b=0",
+         0,
+         {GameServer::Reply::Raw({21, 0})},
+         LOGIN_STEP_WAIT_HOP,
+         21,
+         0,
+         180,
          ServerConnection::DISCONNECTED},
-        {"hop b=255", 0, {GameServer::Reply::Raw({21, 255})}, LOGIN_STEP_WAIT_HOP, 21, 0, 15480,
+        {"hop b=255",
+         0,
+         {GameServer::Reply::Raw({21, 255})},
+         LOGIN_STEP_WAIT_HOP,
+         21,
+         0,
+         15480,
          ServerConnection::DISCONNECTED},
-        {"retry twice", 0, {GameServer::Reply::Raw({23}), GameServer::Reply::Raw({23})}, LOGIN_STEP_FAILED, 23,
-         CONNECTION_ERROR_RETRIED, 0, ServerConnection::DISCONNECTED},
-        {"retry once", 0, {GameServer::Reply::Raw({23}), GameServer::Reply::LoggedIn(7, {})}, LOGIN_STEP_LOGGED_IN,
-         -1, 0, 0, ServerConnection::CONNECTED},
-        {"refused", 0, {GameServer::Reply::Raw({3})}, LOGIN_STEP_FAILED, 3, CONNECTION_ERROR_REFUSED, 0,
+        {"retry twice",
+         0,
+         {GameServer::Reply::Raw({23}), GameServer::Reply::Raw({23})},
+         LOGIN_STEP_FAILED,
+         23,
+         CONNECTION_ERROR_RETRIED,
+         0,
          ServerConnection::DISCONNECTED},
-        {"server lines", 0, {GameServer::Reply::Raw({29, 0, 3, 'a', 0, 0})}, LOGIN_STEP_SERVER_MESSAGE, 29, 0, 0,
+        {"retry once",
+         0,
+         {GameServer::Reply::Raw({23}), GameServer::Reply::LoggedIn(7, {})},
+         LOGIN_STEP_LOGGED_IN,
+         -1,
+         0,
+         0,
+         ServerConnection::CONNECTED},
+        {"refused",
+         0,
+         {GameServer::Reply::Raw({3})},
+         LOGIN_STEP_FAILED,
+         3,
+         CONNECTION_ERROR_REFUSED,
+         0,
          ServerConnection::DISCONNECTED},
-        {"pending transactions", 0, {GameServer::Reply::Raw({66})}, LOGIN_STEP_PENDING_TRANSACTIONS, 66, 0, 0,
+        {"server lines",
+         0,
+         {GameServer::Reply::Raw({29, 0, 3, 'a', 0, 0})},
+         LOGIN_STEP_SERVER_MESSAGE,
+         29,
+         0,
+         0,
+         ServerConnection::DISCONNECTED},
+        {"pending transactions",
+         0,
+         {GameServer::Reply::Raw({66})},
+         LOGIN_STEP_PENDING_TRANSACTIONS,
+         66,
+         0,
+         0,
          ServerConnection::CONNECTING_IDLE},
-        {"two-byte first type", 0, {GameServer::Reply::LoggedIn(0x8005, {})}, LOGIN_STEP_FAILED, -4,
-         CONNECTION_ERROR_BAD_FIRST_MESSAGE, 0, ServerConnection::DISCONNECTED},
-        {"reconnected empty", 0, {GameServer::Reply::Reconnected({})}, LOGIN_STEP_RECONNECTED, -1, 0, 0,
+        {"two-byte first type",
+         0,
+         {GameServer::Reply::LoggedIn(0x8005, {})},
+         LOGIN_STEP_FAILED,
+         -4,
+         CONNECTION_ERROR_BAD_FIRST_MESSAGE,
+         0,
+         ServerConnection::DISCONNECTED},
+        {"reconnected empty",
+         0,
+         {GameServer::Reply::Reconnected({})},
+         LOGIN_STEP_RECONNECTED,
+         -1,
+         0,
+         0,
          ServerConnection::CONNECTED},
         {"notification id", 0, {withId}, LOGIN_STEP_LOGGED_IN, -1, 0, 0, ServerConnection::CONNECTED},
     };
@@ -357,7 +413,8 @@ LoginPacketFields PacketFields() {
     fields.serverMajorVersion = 216;
     fields.deepLinks = {3};
     fields.platformStats = {9, 9, 9};
-    for (int32_t a = 0; a < LoginPacketFields::ARCHIVE_COUNT; ++a) fields.archiveCrcs[size_t(a)] = 0x01020300u + uint32_t(a);
+    for (int32_t a = 0; a < LoginPacketFields::ARCHIVE_COUNT; ++a)
+        fields.archiveCrcs[size_t(a)] = 0x01020300u + uint32_t(a);
     fields.packCredentials = [](core::SuperPacket& block) { block.p1(0xFF); };
     return fields;
 }
@@ -374,7 +431,7 @@ protected:
         EXPECT_TRUE(state);
         if (!state) return {};
         EXPECT_TRUE(BuildLoginPacket(fields, {5, 6, 7, 8}, *state));
-        EXPECT_EQ(state->m_seeds, (std::array<int, 4> {5, 6, 7, 8}));
+        EXPECT_EQ(state->m_seeds, (std::array<int, 4>{5, 6, 7, 8}));
         state = Step(one, std::move(state));
         EXPECT_TRUE(state);
         if (state) {
@@ -382,7 +439,7 @@ protected:
         }
         EXPECT_TRUE(server().WaitForLogins(1));
         const std::vector<GameServer::Login> logins = server().Logins();
-        return logins.empty() ? GameServer::Login {} : logins.back();
+        return logins.empty() ? GameServer::Login{} : logins.back();
     }
 
     // The tail from the name on, as the server reads it.
@@ -423,12 +480,12 @@ TEST_F(LoginPacketTest, TheServerOpensTheHeaderBlockAndTail) {
     EXPECT_EQ(login.type, 16);
     EXPECT_EQ(login.length, login.body.size());
     ASSERT_GE(login.body.size(), 9u);
-    EXPECT_EQ(Bytes(login.body.begin(), login.body.begin() + 9), (Bytes {0, 0, 0, 0xD8, 0, 0, 0, 1, 5}));
+    EXPECT_EQ(Bytes(login.body.begin(), login.body.begin() + 9), (Bytes{0, 0, 0, 0xD8, 0, 0, 0, 1, 5}));
     EXPECT_EQ(login.rsaPlain[0], 1);
-    EXPECT_EQ(login.seeds, (std::array<int, 4> {5, 6, 7, 8}));
+    EXPECT_EQ(login.seeds, (std::array<int, 4>{5, 6, 7, 8}));
     EXPECT_EQ(login.nonce, 0x0A0B0C0D0E0F1011ll);
     // Authenticator mode 2 with no code, then the credential.
-    EXPECT_EQ(login.rsaRest, (Bytes {2, 0, 0, 0, 0, 0xFF}));
+    EXPECT_EQ(login.rsaRest, (Bytes{2, 0, 0, 0, 0, 0xFF}));
 
     const Tail tail = ReadTail(login.tail, true);
     EXPECT_EQ(tail.name, "Tester");
@@ -443,12 +500,12 @@ TEST_F(LoginPacketTest, TheServerOpensTheHeaderBlockAndTail) {
     // first, little-endian; archive 16 (the eleventh) as 0; archive 3 (the
     // sixth) in the last mixed order; archive 12 last, plain.
     ASSERT_GE(tail.rest.size(), 3u + 1 + 4 + 84);
-    EXPECT_EQ(Bytes(tail.rest.begin(), tail.rest.begin() + 4), (Bytes {9, 9, 9, 5}));
+    EXPECT_EQ(Bytes(tail.rest.begin(), tail.rest.begin() + 4), (Bytes{9, 9, 9, 5}));
     const Bytes crcs(tail.rest.begin() + 8, tail.rest.begin() + 8 + 84);
-    EXPECT_EQ(Bytes(crcs.begin(), crcs.begin() + 4), (Bytes {5, 3, 2, 1}));
-    EXPECT_EQ(Bytes(crcs.begin() + 40, crcs.begin() + 44), (Bytes {0, 0, 0, 0}));
-    EXPECT_EQ(Bytes(crcs.begin() + 20, crcs.begin() + 24), (Bytes {2, 1, 3, 3}));
-    EXPECT_EQ(Bytes(crcs.begin() + 80, crcs.begin() + 84), (Bytes {1, 2, 3, 12}));
+    EXPECT_EQ(Bytes(crcs.begin(), crcs.begin() + 4), (Bytes{5, 3, 2, 1}));
+    EXPECT_EQ(Bytes(crcs.begin() + 40, crcs.begin() + 44), (Bytes{0, 0, 0, 0}));
+    EXPECT_EQ(Bytes(crcs.begin() + 20, crcs.begin() + 24), (Bytes{2, 1, 3, 3}));
+    EXPECT_EQ(Bytes(crcs.begin() + 80, crcs.begin() + 84), (Bytes{1, 2, 3, 12}));
 }
 
 TEST_F(LoginPacketTest, AReconnectionEndsItsBlockWithThePreviousSeeds) {
@@ -458,7 +515,7 @@ TEST_F(LoginPacketTest, AReconnectionEndsItsBlockWithThePreviousSeeds) {
     const GameServer::Login login = SendPacket(fields);
     ASSERT_TRUE(login.rsaOpened);
     EXPECT_EQ(login.type, 18);
-    EXPECT_EQ(login.rsaRest, (Bytes {0, 0, 0, 0x11, 0, 0, 0, 0x22, 0, 0, 0, 0x33, 0, 0, 0, 0x44}));
+    EXPECT_EQ(login.rsaRest, (Bytes{0, 0, 0, 0x11, 0, 0, 0, 0x22, 0, 0, 0, 0x33, 0, 0, 0, 0x44}));
 }
 
 TEST_F(LoginPacketTest, AForcedFailureSendsTheNonceTheServerRefuses) {
@@ -470,7 +527,7 @@ TEST_F(LoginPacketTest, AForcedFailureSendsTheNonceTheServerRefuses) {
 }
 
 TEST_F(LoginPacketTest, DeepLinksGoOnlyToServersAbove213) {
-    for (const auto& [major, count] : {std::pair {213, -1}, {214, 0}}) {
+    for (const auto& [major, count] : {std::pair{213, -1}, {214, 0}}) {
         LoginPacketFields fields = PacketFields();
         fields.serverMajorVersion = major;
         fields.deepLinks.clear();
@@ -479,7 +536,7 @@ TEST_F(LoginPacketTest, DeepLinksGoOnlyToServersAbove213) {
         const Tail tail = ReadTail(login.tail, count >= 0);
         EXPECT_EQ(tail.deepLinkCount, count) << major;
         ASSERT_GE(tail.rest.size(), 4u) << major;
-        EXPECT_EQ(Bytes(tail.rest.begin(), tail.rest.begin() + 4), (Bytes {9, 9, 9, 5})) << major;
+        EXPECT_EQ(Bytes(tail.rest.begin(), tail.rest.begin() + 4), (Bytes{9, 9, 9, 5})) << major;
     }
 }
 

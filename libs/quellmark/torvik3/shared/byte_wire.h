@@ -28,7 +28,11 @@ public:
     MemoryWire(const uint8_t* data, size_t size) : m_in(data, data + size) {}
 
     bool Read(uint8_t* destination, uint32_t length, Error*) override {
-        if (m_in.size() - m_at < length) return false;
+        // As a socket whose peer closed: what was there is taken, then it fails.
+        if (m_in.size() - m_at < length) {
+            m_at = m_in.size();
+            return false;
+        }
         if (length != 0) std::memcpy(destination, m_in.data() + m_at, length);
         m_at += length;
         return true;

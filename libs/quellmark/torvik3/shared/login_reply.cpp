@@ -40,7 +40,8 @@ int32_t ReadLoginSuccess(LoginReplyContext& context, LoginState& state) {
     state.m_authenticatorTrusted = trusted == 1;
     if (trusted == 1) {
         uint32_t code = 0;
-        for (int i = 0; i < 4; ++i) code = code << 8 | static_cast<uint8_t>(block.g1() - context.incoming.TakeNextValue());
+        for (int i = 0; i < 4; ++i)
+            code = code << 8 | static_cast<uint8_t>(block.g1() - context.incoming.TakeNextValue());
         state.m_authenticatorPassCode = static_cast<int32_t>(code);
     } else {
         state.m_authenticatorPassCode = static_cast<int32_t>(block.g4());
@@ -196,7 +197,8 @@ int32_t ReadLoginReply(LoginReplyContext& context, LoginState& state) {
             return LOGIN_STEP_PENDING_TRANSACTIONS;
         case 69: {
             core::SuperPacket challenge;
-            if (!ReadLength(context, 2, length, &state.m_error) || !ReadBlock(context, length, challenge, &state.m_error))
+            if (!ReadLength(context, 2, length, &state.m_error) ||
+                !ReadBlock(context, length, challenge, &state.m_error))
                 return LOGIN_STEP_FAILED;
             state.m_loginResponse = 69;
             return AnswerProofOfWork(context, challenge, state) ? LOGIN_STEP_READ_REPLY : LOGIN_STEP_FAILED;

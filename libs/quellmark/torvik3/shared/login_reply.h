@@ -29,7 +29,7 @@ struct LoginReplyContext {
     // A proof-of-work search gives up once this reads false or the deadline
     // has passed: a server must not be able to hold the writer.
     const std::atomic<bool>* running = nullptr;
-    std::chrono::milliseconds proofOfWorkTimeOut {15000};
+    std::chrono::milliseconds proofOfWorkTimeOut{15000};
     // Where the success block's notification user id goes.
     void (*setNotificationUserId)(uint64_t) = nullptr;
 };

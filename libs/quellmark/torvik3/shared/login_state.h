@@ -61,7 +61,7 @@ struct LoginState_AllowLoginResult {
     int32_t m_membership = 0;
     int64_t m_accountStorageId = 0;
     int64_t m_accountId = 0;
-    std::array<int, 4> m_seeds {};  // the ISAAC seeds of the attempt
+    std::array<int, 4> m_seeds{};  // the ISAAC seeds of the attempt
     // The date-of-birth reply asked for the date to be entered in the client;
     // the logic thread copies it into the client.
     bool m_dobEntryInClient = false;

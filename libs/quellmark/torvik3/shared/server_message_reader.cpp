@@ -34,7 +34,8 @@ ReadResult ReadServerMessage(ByteWire& wire, Isaac& incoming, core::SuperPacket&
         size = bytes[0];
     }
     core::SuperPacket payload(static_cast<uint64_t>(size));
-    if (size > 0 && !wire.Read(payload.GetDataPtr(), static_cast<uint32_t>(size), error)) return ReadResult::READ_FAILED;
+    if (size > 0 && !wire.Read(payload.GetDataPtr(), static_cast<uint32_t>(size), error))
+        return ReadResult::READ_FAILED;
     if (type == 51) {
         uint8_t* p = payload.GetDataPtr();
         for (int32_t i = 0; i < size; ++i) p[i] = static_cast<uint8_t>(p[i] - incoming.TakeNextValue());

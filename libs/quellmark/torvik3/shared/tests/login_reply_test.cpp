@@ -17,7 +17,9 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 const std::array<int, 4> SEEDS = {11, 22, 33, 44};
 
-std::array<int, 4> Incoming() { return {SEEDS[0] + 50, SEEDS[1] + 50, SEEDS[2] + 50, SEEDS[3] + 50}; }
+std::array<int, 4> Incoming() {
+    return {SEEDS[0] + 50, SEEDS[1] + 50, SEEDS[2] + 50, SEEDS[3] + 50};
+}
 
 int g_notifications = 0;
 uint64_t g_notificationId = 0;
@@ -36,7 +38,7 @@ Outcome Read(const Bytes& wire, bool tokenRequested = false, int32_t retriedOnce
     shared::MemoryWire in(wire);
     Isaac incoming(Incoming());
     core::SuperPacket buffer(uint64_t(256));
-    LoginReplyContext context {in, incoming, buffer};
+    LoginReplyContext context{in, incoming, buffer};
     context.setNotificationUserId = &CountNotification;
     Outcome outcome;
     outcome.state.m_oneTimeTokenRequested = tokenRequested;
@@ -46,7 +48,9 @@ Outcome Read(const Bytes& wire, bool tokenRequested = false, int32_t retriedOnce
     return outcome;
 }
 
-void Append(Bytes& to, std::initializer_list<uint8_t> bytes) { to.insert(to.end(), bytes); }
+void Append(Bytes& to, std::initializer_list<uint8_t> bytes) {
+    to.insert(to.end(), bytes);
+}
 void Append8(Bytes& to, uint64_t v) {
     for (int i = 7; i >= 0; --i) to.push_back(uint8_t(v >> (8 * i)));
 }
@@ -63,8 +67,8 @@ Bytes Success(bool withNotificationId, int firstType, const Bytes& payload, bool
         block.push_back(trusted ? uint8_t(b + server.TakeNextValue()) : b);
     }
     Append(block, {2, 1, 0x01, 0x2C, 1});  // staff level, flag, player index 300, membership
-    Append8(block, 0x1111);                  // account storage id
-    Append8(block, 0x2222);                  // account id
+    Append8(block, 0x1111);                // account storage id
+    Append8(block, 0x2222);                // account id
     if (withNotificationId) Append8(block, 0xABCD);
     if (firstType < 128) {
         block.push_back(uint8_t(firstType + server.TakeNextValue()));
@@ -115,7 +119,7 @@ TEST(LoginReply, RepliesAsATable) {
 }
 
 TEST(LoginReply, HopWaitGrowsSixtyTicksPerStep) {
-    for (const auto& [b, ticks] : {std::pair {0, 180}, {1, 240}, {255, 15480}}) {
+    for (const auto& [b, ticks] : {std::pair{0, 180}, {1, 240}, {255, 15480}}) {
         EXPECT_EQ(Read({21, uint8_t(b)}).state.m_hopWaitTicks, ticks) << b;
     }
 }
@@ -233,8 +237,8 @@ TEST(LoginReply, ProofOfWorkStopsWhenTheConnectionCloses) {
     shared::MemoryWire in(wire);
     Isaac incoming(Incoming());
     core::SuperPacket buffer(uint64_t(256));
-    const std::atomic<bool> running {false};
-    LoginReplyContext context {in, incoming, buffer, &running};
+    const std::atomic<bool> running{false};
+    LoginReplyContext context{in, incoming, buffer, &running};
     LoginState state;
     EXPECT_EQ(ReadLoginReply(context, state), LOGIN_STEP_FAILED);
     EXPECT_EQ(state.m_error.GetCode(), CONNECTION_ERROR_EXCHANGE);

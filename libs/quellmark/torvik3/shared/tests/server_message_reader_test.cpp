@@ -31,8 +31,8 @@ TEST(ServerMessageReader, SizeTableHasTheLengthRules) {
         int type;
         int size;
     };
-    const Case cases[] = {{0, 5}, {3, 17}, {7, 0}, {10, -2}, {14, -1}, {51, -2}, {70, -2}, {83, 28}, {119, 0},
-                          {122, 19}};
+    const Case cases[] = {{0, 5},   {3, 17},  {7, 0},   {10, -2}, {14, -1},
+                          {51, -2}, {70, -2}, {83, 28}, {119, 0}, {122, 19}};
     for (const Case& c : cases) EXPECT_EQ(ServerProt::SIZES[c.type], c.size) << c.type;
 }
 
@@ -68,14 +68,14 @@ TEST(ServerMessageReader, AFirstByteDecodingTo128OrMoreEndsTheConnection) {
         Isaac server(ZERO_KEY);
         const uint8_t masked = uint8_t(first + server.TakeNextValue());
         const uint8_t second = uint8_t(0 + server.TakeNextValue());
-        MemoryWire in(std::vector<uint8_t> {masked, second});
+        MemoryWire in(std::vector<uint8_t>{masked, second});
         Isaac client(ZERO_KEY);
         core::SuperPacket header(uint64_t(5000));
         ServerMessage message;
         int32_t type = 0;
         EXPECT_EQ(ReadMessageType(in, client, header, type, nullptr), ReadResult::BAD_TYPE) << first;
         EXPECT_GE(type, 32768) << first;  // no message has a two-byte type
-        EXPECT_EQ(in.Unread(), 0u);  // both type bytes were taken
+        EXPECT_EQ(in.Unread(), 0u);       // both type bytes were taken
     }
 }
 
