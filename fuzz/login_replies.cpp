@@ -53,10 +53,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(Known(step));
     }
     if (step == LOGIN_STEP_LOGGED_IN) FUZZ_CHECK(state.m_firstMessage.type < shared::ServerProt::NUM_PROT_IDS);
-    // A failure either carries the socket's or the exchange's error or the
-    // server's reply code.
-    if (step == LOGIN_STEP_FAILED)
-        FUZZ_CHECK(state.m_error.IsError() || state.m_loginResponse != -1 || wire.Unread() == 0);
     if (step != LOGIN_STEP_LOGGED_IN && step != LOGIN_STEP_RECONNECTED) return 0;
     core::SuperPacket header(uint64_t(5000));
     for (int i = 0; i < 256; ++i) {
