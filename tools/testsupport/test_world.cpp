@@ -44,6 +44,7 @@ bool ParsePorts(const std::string& text, TestWorld::Ports& out) {
     out.http = uint16_t(root["http"].asUInt());
     out.asset = uint16_t(root["asset"].asUInt());
     out.store = root["store"].isUInt() ? uint16_t(root["store"].asUInt()) : 0;
+    out.game = root["game"].isUInt() ? uint16_t(root["game"].asUInt()) : 0;
     out.worldId = root["worldId"].asInt();
     out.configUri = root["configURI"].asString();
     return true;

@@ -17,6 +17,7 @@ public:
         uint16_t http = 0;
         uint16_t asset = 0;
         uint16_t store = 0;  // the newer asset store's TCP port
+        uint16_t game = 0;   // the scripted game server
         int worldId = 0;
         std::string configUri;
     };

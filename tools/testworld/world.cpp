@@ -4,8 +4,23 @@
 
 namespace tvk::testworld {
 
+namespace {
+
+// The private half of the test deployment's login key, which the game
+// server opens login blocks with; without it no login can be opened.
+cachegen::RsaKeyText LoginKey(const std::function<void(const std::string&)>& log) {
+    cachegen::RsaKeyText key;
+    std::string error;
+    if (!cachegen::LoadDeploymentKey(TVK_TEST_DEPLOYMENT_KEYS, "login", key, error) && log) {
+        log("no login key for the game server: " + error);
+    }
+    return key;
+}
+
+}  // namespace
+
 World::World(const cachegen::StoredContainers& stored, std::function<void(const std::string&)> log)
-    : m_assets(kAssetPortBase + 1, kAssetPortBase + kHighestWorldId) {
+    : m_assets(kAssetPortBase + 1, kAssetPortBase + kHighestWorldId), m_game(LoginKey(log)) {
     if (stored.empty()) {
         m_assets.SetGroup(255, 255, cachegen::EncodeMasterIndex({}));
     } else {
@@ -23,6 +38,7 @@ World::World(const cachegen::StoredContainers& stored, std::function<void(const 
         return WebResponse{r.status, r.contentType, r.body};
     });
     m_store.SetObserver(log);
+    m_game.SetObserver(log);
     // "/release?5/2": a withheld group is answered from now on.
     m_web.Handle("/release", [this](const std::string& query) {
         unsigned archive = 0;
@@ -45,7 +61,7 @@ std::string World::ConfigUri() const { return "http://127.0.0.1:" + std::to_stri
 
 std::string World::PortsJson() const {
     return "{\"http\": " + std::to_string(HttpPort()) + ", \"asset\": " + std::to_string(AssetPort()) +
-           ", \"store\": " + std::to_string(StorePort()) +
+           ", \"store\": " + std::to_string(StorePort()) + ", \"game\": " + std::to_string(GamePort()) +
            ", \"worldId\": " + std::to_string(WorldId()) + ", \"configURI\": \"" + ConfigUri() + "\"}";
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The test world: a web server (the configuration document "jav_config.ws",
 // its parameters pointing at this world's own ports, and the account web
-// service) and the classic asset server (serving a fixture's containers), both
+// service), the classic asset server (serving a fixture's containers) and the
+// scripted game server (holding the test deployment's private login key), all
 // on loopback with ports the system chooses. The asset port lies in 40001 to 49999, because the client
 // derives its asset ports from the configured world id (40000 + world id);
 // the world id is chosen to match.
@@ -16,6 +17,7 @@
 #include "testworld/account_service.h"
 #include "testworld/assets/asset_server.h"
 #include "testworld/assets/store_server.h"
+#include "testworld/game_server.h"
 #include "testworld/web_server.h"
 
 namespace tvk::testworld {
@@ -27,16 +29,19 @@ public:
 
     // Log lines go to log (any thread).
     World(const cachegen::StoredContainers& stored, std::function<void(const std::string&)> log);
-    bool IsRunning() const { return m_web.IsListening() && m_assets.Port() != 0 && m_store.Port() != 0; }
+    bool IsRunning() const {
+        return m_web.IsListening() && m_assets.Port() != 0 && m_store.Port() != 0 && m_game.Port() != 0;
+    }
 
     uint16_t HttpPort() const { return m_web.Port(); }
     uint16_t AssetPort() const { return m_assets.Port(); }
     uint16_t StorePort() const { return m_store.Port(); }
+    uint16_t GamePort() const { return m_game.Port(); }
     // The newer store's HTTP base URL ("/ms?..." is appended to it).
     std::string StoreHttpBase() const { return "http://127.0.0.1:" + std::to_string(HttpPort()); }
     int WorldId() const { return int(m_assets.Port()) - kAssetPortBase; }
     std::string ConfigUri() const;
-    // {"http": P, "asset": P, "store": P, "worldId": N, "configURI": "http://..."}
+    // {"http": P, "asset": P, "store": P, "game": P, "worldId": N, "configURI": "http://..."}
     std::string PortsJson() const;
     // The configuration document as served.
     std::string ConfigDocument() const;
@@ -50,12 +55,14 @@ public:
     AssetServer& Assets() { return m_assets; }
     AccountService& Accounts() { return m_accounts; }
     StoreServer& Store() { return m_store; }
+    GameServer& Game() { return m_game; }
 
 private:
     WebServer m_web;
     AccountService m_accounts{m_web};
     AssetServer m_assets;
     StoreServer m_store;
+    GameServer m_game;
     mutable std::mutex m_parametersLock;  // guards m_parameters (read on the web thread)
     std::map<int, std::string> m_parameters;
 };

@@ -4,7 +4,9 @@
 // connection's outgoing queue, each message made and queued in turn, since
 // its masked type byte fixes its place in the stream.
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 #include "core/assert.h"
 #include "logger/log_and_abort.h"
@@ -97,9 +99,14 @@ void Client::LostCon() {
 void Client::Logout() {
     if (m_gameCon) {
         m_gameCon->Close();
-        // Whatever the server sent last is dropped with the session.
+        // Whatever the server sent last is dropped with the session, until
+        // the reader's end report has come through.
         shared::ServerMessage discarded;
-        while (m_gameCon->GetNextServerMessage(discarded)) {
+        while (m_gameCon->GetConnectionState() == ServerConnection::CONNECTED) {
+            while (m_gameCon->GetNextServerMessage(discarded)) {
+            }
+            if (m_gameCon->GetConnectionState() == ServerConnection::CONNECTED)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
     }
     SaveAndClosePerAccountData();

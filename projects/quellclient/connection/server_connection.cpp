@@ -1,30 +1,43 @@
 #include "quellclient/connection/server_connection.h"
 
+#include <thread>
 #include <utility>
 
 #include "core/assert.h"
+#include "hal/notifications/local_notifications.h"
+#include "logger/logger.h"
+#include "quellmark/torvik3/shared/login_reply.h"
+#include "quellmark/torvik3/shared/server_message_reader.h"
 
 namespace tvk::quellmark {
 
-ServerConnection::ServerConnection() = default;
+namespace {
+
+constexpr uint8_t LOGIN_OPENING_BYTE = 14;
+constexpr int CLOSE_POLL_MS = 100;
+
+// The game socket as the readers of the login replies and of the server
+// messages see it.
+class SocketWire final : public shared::ByteWire {
+public:
+    explicit SocketWire(torvik3::BufferedSocket& socket) : m_socket(socket) {}
+    bool Read(uint8_t* destination, uint32_t length, Error* error) override {
+        return m_socket.Read(destination, length, error);
+    }
+    bool Write(const uint8_t* data, uint32_t length, Error* error) override {
+        return m_socket.Write(data, length, error);
+    }
+
+private:
+    torvik3::BufferedSocket& m_socket;
+};
+
+}  // namespace
+
+ServerConnection::ServerConnection() : m_setNotificationUserId(&notifications::SetNotificationUserID) {}
 
 ServerConnection::~ServerConnection() {
-    FreeTaken();
-    m_takenResults = Reverse(m_workerResults.TakeStack());
-    FreeTaken();
-    for (WorkItem* item = m_writerQueue.TakeStack(); item != nullptr;) {
-        WorkItem* next = item->m_next;
-        delete item;
-        item = next;
-    }
-}
-
-void ServerConnection::BeginGameSession(const std::array<int, 4>& seeds) {
-    m_outgoingIsaac.Init(seeds);
-    m_incomingIsaac.Init({seeds[0] + 50, seeds[1] + 50, seeds[2] + 50, seeds[3] + 50});
-    m_noTimeOutTicks = 0;
-    m_endQueued = false;
-    m_connectionState = CONNECTED;
+    EndAndJoin();
 }
 
 ServerConnection::WorkItem* ServerConnection::Reverse(WorkItem* item) {
@@ -38,13 +51,52 @@ ServerConnection::WorkItem* ServerConnection::Reverse(WorkItem* item) {
     return reversed;
 }
 
-void ServerConnection::FreeTaken() {
-    while (m_takenResults != nullptr) {
-        WorkItem* item = m_takenResults;
-        m_takenResults = item->m_next;
-        // The end report is a member, never freed.
-        if (item != &m_disconnectedItem) delete item;
+void ServerConnection::FreeItems(WorkItem* list) {
+    while (list != nullptr) {
+        WorkItem* next = list->m_next;
+        // The login item and the end report are members, never freed.
+        if (list->m_kind == WorkItem::MESSAGE_TO_SERVER || list->m_kind == WorkItem::MESSAGE_FROM_SERVER) delete list;
+        list = next;
     }
+}
+
+void ServerConnection::JoinReader() {
+    std::lock_guard<std::mutex> lock(m_readerLock);
+    if (m_readerThread.Joinable()) m_readerThread.Join();
+}
+
+// ---- Logic thread ----
+
+void ServerConnection::BeginGameSession(const std::array<int, 4>& seeds) {
+    m_outgoingIsaac.Init(seeds);
+    m_incomingIsaac.Init({seeds[0] + 50, seeds[1] + 50, seeds[2] + 50, seeds[3] + 50});
+    m_noTimeOutTicks = 0;
+    m_endQueued = false;
+    m_connectionState = CONNECTED;
+}
+
+void ServerConnection::BeginAsyncConnectionWork(std::unique_ptr<LoginState>&& state) {
+    if (m_connectionState != DISCONNECTED && m_connectionState != CONNECTING_IDLE) return;
+    if (!TVK_VERIFY(state != nullptr)) return;
+    const int32_t step = state->m_loginProgress;
+    if (!TVK_VERIFY_MSG(step == LOGIN_STEP_PREPARE || step == LOGIN_STEP_SEND_LOGIN_PACKET ||
+                            step == LOGIN_STEP_GET_ONE_TIME_LOGIN_TOKEN,
+                        "login step %d", step))
+        return;
+    if (step == LOGIN_STEP_GET_ONE_TIME_LOGIN_TOKEN) state->m_loginProgress = LOGIN_STEP_READ_REPLY;
+    m_connectionState = CONNECTING_BUSY;
+    m_loginWanted = true;
+    m_connectionRequest.m_state = std::move(state);
+    m_writerQueue.PushHead(&m_connectionRequest);
+    m_writerSignal.RaiseSignal();
+    if (!m_writerThread.Joinable()) m_writerThread.Start("ServerConnection Writer", nullptr, [this] { Writer_Run(); });
+}
+
+std::unique_ptr<LoginState> ServerConnection::ConsumeUpdatedLoginState() {
+    if (m_connectionState != CONNECTING_BUSY) return nullptr;
+    AdvanceWorkerQueueToPacket();
+    if (m_connectionState == CONNECTING_BUSY) return nullptr;
+    return std::move(m_connectionRequest.m_state);
 }
 
 bool ServerConnection::AdvanceWorkerQueueToPacket() {
@@ -57,12 +109,49 @@ bool ServerConnection::AdvanceWorkerQueueToPacket() {
         WorkItem* item = m_takenResults;
         if (item->m_kind == WorkItem::MESSAGE_FROM_SERVER) return true;
         m_takenResults = item->m_next;
-        if (item->m_kind == WorkItem::DISCONNECTED_REPORT) {
-            m_connectionState = DISCONNECTED;
-        } else {
-            // A sent message comes back to be freed here: its buffer returns
-            // to the logic thread's pools.
-            delete item;
+        item->m_next = nullptr;
+        switch (item->m_kind) {
+            case WorkItem::LOGIN: {
+                TVK_ASSERT(item == &m_connectionRequest);
+                if (m_connectionState != CONNECTING_BUSY || !m_connectionRequest.m_state) break;
+                LoginState& state = *m_connectionRequest.m_state;
+                switch (state.m_loginProgress) {
+                    case LOGIN_STEP_SEND_LOGIN_PACKET:
+                    case LOGIN_STEP_GET_ONE_TIME_LOGIN_TOKEN:
+                    case LOGIN_STEP_PENDING_TRANSACTIONS:
+                        m_connectionState = CONNECTING_IDLE;
+                        break;
+                    case LOGIN_STEP_LOGGED_IN:
+                    case LOGIN_STEP_RECONNECTED:
+                        m_connectionState = CONNECTED;
+                        break;
+                    case LOGIN_STEP_WAIT_HOP:
+                    case LOGIN_STEP_SERVER_MESSAGE:
+                        m_connectionState = DISCONNECTED;
+                        break;
+                    default:
+                        // Only a failure carries any other step, and a failure
+                        // carries its error; anything else is a fault of the
+                        // exchange and fails the attempt all the same.
+                        TVK_ASSERT_MSG(state.m_error.IsError(), "login step %d without an error",
+                                       state.m_loginProgress);
+                        state.m_loginProgress = LOGIN_STEP_FAILED;
+                        m_connectionState = DISCONNECTED;
+                        break;
+                }
+                break;
+            }
+            case WorkItem::MESSAGE_TO_SERVER:
+                // A sent message comes back to be freed here: its buffer
+                // returns to the logic thread's pools.
+                delete item;
+                break;
+            case WorkItem::DISCONNECTED_REPORT:
+                m_connectionState = DISCONNECTED;
+                JoinReader();
+                break;
+            default:
+                break;
         }
     }
 }
@@ -81,10 +170,13 @@ void ServerConnection::SendClientMessage(shared::ClientMessage&& message) {
     if (m_connectionState != CONNECTED) return;
     m_bytesSent += static_cast<int64_t>(message.p.GetPos());
     m_writerQueue.PushHead(new MessageToServer(std::move(message)));
+    if (m_writerThread.Joinable()) m_writerSignal.RaiseSignal();
 }
 
 std::vector<shared::ClientMessage> ServerConnection::TakeOutgoingMessages() {
     std::vector<shared::ClientMessage> messages;
+    // Once the writer runs, the queue is its own.
+    if (!TVK_VERIFY(!m_writerThread.Joinable())) return messages;
     for (WorkItem* item = Reverse(m_writerQueue.TakeStack()); item != nullptr;) {
         WorkItem* next = item->m_next;
         messages.push_back(std::move(static_cast<MessageToServer*>(item)->message));
@@ -104,9 +196,180 @@ void ServerConnection::QueueDisconnected() {
 }
 
 void ServerConnection::Close() {
-    // The reader reports its end when the socket closes; the state follows
-    // once that report is consumed, behind the messages still waiting.
-    if (m_connectionState == CONNECTED) QueueDisconnected();
+    if (m_connectionState == CONNECTING_BUSY) {
+        // The step is waited for; a proof-of-work search stops at once, reads
+        // within their time-outs.
+        m_loginWanted = false;
+        while (!ConsumeUpdatedLoginState()) std::this_thread::sleep_for(std::chrono::milliseconds(CLOSE_POLL_MS));
+        // A step that logged in has started the reader: the session then ends
+        // as any other, through the reader's end report.
+        if (m_connectionState != CONNECTED) m_connectionState = CONNECTING_IDLE;
+    }
+    if (m_connectionState != CONNECTING_IDLE && m_connectionState != CONNECTED) return;
+    bool readerRuns;
+    {
+        std::lock_guard<std::mutex> lock(m_readerLock);
+        readerRuns = m_readerThread.Joinable();
+    }
+    // Wakes the reader's blocked read; the reader closes the socket as it
+    // ends. Without a reader the next connect closes it.
+    if (m_socket.IsOpen()) m_socket.Interrupt();
+    // A session without a socket has no reader to report its end.
+    if (m_connectionState == CONNECTED && !readerRuns) QueueDisconnected();
+}
+
+void ServerConnection::EndAndJoin() {
+    Close();
+    m_running = false;
+    m_loginWanted = false;
+    m_writerSignal.RaiseSignal();
+    JoinReader();
+    const bool writerRan = m_writerThread.Joinable();
+    if (writerRan) m_writerThread.Join();
+    // No thread uses the socket now; a step that ended without an error
+    // (a hop, the server's lines) left it open.
+    m_socket.Close();
+    WorkItem* queued = m_writerQueue.TakeStack();
+    // The writer handles its whole queue before it looks at the running flag.
+    TVK_ASSERT(!writerRan || queued == nullptr);
+    FreeItems(queued);
+    FreeItems(m_takenResults);
+    m_takenResults = nullptr;
+    FreeItems(m_workerResults.TakeStack());
+}
+
+// ---- Writer thread ----
+
+void ServerConnection::Writer_Run() {
+    for (;;) {
+        for (WorkItem* item = Reverse(m_writerQueue.TakeStack()); item != nullptr;) {
+            WorkItem* next = item->m_next;
+            item->m_next = nullptr;
+            if (item->m_kind == WorkItem::MESSAGE_TO_SERVER) {
+                const shared::ClientMessage& message = static_cast<MessageToServer*>(item)->message;
+                // A broken connection is noticed by the reader.
+                Error ignored;
+                m_socket.Write(message.p.GetDataPtr(), static_cast<uint32_t>(message.p.GetPos()), &ignored);
+                m_workerResults.PushHead(item);
+            } else if (item->m_kind == WorkItem::LOGIN) {
+                Writer_ConnectAndLogin();
+            }
+            item = next;
+        }
+        if (!m_running) return;
+        m_writerSignal.WaitForAndLowerSignal();
+    }
+}
+
+void ServerConnection::Writer_Prepare(LoginState& state) {
+    m_socket.Close();
+    m_socket.Initialize();
+    m_socket.SetConnectTimeOut(CONNECT_TIME_OUT_MS);
+    m_socket.SetReadTimeOut(-1);
+    if (!m_socket.Connect(state.m_address.c_str(), &state.m_error)) {
+        if (!state.m_error.IsError()) state.m_error.SetCode(CONNECTION_ERROR_EXCHANGE);
+        return;
+    }
+    // The receive time-out stays for the whole game connection.
+    m_socket.SetReadTimeOut(RECEIVE_TIME_OUT_MS);
+    const uint8_t opening = LOGIN_OPENING_BYTE;
+    if (!m_socket.Write(&opening, 1, &state.m_error)) {
+        if (!state.m_error.IsError()) state.m_error.SetCode(CONNECTION_ERROR_EXCHANGE);
+        return;
+    }
+    uint8_t status = 0;
+    if (!m_socket.Read(&status, 1, &state.m_error)) {
+        if (!state.m_error.IsError()) {
+            state.m_error.SetCode(CONNECTION_ERROR_EXCHANGE);
+            state.m_loginResponse = 23;
+        }
+        return;
+    }
+    if (status != 0) {
+        state.m_error.SetCode(CONNECTION_ERROR_EXCHANGE);
+        return;
+    }
+    uint8_t* nonce = m_loginBuffer.GetDataPtr();
+    if (!m_socket.Read(nonce, 8, &state.m_error)) {
+        state.m_error.SetCode(CONNECTION_ERROR_EXCHANGE);
+        return;
+    }
+    m_loginBuffer.SetPos(0);
+    state.m_serverNonce = static_cast<int64_t>(m_loginBuffer.g8());
+    state.m_loginProgress = LOGIN_STEP_SEND_LOGIN_PACKET;
+}
+
+void ServerConnection::Writer_ConnectAndLogin() {
+    LoginState& state = *m_connectionRequest.m_state;
+    state.m_error = Error();
+    SocketWire wire(m_socket);
+    LoginReplyContext replies{wire,           m_incomingIsaac,      m_loginBuffer,
+                              &m_loginWanted, m_proofOfWorkTimeOut, m_setNotificationUserId};
+    for (bool more = true; more;) {
+        switch (state.m_loginProgress) {
+            case LOGIN_STEP_PREPARE:
+                Writer_Prepare(state);
+                more = false;
+                break;
+            case LOGIN_STEP_SEND_LOGIN_PACKET: {
+                const std::array<int, 4>& seeds = state.m_seeds;
+                m_outgoingIsaac.Init(seeds);
+                m_incomingIsaac.Init({seeds[0] + 50, seeds[1] + 50, seeds[2] + 50, seeds[3] + 50});
+                const core::SuperPacket& packet = state.m_loginMessage.p;
+                if (!m_socket.Write(packet.GetDataPtr(), static_cast<uint32_t>(packet.GetPos()), &state.m_error)) {
+                    state.m_loginProgress = LOGIN_STEP_FAILED;
+                    more = false;
+                } else {
+                    state.m_loginProgress = LOGIN_STEP_READ_REPLY;
+                }
+                break;
+            }
+            case LOGIN_STEP_READ_REPLY: {
+                const int32_t next = ReadLoginReply(replies, state);
+                state.m_loginProgress = next;
+                // After a proof-of-work answer the next reply is read; after a
+                // first retry request the exchange starts again from the
+                // connect, and the logic thread builds a packet for the new
+                // nonce.
+                more = next == LOGIN_STEP_READ_REPLY || next == LOGIN_STEP_PREPARE;
+                break;
+            }
+            default:
+                more = false;
+                break;
+        }
+    }
+    if (state.m_loginProgress == LOGIN_STEP_PREPARE && state.m_error.IsError())
+        state.m_loginProgress = LOGIN_STEP_FAILED;
+    if (state.m_loginProgress == LOGIN_STEP_FAILED && !state.m_error.IsError())
+        state.m_error.SetCode(CONNECTION_ERROR_REFUSED);
+    if (state.m_error.IsError()) m_socket.Close();
+    const bool startReader =
+        state.m_loginProgress == LOGIN_STEP_LOGGED_IN || state.m_loginProgress == LOGIN_STEP_RECONNECTED;
+    // The reader starts behind the handed-back item, so the logic thread
+    // takes the login's end before any message of the session.
+    std::lock_guard<std::mutex> lock(m_readerLock);
+    if (startReader) m_endQueued = false;
+    m_workerResults.PushHead(&m_connectionRequest);
+    if (startReader) m_readerThread.Start("ServerConnection Reader", nullptr, [this] { Reader_Run(); });
+}
+
+// ---- Reader thread ----
+
+void ServerConnection::Reader_Run() {
+    SocketWire wire(m_socket);
+    while (m_running) {
+        shared::ServerMessage message;
+        Error error;
+        const shared::ReadResult result =
+            shared::ReadServerMessage(wire, m_incomingIsaac, m_headerBuffer, message, &error);
+        if (result == shared::ReadResult::BAD_TYPE)
+            LOG_WARN("Server message type out of range: closing the connection");
+        if (result != shared::ReadResult::OK) break;
+        QueueServerMessage(std::move(message));
+    }
+    m_socket.Close();
+    QueueDisconnected();
 }
 
 }  // namespace tvk::quellmark

@@ -1,26 +1,33 @@
 #pragma once
-// The client's connection to a game world, as far as the game loop uses it:
-// the connection state, the two ISAAC streams that mask message types, the
-// queue of client messages for the writer and the queue of results (server
-// messages and the end of the connection) for the logic thread, and the
-// keep-alive tick counter.
+// The client's one TCP connection to a game world. The logic thread never
+// touches the socket: it hands work (login steps, client messages) to the
+// "ServerConnection Writer" thread on a lock-free stack and takes results
+// (login steps handed back, server messages read by the "ServerConnection
+// Reader" thread, the end of the connection) from a second one, once per
+// logic tick. Two ISAAC streams mask the message types, one per direction.
 //
-// Both queues are lock-free stacks of work items: any thread pushes, one
-// consumer takes the whole stack and puts it back into arrival order. The
-// socket side (the login exchange and the reader and writer threads) is not
-// part of this connection yet: the outgoing queue is held until whoever
-// serves the socket takes it (TakeOutgoingMessages), and server messages and
-// the end report are pushed by whoever reads it (QueueServerMessage,
-// QueueDisconnected). Tests stand in that place.
+// A game session can also be opened without a socket (BeginGameSession):
+// the outgoing queue is then held until taken (TakeOutgoingMessages) and
+// server messages and the end report are pushed by the caller
+// (QueueServerMessage, QueueDisconnected), which is how the game loop is
+// tested on its own.
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 #include "encryption/isaac.h"
+#include "hal/thread/thread.h"
 #include "quellclient/client/client_message_sink.h"
 #include "quellmark/torvik3/cask/lock_free_stack.h"
+#include "quellmark/torvik3/core/bytepacking/super_packet.h"
+#include "quellmark/torvik3/core/utils/buffered_socket.h"
+#include "quellmark/torvik3/core/utils/thread_signal.h"
 #include "quellmark/torvik3/shared/client_message.h"
+#include "quellmark/torvik3/shared/login_state.h"
 #include "quellmark/torvik3/shared/server_message.h"
 
 namespace tvk::quellmark {
@@ -33,6 +40,10 @@ public:
         CONNECTING_IDLE = 2,
         CONNECTED = 3,
     };
+
+    static constexpr uint32_t RECEIVE_BUFFER_SIZE = 4096;
+    static constexpr int CONNECT_TIME_OUT_MS = 3000;
+    static constexpr int RECEIVE_TIME_OUT_MS = 15000;
 
     // The common head of everything the queues carry.
     struct WorkItem {
@@ -50,8 +61,16 @@ public:
 
     int32_t GetConnectionState() const { return m_connectionState; }
 
-    // Logic thread. A completed login: both streams seeded (the incoming one
-    // with each seed plus 50) and the state CONNECTED.
+    // Logic thread. Hands the attempt's next step (0, 1 or 5; 5 goes on as
+    // 2) to the writer, starting the writer on first use. Ignored unless
+    // DISCONNECTED or CONNECTING_IDLE.
+    void BeginAsyncConnectionWork(std::unique_ptr<LoginState>&& state);
+    // Logic thread, CONNECTING_BUSY only: the attempt once the writer has
+    // handed it back (the state then follows its step), else empty.
+    std::unique_ptr<LoginState> ConsumeUpdatedLoginState();
+
+    // Logic thread. A game session without a socket: both streams seeded (the
+    // incoming one with each seed plus 50) and the state CONNECTED.
     void BeginGameSession(const std::array<int, 4>& seeds);
 
     // Logic thread, CONNECTED only: the next server message in arrival order.
@@ -64,7 +83,8 @@ public:
     Isaac& GetOutgoingEncryption() override { return m_outgoingIsaac; }
     Isaac& GetIncomingEncryption() { return m_incomingIsaac; }
 
-    // The writer's side: every queued client message, in the order queued.
+    // A session without a socket: every queued client message, in the order
+    // queued (the writer takes them itself once it runs).
     std::vector<shared::ClientMessage> TakeOutgoingMessages();
     // The reader's side (any thread).
     void QueueServerMessage(shared::ServerMessage&& message);
@@ -76,14 +96,29 @@ public:
     int64_t GetTicksSinceNoTimeOutPacket() const { return m_noTimeOutTicks; }
     void ResetNoTimeOutTickCounter() { m_noTimeOutTicks = 0; }
 
+    // Bytes of client messages queued and of server message payloads read.
     int64_t GetBytesSent() const { return m_bytesSent; }
     int64_t GetBytesReceived() const { return m_bytesReceived.load(); }
 
-    // Ends the game session: the state becomes DISCONNECTED once the end
-    // report has been consumed. In DISCONNECTED nothing happens.
+    // How long a proof-of-work search may take before the login fails.
+    void SetProofOfWorkTimeOut(std::chrono::milliseconds timeOut) { m_proofOfWorkTimeOut = timeOut; }
+    // Where the login's notification user id goes (the platform's
+    // notifications by default).
+    void SetNotificationUserIdHandler(void (*handler)(uint64_t)) { m_setNotificationUserId = handler; }
+
+    // Logic thread. Ends the current login attempt or game session; the
+    // threads stay. A login step under way is waited for (a proof-of-work
+    // search is given up). A game session ends once the reader's end report
+    // has been consumed, behind the messages still waiting.
     void Close();
+    // Ends everything and joins both threads; the destructor calls it.
+    void EndAndJoin();
 
 private:
+    struct LoginWorkItem : WorkItem {
+        LoginWorkItem() : WorkItem(LOGIN) {}
+        std::unique_ptr<LoginState> m_state;
+    };
     struct MessageToServer : WorkItem {
         explicit MessageToServer(shared::ClientMessage&& m) : WorkItem(MESSAGE_TO_SERVER), message(std::move(m)) {}
         shared::ClientMessage message;
@@ -96,20 +131,42 @@ private:
     // Consumes results until a server message is first in line.
     bool AdvanceWorkerQueueToPacket();
     static WorkItem* Reverse(WorkItem* newestFirst);
-    void FreeTaken();
+    // Frees the message items of a list; the member items are left alone.
+    void FreeItems(WorkItem* list);
+    void JoinReader();
 
+    void Writer_Run();
+    void Writer_ConnectAndLogin();
+    void Writer_Prepare(LoginState& state);
+    void Reader_Run();
+
+    Thread m_readerThread;
+    Thread m_writerThread;
+    // The writer starts the reader while the logic thread may be joining an
+    // earlier one: the handle is kept under this lock.
+    std::mutex m_readerLock;
     torvik3::LockFreeStack<WorkItem> m_workerResults;
     WorkItem* m_takenResults = nullptr;  // logic thread only, arrival order
     torvik3::LockFreeStack<WorkItem> m_writerQueue;
-    WorkItem m_disconnectedItem {WorkItem::DISCONNECTED_REPORT};
+    torvik3::ThreadSignal m_writerSignal;
     int32_t m_connectionState = DISCONNECTED;
-    Isaac m_incomingIsaac {{0, 0, 0, 0}};
-    Isaac m_outgoingIsaac {{0, 0, 0, 0}};
+    torvik3::BufferedSocket m_socket{RECEIVE_BUFFER_SIZE};
+    LoginWorkItem m_connectionRequest;
+    WorkItem m_disconnectedItem{WorkItem::DISCONNECTED_REPORT};
+    core::SuperPacket m_loginBuffer{uint64_t(256)};
+    core::SuperPacket m_headerBuffer{uint64_t(5000)};
+    Isaac m_incomingIsaac{{0, 0, 0, 0}};
+    Isaac m_outgoingIsaac{{0, 0, 0, 0}};
+    std::atomic<bool> m_running{true};
+    // Cleared by Close: a login step's proof-of-work search stops with it.
+    std::atomic<bool> m_loginWanted{true};
     int64_t m_bytesSent = 0;
-    std::atomic<int64_t> m_bytesReceived {0};
+    std::atomic<int64_t> m_bytesReceived{0};
     // The end report is one item: it is queued at most once per session.
-    std::atomic<bool> m_endQueued {false};
+    std::atomic<bool> m_endQueued{false};
     int64_t m_noTimeOutTicks = 0;
+    std::chrono::milliseconds m_proofOfWorkTimeOut{15000};
+    void (*m_setNotificationUserId)(uint64_t) = nullptr;
 };
 
 }  // namespace tvk::quellmark

@@ -33,6 +33,8 @@ public:
     // Later reads fail with ETIMEDOUT when no byte arrives for ms
     // milliseconds; negative waits for ever. Reading thread only.
     void SetReadTimeOut(int ms) { m_readTimeOutMs = ms; }
+    // Later connects wait at most ms milliseconds. Reading thread only.
+    void SetConnectTimeOut(int ms) { m_socket.SetSocketConnectTimeOut(ms); }
     // Exactly length bytes; false when closed, at the peer's end, on error or
     // on the read time-out.
     bool Read(uint8_t* destination, uint32_t length, Error* error);

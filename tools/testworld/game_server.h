@@ -1,0 +1,167 @@
+#pragma once
+// The test world's game server on 127.0.0.1 with a port of the system's
+// choosing. It speaks the login exchange: it takes the opening byte and
+// answers with a status byte and its nonce, opens the login packet's RSA
+// block with the deployment's private login key and its enciphered tail with
+// the seeds found in the block, then sends the scripted replies in turn
+// (checking proof-of-work answers as they come). After a login or
+// reconnection reply it frames server messages that a test queues and
+// records every client message, types unmasked with the seeds' streams.
+// Connections are served one after another; a new one waits for the last.
+#include <array>
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "cachegen/deployment_keys.h"
+
+namespace tvk::testworld {
+
+class GameServer {
+public:
+    using Bytes = std::vector<uint8_t>;
+
+    // What the server does where the client waits for a reply.
+    struct Reply {
+        enum class Kind : uint8_t {
+            RAW,             // the bytes as they are (a reply code and what follows)
+            LOGGED_IN,       // reply 2: the success block, then the game
+            RECONNECTED,     // reply 15 with the first message's payload, then the game
+            ONE_TIME_TOKEN,  // reply 64, masked; the next reply follows at once
+            PROOF_OF_WORK,   // reply 69 with a challenge; the answer is checked
+            CLOSE,           // the connection is closed without a reply
+            STALL,           // nothing is sent; the connection stays open
+        };
+        Kind kind = Kind::RAW;
+        Bytes bytes;  // RAW: the reply; RECONNECTED: the payload; PROOF_OF_WORK: the challenge
+        // LOGGED_IN
+        bool trusted = false;
+        uint32_t passCode = 0;
+        uint8_t staffLevel = 0;
+        bool flag = false;
+        uint16_t playerIndex = 1;
+        uint8_t membership = 0;
+        uint64_t accountStorageId = 0;
+        uint64_t accountId = 0;
+        bool withNotificationId = false;
+        uint64_t notificationId = 0;
+        int32_t firstType = 0;  // 128 or more: sent as a two-byte type
+        Bytes firstPayload;
+        // ONE_TIME_TOKEN (the four parts only when tokenParts is set)
+        bool tokenParts = false;
+        std::array<std::string, 4> token;
+        std::string displayName;
+
+        static Reply Raw(Bytes bytes);
+        static Reply LoggedIn(int32_t firstType, Bytes firstPayload);
+        static Reply Reconnected(Bytes payload);
+        static Reply ProofOfWork(Bytes challenge);
+    };
+
+    // A login packet as received and opened.
+    struct Login {
+        uint8_t type = 0;  // 16 login, 18 reconnection
+        uint16_t length = 0;
+        Bytes body;  // the bytes after the length, as sent
+        uint32_t major = 0;
+        uint32_t minor = 0;
+        uint8_t clientType = 0;
+        uint8_t platform = 0;
+        uint8_t twoFactor = 0;
+        Bytes rsaPlain;  // the opened RSA block
+        bool rsaOpened = false;
+        std::array<int, 4> seeds{};
+        int64_t nonce = 0;
+        Bytes rsaRest;  // the block after the nonce
+        Bytes tail;     // deciphered, from the login name on
+    };
+
+    struct ClientMessage {
+        int32_t type = 0;
+        Bytes payload;  // without type and length bytes
+        size_t wireSize = 0;
+    };
+
+    struct ProofOfWorkAnswer {
+        Bytes answer;
+        bool verified = false;
+    };
+
+    // The private half of the login key ("login" of the deployment keys).
+    explicit GameServer(const cachegen::RsaKeyText& loginKey);
+    ~GameServer();
+    GameServer(const GameServer&) = delete;
+    GameServer& operator=(const GameServer&) = delete;
+
+    uint16_t Port() const { return m_port; }
+    std::string Address() const { return "127.0.0.1:" + std::to_string(m_port); }
+    void SetObserver(std::function<void(const std::string&)> observer);
+
+    // The byte after the opening byte (0 lets the exchange go on) and the nonce.
+    void SetStatus(uint8_t status);
+    void SetNonce(int64_t nonce);
+    // Replies used in order, one where the client waits for one; with none
+    // left a login is refused with reply 3. A packet whose nonce is not the
+    // server's is refused with reply 3 and takes no scripted reply.
+    void Script(std::vector<Reply> replies);
+
+    // Framed and sent once a game session runs (queued until then): the type
+    // masked (128 or more: two bytes), a length prefix by the server size
+    // table, the payload (type 51's masked too).
+    void SendServerMessage(int32_t type, const Bytes& payload);
+    // Bytes sent as they are, in turn with the messages.
+    void SendRaw(const Bytes& bytes);
+    // Ends the current connection.
+    void DropConnection();
+
+    size_t Openings() const;
+    std::vector<Login> Logins() const;
+    std::vector<ClientMessage> ClientMessages() const;
+    std::vector<ProofOfWorkAnswer> ProofOfWorkAnswers() const;
+    bool WaitForLogins(size_t count, int timeoutMs = 10000) const;
+    bool WaitForClientMessages(size_t count, int timeoutMs = 10000) const;
+    bool WaitForDisconnect(int timeoutMs = 10000) const;
+    void ClearRecords();
+
+private:
+    struct Session;
+
+    void Run();
+    void Serve(int fd);
+    bool OpenLogin(Login& login) const;
+    bool SendReplies(Session& session);
+    void RunGame(Session& session);
+    void Report(const std::string& line);
+
+    cachegen::RsaKeyText m_key;
+    int m_listen = -1;
+    uint16_t m_port = 0;
+    std::thread m_thread;
+    std::atomic<bool> m_stop{false};
+
+    mutable std::mutex m_mutex;  // guards everything below
+    mutable std::condition_variable m_changed;
+    uint8_t m_status = 0;
+    int64_t m_nonce = 0x0123456789ABCDEFll;
+    std::deque<Reply> m_script;
+    struct Outgoing {
+        bool raw = false;
+        int32_t type = 0;
+        Bytes bytes;
+    };
+    std::deque<Outgoing> m_outgoing;  // framed as they are sent, in the session's stream
+    std::vector<Login> m_logins;
+    std::vector<ClientMessage> m_clientMessages;
+    std::vector<ProofOfWorkAnswer> m_answers;
+    size_t m_openings = 0;
+    int m_client = -1;
+    std::function<void(const std::string&)> m_observer;
+};
+
+}  // namespace tvk::testworld
