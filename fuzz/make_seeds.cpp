@@ -583,6 +583,32 @@ bool ClanSettingsUpdates() {
     return Write("clan_settings_update", "record_without_hashes", seed(1, clan, false)) && ok;
 }
 
+// The engine's defaults records: a leading byte picks the record.
+bool EngineDefaults() {
+    auto seed = [](uint8_t record, const ConfigRecordWriter& file, bool end = true) {
+        Bytes bytes = file.Finish(end);
+        bytes.insert(bytes.begin(), record);
+        return bytes;
+    };
+    bool ok = Write("engine_defaults", "graphics_slots",
+                    seed(0, ConfigRecordWriter().Op(3).P1(2).Op(1).P2(5).P2(6).P2(7).P2(8).Op(9).P1(3)));
+    ok = Write("engine_defaults", "graphics_cut", seed(0, ConfigRecordWriter().Op(7).P2(1).P2(3).P2(4), false)) && ok;
+    ok = Write("engine_defaults", "worldmap_fonts",
+               seed(1, ConfigRecordWriter().Op(2).P4(0x80112233).Op(110).P2(42).Op(103).Op(50))) && ok;
+    ok = Write("engine_defaults", "wearpos_values",
+               seed(2, ConfigRecordWriter().Op(1).P1(4).P1(0).P1(2).P1(0).P1(1).Op(7).P1(3).P1(0).P1(1).P1(9))) && ok;
+    ok = Write("engine_defaults", "minimenu_events",
+               seed(3, ConfigRecordWriter().Op(1).P1(1).P1(65).P1(2).Op(5).P1(2).P1(10).P1(11).Op(2).P1(9))) && ok;
+    ok = Write("engine_defaults", "skills_and_tables",
+               seed(4, ConfigRecordWriter()
+                           .Op(2).P1(2).P1(1).P2(2).P4(10).P4(20).P1(255)
+                           .Op(1).P1(2).P1(0).P2(99).P1(3).P1(20).P1(0)
+                           .P1(1).P2(50).P1(12).P1(1).P1(0xFF).P1(1))) && ok;
+    ok = Write("engine_defaults", "map", seed(5, ConfigRecordWriter().Op(1).P2(12).Op(10).P2(3))) && ok;
+    ok = Write("engine_defaults", "audio", seed(6, ConfigRecordWriter().Op(1).P4(3))) && ok;
+    return Write("engine_defaults", "customisation", seed(7, ConfigRecordWriter().Op(1).P2(4).P2(5))) && ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -594,7 +620,8 @@ int main(int argc, char** argv) {
     const bool ok = ClassicIndex() && ChunkTables() && DiskCacheChains() && Fonts() && Animation() && EngineModels() &&
                     DownloadResponses() && ModelRenders() && CaskPackFiles() && CaskNetReplies() &&
                     CaskWorkerDownloads() && CaskDiskBlobs() && ConfigRecords() &&
-                    OverlayAndFloorRecords() && ClassicRecordTypes() && ClanSettingsUpdates();
+                    OverlayAndFloorRecords() && ClassicRecordTypes() && ClanSettingsUpdates() &&
+                    EngineDefaults();
     if (!ok) std::fprintf(stderr, "make_seeds: could not write every seed into %s\n", g_root.c_str());
     return ok ? 0 : 1;
 }

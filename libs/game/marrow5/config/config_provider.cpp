@@ -133,6 +133,9 @@ void ConfigProvider::MakeLoaders() {
             return new ConfigProviderFontMetricsLoader(this, provider, a, CaskArchive::CASK_TRUETYPEFONTS);
         });
     }
+    add(CaskArchive::CASK_ANIMSTATEMACHINES,
+        [&](auto a) { return new ConfigProviderAnimationStateMachineLoader(this, provider, a); });
+    add(CaskArchive::CASK_DEFAULTS, [&](auto a) { return new ConfigProviderDefaultsLoader(this, provider, a); });
     m_loadersNotCounted = int32_t(m_loaders.size());
 }
 
@@ -368,5 +371,28 @@ ConfigDecoderInfo* ConfigProvider::GetDecoder(const CaskArchiveSettings* archive
 }
 
 void ConfigProvider::SetMembersServer(bool membersServer) { m_membersServer = membersServer; }
+
+namespace {
+ConfigProvider::AnimationStateMachineFactory& StateMachineFactory() {
+    static ConfigProvider::AnimationStateMachineFactory factory;
+    return factory;
+}
+}  // namespace
+
+void ConfigProvider::SetAnimationStateMachineFactory(AnimationStateMachineFactory factory) {
+    StateMachineFactory() = std::move(factory);
+}
+
+shared_ptr<graphics::AnimationStateMachineProvider> ConfigProvider::BuildAnimationStateMachine(Packet& packet) const {
+    const AnimationStateMachineFactory& factory = StateMachineFactory();
+    return factory ? factory(packet) : shared_ptr<graphics::AnimationStateMachineProvider>();
+}
+
+shared_ptr<graphics::AnimationStateMachineProvider> ConfigProvider::GetAnimationStateMachineProvider(
+    uint32_t id) const {
+    const auto found = m_animationStateMachines.find(id);
+    return found != m_animationStateMachines.end() ? found->second
+                                                   : shared_ptr<graphics::AnimationStateMachineProvider>();
+}
 
 }  // namespace tvk::game

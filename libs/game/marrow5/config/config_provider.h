@@ -12,6 +12,7 @@
 // type is logged once and that list is not made.
 #include <bitset>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -22,12 +23,19 @@
 #include "game/marrow5/config/config_decoder_info.h"
 #include "game/marrow5/config/config_type_list_strategy.h"
 #include "game/marrow5/config/download_wait_handler.h"
+#include "game/marrow5/defaults/game_defaults.h"
+#include "game/marrow5/defaults/skill_defaults.h"
 #include "game/marrow5/vars/var_type.h"
+
+namespace tvk::graphics {
+class AnimationStateMachineProvider;
+}
 
 namespace tvk::game {
 
 class ConfigProviderBatchInterface;
 class PlayerVarDomain;
+using AnimationStateMachineMap = std::map<uint32_t, shared_ptr<graphics::AnimationStateMachineProvider>>;
 
 // What the game's player-group code reads of the config provider.
 class PlayerGroupResourceProvider {
@@ -35,6 +43,7 @@ public:
     virtual VarTypeList* GetVarPlayerTypeList() = 0;
     virtual VarBitTypeList* GetVarBitTypeList() = 0;
     virtual VarTypeList* GetVarPlayerGroupTypeList() = 0;
+    virtual const SkillDefaults* GetSkillDefaults() = 0;
 
 protected:
     ~PlayerGroupResourceProvider() = default;
@@ -75,6 +84,38 @@ public:
     VarBitTypeList* GetVarBitTypeList() override { return m_varBitTypeList.get(); }
     VarTypeList* GetVarPlayerTypeList() override { return m_varTypeLists[PLAYER].get(); }
     VarTypeList* GetVarPlayerGroupTypeList() override { return m_varTypeLists[PLAYER_GROUP].get(); }
+
+    // The defaults records, null until the defaults loader has provided them;
+    // a record provided again replaces the earlier one.
+    const SkillDefaults* GetSkillDefaults() override { return m_skillDefaults.get(); }
+    const GraphicsDefaults* GetGraphicsDefaults() const { return m_graphicsDefaults.get(); }
+    const MapDefaults* GetMapDefaults() const { return m_mapDefaults.get(); }
+    const AudioDefaults* GetAudioDefaults() const { return m_audioDefaults.get(); }
+    const MiniMenuDefaults* GetMiniMenuDefaults() const { return m_miniMenuDefaults.get(); }
+    const WearposDefaults* GetWearposDefaults() const { return m_wearposDefaults.get(); }
+    const WorldMapDefaults* GetWorldMapDefaults() const { return m_worldMapDefaults.get(); }
+    const CustomizationDefaults* GetCustomizationDefaults() const { return m_customizationDefaults.get(); }
+    void SetDefaults(std::unique_ptr<AudioDefaults> record) { m_audioDefaults = std::move(record); }
+    void SetDefaults(std::unique_ptr<GraphicsDefaults> record) { m_graphicsDefaults = std::move(record); }
+    void SetDefaults(std::unique_ptr<MapDefaults> record) { m_mapDefaults = std::move(record); }
+    void SetDefaults(std::unique_ptr<MiniMenuDefaults> record) { m_miniMenuDefaults = std::move(record); }
+    void SetDefaults(std::unique_ptr<SkillDefaults> record) { m_skillDefaults = std::move(record); }
+    void SetDefaults(std::unique_ptr<WearposDefaults> record) { m_wearposDefaults = std::move(record); }
+    void SetDefaults(std::unique_ptr<WorldMapDefaults> record) { m_worldMapDefaults = std::move(record); }
+    void SetDefaults(std::unique_ptr<CustomizationDefaults> record) { m_customizationDefaults = std::move(record); }
+
+    // Animation state machines. The graphics engine, which reads their
+    // descriptions, installs the factory that builds one from the packet of
+    // its group; without one no description is built. Empty when absent.
+    using AnimationStateMachineFactory =
+        std::function<shared_ptr<graphics::AnimationStateMachineProvider>(Packet& packet)>;
+    static void SetAnimationStateMachineFactory(AnimationStateMachineFactory factory);
+    shared_ptr<graphics::AnimationStateMachineProvider> BuildAnimationStateMachine(Packet& packet) const;
+    shared_ptr<graphics::AnimationStateMachineProvider> GetAnimationStateMachineProvider(uint32_t id) const;
+    void SetDownloadedAnimationStateMachines(const AnimationStateMachineMap& machines) {
+        m_animationStateMachines = machines;
+    }
+    size_t GetAnimationStateMachineCount() const { return m_animationStateMachines.size(); }
 
     void SetMembersServer(bool membersServer);
     bool GetMembersServer() const { return m_membersServer; }
@@ -127,10 +168,19 @@ private:
     std::vector<BaseConfigTypeList*> m_listsStillLoading;
     std::unique_ptr<VarTypeList> m_varTypeLists[VAR_LIST_COUNT];
     std::unique_ptr<VarBitTypeList> m_varBitTypeList;
+    std::unique_ptr<AudioDefaults> m_audioDefaults;
+    std::unique_ptr<GraphicsDefaults> m_graphicsDefaults;
+    std::unique_ptr<MapDefaults> m_mapDefaults;
+    std::unique_ptr<MiniMenuDefaults> m_miniMenuDefaults;
+    std::unique_ptr<SkillDefaults> m_skillDefaults;
+    std::unique_ptr<WearposDefaults> m_wearposDefaults;
+    std::unique_ptr<WorldMapDefaults> m_worldMapDefaults;
+    std::unique_ptr<CustomizationDefaults> m_customizationDefaults;
     std::vector<Packet> m_clientScripts;
     std::vector<std::vector<Packet>> m_interfaces;
     std::vector<std::vector<Packet>> m_dbTableIndex;
     std::vector<std::vector<Packet>> m_quickChat;
+    AnimationStateMachineMap m_animationStateMachines;
     std::unique_ptr<DownloadWaitHandler> m_archiveWaits;
     std::vector<shared_ptr<ConfigProviderBatchInterface>> m_loaders;
     int32_t m_filesToLoad = 0;

@@ -52,6 +52,16 @@ bool ConfigProviderBatchInterface::Checkable(DownloadWaitHandler& waits, uint32_
     return false;
 }
 
+bool ConfigProviderBatchInterface::FetchDelivered(DownloadWaitHandler& waits, uint32_t group,
+                                                  shared_ptr<Packet>& packet, const DataStatus*& status,
+                                                  bool& allDone) {
+    status = FetchFirstFile(*m_resourceProvider, packet, *m_archive, group);
+    if (Delivered(status, packet)) return true;
+    waits.Request(int(group));
+    allDone = false;
+    return false;
+}
+
 void ConfigProviderBatchInterface::LogLoaded() const {
     const char* name = m_archive->GetLocalFileName();
     LOG_DEBUG("ConfigProvider: Loaded all data for archive: %u (%s)", m_archive->GetArchiveID(),
@@ -86,12 +96,8 @@ bool ConfigProviderMultiGroupSingleFileLoader::Service() {
     for (uint32_t g : m_index->GetGroupList()) {
         if (!Checkable(*m_waits, g, allDone)) continue;
         shared_ptr<Packet> packet;
-        const DataStatus* status = FetchFirstFile(*m_resourceProvider, packet, *m_archive, g);
-        if (!Delivered(status, packet)) {
-            m_waits->Request(int(g));
-            allDone = false;
-            continue;
-        }
+        const DataStatus* status = nullptr;
+        if (!FetchDelivered(*m_waits, g, packet, status, allDone)) continue;
         if (!allDone && inOrder) continue;
         if (m_output != nullptr) {
             Packet& entry = (*m_output)[g];
@@ -229,12 +235,8 @@ bool ConfigProviderFontMetricsLoader::ProcessFontMetrics() {
     for (uint32_t g : m_index->GetGroupList()) {
         if (!Checkable(*m_metricsWaits, g, allDone)) continue;
         shared_ptr<Packet> packet;
-        const DataStatus* status = FetchFirstFile(*m_resourceProvider, packet, *m_archive, g);
-        if (!Delivered(status, packet)) {
-            m_metricsWaits->Request(int(g));
-            allDone = false;
-            continue;
-        }
+        const DataStatus* status = nullptr;
+        if (!FetchDelivered(*m_metricsWaits, g, packet, status, allDone)) continue;
         ConfigDecoderInfo* decoder = m_owner->GetDecoder(m_archive);
         if (decoder != nullptr && decoder->decode) decoder->decode(GroupLimit(), g, 0, g, packet, &m_vectorFontSources);
         m_resourceProvider->DeleteCacheGroup(m_archive->GetArchiveID(), g);
@@ -247,6 +249,93 @@ bool ConfigProviderFontMetricsLoader::ProcessFontMetrics() {
                   name != nullptr ? name : "");
     }
     return allDone;
+}
+
+}  // namespace tvk::game
+
+namespace tvk::game {
+
+// ---- Animation state machines ----
+
+ConfigProviderAnimationStateMachineLoader::ConfigProviderAnimationStateMachineLoader(
+    ConfigProvider* owner, CaskResourceProvider* provider, const CaskArchiveSettings* archive)
+    : ConfigProviderBatchInterface(owner, provider, archive) {}
+
+bool ConfigProviderAnimationStateMachineLoader::Service() {
+    if (!BeginPass(m_waits)) return false;
+    bool allDone = true;
+    for (uint32_t g : m_index->GetGroupList()) {
+        if (!Checkable(*m_waits, g, allDone)) continue;
+        shared_ptr<Packet> packet;
+        const DataStatus* status = nullptr;
+        if (!FetchDelivered(*m_waits, g, packet, status, allDone)) continue;
+        // A description that does not build is left out: its entity animates
+        // without a state system.
+        Packet copy(packet->GetDataPtr(), packet->GetSize());
+        shared_ptr<graphics::AnimationStateMachineProvider> machine = m_owner->BuildAnimationStateMachine(copy);
+        if (machine) m_stateMachines[g] = std::move(machine);
+        m_resourceProvider->DeleteCacheGroup(m_archive->GetArchiveID(), g);
+        IncrementLoaded();
+        m_waits->Completed(int(g));
+    }
+    if (!allDone) return false;
+    LOG_DEBUG("ConfigProvider: Loaded all animation state machine packets!");
+    m_owner->SetDownloadedAnimationStateMachines(m_stateMachines);
+    return true;
+}
+
+// ---- Defaults ----
+
+ConfigProviderDefaultsLoader::ConfigProviderDefaultsLoader(ConfigProvider* owner, CaskResourceProvider* provider,
+                                                           const CaskArchiveSettings* archive)
+    : ConfigProviderBatchInterface(owner, provider, archive) {}
+
+bool ConfigProviderDefaultsLoader::Service() {
+    if (m_index == nullptr) {
+        const CaskIndex* index = nullptr;
+        if (m_resourceProvider->GetIndex(&index, *m_archive) != &DataStatus::READY || index == nullptr) return false;
+        m_index = index;
+        m_done.fill(false);
+        m_filesToLoad = int32_t(GROUPS.size());
+        m_owner->AddFilesToLoad(m_filesToLoad);
+        m_owner->LoaderCounted();
+    }
+    if (!m_resourceProvider->EnsureArchiveLoadedIfAvailableOnDisk(*m_archive)) return false;
+    bool allDone = true;
+    for (size_t i = 0; i < GROUPS.size(); ++i) {
+        if (m_done[i]) continue;
+        shared_ptr<Packet> packet;
+        const DataStatus* status = FetchFirstFile(*m_resourceProvider, packet, *m_archive, uint32_t(GROUPS[i]));
+        if (status != &DataStatus::READY || !packet) {
+            allDone = false;
+            continue;
+        }
+        // The records read from a copy: the fetched packet may be shared with
+        // the memory cache.
+        Packet copy(packet->GetDataPtr(), packet->GetSize());
+        ProvideDefault(GROUPS[i], copy);
+        m_done[i] = true;
+    }
+    if (!allDone) return false;
+    LogLoaded();
+    return true;
+}
+
+void ConfigProviderDefaultsLoader::ProvideDefault(DefaultsGroup group, Packet& packet) {
+    IncrementLoaded();
+    switch (group) {
+        case DefaultsGroup::MAP: m_owner->SetDefaults(std::make_unique<MapDefaults>(packet)); break;
+        case DefaultsGroup::GRAPHICS: m_owner->SetDefaults(std::make_unique<GraphicsDefaults>(packet)); break;
+        case DefaultsGroup::AUDIO: m_owner->SetDefaults(std::make_unique<AudioDefaults>(packet)); break;
+        case DefaultsGroup::WEARPOS: m_owner->SetDefaults(std::make_unique<WearposDefaults>(packet)); break;
+        case DefaultsGroup::MINIMENU: m_owner->SetDefaults(std::make_unique<MiniMenuDefaults>(packet)); break;
+        case DefaultsGroup::SKILL: m_owner->SetDefaults(std::make_unique<SkillDefaults>(packet)); break;
+        case DefaultsGroup::WORLDMAP: m_owner->SetDefaults(std::make_unique<WorldMapDefaults>(packet)); break;
+        case DefaultsGroup::CUSTOMIZATION:
+            m_owner->SetDefaults(std::make_unique<CustomizationDefaults>(packet));
+            break;
+        default: TVK_ASSERT_ALWAYS("unknown defaults group %u", unsigned(group)); break;
+    }
 }
 
 }  // namespace tvk::game

@@ -5,6 +5,7 @@
 // component registered for the archive). The provider services each loader
 // once per MainLogic call and drops it once it reports everything delivered.
 // A group not yet downloaded is asked for again once a wait period.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -13,11 +14,11 @@
 #include "cask/store/cask_index.h"
 #include "cask/store/cask_resource_provider.h"
 #include "game/marrow5/config/config_decoder_info.h"
+#include "game/marrow5/config/config_provider.h"
 #include "game/marrow5/config/download_wait_handler.h"
+#include "game/marrow5/defaults/game_defaults.h"
 
 namespace tvk::game {
-
-class ConfigProvider;
 
 class ConfigProviderBatchInterface {
 public:
@@ -42,6 +43,11 @@ protected:
     static bool Delivered(const DataStatus* status, const shared_ptr<Packet>& packet) {
         return status != &DataStatus::NOTLOADED && packet && packet->GetSize() > 1;
     }
+    // File 0 of a group of the loader's archive. One not there yet (or of a
+    // byte or less) is asked for again after the wait period and keeps the
+    // loader going.
+    bool FetchDelivered(DownloadWaitHandler& waits, uint32_t group, shared_ptr<Packet>& packet,
+                        const DataStatus*& status, bool& allDone);
     uint32_t GroupLimit() const { return uint32_t(m_index->GetHighestGroupID() + 1); }
     void LogLoaded() const;
 
@@ -103,6 +109,38 @@ private:
     std::unique_ptr<DownloadWaitHandler> m_metricsWaits;
     std::unique_ptr<DownloadWaitHandler> m_trueTypeWaits;
     std::vector<shared_ptr<Packet>> m_vectorFontSources;
+};
+
+// Animation state machines: file 0 of every group is one state system's
+// description, built by the factory the graphics engine installs on the
+// provider; the built descriptions go to the provider, by group id, once all
+// are in.
+class ConfigProviderAnimationStateMachineLoader final : public ConfigProviderBatchInterface {
+public:
+    ConfigProviderAnimationStateMachineLoader(ConfigProvider* owner, CaskResourceProvider* provider,
+                                              const CaskArchiveSettings* archive);
+    bool Service() override;
+
+private:
+    AnimationStateMachineMap m_stateMachines;
+    std::unique_ptr<DownloadWaitHandler> m_waits;
+};
+
+// The eight defaults records, file 0 of their groups of the defaults archive.
+class ConfigProviderDefaultsLoader final : public ConfigProviderBatchInterface {
+public:
+    static constexpr std::array<DefaultsGroup, 8> GROUPS = {
+        DefaultsGroup::MAP,      DefaultsGroup::GRAPHICS, DefaultsGroup::AUDIO,    DefaultsGroup::WEARPOS,
+        DefaultsGroup::MINIMENU, DefaultsGroup::SKILL,    DefaultsGroup::WORLDMAP, DefaultsGroup::CUSTOMIZATION};
+
+    ConfigProviderDefaultsLoader(ConfigProvider* owner, CaskResourceProvider* provider,
+                                 const CaskArchiveSettings* archive);
+    bool Service() override;
+    // Builds the group's record from the packet and hands it to the owner.
+    void ProvideDefault(DefaultsGroup group, Packet& packet);
+
+private:
+    std::array<bool, GROUPS.size()> m_done{};
 };
 
 }  // namespace tvk::game

@@ -11,6 +11,15 @@
 #include "log_capture.h"
 #include "scripted_store.h"
 
+// The graphics engine defines the descriptions; this library only keeps
+// them, so its tests stand in a minimal one.
+namespace tvk::graphics {
+class AnimationStateMachineProvider {
+public:
+    virtual ~AnimationStateMachineProvider() = default;
+};
+}  // namespace tvk::graphics
+
 namespace tvk::game {
 namespace {
 
@@ -35,6 +44,14 @@ protected:
         m_store.groups[kConfig << 24 | 60] = {3, 1, 0};  // a boolean
         m_store.groups[kConfig << 24 | 66] = test::StoredGroup({{3, 0, 0}, {3, 36, 0}});  // int, string
         m_store.groups[kConfig << 24 | 69] = {1, 6, 0, 1, 2, 4, 7, 0};  // clan variable 1, bits 4 to 7
+        // The eight defaults records, each an empty file but the graphics one.
+        const uint32_t defaults = CaskArchive::CASK_DEFAULTS->GetArchiveID();
+        m_store.layouts[defaults].groups.clear();
+        for (DefaultsGroup g : ConfigProviderDefaultsLoader::GROUPS) {
+            m_store.layouts[defaults].groups.push_back(test::IndexGroup(uint32_t(g), {0}));
+            m_store.groups[defaults << 24 | uint32_t(g)] = {0};
+        }
+        m_store.groups[defaults << 24 | uint32_t(DefaultsGroup::GRAPHICS)] = {9, 7, 0};  // NPC chat timeout 7
         m_strategies.fill(configtype::NOT_LOADED);
     }
     void TearDown() override {
@@ -77,12 +94,15 @@ TEST_F(ConfigProviderTest, WithoutListsItReachesItsWorkingStage) {
     EXPECT_EQ(m_config->GetPreloadProgress(), 1.0f);  // stage 0, loaders not counted yet
     Step();
     EXPECT_EQ(m_config->GetStage(), ConfigProvider::STAGE_LISTS);
-    EXPECT_EQ(m_config->GetLoaderCount(), 2u);  // effects and font metrics
+    // Effects, font metrics, animation state machines and defaults.
+    EXPECT_EQ(m_config->GetLoaderCount(), 4u);
+    EXPECT_EQ(m_config->GetGraphicsDefaults(), nullptr);
     ASSERT_TRUE(RunUntilStage(ConfigProvider::STAGE_LOADED));
     EXPECT_EQ(m_config->GetProgressTarget(), 0);
     EXPECT_EQ(m_config->GetLoaderCount(), 0u);
-    EXPECT_EQ(m_config->GetFilesToLoad(), 3);  // effects 1, metrics 1, TrueType 1
-    EXPECT_EQ(m_config->GetFilesLoaded(), 3);
+    // Effects 1, metrics 1, TrueType 1, state machines 1, defaults 8.
+    EXPECT_EQ(m_config->GetFilesToLoad(), 12);
+    EXPECT_EQ(m_config->GetFilesLoaded(), 12);
     // The decoder got group 0 of the effects archive, then the completion.
     ASSERT_EQ(vfxCalls.size(), 1u);
     EXPECT_EQ(vfxCalls[0], (std::array<uint32_t, 5>{1, 0, 1, 0, CaskArchive::CASK_VFX->GetArchiveID()}));
@@ -182,7 +202,7 @@ TEST_F(ConfigProviderTest, ReloadRebuildsListsAndDeliversScriptsAgain) {
         m_config->SetDecoder(a, ConfigDecoderInfo());
     }
     Step();
-    EXPECT_EQ(m_config->GetLoaderCount(), 9u);
+    EXPECT_EQ(m_config->GetLoaderCount(), 11u);
     ASSERT_TRUE(RunUntilStage(ConfigProvider::STAGE_LOADED));
     ASSERT_EQ(m_config->GetClientScripts().size(), 1u);
     EXPECT_EQ(m_config->GetClientScripts()[0].GetSize(), 2u);
@@ -218,8 +238,8 @@ TEST(ConfigProviderOlderServerTest, ArchivesTheTableLacksGetNoLoader) {
         test::AssertCapture asserts;
         config.MainLogic();
         EXPECT_EQ(asserts.Count(), 0u);
-        EXPECT_EQ(config.GetLoaderCount(), 7u);
-        EXPECT_EQ(config.GetLoadersNotCounted(), 7);
+        EXPECT_EQ(config.GetLoaderCount(), 9u);
+        EXPECT_EQ(config.GetLoadersNotCounted(), 9);
     }
     CaskArchive::Destroy();
     EXPECT_EQ(CaskArchive::CASK_CONFIG, nullptr);  // no handle outlives its settings
@@ -323,6 +343,80 @@ TEST_F(ConfigProviderTest, FontMetricsComeWithTheTrueTypeSources) {
     EXPECT_EQ(loader.GetFilesToLoad(), 3);
     EXPECT_EQ(loader.GetFilesLoaded(), 3);
     EXPECT_TRUE(log.Contains("Loaded all font metric data for archive 58 (client.fonts.metrics.cask)"));
+}
+
+TEST_F(ConfigProviderTest, DefaultsRecordsComeFromTheirGroups) {
+    Start();
+    test::LogCapture log;
+    ASSERT_TRUE(RunUntilStage(ConfigProvider::STAGE_LOADED));
+    ASSERT_NE(m_config->GetGraphicsDefaults(), nullptr);
+    EXPECT_EQ(m_config->GetGraphicsDefaults()->GetNpcChatTimeout(), 7);
+    EXPECT_EQ(m_config->GetGraphicsDefaults()->GetMaxHitmarks(), 4);
+    ASSERT_NE(m_config->GetMapDefaults(), nullptr);
+    EXPECT_EQ(m_config->GetMapDefaults()->GetDefaultWaterType(), -1);
+    EXPECT_NE(m_config->GetAudioDefaults(), nullptr);
+    EXPECT_NE(m_config->GetWearposDefaults(), nullptr);
+    EXPECT_NE(m_config->GetMiniMenuDefaults(), nullptr);
+    EXPECT_NE(m_config->GetWorldMapDefaults(), nullptr);
+    EXPECT_NE(m_config->GetCustomizationDefaults(), nullptr);
+    ASSERT_NE(m_config->GetSkillDefaults(), nullptr);
+    EXPECT_EQ(m_config->GetSkillDefaults()->GetSkillCount(), 0);
+    EXPECT_TRUE(log.Contains("ConfigProvider: Loaded all data for archive: 28 (client.defaults.cask)"));
+    // The player-group face reads the same record.
+    PlayerGroupResourceProvider& face = *m_config;
+    EXPECT_EQ(face.GetSkillDefaults(), m_config->GetSkillDefaults());
+}
+
+// A defaults group still downloading keeps the loader going; the others are
+// provided once each.
+TEST_F(ConfigProviderTest, DefaultsWaitForEveryGroup) {
+    const uint32_t defaults = CaskArchive::CASK_DEFAULTS->GetArchiveID();
+    m_store.groups.erase(defaults << 24 | uint32_t(DefaultsGroup::WORLDMAP));
+    Start();
+    ConfigProviderDefaultsLoader loader(m_config.get(), m_store.provider.get(), CaskArchive::CASK_DEFAULTS);
+    ASSERT_TRUE(test::WaitFor([&] {
+        m_store.Frame();
+        EXPECT_FALSE(loader.Service());
+        return m_config->GetCustomizationDefaults() != nullptr;
+    }));
+    for (int i = 0; i < 20; ++i) {
+        m_store.Frame();
+        EXPECT_FALSE(loader.Service());
+    }
+    EXPECT_EQ(m_config->GetWorldMapDefaults(), nullptr);
+    EXPECT_EQ(loader.GetFilesToLoad(), 8);
+    EXPECT_EQ(loader.GetFilesLoaded(), 7);
+}
+
+// Group 0 builds and group 2 does not: only group 0 is kept; group 1, one
+// byte long, is asked for again and keeps the loader going.
+TEST_F(ConfigProviderTest, StateMachinesAreBuiltByTheInstalledFactory) {
+    const uint32_t machines = CaskArchive::CASK_ANIMSTATEMACHINES->GetArchiveID();
+    m_store.layouts[machines].groups = {test::IndexGroup(0, {0}), test::IndexGroup(2, {0})};
+    m_store.groups[machines << 24 | 0] = {'{', '}'};
+    m_store.groups[machines << 24 | 2] = {'x', 'x'};
+    Start();
+    std::vector<uint8_t> seen;
+    ConfigProvider::SetAnimationStateMachineFactory([&seen](Packet& packet) {
+        seen.push_back(packet.GetDataPtr()[0]);
+        return packet.GetDataPtr()[0] == '{'
+                   ? make_shared<graphics::AnimationStateMachineProvider>()
+                   : shared_ptr<graphics::AnimationStateMachineProvider>();
+    });
+    ConfigProviderAnimationStateMachineLoader loader(m_config.get(), m_store.provider.get(),
+                                                     CaskArchive::CASK_ANIMSTATEMACHINES);
+    test::LogCapture log;
+    ASSERT_TRUE(test::WaitFor([&] {
+        m_store.Frame();
+        return loader.Service();
+    }));
+    ConfigProvider::SetAnimationStateMachineFactory({});
+    EXPECT_EQ(seen, (std::vector<uint8_t>{'{', 'x'}));
+    EXPECT_EQ(m_config->GetAnimationStateMachineCount(), 1u);
+    EXPECT_TRUE(m_config->GetAnimationStateMachineProvider(0));
+    EXPECT_FALSE(m_config->GetAnimationStateMachineProvider(2));
+    EXPECT_EQ(loader.GetFilesLoaded(), 2);
+    EXPECT_TRUE(log.Contains("ConfigProvider: Loaded all animation state machine packets!"));
 }
 
 // The client's only config provider, over a provider that serves nothing.
