@@ -3,6 +3,8 @@
 #include "cask/store/cask_archive.h"
 #include "core/assert.h"
 #include "game/marrow5/config/config_provider_batch_loaders.h"
+#include "game/marrow5/types/enum_type.h"
+#include "game/marrow5/types/param_type.h"
 #include "logger/logger.h"
 
 namespace tvk::game {
@@ -30,6 +32,7 @@ ConfigProvider::~ConfigProvider() {
     m_loaders.clear();
     m_listsStillLoading.clear();
     m_listsByGroup.clear();
+    for (auto& list : m_typeLists) list.reset();
     m_varBitTypeList.reset();
     for (auto& list : m_varTypeLists) list.reset();
     BaseVarType::Destroy();
@@ -163,6 +166,27 @@ void ConfigProvider::MakeVarList(VarList which, const CaskConfigGroup* group, co
     Enter(m_varTypeLists[which].get());
 }
 
+template <class T>
+void ConfigProvider::MakeList() {
+    const CaskConfigGroup* group = T::GetConfigGroup();
+    std::unique_ptr<BaseConfigTypeList>& slot = m_typeLists[group->GetGroupID()];
+    if (slot || StrategyOf(group) == configtype::NOT_LOADED || T::GetArchive() == nullptr) return;
+    slot = std::make_unique<typename T::List>(StrategyOf(group), m_modeGame, m_language, m_resourceProvider);
+    Enter(slot.get());
+}
+
+template <class T>
+bool ConfigProvider::MakeArchiveList() {
+    const CaskConfigGroup* group = T::GetConfigGroup();
+    if (m_typeLists[group->GetGroupID()] || StrategyOf(group) == configtype::NOT_LOADED) return true;
+    // An archive the table was set up without is not waited for.
+    if (T::GetArchive() == nullptr) return true;
+    const CaskIndex* index = nullptr;
+    if (m_resourceProvider.GetIndex(&index, *T::GetArchive()) != &DataStatus::READY) return false;
+    MakeList<T>();
+    return true;
+}
+
 bool ConfigProvider::MakeLists() {
     if (!m_indexDownloadStarted) {
         const CaskMasterIndex* master = nullptr;
@@ -176,7 +200,7 @@ bool ConfigProvider::MakeLists() {
     bool allReady = configIndex != nullptr;
     using G = CaskConfigGroup;
     if (configIndex != nullptr) {
-        NoRecordType(G::PARAMTYPE);
+        MakeList<ParamType>();
         NoRecordType(G::DBROWTYPE);
         NoRecordType(G::DBTABLETYPE);
         NoRecordType(G::INVTYPE);
@@ -207,8 +231,9 @@ bool ConfigProvider::MakeLists() {
         }
     }
     // The types with archives of their own.
-    for (const CaskConfigGroup* group : {G::ENUMTYPE, G::OBJTYPE, G::SPOTTYPE, G::LOCTYPE, G::NPCTYPE, G::SEQTYPE,
-                                         G::STRUCTTYPE, G::ACHIEVEMENTTYPE}) {
+    allReady = MakeArchiveList<EnumType>() && allReady;
+    for (const CaskConfigGroup* group :
+         {G::OBJTYPE, G::SPOTTYPE, G::LOCTYPE, G::NPCTYPE, G::SEQTYPE, G::STRUCTTYPE, G::ACHIEVEMENTTYPE}) {
         NoRecordType(group);
     }
     return allReady;
@@ -302,6 +327,7 @@ void ConfigProvider::Reload() {
     m_progressCurrent = 0;
     m_listsStillLoading.clear();
     m_listsByGroup.clear();
+    for (auto& list : m_typeLists) list.reset();
     m_varBitTypeList.reset();
     for (auto& list : m_varTypeLists) list.reset();
 }

@@ -7,9 +7,10 @@
 // 4 loaded). Lookups answer only in stage 4. Everything runs on the thread
 // that calls MainLogic; nothing is locked.
 //
-// Of the record types, this build has the variable records of the seven
-// domains and the variable bits; a strategy asking for a list of any other
-// type is logged once and that list is not made.
+// Of the record types, this build has parameters, enums, the variable
+// records of the seven domains and the variable bits; a strategy asking for
+// a list of any other type is logged once and that list is not made.
+#include <array>
 #include <bitset>
 #include <cstdint>
 #include <functional>
@@ -20,6 +21,7 @@
 #include "cask/store/cask_archive_settings.h"
 #include "cask/store/cask_resource_provider.h"
 #include "constants/constants.h"
+#include "core/assert.h"
 #include "game/marrow5/config/config_decoder_info.h"
 #include "game/marrow5/config/config_type_list_strategy.h"
 #include "game/marrow5/config/download_wait_handler.h"
@@ -75,6 +77,24 @@ public:
     // NullVarType before stage 4, for an unknown domain or an absent list.
     const shared_ptr<VarType>& GetVarType(const VarDomainType* domain, int32_t id) const;
     const shared_ptr<VarBitType>& GetVarBitType(int32_t id) const;
+    // A record of type T by id: T's null record (NOTLOADED) before stage 4;
+    // a type whose list was not made is a programming error.
+    template <class T>
+    const shared_ptr<T>& GetConfig(int32_t id, const DataStatus** status = nullptr) const {
+        if (m_stage != STAGE_LOADED) {
+            if (status != nullptr) *status = &DataStatus::NOTLOADED;
+            return T::NullConfigType();
+        }
+        const uint32_t group = T::GetConfigGroup()->GetGroupID();
+        BaseConfigTypeList* list = group < m_listsByGroup.size() ? m_listsByGroup[group] : nullptr;
+        if (list == nullptr) {
+            TVK_ASSERT_ALWAYS("ConfigProvider: Unknown config type: %u", group);
+            if (status != nullptr) *status = &DataStatus::MISSING;
+            return T::NullConfigType();
+        }
+        // A config group has one record type, so its list is that type's.
+        return static_cast<BaseTemplateConfigTypeList<T>*>(list)->List(id, status);
+    }
     // The list made for a config group, null when none.
     BaseConfigTypeList* GetList(const CaskConfigGroup* group) const;
 
@@ -147,6 +167,13 @@ private:
     void MakeLoaders();
     bool MakeLists();
     void MakeVarList(VarList which, const CaskConfigGroup* group, const VarDomainType* domain);
+    // The list of a record type over the config archive, when asked for.
+    template <class T>
+    void MakeList();
+    // The list of a record type with an archive of its own, once that
+    // archive's index is in; false while it is not.
+    template <class T>
+    bool MakeArchiveList();
     // A list this build has no record type for: logged once a group.
     void NoRecordType(const CaskConfigGroup* group);
     configtype::ConfigTypeListContainerStrategy StrategyOf(const CaskConfigGroup* group) const;
@@ -168,6 +195,8 @@ private:
     std::vector<BaseConfigTypeList*> m_listsStillLoading;
     std::unique_ptr<VarTypeList> m_varTypeLists[VAR_LIST_COUNT];
     std::unique_ptr<VarBitTypeList> m_varBitTypeList;
+    // The lists of the other record types, by config group id.
+    std::array<std::unique_ptr<BaseConfigTypeList>, CaskConfigGroup::ENUM_SIZE> m_typeLists;
     std::unique_ptr<AudioDefaults> m_audioDefaults;
     std::unique_ptr<GraphicsDefaults> m_graphicsDefaults;
     std::unique_ptr<MapDefaults> m_mapDefaults;

@@ -84,4 +84,15 @@ protected:
     shared_ptr<ConfigParamMap> m_params;
 };
 
+// Makes a record for a list: from the type's record pool when the type names
+// one (`using Pool = MakeSharedPool<T, N>`), else on the general heap.
+template <class T>
+shared_ptr<T> MakeRecord(BaseConfigTypeList* list, int32_t id) {
+    if constexpr (requires { typename T::Pool; }) {
+        return T::Pool::MakeShared(list, id);
+    } else {
+        return make_shared<T>(list, id);
+    }
+}
+
 }  // namespace tvk::game

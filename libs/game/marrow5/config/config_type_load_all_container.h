@@ -90,7 +90,7 @@ public:
                 m_waits->Request(int(id));
                 continue;
             }
-            shared_ptr<T> record = make_shared<T>(&this->m_list, int32_t(id));
+            shared_ptr<T> record = MakeRecord<T>(&this->m_list, int32_t(id));
             if (record->Decode(*file) == &DataStatus::NOTLOADED) return &DataStatus::NOTLOADED;
             record->PostDecode();
             if (this->m_list.ListPostDecode(record) != &DataStatus::READY) return &DataStatus::NOTLOADED;

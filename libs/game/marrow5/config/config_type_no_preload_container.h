@@ -42,7 +42,7 @@ public:
             return T::NullConfigType();
         }
         ++stats.misses;
-        shared_ptr<T> record = make_shared<T>(&this->m_list, id);
+        shared_ptr<T> record = MakeRecord<T>(&this->m_list, id);
         if (fileStatus != &DataStatus::MISSING && file && record->Decode(*file) == &DataStatus::NOTLOADED) {
             ++stats.missesForLoading;
             Base::SetStatus(status, &DataStatus::NOTLOADED);

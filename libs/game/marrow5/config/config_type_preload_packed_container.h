@@ -219,7 +219,7 @@ private:
     bool DecodeConfig(int id, shared_ptr<T>& out) {
         out.reset();
         if (id < 0) {
-            out = make_shared<T>(&this->m_list, int32_t(id));
+            out = MakeRecord<T>(&this->m_list, int32_t(id));
             return true;
         }
         const uint32_t group = uint32_t(this->m_list.GetClientGroupID(id));
@@ -240,7 +240,7 @@ private:
             LOG_WARN("ConfigTypeList: record %d is not in the stored data of group %u", id, group);
             return false;
         }
-        shared_ptr<T> record = make_shared<T>(&this->m_list, int32_t(id));
+        shared_ptr<T> record = MakeRecord<T>(&this->m_list, int32_t(id));
         if (record->Decode(m_decodePacket) != &DataStatus::READY) return true;
         record->PostDecode();
         if (this->m_list.ListPostDecode(record) != &DataStatus::READY) return true;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <utility>
 #include <variant>
@@ -50,6 +51,33 @@ public:
         TVK_ASSERT(IsString());
         return IsString() ? std::get<2>(m_value) : kEmpty;
     }
+
+    // Same kind and same value; two undefined values are equal.
+    bool operator==(const VarValue& other) const {
+        if (m_value.index() != other.m_value.index()) return false;
+        switch (m_value.index()) {
+            case 0: return std::get<0>(m_value) == std::get<0>(other.m_value);
+            case 1: return std::get<1>(m_value) == std::get<1>(other.m_value);
+            case 2: return std::get<2>(m_value) == std::get<2>(other.m_value);
+            case 3: {
+                const CoordFine& a = std::get<3>(m_value);
+                const CoordFine& b = std::get<3>(other.m_value);
+                return a.level == b.level && a.position.x == b.position.x && a.position.y == b.position.y &&
+                       a.position.z == b.position.z;
+            }
+            default: return true;
+        }
+    }
+    struct Hash {
+        size_t operator()(const VarValue& v) const {
+            switch (v.m_value.index()) {
+                case 0: return std::hash<int32_t>()(std::get<0>(v.m_value));
+                case 1: return std::hash<int64_t>()(std::get<1>(v.m_value));
+                case 2: return std::hash<std::string>()(std::get<2>(v.m_value));
+                default: return v.m_value.index();
+            }
+        }
+    };
 
     // The order of database index entries: integers and longs by signed value,
     // strings byte by byte as unsigned (a prefix first). Values of different

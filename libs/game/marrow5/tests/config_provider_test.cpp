@@ -8,6 +8,8 @@
 #include "cask/store/cask_archive.h"
 #include "cask/store/cask_empty_resource_provider.h"
 #include "game/marrow5/config/config_provider_batch_loaders.h"
+#include "game/marrow5/types/enum_type.h"
+#include "game/marrow5/types/param_type.h"
 #include "log_capture.h"
 #include "scripted_store.h"
 
@@ -343,6 +345,51 @@ TEST_F(ConfigProviderTest, FontMetricsComeWithTheTrueTypeSources) {
     EXPECT_EQ(loader.GetFilesToLoad(), 3);
     EXPECT_EQ(loader.GetFilesLoaded(), 3);
     EXPECT_TRUE(log.Contains("Loaded all font metric data for archive 58 (client.fonts.metrics.cask)"));
+}
+
+// A parameter type in the config archive (group 11, file id = record id)
+// and an enum in its own archive (record 257: group 1, file 1).
+TEST_F(ConfigProviderTest, RecordsByTypeOnceLoaded) {
+    m_strategies[CaskConfigGroup::PARAMTYPE->GetGroupID()] = configtype::NO_PRELOAD;
+    m_strategies[CaskConfigGroup::ENUMTYPE->GetGroupID()] = configtype::PRELOAD_PACKED;
+    auto& configGroups = m_store.layouts[kConfig].groups;  // ascending ids
+    configGroups.insert(configGroups.begin(), test::IndexGroup(11, {0, 3}));
+    m_store.groups[kConfig << 24 | 11] = test::StoredGroup({{2, 0, 0, 0, 9, 0}, {2, 0, 0, 0, 4, 0}});
+    const uint32_t enums = CaskArchive::CASK_CONFIG_ENUM->GetArchiveID();
+    m_store.layouts[enums].groups = {test::IndexGroup(0, {0}), test::IndexGroup(1, {0, 1})};
+    m_store.groups[enums << 24 | 0] = {0};
+    m_store.groups[enums << 24 | 1] = test::StoredGroup({{0}, {6, 0, 1, 0, 0, 0, 1, 0, 0, 0, 42, 0}});
+    Start();
+    const DataStatus* status = nullptr;
+    EXPECT_FALSE(m_config->GetConfig<ParamType>(3, &status));
+    EXPECT_EQ(status, &DataStatus::NOTLOADED);
+    ASSERT_TRUE(RunUntilStage(ConfigProvider::STAGE_LOADED));
+    ASSERT_TRUE(test::WaitFor([&] {
+        Step();
+        return m_config->GetConfig<ParamType>(3, &status) != nullptr;
+    }));
+    EXPECT_EQ(status, &DataStatus::READY);
+    EXPECT_EQ(m_config->GetConfig<ParamType>(3)->GetDefaultNumber(), 4);
+    EXPECT_EQ(m_config->GetConfig<ParamType>(0)->GetDefaultNumber(), 9);
+    // The packed enum list is in memory once preloading is over.
+    ASSERT_TRUE(test::WaitFor([&] {
+        Step();
+        return m_config->GetListsStillLoadingCount() == 0;
+    }));
+    const shared_ptr<EnumType>& e = m_config->GetConfig<EnumType>(257, &status);
+    ASSERT_TRUE(e);
+    EXPECT_EQ(status, &DataStatus::READY);
+    bool found = false;
+    EXPECT_EQ(e->GetOutputInner(found, 1).GetInt(), 42);
+}
+
+TEST_F(ConfigProviderTest, LookingUpATypeWithoutListIsAProgrammingError) {
+    Start();
+    ASSERT_TRUE(RunUntilStage(ConfigProvider::STAGE_LOADED));
+    test::AssertCapture asserts;
+    const DataStatus* status = nullptr;
+    EXPECT_FALSE(m_config->GetConfig<EnumType>(0, &status));
+    EXPECT_EQ(asserts.LastMessage(), "ConfigProvider: Unknown config type: 8");
 }
 
 TEST_F(ConfigProviderTest, DefaultsRecordsComeFromTheirGroups) {
