@@ -609,6 +609,22 @@ bool EngineDefaults() {
     return Write("engine_defaults", "customisation", seed(7, ConfigRecordWriter().Op(1).P2(4).P2(5))) && ok;
 }
 
+// Quick chat records: a leading byte picks a category (0) or a phrase (1).
+bool QuickChat() {
+    Bytes category = ConfigRecordWriter().Op(1).Raw({'C', 0}).Op(2).P1(2).P2(12).P1('a').P2(15).P1('b').Op(4).Finish();
+    category.insert(category.begin(), 0);
+    Bytes phrase = ConfigRecordWriter()
+                       .Op(1).Raw({'A', '<', 'B', '<', 'C', 0})
+                       .Op(3).P1(3).P2(2).P2(6).P2(7).P2(8).P2(3)
+                       .Op(2).P1(1).P2(5).Op(4).Finish();
+    phrase.insert(phrase.begin(), 1);
+    Bytes cut = ConfigRecordWriter().Op(3).P1(2).P2(4).Finish(false);
+    cut.insert(cut.begin(), 1);
+    bool ok = Write("quick_chat", "category", category);
+    ok = Write("quick_chat", "phrase_with_commands", phrase) && ok;
+    return Write("quick_chat", "phrase_cut_in_commands", cut) && ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -621,7 +637,7 @@ int main(int argc, char** argv) {
                     DownloadResponses() && ModelRenders() && CaskPackFiles() && CaskNetReplies() &&
                     CaskWorkerDownloads() && CaskDiskBlobs() && ConfigRecords() &&
                     OverlayAndFloorRecords() && ClassicRecordTypes() && ClanSettingsUpdates() &&
-                    EngineDefaults();
+                    EngineDefaults() && QuickChat();
     if (!ok) std::fprintf(stderr, "make_seeds: could not write every seed into %s\n", g_root.c_str());
     return ok ? 0 : 1;
 }

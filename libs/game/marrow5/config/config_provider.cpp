@@ -232,8 +232,12 @@ bool ConfigProvider::MakeLists() {
     }
     // The types with archives of their own.
     allReady = MakeArchiveList<EnumType>() && allReady;
-    for (const CaskConfigGroup* group :
-         {G::OBJTYPE, G::SPOTTYPE, G::LOCTYPE, G::NPCTYPE, G::SEQTYPE, G::STRUCTTYPE, G::ACHIEVEMENTTYPE}) {
+    NoRecordType(G::OBJTYPE);
+    if (!m_quickChatCatTypeList) m_quickChatCatTypeList = std::make_unique<QuickChatCatTypeList>(m_quickChat);
+    if (!m_quickChatPhraseTypeList) {
+        m_quickChatPhraseTypeList = std::make_unique<QuickChatPhraseTypeList>(m_quickChat);
+    }
+    for (const CaskConfigGroup* group : {G::SPOTTYPE, G::LOCTYPE, G::NPCTYPE, G::SEQTYPE, G::STRUCTTYPE, G::ACHIEVEMENTTYPE}) {
         NoRecordType(group);
     }
     return allReady;
@@ -328,6 +332,8 @@ void ConfigProvider::Reload() {
     m_listsStillLoading.clear();
     m_listsByGroup.clear();
     for (auto& list : m_typeLists) list.reset();
+    m_quickChatCatTypeList.reset();
+    m_quickChatPhraseTypeList.reset();
     m_varBitTypeList.reset();
     for (auto& list : m_varTypeLists) list.reset();
 }

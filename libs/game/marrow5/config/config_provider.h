@@ -27,6 +27,7 @@
 #include "game/marrow5/config/download_wait_handler.h"
 #include "game/marrow5/defaults/game_defaults.h"
 #include "game/marrow5/defaults/skill_defaults.h"
+#include "game/marrow5/types/quick_chat.h"
 #include "game/marrow5/vars/var_type.h"
 
 namespace tvk::graphics {
@@ -146,6 +147,10 @@ public:
     size_t GetLoaderCount() const { return m_loaders.size(); }
     size_t GetListsStillLoadingCount() const { return m_listsStillLoading.size(); }
 
+    // The quick chat lists over the quick chat files; made in stage 1.
+    QuickChatCatTypeList* GetQuickChatCatTypeList() const { return m_quickChatCatTypeList.get(); }
+    QuickChatPhraseTypeList* GetQuickChatPhraseTypeList() const { return m_quickChatPhraseTypeList.get(); }
+
     // Destinations of the array-form batch loaders: one entry per group id.
     std::vector<Packet>& GetClientScripts() { return m_clientScripts; }
     std::vector<std::vector<Packet>>& GetInterfaces() { return m_interfaces; }
@@ -197,6 +202,8 @@ private:
     std::unique_ptr<VarBitTypeList> m_varBitTypeList;
     // The lists of the other record types, by config group id.
     std::array<std::unique_ptr<BaseConfigTypeList>, CaskConfigGroup::ENUM_SIZE> m_typeLists;
+    std::unique_ptr<QuickChatCatTypeList> m_quickChatCatTypeList;
+    std::unique_ptr<QuickChatPhraseTypeList> m_quickChatPhraseTypeList;
     std::unique_ptr<AudioDefaults> m_audioDefaults;
     std::unique_ptr<GraphicsDefaults> m_graphicsDefaults;
     std::unique_ptr<MapDefaults> m_mapDefaults;

@@ -210,11 +210,16 @@ TEST_F(ConfigProviderTest, ReloadRebuildsListsAndDeliversScriptsAgain) {
     EXPECT_EQ(m_config->GetClientScripts()[0].GetSize(), 2u);
     ASSERT_EQ(m_config->GetInterfaces().size(), 1u);
     EXPECT_EQ(m_config->GetInterfaces()[0].size(), 1u);
+    // The quick chat lists read the delivered quick chat files.
+    ASSERT_NE(m_config->GetQuickChatCatTypeList(), nullptr);
+    ASSERT_EQ(m_config->GetQuickChat().size(), 1u);
+    EXPECT_TRUE(m_config->GetQuickChatCatTypeList()->GetQuickChatCatType(0));
     EXPECT_NE(m_config->GetList(CaskConfigGroup::VAR_CLAN), nullptr);
 
     m_config->Reload();
     EXPECT_EQ(m_config->GetStage(), ConfigProvider::STAGE_LOADERS);
     EXPECT_EQ(m_config->GetList(CaskConfigGroup::VAR_CLAN), nullptr);
+    EXPECT_EQ(m_config->GetQuickChatPhraseTypeList(), nullptr);
     EXPECT_EQ(m_config->GetFilesToLoad(), 0);
     test::AssertCapture asserts;
     ASSERT_TRUE(RunUntilStage(ConfigProvider::STAGE_LOADED));
