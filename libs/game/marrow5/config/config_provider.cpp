@@ -38,6 +38,7 @@ ConfigProvider::~ConfigProvider() {
     BaseVarType::Destroy();
     ScriptVarType::Destroy();
     VarDomainType::Destroy();
+    ServerSyncing::Destroy();
 }
 
 void ConfigProvider::ServiceLoaders() {
@@ -403,6 +404,12 @@ ConfigDecoderInfo* ConfigProvider::GetDecoder(const CaskArchiveSettings* archive
 }
 
 void ConfigProvider::SetMembersServer(bool membersServer) { m_membersServer = membersServer; }
+
+ServerSyncing* ConfigProvider::EnableServerSyncing() {
+    if (ServerSyncing::InstancePtr() == nullptr) new ServerSyncing();  // the singleton owns itself
+    m_serverSyncing = ServerSyncing::InstancePtr();
+    return m_serverSyncing;
+}
 
 namespace {
 ConfigProvider::AnimationStateMachineFactory& StateMachineFactory() {

@@ -29,6 +29,7 @@
 #include "game/marrow5/defaults/skill_defaults.h"
 #include "game/marrow5/types/quick_chat.h"
 #include "game/marrow5/vars/var_type.h"
+#include "game/marrow5/world/server_syncing.h"
 
 namespace tvk::graphics {
 class AnimationStateMachineProvider;
@@ -138,6 +139,11 @@ public:
     }
     size_t GetAnimationStateMachineCount() const { return m_animationStateMachines.size(); }
 
+    // Creates the server-syncing registry when there is none; the provider
+    // destroys it with itself.
+    ServerSyncing* EnableServerSyncing();
+    ServerSyncing* GetServerSyncing() const { return m_serverSyncing; }
+
     void SetMembersServer(bool membersServer);
     bool GetMembersServer() const { return m_membersServer; }
     PlayerVarDomain* GetPlayerVarDomain() const { return m_playerVarDomain; }
@@ -222,6 +228,7 @@ private:
     int32_t m_filesToLoad = 0;
     int32_t m_filesLoaded = 0;
     int32_t m_loadersNotCounted = -1;
+    ServerSyncing* m_serverSyncing = nullptr;
     std::bitset<CaskConfigGroup::ENUM_SIZE> m_noRecordTypeLogged;
 };
 
