@@ -91,6 +91,7 @@ void Client::ReloadConfigs() {
     m_fontP11.reset();
     m_fontP12.reset();
     m_fontB12.reset();
+    m_wordPack.reset();
 
     if (!InitCaskRemoteLoader()) {
         LOG_ERROR("Couldn't set up CaskLocalloader. Quitting...");

@@ -220,6 +220,10 @@ TEST_F(ClientLoadTest, AReloadLoadsEverythingAgainFromStageZero) {
     EXPECT_EQ(client().GetClanVarTypeList()->GetConfigGroup(), game::CaskConfigGroup::VARCLANTYPE);
     ASSERT_NE(client().GetResourceProvider(), nullptr);
     ASSERT_NE(client().GetClientVarValues(), nullptr);
+    ASSERT_NE(client().GetWordPack(), nullptr);
+    const quellmark::vd2lib::CoordGrid tile(0, 5, 5);  // inside the build area
+    client().GetEntityOverlays().CreateStaticOverlay(1, tile, quellmark::StaticEntityOverlayType::WALL);
+    ASSERT_TRUE(client().GetEntityOverlays().AnyOverlaysOnTile(tile));
 
     client().ReloadConfigs();
     EXPECT_EQ(client().GetClientVarValues(), nullptr);
@@ -232,6 +236,8 @@ TEST_F(ClientLoadTest, AReloadLoadsEverythingAgainFromStageZero) {
     EXPECT_FALSE(client().GetFontB12());
     EXPECT_EQ(client().GetFontMap().size(), 6u);  // kept until stage 5 loads it again
     EXPECT_EQ(client().GetSpriteSetsPresent(), 0);
+    EXPECT_EQ(client().GetWordPack(), nullptr);
+    EXPECT_FALSE(client().GetEntityOverlays().AnyOverlaysOnTile(tile));
     ASSERT_NE(client().GetCaskLoader(), nullptr);
     ASSERT_NE(client().GetResourceProvider(), nullptr);
 
@@ -247,6 +253,7 @@ TEST_F(ClientLoadTest, AReloadLoadsEverythingAgainFromStageZero) {
         EXPECT_NE(std::find(stages.begin(), stages.end(), stage), stages.end()) << stage;
     }
     EXPECT_EQ(client().GetSpriteSetsPresent(), 11);
+    EXPECT_NE(client().GetWordPack(), nullptr);
     EXPECT_TRUE(client().GetFontB12());
     EXPECT_NE(client().GetClanVarTypeList(), nullptr);
     EXPECT_NE(client().GetClientVarValues(), nullptr);
