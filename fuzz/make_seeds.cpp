@@ -609,6 +609,31 @@ bool EngineDefaults() {
     return Write("engine_defaults", "customisation", seed(7, ConfigRecordWriter().Op(1).P2(4).P2(5))) && ok;
 }
 
+// The engine's config records: a leading byte picks the type.
+bool EngineConfigRecords() {
+    auto seed = [](uint8_t type, const ConfigRecordWriter& record, bool end = true) {
+        Bytes bytes = record.Finish(end);
+        bytes.insert(bytes.begin(), type);
+        return bytes;
+    };
+    bool ok = Write("engine_config_records", "param", seed(0, ConfigRecordWriter().Op(1).P1('s').Op(2).P4(7).Op(4)));
+    ok = Write("engine_config_records", "enum_dense",
+               seed(1, ConfigRecordWriter().Op(8).P2(10).P2(2).P2(2).P4(40).P2(5).P4(70))) && ok;
+    ok = Write("engine_config_records", "enum_sparse",
+               seed(1, ConfigRecordWriter().Op(5).P2(1).P4(100).Raw({'A', 0}).Op(9))) && ok;
+    ok = Write("engine_config_records", "enum_cut", seed(1, ConfigRecordWriter().Op(7).P2(4).P2(3).P2(1), false)) && ok;
+    ok = Write("engine_config_records", "headbar",
+               seed(2, ConfigRecordWriter().Op(1).P2(9).Op(7).P2(1).Op(14).P4(0x80000005u).Op(16))) && ok;
+    ok = Write("engine_config_records", "hitmark_family",
+               seed(3, ConfigRecordWriter().Op(8).Raw({0, '%', '1', 0}).Op(18).P2(0xFFFF).P2(0).P2(12).P1(1)
+                           .P2(10).P2(11).Op(20).P2(0))) && ok;
+    ok = Write("engine_config_records", "underlay", seed(4, ConfigRecordWriter().Op(1).P3(0x123456).Op(3).P2(256))) && ok;
+    ok = Write("engine_config_records", "overlay",
+               seed(5, ConfigRecordWriter().Op(1).P3(0x408020).Op(3).P2(0xFFFF).Op(14).P1(10).Op(21).P1(2))) && ok;
+    return Write("engine_config_records", "skybox", seed(6, ConfigRecordWriter().Op(2).P1(2).P2(1).P2(2).Op(5).P2(9))) &&
+           ok;
+}
+
 // Quick chat records: a leading byte picks a category (0) or a phrase (1).
 bool QuickChat() {
     Bytes category = ConfigRecordWriter().Op(1).Raw({'C', 0}).Op(2).P1(2).P2(12).P1('a').P2(15).P1('b').Op(4).Finish();
@@ -637,7 +662,8 @@ int main(int argc, char** argv) {
                     DownloadResponses() && ModelRenders() && CaskPackFiles() && CaskNetReplies() &&
                     CaskWorkerDownloads() && CaskDiskBlobs() && ConfigRecords() &&
                     OverlayAndFloorRecords() && ClassicRecordTypes() && ClanSettingsUpdates() &&
-                    EngineDefaults() && QuickChat();
+                    EngineDefaults() && QuickChat() &&
+                    EngineConfigRecords();
     if (!ok) std::fprintf(stderr, "make_seeds: could not write every seed into %s\n", g_root.c_str());
     return ok ? 0 : 1;
 }

@@ -4,7 +4,11 @@
 #include "core/assert.h"
 #include "game/marrow5/config/config_provider_batch_loaders.h"
 #include "game/marrow5/types/enum_type.h"
+#include "game/marrow5/types/floor_types.h"
+#include "game/marrow5/types/headbar_type.h"
+#include "game/marrow5/types/hitmark_type.h"
 #include "game/marrow5/types/param_type.h"
+#include "game/marrow5/types/skybox_type.h"
 #include "logger/logger.h"
 
 namespace tvk::game {
@@ -217,11 +221,18 @@ bool ConfigProvider::MakeLists() {
         MakeVarList(NPC, G::VAR_NPC, VarDomainType::NPC);
         MakeVarList(PLAYER, G::VAR_PLAYER, VarDomainType::PLAYER);
         MakeVarList(PLAYER_GROUP, G::VAR_PLAYER_GROUP, VarDomainType::PLAYER_GROUP);
-        for (const CaskConfigGroup* group : {G::BASTYPE, G::FLUTYPE, G::FLOTYPE, G::HITMARKTYPE, G::HEADBARTYPE,
-                                             G::IDKTYPE, G::MELTYPE, G::MSITYPE, G::QUESTTYPE, G::SEQGROUPTYPE,
-                                             G::LIGHTTYPE, G::SKYBOXTYPE, G::WATERTYPE, G::CURSORTYPE}) {
+        NoRecordType(G::BASTYPE);
+        MakeList<FloorUnderlayType>();
+        MakeList<FloorOverlayType>();
+        MakeList<HitmarkType>();
+        MakeList<HeadbarType>();
+        for (const CaskConfigGroup* group : {G::IDKTYPE, G::MELTYPE, G::MSITYPE, G::QUESTTYPE, G::SEQGROUPTYPE,
+                                             G::LIGHTTYPE}) {
             NoRecordType(group);
         }
+        MakeList<SkyBoxType>();
+        NoRecordType(G::WATERTYPE);
+        NoRecordType(G::CURSORTYPE);
         const ConfigTypeListContainerStrategy worldArea = StrategyOf(G::WORLDAREATYPE);
         if (worldArea != configtype::NOT_LOADED) {
             TVK_ASSERT_MSG(worldArea == configtype::PRELOAD_ALL,

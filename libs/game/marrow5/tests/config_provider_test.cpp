@@ -9,6 +9,7 @@
 #include "cask/store/cask_empty_resource_provider.h"
 #include "game/marrow5/config/config_provider_batch_loaders.h"
 #include "game/marrow5/types/enum_type.h"
+#include "game/marrow5/types/hitmark_type.h"
 #include "game/marrow5/types/param_type.h"
 #include "log_capture.h"
 #include "scripted_store.h"
@@ -386,6 +387,38 @@ TEST_F(ConfigProviderTest, RecordsByTypeOnceLoaded) {
     EXPECT_EQ(status, &DataStatus::READY);
     bool found = false;
     EXPECT_EQ(e->GetOutputInner(found, 1).GetInt(), 42);
+}
+
+// Hitmark 0 is a family chosen by player variable 0: ids 10 and 11, default
+// 12; the player variable list has variable 0.
+TEST_F(ConfigProviderTest, MultiHitmarksFollowThePlayersVariable) {
+    m_strategies[CaskConfigGroup::HITMARKTYPE->GetGroupID()] = configtype::NO_PRELOAD;
+    m_strategies[CaskConfigGroup::VAR_PLAYER->GetGroupID()] = configtype::NO_PRELOAD;
+    auto& configGroups = m_store.layouts[kConfig].groups;
+    configGroups.insert(configGroups.begin(), test::IndexGroup(46, {0, 10, 11, 12}));
+    m_store.groups[kConfig << 24 | 46] =
+        test::StoredGroup({{18, 0xFF, 0xFF, 0, 0, 0, 12, 1, 0, 10, 0, 11, 0}, {9, 0, 10, 0}, {9, 0, 11, 0}, {9, 0, 12, 0}});
+    Start();
+    ASSERT_TRUE(RunUntilStage(ConfigProvider::STAGE_LOADED));
+    shared_ptr<HitmarkType> family;
+    ASSERT_TRUE(test::WaitFor([&] {
+        Step();
+        family = m_config->GetConfig<HitmarkType>(0);
+        return family && m_config->GetVarType(VarDomainType::PLAYER, 0) &&
+               m_config->GetConfig<HitmarkType>(10) && m_config->GetConfig<HitmarkType>(11) &&
+               m_config->GetConfig<HitmarkType>(12);
+    }));
+    VarContainerSparse vars;
+    struct Case {
+        int32_t value;
+        int32_t duration;  // of the hitmark chosen
+    };
+    for (const Case& c : {Case{0, 10}, Case{1, 11}, Case{2, 12}, Case{-1, 12}}) {
+        vars.SetVarValueByID(0, VarValue(c.value));
+        const shared_ptr<HitmarkType> chosen = family->GetMultiHitmark(&vars, m_config.get());
+        ASSERT_TRUE(chosen) << c.value;
+        EXPECT_EQ(chosen->GetDuration(), c.duration) << c.value;
+    }
 }
 
 TEST_F(ConfigProviderTest, LookingUpATypeWithoutListIsAProgrammingError) {

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "game/marrow5/types/enum_type.h"
+#include "game/marrow5/types/floor_types.h"
+#include "game/marrow5/types/headbar_type.h"
+#include "game/marrow5/types/hitmark_type.h"
 #include "game/marrow5/types/param_type.h"
+#include "game/marrow5/types/skybox_type.h"
+#include "game/marrow5/vars/var_domain_type.h"
 #include "log_capture.h"
 
 namespace tvk::game {
@@ -118,6 +123,114 @@ TEST_F(RecordTest, EnumOpcodesAndTheirFaults) {
     bool found = false;
     EXPECT_EQ(over->GetOutputInner(found, 1).GetInt(), 2);
     EXPECT_TRUE(log.Contains("EnumType: enum 5 sets entry 7 of 2; dropped"));
+}
+
+TEST_F(RecordTest, HeadBars) {
+    const shared_ptr<HeadbarType> empty = Decode<HeadbarType>({0});
+    EXPECT_EQ(empty->GetDisplayOrder(), 255);
+    EXPECT_EQ(empty->GetStickTime(), 70);
+    EXPECT_EQ(empty->GetValue17(), 2);
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(empty->GetSpriteID(i), -1);
+    // Opcodes 1 and 6 skip two bytes; sprites 1-4, 5-6 and 7-8 by opcode.
+    test::LogCapture log;
+    const shared_ptr<HeadbarType> h = Decode<HeadbarType>(
+        {1, 9, 9, 6, 9, 9, 2, 3, 5, 0, 40, 7, 0, 1, 10, 0, 4, 12, 0, 5, 13, 0x80, 0, 0, 6, 14, 0, 7, 15, 0x7F, 0xFF,
+         16, 4, 249, 0});
+    EXPECT_EQ(h->GetDisplayOrder(), 3);
+    EXPECT_EQ(h->GetStickTime(), 40);
+    EXPECT_EQ(h->GetSpriteID(0), 1);
+    EXPECT_EQ(h->GetSpriteID(3), 4);
+    EXPECT_EQ(h->GetSpriteID(4), 5);
+    EXPECT_EQ(h->GetSpriteID(5), 6);
+    EXPECT_EQ(h->GetSpriteID(6), 7);
+    EXPECT_EQ(h->GetSpriteID(7), -1);
+    EXPECT_TRUE(h->GetFlag16());
+    EXPECT_EQ(h->GetValue4And11(), 0);
+    EXPECT_TRUE(log.Contains("Unrecognised .headbar config code: 249"));
+}
+
+TEST_F(RecordTest, HitmarkTexts) {
+    struct Case {
+        std::vector<uint8_t> bytes;
+        int32_t amount;
+        const char* text;
+    };
+    const Case cases[] = {
+        {{8, 0, '%', '1', ' ', '(', '%', '1', ')', 0, 0}, 12, "12 (12)"},
+        {{8, 0, '%', '1', 0, 20, 0, 10, 0}, 95, "9"},
+        {{8, 0, '%', '1', 0, 20, 0, 10, 0}, -95, "-9"},
+        {{8, 0, '%', '1', 0, 20, 0, 0, 0}, 95, "95"},  // no divisor: unscaled
+        {{8, 0, 'h', 'i', 0, 0}, 5, "hi"},
+        {{8, 0, '%', '1', 0, 19, 0, 3, 0}, 4, "12"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Decode<HitmarkType>(c.bytes)->GetText(c.amount), c.text) << c.amount;
+    const shared_ptr<HitmarkType> coloured = Decode<HitmarkType>({2, 0x12, 0x34, 0x56, 3, 0, 9, 5, 0, 8, 9, 0, 30, 0});
+    EXPECT_TRUE(coloured->HasColour());
+    EXPECT_EQ(coloured->GetColour(), 0x123456);
+    EXPECT_EQ(coloured->GetIconSpriteID(), 9);
+    EXPECT_EQ(coloured->GetBackgroundSpriteID(), 8);
+    EXPECT_EQ(coloured->GetDuration(), 30);
+}
+
+TEST_F(RecordTest, MultiHitmarkFamilies) {
+    // Opcode 17: no variable bit, variable 0xFFFF (none), two more ids.
+    const shared_ptr<HitmarkType> family = Decode<HitmarkType>({17, 0xFF, 0xFF, 0, 4, 2, 0, 10, 0, 11, 0xFF, 0xFF, 0});
+    EXPECT_EQ(family->GetMultiHitmarks(), (std::vector<int32_t>{10, 11, -1, -1}));
+    // Without variables the hitmark stands for itself.
+    EXPECT_EQ(family->GetMultiHitmark(nullptr, nullptr), family);
+    // Opcode 18 carries the default id.
+    const shared_ptr<HitmarkType> withDefault = Decode<HitmarkType>({18, 0, 1, 0, 2, 0, 20, 0, 0, 7, 0});
+    EXPECT_EQ(withDefault->GetMultiHitmarks(), (std::vector<int32_t>{7, 20}));
+    // Without a list there is nothing to hand out.
+    VarContainerSparse vars;
+    EXPECT_FALSE(withDefault->GetMultiHitmark(&vars, nullptr));
+}
+
+TEST_F(RecordTest, FloorOverlays) {
+    const shared_ptr<FloorOverlayType> empty = Decode<FloorOverlayType>({0});
+    EXPECT_EQ(empty->GetTextureScale(), 1.0f);
+    EXPECT_EQ(empty->GetMaterialID(), -1);
+    EXPECT_TRUE(empty->GetBlendingEnabled());
+    EXPECT_EQ(empty->GetPriority(), 8);
+    EXPECT_EQ(Decode<FloorOverlayType>({1, 0xFF, 0x00, 0xFF, 0})->GetRGBA(), 0u);
+    EXPECT_EQ(Decode<FloorOverlayType>({1, 0x40, 0x80, 0x20, 0})->GetRGBA() & 0xFF, 0xFFu);
+    EXPECT_EQ(Decode<FloorOverlayType>({2, 200, 0})->GetMaterialID(), 200);
+    EXPECT_EQ(Decode<FloorOverlayType>({3, 0xFF, 0xFF, 0})->GetMaterialID(), -1);
+    EXPECT_EQ(Decode<FloorOverlayType>({3, 0xFF, 0xFE, 0})->GetMaterialID(), 65534);
+    EXPECT_EQ(Decode<FloorOverlayType>({14, 10, 0})->GetValue14(), 40);
+    EXPECT_TRUE(Decode<FloorOverlayType>({21, 2, 0})->GetFlag21());
+    EXPECT_EQ(Decode<FloorOverlayType>({9, 0, 64, 0})->GetTextureScale(), 0.5f);
+    test::LogCapture log;
+    const shared_ptr<FloorOverlayType> odd = Decode<FloorOverlayType>({4, 6, 15, 17, 12, 0});
+    EXPECT_TRUE(odd->HasSmoothEdges());
+    for (const char* line : {"code: 4", "code: 6", "code: 15", "code: 17"}) {
+        EXPECT_TRUE(log.Contains(std::string("Unrecognised .flo config ") + line)) << line;
+    }
+    // Lightness 127 becomes 74: a white colour darkens.
+    const uint32_t white = FloorOverlayType::ColourFudge(0xFFFFFF);
+    EXPECT_LT(white >> 8, 0xFFFFFFu);
+}
+
+TEST_F(RecordTest, FloorUnderlays) {
+    const shared_ptr<FloorUnderlayType> u = Decode<FloorUnderlayType>({1, 1, 2, 3, 2, 0, 7, 3, 1, 0, 4, 5, 0});
+    EXPECT_EQ(u->GetMaterialID(), 7);
+    EXPECT_EQ(u->GetTextureScale(), 2.0f);
+    EXPECT_FALSE(u->GetFlag4());
+    EXPECT_TRUE(u->GetBlendingEnabled());
+    EXPECT_EQ(Decode<FloorUnderlayType>({0})->GetMaterialID(), -1);
+}
+
+TEST_F(RecordTest, SkyBoxes) {
+    const shared_ptr<SkyBoxType> s1 = Decode<SkyBoxType>({5, 0x7F, 0xFF, 6, 0x80, 0, 0x01, 0x02, 2, 0, 0});
+    EXPECT_EQ(s1->GetModelID(), -1);
+    EXPECT_EQ(s1->GetCubeMapMaterialID(), 0x102);
+    EXPECT_TRUE(s1->GetOpcode2List().empty());
+    const shared_ptr<SkyBoxType> s2 = Decode<SkyBoxType>({1, 0xFF, 0xFE, 2, 2, 0, 1, 0, 2, 3, 7, 4, 8, 5, 0, 9, 0});
+    EXPECT_EQ(s2->GetOpcode1Value(), 0xFFFE);
+    EXPECT_EQ(s2->GetOpcode2List(), (std::vector<uint16_t>{1, 2}));
+    EXPECT_EQ(s2->GetOpcode3Value(), 7);
+    EXPECT_EQ(s2->GetOpcode4Value(), 8);
+    EXPECT_EQ(s2->GetModelID(), 9);
 }
 
 }  // namespace

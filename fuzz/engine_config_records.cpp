@@ -1,0 +1,62 @@
+// The engine's config records on stored bytes: the first byte picks the
+// record type, the rest is one record's file. Whatever the bytes, decoding
+// ends and the derived lookups stay in range.
+#include <cstdint>
+
+#include "fuzz_input.h"
+#include "game/marrow5/types/enum_type.h"
+#include "game/marrow5/types/floor_types.h"
+#include "game/marrow5/types/headbar_type.h"
+#include "game/marrow5/types/hitmark_type.h"
+#include "game/marrow5/types/param_type.h"
+#include "game/marrow5/types/skybox_type.h"
+#include "game/marrow5/vars/var_domain_type.h"
+
+namespace {
+
+struct Tables {
+    Tables() { tvk::game::ScriptVarType::Initialise(); }
+};
+
+template <class T>
+tvk::shared_ptr<T> Decode(tvk::Packet& packet) {
+    tvk::shared_ptr<T> record = tvk::game::MakeRecord<T>(nullptr, 1);
+    record->Decode(packet);
+    record->PostDecode();
+    return record;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const Tables tables;
+    tvk::fuzz::FuzzInput input(data, size);
+    const uint32_t what = input.Choice(7);
+    const std::string_view rest = input.Rest();
+    tvk::Packet packet(reinterpret_cast<const uint8_t*>(rest.data()), rest.size());
+    using namespace tvk::game;
+    switch (what) {
+        case 0: (void)Decode<ParamType>(packet); break;
+        case 1: {
+            const auto e = Decode<EnumType>(packet);
+            bool found = false;
+            for (int32_t key : {-1, 0, 1, 65535}) (void)e->GetOutputInner(found, key);
+            const std::vector<VarValue>* keys = nullptr;
+            if (e->GetReverseLookup(keys, VarValue(int32_t(0)))) FUZZ_CHECK(keys != nullptr && !keys->empty());
+            break;
+        }
+        case 2: (void)Decode<HeadbarType>(packet); break;
+        case 3: {
+            const auto h = Decode<HitmarkType>(packet);
+            (void)h->GetText(-2147483647 - 1);
+            VarContainerSparse vars;
+            (void)h->GetMultiHitmark(&vars, nullptr);
+            break;
+        }
+        case 4: (void)Decode<FloorUnderlayType>(packet); break;
+        case 5: (void)Decode<FloorOverlayType>(packet); break;
+        default: (void)Decode<SkyBoxType>(packet); break;
+    }
+    FUZZ_CHECK(packet.GetPos() <= rest.size());
+    return 0;
+}

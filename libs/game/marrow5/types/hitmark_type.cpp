@@ -1,0 +1,86 @@
+#include "game/marrow5/types/hitmark_type.h"
+
+#include "game/marrow5/config/config_provider.h"
+
+namespace tvk::game {
+
+namespace {
+int32_t IdOrNone(uint16_t id) { return id == 0xFFFF ? -1 : int32_t(id); }
+}  // namespace
+
+const DataStatus* HitmarkType::DecodeType(Packet& packet, unsigned int opcode) {
+    switch (opcode) {
+        case 1: m_value1 = packet.gSmart2or4s(); break;
+        case 2:
+            m_colour = int32_t(packet.g3());
+            m_hasColour = true;
+            break;
+        case 3: m_iconSprite = packet.gSmart2or4s(); break;
+        case 4: m_backgroundLeftSprite = packet.gSmart2or4s(); break;
+        case 5: m_backgroundSprite = packet.gSmart2or4s(); break;
+        case 6: m_backgroundRightSprite = packet.gSmart2or4s(); break;
+        case 7: m_value7 = packet.g2s(); break;
+        case 8: m_text = packet.gStringCP1252ToUTF8(true); break;
+        case 9: m_duration = packet.g2(); break;
+        case 10: m_value10 = packet.g2s(); break;
+        case 11: m_value11And14 = 0; break;
+        case 12: m_override = packet.g1(); break;
+        case 13: m_value13 = packet.g2s(); break;
+        case 14: m_value11And14 = packet.g2(); break;
+        case 16:
+            m_value16a = packet.g2s();
+            m_value16b = packet.g2s();
+            break;
+        case 17:
+        case 18: DecodeMulti(packet, opcode == 18); break;
+        case 19: m_multiplier = packet.g2s(); break;
+        case 20: m_divisor = packet.g2s(); break;
+        default: LOG_ERROR("Unrecognised .hitmark config code: %u", opcode); break;
+    }
+    return &DataStatus::READY;
+}
+
+void HitmarkType::DecodeMulti(Packet& packet, bool withDefault) {
+    m_multiVarBit = IdOrNone(packet.g2());
+    m_multiVar = IdOrNone(packet.g2());
+    const int32_t defaultId = withDefault ? IdOrNone(packet.g2()) : -1;
+    const uint8_t count = packet.g1();
+    m_multiHitmarks.clear();
+    for (int i = 0; i <= count && packet.Ok(); ++i) m_multiHitmarks.push_back(IdOrNone(packet.g2()));
+    m_multiHitmarks.push_back(defaultId);
+}
+
+std::string HitmarkType::GetText(int32_t amount) const {
+    // A divisor of 0 shows the amount unscaled.
+    const int64_t scaled = int64_t(amount) * m_multiplier;
+    const int32_t n = m_divisor != 0 ? int32_t(scaled / m_divisor) : amount;
+    const std::string number = std::to_string(n);
+    std::string text = m_text;
+    for (size_t at = text.find("%1"); at != std::string::npos; at = text.find("%1", at + number.size())) {
+        text.replace(at, 2, number);
+    }
+    return text;
+}
+
+shared_ptr<HitmarkType> HitmarkType::GetMultiHitmark(const VarContainerSparse* vars, const ConfigProvider* provider) {
+    if (m_multiHitmarks.empty() || vars == nullptr) return this->shared_from_this();
+    int32_t value = -1;
+    if (m_multiVarBit != -1 && provider != nullptr) {
+        const shared_ptr<VarBitType>& bit = provider->GetVarBitType(m_multiVarBit);
+        if (bit && bit->GetBaseVar()) {
+            const VarValue base = vars->GetVarValueByID(bit->GetBaseVar()->GetMyID());
+            if (base.IsInt()) value = bit->GetVarBitValue(base.GetInt());
+        }
+    } else if (m_multiVar != -1 && provider != nullptr) {
+        if (provider->GetVarType(VarDomainType::PLAYER, m_multiVar)) {
+            const VarValue v = vars->GetVarValueByID(m_multiVar);
+            value = v.IsInt() ? v.GetInt() : -1;
+        }
+    }
+    const int32_t id = value < 0 || size_t(value) >= m_multiHitmarks.size() - 1 ? m_multiHitmarks.back()
+                                                                                : m_multiHitmarks[size_t(value)];
+    if (id == -1 || m_list == nullptr) return shared_ptr<HitmarkType>();
+    return static_cast<HitmarkTypeList*>(m_list)->List(id);
+}
+
+}  // namespace tvk::game
