@@ -7,6 +7,9 @@
 #include "game/marrow5/types/floor_types.h"
 #include "game/marrow5/types/headbar_type.h"
 #include "game/marrow5/types/hitmark_type.h"
+#include "game/marrow5/types/inv_type.h"
+#include "game/marrow5/types/light_type.h"
+#include "game/marrow5/types/msi_type.h"
 #include "game/marrow5/types/param_type.h"
 #include "game/marrow5/types/skybox_type.h"
 #include "logger/logger.h"
@@ -208,7 +211,7 @@ bool ConfigProvider::MakeLists() {
         MakeList<ParamType>();
         NoRecordType(G::DBROWTYPE);
         NoRecordType(G::DBTABLETYPE);
-        NoRecordType(G::INVTYPE);
+        MakeList<InvType>();
         if (!m_varBitTypeList && StrategyOf(G::VAR_BIT) != configtype::NOT_LOADED) {
             m_varBitTypeList = std::make_unique<VarBitTypeList>(StrategyOf(G::VAR_BIT), m_modeGame, m_language,
                                                                 m_resourceProvider, this);
@@ -226,10 +229,12 @@ bool ConfigProvider::MakeLists() {
         MakeList<FloorOverlayType>();
         MakeList<HitmarkType>();
         MakeList<HeadbarType>();
-        for (const CaskConfigGroup* group : {G::IDKTYPE, G::MELTYPE, G::MSITYPE, G::QUESTTYPE, G::SEQGROUPTYPE,
-                                             G::LIGHTTYPE}) {
-            NoRecordType(group);
-        }
+        NoRecordType(G::IDKTYPE);
+        NoRecordType(G::MELTYPE);
+        MakeList<MSIType>();
+        NoRecordType(G::QUESTTYPE);
+        NoRecordType(G::SEQGROUPTYPE);
+        MakeList<LightType>();
         MakeList<SkyBoxType>();
         NoRecordType(G::WATERTYPE);
         NoRecordType(G::CURSORTYPE);

@@ -4,6 +4,9 @@
 #include "game/marrow5/types/floor_types.h"
 #include "game/marrow5/types/headbar_type.h"
 #include "game/marrow5/types/hitmark_type.h"
+#include "game/marrow5/types/inv_type.h"
+#include "game/marrow5/types/light_type.h"
+#include "game/marrow5/types/msi_type.h"
 #include "game/marrow5/types/param_type.h"
 #include "game/marrow5/types/skybox_type.h"
 #include "game/marrow5/vars/var_domain_type.h"
@@ -231,6 +234,46 @@ TEST_F(RecordTest, SkyBoxes) {
     EXPECT_EQ(s2->GetOpcode3Value(), 7);
     EXPECT_EQ(s2->GetOpcode4Value(), 8);
     EXPECT_EQ(s2->GetModelID(), 9);
+}
+
+TEST_F(RecordTest, MapSquareIcons) {
+    const shared_ptr<MSIType> m = Decode<MSIType>({1, 0, 12, 2, 1, 2, 3, 3, 5, 0});
+    EXPECT_EQ(m->GetSpriteID(), 12);
+    EXPECT_EQ(m->GetTint(), 0x010203);
+    EXPECT_TRUE(m->GetResize());
+    EXPECT_TRUE(m->GetHideOnMinimap());
+    EXPECT_EQ(Decode<MSIType>({1, 0, 12, 4, 0})->GetSpriteID(), -1);
+}
+
+TEST_F(RecordTest, LightsWithAnUnknownOpcodeDoNotLoad) {
+    const shared_ptr<LightType> plain = Decode<LightType>({0});
+    EXPECT_EQ(plain->GetAmplitude(), 2048);
+    EXPECT_EQ(plain->GetFrequency(), 2048);
+    EXPECT_EQ(plain->GetJitterMovePower(), 1.0f);
+    const shared_ptr<LightType> l =
+        Decode<LightType>({1, 2, 4, 0xFF, 0xFE, 8, 0x3F, 0x80, 0, 0, 9, 10, 0, 0, 1, 0, 12, 0x40, 0, 0, 0, 0});
+    EXPECT_EQ(l->GetWaveType(), 2);
+    EXPECT_EQ(l->GetOffset(), -2);
+    EXPECT_EQ(l->GetJitterRadius(), 1.0f);
+    EXPECT_TRUE(l->GetJitterRadiusRandom());
+    EXPECT_EQ(l->GetJitterMoveTimeMS(), 256);
+    EXPECT_EQ(l->GetJitterMovePower(), 2.0f);
+    shared_ptr<LightType> odd = MakeRecord<LightType>(nullptr, 3);
+    std::vector<uint8_t> bytes = {14, 1, 0};
+    Packet packet(bytes.data(), bytes.size());
+    test::LogCapture log;
+    EXPECT_EQ(odd->Decode(packet), &DataStatus::NOTLOADED);
+    EXPECT_TRUE(log.Contains("Unrecognised .light config code: 14"));
+}
+
+TEST_F(RecordTest, InventoryStock) {
+    const shared_ptr<InvType> inv = Decode<InvType>({2, 0, 28, 4, 2, 0x03, 0xE3, 0, 10, 0x03, 0xE3, 0, 20, 0});
+    EXPECT_EQ(inv->GetSize(), 28);
+    EXPECT_EQ(inv->GetStockCount(), 2);
+    EXPECT_EQ(inv->GetStock(), (std::unordered_map<int32_t, int32_t>{{995, 20}}));
+    test::LogCapture log;
+    Decode<InvType>({1, 0});
+    EXPECT_TRUE(log.Contains("Error unrecognised .inv config code: 1"));
 }
 
 }  // namespace
