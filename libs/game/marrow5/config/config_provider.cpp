@@ -3,6 +3,7 @@
 #include "cask/store/cask_archive.h"
 #include "core/assert.h"
 #include "game/marrow5/config/config_provider_batch_loaders.h"
+#include "game/marrow5/types/effect_anim_type.h"
 #include "game/marrow5/types/enum_type.h"
 #include "game/marrow5/types/floor_types.h"
 #include "game/marrow5/types/headbar_type.h"
@@ -254,7 +255,8 @@ bool ConfigProvider::MakeLists() {
     if (!m_quickChatPhraseTypeList) {
         m_quickChatPhraseTypeList = std::make_unique<QuickChatPhraseTypeList>(m_quickChat);
     }
-    for (const CaskConfigGroup* group : {G::SPOTTYPE, G::LOCTYPE, G::NPCTYPE, G::SEQTYPE, G::STRUCTTYPE, G::ACHIEVEMENTTYPE}) {
+    allReady = MakeArchiveList<EffectAnimType>() && allReady;
+    for (const CaskConfigGroup* group : {G::LOCTYPE, G::NPCTYPE, G::SEQTYPE, G::STRUCTTYPE, G::ACHIEVEMENTTYPE}) {
         NoRecordType(group);
     }
     return allReady;

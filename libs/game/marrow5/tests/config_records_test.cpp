@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "game/marrow5/types/effect_anim_type.h"
 #include "game/marrow5/types/enum_type.h"
 #include "game/marrow5/types/floor_types.h"
 #include "game/marrow5/types/headbar_type.h"
@@ -274,6 +275,34 @@ TEST_F(RecordTest, InventoryStock) {
     test::LogCapture log;
     Decode<InvType>({1, 0});
     EXPECT_TRUE(log.Contains("Error unrecognised .inv config code: 1"));
+}
+
+TEST_F(RecordTest, EffectAnimations) {
+    const shared_ptr<EffectAnimType> e =
+        Decode<EffectAnimType>({1, 0, 7, 4, 1, 0, 5, 0, 64, 6, 0, 90, 7, 0xF6, 8, 1, 44, 3, 3, 40, 1, 0, 5, 0, 6, 46, 0});
+    EXPECT_EQ(e->GetModelID(), 7);
+    EXPECT_EQ(e->GetHorizontalScale(), 2.0f);
+    EXPECT_EQ(e->GetVerticalScale(), 0.5f);
+    EXPECT_FLOAT_EQ(e->GetRotation(), float(M_PI / 2));
+    EXPECT_EQ(e->GetAmbient(), 54);
+    EXPECT_EQ(e->GetRecolourSources(), (std::vector<uint16_t>{5}));
+    EXPECT_EQ(e->GetRecolourDestinations(), (std::vector<uint16_t>{6}));
+    EXPECT_FALSE(e->GetFlag46());
+    EXPECT_FALSE(e->ShouldHillRotate());
+    struct Hill {
+        std::vector<uint8_t> bytes;
+        int32_t value;
+    };
+    for (const Hill& h : {Hill{{9, 0}, 8224}, Hill{{15, 0, 7, 0}, 7}, Hill{{16, 0, 1, 0, 0, 0}, 65536}}) {
+        const shared_ptr<EffectAnimType> hill = Decode<EffectAnimType>(h.bytes);
+        EXPECT_TRUE(hill->ShouldHillRotate());
+        EXPECT_EQ(hill->GetHillValue(), h.value);
+    }
+    test::LogCapture log;
+    const shared_ptr<EffectAnimType> odd = Decode<EffectAnimType>({3, 2, 0, 4, 0});
+    EXPECT_TRUE(log.Contains("Error: unrecognised effect anim config code: 3"));
+    EXPECT_EQ(odd->GetSeqID(), 4);
+    EXPECT_EQ(Decode<EffectAnimType>({0})->GetModelID(), -1);
 }
 
 }  // namespace
