@@ -3,11 +3,13 @@
 #include "cask/store/cask_archive.h"
 #include "core/assert.h"
 #include "game/marrow5/config/config_provider_batch_loaders.h"
+#include "game/marrow5/types/bas_type.h"
 #include "game/marrow5/types/effect_anim_type.h"
 #include "game/marrow5/types/enum_type.h"
 #include "game/marrow5/types/floor_types.h"
 #include "game/marrow5/types/headbar_type.h"
 #include "game/marrow5/types/hitmark_type.h"
+#include "game/marrow5/types/idk_type.h"
 #include "game/marrow5/types/inv_type.h"
 #include "game/marrow5/types/light_type.h"
 #include "game/marrow5/types/msi_type.h"
@@ -225,12 +227,12 @@ bool ConfigProvider::MakeLists() {
         MakeVarList(NPC, G::VAR_NPC, VarDomainType::NPC);
         MakeVarList(PLAYER, G::VAR_PLAYER, VarDomainType::PLAYER);
         MakeVarList(PLAYER_GROUP, G::VAR_PLAYER_GROUP, VarDomainType::PLAYER_GROUP);
-        NoRecordType(G::BASTYPE);
+        MakeList<BASType>();
         MakeList<FloorUnderlayType>();
         MakeList<FloorOverlayType>();
         MakeList<HitmarkType>();
         MakeList<HeadbarType>();
-        NoRecordType(G::IDKTYPE);
+        MakeList<IDKType>();
         NoRecordType(G::MELTYPE);
         MakeList<MSIType>();
         NoRecordType(G::QUESTTYPE);

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "game/marrow5/types/bas_type.h"
 #include "game/marrow5/types/effect_anim_type.h"
 #include "game/marrow5/types/enum_type.h"
 #include "game/marrow5/types/floor_types.h"
 #include "game/marrow5/types/headbar_type.h"
 #include "game/marrow5/types/hitmark_type.h"
+#include "game/marrow5/types/idk_type.h"
 #include "game/marrow5/types/inv_type.h"
 #include "game/marrow5/types/light_type.h"
 #include "game/marrow5/types/msi_type.h"
@@ -303,6 +305,56 @@ TEST_F(RecordTest, EffectAnimations) {
     EXPECT_TRUE(log.Contains("Error: unrecognised effect anim config code: 3"));
     EXPECT_EQ(odd->GetSeqID(), 4);
     EXPECT_EQ(Decode<EffectAnimType>({0})->GetModelID(), -1);
+}
+
+TEST_F(RecordTest, IdentityKits) {
+    EXPECT_EQ(SlotMapFromMask(0), (std::vector<int32_t>{}));
+    EXPECT_EQ(SlotMapFromMask(0b1011), (std::vector<int32_t>{0, 1, -1, 2}));
+    const shared_ptr<IDKType> k =
+        Decode<IDKType>({1, 3, 2, 2, 0, 5, 0x7F, 0xFF, 3, 40, 1, 0, 1, 0, 2, 44, 0, 0b101, 60, 0, 9, 62, 0, 8, 0});
+    EXPECT_EQ(k->GetOpcode1Value(), 3);
+    EXPECT_EQ(k->GetBodyModels(), (std::vector<int32_t>{5, -1}));
+    EXPECT_TRUE(k->GetOpcode3Flag());
+    EXPECT_EQ(k->GetRecolourSources(), (std::vector<uint16_t>{1}));
+    EXPECT_EQ(k->GetRecolourSlots(), (std::vector<int32_t>{0, -1, 1}));
+    EXPECT_EQ(k->GetHeadModels(), (std::array<int32_t, 5>{9, -1, 8, -1, -1}));
+    test::LogCapture log;
+    Decode<IDKType>({65, 0});
+    EXPECT_TRUE(log.Contains("Unrecognised .idk config code: 65"));
+}
+
+TEST_F(RecordTest, BaseAnimationSetsChooseReadyAnimationsByWeight) {
+    // Ready animations 10, 20, 30 weighted 1, 0, 3; 30 is followed by 10 only.
+    const shared_ptr<BASType> b = Decode<BASType>(
+        {52, 3, 0, 10, 1, 0, 0, 20, 0, 0, 0, 30, 3, 1, 0, 26, 10, 20, 45, 0, 7, 27, 1, 9, 9, 56, 1, 2, 3, 4, 5, 6, 7, 0});
+    EXPECT_EQ(b->GetTotalReadyWeight(), 4u);
+    struct Draw {
+        uint32_t draw;
+        int32_t anim;
+    };
+    for (const Draw& d : {Draw{0, 10}, Draw{1, 30}, Draw{2, 30}, Draw{3, 30}}) {
+        EXPECT_EQ(b->ReadyAnimForDraw(d.draw), d.anim) << d.draw;
+    }
+    for (int i = 0; i < 50; ++i) EXPECT_NE(b->GetReadyAnim(-1), 20);
+    EXPECT_EQ(b->GetReadyAnim(30), 10);  // a single successor, whatever its weight
+    EXPECT_NE(b->GetReadyAnim(99), 20);  // not a ready animation: as with none
+    EXPECT_TRUE(b->IsReadyRandom(20));
+    EXPECT_EQ(b->GetHillRotateWidth(), 40);
+    EXPECT_EQ(b->GetHillRotateLength(), 80);
+    EXPECT_EQ(b->GetOverlayHeight(), 7);
+
+    const shared_ptr<BASType> fixed = Decode<BASType>({1, 0, 5, 0, 6, 52, 1, 0, 10, 1, 0, 6, 0, 77, 49, 0, 78, 0});
+    EXPECT_EQ(fixed->GetReadyAnim(10), 5);
+    EXPECT_EQ(fixed->GetWalkForward(), 6);
+    EXPECT_TRUE(fixed->IsRunAnimation(77));
+    EXPECT_TRUE(fixed->IsRunAnimation(78));
+    EXPECT_FALSE(fixed->IsCrawlAnimation(77));
+    EXPECT_EQ(Decode<BASType>({0})->GetReadyAnim(-1), -1);
+    // A successor past the list is dropped, not followed.
+    test::LogCapture log;
+    const shared_ptr<BASType> bad = Decode<BASType>({52, 1, 0, 10, 1, 1, 4, 0});
+    EXPECT_EQ(bad->GetReadyAnim(10), 10);
+    EXPECT_TRUE(log.Contains("names a ready animation it does not have"));
 }
 
 }  // namespace

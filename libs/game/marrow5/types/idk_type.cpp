@@ -1,0 +1,55 @@
+#include "game/marrow5/types/idk_type.h"
+
+namespace tvk::game {
+
+std::vector<int32_t> SlotMapFromMask(uint16_t mask) {
+    std::vector<int32_t> slots;
+    int32_t set = 0;
+    for (int bit = 0; bit < 16 && (mask >> bit) != 0; ++bit) {
+        if ((mask >> bit) & 1) {
+            slots.push_back(set++);
+        } else {
+            slots.push_back(-1);
+        }
+    }
+    return slots;
+}
+
+namespace {
+// A repeated list replaces the earlier one.
+void ReadPairs(Packet& packet, std::vector<uint16_t>& sources, std::vector<uint16_t>& destinations) {
+    const uint8_t count = packet.g1();
+    sources.clear();
+    destinations.clear();
+    for (uint8_t i = 0; i < count && packet.Ok(); ++i) {
+        sources.push_back(packet.g2());
+        destinations.push_back(packet.g2());
+    }
+}
+}  // namespace
+
+const DataStatus* IDKType::DecodeType(Packet& packet, unsigned int opcode) {
+    switch (opcode) {
+        case 1: m_opcode1Value = packet.g1(); break;
+        case 2: {
+            const uint8_t count = packet.g1();
+            m_bodyModels.clear();
+            for (uint8_t i = 0; i < count && packet.Ok(); ++i) m_bodyModels.push_back(packet.gSmart2or4s());
+            break;
+        }
+        case 3: m_opcode3Flag = true; break;
+        case 40: ReadPairs(packet, m_recolSource, m_recolDest); break;
+        case 41: ReadPairs(packet, m_rematSource, m_rematDest); break;
+        case 44: m_recolSlots = SlotMapFromMask(packet.g2()); break;
+        case 45: m_rematSlots = SlotMapFromMask(packet.g2()); break;
+        case 60:
+        case 61:
+        case 62:
+        case 63:
+        case 64: m_headModels[opcode - 60] = packet.gSmart2or4s(); break;
+        default: LOG_ERROR("Unrecognised .idk config code: %u", opcode); break;
+    }
+    return &DataStatus::READY;
+}
+
+}  // namespace tvk::game

@@ -1,0 +1,59 @@
+#pragma once
+// An identity kit: one interchangeable piece of a player character's look,
+// its body models, up to five chat-head models, and the colours and
+// materials they replace.
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "cask/store/cask_archive.h"
+#include "game/marrow5/config/config_type.h"
+#include "game/marrow5/config/config_type_list.h"
+#include "tvl/memory/make_shared_pool.h"
+
+namespace tvk::game {
+
+// Entry j of a slot map built from a 16-bit mask: -1 for a clear bit j, else
+// the number of set bits below j; as many entries as the mask has bits up to
+// its highest set one.
+std::vector<int32_t> SlotMapFromMask(uint16_t mask);
+
+class IDKType final : public ConfigType<IDKType> {
+public:
+    using Pool = MakeSharedPool<IDKType, 32>;
+    using List = ConfigTypeList<IDKType>;
+    static constexpr unsigned int LRU_SIZE = 32;
+    static const CaskConfigGroup* GetConfigGroup() { return CaskConfigGroup::IDKTYPE; }
+    static const CaskArchiveSettings* GetArchive() { return CaskArchive::CASK_CONFIG; }
+
+    IDKType(BaseConfigTypeList* list, int32_t id) : ConfigType<IDKType>(list, id) {}
+    const DataStatus* DecodeType(Packet& packet, unsigned int opcode) override;
+    void PostDecode() override {}
+
+    const std::vector<int32_t>& GetBodyModels() const { return m_bodyModels; }
+    const std::array<int32_t, 5>& GetHeadModels() const { return m_headModels; }
+    const std::vector<uint16_t>& GetRecolourSources() const { return m_recolSource; }
+    const std::vector<uint16_t>& GetRecolourDestinations() const { return m_recolDest; }
+    const std::vector<int32_t>& GetRecolourSlots() const { return m_recolSlots; }
+    const std::vector<uint16_t>& GetRematerialSources() const { return m_rematSource; }
+    const std::vector<uint16_t>& GetRematerialDestinations() const { return m_rematDest; }
+    const std::vector<int32_t>& GetRematerialSlots() const { return m_rematSlots; }
+    int32_t GetOpcode1Value() const { return m_opcode1Value; }
+    bool GetOpcode3Flag() const { return m_opcode3Flag; }
+
+private:
+    int32_t m_opcode1Value = -1;
+    std::vector<int32_t> m_bodyModels;
+    std::array<int32_t, 5> m_headModels = {-1, -1, -1, -1, -1};
+    std::vector<uint16_t> m_recolSource;
+    std::vector<uint16_t> m_recolDest;
+    std::vector<int32_t> m_recolSlots;
+    std::vector<uint16_t> m_rematSource;
+    std::vector<uint16_t> m_rematDest;
+    std::vector<int32_t> m_rematSlots;
+    bool m_opcode3Flag = false;
+};
+
+using IDKTypeList = IDKType::List;
+
+}  // namespace tvk::game
