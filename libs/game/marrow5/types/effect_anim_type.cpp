@@ -2,19 +2,9 @@
 
 #include <numbers>
 
-namespace tvk::game {
+#include "game/marrow5/types/record_readers.h"
 
-namespace {
-void ReadPairs(Packet& packet, std::vector<uint16_t>& sources, std::vector<uint16_t>& destinations) {
-    const uint8_t count = packet.g1();
-    sources.clear();
-    destinations.clear();
-    for (uint8_t i = 0; i < count && packet.Ok(); ++i) {
-        sources.push_back(packet.g2());
-        destinations.push_back(packet.g2());
-    }
-}
-}  // namespace
+namespace tvk::game {
 
 const DataStatus* EffectAnimType::DecodeType(Packet& packet, unsigned int opcode) {
     switch (opcode) {
@@ -38,8 +28,8 @@ const DataStatus* EffectAnimType::DecodeType(Packet& packet, unsigned int opcode
             m_hillMode = 3;
             m_hillValue = int32_t(packet.g4());
             break;
-        case 40: ReadPairs(packet, m_recolSource, m_recolDest); break;
-        case 41: ReadPairs(packet, m_rematSource, m_rematDest); break;
+        case 40: ReadReplacementPairs(packet, m_recolSource, m_recolDest); break;
+        case 41: ReadReplacementPairs(packet, m_rematSource, m_rematDest); break;
         case 44:
         case 45: packet.g2(); break;
         case 46: m_flag46 = false; break;

@@ -1,5 +1,7 @@
 #include "game/marrow5/types/idk_type.h"
 
+#include "game/marrow5/types/record_readers.h"
+
 namespace tvk::game {
 
 std::vector<int32_t> SlotMapFromMask(uint16_t mask) {
@@ -15,19 +17,6 @@ std::vector<int32_t> SlotMapFromMask(uint16_t mask) {
     return slots;
 }
 
-namespace {
-// A repeated list replaces the earlier one.
-void ReadPairs(Packet& packet, std::vector<uint16_t>& sources, std::vector<uint16_t>& destinations) {
-    const uint8_t count = packet.g1();
-    sources.clear();
-    destinations.clear();
-    for (uint8_t i = 0; i < count && packet.Ok(); ++i) {
-        sources.push_back(packet.g2());
-        destinations.push_back(packet.g2());
-    }
-}
-}  // namespace
-
 const DataStatus* IDKType::DecodeType(Packet& packet, unsigned int opcode) {
     switch (opcode) {
         case 1: m_opcode1Value = packet.g1(); break;
@@ -38,8 +27,8 @@ const DataStatus* IDKType::DecodeType(Packet& packet, unsigned int opcode) {
             break;
         }
         case 3: m_opcode3Flag = true; break;
-        case 40: ReadPairs(packet, m_recolSource, m_recolDest); break;
-        case 41: ReadPairs(packet, m_rematSource, m_rematDest); break;
+        case 40: ReadReplacementPairs(packet, m_recolSource, m_recolDest); break;
+        case 41: ReadReplacementPairs(packet, m_rematSource, m_rematDest); break;
         case 44: m_recolSlots = SlotMapFromMask(packet.g2()); break;
         case 45: m_rematSlots = SlotMapFromMask(packet.g2()); break;
         case 60:
