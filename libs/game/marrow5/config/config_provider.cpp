@@ -14,6 +14,7 @@
 #include "game/marrow5/types/light_type.h"
 #include "game/marrow5/types/msi_type.h"
 #include "game/marrow5/types/param_type.h"
+#include "game/marrow5/types/quest_type.h"
 #include "game/marrow5/types/skybox_type.h"
 #include "logger/logger.h"
 
@@ -182,7 +183,14 @@ void ConfigProvider::MakeList() {
     const CaskConfigGroup* group = T::GetConfigGroup();
     std::unique_ptr<BaseConfigTypeList>& slot = m_typeLists[group->GetGroupID()];
     if (slot || StrategyOf(group) == configtype::NOT_LOADED || T::GetArchive() == nullptr) return;
-    slot = std::make_unique<typename T::List>(StrategyOf(group), m_modeGame, m_language, m_resourceProvider);
+    using List = typename T::List;
+    // Lists whose records reach other lists are given the provider.
+    if constexpr (std::is_constructible_v<List, configtype::ConfigTypeListContainerStrategy, const ModeGame*,
+                                          const Language*, CaskResourceProvider&, const ConfigProvider*>) {
+        slot = std::make_unique<List>(StrategyOf(group), m_modeGame, m_language, m_resourceProvider, this);
+    } else {
+        slot = std::make_unique<List>(StrategyOf(group), m_modeGame, m_language, m_resourceProvider);
+    }
     Enter(slot.get());
 }
 
@@ -235,7 +243,7 @@ bool ConfigProvider::MakeLists() {
         MakeList<IDKType>();
         NoRecordType(G::MELTYPE);
         MakeList<MSIType>();
-        NoRecordType(G::QUESTTYPE);
+        MakeList<QuestType>();
         NoRecordType(G::SEQGROUPTYPE);
         MakeList<LightType>();
         MakeList<SkyBoxType>();

@@ -11,6 +11,7 @@
 #include "game/marrow5/types/enum_type.h"
 #include "game/marrow5/types/hitmark_type.h"
 #include "game/marrow5/types/param_type.h"
+#include "game/marrow5/types/quest_type.h"
 #include "log_capture.h"
 #include "scripted_store.h"
 
@@ -419,6 +420,52 @@ TEST_F(ConfigProviderTest, MultiHitmarksFollowThePlayersVariable) {
         ASSERT_TRUE(chosen) << c.value;
         EXPECT_EQ(chosen->GetDuration(), c.duration) << c.value;
     }
+}
+
+// Quest 0 progresses in player variable 0 (start 1, end 5) and needs quest
+// 1, which progresses in variable bit 0 (bits 4 to 7 of clan variable 1:
+// not a player variable, so the bit reads through the clan value).
+TEST_F(ConfigProviderTest, QuestsReadTheirProgressFromThePlayersVariables) {
+    for (const CaskConfigGroup* g : {CaskConfigGroup::QUESTTYPE, CaskConfigGroup::VAR_PLAYER, CaskConfigGroup::VAR_BIT,
+                                     CaskConfigGroup::VAR_CLAN}) {
+        m_strategies[g->GetGroupID()] = configtype::NO_PRELOAD;
+    }
+    auto& configGroups = m_store.layouts[kConfig].groups;
+    configGroups.insert(configGroups.begin(), test::IndexGroup(35, {0, 1}));
+    m_store.groups[kConfig << 24 | 35] = test::StoredGroup(
+        {{1, 0, 'Q', 0, 3, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 5, 13, 1, 0, 1, 18, 1, 0, 0, 0, 0, 0, 0, 0, 3, 0, 0, 0, 3, 0,
+          11, 0},
+         {4, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 2, 0}});
+    Start();
+    ASSERT_TRUE(RunUntilStage(ConfigProvider::STAGE_LOADED));
+    shared_ptr<QuestType> quest;
+    ASSERT_TRUE(test::WaitFor([&] {
+        Step();
+        quest = m_config->GetConfig<QuestType>(0);
+        return quest && m_config->GetConfig<QuestType>(1) && m_config->GetVarType(VarDomainType::PLAYER, 0) &&
+               m_config->GetVarBitType(0);
+    }));
+    EXPECT_EQ(quest->GetName(), "Q");
+    EXPECT_EQ(quest->GetSecondName(), "Q");
+    VarContainerSparse vars;
+    struct Case {
+        int32_t value;
+        bool started, finished;
+    };
+    for (const Case& c : {Case{0, false, false}, Case{1, true, false}, Case{5, true, true}}) {
+        vars.SetVarValueByID(0, VarValue(c.value));
+        EXPECT_EQ(quest->StartedQuest(vars), c.started) << c.value;
+        EXPECT_EQ(quest->FinishedQuest(vars), c.finished) << c.value;
+        EXPECT_EQ(quest->CheckPreReqVarP(vars, 0), c.value == 3) << c.value;
+    }
+    EXPECT_FALSE(quest->CheckPreReqVarP(vars, 1));
+    EXPECT_FALSE(quest->CheckPreReqVarBit(vars, 0));
+    // The prerequisite quest is finished once its bit reaches 2.
+    vars.SetVarValueByID(1, VarValue(int32_t(2 << 4)));
+    EXPECT_TRUE(quest->CheckPreReqQuest(vars, 0));
+    vars.SetVarValueByID(1, VarValue(int32_t(1 << 4)));
+    EXPECT_FALSE(quest->CheckPreReqQuest(vars, 0));
+    EXPECT_FALSE(quest->CheckPreReqQuest(vars, 1));
 }
 
 TEST_F(ConfigProviderTest, LookingUpATypeWithoutListIsAProgrammingError) {

@@ -11,6 +11,7 @@
 #include "game/marrow5/types/light_type.h"
 #include "game/marrow5/types/msi_type.h"
 #include "game/marrow5/types/param_type.h"
+#include "game/marrow5/types/quest_type.h"
 #include "game/marrow5/types/skybox_type.h"
 #include "game/marrow5/vars/var_domain_type.h"
 #include "log_capture.h"
@@ -355,6 +356,24 @@ TEST_F(RecordTest, BaseAnimationSetsChooseReadyAnimationsByWeight) {
     const shared_ptr<BASType> bad = Decode<BASType>({52, 1, 0, 10, 1, 1, 4, 0});
     EXPECT_EQ(bad->GetReadyAnim(10), 10);
     EXPECT_TRUE(log.Contains("names a ready animation it does not have"));
+}
+
+TEST_F(RecordTest, QuestFields) {
+    test::LogCapture log;
+    const shared_ptr<QuestType> q = Decode<QuestType>(
+        {1, 0, 'A', 0, 2, 0, 'B', 0, 9, 3, 15, 0, 10, 14, 1, 5, 40, 10, 1, 0, 0, 0, 0, 12, 0xFF, 0xFF, 0xFF, 0xFF,
+         249, 1, 0, 0, 0, 7, 0, 0, 0, 9, 11, 0},
+        44);
+    EXPECT_EQ(q->GetName(), "A");
+    EXPECT_EQ(q->GetSecondName(), "B");
+    EXPECT_EQ(q->GetQuestPoints(), 3);
+    EXPECT_EQ(q->GetQuestPointsRequired(), 10);
+    ASSERT_EQ(q->GetPreReqStats().size(), 1u);
+    EXPECT_EQ(q->GetPreReqStats()[0].requirement, 40u);
+    ASSERT_EQ(q->GetCoords().size(), 1u);
+    EXPECT_EQ(q->GetCoord().level, -1);  // the packed -1 is the unset coordinate
+    ASSERT_TRUE(q->GetParams());
+    EXPECT_TRUE(log.Contains("Unrecognised .quest config code: 11 in quest 44"));
 }
 
 }  // namespace

@@ -1,0 +1,137 @@
+#include "game/marrow5/types/quest_type.h"
+
+#include "game/marrow5/config/config_provider.h"
+
+namespace tvk::game {
+
+namespace {
+
+std::vector<QuestType::MasterQuestVar> ReadProgress(Packet& packet) {
+    std::vector<QuestType::MasterQuestVar> vars;
+    const uint8_t count = packet.g1();
+    for (uint8_t i = 0; i < count && packet.Ok(); ++i) {
+        const int32_t id = packet.g2();
+        const int32_t start = packet.g4s();
+        const int32_t end = packet.g4s();
+        vars.push_back({id, start, end});
+    }
+    return vars;
+}
+
+std::vector<QuestType::PrerequisiteVar> ReadPrerequisites(Packet& packet) {
+    std::vector<QuestType::PrerequisiteVar> vars;
+    const uint8_t count = packet.g1();
+    for (uint8_t i = 0; i < count && packet.Ok(); ++i) {
+        const int32_t id = packet.g4s();
+        const int32_t min = packet.g4s();
+        const int32_t max = packet.g4s();
+        vars.push_back({id, min, max, packet.gStringCP1252ToUTF8(false)});
+    }
+    return vars;
+}
+
+}  // namespace
+
+const DataStatus* QuestType::DecodeType(Packet& packet, unsigned int opcode) {
+    switch (opcode) {
+        case 1: m_name = packet.gStringCP1252ToUTF8(true); break;
+        case 2: m_secondName = packet.gStringCP1252ToUTF8(true); break;
+        case 3: m_progressVars = ReadProgress(packet); break;
+        case 4: m_progressVarBits = ReadProgress(packet); break;
+        case 5: m_value5 = packet.g2(); break;
+        case 6: m_value6 = packet.g1(); break;
+        case 7: m_value7 = packet.g1(); break;
+        case 8: m_flag8 = true; break;
+        case 9: m_questPoints = packet.g1(); break;
+        case 10: {
+            const uint8_t count = packet.g1();
+            m_coords.clear();
+            for (uint8_t i = 0; i < count && packet.Ok(); ++i) m_coords.emplace_back(packet.g4s());
+            break;
+        }
+        case 12: m_coord = CoordGrid(packet.g4s()); break;
+        case 13: {
+            const uint8_t count = packet.g1();
+            m_preReqQuests.clear();
+            for (uint8_t i = 0; i < count && packet.Ok(); ++i) m_preReqQuests.push_back(packet.g2());
+            break;
+        }
+        case 14: {
+            const uint8_t count = packet.g1();
+            m_preReqStats.clear();
+            for (uint8_t i = 0; i < count && packet.Ok(); ++i) {
+                const int32_t stat = packet.g1();
+                m_preReqStats.push_back({stat, packet.g1()});
+            }
+            break;
+        }
+        case 15: m_questPointsRequired = packet.g2(); break;
+        case 17: m_value17 = packet.gSmart2or4s(); break;
+        case 18: m_preReqVars = ReadPrerequisites(packet); break;
+        case 19: m_preReqVarBits = ReadPrerequisites(packet); break;
+        case 249: DecodeParams(packet); break;
+        default: LOG_ERROR("Unrecognised .quest config code: %u in quest %d", opcode, m_id); break;
+    }
+    return &DataStatus::READY;
+}
+
+void QuestType::PostDecode() {
+    if (m_secondName.empty()) m_secondName = m_name;
+}
+
+int32_t QuestType::VarValueOf(const VarContainerSparse& vars, int32_t id) const {
+    const QuestTypeList* list = static_cast<const QuestTypeList*>(m_list);
+    const ConfigProvider* provider = list != nullptr ? list->GetConfigProvider() : nullptr;
+    if (provider == nullptr) return -1;
+    const shared_ptr<VarType>& type = provider->GetVarType(VarDomainType::PLAYER, id);
+    if (!type) return -1;
+    // A variable the player has no value for has the domain's default.
+    VarValue value = vars.GetVarValueByID(id);
+    if (value.IsUndefined()) value = type->GetDefaultValue();
+    return value.IsInt() ? value.GetInt() : -1;
+}
+
+int32_t QuestType::VarBitValueOf(const VarContainerSparse& vars, int32_t id) const {
+    const QuestTypeList* list = static_cast<const QuestTypeList*>(m_list);
+    const ConfigProvider* provider = list != nullptr ? list->GetConfigProvider() : nullptr;
+    if (provider == nullptr) return -1;
+    const shared_ptr<VarBitType>& bit = provider->GetVarBitType(id);
+    if (!bit || !bit->GetBaseVar()) return -1;
+    const VarValue base = vars.GetVarValueByID(bit->GetBaseVar()->GetMyID());
+    return base.IsInt() ? bit->GetVarBitValue(base.GetInt()) : -1;
+}
+
+bool QuestType::Reached(const VarContainerSparse& vars, bool end) const {
+    for (const MasterQuestVar& v : m_progressVars) {
+        if (VarValueOf(vars, v.id) >= (end ? v.endState : v.startState)) return true;
+    }
+    for (const MasterQuestVar& v : m_progressVarBits) {
+        if (VarBitValueOf(vars, v.id) >= (end ? v.endState : v.startState)) return true;
+    }
+    return false;
+}
+
+bool QuestType::StartedQuest(const VarContainerSparse& vars) const { return Reached(vars, false); }
+bool QuestType::FinishedQuest(const VarContainerSparse& vars) const { return Reached(vars, true); }
+
+bool QuestType::CheckPreReqQuest(const VarContainerSparse& vars, unsigned index) const {
+    if (index >= m_preReqQuests.size() || m_list == nullptr) return false;
+    const shared_ptr<QuestType>& quest = static_cast<QuestTypeList*>(m_list)->List(m_preReqQuests[index]);
+    return quest && quest->FinishedQuest(vars);
+}
+
+bool QuestType::CheckPreReqVarP(const VarContainerSparse& vars, unsigned index) const {
+    if (index >= m_preReqVars.size()) return false;
+    const PrerequisiteVar& v = m_preReqVars[index];
+    const int32_t value = VarValueOf(vars, v.id);
+    return v.min <= value && value <= v.max;
+}
+
+bool QuestType::CheckPreReqVarBit(const VarContainerSparse& vars, unsigned index) const {
+    if (index >= m_preReqVarBits.size()) return false;
+    const PrerequisiteVar& v = m_preReqVarBits[index];
+    const int32_t value = VarBitValueOf(vars, v.id);
+    return v.min <= value && value <= v.max;
+}
+
+}  // namespace tvk::game
