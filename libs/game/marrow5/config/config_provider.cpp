@@ -16,6 +16,7 @@
 #include "game/marrow5/types/param_type.h"
 #include "game/marrow5/types/quest_type.h"
 #include "game/marrow5/types/skybox_type.h"
+#include "game/marrow5/types/water_type.h"
 #include "logger/logger.h"
 
 namespace tvk::game {
@@ -247,7 +248,7 @@ bool ConfigProvider::MakeLists() {
         NoRecordType(G::SEQGROUPTYPE);
         MakeList<LightType>();
         MakeList<SkyBoxType>();
-        NoRecordType(G::WATERTYPE);
+        MakeList<WaterType>();
         NoRecordType(G::CURSORTYPE);
         const ConfigTypeListContainerStrategy worldArea = StrategyOf(G::WORLDAREATYPE);
         if (worldArea != configtype::NOT_LOADED) {

@@ -13,6 +13,7 @@
 #include "game/marrow5/types/param_type.h"
 #include "game/marrow5/types/quest_type.h"
 #include "game/marrow5/types/skybox_type.h"
+#include "game/marrow5/types/water_type.h"
 #include "game/marrow5/vars/var_domain_type.h"
 #include "log_capture.h"
 
@@ -374,6 +375,46 @@ TEST_F(RecordTest, QuestFields) {
     EXPECT_EQ(q->GetCoord().level, -1);  // the packed -1 is the unset coordinate
     ASSERT_TRUE(q->GetParams());
     EXPECT_TRUE(log.Contains("Unrecognised .quest config code: 11 in quest 44"));
+}
+
+TEST_F(RecordTest, WaterDefaultsAndLayers) {
+    const shared_ptr<WaterType> plain = Decode<WaterType>({0});
+    EXPECT_EQ(plain->GetExtinctionOpaqueWaterColour(), 0x9D9D9DFFu);
+    EXPECT_EQ(plain->GetBaseRGBA(), 0x5168CCDDu);
+    EXPECT_EQ(plain->GetNormalMapParams(0).uvScale[0], -0.87f);
+    EXPECT_EQ(plain->GetNormalMapMacroParams(2).sampleWeight, 0.33f);
+    EXPECT_EQ(plain->GetNormalMapMaterialID(2), -1);
+    EXPECT_EQ(plain->GetCausticsScale(), 5.0f);
+
+    struct Target {
+        unsigned opcode;
+        int32_t field;
+        WaterNormalParamsTarget::Group group;
+        int32_t layer;
+    };
+    for (const Target& t : {Target{33, 1, WaterNormalParamsTarget::NORMAL, 0}, Target{41, 1, WaterNormalParamsTarget::NORMAL, 1},
+                            Target{56, 8, WaterNormalParamsTarget::NORMAL, 2}, Target{57, 1, WaterNormalParamsTarget::MACRO, 0},
+                            Target{80, 8, WaterNormalParamsTarget::MACRO, 2}}) {
+        const WaterNormalParamsTarget got = WaterType::GetNormalParamsTarget(t.opcode);
+        EXPECT_EQ(got.field, t.field) << t.opcode;
+        EXPECT_EQ(got.group, t.group) << t.opcode;
+        EXPECT_EQ(got.layer, t.layer) << t.opcode;
+    }
+    EXPECT_FALSE(WaterType::GetNormalParamsTarget(32).IsValid());
+
+    test::LogCapture log;
+    // 85 with 2; 56 (flow rotation of normal layer 2) = 1.0; 57 clears macro
+    // layer 0; 32 the third material scale; 84 and 26 read past; 86 0xFFFF.
+    const shared_ptr<WaterType> w = Decode<WaterType>({85, 2, 56, 0x3F, 0x80, 0, 0, 57, 0, 32, 2, 0, 84, 1, 2, 3, 4,
+                                                       26, 1, 2, 3, 4, 5, 6, 86, 0xFF, 0xFF, 109, 249, 0});
+    EXPECT_TRUE(w->OverrideDefaultWaterType());
+    EXPECT_EQ(w->GetNormalMapParams(2).flowRotationDegrees, 1.0f);
+    EXPECT_FALSE(w->GetNormalMapMacroParams(0).enabled);
+    EXPECT_EQ(w->GetNormalMapMaterialScale(2), 2.0f);
+    EXPECT_EQ(w->GetEmissiveMapMaterialID(), 65535);
+    EXPECT_TRUE(log.Contains("Unrecognised .water config code: 109"));
+    EXPECT_TRUE(log.Contains("Unrecognised .water config code: 249"));
+    EXPECT_FALSE(Decode<WaterType>({85, 0, 0})->OverrideDefaultWaterType());
 }
 
 }  // namespace
