@@ -15,6 +15,8 @@
 #include "game/marrow5/types/msi_type.h"
 #include "game/marrow5/types/param_type.h"
 #include "game/marrow5/types/quest_type.h"
+#include "game/marrow5/types/seq_group_type.h"
+#include "game/marrow5/types/seq_type.h"
 #include "game/marrow5/types/skybox_type.h"
 #include "game/marrow5/types/water_type.h"
 #include "logger/logger.h"
@@ -186,8 +188,11 @@ void ConfigProvider::MakeList() {
     if (slot || StrategyOf(group) == configtype::NOT_LOADED || T::GetArchive() == nullptr) return;
     using List = typename T::List;
     // Lists whose records reach other lists are given the provider.
-    if constexpr (std::is_constructible_v<List, configtype::ConfigTypeListContainerStrategy, const ModeGame*,
-                                          const Language*, CaskResourceProvider&, const ConfigProvider*>) {
+    if constexpr (std::is_same_v<T, SeqType>) {
+        auto* groups = static_cast<SeqGroupTypeList*>(m_typeLists[CaskConfigGroup::SEQGROUPTYPE->GetGroupID()].get());
+        slot = std::make_unique<List>(StrategyOf(group), m_modeGame, m_language, m_resourceProvider, groups);
+    } else if constexpr (std::is_constructible_v<List, configtype::ConfigTypeListContainerStrategy, const ModeGame*,
+                                                 const Language*, CaskResourceProvider&, const ConfigProvider*>) {
         slot = std::make_unique<List>(StrategyOf(group), m_modeGame, m_language, m_resourceProvider, this);
     } else {
         slot = std::make_unique<List>(StrategyOf(group), m_modeGame, m_language, m_resourceProvider);
@@ -245,7 +250,7 @@ bool ConfigProvider::MakeLists() {
         NoRecordType(G::MELTYPE);
         MakeList<MSIType>();
         MakeList<QuestType>();
-        NoRecordType(G::SEQGROUPTYPE);
+        MakeList<SeqGroupType>();
         MakeList<LightType>();
         MakeList<SkyBoxType>();
         MakeList<WaterType>();
@@ -267,7 +272,17 @@ bool ConfigProvider::MakeLists() {
         m_quickChatPhraseTypeList = std::make_unique<QuickChatPhraseTypeList>(m_quickChat);
     }
     allReady = MakeArchiveList<EffectAnimType>() && allReady;
-    for (const CaskConfigGroup* group : {G::LOCTYPE, G::NPCTYPE, G::SEQTYPE, G::STRUCTTYPE, G::ACHIEVEMENTTYPE}) {
+    NoRecordType(G::LOCTYPE);
+    NoRecordType(G::NPCTYPE);
+    // Sequences find their groups through the group list.
+    if (!m_typeLists[G::SEQTYPE->GetGroupID()] && StrategyOf(G::SEQTYPE) != configtype::NOT_LOADED) {
+        if (m_typeLists[G::SEQGROUPTYPE->GetGroupID()]) {
+            allReady = MakeArchiveList<SeqType>() && allReady;
+        } else {
+            allReady = false;
+        }
+    }
+    for (const CaskConfigGroup* group : {G::STRUCTTYPE, G::ACHIEVEMENTTYPE}) {
         NoRecordType(group);
     }
     return allReady;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "assert_capture.h"
@@ -12,6 +13,7 @@
 #include "game/marrow5/types/hitmark_type.h"
 #include "game/marrow5/types/param_type.h"
 #include "game/marrow5/types/quest_type.h"
+#include "game/marrow5/types/seq_type.h"
 #include "log_capture.h"
 #include "scripted_store.h"
 
@@ -466,6 +468,31 @@ TEST_F(ConfigProviderTest, QuestsReadTheirProgressFromThePlayersVariables) {
     vars.SetVarValueByID(1, VarValue(int32_t(1 << 4)));
     EXPECT_FALSE(quest->CheckPreReqQuest(vars, 0));
     EXPECT_FALSE(quest->CheckPreReqQuest(vars, 1));
+}
+
+// Sequence 0 is in walk-merge group 0: its movement markers become 2.
+TEST_F(ConfigProviderTest, SequencesFindTheirGroups) {
+    m_strategies[CaskConfigGroup::SEQGROUPTYPE->GetGroupID()] = configtype::PRELOAD_ALL;
+    m_strategies[CaskConfigGroup::SEQTYPE->GetGroupID()] = configtype::NO_PRELOAD;
+    auto& configGroups = m_store.layouts[kConfig].groups;
+    configGroups.insert(configGroups.begin() + 1, test::IndexGroup(77, {0}));  // after 66, before 69
+    std::sort(configGroups.begin(), configGroups.end(), [](const auto& a, const auto& b) { return a.id < b.id; });
+    m_store.groups[kConfig << 24 | 77] = {2, 1, 3, 0};
+    const uint32_t seqs = CaskArchive::CASK_CONFIG_SEQ->GetArchiveID();
+    m_store.layouts[seqs].groups = {test::IndexGroup(0, {0})};
+    m_store.groups[seqs << 24 | 0] = {24, 0, 0, 0};
+    Start();
+    ASSERT_TRUE(RunUntilStage(ConfigProvider::STAGE_LOADED));
+    ASSERT_TRUE(test::WaitFor([&] {
+        Step();
+        return m_config->GetListsStillLoadingCount() == 0 && m_config->GetConfig<SeqType>(0) != nullptr;
+    }));
+    const shared_ptr<SeqType>& seq = m_config->GetConfig<SeqType>(0);
+    ASSERT_TRUE(seq->GetSeqGroup());
+    EXPECT_TRUE(seq->GetSeqGroup()->IsWalkMerge());
+    EXPECT_EQ(seq->GetPreanimMove(), 2);
+    EXPECT_EQ(seq->GetPostanimMove(), 2);
+    EXPECT_FALSE(seq->IsBlockingMovement(0));
 }
 
 TEST_F(ConfigProviderTest, LookingUpATypeWithoutListIsAProgrammingError) {

@@ -12,6 +12,8 @@
 #include "game/marrow5/types/msi_type.h"
 #include "game/marrow5/types/param_type.h"
 #include "game/marrow5/types/quest_type.h"
+#include "game/marrow5/types/seq_group_type.h"
+#include "game/marrow5/types/seq_type.h"
 #include "game/marrow5/types/skybox_type.h"
 #include "game/marrow5/types/water_type.h"
 #include "game/marrow5/vars/var_domain_type.h"
@@ -415,6 +417,77 @@ TEST_F(RecordTest, WaterDefaultsAndLayers) {
     EXPECT_TRUE(log.Contains("Unrecognised .water config code: 109"));
     EXPECT_TRUE(log.Contains("Unrecognised .water config code: 249"));
     EXPECT_FALSE(Decode<WaterType>({85, 0, 0})->OverrideDefaultWaterType());
+}
+
+TEST_F(RecordTest, SequenceDefaultsAndFrames) {
+    const shared_ptr<SeqType> empty = Decode<SeqType>({0});
+    EXPECT_TRUE(empty->GetFrames().empty());
+    EXPECT_FALSE(empty->IsKeyFramed());
+    EXPECT_EQ(empty->GetLoops(), -1);
+    EXPECT_EQ(empty->GetPriority(), 5);
+    EXPECT_EQ(empty->GetMaxLoops(), 99);
+    EXPECT_EQ(empty->GetPreanimMove(), 0);  // the markers resolve without a group
+    EXPECT_EQ(empty->GetPostanimMove(), 0);
+    EXPECT_TRUE(empty->IsBlockingMovement(1));
+    EXPECT_EQ(empty->GetDuplicateBehaviour(), 2);
+    EXPECT_FALSE(empty->HasSounds());
+    EXPECT_EQ(empty->GetRandomRateForSound(0), 256);
+
+    // Two frames of lengths 3 and 4 from frame set 5; range 10..20 before.
+    const shared_ptr<SeqType> s = Decode<SeqType>({1, 0, 2, 0, 3, 0, 4, 0, 10, 0, 11, 0, 5, 0, 5, 26, 0, 10, 0, 20,
+                                                  6, 0xFF, 0xFF, 14, 15, 9, 1, 25, 0, 7, 0});
+    EXPECT_EQ(s->GetFrames(), (std::vector<uint32_t>{5u << 16 | 10, 5u << 16 | 11}));
+    EXPECT_EQ(s->GetRangeEnd(), 27);
+    EXPECT_EQ(s->GetReplaceHeldLeft(), 65535);
+    EXPECT_EQ(s->GetPreanimMove(), 1);
+    EXPECT_TRUE(s->IsKeyFramed());
+    EXPECT_EQ(Decode<SeqType>({1, 0, 1, 0, 7, 0, 1, 0, 0, 0})->GetRangeEnd(), 7);
+}
+
+TEST_F(RecordTest, SequenceSounds) {
+    // Three frames: one entry, none, three entries; then a volume for frame
+    // 2, rates 200..300 for frame 0, a volume for frame 9 (no such frame).
+    test::LogCapture log;
+    const shared_ptr<SeqType> s = Decode<SeqType>({13, 0, 3, 1, 1, 2, 3, 0, 3, 4, 5, 6, 7, 8, 9, 10, 19, 2, 40, 20, 0,
+                                                  0, 200, 1, 44, 19, 9, 1, 22, 7, 0});
+    ASSERT_TRUE(s->HasSounds());
+    const SeqTypeSounds& sounds = s->GetSounds();
+    ASSERT_EQ(sounds.frameSounds.size(), 3u);
+    EXPECT_EQ(sounds.frameSounds[0], (std::vector<uint32_t>{0x010203}));
+    EXPECT_TRUE(sounds.frameSounds[1].empty());
+    EXPECT_EQ(sounds.frameSounds[2], (std::vector<uint32_t>{0x040506, 0x0708, 0x090A}));
+    EXPECT_EQ(s->GetVolume(2), 40);
+    EXPECT_EQ(s->GetVolume(1), 255);
+    EXPECT_EQ(s->GetVolume(7), 255);
+    EXPECT_EQ(s->GetTertiaryVolumeFactor(), 7);
+    for (int i = 0; i < 20; ++i) {
+        const int32_t rate = s->GetRandomRateForSound(0);
+        EXPECT_GE(rate, 200);
+        EXPECT_LT(rate, 300);
+    }
+    EXPECT_EQ(s->GetRandomRateForSound(1), 256);  // no range for that frame
+    EXPECT_TRUE(log.Contains("SeqType: sequence 5 sets a sound of frame 9 of 3; dropped"));
+    test::LogCapture odd;
+    Decode<SeqType>({4, 17, 21, 0});
+    for (const char* code : {"code: 4", "code: 17", "code: 21"}) {
+        EXPECT_TRUE(odd.Contains(std::string("Unrecognised .seq config ") + code)) << code;
+    }
+}
+
+TEST_F(RecordTest, SequenceGroups) {
+    const shared_ptr<SeqGroupType> none = Decode<SeqGroupType>({0});
+    EXPECT_TRUE(none->GetTransformMask().empty());
+    EXPECT_FALSE(none->IsWalkMerge());
+    const shared_ptr<SeqGroupType> empty = Decode<SeqGroupType>({2, 0, 0});
+    EXPECT_EQ(empty->GetTransformMask().size(), 800u);
+    EXPECT_FALSE(empty->IsWalkMerge());
+    const shared_ptr<SeqGroupType> weights = Decode<SeqGroupType>({4, 128, 1, 3, 255, 2, 1, 7, 0});
+    ASSERT_EQ(weights->GetJointWeights().size(), 256u);
+    EXPECT_EQ(weights->GetJointWeights()[3], 1.0f);
+    EXPECT_FLOAT_EQ(weights->GetJointWeights()[0], 128.0f / 255.0f);
+    EXPECT_TRUE(weights->GetTransformMask()[7]);
+    EXPECT_TRUE(weights->IsWalkMerge());
+    EXPECT_FALSE(Decode<SeqGroupType>({3, 1, 2, 0, 0, 0, 0, 2, 0, 0})->IsWalkMerge());
 }
 
 }  // namespace

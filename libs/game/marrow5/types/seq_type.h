@@ -1,0 +1,111 @@
+#pragma once
+// An animation sequence: its frames (from frame sets, or one skeletal
+// key-frame set) and their lengths, how it loops, its priority against other
+// sequences, how it treats the entity's movement and held items, and the
+// sounds it plays on given frames.
+#include <cstdint>
+#include <vector>
+
+#include "cask/store/cask_archive.h"
+#include "game/marrow5/config/config_type.h"
+#include "game/marrow5/config/config_type_list.h"
+#include "game/marrow5/types/seq_group_type.h"
+#include "tvl/memory/make_shared_pool.h"
+
+namespace tvk::game {
+
+class SeqTypeList;
+
+// A sequence's sounds, by frame.
+struct SeqTypeSounds {
+    // Per frame: a 24-bit first entry (sound id in bits 8-23 and two small
+    // fields), then 16-bit alternative sound ids.
+    std::vector<std::vector<uint32_t>> frameSounds;
+    std::vector<uint8_t> volumes;
+    std::vector<uint16_t> minRates;
+    std::vector<uint16_t> maxRates;
+    int32_t tertiaryVolumeFactor = -1;
+};
+
+class SeqType final : public ConfigType<SeqType> {
+public:
+    using Pool = MakeSharedPool<SeqType, 96>;
+    using List = SeqTypeList;
+    static constexpr unsigned int LRU_SIZE = 256;
+    static const CaskConfigGroup* GetConfigGroup() { return CaskConfigGroup::SEQTYPE; }
+    static const CaskArchiveSettings* GetArchive() { return CaskArchive::CASK_CONFIG_SEQ; }
+
+    SeqType(BaseConfigTypeList* list, int32_t id) : ConfigType<SeqType>(list, id) {}
+    const DataStatus* DecodeType(Packet& packet, unsigned int opcode) override;
+    // Resolves the movement markers by the group and ends the range after
+    // the frames.
+    void PostDecode() override;
+
+    SeqTypeSounds& GetSeqSounds();
+    bool HasSounds() const { return bool(m_sounds); }
+    const SeqTypeSounds& GetSounds() const;
+    // 255 for a frame without a volume.
+    uint8_t GetVolume(int frame) const;
+    int32_t GetTertiaryVolumeFactor() const;
+    // A rate in the frame's range, or 256 without one.
+    int32_t GetRandomRateForSound(uint32_t frame) const;
+    bool IsKeyFramed() const { return m_keyFrameSetId != -1; }
+    // when > 0: before the animation, else after it.
+    bool IsBlockingMovement(int when) const { return (when > 0 ? m_preanimMove : m_postanimMove) == 0; }
+
+    const std::vector<uint32_t>& GetFrames() const { return m_frames; }
+    const std::vector<uint32_t>& GetSecondaryFrames() const { return m_secondaryFrames; }
+    const std::vector<uint32_t>& GetFrameLengths() const { return m_frameLengths; }
+    int32_t GetKeyFrameSetID() const { return m_keyFrameSetId; }
+    int32_t GetLoops() const { return m_loops; }
+    int32_t GetMaxLoops() const { return m_maxLoops; }
+    int32_t GetPriority() const { return m_priority; }
+    int32_t GetReplaceHeldLeft() const { return m_replaceHeldLeft; }
+    int32_t GetReplaceHeldRight() const { return m_replaceHeldRight; }
+    int32_t GetPreanimMove() const { return m_preanimMove; }
+    int32_t GetPostanimMove() const { return m_postanimMove; }
+    int32_t GetDuplicateBehaviour() const { return m_duplicateBehaviour; }
+    int32_t GetRangeStart() const { return m_rangeStart; }
+    int32_t GetRangeEnd() const { return m_rangeEnd; }
+    const shared_ptr<SeqGroupType>& GetSeqGroup() const { return m_seqGroup; }
+
+private:
+    std::vector<uint32_t> ReadFrameIds(Packet& packet, uint32_t count);
+    // The per-frame table sized to the sound frames on first use; false for
+    // a frame outside it.
+    template <class T>
+    bool FrameEntry(std::vector<T>& table, uint32_t frame, T fill);
+
+    shared_ptr<SeqGroupType> m_seqGroup;
+    std::vector<uint32_t> m_frames;
+    std::vector<uint32_t> m_secondaryFrames;
+    std::vector<uint32_t> m_frameLengths;
+    int32_t m_keyFrameSetId = -1;
+    int32_t m_loops = -1;
+    int32_t m_priority = 5;
+    int32_t m_replaceHeldLeft = -1;
+    int32_t m_replaceHeldRight = -1;
+    int32_t m_maxLoops = 99;
+    int32_t m_rangeStart = 0;
+    int32_t m_rangeEnd = 0;
+    int32_t m_preanimMove = 4;
+    int32_t m_postanimMove = 3;
+    int32_t m_duplicateBehaviour = 2;
+    shared_ptr<SeqTypeSounds> m_sounds;
+};
+
+// The sequence list reads sequence groups through the group list.
+class SeqTypeList final : public BaseTemplateConfigTypeList<SeqType> {
+public:
+    SeqTypeList(configtype::ConfigTypeListContainerStrategy strategy, const ModeGame* modeGame,
+                const Language* language, CaskResourceProvider& provider, SeqGroupTypeList* seqGroups)
+        : BaseTemplateConfigTypeList<SeqType>(strategy, modeGame, language, provider, *SeqType::GetArchive(),
+                                              SeqType::GetConfigGroup(), SeqType::LRU_SIZE),
+          m_seqGroups(seqGroups) {}
+    SeqGroupTypeList* GetSeqGroupTypeList() const { return m_seqGroups; }
+
+private:
+    SeqGroupTypeList* m_seqGroups;
+};
+
+}  // namespace tvk::game
