@@ -4,12 +4,21 @@
 #include <cstdint>
 
 #include "fuzz_input.h"
+#include "game/marrow5/types/bas_type.h"
+#include "game/marrow5/types/effect_anim_type.h"
 #include "game/marrow5/types/enum_type.h"
 #include "game/marrow5/types/floor_types.h"
 #include "game/marrow5/types/headbar_type.h"
 #include "game/marrow5/types/hitmark_type.h"
+#include "game/marrow5/types/idk_type.h"
+#include "game/marrow5/types/inv_type.h"
+#include "game/marrow5/types/light_type.h"
+#include "game/marrow5/types/msi_type.h"
 #include "game/marrow5/types/param_type.h"
+#include "game/marrow5/types/quest_type.h"
+#include "game/marrow5/types/seq_type.h"
 #include "game/marrow5/types/skybox_type.h"
+#include "game/marrow5/types/water_type.h"
 #include "game/marrow5/vars/var_domain_type.h"
 
 namespace {
@@ -31,7 +40,7 @@ tvk::shared_ptr<T> Decode(tvk::Packet& packet) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const Tables tables;
     tvk::fuzz::FuzzInput input(data, size);
-    const uint32_t what = input.Choice(7);
+    const uint32_t what = input.Choice(17);
     const std::string_view rest = input.Rest();
     tvk::Packet packet(reinterpret_cast<const uint8_t*>(rest.data()), rest.size());
     using namespace tvk::game;
@@ -55,7 +64,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         case 4: (void)Decode<FloorUnderlayType>(packet); break;
         case 5: (void)Decode<FloorOverlayType>(packet); break;
-        default: (void)Decode<SkyBoxType>(packet); break;
+        case 6: (void)Decode<SkyBoxType>(packet); break;
+        case 7: (void)Decode<MSIType>(packet); break;
+        case 8: (void)Decode<LightType>(packet); break;
+        case 9: (void)Decode<InvType>(packet); break;
+        case 10: (void)Decode<EffectAnimType>(packet); break;
+        case 11: (void)Decode<IDKType>(packet); break;
+        case 12: {
+            const auto b = Decode<BASType>(packet);
+            for (int32_t previous : {-1, 0, 1}) (void)b->GetReadyAnim(previous);
+            for (int i = -1; i < 3; ++i) (void)b->GetRandomReadyAnimFromPrev(i);
+            break;
+        }
+        case 13: (void)Decode<QuestType>(packet); break;
+        case 14: (void)Decode<WaterType>(packet); break;
+        case 15: {
+            const auto q = Decode<SeqType>(packet);
+            if (q->HasSounds()) {
+                for (int f = -1; f < 3; ++f) (void)(q->GetVolume(f) + q->GetRandomRateForSound(uint32_t(f)));
+            }
+            break;
+        }
+        default: (void)Decode<SeqGroupType>(packet); break;
     }
     FUZZ_CHECK(packet.GetPos() <= rest.size());
     return 0;

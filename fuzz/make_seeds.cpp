@@ -630,8 +630,22 @@ bool EngineConfigRecords() {
     ok = Write("engine_config_records", "underlay", seed(4, ConfigRecordWriter().Op(1).P3(0x123456).Op(3).P2(256))) && ok;
     ok = Write("engine_config_records", "overlay",
                seed(5, ConfigRecordWriter().Op(1).P3(0x408020).Op(3).P2(0xFFFF).Op(14).P1(10).Op(21).P1(2))) && ok;
-    return Write("engine_config_records", "skybox", seed(6, ConfigRecordWriter().Op(2).P1(2).P2(1).P2(2).Op(5).P2(9))) &&
-           ok;
+    ok = Write("engine_config_records", "skybox", seed(6, ConfigRecordWriter().Op(2).P1(2).P2(1).P2(2).Op(5).P2(9))) &&
+         ok;
+    ok = Write("engine_config_records", "light_unknown", seed(8, ConfigRecordWriter().Op(1).P1(2).Op(14).P1(1))) && ok;
+    ok = Write("engine_config_records", "bas_ready",
+               seed(12, ConfigRecordWriter().Op(52).P1(2).P2(10).P1(1).P1(1).P1(1).P2(20).P1(0).P1(2).P1(0).P1(1))) &&
+         ok;
+    ok = Write("engine_config_records", "quest", seed(13, ConfigRecordWriter().Op(1).Raw({0, 'Q', 0}).Op(3).P1(1).P2(1)
+                                                          .P4(1).P4(5).Op(18).P1(1).P4(0).P4(3).P4(3).Raw({'x', 0}))) &&
+         ok;
+    ok = Write("engine_config_records", "water_layers", seed(14, ConfigRecordWriter().Op(85).P1(2).Op(56).P4(0x3F800000)
+                                                                 .Op(26).P2(1).P2(2).P2(3).Op(109))) && ok;
+    ok = Write("engine_config_records", "seq_sounds",
+               seed(15, ConfigRecordWriter().Op(13).P2(2).P1(1).P3(0x010203).P1(0).Op(19).P1(1).P1(40).Op(20).P1(0)
+                            .P2(200).P2(300).Op(119).P2(9).P1(1))) && ok;
+    return Write("engine_config_records", "seq_group", seed(16, ConfigRecordWriter().Op(4).P1(128).P1(1).P1(3).P1(255)
+                                                                .Op(2).P1(1).P1(7))) && ok;
 }
 
 // Quick chat records: a leading byte picks a category (0) or a phrase (1).
