@@ -4,6 +4,7 @@
 #include "core/assert.h"
 #include "game/marrow5/config/config_provider_batch_loaders.h"
 #include "game/marrow5/types/bas_type.h"
+#include "game/marrow5/types/cursor_type.h"
 #include "game/marrow5/types/effect_anim_type.h"
 #include "game/marrow5/types/enum_type.h"
 #include "game/marrow5/types/floor_types.h"
@@ -18,6 +19,7 @@
 #include "game/marrow5/types/seq_group_type.h"
 #include "game/marrow5/types/seq_type.h"
 #include "game/marrow5/types/skybox_type.h"
+#include "game/marrow5/types/struct_type.h"
 #include "game/marrow5/types/water_type.h"
 #include "logger/logger.h"
 
@@ -254,7 +256,7 @@ bool ConfigProvider::MakeLists() {
         MakeList<LightType>();
         MakeList<SkyBoxType>();
         MakeList<WaterType>();
-        NoRecordType(G::CURSORTYPE);
+        MakeList<CursorType>();
         const ConfigTypeListContainerStrategy worldArea = StrategyOf(G::WORLDAREATYPE);
         if (worldArea != configtype::NOT_LOADED) {
             TVK_ASSERT_MSG(worldArea == configtype::PRELOAD_ALL,
@@ -282,9 +284,8 @@ bool ConfigProvider::MakeLists() {
             allReady = false;
         }
     }
-    for (const CaskConfigGroup* group : {G::STRUCTTYPE, G::ACHIEVEMENTTYPE}) {
-        NoRecordType(group);
-    }
+    allReady = MakeArchiveList<StructType>() && allReady;
+    NoRecordType(G::ACHIEVEMENTTYPE);
     return allReady;
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "game/marrow5/types/bas_type.h"
+#include "game/marrow5/types/cursor_type.h"
 #include "game/marrow5/types/effect_anim_type.h"
 #include "game/marrow5/types/enum_type.h"
 #include "game/marrow5/types/floor_types.h"
@@ -15,6 +16,7 @@
 #include "game/marrow5/types/seq_group_type.h"
 #include "game/marrow5/types/seq_type.h"
 #include "game/marrow5/types/skybox_type.h"
+#include "game/marrow5/types/struct_type.h"
 #include "game/marrow5/types/water_type.h"
 #include "game/marrow5/vars/var_domain_type.h"
 #include "log_capture.h"
@@ -488,6 +490,23 @@ TEST_F(RecordTest, SequenceGroups) {
     EXPECT_TRUE(weights->GetTransformMask()[7]);
     EXPECT_TRUE(weights->IsWalkMerge());
     EXPECT_FALSE(Decode<SeqGroupType>({3, 1, 2, 0, 0, 0, 0, 2, 0, 0})->IsWalkMerge());
+}
+
+TEST_F(RecordTest, StructsAndCursors) {
+    test::LogCapture log;
+    const shared_ptr<StructType> s =
+        Decode<StructType>({249, 1, 0, 0, 0, 1, 0, 0, 0, 5, 1, 249, 1, 1, 0, 0, 2, 'a', 0, 0}, 7);
+    ASSERT_TRUE(s->GetParams());
+    EXPECT_EQ(s->GetParams()->size(), 2u);  // both maps in one
+    EXPECT_EQ(s->GetParam(1, -1), 5);
+    EXPECT_EQ(s->GetParam(3, -1), -1);
+    EXPECT_TRUE(log.Contains("Unrecognised .struct config code: 1 in struct 7"));
+    EXPECT_FALSE(Decode<StructType>({0})->GetParams());
+
+    const shared_ptr<CursorType> c = Decode<CursorType>({2, 3, 250, 1, 0x7F, 0xFF, 0});
+    EXPECT_EQ(c->GetFirstValue(), 3);
+    EXPECT_EQ(c->GetSecondValue(), 250);
+    EXPECT_EQ(c->GetCursorID(), -1);
 }
 
 }  // namespace
