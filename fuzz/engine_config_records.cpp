@@ -13,6 +13,7 @@
 #include "game/marrow5/types/idk_type.h"
 #include "game/marrow5/types/inv_type.h"
 #include "game/marrow5/types/light_type.h"
+#include "game/marrow5/types/map_element_type.h"
 #include "game/marrow5/types/msi_type.h"
 #include "game/marrow5/types/param_type.h"
 #include "game/marrow5/types/quest_type.h"
@@ -40,7 +41,7 @@ tvk::shared_ptr<T> Decode(tvk::Packet& packet) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const Tables tables;
     tvk::fuzz::FuzzInput input(data, size);
-    const uint32_t what = input.Choice(17);
+    const uint32_t what = input.Choice(18);
     const std::string_view rest = input.Rest();
     tvk::Packet packet(reinterpret_cast<const uint8_t*>(rest.data()), rest.size());
     using namespace tvk::game;
@@ -85,7 +86,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             }
             break;
         }
-        default: (void)Decode<SeqGroupType>(packet); break;
+        case 16: (void)Decode<SeqGroupType>(packet); break;
+        default: {
+            const auto e = Decode<MapElementType>(packet);
+            if (const MapElementType::Polygon* polygon = e->GetPolygon()) {
+                for (int32_t corner : polygon->triangles) FUZZ_CHECK(size_t(corner) < polygon->points.size());
+                for (int32_t c : polygon->edgeColourIndices) FUZZ_CHECK(c == -1 || size_t(c) < polygon->outlineRgba.size());
+            }
+            bool visible = false;
+            VarContainerSparse vars;
+            (void)e->VariableTest(visible, &vars, nullptr);
+            break;
+        }
     }
     FUZZ_CHECK(packet.GetPos() <= rest.size());
     return 0;

@@ -644,6 +644,10 @@ bool EngineConfigRecords() {
     ok = Write("engine_config_records", "seq_sounds",
                seed(15, ConfigRecordWriter().Op(13).P2(2).P1(1).P3(0x010203).P1(0).Op(19).P1(1).P1(40).Op(20).P1(0)
                             .P2(200).P2(300).Op(119).P2(9).P1(1))) && ok;
+    ok = Write("engine_config_records", "map_element_polygon",
+               seed(17, ConfigRecordWriter().Op(15).P1(5).P2(0).P2(0).P2(10).P2(0).P2(10).P2(10).P2(0).P2(10).P2(0)
+                            .P2(0).P4(0xFF102030u).P1(1).P4(0xFF010203u).P1(0).P1(0).P1(0).P1(0).P1(0)
+                            .Op(26).P2(0xFFFF).P2(1).P1(1).P2(5).P2(9))) && ok;
     return Write("engine_config_records", "seq_group", seed(16, ConfigRecordWriter().Op(4).P1(128).P1(1).P1(3).P1(255)
                                                                 .Op(2).P1(1).P1(7))) && ok;
 }

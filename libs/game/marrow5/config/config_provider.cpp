@@ -13,6 +13,7 @@
 #include "game/marrow5/types/idk_type.h"
 #include "game/marrow5/types/inv_type.h"
 #include "game/marrow5/types/light_type.h"
+#include "game/marrow5/types/map_element_type.h"
 #include "game/marrow5/types/msi_type.h"
 #include "game/marrow5/types/param_type.h"
 #include "game/marrow5/types/quest_type.h"
@@ -249,7 +250,7 @@ bool ConfigProvider::MakeLists() {
         MakeList<HitmarkType>();
         MakeList<HeadbarType>();
         MakeList<IDKType>();
-        NoRecordType(G::MELTYPE);
+        MakeList<MapElementType>();
         MakeList<MSIType>();
         MakeList<QuestType>();
         MakeList<SeqGroupType>();
