@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         tvk::Packet values(reinterpret_cast<const uint8_t*>(rest.data()), rest.size());
         const std::string text = p->GetText(values);
         FUZZ_CHECK(values.GetPos() <= rest.size());
-        std::vector<uint8_t> buffer(512);
+        std::vector<uint8_t> buffer(16);  // less room than long phrases need
         tvk::Packet out(buffer.data(), buffer.size());
         out.SetPos(0);
         p->PackTransmitValues(out, std::vector<int32_t>(255, 1));

@@ -168,6 +168,8 @@ bool WearposDefaults::DecodeOne(Packet& packet, unsigned int opcode) {
                 if (type == 0) ++m_type0Count;
                 if (type == 2) ++m_type2Count;
             }
+            // Values read for an earlier set of positions keep one a position.
+            if (!m_values7.empty()) m_values7.resize(m_types.size(), 0xFFFFFFFFu);
             return true;
         }
         case 3: m_replaceHeldLeft = packet.g1(); return true;

@@ -118,6 +118,13 @@ TEST(WearposDefaultsTest, TypesAreCountedAndValuesShifted) {
     EXPECT_TRUE(log.Contains("WearposDefaults: Error unrecognised .defaults config code: 2"));
 }
 
+TEST(WearposDefaultsTest, PositionsGivenAgainKeepOneValueEach) {
+    Packet p = Bytes({1, 2, 0, 0, 7, 5, 6, 1, 3, 0, 0, 0, 0});
+    const WearposDefaults d(p);
+    EXPECT_EQ(d.GetWearposTypes().size(), 3u);
+    EXPECT_EQ(d.GetValues7(), (std::vector<uint32_t>{4, 5, 0xFFFFFFFFu}));
+}
+
 TEST(MiniMenuDefaultsTest, EventsFillTheirSlots) {
     // Opcode 1: a key press; 9: an event read and dropped; 5: keys held; 2:
     // an unknown event type leaves its slot empty.

@@ -81,6 +81,14 @@ TEST(MapElementTest, PolygonsWithAClosingCorner) {
     EXPECT_EQ(polygon->minY, 0);
 }
 
+TEST(MapElementTest, APolygonCutShortKeepsItsEdgeColoursInRange) {
+    // Three corners, no outline colours, edge colours cut after the first.
+    const shared_ptr<MapElementType> e = Decode({15, 3, 0, 0, 0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 0, 0, 0, 0, 0, 5});
+    ASSERT_NE(e->GetPolygon(), nullptr);
+    for (int32_t index : e->GetPolygon()->edgeColourIndices) EXPECT_EQ(index, -1);
+    EXPECT_TRUE(e->GetPolygon()->triangles.empty());
+}
+
 TEST(MapElementTest, VariableTestsWithoutVariables) {
     bool visible = false;
     EXPECT_EQ(Decode({0})->VariableTest(visible, nullptr, nullptr), &DataStatus::READY);

@@ -88,6 +88,20 @@ TEST_F(QuickChatTest, PhrasesWithDynamicCommands) {
     EXPECT_EQ(phrase->GetText(again), "ACOUNTDIALOG=1BENUM_STRING=2C");
 }
 
+TEST_F(QuickChatTest, ValuesAreNotWrittenPastTheMessage) {
+    // Three COUNTDIALOG commands want 12 bytes; the message has room for 6.
+    m_files[1] = {Bytes({3, 3, 0, 2, 0, 2, 0, 2, 0})};
+    const shared_ptr<QuickChatPhraseType> phrase = m_phrases.GetQuickChatPhraseType(0);
+    ASSERT_TRUE(phrase);
+    std::vector<uint8_t> buffer(6, 0);
+    Packet sent(buffer.data(), buffer.size());
+    sent.SetPos(0);
+    test::LogCapture log;
+    phrase->PackTransmitValues(sent, {1, 2, 3});
+    EXPECT_EQ(sent.GetPos(), 4u);
+    EXPECT_TRUE(log.Contains("phrase 0 has no room for value 1"));
+}
+
 TEST_F(QuickChatTest, UnknownCommandsReadNoParameters) {
     // Command 3 is not defined; command 4 (STAT_BASE) has one parameter.
     m_files[1] = {Bytes({3, 2, 0, 3, 0, 4, 0, 9, 0})};

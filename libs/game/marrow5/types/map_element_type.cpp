@@ -94,12 +94,13 @@ void MapElementType::DecodePolygon(Packet& packet) {
     for (uint32_t& c : polygon.outlineRgba) c = ArgbToRgba(packet.g4());
     polygon.edgeColourIndices.assign(n, 0);
     for (int32_t& index : polygon.edgeColourIndices) index = packet.g1s();
-    if (!packet.Ok()) return;
     // An edge colour that names no outline colour would be drawn from past
     // the palette: such an edge gets none.
     for (int32_t& index : polygon.edgeColourIndices) {
         if (index < 0 || size_t(index) >= polygon.outlineRgba.size()) index = -1;
     }
+    polygon.triangles.clear();
+    if (!packet.Ok()) return;
     if (polygon.points.size() > 1 && polygon.points.front() == polygon.points.back()) polygon.points.pop_back();
     if (!Triangulate::ConvertPolygon(polygon.triangles, polygon.points)) {
         LOG_WARN("MapElementType: map element %d has a polygon that does not triangulate; it fills nothing", m_id);

@@ -200,7 +200,14 @@ std::string QuickChatPhraseType::GetTextDisplay() const {
 void QuickChatPhraseType::PackTransmitValues(Packet& packet, const std::vector<int32_t>& values) const {
     for (size_t i = 0; i < m_commandIds.size() && i < values.size(); ++i) {
         const QuickChatDynamicCommand* command = CommandOf(m_commandIds[i]);
-        if (command != nullptr && command->bytesSent > 0) packet.pX(values[i], unsigned(command->bytesSent));
+        if (command == nullptr || command->bytesSent <= 0) continue;
+        // A phrase with more values than the message has room for is cut
+        // short rather than written past it.
+        if (packet.GetPos() + uint64_t(command->bytesSent) > packet.GetSize()) {
+            LOG_WARN("QuickChatPhraseType: phrase %d has no room for value %u", m_id, unsigned(i));
+            return;
+        }
+        packet.pX(values[i], unsigned(command->bytesSent));
     }
 }
 
