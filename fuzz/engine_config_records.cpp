@@ -15,6 +15,7 @@
 #include "game/marrow5/types/light_type.h"
 #include "game/marrow5/types/map_element_type.h"
 #include "game/marrow5/types/msi_type.h"
+#include "game/marrow5/types/npc_type.h"
 #include "game/marrow5/types/param_type.h"
 #include "game/marrow5/types/quest_type.h"
 #include "game/marrow5/types/seq_type.h"
@@ -41,7 +42,7 @@ tvk::shared_ptr<T> Decode(tvk::Packet& packet) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const Tables tables;
     tvk::fuzz::FuzzInput input(data, size);
-    const uint32_t what = input.Choice(18);
+    const uint32_t what = input.Choice(19);
     const std::string_view rest = input.Rest();
     tvk::Packet packet(reinterpret_cast<const uint8_t*>(rest.data()), rest.size());
     using namespace tvk::game;
@@ -87,6 +88,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             break;
         }
         case 16: (void)Decode<SeqGroupType>(packet); break;
+        case 18: {
+            const auto n = Decode<NPCType>(packet);
+            for (size_t i = 0; i < n->GetHeadIconCount(); ++i) (void)n->GetHeadIconIndex(int(i));
+            FUZZ_CHECK(n->GetBodyModelOffsets().empty() || n->GetBodyModelOffsets().size() <= 255);
+            VarContainerSparse vars;
+            (void)n->GetMultiNPC(&vars, nullptr);
+            break;
+        }
         default: {
             const auto e = Decode<MapElementType>(packet);
             if (const MapElementType::Polygon* polygon = e->GetPolygon()) {

@@ -648,6 +648,10 @@ bool EngineConfigRecords() {
                seed(17, ConfigRecordWriter().Op(15).P1(5).P2(0).P2(0).P2(10).P2(0).P2(10).P2(10).P2(0).P2(10).P2(0)
                             .P2(0).P4(0xFF102030u).P1(1).P4(0xFF010203u).P1(0).P1(0).P1(0).P1(0).P1(0)
                             .Op(26).P2(0xFFFF).P2(1).P1(1).P2(5).P2(9))) && ok;
+    ok = Write("engine_config_records", "npc",
+               seed(18, ConfigRecordWriter().Op(2).Raw({'G', 0}).Op(31).Raw({'A', 't', 't', 'a', 'c', 'k', 0}).Op(102)
+                            .P1(4).P2(5).P1(3).Op(1).P1(1).P2(3).Op(121).P1(2).P1(0).P1(1).P1(2).P1(3).P1(5).P1(1)
+                            .P1(1).P1(1).Op(179).P1(69).P1(64).P1(64).P1(64).P1(64).P1(64))) && ok;
     return Write("engine_config_records", "seq_group", seed(16, ConfigRecordWriter().Op(4).P1(128).P1(1).P1(3).P1(255)
                                                                 .Op(2).P1(1).P1(7))) && ok;
 }

@@ -15,6 +15,7 @@
 #include "game/marrow5/types/light_type.h"
 #include "game/marrow5/types/map_element_type.h"
 #include "game/marrow5/types/msi_type.h"
+#include "game/marrow5/types/npc_type.h"
 #include "game/marrow5/types/param_type.h"
 #include "game/marrow5/types/quest_type.h"
 #include "game/marrow5/types/seq_group_type.h"
@@ -194,6 +195,8 @@ void ConfigProvider::MakeList() {
     if constexpr (std::is_same_v<T, SeqType>) {
         auto* groups = static_cast<SeqGroupTypeList*>(m_typeLists[CaskConfigGroup::SEQGROUPTYPE->GetGroupID()].get());
         slot = std::make_unique<List>(StrategyOf(group), m_modeGame, m_language, m_resourceProvider, groups);
+    } else if constexpr (std::is_same_v<T, NPCType>) {
+        slot = std::make_unique<List>(StrategyOf(group), m_modeGame, m_language, m_resourceProvider, m_membersServer);
     } else if constexpr (std::is_constructible_v<List, configtype::ConfigTypeListContainerStrategy, const ModeGame*,
                                                  const Language*, CaskResourceProvider&, const ConfigProvider*>) {
         slot = std::make_unique<List>(StrategyOf(group), m_modeGame, m_language, m_resourceProvider, this);
@@ -276,7 +279,7 @@ bool ConfigProvider::MakeLists() {
     }
     allReady = MakeArchiveList<EffectAnimType>() && allReady;
     NoRecordType(G::LOCTYPE);
-    NoRecordType(G::NPCTYPE);
+    allReady = MakeArchiveList<NPCType>() && allReady;
     // Sequences find their groups through the group list.
     if (!m_typeLists[G::SEQTYPE->GetGroupID()] && StrategyOf(G::SEQTYPE) != configtype::NOT_LOADED) {
         if (m_typeLists[G::SEQGROUPTYPE->GetGroupID()]) {
@@ -449,7 +452,13 @@ ConfigDecoderInfo* ConfigProvider::GetDecoder(const CaskArchiveSettings* archive
     return found != m_decoders.end() ? &found->second : nullptr;
 }
 
-void ConfigProvider::SetMembersServer(bool membersServer) { m_membersServer = membersServer; }
+void ConfigProvider::SetMembersServer(bool membersServer) {
+    if (membersServer == m_membersServer) return;
+    m_membersServer = membersServer;
+    if (auto* npcs = static_cast<NPCTypeList*>(m_typeLists[CaskConfigGroup::NPCTYPE->GetGroupID()].get())) {
+        npcs->SetMembersServer(membersServer);
+    }
+}
 
 ServerSyncing* ConfigProvider::EnableServerSyncing() {
     if (ServerSyncing::InstancePtr() == nullptr) new ServerSyncing();  // the singleton owns itself

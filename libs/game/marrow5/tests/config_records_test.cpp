@@ -13,6 +13,7 @@
 #include "game/marrow5/types/msi_type.h"
 #include "game/marrow5/types/param_type.h"
 #include "game/marrow5/types/quest_type.h"
+#include "game/marrow5/types/record_readers.h"
 #include "game/marrow5/types/seq_group_type.h"
 #include "game/marrow5/types/seq_type.h"
 #include "game/marrow5/types/skybox_type.h"

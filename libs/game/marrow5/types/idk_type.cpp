@@ -4,19 +4,6 @@
 
 namespace tvk::game {
 
-std::vector<int32_t> SlotMapFromMask(uint16_t mask) {
-    std::vector<int32_t> slots;
-    int32_t set = 0;
-    for (int bit = 0; bit < 16 && (mask >> bit) != 0; ++bit) {
-        if ((mask >> bit) & 1) {
-            slots.push_back(set++);
-        } else {
-            slots.push_back(-1);
-        }
-    }
-    return slots;
-}
-
 const DataStatus* IDKType::DecodeType(Packet& packet, unsigned int opcode) {
     switch (opcode) {
         case 1: m_opcode1Value = packet.g1(); break;

@@ -13,11 +13,6 @@
 
 namespace tvk::game {
 
-// Entry j of a slot map built from a 16-bit mask: -1 for a clear bit j, else
-// the number of set bits below j; as many entries as the mask has bits up to
-// its highest set one.
-std::vector<int32_t> SlotMapFromMask(uint16_t mask);
-
 class IDKType final : public ConfigType<IDKType> {
 public:
     using Pool = MakeSharedPool<IDKType, 32>;

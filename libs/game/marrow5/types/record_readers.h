@@ -19,4 +19,14 @@ inline void ReadReplacementPairs(Packet& packet, std::vector<uint16_t>& sources,
     }
 }
 
+// Entry j of a slot map built from a 16-bit mask: -1 for a clear bit j, else
+// the number of set bits below j; as many entries as the mask has bits up to
+// its highest set one.
+inline std::vector<int32_t> SlotMapFromMask(uint16_t mask) {
+    std::vector<int32_t> slots;
+    int32_t set = 0;
+    for (int bit = 0; bit < 16 && (mask >> bit) != 0; ++bit) slots.push_back(((mask >> bit) & 1) != 0 ? set++ : -1);
+    return slots;
+}
+
 }  // namespace tvk::game
