@@ -1,6 +1,7 @@
 #include "game/marrow5/types/hitmark_type.h"
 
 #include "game/marrow5/config/config_provider.h"
+#include "game/marrow5/vars/player_var_values.h"
 
 namespace tvk::game {
 
@@ -65,17 +66,10 @@ std::string HitmarkType::GetText(int32_t amount) const {
 shared_ptr<HitmarkType> HitmarkType::GetMultiHitmark(const VarContainerSparse* vars, const ConfigProvider* provider) {
     if (m_multiHitmarks.empty() || vars == nullptr) return this->shared_from_this();
     int32_t value = -1;
-    if (m_multiVarBit != -1 && provider != nullptr) {
-        const shared_ptr<VarBitType>& bit = provider->GetVarBitType(m_multiVarBit);
-        if (bit && bit->GetBaseVar()) {
-            const VarValue base = vars->GetVarValueByID(bit->GetBaseVar()->GetMyID());
-            if (base.IsInt()) value = bit->GetVarBitValue(base.GetInt());
-        }
-    } else if (m_multiVar != -1 && provider != nullptr) {
-        if (provider->GetVarType(VarDomainType::PLAYER, m_multiVar)) {
-            const VarValue v = vars->GetVarValueByID(m_multiVar);
-            value = v.IsInt() ? v.GetInt() : -1;
-        }
+    if (m_multiVarBit != -1) {
+        value = GetPlayerVarBitInt(*vars, provider, m_multiVarBit);
+    } else if (m_multiVar != -1) {
+        value = GetPlayerVarInt(*vars, provider, m_multiVar);
     }
     const int32_t id = value < 0 || size_t(value) >= m_multiHitmarks.size() - 1 ? m_multiHitmarks.back()
                                                                                 : m_multiHitmarks[size_t(value)];

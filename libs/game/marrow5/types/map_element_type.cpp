@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "game/marrow5/config/config_provider.h"
+#include "game/marrow5/vars/player_var_values.h"
 
 namespace tvk::game {
 
@@ -128,23 +128,6 @@ void MapElementType::PostDecode() {
     }
 }
 
-int32_t MapElementType::PlayerVar(const VarContainerSparse& vars, const ConfigProvider* provider, int32_t id) {
-    if (provider == nullptr) return -1;
-    const shared_ptr<VarType>& type = provider->GetVarType(VarDomainType::PLAYER, id);
-    if (!type) return -1;
-    VarValue value = vars.GetVarValueByID(id);
-    if (value.IsUndefined()) value = type->GetDefaultValue();
-    return value.IsInt() ? value.GetInt() : -1;
-}
-
-int32_t MapElementType::PlayerVarBit(const VarContainerSparse& vars, const ConfigProvider* provider, int32_t id) {
-    if (provider == nullptr) return -1;
-    const shared_ptr<VarBitType>& bit = provider->GetVarBitType(id);
-    if (!bit || !bit->GetBaseVar()) return -1;
-    const int32_t base = PlayerVar(vars, provider, bit->GetBaseVar()->GetMyID());
-    return bit->GetVarBitValue(base);
-}
-
 shared_ptr<MapElementType> MapElementType::ListElement(int32_t id) {
     if (id == -1 || m_list == nullptr) return shared_ptr<MapElementType>();
     return static_cast<MapElementTypeList*>(m_list)->List(id);
@@ -155,9 +138,9 @@ shared_ptr<MapElementType> MapElementType::GetMultiME(const VarContainerSparse* 
     int32_t selector = -1;
     if (vars != nullptr) {
         if (m_varBit != -1) {
-            selector = PlayerVarBit(*vars, provider, m_varBit);
+            selector = GetPlayerVarBitInt(*vars, provider, m_varBit);
         } else if (m_var != -1) {
-            selector = PlayerVar(*vars, provider, m_var);
+            selector = GetPlayerVarInt(*vars, provider, m_var);
         }
     }
     if (selector >= 0 && size_t(selector) + 1 < m_multiIds.size()) return ListElement(m_multiIds[size_t(selector)]);
@@ -175,9 +158,9 @@ const DataStatus* MapElementType::VariableTest(bool& visible, const VarContainer
     }
     int32_t selector;
     if (m_var != -1) {
-        selector = PlayerVar(*vars, provider, m_var);
+        selector = GetPlayerVarInt(*vars, provider, m_var);
     } else if (m_varBit != -1) {
-        selector = PlayerVarBit(*vars, provider, m_varBit);
+        selector = GetPlayerVarBitInt(*vars, provider, m_varBit);
     } else {
         visible = true;
         return &DataStatus::READY;
@@ -194,9 +177,9 @@ const DataStatus* MapElementType::VariableTest(bool& visible, const VarContainer
     }
     int32_t second;
     if (m_test2Var != -1) {
-        second = PlayerVar(*vars, provider, m_test2Var);
+        second = GetPlayerVarInt(*vars, provider, m_test2Var);
     } else if (m_test2VarBit != -1) {
-        second = PlayerVarBit(*vars, provider, m_test2VarBit);
+        second = GetPlayerVarBitInt(*vars, provider, m_test2VarBit);
     } else {
         visible = true;
         return &DataStatus::READY;

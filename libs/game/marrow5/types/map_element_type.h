@@ -84,10 +84,6 @@ private:
     void DecodePolygon(Packet& packet);
     void DecodeMulti(Packet& packet, bool withDefault);
     Polygon& EnsurePolygon();
-    // The integer value of a player variable or of a variable bit; -1 when
-    // the provider has no such type.
-    static int32_t PlayerVar(const VarContainerSparse& vars, const ConfigProvider* provider, int32_t id);
-    static int32_t PlayerVarBit(const VarContainerSparse& vars, const ConfigProvider* provider, int32_t id);
     shared_ptr<MapElementType> ListElement(int32_t id);
 
     int32_t m_spriteId = -1;

@@ -1,6 +1,7 @@
 #include "game/marrow5/types/npc_type.h"
 
 #include "game/marrow5/config/config_provider.h"
+#include "game/marrow5/vars/player_var_values.h"
 #include "game/marrow5/types/record_readers.h"
 
 namespace tvk::game {
@@ -219,16 +220,11 @@ void NPCType::PostDecode() {
 shared_ptr<NPCType> NPCType::GetMultiNPC(const VarContainerSparse* vars, const ConfigProvider* provider) {
     if (m_multiChildren.empty()) return this->shared_from_this();
     int32_t selector = -1;
-    if (vars != nullptr && provider != nullptr) {
+    if (vars != nullptr) {
         if (m_multiVarBit != -1) {
-            const shared_ptr<VarBitType>& bit = provider->GetVarBitType(m_multiVarBit);
-            if (bit && bit->GetBaseVar()) {
-                const VarValue base = vars->GetVarValueByID(bit->GetBaseVar()->GetMyID());
-                selector = base.IsInt() ? bit->GetVarBitValue(base.GetInt()) : -1;
-            }
-        } else if (m_multiVar != -1 && provider->GetVarType(VarDomainType::PLAYER, m_multiVar)) {
-            const VarValue value = vars->GetVarValueByID(m_multiVar);
-            selector = value.IsInt() ? value.GetInt() : -1;
+            selector = GetPlayerVarBitInt(*vars, provider, m_multiVarBit);
+        } else if (m_multiVar != -1) {
+            selector = GetPlayerVarInt(*vars, provider, m_multiVar);
         }
     }
     const int32_t child = selector >= 0 && size_t(selector) + 1 < m_multiChildren.size()

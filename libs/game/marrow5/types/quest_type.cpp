@@ -1,6 +1,7 @@
 #include "game/marrow5/types/quest_type.h"
 
 #include "game/marrow5/config/config_provider.h"
+#include "game/marrow5/vars/player_var_values.h"
 
 namespace tvk::game {
 
@@ -79,26 +80,17 @@ void QuestType::PostDecode() {
     if (m_secondName.empty()) m_secondName = m_name;
 }
 
-int32_t QuestType::VarValueOf(const VarContainerSparse& vars, int32_t id) const {
+const ConfigProvider* QuestType::Provider() const {
     const QuestTypeList* list = static_cast<const QuestTypeList*>(m_list);
-    const ConfigProvider* provider = list != nullptr ? list->GetConfigProvider() : nullptr;
-    if (provider == nullptr) return -1;
-    const shared_ptr<VarType>& type = provider->GetVarType(VarDomainType::PLAYER, id);
-    if (!type) return -1;
-    // A variable the player has no value for has the domain's default.
-    VarValue value = vars.GetVarValueByID(id);
-    if (value.IsUndefined()) value = type->GetDefaultValue();
-    return value.IsInt() ? value.GetInt() : -1;
+    return list != nullptr ? list->GetConfigProvider() : nullptr;
+}
+
+int32_t QuestType::VarValueOf(const VarContainerSparse& vars, int32_t id) const {
+    return GetPlayerVarInt(vars, Provider(), id);
 }
 
 int32_t QuestType::VarBitValueOf(const VarContainerSparse& vars, int32_t id) const {
-    const QuestTypeList* list = static_cast<const QuestTypeList*>(m_list);
-    const ConfigProvider* provider = list != nullptr ? list->GetConfigProvider() : nullptr;
-    if (provider == nullptr) return -1;
-    const shared_ptr<VarBitType>& bit = provider->GetVarBitType(id);
-    if (!bit || !bit->GetBaseVar()) return -1;
-    const VarValue base = vars.GetVarValueByID(bit->GetBaseVar()->GetMyID());
-    return base.IsInt() ? bit->GetVarBitValue(base.GetInt()) : -1;
+    return GetPlayerVarBitInt(vars, Provider(), id);
 }
 
 bool QuestType::Reached(const VarContainerSparse& vars, bool end) const {

@@ -74,6 +74,7 @@ private:
     int32_t VarValueOf(const VarContainerSparse& vars, int32_t id) const;
     int32_t VarBitValueOf(const VarContainerSparse& vars, int32_t id) const;
     bool Reached(const VarContainerSparse& vars, bool end) const;
+    const ConfigProvider* Provider() const;
 
     std::string m_name;
     std::string m_secondName;
