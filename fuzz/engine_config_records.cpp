@@ -13,6 +13,7 @@
 #include "game/marrow5/types/idk_type.h"
 #include "game/marrow5/types/inv_type.h"
 #include "game/marrow5/types/light_type.h"
+#include "game/marrow5/types/loc_type.h"
 #include "game/marrow5/types/map_element_type.h"
 #include "game/marrow5/types/msi_type.h"
 #include "game/marrow5/types/npc_type.h"
@@ -42,7 +43,7 @@ tvk::shared_ptr<T> Decode(tvk::Packet& packet) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const Tables tables;
     tvk::fuzz::FuzzInput input(data, size);
-    const uint32_t what = input.Choice(19);
+    const uint32_t what = input.Choice(20);
     const std::string_view rest = input.Rest();
     tvk::Packet packet(reinterpret_cast<const uint8_t*>(rest.data()), rest.size());
     using namespace tvk::game;
@@ -94,6 +95,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             FUZZ_CHECK(n->GetBodyModelOffsets().empty() || n->GetBodyModelOffsets().size() <= 255);
             VarContainerSparse vars;
             (void)n->GetMultiNPC(&vars, nullptr);
+            break;
+        }
+        case 19: {
+            const auto l = Decode<LocType>(packet);
+            (void)(l->GetAnimation() + l->GenerateBackgroundSoundRandomRate());
+            for (uint32_t t : {0u, 65534u}) (void)l->AnimationForTarget(t);
             break;
         }
         default: {

@@ -652,6 +652,10 @@ bool EngineConfigRecords() {
                seed(18, ConfigRecordWriter().Op(2).Raw({'G', 0}).Op(31).Raw({'A', 't', 't', 'a', 'c', 'k', 0}).Op(102)
                             .P1(4).P2(5).P1(3).Op(1).P1(1).P2(3).Op(121).P1(2).P1(0).P1(1).P1(2).P1(3).P1(5).P1(1)
                             .P1(1).P1(1).Op(179).P1(69).P1(64).P1(64).P1(64).P1(64).P1(64))) && ok;
+    ok = Write("engine_config_records", "loc",
+               seed(19, ConfigRecordWriter().Op(1).P1(1).P1(10).P1(1).P2(5).Op(106).P1(2).P2(7).P1(1).P2(8).P1(3)
+                            .Op(92).P2(0xFFFF).P2(3).P2(4).P1(1).P2(7).P2(9).Op(173).P2(100).P2(200).Op(204).P1(1)
+                            .Raw(std::vector<uint8_t>(27, 1)))) && ok;
     return Write("engine_config_records", "seq_group", seed(16, ConfigRecordWriter().Op(4).P1(128).P1(1).P1(3).P1(255)
                                                                 .Op(2).P1(1).P1(7))) && ok;
 }

@@ -13,6 +13,7 @@
 #include "game/marrow5/types/idk_type.h"
 #include "game/marrow5/types/inv_type.h"
 #include "game/marrow5/types/light_type.h"
+#include "game/marrow5/types/loc_type.h"
 #include "game/marrow5/types/map_element_type.h"
 #include "game/marrow5/types/msi_type.h"
 #include "game/marrow5/types/npc_type.h"
@@ -195,7 +196,7 @@ void ConfigProvider::MakeList() {
     if constexpr (std::is_same_v<T, SeqType>) {
         auto* groups = static_cast<SeqGroupTypeList*>(m_typeLists[CaskConfigGroup::SEQGROUPTYPE->GetGroupID()].get());
         slot = std::make_unique<List>(StrategyOf(group), m_modeGame, m_language, m_resourceProvider, groups);
-    } else if constexpr (std::is_same_v<T, NPCType>) {
+    } else if constexpr (std::is_same_v<T, NPCType> || std::is_same_v<T, LocType>) {
         slot = std::make_unique<List>(StrategyOf(group), m_modeGame, m_language, m_resourceProvider, m_membersServer);
     } else if constexpr (std::is_constructible_v<List, configtype::ConfigTypeListContainerStrategy, const ModeGame*,
                                                  const Language*, CaskResourceProvider&, const ConfigProvider*>) {
@@ -278,7 +279,7 @@ bool ConfigProvider::MakeLists() {
         m_quickChatPhraseTypeList = std::make_unique<QuickChatPhraseTypeList>(m_quickChat);
     }
     allReady = MakeArchiveList<EffectAnimType>() && allReady;
-    NoRecordType(G::LOCTYPE);
+    allReady = MakeArchiveList<LocType>() && allReady;
     allReady = MakeArchiveList<NPCType>() && allReady;
     // Sequences find their groups through the group list.
     if (!m_typeLists[G::SEQTYPE->GetGroupID()] && StrategyOf(G::SEQTYPE) != configtype::NOT_LOADED) {
@@ -455,6 +456,9 @@ ConfigDecoderInfo* ConfigProvider::GetDecoder(const CaskArchiveSettings* archive
 void ConfigProvider::SetMembersServer(bool membersServer) {
     if (membersServer == m_membersServer) return;
     m_membersServer = membersServer;
+    if (auto* locs = static_cast<LocTypeList*>(m_typeLists[CaskConfigGroup::LOCTYPE->GetGroupID()].get())) {
+        locs->SetMembersServer(membersServer);
+    }
     if (auto* npcs = static_cast<NPCTypeList*>(m_typeLists[CaskConfigGroup::NPCTYPE->GetGroupID()].get())) {
         npcs->SetMembersServer(membersServer);
     }

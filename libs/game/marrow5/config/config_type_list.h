@@ -16,4 +16,22 @@ public:
                                         T::LRU_SIZE) {}
 };
 
+// The list of a record type whose members-only options survive decoding
+// only on a members server; records decoded earlier keep what they had.
+template <class T>
+class MembersServerConfigTypeList final : public BaseTemplateConfigTypeList<T> {
+public:
+    MembersServerConfigTypeList(configtype::ConfigTypeListContainerStrategy strategy, const ModeGame* modeGame,
+                                const Language* language, CaskResourceProvider& provider, bool membersServer)
+        : BaseTemplateConfigTypeList<T>(strategy, modeGame, language, provider, *T::GetArchive(),
+                                        T::GetConfigGroup(), T::LRU_SIZE),
+          m_membersServer(membersServer) {}
+    bool IsMembersServer() const { return m_membersServer; }
+    void SetMembersServer(bool membersServer) { m_membersServer = membersServer; }
+    const Language* GetLanguage() const { return this->m_language; }
+
+private:
+    bool m_membersServer;
+};
+
 }  // namespace tvk::game

@@ -6,15 +6,6 @@
 
 namespace tvk::game {
 
-const std::array<const char*, 7> LocalisedText::ATTACK = {"Attack", "Angreifen", "Attaquer", "Atacar", "", "", "Atacar"};
-const std::array<const char*, 7> LocalisedText::EXAMINE = {"Examine", "Untersuchen", "Examiner", "Examinar", "", "",
-                                                           "Examinar"};
-
-const char* LocalisedText::For(const std::array<const char*, 7>& table, const Language* language) {
-    const uint32_t id = language != nullptr ? language->id : 0;
-    return id < table.size() ? table[id] : table[0];
-}
-
 namespace {
 int32_t IdOrNone(uint16_t id) { return id == 0xFFFF ? -1 : int32_t(id); }
 }  // namespace
@@ -47,12 +38,7 @@ const DataStatus* NPCType::DecodeType(Packet& packet, unsigned int opcode) {
         case 101: m_op101Value = int16_t(packet.g1s() * 5); break;
         case 40: ReadReplacementPairs(packet, m_recolSource, m_recolDest); break;
         case 41: ReadReplacementPairs(packet, m_rematSource, m_rematDest); break;
-        case 42: {
-            const uint8_t count = packet.g1();
-            m_recolPalette.clear();
-            for (uint8_t i = 0; i < count && packet.Ok(); ++i) m_recolPalette.push_back(packet.g1());
-            break;
-        }
+        case 42: m_recolPalette = ReadCountedList<uint8_t, 1>(packet); break;
         case 44: m_recolSlots = SlotMapFromMask(packet.g2()); break;
         case 45: m_rematSlots = SlotMapFromMask(packet.g2()); break;
         case 60: m_headModels = ReadModels(packet); break;
@@ -110,12 +96,7 @@ const DataStatus* NPCType::DecodeType(Packet& packet, unsigned int opcode) {
             break;
         case 158: m_reprioritiseAttackOp = 1; break;
         case 159: m_reprioritiseAttackOp = 0; break;
-        case 160: {
-            const uint8_t count = packet.g1();
-            m_op160List.clear();
-            for (uint8_t i = 0; i < count && packet.Ok(); ++i) m_op160List.push_back(packet.g2());
-            break;
-        }
+        case 160: m_op160List = ReadCountedList<int32_t, 2>(packet); break;
         case 163: m_roughBounding = packet.g1(); break;
         case 164:
             m_op164Values[0] = packet.g2();
@@ -184,18 +165,8 @@ void NPCType::DecodeBodyOffsets(Packet& packet) {
 }
 
 void NPCType::DecodeBounding(Packet& packet) {
-    int32_t v[6];
-    for (int32_t& c : v) c = packet.gSmart1or2s();
-    auto box = std::make_unique<Bounds>();
-    box->min = math::Vector3(float(v[0]), float(-v[4]), float(v[2]));
-    box->max = math::Vector3(float(v[3]), float(-v[1]), float(v[5]));
-    // A box turned inside out would cull the NPC everywhere: it is not kept.
-    if (box->max.x < box->min.x || box->max.y < box->min.y || box->max.z < box->min.z) {
-        LOG_WARN("NPCType: npc %d has an invalid custom bounding box; it is not used", m_id);
-        m_customBounding.reset();
-        return;
-    }
-    m_customBounding = std::move(box);
+    m_customBounding = ReadCustomBounding(packet);
+    if (!m_customBounding) LOG_WARN("NPCType: npc %d has an invalid custom bounding box; it is not used", m_id);
 }
 
 void NPCType::PostDecode() {

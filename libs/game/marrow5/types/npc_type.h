@@ -13,36 +13,26 @@
 #include "cask/store/cask_archive.h"
 #include "game/marrow5/config/config_type.h"
 #include "game/marrow5/config/config_type_list.h"
+#include "game/marrow5/types/record_readers.h"
+#include "game/marrow5/types/localised_text.h"
 #include "math/vector/vector3.h"
 #include "tvl/memory/make_shared_pool.h"
 
 namespace tvk::game {
 
 class ConfigProvider;
-class NPCTypeList;
 class VarContainerSparse;
-
-// The option texts that name the attack and examine options, by language id.
-struct LocalisedText {
-    static const std::array<const char*, 7> ATTACK;
-    static const std::array<const char*, 7> EXAMINE;
-    static const char* For(const std::array<const char*, 7>& table, const Language* language);
-};
 
 class NPCType final : public ConfigType<NPCType> {
 public:
     using Pool = MakeSharedPool<NPCType, 216>;
-    using List = NPCTypeList;
+    using List = MembersServerConfigTypeList<NPCType>;
     static constexpr unsigned int LRU_SIZE = 128;
     static constexpr int32_t NO_OP = 6;
     static const CaskConfigGroup* GetConfigGroup() { return CaskConfigGroup::NPCTYPE; }
     static const CaskArchiveSettings* GetArchive() { return CaskArchive::CASK_CONFIG_NPC; }
 
-    // In the engine's axes: y points the other way from the stored box.
-    struct Bounds {
-        math::Vector3 min;
-        math::Vector3 max;
-    };
+    using Bounds = ConfigBounds;
 
     NPCType(BaseConfigTypeList* list, int32_t id);
     const DataStatus* DecodeType(Packet& packet, unsigned int opcode) override;
@@ -180,22 +170,6 @@ private:
     int32_t m_op164Values[2] = {256, 256};
 };
 
-// The NPC list carries the members-server flag that decides whether
-// members-only option names survive decoding.
-class NPCTypeList final : public BaseTemplateConfigTypeList<NPCType> {
-public:
-    NPCTypeList(configtype::ConfigTypeListContainerStrategy strategy, const ModeGame* modeGame,
-                const Language* language, CaskResourceProvider& provider, bool membersServer)
-        : BaseTemplateConfigTypeList<NPCType>(strategy, modeGame, language, provider, *NPCType::GetArchive(),
-                                              NPCType::GetConfigGroup(), NPCType::LRU_SIZE),
-          m_membersServer(membersServer) {}
-    bool IsMembersServer() const { return m_membersServer; }
-    // Records decoded earlier keep the option names they were decoded with.
-    void SetMembersServer(bool membersServer) { m_membersServer = membersServer; }
-    const Language* GetLanguage() const { return m_language; }
-
-private:
-    bool m_membersServer;
-};
+using NPCTypeList = MembersServerConfigTypeList<NPCType>;
 
 }  // namespace tvk::game

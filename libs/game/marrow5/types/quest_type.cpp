@@ -1,6 +1,7 @@
 #include "game/marrow5/types/quest_type.h"
 
 #include "game/marrow5/config/config_provider.h"
+#include "game/marrow5/types/record_readers.h"
 #include "game/marrow5/vars/player_var_values.h"
 
 namespace tvk::game {
@@ -51,12 +52,7 @@ const DataStatus* QuestType::DecodeType(Packet& packet, unsigned int opcode) {
             break;
         }
         case 12: m_coord = CoordGrid(packet.g4s()); break;
-        case 13: {
-            const uint8_t count = packet.g1();
-            m_preReqQuests.clear();
-            for (uint8_t i = 0; i < count && packet.Ok(); ++i) m_preReqQuests.push_back(packet.g2());
-            break;
-        }
+        case 13: m_preReqQuests = ReadCountedList<uint16_t, 2>(packet); break;
         case 14: {
             const uint8_t count = packet.g1();
             m_preReqStats.clear();

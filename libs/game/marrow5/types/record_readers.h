@@ -1,9 +1,11 @@
 #pragma once
 // Operand layouts that several engine config records share.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "bytepacking/packet.h"
+#include "math/vector/vector3.h"
 
 namespace tvk::game {
 
@@ -27,6 +29,35 @@ inline std::vector<int32_t> SlotMapFromMask(uint16_t mask) {
     int32_t set = 0;
     for (int bit = 0; bit < 16 && (mask >> bit) != 0; ++bit) slots.push_back(((mask >> bit) & 1) != 0 ? set++ : -1);
     return slots;
+}
+
+// A byte count, then that many unsigned values of the given width (1 or 2
+// bytes), as the list opcodes store them.
+template <class T, int WIDTH>
+std::vector<T> ReadCountedList(Packet& packet) {
+    const uint8_t count = packet.g1();
+    std::vector<T> values;
+    for (uint8_t i = 0; i < count && packet.Ok(); ++i) values.push_back(T(WIDTH == 1 ? packet.g1() : packet.g2()));
+    return values;
+}
+
+// A custom bounding box in the engine's axes.
+struct ConfigBounds {
+    math::Vector3 min;
+    math::Vector3 max;
+};
+
+// Six signed smart values a to f, stored with the vertical axis pointing
+// down: the box from (a, -e, c) to (d, -b, f). Null for a box turned inside
+// out, which would cull its owner everywhere.
+inline std::unique_ptr<ConfigBounds> ReadCustomBounding(Packet& packet) {
+    int32_t v[6];
+    for (int32_t& c : v) c = packet.gSmart1or2s();
+    auto box = std::make_unique<ConfigBounds>();
+    box->min = math::Vector3(float(v[0]), float(-v[4]), float(v[2]));
+    box->max = math::Vector3(float(v[3]), float(-v[1]), float(v[5]));
+    if (box->max.x < box->min.x || box->max.y < box->min.y || box->max.z < box->min.z) return nullptr;
+    return box;
 }
 
 }  // namespace tvk::game

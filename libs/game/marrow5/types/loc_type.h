@@ -1,0 +1,208 @@
+#pragma once
+// A kind of location: a wall, decoration, door, tree, table, roof piece or
+// ground decoration that map squares place on tiles; its name and options,
+// the models of each shape, footprint, model replacements, resizing and
+// offsets, animations, drawing and picking hints, ambient sounds, map icons,
+// how it bends over uneven ground, and a switch that turns it into another
+// location by a player variable or variable bit.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cask/store/cask_archive.h"
+#include "game/marrow5/config/config_type.h"
+#include "game/marrow5/config/config_type_list.h"
+#include "game/marrow5/types/record_readers.h"
+#include "math/vector/vector3.h"
+#include "tvl/memory/make_shared_pool.h"
+
+namespace tvk::game {
+
+
+class LocType final : public ConfigType<LocType> {
+public:
+    using Pool = MakeSharedPool<LocType, 256>;
+    using List = MembersServerConfigTypeList<LocType>;
+    static constexpr unsigned int LRU_SIZE = 256;
+    static constexpr int8_t GROUNDDECOR = 22;
+    static const CaskConfigGroup* GetConfigGroup() { return CaskConfigGroup::LOCTYPE; }
+    static const CaskArchiveSettings* GetArchive() { return CaskArchive::CASK_CONFIG_LOC; }
+
+    struct AnimationWithWeights {
+        int32_t id = -1;
+        int32_t weight = 100;
+    };
+    struct LocationSoundData {
+        using Pool = MakeSharedPool<LocationSoundData, 512>;
+        int32_t backgroundSound = -1;
+        int32_t range = 0;
+        int32_t dropoffRange = 0;
+        int32_t volume = 255;
+        bool flag179 = false;
+        int32_t rateMin = 256;
+        int32_t rateMax = 256;
+        int32_t backgroundShape = 0;
+        bool backgroundDistanceFiltered = false;
+        float backgroundFilterHigh = 3000.0f;
+        float backgroundFilterLow = 0.0f;
+        float backgroundFilterQ = 1.0f;
+        int32_t randomMin = 0;
+        int32_t randomMax = 0;
+        std::vector<int32_t> randomSounds;
+        int32_t randomShape = 0;
+        bool randomDistanceFiltered = false;
+        float randomFilterHigh = 3000.0f;
+        float randomFilterLow = 0.0f;
+        float randomFilterQ = 1.0f;
+    };
+    // The stored form of one effect attachment, kept for the effects code.
+    using VFXAttachmentRawData = std::array<uint8_t, 27>;
+    using Bounds = ConfigBounds;
+
+    LocType(BaseConfigTypeList* list, int32_t id);
+    const DataStatus* DecodeType(Packet& packet, unsigned int opcode) override;
+    void PostDecode() override;
+    LocationSoundData& MakeLocationSoundData();
+
+    const std::array<std::string, 6>& GetOpNames() const { return m_opNames; }
+    const std::string& GetName() const { return m_name; }
+    bool IsMembersOnly() const { return m_membersOnly; }
+    bool IsMarrow5Only() const { return m_marrow5Only; }
+    const std::vector<int8_t>& GetShapes() const { return m_shapes; }
+    const std::vector<std::vector<int32_t>>& GetModelList() const { return m_models; }
+    const math::Vector3& GetResize() const { return m_resize; }
+    const math::Vector3& GetOffset() const { return m_offset; }
+    const math::Vector3& GetPostOffset() const { return m_postOffset; }
+    bool IsMirrored() const { return m_mirror; }
+    const std::vector<uint16_t>& GetRecolourSource() const { return m_recolSource; }
+    const std::vector<int32_t>& GetRecolourIndices() const { return m_recolIndices; }
+    const std::array<int32_t, 4>& GetTint() const { return m_tint; }
+    bool HasParticles() const { return m_hasParticles; }
+    int32_t GetHillChangeType() const { return m_hillChangeType; }
+    int32_t GetHillChangeParam() const { return m_hillChangeParam; }
+    int16_t GetAmbientAdjustment() const { return m_ambient; }
+    int16_t GetContrast() const { return m_contrast; }
+    bool CastsShadows(int8_t shape) const;
+    uint8_t GetMinimumLODLevelOverride() const { return m_minLodOverride; }
+    uint8_t GetIndoorsOverride() const { return m_indoorsOverride; }
+    const Bounds* GetCustomBounding() const { return m_customBounding.get(); }
+    bool UseFastPickingTests() const { return m_fastPicking; }
+    int32_t GetHighlightOverride() const { return m_highlightOverride; }
+    bool HasHighlightOverride() const { return m_highlightOverride != 9; }
+    const std::vector<VFXAttachmentRawData>& GetVFXAttachmentsRawData() const { return m_vfx; }
+    bool HasVFX() const { return !m_vfx.empty(); }
+    const std::vector<AnimationWithWeights>& GetAnims() const { return m_anims; }
+    int32_t GetDefaultAnimation() const { return m_anims.size() == 1 ? m_anims[0].id : -1; }
+    int32_t GetAnimation() const;
+    // The choice a target in [0, 65535) makes among weighted animations.
+    int32_t AnimationForTarget(uint32_t target) const;
+    bool UseRandomAnimFrame() const { return m_randomAnimFrame; }
+    bool IsHighDetailOnly() const { return m_highDetailOnly; }
+    int32_t GetGridWidth() const { return m_gridWidth; }
+    int32_t GetGridLength() const { return m_gridLength; }
+    int32_t GetBlockWalk() const { return m_blockWalk; }
+    bool GetBlockRange() const { return m_blockRange; }
+    bool IsActive() const { return m_active == 1; }
+    bool IsPotentialGroundDecor() const { return m_active == 0 && !m_notGroundDecor && m_blockWalk != 1; }
+    uint16_t GetWallWidth() const { return m_wallWidth; }
+    bool RaiseEntities(int8_t shape, bool flag) const;
+    int32_t GetRaiseObjectGroundDecor(int8_t shape) const { return shape == GROUNDDECOR ? m_raiseObjectGroundDecor : 0; }
+    bool IsFindable() const { return m_findable; }
+    bool IsExamineOnly() const { return m_examineOnly; }
+    int32_t GetMapElement() const { return m_mapElement; }
+    int32_t GetMapSceneIcon() const { return m_mapSceneIcon; }
+    bool ShouldMapSceneIconRotate() const { return m_mapSceneIconRotate; }
+    uint8_t GetMapSceneIconRotate90Offset() const { return m_mapSceneIconOffset; }
+    bool ShouldMapSceneIconMirror() const { return m_mapSceneIconMirror; }
+    bool IsMultiLoc() const { return !m_multiIds.empty(); }
+    const std::vector<int32_t>& GetMultiLocIDs() const { return m_multiIds; }
+    int32_t GetMultiLocVar() const { return m_multiVar; }
+    int32_t GetMultiLocVarBit() const { return m_multiVarBit; }
+    int32_t GetMultiLocIndex() const { return m_multiLocIndex; }
+    bool HasSound() const { return bool(m_sound); }
+    // Defaults without sound data.
+    int32_t GetBackgroundSound() const { return m_sound ? m_sound->backgroundSound : -1; }
+    int32_t GetBackgroundSoundRange() const { return m_sound ? m_sound->range : 0; }
+    int32_t GetBackgroundSoundDropoffRange() const { return m_sound ? m_sound->dropoffRange : 0; }
+    int32_t GetBackgroundSoundVolume() const { return m_sound ? m_sound->volume : 255; }
+    int32_t GetBackgroundSoundRateMin() const { return m_sound ? m_sound->rateMin : 256; }
+    int32_t GetBackgroundSoundRateMax() const { return m_sound ? m_sound->rateMax : 256; }
+    int32_t GenerateBackgroundSoundRandomRate() const;
+    const LocationSoundData* GetSoundData() const { return m_sound.get(); }
+
+private:
+    void DecodeMulti(Packet& packet, bool withDefault);
+    void DecodeWeightedAnims(Packet& packet);
+    void DecodeBounding(Packet& packet);
+    void DecodeFilter(Packet& packet, float& high, float& low, float& q);
+
+    std::array<std::string, 6> m_opNames;
+    std::string m_name;
+    bool m_membersOnly = false;
+    bool m_marrow5Only = false;
+    std::vector<int32_t> m_perOpValues;
+    std::vector<int32_t> m_membersValues;
+    std::vector<int8_t> m_shapes;
+    std::vector<std::vector<int32_t>> m_models;
+    math::Vector3 m_resize{1.0f, 1.0f, 1.0f};
+    math::Vector3 m_offset{0.0f, 0.0f, 0.0f};
+    math::Vector3 m_postOffset{0.0f, 0.0f, 0.0f};
+    bool m_mirror = false;
+    std::vector<uint16_t> m_recolSource;
+    std::vector<uint16_t> m_recolDest;
+    std::vector<uint8_t> m_recolPalette;
+    std::vector<int32_t> m_recolIndices;
+    std::vector<uint16_t> m_rematSource;
+    std::vector<uint16_t> m_rematDest;
+    std::vector<int32_t> m_rematIndices;
+    std::array<int32_t, 4> m_tint = {0, 0, 0, 0};
+    bool m_flag189 = false;
+    bool m_hasParticles = false;
+    int32_t m_hillChangeType = 0;
+    int32_t m_hillChangeParam = 0;
+    int16_t m_ambient = 64;
+    int16_t m_contrast = 0;
+    bool m_flag82 = false;
+    bool m_groundDecorShadow = true;
+    bool m_castsShadows = true;
+    bool m_shareLight = false;
+    uint8_t m_minLodOverride = 5;
+    uint8_t m_indoorsOverride = 0;
+    std::unique_ptr<Bounds> m_customBounding;
+    bool m_fastPicking = true;
+    int32_t m_highlightOverride = 9;
+    std::vector<VFXAttachmentRawData> m_vfx;
+    std::vector<AnimationWithWeights> m_anims;
+    bool m_randomAnimFrame = true;
+    bool m_highDetailOnly = false;
+    int32_t m_gridWidth = 1;
+    int32_t m_gridLength = 1;
+    int32_t m_blockWalk = 2;
+    bool m_blockRange = true;
+    bool m_notGroundDecor = false;
+    int32_t m_active = -1;
+    uint16_t m_wallWidth = 64;
+    bool m_flag69 = false;
+    bool m_forceWalkable = false;
+    int32_t m_raiseEntities = -1;
+    int32_t m_raiseObjectGroundDecor = 0;
+    bool m_findable = false;
+    bool m_examineOnly = false;
+    int32_t m_findFilter = 1;
+    int32_t m_mapElement = -1;
+    int32_t m_mapSceneIcon = -1;
+    bool m_mapSceneIconRotate = false;
+    uint8_t m_mapSceneIconOffset = 0;
+    bool m_mapSceneIconMirror = false;
+    std::vector<int32_t> m_multiIds;
+    int32_t m_multiVar = -1;
+    int32_t m_multiVarBit = -1;
+    int32_t m_multiLocIndex = -1;
+    shared_ptr<LocationSoundData> m_sound;
+};
+
+using LocTypeList = MembersServerConfigTypeList<LocType>;
+
+}  // namespace tvk::game
