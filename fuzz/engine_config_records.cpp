@@ -99,7 +99,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         case 19: {
             const auto l = Decode<LocType>(packet);
-            (void)(l->GetAnimation() + l->GenerateBackgroundSoundRandomRate());
+            (void)l->GetAnimation();
+            (void)l->GenerateBackgroundSoundRandomRate();
             for (uint32_t t : {0u, 65534u}) (void)l->AnimationForTarget(t);
             break;
         }
