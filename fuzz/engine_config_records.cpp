@@ -17,6 +17,7 @@
 #include "game/marrow5/types/map_element_type.h"
 #include "game/marrow5/types/msi_type.h"
 #include "game/marrow5/types/npc_type.h"
+#include "game/marrow5/types/obj_type.h"
 #include "game/marrow5/types/param_type.h"
 #include "game/marrow5/types/quest_type.h"
 #include "game/marrow5/types/seq_type.h"
@@ -43,7 +44,7 @@ tvk::shared_ptr<T> Decode(tvk::Packet& packet) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const Tables tables;
     tvk::fuzz::FuzzInput input(data, size);
-    const uint32_t what = input.Choice(20);
+    const uint32_t what = input.Choice(21);
     const std::string_view rest = input.Rest();
     tvk::Packet packet(reinterpret_cast<const uint8_t*>(rest.data()), rest.size());
     using namespace tvk::game;
@@ -102,6 +103,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             (void)l->GetAnimation();
             (void)l->GenerateBackgroundSoundRandomRate();
             for (uint32_t t : {0u, 65534u}) (void)l->AnimationForTarget(t);
+            break;
+        }
+        case 20: {
+            const auto o = Decode<ObjType>(packet);
+            for (int64_t count : {int64_t(1), int64_t(2), int64_t(1) << 40}) FUZZ_CHECK(o->GetStackSizeAlt(count) == o.get());
             break;
         }
         default: {

@@ -656,6 +656,9 @@ bool EngineConfigRecords() {
                seed(19, ConfigRecordWriter().Op(1).P1(1).P1(10).P1(1).P2(5).Op(106).P1(2).P2(7).P1(1).P2(8).P1(3)
                             .Op(92).P2(0xFFFF).P2(3).P2(4).P1(1).P2(7).P2(9).Op(173).P2(100).P2(200).Op(204).P1(1)
                             .Raw(std::vector<uint8_t>(27, 1)))) && ok;
+    ok = Write("engine_config_records", "obj",
+               seed(20, ConfigRecordWriter().Op(2).Raw({'S', 0}).Op(12).P4(100).Op(16).Op(100).P2(10).P2(5).Op(110)
+                            .P2(256).Op(97).P2(0).Op(98).P2(1).Op(249).P1(1).P1(0).P3(3).P4(7))) && ok;
     return Write("engine_config_records", "seq_group", seed(16, ConfigRecordWriter().Op(4).P1(128).P1(1).P1(3).P1(255)
                                                                 .Op(2).P1(1).P1(7))) && ok;
 }

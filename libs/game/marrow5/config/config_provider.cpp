@@ -17,6 +17,7 @@
 #include "game/marrow5/types/map_element_type.h"
 #include "game/marrow5/types/msi_type.h"
 #include "game/marrow5/types/npc_type.h"
+#include "game/marrow5/types/obj_type.h"
 #include "game/marrow5/types/param_type.h"
 #include "game/marrow5/types/quest_type.h"
 #include "game/marrow5/types/seq_group_type.h"
@@ -196,6 +197,9 @@ void ConfigProvider::MakeList() {
     if constexpr (std::is_same_v<T, SeqType>) {
         auto* groups = static_cast<SeqGroupTypeList*>(m_typeLists[CaskConfigGroup::SEQGROUPTYPE->GetGroupID()].get());
         slot = std::make_unique<List>(StrategyOf(group), m_modeGame, m_language, m_resourceProvider, groups);
+    } else if constexpr (std::is_same_v<T, ObjType>) {
+        slot = std::make_unique<List>(StrategyOf(group), m_modeGame, m_language, m_resourceProvider, this,
+                                      m_membersServer);
     } else if constexpr (std::is_same_v<T, NPCType> || std::is_same_v<T, LocType>) {
         slot = std::make_unique<List>(StrategyOf(group), m_modeGame, m_language, m_resourceProvider, m_membersServer);
     } else if constexpr (std::is_constructible_v<List, configtype::ConfigTypeListContainerStrategy, const ModeGame*,
@@ -273,7 +277,7 @@ bool ConfigProvider::MakeLists() {
     }
     // The types with archives of their own.
     allReady = MakeArchiveList<EnumType>() && allReady;
-    NoRecordType(G::OBJTYPE);
+    allReady = MakeArchiveList<ObjType>() && allReady;
     if (!m_quickChatCatTypeList) m_quickChatCatTypeList = std::make_unique<QuickChatCatTypeList>(m_quickChat);
     if (!m_quickChatPhraseTypeList) {
         m_quickChatPhraseTypeList = std::make_unique<QuickChatPhraseTypeList>(m_quickChat);
@@ -461,6 +465,10 @@ void ConfigProvider::SetMembersServer(bool membersServer) {
     }
     if (auto* npcs = static_cast<NPCTypeList*>(m_typeLists[CaskConfigGroup::NPCTYPE->GetGroupID()].get())) {
         npcs->SetMembersServer(membersServer);
+    }
+    // The item list decodes every record again for the new world type.
+    if (auto* objs = static_cast<ObjTypeList*>(m_typeLists[CaskConfigGroup::OBJTYPE->GetGroupID()].get())) {
+        objs->SetMembersServer(membersServer);
     }
 }
 

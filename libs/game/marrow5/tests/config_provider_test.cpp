@@ -11,6 +11,7 @@
 #include "game/marrow5/config/config_provider_batch_loaders.h"
 #include "game/marrow5/types/enum_type.h"
 #include "game/marrow5/types/hitmark_type.h"
+#include "game/marrow5/types/obj_type.h"
 #include "game/marrow5/types/param_type.h"
 #include "game/marrow5/types/quest_type.h"
 #include "game/marrow5/types/seq_type.h"
@@ -192,12 +193,12 @@ TEST_F(ConfigProviderTest, WorldAreasLoadOnlyWhole) {
 }
 
 TEST_F(ConfigProviderTest, TypesThisBuildLacksAreLoggedOnceAndNotMade) {
-    m_strategies[CaskConfigGroup::OBJTYPE->GetGroupID()] = configtype::NO_PRELOAD;
+    m_strategies[CaskConfigGroup::ACHIEVEMENTTYPE->GetGroupID()] = configtype::NO_PRELOAD;
     Start();
     test::LogCapture log;
     ASSERT_TRUE(RunUntilStage(ConfigProvider::STAGE_LOADED));
-    EXPECT_EQ(log.Count("OBJTYPE records are not part of this build"), 1u);
-    EXPECT_EQ(m_config->GetList(CaskConfigGroup::OBJTYPE), nullptr);
+    EXPECT_EQ(log.Count("ACHIEVEMENTTYPE records are not part of this build"), 1u);
+    EXPECT_EQ(m_config->GetList(CaskConfigGroup::ACHIEVEMENTTYPE), nullptr);
 }
 
 TEST_F(ConfigProviderTest, ReloadRebuildsListsAndDeliversScriptsAgain) {
@@ -493,6 +494,62 @@ TEST_F(ConfigProviderTest, SequencesFindTheirGroups) {
     EXPECT_EQ(seq->GetPreanimMove(), 2);
     EXPECT_EQ(seq->GetPostanimMove(), 2);
     EXPECT_FALSE(seq->IsBlockingMovement(0));
+}
+
+// Item 0 is a members sword with parameters 0 (auto-disabled) and 3 (kept);
+// item 1 the certificate look, item 2 the certificate of the sword; item 3
+// is a ring of certificates of itself.
+TEST_F(ConfigProviderTest, ItemsAreCompletedByTheirList) {
+    m_strategies[CaskConfigGroup::OBJTYPE->GetGroupID()] = configtype::NO_PRELOAD;
+    m_strategies[CaskConfigGroup::PARAMTYPE->GetGroupID()] = configtype::NO_PRELOAD;
+    auto& configGroups = m_store.layouts[kConfig].groups;
+    configGroups.insert(configGroups.begin(), test::IndexGroup(11, {0, 3}));
+    m_store.groups[kConfig << 24 | 11] = test::StoredGroup({{0}, {4, 0}});  // 0 auto-disables, 3 does not
+    const uint32_t objs = CaskArchive::CASK_CONFIG_OBJ->GetArchiveID();
+    m_store.layouts[objs].groups = {test::IndexGroup(0, {0, 1, 2, 3})};
+    m_store.groups[objs << 24 | 0] = test::StoredGroup({
+        {2, 'S', 'w', 'o', 'r', 'd', 0, 12, 0, 0, 0, 100, 16, 36, 'W', 'i', 'e', 'l', 'd', 0, 249, 2, 0, 0, 0, 0, 0, 0,
+         0, 1, 0, 0, 0, 3, 0, 0, 0, 7, 0},
+        {1, 0, 50, 4, 1, 0, 0},
+        {97, 0, 0, 98, 0, 1, 0},
+        {97, 0, 3, 98, 0, 3, 0},
+    });
+    Start();
+    ASSERT_TRUE(RunUntilStage(ConfigProvider::STAGE_LOADED));
+    shared_ptr<ObjType> cert;
+    ASSERT_TRUE(test::WaitFor([&] {
+        Step();
+        cert = m_config->GetConfig<ObjType>(2);
+        return cert != nullptr;
+    }));
+    EXPECT_EQ(cert->GetName(), "Sword");
+    EXPECT_EQ(cert->GetModel(), 50);
+    EXPECT_EQ(cert->GetZoom2D(), 256);
+    EXPECT_EQ(cert->GetCost(), 100);
+    EXPECT_EQ(cert->GetStackable(), 1);
+    // A free world strips the members sword of its options and of the
+    // auto-disabled parameter.
+    const shared_ptr<ObjType>& sword = m_config->GetConfig<ObjType>(0);
+    ASSERT_TRUE(sword);
+    EXPECT_EQ(sword->GetIOps()[1], "Wield");
+    m_config->SetMembersServer(false);
+    shared_ptr<ObjType> free;
+    ASSERT_TRUE(test::WaitFor([&] {
+        Step();
+        free = m_config->GetConfig<ObjType>(0);
+        return free != nullptr;
+    }));
+    EXPECT_EQ(free->GetIOps()[1], "");
+    EXPECT_EQ(free->GetIOps()[4], "Drop");
+    EXPECT_EQ(free->GetOps()[2], "Take");
+    ASSERT_TRUE(free->GetParams());
+    EXPECT_EQ(free->GetParams()->size(), 1u);
+    EXPECT_EQ(free->GetParam(3, -1), 7);
+    // The ring never completes, and never recurses without end.
+    test::LogCapture log;
+    const DataStatus* status = nullptr;
+    EXPECT_FALSE(m_config->GetConfig<ObjType>(3, &status));
+    EXPECT_TRUE(log.Contains("is derived through a ring of items"));
 }
 
 TEST_F(ConfigProviderTest, LookingUpATypeWithoutListIsAProgrammingError) {

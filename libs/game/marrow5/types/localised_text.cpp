@@ -6,6 +6,15 @@ const std::array<const char*, 7> LocalisedText::ATTACK = {"Attack", "Angreifen",
 const std::array<const char*, 7> LocalisedText::EXAMINE = {"Examine", "Untersuchen", "Examiner", "Examinar", "", "",
                                                            "Examinar"};
 
+const std::array<const char*, 7> LocalisedText::TAKE = {"Take", "Nehmen", "Prendre", "Pegar", "", "", "Agarrar"};
+const std::array<const char*, 7> LocalisedText::DROP = {"Drop", "Fallen lassen", "Poser", "Largar", "", "", "Dejar"};
+const std::array<const char*, 7> LocalisedText::LENT_ITEM_RETURN = {"Discard", "Ablegen", "Jeter", "Descartar",
+                                                                    "",        "",        "Descartar"};
+const std::array<const char*, 7> LocalisedText::BOUGHT_ITEM_DISCARD = {"Discard", "Ablegen", "Jeter", "Descartar",
+                                                                       "",        "",        "Descartar"};
+const std::array<const char*, 7> LocalisedText::SHARD_COMBINE_OP = {"Combine", "Kombinieren", "Combiner", "Combinar",
+                                                                    "",        "",            "Combinar"};
+
 const char* LocalisedText::For(const std::array<const char*, 7>& table, const Language* language) {
     const uint32_t id = language != nullptr ? language->id : 0;
     return id < table.size() ? table[id] : table[0];
