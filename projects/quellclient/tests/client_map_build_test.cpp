@@ -130,9 +130,13 @@ TEST_F(ClientMapBuildTest, ABuildThatWaitedShowsTheFullBoxAndEndsInTheGame) {
     SentTypes(connection());
     core::SuperPacket message = RebuildMessage(400, 400, 4);
     ASSERT_TRUE(client().RebuildPacket(false, message));
-    for (int i = 0; i < 5; ++i) {
+    // The seven groups the world serves arrive in their own time; the
+    // withheld one keeps the build waiting.
+    client().MapBuildLoop();
+    for (int i = 0; i < 20000 && client().GetMapBuildPendingFiles() > 1; ++i) {
         client().ServiceNetClient();
         client().MapBuildLoop();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ASSERT_EQ(client().GetMainState(), STATE_MAP_BUILD);
     EXPECT_EQ(client().GetMapBuildPhase(), 1);
