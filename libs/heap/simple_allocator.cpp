@@ -77,9 +77,10 @@ SimpleAllocator::SimpleAllocator(size_t capacity, size_t entrySize, uint32_t fla
     }
     m_flagWordCount = (capacity + BITS_PER_WORD - 1) / BITS_PER_WORD;
     m_allocationFlags = new uint32_t[m_flagWordCount]();
-    m_freeList.reserve(capacity);
+    TVK_ASSERT(capacity <= UINT32_MAX);
+    m_freeSlots.reset(new uint32_t[capacity != 0 ? capacity : 1]);
     t_totalSlotSize += storeBytes;
-    t_totalSize += storeBytes + m_flagWordCount * sizeof(uint32_t) + capacity * sizeof(FreeListEntry);
+    t_totalSize += storeBytes + m_flagWordCount * sizeof(uint32_t) + capacity * sizeof(uint32_t);
     if (flags & THREAD_SAFE) m_mutex = std::make_unique<std::mutex>();
 }
 
@@ -163,12 +164,7 @@ bool SimpleAllocator::FindClearBit(size_t word, unsigned bits, size_t& slot) {
 }
 
 SimpleAllocator::AllocatedBlock SimpleAllocator::SafeAllocate() {
-    if (!m_freeList.empty()) {
-        const AllocatedBlock block = m_freeList.front().m_block;
-        m_freeList.front() = m_freeList.back();
-        m_freeList.pop_back();
-        return TakeSlot(block.m_slot);
-    }
+    if (m_freeCount != 0) return TakeSlot(TakeFirstFree());
     const size_t fullWords = m_storeSize / BITS_PER_WORD;
     const unsigned trailing = static_cast<unsigned>(m_storeSize % BITS_PER_WORD);
     // Two passes: from the search start to the end, then from the first word.
@@ -288,12 +284,7 @@ void SimpleAllocator::SafeDeAllocate(const AllocatedBlock& block) {
         TVK_DEBUG_TRAP();
         return;
     }
-    if (m_freeList.size() < m_freeList.capacity()) {
-        FreeListEntry entry;
-        entry.m_block = block;
-        entry.m_block.m_address = m_aligned + slot * m_entrySize;
-        m_freeList.push_back(entry);
-    }
+    PushFree(slot);
     m_allocationFlags[slot >> FLAG_UINT] &= ~(1u << (slot & FLAG_MASK));
     --m_used;
     FillFreed(m_aligned + slot * m_entrySize, m_entrySize);
@@ -361,7 +352,7 @@ void SimpleAllocator::PrintMetrics() const {
     LOG_PRINTF("%sStore at: %p, entry size: %zu, reserved capacity: %zu, ceiling: %zu, freelist ceiling: %zu, "
                "overflowed by %zu",
                (m_flags & THREAD_SAFE) ? "ThreadSafe " : "", static_cast<void*>(m_aligned), m_entrySize, m_storeSize,
-               m_ceiling, m_freeList.size(), GetOverflowCount());
+               m_ceiling, m_freeCount, GetOverflowCount());
 }
 
 }  // namespace tvk

@@ -12,7 +12,6 @@
 #include <mutex>
 #include <thread>
 #include <unordered_set>
-#include <vector>
 
 namespace tvk {
 
@@ -89,8 +88,10 @@ public:
         return AllocateFromFreeList();
     }
     bool DeAllocateShared(void* address) {
+        size_t slot = 0;
+        if (!StoreSlotOf(address, slot)) return false;
         std::lock_guard<std::mutex> lock(*m_mutex);
-        return DeAllocateStoreSlot(address);
+        return ReleaseStoreSlot(slot);
     }
 
     bool CheckOverflow(const void* address) const;
@@ -109,42 +110,45 @@ public:
     size_t GetEntrySize() const { return m_entrySize; }
     size_t GetCeiling() const { return m_ceiling; }
     size_t GetOverflowAllocationCount() const { return m_overflowAllocationCount; }
-    size_t GetFreeListSize() const { return m_freeList.size(); }
+    size_t GetFreeListSize() const { return m_freeCount; }
     uint32_t GetFlags() const { return m_flags; }
     size_t GetAlignment() const { return m_alignment; }
     void* GetStore() const { return m_aligned; }
 
 private:
     void* AllocateFromFreeList() {
-        if (m_freeList.empty()) return nullptr;
-        const size_t slot = m_freeList.front().m_block.m_slot;
-        m_freeList.front() = m_freeList.back();
-        m_freeList.pop_back();
+        if (m_freeCount == 0) return nullptr;
+        const size_t slot = TakeFirstFree();
         return TakeSlot(slot).m_address;
     }
-    bool DeAllocateStoreSlot(void* address) {
+    // The store slot of an address; false for an address outside the store
+    // (or an allocator that must divide). Reads only what never changes, so
+    // it needs no lock.
+    bool StoreSlotOf(const void* address, size_t& slot) const {
         const uint64_t offset =
             static_cast<uint64_t>(reinterpret_cast<uintptr_t>(address) - reinterpret_cast<uintptr_t>(m_aligned));
         if (m_slotReciprocal == 0 && m_slotShift == 0 && m_entrySize != 1) return false;
         if (offset >= uint64_t(m_storeSize) * m_entrySize) return false;
-        const size_t slot = m_slotReciprocal != 0
-                                ? static_cast<size_t>((static_cast<unsigned __int128>(m_slotReciprocal) * offset) >> 64)
-                                : static_cast<size_t>(offset >> m_slotShift);
+        slot = m_slotReciprocal != 0
+                   ? static_cast<size_t>((static_cast<unsigned __int128>(m_slotReciprocal) * offset) >> 64)
+                   : static_cast<size_t>(offset >> m_slotShift);
+        return slot < m_storeSize;
+    }
+    // Releases a store slot in use; false, changing nothing, for one that is
+    // not (the full path then refuses it, logged).
+    bool ReleaseStoreSlot(size_t slot) {
         uint32_t& word = m_allocationFlags[slot >> FLAG_UINT];
         const uint32_t bit = 1u << (slot & FLAG_MASK);
-        if (slot >= m_storeSize || (word & bit) == 0) return false;  // the full path refuses it, logged
-        uint8_t* const slotAddress = m_aligned + slot * m_entrySize;
-        if (m_freeList.size() < m_freeList.capacity()) {
-            FreeListEntry entry;
-            entry.m_block.m_state = BLOCK_STORE;
-            entry.m_block.m_address = slotAddress;
-            entry.m_block.m_slot = slot;
-            m_freeList.push_back(entry);
-        }
+        if ((word & bit) == 0) return false;
+        PushFree(slot);
         word &= ~bit;
         --m_used;
-        FillFreed(slotAddress, m_entrySize);
+        FillFreed(m_aligned + slot * m_entrySize, m_entrySize);
         return true;
+    }
+    bool DeAllocateStoreSlot(void* address) {
+        size_t slot = 0;
+        return StoreSlotOf(address, slot) && ReleaseStoreSlot(slot);
     }
 
     static constexpr uint8_t FREED_FILL = 0xDD;
@@ -158,6 +162,19 @@ private:
         uint64_t fill[2];
         std::memset(fill, FREED_FILL, sizeof(fill));
         for (size_t i = 0; i < bytes; i += 16) std::memcpy(p + i, fill, sizeof(fill));
+    }
+
+    // The free list: the first entry is taken and the last moved into its
+    // place; a freed slot is appended. It holds slot indexes only (the block
+    // of a store slot follows from its index) and never more than the store's
+    // slots, so it is one array of the store's capacity, allocated once.
+    size_t TakeFirstFree() {
+        const size_t slot = m_freeSlots[0];
+        m_freeSlots[0] = m_freeSlots[--m_freeCount];
+        return slot;
+    }
+    void PushFree(size_t slot) {
+        if (m_freeCount < m_storeSize) m_freeSlots[m_freeCount++] = static_cast<uint32_t>(slot);
     }
 
     AllocatedBlock SafeAllocate();
@@ -193,7 +210,8 @@ private:
     // (exact for offsets below 2^32; larger stores divide).
     unsigned m_slotShift = 0;
     uint64_t m_slotReciprocal = 0;
-    std::vector<FreeListEntry> m_freeList;
+    std::unique_ptr<uint32_t[]> m_freeSlots;
+    size_t m_freeCount = 0;
     std::unordered_set<const void*> m_overflow;
     // m_overflow's size, readable without the lock: most allocators never
     // overflow, and then an overflow test takes no lock.

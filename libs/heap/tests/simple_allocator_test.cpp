@@ -263,7 +263,7 @@ TEST(SimpleAllocatorTest, ThreadCountsStoreBytes) {
         slotBytes = SimpleAllocator::GetTotalSlotSize() - slotsBefore;
     }).join();
     EXPECT_EQ(slotBytes, 64u * 32u);
-    EXPECT_EQ(after - before, 64u * 32u + 2 * sizeof(uint32_t) + 64 * sizeof(SimpleAllocator::FreeListEntry));
+    EXPECT_EQ(after - before, 64u * 32u + 2 * sizeof(uint32_t) + 64 * sizeof(uint32_t));
 }
 
 }  // namespace
