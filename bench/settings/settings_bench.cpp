@@ -21,7 +21,7 @@ namespace {
 const std::string g_home = [] {
     char pattern[] = "/dev/shm/tvk_settings_bench_XXXXXX";
     char fallback[] = "/tmp/tvk_settings_bench_XXXXXX";
-    if (access("/dev/shm", W_OK) != 0) std::memcpy(pattern, fallback, sizeof(pattern));
+    if (access("/dev/shm", W_OK) != 0) std::memcpy(pattern, fallback, sizeof(fallback));
     const char* made = mkdtemp(pattern);
     std::string home = made != nullptr ? made : "/tmp";
     setenv("HOME", home.c_str(), 1);
@@ -30,25 +30,48 @@ const std::string g_home = [] {
 }();
 
 // Services until the store's file system has carried out everything queued.
-void Drain(tvk::Settings& settings, useconds_t pollUs = 0) {
+void Drain(tvk::Settings& settings) {
     bool answered = false;
     settings.GetFileSystem()->ReadFile(
         "DrainProbe/*", [&](const tvk::Filename& name, tvk::filesystem::DataArray) { answered = name == "--end--"; },
         [&](const tvk::Filename&, int, const char*) { answered = true; });
-    // With a poll interval the waiting thread sleeps between looks: then its
-    // own CPU time (each look a system call or two) stays well out of the
-    // process's.
-    for (tvk::FileSystem::Service(); !answered; tvk::FileSystem::Service())
-        if (pollUs != 0) usleep(pollUs);
+    for (tvk::FileSystem::Service(); !answered; tvk::FileSystem::Service()) {
+    }
 }
+
+// Drain for a thread whose CPU time counts: it sleeps through most of the
+// wait and looks only a few times, so that the looks (each a wake-up, a
+// system call or two and a service of every file system) weigh little
+// against the writes. The first look comes after most of the last wait.
+class PacedDrain {
+public:
+    void operator()(tvk::Settings& settings) {
+        const double start = tvk::bench::NowNs(tvk::bench::RoundClock::Wall);
+        bool answered = false;
+        settings.GetFileSystem()->ReadFile(
+            "DrainProbe/*",
+            [&](const tvk::Filename& name, tvk::filesystem::DataArray) { answered = name == "--end--"; },
+            [&](const tvk::Filename&, int, const char*) { answered = true; });
+        const double firstUs = m_lastWaitUs * 0.9;
+        if (firstUs >= 1) usleep(static_cast<useconds_t>(firstUs));
+        for (tvk::FileSystem::Service(); !answered; tvk::FileSystem::Service()) usleep(POLL_US);
+        m_lastWaitUs = (tvk::bench::NowNs(tvk::bench::RoundClock::Wall) - start) * 1e-3;
+    }
+
+private:
+    static constexpr useconds_t POLL_US = 100;
+    double m_lastWaitUs = 0;
+};
 
 // The same writes straight into SQLite: a database of the same pragmas, a
 // settings table of the same shape and one statement prepared once, each
-// write its own transaction as the store's are.
+// write its own transaction as the store's are. Its file lies beside the
+// store's, under a name of the same length: every write opens, looks up and
+// removes the journal by its full path, which costs by the path's length.
 class RawWriter {
 public:
-    RawWriter() {
-        const std::string path = g_home + "/raw.db";
+    explicit RawWriter(const tvk::Filename& folder) {
+        const std::string path = std::string(folder.c_str()) + "/Baseline.tcache";
         sqlite3_open(path.c_str(), &m_db);
         sqlite3_exec(m_db,
                      "PRAGMA temp_store=MEMORY;PRAGMA journal_mode=DELETE;PRAGMA synchronous=NORMAL;"
@@ -103,7 +126,8 @@ void BM_SettingsWritesAgainstRawSQLite(benchmark::State& state) {
     tvk::Settings settings("Bench", "writes-raw", "", tvk::Settings::USER, "Config", false);
     settings.WaitForSettingsToBeReady();
     Drain(settings);
-    RawWriter raw;
+    RawWriter raw(settings.GetFileSystem()->GetRootFolder());
+    PacedDrain drain;
     int64_t value = 0;
     int64_t rawValue = 0;
     tvk::bench::CompareWithBaseline(
@@ -113,7 +137,7 @@ void BM_SettingsWritesAgainstRawSQLite(benchmark::State& state) {
                 const std::string key = "key" + std::to_string(value % keys);
                 settings.SetInteger64Impl(key.c_str(), ++value);
             }
-            Drain(settings, 500);
+            drain(settings);
         },
         [&] {
             for (int i = 0; i < BATCH; ++i) {
