@@ -9,8 +9,10 @@
 namespace tvk {
 
 namespace {
-// Turns an idle worker spins before it sleeps: some microseconds.
-constexpr unsigned kIdleSpins = 2048;
+// Turns an idle worker spins before it sleeps: a few microseconds (a pause
+// is about ten nanoseconds here). Longer spins took the cores that the
+// producer and the busy workers needed on a loaded machine.
+constexpr unsigned kIdleSpins = 256;
 
 inline void CpuRelax() {
 #if defined(__x86_64__) || defined(__i386__)
