@@ -215,9 +215,10 @@ bool Settings::SetText(const char* key, const std::string& text) {
     WaitForSettingsToBeReady();
     const std::string* current = Find(key);
     if (current != nullptr && *current == text) return true;
-    m_values[key] = text;
+    std::string& stored = m_values[key];
+    stored = text;
     if (!m_SettingsRead) m_changedBeforeRead.insert(key);
-    SaveSetting(key);
+    SaveSetting(key, &stored);
     return true;
 }
 
@@ -231,22 +232,24 @@ bool Settings::SetStringImpl(const char* key, const char* text, size_t length) {
     return SetText(key, std::string(text != nullptr ? text : "", text != nullptr ? length : 0));
 }
 
-void Settings::SaveSetting(const char* key) {
+void Settings::SaveSetting(const char* key) { SaveSetting(key, Find(key)); }
+
+void Settings::SaveSetting(const char* key, const std::string* value) {
     TVK_ASSERT(this_thread::IsMainThread());
     const Filename file = Filename(m_storageKey.c_str()) / key;
-    const std::string* value = Find(key);
     if (value == nullptr) {
         m_pFileSystem->DeleteFile(file, {}, {});
         return;
     }
     filesystem::DataArray bytes(value->size());
     if (!value->empty()) std::memcpy(bytes.data(), value->data(), value->size());
-    // The failure report carries its own copies: the store may be gone by then.
+    // The failure report carries its own copy of the storage key: the store
+    // may be gone by then. The file's name comes with the report.
     const std::string storageKey(m_storageKey.c_str());
     m_pFileSystem->WriteFile(file, std::move(bytes), false, {},
-                             [storageKey, file](const Filename&, int code, const char* text) {
+                             [storageKey](const Filename& name, int code, const char* text) {
                                  LOG_WARN("Failed to save %s settings to %s (%d: %s)", storageKey.c_str(),
-                                          file.c_str(), code, text);
+                                          name.c_str(), code, text);
                              });
 }
 

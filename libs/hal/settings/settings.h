@@ -97,6 +97,8 @@ public:
     static std::string FormatDouble(double value);
 
 private:
+    // SaveSetting with the key's value already found (null: the key is gone).
+    void SaveSetting(const char* key, const std::string* value);
     // What the file system's callbacks reach the store through; cleared when
     // the store goes, so that late answers are dropped.
     struct Link {
