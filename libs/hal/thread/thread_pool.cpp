@@ -132,6 +132,8 @@ void ThreadPool::ThreadFunc(unsigned index) {
     // The steal cursor goes round the other queues: each steal starts at the
     // queue after the last one robbed.
     unsigned cursor = 0;
+    // Rounds in a row that saw work and could take none.
+    unsigned missed = 0;
     for (;;) {
         TaskInfo task;
         bool taken = TakeOwn(index, task);
@@ -149,13 +151,26 @@ void ThreadPool::ThreadFunc(unsigned index) {
             // joins in.
             if (m_wakePending.load(std::memory_order_relaxed)) m_wakePending.store(false);
             if (m_sleeping.load() != 0 && HasStealableWork()) WakeOne();
+            missed = 0;
             task.job();
             continue;
         }
+        if (HasWorkFor(index)) {
+            // Work is there, but behind queue locks that were held. Their
+            // holder may be waiting for a core: now and then this worker
+            // gives its own up rather than spinning on the locks.
+            if (++missed % 8 == 0) {
+                std::this_thread::yield();
+            } else {
+                CpuRelax();
+            }
+            continue;
+        }
+        missed = 0;
         // A short spin on the counts first (a pause per turn, no yield): a
         // worker that stays awake through a burst of small jobs spares the
         // producer a wake-up for each.
-            m_spinning.fetch_add(1);
+        m_spinning.fetch_add(1);
         for (unsigned turn = 0; turn < kIdleSpins && !m_stop && !HasWorkFor(index); ++turn) CpuRelax();
         m_spinning.fetch_sub(1);
         if (HasWorkFor(index)) continue;
