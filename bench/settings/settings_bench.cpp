@@ -35,8 +35,10 @@ void Drain(tvk::Settings& settings) {
     settings.GetFileSystem()->ReadFile(
         "DrainProbe/*", [&](const tvk::Filename& name, tvk::filesystem::DataArray) { answered = name == "--end--"; },
         [&](const tvk::Filename&, int, const char*) { answered = true; });
-    for (tvk::FileSystem::Service(); !answered; tvk::FileSystem::Service()) {
-    }
+    // The answer comes through the callbacks, which run inside Service.
+    do {
+        tvk::FileSystem::Service();
+    } while (!answered);
 }
 
 // Drain for a thread whose CPU time counts: it sleeps through most of the
@@ -54,7 +56,11 @@ public:
             [&](const tvk::Filename&, int, const char*) { answered = true; });
         const double firstUs = m_lastWaitUs * 0.9;
         if (firstUs >= 1) usleep(static_cast<useconds_t>(firstUs));
-        for (tvk::FileSystem::Service(); !answered; tvk::FileSystem::Service()) usleep(POLL_US);
+        tvk::FileSystem::Service();
+        while (!answered) {
+            usleep(POLL_US);
+            tvk::FileSystem::Service();
+        }
         m_lastWaitUs = (tvk::bench::NowNs(tvk::bench::RoundClock::Wall) - start) * 1e-3;
     }
 
