@@ -16,6 +16,7 @@
 #include "hal/credentials/credential_store.h"
 #include "hal/system/auth/auth.h"
 #include "log_capture.h"
+#include "quellclient/chat/chat_history.h"
 #include "quellclient/client/client.h"
 #include "quellclient/quell_client.h"
 #include "quellclient/titlescreen/title_screen.h"
@@ -288,6 +289,47 @@ TEST_F(ClientLoginPollTest, AForcedFailureSendsTheFixedNonceAndReportsItsCodeOnc
     EXPECT_EQ(client().GetLastLoginOutcome().step, LOGIN_STEP_LOGGED_IN);
     ASSERT_EQ(server().Logins().size(), 2u);
     EXPECT_NE(server().Logins()[1].nonce, 0xBEEFCAFE);
+}
+
+TEST_F(ClientLoginPollTest, ChatHistoryIsKeptAcrossLoginsOfTheSameNameAndDisplayName) {
+    struct Login {
+        const char* name;
+        const char* displayName;
+        bool kept;
+    };
+    const Login logins[] = {
+        {"tester", "Tess", false},  // the first login knows no previous one
+        {"tester", "Tess", true},
+        {"other", "Tess", false},
+        {"other", "Otto", false},
+        {"other", "Otto", true},
+    };
+    for (const Login& l : logins) {
+        TitleScreen::m_loginUser = l.name;
+        TitleScreen::m_displayName = l.displayName;
+        ChatHistory::AddChat(0, "", "hello", "");
+        server().Script({GameServer::Reply::LoggedIn(42, RebuildPayload())});
+        client().SetMainState(STATE_LOGIN);
+        ASSERT_TRUE(PollUntilEnded()) << l.name;
+        ASSERT_EQ(client().GetLastLoginOutcome().step, LOGIN_STEP_LOGGED_IN) << l.name;
+        EXPECT_EQ(ChatHistory::GetHistoryLength(0) > 0, l.kept) << l.name << " " << l.displayName;
+        client().Logout();
+        client().SetLoginStartTimeForTesting(client().GetLogoutTimeMillis());
+        ASSERT_TRUE(server().WaitForDisconnect());
+        // The next attempt is a new one.
+        client().GetOrCreateGameConnection();
+    }
+    ChatHistory::ResetHistory();
+}
+
+TEST_F(ClientLoginPollTest, WithoutAWorldChosenTheGameHostOnTheModesGamePort) {
+    NewClient();
+    client().SetWorld("", 0);
+    client().SetWorldId(7);
+    client().SetModeWhereForTesting(int32_t(ModeWhere::LIVE.id));
+    EXPECT_EQ(client().GetWorldAddress(), client().GetGameHost() + ":43594");
+    client().SetModeWhereForTesting(int32_t(ModeWhere::WTQA.id));
+    EXPECT_EQ(client().GetWorldAddress(), client().GetGameHost() + ":40007");
 }
 
 TEST_F(ClientLoginPollTest, TheMainLoopPollsTheLoginWhileReconnecting) {
