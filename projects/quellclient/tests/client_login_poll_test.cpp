@@ -210,6 +210,8 @@ TEST_F(ClientLoginPollTest, AttemptsEndWithTheStepReplyAndErrorOfTheirReplies) {
          CONNECTION_ERROR_EXCHANGE, 0, ServerConnection::DISCONNECTED, 1},
         {"pending transactions", 0, {GameServer::Reply::Raw({66})}, LOGIN_STEP_PENDING_TRANSACTIONS, 66, 0, 0,
          ServerConnection::CONNECTING_IDLE, 1},
+        {"server lines", 0, {GameServer::Reply::Raw({29, 0, 5, 'a', 0, 'b', 0, 0})}, LOGIN_STEP_SERVER_MESSAGE, 29, 0,
+         0, ServerConnection::DISCONNECTED, 1},
     };
     for (const Case& c : cases) {
         NewClient();
@@ -236,6 +238,12 @@ TEST_F(ClientLoginPollTest, AttemptsEndWithTheStepReplyAndErrorOfTheirReplies) {
             EXPECT_EQ(client().GetMainState(), STATE_TITLESCREEN);
             EXPECT_EQ(TitleScreen::m_loginScreen, 16);
             EXPECT_EQ(TitleScreen::m_loginMes3, "Apply them to current account?");
+        }
+        if (c.step == LOGIN_STEP_SERVER_MESSAGE) {
+            EXPECT_EQ(client().GetMainState(), STATE_TITLESCREEN);
+            EXPECT_EQ(TitleScreen::m_loginMes1, "a");
+            EXPECT_EQ(TitleScreen::m_loginMes2, "b");
+            EXPECT_EQ(TitleScreen::m_loginMes3, "");
         }
         if (&c == &cases[6]) {
             EXPECT_TRUE(log.Contains("Don't recognize proof of work challenge 1"));
@@ -379,6 +387,24 @@ TEST_F(ClientGameTokenLoginTest, TheTokenIsFetchedBeforeConnectingAndCarriedInTh
     expected.insert(expected.end(), token.begin(), token.end());
     expected.push_back(0);
     EXPECT_EQ(logins[0].rsaRest, expected);
+}
+
+TEST_F(ClientGameTokenLoginTest, AOneTimeTokenReplyNamesTheAccountAndTheLoginGoesOn) {
+    client().GetLoginManager()->PreparePasswordLogin("secret", true);
+    GameServer::Reply token;
+    token.kind = GameServer::Reply::Kind::ONE_TIME_TOKEN;
+    token.tokenParts = true;
+    token.token = {"authorization_code", "otl-1", "https://example.test/", "sig"};
+    token.displayName = "Tess";
+    token.accountId = 5;
+    server().Script({token, GameServer::Reply::LoggedIn(42, RebuildPayload())});
+    ASSERT_TRUE(PollUntilEnded([this] { TitleScreenTick(); }));
+    EXPECT_EQ(client().GetLastLoginOutcome().step, LOGIN_STEP_LOGGED_IN);
+    EXPECT_EQ(TitleScreen::m_displayName, "Tess");
+    ASSERT_EQ(server().Logins().size(), 1u);
+    EXPECT_EQ(server().Logins()[0].rsaRest, (Bytes{2, 0, 0, 0, 0, 5, 's', 'e', 'c', 'r', 'e', 't', 0}));
+    // The desktop does not use a one-time token: the service is not asked.
+    for (const testworld::WebRequest& r : m_world.Accounts().Requests()) EXPECT_NE(r.path, "/shield/oauth/token");
 }
 
 TEST_F(ClientGameTokenLoginTest, ATokenRefusedByTheServiceSignsOutWithoutConnecting) {
