@@ -59,6 +59,10 @@ void Client::LoginPoll() {
     if (SecureRandom::InstancePtr() == nullptr) new SecureRandom();  // registers itself as the instance
 
     switch (connection.GetConnectionState()) {
+        // Idle at the start of a tick means no step is under way: the last
+        // attempt stopped with its socket open (pending transactions), and
+        // the next one connects again like one from nothing.
+        case ServerConnection::CONNECTING_IDLE:
         case ServerConnection::DISCONNECTED: {
             if (m_hopWaitTicks > 0) {
                 --m_hopWaitTicks;
@@ -72,8 +76,13 @@ void Client::LoginPoll() {
                     m_loginManager && m_loginManager->IsOneTimeLoginTokenRequested();
             }
             LoginState& state = *m_pendingLoginState;
-            // An attempt kept through a hop wait starts again from the connect.
-            if (state.m_loginProgress != LOGIN_STEP_AWAIT_GAME_TOKEN) state.m_loginProgress = LOGIN_STEP_PREPARE;
+            // An attempt kept through a hop wait starts again from the connect,
+            // with nothing the server replied last time.
+            if (state.m_loginProgress != LOGIN_STEP_AWAIT_GAME_TOKEN && state.m_loginProgress != LOGIN_STEP_PREPARE) {
+                state.m_loginProgress = LOGIN_STEP_PREPARE;
+                state.m_loginResponse = -1;
+                state.m_hopWaitTicks = 0;
+            }
             if (m_loginManager && m_loginManager->IsGameTokenLogin()) {
                 auth::AuthLibWrapper* wrapper = m_loginManager->GetAuthWrapper();
                 if (wrapper == nullptr) {
@@ -118,6 +127,8 @@ void Client::LoginPoll() {
             ActOnLoginStep(std::move(state));
             return;
         }
+        case ServerConnection::CONNECTED:
+            return;
         default:
             return;
     }
@@ -186,6 +197,8 @@ void Client::ActOnLoginStep(std::unique_ptr<LoginState> state) {
         case LOGIN_STEP_PENDING_TRANSACTIONS:
             SetMainState(STATE_TITLESCREEN);
             TitleScreen::SwitchToPendingTransactions();
+            // The player decides on the title screen; the next login connects anew.
+            connection.Close();
             return;
         case LOGIN_STEP_FAILED:
             m_pendingLoginState = std::move(state);

@@ -278,6 +278,20 @@ TEST_F(ClientLoginPollTest, AHopWaitsItsTicksWithTheSameAttemptThenConnectsAgain
     EXPECT_EQ(server().Openings(), openings + 1);
 }
 
+TEST_F(ClientLoginPollTest, AfterPendingTransactionsTheNextLoginConnectsAgain) {
+    server().Script({GameServer::Reply::Raw({66}), GameServer::Reply::LoggedIn(42, RebuildPayload())});
+    ASSERT_TRUE(PollUntilEnded());
+    ASSERT_EQ(client().GetLastLoginOutcome().step, LOGIN_STEP_PENDING_TRANSACTIONS);
+    EXPECT_EQ(client().GetMainState(), STATE_TITLESCREEN);
+
+    client().SetMainState(STATE_LOGIN);
+    ASSERT_TRUE(test::WaitFor([&] {
+        client().LoginPoll();
+        return client().GetLastLoginOutcome().step == LOGIN_STEP_LOGGED_IN;
+    }));
+    EXPECT_EQ(server().Openings(), 2u);
+}
+
 TEST_F(ClientLoginPollTest, AForcedFailureSendsTheFixedNonceAndReportsItsCodeOnce) {
     client().SetForcedLoginFailure(7);
     ASSERT_TRUE(PollUntilEnded());
