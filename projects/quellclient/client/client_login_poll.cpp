@@ -233,7 +233,7 @@ bool Client::BuildLoginPacketFor(LoginState& state) {
     fields.lowMemory = m_lowMem;
     fields.canvasWidth = GetCanvasWidth();
     fields.canvasHeight = GetCanvasHeight();
-    core::SuperPacket uid(uint64_t(PackedUID::UID_PACKED_SIZE));
+    core::SuperPacket uid(static_cast<uint64_t>(PackedUID::UID_PACKED_SIZE));
     m_packedUID.SerialiseCurrentPackedUIDToPacket(uid);
     fields.deviceIdentifier.assign(uid.GetDataPtr(), uid.GetDataPtr() + uid.GetPos());
     fields.configText = m_webPathValueP;
