@@ -174,13 +174,13 @@ void Client::ActOnLoginStep(std::unique_ptr<LoginState> state) {
             SetMainState(STATE_TITLESCREEN);
             if (m_loginManager && m_loginManager->IsRefreshTokenAvailable()) {
                 if (TitleScreen::HasLoginMessage()) {
-                    TitleScreen::m_loginScreen = LOGIN_SCREEN_MESSAGE;
+                    TitleScreen::m_loginscreen = LOGIN_SCREEN_MESSAGE;
                 } else {
                     // Signed out: the account is forgotten and the title
                     // screen starts from its first screen with empty fields.
                     m_loginManager->ResetLoginCredentials();
                     m_loginManager->InvalidateRefreshToken();
-                    TitleScreen::m_loginScreen = 0;
+                    TitleScreen::m_loginscreen = 0;
                     TitleScreen::m_loginUser.clear();
                     TitleScreen::m_loginPass.clear();
                     TitleScreen::m_loginTotpPin = 0;

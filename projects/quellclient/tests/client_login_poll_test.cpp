@@ -236,7 +236,7 @@ TEST_F(ClientLoginPollTest, AttemptsEndWithTheStepReplyAndErrorOfTheirReplies) {
         }
         if (c.step == LOGIN_STEP_PENDING_TRANSACTIONS) {
             EXPECT_EQ(client().GetMainState(), STATE_TITLESCREEN);
-            EXPECT_EQ(TitleScreen::m_loginScreen, 16);
+            EXPECT_EQ(TitleScreen::m_loginscreen, 16);
             EXPECT_EQ(TitleScreen::m_loginMes3, "Apply them to current account?");
         }
         if (c.step == LOGIN_STEP_SERVER_MESSAGE) {
@@ -419,6 +419,42 @@ TEST_F(ClientGameTokenLoginTest, AOneTimeTokenReplyNamesTheAccountAndTheLoginGoe
     EXPECT_EQ(server().Logins()[0].rsaRest, (Bytes{2, 0, 0, 0, 0, 5, 's', 'e', 'c', 'r', 'e', 't', 0}));
     // The desktop does not use a one-time token: the service is not asked.
     for (const testworld::WebRequest& r : m_world.Accounts().Requests()) EXPECT_NE(r.path, "/shield/oauth/token");
+}
+
+TEST_F(ClientGameTokenLoginTest, TheServersLinesKeepASignedInAccountUnlessTheyAreEmpty) {
+    struct Case {
+        Bytes reply;
+        int32_t screen;
+        bool stillSignedIn;
+    };
+    const Case cases[] = {
+        {{29, 0, 5, 'a', 0, 'b', 0, 0}, 9, true},
+        {{29, 0, 3, 0, 0, 0}, 0, false},
+    };
+    for (const Case& c : cases) {
+        NewClient();
+        auto manager = std::make_unique<LoginManager>(m_wrapper.get());
+        manager->PrepareGameTokenLogin(false);
+        client().SetLoginManager(std::move(manager));
+        auth::DesktopAuthLibWrapper::SetOAuth2Credentials("access-1", "refresh-1", 0);
+        TitleScreen::m_loginscreen = 4;
+        server().Script({GameServer::Reply::Raw(c.reply)});
+        ASSERT_TRUE(PollUntilEnded([this] { TitleScreenTick(); }));
+        ASSERT_EQ(client().GetLastLoginOutcome().step, LOGIN_STEP_SERVER_MESSAGE);
+        EXPECT_EQ(client().GetMainState(), STATE_TITLESCREEN);
+        EXPECT_EQ(TitleScreen::m_loginscreen, c.screen);
+        EXPECT_EQ(TitleScreen::m_loginUser.empty(), !c.stillSignedIn);
+        // Signing out revokes the refresh token at the service.
+        if (c.stillSignedIn) {
+            EXPECT_TRUE(m_wrapper->IsRefreshTokenAvailable());
+        } else {
+            EXPECT_TRUE(test::WaitFor([&] {
+                TitleScreenTick();
+                return !m_wrapper->IsRefreshTokenAvailable();
+            }));
+        }
+        TitleScreen::m_loginUser = "tester";
+    }
 }
 
 TEST_F(ClientGameTokenLoginTest, ATokenRefusedByTheServiceSignsOutWithoutConnecting) {

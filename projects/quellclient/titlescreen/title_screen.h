@@ -69,7 +69,7 @@ public:
     static std::string m_loginMes1;
     static std::string m_loginMes2;
     static std::string m_loginMes3;
-    static int32_t m_loginScreen;
+    static int32_t m_loginscreen;
     // The six-digit authenticator code typed, as a number.
     static int32_t m_loginTotpPin;
     // A date of birth was submitted: the next login block carries it once.

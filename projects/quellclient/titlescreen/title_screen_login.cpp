@@ -9,7 +9,7 @@ namespace tvk::quellmark {
 std::string TitleScreen::m_loginMes1;
 std::string TitleScreen::m_loginMes2;
 std::string TitleScreen::m_loginMes3;
-int32_t TitleScreen::m_loginScreen = 0;
+int32_t TitleScreen::m_loginscreen = 0;
 int32_t TitleScreen::m_loginTotpPin = 0;
 bool TitleScreen::m_dobSubmitted = false;
 int32_t TitleScreen::m_dobInput = 0;
@@ -34,7 +34,7 @@ void TitleScreen::SetLoginCredentials(int32_t, const std::string& displayName) {
 
 void TitleScreen::SwitchToPendingTransactions() {
     if (Client* client = Client::Instance()) client->SetMainState(STATE_TITLESCREEN);
-    m_loginScreen = SCREEN_PENDING_TRANSACTIONS;
+    m_loginscreen = SCREEN_PENDING_TRANSACTIONS;
     std::string question = constants::text::pending_transactions3_default;
     if (!m_displayName.empty()) {
         // The display name is the server's; it is only ever a value here.
