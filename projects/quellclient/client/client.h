@@ -343,6 +343,49 @@ public:
     // a reconnection returns to the game.
     void LoginDone();
     void ReconnectDone();
+
+    // ---- Login attempt (main states 20, 50 and 40) ----
+    // One logic tick of the attempt: the hop wait, the game-token wait, each
+    // login step handed to the game connection and acted on when it comes
+    // back, the login packet built once the server's nonce is in.
+    void LoginPoll();
+    // Ends a failed attempt: a forced failure's code replaces code (once),
+    // the pending attempt is dropped so that the next one starts afresh, and
+    // the title screen is entered (main state 11 for the authenticator's 56
+    // and 57). The lines for each code come with the login results.
+    void LoginError(int32_t code);
+    // How the last login step handed back ended: its step, the server's
+    // reply code and the connection's error; and the code of the last
+    // LoginError (0 before any).
+    struct LoginOutcome {
+        int32_t step = -1;
+        int32_t response = -1;
+        int32_t error = 0;
+        int32_t errorCode = 0;
+    };
+    const LoginOutcome& GetLastLoginOutcome() const { return m_lastLoginOutcome; }
+    // The world the next attempt connects to; until set, the game host on
+    // the mode's game port (43594 live, else 40000 + world id).
+    void SetWorld(const std::string& host, int32_t port) {
+        m_worldHost = host;
+        m_worldPort = port;
+    }
+    std::string GetWorldAddress() const;
+    // The console's "forceloginfailure": the reply code the next failure
+    // reports, 0 for none.
+    void SetForcedLoginFailure(int32_t code) { m_forcedLoginFailure = code; }
+    int32_t GetForcedLoginFailure() const { return m_forcedLoginFailure; }
+    int32_t GetHopWaitTicks() const { return m_hopWaitTicks; }
+    bool HasPendingLoginState() const { return m_pendingLoginState != nullptr; }
+    // The ISAAC seeds of the last login packet built; a reconnection sends them.
+    const std::array<int, 4>& GetPreviousSeeds() const { return m_previousSeeds; }
+    // Replaces the login manager InitLogin made.
+    void SetLoginManager(std::unique_ptr<LoginManager> manager) { m_loginManager = std::move(manager); }
+    // From the last login's success block.
+    int32_t GetStaffModLevel() const { return m_staffModLevel; }
+    bool IsPlayerMod() const { return m_playerMod; }
+    int32_t GetLocalPlayerIndex() const { return m_localPlayerIndex; }
+    int64_t GetAccountStorageId() const { return m_accountStorageId; }
     // When the last session ended (steady clock ms), -1 before the first.
     int64_t GetLogoutTimeMillis() const { return m_logoutTimeMillis; }
     void SetLoginStartTimeForTesting(int64_t ms) { m_loginStartTime = ms; }
@@ -613,6 +656,24 @@ private:
     void ReportCamera();
     std::unique_ptr<ServerConnection> m_gameCon;
     std::unique_ptr<LoginManager> m_loginManager;
+
+    // Login attempt.
+    void ActOnLoginStep(std::unique_ptr<LoginState> state);
+    bool BuildLoginPacketFor(LoginState& state);
+    void LoginSucceeded(LoginState& state);
+    std::unique_ptr<LoginState> m_pendingLoginState;
+    std::string m_worldHost;
+    int32_t m_worldPort = 0;
+    int32_t m_hopWaitTicks = 0;
+    std::array<int, 4> m_previousSeeds {};
+    int32_t m_forcedLoginFailure = 0;
+    LoginOutcome m_lastLoginOutcome;
+    int32_t m_staffModLevel = 0;
+    bool m_playerMod = false;
+    int32_t m_localPlayerIndex = -1;
+    int64_t m_accountStorageId = 0;
+    std::string m_lastLoginName;
+    std::string m_lastLoginDisplayName;
     std::function<bool(shared::ServerMessage&)> m_serverMessageHandler;
     int64_t m_serverMessagesHandled = 0;
     bool m_hardErrorPending = false;

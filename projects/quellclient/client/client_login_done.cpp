@@ -4,6 +4,7 @@
 #include "quellclient/clientvars/client_var_values.h"
 #include "quellclient/inventory/client_inv_cache.h"
 #include "quellclient/social/friend_system.h"
+#include "quellclient/titlescreen/title_screen.h"
 #include "quellmark/torvik3/core/utils/safe_time.h"
 
 namespace tvk::quellmark {
@@ -14,6 +15,9 @@ constexpr int64_t CHAT_KEPT_AFTER_LOGOUT_MS = 900000;
 }  // namespace
 
 void Client::LoginDone() {
+    // The developer quick-login remembers a password login that worked.
+    if (m_loginManager && !TitleScreen::m_loginUser.empty() && !TitleScreen::m_loginPass.empty())
+        m_loginManager->SaveDevCredentialsToFile();
     m_inputHandler.ResetOnLogin();
     ChatHistory::SetTimestampMode(0);
     if (m_logoutTimeMillis != -1 && m_logoutTimeMillis < m_loginStartTime - CHAT_KEPT_AFTER_LOGOUT_MS)

@@ -91,10 +91,13 @@ void Client::MainLoop() {
         MainLoad();
     } else if (state == STATE_MAP_BUILD && ready) {
         MapBuildLoop();
+    } else if ((state == STATE_LOGIN || state == STATE_WORLD_HOP_LOGIN) && ready) {
+        LoginPoll();
     }
-    // The game loop runs whatever the device: it reads the server and stops
-    // early while the device is not ready.
+    // The game loop and the reconnection run whatever the device: they read
+    // the server (the game loop stops early while the device is not ready).
     if (state == STATE_GAME) GameLoop();
+    if (state == STATE_RECONNECT) LoginPoll();
     if (m_discord) m_discord->MainLogic(m_loopCycle);
 }
 

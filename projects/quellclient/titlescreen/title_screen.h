@@ -53,6 +53,28 @@ public:
     static std::string m_loginPass;
     // Top of the login box, in which the loading box is drawn.
     static constexpr int SY = 171;
+
+    // ---- What a login attempt shows and reads ----
+    // The three message lines of the login box, set together.
+    static void LoginMes(const std::string& line1, const std::string& line2, const std::string& line3);
+    // True when any of the three lines is not empty.
+    static bool HasLoginMessage();
+    // The account a login or its one-time token named: the display name is
+    // shown; the desktop keeps neither in a key store.
+    static void SetLoginCredentials(int32_t authenticatorUserHash, const std::string& displayName);
+    // Main state 10 and the pending-transactions screen (16), asking whether
+    // to apply them to the display name's account.
+    static void SwitchToPendingTransactions();
+
+    static std::string m_loginMes1;
+    static std::string m_loginMes2;
+    static std::string m_loginMes3;
+    static int32_t m_loginscreen;
+    // The six-digit authenticator code typed, as a number.
+    static int32_t m_loginTotpPin;
+    // A date of birth was submitted: the next login block carries it once.
+    static bool m_dobSubmitted;
+    static int32_t m_dobInput;
 };
 
 }  // namespace tvk::quellmark
