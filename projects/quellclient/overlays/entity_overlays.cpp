@@ -79,15 +79,15 @@ const EntityOverlays::TileOverlays* EntityOverlays::FindBlock(vd2lib::CoordGrid 
 
 int32_t EntityOverlays::CreateStaticOverlay(int32_t id, vd2lib::CoordGrid tile, StaticEntityOverlayType type) {
     if (!IsValid(type) || !ClientConstants::IsCoordInBuildArea(tile)) return -1;
-    LOG_INFO("Creating static entity overlay with id: %d, level: %d, x: %d, z: %d, type: %s", id, tile.Level(), tile.X(),
-             tile.Z(), GetTypeName(type));
+    LOG_INFO("Creating static entity overlay with id: %d, level: %d, x: %d, z: %d, type: %s", id, tile.GetLevel(), tile.GetX(),
+             tile.GetZ(), GetTypeName(type));
     std::unique_ptr<TileOverlays>& block = Block(tile);
     if (!block) block = std::make_unique<TileOverlays>();
     OverlayMap& overlays = (*block)[static_cast<size_t>(type)];
     const auto found = overlays.find(id);
     if (found != overlays.end()) {
         LOG_WARN("Overlay with ID %d already exists for type %d at %d,%d,%d", id, static_cast<int32_t>(type),
-                 tile.Level(), tile.X(), tile.Z());
+                 tile.GetLevel(), tile.GetX(), tile.GetZ());
         DestroyIfLive(found->second);
     }
     const int32_t index = CreateOverlay();

@@ -95,8 +95,8 @@ public:
 private:
     static constexpr int32_t AREA = ClientConstants::BUILD_AREA_SIZE;
     static size_t TileIndex(vd2lib::CoordGrid tile) {
-        return (static_cast<size_t>(tile.Level()) * AREA + static_cast<size_t>(tile.X())) * AREA +
-               static_cast<size_t>(tile.Z());
+        return (static_cast<size_t>(tile.GetLevel()) * AREA + static_cast<size_t>(tile.GetX())) * AREA +
+               static_cast<size_t>(tile.GetZ());
     }
     std::unique_ptr<TileOverlays>& Block(vd2lib::CoordGrid tile) { return m_staticOverlays[TileIndex(tile)]; }
     const TileOverlays* FindBlock(vd2lib::CoordGrid tile) const;

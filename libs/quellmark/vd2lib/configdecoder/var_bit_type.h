@@ -26,6 +26,17 @@ public:
     // records are outside data, so a reversed or too wide range is possible.
     bool HasMask() const { return m_lowBit >= 0 && m_lowBit < 32 && m_highBit >= m_lowBit && m_highBit - m_lowBit < 32; }
 
+    // The range's bits of a variable value, shifted down.
+    int32_t GetVarbitValue(int32_t varValue) const;
+    // varValue with the range replaced by newValue. A value below 0 or wider
+    // than the range is refused with a warning: varValue comes back as it was
+    // and *ok (when given) is false. A range without a mask refuses too.
+    int32_t SetVarbitValue(int32_t varValue, int32_t newValue, bool* ok = nullptr) const;
+
+    // Entry i is 2^(i + 1) - 1; filled before main runs and again by this.
+    static void InitMaskLoopUpTable();
+    static uint32_t m_maskLookUp[32];
+
     int32_t m_baseVar = 0;
     int32_t m_lowBit = 0;
     int32_t m_highBit = 0;

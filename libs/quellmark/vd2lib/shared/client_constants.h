@@ -14,8 +14,9 @@ struct ClientConstants {
 
     // Level 0 to 3, x and z 0 to 103; the null coordinate is outside.
     static constexpr bool IsCoordInBuildArea(vd2lib::CoordGrid coord) {
-        return !coord.IsNull() && coord.Level() >= 0 && coord.Level() < LEVELS && coord.X() < BUILD_AREA_SIZE &&
-               coord.Z() < BUILD_AREA_SIZE;
+        return coord.IsSet() && coord.GetLevel() >= 0 && coord.GetLevel() < LEVELS && coord.GetX() >= 0 &&
+               coord.GetX() < BUILD_AREA_SIZE && coord.GetZ() >= 0 &&
+               coord.GetZ() < BUILD_AREA_SIZE;
     }
 };
 

@@ -44,4 +44,18 @@ std::string StringTools::FromInt(int value, bool plus) {
     return text;
 }
 
+void StringTools::SplitByChar(StringView text, char separator, Array<std::string>& parts) {
+    size_t count = 1;
+    for (char c : text)
+        if (c == separator) ++count;
+    if (parts.size() != count) parts = Array<std::string>(count);
+    size_t part = 0;
+    size_t start = 0;
+    for (size_t i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && text[i] != separator) continue;
+        parts[part++] = std::string(text.data() + start, i - start);
+        start = i + 1;
+    }
+}
+
 }  // namespace tvk::quellmark::core::stringtools::general

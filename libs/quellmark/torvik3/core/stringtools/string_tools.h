@@ -3,6 +3,8 @@
 // values, script arguments, hitmark numbers. Parsers report failure and leave the output alone.
 #include <string>
 
+#include "tvl/containers/array.h"
+
 #include "tvl/string/string_view.h"
 
 namespace tvk::quellmark::core::stringtools::general {
@@ -16,6 +18,20 @@ public:
     // success.
     static bool CheckedParseInt(int& value, StringView text, int radix, bool allowPlus);
     static bool CheckedParseInt(int& value, StringView text) { return CheckedParseInt(value, text, 10, true); }
+
+    // Decimal text with an optional "-" or "+", within 32 bits.
+    static bool IsInt(StringView text) {
+        int value = 0;
+        return CheckedParseInt(value, text);
+    }
+    // The decimal value of text, 0 when IsInt is false.
+    static int ParseInt(StringView text) {
+        int value = 0;
+        return CheckedParseInt(value, text) ? value : 0;
+    }
+    // With n separators parts becomes n + 1 entries: the texts between the
+    // separators, empty ones included.
+    static void SplitByChar(StringView text, char separator, Array<std::string>& parts);
 
     // Decimal text of value; "+" in front of zero and positive values when plus.
     static std::string FromInt(int value, bool plus);

@@ -105,5 +105,36 @@ TEST(VarBitType, UnknownOpcodeIsLoggedAndSkipped) {
     EXPECT_EQ(partial.m_lowBit, 0);
 }
 
+TEST(VarBitType, ReadsAndReplacesItsRange) {
+    VarBitType bits4to7;
+    bits4to7.m_lowBit = 4;
+    bits4to7.m_highBit = 7;
+    EXPECT_EQ(bits4to7.GetVarbitValue(0xAB), 0xA);
+    bool ok = false;
+    EXPECT_EQ(bits4to7.SetVarbitValue(0xAB, 3, &ok), 0x3B);
+    EXPECT_TRUE(ok);
+
+    tvk::test::LogCapture log;
+    EXPECT_EQ(bits4to7.SetVarbitValue(0xAB, 16, &ok), 0xAB);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(log.Count("VarBitType: Varbit setting overflow! 16, 15"), 1u);
+
+    VarBitType all;
+    all.m_highBit = 31;
+    EXPECT_EQ(VarBitType::m_maskLookUp[31], 0xFFFFFFFFu);
+    EXPECT_EQ(VarBitType::m_maskLookUp[0], 1u);
+    EXPECT_EQ(all.GetVarbitValue(-2), -2);
+    EXPECT_EQ(all.SetVarbitValue(5, -1, &ok), 5);  // negative is an overflow at any width
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(all.SetVarbitValue(5, 0x7FFFFFFF), 0x7FFFFFFF);
+
+    VarBitType reversed;  // outside data: names no bits
+    reversed.m_lowBit = 7;
+    reversed.m_highBit = 4;
+    EXPECT_EQ(reversed.GetVarbitValue(0xAB), 0);
+    EXPECT_EQ(reversed.SetVarbitValue(0xAB, 1, &ok), 0xAB);
+    EXPECT_FALSE(ok);
+}
+
 }  // namespace
 }  // namespace tvk::quellmark::configdecoder
