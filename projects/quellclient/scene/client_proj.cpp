@@ -72,7 +72,7 @@ void ClientProj::Move(int32_t ticks) {
         if (m_frame >= duration) m_frame = duration - m_sequence->m_loopOffset;
         return;
     }
-    const int32_t count = m_sequence->GetFrameCount();
+    const int32_t count = m_sequence->GetNumFrames();
     if (count == 0) return;
     m_frameTime += ticks;
     // Frames without a delay take no time: once every frame has been passed

@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "quellclient/scene/dynamic_object_sink.h"
-#include "quellmark/vd2lib/shared/seq_type.h"
+#include "quellmark/vd2lib/configdecoder/seq_type.h"
 
 namespace tvk::quellmark {
 

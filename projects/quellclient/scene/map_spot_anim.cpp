@@ -27,7 +27,7 @@ void MapSpotAnim::DoAnim(int32_t ticks) {
     while (m_ticksInFrame > m_sequence->GetFrameDelay(m_frame)) {
         m_ticksInFrame -= m_sequence->GetFrameDelay(m_frame);
         ++m_frame;
-        if (m_frame >= m_sequence->GetFrameCount()) {
+        if (m_frame >= m_sequence->GetNumFrames()) {
             m_finished = true;
             return;
         }

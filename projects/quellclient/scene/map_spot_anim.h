@@ -9,7 +9,7 @@
 
 #include "quellclient/scene/dynamic_object_sink.h"
 #include "quellmark/torvik3/dash3d/model/model_source.h"
-#include "quellmark/vd2lib/shared/seq_type.h"
+#include "quellmark/vd2lib/configdecoder/seq_type.h"
 
 namespace tvk::quellmark {
 

@@ -105,7 +105,8 @@ TEST(ClientProj, FrameSequenceWrapsByItsLoopOffset) {
     for (const Case& c : {Case {0, 4, 0}, Case {1, 4, 2}, Case {-1, 4, 0}, Case {0, 2, 1}}) {
         SCOPED_TRACE(c.loopOffset);
         auto seq = std::make_shared<configdecoder::SeqType>();
-        seq->m_frameDelays = {1, 1, 1};
+        seq->m_delays = {1, 1, 1};
+        seq->m_frames = {0, 1, 2};
         seq->m_loopOffset = c.loopOffset;
         ClientProj proj(5, 0, 0, 0, 0, 0, 9, 0, 0, 0, 0, 0, seq);
         proj.SetTarget(100, 100, 0, 0);
@@ -116,7 +117,8 @@ TEST(ClientProj, FrameSequenceWrapsByItsLoopOffset) {
 
 TEST(ClientProj, FramesWithoutDelaysDoNotHangTheMove) {
     auto seq = std::make_shared<configdecoder::SeqType>();
-    seq->m_frameDelays = {0, 0};
+    seq->m_delays = {0, 0};
+    seq->m_frames = {0, 1};
     ClientProj proj(5, 0, 0, 0, 0, 0, 9, 0, 0, 0, 0, 0, seq);
     proj.SetTarget(100, 100, 0, 0);
     proj.Move(3);
@@ -175,7 +177,8 @@ TEST(ClientDynamicObjects, PassesDropFinishedEntriesAndKeepEmptyOnes) {
     client.GetProjectiles() = {flying, nullptr, std::make_shared<ClientProj>(Proj())};
     client.GetProjectiles().back()->m_level = 2;
     auto seq = std::make_shared<configdecoder::SeqType>();
-    seq->m_frameDelays = {4};
+    seq->m_delays = {4};
+    seq->m_frames = {0};
     client.GetMapSpotAnims() = {std::make_shared<MapSpotAnim>(1, 0, 64, 64, 0, 0, 0, seq),
                                 std::make_shared<MapSpotAnim>(1, 0, 64, 64, 0, 0, 0, nullptr)};
     client.DrawDynamicObjects(0, entities, frame);

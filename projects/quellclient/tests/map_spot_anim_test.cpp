@@ -28,7 +28,8 @@ public:
 
 std::shared_ptr<configdecoder::SeqType> Frames(std::vector<int32_t> delays) {
     auto seq = std::make_shared<configdecoder::SeqType>();
-    seq->m_frameDelays = std::move(delays);
+    seq->m_delays = Array<int32_t>(delays.begin(), delays.end());
+    seq->m_frames = Array<int32_t>(delays.size());
     return seq;
 }
 
@@ -53,8 +54,8 @@ TEST(MapSpotAnim, FrameDelaysAdvanceOnlyWhenExceeded) {
 
 TEST(MapSpotAnim, KeyFramedSequenceFinishesAtItsDuration) {
     auto seq = std::make_shared<configdecoder::SeqType>();
-    seq->m_keyFramed = true;
-    seq->m_duration = 10;
+    seq->m_keyFrameSet = 0;
+    seq->m_end = 10;
     MapSpotAnim anim(1, 0, 0, 0, 0, 0, 0, seq);
     anim.DoAnim(9);
     EXPECT_FALSE(anim.m_finished);

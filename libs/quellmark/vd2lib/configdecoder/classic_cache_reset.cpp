@@ -10,7 +10,7 @@
 #include "quellmark/vd2lib/configdecoder/spot_type.h"
 #include "quellmark/vd2lib/configdecoder/var_bit_type.h"
 #include "quellmark/vd2lib/configdecoder/varp_type.h"
-#include "quellmark/vd2lib/shared/seq_type.h"
+#include "quellmark/vd2lib/configdecoder/seq_type.h"
 
 namespace tvk::quellmark::configdecoder {
 

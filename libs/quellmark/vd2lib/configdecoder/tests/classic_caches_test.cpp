@@ -22,7 +22,7 @@
 #include "quellmark/vd2lib/configdecoder/var_bit_type.h"
 #include "quellmark/vd2lib/configdecoder/varp_type.h"
 #include "quellmark/vd2lib/configdecoder/tests/config_archive.h"
-#include "quellmark/vd2lib/shared/seq_type.h"
+#include "quellmark/vd2lib/configdecoder/seq_type.h"
 
 namespace tvk::quellmark::configdecoder {
 namespace {

@@ -11,7 +11,7 @@
 #include "quellmark/vd2lib/configdecoder/spot_type.h"
 #include "quellmark/vd2lib/configdecoder/struct_type.h"
 #include "quellmark/vd2lib/configdecoder/tests/config_archive.h"
-#include "quellmark/vd2lib/shared/seq_type.h"
+#include "quellmark/vd2lib/configdecoder/seq_type.h"
 
 namespace tvk::quellmark::configdecoder {
 namespace {
