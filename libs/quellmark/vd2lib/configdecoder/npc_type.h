@@ -12,7 +12,9 @@
 #include "quellmark/torvik3/cask/cask.h"
 #include "quellmark/torvik3/core/bytepacking/packet.h"
 #include "quellmark/torvik3/dash3d/model/model_lit.h"
+#include "quellmark/torvik3/dash3d/model/model_unlit.h"
 #include "quellmark/vd2lib/configdecoder/classic_config_list.h"
+#include "quellmark/vd2lib/configdecoder/npc_customisation.h"
 #include "quellmark/vd2lib/configdecoder/param_type_helper.h"
 #include "tvl/array.h"
 #include "tvl/containers/fixed_vector.h"
@@ -20,7 +22,9 @@
 
 namespace tvk::quellmark::configdecoder {
 
-class NpcType : public ParamGetters<NpcType> {
+class SeqType;
+
+class NpcType : public ParamGetters<NpcType>, public enable_shared_from_this<NpcType> {
 public:
     static constexpr int CONFIG_GROUP = 9;
     static constexpr bool LIST_STORES_ID = true;
@@ -36,6 +40,28 @@ public:
     void Decode(GamePacket& packet);
     void Decode(GamePacket& packet, int opcode);
     void PostDecode() {}
+
+    // The lit model animated by either sequence, both split over the labels
+    // or neither, then scaled; the variant's when the type has variants.
+    // Empty while a model is downloading (the NPC is drawn once it is in).
+    // Lit models are cached by type, customisation and renderer path.
+    shared_ptr<dash3d::ModelLit> GetTempModel(const SeqType* primary, int frame, const SeqType* secondary, int frame2,
+                                              const NPCTypeCustomisation* customisation) const;
+    // The models joined, with the type's colour and texture swaps (to the
+    // customisation's destinations when it has them); empty while one of
+    // them downloads, and nothing is cached then.
+    shared_ptr<dash3d::ModelUnlit> BuildModel(const Array<int32_t>& models,
+                                              const NPCTypeCustomisation* customisation) const;
+    // The chat-head model, unlit.
+    shared_ptr<dash3d::ModelUnlit> GetHead(const NPCTypeCustomisation* customisation) const;
+
+    // The variant the client's variables select; empty when it is -1.
+    shared_ptr<NpcType> GetMultiNpc() const;
+    // This record itself without variants or when the selection is empty
+    // (empty for a record no shared pointer owns).
+    shared_ptr<NpcType> GetMultiNpcOrThis() const;
+    shared_ptr<NpcType> GetSpecifiedMultiNpcOrThis(int32_t value) const;
+    bool IsMultiNpcVisible() const;
 
     bool HasHeadIcons() const { return !m_headIconGraphics.empty(); }
     // -1 for a slot the record has no icon for.
@@ -93,6 +119,11 @@ public:
     static LRUHashCache<dash3d::ModelLit, 64> m_modelCache;
 
 private:
+    // The variant entry a variable value selects: the value's entry when it
+    // names one of the listed variants, else the fallback.
+    int32_t SelectVariant(int32_t value) const;
+    int32_t CurrentVariantValue() const;
+    shared_ptr<NpcType> Self() const;
     void DecodeVariants(GamePacket& packet, bool readFallback);
     void DecodeHeadIcons(GamePacket& packet);
 };

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "core/assert.h"
 #include "logger/logger.h"
 #include "quellmark/torvik3/dash3d/anim/anim_frame_set.h"
 #include "quellmark/torvik3/dash3d/model/model_lit.h"
@@ -187,7 +186,7 @@ const DataStatus& SeqType::GetKeyFrameSetStatus(int id) {
 }
 
 int32_t SeqType::FrameId(const Array<int32_t>& frames, int frame) const {
-    if (!TVK_VERIFY(frame >= 0 && static_cast<uint64_t>(frame) < frames.size())) return -1;
+    if (frame < 0 || static_cast<uint64_t>(frame) >= frames.size()) return -1;
     return frames[static_cast<uint64_t>(frame)];
 }
 

@@ -130,8 +130,10 @@ public:
     static LRUHashCache<graphics::animation::QuellmarkAnimKeyFrameSet, FRAME_SET_CACHE_SIZE> m_keyFrameSetCache;
 
 private:
-    // m_frames[frame], or -1 past the frames: a frame index out of range is
-    // the caller's slip, but the frames come from outside data.
+    // frames[frame], or -1 (no frame: the unanimated copy) past the frames.
+    // Sequences without frames come from the records themselves, say a spot
+    // animation naming a sequence file that is not there, so this is no
+    // programming error to trap on.
     int32_t FrameId(const Array<int32_t>& frames, int frame) const;
 };
 

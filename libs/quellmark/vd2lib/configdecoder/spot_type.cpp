@@ -1,6 +1,8 @@
 #include "quellmark/vd2lib/configdecoder/spot_type.h"
 
 #include "logger/logger.h"
+#include "quellmark/torvik3/dash3d/model/model_unlit.h"
+#include "quellmark/vd2lib/configdecoder/seq_type.h"
 #include "quellmark/vd2lib/configdecoder/record_readers.h"
 
 namespace tvk::quellmark::configdecoder {
@@ -37,6 +39,32 @@ void SpotType::Decode(GamePacket& packet, int opcode) {
         case 41: ReadSwapPairs(packet, m_retexSource, m_retexDest); return;
         default: LOG_DEBUG("Error unrecognised .spotanim config code: %i", opcode); return;
     }
+}
+
+shared_ptr<dash3d::ModelLit> SpotType::GetBaseModel() const {
+    const uint64_t key = static_cast<uint64_t>(static_cast<uint32_t>(m_id)) | (dash3d::g_usingHeptar ? 1ull << 32 : 0);
+    if (const shared_ptr<dash3d::ModelLit>& hit = m_modelCache.Find(key)) return hit;
+    if (!m_pModels) return {};
+    const shared_ptr<dash3d::ModelUnlit> unlit = dash3d::ModelUnlit::Load(*m_pModels, m_model, 0, false);
+    if (!unlit) return {};
+    for (uint64_t i = 0; i < m_recolSource.size(); ++i) unlit->Recolour(m_recolSource[i], m_recolDest[i]);
+    for (uint64_t i = 0; i < m_retexSource.size(); ++i) unlit->Retexture(m_retexSource[i], m_retexDest[i]);
+    shared_ptr<dash3d::ModelLit> lit = unlit->Light(64 + m_ambient, 850 + m_contrast, -30, -50, -30);
+    if (!lit) return {};
+    return m_modelCache.Put(lit, 1, key);
+}
+
+shared_ptr<dash3d::ModelLit> SpotType::GetTempModel2(int frame) const {
+    const shared_ptr<dash3d::ModelLit> base = GetBaseModel();
+    if (!base) return {};
+    shared_ptr<dash3d::ModelLit> model = m_anim == -1 || frame == -1
+                                             ? base->CopyForAnim(true, 2)
+                                             : SeqType::List(m_anim)->AnimateModel(*base, frame, 2);
+    if (m_resizeH != 128 || m_resizeV != 128) model->Resize(m_resizeH, m_resizeV, m_resizeH);
+    // Only whole quarter turns; other angles leave the model as it is.
+    const int turns = m_angle == 90 ? 1 : m_angle == 180 ? 2 : m_angle == 270 ? 3 : 0;
+    for (int i = 0; i < turns; ++i) model->Rotate90();
+    return model;
 }
 
 }  // namespace tvk::quellmark::configdecoder

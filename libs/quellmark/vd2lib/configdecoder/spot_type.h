@@ -27,6 +27,13 @@ public:
     void Decode(GamePacket& packet);
     void Decode(GamePacket& packet, int opcode);
 
+    // The recoloured, retextured and lit model, cached per renderer path;
+    // empty (and not cached) while the model is missing or downloading.
+    shared_ptr<dash3d::ModelLit> GetBaseModel() const;
+    // The model to draw for a frame of the sequence (-1: unanimated), scaled
+    // and turned: a scratch copy in the base model's second slot.
+    shared_ptr<dash3d::ModelLit> GetTempModel2(int frame) const;
+
     int32_t m_id = 0;
     int32_t m_model = 0;
     int32_t m_anim = -1;
