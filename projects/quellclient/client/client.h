@@ -871,6 +871,8 @@ private:
 
     // Loading stages.
     bool LoadSpriteSets();
+    void InitConfigTypes();
+    void InitLateConfigTypes();
     void InitSoundEngine();
     std::unique_ptr<sound::PCMPlayer> m_pcmPlayer;
     shared_ptr<sound::Mixer> m_soundEffectMixer;

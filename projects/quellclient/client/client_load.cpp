@@ -18,6 +18,21 @@
 #include "quellmark/torvik3/sound/mixer.h"
 #include "quellmark/torvik3/sound/pcm_player.h"
 #include "quellmark/torvik3/sound/sound_threads.h"
+#include "quellmark/vd2lib/configdecoder/enum_type.h"
+#include "quellmark/vd2lib/configdecoder/flo_type.h"
+#include "quellmark/vd2lib/configdecoder/flu_type.h"
+#include "quellmark/vd2lib/configdecoder/headbar_type.h"
+#include "quellmark/vd2lib/configdecoder/hitmark_type.h"
+#include "quellmark/vd2lib/configdecoder/idk_type.h"
+#include "quellmark/vd2lib/configdecoder/inv_type.h"
+#include "quellmark/vd2lib/configdecoder/npc_type.h"
+#include "quellmark/vd2lib/configdecoder/param_type.h"
+#include "quellmark/vd2lib/configdecoder/seq_type.h"
+#include "quellmark/vd2lib/configdecoder/spot_type.h"
+#include "quellmark/vd2lib/configdecoder/struct_type.h"
+#include "quellmark/vd2lib/configdecoder/var_bit_type.h"
+#include "quellmark/vd2lib/configdecoder/varc_type.h"
+#include "quellmark/vd2lib/configdecoder/varp_type.h"
 
 namespace tvk::quellmark {
 
@@ -150,6 +165,36 @@ bool Client::LoadSpriteSets() {
     return present > 10;
 }
 
+// The classic config types learn their archives in the order the loading
+// stage has always used (later types join the order where they belong);
+// records are read only when first listed.
+void Client::InitConfigTypes() {
+    using namespace configdecoder;
+    Cask* const config = GetArchive(2);
+    Cask* const models = GetArchive(7);
+    FloType::Init(config);
+    FluType::Init(config);
+    IdkType::Init(config, models);
+    NpcType::Init(config, models);
+    StructType::Init(config);
+    SeqType::Init(config, GetArchive(0), GetArchive(1));
+    SpotType::Init(config, models);
+    VarBitType::Init(config);
+    VarpType::Init(config);
+    InvType::Init(config);
+    EnumType::Init(config);
+    VarcType::Init(config);
+    VeccType::Init(config);
+    ParamType::Init(config);
+}
+
+// The sprite-backed types, after the variable stores.
+void Client::InitLateConfigTypes() {
+    using namespace configdecoder;
+    HitmarkType::Init(GetArchive(2), GetArchive(8), GetArchive(13));
+    HeadbarType::Init(GetArchive(2), GetArchive(8));
+}
+
 void Client::InitSoundEngine() {
     constexpr int RATE = 22050;
     // The logic thread builds the sound objects and queues work to them.
@@ -244,6 +289,7 @@ void Client::MainLoad() {
                 break;
             }
             if (m_archives[21] != nullptr) (void)m_archives[21]->RequestFullDownload();
+            InitConfigTypes();
             game::BaseVarType::Initialise();
             ScriptVarType::Initialise();
             if (m_resourceProvider) {
@@ -258,6 +304,7 @@ void Client::MainLoad() {
                     ClientVarDefinitions::FromConfigArchive(*m_archives[2]),
                     constants::ContentModeInternalName(m_contentMode));
             }
+            InitLateConfigTypes();
             Show("Loaded config", 60);
             m_loadStage = 8;
             break;

@@ -24,6 +24,12 @@
 #include "quellmark/torvik3/midi2/miditask/midi_manager.h"
 #include "quellmark/torvik3/sound/decimator.h"
 #include "quellmark/torvik3/sound/pcm_player.h"
+#include "quellmark/vd2lib/configdecoder/headbar_type.h"
+#include "quellmark/vd2lib/configdecoder/npc_type.h"
+#include "quellmark/vd2lib/configdecoder/param_type.h"
+#include "quellmark/vd2lib/configdecoder/seq_type.h"
+#include "quellmark/vd2lib/configdecoder/spot_type.h"
+#include "quellmark/vd2lib/configdecoder/varp_type.h"
 #include "run_fixture.h"
 #include "test_world.h"
 
@@ -122,6 +128,18 @@ TEST_F(ClientLoadTest, LoadsToTheTitleScreenWithItsFontsAndSprites) {
         EXPECT_FALSE(player->IsPlayingFile());
     }
     EXPECT_TRUE(quellmark::midi2::MidiManager::IsInitialised());
+
+    // The config types read the config archive and their other archives.
+    namespace cd = quellmark::configdecoder;
+    EXPECT_EQ(cd::NpcType::m_pConfigClient, client().GetArchive(2));
+    EXPECT_EQ(cd::NpcType::m_pModels, client().GetArchive(7));
+    EXPECT_EQ(cd::SpotType::m_pModels, client().GetArchive(7));
+    EXPECT_EQ(cd::SeqType::m_pAnims, client().GetArchive(0));
+    EXPECT_EQ(cd::SeqType::m_pBases, client().GetArchive(1));
+    EXPECT_TRUE(cd::SeqType::IsInitComplete());
+    EXPECT_EQ(cd::VarpType::m_pConfigClient, client().GetArchive(2));
+    EXPECT_EQ(cd::ParamType::m_pConfigClient, client().GetArchive(2));
+    EXPECT_EQ(cd::HeadbarType::m_pSprites, client().GetArchive(8));
 
     // A font by group id: built once from the metrics, then the same object.
     const int group = client().GetArchive(13)->GetGroupId("b12_full");
