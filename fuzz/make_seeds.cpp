@@ -533,6 +533,37 @@ bool ClassicRecordTypes() {
     return Write("classic_record_types", "varc", seed(6, EncodeClientVar(true))) && ok;
 }
 
+// Sequence records: frames, labels, masks, sounds and key-frame fields.
+bool SeqRecords() {
+    bool ok = Write("seq_record", "frames_and_labels",
+                    ConfigRecordWriter()
+                        .Op(1).P2(2).P2(5).P2(4).P2(3).P2(0).P2(7).P2(7)
+                        .Op(3).P1(2).P1(4).P1(9)
+                        .Op(12).P1(1).P2(0xFFFF).P2(2)
+                        .Op(13).P1(2).P3(0x10203).P3(0x40506)
+                        .Op(2).P2(1).Op(5).P1(8).Op(8).P1(3).Op(11).P1(0)
+                        .Finish());
+    ok = Write("seq_record", "key_framed",
+               ConfigRecordWriter()
+                   .Op(14).P4(11).Op(16).P2(2).P2(9)
+                   .Op(15).P2(1).P2(2).P3(6)
+                   .Op(17).P1(2).P1(0).P1(255)
+                   .Op(9).P1(1).Op(10).P1(1)
+                   .Finish()) && ok;
+    ok = Write("seq_record", "unknown_then_priority", ConfigRecordWriter().Op(200).Op(5).P1(8).Finish()) && ok;
+    return Write("seq_record", "cut_in_frames", ConfigRecordWriter().Op(1).P2(3).P2(5).P2(5).Finish(false)) && ok;
+}
+
+// Tile coordinates in their two text forms and near misses.
+bool CoordGridTexts() {
+    const std::pair<const char*, std::string> seeds[] = {
+        {"five_parts", "0,50,50,22,18"}, {"square_centre", "0,50,50"}, {"not_a_level", "a,50,50"},
+        {"null", "-1,-1,-1,63,63"},      {"unchecked_tile", "3,+99,255,x,63"}, {"empty_part", "0,,50"}};
+    bool ok = true;
+    for (const auto& [name, text] : seeds) ok = Write("coord_grid_text", name, Bytes(text.begin(), text.end())) && ok;
+    return ok;
+}
+
 // The selector byte (0 an update, 1 a whole record), then the bytes as the
 // server sends them.
 bool ClanSettingsUpdates() {
@@ -692,7 +723,7 @@ int main(int argc, char** argv) {
                     CaskWorkerDownloads() && CaskDiskBlobs() && ConfigRecords() &&
                     OverlayAndFloorRecords() && ClassicRecordTypes() && ClanSettingsUpdates() &&
                     EngineDefaults() && QuickChat() &&
-                    EngineConfigRecords();
+                    EngineConfigRecords() && SeqRecords() && CoordGridTexts();
     if (!ok) std::fprintf(stderr, "make_seeds: could not write every seed into %s\n", g_root.c_str());
     return ok ? 0 : 1;
 }
