@@ -238,5 +238,31 @@ TEST(SeqType, KeyFramedWithoutItsSetIsUnanimated) {
     EXPECT_EQ(PointOf(seq.SplitAnimateModel(*model, 0, Frames({0}), 0), 0), (Point{3, 0, 0}));
 }
 
+TEST(SeqType, KeyFramedAnimatesThroughItsLoadedSet) {
+    SeqAnimStore store;
+    const shared_ptr<graphics::animation::AnimBase> base = dash3d::test::TransparencyBaseWithOneJoint();
+    // Joint 0 moves 7 along x.
+    const SeqType::KeyFrameSetPtr set =
+        dash3d::test::ReadyKeyFrameSet(base, {dash3d::test::FlatCurve(1, 0, 4, 7.0f)});
+    ASSERT_TRUE(set);
+    SeqType::m_keyFrameSetCache.Put(set, 1, uint64_t(set->GetId()));
+    SeqType seq;
+    seq.m_keyFrameSet = set->GetId();
+    EXPECT_EQ(&seq.GetKeyFrameSetStatus(), &DataStatus::READY);
+    EXPECT_EQ(seq.GetKeyFrameSet().get(), set.get());
+
+    const shared_ptr<ModelLitImpl> model = LitRow({5});
+    model->m_skinBones = make_shared<dash3d::LabelGroups>(1);
+    model->m_skinWeights = make_shared<dash3d::LabelGroups>(1);
+    (*model->m_skinBones)[0] = Array<int32_t>(1, 0);
+    (*model->m_skinWeights)[0] = Array<int32_t>(1, 255);
+    EXPECT_EQ(PointOf(seq.AnimateModel(*model, 5, 1), 0), (Point{12, 0, 0}));
+    EXPECT_EQ(model->m_pointX[0], 5);
+    // Split with a key-framed secondary and no mask: the primary alone.
+    SeqType other;
+    other.m_keyFrameSet = set->GetId();
+    EXPECT_EQ(PointOf(seq.SplitAnimateModel(*model, 5, other, 5), 0), (Point{12, 0, 0}));
+}
+
 }  // namespace
 }  // namespace tvk::quellmark::configdecoder
