@@ -18,6 +18,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(seq.m_labelMask.size() == 0 || seq.m_labelMask.size() == SeqType::LABEL_MASK_SIZE);
     FUZZ_CHECK(seq.m_preanimMove >= 0 && seq.m_postanimMove >= 0);
     for (int frame = -1; frame <= seq.GetNumFrames(); ++frame) (void)seq.GetFrameDelay(frame);
-    for (const int32_t id : seq.m_frames) FUZZ_CHECK(id >= 0);
     return 0;
 }

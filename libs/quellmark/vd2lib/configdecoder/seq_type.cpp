@@ -33,7 +33,9 @@ uint64_t Key(int id) { return static_cast<uint64_t>(static_cast<int64_t>(id)); }
 bool ReadFrameIds(GamePacket& packet, uint32_t n, Array<int32_t>& frames) {
     Array<int32_t> ids(n);
     for (uint32_t i = 0; i < n; ++i) ids[i] = static_cast<int32_t>(packet.g2());
-    for (uint32_t i = 0; i < n; ++i) ids[i] += static_cast<int32_t>(packet.g2()) << 16;
+    // Groups from 0x8000 make negative ids, which name no frame set.
+    for (uint32_t i = 0; i < n; ++i)
+        ids[i] = static_cast<int32_t>(static_cast<uint32_t>(ids[i]) | static_cast<uint32_t>(packet.g2()) << 16);
     if (!packet.Ok()) return false;
     frames = std::move(ids);
     return true;

@@ -134,12 +134,16 @@ inline CoordGrid::CoordGrid(StringView text, StringView separator) {
     const int32_t level = StringTools::ParseInt(parts[0]);
     const int32_t squareX = StringTools::ParseInt(parts[1]);
     const int32_t squareZ = StringTools::ParseInt(parts[2]);
+    // Square and tile make the tile in 32 bits, wrapping for squares no map has.
+    const auto tile = [](int32_t square, int32_t inSquare) {
+        return static_cast<int32_t>(static_cast<uint32_t>(square) * 64u + static_cast<uint32_t>(inSquare));
+    };
     if (parts.size() == 3) {
-        Set(level, squareX * 64 + 32, squareZ * 64 + 32);
+        Set(level, tile(squareX, 32), tile(squareZ, 32));
         return;
     }
     // The tile parts are taken unchecked: text that is no number counts 0.
-    Set(level, squareX * 64 + StringTools::ParseInt(parts[3]), squareZ * 64 + StringTools::ParseInt(parts[4]));
+    Set(level, tile(squareX, StringTools::ParseInt(parts[3])), tile(squareZ, StringTools::ParseInt(parts[4])));
 }
 
 inline std::string CoordGrid::ToString(StringView separator) const {

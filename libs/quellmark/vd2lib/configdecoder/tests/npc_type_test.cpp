@@ -118,5 +118,29 @@ TEST(NpcType, UnknownOpcodesAndCutRecords) {
     EXPECT_EQ(Decoded(cachegen::ConfigRecordWriter().Op(95).P1(1).Finish(false)).m_level, -1);
 }
 
+TEST(NpcType, TheCacheDropsTheLeastRecentlyListedAndHoldersKeepTheirRecord) {
+    NpcRecord named;
+    named.name = "Guard";
+    test::ConfigArchive config({{NpcType::CONFIG_GROUP, {cachegen::EncodeNpc(named)}}});
+    ASSERT_TRUE(config.ok);
+    NpcType::ResetCache();
+    NpcType::Init(config.archive, nullptr);
+    const shared_ptr<NpcType> first = NpcType::List(0);
+    EXPECT_EQ(first->m_name, "Guard");
+    EXPECT_EQ(NpcType::List(0), first);
+    // Ids past the group's files: defaults with their id, cached as well.
+    const shared_ptr<NpcType> missing = NpcType::List(70);
+    EXPECT_EQ(missing->m_id, 70);
+    EXPECT_TRUE(missing->m_name.empty());
+    EXPECT_EQ(NpcType::List(70), missing);
+    for (int id = 1; id <= 64; ++id) (void)NpcType::List(id + 100);  // 0 is now the least recently listed
+    const shared_ptr<NpcType> again = NpcType::List(0);
+    EXPECT_NE(again, first);
+    EXPECT_EQ(first->m_name, "Guard");  // the holder's record is still whole
+    EXPECT_EQ(again->m_name, "Guard");
+    NpcType::ResetCache();
+    NpcType::Init(nullptr, nullptr);
+}
+
 }  // namespace
 }  // namespace tvk::quellmark::configdecoder
