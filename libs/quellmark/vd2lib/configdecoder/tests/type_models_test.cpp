@@ -8,6 +8,7 @@
 #include "cachegen/model_encoder.h"
 #include "quellmark/torvik3/dash3d/model/model_lit_impl.h"
 #include "quellmark/torvik3/dash3d/model/model_unlit_impl.h"
+#include "quellmark/torvik3/dash3d/tests/anim_fixture.h"
 #include "quellmark/torvik3/dash3d/tests/model_fixture.h"
 #include "quellmark/torvik3/graphics/tests/sprite_archive.h"
 #include "quellmark/vd2lib/configdecoder/client_var_cache.h"
@@ -28,7 +29,8 @@ using dash3d::ModelUnlitImpl;
 constexpr int kModelArchive = 7;
 constexpr uint16_t kColour = 0x3C40;
 
-// One face of colour kColour over (0, 0, 0), (100, 0, 0), (0, 50, 100).
+// One face of colour kColour over (0, 0, 0), (100, 0, 0), (0, 50, 100), its
+// vertices in label 0.
 cachegen::Bytes FaceModel() {
     cachegen::ModelRecord m;
     m.vertices = {{0, 0, 0, 0, {}}, {100, 0, 0, 0, {}}, {0, 50, 100, 0, {}}};
@@ -36,6 +38,7 @@ cachegen::Bytes FaceModel() {
     f.a = 0, f.b = 1, f.c = 2;
     f.colour = kColour;
     m.faces = {f};
+    m.vertexLabels = true;  // all three in label 0
     return cachegen::EncodeModel(m, cachegen::ModelLayout::OB3);
 }
 
@@ -82,6 +85,14 @@ int16_t FirstColour(const shared_ptr<dash3d::ModelUnlit>& model) {
 NpcRecord Npc(std::vector<uint16_t> models) {
     NpcRecord r;
     r.models = std::move(models);
+    return r;
+}
+
+SpotRecord Spot(std::optional<uint16_t> angle, std::optional<uint16_t> resizeV = std::nullopt) {
+    SpotRecord r;
+    r.model = 0;
+    r.angle = angle;
+    r.resizeV = resizeV;
     return r;
 }
 
@@ -192,12 +203,41 @@ TEST(NpcTypeModel, HeadsAndHeadIconCustomisations) {
     EXPECT_EQ(icons.GetIndices()[7], 4);
 }
 
-SpotRecord Spot(std::optional<uint16_t> angle, std::optional<uint16_t> resizeV = std::nullopt) {
-    SpotRecord r;
-    r.model = 0;
-    r.angle = angle;
-    r.resizeV = resizeV;
-    return r;
+TEST(NpcTypeModel, SequencesAnimateAndScalesApplyAfter) {
+    NpcRecord r = Npc({0});
+    r.resize = std::make_pair(uint16_t(256), uint16_t(128));
+    ModelStore store({r}, {});
+    // Frame 0 of group 0 moves label 0 (every vertex of the face) by x 10.
+    const std::unique_ptr<dash3d::test::FrameStore> anims =
+        dash3d::test::StoreOf({{dash3d::test::BaseBytes({1}, {{0}}), {0, {1}, {10}, {}}}});
+    SeqType::Init(nullptr, anims->frames.archive, anims->bases.archive);
+    SeqType walk;
+    walk.m_frames = {0};
+    walk.m_delays = {1};
+    const shared_ptr<NpcType> npc = NpcType::List(0);
+    const shared_ptr<ModelLit> cached = npc->GetTempModel(nullptr, 0, nullptr, 0, nullptr);
+    ASSERT_TRUE(cached);
+    EXPECT_EQ(PointOf(cached, 1), (Point{200, 0, 0}));  // a scaled copy
+    const shared_ptr<ModelLit> walking = npc->GetTempModel(&walk, 0, nullptr, 0, nullptr);
+    EXPECT_EQ(PointOf(walking, 1), (Point{220, 0, 0}));  // animated, then scaled
+    EXPECT_EQ(PointOf(npc->GetTempModel(nullptr, 0, &walk, 0, nullptr), 0), (Point{20, 0, 0}));
+    EXPECT_EQ(PointOf(NpcType::m_modelCache.Find(0), 1), (Point{100, 0, 0}));
+    SeqType::Init(nullptr, nullptr, nullptr);
+}
+
+TEST(TypeModels, TheNewerRendererPathHasCacheEntriesOfItsOwn) {
+    ModelStore store({Npc({0})}, {Spot(std::nullopt)});
+    const shared_ptr<NpcType> npc = NpcType::List(0);
+    const shared_ptr<SpotType> spot = SpotType::List(0);
+    const shared_ptr<ModelLit> classicNpc = npc->GetTempModel(nullptr, 0, nullptr, 0, nullptr);
+    const shared_ptr<ModelLit> classicSpot = spot->GetBaseModel();
+    dash3d::g_usingHeptar = true;
+    EXPECT_NE(npc->GetTempModel(nullptr, 0, nullptr, 0, nullptr).get(), classicNpc.get());
+    EXPECT_NE(spot->GetBaseModel().get(), classicSpot.get());
+    EXPECT_TRUE(NpcType::m_modelCache.Find(1ull << 48));
+    EXPECT_TRUE(SpotType::m_modelCache.Find(1ull << 32));
+    dash3d::g_usingHeptar = false;
+    EXPECT_EQ(spot->GetBaseModel().get(), classicSpot.get());
 }
 
 TEST(SpotTypeModel, TurnsOnlyByWholeQuarterTurnsAndScales) {
