@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include <cstdint>
 
 #include "tvl/string/text_conversion.h"
@@ -69,6 +72,29 @@ TEST(GetUTF8NextChar16, DecodesOneToThreeByteSequences) {
     EXPECT_EQ(tvk::stringtools::GetUTF8NextChar16(text, pos), u'\u00E9');
     EXPECT_EQ(tvk::stringtools::GetUTF8NextChar16(text, pos), u'\u20AC');
     EXPECT_EQ(pos, 6);
+}
+
+TEST(StringTools, SplitByCharKeepsEmptyParts) {
+    struct Case {
+        const char* text;
+        std::vector<std::string> parts;
+    };
+    const Case cases[] = {
+        {"0,50,50", {"0", "50", "50"}}, {",a,", {"", "a", ""}}, {"", {""}}, {"abc", {"abc"}}};
+    Array<std::string> parts(7);  // resized to what the text has
+    for (const Case& c : cases) {
+        StringTools::SplitByChar(c.text, ',', parts);
+        EXPECT_EQ(std::vector<std::string>(parts.begin(), parts.end()), c.parts) << c.text;
+    }
+}
+
+TEST(StringTools, DecimalIntegersWithAnOptionalSign) {
+    EXPECT_TRUE(StringTools::IsInt("+12"));
+    EXPECT_EQ(StringTools::ParseInt("-12"), -12);
+    EXPECT_FALSE(StringTools::IsInt("1a"));
+    EXPECT_FALSE(StringTools::IsInt(""));
+    EXPECT_FALSE(StringTools::IsInt("2147483648"));
+    EXPECT_EQ(StringTools::ParseInt("x"), 0);
 }
 
 }  // namespace
