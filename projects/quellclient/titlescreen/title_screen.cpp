@@ -60,6 +60,7 @@ void TitleScreen::Close() {
     if (!m_open) return;
     // Before the sound engine exists there is no music to stop.
     if (!m_backgroundMode && midi2::MidiManager::IsInitialised()) midi2::MidiManager::Stop(0, 100);
+    DetachInputHandler();
     SetDisplayName("");
     m_postAction = -1;
     m_worldWarningAccepted = false;

@@ -3,7 +3,9 @@
 // position it draws while the client loads, the title-screen sprite groups
 // whose download the loading stages wait for, the loading bar drawing, and
 // closing. Class-wide state, used on the logic thread.
+#include <array>
 #include <cstdint>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +21,7 @@ class Pix2D;
 namespace jstring {
 class PixfontGeneric;
 }
+class TitlescreenInputHandler;
 
 class TitleScreen {
 public:
@@ -75,6 +78,60 @@ public:
     // A date of birth was submitted: the next login block carries it once.
     static bool m_dobSubmitted;
     static int32_t m_dobInput;
+
+    // ---- Input and text fields (code-page-1252 text, one byte a character) ----
+    static TitlescreenInputHandler m_inputHandler;
+    // Usernames take these characters: letters, digits, punctuation, blank.
+    static const std::string m_charList;
+    static const std::string m_pinCharList;
+    static std::string m_loginTotpPinString;
+    static std::array<std::string, 8> m_dobCharacters;
+    static int32_t m_currentDobCharacter;
+    // Focused field of the login form: 0 username, 1 password.
+    static int32_t m_loginSelect;
+
+    // A typed character into the current screen's field, within its limit
+    // and character rules; Backspace's deletion likewise.
+    static void TypeCharacter(char16_t c);
+    static void DeleteCharacter();
+    static bool IsValidUsernameChar(char16_t c);
+    // Only the login form has fields to focus.
+    static void SetLoginSelect(int32_t field);
+    static void SelectUsernameField();
+    static void SelectPasswordField();
+    static void SelectLoginFormField(int32_t field);
+    static void ShowKeyboard(int32_t field);
+    // The on-screen input forms of the login form, the authenticator, the
+    // account appeal and the date of birth, made the active one.
+    static void SetupUserPassInputForm();
+    static void SetupAuthenticatorInputForm();
+    static void SetupAccountAppealInputForm();
+    static void SetupDobInputForm();
+
+    // ---- Date of birth ----
+    // The box (0-7) whose column holds x, the first box starting at start.
+    static int32_t GetCurrentDobInputBoxFromCoordinates(int32_t start, int32_t x);
+    // A digit typed on the date-of-birth screen into the current box.
+    static void TypeDobDigit(char digit);
+    static void ClearDobCharacters();
+    // Local noon of the boxes' date in seconds; -2 a box is empty, -1 no
+    // such date.
+    static int64_t GetDobFromUserInput();
+    static bool DateOfBirthIsValid(int32_t day, int32_t month, int32_t year, time_t& time);
+    // Local midnight of tomorrow's date 13 years ago.
+    static time_t GetDate13YearsAgo();
+    static bool CheckPlayerIsOver13(time_t time);
+    // On submit: the day number for the login, or the error on screen 7.
+    static bool CheckAndSetDobInput();
+    static void SendToDobScreenWithErrorMessage(const std::string& line1, const std::string& line2,
+                                                const std::string& line3);
+    // The input handler into the game shell's slot 2 (replacing what held it),
+    // clicks from then on registering on release; and out again.
+    static void AttachInputHandler();
+    static void DetachInputHandler();
+    // The wall clock of the age rule; null restores the system's.
+    using Clock = time_t (*)();
+    static void SetClock(Clock clock);
 };
 
 }  // namespace tvk::quellmark

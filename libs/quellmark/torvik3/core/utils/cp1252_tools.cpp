@@ -51,6 +51,19 @@ uint8_t CP1252Tools::ToCp1252OrZero(uint32_t code) {
     return static_cast<uint8_t>(c);
 }
 
+bool CP1252Tools::IsPrintableCP1252Char(char16_t c) {
+    if (c == 0) return false;
+    if ((c >= 0x20 && c <= 0x7E) || (c >= 0x80 && c <= 0x9F) || (c >= 0xA1 && c <= 0xFF)) return true;
+    if (c < 0x100) return false;
+    const uint8_t b = ToCp1252OrZero(c);
+    return b >= 0x80 && b <= 0x9F;
+}
+
+uint8_t CP1252Tools::ToCp1252Byte(char16_t c) {
+    if (c <= 0xFF) return static_cast<uint8_t>(c);
+    return ToCp1252OrZero(c);
+}
+
 int32_t CP1252Tools::ComputeLowerCp1252HashFromUtf8(const char* utf8) {
     if (utf8 == nullptr) return 0;
     uint32_t h = 0;

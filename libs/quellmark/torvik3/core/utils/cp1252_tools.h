@@ -19,6 +19,14 @@ public:
 
     // The CP1252 code of a UTF-16 code, 0 when the code page has none.
     static uint8_t ToCp1252OrZero(uint32_t code);
+    // A character a text field may take into a code-page-1252 text: the
+    // printable ASCII range, 0x80-0x9F, 0xA1-0xFF, and the characters the
+    // page places at 0x80-0x9F (the euro sign and the rest). Controls, the
+    // delete and the no-break space are not.
+    static bool IsPrintableCP1252Char(char16_t c);
+    // The one byte such a character is stored as: codes up to 0xFF as they
+    // are, the others by the page's table; 0 for none.
+    static uint8_t ToCp1252Byte(char16_t c);
 
     // 0 for the empty text or a null pointer; wraps in 32 bits.
     static int32_t ComputeLowerCp1252HashFromUtf8(const char* utf8);

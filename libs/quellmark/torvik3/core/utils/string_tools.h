@@ -26,6 +26,9 @@ public:
     // Windows-1252 codes up to the first code 0 (which both must reach
     // together): how record option texts are matched against fixed words.
     static bool EqualsIgnoreCase(const std::string& a, const std::string& b);
+
+    // One "*" per byte of a code-page-1252 text, for drawing a secret.
+    static std::string MaskPassword(const std::string& text) { return std::string(text.size(), '*'); }
 };
 
 }  // namespace tvk::quellmark::core::stringtools::general

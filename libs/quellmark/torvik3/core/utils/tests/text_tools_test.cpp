@@ -36,6 +36,30 @@ TEST(CP1252Tools, NameHashIsCaseBlind) {
     EXPECT_EQ(CP1252Tools::ComputeLowerCp1252HashFromUtf8("\xE4\xB8\x80"), 0);
 }
 
+TEST(CP1252Tools, PrintableCharactersAndTheirBytes) {
+    struct Case {
+        char16_t c;
+        bool printable;
+        uint8_t byte;
+    };
+    const Case cases[] = {
+        {0, false, 0},          {0x1F, false, 0x1F},     {u' ', true, 0x20},     {u'~', true, 0x7E},
+        {0x7F, false, 0x7F},    {0x80, true, 0x80},      {0x9F, true, 0x9F},     {0xA0, false, 0xA0},
+        {0xA1, true, 0xA1},     {u'\u00A3', true, 0xA3}, {0xFF, true, 0xFF},     {u'\u20AC', true, 0x80},
+        {u'\u0178', true, 0x9F}, {u'\u2122', true, 0x99}, {u'\u0100', false, 0}, {u'\u4E2D', false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.c));
+        EXPECT_EQ(CP1252Tools::IsPrintableCP1252Char(c.c), c.printable);
+        EXPECT_EQ(CP1252Tools::ToCp1252Byte(c.c), c.byte);
+    }
+}
+
+TEST(StringTools, MaskPasswordIsOneStarPerByte) {
+    EXPECT_EQ(StringTools::MaskPassword(""), "");
+    EXPECT_EQ(StringTools::MaskPassword("ab\x80 d"), "*****");
+}
+
 TEST(StringTools, MatchPatternCases) {
     struct Case {
         const char* pattern;
