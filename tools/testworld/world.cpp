@@ -49,7 +49,18 @@ World::World(const cachegen::StoredContainers& stored, std::function<void(const 
         }
         return WebResponse{200, "text/plain; charset=utf-8", "released\n"};
     });
+    // The client's error reports: answered, and their queries kept.
+    m_web.Handle("/clienterror.ws", [this](const std::string& query) {
+        std::lock_guard<std::mutex> lock(m_parametersLock);
+        m_clientErrors.push_back(query);
+        return WebResponse{200, "text/plain; charset=utf-8", "ok\n"};
+    });
     m_web.Start();
+}
+
+std::vector<std::string> World::ClientErrorReports() const {
+    std::lock_guard<std::mutex> lock(m_parametersLock);
+    return m_clientErrors;
 }
 
 void World::SetParameter(int number, const std::string& value) {

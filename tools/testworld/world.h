@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "cachegen/fixture_builder.h"
 #include "testworld/account_service.h"
@@ -52,6 +53,9 @@ public:
     // The account web service's base URL (its paths are appended).
     std::string AccountBaseUrl() const { return "http://127.0.0.1:" + std::to_string(HttpPort()) + "/"; }
 
+    // The queries of the client error reports received, in order.
+    std::vector<std::string> ClientErrorReports() const;
+
     AssetServer& Assets() { return m_assets; }
     AccountService& Accounts() { return m_accounts; }
     StoreServer& Store() { return m_store; }
@@ -63,8 +67,9 @@ private:
     AssetServer m_assets;
     StoreServer m_store;
     GameServer m_game;
-    mutable std::mutex m_parametersLock;  // guards m_parameters (read on the web thread)
+    mutable std::mutex m_parametersLock;  // guards m_parameters and m_clientErrors (web thread)
     std::map<int, std::string> m_parameters;
+    std::vector<std::string> m_clientErrors;
 };
 
 }  // namespace tvk::testworld

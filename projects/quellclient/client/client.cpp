@@ -75,6 +75,7 @@ void Client::Init() {
     (VovoVodur3Cache::GetRootStorage() / "users").CreateDirectories();
     QuellmarkClientError::Get().SetClientType(GetClientType());
     ResetAndStoreLogFile();
+    if (!m_totpPassCodes) m_totpPassCodes = std::make_unique<TotpPassCodes>();
 }
 
 void Client::Usage() {

@@ -30,6 +30,7 @@
 #include "quellclient/objsearch/object_search.h"
 #include "quellclient/objsearch/packed_uid.h"
 #include "quellclient/overlays/entity_overlays.h"
+#include "quellclient/passcodes/totp_pass_codes.h"
 #include "quellclient/scene/client_proj.h"
 #include "quellclient/scene/map_spot_anim.h"
 #include "quellclient/sidebars/side_bars.h"
@@ -41,6 +42,7 @@
 #include "quellmark/torvik3/graphics/sprites/pix32.h"
 #include "quellmark/torvik3/graphics/sprites/pix8.h"
 #include "quellmark/torvik3/shared/client_message.h"
+#include "quellmark/torvik3/shared/follow_camera_mode.h"
 #include "quellmark/torvik3/shared/rebuild_message.h"
 #include "quellmark/torvik3/shared/server_message.h"
 #include "tvl/containers/array.h"
@@ -57,6 +59,10 @@ class QuellClient;
 
 namespace tvk::console {
 class Console;
+}
+
+namespace tvk::game {
+class VarContainerSparse;
 }
 
 namespace tvk::quellmark {
@@ -394,11 +400,10 @@ public:
     ServerConnection& GetOrCreateGameConnection();
     ServerConnection* GetGameConnection() const { return m_gameCon.get(); }
     bool IsGameConnected() const;
-    // Server messages go here once handlers exist; the default drops them.
-    void SetServerMessageHandler(const std::function<bool(shared::ServerMessage&)>& handler) {
-        m_serverMessageHandler = handler;
-    }
     int64_t GetServerMessagesHandled() const { return m_serverMessagesHandled; }
+    // One line a server message at INFO; no code path of the client sets it.
+    bool GetTraceProtocol() const { return m_traceProtocol; }
+    void SetTraceProtocol(bool trace) { m_traceProtocol = trace; }
     void SetServerMajorVersion(int32_t version) { m_serverMajorVersion = version; }
     void SetCameraAngles(int32_t pitch, int32_t yaw) { m_cameraPitch = pitch; m_cameraYaw = yaw; }
     int32_t GetExpectedDisconnectTicks() const { return m_expectedDisconnectTicks; }
@@ -645,6 +650,27 @@ public:
     vd2lib::social::ClanChannel* GetClanChannel(int32_t slot) const { return GetClanChannelForSlot(slot); }
     int32_t GetClanChannelTransmitCycle() const { return m_clanChannelTransmitCycle; }
 
+    // ---- Support operations of the server messages ----
+    void SetCameraMode(shared::FollowCameraMode mode) { m_followCameraMode = mode; }
+    shared::FollowCameraMode GetCameraMode() const { return m_followCameraMode; }
+    // The yaw target the camera reaches the short way from its current yaw;
+    // it may lie outside 0..2047.
+    int32_t WrapYawAngle(int32_t yaw) const;
+    // The clan variable container: created empty when there is none, an
+    // existing one kept with its values; null while disabled.
+    void EnableClanVarValues();
+    void DisableClanVarValues() { m_clanVarValues.reset(); }
+    const std::shared_ptr<game::VarContainerSparse>& GetClanVarValues() const { return m_clanVarValues; }
+    // The music manager cleared its requests: the server hears of the song
+    // that ended (message 92) while music is audible and no jingle plays.
+    void OnMidiEnd(int32_t song);
+    void SetFinalMusicVolume(int32_t volume) { m_finalMusicVolume = volume; }
+    int32_t GetFinalMusicVolume() const { return m_finalMusicVolume; }
+    void SetJinglePlaying(bool playing) { m_jinglePlaying = playing; }
+    // The remembered authenticator pass codes; made by Init, null before.
+    TotpPassCodes* GetTotpPassCodes() const { return m_totpPassCodes.get(); }
+    void SetTotpPassCodes(std::unique_ptr<TotpPassCodes> codes) { m_totpPassCodes = std::move(codes); }
+
 private:
     // Game loop.
     shared::ClientMessage MakeMessage(int32_t type);
@@ -674,8 +700,13 @@ private:
     int64_t m_accountStorageId = 0;
     std::string m_lastLoginName;
     std::string m_lastLoginDisplayName;
-    std::function<bool(shared::ServerMessage&)> m_serverMessageHandler;
     int64_t m_serverMessagesHandled = 0;
+    bool m_traceProtocol = false;
+    shared::FollowCameraMode m_followCameraMode = shared::FOLLOW_CAMERA_NORMAL;
+    std::shared_ptr<game::VarContainerSparse> m_clanVarValues;
+    int32_t m_finalMusicVolume = 0;
+    bool m_jinglePlaying = false;
+    std::unique_ptr<TotpPassCodes> m_totpPassCodes;
     bool m_hardErrorPending = false;
     bool m_lostConnectionPending = false;
     int64_t m_logoutTimeMillis = -1;

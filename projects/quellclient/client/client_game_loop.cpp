@@ -15,6 +15,7 @@
 #include "quellclient/clientvars/client_var_values.h"
 #include "quellclient/social/friend_system.h"
 #include "quellclient/connection/server_connection.h"
+#include "quellclient/messages/server_message_dispatch.h"
 #include "quellmark/torvik3/core/utils/safe_time.h"
 #include "quellmark/torvik3/graphics/toolkit/vyr_pix_toolkit.h"
 
@@ -80,10 +81,7 @@ bool Client::TcpIn() {
     }
     ++m_serverMessagesHandled;
     m_connectionTelemetry.MarkServerDataSeen();
-    // No message handler is installed yet: the message is consumed and
-    // dropped, which keeps the per-tick bound and the stream order honest.
-    if (m_serverMessageHandler) return m_serverMessageHandler(message);
-    return true;
+    return messages::DispatchServerMessage(*this, message);
 }
 
 void Client::LostCon() {
@@ -129,7 +127,9 @@ void Client::GameLoop() {
     }
     if (!m_frozen) {
         for (int32_t i = 0; i < MAX_MESSAGES_PER_TICK; ++i) {
-            if (!TcpIn()) break;
+            // A message that ended the session (an unrecognised type logs
+            // out) leaves nothing more to read this tick.
+            if (!TcpIn() || m_mainState != STATE_GAME) break;
         }
     }
     if (m_renderDeviceNotReady) return;

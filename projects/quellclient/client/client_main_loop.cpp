@@ -98,6 +98,7 @@ void Client::MainLoop() {
     // the server (the game loop stops early while the device is not ready).
     if (state == STATE_GAME) GameLoop();
     if (state == STATE_RECONNECT) LoginPoll();
+    if (m_totpPassCodes) m_totpPassCodes->MainLogic();
     if (m_discord) m_discord->MainLogic(m_loopCycle);
 }
 

@@ -1,0 +1,36 @@
+// The client's small operations that server messages and the music manager
+// call: the camera's yaw target, the clan variable container, the end of a
+// song.
+#include "game/marrow5/vars/var_domain_type.h"
+#include "quellclient/client/client.h"
+#include "quellmark/torvik3/shared/client_message.h"
+
+namespace tvk::quellmark {
+
+namespace {
+
+constexpr int32_t HALF_TURN = 1024;
+constexpr int32_t FULL_TURN = 2048;
+constexpr int32_t SONG_ENDED_MESSAGE = 92;
+
+}  // namespace
+
+int32_t Client::WrapYawAngle(int32_t yaw) const {
+    const int32_t d = yaw - m_cameraYaw;
+    if (d >= -HALF_TURN && d <= HALF_TURN) return yaw;
+    return yaw < m_cameraYaw ? yaw + FULL_TURN : yaw - FULL_TURN;
+}
+
+void Client::EnableClanVarValues() {
+    if (!m_clanVarValues) m_clanVarValues = std::make_shared<game::VarContainerSparse>();
+}
+
+void Client::OnMidiEnd(int32_t song) {
+    if (!IsGameConnected() || song < 0) return;
+    if (m_finalMusicVolume <= 0 || m_jinglePlaying) return;
+    shared::ClientMessage message = MakeMessage(SONG_ENDED_MESSAGE);
+    message.p.p4(song);
+    Send(std::move(message));
+}
+
+}  // namespace tvk::quellmark

@@ -1,0 +1,289 @@
+#include "quellclient/messages/server_message_dispatch.h"
+
+#include <array>
+
+#include "logger/logger.h"
+#include "quellclient/client/client.h"
+#include "quellclient/social/friend_system.h"
+#include "quellmark/clientlib/error/quellmark_client_error.h"
+#include "quellmark/clientlib/javapal/radi_zeved.h"
+#include "quellmark/torvik3/shared/server_prot.h"
+
+namespace tvk::quellmark::messages {
+
+using core::SuperPacket;
+using shared::ServerProt;
+
+namespace {
+
+// The last type the server may send; the size table's one entry beyond it
+// lets an unrecognised type through so that it is reported.
+constexpr int32_t LAST_KNOWN_TYPE = 121;
+constexpr int32_t PING_REPLY = 82;
+
+// A handler reads its fields with the fail-soft readers and applies them;
+// false when the reads failed, nothing then applied.
+using Handler = bool (*)(Client&, SuperPacket&);
+
+struct Entry {
+    const char* label;
+    Handler handler;      // null: dropped by the size rule, see missing
+    const char* missing;  // what is still to be built for the type, or null
+};
+
+bool OnLogout(Client& client, SuperPacket&) {
+    client.Logout();
+    return true;
+}
+
+bool OnLogoutWithReason(Client& client, SuperPacket& p) {
+    const int32_t reason = p.g1();
+    if (!p.Ok()) return false;
+    if (client.GetTraceProtocol()) LOG_INFO("logout due to reason %d", reason);
+    client.Logout();
+    return true;
+}
+
+bool OnLogoutTransfer(Client& client, SuperPacket& p) {
+    const std::string host = p.gStringCP1252ToUTF8(false);
+    const int32_t worldId = p.g2();
+    const uint32_t flags = p.g4();
+    if (!p.Ok()) return false;
+    if (client.GetTraceProtocol()) LOG_INFO("logout transfer to world %d (%s, flags 0x%x)", worldId, host.c_str(), flags);
+    client.Logout();
+    return true;
+}
+
+bool OnVarClanDisable(Client& client, SuperPacket&) {
+    client.DisableClanVarValues();
+    return true;
+}
+
+bool OnVarClanEnable(Client& client, SuperPacket&) {
+    client.EnableClanVarValues();
+    return true;
+}
+
+bool OnFriendListConnecting(Client& client, SuperPacket&) {
+    client.GetFriendSystem().NotifyConnectingFriendServer();
+    return true;
+}
+
+bool OnCamSetMode(Client& client, SuperPacket& p) {
+    const int32_t mode = p.g1();
+    if (!p.Ok()) return false;
+    client.SetCameraMode(static_cast<shared::FollowCameraMode>(mode));
+    return true;
+}
+
+bool OnSendPing(Client& client, SuperPacket& p) {
+    const uint32_t first = p.g4();
+    const uint32_t second = p.g4();
+    if (!p.Ok()) return false;
+    ClientMessageSink* const sink = client.GetClientMessageSink();
+    if (sink == nullptr) return true;
+    shared::ClientMessage reply = shared::ClientMessage::MakeClientMessage(PING_REPLY, sink->GetOutgoingEncryption());
+    reply.p.p1(javapal::RadiZeved::GetFPS());
+    reply.p.p4_alt1(first);
+    reply.p.p4_alt3(second);
+    reply.p.p1_alt1(0);
+    sink->SendClientMessage(std::move(reply));
+    return true;
+}
+
+bool OnClanChannelDelta(Client& client, SuperPacket& p) { return client.HandleClanChannelDelta(p); }
+bool OnClanChannelFull(Client& client, SuperPacket& p) { return client.HandleClanChannelFull(p); }
+
+// Every type the server sends, by type. A row without a handler is a type
+// whose handler is not written yet: its payload is taken by the size rule
+// and dropped, and the first one of a run is logged. A row with a handler
+// and a "missing" text is applied only in part.
+const Entry kTypes[LAST_KNOWN_TYPE + 1] = {
+    {"MIDI_JINGLE", nullptr, "sound and music messages"},  // 0
+    {"IF_SETANIM", nullptr, "interface component messages"},  // 1
+    {"LOGOUT_WITHREASON", OnLogoutWithReason, "the reason screen: a plain logout"},  // 2
+    {"PROJANIM_SPECIFIC", nullptr, "world effect and entity messages"},  // 3
+    {"CHAT_FILTER_SETTINGS", nullptr, "chat and social messages"},  // 4
+    {"IF_SETANGLE", nullptr, "interface component messages"},  // 5
+    {"IF_SETNPCHEAD_ACTIVE", nullptr, "interface component messages"},  // 6
+    {"VARCLAN_DISABLE", OnVarClanDisable, nullptr},  // 7
+    {"zone message: location animation", nullptr, "zone messages"},  // 8
+    {"CAM_ROTATEBY", nullptr, "camera messages"},  // 9
+    {"UPDATE_FRIENDLIST", nullptr, "chat and social messages"},  // 10
+    {"zone base for a full zone update: clears the zone's object stacks", nullptr, "zone messages"},  // 11
+    {"IF_SETPOSITION", nullptr, "interface component messages"},  // 12
+    {"MINIMAP_TOGGLE", nullptr, "logout, transfer and service messages"},  // 13
+    {"MESSAGE_FRIENDCHANNEL", nullptr, "chat and social messages"},  // 14
+    {"IF_SETMODEL", nullptr, "interface component messages"},  // 15
+    {"UPDATE_STOCKMARKET_OFFERS", nullptr, "logout, transfer and service messages"},  // 16
+    {"clan settings delta", nullptr, "friend-chat, clan and high-score messages"},  // 17
+    {"UPDATE_RUN_ENERGY", nullptr, "variable, stat and inventory messages"},  // 18
+    {"IF_SETOBJECT", nullptr, "interface component messages"},  // 19
+    {"FRIENDLIST_CONNECTING", OnFriendListConnecting, nullptr},  // 20
+    {"UPDATE_RUN_WEIGHT", nullptr, "variable, stat and inventory messages"},  // 21
+    {"zone message: projectile", nullptr, "zone messages"},  // 22
+    {"MESSAGE_GAME", nullptr, "chat and social messages"},  // 23
+    {"MESSAGE_PRIVATE", nullptr, "chat and social messages"},  // 24
+    {"VARP_LARGE", nullptr, "variable, stat and inventory messages"},  // 25
+    {"IF_SETEVENTS", nullptr, "interface tree messages"},  // 26
+    {"NPC_HEADICON_SPECIFIC", nullptr, "world effect and entity messages"},  // 27
+    {"LOGOUT", OnLogout, nullptr},  // 28
+    {"zone message: enabled options of a ground object", nullptr, "zone messages"},  // 29
+    {"CAM_MOVETO_CYCLES", nullptr, "camera messages"},  // 30
+    {"player update", nullptr, "player updates"},  // 31
+    {"IF_SETNPCHEAD", nullptr, "interface component messages"},  // 32
+    {"IF_SETROTATESPEED", nullptr, "interface component messages"},  // 33
+    {"friend-chat channel, full (variant 2)", nullptr, "friend-chat, clan and high-score messages"},  // 34
+    {"NPC_ANIM_SPECIFIC", nullptr, "world effect and entity messages"},  // 35
+    {"UPDATE_INV_STOP_TRANSMIT", nullptr, "variable, stat and inventory messages"},  // 36
+    {"friend-chat channel, one user", nullptr, "friend-chat, clan and high-score messages"},  // 37
+    {"REFLECTION_CHECKER", nullptr, "logout, transfer and service messages"},  // 38
+    {"IF_SETPLAYERMODEL_COLOUR", nullptr, "interface component messages"},  // 39
+    {"IF_OPENTOP", nullptr, "interface tree messages"},  // 40
+    {"IF_RUNHOOK_TOPLEVEL", nullptr, "interface tree messages"},  // 41
+    {"RUNCLIENTSCRIPT", nullptr, "interface tree messages"},  // 42
+    {"VARP_SMALL", nullptr, "variable, stat and inventory messages"},  // 43
+    {"CAM_ROTATETO_COORDINATE", nullptr, "camera messages"},  // 44
+    {"UPDATE_REBOOT_TIMER", nullptr, "variable, stat and inventory messages"},  // 45
+    {"MIDI_SONG_FADE", nullptr, "sound and music messages"},  // 46
+    {"UPDATE_STAT", nullptr, "variable, stat and inventory messages"},  // 47
+    {"VARCLAN", nullptr, "variable, stat and inventory messages"},  // 48
+    {"MIDI_SONG", nullptr, "sound and music messages"},  // 49
+    {"friend-chat channel, full (variant 1)", nullptr, "friend-chat, clan and high-score messages"},  // 50
+    {"URL_OPEN", nullptr, "logout, transfer and service messages"},  // 51
+    {"CAM_MOVETO_ARC", nullptr, "camera messages"},  // 52
+    {"MIDI_SWAP", nullptr, "sound and music messages"},  // 53
+    {"NPC update (normal view)", nullptr, "NPC updates"},  // 54
+    {"IF_SETHIDE", nullptr, "interface component messages"},  // 55
+    {"IF_SETTEXT", nullptr, "interface component messages"},  // 56
+    {"clan settings, full", nullptr, "friend-chat, clan and high-score messages"},  // 57
+    {"IF_SETPLAYERHEAD", nullptr, "interface component messages"},  // 58
+    {"HINT_ARROW", nullptr, "world effect and entity messages"},  // 59
+    {"LOC_ANIM_SPECIFIC", nullptr, "world effect and entity messages"},  // 60
+    {"CHAT_FILTER_SETTINGS_PRIVATECHAT", nullptr, "chat and social messages"},  // 61
+    {"SERVER_TICK_END", nullptr, "logout, transfer and service messages"},  // 62
+    {"IF_SETPLAYERMODEL_BODYTYPE", nullptr, "interface component messages"},  // 63
+    {"CAM_RESET", nullptr, "camera messages"},  // 64
+    {"SET_HEATMAP_ENABLED", nullptr, "logout, transfer and service messages"},  // 65
+    {"IF_SETSCROLLPOS", nullptr, "interface component messages"},  // 66
+    {"UPDATE_INV_PARTIAL", nullptr, "variable, stat and inventory messages"},  // 67
+    {"zone base followed by a batch of zone messages", nullptr, "zone messages"},  // 68
+    {"CAM_SETMODE", OnCamSetMode, nullptr},  // 69
+    {"region rebuild (normal)", nullptr, "region rebuild"},  // 70
+    {"zone message: map spot animation", nullptr, "zone messages"},  // 71
+    {"RESET_CLIENT_VARCACHE", nullptr, "variable, stat and inventory messages"},  // 72
+    {"zone message: remove a ground object", nullptr, "zone messages"},  // 73
+    {"zone message: remove a location", nullptr, "zone messages"},  // 74
+    {"zone base for the zone messages that follow", nullptr, "zone messages"},  // 75
+    {"CAM_MOVETO", nullptr, "camera messages"},  // 76
+    {"UPDATE_INV_FULL", nullptr, "variable, stat and inventory messages"},  // 77
+    {"IF_CLOSESUB", nullptr, "interface tree messages"},  // 78
+    {"MESSAGE_PRIVATE_ECHO", nullptr, "chat and social messages"},  // 79
+    {"LOGOUT_TRANSFER", OnLogoutTransfer, "the world switch: a plain logout"},  // 80
+    {"IF_MOVESUB", nullptr, "interface tree messages"},  // 81
+    {"NPC_SPOTANIM_SPECIFIC", nullptr, "world effect and entity messages"},  // 82
+    {"UPDATE_UID192", nullptr, "logout, transfer and service messages"},  // 83
+    {"SEND_PING", OnSendPing, nullptr},  // 84
+    {"NPC update (extended view)", nullptr, "NPC updates"},  // 85
+    {"VARCLAN_ENABLE", OnVarClanEnable, nullptr},  // 86
+    {"RESYNC_CLIENT_VARCACHE", nullptr, "variable, stat and inventory messages"},  // 87
+    {"CAM_LOOKAT", nullptr, "camera messages"},  // 88
+    {"CAM_ROTATETO", nullptr, "camera messages"},  // 89
+    {"UPDATE_IGNORELIST", nullptr, "chat and social messages"},  // 90
+    {"clan channel delta", OnClanChannelDelta, nullptr},  // 91
+    {"IF_SETCOLOUR", nullptr, "interface component messages"},  // 92
+    {"zone message: area sound", nullptr, "zone messages"},  // 93
+    {"zone message: location merged into a player", nullptr, "zone messages"},  // 94
+    {"MIDI_SONG_STOP", nullptr, "sound and music messages"},  // 95
+    {"CAM_SHAKE", nullptr, "camera messages"},  // 96
+    {"clan channel, full", OnClanChannelFull, nullptr},  // 97
+    {"UPDATE_STOCKMARKET_SLOT", nullptr, "logout, transfer and service messages"},  // 98
+    {"CAM_FREECAM_KEY", nullptr, "camera messages"},  // 99
+    {"MAP_ANIM_SPECIFIC", nullptr, "world effect and entity messages"},  // 100
+    {"MESSAGE_CLANCHANNEL_SYSTEM", nullptr, "chat and social messages"},  // 101
+    {"MESSAGE_CLANCHANNEL", nullptr, "chat and social messages"},  // 102
+    {"SET_MAP_FLAG", nullptr, "world effect and entity messages"},  // 103
+    {"zone message: object stack count change", nullptr, "zone messages"},  // 104
+    {"IF_RESYNC", nullptr, "interface tree messages"},  // 105
+    {"IF_CLEARINV", nullptr, "interface component messages"},  // 106
+    {"UPDATE_SITESETTINGS", nullptr, "logout, transfer and service messages"},  // 107
+    {"SET_PLAYER_OP", nullptr, "chat and social messages"},  // 108
+    {"SYNTH_SOUND", nullptr, "sound and music messages"},  // 109
+    {"MIDI_SONG_TWIN", nullptr, "sound and music messages"},  // 110
+    {"IF_SETPLAYERMODEL_OBJ", nullptr, "interface component messages"},  // 111
+    {"zone message: add a ground object", nullptr, "zone messages"},  // 112
+    {"CAM_SMOOTHRESET", nullptr, "camera messages"},  // 113
+    {"IF_SETPLAYERMODEL_SELF", nullptr, "interface component messages"},  // 114
+    {"PLAYER_SPOTANIM_SPECIFIC", nullptr, "world effect and entity messages"},  // 115
+    {"PLAYER_ANIM_SPECIFIC", nullptr, "world effect and entity messages"},  // 116
+    {"zone message: add or change a location", nullptr, "zone messages"},  // 117
+    {"high-score reply", nullptr, "friend-chat, clan and high-score messages"},  // 118
+    {"RESET_ANIMS", nullptr, "world effect and entity messages"},  // 119
+    {"IF_OPENSUB", nullptr, "interface tree messages"},  // 120
+    {"region rebuild (with region data)", nullptr, "region rebuild"},  // 121
+};
+
+bool IsLogout(int32_t type) { return type == 2 || type == 28 || type == 80; }
+
+// Types without a handler are named once a run, not once a message.
+std::array<bool, LAST_KNOWN_TYPE + 1> g_pendingReported {};
+
+void ReportUnrecognised(Client& client, int32_t type) {
+    char text[64];
+    snprintf(text, sizeof text, "Unrecognized packet type: %d", type);
+    LOG_ERROR("%s", text);
+    QuellmarkClientError::ReportError(text, nullptr);
+    client.Logout();
+}
+
+}  // namespace
+
+const char* ServerMessageLabel(int32_t type) {
+    return type >= 0 && type <= LAST_KNOWN_TYPE ? kTypes[type].label : "";
+}
+
+bool HasServerMessageHandler(int32_t type) {
+    return type >= 0 && type <= LAST_KNOWN_TYPE && kTypes[type].handler != nullptr;
+}
+
+const char* ServerMessageMissing(int32_t type) {
+    if (type < 0 || type > LAST_KNOWN_TYPE) return "";
+    return kTypes[type].missing != nullptr ? kTypes[type].missing : "";
+}
+
+bool ApplyServerMessage(Client& client, shared::ServerMessage& message) {
+    if (!HasServerMessageHandler(message.type)) return false;
+    return kTypes[message.type].handler(client, message.p);
+}
+
+bool DispatchServerMessage(Client& client, shared::ServerMessage& message) {
+    const int32_t type = message.type;
+    const uint64_t size = message.p.GetSize();
+    if (client.GetTraceProtocol()) LOG_INFO("Got ptype: %s(%d), %zu", ServerMessageLabel(type), type, size_t(size));
+    if (type < 0 || type > LAST_KNOWN_TYPE) {
+        ReportUnrecognised(client, type);
+        return true;
+    }
+    const Entry& entry = kTypes[type];
+    const int32_t fixedSize = ServerProt::SIZES[type];
+    if (fixedSize >= 0 && size < uint64_t(fixedSize)) {
+        LOG_WARN("Dropping server message %d (%s): %zu of its %d bytes", type, entry.label, size_t(size), fixedSize);
+        return true;
+    }
+    if (entry.handler == nullptr) {
+        if (!g_pendingReported[size_t(type)]) {
+            g_pendingReported[size_t(type)] = true;
+            LOG_INFO("Server message %d (%s) is dropped: its handler (%s) is not built", type, entry.label,
+                     entry.missing);
+        }
+        return true;
+    }
+    if (!entry.handler(client, message.p)) {
+        LOG_WARN("Dropping server message %d (%s): %s", type, entry.label,
+                 message.p.Ok() ? "its contents do not decode" : message.p.ErrorText());
+        return true;
+    }
+    return !IsLogout(type);
+}
+
+}  // namespace tvk::quellmark::messages

@@ -1,0 +1,91 @@
+// The small operations server messages use: the camera's yaw target, the end
+// of a song told to the server, the friend privacy values and the selection
+// of map keys by a predicate that may change the entries.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "quellclient/client/client.h"
+#include "quellclient/connection/server_connection.h"
+#include "quellclient/quell_client.h"
+#include "quellmark/vd2lib/social/friend_privacy_utils.h"
+#include "tvl/containers/get_keys_if.h"
+
+namespace tvk::quellmark {
+namespace {
+
+TEST(ClientMessageSupportTest, WrapYawAngleTakesTheShortWay) {
+    struct Case {
+        int32_t current;
+        int32_t yaw;
+        int32_t wrapped;
+    };
+    const Case cases[] = {
+        {10, 2000, -48}, {1000, 2000, 2000}, {2000, 10, 2058}, {0, 1024, 1024},
+        {0, 1025, -1023}, {1024, 0, 0}, {1025, 0, 2048}, {500, 500, 500},
+    };
+    auto app = std::make_unique<QuellClient>();
+    for (const Case& c : cases) {
+        app->GetClient().SetCameraAngles(0, c.current);
+        EXPECT_EQ(app->GetClient().WrapYawAngle(c.yaw), c.wrapped) << c.current << " -> " << c.yaw;
+    }
+}
+
+TEST(ClientMessageSupportTest, SongEndIsToldOnlyWhenItCanBeHeard) {
+    struct Case {
+        const char* name;
+        bool connected;
+        int32_t song;
+        int32_t volume;
+        bool jingle;
+        bool sent;
+    };
+    const Case cases[] = {
+        {"audible song", true, 0x01020304, 200, false, true},
+        {"song below 0", true, -1, 200, false, false},
+        {"music off", true, 5, 0, false, false},
+        {"jingle playing", true, 5, 200, true, false},
+        {"no connection", false, 5, 200, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto app = std::make_unique<QuellClient>();
+        Client& client = app->GetClient();
+        if (c.connected) client.GetOrCreateGameConnection().BeginGameSession({1, 2, 3, 4});
+        client.SetFinalMusicVolume(c.volume);
+        client.SetJinglePlaying(c.jingle);
+        client.OnMidiEnd(c.song);
+        std::vector<shared::ClientMessage> sent;
+        if (client.GetGameConnection() != nullptr) sent = client.GetGameConnection()->TakeOutgoingMessages();
+        ASSERT_EQ(sent.size(), c.sent ? 1u : 0u);
+        if (!c.sent) continue;
+        EXPECT_EQ(sent[0].GetType(), 92);
+        const uint8_t* data = sent[0].p.GetDataPtr();
+        EXPECT_EQ(std::vector<uint8_t>(data + 1, data + sent[0].p.GetPos()), (std::vector<uint8_t> {1, 2, 3, 4}));
+    }
+}
+
+TEST(ClientMessageSupportTest, FriendPrivacyBySaveValue) {
+    const std::pair<int32_t, int32_t> cases[] = {{0, 0}, {1, 1}, {2, 2}, {3, -1}, {-1, -1}, {255, -1}};
+    for (const auto& [value, setting] : cases) EXPECT_EQ(vd2lib::FriendPrivacyUtils::GetBySaveValue(value), setting);
+}
+
+TEST(ClientMessageSupportTest, GetKeysIfMayChangeTheEntriesItIsGiven) {
+    struct Entry {
+        bool marked;
+    };
+    std::map<int, Entry> open {{1, {true}}, {2, {false}}, {3, {true}}, {4, {false}}};
+    // Clears each mark and selects the entries that had none.
+    const std::vector<int> unmarked = helpers::GetKeysIf(open, [](Entry& e) {
+        const bool wasMarked = e.marked;
+        e.marked = false;
+        return !wasMarked;
+    });
+    EXPECT_EQ(unmarked, (std::vector<int> {2, 4}));
+    for (const auto& [key, entry] : open) EXPECT_FALSE(entry.marked) << key;
+}
+
+}  // namespace
+}  // namespace tvk::quellmark

@@ -1,0 +1,233 @@
+// Server messages through the game loop of a real client object, queued on
+// its connection as the reader thread queues them: the per-tick bound, the
+// logouts that end a batch, the unrecognised type reported to the test
+// world's error endpoint, the frozen client, and the size rule over
+// truncated and overlong payloads.
+#include "quellclient/messages/server_message_dispatch.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/marrow5/vars/var_domain_type.h"
+#include "hal/time/system_timer.h"
+#include "log_capture.h"
+#include "quellclient/client/client.h"
+#include "quellclient/connection/server_connection.h"
+#include "quellclient/quell_client.h"
+#include "quellclient/social/friend_system.h"
+#include "quellmark/clientlib/error/quellmark_client_error.h"
+#include "quellmark/torvik3/core/utils/safe_time.h"
+#include "testworld/world.h"
+
+namespace tvk::quellmark {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+int64_t g_nowMs = 0;
+uint64_t TestClock() { return static_cast<uint64_t>(g_nowMs) * 1000000ull; }
+
+shared::ServerMessage Message(int32_t type, const Bytes& payload) {
+    return shared::ServerMessage(type, core::SuperPacket(payload.data(), payload.size()));
+}
+
+class ServerMessageDispatchTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_nowMs = 100000;
+        SystemTimer::SetTimeSourceForTesting(&TestClock);
+        core::SafeTime::ResetForTesting();
+        m_app = std::make_unique<QuellClient>();
+        StartSession();
+    }
+    void TearDown() override {
+        m_app.reset();
+        SystemTimer::SetTimeSourceForTesting(nullptr);
+        core::SafeTime::ResetForTesting();
+    }
+    void StartSession() {
+        connection().BeginGameSession({1, 2, 3, 4});
+        client().SetMainState(STATE_GAME);
+        client().ResetIdleTimeRemaining();
+    }
+    Client& client() { return m_app->GetClient(); }
+    ServerConnection& connection() { return client().GetOrCreateGameConnection(); }
+    void Queue(int32_t type, const Bytes& payload) { connection().QueueServerMessage(Message(type, payload)); }
+    // The messages the client sent of one type, each without its type byte.
+    std::vector<Bytes> Sent(int32_t type) {
+        std::vector<Bytes> out;
+        for (shared::ClientMessage& m : connection().TakeOutgoingMessages()) {
+            const uint8_t* data = m.p.GetDataPtr();
+            if (m.GetType() == type) out.emplace_back(data + 1, data + m.p.GetPos());
+        }
+        return out;
+    }
+
+    std::unique_ptr<QuellClient> m_app;
+};
+
+TEST_F(ServerMessageDispatchTest, HundredATickInArrivalOrder) {
+    // Camera modes 0..149 in turn: the last applied tells how far the tick got.
+    for (int i = 0; i < 150; ++i) Queue(69, {uint8_t(i)});
+    client().GameLoop();
+    EXPECT_EQ(client().GetServerMessagesHandled(), 100);
+    EXPECT_EQ(client().GetCameraMode(), 99);
+    client().GameLoop();
+    EXPECT_EQ(client().GetServerMessagesHandled(), 150);
+    EXPECT_EQ(client().GetCameraMode(), 149);
+    client().GameLoop();
+    EXPECT_EQ(client().GetMainState(), STATE_GAME) << "no message while connected is no loss";
+}
+
+TEST_F(ServerMessageDispatchTest, LogoutMidBatchEndsIt) {
+    struct Case {
+        int32_t type;
+        Bytes payload;
+    };
+    const Case cases[] = {
+        {2, {5}},
+        {28, {}},
+        {80, {'w', '2', 0, 0, 2, 0, 1, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        StartSession();
+        client().SetCameraMode(shared::FOLLOW_CAMERA_NORMAL);
+        const int64_t before = client().GetServerMessagesHandled();
+        for (int i = 0; i < 10; ++i) Queue(69, {0});
+        Queue(c.type, c.payload);
+        for (int i = 0; i < 10; ++i) Queue(69, {1});
+        client().GameLoop();
+        EXPECT_EQ(client().GetServerMessagesHandled() - before, 11);
+        EXPECT_EQ(client().GetCameraMode(), shared::FOLLOW_CAMERA_NORMAL);
+        EXPECT_EQ(client().GetMainState(), STATE_TITLESCREEN);
+    }
+}
+
+TEST_F(ServerMessageDispatchTest, UnrecognisedTypeIsLoggedReportedAndLogsOut) {
+    testworld::World world({}, [](const std::string&) {});
+    ASSERT_TRUE(world.IsRunning());
+    QuellmarkClientError::Get().SetBaseURL(world.ConfigUri());
+    test::LogCapture log;
+    Queue(122, Bytes(19, 0));
+    Queue(69, {1});
+    client().GameLoop();
+    size_t errorLines = 0;
+    for (const std::string& line : log.Lines()) {
+        if (line.find("[ERROR]") != std::string::npos && line.find("Unrecognized packet type: 122") != std::string::npos)
+            ++errorLines;
+    }
+    EXPECT_EQ(errorLines, 1u);
+    const std::vector<std::string> reports = world.ClientErrorReports();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_NE(reports[0].find("&e=Unrecognized+packet+type%3A+122"), std::string::npos) << reports[0];
+    EXPECT_EQ(client().GetMainState(), STATE_TITLESCREEN) << "logged out, not reconnecting";
+    EXPECT_EQ(client().GetCameraMode(), shared::FOLLOW_CAMERA_NORMAL);
+}
+
+TEST_F(ServerMessageDispatchTest, FrozenConsumesNothing) {
+    Queue(69, {1});
+    Queue(86, {});
+    client().SetFrozen(true);
+    for (int i = 0; i < 3; ++i) client().GameLoop();
+    EXPECT_EQ(client().GetServerMessagesHandled(), 0);
+    EXPECT_EQ(client().GetCameraMode(), shared::FOLLOW_CAMERA_NORMAL);
+    EXPECT_FALSE(client().GetClanVarValues());
+    client().SetFrozen(false);
+    client().GameLoop();
+    EXPECT_EQ(client().GetServerMessagesHandled(), 2);
+    EXPECT_EQ(client().GetCameraMode(), shared::FOLLOW_CAMERA_FREE);
+    EXPECT_TRUE(client().GetClanVarValues());
+}
+
+TEST_F(ServerMessageDispatchTest, TruncatedPayloadsAreLoggedOnceAndDropped) {
+    struct Case {
+        const char* sizeClass;
+        int32_t type;
+        Bytes payload;
+    };
+    const Case cases[] = {
+        {"fixed, empty", 69, {}},
+        {"fixed, one byte short", 84, {1, 2, 3, 4, 5, 6, 7}},
+        {"fixed logout, empty", 2, {}},
+        {"u8 length, string not ended", 80, {'w', '2'}},
+        {"u8 length, fields after the string missing", 80, {'w', 0, 1}},
+        {"u16 length, empty", 97, {}},
+        {"u16 length, record cut short", 91, {0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sizeClass);
+        test::LogCapture log;
+        const int64_t before = client().GetServerMessagesHandled();
+        Queue(c.type, c.payload);
+        Queue(86, {});  // applied after it: the batch goes on
+        client().DisableClanVarValues();
+        client().GameLoop();
+        EXPECT_EQ(log.Count("Dropping server message " + std::to_string(c.type)), 1u);
+        EXPECT_EQ(client().GetServerMessagesHandled() - before, 2);
+        EXPECT_TRUE(client().GetClanVarValues());
+        EXPECT_EQ(client().GetMainState(), STATE_GAME);
+        EXPECT_EQ(client().GetCameraMode(), shared::FOLLOW_CAMERA_NORMAL);
+        EXPECT_TRUE(Sent(82).empty());
+    }
+}
+
+TEST_F(ServerMessageDispatchTest, OverlongPayloadIsAppliedAndItsExtraBytesIgnored) {
+    test::LogCapture log;
+    Queue(69, {1, 0xEE, 0xEE});
+    Queue(84, {0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88, 0x99});
+    client().GameLoop();
+    EXPECT_EQ(client().GetCameraMode(), shared::FOLLOW_CAMERA_FREE);
+    const std::vector<Bytes> pings = Sent(82);
+    ASSERT_EQ(pings.size(), 1u);
+    const uint8_t fps = uint8_t(javapal::RadiZeved::GetFPS());
+    // The first value least significant first, the second in its mixed order.
+    EXPECT_EQ(pings[0], (Bytes {fps, 0x44, 0x33, 0x22, 0x11, 0x66, 0x55, 0x88, 0x77, 128}));
+    EXPECT_FALSE(log.Contains("Dropping"));
+}
+
+TEST_F(ServerMessageDispatchTest, ClanVariablesAndFriendServerNotice) {
+    Queue(86, {});
+    client().GameLoop();
+    ASSERT_TRUE(client().GetClanVarValues());
+    client().GetClanVarValues()->SetVarValueByID(3, tvk::game::VarValue());
+    const tvk::game::VarContainerSparse* held = client().GetClanVarValues().get();
+    Queue(86, {});
+    Queue(20, {});
+    client().GameLoop();
+    EXPECT_EQ(client().GetClanVarValues().get(), held) << "an existing container is kept with its values";
+    EXPECT_EQ(client().GetFriendSystem().GetState(), FriendSystem::STATE_CONNECTING);
+    Queue(7, {});
+    client().GameLoop();
+    EXPECT_FALSE(client().GetClanVarValues());
+}
+
+TEST_F(ServerMessageDispatchTest, TypesWithoutHandlersAreDroppedAndNamedOnce) {
+    test::LogCapture log;
+    Queue(13, {1});
+    Queue(13, {0});
+    Queue(13, {});
+    client().GameLoop();
+    EXPECT_EQ(client().GetServerMessagesHandled(), 3);
+    EXPECT_EQ(log.Count("Server message 13 (MINIMAP_TOGGLE) is dropped"), 1u);
+    EXPECT_EQ(log.Count("Dropping server message 13"), 1u) << "the size rule holds for them too";
+    EXPECT_FALSE(messages::HasServerMessageHandler(13));
+    EXPECT_TRUE(messages::HasServerMessageHandler(69));
+    EXPECT_STREQ(messages::ServerMessageLabel(122), "");
+}
+
+TEST_F(ServerMessageDispatchTest, TraceNamesEachMessage) {
+    test::LogCapture log;
+    client().SetTraceProtocol(true);
+    Queue(69, {1});
+    Queue(8, {1, 2, 3, 4});
+    client().GameLoop();
+    EXPECT_TRUE(log.Contains("Got ptype: CAM_SETMODE(69), 1"));
+    EXPECT_TRUE(log.Contains("Got ptype: zone message: location animation(8), 4"));
+}
+
+}  // namespace
+}  // namespace tvk::quellmark
