@@ -664,6 +664,8 @@ public:
     // The music manager cleared its requests: the server hears of the song
     // that ended (message 92) while music is audible and no jingle plays.
     void OnMidiEnd(int32_t song);
+    // The music manager's listener: OnMidiEnd of the client, when there is one.
+    static void SongEnded(int group);
     void SetFinalMusicVolume(int32_t volume) { m_finalMusicVolume = volume; }
     int32_t GetFinalMusicVolume() const { return m_finalMusicVolume; }
     void SetJinglePlaying(bool playing) { m_jinglePlaying = playing; }

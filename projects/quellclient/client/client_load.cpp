@@ -212,6 +212,7 @@ void Client::InitSoundEngine() {
     }
     m_pcmPlayer->SetInput(m_masterMixer);
     midi2::MidiManager::Init(GetArchive(15), GetArchive(14), GetArchive(4), m_pMidi);
+    midi2::MidiManager::SetSongEndListener(&Client::SongEnded);
     m_decimator = std::make_unique<sound::Decimator>(RATE, sound::PCMPlayer::m_frequency);
 }
 

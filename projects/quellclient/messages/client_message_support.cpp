@@ -33,4 +33,8 @@ void Client::OnMidiEnd(int32_t song) {
     Send(std::move(message));
 }
 
+void Client::SongEnded(int group) {
+    if (Client* client = Instance()) client->OnMidiEnd(group);
+}
+
 }  // namespace tvk::quellmark

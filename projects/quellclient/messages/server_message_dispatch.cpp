@@ -3,6 +3,7 @@
 #include <array>
 
 #include "logger/logger.h"
+#include "tvl/diagnostics/error_capture.h"
 #include "quellclient/client/client.h"
 #include "quellclient/social/friend_system.h"
 #include "quellmark/clientlib/error/quellmark_client_error.h"
@@ -66,7 +67,25 @@ bool OnVarClanEnable(Client& client, SuperPacket&) {
 
 bool OnFriendListConnecting(Client& client, SuperPacket&) {
     client.GetFriendSystem().NotifyConnectingFriendServer();
+    client.NotifyFriendSystemUpdate();
     return true;
+}
+
+// The list updates keep the entries read before a bad one; the rest of the
+// message is dropped.
+bool OnUpdateFriendList(Client& client, SuperPacket& p) {
+    ErrorCapture errors(false);
+    client.GetFriendSystem().ProcessFriendListUpdate(p, p.GetSize(), errors);
+    client.NotifyFriendSystemUpdate();
+    return p.Ok() && !errors.IsRaised();
+}
+
+bool OnUpdateIgnoreList(Client& client, SuperPacket& p) {
+    ErrorCapture errors(false);
+    client.GetFriendSystem().GetIgnores().ProcessUpdate(p, p.GetSize(), errors);
+    client.ResetPlayerIgnoreIndicators();
+    client.NotifyFriendSystemUpdate();
+    return p.Ok() && !errors.IsRaised();
 }
 
 bool OnCamSetMode(Client& client, SuperPacket& p) {
@@ -109,7 +128,7 @@ const Entry kTypes[LAST_KNOWN_TYPE + 1] = {
     {"VARCLAN_DISABLE", OnVarClanDisable, nullptr},  // 7
     {"zone message: location animation", nullptr, "zone messages"},  // 8
     {"CAM_ROTATEBY", nullptr, "camera messages"},  // 9
-    {"UPDATE_FRIENDLIST", nullptr, "chat and social messages"},  // 10
+    {"UPDATE_FRIENDLIST", OnUpdateFriendList, nullptr},  // 10
     {"zone base for a full zone update: clears the zone's object stacks", nullptr, "zone messages"},  // 11
     {"IF_SETPOSITION", nullptr, "interface component messages"},  // 12
     {"MINIMAP_TOGGLE", nullptr, "logout, transfer and service messages"},  // 13
@@ -189,7 +208,7 @@ const Entry kTypes[LAST_KNOWN_TYPE + 1] = {
     {"RESYNC_CLIENT_VARCACHE", nullptr, "variable, stat and inventory messages"},  // 87
     {"CAM_LOOKAT", nullptr, "camera messages"},  // 88
     {"CAM_ROTATETO", nullptr, "camera messages"},  // 89
-    {"UPDATE_IGNORELIST", nullptr, "chat and social messages"},  // 90
+    {"UPDATE_IGNORELIST", OnUpdateIgnoreList, nullptr},  // 90
     {"clan channel delta", OnClanChannelDelta, nullptr},  // 91
     {"IF_SETCOLOUR", nullptr, "interface component messages"},  // 92
     {"zone message: area sound", nullptr, "zone messages"},  // 93

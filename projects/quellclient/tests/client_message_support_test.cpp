@@ -67,6 +67,18 @@ TEST(ClientMessageSupportTest, SongEndIsToldOnlyWhenItCanBeHeard) {
     }
 }
 
+TEST(ClientMessageSupportTest, MusicManagersListenerReachesTheClient) {
+    auto app = std::make_unique<QuellClient>();
+    Client& client = app->GetClient();
+    ASSERT_EQ(Client::Instance(), &client);
+    client.GetOrCreateGameConnection().BeginGameSession({1, 2, 3, 4});
+    client.SetFinalMusicVolume(100);
+    Client::SongEnded(7);
+    const std::vector<shared::ClientMessage> sent = client.GetGameConnection()->TakeOutgoingMessages();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].GetType(), 92);
+}
+
 TEST(ClientMessageSupportTest, FriendPrivacyBySaveValue) {
     const std::pair<int32_t, int32_t> cases[] = {{0, 0}, {1, 1}, {2, 2}, {3, -1}, {-1, -1}, {255, -1}};
     for (const auto& [value, setting] : cases) EXPECT_EQ(vd2lib::FriendPrivacyUtils::GetBySaveValue(value), setting);

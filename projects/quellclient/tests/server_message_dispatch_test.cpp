@@ -157,6 +157,8 @@ TEST_F(ServerMessageDispatchTest, TruncatedPayloadsAreLoggedOnceAndDropped) {
         {"u8 length, fields after the string missing", 80, {'w', 0, 1}},
         {"u16 length, empty", 97, {}},
         {"u16 length, record cut short", 91, {0}},
+        {"u16 length, friend entry cut short", 10, {0}},
+        {"u16 length, ignore entry cut short", 90, {0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sizeClass);
@@ -189,7 +191,7 @@ TEST_F(ServerMessageDispatchTest, OverlongPayloadIsAppliedAndItsExtraBytesIgnore
     EXPECT_FALSE(log.Contains("Dropping"));
 }
 
-TEST_F(ServerMessageDispatchTest, ClanVariablesAndFriendServerNotice) {
+TEST_F(ServerMessageDispatchTest, ClanVariablesAndFriendLists) {
     Queue(86, {});
     client().GameLoop();
     ASSERT_TRUE(client().GetClanVarValues());
@@ -201,8 +203,10 @@ TEST_F(ServerMessageDispatchTest, ClanVariablesAndFriendServerNotice) {
     EXPECT_EQ(client().GetClanVarValues().get(), held) << "an existing container is kept with its values";
     EXPECT_EQ(client().GetFriendSystem().GetState(), FriendSystem::STATE_CONNECTING);
     Queue(7, {});
+    Queue(10, {});
     client().GameLoop();
     EXPECT_FALSE(client().GetClanVarValues());
+    EXPECT_EQ(client().GetFriendSystem().GetState(), FriendSystem::STATE_RECEIVED);
 }
 
 TEST_F(ServerMessageDispatchTest, TypesWithoutHandlersAreDroppedAndNamedOnce) {
