@@ -30,6 +30,7 @@
 #include "quellclient/objsearch/object_search.h"
 #include "quellclient/objsearch/packed_uid.h"
 #include "quellclient/overlays/entity_overlays.h"
+#include "quellclient/messages/transmit_ring.h"
 #include "quellclient/passcodes/totp_pass_codes.h"
 #include "quellclient/scene/client_proj.h"
 #include "quellclient/scene/map_spot_anim.h"
@@ -650,6 +651,13 @@ public:
     vd2lib::social::ClanChannel* GetClanChannel(int32_t slot) const { return GetClanChannelForSlot(slot); }
     int32_t GetClanChannelTransmitCycle() const { return m_clanChannelTransmitCycle; }
 
+    // What server messages changed, for the interface scripts' transmit
+    // hooks: inventory ids are pushed & 0x7FFF.
+    TransmitRing& GetVarpChanges() { return m_varpChanges; }
+    TransmitRing& GetInvChanges() { return m_invChanges; }
+    TransmitRing& GetStatChanges() { return m_statChanges; }
+    TransmitRing& GetClanVarChanges() { return m_clanVarChanges; }
+
     // ---- Support operations of the server messages ----
     void SetCameraMode(shared::FollowCameraMode mode) { m_followCameraMode = mode; }
     shared::FollowCameraMode GetCameraMode() const { return m_followCameraMode; }
@@ -704,6 +712,10 @@ private:
     std::string m_lastLoginDisplayName;
     int64_t m_serverMessagesHandled = 0;
     bool m_traceProtocol = false;
+    TransmitRing m_varpChanges;
+    TransmitRing m_invChanges;
+    TransmitRing m_statChanges;
+    TransmitRing m_clanVarChanges;
     shared::FollowCameraMode m_followCameraMode = shared::FOLLOW_CAMERA_NORMAL;
     std::shared_ptr<game::VarContainerSparse> m_clanVarValues;
     int32_t m_finalMusicVolume = 0;

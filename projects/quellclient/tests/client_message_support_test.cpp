@@ -9,6 +9,7 @@
 
 #include "quellclient/client/client.h"
 #include "quellclient/connection/server_connection.h"
+#include "quellclient/messages/transmit_ring.h"
 #include "quellclient/quell_client.h"
 #include "quellmark/vd2lib/social/friend_privacy_utils.h"
 #include "tvl/containers/get_keys_if.h"
@@ -77,6 +78,17 @@ TEST(ClientMessageSupportTest, MusicManagersListenerReachesTheClient) {
     const std::vector<shared::ClientMessage> sent = client.GetGameConnection()->TakeOutgoingMessages();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].GetType(), 92);
+}
+
+TEST(ClientMessageSupportTest, TransmitRingKeepsTheLast32AndCountsEveryPush) {
+    TransmitRing ring;
+    for (int32_t id = 100; id < 140; ++id) ring.Push(id);
+    EXPECT_EQ(ring.count, 40);
+    EXPECT_EQ(ring.ids[0], 132) << "push 32 went back to index 0";
+    EXPECT_EQ(ring.ids[7], 139);
+    EXPECT_EQ(ring.ids[8], 108);
+    EXPECT_EQ(ring.At(39), 139);
+    EXPECT_EQ(ring.At(8), 108);
 }
 
 TEST(ClientMessageSupportTest, FriendPrivacyBySaveValue) {
