@@ -173,8 +173,14 @@ void Client::ClientGameInit() {
 }
 
 void Client::DeriveTOTPMode(bool afterCodeEntry) {
-    // No authenticator hash is known before a login manager exists: ask.
-    m_totpMode = afterCodeEntry ? 3 : 2;
+    if (afterCodeEntry) {
+        m_totpMode = 3;
+        return;
+    }
+    // A remembered pass code for the account is sent in place of a typed one.
+    const int32_t hash = m_loginManager ? m_loginManager->GetAuthenticatorUserHash() : 0;
+    const bool remembered = hash != 0 && m_totpPassCodes && m_totpPassCodes->GetTotpPassCode(hash) != 0;
+    m_totpMode = remembered ? 0 : 2;
 }
 
 void Client::MainQuit() {

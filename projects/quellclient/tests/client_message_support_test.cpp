@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "file_test_folder.h"
 #include "quellclient/client/client.h"
 #include "quellclient/connection/server_connection.h"
 #include "quellclient/messages/transmit_ring.h"
@@ -89,6 +90,29 @@ TEST(ClientMessageSupportTest, TransmitRingKeepsTheLast32AndCountsEveryPush) {
     EXPECT_EQ(ring.ids[8], 108);
     EXPECT_EQ(ring.At(39), 139);
     EXPECT_EQ(ring.At(8), 108);
+}
+
+TEST(ClientMessageSupportTest, AuthenticatorModeSendsARememberedPassCode) {
+    struct Case {
+        int32_t hash;
+        bool stored;
+        int32_t mode;
+    };
+    const Case cases[] = {{0, false, 2}, {0, true, 2}, {5, false, 2}, {5, true, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.hash << " " << c.stored);
+        test::TempFolder folder;
+        auto app = std::make_unique<QuellClient>();
+        Client& client = app->GetClient();
+        client.SetTotpPassCodes(std::make_unique<TotpPassCodes>(Filename(folder.Path().c_str()), nullptr));
+        client.SetLoginManager(std::make_unique<LoginManager>(nullptr));
+        client.GetLoginManager()->SetAuthenticatorUserHash(c.hash);
+        if (c.stored) client.GetTotpPassCodes()->PutTotpPassCode(5, 123456);
+        client.DeriveTOTPMode(false);
+        EXPECT_EQ(client.GetTOTPMode(), c.mode);
+        client.DeriveTOTPMode(true);
+        EXPECT_EQ(client.GetTOTPMode(), 3);
+    }
 }
 
 TEST(ClientMessageSupportTest, FriendPrivacyBySaveValue) {
