@@ -483,3 +483,37 @@ TEST_F(ClientGameTokenLoginTest, WithoutAWrapperATokenLoginFailsWith65) {
 
 }  // namespace
 }  // namespace tvk::quellmark
+
+namespace tvk::quellmark {
+namespace {
+
+TEST_F(ClientLoginPollTest, ATrustedLoginRemembersItsPassCodeAndTheNextLoginSendsIt) {
+    test::TempFolder folder;
+    const Filename storeFolder(folder.Path().c_str());
+    client().SetTotpPassCodes(std::make_unique<TotpPassCodes>(storeFolder, nullptr));
+    client().GetLoginManager()->SetAuthenticatorUserHash(77);
+    TitleScreen::m_loginPass = "secret";
+    GameServer::Reply trusted = GameServer::Reply::LoggedIn(42, RebuildPayload());
+    trusted.trusted = true;
+    trusted.passCode = 0x00ABCDEF;
+    server().Script({trusted});
+    ASSERT_TRUE(PollUntilEnded());
+    ASSERT_EQ(client().GetLastLoginOutcome().step, LOGIN_STEP_LOGGED_IN);
+    EXPECT_EQ(client().GetTotpPassCodes()->GetTotpPassCode(77), 0x00ABCDEF);
+    client().GetTotpPassCodes()->MainLogic();
+
+    NewClient();
+    client().SetTotpPassCodes(std::make_unique<TotpPassCodes>(storeFolder, nullptr));
+    client().GetLoginManager()->SetAuthenticatorUserHash(77);
+    client().DeriveTOTPMode(false);
+    server().Script({GameServer::Reply::LoggedIn(42, RebuildPayload())});
+    ASSERT_TRUE(PollUntilEnded());
+    const std::vector<GameServer::Login> logins = server().Logins();
+    ASSERT_EQ(logins.size(), 2u);
+    ASSERT_TRUE(logins[1].rsaOpened);
+    // Mode 0 and the remembered code in place of a typed one.
+    EXPECT_EQ(Bytes(logins[1].rsaRest.begin(), logins[1].rsaRest.begin() + 5), (Bytes{0, 0x00, 0xAB, 0xCD, 0xEF}));
+}
+
+}  // namespace
+}  // namespace tvk::quellmark
