@@ -1,14 +1,17 @@
 #include "quellclient/messages/server_message_dispatch.h"
 
 #include <array>
+#include <cstdio>
+#include <iterator>
+#include <string>
 
 #include "logger/logger.h"
-#include "tvl/diagnostics/error_capture.h"
 #include "quellclient/client/client.h"
 #include "quellclient/social/friend_system.h"
 #include "quellmark/clientlib/error/quellmark_client_error.h"
 #include "quellmark/clientlib/javapal/radi_zeved.h"
 #include "quellmark/torvik3/shared/server_prot.h"
+#include "tvl/diagnostics/error_capture.h"
 
 namespace tvk::quellmark::messages {
 
@@ -117,7 +120,7 @@ bool OnClanChannelFull(Client& client, SuperPacket& p) { return client.HandleCla
 // whose handler is not written yet: its payload is taken by the size rule
 // and dropped, and the first one of a run is logged. A row with a handler
 // and a "missing" text is applied only in part.
-const Entry kTypes[LAST_KNOWN_TYPE + 1] = {
+const Entry kTypes[] = {
     {"MIDI_JINGLE", nullptr, "sound and music messages"},  // 0
     {"IF_SETANIM", nullptr, "interface component messages"},  // 1
     {"LOGOUT_WITHREASON", OnLogoutWithReason, "the reason screen: a plain logout"},  // 2
@@ -241,6 +244,7 @@ const Entry kTypes[LAST_KNOWN_TYPE + 1] = {
     {"IF_OPENSUB", nullptr, "interface tree messages"},  // 120
     {"region rebuild (with region data)", nullptr, "region rebuild"},  // 121
 };
+static_assert(std::size(kTypes) == LAST_KNOWN_TYPE + 1, "one row a type");
 
 bool IsLogout(int32_t type) { return type == 2 || type == 28 || type == 80; }
 
