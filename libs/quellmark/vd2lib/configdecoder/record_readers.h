@@ -19,12 +19,29 @@ inline void ReadString(GamePacket& packet, std::string& field) {
     if (packet.Ok()) field = std::move(text);
 }
 
+// A string kept in the bytes it was stored in, without conversion.
+inline void ReadRawString(GamePacket& packet, std::string& field) {
+    std::string text;
+    packet.gStringNoConversion(text, false);
+    if (packet.Ok()) field = std::move(text);
+}
+
 // A menu option; the word "Hidden" in any letter case means no option.
-inline void ReadOption(GamePacket& packet, std::string& field) {
-    std::string text = packet.gStringCP1252ToUTF8(false);
-    if (!packet.Ok()) return;
+inline void StoreOption(std::string text, std::string& field) {
     if (core::stringtools::general::StringTools::EqualsIgnoreCase(text, constants::text::hidden)) text.clear();
     field = std::move(text);
+}
+
+inline void ReadOption(GamePacket& packet, std::string& field) {
+    std::string text = packet.gStringCP1252ToUTF8(false);
+    if (packet.Ok()) StoreOption(std::move(text), field);
+}
+
+// As ReadOption for an option kept in its stored bytes.
+inline void ReadRawOption(GamePacket& packet, std::string& field) {
+    std::string text;
+    packet.gStringNoConversion(text, false);
+    if (packet.Ok()) StoreOption(std::move(text), field);
 }
 
 // 0xFFFF stands for -1.
