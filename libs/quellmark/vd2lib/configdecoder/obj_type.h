@@ -11,13 +11,19 @@
 #include <string>
 
 #include "quellmark/torvik3/cask/cask.h"
+#include "quellmark/torvik3/core/bytepacking/packet.h"
 #include "quellmark/torvik3/dash3d/model/model_lit.h"
+#include "quellmark/torvik3/dash3d/model/model_unlit.h"
 #include "quellmark/torvik3/graphics/offscreen/offscreen_software_pix_toolkit.h"
 #include "quellmark/vd2lib/configdecoder/classic_config_list.h"
 #include "quellmark/vd2lib/configdecoder/obj_sprite.h"
 #include "quellmark/vd2lib/configdecoder/param_type_helper.h"
 #include "tvl/array.h"
 #include "tvl/shared_ptr.h"
+
+namespace tvk::quellmark::jstring {
+class PixfontGeneric;
+}
 
 namespace tvk::quellmark::configdecoder {
 
@@ -46,10 +52,45 @@ public:
 
     ObjType();
 
+    static void Init(torvik3::Cask* config, torvik3::Cask* models, bool memServer, jstring::PixfontGeneric* countFont);
+    // Never empty: a missing file gives a record of defaults with the id -1.
+    // Certificate, bought and placeholder forms are derived from their
+    // template and linked records, and on a free world the members' objects
+    // lose their options.
+    static shared_ptr<ObjType> List(int id);
     // Empties the record, lit-model and item-sprite caches.
     static void ResetCache();
     // Empties the item-sprite cache alone.
     static void ResetSpriteCache();
+    // A change of world membership lists every object again under the new rule.
+    static void SwitchMembers(bool memServer);
+    // The record shown for a stack of `count`: the count variant that
+    // applies, else the object itself.
+    static shared_ptr<ObjType> GetStackSizeAlt(const shared_ptr<ObjType>& obj, int count);
+
+    void Decode(GamePacket& packet);
+    void Decode(GamePacket& packet, int opcode);
+    // A stackable object weighs nothing.
+    void PostDecode();
+    void GenCert(const ObjType& templ, const ObjType& link);
+    void GenBought(const ObjType& templ, const ObjType& link);
+    void GenPlaceholder(const ObjType& templ, const ObjType& link);
+
+    // The ground and inventory model of a stack of `count`; empty while the
+    // model is not loaded. The unlit one is built afresh on every call.
+    shared_ptr<dash3d::ModelUnlit> GetModelUnlit(int count) const;
+    shared_ptr<dash3d::ModelLit> GetModelLit(int count) const;
+    // Body type 1 is the woman's, any other the man's. The checks ask for
+    // every model that is missing.
+    bool CheckWearModel(int bodyType) const;
+    shared_ptr<dash3d::ModelUnlit> GetWearModelNoCheck(int bodyType) const;
+    bool CheckHeadModel(int bodyType) const;
+    shared_ptr<dash3d::ModelUnlit> GetHeadModelNoCheck(int bodyType) const;
+
+    // The inventory option a shift-click uses, or -1.
+    int32_t GetShiftClickIOp() const;
+    bool CanBeRecoloured() const { return !m_recolDest.empty(); }
+    bool CanBeRetextured() const { return !m_retexDest.empty(); }
 
 
     int32_t m_id = -1;
@@ -114,8 +155,17 @@ public:
     static torvik3::Cask* m_pModels;
     static bool m_memServer;
     static int32_t m_numDefinitions;
+    static jstring::PixfontGeneric* m_countFont;
     // Item sprites are drawn with it, always in software.
     static graphics::OffscreenSoftwarePixToolkit m_objSpriteToolkit;
+
+private:
+    // The count variant's object id for a stack of `count`, or -1.
+    int32_t CountVariant(int count) const;
+    // The stored model scaled, recoloured and retextured; empty when absent.
+    shared_ptr<dash3d::ModelUnlit> LoadModel() const;
+    void ApplyColours(dash3d::ModelUnlit& model) const;
+    void ApplyMembersRule();
 };
 
 }  // namespace tvk::quellmark::configdecoder
