@@ -76,6 +76,117 @@ std::vector<uint8_t> EncodeNpc(const NpcRecord& r) {
     return w.Finish();
 }
 
+std::vector<uint8_t> EncodeLoc(const LocRecord& r) {
+    ConfigRecordWriter w;
+    for (const auto& list : r.shapedModels) {
+        w.Op(1).P1(uint32_t(list.size()));
+        for (const auto& [model, shape] : list) w.P2(model).P1(shape);
+    }
+    if (r.models) {
+        w.Op(5).P1(uint32_t(r.models->size()));
+        for (uint16_t m : *r.models) w.P2(m);
+    }
+    if (r.name) {
+        w.Op(2);
+        Text(w, *r.name);
+    }
+    if (r.width) w.Op(14).P1(*r.width);
+    if (r.length) w.Op(15).P1(*r.length);
+    if (r.noCollision) w.Op(17);
+    if (r.active) w.Op(19).P1(*r.active);
+    if (r.hillChange) w.Op(21);
+    if (r.shareLight) w.Op(22);
+    if (r.anim) w.Op(24).P2(*r.anim);
+    if (r.blockWalk) w.Op(27);
+    if (r.ambient) w.Op(29).P1(uint8_t(*r.ambient));
+    for (int i = 0; i < 5; ++i)
+        if (r.ops[i]) {
+            w.Op(uint8_t(30 + i));
+            Text(w, *r.ops[i]);
+        }
+    if (r.contrast) w.Op(39).P1(uint8_t(*r.contrast));
+    Pairs(w, 40, r.recolour);
+    Pairs(w, 41, r.retexture);
+    if (r.mirror) w.Op(62);
+    if (r.resize)
+        for (int i = 0; i < 3; ++i) w.Op(uint8_t(65 + i)).P2((*r.resize)[i]);
+    if (r.offset)
+        for (int i = 0; i < 3; ++i) w.Op(uint8_t(70 + i)).P2(uint16_t((*r.offset)[i]));
+    if (r.nonBlocking) w.Op(74);
+    if (r.raiseObjects) w.Op(75).P1(*r.raiseObjects);
+    if (r.variants) {
+        const NpcRecord::Variants& v = *r.variants;
+        w.Op(v.fallback ? 92 : 77).P2(v.varBit).P2(v.varp);
+        if (v.fallback) w.P2(*v.fallback);
+        w.P1(uint32_t(v.ids.size() - 1));
+        for (uint16_t id : v.ids) w.P2(id);
+    }
+    if (r.bgSound) w.Op(78).P2(r.bgSound->first).P1(r.bgSound->second);
+    if (r.randomSounds) {
+        const LocRecord::RandomSounds& s = *r.randomSounds;
+        w.Op(79).P2(s.minDelay).P2(s.maxDelay).P1(s.range).P1(uint32_t(s.sounds.size()));
+        for (uint16_t sound : s.sounds) w.P2(sound);
+    }
+    if (r.hillChangeSteps) w.Op(81).P1(*r.hillChangeSteps);
+    if (r.mapElement) w.Op(82).P2(*r.mapElement);
+    Params(w, r.params);
+    w.Raw(r.raw);
+    return w.Finish();
+}
+
+std::vector<uint8_t> EncodeObj(const ObjRecord& r) {
+    ConfigRecordWriter w;
+    const auto u16 = [&w](uint8_t opcode, const std::optional<uint16_t>& v) {
+        if (v) w.Op(opcode).P2(*v);
+    };
+    u16(1, r.model);
+    if (r.name) {
+        w.Op(2);
+        Text(w, *r.name);
+    }
+    u16(4, r.spriteZoom);
+    u16(7, r.spriteOffsetX);
+    if (r.stackable) w.Op(11);
+    if (r.cost) w.Op(12).P4(uint32_t(*r.cost));
+    if (r.members) w.Op(16);
+    if (r.manWear) w.Op(23).P2(r.manWear->first).P1(r.manWear->second);
+    u16(24, r.manWear2);
+    if (r.womanWear) w.Op(25).P2(r.womanWear->first).P1(r.womanWear->second);
+    for (int i = 0; i < 5; ++i) {
+        if (r.ops[i]) {
+            w.Op(uint8_t(30 + i));
+            Text(w, *r.ops[i]);
+        }
+        if (r.iops[i]) {
+            w.Op(uint8_t(35 + i));
+            Text(w, *r.iops[i]);
+        }
+    }
+    Pairs(w, 40, r.recolour);
+    Pairs(w, 41, r.retexture);
+    if (r.shiftClickIop) w.Op(42).P1(uint8_t(*r.shiftClickIop));
+    if (r.stockMarket) w.Op(65);
+    if (r.weight) w.Op(75).P2(uint16_t(*r.weight));
+    u16(78, r.manWear3);
+    u16(90, r.manHead);
+    u16(92, r.manHead2);
+    u16(97, r.certLink);
+    u16(98, r.certTemplate);
+    for (size_t i = 0; i < r.counts.size(); ++i) w.Op(uint8_t(100 + i)).P2(r.counts[i].first).P2(r.counts[i].second);
+    if (r.resize)
+        for (int i = 0; i < 3; ++i) w.Op(uint8_t(110 + i)).P2((*r.resize)[i]);
+    if (r.ambient) w.Op(113).P1(uint8_t(*r.ambient));
+    if (r.contrast) w.Op(114).P1(uint8_t(*r.contrast));
+    if (r.team) w.Op(115).P1(*r.team);
+    u16(139, r.boughtLink);
+    u16(140, r.boughtTemplate);
+    u16(148, r.placeholderLink);
+    u16(149, r.placeholderTemplate);
+    Params(w, r.params);
+    w.Raw(r.raw);
+    return w.Finish();
+}
+
 std::vector<uint8_t> EncodeSpot(const SpotRecord& r) {
     ConfigRecordWriter w;
     if (r.model) w.Op(1).P2(*r.model);

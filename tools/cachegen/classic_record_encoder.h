@@ -1,5 +1,5 @@
 #pragma once
-// Writers of the classic config records of NPCs, spot animations,
+// Writers of the classic config records of NPCs, locations, objects, spot animations,
 // parameters, structs, inventories and player and client variables. Set
 // fields become their opcodes; raw bytes go before the closing 0.
 #include <array>
@@ -44,6 +44,86 @@ struct NpcRecord {
 };
 
 std::vector<uint8_t> EncodeNpc(const NpcRecord& record);
+
+// Location records; texts are written as their bytes.
+struct LocRecord {
+    // Each list is one opcode 1 of (model, shape) pairs, in order.
+    std::vector<std::vector<std::pair<uint16_t, uint8_t>>> shapedModels;
+    std::optional<std::vector<uint16_t>> models;  // 5, after the shaped lists
+    std::optional<std::string> name;              // 2
+    std::optional<uint8_t> width;                 // 14
+    std::optional<uint8_t> length;                // 15
+    bool noCollision = false;                     // 17
+    std::optional<uint8_t> active;                // 19
+    bool hillChange = false;                      // 21
+    bool shareLight = false;                      // 22
+    std::optional<uint16_t> anim;                 // 24
+    bool blockWalk = false;                       // 27
+    std::optional<int8_t> ambient;                // 29
+    std::array<std::optional<std::string>, 5> ops;  // 30 to 34
+    std::optional<int8_t> contrast;               // 39
+    std::vector<std::pair<uint16_t, uint16_t>> recolour;   // 40
+    std::vector<std::pair<uint16_t, uint16_t>> retexture;  // 41
+    bool mirror = false;                          // 62
+    std::optional<std::array<uint16_t, 3>> resize;  // 65, 66, 67
+    std::optional<std::array<int16_t, 3>> offset;   // 70, 71, 72
+    bool nonBlocking = false;                     // 74
+    std::optional<uint8_t> raiseObjects;          // 75
+    std::optional<NpcRecord::Variants> variants;  // 77, or 92 with a fallback
+    std::optional<std::pair<uint16_t, uint8_t>> bgSound;  // 78: sound, range
+    struct RandomSounds {
+        uint16_t minDelay = 0, maxDelay = 0;
+        uint8_t range = 0;
+        std::vector<uint16_t> sounds;
+    };
+    std::optional<RandomSounds> randomSounds;  // 79
+    std::optional<uint8_t> hillChangeSteps;    // 81
+    std::optional<uint16_t> mapElement;        // 82
+    ParamEntries params;                       // 249 when not empty
+    std::vector<uint8_t> raw;
+};
+
+std::vector<uint8_t> EncodeLoc(const LocRecord& record);
+
+// Object records; texts are code page 1252 bytes.
+struct ObjRecord {
+    std::optional<uint16_t> model;         // 1
+    std::optional<std::string> name;       // 2
+    std::optional<uint16_t> spriteZoom;    // 4
+    std::optional<uint16_t> spriteOffsetX; // 7, bit 15 the sign
+    bool stackable = false;                // 11
+    std::optional<int32_t> cost;           // 12
+    bool members = false;                  // 16
+    std::optional<std::pair<uint16_t, uint8_t>> manWear;    // 23: model, y offset
+    std::optional<uint16_t> manWear2;      // 24
+    std::optional<std::pair<uint16_t, uint8_t>> womanWear;  // 25
+    std::optional<uint16_t> manWear3;      // 78
+    std::array<std::optional<std::string>, 5> ops;   // 30 to 34
+    std::array<std::optional<std::string>, 5> iops;  // 35 to 39
+    std::vector<std::pair<uint16_t, uint16_t>> recolour;   // 40
+    std::vector<std::pair<uint16_t, uint16_t>> retexture;  // 41
+    std::optional<int8_t> shiftClickIop;   // 42
+    bool stockMarket = false;              // 65
+    std::optional<int16_t> weight;         // 75
+    std::optional<uint16_t> manHead;       // 90
+    std::optional<uint16_t> manHead2;      // 92
+    std::optional<uint16_t> certLink;      // 97
+    std::optional<uint16_t> certTemplate;  // 98
+    // (object, count) as opcodes 100, 101, ... in order.
+    std::vector<std::pair<uint16_t, uint16_t>> counts;
+    std::optional<std::array<uint16_t, 3>> resize;  // 110, 111, 112
+    std::optional<int8_t> ambient;         // 113
+    std::optional<int8_t> contrast;        // 114
+    std::optional<uint8_t> team;           // 115
+    std::optional<uint16_t> boughtLink;    // 139
+    std::optional<uint16_t> boughtTemplate;      // 140
+    std::optional<uint16_t> placeholderLink;     // 148
+    std::optional<uint16_t> placeholderTemplate; // 149
+    ParamEntries params;                   // 249 when not empty
+    std::vector<uint8_t> raw;
+};
+
+std::vector<uint8_t> EncodeObj(const ObjRecord& record);
 
 struct SpotRecord {
     std::optional<uint16_t> model;   // 1
