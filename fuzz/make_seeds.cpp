@@ -564,6 +564,44 @@ bool CoordGridTexts() {
     return ok;
 }
 
+// Locations: the low-memory byte, then the record. Objects: 0 and a record,
+// or 1 and a customisation.
+bool LocationAndObjectRecords() {
+    LocRecord loc;
+    loc.shapedModels = {{{1, 10}, {2, 22}}, {{3, 0}}};
+    loc.models = std::vector<uint16_t>{4};
+    loc.name = "Door";
+    loc.ops = {std::string("Open"), std::string("Hidden"), std::nullopt, std::nullopt, std::nullopt};
+    loc.recolour = {{1, 2}};
+    loc.resize = std::array<uint16_t, 3>{64, 128, 256};
+    loc.offset = std::array<int16_t, 3>{-5, 0, 7};
+    loc.variants = NpcRecord::Variants{0xFFFF, 20, uint16_t(2), {1, 0xFFFF}};
+    loc.randomSounds = LocRecord::RandomSounds{10, 20, 6, {5, 6}};
+    loc.params = {{9, int32_t(1)}, {10, std::string("x")}};
+    loc.raw = {61, 0, 12, 69, 5, 73, 89, 200};
+    Bytes cutLoc = EncodeLoc(loc);
+    cutLoc.resize(cutLoc.size() - 6);
+    ObjRecord obj;
+    obj.model = 5;
+    obj.name = "Sword";
+    obj.spriteOffsetX = 0xFFFF;
+    obj.members = true;
+    obj.ops[2] = "HIDDEN";
+    obj.iops = {std::string("Wield"), std::nullopt, std::nullopt, std::nullopt, std::string("drop")};
+    obj.shiftClickIop = 3;
+    obj.counts = {{1, 10}, {2, 100}};
+    obj.certLink = 7;
+    obj.certTemplate = 8;
+    obj.recolour = {{1, 2}, {3, 4}};
+    obj.params = {{5, int32_t(-9)}};
+    bool ok = Write("loc_record", "normal", Cat({{0}, EncodeLoc(loc)}));
+    ok = Write("loc_record", "low_memory", Cat({{1}, EncodeLoc(loc)})) && ok;
+    ok = Write("loc_record", "cut", Cat({{0}, cutLoc})) && ok;
+    ok = Write("obj_record", "record", Cat({{0}, EncodeObj(obj)})) && ok;
+    ok = Write("obj_record", "customisation", {1, 3, 0x1F, 0x00, 0x07, 0xE2, 0, 1, 0, 2}) && ok;
+    return Write("obj_record", "customisation_cut", {1, 1, 0x10, 0x00}) && ok;
+}
+
 // The selector byte (0 an update, 1 a whole record), then the bytes as the
 // server sends them.
 bool ClanSettingsUpdates() {
@@ -721,8 +759,8 @@ int main(int argc, char** argv) {
     const bool ok = ClassicIndex() && ChunkTables() && DiskCacheChains() && Fonts() && Animation() && EngineModels() &&
                     DownloadResponses() && ModelRenders() && CaskPackFiles() && CaskNetReplies() &&
                     CaskWorkerDownloads() && CaskDiskBlobs() && ConfigRecords() &&
-                    OverlayAndFloorRecords() && ClassicRecordTypes() && ClanSettingsUpdates() &&
-                    EngineDefaults() && QuickChat() &&
+                    OverlayAndFloorRecords() && ClassicRecordTypes() && LocationAndObjectRecords() &&
+                    ClanSettingsUpdates() && EngineDefaults() && QuickChat() &&
                     EngineConfigRecords() && SeqRecords() && CoordGridTexts();
     if (!ok) std::fprintf(stderr, "make_seeds: could not write every seed into %s\n", g_root.c_str());
     return ok ? 0 : 1;
