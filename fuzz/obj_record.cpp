@@ -31,11 +31,11 @@ void Record(std::string_view bytes) {
 void Customisation(std::string_view bytes) {
     // The object the customisation is for lies in the cache, with two
     // destinations of each kind.
-    const shared_ptr<ObjType> obj = ObjType::List(0);
+    const tvk::shared_ptr<ObjType> obj = ObjType::List(0);
     obj->m_recolDest = tvk::Array<int16_t>(2);
     obj->m_retexDest = tvk::Array<int16_t>(2);
     tvk::quellmark::GamePacket packet(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-    const shared_ptr<ObjTypeCustomisation> custom = ObjTypeCustomisation::Unpack(0, packet);
+    const tvk::shared_ptr<ObjTypeCustomisation> custom = ObjTypeCustomisation::Unpack(0, packet);
     FUZZ_CHECK(custom->m_recolDest.size() == 2 && custom->m_retexDest.size() == 2);
     FUZZ_CHECK(packet.GetPos() <= bytes.size());
 }
