@@ -296,6 +296,7 @@ TEST_F(LocTypeList, SceneModelsAreBuiltOnceAndCached) {
     EXPECT_EQ(loc->GetModel(10, 0, 0, 0, 0, 0), model);
     EXPECT_EQ(LocType::m_mc2.size(), 1u);
     EXPECT_TRUE(LocType::m_mc1.Find(0));
+    EXPECT_TRUE(loc->CheckModel(10));
     // A shape the record has no model for.
     EXPECT_FALSE(loc->GetModel(5, 0, 0, 0, 0, 0));
     EXPECT_TRUE(loc->CheckModel(5));
@@ -305,6 +306,9 @@ TEST_F(LocTypeList, SceneModelsAreBuiltOnceAndCached) {
     ASSERT_TRUE(joined);
     EXPECT_EQ(test::Points(*joined).size(), 6u);
     EXPECT_FALSE(LocType::List(1)->BuildModel(0, 0));
+    EXPECT_TRUE(LocType::List(1)->CheckModelAll());
+    EXPECT_TRUE(LocType::List(1)->CheckModel(10));
+    EXPECT_TRUE(LocType::List(1)->CheckModel(0));  // only shape 10 needs them
 
     // A model not in the archive: nothing built, nothing cached.
     const size_t cached = LocType::m_mc2.size();
