@@ -84,7 +84,11 @@ void CompareList(benchmark::State& state, bool hit, shared_ptr<T> (*list)(int), 
             }
         },
         [&] {
-            for (int id = 0; id < kIds; ++id) benchmark::DoNotOptimize(map.find(uint64_t(id))->second.get());
+            // Handed out as List hands them out: a shared pointer each.
+            for (int id = 0; id < kIds; ++id) {
+                const shared_ptr<T> found = map.find(uint64_t(id))->second;
+                benchmark::DoNotOptimize(found.get());
+            }
         });
     state.SetLabel(hit ? "hit" : "miss (entry removed, file decoded)");
 }

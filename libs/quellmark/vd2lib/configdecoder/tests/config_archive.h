@@ -13,18 +13,25 @@ namespace tvk::quellmark::configdecoder::test {
 
 constexpr int kConfigArchive = 2;
 
+// A letter and a number: the name of a group or file.
+inline std::string Named(char letter, size_t number) {
+    std::string name(1, letter);
+    name += std::to_string(number);
+    return name;
+}
+
 inline std::vector<graphics::test::NamedGroup> ConfigGroups(const std::map<int, std::vector<cachegen::Bytes>>& groups) {
     std::vector<graphics::test::NamedGroup> out;
     const int last = groups.empty() ? -1 : groups.rbegin()->first;
     for (int g = 0; g <= last; ++g) {
-        out.push_back({"g" + std::to_string(g), {}});
+        out.push_back({Named('g', g), {}});
         const auto it = groups.find(g);
         if (it == groups.end()) {
             out.back().files.push_back({"", {0}});
             continue;
         }
         for (size_t f = 0; f < it->second.size(); ++f)
-            out.back().files.push_back({"f" + std::to_string(f), it->second[f]});
+            out.back().files.push_back({Named('f', f), it->second[f]});
     }
     return out;
 }

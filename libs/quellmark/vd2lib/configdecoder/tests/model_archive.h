@@ -9,6 +9,7 @@
 #include "quellmark/torvik3/dash3d/model/model_unlit_impl.h"
 #include "quellmark/torvik3/dash3d/raster/pix3d.h"
 #include "quellmark/torvik3/graphics/tests/sprite_archive.h"
+#include "quellmark/vd2lib/configdecoder/tests/config_archive.h"
 
 namespace tvk::quellmark::configdecoder::test {
 
@@ -19,7 +20,7 @@ inline std::vector<graphics::test::NamedGroup> ModelGroups(const std::map<int, c
     const int last = models.empty() ? -1 : models.rbegin()->first;
     for (int g = 0; g <= last; ++g) {
         const auto it = models.find(g);
-        out.push_back({"m" + std::to_string(g), {{"", it == models.end() ? cachegen::Bytes{0} : it->second}}});
+        out.push_back({Named('m', g), {{"", it == models.end() ? cachegen::Bytes{0} : it->second}}});
     }
     return out;
 }
