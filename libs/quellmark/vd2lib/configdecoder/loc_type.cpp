@@ -7,7 +7,12 @@
 #include "logger/logger.h"
 #include "quellmark/vd2lib/configdecoder/client_var_cache.h"
 #include "quellmark/vd2lib/configdecoder/record_readers.h"
+// The sequence type moves beside the other config types.
+#if __has_include("quellmark/vd2lib/configdecoder/seq_type.h")
+#include "quellmark/vd2lib/configdecoder/seq_type.h"
+#else
 #include "quellmark/vd2lib/shared/seq_type.h"
+#endif
 
 namespace tvk::quellmark::configdecoder {
 
@@ -312,7 +317,7 @@ shared_ptr<dash3d::ModelLit> CachedLit(const LocType& loc, int shape, int rotati
 }
 
 // The sequence animates a scratch copy in the location's own frame of
-// reference.
+// reference; a sequence type that cannot animate yet leaves the copy still.
 template <class Seq>
 shared_ptr<dash3d::ModelLit> AnimateInPlace(Seq& seq, dash3d::ModelLit& model, int frame, int rotation) {
     if constexpr (requires { seq.AnimateModel90(model, frame, rotation, 1); })
