@@ -342,6 +342,27 @@ TEST_F(LocTypeList, MirrorFlagAgainstRotationPicksTheBaseModel) {
     EXPECT_EQ(test::Points(*LocType::m_mc1.Find(0)), (std::vector<std::array<int, 3>>{{0, 0, 0}, {100, 0, 0}, {0, 0, 100}}));
 }
 
+TEST_F(LocTypeList, VersionSevenModelsHaveKeysOfTheirOwn) {
+    UseModels({{0, test::TriangleModel()}});
+    LocRecord shaped;
+    shaped.shapedModels = {{{0, 10}}};
+    Use({shaped});
+    const shared_ptr<LocType> loc = LocType::List(0);
+    const shared_ptr<dash3d::ModelSource> classic = loc->GetModel(10, 0, 0, 0, 0, 0);
+    dash3d::g_usingHeptar = true;
+    const shared_ptr<dash3d::ModelUnlit> built = loc->BuildModel(10, 0);
+    const shared_ptr<dash3d::ModelSource> heptar = loc->GetModel(10, 0, 0, 0, 0, 0);
+    dash3d::g_usingHeptar = false;
+    ASSERT_TRUE(built);
+    EXPECT_TRUE(built->IsForHeptar());
+    EXPECT_TRUE(LocType::m_mc1.Find(0x20000));
+    EXPECT_TRUE(LocType::m_mc1.Find(0));
+    ASSERT_TRUE(heptar);
+    EXPECT_NE(heptar, classic);
+    EXPECT_EQ(LocType::m_mc2.size(), 2u);
+    EXPECT_EQ(loc->GetModel(10, 0, 0, 0, 0, 0), classic);
+}
+
 TEST_F(LocTypeList, ScaledAndMovedModels) {
     UseModels({{0, test::TriangleModel()}});
     LocRecord scaled;

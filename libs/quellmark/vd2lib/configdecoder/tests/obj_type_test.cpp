@@ -136,7 +136,8 @@ TEST(ObjType, ShiftClickOption) {
 }
 
 TEST_F(ObjTypeList, MissingRecordHasNoIdAndIsCached) {
-    Use({ObjRecord{}});
+    Use({ObjRecord{}, ObjRecord{}});
+    EXPECT_EQ(ObjType::m_numDefinitions, 2);
     EXPECT_EQ(ObjType::List(0)->m_id, 0);
     const shared_ptr<ObjType> missing = ObjType::List(500);
     EXPECT_EQ(missing->m_id, -1);
