@@ -68,4 +68,13 @@ int32_t NameHash(const std::string& name) {
     return quellmark::core::stringtools::general::CP1252Tools::ComputeLowerCp1252HashFromUtf8(name.c_str());
 }
 
+IndexGroup GroupOfFiles(int32_t id, const Bytes& container, size_t fileCount) {
+    IndexGroup group;
+    group.id = id;
+    group.crc = Crc32(container);
+    group.files.clear();
+    for (size_t f = 0; f < fileCount; ++f) group.files.push_back({int32_t(f), 0});
+    return group;
+}
+
 }  // namespace tvk::cachegen

@@ -33,6 +33,10 @@ struct IndexLayout {
 // The unpacked index (put it in a container with EncodeContainer).
 Bytes EncodeIndex(const IndexLayout& layout);
 
+// The index entry of a group stored as `container`, holding files 0 to
+// fileCount - 1 without names.
+IndexGroup GroupOfFiles(int32_t id, const Bytes& container, size_t fileCount);
+
 struct MasterEntry {
     uint32_t crc = 0;  // CRC-32 of the archive's stored index container
     int32_t version = 0;

@@ -297,12 +297,7 @@ struct ConfigArchive {
             const cachegen::Bytes container =
                 cachegen::EncodeContainer(cachegen::Compression::NONE, cachegen::ChunkGroupFiles(files, 1));
             loader.m_store[{2, id}] = container;
-            cachegen::IndexGroup entry;
-            entry.id = id;
-            entry.crc = cachegen::Crc32(container);
-            entry.files.clear();
-            for (size_t f = 0; f < files.size(); ++f) entry.files.push_back({int32_t(f), 0});
-            layout.groups.push_back(entry);
+            layout.groups.push_back(cachegen::GroupOfFiles(id, container, files.size()));
         }
         EXPECT_TRUE(archive.LoadIndex(
             GamePacket(cachegen::EncodeContainer(cachegen::Compression::NONE, cachegen::EncodeIndex(layout)))));

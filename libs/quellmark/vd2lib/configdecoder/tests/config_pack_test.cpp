@@ -27,12 +27,7 @@ Bytes PackFile(const std::map<int, std::vector<Bytes>>& groups) {
     std::vector<Bytes> containers;
     for (const auto& [id, files] : groups) {
         Bytes container = cachegen::EncodeContainer(cachegen::Compression::GZIP, cachegen::ChunkGroupFiles(files, 1));
-        cachegen::IndexGroup group;
-        group.id = id;
-        group.crc = cachegen::Crc32(container);
-        group.files.clear();
-        for (size_t f = 0; f < files.size(); ++f) group.files.push_back({int32_t(f), 0});
-        layout.groups.push_back(group);
+        layout.groups.push_back(cachegen::GroupOfFiles(id, container, files.size()));
         containers.push_back(std::move(container));
     }
     Bytes out = cachegen::EncodeContainer(cachegen::Compression::GZIP, cachegen::EncodeIndex(layout));
