@@ -25,7 +25,9 @@
 #include "quellmark/vd2lib/configdecoder/hitmark_type.h"
 #include "quellmark/vd2lib/configdecoder/idk_type.h"
 #include "quellmark/vd2lib/configdecoder/inv_type.h"
+#include "quellmark/vd2lib/configdecoder/loc_type.h"
 #include "quellmark/vd2lib/configdecoder/npc_type.h"
+#include "quellmark/vd2lib/configdecoder/obj_type.h"
 #include "quellmark/vd2lib/configdecoder/param_type.h"
 #include "quellmark/vd2lib/configdecoder/seq_type.h"
 #include "quellmark/vd2lib/configdecoder/spot_type.h"
@@ -175,8 +177,11 @@ void Client::InitConfigTypes() {
     FloType::Init(config);
     FluType::Init(config);
     IdkType::Init(config, models);
+    LocType::Init(config, models, GetLowMem());
     NpcType::Init(config, models);
     StructType::Init(config);
+    // The stack-count font is not loaded yet at this stage.
+    ObjType::Init(config, models, IsMembersWorld(), nullptr);
     SeqType::Init(config, GetArchive(0), GetArchive(1));
     SpotType::Init(config, models);
     VarBitType::Init(config);

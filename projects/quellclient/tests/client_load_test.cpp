@@ -25,7 +25,9 @@
 #include "quellmark/torvik3/sound/decimator.h"
 #include "quellmark/torvik3/sound/pcm_player.h"
 #include "quellmark/vd2lib/configdecoder/headbar_type.h"
+#include "quellmark/vd2lib/configdecoder/loc_type.h"
 #include "quellmark/vd2lib/configdecoder/npc_type.h"
+#include "quellmark/vd2lib/configdecoder/obj_type.h"
 #include "quellmark/vd2lib/configdecoder/param_type.h"
 #include "quellmark/vd2lib/configdecoder/seq_type.h"
 #include "quellmark/vd2lib/configdecoder/spot_type.h"
@@ -140,6 +142,11 @@ TEST_F(ClientLoadTest, LoadsToTheTitleScreenWithItsFontsAndSprites) {
     EXPECT_EQ(cd::VarpType::m_pConfigClient, client().GetArchive(2));
     EXPECT_EQ(cd::ParamType::m_pConfigClient, client().GetArchive(2));
     EXPECT_EQ(cd::HeadbarType::m_pSprites, client().GetArchive(8));
+    EXPECT_EQ(cd::LocType::m_pConfigClient, client().GetArchive(2));
+    EXPECT_EQ(cd::LocType::m_pModels, client().GetArchive(7));
+    EXPECT_EQ(cd::LocType::m_lowMem, client().GetLowMem());
+    EXPECT_EQ(cd::ObjType::m_pModels, client().GetArchive(7));
+    EXPECT_EQ(cd::ObjType::m_memServer, client().IsMembersWorld());
 
     // A font by group id: built once from the metrics, then the same object.
     const int group = client().GetArchive(13)->GetGroupId("b12_full");

@@ -7,12 +7,7 @@
 #include "logger/logger.h"
 #include "quellmark/vd2lib/configdecoder/client_var_cache.h"
 #include "quellmark/vd2lib/configdecoder/record_readers.h"
-// The sequence type moves beside the other config types.
-#if __has_include("quellmark/vd2lib/configdecoder/seq_type.h")
 #include "quellmark/vd2lib/configdecoder/seq_type.h"
-#else
-#include "quellmark/vd2lib/shared/seq_type.h"
-#endif
 
 namespace tvk::quellmark::configdecoder {
 
@@ -316,15 +311,6 @@ shared_ptr<dash3d::ModelLit> CachedLit(const LocType& loc, int shape, int rotati
     return lit;
 }
 
-// The sequence animates a scratch copy in the location's own frame of
-// reference; a sequence type that cannot animate yet leaves the copy still.
-template <class Seq>
-shared_ptr<dash3d::ModelLit> AnimateInPlace(Seq& seq, dash3d::ModelLit& model, int frame, int rotation) {
-    if constexpr (requires { seq.AnimateModel90(model, frame, rotation, 1); })
-        return seq.AnimateModel90(model, frame, rotation, 1);
-    else
-        return model.CopyForAnim(true, 1);
-}
 
 }  // namespace
 
@@ -338,12 +324,13 @@ shared_ptr<dash3d::ModelLit> LocType::GetModelLit(int shape, int rotation, int h
 }
 
 shared_ptr<dash3d::ModelLit> LocType::GetTempModel(int shape, int rotation, int h1, int h2, int h3, int h4,
-                                                   SeqType* seq, int frame) const {
+                                                   const SeqType* seq, int frame) const {
     shared_ptr<dash3d::ModelLit> lit = CachedLit(*this, shape, rotation);
     if (!lit) return {};
     shared_ptr<dash3d::ModelLit> out;
     if (seq) {
-        out = AnimateInPlace(*seq, *lit, frame, rotation);
+        // In the location's own frame of reference.
+        out = seq->AnimateModel90(*lit, frame, rotation, 1);
     } else {
         if (m_hillChange == -1) return lit;
         out = lit->CopyForAnim(true, 1);

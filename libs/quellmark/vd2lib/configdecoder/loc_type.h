@@ -64,7 +64,7 @@ public:
     // The model of an animated location at a frame of the sequence (none:
     // the unanimated lit model).
     shared_ptr<dash3d::ModelLit> GetTempModel(int shape, int rotation, int h1, int h2, int h3, int h4,
-                                              SeqType* seq, int frame) const;
+                                              const SeqType* seq, int frame) const;
 
     // The variant the varbit or variable selects; empty when it selects none.
     shared_ptr<LocType> GetMultiLoc() const;

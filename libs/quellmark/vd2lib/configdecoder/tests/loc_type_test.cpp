@@ -5,7 +5,9 @@
 #include "cachegen/classic_record_encoder.h"
 #include "cachegen/config_record_encoder.h"
 #include "log_capture.h"
+#include "quellmark/torvik3/dash3d/model/model_lit_impl.h"
 #include "quellmark/vd2lib/configdecoder/client_var_cache.h"
+#include "quellmark/vd2lib/configdecoder/seq_type.h"
 #include "quellmark/vd2lib/configdecoder/tests/config_archive.h"
 #include "quellmark/vd2lib/configdecoder/tests/model_archive.h"
 
@@ -419,6 +421,19 @@ TEST_F(LocTypeList, TemporaryModelsOfUnanimatedLocations) {
     const shared_ptr<dash3d::ModelLit> scratch = b->GetTempModel(10, 1, 0, 0, 0, 0, nullptr, 0);
     ASSERT_TRUE(scratch);
     EXPECT_NE(scratch, LocType::m_mc3.Find(b->SceneModelKey(10, 1)));
+
+    // With a sequence the scratch copy is the sequence's; a frame set that
+    // is not there leaves it unanimated and unturned.
+    SeqType seq;
+    seq.m_frames = Array<int32_t>(1, 0x00050000);
+    seq.m_delays = Array<int32_t>(1, 1);
+    const shared_ptr<dash3d::ModelLit> animated = a->GetTempModel(10, 1, 0, 0, 0, 0, &seq, 0);
+    ASSERT_TRUE(animated);
+    EXPECT_NE(animated, cached);
+    const auto& copy = static_cast<const dash3d::ModelLitImpl&>(*animated);
+    const auto& base = static_cast<const dash3d::ModelLitImpl&>(*cached);
+    ASSERT_EQ(copy.m_numPoints, base.m_numPoints);
+    for (int i = 0; i < copy.m_numPoints; ++i) EXPECT_EQ(copy.m_pointX[uint64_t(i)], base.m_pointX[uint64_t(i)]);
 }
 
 }  // namespace
