@@ -40,7 +40,7 @@ else
   fi
   targets=("$target")
 fi
-cmake --build "$build" -j 3 --target $(printf 'fuzz_%s ' "${targets[@]}")
+cmake --build "$build" -j "${TVK_JOBS:-$(nproc)}" --target $(printf 'fuzz_%s ' "${targets[@]}")
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:symbolize=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
