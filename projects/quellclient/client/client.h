@@ -44,6 +44,7 @@
 #include "quellmark/torvik3/graphics/sprites/pix8.h"
 #include "quellmark/torvik3/shared/client_message.h"
 #include "quellmark/torvik3/shared/follow_camera_mode.h"
+#include "quellmark/torvik3/shared/player_facing_logout_reason.h"
 #include "quellmark/torvik3/shared/rebuild_message.h"
 #include "quellmark/torvik3/shared/server_message.h"
 #include "tvl/containers/array.h"
@@ -343,8 +344,13 @@ public:
     bool TcpIn();
     // Reconnect (main state 40) when the loss was not expected, else log out.
     void LostCon();
-    // Ends the session and returns to the title screen.
+    // Ends the session and returns to the title screen: the connection
+    // closed and drained until its reader has ended, the per-account data
+    // saved and closed, the music stopped.
     void Logout();
+    // Logout, then the screen for the server's reason (its update, its
+    // logout); any other reason only logs out.
+    void LogoutWithReason(shared::PlayerFacingLogoutReason::ID reason);
     // The services' resets once the login code has completed a login (the
     // account, membership and telemetry already recorded) or a reconnection;
     // a reconnection returns to the game.
@@ -359,8 +365,11 @@ public:
     // Ends a failed attempt: a forced failure's code replaces code (once),
     // the pending attempt is dropped so that the next one starts afresh, and
     // the title screen is entered (main state 11 for the authenticator's 56
-    // and 57). The lines for each code come with the login results.
+    // and 57) with the code's screen and lines. The first 68 since the last
+    // login reloads the configs instead (main state 2).
     void LoginError(int32_t code);
+    // Set by the reload a 68 asked for; a completed login clears it.
+    bool AreConfigsReloaded() const { return m_configsReloaded; }
     // How the last login step handed back ended: its step, the server's
     // reply code and the connection's error; and the code of the last
     // LoginError (0 before any).
@@ -697,6 +706,10 @@ private:
     void ActOnLoginStep(std::unique_ptr<LoginState> state);
     bool BuildLoginPacketFor(LoginState& state);
     void LoginSucceeded(LoginState& state);
+    // The ending of a refusal: a signed-in account sees the lines on the
+    // message screen, or is signed out when there are none.
+    void EndRefusedLogin();
+    bool m_configsReloaded = false;
     std::unique_ptr<LoginState> m_pendingLoginState;
     std::string m_worldHost;
     int32_t m_worldPort = 0;

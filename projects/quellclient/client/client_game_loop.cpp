@@ -16,8 +16,11 @@
 #include "quellclient/social/friend_system.h"
 #include "quellclient/connection/server_connection.h"
 #include "quellclient/messages/server_message_dispatch.h"
+#include "quellclient/titlescreen/title_screen.h"
+#include "quellmark/clientlib/auth/auth_lib_wrapper.h"
 #include "quellmark/torvik3/core/utils/safe_time.h"
 #include "quellmark/torvik3/graphics/toolkit/vyr_pix_toolkit.h"
+#include "quellmark/torvik3/midi2/miditask/midi_manager.h"
 
 namespace tvk::quellmark {
 
@@ -95,6 +98,7 @@ void Client::LostCon() {
 }
 
 void Client::Logout() {
+    m_logoutTimeMillis = SafeTime::CurrentTimeMillis();
     if (m_gameCon) {
         m_gameCon->Close();
         // Whatever the server sent last is dropped with the session, until
@@ -108,9 +112,24 @@ void Client::Logout() {
         }
     }
     SaveAndClosePerAccountData();
+    // The scene's map goes with the session: the next login builds its
+    // area again even where the last one ended.
+    m_mapBuildCentreZoneX = -1;
+    m_mapBuildCentreZoneZ = -1;
+    m_mapBuilt = false;
     m_entityOverlays.DestroyAllStaticOverlays();
-    m_logoutTimeMillis = SafeTime::CurrentTimeMillis();
+    if (midi2::MidiManager::IsInitialised()) midi2::MidiManager::Stop(0, 0);
+    midi2::MidiManager::ResetPreviousSongs();
     SetMainState(STATE_TITLESCREEN);
+    if (m_loginManager) {
+        if (auth::AuthLibWrapper* wrapper = m_loginManager->GetAuthWrapper()) wrapper->BeginFetchPurchaseHistory();
+    }
+}
+
+void Client::LogoutWithReason(shared::PlayerFacingLogoutReason::ID reason) {
+    Logout();
+    if (reason == shared::PlayerFacingLogoutReason::SERVER_REQUEST) TitleScreen::ShowServerLogoffScreen();
+    if (reason == shared::PlayerFacingLogoutReason::SERVER_REBOOT) TitleScreen::ShowServerRebootedScreen();
 }
 
 void Client::GameLoop() {
@@ -174,7 +193,9 @@ void Client::GameLoop() {
         Send(MakeMessage(24));
     }
     m_friendSystem->Service();
-    if (m_gameCon) {
+    // The server times out a client it has not heard from: in the game the
+    // keep-alive goes out every 51 running ticks whatever else is sent.
+    if (m_gameCon && !m_frozen) {
         m_gameCon->IncrementNoTimeOutTickCounter();
         if (m_gameCon->GetTicksSinceNoTimeOutPacket() >= KEEP_ALIVE_TICKS) {
             Send(MakeMessage(40));

@@ -18,6 +18,8 @@ void Client::LoginDone() {
     // The developer quick-login remembers a password login that worked.
     if (m_loginManager && !TitleScreen::m_loginUser.empty() && !TitleScreen::m_loginPass.empty())
         m_loginManager->SaveDevCredentialsToFile();
+    m_expectedDisconnectTicks = 0;
+    ResetIdleTimeRemaining();
     m_inputHandler.ResetOnLogin();
     ChatHistory::SetTimestampMode(0);
     if (m_logoutTimeMillis != -1 && m_logoutTimeMillis < m_loginStartTime - CHAT_KEPT_AFTER_LOGOUT_MS)
@@ -26,11 +28,15 @@ void Client::LoginDone() {
     if (m_clientVarValues) m_clientVarValues->ResetTempVars();
     // The server sends every inventory again.
     ClientInvCache::DeleteAll();
+    SendWindowMode();
+    // A later out-of-date reply may reload the configs again.
+    m_configsReloaded = false;
 }
 
 void Client::ReconnectDone() {
     ClientInvCache::DeleteAll();
     SetMainState(STATE_GAME);
+    SendWindowMode();
 }
 
 }  // namespace tvk::quellmark

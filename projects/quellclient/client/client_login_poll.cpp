@@ -29,7 +29,6 @@ constexpr int32_t GAME_PORT_BASE = 40000;
 // While a step runs this long, the attempt's time stamp moves on, so that
 // the time a login took is counted from its last progress.
 constexpr int64_t LOGIN_STAMP_REFRESH_MS = 40001;
-constexpr int32_t LOGIN_SCREEN_MESSAGE = 9;
 constexpr int32_t TICKS_PER_SECOND = 60;
 
 // Game-token outcomes the attempt tells apart.
@@ -42,8 +41,6 @@ constexpr int32_t TOKEN_PENDING_TRANSACTIONS = 1407;
 // The codes the attempt itself reports.
 constexpr int32_t LOGIN_ERROR_SIGNED_OUT = 63;
 constexpr int32_t LOGIN_ERROR_FAILED = 65;
-constexpr int32_t LOGIN_ERROR_AUTHENTICATOR_NEEDED = 56;
-constexpr int32_t LOGIN_ERROR_AUTHENTICATOR_WRONG = 57;
 
 }  // namespace
 
@@ -172,20 +169,7 @@ void Client::ActOnLoginStep(std::unique_ptr<LoginState> state) {
         case LOGIN_STEP_SERVER_MESSAGE:
             TitleScreen::LoginMes(state->m_messageLines[0], state->m_messageLines[1], state->m_messageLines[2]);
             SetMainState(STATE_TITLESCREEN);
-            if (m_loginManager && m_loginManager->IsRefreshTokenAvailable()) {
-                if (TitleScreen::HasLoginMessage()) {
-                    TitleScreen::m_loginscreen = LOGIN_SCREEN_MESSAGE;
-                } else {
-                    // Signed out: the account is forgotten and the title
-                    // screen starts from its first screen with empty fields.
-                    m_loginManager->ResetLoginCredentials();
-                    m_loginManager->InvalidateRefreshToken();
-                    TitleScreen::m_loginscreen = 0;
-                    TitleScreen::m_loginUser.clear();
-                    TitleScreen::m_loginPass.clear();
-                    TitleScreen::m_loginTotpPin = 0;
-                }
-            }
+            EndRefusedLogin();
             return;
         case LOGIN_STEP_LOGGED_IN:
             LoginSucceeded(*state);
@@ -281,21 +265,6 @@ void Client::LoginSucceeded(LoginState& state) {
     // does not decode leaves the client where it is.
     if (!RebuildPacket(false, state.m_firstMessage.p))
         LOG_WARN("The login's first message (type %d) is not a region rebuild", state.m_firstMessage.type);
-}
-
-void Client::LoginError(int32_t code) {
-    if (m_forcedLoginFailure != 0) {
-        code = m_forcedLoginFailure;
-        m_forcedLoginFailure = 0;
-    }
-    m_pendingLoginState.reset();
-    m_lastLoginOutcome.errorCode = code;
-    if (code == LOGIN_ERROR_AUTHENTICATOR_NEEDED || code == LOGIN_ERROR_AUTHENTICATOR_WRONG) {
-        SetMainState(STATE_TITLESCREEN_LOGIN_ERROR);
-        DeriveTOTPMode(true);
-    } else {
-        SetMainState(STATE_TITLESCREEN);
-    }
 }
 
 }  // namespace tvk::quellmark

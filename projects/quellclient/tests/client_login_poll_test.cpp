@@ -16,6 +16,7 @@
 #include "hal/credentials/credential_store.h"
 #include "hal/system/auth/auth.h"
 #include "log_capture.h"
+#include "login_first_message.h"
 #include "quellclient/chat/chat_history.h"
 #include "quellclient/client/client.h"
 #include "quellclient/quell_client.h"
@@ -32,15 +33,7 @@ namespace {
 using testworld::GameServer;
 using Bytes = std::vector<uint8_t>;
 
-// A rebuild message for the map squares around zone (400, 400).
-Bytes RebuildPayload() {
-    core::SuperPacket p(uint64_t(6 + 4 * 16));
-    p.p2(400);
-    p.p2_alt3(400);
-    p.p2(4);
-    for (int k = 0; k < 4 * 4; ++k) p.p4(uint32_t(k));
-    return Bytes(p.GetDataPtr(), p.GetDataPtr() + p.GetPos());
-}
+using test::RebuildPayload;
 
 Bytes BigEndian(const std::array<int, 4>& words) {
     Bytes b;

@@ -68,11 +68,21 @@ public:
     // Main state 10 and the pending-transactions screen (16), asking whether
     // to apply them to the display name's account.
     static void SwitchToPendingTransactions();
+    // The account-support screen (14) for the reason the login gave: 0 a
+    // banned account, 1 a locked one, 2 an unpaid balance.
+    static void SwitchToLoginSupport(int32_t reason);
+    // Screen 24 after the server ended the game: its update, or its logout.
+    static void ShowServerRebootedScreen();
+    static void ShowServerLogoffScreen();
 
     static std::string m_loginMes1;
     static std::string m_loginMes2;
     static std::string m_loginMes3;
     static int32_t m_loginscreen;
+    static int32_t m_loginSupportReason;
+    // Where the login form's help line leads: 1 the can't-log-in article,
+    // 2 the support site's home page.
+    static int32_t m_loginHelp;
     // The six-digit authenticator code typed, as a number.
     static int32_t m_loginTotpPin;
     // A date of birth was submitted: the next login block carries it once.

@@ -10,12 +10,16 @@ std::string TitleScreen::m_loginMes1;
 std::string TitleScreen::m_loginMes2;
 std::string TitleScreen::m_loginMes3;
 int32_t TitleScreen::m_loginscreen = 0;
+int32_t TitleScreen::m_loginSupportReason = 0;
+int32_t TitleScreen::m_loginHelp = 1;
 int32_t TitleScreen::m_loginTotpPin = 0;
 bool TitleScreen::m_dobSubmitted = false;
 int32_t TitleScreen::m_dobInput = 0;
 
 namespace {
+constexpr int32_t SCREEN_LOGIN_SUPPORT = 14;
 constexpr int32_t SCREEN_PENDING_TRANSACTIONS = 16;
+constexpr int32_t SCREEN_SERVER_ENDED_GAME = 24;
 }  // namespace
 
 void TitleScreen::LoginMes(const std::string& line1, const std::string& line2, const std::string& line3) {
@@ -44,6 +48,23 @@ void TitleScreen::SwitchToPendingTransactions() {
                                            : pattern.substr(0, at) + m_displayName + pattern.substr(at + 2);
     }
     LoginMes("You have pending transactions", "", question);
+}
+
+void TitleScreen::SwitchToLoginSupport(int32_t reason) {
+    m_loginscreen = SCREEN_LOGIN_SUPPORT;
+    m_loginSupportReason = reason;
+}
+
+void TitleScreen::ShowServerRebootedScreen() {
+    m_loginscreen = SCREEN_SERVER_ENDED_GAME;
+    const constants::text::TextTriple& lines = constants::text::triple::server_rebooted;
+    LoginMes(lines.a, lines.b, lines.c);
+}
+
+void TitleScreen::ShowServerLogoffScreen() {
+    m_loginscreen = SCREEN_SERVER_ENDED_GAME;
+    const constants::text::TextTriple& lines = constants::text::triple::server_logoff;
+    LoginMes(lines.a, lines.b, lines.c);
 }
 
 }  // namespace tvk::quellmark

@@ -1,0 +1,182 @@
+// How a refused or failed login ends: the title screen's screen and its three
+// lines for each code, the authenticator's codes kept on main state 11, the
+// silent config reload the first out-of-date reply asks for, and the common
+// ending that keeps or forgets a signed-in account.
+#include "quellclient/client/client.h"
+#include "quellclient/titlescreen/title_screen.h"
+#include "quellmark/vd2lib/constants/text.h"
+
+namespace tvk::quellmark {
+
+namespace {
+
+using constants::text::TextTriple;
+namespace triple = constants::text::triple;
+
+constexpr int32_t LOGIN_ERROR_AUTHENTICATOR_NEEDED = 56;
+constexpr int32_t LOGIN_ERROR_AUTHENTICATOR_WRONG = 57;
+
+// The login screens a result moves to.
+constexpr int32_t SCREEN_INVALID_CREDENTIALS = 3;
+constexpr int32_t SCREEN_DOB_PENDING = 6;
+constexpr int32_t SCREEN_DOB_ENTRY = 7;
+constexpr int32_t SCREEN_NOT_ELIGIBLE = 8;
+constexpr int32_t SCREEN_MESSAGE = 9;
+constexpr int32_t SCREEN_APP_UPDATE = 22;
+constexpr int32_t SCREEN_DOB_REQUIRED = 32;
+constexpr int32_t SCREEN_LAUNCHER_DOWNLOAD = 33;
+
+constexpr int32_t LOGIN_HELP_ARTICLE = 1;
+constexpr int32_t LOGIN_HELP_SUPPORT_HOME = 2;
+
+// Codes that only show their lines and end with the common ending.
+struct PlainRefusal {
+    int32_t code;
+    const TextTriple* lines;
+};
+const PlainRefusal kPlainRefusals[] = {
+    {-3, &triple::loginm3}, {-2, &triple::loginm2}, {-1, &triple::loginm1}, {7, &triple::login7},
+    {8, &triple::login8},   {9, &triple::login9},   {10, &triple::login10}, {11, &triple::login11},
+    {12, &triple::login12}, {13, &triple::login13}, {14, &triple::login14}, {17, &triple::login17},
+    {19, &triple::login19}, {20, &triple::login20}, {22, &triple::login22}, {23, &triple::login23},
+    {24, &triple::login24}, {25, &triple::login25}, {26, &triple::login26}, {27, &triple::login27},
+    {31, &triple::login31}, {37, &triple::login37}, {38, &triple::login38},
+};
+
+void Show(const TextTriple& lines) { TitleScreen::LoginMes(lines.a, lines.b, lines.c); }
+
+}  // namespace
+
+void Client::EndRefusedLogin() {
+    if (!m_loginManager || !m_loginManager->IsRefreshTokenAvailable()) return;
+    if (TitleScreen::HasLoginMessage()) {
+        TitleScreen::m_loginscreen = SCREEN_MESSAGE;
+        return;
+    }
+    // Nothing to say to a signed-in account: it is signed out, and the
+    // title screen starts from its first screen with empty fields.
+    m_loginManager->ResetLoginCredentials();
+    m_loginManager->InvalidateRefreshToken();
+    TitleScreen::m_loginscreen = 0;
+    TitleScreen::LoginMes("", "", "");
+    TitleScreen::m_loginUser.clear();
+    TitleScreen::m_loginPass.clear();
+    TitleScreen::m_loginTotpPin = 0;
+}
+
+void Client::LoginError(int32_t code) {
+    if (m_forcedLoginFailure != 0) {
+        code = m_forcedLoginFailure;
+        m_forcedLoginFailure = 0;
+    }
+    m_pendingLoginState.reset();
+    m_lastLoginOutcome.errorCode = code;
+    if (code == LOGIN_ERROR_AUTHENTICATOR_NEEDED || code == LOGIN_ERROR_AUTHENTICATOR_WRONG) {
+        SetMainState(STATE_TITLESCREEN_LOGIN_ERROR);
+        DeriveTOTPMode(true);
+    } else {
+        SetMainState(STATE_TITLESCREEN);
+    }
+
+    for (const PlainRefusal& refusal : kPlainRefusals) {
+        if (refusal.code != code) continue;
+        Show(*refusal.lines);
+        EndRefusedLogin();
+        return;
+    }
+    switch (code) {
+        case 3:
+            TitleScreen::m_loginscreen = SCREEN_INVALID_CREDENTIALS;
+            TitleScreen::m_loginHelp = LOGIN_HELP_ARTICLE;
+            return;
+        case 4:
+            TitleScreen::SwitchToLoginSupport(0);
+            // The desktop keeps no authenticator hash or display name on the
+            // device, so there is nothing else to forget.
+            if (m_loginManager) m_loginManager->InvalidateRefreshToken();
+            return;
+        case 5:
+            TitleScreen::m_loginHelp = LOGIN_HELP_SUPPORT_HOME;
+            Show(triple::login5);
+            EndRefusedLogin();
+            return;
+        case 6:
+            if (m_mobileClientType) {
+                TitleScreen::m_loginscreen = SCREEN_APP_UPDATE;
+                Show(triple::login66);
+                return;
+            }
+            Show(triple::login6);
+            EndRefusedLogin();
+            return;
+        case 16:
+            Show(triple::login16);
+            TitleScreen::m_loginscreen = SCREEN_LAUNCHER_DOWNLOAD;
+            return;
+        case 18:
+            TitleScreen::SwitchToLoginSupport(1);
+            return;
+        case 32:
+            TitleScreen::SwitchToLoginSupport(2);
+            return;
+        case 55:
+            Show(triple::login55);
+            TitleScreen::m_loginscreen = SCREEN_NOT_ELIGIBLE;
+            return;
+        case LOGIN_ERROR_AUTHENTICATOR_NEEDED:
+            Show(triple::login56);
+            return;
+        case LOGIN_ERROR_AUTHENTICATOR_WRONG:
+            Show(triple::login57);
+            return;
+        case 61:
+            Show(triple::dobPrompt);
+            TitleScreen::m_loginscreen = SCREEN_DOB_ENTRY;
+            return;
+        case 62:
+            TitleScreen::m_loginscreen = SCREEN_MESSAGE;
+            Show(triple::login62);
+            return;
+        case 63:
+            TitleScreen::m_loginscreen = SCREEN_MESSAGE;
+            Show(triple::login63);
+            if (m_loginManager) m_loginManager->InvalidateRefreshToken();
+            return;
+        case 65:
+        case 67:
+            TitleScreen::m_loginscreen = SCREEN_MESSAGE;
+            Show(triple::login65);
+            return;
+        case 68:
+            // The first out-of-date reply since the last login is answered by
+            // loading the configs again; a second means the app itself is old.
+            if (!m_configsReloaded) {
+                m_configsReloaded = true;
+                ReloadConfigs();
+                return;
+            }
+            Show(triple::login6);
+            EndRefusedLogin();
+            return;
+        case 71:
+            TitleScreen::m_loginscreen = SCREEN_DOB_ENTRY;
+            Show(triple::dobGenericError);
+            EndRefusedLogin();
+            return;
+        case 72:
+            TitleScreen::m_loginscreen = SCREEN_DOB_REQUIRED;
+            EndRefusedLogin();
+            return;
+        case 73:
+            TitleScreen::m_loginscreen = SCREEN_DOB_PENDING;
+            Show(triple::dateOfBirthPending);
+            EndRefusedLogin();
+            return;
+        default:
+            Show(triple::loginmis);
+            EndRefusedLogin();
+            return;
+    }
+}
+
+}  // namespace tvk::quellmark

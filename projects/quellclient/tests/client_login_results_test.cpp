@@ -1,0 +1,425 @@
+// How logins and sessions end, with a real client object against the test
+// world's game server: the screen, lines and main state of each refusal code,
+// the config reload of the first out-of-date reply, the refusal's ending for a
+// signed-in account, the keep-alive the server receives, a lost connection by
+// how long the game loop has stalled, the logout reasons' screens and the chat
+// history by the time since the last logout.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "file_test_folder.h"
+#include "hal/input/input_handler.h"
+#include "hal/system/auth/auth.h"
+#include "hal/time/system_timer.h"
+#include "login_first_message.h"
+#include "quellclient/chat/chat_history.h"
+#include "quellclient/client/client.h"
+#include "quellclient/quell_client.h"
+#include "quellclient/titlescreen/title_screen.h"
+#include "quellmark/clientlib/auth/desktop_auth_lib_wrapper.h"
+#include "quellmark/clientlib/cache/vovo_vodur3_cache.h"
+#include "quellmark/clientlib/javapal/radi_zeved.h"
+#include "quellmark/torvik3/core/bytepacking/super_packet.h"
+#include "quellmark/torvik3/core/utils/safe_time.h"
+#include "testworld/world.h"
+#include "wait_for.h"
+
+namespace tvk::quellmark {
+namespace {
+
+using testworld::GameServer;
+using Bytes = std::vector<uint8_t>;
+
+int64_t g_nowMs = 0;
+uint64_t TestClock() { return static_cast<uint64_t>(g_nowMs) * 1000000ull; }
+
+using test::RebuildPayload;
+
+struct Lines {
+    std::string a;
+    std::string b;
+    std::string c;
+};
+Lines Shown() { return {TitleScreen::m_loginMes1, TitleScreen::m_loginMes2, TitleScreen::m_loginMes3}; }
+
+class ClientLoginResultsTest : public ::testing::Test {
+protected:
+    ClientLoginResultsTest() {
+        // The client's clock stands still unless a test moves it.
+        g_nowMs = 10000000;
+        SystemTimer::SetTimeSourceForTesting(&TestClock);
+        core::SafeTime::ResetForTesting();
+        TitleScreen::m_loginUser = "tester";
+        TitleScreen::m_loginPass = "";
+        TitleScreen::m_displayName.clear();
+        TitleScreen::m_loginscreen = 2;
+        TitleScreen::m_loginHelp = 1;
+        TitleScreen::LoginMes("", "", "");
+        NewClient(nullptr);
+    }
+    ~ClientLoginResultsTest() override {
+        m_app.reset();
+        TitleScreen::m_loginUser.clear();
+        TitleScreen::m_loginPass.clear();
+        TitleScreen::m_displayName.clear();
+        TitleScreen::LoginMes("", "", "");
+        ChatHistory::ResetHistory();
+        SystemTimer::SetTimeSourceForTesting(nullptr);
+        core::SafeTime::ResetForTesting();
+    }
+
+    // A fresh client logging in to the game server: with a password, or with
+    // a game token through the wrapper when one is given.
+    void NewClient(auth::AuthLibWrapper* wrapper) {
+        m_app.reset();
+        m_app = std::make_unique<QuellClient>();
+        client().SetWorld("127.0.0.1", server().Port());
+        auto manager = std::make_unique<LoginManager>(wrapper);
+        if (wrapper != nullptr) {
+            manager->PrepareGameTokenLogin(false);
+        } else {
+            manager->PreparePasswordLogin("secret", false);
+        }
+        client().SetLoginManager(std::move(manager));
+        client().SetMainState(STATE_LOGIN);
+    }
+
+    Client& client() { return m_app->GetClient(); }
+    GameServer& server() { return m_world.Game(); }
+    int32_t ConnectionState() {
+        return client().GetGameConnection() ? client().GetGameConnection()->GetConnectionState() : -1;
+    }
+
+    // One attempt from main state 20 until it has come back: logged in or
+    // refused (the title screen or the reload's loading state).
+    bool LogIn(const std::vector<GameServer::Reply>& script, const std::function<void()>& alsoEachTick = {}) {
+        server().Script(script);
+        client().SetMainState(STATE_LOGIN);
+        const bool ended = test::WaitFor([&] {
+            if (alsoEachTick) alsoEachTick();
+            client().LoginPoll();
+            const MainState state = client().GetMainState();
+            return state != STATE_LOGIN && ConnectionState() != ServerConnection::CONNECTING_BUSY;
+        }, std::chrono::seconds(20));
+        if (!ended)
+            ADD_FAILURE() << "main state " << client().GetMainState() << ", connection " << ConnectionState()
+                          << ", step " << client().GetLastLoginOutcome().step;
+        return ended;
+    }
+
+    // Logged in and playing: main state 30 with the game connection up.
+    void EnterGame() {
+        ASSERT_TRUE(LogIn({GameServer::Reply::LoggedIn(42, RebuildPayload())}));
+        ASSERT_EQ(client().GetLastLoginOutcome().step, LOGIN_STEP_LOGGED_IN);
+        client().GetInputHandler().Init();
+        client().SetupKeyboard(&m_system);
+        client().SetupMouse(&m_system);
+        client().RegisterInputHandler(&client().GetInputHandler(), 0);
+        client().SetMainState(STATE_GAME);
+        // The login's window-mode report is in before the records start.
+        ASSERT_TRUE(test::WaitFor([&] { return Received(WINDOW_MODE) == 1; }));
+        server().ClearRecords();
+    }
+
+    static constexpr int32_t KEEP_ALIVE = 40;
+    static constexpr int32_t WINDOW_MODE = 90;
+    size_t Received(int32_t type) {
+        size_t count = 0;
+        for (const GameServer::ClientMessage& m : server().ClientMessages()) count += m.type == type ? 1 : 0;
+        return count;
+    }
+    // The keep-alives sent so far, once the server has received them all: a
+    // window-mode report queued after them is the marker that they arrived.
+    size_t KeepAlivesAfterFlush() {
+        client().SendWindowMode();
+        ++m_markers;
+        EXPECT_TRUE(test::WaitFor([&] { return Received(WINDOW_MODE) == m_markers; }));
+        return Received(KEEP_ALIVE);
+    }
+
+    testworld::World m_world{{}, nullptr};
+    tvk::input::InputHandler m_system;
+    std::unique_ptr<QuellClient> m_app;
+    size_t m_markers = 0;
+};
+
+TEST_F(ClientLoginResultsTest, EachRefusalShowsItsLinesOnItsScreen) {
+    const std::string kept = "(kept)";
+    struct Case {
+        int32_t code;
+        Lines lines;
+        int32_t screen;  // -1: the screen is left as it was
+        MainState state;
+        int32_t help;
+    };
+    const Case cases[] = {
+        {5,
+         {"Either your account is still logged in, or the last", "world you were using has become unavailable.",
+          "Please try again later."},
+         -1, STATE_TITLESCREEN, 2},
+        {70, {"Unexpected server response", "Please try using a different world.", ""}, -1, STATE_TITLESCREEN, 1},
+        {0, {"Unexpected server response", "Please try using a different world.", ""}, -1, STATE_TITLESCREEN, 1},
+        {7, {"This world is full.", "Please use a different world.", ""}, -1, STATE_TITLESCREEN, 1},
+        {14, {"The server is being updated.", "Please wait 1 minute and try again.", ""}, -1, STATE_TITLESCREEN, 1},
+        {56, {"Enter the 6-digit code generated by your", "authenticator app.", ""}, -1,
+         STATE_TITLESCREEN_LOGIN_ERROR, 1},
+        {57, {"The code you entered was incorrect.", "Please try again.", ""}, -1, STATE_TITLESCREEN_LOGIN_ERROR, 1},
+        {3, {kept, kept, kept}, 3, STATE_TITLESCREEN, 1},
+        {4, {kept, kept, kept}, 14, STATE_TITLESCREEN, 1},
+        {16,
+         {"Too many login attempts.", "You can use the Torvik Launcher to continue playing.",
+          "Press the button below to download it now."},
+         33, STATE_TITLESCREEN, 1},
+        {55,
+         {"Sorry, but your account is not eligible to play.", "For more information, please take a look at",
+          "our terms and conditions."},
+         8, STATE_TITLESCREEN, 1},
+        {62, {"Login attempt timed out.", "Please try again.", ""}, 9, STATE_TITLESCREEN, 1},
+        {65, {"Failed to login.", "Please try again.", ""}, 9, STATE_TITLESCREEN, 1},
+        {67, {"Failed to login.", "Please try again.", ""}, 9, STATE_TITLESCREEN, 1},
+        {72, {kept, kept, kept}, 32, STATE_TITLESCREEN, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        NewClient(nullptr);
+        TitleScreen::m_loginscreen = 2;
+        TitleScreen::m_loginHelp = 1;
+        TitleScreen::LoginMes(kept, kept, kept);
+        ASSERT_TRUE(LogIn({GameServer::Reply::Raw({uint8_t(c.code)})}));
+        EXPECT_EQ(client().GetLastLoginOutcome().errorCode, c.code);
+        EXPECT_EQ(client().GetMainState(), c.state);
+        const Lines shown = Shown();
+        EXPECT_EQ(shown.a, c.lines.a);
+        EXPECT_EQ(shown.b, c.lines.b);
+        EXPECT_EQ(shown.c, c.lines.c);
+        EXPECT_EQ(TitleScreen::m_loginscreen, c.screen == -1 ? 2 : c.screen);
+        EXPECT_EQ(TitleScreen::m_loginHelp, c.help);
+        if (c.code == 4) {
+            EXPECT_EQ(TitleScreen::m_loginSupportReason, 0);
+        }
+        EXPECT_FALSE(client().HasPendingLoginState());
+    }
+}
+
+TEST_F(ClientLoginResultsTest, TheConnectionsOwnFailuresShowTheirLines) {
+    // Nothing listens on the world's port: the connection cannot be made.
+    const uint16_t closedPort = [] {
+        testworld::World other {{}, nullptr};
+        return other.Game().Port();
+    }();
+    client().SetWorld("127.0.0.1", closedPort);
+    ASSERT_TRUE(LogIn({}));
+    EXPECT_EQ(client().GetMainState(), STATE_TITLESCREEN);
+    // No reply code was read.
+    EXPECT_EQ(client().GetLastLoginOutcome().errorCode, -1);
+    EXPECT_EQ(Shown().a, "No response from server.");
+    EXPECT_EQ(Shown().b, "Please try using a different world.");
+}
+
+TEST_F(ClientLoginResultsTest, TheFirstOutOfDateReplyReloadsTheConfigsAndTheSecondAsksForARestart) {
+    // The reload sets up a new asset loader over the client's cache folder.
+    test::TempFolder home;
+    const Filename savedHome = VovoVodur3Cache::m_homeDirectory;
+    VovoVodur3Cache::m_homeDirectory = Filename(home.Path() + "/");
+    VovoVodur3Cache::GetDataDirectory().CreateDirectories();
+    ASSERT_TRUE(LogIn({GameServer::Reply::Raw({68})}));
+    EXPECT_EQ(client().GetLastLoginOutcome().errorCode, 68);
+    EXPECT_TRUE(client().AreConfigsReloaded());
+    // Loading again from stage 0, with nothing shown.
+    EXPECT_EQ(client().GetMainState(), STATE_LOADING);
+    EXPECT_EQ(client().GetLoadStage(), 0);
+    EXPECT_EQ(Shown().a, "");
+    EXPECT_EQ(Shown().b, "");
+
+    ASSERT_TRUE(LogIn({GameServer::Reply::Raw({68})}));
+    EXPECT_EQ(client().GetMainState(), STATE_TITLESCREEN);
+    EXPECT_EQ(Shown().a, "Quellmark has been updated!");
+    EXPECT_EQ(Shown().b, "Please restart the app.");
+    EXPECT_EQ(Shown().c, "");
+
+    // A login that gets through lets a later 68 reload once more.
+    ASSERT_TRUE(LogIn({GameServer::Reply::LoggedIn(42, RebuildPayload())}));
+    EXPECT_FALSE(client().AreConfigsReloaded());
+    client().Logout();
+    ASSERT_TRUE(LogIn({GameServer::Reply::Raw({68})}));
+    EXPECT_EQ(client().GetMainState(), STATE_LOADING);
+    m_app.reset();
+    VovoVodur3Cache::m_homeDirectory = savedHome;
+}
+
+TEST_F(ClientLoginResultsTest, ALoginAfterALogoutBuildsItsAreaAgain) {
+    ASSERT_TRUE(LogIn({GameServer::Reply::LoggedIn(42, RebuildPayload())}));
+    EXPECT_EQ(client().GetMainState(), STATE_MAP_BUILD);
+    client().Logout();
+    ASSERT_TRUE(server().WaitForDisconnect());
+    // The same area as before: built again, not taken for a duplicate.
+    ASSERT_TRUE(LogIn({GameServer::Reply::LoggedIn(42, RebuildPayload())}));
+    EXPECT_EQ(client().GetMainState(), STATE_MAP_BUILD);
+    EXPECT_EQ(client().GetMapBuildCentreZoneX(), 400);
+}
+
+// A signed-in account (a refresh token from the test world's account
+// service) is kept on the message screen, or signed out when a refusal
+// leaves nothing to show.
+class ClientSignedInLoginResultsTest : public ClientLoginResultsTest {
+protected:
+    ClientSignedInLoginResultsTest() {
+        setenv(auth::DesktopAuthLibWrapper::CLIENT_SECRET_SETTING,
+               m_world.Accounts().GetAccount().clientSecret.c_str(), 1);
+        m_wrapper = std::make_unique<auth::DesktopAuthLibWrapper>(nullptr, m_world.AccountBaseUrl(), "", "", "");
+    }
+    ~ClientSignedInLoginResultsTest() override {
+        m_app.reset();
+        tvk::auth::ResetRequestState();
+        tvk::auth::SetOAuth2Credentials("", "", 0);
+        unsetenv(auth::DesktopAuthLibWrapper::CLIENT_SECRET_SETTING);
+    }
+    std::unique_ptr<auth::DesktopAuthLibWrapper> m_wrapper;
+};
+
+TEST_F(ClientSignedInLoginResultsTest, ARefusalKeepsTheAccountWhileItHasLinesToShow) {
+    struct Case {
+        int32_t code;
+        int32_t screen;
+        bool signedIn;
+    };
+    const Case cases[] = {{5, 9, true}, {70, 9, true}, {72, 0, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        auth::DesktopAuthLibWrapper::SetOAuth2Credentials("access-1", "refresh-1", 0);
+        NewClient(m_wrapper.get());
+        TitleScreen::m_loginUser = "tester";
+        TitleScreen::LoginMes("", "", "");
+        ASSERT_TRUE(LogIn({GameServer::Reply::Raw({uint8_t(c.code)})}, [this] { m_wrapper->MainLogic(); }));
+        EXPECT_EQ(client().GetLastLoginOutcome().errorCode, c.code);
+        EXPECT_EQ(TitleScreen::m_loginscreen, c.screen);
+        EXPECT_EQ(TitleScreen::m_loginUser.empty(), !c.signedIn);
+        if (c.signedIn) {
+            EXPECT_TRUE(m_wrapper->IsRefreshTokenAvailable());
+        } else {
+            EXPECT_EQ(Shown().b, "");
+            EXPECT_TRUE(test::WaitFor([&] {
+                m_wrapper->MainLogic();
+                return !m_wrapper->IsRefreshTokenAvailable();
+            }));
+        }
+    }
+}
+
+TEST_F(ClientLoginResultsTest, TheKeepAliveGoesEveryFiftyOneRunningTicks) {
+    EnterGame();
+    for (int tick = 0; tick < 50; ++tick) client().GameLoop();
+    EXPECT_EQ(KeepAlivesAfterFlush(), 0u);
+    client().GameLoop();
+    EXPECT_EQ(KeepAlivesAfterFlush(), 1u);
+    for (int tick = 0; tick < 102; ++tick) client().GameLoop();
+    EXPECT_EQ(KeepAlivesAfterFlush(), 3u);
+    for (int tick = 0; tick < 50; ++tick) client().GameLoop();
+    EXPECT_EQ(KeepAlivesAfterFlush(), 3u);
+    // Frozen ticks are not counted.
+    client().SetFrozen(true);
+    for (int tick = 0; tick < 60; ++tick) client().GameLoop();
+    client().SetFrozen(false);
+    EXPECT_EQ(KeepAlivesAfterFlush(), 3u);
+    client().GameLoop();
+    EXPECT_EQ(KeepAlivesAfterFlush(), 4u);
+}
+
+TEST_F(ClientLoginResultsTest, TheMapBuildKeepsTheConnectionAliveEveryFiftyTicks) {
+    EnterGame();
+    for (int tick = 0; tick < 49; ++tick) client().PreventTimeout(false);
+    EXPECT_EQ(KeepAlivesAfterFlush(), 0u);
+    client().PreventTimeout(false);
+    EXPECT_EQ(KeepAlivesAfterFlush(), 1u);
+    // Forced, it goes at once and starts the count again.
+    for (int tick = 0; tick < 10; ++tick) client().PreventTimeout(false);
+    client().PreventTimeout(true);
+    for (int tick = 0; tick < 49; ++tick) client().PreventTimeout(false);
+    EXPECT_EQ(KeepAlivesAfterFlush(), 2u);
+    client().PreventTimeout(false);
+    EXPECT_EQ(KeepAlivesAfterFlush(), 3u);
+}
+
+TEST_F(ClientLoginResultsTest, ALostConnectionReconnectsUnlessTheGameLoopStalledOverAMinute) {
+    struct Case {
+        int64_t stallMs;
+        MainState after;
+    };
+    const Case cases[] = {{1000, STATE_RECONNECT}, {60000, STATE_RECONNECT}, {60001, STATE_TITLESCREEN}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stallMs);
+        NewClient(nullptr);
+        EnterGame();
+        g_nowMs = javapal::RadiZeved::GetLastGameLoopTimeMillis() + c.stallMs;
+        core::SafeTime::ResetForTesting();
+        server().DropConnection();
+        ASSERT_TRUE(test::WaitFor([&] {
+            client().GameLoop();
+            return client().GetMainState() != STATE_GAME;
+        }));
+        EXPECT_EQ(client().GetMainState(), c.after);
+        EXPECT_EQ(ConnectionState(), ServerConnection::DISCONNECTED);
+        // A logout is a session's end; a reconnection is not.
+        EXPECT_EQ(client().GetLogoutTimeMillis() != -1, c.after == STATE_TITLESCREEN);
+    }
+}
+
+TEST_F(ClientLoginResultsTest, TheServersLogoutReasonsShowTheirScreens) {
+    const std::string kept = "(kept)";
+    struct Case {
+        shared::PlayerFacingLogoutReason::ID reason;
+        int32_t screen;
+        Lines lines;
+    };
+    const Case cases[] = {
+        {shared::PlayerFacingLogoutReason::SERVER_REBOOT, 24,
+         {"The game servers are currently being updated.", "Please wait a few minutes", "and then try again."}},
+        {shared::PlayerFacingLogoutReason::SERVER_REQUEST, 24, {"", "You have been logged out.", ""}},
+        {shared::PlayerFacingLogoutReason::PLAYER_REQUEST, 2, {kept, kept, kept}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason);
+        NewClient(nullptr);
+        EnterGame();
+        TitleScreen::m_loginscreen = 2;
+        TitleScreen::LoginMes(kept, kept, kept);
+        client().LogoutWithReason(c.reason);
+        EXPECT_EQ(client().GetMainState(), STATE_TITLESCREEN);
+        EXPECT_EQ(ConnectionState(), ServerConnection::DISCONNECTED);
+        EXPECT_TRUE(server().WaitForDisconnect());
+        EXPECT_EQ(TitleScreen::m_loginscreen, c.screen);
+        const Lines shown = Shown();
+        EXPECT_EQ(shown.a, c.lines.a);
+        EXPECT_EQ(shown.b, c.lines.b);
+        EXPECT_EQ(shown.c, c.lines.c);
+    }
+}
+
+TEST_F(ClientLoginResultsTest, ALoginFifteenMinutesAfterALogoutStartsWithAnEmptyChat) {
+    struct Case {
+        int64_t afterMs;
+        bool kept;
+    };
+    const Case cases[] = {{14 * 60000, true}, {15 * 60000, true}, {15 * 60000 + 1, false}, {16 * 60000, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.afterMs);
+        NewClient(nullptr);
+        ASSERT_TRUE(LogIn({GameServer::Reply::LoggedIn(42, RebuildPayload())}));
+        ChatHistory::AddChat(0, "", "hello", "");
+        client().Logout();
+        ASSERT_TRUE(server().WaitForDisconnect());
+        g_nowMs += c.afterMs;
+        ASSERT_TRUE(LogIn({GameServer::Reply::LoggedIn(42, RebuildPayload())}));
+        ASSERT_EQ(client().GetLastLoginOutcome().step, LOGIN_STEP_LOGGED_IN);
+        EXPECT_EQ(ChatHistory::GetHistoryLength(0) > 0, c.kept);
+        client().Logout();
+        ASSERT_TRUE(server().WaitForDisconnect());
+    }
+}
+
+}  // namespace
+}  // namespace tvk::quellmark
