@@ -18,6 +18,9 @@ void Client::LoginDone() {
     // The developer quick-login remembers a password login that worked.
     if (m_loginManager && !TitleScreen::m_loginUser.empty() && !TitleScreen::m_loginPass.empty())
         m_loginManager->SaveDevCredentialsToFile();
+    InitAndLoadPerAccountData(m_accountStorageId);
+    // The credential served its login; the title screen prepares the next.
+    if (m_loginManager) m_loginManager->ResetLoginCredentials();
     m_expectedDisconnectTicks = 0;
     ResetIdleTimeRemaining();
     m_inputHandler.ResetOnLogin();

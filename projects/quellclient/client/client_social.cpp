@@ -67,6 +67,7 @@ int32_t Client::FindObjects(const std::string& query, bool tradeableOnly) {
 void Client::InitAndLoadPerAccountData(int64_t accountId) {
     // The id names a folder: only its decimal digits may reach the path.
     VovoVodur3Cache::SetLoggedInAccountId(std::to_string(accountId));
+    VovoVodur3Cache::CreateCache();
     if (!m_clientVarValues) return;
     m_clientVarValues->ResetForNewLogin();
     m_clientVarValues->LoadPermVars();

@@ -248,10 +248,15 @@ TEST_F(ClientVarValuesTest, CompletedLoginDropsTemporaryValuesAndEveryInventory)
     Client& client = app->GetClient();
     client.SetClientVarValues(std::make_unique<ClientVarValues>(Definitions(), "live"));
     ClientVarValues& values = *client.GetClientVarValues();
+    // The account the login names (storage id 0) has a permanent value stored.
+    client.InitAndLoadPerAccountData(0);
     values.SetVarValueInt(0, 10);
+    client.SavePermClientVars();
+    values.SetVarValueInt(0, 12);
     values.SetVarValueInt(1, 11);
     ClientInvCache::Set(93, 0, 995, 1);
     client.LoginDone();
+    // The permanent values are the account's again, the temporary ones dropped.
     EXPECT_EQ(values.GetVarValueInt(0), 10);
     EXPECT_EQ(values.GetVarValueInt(1), -1);
     EXPECT_EQ(ClientInvCache::GetType(93, 0), -1);

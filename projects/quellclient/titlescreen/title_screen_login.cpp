@@ -2,6 +2,7 @@
 // the account the attempt named, and the screens a login result moves to.
 #include "quellclient/client/client.h"
 #include "quellclient/titlescreen/title_screen.h"
+#include "quellmark/clientlib/error/quellmark_client_error.h"
 #include "quellmark/vd2lib/constants/text.h"
 
 namespace tvk::quellmark {
@@ -34,6 +35,8 @@ bool TitleScreen::HasLoginMessage() {
 
 void TitleScreen::SetLoginCredentials(int32_t, const std::string& displayName) {
     SetDisplayName(displayName);
+    // Error reports name the account they came from.
+    QuellmarkClientError::Get().SetUserName(displayName);
 }
 
 void TitleScreen::SwitchToPendingTransactions() {

@@ -23,6 +23,13 @@ Filename VovoVodur3Cache::GetAccountDirectory() {
     return GetRootStorage() / "users" / m_accountId;
 }
 
+void VovoVodur3Cache::CreateCache() {
+    const Filename directory = GetAccountDirectory();
+    if (directory.IsDirectory()) return;
+    LOG_DEBUG("Creating local cahce during login");
+    if (!directory.CreateDirectories()) LOG_ERROR("Error creating account cache directory at %s", directory.c_str());
+}
+
 std::string VovoVodur3Cache::GetPrefFilePostfix(const char* suffix) {
     return std::string("preferences") + (suffix != nullptr ? suffix : "") + ".dat";
 }

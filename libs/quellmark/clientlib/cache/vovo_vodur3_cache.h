@@ -47,6 +47,9 @@ public:
     static void SetLoggedInAccountId(const std::string& id) { m_accountId = id; }
     static bool HasLoggedInAccountId() { return !m_accountId.empty(); }
     static void ClearLoggedInAccountId() { m_accountId.clear(); }
+    // Creates the logged-in account's folder when it is missing; a failure
+    // is logged and the login goes on without it.
+    static void CreateCache();
 
     // Read-write, created when missing, content kept; m_uidDat stays empty
     // when it cannot be opened.

@@ -108,5 +108,33 @@ TEST(VovoVodur3Cache, HistoricPostfix) {
     VovoVodur3Cache::m_historicCacheId = saved;
 }
 
+TEST_F(PrefsFileTest, TheAccountsFolderIsCreatedOnceOrTheFailureLogged) {
+    VovoVodur3Cache::SetLoggedInAccountId("987");
+    {
+        test::LogCapture log;
+        VovoVodur3Cache::CreateCache();
+        EXPECT_TRUE(VovoVodur3Cache::GetAccountDirectory().IsDirectory());
+        EXPECT_TRUE(log.Contains("Creating local cahce during login"));
+    }
+    {
+        // There already: nothing to do.
+        test::LogCapture log;
+        VovoVodur3Cache::CreateCache();
+        EXPECT_FALSE(log.Contains("Creating local cahce during login"));
+    }
+    // A file where the users folder should be: the failure is reported.
+    VovoVodur3Cache::SetLoggedInAccountId("988");
+    Filename(VovoVodur3Cache::GetRootStorage() / "users" / "987").Remove();
+    Filename(VovoVodur3Cache::GetRootStorage() / "users").Remove();
+    Write("Quellmark/users", "x");
+    test::LogCapture log;
+    VovoVodur3Cache::CreateCache();
+    EXPECT_TRUE(log.Contains(std::string("Error creating account cache directory at ") +
+                             VovoVodur3Cache::GetAccountDirectory().c_str()));
+    Filename(VovoVodur3Cache::GetRootStorage() / "users").Remove();
+    Filename(VovoVodur3Cache::GetRootStorage()).Remove();
+    VovoVodur3Cache::ClearLoggedInAccountId();
+}
+
 }  // namespace
 }  // namespace tvk::quellmark
