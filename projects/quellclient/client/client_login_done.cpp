@@ -15,6 +15,8 @@ constexpr int64_t CHAT_KEPT_AFTER_LOGOUT_MS = 900000;
 }  // namespace
 
 void Client::LoginDone() {
+    // What the login box says should it be drawn before the game takes over.
+    TitleScreen::LoginMes("Success!", "Login completed", "but logindone isn't implemented yet");
     // The developer quick-login remembers a password login that worked.
     if (m_loginManager && !TitleScreen::m_loginUser.empty() && !TitleScreen::m_loginPass.empty())
         m_loginManager->SaveDevCredentialsToFile();

@@ -254,7 +254,13 @@ TEST_F(ClientLoginResultsTest, TheFirstOutOfDateReplyReloadsTheConfigsAndTheSeco
 TEST_F(ClientLoginResultsTest, ALoginAfterALogoutBuildsItsAreaAgain) {
     ASSERT_TRUE(LogIn({GameServer::Reply::LoggedIn(42, RebuildPayload())}));
     EXPECT_EQ(client().GetMainState(), STATE_MAP_BUILD);
+    EXPECT_EQ(Shown().a, "Success!");
+    EXPECT_EQ(Shown().b, "Login completed");
+    // The account's folder is open for its stores.
+    EXPECT_TRUE(VovoVodur3Cache::HasLoggedInAccountId());
+    EXPECT_TRUE(VovoVodur3Cache::GetAccountDirectory().IsDirectory());
     client().Logout();
+    EXPECT_FALSE(VovoVodur3Cache::HasLoggedInAccountId());
     ASSERT_TRUE(server().WaitForDisconnect());
     // The same area as before: built again, not taken for a duplicate.
     ASSERT_TRUE(LogIn({GameServer::Reply::LoggedIn(42, RebuildPayload())}));
