@@ -53,6 +53,10 @@ protected:
         g_nowMs = 10000000;
         SystemTimer::SetTimeSourceForTesting(&TestClock);
         core::SafeTime::ResetForTesting();
+        // The client's folders (the account's, the asset cache) in a
+        // folder of the test's own.
+        m_savedHome = VovoVodur3Cache::m_homeDirectory;
+        VovoVodur3Cache::m_homeDirectory = Filename(m_home.Path() + "/");
         TitleScreen::m_loginUser = "tester";
         TitleScreen::m_loginPass = "";
         TitleScreen::m_displayName.clear();
@@ -70,6 +74,7 @@ protected:
         ChatHistory::ResetHistory();
         SystemTimer::SetTimeSourceForTesting(nullptr);
         core::SafeTime::ResetForTesting();
+        VovoVodur3Cache::m_homeDirectory = m_savedHome;
     }
 
     // A fresh client logging in to the game server: with a password, or with
@@ -141,6 +146,8 @@ protected:
         return Received(KEEP_ALIVE);
     }
 
+    test::TempFolder m_home;
+    Filename m_savedHome;
     testworld::World m_world{{}, nullptr};
     tvk::input::InputHandler m_system;
     std::unique_ptr<QuellClient> m_app;
@@ -222,9 +229,6 @@ TEST_F(ClientLoginResultsTest, TheConnectionsOwnFailuresShowTheirLines) {
 
 TEST_F(ClientLoginResultsTest, TheFirstOutOfDateReplyReloadsTheConfigsAndTheSecondAsksForARestart) {
     // The reload sets up a new asset loader over the client's cache folder.
-    test::TempFolder home;
-    const Filename savedHome = VovoVodur3Cache::m_homeDirectory;
-    VovoVodur3Cache::m_homeDirectory = Filename(home.Path() + "/");
     VovoVodur3Cache::GetDataDirectory().CreateDirectories();
     ASSERT_TRUE(LogIn({GameServer::Reply::Raw({68})}));
     EXPECT_EQ(client().GetLastLoginOutcome().errorCode, 68);
@@ -247,8 +251,6 @@ TEST_F(ClientLoginResultsTest, TheFirstOutOfDateReplyReloadsTheConfigsAndTheSeco
     client().Logout();
     ASSERT_TRUE(LogIn({GameServer::Reply::Raw({68})}));
     EXPECT_EQ(client().GetMainState(), STATE_LOADING);
-    m_app.reset();
-    VovoVodur3Cache::m_homeDirectory = savedHome;
 }
 
 TEST_F(ClientLoginResultsTest, ALoginAfterALogoutBuildsItsAreaAgain) {
