@@ -44,7 +44,7 @@ bool OnLogoutWithReason(Client& client, SuperPacket& p) {
     const int32_t reason = p.g1();
     if (!p.Ok()) return false;
     if (client.GetTraceProtocol()) LOG_INFO("logout due to reason %d", reason);
-    client.Logout();
+    client.LogoutWithReason(static_cast<shared::PlayerFacingLogoutReason::ID>(reason));
     return true;
 }
 
@@ -123,7 +123,7 @@ bool OnClanChannelFull(Client& client, SuperPacket& p) { return client.HandleCla
 const Entry kTypes[] = {
     {"MIDI_JINGLE", nullptr, "sound and music messages"},  // 0
     {"IF_SETANIM", nullptr, "interface component messages"},  // 1
-    {"LOGOUT_WITHREASON", OnLogoutWithReason, "the reason screen: a plain logout"},  // 2
+    {"LOGOUT_WITHREASON", OnLogoutWithReason, nullptr},  // 2
     {"PROJANIM_SPECIFIC", nullptr, "world effect and entity messages"},  // 3
     {"CHAT_FILTER_SETTINGS", nullptr, "chat and social messages"},  // 4
     {"IF_SETANGLE", nullptr, "interface component messages"},  // 5

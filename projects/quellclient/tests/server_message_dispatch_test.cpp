@@ -15,6 +15,7 @@
 #include "hal/time/system_timer.h"
 #include "log_capture.h"
 #include "quellclient/client/client.h"
+#include "quellclient/titlescreen/title_screen.h"
 #include "quellclient/connection/server_connection.h"
 #include "quellclient/quell_client.h"
 #include "quellclient/social/friend_system.h"
@@ -105,6 +106,17 @@ TEST_F(ServerMessageDispatchTest, LogoutMidBatchEndsIt) {
         EXPECT_EQ(client().GetCameraMode(), shared::FOLLOW_CAMERA_NORMAL);
         EXPECT_EQ(client().GetMainState(), STATE_TITLESCREEN);
     }
+}
+
+TEST_F(ServerMessageDispatchTest, TheServersRebootShowsTheUpdateScreen) {
+    StartSession();
+    TitleScreen::m_loginscreen = 2;
+    Queue(2, {2});
+    client().GameLoop();
+    EXPECT_EQ(client().GetMainState(), STATE_TITLESCREEN);
+    EXPECT_EQ(TitleScreen::m_loginscreen, 24);
+    EXPECT_EQ(TitleScreen::m_loginMes1, "The game servers are currently being updated.");
+    TitleScreen::LoginMes("", "", "");
 }
 
 TEST_F(ServerMessageDispatchTest, UnrecognisedTypeIsLoggedReportedAndLogsOut) {
