@@ -56,11 +56,15 @@ Client::Client(QuellClient& app)
 
 Client::~Client() {
     if (m_pMyThis == this) m_pMyThis = nullptr;
+    if (m_madeApplicationContext != nullptr && m_pApplicationContext.get() == m_madeApplicationContext) {
+        m_pApplicationContext.reset();
+    }
 }
 
 shared_ptr<ApplicationContext> Client::GetApplicationContext() {
     if (!m_pApplicationContext) {
         m_pApplicationContext = tvk::make_shared<DesktopApplicationContext>(m_quellClient.GetSteamSDK());
+        m_madeApplicationContext = m_pApplicationContext.get();
     }
     return m_pApplicationContext;
 }

@@ -909,6 +909,9 @@ private:
     int32_t m_webPathValueA = 0;
     std::string m_authServiceUrl;
     std::string m_steamAuthServiceUrl;
+    // The process-wide application context this client made: it refers to this
+    // client's store integration, so it goes when the client does.
+    ApplicationContext* m_madeApplicationContext = nullptr;
     std::string m_authExtraText;
     std::string m_storeUrl;
     int32_t m_termsAndPrivacyVersion = 0;
