@@ -219,7 +219,8 @@ void ObjType::PostDecode() {
     if (m_stackable == 1) m_weight = 0;
 }
 
-void ObjType::GenCert(const ObjType& templ, const ObjType& link) {
+// The derived forms take their look (model and 2-D view) from a template.
+void ObjType::TakeView(const ObjType& templ) {
     m_model = templ.m_model;
     m_spriteZoom = templ.m_spriteZoom;
     m_spriteAngleX = templ.m_spriteAngleX;
@@ -227,10 +228,18 @@ void ObjType::GenCert(const ObjType& templ, const ObjType& link) {
     m_spriteAngleZ = templ.m_spriteAngleZ;
     m_spriteOffsetX = templ.m_spriteOffsetX;
     m_spriteOffsetY = templ.m_spriteOffsetY;
-    m_recolSource = templ.m_recolSource;
-    m_recolDest = templ.m_recolDest;
-    m_retexSource = templ.m_retexSource;
-    m_retexDest = templ.m_retexDest;
+}
+
+void ObjType::TakeRecolours(const ObjType& from) {
+    m_recolSource = from.m_recolSource;
+    m_recolDest = from.m_recolDest;
+    m_retexSource = from.m_retexSource;
+    m_retexDest = from.m_retexDest;
+}
+
+void ObjType::GenCert(const ObjType& templ, const ObjType& link) {
+    TakeView(templ);
+    TakeRecolours(templ);
     m_name = link.m_name;
     m_members = link.m_members;
     m_cost = link.m_cost;
@@ -239,17 +248,8 @@ void ObjType::GenCert(const ObjType& templ, const ObjType& link) {
 }
 
 void ObjType::GenBought(const ObjType& templ, const ObjType& link) {
-    m_model = templ.m_model;
-    m_spriteZoom = templ.m_spriteZoom;
-    m_spriteAngleX = templ.m_spriteAngleX;
-    m_spriteAngleY = templ.m_spriteAngleY;
-    m_spriteAngleZ = templ.m_spriteAngleZ;
-    m_spriteOffsetX = templ.m_spriteOffsetX;
-    m_spriteOffsetY = templ.m_spriteOffsetY;
-    m_recolSource = link.m_recolSource;
-    m_recolDest = link.m_recolDest;
-    m_retexSource = link.m_retexSource;
-    m_retexDest = link.m_retexDest;
+    TakeView(templ);
+    TakeRecolours(link);
     m_name = link.m_name;
     m_members = link.m_members;
     m_stackable = link.m_stackable;
@@ -278,17 +278,8 @@ void ObjType::GenBought(const ObjType& templ, const ObjType& link) {
 }
 
 void ObjType::GenPlaceholder(const ObjType& templ, const ObjType& link) {
-    m_model = templ.m_model;
-    m_spriteZoom = templ.m_spriteZoom;
-    m_spriteAngleX = templ.m_spriteAngleX;
-    m_spriteAngleY = templ.m_spriteAngleY;
-    m_spriteAngleZ = templ.m_spriteAngleZ;
-    m_spriteOffsetX = templ.m_spriteOffsetX;
-    m_spriteOffsetY = templ.m_spriteOffsetY;
-    m_recolSource = templ.m_recolSource;
-    m_recolDest = templ.m_recolDest;
-    m_retexSource = templ.m_retexSource;
-    m_retexDest = templ.m_retexDest;
+    TakeView(templ);
+    TakeRecolours(templ);
     m_stackable = templ.m_stackable;
     m_name = link.m_name;
     m_spriteText = link.m_spriteText;

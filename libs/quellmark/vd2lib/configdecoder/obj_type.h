@@ -160,6 +160,8 @@ public:
     static graphics::OffscreenSoftwarePixToolkit m_objSpriteToolkit;
 
 private:
+    void TakeView(const ObjType& templ);
+    void TakeRecolours(const ObjType& from);
     // The count variant's object id for a stack of `count`, or -1.
     int32_t CountVariant(int count) const;
     // The stored model scaled, recoloured and retextured; empty when absent.
