@@ -15,6 +15,7 @@
 #include "quellmark/torvik3/shared/client_prot.h"
 #include "quellmark/torvik3/shared/server_prot.h"
 #include "testworld/assets/loopback_listener.h"
+#include "testworld/assets/socket_send.h"
 
 namespace tvk::testworld {
 
@@ -62,15 +63,7 @@ struct GameServer::Session {
         }
         return true;
     }
-    bool Send(const Bytes& bytes) const {
-        size_t sent = 0;
-        while (sent < bytes.size()) {
-            const ssize_t r = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-            if (r <= 0) return false;
-            sent += size_t(r);
-        }
-        return true;
-    }
+    bool Send(const Bytes& bytes) const { return SendAllBytes(fd, bytes.data(), bytes.size()); }
     // Until the peer closes (or the server stops).
     void AwaitClose(const std::atomic<bool>& stop) const {
         uint8_t sink[256];

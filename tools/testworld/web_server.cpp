@@ -11,6 +11,8 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "testworld/assets/socket_send.h"
+
 namespace tvk::testworld {
 
 namespace {
@@ -30,14 +32,7 @@ const char* Reason(int status) {
     }
 }
 
-void SendAll(int fd, const std::string& bytes) {
-    size_t sent = 0;
-    while (sent < bytes.size()) {
-        const ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-        if (n <= 0) return;
-        sent += size_t(n);
-    }
-}
+void SendAll(int fd, const std::string& bytes) { SendAllBytes(fd, bytes.data(), bytes.size()); }
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "testworld/assets/loopback_listener.h"
+#include "testworld/assets/socket_send.h"
 
 namespace tvk::testworld {
 
@@ -215,13 +216,7 @@ bool AssetServer::SendRaw(const Bytes& bytes) {
         fd = m_client;
     }
     if (fd < 0) return false;
-    size_t sent = 0;
-    while (sent < bytes.size()) {
-        const ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-        if (n <= 0) return false;
-        sent += size_t(n);
-    }
-    return true;
+    return SendAllBytes(fd, bytes.data(), bytes.size());
 }
 
 void AssetServer::DropConnection() {

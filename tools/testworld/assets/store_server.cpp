@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "testworld/assets/loopback_listener.h"
+#include "testworld/assets/socket_send.h"
 
 namespace tvk::testworld {
 
@@ -159,15 +160,7 @@ std::vector<Bytes> StoreServer::EncodeBlocks(uint8_t archive, uint32_t group, bo
     return blocks;
 }
 
-bool StoreServer::SendAll(int fd, const uint8_t* data, size_t n) {
-    size_t sent = 0;
-    while (sent < n) {
-        const ssize_t r = ::send(fd, data + sent, n - sent, MSG_NOSIGNAL);
-        if (r <= 0) return false;
-        sent += size_t(r);
-    }
-    return true;
-}
+bool StoreServer::SendAll(int fd, const uint8_t* data, size_t n) { return SendAllBytes(fd, data, n); }
 
 void StoreServer::Run() {
     while (!m_stop) {
