@@ -142,18 +142,7 @@ void LocType::DecodeModels(GamePacket& packet, bool withShapes) {
 }
 
 void LocType::DecodeVariants(GamePacket& packet, bool readFallback) {
-    const int32_t varBit = G2OrMinus1(packet);
-    const int32_t varp = G2OrMinus1(packet);
-    const int32_t fallback = readFallback ? G2OrMinus1(packet) : -1;
-    const uint32_t n = packet.g1();
-    if (!packet.Ok()) return;
-    Array<int32_t> variants(n + 2);
-    for (uint32_t i = 0; i <= n; ++i) variants[i] = G2OrMinus1(packet);
-    variants[n + 1] = fallback;
-    if (!packet.Ok()) return;
-    m_multiVarBit = varBit;
-    m_multiVarp = varp;
-    m_multiLoc = std::move(variants);
+    ReadVariantSwitch(packet, readFallback, m_multiVarBit, m_multiVarp, m_multiLoc);
 }
 
 void LocType::DecodeRandomSounds(GamePacket& packet) {

@@ -50,6 +50,25 @@ inline int32_t G2OrMinus1(GamePacket& packet) {
     return v == 0xFFFF ? -1 : v;
 }
 
+// The multi-record switch of locations and NPCs: varbit, varp, an optional
+// fallback, then a count byte and count + 1 ids, the fallback stored last.
+// Nothing is taken from a switch cut short.
+inline void ReadVariantSwitch(GamePacket& packet, bool readFallback, int32_t& varBit, int32_t& varp,
+                              Array<int32_t>& variants) {
+    const int32_t bit = G2OrMinus1(packet);
+    const int32_t var = G2OrMinus1(packet);
+    const int32_t fallback = readFallback ? G2OrMinus1(packet) : -1;
+    const uint32_t n = packet.g1();
+    if (!packet.Ok()) return;
+    Array<int32_t> read(n + 2);
+    for (uint32_t i = 0; i <= n; ++i) read[i] = G2OrMinus1(packet);
+    read[n + 1] = fallback;
+    if (!packet.Ok()) return;
+    varBit = bit;
+    varp = var;
+    variants = std::move(read);
+}
+
 // A count byte, then that many 16-bit ids.
 inline void ReadIdList(GamePacket& packet, Array<int32_t>& list) {
     const uint32_t n = packet.g1();
