@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "quellmark/vd2lib/constants/loc_layer.h"
 #include "quellmark/vd2lib/shared/client_constants.h"
 #include "quellmark/vd2lib/shared/coord_grid.h"
 #include "quellmark/vd2lib/shared/if_type.h"
@@ -21,8 +22,6 @@
 namespace tvk::quellmark {
 
 enum class StaticEntityOverlayType : int32_t { WALL = 0, DECOR = 1, GROUNDDECOR = 2, SCENERY = 3, TILE = 4 };
-// The location layers, numbered as the overlay types they map to.
-enum class LocLayer : int32_t { WALL = 0, DECOR = 1, GROUNDDECOR = 2, SCENERY = 3, TILE = 4 };
 
 class EntityOverlays {
 public:

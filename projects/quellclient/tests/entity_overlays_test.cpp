@@ -68,7 +68,9 @@ TEST(EntityOverlays, DuplicateIdentifierReplacesTheOverlayAfterAWarning) {
     const int32_t first = overlays.CreateStaticOverlay(7, tile, Type::SCENERY);
     EXPECT_TRUE(log.Contains("Creating static entity overlay with id: 7, level: 1, x: 10, z: 20, type: SCENERY"));
     const auto firstLayer = overlays.GetLayer(first);
-    const int32_t second = overlays.CreateStaticOverlay(7, tile, LocLayer::SCENERY);
+    // Location layers map to the overlay type of the same number: layer 3
+    // (ground decoration) is overlay type 3.
+    const int32_t second = overlays.CreateStaticOverlay(7, tile, LocLayer::GROUNDDECOR);
     EXPECT_TRUE(log.Contains("Overlay with ID 7 already exists for type 3 at 1,10,20"));
     // The first overlay is gone; its freed index may be the new one's.
     EXPECT_TRUE(overlays.OverlayExistsAtIndex(second));

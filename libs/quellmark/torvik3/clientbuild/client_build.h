@@ -1,47 +1,79 @@
 #pragma once
-// The map builder's ground heights: 4 levels of 105 x 105 tile corners (one
-// more than the 104 tiles of the build area each way), smaller values
-// higher, and the ground-following step that bends models onto them. All
-// state is static: one build at a time, on the logic thread.
+// The static map builder: on top of the ground state (heights, tile
+// settings, shadows and occluder bits, see ClientBuildGround) it reads the
+// location data of map squares into the world scene and the collision maps,
+// places the single locations the server changes after a build, and checks
+// that the models they need are downloaded. One build at a time, on the
+// logic thread.
+//
+// Location data of a map square: an extended smart id delta (0 ends the
+// stream; the first id is -1 plus the delta), then per position a smart
+// position delta (0 ends the id's positions; position = previous + delta - 1,
+// starting from 0 for every id) and an attribute byte (rotation bits 0-1,
+// shape bits 2-7). A position packs level << 12 | x << 6 | z.
 #include <cstdint>
+#include <vector>
 
-#include "quellmark/torvik3/clientbuild/hill_skew_build_input.h"
-#include "tvl/containers/array.h"
+#include "quellmark/torvik3/clientbuild/ground/client_build_ground.h"
+#include "quellmark/torvik3/clientbuild/loc_info.h"
+#include "quellmark/torvik3/core/bytepacking/packet.h"
 
 namespace tvk::quellmark {
 
-class ClientBuild {
+namespace dash3d {
+class world;
+}
+namespace movement {
+class CollisionMap;
+}
+
+class ClientBuild : public ClientBuildGround {
 public:
-    static constexpr int LEVELS = 4;
-    static constexpr int SIZE = 104;
-    static constexpr int HEIGHT_SIZE = 105;
+    // Indexed by rotation: edge masks of straight walls and corners, and the
+    // wall decoration offsets of straight and diagonal decorations.
+    static constexpr int32_t WSHAPE0[4] = {1, 2, 4, 8};
+    static constexpr int32_t WSHAPE1[4] = {16, 32, 64, 128};
+    static constexpr int32_t DECORXOF[4] = {1, 0, -1, 0};
+    static constexpr int32_t DECORZOF[4] = {0, -1, 0, 1};
+    static constexpr int32_t DECORXOF2[4] = {1, -1, -1, 1};
+    static constexpr int32_t DECORZOF2[4] = {-1, -1, 1, 1};
+    // Locations are placed on tiles 1 to 102 of the build area.
+    static constexpr int32_t FIRST_LOC_TILE = 1;
+    static constexpr int32_t LAST_LOC_TILE = 102;
+    static constexpr int32_t STANDARD_WALL_WIDTH = 16;
 
-    // Element (dim x (dim x level + x)) + z of a flat level/x/z array.
-    template <class T>
-    static T Read3DArray(const Array<T>& array, int dim, int level, int x, int z) {
-        return array[uint64_t(dim * (dim * level + x) + z)];
-    }
-    template <class T>
-    static void Write3DArray(Array<T>& array, int dim, int level, int x, int z, T value) {
-        array[uint64_t(dim * (dim * level + x) + z)] = value;
-    }
+    // The number of location types of the square whose models are not yet
+    // downloaded (asking for them); 0 when the square can be built.
+    static int CheckLocations(GamePacket& packet, int32_t xOffset, int32_t zOffset);
+    // Asks every location type of the stream to load its models.
+    static void PrefetchLocations(GamePacket& packet);
+    // Reads a square's locations into the world and the level's collision
+    // maps (collisionMaps holds one per level; any may be null) and returns
+    // the locations added.
+    static std::vector<LocInfo> LoadLocations(GamePacket& packet, int32_t xOffset, int32_t zOffset, dash3d::world& world,
+                                              movement::CollisionMap* const* collisionMaps, int32_t cycle);
 
-    // The height of corner (x, z) of a level; out of range is an assertion
-    // stop and reads 0.
-    static int GetGroundHeight(int level, int tileX, int tileZ);
-    // The ground height at a fine position (128 units per tile), interpolated
-    // over the half of its tile the point lies in (the tile is split from its
-    // south-west to its north-east corner); -1 off the build area.
-    static int GetGroundHeightAtFinePos(int level, int fineX, int fineZ);
-    static int GetHeightmapWidth() { return HEIGHT_SIZE; }
-    static int GetHeightmapHeight() { return HEIGHT_SIZE; }
+    // Builds one location into the scene; whether it was added. The
+    // collision map may be null.
+    static bool AddLoc(int32_t level, int32_t x, int32_t z, int32_t id, int32_t rotation, int32_t shape,
+                       dash3d::world& world, movement::CollisionMap* collisionMap, int32_t cycle);
+    // Whether the models of the location in that shape are downloaded.
+    static bool ChangeLocAvailable(int32_t id, int32_t shape);
+    // Places a location the server changed after the build; the caller has
+    // removed the old one of the same layer. heightLevel is the level whose
+    // ground the location stands on (one higher on a bridge tile); an
+    // animation below 0 means the type's own. The LocInfo of the location
+    // added, or an empty one.
+    static LocInfo ChangeLocUnchecked(int32_t level, int32_t heightLevel, int32_t x, int32_t z, int32_t id,
+                                      int32_t rotation, int32_t shape, int32_t animation, dash3d::world& world,
+                                      movement::CollisionMap* collisionMap, int32_t cycle);
 
-    // Moves the vertex heights of a model standing at (x, y, z) to follow the
-    // ground under it; nothing when the model reaches outside the build area
-    // or the ground under its corners is level at y.
-    static void PerformHillSkew(const HillSkewBuildInput& input);
+    struct Placement;
 
-    static Array<int32_t> m_groundh;
+private:
+    static bool Prepare(int32_t level, int32_t heightLevel, int32_t x, int32_t z, int32_t id, int32_t rotation,
+                        int32_t shape, Placement& p);
+    static bool Place(const Placement& p, dash3d::world& world, movement::CollisionMap* collisionMap);
 };
 
 }  // namespace tvk::quellmark

@@ -9,7 +9,7 @@
 #include "math/colour/marrow_colour.h"
 #include "operations.h"
 #include "pose_state_heptar.h"
-#include "quellmark/torvik3/clientbuild/client_build.h"
+#include "quellmark/torvik3/clientbuild/ground/client_build_ground.h"
 #include "quellmark/torvik3/dash3d/model/model_unlit.h"
 
 namespace tvk::quellmark::dash3d {
@@ -183,7 +183,7 @@ ResolvedModel LightOperation::Apply(const ResolvedModel& input, const OperationR
 
 namespace {
 
-int Ground(int level, int x, int z) { return ClientBuild::GetGroundHeightAtFinePos(level, x, z); }
+int Ground(int level, int x, int z) { return ClientBuildGround::GetGroundHeightAtFinePos(level, x, z); }
 
 }  // namespace
 
@@ -264,7 +264,7 @@ shared_ptr<Model> HillSkewOperation::SkewModelExact(const ResolvedModel& input) 
             x = int(v.x), y = int(-v.y), z = int(v.z);
         };
         in.setVertexY = [&pos](int i, int y) { pos[size_t(i)].y = float(-y); };
-        ClientBuild::PerformHillSkew(in);
+        ClientBuildGround::PerformHillSkew(in);
     }
     copy->UpdateAABB();
     return copy;

@@ -4,7 +4,7 @@
 // vertices of three coordinate arrays, in wrapping 32-bit arithmetic.
 #include <cstdint>
 
-#include "quellmark/torvik3/clientbuild/client_build.h"
+#include "quellmark/torvik3/clientbuild/ground/client_build_ground.h"
 #include "quellmark/torvik3/dash3d/raster/pix3d.h"
 #include "tvl/containers/array.h"
 
@@ -76,7 +76,7 @@ inline void HillSkew(Vertices v, int level, int x, int y, int z, int skew, int m
         vx = v.x[uint64_t(i)], vy = v.y[uint64_t(i)], vz = v.z[uint64_t(i)];
     };
     in.setVertexY = [&v](int i, int vy) { v.y[uint64_t(i)] = vy; };
-    ClientBuild::PerformHillSkew(in);
+    ClientBuildGround::PerformHillSkew(in);
 }
 
 }  // namespace tvk::quellmark::dash3d::vertex_ops

@@ -101,6 +101,15 @@ public:
     static int GetEntityIdFromTypecode(long long code) { return int(uint32_t(uint64_t(code) >> 20)); }
     static int GetLocLayerFromTypecode(long long code) { return int(uint64_t(code) >> 52 & 3); }
     static bool IsActiveEntityTypecode(long long code) { return code != 0 && !GetEntityInactiveFromTypecode(code); }
+    static bool IsPlayerTypecode(long long code) { return GetEntityTypeFromTypecode(code) == 0; }
+    static bool IsNpcTypecode(long long code) { return GetEntityTypeFromTypecode(code) == 1; }
+    static bool IsLocTypecode(long long code) { return GetEntityTypeFromTypecode(code) == 2; }
+    static bool IsObjTypecode(long long code) { return GetEntityTypeFromTypecode(code) == 3; }
+    // Another tile for the same entity; the values are not masked.
+    static long long OverwriteEntityCoordInTypecode(long long code, int level, int x, int z) {
+        return (long long)((uint64_t(code) & ~uint64_t(0xFFFF)) | uint64_t(int64_t(level) << 14) |
+                           uint64_t(int64_t(z) << 7) | uint64_t(int64_t(x)));
+    }
 
     static bool m_mouseCheck;
     static int32_t m_mouseX, m_mouseY;

@@ -2,7 +2,7 @@
 
 #include "log_capture.h"
 #include "model_fixture.h"
-#include "quellmark/torvik3/clientbuild/client_build.h"
+#include "quellmark/torvik3/clientbuild/ground/client_build_ground.h"
 #include "quellmark/torvik3/dash3d/model/model_lit_impl.h"
 
 namespace tvk::quellmark::dash3d {
@@ -173,7 +173,7 @@ TEST(ModelLit, MergingOntoAScratchModelGrowsItInPlace) {
 TEST(ModelLit, LitHillSkewCopyFollowsTheGround) {
     for (int x = 0; x < 105; ++x)
         for (int z = 0; z < 105; ++z)
-            ClientBuild::Write3DArray(ClientBuild::m_groundh, 105, 0, x, z, int32_t(-16 * x));
+            ClientBuildGround::Write3DArray(ClientBuildGround::m_groundh, 105, 0, x, z, int32_t(-16 * x));
     auto m = LitModel(2, 0);
     m->m_pointX[1] = 64;
     m->m_modelId = 99;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "model_fixture.h"
-#include "quellmark/torvik3/clientbuild/client_build.h"
+#include "quellmark/torvik3/clientbuild/ground/client_build_ground.h"
 
 namespace tvk::quellmark::dash3d {
 namespace {
@@ -212,7 +212,7 @@ TEST(ModelUnlit, BoundingCubeAndTextureSet) {
 
 TEST(ModelUnlit, HillSkewCopyBendsTheCopyOnly) {
     for (int x = 0; x < 105; ++x)
-        for (int z = 0; z < 105; ++z) ClientBuild::Write3DArray(ClientBuild::m_groundh, 105, 0, x, z, int32_t(-4 * z));
+        for (int z = 0; z < 105; ++z) ClientBuildGround::Write3DArray(ClientBuildGround::m_groundh, 105, 0, x, z, int32_t(-4 * z));
     auto m = Decode(Triangle(), ModelLayout::OB3);
     auto bent = m->HillSkewCopy(0, 1024, 0, 1024, 0);
     const ModelUnlitImpl& b = Impl(bent);

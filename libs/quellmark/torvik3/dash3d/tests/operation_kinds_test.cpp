@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "math/colour/marrow_colour.h"
-#include "quellmark/torvik3/clientbuild/client_build.h"
+#include "quellmark/torvik3/clientbuild/ground/client_build_ground.h"
 #include "quellmark/torvik3/dash3d/heptar/operation_buffer.h"
 #include "quellmark/torvik3/dash3d/heptar/operations.h"
 #include "quellmark/torvik3/dash3d/heptar/pose_state_heptar.h"
@@ -226,9 +226,9 @@ TEST(OperationKinds, LightWithoutADivisorLightsByTheAmbientAlone) {
 // ---- hill skew ---------------------------------------------------------------
 
 void GroundSlopingAlongX(int perTile) {
-    for (int x = 0; x < ClientBuild::HEIGHT_SIZE; ++x)
-        for (int z = 0; z < ClientBuild::HEIGHT_SIZE; ++z)
-            ClientBuild::Write3DArray(ClientBuild::m_groundh, ClientBuild::HEIGHT_SIZE, 0, x, z, int32_t(-perTile * x));
+    for (int x = 0; x < ClientBuildGround::HEIGHT_SIZE; ++x)
+        for (int z = 0; z < ClientBuildGround::HEIGHT_SIZE; ++z)
+            ClientBuildGround::Write3DArray(ClientBuildGround::m_groundh, ClientBuildGround::HEIGHT_SIZE, 0, x, z, int32_t(-perTile * x));
 }
 
 TEST(OperationKinds, HillSkewOnEvenGroundIsAShearWithoutACopy) {

@@ -60,7 +60,8 @@ TEST(OffscreenSoftwarePixToolkit, IsNeverPresented) {
 
 TEST(SoftwareWorldRenderer, GroundOperationsLogAndDrawNothing) {
     ItemView v;
-    dash3d::world w;
+    const Array<int32_t> heights(4);  // one level of a single tile's corners
+    dash3d::world w(1, 1, 1, 25, heights, nullptr);
     // The ground record is never looked at.
     alignas(std::max_align_t) unsigned char groundBytes[64] = {};
     const dash3d::Ground& ground = *reinterpret_cast<const dash3d::Ground*>(groundBytes);

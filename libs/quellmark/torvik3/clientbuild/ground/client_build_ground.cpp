@@ -1,0 +1,95 @@
+#include "quellmark/torvik3/clientbuild/ground/client_build_ground.h"
+
+#include "core/assert.h"
+
+namespace tvk::quellmark {
+
+// Allocated from the start so that height and settings queries answer (flat
+// ground, no settings) before the first build.
+Array<int32_t> ClientBuildGround::m_groundh(VERTEX_ENTRIES);
+Array<int8_t> ClientBuildGround::m_mapl(TILE_ENTRIES);
+Array<int8_t> ClientBuildGround::m_shadow(VERTEX_ENTRIES);
+Array<int32_t> ClientBuildGround::m_mapo(VERTEX_ENTRIES);
+int32_t ClientBuildGround::minusedlevel = 99;
+
+void ClientBuildGround::Init() {
+    minusedlevel = 99;
+    m_groundh = Array<int32_t>(VERTEX_ENTRIES);
+    m_mapl = Array<int8_t>(TILE_ENTRIES);
+    m_shadow = Array<int8_t>(VERTEX_ENTRIES);
+    m_mapo = Array<int32_t>(VERTEX_ENTRIES);
+}
+
+void ClientBuildGround::Quit() {
+    m_shadow.clear();
+    m_mapo.clear();
+}
+
+void ClientBuildGround::ResetMapL() {
+    for (int8_t& v : m_mapl) v = 0;
+}
+
+int ClientBuildGround::GetTileSettings(int level, int x, int z) {
+    if (level < 0 || level >= LEVELS || x < 0 || x >= SIZE || z < 0 || z >= SIZE || m_mapl.empty()) return 0;
+    return Read3DArray(m_mapl, SIZE, level, x, z);
+}
+
+int ClientBuildGround::GetGroundHeight(int level, int tileX, int tileZ) {
+    if (!TVK_VERIFY(level >= 0 && level < LEVELS && tileX >= 0 && tileX < HEIGHT_SIZE && tileZ >= 0 &&
+                    tileZ < HEIGHT_SIZE))
+        return 0;
+    return Read3DArray(m_groundh, HEIGHT_SIZE, level, tileX, tileZ);
+}
+
+int ClientBuildGround::GetGroundHeightAtFinePos(int level, int fineX, int fineZ) {
+    constexpr int kLimit = SIZE * 128 - 1;
+    if (fineX < 0 || fineX > kLimit || fineZ < 0 || fineZ > kLimit || level < 0 || level >= LEVELS) return -1;
+    const int tx = fineX >> 7, tz = fineZ >> 7;
+    const float fx = float(fineX & 127) / 128.0f, fz = float(fineZ & 127) / 128.0f;
+    const float sw = float(GetGroundHeight(level, tx, tz)), se = float(GetGroundHeight(level, tx + 1, tz));
+    const float nw = float(GetGroundHeight(level, tx, tz + 1)), ne = float(GetGroundHeight(level, tx + 1, tz + 1));
+    // Triangle north-east, south-east, south-west below the diagonal, else
+    // south-west, north-east, north-west.
+    if (fz <= fx) return int(sw + (se - sw) * fx + (ne - se) * fz);
+    return int(sw + (nw - sw) * fz + (ne - nw) * fx);
+}
+
+namespace {
+
+// Wrapping 32-bit product, as the step has always computed it.
+int Mul32(int a, int b) { return int(uint32_t(a) * uint32_t(b)); }
+
+}  // namespace
+
+void ClientBuildGround::PerformHillSkew(const HillSkewBuildInput& in) {
+    constexpr int kLimit = SIZE * 128 - 1;  // 13311
+    const int x0 = in.x + in.minX, x1 = in.x + in.maxX, z0 = in.z + in.minZ, z1 = in.z + in.maxZ;
+    if (x0 < 0 || x1 > kLimit || z0 < 0 || z1 > kLimit) return;
+    if (in.level < 0 || in.level >= LEVELS) return;
+    const int l = in.level;
+    if (GetGroundHeight(l, x0 >> 7, z0 >> 7) == in.y && GetGroundHeight(l, (x1 + 127) >> 7, z0 >> 7) == in.y &&
+        GetGroundHeight(l, x0 >> 7, (z1 + 127) >> 7) == in.y &&
+        GetGroundHeight(l, (x1 + 127) >> 7, (z1 + 127) >> 7) == in.y)
+        return;
+    for (int i = 0; i < in.vertexCount; ++i) {
+        int vx = 0, vy = 0, vz = 0;
+        in.getVertex(i, vx, vy, vz);
+        const int wx = in.x + vx, wz = in.z + vz;
+        // A vertex beyond the stated extents may stand off the build area:
+        // it has no ground to follow and keeps its height.
+        if (wx < 0 || wx > kLimit || wz < 0 || wz > kLimit) continue;
+        const int tx = wx >> 7, tz = wz >> 7, fx = wx & 127, fz = wz & 127;
+        const int h00 = GetGroundHeight(l, tx, tz), h10 = GetGroundHeight(l, tx + 1, tz);
+        const int h01 = GetGroundHeight(l, tx, tz + 1), h11 = GetGroundHeight(l, tx + 1, tz + 1);
+        const int g = ((128 - fz) * ((h00 * (128 - fx) + fx * h10) >> 7) + fz * ((h01 * (128 - fx) + fx * h11) >> 7)) >> 7;
+        if (in.skew == 0) {
+            in.setVertexY(i, vy + g - in.y);
+            continue;
+        }
+        const int t = in.height == 0 ? 0 : Mul32(-vy, 65536) / in.height;
+        if (t >= in.skew) continue;
+        in.setVertexY(i, vy + Mul32(in.skew - t, g - in.y) / in.skew);
+    }
+}
+
+}  // namespace tvk::quellmark

@@ -1,0 +1,38 @@
+#pragma once
+// The highlight settings every scene object and tile carries: a colour, an
+// outline width shared by the tile and model outlines, a tint alpha shared by
+// the fills, the tile area it covers and what to draw. A default highlight
+// draws nothing and covers one tile.
+#include <cstdint>
+
+namespace tvk::quellmark::dash3d {
+
+struct EntityHighlight {
+    static constexpr uint16_t MODEL_OUTLINE = 1 << 0;
+    static constexpr uint16_t TILE_OUTLINE = 1 << 1;
+    static constexpr uint16_t MODEL_FILL = 1 << 2;
+    static constexpr uint16_t TILE_FILL = 1 << 3;
+    static constexpr uint16_t ALWAYS_ON_TOP = 1 << 4;
+    static constexpr uint16_t INSIDE_EDGES = 1 << 5;
+    static constexpr uint16_t SNAP_TO_GRID = 1 << 7;
+    static constexpr uint16_t IGNORE_REBUILD = 1 << 9;
+
+    uint16_t m_colour = 0;
+    uint16_t m_outlineWidth = 0;
+    uint8_t m_tintAlpha = 0;
+    uint8_t m_tileWidth = 1;
+    uint8_t m_tileLength = 1;
+    uint16_t m_flags = 0;
+
+    bool HasTileOutline() const { return (m_flags & TILE_OUTLINE) != 0 && m_outlineWidth != 0; }
+    bool HasTileFill() const { return (m_flags & TILE_FILL) != 0 && m_tintAlpha != 0; }
+    bool HasModelOutline() const { return (m_flags & MODEL_OUTLINE) != 0 && m_outlineWidth != 0; }
+    bool HasModelFill() const { return (m_flags & MODEL_FILL) != 0 && m_tintAlpha != 0; }
+    bool HasTileHighlight() const { return HasTileOutline() || HasTileFill(); }
+    bool HasModelHighlight() const { return HasModelOutline() || HasModelFill(); }
+    bool AlwaysOnTop() const { return (m_flags & ALWAYS_ON_TOP) != 0; }
+    bool SnapToGrid() const { return (m_flags & SNAP_TO_GRID) != 0; }
+    bool operator==(const EntityHighlight&) const = default;
+};
+
+}  // namespace tvk::quellmark::dash3d
