@@ -32,6 +32,7 @@
 #include "quellclient/overlays/entity_overlays.h"
 #include "quellclient/messages/transmit_ring.h"
 #include "quellclient/passcodes/totp_pass_codes.h"
+#include "quellclient/scene/client_npc.h"
 #include "quellclient/scene/client_proj.h"
 #include "quellclient/scene/map_spot_anim.h"
 #include "quellclient/sidebars/side_bars.h"
@@ -50,6 +51,7 @@
 #include "tvl/containers/array.h"
 #include "quellclient/client/main_state.h"
 #include "quellmark/clientlib/javapal/radi_zeved.h"
+#include "quellmark/vd2lib/constants/client_trigger_type.h"
 #include "quellmark/vd2lib/constants/content_mode.h"
 #include "quellmark/vd2lib/constants/engine_mode.h"
 #include "quellmark/vd2lib/shared/route_destination.h"
@@ -690,6 +692,53 @@ public:
     TotpPassCodes* GetTotpPassCodes() const { return m_totpPassCodes.get(); }
     void SetTotpPassCodes(std::unique_ptr<TotpPassCodes> codes) { m_totpPassCodes = std::move(codes); }
 
+    // ---- NPCs: the NPC updates (54 and 85) and every entity's per-tick moves ----
+    static constexpr int32_t MAX_NPCS = 65536;
+    // A 3-bit direction code to an angle.
+    static constexpr int32_t FACING_MAP[8] = {768, 1024, 1280, 512, 1536, 256, 0, 1792};
+    // One NPC update: the known NPCs' moves, the newly visible ones, then the
+    // extended information of those flagged. A protocol error drops the
+    // connection (as lost) with one log line; false then.
+    bool GetNPCPos(bool largeView, core::SuperPacket& packet);
+    // Trigger 36, the NPC's scripted overlays destroyed, its slot emptied.
+    void DestroyNpc(int32_t index);
+    // Size, turn speed and the fifteen base animations from the NPC's type.
+    static void ResetNpcAnim(ClientNpc& npc);
+    // The NPC list of the last update.
+    int32_t GetLastNpcNum() const { return m_npcCount; }
+    // -1 for a position outside the list's storage.
+    int32_t GetLastNpcId(int32_t position) const;
+    weak_ptr<ClientNpc> GetClientNpcWeakPtr(int32_t index) const;
+    // Empty for an index outside the table or a slot without an NPC.
+    shared_ptr<ClientNpc> GetNpc(int32_t index) const;
+    // A new build area whose origin moved by (dx, dz) tiles: every NPC's
+    // route and position move the other way.
+    void ShiftNpcs(int32_t dx, int32_t dz);
+    // Finds players for the entity logic (the local player and face
+    // targets); the player code installs it. None: no players.
+    using PlayerEntityLookup = std::function<ClientEntity*(int32_t index)>;
+    void SetPlayerEntityLookup(PlayerEntityLookup lookup) { m_playerEntityLookup = std::move(lookup); }
+    ClientEntity* GetPlayerEntity(int32_t index) const;
+    // The base tile of the build area in world tiles.
+    void SetMapBuildOriginForTesting(int32_t x, int32_t z) {
+        m_mapBuildOriginX = x;
+        m_mapBuildOriginZ = z;
+    }
+    void SetLoopCycleForTesting(int32_t cycle) { m_loopCycle = cycle; }
+    // Per tick: every NPC of the list moved, trigger 50 for a changed route
+    // length.
+    void GlMoveNpcs();
+    // One entity's tick: its move, the bounds check, facing and animation.
+    void GlMoveEntity(ClientEntity& entity);
+    void GlExactMove1(ClientEntity& entity);
+    void GlExactMove2(ClientEntity& entity);
+    void GlRouteMove(ClientEntity& entity);
+    // The remaining angle difference (0..2047) before the turn.
+    int32_t GlEntityFace(ClientEntity& entity);
+    void GlEntityAnim(ClientEntity& entity);
+    // Counts down the NPCs' overhead text.
+    void GlTimeoutChat();
+
 private:
     // Game loop.
     shared::ClientMessage MakeMessage(int32_t type);
@@ -836,6 +885,25 @@ private:
     int32_t m_clanChannelTransmitCycle = 0;
     bool m_friendChatChanged = false;
     bool m_clanChanged = false;
+
+    // NPCs: the table by NPC index, the list of the last update (its count
+    // is m_npcCount), and the message's extended and removal lists.
+    bool GetNPCPosOldVis(core::SuperPacket& packet);
+    bool GetNPCPosNewVis(bool largeView, core::SuperPacket& packet);
+    bool GetNPCPosExtended(core::SuperPacket& packet);
+    bool GetNPCPosExtendedOne(ClientNpc& npc, int32_t index, core::SuperPacket& packet);
+    bool NpcProtocolError(const char* text);
+    void RunNpcTrigger(vd2lib::ClientTriggerType::ID trigger, int32_t index, const ClientNpc& npc);
+    std::vector<shared_ptr<ClientNpc>> m_npcs = std::vector<shared_ptr<ClientNpc>>(MAX_NPCS);
+    std::vector<int32_t> m_npcList = std::vector<int32_t>(MAX_NPCS);
+    std::vector<int32_t> m_npcExtendedList = std::vector<int32_t>(MAX_NPCS);
+    int32_t m_npcExtendedCount = 0;
+    std::vector<int32_t> m_npcRemovalList = std::vector<int32_t>(MAX_NPCS);
+    int32_t m_npcRemovalCount = 0;
+    // Counts NPC updates, so that an NPC listed again by the same update is
+    // told apart from one listed by an earlier update of the same tick.
+    uint32_t m_npcUpdateSerial = 0;
+    PlayerEntityLookup m_playerEntityLookup;
 
     static Client* m_pMyThis;
     static shared_ptr<LogFileSink> m_logFileSink;

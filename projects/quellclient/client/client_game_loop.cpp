@@ -176,6 +176,11 @@ void Client::GameLoop() {
     GlCheckFriendChatState();
     GlCheckClanState();
     if (m_mainState != STATE_GAME) return;
+    // The NPCs move and their overhead text counts down on running ticks.
+    if (!m_frozen) {
+        GlMoveNpcs();
+        GlTimeoutChat();
+    }
 
     if (!m_frozen) ++m_ticksSinceDraw;
     // Staff level change: the wheel with Shift and Command held is taken

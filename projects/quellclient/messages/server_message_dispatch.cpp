@@ -114,6 +114,16 @@ bool OnSendPing(Client& client, SuperPacket& p) {
 }
 
 bool OnClanChannelDelta(Client& client, SuperPacket& p) { return client.HandleClanChannelDelta(p); }
+// An NPC update that cannot be followed has dropped the connection and
+// logged why: nothing more to report for it.
+bool OnNpcUpdate(Client& client, SuperPacket& p) {
+    client.GetNPCPos(false, p);
+    return true;
+}
+bool OnNpcUpdateLarge(Client& client, SuperPacket& p) {
+    client.GetNPCPos(true, p);
+    return true;
+}
 bool OnClanChannelFull(Client& client, SuperPacket& p) { return client.HandleClanChannelFull(p); }
 
 // Every type the server sends, by type. A row without a handler is a type
@@ -175,7 +185,7 @@ const Entry kTypes[] = {
     {"URL_OPEN", nullptr, "logout, transfer and service messages"},  // 51
     {"CAM_MOVETO_ARC", nullptr, "camera messages"},  // 52
     {"MIDI_SWAP", nullptr, "sound and music messages"},  // 53
-    {"NPC update (normal view)", nullptr, "NPC updates"},  // 54
+    {"NPC update (normal view)", OnNpcUpdate, nullptr},  // 54
     {"IF_SETHIDE", nullptr, "interface component messages"},  // 55
     {"IF_SETTEXT", nullptr, "interface component messages"},  // 56
     {"clan settings, full", nullptr, "friend-chat, clan and high-score messages"},  // 57
@@ -206,7 +216,7 @@ const Entry kTypes[] = {
     {"NPC_SPOTANIM_SPECIFIC", nullptr, "world effect and entity messages"},  // 82
     {"UPDATE_UID192", nullptr, "logout, transfer and service messages"},  // 83
     {"SEND_PING", OnSendPing, nullptr},  // 84
-    {"NPC update (extended view)", nullptr, "NPC updates"},  // 85
+    {"NPC update (extended view)", OnNpcUpdateLarge, nullptr},  // 85
     {"VARCLAN_ENABLE", OnVarClanEnable, nullptr},  // 86
     {"RESYNC_CLIENT_VARCACHE", nullptr, "variable, stat and inventory messages"},  // 87
     {"CAM_LOOKAT", nullptr, "camera messages"},  // 88

@@ -65,6 +65,9 @@ public:
 
     // NPCs and players are ready once they have a type or an appearance.
     virtual bool Ready() const { return false; }
+    // Whether the walk slows to a crawl while the entity still turns and
+    // the route is short (players always; NPCs by their type).
+    virtual bool SlowTurnWhileMoving() const { return true; }
     shared_ptr<dash3d::ModelLit> GetTempModel(int) override { return {}; }
     bool IsLit() const override { return false; }
     bool IsUnlit() const override { return false; }

@@ -30,6 +30,7 @@ public:
     ClientNpc() = default;
 
     bool Ready() const override { return static_cast<bool>(m_type); }
+    bool SlowTurnWhileMoving() const override { return !m_type || m_type->m_slowTurnWhileMoving; }
 
     // One step from the newest route tile in direction 0..7 (others do not
     // move) at speed 0 crawl, 1 walk, 2 run.
@@ -78,8 +79,10 @@ public:
     std::string GetDisplayName() const;
 
     shared_ptr<configdecoder::NpcType> m_type;
-    // Loop cycle of the last update that listed the NPC.
+    // Loop cycle of the last update that listed the NPC, and that update's
+    // count (the decoder's own, to tell updates of one tick apart).
     int32_t m_lastUpdateCycle = 0;
+    uint32_t m_lastUpdateSerial = 0;
     // -1: the type's.
     int32_t m_combatLevel = -1;
     // Empty: the type's name.
