@@ -1,4 +1,4 @@
-#include "quellclient/script/hook_arg.h"
+#include "quellmark/vd2lib/shared/hook_arg.h"
 
 #include "core/assert.h"
 
