@@ -24,6 +24,7 @@
 #include "cachegen/floor_record_encoder.h"
 #include "cachegen/group_encoder.h"
 #include "cachegen/index_encoder.h"
+#include "cachegen/interface_encoder.h"
 #include "cachegen/model_encoder.h"
 #include "cachegen/sprite_encoder.h"
 #include "quellmark/vd2lib/social/clan_settings_delta.h"
@@ -750,6 +751,74 @@ bool QuickChat() {
 
 }  // namespace
 
+bool InterfaceComponentsAndViews() {
+    OldComponent button;
+    button.type = 3;
+    button.buttonType = 6;
+    button.layer = 2;
+    button.conditions = {{1, 5}};
+    button.scripts = {{1, 0xFFFF, 3}};
+    OldComponent text;
+    text.type = 4;
+    text.buttonType = 2;
+    text.text = "Hello";
+    text.targetVerb = "Use";
+    text.targetName = "Rope";
+    text.targetMask = 0x3F;
+    OldComponent model;
+    model.type = 6;
+    model.model = 12;
+    model.anim = 0xFFFF;
+    OldComponent layer;
+    layer.type = 0;
+    layer.scrollHeight = 300;
+    Bytes cutOld = EncodeOldComponent(text);
+    cutOld.resize(cutOld.size() - 6);
+    NewComponent graphic;
+    graphic.type = 5;
+    graphic.graphic = 1200;
+    graphic.outline = 2;
+    graphic.ops = {"Take", "Examine"};
+    graphic.hooks[NewComponent::LOAD] = {int32_t(501), std::string("hello")};
+    graphic.hooks[NewComponent::SCROLL_WHEEL] = {int32_t(77)};
+    graphic.transmitLists[0] = {100, 101};
+    NewComponent newModel;
+    newModel.type = 6;
+    newModel.widthMode = 1;
+    newModel.heightMode = 2;
+    newModel.model = 3;
+    NewComponent arc;
+    arc.type = 10;
+    arc.arcEnd = 90;
+    Bytes cutNew = EncodeNewComponent(graphic);
+    cutNew.resize(cutNew.size() - 12);
+    bool ok = Write("interface_component", "old_button", EncodeOldComponent(button));
+    ok = Write("interface_component", "old_target_text", EncodeOldComponent(text)) && ok;
+    ok = Write("interface_component", "old_model", EncodeOldComponent(model)) && ok;
+    ok = Write("interface_component", "old_layer", EncodeOldComponent(layer)) && ok;
+    ok = Write("interface_component", "old_cut", cutOld) && ok;
+    ok = Write("interface_component", "new_graphic_hooks", EncodeNewComponent(graphic)) && ok;
+    ok = Write("interface_component", "new_model_sizes", EncodeNewComponent(newModel)) && ok;
+    ok = Write("interface_component", "new_arc", EncodeNewComponent(arc)) && ok;
+    ok = Write("interface_component", "new_cut_in_hooks", cutNew) && ok;
+
+    const auto view = [](const std::string& json) {
+        Bytes bytes = {0, 200, 0, 100, 0, 60, 0, 35};  // render size, click point
+        bytes.insert(bytes.end(), json.begin(), json.end());
+        return bytes;
+    };
+    ok = Write("web_content_view", "labels_and_action",
+               view("{\"message\":{\"labels\":[{\"text\":\"Buy\",\"font\":2,\"align_x\":\"right\","
+                    "\"placement\":[0,0.5,1,0.5]}],\"behaviour\":{\"endpoint\":"
+                    "\"https://127.0.0.1/shop?item=%item%\",\"item\":42,\"user_id\":\"u\","
+                    "\"clickbounds\":[0.25,0.25,0.5,0.5]}}}")) && ok;
+    ok = Write("web_content_view", "too_many_payloads",
+               view("{\"message\":{\"behaviour\":{\"endpoint\":\"https://127.0.0.1/a\",\"a\":1,\"b\":2,"
+                    "\"c\":3,\"d\":4,\"e\":\"x\"}}}")) && ok;
+    ok = Write("web_content_view", "not_json", view("{\"message\":")) && ok;
+    return ok;
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: make_seeds <corpus-folder>\n");
@@ -761,7 +830,8 @@ int main(int argc, char** argv) {
                     CaskWorkerDownloads() && CaskDiskBlobs() && ConfigRecords() &&
                     OverlayAndFloorRecords() && ClassicRecordTypes() && LocationAndObjectRecords() &&
                     ClanSettingsUpdates() && EngineDefaults() && QuickChat() &&
-                    EngineConfigRecords() && SeqRecords() && CoordGridTexts();
+                    EngineConfigRecords() && SeqRecords() && CoordGridTexts() &&
+                    InterfaceComponentsAndViews();
     if (!ok) std::fprintf(stderr, "make_seeds: could not write every seed into %s\n", g_root.c_str());
     return ok ? 0 : 1;
 }

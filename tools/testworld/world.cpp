@@ -55,7 +55,18 @@ World::World(const cachegen::StoredContainers& stored, std::function<void(const 
         m_clientErrors.push_back(query);
         return WebResponse{200, "text/plain; charset=utf-8", "ok\n"};
     });
+    m_web.Handle("/webcontent", [this](const std::string& query) {
+        std::lock_guard<std::mutex> lock(m_webContentLock);
+        const auto it = m_webContent.find(query);
+        return it == m_webContent.end() ? WebResponse{404, "text/plain; charset=utf-8", "no such content\n"}
+                                        : it->second;
+    });
     m_web.Start();
+}
+
+void World::SetWebContent(const std::string& name, const std::string& contentType, const std::string& body) {
+    std::lock_guard<std::mutex> lock(m_webContentLock);
+    m_webContent[name] = WebResponse{200, contentType, body};
 }
 
 std::vector<std::string> World::ClientErrorReports() const {

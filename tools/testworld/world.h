@@ -56,6 +56,13 @@ public:
     // The queries of the client error reports received, in order.
     std::vector<std::string> ClientErrorReports() const;
 
+    // Web content (descriptions of web-content views, their images) served
+    // as "/webcontent?<name>"; a name never set answers 404.
+    void SetWebContent(const std::string& name, const std::string& contentType, const std::string& body);
+    std::string WebContentUrl(const std::string& name) const {
+        return "http://127.0.0.1:" + std::to_string(HttpPort()) + "/webcontent?" + name;
+    }
+
     AssetServer& Assets() { return m_assets; }
     AccountService& Accounts() { return m_accounts; }
     StoreServer& Store() { return m_store; }
@@ -70,6 +77,8 @@ private:
     mutable std::mutex m_parametersLock;  // guards m_parameters and m_clientErrors (web thread)
     std::map<int, std::string> m_parameters;
     std::vector<std::string> m_clientErrors;
+    mutable std::mutex m_webContentLock;  // guards m_webContent (web thread)
+    std::map<std::string, WebResponse> m_webContent;
 };
 
 }  // namespace tvk::testworld

@@ -17,7 +17,7 @@
 #include "quellmark/vd2lib/constants/loc_layer.h"
 #include "quellmark/vd2lib/shared/client_constants.h"
 #include "quellmark/vd2lib/shared/coord_grid.h"
-#include "quellmark/vd2lib/shared/if_type.h"
+#include "quellmark/vd2lib/configdecoder/if_type.h"
 
 namespace tvk::quellmark {
 

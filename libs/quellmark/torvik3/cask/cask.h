@@ -81,6 +81,8 @@ public:
     CaskStatus GetGroupList(std::vector<int>& out) const;
     CaskStatus GetFileList(std::vector<int>& out, CaskGroupId group) const;
     int GetGroupCount() const;
+    // One past the highest group id the index lists (0 before it is loaded).
+    int GetGroupIdLimit() const { return static_cast<int>(m_groups.size()); }
     int GetFileIdLimit(CaskGroupId group) const;
     bool GetGroupIsValid(CaskGroupId group) const;
     int32_t GetGroupHash(CaskGroupId group) const;
