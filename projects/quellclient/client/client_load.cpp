@@ -32,6 +32,7 @@
 #include "quellmark/vd2lib/configdecoder/seq_type.h"
 #include "quellmark/vd2lib/configdecoder/spot_type.h"
 #include "quellmark/vd2lib/configdecoder/struct_type.h"
+#include "quellmark/vd2lib/configdecoder/if_type.h"
 #include "quellmark/vd2lib/configdecoder/var_bit_type.h"
 #include "quellmark/vd2lib/configdecoder/varc_type.h"
 #include "quellmark/vd2lib/configdecoder/varp_type.h"
@@ -186,6 +187,7 @@ void Client::InitConfigTypes() {
     SpotType::Init(config, models);
     VarBitType::Init(config);
     VarpType::Init(config);
+    vd2lib::IfType::Init(GetArchive(3), models, GetArchive(8), GetArchive(13));
     InvType::Init(config);
     EnumType::Init(config);
     VarcType::Init(config);

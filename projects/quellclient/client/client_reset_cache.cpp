@@ -1,8 +1,13 @@
 #include "quellclient/client/client.h"
 #include "quellmark/vd2lib/configdecoder/classic_cache_reset.h"
+#include "quellmark/vd2lib/configdecoder/if_type.h"
 
 namespace tvk::quellmark {
 
-void Client::ResetCache() { configdecoder::ResetClientCaches(); }
+// The config types first; interface components come last.
+void Client::ResetCache() {
+    configdecoder::ResetClientCaches();
+    vd2lib::IfType::ResetCache();
+}
 
 }  // namespace tvk::quellmark
