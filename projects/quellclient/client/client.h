@@ -725,6 +725,7 @@ public:
         m_mapBuildOriginZ = z;
     }
     void SetLoopCycleForTesting(int32_t cycle) { m_loopCycle = cycle; }
+    void SetLocalPlayerIndexForTesting(int32_t index) { m_localPlayerIndex = index; }
     // Per tick: every NPC of the list moved, trigger 50 for a changed route
     // length.
     void GlMoveNpcs();
