@@ -30,6 +30,7 @@
 #include "quellmark/vd2lib/social/clan_settings_delta.h"
 #include "testworld/assets/asset_server.h"
 #include "testworld/assets/store_server.h"
+#include "testworld/world_messages/npc_messages.h"
 
 namespace {
 
@@ -749,6 +750,77 @@ bool QuickChat() {
     return Write("quick_chat", "phrase_cut_in_commands", cut) && ok;
 }
 
+// NPC updates: each input is a sequence of (view byte, two-byte length,
+// payload), applied in turn on one NPC table.
+void AppendNpcUpdate(Bytes& out, const tvk::testworld::NpcUpdate& update) {
+    const Bytes payload = tvk::testworld::EncodeNpcUpdate(update);
+    out.push_back(update.largeView ? 1 : 0);
+    out.push_back(uint8_t(payload.size() >> 8));
+    out.push_back(uint8_t(payload.size()));
+    out.insert(out.end(), payload.begin(), payload.end());
+}
+
+bool NpcUpdates() {
+    using namespace tvk::testworld;
+    using Kind = NpcKnownMove::Kind;
+    NpcUpdate add;
+    for (uint16_t i = 0; i < 3; ++i) {
+        NpcAdded a;
+        a.index = uint16_t(100 + i);
+        a.dx = i * 3;
+        a.dz = -int32_t(i);
+        a.extended = i == 1;
+        a.creationCycle = i == 2 ? std::optional<uint32_t>(77) : std::nullopt;
+        add.added.push_back(a);
+    }
+    NpcExtended all;
+    all.hitmarks = {{true, false, 0, 0, 0, 0, 3}, {false, true, 1, 20, 2, 5, 0}};
+    all.headbars = {{0, 30, 0, 10, 20}, {1, 0, 2, 5, 0}, {2, 32767}};
+    all.faceCoord = NpcExtended::FaceCoord {3200, 3201, true};
+    all.anim = NpcExtended::Anim {5, 1};
+    all.spotAnims = std::vector<NpcSpotAnim> {{0, 10, 92, 0}};
+    all.faceEntity = 65540;
+    all.exactMove = NpcExtended::ExactMove {1, 1, 2, 2, 5, 10, 512};
+    all.baseAnims = NpcExtended::BaseAnims {0x7FFF, {}};
+    all.headIcons = NpcExtended::HeadIcons {0x81, {1, 0, 0, 0, 0, 0, 0, 70000}, {2, 0, 0, 0, 0, 0, 0, 300}};
+    all.name = "Guard";
+    all.skipped = true;
+    all.say = "Halt!";
+    all.tint = NpcExtended::Tint {0, 20, 1, 2, 3, 4};
+    NpcCustomisation body;
+    body.models = std::vector<int32_t> {1, -1};
+    body.usePlayerModel = true;
+    all.body = body;
+    all.ops = 3;
+    all.combatLevel = 42;
+    add.extended = {all};
+    NpcUpdate move;
+    move.known = {{Kind::WALK, 1}, {Kind::RUN, 2, 3, true}, {Kind::REMOVE}};
+    move.extended = {NpcExtended {}};
+    NpcUpdate large;
+    large.largeView = true;
+    large.known = {{Kind::STAY}, {Kind::CRAWL, 6}};
+    NpcAdded far;
+    far.index = 65000;
+    far.dx = -100;
+    far.dz = 120;
+    far.jump = false;
+    large.added.push_back(far);
+    NpcUpdate tooMany;
+    tooMany.knownCount = 200;
+    Bytes session;
+    AppendNpcUpdate(session, add);
+    AppendNpcUpdate(session, move);
+    AppendNpcUpdate(session, large);
+    AppendNpcUpdate(session, NpcUpdate {});
+    Bytes broken;
+    AppendNpcUpdate(broken, add);
+    AppendNpcUpdate(broken, tooMany);
+    AppendNpcUpdate(broken, add);
+    bool ok = Write("npc_update", "add_move_remove", session);
+    return Write("npc_update", "too_many_known", broken) && ok;
+}
+
 }  // namespace
 
 bool InterfaceComponentsAndViews() {
@@ -831,7 +903,7 @@ int main(int argc, char** argv) {
                     OverlayAndFloorRecords() && ClassicRecordTypes() && LocationAndObjectRecords() &&
                     ClanSettingsUpdates() && EngineDefaults() && QuickChat() &&
                     EngineConfigRecords() && SeqRecords() && CoordGridTexts() &&
-                    InterfaceComponentsAndViews();
+                    InterfaceComponentsAndViews() && NpcUpdates();
     if (!ok) std::fprintf(stderr, "make_seeds: could not write every seed into %s\n", g_root.c_str());
     return ok ? 0 : 1;
 }
