@@ -523,6 +523,17 @@ TEST_F(NpcUpdateTest, DestroyedNpcTakesItsScriptedOverlays) {
     EXPECT_EQ(client().GetLastNpcId(Client::MAX_NPCS), -1);
 }
 
+TEST_F(NpcUpdateTest, ANewAreaShiftsEveryNpc) {
+    AddNpcs({{5, 0}, {60000, 0}});
+    Npc(5).MoveCode(4, 1);
+    client().ShiftNpcs(8, -8);  // the origin moved 8 tiles east and 8 south
+    EXPECT_EQ(Npc(5).GetServerX(), 51 - 8);
+    EXPECT_EQ(Npc(5).m_routeX[1], 42);
+    EXPECT_EQ(Npc(5).GetServerZ(), 68);
+    EXPECT_EQ(Npc(5).m_x, 42 * 128 + 64);
+    EXPECT_EQ(Npc(60000).m_z, 68 * 128 + 64);
+}
+
 TEST_F(NpcUpdateTest, TheGameLoopAppliesBothTypes) {
     ServerConnection& connection = client().GetOrCreateGameConnection();
     NpcUpdate normal;

@@ -199,4 +199,37 @@ std::vector<uint8_t> EncodeNpcUpdate(const NpcUpdate& update) {
     return out;
 }
 
+std::vector<NpcScriptMessage> NpcWorldScript() {
+    using Kind = NpcKnownMove::Kind;
+    NpcUpdate appear;
+    const int32_t offsets[3][2] = {{2, 1}, {-3, 4}, {5, -2}};
+    for (uint16_t i = 0; i < 3; ++i) {
+        NpcAdded a;
+        a.index = uint16_t(101 + i);
+        a.dx = offsets[i][0];
+        a.dz = offsets[i][1];
+        a.direction = 6;
+        a.type = i;
+        a.extended = i == 0;
+        appear.added.push_back(a);
+    }
+    NpcExtended guard;
+    guard.name = "Gate guard";
+    guard.say = "Halt! Who goes there?";
+    appear.extended = {guard};
+
+    NpcUpdate move;
+    move.known = {{Kind::WALK, 4}, {Kind::RUN, 1, 1}, {Kind::REMOVE}};
+
+    NpcUpdate hit;
+    hit.known = {{Kind::FLAG_ONLY}, {Kind::STAY}};
+    NpcExtended struck;
+    struck.hitmarks = {{false, false, 0, 7, 0, 0, 0}};
+    struck.headbars = {{0, 0, 0, 20, 20}};
+    hit.extended = {struck};
+
+    return {{NPC_UPDATE, EncodeNpcUpdate(appear)}, {NPC_UPDATE, EncodeNpcUpdate(move)},
+            {NPC_UPDATE, EncodeNpcUpdate(hit)}};
+}
+
 }  // namespace tvk::testworld

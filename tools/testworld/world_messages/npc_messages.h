@@ -131,4 +131,14 @@ std::vector<uint8_t> EncodeNpcUpdate(const NpcUpdate& update);
 // One extended information block on its own.
 std::vector<uint8_t> EncodeNpcExtended(const NpcExtended& extended);
 
+// What the game server's world script sends of NPCs after a login, in
+// order: three NPCs appear around the local player (index 101 a named guard
+// that speaks, 102 and 103 plain), then 101 walks east, 102 runs north and
+// 103 leaves, then 101 takes a hitmark and a head bar.
+struct NpcScriptMessage {
+    int32_t type = NPC_UPDATE;
+    std::vector<uint8_t> payload;
+};
+std::vector<NpcScriptMessage> NpcWorldScript();
+
 }  // namespace tvk::testworld
