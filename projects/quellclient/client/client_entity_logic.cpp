@@ -106,8 +106,12 @@ void Client::GlExactMove2(ClientEntity& e) {
         const int32_t sx = FineOf(e.m_exactStartX, e.m_size), sz = FineOf(e.m_exactStartZ, e.m_size);
         const int32_t ex = FineOf(e.m_exactEndX, e.m_size), ez = FineOf(e.m_exactEndZ, e.m_size);
         // The second leg is entered only after the start cycle: span >= 1.
-        e.m_x = (sx * (span - elapsed) + ex * elapsed) / span;
-        e.m_z = (sz * (span - elapsed) + ez * elapsed) / span;
+        // Wide products: the tiles come from the server.
+        auto between = [&](int64_t from, int64_t to) {
+            return static_cast<int32_t>((from * (span - elapsed) + to * elapsed) / span);
+        };
+        e.m_x = between(sx, ex);
+        e.m_z = between(sz, ez);
     }
     e.m_routeStall = 0;
     e.m_targetYaw = e.m_exactDirection;
