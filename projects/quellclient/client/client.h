@@ -602,7 +602,7 @@ public:
     // client object; asserted).
     using TvkFxArray = std::array<std::shared_ptr<sound::TvkFX>, 50>;
     TvkFxArray* GetTvkFx() const;
-    // NPCs in this tick's NPC list (none until the NPC updates fill it).
+    // NPCs in the last NPC update's list.
     int32_t GetNPCCount() const { return m_npcCount; }
     // The ambient volume percentage scaled to 0 to 127, times the master
     // volume (0 to 1), rounded half away from zero.

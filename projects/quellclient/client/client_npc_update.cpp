@@ -314,28 +314,16 @@ bool Client::GetNPCPosExtendedOne(ClientNpc& npc, int32_t index, SuperPacket& p)
         const int32_t seq = Id16(p.g2());
         const int32_t delay = p.g1_alt3();
         if (p.Ok()) {
-            if (seq == npc.m_seq && seq != -1) {
+            switch (npc.RequestSequence(seq, delay)) {
+            case ClientEntity::SeqRequest::DUPLICATE:
                 if (trace) LOG_INFO("Duplicate npc anim: %d delay:%d", seq, delay);
-                const int32_t restart = SeqType::List(seq)->m_duplicateBehaviour;
-                if (restart == 1) {
-                    npc.m_seqFrame = 0;
-                    npc.m_seqCycle = 0;
-                    npc.m_seqDelay = delay;
-                    npc.m_seqLoops = 0;
-                } else if (restart == 2) {
-                    npc.m_seqLoops = 0;
-                }
-            } else if (seq == -1 || npc.m_seq == -1 ||
-                       SeqType::List(seq)->m_priority >= SeqType::List(npc.m_seq)->m_priority) {
+                break;
+            case ClientEntity::SeqRequest::ACCEPTED:
                 if (trace) LOG_INFO("Got npc anim: %d delay:%d", seq, delay);
-                npc.m_seq = seq;
-                npc.m_seqFrame = 0;
-                npc.m_seqCycle = 0;
-                npc.m_seqDelay = delay;
-                npc.m_seqLoops = 0;
-                npc.m_preanimSteps = npc.m_routeLength;
-            } else if (trace) {
-                LOG_INFO("Ignored npc anim: %d", seq);
+                break;
+            case ClientEntity::SeqRequest::IGNORED:
+                if (trace) LOG_INFO("Ignored npc anim: %d", seq);
+                break;
             }
         }
     }

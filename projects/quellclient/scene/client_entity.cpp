@@ -2,6 +2,7 @@
 
 #include "quellmark/vd2lib/configdecoder/headbar_type.h"
 #include "quellmark/vd2lib/configdecoder/hitmark_type.h"
+#include "quellmark/vd2lib/configdecoder/seq_type.h"
 #include "quellmark/vd2lib/configdecoder/spot_type.h"
 
 namespace tvk::quellmark {
@@ -131,6 +132,31 @@ void ClientEntity::FinishTempModel(shared_ptr<dash3d::ModelLit>& model, int32_t 
     if (m_tintAmount != 0 && m_tintStartCycle <= loopCycle && loopCycle < m_tintEndCycle)
         model->Tint(m_tintHue, m_tintSaturation, m_tintLuminance, uint8_t(m_tintAmount));
     CombineWithSpotAnim(model);
+}
+
+ClientEntity::SeqRequest ClientEntity::RequestSequence(int32_t seq, int32_t delay) {
+    using configdecoder::SeqType;
+    if (seq != -1 && seq == m_seq) {
+        const int32_t restart = SeqType::List(seq)->m_duplicateBehaviour;
+        if (restart == 1) {
+            m_seqFrame = 0;
+            m_seqCycle = 0;
+            m_seqDelay = delay;
+            m_seqLoops = 0;
+        } else if (restart == 2) {
+            m_seqLoops = 0;
+        }
+        return SeqRequest::DUPLICATE;
+    }
+    if (seq != -1 && m_seq != -1 && SeqType::List(seq)->m_priority < SeqType::List(m_seq)->m_priority)
+        return SeqRequest::IGNORED;
+    m_seq = seq;
+    m_seqFrame = 0;
+    m_seqCycle = 0;
+    m_seqDelay = delay;
+    m_seqLoops = 0;
+    m_preanimSteps = m_routeLength;
+    return SeqRequest::ACCEPTED;
 }
 
 int32_t ClientEntity::GetScriptedOverlayIndex(int32_t slot) const {

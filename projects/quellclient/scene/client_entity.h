@@ -107,6 +107,14 @@ public:
     std::vector<int32_t> GetScriptedOverlays() const;
     void ClearScriptedOverlays() { m_scriptedOverlays.clear(); }
 
+    // ---- Sequences ----
+    enum class SeqRequest { DUPLICATE, ACCEPTED, IGNORED };
+    // A request to play sequence seq (-1 stops) after delay ticks: the same
+    // sequence again follows its restart mode (restart, reset the loops, or
+    // nothing); another one replaces the running one unless that has the
+    // higher priority.
+    SeqRequest RequestSequence(int32_t seq, int32_t delay);
+
     // ---- Route ----
     // Route length and the steps queued before the sequence to 0.
     void AbortRoute() {
