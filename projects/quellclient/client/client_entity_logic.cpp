@@ -1,6 +1,7 @@
 // Every entity's tick: walking the route the server sent (or a forced move),
 // the bounds check, turning towards the target angle, choosing the base
-// animation and stepping the sequences and spot animations frame by frame.
+// animation, stepping the sequences and spot animations frame by frame and
+// dropping head bars whose time is over.
 // Players and NPCs share it; the NPC loop and their overhead text are here.
 #include <cstdlib>
 
@@ -82,6 +83,7 @@ void Client::GlMoveEntity(ClientEntity& e) {
         reset();
     GlEntityFace(e);
     GlEntityAnim(e);
+    e.ExpireHeadbars(m_loopCycle);
 }
 
 void Client::GlExactMove1(ClientEntity& e) {

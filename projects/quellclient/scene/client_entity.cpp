@@ -100,6 +100,13 @@ void ClientEntity::ClearHeadbar(int32_t bar) {
     std::erase_if(m_headbars, [bar](const shared_ptr<HeadbarQueue>& q) { return q->GetType()->m_id == bar; });
 }
 
+void ClientEntity::ExpireHeadbars(int32_t loopCycle) {
+    std::erase_if(m_headbars, [loopCycle](const shared_ptr<HeadbarQueue>& q) {
+        q->EventCurrent(loopCycle);
+        return q->ListEmpty();
+    });
+}
+
 void ClientEntity::AddSpotAnim(int32_t slot, int32_t id, int32_t height, int32_t delay, int32_t loopCycle) {
     if (id == 65535 || id == -1) {
         m_spotAnims.erase(slot);

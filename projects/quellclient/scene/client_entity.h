@@ -88,6 +88,9 @@ public:
     void AddHeadbar(int32_t bar, int32_t loopCycle, int32_t duration, int32_t delay, int32_t startFill,
                     int32_t endFill);
     void ClearHeadbar(int32_t bar);
+    // Drops the head bar changes that are over at the cycle, and the queues
+    // left with none (hitmarks end by their end cycle alone).
+    void ExpireHeadbars(int32_t loopCycle);
     bool HasHeadbar() const { return !m_headbars.empty(); }
     std::vector<shared_ptr<configdecoder::HeadbarQueue>>& GetHeadbars() { return m_headbars; }
     // Id 65535 or -1 clears the slot; a delay holds frame -1 until it is over.

@@ -179,6 +179,18 @@ TEST_F(ClientEntityTest, ClearHeadbarRemovesItsType) {
     EXPECT_FALSE(entity.HasHeadbar());
 }
 
+TEST_F(ClientEntityTest, HeadbarsExpireWithTheirLastChange) {
+    // Head bar types here show for 70 cycles after their change.
+    entity.AddHeadbar(0, 100, 10, 0, 1, 1);
+    entity.AddHeadbar(1, 100, 0, 50, 1, 1);  // starts at 150
+    entity.ExpireHeadbars(120);
+    EXPECT_EQ(HeadbarIds().size(), 2u) << "one shows, one has not started";
+    entity.ExpireHeadbars(180);
+    EXPECT_EQ(HeadbarIds(), std::vector<int32_t> {1});
+    entity.ExpireHeadbars(220);
+    EXPECT_FALSE(entity.HasHeadbar());
+}
+
 TEST_F(ClientEntityTest, SpotAnimationsBySlot) {
     entity.AddSpotAnim(2, 40, 92, 0, 100);
     entity.AddSpotAnim(1, 41, 0, 5, 100);
