@@ -366,6 +366,7 @@ void ScriptRunnerImpl::ExecuteScriptInner(shared_ptr<ClientScript>& script, int3
     }
     m_executingScript = true;
     m_errorCapture.Reset();
+    m_lastErrorReport.clear();
     m_script = script;
     m_pc = -1;
     int32_t ops = 0;
