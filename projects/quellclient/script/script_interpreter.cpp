@@ -429,7 +429,7 @@ void ScriptRunnerImpl::WriteErrorReport() {
     report += "\n    message: ";
     report += m_errorCapture.GetMessage();
     m_lastErrorReport = report;
-    LOG_WARN("Clientscript error:%s", report.c_str());
+    LOG_DEBUG("Clientscript error:%s", report.c_str());
     if (m_host != nullptr && !m_host->IsLive()) m_host->AddChat(0, "", "Clientscript error in: " + innermost);
     QuellmarkClientError::ReportError(report.c_str(), &m_errorCapture.GetCallstack());
 }

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
+
+#include "quellclient/quell_client.h"
 
 namespace tvk::quellmark {
 namespace {
@@ -60,6 +63,29 @@ TEST(ScriptRunner, ActiveObjectsStaySet) {
     EXPECT_EQ(g_SRStatics.m_activeTile, vd2lib::CoordGrid(1, 3200, 3201));
     EXPECT_FALSE(ScriptRunner::ExecuteScript(ClientTriggerType::PLAYER_REMOVED, -1, -1, 1));
     EXPECT_EQ(g_SRStatics.m_activePlayer, 2047);
+}
+
+TEST(ScriptRunner, TheClientInstallsTheInterpreterWhileItLives) {
+    g_SRStatics.SetEngine(nullptr);
+    {
+        auto app = std::make_unique<QuellClient>();
+        EXPECT_EQ(g_SRStatics.GetEngine(), &g_interpreterEngine);
+        EXPECT_NE(g_SRStatics.GetHost(), nullptr);
+        // No script archive yet: no triggered script exists.
+        EXPECT_FALSE(ScriptRunner::ExecuteScript(ClientTriggerType::NPC_ADDED, 5, 2, ScriptRunner::DEFAULT_MAX_OPS));
+    }
+    EXPECT_EQ(g_SRStatics.GetEngine(), nullptr);
+    EXPECT_EQ(g_SRStatics.GetHost(), nullptr);
+
+    // An engine a test installed first stays.
+    RecordingEngine engine;
+    g_SRStatics.SetEngine(&engine);
+    {
+        auto app = std::make_unique<QuellClient>();
+        EXPECT_EQ(g_SRStatics.GetEngine(), &engine);
+    }
+    EXPECT_EQ(g_SRStatics.GetEngine(), &engine);
+    g_SRStatics.SetEngine(nullptr);
 }
 
 }  // namespace
