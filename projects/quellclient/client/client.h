@@ -739,6 +739,7 @@ public:
     void GlEntityAnim(ClientEntity& entity);
     // Counts down the NPCs' overhead text.
     void GlTimeoutChat();
+
     // ---- Client scripts ----
     // The client-script archive (null before the archives are opened).
     torvik3::Cask* GetClientScripts() const { return m_archives[CLIENT_SCRIPT_ARCHIVE]; }

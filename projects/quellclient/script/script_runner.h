@@ -28,6 +28,7 @@
 #include "quellclient/script/client_script.h"
 #include "quellclient/script/hook_arg.h"
 #include "quellclient/script/script_host.h"
+#include "quellmark/torvik3/clientbuild/loc_info.h"
 #include "quellmark/vd2lib/constants/client_trigger_type.h"
 #include "quellmark/vd2lib/shared/coord_grid.h"
 #include "quellmark/vd2lib/shared/map_element_position.h"
@@ -168,6 +169,7 @@ public:
     std::array<std::shared_ptr<vd2lib::IfType>, 2> m_activeComponent;
     vd2lib::worldmap::MapElementPosition m_activeMapElement;
     int32_t m_activeNpc = -1;
+    LocInfo m_activeLoc;
     int32_t m_activePlayer = -1;
     vd2lib::CoordGrid m_activeTile;
     vd2lib::CoordGrid m_activeObjTile;
@@ -252,6 +254,7 @@ public:
 
     static void SetActiveNPC(int32_t index) { g_SRStatics.m_activeNpc = index; }
     static void SetActivePlayer(int32_t index) { g_SRStatics.m_activePlayer = index; }
+    static void SetActiveLoc(const LocInfo& loc) { g_SRStatics.m_activeLoc = loc; }
     static void SetActiveTile(int32_t level, int32_t x, int32_t z) {
         g_SRStatics.m_activeTile = vd2lib::CoordGrid(level, x, z);
     }

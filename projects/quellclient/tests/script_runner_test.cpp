@@ -58,9 +58,13 @@ TEST(ScriptRunner, ActiveObjectsStaySet) {
     ScriptRunner::SetActiveNPC(12);
     ScriptRunner::SetActivePlayer(2047);
     ScriptRunner::SetActiveTile(1, 3200, 3201);
+    ScriptRunner::SetActiveLoc(LocInfo(2, 10, 20, 3, LocLayer::WALL, nullptr));
     EXPECT_EQ(g_SRStatics.m_activeNpc, 12);
     EXPECT_EQ(g_SRStatics.m_activePlayer, 2047);
     EXPECT_EQ(g_SRStatics.m_activeTile, vd2lib::CoordGrid(1, 3200, 3201));
+    EXPECT_EQ(g_SRStatics.m_activeLoc.GetX(), 10);
+    EXPECT_EQ(g_SRStatics.m_activeLoc.GetRotate(), 3);
+    EXPECT_EQ(g_SRStatics.m_activeLoc.GetLayer(), LocLayer::WALL);
     EXPECT_FALSE(ScriptRunner::ExecuteScript(ClientTriggerType::PLAYER_REMOVED, -1, -1, 1));
     EXPECT_EQ(g_SRStatics.m_activePlayer, 2047);
 }
