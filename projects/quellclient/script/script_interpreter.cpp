@@ -10,6 +10,7 @@
 #include "quellclient/clientvars/client_var_values.h"
 #include "quellclient/script/script_runner.h"
 #include "quellmark/clientlib/error/quellmark_client_error.h"
+#include "quellmark/torvik3/core/stringtools/string_tools.h"
 #include "quellmark/vd2lib/configdecoder/client_var_cache.h"
 #include "quellmark/vd2lib/social/clan_settings.h"
 
@@ -266,9 +267,7 @@ ScriptRunnerImpl::End ScriptRunnerImpl::Step(int32_t op, int32_t operand, const 
                 break;
             }
             m_stringStackPointer -= operand;
-            std::string joined;
-            for (int32_t i = 0; i < operand; ++i) joined += m_stringStack[size_t(m_stringStackPointer + i)];
-            PushString(std::move(joined));
+            PushString(core::stringtools::general::StringTools::Join(m_stringStack.data(), m_stringStackPointer, operand));
             break;
         }
         case POP_INT_DISCARD: PopInt(); break;

@@ -165,6 +165,12 @@ bool ScriptRunnerImpl::QueueTriggerOp(int32_t op, const std::shared_ptr<vd2lib::
     return true;
 }
 
+std::shared_ptr<vd2lib::IfType> ScriptRunnerImpl::SafeGetComponent(int32_t id, bool fromStack, bool secondary) const {
+    if (!fromStack) return m_activeComponent[secondary ? 1 : 0];
+    if (id == -1 || m_host == nullptr) return nullptr;
+    return m_host->GetComponent(id, -1);
+}
+
 void ScriptRunnerImpl::RunDeferredEvents() {
     while (!m_triggerOps.empty()) {
         const TriggerOpRequest request = m_triggerOps.front();

@@ -159,6 +159,10 @@ public:
     void RequestIfClose() {
         if (!m_ifCloseDisallowed) m_closeRequested = true;
     }
+    // The component a component command acts on: the active one (secondary
+    // picks the second), or with fromStack the component of that id, none
+    // for -1. A command that gets none raises and stops.
+    std::shared_ptr<vd2lib::IfType> SafeGetComponent(int32_t id, bool fromStack, bool secondary) const;
     // The trace of the last error end (for the developer and the tests).
     const std::string& GetLastErrorReport() const { return m_lastErrorReport; }
 

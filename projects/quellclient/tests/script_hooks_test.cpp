@@ -233,5 +233,17 @@ TEST_F(ScriptHooks, MalformedHookListsRunNothingOrSkipTheBadArgument) {
     EXPECT_EQ(g_SRStatics.GetIntLocals(), (std::vector<int32_t> {4, 0}));
 }
 
+TEST_F(ScriptHooks, ComponentCommandsFindTheActiveOrTheNamedComponent) {
+    const auto first = m_host.Component(0x00020003);
+    const auto second = m_host.Component(0x00020004);
+    g_SRStatics.m_activeComponent = {first, second};
+    EXPECT_EQ(g_SRStatics.SafeGetComponent(0, false, false), first);
+    EXPECT_EQ(g_SRStatics.SafeGetComponent(0, false, true), second);
+    EXPECT_EQ(g_SRStatics.SafeGetComponent(0x00020004, true, false), second);
+    EXPECT_EQ(g_SRStatics.SafeGetComponent(-1, true, false), nullptr);
+    EXPECT_EQ(g_SRStatics.SafeGetComponent(0x00020005, true, false), nullptr);
+    g_SRStatics.m_activeComponent = {};
+}
+
 }  // namespace
 }  // namespace tvk::quellmark::test
