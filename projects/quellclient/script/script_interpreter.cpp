@@ -204,7 +204,8 @@ ScriptRunnerImpl::End ScriptRunnerImpl::Step(int32_t op, int32_t operand, const 
         const int32_t a = PopInt();
         branch(test(a, b));
     };
-    ClientVarValues* varcs = m_host != nullptr ? m_host->GetClientVarValues() : nullptr;
+    // Asked only by the instructions that use them.
+    auto varcs = [this]() { return m_host != nullptr ? m_host->GetClientVarValues() : nullptr; };
     switch (op) {
         case PUSH_CONSTANT_INT: PushInt(operand); break;
         case PUSH_VAR: PushInt(ClientVarCache::m_var.Get(operand)); break;
@@ -273,10 +274,14 @@ ScriptRunnerImpl::End ScriptRunnerImpl::Step(int32_t op, int32_t operand, const 
         case POP_INT_DISCARD: PopInt(); break;
         case POP_STRING_DISCARD: PopString(); break;
         case GOSUB_WITH_PARAMS: return Gosub(operand);
-        case PUSH_VARC_INT: PushInt(varcs != nullptr ? varcs->GetVarValueInt(operand) : -1); break;
+        case PUSH_VARC_INT: {
+            ClientVarValues* values = varcs();
+            PushInt(values != nullptr ? values->GetVarValueInt(operand) : -1);
+            break;
+        }
         case POP_VARC_INT: {
             const int32_t v = PopInt();
-            if (varcs != nullptr) varcs->SetVarValueInt(operand, v);
+            if (ClientVarValues* values = varcs()) values->SetVarValueInt(operand, v);
             break;
         }
         case DEFINE_ARRAY: {
@@ -315,17 +320,24 @@ ScriptRunnerImpl::End ScriptRunnerImpl::Step(int32_t op, int32_t operand, const 
             break;
         }
         case PUSH_VARC_STRING_OLD:
-            PushString(varcs != nullptr ? varcs->GetLegacyVarString(operand) : std::string());
+            if (ClientVarValues* values = varcs())
+                PushString(values->GetLegacyVarString(operand));
+            else
+                PushString(std::string());
             break;
         case POP_VARC_STRING_OLD: {
             std::string s = PopString();
-            if (varcs != nullptr) varcs->SetLegacyVarString(operand, s);
+            if (ClientVarValues* values = varcs()) values->SetLegacyVarString(operand, s);
             break;
         }
-        case PUSH_VARC_STRING: PushString(varcs != nullptr ? varcs->getVarValueString(operand) : std::string()); break;
+        case PUSH_VARC_STRING: {
+            ClientVarValues* values = varcs();
+            PushString(values != nullptr ? values->getVarValueString(operand) : std::string());
+            break;
+        }
         case POP_VARC_STRING: {
             std::string s = PopString();
-            if (varcs != nullptr) varcs->SetVarValueString(operand, std::move(s));
+            if (ClientVarValues* values = varcs()) values->SetVarValueString(operand, std::move(s));
             break;
         }
         case SWITCH: {
