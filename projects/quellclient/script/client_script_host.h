@@ -1,9 +1,9 @@
 #pragma once
 // The client's side of the script runner: its variables, chat and
-// environment, object categories, and the interface actions of the deferred
-// events. The client has no interface component table, modal interface or
-// player-variable effects yet, so components are not found, ops and closes
-// do nothing and a changed player variable has no further effect.
+// environment, object categories, the interface components and the actions
+// of the deferred events. The client has no component ops, modal interface
+// or player-variable effects yet, so ops and closes do nothing and a changed
+// player variable has no further effect.
 #include "quellclient/script/script_host.h"
 
 namespace tvk::quellmark {

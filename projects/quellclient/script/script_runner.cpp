@@ -5,7 +5,7 @@
 
 #include "core/assert.h"
 #include "logger/logger.h"
-#include "quellmark/vd2lib/shared/if_type.h"
+#include "quellmark/vd2lib/configdecoder/if_type.h"
 
 namespace tvk::quellmark {
 

@@ -22,7 +22,7 @@
 #include "quellmark/torvik3/cask/cask.h"
 #include "quellmark/torvik3/cask/tests/memory_loader.h"
 #include "quellmark/vd2lib/configdecoder/client_var_cache.h"
-#include "quellmark/vd2lib/shared/if_type.h"
+#include "quellmark/vd2lib/configdecoder/if_type.h"
 
 namespace tvk::quellmark::test {
 

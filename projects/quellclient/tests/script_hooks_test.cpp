@@ -3,7 +3,10 @@
 // events after a run.
 #include <gtest/gtest.h>
 
+#include "cachegen/interface_encoder.h"
+#include "quellclient/quell_client.h"
 #include "quellclient/tests/script_fixture.h"
+#include "quellmark/torvik3/graphics/tests/sprite_archive.h"
 
 namespace tvk::quellmark::test {
 namespace {
@@ -243,6 +246,46 @@ TEST_F(ScriptHooks, ComponentCommandsFindTheActiveOrTheNamedComponent) {
     EXPECT_EQ(g_SRStatics.SafeGetComponent(-1, true, false), nullptr);
     EXPECT_EQ(g_SRStatics.SafeGetComponent(0x00020005, true, false), nullptr);
     g_SRStatics.m_activeComponent = {};
+}
+
+// The client's own side: on-load hooks and component ops of interface
+// components decoded from an interface archive.
+TEST_F(ScriptHooks, TheClientRunsTheOnLoadHooksOfADecodedInterface) {
+    m_archive.AddById(1000, Script("first", {Op(PUSH_INT_LOCAL, 0), Op(POP_VAR, 1), Op(RETURN)}, 1));
+    m_archive.AddById(1001, Script("third", {Op(PUSH_INT_LOCAL, 0), Op(POP_VAR, 2), Op(RETURN)}, 1));
+    Build();
+    cachegen::NewComponent withHook;
+    withHook.hooks[cachegen::NewComponent::LOAD] = {1000, int32_t(0x80000003u)};
+    cachegen::NewComponent plain;
+    cachegen::NewComponent third;
+    third.hooks[cachegen::NewComponent::LOAD] = {1001, 7};
+    graphics::test::SpriteArchive interfaces(
+        3, {{"g0", {{"", {0}}}},
+            {"g1", {{"c0", cachegen::EncodeNewComponent(withHook)}, {"c1", cachegen::EncodeNewComponent(plain)},
+                    {"c2", cachegen::EncodeNewComponent(third)}}}});
+    ASSERT_TRUE(interfaces.ok);
+    vd2lib::IfType::Init(interfaces.archive, nullptr, nullptr, nullptr);
+    g_SRStatics.SetHost(nullptr);
+    {
+        auto app = std::make_unique<QuellClient>();
+        ASSERT_NE(g_SRStatics.GetHost(), nullptr);
+        // The group's first request only asks for its download.
+        ScriptRunner::OnLoad(1);
+        EXPECT_EQ(ClientVarCache::m_var.Get(1), 0);
+        ScriptRunner::OnLoad(1);
+        EXPECT_EQ(ClientVarCache::m_var.Get(1), 0x10000);
+        EXPECT_EQ(ClientVarCache::m_var.Get(2), 7);
+        // A queued op finds its component again through the interface table.
+        const vd2lib::IfType::Ptr& component = vd2lib::IfType::Get(0x10002);
+        ASSERT_TRUE(component);
+        EXPECT_EQ(g_SRStatics.SafeGetComponent(0x10002, true, false), component);
+        EXPECT_TRUE(g_SRStatics.QueueTriggerOp(3, component));
+        EXPECT_EQ(g_SRStatics.m_triggerOps.back().m_componentId, 0x10002);
+        g_SRStatics.RunDeferredEvents();
+        EXPECT_TRUE(g_SRStatics.m_triggerOps.empty());
+    }
+    vd2lib::IfType::Init(nullptr, nullptr, nullptr, nullptr);
+    vd2lib::IfType::ResetCache();
 }
 
 }  // namespace
