@@ -17,6 +17,7 @@
 #include "cachegen/anim_encoder.h"
 #include "cachegen/cask_pack_encoder.h"
 #include "cachegen/classic_record_encoder.h"
+#include "cachegen/client_script_encoder.h"
 #include "cachegen/config_record_encoder.h"
 #include "cachegen/disk_cache_encoder.h"
 #include "cachegen/engine_model_encoder.h"
@@ -819,6 +820,28 @@ bool NpcUpdates() {
     AppendNpcUpdate(broken, add);
     bool ok = Write("npc_update", "add_move_remove", session);
     return Write("npc_update", "too_many_known", broken) && ok;
+bool ClientScripts() {
+    ScriptRecord loop;
+    loop.name = "loop";
+    loop.intLocals = 2;
+    loop.stringLocals = 1;
+    loop.intArgs = 1;
+    loop.code = {Op(0, 3), Op(34, 1), Op(33, 1), Op(0, 0), Op(31, 3), Op(33, 1), Op(38), Op(6, -6), Text("done"),
+                 Op(36, 0), Op(35, 0), Op(39), Op(21)};
+    ScriptRecord tables;
+    tables.name = "switch";
+    tables.intLocals = 1;
+    tables.code = {Op(33, 0), Op(60, 0), Op(0, 5), Op(44, (1 << 16) | 'i'), Op(0, 4), Op(0, 9), Op(46, 1),
+                   Op(0, 4), Op(45, 1), Op(40, 1), Op(4000, 1), Op(21)};
+    tables.switches = {{{1, 2}, {2, 3}, {1, 4}}, {}};
+    ScriptRecord declared = loop;
+    declared.declaredCount = 40;
+    bool ok = Write("client_script", "loop", EncodeClientScript(loop));
+    ok = Write("client_script", "switch_and_arrays", EncodeClientScript(tables)) && ok;
+    ok = Write("client_script", "fewer_than_declared", EncodeClientScript(declared)) && ok;
+    Bytes cut = EncodeClientScript(tables);
+    cut.resize(cut.size() - 5);
+    return Write("client_script", "cut_short", cut) && ok;
 }
 
 }  // namespace
@@ -904,6 +927,7 @@ int main(int argc, char** argv) {
                     ClanSettingsUpdates() && EngineDefaults() && QuickChat() &&
                     EngineConfigRecords() && SeqRecords() && CoordGridTexts() &&
                     InterfaceComponentsAndViews() && NpcUpdates();
+                    InterfaceComponentsAndViews() && ClientScripts();
     if (!ok) std::fprintf(stderr, "make_seeds: could not write every seed into %s\n", g_root.c_str());
     return ok ? 0 : 1;
 }

@@ -2,12 +2,10 @@
 
 #include <cstdio>
 
-#include "hal/system/callstack/callstack.h"
-
 namespace tvk {
 
 void ErrorCapture::Raise(const char* format, ...) {
-    m_raised = true;
+    if (m_raisedType == 0) m_raisedType = 1;
     if (!m_capture) return;
     char buffer[1024];
     va_list args;
@@ -21,6 +19,32 @@ void ErrorCapture::Raise(const char* format, ...) {
     m_text += buffer;
     m_text += '\n';
     m_text += callstack::get_stack_back_trace("ErrorCapture", n, frames);
+}
+
+void ErrorCapture::Raise(ExceptionType type) {
+    if (m_capture) m_callstack.Capture(1);
+    m_raisedType = type;
+}
+
+void ErrorCapture::Raise(ExceptionType type, const char* format, ...) {
+    if (m_capture) {
+        char buffer[1024];
+        va_list args;
+        va_start(args, format);
+        std::vsnprintf(buffer, sizeof(buffer), format, args);
+        va_end(args);
+        m_message += buffer;
+        m_callstack.Capture(1);
+    }
+    m_raisedType = type;
+}
+
+void ErrorCapture::Reset() {
+    m_raisedType = 0;
+    m_message.clear();
+    m_messages.clear();
+    m_text.clear();
+    m_callstack.Reset();
 }
 
 }  // namespace tvk

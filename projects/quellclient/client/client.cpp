@@ -9,6 +9,8 @@
 #include "logger/logger.h"
 #include "quellclient/client/client_args.h"
 #include "quellclient/clientvars/client_var_values.h"
+#include "quellclient/script/client_script_host.h"
+#include "quellclient/script/script_runner.h"
 #include "quellclient/social/friend_system.h"
 #include "quellmark/vd2lib/social/clan_channel.h"
 #include "quellmark/vd2lib/social/friend_chat_channel.h"
@@ -52,10 +54,21 @@ Client::Client(QuellClient& app)
     m_mobileClientType = GetClientType() == 7 || GetClientType() == 8;
     logger::default_logger().GetLogStreams()["Render"]["Spike"] = logger::LOGLEVEL_NONE;
     m_friendSystem = std::make_unique<FriendSystem>(*this, 0);
+    // Scripts run through the interpreter unless a test installed its own
+    // engine or host first.
+    m_scriptHost = std::make_unique<ClientScriptHost>(*this);
+    if (g_SRStatics.GetHost() == nullptr) g_SRStatics.SetHost(m_scriptHost.get());
+    if (g_SRStatics.GetEngine() == nullptr) g_SRStatics.SetEngine(&g_interpreterEngine);
 }
 
 Client::~Client() {
     if (m_pMyThis == this) m_pMyThis = nullptr;
+    if (g_SRStatics.GetHost() == m_scriptHost.get()) g_SRStatics.SetHost(nullptr);
+    if (g_SRStatics.GetEngine() == &g_interpreterEngine) g_SRStatics.SetEngine(nullptr);
+    if (ClientScript::GetArchive() == GetClientScripts()) {
+        ClientScript::SetArchive(nullptr);
+        ClientScript::ResetCache();
+    }
     if (m_madeApplicationContext != nullptr && m_pApplicationContext.get() == m_madeApplicationContext) {
         m_pApplicationContext.reset();
     }

@@ -73,6 +73,7 @@ namespace tvk::quellmark {
 
 class ClientMessageSink;
 class ClientVarValues;
+class ScriptHost;
 class FriendSystem;
 class LogFileSink;
 namespace social {
@@ -740,7 +741,15 @@ public:
     // Counts down the NPCs' overhead text.
     void GlTimeoutChat();
 
+    // ---- Client scripts ----
+    // The client-script archive (null before the archives are opened).
+    torvik3::Cask* GetClientScripts() const { return m_archives[CLIENT_SCRIPT_ARCHIVE]; }
+    static constexpr int32_t CLIENT_SCRIPT_ARCHIVE = 12;
+
 private:
+    // The script runner's view of this client, installed while it lives.
+    std::unique_ptr<ScriptHost> m_scriptHost;
+
     // Game loop.
     shared::ClientMessage MakeMessage(int32_t type);
     void Send(shared::ClientMessage&& message);

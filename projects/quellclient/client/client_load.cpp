@@ -9,6 +9,7 @@
 #include "quellclient/client/client.h"
 #include "quellclient/clientvars/client_var_values.h"
 #include "quellclient/fonts/font_loader.h"
+#include "quellclient/script/client_script.h"
 #include "quellclient/titlescreen/title_screen.h"
 #include "quellmark/torvik3/cask/cask_loader.h"
 #include "quellmark/torvik3/graphics/sprites/pixloader.h"
@@ -240,6 +241,7 @@ void Client::MainLoad() {
                 m_archives[size_t(a.id)] = OpenCask(CaskArchiveId(a.id), a.discardPacked, a.discardUnpacked, true,
                                                     a.optional);
             }
+            ClientScript::SetArchive(GetClientScripts());
             Show("Connecting to update server", 20);
             m_loadStage = 3;
             break;

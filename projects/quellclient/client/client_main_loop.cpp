@@ -10,6 +10,7 @@
 #include "quellclient/client/client.h"
 #include "quellclient/clientvars/client_var_values.h"
 #include "quellclient/quell_client.h"
+#include "quellclient/script/client_script.h"
 #include "quellmark/clientlib/cache/vovo_vodur3_cache.h"
 #include "quellmark/torvik3/cask/cask_loader.h"
 #include "quellmark/torvik3/graphics/toolkit/vyr_pix_toolkit.h"
@@ -195,6 +196,8 @@ void Client::MainQuit() {
     m_pMidi = {};
     if (m_pcmPlayer) m_pcmPlayer->QueueQuit();
     m_pcmPlayer.reset();
+    // Scripts stay cached; their archive goes with the others.
+    ClientScript::SetArchive(nullptr);
     m_archives.fill(nullptr);
     m_resourceProvider.reset();
     m_caskLoader.reset();

@@ -9,6 +9,7 @@
 #include "quellclient/clientvars/client_var_values.h"
 #include "quellclient/connection/server_connection.h"
 #include "quellclient/fonts/font_loader.h"
+#include "quellclient/script/client_script.h"
 #include "quellclient/titlescreen/title_screen.h"
 #include "quellmark/torvik3/cask/cask.h"
 #include "quellmark/torvik3/cask/cask_loader.h"
@@ -61,6 +62,8 @@ void Client::ReloadConfigs() {
     if (m_resourceProvider) m_resourceProvider->Shutdown();
     DiscardCASKData();
     ResetCache();
+    // Scripts stay cached; their archive goes with the others.
+    ClientScript::SetArchive(nullptr);
     m_archives.fill(nullptr);
     m_resourceProvider.reset();
     m_caskLoader.reset();

@@ -5,23 +5,49 @@
 // forwards to the one runner, which keeps the objects the scripts' entity
 // commands act on; they stay set after a run.
 //
-// The runner finds and runs scripts through the script engine installed on
-// it; without one no script exists, so a trigger reports that none ran.
-// Logic thread only.
+// Triggered scripts and hook requests go through the script engine installed
+// on the runner: the client installs the interpreter at start-up; tests may
+// install their own to see which scripts the client starts. Without one no
+// script exists, so a trigger reports that none ran.
+//
+// The interpreter is a stack machine over one script at a time: an int and a
+// string stack of 1000 entries, the running script's locals, up to 50
+// suspended callers and five local int arrays of up to 5000 entries. A fault
+// (bad index, missing gosub target, the operation limit, a command's own
+// fault) ends the run with an error report; a command that reports it has
+// raised stops the run quietly. After every run the deferred events run: the
+// component ops scripts queued, then a requested modal close.
+// Logic thread only; a run never starts inside another.
+#include <array>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "quellclient/script/client_script.h"
+#include "quellclient/script/hook_arg.h"
+#include "quellclient/script/script_host.h"
+#include "quellmark/torvik3/clientbuild/loc_info.h"
 #include "quellmark/vd2lib/constants/client_trigger_type.h"
 #include "quellmark/vd2lib/shared/coord_grid.h"
-#include "quellclient/script/hook_arg.h"
+#include "quellmark/vd2lib/shared/map_element_position.h"
+#include "tvl/diagnostics/error_capture.h"
+
+namespace tvk::game {
+class BaseVarType;
+class VarValue;
+}  // namespace tvk::game
 
 namespace tvk::quellmark {
 
 namespace vd2lib {
 class IfType;
 }
+namespace vd2lib::social {
+class ClanSettings;
+class ClanChannel;
+}  // namespace vd2lib::social
 class ClientObj;
 
 // One hook firing: argument 0 names the script, the rest become its locals.
@@ -40,8 +66,7 @@ struct HookReq {
     vd2lib::ClientTriggerType::ID m_triggerType = vd2lib::ClientTriggerType::CLIENTSCRIPT;
 };
 
-// What finds and runs the scripts. The interpreter installs itself; tests
-// may install their own to see which scripts the client starts.
+// What finds and runs the scripts.
 class ScriptEngine {
 public:
     virtual ~ScriptEngine() = default;
@@ -51,25 +76,165 @@ public:
     virtual void RunHook(const HookReq& request, int32_t maxOps) = 0;
 };
 
+// A suspended caller: its script, where it resumes and its locals.
+struct ClientGosubFrame {
+    shared_ptr<ClientScript> m_script;
+    int32_t m_pc = 0;
+    std::vector<int32_t> m_intLocals;
+    std::vector<std::string> m_stringLocals;
+
+    void SwapLocals(std::vector<int32_t>& intLocals, std::vector<std::string>& stringLocals) {
+        m_intLocals.swap(intLocals);
+        m_stringLocals.swap(stringLocals);
+    }
+};
+
+class ScriptRunnerImpl;
+// The handler of one hundred of engine commands: 0 it raised an error and
+// the script stops, 1 done, 2 not one of its commands.
+using CommandFamily = int (*)(ScriptRunnerImpl& runner, ScriptOp op, const ClientScript& script, bool secondary);
+
 class ScriptRunnerImpl {
 public:
+    static constexpr int32_t STACK_SIZE = 1000;
+    static constexpr int32_t MAX_FRAMES = 50;
+    static constexpr int32_t ARRAY_COUNT = 5;
+    static constexpr int32_t MAX_ARRAY_SIZE = 5000;
+    static constexpr int32_t COMMAND_HUNDREDS = 81;  // 100 to 8099
+    // The first placeholder of a hook's int arguments (mouse x); the last is
+    // the key char.
+    static constexpr int32_t PLACEHOLDER_MOUSE_X = static_cast<int32_t>(0x80000001u);
+    static constexpr int32_t PLACEHOLDER_KEY_CHAR = static_cast<int32_t>(0x80000009u);
+    static constexpr const char* EVENT_OPBASE = "event_opbase";
+
+    struct TriggerOpRequest {
+        int32_t m_op = 0;
+        int32_t m_componentId = -1;
+        int32_t m_componentSubId = -1;
+        int32_t m_objId = -1;
+    };
+
+    ScriptRunnerImpl();
+
+    // ---- Starting runs (through the installed engine) ----
     bool ExecuteScript(vd2lib::ClientTriggerType::ID trigger, int32_t subject, int32_t category, int32_t maxOps);
     void ExecuteScript(const HookReq& request, int32_t maxOps);
 
+    // ---- Starting runs (the interpreter itself) ----
+    void ExecuteHook(const HookReq& request, int32_t maxOps, int32_t warnAt);
+    bool ExecuteTrigger(vd2lib::ClientTriggerType::ID trigger, int32_t subject, int32_t category, int32_t maxOps,
+                        int32_t warnAt);
+    bool ExecuteStringScriptTrigger(std::string& out, vd2lib::ClientTriggerType::ID trigger, int32_t subject,
+                                    int32_t category, int32_t maxOps);
+    bool ExecuteHeldObjOverlayTrigger(const std::shared_ptr<vd2lib::IfType>& component, int32_t maxOps,
+                                      int32_t warnAt);
+    void OnLoad(int32_t group);
+    // Runs a script whose locals are prepared.
+    void ExecuteScriptInner(shared_ptr<ClientScript>& script, int32_t maxOps, int32_t warnAt);
+
+    // ---- The installed pieces ----
     void SetEngine(ScriptEngine* engine) { m_engine = engine; }
     ScriptEngine* GetEngine() const { return m_engine; }
+    void SetHost(ScriptHost* host) { m_host = host; }
+    ScriptHost* GetHost() const { return m_host; }
+    // The handler of the commands hundred * 100 to hundred * 100 + 99; null
+    // leaves them unknown.
+    static void SetCommandFamily(int32_t hundred, CommandFamily family);
 
+    // ---- What command handlers use ----
+    void PushInt(int32_t v);
+    int32_t PopInt();
+    void PushString(std::string s);
+    std::string PopString();
+    int32_t GetIntStackSize() const { return m_intStackPointer; }
+    int32_t GetStringStackSize() const { return m_stringStackPointer; }
+    bool PopValueOfType(const game::BaseVarType* type, game::VarValue& out);
+    ErrorCapture& GetErrorCapture() { return m_errorCapture; }
+    const std::vector<int32_t>& GetIntLocals() const { return m_intLocals; }
+    const std::vector<std::string>& GetStringLocals() const { return m_stringLocals; }
+    bool IsExecuting() const { return m_executingScript; }
+    // The op of a component queued to run after the script (op 1 to 10).
+    bool QueueTriggerOp(int32_t op, const std::shared_ptr<vd2lib::IfType>& component);
+    // A modal close after the run, unless closes are disallowed.
+    void RequestIfClose() {
+        if (!m_ifCloseDisallowed) m_closeRequested = true;
+    }
+    // The component a component command acts on: the active one (secondary
+    // picks the second), or with fromStack the component of that id, none
+    // for -1. A command that gets none raises and stops.
+    std::shared_ptr<vd2lib::IfType> SafeGetComponent(int32_t id, bool fromStack, bool secondary) const;
+    // The trace of the last error end (for the developer and the tests).
+    const std::string& GetLastErrorReport() const { return m_lastErrorReport; }
+
+    void ResetStackFrame();
+    void RunDeferredEvents();
+
+    // ---- State the facade and the commands share ----
+    std::array<std::shared_ptr<vd2lib::IfType>, 2> m_activeComponent;
+    vd2lib::worldmap::MapElementPosition m_activeMapElement;
     int32_t m_activeNpc = -1;
+    LocInfo m_activeLoc;
     int32_t m_activePlayer = -1;
     vd2lib::CoordGrid m_activeTile;
     vd2lib::CoordGrid m_activeObjTile;
     std::weak_ptr<ClientObj> m_activeObj;
+    // Chosen by the clan commands; slot -1 is the listened-to settings.
+    std::shared_ptr<const vd2lib::social::ClanSettings> m_activeClanSettings;
+    int32_t m_activeClanSettingsSlot = -1;
+    std::shared_ptr<const vd2lib::social::ClanChannel> m_activeClanChannel;
+    int32_t m_activeClanChannelSlot = -1;
+    bool m_closeRequested = false;
+    bool m_ifCloseDisallowed = false;
+    int32_t m_hookNesting = 0;
+    std::deque<TriggerOpRequest> m_triggerOps;
 
 private:
+    enum class End { RUNNING, NORMAL, ERROR, STOP };
+
+    void PrepareLocals(const ClientScript& script);
+    End Step(int32_t op, int32_t operand, const std::string& text);
+    End Gosub(int32_t id);
+    void ReturnFromGosub();
+    int32_t ExecuteOtherCommand(ScriptOp op, const ClientScript& script, bool secondary);
+    int32_t ReplacePlaceholder(int32_t value, const HookReq& request) const;
+    void WriteErrorReport();
+    void Fault(const char* what);
+
+    bool m_executingScript = false;
+    std::vector<int32_t> m_intLocals;
+    std::vector<std::string> m_stringLocals;
+    std::array<int32_t, ARRAY_COUNT> m_arraySizes {};
+    std::array<std::array<int32_t, MAX_ARRAY_SIZE>, ARRAY_COUNT> m_arrays {};
+    std::array<int32_t, STACK_SIZE> m_intStack {};
+    int32_t m_intStackPointer = 0;
+    std::array<std::string, STACK_SIZE> m_stringStack;
+    int32_t m_stringStackPointer = 0;
+    int32_t m_gosubDepth = 0;
+    std::array<ClientGosubFrame, MAX_FRAMES> m_frames;
+    ErrorCapture m_errorCapture {true};
+
+    // The running script and its program counter.
+    shared_ptr<ClientScript> m_script;
+    int32_t m_pc = -1;
+    std::string m_lastErrorReport;
+
     ScriptEngine* m_engine = nullptr;
+    ScriptHost* m_host = nullptr;
+    static std::array<CommandFamily, COMMAND_HUNDREDS> m_commandFamilies;
 };
 
 extern ScriptRunnerImpl g_SRStatics;
+
+// The interpreter as the engine the client installs.
+class InterpreterEngine : public ScriptEngine {
+public:
+    bool RunTrigger(vd2lib::ClientTriggerType::ID trigger, int32_t subject, int32_t category,
+                    int32_t maxOps) override {
+        return g_SRStatics.ExecuteTrigger(trigger, subject, category, maxOps, 0);
+    }
+    void RunHook(const HookReq& request, int32_t maxOps) override { g_SRStatics.ExecuteHook(request, maxOps, 0); }
+};
+extern InterpreterEngine g_interpreterEngine;
 
 class ScriptRunner {
 public:
@@ -82,9 +247,18 @@ public:
         return g_SRStatics.ExecuteScript(trigger, subject, category, maxOps);
     }
     static void ExecuteScript(const HookReq& request, int32_t maxOps) { g_SRStatics.ExecuteScript(request, maxOps); }
+    static bool ExecuteStringScriptTrigger(std::string& out, vd2lib::ClientTriggerType::ID trigger, int32_t subject,
+                                           int32_t category, int32_t maxOps) {
+        return g_SRStatics.ExecuteStringScriptTrigger(out, trigger, subject, category, maxOps);
+    }
+    static bool ExecuteHeldObjOverlayTrigger(const std::shared_ptr<vd2lib::IfType>& component, int32_t maxOps) {
+        return g_SRStatics.ExecuteHeldObjOverlayTrigger(component, maxOps, 0);
+    }
+    static void OnLoad(int32_t group) { g_SRStatics.OnLoad(group); }
 
     static void SetActiveNPC(int32_t index) { g_SRStatics.m_activeNpc = index; }
     static void SetActivePlayer(int32_t index) { g_SRStatics.m_activePlayer = index; }
+    static void SetActiveLoc(const LocInfo& loc) { g_SRStatics.m_activeLoc = loc; }
     static void SetActiveTile(int32_t level, int32_t x, int32_t z) {
         g_SRStatics.m_activeTile = vd2lib::CoordGrid(level, x, z);
     }
@@ -92,6 +266,8 @@ public:
         g_SRStatics.m_activeObjTile = tile;
         g_SRStatics.m_activeObj = std::move(obj);
     }
+    static void DisallowIfClose() { g_SRStatics.m_ifCloseDisallowed = true; }
+    static void AllowIfClose() { g_SRStatics.m_ifCloseDisallowed = false; }
 };
 
 }  // namespace tvk::quellmark

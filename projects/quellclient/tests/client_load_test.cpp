@@ -15,6 +15,7 @@
 #include "file_test_folder.h"
 #include "log_capture.h"
 #include "quellclient/client/client.h"
+#include "quellclient/script/client_script.h"
 #include "quellclient/quell_client.h"
 #include "quellclient/titlescreen/title_screen.h"
 #include "quellmark/clientlib/cache/vovo_vodur3_cache.h"
@@ -147,6 +148,9 @@ TEST_F(ClientLoadTest, LoadsToTheTitleScreenWithItsFontsAndSprites) {
     EXPECT_EQ(cd::LocType::m_lowMem, client().GetLowMem());
     EXPECT_EQ(cd::ObjType::m_pModels, client().GetArchive(7));
     EXPECT_EQ(cd::ObjType::m_memServer, client().IsMembersWorld());
+    // Client scripts read the script archive.
+    ASSERT_NE(client().GetClientScripts(), nullptr);
+    EXPECT_EQ(quellmark::ClientScript::GetArchive(), client().GetClientScripts());
 
     // A font by group id: built once from the metrics, then the same object.
     const int group = client().GetArchive(13)->GetGroupId("b12_full");
@@ -255,6 +259,7 @@ TEST_F(ClientLoadTest, AReloadLoadsEverythingAgainFromStageZero) {
     EXPECT_EQ(client().GetMainState(), quellmark::STATE_LOADING);
     EXPECT_EQ(client().GetLoadStage(), 0);
     for (int id = 0; id < Client::ARCHIVE_COUNT; ++id) EXPECT_EQ(client().GetArchive(id), nullptr) << id;
+    EXPECT_EQ(quellmark::ClientScript::GetArchive(), nullptr);
     EXPECT_EQ(client().GetClanVarTypeList(), nullptr);
     EXPECT_EQ(quellmark::ScriptVarType::LOOKUP_MAP.size(), 0u);
     EXPECT_EQ(client().GetPcmPlayer(), nullptr);

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
+
+#include "quellclient/quell_client.h"
 
 namespace tvk::quellmark {
 namespace {
@@ -55,11 +58,38 @@ TEST(ScriptRunner, ActiveObjectsStaySet) {
     ScriptRunner::SetActiveNPC(12);
     ScriptRunner::SetActivePlayer(2047);
     ScriptRunner::SetActiveTile(1, 3200, 3201);
+    ScriptRunner::SetActiveLoc(LocInfo(2, 10, 20, 3, LocLayer::WALL, nullptr));
     EXPECT_EQ(g_SRStatics.m_activeNpc, 12);
     EXPECT_EQ(g_SRStatics.m_activePlayer, 2047);
     EXPECT_EQ(g_SRStatics.m_activeTile, vd2lib::CoordGrid(1, 3200, 3201));
+    EXPECT_EQ(g_SRStatics.m_activeLoc.GetX(), 10);
+    EXPECT_EQ(g_SRStatics.m_activeLoc.GetRotate(), 3);
+    EXPECT_EQ(g_SRStatics.m_activeLoc.GetLayer(), LocLayer::WALL);
     EXPECT_FALSE(ScriptRunner::ExecuteScript(ClientTriggerType::PLAYER_REMOVED, -1, -1, 1));
     EXPECT_EQ(g_SRStatics.m_activePlayer, 2047);
+}
+
+TEST(ScriptRunner, TheClientInstallsTheInterpreterWhileItLives) {
+    g_SRStatics.SetEngine(nullptr);
+    {
+        auto app = std::make_unique<QuellClient>();
+        EXPECT_EQ(g_SRStatics.GetEngine(), &g_interpreterEngine);
+        EXPECT_NE(g_SRStatics.GetHost(), nullptr);
+        // No script archive yet: no triggered script exists.
+        EXPECT_FALSE(ScriptRunner::ExecuteScript(ClientTriggerType::NPC_ADDED, 5, 2, ScriptRunner::DEFAULT_MAX_OPS));
+    }
+    EXPECT_EQ(g_SRStatics.GetEngine(), nullptr);
+    EXPECT_EQ(g_SRStatics.GetHost(), nullptr);
+
+    // An engine a test installed first stays.
+    RecordingEngine engine;
+    g_SRStatics.SetEngine(&engine);
+    {
+        auto app = std::make_unique<QuellClient>();
+        EXPECT_EQ(g_SRStatics.GetEngine(), &engine);
+    }
+    EXPECT_EQ(g_SRStatics.GetEngine(), &engine);
+    g_SRStatics.SetEngine(nullptr);
 }
 
 }  // namespace

@@ -18,8 +18,13 @@ HookArg& HookArg::operator=(HookArg&& other) noexcept {
 }
 
 int32_t HookArg::IntValue() const {
-    TVK_FATAL_IF(m_argType != INTEGER && m_argType != INTEGER_WITH_COORDS, "m_argType == INTEGER");
+    TVK_FATAL_IF(m_argType != INTEGER, "m_argType == INTEGER");
     return m_int;
+}
+
+vd2lib::worldmap::MapElementPosition HookArg::MapPos() const {
+    TVK_FATAL_IF(m_argType != MAPPOS, "m_argType == MAPPOS");
+    return {m_int, m_coords[0], m_coords[1]};
 }
 
 const std::string& HookArg::StrValue() const {
@@ -35,7 +40,7 @@ bool HookArg::operator==(const HookArg& other) const {
             return m_int == other.m_int;
         case STRING:
             return m_string == other.m_string;
-        case INTEGER_WITH_COORDS:
+        case MAPPOS:
             return m_int == other.m_int && m_coords[0] == other.m_coords[0] && m_coords[1] == other.m_coords[1];
         case NONE:
             break;

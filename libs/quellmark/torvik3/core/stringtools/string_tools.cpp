@@ -58,4 +58,13 @@ void StringTools::SplitByChar(StringView text, char separator, Array<std::string
     }
 }
 
+std::string StringTools::Join(const std::string* strings, int first, int count) {
+    size_t length = 0;
+    for (int i = 0; i < count; ++i) length += strings[first + i].size();
+    std::string out;
+    out.reserve(length);
+    for (int i = 0; i < count; ++i) out += strings[first + i];
+    return out;
+}
+
 }  // namespace tvk::quellmark::core::stringtools::general

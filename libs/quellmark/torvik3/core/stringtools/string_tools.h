@@ -35,6 +35,10 @@ public:
 
     // Decimal text of value; "+" in front of zero and positive values when plus.
     static std::string FromInt(int value, bool plus);
+
+    // The count strings from index first, one after the other with nothing
+    // between; count 0 gives "".
+    static std::string Join(const std::string* strings, int first, int count);
 };
 
 }  // namespace tvk::quellmark::core::stringtools::general

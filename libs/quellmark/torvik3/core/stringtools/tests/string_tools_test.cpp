@@ -97,5 +97,12 @@ TEST(StringTools, DecimalIntegersWithAnOptionalSign) {
     EXPECT_EQ(StringTools::ParseInt("x"), 0);
 }
 
+TEST(StringTools, JoinConcatenatesARangeWithoutSeparators) {
+    const std::string parts[] = {"a", "bc", "", "d"};
+    EXPECT_EQ(StringTools::Join(parts, 1, 3), "bcd");
+    EXPECT_EQ(StringTools::Join(parts, 0, 4), "abcd");
+    EXPECT_EQ(StringTools::Join(parts, 2, 0), "");
+}
+
 }  // namespace
 }  // namespace tvk::quellmark::core::stringtools::general

@@ -1,0 +1,52 @@
+#include "quellclient/script/client_script_host.h"
+
+#include "quellclient/client/client.h"
+#include "quellclient/clientvars/client_var_values.h"
+#include "quellmark/vd2lib/configdecoder/if_type.h"
+#include "quellmark/vd2lib/configdecoder/obj_type.h"
+
+namespace tvk::quellmark {
+
+ClientVarValues* ClientScriptHost::GetClientVarValues() { return m_client.GetClientVarValues(); }
+
+const game::VarContainerSparse* ClientScriptHost::GetVarContainer() { return m_client.GetClanVarValues().get(); }
+
+void ClientScriptHost::ClientVar(int32_t) {}
+
+void ClientScriptHost::AddChat(int32_t type, const std::string& sender, const std::string& text) {
+    m_client.AddChat(type, sender, text);
+}
+
+bool ClientScriptHost::IsLive() { return m_client.GetModeWhere().id == ModeWhere::LIVE.id; }
+
+std::shared_ptr<vd2lib::IfType> ClientScriptHost::GetComponent(int32_t id, int32_t subId) {
+    return subId == -1 ? vd2lib::IfType::Get(id) : vd2lib::IfType::Get(id, subId);
+}
+
+int32_t ClientScriptHost::GetComponentSubId(const vd2lib::IfType& component) { return component.m_subId; }
+
+int32_t ClientScriptHost::GetComponentObjId(const vd2lib::IfType& component) { return component.m_objId; }
+
+int32_t ClientScriptHost::GetComponentOverlayId(const vd2lib::IfType& component) { return component.m_overlayId; }
+
+bool ClientScriptHost::OpenInterface(int32_t group, std::vector<OnLoadHook>& onLoadHooks) {
+    if (!vd2lib::IfType::OpenInterface(group)) return false;
+    for (const vd2lib::IfType::Ptr& component : vd2lib::IfType::m_list[static_cast<size_t>(group)]) {
+        if (!component || component->m_onLoad.size() == 0) continue;
+        onLoadHooks.push_back({component, std::vector<HookArg>(component->m_onLoad.begin(), component->m_onLoad.end())});
+    }
+    return true;
+}
+
+void ClientScriptHost::IfButtonX(int32_t, const std::shared_ptr<vd2lib::IfType>&, const std::string&, int32_t) {}
+
+void ClientScriptHost::CloseModal() {}
+
+int32_t ClientScriptHost::GetObjCategory(int32_t obj) {
+    const shared_ptr<configdecoder::ObjType> type = configdecoder::ObjType::List(obj);
+    return type ? type->m_category : -1;
+}
+
+int32_t ClientScriptHost::GetMapElementCategory(int32_t) { return -1; }
+
+}  // namespace tvk::quellmark

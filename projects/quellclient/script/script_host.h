@@ -1,0 +1,63 @@
+#pragma once
+// What the script runner needs of the client around it: the client's
+// variables, chat, its environment, interface components and the actions
+// the deferred events perform. The client installs its own at start-up;
+// tests install one that records. Without a host the variables read as
+// unset and the client actions do nothing.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "quellclient/script/hook_arg.h"
+
+namespace tvk::game {
+class VarContainerSparse;
+}
+
+namespace tvk::quellmark {
+
+namespace vd2lib {
+class IfType;
+}
+class ClientVarValues;
+
+class ScriptHost {
+public:
+    // One component's on-load hook: the component and its arguments.
+    struct OnLoadHook {
+        std::shared_ptr<vd2lib::IfType> m_component;
+        std::vector<HookArg> m_args;
+    };
+
+    virtual ~ScriptHost() = default;
+
+    virtual ClientVarValues* GetClientVarValues() = 0;
+    // The sparse variables a script reads by id; may be null.
+    virtual const game::VarContainerSparse* GetVarContainer() = 0;
+    // A player variable was changed by a script.
+    virtual void ClientVar(int32_t id) = 0;
+    virtual void AddChat(int32_t type, const std::string& sender, const std::string& text) = 0;
+    // The live environment shows no script errors in the chat.
+    virtual bool IsLive() = 0;
+
+    // The component of that id and sub-id, or none.
+    virtual std::shared_ptr<vd2lib::IfType> GetComponent(int32_t id, int32_t subId) = 0;
+    virtual int32_t GetComponentSubId(const vd2lib::IfType& component) = 0;
+    // The object a component shows (-1 for none) and its held-object
+    // overlay (-1 for none).
+    virtual int32_t GetComponentObjId(const vd2lib::IfType& component) = 0;
+    virtual int32_t GetComponentOverlayId(const vd2lib::IfType& component) = 0;
+    // Opens the interface group; false when it cannot be opened. The hooks
+    // of its components that have one, in component order.
+    virtual bool OpenInterface(int32_t group, std::vector<OnLoadHook>& onLoadHooks) = 0;
+    // Performs op (1-based) of a component with an empty op text.
+    virtual void IfButtonX(int32_t op, const std::shared_ptr<vd2lib::IfType>& component, const std::string& opText,
+                           int32_t obj) = 0;
+    virtual void CloseModal() = 0;
+    // The category of an object type and of a map-element type (-1 for none).
+    virtual int32_t GetObjCategory(int32_t obj) = 0;
+    virtual int32_t GetMapElementCategory(int32_t type) = 0;
+};
+
+}  // namespace tvk::quellmark

@@ -1,0 +1,448 @@
+// The run loop, the core instructions and the error report of the script
+// runner.
+#include <cstdio>
+
+#include "core/assert.h"
+#include "game/marrow5/config/var_value.h"
+#include "game/marrow5/vars/base_var_type.h"
+#include "game/marrow5/vars/var_domain_type.h"
+#include "logger/logger.h"
+#include "quellclient/clientvars/client_var_values.h"
+#include "quellclient/script/script_runner.h"
+#include "quellmark/clientlib/error/quellmark_client_error.h"
+#include "quellmark/torvik3/core/stringtools/string_tools.h"
+#include "quellmark/vd2lib/configdecoder/client_var_cache.h"
+#include "quellmark/vd2lib/social/clan_settings.h"
+
+namespace tvk::quellmark {
+
+std::array<CommandFamily, ScriptRunnerImpl::COMMAND_HUNDREDS> ScriptRunnerImpl::m_commandFamilies {};
+
+namespace {
+
+constexpr int32_t FAULT = 1;
+constexpr int32_t UNKNOWN_COMMAND = 2;
+constexpr int32_t ARRAY_TYPE_INT = 'i';
+
+// A script without a name is named by its key: an id, or a trigger key.
+std::string ScriptLabel(const ClientScript& script) {
+    if (!script.m_name.empty()) return script.m_name;
+    char text[48];
+    if (script.m_key < 65536)
+        std::snprintf(text, sizeof(text), "script_%d", static_cast<int32_t>(script.m_key));
+    else
+        std::snprintf(text, sizeof(text), "trig_%d_%d", script.m_triggerType,
+                      static_cast<int32_t>(static_cast<int64_t>(script.m_key) >> 16));
+    return text;
+}
+
+void AppendArguments(std::string& out, const ClientScript& script, const std::vector<int32_t>& ints,
+                     const std::vector<std::string>& strings) {
+    char text[32];
+    if (script.m_intArgumentCount > 0) {
+        out += " ints";
+        for (int32_t i = 0; i < script.m_intArgumentCount && i < static_cast<int32_t>(ints.size()); ++i) {
+            const int32_t v = ints[size_t(i)];
+            const char lead = i == 0 ? '(' : ',';
+            if (v >= -32766 && v <= 32766)
+                std::snprintf(text, sizeof(text), "%c%d", lead, v);
+            else
+                std::snprintf(text, sizeof(text), "%c0x%08X", lead, static_cast<uint32_t>(v));
+            out += text;
+        }
+        out += ')';
+    }
+    if (script.m_stringArgumentCount > 0) {
+        out += " strings";
+        for (int32_t i = 0; i < script.m_stringArgumentCount && i < static_cast<int32_t>(strings.size()); ++i) {
+            out += i == 0 ? '(' : ',';
+            out += '"';
+            out += strings[size_t(i)];
+            out += '"';
+        }
+        out += ')';
+    }
+}
+
+}  // namespace
+
+ScriptRunnerImpl::ScriptRunnerImpl() = default;
+
+void ScriptRunnerImpl::SetCommandFamily(int32_t hundred, CommandFamily family) {
+    if (hundred >= 1 && hundred < COMMAND_HUNDREDS) m_commandFamilies[size_t(hundred)] = family;
+}
+
+void ScriptRunnerImpl::Fault(const char* what) { m_errorCapture.Raise(FAULT, "%s", what); }
+
+void ScriptRunnerImpl::PushInt(int32_t v) {
+    if (m_intStackPointer >= STACK_SIZE) {
+        Fault("Int stack overflow");
+        return;
+    }
+    m_intStack[size_t(m_intStackPointer++)] = v;
+}
+
+int32_t ScriptRunnerImpl::PopInt() {
+    if (m_intStackPointer <= 0) {
+        Fault("Int stack underflow");
+        return 0;
+    }
+    return m_intStack[size_t(--m_intStackPointer)];
+}
+
+void ScriptRunnerImpl::PushString(std::string s) {
+    if (m_stringStackPointer >= STACK_SIZE) {
+        Fault("String stack overflow");
+        return;
+    }
+    m_stringStack[size_t(m_stringStackPointer++)] = std::move(s);
+}
+
+std::string ScriptRunnerImpl::PopString() {
+    if (m_stringStackPointer <= 0) {
+        Fault("String stack underflow");
+        return {};
+    }
+    return std::move(m_stringStack[size_t(--m_stringStackPointer)]);
+}
+
+bool ScriptRunnerImpl::PopValueOfType(const game::BaseVarType* type, game::VarValue& out) {
+    if (type == nullptr) {
+        LOG_ERROR("Could not pop value - no BaseVarType provided.");
+        return false;
+    }
+    if (type == game::BaseVarType::INTEGER) {
+        out = game::VarValue(PopInt());
+        return true;
+    }
+    if (type == game::BaseVarType::STRING) {
+        out = game::VarValue(PopString());
+        return true;
+    }
+    LOG_ERROR("Could not pop value - unsupported or unknown BaseVarType provided: %u", type->GetSerialID());
+    return false;
+}
+
+void ScriptRunnerImpl::ResetStackFrame() {
+    m_intStackPointer = 0;
+    m_stringStackPointer = 0;
+    for (int32_t d = 0; d < m_gosubDepth; ++d) {
+        ClientGosubFrame& frame = m_frames[size_t(d)];
+        frame.m_script.reset();
+        frame.m_intLocals.clear();
+        frame.m_stringLocals.clear();
+    }
+    m_gosubDepth = 0;
+    m_closeRequested = false;
+}
+
+void ScriptRunnerImpl::PrepareLocals(const ClientScript& script) {
+    m_intLocals.assign(size_t(script.m_intLocalCount), 0);
+    m_stringLocals.assign(size_t(script.m_stringLocalCount), std::string());
+}
+
+int32_t ScriptRunnerImpl::ExecuteOtherCommand(ScriptOp op, const ClientScript& script, bool secondary) {
+    const int32_t hundred = static_cast<int32_t>(op) / 100;
+    if (hundred < 1 || hundred >= COMMAND_HUNDREDS) return 2;
+    const CommandFamily family = m_commandFamilies[size_t(hundred)];
+    return family != nullptr ? family(*this, op, script, secondary) : 2;
+}
+
+ScriptRunnerImpl::End ScriptRunnerImpl::Gosub(int32_t id) {
+    if (m_gosubDepth >= MAX_FRAMES) {
+        m_errorCapture.Raise(FAULT, "gosub depth exceeds %d calling script-num: %d", MAX_FRAMES, id);
+        return End::RUNNING;
+    }
+    ClientGosubFrame& frame = m_frames[size_t(m_gosubDepth)];
+    frame.m_script = std::move(m_script);
+    shared_ptr<ClientScript> callee = ClientScript::Get(id);
+    if (!callee) {
+        m_script = std::move(frame.m_script);
+        m_errorCapture.Raise(FAULT, "non-existant gosub script-num: %d", id);
+        return End::RUNNING;
+    }
+    const int32_t ints = callee->m_intArgumentCount;
+    const int32_t strings = callee->m_stringArgumentCount;
+    if (ints > m_intStackPointer || strings > m_stringStackPointer || ints > callee->m_intLocalCount ||
+        strings > callee->m_stringLocalCount) {
+        m_script = std::move(frame.m_script);
+        m_errorCapture.Raise(FAULT, "gosub script-num: %d takes more arguments than given", id);
+        return End::RUNNING;
+    }
+    frame.m_intLocals.assign(size_t(callee->m_intLocalCount), 0);
+    for (int32_t i = 0; i < ints; ++i)
+        frame.m_intLocals[size_t(i)] = m_intStack[size_t(m_intStackPointer - ints + i)];
+    frame.m_stringLocals.assign(size_t(callee->m_stringLocalCount), std::string());
+    for (int32_t i = 0; i < strings; ++i)
+        frame.m_stringLocals[size_t(i)] = std::move(m_stringStack[size_t(m_stringStackPointer - strings + i)]);
+    m_intStackPointer -= ints;
+    m_stringStackPointer -= strings;
+    frame.m_pc = m_pc;
+    frame.SwapLocals(m_intLocals, m_stringLocals);
+    ++m_gosubDepth;
+    m_script = std::move(callee);
+    m_pc = -1;
+    return End::RUNNING;
+}
+
+void ScriptRunnerImpl::ReturnFromGosub() {
+    ClientGosubFrame& frame = m_frames[size_t(--m_gosubDepth)];
+    m_script = std::move(frame.m_script);
+    m_pc = frame.m_pc;
+    frame.SwapLocals(m_intLocals, m_stringLocals);
+    frame.m_intLocals.clear();
+    frame.m_stringLocals.clear();
+}
+
+ScriptRunnerImpl::End ScriptRunnerImpl::Step(int32_t op, int32_t operand, const std::string& text) {
+    ClientScript& script = *m_script;
+    auto branch = [&](bool taken) {
+        if (taken) m_pc += operand;
+    };
+    auto compare = [&](auto test) {
+        const int32_t b = PopInt();
+        const int32_t a = PopInt();
+        branch(test(a, b));
+    };
+    // Asked only by the instructions that use them.
+    auto varcs = [this]() { return m_host != nullptr ? m_host->GetClientVarValues() : nullptr; };
+    switch (op) {
+        case PUSH_CONSTANT_INT: PushInt(operand); break;
+        case PUSH_VAR: PushInt(ClientVarCache::m_var.Get(operand)); break;
+        case POP_VAR: {
+            const int32_t v = PopInt();
+            if (ClientVarCache::m_var.Set(operand, v) && m_host != nullptr) m_host->ClientVar(operand);
+            break;
+        }
+        case PUSH_CONSTANT_STRING: PushString(text); break;
+        case BRANCH: branch(true); break;
+        case BRANCH_NOT: compare([](int32_t a, int32_t b) { return a != b; }); break;
+        case BRANCH_EQUALS: compare([](int32_t a, int32_t b) { return a == b; }); break;
+        case BRANCH_LESS_THAN: compare([](int32_t a, int32_t b) { return a < b; }); break;
+        case BRANCH_GREATER_THAN: compare([](int32_t a, int32_t b) { return a > b; }); break;
+        case BRANCH_LESS_THAN_OR_EQUALS: compare([](int32_t a, int32_t b) { return a <= b; }); break;
+        case BRANCH_GREATER_THAN_OR_EQUALS: compare([](int32_t a, int32_t b) { return a >= b; }); break;
+        case RETURN:
+            if (m_gosubDepth == 0) return End::NORMAL;
+            ReturnFromGosub();
+            break;
+        case PUSH_VARBIT: PushInt(ClientVarCache::GetVarbit(operand)); break;
+        case POP_VARBIT: ClientVarCache::SetVarbit(operand, PopInt()); break;
+        case PUSH_INT_LOCAL:
+            if (operand < 0 || operand >= static_cast<int32_t>(m_intLocals.size())) {
+                Fault("Invalid int local");
+                break;
+            }
+            PushInt(m_intLocals[size_t(operand)]);
+            break;
+        case POP_INT_LOCAL: {
+            const int32_t v = PopInt();
+            if (operand < 0 || operand >= static_cast<int32_t>(m_intLocals.size())) {
+                Fault("Invalid int local");
+                break;
+            }
+            m_intLocals[size_t(operand)] = v;
+            break;
+        }
+        case PUSH_STRING_LOCAL:
+            if (operand < 0 || operand >= static_cast<int32_t>(m_stringLocals.size()))
+                {
+                Fault("Invalid string local");
+                break;
+            }
+            PushString(m_stringLocals[size_t(operand)]);
+            break;
+        case POP_STRING_LOCAL: {
+            std::string s = PopString();
+            if (operand < 0 || operand >= static_cast<int32_t>(m_stringLocals.size()))
+                {
+                Fault("Invalid string local");
+                break;
+            }
+            m_stringLocals[size_t(operand)] = std::move(s);
+            break;
+        }
+        case JOIN_STRING: {
+            if (operand < 0 || operand > m_stringStackPointer) {
+                Fault("String stack underflow");
+                break;
+            }
+            m_stringStackPointer -= operand;
+            PushString(core::stringtools::general::StringTools::Join(m_stringStack.data(), m_stringStackPointer, operand));
+            break;
+        }
+        case POP_INT_DISCARD: PopInt(); break;
+        case POP_STRING_DISCARD: PopString(); break;
+        case GOSUB_WITH_PARAMS: return Gosub(operand);
+        case PUSH_VARC_INT: {
+            ClientVarValues* values = varcs();
+            PushInt(values != nullptr ? values->GetVarValueInt(operand) : -1);
+            break;
+        }
+        case POP_VARC_INT: {
+            const int32_t v = PopInt();
+            if (ClientVarValues* values = varcs()) values->SetVarValueInt(operand, v);
+            break;
+        }
+        case DEFINE_ARRAY: {
+            const int32_t array = operand >> 16;
+            const int32_t type = operand & 0xFFFF;
+            const int32_t size = PopInt();
+            if (array < 0 || array >= ARRAY_COUNT) {
+                m_errorCapture.Raise(FAULT, "Invalid local array: %d", array);
+                break;
+            }
+            if (static_cast<uint32_t>(size) > static_cast<uint32_t>(MAX_ARRAY_SIZE)) {
+                m_errorCapture.Raise(FAULT, "Invalid array size: %d Local array: %d", size, array);
+                break;
+            }
+            m_arraySizes[size_t(array)] = size;
+            const int32_t fill = type == ARRAY_TYPE_INT ? 0 : -1;
+            for (int32_t i = 0; i < size; ++i) m_arrays[size_t(array)][size_t(i)] = fill;
+            break;
+        }
+        case PUSH_ARRAY_INT:
+        case POP_ARRAY_INT: {
+            const int32_t value = op == POP_ARRAY_INT ? PopInt() : 0;
+            const int32_t index = PopInt();
+            if (operand < 0 || operand >= ARRAY_COUNT) {
+                m_errorCapture.Raise(FAULT, "Invalid local array: %d", operand);
+                break;
+            }
+            if (index < 0 || index >= m_arraySizes[size_t(operand)]) {
+                m_errorCapture.Raise(FAULT, "Invalid array index: %d Local array: %d", index, operand);
+                break;
+            }
+            if (op == PUSH_ARRAY_INT)
+                PushInt(m_arrays[size_t(operand)][size_t(index)]);
+            else
+                m_arrays[size_t(operand)][size_t(index)] = value;
+            break;
+        }
+        case PUSH_VARC_STRING_OLD:
+            if (ClientVarValues* values = varcs())
+                PushString(values->GetLegacyVarString(operand));
+            else
+                PushString(std::string());
+            break;
+        case POP_VARC_STRING_OLD: {
+            std::string s = PopString();
+            if (ClientVarValues* values = varcs()) values->SetLegacyVarString(operand, s);
+            break;
+        }
+        case PUSH_VARC_STRING: {
+            ClientVarValues* values = varcs();
+            PushString(values != nullptr ? values->getVarValueString(operand) : std::string());
+            break;
+        }
+        case POP_VARC_STRING: {
+            std::string s = PopString();
+            if (ClientVarValues* values = varcs()) values->SetVarValueString(operand, std::move(s));
+            break;
+        }
+        case SWITCH: {
+            const int32_t v = PopInt();
+            if (operand < 0 || operand >= static_cast<int32_t>(script.m_switchTables.size()))
+                {
+                Fault("Invalid switch table");
+                break;
+            }
+            const auto& table = script.m_switchTables[size_t(operand)];
+            const auto found = table.find(v);
+            if (found != table.end()) m_pc += found->second;
+            break;
+        }
+        case PUSH_VARCLANSETTING: {
+            // Without chosen clan settings the setting reads as not set.
+            std::optional<int32_t> value;
+            if (m_activeClanSettings) value = m_activeClanSettings->GetExtraSettingAsInt(operand);
+            PushInt(value.value_or(-1));
+            break;
+        }
+        case PUSH_VARCLAN: {
+            const game::VarContainerSparse* vars = m_host != nullptr ? m_host->GetVarContainer() : nullptr;
+            const game::VarValue value = vars != nullptr ? vars->GetVarValueByID(operand) : game::VarValue();
+            PushInt(value.IsInt() ? value.GetInt() : -1);
+            break;
+        }
+        default: break;
+    }
+    return End::RUNNING;
+}
+
+void ScriptRunnerImpl::ExecuteScriptInner(shared_ptr<ClientScript>& script, int32_t maxOps, int32_t warnAt) {
+    if (m_executingScript) {
+        TVK_ASSERT_MSG(m_executingScript == false, "Cannot execute a script while another is already running!");
+        return;
+    }
+    m_executingScript = true;
+    m_errorCapture.Reset();
+    m_lastErrorReport.clear();
+    m_script = script;
+    m_pc = -1;
+    int32_t ops = 0;
+    End end = End::RUNNING;
+    while (end == End::RUNNING) {
+        if (ops >= maxOps) {
+            m_errorCapture.Raise(FAULT);
+            end = End::ERROR;
+            break;
+        }
+        ++ops;
+        ++m_pc;
+        const ClientScript& running = *m_script;
+        if (m_pc < 0 || m_pc >= running.GetInstructionCount()) {
+            m_errorCapture.Raise(FAULT, "Program counter %d outside the script's %d instructions", m_pc,
+                                 running.GetInstructionCount());
+            end = End::ERROR;
+            break;
+        }
+        const auto index = static_cast<uint64_t>(m_pc);
+        const int32_t op = running.m_instructions[index];
+        const int32_t operand = running.m_intOperands[index];
+        if (op >= FIRST_COMMAND) {
+            // Keep the script alive while a handler reads it.
+            const shared_ptr<ClientScript> held = m_script;
+            const int32_t result = ExecuteOtherCommand(static_cast<ScriptOp>(op), *held, operand == 1);
+            if (result == 2) m_errorCapture.Raise(UNKNOWN_COMMAND);
+            if (result == 0) {
+                end = End::STOP;
+                break;
+            }
+        } else {
+            end = Step(op, operand, running.m_stringOperands[index]);
+        }
+        if (warnAt > 0 && ops >= warnAt)
+            LOG_DEBUG("Warning: Script %s finished at op count %i of max %i", m_script->m_name.c_str(), ops, maxOps);
+        if (m_errorCapture.IsRaised()) end = End::ERROR;
+    }
+    m_executingScript = false;
+    if (end == End::ERROR) WriteErrorReport();
+    m_script.reset();
+    RunDeferredEvents();
+}
+
+void ScriptRunnerImpl::WriteErrorReport() {
+    std::string report;
+    report.reserve(200);
+    std::string innermost;
+    if (m_script) {
+        innermost = ScriptLabel(*m_script);
+        report += "\n  " + innermost;
+        AppendArguments(report, *m_script, m_intLocals, m_stringLocals);
+    }
+    for (int32_t d = m_gosubDepth - 1; d >= 0; --d) {
+        const ClientGosubFrame& frame = m_frames[size_t(d)];
+        if (!frame.m_script) continue;
+        report += "\n  " + ScriptLabel(*frame.m_script);
+        AppendArguments(report, *frame.m_script, frame.m_intLocals, frame.m_stringLocals);
+    }
+    report += "\n    message: ";
+    report += m_errorCapture.GetMessage();
+    m_lastErrorReport = report;
+    LOG_DEBUG("Clientscript error:%s", report.c_str());
+    if (m_host != nullptr && !m_host->IsLive()) m_host->AddChat(0, "", "Clientscript error in: " + innermost);
+    QuellmarkClientError::ReportError(report.c_str(), &m_errorCapture.GetCallstack());
+}
+
+}  // namespace tvk::quellmark
