@@ -820,6 +820,8 @@ bool NpcUpdates() {
     AppendNpcUpdate(broken, add);
     bool ok = Write("npc_update", "add_move_remove", session);
     return Write("npc_update", "too_many_known", broken) && ok;
+}
+
 bool ClientScripts() {
     ScriptRecord loop;
     loop.name = "loop";
@@ -926,8 +928,7 @@ int main(int argc, char** argv) {
                     OverlayAndFloorRecords() && ClassicRecordTypes() && LocationAndObjectRecords() &&
                     ClanSettingsUpdates() && EngineDefaults() && QuickChat() &&
                     EngineConfigRecords() && SeqRecords() && CoordGridTexts() &&
-                    InterfaceComponentsAndViews() && NpcUpdates();
-                    InterfaceComponentsAndViews() && ClientScripts();
+                    InterfaceComponentsAndViews() && NpcUpdates() && ClientScripts();
     if (!ok) std::fprintf(stderr, "make_seeds: could not write every seed into %s\n", g_root.c_str());
     return ok ? 0 : 1;
 }
