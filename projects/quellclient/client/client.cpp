@@ -93,6 +93,7 @@ void Client::Init() {
     QuellmarkClientError::Get().SetClientType(GetClientType());
     ResetAndStoreLogFile();
     if (!m_totpPassCodes) m_totpPassCodes = std::make_unique<TotpPassCodes>();
+    if (!m_deviceOptions) m_deviceOptions = std::make_unique<option::DeviceOptions>(m_modeGame != nullptr ? m_modeGame->name : "");
 }
 
 void Client::Usage() {

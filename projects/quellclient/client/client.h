@@ -28,6 +28,7 @@
 #include "quellclient/login/login_manager.h"
 #include "quellclient/loading/graphics_defaults.h"
 #include "quellclient/objsearch/object_search.h"
+#include "quellclient/options/device_options.h"
 #include "quellclient/objsearch/packed_uid.h"
 #include "quellclient/overlays/entity_overlays.h"
 #include "quellclient/messages/transmit_ring.h"
@@ -111,6 +112,9 @@ public:
     static constexpr int CLIENT_VERSION_MINOR = 1;
     static constexpr const char* BUILD_TYPE = "RELEASE";
     static constexpr int32_t ARCHIVE_COUNT = 22;
+    // The archives the title screen takes its background and sprites from.
+    static constexpr int32_t TITLE_ARCHIVE = 10;
+    static constexpr int32_t SPRITE_ARCHIVE = 8;
     static constexpr int32_t IDLE_PERIOD_MS = 300000;
     static const char* const m_gitBranchName;
     static const char* const m_gitCommitHash;
@@ -142,6 +146,9 @@ public:
     // App thread, after the logic thread has ended.
     void Destroy();
     shared_ptr<ApplicationContext> GetApplicationContext() override;
+    // Replaces the platform context (a test's own, for what the platform
+    // would show).
+    void SetApplicationContext(shared_ptr<ApplicationContext> context) { m_pApplicationContext = std::move(context); }
     // The host facts sent with reports; needs the render device.
     void InitHostPlatformStats() { m_hostPlatformStats.Init(); }
     const game::HostPlatformStats& GetHostPlatformStats() const { return m_hostPlatformStats; }
@@ -691,6 +698,17 @@ public:
     void SetJinglePlaying(bool playing) { m_jinglePlaying = playing; }
     // The remembered authenticator pass codes; made by Init, null before.
     TotpPassCodes* GetTotpPassCodes() const { return m_totpPassCodes.get(); }
+    // The settings of this computer; made by Init, null before.
+    option::DeviceOptions* GetDeviceOptions() const { return m_deviceOptions.get(); }
+    void SetDeviceOptions(std::unique_ptr<option::DeviceOptions> options) { m_deviceOptions = std::move(options); }
+    // Whether a successful login keeps its username for the next start.
+    bool GetRememberUsername() const { return m_rememberUsername; }
+    void SetRememberUsername(bool remember) { m_rememberUsername = remember; }
+    // The accepted terms version is at least the one the configuration asks.
+    bool HasAcceptedTermsAndPrivacy() const;
+    void AcceptTermsAndPrivacy();
+    // The title screen's tick with the title fonts (main states 5 to 50).
+    void TitleScreenTick();
     void SetTotpPassCodes(std::unique_ptr<TotpPassCodes> codes) { m_totpPassCodes = std::move(codes); }
 
     // ---- NPCs: the NPC updates (54 and 85) and every entity's per-tick moves ----
@@ -793,6 +811,8 @@ private:
     int32_t m_finalMusicVolume = 0;
     bool m_jinglePlaying = false;
     std::unique_ptr<TotpPassCodes> m_totpPassCodes;
+    std::unique_ptr<option::DeviceOptions> m_deviceOptions;
+    bool m_rememberUsername = false;
     bool m_hardErrorPending = false;
     bool m_lostConnectionPending = false;
     int64_t m_logoutTimeMillis = -1;

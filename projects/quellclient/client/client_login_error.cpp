@@ -4,6 +4,7 @@
 // ending that keeps or forgets a signed-in account.
 #include "quellclient/client/client.h"
 #include "quellclient/titlescreen/title_screen.h"
+#include "quellmark/clientlib/auth/apps_flyer_event.h"
 #include "quellmark/vd2lib/constants/text.h"
 
 namespace tvk::quellmark {
@@ -15,16 +16,6 @@ namespace triple = constants::text::triple;
 
 constexpr int32_t LOGIN_ERROR_AUTHENTICATOR_NEEDED = 56;
 constexpr int32_t LOGIN_ERROR_AUTHENTICATOR_WRONG = 57;
-
-// The login screens a result moves to.
-constexpr int32_t SCREEN_INVALID_CREDENTIALS = 3;
-constexpr int32_t SCREEN_DOB_PENDING = 6;
-constexpr int32_t SCREEN_DOB_ENTRY = 7;
-constexpr int32_t SCREEN_NOT_ELIGIBLE = 8;
-constexpr int32_t SCREEN_MESSAGE = 9;
-constexpr int32_t SCREEN_APP_UPDATE = 22;
-constexpr int32_t SCREEN_DOB_REQUIRED = 32;
-constexpr int32_t SCREEN_LAUNCHER_DOWNLOAD = 33;
 
 constexpr int32_t LOGIN_HELP_ARTICLE = 1;
 constexpr int32_t LOGIN_HELP_SUPPORT_HOME = 2;
@@ -50,18 +41,14 @@ void Show(const TextTriple& lines) { TitleScreen::LoginMes(lines.a, lines.b, lin
 void Client::EndRefusedLogin() {
     if (!m_loginManager || !m_loginManager->IsRefreshTokenAvailable()) return;
     if (TitleScreen::HasLoginMessage()) {
-        TitleScreen::m_loginscreen = SCREEN_MESSAGE;
+        TitleScreen::m_loginscreen = LOGINSCREEN_ERROR_TRY_AGAIN;
         return;
     }
     // Nothing to say to a signed-in account: it is signed out, and the
     // title screen starts from its first screen with empty fields.
     m_loginManager->ResetLoginCredentials();
     m_loginManager->InvalidateRefreshToken();
-    TitleScreen::m_loginscreen = 0;
-    TitleScreen::LoginMes("", "", "");
-    TitleScreen::m_loginUser.clear();
-    TitleScreen::m_loginPass.clear();
-    TitleScreen::m_loginTotpPin = 0;
+    TitleScreen::MoveToInitialScreen(true, true);
 }
 
 void Client::LoginError(int32_t code) {
@@ -86,7 +73,11 @@ void Client::LoginError(int32_t code) {
     }
     switch (code) {
         case 3:
-            TitleScreen::m_loginscreen = SCREEN_INVALID_CREDENTIALS;
+            if (m_loginManager && m_loginManager->GetAuthWrapper()) {
+                m_loginManager->GetAuthWrapper()->SendAttributionEvent(auth::AppsFlyerEvent::LOGIN_FAILED);
+                m_loginManager->GetAuthWrapper()->SendAnalyticsEvent(auth::AppsFlyerEvent::LOGIN_FAILED);
+            }
+            TitleScreen::m_loginscreen = LOGINSCREEN_INVALID_USERNAME;
             TitleScreen::m_loginHelp = LOGIN_HELP_ARTICLE;
             return;
         case 4:
@@ -102,7 +93,7 @@ void Client::LoginError(int32_t code) {
             return;
         case 6:
             if (m_mobileClientType) {
-                TitleScreen::m_loginscreen = SCREEN_APP_UPDATE;
+                TitleScreen::m_loginscreen = LOGINSCREEN_UPDATE_APP;
                 Show(triple::login66);
                 return;
             }
@@ -111,7 +102,7 @@ void Client::LoginError(int32_t code) {
             return;
         case 16:
             Show(triple::login16);
-            TitleScreen::m_loginscreen = SCREEN_LAUNCHER_DOWNLOAD;
+            TitleScreen::m_loginscreen = LOGINSCREEN_DOWNLOAD_LAUNCHER;
             return;
         case 18:
             TitleScreen::SwitchToLoginSupport(1);
@@ -121,7 +112,7 @@ void Client::LoginError(int32_t code) {
             return;
         case 55:
             Show(triple::login55);
-            TitleScreen::m_loginscreen = SCREEN_NOT_ELIGIBLE;
+            TitleScreen::m_loginscreen = LOGINSCREEN_NOT_ELIGIBLE;
             return;
         case LOGIN_ERROR_AUTHENTICATOR_NEEDED:
             Show(triple::login56);
@@ -131,20 +122,20 @@ void Client::LoginError(int32_t code) {
             return;
         case 61:
             Show(triple::dobPrompt);
-            TitleScreen::m_loginscreen = SCREEN_DOB_ENTRY;
+            TitleScreen::m_loginscreen = LOGINSCREEN_DATE_OF_BIRTH;
             return;
         case 62:
-            TitleScreen::m_loginscreen = SCREEN_MESSAGE;
+            TitleScreen::m_loginscreen = LOGINSCREEN_ERROR_TRY_AGAIN;
             Show(triple::login62);
             return;
         case 63:
-            TitleScreen::m_loginscreen = SCREEN_MESSAGE;
+            TitleScreen::m_loginscreen = LOGINSCREEN_ERROR_TRY_AGAIN;
             Show(triple::login63);
             if (m_loginManager) m_loginManager->InvalidateRefreshToken();
             return;
         case 65:
         case 67:
-            TitleScreen::m_loginscreen = SCREEN_MESSAGE;
+            TitleScreen::m_loginscreen = LOGINSCREEN_ERROR_TRY_AGAIN;
             Show(triple::login65);
             return;
         case 68:
@@ -159,16 +150,16 @@ void Client::LoginError(int32_t code) {
             EndRefusedLogin();
             return;
         case 71:
-            TitleScreen::m_loginscreen = SCREEN_DOB_ENTRY;
+            TitleScreen::m_loginscreen = LOGINSCREEN_DATE_OF_BIRTH;
             Show(triple::dobGenericError);
             EndRefusedLogin();
             return;
         case 72:
-            TitleScreen::m_loginscreen = SCREEN_DOB_REQUIRED;
+            TitleScreen::m_loginscreen = LOGINSCREEN_DOB_NOT_SET;
             EndRefusedLogin();
             return;
         case 73:
-            TitleScreen::m_loginscreen = SCREEN_DOB_PENDING;
+            TitleScreen::m_loginscreen = LOGINSCREEN_MESSAGE_BACK;
             Show(triple::dateOfBirthPending);
             EndRefusedLogin();
             return;

@@ -247,6 +247,8 @@ void Client::LoginSucceeded(LoginState& state) {
         m_totpPassCodes->PutTotpPassCode(authenticatorHash, state.m_authenticatorPassCode);
     const std::string& name = TitleScreen::m_loginUser;
     const std::string& displayName = TitleScreen::m_displayName;
+    // The next start offers the name again only when the player asked for it.
+    if (m_deviceOptions) m_deviceOptions->SetCachedUserName(m_rememberUsername ? name : std::string());
     if (name != m_lastLoginName || displayName != m_lastLoginDisplayName) {
         ChatHistory::ResetHistory();
         m_lastLoginName = name;

@@ -11,6 +11,8 @@
 #include "quellclient/clientvars/client_var_values.h"
 #include "quellclient/quell_client.h"
 #include "quellclient/script/client_script.h"
+#include "quellclient/titlescreen/title_screen.h"
+#include "quellmark/clientlib/app/application_context.h"
 #include "quellmark/clientlib/cache/vovo_vodur3_cache.h"
 #include "quellmark/torvik3/cask/cask_loader.h"
 #include "quellmark/torvik3/graphics/toolkit/vyr_pix_toolkit.h"
@@ -56,9 +58,34 @@ void Client::SetMainState(MainState state) {
         state == STATE_TITLESCREEN || state == STATE_ERROR || state == STATE_TITLESCREEN_LOGIN_ERROR ||
         state == STATE_LOGIN)
         ClearSideBars();
-    if (state == STATE_WORLD_HOP) m_loginStartTime = SafeTime::CurrentTimeMillis();
-    if (state == STATE_WORLD_HOP_LOGIN) return;
+    // The title screen opens with the title states and the login, runs in
+    // the background of a logout transfer and closes with the game.
+    torvik3::Cask* titleArchive = GetArchive(TITLE_ARCHIVE);
+    torvik3::Cask* spriteArchive = GetArchive(SPRITE_ARCHIVE);
+    if (state == STATE_FETCH_CONFIG || state == STATE_LOADING || state == STATE_TITLESCREEN_LOADING ||
+        state == STATE_TITLESCREEN || state == STATE_ERROR) {
+        TitleScreen::Open(titleArchive, spriteArchive, true, 0);
+    } else if (state == STATE_TITLESCREEN_LOGIN_ERROR) {
+        TitleScreen::Open(titleArchive, spriteArchive, false, LOGINSCREEN_AUTHENTICATOR);
+    } else if (state == STATE_LOGIN) {
+        TitleScreen::Open(titleArchive, spriteArchive, false,
+                          previous == STATE_TITLESCREEN_LOGIN_ERROR ? LOGINSCREEN_AUTHENTICATOR : 0);
+    } else if (state == STATE_WORLD_HOP) {
+        m_loginStartTime = SafeTime::CurrentTimeMillis();
+        TitleScreen::OpenInBackgroundMode();
+    } else if (state == STATE_WORLD_HOP_LOGIN) {
+        return;
+    } else {
+        TitleScreen::Close();
+    }
     if (state == STATE_TITLESCREEN) LOG_INFO("Switching to STATE_TITLESCREEN from state: %i", previous);
+}
+
+void Client::TitleScreenTick() {
+    const auto p12 = m_fontMap.find(Font::P12_FULL);
+    const auto p11 = m_fontMap.find(Font::P11_FULL);
+    TitleScreen::Loop(*this, GetFrameTarget(), p12 != m_fontMap.end() ? p12->second.get() : nullptr,
+                      p11 != m_fontMap.end() ? p11->second.get() : nullptr);
 }
 
 void Client::MainLoop() {
@@ -85,20 +112,30 @@ void Client::MainLoop() {
             DispatchInput();
         }
     }
+    if (m_mainState != STATE_FETCH_CONFIG && m_deviceOptions) m_deviceOptions->MainLogic();
     const MainState state = m_mainState;
     if (state == STATE_FETCH_CONFIG) {
         MainFetchConfig();
-    } else if (state == STATE_LOADING || state == STATE_TITLESCREEN_LOADING) {
+    } else if (state == STATE_LOADING) {
         MainLoad();
+    } else if (state == STATE_TITLESCREEN_LOADING && ready) {
+        TitleScreenTick();
+        MainLoad();
+    } else if (state == STATE_TITLESCREEN_LOADING) {
+        MainLoad();
+    } else if ((state == STATE_TITLESCREEN || state == STATE_TITLESCREEN_LOGIN_ERROR) && ready) {
+        TitleScreenTick();
     } else if (state == STATE_MAP_BUILD && ready) {
         MapBuildLoop();
     } else if ((state == STATE_LOGIN || state == STATE_WORLD_HOP_LOGIN) && ready) {
+        TitleScreenTick();
         LoginPoll();
     }
     // The game loop and the reconnection run whatever the device: they read
     // the server (the game loop stops early while the device is not ready).
     if (state == STATE_GAME) GameLoop();
     if (state == STATE_RECONNECT) LoginPoll();
+    if (state == STATE_WORLD_HOP && ready) TitleScreenTick();
     if (m_totpPassCodes) m_totpPassCodes->MainLogic();
     if (m_discord) m_discord->MainLogic(m_loopCycle);
 }
@@ -169,13 +206,24 @@ void Client::SaveAndClosePerAccountData() {
     VovoVodur3Cache::ClearLoggedInAccountId();
 }
 
+bool Client::HasAcceptedTermsAndPrivacy() const {
+    return m_deviceOptions && m_deviceOptions->GetTermsAndPrivacyVersion() >= m_termsAndPrivacyVersion;
+}
+
+void Client::AcceptTermsAndPrivacy() {
+    if (HasAcceptedTermsAndPrivacy() || !m_deviceOptions) return;
+    m_deviceOptions->SetTermsAndPrivacyVersion(m_termsAndPrivacyVersion);
+    if (m_pApplicationContext) m_pApplicationContext->InitServices();
+}
+
 void Client::ClientGameInit() {
     for (CameraShake& axis : m_cameraShake) axis = CameraShake {};
 }
 
 void Client::DeriveTOTPMode(bool afterCodeEntry) {
     if (afterCodeEntry) {
-        m_totpMode = 3;
+        // A typed code: trusted for later logins when the player ticked it.
+        m_totpMode = TitleScreen::m_loginTotpRememberUser ? 1 : 3;
         return;
     }
     // A remembered pass code for the account is sent in place of a typed one.

@@ -176,7 +176,12 @@ bool LoginManager::LoadDevCredentials(std::string& loginName, std::string& passw
     password.clear();
     if (m_devCredentialsFolder.IsEmpty() || m_devCredentialsFileName.IsEmpty()) return false;
     std::string text;
-    if (!ReadWholeFile(DevCredentialsPath(), text)) return false;
+    Error openError;
+    if (!ReadWholeFile(DevCredentialsPath(), text, &openError)) {
+        LOG_ERROR("Error opening dev credentials file %s: %s", m_devCredentialsFileName.c_str(),
+                  openError.GetErrorString().c_str());
+        return false;
+    }
     const size_t lineEnd = text.find('\n');
     loginName = text.substr(0, lineEnd);
     if (!loginName.empty() && loginName.back() == '\r') loginName.pop_back();

@@ -21,6 +21,7 @@
 #include "quellclient/client/client.h"
 #include "quellclient/quell_client.h"
 #include "quellclient/titlescreen/title_screen.h"
+#include "quellmark/clientlib/error/quellmark_client_error.h"
 #include "quellmark/clientlib/auth/desktop_auth_lib_wrapper.h"
 #include "quellmark/torvik3/core/bytepacking/super_packet.h"
 #include "quellmark/torvik3/shared/login_reply.h"
@@ -407,7 +408,8 @@ TEST_F(ClientGameTokenLoginTest, AOneTimeTokenReplyNamesTheAccountAndTheLoginGoe
     server().Script({token, GameServer::Reply::LoggedIn(42, RebuildPayload())});
     ASSERT_TRUE(PollUntilEnded([this] { TitleScreenTick(); }));
     EXPECT_EQ(client().GetLastLoginOutcome().step, LOGIN_STEP_LOGGED_IN);
-    EXPECT_EQ(TitleScreen::m_displayName, "Tess");
+    // The title screen closed with the map build; error reports keep the name.
+    EXPECT_EQ(QuellmarkClientError::Get().GetUserName(), "Tess");
     ASSERT_EQ(server().Logins().size(), 1u);
     EXPECT_EQ(server().Logins()[0].rsaRest, (Bytes{2, 0, 0, 0, 0, 5, 's', 'e', 'c', 'r', 'e', 't', 0}));
     // The desktop does not use a one-time token: the service is not asked.

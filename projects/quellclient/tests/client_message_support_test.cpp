@@ -9,6 +9,7 @@
 
 #include "file_test_folder.h"
 #include "quellclient/client/client.h"
+#include "quellclient/titlescreen/title_screen.h"
 #include "quellclient/connection/server_connection.h"
 #include "quellclient/messages/transmit_ring.h"
 #include "quellclient/quell_client.h"
@@ -110,8 +111,14 @@ TEST(ClientMessageSupportTest, AuthenticatorModeSendsARememberedPassCode) {
         if (c.stored) client.GetTotpPassCodes()->PutTotpPassCode(5, 123456);
         client.DeriveTOTPMode(false);
         EXPECT_EQ(client.GetTOTPMode(), c.mode);
+        // A typed code is trusted for later logins when the player ticked it.
+        TitleScreen::m_loginTotpRememberUser = true;
+        client.DeriveTOTPMode(true);
+        EXPECT_EQ(client.GetTOTPMode(), 1);
+        TitleScreen::m_loginTotpRememberUser = false;
         client.DeriveTOTPMode(true);
         EXPECT_EQ(client.GetTOTPMode(), 3);
+        TitleScreen::m_loginTotpRememberUser = true;
     }
 }
 

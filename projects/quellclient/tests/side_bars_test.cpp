@@ -271,7 +271,8 @@ TEST_F(ClientWindowModeTest, OpeningASideBarGrowsTheWindowThroughTheRenderCore) 
     EXPECT_EQ(client().GetWindowOptions().windowWidth, 990);
     EXPECT_EQ(logicState().m_windowSetOptions.m_clientWidth, 990);
     EXPECT_EQ(client().GetWindowOptions().sideBarsWidth, 0);
-    EXPECT_EQ(client().GetMinimumCanvasWidth(), 800);
+    // Then the title screen asks for its own frame as the smallest canvas.
+    EXPECT_EQ(client().GetMinimumCanvasWidth(), 765);
 }
 
 TEST_F(ClientWindowModeTest, MaximizedOrUnreportedWindowOnlyWidensTheCanvas) {

@@ -1,6 +1,14 @@
 #include "quellclient/titlescreen/title_screen.h"
 
+#include "logger/logger.h"
+#include "quellclient/client/client.h"
+#include "quellclient/options/device_options.h"
+#include "quellmark/clientlib/app/application_context.h"
 #include "quellmark/torvik3/cask/cask.h"
+#include "quellmark/torvik3/graphics/sprites/pix32.h"
+#include "quellmark/torvik3/graphics/sprites/pix32_tools.h"
+#include "quellmark/torvik3/graphics/sprites/pixloader.h"
+#include "quellmark/vd2lib/social/display_name_tools.h"
 #include "quellmark/torvik3/midi2/miditask/midi_manager.h"
 #include "quellmark/torvik3/graphics/canvas/pix2d.h"
 #include "quellmark/torvik3/jstring/pixfont_generic.h"
@@ -27,6 +35,144 @@ int32_t TitleScreen::m_postAction = -1;
 std::string TitleScreen::m_displayName;
 std::string TitleScreen::m_loginUser;
 std::string TitleScreen::m_loginPass;
+int32_t TitleScreen::m_previousLoginFlow = 1;
+std::string TitleScreen::m_loginTitle;
+bool TitleScreen::m_loginTotpRememberUser = true;
+bool TitleScreen::m_worldSwitcherOpen = false;
+bool TitleScreen::m_traceBackgroundModeLoginFlow = false;
+int32_t TitleScreen::m_xOf = 0;
+int32_t TitleScreen::m_sXOf = 202;
+int32_t TitleScreen::m_sXOfCentre = 382;
+int32_t TitleScreen::m_sy = SY;
+int32_t TitleScreen::m_targetSY = SY;
+float TitleScreen::m_preciseSY = float(SY);
+int64_t TitleScreen::m_pendingTransactionLoginDelayStart = -1;
+int32_t TitleScreen::m_titleBoxWidth = 0;
+int32_t TitleScreen::m_titleBoxHeight = 0;
+int32_t TitleScreen::m_loginCheckboxWidth = 0;
+int32_t TitleScreen::m_loginCheckboxHeight = 0;
+int32_t TitleScreen::m_wideButtonWidth = 0;
+int32_t TitleScreen::m_wideButtonHeight = 0;
+int32_t TitleScreen::m_backgroundHeight = 0;
+bool TitleScreen::m_defaultWorldCheckboxTicked = false;
+bool TitleScreen::m_toggleFullscreenCheckboxTicked = false;
+bool TitleScreen::m_loginRememberUserCheckboxHighlighted = false;
+bool TitleScreen::m_loginHideUserCheckboxHighlighted = false;
+bool TitleScreen::m_loginDimsInit = false;
+dash3d::GridRect TitleScreen::m_loginHelpTextDimensions;
+dash3d::GridRect TitleScreen::m_termsAndConditionsLinkDimensions;
+dash3d::GridRect TitleScreen::m_privacyPolicyLinkDimensions;
+shared_ptr<graphics::Pix32> TitleScreen::m_titleBack;
+shared_ptr<graphics::Pix32> TitleScreen::m_titleBox;
+shared_ptr<graphics::Pix32> TitleScreen::m_titleButWide;
+shared_ptr<graphics::Pix32> TitleScreen::m_optionsRadioButtonNone;
+
+namespace {
+
+constexpr int32_t TITLE_FRAME_WIDTH = 765;
+constexpr int32_t TITLE_FRAME_HEIGHT = 503;
+
+// The sprite of a whole group name (a comma and number belong to the name).
+shared_ptr<graphics::Pix32> LoadSprite(torvik3::Cask* archive, const char* name) {
+    if (archive == nullptr) return {};
+    return graphics::pixloader::Makepix32(*archive, name, "");
+}
+
+shared_ptr<graphics::Pix32> LoadBackground(torvik3::Cask* archive) {
+    if (archive == nullptr) return {};
+    torvik3::CaskPacketPtr file;
+    if (archive->GetFile(file, "titlewide.png") != torvik3::StatusReady() || !file) return {};
+    return javapal::Pix32Tools::createPix32FromPNGData(*file);
+}
+
+// The title frame centred in the interface width, kept inside the safe area.
+void ComputeOffsets(Client* client) {
+    int32_t offset = 0;
+    if (client != nullptr) {
+        const math::Rect<int>& safe = client->GetSafeArea();
+        const int32_t width = client->GetFrameWidth();
+        offset = std::max((width - TITLE_FRAME_WIDTH) / 2, safe.x);
+        if (safe.width > 0 && offset + TITLE_FRAME_WIDTH < width - safe.width)
+            offset = safe.x + safe.width - TITLE_FRAME_WIDTH;
+        offset = std::max(offset, 0);
+    }
+    TitleScreen::m_xOf = offset;
+    TitleScreen::m_sXOf = offset + 202;
+    TitleScreen::m_sXOfCentre = TitleScreen::m_sXOf + 180;
+}
+
+}  // namespace
+
+void TitleScreen::SetDisplayName(const std::string& name) {
+    m_displayName = vd2lib::social::DisplayNameTools::SanitiseUnknownDisplayName(name);
+}
+
+void TitleScreen::Open(torvik3::Cask* titleArchive, torvik3::Cask* spriteArchive, bool resetFields, int screen) {
+    Client* client = Client::Instance();
+    if (screen == LOGINSCREEN_AUTHENTICATOR) {
+        SetupAuthenticatorInputForm();
+        ShowKeyboard(0);
+        m_loginscreen = LOGINSCREEN_AUTHENTICATOR;
+    }
+    if (m_open && !m_backgroundMode && m_titleBack) return;
+    // Opened before without its background: only the sprites are tried
+    // again, so a state change does not throw away the screen in progress.
+    const bool reopening = m_open && !m_backgroundMode;
+    if (client != nullptr) client->ClearSideBars();
+    m_backgroundMode = false;
+    AttachInputHandler();
+    if (client != nullptr) {
+        if (shared_ptr<ApplicationContext> context = client->GetApplicationContext()) context->SetGameRunning(false);
+        client->SetMinimumCanvasSize(TITLE_FRAME_WIDTH, TITLE_FRAME_HEIGHT);
+        const MainState state = client->GetMainState();
+        // While loading (or after a fatal error) only the loading box shows.
+        if (state < STATE_TITLESCREEN_LOADING || state == STATE_ERROR) return;
+    }
+    if (!reopening) {
+        if (screen != 0)
+            m_loginscreen = screen;
+        else
+            MoveToInitialScreen(resetFields, false);
+    }
+    m_titleBack = LoadBackground(titleArchive);
+    m_backgroundHeight = m_titleBack ? m_titleBack->m_height : 0;
+    m_titleBox = LoadSprite(spriteArchive, "titlebox");
+    m_titleBoxWidth = m_titleBox ? m_titleBox->m_width : 0;
+    m_titleBoxHeight = m_titleBox ? m_titleBox->m_height : 0;
+    m_titleButWide = LoadSprite(spriteArchive, "titlebutton_wide42,1");
+    m_wideButtonWidth = m_titleButWide ? m_titleButWide->m_width : 0;
+    m_wideButtonHeight = m_titleButWide ? m_titleButWide->m_height : 0;
+    m_optionsRadioButtonNone = LoadSprite(spriteArchive, "options_radio_buttons,0");
+    m_loginCheckboxWidth = m_optionsRadioButtonNone ? m_optionsRadioButtonNone->m_width : 0;
+    m_loginCheckboxHeight = m_optionsRadioButtonNone ? m_optionsRadioButtonNone->m_height : 0;
+    if (reopening) return;
+    if (client != nullptr && client->GetDeviceOptions() != nullptr) {
+        const option::DeviceOptions& options = *client->GetDeviceOptions();
+        m_defaultWorldCheckboxTicked = options.GetDefaultWorldId() != -1 && options.GetDefaultWorldId() == client->GetWorldId();
+        m_toggleFullscreenCheckboxTicked = options.GetFullscreen();
+    }
+    if (resetFields) {
+        m_loginUser.clear();
+        m_loginPass.clear();
+        ClearDobCharacters();
+        m_currentDobCharacter = 0;
+    }
+    m_loginTotpPinString.clear();
+    m_loginTotpRememberUser = true;
+    m_worldSwitcherOpen = false;
+    m_sy = SY;
+    m_targetSY = SY;
+    m_preciseSY = float(SY);
+    m_open = true;
+    ComputeOffsets(client);
+}
+
+void TitleScreen::OpenInBackgroundMode() {
+    LOG_INFO("Starting a logout transfer using the TitleScreen in background mode");
+    m_backgroundMode = true;
+    m_open = true;
+    MoveToInitialScreen(false, false);
+}
 
 int TitleScreen::Ready(torvik3::Cask& binaryArchive, torvik3::Cask& spritesArchive) {
     int ready = 0;
@@ -66,6 +212,9 @@ void TitleScreen::Close() {
     m_worldWarningAccepted = false;
     m_open = false;
     m_backgroundMode = false;
+    m_titleBack.reset();
+    m_titleBox.reset();
+    m_optionsRadioButtonNone.reset();
 }
 
 }  // namespace tvk::quellmark

@@ -1,14 +1,19 @@
 #pragma once
-// The title screen as far as loading uses it: the loading caption and bar
-// position it draws while the client loads, the title-screen sprite groups
-// whose download the loading stages wait for, the loading bar drawing, and
-// closing. Class-wide state, used on the logic thread.
+// The title and login screen: the loading caption and bar drawn while the
+// client loads, the sprite groups the loading stages wait for, opening and
+// closing, and the per-tick loop that turns the player's input on the
+// current login screen into moves between screens and into logins, which
+// run in main state 20 (50 during a logout transfer). Class-wide state, used
+// on the logic thread.
 #include <array>
 #include <cstdint>
 #include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "quellmark/torvik3/jstring/grid_rect.h"
+#include "tvl/shared_ptr.h"
 
 namespace tvk::quellmark {
 
@@ -17,11 +22,56 @@ class Cask;
 }
 namespace graphics {
 class Pix2D;
+class Pix32;
 }
 namespace jstring {
 class PixfontGeneric;
 }
+namespace javapal {
+class RadiZeved;
+}
+namespace auth {
+class AuthLibWrapper;
+}
 class TitlescreenInputHandler;
+
+// The login screens (`TitleScreen::m_loginscreen`).
+enum LoginScreen : int32_t {
+    LOGINSCREEN_NEW_EXISTING_USER = 0,
+    LOGINSCREEN_WORLD_WARNING = 1,
+    LOGINSCREEN_USERNAME_PASSWORD = 2,
+    LOGINSCREEN_INVALID_USERNAME = 3,
+    LOGINSCREEN_AUTHENTICATOR = 4,
+    LOGINSCREEN_ACCOUNT_RECOVERY = 5,
+    LOGINSCREEN_MESSAGE_BACK = 6,
+    LOGINSCREEN_DATE_OF_BIRTH = 7,
+    LOGINSCREEN_NOT_ELIGIBLE = 8,
+    LOGINSCREEN_ERROR_TRY_AGAIN = 9,
+    LOGINSCREEN_PLAY_NOW = 10,
+    LOGINSCREEN_SIGN_OUT_CONFIRM = 11,
+    LOGINSCREEN_TERMS_AND_PRIVACY = 12,
+    LOGINSCREEN_TERMS_DECLINED = 13,
+    LOGINSCREEN_LOGIN_SUPPORT = 14,
+    LOGINSCREEN_GAME_CENTER = 15,
+    LOGINSCREEN_PENDING_TRANSACTIONS = 16,
+    LOGINSCREEN_APPLYING_TRANSACTIONS = 17,
+    LOGINSCREEN_TRANSACTIONS_APPLIED = 18,
+    LOGINSCREEN_TRANSACTIONS_FAILED = 19,
+    LOGINSCREEN_CONNECTING = 20,
+    LOGINSCREEN_DATA_DOWNLOAD = 21,
+    LOGINSCREEN_UPDATE_APP = 22,
+    LOGINSCREEN_GOOGLE = 23,
+    LOGINSCREEN_MESSAGE_OK = 24,
+    LOGINSCREEN_STEAM_ACCOUNT_CHECK = 25,
+    LOGINSCREEN_STEAM_LINK = 26,
+    LOGINSCREEN_STEAM_LOGIN = 27,
+    LOGINSCREEN_STEAM_LINK_CONFIRM = 28,
+    LOGINSCREEN_STEAM_REQUIRED = 29,
+    LOGINSCREEN_WEB_LOGIN = 30,
+    LOGINSCREEN_WAIT_FOR_FOCUS = 31,
+    LOGINSCREEN_DOB_NOT_SET = 32,
+    LOGINSCREEN_DOWNLOAD_LAUNCHER = 33,
+};
 
 class TitleScreen {
 public:
@@ -40,9 +90,88 @@ public:
     // outline, the bar at m_loadPos and the caption, in the bold font.
     static void DrawLoading(graphics::Pix2D& target, const jstring::PixfontGeneric& b12, int xOf);
 
+    // Opens the title screen for the client's main state (loading, title or
+    // login): the input handler in slot 2, the sprites the loop measures
+    // with, and the screen given (0: the one the stored account decides).
+    static void Open(torvik3::Cask* titleArchive, torvik3::Cask* spriteArchive, bool resetFields, int screen);
+    // A logout transfer: the last login flow is replayed without the player.
+    static void OpenInBackgroundMode();
     // Closes an open title screen: clears its flags and displayed name.
     static void Close();
-    static void SetDisplayName(const std::string& name) { m_displayName = name; }
+    static bool IsOpen() { return m_open; }
+    static void SetDisplayName(const std::string& name);
+
+    // One tick of input on the current screen. The fonts measure the links
+    // inside message lines; without them those links cannot be hit.
+    static void Loop(javapal::RadiZeved& shell, graphics::Pix2D* target, const jstring::PixfontGeneric* large,
+                     const jstring::PixfontGeneric* small);
+
+    // ---- Moves between screens and into logins ----
+    static void MoveToInitialScreen(bool resetFields, bool forgetAccount);
+    static int32_t DetermineInitialScreen(bool forgetAccount);
+    static void MoveToUserPassEntryScreen(bool clearPassword);
+    static void LaunchAccountCreationFlow();
+    static void ApplyPostAction();
+    // Each true when it put up its screen (the caller then stops).
+    static bool OpenTermsAndPrivacyScreen(int32_t postAction);
+    static bool OpenDataDownloadPrompt(int32_t postAction);
+    static bool ShowWorldWarningScreen(int32_t postAction);
+    static void DirectLogin();
+    static void PreparePasswordLogin(const std::string& password, bool requestTokens);
+    static void InitiateGameTokenLogin(bool refresh, bool pinEntered);
+    static void Start3rdPartyLoginFlow(auth::AuthLibWrapper* library);
+    static void ApplyPendingTransactions();
+    static void ResumeInForeground();
+    static void LoadDevCredentialsFromFile();
+    // The username from the device options when none is typed.
+    static void RestoreLoginUserFromRememberedUsername();
+    // The password field when a remembered username is filled in, else the
+    // username field.
+    static void SetDefaultLoginSelect();
+    // To both the attribution and the analytics service.
+    static void ReportEvent(const char* event);
+    // A page in the player's browser, through the application context.
+    static void OpenPage(const std::string& url);
+
+    // The flow replayed by a logout transfer: 1 username and password,
+    // 2 Steam, 3 Google, 4 Game Center, 5 the account web sign-in.
+    static int32_t m_previousLoginFlow;
+    static std::string m_loginTitle;
+    // The authenticator screen's trust-this-computer tick.
+    static bool m_loginTotpRememberUser;
+    static bool m_worldSwitcherOpen;
+    static bool m_traceBackgroundModeLoginFlow;
+    // Layout: the title frame's left, the login box's left and centre, and
+    // the login box's top easing toward its target.
+    static int32_t m_xOf;
+    static int32_t m_sXOf;
+    static int32_t m_sXOfCentre;
+    static int32_t m_sy;
+    static int32_t m_targetSY;
+    static float m_preciseSY;
+    static int64_t m_pendingTransactionLoginDelayStart;
+    // Sizes the loop hit-tests with, taken from the sprites when they load.
+    static int32_t m_titleBoxWidth;
+    static int32_t m_titleBoxHeight;
+    static int32_t m_loginCheckboxWidth;
+    static int32_t m_loginCheckboxHeight;
+    static int32_t m_wideButtonWidth;
+    static int32_t m_wideButtonHeight;
+    static int32_t m_backgroundHeight;
+    static bool m_defaultWorldCheckboxTicked;
+    static bool m_toggleFullscreenCheckboxTicked;
+    static bool m_loginRememberUserCheckboxHighlighted;
+    static bool m_loginHideUserCheckboxHighlighted;
+    // Click rectangles the draw measures (x is the centre column for the
+    // help lines); empty until it has.
+    static bool m_loginDimsInit;
+    static dash3d::GridRect m_loginHelpTextDimensions;
+    static dash3d::GridRect m_termsAndConditionsLinkDimensions;
+    static dash3d::GridRect m_privacyPolicyLinkDimensions;
+    static shared_ptr<graphics::Pix32> m_titleBack;
+    static shared_ptr<graphics::Pix32> m_titleBox;
+    static shared_ptr<graphics::Pix32> m_titleButWide;
+    static shared_ptr<graphics::Pix32> m_optionsRadioButtonNone;
 
     static std::string m_loadString;
     static int32_t m_loadPos;
@@ -79,7 +208,7 @@ public:
     static std::string m_loginMes2;
     static std::string m_loginMes3;
     static int32_t m_loginscreen;
-    static int32_t m_loginSupportReason;
+    static int32_t m_currentSupportReason;
     // Where the login form's help line leads: 1 the can't-log-in article,
     // 2 the support site's home page.
     static int32_t m_loginHelp;

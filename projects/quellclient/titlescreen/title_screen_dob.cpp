@@ -12,7 +12,6 @@ int32_t TitleScreen::m_currentDobCharacter = 0;
 
 namespace {
 
-constexpr int32_t LOGINSCREEN_DATE_OF_BIRTH = 7;
 constexpr int32_t DOB_BOXES = 8;
 constexpr int32_t DOB_BOX_STEP = 35;
 // After the day and the month a "/" is drawn between the boxes.

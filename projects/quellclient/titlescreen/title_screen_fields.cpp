@@ -3,6 +3,7 @@
 // on-screen input forms the screens ask the platform for.
 #include "quellclient/client/client.h"
 #include "quellclient/titlescreen/title_screen.h"
+#include "quellclient/titlescreen/title_screen_services.h"
 #include "quellclient/titlescreen/titlescreen_input_handler.h"
 #include "quellmark/clientlib/app/application_context.h"
 #include "quellmark/torvik3/core/utils/cp1252_tools.h"
@@ -20,11 +21,8 @@ int32_t TitleScreen::m_loginSelect = 0;
 namespace {
 
 using core::stringtools::general::CP1252Tools;
+using titlescreen::Context;
 
-constexpr int32_t LOGINSCREEN_USERNAME_PASSWORD = 2;
-constexpr int32_t LOGINSCREEN_AUTHENTICATOR = 4;
-constexpr int32_t LOGINSCREEN_ACCOUNT_RECOVERY = 5;
-constexpr int32_t LOGINSCREEN_DATE_OF_BIRTH = 7;
 
 constexpr size_t USERNAME_LIMIT = 320;
 constexpr size_t PASSWORD_LIMIT = 20;
@@ -48,11 +46,6 @@ void TypeUsername(char16_t c) {
 
 void DropLast(std::string& field) {
     if (!field.empty()) field.pop_back();
-}
-
-ApplicationContext* Context() {
-    Client* client = Client::Instance();
-    return client != nullptr ? client->GetApplicationContext().get() : nullptr;
 }
 
 input::InputForm* CreateForm(int32_t type) {

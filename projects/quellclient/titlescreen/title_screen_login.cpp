@@ -11,17 +11,11 @@ std::string TitleScreen::m_loginMes1;
 std::string TitleScreen::m_loginMes2;
 std::string TitleScreen::m_loginMes3;
 int32_t TitleScreen::m_loginscreen = 0;
-int32_t TitleScreen::m_loginSupportReason = 0;
+int32_t TitleScreen::m_currentSupportReason = 0;
 int32_t TitleScreen::m_loginHelp = 1;
 int32_t TitleScreen::m_loginTotpPin = 0;
 bool TitleScreen::m_dobSubmitted = false;
 int32_t TitleScreen::m_dobInput = 0;
-
-namespace {
-constexpr int32_t SCREEN_LOGIN_SUPPORT = 14;
-constexpr int32_t SCREEN_PENDING_TRANSACTIONS = 16;
-constexpr int32_t SCREEN_SERVER_ENDED_GAME = 24;
-}  // namespace
 
 void TitleScreen::LoginMes(const std::string& line1, const std::string& line2, const std::string& line3) {
     m_loginMes1 = line1;
@@ -41,7 +35,7 @@ void TitleScreen::SetLoginCredentials(int32_t, const std::string& displayName) {
 
 void TitleScreen::SwitchToPendingTransactions() {
     if (Client* client = Client::Instance()) client->SetMainState(STATE_TITLESCREEN);
-    m_loginscreen = SCREEN_PENDING_TRANSACTIONS;
+    m_loginscreen = LOGINSCREEN_PENDING_TRANSACTIONS;
     std::string question = constants::text::pending_transactions3_default;
     if (!m_displayName.empty()) {
         // The display name is the server's; it is only ever a value here.
@@ -54,18 +48,18 @@ void TitleScreen::SwitchToPendingTransactions() {
 }
 
 void TitleScreen::SwitchToLoginSupport(int32_t reason) {
-    m_loginscreen = SCREEN_LOGIN_SUPPORT;
-    m_loginSupportReason = reason;
+    m_loginscreen = LOGINSCREEN_LOGIN_SUPPORT;
+    m_currentSupportReason = reason;
 }
 
 void TitleScreen::ShowServerRebootedScreen() {
-    m_loginscreen = SCREEN_SERVER_ENDED_GAME;
+    m_loginscreen = LOGINSCREEN_MESSAGE_OK;
     const constants::text::TextTriple& lines = constants::text::triple::server_rebooted;
     LoginMes(lines.a, lines.b, lines.c);
 }
 
 void TitleScreen::ShowServerLogoffScreen() {
-    m_loginscreen = SCREEN_SERVER_ENDED_GAME;
+    m_loginscreen = LOGINSCREEN_MESSAGE_OK;
     const constants::text::TextTriple& lines = constants::text::triple::server_logoff;
     LoginMes(lines.a, lines.b, lines.c);
 }

@@ -50,6 +50,14 @@ std::string ApplicationContext::LoadPreferenceFromDevice(const std::string&, con
 
 int ApplicationContext::LoadPreferenceFromDevice(const std::string&, int defaultValue) const { return defaultValue; }
 
+void ApplicationContext::SendAttributionEvent(const std::string& event) {
+    if (m_authLibWrapper) m_authLibWrapper->SendAttributionEvent(event);
+}
+
+void ApplicationContext::SendAnalyticsEvent(const std::string& event) {
+    if (m_authLibWrapper) m_authLibWrapper->SendAnalyticsEvent(event);
+}
+
 void ApplicationContext::SetAuthLibWrapper(std::unique_ptr<auth::AuthLibWrapper> wrapper) {
     m_authLibWrapper = std::move(wrapper);
 }

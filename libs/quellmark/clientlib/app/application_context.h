@@ -66,6 +66,22 @@ public:
     virtual bool LoadPreferenceFromDevice(const std::string& key, bool defaultValue) const;
     virtual std::string LoadPreferenceFromDevice(const std::string& key, const std::string& defaultValue) const;
     virtual int LoadPreferenceFromDevice(const std::string& key, int defaultValue) const;
+    // The desktop keeps nothing: stores and removals do nothing.
+    virtual void StorePreferenceOnDevice(const std::string&, const std::string&) {}
+    virtual void StorePreferenceOnDevice(const std::string&, int) {}
+    virtual void RemovePreferenceFromDevice(const std::string&) {}
+    // The first-run data-download prompt; the desktop never asks.
+    virtual bool HasAcceptedDataDownloadPrompt() const { return true; }
+    virtual void AcceptDataDownloadPrompt() {}
+    // The platform's store page and minimising the application: nothing on
+    // the desktop.
+    virtual void OpenStorePage() {}
+    virtual void Minimise() {}
+    // Told when the game starts or stops running (the title screen is up).
+    virtual void SetGameRunning(bool) {}
+    // Both go to the account-service wrapper, when there is one.
+    void SendAttributionEvent(const std::string& event);
+    void SendAnalyticsEvent(const std::string& event);
     virtual float GetScreenRatio() const { return 0.0f; }
 
     // Owned.
