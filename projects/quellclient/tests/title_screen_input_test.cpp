@@ -331,9 +331,13 @@ TEST_F(TitleScreenInputTest, KeysTypedDigitAndTheTickSnapshot) {
         EXPECT_TRUE((handler().*c.flag)());
         handler().ResetInteractionState();
         EXPECT_EQ((handler().*c.flag)(), c.keptByReset);
+        // Pressed and released within one tick: the key still counts for
+        // that tick, and only the held modifiers end with the release.
+        handler().ResetInteractionState();
         handler().KeyPressed(c.key, 0);
-        handler().KeyReleased(c.key, 0);  // pressed and released within one tick
-        EXPECT_FALSE((handler().*c.flag)());
+        handler().KeyReleased(c.key, 0);
+        EXPECT_EQ((handler().*c.flag)(), !c.keptByReset);
+        handler().ResetInteractionState();
     }
     handler().KeyTyped(u'4', 0);
     handler().KeyTyped(u'x', 0);

@@ -1,0 +1,450 @@
+// The title screen's loop inside a real client object, fed through the game
+// shell's input queue with the device options in a temporary home folder:
+// each login screen's keys and clicks, the login form's fields, the check
+// boxes, main state 20 ignoring input, background mode, and a whole login
+// typed on the title screen against the test world's game server.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "file_test_folder.h"
+#include "login_first_message.h"
+#include "quellclient/client/client.h"
+#include "quellclient/options/device_options.h"
+#include "quellclient/quell_client.h"
+#include "quellclient/titlescreen/title_screen.h"
+#include "quellclient/titlescreen/titlescreen_input_handler.h"
+#include "hal/platform/steam.h"
+#include "quellmark/clientlib/app/application_context.h"
+#include "quellmark/clientlib/cache/vovo_vodur3_cache.h"
+#include "quellmark/vd2lib/constants/text.h"
+#include "testworld/world.h"
+#include "wait_for.h"
+
+namespace tvk::quellmark {
+namespace {
+
+using H = TitlescreenInputHandler;
+using testworld::GameServer;
+namespace text = constants::text;
+
+// The platform context with the browser replaced by a record of the pages.
+class RecordingContext : public DesktopApplicationContext {
+public:
+    explicit RecordingContext(std::unique_ptr<Steam>& steam) : DesktopApplicationContext(steam) {}
+    bool OpenURL(const std::string& url, bool) override {
+        m_opened.push_back(url);
+        return true;
+    }
+    std::vector<std::string> m_opened;
+};
+
+class TitleScreenLoopTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_savedHome = VovoVodur3Cache::m_homeDirectory;
+        VovoVodur3Cache::m_homeDirectory = Filename(m_folder.Path() + "/");
+        VovoVodur3Cache::GetRootStorage().CreateDirectories();
+        TitleScreen::m_loginUser.clear();
+        TitleScreen::m_loginPass.clear();
+        TitleScreen::m_loginTotpPinString.clear();
+        TitleScreen::m_postAction = -1;
+        TitleScreen::m_worldWarningAccepted = false;
+        TitleScreen::m_inputHandler = TitlescreenInputHandler();
+        TitleScreen::Close();
+        m_app = std::make_unique<QuellClient>();
+        m_context = tvk::make_shared<RecordingContext>(m_steam);
+        client().SetApplicationContext(m_context);
+        client().SetDeviceOptions(std::make_unique<option::DeviceOptions>());
+        client().SetLoginManager(std::make_unique<LoginManager>(nullptr));
+        // The game's own handler would take the events first.
+        client().UnregisterInputHandler(0);
+        client().SetMainState(STATE_TITLESCREEN);
+        // The sizes the sprites would give: the login box and the check box.
+        TitleScreen::m_titleBoxWidth = 360;
+        TitleScreen::m_titleBoxHeight = 200;
+        TitleScreen::m_loginCheckboxWidth = 16;
+        TitleScreen::m_loginCheckboxHeight = 16;
+        TitleScreen::m_backgroundHeight = 503;
+    }
+    void TearDown() override {
+        TitleScreen::Close();
+        m_app.reset();
+        TitleScreen::m_loginUser.clear();
+        TitleScreen::m_loginPass.clear();
+        VovoVodur3Cache::m_homeDirectory = m_savedHome;
+    }
+    Client& client() { return m_app->GetClient(); }
+    option::DeviceOptions& options() { return *client().GetDeviceOptions(); }
+    input::InputEventQueue& events() { return client().GetInputEventQueue(); }
+    static int32_t X() { return TitleScreen::m_sXOf; }
+    static int32_t C() { return TitleScreen::m_sXOfCentre; }
+    static int32_t Y() { return TitleScreen::m_sy; }
+
+    // One logic tick as the main loop runs it for the title and login states.
+    void Tick() {
+        events().Dispatch();
+        const MainState state = client().GetMainState();
+        if (state == STATE_TITLESCREEN || state == STATE_TITLESCREEN_LOGIN_ERROR || state == STATE_LOGIN ||
+            state == STATE_WORLD_HOP || state == STATE_WORLD_HOP_LOGIN)
+            client().TitleScreenTick();
+        if (state == STATE_LOGIN || state == STATE_WORLD_HOP_LOGIN) client().LoginPoll();
+        if (state == STATE_MAP_BUILD) client().MapBuildLoop();
+    }
+    void Click(int32_t x, int32_t y) {
+        events().PointerPress(0, 1, x, y, 0);
+        events().PointerRelease(0, 1, x, y, 0);
+        Tick();
+    }
+    void Key(int key) {
+        events().KeyPressed(key, 0);
+        events().KeyReleased(key, 0);
+        Tick();
+    }
+    void Type(const std::string& textTyped) {
+        for (char c : textTyped) events().KeyTyped(char16_t(static_cast<unsigned char>(c)), 0);
+        Tick();
+    }
+    void OnScreen(int32_t screen) {
+        TitleScreen::m_loginscreen = screen;
+        TitleScreen::LoginMes("", "", "");
+    }
+    void ExpectLines(const text::TextTriple& lines) {
+        EXPECT_EQ(TitleScreen::m_loginMes1, lines.a);
+        EXPECT_EQ(TitleScreen::m_loginMes2, lines.b);
+        EXPECT_EQ(TitleScreen::m_loginMes3, lines.c);
+    }
+
+    test::TempFolder m_folder;
+    Filename m_savedHome;
+    std::unique_ptr<Steam> m_steam;
+    std::unique_ptr<QuellClient> m_app;
+    shared_ptr<RecordingContext> m_context;
+};
+
+TEST_F(TitleScreenLoopTest, OpeningSetsTheInputHandlerTheBoxAndTheFirstScreen) {
+    EXPECT_TRUE(TitleScreen::IsOpen());
+    EXPECT_EQ(TitleScreen::m_loginscreen, LOGINSCREEN_NEW_EXISTING_USER);
+    EXPECT_EQ(Y(), 171);
+    EXPECT_EQ(C(), X() + 180);
+    EXPECT_TRUE(TitleScreen::m_loginTotpRememberUser);
+    // The game closes it, and its handler with it.
+    client().SetMainState(STATE_MAP_BUILD);
+    EXPECT_FALSE(TitleScreen::IsOpen());
+    events().KeyPressed(H::KEY_RETURN, 0);
+    events().Dispatch();
+    EXPECT_FALSE(TitleScreen::m_inputHandler.GetReturn());
+}
+
+TEST_F(TitleScreenLoopTest, KeysAndClicksOnEachScreen) {
+    enum Input { RETURN, ESCAPE, CLICK };
+    struct Case {
+        const char* name;
+        int32_t screen;
+        Input input;
+        int32_t dx, dy;  // click position from (X, Y)
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {"message: any x in the band", 6, CLICK, -150, 150, 0},
+        {"message: band's top", 6, CLICK, 400, 130, 0},
+        {"message: band's bottom", 6, CLICK, 180, 170, 0},
+        {"message: below the band", 6, CLICK, 180, 171, 6},
+        {"message: Return", 6, RETURN, 0, 0, 0},
+        {"message: Escape", 6, ESCAPE, 0, 0, 0},
+        {"terms: Return declines", 12, RETURN, 0, 0, 13},
+        {"terms: Decline", 12, CLICK, 260, 140, 13},
+        {"terms: Escape", 12, ESCAPE, 0, 0, 0},
+        {"declined: Back", 13, CLICK, 180, 150, 0},
+        {"declined: Return does nothing", 13, RETURN, 0, 0, 13},
+        {"warning: Escape", 1, ESCAPE, 0, 0, 0},
+        {"warning: right button", 1, CLICK, 260, 150, 0},
+        {"invalid username: Return", 3, RETURN, 0, 0, 2},
+        {"invalid username: Try again", 3, CLICK, 180, 100, 2},
+        {"error: Try again", 9, CLICK, 180, 140, 0},
+        {"error: Return", 9, RETURN, 0, 0, 0},
+        {"message with Ok: Return", 24, RETURN, 0, 0, 0},
+        {"message with Ok: Ok", 24, CLICK, 180, 140, 0},
+        {"message with Ok: beside Ok", 24, CLICK, 100, 140, 24},
+        {"sign out: No", 11, CLICK, 260, 120, 10},
+        {"sign out: Return is No", 11, RETURN, 0, 0, 10},
+        {"not eligible: Back", 8, CLICK, 260, 150, 0},
+        {"no date of birth: Back", 32, CLICK, 260, 150, 2},
+        {"launcher: Back", 33, CLICK, 180, 150, 2},
+        {"authenticator: Cancel", 4, CLICK, 260, 150, 0},
+        {"authenticator: Escape", 4, ESCAPE, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OnScreen(c.screen);
+        switch (c.input) {
+            case RETURN: Key(H::KEY_RETURN); break;
+            case ESCAPE: Key(H::KEY_ESCAPE); break;
+            case CLICK: Click(X() + c.dx, Y() + c.dy); break;
+        }
+        EXPECT_EQ(TitleScreen::m_loginscreen, c.expected);
+    }
+}
+
+TEST_F(TitleScreenLoopTest, PagesOpenedFromTheScreens) {
+    struct Case {
+        const char* name;
+        int32_t screen;
+        int32_t reason;
+        int32_t dx, dy;
+        std::string url;
+        int32_t expected;
+    };
+    const std::string secure = client().GetBaseUrl("secure", true);
+    const Case cases[] = {
+        {"terms and conditions", 8, 0, 100, 150, text::termsAndConditionsUrl, 6},
+        {"locked account", 14, 1, 180, 100, secure + "m=accountappeal/passwordrecovery", 6},
+        {"rule breaking", 14, 0, 180, 100, secure + "m=offence-appeal/account-history", 6},
+        {"set the date of birth", 32, 0, 100, 150, secure + "m=dob/set_dob.ws", 6},
+        {"download the launcher", 33, 0, 180, 100, text::torvikLauncherUrl, 33},
+        {"forgotten password", 3, 0, 180, 150, text::cantLoginArticleUrl, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_context->m_opened.clear();
+        OnScreen(c.screen);
+        TitleScreen::m_currentSupportReason = c.reason;
+        Click(X() + c.dx, Y() + c.dy);
+        EXPECT_EQ(m_context->m_opened, std::vector<std::string>{c.url});
+        EXPECT_EQ(TitleScreen::m_loginscreen, c.expected);
+        if (c.expected == LOGINSCREEN_MESSAGE_BACK) ExpectLines(text::triple::redirect);
+    }
+    // A support reason with no page goes back to the start.
+    OnScreen(LOGINSCREEN_LOGIN_SUPPORT);
+    TitleScreen::m_currentSupportReason = 5;
+    Tick();
+    EXPECT_EQ(TitleScreen::m_loginscreen, LOGINSCREEN_NEW_EXISTING_USER);
+}
+
+TEST_F(TitleScreenLoopTest, ExistingUserAcceptsTheTermsFirstThenShowsTheLoginForm) {
+    ASSERT_FALSE(client().HasAcceptedTermsAndPrivacy());
+    Key(H::KEY_RETURN);
+    EXPECT_EQ(TitleScreen::m_loginscreen, LOGINSCREEN_TERMS_AND_PRIVACY);
+    EXPECT_EQ(TitleScreen::m_postAction, 1);
+    Click(X() + 100, Y() + 140);  // Accept
+    EXPECT_TRUE(client().HasAcceptedTermsAndPrivacy());
+    EXPECT_EQ(options().GetTermsAndPrivacyVersion(), client().GetTermsAndPrivacyVersion());
+    EXPECT_EQ(TitleScreen::m_loginscreen, LOGINSCREEN_USERNAME_PASSWORD);
+    EXPECT_EQ(TitleScreen::m_postAction, -1);
+    ExpectLines(text::triple::pleaselogin);
+    EXPECT_EQ(TitleScreen::m_previousLoginFlow, 1);
+
+    // Accepted once, "Existing User" goes straight to the form.
+    OnScreen(LOGINSCREEN_NEW_EXISTING_USER);
+    Click(X() + 260, Y() + 120);
+    EXPECT_EQ(TitleScreen::m_loginscreen, LOGINSCREEN_USERNAME_PASSWORD);
+}
+
+TEST_F(TitleScreenLoopTest, TheLoginFormsFieldsAndChecks) {
+    client().AcceptTermsAndPrivacy();
+    Key(H::KEY_RETURN);
+    ASSERT_EQ(TitleScreen::m_loginscreen, LOGINSCREEN_USERNAME_PASSWORD);
+    EXPECT_EQ(TitleScreen::m_loginSelect, 0);
+    // Return in the username moves to the password; Tab alternates.
+    Type("ann");
+    Key(H::KEY_RETURN);
+    EXPECT_EQ(TitleScreen::m_loginSelect, 1);
+    Key(H::KEY_TAB);
+    EXPECT_EQ(TitleScreen::m_loginSelect, 0);
+    Key(H::KEY_TAB);
+    EXPECT_EQ(TitleScreen::m_loginSelect, 1);
+    // Clicks on the two fields.
+    Click(C() - 150, Y() + 70);
+    EXPECT_EQ(TitleScreen::m_loginSelect, 0);
+    Click(C() + 150, Y() + 98);
+    EXPECT_EQ(TitleScreen::m_loginSelect, 1);
+    Click(C(), Y() + 84);
+    EXPECT_EQ(TitleScreen::m_loginSelect, 1) << "the gap between the fields";
+
+    // No password: Return in the password field asks for it.
+    Key(H::KEY_RETURN);
+    ExpectLines(text::triple::login29);
+    EXPECT_EQ(TitleScreen::m_loginSelect, 1);
+    EXPECT_EQ(client().GetMainState(), STATE_TITLESCREEN);
+
+    // A username of blanks is trimmed and refused, from the Login button too.
+    struct Case {
+        const char* user;
+        const char* pass;
+        const text::TextTriple* lines;
+        int32_t select;
+    };
+    const Case cases[] = {
+        {"   ", "pw", &text::triple::login28, 0},
+        {"", "pw", &text::triple::login28, 0},
+        {"  ann ", "", &text::triple::login29, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.user);
+        TitleScreen::m_loginUser = c.user;
+        TitleScreen::m_loginPass = c.pass;
+        Click(X() + 100, Y() + 150);
+        ExpectLines(*c.lines);
+        EXPECT_EQ(TitleScreen::m_loginSelect, c.select);
+        EXPECT_EQ(TitleScreen::m_loginUser, std::string(c.user).find('a') == std::string::npos ? "" : "ann");
+        EXPECT_EQ(client().GetMainState(), STATE_TITLESCREEN);
+    }
+    EXPECT_EQ(options().GetCachedUserName(), "");
+
+    // Escape goes back to the start with the fields emptied.
+    Key(H::KEY_ESCAPE);
+    EXPECT_EQ(TitleScreen::m_loginscreen, LOGINSCREEN_NEW_EXISTING_USER);
+    EXPECT_EQ(TitleScreen::m_loginUser, "");
+}
+
+TEST_F(TitleScreenLoopTest, RememberAndHideUsernameBoxes) {
+    options().SetCachedUserName("ann");
+    client().AcceptTermsAndPrivacy();
+    Key(H::KEY_RETURN);
+    ASSERT_EQ(TitleScreen::m_loginscreen, LOGINSCREEN_USERNAME_PASSWORD);
+    // The remembered name is filled in and the password field takes focus.
+    EXPECT_EQ(TitleScreen::m_loginUser, "ann");
+    EXPECT_TRUE(client().GetRememberUsername());
+    EXPECT_EQ(TitleScreen::m_loginSelect, 1);
+
+    // Unticking "Remember username" forgets the stored name.
+    Click(C() - 117, Y() + 106);
+    EXPECT_FALSE(client().GetRememberUsername());
+    EXPECT_EQ(options().GetCachedUserName(), "");
+    Click(C() - 117 + 15, Y() + 121);
+    EXPECT_TRUE(client().GetRememberUsername());
+    Click(C() - 117 + 16, Y() + 106);  // just beside the box
+    EXPECT_TRUE(client().GetRememberUsername());
+
+    // "Hide username": on keeps the name, off empties it.
+    options().SetCachedUserName("ann");
+    Click(C() + 24, Y() + 110);
+    EXPECT_TRUE(options().GetHideUserName());
+    EXPECT_EQ(TitleScreen::m_loginUser, "ann");
+    Click(C() + 30, Y() + 110);
+    EXPECT_FALSE(options().GetHideUserName());
+    EXPECT_EQ(TitleScreen::m_loginUser, "");
+    EXPECT_EQ(options().GetCachedUserName(), "");
+    EXPECT_EQ(TitleScreen::m_loginSelect, 0);
+}
+
+TEST_F(TitleScreenLoopTest, TheAuthenticatorCode) {
+    OnScreen(LOGINSCREEN_AUTHENTICATOR);
+    Type("12345");
+    Key(H::KEY_RETURN);
+    ExpectLines(text::triple::login_totp_length);
+    EXPECT_EQ(client().GetMainState(), STATE_TITLESCREEN);
+    // Unticking the trust box makes the typed code count for this login only.
+    Click(X() + 200, Y() + 100);
+    EXPECT_FALSE(TitleScreen::m_loginTotpRememberUser);
+    Type("6");
+    Click(X() + 100, Y() + 150);  // Continue
+    EXPECT_EQ(TitleScreen::m_loginTotpPin, 123456);
+    EXPECT_EQ(TitleScreen::m_loginTotpPinString, "");
+    ExpectLines(text::triple::connecting);
+    EXPECT_EQ(client().GetMainState(), STATE_LOGIN);
+    EXPECT_EQ(client().GetTOTPMode(), 3);
+}
+
+TEST_F(TitleScreenLoopTest, WhileLoggingInOnlyTheWorldSwitcherTakesInput) {
+    client().SetMainState(STATE_LOGIN);
+    OnScreen(LOGINSCREEN_MESSAGE_BACK);
+    Click(X() + 180, Y() + 150);
+    Key(H::KEY_ESCAPE);
+    Key(H::KEY_RETURN);
+    EXPECT_EQ(TitleScreen::m_loginscreen, LOGINSCREEN_MESSAGE_BACK);
+    // The snapshot was taken all the same: nothing is left for later.
+    client().SetMainState(STATE_TITLESCREEN);
+    Tick();
+    EXPECT_EQ(TitleScreen::m_loginscreen, LOGINSCREEN_MESSAGE_BACK);
+}
+
+TEST_F(TitleScreenLoopTest, TheBottomStripsBoxesSetTheirOptions) {
+    const int32_t bottom = TitleScreen::m_backgroundHeight;
+    client().SetWorldId(7);
+    Click(C() - 270, bottom - 82);
+    EXPECT_TRUE(TitleScreen::m_defaultWorldCheckboxTicked);
+    EXPECT_EQ(options().GetDefaultWorldId(), 7);
+    Click(C() - 270 + 15, bottom - 82 + 15);
+    EXPECT_FALSE(TitleScreen::m_defaultWorldCheckboxTicked);
+    EXPECT_EQ(options().GetDefaultWorldId(), -1);
+    Click(C() - 270, bottom - 107);
+    EXPECT_TRUE(options().GetFullscreen());
+    EXPECT_TRUE(TitleScreen::m_toggleFullscreenCheckboxTicked);
+    // On the first screen Escape leaves full-screen mode.
+    Key(H::KEY_ESCAPE);
+    EXPECT_FALSE(options().GetFullscreen());
+    EXPECT_FALSE(TitleScreen::m_toggleFullscreenCheckboxTicked);
+}
+
+TEST_F(TitleScreenLoopTest, TheLoginBoxEasesToItsPlace) {
+    TitleScreen::m_sy = 100;
+    TitleScreen::m_preciseSY = 100.0f;
+    std::vector<int32_t> positions;
+    for (int i = 0; i < 30 && TitleScreen::m_sy != 171; ++i) {
+        Tick();
+        positions.push_back(TitleScreen::m_sy);
+    }
+    ASSERT_GE(positions.size(), 2u);
+    EXPECT_EQ(positions[0], 117);  // a quarter of the way: 100 + 17.75
+    EXPECT_EQ(positions.back(), 171);
+    EXPECT_TRUE(std::is_sorted(positions.begin(), positions.end()));
+}
+
+TEST_F(TitleScreenLoopTest, ALogoutTransferReplaysThePasswordLoginWithoutThePlayer) {
+    client().AcceptTermsAndPrivacy();
+    TitleScreen::m_loginUser = "ann";
+    TitleScreen::m_loginPass = "pw";
+    client().SetMainState(STATE_WORLD_HOP);
+    EXPECT_TRUE(TitleScreen::m_backgroundMode);
+    // Keys count only outside background mode.
+    Key(H::KEY_ESCAPE);
+    EXPECT_EQ(TitleScreen::m_loginscreen, LOGINSCREEN_USERNAME_PASSWORD);
+    Tick();
+    EXPECT_EQ(client().GetMainState(), STATE_WORLD_HOP_LOGIN);
+    EXPECT_EQ(client().GetLoginManager()->GetLoginMode(), LOGIN_MODE_PASSWORD);
+}
+
+// A whole login typed on the title screen: the first screen, the terms, the
+// form, then main state 20 against the game server, the map build and the
+// game; the remembered username is written to the preferences file.
+TEST_F(TitleScreenLoopTest, ALoginTypedOnTheTitleScreenReachesTheGame) {
+    testworld::World world {{}, nullptr};
+    client().SetWorld("127.0.0.1", world.Game().Port());
+    world.Game().Script({GameServer::Reply::LoggedIn(42, test::RebuildPayload())});
+
+    Key(H::KEY_RETURN);
+    Key(H::KEY_RETURN);  // Return declines the terms
+    ASSERT_EQ(TitleScreen::m_loginscreen, LOGINSCREEN_TERMS_DECLINED);
+    Key(H::KEY_ESCAPE);
+    Key(H::KEY_RETURN);
+    Click(X() + 100, Y() + 140);  // Accept
+    ASSERT_EQ(TitleScreen::m_loginscreen, LOGINSCREEN_USERNAME_PASSWORD);
+    Click(C() - 117, Y() + 106);  // remember the username
+    Type("tester");
+    Key(H::KEY_RETURN);
+    Type("secret");
+    Key(H::KEY_RETURN);
+    ASSERT_EQ(client().GetMainState(), STATE_LOGIN);
+    ExpectLines(text::triple::connecting);
+    ASSERT_TRUE(test::WaitFor([&] {
+        Tick();
+        return client().GetMainState() != STATE_LOGIN && client().GetMainState() != STATE_MAP_BUILD;
+    }, std::chrono::seconds(20)));
+    EXPECT_EQ(client().GetMainState(), STATE_GAME);
+    EXPECT_FALSE(TitleScreen::IsOpen());
+
+    const std::vector<GameServer::Login> logins = world.Game().Logins();
+    ASSERT_EQ(logins.size(), 1u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(logins[0].tail.data())), "tester");
+    EXPECT_EQ(logins[0].rsaRest, (std::vector<uint8_t>{2, 0, 0, 0, 0, 0, 's', 'e', 'c', 'r', 'e', 't', 0}));
+    client().GetDeviceOptions()->MainLogic();
+    EXPECT_NE(test::ReadText(m_folder / "Quellmark/preferences_client.dat").find("CachedUserName tester\r\n"),
+              std::string::npos);
+}
+
+}  // namespace
+}  // namespace tvk::quellmark

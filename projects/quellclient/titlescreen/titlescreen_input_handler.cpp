@@ -32,7 +32,9 @@ bool TitlescreenInputHandler::KeyRepeat(int key, uint64_t) {
 }
 
 bool TitlescreenInputHandler::KeyReleased(int key, uint64_t) {
-    if (bool* flag = KeyFlag(key)) *flag = false;
+    // Only the held modifiers end with the release: a key pressed and
+    // released within one tick still counts for that tick.
+    if (key == KEY_ALT || key == KEY_SHIFT || key == KEY_CONSOLE) *KeyFlag(key) = false;
     return true;
 }
 
