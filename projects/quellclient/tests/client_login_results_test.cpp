@@ -20,6 +20,7 @@
 #include "quellclient/client/client.h"
 #include "quellclient/quell_client.h"
 #include "quellclient/titlescreen/title_screen.h"
+#include "quellmark/clientlib/auth/apps_flyer_event.h"
 #include "quellmark/clientlib/auth/desktop_auth_lib_wrapper.h"
 #include "quellmark/clientlib/cache/vovo_vodur3_cache.h"
 #include "quellmark/clientlib/javapal/radi_zeved.h"
@@ -316,6 +317,52 @@ TEST_F(ClientSignedInLoginResultsTest, ARefusalKeepsTheAccountWhileItHasLinesToS
                 return !m_wrapper->IsRefreshTokenAvailable();
             }));
         }
+    }
+}
+
+// An account library of a platform with analytics: it keeps what it was told
+// and offers nothing else (no tokens, no partners).
+class EventRecordingWrapper : public auth::AuthLibWrapper {
+public:
+    EventRecordingWrapper() : AuthLibWrapper(nullptr, "", "", "", "") {}
+    bool IsRefreshTokenAvailable() override { return false; }
+    void InvalidateRefreshToken() override {}
+    bool RequestGameToken() override { return false; }
+    auth::GameToken& GetGameToken() override { return m_token; }
+    tvk::auth::TokenAuthLoginState GetTokenAuthLoginState() override { return tvk::auth::TokenAuthLoginState(); }
+    void ClearTokenAuthLogin() override {}
+    bool IsTwoFactorAuthEnabled() override { return false; }
+    void MainLogic() override {}
+    int ShowFederatedShop(auth::SocialLoginPartners, const std::string&) override { return 0; }
+    void InitialiseNotificationService() override {}
+    const char* NotOfferedTag() const override { return "TEST"; }
+    void SendAnalyticsEvent(const std::string& event) override { m_analytics.push_back(event); }
+    void SendAttributionEvent(const std::string& event) override { m_attribution.push_back(event); }
+    auth::GameToken m_token;
+    std::vector<std::string> m_analytics;
+    std::vector<std::string> m_attribution;
+};
+
+TEST_F(ClientLoginResultsTest, AWrongPasswordIsReportedAsAFailedLoginOnly) {
+    struct Case {
+        int32_t code;
+        bool reported;
+    };
+    const Case cases[] = {{3, true}, {5, false}, {4, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        EventRecordingWrapper wrapper;
+        NewClient(nullptr);
+        auto manager = std::make_unique<LoginManager>(&wrapper);
+        manager->PreparePasswordLogin("secret", false);
+        client().SetLoginManager(std::move(manager));
+        ASSERT_TRUE(LogIn({GameServer::Reply::Raw({uint8_t(c.code)})}));
+        EXPECT_EQ(client().GetLastLoginOutcome().errorCode, c.code);
+        const std::vector<std::string> expected =
+            c.reported ? std::vector<std::string>{auth::AppsFlyerEvent::LOGIN_FAILED} : std::vector<std::string>{};
+        EXPECT_EQ(wrapper.m_analytics, expected);
+        EXPECT_EQ(wrapper.m_attribution, expected);
+        m_app.reset();
     }
 }
 

@@ -53,6 +53,8 @@ protected:
         TitleScreen::m_loginTotpPinString.clear();
         TitleScreen::m_postAction = -1;
         TitleScreen::m_worldWarningAccepted = false;
+        TitleScreen::m_dobSubmitted = false;
+        TitleScreen::m_loginTotpRememberUser = true;
         TitleScreen::m_inputHandler = TitlescreenInputHandler();
         TitleScreen::Close();
         m_app = std::make_unique<QuellClient>();
@@ -241,6 +243,125 @@ TEST_F(TitleScreenLoopTest, ExistingUserAcceptsTheTermsFirstThenShowsTheLoginFor
     OnScreen(LOGINSCREEN_NEW_EXISTING_USER);
     Click(X() + 260, Y() + 120);
     EXPECT_EQ(TitleScreen::m_loginscreen, LOGINSCREEN_USERNAME_PASSWORD);
+}
+
+TEST_F(TitleScreenLoopTest, NewUserResumesAccountCreationAfterTheTerms) {
+    Click(X() + 100, Y() + 120);  // New User
+    ASSERT_EQ(TitleScreen::m_loginscreen, LOGINSCREEN_TERMS_AND_PRIVACY);
+    EXPECT_EQ(TitleScreen::m_postAction, 0);
+    EXPECT_TRUE(m_context->m_opened.empty());
+    Click(X() + 100, Y() + 140);  // Accept
+    EXPECT_EQ(m_context->m_opened, std::vector<std::string>{client().GetBaseUrl("secure", true) +
+                                                            "m=account-creation/g=quellmark/create_account_funnel.ws"});
+    EXPECT_EQ(TitleScreen::m_loginscreen, LOGINSCREEN_NEW_EXISTING_USER);
+    EXPECT_EQ(TitleScreen::m_postAction, -1);
+}
+
+TEST_F(TitleScreenLoopTest, TokenLoginsAndPendingTransactions) {
+    struct Case {
+        const char* name;
+        int32_t screen;
+        bool escape;
+        int32_t dx, dy;
+        MainState state;
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {"Play Now", 10, false, 180, 70, STATE_LOGIN, 10},
+        {"Play Now: Sign out", 10, false, 180, 160, STATE_TITLESCREEN, 11},
+        {"Play Now: Escape signs out", 10, true, 0, 0, STATE_TITLESCREEN, 11},
+        {"pending: Later", 16, false, 260, 120, STATE_LOGIN, 16},
+        {"failed: Later", 19, false, 260, 120, STATE_LOGIN, 19},
+        {"pending: Escape", 16, true, 0, 0, STATE_TITLESCREEN, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        client().SetMainState(STATE_TITLESCREEN);
+        OnScreen(c.screen);
+        if (c.escape)
+            Key(H::KEY_ESCAPE);
+        else
+            Click(X() + c.dx, Y() + c.dy);
+        EXPECT_EQ(client().GetMainState(), c.state);
+        EXPECT_EQ(TitleScreen::m_loginscreen, c.expected);
+        if (c.state == STATE_LOGIN) {
+            EXPECT_EQ(client().GetLoginManager()->GetLoginMode(), LOGIN_MODE_GAME_TOKEN);
+            ExpectLines(text::triple::connecting);
+        }
+    }
+    // Apply: without an account library the purchases cannot be applied.
+    client().SetMainState(STATE_TITLESCREEN);
+    OnScreen(LOGINSCREEN_PENDING_TRANSACTIONS);
+    Click(X() + 100, Y() + 120);
+    EXPECT_EQ(TitleScreen::m_loginscreen, LOGINSCREEN_APPLYING_TRANSACTIONS);
+    EXPECT_EQ(TitleScreen::m_loginMes2, "Applying pending transactions...");
+    Tick();
+    EXPECT_EQ(TitleScreen::m_loginscreen, LOGINSCREEN_TRANSACTIONS_FAILED);
+    EXPECT_EQ(TitleScreen::m_loginMes1, "Failed to apply transactions");
+    EXPECT_EQ(TitleScreen::m_loginMes3, "Retry?");
+}
+
+TEST_F(TitleScreenLoopTest, SigningOutForgetsTheAccountAndEmptiesTheFields) {
+    OnScreen(LOGINSCREEN_SIGN_OUT_CONFIRM);
+    TitleScreen::m_loginUser = "ann";
+    TitleScreen::m_loginPass = "pw";
+    TitleScreen::m_loginTotpPin = 123456;
+    TitleScreen::LoginMes("a", "b", "c");
+    Click(X() + 100, Y() + 120);  // Yes
+    EXPECT_EQ(TitleScreen::m_loginscreen, LOGINSCREEN_NEW_EXISTING_USER);
+    EXPECT_EQ(TitleScreen::m_loginUser, "");
+    EXPECT_EQ(TitleScreen::m_loginPass, "");
+    EXPECT_EQ(TitleScreen::m_loginTotpPin, 0);
+    EXPECT_FALSE(TitleScreen::HasLoginMessage());
+}
+
+TEST_F(TitleScreenLoopTest, TheDateOfBirthScreen) {
+    OnScreen(LOGINSCREEN_DATE_OF_BIRTH);
+    TitleScreen::ClearDobCharacters();
+    TitleScreen::m_currentDobCharacter = 0;
+    TitleScreen::m_dobSubmitted = false;
+    // A click picks the box under the pointer; typed digits fill from there.
+    Click(C() - 150 + 3 * 35 + 5, Y() + 80);
+    EXPECT_EQ(TitleScreen::m_currentDobCharacter, TitleScreen::GetCurrentDobInputBoxFromCoordinates(C() - 150, C() - 150 + 3 * 35 + 5));
+    TitleScreen::m_currentDobCharacter = 0;
+    for (char digit : std::string("01012000")) Type(std::string(1, digit));
+    EXPECT_EQ(TitleScreen::m_dobCharacters[7], "0");
+    EXPECT_EQ(client().GetMainState(), STATE_TITLESCREEN);
+    Key(H::KEY_RETURN);
+    EXPECT_TRUE(TitleScreen::m_dobSubmitted);
+    ExpectLines(text::triple::connecting);
+    EXPECT_EQ(client().GetMainState(), STATE_LOGIN);
+
+    // Cancel empties the boxes and returns to the login form.
+    client().SetMainState(STATE_TITLESCREEN);
+    OnScreen(LOGINSCREEN_DATE_OF_BIRTH);
+    Click(X() + 260, Y() + 150);
+    EXPECT_EQ(TitleScreen::m_loginscreen, LOGINSCREEN_USERNAME_PASSWORD);
+    EXPECT_EQ(TitleScreen::m_dobCharacters[0], "");
+}
+
+TEST_F(TitleScreenLoopTest, TheDataDownloadPrompt) {
+    struct Case {
+        int32_t dx;
+        bool ret;
+        int32_t expected;
+        int32_t postAction;
+    };
+    // Accept resumes "Existing User" (the terms already accepted); Cancel
+    // and Return drop the action.
+    const Case cases[] = {{-80, false, 2, -1}, {80, false, 0, -1}, {0, true, 0, -1}, {0, false, 21, 1}};
+    client().AcceptTermsAndPrivacy();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dx);
+        OnScreen(LOGINSCREEN_DATA_DOWNLOAD);
+        TitleScreen::m_postAction = 1;
+        if (c.ret)
+            Key(H::KEY_RETURN);
+        else
+            Click(C() + c.dx, Y() + 140);
+        EXPECT_EQ(TitleScreen::m_loginscreen, c.expected);
+        EXPECT_EQ(TitleScreen::m_postAction, c.postAction);
+    }
 }
 
 TEST_F(TitleScreenLoopTest, TheLoginFormsFieldsAndChecks) {

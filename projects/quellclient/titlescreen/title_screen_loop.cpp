@@ -491,11 +491,20 @@ void HandleScreen(const TickInput& in, const jstring::PixfontGeneric* large, con
         case LOGINSCREEN_MESSAGE_OK:
             if (in.ret || MiddleButton(in, 120)) BackToStart(false);
             break;
+        case LOGINSCREEN_DATA_DOWNLOAD:
+            if (in.ClickIn(C() - 155, C() - 5, Y() + 120, Y() + 160)) {
+                if (ApplicationContext* context = Context()) context->AcceptDataDownloadPrompt();
+                TitleScreen::ApplyPostAction();
+            } else if (in.ret || in.ClickIn(C() + 5, C() + 155, Y() + 120, Y() + 160)) {
+                TitleScreen::m_postAction = POST_ACTION_NONE;
+                BackToStart(false);
+            }
+            break;
         case LOGINSCREEN_DOB_NOT_SET: DateOfBirthNotSet(in); break;
         case LOGINSCREEN_DOWNLOAD_LAUNCHER: DownloadLauncher(in); break;
         default:
-            // The account-recovery, data-download and partner sign-in screens
-            // belong to flows this platform never starts.
+            // The account-recovery and partner sign-in screens belong to
+            // flows this platform never starts.
             break;
     }
 }
