@@ -1,0 +1,64 @@
+// A preferences file as it may be found on disk: whatever it holds, the
+// options stay within their rules, and saving what was read and reading it
+// back gives the same values.
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "fuzz_input.h"
+#include "quellclient/options/device_options.h"
+#include "quellmark/clientlib/cache/vovo_vodur3_cache.h"
+
+namespace {
+
+std::string Home() {
+    static std::string home;
+    if (home.empty()) {
+        char pattern[] = "/tmp/tvk_fuzz_prefs_XXXXXX";
+        if (mkdtemp(pattern) == nullptr) return home;
+        home = pattern;
+        tvk::quellmark::VovoVodur3Cache::m_homeDirectory = tvk::Filename(home + "/");
+        tvk::quellmark::VovoVodur3Cache::GetRootStorage().CreateDirectories();
+        // The folder goes with the process.
+        std::atexit([] {
+            std::remove(tvk::quellmark::option::DeviceOptions::GetFileName().c_str());
+            rmdir(tvk::quellmark::VovoVodur3Cache::GetRootStorage().c_str());
+            rmdir(home.c_str());
+        });
+    }
+    return home;
+}
+
+std::string Values(const tvk::quellmark::option::DeviceOptions& options) {
+    std::string all;
+    options.ForEachOption([&all](tvk::quellmark::option::IOption& option) {
+        all += option.GetValueAsString();
+        all += '\n';
+    });
+    return all;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (Home().empty()) return 0;
+    const std::string path = tvk::quellmark::option::DeviceOptions::GetFileName();
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) return 0;
+    std::fwrite(data, 1, size, file);
+    std::fclose(file);
+
+    tvk::quellmark::option::DeviceOptions options;
+    FUZZ_CHECK(options.GetTitleVolume() >= 0 && options.GetTitleVolume() <= 100);
+    options.SaveToFile();
+    tvk::quellmark::option::DeviceOptions again;
+    // A zero byte may end a line early in the reader, so only whole texts
+    // are compared.
+    if (std::string(reinterpret_cast<const char*>(data), size).find('\0') == std::string::npos)
+        FUZZ_CHECK(Values(again) == Values(options));
+    return 0;
+}
