@@ -439,6 +439,11 @@ TEST_F(TitleScreenLoopTest, RememberAndHideUsernameBoxes) {
     EXPECT_TRUE(client().GetRememberUsername());
     Click(C() - 117 + 16, Y() + 106);  // just beside the box
     EXPECT_TRUE(client().GetRememberUsername());
+    // The pointer over a box highlights it.
+    events().MouseMove(C() + 30, Y() + 110, 0);
+    Tick();
+    EXPECT_TRUE(TitleScreen::m_loginHideUserCheckboxHighlighted);
+    EXPECT_FALSE(TitleScreen::m_loginRememberUserCheckboxHighlighted);
 
     // "Hide username": on keeps the name, off empties it.
     options().SetCachedUserName("ann");

@@ -215,8 +215,12 @@ void UsernamePassword(const TickInput& in) {
             TitleScreen::SetDefaultLoginSelect();
         }
     }
-    TitleScreen::m_loginRememberUserCheckboxHighlighted = false;
-    TitleScreen::m_loginHideUserCheckboxHighlighted = false;
+    // The pointer over a box highlights it in the draw.
+    const auto over = [&in, w, h](int32_t left) {
+        return in.x >= left && in.x < left + w && in.y >= Y() + 106 && in.y < Y() + 106 + h;
+    };
+    TitleScreen::m_loginRememberUserCheckboxHighlighted = over(C() - 117);
+    TitleScreen::m_loginHideUserCheckboxHighlighted = over(C() + 24);
     if (in.escape) {
         BackToStart(true);
         TitleScreen::m_loginTotpRememberUser = true;
