@@ -20,6 +20,7 @@
 #include "hal/platform/steam.h"
 #include "quellmark/clientlib/app/application_context.h"
 #include "quellmark/clientlib/cache/vovo_vodur3_cache.h"
+#include "quellmark/torvik3/jstring/tests/test_font.h"
 #include "quellmark/vd2lib/constants/text.h"
 #include "testworld/world.h"
 #include "wait_for.h"
@@ -224,6 +225,50 @@ TEST_F(TitleScreenLoopTest, PagesOpenedFromTheScreens) {
     TitleScreen::m_currentSupportReason = 5;
     Tick();
     EXPECT_EQ(TitleScreen::m_loginscreen, LOGINSCREEN_NEW_EXISTING_USER);
+}
+
+TEST_F(TitleScreenLoopTest, LinksInsideMessageLinesAsTheDrawCentresThem) {
+    const shared_ptr<jstring::PixfontGeneric> font = jstring::test::MakeTestFont();
+    const auto clickWithFonts = [&](int32_t x, int32_t y) {
+        events().PointerPress(0, 1, x, y, 0);
+        events().PointerRelease(0, 1, x, y, 0);
+        events().Dispatch();
+        TitleScreen::Loop(client(), nullptr, font.get(), font.get());
+    };
+    const auto centre = [](const dash3d::GridRect& r) { return std::make_pair(r.x + r.width / 2, r.y + r.height / 2); };
+    struct Case {
+        const char* name;
+        int32_t screen;
+        const std::string* line;
+        int start, length, x, y;  // the characters clicked and where the line is centred
+        std::vector<std::string> opened;
+    };
+    const std::string& launcherLine = text::invalidusername_c;
+    const int launcherLength = int(launcherLine.size()) - 34;
+    const Case cases[] = {
+        {"the launcher link", 3, &launcherLine, 25, launcherLength, X() + 180, Y() + 70, {text::torvikLauncherUrl}},
+        {"before the link", 3, &launcherLine, 0, 20, X() + 180, Y() + 70, {}},
+        {"terms", 12, &text::termsAndPrivacy2, 0, 30, C(), Y() + 62, {text::termsAndConditionsUrl}},
+        {"privacy", 12, &text::termsAndPrivacy2, 32, 32, C(), Y() + 62, {text::privacyPolicyUrl}},
+        {"licence", 12, &text::termsAndPrivacy2, 70, 34, C(), Y() + 62, {text::eulaUrl}},
+        {"licence, third line", 12, &text::termsAndPrivacy3, 0, 34, C(), Y() + 79, {text::eulaUrl}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_GE(int(c.line->size()), c.start + c.length);
+        m_context->m_opened.clear();
+        OnScreen(c.screen);
+        const auto [x, y] = centre(font->GetCentreStringSubStringRect(c.start, c.length, *c.line, c.x, c.y));
+        clickWithFonts(x, y);
+        EXPECT_EQ(m_context->m_opened, c.opened);
+        EXPECT_EQ(TitleScreen::m_loginscreen, c.screen);
+    }
+    // Without the fonts the links cannot be hit.
+    m_context->m_opened.clear();
+    OnScreen(LOGINSCREEN_TERMS_AND_PRIVACY);
+    const auto [x, y] = centre(font->GetCentreStringSubStringRect(0, 30, text::termsAndPrivacy2, C(), Y() + 62));
+    Click(x, y);
+    EXPECT_TRUE(m_context->m_opened.empty());
 }
 
 TEST_F(TitleScreenLoopTest, ExistingUserAcceptsTheTermsFirstThenShowsTheLoginForm) {
