@@ -268,6 +268,7 @@ public:
     int32_t GetLoadStage() const { return m_loadStage; }
     torvik3::CaskLoader* GetCaskLoader() const { return m_caskLoader.get(); }
     void SetModeWhereForTesting(int32_t id) { m_modeWhere = id; }
+    void SetWorldFlagsForTesting(int32_t flags) { m_worldFlags = flags; }
     void SetCacheDirSuffixForTesting(const std::string& suffix) { m_cacheDirSuffix = suffix; }
 
     // ---- Loading stages, fonts and title-screen assets ----

@@ -5,6 +5,8 @@
 // typed on the title screen against the test world's game server.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -18,6 +20,7 @@
 #include "quellclient/titlescreen/title_screen.h"
 #include "quellclient/titlescreen/titlescreen_input_handler.h"
 #include "hal/platform/steam.h"
+#include "hal/system/auth/auth.h"
 #include "quellmark/clientlib/app/application_context.h"
 #include "quellmark/clientlib/cache/vovo_vodur3_cache.h"
 #include "quellmark/torvik3/jstring/tests/test_font.h"
@@ -346,6 +349,23 @@ TEST_F(TitleScreenLoopTest, TokenLoginsAndPendingTransactions) {
     EXPECT_EQ(TitleScreen::m_loginMes3, "Retry?");
 }
 
+TEST_F(TitleScreenLoopTest, WithLauncherTokensPlayNowOffersNoSignOut) {
+    setenv(LoginManager::ENV_ACCESS_TOKEN, "access-1", 1);
+    client().GetLoginManager()->ProcessLauncherCredentials();
+    unsetenv(LoginManager::ENV_ACCESS_TOKEN);
+    tvk::auth::SetOAuth2Credentials("", "", 0);
+    ASSERT_TRUE(client().GetLoginManager()->IsUsingTorvikLauncher());
+    OnScreen(LOGINSCREEN_PLAY_NOW);
+    Click(X() + 180, Y() + 160);  // where "Sign out" would be
+    EXPECT_EQ(TitleScreen::m_loginscreen, LOGINSCREEN_PLAY_NOW);
+    // Escape only leaves full-screen mode.
+    options().ToggleFullscreen();
+    Key(H::KEY_ESCAPE);
+    EXPECT_EQ(TitleScreen::m_loginscreen, LOGINSCREEN_PLAY_NOW);
+    EXPECT_FALSE(options().GetFullscreen());
+    EXPECT_EQ(client().GetMainState(), STATE_TITLESCREEN);
+}
+
 TEST_F(TitleScreenLoopTest, SigningOutForgetsTheAccountAndEmptiesTheFields) {
     OnScreen(LOGINSCREEN_SIGN_OUT_CONFIRM);
     TitleScreen::m_loginUser = "ann";
@@ -407,6 +427,50 @@ TEST_F(TitleScreenLoopTest, TheDataDownloadPrompt) {
         EXPECT_EQ(TitleScreen::m_loginscreen, c.expected);
         EXPECT_EQ(TitleScreen::m_postAction, c.postAction);
     }
+}
+
+TEST_F(TitleScreenLoopTest, TheWorldWarningByTheWorldsFlags) {
+    struct Case {
+        int32_t flags;
+        const char* title;
+        const text::TextTriple* lines;  // null: no warning
+    };
+    const Case cases[] = {
+        {0x2000000 | 0x4, "", &text::triple::login_notification_nosave},
+        {0x4, "Warning!", &text::triple::login_warning_pvp},
+        {0x4 | 0x400, "Warning!", &text::triple::login_warning_high_risk_pvp},
+        {0x400, "Warning!", &text::triple::login_warning_high_risk},
+        {0x10000, "", nullptr},
+    };
+    client().AcceptTermsAndPrivacy();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flags);
+        client().SetWorldFlagsForTesting(c.flags);
+        TitleScreen::m_worldWarningAccepted = false;
+        OnScreen(LOGINSCREEN_NEW_EXISTING_USER);
+        Key(H::KEY_RETURN);  // Existing User
+        if (c.lines == nullptr) {
+            EXPECT_EQ(TitleScreen::m_loginscreen, LOGINSCREEN_USERNAME_PASSWORD);
+            continue;
+        }
+        EXPECT_EQ(TitleScreen::m_loginscreen, LOGINSCREEN_WORLD_WARNING);
+        EXPECT_EQ(TitleScreen::m_loginTitle, c.title);
+        ExpectLines(*c.lines);
+        Key(H::KEY_RETURN);  // accept: the form follows
+        EXPECT_TRUE(TitleScreen::m_worldWarningAccepted);
+        EXPECT_EQ(TitleScreen::m_loginscreen, LOGINSCREEN_USERNAME_PASSWORD);
+    }
+    // Play Now on a PvP world: the warning, then the token login.
+    client().SetWorldFlagsForTesting(0x4);
+    TitleScreen::m_worldWarningAccepted = false;
+    OnScreen(LOGINSCREEN_PLAY_NOW);
+    Key(H::KEY_RETURN);
+    ASSERT_EQ(TitleScreen::m_loginscreen, LOGINSCREEN_WORLD_WARNING);
+    EXPECT_EQ(TitleScreen::m_postAction, 4);
+    Click(X() + 100, Y() + 150);
+    EXPECT_EQ(client().GetMainState(), STATE_LOGIN);
+    EXPECT_EQ(client().GetLoginManager()->GetLoginMode(), LOGIN_MODE_GAME_TOKEN);
+    EXPECT_EQ(TitleScreen::m_postAction, -1);
 }
 
 TEST_F(TitleScreenLoopTest, TheLoginFormsFieldsAndChecks) {

@@ -182,6 +182,7 @@ bool TitleScreen::ShowWorldWarningScreen(int32_t postAction) {
 
 void TitleScreen::ApplyPostAction() {
     if (OpenTermsAndPrivacyScreen(m_postAction) || OpenDataDownloadPrompt(m_postAction)) return;
+    bool warned = false;
     switch (m_postAction) {
         case POST_ACTION_CREATE_ACCOUNT:
             LaunchAccountCreationFlow();
@@ -191,20 +192,23 @@ void TitleScreen::ApplyPostAction() {
         case POST_ACTION_GOOGLE:
         case POST_ACTION_STEAM:
             // The partner sign-ins: the desktop's library offers none of them.
-            ShowWorldWarningScreen(m_postAction);
+            warned = ShowWorldWarningScreen(m_postAction);
             break;
         case POST_ACTION_TOKEN_LOGIN:
-            if (!ShowWorldWarningScreen(POST_ACTION_TOKEN_LOGIN)) InitiateGameTokenLogin(false, false);
+            warned = ShowWorldWarningScreen(POST_ACTION_TOKEN_LOGIN);
+            if (!warned) InitiateGameTokenLogin(false, false);
             break;
         default:
-            if (!ShowWorldWarningScreen(m_postAction)) {
+            warned = ShowWorldWarningScreen(m_postAction);
+            if (!warned) {
                 ReportEvent(auth::AppsFlyerEvent::CONTINUE_WITH_VD_ACCOUNT);
                 MoveToUserPassEntryScreen(false);
             }
             break;
     }
-    // A warning just put up keeps the action for its own Accept.
-    if (m_loginscreen != LOGINSCREEN_WORLD_WARNING) m_postAction = POST_ACTION_NONE;
+    // A warning put up now keeps the action for its own Accept, which would
+    // otherwise resume the wrong flow.
+    if (!warned) m_postAction = POST_ACTION_NONE;
 }
 
 void TitleScreen::DirectLogin() {
