@@ -19,6 +19,7 @@
 #include "quellclient/quell_client.h"
 #include "quellclient/titlescreen/title_screen.h"
 #include "quellclient/titlescreen/titlescreen_input_handler.h"
+#include "hal/credentials/credential_store.h"
 #include "hal/platform/steam.h"
 #include "hal/system/auth/auth.h"
 #include "quellmark/clientlib/app/application_context.h"
@@ -528,6 +529,39 @@ TEST_F(TitleScreenLoopTest, TheLoginFormsFieldsAndChecks) {
     Key(H::KEY_ESCAPE);
     EXPECT_EQ(TitleScreen::m_loginscreen, LOGINSCREEN_NEW_EXISTING_USER);
     EXPECT_EQ(TitleScreen::m_loginUser, "");
+}
+
+TEST_F(TitleScreenLoopTest, TheDeveloperQuickLoginOnTheLoginForm) {
+    client().AcceptTermsAndPrivacy();
+    Key(H::KEY_RETURN);
+    ASSERT_EQ(TitleScreen::m_loginscreen, LOGINSCREEN_USERNAME_PASSWORD);
+    const auto shortcut = [this] {
+        events().KeyPressed(H::KEY_SHIFT, 0);
+        events().KeyPressed(H::KEY_ALT, 0);
+        events().KeyPressed(H::KEY_CONSOLE, 0);
+        Tick();
+        events().KeyReleased(H::KEY_SHIFT, 0);
+        events().KeyReleased(H::KEY_ALT, 0);
+        events().KeyReleased(H::KEY_CONSOLE, 0);
+        Tick();
+    };
+    // Without a file to read from, the form says so.
+    shortcut();
+    ExpectLines(text::triple::loginDevFileNotFound);
+    EXPECT_EQ(client().GetMainState(), STATE_TITLESCREEN);
+
+    CredentialStore store(Filename(m_folder / "store/credentials.dat"));
+    LoginManager* manager = client().GetLoginManager();
+    manager->SetCredentialStore(&store);
+    manager->SetDevCredentialsOutputDirectory(Filename(m_folder.Path()));
+    manager->SetDevCredentialsFilename(Filename("devCredentials.txt"));
+    ASSERT_TRUE(test::WriteText(m_folder / "devCredentials.txt", "tester\n", 0600));
+    ASSERT_TRUE(store.Store(LoginManager::DEV_CREDENTIALS_SERVICE, "tester", "secret"));
+    shortcut();
+    EXPECT_EQ(TitleScreen::m_loginUser, "tester");
+    EXPECT_EQ(TitleScreen::m_loginPass, "secret");
+    ExpectLines(text::triple::connecting);
+    EXPECT_EQ(client().GetMainState(), STATE_LOGIN);
 }
 
 TEST_F(TitleScreenLoopTest, RememberAndHideUsernameBoxes) {
