@@ -43,11 +43,16 @@ class NpcType;
 class NPCTypeCustomisation;
 class SeqType;
 }  // namespace tvk::quellmark::configdecoder
+namespace tvk::quellmark::input {
+class KeyConsumptionMap;
+}
 namespace tvk::quellmark::vd2lib {
 
 class CRMViewHandler;
 class HttpSpriteData;
+class InputField;
 class InputFieldWrapper;
+struct InputFieldAppearance;
 class PlayerModel;
 
 using HookList = Array<HookArg>;
@@ -190,6 +195,18 @@ public:
                             int32_t widthMode, int32_t heightMode, const std::array<float, 4>& rect) const;
     bool IsInsideCRMClickBounds(int x, int y, int originX, int originY) const;
     CRMViewHandler* GetCRMViewHandler() const { return m_crmViewHandler.get(); }
+
+    // ---- input fields (type 12) ----
+    // Gives the component its field, with the keys a field leaves to others.
+    void InitialiseInputField();
+    // Null while the component has no field.
+    InputField* GetInputField() const;
+    InputFieldWrapper* GetInputFieldWrapper() const { return m_inputFieldWrapper.get(); }
+    InputFieldAppearance* GetInputFieldAppearance() const;
+    input::KeyConsumptionMap* GetInputFieldKeyMap() const;
+    // Once a loop: gives the field its font and pending texts, then runs its
+    // loop logic. True when the component must be drawn again.
+    bool ServiceInputField();
 
     // ---- other members ----
     const Ptr& GetCC(int32_t childIndex) const;

@@ -49,6 +49,7 @@ public:
     static constexpr int OPTION_COUNT = 5;
     static constexpr int SPRITE_WIDTH = 36;
     static constexpr int SPRITE_HEIGHT = 32;
+    using SpriteTextType = configdecoder::SpriteTextType;
 
     ObjType();
 
@@ -62,6 +63,20 @@ public:
     static void ResetCache();
     // Empties the item-sprite cache alone.
     static void ResetSpriteCache();
+    // The inventory picture of a stack of `count`, cached unless `inner` (the
+    // smaller picture a certificate shows of its object). Outline 0 none, 1
+    // black, 2 black then white; shadow an RGB colour, 0 none. Empty while
+    // the object (or its linked object) has no loadable model. Software path
+    // only.
+    static shared_ptr<ObjSprite> GetSprite(int id, int count, int outline, int shadow, SpriteTextType textKind,
+                                           bool inner, const std::string& text);
+    // A bare picture of any size, uncached: no linked picture, text or final
+    // pass; outlines and shadow are applied `repeat` times each.
+    static shared_ptr<ObjSprite> GetBaseSprite(const ObjType& obj, int width, int height, int outline, int repeat,
+                                               int shadow);
+    // The stack count as shown on a sprite: yellow, "K" in white from 100000,
+    // "M" in green above 9999999.
+    static std::string InvNumber(int count);
     // A change of world membership lists every object again under the new rule.
     static void SwitchMembers(bool memServer);
     // The record shown for a stack of `count`: the count variant that
