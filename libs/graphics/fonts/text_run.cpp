@@ -418,11 +418,13 @@ void TextRun::UpdatePositioning(size_t from, size_t to) {
     // Only a top-aligned run keeps the lines before the edit where they are;
     // for the others the whole run is laid out again, which places every
     // character exactly where a partial pass would.
-    if (m_verticalAlignment != TextVerticalAlignment::TOP || std::min(from, to) == 0) {
+    if (m_verticalAlignment != TextVerticalAlignment::TOP || lo == 0) {
         RepositionAll();
         return;
     }
-    size_t start = LineStart(lo);
+    // The line is found from the character before lo: the one at lo may have
+    // come from a later line by a removal and still carry that line's y.
+    size_t start = LineStart(lo - 1);
     if (m_horizontalAlignment != TextHorizontalAlignment::LEFT && start > 0) start = LineStart(start - 1);
     Layout(start, n);
 }

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "assert_capture.h"
+#include "graphics/fonts/font_helpers.h"
+
+#include <cstring>
 
 namespace tvk::graphics {
 namespace {
@@ -53,7 +56,8 @@ TEST(TextRunSlice, SlicesHidingAndTheLastCursorPosition) {
 
     run.SetContentVisibility(TextContentVisibility::HIDDEN);
     for (const TextRunCharacter& c : all) EXPECT_TRUE(all.ShouldHide(c));
-    EXPECT_EQ(run.Slice(0, 2).GetLastCursorPosition(), (std::pair<int, int>{11, 0}));  // "*"
+    // Hiding lays the run out again with the 5-pixel "*" advances.
+    EXPECT_EQ(run.Slice(0, 2).GetLastCursorPosition(), (std::pair<int, int>{10, 0}));
 
     run.SetContentVisibility(TextContentVisibility::HIDDEN_EXCEPT_LAST);
     const TextRunSlice whole = run;
@@ -61,6 +65,149 @@ TEST(TextRunSlice, SlicesHidingAndTheLastCursorPosition) {
     EXPECT_FALSE(whole.ShouldHide(whole.back()));
     const TextRunSlice head = run.Slice(0, 2);  // does not end at the run's end
     EXPECT_TRUE(head.ShouldHide(head.back()));
+}
+
+}  // namespace
+}  // namespace tvk::graphics
+
+namespace tvk::graphics {
+namespace {
+
+// 'a' advances 6, ' ' 3 and '*' 5; lines are 12 high.
+TextRun Laid(const char* text, uint8_t maxLines = 255, int width = TextRun::UNLIMITED_WIDTH) {
+    TextRun run(Metrics());
+    run.SetMaxLineCount(maxLines);
+    run.SetMaxLineWidth(width);
+    run.Set(text, strlen(text));
+    return run;
+}
+
+std::string Utf8(const TextRun& run) {
+    std::string out;
+    run.ConvertToUTF8(out);
+    return out;
+}
+
+TEST(TextRun, InsertionStopsAtTheLengthLimitAndReportsAFullRun) {
+    TextRun run(Metrics());
+    run.Set("a", 1);
+    const TextRunInsertResult some = run.Insert("aaaaa", 5, 1, 3);
+    EXPECT_EQ(run.GetCodepointCount(), 3u);
+    EXPECT_EQ(some.index, 3u);
+    EXPECT_FALSE(some.limitReached);
+    const TextRunInsertResult none = run.Insert("a", 1, 1, 3);
+    EXPECT_EQ(none.index, 1u);
+    EXPECT_TRUE(none.limitReached);
+    EXPECT_EQ(run.GetCodepointCount(), 3u);
+}
+
+TEST(TextRun, FiltersCountOrStopOnRejections) {
+    const TextRunFilter onlyA = [](int32_t code) { return code == 'a'; };
+    TextRun run(Metrics());
+    const TextRunInsertResult counted = run.InsertFiltered("a-a-a", 5, 0, onlyA, false, 0);
+    EXPECT_EQ(Utf8(run), "aaa");
+    EXPECT_EQ(counted.rejected, 2);
+    EXPECT_FALSE(counted.limitReached);
+    run.Clear();
+    const TextRunInsertResult stopped = run.InsertFiltered("a-a-a", 5, 0, onlyA, true, 0);
+    EXPECT_EQ(Utf8(run), "a");
+    EXPECT_TRUE(stopped.limitReached);
+    EXPECT_EQ(stopped.index, 1u);
+}
+
+TEST(TextRun, NewlinesStartLinesAndHaveNoAdvance) {
+    const TextRun run = Laid("aa\na");
+    EXPECT_EQ(run.GetNumLines(), 2);
+    EXPECT_EQ(run.GetCharacter(2).x, 0);  // the newline leads the second line
+    EXPECT_EQ(run.GetCharacter(2).y, 12);
+    EXPECT_EQ(run.GetCharacterAdvance(size_t(2)), 0);
+    EXPECT_EQ(run.GetCharacter(3).x, 0);
+    EXPECT_EQ(run.GetWidth(), 12);
+    EXPECT_EQ(run.GetHeight(), 24);
+}
+
+TEST(TextRun, WordWrapBreaksAtTheLastSpaceAndTheLineLimitTakesTextBack) {
+    // 30 pixels hold "aaaa" (24) but not "aaaa a" (33).
+    TextRun run = Laid("aaaa aaaa", 4, 30);
+    run.SetWrapMode(TextWrapMode::WORD);
+    EXPECT_EQ(run.GetNumLines(), 2);
+    EXPECT_EQ(run.GetCharacter(4).y, 12);  // the space starts the next line
+    EXPECT_EQ(run.GetCharacter(5).x, 3);
+
+    TextRun two = Laid("", 2, 30);
+    two.SetWrapMode(TextWrapMode::WORD);
+    two.Append("aaaa aaaa", 9, 0);
+    const TextRunInsertResult third = two.Append(" aaaa", 5, 0);
+    EXPECT_TRUE(third.limitReached);
+    EXPECT_EQ(two.GetNumLines(), 2);
+    EXPECT_EQ(Utf8(two).substr(0, 9), "aaaa aaaa");
+}
+
+TEST(TextRun, NarrowWidthsAreUnlimited) {
+    TextRun run(Metrics());
+    run.SetMaxLineWidth(23);  // below twice the 12-pixel spacing
+    EXPECT_EQ(run.GetMaxLineWidth(), TextRun::UNLIMITED_WIDTH);
+    run.SetMaxLineWidth(24);
+    EXPECT_EQ(run.GetMaxLineWidth(), 24);
+}
+
+TEST(TextRun, AlignmentMovesLinesByTheirWidth) {
+    TextRun run = Laid("aa\naaaa", 4);
+    EXPECT_TRUE(run.SetAlignment(TextHorizontalAlignment::RIGHT, TextVerticalAlignment::BOTTOM));
+    EXPECT_FALSE(run.SetAlignment(TextHorizontalAlignment::RIGHT, TextVerticalAlignment::BOTTOM));
+    EXPECT_EQ(run.GetCharacter(0).x, -12);
+    EXPECT_EQ(run.GetCharacter(3).x, -24);
+    EXPECT_EQ(run.GetCharacter(0).y, -24);
+    EXPECT_EQ(run.GetLeftOffsetForHorizontalAlignment(40), 40);
+    EXPECT_EQ(run.GetTopOffsetForVerticalAlignment(40), 40);
+    run.SetAlignment(TextHorizontalAlignment::CENTRE, TextVerticalAlignment::CENTRE);
+    EXPECT_EQ(run.GetCharacter(0).x, -6);
+    EXPECT_EQ(run.GetLeftOffsetForHorizontalAlignment(40), 20);
+}
+
+TEST(TextRun, IndexAtPosition) {
+    const TextRun run = Laid("aaa\naa", 4);  // line 2: "\n" at 0, then 0 and 6
+    struct Case {
+        int x, y;
+        size_t index;
+    };
+    const Case cases[] = {
+        {1, 1, 0},    {7, 1, 1},   {17, 1, 2},  {40, 1, 3},  // right of the first line's end
+        {-5, 13, 2},  // left of a line: the character before it
+        {7, 13, 5},   {20, 13, 6}, {3, 40, 6},
+    };
+    for (const Case& c : cases) EXPECT_EQ(run.GetIndexAtPos(c.x, c.y), c.index) << c.x << "," << c.y;
+    EXPECT_EQ(Laid("").GetIndexAtPos(3, 3), 0u);
+}
+
+TEST(TextRun, IndexAtLineOffset) {
+    const TextRun run = Laid("aaa\naaa", 4);
+    EXPECT_EQ(run.GetIndexAtLineOffset(0, -1), 0u);
+    EXPECT_EQ(run.GetIndexAtLineOffset(2, 1), 6u);  // after two characters, two along the next line
+    EXPECT_EQ(run.GetIndexAtLineOffset(6, -1), 2u);
+    EXPECT_EQ(run.GetIndexAtLineOffset(7, 1), 7u);  // down from the last line: the end
+    EXPECT_EQ(run.GetIndexAtLineOffset(0, 1), 4u);  // after the newline that leads the line
+}
+
+TEST(TextRun, RemovalRelaysTheRestAndReturnsTheLowerIndex) {
+    TextRun run = Laid("aa\naa", 4);
+    EXPECT_EQ(run.Remove(3, 1), 1u);
+    EXPECT_EQ(Utf8(run), "aaa");
+    EXPECT_EQ(run.GetCharacter(2).x, 12);
+    EXPECT_EQ(run.GetNumLines(), 1);
+}
+
+TEST(TextRun, Utf8OfTheCodeMap) {
+    const std::string euro = "\xE2\x82\xAC";
+    TextRun run = Laid("");
+    run.Set(euro.data(), euro.size());
+    EXPECT_EQ(run.GetCharacter(0).code, 128);
+    EXPECT_EQ(Utf8(run), euro);
+    const std::string other = "\xC4\x80";  // U+0100 has no code
+    run.Set(other.data(), other.size());
+    EXPECT_EQ(Utf8(run), "?");
+    EXPECT_EQ(FontHelpers::FromCodeMap(129), 63u);
+    EXPECT_EQ(FontHelpers::ToCodeMap(0), 63u);
 }
 
 }  // namespace
