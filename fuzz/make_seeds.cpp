@@ -916,6 +916,23 @@ bool InterfaceComponentsAndViews() {
     return ok;
 }
 
+// Input-field edits: a font-first byte, the size, then operation choices.
+bool InputFieldEdits() {
+    const auto text = [](const std::string& t) {
+        Bytes b = {0, uint8_t(t.size())};
+        b.insert(b.end(), t.begin(), t.end());
+        return b;
+    };
+    const Bytes head = {1, 120, 40};
+    bool ok = Write("input_field_edit", "amount_filter", Cat({head, {2, 4}, text("1.5k and 250k")}));
+    ok = Write("input_field_edit", "limits_and_lines",
+               Cat({head, {4, 2, 3, 5}, text("one two\nthree four\nfive"), {9, 0, 4, 10, 12}})) && ok;
+    ok = Write("input_field_edit", "clicks_and_keys",
+               Cat({head, text("ab cd ef"), {8, 5, 2, 0, 8, 5, 2, 0, 8, 5, 2, 0, 8, 20, 2, 6, 9, 1, 3, 13}})) && ok;
+    ok = Write("input_field_edit", "font_late", Cat({{0, 10, 10}, text("\xE2\x82\xAC text"), {7, 0, 9, 14, 11}})) && ok;
+    return ok;
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: make_seeds <corpus-folder>\n");
@@ -928,7 +945,7 @@ int main(int argc, char** argv) {
                     OverlayAndFloorRecords() && ClassicRecordTypes() && LocationAndObjectRecords() &&
                     ClanSettingsUpdates() && EngineDefaults() && QuickChat() &&
                     EngineConfigRecords() && SeqRecords() && CoordGridTexts() &&
-                    InterfaceComponentsAndViews() && NpcUpdates() && ClientScripts();
+                    InterfaceComponentsAndViews() && NpcUpdates() && ClientScripts() && InputFieldEdits();
     if (!ok) std::fprintf(stderr, "make_seeds: could not write every seed into %s\n", g_root.c_str());
     return ok ? 0 : 1;
 }
