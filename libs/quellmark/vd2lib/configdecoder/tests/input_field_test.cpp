@@ -10,6 +10,7 @@
 #include "hal/window/window_thread.h"
 #include "log_capture.h"
 #include "quellmark/torvik3/jstring/tests/test_font.h"
+#include "quellmark/vd2lib/configdecoder/if_type.h"
 #include "quellmark/vd2lib/configdecoder/input_field_wrapper.h"
 
 namespace tvk::quellmark::vd2lib {
@@ -365,6 +366,38 @@ TEST_F(InputFieldClipboardTest, PasteFiltersAndKeepsTheLineLimit) {
     ASSERT_TRUE(::tvk::Clipboard::SetText("1.5k", 4));
     amounts.PasteFromClipboard();
     EXPECT_EQ(amounts.GetText(), "15k");
+}
+
+}  // namespace
+}  // namespace tvk::quellmark::vd2lib
+
+namespace tvk::quellmark::vd2lib {
+namespace {
+
+TEST(InputFieldComponent, InitialisingGivesTheFieldAndTheKeysItLeavesToOthers) {
+    IfType component(5 << 16);
+    component.m_type = IfType::INPUTFIELD;
+    EXPECT_EQ(component.GetInputField(), nullptr);
+    EXPECT_FALSE(component.ServiceInputField());  // no field yet
+    component.InitialiseInputField();
+    ASSERT_NE(component.GetInputField(), nullptr);
+    const input::KeyConsumptionMap& keys = *component.GetInputFieldKeyMap();
+    struct Case {
+        bool isKey;
+        int code;
+        input::InputKeyConsumptionMode mode;
+    };
+    const Case cases[] = {{true, 1, input::NEITHER},      {true, 12, input::NEITHER},  {true, 13, input::USE_AND_CONSUME},
+                          {true, 81, input::USE_ONLY},    {true, 86, input::USE_ONLY}, {false, 31, input::NEITHER},
+                          {false, 128, input::NEITHER},   {false, 'a', input::USE_AND_CONSUME}};
+    for (const Case& c : cases) EXPECT_EQ(c.isKey ? keys.GetKey(c.code) : keys.GetChar(c.code), c.mode) << c.code;
+    EXPECT_FALSE(keys.UseChar(200));
+    EXPECT_FALSE(keys.ConsumeChar(200));
+    // Without a font (-1) the pending text waits.
+    component.m_text = "later";
+    component.ServiceInputField();
+    EXPECT_EQ(component.GetInputField()->GetText(), "");
+    EXPECT_EQ(component.m_text, "later");
 }
 
 }  // namespace
