@@ -441,8 +441,11 @@ void TextRun::Layout(size_t start, size_t end) {
     for (size_t i = start; i <= end; ++i) {
         const bool past = i >= n;
         const int w = past ? 0 : GetCharacterAdvance(m_contents[i], false) + Kerning(i);
-        const bool overflow = !past && IsMultiline() && lineWidth + w > m_maxLineWidth;
-        if (past || m_contents[i].code == 10 || overflow) {
+        // A range laid out again starts at the start of a line: the newline or
+        // the wide character there already ended the line before it.
+        const bool lineBegun = i > lineStart || i == 0;
+        const bool overflow = !past && lineBegun && IsMultiline() && lineWidth + w > m_maxLineWidth;
+        if (past || (m_contents[i].code == 10 && lineBegun) || overflow) {
             size_t breakPoint = i;
             int carried = 0;
             if (overflow && m_wrapMode == TextWrapMode::WORD) {

@@ -212,3 +212,25 @@ TEST(TextRun, Utf8OfTheCodeMap) {
 
 }  // namespace
 }  // namespace tvk::graphics
+
+namespace tvk::graphics {
+namespace {
+
+// An edit on a line that a newline leads lays that line out again from the
+// newline: it must stay where it is and not open an empty line first.
+TEST(TextRun, RelayingALineLedByANewlineKeepsItsPlace) {
+    TextRun run = Laid("aa\naa a\naa", 4, 200);
+    run.SetWrapMode(TextWrapMode::WORD);
+    const std::vector<TextRunCharacter> before = run.GetContents();
+    run.Remove(5, 7);  // "a a" loses " a" after the space search
+    ASSERT_EQ(Utf8(run), "aa\naa\naa");
+    EXPECT_EQ(run.GetCharacter(2).y, 12);
+    EXPECT_EQ(run.GetCharacter(5).y, 24);
+    EXPECT_EQ(run.GetNumLines(), 3);
+    run.Insert("a", 1, 4, 0);
+    EXPECT_EQ(run.GetCharacter(4).y, 12);
+    EXPECT_EQ(run.GetNumLines(), 3);
+}
+
+}  // namespace
+}  // namespace tvk::graphics

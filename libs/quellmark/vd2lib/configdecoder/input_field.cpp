@@ -136,8 +136,12 @@ bool InputField::SetAlignment(int horizontal, int vertical) {
         valid = false;
     }
     if (!valid) return false;
-    return m_contents.SetAlignment(static_cast<TextHorizontalAlignment>(horizontal),
-                                   static_cast<TextVerticalAlignment>(vertical));
+    const bool changed = m_contents.SetAlignment(static_cast<TextHorizontalAlignment>(horizontal),
+                                                 static_cast<TextVerticalAlignment>(vertical));
+    // The run counts its lines from the top, so a centred or bottom-aligned
+    // run that turns top-aligned may show more lines than the limit.
+    if (changed && CropToLimits()) TextChanged();
+    return changed;
 }
 
 bool InputField::SetInputFilter(InputFieldFilter filter) {
@@ -459,13 +463,25 @@ bool InputField::CropToLimits() {
         removed = true;
     }
     const uint8_t lineLimit = m_contents.GetMaxLineCount();
-    if (lineLimit != 0 && m_contents.GetNumLines() > int(lineLimit)) {
-        const size_t next = m_contents.GetIndexAtLineOffset(0, int(lineLimit));
-        const size_t cut = next > 0 ? next - 1 : 0;
-        if (cut < m_contents.GetCodepointCount()) {
-            m_contents.Remove(cut, m_contents.GetCodepointCount());
-            removed = true;
+    // Cut before the first character of the first line over the limit. Lines
+    // are found by their y, not by a caret search, which lands inside the
+    // line when the lines are centred or right-aligned. A top-aligned run
+    // counts its lines from y 0 (a leading newline leaves line 0 empty);
+    // the others move every line when lines go, so they may take more cuts.
+    const int lineHeight = std::max(1, m_contents.GetLineHeight());
+    while (lineLimit != 0 && m_contents.GetNumLines() > int(lineLimit)) {
+        const std::vector<::tvk::graphics::TextRunCharacter>& chars = m_contents.GetContents();
+        if (chars.empty()) break;
+        const int top = m_contents.GetVerticalAlignment() == TextVerticalAlignment::TOP ? 0 : chars[0].y;
+        size_t cut = chars.size() - 1;
+        for (size_t i = 0; i < chars.size(); ++i) {
+            if ((chars[i].y - top) / lineHeight >= int(lineLimit)) {
+                cut = i;
+                break;
+            }
         }
+        m_contents.Remove(cut, chars.size());
+        removed = true;
     }
     if (removed) SetSelection(m_selectionStart, m_caret);
     return removed;

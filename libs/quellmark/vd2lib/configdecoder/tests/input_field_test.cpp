@@ -253,6 +253,35 @@ TEST_F(InputFieldTest, LineLimitCutsAtTheFirstLineOverIt) {
     EXPECT_EQ(m_textChanges, 1);
 }
 
+TEST_F(InputFieldTest, LineLimitCutsWholeLinesWhateverTheAlignment) {
+    struct Case {
+        int h, v;
+        std::string text, kept;
+    };
+    const Case cases[] = {
+        {2, 0, "ab\ncd\nef", "ab\ncd"},  // right-aligned lines start left of 0
+        {1, 0, "ab\ncd\nef", "ab\ncd"},
+        {0, 0, "\nab\ncd", "\nab"},  // a leading newline leaves line 0 empty
+    };
+    for (const Case& c : cases) {
+        InputField field;
+        field.SetFont(*m_font);
+        field.SetAlignment(c.h, c.v);
+        field.SetMaxLineCount(2);
+        field.SetText(c.text);
+        EXPECT_EQ(field.GetText(), c.kept) << c.h;
+    }
+    // Bottom-aligned lines count from the last one up; turning top-aligned
+    // brings the limit back.
+    InputField field;
+    field.SetFont(*m_font);
+    field.SetAlignment(0, 2);
+    field.SetMaxLineCount(2);
+    field.SetText("a\nb\nc");
+    field.SetAlignment(0, 0);
+    EXPECT_EQ(field.GetContents().GetNumLines(), 2);
+}
+
 TEST_F(InputFieldTest, KeyboardKinds) {
     m_field.SetMaxLineCount(1);
     EXPECT_EQ(m_field.GetKeyboardType(), 0);
