@@ -45,6 +45,21 @@ inline cachegen::Bytes TriangleModel(int size = 100, uint16_t colour = 0x3C40, i
     return cachegen::EncodeModel(m, cachegen::ModelLayout::OB2_ENGINE200);
 }
 
+// A square of side 2 × half in the x-y plane, facing the item-sprite camera,
+// drawn from both sides.
+inline cachegen::Bytes FacingSquareModel(int half = 20, uint16_t colour = 0x3C40) {
+    cachegen::ModelRecord m;
+    m.vertices = {{-half, -half, 0, 0, {}}, {half, -half, 0, 0, {}}, {half, half, 0, 0, {}}, {-half, half, 0, 0, {}}};
+    const int faces[4][3] = {{0, 1, 2}, {0, 2, 3}, {0, 2, 1}, {0, 3, 2}};
+    for (const auto& f : faces) {
+        cachegen::ModelFace face;
+        face.a = f[0], face.b = f[1], face.c = f[2];
+        face.colour = colour;
+        m.faces.push_back(face);
+    }
+    return cachegen::EncodeModel(m, cachegen::ModelLayout::OB2_ENGINE200);
+}
+
 // The model's points as (x, y, z) triples.
 inline std::vector<std::array<int, 3>> Points(const dash3d::ModelUnlit& model) {
     const auto& m = static_cast<const dash3d::ModelUnlitImpl&>(model);

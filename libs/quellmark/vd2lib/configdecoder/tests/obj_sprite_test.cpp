@@ -17,20 +17,6 @@ namespace {
 using cachegen::ObjRecord;
 using Text = ObjType::SpriteTextType;
 
-// A square of side 40 facing the sprite camera, both sides drawn.
-cachegen::Bytes SquareModel() {
-    cachegen::ModelRecord m;
-    m.vertices = {{-20, -20, 0, 0, {}}, {20, -20, 0, 0, {}}, {20, 20, 0, 0, {}}, {-20, 20, 0, 0, {}}};
-    const int faces[4][3] = {{0, 1, 2}, {0, 2, 3}, {0, 2, 1}, {0, 3, 2}};
-    for (const auto& f : faces) {
-        cachegen::ModelFace face;
-        face.a = f[0], face.b = f[1], face.c = f[2];
-        face.colour = 0x3C40;
-        m.faces.push_back(face);
-    }
-    return cachegen::EncodeModel(m, cachegen::ModelLayout::OB2_ENGINE200);
-}
-
 struct Box {
     int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
     int Width() const { return right - left + 1; }
@@ -58,7 +44,7 @@ Box ModelBox(const ObjSprite& s) {
 class ObjSprites : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_models = std::make_unique<test::ModelArchive>(std::map<int, cachegen::Bytes>{{0, SquareModel()}});
+        m_models = std::make_unique<test::ModelArchive>(std::map<int, cachegen::Bytes>{{0, test::FacingSquareModel()}});
         ASSERT_TRUE(m_models->ok);
         dash3d::Pix3D::InitColourTable(0.8);
         std::vector<ObjRecord> r(8);
