@@ -1,6 +1,7 @@
 #include "game/shared/game_constants.h"
 
 #include "core/assert.h"
+#include "logger/logger.h"
 
 namespace tvk {
 
@@ -71,6 +72,20 @@ const ModeAccountType& ModeAccountType::GetByID(unsigned int id) {
               "ModeAccountType: Invalid ModeAccountType ID requested");
     TVK_DEBUG_TRAP();
     return FREE;
+}
+
+const MoveSpeed MoveSpeed::enumArray[ENUM_SIZE] = {
+    {-1, "stationary"}, {0, "crawl"}, {1, "walk"}, {2, "run"}, {3, "instant"}};
+const MoveSpeed& MoveSpeed::STATIONARY = enumArray[0];
+const MoveSpeed& MoveSpeed::CRAWL = enumArray[1];
+const MoveSpeed& MoveSpeed::WALK = enumArray[2];
+const MoveSpeed& MoveSpeed::RUN = enumArray[3];
+const MoveSpeed& MoveSpeed::INSTANT = enumArray[4];
+
+const MoveSpeed& MoveSpeed::GetByID(int id) {
+    if (__builtin_expect(id >= -1 && id < ENUM_SIZE - 1, 1)) return enumArray[id + 1];
+    LOG_ERROR("MoveSpeed: Invalid MoveSpeed ID requested");
+    return WALK;
 }
 
 }  // namespace tvk

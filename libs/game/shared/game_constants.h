@@ -1,6 +1,7 @@
 #pragma once
 // Small tables the newer engine's configuration and chat code look up by id:
-// chat crowns, the dynamic commands of quick-chat phrases and account types.
+// chat crowns, the dynamic commands of quick-chat phrases, account types and
+// movement speeds.
 #include <cstdint>
 
 namespace tvk {
@@ -60,6 +61,26 @@ public:
     static const ModeAccountType& MEMBERS;
 
     uint32_t id;
+    const char* name;
+};
+
+// How fast a moving entity goes, by id from -1 (standing) to 3 (instant).
+class MoveSpeed {
+public:
+    static constexpr int ENUM_SIZE = 5;
+    MoveSpeed(int32_t id, const char* name) : id(id), name(name) {}
+
+    // Ids come from config data: one outside -1 to 3 is logged as an error
+    // and walks.
+    static const MoveSpeed& GetByID(int id);
+    static const MoveSpeed enumArray[ENUM_SIZE];  // index = id + 1
+    static const MoveSpeed& STATIONARY;
+    static const MoveSpeed& CRAWL;
+    static const MoveSpeed& WALK;
+    static const MoveSpeed& RUN;
+    static const MoveSpeed& INSTANT;
+
+    int32_t id;
     const char* name;
 };
 

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "assert_capture.h"
+#include "log_capture.h"
 
 namespace {
 
 using tvk::ChatCrownType;
 using tvk::ModeAccountType;
+using tvk::MoveSpeed;
 using tvk::QuickChatDynamicCommand;
 
 TEST(ChatCrownType, EntriesCarryTheirIconAndFlags) {
@@ -66,6 +68,32 @@ TEST(ModeAccountType, LooksUpFreeAndMembers) {
     EXPECT_EQ(&ModeAccountType::GetByID(2), &ModeAccountType::FREE);
     EXPECT_EQ(capture.Asserts()[0].expression, "id>=0 && id <ModeAccountType::ENUM_SIZE");
     EXPECT_EQ(capture.LastMessage(), "ModeAccountType: Invalid ModeAccountType ID requested");
+}
+
+TEST(MoveSpeed, IdsFromStationaryToInstant) {
+    struct Case {
+        int id;
+        const char* name;
+    };
+    const Case cases[] = {{-1, "stationary"}, {0, "crawl"}, {1, "walk"}, {2, "run"}, {3, "instant"}};
+    tvk::test::LogCapture log;
+    for (const Case& c : cases) {
+        const MoveSpeed& speed = MoveSpeed::GetByID(c.id);
+        EXPECT_EQ(speed.id, c.id);
+        EXPECT_STREQ(speed.name, c.name);
+    }
+    EXPECT_EQ(&MoveSpeed::GetByID(-1), &MoveSpeed::STATIONARY);
+    EXPECT_EQ(&MoveSpeed::GetByID(3), &MoveSpeed::INSTANT);
+    EXPECT_EQ(log.Count("Invalid MoveSpeed"), 0u);
+}
+
+TEST(MoveSpeed, AnIdOutsideTheTableIsLoggedAndWalks) {
+    // Config data can carry any byte: none of these may read past the table.
+    for (const int id : {-2, 4, 5, 255, -100000}) {
+        tvk::test::LogCapture log;
+        EXPECT_EQ(&MoveSpeed::GetByID(id), &MoveSpeed::WALK) << id;
+        EXPECT_EQ(log.Count("MoveSpeed: Invalid MoveSpeed ID requested"), 1u) << id;
+    }
 }
 
 }  // namespace
