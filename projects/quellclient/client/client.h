@@ -331,11 +331,8 @@ public:
     void SetHighMem();
     bool GetLowMem() const { return m_lowMem; }
     int32_t GetWorldId() const { return m_worldId; }
-    // The world id, remembered as the last world too.
-    void SetWorldId(int32_t id) {
-        m_worldId = id;
-        m_lastWorldId = id;
-    }
+    // The world id, remembered as the last world in the device options too.
+    void SetWorldId(int32_t id);
     constants::ContentMode GetContentMode() const { return m_contentMode; }
     const std::vector<int>& GetDeepLinkingIDs() const { return m_deepLinkingIDs; }
     const ModeWhere& GetModeWhere() const { return ModeWhere::GetByID(static_cast<unsigned>(m_modeWhere)); }
@@ -736,10 +733,9 @@ public:
     int32_t GetGamePort() const { return m_gamePort; }
     int32_t GetGamePortSecond() const { return m_gamePortSecond; }
     int32_t GetGamePortThird() const { return m_gamePortThird; }
-    // The world preselected at start-up (-1 none) and the last one chosen.
-    int32_t GetDefaultWorldId() const { return m_defaultWorldId; }
-    void SetDefaultWorldId(int32_t id) { m_defaultWorldId = id; }
-    int32_t GetLastWorldId() const { return m_lastWorldId; }
+    // The device options' world preselected at start-up (-1 none, and
+    // without device options).
+    int32_t GetDefaultWorldId() const;
     // The server's move to another world: the highlights and permanent
     // variables saved, main state 45, the connection closed and destroyed,
     // and the title screen's switch to the world.
@@ -1129,8 +1125,6 @@ private:
     int32_t m_gamePort = 0;
     int32_t m_gamePortSecond = 0;
     int32_t m_gamePortThird = 0;
-    int32_t m_defaultWorldId = -1;
-    int32_t m_lastWorldId = 0;
     int32_t m_serverTickCount = 0;
     int64_t m_serverTimeOffset = 0;
     int32_t m_minimapToggle = 0;

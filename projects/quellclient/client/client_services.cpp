@@ -7,6 +7,7 @@
 #include "hal/http/http_request.h"
 #include "logger/logger.h"
 #include "quellclient/client/client.h"
+#include "quellclient/options/device_options.h"
 #include "quellclient/quell_client.h"
 #include "quellclient/titlescreen/game_world.h"
 #include "quellclient/titlescreen/title_screen.h"
@@ -16,6 +17,13 @@
 #include "quellmark/vd2lib/configdecoder/obj_type.h"
 
 namespace tvk::quellmark {
+
+void Client::SetWorldId(int32_t id) {
+    m_worldId = id;
+    if (m_deviceOptions) m_deviceOptions->SetLastWorldId(id);
+}
+
+int32_t Client::GetDefaultWorldId() const { return m_deviceOptions ? m_deviceOptions->GetDefaultWorldId() : -1; }
 
 void Client::LogoutTransfer(const std::string& host, int32_t worldId, uint32_t flags) {
     GameWorld world;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "quellclient/client/client.h"
+#include "quellclient/options/device_options.h"
 #include "quellclient/quell_client.h"
 #include "quellclient/titlescreen/game_world.h"
 #include "quellclient/titlescreen/title_screen.h"
@@ -51,6 +52,7 @@ protected:
         GameWorld::Reset();
         m_app = std::make_unique<QuellClient>();
         client().SetModeWhereForTesting(int32_t(ModeWhere::LOCAL.id));
+        client().SetDeviceOptions(std::make_unique<option::DeviceOptions>());
         font = jstring::test::MakeTestFont();
         ASSERT_TRUE(font);
         pixels = SharedArray<uint32_t>(uint64_t(kWidth) * kHeight);
@@ -65,7 +67,7 @@ protected:
         TitleScreen::m_slSpritesRequested = true;
         TitleScreen::m_slStartColumn = 0;
         TitleScreen::m_xOf = 0;
-        TitleScreen::m_switchScreen = true;
+        TitleScreen::m_worldSwitcherOpen = true;
         TitleScreen::m_inputHandler.ResetInteractionState();
         Point(0, 0);
     }
@@ -75,7 +77,7 @@ protected:
         TitleScreen::m_slLeftArrow = shared_ptr<graphics::Pix32>();
         TitleScreen::m_slRightArrow = shared_ptr<graphics::Pix32>();
         TitleScreen::m_slSpritesRequested = false;
-        TitleScreen::m_switchScreen = false;
+        TitleScreen::m_worldSwitcherOpen = false;
         TitleScreen::m_inputHandler.ResetInteractionState();
         GameWorld::Reset();
         m_app.reset();
@@ -84,7 +86,7 @@ protected:
     void Point(int x, int y) { TitleScreen::m_inputHandler.MouseMove(x, y, 0); }
     void Click(int x, int y) { TitleScreen::m_inputHandler.RegisterPointerClick(0, x, y); }
     void Render() { TitleScreen::WorldSwitchRender(*font, *font, canvas); }
-    void Loop() { TitleScreen::WorldSwitchLoop(client(), canvas); }
+    void Loop() { TitleScreen::WorldSwitchLoop(client(), &canvas); }
     uint32_t At(int x, int y) const { return canvas.GetPixel(x, y); }
 
     std::unique_ptr<QuellClient> m_app;
@@ -205,7 +207,7 @@ TEST_F(WorldSwitcherTest, EmptyListDrawsAnEmptySwitcher) {
     EXPECT_EQ(At(338 + 86, 253 + 1) & 0xFFFFFFu, 0u);
     Click(340, 260);
     Loop();
-    EXPECT_TRUE(TitleScreen::m_switchScreen);
+    EXPECT_TRUE(TitleScreen::m_worldSwitcherOpen);
 }
 
 TEST_F(WorldSwitcherTest, ManyWorldsScrollOneColumn) {
@@ -236,7 +238,7 @@ TEST_F(WorldSwitcherTest, ClickAfterAScrollMovedTheBoxDoesNothing) {
     Click(60, 36);
     Loop();
     EXPECT_EQ(client().GetWorldId(), before);
-    EXPECT_TRUE(TitleScreen::m_switchScreen);
+    EXPECT_TRUE(TitleScreen::m_worldSwitcherOpen);
 }
 
 TEST_F(WorldSwitcherTest, ClickingAWorldSwitchesToItAndCloses) {
@@ -246,7 +248,7 @@ TEST_F(WorldSwitcherTest, ClickingAWorldSwitchesToItAndCloses) {
     Render();
     Click(340, 260);
     Loop();
-    EXPECT_FALSE(TitleScreen::m_switchScreen);
+    EXPECT_FALSE(TitleScreen::m_worldSwitcherOpen);
     EXPECT_EQ(client().GetWorldId(), 7);
     EXPECT_EQ(client().GetGameHost(), "w7.example");
     EXPECT_EQ(client().GetWorldAddress(), "w7.example:40007");
@@ -264,10 +266,10 @@ TEST_F(WorldSwitcherTest, HeaderClicksSortAndCancelCloses) {
     Loop();
     EXPECT_EQ(GameWorld::GetOrdering()[0], 0);
     EXPECT_EQ(GameWorld::GetDirs()[0], 1);
-    EXPECT_TRUE(TitleScreen::m_switchScreen);
+    EXPECT_TRUE(TitleScreen::m_worldSwitcherOpen);
     Click(730, 12);
     Loop();
-    EXPECT_FALSE(TitleScreen::m_switchScreen);
+    EXPECT_FALSE(TitleScreen::m_worldSwitcherOpen);
 }
 
 TEST_F(WorldSwitcherTest, EscapeCloses) {
@@ -275,7 +277,7 @@ TEST_F(WorldSwitcherTest, EscapeCloses) {
     TitleScreen::m_inputHandler.KeyPressed(TitlescreenInputHandler::KEY_ESCAPE, 0);
     Loop();
     TitleScreen::m_inputHandler.KeyReleased(TitlescreenInputHandler::KEY_ESCAPE, 0);
-    EXPECT_FALSE(TitleScreen::m_switchScreen);
+    EXPECT_FALSE(TitleScreen::m_worldSwitcherOpen);
 }
 
 TEST_F(WorldSwitcherTest, SwitchSetsPortsByModeAndMembership) {
@@ -289,7 +291,7 @@ TEST_F(WorldSwitcherTest, SwitchSetsPortsByModeAndMembership) {
     TitleScreen::SwitchToWorld(w);
     EXPECT_TRUE(client().IsMembersWorld());
     EXPECT_EQ(client().GetWorldId(), 12);
-    EXPECT_EQ(client().GetLastWorldId(), 12);
+    EXPECT_EQ(client().GetDeviceOptions()->GetLastWorldId(), 12);
     EXPECT_EQ(client().GetWorldFlags(), 0x1);
     EXPECT_EQ(client().GetCacheDirSuffix(), "beta");
     EXPECT_EQ(client().GetGamePort(), 40012);
@@ -309,22 +311,22 @@ TEST_F(WorldSwitcherTest, DefaultWorldCheckbox) {
     GameWorld w;
     w.m_id = 30;
     TitleScreen::SwitchToWorld(w);
-    EXPECT_FALSE(TitleScreen::m_defaultWorldTicked);
-    TitleScreen::m_defaultWorldTicked = true;
+    EXPECT_FALSE(TitleScreen::m_defaultWorldCheckboxTicked);
+    TitleScreen::m_defaultWorldCheckboxTicked = true;
     TitleScreen::SaveDefaultWorld();
     EXPECT_EQ(client().GetDefaultWorldId(), 30);
     TitleScreen::SetDefaultWorldCheckboxState();
-    EXPECT_TRUE(TitleScreen::m_defaultWorldTicked);
+    EXPECT_TRUE(TitleScreen::m_defaultWorldCheckboxTicked);
     // Unticked on another world: the default stays.
     w.m_id = 31;
     TitleScreen::SwitchToWorld(w);
-    EXPECT_FALSE(TitleScreen::m_defaultWorldTicked);
+    EXPECT_FALSE(TitleScreen::m_defaultWorldCheckboxTicked);
     TitleScreen::SaveDefaultWorld();
     EXPECT_EQ(client().GetDefaultWorldId(), 30);
     // Unticked on the default world: no default any more.
     w.m_id = 30;
     TitleScreen::SwitchToWorld(w);
-    TitleScreen::m_defaultWorldTicked = false;
+    TitleScreen::m_defaultWorldCheckboxTicked = false;
     TitleScreen::SaveDefaultWorld();
     EXPECT_EQ(client().GetDefaultWorldId(), -1);
 }
@@ -334,13 +336,14 @@ TEST_F(WorldSwitcherTest, EnterOpensOnceTheDownloadInstallsAList) {
     ASSERT_TRUE(world.IsRunning());
     world.SetWorldList({});
     GameWorld::SetListUrl(world.WorldListUrl());
-    TitleScreen::m_switchScreen = false;
+    TitleScreen::m_worldSwitcherOpen = false;
     TitleScreen::m_slStartColumn = 3;
     TitleScreen::WorldSwitchEnter();
-    EXPECT_FALSE(TitleScreen::m_switchScreen);
-    ASSERT_TRUE(test::WaitFor([] {
-        TitleScreen::WorldSwitchEnter();
-        return TitleScreen::m_switchScreen;
+    EXPECT_FALSE(TitleScreen::m_worldSwitcherOpen);
+    // The title screen's tick polls the download and opens the switcher.
+    ASSERT_TRUE(test::WaitFor([&] {
+        TitleScreen::Loop(client(), &canvas, font.get(), font.get());
+        return TitleScreen::m_worldSwitcherOpen;
     }));
     EXPECT_EQ(TitleScreen::m_slStartColumn, 0);
     EXPECT_FALSE(TitleScreen::m_worldSwitcherStructure.calculated);

@@ -296,8 +296,9 @@ public:
     static void SwitchToWorld(const GameWorld& world);
     // Opens the switcher once the list fetch installs a list.
     static void WorldSwitchEnter();
-    static void WorldSwitchExit(graphics::Pix2D& target);
-    static void WorldSwitchLoop(javapal::RadiZeved& app, graphics::Pix2D& target);
+    // The frame target (null when there is none) is cleared for the title.
+    static void WorldSwitchExit(graphics::Pix2D* target);
+    static void WorldSwitchLoop(javapal::RadiZeved& app, graphics::Pix2D* target);
     static void WorldSwitchRender(const jstring::PixfontGeneric& large, const jstring::PixfontGeneric& small,
                                   graphics::Pix2D& target);
     // The grid for the current list's world count; an empty list gets a
@@ -317,11 +318,9 @@ public:
     static bool SwitchNeedsConfigReload(uint32_t oldFlags, uint32_t newFlags);
 
     static WorldSwitcherStructure m_worldSwitcherStructure;
-    static bool m_switchScreen;
     static int32_t m_slStartColumn;
     static int32_t m_slMaxScroll;
     static int32_t m_slLastWorld;
-    static bool m_defaultWorldTicked;
     static Array<graphics::Pix32> m_slBack;
     static Array<graphics::Pix32> m_slFlags;
     static Array<graphics::Pix32> m_slArrows;

@@ -5,6 +5,7 @@
 
 #include "logger/logger.h"
 #include "quellclient/client/client.h"
+#include "quellclient/options/device_options.h"
 #include "quellclient/titlescreen/game_world.h"
 #include "quellclient/titlescreen/title_screen.h"
 #include "quellclient/titlescreen/titlescreen_input_handler.h"
@@ -20,11 +21,9 @@
 namespace tvk::quellmark {
 
 WorldSwitcherStructure TitleScreen::m_worldSwitcherStructure;
-bool TitleScreen::m_switchScreen = false;
 int32_t TitleScreen::m_slStartColumn = 0;
 int32_t TitleScreen::m_slMaxScroll = 0;
 int32_t TitleScreen::m_slLastWorld = -1;
-bool TitleScreen::m_defaultWorldTicked = false;
 Array<graphics::Pix32> TitleScreen::m_slBack;
 Array<graphics::Pix32> TitleScreen::m_slFlags;
 Array<graphics::Pix32> TitleScreen::m_slArrows;
@@ -166,31 +165,32 @@ void TitleScreen::SwitchToWorld(const GameWorld& world) {
 
 void TitleScreen::SetDefaultWorldCheckboxState() {
     const Client* client = Client::Instance();
-    m_defaultWorldTicked = client != nullptr && client->GetDefaultWorldId() == client->GetWorldId();
+    m_defaultWorldCheckboxTicked = client != nullptr && client->GetDefaultWorldId() == client->GetWorldId();
 }
 
 void TitleScreen::SaveDefaultWorld() {
     Client* client = Client::Instance();
-    if (client == nullptr) return;
-    if (m_defaultWorldTicked) {
-        client->SetDefaultWorldId(client->GetWorldId());
-    } else if (client->GetDefaultWorldId() == client->GetWorldId()) {
-        client->SetDefaultWorldId(-1);
+    option::DeviceOptions* options = client != nullptr ? client->GetDeviceOptions() : nullptr;
+    if (options == nullptr) return;
+    if (m_defaultWorldCheckboxTicked) {
+        options->SetDefaultWorldId(client->GetWorldId());
+    } else if (options->GetDefaultWorldId() == client->GetWorldId()) {
+        options->SetDefaultWorldId(-1);
     }
 }
 
 void TitleScreen::WorldSwitchEnter() {
     if (!GameWorld::ListFetch()) return;
-    m_switchScreen = true;
+    m_worldSwitcherOpen = true;
     m_slStartColumn = 0;
     m_slMaxScroll = 0;
     m_worldSwitcherStructure.calculated = false;
 }
 
-void TitleScreen::WorldSwitchExit(graphics::Pix2D& target) {
-    m_switchScreen = false;
+void TitleScreen::WorldSwitchExit(graphics::Pix2D* target) {
+    m_worldSwitcherOpen = false;
     // The title background is drawn again by the title screen's own frame.
-    target.Cls();
+    if (target != nullptr) target->Cls();
 }
 
 int32_t TitleScreen::WorldSwitchWorldUnderPointer() {
@@ -301,7 +301,7 @@ void TitleScreen::WorldSwitchRender(const jstring::PixfontGeneric& large, const 
     }
 }
 
-void TitleScreen::WorldSwitchLoop(javapal::RadiZeved& app, graphics::Pix2D& target) {
+void TitleScreen::WorldSwitchLoop(javapal::RadiZeved& app, graphics::Pix2D* target) {
     TitlescreenInputHandler& in = m_inputHandler;
     const WorldSwitcherStructure& s = m_worldSwitcherStructure;
     if (in.GetEscape()) {
