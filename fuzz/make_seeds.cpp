@@ -32,6 +32,7 @@
 #include "testworld/assets/asset_server.h"
 #include "testworld/assets/store_server.h"
 #include "testworld/world_messages/npc_messages.h"
+#include "testworld/world_messages/world_list_reply.h"
 
 namespace {
 
@@ -933,6 +934,28 @@ bool InputFieldEdits() {
     return ok;
 }
 
+// The world-list reply: sort choices (six bytes), then the body.
+bool GameWorldLists() {
+    using tvk::testworld::EncodeWorldList;
+    using tvk::testworld::ListedWorld;
+    const auto seed = [](Bytes choices, const Bytes& body) {
+        choices.insert(choices.end(), body.begin(), body.end());
+        return choices;
+    };
+    const std::vector<ListedWorld> mixed = {{12, 0x1, "w12.example", "Trade", 1, 40},
+                                            {4, 0x10004, "w4.example", "-", 9, -1},
+                                            {30, 0x2000000, "w30.example", "Minigames", 2, 1981},
+                                            {7, 0x8, "w7.example", "-", 0, 40}};
+    Bytes cut = EncodeWorldList(mixed);
+    cut.resize(cut.size() - 5);
+    bool ok = Write("game_world_list", "empty", seed({0, 1, 0, 0, 0, 0}, EncodeWorldList({})));
+    ok = Write("game_world_list", "mixed_by_players", seed({1, 0, 3, 1, 1, 0}, EncodeWorldList(mixed))) && ok;
+    ok = Write("game_world_list", "mixed_by_members", seed({3, 1, 7, 0, 2, 1}, EncodeWorldList(mixed))) && ok;
+    ok = Write("game_world_list", "cut_in_last_world", seed({0, 1, 1, 0, 0, 0}, cut)) && ok;
+    ok = Write("game_world_list", "count_past_body", seed({2, 0, 2, 1, 5, 1}, {0, 0, 0, 2, 0xFF, 0xFF})) && ok;
+    return ok;
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: make_seeds <corpus-folder>\n");
@@ -945,7 +968,7 @@ int main(int argc, char** argv) {
                     OverlayAndFloorRecords() && ClassicRecordTypes() && LocationAndObjectRecords() &&
                     ClanSettingsUpdates() && EngineDefaults() && QuickChat() &&
                     EngineConfigRecords() && SeqRecords() && CoordGridTexts() &&
-                    InterfaceComponentsAndViews() && NpcUpdates() && ClientScripts() && InputFieldEdits();
+                    InterfaceComponentsAndViews() && NpcUpdates() && ClientScripts() && InputFieldEdits() && GameWorldLists();
     if (!ok) std::fprintf(stderr, "make_seeds: could not write every seed into %s\n", g_root.c_str());
     return ok ? 0 : 1;
 }

@@ -10,12 +10,26 @@
 #include "quellclient/client/client.h"
 #include "quellclient/connection/server_connection.h"
 #include "quellclient/quell_client.h"
+#include "quellmark/clientlib/app/application_context.h"
 #include "quellmark/torvik3/shared/server_prot.h"
 
 namespace {
 
+// An address the server asks to open on a trusted host would start the
+// desktop's browser: the fuzzed client's context opens nothing.
+class NoBrowserContext : public tvk::quellmark::DesktopApplicationContext {
+public:
+    using DesktopApplicationContext::DesktopApplicationContext;
+    bool OpenURL(const std::string&, bool) override { return false; }
+};
+
 tvk::quellmark::Client& GameClient() {
-    static std::unique_ptr<tvk::QuellClient> app = std::make_unique<tvk::QuellClient>();
+    static std::unique_ptr<tvk::QuellClient> app = [] {
+        auto made = std::make_unique<tvk::QuellClient>();
+        tvk::quellmark::javapal::RadiZeved::m_pApplicationContext =
+            tvk::make_shared<NoBrowserContext>(made->GetSteamSDK());
+        return made;
+    }();
     return app->GetClient();
 }
 

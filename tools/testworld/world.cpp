@@ -61,7 +61,27 @@ World::World(const cachegen::StoredContainers& stored, std::function<void(const 
         return it == m_webContent.end() ? WebResponse{404, "text/plain; charset=utf-8", "no such content\n"}
                                         : it->second;
     });
+    m_web.Handle("/slr.ws", [this](const std::string& query) {
+        std::lock_guard<std::mutex> lock(m_worldListLock);
+        m_worldListRequests.push_back(query);
+        if (m_worldListFailures > 0) {
+            --m_worldListFailures;
+            return WebResponse{500, "text/plain; charset=utf-8", "world list unavailable\n"};
+        }
+        return WebResponse{200, "application/octet-stream", std::string(m_worldList.begin(), m_worldList.end())};
+    });
     m_web.Start();
+}
+
+void World::SetWorldList(const std::vector<ListedWorld>& worlds, int failures) {
+    std::lock_guard<std::mutex> lock(m_worldListLock);
+    m_worldList = EncodeWorldList(worlds);
+    m_worldListFailures = failures;
+}
+
+std::vector<std::string> World::WorldListRequests() const {
+    std::lock_guard<std::mutex> lock(m_worldListLock);
+    return m_worldListRequests;
 }
 
 void World::SetWebContent(const std::string& name, const std::string& contentType, const std::string& body) {

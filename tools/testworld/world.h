@@ -20,6 +20,7 @@
 #include "testworld/assets/store_server.h"
 #include "testworld/game_server.h"
 #include "testworld/web_server.h"
+#include "testworld/world_messages/world_list_reply.h"
 
 namespace tvk::testworld {
 
@@ -63,6 +64,13 @@ public:
         return "http://127.0.0.1:" + std::to_string(HttpPort()) + "/webcontent?" + name;
     }
 
+    // The world list served as "/slr.ws" (the client asks with
+    // "order=LPWM"); the next failures requests are answered 500 first.
+    void SetWorldList(const std::vector<ListedWorld>& worlds, int failures = 0);
+    std::string WorldListUrl() const { return "http://127.0.0.1:" + std::to_string(HttpPort()) + "/slr.ws?order=LPWM"; }
+    // The queries of the world-list requests received, in order.
+    std::vector<std::string> WorldListRequests() const;
+
     AssetServer& Assets() { return m_assets; }
     AccountService& Accounts() { return m_accounts; }
     StoreServer& Store() { return m_store; }
@@ -79,6 +87,10 @@ private:
     std::vector<std::string> m_clientErrors;
     mutable std::mutex m_webContentLock;  // guards m_webContent (web thread)
     std::map<std::string, WebResponse> m_webContent;
+    mutable std::mutex m_worldListLock;  // guards the world list's fields (web thread)
+    std::vector<uint8_t> m_worldList = EncodeWorldList({});
+    int m_worldListFailures = 0;
+    std::vector<std::string> m_worldListRequests;
 };
 
 }  // namespace tvk::testworld

@@ -116,6 +116,11 @@ public:
     static constexpr int32_t TITLE_ARCHIVE = 10;
     static constexpr int32_t SPRITE_ARCHIVE = 8;
     static constexpr int32_t IDLE_PERIOD_MS = 300000;
+    // The game port of the live worlds, and the base other worlds add their
+    // id to.
+    static constexpr int32_t LIVE_GAME_PORT = 43594;
+    static constexpr int32_t GAME_PORT_BASE = 40000;
+    static constexpr int32_t STOCK_MARKET_SLOTS = 8;
     static const char* const m_gitBranchName;
     static const char* const m_gitCommitHash;
     static const char* const USAGE_TEXT;
@@ -326,7 +331,8 @@ public:
     void SetHighMem();
     bool GetLowMem() const { return m_lowMem; }
     int32_t GetWorldId() const { return m_worldId; }
-    void SetWorldId(int32_t id) { m_worldId = id; }
+    // The world id, remembered as the last world in the device options too.
+    void SetWorldId(int32_t id);
     constants::ContentMode GetContentMode() const { return m_contentMode; }
     const std::vector<int>& GetDeepLinkingIDs() const { return m_deepLinkingIDs; }
     const ModeWhere& GetModeWhere() const { return ModeWhere::GetByID(static_cast<unsigned>(m_modeWhere)); }
@@ -712,6 +718,60 @@ public:
     void TitleScreenTick();
     void SetTotpPassCodes(std::unique_ptr<TotpPassCodes> codes) { m_totpPassCodes = std::move(codes); }
 
+    // ---- World switch and service messages ----
+    void SetMembersWorld(bool members) { m_membersWorld = members; }
+    void SetGameHost(const std::string& host) { m_gameHost = host; }
+    void SetWorldFlags(int32_t flags) { m_worldFlags = flags; }
+    void SetCacheDirSuffix(const std::string& suffix) { m_cacheDirSuffix = suffix; }
+    bool IsLiveMode() const { return m_modeWhere == int32_t(ModeWhere::LIVE.id); }
+    // The chosen world's game port, second port and third port.
+    void SetGamePorts(int32_t game, int32_t second, int32_t third) {
+        m_gamePort = game;
+        m_gamePortSecond = second;
+        m_gamePortThird = third;
+    }
+    int32_t GetGamePort() const { return m_gamePort; }
+    int32_t GetGamePortSecond() const { return m_gamePortSecond; }
+    int32_t GetGamePortThird() const { return m_gamePortThird; }
+    // The device options' world preselected at start-up (-1 none, and
+    // without device options).
+    int32_t GetDefaultWorldId() const;
+    // The server's move to another world: the highlights and permanent
+    // variables saved, main state 45, the connection closed and destroyed,
+    // and the title screen's switch to the world.
+    void LogoutTransfer(const std::string& host, int32_t worldId, uint32_t flags);
+    // Opens an address the server sent in the system browser, only when it is
+    // http or https on a trusted host; anything else is logged and dropped.
+    // False when it was dropped or the browser could not be started.
+    bool OpenServerURL(const std::string& address);
+    int32_t GetServerTickCount() const { return m_serverTickCount; }
+    void CountServerTick() { ++m_serverTickCount; }
+    int64_t GetServerTimeOffset() const { return m_serverTimeOffset; }
+    void SetServerTimeOffset(int64_t offset) { m_serverTimeOffset = offset; }
+    // The minimap's toggle state as the server last set it.
+    void SetMinimapToggle(int32_t state) { m_minimapToggle = state; }
+    int32_t GetMinimapToggle() const { return m_minimapToggle; }
+    // The market messages' transmit stamps (interface loop cycles).
+    void StampStockOffersTransmit() { m_stockOffersTransmit = m_interfaceLoopCycle; }
+    void StampStockSlotTransmit() { m_stockSlotTransmit = m_interfaceLoopCycle; }
+    int32_t GetStockOffersTransmit() const { return m_stockOffersTransmit; }
+    int32_t GetStockSlotTransmit() const { return m_stockSlotTransmit; }
+    // Whether the server has active market offers for the player (the last
+    // offers message had them), and the emptied slots.
+    bool HasActiveMarketOffers() const { return m_activeMarketOffers; }
+    void SetActiveMarketOffers(bool present) { m_activeMarketOffers = present; }
+    // Haptic feedback: presets 4 to 6 are raised to 4 + the strength option;
+    // the call is handed to the application thread. Returns the preset used.
+    int32_t Vibrate(int32_t preset);
+    static int32_t HapticPresetFor(int32_t preset, int32_t strength);
+    int32_t GetHapticFeedbackStrength() const { return m_hapticFeedbackStrength; }
+    void SetHapticFeedbackStrength(int32_t strength) { m_hapticFeedbackStrength = strength; }
+    // The brightness option changed to gamma: the toolkit, the colour table,
+    // the texture cache, the object sprites and a built map follow. Nothing
+    // happens when the toolkit already has that gamma. False then.
+    bool OnBrightnessChanged(float gamma);
+    int32_t GetBrightnessChanges() const { return m_brightnessChanges; }
+
     // ---- NPCs: the NPC updates (54 and 85) and every entity's per-tick moves ----
     static constexpr int32_t MAX_NPCS = 65536;
     // A 3-bit direction code to an angle.
@@ -1062,6 +1122,18 @@ private:
     int m_spriteSetsPresent = 0;
     std::unique_ptr<game::WordPack> m_wordPack;
     int32_t m_scriptVersion = 0;
+    int32_t m_gamePort = 0;
+    int32_t m_gamePortSecond = 0;
+    int32_t m_gamePortThird = 0;
+    int32_t m_serverTickCount = 0;
+    int64_t m_serverTimeOffset = 0;
+    int32_t m_minimapToggle = 0;
+    int32_t m_stockOffersTransmit = 0;
+    int32_t m_stockSlotTransmit = 0;
+    bool m_activeMarketOffers = false;
+    int32_t m_hapticFeedbackStrength = 0;
+    int32_t m_brightnessChanges = 0;
+    float m_appliedGamma = -1.0f;  // without a toolkit: the last gamma applied
 };
 
 }  // namespace tvk::quellmark

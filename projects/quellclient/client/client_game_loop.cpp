@@ -99,6 +99,7 @@ void Client::LostCon() {
 
 void Client::Logout() {
     m_logoutTimeMillis = SafeTime::CurrentTimeMillis();
+    m_serverTickCount = 0;
     if (m_gameCon) {
         m_gameCon->Close();
         // Whatever the server sent last is dropped with the session, until

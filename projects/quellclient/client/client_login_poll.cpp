@@ -24,8 +24,6 @@ using core::SafeTime;
 
 namespace {
 
-constexpr int32_t LIVE_GAME_PORT = 43594;
-constexpr int32_t GAME_PORT_BASE = 40000;
 // While a step runs this long, the attempt's time stamp moves on, so that
 // the time a login took is counted from its last progress.
 constexpr int64_t LOGIN_STAMP_REFRESH_MS = 40001;

@@ -96,7 +96,15 @@ void Client::GameDraw() {
 void Client::ComposeFrame(bool fullRedraw) {
     if (fullRedraw) std::fill(std::begin(m_areaRedraw), std::end(m_areaRedraw), true);
     graphics::Pix2D* target = GetFrameTarget();
-    if (m_mainState < 21 || m_mainState == STATE_ERROR) {
+    const bool titleState = m_mainState == STATE_TITLESCREEN || m_mainState == STATE_TITLESCREEN_LOGIN_ERROR;
+    if (titleState && TitleScreen::m_worldSwitcherOpen && target != nullptr) {
+        // The switcher takes the whole title frame while it is open.
+        const auto large = m_fontMap.find(Font::P12_FULL);
+        const auto small = m_fontMap.find(Font::P11_FULL);
+        if (large != m_fontMap.end() && small != m_fontMap.end() && large->second && small->second) {
+            TitleScreen::WorldSwitchRender(*large->second, *small->second, *target);
+        }
+    } else if (m_mainState < 21 || m_mainState == STATE_ERROR) {
         if (target != nullptr && m_fontB12 && target->GetWidth() > 0) {
             TitleScreen::DrawLoading(*target, *m_fontB12, (target->GetWidth() - 765) / 2);
         }

@@ -10,6 +10,7 @@
 #include "quellclient/social/friend_system.h"
 #include "quellmark/clientlib/error/quellmark_client_error.h"
 #include "quellmark/clientlib/javapal/radi_zeved.h"
+#include "quellmark/torvik3/core/utils/safe_time.h"
 #include "quellmark/torvik3/shared/server_prot.h"
 #include "tvl/diagnostics/error_capture.h"
 
@@ -53,8 +54,80 @@ bool OnLogoutTransfer(Client& client, SuperPacket& p) {
     const int32_t worldId = p.g2();
     const uint32_t flags = p.g4();
     if (!p.Ok()) return false;
-    if (client.GetTraceProtocol()) LOG_INFO("logout transfer to world %d (%s, flags 0x%x)", worldId, host.c_str(), flags);
-    client.Logout();
+    if (client.GetTraceProtocol()) LOG_INFO("logout transfer");
+    client.LogoutTransfer(host, worldId, flags);
+    return true;
+}
+
+bool OnUrlOpen(Client& client, SuperPacket& p) {
+    const std::string address = p.gStringCP1252ToUTF8(false);
+    if (!p.Ok()) return false;
+    client.OpenServerURL(address);
+    return true;
+}
+
+// 24 bytes of identifier and their CRC; a wrong CRC drops the message
+// without a word, as a damaged identifier must not be stored.
+bool OnUpdateUid192(Client& client, SuperPacket& p) {
+    p.SetPos(PackedUID::UID_PACKED_SIZE + 4);
+    if (!p.Ok()) return false;
+    if (!p.CheckCrc()) return true;
+    client.GetPackedUID().StoreNewPackedUID(p.GetDataPtr(), size_t(p.GetSize()), 0);
+    return true;
+}
+
+bool OnStockMarketOffers(Client& client, SuperPacket& p) {
+    const int32_t present = p.g1();
+    if (!p.Ok()) return false;
+    if (present == 1) {
+        const int64_t serverTime = p.g8s();
+        if (!p.Ok()) return false;
+        client.SetServerTimeOffset(core::SafeTime::CurrentTimeMillis() - serverTime);
+        client.SetActiveMarketOffers(true);
+    } else {
+        client.SetActiveMarketOffers(false);
+    }
+    client.StampStockOffersTransmit();
+    return true;
+}
+
+bool OnStockMarketSlot(Client& client, SuperPacket& p) {
+    const int32_t slot = p.g1();
+    const int32_t status = p.g1();
+    if (!p.Ok()) return false;
+    // Eight slots: any other is not the player's.
+    if (slot >= Client::STOCK_MARKET_SLOTS) return true;
+    if (status == 0) p.SetPos(p.GetPos() + 18);
+    client.StampStockSlotTransmit();
+    return true;
+}
+
+bool OnServerTickEnd(Client& client, SuperPacket&) {
+    client.CountServerTick();
+    return true;
+}
+
+bool OnMinimapToggle(Client& client, SuperPacket& p) {
+    const int32_t state = p.g1();
+    if (!p.Ok()) return false;
+    client.SetMinimapToggle(state);
+    return true;
+}
+
+bool OnSiteSettings(Client&, SuperPacket& p) {
+    const std::string setting = p.gStringCP1252ToUTF8(false);
+    if (!p.Ok()) return false;
+    LOG_WARN("unimplemented message SITE_SETTINGS. Dumped setting [%s]", setting.c_str());
+    return true;
+}
+
+bool OnHeatmapEnabled(Client&, SuperPacket&) {
+    LOG_WARN("Unimplemented Serverprot SET_HEATMAP_ENABLED");
+    return true;
+}
+
+bool OnReflectionChecker(Client&, SuperPacket&) {
+    LOG_WARN("Unimplemented Serverprot REFLECTION_CHECKER");
     return true;
 }
 
@@ -144,10 +217,10 @@ const Entry kTypes[] = {
     {"UPDATE_FRIENDLIST", OnUpdateFriendList, nullptr},  // 10
     {"zone base for a full zone update: clears the zone's object stacks", nullptr, "zone messages"},  // 11
     {"IF_SETPOSITION", nullptr, "interface component messages"},  // 12
-    {"MINIMAP_TOGGLE", nullptr, "logout, transfer and service messages"},  // 13
+    {"MINIMAP_TOGGLE", OnMinimapToggle, nullptr},  // 13
     {"MESSAGE_FRIENDCHANNEL", nullptr, "chat and social messages"},  // 14
     {"IF_SETMODEL", nullptr, "interface component messages"},  // 15
-    {"UPDATE_STOCKMARKET_OFFERS", nullptr, "logout, transfer and service messages"},  // 16
+    {"UPDATE_STOCKMARKET_OFFERS", OnStockMarketOffers, "the market offer records"},  // 16
     {"clan settings delta", nullptr, "friend-chat, clan and high-score messages"},  // 17
     {"UPDATE_RUN_ENERGY", nullptr, "variable, stat and inventory messages"},  // 18
     {"IF_SETOBJECT", nullptr, "interface component messages"},  // 19
@@ -169,7 +242,7 @@ const Entry kTypes[] = {
     {"NPC_ANIM_SPECIFIC", nullptr, "world effect and entity messages"},  // 35
     {"UPDATE_INV_STOP_TRANSMIT", nullptr, "variable, stat and inventory messages"},  // 36
     {"friend-chat channel, one user", nullptr, "friend-chat, clan and high-score messages"},  // 37
-    {"REFLECTION_CHECKER", nullptr, "logout, transfer and service messages"},  // 38
+    {"REFLECTION_CHECKER", OnReflectionChecker, nullptr},  // 38
     {"IF_SETPLAYERMODEL_COLOUR", nullptr, "interface component messages"},  // 39
     {"IF_OPENTOP", nullptr, "interface tree messages"},  // 40
     {"IF_RUNHOOK_TOPLEVEL", nullptr, "interface tree messages"},  // 41
@@ -182,7 +255,7 @@ const Entry kTypes[] = {
     {"VARCLAN", nullptr, "variable, stat and inventory messages"},  // 48
     {"MIDI_SONG", nullptr, "sound and music messages"},  // 49
     {"friend-chat channel, full (variant 1)", nullptr, "friend-chat, clan and high-score messages"},  // 50
-    {"URL_OPEN", nullptr, "logout, transfer and service messages"},  // 51
+    {"URL_OPEN", OnUrlOpen, nullptr},  // 51
     {"CAM_MOVETO_ARC", nullptr, "camera messages"},  // 52
     {"MIDI_SWAP", nullptr, "sound and music messages"},  // 53
     {"NPC update (normal view)", OnNpcUpdate, nullptr},  // 54
@@ -193,10 +266,10 @@ const Entry kTypes[] = {
     {"HINT_ARROW", nullptr, "world effect and entity messages"},  // 59
     {"LOC_ANIM_SPECIFIC", nullptr, "world effect and entity messages"},  // 60
     {"CHAT_FILTER_SETTINGS_PRIVATECHAT", nullptr, "chat and social messages"},  // 61
-    {"SERVER_TICK_END", nullptr, "logout, transfer and service messages"},  // 62
+    {"SERVER_TICK_END", OnServerTickEnd, nullptr},  // 62
     {"IF_SETPLAYERMODEL_BODYTYPE", nullptr, "interface component messages"},  // 63
     {"CAM_RESET", nullptr, "camera messages"},  // 64
-    {"SET_HEATMAP_ENABLED", nullptr, "logout, transfer and service messages"},  // 65
+    {"SET_HEATMAP_ENABLED", OnHeatmapEnabled, nullptr},  // 65
     {"IF_SETSCROLLPOS", nullptr, "interface component messages"},  // 66
     {"UPDATE_INV_PARTIAL", nullptr, "variable, stat and inventory messages"},  // 67
     {"zone base followed by a batch of zone messages", nullptr, "zone messages"},  // 68
@@ -211,10 +284,10 @@ const Entry kTypes[] = {
     {"UPDATE_INV_FULL", nullptr, "variable, stat and inventory messages"},  // 77
     {"IF_CLOSESUB", nullptr, "interface tree messages"},  // 78
     {"MESSAGE_PRIVATE_ECHO", nullptr, "chat and social messages"},  // 79
-    {"LOGOUT_TRANSFER", OnLogoutTransfer, "the world switch: a plain logout"},  // 80
+    {"LOGOUT_TRANSFER", OnLogoutTransfer, nullptr},  // 80
     {"IF_MOVESUB", nullptr, "interface tree messages"},  // 81
     {"NPC_SPOTANIM_SPECIFIC", nullptr, "world effect and entity messages"},  // 82
-    {"UPDATE_UID192", nullptr, "logout, transfer and service messages"},  // 83
+    {"UPDATE_UID192", OnUpdateUid192, nullptr},  // 83
     {"SEND_PING", OnSendPing, nullptr},  // 84
     {"NPC update (extended view)", OnNpcUpdateLarge, nullptr},  // 85
     {"VARCLAN_ENABLE", OnVarClanEnable, nullptr},  // 86
@@ -229,7 +302,7 @@ const Entry kTypes[] = {
     {"MIDI_SONG_STOP", nullptr, "sound and music messages"},  // 95
     {"CAM_SHAKE", nullptr, "camera messages"},  // 96
     {"clan channel, full", OnClanChannelFull, nullptr},  // 97
-    {"UPDATE_STOCKMARKET_SLOT", nullptr, "logout, transfer and service messages"},  // 98
+    {"UPDATE_STOCKMARKET_SLOT", OnStockMarketSlot, "the market offer records"},  // 98
     {"CAM_FREECAM_KEY", nullptr, "camera messages"},  // 99
     {"MAP_ANIM_SPECIFIC", nullptr, "world effect and entity messages"},  // 100
     {"MESSAGE_CLANCHANNEL_SYSTEM", nullptr, "chat and social messages"},  // 101
@@ -238,7 +311,7 @@ const Entry kTypes[] = {
     {"zone message: object stack count change", nullptr, "zone messages"},  // 104
     {"IF_RESYNC", nullptr, "interface tree messages"},  // 105
     {"IF_CLEARINV", nullptr, "interface component messages"},  // 106
-    {"UPDATE_SITESETTINGS", nullptr, "logout, transfer and service messages"},  // 107
+    {"UPDATE_SITESETTINGS", OnSiteSettings, nullptr},  // 107
     {"SET_PLAYER_OP", nullptr, "chat and social messages"},  // 108
     {"SYNTH_SOUND", nullptr, "sound and music messages"},  // 109
     {"MIDI_SONG_TWIN", nullptr, "sound and music messages"},  // 110

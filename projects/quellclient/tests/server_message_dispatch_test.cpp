@@ -104,7 +104,8 @@ TEST_F(ServerMessageDispatchTest, LogoutMidBatchEndsIt) {
         client().GameLoop();
         EXPECT_EQ(client().GetServerMessagesHandled() - before, 11);
         EXPECT_EQ(client().GetCameraMode(), shared::FOLLOW_CAMERA_NORMAL);
-        EXPECT_EQ(client().GetMainState(), STATE_TITLESCREEN);
+        // A transfer waits in the world hop for the login to the new world.
+        EXPECT_EQ(client().GetMainState(), c.type == 80 ? STATE_WORLD_HOP : STATE_TITLESCREEN);
     }
 }
 
@@ -223,14 +224,14 @@ TEST_F(ServerMessageDispatchTest, ClanVariablesAndFriendLists) {
 
 TEST_F(ServerMessageDispatchTest, TypesWithoutHandlersAreDroppedAndNamedOnce) {
     test::LogCapture log;
-    Queue(13, {1});
-    Queue(13, {0});
-    Queue(13, {});
+    Queue(4, {1, 2});
+    Queue(4, {0, 0});
+    Queue(4, {});
     client().GameLoop();
     EXPECT_EQ(client().GetServerMessagesHandled(), 3);
-    EXPECT_EQ(log.Count("Server message 13 (MINIMAP_TOGGLE) is dropped"), 1u);
-    EXPECT_EQ(log.Count("Dropping server message 13"), 1u) << "the size rule holds for them too";
-    EXPECT_FALSE(messages::HasServerMessageHandler(13));
+    EXPECT_EQ(log.Count("Server message 4 (CHAT_FILTER_SETTINGS) is dropped"), 1u);
+    EXPECT_EQ(log.Count("Dropping server message 4"), 1u) << "the size rule holds for them too";
+    EXPECT_FALSE(messages::HasServerMessageHandler(4));
     EXPECT_TRUE(messages::HasServerMessageHandler(69));
     EXPECT_STREQ(messages::ServerMessageLabel(122), "");
 }

@@ -14,6 +14,8 @@
 
 #include "quellmark/torvik3/jstring/grid_rect.h"
 #include "tvl/shared_ptr.h"
+#include "quellmark/torvik3/graphics/sprites/pix32.h"
+#include "tvl/containers/array.h"
 
 namespace tvk::quellmark {
 
@@ -34,6 +36,22 @@ namespace auth {
 class AuthLibWrapper;
 }
 class TitlescreenInputHandler;
+class GameWorld;
+
+// The world switcher's grid: boxes of 88 x 19 in columns and rows, with the
+// gaps and edges that centre it in the 765 x 480 frame.
+struct WorldSwitcherStructure {
+    int32_t boxWidth = 88;
+    int32_t boxHeight = 19;
+    int32_t columns = 0;
+    int32_t rows = 0;
+    int32_t columnGap = 0;
+    int32_t rowGap = 0;
+    int32_t left = 0;
+    int32_t right = 0;
+    int32_t top = 0;
+    bool calculated = false;
+};
 
 // The login screens (`TitleScreen::m_loginscreen`).
 enum LoginScreen : int32_t {
@@ -271,6 +289,45 @@ public:
     // The wall clock of the age rule; null restores the system's.
     using Clock = time_t (*)();
     static void SetClock(Clock clock);
+
+    // ---- World switcher ----
+    // Copies the world's membership, host, id, flags, cache suffix and ports
+    // into the client; clears the world warning's acceptance.
+    static void SwitchToWorld(const GameWorld& world);
+    // Opens the switcher once the list fetch installs a list.
+    static void WorldSwitchEnter();
+    // The frame target (null when there is none) is cleared for the title.
+    static void WorldSwitchExit(graphics::Pix2D* target);
+    static void WorldSwitchLoop(javapal::RadiZeved& app, graphics::Pix2D* target);
+    static void WorldSwitchRender(const jstring::PixfontGeneric& large, const jstring::PixfontGeneric& small,
+                                  graphics::Pix2D& target);
+    // The grid for the current list's world count; an empty list gets a
+    // single empty cell.
+    static void CalculateWorldSwitcherStructure(WorldSwitcherStructure& structure);
+    static void CalculateWorldSwitcherStructure(WorldSwitcherStructure& structure, int32_t worldCount);
+    // Index of the world whose box holds the last pointer position, or -1.
+    static int32_t WorldSwitchWorldUnderPointer();
+    static void SaveDefaultWorld();
+    static void SetDefaultWorldCheckboxState();
+    // The background sprite of a world's box, by its flags.
+    static int32_t WorldBackgroundIndex(const GameWorld& world);
+    // What the box shows for the players: the count, "OFF" or "FULL".
+    static std::string WorldPlayerText(const GameWorld& world);
+    // A choice between worlds with different flags reloads the configs when
+    // exactly one of them is a beta world (its configs differ).
+    static bool SwitchNeedsConfigReload(uint32_t oldFlags, uint32_t newFlags);
+
+    static WorldSwitcherStructure m_worldSwitcherStructure;
+    static int32_t m_slStartColumn;
+    static int32_t m_slMaxScroll;
+    static int32_t m_slLastWorld;
+    static Array<graphics::Pix32> m_slBack;
+    static Array<graphics::Pix32> m_slFlags;
+    static Array<graphics::Pix32> m_slArrows;
+    static Array<graphics::Pix32> m_slStars;
+    static shared_ptr<graphics::Pix32> m_slLeftArrow;
+    static shared_ptr<graphics::Pix32> m_slRightArrow;
+    static bool m_slSpritesRequested;
 };
 
 }  // namespace tvk::quellmark

@@ -9,6 +9,7 @@
 #include "quellclient/client/client.h"
 #include "quellclient/options/device_options.h"
 #include "quellclient/titlescreen/title_screen.h"
+#include "quellclient/titlescreen/game_world.h"
 #include "quellclient/titlescreen/title_screen_services.h"
 #include "quellclient/titlescreen/titlescreen_input_handler.h"
 #include "quellmark/clientlib/app/application_context.h"
@@ -521,7 +522,7 @@ bool BottomStrip(const TickInput& in, const javapal::RadiZeved& shell) {
     if (safe.height > 0) bottom = std::min(bottom, safe.height);
     const int32_t xOf = TitleScreen::m_xOf;
     if (in.ClickIn(xOf + 20, xOf + 120, bottom - 55, bottom - 20)) {
-        TitleScreen::m_worldSwitcherOpen = false;  // the world list is not offered yet
+        TitleScreen::WorldSwitchEnter();
         return true;
     }
     const int32_t w = TitleScreen::m_loginCheckboxWidth;
@@ -559,14 +560,19 @@ void EaseLoginBox() {
 
 }  // namespace
 
-void TitleScreen::Loop(javapal::RadiZeved& shell, graphics::Pix2D*, const jstring::PixfontGeneric* large,
+void TitleScreen::Loop(javapal::RadiZeved& shell, graphics::Pix2D* target, const jstring::PixfontGeneric* large,
                        const jstring::PixfontGeneric* small) {
     if (m_backgroundMode && m_traceBackgroundModeLoginFlow)
         LOG_INFO("Using the TitleScreen in background mode to perform a logout transfer");
     ApplicationContext* context = Context();
     if (context != nullptr && context->GetAuthLibWrapper() != nullptr) context->GetAuthLibWrapper()->MainLogic();
-    // The world list is not offered yet, so its switcher never opens.
-    if (m_worldSwitcherOpen) return;
+    // A world list on its way opens the switcher once it is in; while open
+    // the switcher has the tick.
+    if (!m_worldSwitcherOpen && GameWorld::HasWorldListDownloadStarted()) WorldSwitchEnter();
+    if (m_worldSwitcherOpen) {
+        WorldSwitchLoop(shell, target);
+        return;
+    }
 
     TickInput in;
     const bool foreground = !m_backgroundMode;

@@ -1,0 +1,84 @@
+// What the client does for the service messages outside the protocol: the
+// move to another world, opening a server-sent address, haptic feedback and
+// the reaction to a brightness change.
+#include <string>
+
+#include "hal/haptics/haptics.h"
+#include "hal/http/http_request.h"
+#include "logger/logger.h"
+#include "quellclient/client/client.h"
+#include "quellclient/options/device_options.h"
+#include "quellclient/quell_client.h"
+#include "quellclient/titlescreen/game_world.h"
+#include "quellclient/titlescreen/title_screen.h"
+#include "quellmark/clientlib/app/application_context.h"
+#include "quellmark/torvik3/dash3d/raster/pix3d.h"
+#include "quellmark/torvik3/graphics/toolkit/vyr_pix_toolkit.h"
+#include "quellmark/vd2lib/configdecoder/obj_type.h"
+
+namespace tvk::quellmark {
+
+void Client::SetWorldId(int32_t id) {
+    m_worldId = id;
+    if (m_deviceOptions) m_deviceOptions->SetLastWorldId(id);
+}
+
+int32_t Client::GetDefaultWorldId() const { return m_deviceOptions ? m_deviceOptions->GetDefaultWorldId() : -1; }
+
+void Client::LogoutTransfer(const std::string& host, int32_t worldId, uint32_t flags) {
+    GameWorld world;
+    world.m_host = host;
+    world.m_id = worldId;
+    world.m_flags = flags;
+    if (world.IsBeta()) world.m_cacheSuffix = BETA_CACHE_DIR_SUFFIX;
+    SavePermClientVars();
+    SetMainState(STATE_WORLD_HOP);
+    if (m_gameCon) {
+        m_gameCon->Close();
+        m_gameCon.reset();
+    }
+    TitleScreen::SwitchToWorld(world);
+}
+
+bool Client::OpenServerURL(const std::string& address) {
+    // The server's address is opened only on our own web hosts, and only as
+    // a web page: any other scheme or host could start something else on
+    // the player's machine.
+    const bool web = address.rfind("http://", 0) == 0 || address.rfind("https://", 0) == 0;
+    if (!web || !IsTrustedHost(address)) {
+        LOG_WARN("URL_OPEN: dropped an address that is not a web page on a trusted host: %s",
+                 http::UrlForLog(address.c_str()).c_str());
+        return false;
+    }
+    shared_ptr<ApplicationContext> context = GetApplicationContext();
+    return context != nullptr && context->OpenURL(address, true);
+}
+
+int32_t Client::HapticPresetFor(int32_t preset, int32_t strength) {
+    if (preset < hal::Haptics::IMPACT_LIGHT || preset > hal::Haptics::IMPACT_HEAVY) return preset;
+    const int32_t graded = hal::Haptics::IMPACT_LIGHT + strength;
+    return preset < graded ? graded : preset;
+}
+
+int32_t Client::Vibrate(int32_t preset) {
+    const int32_t used = HapticPresetFor(preset, m_hapticFeedbackStrength);
+    m_quellClient.QueueMainThreadEvent([used](BaseApp*) {
+        hal::Haptics::Instance().Vibrate(static_cast<hal::Haptics::Preset>(used));
+    });
+    return used;
+}
+
+bool Client::OnBrightnessChanged(float gamma) {
+    graphics::VYRPixToolkit* toolkit = GetPixToolkit();
+    const float current = toolkit != nullptr ? toolkit->GetGamma() : m_appliedGamma;
+    if (current == gamma) return false;
+    if (toolkit != nullptr) toolkit->SetGamma(gamma);
+    m_appliedGamma = gamma;
+    dash3d::Pix3D::InitColourTable(gamma);
+    configdecoder::ObjType::ResetSpriteCache();
+    ++m_brightnessChanges;
+    if (m_mapBuilt) RebuildMap();
+    return true;
+}
+
+}  // namespace tvk::quellmark

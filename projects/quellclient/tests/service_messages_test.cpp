@@ -1,0 +1,293 @@
+// The logout, transfer and service messages through a real client's game
+// loop: the identifier's CRC, the transfer to a (beta) world, addresses the
+// server asks to open, the market stamps, server ticks, the minimap toggle
+// and the warning-only types; the haptic presets and the brightness change;
+// and the test world's game server playing them over loopback after a login.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "log_capture.h"
+#include "login_first_message.h"
+#include "quellclient/client/client.h"
+#include "quellclient/connection/server_connection.h"
+#include "quellclient/quell_client.h"
+#include "quellclient/titlescreen/title_screen.h"
+#include "quellmark/clientlib/app/application_context.h"
+#include "quellmark/clientlib/cache/vovo_vodur3_cache.h"
+#include "quellmark/torvik3/core/utils/safe_time.h"
+#include "testworld/world.h"
+#include "testworld/world_messages/message_writer.h"
+#include "wait_for.h"
+
+namespace tvk::quellmark {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+using testworld::MessageWriter;
+
+// CRC-32 (reflected, polynomial 0xEDB88320), written here bit by bit so the
+// client's table is checked against an independent form.
+uint32_t Crc32(const Bytes& data, size_t n) {
+    uint32_t crc = 0xFFFFFFFFu;
+    for (size_t i = 0; i < n; ++i) {
+        crc ^= data[i];
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+Bytes UidMessage(uint8_t fill, bool rightCrc) {
+    Bytes uid(24, fill);
+    MessageWriter w;
+    for (uint8_t b : uid) w.P1(b);
+    w.P4(Crc32(uid, uid.size()) ^ (rightCrc ? 0u : 1u));
+    return w.GetBytes();
+}
+
+// Opens nothing: records what it was asked to open.
+class RecordingContext : public DesktopApplicationContext {
+public:
+    using DesktopApplicationContext::DesktopApplicationContext;
+    bool OpenURL(const std::string& url, bool external) override {
+        opened.push_back(url);
+        externals.push_back(external);
+        return true;
+    }
+    std::vector<std::string> opened;
+    std::vector<bool> externals;
+};
+
+class ServiceMessagesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        VovoVodur3Cache::m_uidDat.reset();
+        m_app = std::make_unique<QuellClient>();
+        m_context = tvk::make_shared<RecordingContext>(m_app->GetSteamSDK());
+        m_savedContext = javapal::RadiZeved::m_pApplicationContext;
+        javapal::RadiZeved::m_pApplicationContext = m_context;
+        client().SetModeWhereForTesting(int32_t(ModeWhere::LOCAL.id));
+        StartSession();
+    }
+    void TearDown() override {
+        javapal::RadiZeved::m_pApplicationContext = m_savedContext;
+        m_app.reset();
+    }
+    void StartSession() {
+        client().GetOrCreateGameConnection().BeginGameSession({1, 2, 3, 4});
+        client().SetMainState(STATE_GAME);
+        client().ResetIdleTimeRemaining();
+    }
+    Client& client() { return m_app->GetClient(); }
+    void Queue(int32_t type, const Bytes& payload) {
+        client().GetOrCreateGameConnection().QueueServerMessage(
+            shared::ServerMessage(type, core::SuperPacket(payload.data(), payload.size())));
+    }
+    void Run() { client().GameLoop(); }
+
+    std::unique_ptr<QuellClient> m_app;
+    shared_ptr<RecordingContext> m_context;
+    shared_ptr<ApplicationContext> m_savedContext;
+};
+
+TEST_F(ServiceMessagesTest, IdentifierIsStoredOnlyWithItsCrc) {
+    Queue(83, UidMessage(0x5A, false));
+    Run();
+    EXPECT_FALSE(client().GetPackedUID().HasCachedUID());
+    Queue(83, UidMessage(0x5A, true));
+    Run();
+    ASSERT_TRUE(client().GetPackedUID().HasCachedUID());
+    BucketPacket packet(uint64_t(24));
+    client().GetPackedUID().SerialiseCurrentPackedUIDToPacket(packet);
+    EXPECT_EQ(Bytes(packet.GetDataPtr(), packet.GetDataPtr() + 24), Bytes(24, 0x5A));
+}
+
+TEST_F(ServiceMessagesTest, TransferToABetaWorldEntersTheWorldHopAndSwitches) {
+    Queue(80, MessageWriter().PString("beta.example").P2(77).P4(0x10000).GetBytes());
+    Run();
+    EXPECT_EQ(client().GetMainState(), STATE_WORLD_HOP);
+    EXPECT_EQ(client().GetGameConnection(), nullptr);
+    EXPECT_EQ(client().GetWorldId(), 77);
+    EXPECT_EQ(client().GetGameHost(), "beta.example");
+    EXPECT_EQ(client().GetWorldFlags(), 0x10000);
+    EXPECT_EQ(client().GetCacheDirSuffix(), Client::BETA_CACHE_DIR_SUFFIX);
+    EXPECT_EQ(client().GetWorldAddress(), "beta.example:40077");
+}
+
+TEST_F(ServiceMessagesTest, TransferToAnotherWorldKeepsNoBetaSuffix) {
+    client().SetCacheDirSuffix(Client::BETA_CACHE_DIR_SUFFIX);
+    Queue(80, MessageWriter().PString("w3.example").P2(3).P4(0x1).GetBytes());
+    Run();
+    EXPECT_EQ(client().GetCacheDirSuffix(), "");
+    EXPECT_TRUE(client().IsMembersWorld());
+}
+
+TEST_F(ServiceMessagesTest, OnlyWebPagesOnTrustedHostsAreOpened) {
+    test::LogCapture log;
+    const char* dropped[] = {"http://evil.example/", "file:///etc/passwd", "javascript:alert(1)",
+                             "ftp://127.0.0.1/x", "http://127.0.0.1.evil.example/", "https://user@evil.example/"};
+    for (const char* address : dropped) Queue(51, MessageWriter().PString(address).GetBytes());
+    Queue(51, MessageWriter().PString("http://127.0.0.1:8080/news?id=1").GetBytes());
+    const std::array<std::string, 2> domains = javapal::RadiZeved::GetTrustedDomains();
+    javapal::RadiZeved::SetTrustedDomains("quellmark.example", "quellmark.test");
+    Queue(51, MessageWriter().PString("https://www.quellmark.example/help").GetBytes());
+    Run();
+    javapal::RadiZeved::SetTrustedDomains(domains[0], domains[1]);
+    EXPECT_EQ(m_context->opened,
+              (std::vector<std::string> {"http://127.0.0.1:8080/news?id=1", "https://www.quellmark.example/help"}));
+    EXPECT_EQ(m_context->externals, (std::vector<bool> {true, true}));
+    EXPECT_TRUE(log.Contains("URL_OPEN: dropped an address"));
+    // The query is not logged with a dropped address.
+    Queue(51, MessageWriter().PString("http://evil.example/x?token=secret").GetBytes());
+    Run();
+    EXPECT_FALSE(log.Contains("token=secret"));
+}
+
+TEST_F(ServiceMessagesTest, MarketOffersStampEvenWhenCleared) {
+    client().SetActiveMarketOffers(true);
+    Run();  // one tick moves the interface cycle on
+    Queue(16, {0});
+    Run();
+    EXPECT_FALSE(client().HasActiveMarketOffers());
+    const int32_t stamped = client().GetStockOffersTransmit();
+    EXPECT_GT(stamped, 0);
+    const int64_t serverTime = core::SafeTime::CurrentTimeMillis() - 5000;
+    MessageWriter present;
+    present.P1(1).P4(uint32_t(uint64_t(serverTime) >> 32)).P4(uint32_t(serverTime));
+    Queue(16, present.GetBytes());
+    Run();
+    EXPECT_TRUE(client().HasActiveMarketOffers());
+    EXPECT_NEAR(double(client().GetServerTimeOffset()), 5000.0, 1000.0);
+    EXPECT_GT(client().GetStockOffersTransmit(), stamped);
+}
+
+TEST_F(ServiceMessagesTest, MarketSlotBeyondTheEighthIsIgnored) {
+    Run();
+    Bytes beyond(20, 0);
+    beyond[0] = 8;
+    Queue(98, beyond);
+    Run();
+    EXPECT_EQ(client().GetStockSlotTransmit(), 0);
+    Bytes emptied(20, 0);
+    emptied[0] = 2;
+    Queue(98, emptied);
+    Run();
+    EXPECT_GT(client().GetStockSlotTransmit(), 0);
+}
+
+TEST_F(ServiceMessagesTest, TicksMinimapAndWarningOnlyTypes) {
+    test::LogCapture log;
+    for (int i = 0; i < 3; ++i) Queue(62, {});
+    Queue(13, {2});
+    Queue(107, MessageWriter().PString("lang=en").GetBytes());
+    Queue(65, {1});
+    Queue(38, {1, 2, 3});
+    Run();
+    EXPECT_EQ(client().GetServerTickCount(), 3);
+    EXPECT_EQ(client().GetMinimapToggle(), 2);
+    EXPECT_TRUE(log.Contains("unimplemented message SITE_SETTINGS. Dumped setting [lang=en]"));
+    EXPECT_TRUE(log.Contains("Unimplemented Serverprot SET_HEATMAP_ENABLED"));
+    EXPECT_TRUE(log.Contains("Unimplemented Serverprot REFLECTION_CHECKER"));
+    EXPECT_EQ(client().GetMainState(), STATE_GAME);
+    // A logout ends the count.
+    Queue(28, {});
+    Run();
+    EXPECT_EQ(client().GetServerTickCount(), 0);
+}
+
+TEST_F(ServiceMessagesTest, CutShortPayloadsAreDropped) {
+    test::LogCapture log;
+    Queue(80, MessageWriter().PString("unterminated").GetBytes());
+    Queue(16, {1, 0, 0});
+    Run();
+    EXPECT_EQ(client().GetMainState(), STATE_GAME);
+    EXPECT_EQ(client().GetWorldFlags(), 0);
+    EXPECT_FALSE(client().HasActiveMarketOffers());
+    EXPECT_EQ(client().GetStockOffersTransmit(), 0);
+    EXPECT_TRUE(log.Contains("Dropping server message 80"));
+}
+
+TEST(HapticPresets, GradedImpactsFollowTheStrength) {
+    struct Case {
+        int32_t preset, strength, used;
+    };
+    const Case cases[] = {{5, 2, 6}, {5, 0, 5}, {4, 1, 5}, {6, 0, 6}, {6, 2, 6}, {3, 2, 3}, {0, 2, 0}, {4, 0, 4}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(Client::HapticPresetFor(c.preset, c.strength), c.used) << c.preset << " " << c.strength;
+    }
+}
+
+TEST_F(ServiceMessagesTest, VibrateHandsTheRaisedPresetOn) {
+    client().SetHapticFeedbackStrength(2);
+    EXPECT_EQ(client().Vibrate(5), 6);
+    EXPECT_EQ(client().Vibrate(3), 3);
+    m_app->ExecuteMainThreadEvents();
+}
+
+TEST_F(ServiceMessagesTest, UnchangedBrightnessDoesNothing) {
+    EXPECT_TRUE(client().OnBrightnessChanged(0.8f));
+    EXPECT_EQ(client().GetBrightnessChanges(), 1);
+    EXPECT_FALSE(client().OnBrightnessChanged(0.8f));
+    EXPECT_EQ(client().GetBrightnessChanges(), 1);
+    EXPECT_TRUE(client().OnBrightnessChanged(0.9f));
+    EXPECT_EQ(client().GetBrightnessChanges(), 2);
+}
+
+TEST(ServiceMessagesWorld, GameServerPlaysServiceMessagesOverLoopback) {
+    VovoVodur3Cache::m_uidDat.reset();
+    testworld::World world {{}, nullptr};
+    TitleScreen::m_loginUser = "tester";
+    TitleScreen::m_loginPass = "";
+    auto app = std::make_unique<QuellClient>();
+    Client& client = app->GetClient();
+    client.SetModeWhereForTesting(int32_t(ModeWhere::LOCAL.id));
+    client.SetWorld("127.0.0.1", world.Game().Port());
+    auto manager = std::make_unique<LoginManager>(nullptr);
+    manager->PreparePasswordLogin("secret", false);
+    client.SetLoginManager(std::move(manager));
+    client.SetMainState(STATE_LOGIN);
+    world.Game().Script({testworld::GameServer::Reply::LoggedIn(42, test::RebuildPayload())});
+    ASSERT_TRUE(test::WaitFor([&] {
+        client.LoginPoll();
+        return client.GetLastLoginOutcome().step == LOGIN_STEP_LOGGED_IN;
+    }, std::chrono::seconds(20)));
+    world.Game().ClearRecords();
+
+    world.Game().SendServerMessage(62, {});
+    world.Game().SendServerMessage(62, {});
+    world.Game().SendServerMessage(83, UidMessage(0x21, false));
+    world.Game().SendServerMessage(84, MessageWriter().P4(1).P4(2).GetBytes());
+    world.Game().SendServerMessage(80, MessageWriter().PString("127.0.0.1").P2(9).P4(0x10000).GetBytes());
+    const int64_t before = client.GetServerMessagesHandled();
+    ASSERT_TRUE(test::WaitFor([&] {
+        client.TcpIn();
+        return client.GetServerMessagesHandled() - before >= 5;
+    }));
+    // The ping's answer was recorded by the server before the transfer
+    // closed the connection.
+    std::vector<Bytes> pings;
+    ASSERT_TRUE(test::WaitFor([&] {
+        pings.clear();
+        for (const testworld::GameServer::ClientMessage& m : world.Game().ClientMessages()) {
+            if (m.type == 82) pings.push_back(m.payload);
+        }
+        return !pings.empty();
+    }));
+    ASSERT_EQ(pings.size(), 1u);
+    const uint8_t fps = uint8_t(javapal::RadiZeved::GetFPS());
+    EXPECT_EQ(pings[0], (Bytes {fps, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x02, 0x00, 0x80}));
+    EXPECT_FALSE(client.GetPackedUID().HasCachedUID());
+    EXPECT_EQ(client.GetMainState(), STATE_WORLD_HOP);
+    EXPECT_EQ(client.GetGameConnection(), nullptr);
+    EXPECT_EQ(client.GetCacheDirSuffix(), Client::BETA_CACHE_DIR_SUFFIX);
+    EXPECT_EQ(client.GetWorldAddress(), "127.0.0.1:40009");
+    EXPECT_TRUE(world.Game().WaitForDisconnect());
+    app.reset();
+    TitleScreen::m_loginUser.clear();
+}
+
+}  // namespace
+}  // namespace tvk::quellmark
