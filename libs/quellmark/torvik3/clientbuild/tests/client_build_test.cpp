@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "cachegen/classic_record_encoder.h"
+#include "cachegen/map_loc_encoder.h"
 #include "quellmark/torvik3/clientbuild/client_loc_anim.h"
 #include "quellmark/torvik3/dash3d/picking/mouse_picking_helper.h"
 #include "quellmark/torvik3/dash3d/world/world.h"
@@ -32,6 +33,7 @@ enum : int {
     kFountain = 7,      // animated scene object
     kBoulder = 8,       // 3 x 3 scene object
     kInactive = 9,      // scene object with no options and active 0
+    kSlab = 10,         // 3 x 3 ground decoration
 };
 
 LocRecord Scene(uint16_t model) {
@@ -41,7 +43,7 @@ LocRecord Scene(uint16_t model) {
 }
 
 std::vector<LocRecord> Records() {
-    std::vector<LocRecord> r(10);
+    std::vector<LocRecord> r(11);
     r[kWall].shapedModels = {{{0, 0}, {0, 2}}};
     r[kWall].raw = {23};  // occludes
     r[kTree] = Scene(1);
@@ -62,6 +64,9 @@ std::vector<LocRecord> Records() {
     r[kBoulder].length = 3;
     r[kInactive] = Scene(1);
     r[kInactive].active = 0;
+    r[kSlab].shapedModels = {{{1, 22}}};
+    r[kSlab].width = 3;
+    r[kSlab].length = 3;
     return r;
 }
 
@@ -137,6 +142,202 @@ TEST_F(Build, ASceneObjectWithoutItsModelBlocksButIsNotPlaced) {
     EXPECT_FALSE(info.GetLocType());
     EXPECT_EQ(m_world.SceneType(0, 40, 40), 0);
     EXPECT_EQ(m_collision.GetFlags(40, 40), 0x20100);
+}
+
+TEST_F(Build, WallDecorationsTakeTheWallsWidth) {
+    // Straight outside decorations on a standard wall tile, on a wide wall's
+    // tile and on a tile without a wall; diagonal ones half that.
+    ASSERT_TRUE(ClientBuild::AddLoc(0, 10, 10, kThickWall, 0, 0, m_world, &m_collision, 0));
+    ASSERT_TRUE(ClientBuild::AddLoc(0, 10, 10, kBanner, 0, 5, m_world, &m_collision, 0));
+    EXPECT_EQ(m_world.GetDecor(0, 10, 10)->m_xOffset, 24);
+    EXPECT_EQ(m_world.GetDecor(0, 10, 10)->m_zOffset, 0);
+    ASSERT_TRUE(ClientBuild::AddLoc(0, 12, 12, kBanner, 3, 5, m_world, &m_collision, 0));
+    EXPECT_EQ(m_world.GetDecor(0, 12, 12)->m_xOffset, 0);
+    EXPECT_EQ(m_world.GetDecor(0, 12, 12)->m_zOffset, 16);
+    ASSERT_TRUE(ClientBuild::AddLoc(0, 14, 14, kBanner, 1, 6, m_world, &m_collision, 0));
+    const shared_ptr<dash3d::Decor> diagonal = m_world.GetDecor(0, 14, 14);
+    EXPECT_EQ(diagonal->m_type, dash3d::DECOR_DIAGONAL);
+    EXPECT_EQ(diagonal->m_angle, 1);
+    EXPECT_EQ(diagonal->m_xOffset, -8);
+    EXPECT_EQ(diagonal->m_zOffset, -8);
+    // Decorations leave the collision map alone.
+    EXPECT_EQ(m_collision.GetFlags(12, 12), 0);
+    EXPECT_EQ(m_collision.GetFlags(14, 14), 0);
+}
+
+TEST_F(Build, AWideWallMovesTheDecorationAlreadyOnItsTile) {
+    ASSERT_TRUE(ClientBuild::AddLoc(0, 10, 10, kBanner, 0, 5, m_world, &m_collision, 0));
+    EXPECT_EQ(m_world.GetDecor(0, 10, 10)->m_xOffset, 16);
+    ASSERT_TRUE(ClientBuild::AddLoc(0, 10, 10, kThickWall, 0, 0, m_world, &m_collision, 0));
+    EXPECT_EQ(m_world.GetDecor(0, 10, 10)->m_xOffset, 24);
+}
+
+TEST_F(Build, GroundDecorationsBlockTheirTileByCollisionType) {
+    ASSERT_TRUE(ClientBuild::AddLoc(0, 30, 30, kRug, 2, 22, m_world, &m_collision, 0));
+    EXPECT_EQ(m_collision.GetFlags(30, 30), CollisionMap::GROUND_DECOR);
+    EXPECT_EQ(m_world.TypeCode2(0, 30, 30, m_world.GdType(0, 30, 30)), 2 * 64 + 22);
+    // Without a collision map (a bridge tile of level 0) only the scene changes.
+    ASSERT_TRUE(ClientBuild::AddLoc(0, 31, 30, kRug, 0, 22, m_world, nullptr, 0));
+    EXPECT_EQ(m_collision.GetFlags(31, 30), 0);
+}
+
+TEST_F(Build, SceneObjectShadowsAndTheirHeight) {
+    for (int x = 0; x < 105; ++x)
+        for (int z = 0; z < 105; ++z)
+            ClientBuild::Write3DArray(ClientBuild::m_groundh, 0, x, z, int32_t(-x * 10 - z));
+    // A 3 x 3 object at x 100 stands on its centre's columns and rows.
+    // One at x 102 reaches past the scene's east edge: not placed.
+    EXPECT_FALSE(ClientBuild::AddLoc(0, 102, 50, kBoulder, 0, 10, m_world, &m_collision, 0));
+    EXPECT_FALSE(m_world.GetScene(0, 102, 50));
+    ASSERT_TRUE(ClientBuild::AddLoc(0, 100, 50, kBoulder, 0, 10, m_world, &m_collision, 0));
+    const shared_ptr<dash3d::Sprite> placed = m_world.GetScene(0, 100, 50);
+    ASSERT_TRUE(placed);
+    EXPECT_EQ(placed->m_y, (-(101 * 10 + 51) - (102 * 10 + 51) - (101 * 10 + 52) - (102 * 10 + 52)) >> 2);
+    // Its shadow covers the vertices of its footprint, 0 to 3 each way.
+    for (int i = 0; i <= 3; ++i)
+        for (int j = 0; j <= 3; ++j) EXPECT_GT(ClientBuild::Read3DArray(ClientBuild::m_shadow, 0, 100 + i, 50 + j), 0);
+    EXPECT_EQ(ClientBuild::Read3DArray(ClientBuild::m_shadow, 0, 104, 50), 0);
+    // The collision of the one at 102 is marked inside the map all the same.
+    EXPECT_EQ(m_collision.GetFlags(103, 52), 0xFFFFFF);
+    EXPECT_EQ(m_collision.GetFlags(102, 52), 0xFFFFFF);
+}
+
+TEST_F(Build, TheEdgeHeightRuleUsesTheTilesOwnVertices) {
+    for (int x = 0; x < 105; ++x)
+        for (int z = 0; z < 105; ++z)
+            ClientBuild::Write3DArray(ClientBuild::m_groundh, 0, x, z, int32_t(-x * 10));
+    // A 3 x 3 ground decoration at x 102: x + 3 passes 104, so columns 102
+    // and 103 give its height instead of its centre's 103 and 104.
+    ASSERT_TRUE(ClientBuild::AddLoc(0, 102, 50, kSlab, 0, 22, m_world, nullptr, 0));
+    EXPECT_EQ(m_world.GetGroundDecor(0, 102, 50)->m_y, -(1020 + 1030 + 1020 + 1030) / 4);
+    ASSERT_TRUE(ClientBuild::AddLoc(0, 98, 50, kSlab, 0, 22, m_world, nullptr, 0));
+    EXPECT_EQ(m_world.GetGroundDecor(0, 98, 50)->m_y, -(990 + 1000 + 990 + 1000) / 4);
+}
+
+TEST_F(Build, ObjectsHoldItemsAndInactiveOnesAreMarked) {
+    ASSERT_TRUE(ClientBuild::AddLoc(0, 50, 50, kInactive, 0, 10, m_world, &m_collision, 0));
+    EXPECT_TRUE(MPH::GetEntityInactiveFromTypecode(m_world.SceneType(0, 50, 50)));
+    ASSERT_TRUE(ClientBuild::AddLoc(0, 52, 50, kTree, 0, 10, m_world, &m_collision, 0));
+    const long long tree = m_world.SceneType(0, 52, 50);
+    EXPECT_EQ(MPH::GetEntityIdFromTypecode(tree), kTree);
+    EXPECT_EQ(MPH::GetLocLayerFromTypecode(tree), 2);
+    // A tree blocks (collision type 2) and so supports items by default.
+    EXPECT_EQ(m_world.GetScene(0, 52, 50)->m_info, 256 + 10);
+    // Shape 11 is turned by 45 degrees.
+    ASSERT_TRUE(ClientBuild::AddLoc(0, 54, 50, kTree, 2, 11, m_world, &m_collision, 0));
+    EXPECT_EQ(m_world.GetScene(0, 54, 50)->m_angle, 256);
+    // Shapes past 22 are not locations.
+    EXPECT_FALSE(ClientBuild::AddLoc(0, 56, 50, kTree, 0, 23, m_world, &m_collision, 0));
+    EXPECT_FALSE(ClientBuild::ChangeLocUnchecked(0, 0, 56, 50, kTree, 0, 63, -1, m_world, &m_collision, 0).IsSet());
+    EXPECT_EQ(m_collision.GetFlags(56, 50), 0);
+}
+
+TEST_F(Build, AnimatedLocationsDrawThroughAnAnimatedSource) {
+    ASSERT_TRUE(ClientBuild::AddLoc(0, 60, 60, kFountain, 0, 10, m_world, &m_collision, 7));
+    const shared_ptr<dash3d::Sprite> fountain = m_world.GetScene(0, 60, 60);
+    ASSERT_TRUE(fountain);
+    ASSERT_TRUE(fountain->m_model->IsClientLocAnim());
+    const auto& anim = static_cast<ClientLocAnim&>(*fountain->m_model);
+    EXPECT_EQ(anim.GetId(), kFountain);
+    // A change that asks for no animation of a static type gets a lit model.
+    const LocInfo tree = ClientBuild::ChangeLocUnchecked(0, 0, 62, 60, kTree, 0, 10, -1, m_world, &m_collision, 7);
+    ASSERT_TRUE(tree.IsSet());
+    EXPECT_TRUE(m_world.GetScene(0, 62, 60)->m_model->IsLit());
+    const LocInfo bridge = ClientBuild::ChangeLocUnchecked(0, 1, 64, 60, kTree, 0, 10, 3, m_world, &m_collision, 7);
+    ASSERT_TRUE(bridge.IsSet());
+    EXPECT_TRUE(m_world.GetScene(0, 64, 60)->m_model->IsClientLocAnim());
+}
+
+TEST_F(Build, LoadingASquareSkipsTheBorderAndRecordsWhatWasPlaced) {
+    const std::vector<uint8_t> data = cachegen::EncodeMapLocs({
+        {kWall, 0, 10, 10, 0, 1},
+        {kTree, 1, 20, 20, 10, 0},
+        {kTable, 0, 30, 30, 10, 0},  // casts no shadow: placed, not recorded
+        {kTree, 0, 39, 5, 10, 0},    // x 103 in the build area
+        {kTree, 0, 5, 0, 10, 0},     // z 64 + 0 is fine, z 0 is not (below)
+        {kRug, 2, 30, 40, 22, 3},
+    });
+    GamePacket packet(data);
+    movement::CollisionMap level1(104, 104), level2(104, 104);
+    movement::CollisionMap* maps[4] = {&m_collision, &level1, &level2, nullptr};
+    // Square at (64, 0): x offsets 64, z offset 0.
+    const std::vector<LocInfo> placed = ClientBuild::LoadLocations(packet, 64, 0, m_world, maps, 0);
+    ASSERT_EQ(placed.size(), 3u);
+    EXPECT_EQ(placed[0].GetLocType()->m_id, kWall);
+    EXPECT_EQ(placed[0].GetX(), 74);
+    EXPECT_EQ(placed[0].GetRotate(), 1);
+    EXPECT_EQ(placed[0].GetLayer(), LocLayer::WALL);
+    EXPECT_EQ(placed[1].GetLocType()->m_id, kTree);
+    EXPECT_EQ(placed[1].GetLevel(), 1);
+    EXPECT_EQ(placed[2].GetLayer(), LocLayer::GROUNDDECOR);
+    EXPECT_EQ(placed[2].GetLevel(), 2);
+    EXPECT_TRUE(m_world.GetScene(0, 94, 30));
+    EXPECT_FALSE(m_world.GetScene(0, 103, 5));
+    EXPECT_FALSE(m_world.GetScene(0, 69, 0));
+    EXPECT_EQ(level1.GetFlags(84, 20) & CollisionMap::LOC, CollisionMap::LOC);
+    EXPECT_EQ(ClientBuild::minusedlevel, 0);
+}
+
+TEST_F(Build, BridgeTilesBuildOneLevelLower) {
+    ClientBuild::Write3DArray(ClientBuild::m_mapl, 1, 20, 20, ClientBuild::MAPL_LINK_BELOW);
+    const std::vector<uint8_t> data = cachegen::EncodeMapLocs({{kTree, 1, 20, 20, 10, 0}, {kTree, 0, 20, 20, 10, 0}});
+    GamePacket packet(data);
+    movement::CollisionMap level1(104, 104);
+    movement::CollisionMap* maps[4] = {&m_collision, &level1, nullptr, nullptr};
+    const std::vector<LocInfo> placed = ClientBuild::LoadLocations(packet, 0, 0, m_world, maps, 0);
+    ASSERT_EQ(placed.size(), 2u);
+    // The level-1 tree collides on level 0's map and is recorded on level 0;
+    // the level-0 one (under the bridge) has no collision map.
+    EXPECT_EQ(placed[0].GetLevel(), 0);
+    EXPECT_EQ(placed[1].GetLevel(), 0);
+    EXPECT_EQ(m_collision.GetFlags(20, 20) & CollisionMap::LOC, CollisionMap::LOC);
+    EXPECT_EQ(level1.GetFlags(20, 20), CollisionMap::NOT_LOADED);
+}
+
+TEST_F(Build, TheStreamsSmartsAndItsEnd) {
+    // A location type far up the id range: 32771 is -1 plus an id delta of
+    // 32767 followed by 5.
+    std::vector<LocRecord> records = Records();
+    records.resize(32772);
+    records[32771] = Scene(1);
+    m_config = std::make_unique<ConfigArchive>(std::map<int, std::vector<cachegen::Bytes>>{
+        {LocType::CONFIG_GROUP, configdecoder::test::EncodeAll(records, cachegen::EncodeLoc)}});
+    ASSERT_TRUE(m_config->ok);
+    LocType::ResetCache();
+    LocType::Init(m_config->archive, m_models->archive, false);
+
+    // A first position delta of 1 is position 0; the stream may end
+    // without its closing zeros.
+    cachegen::MapLocWriter w;
+    w.ExtendedSmart(32772).Smart(1).Byte(10 << 2);
+    const std::vector<uint8_t> bytes = w.Bytes();
+    ASSERT_EQ(bytes.size(), 5u);
+    EXPECT_EQ(bytes[0], 0xFF);
+    EXPECT_EQ(bytes[1], 0xFF);
+    GamePacket packet(bytes);
+    // Position 0 lies outside 1 to 102 with offsets 0; offsets 1 put it at (1, 1).
+    const std::vector<LocInfo> placed = ClientBuild::LoadLocations(packet, 1, 1, m_world, nullptr, 0);
+    ASSERT_EQ(placed.size(), 1u);
+    EXPECT_EQ(placed[0].GetLocType()->m_id, 32771);
+    EXPECT_EQ(placed[0].GetX(), 1);
+    EXPECT_EQ(placed[0].GetZ(), 1);
+    EXPECT_TRUE(ClientBuild::LoadLocations(packet, 0, 0, m_world, nullptr, 0).empty());
+    // A stream cut inside a placement adds nothing and ends.
+    const std::vector<uint8_t> cut = {2, 5};
+    GamePacket cutPacket(cut);
+    EXPECT_TRUE(ClientBuild::LoadLocations(cutPacket, 10, 10, m_world, nullptr, 0).empty());
+}
+
+TEST_F(Build, CheckingASquareCountsTypesWithoutTheirModels) {
+    const std::vector<uint8_t> data = cachegen::EncodeMapLocs({
+        {kMissing, 0, 10, 10, 10, 0},
+        {kMissing, 0, 11, 10, 10, 0},
+        {kTree, 0, 12, 10, 10, 0},
+        {kMissing + 1, 0, 0, 0, 10, 0},  // outside 1 to 102 with offsets 0: not checked
+    });
+    GamePacket packet(data);
+    EXPECT_EQ(ClientBuild::CheckLocations(packet, 0, 0), 1);
+    ClientBuild::PrefetchLocations(packet);
 }
 
 }  // namespace

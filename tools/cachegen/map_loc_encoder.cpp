@@ -1,0 +1,50 @@
+#include "cachegen/map_loc_encoder.h"
+
+#include <algorithm>
+#include <tuple>
+
+namespace tvk::cachegen {
+
+MapLocWriter& MapLocWriter::Smart(int v) {
+    if (v < 128) return Byte(v);
+    m_bytes.push_back(uint8_t((v + 32768) >> 8));
+    m_bytes.push_back(uint8_t(v + 32768));
+    return *this;
+}
+
+MapLocWriter& MapLocWriter::ExtendedSmart(int v) {
+    while (v >= 32767) {
+        Smart(32767);
+        v -= 32767;
+    }
+    return Smart(v);
+}
+
+MapLocWriter& MapLocWriter::Byte(int v) {
+    m_bytes.push_back(uint8_t(v));
+    return *this;
+}
+
+std::vector<uint8_t> EncodeMapLocs(std::vector<MapLoc> locs) {
+    auto position = [](const MapLoc& l) { return l.level << 12 | l.x << 6 | l.z; };
+    std::sort(locs.begin(), locs.end(), [&](const MapLoc& a, const MapLoc& b) {
+        return std::make_tuple(a.id, position(a)) < std::make_tuple(b.id, position(b));
+    });
+    MapLocWriter w;
+    int id = -1;
+    for (size_t i = 0; i < locs.size();) {
+        w.ExtendedSmart(locs[i].id - id);
+        id = locs[i].id;
+        int previous = 0;
+        for (; i < locs.size() && locs[i].id == id; ++i) {
+            w.Smart(position(locs[i]) - previous + 1);
+            previous = position(locs[i]);
+            w.Byte(locs[i].shape << 2 | (locs[i].rotation & 3));
+        }
+        w.Smart(0);
+    }
+    w.Smart(0);
+    return w.Bytes();
+}
+
+}  // namespace tvk::cachegen
