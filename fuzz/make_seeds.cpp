@@ -23,6 +23,7 @@
 #include "cachegen/engine_model_encoder.h"
 #include "cachegen/entity_overlay_record_encoder.h"
 #include "cachegen/floor_record_encoder.h"
+#include "cachegen/map_loc_encoder.h"
 #include "cachegen/group_encoder.h"
 #include "cachegen/index_encoder.h"
 #include "cachegen/interface_encoder.h"
@@ -736,6 +737,18 @@ bool EngineConfigRecords() {
                                                                 .Op(2).P1(1).P1(7))) && ok;
 }
 
+// Offsets of the square (x, z), a bridge switch, then a square's location data.
+bool MapLocations() {
+    auto seed = [](int x, int z, int bridge, const Bytes& locs) { return Cat({{uint8_t(x), uint8_t(z), uint8_t(bridge)}, locs}); };
+    const Bytes square = EncodeMapLocs({MapLoc{0, 0, 10, 10, 0, 1}, MapLoc{3, 1, 50, 50, 10, 2},
+                                                  MapLoc{3, 0, 63, 63, 22, 0}, MapLoc{40000, 2, 5, 6, 12, 3}});
+    MapLocWriter odd;
+    odd.ExtendedSmart(70000).Smart(4000).Byte(63 << 2).Smart(300).Byte(9 << 2 | 1);
+    bool ok = Write("map_locations", "square", seed(0, 0, 1, square));
+    ok = Write("map_locations", "east_square", seed(64, 40, 0, square)) && ok;
+    return Write("map_locations", "odd_shapes_and_no_end", seed(3, 3, 0, odd.Bytes())) && ok;
+}
+
 // Quick chat records: a leading byte picks a category (0) or a phrase (1).
 bool QuickChat() {
     Bytes category = ConfigRecordWriter().Op(1).Raw({'C', 0}).Op(2).P1(2).P2(12).P1('a').P2(15).P1('b').Op(4).Finish();
@@ -966,7 +979,7 @@ int main(int argc, char** argv) {
                     DownloadResponses() && ModelRenders() && CaskPackFiles() && CaskNetReplies() &&
                     CaskWorkerDownloads() && CaskDiskBlobs() && ConfigRecords() &&
                     OverlayAndFloorRecords() && ClassicRecordTypes() && LocationAndObjectRecords() &&
-                    ClanSettingsUpdates() && EngineDefaults() && QuickChat() &&
+                    ClanSettingsUpdates() && EngineDefaults() && QuickChat() && MapLocations() &&
                     EngineConfigRecords() && SeqRecords() && CoordGridTexts() &&
                     InterfaceComponentsAndViews() && NpcUpdates() && ClientScripts() && InputFieldEdits() && GameWorldLists();
     if (!ok) std::fprintf(stderr, "make_seeds: could not write every seed into %s\n", g_root.c_str());
