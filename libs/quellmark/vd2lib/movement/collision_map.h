@@ -93,6 +93,49 @@ public:
     void MultiwayGround(int32_t x, int32_t z) { Or(x, z, MULTIWAY); }
     void FreemapGround(int32_t x, int32_t z) { Or(x, z, FREEMAP); }
 
+    // Reach tests: whether a mover standing with its south-west tile at
+    // (x, z) has reached the destination. A step across a shared edge needs
+    // the mover's side of it to be free of walls.
+    // A one-tile mover on or beside a tile.
+    bool TestSquare(int32_t x, int32_t z, int32_t destX, int32_t destZ) const;
+    // A one-tile mover inside or beside a rectangle.
+    bool TestLarge(int32_t x, int32_t z, int32_t destX, int32_t destZ, int32_t width, int32_t length) const;
+    // A mover of any size at a location's rectangle; blockedSides forbids
+    // approaching its west (8), east (2), south (4) or north (1) side.
+    bool TestLoc(int32_t x, int32_t z, int32_t size, int32_t destX, int32_t destZ, int32_t width, int32_t length,
+                 int32_t blockedSides) const;
+    static bool TestOverlap(int32_t x1, int32_t z1, int32_t sizeX1, int32_t sizeZ1, int32_t x2, int32_t z2,
+                            int32_t sizeX2, int32_t sizeZ2);
+    bool TestAdjacentEdge(int32_t x, int32_t z, int32_t sizeX, int32_t sizeZ, int32_t destX, int32_t destZ,
+                          int32_t width, int32_t length, int32_t blockedSides) const;
+    // At a wall (shapes 0, 2 and 9) from its far side, along it, or on it.
+    bool TestWall(int32_t x, int32_t z, int32_t size, int32_t destX, int32_t destZ, int32_t shape,
+                  int32_t rotation) const;
+    // At a wall decoration: diagonal ones (6 to 8) from their open sides,
+    // the others on their tile only.
+    bool TestWDecor(int32_t x, int32_t z, int32_t size, int32_t destX, int32_t destZ, int32_t shape,
+                    int32_t rotation) const;
+    // Whether the two rectangles, each grown by range, overlap.
+    static bool TestRange(int32_t x, int32_t z, int32_t sizeX, int32_t sizeZ, int32_t destX, int32_t destZ,
+                          int32_t width, int32_t length, int32_t range);
+    static bool TestRange(int32_t x, int32_t z, int32_t size, int32_t destX, int32_t destZ, int32_t destSize,
+                          int32_t range) {
+        return TestRange(x, z, size, size, destX, destZ, destSize, destSize, range);
+    }
+    // The larger of the gaps along x and z: 0 when overlapping, 1 touching.
+    static int32_t GetRange(int32_t x, int32_t z, int32_t sizeX, int32_t sizeZ, int32_t destX, int32_t destZ,
+                            int32_t width, int32_t length);
+    static int32_t GetRange1D(int32_t pos, int32_t size, int32_t destPos, int32_t destSize);
+
+    // Lines between tiles: whether a projectile (sight) or a walker (walk)
+    // passes tile by tile from one to the other.
+    bool LineOfSightPoint2Point(int32_t x1, int32_t z1, int32_t x2, int32_t z2) const;
+    bool LineOfSightPoint2Square(int32_t x1, int32_t z1, int32_t x2, int32_t z2, int32_t size) const;
+    bool LineOfSightPoint2Rect(int32_t x1, int32_t z1, int32_t x2, int32_t z2, int32_t width, int32_t length,
+                               int32_t rotation) const;
+    bool LineOfWalkPoint2Point(int32_t x1, int32_t z1, int32_t x2, int32_t z2) const;
+    bool LineOfWalkPoint2Square(int32_t x1, int32_t z1, int32_t x2, int32_t z2, int32_t size) const;
+
     // The flags of a tile in map coordinates; BLOCKED | NOT_LOADED outside.
     int32_t GetFlags(int32_t x, int32_t z) const;
     bool Contains(int32_t x, int32_t z) const {
@@ -111,6 +154,8 @@ private:
     template <class F>
     static void ForWallBits(int32_t x, int32_t z, int32_t shape, int32_t rotation, bool blocksProjectiles, F&& apply);
     void SetLoc(int32_t x, int32_t z, int32_t sizeX, int32_t sizeZ, bool blocksProjectiles, bool add);
+    // The walk of a line from tile to tile; sight or walk masks.
+    bool Line(int32_t x1, int32_t z1, int32_t x2, int32_t z2, bool walk) const;
 
     int32_t m_originX = 0;
     int32_t m_originZ = 0;
