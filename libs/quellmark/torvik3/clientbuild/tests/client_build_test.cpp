@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "cachegen/classic_record_encoder.h"
+#include "cachegen/config_record_encoder.h"
 #include "cachegen/map_loc_encoder.h"
 #include "quellmark/torvik3/clientbuild/client_loc_anim.h"
 #include "quellmark/torvik3/dash3d/picking/mouse_picking_helper.h"
 #include "quellmark/torvik3/dash3d/world/world.h"
+#include "quellmark/vd2lib/configdecoder/seq_type.h"
 #include "quellmark/vd2lib/configdecoder/tests/config_archive.h"
 #include "quellmark/vd2lib/configdecoder/tests/model_archive.h"
 #include "quellmark/vd2lib/movement/collision_map.h"
@@ -338,6 +340,73 @@ TEST_F(Build, CheckingASquareCountsTypesWithoutTheirModels) {
     GamePacket packet(data);
     EXPECT_EQ(ClientBuild::CheckLocations(packet, 0, 0), 1);
     ClientBuild::PrefetchLocations(packet);
+}
+
+// Frame-based sequences: three frames of 4 cycles looping back two frames;
+// the same without a loop; two frames without delays looping back two.
+class LocAnim : public Build {
+protected:
+    void SetUp() override {
+        Build::SetUp();
+        using cachegen::ConfigRecordWriter;
+        const cachegen::Bytes looping =
+            ConfigRecordWriter().Op(1).P2(3).P2(4).P2(4).P2(4).P2(0).P2(1).P2(2).P2(0).P2(0).P2(0).Op(2).P2(2).Finish();
+        const cachegen::Bytes once =
+            ConfigRecordWriter().Op(1).P2(3).P2(4).P2(4).P2(4).P2(0).P2(1).P2(2).P2(0).P2(0).P2(0).Finish();
+        const cachegen::Bytes instant = ConfigRecordWriter().Op(1).P2(2).P2(0).P2(0).P2(0).P2(1).P2(0).P2(0).Op(2).P2(2).Finish();
+        m_seqs = std::make_unique<ConfigArchive>(std::map<int, std::vector<cachegen::Bytes>>{
+            {configdecoder::SeqType::CONFIG_GROUP, {looping, once, instant}}});
+        ASSERT_TRUE(m_seqs->ok);
+        configdecoder::SeqType::ResetCache();
+        configdecoder::SeqType::Init(m_seqs->archive, nullptr, nullptr);
+    }
+    void TearDown() override {
+        configdecoder::SeqType::ResetCache();
+        configdecoder::SeqType::Init(nullptr, nullptr, nullptr);
+        Build::TearDown();
+    }
+    std::unique_ptr<ConfigArchive> m_seqs;
+};
+
+TEST_F(LocAnim, FramesAdvanceByTheCyclesPassedAndLoopBack) {
+    ClientLocAnim anim(kTree, 10, 0, 0, 20, 20, 0, false, {}, 10);
+    EXPECT_TRUE(anim.IsAnimating());
+    struct Step {
+        int cycle, frame;
+    };
+    // Frame 0 from cycle 9: a frame moves on once more cycles than its
+    // delay have passed.
+    for (const Step& s : {Step{12, 0}, Step{14, 1}, Step{18, 2}, Step{30, 1}, Step{34, 2}, Step{38, 1}}) {
+        anim.GetTempModel(s.cycle);
+        EXPECT_EQ(anim.GetFrame(), s.frame) << "cycle " << s.cycle;
+    }
+    EXPECT_TRUE(anim.IsAnimating());
+}
+
+TEST_F(LocAnim, ASequenceWithoutALoopStopsAtItsEnd) {
+    ClientLocAnim anim(kTree, 10, 0, 0, 20, 20, 1, false, {}, 0);
+    anim.GetTempModel(100);
+    EXPECT_FALSE(anim.IsAnimating());
+    ClientLocAnim still(kTree, 10, 0, 0, 20, 20, -1, false, {}, 0);
+    EXPECT_FALSE(still.IsAnimating());
+    EXPECT_TRUE(still.GetTempModel(5));  // the type's lit model
+}
+
+TEST_F(LocAnim, FramesWithoutDelaysCannotHoldTheLoop) {
+    ClientLocAnim anim(kTree, 10, 0, 0, 20, 20, 2, false, {}, 0);
+    anim.GetTempModel(1000000);
+    EXPECT_TRUE(anim.IsAnimating());
+    EXPECT_GE(anim.GetFrame(), 0);
+    EXPECT_LT(anim.GetFrame(), 2);
+}
+
+TEST_F(LocAnim, RandomStartsNeedALoopingSequenceAndTheTypesConsent) {
+    for (int i = 0; i < 20; ++i) {
+        ClientLocAnim once(kTree, 10, 0, 0, 20, 20, 1, true, {}, 0);
+        EXPECT_EQ(once.GetFrame(), 0);  // no loop: always from the start
+        ClientLocAnim looping(kTree, 10, 0, 0, 20, 20, 0, true, {}, 0);
+        EXPECT_LT(looping.GetFrame(), 3);
+    }
 }
 
 }  // namespace
