@@ -54,6 +54,16 @@ int ClientBuildGround::GetGroundHeightAtFinePos(int level, int fineX, int fineZ)
     return int(sw + (nw - sw) * fz + (ne - nw) * fx);
 }
 
+int ClientBuildGround::GetAvH(int fineX, int fineZ, int level) {
+    constexpr int kLimit = SIZE * 128 - 1;
+    if (fineX < 0 || fineX > kLimit || fineZ < 0 || fineZ > kLimit || level < 0 || level >= LEVELS) return 0;
+    const int tx = fineX >> 7, tz = fineZ >> 7, fx = fineX & 127, fz = fineZ & 127;
+    const int l = level < LEVELS - 1 && (GetTileSettings(1, tx, tz) & MAPL_LINK_BELOW) != 0 ? level + 1 : level;
+    const int south = (GetGroundHeight(l, tx, tz) * (128 - fx) + GetGroundHeight(l, tx + 1, tz) * fx) >> 7;
+    const int north = (GetGroundHeight(l, tx, tz + 1) * (128 - fx) + GetGroundHeight(l, tx + 1, tz + 1) * fx) >> 7;
+    return (south * (128 - fz) + north * fz) >> 7;
+}
+
 namespace {
 
 // Wrapping 32-bit product, as the step has always computed it.

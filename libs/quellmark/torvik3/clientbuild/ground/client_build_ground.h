@@ -76,6 +76,10 @@ public:
     // over the half of its tile the point lies in (the tile is split from its
     // south-west to its north-east corner); -1 off the build area.
     static int GetGroundHeightAtFinePos(int level, int fineX, int fineZ);
+    // The ground an entity stands on at a fine position of a level: the
+    // corner heights of its tile interpolated along x then z, taken one
+    // level up on a bridge tile (below the top level); 0 off the build area.
+    static int GetAvH(int fineX, int fineZ, int level);
     static int GetHeightmapWidth() { return HEIGHT_SIZE; }
     static int GetHeightmapHeight() { return HEIGHT_SIZE; }
 

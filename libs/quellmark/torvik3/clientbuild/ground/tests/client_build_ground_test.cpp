@@ -100,5 +100,52 @@ TEST(ClientBuildGround, LevelGroundUnderTheCornersLeavesTheModel) {
     EXPECT_EQ(moved[0].y, -5 + (-20) - (-10));
 }
 
+TEST(ClientBuildGround, EntitiesStandOnTheBlendedCornersAndOnBridges) {
+    ClientBuildGround::Init();
+    const auto set = [](int level, int x, int z, int h) {
+        ClientBuildGround::Write3DArray(ClientBuildGround::m_groundh, level, x, z, int32_t(h));
+    };
+    // Tile (3, 4) of level 0: corners 0, -128 (east), -256 (north), -512.
+    set(0, 3, 4, 0);
+    set(0, 4, 4, -128);
+    set(0, 3, 5, -256);
+    set(0, 4, 5, -512);
+    EXPECT_EQ(ClientBuildGround::GetAvH(384, 512, 0), 0);
+    EXPECT_EQ(ClientBuildGround::GetAvH(384 + 64, 512, 0), -64);
+    // Along x first, then z: (-64 * 64 + -384 * 64) >> 7.
+    EXPECT_EQ(ClientBuildGround::GetAvH(384 + 64, 512 + 64, 0), -224);
+    EXPECT_EQ(ClientBuildGround::GetAvH(-1, 512, 0), 0);
+    EXPECT_EQ(ClientBuildGround::GetAvH(384, 13312, 0), 0);
+    // A bridge tile: levels 0 to 2 stand on the level above.
+    set(1, 3, 4, -800);
+    set(1, 4, 4, -800);
+    set(1, 3, 5, -800);
+    set(1, 4, 5, -800);
+    ClientBuildGround::Write3DArray(ClientBuildGround::m_mapl, 1, 3, 4, ClientBuildGround::MAPL_LINK_BELOW);
+    EXPECT_EQ(ClientBuildGround::GetAvH(400, 520, 0), -800);
+    EXPECT_TRUE(ClientBuildGround::IsBridge(3, 4));
+    EXPECT_EQ(ClientBuildGround::VisLevel(1, 3, 4), 0);
+    EXPECT_EQ(ClientBuildGround::GetLinkBelowLevel(2, 3, 4), 1);
+    ClientBuildGround::Init();
+    EXPECT_EQ(ClientBuildGround::GetAvH(400, 520, 0), 0);
+}
+
+TEST(ClientBuildGround, TileArraysTakeTheirSideFromTheirSize) {
+    ClientBuildGround::Init();
+    ClientBuildGround::Write3DArray<int8_t>(ClientBuildGround::m_shadow, 1, 104, 104, 9);
+    EXPECT_EQ(ClientBuildGround::m_shadow[105 * (105 * 1 + 104) + 104], 9);
+    ClientBuildGround::Write3DArray<int8_t>(ClientBuildGround::m_mapl, 1, 103, 103, 4);
+    EXPECT_EQ(ClientBuildGround::m_mapl[104 * (104 * 1 + 103) + 103], 4);
+    EXPECT_EQ(ClientBuildGround::GetTileSettings(1, 103, 103), 4);
+    EXPECT_EQ(ClientBuildGround::GetTileSettings(1, 104, 103), 0);
+    // After a build the arrays used only while building are gone; heights
+    // and settings stay.
+    ClientBuildGround::Quit();
+    EXPECT_TRUE(ClientBuildGround::m_shadow.empty());
+    EXPECT_EQ(ClientBuildGround::GetTileSettings(1, 103, 103), 4);
+    ClientBuildGround::Init();
+    EXPECT_EQ(ClientBuildGround::minusedlevel, 99);
+}
+
 }  // namespace
 }  // namespace tvk::quellmark
