@@ -15,6 +15,15 @@ int32_t world::m_cameraCosX = 65536;
 int32_t world::m_cameraSinY = 0;
 int32_t world::m_cameraCosY = 65536;
 bool world::m_lowMem = false;
+Pix3D* world::m_pix3D = nullptr;
+int32_t world::m_drawDistanceRange = world::MIN_DRAW_DISTANCE;
+int32_t world::m_cx = 0;
+int32_t world::m_cy = 0;
+int32_t world::m_cz = 0;
+int32_t world::m_gx = 0;
+int32_t world::m_gz = 0;
+int32_t world::m_maxLevel = 3;
+int32_t world::m_cycleNo = 0;
 
 bool world::m_click = false;
 bool world::m_executeGroundOp = false;
@@ -40,9 +49,10 @@ world::world(int32_t levels, int32_t sizeX, int32_t sizeZ, int32_t drawDistance,
       m_squares(uint64_t(levels) * uint64_t(sizeX) * uint64_t(sizeZ)),
       m_heights(heights),
       m_dynamicSprites(MAX_DYNAMIC_SPRITES),
-      m_groundOcclusionCycle(uint64_t(levels) * uint64_t(sizeX + 1) * uint64_t(sizeZ + 1)),
-      m_drawDistanceRange(drawDistance),
-      m_pix3D(pix3D) {
+      m_groundOcclusionCycle(uint64_t(levels) * uint64_t(sizeX + 1) * uint64_t(sizeZ + 1)) {
+    m_occluders = Array<Occlude>(uint64_t(LEVELS_WITH_OCCLUDERS) * OCCLUDERS_PER_LEVEL);
+    m_drawDistanceRange = drawDistance;
+    m_pix3D = pix3D;
     if (m_pix3D) m_pix3D->CalculateRenderDepth(drawDistance);
     ResetMap();
 }
@@ -61,10 +71,8 @@ void world::ResetMap() {
     for (int32_t i = 0; i < m_dynamicSpriteCount; ++i) m_dynamicSprites[uint64_t(i)].reset();
     m_dynamicSpriteCount = 0;
     for (shared_ptr<Sprite>& s : m_spriteScratch) s.reset();
-}
-
-void world::ResetAll() {
-    for (shared_ptr<Sprite>& s : m_spriteScratch) s.reset();
+    m_occluderCounts.fill(0);
+    m_activeOccluderCount = 0;
 }
 
 void world::ResetMapArea(int32_t x, int32_t z, int32_t width, int32_t length, int32_t level) {

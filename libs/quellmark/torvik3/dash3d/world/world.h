@@ -11,7 +11,10 @@
 // The camera, frame and ground-click state is static, shared by every
 // instance. Logic thread only.
 #include <cstdint>
+#include <array>
+#include <initializer_list>
 #include <optional>
+#include <vector>
 
 #include "quellmark/torvik3/dash3d/world/scene_objects.h"
 #include "quellmark/vd2lib/shared/coord_grid.h"
@@ -21,12 +24,41 @@ namespace tvk::quellmark::dash3d {
 
 class Pix3D;
 
+// An occluder: a wall plane of constant x (type 1) or z (type 2), or a
+// floor or roof (type 4), and how the frame tests points against it.
+struct Occlude {
+    int32_t m_minTileX = 0, m_maxTileX = 0, m_minTileZ = 0, m_maxTileZ = 0;
+    int32_t m_type = 0;
+    int32_t m_fineMinX = 0, m_fineMaxX = 0, m_fineMinZ = 0, m_fineMaxZ = 0, m_fineMinY = 0, m_fineMaxY = 0;
+    int32_t m_testMode = 0;
+    int32_t m_slopeMinX = 0, m_slopeMaxX = 0, m_slopeMinZ = 0, m_slopeMaxZ = 0, m_slopeMinY = 0, m_slopeMaxY = 0;
+};
+
 class world {
 public:
     static constexpr int MAX_DYNAMIC_SPRITES = 5000;
     static constexpr int SPRITE_SCRATCH = 100;
     static constexpr int ENTITY_DRAW_ORDER = 10000;
     static constexpr int LEVELS_WITH_OCCLUDERS = 4;
+    static constexpr int OCCLUDERS_PER_LEVEL = 500;
+    static constexpr int MAX_ACTIVE_OCCLUDERS = 500;
+    static constexpr int MIN_DRAW_DISTANCE = 25;
+    static constexpr int MAX_DRAW_DISTANCE = 90;
+    static constexpr int Z_CUT = 50;
+    // Visibility tables: 8 pitch slices (9 for points) x 32 yaw slices of
+    // the tiles and points around the camera at the largest draw distance.
+    static constexpr int VIS_PITCH_SLICES = 8;
+    static constexpr int VIS_YAW_SLICES = 32;
+    static constexpr int VIS_TILES = 2 * MAX_DRAW_DISTANCE + 1;   // 181
+    static constexpr int VIS_POINTS = 2 * MAX_DRAW_DISTANCE + 3;  // 183
+
+    struct VisCalcParams {
+        std::vector<int32_t> baseY;  // camera height above the focus per pitch slice, 9 of them
+        int32_t m_rangeBelow = 0;
+        int32_t m_rangeAbove = 0;
+        int32_t m_viewWidth = 0;
+        int32_t m_viewHeight = 0;
+    };
     // The follow camera's pitch limits.
     static constexpr int FOLLOW_CAMERA_LOWEST_RELATIVEANGLE_X = 128;
     static constexpr int FOLLOW_CAMERA_HIGHEST_RELATIVEANGLE_X = 383;
@@ -148,10 +180,56 @@ public:
         return GetTileAvgY(a) - GetTileAvgY(b);
     }
     static int32_t GetGroundHeightAtFinePos(int32_t level, int32_t fineX, int32_t fineZ);
-    int32_t GetDrawDistance() const { return m_drawDistanceRange; }
-    void SetDrawDistance(int32_t distance) { m_drawDistanceRange = distance; }
+    static int32_t GetDrawDistance() { return m_drawDistanceRange; }
+    // Clamped to 25 to 90; the rasteriser's depth follows and the
+    // visibility tables are marked for recomputing.
+    static void SetDrawDistance(int32_t distance);
     int32_t GetDynamicSpriteCount() const { return m_dynamicSpriteCount; }
     int32_t GetMinLevel() const { return m_minLevel; }
+
+    // Visibility tables: which tiles and points around the camera can be
+    // seen at each pitch and yaw slice, computed on demand and kept until
+    // the view changes. baseY must hold 9 heights.
+    static void ResetVisCalc(const std::vector<int32_t>& baseY, int32_t rangeBelow, int32_t rangeAbove,
+                             int32_t viewWidth, int32_t viewHeight);
+    static const VisCalcParams& GetVisCalcParams() { return m_visCalcParams; }
+    static void SetVisCalcCameraAngle(int32_t xSlice, int32_t ySlice) {
+        m_cameraAngleXSlice = xSlice;
+        m_cameraAngleYSlice = ySlice;
+    }
+    // Tile (gx - R + dx, gz - R + dz) in the frame's slice, R the draw distance.
+    static bool GetTileVisibility(int32_t dx, int32_t dz);
+    static bool GetPointVisibility(int32_t xSlice, int32_t ySlice, int32_t px, int32_t pz);
+    // A point relative to the camera projected into the virtual viewport.
+    static bool IsPointVisible(int32_t x, int32_t y, int32_t z, int32_t pitch, int32_t yaw);
+    static bool GetTileVisDirtyAt(int32_t xSlice, int32_t ySlice, int32_t dx, int32_t dz);
+    static bool GetTileVisDataAt(int32_t xSlice, int32_t ySlice, int32_t dx, int32_t dz);
+    static void SetTileVisDirtyAt(int32_t xSlice, int32_t ySlice, int32_t dx, int32_t dz, bool value);
+    static void SetTileVisDataAt(int32_t xSlice, int32_t ySlice, int32_t dx, int32_t dz, bool value);
+    static bool GetPointVisDirtyAt(int32_t xSlice, int32_t ySlice, int32_t px, int32_t pz);
+    static bool GetPointVisDataAt(int32_t xSlice, int32_t ySlice, int32_t px, int32_t pz);
+    static void SetPointVisDirtyAt(int32_t xSlice, int32_t ySlice, int32_t px, int32_t pz, bool value);
+    static void SetPointVisDataAt(int32_t xSlice, int32_t ySlice, int32_t px, int32_t pz, bool value);
+    static bool InsideTriangle(int32_t px, int32_t py, int32_t y0, int32_t y1, int32_t y2, int32_t x0, int32_t x1,
+                               int32_t x2);
+
+    // Occluders: registered by the builder per level (at most 500 a level;
+    // more are dropped), chosen for each frame by CalcOcclude, and the
+    // tests the draw traversal makes against them.
+    void SetOcclude(int32_t level, int32_t type, int32_t minX, int32_t maxX, int32_t minZ, int32_t maxZ, int32_t minY,
+                    int32_t maxY);
+    int32_t GetOccluderCount(int32_t level) const { return m_occluderCounts[size_t(level & 3)]; }
+    const Occlude& GetOccluder(int32_t level, int32_t index) const {
+        return m_occluders[uint64_t((level & 3) * OCCLUDERS_PER_LEVEL + index)];
+    }
+    int32_t GetActiveOccluderCount() const { return m_activeOccluderCount; }
+    void CalcOcclude();
+    bool Occluded(int32_t x, int32_t y, int32_t z) const;
+    bool GroundoOcluded(int32_t level, int32_t x, int32_t z);
+    bool WallOccluded(int32_t level, int32_t x, int32_t z, int32_t edgeMask);
+    bool SpriteOccluded(int32_t level, int32_t x, int32_t z, int32_t height);
+    bool SpriteOccluded(int32_t level, int32_t minTileX, int32_t maxTileX, int32_t minTileZ, int32_t maxTileZ,
+                        int32_t height);
 
     // Tile highlights.
     bool SetTileHighlight(int32_t level, int32_t x, int32_t z, const EntityHighlight& highlight);
@@ -171,7 +249,14 @@ public:
     static int32_t m_cameraCosX;
     static int32_t m_cameraSinY;
     static int32_t m_cameraCosY;
+    // The frame: fine camera position, camera tile, top level drawn, frame number.
+    static int32_t m_cx, m_cy, m_cz, m_gx, m_gz;
+    static int32_t m_maxLevel;
+    static int32_t m_cycleNo;
+    static int32_t m_cameraAngleXSlice, m_cameraAngleYSlice;
+    static int32_t m_xClip, m_yClip, m_xClip2, m_yClip2, m_xOrig, m_yOrig;
     static bool m_lowMem;
+    static Pix3D* m_pix3D;
 
     static bool m_click;
     static bool m_executeGroundOp;
@@ -182,9 +267,17 @@ public:
 
 private:
     void CreateDown(int32_t level, int32_t x, int32_t z);
+    bool OccludedPoints(std::initializer_list<std::array<int32_t, 3>> points) const;
     Square* Find(int32_t level, int32_t x, int32_t z) const;
 
+    static VisCalcParams m_visCalcParams;
+    static int32_t m_drawDistanceRange;
+
     Array<shared_ptr<Sprite>> m_spriteScratch;
+    std::array<int32_t, LEVELS_WITH_OCCLUDERS> m_occluderCounts{};
+    Array<Occlude> m_occluders;
+    int32_t m_activeOccluderCount = 0;
+    std::array<const Occlude*, MAX_ACTIVE_OCCLUDERS> m_activeOccluders{};
     int32_t m_levels, m_sizeX, m_sizeZ;
     Array<shared_ptr<Square>> m_squares;
     const Array<int32_t>& m_heights;
@@ -192,8 +285,6 @@ private:
     int32_t m_dynamicSpriteCount = 0;
     Array<shared_ptr<Sprite>> m_dynamicSprites;
     Array<int32_t> m_groundOcclusionCycle;
-    int32_t m_drawDistanceRange = 25;
-    Pix3D* m_pix3D = nullptr;
 };
 
 }  // namespace tvk::quellmark::dash3d
