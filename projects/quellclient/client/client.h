@@ -590,6 +590,11 @@ public:
     // of another level or at their end leave their list.
     void DrawDynamicObjects(int32_t currentLevel, const SceneEntities& entities, DynamicObjectSink& scene);
 
+    // ---- Ground under entities ----
+    // The ground height at fine coordinates of a level, the level above on
+    // a bridge tile; 0 off the build area (ClientBuild::GetAvH).
+    int32_t GetAvH(int32_t x, int32_t z, int32_t level) const;
+
     // ---- Camera and route destination ----
     // Stored as given (no clamping or wrapping); the steps become 0.
     void ForcePlayerCameraPosition(int32_t pitch, int32_t yaw);
