@@ -36,6 +36,8 @@ enum : int {
     kBoulder = 8,       // 3 x 3 scene object
     kInactive = 9,      // scene object with no options and active 0
     kSlab = 10,         // 3 x 3 ground decoration
+    kRoof = 11,         // roof pieces of shapes 12 and 13
+    kCorner = 12,       // diagonal wall corner
 };
 
 LocRecord Scene(uint16_t model) {
@@ -45,7 +47,7 @@ LocRecord Scene(uint16_t model) {
 }
 
 std::vector<LocRecord> Records() {
-    std::vector<LocRecord> r(11);
+    std::vector<LocRecord> r(13);
     r[kWall].shapedModels = {{{0, 0}, {0, 2}}};
     r[kWall].raw = {23};  // occludes
     r[kTree] = Scene(1);
@@ -69,6 +71,8 @@ std::vector<LocRecord> Records() {
     r[kSlab].shapedModels = {{{1, 22}}};
     r[kSlab].width = 3;
     r[kSlab].length = 3;
+    r[kRoof].shapedModels = {{{1, 12}, {1, 13}}};
+    r[kCorner].shapedModels = {{{0, 1}}};
     return r;
 }
 
@@ -407,6 +411,43 @@ TEST_F(LocAnim, RandomStartsNeedALoopingSequenceAndTheTypesConsent) {
         ClientLocAnim looping(kTree, 10, 0, 0, 20, 20, 0, true, {}, 0);
         EXPECT_LT(looping.GetFrame(), 3);
     }
+}
+
+TEST_F(Build, CornersShadowOneVertexAndRoofsMarkFloorOccluders) {
+    struct Case {
+        int rotation, x, z;  // the shadowed vertex from (10, 10)
+    };
+    for (const Case& c : {Case{0, 10, 11}, Case{1, 11, 11}, Case{2, 11, 10}, Case{3, 10, 10}}) {
+        ClientBuild::Init();
+        ASSERT_TRUE(ClientBuild::AddLoc(0, 10, 10, kCorner, c.rotation, 1, m_world, &m_collision, 0));
+        int shadowed = 0;
+        for (int x = 9; x <= 12; ++x)
+            for (int z = 9; z <= 12; ++z) shadowed += ClientBuild::Read3DArray(ClientBuild::m_shadow, 0, x, z) != 0;
+        EXPECT_EQ(shadowed, 1) << c.rotation;
+        EXPECT_EQ(ClientBuild::Read3DArray(ClientBuild::m_shadow, 0, c.x, c.z), 50) << c.rotation;
+        EXPECT_EQ(m_world.GetWall(0, 10, 10)->m_type1, 16 << c.rotation);
+    }
+    ClientBuild::Init();
+    // An L-shaped wall that occludes, turned south and west: both bits on its own tile.
+    ASSERT_TRUE(ClientBuild::AddLoc(1, 20, 20, kWall, 3, 2, m_world, nullptr, 0));
+    EXPECT_EQ(ClientBuild::Read3DArray(ClientBuild::m_mapo, 1, 20, 20), 585 | 1170);
+    const shared_ptr<dash3d::Wall> wall = m_world.GetWall(1, 20, 20);
+    EXPECT_EQ(wall->m_type1, 8);
+    EXPECT_EQ(wall->m_type2, 1);
+    EXPECT_TRUE(wall->m_model2);
+    // Flat roofs of shape 12 above the ground are floor occluders; 13 is not.
+    ASSERT_TRUE(ClientBuild::AddLoc(1, 30, 30, kRoof, 0, 12, m_world, nullptr, 0));
+    ASSERT_TRUE(ClientBuild::AddLoc(1, 31, 30, kRoof, 0, 13, m_world, nullptr, 0));
+    ASSERT_TRUE(ClientBuild::AddLoc(0, 32, 30, kRoof, 0, 12, m_world, nullptr, 0));
+    EXPECT_EQ(ClientBuild::Read3DArray(ClientBuild::m_mapo, 1, 30, 30), 0x924);
+    EXPECT_EQ(ClientBuild::Read3DArray(ClientBuild::m_mapo, 1, 31, 30), 0);
+    EXPECT_EQ(ClientBuild::Read3DArray(ClientBuild::m_mapo, 0, 32, 30), 0);
+    // A location change after the build leaves shadows and occluders alone.
+    ClientBuild::Init();
+    ASSERT_TRUE(ClientBuild::ChangeLocUnchecked(1, 1, 40, 40, kWall, 0, 0, -1, m_world, nullptr, 0).IsSet());
+    EXPECT_EQ(ClientBuild::Read3DArray(ClientBuild::m_mapo, 1, 40, 40), 0);
+    EXPECT_EQ(ClientBuild::Read3DArray(ClientBuild::m_shadow, 1, 40, 40), 0);
+    EXPECT_EQ(ClientBuild::minusedlevel, 99);
 }
 
 }  // namespace

@@ -60,6 +60,23 @@ TEST(MousePicking, TypeCodesRoundTrip) {
     EXPECT_TRUE(MPH::IsActiveEntityTypecode(allId));
 }
 
+TEST(MousePicking, KindsAndMovedCoordinatesOfTypeCodes) {
+    const long long loc = MPH::GetPackedTypeCodeLoc(5, 7, 1, true, 1234, 3);
+    EXPECT_TRUE(MPH::IsLocTypecode(loc));
+    EXPECT_FALSE(MPH::IsNpcTypecode(loc));
+    EXPECT_TRUE(MPH::IsObjTypecode(MPH::GetPackedTypeCode(1, 2, 0, 3, false, 0)));
+    EXPECT_TRUE(MPH::IsNpcTypecode(MPH::GetPackedTypeCode(1, 2, 0, 1, false, 7)));
+    EXPECT_TRUE(MPH::IsPlayerTypecode(MPH::GetPackedTypeCode(1, 2, 0, 0, false, 7)));
+    const long long moved = MPH::OverwriteEntityCoordInTypecode(loc, 2, 100, 101);
+    EXPECT_EQ(MPH::GetEntityXFromTypecode(moved), 100);
+    EXPECT_EQ(MPH::GetEntityZFromTypecode(moved), 101);
+    EXPECT_EQ(MPH::GetEntityLevelFromTypecode(moved), 2);
+    EXPECT_EQ(MPH::GetEntityTypeFromTypecode(moved), 2);
+    EXPECT_TRUE(MPH::GetEntityInactiveFromTypecode(moved));
+    EXPECT_EQ(MPH::GetEntityIdFromTypecode(moved), 1234);
+    EXPECT_EQ(MPH::GetLocLayerFromTypecode(moved), 3);
+}
+
 TEST(MousePicking, RoughTriangleIsAWidenedBoxTest) {
     MPH::SetMouseCoords(10, 10, true);
     struct Case {
