@@ -358,8 +358,11 @@ protected:
         const cachegen::Bytes once =
             ConfigRecordWriter().Op(1).P2(3).P2(4).P2(4).P2(4).P2(0).P2(1).P2(2).P2(0).P2(0).P2(0).Finish();
         const cachegen::Bytes instant = ConfigRecordWriter().Op(1).P2(2).P2(0).P2(0).P2(0).P2(1).P2(0).P2(0).Op(2).P2(2).Finish();
+        // Key-framed over 10 cycles, looping back 3; and without a loop.
+        const cachegen::Bytes keyed = ConfigRecordWriter().Op(14).P4(11).Op(16).P2(0).P2(10).Op(2).P2(3).Finish();
+        const cachegen::Bytes keyedOnce = ConfigRecordWriter().Op(14).P4(11).Op(16).P2(0).P2(10).Finish();
         m_seqs = std::make_unique<ConfigArchive>(std::map<int, std::vector<cachegen::Bytes>>{
-            {configdecoder::SeqType::CONFIG_GROUP, {looping, once, instant}}});
+            {configdecoder::SeqType::CONFIG_GROUP, {looping, once, instant, keyed, keyedOnce}}});
         ASSERT_TRUE(m_seqs->ok);
         configdecoder::SeqType::ResetCache();
         configdecoder::SeqType::Init(m_seqs->archive, nullptr, nullptr);
@@ -448,6 +451,26 @@ TEST_F(Build, CornersShadowOneVertexAndRoofsMarkFloorOccluders) {
     EXPECT_EQ(ClientBuild::Read3DArray(ClientBuild::m_mapo, 1, 40, 40), 0);
     EXPECT_EQ(ClientBuild::Read3DArray(ClientBuild::m_shadow, 1, 40, 40), 0);
     EXPECT_EQ(ClientBuild::minusedlevel, 99);
+}
+
+TEST_F(LocAnim, KeyFramedSequencesCountCyclesAndLoopFromTheirEnd) {
+    ClientLocAnim anim(kTree, 10, 0, 0, 20, 20, 3, false, {}, 0);
+    anim.GetTempModel(5);  // six cycles from cycle -1
+    EXPECT_EQ(anim.GetFrame(), 6);
+    anim.GetTempModel(9);  // 10 reaches the end: back to 10 - 3
+    EXPECT_EQ(anim.GetFrame(), 7);
+    EXPECT_TRUE(anim.IsAnimating());
+    // A long pause counts as at most 100 cycles for a looping sequence.
+    anim.GetTempModel(100000);
+    EXPECT_EQ(anim.GetFrame(), 7);
+    ClientLocAnim once(kTree, 10, 0, 0, 20, 20, 4, false, {}, 0);
+    once.GetTempModel(20);
+    EXPECT_FALSE(once.IsAnimating());
+    for (int i = 0; i < 10; ++i) {
+        ClientLocAnim random(kTree, 10, 0, 0, 20, 20, 3, true, {}, 0);
+        EXPECT_GE(random.GetFrame(), 0);
+        EXPECT_LT(random.GetFrame(), 10);
+    }
 }
 
 }  // namespace
