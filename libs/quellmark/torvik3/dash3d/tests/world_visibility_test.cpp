@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "quellmark/torvik3/dash3d/raster/pix3d.h"
+#include "quellmark/torvik3/dash3d/raster/software_pix3d.h"
 #include "quellmark/torvik3/dash3d/world/world.h"
 
 namespace tvk::quellmark::dash3d {
@@ -39,6 +40,25 @@ TEST_F(Visibility, DrawDistanceIsClamped) {
     world::SetDrawDistance(40);
     EXPECT_EQ(world::GetDrawDistance(), 40);
     EXPECT_EQ(world::GetVisCalcParams().m_viewWidth, 445);
+}
+
+TEST(VisibilityDepth, TheRasterisersDepthFollowsTheDrawDistance) {
+    SharedArray<unsigned int> pixels(64 * 32);
+    SoftwarePix3D pix3D(pixels, 64, 32);
+    const Array<int32_t> heights(uint64_t(105 * 105));
+    {
+        world scene(1, 104, 104, 30, heights, &pix3D);
+        EXPECT_EQ(pix3D.GetRenderDepth(), 30 * 140);
+        world::SetDrawDistance(200);
+        EXPECT_EQ(pix3D.GetRenderDepth(), 90 * 140);
+        // Points past the render depth are not visible.
+        Reset();
+        EXPECT_TRUE(world::IsPointVisible(0, 0, 90 * 140, 0, 0));
+        EXPECT_FALSE(world::IsPointVisible(0, 0, 90 * 140 + 1, 0, 0));
+    }
+    // Gone with its world: later changes no longer reach it.
+    world::SetDrawDistance(25);
+    EXPECT_EQ(pix3D.GetRenderDepth(), 90 * 140);
 }
 
 TEST_F(Visibility, PointsNearerThanTheCutAreNotVisible) {

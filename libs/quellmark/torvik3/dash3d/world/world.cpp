@@ -53,6 +53,7 @@ world::world(int32_t levels, int32_t sizeX, int32_t sizeZ, int32_t drawDistance,
     m_occluders = Array<Occlude>(uint64_t(LEVELS_WITH_OCCLUDERS) * OCCLUDERS_PER_LEVEL);
     m_drawDistanceRange = drawDistance;
     m_pix3D = pix3D;
+    m_ownPix3D = pix3D;
     if (m_pix3D) m_pix3D->CalculateRenderDepth(drawDistance);
     ResetMap();
 }
@@ -60,6 +61,8 @@ world::world(int32_t levels, int32_t sizeX, int32_t sizeZ, int32_t drawDistance,
 world::~world() {
     ResetMap();
     ResetAll();
+    // The rasteriser may go with the world; nothing may reach it afterwards.
+    if (m_pix3D == m_ownPix3D) m_pix3D = nullptr;
 }
 
 int world::ClampPitchAngle(int angle) {

@@ -285,6 +285,7 @@ private:
     int32_t m_dynamicSpriteCount = 0;
     Array<shared_ptr<Sprite>> m_dynamicSprites;
     Array<int32_t> m_groundOcclusionCycle;
+    Pix3D* m_ownPix3D = nullptr;  // the rasteriser this world installed
 };
 
 }  // namespace tvk::quellmark::dash3d
