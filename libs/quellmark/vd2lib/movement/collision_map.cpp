@@ -40,7 +40,8 @@ void CollisionMap::RemCMap(int32_t localX, int32_t localZ, int32_t bits) {
 int32_t CollisionMap::GetFlags(int32_t x, int32_t z) const {
     const int32_t lx = x - m_originX, lz = z - m_originZ;
     if (lx < 0 || lx >= m_sizeX || lz < 0 || lz >= m_sizeZ) return BLOCKED | NOT_LOADED;
-    return m_flags[uint64_t(lx) * uint64_t(m_sizeZ) + uint64_t(lz)];
+    // Checked just above; the route finder reads here for every step it tries.
+    return m_flags.data()[uint64_t(lx) * uint64_t(m_sizeZ) + uint64_t(lz)];
 }
 
 template <class F>
