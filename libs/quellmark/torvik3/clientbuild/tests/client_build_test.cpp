@@ -473,5 +473,19 @@ TEST_F(LocAnim, KeyFramedSequencesCountCyclesAndLoopFromTheirEnd) {
     }
 }
 
+TEST_F(Build, APickedLocationsRecordComesFromItsTypeCode) {
+    const LocInfo info(MPH::GetPackedTypeCodeLoc(12, 34, 2, false, kBanner, 1));
+    EXPECT_TRUE(info.IsSet());
+    EXPECT_EQ(info.GetLevel(), 2);
+    EXPECT_EQ(info.GetX(), 12);
+    EXPECT_EQ(info.GetZ(), 34);
+    EXPECT_EQ(info.GetRotate(), 0);
+    EXPECT_EQ(info.GetLayer(), LocLayer::DECOR);
+    EXPECT_EQ(info.GetLocType()->m_id, kBanner);
+    const LocInfo empty;
+    EXPECT_FALSE(empty.IsSet());
+    EXPECT_EQ(empty.GetLayer(), LocLayer::TILE);
+}
+
 }  // namespace
 }  // namespace tvk::quellmark
