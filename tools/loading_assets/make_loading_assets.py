@@ -63,11 +63,21 @@ def error_mark(x, y):
     return (40, 10, 10, 230)
 
 
+# The emblem's body, inside the outline the pieces trace (corners in the
+# fill picture's own coordinates).
+BODY = [(181, 0), (60, 229), (131, 241), (217, 229), (243, 219), (263, 123), (251, 23), (203, 7)]
+
+
+def inside(x, y, polygon):
+    hit = False
+    for (x0, y0), (x1, y1) in zip(polygon, polygon[1:] + polygon[:1]):
+        if (y0 > y) != (y1 > y) and x < x0 + (y - y0) * (x1 - x0) / (y1 - y0):
+            hit = not hit
+    return hit
+
+
 def fill(x, y):
-    # The emblem's body: a shield shape shaded from top to bottom.
-    cx = 142
-    half = 130 - max(0, y - 140) * 1.1
-    if y < 2 or y > 252 or abs(x - cx) > half:
+    if not inside(x + 0.5, y + 0.5, BODY):
         return CLEAR
     shade = int(60 + 80 * (1 - y / 254))
     return (shade, shade // 2, 20, 255)
