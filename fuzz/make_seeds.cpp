@@ -29,11 +29,13 @@
 #include "cachegen/interface_encoder.h"
 #include "cachegen/model_encoder.h"
 #include "cachegen/sprite_encoder.h"
+#include "quellmark/vd2lib/shared/coord_zone_source.h"
 #include "quellmark/vd2lib/social/clan_settings_delta.h"
 #include "testworld/assets/asset_server.h"
 #include "testworld/assets/store_server.h"
 #include "testworld/world_messages/npc_messages.h"
 #include "testworld/world_messages/world_list_reply.h"
+#include "testworld/world_messages/zone_messages.h"
 
 namespace {
 
@@ -969,6 +971,52 @@ bool GameWorldLists() {
     return ok;
 }
 
+// The rebuild messages after their form byte (0 normal, 1 region) and each
+// zone message after its id byte, each whole and cut short; one enclosed
+// update's run of messages.
+bool ZoneAndRebuildMessages() {
+    namespace zone = tvk::testworld::zone;
+    bool ok = true;
+    const auto withFirst = [](uint8_t first, const Bytes& rest) { return Cat({Bytes {first}, rest}); };
+    const std::vector<zone::Key> six(6, zone::Key {1, 2, 3, 4});
+    ok = Write("rebuild_message", "normal_six_squares", withFirst(0, zone::Rebuild(3, 43, six))) && ok;
+    ok = Write("rebuild_message", "normal_too_few_keys",
+               withFirst(0, zone::Rebuild(3, 43, std::vector<zone::Key>(5)))) && ok;
+    Bytes cut = zone::Rebuild(400, 400, std::vector<zone::Key>(4));
+    cut.resize(cut.size() - 3);
+    ok = Write("rebuild_message", "normal_cut_short", withFirst(0, cut)) && ok;
+    std::vector<int32_t> codes(676, -1);
+    codes[0] = tvk::quellmark::vd2lib::CoordZoneSource::Pack(400, 400, 0, 1);
+    codes[300] = tvk::quellmark::vd2lib::CoordZoneSource::Pack(17, 900, 2, 3);
+    ok = Write("rebuild_message", "region_two_squares",
+               withFirst(1, zone::RegionRebuild(true, 401, 401, codes, std::vector<zone::Key>(2)))) && ok;
+    ok = Write("rebuild_message", "region_none",
+               withFirst(1, zone::RegionRebuild(false, 401, 401, std::vector<int32_t>(676, -1), {}))) && ok;
+    std::vector<zone::ZoneMessage> all = {
+        zone::SoundArea(1, 2, 100, 5, 1, 0), zone::LocAnim(3, 3, 10, 1, 55), zone::ObjEnabledOps(0, 1, 995, 3),
+        zone::LocDel(4, 4, 0, 2), zone::ObjCount(5, 5, 995, 1, 2), zone::MapAnim(6, 6, 80, 0, 10),
+        zone::ObjAdd(7, 7, 995, 10), zone::LocAddChange(1, 1, 1200, 22, 0), zone::ObjDel(2, 2, 995, 10)};
+    for (int32_t id : {zone::ZoneProt::PROJANIM, zone::ZoneProt::P_LOCMERGE, zone::ZoneProt::PROJANIM_SOURCE}) {
+        zone::ZoneMessage m;
+        m.id = id;
+        m.tileX = 3;
+        m.tileZ = 4;
+        m.dx = 2;
+        m.spotAnim = 90;
+        all.push_back(m);
+    }
+    for (const zone::ZoneMessage& m : all) {
+        const Bytes bytes = zone::Encode(m);
+        const std::string name = "id" + std::to_string(m.id);
+        ok = Write("zone_message", name, withFirst(uint8_t(m.id), bytes)) && ok;
+        ok = Write("zone_message", name + "_cut", withFirst(uint8_t(m.id), Bytes(bytes.begin(), bytes.end() - 1))) && ok;
+    }
+    Bytes run;
+    for (const zone::ZoneMessage& m : all) run = Cat({run, Bytes {uint8_t(m.id)}, zone::Encode(m)});
+    ok = Write("zone_message", "batch", withFirst(13, Cat({run, Bytes {40, 2}}))) && ok;
+    return ok;
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: make_seeds <corpus-folder>\n");
@@ -981,7 +1029,8 @@ int main(int argc, char** argv) {
                     OverlayAndFloorRecords() && ClassicRecordTypes() && LocationAndObjectRecords() &&
                     ClanSettingsUpdates() && EngineDefaults() && QuickChat() && MapLocations() &&
                     EngineConfigRecords() && SeqRecords() && CoordGridTexts() &&
-                    InterfaceComponentsAndViews() && NpcUpdates() && ClientScripts() && InputFieldEdits() && GameWorldLists();
+                    InterfaceComponentsAndViews() && NpcUpdates() && ClientScripts() && InputFieldEdits() &&
+                    GameWorldLists() && ZoneAndRebuildMessages();
     if (!ok) std::fprintf(stderr, "make_seeds: could not write every seed into %s\n", g_root.c_str());
     return ok ? 0 : 1;
 }

@@ -3,6 +3,7 @@
 //   testworld [--fixture <served-folder>] [--store-fixture <store-folder>] [--ports-file <path>]
 //             [--fault <kind>[:<after>[:<count>]]] [--delay-ms <n>]
 //             [--withhold <archive>/<group>]... [--param <number>=<value>]...
+//             [--world-script on]
 //
 // Serves the configuration document over HTTP and the classic asset protocol
 // from a cachegen output's served folder (and the newer store's protocol, over
@@ -14,6 +15,7 @@
 // stall) after <after> right responses, for <count> responses (default 1).
 // --withhold (repeatable) never answers one group, so loading waits on it.
 // --param (repeatable) sets a numbered parameter of the served document.
+// --world-script on answers the first login with the world script's world.
 // Exits cleanly on SIGTERM, SIGINT or SIGHUP, and when its parent dies.
 #include <signal.h>
 #include <sys/prctl.h>
@@ -29,6 +31,7 @@
 #include <vector>
 
 #include "testworld/world.h"
+#include "testworld/world_script.h"
 
 namespace {
 
@@ -45,7 +48,7 @@ int Usage(const char* why) {
                  "testworld: %s\nusage: testworld [--fixture <served-folder>] [--store-fixture <store-folder>]\n"
                  "                 [--ports-file <path>] "
                  "[--fault <kind>[:<after>[:<count>]]] [--delay-ms <n>] [--withhold <archive>/<group>]...\n"
-                 "                 [--param <number>=<value>]...\n",
+                 "                 [--param <number>=<value>]... [--world-script on]\n",
                  why);
     return 2;
 }
@@ -92,6 +95,7 @@ int main(int argc, char** argv) {
     tvk::testworld::AssetServer::FaultPlan fault;
     std::vector<std::pair<uint32_t, uint32_t>> withheld;
     std::vector<std::pair<uint32_t, std::string>> parameters;
+    bool worldScript = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (i + 1 >= argc) return Usage(("missing value after " + arg).c_str());
@@ -119,6 +123,9 @@ int main(int argc, char** argv) {
                 return Usage(("bad --param \"" + value + "\"").c_str());
             }
             parameters.emplace_back(number, value.substr(equals + 1));
+        } else if (arg == "--world-script") {
+            if (value != "on") return Usage(("bad --world-script \"" + value + "\"").c_str());
+            worldScript = true;
         } else if (arg == "--delay-ms") {
             uint32_t ms = 0;
             if (!Number(value, ms)) return Usage("bad --delay-ms");
@@ -159,6 +166,7 @@ int main(int argc, char** argv) {
     world.Store().ServeStored(store);
     for (const auto& [archive, group] : withheld) world.Assets().Withhold(uint8_t(archive), uint16_t(group));
     for (const auto& [number, value] : parameters) world.SetParameter(int(number), value);
+    if (worldScript) tvk::testworld::WorldScript::Install(world.Game());
     Log("serving " + std::to_string(stored.size()) + " containers; " + world.PortsJson());
     if (!WritePorts(portsFile, world.PortsJson())) {
         Log("cannot write the ports to " + (portsFile.empty() ? std::string("stdout") : portsFile));

@@ -34,7 +34,9 @@
 #include "quellclient/messages/transmit_ring.h"
 #include "quellclient/passcodes/totp_pass_codes.h"
 #include "quellclient/scene/client_npc.h"
+#include "quellclient/scene/client_obj.h"
 #include "quellclient/scene/client_proj.h"
+#include "quellclient/scene/loc_change.h"
 #include "quellclient/scene/map_spot_anim.h"
 #include "quellclient/sidebars/side_bars.h"
 #include "quellclient/sidebars/window_options.h"
@@ -49,12 +51,14 @@
 #include "quellmark/torvik3/shared/player_facing_logout_reason.h"
 #include "quellmark/torvik3/shared/rebuild_message.h"
 #include "quellmark/torvik3/shared/server_message.h"
+#include "quellmark/torvik3/shared/zone_message.h"
 #include "tvl/containers/array.h"
 #include "quellclient/client/main_state.h"
 #include "quellmark/clientlib/javapal/radi_zeved.h"
 #include "quellmark/vd2lib/constants/client_trigger_type.h"
 #include "quellmark/vd2lib/constants/content_mode.h"
 #include "quellmark/vd2lib/constants/engine_mode.h"
+#include "quellmark/vd2lib/shared/coord_zone_source.h"
 #include "quellmark/vd2lib/shared/route_destination.h"
 #include "quellmark/vd2lib/vartypes/quellmark_var_type.h"
 
@@ -102,6 +106,13 @@ class Pix2D;
 namespace core {
 class SuperPacket;
 }
+namespace dash3d {
+class world;
+}
+namespace movement {
+class CollisionMap;
+}
+class LocInfo;
 
 class Client : public javapal::RadiZeved {
 public:
@@ -468,6 +479,9 @@ public:
     // The group names the last build hinted to the maps archive, in order.
     const std::vector<std::string>& GetMapBuildCacheHints() const { return m_mapBuildCacheHints; }
     static std::string MapBuildBoxText(int32_t percent);
+    // The maps archive's group of a square: kind 'm' ground, 'l' locations,
+    // 'e' environment, then "<x>_<z>".
+    static std::string MapSquareGroupName(char kind, int32_t x, int32_t z);
     // Replaces the group ids of one square of the build (a square the
     // archive cannot serve, for tests).
     void SetMapBuildGroupIdsForTesting(size_t square, int32_t ground, int32_t location, int32_t environment);
@@ -594,6 +608,118 @@ public:
     // The ground height at fine coordinates of a level, the level above on
     // a bridge tile; 0 off the build area (ClientBuild::GetAvH).
     int32_t GetAvH(int32_t x, int32_t z, int32_t level) const;
+
+    // ---- Build area: zone sources, ground objects, location changes, zone messages ----
+    static constexpr int32_t BUILD_AREA_SIZE = 104;
+    static constexpr int32_t BUILD_LEVELS = 4;
+    static constexpr int32_t BUILD_ZONES = 13;
+    static constexpr int32_t MAX_AREA_SOUNDS = 50;
+    // The last rebuild was a region rebuild, its zones copied from elsewhere.
+    bool IsMapBuildRegionMode() const { return m_mapBuildRegionMode; }
+    // Level 0-3, zone indices 0-12 within the build area; unset outside.
+    const vd2lib::CoordZoneSource& GetMapBuildRegionZoneSource(int32_t level, int32_t zoneX, int32_t zoneZ) const;
+    // The same spot in the source map when coord lies in a copied zone of
+    // the current region build; otherwise coord. The level stays coord's.
+    vd2lib::CoordGrid WorldCoordToSourceCoord(const vd2lib::CoordGrid& coord) const;
+
+    // The ground objects of one build-area tile in stack order; the tile
+    // must lie in the area (asserted).
+    using ObjStack = std::list<std::shared_ptr<ClientObj>>;
+    ObjStack& GetObjStack(int32_t level, int32_t x, int32_t z);
+    // Messages 75, 11 and 68 and one zone message of an id (0-11; any other
+    // is ignored). False when the message did not decode; a cut batch keeps
+    // the messages before the cut.
+    bool ZoneBasePacket(core::SuperPacket& packet);
+    bool ZoneFullUpdatePacket(core::SuperPacket& packet);
+    bool ZoneBatchPacket(core::SuperPacket& packet);
+    bool ZonePacket(int32_t id, core::SuperPacket& packet);
+    void ApplyZoneMessage(const shared::ZoneMessage& message);
+    int32_t GetZoneBaseX() const { return m_zoneBaseX; }
+    int32_t GetZoneBaseZ() const { return m_zoneBaseZ; }
+
+    // Pending location changes (see LocChange): created or updated per tile
+    // and layer, run once a tick.
+    LocChange& LocChangeCreate(int32_t level, int32_t x, int32_t z, int32_t layer, int32_t id, int32_t shape,
+                               int32_t rotation, uint8_t options, int32_t startDelay, int32_t endDelay);
+    void LocChangeSetOld(LocChange& change);
+    bool LocChangeAnim(int32_t level, int32_t x, int32_t z, int32_t layer, int32_t sequence);
+    LocChange FindLocChange(int32_t level, int32_t x, int32_t z, int32_t newId) const;
+    void LocChangeUnchecked(int32_t level, int32_t layer, int32_t x, int32_t z, int32_t id, int32_t rotation,
+                            int32_t shape, int32_t sequence);
+    void LocChangeDoQueue();
+    const std::list<LocChange>& GetLocChanges() const { return m_locChanges; }
+    // Announces a location just placed: trigger 37 for an interactive type.
+    void OnLoadLocation(const LocInfo& info);
+    // The world scene the area is built into and each level's collision
+    // map, made on first use.
+    dash3d::world& GetScene();
+    movement::CollisionMap& GetCollisionMap(int32_t level);
+    // The stack of a tile of the current level shown in the scene again, and
+    // the scripts told that it changed (trigger 45 on the tile's world
+    // coordinate).
+    void ShowObject(int32_t x, int32_t z);
+    bool RunUpdateObjStackTrigger(int32_t level, int32_t x, int32_t z);
+
+    // Area sounds queued by the zone messages, for the sound queue to play.
+    struct AreaSound {
+        int32_t effectId = 0;
+        int32_t loops = 0;
+        int32_t delay = 0;
+        std::shared_ptr<sound::TvkFX> effect;
+        int32_t position = 0;  // x << 16 | z << 8 | range
+    };
+    const std::array<AreaSound, MAX_AREA_SOUNDS>& GetAreaSounds() const { return m_areaSounds; }
+    int32_t GetAreaSoundCount() const { return m_areaSoundCount; }
+    void SetFinalAreaSoundVolume(int32_t volume) { m_finalAreaSoundVolume = volume; }
+
+    // The level the area is shown and changed on, and the server's tick
+    // count (message 62 advances it).
+    int32_t GetCurrentLevel() const { return m_currentLevel; }
+    void SetCurrentLevel(int32_t level) { m_currentLevel = level & 3; }
+    int32_t GetServerTick() const { return m_serverTick; }
+    void SetServerTick(int32_t tick) { m_serverTick = tick; }
+    // Where the local player stands: its newest route tile (what area
+    // sounds are heard from), its fine position and level. The player table
+    // installs it; false while there is no local player.
+    struct LocalPlayerPlace {
+        int32_t routeX = 0;
+        int32_t routeZ = 0;
+        int32_t fineX = 0;
+        int32_t fineZ = 0;
+        int32_t level = 0;
+    };
+    using LocalPlayerFn = std::function<bool(LocalPlayerPlace& place)>;
+    void SetLocalPlayerSource(LocalPlayerFn source) { m_localPlayerSource = std::move(source); }
+
+    // The drawn camera (fine units and angles), the record the cinematic
+    // camera returns to, and the follow camera's focus.
+    struct CameraPlace {
+        int32_t x = 0;
+        int32_t y = 0;
+        int32_t z = 0;
+        int32_t pitch = 0;
+        int32_t yaw = 0;
+        bool operator==(const CameraPlace&) const = default;
+    };
+    // Places the follow camera orbiting the point (x, y, z) at the zoomed
+    // distance, or only the return record while the cinematic camera runs;
+    // a staff member in free-camera mode is moved to where it looks.
+    void CamFollow(int32_t x, int32_t y, int32_t z, int32_t pitch, int32_t yaw, int32_t zoomA, int32_t zoomB);
+    // Client message 27: the move of a staff member to a world tile.
+    void TelePlayer(int32_t x, int32_t z, int32_t level, bool withFreecamKey);
+    const CameraPlace& GetCamera() const { return m_camera; }
+    const CameraPlace& GetCameraReturn() const { return m_cameraReturn; }
+    bool IsCinemaCamera() const { return m_cinemaCamera; }
+    void SetCinemaCamera(bool on) { m_cinemaCamera = on; }
+    void SetFollowFocus(int32_t x, int32_t z) {
+        m_focusX = x;
+        m_focusZ = z;
+    }
+    int32_t GetFollowFocusX() const { return m_focusX; }
+    int32_t GetFollowFocusZ() const { return m_focusZ; }
+    // The key server message 99 sends, carried by free-camera moves.
+    void SetFreecamKey(int32_t key) { m_freecamKey = key; }
+    void SetStaffModLevelForTesting(int32_t level) { m_staffModLevel = level; }
 
     // ---- Camera and route destination ----
     // Stored as given (no clamping or wrapping); the steps become 0.
@@ -923,6 +1049,51 @@ private:
     bool m_usingHeptar = false;
     bool m_requestedUsingHeptar = false;
     bool m_mapRebuildRequested = false;
+
+    // Build area: zone sources, ground objects, location changes, zone messages.
+    // The absolute player positions that open the login's first message:
+    // the local player's level becomes the current level; the player table
+    // that places the players is not part of the client yet.
+    void ReadLoginPlayerPositions(core::SuperPacket& packet);
+    void ShiftBuildArea(int32_t dx, int32_t dz);
+    void ShiftEntities(int32_t dx, int32_t dz);
+    bool ApplyRebuild(const shared::RebuildArea& area);
+    // The duplicate and connection checks of a rebuild (each logged), then
+    // the move into main state 25 with the shift of the area.
+    bool RebuildAccepted(int32_t centreZoneX, int32_t centreZoneZ, bool onlyWhenMoved) const;
+    void EnterRebuild(int32_t centreZoneX, int32_t centreZoneZ);
+    bool InBuildArea(int32_t x, int32_t z) const { return x >= 0 && x < BUILD_AREA_SIZE && z >= 0 && z < BUILD_AREA_SIZE; }
+    void ObjStackChanged(int32_t x, int32_t z);
+    void ZoneSoundArea(const shared::ZoneMessage& m, int32_t x, int32_t z);
+    void ZoneProjectile(const shared::ZoneMessage& m, int32_t x, int32_t z);
+    void ZoneLocAnim(const shared::ZoneMessage& m, int32_t x, int32_t z);
+    void ZoneObjects(const shared::ZoneMessage& m, int32_t x, int32_t z);
+    void ZoneLocMerge(const shared::ZoneMessage& m, int32_t x, int32_t z);
+    void MergeLocIntoPlayer(const shared::ZoneMessage& m, int32_t x, int32_t z);
+    // The scene's location of the layer on the tile takes animated models;
+    // false when the tile holds none.
+    bool AnimateSceneLoc(int32_t level, int32_t x, int32_t z, int32_t layer, int32_t sequence);
+    bool LocModelsAvailable(int32_t id, int32_t shape) const;
+    std::array<vd2lib::CoordZoneSource, size_t(BUILD_LEVELS * BUILD_ZONES * BUILD_ZONES)> m_mapBuildRegionZoneSources {};
+    std::vector<ObjStack> m_objStacks = std::vector<ObjStack>(size_t(BUILD_LEVELS * BUILD_AREA_SIZE * BUILD_AREA_SIZE));
+    std::list<LocChange> m_locChanges;
+    std::array<AreaSound, MAX_AREA_SOUNDS> m_areaSounds {};
+    int32_t m_areaSoundCount = 0;
+    int32_t m_finalAreaSoundVolume = 127;
+    int32_t m_zoneBaseX = 0;
+    int32_t m_zoneBaseZ = 0;
+    int32_t m_currentLevel = 0;
+    int32_t m_serverTick = 0;
+    LocalPlayerFn m_localPlayerSource;
+    CameraPlace m_camera;
+    CameraPlace m_cameraReturn;
+    bool m_cinemaCamera = false;
+    int32_t m_focusX = 0;
+    int32_t m_focusZ = 0;
+    int32_t m_freecamKey = 0;
+    // Shared so that the client header needs neither type whole.
+    std::shared_ptr<dash3d::world> m_scene;
+    std::array<std::shared_ptr<movement::CollisionMap>, size_t(BUILD_LEVELS)> m_collisionMaps;
 
     // Redraw.
     void MarkAreas(bool (&flags)[MAX_SCREEN_AREAS], int32_t x, int32_t y, int32_t width, int32_t height);

@@ -183,7 +183,10 @@ void Client::GameLoop() {
         GlTimeoutChat();
     }
 
-    if (!m_frozen) ++m_ticksSinceDraw;
+    if (!m_frozen) {
+        LocChangeDoQueue();
+        ++m_ticksSinceDraw;
+    }
     // Staff level change: the wheel with Shift and Command held is taken
     // from the scripts either way.
     if (m_playerAdmin && m_inputHandler.KeyHeld(KEY_COMMAND) && m_inputHandler.KeyHeld(KEY_SHIFT) &&

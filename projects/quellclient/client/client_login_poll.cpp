@@ -261,8 +261,12 @@ void Client::LoginSucceeded(LoginState& state) {
     m_accountStorageId = state.m_accountStorageId;
     m_connectionTelemetry.MarkLoginComplete();
     LoginDone();
-    // The first message is the region around the player; a message that
-    // does not decode leaves the client where it is.
+    // The first message is the region around the player, built afresh even
+    // where the last session's area was; a message that does not decode
+    // leaves the client where it is.
+    ReadLoginPlayerPositions(state.m_firstMessage.p);
+    m_mapBuildCentreZoneX = -1;
+    m_mapBuildCentreZoneZ = -1;
     if (!RebuildPacket(false, state.m_firstMessage.p))
         LOG_WARN("The login's first message (type %d) is not a region rebuild", state.m_firstMessage.type);
 }

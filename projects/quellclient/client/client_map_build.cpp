@@ -10,6 +10,8 @@
 #include "quellclient/connection/server_connection.h"
 #include "quellmark/torvik3/cask/cask.h"
 #include "quellmark/torvik3/shared/rebuild_message.h"
+#include "quellmark/vd2lib/movement/collision_map.h"
+#include "quellmark/vd2lib/shared/region_rotate.h"
 
 namespace tvk::quellmark {
 
@@ -22,40 +24,54 @@ namespace {
 constexpr int32_t MAPS_ARCHIVE = 5;
 const char* const LOADING_TEXT = "Loading - please wait.";
 
-std::string SquareName(char kind, int32_t x, int32_t z) {
+}  // namespace
+
+std::string Client::MapSquareGroupName(char kind, int32_t x, int32_t z) {
     return std::string(1, kind) + std::to_string(x) + "_" + std::to_string(z);
 }
-
-}  // namespace
 
 std::string Client::MapBuildBoxText(int32_t percent) {
     return std::string(LOADING_TEXT) + "<br>" + " (" + std::to_string(percent) + "%" + ")";
 }
 
 bool Client::RebuildPacket(bool regionMode, core::SuperPacket& packet) {
-    if (regionMode) {
-        // Zone-by-zone areas need the zone sources, which are not decoded yet.
-        LOG_WARN("Ignoring region rebuild: region mode is not supported");
-        return false;
-    }
     shared::RebuildArea area;
-    if (!shared::DecodeRebuildMessage(packet, area)) {
-        // Keys for the wrong squares, or none, would decipher nothing.
-        LOG_WARN("Ignoring rebuild message: it ends early or its keys do not match its %d map squares",
-                 int(area.squares.size()));
+    const shared::RebuildDecode result =
+        regionMode ? shared::DecodeRegionRebuildMessage(packet, area) : shared::DecodeRebuildMessage(packet, area);
+    if (result == shared::RebuildDecode::CUT_SHORT) {
+        LOG_WARN("Ignoring rebuild message: it ends inside its fields");
         return false;
     }
-    const int32_t zoneX = area.zoneX;
-    const int32_t zoneZ = area.zoneZ;
+    if (result == shared::RebuildDecode::TOO_FEW_KEYS) {
+        // A square without its key cannot be deciphered, and what the server
+        // sends next assumes the area it meant: the session cannot go on.
+        LOG_ERROR("Rebuild message names %d map squares but carries fewer keys: dropping the connection",
+                  int(area.squares.size()));
+        if (m_gameCon) m_gameCon->Close();
+        LostCon();
+        return true;
+    }
+    return ApplyRebuild(area);
+}
+
+bool Client::ApplyRebuild(const shared::RebuildArea& area) {
+    // A rebuild that is not taken leaves the area it would replace as it
+    // was, its squares, keys and zone sources with it.
+    const bool onlyWhenMoved = area.region ? !area.force : true;
+    if (!RebuildAccepted(area.zoneX, area.zoneZ, onlyWhenMoved)) return true;
     const std::vector<MapSquare>& squares = area.squares;
-    const std::vector<std::array<int32_t, 4>>& keys = area.keys;
     Cask* maps = GetArchive(MAPS_ARCHIVE);
     auto groupId = [maps](char kind, const MapSquare& s) {
-        return maps != nullptr ? int32_t(maps->GetGroupId(SquareName(kind, s.x, s.z).c_str())) : -1;
+        return maps != nullptr ? int32_t(maps->GetGroupId(MapSquareGroupName(kind, s.x, s.z).c_str())) : -1;
     };
-    m_mapBuildRegionMode = false;
+    m_mapBuildRegionMode = area.region;
+    for (vd2lib::CoordZoneSource& source : m_mapBuildRegionZoneSources) source.Unset();
+    if (area.region) {
+        for (size_t i = 0; i < area.zoneSources.size() && i < m_mapBuildRegionZoneSources.size(); ++i)
+            m_mapBuildRegionZoneSources[i] = area.zoneSources[i];
+    }
     m_mapBuildSquares = squares;
-    m_mapBuildLocationKeys = keys;
+    m_mapBuildLocationKeys = area.keys;
     m_mapBuildGroundIds.assign(squares.size(), -1);
     m_mapBuildLocationIds.assign(squares.size(), -1);
     m_mapBuildEnvironmentIds.assign(squares.size(), -1);
@@ -67,8 +83,34 @@ bool Client::RebuildPacket(bool regionMode, core::SuperPacket& packet) {
     m_mapBuildGroundData.assign(squares.size(), nullptr);
     m_mapBuildLocationData.assign(squares.size(), nullptr);
     m_mapBuildEnvironmentData.assign(squares.size(), nullptr);
-    StartRebuild(zoneX, zoneZ, true);
+    EnterRebuild(area.zoneX, area.zoneZ);
     return true;
+}
+
+const vd2lib::CoordZoneSource& Client::GetMapBuildRegionZoneSource(int32_t level, int32_t zoneX, int32_t zoneZ) const {
+    static const vd2lib::CoordZoneSource unset;
+    if (level < 0 || level >= BUILD_LEVELS || zoneX < 0 || zoneX >= BUILD_ZONES || zoneZ < 0 || zoneZ >= BUILD_ZONES)
+        return unset;
+    return m_mapBuildRegionZoneSources[shared::RebuildArea::ZoneIndex(level, zoneX, zoneZ)];
+}
+
+vd2lib::CoordGrid Client::WorldCoordToSourceCoord(const vd2lib::CoordGrid& coord) const {
+    vd2lib::CoordGrid result = coord;
+    if (!m_mapBuildRegionMode || !coord.InRegion()) return result;
+    const int32_t zoneX = coord.GetZoneX() - (m_mapBuildOriginX >> 3);
+    const int32_t zoneZ = coord.GetZoneZ() - (m_mapBuildOriginZ >> 3);
+    if (uint32_t(zoneX) >= uint32_t(BUILD_ZONES) || uint32_t(zoneZ) >= uint32_t(BUILD_ZONES)) return result;
+    const vd2lib::CoordZoneSource& source = GetMapBuildRegionZoneSource(coord.GetLevel(), zoneX, zoneZ);
+    if (!source.IsSet()) return result;
+    const int32_t tileX = coord.GetZoneTileX();
+    const int32_t tileZ = coord.GetZoneTileZ();
+    result.SetZoneX(source.GetZoneX());
+    result.SetZoneZ(source.GetZoneZ());
+    // The copy was turned by the source's rotation: turn back.
+    const int32_t back = -source.GetRotation() & 3;
+    result.SetZoneTileX(util::RegionRotate::DX(tileX, tileZ, back));
+    result.SetZoneTileZ(util::RegionRotate::DZ(tileX, tileZ, back));
+    return result;
 }
 
 void Client::SetMapBuildGroupIdsForTesting(size_t square, int32_t ground, int32_t location, int32_t environment) {
@@ -79,25 +121,48 @@ void Client::SetMapBuildGroupIdsForTesting(size_t square, int32_t ground, int32_
 }
 
 void Client::StartRebuild(int32_t centreZoneX, int32_t centreZoneZ, bool onlyWhenMoved) {
-    if (!IsGameConnected()) {
-        LOG_INFO("Ignoring build request while disconnected");
-        return;
-    }
+    if (RebuildAccepted(centreZoneX, centreZoneZ, onlyWhenMoved)) EnterRebuild(centreZoneX, centreZoneZ);
+}
+
+bool Client::RebuildAccepted(int32_t centreZoneX, int32_t centreZoneZ, bool onlyWhenMoved) const {
     if (onlyWhenMoved && centreZoneX == m_mapBuildCentreZoneX && centreZoneZ == m_mapBuildCentreZoneZ) {
         if (m_verboseLogging) LOG_INFO("Ignoring duplicate build coordinates: %i, %i", centreZoneX, centreZoneZ);
-        return;
+        return false;
     }
+    if (!IsGameConnected()) {
+        LOG_INFO("Ignoring build request while disconnected");
+        return false;
+    }
+    return true;
+}
+
+void Client::EnterRebuild(int32_t centreZoneX, int32_t centreZoneZ) {
     if (m_verboseLogging) LOG_INFO("Got new build coordinates: %i, %i", centreZoneX, centreZoneZ);
     m_mapBuildCentreZoneX = centreZoneX;
     m_mapBuildCentreZoneZ = centreZoneZ;
     SetMainState(STATE_MAP_BUILD);
     MessageBox(LOADING_TEXT, true);
-    m_mapBuildOriginX = centreZoneX * 8 - 48;
-    m_mapBuildOriginZ = centreZoneZ * 8 - 48;
+    const int32_t originX = centreZoneX * 8 - 48;
+    const int32_t originZ = centreZoneZ * 8 - 48;
+    const int32_t dx = originX - m_mapBuildOriginX;
+    const int32_t dz = originZ - m_mapBuildOriginZ;
+    m_mapBuildOriginX = originX;
+    m_mapBuildOriginZ = originZ;
+    ShiftBuildArea(dx, dz);
     // Projectiles and map animations are placed in the old area's
-    // coordinates: they end with it.
+    // coordinates: they end with it. So do the queued area sounds.
     m_projectiles.clear();
     m_mapSpotAnims.clear();
+    m_areaSoundCount = 0;
+    for (AreaSound& sound : m_areaSounds) sound = AreaSound {};
+    m_cinemaCamera = false;
+    m_camera.x -= dx * 128;
+    m_camera.z -= dz * 128;
+    m_focusX -= dx * 128;
+    m_focusZ -= dz * 128;
+    for (const std::shared_ptr<movement::CollisionMap>& map : m_collisionMaps) {
+        if (map) map->Reset();
+    }
 }
 
 void Client::RequestMapRebuild() {
@@ -200,11 +265,11 @@ void Client::MapBuildLoop() {
         for (int32_t x = lowX - 1; x <= highX + 1; ++x) {
             for (int32_t z = lowZ - 1; z <= highZ + 1; ++z) {
                 if (x >= lowX && x <= highX && z >= lowZ && z <= highZ) continue;
-                m_mapBuildCacheHints.push_back(SquareName('m', x, z));
-                m_mapBuildCacheHints.push_back(SquareName('l', x, z));
+                m_mapBuildCacheHints.push_back(MapSquareGroupName('m', x, z));
+                m_mapBuildCacheHints.push_back(MapSquareGroupName('l', x, z));
                 if (maps != nullptr) {
-                    maps->UpdateCacheHint(SquareName('m', x, z).c_str());
-                    maps->UpdateCacheHint(SquareName('l', x, z).c_str());
+                    maps->UpdateCacheHint(MapSquareGroupName('m', x, z).c_str());
+                    maps->UpdateCacheHint(MapSquareGroupName('l', x, z).c_str());
                 }
             }
         }

@@ -12,6 +12,7 @@
 #include "quellmark/clientlib/javapal/radi_zeved.h"
 #include "quellmark/torvik3/core/utils/safe_time.h"
 #include "quellmark/torvik3/shared/server_prot.h"
+#include "quellmark/torvik3/shared/zone_message.h"
 #include "tvl/diagnostics/error_capture.h"
 
 namespace tvk::quellmark::messages {
@@ -199,6 +200,17 @@ bool OnNpcUpdateLarge(Client& client, SuperPacket& p) {
 }
 bool OnClanChannelFull(Client& client, SuperPacket& p) { return client.HandleClanChannelFull(p); }
 
+bool OnRebuildNormal(Client& client, SuperPacket& p) { return client.RebuildPacket(false, p); }
+bool OnRebuildRegion(Client& client, SuperPacket& p) { return client.RebuildPacket(true, p); }
+bool OnZoneBase(Client& client, SuperPacket& p) { return client.ZoneBasePacket(p); }
+bool OnZoneFullUpdate(Client& client, SuperPacket& p) { return client.ZoneFullUpdatePacket(p); }
+bool OnZoneBatch(Client& client, SuperPacket& p) { return client.ZoneBatchPacket(p); }
+// The zone messages sent on their own, one handler per zone message id.
+template <int32_t ZONE_ID>
+bool OnZoneMessage(Client& client, SuperPacket& p) {
+    return client.ZonePacket(ZONE_ID, p);
+}
+
 // Every type the server sends, by type. A row without a handler is a type
 // whose handler is not written yet: its payload is taken by the size rule
 // and dropped, and the first one of a run is logged. A row with a handler
@@ -212,10 +224,10 @@ const Entry kTypes[] = {
     {"IF_SETANGLE", nullptr, "interface component messages"},  // 5
     {"IF_SETNPCHEAD_ACTIVE", nullptr, "interface component messages"},  // 6
     {"VARCLAN_DISABLE", OnVarClanDisable, nullptr},  // 7
-    {"zone message: location animation", nullptr, "zone messages"},  // 8
+    {"zone message: location animation", OnZoneMessage<shared::ZoneProt::LOC_ANIM>, nullptr},  // 8
     {"CAM_ROTATEBY", nullptr, "camera messages"},  // 9
     {"UPDATE_FRIENDLIST", OnUpdateFriendList, nullptr},  // 10
-    {"zone base for a full zone update: clears the zone's object stacks", nullptr, "zone messages"},  // 11
+    {"zone base for a full zone update: clears the zone's object stacks", OnZoneFullUpdate, nullptr},  // 11
     {"IF_SETPOSITION", nullptr, "interface component messages"},  // 12
     {"MINIMAP_TOGGLE", OnMinimapToggle, nullptr},  // 13
     {"MESSAGE_FRIENDCHANNEL", nullptr, "chat and social messages"},  // 14
@@ -226,14 +238,14 @@ const Entry kTypes[] = {
     {"IF_SETOBJECT", nullptr, "interface component messages"},  // 19
     {"FRIENDLIST_CONNECTING", OnFriendListConnecting, nullptr},  // 20
     {"UPDATE_RUN_WEIGHT", nullptr, "variable, stat and inventory messages"},  // 21
-    {"zone message: projectile", nullptr, "zone messages"},  // 22
+    {"zone message: projectile", OnZoneMessage<shared::ZoneProt::PROJANIM>, nullptr},  // 22
     {"MESSAGE_GAME", nullptr, "chat and social messages"},  // 23
     {"MESSAGE_PRIVATE", nullptr, "chat and social messages"},  // 24
     {"VARP_LARGE", nullptr, "variable, stat and inventory messages"},  // 25
     {"IF_SETEVENTS", nullptr, "interface tree messages"},  // 26
     {"NPC_HEADICON_SPECIFIC", nullptr, "world effect and entity messages"},  // 27
     {"LOGOUT", OnLogout, nullptr},  // 28
-    {"zone message: enabled options of a ground object", nullptr, "zone messages"},  // 29
+    {"zone message: enabled options of a ground object", OnZoneMessage<shared::ZoneProt::OBJ_ENABLED_OPS>, nullptr},  // 29
     {"CAM_MOVETO_CYCLES", nullptr, "camera messages"},  // 30
     {"player update", nullptr, "player updates"},  // 31
     {"IF_SETNPCHEAD", nullptr, "interface component messages"},  // 32
@@ -272,14 +284,14 @@ const Entry kTypes[] = {
     {"SET_HEATMAP_ENABLED", OnHeatmapEnabled, nullptr},  // 65
     {"IF_SETSCROLLPOS", nullptr, "interface component messages"},  // 66
     {"UPDATE_INV_PARTIAL", nullptr, "variable, stat and inventory messages"},  // 67
-    {"zone base followed by a batch of zone messages", nullptr, "zone messages"},  // 68
+    {"zone base followed by a batch of zone messages", OnZoneBatch, nullptr},  // 68
     {"CAM_SETMODE", OnCamSetMode, nullptr},  // 69
-    {"region rebuild (normal)", nullptr, "region rebuild"},  // 70
-    {"zone message: map spot animation", nullptr, "zone messages"},  // 71
+    {"region rebuild (normal)", OnRebuildNormal, nullptr},  // 70
+    {"zone message: map spot animation", OnZoneMessage<shared::ZoneProt::MAP_ANIM>, nullptr},  // 71
     {"RESET_CLIENT_VARCACHE", nullptr, "variable, stat and inventory messages"},  // 72
-    {"zone message: remove a ground object", nullptr, "zone messages"},  // 73
-    {"zone message: remove a location", nullptr, "zone messages"},  // 74
-    {"zone base for the zone messages that follow", nullptr, "zone messages"},  // 75
+    {"zone message: remove a ground object", OnZoneMessage<shared::ZoneProt::OBJ_DEL>, nullptr},  // 73
+    {"zone message: remove a location", OnZoneMessage<shared::ZoneProt::LOC_DEL>, nullptr},  // 74
+    {"zone base for the zone messages that follow", OnZoneBase, nullptr},  // 75
     {"CAM_MOVETO", nullptr, "camera messages"},  // 76
     {"UPDATE_INV_FULL", nullptr, "variable, stat and inventory messages"},  // 77
     {"IF_CLOSESUB", nullptr, "interface tree messages"},  // 78
@@ -297,8 +309,8 @@ const Entry kTypes[] = {
     {"UPDATE_IGNORELIST", OnUpdateIgnoreList, nullptr},  // 90
     {"clan channel delta", OnClanChannelDelta, nullptr},  // 91
     {"IF_SETCOLOUR", nullptr, "interface component messages"},  // 92
-    {"zone message: area sound", nullptr, "zone messages"},  // 93
-    {"zone message: location merged into a player", nullptr, "zone messages"},  // 94
+    {"zone message: area sound", OnZoneMessage<shared::ZoneProt::SOUND_AREA>, nullptr},  // 93
+    {"zone message: location merged into a player", OnZoneMessage<shared::ZoneProt::P_LOCMERGE>, "the player that takes the model"},  // 94
     {"MIDI_SONG_STOP", nullptr, "sound and music messages"},  // 95
     {"CAM_SHAKE", nullptr, "camera messages"},  // 96
     {"clan channel, full", OnClanChannelFull, nullptr},  // 97
@@ -308,7 +320,7 @@ const Entry kTypes[] = {
     {"MESSAGE_CLANCHANNEL_SYSTEM", nullptr, "chat and social messages"},  // 101
     {"MESSAGE_CLANCHANNEL", nullptr, "chat and social messages"},  // 102
     {"SET_MAP_FLAG", nullptr, "world effect and entity messages"},  // 103
-    {"zone message: object stack count change", nullptr, "zone messages"},  // 104
+    {"zone message: object stack count change", OnZoneMessage<shared::ZoneProt::OBJ_COUNT>, nullptr},  // 104
     {"IF_RESYNC", nullptr, "interface tree messages"},  // 105
     {"IF_CLEARINV", nullptr, "interface component messages"},  // 106
     {"UPDATE_SITESETTINGS", OnSiteSettings, nullptr},  // 107
@@ -316,16 +328,16 @@ const Entry kTypes[] = {
     {"SYNTH_SOUND", nullptr, "sound and music messages"},  // 109
     {"MIDI_SONG_TWIN", nullptr, "sound and music messages"},  // 110
     {"IF_SETPLAYERMODEL_OBJ", nullptr, "interface component messages"},  // 111
-    {"zone message: add a ground object", nullptr, "zone messages"},  // 112
+    {"zone message: add a ground object", OnZoneMessage<shared::ZoneProt::OBJ_ADD>, nullptr},  // 112
     {"CAM_SMOOTHRESET", nullptr, "camera messages"},  // 113
     {"IF_SETPLAYERMODEL_SELF", nullptr, "interface component messages"},  // 114
     {"PLAYER_SPOTANIM_SPECIFIC", nullptr, "world effect and entity messages"},  // 115
     {"PLAYER_ANIM_SPECIFIC", nullptr, "world effect and entity messages"},  // 116
-    {"zone message: add or change a location", nullptr, "zone messages"},  // 117
+    {"zone message: add or change a location", OnZoneMessage<shared::ZoneProt::LOC_ADD_CHANGE>, nullptr},  // 117
     {"high-score reply", nullptr, "friend-chat, clan and high-score messages"},  // 118
     {"RESET_ANIMS", nullptr, "world effect and entity messages"},  // 119
     {"IF_OPENSUB", nullptr, "interface tree messages"},  // 120
-    {"region rebuild (with region data)", nullptr, "region rebuild"},  // 121
+    {"region rebuild (with region data)", OnRebuildRegion, nullptr},  // 121
 };
 static_assert(std::size(kTypes) == LAST_KNOWN_TYPE + 1, "one row a type");
 

@@ -29,6 +29,12 @@ public:
     int32_t m_id;
     int32_t m_count;
     int32_t m_enabledOps = 0x1F;
+    // Server ticks at which the object shows to others and goes; a private
+    // object is never revealed.
+    int32_t m_revealTick = 0;
+    int32_t m_despawnTick = 0;
+    int32_t m_ownership = 0;
+    bool m_private = false;
 
 private:
     ModelFn m_model;

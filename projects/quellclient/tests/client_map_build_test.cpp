@@ -231,8 +231,6 @@ TEST_F(ClientMapBuildOfflineTest, ANewAreaDropsItsShortLivedObjectsAndStaticOver
 
 TEST_F(ClientMapBuildOfflineTest, RebuildMessagesThatDoNotFitAreRefused) {
     client().GetOrCreateGameConnection().BeginGameSession({0, 0, 0, 0});
-    core::SuperPacket fewKeys = RebuildMessage(400, 400, 3);
-    EXPECT_FALSE(client().RebuildPacket(false, fewKeys));
     core::SuperPacket cut(uint64_t(8));
     cut.p2(400);
     cut.p2_alt3(400);

@@ -26,9 +26,15 @@ public:
     MessageWriter& P2Alt1(int32_t v);
     MessageWriter& P2Alt2(int32_t v);
     MessageWriter& P2Alt3(int32_t v);
-    // Little-endian; and the bytes from most to least significant
-    // b1 b0 b3 b2 (b0 the first sent).
+    // Three bytes: little-endian; and high, low, middle.
+    MessageWriter& P3Alt1(int32_t v) { return P1(v).P1(v >> 8).P1(v >> 16); }
+    MessageWriter& P3Alt2(int32_t v) { return P1(v >> 16).P1(v).P1(v >> 8); }
+    // Little-endian; the bytes sent as b1 b0 b3 b2 (b3 the most significant,
+    // alt2); and as b2 b3 b0 b1 (alt3).
     MessageWriter& P4Alt1(uint32_t v);
+    MessageWriter& P4Alt2(uint32_t v) {
+        return P1(int32_t(v >> 8)).P1(int32_t(v)).P1(int32_t(v >> 24)).P1(int32_t(v >> 16));
+    }
     MessageWriter& P4Alt3(uint32_t v);
     // One byte below 128, else two with the top bit set (up to 32767).
     MessageWriter& PSmart1or2(int32_t v);

@@ -1,0 +1,202 @@
+// The pending location changes of the build area: recorded per tile and
+// layer by the zone messages, run once a tick, put back when their time is
+// up. Logic thread only.
+#include "logger/logger.h"
+#include "quellclient/client/client.h"
+#include "quellclient/script/script_runner.h"
+#include "quellmark/torvik3/clientbuild/client_build.h"
+#include "quellmark/torvik3/clientbuild/loc_info.h"
+#include "quellmark/torvik3/dash3d/picking/mouse_picking_helper.h"
+#include "quellmark/torvik3/dash3d/world/world.h"
+#include "quellmark/vd2lib/movement/collision_map.h"
+
+namespace tvk::quellmark {
+
+LocChange& Client::LocChangeCreate(int32_t level, int32_t x, int32_t z, int32_t layer, int32_t id, int32_t shape,
+                                   int32_t rotation, uint8_t options, int32_t startDelay, int32_t endDelay) {
+    LocChange* change = nullptr;
+    for (LocChange& c : m_locChanges) {
+        if (c.SameTile(level, x, z) && c.layer == layer) {
+            change = &c;
+            break;
+        }
+    }
+    if (change == nullptr) {
+        LocChange added;
+        added.level = level;
+        added.x = x;
+        added.z = z;
+        added.layer = uint8_t(layer);
+        LocChangeSetOld(added);
+        m_locChanges.push_back(added);
+        change = &m_locChanges.back();
+    }
+    // A record already there keeps the old location it found first and its
+    // sequence.
+    change->newId = id;
+    change->newShape = shape;
+    change->newRotation = rotation;
+    change->startDelay = startDelay;
+    change->endDelay = endDelay;
+    change->enabledOps = options;
+    return *change;
+}
+
+bool Client::LocChangeAnim(int32_t level, int32_t x, int32_t z, int32_t layer, int32_t sequence) {
+    for (LocChange& c : m_locChanges) {
+        if (c.SameTile(level, x, z) && c.layer == layer) {
+            c.sequence = sequence;
+            return true;
+        }
+    }
+    return false;
+}
+
+LocChange Client::FindLocChange(int32_t level, int32_t x, int32_t z, int32_t newId) const {
+    for (const LocChange& c : m_locChanges) {
+        if (c.SameTile(level, x, z) && c.newId == newId) {
+            LocChange copy = c;
+            copy.found = true;
+            return copy;
+        }
+    }
+    return LocChange {};
+}
+
+void Client::LocChangeDoQueue() {
+    for (auto it = m_locChanges.begin(); it != m_locChanges.end();) {
+        LocChange& c = *it;
+        if (c.endDelay > 0) --c.endDelay;
+        if (c.endDelay == 0) {
+            // Put back what stood there, once its models are in.
+            if (c.oldId < 0 || LocModelsAvailable(c.oldId, c.oldShape)) {
+                LocChangeUnchecked(c.level, c.layer, c.x, c.z, c.oldId, c.oldRotation, c.oldShape, -1);
+                it = m_locChanges.erase(it);
+                continue;
+            }
+        } else {
+            if (c.startDelay > 0) --c.startDelay;
+            if (c.startDelay == 0 && c.x >= 1 && c.z >= 1 && c.x <= 102 && c.z <= 102 &&
+                (c.newId < 0 || LocModelsAvailable(c.newId, c.newShape))) {
+                LocChangeUnchecked(c.level, c.layer, c.x, c.z, c.newId, c.newRotation, c.newShape, c.sequence);
+                c.startDelay = -1;
+                if (c.OldIsNew()) {
+                    it = m_locChanges.erase(it);
+                    continue;
+                }
+            }
+        }
+        ++it;
+    }
+}
+
+dash3d::world& Client::GetScene() {
+    if (!m_scene) {
+        if (ClientBuildGround::m_groundh.size() != ClientBuildGround::VERTEX_ENTRIES) ClientBuildGround::Init();
+        m_scene = std::make_shared<dash3d::world>(BUILD_LEVELS, BUILD_AREA_SIZE, BUILD_AREA_SIZE, 25,
+                                                  ClientBuildGround::m_groundh, nullptr);
+    }
+    return *m_scene;
+}
+
+movement::CollisionMap& Client::GetCollisionMap(int32_t level) {
+    std::shared_ptr<movement::CollisionMap>& map = m_collisionMaps[size_t(level & 3)];
+    if (!map) map = std::make_shared<movement::CollisionMap>(BUILD_AREA_SIZE, BUILD_AREA_SIZE);
+    return *map;
+}
+
+namespace {
+
+long long SceneTypeCode(const dash3d::world& scene, int32_t layer, int32_t level, int32_t x, int32_t z) {
+    switch (LocLayer(layer)) {
+    case LocLayer::WALL: return scene.WallType(level, x, z);
+    case LocLayer::DECOR: return scene.DecorType(level, x, z);
+    case LocLayer::SCENERY: return scene.SceneType(level, x, z);
+    case LocLayer::GROUNDDECOR: return scene.GdType(level, x, z);
+    default: return 0;
+    }
+}
+
+bool IsInteractive(const configdecoder::LocType& type) { return type.m_active == 1; }
+
+}  // namespace
+
+void Client::LocChangeSetOld(LocChange& change) {
+    dash3d::world& scene = GetScene();
+    const long long code = SceneTypeCode(scene, change.layer, change.level, change.x, change.z);
+    if (code == 0) {
+        change.oldId = LocChange::NONE;
+        change.oldShape = 0;
+        change.oldRotation = 0;
+        return;
+    }
+    const int32_t extra = scene.TypeCode2(change.level, change.x, change.z, code);
+    change.oldId = dash3d::MousePickingHelper::GetEntityIdFromTypecode(code);
+    change.oldShape = extra & 0x1F;
+    change.oldRotation = (extra >> 6) & 3;
+}
+
+void Client::LocChangeUnchecked(int32_t level, int32_t layer, int32_t x, int32_t z, int32_t id, int32_t rotation,
+                                int32_t shape, int32_t sequence) {
+    if (x < ClientBuild::FIRST_LOC_TILE || z < ClientBuild::FIRST_LOC_TILE || x > ClientBuild::LAST_LOC_TILE ||
+        z > ClientBuild::LAST_LOC_TILE)
+        return;
+    dash3d::world& scene = GetScene();
+    movement::CollisionMap& collision = GetCollisionMap(level);
+    const long long code = SceneTypeCode(scene, layer, level, x, z);
+    if (code != 0) {
+        const int32_t extra = scene.TypeCode2(level, x, z, code);
+        const int32_t oldShape = extra & 0x1F;
+        const int32_t oldRotation = (extra >> 6) & 3;
+        const int32_t oldId = dash3d::MousePickingHelper::GetEntityIdFromTypecode(code);
+        const shared_ptr<configdecoder::LocType> type = configdecoder::LocType::List(oldId);
+        if (IsInteractive(*type)) {
+            ScriptRunner::SetActiveLoc(LocInfo(level, x, z, oldRotation, LocLayer(layer), type));
+            ScriptRunner::ExecuteScript(vd2lib::ClientTriggerType::LOC_CHANGED, oldId, type->m_category,
+                                        ScriptRunner::DEFAULT_MAX_OPS);
+        }
+        m_entityOverlays.DestroyStaticOverlays({level, x, z}, LocLayer(layer));
+        switch (LocLayer(layer)) {
+        case LocLayer::WALL:
+            scene.DelWall(level, x, z);
+            if (type->m_blockWalk != 0) collision.DelWall(x, z, oldShape, oldRotation, type->m_blockRange);
+            break;
+        case LocLayer::DECOR: scene.DelDecor(level, x, z); break;
+        case LocLayer::SCENERY: {
+            scene.DelLoc(level, x, z);
+            // A location reaching past the area was never in its collision.
+            if (x + type->m_width > BUILD_AREA_SIZE - 1 || z + type->m_width > BUILD_AREA_SIZE - 1 ||
+                x + type->m_length > BUILD_AREA_SIZE - 1 || z + type->m_length > BUILD_AREA_SIZE - 1)
+                return;
+            if (type->m_blockWalk != 0)
+                collision.DelLoc(x, z, type->m_width, type->m_length, oldRotation, type->m_blockRange);
+            break;
+        }
+        case LocLayer::GROUNDDECOR:
+            scene.DelGroundDecor(level, x, z);
+            if (type->m_blockWalk == 1) collision.UnblockGroundDecor(x, z);
+            break;
+        default: break;
+        }
+    }
+    if (id < 0) return;
+    int32_t buildLevel = level;
+    if (level <= 2 && ClientBuildGround::IsBridge(x, z)) buildLevel = level + 1;
+    const LocInfo info =
+        ClientBuild::ChangeLocUnchecked(level, buildLevel, x, z, id, rotation, shape, sequence, scene, &collision,
+                                        m_loopCycle);
+    OnLoadLocation(info);
+}
+
+void Client::OnLoadLocation(const LocInfo& info) {
+    if (!info.IsSet()) return;
+    const shared_ptr<configdecoder::LocType>& type = info.GetLocType();
+    if (!type || !IsInteractive(*type)) return;
+    ScriptRunner::SetActiveLoc(info);
+    ScriptRunner::ExecuteScript(vd2lib::ClientTriggerType::LOC_ADDED, type->m_id, type->m_category,
+                                ScriptRunner::DEFAULT_MAX_OPS);
+}
+
+bool Client::LocModelsAvailable(int32_t id, int32_t shape) const { return ClientBuild::ChangeLocAvailable(id, shape); }
+
+}  // namespace tvk::quellmark

@@ -1,0 +1,115 @@
+// A real client loads from the test world program running its world script,
+// logs in with a password and is placed in the world: the login's rebuild
+// builds the area from the fixture's keyed map groups (main state 30) and
+// the zone messages that follow lay out the ground around the player.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "quellclient/client/client.h"
+#include "quellclient/login/login_manager.h"
+#include "quellclient/quell_client.h"
+#include "quellclient/scene/client_entity.h"
+#include "quellclient/scene/client_npc.h"
+#include "quellclient/titlescreen/title_screen.h"
+#include "quellmark/torvik3/dash3d/world/world.h"
+#include "run_fixture.h"
+#include "test_world.h"
+#include "testworld/world_script.h"
+
+namespace tvk::quellmark {
+namespace {
+
+using testworld::WorldScript;
+
+class ClientWorldScriptTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TitleScreen::m_loginUser = "tester";
+        TitleScreen::m_loginPass = "secret";
+        m_app = std::make_unique<QuellClient>();
+    }
+    void TearDown() override {
+        client().MainQuit();
+        m_app.reset();
+        TitleScreen::m_loginUser.clear();
+        TitleScreen::m_loginPass.clear();
+    }
+    Client& client() { return m_app->GetClient(); }
+    // Ticks until done() or the bound ran out; false then. Without a render
+    // device the main loop leaves the login and the map build alone: a tick
+    // runs them as the main loop would with one.
+    template <class Done>
+    bool Run(Done done, int limit = 30000) {
+        for (int i = 0; i < limit; ++i) {
+            if (done()) return true;
+            const MainState state = client().GetMainState();
+            if (state == STATE_LOGIN || state == STATE_MAP_BUILD) {
+                client().ServiceNetClient();
+                if (state == STATE_LOGIN) client().LoginPoll();
+                if (state == STATE_MAP_BUILD) client().MapBuildLoop();
+            } else {
+                client().MainLoop();
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return done();
+    }
+
+    std::unique_ptr<QuellClient> m_app;
+};
+
+TEST_F(ClientWorldScriptTest, ALoginEntersTheScriptedWorldWithItsAreaBuilt) {
+    test::TestWorld world(test::RunFixtureServed(), {"--world-script", "on"});
+    ASSERT_TRUE(world.IsRunning());
+    ASSERT_TRUE(client().Main({"1", "local", "live", "highmem", "members", "english", "quellmark", "--configURI",
+                               world.GetPorts().configUri}));
+    client().SetMainState(STATE_FETCH_CONFIG);
+    ASSERT_TRUE(Run([&] { return client().GetMainState() == STATE_TITLESCREEN; })) << world.Log();
+
+    client().SetWorld("127.0.0.1", world.GetPorts().game);
+    auto manager = std::make_unique<LoginManager>(nullptr);
+    manager->PreparePasswordLogin("secret", false);
+    client().SetLoginManager(std::move(manager));
+    client().SetMainState(STATE_LOGIN);
+    // The NPCs are placed around the local player, whom the player table
+    // would hold: it stands on the tile the login placed it on.
+    ClientEntity player;
+    player.PushRouteStep(WorldScript::PLAYER_X - WorldScript::BASE_X, WorldScript::PLAYER_Z - WorldScript::BASE_Z, 1);
+    client().SetPlayerEntityLookup([&player](int32_t index) {
+        return index == WorldScript::PLAYER_INDEX ? &player : nullptr;
+    });
+    ASSERT_TRUE(Run([&] { return client().GetMainState() == STATE_GAME && client().IsMapBuilt(); })) << world.Log();
+
+    EXPECT_EQ(client().GetLocalPlayerIndex(), WorldScript::PLAYER_INDEX);
+    EXPECT_EQ(client().GetCurrentLevel(), WorldScript::PLAYER_LEVEL);
+    EXPECT_EQ(client().GetMapBuildCentreZoneX(), WorldScript::CENTRE_ZONE_X);
+    EXPECT_EQ(client().GetMapBuildOriginX(), WorldScript::BASE_X);
+    EXPECT_EQ(client().GetMapBuildSquares(),
+              (std::vector<Client::MapSquare> {{49, 49}, {49, 50}, {50, 49}, {50, 50}}));
+
+    // The zone messages come in the game loop once the area stands.
+    const Client::ObjStack& stack = client().GetObjStack(0, WorldScript::OBJECT_X, WorldScript::OBJECT_Z);
+    ASSERT_TRUE(Run([&] { return stack.size() == 2 && !client().GetMapSpotAnims().empty(); }, 5000));
+    // Sorted by value for the scene, which shows the stack on its tile.
+    std::map<int32_t, int32_t> counts;
+    for (const auto& obj : stack) counts[obj->m_id] = obj->m_count;
+    EXPECT_EQ(counts, (std::map<int32_t, int32_t> {{WorldScript::OBJECT_TYPE, WorldScript::OBJECT_COUNT},
+                                                   {WorldScript::SECOND_OBJECT_TYPE, 1}}));
+    EXPECT_TRUE(client().GetScene().GetObjStack(0, WorldScript::OBJECT_X, WorldScript::OBJECT_Z));
+    EXPECT_TRUE(client().FindLocChange(0, WorldScript::LOCATION_X, WorldScript::LOCATION_Z, WorldScript::LOCATION_ID)
+                    .found);
+    // Then the NPC script: two NPCs stay, the third has left.
+    ASSERT_TRUE(Run([&] { return client().GetNpc(101) && client().GetNpc(101)->HasHeadbar(); }, 5000));
+    EXPECT_EQ(client().GetLastNpcNum(), 2);
+    EXPECT_FALSE(client().GetNpc(103));
+    EXPECT_EQ(client().GetMainState(), STATE_GAME);
+    client().SetPlayerEntityLookup({});
+}
+
+}  // namespace
+}  // namespace tvk::quellmark

@@ -1,0 +1,52 @@
+#include "testworld/world_script.h"
+
+#include "testworld/world_messages/message_writer.h"
+#include "testworld/world_messages/npc_messages.h"
+#include "testworld/world_messages/zone_messages.h"
+
+namespace tvk::testworld {
+
+WorldScript::Bytes WorldScript::PlayerPositions(int32_t level, int32_t x, int32_t z, uint16_t localIndex) {
+    MessageWriter w;
+    w.BitStart();
+    w.PBit(30, uint32_t(level) << 28 | uint32_t(x) << 14 | uint32_t(z));
+    for (int index = 1; index < 2048; ++index) {
+        if (index != localIndex) w.PBit(18, 0);
+    }
+    w.BitEnd();
+    return w.GetBytes();
+}
+
+WorldScript::Bytes WorldScript::LoginFirstPayload() {
+    Bytes payload = PlayerPositions(PLAYER_LEVEL, PLAYER_X, PLAYER_Z, PLAYER_INDEX);
+    const int32_t squares = zone::RebuildSquareCount(CENTRE_ZONE_X, CENTRE_ZONE_Z);
+    const Bytes rebuild = zone::Rebuild(CENTRE_ZONE_X, CENTRE_ZONE_Z, std::vector<zone::Key>(size_t(squares), MAP_KEY));
+    payload.insert(payload.end(), rebuild.begin(), rebuild.end());
+    return payload;
+}
+
+std::vector<std::pair<int32_t, WorldScript::Bytes>> WorldScript::AfterLogin() {
+    const int32_t zoneX = OBJECT_X & ~7;
+    const int32_t zoneZ = OBJECT_Z & ~7;
+    std::vector<zone::ZoneMessage> objects = {
+        zone::ObjAdd(OBJECT_X & 7, OBJECT_Z & 7, OBJECT_TYPE, OBJECT_COUNT),
+        zone::ObjAdd(OBJECT_X & 7, OBJECT_Z & 7, SECOND_OBJECT_TYPE, 1),
+    };
+    std::vector<std::pair<int32_t, Bytes>> messages;
+    messages.emplace_back(68, zone::EnclosedUpdate(zoneX, zoneZ, objects));
+    messages.emplace_back(75, zone::ZoneBase(LOCATION_X & ~7, LOCATION_Z & ~7));
+    messages.emplace_back(117, zone::Encode(zone::LocAddChange(LOCATION_X & 7, LOCATION_Z & 7, LOCATION_ID,
+                                                               LOCATION_SHAPE, 0)));
+    messages.emplace_back(71, zone::Encode(zone::MapAnim(LOCATION_X & 7, LOCATION_Z & 7, MAP_ANIM_SPOT, 0, 0)));
+    for (const NpcScriptMessage& npc : NpcWorldScript()) messages.emplace_back(npc.type, npc.payload);
+    return messages;
+}
+
+void WorldScript::Install(GameServer& server) {
+    GameServer::Reply reply = GameServer::Reply::LoggedIn(70, LoginFirstPayload());
+    reply.playerIndex = PLAYER_INDEX;
+    server.Script({reply});
+    for (const auto& [type, payload] : AfterLogin()) server.SendServerMessage(type, payload);
+}
+
+}  // namespace tvk::testworld

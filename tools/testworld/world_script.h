@@ -1,0 +1,56 @@
+#pragma once
+// The world a scripted login enters: the login reply places the local player
+// (the absolute player positions) and rebuilds the area around it (the map
+// squares of the run command's fixture), then zone messages lay out what is
+// on the ground near the player and the NPC script's NPCs come and go.
+// Tests and the run command install it on the game server; its constants
+// say where everything lies.
+#include <array>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "testworld/game_server.h"
+
+namespace tvk::testworld {
+
+class WorldScript {
+public:
+    using Bytes = std::vector<uint8_t>;
+    // The area: centre zone (400, 400), its base tile (3152, 3152), the four
+    // squares 49 and 50 each way, their location groups keyed with MAP_KEY.
+    static constexpr int32_t CENTRE_ZONE_X = 400;
+    static constexpr int32_t CENTRE_ZONE_Z = 400;
+    static constexpr int32_t BASE_X = CENTRE_ZONE_X * 8 - 48;
+    static constexpr int32_t BASE_Z = CENTRE_ZONE_Z * 8 - 48;
+    static constexpr std::array<int32_t, 4> MAP_KEY = {11, 22, 33, 44};
+    // The local player, in world tiles.
+    static constexpr uint16_t PLAYER_INDEX = 1;
+    static constexpr int32_t PLAYER_LEVEL = 0;
+    static constexpr int32_t PLAYER_X = 3200;
+    static constexpr int32_t PLAYER_Z = 3200;
+    // What the zone messages put down, in local tiles of the area: a stack
+    // of two objects by the player, a location, a map animation.
+    static constexpr int32_t OBJECT_X = PLAYER_X - BASE_X + 1;
+    static constexpr int32_t OBJECT_Z = PLAYER_Z - BASE_Z + 1;
+    static constexpr int32_t OBJECT_TYPE = 995;
+    static constexpr int32_t OBJECT_COUNT = 250;
+    static constexpr int32_t SECOND_OBJECT_TYPE = 1;
+    static constexpr int32_t LOCATION_X = PLAYER_X - BASE_X + 3;
+    static constexpr int32_t LOCATION_Z = PLAYER_Z - BASE_Z;
+    static constexpr int32_t LOCATION_ID = 1;
+    static constexpr int32_t LOCATION_SHAPE = 10;
+    static constexpr int32_t MAP_ANIM_SPOT = 1;
+
+    // The absolute player positions: the local player's packed tile in 30
+    // bits, then 18 bits (level, region x, region z) for every other index.
+    static Bytes PlayerPositions(int32_t level, int32_t x, int32_t z, uint16_t localIndex);
+    // The login's first message: the positions, then the rebuild (type 70).
+    static Bytes LoginFirstPayload();
+    // The messages after the login, as (type, payload), in order.
+    static std::vector<std::pair<int32_t, Bytes>> AfterLogin();
+    // The login reply and the messages, queued on the server.
+    static void Install(GameServer& server);
+};
+
+}  // namespace tvk::testworld
