@@ -94,12 +94,14 @@ const Language& Language::GetByCode(const char* code) {
     return enumArray[0];
 }
 
-// Ids 0 to 4 are the maker's other games; only the names need to be distinct.
+// Ids 0 to 4 are the maker's other games (id 1 the one whose market the
+// modes table still names); only the names need to be distinct.
 const ModeGame ModeGame::enumArray[ENUM_SIZE] = {
-    {"game0", 0, "Game 0", "game0"}, {"game1", 1, "Game 1", "game1"},
+    {"game0", 0, "Game 0", "game0"}, {"veldmoor", 1, "Veldmoor", "veldmoor"},
     {"game2", 2, "Game 2", "game2"}, {"game3", 3, "Game 3", "game3"},
     {"game4", 4, "Game 4", "game4"}, {"quellmark", 5, "Quellmark", "quellmark"},
 };
+const ModeGame& ModeGame::VELDMOOR = enumArray[1];
 const ModeGame& ModeGame::QUELLMARK = enumArray[5];
 
 const ModeGame& ModeGame::GetByID(unsigned int id) {

@@ -113,6 +113,7 @@ public:
 
     static const ModeGame& GetByID(unsigned int id);
     static const ModeGame enumArray[ENUM_SIZE];
+    static const ModeGame& VELDMOOR;
     static const ModeGame& QUELLMARK;
 
     const char* name = "";

@@ -254,6 +254,39 @@ std::string UTF8ToCP1252(StringView text) {
     return out;
 }
 
+namespace {
+
+uint32_t LowerCodepoint(uint32_t c) {
+    if (c >= 'A' && c <= 'Z') return c + 0x20;
+    if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 0x20;
+    if (c == 0x178) return 0xFF;
+    // Latin Extended-A pairs each capital with the next code point; the
+    // capitals sit on even code points except in 0x139-0x148 and 0x179-0x17E.
+    const bool oddCapitals = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
+    if ((c >= 0x100 && c <= 0x137) || (c >= 0x14A && c <= 0x177)) return (c & 1) == 0 ? c + 1 : c;
+    if (oddCapitals) return (c & 1) == 1 ? c + 1 : c;
+    return c;
+}
+
+}  // namespace
+
+void UTF8ToLower(std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t pos = 0; pos < text.size();) {
+        const size_t start = pos;
+        const uint32_t c = DecodeUTF8Codepoint(text.data(), text.size(), pos);
+        const uint32_t lower = c == UTF8_INVALID ? c : LowerCodepoint(c);
+        if (lower == c) {
+            out.append(text, start, pos - start);
+            continue;
+        }
+        char utf8[3];
+        out.append(utf8, static_cast<size_t>(CodepointToUTF8(lower, utf8) - utf8));
+    }
+    text.swap(out);
+}
+
 char* CodepointToUTF8(uint32_t codepoint, char* out) {
     if (codepoint > UNICODE_CODEPOINT_BYTE_MAX[2]) return out;
     return EncodeUTF8(codepoint, out);

@@ -60,6 +60,11 @@ size_t CountUTF8Codepoints(const char* text, size_t length);
 size_t UTF8ToCP1252(const char* text, size_t length, char* dest);
 std::string UTF8ToCP1252(StringView text);
 
+// Lower-cases a UTF-8 text in place: the ASCII, Latin-1 and Latin
+// Extended-A capitals (every capital that code page 1252 can carry, so every
+// capital of the game's texts). Other characters and malformed bytes stay.
+void UTF8ToLower(std::string& text);
+
 // Largest code point written with one, two and three bytes.
 inline constexpr uint32_t UNICODE_CODEPOINT_BYTE_MAX[3] = {127, 2047, 65535};
 inline constexpr uint8_t UTF8_size_mask[4] = {0x00, 0xC0, 0xE0, 0xF0};

@@ -435,5 +435,26 @@ TEST(ItoaTest, WritesRightAlignedAndChecksRoom) {
     EXPECT_EQ(capture.Asserts().back().expression, "radix >= 2 && radix <= 36");
 }
 
+TEST(TextConversion, UTF8ToLowerCoversTheCodePageCapitals) {
+    struct Case {
+        const char* in;
+        const char* out;
+    };
+    const Case cases[] = {
+        {"ALICE", "alice"},
+        {"\xC3\x89lan \xC3\x97", "\xC3\xA9lan \xC3\x97"},       // É -> é; the multiplication sign stays
+        {"\xC5\xA0\xC5\x92\xC5\xBD\xC5\xB8", "\xC5\xA1\xC5\x93\xC5\xBE\xC3\xBF"},  // Š Œ Ž Ÿ
+        {"\xC4\xB9", "\xC4\xBA"},                             // Ĺ in the odd-capital range
+        {"a\xFF" "B", "a\xFF" "b"},                           // a stray byte stays as it was
+        {"\xF0\x9F\x98\x80X", "\xF0\x9F\x98\x80x"},           // four-byte characters are kept whole
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        std::string text = c.in;
+        UTF8ToLower(text);
+        EXPECT_EQ(text, c.out) << c.in;
+    }
+}
+
 }  // namespace
 }  // namespace tvk::stringtools

@@ -188,7 +188,7 @@ bool ClientVarValues::LoadFromBytes(const std::vector<uint8_t>& bytes) {
                 const int32_t id = packet.g2();
                 const int32_t size = packet.g2();
                 vd2lib::StringVector strings;
-                for (int32_t s = 0; s < size && packet.Ok(); ++s) strings.Add(packet.gStringCP1252ToUTF8(false));
+                for (int32_t s = 0; s < size && packet.Ok(); ++s) strings.Append(packet.gStringCP1252ToUTF8(false));
                 if (!packet.Ok()) return false;
                 if (!IsVeccPersistent(id)) continue;
                 strings.MarkClean();

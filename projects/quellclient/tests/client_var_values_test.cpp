@@ -93,10 +93,10 @@ TEST_F(ClientVarValuesTest, PersistentVeccIsWrittenOnceThenCleanAndTemporaryVecc
     ClientVarValues values(Definitions(), "live");
     vd2lib::StringVector* kept = values.GetVeccValue(0);
     ASSERT_NE(kept, nullptr);
-    kept->Add("a");
-    kept->Add("bc");
-    kept->Add("");
-    values.GetVeccValue(1)->Add("never");
+    kept->Append("a");
+    kept->Append("bc");
+    kept->Append("");
+    values.GetVeccValue(1)->Append("never");
     EXPECT_EQ(values.GetVeccValue(2), nullptr);
     values.Service(T0);
     EXPECT_EQ(ReadFile(), (Bytes {3, 0, 0, 0, 1, 0, 0, 0, 3, 'a', 0, 'b', 'c', 0, 0}));
@@ -119,7 +119,7 @@ TEST_F(ClientVarValuesTest, SavedValuesLoadBackAtTheNextLogin) {
         ClientVarValues values(Definitions(), "live");
         values.SetVarValueInt(0, 11);
         values.SetVarValueString(2, std::string("caf\xC3\xA9"));
-        values.GetVeccValue(0)->Add("x");
+        values.GetVeccValue(0)->Append("x");
         ASSERT_TRUE(values.SavePermVars(T0));
     }
     ClientVarValues values(Definitions(), "live");
@@ -184,7 +184,7 @@ TEST_F(ClientVarValuesTest, ResetTempVarsKeepsPersistentValuesAndEveryVecc) {
     ClientVarValues values(Definitions(), "live");
     values.SetVarValueInt(0, 1);
     values.SetVarValueInt(1, 2);
-    values.GetVeccValue(1)->Add("v");
+    values.GetVeccValue(1)->Append("v");
     values.SetLegacyVarString(1, "legacy");
     values.ResetTempVars();
     EXPECT_EQ(values.GetVarValueInt(0), 1);
