@@ -1,8 +1,14 @@
 #pragma once
 // The records of the game's small databases: a table's column types and
 // default tuples, and a row's tuples with the types they were read with and
-// its table id. Both start empty and live in 64-entry caches that the
-// client's cache reset empties.
+// its table id. Both live in 64-entry caches that the client's cache reset
+// empties. A column's values are its tuples one after another: tuple t,
+// element e at t * width + e, the width being the column's type count.
+//
+// A record whose column list names a column at or above its column count,
+// or a type the script variable type table does not have, cannot be read
+// further (the column's values have no known layout): it is rejected whole
+// and stays a record without columns, as if its file were missing.
 #include <cstdint>
 
 #include "game/marrow5/config/var_value.h"
@@ -13,14 +19,28 @@
 
 namespace tvk::quellmark::configdecoder {
 
+using ColumnTypes = Array<const ScriptVarType*>;
+using ColumnValues = Array<game::VarValue>;
+
 class DBTableType {
 public:
     static constexpr int CONFIG_GROUP = 39;
 
+    static void Init(torvik3::Cask* config) { m_pConfigClient = config; }
+    static shared_ptr<DBTableType> List(int id) { return ListRecord(m_recentUse, m_pConfigClient, CONFIG_GROUP, id); }
     static void ResetCache() { m_recentUse.Reset(); }
 
-    Array<Array<const ScriptVarType*>> m_columnTypes;
-    Array<Array<game::VarValue>> m_columnDefaultValues;
+    void Decode(GamePacket& packet);
+    // False when the record is to be rejected.
+    bool Decode(GamePacket& packet, int opcode);
+
+    const ColumnTypes& GetColumnVarType(uint32_t columnIndex) const;
+    bool HasColumnDefaultValues(uint32_t columnIndex) const;
+    const ColumnValues& GetColumnDefaultValues(uint32_t columnIndex) const;
+    const game::VarValue& GetColumnDefaultValue(uint32_t columnIndex, uint32_t tuple, uint32_t element) const;
+
+    Array<ColumnTypes> m_columnTypes;
+    Array<ColumnValues> m_columnDefaultValues;  // empty until a column with defaults is read
 
     inline static torvik3::Cask* m_pConfigClient = nullptr;
     inline static RecordCache<DBTableType> m_recentUse{RECORD_CACHE_SIZE, "LRUHashCache"};
@@ -30,12 +50,22 @@ class DBRowType {
 public:
     static constexpr int CONFIG_GROUP = 38;
 
+    static void Init(torvik3::Cask* config) { m_pConfigClient = config; }
+    static shared_ptr<DBRowType> List(int id) { return ListRecord(m_recentUse, m_pConfigClient, CONFIG_GROUP, id); }
     static void ResetCache() { m_recentUse.Reset(); }
-    int32_t GetDbTableId() const { return m_tableId; }
 
-    Array<Array<game::VarValue>> m_columnValues;
-    Array<Array<const ScriptVarType*>> m_columnTypes;
-    int32_t m_tableId = 0;
+    void Decode(GamePacket& packet);
+    bool Decode(GamePacket& packet, int opcode);
+
+    int32_t GetDbTableId() const { return m_tableId; }
+    bool HasColumnVarValues(uint32_t columnIndex) const;
+    const ColumnValues& GetColumnVarValues(uint32_t columnIndex) const;
+    const ColumnTypes& GetColumnVarType(uint32_t columnIndex) const;
+    const game::VarValue& GetColumnVarValue(uint32_t columnIndex, uint32_t tuple, uint32_t element) const;
+
+    Array<ColumnValues> m_columnValues;
+    Array<ColumnTypes> m_columnTypes;
+    int32_t m_tableId = -1;  // no table named
 
     inline static torvik3::Cask* m_pConfigClient = nullptr;
     inline static RecordCache<DBRowType> m_recentUse{RECORD_CACHE_SIZE, "LRUHashCache"};

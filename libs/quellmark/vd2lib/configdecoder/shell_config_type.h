@@ -94,6 +94,14 @@ public:
     static constexpr const char* EXTENSION = "varconbit";
 };
 
+// A decoder only: no fields, no group, archive or cache, and nothing in the
+// client calls it.
+class ItemCodeType {
+public:
+    void Decode(GamePacket& packet) { DecodeOpcodes(*this, packet); }
+    void Decode(GamePacket&, int opcode) { LOG_DEBUG("Error unrecognised .itemcode config code: %i", opcode); }
+};
+
 // A bare record that knows only its id; it has no group and no cache.
 class GameLogEventType {
 public:

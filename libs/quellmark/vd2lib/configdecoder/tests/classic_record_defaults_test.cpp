@@ -140,7 +140,7 @@ TEST(ClassicRecordDefaults, SmallRecordsWithoutFile) {
     EXPECT_EQ(InvType::List(2)->m_size, 0);
 
     const DBRowType row;
-    EXPECT_EQ(row.GetDbTableId(), 0);
+    EXPECT_EQ(row.GetDbTableId(), -1);  // no table named
     EXPECT_TRUE(row.m_columnValues.empty());
     EXPECT_TRUE(DBTableType().m_columnDefaultValues.empty());
 

@@ -60,6 +60,9 @@ TEST(ShellConfigType, EveryByteBeforeTheEndIsAnOpcode) {
     EXPECT_EQ(event.GetID(), 12);
     EXPECT_EQ(log.Count("Error unrecognised .gamelogevent config code:"), 3u);
     EXPECT_TRUE(log.Contains("config code: 3"));
+    GamePacket itemCode(ConfigRecordWriter().Op(9).Finish());
+    ItemCodeType().Decode(itemCode);
+    EXPECT_EQ(log.Count("Error unrecognised .itemcode config code: 9"), 1u);
     // Without an archive a look-up is a cached empty record.
     HuntType::Init(nullptr);
     HuntType::ResetCache();
