@@ -19,6 +19,7 @@
 #include "cachegen/classic_record_encoder.h"
 #include "cachegen/client_script_encoder.h"
 #include "cachegen/config_record_encoder.h"
+#include "cachegen/db_record_encoder.h"
 #include "cachegen/disk_cache_encoder.h"
 #include "cachegen/engine_model_encoder.h"
 #include "cachegen/entity_overlay_record_encoder.h"
@@ -27,6 +28,7 @@
 #include "cachegen/group_encoder.h"
 #include "cachegen/index_encoder.h"
 #include "cachegen/interface_encoder.h"
+#include "cachegen/market_record_encoder.h"
 #include "cachegen/model_encoder.h"
 #include "cachegen/sprite_encoder.h"
 #include "quellmark/vd2lib/shared/coord_zone_source.h"
@@ -1017,6 +1019,55 @@ bool ZoneAndRebuildMessages() {
     return ok;
 }
 
+// Database tables, rows and indexes, map elements and market records: each
+// seed of a multi-form target is its selector byte and a valid record, or
+// one with a single fault.
+bool DbMapAndMarketRecords() {
+    const auto seed = [](uint8_t form, const Bytes& record) {
+        Bytes out{form};
+        out.insert(out.end(), record.begin(), record.end());
+        return out;
+    };
+    const Bytes table = EncodeDbTable(2, {{0, {0}, {}, false}, {1, {36, 110}, {std::string("none"), int64_t(5)}, true}});
+    const Bytes row = EncodeDbRow(2, {{0, {0}, {int32_t(7), int32_t(8)}}, {1, {36, 0}, {std::string("x"), int32_t(1)}}}, 4u);
+    const Bytes badColumn = EncodeDbRow(1, {{3, {0}, {int32_t(7)}}}, 4u);
+    const Bytes index = EncodeDbIndex({{0, {{int32_t(10), {1, 2}}, {int32_t(-3), {300}}}}, {2, {{std::string("gold"), {2}}}}});
+    Bytes cutIndex = index;
+    cutIndex.resize(cutIndex.size() - 2);
+    bool ok = Write("db_records", "table", seed(0, table));
+    ok = Write("db_records", "row", seed(1, row)) && ok;
+    ok = Write("db_records", "row_column_past_count", seed(1, badColumn)) && ok;
+    ok = Write("db_records", "index", seed(2, index)) && ok;
+    ok = Write("db_records", "index_cut", seed(2, cutIndex)) && ok;
+
+    MapElementRecord element;
+    element.sprite = 3;
+    element.text = "Bank";
+    element.textColour = 0xFFAA00;
+    element.flags = 3;
+    element.ops[0] = "Open";
+    element.polygon = MapElementRecord::Polygon{{{0, 0}, {10, -5}, {-3, 7}}, 1, {2, 3}, {1, 2, 3}};
+    element.category = 7;
+    element.raw = {23, 1, 2, 3, 24, 0, 5, 0, 6, 29, 2};
+    Bytes cutElement = EncodeMapElement(element);
+    cutElement.resize(cutElement.size() - 6);
+    ok = Write("map_element_record", "full", EncodeMapElement(element)) && ok;
+    ok = Write("map_element_record", "cut", cutElement) && ok;
+
+    MarketOfferRecord offer;
+    offer.typeStatus = 0x0A;
+    offer.item = 4151;
+    offer.price = 100;
+    offer.added = 5;
+    offer.objVar = 9;
+    ok = Write("stock_market_records", "offer", seed(0, EncodeMarketOffer(offer, true))) && ok;
+    ok = Write("stock_market_records", "server_list", seed(1, EncodeActiveOffersServer(1, 0, {{1, 2, 3, offer}, {4, 5, 6, offer}}))) && ok;
+    ok = Write("stock_market_records", "server_list_refused", seed(1, EncodeActiveOffersServer(1, 3, {}))) && ok;
+    return Write("stock_market_records", "client_list",
+                 seed(2, EncodeActiveOffersClient(4151, 1, {{"Zed", "", 1, 100, 5, 9}, {"Al", "Old", 2, 200, 6, 3}}))) &&
+           ok;
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: make_seeds <corpus-folder>\n");
@@ -1030,7 +1081,7 @@ int main(int argc, char** argv) {
                     ClanSettingsUpdates() && EngineDefaults() && QuickChat() && MapLocations() &&
                     EngineConfigRecords() && SeqRecords() && CoordGridTexts() &&
                     InterfaceComponentsAndViews() && NpcUpdates() && ClientScripts() && InputFieldEdits() &&
-                    GameWorldLists() && ZoneAndRebuildMessages();
+                    GameWorldLists() && ZoneAndRebuildMessages() && DbMapAndMarketRecords();
     if (!ok) std::fprintf(stderr, "make_seeds: could not write every seed into %s\n", g_root.c_str());
     return ok ? 0 : 1;
 }

@@ -60,6 +60,7 @@
 #include "quellmark/vd2lib/constants/engine_mode.h"
 #include "quellmark/vd2lib/shared/coord_zone_source.h"
 #include "quellmark/vd2lib/shared/route_destination.h"
+#include "quellmark/vd2lib/configdecoder/db_table_index_cache.h"
 #include "quellmark/vd2lib/vartypes/quellmark_var_type.h"
 
 namespace tvk {
@@ -330,6 +331,9 @@ public:
     // made once the config archive is in (null before).
     configdecoder::QuellmarkVarTypeList* GetClanSettingVarTypeList() const { return m_clanSettingVarTypeList.get(); }
     configdecoder::QuellmarkVarTypeList* GetClanVarTypeList() const { return m_clanVarTypeList.get(); }
+    // The database indexes over archive 21, made with the config types
+    // (null before) and dropped on a config reload.
+    DBTableIndexCache* GetDBTableIndexCache() const { return m_dbTableIndexCache.get(); }
 
     // ---- Log file, crash dump and build information ----
     // App thread, once before the logic thread exists: this run's log file.
@@ -1262,6 +1266,7 @@ private:
     std::unique_ptr<CaskResourceProvider> m_resourceProvider;
     std::unique_ptr<configdecoder::QuellmarkVarTypeList> m_clanSettingVarTypeList;
     std::unique_ptr<configdecoder::QuellmarkVarTypeList> m_clanVarTypeList;
+    std::unique_ptr<DBTableIndexCache> m_dbTableIndexCache;
     // Lists first: they read through the provider and the config archive.
     void ReleaseVarTypes();
 

@@ -19,6 +19,7 @@
 #include "quellmark/torvik3/sound/mixer.h"
 #include "quellmark/torvik3/sound/pcm_player.h"
 #include "quellmark/torvik3/sound/sound_threads.h"
+#include "quellmark/vd2lib/configdecoder/db_types.h"
 #include "quellmark/vd2lib/configdecoder/enum_type.h"
 #include "quellmark/vd2lib/configdecoder/flo_type.h"
 #include "quellmark/vd2lib/configdecoder/flu_type.h"
@@ -27,6 +28,7 @@
 #include "quellmark/vd2lib/configdecoder/idk_type.h"
 #include "quellmark/vd2lib/configdecoder/inv_type.h"
 #include "quellmark/vd2lib/configdecoder/loc_type.h"
+#include "quellmark/vd2lib/configdecoder/map_element_type.h"
 #include "quellmark/vd2lib/configdecoder/npc_type.h"
 #include "quellmark/vd2lib/configdecoder/obj_type.h"
 #include "quellmark/vd2lib/configdecoder/param_type.h"
@@ -194,6 +196,8 @@ void Client::InitConfigTypes() {
     VarcType::Init(config);
     VeccType::Init(config);
     ParamType::Init(config);
+    DBRowType::Init(config);
+    DBTableType::Init(config);
 }
 
 // The sprite-backed types, after the variable stores.
@@ -201,6 +205,7 @@ void Client::InitLateConfigTypes() {
     using namespace configdecoder;
     HitmarkType::Init(GetArchive(2), GetArchive(8), GetArchive(13));
     HeadbarType::Init(GetArchive(2), GetArchive(8));
+    MapElementType::Init(GetArchive(2), GetArchive(8));
 }
 
 void Client::InitSoundEngine() {
@@ -302,6 +307,7 @@ void Client::MainLoad() {
             InitConfigTypes();
             game::BaseVarType::Initialise();
             ScriptVarType::Initialise();
+            m_dbTableIndexCache = std::make_unique<DBTableIndexCache>(m_archives[21]);
             if (m_resourceProvider) {
                 m_clanSettingVarTypeList = std::make_unique<configdecoder::QuellmarkVarTypeList>(
                     m_modeGame, game::CaskConfigGroup::VARCLANSETTINGTYPE, m_language, *m_resourceProvider,

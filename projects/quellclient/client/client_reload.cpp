@@ -64,6 +64,7 @@ void Client::ReloadConfigs() {
     ResetCache();
     // Scripts stay cached; their archive goes with the others.
     ClientScript::SetArchive(nullptr);
+    m_dbTableIndexCache.reset();
     m_archives.fill(nullptr);
     m_resourceProvider.reset();
     m_caskLoader.reset();

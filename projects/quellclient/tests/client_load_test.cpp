@@ -246,6 +246,7 @@ TEST_F(ClientLoadTest, AReloadLoadsEverythingAgainFromStageZero) {
     ASSERT_TRUE(Tick([&] { return client().GetMainState() == quellmark::STATE_TITLESCREEN; }));
     ASSERT_NE(client().GetClanVarTypeList(), nullptr);
     ASSERT_NE(client().GetClanSettingVarTypeList(), nullptr);
+    ASSERT_NE(client().GetDBTableIndexCache(), nullptr);
     EXPECT_EQ(client().GetClanVarTypeList()->GetConfigGroup(), game::CaskConfigGroup::VARCLANTYPE);
     ASSERT_NE(client().GetResourceProvider(), nullptr);
     ASSERT_NE(client().GetClientVarValues(), nullptr);
@@ -261,6 +262,7 @@ TEST_F(ClientLoadTest, AReloadLoadsEverythingAgainFromStageZero) {
     for (int id = 0; id < Client::ARCHIVE_COUNT; ++id) EXPECT_EQ(client().GetArchive(id), nullptr) << id;
     EXPECT_EQ(quellmark::ClientScript::GetArchive(), nullptr);
     EXPECT_EQ(client().GetClanVarTypeList(), nullptr);
+    EXPECT_EQ(client().GetDBTableIndexCache(), nullptr);
     EXPECT_EQ(quellmark::ScriptVarType::LOOKUP_MAP.size(), 0u);
     EXPECT_EQ(client().GetPcmPlayer(), nullptr);
     EXPECT_FALSE(client().GetFontB12());
@@ -288,6 +290,7 @@ TEST_F(ClientLoadTest, AReloadLoadsEverythingAgainFromStageZero) {
     EXPECT_NE(client().GetClanVarTypeList(), nullptr);
     EXPECT_NE(client().GetClientVarValues(), nullptr);
     EXPECT_NE(quellmark::ScriptVarType::GetByID(36), nullptr);
+    EXPECT_NE(client().GetDBTableIndexCache(), nullptr);
 }
 
 TEST_F(ClientLoadTest, AReloadWhoseLoaderCannotBeSetUpEndsTheProcess) {
