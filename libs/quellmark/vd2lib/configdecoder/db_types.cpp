@@ -61,6 +61,9 @@ bool DBTableType::Decode(GamePacket& packet, int opcode) {
         const uint32_t column = c & 0x7F;
         if (column >= count) return false;
         if (!DBUtils::UnpackColumnVarTypes(packet, m_columnTypes[column])) return false;
+        // A column listed again takes its new types: defaults read with the
+        // old ones no longer fit them.
+        if (!m_columnDefaultValues.empty()) m_columnDefaultValues[column] = ColumnValues();
         if ((c & 0x80) == 0) continue;
         if (m_columnDefaultValues.empty()) m_columnDefaultValues = Array<ColumnValues>(count);
         if (!DBUtils::UnpackColumnDataValues(packet, m_columnTypes[column], m_columnDefaultValues[column])) return false;

@@ -125,6 +125,13 @@ TEST_F(DbTypes, UnreadableColumnsRejectTheRecord) {
     }
 }
 
+TEST_F(DbTypes, AColumnListedAgainDropsDefaultsOfItsOldTypes) {
+    const DBTableType table = test::DecodedRecord<DBTableType>(cachegen::EncodeDbTable(
+        2, {{1, {kString, kLong}, {std::string("a"), int64_t(1)}, true}, {1, {kInt, kInt, kInt}, {}, false}}));
+    EXPECT_EQ(table.GetColumnVarType(1).size(), 3u);
+    EXPECT_FALSE(table.HasColumnDefaultValues(1));
+}
+
 TEST_F(DbTypes, UnknownOpcodesAreLoggedAsErrors) {
     tvk::test::LogCapture log;
     const DBTableType table = test::DecodedRecord<DBTableType>(cachegen::ConfigRecordWriter().Op(2).Finish());
