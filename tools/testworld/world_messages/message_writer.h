@@ -16,6 +16,7 @@ public:
     // Plain big-endian.
     MessageWriter& P1(int32_t v);
     MessageWriter& P2(int32_t v);
+    MessageWriter& P3(int32_t v);
     MessageWriter& P4(uint32_t v);
     // alt1: the byte plus 128; alt2: the byte negated; alt3: 128 minus it.
     MessageWriter& P1Alt1(int32_t v) { return P1(v + 128); }
@@ -30,12 +31,18 @@ public:
     // b1 b0 b3 b2 (b0 the first sent).
     MessageWriter& P4Alt1(uint32_t v);
     MessageWriter& P4Alt3(uint32_t v);
+    // The bytes b1 b0 b3 b2 and b2 b1 b0 read as b2 b0 b1 (b0 the least
+    // significant).
+    MessageWriter& P4Alt2(uint32_t v);
+    MessageWriter& P3Alt2(uint32_t v);
     // One byte below 128, else two with the top bit set (up to 32767).
     MessageWriter& PSmart1or2(int32_t v);
     // Two bytes below 32768 (-1 as 32767), else four with the top bit set.
     MessageWriter& PSmart2or4s(int32_t v);
     // v + 1 as a one- or two-byte smart (-1 up to 32766).
     MessageWriter& PSmart1Or2Minus1(int32_t v) { return PSmart1or2(v + 1); }
+    // Zeros up to size bytes (a fixed-size message's shorter forms).
+    MessageWriter& PadTo(size_t size);
     // Zero-terminated; the text's bytes as they are.
     MessageWriter& PString(const std::string& text);
 
