@@ -354,6 +354,22 @@ TEST_F(WorldEffectMessagesTest, ProjectilesFollowTheClientsPlayers) {
     EXPECT_EQ(proj->m_targetX, 500);
 }
 
+TEST_F(WorldEffectMessagesTest, PlayerAnimationsGoToTheLocalPlayer) {
+    Players players(client());
+    client().SetLocalPlayerIndexForTesting(9);
+    ClientEntity& local = players.Add(9);
+    ClientEntity& other = players.Add(10);
+    test::LogCapture log;
+    client().SetTraceProtocol(true);
+    Dispatch(fx::PLAYER_ANIM_SPECIFIC, fx::PlayerAnimSpecific(808, 3));
+    EXPECT_EQ(local.m_seq, 808);
+    EXPECT_EQ(local.m_seqDelay, 3);
+    EXPECT_EQ(other.m_seq, -1);
+    EXPECT_TRUE(log.Contains("Triggered anim_specific: 808 delay:3"));
+    Dispatch(fx::PLAYER_ANIM_SPECIFIC, fx::PlayerAnimSpecific(-1, 0));
+    EXPECT_EQ(local.m_seq, -1);
+}
+
 TEST_F(WorldEffectMessagesTest, ResetAnimsStopsEveryPlayersSequence) {
     Players players(client());
     ClientEntity& first = players.Add(0);
