@@ -1018,8 +1018,8 @@ int main(int argc, char** argv) {
                     OverlayAndFloorRecords() && ClassicRecordTypes() && LocationAndObjectRecords() &&
                     ClanSettingsUpdates() && EngineDefaults() && QuickChat() && MapLocations() &&
                     EngineConfigRecords() && SeqRecords() && CoordGridTexts() &&
-                    InterfaceComponentsAndViews() && NpcUpdates() && ClientScripts() && InputFieldEdits() && GameWorldLists() &&
-                    WorldEffectMessages();
+                    InterfaceComponentsAndViews() && NpcUpdates() && ClientScripts() && InputFieldEdits() &&
+                    GameWorldLists() && WorldEffectMessages();
     if (!ok) std::fprintf(stderr, "make_seeds: could not write every seed into %s\n", g_root.c_str());
     return ok ? 0 : 1;
 }
