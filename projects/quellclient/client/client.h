@@ -601,10 +601,6 @@ public:
     void GdmAddMapAnim(int32_t currentLevel, DynamicObjectSink& scene);
 
     // ---- World effects: the hint arrow and the map flag ----
-    // The ground height at a fine position (128 units a tile) of the build
-    // area on a level: 0 outside it; a bridge tile's ground is the level
-    // above; the tile's four corner heights blended.
-    int32_t GetAvH(int32_t x, int32_t z, int32_t level) const;
     // The arrow the entity overlays draw (kind 0 none).
     const messages::HintArrow& GetHintArrow() const { return m_hintArrow; }
     void SetHintArrow(const messages::HintArrow& arrow) { m_hintArrow = arrow; }
