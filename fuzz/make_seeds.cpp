@@ -38,6 +38,7 @@
 #include "testworld/world_messages/npc_messages.h"
 #include "testworld/world_messages/world_list_reply.h"
 #include "testworld/world_messages/zone_messages.h"
+#include "testworld/world_messages/effects_messages.h"
 
 namespace {
 
@@ -573,6 +574,42 @@ bool CoordGridTexts() {
     return ok;
 }
 
+// World effect messages: the decoder's number, then a payload as the test
+// world's server sends it, and a few cut short.
+bool WorldEffectMessages() {
+    namespace fx = tvk::testworld::effects;
+    fx::ProjAnim proj;
+    proj.sourceX = 40;
+    proj.sourceZ = 61;
+    proj.dx = -3;
+    proj.dz = 5;
+    proj.spotAnim = 12;
+    proj.target = -3;
+    proj.endCycle = 40;
+    proj.angle = 16;
+    const std::pair<const char*, Bytes> seeds[] = {
+        {"projectile", fx::ProjAnimSpecific(proj)},
+        {"loc_anim", fx::LocAnimSpecific(102, 5, 10, 1, 400)},
+        {"map_anim", fx::MapAnimSpecific(7, 103, 0, 20, 5)},
+        {"npc_anim", fx::NpcAnimSpecific(300, -1, 4)},
+        {"player_anim", fx::PlayerAnimSpecific(808, 0)},
+        {"npc_spotanim", fx::NpcSpotAnimSpecific(300, 2, 65535, -20, 3)},
+        {"player_spotanim", fx::PlayerSpotAnimSpecific(5, 1, 99, 100, 0)},
+        {"npc_headicon", fx::NpcHeadIconSpecific(300, 9, 1234, 2)},
+        {"hint_arrow_tile", fx::HintArrowTile(4, 3200, 3201, 40)},
+    };
+    bool ok = true;
+    uint8_t which = 0;
+    for (const auto& [name, payload] : seeds) {
+        Bytes seed {which++};
+        seed.insert(seed.end(), payload.begin(), payload.end());
+        ok = Write("world_effect_messages", name, seed) && ok;
+        seed.resize(seed.size() / 2);
+        ok = Write("world_effect_messages", std::string(name) + "_cut", seed) && ok;
+    }
+    return ok;
+}
+
 // Locations: the low-memory byte, then the record. Objects: 0 and a record,
 // or 1 and a customisation.
 bool LocationAndObjectRecords() {
@@ -1081,7 +1118,8 @@ int main(int argc, char** argv) {
                     ClanSettingsUpdates() && EngineDefaults() && QuickChat() && MapLocations() &&
                     EngineConfigRecords() && SeqRecords() && CoordGridTexts() &&
                     InterfaceComponentsAndViews() && NpcUpdates() && ClientScripts() && InputFieldEdits() &&
-                    GameWorldLists() && ZoneAndRebuildMessages() && DbMapAndMarketRecords();
+                    GameWorldLists() && ZoneAndRebuildMessages() && DbMapAndMarketRecords() &&
+                    WorldEffectMessages();
     if (!ok) std::fprintf(stderr, "make_seeds: could not write every seed into %s\n", g_root.c_str());
     return ok ? 0 : 1;
 }

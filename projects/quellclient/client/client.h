@@ -32,6 +32,9 @@
 #include "quellclient/objsearch/packed_uid.h"
 #include "quellclient/overlays/entity_overlays.h"
 #include "quellclient/messages/transmit_ring.h"
+#include "quellclient/messages/world_effect_messages.h"
+#include "quellclient/debug/route_highlighter.h"
+#include "quellclient/highlighting/highlight_manager.h"
 #include "quellclient/passcodes/totp_pass_codes.h"
 #include "quellclient/scene/client_npc.h"
 #include "quellclient/scene/client_obj.h"
@@ -607,6 +610,36 @@ public:
     // call): each entry that should be seen goes to the scene, and entries
     // of another level or at their end leave their list.
     void DrawDynamicObjects(int32_t currentLevel, const SceneEntities& entities, DynamicObjectSink& scene);
+    // The two passes: a projectile keeps to its source entity until it
+    // leaves, follows its target entity while that exists, moves by the
+    // ticks since the last frame and leaves after its end cycle.
+    void GdmAddProjectiles(int32_t currentLevel, const SceneEntities& entities, DynamicObjectSink& scene);
+    // The same following the client's own NPCs and players.
+    void GdmAddProjectiles(int32_t currentLevel, DynamicObjectSink& scene);
+    void GdmAddMapAnim(int32_t currentLevel, DynamicObjectSink& scene);
+
+    // ---- World effects: the hint arrow and the map flag ----
+    // The arrow the entity overlays draw (kind 0 none).
+    const messages::HintArrow& GetHintArrow() const { return m_hintArrow; }
+    void SetHintArrow(const messages::HintArrow& arrow) { m_hintArrow = arrow; }
+    // The world tile of a build-area tile: the area's origin added.
+    vd2lib::CoordGrid WorldCoordFromBuildCoord(int32_t level, int32_t x, int32_t z) const {
+        return vd2lib::CoordGrid(level, m_mapBuildOriginX + x, m_mapBuildOriginZ + z);
+    }
+    vd2lib::CoordGrid WorldCoordFromBuildCoord(const vd2lib::CoordGrid& coord) const {
+        return WorldCoordFromBuildCoord(coord.GetLevel(), coord.GetX(), coord.GetZ());
+    }
+    // The walking destination flag shown on the minimap and in the scene,
+    // in build-area tiles (x 0: none).
+    int32_t GetDestinationFlagX() const { return m_destinationFlagX; }
+    int32_t GetDestinationFlagZ() const { return m_destinationFlagZ; }
+    // The highlights scripts and the developer tools set.
+    highlight::HighlightManager& GetHighlightManager() { return m_highlightManager; }
+    // Shows the route to each new walking destination while switched on
+    // (its m_enabled, off by default).
+    RouteHighlighter& GetPlayerRouteHighlighter() { return *m_playerRouteHighlighter; }
+    // The developer console's own route highlighter.
+    RouteHighlighter& GetCommandRouteHighlighter() { return *m_commandRouteHighlighter; }
 
     // ---- Ground under entities ----
     // The ground height at fine coordinates of a level, the level above on
@@ -1130,6 +1163,17 @@ private:
     EntityOverlays m_entityOverlays;
     std::list<std::shared_ptr<ClientProj>> m_projectiles;
     std::list<std::shared_ptr<MapSpotAnim>> m_mapSpotAnims;
+    // World effects.
+    messages::HintArrow m_hintArrow;
+    int32_t m_destinationFlagX = 0;
+    int32_t m_destinationFlagZ = 0;
+    highlight::HighlightManager m_highlightManager;
+    std::unique_ptr<RouteHighlighter> m_playerRouteHighlighter = std::make_unique<RouteHighlighter>(m_highlightManager);
+    std::unique_ptr<RouteHighlighter> m_commandRouteHighlighter = [this] {
+        auto highlighter = std::make_unique<RouteHighlighter>(m_highlightManager);
+        highlighter->m_enabled = true;
+        return highlighter;
+    }();
     const ObjTypeSearchSource* m_objTypeSearchSource = nullptr;
     ObjectSearch m_objectSearch;
     PackedUID m_packedUID;

@@ -7,6 +7,7 @@
 
 #include "logger/logger.h"
 #include "quellclient/client/client.h"
+#include "quellclient/messages/world_effect_messages.h"
 #include "quellclient/social/friend_system.h"
 #include "quellmark/clientlib/error/quellmark_client_error.h"
 #include "quellmark/clientlib/javapal/radi_zeved.h"
@@ -243,7 +244,7 @@ const Entry kTypes[] = {
     {"MESSAGE_PRIVATE", nullptr, "chat and social messages"},  // 24
     {"VARP_LARGE", nullptr, "variable, stat and inventory messages"},  // 25
     {"IF_SETEVENTS", nullptr, "interface tree messages"},  // 26
-    {"NPC_HEADICON_SPECIFIC", nullptr, "world effect and entity messages"},  // 27
+    {"NPC_HEADICON_SPECIFIC", OnNpcHeadIconSpecific, nullptr},  // 27
     {"LOGOUT", OnLogout, nullptr},  // 28
     {"zone message: enabled options of a ground object", OnZoneMessage<shared::ZoneProt::OBJ_ENABLED_OPS>, nullptr},  // 29
     {"CAM_MOVETO_CYCLES", nullptr, "camera messages"},  // 30
@@ -251,7 +252,7 @@ const Entry kTypes[] = {
     {"IF_SETNPCHEAD", nullptr, "interface component messages"},  // 32
     {"IF_SETROTATESPEED", nullptr, "interface component messages"},  // 33
     {"friend-chat channel, full (variant 2)", nullptr, "friend-chat, clan and high-score messages"},  // 34
-    {"NPC_ANIM_SPECIFIC", nullptr, "world effect and entity messages"},  // 35
+    {"NPC_ANIM_SPECIFIC", OnNpcAnimSpecific, nullptr},  // 35
     {"UPDATE_INV_STOP_TRANSMIT", nullptr, "variable, stat and inventory messages"},  // 36
     {"friend-chat channel, one user", nullptr, "friend-chat, clan and high-score messages"},  // 37
     {"REFLECTION_CHECKER", OnReflectionChecker, nullptr},  // 38
@@ -275,7 +276,7 @@ const Entry kTypes[] = {
     {"IF_SETTEXT", nullptr, "interface component messages"},  // 56
     {"clan settings, full", nullptr, "friend-chat, clan and high-score messages"},  // 57
     {"IF_SETPLAYERHEAD", nullptr, "interface component messages"},  // 58
-    {"HINT_ARROW", nullptr, "world effect and entity messages"},  // 59
+    {"HINT_ARROW", OnHintArrow, nullptr},  // 59
     {"LOC_ANIM_SPECIFIC", nullptr, "world effect and entity messages"},  // 60
     {"CHAT_FILTER_SETTINGS_PRIVATECHAT", nullptr, "chat and social messages"},  // 61
     {"SERVER_TICK_END", OnServerTickEnd, nullptr},  // 62
@@ -298,7 +299,7 @@ const Entry kTypes[] = {
     {"MESSAGE_PRIVATE_ECHO", nullptr, "chat and social messages"},  // 79
     {"LOGOUT_TRANSFER", OnLogoutTransfer, nullptr},  // 80
     {"IF_MOVESUB", nullptr, "interface tree messages"},  // 81
-    {"NPC_SPOTANIM_SPECIFIC", nullptr, "world effect and entity messages"},  // 82
+    {"NPC_SPOTANIM_SPECIFIC", OnNpcSpotAnimSpecific, nullptr},  // 82
     {"UPDATE_UID192", OnUpdateUid192, nullptr},  // 83
     {"SEND_PING", OnSendPing, nullptr},  // 84
     {"NPC update (extended view)", OnNpcUpdateLarge, nullptr},  // 85
@@ -331,11 +332,11 @@ const Entry kTypes[] = {
     {"zone message: add a ground object", OnZoneMessage<shared::ZoneProt::OBJ_ADD>, nullptr},  // 112
     {"CAM_SMOOTHRESET", nullptr, "camera messages"},  // 113
     {"IF_SETPLAYERMODEL_SELF", nullptr, "interface component messages"},  // 114
-    {"PLAYER_SPOTANIM_SPECIFIC", nullptr, "world effect and entity messages"},  // 115
-    {"PLAYER_ANIM_SPECIFIC", nullptr, "world effect and entity messages"},  // 116
+    {"PLAYER_SPOTANIM_SPECIFIC", OnPlayerSpotAnimSpecific, nullptr},  // 115
+    {"PLAYER_ANIM_SPECIFIC", OnPlayerAnimSpecific, nullptr},  // 116
     {"zone message: add or change a location", OnZoneMessage<shared::ZoneProt::LOC_ADD_CHANGE>, nullptr},  // 117
     {"high-score reply", nullptr, "friend-chat, clan and high-score messages"},  // 118
-    {"RESET_ANIMS", nullptr, "world effect and entity messages"},  // 119
+    {"RESET_ANIMS", OnResetAnims, nullptr},  // 119
     {"IF_OPENSUB", nullptr, "interface tree messages"},  // 120
     {"region rebuild (with region data)", OnRebuildRegion, nullptr},  // 121
 };

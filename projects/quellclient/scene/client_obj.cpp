@@ -11,20 +11,4 @@ shared_ptr<dash3d::ModelLit> ClientObj::GetTempModel(int) {
     return m_model(m_count);
 }
 
-ObjStackShown PickShownObjects(const std::list<ClientObj>& sorted) {
-    ObjStackShown shown;
-    for (auto it = sorted.rbegin(); it != sorted.rend(); ++it) {
-        const ClientObj& obj = *it;
-        if (shown.top == nullptr) {
-            shown.top = &obj;
-        } else if (shown.middle == nullptr) {
-            if (obj.m_id != shown.top->m_id) shown.middle = &obj;
-        } else if (obj.m_id != shown.top->m_id && obj.m_id != shown.middle->m_id) {
-            shown.bottom = &obj;
-            break;
-        }
-    }
-    return shown;
-}
-
 }  // namespace tvk::quellmark

@@ -16,8 +16,18 @@ constexpr double RADIANS_TO_ORIENTATION = 325.949;
 }  // namespace
 
 ClientProj::ClientProj(int32_t spotAnim, int32_t level, int32_t x, int32_t z, int32_t y, int32_t startCycle,
+                       int32_t endCycle, int32_t angle, int32_t startDistance, int32_t target, int32_t endHeight)
+    : ClientProj(spotAnim, level, x, z, y, startCycle, endCycle, angle, startDistance, 0, target, endHeight) {}
+
+ClientProj::ClientProj(int32_t spotAnim, int32_t level, int32_t x, int32_t z, int32_t y, int32_t startCycle,
                        int32_t endCycle, int32_t angle, int32_t startDistance, int32_t source, int32_t target,
-                       int32_t endHeight, std::shared_ptr<const configdecoder::SeqType> sequence, TempModelFn tempModel)
+                       int32_t endHeight)
+    : ClientProj(spotAnim, level, x, z, y, startCycle, endCycle, angle, startDistance, source, target, endHeight,
+                 LookUpSpotAnim(spotAnim)) {}
+
+ClientProj::ClientProj(int32_t spotAnim, int32_t level, int32_t x, int32_t z, int32_t y, int32_t startCycle,
+                       int32_t endCycle, int32_t angle, int32_t startDistance, int32_t source, int32_t target,
+                       int32_t endHeight, SpotAnimLook look)
     : m_spotAnim(spotAnim),
       m_level(level),
       m_sourceX(x),
@@ -30,8 +40,8 @@ ClientProj::ClientProj(int32_t spotAnim, int32_t level, int32_t x, int32_t z, in
       m_startDistance(startDistance),
       m_sourceEntity(source),
       m_targetEntity(target),
-      m_sequence(std::move(sequence)),
-      m_tempModel(std::move(tempModel)) {}
+      m_sequence(std::move(look.sequence)),
+      m_tempModel(std::move(look.tempModel)) {}
 
 void ClientProj::SetTarget(int32_t x, int32_t z, int32_t y, int32_t loopCycle) {
     m_targetX = x;

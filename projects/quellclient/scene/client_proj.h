@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "quellclient/scene/dynamic_object_sink.h"
+#include "quellclient/scene/spot_anim_look.h"
 #include "quellmark/vd2lib/configdecoder/seq_type.h"
 
 namespace tvk::quellmark {
@@ -17,14 +18,17 @@ namespace tvk::quellmark {
 class ClientProj : public dash3d::UniqueModelSource {
 public:
     static constexpr int32_t DYNAMIC_SIZE = 60;
-    // The spot type's model for a frame.
-    using TempModelFn = std::function<shared_ptr<dash3d::ModelLit>(int32_t frame)>;
-
     // source and target: 0 none, n > 0 the NPC in slot n - 1, n < 0 the
-    // player in slot -n - 1. y is the start height coordinate.
+    // player in slot -n - 1. y is the start height coordinate. The sequence
+    // and the model come from the spot type.
+    ClientProj(int32_t spotAnim, int32_t level, int32_t x, int32_t z, int32_t y, int32_t startCycle, int32_t endCycle,
+               int32_t angle, int32_t startDistance, int32_t target, int32_t endHeight);
+    ClientProj(int32_t spotAnim, int32_t level, int32_t x, int32_t z, int32_t y, int32_t startCycle, int32_t endCycle,
+               int32_t angle, int32_t startDistance, int32_t source, int32_t target, int32_t endHeight);
+    // With the look given instead of the spot type's.
     ClientProj(int32_t spotAnim, int32_t level, int32_t x, int32_t z, int32_t y, int32_t startCycle, int32_t endCycle,
                int32_t angle, int32_t startDistance, int32_t source, int32_t target, int32_t endHeight,
-               std::shared_ptr<const configdecoder::SeqType> sequence = {}, TempModelFn tempModel = {});
+               SpotAnimLook look);
 
     void SetTarget(int32_t x, int32_t z, int32_t y, int32_t loopCycle);
     void Move(int32_t ticks);
@@ -71,7 +75,7 @@ public:
     int32_t m_frameTime = 0;
 
 private:
-    TempModelFn m_tempModel;
+    std::function<shared_ptr<dash3d::ModelLit>(int32_t frame)> m_tempModel;
 };
 
 }  // namespace tvk::quellmark

@@ -5,6 +5,14 @@
 namespace tvk::quellmark {
 
 MapSpotAnim::MapSpotAnim(int32_t spotAnim, int32_t level, int32_t x, int32_t z, int32_t height, int32_t cycle,
+                         int32_t delay)
+    : MapSpotAnim(spotAnim, level, x, z, height, cycle, delay, LookUpSpotAnim(spotAnim)) {}
+
+MapSpotAnim::MapSpotAnim(int32_t spotAnim, int32_t level, int32_t x, int32_t z, int32_t height, int32_t cycle,
+                         int32_t delay, SpotAnimLook look)
+    : MapSpotAnim(spotAnim, level, x, z, height, cycle, delay, std::move(look.sequence), std::move(look.tempModel)) {}
+
+MapSpotAnim::MapSpotAnim(int32_t spotAnim, int32_t level, int32_t x, int32_t z, int32_t height, int32_t cycle,
                          int32_t delay, std::shared_ptr<const configdecoder::SeqType> sequence, TempModelFn tempModel)
     : m_spotAnim(spotAnim),
       m_level(level),

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "quellclient/scene/dynamic_object_sink.h"
+#include "quellclient/scene/spot_anim_look.h"
 #include "quellmark/torvik3/dash3d/model/model_source.h"
 #include "quellmark/vd2lib/configdecoder/seq_type.h"
 
@@ -20,6 +21,10 @@ public:
     using TempModelFn = std::function<shared_ptr<dash3d::ModelLit>(int32_t frame)>;
 
     // A spot type without a sequence has nothing to show: finished at once.
+    // The sequence and the model come from the spot type.
+    MapSpotAnim(int32_t spotAnim, int32_t level, int32_t x, int32_t z, int32_t height, int32_t cycle, int32_t delay);
+    MapSpotAnim(int32_t spotAnim, int32_t level, int32_t x, int32_t z, int32_t height, int32_t cycle, int32_t delay,
+                SpotAnimLook look);
     MapSpotAnim(int32_t spotAnim, int32_t level, int32_t x, int32_t z, int32_t height, int32_t cycle, int32_t delay,
                 std::shared_ptr<const configdecoder::SeqType> sequence, TempModelFn tempModel = {});
 

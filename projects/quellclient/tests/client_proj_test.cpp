@@ -108,7 +108,7 @@ TEST(ClientProj, FrameSequenceWrapsByItsLoopOffset) {
         seq->m_delays = {1, 1, 1};
         seq->m_frames = {0, 1, 2};
         seq->m_loopOffset = c.loopOffset;
-        ClientProj proj(5, 0, 0, 0, 0, 0, 9, 0, 0, 0, 0, 0, seq);
+        ClientProj proj(5, 0, 0, 0, 0, 0, 9, 0, 0, 0, 0, 0, SpotAnimLook {seq, {}});
         proj.SetTarget(100, 100, 0, 0);
         proj.Move(c.ticks);
         EXPECT_EQ(proj.m_frame, c.frame) << c.ticks;
@@ -119,7 +119,7 @@ TEST(ClientProj, FramesWithoutDelaysDoNotHangTheMove) {
     auto seq = std::make_shared<configdecoder::SeqType>();
     seq->m_delays = {0, 0};
     seq->m_frames = {0, 1};
-    ClientProj proj(5, 0, 0, 0, 0, 0, 9, 0, 0, 0, 0, 0, seq);
+    ClientProj proj(5, 0, 0, 0, 0, 0, 9, 0, 0, 0, 0, 0, SpotAnimLook {seq, {}});
     proj.SetTarget(100, 100, 0, 0);
     proj.Move(3);
     EXPECT_LT(proj.m_frame, 2);
@@ -202,7 +202,7 @@ TEST(ClientObj, OperationsZeroToFourFollowTheMask) {
     EXPECT_EQ(counts, std::vector<int32_t> {7});
 }
 
-TEST(ObjStackShown, TopIsTheLastAndBelowItComeOtherObjectTypes) {
+TEST(ObjStackShown, TopIsTheLastAndBelowItTheFirstOfOtherObjectTypes) {
     struct Case {
         std::vector<int32_t> ids;  // sorted stack, least valuable first
         int32_t top, middle, bottom;
@@ -210,12 +210,40 @@ TEST(ObjStackShown, TopIsTheLastAndBelowItComeOtherObjectTypes) {
     const Case cases[] = {
         {{}, -1, -1, -1},
         {{7}, 7, -1, -1},
-        {{1, 2, 7, 7}, 7, 2, 1},
-        {{3, 1, 3, 2, 2, 7}, 7, 2, 3},
+        {{1, 2, 7, 7}, 7, 1, 2},
+        {{3, 1, 3, 2, 2, 7}, 7, 3, 1},
+        {{7, 7, 2, 7}, 7, 2, -1},
+        {{1, 1, 2, 7}, 7, 1, 2},
     };
     for (const Case& c : cases) {
         std::list<ClientObj> stack;
         for (const int32_t id : c.ids) stack.emplace_back(id, 1);
+        const ObjStackShown shown = PickShownObjects(stack);
+        auto id = [](const ClientObj* obj) { return obj != nullptr ? obj->m_id : -1; };
+        EXPECT_EQ(id(shown.top), c.top);
+        EXPECT_EQ(id(shown.middle), c.middle);
+        EXPECT_EQ(id(shown.bottom), c.bottom);
+    }
+}
+
+TEST(ObjStackShown, TheMostValuableIsOnTopWithTheCheaperKindBelow) {
+    // Costs by type: 1000 for type 5, 10 for types 8 and 9. Worth = cost x count.
+    auto cost = [](const ClientObj& obj) { return obj.m_id == 5 ? 1000 : 10; };
+    struct Case {
+        std::vector<std::pair<int32_t, int32_t>> stack;  // type, count in list order
+        int32_t top, middle, bottom;
+    };
+    const Case cases[] = {
+        {{{8, 1}, {5, 1}, {9, 1}}, 5, 8, 9},
+        {{{8, 1}, {5, 1}, {8, 1}}, 5, 8, -1},
+        {{{8, 200}, {5, 1}}, 8, 5, -1},                      // 2000 beats 1000
+        {{{5, 1}, {8, 100}}, 8, 5, -1},                      // equal worth keeps list order
+        {{{5, 3000000}, {8, 1}}, 5, 8, -1},                  // 3e9 is only kept in 64 bits
+    };
+    for (const Case& c : cases) {
+        std::list<ClientObj> stack;
+        for (const auto& [id, count] : c.stack) stack.emplace_back(id, count);
+        SortObjStack(stack, cost);
         const ObjStackShown shown = PickShownObjects(stack);
         auto id = [](const ClientObj* obj) { return obj != nullptr ? obj->m_id : -1; };
         EXPECT_EQ(id(shown.top), c.top);

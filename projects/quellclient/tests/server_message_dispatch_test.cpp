@@ -13,6 +13,7 @@
 
 #include "game/marrow5/vars/var_domain_type.h"
 #include "hal/time/system_timer.h"
+#include "in_game_client.h"
 #include "log_capture.h"
 #include "quellclient/client/client.h"
 #include "quellclient/titlescreen/title_screen.h"
@@ -28,35 +29,8 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-int64_t g_nowMs = 0;
-uint64_t TestClock() { return static_cast<uint64_t>(g_nowMs) * 1000000ull; }
-
-shared::ServerMessage Message(int32_t type, const Bytes& payload) {
-    return shared::ServerMessage(type, core::SuperPacket(payload.data(), payload.size()));
-}
-
-class ServerMessageDispatchTest : public ::testing::Test {
+class ServerMessageDispatchTest : public test::InGameClientTest {
 protected:
-    void SetUp() override {
-        g_nowMs = 100000;
-        SystemTimer::SetTimeSourceForTesting(&TestClock);
-        core::SafeTime::ResetForTesting();
-        m_app = std::make_unique<QuellClient>();
-        StartSession();
-    }
-    void TearDown() override {
-        m_app.reset();
-        SystemTimer::SetTimeSourceForTesting(nullptr);
-        core::SafeTime::ResetForTesting();
-    }
-    void StartSession() {
-        connection().BeginGameSession({1, 2, 3, 4});
-        client().SetMainState(STATE_GAME);
-        client().ResetIdleTimeRemaining();
-    }
-    Client& client() { return m_app->GetClient(); }
-    ServerConnection& connection() { return client().GetOrCreateGameConnection(); }
-    void Queue(int32_t type, const Bytes& payload) { connection().QueueServerMessage(Message(type, payload)); }
     // The messages the client sent of one type, each without its type byte.
     std::vector<Bytes> Sent(int32_t type) {
         std::vector<Bytes> out;
@@ -66,8 +40,6 @@ protected:
         }
         return out;
     }
-
-    std::unique_ptr<QuellClient> m_app;
 };
 
 TEST_F(ServerMessageDispatchTest, HundredATickInArrivalOrder) {

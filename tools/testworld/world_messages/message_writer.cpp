@@ -15,6 +15,13 @@ MessageWriter& MessageWriter::P2(int32_t v) { return P1(v >> 8).P1(v); }
 
 MessageWriter& MessageWriter::P4(uint32_t v) { return P1(int32_t(v >> 24)).P1(int32_t(v >> 16)).P1(int32_t(v >> 8)).P1(int32_t(v)); }
 
+MessageWriter& MessageWriter::P3(int32_t v) { return P1(v >> 16).P1(v >> 8).P1(v); }
+
+MessageWriter& MessageWriter::PadTo(size_t size) {
+    while (m_bytes.size() < size) P1(0);
+    return *this;
+}
+
 MessageWriter& MessageWriter::P2Alt1(int32_t v) { return P1(v).P1(v >> 8); }
 
 MessageWriter& MessageWriter::P2Alt2(int32_t v) { return P1(v >> 8).P1(v + 128); }

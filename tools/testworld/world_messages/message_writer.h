@@ -16,6 +16,7 @@ public:
     // Plain big-endian.
     MessageWriter& P1(int32_t v);
     MessageWriter& P2(int32_t v);
+    MessageWriter& P3(int32_t v);
     MessageWriter& P4(uint32_t v);
     // alt1: the byte plus 128; alt2: the byte negated; alt3: 128 minus it.
     MessageWriter& P1Alt1(int32_t v) { return P1(v + 128); }
@@ -42,6 +43,8 @@ public:
     MessageWriter& PSmart2or4s(int32_t v);
     // v + 1 as a one- or two-byte smart (-1 up to 32766).
     MessageWriter& PSmart1Or2Minus1(int32_t v) { return PSmart1or2(v + 1); }
+    // Zeros up to size bytes (a fixed-size message's shorter forms).
+    MessageWriter& PadTo(size_t size);
     // Zero-terminated; the text's bytes as they are.
     MessageWriter& PString(const std::string& text);
 
