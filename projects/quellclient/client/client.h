@@ -1107,9 +1107,6 @@ private:
     void ZoneObjects(const shared::ZoneMessage& m, int32_t x, int32_t z);
     void ZoneLocMerge(const shared::ZoneMessage& m, int32_t x, int32_t z);
     void MergeLocIntoPlayer(const shared::ZoneMessage& m, int32_t x, int32_t z);
-    // The scene's location of the layer on the tile takes animated models;
-    // false when the tile holds none.
-    bool AnimateSceneLoc(int32_t level, int32_t x, int32_t z, int32_t layer, int32_t sequence);
     bool LocModelsAvailable(int32_t id, int32_t shape) const;
     std::array<vd2lib::CoordZoneSource, size_t(BUILD_LEVELS * BUILD_ZONES * BUILD_ZONES)> m_mapBuildRegionZoneSources {};
     std::vector<ObjStack> m_objStacks = std::vector<ObjStack>(size_t(BUILD_LEVELS * BUILD_AREA_SIZE * BUILD_AREA_SIZE));

@@ -7,6 +7,7 @@
 
 #include "logger/logger.h"
 #include "quellclient/client/client.h"
+#include "quellclient/scene/world_effect_scene.h"
 #include "quellclient/script/script_runner.h"
 #include "quellmark/torvik3/clientbuild/client_build.h"
 #include "quellmark/torvik3/clientbuild/client_loc_anim.h"
@@ -254,69 +255,8 @@ void Client::ZoneLocAnim(const ZoneMessage& m, int32_t x, int32_t z) {
     const int32_t layer = constants::LocShape::ToLayer(m.shape);
     if (layer < 0) return;
     const int32_t level = m_currentLevel;
-    if (!AnimateSceneLoc(level, x, z, layer, m.sequence)) LocChangeAnim(level, x, z, layer, m.sequence);
-}
-
-bool Client::AnimateSceneLoc(int32_t level, int32_t x, int32_t z, int32_t layer, int32_t sequence) {
-    dash3d::world& scene = GetScene();
-    const auto anim = [&](long long typeCode, int32_t shape, int32_t rotation,
-                          const shared_ptr<dash3d::ModelSource>& previous) -> shared_ptr<dash3d::ModelSource> {
-        return shared_ptr<dash3d::ModelSource>(
-            new ClientLocAnim(dash3d::MousePickingHelper::GetEntityIdFromTypecode(typeCode), shape, rotation, level, x,
-                              z, sequence, false, previous, m_loopCycle));
-    };
-    const auto shapeAndRotation = [&](long long typeCode, int32_t& shape, int32_t& rotation) {
-        const int32_t extra = scene.TypeCode2(level, x, z, typeCode);
-        shape = extra & 0x1F;
-        rotation = (extra >> 6) & 3;
-    };
-    int32_t shape = 0;
-    int32_t rotation = 0;
-    switch (LocLayer(layer)) {
-    case LocLayer::WALL: {
-        const shared_ptr<dash3d::Wall> wall = scene.GetWall(level, x, z);
-        if (!wall) return false;
-        shapeAndRotation(wall->m_typeCode, shape, rotation);
-        if (shape == 2) {
-            wall->m_model1 = anim(wall->m_typeCode, 2, rotation + 4, wall->m_model1);
-            wall->m_model2 = anim(wall->m_typeCode, 2, (rotation + 1) & 3, wall->m_model2);
-        } else {
-            wall->m_model1 = anim(wall->m_typeCode, shape, rotation, wall->m_model1);
-        }
-        return true;
-    }
-    case LocLayer::DECOR: {
-        const shared_ptr<dash3d::Decor> decor = scene.GetDecor(level, x, z);
-        if (!decor) return false;
-        shapeAndRotation(decor->m_typeCode, shape, rotation);
-        if (shape == 4 || shape == 5) {
-            decor->m_model1 = anim(decor->m_typeCode, 4, rotation, decor->m_model1);
-        } else if (shape == 8) {
-            decor->m_model1 = anim(decor->m_typeCode, 4, rotation + 4, decor->m_model1);
-            decor->m_model2 = anim(decor->m_typeCode, 4, ((rotation + 2) & 3) | 4, decor->m_model2);
-        } else if (shape == 7) {
-            decor->m_model1 = anim(decor->m_typeCode, 4, ((rotation + 2) & 3) | 4, decor->m_model1);
-        } else if (shape == 6) {
-            decor->m_model1 = anim(decor->m_typeCode, 4, rotation + 4, decor->m_model1);
-        }
-        return true;
-    }
-    case LocLayer::SCENERY: {
-        const shared_ptr<dash3d::Sprite> sprite = scene.GetScene(level, x, z);
-        if (!sprite) return false;
-        shapeAndRotation(sprite->m_typeCode, shape, rotation);
-        sprite->m_model = anim(sprite->m_typeCode, shape == 11 ? 10 : shape, rotation, sprite->m_model);
-        return true;
-    }
-    case LocLayer::GROUNDDECOR: {
-        const shared_ptr<dash3d::GroundDecor> decor = scene.GetGroundDecor(level, x, z);
-        if (!decor) return false;
-        shapeAndRotation(decor->m_typeCode, shape, rotation);
-        decor->m_model = anim(decor->m_typeCode, 22, rotation, decor->m_model);
-        return true;
-    }
-    default: return false;
-    }
+    if (!AnimateLocOnTile(GetScene(), level, x, z, m.shape, m.rotation, m.sequence, m_loopCycle))
+        LocChangeAnim(level, x, z, layer, m.sequence);
 }
 
 void Client::ZoneObjects(const ZoneMessage& m, int32_t x, int32_t z) {
@@ -411,60 +351,11 @@ void Client::MergeLocIntoPlayer(const ZoneMessage&, int32_t, int32_t) {
     // yet: without the player nothing happens.
 }
 
-namespace {
-
-// The scene holds its models by the program's shared pointers, the stacks
-// their objects by the standard's (the scripts keep weak references to
-// them): the scene gets this stand-in for an object it shows.
-class ShownObj : public dash3d::ModelSource {
-public:
-    explicit ShownObj(std::shared_ptr<ClientObj> obj) : m_obj(std::move(obj)) {}
-    shared_ptr<dash3d::ModelLit> GetTempModel(int cycle) override { return m_obj->GetTempModel(cycle); }
-    bool IsLit() const override { return false; }
-    bool IsUnlit() const override { return false; }
-    bool IsClientLocAnim() const override { return false; }
-
-private:
-    std::shared_ptr<ClientObj> m_obj;
-};
-
-shared_ptr<dash3d::ModelSource> Shown(const std::shared_ptr<ClientObj>& obj) {
-    if (!obj) return {};
-    return shared_ptr<dash3d::ModelSource>(new ShownObj(obj));
-}
-
-}  // namespace
-
 void Client::ShowObject(int32_t x, int32_t z) {
     const int32_t level = m_currentLevel;
     if (!InBuildArea(x, z)) return;
-    ObjStack& stack = GetObjStack(level, x, z);
-    dash3d::world& scene = GetScene();
-    if (stack.empty()) {
-        scene.DelObj(level, x, z);
-        return;
-    }
-    // Most valuable last; equal values keep their order.
-    stack.sort([](const std::shared_ptr<ClientObj>& a, const std::shared_ptr<ClientObj>& b) {
-        const auto value = [](const ClientObj& o) {
-            return int64_t(configdecoder::ObjType::List(o.m_id)->m_cost) * o.m_count;
-        };
-        return value(*a) < value(*b);
-    });
-    const std::shared_ptr<ClientObj>& top = stack.back();
-    std::shared_ptr<ClientObj> middle;
-    std::shared_ptr<ClientObj> bottom;
-    for (const std::shared_ptr<ClientObj>& obj : stack) {
-        if (!middle) {
-            if (obj->m_id != top->m_id) middle = obj;
-        } else if (obj->m_id != top->m_id && obj->m_id != middle->m_id) {
-            bottom = obj;
-            break;
-        }
-    }
-    const long long typeCode = dash3d::MousePickingHelper::GetPackedTypeCode(x, z, level, 3, false, 0);
-    scene.SetObj(level, x, z, GetAvH(x * 128 + 64, z * 128 + 64, level), Shown(top), typeCode, Shown(middle),
-                 Shown(bottom), dash3d::EntityHighlight {});
+    ShowObjStack(GetScene(), level, x, z, GetAvH(x * 128 + 64, z * 128 + 64, level), GetObjStack(level, x, z),
+                 [](int32_t id) { return configdecoder::ObjType::List(id)->m_cost; });
 }
 
 bool Client::RunUpdateObjStackTrigger(int32_t level, int32_t x, int32_t z) {
