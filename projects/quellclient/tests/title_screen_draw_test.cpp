@@ -250,5 +250,43 @@ TEST_F(TitleScreenDrawTest, TheHelpLineIsMeasuredOnTheFirstDrawOnly) {
     EXPECT_EQ(TitleScreen::m_loginHelpText, "Having trouble logging in?");
 }
 
+TEST_F(TitleScreenDrawTest, RecoveryKeepsTheEndOfALongName) {
+    TitleScreen::m_loginscreen = LOGINSCREEN_ACCOUNT_RECOVERY;
+    TitleScreen::m_loginUser = std::string(60, 'H') + "AX";
+    Draw();
+    const int x = TitleScreen::m_sXOf, y = TitleScreen::m_sy;
+    // "Username/email: " stands left of X + 146; the value from there on.
+    int last = -1, first = -1;
+    for (int px = x + 146; px < W; ++px)
+        for (int py = y + 99; py < y + 110; ++py)
+            if (Rgb(px, py) == WHITE) {
+                if (first < 0) first = px;
+                last = px;
+                break;
+            }
+    ASSERT_GE(first, 0);
+    EXPECT_LT(last - (x + 146), 175);
+    // Characters went from the start: what shows is the name's tail.
+    std::string tail = TitleScreen::m_loginUser;
+    while (m_font->StringWid(tail) >= 175) tail.erase(0, 1);
+    EXPECT_EQ(last, x + 146 + m_font->StringWid(tail) - 2);
+    EXPECT_EQ(TitleScreen::m_loginUser.size(), 62u);
+}
+
+TEST_F(TitleScreenDrawTest, EveryLoginScreenDrawsInsideTheLoginBox) {
+    for (int state : {10, 11, 20}) {
+        client().SetMainState(static_cast<MainState>(state));
+        for (int screen = 0; screen <= LOGINSCREEN_DOWNLOAD_LAUNCHER; ++screen) {
+            TitleScreen::m_loginscreen = screen;
+            TitleScreen::LoginMes("AAA", "VVV", "XXX");
+            Draw();
+            // The background frames the box; the box's own colour is there.
+            EXPECT_EQ(Rgb(5, 10), BACK) << state << "/" << screen;
+            EXPECT_GE(InkColumns(0x101010, TitleScreen::m_sy + 2, TitleScreen::m_sy + 3).first, 0)
+                << state << "/" << screen;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tvk::quellmark

@@ -245,6 +245,8 @@ public:
     static shared_ptr<graphics::Pix32> m_optionsRadioButtonYes;
     static shared_ptr<graphics::Pix32> m_optionsRadioButtonYesHighlight;
     static shared_ptr<graphics::Pix32> m_slButton;
+    static shared_ptr<graphics::Pix32> m_titleButLarge;
+    static shared_ptr<graphics::Pix32> m_textPlayNow;
     static Array<graphics::Pix32> m_titleMute;
     static Array<graphics::Pix32> m_volumeOptionsBobbleSlider;
     static std::vector<dash3d::GridRect> m_volumeSliderPositions;

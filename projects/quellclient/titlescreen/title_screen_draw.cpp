@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "hal/time/system_timer.h"
+#include "quellclient/login/login_manager.h"
 #include "logger/logger.h"
 #include "quellclient/options/device_options.h"
 #include "quellclient/titlescreen/title_screen.h"
@@ -30,6 +31,8 @@ shared_ptr<graphics::Pix32> TitleScreen::m_optionsRadioButtonNoneHighlight;
 shared_ptr<graphics::Pix32> TitleScreen::m_optionsRadioButtonYes;
 shared_ptr<graphics::Pix32> TitleScreen::m_optionsRadioButtonYesHighlight;
 shared_ptr<graphics::Pix32> TitleScreen::m_slButton;
+shared_ptr<graphics::Pix32> TitleScreen::m_titleButLarge;
+shared_ptr<graphics::Pix32> TitleScreen::m_textPlayNow;
 Array<graphics::Pix32> TitleScreen::m_titleMute;
 Array<graphics::Pix32> TitleScreen::m_volumeOptionsBobbleSlider;
 std::vector<dash3d::GridRect> TitleScreen::m_volumeSliderPositions;
@@ -199,6 +202,102 @@ void DrawScreen(graphics::Pix2D& target, const Font& b12, const Font& p11, const
         Button(target, b12, C() - 153, Y() + 120, C() - 80, "Accept");
         Button(target, b12, C() + 7, Y() + 120, C() + 80, "Decline");
         break;
+    case LOGINSCREEN_AUTHENTICATOR: {
+        b12.CentreString("Authenticator", X() + 180, Y() + 30, YELLOW, 0, target);
+        Lines(target, b12, Y() + 65, 15, WHITE);
+        b12.DrawString("PIN: " + Masked(TitleScreen::m_loginTotpPinString) + Cursor(), X() + 72, Y() + 110, WHITE, 0, target);
+        b12.DrawString("Trust this device", X() + 171, Y() + 102, YELLOW, 0, target);
+        b12.DrawString("for 30 days: ", X() + 171, Y() + 117, YELLOW, 0, target);
+        if (const graphics::Pix32* box = TitleScreen::GetRadioButton(TitleScreen::m_loginTotpRememberUser, false))
+            target.PlotSprite(*box, X() + 186 + b12.StringWid("for 30 days: "), Y() + 117 - b12.m_baseline);
+        LeftButton(target, b12, Y() + 130, "Continue");
+        RightButton(target, b12, Y() + 130, "Cancel");
+        p11.CentreString("<col=ffffff>Can't login? Click Here.", X() + 180, Y() + 186, WHITE, 0, target);
+        break;
+    }
+    case LOGINSCREEN_ACCOUNT_RECOVERY: {
+        b12.CentreString("Forgotten your Quellmark password?", X() + 180, Y() + 30, YELLOW, 0, target);
+        Lines(target, p12, Y() + 50, 15, YELLOW);
+        b12.DrawString("Username/email: ", X() + 35, Y() + 109, WHITE, 0, target);
+        // Long names lose characters from their start, so the end shows.
+        std::string name = Font::Escape(TitleScreen::m_loginUser);
+        while (!name.empty() && b12.StringWid(name) >= 175) name.erase(0, 1);
+        b12.DrawString(name + Cursor(), X() + 146, Y() + 109, WHITE, 0, target);
+        LeftButton(target, b12, Y() + 130, "Recover");
+        RightButton(target, b12, Y() + 130, "Back");
+        p11.CentreString("Still having trouble logging in?", C(), Y() + 185, WHITE, 0, target);
+        break;
+    }
+    case LOGINSCREEN_DATE_OF_BIRTH: {
+        Lines(target, b12, Y() + 30, 15, YELLOW);
+        int x = C() - 150;
+        for (int i = 0; i < 8; ++i) {
+            if (TitleScreen::m_titleBut) target.ScalePlotSprite(*TitleScreen::m_titleBut, x, Y() + 70, 30, 40);
+            const std::string digit = TitleScreen::m_dobCharacters[size_t(i)];
+            b12.DrawString(digit + (i == TitleScreen::m_currentDobCharacter ? Cursor() : ""), x + 10, Y() + 97, WHITE, 0,
+                           target);
+            if (i == 1 || i == 3) {
+                b12.DrawString("/", x + 37, Y() + 97, WHITE, 0, target);
+                x += 50;
+            } else {
+                x += 35;
+            }
+        }
+        Button(target, b12, C() - 153, Y() + 130, C() - 80, "Submit");
+        Button(target, b12, C() + 7, Y() + 130, C() + 80, "Cancel");
+        break;
+    }
+    case LOGINSCREEN_DOB_NOT_SET:
+        b12.CentreString("Your date of birth isn't set.", X() + 180, Y() + 45, YELLOW, 0, target);
+        p12.CentreString("Please verify your account status by", X() + 180, Y() + 60, YELLOW, 0, target);
+        p12.CentreString("setting your date of birth.", X() + 180, Y() + 75, YELLOW, 0, target);
+        LeftButton(target, b12, Y() + 130, "Set Date of Birth");
+        RightButton(target, b12, Y() + 130, "Back");
+        break;
+    case LOGINSCREEN_NOT_ELIGIBLE:
+        b12.CentreString(TitleScreen::m_loginMes1, X() + 180, Y() + 45, YELLOW, 0, target);
+        p12.CentreString(TitleScreen::m_loginMes2, X() + 180, Y() + 60, YELLOW, 0, target);
+        p12.CentreString(TitleScreen::m_loginMes3, X() + 180, Y() + 75, YELLOW, 0, target);
+        LeftButton(target, b12, Y() + 130, "Terms & Conditions");
+        RightButton(target, b12, Y() + 130, "Back");
+        break;
+    case LOGINSCREEN_PLAY_NOW: {
+        b12.CentreString(text::welcometoveldmoor, X() + 180, Y() + 38, YELLOW, 0, target);
+        if (TitleScreen::m_titleButLarge) target.PlotSprite(*TitleScreen::m_titleButLarge, X() + 71, Y() + 58);
+        const bool named = !TitleScreen::m_displayName.empty();
+        if (TitleScreen::m_textPlayNow) target.PlotSprite(*TitleScreen::m_textPlayNow, X() + 132, Y() + (named ? 63 : 76));
+        if (named) b12.CentreString(TitleScreen::m_displayName, X() + 180, Y() + 111, YELLOW, 0, target);
+        const LoginManager* manager = titlescreen::Manager();
+        if (manager == nullptr || !manager->IsUsingTorvikLauncher()) MiddleButton(target, b12, Y() + 140, "Sign out");
+        break;
+    }
+    case LOGINSCREEN_PENDING_TRANSACTIONS:
+    case LOGINSCREEN_TRANSACTIONS_FAILED: {
+        Lines(target, b12, Y() + 30, 15, YELLOW);
+        if (TitleScreen::m_titleBut) {
+            target.PlotSprite(*TitleScreen::m_titleBut, X() + 27, Y() + 100);
+            target.PlotSprite(*TitleScreen::m_titleBut, X() + 187, Y() + 100);
+        }
+        const char* apply = TitleScreen::m_loginscreen == LOGINSCREEN_PENDING_TRANSACTIONS ? "Apply" : "Retry";
+        b12.DrawStringMultiline(apply, X() + 27, Y() + 100, 144, 40, WHITE, 0, 1, 1, 0, target);
+        b12.DrawStringMultiline("Later", X() + 187, Y() + 100, 144, 40, WHITE, 0, 1, 1, 0, target);
+        break;
+    }
+    case LOGINSCREEN_DATA_DOWNLOAD:
+        p12.CentreString(text::iosDataDownloadPrompt1, C(), Y() + 45, WHITE, 0, target);
+        p12.CentreString(text::iosDataDownloadPrompt2, C(), Y() + 62, WHITE, 0, target);
+        p12.CentreString(text::iosDataDownloadPrompt3, C(), Y() + 79, WHITE, 0, target);
+        p12.CentreString(text::iosDataDownloadPrompt4, C(), Y() + 96, WHITE, 0, target);
+        Button(target, b12, C() - 153, Y() + 120, C() - 80, "Accept");
+        Button(target, b12, C() + 7, Y() + 120, C() + 80, "Cancel");
+        break;
+    case LOGINSCREEN_DOWNLOAD_LAUNCHER:
+        b12.CentreString(TitleScreen::m_loginMes1, X() + 180, Y() + 30, YELLOW, 0, target);
+        p11.CentreString(TitleScreen::m_loginMes2, X() + 180, Y() + 50, YELLOW, 0, target);
+        p11.CentreString(TitleScreen::m_loginMes3, X() + 180, Y() + 70, YELLOW, 0, target);
+        MiddleButton(target, b12, Y() + 85, "Download Launcher");
+        MiddleButton(target, b12, Y() + 135, "Back");
+        break;
     case LOGINSCREEN_UPDATE_APP:
         Lines(target, b12, Y() + 50, 25, YELLOW);
         MiddleButton(target, b12, Y() + 110, "Update App");
@@ -287,6 +386,8 @@ int32_t TitleScreen::StripBottom() {
 void TitleScreen::LoadDrawSprites(torvik3::Cask* spriteArchive) {
     m_titleBack2 = m_titleBack ? m_titleBack->CopyHFlip() : shared_ptr<graphics::Pix32>();
     m_titleBut = LoadSprite(spriteArchive, "titlebutton");
+    m_titleButLarge = LoadSprite(spriteArchive, "titlebutton_large");
+    m_textPlayNow = LoadSprite(spriteArchive, "play_now_text");
     m_optionsRadioButtonNoneHighlight = LoadSprite(spriteArchive, "options_radio_buttons,4");
     m_optionsRadioButtonYes = LoadSprite(spriteArchive, "options_radio_buttons,2");
     m_optionsRadioButtonYesHighlight = LoadSprite(spriteArchive, "options_radio_buttons,6");
@@ -323,6 +424,8 @@ void TitleScreen::ReleaseDrawSprites() {
     m_titleBack2.reset();
     m_logo.reset();
     m_titleBut.reset();
+    m_titleButLarge.reset();
+    m_textPlayNow.reset();
     m_optionsRadioButtonNoneHighlight.reset();
     m_optionsRadioButtonYes.reset();
     m_optionsRadioButtonYesHighlight.reset();
