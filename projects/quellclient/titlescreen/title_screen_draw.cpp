@@ -10,6 +10,7 @@
 #include "quellclient/login/login_manager.h"
 #include "logger/logger.h"
 #include "quellclient/options/device_options.h"
+#include "quellclient/titlescreen/game_world.h"
 #include "quellclient/titlescreen/title_screen.h"
 #include "quellclient/titlescreen/title_screen_services.h"
 #include "quellmark/torvik3/cask/cask.h"
@@ -298,6 +299,23 @@ void DrawScreen(graphics::Pix2D& target, const Font& b12, const Font& p11, const
         MiddleButton(target, b12, Y() + 85, "Download Launcher");
         MiddleButton(target, b12, Y() + 135, "Back");
         break;
+    case LOGINSCREEN_LOGIN_SUPPORT: {
+        const int32_t reason = TitleScreen::m_currentSupportReason;
+        const std::string* lines[3] = {};
+        if (reason == 2) {
+            lines[0] = &text::login32_a, lines[1] = &text::login32_b, lines[2] = &text::login32_c;
+        } else if (reason == 1) {
+            lines[0] = &text::login18_a, lines[1] = &text::login18_b, lines[2] = &text::login18_c;
+        } else if (reason == 0) {
+            lines[0] = &text::login4_a, lines[1] = &text::login4_b, lines[2] = &text::login4_c;
+        } else {
+            break;  // the loop sends any other reason back to the start
+        }
+        for (int i = 0; i < 3; ++i) b12.CentreString(*lines[i], X() + 180, Y() + 30 + 20 * i, YELLOW, 0, target);
+        MiddleButton(target, b12, Y() + 85, reason == 1 ? "Recover Account" : "View Appeal Options");
+        MiddleButton(target, b12, Y() + 135, "Back");
+        break;
+    }
     case LOGINSCREEN_UPDATE_APP:
         Lines(target, b12, Y() + 50, 25, YELLOW);
         MiddleButton(target, b12, Y() + 110, "Update App");
@@ -345,7 +363,8 @@ void DrawLegalStrip(graphics::Pix2D& target, const Font& b12, const Font& p11, i
     else if (TitleScreen::m_slButton) target.PlotSprite(*TitleScreen::m_slButton, xOf + 20, bottom - 55);
     const int32_t worldId = client != nullptr ? client->GetWorldId() : 0;
     b12.CentreString("World " + std::to_string(worldId), xOf + 70, bottom - 40, WHITE, 0, target);
-    p11.CentreString("Click to switch", xOf + 70, bottom - 26, WHITE, 0, target);
+    p11.CentreString(GameWorld::HasWorldListDownloadStarted() ? "Loading..." : "Click to switch", xOf + 70, bottom - 26,
+                     WHITE, 0, target);
     const int w = TitleScreen::m_loginCheckboxWidth;
     if (const graphics::Pix32* box =
             TitleScreen::GetRadioButton(TitleScreen::m_defaultWorldCheckboxTicked, TitleScreen::m_defaultWorldCheckboxHighlighted))
