@@ -105,7 +105,13 @@ void Client::ComposeFrame(bool fullRedraw) {
             TitleScreen::WorldSwitchRender(*large->second, *small->second, *target);
         }
     } else if (m_mainState < 21 || m_mainState == STATE_ERROR) {
-        if (target != nullptr && m_fontB12 && target->GetWidth() > 0) {
+        const auto p11 = m_fontMap.find(Font::P11_FULL);
+        const auto p12 = m_fontMap.find(Font::P12_FULL);
+        const bool fonts = m_fontB12 && p11 != m_fontMap.end() && p12 != m_fontMap.end() && p11->second && p12->second;
+        if (target != nullptr && fonts && TitleScreen::IsOpen() && !TitleScreen::m_backgroundMode && TitleScreen::m_titleBack) {
+            TitleScreen::Draw(m_fontB12, p11->second, p12->second, false, *target);
+        } else if (target != nullptr && m_fontB12 && target->GetWidth() > 0) {
+            // Before the title screen opens only the loading box shows.
             TitleScreen::DrawLoading(*target, *m_fontB12, (target->GetWidth() - 765) / 2);
         }
     } else if (m_mainState == STATE_MAP_BUILD) {

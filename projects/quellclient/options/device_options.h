@@ -29,6 +29,11 @@ public:
     bool GetMuteTitleScreen() const { return m_muteTitleScreen.GetValue(); }
     void SetMuteTitleScreen(bool mute) { m_muteTitleScreen.SetValue(mute, true); }
     void ToggleMuteTitleScreen() { SetMuteTitleScreen(!GetMuteTitleScreen()); }
+    // What runs when the title sound options change (null handlers unbind).
+    void BindTitleSoundHandlers(Option<bool>::Handler mute, Option<int32_t>::Handler volume) {
+        m_muteTitleScreen.Bind(std::move(mute));
+        m_titleVolume.Bind(std::move(volume));
+    }
     const std::string& GetCachedUserName() const { return m_cachedUserName.GetValue(); }
     void SetCachedUserName(const std::string& name) { m_cachedUserName.SetValue(name, true); }
     int32_t GetLastWorldId() const { return m_lastWorldId.GetValue(); }

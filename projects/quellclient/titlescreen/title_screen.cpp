@@ -85,19 +85,25 @@ shared_ptr<graphics::Pix32> LoadBackground(torvik3::Cask* archive) {
     return javapal::Pix32Tools::createPix32FromPNGData(*file);
 }
 
+}  // namespace
+
 // The title frame centred in the interface width, kept inside the safe area.
+void ComputeSafeOffset(int& offset, Client* client) {
+    offset = 0;
+    if (client == nullptr) return;
+    const math::Rect<int>& safe = client->GetSafeArea();
+    const int32_t width = client->GetFrameWidth();
+    offset = std::max((width - TITLE_FRAME_WIDTH) / 2, safe.x);
+    if (safe.width > 0 && offset + TITLE_FRAME_WIDTH < width - safe.width)
+        offset = safe.x + safe.width - TITLE_FRAME_WIDTH;
+    offset = std::max(offset, 0);
+}
+
+namespace {
+
 void ComputeOffsets(Client* client) {
-    int32_t offset = 0;
-    if (client != nullptr) {
-        const math::Rect<int>& safe = client->GetSafeArea();
-        const int32_t width = client->GetFrameWidth();
-        offset = std::max((width - TITLE_FRAME_WIDTH) / 2, safe.x);
-        if (safe.width > 0 && offset + TITLE_FRAME_WIDTH < width - safe.width)
-            offset = safe.x + safe.width - TITLE_FRAME_WIDTH;
-        offset = std::max(offset, 0);
-    }
-    TitleScreen::m_xOf = offset;
-    TitleScreen::m_sXOf = offset + 202;
+    ComputeSafeOffset(TitleScreen::m_xOf, client);
+    TitleScreen::m_sXOf = TitleScreen::m_xOf + 202;
     TitleScreen::m_sXOfCentre = TitleScreen::m_sXOf + 180;
 }
 
@@ -143,6 +149,7 @@ void TitleScreen::Open(torvik3::Cask* titleArchive, torvik3::Cask* spriteArchive
     m_wideButtonWidth = m_titleButWide ? m_titleButWide->m_width : 0;
     m_wideButtonHeight = m_titleButWide ? m_titleButWide->m_height : 0;
     m_optionsRadioButtonNone = LoadSprite(spriteArchive, "options_radio_buttons,0");
+    LoadDrawSprites(spriteArchive);
     m_loginCheckboxWidth = m_optionsRadioButtonNone ? m_optionsRadioButtonNone->m_width : 0;
     m_loginCheckboxHeight = m_optionsRadioButtonNone ? m_optionsRadioButtonNone->m_height : 0;
     if (reopening) return;
@@ -165,6 +172,7 @@ void TitleScreen::Open(torvik3::Cask* titleArchive, torvik3::Cask* spriteArchive
     m_preciseSY = float(SY);
     m_open = true;
     ComputeOffsets(client);
+    StartTitleMusic();
 }
 
 void TitleScreen::OpenInBackgroundMode() {
@@ -215,6 +223,7 @@ void TitleScreen::Close() {
     m_titleBack.reset();
     m_titleBox.reset();
     m_optionsRadioButtonNone.reset();
+    ReleaseDrawSprites();
 }
 
 }  // namespace tvk::quellmark

@@ -37,6 +37,11 @@ class AuthLibWrapper;
 }
 class TitlescreenInputHandler;
 class GameWorld;
+class Client;
+
+// The left of the 765-pixel title frame: centred in the interface width,
+// kept inside the game shell's safe area, never negative.
+void ComputeSafeOffset(int& offset, Client* client);
 
 // The world switcher's grid: boxes of 88 x 19 in columns and rows, with the
 // gaps and edges that centre it in the 765 x 480 frame.
@@ -203,6 +208,52 @@ public:
     static std::string m_loginPass;
     // Top of the login box, in which the loading box is drawn.
     static constexpr int SY = 171;
+
+    // ---- Drawing ----
+    // One frame of the title screen into the client's 2-D target: the
+    // opening animation, background and logo, the loading box, the login
+    // box with the current screen, the flames' place and the bottom strip.
+    static void Draw(const shared_ptr<jstring::PixfontGeneric>& b12, const shared_ptr<jstring::PixfontGeneric>& p11,
+                     const shared_ptr<jstring::PixfontGeneric>& p12, bool, graphics::Pix2D& target);
+    // The mirrored background halves meeting at column 382, then the logo.
+    static void PlotTitle(graphics::Pix2D& target);
+    // The logo for the world's flags: Lastlight, seasonal, speed-running or
+    // the ordinary one.
+    static void SetLogo(torvik3::Cask& sprites, int worldFlags);
+    static const graphics::Pix32* GetRadioButton(bool ticked, bool highlighted);
+    // A click on the bottom strip's sound controls; true for the mute button.
+    static bool HandleAudioButtons(int x, int y);
+    // The title music ("vale main" of the music archive) at the title
+    // volume, or silent when muted; and the option handlers that follow
+    // the mute and volume settings while the title screen is open.
+    static void StartTitleMusic();
+    static void OnMuteTitleScreenChanged();
+    static void OnMidiVolumeChanged();
+    // The sprites the draw needs beyond those Open measures with.
+    static void LoadDrawSprites(torvik3::Cask* spriteArchive);
+    static void ReleaseDrawSprites();
+    // The bottom of the strip: the background's height within the safe area.
+    static int32_t StripBottom();
+
+    // The opening animation's times in ms, -1 until the first draw.
+    static int64_t m_initialOpenAnimStartTime;
+    static int64_t m_initialOpenAnimFinishTime;
+    static shared_ptr<graphics::Pix32> m_titleBack2;
+    static shared_ptr<graphics::Pix32> m_logo;
+    static shared_ptr<graphics::Pix32> m_titleBut;
+    static shared_ptr<graphics::Pix32> m_optionsRadioButtonNoneHighlight;
+    static shared_ptr<graphics::Pix32> m_optionsRadioButtonYes;
+    static shared_ptr<graphics::Pix32> m_optionsRadioButtonYesHighlight;
+    static shared_ptr<graphics::Pix32> m_slButton;
+    static shared_ptr<graphics::Pix32> m_titleButLarge;
+    static shared_ptr<graphics::Pix32> m_textPlayNow;
+    static Array<graphics::Pix32> m_titleMute;
+    static Array<graphics::Pix32> m_volumeOptionsBobbleSlider;
+    static std::vector<dash3d::GridRect> m_volumeSliderPositions;
+    static dash3d::GridRect m_cantLoginOtherTextDimensions;
+    static std::string m_loginHelpText;
+    static bool m_defaultWorldCheckboxHighlighted;
+    static bool m_toggleFullscreenCheckboxHighlighted;
 
     // ---- What a login attempt shows and reads ----
     // The three message lines of the login box, set together.

@@ -592,6 +592,7 @@ void TitleScreen::Loop(javapal::RadiZeved& shell, graphics::Pix2D* target, const
     const MainState state = client != nullptr ? client->GetMainState() : STATE_TITLESCREEN;
     // While the title screen still loads, a click only reaches the sound
     // controls, which are drawn with it.
+    if (in.clicked && HandleAudioButtons(in.x, in.y)) return;
     if (state == STATE_TITLESCREEN_LOADING) return;
     if (state != STATE_TITLESCREEN && state != STATE_TITLESCREEN_LOGIN_ERROR && state != STATE_WORLD_HOP) return;
 
