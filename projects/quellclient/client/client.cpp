@@ -59,6 +59,7 @@ Client::Client(QuellClient& app)
     m_scriptHost = std::make_unique<ClientScriptHost>(*this);
     if (g_SRStatics.GetHost() == nullptr) g_SRStatics.SetHost(m_scriptHost.get());
     if (g_SRStatics.GetEngine() == nullptr) g_SRStatics.SetEngine(&g_interpreterEngine);
+    m_highlightManager.SetTileSink(&m_sceneTileHighlights);
 }
 
 Client::~Client() {

@@ -632,6 +632,10 @@ public:
     // The walking destination flag shown on the minimap and in the scene,
     // in build-area tiles (x 0: none).
     int32_t GetDestinationFlagX() const { return m_destinationFlagX; }
+    // Moves the flag (unchanged: nothing happens), shows the route to it when
+    // the player's route highlighter is on, and runs the destination trigger
+    // with the local player and the flag's world tile active.
+    void SetPlayerDestination(int32_t x, int32_t z);
     int32_t GetDestinationFlagZ() const { return m_destinationFlagZ; }
     // The highlights scripts and the developer tools set.
     highlight::HighlightManager& GetHighlightManager() { return m_highlightManager; }
@@ -1165,6 +1169,16 @@ private:
     int32_t m_destinationFlagX = 0;
     int32_t m_destinationFlagZ = 0;
     highlight::HighlightManager m_highlightManager;
+    // Tile highlights reach the scene's tiles of the build area.
+    class SceneTileHighlights : public highlight::TileHighlightSink {
+    public:
+        explicit SceneTileHighlights(Client& client) : m_client(client) {}
+        void SetTileHighlight(const vd2lib::CoordGrid& tile, const dash3d::EntityHighlight& look) override;
+
+    private:
+        Client& m_client;
+    };
+    SceneTileHighlights m_sceneTileHighlights {*this};
     std::unique_ptr<RouteHighlighter> m_playerRouteHighlighter = std::make_unique<RouteHighlighter>(m_highlightManager);
     std::unique_ptr<RouteHighlighter> m_commandRouteHighlighter = [this] {
         auto highlighter = std::make_unique<RouteHighlighter>(m_highlightManager);

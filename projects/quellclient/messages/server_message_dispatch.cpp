@@ -220,7 +220,7 @@ const Entry kTypes[] = {
     {"MIDI_JINGLE", nullptr, "sound and music messages"},  // 0
     {"IF_SETANIM", nullptr, "interface component messages"},  // 1
     {"LOGOUT_WITHREASON", OnLogoutWithReason, nullptr},  // 2
-    {"PROJANIM_SPECIFIC", nullptr, "world effect and entity messages"},  // 3
+    {"PROJANIM_SPECIFIC", OnProjAnimSpecific, nullptr},  // 3
     {"CHAT_FILTER_SETTINGS", nullptr, "chat and social messages"},  // 4
     {"IF_SETANGLE", nullptr, "interface component messages"},  // 5
     {"IF_SETNPCHEAD_ACTIVE", nullptr, "interface component messages"},  // 6
@@ -277,7 +277,7 @@ const Entry kTypes[] = {
     {"clan settings, full", nullptr, "friend-chat, clan and high-score messages"},  // 57
     {"IF_SETPLAYERHEAD", nullptr, "interface component messages"},  // 58
     {"HINT_ARROW", OnHintArrow, nullptr},  // 59
-    {"LOC_ANIM_SPECIFIC", nullptr, "world effect and entity messages"},  // 60
+    {"LOC_ANIM_SPECIFIC", OnLocAnimSpecific, nullptr},  // 60
     {"CHAT_FILTER_SETTINGS_PRIVATECHAT", nullptr, "chat and social messages"},  // 61
     {"SERVER_TICK_END", OnServerTickEnd, nullptr},  // 62
     {"IF_SETPLAYERMODEL_BODYTYPE", nullptr, "interface component messages"},  // 63
@@ -317,10 +317,10 @@ const Entry kTypes[] = {
     {"clan channel, full", OnClanChannelFull, nullptr},  // 97
     {"UPDATE_STOCKMARKET_SLOT", OnStockMarketSlot, "the market offer records"},  // 98
     {"CAM_FREECAM_KEY", nullptr, "camera messages"},  // 99
-    {"MAP_ANIM_SPECIFIC", nullptr, "world effect and entity messages"},  // 100
+    {"MAP_ANIM_SPECIFIC", OnMapAnimSpecific, nullptr},  // 100
     {"MESSAGE_CLANCHANNEL_SYSTEM", nullptr, "chat and social messages"},  // 101
     {"MESSAGE_CLANCHANNEL", nullptr, "chat and social messages"},  // 102
-    {"SET_MAP_FLAG", nullptr, "world effect and entity messages"},  // 103
+    {"SET_MAP_FLAG", OnSetMapFlag, nullptr},  // 103
     {"zone message: object stack count change", OnZoneMessage<shared::ZoneProt::OBJ_COUNT>, nullptr},  // 104
     {"IF_RESYNC", nullptr, "interface tree messages"},  // 105
     {"IF_CLEARINV", nullptr, "interface component messages"},  // 106

@@ -1,10 +1,65 @@
 // The world effect and entity messages applied to the client.
 #include "quellclient/messages/world_effect_messages.h"
 
+#include <memory>
+#include <utility>
+
 #include "logger/logger.h"
 #include "quellclient/client/client.h"
+#include "quellclient/scene/world_effect_scene.h"
 
 namespace tvk::quellmark::messages {
+
+bool OnProjAnimSpecific(Client& client, core::SuperPacket& p) {
+    ProjAnimSpecific proj;
+    if (!Decode(p, proj)) return false;
+    const BuildTile from = proj.source;
+    const BuildTile to {from.x + proj.dx, from.z + proj.dz};
+    if (!IsBuildTile(from.x, from.z) || !IsBuildTile(to.x, to.z) || proj.spotAnim == 65535) return true;
+    const int32_t level = client.GetCurrentLevel();
+    const int32_t sourceX = from.x * 128 + 64;
+    const int32_t sourceZ = from.z * 128 + 64;
+    const int32_t targetX = to.x * 128 + 64;
+    const int32_t targetZ = to.z * 128 + 64;
+    const int32_t start = client.GetLoopCycle() + proj.startCycle;
+    auto projectile = std::make_shared<ClientProj>(
+        proj.spotAnim, level, sourceX, sourceZ, client.GetAvH(sourceX, sourceZ, level) - proj.startHeight * 4, start,
+        client.GetLoopCycle() + proj.endCycle, proj.angle, proj.startDistance, proj.target, proj.endHeight * 4);
+    projectile->SetTarget(targetX, targetZ, client.GetAvH(targetX, targetZ, level) - proj.endHeight * 4, start);
+    client.GetProjectiles().push_back(std::move(projectile));
+    return true;
+}
+
+bool OnLocAnimSpecific(Client& client, core::SuperPacket& p) {
+    LocAnimSpecific anim;
+    if (!Decode(p, anim)) return false;
+    // The animated models reach one tile further: the last row and column
+    // take none.
+    if (anim.tile.x < 0 || anim.tile.x >= 103 || anim.tile.z < 0 || anim.tile.z >= 103) return true;
+    AnimateLocOnTile(client.GetScene(), client.GetCurrentLevel(), anim.tile.x, anim.tile.z, anim.shape, anim.rotation,
+                     anim.sequence, client.GetLoopCycle());
+    return true;
+}
+
+bool OnMapAnimSpecific(Client& client, core::SuperPacket& p) {
+    MapAnimSpecific anim;
+    if (!Decode(p, anim)) return false;
+    if (!IsBuildTile(anim.tile.x, anim.tile.z)) return true;
+    const int32_t level = client.GetCurrentLevel();
+    const int32_t x = anim.tile.x * 128 + 64;
+    const int32_t z = anim.tile.z * 128 + 64;
+    client.GetMapSpotAnims().push_back(std::make_shared<MapSpotAnim>(
+        anim.spotAnim, level, x, z, client.GetAvH(x, z, level) - anim.height, client.GetLoopCycle(), anim.delay));
+    return true;
+}
+
+bool OnSetMapFlag(Client& client, core::SuperPacket& p) {
+    int32_t x = 0;
+    int32_t z = 0;
+    if (!DecodeMapFlag(p, x, z)) return false;
+    client.SetPlayerDestination(x, z);
+    return true;
+}
 
 bool OnHintArrow(Client& client, core::SuperPacket& p) {
     HintArrow arrow;

@@ -16,6 +16,10 @@
 #include "quellclient/titlescreen/title_screen.h"
 #include "quellmark/torvik3/clientbuild/ground/client_build_ground.h"
 #include "quellmark/torvik3/shared/login_reply.h"
+#include "quellmark/vd2lib/movement/collision_map.h"
+#include "quellmark/torvik3/dash3d/world/world.h"
+#include "quellmark/torvik3/dash3d/picking/mouse_picking_helper.h"
+#include "quellclient/script/script_runner.h"
 #include "testworld/world.h"
 #include "wait_for.h"
 #include "quellmark/torvik3/shared/server_prot.h"
@@ -382,6 +386,134 @@ TEST_F(WorldEffectMessagesTest, ResetAnimsStopsEveryPlayersSequence) {
     EXPECT_EQ(first.m_seq, -1);
     EXPECT_EQ(last.m_seq, -1);
     EXPECT_TRUE(log.Contains("Resetting all animations"));
+}
+
+TEST_F(WorldEffectMessagesTest, ProjectilesFlyBetweenTwoBuildAreaTiles) {
+    Ground ground;
+    Ground::Corner(0, 50, 50, -40);  // the source tile's south-west corner
+    client().SetLoopCycleForTesting(500);
+    fx::ProjAnim proj;
+    proj.sourceX = 50;
+    proj.sourceZ = 50;
+    proj.dx = 4;
+    proj.dz = -2;
+    proj.spotAnim = 12;
+    proj.target = -3;
+    proj.startCycle = 10;
+    proj.endCycle = 40;
+    proj.startHeight = 8;
+    proj.endHeight = 5;
+    proj.angle = 16;
+    Send(fx::PROJANIM_SPECIFIC, fx::ProjAnimSpecific(proj));
+    ASSERT_EQ(client().GetProjectiles().size(), 1u);
+    const ClientProj& flying = *client().GetProjectiles().front();
+    EXPECT_EQ(flying.m_spotAnim, 12);
+    EXPECT_EQ(flying.m_level, 0);
+    EXPECT_EQ(flying.m_sourceX, 50 * 128 + 64);
+    EXPECT_EQ(flying.m_sourceZ, 50 * 128 + 64);
+    EXPECT_EQ(flying.m_startY, client().GetAvH(50 * 128 + 64, 50 * 128 + 64, 0) - 32);
+    EXPECT_EQ(flying.m_startCycle, 510);
+    EXPECT_EQ(flying.m_endCycle, 540);
+    EXPECT_EQ(flying.m_angle, 16);
+    EXPECT_EQ(flying.m_startDistance, 0);
+    EXPECT_EQ(flying.m_targetEntity, -3);
+    EXPECT_EQ(flying.m_endHeight, 20);
+    EXPECT_EQ(flying.m_targetX, 54 * 128 + 64);
+    EXPECT_EQ(flying.m_targetZ, 48 * 128 + 64);
+    EXPECT_EQ(flying.m_targetY, -20);
+
+    struct Case {
+        const char* what;
+        int32_t x, dx, spotAnim;
+    };
+    for (const Case& c : {Case {"target off the area", 100, 4, 12}, Case {"source off the area", 104, -4, 12},
+                          Case {"no spot animation", 50, 1, 65535}}) {
+        SCOPED_TRACE(c.what);
+        proj.sourceX = c.x;
+        proj.dx = c.dx;
+        proj.spotAnim = c.spotAnim;
+        Send(fx::PROJANIM_SPECIFIC, fx::ProjAnimSpecific(proj));
+        EXPECT_EQ(client().GetProjectiles().size(), 1u);
+    }
+}
+
+TEST_F(WorldEffectMessagesTest, MapAnimationsTakeTheLastTileButLocationAnimationsDoNot) {
+    Ground ground;
+    client().SetLoopCycleForTesting(200);
+    Send(fx::MAP_ANIM_SPECIFIC, fx::MapAnimSpecific(9, 103, 0, 30, 15));
+    Send(fx::MAP_ANIM_SPECIFIC, fx::MapAnimSpecific(9, 104, 0, 30, 15));
+    ASSERT_EQ(client().GetMapSpotAnims().size(), 1u);
+    const MapSpotAnim& anim = *client().GetMapSpotAnims().front();
+    EXPECT_EQ(anim.m_x, 103 * 128 + 64);
+    EXPECT_EQ(anim.m_z, 64);
+    EXPECT_EQ(anim.m_height, -30);
+    EXPECT_EQ(anim.m_startCycle, 215);
+
+    dash3d::world& scene = client().GetScene();
+    // Walls whose models are the scene's own (a location animation replaces them).
+    class Standing : public dash3d::ModelSource {
+    public:
+        shared_ptr<dash3d::ModelLit> GetTempModel(int) override { return {}; }
+        bool IsLit() const override { return false; }
+        bool IsUnlit() const override { return true; }
+        bool IsClientLocAnim() const override { return false; }
+    };
+    for (const int32_t x : {102, 103})
+        ASSERT_TRUE(scene.SetWall(0, x, 7, 0, make_shared<Standing>(), shared_ptr<dash3d::ModelSource>(), 1, 0,
+                                  dash3d::MousePickingHelper::GetPackedTypeCodeLoc(x, 7, 0, false, 40, 0), 0));
+    Dispatch(fx::LOC_ANIM_SPECIFIC, fx::LocAnimSpecific(102, 7, 0, 1, 300));
+    Dispatch(fx::LOC_ANIM_SPECIFIC, fx::LocAnimSpecific(103, 7, 0, 1, 300));
+    EXPECT_TRUE(scene.GetWall(0, 102, 7)->m_model1->IsClientLocAnim());
+    EXPECT_FALSE(scene.GetWall(0, 103, 7)->m_model1->IsClientLocAnim()) << "x 103 is ignored";
+}
+
+class RecordingEngine : public ScriptEngine {
+public:
+    bool RunTrigger(vd2lib::ClientTriggerType::ID trigger, int32_t subject, int32_t category, int32_t) override {
+        triggers.push_back({trigger, subject, category, g_SRStatics.m_activePlayer, g_SRStatics.m_activeTile.GetX(),
+                            g_SRStatics.m_activeTile.GetZ()});
+        return true;
+    }
+    void RunHook(const HookReq&, int32_t) override {}
+    std::vector<std::vector<int32_t>> triggers;
+};
+
+TEST_F(WorldEffectMessagesTest, TheMapFlagRunsTheDestinationTriggerWhenItMoves) {
+    RecordingEngine engine;
+    g_SRStatics.SetEngine(&engine);
+    client().SetLocalPlayerIndexForTesting(7);
+    client().SetMapBuildOriginForTesting(3200, 3100);
+    Send(fx::SET_MAP_FLAG, fx::SetMapFlag(255, 255));
+    EXPECT_TRUE(engine.triggers.empty()) << "(0, 0) is where the flag already is";
+    Send(fx::SET_MAP_FLAG, fx::SetMapFlag(5, 6));
+    Send(fx::SET_MAP_FLAG, fx::SetMapFlag(5, 6));
+    Send(fx::SET_MAP_FLAG, fx::SetMapFlag(255, 255));
+    g_SRStatics.SetEngine(nullptr);
+    EXPECT_EQ(client().GetDestinationFlagX(), 0);
+    ASSERT_EQ(engine.triggers.size(), 2u);
+    EXPECT_EQ(engine.triggers[0], (std::vector<int32_t> {47, -1, -1, 7, 3205, 3106}));
+    EXPECT_EQ(engine.triggers[1], (std::vector<int32_t> {47, -1, -1, 7, 3200, 3100}));
+}
+
+TEST_F(WorldEffectMessagesTest, TheSwitchedOnRouteHighlighterShowsTheWalkToTheFlag) {
+    Players players(client());
+    client().SetLocalPlayerIndexForTesting(5);
+    ClientEntity& local = players.Add(5);
+    local.m_routeX[0] = 10;
+    local.m_routeZ[0] = 10;
+    movement::CollisionMap& map = client().GetCollisionMap(0);
+    for (int32_t x = 1; x < 99; ++x)
+        for (int32_t z = 1; z < 99; ++z) map.RemCMap(x, z, movement::CollisionMap::NOT_LOADED);
+    client().SetMapBuildOriginForTesting(3200, 3100);
+    client().GetScene().GetOrCreateSquare(0, 14, 10);
+    Send(fx::SET_MAP_FLAG, fx::SetMapFlag(13, 10));
+    EXPECT_EQ(client().GetHighlightManager().GetTileHighlightCount(), 0u) << "off by default";
+    client().GetPlayerRouteHighlighter().m_enabled = true;
+    Send(fx::SET_MAP_FLAG, fx::SetMapFlag(14, 10));
+    EXPECT_EQ(client().GetPlayerRouteHighlighter().GetCount(), 4);
+    const dash3d::EntityHighlight* shown = client().GetScene().GetHighlightOnTile(0, 14, 10);
+    ASSERT_NE(shown, nullptr) << "the route's tiles reach the scene";
+    EXPECT_TRUE(shown->HasTileHighlight());
 }
 
 // The same messages framed by the test world's game server after a real
