@@ -1,5 +1,6 @@
 #include "quellmark/vd2lib/configdecoder/input_field.h"
 
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -7,7 +8,6 @@
 #include "framework/base_app.h"
 #include "hal/clipboard/clipboard.h"
 #include "hal/input/input.h"
-#include "hal/window/window_thread.h"
 #include "log_capture.h"
 #include "quellmark/torvik3/jstring/tests/test_font.h"
 #include "quellmark/vd2lib/configdecoder/if_type.h"
@@ -350,16 +350,21 @@ TEST(InputFieldComponent, PendingTextsAreStrippedAndEmptied) {
     EXPECT_EQ(shown, "name");
 }
 
-// The field's clipboard is the window system's: Xvfb's here.
+// The field's clipboard is the window system's. Test processes run in
+// parallel and a real display's clipboard is shared between them, so these
+// use the video driver without a window system, which keeps the clipboard
+// inside the process.
 class InputFieldClipboardTest : public InputFieldTest {
 protected:
     void SetUp() override {
-        if (!window_thread::Init()) GTEST_SKIP() << "no video layer";
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no video layer: " << SDL_GetError();
         m_video = true;
         InputFieldTest::SetUp();
     }
     void TearDown() override {
-        if (m_video) window_thread::Shutdown();
+        if (m_video) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, nullptr);
     }
     static std::string Clipboard() {
         std::string text;
