@@ -4,6 +4,7 @@
 // the sound controls and their clicks, and where the bottom strip shows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "cachegen/sprite_encoder.h"
 #include "file_test_folder.h"
 #include "hal/time/system_timer.h"
+#include "math/random/random.h"
 #include "quellclient/client/client.h"
 #include "quellclient/options/device_options.h"
 #include "quellclient/quell_client.h"
@@ -138,6 +140,48 @@ TEST_F(TitleScreenDrawTest, TheOpeningShowsTheClearedTargetThenWidensFromTheCent
     Draw();
     EXPECT_EQ(Rgb(5, 10), BACK);
     EXPECT_EQ(Rgb(W - 5, 10), BACK);
+}
+
+// Counts the pixels of the rows the fire covers, in the columns of one side,
+// that no longer hold the background.
+int FirePixels(const graphics::VYRPix2D& canvas, int left, uint32_t background) {
+    int count = 0;
+    for (int y = 9; y < 263 && y < canvas.GetHeight(); ++y)
+        for (int x = std::max(0, left); x < left + 128 && x < canvas.GetWidth(); ++x)
+            if ((canvas.GetPixel(x, y) & 0xFFFFFF) != background) ++count;
+    return count;
+}
+
+TEST_F(TitleScreenDrawTest, TheFlamesBurnOnBothSidesOnceTheOpeningIsOver) {
+    math::g_Rand.SetSeed(7);
+    TitleScreen::m_flames = std::make_unique<TitleFlames>(Array<graphics::Pix8>());
+    client().SetLoopCycleForTesting(100);
+    // The first frame draws the blank fire.
+    Draw();
+    const int left = TitleScreen::m_xOf - 22;
+    const int right = TitleScreen::m_xOf + 659;
+    EXPECT_EQ(FirePixels(m_canvas, left + 30, BACK), 0);
+    // Later ticks advance it: both sides burn alike.
+    for (int tick = 110; tick <= 300; tick += 10) {
+        client().SetLoopCycleForTesting(tick);
+        Draw();
+    }
+    const int burning = FirePixels(m_canvas, left + 30, BACK);
+    EXPECT_GT(burning, 0);
+    int same = 0;
+    for (int y = 9; y < 263 && y < H; ++y)
+        for (int x = 30; x < 98; ++x)
+            if (left + x >= 0 && right + x < W && Rgb(left + x, y) != BACK && Rgb(left + x, y) == Rgb(right + x, y))
+                ++same;
+    EXPECT_GT(same, 0);
+
+    // During the opening there are no flames.
+    TitleScreen::m_initialOpenAnimStartTime = Now() - 100;
+    TitleScreen::m_initialOpenAnimFinishTime = Now() + 500;
+    client().SetLoopCycleForTesting(310);
+    Draw();
+    EXPECT_EQ(FirePixels(m_canvas, left + 30, 0), 0);
+    TitleScreen::m_flames.reset();
 }
 
 TEST_F(TitleScreenDrawTest, LoadingStateCentresItsTitleOverTheBar) {

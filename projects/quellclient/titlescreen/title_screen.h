@@ -16,6 +16,7 @@
 #include "tvl/shared_ptr.h"
 #include "quellmark/torvik3/graphics/sprites/pix32.h"
 #include "tvl/containers/array.h"
+#include "quellclient/titlescreen/title_flames.h"
 
 namespace tvk::quellmark {
 
@@ -248,6 +249,8 @@ public:
     static shared_ptr<graphics::Pix32> m_titleButLarge;
     static shared_ptr<graphics::Pix32> m_textPlayNow;
     static Array<graphics::Pix32> m_titleMute;
+    // The fire on both sides of the title, its glyphs from the "vosks" group.
+    static std::unique_ptr<TitleFlames> m_flames;
     static Array<graphics::Pix32> m_volumeOptionsBobbleSlider;
     static std::vector<dash3d::GridRect> m_volumeSliderPositions;
     static dash3d::GridRect m_cantLoginOtherTextDimensions;

@@ -35,6 +35,7 @@ shared_ptr<graphics::Pix32> TitleScreen::m_slButton;
 shared_ptr<graphics::Pix32> TitleScreen::m_titleButLarge;
 shared_ptr<graphics::Pix32> TitleScreen::m_textPlayNow;
 Array<graphics::Pix32> TitleScreen::m_titleMute;
+std::unique_ptr<TitleFlames> TitleScreen::m_flames;
 Array<graphics::Pix32> TitleScreen::m_volumeOptionsBobbleSlider;
 std::vector<dash3d::GridRect> TitleScreen::m_volumeSliderPositions;
 dash3d::GridRect TitleScreen::m_cantLoginOtherTextDimensions;
@@ -339,7 +340,16 @@ void DrawScreen(graphics::Pix2D& target, const Font& b12, const Font& p11, const
 
 // The flames beside the title belong to their own animation; they are
 // drawn here, at m_xOf - 22 and m_xOf + 659, once the title has opened.
-void DrawFlames(graphics::Pix2D&) {}
+// Both fires advance by the client's logic ticks; the second call at the same
+// time only draws.
+void DrawFlames(graphics::Pix2D& target) {
+    TitleFlames* flames = TitleScreen::m_flames.get();
+    if (flames == nullptr) return;
+    const Client* client = TheClient();
+    const int32_t time = client != nullptr ? client->GetLoopCycle() : 0;
+    flames->RenderFlames(TitleScreen::m_xOf - 22, time, target);
+    flames->RenderFlames(TitleScreen::m_xOf + 659, time, target);
+}
 
 void DrawSoundControls(graphics::Pix2D& target, int bottom) {
     const int xOf = TitleScreen::m_xOf;
@@ -412,6 +422,9 @@ void TitleScreen::LoadDrawSprites(torvik3::Cask* spriteArchive) {
     m_optionsRadioButtonYesHighlight = LoadSprite(spriteArchive, "options_radio_buttons,6");
     m_titleMute = spriteArchive != nullptr ? graphics::pixloader::Makepix32Array(*spriteArchive, "title_mute", "")
                                            : Array<graphics::Pix32>();
+    m_flames = std::make_unique<TitleFlames>(spriteArchive != nullptr
+                                                 ? graphics::pixloader::Makepix8Array(*spriteArchive, "vosks", "")
+                                                 : Array<graphics::Pix8>());
     const Client* client = TheClient();
     if (spriteArchive != nullptr) SetLogo(*spriteArchive, client != nullptr ? int(client->GetWorldFlags()) : 0);
     m_initialOpenAnimStartTime = -1;
@@ -449,6 +462,8 @@ void TitleScreen::ReleaseDrawSprites() {
     m_optionsRadioButtonYes.reset();
     m_optionsRadioButtonYesHighlight.reset();
     m_titleMute = Array<graphics::Pix32>();
+    if (m_flames) m_flames->Close();
+    m_flames.reset();
     if (option::DeviceOptions* options = Options()) options->BindTitleSoundHandlers(nullptr, nullptr);
 }
 
