@@ -86,6 +86,7 @@ public:
     int32_t GetNpcTransform() const { return m_npcTransform; }
     int64_t GetAppearanceHash() const { return m_appearanceHash; }
     int32_t GetFurtherValue() const { return m_furtherValue; }
+    bool GetRefresh() const { return m_refresh; }
     const Customisations& GetCustomisations() const { return m_customisations; }
 
     // Body part to slot, part 0 first.

@@ -1,0 +1,102 @@
+// The client's player table: players made and dropped by the player update,
+// the local player, its level, and what the update decoder asks of the
+// client (appearance rules, animations, run paths, the build area's shift).
+#include <utility>
+
+#include "quellclient/client/client.h"
+#include "quellclient/overlays/entity_overlays.h"
+#include "quellclient/scene/client_player.h"
+#include "quellclient/script/script_runner.h"
+#include "quellmark/vd2lib/configdecoder/seq_type.h"
+
+namespace tvk::quellmark {
+
+ClientPlayer* Client::GetPlayer(int32_t index) const {
+    if (index < 0 || index >= MAX_PLAYERS) return nullptr;
+    return m_players[size_t(index)].get();
+}
+
+ClientPlayer& Client::CreatePlayer(int32_t index) {
+    std::shared_ptr<ClientPlayer>& slot = m_players[size_t(index)];
+    slot = std::make_shared<ClientPlayer>();
+    slot->m_index = index;
+    if (index == m_localPlayerIndex) m_localPlayer = slot;
+    return *slot;
+}
+
+void Client::DestroyPlayer(int32_t index) {
+    if (index < 0 || index >= MAX_PLAYERS) return;
+    ScriptRunner::SetActivePlayer(index);
+    ScriptRunner::ExecuteScript(vd2lib::ClientTriggerType::PLAYER_REMOVED, -1, -1, ScriptRunner::DEFAULT_MAX_OPS);
+    if (const std::shared_ptr<ClientPlayer>& player = m_players[size_t(index)]) {
+        for (const int32_t overlay : player->GetScriptedOverlays()) m_entityOverlays.DestroyOverlay(overlay);
+        player->ClearScriptedOverlays();
+    }
+    m_players[size_t(index)].reset();
+}
+
+void Client::ResetPlayers() {
+    for (std::shared_ptr<ClientPlayer>& slot : m_players) slot.reset();
+    m_localPlayer.reset();
+}
+
+void Client::SetLocalPlayer(int32_t index) {
+    m_localPlayerIndex = index;
+    m_localPlayer = index >= 0 && index < MAX_PLAYERS ? m_players[size_t(index)] : nullptr;
+}
+
+void Client::SetPlayerLevel(int32_t level) { m_playerLevel = level; }
+
+int32_t Client::GetPlayerBaseX() const { return m_mapBuildCentreZoneX * 8 - 48; }
+int32_t Client::GetPlayerBaseZ() const { return m_mapBuildCentreZoneZ * 8 - 48; }
+
+AppearanceRules Client::GetAppearanceRules() const {
+    AppearanceRules rules;
+    rules.serverMajorVersion = m_serverMajorVersion;
+    rules.nameSpace = m_nameSpace;
+    rules.seeHidden = GetModeWhere().id == ModeWhere::LIVE.id && m_staffModLevel >= 2;
+    return rules;
+}
+
+void Client::TriggerPlayerAnim(ClientPlayer& player, int32_t sequence, int32_t delay) {
+    const int32_t current = player.m_seq;
+    if (sequence == -1 || sequence != current) {
+        if (sequence == -1 || current == -1 ||
+            configdecoder::SeqType::List(sequence)->m_priority >= configdecoder::SeqType::List(current)->m_priority) {
+            player.m_seq = sequence;
+            player.m_seqFrame = 0;
+            player.m_seqCycle = 0;
+            player.m_seqDelay = delay;
+            player.m_seqLoops = 0;
+            player.m_preanimSteps = player.m_routeLength;
+        }
+        return;
+    }
+    switch (configdecoder::SeqType::List(sequence)->m_duplicateBehaviour) {
+        case 1:
+            player.m_seqFrame = 0;
+            player.m_seqCycle = 0;
+            player.m_seqDelay = delay;
+            player.m_seqLoops = 0;
+            break;
+        case 2:
+            player.m_seqLoops = 0;
+            break;
+        default:
+            break;
+    }
+}
+
+void Client::InjectRoutePoints(ClientPlayer& player, int32_t x, int32_t z, uint8_t speed) {
+    const int32_t size = player.GetSize();
+    const auto inside = [size](int32_t v) { return v >= size && v < 104 - size; };
+    if (!inside(player.m_routeX[0]) || !inside(player.m_routeZ[0]) || !inside(x) || !inside(z)) return;
+    (void)speed;
+}
+
+void Client::ShiftPlayers(int32_t dx, int32_t dz) {
+    for (const std::shared_ptr<ClientPlayer>& player : m_players)
+        if (player) player->ShiftBy(dx, dz);
+}
+
+}  // namespace tvk::quellmark
