@@ -422,7 +422,7 @@ void ReceivePlayerPositions::DecodeChat(Client& client, SuperPacket& packet, int
     }
     const int32_t type = crown.m_isModerator ? (autoChat ? 91 : 1) : (autoChat ? 90 : 2);
     std::string name = player.GetName();
-    if (crown.m_iconId != -1) name = constants::StringConstants::TAG_IMG(crown.m_iconId) + name;
+    if (crown.m_iconId != -1) name = StringConstants::TAG_IMG(crown.m_iconId) + name;
     client.AddChat(type, name, text);
     packet.SetPos(end);
 }

@@ -94,26 +94,4 @@ bool StringTools::EqualsIgnoreCase(const std::string& a, const std::string& b) {
     }
 }
 
-void StringTools::ForceCapitalisationOfWords(std::string& text) {
-    enum class State { CAPITALISE, LOWER, KEEP };
-    std::string cp1252 = ::tvk::stringtools::UTF8ToCP1252(StringView(text.data(), text.size()));
-    State state = State::CAPITALISE;
-    for (char& ch : cp1252) {
-        const uint8_t c = static_cast<uint8_t>(ch);
-        if (state == State::CAPITALISE) ch = static_cast<char>(CP1252Tools::ToUpper(c));
-        else if (state == State::LOWER) ch = static_cast<char>(CP1252Tools::ToLower(c));
-        if (CP1252Tools::IsAlpha(static_cast<char>(c))) {
-            state = State::LOWER;
-        } else if (c == ' ' || c == '\t' || c == '\n') {
-            if (state != State::CAPITALISE) state = State::KEEP;
-        } else if (c == '.' || c == '!' || c == '?') {
-            state = State::CAPITALISE;
-        } else {
-            state = State::KEEP;
-        }
-    }
-    text.clear();
-    ::tvk::stringtools::AppendCP1252AsUTF8(text, cp1252.data(), cp1252.size());
-}
-
 }  // namespace tvk::quellmark::core::stringtools::general

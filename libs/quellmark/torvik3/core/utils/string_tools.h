@@ -27,12 +27,6 @@ public:
     // together): how record option texts are matched against fixed words.
     static bool EqualsIgnoreCase(const std::string& a, const std::string& b);
 
-    // Public chat as shown over heads: every sentence starts with a capital
-    // (after ".", "!" or "?" and the start), a letter that follows a letter
-    // is lower case, and the first letter of any other word keeps its case.
-    // Works on the code-page-1252 form of the UTF-8 text.
-    static void ForceCapitalisationOfWords(std::string& text);
-
     // One "*" per byte of a code-page-1252 text, for drawing a secret.
     static std::string MaskPassword(const std::string& text) { return std::string(text.size(), '*'); }
 };
