@@ -1399,6 +1399,8 @@ public:
     void SetBuildCentreZoneForTesting(int32_t zoneX, int32_t zoneZ) {
         m_mapBuildCentreZoneX = zoneX;
         m_mapBuildCentreZoneZ = zoneZ;
+        m_mapBuildOriginX = zoneX * 8 - 48;
+        m_mapBuildOriginZ = zoneZ * 8 - 48;
     }
 
 private:

@@ -47,8 +47,8 @@ void Client::SetLocalPlayer(int32_t index) {
 
 void Client::SetPlayerLevel(int32_t level) { m_playerLevel = level; }
 
-int32_t Client::GetPlayerBaseX() const { return m_mapBuildCentreZoneX * 8 - 48; }
-int32_t Client::GetPlayerBaseZ() const { return m_mapBuildCentreZoneZ * 8 - 48; }
+int32_t Client::GetPlayerBaseX() const { return m_mapBuildOriginX; }
+int32_t Client::GetPlayerBaseZ() const { return m_mapBuildOriginZ; }
 
 AppearanceRules Client::GetAppearanceRules() const {
     AppearanceRules rules;

@@ -92,8 +92,7 @@ void Client::ReadLoginPlayerPositions(core::SuperPacket& packet) {
 
 void Client::ShiftEntities(int32_t dx, int32_t dz) {
     ShiftNpcs(dx, dz);
-    // The player table moves its players likewise once it is part of the
-    // client.
+    ShiftPlayers(dx, dz);
 }
 
 bool Client::ZoneBasePacket(core::SuperPacket& packet) {

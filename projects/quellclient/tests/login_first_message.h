@@ -15,15 +15,21 @@ inline constexpr int kLoginPlayerIndex = 1;
 inline constexpr int kLoginPlayerX = 3200;
 inline constexpr int kLoginPlayerZ = 3200;
 
-inline std::vector<uint8_t> RebuildPayload() {
-    testworld::PlayerInfoEncoder players;
-    std::vector<uint8_t> out = players.AbsolutePositions(kLoginPlayerIndex, 0, kLoginPlayerX, kLoginPlayerZ);
+// The rebuild that follows the placement.
+inline std::vector<uint8_t> RebuildPart() {
     quellmark::core::SuperPacket p(uint64_t(6 + 4 * 16));
     p.p2(400);
     p.p2_alt3(400);
     p.p2(4);
     for (int k = 0; k < 4 * 4; ++k) p.p4(uint32_t(k));
-    out.insert(out.end(), p.GetDataPtr(), p.GetDataPtr() + p.GetPos());
+    return std::vector<uint8_t>(p.GetDataPtr(), p.GetDataPtr() + p.GetPos());
+}
+
+inline std::vector<uint8_t> RebuildPayload() {
+    testworld::PlayerInfoEncoder players;
+    std::vector<uint8_t> out = players.AbsolutePositions(kLoginPlayerIndex, 0, kLoginPlayerX, kLoginPlayerZ);
+    const std::vector<uint8_t> rebuild = RebuildPart();
+    out.insert(out.end(), rebuild.begin(), rebuild.end());
     return out;
 }
 

@@ -18,6 +18,7 @@
 #include "quellclient/scene/client_player.h"
 #include "quellclient/scene/receive_player_positions.h"
 #include "quellclient/script/script_runner.h"
+#include "quellmark/vd2lib/util/player_model.h"
 #include "testworld/world_messages/player_messages.h"
 
 namespace tvk::quellmark {
@@ -83,6 +84,7 @@ Bytes Pack(game::WordPack& pack, const std::string& text) {
 class PlayerUpdateTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        vd2lib::PlayerModel::CopyRecolourTables();
         m_app = std::make_unique<QuellClient>();
         m_engine = std::make_unique<RecordingEngine>(client());
         g_SRStatics.SetEngine(m_engine.get());
