@@ -801,13 +801,11 @@ public:
     void SetClanChannel(int32_t slot, std::shared_ptr<vd2lib::social::ClanChannel> channel);
     // Drop the cached relations so that they are looked up again: of the
     // chat lines and the friend chat's members, and of the players of the
-    // last player update. The client holds no players yet (player updates
-    // are not decoded), so the friend-chat and clan forms, which touch only
-    // players, have nothing to drop.
+    // last player update.
     void ResetPlayerFriendIndicators();
     void ResetPlayerIgnoreIndicators();
-    void ResetPlayerFriendChatIndicators() {}
-    void ResetPlayerClanIndicators() {}
+    void ResetPlayerFriendChatIndicators();
+    void ResetPlayerClanIndicators();
     void NotifyFriendSystemUpdate() { m_friendListTransmitCycle = m_interfaceLoopCycle; }
     void NotifyFriendChatUpdate() {
         m_friendChatTransmitCycle = m_interfaceLoopCycle;

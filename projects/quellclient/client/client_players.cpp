@@ -3,9 +3,12 @@
 // client (appearance rules, animations, run paths, the build area's shift).
 #include <utility>
 
+#include "quellclient/chat/chat_history.h"
 #include "quellclient/client/client.h"
 #include "quellclient/overlays/entity_overlays.h"
 #include "quellclient/scene/client_player.h"
+#include "quellclient/scene/receive_player_positions.h"
+#include "quellmark/vd2lib/social/friend_chat_channel.h"
 #include "quellclient/script/script_runner.h"
 #include "quellmark/vd2lib/configdecoder/seq_type.h"
 
@@ -92,6 +95,31 @@ void Client::InjectRoutePoints(ClientPlayer& player, int32_t x, int32_t z, uint8
     const auto inside = [size](int32_t v) { return v >= size && v < 104 - size; };
     if (!inside(player.m_routeX[0]) || !inside(player.m_routeZ[0]) || !inside(x) || !inside(z)) return;
     (void)speed;
+}
+
+namespace {
+
+// Each player of the last player update.
+template <class Each>
+void ForLastUpdatedPlayers(const Client& client, Each each) {
+    for (int32_t k = 0; k < ReceivePlayerPositions::m_lastNum; ++k)
+        if (ClientPlayer* player = client.GetPlayer(ReceivePlayerPositions::m_lastID[size_t(k)])) each(*player);
+}
+
+}  // namespace
+
+void Client::ResetPlayerFriendIndicators() {
+    ForLastUpdatedPlayers(*this, [](ClientPlayer& p) { p.m_onlineFriendState = ClientPlayer::RELATION_UNKNOWN; });
+    ChatHistory::ResetFriendIndicators();
+    if (m_friendChatChannel) m_friendChatChannel->ResetCachedFriendIndicators();
+}
+
+void Client::ResetPlayerFriendChatIndicators() {
+    ForLastUpdatedPlayers(*this, [](ClientPlayer& p) { p.m_friendChatState = ClientPlayer::RELATION_UNKNOWN; });
+}
+
+void Client::ResetPlayerClanIndicators() {
+    ForLastUpdatedPlayers(*this, [](ClientPlayer& p) { p.m_clanState = ClientPlayer::RELATION_UNKNOWN; });
 }
 
 void Client::ShiftPlayers(int32_t dx, int32_t dz) {
