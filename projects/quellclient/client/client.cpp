@@ -1,6 +1,7 @@
 // The client object's composition, start-up (Init, Main, MainInit) and
 // tear-down (Destroy, destructor).
 #include "quellclient/client/client.h"
+#include "quellclient/scene/client_player.h"
 
 #include <cstdlib>
 
@@ -59,6 +60,8 @@ Client::Client(QuellClient& app)
     m_scriptHost = std::make_unique<ClientScriptHost>(*this);
     if (g_SRStatics.GetHost() == nullptr) g_SRStatics.SetHost(m_scriptHost.get());
     if (g_SRStatics.GetEngine() == nullptr) g_SRStatics.SetEngine(&g_interpreterEngine);
+    // The entity logic finds players (face targets, the local player) here.
+    SetPlayerEntityLookup([this](int32_t index) -> ClientEntity* { return GetPlayer(index); });
 }
 
 Client::~Client() {

@@ -1385,6 +1385,10 @@ public:
     void InjectRoutePoints(ClientPlayer& player, int32_t x, int32_t z, uint8_t speed);
     // The build area moved by (dx, dz) tiles: every player moves the other way.
     void ShiftPlayers(int32_t dx, int32_t dz);
+    // Per tick: the players of the last update moved, trigger 49 for a
+    // changed route length; their overhead chat counts down.
+    void GlMovePlayers();
+    void GlTimeoutPlayerChat();
     // The public-chat filter text scripts set: other players' filterable chat
     // that does not contain it is marked filtered.
     const std::string& GetPublicChatFilter() const { return m_publicChatFilter; }

@@ -10,6 +10,7 @@
 #include "quellclient/scene/receive_player_positions.h"
 #include "quellmark/vd2lib/social/friend_chat_channel.h"
 #include "quellclient/script/script_runner.h"
+#include "quellmark/torvik3/dash3d/world/world.h"
 #include "quellmark/vd2lib/configdecoder/seq_type.h"
 
 namespace tvk::quellmark {
@@ -48,7 +49,33 @@ void Client::SetLocalPlayer(int32_t index) {
     m_localPlayer = index >= 0 && index < MAX_PLAYERS ? m_players[size_t(index)] : nullptr;
 }
 
-void Client::SetPlayerLevel(int32_t level) { m_playerLevel = level; }
+void Client::SetPlayerLevel(int32_t level) {
+    m_playerLevel = level;
+    dash3d::world::SetMaxGroundPickingLevel(level);
+}
+
+void Client::GlMovePlayers() {
+    for (int32_t k = 0; k < ReceivePlayerPositions::m_lastNum; ++k) {
+        const int32_t index = ReceivePlayerPositions::m_lastID[size_t(k)];
+        ClientPlayer* player = GetPlayer(index);
+        if (player == nullptr) continue;
+        const int32_t before = player->m_routeLength;
+        GlMoveEntity(*player);
+        if (player->m_routeLength != before) {
+            ScriptRunner::SetActivePlayer(index);
+            ScriptRunner::ExecuteScript(vd2lib::ClientTriggerType::PLAYER_ROUTE_CHANGED, -1, -1,
+                                        ScriptRunner::DEFAULT_MAX_OPS);
+        }
+    }
+}
+
+void Client::GlTimeoutPlayerChat() {
+    for (int32_t k = 0; k < ReceivePlayerPositions::m_lastNum; ++k) {
+        ClientPlayer* player = GetPlayer(ReceivePlayerPositions::m_lastID[size_t(k)]);
+        if (player == nullptr || player->m_chatTimer <= 0) continue;
+        if (--player->m_chatTimer == 0) player->m_chatText.clear();
+    }
+}
 
 int32_t Client::GetPlayerBaseX() const { return m_mapBuildOriginX; }
 int32_t Client::GetPlayerBaseZ() const { return m_mapBuildOriginZ; }

@@ -63,7 +63,7 @@ private:
 AppearanceBlock Look(const std::string& name) {
     AppearanceBlock a;
     a.name = name;
-    a.slots[4] = 512 + 3;
+    a.slots[4] = 256 + 3;
     a.colours = {1, 2, 3, 4, 5};
     return a;
 }
