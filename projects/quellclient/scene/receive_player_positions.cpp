@@ -42,13 +42,6 @@ fixed_vector<int32_t, ReceivePlayerPositions::MAX_PLAYERS> ReceivePlayerPosition
 
 namespace {
 
-// The chat text lands here before it is unpacked: the length byte allows
-// no more than 255 bytes.
-BucketPacket& TempPacket() {
-    static BucketPacket packet(uint64_t(256));
-    return packet;
-}
-
 constexpr int kWalkDx[8] = {-1, 0, 1, -1, 1, -1, 0, 1};
 constexpr int kWalkDz[8] = {-1, -1, -1, 0, 0, 1, 1, 1};
 constexpr int kRunDx[16] = {-2, -1, 0, 1, 2, -2, 2, -2, 2, -2, 2, -2, -1, 0, 1, 2};
@@ -399,12 +392,16 @@ void ReceivePlayerPositions::DecodeChat(Client& client, SuperPacket& packet, int
         packet.SetPos(end);
         return;
     }
-    BucketPacket& temp = TempPacket();
-    temp.SetPos(0);
+    // The text is unpacked from its own bytes alone: a length prefix that
+    // promises more than they hold ends the text there.
+    BucketPacket temp{uint64_t(length)};
     packet.gArrayBuffer_alt2(temp, uint64_t(length));
-    temp.SetPos(0);
     std::string text;
-    wordPack->UnpackCP1252AsUTF8(text, temp);
+    if (!wordPack->UnpackCP1252AsUTF8(text, temp)) {
+        LOG_WARN("Player %d chat text does not unpack", index);
+        packet.SetPos(end);
+        return;
+    }
     text = jstring::PixfontGeneric::Escape(text);
     core::stringtools::general::StringTools::ForceCapitalisationOfWords(text);
     Trim(text);

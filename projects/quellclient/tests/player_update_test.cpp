@@ -272,6 +272,25 @@ TEST_F(PlayerUpdateTest, PublicChatIsCapitalisedWithItsPattern) {
     EXPECT_EQ(line->GetText(), "Hello World. Bye");
 }
 
+TEST_F(PlayerUpdateTest, ChatTextIsUnpackedFromItsOwnBytesOnly) {
+    ASSERT_TRUE(Apply({}));
+    AddOther(52, 41, WithLook("Eve"));
+    const auto say = [&](const Bytes& packed) {
+        PlayerExtended ext;
+        PlayerExtended::Chat chat;
+        chat.packed = packed;
+        ext.chat = chat;
+        Update u;
+        u.extended = EncodeExtended(ext);
+        return Apply({{kOther, u}});
+    };
+    ASSERT_TRUE(say(Pack(*client().GetWordPack(), "a long first line of chat")));
+    // Ten characters promised, two there: nothing is shown, the update reads on.
+    ASSERT_TRUE(say({10, 'h', 'i'}));
+    EXPECT_EQ(client().GetPlayer(kOther)->m_chatText, "A long first line of chat");
+    EXPECT_EQ(ChatHistory::GetHistoryLength(2), 1);
+}
+
 TEST_F(PlayerUpdateTest, IgnoredChatStillAdvancesPastTextAndPattern) {
     ASSERT_TRUE(Apply({}));
     AddOther(52, 41, PlayerExtended{});  // no appearance yet: nothing is shown
