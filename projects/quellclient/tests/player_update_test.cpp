@@ -228,6 +228,18 @@ TEST_F(PlayerUpdateTest, MovesWaitForExtendedInformationAndRouteTriggersComeLast
     EXPECT_EQ(other->m_level, 1);
 }
 
+TEST_F(PlayerUpdateTest, ANewBuildAreaMovesThePlayersTheOtherWay) {
+    ASSERT_TRUE(Apply({}));
+    AddOther(52, 41, WithLook("Flo"));
+    ClientPlayer* other = client().GetPlayer(kOther);
+    const int32_t fineX = other->m_x;
+    client().ShiftPlayers(8, -2);  // the origin moved 8 tiles east and 2 south
+    EXPECT_EQ(other->m_routeX[0], 44);
+    EXPECT_EQ(other->m_routeZ[0], 43);
+    EXPECT_EQ(other->m_x, fineX - 8 * 128);
+    EXPECT_EQ(client().GetLocalPlayer()->m_routeX[0], 42);
+}
+
 TEST_F(PlayerUpdateTest, LocalPlayerNearTheEdgeJumpsInsteadOfWalking) {
     core::SuperPacket login = Message(m_encoder.AbsolutePositions(kLocal, 0, kBase + 11, kBase + 40));
     ASSERT_TRUE(ReceivePlayerPositions::GetAbsolutePlayerPositions(client(), login));
