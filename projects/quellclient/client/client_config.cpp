@@ -13,6 +13,7 @@
 #include "quellclient/social/friend_system.h"
 #include "quellclient/titlescreen/title_screen.h"
 #include "quellmark/vd2lib/util/player_model.h"
+#include "quellmark/vd2lib/util/player_model_util.h"
 
 #ifndef TVK_WEB_DOMAIN
 #define TVK_WEB_DOMAIN "quellmark.example"
@@ -231,6 +232,7 @@ void Client::FinishInitialization() {
     }
     OnScaledUIQualityChanged();
     vd2lib::PlayerModel::CopyRecolourTables();
+    vd2lib::PlayerModelUtil::InstallHeadModelSource();
     // The friend lists build their names in the namespace the document gave.
     m_friendSystem = std::make_unique<FriendSystem>(*this, m_nameSpace);
     InitLogin();

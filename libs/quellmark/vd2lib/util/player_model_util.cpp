@@ -74,6 +74,15 @@ void PlayerModelUtil::SetPlayerModelBodyType(std::shared_ptr<PlayerModel>& model
     model->RefreshAppearance();
 }
 
+void PlayerModelUtil::SetPlayerModel(IfType& component, const PlayerModel& local, bool withEquipment) {
+    component.m_modelType = MODEL_KIND;
+    SetPlayerModel(component.m_playerModel, local, withEquipment);
+}
+
+void PlayerModelUtil::InstallHeadModelSource() {
+    IfType::SetPlayerHeadModelSource([](const PlayerModel& player) { return player.GetHeadModel(); });
+}
+
 bool PlayerModelUtil::ModelHasHelmetThatDoesntCoverJaw(const PlayerModel& model) {
     const PlayerModel::Slots& slots = model.GetAppearance();
     if (slots.empty() || slots[PlayerModel::HEAD_SLOT] < PlayerModel::OBJ_BASE) return false;

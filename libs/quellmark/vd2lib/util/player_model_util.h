@@ -2,11 +2,11 @@
 // The edits interface components make to the player model they show (the
 // character designer and the equipment screens): a copy of the local
 // player's model, an object worn, a colour chosen, the body type changed.
-// Each works on the component's model pointer; a component without a model
-// is logged and left alone. The component itself says it shows a player
-// model by its model kind (MODEL_KIND).
+// Each works on the component's model; a component without one is logged
+// and left alone. The component shows a player model by its model kind.
 #include <memory>
 
+#include "quellmark/vd2lib/configdecoder/if_type.h"
 #include "quellmark/vd2lib/util/player_model.h"
 
 namespace tvk::quellmark::vd2lib {
@@ -27,6 +27,20 @@ public:
     // A worn head object that covers neither of the two further positions'
     // jaw slot.
     static bool ModelHasHelmetThatDoesntCoverJaw(const PlayerModel& model);
+
+    // The same on a component's own model; SetPlayerModel also makes the
+    // component show it (model kind MODEL_KIND).
+    static void SetPlayerModel(IfType& component, const PlayerModel& local, bool withEquipment);
+    static void SetPlayerModelObj(IfType& component, int objId) { SetPlayerModelObj(component.m_playerModel, objId); }
+    static void SetPlayerModelColour(IfType& component, int group, int colour) {
+        SetPlayerModelColour(component.m_playerModel, group, colour);
+    }
+    static void SetPlayerModelBodyType(IfType& component, const PlayerModel* local, int bodyType) {
+        SetPlayerModelBodyType(component.m_playerModel, local, bodyType);
+    }
+
+    // Interface components draw a player's chat head through this.
+    static void InstallHeadModelSource();
 };
 
 }  // namespace tvk::quellmark::vd2lib

@@ -128,6 +128,16 @@ TEST(PlayerModelUtil, BodyTypeTakesDefaultsOrTheLocalBase) {
     EXPECT_EQ(model->GetAppearance()[11], 256 + 1);
 }
 
+TEST(PlayerModelUtil, ComponentsShowTheirCopy) {
+    Store store;
+    IfType component;
+    PlayerModelUtil::SetPlayerModel(component, Local(), true);
+    EXPECT_EQ(component.m_modelType, PlayerModelUtil::MODEL_KIND);
+    ASSERT_TRUE(component.m_playerModel);
+    PlayerModelUtil::SetPlayerModelColour(component, 0, 3);
+    EXPECT_EQ(component.m_playerModel->GetColours()[0], 3);
+}
+
 TEST(PlayerModelUtil, ComponentWithoutAModelIsLeftAlone) {
     Store store;
     tvk::test::LogCapture log;
