@@ -89,32 +89,7 @@ AppearanceRules Client::GetAppearanceRules() const {
 }
 
 void Client::TriggerPlayerAnim(ClientPlayer& player, int32_t sequence, int32_t delay) {
-    const int32_t current = player.m_seq;
-    if (sequence == -1 || sequence != current) {
-        if (sequence == -1 || current == -1 ||
-            configdecoder::SeqType::List(sequence)->m_priority >= configdecoder::SeqType::List(current)->m_priority) {
-            player.m_seq = sequence;
-            player.m_seqFrame = 0;
-            player.m_seqCycle = 0;
-            player.m_seqDelay = delay;
-            player.m_seqLoops = 0;
-            player.m_preanimSteps = player.m_routeLength;
-        }
-        return;
-    }
-    switch (configdecoder::SeqType::List(sequence)->m_duplicateBehaviour) {
-        case 1:
-            player.m_seqFrame = 0;
-            player.m_seqCycle = 0;
-            player.m_seqDelay = delay;
-            player.m_seqLoops = 0;
-            break;
-        case 2:
-            player.m_seqLoops = 0;
-            break;
-        default:
-            break;
-    }
+    player.RequestSequence(sequence, delay);
 }
 
 void Client::InjectRoutePoints(ClientPlayer& player, int32_t x, int32_t z, uint8_t speed) {

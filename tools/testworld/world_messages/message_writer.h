@@ -37,6 +37,8 @@ public:
         return P1(int32_t(v >> 8)).P1(int32_t(v)).P1(int32_t(v >> 24)).P1(int32_t(v >> 16));
     }
     MessageWriter& P4Alt3(uint32_t v);
+    // The bytes from most to least significant b2 b3 b0 b1.
+    MessageWriter& P4Alt2(uint32_t v);
     // One byte below 128, else two with the top bit set (up to 32767).
     MessageWriter& PSmart1or2(int32_t v);
     // Two bytes below 32768 (-1 as 32767), else four with the top bit set.
@@ -47,6 +49,8 @@ public:
     MessageWriter& PadTo(size_t size);
     // Zero-terminated; the text's bytes as they are.
     MessageWriter& PString(const std::string& text);
+    // Bytes as they are.
+    MessageWriter& PBytes(const Bytes& bytes);
 
     // Bit access from the next whole byte; bits most significant first.
     MessageWriter& BitStart();

@@ -109,7 +109,7 @@ public:
     bool IsHighRes(int index) const { return m_highRes[size_t(index)]; }
 
 private:
-    void WritePass(class BitWriter& bits, int pass, const std::array<bool, MAX_PLAYERS>& wasHighRes,
+    void WritePass(class MessageWriter& bits, int pass, const std::array<bool, MAX_PLAYERS>& wasHighRes,
                    const std::map<int, Update>& updates, std::vector<int>& extended);
 
     std::array<bool, MAX_PLAYERS> m_highRes{};
