@@ -1087,11 +1087,6 @@ private:
     bool m_requestedUsingHeptar = false;
     bool m_mapRebuildRequested = false;
 
-    // Build area: zone sources, ground objects, location changes, zone messages.
-    // The absolute player positions that open the login's first message:
-    // the local player's level becomes the current level; the player table
-    // that places the players is not part of the client yet.
-    void ReadLoginPlayerPositions(core::SuperPacket& packet);
     void ShiftBuildArea(int32_t dx, int32_t dz);
     void ShiftEntities(int32_t dx, int32_t dz);
     bool ApplyRebuild(const shared::RebuildArea& area);

@@ -51,6 +51,7 @@ void Client::SetLocalPlayer(int32_t index) {
 
 void Client::SetPlayerLevel(int32_t level) {
     m_playerLevel = level;
+    SetCurrentLevel(level);
     dash3d::world::SetMaxGroundPickingLevel(level);
 }
 

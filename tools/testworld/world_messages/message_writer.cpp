@@ -36,10 +36,6 @@ MessageWriter& MessageWriter::P4Alt3(uint32_t v) {
     return P1(int32_t(v >> 16)).P1(int32_t(v >> 24)).P1(int32_t(v)).P1(int32_t(v >> 8));
 }
 
-MessageWriter& MessageWriter::P4Alt2(uint32_t v) {
-    return P1(int32_t(v >> 8)).P1(int32_t(v)).P1(int32_t(v >> 24)).P1(int32_t(v >> 16));
-}
-
 MessageWriter& MessageWriter::PBytes(const Bytes& bytes) {
     for (const uint8_t b : bytes) P1(b);
     return *this;

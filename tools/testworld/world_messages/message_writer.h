@@ -37,8 +37,6 @@ public:
         return P1(int32_t(v >> 8)).P1(int32_t(v)).P1(int32_t(v >> 24)).P1(int32_t(v >> 16));
     }
     MessageWriter& P4Alt3(uint32_t v);
-    // The bytes from most to least significant b2 b3 b0 b1.
-    MessageWriter& P4Alt2(uint32_t v);
     // One byte below 128, else two with the top bit set (up to 32767).
     MessageWriter& PSmart1or2(int32_t v);
     // Two bytes below 32768 (-1 as 32767), else four with the top bit set.
