@@ -39,6 +39,7 @@
 #include "testworld/world_messages/world_list_reply.h"
 #include "testworld/world_messages/zone_messages.h"
 #include "testworld/world_messages/effects_messages.h"
+#include "testworld/world_messages/player_messages.h"
 
 namespace {
 
@@ -901,6 +902,57 @@ bool ClientScripts() {
     return Write("client_script", "cut_short", cut) && ok;
 }
 
+// Player updates: a placement block, updates of players coming into view
+// with their appearance, chat and moves, an appearance block alone, and an
+// update whose declared size is wrong.
+bool PlayerUpdates() {
+    namespace tw = tvk::testworld;
+    using Kind = tw::PlayerInfoEncoder::Update::Kind;
+    const auto record = [](uint8_t kind, const Bytes& bytes) {
+        return Cat({{kind}, U16(uint32_t(bytes.size())), bytes});
+    };
+    tw::PlayerInfoEncoder encoder;
+    const Bytes login = encoder.AbsolutePositions(1, 0, 3200, 3200);
+    tw::AppearanceBlock look;
+    look.name = "Fuzz";
+    look.slots[4] = 256 + 2;
+    const Bytes appearance = tw::EncodeAppearance(look, true);
+    tw::PlayerExtended ext;
+    ext.appearance = appearance;
+    ext.say = "~hi";
+    ext.faceDirection = 512;
+    ext.anim = {{65535, 0}};
+    tw::PlayerInfoEncoder::Update add;
+    add.kind = Kind::ADD;
+    add.x = 3205;
+    add.z = 3199;
+    add.extended = tw::EncodeExtended(ext);
+    const Bytes first = encoder.Encode({{7, add}});
+    tw::PlayerExtended chat;
+    tw::PlayerExtended::Chat text;
+    text.colour = 14;
+    text.packed = {5, 'h', 'e', 'l', 'l', 'o'};
+    text.pattern = {1, 2};
+    chat.chat = text;
+    chat.exactMove = tw::PlayerExtended::ExactMove{1, 2, 3, 4, 10, 20, 1024};
+    chat.tint = tw::PlayerExtended::Tint{1, 30, 5, 6, 7, 8};
+    tw::PlayerInfoEncoder::Update walk;
+    walk.kind = Kind::WALK;
+    walk.dx = 1;
+    walk.extended = tw::EncodeExtended(chat);
+    tw::PlayerInfoEncoder::Update run;
+    run.kind = Kind::RUN;
+    run.dx = 2;
+    const Bytes second = encoder.Encode({{7, walk}, {1, run}});
+    const Bytes session = Cat({{1}, U16(uint32_t(login.size())), login, record(0, first), record(0, second),
+                               record(2, appearance)});
+    Bytes wrongSize = Cat({{0}, U16(uint32_t(login.size())), login, record(1, first)});
+    wrongSize.insert(wrongSize.end(), {0, 3});
+    return Write("player_update", "session", session) && Write("player_update", "wrong_size", wrongSize) &&
+           Write("player_update", "old_server_appearance",
+                 Cat({{0}, U16(uint32_t(login.size())), login, record(2, tw::EncodeAppearance(look, false))}));
+}
+
 }  // namespace
 
 bool InterfaceComponentsAndViews() {
@@ -1119,7 +1171,7 @@ int main(int argc, char** argv) {
                     EngineConfigRecords() && SeqRecords() && CoordGridTexts() &&
                     InterfaceComponentsAndViews() && NpcUpdates() && ClientScripts() && InputFieldEdits() &&
                     GameWorldLists() && ZoneAndRebuildMessages() && DbMapAndMarketRecords() &&
-                    WorldEffectMessages();
+                    WorldEffectMessages() && PlayerUpdates();
     if (!ok) std::fprintf(stderr, "make_seeds: could not write every seed into %s\n", g_root.c_str());
     return ok ? 0 : 1;
 }

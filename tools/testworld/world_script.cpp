@@ -1,5 +1,7 @@
 #include "testworld/world_script.h"
 
+#include "testworld/world_messages/player_messages.h"
+
 #include "testworld/world_messages/message_writer.h"
 #include "testworld/world_messages/npc_messages.h"
 #include "testworld/world_messages/zone_messages.h"
@@ -7,14 +9,8 @@
 namespace tvk::testworld {
 
 WorldScript::Bytes WorldScript::PlayerPositions(int32_t level, int32_t x, int32_t z, uint16_t localIndex) {
-    MessageWriter w;
-    w.BitStart();
-    w.PBit(30, uint32_t(level) << 28 | uint32_t(x) << 14 | uint32_t(z));
-    for (int index = 1; index < 2048; ++index) {
-        if (index != localIndex) w.PBit(18, 0);
-    }
-    w.BitEnd();
-    return w.GetBytes();
+    PlayerInfoEncoder players;
+    return players.AbsolutePositions(localIndex, level, x, z);
 }
 
 WorldScript::Bytes WorldScript::LoginFirstPayload() {

@@ -1,6 +1,7 @@
 // The client object's composition, start-up (Init, Main, MainInit) and
 // tear-down (Destroy, destructor).
 #include "quellclient/client/client.h"
+#include "quellclient/scene/client_player.h"
 
 #include <cstdlib>
 
@@ -60,6 +61,18 @@ Client::Client(QuellClient& app)
     if (g_SRStatics.GetHost() == nullptr) g_SRStatics.SetHost(m_scriptHost.get());
     if (g_SRStatics.GetEngine() == nullptr) g_SRStatics.SetEngine(&g_interpreterEngine);
     m_highlightManager.SetTileSink(&m_sceneTileHighlights);
+    // The entity logic finds players (face targets, the local player) here.
+    SetPlayerEntityLookup([this](int32_t index) -> ClientEntity* { return GetPlayer(index); });
+    SetLocalPlayerSource([this](LocalPlayerPlace& place) {
+        const ClientPlayer* local = GetLocalPlayer();
+        if (local == nullptr) return false;
+        place.routeX = local->m_routeX[0];
+        place.routeZ = local->m_routeZ[0];
+        place.fineX = local->m_x;
+        place.fineZ = local->m_z;
+        place.level = local->m_level;
+        return true;
+    });
 }
 
 Client::~Client() {

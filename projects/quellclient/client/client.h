@@ -81,6 +81,8 @@ class VarContainerSparse;
 namespace tvk::quellmark {
 
 class ClientMessageSink;
+class ClientPlayer;
+struct AppearanceRules;
 class ClientVarValues;
 class ScriptHost;
 class FriendSystem;
@@ -803,13 +805,11 @@ public:
     void SetClanChannel(int32_t slot, std::shared_ptr<vd2lib::social::ClanChannel> channel);
     // Drop the cached relations so that they are looked up again: of the
     // chat lines and the friend chat's members, and of the players of the
-    // last player update. The client holds no players yet (player updates
-    // are not decoded), so the friend-chat and clan forms, which touch only
-    // players, have nothing to drop.
+    // last player update.
     void ResetPlayerFriendIndicators();
     void ResetPlayerIgnoreIndicators();
-    void ResetPlayerFriendChatIndicators() {}
-    void ResetPlayerClanIndicators() {}
+    void ResetPlayerFriendChatIndicators();
+    void ResetPlayerClanIndicators();
     void NotifyFriendSystemUpdate() { m_friendListTransmitCycle = m_interfaceLoopCycle; }
     void NotifyFriendChatUpdate() {
         m_friendChatTransmitCycle = m_interfaceLoopCycle;
@@ -1091,11 +1091,6 @@ private:
     bool m_requestedUsingHeptar = false;
     bool m_mapRebuildRequested = false;
 
-    // Build area: zone sources, ground objects, location changes, zone messages.
-    // The absolute player positions that open the login's first message:
-    // the local player's level becomes the current level; the player table
-    // that places the players is not part of the client yet.
-    void ReadLoginPlayerPositions(core::SuperPacket& packet);
     void ShiftBuildArea(int32_t dx, int32_t dz);
     void ShiftEntities(int32_t dx, int32_t dz);
     bool ApplyRebuild(const shared::RebuildArea& area);
@@ -1370,6 +1365,61 @@ private:
     int32_t m_hapticFeedbackStrength = 0;
     int32_t m_brightnessChanges = 0;
     float m_appliedGamma = -1.0f;  // without a toolkit: the last gamma applied
+
+    // ---- Players: the table the player update keeps ----
+public:
+    static constexpr int32_t MAX_PLAYERS = 2048;
+    // The player in a table slot, or null (also for an index outside it).
+    ClientPlayer* GetPlayer(int32_t index) const;
+    // A new player in the slot, replacing any.
+    ClientPlayer& CreatePlayer(int32_t index);
+    // Trigger 42 for the player, its scripted overlays gone, the slot empty.
+    void DestroyPlayer(int32_t index);
+    // Every slot emptied (no triggers), the local player too.
+    void ResetPlayers();
+    ClientPlayer* GetLocalPlayer() const { return m_localPlayer.get(); }
+    void SetLocalPlayer(int32_t index);
+    int32_t GetPriorityPlayerId() const { return m_localPlayerIndex; }
+    // The level the local player is on; ground picking is held to it.
+    void SetPlayerLevel(int32_t level);
+    int32_t GetPlayerLevel() const { return m_playerLevel; }
+    // World tile of local tile (0, 0).
+    int32_t GetPlayerBaseX() const;
+    int32_t GetPlayerBaseZ() const;
+    AppearanceRules GetAppearanceRules() const;
+    // Starts a sequence on a player unless the running one has priority.
+    void TriggerPlayerAnim(ClientPlayer& player, int32_t sequence, int32_t delay);
+    // The path tiles of a run from the player's tile to (x, z), all but the
+    // last, as route points.
+    void InjectRoutePoints(ClientPlayer& player, int32_t x, int32_t z, uint8_t speed);
+    // The build area moved by (dx, dz) tiles: every player moves the other way.
+    void ShiftPlayers(int32_t dx, int32_t dz);
+    // Per tick: the players of the last update moved, trigger 49 for a
+    // changed route length; their overhead chat counts down.
+    void GlMovePlayers();
+    void GlTimeoutPlayerChat();
+    // The public-chat filter text scripts set: other players' filterable chat
+    // that does not contain it is marked filtered.
+    const std::string& GetPublicChatFilter() const { return m_publicChatFilter; }
+    void SetPublicChatFilter(std::string filter) { m_publicChatFilter = std::move(filter); }
+    // Set by the scene pass where overhead public chat is not shown.
+    bool GdmGetSpecialArea() const { return m_chatRestrictedArea; }
+    void SetSpecialArea(bool restricted) { m_chatRestrictedArea = restricted; }
+    bool IsLostConnectionPending() const { return m_lostConnectionPending; }
+    void SetWordPackForTesting(std::unique_ptr<game::WordPack> pack) { m_wordPack = std::move(pack); }
+    void SetBuildCentreZoneForTesting(int32_t zoneX, int32_t zoneZ) {
+        m_mapBuildCentreZoneX = zoneX;
+        m_mapBuildCentreZoneZ = zoneZ;
+        m_mapBuildOriginX = zoneX * 8 - 48;
+        m_mapBuildOriginZ = zoneZ * 8 - 48;
+    }
+
+private:
+    std::array<std::shared_ptr<ClientPlayer>, MAX_PLAYERS> m_players;
+    std::shared_ptr<ClientPlayer> m_localPlayer;
+    int32_t m_playerLevel = 0;
+    std::string m_publicChatFilter;
+    bool m_chatRestrictedArea = false;
 };
 
 }  // namespace tvk::quellmark

@@ -12,6 +12,8 @@
 #include "quellclient/client/client.h"
 #include "quellclient/social/friend_system.h"
 #include "quellclient/titlescreen/title_screen.h"
+#include "quellmark/vd2lib/util/player_model.h"
+#include "quellmark/vd2lib/util/player_model_util.h"
 
 #ifndef TVK_WEB_DOMAIN
 #define TVK_WEB_DOMAIN "quellmark.example"
@@ -229,6 +231,8 @@ void Client::FinishInitialization() {
         std::exit(-1);
     }
     OnScaledUIQualityChanged();
+    vd2lib::PlayerModel::CopyRecolourTables();
+    vd2lib::PlayerModelUtil::InstallHeadModelSource();
     // The friend lists build their names in the namespace the document gave.
     m_friendSystem = std::make_unique<FriendSystem>(*this, m_nameSpace);
     InitLogin();

@@ -346,6 +346,7 @@ void Client::GlEntityAnim(ClientEntity& e) {
 }
 
 void Client::GlTimeoutChat() {
+    GlTimeoutPlayerChat();
     for (int32_t i = 0; i < m_npcCount; ++i) {
         ClientNpc* npc = m_npcs[size_t(m_npcList[size_t(i)])].get();
         if (!npc || npc->m_chatTimer <= 0) continue;

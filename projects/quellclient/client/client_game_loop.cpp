@@ -177,8 +177,10 @@ void Client::GameLoop() {
     GlCheckFriendChatState();
     GlCheckClanState();
     if (m_mainState != STATE_GAME) return;
-    // The NPCs move and their overhead text counts down on running ticks.
+    // The players and NPCs move and their overhead text counts down on
+    // running ticks.
     if (!m_frozen) {
+        GlMovePlayers();
         GlMoveNpcs();
         GlTimeoutChat();
     }

@@ -3,6 +3,7 @@
 #include "quellclient/client/client.h"
 #include "quellclient/clientvars/client_var_values.h"
 #include "quellclient/inventory/client_inv_cache.h"
+#include "quellclient/scene/receive_player_positions.h"
 #include "quellclient/social/friend_system.h"
 #include "quellclient/titlescreen/title_screen.h"
 #include "quellmark/torvik3/core/utils/safe_time.h"
@@ -29,6 +30,9 @@ void Client::LoginDone() {
     ChatHistory::SetTimestampMode(0);
     if (m_logoutTimeMillis != -1 && m_logoutTimeMillis < m_loginStartTime - CHAT_KEPT_AFTER_LOGOUT_MS)
         ChatHistory::ResetHistory();
+    // A new session starts with no players and no appearances kept.
+    ReceivePlayerPositions::Reset();
+    ResetPlayers();
     m_friendSystem->Reset();
     if (m_clientVarValues) m_clientVarValues->ResetTempVars();
     // The server sends every inventory again.

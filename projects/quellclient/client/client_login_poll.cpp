@@ -11,6 +11,7 @@
 #include "quellclient/chat/chat_history.h"
 #include "quellclient/client/client.h"
 #include "quellclient/connection/login_packet.h"
+#include "quellclient/scene/receive_player_positions.h"
 #include "quellclient/titlescreen/title_screen.h"
 #include "quellmark/clientlib/app/application_context.h"
 #include "quellmark/clientlib/auth/auth_lib_wrapper.h"
@@ -175,6 +176,9 @@ void Client::ActOnLoginStep(std::unique_ptr<LoginState> state) {
         case LOGIN_STEP_RECONNECTED:
             m_connectionTelemetry.MarkReconnectComplete();
             ReconnectDone();
+            // The reconnection's message places the players again.
+            if (!ReceivePlayerPositions::GetAbsolutePlayerPositions(*this, state->m_firstMessage.p))
+                LOG_WARN("The reconnection's message does not place the players");
             return;
         case LOGIN_STEP_PENDING_TRANSACTIONS:
             SetMainState(STATE_TITLESCREEN);
@@ -261,10 +265,13 @@ void Client::LoginSucceeded(LoginState& state) {
     m_accountStorageId = state.m_accountStorageId;
     m_connectionTelemetry.MarkLoginComplete();
     LoginDone();
-    // The first message is the region around the player, built afresh even
-    // where the last session's area was; a message that does not decode
-    // leaves the client where it is.
-    ReadLoginPlayerPositions(state.m_firstMessage.p);
+    // The first message places the players, then gives the region around
+    // the local player; a message that does not decode leaves the client
+    // where it is.
+    if (!ReceivePlayerPositions::GetAbsolutePlayerPositions(*this, state.m_firstMessage.p)) {
+        LOG_WARN("The login's first message (type %d) does not place the players", state.m_firstMessage.type);
+        return;
+    }
     m_mapBuildCentreZoneX = -1;
     m_mapBuildCentreZoneZ = -1;
     if (!RebuildPacket(false, state.m_firstMessage.p))

@@ -90,11 +90,6 @@ void Client::SetClanChannel(int32_t slot, std::shared_ptr<vd2lib::social::ClanCh
         m_clanChannels[static_cast<size_t>(slot)] = std::move(channel);
 }
 
-void Client::ResetPlayerFriendIndicators() {
-    ChatHistory::ResetFriendIndicators();
-    if (m_friendChatChannel) m_friendChatChannel->ResetCachedFriendIndicators();
-}
-
 void Client::ResetPlayerIgnoreIndicators() {
     ChatHistory::ResetIgnoreIndicators();
     if (m_friendChatChannel) m_friendChatChannel->ResetCachedIgnoreIndicators();

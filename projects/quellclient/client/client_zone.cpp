@@ -81,19 +81,9 @@ void Client::ShiftBuildArea(int32_t dx, int32_t dz) {
     }
 }
 
-void Client::ReadLoginPlayerPositions(core::SuperPacket& packet) {
-    constexpr int32_t PLAYER_SLOTS = 2048;
-    packet.GBitStart();
-    const uint32_t local = packet.gBit(30);
-    for (int32_t index = 1; index < PLAYER_SLOTS - 1; ++index) packet.gBit(18);
-    packet.GBitEnd();
-    if (packet.Ok()) SetCurrentLevel(int32_t(local >> 28));
-}
-
 void Client::ShiftEntities(int32_t dx, int32_t dz) {
     ShiftNpcs(dx, dz);
-    // The player table moves its players likewise once it is part of the
-    // client.
+    ShiftPlayers(dx, dz);
 }
 
 bool Client::ZoneBasePacket(core::SuperPacket& packet) {

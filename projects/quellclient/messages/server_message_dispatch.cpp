@@ -8,6 +8,7 @@
 #include "logger/logger.h"
 #include "quellclient/client/client.h"
 #include "quellclient/messages/world_effect_messages.h"
+#include "quellclient/scene/receive_player_positions.h"
 #include "quellclient/social/friend_system.h"
 #include "quellmark/clientlib/error/quellmark_client_error.h"
 #include "quellmark/clientlib/javapal/radi_zeved.h"
@@ -188,6 +189,14 @@ bool OnSendPing(Client& client, SuperPacket& p) {
     return true;
 }
 
+// A player update is coded against the last one: one that does not decode
+// leaves the client's players out of step with the server for good, so the
+// connection goes (the decoder logged why).
+bool OnPlayerInfo(Client& client, SuperPacket& p) {
+    if (!ReceivePlayerPositions::GetPlayerInfo(client, p, int32_t(p.GetSize()))) client.SetLostConnectionPending();
+    return true;
+}
+
 bool OnClanChannelDelta(Client& client, SuperPacket& p) { return client.HandleClanChannelDelta(p); }
 // An NPC update that cannot be followed has dropped the connection and
 // logged why: nothing more to report for it.
@@ -248,7 +257,7 @@ const Entry kTypes[] = {
     {"LOGOUT", OnLogout, nullptr},  // 28
     {"zone message: enabled options of a ground object", OnZoneMessage<shared::ZoneProt::OBJ_ENABLED_OPS>, nullptr},  // 29
     {"CAM_MOVETO_CYCLES", nullptr, "camera messages"},  // 30
-    {"player update", nullptr, "player updates"},  // 31
+    {"player update", OnPlayerInfo, nullptr},  // 31
     {"IF_SETNPCHEAD", nullptr, "interface component messages"},  // 32
     {"IF_SETROTATESPEED", nullptr, "interface component messages"},  // 33
     {"friend-chat channel, full (variant 2)", nullptr, "friend-chat, clan and high-score messages"},  // 34

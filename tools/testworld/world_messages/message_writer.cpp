@@ -36,6 +36,11 @@ MessageWriter& MessageWriter::P4Alt3(uint32_t v) {
     return P1(int32_t(v >> 16)).P1(int32_t(v >> 24)).P1(int32_t(v)).P1(int32_t(v >> 8));
 }
 
+MessageWriter& MessageWriter::PBytes(const Bytes& bytes) {
+    for (const uint8_t b : bytes) P1(b);
+    return *this;
+}
+
 MessageWriter& MessageWriter::PSmart1or2(int32_t v) {
     if (v >= 0 && v < 128) return P1(v);
     return P2(v + 32768);

@@ -47,6 +47,8 @@ public:
     MessageWriter& PadTo(size_t size);
     // Zero-terminated; the text's bytes as they are.
     MessageWriter& PString(const std::string& text);
+    // Bytes as they are.
+    MessageWriter& PBytes(const Bytes& bytes);
 
     // Bit access from the next whole byte; bits most significant first.
     MessageWriter& BitStart();

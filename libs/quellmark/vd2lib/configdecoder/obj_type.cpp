@@ -1,4 +1,5 @@
 #include "quellmark/vd2lib/configdecoder/obj_type.h"
+#include "quellmark/vd2lib/configdecoder/obj_type_customisation.h"
 
 #include <utility>
 #include <vector>
@@ -303,9 +304,14 @@ shared_ptr<ObjType> ObjType::GetStackSizeAlt(const shared_ptr<ObjType>& obj, int
     return variant != -1 ? List(variant) : obj;
 }
 
-void ObjType::ApplyColours(dash3d::ModelUnlit& model) const {
-    for (size_t j = 0; j < m_recolSource.size(); ++j) model.Recolour(m_recolSource[j], m_recolDest[j]);
-    for (size_t j = 0; j < m_retexSource.size(); ++j) model.Retexture(m_retexSource[j], m_retexDest[j]);
+void ObjType::ApplyColours(dash3d::ModelUnlit& model) const { ApplyColours(model, m_recolDest, m_retexDest); }
+
+void ObjType::ApplyColours(dash3d::ModelUnlit& model, const Array<int16_t>& recolDest,
+                           const Array<int16_t>& retexDest) const {
+    const Array<int16_t>& recols = recolDest.size() == m_recolSource.size() ? recolDest : m_recolDest;
+    const Array<int16_t>& retexs = retexDest.size() == m_retexSource.size() ? retexDest : m_retexDest;
+    for (size_t j = 0; j < m_recolSource.size() && j < recols.size(); ++j) model.Recolour(m_recolSource[j], recols[j]);
+    for (size_t j = 0; j < m_retexSource.size() && j < retexs.size(); ++j) model.Retexture(m_retexSource[j], retexs[j]);
 }
 
 shared_ptr<dash3d::ModelUnlit> ObjType::LoadModel() const {
@@ -343,13 +349,16 @@ bool ObjType::CheckWearModel(int bodyType) const {
     return CheckWorn(m_pModels, m_manWear, m_manWear2, m_manWear3);
 }
 
-shared_ptr<dash3d::ModelUnlit> ObjType::GetWearModelNoCheck(int bodyType) const {
+shared_ptr<dash3d::ModelUnlit> ObjType::GetWearModelNoCheck(int bodyType, const ObjTypeCustomisation* custom) const {
     shared_ptr<dash3d::ModelUnlit> model = bodyType == 1 ? LoadWorn(m_pModels, m_womanWear, m_womanWear2, m_womanWear3)
                                                          : LoadWorn(m_pModels, m_manWear, m_manWear2, m_manWear3);
     if (!model) return {};
     if (bodyType == 0 && m_manWearOffsetY != 0) model->Translate(0, m_manWearOffsetY, 0);
     if (bodyType == 1 && m_womanWearOffsetY != 0) model->Translate(0, m_womanWearOffsetY, 0);
-    ApplyColours(*model);
+    if (custom != nullptr)
+        ApplyColours(*model, custom->m_recolDest, custom->m_retexDest);
+    else
+        ApplyColours(*model);
     return model;
 }
 

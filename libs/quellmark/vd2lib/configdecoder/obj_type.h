@@ -28,6 +28,7 @@ class PixfontGeneric;
 namespace tvk::quellmark::configdecoder {
 
 class ObjType;
+class ObjTypeCustomisation;
 
 // The object caches, built in this order and destroyed in the reverse.
 struct ObjStatics {
@@ -98,7 +99,11 @@ public:
     // Body type 1 is the woman's, any other the man's. The checks ask for
     // every model that is missing.
     bool CheckWearModel(int bodyType) const;
-    shared_ptr<dash3d::ModelUnlit> GetWearModelNoCheck(int bodyType) const;
+    // A player's customisation, when given, supplies the destination colours
+    // and textures in place of the record's (each list only where its length
+    // matches the record's sources).
+    shared_ptr<dash3d::ModelUnlit> GetWearModelNoCheck(int bodyType,
+                                                       const ObjTypeCustomisation* custom = nullptr) const;
     bool CheckHeadModel(int bodyType) const;
     shared_ptr<dash3d::ModelUnlit> GetHeadModelNoCheck(int bodyType) const;
 
@@ -182,6 +187,7 @@ private:
     // The stored model scaled, recoloured and retextured; empty when absent.
     shared_ptr<dash3d::ModelUnlit> LoadModel() const;
     void ApplyColours(dash3d::ModelUnlit& model) const;
+    void ApplyColours(dash3d::ModelUnlit& model, const Array<int16_t>& recolDest, const Array<int16_t>& retexDest) const;
     void ApplyMembersRule();
 };
 

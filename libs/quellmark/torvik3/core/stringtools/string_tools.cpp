@@ -3,6 +3,8 @@
 #include <cstdint>
 
 #include "core/assert.h"
+#include "quellmark/torvik3/core/utils/cp1252_tools.h"
+#include "tvl/string/text_conversion.h"
 
 namespace tvk::quellmark::core::stringtools::general {
 
@@ -65,6 +67,28 @@ std::string StringTools::Join(const std::string* strings, int first, int count) 
     out.reserve(length);
     for (int i = 0; i < count; ++i) out += strings[first + i];
     return out;
+}
+
+void StringTools::ForceCapitalisationOfWords(std::string& text) {
+    enum class State { CAPITALISE, LOWER, KEEP };
+    std::string cp1252 = ::tvk::stringtools::UTF8ToCP1252(StringView(text.data(), text.size()));
+    State state = State::CAPITALISE;
+    for (char& ch : cp1252) {
+        const uint8_t c = static_cast<uint8_t>(ch);
+        if (state == State::CAPITALISE) ch = static_cast<char>(CP1252Tools::ToUpper(c));
+        else if (state == State::LOWER) ch = static_cast<char>(CP1252Tools::ToLower(c));
+        if (CP1252Tools::IsAlpha(static_cast<char>(c))) {
+            state = State::LOWER;
+        } else if (c == ' ' || c == '\t' || c == '\n') {
+            if (state != State::CAPITALISE) state = State::KEEP;
+        } else if (c == '.' || c == '!' || c == '?') {
+            state = State::CAPITALISE;
+        } else {
+            state = State::KEEP;
+        }
+    }
+    text.clear();
+    ::tvk::stringtools::AppendCP1252AsUTF8(text, cp1252.data(), cp1252.size());
 }
 
 }  // namespace tvk::quellmark::core::stringtools::general

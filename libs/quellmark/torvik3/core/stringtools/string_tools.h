@@ -1,6 +1,7 @@
 #pragma once
-// Number parsing and printing of the classic engine's text: markup tag
-// values, script arguments, hitmark numbers. Parsers report failure and leave the output alone.
+// Number parsing and printing of the classic engine's text (markup tag
+// values, script arguments, hitmark numbers) and the capitalisation of chat.
+// Parsers report failure and leave the output alone.
 #include <string>
 
 #include "tvl/containers/array.h"
@@ -39,6 +40,12 @@ public:
     // The count strings from index first, one after the other with nothing
     // between; count 0 gives "".
     static std::string Join(const std::string* strings, int first, int count);
+
+    // Public chat as shown over heads: every sentence starts with a capital
+    // (after ".", "!" or "?" and the start), a letter that follows a letter
+    // is lower case, and the first letter of any other word keeps its case.
+    // Works on the code-page-1252 form of the UTF-8 text.
+    static void ForceCapitalisationOfWords(std::string& text);
 };
 
 }  // namespace tvk::quellmark::core::stringtools::general

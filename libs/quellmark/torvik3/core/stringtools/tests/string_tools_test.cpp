@@ -104,5 +104,27 @@ TEST(StringTools, JoinConcatenatesARangeWithoutSeparators) {
     EXPECT_EQ(StringTools::Join(parts, 2, 0), "");
 }
 
+TEST(StringTools, ForceCapitalisationOfWordsCases) {
+    struct Case {
+        std::string text, shown;
+    };
+    const Case cases[] = {
+        {"hello WORLD. bye", "Hello World. Bye"},
+        {"3RD place!  wow", "3Rd place!  Wow"},
+        {"", ""},
+        {"what?yes", "What?Yes"},
+        {"a\tb\nc", "A\tb\nc"},            // whitespace after a letter keeps the next case
+        {"  lead", "  Lead"},                  // whitespace at the start still capitalises
+        {"x-RAY @hOME", "X-Ray @home"},        // after other characters the first letter keeps its case
+        {"\xC3\xA9" "COLE \xC3\x89" "T\xC3\x89", "\xC3\x89" "cole \xC3\x89" "t\xC3\xA9"},  // accented letters of the code page
+    };
+    for (const Case& c : cases) {
+        std::string text = c.text;
+        StringTools::ForceCapitalisationOfWords(text);
+        EXPECT_EQ(text, c.shown) << c.text;
+    }
+}
+
+
 }  // namespace
 }  // namespace tvk::quellmark::core::stringtools::general
