@@ -337,8 +337,8 @@ void Client::ZoneLocMerge(const ZoneMessage& m, int32_t x, int32_t z) {
 }
 
 void Client::MergeLocIntoPlayer(const ZoneMessage&, int32_t, int32_t) {
-    // The player table that takes the merged model is not part of the client
-    // yet: without the player nothing happens.
+    // Players do not yet keep a merged location model (its timing, centre
+    // and covered tiles), so the message is decoded, checked and dropped.
 }
 
 void Client::ShowObject(int32_t x, int32_t z) {
