@@ -90,7 +90,8 @@ TEST(FixedFunctionTest, AssignmentReplacesAndDestroysTheOldCallable) {
     EXPECT_EQ(first.use_count(), 1);
     EXPECT_EQ(second.use_count(), 3);
     EXPECT_EQ(a(10), 12);
-    a = a;
+    const Function128& self = a;  // through a reference: the compiler would warn on a = a
+    a = self;
     EXPECT_EQ(a(10), 12);
     a = Function128();
     EXPECT_FALSE(a);

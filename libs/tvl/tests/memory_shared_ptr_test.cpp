@@ -80,7 +80,8 @@ TEST_F(SharedPtrTest, CopiesShareAndLastReleaseDestroysOnce) {
         EXPECT_TRUE(moved == p);
     }
     EXPECT_TRUE(p.unique());
-    p = p;  // self-assignment keeps the object
+    const auto& self = p;  // self-assignment keeps the object (through a reference: no warning)
+    p = self;
     EXPECT_EQ(Tracked::s_live.load(), 1);
     p.reset();
     EXPECT_FALSE(p);

@@ -61,7 +61,8 @@ TEST(FixedStringTest, CopyAndMoveKeepContents) {
         EXPECT_EQ(assigned, a);
         fixed_string<64> wider(a);
         EXPECT_EQ(wider, a);
-        assigned = assigned;  // self-assignment keeps it
+        const auto& self = assigned;  // self-assignment keeps it (through a reference: no warning)
+        assigned = self;
         EXPECT_EQ(assigned, a);
     }
 }
