@@ -43,6 +43,8 @@
 #include "quellclient/scene/map_spot_anim.h"
 #include "quellclient/sidebars/side_bars.h"
 #include "quellclient/sidebars/window_options.h"
+#include "quellmark/vd2lib/stockmarket/active_offers_reply.h"
+#include "quellmark/vd2lib/stockmarket/stock_player_offer.h"
 #include "quellmark/quellrendercore/render_state.h"
 #include "quellclient/telemetry/connection_telemetry.h"
 #include "quellclient/telemetry/endpoint_url_provider.h"
@@ -930,8 +932,15 @@ public:
     int32_t GetStockSlotTransmit() const { return m_stockSlotTransmit; }
     // Whether the server has active market offers for the player (the last
     // offers message had them), and the emptied slots.
-    bool HasActiveMarketOffers() const { return m_activeMarketOffers; }
-    void SetActiveMarketOffers(bool present) { m_activeMarketOffers = present; }
+    // The market's active offers the server last sent; none after a clear.
+    bool HasActiveMarketOffers() const { return m_activeMarketOffers != nullptr; }
+    const vd2lib::ActiveOffersReply* GetActiveMarketOffers() const { return m_activeMarketOffers.get(); }
+    void SetActiveMarketOffers(std::unique_ptr<vd2lib::ActiveOffersReply> offers) {
+        m_activeMarketOffers = std::move(offers);
+    }
+    // The player's own offers, one per market slot.
+    const vd2lib::StockPlayerOffer& GetStockSlot(int32_t slot) const { return m_stockSlots[size_t(slot)]; }
+    void SetStockSlot(int32_t slot, vd2lib::StockPlayerOffer offer) { m_stockSlots[size_t(slot)] = std::move(offer); }
     // Haptic feedback: presets 4 to 6 are raised to 4 + the strength option;
     // the call is handed to the application thread. Returns the preset used.
     int32_t Vibrate(int32_t preset);
@@ -1361,7 +1370,8 @@ private:
     int32_t m_minimapToggle = 0;
     int32_t m_stockOffersTransmit = 0;
     int32_t m_stockSlotTransmit = 0;
-    bool m_activeMarketOffers = false;
+    std::unique_ptr<vd2lib::ActiveOffersReply> m_activeMarketOffers;
+    std::array<vd2lib::StockPlayerOffer, size_t(STOCK_MARKET_SLOTS)> m_stockSlots {};
     int32_t m_hapticFeedbackStrength = 0;
     int32_t m_brightnessChanges = 0;
     float m_appliedGamma = -1.0f;  // without a toolkit: the last gamma applied

@@ -86,9 +86,13 @@ bool OnStockMarketOffers(Client& client, SuperPacket& p) {
         const int64_t serverTime = p.g8s();
         if (!p.Ok()) return false;
         client.SetServerTimeOffset(core::SafeTime::CurrentTimeMillis() - serverTime);
-        client.SetActiveMarketOffers(true);
+        // The offers fill the rest of the payload, in the client's format.
+        const uint64_t start = p.GetPos();
+        GamePacket offers(p.GetDataPtr() + start, size_t(p.GetSize() - start));
+        client.SetActiveMarketOffers(std::make_unique<vd2lib::ActiveOffersReply>(offers, true));
+        p.SetPos(p.GetSize());
     } else {
-        client.SetActiveMarketOffers(false);
+        client.SetActiveMarketOffers(nullptr);
     }
     client.StampStockOffersTransmit();
     return true;
@@ -100,7 +104,20 @@ bool OnStockMarketSlot(Client& client, SuperPacket& p) {
     if (!p.Ok()) return false;
     // Eight slots: any other is not the player's.
     if (slot >= Client::STOCK_MARKET_SLOTS) return true;
-    if (status == 0) p.SetPos(p.GetPos() + 18);
+    if (status == 0) {
+        client.SetStockSlot(slot, vd2lib::StockPlayerOffer());
+        p.SetPos(p.GetPos() + 18);
+    } else {
+        // The status byte is the offer's first.
+        p.SetPos(p.GetPos() - 1);
+        ErrorCapture errors(true);
+        const uint64_t start = p.GetPos();
+        GamePacket bytes(p.GetDataPtr() + start, size_t(p.GetSize() - start));
+        vd2lib::StockPlayerOffer offer(bytes, false, errors);
+        if (!bytes.Ok()) return false;
+        p.SetPos(start + bytes.GetPos());
+        client.SetStockSlot(slot, std::move(offer));
+    }
     client.StampStockSlotTransmit();
     return true;
 }
@@ -242,7 +259,7 @@ const Entry kTypes[] = {
     {"MINIMAP_TOGGLE", OnMinimapToggle, nullptr},  // 13
     {"MESSAGE_FRIENDCHANNEL", nullptr, "chat and social messages"},  // 14
     {"IF_SETMODEL", nullptr, "interface component messages"},  // 15
-    {"UPDATE_STOCKMARKET_OFFERS", OnStockMarketOffers, "the market offer records"},  // 16
+    {"UPDATE_STOCKMARKET_OFFERS", OnStockMarketOffers, nullptr},  // 16
     {"clan settings delta", nullptr, "friend-chat, clan and high-score messages"},  // 17
     {"UPDATE_RUN_ENERGY", nullptr, "variable, stat and inventory messages"},  // 18
     {"IF_SETOBJECT", nullptr, "interface component messages"},  // 19
@@ -324,7 +341,7 @@ const Entry kTypes[] = {
     {"MIDI_SONG_STOP", nullptr, "sound and music messages"},  // 95
     {"CAM_SHAKE", nullptr, "camera messages"},  // 96
     {"clan channel, full", OnClanChannelFull, nullptr},  // 97
-    {"UPDATE_STOCKMARKET_SLOT", OnStockMarketSlot, "the market offer records"},  // 98
+    {"UPDATE_STOCKMARKET_SLOT", OnStockMarketSlot, nullptr},  // 98
     {"CAM_FREECAM_KEY", nullptr, "camera messages"},  // 99
     {"MAP_ANIM_SPECIFIC", OnMapAnimSpecific, nullptr},  // 100
     {"MESSAGE_CLANCHANNEL_SYSTEM", nullptr, "chat and social messages"},  // 101

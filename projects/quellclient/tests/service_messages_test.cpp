@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "cachegen/market_record_encoder.h"
 #include "log_capture.h"
 #include "login_first_message.h"
 #include "quellclient/client/client.h"
@@ -147,7 +148,7 @@ TEST_F(ServiceMessagesTest, OnlyWebPagesOnTrustedHostsAreOpened) {
 }
 
 TEST_F(ServiceMessagesTest, MarketOffersStampEvenWhenCleared) {
-    client().SetActiveMarketOffers(true);
+    client().SetActiveMarketOffers(std::make_unique<vd2lib::ActiveOffersReply>());
     Run();  // one tick moves the interface cycle on
     Queue(16, {0});
     Run();
@@ -160,8 +161,54 @@ TEST_F(ServiceMessagesTest, MarketOffersStampEvenWhenCleared) {
     Queue(16, present.GetBytes());
     Run();
     EXPECT_TRUE(client().HasActiveMarketOffers());
+    EXPECT_EQ(client().GetActiveMarketOffers()->GetActiveOfferCount(), 0);
     EXPECT_NEAR(double(client().GetServerTimeOffset()), 5000.0, 1000.0);
     EXPECT_GT(client().GetStockOffersTransmit(), stamped);
+}
+
+TEST_F(ServiceMessagesTest, MarketOffersAndSlotsDecodeTheirRecords) {
+    Run();
+    const int64_t serverTime = core::SafeTime::CurrentTimeMillis();
+    MessageWriter present;
+    present.P1(1).P4(uint32_t(uint64_t(serverTime) >> 32)).P4(uint32_t(serverTime));
+    Bytes bytes = present.GetBytes();
+    const std::vector<cachegen::ClientActiveOffer> listed = {{"Seller", "", 3, serverTime - 60000, 120, 5},
+                                                             {"Other", "Old", 4, serverTime - 1000, 95, 2}};
+    const std::vector<uint8_t> offers = cachegen::EncodeActiveOffersClient(1511, 1, listed);
+    bytes.insert(bytes.end(), offers.begin(), offers.end());
+    Queue(16, bytes);
+
+    cachegen::MarketOfferRecord mine;
+    mine.typeStatus = 0x0A;  // selling, status 2
+    mine.item = 4151;
+    mine.price = 1000;
+    mine.added = 3;
+    mine.completed = 1;
+    mine.gold = 1000;
+    Bytes slot = {5};
+    const std::vector<uint8_t> offer = cachegen::EncodeMarketOffer(mine, false);
+    slot.insert(slot.end(), offer.begin(), offer.end());
+    ASSERT_EQ(slot.size(), 20u);
+    Queue(98, slot);
+    Run();
+
+    ASSERT_TRUE(client().HasActiveMarketOffers());
+    EXPECT_EQ(client().GetActiveMarketOffers()->GetActiveOfferCount(), 2);
+    const vd2lib::StockPlayerOffer& kept = client().GetStockSlot(5);
+    EXPECT_EQ(kept.GetOfferStatus(), 2);
+    EXPECT_EQ(kept.GetOfferType(), 1);
+    EXPECT_EQ(kept.GetItem(), 4151);
+    EXPECT_EQ(kept.GetPrice(), 1000);
+    EXPECT_EQ(kept.GetAddedCount(), 3);
+    EXPECT_EQ(kept.GetCompletedCount(), 1);
+
+    // An emptied slot forgets its offer.
+    Bytes emptied(20, 0);
+    emptied[0] = 5;
+    Queue(98, emptied);
+    Run();
+    EXPECT_EQ(client().GetStockSlot(5).GetItem(), 0);
+    EXPECT_EQ(client().GetMainState(), STATE_GAME);
 }
 
 TEST_F(ServiceMessagesTest, MarketSlotBeyondTheEighthIsIgnored) {
