@@ -37,6 +37,7 @@ void Client::DestroyPlayer(int32_t index) {
         player->ClearScriptedOverlays();
     }
     m_players[size_t(index)].reset();
+    if (index == m_localPlayerIndex) m_localPlayer.reset();
 }
 
 void Client::ResetPlayers() {

@@ -7,20 +7,6 @@
 
 namespace tvk::quellmark {
 
-namespace {
-
-// The classic movement's masks of the tile stepped into, by direction.
-constexpr int32_t BLOCK_EAST = 0x12C0180;
-constexpr int32_t BLOCK_WEST = 0x12C0108;
-constexpr int32_t BLOCK_NORTH = 0x12C0120;
-constexpr int32_t BLOCK_SOUTH = 0x12C0102;
-constexpr int32_t BLOCK_NORTHEAST = 0x12C01E0;
-constexpr int32_t BLOCK_SOUTHEAST = 0x12C0183;
-constexpr int32_t BLOCK_NORTHWEST = 0x12C0138;
-constexpr int32_t BLOCK_SOUTHWEST = 0x12C010E;
-
-}  // namespace
-
 RouteHighlighter::RouteHighlighter(highlight::HighlightManager& manager) : m_highlightManager(manager) {
     m_highlightManager.ConfigureChannel(highlight::TILE, int32_t(m_channel), 0xFFFF, m_outlineWidth, m_fillAlpha,
                                         dash3d::EntityHighlight::TILE_OUTLINE | dash3d::EntityHighlight::TILE_FILL);
@@ -51,23 +37,23 @@ void RouteHighlighter::HighlightRoute(int32_t toX, int32_t toZ, int32_t x, int32
         // The diagonal tests read the straight neighbour of the tile before
         // the x step and the corner tile, as the movement does.
         const int32_t fromX = x;
-        if (x < toX && (flags(x + 1, z) & BLOCK_EAST) == 0) {
+        if (x < toX && (flags(x + 1, z) & movement::CollisionMap::BLOCK_MOVE_EAST) == 0) {
             ++x;
-            if (z < toZ && (flags(fromX, z + 1) & BLOCK_NORTH) == 0 && (flags(fromX + 1, z + 1) & BLOCK_NORTHEAST) == 0)
+            if (z < toZ && (flags(fromX, z + 1) & movement::CollisionMap::BLOCK_MOVE_NORTH) == 0 && (flags(fromX + 1, z + 1) & movement::CollisionMap::BLOCK_MOVE_NORTHEAST) == 0)
                 ++z;
-            else if (z > toZ && (flags(fromX, z - 1) & BLOCK_SOUTH) == 0 &&
-                     (flags(fromX + 1, z - 1) & BLOCK_SOUTHEAST) == 0)
+            else if (z > toZ && (flags(fromX, z - 1) & movement::CollisionMap::BLOCK_MOVE_SOUTH) == 0 &&
+                     (flags(fromX + 1, z - 1) & movement::CollisionMap::BLOCK_MOVE_SOUTHEAST) == 0)
                 --z;
-        } else if (x > toX && (flags(x - 1, z) & BLOCK_WEST) == 0) {
+        } else if (x > toX && (flags(x - 1, z) & movement::CollisionMap::BLOCK_MOVE_WEST) == 0) {
             --x;
-            if (z < toZ && (flags(fromX, z + 1) & BLOCK_NORTH) == 0 && (flags(fromX - 1, z + 1) & BLOCK_NORTHWEST) == 0)
+            if (z < toZ && (flags(fromX, z + 1) & movement::CollisionMap::BLOCK_MOVE_NORTH) == 0 && (flags(fromX - 1, z + 1) & movement::CollisionMap::BLOCK_MOVE_NORTHWEST) == 0)
                 ++z;
-            else if (z > toZ && (flags(fromX, z - 1) & BLOCK_SOUTH) == 0 &&
-                     (flags(fromX - 1, z - 1) & BLOCK_SOUTHWEST) == 0)
+            else if (z > toZ && (flags(fromX, z - 1) & movement::CollisionMap::BLOCK_MOVE_SOUTH) == 0 &&
+                     (flags(fromX - 1, z - 1) & movement::CollisionMap::BLOCK_MOVE_SOUTHWEST) == 0)
                 --z;
-        } else if (z < toZ && (flags(x, z + 1) & BLOCK_NORTH) == 0) {
+        } else if (z < toZ && (flags(x, z + 1) & movement::CollisionMap::BLOCK_MOVE_NORTH) == 0) {
             ++z;
-        } else if (z > toZ && (flags(x, z - 1) & BLOCK_SOUTH) == 0) {
+        } else if (z > toZ && (flags(x, z - 1) & movement::CollisionMap::BLOCK_MOVE_SOUTH) == 0) {
             --z;
         } else {
             ClearRoute();

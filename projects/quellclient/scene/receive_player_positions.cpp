@@ -81,12 +81,18 @@ void ReceivePlayerPositions::Reset() {
 bool ReceivePlayerPositions::GetPlayerInfo(Client& client, SuperPacket& packet, int32_t size) {
     const uint64_t start = packet.GetPos();
     m_extendCo = 0;
-    if (!GetPlayerPositions(client, packet)) return false;
-    if (!GetPlayerPositionsExtended(client, packet)) return false;
+    // A failed update fires none of its triggers, now or with a later one.
+    const auto fail = [] {
+        m_newVisIDs.clear();
+        m_updatedRouteIDs.clear();
+        return false;
+    };
+    if (!GetPlayerPositions(client, packet)) return fail();
+    if (!GetPlayerPositionsExtended(client, packet)) return fail();
     const uint64_t read = packet.GetPos() - start;
     if (!packet.Ok() || read != uint64_t(size)) {
         LOG_ERROR("Did not consume the correct number of bytes! %d expected, %d actual", size, int32_t(read));
-        return false;
+        return fail();
     }
     for (const int32_t index : m_newVisIDs) RunTrigger(ClientTriggerType::PLAYER_ADDED, index);
     m_newVisIDs.clear();
@@ -227,14 +233,20 @@ bool ReceivePlayerPositions::GetHighResPlayerPosition(Client& client, SuperPacke
 }
 
 bool ReceivePlayerPositions::GetLowResPlayerPosition(Client& client, SuperPacket& packet, int32_t index,
-                                                     bool& added) {
+                                                     bool& added, bool nested) {
     added = false;
     int32_t& position = m_lowResPosition[size_t(index)];
     const uint32_t type = packet.gBit(2);
     if (type == 0) {
         if (packet.gBit(1) == 1) {
+            // Only one level of nesting can be meant; deeper ones would let a
+            // message recurse without bound.
+            if (nested) {
+                LOG_ERROR("high res player when expecting low res");
+                return false;
+            }
             bool inner = false;
-            if (!GetLowResPlayerPosition(client, packet, index, inner)) return false;
+            if (!GetLowResPlayerPosition(client, packet, index, inner, true)) return false;
             if (inner) {
                 LOG_ERROR("high res player when expecting low res");
                 return false;

@@ -53,7 +53,10 @@ private:
     static bool GetPlayerPositions(Client& client, core::SuperPacket& packet);
     static bool GetHighResPlayerPosition(Client& client, core::SuperPacket& packet, int32_t index);
     // added: the player came into high resolution.
-    static bool GetLowResPlayerPosition(Client& client, core::SuperPacket& packet, int32_t index, bool& added);
+    // nested: read from inside another low-resolution entry, which may not
+    // nest again.
+    static bool GetLowResPlayerPosition(Client& client, core::SuperPacket& packet, int32_t index, bool& added,
+                                        bool nested = false);
     static int32_t ReadStationary(core::SuperPacket& packet);
     static bool GetPlayerPositionsExtended(Client& client, core::SuperPacket& packet);
     static void DecodeExtend(Client& client, core::SuperPacket& packet, int32_t index, ClientPlayer& player,

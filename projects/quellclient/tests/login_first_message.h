@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "quellmark/torvik3/core/bytepacking/super_packet.h"
 #include "testworld/world_messages/player_messages.h"
+#include "testworld/world_messages/zone_messages.h"
 
 namespace tvk::test {
 
@@ -17,12 +17,7 @@ inline constexpr int kLoginPlayerZ = 3200;
 
 // The rebuild that follows the placement.
 inline std::vector<uint8_t> RebuildPart() {
-    quellmark::core::SuperPacket p(uint64_t(6 + 4 * 16));
-    p.p2(400);
-    p.p2_alt3(400);
-    p.p2(4);
-    for (int k = 0; k < 4 * 4; ++k) p.p4(uint32_t(k));
-    return std::vector<uint8_t>(p.GetDataPtr(), p.GetDataPtr() + p.GetPos());
+    return testworld::zone::Rebuild(400, 400, {{0, 1, 2, 3}, {4, 5, 6, 7}, {8, 9, 10, 11}, {12, 13, 14, 15}});
 }
 
 inline std::vector<uint8_t> RebuildPayload() {
