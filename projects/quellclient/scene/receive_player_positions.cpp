@@ -303,6 +303,9 @@ bool ReceivePlayerPositions::GetAbsolutePlayerPositions(Client& client, SuperPac
         LOG_ERROR("The local player index %d is not a player index", local);
         return false;
     }
+    // Everybody else starts in low resolution: players kept from before a
+    // reconnection would contradict that and stop the next update.
+    client.ResetPlayers();
     packet.GBitStart();
     const uint32_t v = packet.gBit(30);
     ClientPlayer& player = client.CreatePlayer(local);

@@ -153,6 +153,17 @@ TEST_F(PlayerUpdateTest, LoginPlacesTheLocalPlayerAloneInHighResolution) {
     EXPECT_EQ(m_engine->m_runs[0].player, kLocal);
 }
 
+TEST_F(PlayerUpdateTest, AReconnectionPlacesEverybodyElseInLowResolutionAgain) {
+    ASSERT_TRUE(Apply({}));
+    AddOther(52, 41, WithLook("Ann"));
+    core::SuperPacket again = Message(m_encoder.AbsolutePositions(kLocal, 0, kBase + 50, kBase + 40));
+    ASSERT_TRUE(ReceivePlayerPositions::GetAbsolutePlayerPositions(client(), again));
+    EXPECT_EQ(client().GetPlayer(kOther), nullptr);
+    ASSERT_NE(client().GetLocalPlayer(), nullptr);
+    // The other player can be added again by the next update.
+    AddOther(52, 41, WithLook("Ann"));
+}
+
 TEST_F(PlayerUpdateTest, PlayerThatLeavesAndReturnsKeepsItsAppearance) {
     ASSERT_TRUE(Apply({}));
     m_engine->m_runs.clear();
