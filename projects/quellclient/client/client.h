@@ -290,6 +290,7 @@ public:
     int32_t GetTermsAndPrivacyVersion() const { return m_termsAndPrivacyVersion; }
     const std::string& GetAuthServiceUrl() const { return m_authServiceUrl; }
     int32_t GetLoadStage() const { return m_loadStage; }
+    void SetLoadStageForTesting(int32_t stage) { m_loadStage = stage; }
     torvik3::CaskLoader* GetCaskLoader() const { return m_caskLoader.get(); }
     void SetModeWhereForTesting(int32_t id) { m_modeWhere = id; }
     void SetWorldFlagsForTesting(int32_t flags) { m_worldFlags = flags; }

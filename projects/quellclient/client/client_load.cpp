@@ -9,7 +9,9 @@
 #include "quellclient/client/client.h"
 #include "quellclient/clientvars/client_var_values.h"
 #include "quellclient/fonts/font_loader.h"
+#include "quellclient/options/device_options.h"
 #include "quellclient/script/client_script.h"
+#include "quellclient/titlescreen/game_world.h"
 #include "quellclient/titlescreen/title_screen.h"
 #include "quellmark/torvik3/cask/cask_loader.h"
 #include "quellmark/torvik3/graphics/sprites/pixloader.h"
@@ -395,11 +397,20 @@ void Client::MainLoad() {
             Show("Loaded world map", 100);
             m_loadStage = 14;
             break;
-        case 14:
-            // No remembered world is looked up outside the live environment;
-            // the live look-up needs the world list and device options.
+        case 14: {
+            // A player who has logged in before comes back to the world they
+            // chose as default, or else to the one they were last on. Only the
+            // live environment has a world list to look them up in.
+            const option::DeviceOptions* options = GetDeviceOptions();
+            if (m_modeWhere == int32_t(ModeWhere::LIVE.id) && options != nullptr && options->GetLastWorldId() != 0) {
+                if (!GameWorld::ListFetch()) break;
+                const GameWorld* world = GameWorld::GetByID(options->GetDefaultWorldId());
+                if (world == nullptr) world = GameWorld::GetByID(options->GetLastWorldId());
+                if (world != nullptr) TitleScreen::SwitchToWorld(*world);
+            }
             m_loadStage = 15;
             break;
+        }
         default: break;
     }
     if (m_loadStage == 15) SetMainState(STATE_TITLESCREEN);

@@ -15,6 +15,7 @@
 #include "quellclient/titlescreen/game_world.h"
 #include "quellclient/titlescreen/title_screen.h"
 #include "quellclient/titlescreen/titlescreen_input_handler.h"
+#include "quellmark/clientlib/app/application_context.h"
 #include "quellmark/torvik3/graphics/canvas/vyr_pix2d.h"
 #include "quellmark/torvik3/jstring/tests/test_font.h"
 #include "testworld/world.h"
@@ -45,6 +46,15 @@ void InstallWorlds(const std::vector<ListedWorld>& worlds) {
     GameWorld::InstallList(std::move(list));
     GameWorld::ListReorder(0, 1);
 }
+
+// Keeps what the client stores on the device; the desktop's own context
+// stores nothing.
+class PreferenceContext : public DesktopApplicationContext {
+public:
+    using DesktopApplicationContext::DesktopApplicationContext;
+    void StorePreferenceOnDevice(const std::string& key, int value) override { stored.emplace_back(key, value); }
+    std::vector<std::pair<std::string, int>> stored;
+};
 
 class WorldSwitcherTest : public ::testing::Test {
 protected:
@@ -350,6 +360,68 @@ TEST_F(WorldSwitcherTest, EnterOpensOnceTheDownloadInstallsAList) {
     EXPECT_EQ(GameWorld::GetCount(), 0);
     Render();  // the empty switcher
     EXPECT_EQ(TitleScreen::m_slLastWorld, -1);
+}
+
+TEST_F(WorldSwitcherTest, MembershipIsRememberedOnTheDeviceOnlyWhenItChanges) {
+    auto context = tvk::make_shared<PreferenceContext>(m_app->GetSteamSDK());
+    client().SetApplicationContext(context);
+    client().SetMembersWorld(false);
+    GameWorld w;
+    w.m_id = 7;
+    w.m_flags = 0x1;
+    TitleScreen::SwitchToWorld(w);
+    TitleScreen::SwitchToWorld(w);  // no change the second time
+    w.m_flags = 0;
+    TitleScreen::SwitchToWorld(w);
+    const std::vector<std::pair<std::string, int>> expected = {{ApplicationContext::MEMBERS_PREFERENCE_KEY, 1},
+                                                               {ApplicationContext::MEMBERS_PREFERENCE_KEY, 0}};
+    EXPECT_EQ(context->stored, expected);
+}
+
+// The loading stage that returns a player to the world they chose: the
+// default world first, else the last one, and only in the live environment.
+struct RememberedWorldCase {
+    int32_t where;
+    int32_t lastWorld;
+    int32_t defaultWorld;
+    int32_t expectedWorld;  // -1: the client's world is left alone
+    bool fetches;
+};
+
+TEST_F(WorldSwitcherTest, LoadingReturnsToTheRememberedWorldInTheLiveEnvironment) {
+    const RememberedWorldCase cases[] = {
+        {int32_t(ModeWhere::LIVE.id), 5, -1, 5, true},
+        {int32_t(ModeWhere::LIVE.id), 5, 9, 9, true},
+        {int32_t(ModeWhere::LIVE.id), 5, 44, 5, true},  // a default world no longer listed
+        {int32_t(ModeWhere::LIVE.id), 77, -1, -1, true},  // nothing listed to return to
+        {int32_t(ModeWhere::LIVE.id), 0, 9, -1, false},  // never logged in
+        {int32_t(ModeWhere::LOCAL.id), 5, 9, -1, false},
+    };
+    testworld::World world({}, nullptr);
+    ASSERT_TRUE(world.IsRunning());
+    ListedWorld five, nine;
+    five.id = 5;
+    five.host = "w5.example";
+    nine.id = 9;
+    nine.host = "w9.example";
+    world.SetWorldList({five, nine});
+    for (const RememberedWorldCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "last " << c.lastWorld << " default " << c.defaultWorld);
+        GameWorld::Reset();
+        GameWorld::SetListUrl(world.WorldListUrl());
+        client().SetModeWhereForTesting(c.where);
+        client().SetWorldId(-1);
+        client().GetDeviceOptions()->SetLastWorldId(c.lastWorld);
+        client().GetDeviceOptions()->SetDefaultWorldId(c.defaultWorld);
+        client().SetLoadStageForTesting(14);
+        ASSERT_TRUE(test::WaitFor([&] {
+            client().MainLoad();
+            return client().GetLoadStage() == 15;
+        }));
+        EXPECT_EQ(GameWorld::GetCount(), c.fetches ? 2 : 0);
+        EXPECT_EQ(client().GetWorldId(), c.expectedWorld);
+        if (c.expectedWorld > 0) EXPECT_EQ(client().GetWorldAddress().rfind("w" + std::to_string(c.expectedWorld), 0), 0u);
+    }
 }
 
 }  // namespace

@@ -146,6 +146,12 @@ void TitleScreen::SwitchToWorld(const GameWorld& world) {
     if (world.IsMembers() != client->IsMembersWorld()) {
         client->SetMembersWorld(world.IsMembers());
         configdecoder::ObjType::SwitchMembers(world.IsMembers());
+        if (shared_ptr<ApplicationContext> context = client->GetApplicationContext())
+            context->StorePreferenceOnDevice(ApplicationContext::MEMBERS_PREFERENCE_KEY, world.IsMembers() ? 1 : 0);
+    }
+    // The logo follows the world's mode (seasonal, speed-running and the rest).
+    if (int32_t(world.m_flags) != client->GetWorldFlags()) {
+        if (torvik3::Cask* sprites = client->GetArchive(8)) SetLogo(*sprites, int32_t(world.m_flags));
     }
     client->SetGameHost(world.m_host);
     client->SetWorldId(world.m_id);
