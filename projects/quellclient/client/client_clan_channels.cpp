@@ -1,6 +1,8 @@
 // The server's clan channel and clan settings messages on the client's four
 // slots and the record kept apart, and the requests for a whole record when
 // a delta cannot be applied.
+#include <memory>
+
 #include "logger/logger.h"
 #include "quellclient/client/client.h"
 #include "quellclient/client/client_message_sink.h"
@@ -29,6 +31,21 @@ void FollowDelta(Record* record, const Delta& delta, Client& client, bool (Clien
         apply(*record);
 }
 
+// A full message after its slot: the slot alone drops the held record,
+// otherwise the record decoded from the rest replaces it. False, the held
+// record kept, when the record does not decode.
+template <class Record>
+bool ReplaceOrReset(core::SuperPacket& packet, std::shared_ptr<Record>& held) {
+    if (packet.GetPos() == packet.GetSize()) {
+        held.reset();
+        return true;
+    }
+    auto record = std::make_shared<Record>();
+    if (!record->Decode(packet)) return false;
+    held = std::move(record);
+    return true;
+}
+
 bool SendFullRequest(Client& client, int32_t type, int32_t slot, const char* text) {
     if (client.GetServerMajorVersion() < FULL_REQUEST_MIN_SERVER_VERSION) return false;
     ClientMessageSink* const sink = client.GetClientMessageSink();
@@ -49,17 +66,13 @@ bool Client::HandleClanChannelFull(core::SuperPacket& packet) {
     if (slot >= CLAN_SLOTS) return true;
     std::shared_ptr<vd2lib::social::ClanChannel>& held =
         slot < 0 ? m_negativeSlotClanChannel : m_clanChannels[static_cast<size_t>(slot)];
-    if (packet.GetPos() == packet.GetSize()) {
-        if (m_traceProtocol) LOG_INFO("Received ClanChannel RESET - affinitySlot: %i", slot);
-        held.reset();
-        return true;
-    }
-    auto channel = std::make_shared<vd2lib::social::ClanChannel>();
-    if (!channel->Decode(packet)) return false;
-    held = std::move(channel);
-    if (m_traceProtocol)
+    if (!ReplaceOrReset(packet, held)) return false;
+    if (!m_traceProtocol) return true;
+    if (held)
         LOG_INFO("ClanChannel affinitySlot %i received and set - updateNum: %lld", slot,
                  static_cast<long long>(held->m_updateNum));
+    else
+        LOG_INFO("Received ClanChannel RESET - affinitySlot: %i", slot);
     return true;
 }
 
@@ -95,15 +108,8 @@ bool Client::HandleClanSettingsFull(core::SuperPacket& packet) {
     if (slot >= CLAN_SLOTS) return true;
     std::shared_ptr<vd2lib::social::ClanSettings>& held =
         slot < 0 ? m_negativeSlotClanSettings : m_clanSettings[static_cast<size_t>(slot)];
-    if (packet.GetPos() == packet.GetSize()) {
-        if (m_traceProtocol) LOG_INFO("Received ClanSettings RESET - affinitySlot: %i", slot);
-        held.reset();
-        return true;
-    }
-    auto settings = std::make_shared<vd2lib::social::ClanSettings>();
-    if (!settings->Decode(packet)) return false;
-    held = std::move(settings);
-    if (m_traceProtocol)
+    if (!ReplaceOrReset(packet, held)) return false;
+    if (m_traceProtocol && held)
         LOG_INFO("ClanRecord affinitySlot %i received and set - updateNum: %i", slot, held->m_updateNum);
     return true;
 }

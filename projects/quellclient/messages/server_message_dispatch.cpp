@@ -169,20 +169,29 @@ bool OnFriendListConnecting(Client& client, SuperPacket&) {
 }
 
 // The list updates keep the entries read before a bad one; the rest of the
-// message is dropped.
-bool OnUpdateFriendList(Client& client, SuperPacket& p) {
-    ErrorCapture errors(false);
-    client.GetFriendSystem().ProcessFriendListUpdate(p, p.GetSize(), errors);
-    client.NotifyFriendSystemUpdate();
+// message is dropped with the reason logged, and only an update read to its
+// end tells the interface scripts.
+bool ListUpdateRead(const SuperPacket& p, const ErrorCapture& errors) {
+    if (errors.IsRaised() && !errors.Messages().empty())
+        LOG_WARN("social list update stopped: %s", errors.Messages().front().c_str());
     return p.Ok() && !errors.IsRaised();
 }
 
+bool OnUpdateFriendList(Client& client, SuperPacket& p) {
+    ErrorCapture errors(true);
+    client.GetFriendSystem().ProcessFriendListUpdate(p, p.GetSize(), errors);
+    if (!ListUpdateRead(p, errors)) return false;
+    client.NotifyFriendSystemUpdate();
+    return true;
+}
+
 bool OnUpdateIgnoreList(Client& client, SuperPacket& p) {
-    ErrorCapture errors(false);
+    ErrorCapture errors(true);
     client.GetFriendSystem().GetIgnores().ProcessUpdate(p, p.GetSize(), errors);
     client.ResetPlayerIgnoreIndicators();
+    if (!ListUpdateRead(p, errors)) return false;
     client.NotifyFriendSystemUpdate();
-    return p.Ok() && !errors.IsRaised();
+    return true;
 }
 
 bool OnCamSetMode(Client& client, SuperPacket& p) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "in_game_client.h"
+#include "log_capture.h"
 #include "quellclient/chat/chat_history.h"
 #include "quellclient/social/friend_system.h"
 #include "testworld/world_messages/message_writer.h"
@@ -246,6 +247,26 @@ TEST_F(ChatMessagesTest, PlayerOptionsOneToEight) {
     EXPECT_EQ(ops.GetText(0), "");
     ASSERT_TRUE(Dispatch(so::SET_PLAYER_OP, so::SetPlayerOp(8, "nulls", 0)));
     EXPECT_EQ(ops.GetText(7), "nulls");
+}
+
+TEST_F(ChatMessagesTest, OnlyAListUpdateReadToItsEndTellsTheScripts) {
+    using testworld::MessageWriter;
+    client().SetInterfaceLoopCycleForTesting(10);
+    // Ignore entries: the second has no name, which stops the update.
+    const Bytes bad = MessageWriter().P1(0).PString("Eve").PString("").PString("")
+                          .P1(0).PString("").PString("").PString("").GetBytes();
+    test::LogCapture log;
+    EXPECT_TRUE(Dispatch(90, bad));
+    EXPECT_TRUE(client().GetFriendSystem().IsIgnored("Eve"));  // kept as far as it was read
+    EXPECT_NE(client().GetFriendListTransmitCycle(), 10);
+    EXPECT_TRUE(log.Contains("social list update stopped: Name is not valid"));
+    client().SetInterfaceLoopCycleForTesting(11);
+    ASSERT_TRUE(Dispatch(90, MessageWriter().P1(0).PString("Mallory").PString("").PString("").GetBytes()));
+    EXPECT_EQ(client().GetFriendListTransmitCycle(), 11);
+    client().SetInterfaceLoopCycleForTesting(12);
+    ASSERT_TRUE(Dispatch(20, {}));
+    EXPECT_EQ(client().GetFriendSystem().GetState(), FriendSystem::STATE_CONNECTING);
+    EXPECT_EQ(client().GetFriendListTransmitCycle(), 12);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "in_game_client.h"
+#include "log_capture.h"
 #include "world_login.h"
 #include "quellclient/titlescreen/title_screen.h"
 #include "quellmark/vd2lib/social/clan_channel.h"
@@ -139,6 +140,20 @@ TEST_F(ClanMessagesTest, FriendChatNameListedTwiceMakesOneRecordAndReadsOn) {
     EXPECT_EQ(FriendChatNames(), (std::vector<std::string> {"Alice", "Bob"}));
     EXPECT_EQ(FriendChat()->GetPlayerBySlot(0)->m_world, 301);
     EXPECT_EQ(FriendChat()->GetPlayerBySlot(1)->m_worldText, "B");
+}
+
+TEST_F(ClanMessagesTest, AFriendChatOfMoreThan500UsersKeepsTheFirst500) {
+    std::vector<so::FriendChatUser> users;
+    for (int i = 0; i < 502; ++i) users.push_back({"user" + std::to_string(i), 301, 0, "W"});
+    ASSERT_TRUE(Dispatch(so::FRIENDCHAT_FULL_V2, so::FriendChatFullUpdate(Channel(users), 2)));
+    const std::vector<std::string> names = FriendChatNames();
+    ASSERT_EQ(names.size(), 500u);
+    EXPECT_EQ(names.back(), "user499");
+    // A join finds no room either; a change of one listed still applies.
+    ASSERT_TRUE(Dispatch(so::FRIENDCHAT_USER, so::FriendChatUserUpdate({"late", 301, 0, "W"})));
+    ASSERT_TRUE(Dispatch(so::FRIENDCHAT_USER, so::FriendChatUserUpdate({"user7", 309, 0, "W"})));
+    EXPECT_EQ(FriendChatNames().size(), 500u);
+    EXPECT_EQ(FriendChat()->GetPlayerBySlot(7)->m_world, 309);
 }
 
 TEST_F(ClanMessagesTest, AnEmptyFriendChatUpdateLeavesTheChannel) {
@@ -325,6 +340,19 @@ TEST_F(ClanMessagesTest, AClanDeltaThatDoesNotDecodeChangesNothing) {
     EXPECT_EQ(client().GetClanSettings(0)->m_clanName, "Clan");
     EXPECT_EQ(client().GetClanSettings(0)->m_updateNum, 8);
     EXPECT_TRUE(SentRequests().empty());
+}
+
+TEST_F(ClanMessagesTest, TheProtocolTraceNamesClanRecordsSetAndReset) {
+    client().SetTraceProtocol(true);
+    ::tvk::test::LogCapture log;
+    HoldChannel(1, 9);
+    HoldSettings(2, 4);
+    ASSERT_TRUE(Dispatch(so::CLAN_CHANNEL_DELTA, so::ClanChannelDeltaAddUser(1, 77, 9, "Dave", 302, -1)));
+    ASSERT_TRUE(Dispatch(so::CLAN_CHANNEL_FULL, so::ClanReset(1)));
+    EXPECT_TRUE(log.Contains("ClanChannel affinitySlot 1 received and set - updateNum: 9"));
+    EXPECT_TRUE(log.Contains("ClanRecord affinitySlot 2 received and set - updateNum: 4"));
+    EXPECT_TRUE(log.Contains("Clan Name: Clan"));
+    EXPECT_TRUE(log.Contains("Received ClanChannel RESET - affinitySlot: 1"));
 }
 
 // After a login the test world's game server sends a clan channel and a
