@@ -170,7 +170,8 @@ bool OnSetPlayerOp(Client& client, SuperPacket& p) {
     const int32_t flag = p.g1_alt1();
     const int32_t option = p.g1_alt3();
     if (!p.Ok()) return false;
-    client.GetPlayerOpChoices().UpdatePlayerOpChoice(option, text, flag == 0);
+    // A flag byte of 0 lists the option below the plain ones.
+    client.GetPlayerOpChoices().UpdatePlayerOpChoice(option, text, flag != 0);
     return true;
 }
 

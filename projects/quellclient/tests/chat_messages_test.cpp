@@ -232,21 +232,25 @@ TEST_F(ChatMessagesTest, PlayerOptionsOneToEight) {
     ASSERT_TRUE(Dispatch(so::SET_PLAYER_OP, so::SetPlayerOp(1, "Follow", 0)));
     ASSERT_TRUE(Dispatch(so::SET_PLAYER_OP, so::SetPlayerOp(8, "Trade with", 1)));
     EXPECT_EQ(ops.GetText(0), "Follow");
-    EXPECT_FALSE(ops.IsLowPriority(0));
+    EXPECT_TRUE(ops.IsLowPriority(0));  // flag byte 0
     EXPECT_EQ(ops.GetText(7), "Trade with");
-    EXPECT_TRUE(ops.IsLowPriority(7));
+    EXPECT_FALSE(ops.IsLowPriority(7));
     // Options 0 and 9 change nothing.
     ASSERT_TRUE(Dispatch(so::SET_PLAYER_OP, so::SetPlayerOp(9, "Attack", 0)));
     ASSERT_TRUE(Dispatch(so::SET_PLAYER_OP, so::SetPlayerOp(0, "Attack", 0)));
     for (int32_t i = 0; i < minimenu::PlayerOpChoices::COUNT; ++i) {
         EXPECT_NE(ops.GetText(i), "Attack") << i;
-        EXPECT_EQ(ops.IsLowPriority(i), i == 7) << i;
+        EXPECT_EQ(ops.IsLowPriority(i), i == 0) << i;
     }
     // "null" in any case empties the option.
     ASSERT_TRUE(Dispatch(so::SET_PLAYER_OP, so::SetPlayerOp(1, "NuLL", 0)));
     EXPECT_EQ(ops.GetText(0), "");
     ASSERT_TRUE(Dispatch(so::SET_PLAYER_OP, so::SetPlayerOp(8, "nulls", 0)));
     EXPECT_EQ(ops.GetText(7), "nulls");
+    // A new login starts without them.
+    client().LoginDone();
+    EXPECT_EQ(ops.GetText(7), "");
+    EXPECT_FALSE(ops.IsLowPriority(7));
 }
 
 TEST_F(ChatMessagesTest, OnlyAListUpdateReadToItsEndTellsTheScripts) {
