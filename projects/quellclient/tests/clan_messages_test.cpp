@@ -107,6 +107,17 @@ TEST_F(ClanMessagesTest, FriendChatFullUpdateListsItsUsers) {
     EXPECT_TRUE(client().IsFriendChatChanged());
 }
 
+TEST_F(ClanMessagesTest, TheLocalPlayersOwnRankFollowsItsEntry) {
+    client().SetLocalPlayerDisplayName("Me Myself");
+    ASSERT_TRUE(Dispatch(so::FRIENDCHAT_FULL_V2, so::FriendChatFullUpdate(
+        Channel({{"Alice", 301, 2, "A"}, {"me myself", 301, 4, "A"}}), 2)));
+    EXPECT_EQ(FriendChat()->m_localPlayerRank, 4);
+    ASSERT_TRUE(Dispatch(so::FRIENDCHAT_USER, so::FriendChatUserUpdate({"Me Myself", 301, 6, "A"})));
+    EXPECT_EQ(FriendChat()->m_localPlayerRank, 6);
+    ASSERT_TRUE(Dispatch(so::FRIENDCHAT_USER, so::FriendChatUserUpdate({"Alice", 301, 1, "A"})));
+    EXPECT_EQ(FriendChat()->m_localPlayerRank, 6);
+}
+
 TEST_F(ClanMessagesTest, FriendChatUpdatesWithoutAListKeepTheUsers) {
     // Version 1 says "no list" with 255, version 2 with a smart of 0; a
     // smart of 1 is an empty list.
