@@ -40,6 +40,7 @@
 #include "testworld/world_messages/zone_messages.h"
 #include "testworld/world_messages/effects_messages.h"
 #include "testworld/world_messages/player_messages.h"
+#include "testworld/world_messages/social_messages.h"
 
 namespace {
 
@@ -1157,6 +1158,66 @@ bool DbMapAndMarketRecords() {
            ok;
 }
 
+// A message of each kind as the test world sends it, behind the type choice
+// (the index in the target's type list), and the same cut short; a plain
+// text high-score reply.
+bool SocialMessages() {
+    namespace so = tvk::testworld::social;
+    const Bytes text {5, 'h', 'e', 'l', 'l', 'o'};
+    so::ClanChannelRecord channel;
+    channel.clanHash = 77;
+    channel.updateNum = 5;
+    channel.name = "Clan";
+    channel.users = {{1001, "Carol", 0, 301, false}};
+    so::ClanSettingsRecord settings;
+    settings.updateNum = 8;
+    settings.name = "Clan";
+    settings.members = {{"Carol", 126}};
+    so::FriendChatFull friends;
+    friends.owner = "Owner";
+    friends.channelHash = 3295;
+    friends.users = std::vector<so::FriendChatUser> {{"Alice", 301, 2, "A"}, {"Bob", 0, -1, ""}};
+    so::HiscoresData hiscores;
+    hiscores.skills = {{0, 12, 1300000}};
+    hiscores.activities = {{3, 41, 250}};
+    // Indexes into the target's list of types.
+    const std::pair<uint8_t, Bytes> messages[] = {
+        {0, so::ChatFilterSettings(2, 1)},
+        {2, so::MessageFriendChannel("Dan", 3295, {0, 1}, 2, text)},
+        {5, so::MessageGame(2, std::string("Eve"), "hi")},
+        {6, so::MessagePrivate("Alice", {0, 2}, 1, text)},
+        {7, so::FriendChatFullUpdate(friends, 2)},
+        {8, so::FriendChatUserUpdate({"Bob", 302, 1, "B"})},
+        {9, so::FriendChatFullUpdate(friends, 1)},
+        {10, so::ClanSettingsFull(0, settings)},
+        {3, so::ClanSettingsDeltaSetName(0, 0, 8, "Renamed", 1)},
+        {15, so::ClanChannelFull(1, channel)},
+        {14, so::ClanChannelDeltaAddUser(1, 77, 5, "Dave", 302, -1)},
+        {17, so::MessageClanChannel(1, "Carol", {0, 3}, 0, text)},
+        {16, so::MessageClanChannelSystem(1, {0, 4}, text)},
+        {18, so::SetPlayerOp(1, "Follow", 0)},
+        {19, so::HiscoresReply(0, hiscores)},
+    };
+    bool ok = true;
+    Bytes all {1};
+    for (const auto& [which, payload] : messages) {
+        Bytes seed {1, which, uint8_t(payload.size())};
+        seed.insert(seed.end(), payload.begin(), payload.end());
+        all.insert(all.end(), seed.begin() + 1, seed.end());
+        const std::string name = "message_" + std::to_string(which);
+        ok = Write("social_messages", name, seed) && ok;
+        seed.resize(3 + payload.size() / 2);
+        seed[2] = uint8_t(payload.size() / 2);
+        ok = Write("social_messages", name + "_cut", seed) && ok;
+    }
+    ok = Write("social_messages", "all_in_turn", all) && ok;
+    const std::string lite = "5,99,1000\n1,1,1\n-1,-1,-1\n0,12\n";
+    Bytes plain {0};
+    plain.insert(plain.end(), lite.begin(), lite.end());
+    ok = Write("social_messages", "hiscores_plain_text", plain) && ok;
+    return ok;
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: make_seeds <corpus-folder>\n");
@@ -1171,7 +1232,7 @@ int main(int argc, char** argv) {
                     EngineConfigRecords() && SeqRecords() && CoordGridTexts() &&
                     InterfaceComponentsAndViews() && NpcUpdates() && ClientScripts() && InputFieldEdits() &&
                     GameWorldLists() && ZoneAndRebuildMessages() && DbMapAndMarketRecords() &&
-                    WorldEffectMessages() && PlayerUpdates();
+                    WorldEffectMessages() && PlayerUpdates() && SocialMessages();
     if (!ok) std::fprintf(stderr, "make_seeds: could not write every seed into %s\n", g_root.c_str());
     return ok ? 0 : 1;
 }

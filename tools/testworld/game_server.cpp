@@ -155,6 +155,11 @@ void GameServer::SendRaw(const Bytes& bytes) {
     m_outgoing.push_back({true, 0, bytes});
 }
 
+void GameServer::AnswerClientMessages(int32_t type, Answer answer) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_clientAnswers[type] = std::move(answer);
+}
+
 void GameServer::DropConnection() {
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_client >= 0) ::shutdown(m_client, SHUT_RDWR);
@@ -471,8 +476,18 @@ void GameServer::RunGame(Session& session) {
             message.payload.assign(in.begin() + long(header), in.begin() + long(header + size));
             message.wireSize = header + size;
             in.erase(in.begin(), in.begin() + long(header + size));
+            Answer answer;
             {
                 std::lock_guard<std::mutex> lock(m_mutex);
+                const auto found = m_clientAnswers.find(message.type);
+                if (found != m_clientAnswers.end()) answer = found->second;
+            }
+            std::vector<std::pair<int32_t, Bytes>> replies;
+            if (answer) replies = answer(message);
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                for (std::pair<int32_t, Bytes>& reply : replies)
+                    m_outgoing.push_back({false, reply.first, std::move(reply.second)});
                 m_clientMessages.push_back(std::move(message));
             }
             m_changed.notify_all();

@@ -14,9 +14,11 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "cachegen/deployment_keys.h"
@@ -117,6 +119,11 @@ public:
     void SendServerMessage(int32_t type, const Bytes& payload);
     // Bytes sent as they are, in turn with the messages.
     void SendRaw(const Bytes& bytes);
+    // Each client message of the type, once recorded, is answered with the
+    // server messages the function gives (type and payload, queued as
+    // SendServerMessage queues them). Called on the server's thread.
+    using Answer = std::function<std::vector<std::pair<int32_t, Bytes>>(const ClientMessage&)>;
+    void AnswerClientMessages(int32_t type, Answer answer);
     // Ends the current connection.
     void DropConnection();
 
@@ -158,6 +165,7 @@ private:
     std::deque<Outgoing> m_outgoing;  // framed as they are sent, in the session's stream
     std::vector<Login> m_logins;
     std::vector<ClientMessage> m_clientMessages;
+    std::map<int32_t, Answer> m_clientAnswers;  // by client message type
     std::vector<ProofOfWorkAnswer> m_answers;
     size_t m_openings = 0;
     int m_client = -1;

@@ -10,10 +10,12 @@
 #include "logger/logger.h"
 #include "quellclient/client/client_args.h"
 #include "quellclient/clientvars/client_var_values.h"
+#include "quellclient/hiscores/hiscores_manager.h"
 #include "quellclient/script/client_script_host.h"
 #include "quellclient/script/script_runner.h"
 #include "quellclient/social/friend_system.h"
 #include "quellmark/vd2lib/social/clan_channel.h"
+#include "quellmark/vd2lib/social/clan_settings.h"
 #include "quellmark/vd2lib/social/friend_chat_channel.h"
 #include "quellclient/quell_client.h"
 #include "quellmark/clientlib/app/application_context.h"
@@ -55,6 +57,7 @@ Client::Client(QuellClient& app)
     m_mobileClientType = GetClientType() == 7 || GetClientType() == 8;
     logger::default_logger().GetLogStreams()["Render"]["Spike"] = logger::LOGLEVEL_NONE;
     m_friendSystem = std::make_unique<FriendSystem>(*this, 0);
+    m_hiscoresManager = std::make_unique<HiscoresManager>(*this);
     // Scripts run through the interpreter unless a test installed its own
     // engine or host first.
     m_scriptHost = std::make_unique<ClientScriptHost>(*this);

@@ -32,6 +32,8 @@
 #include "quellclient/objsearch/packed_uid.h"
 #include "quellclient/overlays/entity_overlays.h"
 #include "quellclient/messages/transmit_ring.h"
+#include "quellclient/chat/recent_message_ids.h"
+#include "quellclient/minimenu/player_op_choices.h"
 #include "quellclient/messages/world_effect_messages.h"
 #include "quellclient/debug/route_highlighter.h"
 #include "quellclient/highlighting/highlight_manager.h"
@@ -88,12 +90,14 @@ struct AppearanceRules;
 class ClientVarValues;
 class ScriptHost;
 class FriendSystem;
+class HiscoresManager;
 class LogFileSink;
 namespace social {
 class FriendChatChannel;
 }
 namespace vd2lib::social {
 class ClanChannel;
+class ClanSettings;
 }
 namespace torvik3 {
 class Cask;
@@ -851,6 +855,40 @@ public:
     // Slots 0 to 3, a negative slot the channel kept apart; null when none.
     vd2lib::social::ClanChannel* GetClanChannel(int32_t slot) const { return GetClanChannelForSlot(slot); }
     int32_t GetClanChannelTransmitCycle() const { return m_clanChannelTransmitCycle; }
+    // The server's clan settings messages, by the rules of the channel's
+    // (full: the slot alone drops the slot's record; delta: applied,
+    // ignored or answered by a request for the whole record). A negative
+    // slot is the record kept apart; slots above 3 name no record and are
+    // ignored. False when the message does not decode.
+    bool HandleClanSettingsFull(core::SuperPacket& packet);
+    bool HandleClanSettingsDelta(core::SuperPacket& packet);
+    // Message 97 with the slot; servers before major version 216 get none.
+    bool RequestClanSettingsFull(int32_t slot);
+    // Slots 0 to 3, a negative slot the record kept apart; null when none.
+    vd2lib::social::ClanSettings* GetClanSettings(int32_t slot) const;
+    // The friend chat's whole channel (version 1 or 2; an empty payload is
+    // leaving it) and one member's change. False for another version: the
+    // members are emptied and the tick's message handling ends.
+    bool HandleUpdateFriendChatChannelFullServerProt(core::SuperPacket& packet, unsigned version);
+    bool HandleUpdateFriendChatChannelSingleUserServerProt(core::SuperPacket& packet);
+
+    // ---- Chat and social messages ----
+    // The ids of the player chat messages last shown, shared by the friends
+    // chat, private and clan messages.
+    RecentMessageIds& GetRecentMessageIds() { return m_recentMessageIds; }
+    // The public, private and third chat filter values the server set.
+    void SetChatFilterValues(int32_t publicFilter, int32_t thirdFilter) {
+        m_publicChatFilterValue = publicFilter;
+        m_thirdChatFilterValue = thirdFilter;
+    }
+    void SetPrivateChatFilterValue(int32_t value) { m_privateChatFilterValue = value; }
+    int32_t GetPublicChatFilterValue() const { return m_publicChatFilterValue; }
+    int32_t GetPrivateChatFilterValue() const { return m_privateChatFilterValue; }
+    int32_t GetThirdChatFilterValue() const { return m_thirdChatFilterValue; }
+    minimenu::PlayerOpChoices& GetPlayerOpChoices() { return m_playerOpChoices; }
+    HiscoresManager& GetHiscoresManager() { return *m_hiscoresManager; }
+    // Server message 118; a reply that cannot be read is logged.
+    void UnpackHiscoresPacket(core::SuperPacket& packet);
 
     // What server messages changed, for the interface scripts' transmit
     // hooks: inventory ids are pushed & 0x7FFF.
@@ -1216,6 +1254,14 @@ private:
     int32_t m_clanChannelTransmitCycle = 0;
     bool m_friendChatChanged = false;
     bool m_clanChanged = false;
+    std::array<std::shared_ptr<vd2lib::social::ClanSettings>, 4> m_clanSettings {};
+    std::shared_ptr<vd2lib::social::ClanSettings> m_negativeSlotClanSettings;
+    RecentMessageIds m_recentMessageIds;
+    int32_t m_publicChatFilterValue = 0;
+    int32_t m_privateChatFilterValue = 0;
+    int32_t m_thirdChatFilterValue = 0;
+    minimenu::PlayerOpChoices m_playerOpChoices;
+    std::unique_ptr<HiscoresManager> m_hiscoresManager;
 
     // NPCs: the table by NPC index, the list of the last update (its count
     // is m_npcCount), and the message's extended and removal lists.

@@ -13,6 +13,7 @@
 #include "logger/logger.h"
 #include "quellclient/client/client.h"
 #include "quellclient/clientvars/client_var_values.h"
+#include "quellclient/hiscores/hiscores_manager.h"
 #include "quellclient/social/friend_system.h"
 #include "quellclient/connection/server_connection.h"
 #include "quellclient/messages/server_message_dispatch.h"
@@ -176,6 +177,7 @@ void Client::GameLoop() {
     ReportCamera();
     GlCheckFriendChatState();
     GlCheckClanState();
+    m_hiscoresManager->ServiceHTTPRequests();
     if (m_mainState != STATE_GAME) return;
     // The players and NPCs move and their overhead text counts down on
     // running ticks.

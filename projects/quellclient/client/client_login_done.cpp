@@ -34,6 +34,8 @@ void Client::LoginDone() {
     ReceivePlayerPositions::Reset();
     ResetPlayers();
     m_friendSystem->Reset();
+    // The server sets the right-click options on players again.
+    m_playerOpChoices.ResetPlayerOpChoices();
     if (m_clientVarValues) m_clientVarValues->ResetTempVars();
     // The server sends every inventory again.
     ClientInvCache::DeleteAll();

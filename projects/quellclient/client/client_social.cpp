@@ -7,10 +7,12 @@
 #include "quellclient/client/client.h"
 #include "quellclient/client/client_message_sink.h"
 #include "quellclient/clientvars/client_var_values.h"
+#include "quellclient/hiscores/hiscores_manager.h"
 #include "quellclient/social/friend_system.h"
 #include "quellmark/clientlib/cache/vovo_vodur3_cache.h"
 #include "quellmark/vd2lib/social/clan_channel.h"
 #include "quellmark/vd2lib/social/friend_chat_channel.h"
+#include "tvl/diagnostics/error_capture.h"
 
 namespace tvk::quellmark {
 
@@ -88,6 +90,15 @@ void Client::SetClanChannel(int32_t slot, std::shared_ptr<vd2lib::social::ClanCh
         m_negativeSlotClanChannel = std::move(channel);
     else if (slot < static_cast<int32_t>(m_clanChannels.size()))
         m_clanChannels[static_cast<size_t>(slot)] = std::move(channel);
+}
+
+// A reply that cannot be read leaves the lookup in its error state and is
+// logged; the connection goes on (the next lookup starts afresh).
+void Client::UnpackHiscoresPacket(core::SuperPacket& packet) {
+    ErrorCapture capture(true);
+    m_hiscoresManager->UnpackHiscoresPacket(packet, capture);
+    if (capture.IsRaised() && !capture.Messages().empty())
+        LOG_WARN("Hiscores reply: %s", capture.Messages().front().c_str());
 }
 
 void Client::ResetPlayerIgnoreIndicators() {

@@ -7,6 +7,7 @@
 
 #include "logger/logger.h"
 #include "quellclient/client/client.h"
+#include "quellclient/messages/chat_messages.h"
 #include "quellclient/messages/world_effect_messages.h"
 #include "quellclient/scene/receive_player_positions.h"
 #include "quellclient/social/friend_system.h"
@@ -168,20 +169,29 @@ bool OnFriendListConnecting(Client& client, SuperPacket&) {
 }
 
 // The list updates keep the entries read before a bad one; the rest of the
-// message is dropped.
-bool OnUpdateFriendList(Client& client, SuperPacket& p) {
-    ErrorCapture errors(false);
-    client.GetFriendSystem().ProcessFriendListUpdate(p, p.GetSize(), errors);
-    client.NotifyFriendSystemUpdate();
+// message is dropped with the reason logged, and only an update read to its
+// end tells the interface scripts.
+bool ListUpdateRead(const SuperPacket& p, const ErrorCapture& errors) {
+    if (errors.IsRaised() && !errors.Messages().empty())
+        LOG_WARN("social list update stopped: %s", errors.Messages().front().c_str());
     return p.Ok() && !errors.IsRaised();
 }
 
+bool OnUpdateFriendList(Client& client, SuperPacket& p) {
+    ErrorCapture errors(true);
+    client.GetFriendSystem().ProcessFriendListUpdate(p, p.GetSize(), errors);
+    if (!ListUpdateRead(p, errors)) return false;
+    client.NotifyFriendSystemUpdate();
+    return true;
+}
+
 bool OnUpdateIgnoreList(Client& client, SuperPacket& p) {
-    ErrorCapture errors(false);
+    ErrorCapture errors(true);
     client.GetFriendSystem().GetIgnores().ProcessUpdate(p, p.GetSize(), errors);
     client.ResetPlayerIgnoreIndicators();
+    if (!ListUpdateRead(p, errors)) return false;
     client.NotifyFriendSystemUpdate();
-    return p.Ok() && !errors.IsRaised();
+    return true;
 }
 
 bool OnCamSetMode(Client& client, SuperPacket& p) {
@@ -247,7 +257,7 @@ const Entry kTypes[] = {
     {"IF_SETANIM", nullptr, "interface component messages"},  // 1
     {"LOGOUT_WITHREASON", OnLogoutWithReason, nullptr},  // 2
     {"PROJANIM_SPECIFIC", OnProjAnimSpecific, nullptr},  // 3
-    {"CHAT_FILTER_SETTINGS", nullptr, "chat and social messages"},  // 4
+    {"CHAT_FILTER_SETTINGS", OnChatFilterSettings, nullptr},  // 4
     {"IF_SETANGLE", nullptr, "interface component messages"},  // 5
     {"IF_SETNPCHEAD_ACTIVE", nullptr, "interface component messages"},  // 6
     {"VARCLAN_DISABLE", OnVarClanDisable, nullptr},  // 7
@@ -257,17 +267,17 @@ const Entry kTypes[] = {
     {"zone base for a full zone update: clears the zone's object stacks", OnZoneFullUpdate, nullptr},  // 11
     {"IF_SETPOSITION", nullptr, "interface component messages"},  // 12
     {"MINIMAP_TOGGLE", OnMinimapToggle, nullptr},  // 13
-    {"MESSAGE_FRIENDCHANNEL", nullptr, "chat and social messages"},  // 14
+    {"MESSAGE_FRIENDCHANNEL", OnMessageFriendChannel, nullptr},  // 14
     {"IF_SETMODEL", nullptr, "interface component messages"},  // 15
     {"UPDATE_STOCKMARKET_OFFERS", OnStockMarketOffers, nullptr},  // 16
-    {"clan settings delta", nullptr, "friend-chat, clan and high-score messages"},  // 17
+    {"clan settings delta", OnClanSettingsDelta, nullptr},  // 17
     {"UPDATE_RUN_ENERGY", nullptr, "variable, stat and inventory messages"},  // 18
     {"IF_SETOBJECT", nullptr, "interface component messages"},  // 19
     {"FRIENDLIST_CONNECTING", OnFriendListConnecting, nullptr},  // 20
     {"UPDATE_RUN_WEIGHT", nullptr, "variable, stat and inventory messages"},  // 21
     {"zone message: projectile", OnZoneMessage<shared::ZoneProt::PROJANIM>, nullptr},  // 22
-    {"MESSAGE_GAME", nullptr, "chat and social messages"},  // 23
-    {"MESSAGE_PRIVATE", nullptr, "chat and social messages"},  // 24
+    {"MESSAGE_GAME", OnMessageGame, nullptr},  // 23
+    {"MESSAGE_PRIVATE", OnMessagePrivate, nullptr},  // 24
     {"VARP_LARGE", nullptr, "variable, stat and inventory messages"},  // 25
     {"IF_SETEVENTS", nullptr, "interface tree messages"},  // 26
     {"NPC_HEADICON_SPECIFIC", OnNpcHeadIconSpecific, nullptr},  // 27
@@ -277,10 +287,10 @@ const Entry kTypes[] = {
     {"player update", OnPlayerInfo, nullptr},  // 31
     {"IF_SETNPCHEAD", nullptr, "interface component messages"},  // 32
     {"IF_SETROTATESPEED", nullptr, "interface component messages"},  // 33
-    {"friend-chat channel, full (variant 2)", nullptr, "friend-chat, clan and high-score messages"},  // 34
+    {"friend-chat channel, full (variant 2)", OnFriendChatFullVersion2, nullptr},  // 34
     {"NPC_ANIM_SPECIFIC", OnNpcAnimSpecific, nullptr},  // 35
     {"UPDATE_INV_STOP_TRANSMIT", nullptr, "variable, stat and inventory messages"},  // 36
-    {"friend-chat channel, one user", nullptr, "friend-chat, clan and high-score messages"},  // 37
+    {"friend-chat channel, one user", OnFriendChatSingleUser, nullptr},  // 37
     {"REFLECTION_CHECKER", OnReflectionChecker, nullptr},  // 38
     {"IF_SETPLAYERMODEL_COLOUR", nullptr, "interface component messages"},  // 39
     {"IF_OPENTOP", nullptr, "interface tree messages"},  // 40
@@ -293,18 +303,18 @@ const Entry kTypes[] = {
     {"UPDATE_STAT", nullptr, "variable, stat and inventory messages"},  // 47
     {"VARCLAN", nullptr, "variable, stat and inventory messages"},  // 48
     {"MIDI_SONG", nullptr, "sound and music messages"},  // 49
-    {"friend-chat channel, full (variant 1)", nullptr, "friend-chat, clan and high-score messages"},  // 50
+    {"friend-chat channel, full (variant 1)", OnFriendChatFullVersion1, nullptr},  // 50
     {"URL_OPEN", OnUrlOpen, nullptr},  // 51
     {"CAM_MOVETO_ARC", nullptr, "camera messages"},  // 52
     {"MIDI_SWAP", nullptr, "sound and music messages"},  // 53
     {"NPC update (normal view)", OnNpcUpdate, nullptr},  // 54
     {"IF_SETHIDE", nullptr, "interface component messages"},  // 55
     {"IF_SETTEXT", nullptr, "interface component messages"},  // 56
-    {"clan settings, full", nullptr, "friend-chat, clan and high-score messages"},  // 57
+    {"clan settings, full", OnClanSettingsFull, nullptr},  // 57
     {"IF_SETPLAYERHEAD", nullptr, "interface component messages"},  // 58
     {"HINT_ARROW", OnHintArrow, nullptr},  // 59
     {"LOC_ANIM_SPECIFIC", OnLocAnimSpecific, nullptr},  // 60
-    {"CHAT_FILTER_SETTINGS_PRIVATECHAT", nullptr, "chat and social messages"},  // 61
+    {"CHAT_FILTER_SETTINGS_PRIVATECHAT", OnChatFilterSettingsPrivateChat, nullptr},  // 61
     {"SERVER_TICK_END", OnServerTickEnd, nullptr},  // 62
     {"IF_SETPLAYERMODEL_BODYTYPE", nullptr, "interface component messages"},  // 63
     {"CAM_RESET", nullptr, "camera messages"},  // 64
@@ -322,7 +332,7 @@ const Entry kTypes[] = {
     {"CAM_MOVETO", nullptr, "camera messages"},  // 76
     {"UPDATE_INV_FULL", nullptr, "variable, stat and inventory messages"},  // 77
     {"IF_CLOSESUB", nullptr, "interface tree messages"},  // 78
-    {"MESSAGE_PRIVATE_ECHO", nullptr, "chat and social messages"},  // 79
+    {"MESSAGE_PRIVATE_ECHO", OnMessagePrivateEcho, nullptr},  // 79
     {"LOGOUT_TRANSFER", OnLogoutTransfer, nullptr},  // 80
     {"IF_MOVESUB", nullptr, "interface tree messages"},  // 81
     {"NPC_SPOTANIM_SPECIFIC", OnNpcSpotAnimSpecific, nullptr},  // 82
@@ -344,14 +354,14 @@ const Entry kTypes[] = {
     {"UPDATE_STOCKMARKET_SLOT", OnStockMarketSlot, nullptr},  // 98
     {"CAM_FREECAM_KEY", nullptr, "camera messages"},  // 99
     {"MAP_ANIM_SPECIFIC", OnMapAnimSpecific, nullptr},  // 100
-    {"MESSAGE_CLANCHANNEL_SYSTEM", nullptr, "chat and social messages"},  // 101
-    {"MESSAGE_CLANCHANNEL", nullptr, "chat and social messages"},  // 102
+    {"MESSAGE_CLANCHANNEL_SYSTEM", OnMessageClanChannelSystem, nullptr},  // 101
+    {"MESSAGE_CLANCHANNEL", OnMessageClanChannel, nullptr},  // 102
     {"SET_MAP_FLAG", OnSetMapFlag, nullptr},  // 103
     {"zone message: object stack count change", OnZoneMessage<shared::ZoneProt::OBJ_COUNT>, nullptr},  // 104
     {"IF_RESYNC", nullptr, "interface tree messages"},  // 105
     {"IF_CLEARINV", nullptr, "interface component messages"},  // 106
     {"UPDATE_SITESETTINGS", OnSiteSettings, nullptr},  // 107
-    {"SET_PLAYER_OP", nullptr, "chat and social messages"},  // 108
+    {"SET_PLAYER_OP", OnSetPlayerOp, nullptr},  // 108
     {"SYNTH_SOUND", nullptr, "sound and music messages"},  // 109
     {"MIDI_SONG_TWIN", nullptr, "sound and music messages"},  // 110
     {"IF_SETPLAYERMODEL_OBJ", nullptr, "interface component messages"},  // 111
@@ -361,7 +371,7 @@ const Entry kTypes[] = {
     {"PLAYER_SPOTANIM_SPECIFIC", OnPlayerSpotAnimSpecific, nullptr},  // 115
     {"PLAYER_ANIM_SPECIFIC", OnPlayerAnimSpecific, nullptr},  // 116
     {"zone message: add or change a location", OnZoneMessage<shared::ZoneProt::LOC_ADD_CHANGE>, nullptr},  // 117
-    {"high-score reply", nullptr, "friend-chat, clan and high-score messages"},  // 118
+    {"high-score reply", OnHiscoresReply, nullptr},  // 118
     {"RESET_ANIMS", OnResetAnims, nullptr},  // 119
     {"IF_OPENSUB", nullptr, "interface tree messages"},  // 120
     {"region rebuild (with region data)", OnRebuildRegion, nullptr},  // 121
@@ -369,6 +379,8 @@ const Entry kTypes[] = {
 static_assert(std::size(kTypes) == LAST_KNOWN_TYPE + 1, "one row a type");
 
 bool IsLogout(int32_t type) { return type == 2 || type == 28 || type == 80; }
+// The friend chat's whole channel: when it fails, the tick's handling ends.
+bool EndsTickOnFailure(int32_t type) { return type == 34 || type == 50; }
 
 // Types without a handler are named once a run, not once a message.
 std::array<bool, LAST_KNOWN_TYPE + 1> g_pendingReported {};
@@ -426,7 +438,7 @@ bool DispatchServerMessage(Client& client, shared::ServerMessage& message) {
     if (!entry.handler(client, message.p)) {
         LOG_WARN("Dropping server message %d (%s): %s", type, entry.label,
                  message.p.Ok() ? "its contents do not decode" : message.p.ErrorText());
-        return true;
+        return !EndsTickOnFailure(type);
     }
     return !IsLogout(type);
 }

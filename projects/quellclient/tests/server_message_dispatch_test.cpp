@@ -22,6 +22,7 @@
 #include "quellclient/social/friend_system.h"
 #include "quellmark/clientlib/error/quellmark_client_error.h"
 #include "quellmark/torvik3/core/utils/safe_time.h"
+#include "quellmark/torvik3/shared/server_prot.h"
 #include "testworld/world.h"
 
 namespace tvk::quellmark {
@@ -195,15 +196,22 @@ TEST_F(ServerMessageDispatchTest, ClanVariablesAndFriendLists) {
 }
 
 TEST_F(ServerMessageDispatchTest, TypesWithoutHandlersAreDroppedAndNamedOnce) {
+    // The first fixed-size type of two bytes or more still without a handler.
+    int32_t type = -1;
+    for (int32_t t = 0; t <= 121 && type < 0; ++t)
+        if (!messages::HasServerMessageHandler(t) && shared::ServerProt::SIZES[t] >= 2) type = t;
+    if (type < 0) GTEST_SKIP() << "every type has its handler";
+    const int32_t size = shared::ServerProt::SIZES[type];
     test::LogCapture log;
-    Queue(4, {1, 2});
-    Queue(4, {0, 0});
-    Queue(4, {});
+    Queue(type, Bytes(size_t(size), 1));
+    Queue(type, Bytes(size_t(size), 0));
+    Queue(type, {});
     client().GameLoop();
     EXPECT_EQ(client().GetServerMessagesHandled(), 3);
-    EXPECT_EQ(log.Count("Server message 4 (CHAT_FILTER_SETTINGS) is dropped"), 1u);
-    EXPECT_EQ(log.Count("Dropping server message 4"), 1u) << "the size rule holds for them too";
-    EXPECT_FALSE(messages::HasServerMessageHandler(4));
+    const std::string label = messages::ServerMessageLabel(type);
+    EXPECT_EQ(log.Count("Server message " + std::to_string(type) + " (" + label + ") is dropped"), 1u);
+    EXPECT_EQ(log.Count("Dropping server message " + std::to_string(type) + " "), 1u)
+        << "the size rule holds for them too";
     EXPECT_TRUE(messages::HasServerMessageHandler(69));
     EXPECT_STREQ(messages::ServerMessageLabel(122), "");
 }

@@ -12,7 +12,7 @@
 
 #include "cachegen/market_record_encoder.h"
 #include "log_capture.h"
-#include "login_first_message.h"
+#include "world_login.h"
 #include "quellclient/client/client.h"
 #include "quellclient/connection/server_connection.h"
 #include "quellclient/quell_client.h"
@@ -284,24 +284,10 @@ TEST_F(ServiceMessagesTest, UnchangedBrightnessDoesNothing) {
 }
 
 TEST(ServiceMessagesWorld, GameServerPlaysServiceMessagesOverLoopback) {
-    VovoVodur3Cache::m_uidDat.reset();
     testworld::World world {{}, nullptr};
-    TitleScreen::m_loginUser = "tester";
-    TitleScreen::m_loginPass = "";
     auto app = std::make_unique<QuellClient>();
     Client& client = app->GetClient();
-    client.SetModeWhereForTesting(int32_t(ModeWhere::LOCAL.id));
-    client.SetWorld("127.0.0.1", world.Game().Port());
-    auto manager = std::make_unique<LoginManager>(nullptr);
-    manager->PreparePasswordLogin("secret", false);
-    client.SetLoginManager(std::move(manager));
-    client.SetMainState(STATE_LOGIN);
-    world.Game().Script({testworld::GameServer::Reply::LoggedIn(42, test::RebuildPayload())});
-    ASSERT_TRUE(test::WaitFor([&] {
-        client.LoginPoll();
-        return client.GetLastLoginOutcome().step == LOGIN_STEP_LOGGED_IN;
-    }, std::chrono::seconds(20)));
-    world.Game().ClearRecords();
+    ASSERT_TRUE(test::LogInToTestWorld(world, client));
 
     world.Game().SendServerMessage(62, {});
     world.Game().SendServerMessage(62, {});

@@ -18,6 +18,7 @@ public:
     MessageWriter& P2(int32_t v);
     MessageWriter& P3(int32_t v);
     MessageWriter& P4(uint32_t v);
+    MessageWriter& P8(uint64_t v) { return P4(uint32_t(v >> 32)).P4(uint32_t(v)); }
     // alt1: the byte plus 128; alt2: the byte negated; alt3: 128 minus it.
     MessageWriter& P1Alt1(int32_t v) { return P1(v + 128); }
     MessageWriter& P1Alt2(int32_t v) { return P1(-v); }

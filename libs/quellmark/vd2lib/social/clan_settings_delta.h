@@ -184,6 +184,7 @@ public:
 
 #undef TVK_CLAN_SETTINGS_ENTRY
 
+    ClanSettingsDelta() = default;
     // Carries the record's clan hash and update number.
     explicit ClanSettingsDelta(const ClanSettings& settings)
         : m_clanHash(settings.m_clanHash), m_updateNum(settings.m_updateNum) {}

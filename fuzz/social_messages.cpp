@@ -1,0 +1,57 @@
+// The chat, social, friend chat, clan settings and high-score messages of the
+// server with any payload, through the dispatcher of a client in the game,
+// and the high-score endpoint's plain-text reply: nothing stops the client,
+// slots above 3 never get a clan record, a lookup ends in one of its four
+// states.
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "fuzz_input.h"
+#include "quellclient/client/client.h"
+#include "quellclient/hiscores/hiscores_manager.h"
+#include "quellclient/messages/server_message_dispatch.h"
+#include "quellclient/quell_client.h"
+#include "quellmark/torvik3/shared/server_message.h"
+
+namespace {
+
+const int32_t kTypes[] = {4, 10, 14, 17, 20, 23, 24, 34, 37, 50, 57, 61, 79, 90, 91, 97, 101, 102, 108, 118};
+
+tvk::quellmark::Client& GameClient() {
+    static std::unique_ptr<tvk::QuellClient> app = [] {
+        auto made = std::make_unique<tvk::QuellClient>();
+        // Every byte coded in 8 bits.
+        const std::vector<unsigned char> lengths(256, 8);
+        tvk::BucketPacket table(lengths.data(), lengths.size());
+        made->GetClient().SetWordPackForTesting(std::make_unique<tvk::game::WordPack>(table));
+        return made;
+    }();
+    return app->GetClient();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    using tvk::quellmark::shared::ServerMessage;
+    tvk::fuzz::FuzzInput in(data, size);
+    tvk::quellmark::Client& client = GameClient();
+    if (in.Choice(2) == 0) {
+        const std::string_view body = in.Rest();
+        client.GetHiscoresManager().UnpackLiteResponse(body);
+        FUZZ_CHECK(client.GetHiscoresManager().GetStatus() != tvk::quellmark::HiscoresManager::STATUS_PENDING);
+        return 0;
+    }
+    while (!in.Empty()) {
+        const int32_t type = kTypes[in.Choice(sizeof kTypes / sizeof kTypes[0])];
+        const std::string_view payload = in.Block();
+        ServerMessage message(type, tvk::quellmark::core::SuperPacket(
+                                        reinterpret_cast<const unsigned char*>(payload.data()), payload.size()));
+        tvk::quellmark::messages::DispatchServerMessage(client, message);
+        for (int32_t slot = 4; slot < 128; ++slot) FUZZ_CHECK(client.GetClanSettings(slot) == nullptr);
+        const int32_t status = client.GetHiscoresManager().GetStatus();
+        FUZZ_CHECK(status >= 0 && status <= 3);
+    }
+    return 0;
+}

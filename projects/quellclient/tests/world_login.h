@@ -1,0 +1,40 @@
+#pragma once
+// Test support: a real client logs in to the test world's game server as
+// "tester" with a password, the server's first message placing the player
+// and rebuilding the area (login_first_message.h); the records of the login
+// are cleared, so what the server records afterwards is the game's.
+#include <chrono>
+#include <memory>
+
+#include "login_first_message.h"
+#include "quellclient/client/client.h"
+#include "quellclient/login/login_manager.h"
+#include "quellclient/titlescreen/title_screen.h"
+#include "quellmark/clientlib/cache/vovo_vodur3_cache.h"
+#include "testworld/world.h"
+#include "wait_for.h"
+
+namespace tvk::test {
+
+// False when the login did not complete within 20 s.
+inline bool LogInToTestWorld(testworld::World& world, quellmark::Client& client) {
+    using namespace quellmark;
+    VovoVodur3Cache::m_uidDat.reset();
+    TitleScreen::m_loginUser = "tester";
+    TitleScreen::m_loginPass = "";
+    client.SetModeWhereForTesting(int32_t(ModeWhere::LOCAL.id));
+    client.SetWorld("127.0.0.1", world.Game().Port());
+    auto manager = std::make_unique<LoginManager>(nullptr);
+    manager->PreparePasswordLogin("secret", false);
+    client.SetLoginManager(std::move(manager));
+    client.SetMainState(STATE_LOGIN);
+    world.Game().Script({testworld::GameServer::Reply::LoggedIn(42, RebuildPayload())});
+    const bool in = WaitFor([&] {
+        client.LoginPoll();
+        return client.GetLastLoginOutcome().step == LOGIN_STEP_LOGGED_IN;
+    }, std::chrono::seconds(20));
+    world.Game().ClearRecords();
+    return in;
+}
+
+}  // namespace tvk::test
