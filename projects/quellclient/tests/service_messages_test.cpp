@@ -293,14 +293,14 @@ TEST(ServiceMessagesWorld, GameServerPlaysServiceMessagesOverLoopback) {
     world.Game().SendServerMessage(62, {});
     world.Game().SendServerMessage(83, UidMessage(0x21, false));
     world.Game().SendServerMessage(84, MessageWriter().P4(1).P4(2).GetBytes());
-    world.Game().SendServerMessage(80, MessageWriter().PString("127.0.0.1").P2(9).P4(0x10000).GetBytes());
     const int64_t before = client.GetServerMessagesHandled();
     ASSERT_TRUE(test::WaitFor([&] {
         client.TcpIn();
-        return client.GetServerMessagesHandled() - before >= 5;
+        return client.GetServerMessagesHandled() - before >= 4;
     }));
-    // The ping's answer was recorded by the server before the transfer
-    // closed the connection.
+    // The ping's answer reaches the server. A transfer closes the socket at
+    // once, dropping what the writer has not sent yet, so the transfer is
+    // sent only once the answer has arrived.
     std::vector<Bytes> pings;
     ASSERT_TRUE(test::WaitFor([&] {
         pings.clear();
@@ -312,6 +312,11 @@ TEST(ServiceMessagesWorld, GameServerPlaysServiceMessagesOverLoopback) {
     ASSERT_EQ(pings.size(), 1u);
     const uint8_t fps = uint8_t(javapal::RadiZeved::GetFPS());
     EXPECT_EQ(pings[0], (Bytes {fps, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x02, 0x00, 0x80}));
+    world.Game().SendServerMessage(80, MessageWriter().PString("127.0.0.1").P2(9).P4(0x10000).GetBytes());
+    ASSERT_TRUE(test::WaitFor([&] {
+        client.TcpIn();
+        return client.GetServerMessagesHandled() - before >= 5;
+    }));
     EXPECT_FALSE(client.GetPackedUID().HasCachedUID());
     EXPECT_EQ(client.GetMainState(), STATE_WORLD_HOP);
     EXPECT_EQ(client.GetGameConnection(), nullptr);

@@ -98,7 +98,7 @@ protected:
         if (state == STATE_TITLESCREEN || state == STATE_TITLESCREEN_LOGIN_ERROR || state == STATE_LOGIN ||
             state == STATE_WORLD_HOP || state == STATE_WORLD_HOP_LOGIN)
             client().TitleScreenTick();
-        if (state == STATE_LOGIN || state == STATE_WORLD_HOP_LOGIN) client().LoginPoll();
+        if (m_pollLogin && (state == STATE_LOGIN || state == STATE_WORLD_HOP_LOGIN)) client().LoginPoll();
         if (state == STATE_MAP_BUILD) client().MapBuildLoop();
     }
     void Click(int32_t x, int32_t y) {
@@ -129,6 +129,7 @@ protected:
     Filename m_savedHome;
     std::unique_ptr<Steam> m_steam;
     std::unique_ptr<QuellClient> m_app;
+    bool m_pollLogin = true;  // Tick runs the login as the main loop does
     shared_ptr<RecordingContext> m_context;
 };
 
@@ -619,6 +620,9 @@ TEST_F(TitleScreenLoopTest, TheAuthenticatorCode) {
 }
 
 TEST_F(TitleScreenLoopTest, WhileLoggingInOnlyTheWorldSwitcherTakesInput) {
+    // Only the title screen's input is looked at: a login attempt failing
+    // in between (there is no server) would change the screen on its own.
+    m_pollLogin = false;
     client().SetMainState(STATE_LOGIN);
     OnScreen(LOGINSCREEN_MESSAGE_BACK);
     Click(X() + 180, Y() + 150);
