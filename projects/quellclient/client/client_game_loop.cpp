@@ -196,6 +196,11 @@ void Client::GameLoop() {
         m_wheelRotation = 0;
     }
     ++m_interfaceUpdateCycle;
+    // The server's camera: eased back to the follow camera, or moved on.
+    if (m_cinema.smoothReset)
+        SmoothResetCamera();
+    else if (m_cinemaCamera)
+        GlCinemaCamera();
     for (CameraShake& axis : m_cameraShake) ++axis.cycle;
 
     if (m_clientVarValues) m_clientVarValues->Service();
