@@ -1546,7 +1546,33 @@ public:
     void SetFollowFocusY(int32_t y) { m_focusY = y; }
     void SetFocusHeightOffset(int32_t offset) { m_focusHeightOffset = offset; }
 
+    // Per tick: the focus trails the local player (or moves with the free
+    // camera's keys), the lowest pitch follows the ground around it, and the
+    // orbit angles turn with the arrow keys or a one-pointer drag.
+    void GlFollowCamera();
+    // The lowest pitch the ground allows, times 256 (32768 to 98048).
+    int32_t GetPitchFloor() const { return m_pitchFloor; }
+    // The free camera's speeds without and with Shift, in units a tick.
+    void SetFreeCamSpeeds(int32_t normal, int32_t withShift) { m_freeCamSpeeds = {normal, withShift}; }
+    // 16 times the units a tick the free camera moves now.
+    int32_t GetFreeCamSpeed() const { return m_freeCamSpeed; }
+    // How far a drag of one pixel turns the camera.
+    void SetCameraSensitivity(float sensitivity) { m_cameraSensitivity = sensitivity; }
+
 private:
+    void GlTrailPlayer();
+    void GlFreeCamera();
+    void GlOrbitAngles();
+    int32_t m_pitchFloor = 32768;
+    int32_t m_orbitYawSpeed = 0;
+    int32_t m_orbitPitchSpeed = 0;
+    int32_t m_dragLastX = -1;
+    int32_t m_dragLastY = -1;
+    std::array<int32_t, 2> m_freeCamSpeeds {12, 6};
+    int32_t m_freeCamSpeed = 0;
+    int32_t m_freeCamDirection = -1;
+    int32_t m_freeCamVertical = 0;
+    float m_cameraSensitivity = 1.0f;
     CinemaCameraData m_cinema;
     std::unique_ptr<CinemaCameraMovementTween> m_cameraPositionTween;
     std::unique_ptr<CinemaCameraRotationTween> m_cameraPitchTween;

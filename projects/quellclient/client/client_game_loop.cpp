@@ -196,7 +196,9 @@ void Client::GameLoop() {
         m_wheelRotation = 0;
     }
     ++m_interfaceUpdateCycle;
-    // The server's camera: eased back to the follow camera, or moved on.
+    // The follow camera, then the server's camera: eased back to the
+    // follow camera, or moved on.
+    GlFollowCamera();
     if (m_cinema.smoothReset)
         SmoothResetCamera();
     else if (m_cinemaCamera)
