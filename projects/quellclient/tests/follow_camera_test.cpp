@@ -104,6 +104,29 @@ TEST_F(FollowCameraTest, HeldArrowTurnsWithMomentumOneTickLate) {
     EXPECT_EQ(client().GetCameraPitch(), 128) << "held to the lowest pitch";
 }
 
+TEST_F(FollowCameraTest, DragTurnsByTheSensitivityAndEasesThePointerIn) {
+    client().SetCameraAngles(200, 0);
+    client().SetCameraSensitivity(1.5f);
+    client().SetMiddleButtonCamera(true);
+    ClientInputHandler& input = client().GetInputHandler();
+    // Ticks without a drag remember where the pointer is.
+    input.MouseMove(100, 100, 0);
+    client().GameLoop();
+    input.PointerPress(0, ClientInputHandler::BUTTON_MIDDLE, 100, 100, 1);
+    ASSERT_EQ(input.GetCurrentAction(), ClientInputHandler::ACTION_DRAG_SCREEN);
+    client().GameLoop();
+    const int32_t yaw = client().GetCameraYaw();
+    const int32_t pitch = client().GetCameraPitch();
+    input.PointerDrag(0, 110, 104, 2);
+    client().GameLoop();
+    client().GameLoop();
+    // Speeds round(1.5 * -10) = -15 and round(1.5 * 4) = 6 a tick later;
+    // the next tick the pointer's remembered place is half way, so the
+    // speeds are those of the other half: -8 and 3.
+    EXPECT_EQ(client().GetCameraYaw(), (yaw - 15 / 2) & 2047);
+    EXPECT_EQ(client().GetCameraPitch(), pitch + 6 / 2);
+}
+
 TEST_F(FollowCameraTest, FreeCameraRampsUpWithKeysAndStopsAfterRelease) {
     client().SetCameraMode(shared::FOLLOW_CAMERA_FREE);
     client().SetFollowFocus(5000, 5000);
