@@ -35,7 +35,9 @@
 #include "quellmark/vd2lib/social/clan_settings_delta.h"
 #include "testworld/assets/asset_server.h"
 #include "testworld/assets/store_server.h"
+#include "testworld/world_messages/camera_messages.h"
 #include "testworld/world_messages/npc_messages.h"
+#include "testworld/world_messages/variable_messages.h"
 #include "testworld/world_messages/world_list_reply.h"
 #include "testworld/world_messages/zone_messages.h"
 #include "testworld/world_messages/effects_messages.h"
@@ -608,6 +610,37 @@ bool WorldEffectMessages() {
         ok = Write("world_effect_messages", name, seed) && ok;
         seed.resize(seed.size() / 2);
         ok = Write("world_effect_messages", std::string(name) + "_cut", seed) && ok;
+    }
+    return ok;
+}
+
+// Variable, stat, inventory and camera messages: the decoder's number, then
+// a payload as the test world's server sends it, and each cut short.
+bool VariableCameraMessages() {
+    namespace vars = tvk::testworld::vars;
+    namespace cam = tvk::testworld::camera;
+    const std::pair<const char*, Bytes> seeds[] = {
+        {"varp_large", vars::VarpLarge(3999, -5)},
+        {"varp_small", vars::VarpSmall(12, -127)},
+        {"stat", vars::UpdateStat(24, 99, 13034431)},
+        {"inv_full", vars::UpdateInvFull(-70001, 93, {{995, 1}, {-1, 0}, {4151, 70000}})},
+        {"inv_partial", vars::UpdateInvPartial(2, 93, {{0, 995, 5}, {200, -1, 0}, {27, 4151, 255}})},
+        {"cam_moveto", cam::MoveTo(10, 20, 300, 4, 100)},
+        {"cam_moveto_cycles", cam::MoveToCycles(20, 30, 400, 8, true, 1)},
+        {"cam_moveto_arc", cam::MoveToArc(20, 30, 400, 5, 6, 8, false, 3)},
+        {"cam_rotateto_coordinate", cam::RotateToCoordinate(10, 20, 0, 12, 2)},
+        {"cam_rotateto", cam::RotateTo(-200, 500, 10, 0)},
+        {"cam_shake", cam::Shake(4, 2, 30, 9)},
+        {"cam_smoothreset", cam::SmoothReset(1, 2, 3, 4)},
+    };
+    bool ok = true;
+    uint8_t which = 0;
+    for (const auto& [name, payload] : seeds) {
+        Bytes seed {which++};
+        seed.insert(seed.end(), payload.begin(), payload.end());
+        ok = Write("variable_camera_messages", name, seed) && ok;
+        seed.resize(seed.size() / 2 + 1);
+        ok = Write("variable_camera_messages", std::string(name) + "_cut", seed) && ok;
     }
     return ok;
 }
@@ -1232,7 +1265,8 @@ int main(int argc, char** argv) {
                     EngineConfigRecords() && SeqRecords() && CoordGridTexts() &&
                     InterfaceComponentsAndViews() && NpcUpdates() && ClientScripts() && InputFieldEdits() &&
                     GameWorldLists() && ZoneAndRebuildMessages() && DbMapAndMarketRecords() &&
-                    WorldEffectMessages() && PlayerUpdates() && SocialMessages();
+                    WorldEffectMessages() && PlayerUpdates() && SocialMessages() &&
+                    VariableCameraMessages();
     if (!ok) std::fprintf(stderr, "make_seeds: could not write every seed into %s\n", g_root.c_str());
     return ok ? 0 : 1;
 }

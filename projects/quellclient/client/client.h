@@ -61,6 +61,7 @@
 #include "quellmark/torvik3/shared/zone_message.h"
 #include "tvl/containers/array.h"
 #include "quellclient/client/main_state.h"
+#include "quellclient/camera/cinema_camera_tween.h"
 #include "quellmark/clientlib/javapal/radi_zeved.h"
 #include "quellmark/vd2lib/constants/client_trigger_type.h"
 #include "quellmark/vd2lib/constants/content_mode.h"
@@ -94,6 +95,9 @@ class HiscoresManager;
 class LogFileSink;
 namespace social {
 class FriendChatChannel;
+}
+namespace vd2lib {
+class IfType;
 }
 namespace vd2lib::social {
 class ClanChannel;
@@ -900,7 +904,7 @@ public:
     // ---- Support operations of the server messages ----
     void SetCameraMode(shared::FollowCameraMode mode) { m_followCameraMode = mode; }
     shared::FollowCameraMode GetCameraMode() const { return m_followCameraMode; }
-    // The yaw target the camera reaches the short way from its current yaw;
+    // The yaw target the drawn camera reaches the short way from its yaw;
     // it may lie outside 0..2047.
     int32_t WrapYawAngle(int32_t yaw) const;
     // The clan variable container: created empty when there is none, an
@@ -1477,6 +1481,152 @@ private:
     int32_t m_playerLevel = 0;
     std::string m_publicChatFilter;
     bool m_chatRestrictedArea = false;
+
+    // ---- Variables, stats and the single values the server sets ----
+public:
+    static constexpr int32_t STAT_COUNT = 25;
+    // A player variable changed: older interfaces are marked for redraw.
+    void ClientVar(int32_t id);
+    // Flags the redraw rectangle of a component drawn in the last draw; a
+    // null component is ignored.
+    void ComponentUpdated(const vd2lib::IfType* component);
+    // Marks the layers of the older-format sub-interfaces for redraw. The
+    // client keeps no mounted sub-interfaces yet, so only the count moves.
+    void LegacyUpdated() { ++m_legacyUpdates; }
+    int32_t GetLegacyUpdates() const { return m_legacyUpdates; }
+    // A stat 0 to 24 (any other is ignored): its experience and current
+    // level, its base level from the experience table.
+    void SetStat(int32_t stat, int32_t experience, int32_t level);
+    // 0 for a stat outside 0 to 24.
+    int32_t GetStatExperience(int32_t stat) const { return StatIndex(stat) ? m_statExperience[size_t(stat)] : 0; }
+    int32_t GetStatLevel(int32_t stat) const { return StatIndex(stat) ? m_statLevel[size_t(stat)] : 0; }
+    int32_t GetStatBaseLevel(int32_t stat) const { return StatIndex(stat) ? m_statBaseLevel[size_t(stat)] : 0; }
+    // Run energy in hundredths of a percent; the carried weight may be negative.
+    void SetRunEnergy(int32_t energy) { m_runEnergy = energy; }
+    int32_t GetRunEnergy() const { return m_runEnergy; }
+    void SetRunWeight(int32_t weight) { m_runWeight = weight; }
+    int32_t GetRunWeight() const { return m_runWeight; }
+    // The stamp of the energy, weight and reboot-timer changes.
+    void StampMiscTransmit() { m_miscTransmit = m_interfaceLoopCycle; }
+    int32_t GetMiscTransmit() const { return m_miscTransmit; }
+
+private:
+    static bool StatIndex(int32_t stat) { return stat >= 0 && stat < STAT_COUNT; }
+    std::array<int32_t, size_t(STAT_COUNT)> m_statExperience {};
+    std::array<int32_t, size_t(STAT_COUNT)> m_statLevel {};
+    std::array<int32_t, size_t(STAT_COUNT)> m_statBaseLevel {};
+    int32_t m_runEnergy = 0;
+    int32_t m_runWeight = 0;
+    int32_t m_miscTransmit = 0;
+    int32_t m_legacyUpdates = 0;
+
+    // ---- Cinematic camera and free camera ----
+public:
+    // A rate-based target of the cinematic camera: a build-area tile, a
+    // height above its ground, a constant speed (units per tick) and a
+    // proportional one (per mille of the distance left).
+    struct CinemaCameraTarget {
+        int32_t lx = 0;
+        int32_t lz = 0;
+        int32_t hei = 0;
+        int32_t rate = 0;
+        int32_t rate2 = 0;
+    };
+    // What the camera messages set besides the cinematic flag, the return
+    // camera and the tweens; reset as a whole.
+    struct CinemaCameraData {
+        bool smoothReset = false;
+        bool positionByCycles = false;
+        bool rotationByCycles = false;
+        bool ignoreTerrain = false;
+        CinemaCameraTarget moveTo;
+        CinemaCameraTarget lookAt;
+    };
+    CinemaCameraData& GetCinemaCameraData() { return m_cinema; }
+    const CinemaCameraData& GetCinemaCameraData() const { return m_cinema; }
+    // The server takes the camera: no smooth reset, cinematic on.
+    void TakeCinemaCamera();
+    // The server releases the camera at once: flags, targets, tweens and
+    // shakes cleared.
+    void ResetCinemaCamera();
+    void SetCamera(const CameraPlace& place) { m_camera = place; }
+    void SetCameraPositionTween(std::unique_ptr<CinemaCameraMovementTween> tween) {
+        m_cameraPositionTween = std::move(tween);
+    }
+    void SetCameraPitchTween(std::unique_ptr<CinemaCameraRotationTween> tween) { m_cameraPitchTween = std::move(tween); }
+    void SetCameraYawTween(std::unique_ptr<CinemaCameraRotationTween> tween) { m_cameraYawTween = std::move(tween); }
+    const CinemaCameraMovementTween* GetCameraPositionTween() const { return m_cameraPositionTween.get(); }
+    const CinemaCameraRotationTween* GetCameraPitchTween() const { return m_cameraPitchTween.get(); }
+    const CinemaCameraRotationTween* GetCameraYawTween() const { return m_cameraYawTween.get(); }
+    // Axes 0 to 4; any other is ignored.
+    static constexpr int32_t SHAKE_AXES = 5;
+    void SetCameraShake(int32_t axis, int32_t random, int32_t amplitude, int32_t rate);
+    void DisableCameraShakes();
+    const CameraShake& GetCameraShake(int32_t axis) const { return m_cameraShake[axis]; }
+
+    // The follow camera's distance for a pitch.
+    static int32_t GetFollowCameraDistance(int32_t angle) { return angle * 3 + 600; }
+    // The scene's tile visibility for the nine pitch steps at the follow
+    // distance, for a viewport size; nothing for an empty viewport.
+    void RecalcCameraFrustumTileVisibility(int32_t width, int32_t height);
+
+    // Per tick while the server has the camera: the position and the angles
+    // follow the tweens or approach the targets at their rates.
+    void GlCinemaCamera();
+    // Per tick during a smooth reset: towards the return camera, and the
+    // follow camera's again once all five values are reached.
+    void SmoothResetCamera();
+    void CinemaCameraMovePosition(int32_t x, int32_t z, int32_t y);
+    void CinemaCameraMoveAngle(int32_t pitch, int32_t yaw);
+
+    int32_t GetFreecamKey() const { return m_freecamKey; }
+    // In free-camera mode, asks for the free camera over the local player.
+    void ForceRecentreFreecam();
+    // Answers that request once the local player stands in the build area.
+    void CheckRecentreFreecam();
+    bool IsFreecamRecentreRequested() const { return m_freecamRecentre; }
+    // Client message 75 and the follow camera back.
+    void ExitFreecamMode();
+    // The follow camera's focus height and its height above the ground
+    // under the player.
+    int32_t GetFollowFocusY() const { return m_focusY; }
+    void SetFollowFocusY(int32_t y) { m_focusY = y; }
+    void SetFocusHeightOffset(int32_t offset) { m_focusHeightOffset = offset; }
+
+    // Per tick: the focus trails the local player (or moves with the free
+    // camera's keys), the lowest pitch follows the ground around it, and the
+    // orbit angles turn with the arrow keys or a one-pointer drag.
+    void GlFollowCamera();
+    // The lowest pitch the ground allows, times 256 (32768 to 98048).
+    int32_t GetPitchFloor() const { return m_pitchFloor; }
+    // The free camera's speeds without and with Shift, in units a tick.
+    void SetFreeCamSpeeds(int32_t normal, int32_t withShift) { m_freeCamSpeeds = {normal, withShift}; }
+    // 16 times the units a tick the free camera moves now.
+    int32_t GetFreeCamSpeed() const { return m_freeCamSpeed; }
+    // How far a drag of one pixel turns the camera.
+    void SetCameraSensitivity(float sensitivity) { m_cameraSensitivity = sensitivity; }
+
+private:
+    void GlTrailPlayer();
+    void GlFreeCamera();
+    void GlOrbitAngles();
+    int32_t m_pitchFloor = 32768;
+    int32_t m_orbitYawSpeed = 0;
+    int32_t m_orbitPitchSpeed = 0;
+    int32_t m_dragLastX = -1;
+    int32_t m_dragLastY = -1;
+    std::array<int32_t, 2> m_freeCamSpeeds {12, 6};
+    int32_t m_freeCamSpeed = 0;
+    int32_t m_freeCamDirection = -1;
+    int32_t m_freeCamVertical = 0;
+    float m_cameraSensitivity = 1.0f;
+    CinemaCameraData m_cinema;
+    std::unique_ptr<CinemaCameraMovementTween> m_cameraPositionTween;
+    std::unique_ptr<CinemaCameraRotationTween> m_cameraPitchTween;
+    std::unique_ptr<CinemaCameraRotationTween> m_cameraYawTween;
+    bool m_freecamRecentre = false;
+    int32_t m_focusY = 0;
+    int32_t m_focusHeightOffset = 0;
 };
 
 }  // namespace tvk::quellmark

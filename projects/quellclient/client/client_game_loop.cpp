@@ -198,6 +198,13 @@ void Client::GameLoop() {
         m_wheelRotation = 0;
     }
     ++m_interfaceUpdateCycle;
+    // The follow camera, then the server's camera: eased back to the
+    // follow camera, or moved on.
+    GlFollowCamera();
+    if (m_cinema.smoothReset)
+        SmoothResetCamera();
+    else if (m_cinemaCamera)
+        GlCinemaCamera();
     for (CameraShake& axis : m_cameraShake) ++axis.cycle;
 
     if (m_clientVarValues) m_clientVarValues->Service();

@@ -7,7 +7,9 @@
 
 #include "logger/logger.h"
 #include "quellclient/client/client.h"
+#include "quellclient/messages/camera_messages.h"
 #include "quellclient/messages/chat_messages.h"
+#include "quellclient/messages/variable_messages.h"
 #include "quellclient/messages/world_effect_messages.h"
 #include "quellclient/scene/receive_player_positions.h"
 #include "quellclient/social/friend_system.h"
@@ -194,13 +196,6 @@ bool OnUpdateIgnoreList(Client& client, SuperPacket& p) {
     return true;
 }
 
-bool OnCamSetMode(Client& client, SuperPacket& p) {
-    const int32_t mode = p.g1();
-    if (!p.Ok()) return false;
-    client.SetCameraMode(static_cast<shared::FollowCameraMode>(mode));
-    return true;
-}
-
 bool OnSendPing(Client& client, SuperPacket& p) {
     const uint32_t first = p.g4();
     const uint32_t second = p.g4();
@@ -262,7 +257,7 @@ const Entry kTypes[] = {
     {"IF_SETNPCHEAD_ACTIVE", nullptr, "interface component messages"},  // 6
     {"VARCLAN_DISABLE", OnVarClanDisable, nullptr},  // 7
     {"zone message: location animation", OnZoneMessage<shared::ZoneProt::LOC_ANIM>, nullptr},  // 8
-    {"CAM_ROTATEBY", nullptr, "camera messages"},  // 9
+    {"CAM_ROTATEBY", OnCamRotateBy, nullptr},  // 9
     {"UPDATE_FRIENDLIST", OnUpdateFriendList, nullptr},  // 10
     {"zone base for a full zone update: clears the zone's object stacks", OnZoneFullUpdate, nullptr},  // 11
     {"IF_SETPOSITION", nullptr, "interface component messages"},  // 12
@@ -271,41 +266,41 @@ const Entry kTypes[] = {
     {"IF_SETMODEL", nullptr, "interface component messages"},  // 15
     {"UPDATE_STOCKMARKET_OFFERS", OnStockMarketOffers, nullptr},  // 16
     {"clan settings delta", OnClanSettingsDelta, nullptr},  // 17
-    {"UPDATE_RUN_ENERGY", nullptr, "variable, stat and inventory messages"},  // 18
+    {"UPDATE_RUN_ENERGY", OnUpdateRunEnergy, nullptr},  // 18
     {"IF_SETOBJECT", nullptr, "interface component messages"},  // 19
     {"FRIENDLIST_CONNECTING", OnFriendListConnecting, nullptr},  // 20
-    {"UPDATE_RUN_WEIGHT", nullptr, "variable, stat and inventory messages"},  // 21
+    {"UPDATE_RUN_WEIGHT", OnUpdateRunWeight, nullptr},  // 21
     {"zone message: projectile", OnZoneMessage<shared::ZoneProt::PROJANIM>, nullptr},  // 22
     {"MESSAGE_GAME", OnMessageGame, nullptr},  // 23
     {"MESSAGE_PRIVATE", OnMessagePrivate, nullptr},  // 24
-    {"VARP_LARGE", nullptr, "variable, stat and inventory messages"},  // 25
+    {"VARP_LARGE", OnVarpLarge, nullptr},  // 25
     {"IF_SETEVENTS", nullptr, "interface tree messages"},  // 26
     {"NPC_HEADICON_SPECIFIC", OnNpcHeadIconSpecific, nullptr},  // 27
     {"LOGOUT", OnLogout, nullptr},  // 28
     {"zone message: enabled options of a ground object", OnZoneMessage<shared::ZoneProt::OBJ_ENABLED_OPS>, nullptr},  // 29
-    {"CAM_MOVETO_CYCLES", nullptr, "camera messages"},  // 30
+    {"CAM_MOVETO_CYCLES", OnCamMoveToCycles, nullptr},  // 30
     {"player update", OnPlayerInfo, nullptr},  // 31
     {"IF_SETNPCHEAD", nullptr, "interface component messages"},  // 32
     {"IF_SETROTATESPEED", nullptr, "interface component messages"},  // 33
     {"friend-chat channel, full (variant 2)", OnFriendChatFullVersion2, nullptr},  // 34
     {"NPC_ANIM_SPECIFIC", OnNpcAnimSpecific, nullptr},  // 35
-    {"UPDATE_INV_STOP_TRANSMIT", nullptr, "variable, stat and inventory messages"},  // 36
+    {"UPDATE_INV_STOP_TRANSMIT", OnUpdateInvStopTransmit, nullptr},  // 36
     {"friend-chat channel, one user", OnFriendChatSingleUser, nullptr},  // 37
     {"REFLECTION_CHECKER", OnReflectionChecker, nullptr},  // 38
     {"IF_SETPLAYERMODEL_COLOUR", nullptr, "interface component messages"},  // 39
     {"IF_OPENTOP", nullptr, "interface tree messages"},  // 40
     {"IF_RUNHOOK_TOPLEVEL", nullptr, "interface tree messages"},  // 41
     {"RUNCLIENTSCRIPT", nullptr, "interface tree messages"},  // 42
-    {"VARP_SMALL", nullptr, "variable, stat and inventory messages"},  // 43
-    {"CAM_ROTATETO_COORDINATE", nullptr, "camera messages"},  // 44
-    {"UPDATE_REBOOT_TIMER", nullptr, "variable, stat and inventory messages"},  // 45
+    {"VARP_SMALL", OnVarpSmall, nullptr},  // 43
+    {"CAM_ROTATETO_COORDINATE", OnCamRotateToCoordinate, nullptr},  // 44
+    {"UPDATE_REBOOT_TIMER", OnUpdateRebootTimer, nullptr},  // 45
     {"MIDI_SONG_FADE", nullptr, "sound and music messages"},  // 46
-    {"UPDATE_STAT", nullptr, "variable, stat and inventory messages"},  // 47
-    {"VARCLAN", nullptr, "variable, stat and inventory messages"},  // 48
+    {"UPDATE_STAT", OnUpdateStat, nullptr},  // 47
+    {"VARCLAN", OnVarClan, nullptr},  // 48
     {"MIDI_SONG", nullptr, "sound and music messages"},  // 49
     {"friend-chat channel, full (variant 1)", OnFriendChatFullVersion1, nullptr},  // 50
     {"URL_OPEN", OnUrlOpen, nullptr},  // 51
-    {"CAM_MOVETO_ARC", nullptr, "camera messages"},  // 52
+    {"CAM_MOVETO_ARC", OnCamMoveToArc, nullptr},  // 52
     {"MIDI_SWAP", nullptr, "sound and music messages"},  // 53
     {"NPC update (normal view)", OnNpcUpdate, nullptr},  // 54
     {"IF_SETHIDE", nullptr, "interface component messages"},  // 55
@@ -317,20 +312,20 @@ const Entry kTypes[] = {
     {"CHAT_FILTER_SETTINGS_PRIVATECHAT", OnChatFilterSettingsPrivateChat, nullptr},  // 61
     {"SERVER_TICK_END", OnServerTickEnd, nullptr},  // 62
     {"IF_SETPLAYERMODEL_BODYTYPE", nullptr, "interface component messages"},  // 63
-    {"CAM_RESET", nullptr, "camera messages"},  // 64
+    {"CAM_RESET", OnCamReset, nullptr},  // 64
     {"SET_HEATMAP_ENABLED", OnHeatmapEnabled, nullptr},  // 65
     {"IF_SETSCROLLPOS", nullptr, "interface component messages"},  // 66
-    {"UPDATE_INV_PARTIAL", nullptr, "variable, stat and inventory messages"},  // 67
+    {"UPDATE_INV_PARTIAL", OnUpdateInvPartial, nullptr},  // 67
     {"zone base followed by a batch of zone messages", OnZoneBatch, nullptr},  // 68
     {"CAM_SETMODE", OnCamSetMode, nullptr},  // 69
     {"region rebuild (normal)", OnRebuildNormal, nullptr},  // 70
     {"zone message: map spot animation", OnZoneMessage<shared::ZoneProt::MAP_ANIM>, nullptr},  // 71
-    {"RESET_CLIENT_VARCACHE", nullptr, "variable, stat and inventory messages"},  // 72
+    {"RESET_CLIENT_VARCACHE", OnResetClientVarcache, nullptr},  // 72
     {"zone message: remove a ground object", OnZoneMessage<shared::ZoneProt::OBJ_DEL>, nullptr},  // 73
     {"zone message: remove a location", OnZoneMessage<shared::ZoneProt::LOC_DEL>, nullptr},  // 74
     {"zone base for the zone messages that follow", OnZoneBase, nullptr},  // 75
-    {"CAM_MOVETO", nullptr, "camera messages"},  // 76
-    {"UPDATE_INV_FULL", nullptr, "variable, stat and inventory messages"},  // 77
+    {"CAM_MOVETO", OnCamMoveTo, nullptr},  // 76
+    {"UPDATE_INV_FULL", OnUpdateInvFull, nullptr},  // 77
     {"IF_CLOSESUB", nullptr, "interface tree messages"},  // 78
     {"MESSAGE_PRIVATE_ECHO", OnMessagePrivateEcho, nullptr},  // 79
     {"LOGOUT_TRANSFER", OnLogoutTransfer, nullptr},  // 80
@@ -340,19 +335,19 @@ const Entry kTypes[] = {
     {"SEND_PING", OnSendPing, nullptr},  // 84
     {"NPC update (extended view)", OnNpcUpdateLarge, nullptr},  // 85
     {"VARCLAN_ENABLE", OnVarClanEnable, nullptr},  // 86
-    {"RESYNC_CLIENT_VARCACHE", nullptr, "variable, stat and inventory messages"},  // 87
-    {"CAM_LOOKAT", nullptr, "camera messages"},  // 88
-    {"CAM_ROTATETO", nullptr, "camera messages"},  // 89
+    {"RESYNC_CLIENT_VARCACHE", OnResyncClientVarcache, nullptr},  // 87
+    {"CAM_LOOKAT", OnCamLookAt, nullptr},  // 88
+    {"CAM_ROTATETO", OnCamRotateTo, nullptr},  // 89
     {"UPDATE_IGNORELIST", OnUpdateIgnoreList, nullptr},  // 90
     {"clan channel delta", OnClanChannelDelta, nullptr},  // 91
     {"IF_SETCOLOUR", nullptr, "interface component messages"},  // 92
     {"zone message: area sound", OnZoneMessage<shared::ZoneProt::SOUND_AREA>, nullptr},  // 93
     {"zone message: location merged into a player", OnZoneMessage<shared::ZoneProt::P_LOCMERGE>, "the player that takes the model"},  // 94
     {"MIDI_SONG_STOP", nullptr, "sound and music messages"},  // 95
-    {"CAM_SHAKE", nullptr, "camera messages"},  // 96
+    {"CAM_SHAKE", OnCamShake, nullptr},  // 96
     {"clan channel, full", OnClanChannelFull, nullptr},  // 97
     {"UPDATE_STOCKMARKET_SLOT", OnStockMarketSlot, nullptr},  // 98
-    {"CAM_FREECAM_KEY", nullptr, "camera messages"},  // 99
+    {"CAM_FREECAM_KEY", OnCamFreecamKey, nullptr},  // 99
     {"MAP_ANIM_SPECIFIC", OnMapAnimSpecific, nullptr},  // 100
     {"MESSAGE_CLANCHANNEL_SYSTEM", OnMessageClanChannelSystem, nullptr},  // 101
     {"MESSAGE_CLANCHANNEL", OnMessageClanChannel, nullptr},  // 102
@@ -366,7 +361,7 @@ const Entry kTypes[] = {
     {"MIDI_SONG_TWIN", nullptr, "sound and music messages"},  // 110
     {"IF_SETPLAYERMODEL_OBJ", nullptr, "interface component messages"},  // 111
     {"zone message: add a ground object", OnZoneMessage<shared::ZoneProt::OBJ_ADD>, nullptr},  // 112
-    {"CAM_SMOOTHRESET", nullptr, "camera messages"},  // 113
+    {"CAM_SMOOTHRESET", OnCamSmoothReset, nullptr},  // 113
     {"IF_SETPLAYERMODEL_SELF", nullptr, "interface component messages"},  // 114
     {"PLAYER_SPOTANIM_SPECIFIC", OnPlayerSpotAnimSpecific, nullptr},  // 115
     {"PLAYER_ANIM_SPECIFIC", OnPlayerAnimSpecific, nullptr},  // 116

@@ -11,7 +11,7 @@ ClientVarValues* ClientScriptHost::GetClientVarValues() { return m_client.GetCli
 
 const game::VarContainerSparse* ClientScriptHost::GetVarContainer() { return m_client.GetClanVarValues().get(); }
 
-void ClientScriptHost::ClientVar(int32_t) {}
+void ClientScriptHost::ClientVar(int32_t id) { m_client.ClientVar(id); }
 
 void ClientScriptHost::AddChat(int32_t type, const std::string& sender, const std::string& text) {
     m_client.AddChat(type, sender, text);

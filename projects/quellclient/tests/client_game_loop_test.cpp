@@ -227,14 +227,18 @@ TEST_F(ClientGameLoopTest, CameraReportGoesAtMostOnceEveryTwentyTicks) {
     std::vector<int> reportTicks;
     for (int tick = 0; tick < 45; ++tick) {
         if (tick == 30) events().KeyReleased(96, 2);
+        // The report goes before the follow camera turns in the tick.
+        const int32_t yaw = client().GetCameraYaw();
+        const int32_t pitch = client().GetCameraPitch();
         client().GameLoop();
         const std::vector<Sent> camera = OfType(TakeSent(), 23);
         if (!camera.empty()) {
             reportTicks.push_back(tick);
-            const Bytes expected = {uint8_t(1500 >> 8), uint8_t(1500 & 0xFF), uint8_t(300 >> 8), uint8_t(300 + 128)};
+            const Bytes expected = {uint8_t(yaw >> 8), uint8_t(yaw & 0xFF), uint8_t(pitch >> 8), uint8_t(pitch + 128)};
             EXPECT_EQ(camera[0].payload, expected);
         }
     }
+    EXPECT_NE(client().GetCameraYaw(), 1500) << "the held key turned the camera";
     // Held from tick 0 to 29: reports at 0 and 20, and one more at 40 for
     // the use within the last period.
     EXPECT_EQ(reportTicks, (std::vector<int> {0, 20, 40}));

@@ -1,0 +1,165 @@
+// The cinematic camera's state changes and its per-tick steps (tweens or
+// rate-based approach, the smooth reset), the follow camera's distance and
+// frustum tables, and the free camera's recentring. Logic thread only.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "quellclient/client/client.h"
+#include "quellmark/torvik3/dash3d/raster/pix3d.h"
+#include "quellmark/torvik3/dash3d/world/world.h"
+#include "quellmark/torvik3/shared/client_message.h"
+
+namespace tvk::quellmark {
+
+namespace {
+
+constexpr int32_t EXIT_FREECAM = 75;
+constexpr int32_t FULL_TURN = 2048;
+constexpr int32_t HALF_TURN = 1024;
+constexpr int32_t FRUSTUM_STEPS = 9;
+constexpr int32_t FRUSTUM_FIRST_PITCH = 143;
+constexpr int32_t FRUSTUM_PITCH_STEP = 32;
+constexpr int32_t VIEW_HEIGHT = 334;
+constexpr double RADIANS_TO_ANGLE = 325.9490051269531;
+
+int32_t TileCentre(int32_t tile) { return tile * 128 + 64; }
+
+// One axis towards its target: the constant speed plus the per-mille part of
+// the distance left, never past the target.
+int32_t Approach(int32_t current, int32_t target, int32_t rate, int32_t rate2) {
+    if (current < target) return std::min(target, current + rate + (target - current) * rate2 / 1000);
+    if (current > target) return std::max(target, current - rate - (current - target) * rate2 / 1000);
+    return current;
+}
+
+// The shortest turn from one angle to another, -1024 to 1024.
+int32_t ShortestTurn(int32_t from, int32_t to) {
+    int32_t d = to - from;
+    while (d < -HALF_TURN) d += FULL_TURN;
+    while (d >= HALF_TURN + 1) d -= FULL_TURN;
+    return d;
+}
+
+}  // namespace
+
+void Client::TakeCinemaCamera() {
+    m_cinema.smoothReset = false;
+    m_cinemaCamera = true;
+}
+
+void Client::ResetCinemaCamera() {
+    m_cinemaCamera = false;
+    m_cinema = CinemaCameraData {};
+    m_cameraPositionTween.reset();
+    m_cameraPitchTween.reset();
+    m_cameraYawTween.reset();
+    DisableCameraShakes();
+}
+
+void Client::SetCameraShake(int32_t axis, int32_t random, int32_t amplitude, int32_t rate) {
+    if (axis < 0 || axis >= SHAKE_AXES) return;
+    m_cameraShake[axis] = CameraShake {true, random, amplitude, rate, 0};
+}
+
+void Client::DisableCameraShakes() {
+    for (CameraShake& axis : m_cameraShake) axis.active = false;
+}
+
+void Client::RecalcCameraFrustumTileVisibility(int32_t width, int32_t height) {
+    if (width <= 0 || height <= 0) return;
+    const auto& sine = dash3d::Pix3D::GetSinTable();
+    std::vector<int32_t> baseY(static_cast<size_t>(FRUSTUM_STEPS));
+    for (int32_t i = 0; i < FRUSTUM_STEPS; ++i) {
+        const int32_t angle = FRUSTUM_FIRST_PITCH + FRUSTUM_PITCH_STEP * i;
+        const int32_t zoom = GetAdjustedCameraZoom(GetFollowCameraDistance(angle), height);
+        baseY[size_t(i)] = static_cast<int32_t>((int64_t(sine[size_t(angle)]) * zoom) >> 16);
+    }
+    dash3d::world::ResetVisCalc(baseY, 500, 800, width * VIEW_HEIGHT / height, VIEW_HEIGHT);
+}
+
+void Client::CinemaCameraMovePosition(int32_t x, int32_t z, int32_t y) {
+    const CinemaCameraTarget& speed = m_cinema.moveTo;
+    m_camera.x = Approach(m_camera.x, x, speed.rate, speed.rate2);
+    m_camera.y = Approach(m_camera.y, y, speed.rate, speed.rate2);
+    m_camera.z = Approach(m_camera.z, z, speed.rate, speed.rate2);
+}
+
+void Client::CinemaCameraMoveAngle(int32_t pitch, int32_t yaw) {
+    const CinemaCameraTarget& speed = m_cinema.lookAt;
+    m_camera.pitch = Approach(m_camera.pitch, dash3d::world::ClampPitchAngle(pitch), speed.rate, speed.rate2);
+    const int32_t d = ShortestTurn(m_camera.yaw, yaw);
+    if (d > 0)
+        m_camera.yaw = (m_camera.yaw + speed.rate + d * speed.rate2 / 1000) & (FULL_TURN - 1);
+    else if (d < 0)
+        m_camera.yaw = (m_camera.yaw - speed.rate + d * speed.rate2 / 1000) & (FULL_TURN - 1);
+    // A step past the target turns the shortest way back: it ends there.
+    const int32_t after = ShortestTurn(m_camera.yaw, yaw);
+    if ((d > 0 && after < 0) || (d < 0 && after > 0)) m_camera.yaw = yaw & (FULL_TURN - 1);
+}
+
+void Client::GlCinemaCamera() {
+    const int32_t level = GetPlayerLevel();
+    if (m_cinema.positionByCycles && m_cameraPositionTween) {
+        CinemaCameraMovementTween& tween = *m_cameraPositionTween;
+        m_camera.x = tween.GetValueX();
+        m_camera.z = tween.GetValueZ();
+        m_camera.y = m_cinema.ignoreTerrain ? tween.GetValueHeight()
+                                            : GetAvH(m_camera.x, m_camera.z, level) - tween.GetValueHeight();
+        tween.AdvanceCycle();
+    } else if (!m_cinema.positionByCycles) {
+        const int32_t x = TileCentre(m_cinema.moveTo.lx);
+        const int32_t z = TileCentre(m_cinema.moveTo.lz);
+        CinemaCameraMovePosition(x, z, GetAvH(x, z, level) - m_cinema.moveTo.hei);
+    }
+
+    if (m_cinema.rotationByCycles) {
+        if (m_cameraPitchTween) {
+            m_camera.pitch = dash3d::world::ClampPitchAngle(m_cameraPitchTween->GetValue());
+            m_cameraPitchTween->AdvanceCycle();
+        }
+        if (m_cameraYawTween) {
+            m_camera.yaw = m_cameraYawTween->GetValue() & (FULL_TURN - 1);
+            m_cameraYawTween->AdvanceCycle();
+        }
+        return;
+    }
+    const int32_t x = TileCentre(m_cinema.lookAt.lx);
+    const int32_t z = TileCentre(m_cinema.lookAt.lz);
+    const int32_t dx = x - m_camera.x;
+    const int32_t dz = z - m_camera.z;
+    const auto dist = static_cast<int32_t>(std::sqrt(double(dx) * dx + double(dz) * dz));
+    const int32_t dy = GetAvH(x, z, level) - m_cinema.lookAt.hei - m_camera.y;
+    const int32_t pitch = static_cast<int32_t>(std::atan2(double(dy), double(dist)) * RADIANS_TO_ANGLE) & (FULL_TURN - 1);
+    const int32_t yaw = static_cast<int32_t>(std::atan2(double(dx), double(dz)) * -RADIANS_TO_ANGLE) & (FULL_TURN - 1);
+    CinemaCameraMoveAngle(pitch, yaw);
+}
+
+void Client::SmoothResetCamera() {
+    const CameraPlace target = m_cameraReturn;
+    CinemaCameraMovePosition(target.x, target.z, target.y);
+    CinemaCameraMoveAngle(target.pitch, target.yaw);
+    if (m_camera == target) ResetCinemaCamera();
+}
+
+void Client::ForceRecentreFreecam() {
+    if (GetCameraMode() == shared::FOLLOW_CAMERA_FREE) m_freecamRecentre = true;
+}
+
+void Client::CheckRecentreFreecam() {
+    if (!m_freecamRecentre) return;
+    LocalPlayerPlace player;
+    if (!m_localPlayerSource || !m_localPlayerSource(player)) return;
+    if (!InBuildArea(player.routeX, player.routeZ)) return;
+    m_focusX = player.fineX;
+    m_focusZ = player.fineZ;
+    m_focusY = std::min(m_focusY, GetAvH(player.fineX, player.fineZ, player.level) - m_focusHeightOffset);
+    m_freecamRecentre = false;
+}
+
+void Client::ExitFreecamMode() {
+    Send(MakeMessage(EXIT_FREECAM));
+    SetCameraMode(shared::FOLLOW_CAMERA_NORMAL);
+}
+
+}  // namespace tvk::quellmark
