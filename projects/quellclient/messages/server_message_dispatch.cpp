@@ -7,6 +7,7 @@
 
 #include "logger/logger.h"
 #include "quellclient/client/client.h"
+#include "quellclient/messages/sound_messages.h"
 #include "quellclient/messages/world_effect_messages.h"
 #include "quellclient/scene/receive_player_positions.h"
 #include "quellclient/social/friend_system.h"
@@ -243,7 +244,7 @@ bool OnZoneMessage(Client& client, SuperPacket& p) {
 // and dropped, and the first one of a run is logged. A row with a handler
 // and a "missing" text is applied only in part.
 const Entry kTypes[] = {
-    {"MIDI_JINGLE", nullptr, "sound and music messages"},  // 0
+    {"MIDI_JINGLE", OnMidiJingle, nullptr},  // 0
     {"IF_SETANIM", nullptr, "interface component messages"},  // 1
     {"LOGOUT_WITHREASON", OnLogoutWithReason, nullptr},  // 2
     {"PROJANIM_SPECIFIC", OnProjAnimSpecific, nullptr},  // 3
@@ -289,14 +290,14 @@ const Entry kTypes[] = {
     {"VARP_SMALL", nullptr, "variable, stat and inventory messages"},  // 43
     {"CAM_ROTATETO_COORDINATE", nullptr, "camera messages"},  // 44
     {"UPDATE_REBOOT_TIMER", nullptr, "variable, stat and inventory messages"},  // 45
-    {"MIDI_SONG_FADE", nullptr, "sound and music messages"},  // 46
+    {"MIDI_SONG_FADE", OnMidiSongFade, nullptr},  // 46
     {"UPDATE_STAT", nullptr, "variable, stat and inventory messages"},  // 47
     {"VARCLAN", nullptr, "variable, stat and inventory messages"},  // 48
-    {"MIDI_SONG", nullptr, "sound and music messages"},  // 49
+    {"MIDI_SONG", OnMidiSong, nullptr},  // 49
     {"friend-chat channel, full (variant 1)", nullptr, "friend-chat, clan and high-score messages"},  // 50
     {"URL_OPEN", OnUrlOpen, nullptr},  // 51
     {"CAM_MOVETO_ARC", nullptr, "camera messages"},  // 52
-    {"MIDI_SWAP", nullptr, "sound and music messages"},  // 53
+    {"MIDI_SWAP", OnMidiSwap, nullptr},  // 53
     {"NPC update (normal view)", OnNpcUpdate, nullptr},  // 54
     {"IF_SETHIDE", nullptr, "interface component messages"},  // 55
     {"IF_SETTEXT", nullptr, "interface component messages"},  // 56
@@ -338,7 +339,7 @@ const Entry kTypes[] = {
     {"IF_SETCOLOUR", nullptr, "interface component messages"},  // 92
     {"zone message: area sound", OnZoneMessage<shared::ZoneProt::SOUND_AREA>, nullptr},  // 93
     {"zone message: location merged into a player", OnZoneMessage<shared::ZoneProt::P_LOCMERGE>, "the player that takes the model"},  // 94
-    {"MIDI_SONG_STOP", nullptr, "sound and music messages"},  // 95
+    {"MIDI_SONG_STOP", OnMidiSongStop, nullptr},  // 95
     {"CAM_SHAKE", nullptr, "camera messages"},  // 96
     {"clan channel, full", OnClanChannelFull, nullptr},  // 97
     {"UPDATE_STOCKMARKET_SLOT", OnStockMarketSlot, nullptr},  // 98
@@ -352,8 +353,8 @@ const Entry kTypes[] = {
     {"IF_CLEARINV", nullptr, "interface component messages"},  // 106
     {"UPDATE_SITESETTINGS", OnSiteSettings, nullptr},  // 107
     {"SET_PLAYER_OP", nullptr, "chat and social messages"},  // 108
-    {"SYNTH_SOUND", nullptr, "sound and music messages"},  // 109
-    {"MIDI_SONG_TWIN", nullptr, "sound and music messages"},  // 110
+    {"SYNTH_SOUND", OnSynthSound, nullptr},  // 109
+    {"MIDI_SONG_TWIN", OnMidiSongTwin, nullptr},  // 110
     {"IF_SETPLAYERMODEL_OBJ", nullptr, "interface component messages"},  // 111
     {"zone message: add a ground object", OnZoneMessage<shared::ZoneProt::OBJ_ADD>, nullptr},  // 112
     {"CAM_SMOOTHRESET", nullptr, "camera messages"},  // 113
