@@ -41,6 +41,7 @@
 #include "testworld/world_messages/zone_messages.h"
 #include "testworld/world_messages/effects_messages.h"
 #include "testworld/world_messages/player_messages.h"
+#include "testworld/world_messages/sound_messages.h"
 
 namespace {
 
@@ -608,6 +609,34 @@ bool WorldEffectMessages() {
         ok = Write("world_effect_messages", name, seed) && ok;
         seed.resize(seed.size() / 2);
         ok = Write("world_effect_messages", std::string(name) + "_cut", seed) && ok;
+    }
+    return ok;
+}
+
+// Sound and music messages: the decoder's number, then a payload as the
+// test world's server sends it, and each cut short.
+bool SoundMessages() {
+    namespace snd = tvk::testworld::sound;
+    const snd::Fades fades {30, 60, 90, 120};
+    const std::pair<const char*, Bytes> seeds[] = {
+        {"song", snd::MidiSong(412)},
+        {"song_stop", snd::MidiSong(-1)},
+        {"song_fade", snd::MidiSongFade(77, fades)},
+        {"song_twin", snd::MidiSongTwin(5, 65000, fades)},
+        {"swap", snd::MidiSwap(fades)},
+        {"stop", snd::MidiSongStop(10, 200)},
+        {"jingle", snd::MidiJingle(3, 4500)},
+        {"synth_sound", snd::SynthSound(2739, 2, 40)},
+    };
+    const uint8_t decoders[] = {0, 0, 1, 2, 3, 4, 5, 6};
+    bool ok = true;
+    size_t i = 0;
+    for (const auto& [name, payload] : seeds) {
+        Bytes seed {decoders[i++]};
+        seed.insert(seed.end(), payload.begin(), payload.end());
+        ok = Write("sound_messages", name, seed) && ok;
+        seed.pop_back();
+        ok = Write("sound_messages", std::string(name) + "_cut", seed) && ok;
     }
     return ok;
 }
@@ -1226,7 +1255,7 @@ int main(int argc, char** argv) {
                     EngineConfigRecords() && SeqRecords() && CoordGridTexts() &&
                     InterfaceComponentsAndViews() && NpcUpdates() && ClientScripts() && InputFieldEdits() &&
                     GameWorldLists() && ZoneAndRebuildMessages() && DbMapAndMarketRecords() &&
-                    WorldEffectMessages() && PlayerUpdates() && SoundEffects();
+                    WorldEffectMessages() && PlayerUpdates() && SoundEffects() && SoundMessages();
     if (!ok) std::fprintf(stderr, "make_seeds: could not write every seed into %s\n", g_root.c_str());
     return ok ? 0 : 1;
 }
