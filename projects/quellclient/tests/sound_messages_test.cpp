@@ -21,6 +21,7 @@
 #include "quellmark/torvik3/sound/mixer.h"
 #include "quellmark/torvik3/sound/tests/effect_archive.h"
 #include "quellmark/torvik3/sound/wave_stream.h"
+#include "scripted_login.h"
 #include "testworld/world_messages/sound_messages.h"
 #include "testworld/world_messages/zone_messages.h"
 
@@ -391,6 +392,38 @@ TEST_F(SoundMessagesTest, MusicVolumeChangesReachTheMusic) {
     EXPECT_EQ(MidiManager::GetCurrentActiveRequests()[0]->m_volume, 128) << "255 × 0.5 rounded";
     client().GetGameOptions().SetMidiVolume(0);
     EXPECT_TRUE(ActiveSongs().empty()) << "muting stops the music";
+}
+
+// The messages framed by the test world's game server after a real login:
+// each takes exactly its size-table bytes, so the effect behind a song, a
+// stop, a swap and a jingle is read whole and queued.
+TEST(SoundMessagesFromTheServer, ArriveFramedByTheirSizes) {
+    testworld::World world {{}, nullptr};
+    auto app = std::make_unique<QuellClient>();
+    Client& client = app->GetClient();
+    test::StartScriptedLogin(client, world);
+    testworld::GameServer& game = world.Game();
+    game.SendServerMessage(snd::MIDI_SONG, snd::MidiSong(-1));
+    game.SendServerMessage(snd::MIDI_SONG_FADE, snd::MidiSongFade(3, {1, 2, 3, 4}));
+    game.SendServerMessage(snd::MIDI_SONG_TWIN, snd::MidiSongTwin(3, 4, {1, 2, 3, 4}));
+    game.SendServerMessage(snd::MIDI_SWAP, snd::MidiSwap({1, 2, 3, 4}));
+    game.SendServerMessage(snd::MIDI_SONG_STOP, snd::MidiSongStop(1, 2));
+    game.SendServerMessage(snd::MIDI_JINGLE, snd::MidiJingle(5, 3000));
+    game.SendServerMessage(snd::SYNTH_SOUND, snd::SynthSound(8, 0, 0));
+    game.SendServerMessage(snd::SYNTH_SOUND, snd::SynthSound(0xABCD, 2, 60000));
+
+    ASSERT_TRUE(test::WaitForScriptedLogin(client));
+    client.SetMainState(STATE_GAME);
+    ASSERT_TRUE(test::WaitFor([&] {
+        client.GameLoop();
+        return client.GetServerMessagesHandled() >= 8;
+    }));
+    ASSERT_EQ(client.GetSoundQueueCount(), 1) << "the effect without loops queued nothing";
+    const Client::QueuedSound& queued = client.GetSoundQueue()[0];
+    EXPECT_EQ(queued.id, 0xABCD);
+    EXPECT_EQ(queued.loops, 2);
+    EXPECT_GT(queued.delay, 59000);
+    TitleScreen::m_loginUser.clear();
 }
 
 }  // namespace
