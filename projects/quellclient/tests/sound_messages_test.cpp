@@ -17,6 +17,7 @@
 #include "in_game_client.h"
 #include "quellmark/torvik3/midi2/miditask/midi_manager.h"
 #include "quellmark/torvik3/shared/server_prot.h"
+#include "quellmark/vd2lib/configdecoder/seq_type.h"
 #include "quellmark/torvik3/shared/zone_message.h"
 #include "quellmark/torvik3/sound/mixer.h"
 #include "quellmark/torvik3/sound/tests/effect_archive.h"
@@ -279,7 +280,6 @@ TEST_F(SoundMessagesTest, PositionalSoundsFadeWithDistanceWithinTheirRange) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         while (client().GetSoundQueueCount() != 0) client().GlDoSoundsQueue();
-        client().GetSoundEffectMixer()->GetStreams();
         for (sound::WaveStream* s : Streams()) s->RemoveFromMixer();
         PlaceAt(20, 20, c.fineOffset);
         Dispatch(75, zone::ZoneBase(16, 16));
@@ -293,6 +293,44 @@ TEST_F(SoundMessagesTest, PositionalSoundsFadeWithDistanceWithinTheirRange) {
             EXPECT_EQ(streams[0]->GetVolume(), c.volume);
         }
     }
+}
+
+TEST_F(SoundMessagesTest, AnimationFrameSoundsQueueWithTheEntitysTileAndTheirRange) {
+    configdecoder::SeqType seq;
+    seq.m_sounds = Array<int32_t>(3);
+    seq.m_sounds[0] = 0;                            // no sound on the first frame
+    seq.m_sounds[1] = (0x1234 << 8) | (3 << 4) | 5;  // id, loops, range
+    seq.m_sounds[2] = (9 << 8) | (0xF << 4) | 1;    // loops keep three bits
+    seq.m_keyFrameSounds[40] = (7 << 8) | (1 << 4) | 2;
+    const int32_t fineX = 30 * 128 + 64 + 20, fineZ = 41 * 128 + 64;
+    client().TriggerSeqSound(seq, 0, fineX, fineZ);
+    client().TriggerSeqSound(seq, 3, fineX, fineZ);
+    client().TriggerSeqSound(seq, -1, fineX, fineZ);
+    client().TriggerSeqSoundKeyFramed(seq, 39, fineX, fineZ);
+    EXPECT_EQ(client().GetSoundQueueCount(), 0) << "no sound, frames outside the list, no key-frame entry";
+
+    client().TriggerSeqSound(seq, 1, fineX, fineZ);
+    client().TriggerSeqSound(seq, 2, fineX, fineZ);
+    client().TriggerSeqSoundKeyFramed(seq, 40, fineX, fineZ);
+    ASSERT_EQ(client().GetSoundQueueCount(), 3);
+    const auto& q = client().GetSoundQueue();
+    EXPECT_EQ(q[0].id, 0x1234);
+    EXPECT_EQ(q[0].loops, 3);
+    EXPECT_EQ(q[0].delay, 0);
+    EXPECT_EQ(q[0].position, (30 << 16) | (41 << 8) | 5);
+    EXPECT_EQ(q[1].loops, 7);
+    EXPECT_EQ(q[1].position & 0xFF, 1);
+    EXPECT_EQ(q[2].id, 7);
+    EXPECT_EQ(q[2].position, (30 << 16) | (41 << 8) | 2);
+
+    client().GetGameOptions().SetAmbientVolume(0);
+    client().TriggerSeqSound(seq, 1, fineX, fineZ);
+    client().TriggerSeqSoundKeyFramed(seq, 40, fineX, fineZ);
+    EXPECT_EQ(client().GetSoundQueueCount(), 3) << "muted ambient sounds queue nothing";
+    client().GetGameOptions().SetAmbientVolume(50);
+    while (client().GetSoundQueueCount() < Client::SOUND_QUEUE_SIZE) client().TriggerSeqSound(seq, 1, fineX, fineZ);
+    client().TriggerSeqSound(q[0].id << 8 | 1 << 4, fineX, fineZ);
+    EXPECT_EQ(client().GetSoundQueueCount(), Client::SOUND_QUEUE_SIZE) << "a full queue takes no more";
 }
 
 TEST_F(SoundMessagesTest, StoppingSongIsAtOnceExceptDuringAJingle) {
