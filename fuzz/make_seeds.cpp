@@ -30,6 +30,7 @@
 #include "cachegen/interface_encoder.h"
 #include "cachegen/market_record_encoder.h"
 #include "cachegen/model_encoder.h"
+#include "cachegen/sound_effect_encoder.h"
 #include "cachegen/sprite_encoder.h"
 #include "quellmark/vd2lib/shared/coord_zone_source.h"
 #include "quellmark/vd2lib/social/clan_settings_delta.h"
@@ -43,6 +44,7 @@
 #include "testworld/world_messages/effects_messages.h"
 #include "testworld/world_messages/player_messages.h"
 #include "testworld/world_messages/social_messages.h"
+#include "testworld/world_messages/sound_messages.h"
 
 namespace {
 
@@ -641,6 +643,30 @@ bool VariableCameraMessages() {
         ok = Write("variable_camera_messages", name, seed) && ok;
         seed.resize(seed.size() / 2 + 1);
         ok = Write("variable_camera_messages", std::string(name) + "_cut", seed) && ok;
+// Sound and music messages: the decoder's number, then a payload as the
+// test world's server sends it, and each cut short.
+bool SoundMessages() {
+    namespace snd = tvk::testworld::sound;
+    const snd::Fades fades {30, 60, 90, 120};
+    const std::pair<const char*, Bytes> seeds[] = {
+        {"song", snd::MidiSong(412)},
+        {"song_stop", snd::MidiSong(-1)},
+        {"song_fade", snd::MidiSongFade(77, fades)},
+        {"song_twin", snd::MidiSongTwin(5, 65000, fades)},
+        {"swap", snd::MidiSwap(fades)},
+        {"stop", snd::MidiSongStop(10, 200)},
+        {"jingle", snd::MidiJingle(3, 4500)},
+        {"synth_sound", snd::SynthSound(2739, 2, 40)},
+    };
+    const uint8_t decoders[] = {0, 0, 1, 2, 3, 4, 5, 6};
+    bool ok = true;
+    size_t i = 0;
+    for (const auto& [name, payload] : seeds) {
+        Bytes seed {decoders[i++]};
+        seed.insert(seed.end(), payload.begin(), payload.end());
+        ok = Write("sound_messages", name, seed) && ok;
+        seed.pop_back();
+        ok = Write("sound_messages", std::string(name) + "_cut", seed) && ok;
     }
     return ok;
 }
@@ -1248,6 +1274,57 @@ bool SocialMessages() {
     Bytes plain {0};
     plain.insert(plain.end(), lite.begin(), lite.end());
     ok = Write("social_messages", "hiscores_plain_text", plain) && ok;
+// Synthesised sound effects behind the form byte (0 packed, 1 uncompressed).
+bool SoundEffects() {
+    auto seed = [](int form, const Bytes& bytes) {
+        Bytes out {uint8_t(form)};
+        out.insert(out.end(), bytes.begin(), bytes.end());
+        return out;
+    };
+    SynthTone beep;
+    beep.pitch = {1, 440, 880, {{0, 0}, {65535, 65535}}};
+    beep.volume = {0, 0, 0, {{0, 65535}, {40000, 30000}, {65535, 0}}};
+    beep.harmonics = {{100, 0, 0}, {50, 12, 10}};
+    beep.duration = 120;
+    beep.start = 45;
+    SynthTone rich = beep;
+    rich.pitch.form = 2;
+    rich.vibrato = {SynthEnvelope {2, 4, 8, {{0, 0}, {65535, 65535}}}, SynthEnvelope {0, 0, 0, {{0, 3000}, {65535, 3000}}}};
+    rich.tremolo = {SynthEnvelope {4, 2, 2, {{0, 0}, {65535, 0}}}, SynthEnvelope {0, 0, 0, {{0, 20000}, {65535, 0}}}};
+    rich.gate = {SynthEnvelope {1, 200, 900, {{0, 100}, {65535, 5000}}}, SynthEnvelope {0, 0, 0, {{0, 600}, {65535, 600}}}};
+    rich.harmonics = {{100, 0, 0}, {40, -30, 0}, {30, 70, 5}, {20, 120, 8}, {10, -120, 12}};
+    rich.reverbDelay = 30;
+    rich.reverbVolume = 40;
+    rich.filter.pairs[0] = 2;
+    rich.filter.pairs[1] = 2;
+    rich.filter.unityGain[0] = 1000;
+    rich.filter.unityGain[1] = 3000;
+    rich.filter.pitch[0][0][0] = 20000;
+    rich.filter.gain[1][0][1] = 40000;
+    rich.filter.mask = 0x13;
+    rich.filter.pitch[0][1][0] = 30000;
+    SynthEffect one;
+    one.tones[0] = beep;
+    SynthEffect full;
+    full.tones[0] = beep;
+    full.tones[4] = rich;
+    full.tones[9] = beep;
+    full.loopStart = 60;
+    full.loopEnd = 140;
+    SynthEffect sixth = one;
+    sixth.tones[0]->harmonics.assign(6, {10, 0, 0});
+    SynthEffect pairs = one;
+    pairs.tones[0]->filter.pairs[1] = 9;
+    const Bytes fullBytes = EncodeSoundEffect(full);
+    bool ok = Write("sound_effect", "empty_slots", seed(0, EncodeSoundEffect({}))) &&
+              Write("sound_effect", "one_tone", seed(0, EncodeSoundEffect(one))) &&
+              Write("sound_effect", "every_part", seed(0, fullBytes)) &&
+              Write("sound_effect", "cut_short", seed(0, Bytes(fullBytes.begin(), fullBytes.begin() + 60))) &&
+              Write("sound_effect", "sixth_partial", seed(0, EncodeSoundEffect(sixth))) &&
+              Write("sound_effect", "nine_poles", seed(0, EncodeSoundEffect(pairs)));
+    for (int version = 0; version <= 4; ++version)
+        ok = Write("sound_effect", "uncompressed_v" + std::to_string(version),
+                   seed(1, EncodeUncompressedSoundEffect(full, version))) && ok;
     return ok;
 }
 
@@ -1266,7 +1343,7 @@ int main(int argc, char** argv) {
                     InterfaceComponentsAndViews() && NpcUpdates() && ClientScripts() && InputFieldEdits() &&
                     GameWorldLists() && ZoneAndRebuildMessages() && DbMapAndMarketRecords() &&
                     WorldEffectMessages() && PlayerUpdates() && SocialMessages() &&
-                    VariableCameraMessages();
+                    VariableCameraMessages() && SoundEffects() && SoundMessages();
     if (!ok) std::fprintf(stderr, "make_seeds: could not write every seed into %s\n", g_root.c_str());
     return ok ? 0 : 1;
 }

@@ -66,6 +66,7 @@ Client::Client(QuellClient& app)
     m_highlightManager.SetTileSink(&m_sceneTileHighlights);
     // The entity logic finds players (face targets, the local player) here.
     SetPlayerEntityLookup([this](int32_t index) -> ClientEntity* { return GetPlayer(index); });
+    m_gameOptions->BindMidiVolumeHandler([this](const int32_t&) { OnMidiVolumeChanged(); });
     SetLocalPlayerSource([this](LocalPlayerPlace& place) {
         const ClientPlayer* local = GetLocalPlayer();
         if (local == nullptr) return false;
@@ -110,7 +111,12 @@ void Client::Init() {
     QuellmarkClientError::Get().SetClientType(GetClientType());
     ResetAndStoreLogFile();
     if (!m_totpPassCodes) m_totpPassCodes = std::make_unique<TotpPassCodes>();
-    if (!m_deviceOptions) m_deviceOptions = std::make_unique<option::DeviceOptions>(m_modeGame != nullptr ? m_modeGame->name : "");
+    if (!m_deviceOptions) SetDeviceOptions(std::make_unique<option::DeviceOptions>(m_modeGame != nullptr ? m_modeGame->name : ""));
+}
+
+void Client::SetDeviceOptions(std::unique_ptr<option::DeviceOptions> options) {
+    m_deviceOptions = std::move(options);
+    if (m_deviceOptions) m_deviceOptions->BindMasterVolumeHandler([this](const int32_t&) { OnMidiVolumeChanged(); });
 }
 
 void Client::Usage() {

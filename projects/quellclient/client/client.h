@@ -29,6 +29,7 @@
 #include "quellclient/loading/graphics_defaults.h"
 #include "quellclient/objsearch/object_search.h"
 #include "quellclient/options/device_options.h"
+#include "quellclient/options/game_options.h"
 #include "quellclient/objsearch/packed_uid.h"
 #include "quellclient/overlays/entity_overlays.h"
 #include "quellclient/messages/transmit_ring.h"
@@ -106,6 +107,9 @@ class ClanSettings;
 namespace torvik3 {
 class Cask;
 class CaskLoader;
+}
+namespace configdecoder {
+class SeqType;
 }
 namespace sound {
 class TvkFX;
@@ -667,7 +671,6 @@ public:
     static constexpr int32_t BUILD_AREA_SIZE = 104;
     static constexpr int32_t BUILD_LEVELS = 4;
     static constexpr int32_t BUILD_ZONES = 13;
-    static constexpr int32_t MAX_AREA_SOUNDS = 50;
     // The last rebuild was a region rebuild, its zones copied from elsewhere.
     bool IsMapBuildRegionMode() const { return m_mapBuildRegionMode; }
     // Level 0-3, zone indices 0-12 within the build area; unset outside.
@@ -714,17 +717,55 @@ public:
     void ShowObject(int32_t x, int32_t z);
     bool RunUpdateObjStackTrigger(int32_t level, int32_t x, int32_t z);
 
-    // Area sounds queued by the zone messages, for the sound queue to play.
-    struct AreaSound {
-        int32_t effectId = 0;
-        int32_t loops = 0;
-        int32_t delay = 0;
-        std::shared_ptr<sound::TvkFX> effect;
-        int32_t position = 0;  // x << 16 | z << 8 | range
+    // ---- Sound and music ----
+    // The sound queue: sound effects waiting for their delay, positional
+    // ones (zone area sounds, animation sounds) with their build-area tile
+    // and range in tiles, the others with position 0. Its effects, once
+    // loaded, are kept beside it in GetTvkFx().
+    static constexpr int32_t SOUND_QUEUE_SIZE = 50;
+    struct QueuedSound {
+        int32_t id = 0;     // in the sound-effect archive
+        int32_t loops = 0;  // times to play
+        int32_t delay = 0;  // logic ticks to wait; -100 once played or dropped
+        int32_t position = 0;  // x << 16 | z << 8 | range, 0 for none
     };
-    const std::array<AreaSound, MAX_AREA_SOUNDS>& GetAreaSounds() const { return m_areaSounds; }
-    int32_t GetAreaSoundCount() const { return m_areaSoundCount; }
-    void SetFinalAreaSoundVolume(int32_t volume) { m_finalAreaSoundVolume = volume; }
+    const std::array<QueuedSound, SOUND_QUEUE_SIZE>& GetSoundQueue() const { return m_soundQueue; }
+    int32_t GetSoundQueueCount() const { return m_soundQueueCount; }
+    // The volumes sounds start at: the game option's percentage scaled (to
+    // 0..127 for effects and ambient sounds, 0..255 for music) and by the
+    // master volume, rounded; 0 is muted.
+    int32_t GetFinalWaveVolume() const;
+    int32_t GetFinalMidiVolume() const;
+    int32_t GetFinalAmbientVolume() const;
+    option::GameOptions& GetGameOptions() { return *m_gameOptions; }
+    // The music archive (asserted to be open).
+    torvik3::Cask* GetMidi() const;
+    // Server music requests: one song (-1 stops the music at once unless a
+    // jingle plays), songs with their fades, a jingle that interrupts them.
+    // During a jingle songs are kept to resume when it ends.
+    void PlaySong(int32_t song);
+    void PlaySongs(const std::vector<int32_t>& songs, int32_t fadeOutDelay, int32_t fadeOutDuration,
+                   int32_t fadeInDelay, int32_t fadeInDuration);
+    void PlayJingle(int32_t jingle, int32_t lengthMs);
+    // Queues a sound effect without position; dropped silently when muted,
+    // with no loops or with the queue full.
+    void PlaySynth(int32_t sound, int32_t loops, int32_t delay);
+    // Animation sounds at an entity's fine position: the frame's entry of
+    // the sequence's sound list (key-frame map), packed id << 8 | loops << 4
+    // | range.
+    void TriggerSeqSound(const configdecoder::SeqType& seq, int32_t frame, int32_t x, int32_t z);
+    void TriggerSeqSoundKeyFramed(const configdecoder::SeqType& seq, int32_t frame, int32_t x, int32_t z);
+    void TriggerSeqSound(int32_t packed, int32_t x, int32_t z);
+    // Once per logic tick: loads, plays and drops queued sounds, and brings
+    // back the songs a finished jingle interrupted.
+    void GlDoSoundsQueue();
+    // The music volume option changed.
+    void OnMidiVolumeChanged();
+    bool IsJinglePlaying() const { return m_jinglePlaying; }
+    // The sound tree without an output: the mixers, the three MIDI players
+    // and the music manager, as loading builds them.
+    void InitSoundTreeForTesting();
+    void SetArchiveForTesting(int id, torvik3::Cask* archive) { m_archives[size_t(id)] = archive; }
 
     // The level the area is shown and changed on, and the server's tick
     // count (message 62 advances it).
@@ -800,7 +841,7 @@ public:
     movement::ExactTileDestination CreateExactTileDestination(int32_t x, int32_t z);
     // The 50 synthesised sound effects the area sounds mix (made with the
     // client object; asserted).
-    using TvkFxArray = std::array<std::shared_ptr<sound::TvkFX>, 50>;
+    using TvkFxArray = std::array<shared_ptr<sound::TvkFX>, SOUND_QUEUE_SIZE>;
     TvkFxArray* GetTvkFx() const;
     // NPCs in the last NPC update's list.
     int32_t GetNPCCount() const { return m_npcCount; }
@@ -917,14 +958,13 @@ public:
     void OnMidiEnd(int32_t song);
     // The music manager's listener: OnMidiEnd of the client, when there is one.
     static void SongEnded(int group);
-    void SetFinalMusicVolume(int32_t volume) { m_finalMusicVolume = volume; }
-    int32_t GetFinalMusicVolume() const { return m_finalMusicVolume; }
     void SetJinglePlaying(bool playing) { m_jinglePlaying = playing; }
     // The remembered authenticator pass codes; made by Init, null before.
     TotpPassCodes* GetTotpPassCodes() const { return m_totpPassCodes.get(); }
     // The settings of this computer; made by Init, null before.
     option::DeviceOptions* GetDeviceOptions() const { return m_deviceOptions.get(); }
-    void SetDeviceOptions(std::unique_ptr<option::DeviceOptions> options) { m_deviceOptions = std::move(options); }
+    // The store's master volume then scales the music at once.
+    void SetDeviceOptions(std::unique_ptr<option::DeviceOptions> options);
     // Whether a successful login keeps its username for the next start.
     bool GetRememberUsername() const { return m_rememberUsername; }
     void SetRememberUsername(bool remember) { m_rememberUsername = remember; }
@@ -1093,7 +1133,6 @@ private:
     TransmitRing m_clanVarChanges;
     shared::FollowCameraMode m_followCameraMode = shared::FOLLOW_CAMERA_NORMAL;
     std::shared_ptr<game::VarContainerSparse> m_clanVarValues;
-    int32_t m_finalMusicVolume = 0;
     bool m_jinglePlaying = false;
     std::unique_ptr<TotpPassCodes> m_totpPassCodes;
     std::unique_ptr<option::DeviceOptions> m_deviceOptions;
@@ -1162,9 +1201,11 @@ private:
     std::array<vd2lib::CoordZoneSource, size_t(BUILD_LEVELS * BUILD_ZONES * BUILD_ZONES)> m_mapBuildRegionZoneSources {};
     std::vector<ObjStack> m_objStacks = std::vector<ObjStack>(size_t(BUILD_LEVELS * BUILD_AREA_SIZE * BUILD_AREA_SIZE));
     std::list<LocChange> m_locChanges;
-    std::array<AreaSound, MAX_AREA_SOUNDS> m_areaSounds {};
-    int32_t m_areaSoundCount = 0;
-    int32_t m_finalAreaSoundVolume = 127;
+    std::array<QueuedSound, SOUND_QUEUE_SIZE> m_soundQueue {};
+    int32_t m_soundQueueCount = 0;
+    void QueueSound(int32_t id, int32_t loops, int32_t delay, int32_t position);
+    void RemoveQueuedSound(int32_t index);
+    std::unique_ptr<option::GameOptions> m_gameOptions = std::make_unique<option::GameOptions>();
     int32_t m_zoneBaseX = 0;
     int32_t m_zoneBaseZ = 0;
     int32_t m_currentLevel = 0;
@@ -1385,6 +1426,7 @@ private:
     void InitConfigTypes();
     void InitLateConfigTypes();
     void InitSoundEngine();
+    void BuildSoundTree();
     std::unique_ptr<sound::PCMPlayer> m_pcmPlayer;
     shared_ptr<sound::Mixer> m_soundEffectMixer;
     shared_ptr<sound::Mixer> m_masterMixer;

@@ -189,6 +189,7 @@ void Client::GameLoop() {
 
     if (!m_frozen) {
         LocChangeDoQueue();
+        GlDoSoundsQueue();
         ++m_ticksSinceDraw;
     }
     // Staff level change: the wheel with Shift and Command held is taken

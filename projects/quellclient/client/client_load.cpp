@@ -216,6 +216,18 @@ void Client::InitSoundEngine() {
     sound::SetMainThread();
     sound::PCMPlayer::Init(RATE, !m_lowMem);
     m_pcmPlayer = sound::PCMPlayer::GetPlayer(0, 2048);
+    BuildSoundTree();
+    m_pcmPlayer->SetInput(m_masterMixer);
+}
+
+void Client::InitSoundTreeForTesting() {
+    sound::SetMainThread();
+    sound::PCMPlayer::Init(22050, false);
+    BuildSoundTree();
+}
+
+void Client::BuildSoundTree() {
+    constexpr int RATE = 22050;
     m_soundEffectMixer = make_shared<sound::Mixer>();
     m_masterMixer = make_shared<sound::Mixer>();
     m_masterMixer->QueuePlayStream(m_soundEffectMixer);
@@ -225,7 +237,6 @@ void Client::InitSoundEngine() {
         m_masterMixer->QueuePlayStream(player);
         slot = player;
     }
-    m_pcmPlayer->SetInput(m_masterMixer);
     midi2::MidiManager::Init(GetArchive(15), GetArchive(14), GetArchive(4), m_pMidi);
     midi2::MidiManager::SetSongEndListener(&Client::SongEnded);
     m_decimator = std::make_unique<sound::Decimator>(RATE, sound::PCMPlayer::m_frequency);

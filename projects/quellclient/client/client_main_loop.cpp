@@ -108,11 +108,14 @@ void Client::MainLoop() {
     if (m_mainState != STATE_FETCH_CONFIG) {
         ExecuteScheduledFunctions();
         ServiceNetClient();
+        // The music manager's task programs advance one step a tick.
+        if (midi2::MidiManager::IsInitialised()) midi2::MidiManager::Service();
         if (ready && m_mainState != STATE_MAP_BUILD && m_mainState != STATE_GAME && m_mainState != STATE_RECONNECT) {
             DispatchInput();
         }
     }
     if (m_mainState != STATE_FETCH_CONFIG && m_deviceOptions) m_deviceOptions->MainLogic();
+    if (m_mainState != STATE_FETCH_CONFIG) m_gameOptions->MainLogic();
     const MainState state = m_mainState;
     if (state == STATE_FETCH_CONFIG) {
         MainFetchConfig();

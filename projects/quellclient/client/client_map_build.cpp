@@ -153,8 +153,9 @@ void Client::EnterRebuild(int32_t centreZoneX, int32_t centreZoneZ) {
     // coordinates: they end with it. So do the queued area sounds.
     m_projectiles.clear();
     m_mapSpotAnims.clear();
-    m_areaSoundCount = 0;
-    for (AreaSound& sound : m_areaSounds) sound = AreaSound {};
+    m_soundQueueCount = 0;
+    m_soundQueue = {};
+    for (shared_ptr<sound::TvkFX>& effect : *m_pTvkFx) effect.reset();
     m_cinemaCamera = false;
     m_camera.x -= dx * 128;
     m_camera.z -= dz * 128;

@@ -196,13 +196,8 @@ void Client::ZoneSoundArea(const ZoneMessage& m, int32_t x, int32_t z) {
     if (!InBuildArea(x, z) || !player) return;
     const int32_t reach = m.range + 1;
     if (playerX < x - reach || playerX > x + reach || playerZ < z - reach || playerZ > z + reach) return;
-    if (m_finalAreaSoundVolume == 0 || m.loops == 0 || m_areaSoundCount >= MAX_AREA_SOUNDS) return;
-    AreaSound& sound = m_areaSounds[size_t(m_areaSoundCount++)];
-    sound.effectId = m.effectId;
-    sound.loops = m.loops;
-    sound.delay = m.delay;
-    sound.effect.reset();
-    sound.position = (x << 16) | (z << 8) | m.range;
+    if (GetFinalAmbientVolume() == 0 || m.loops == 0 || m_soundQueueCount >= SOUND_QUEUE_SIZE) return;
+    QueueSound(m.effectId, m.loops, m.delay, (x << 16) | (z << 8) | m.range);
 }
 
 void Client::ZoneProjectile(const ZoneMessage& m, int32_t x, int32_t z) {

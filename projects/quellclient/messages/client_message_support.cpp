@@ -28,7 +28,7 @@ void Client::EnableClanVarValues() {
 
 void Client::OnMidiEnd(int32_t song) {
     if (!IsGameConnected() || song < 0) return;
-    if (m_finalMusicVolume <= 0 || m_jinglePlaying) return;
+    if (GetFinalMidiVolume() <= 0 || m_jinglePlaying) return;
     shared::ClientMessage message = MakeMessage(SONG_ENDED_MESSAGE);
     message.p.p4(song);
     Send(std::move(message));

@@ -10,6 +10,7 @@
 #include "quellclient/messages/camera_messages.h"
 #include "quellclient/messages/chat_messages.h"
 #include "quellclient/messages/variable_messages.h"
+#include "quellclient/messages/sound_messages.h"
 #include "quellclient/messages/world_effect_messages.h"
 #include "quellclient/scene/receive_player_positions.h"
 #include "quellclient/social/friend_system.h"
@@ -248,7 +249,7 @@ bool OnZoneMessage(Client& client, SuperPacket& p) {
 // and dropped, and the first one of a run is logged. A row with a handler
 // and a "missing" text is applied only in part.
 const Entry kTypes[] = {
-    {"MIDI_JINGLE", nullptr, "sound and music messages"},  // 0
+    {"MIDI_JINGLE", OnMidiJingle, nullptr},  // 0
     {"IF_SETANIM", nullptr, "interface component messages"},  // 1
     {"LOGOUT_WITHREASON", OnLogoutWithReason, nullptr},  // 2
     {"PROJANIM_SPECIFIC", OnProjAnimSpecific, nullptr},  // 3
@@ -294,14 +295,14 @@ const Entry kTypes[] = {
     {"VARP_SMALL", OnVarpSmall, nullptr},  // 43
     {"CAM_ROTATETO_COORDINATE", OnCamRotateToCoordinate, nullptr},  // 44
     {"UPDATE_REBOOT_TIMER", OnUpdateRebootTimer, nullptr},  // 45
-    {"MIDI_SONG_FADE", nullptr, "sound and music messages"},  // 46
+    {"MIDI_SONG_FADE", OnMidiSongFade, nullptr},  // 46
     {"UPDATE_STAT", OnUpdateStat, nullptr},  // 47
     {"VARCLAN", OnVarClan, nullptr},  // 48
-    {"MIDI_SONG", nullptr, "sound and music messages"},  // 49
+    {"MIDI_SONG", OnMidiSong, nullptr},  // 49
     {"friend-chat channel, full (variant 1)", OnFriendChatFullVersion1, nullptr},  // 50
     {"URL_OPEN", OnUrlOpen, nullptr},  // 51
     {"CAM_MOVETO_ARC", OnCamMoveToArc, nullptr},  // 52
-    {"MIDI_SWAP", nullptr, "sound and music messages"},  // 53
+    {"MIDI_SWAP", OnMidiSwap, nullptr},  // 53
     {"NPC update (normal view)", OnNpcUpdate, nullptr},  // 54
     {"IF_SETHIDE", nullptr, "interface component messages"},  // 55
     {"IF_SETTEXT", nullptr, "interface component messages"},  // 56
@@ -343,7 +344,7 @@ const Entry kTypes[] = {
     {"IF_SETCOLOUR", nullptr, "interface component messages"},  // 92
     {"zone message: area sound", OnZoneMessage<shared::ZoneProt::SOUND_AREA>, nullptr},  // 93
     {"zone message: location merged into a player", OnZoneMessage<shared::ZoneProt::P_LOCMERGE>, "the player that takes the model"},  // 94
-    {"MIDI_SONG_STOP", nullptr, "sound and music messages"},  // 95
+    {"MIDI_SONG_STOP", OnMidiSongStop, nullptr},  // 95
     {"CAM_SHAKE", OnCamShake, nullptr},  // 96
     {"clan channel, full", OnClanChannelFull, nullptr},  // 97
     {"UPDATE_STOCKMARKET_SLOT", OnStockMarketSlot, nullptr},  // 98
@@ -357,8 +358,8 @@ const Entry kTypes[] = {
     {"IF_CLEARINV", nullptr, "interface component messages"},  // 106
     {"UPDATE_SITESETTINGS", OnSiteSettings, nullptr},  // 107
     {"SET_PLAYER_OP", OnSetPlayerOp, nullptr},  // 108
-    {"SYNTH_SOUND", nullptr, "sound and music messages"},  // 109
-    {"MIDI_SONG_TWIN", nullptr, "sound and music messages"},  // 110
+    {"SYNTH_SOUND", OnSynthSound, nullptr},  // 109
+    {"MIDI_SONG_TWIN", OnMidiSongTwin, nullptr},  // 110
     {"IF_SETPLAYERMODEL_OBJ", nullptr, "interface component messages"},  // 111
     {"zone message: add a ground object", OnZoneMessage<shared::ZoneProt::OBJ_ADD>, nullptr},  // 112
     {"CAM_SMOOTHRESET", OnCamSmoothReset, nullptr},  // 113

@@ -46,6 +46,10 @@ public:
     void ToggleFullscreen() { m_fullscreen.SetValue(!m_fullscreen.GetValue(), true); }
     int32_t GetTitleVolume() const { return m_titleVolume.GetValue(); }
     void SetTitleVolume(int32_t volume) { m_titleVolume.SetValue(volume, true); }
+    // The master volume as a factor 0..1 of every final sound volume.
+    float GetMasterVolume() const { return float(m_masterVolume.GetValue()) * 0.01f; }
+    void SetMasterVolume(int32_t percent) { m_masterVolume.SetValue(percent, true); }
+    void BindMasterVolumeHandler(Option<int32_t>::Handler handler) { m_masterVolume.Bind(std::move(handler)); }
 
     // Saves when anything changed since the last save.
     void MainLogic() override;
@@ -66,6 +70,7 @@ private:
     Option<int32_t> m_termsAndPrivacy {*this, "TermsAndPrivacy", -1, OPTION_FLAG_NO_CONSOLE_SET | OPTION_FLAG_NO_CONSOLE_LIST};
     Option<bool> m_fullscreen {*this, "Fullscreen", false};
     RangeOption<int32_t> m_titleVolume {*this, "TitleVolume", 0, 100, 25};
+    RangeOption<int32_t> m_masterVolume {*this, "MasterVolume", 0, 100, 100};
 };
 
 }  // namespace tvk::quellmark::option

@@ -46,18 +46,18 @@ TEST(ClientMessageSupportTest, SongEndIsToldOnlyWhenItCanBeHeard) {
         bool sent;
     };
     const Case cases[] = {
-        {"audible song", true, 0x01020304, 200, false, true},
-        {"song below 0", true, -1, 200, false, false},
+        {"audible song", true, 0x01020304, 80, false, true},
+        {"song below 0", true, -1, 80, false, false},
         {"music off", true, 5, 0, false, false},
-        {"jingle playing", true, 5, 200, true, false},
-        {"no connection", false, 5, 200, false, false},
+        {"jingle playing", true, 5, 80, true, false},
+        {"no connection", false, 5, 80, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto app = std::make_unique<QuellClient>();
         Client& client = app->GetClient();
         if (c.connected) client.GetOrCreateGameConnection().BeginGameSession({1, 2, 3, 4});
-        client.SetFinalMusicVolume(c.volume);
+        client.GetGameOptions().SetMidiVolume(c.volume);
         client.SetJinglePlaying(c.jingle);
         client.OnMidiEnd(c.song);
         std::vector<shared::ClientMessage> sent;
@@ -75,7 +75,7 @@ TEST(ClientMessageSupportTest, MusicManagersListenerReachesTheClient) {
     Client& client = app->GetClient();
     ASSERT_EQ(Client::Instance(), &client);
     client.GetOrCreateGameConnection().BeginGameSession({1, 2, 3, 4});
-    client.SetFinalMusicVolume(100);
+    client.GetGameOptions().SetMidiVolume(100);
     Client::SongEnded(7);
     const std::vector<shared::ClientMessage> sent = client.GetGameConnection()->TakeOutgoingMessages();
     ASSERT_EQ(sent.size(), 1u);

@@ -269,7 +269,7 @@ TEST_F(ClientZoneTest, LocationAnimationStopsOneRowShortOfTheOthers) {
                                             zone::ObjEnabledOps(7, 7, 995, 2), zone::ObjCount(7, 7, 995, 1, 4),
                                             zone::LocDel(7, 6, 0, 0)}));
     Tick();
-    EXPECT_EQ(client().GetAreaSoundCount(), 1);
+    EXPECT_EQ(client().GetSoundQueueCount(), 1);
     EXPECT_EQ(client().GetProjectiles().size(), 1u);
     ASSERT_EQ(client().GetObjStack(0, 103, 103).size(), 1u);
     EXPECT_EQ(client().GetObjStack(0, 103, 103).front()->m_enabledOps, 2);
@@ -359,28 +359,28 @@ TEST_F(ClientZoneTest, AreaSoundsAreQueuedNearThePlayerUpToFifty) {
     QueueZone(16, 16, zone::SoundArea(0, 4, 301, 2, 1, 5));
     QueueZone(16, 16, zone::SoundArea(4, 4, 302, 2, 0, 5));
     Tick();
-    ASSERT_EQ(client().GetAreaSoundCount(), 1);
-    const Client::AreaSound& sound = client().GetAreaSounds()[0];
-    EXPECT_EQ(sound.effectId, 300);
+    ASSERT_EQ(client().GetSoundQueueCount(), 1);
+    const Client::QueuedSound& sound = client().GetSoundQueue()[0];
+    EXPECT_EQ(sound.id, 300);
     EXPECT_EQ(sound.loops, 1);
-    EXPECT_EQ(sound.delay, 5);
+    EXPECT_EQ(sound.delay, 4) << "the tick's sound service counted it down once";
     EXPECT_EQ(sound.position, (17 << 16) | (20 << 8) | 2);
     for (int i = 0; i < 60; ++i) {
         QueueZone(16, 16, zone::SoundArea(4, 4, 400 + i, 1, 2, 0));
         if (i % 40 == 39) Tick();
     }
     Tick();
-    EXPECT_EQ(client().GetAreaSoundCount(), 50);
-    EXPECT_EQ(client().GetAreaSounds()[49].effectId, 448) << "the 51st and later are dropped";
+    EXPECT_EQ(client().GetSoundQueueCount(), 50);
+    EXPECT_EQ(client().GetSoundQueue()[49].id, 448) << "the 51st and later are dropped";
     // Muted area sounds queue nothing; a rebuild empties the queue.
     Queue(70, zone::Rebuild(401, 400, std::vector<zone::Key>(size_t(zone::RebuildSquareCount(401, 400)))));
     Tick();
-    EXPECT_EQ(client().GetAreaSoundCount(), 0);
+    EXPECT_EQ(client().GetSoundQueueCount(), 0);
     client().MapBuildLoop();
-    client().SetFinalAreaSoundVolume(0);
+    client().GetGameOptions().SetAmbientVolume(0);
     QueueZone(16, 16, zone::SoundArea(4, 4, 300, 2, 1, 5));
     Tick();
-    EXPECT_EQ(client().GetAreaSoundCount(), 0);
+    EXPECT_EQ(client().GetSoundQueueCount(), 0);
 }
 
 TEST_F(ClientZoneTest, LocationMessagesKeepOneRecordPerTileAndLayer) {

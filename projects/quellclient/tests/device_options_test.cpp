@@ -16,7 +16,7 @@ namespace tvk::quellmark::option {
 namespace {
 
 const char* const kDefaults =
-    "CachedUserName \r\nDefaultWorldId -1\r\nFullscreen 0\r\nHideUserName 0\r\nLastWorldId 0\r\n"
+    "CachedUserName \r\nDefaultWorldId -1\r\nFullscreen 0\r\nHideUserName 0\r\nLastWorldId 0\r\nMasterVolume 100\r\n"
     "MuteTitleScreen 0\r\nTermsAndPrivacy -1\r\nTitleVolume 25\r\n";
 
 class DeviceOptionsTest : public ::testing::Test {

@@ -11,8 +11,6 @@
 
 #include "in_game_client.h"
 #include "log_capture.h"
-#include "login_first_message.h"
-#include "quellclient/login/login_manager.h"
 #include "quellclient/titlescreen/title_screen.h"
 #include "quellmark/torvik3/clientbuild/ground/client_build_ground.h"
 #include "quellmark/torvik3/shared/login_reply.h"
@@ -20,6 +18,7 @@
 #include "quellmark/torvik3/dash3d/world/world.h"
 #include "quellmark/torvik3/dash3d/picking/mouse_picking_helper.h"
 #include "quellclient/script/script_runner.h"
+#include "scripted_login.h"
 #include "testworld/world.h"
 #include "wait_for.h"
 #include "quellmark/torvik3/shared/server_prot.h"
@@ -523,13 +522,7 @@ TEST(WorldEffectMessagesFromTheServer, ArriveFramedByTheirSizes) {
     testworld::World world {{}, nullptr};
     auto app = std::make_unique<QuellClient>();
     Client& client = app->GetClient();
-    TitleScreen::m_loginUser = "tester";
-    client.SetWorld("127.0.0.1", world.Game().Port());
-    auto manager = std::make_unique<LoginManager>(nullptr);
-    manager->PreparePasswordLogin("secret", false);
-    client.SetLoginManager(std::move(manager));
-    client.SetMainState(STATE_LOGIN);
-    world.Game().Script({testworld::GameServer::Reply::LoggedIn(42, test::RebuildPayload())});
+    test::StartScriptedLogin(client, world);
     fx::ProjAnim proj;
     proj.sourceX = 50;
     proj.sourceZ = 50;
@@ -539,10 +532,7 @@ TEST(WorldEffectMessagesFromTheServer, ArriveFramedByTheirSizes) {
     world.Game().SendServerMessage(fx::HINT_ARROW, fx::HintArrowTile(6, 3210, 3220, 9));
     world.Game().SendServerMessage(fx::HINT_ARROW, fx::HintArrowEntity(10, 1999));
 
-    ASSERT_TRUE(test::WaitFor([&] {
-        client.LoginPoll();
-        return client.GetLastLoginOutcome().step == LOGIN_STEP_LOGGED_IN;
-    }, std::chrono::seconds(20)));
+    ASSERT_TRUE(test::WaitForScriptedLogin(client));
     client.SetMainState(STATE_GAME);
     ASSERT_TRUE(test::WaitFor([&] {
         client.GameLoop();

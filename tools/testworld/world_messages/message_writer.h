@@ -28,9 +28,11 @@ public:
     MessageWriter& P2Alt1(int32_t v);
     MessageWriter& P2Alt2(int32_t v);
     MessageWriter& P2Alt3(int32_t v);
-    // Three bytes: little-endian; and high, low, middle.
+    // Three bytes: little-endian; high, low, middle.
     MessageWriter& P3Alt1(int32_t v) { return P1(v).P1(v >> 8).P1(v >> 16); }
     MessageWriter& P3Alt2(int32_t v) { return P1(v >> 16).P1(v).P1(v >> 8); }
+    // Three bytes: middle, high, low.
+    MessageWriter& P3Alt3(int32_t v) { return P1(v >> 8).P1(v >> 16).P1(v); }
     // Little-endian; the bytes sent as b1 b0 b3 b2 (b3 the most significant,
     // alt2); and as b2 b3 b0 b1 (alt3).
     MessageWriter& P4Alt1(uint32_t v);
