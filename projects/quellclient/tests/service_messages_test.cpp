@@ -23,6 +23,7 @@
 #include "testworld/world.h"
 #include "testworld/world_messages/message_writer.h"
 #include "wait_for.h"
+#include "world_login.h"
 
 namespace tvk::quellmark {
 namespace {
@@ -286,21 +287,9 @@ TEST_F(ServiceMessagesTest, UnchangedBrightnessDoesNothing) {
 TEST(ServiceMessagesWorld, GameServerPlaysServiceMessagesOverLoopback) {
     VovoVodur3Cache::m_uidDat.reset();
     testworld::World world {{}, nullptr};
-    TitleScreen::m_loginUser = "tester";
-    TitleScreen::m_loginPass = "";
     auto app = std::make_unique<QuellClient>();
     Client& client = app->GetClient();
-    client.SetModeWhereForTesting(int32_t(ModeWhere::LOCAL.id));
-    client.SetWorld("127.0.0.1", world.Game().Port());
-    auto manager = std::make_unique<LoginManager>(nullptr);
-    manager->PreparePasswordLogin("secret", false);
-    client.SetLoginManager(std::move(manager));
-    client.SetMainState(STATE_LOGIN);
-    world.Game().Script({testworld::GameServer::Reply::LoggedIn(42, test::RebuildPayload())});
-    ASSERT_TRUE(test::WaitFor([&] {
-        client.LoginPoll();
-        return client.GetLastLoginOutcome().step == LOGIN_STEP_LOGGED_IN;
-    }, std::chrono::seconds(20)));
+    ASSERT_TRUE(test::LogInToWorld(client, world));
     world.Game().ClearRecords();
 
     world.Game().SendServerMessage(62, {});
