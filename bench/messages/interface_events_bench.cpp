@@ -22,10 +22,11 @@ using tvk::quellmark::shared::ServerMessage;
 using tvk::quellmark::vd2lib::ServerActive;
 
 constexpr int32_t kComponent = (12 << 16) | 3;
-constexpr int32_t kLastSub = 65535;
+constexpr int32_t kSubComponents = 65536;
 constexpr int32_t kFlags = 0x7E;
 
-void Compare(benchmark::State& state, int32_t type, const std::vector<uint8_t>& payload) {
+// The message names sub-components first..first + 65535.
+void Compare(benchmark::State& state, int32_t type, const std::vector<uint8_t>& payload, int32_t first) {
     auto app = std::make_unique<tvk::QuellClient>();
     tvk::quellmark::Client& client = app->GetClient();
     std::unordered_map<uint64_t, int32_t> plain;
@@ -38,20 +39,22 @@ void Compare(benchmark::State& state, int32_t type, const std::vector<uint8_t>& 
         },
         [&] {
             plain.clear();
-            plain.reserve(size_t(kLastSub) + 1);
-            for (int32_t sub = 0; sub <= kLastSub; ++sub) plain.emplace(ServerActive::Key(kComponent, sub), kFlags);
+            plain.reserve(size_t(kSubComponents));
+            for (int32_t sub = first; sub < first + kSubComponents; ++sub)
+                plain.emplace(ServerActive::Key(kComponent, sub), kFlags);
             benchmark::DoNotOptimize(plain.size());
         });
-    state.SetItemsProcessed(state.iterations() * (int64_t(kLastSub) + 1));
+    state.SetItemsProcessed(state.iterations() * int64_t(kSubComponents));
 }
 
+// 65535 stands for -1 here: -1..65534 is the widest range.
 void BM_SetEventsAllSubComponents(benchmark::State& state) {
-    Compare(state, ifm::IF_SETEVENTS, ifm::IfSetEvents(kComponent, 0, kLastSub, kFlags));
+    Compare(state, ifm::IF_SETEVENTS, ifm::IfSetEvents(kComponent, -1, kSubComponents - 2, kFlags), -1);
 }
 BENCHMARK(BM_SetEventsAllSubComponents)->UseManualTime();
 
 void BM_ResyncAllSubComponents(benchmark::State& state) {
-    Compare(state, ifm::IF_RESYNC, ifm::IfResync(-1, {}, {{kComponent, 0, kLastSub, uint32_t(kFlags)}}));
+    Compare(state, ifm::IF_RESYNC, ifm::IfResync(-1, {}, {{kComponent, 0, kSubComponents - 1, uint32_t(kFlags)}}), 0);
 }
 BENCHMARK(BM_ResyncAllSubComponents)->UseManualTime();
 
