@@ -85,6 +85,7 @@ namespace tvk::quellmark {
 
 class ClientMessageSink;
 class ClientPlayer;
+struct HookReq;
 struct AppearanceRules;
 class ClientVarValues;
 class ScriptHost;
@@ -885,6 +886,11 @@ public:
     void ClearPauseContinueComponent();
     SubInterface& OpenSubinterface(int32_t layer, int32_t group, int32_t type);
     void CloseSubinterface(int32_t layer, int32_t group, bool unload);
+    // Tells the server (message 8), then closes the modal sub-interfaces
+    // (types 0 and 3) with scripts kept from closing interfaces meanwhile.
+    void CloseModal();
+    // Every sub-interface closed and its group unloaded (a new login).
+    void CloseAllSubinterfaces();
     // Drops the server flags of every component of the group (sub-component
     // 0 or more, and -1 for components 1 and up).
     void PurgeServerActive(int32_t group);
@@ -910,9 +916,9 @@ public:
     void SetDebugLogging(bool on) { m_debugLogging = on; }
 
     // ---- Interface layout ----
-    // The top-level interface in the interface size; resize hooks are not
-    // queued yet (the hook queues are later work), so the two flags only
-    // travel down.
+    // The top-level interface in the interface size. With runResizeHooks a
+    // component whose size changed (or any, with forceResizeHooks, at the
+    // top of the call) queues its resize hook on the hook queue.
     void InterfaceCalculateSizeAndPosAll(bool runResizeHooks, bool forceResizeHooks);
     bool InterfaceCalculateSizeAndPosInterface(int32_t group, int32_t parentWidth, int32_t parentHeight,
                                                bool runResizeHooks, bool forceResizeHooks);
@@ -922,13 +928,17 @@ public:
                                            bool forceResizeHooks);
     void InterfaceCalculateSizeAndPosSubcomponents(const std::vector<std::shared_ptr<vd2lib::IfType>>& list,
                                                    const std::shared_ptr<vd2lib::IfType>& layer, bool runResizeHooks);
-    void InterfaceCalculateSize(vd2lib::IfType& component, int32_t parentWidth, int32_t parentHeight,
+    void InterfaceCalculateSize(const std::shared_ptr<vd2lib::IfType>& component, int32_t parentWidth, int32_t parentHeight,
                                 bool runResizeHooks, bool forceResizeHooks);
     static void InterfaceCalculatePosition(vd2lib::IfType& component, int32_t parentWidth, int32_t parentHeight);
     void InterfacePositionOverlay(const std::shared_ptr<vd2lib::IfType>& root, const vd2lib::IfType& host,
                                   bool runResizeHooks);
     // The component's parent: the root of its entity overlay, or its layer.
     std::shared_ptr<const vd2lib::IfType> GetInterfaceLayer(const vd2lib::IfType& component);
+    // Hook requests waiting for the tick's hook run (resize hooks that
+    // layout queued); RunHookQueue runs them in order.
+    std::vector<HookReq>& GetHookQueue() { return m_hookQueue; }
+    void RunHookQueue();
     // The component of content type 1337 last laid out.
     const std::shared_ptr<vd2lib::IfType>& GetGameViewComponent() const { return m_gameViewComponent; }
 
@@ -1128,6 +1138,7 @@ private:
     std::shared_ptr<vd2lib::IfType> m_pauseContinueComponent;
     std::shared_ptr<vd2lib::IfType> m_gameViewComponent;
     int32_t m_interfaceDepth = 0;
+    std::vector<HookReq> m_hookQueue;
     bool m_debugLogging = false;
     shared::FollowCameraMode m_followCameraMode = shared::FOLLOW_CAMERA_NORMAL;
     std::shared_ptr<game::VarContainerSparse> m_clanVarValues;

@@ -158,6 +158,8 @@ void Client::GameLoop() {
         return;
     }
     if (!m_frozen) ++m_interfaceLoopCycle;
+    // The hooks the tick's interface work queued (resize hooks of layout).
+    RunHookQueue();
     DispatchInput();
     SendConnectionTelemetry();
 

@@ -2,6 +2,7 @@
 // base values and modes, inside its parent layer's content area, down
 // through layers, created components, sub-interfaces and entity overlays.
 #include "quellclient/client/client.h"
+#include "quellclient/script/script_runner.h"
 #include "quellmark/vd2lib/configdecoder/if_type.h"
 #include "quellmark/vd2lib/configdecoder/input_field.h"
 
@@ -76,13 +77,16 @@ void Client::InterfaceCalculateSizeAndPosComponent(const IfType::Ptr& component)
         width = parent->m_renderWidth;
         height = parent->m_renderHeight;
     }
-    InterfaceCalculateSize(*component, width, height, false, false);
+    InterfaceCalculateSize(component, width, height, false, false);
     if (component->m_contentType == GAME_VIEW_CONTENT) m_gameViewComponent = component;
     InterfaceCalculatePosition(*component, width, height);
 }
 
-void Client::InterfaceCalculateSize(IfType& c, int32_t parentWidth, int32_t parentHeight, bool runResizeHooks,
-                                    bool forceResizeHooks) {
+void Client::InterfaceCalculateSize(const IfType::Ptr& component, int32_t parentWidth, int32_t parentHeight,
+                                    bool runResizeHooks, bool forceResizeHooks) {
+    IfType& c = *component;
+    const int32_t oldWidth = c.m_renderWidth;
+    const int32_t oldHeight = c.m_renderHeight;
     c.m_renderWidth = SizeByMode(c.m_widthMode, c.m_width, parentWidth, c.m_renderWidth);
     c.m_renderHeight = SizeByMode(c.m_heightMode, c.m_height, parentHeight, c.m_renderHeight);
     // A zero aspect term (scripts may set one) leaves the size as it was
@@ -94,9 +98,13 @@ void Client::InterfaceCalculateSize(IfType& c, int32_t parentWidth, int32_t pare
     if (c.m_type == IfType::INPUTFIELD) {
         if (vd2lib::InputField* field = c.GetInputField()) field->SetSize(c.m_renderWidth, c.m_renderHeight);
     }
-    // Resize hooks go to the interface hook queue, which is not built yet.
-    (void)runResizeHooks;
-    (void)forceResizeHooks;
+    if (runResizeHooks && c.m_onResize.size() != 0 &&
+        (forceResizeHooks || c.m_renderWidth != oldWidth || c.m_renderHeight != oldHeight)) {
+        HookReq request;
+        request.m_source = component;
+        request.m_args.assign(c.m_onResize.begin(), c.m_onResize.end());
+        m_hookQueue.push_back(std::move(request));
+    }
 }
 
 void Client::InterfaceCalculatePosition(IfType& c, int32_t parentWidth, int32_t parentHeight) {
@@ -111,7 +119,7 @@ void Client::InterfaceCalculateSizeAndPosArray(const std::vector<IfType::Ptr>& l
     ++m_interfaceDepth;
     for (const IfType::Ptr& component : list) {
         if (!component || component->m_layer != layerId) continue;
-        InterfaceCalculateSize(*component, parentWidth, parentHeight, runResizeHooks, forceResizeHooks);
+        InterfaceCalculateSize(component, parentWidth, parentHeight, runResizeHooks, forceResizeHooks);
         if (component->m_contentType == GAME_VIEW_CONTENT) m_gameViewComponent = component;
         InterfaceCalculatePosition(*component, parentWidth, parentHeight);
         ClampScroll(*component);
@@ -148,7 +156,7 @@ void Client::InterfacePositionOverlay(const IfType::Ptr& root, const IfType& hos
     root->m_y = 0;
     root->m_width = host.m_renderWidth;
     root->m_height = host.m_renderHeight;
-    InterfaceCalculateSize(*root, host.m_renderWidth, host.m_renderHeight, false, false);
+    InterfaceCalculateSize(root, host.m_renderWidth, host.m_renderHeight, false, false);
     InterfaceCalculatePosition(*root, host.m_renderWidth, host.m_renderHeight);
     if (root->m_children.empty()) return;
     const int32_t width = root->m_scrollWidth != 0 ? root->m_scrollWidth : root->m_renderWidth;

@@ -11,6 +11,7 @@
 #include "quellclient/script/script_runner.h"
 #include "quellmark/vd2lib/configdecoder/if_type.h"
 #include "quellmark/vd2lib/shared/server_active.h"
+#include "tvl/containers/get_keys_if.h"
 
 namespace tvk::quellmark {
 
@@ -18,6 +19,11 @@ using vd2lib::IfType;
 using vd2lib::ServerActive;
 
 namespace {
+
+constexpr int32_t CLOSE_MODAL_MESSAGE = 8;
+// The sub-interface types a modal close removes.
+constexpr int32_t MODAL_TYPE = 0;
+constexpr int32_t MODAL_OVERLAY_TYPE = 3;
 
 const vd2lib::HookList* HookOfKind(const IfType& component, int32_t kind) {
     switch (kind) {
@@ -74,6 +80,51 @@ void Client::CloseSubinterface(int32_t layer, int32_t group, bool unload) {
     if (m_toplevelInterface != -1) RunHookImmediate(m_toplevelInterface, IfType::HOOK_SUB_CHANGE);
 }
 
+void Client::CloseModal() {
+    Send(MakeMessage(CLOSE_MODAL_MESSAGE));
+    ScriptRunner::DisallowIfClose();
+    const std::vector<int32_t> modal = helpers::GetKeysIf(m_subInterfaces, [](const SubInterface& sub) {
+        return sub.m_type == MODAL_TYPE || sub.m_type == MODAL_OVERLAY_TYPE;
+    });
+    for (int32_t layer : modal) {
+        const auto found = m_subInterfaces.find(layer);
+        if (found != m_subInterfaces.end()) CloseSubinterface(layer, found->second.m_interface, true);
+    }
+    ClearPauseContinueComponent();
+    ScriptRunner::AllowIfClose();
+}
+
+void Client::CloseAllSubinterfaces() {
+    std::vector<int32_t> layers;
+    for (const auto& [layer, sub] : m_subInterfaces) layers.push_back(layer);
+    for (int32_t layer : layers) {
+        const auto found = m_subInterfaces.find(layer);
+        if (found != m_subInterfaces.end()) CloseSubinterface(layer, found->second.m_interface, true);
+    }
+    m_subInterfaces.clear();
+}
+
+void Client::RunHookQueue() {
+    // Hooks may queue more: those run in the next tick's run.
+    std::vector<HookReq> queue;
+    queue.swap(m_hookQueue);
+    for (const HookReq& request : queue) {
+        const IfType::Ptr& source = request.m_source;
+        if (source && source->m_subId >= 0) {
+            // A created component runs only while its layer still holds it.
+            const std::shared_ptr<const IfType> parent = GetInterfaceLayer(*source);
+            const size_t sub = size_t(source->m_subId);
+            if (!parent || parent->m_children.size() <= sub || parent->m_children[sub] != source) {
+                if (m_debugLogging)
+                    LOG_INFO("Skipping script execution for deleted component - com: %i subid: %i%s", source->m_id,
+                             source->m_subId, source->m_isEntityOverlay ? " (Entity overlay)" : "");
+                continue;
+            }
+        }
+        ScriptRunner::ExecuteScript(request, ScriptRunner::DEFAULT_MAX_OPS);
+    }
+}
+
 void Client::PurgeServerActive(int32_t group) {
     // The keys are collected first: erasing while walking the map would
     // lose the walk's place.
@@ -118,7 +169,7 @@ bool Client::RunHookLayer(const std::vector<IfType::Ptr>& list, int32_t hookKind
             const IfType::Ptr& parent = IfType::Get(component->m_layer);
             const size_t sub = size_t(component->m_subId);
             if (!parent || parent->m_children.size() <= sub || parent->m_children[sub] != component) {
-                if (GetDebugLogging())
+                if (m_debugLogging)
                     LOG_INFO("Skipping script execution for deleted component - com:%i subid:%i", component->m_id,
                              component->m_subId);
                 continue;
@@ -134,7 +185,7 @@ bool Client::RunHookLayer(const std::vector<IfType::Ptr>& list, int32_t hookKind
 }
 
 void Client::IfAnimReset(int32_t group) {
-    if (GetDebugLogging()) LOG_INFO("Resetting anims for ifid:%d", group);
+    if (m_debugLogging) LOG_INFO("Resetting anims for ifid:%d", group);
     for (const IfType::Ptr& component : LoadedInterfaceGroup(group)) {
         if (!component) continue;
         component->m_animFrame = 0;

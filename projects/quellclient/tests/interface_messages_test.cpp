@@ -19,6 +19,7 @@
 #include "cachegen/classic_record_encoder.h"
 #include "cachegen/interface_encoder.h"
 #include "in_game_client.h"
+#include "log_capture.h"
 #include "login_first_message.h"
 #include "quellclient/login/login_manager.h"
 #include "quellclient/script/script_runner.h"
@@ -473,6 +474,72 @@ TEST_F(InterfaceMessages, OlderSubInterfacesAreRedrawnOnLegacyChanges) {
     EXPECT_FALSE(client().GetAreaRedraw(13));
 }
 
+TEST_F(InterfaceMessages, AModalCloseRemovesTypesZeroAndThreeAndTellsTheServer) {
+    const auto sentTypes = [&] {
+        std::vector<int32_t> types;
+        for (shared::ClientMessage& m : connection().TakeOutgoingMessages()) types.push_back(m.GetType());
+        return types;
+    };
+    sentTypes();
+    client().CloseModal();
+    EXPECT_EQ(sentTypes(), (std::vector<int32_t> {8}));  // even with nothing open
+    client().OpenSubinterface(kMountA, kSubA, 0);
+    client().OpenSubinterface(kMountB, kSubB, 1);
+    client().OpenSubinterface(kMountC, kOld, 3);
+    client().SetPauseContinueComponent(C(kPartsText));
+    client().CloseModal();
+    EXPECT_EQ(sentTypes(), (std::vector<int32_t> {8}));
+    EXPECT_EQ(OpenOn(kMountA), -1);
+    EXPECT_EQ(OpenOn(kMountB), kSubB);
+    EXPECT_EQ(OpenOn(kMountC), -1);
+    EXPECT_EQ(client().GetPauseContinueComponent(), nullptr);
+    EXPECT_FALSE(g_SRStatics.m_ifCloseDisallowed);
+}
+
+TEST_F(InterfaceMessages, ALayoutThatResizesAComponentQueuesItsResizeHook) {
+    ASSERT_TRUE(Dispatch(ifm::IF_OPENTOP, ifm::IfOpenTop(kTop)));
+    client().OpenSubinterface(kMountA, kSubA, 0);
+    EXPECT_TRUE(client().GetHookQueue().empty());
+    C(Com(kSubA, 0))->m_onResize = {HookArg(700)};
+    // Moved into the wider layer the root grows: its hook is queued with a
+    // flag-true layout and runs with the tick's hooks.
+    ASSERT_TRUE(Dispatch(ifm::IF_MOVESUB, ifm::IfMoveSub(kMountA, kMountB)));
+    ASSERT_EQ(client().GetHookQueue().size(), 1u);
+    EXPECT_EQ(client().GetHookQueue()[0].m_source, C(Com(kSubA, 0)));
+    EXPECT_TRUE(m_engine.m_runs.empty());
+    client().GameLoop();
+    EXPECT_EQ(m_engine.Scripts(), (std::vector<int32_t> {700}));
+    EXPECT_TRUE(client().GetHookQueue().empty());
+    // The same size again queues nothing.
+    client().InterfaceCalculateSizeAndPosSubcomponents(Client::LoadedInterfaceGroup(kTop), C(kMountB), true);
+    EXPECT_TRUE(client().GetHookQueue().empty());
+}
+
+TEST_F(InterfaceMessages, TheProtocolTraceNamesEachTreeMessage) {
+    client().SetTraceProtocol(true);
+    test::LogCapture log;
+    ApplyAll({{ifm::IF_OPENTOP, ifm::IfOpenTop(kTop)},
+              {ifm::IF_OPENSUB, ifm::IfOpenSub(kMountA, kSubA, 3)},
+              {ifm::IF_MOVESUB, ifm::IfMoveSub(kMountA, kMountB)},
+              {ifm::IF_SETEVENTS, ifm::IfSetEvents(kMountB, -1, 2, 9)},
+              {ifm::IF_RESYNC, ifm::IfResync(kTop, {{kMountC, kSubB, 1}}, {{kMountC, 0, 1, 4}})},
+              {ifm::IF_CLOSESUB, ifm::IfCloseSub(kMountC)},
+              {ifm::RUNCLIENTSCRIPT, ifm::RunClientScript(3, {ifm::ScriptArg(1)})},
+              {ifm::IF_SETMODEL, ifm::IfSetModel(kPartsModel, 9)},
+              {ifm::IF_SETOBJECT, ifm::IfSetObject(kPartsModel, kObject, 2)}});
+    client().SetTraceProtocol(false);
+    for (const char* line :
+         {"if_opentop - ifid:0", "if_opensub - layer:1 ifid:1 interfacetype:3", "if_movesub - srclayer:1 destlayer:2",
+          "if_setevents - com:2 subid1:-1 subid2:2 serveractive:9", "Received if resync - toplevel:0",
+          "Received if resync - layer:3 ifid:2 type:1", "if not found!",
+          "Purging unopen SubInterface - layer:2 ifid:1 type:3",
+          "if_setevents resync - com:3 subid1:0 subid2:1 serveractive:4", "if_closesub - layer:3",
+          "runclientscript - params:i", "if_setmodel - com:262145 m:9",
+          "if_setobject c:262145 obj:5 zoomorcount:2"}) {
+        EXPECT_TRUE(log.Contains(line)) << line;
+    }
+}
+
 // ---- layout ----
 
 TEST_F(InterfaceMessages, LayoutModes) {
@@ -493,7 +560,8 @@ TEST_F(InterfaceMessages, LayoutModes) {
         {4, 0, 0, 0, 20, 0, 1, 0, 7, 20, 0},    // a zero aspect term keeps the width
     };
     for (const Case& c : cases) {
-        IfType component;
+        const IfType::Ptr shared = std::make_shared<IfType>();
+        IfType& component = *shared;
         component.m_widthMode = c.widthMode;
         component.m_heightMode = c.heightMode;
         component.m_xMode = c.xMode;
@@ -504,7 +572,7 @@ TEST_F(InterfaceMessages, LayoutModes) {
         component.m_aspectHeight = c.aspectHeight;
         component.m_renderWidth = 7;
         component.m_renderHeight = 7;
-        client().InterfaceCalculateSize(component, 400, 200, false, false);
+        client().InterfaceCalculateSize(shared, 400, 200, false, false);
         Client::InterfaceCalculatePosition(component, 400, 200);
         EXPECT_EQ(component.m_renderWidth, c.width) << c.widthMode << "/" << c.heightMode;
         EXPECT_EQ(component.m_renderHeight, c.height) << c.widthMode << "/" << c.heightMode;
@@ -686,7 +754,10 @@ TEST(InterfaceMessagesWorld, TheGameServerOpensAndChangesInterfacesOverLoopback)
     testworld::World world {{}, nullptr};
     auto app = std::make_unique<QuellClient>();
     Client& client = app->GetClient();
+    // A new login starts with no sub-interface open.
+    client.OpenSubinterface(kMountC, kSubB, 0);
     ASSERT_TRUE(test::LogInToWorld(client, world));
+    EXPECT_TRUE(client.GetSubInterfaces().empty());
 
     world.Game().SendServerMessage(ifm::IF_OPENTOP, ifm::IfOpenTop(kTop));
     world.Game().SendServerMessage(ifm::IF_OPENSUB, ifm::IfOpenSub(kMountA, kSubA, 1));
