@@ -1134,6 +1134,7 @@ private:
     TransmitRing m_clanVarChanges;
     int32_t m_toplevelInterface = -1;
     SubInterfaceMap m_subInterfaces;
+    SubInterface m_closedSubInterface;
     ServerActiveMap m_serverActive;
     std::shared_ptr<vd2lib::IfType> m_pauseContinueComponent;
     std::shared_ptr<vd2lib::IfType> m_gameViewComponent;

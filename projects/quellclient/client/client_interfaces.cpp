@@ -68,8 +68,12 @@ SubInterface& Client::OpenSubinterface(int32_t layer, int32_t group, int32_t typ
     if (layerComponent) InterfaceCalculateSizeAndPosSubcomponents(LoadedInterfaceGroup(layer >> 16), layerComponent, false);
     ScriptRunner::OnLoad(group);
     if (m_toplevelInterface != -1) RunHookImmediate(m_toplevelInterface, IfType::HOOK_SUB_CHANGE);
-    // The hooks may have changed the map; the entry is looked up again.
-    return m_subInterfaces[layer];
+    // The hooks may have changed the map: the entry is looked up again, and
+    // one they closed is not brought back (the caller gets a spare record).
+    const auto found = m_subInterfaces.find(layer);
+    if (found != m_subInterfaces.end()) return found->second;
+    m_closedSubInterface = SubInterface {group, type, false};
+    return m_closedSubInterface;
 }
 
 void Client::CloseSubinterface(int32_t layer, int32_t group, bool unload) {

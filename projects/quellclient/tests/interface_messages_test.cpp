@@ -126,6 +126,7 @@ public:
     void RunHook(const HookReq& request, int32_t maxOps) override {
         m_runs.push_back(request);
         m_maxOps.push_back(maxOps);
+        if (m_onRun) m_onRun(request);
     }
     // The script id of each run.
     std::vector<int32_t> Scripts() const {
@@ -135,6 +136,8 @@ public:
     }
     std::vector<HookReq> m_runs;
     std::vector<int32_t> m_maxOps;
+    // What a script does while it runs.
+    std::function<void(const HookReq&)> m_onRun;
 };
 
 // The interface archive installed, every group loaded; an object record
@@ -283,6 +286,20 @@ TEST_F(InterfaceMessages, OpeningAndClosingRunTheTopLevelsSubChangeHooks) {
     EXPECT_EQ(m_engine.Scripts(), (std::vector<int32_t> {900, 900}));
     EXPECT_EQ(OpenOn(kMountA), -1);
     EXPECT_FALSE(IfType::IsOpen(kSubA));
+}
+
+TEST_F(InterfaceMessages, ASubInterfaceItsOwnHooksCloseStaysClosed) {
+    ASSERT_TRUE(Dispatch(ifm::IF_OPENTOP, ifm::IfOpenTop(kTop)));
+    C(Com(kTop, 0))->m_onSubChange = {HookArg(900)};
+    bool closed = false;
+    m_engine.m_onRun = [&](const HookReq&) {
+        if (closed) return;
+        closed = true;
+        client().CloseSubinterface(kMountA, kSubA, true);
+    };
+    ASSERT_TRUE(Dispatch(ifm::IF_RESYNC, ifm::IfResync(kTop, {{kMountA, kSubA, 0}}, {})));
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(Subs().empty());
 }
 
 TEST_F(InterfaceMessages, ClosingDropsTheGroupsFlagsAndAnyPendingContinue) {
