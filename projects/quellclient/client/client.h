@@ -63,6 +63,7 @@
 #include "tvl/containers/array.h"
 #include "quellclient/client/main_state.h"
 #include "quellclient/camera/cinema_camera_tween.h"
+#include "quellclient/client/sub_interface.h"
 #include "quellmark/clientlib/javapal/radi_zeved.h"
 #include "quellmark/vd2lib/constants/client_trigger_type.h"
 #include "quellmark/vd2lib/constants/content_mode.h"
@@ -88,6 +89,7 @@ namespace tvk::quellmark {
 
 class ClientMessageSink;
 class ClientPlayer;
+struct HookReq;
 struct AppearanceRules;
 class ClientVarValues;
 class ScriptHost;
@@ -942,6 +944,88 @@ public:
     TransmitRing& GetStatChanges() { return m_statChanges; }
     TransmitRing& GetClanVarChanges() { return m_clanVarChanges; }
 
+    // ---- The open interface tree ----
+    // The top-level interface (-1 none), the sub-interfaces open on layer
+    // components (by the layer's combined id), the flags the server set on
+    // components (by ServerActive::Key) and the component whose continue
+    // reply is awaited. A descent through layers and sub-interfaces stops
+    // MAX_INTERFACE_DEPTH levels down, so a group shown inside itself or
+    // layers that name each other as parents end instead of recursing.
+    static constexpr int32_t MAX_INTERFACE_DEPTH = 64;
+    using SubInterfaceMap = std::unordered_map<int32_t, SubInterface>;
+    using ServerActiveMap = std::unordered_map<uint64_t, int32_t>;
+    int32_t GetToplevelInterface() const { return m_toplevelInterface; }
+    // m_toplevelInterface = group; lays it out, resets its animations, runs
+    // its load hooks and asks for a full redraw.
+    void SetToplevelInterface(int32_t group);
+    SubInterfaceMap& GetSubInterfaces() { return m_subInterfaces; }
+    // The components of a loaded interface group; empty for one not loaded.
+    static const std::vector<std::shared_ptr<vd2lib::IfType>>& LoadedInterfaceGroup(int32_t group);
+    ServerActiveMap& GetServerActive() { return m_serverActive; }
+    const std::shared_ptr<vd2lib::IfType>& GetPauseContinueComponent() const { return m_pauseContinueComponent; }
+    void SetPauseContinueComponent(std::shared_ptr<vd2lib::IfType> component) {
+        m_pauseContinueComponent = std::move(component);
+    }
+    // Redraws the pause-continue component, if any, and forgets it.
+    void ClearPauseContinueComponent();
+    SubInterface& OpenSubinterface(int32_t layer, int32_t group, int32_t type);
+    void CloseSubinterface(int32_t layer, int32_t group, bool unload);
+    // Tells the server (message 8), then closes the modal sub-interfaces
+    // (types 0 and 3) with scripts kept from closing interfaces meanwhile.
+    void CloseModal();
+    // Every sub-interface closed and its group unloaded (a new login).
+    void CloseAllSubinterfaces();
+    // Drops the server flags of every component of the group (sub-component
+    // 0 or more, and -1 for components 1 and up).
+    void PurgeServerActive(int32_t group);
+    // The server flags of the component, or its own default events.
+    int32_t GetActive(const vd2lib::IfType& component) const;
+    // False when the group is not available yet (nothing runs).
+    bool RunHookImmediate(int32_t group, int32_t hookKind);
+    // Runs the hooks of that kind (23 group event, 24 sub change, 26
+    // rebuild) of every component of the list, descending into created
+    // components and open sub-interfaces.
+    bool RunHookLayer(const std::vector<std::shared_ptr<vd2lib::IfType>>& list, int32_t hookKind);
+    // Frame and frame time 0 on every component of an open group.
+    void IfAnimReset(int32_t group);
+    // Flags the component's redraw area when it was drawn in the last
+    // redraw; null is ignored.
+    void ComponentUpdated(const std::shared_ptr<vd2lib::IfType>& component);
+    void ComponentUpdated(const vd2lib::IfType* component);
+    // The layer components of open sub-interfaces in the older format.
+    void LegacyUpdated();
+    int32_t GetDrawCycle() const { return m_drawCycle; }
+    // The developer's debug logging of the interface code (off by default).
+    bool GetDebugLogging() const { return m_debugLogging; }
+    void SetDebugLogging(bool on) { m_debugLogging = on; }
+
+    // ---- Interface layout ----
+    // The top-level interface in the interface size. With runResizeHooks a
+    // component whose size changed (or any, with forceResizeHooks, at the
+    // top of the call) queues its resize hook on the hook queue.
+    void InterfaceCalculateSizeAndPosAll(bool runResizeHooks, bool forceResizeHooks);
+    bool InterfaceCalculateSizeAndPosInterface(int32_t group, int32_t parentWidth, int32_t parentHeight,
+                                               bool runResizeHooks, bool forceResizeHooks);
+    void InterfaceCalculateSizeAndPosComponent(const std::shared_ptr<vd2lib::IfType>& component);
+    void InterfaceCalculateSizeAndPosArray(const std::vector<std::shared_ptr<vd2lib::IfType>>& list, int32_t layerId,
+                                           int32_t parentWidth, int32_t parentHeight, bool runResizeHooks,
+                                           bool forceResizeHooks);
+    void InterfaceCalculateSizeAndPosSubcomponents(const std::vector<std::shared_ptr<vd2lib::IfType>>& list,
+                                                   const std::shared_ptr<vd2lib::IfType>& layer, bool runResizeHooks);
+    void InterfaceCalculateSize(const std::shared_ptr<vd2lib::IfType>& component, int32_t parentWidth, int32_t parentHeight,
+                                bool runResizeHooks, bool forceResizeHooks);
+    static void InterfaceCalculatePosition(vd2lib::IfType& component, int32_t parentWidth, int32_t parentHeight);
+    void InterfacePositionOverlay(const std::shared_ptr<vd2lib::IfType>& root, const vd2lib::IfType& host,
+                                  bool runResizeHooks);
+    // The component's parent: the root of its entity overlay, or its layer.
+    std::shared_ptr<const vd2lib::IfType> GetInterfaceLayer(const vd2lib::IfType& component);
+    // Hook requests waiting for the tick's hook run (resize hooks that
+    // layout queued); RunHookQueue runs them in order.
+    std::vector<HookReq>& GetHookQueue() { return m_hookQueue; }
+    void RunHookQueue();
+    // The component of content type 1337 last laid out.
+    const std::shared_ptr<vd2lib::IfType>& GetGameViewComponent() const { return m_gameViewComponent; }
+
     // ---- Support operations of the server messages ----
     void SetCameraMode(shared::FollowCameraMode mode) { m_followCameraMode = mode; }
     shared::FollowCameraMode GetCameraMode() const { return m_followCameraMode; }
@@ -1131,6 +1215,15 @@ private:
     TransmitRing m_invChanges;
     TransmitRing m_statChanges;
     TransmitRing m_clanVarChanges;
+    int32_t m_toplevelInterface = -1;
+    SubInterfaceMap m_subInterfaces;
+    SubInterface m_closedSubInterface;
+    ServerActiveMap m_serverActive;
+    std::shared_ptr<vd2lib::IfType> m_pauseContinueComponent;
+    std::shared_ptr<vd2lib::IfType> m_gameViewComponent;
+    int32_t m_interfaceDepth = 0;
+    std::vector<HookReq> m_hookQueue;
+    bool m_debugLogging = false;
     shared::FollowCameraMode m_followCameraMode = shared::FOLLOW_CAMERA_NORMAL;
     std::shared_ptr<game::VarContainerSparse> m_clanVarValues;
     bool m_jinglePlaying = false;
@@ -1529,12 +1622,7 @@ public:
     static constexpr int32_t STAT_COUNT = 25;
     // A player variable changed: older interfaces are marked for redraw.
     void ClientVar(int32_t id);
-    // Flags the redraw rectangle of a component drawn in the last draw; a
-    // null component is ignored.
-    void ComponentUpdated(const vd2lib::IfType* component);
-    // Marks the layers of the older-format sub-interfaces for redraw. The
-    // client keeps no mounted sub-interfaces yet, so only the count moves.
-    void LegacyUpdated() { ++m_legacyUpdates; }
+    // How often the older-format sub-interfaces were marked for redraw.
     int32_t GetLegacyUpdates() const { return m_legacyUpdates; }
     // A stat 0 to 24 (any other is ignored): its experience and current
     // level, its base level from the experience table.

@@ -159,6 +159,8 @@ void Client::GameLoop() {
         return;
     }
     if (!m_frozen) ++m_interfaceLoopCycle;
+    // The hooks the tick's interface work queued (resize hooks of layout).
+    RunHookQueue();
     DispatchInput();
     SendConnectionTelemetry();
 

@@ -1,4 +1,7 @@
 // What a completed login or reconnection resets in the client's services.
+#include <algorithm>
+#include <iterator>
+
 #include "quellclient/chat/chat_history.h"
 #include "quellclient/client/client.h"
 #include "quellclient/clientvars/client_var_values.h"
@@ -37,8 +40,10 @@ void Client::LoginDone() {
     // The server sets the right-click options on players again.
     m_playerOpChoices.ResetPlayerOpChoices();
     if (m_clientVarValues) m_clientVarValues->ResetTempVars();
-    // The server sends every inventory again.
+    // The server opens the interfaces and sends every inventory again.
+    CloseAllSubinterfaces();
     ClientInvCache::DeleteAll();
+    std::fill(std::begin(m_areaRedraw), std::end(m_areaRedraw), true);
     SendWindowMode();
     // A later out-of-date reply may reload the configs again.
     m_configsReloaded = false;

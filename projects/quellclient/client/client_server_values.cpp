@@ -1,19 +1,12 @@
 // What the server's variable and stat messages change on the client object:
-// the side effects of a changed player variable, a component's redraw and
-// the stats with their base levels. Logic thread only.
+// the side effects of a changed player variable and the stats with their
+// base levels. Logic thread only.
 #include "quellclient/client/client.h"
-#include "quellmark/vd2lib/configdecoder/if_type.h"
 #include "quellmark/vd2lib/constants/skills.h"
 
 namespace tvk::quellmark {
 
 void Client::ClientVar(int32_t) { LegacyUpdated(); }
-
-void Client::ComponentUpdated(const vd2lib::IfType* component) {
-    if (component == nullptr || component->m_drawCycle != m_drawCycle) return;
-    const int32_t area = component->m_drawRectIndex;
-    if (area >= 0 && area < MAX_SCREEN_AREAS) m_areaRedraw[area] = true;
-}
 
 void Client::SetStat(int32_t stat, int32_t experience, int32_t level) {
     if (!StatIndex(stat)) return;

@@ -11,6 +11,7 @@
 #include "quellclient/messages/chat_messages.h"
 #include "quellclient/messages/variable_messages.h"
 #include "quellclient/messages/sound_messages.h"
+#include "quellclient/messages/interface_messages.h"
 #include "quellclient/messages/world_effect_messages.h"
 #include "quellclient/scene/receive_player_positions.h"
 #include "quellclient/social/friend_system.h"
@@ -250,48 +251,48 @@ bool OnZoneMessage(Client& client, SuperPacket& p) {
 // and a "missing" text is applied only in part.
 const Entry kTypes[] = {
     {"MIDI_JINGLE", OnMidiJingle, nullptr},  // 0
-    {"IF_SETANIM", nullptr, "interface component messages"},  // 1
+    {"IF_SETANIM", OnIfSetAnim, nullptr},  // 1
     {"LOGOUT_WITHREASON", OnLogoutWithReason, nullptr},  // 2
     {"PROJANIM_SPECIFIC", OnProjAnimSpecific, nullptr},  // 3
     {"CHAT_FILTER_SETTINGS", OnChatFilterSettings, nullptr},  // 4
-    {"IF_SETANGLE", nullptr, "interface component messages"},  // 5
-    {"IF_SETNPCHEAD_ACTIVE", nullptr, "interface component messages"},  // 6
+    {"IF_SETANGLE", OnIfSetAngle, nullptr},  // 5
+    {"IF_SETNPCHEAD_ACTIVE", OnIfSetNpcHeadActive, nullptr},  // 6
     {"VARCLAN_DISABLE", OnVarClanDisable, nullptr},  // 7
     {"zone message: location animation", OnZoneMessage<shared::ZoneProt::LOC_ANIM>, nullptr},  // 8
     {"CAM_ROTATEBY", OnCamRotateBy, nullptr},  // 9
     {"UPDATE_FRIENDLIST", OnUpdateFriendList, nullptr},  // 10
     {"zone base for a full zone update: clears the zone's object stacks", OnZoneFullUpdate, nullptr},  // 11
-    {"IF_SETPOSITION", nullptr, "interface component messages"},  // 12
+    {"IF_SETPOSITION", OnIfSetPosition, nullptr},  // 12
     {"MINIMAP_TOGGLE", OnMinimapToggle, nullptr},  // 13
     {"MESSAGE_FRIENDCHANNEL", OnMessageFriendChannel, nullptr},  // 14
-    {"IF_SETMODEL", nullptr, "interface component messages"},  // 15
+    {"IF_SETMODEL", OnIfSetModel, nullptr},  // 15
     {"UPDATE_STOCKMARKET_OFFERS", OnStockMarketOffers, nullptr},  // 16
     {"clan settings delta", OnClanSettingsDelta, nullptr},  // 17
     {"UPDATE_RUN_ENERGY", OnUpdateRunEnergy, nullptr},  // 18
-    {"IF_SETOBJECT", nullptr, "interface component messages"},  // 19
+    {"IF_SETOBJECT", OnIfSetObject, nullptr},  // 19
     {"FRIENDLIST_CONNECTING", OnFriendListConnecting, nullptr},  // 20
     {"UPDATE_RUN_WEIGHT", OnUpdateRunWeight, nullptr},  // 21
     {"zone message: projectile", OnZoneMessage<shared::ZoneProt::PROJANIM>, nullptr},  // 22
     {"MESSAGE_GAME", OnMessageGame, nullptr},  // 23
     {"MESSAGE_PRIVATE", OnMessagePrivate, nullptr},  // 24
     {"VARP_LARGE", OnVarpLarge, nullptr},  // 25
-    {"IF_SETEVENTS", nullptr, "interface tree messages"},  // 26
+    {"IF_SETEVENTS", OnIfSetEvents, nullptr},  // 26
     {"NPC_HEADICON_SPECIFIC", OnNpcHeadIconSpecific, nullptr},  // 27
     {"LOGOUT", OnLogout, nullptr},  // 28
     {"zone message: enabled options of a ground object", OnZoneMessage<shared::ZoneProt::OBJ_ENABLED_OPS>, nullptr},  // 29
     {"CAM_MOVETO_CYCLES", OnCamMoveToCycles, nullptr},  // 30
     {"player update", OnPlayerInfo, nullptr},  // 31
-    {"IF_SETNPCHEAD", nullptr, "interface component messages"},  // 32
-    {"IF_SETROTATESPEED", nullptr, "interface component messages"},  // 33
+    {"IF_SETNPCHEAD", OnIfSetNpcHead, nullptr},  // 32
+    {"IF_SETROTATESPEED", OnIfSetRotateSpeed, nullptr},  // 33
     {"friend-chat channel, full (variant 2)", OnFriendChatFullVersion2, nullptr},  // 34
     {"NPC_ANIM_SPECIFIC", OnNpcAnimSpecific, nullptr},  // 35
     {"UPDATE_INV_STOP_TRANSMIT", OnUpdateInvStopTransmit, nullptr},  // 36
     {"friend-chat channel, one user", OnFriendChatSingleUser, nullptr},  // 37
     {"REFLECTION_CHECKER", OnReflectionChecker, nullptr},  // 38
-    {"IF_SETPLAYERMODEL_COLOUR", nullptr, "interface component messages"},  // 39
-    {"IF_OPENTOP", nullptr, "interface tree messages"},  // 40
-    {"IF_RUNHOOK_TOPLEVEL", nullptr, "interface tree messages"},  // 41
-    {"RUNCLIENTSCRIPT", nullptr, "interface tree messages"},  // 42
+    {"IF_SETPLAYERMODEL_COLOUR", OnIfSetPlayerModelColour, nullptr},  // 39
+    {"IF_OPENTOP", OnIfOpenTop, nullptr},  // 40
+    {"IF_RUNHOOK_TOPLEVEL", OnIfRunHookToplevel, nullptr},  // 41
+    {"RUNCLIENTSCRIPT", OnRunClientScript, nullptr},  // 42
     {"VARP_SMALL", OnVarpSmall, nullptr},  // 43
     {"CAM_ROTATETO_COORDINATE", OnCamRotateToCoordinate, nullptr},  // 44
     {"UPDATE_REBOOT_TIMER", OnUpdateRebootTimer, nullptr},  // 45
@@ -304,18 +305,18 @@ const Entry kTypes[] = {
     {"CAM_MOVETO_ARC", OnCamMoveToArc, nullptr},  // 52
     {"MIDI_SWAP", OnMidiSwap, nullptr},  // 53
     {"NPC update (normal view)", OnNpcUpdate, nullptr},  // 54
-    {"IF_SETHIDE", nullptr, "interface component messages"},  // 55
-    {"IF_SETTEXT", nullptr, "interface component messages"},  // 56
+    {"IF_SETHIDE", OnIfSetHide, nullptr},  // 55
+    {"IF_SETTEXT", OnIfSetText, nullptr},  // 56
     {"clan settings, full", OnClanSettingsFull, nullptr},  // 57
-    {"IF_SETPLAYERHEAD", nullptr, "interface component messages"},  // 58
+    {"IF_SETPLAYERHEAD", OnIfSetPlayerHead, nullptr},  // 58
     {"HINT_ARROW", OnHintArrow, nullptr},  // 59
     {"LOC_ANIM_SPECIFIC", OnLocAnimSpecific, nullptr},  // 60
     {"CHAT_FILTER_SETTINGS_PRIVATECHAT", OnChatFilterSettingsPrivateChat, nullptr},  // 61
     {"SERVER_TICK_END", OnServerTickEnd, nullptr},  // 62
-    {"IF_SETPLAYERMODEL_BODYTYPE", nullptr, "interface component messages"},  // 63
+    {"IF_SETPLAYERMODEL_BODYTYPE", OnIfSetPlayerModelBodyType, nullptr},  // 63
     {"CAM_RESET", OnCamReset, nullptr},  // 64
     {"SET_HEATMAP_ENABLED", OnHeatmapEnabled, nullptr},  // 65
-    {"IF_SETSCROLLPOS", nullptr, "interface component messages"},  // 66
+    {"IF_SETSCROLLPOS", OnIfSetScrollPos, nullptr},  // 66
     {"UPDATE_INV_PARTIAL", OnUpdateInvPartial, nullptr},  // 67
     {"zone base followed by a batch of zone messages", OnZoneBatch, nullptr},  // 68
     {"CAM_SETMODE", OnCamSetMode, nullptr},  // 69
@@ -327,10 +328,10 @@ const Entry kTypes[] = {
     {"zone base for the zone messages that follow", OnZoneBase, nullptr},  // 75
     {"CAM_MOVETO", OnCamMoveTo, nullptr},  // 76
     {"UPDATE_INV_FULL", OnUpdateInvFull, nullptr},  // 77
-    {"IF_CLOSESUB", nullptr, "interface tree messages"},  // 78
+    {"IF_CLOSESUB", OnIfCloseSub, nullptr},  // 78
     {"MESSAGE_PRIVATE_ECHO", OnMessagePrivateEcho, nullptr},  // 79
     {"LOGOUT_TRANSFER", OnLogoutTransfer, nullptr},  // 80
-    {"IF_MOVESUB", nullptr, "interface tree messages"},  // 81
+    {"IF_MOVESUB", OnIfMoveSub, nullptr},  // 81
     {"NPC_SPOTANIM_SPECIFIC", OnNpcSpotAnimSpecific, nullptr},  // 82
     {"UPDATE_UID192", OnUpdateUid192, nullptr},  // 83
     {"SEND_PING", OnSendPing, nullptr},  // 84
@@ -341,7 +342,7 @@ const Entry kTypes[] = {
     {"CAM_ROTATETO", OnCamRotateTo, nullptr},  // 89
     {"UPDATE_IGNORELIST", OnUpdateIgnoreList, nullptr},  // 90
     {"clan channel delta", OnClanChannelDelta, nullptr},  // 91
-    {"IF_SETCOLOUR", nullptr, "interface component messages"},  // 92
+    {"IF_SETCOLOUR", OnIfSetColour, nullptr},  // 92
     {"zone message: area sound", OnZoneMessage<shared::ZoneProt::SOUND_AREA>, nullptr},  // 93
     {"zone message: location merged into a player", OnZoneMessage<shared::ZoneProt::P_LOCMERGE>, "the player that takes the model"},  // 94
     {"MIDI_SONG_STOP", OnMidiSongStop, nullptr},  // 95
@@ -354,22 +355,22 @@ const Entry kTypes[] = {
     {"MESSAGE_CLANCHANNEL", OnMessageClanChannel, nullptr},  // 102
     {"SET_MAP_FLAG", OnSetMapFlag, nullptr},  // 103
     {"zone message: object stack count change", OnZoneMessage<shared::ZoneProt::OBJ_COUNT>, nullptr},  // 104
-    {"IF_RESYNC", nullptr, "interface tree messages"},  // 105
-    {"IF_CLEARINV", nullptr, "interface component messages"},  // 106
+    {"IF_RESYNC", OnIfResync, nullptr},  // 105
+    {"IF_CLEARINV", OnIfClearInv, nullptr},  // 106
     {"UPDATE_SITESETTINGS", OnSiteSettings, nullptr},  // 107
     {"SET_PLAYER_OP", OnSetPlayerOp, nullptr},  // 108
     {"SYNTH_SOUND", OnSynthSound, nullptr},  // 109
     {"MIDI_SONG_TWIN", OnMidiSongTwin, nullptr},  // 110
-    {"IF_SETPLAYERMODEL_OBJ", nullptr, "interface component messages"},  // 111
+    {"IF_SETPLAYERMODEL_OBJ", OnIfSetPlayerModelObj, nullptr},  // 111
     {"zone message: add a ground object", OnZoneMessage<shared::ZoneProt::OBJ_ADD>, nullptr},  // 112
     {"CAM_SMOOTHRESET", OnCamSmoothReset, nullptr},  // 113
-    {"IF_SETPLAYERMODEL_SELF", nullptr, "interface component messages"},  // 114
+    {"IF_SETPLAYERMODEL_SELF", OnIfSetPlayerModelSelf, nullptr},  // 114
     {"PLAYER_SPOTANIM_SPECIFIC", OnPlayerSpotAnimSpecific, nullptr},  // 115
     {"PLAYER_ANIM_SPECIFIC", OnPlayerAnimSpecific, nullptr},  // 116
     {"zone message: add or change a location", OnZoneMessage<shared::ZoneProt::LOC_ADD_CHANGE>, nullptr},  // 117
     {"high-score reply", OnHiscoresReply, nullptr},  // 118
     {"RESET_ANIMS", OnResetAnims, nullptr},  // 119
-    {"IF_OPENSUB", nullptr, "interface tree messages"},  // 120
+    {"IF_OPENSUB", OnIfOpenSub, nullptr},  // 120
     {"region rebuild (with region data)", OnRebuildRegion, nullptr},  // 121
 };
 static_assert(std::size(kTypes) == LAST_KNOWN_TYPE + 1, "one row a type");

@@ -40,7 +40,7 @@ bool ClientScriptHost::OpenInterface(int32_t group, std::vector<OnLoadHook>& onL
 
 void ClientScriptHost::IfButtonX(int32_t, const std::shared_ptr<vd2lib::IfType>&, const std::string&, int32_t) {}
 
-void ClientScriptHost::CloseModal() {}
+void ClientScriptHost::CloseModal() { m_client.CloseModal(); }
 
 int32_t ClientScriptHost::GetObjCategory(int32_t obj) {
     const shared_ptr<configdecoder::ObjType> type = configdecoder::ObjType::List(obj);

@@ -1,9 +1,9 @@
 #pragma once
 // The client's side of the script runner: its variables, chat and
 // environment, object categories, the interface components and the actions
-// of the deferred events. The client has no component ops, modal interface
-// or player-variable effects yet, so ops and closes do nothing and a changed
-// player variable has no further effect.
+// of the deferred events: a modal close closes the modal sub-interfaces. The
+// client has no component ops or player-variable effects yet, so ops do
+// nothing and a changed player variable has no further effect.
 #include "quellclient/script/script_host.h"
 
 namespace tvk::quellmark {

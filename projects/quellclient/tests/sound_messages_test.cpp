@@ -22,7 +22,7 @@
 #include "quellmark/torvik3/sound/mixer.h"
 #include "quellmark/torvik3/sound/tests/effect_archive.h"
 #include "quellmark/torvik3/sound/wave_stream.h"
-#include "scripted_login.h"
+#include "world_login.h"
 #include "testworld/world_messages/sound_messages.h"
 #include "testworld/world_messages/zone_messages.h"
 
@@ -439,7 +439,7 @@ TEST(SoundMessagesFromTheServer, ArriveFramedByTheirSizes) {
     testworld::World world {{}, nullptr};
     auto app = std::make_unique<QuellClient>();
     Client& client = app->GetClient();
-    test::StartScriptedLogin(client, world);
+    test::StartTestWorldLogin(world, client);
     testworld::GameServer& game = world.Game();
     game.SendServerMessage(snd::MIDI_SONG, snd::MidiSong(-1));
     game.SendServerMessage(snd::MIDI_SONG_FADE, snd::MidiSongFade(3, {1, 2, 3, 4}));
@@ -450,7 +450,7 @@ TEST(SoundMessagesFromTheServer, ArriveFramedByTheirSizes) {
     game.SendServerMessage(snd::SYNTH_SOUND, snd::SynthSound(8, 0, 0));
     game.SendServerMessage(snd::SYNTH_SOUND, snd::SynthSound(0xABCD, 2, 60000));
 
-    ASSERT_TRUE(test::WaitForScriptedLogin(client));
+    ASSERT_TRUE(test::WaitForTestWorldLogin(client));
     client.SetMainState(STATE_GAME);
     ASSERT_TRUE(test::WaitFor([&] {
         client.GameLoop();

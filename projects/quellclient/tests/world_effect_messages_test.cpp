@@ -18,7 +18,7 @@
 #include "quellmark/torvik3/dash3d/world/world.h"
 #include "quellmark/torvik3/dash3d/picking/mouse_picking_helper.h"
 #include "quellclient/script/script_runner.h"
-#include "scripted_login.h"
+#include "world_login.h"
 #include "testworld/world.h"
 #include "wait_for.h"
 #include "quellmark/torvik3/shared/server_prot.h"
@@ -522,7 +522,7 @@ TEST(WorldEffectMessagesFromTheServer, ArriveFramedByTheirSizes) {
     testworld::World world {{}, nullptr};
     auto app = std::make_unique<QuellClient>();
     Client& client = app->GetClient();
-    test::StartScriptedLogin(client, world);
+    test::StartTestWorldLogin(world, client);
     fx::ProjAnim proj;
     proj.sourceX = 50;
     proj.sourceZ = 50;
@@ -532,7 +532,7 @@ TEST(WorldEffectMessagesFromTheServer, ArriveFramedByTheirSizes) {
     world.Game().SendServerMessage(fx::HINT_ARROW, fx::HintArrowTile(6, 3210, 3220, 9));
     world.Game().SendServerMessage(fx::HINT_ARROW, fx::HintArrowEntity(10, 1999));
 
-    ASSERT_TRUE(test::WaitForScriptedLogin(client));
+    ASSERT_TRUE(test::WaitForTestWorldLogin(client));
     client.SetMainState(STATE_GAME);
     ASSERT_TRUE(test::WaitFor([&] {
         client.GameLoop();

@@ -1,8 +1,8 @@
 #pragma once
 // Test support: a real client logs in to the test world's game server as
 // "tester" with a password, the server's first message placing the player
-// and rebuilding the area (login_first_message.h); the records of the login
-// are cleared, so what the server records afterwards is the game's.
+// and rebuilding the area (login_first_message.h). Messages the server is
+// given between the start and the wait follow the login on the wire.
 #include <chrono>
 #include <memory>
 
@@ -16,8 +16,7 @@
 
 namespace tvk::test {
 
-// False when the login did not complete within 20 s.
-inline bool LogInToTestWorld(testworld::World& world, quellmark::Client& client) {
+inline void StartTestWorldLogin(testworld::World& world, quellmark::Client& client) {
     using namespace quellmark;
     VovoVodur3Cache::m_uidDat.reset();
     TitleScreen::m_loginUser = "tester";
@@ -29,10 +28,21 @@ inline bool LogInToTestWorld(testworld::World& world, quellmark::Client& client)
     client.SetLoginManager(std::move(manager));
     client.SetMainState(STATE_LOGIN);
     world.Game().Script({testworld::GameServer::Reply::LoggedIn(42, RebuildPayload())});
-    const bool in = WaitFor([&] {
+}
+
+// False when the login did not complete within 20 s.
+inline bool WaitForTestWorldLogin(quellmark::Client& client) {
+    return WaitFor([&] {
         client.LoginPoll();
-        return client.GetLastLoginOutcome().step == LOGIN_STEP_LOGGED_IN;
+        return client.GetLastLoginOutcome().step == quellmark::LOGIN_STEP_LOGGED_IN;
     }, std::chrono::seconds(20));
+}
+
+// The whole login; the server's records of it are cleared, so what it
+// records afterwards is the game's.
+inline bool LogInToTestWorld(testworld::World& world, quellmark::Client& client) {
+    StartTestWorldLogin(world, client);
+    const bool in = WaitForTestWorldLogin(client);
     world.Game().ClearRecords();
     return in;
 }

@@ -1,0 +1,91 @@
+// The interface messages in any order with any payloads, applied by a game
+// client to a small interface archive (a top level with layers, two
+// sub-interfaces and a group in the older format): nothing stops the
+// client, a group shown inside itself ends its descent, and after every
+// message no sub-interface keeps a resynchronisation mark.
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "cachegen/interface_encoder.h"
+#include "fuzz_input.h"
+#include "quellclient/client/client.h"
+#include "quellclient/connection/server_connection.h"
+#include "quellclient/messages/server_message_dispatch.h"
+#include "quellclient/quell_client.h"
+#include "quellmark/torvik3/graphics/tests/sprite_archive.h"
+#include "quellmark/vd2lib/configdecoder/if_type.h"
+
+namespace {
+
+using tvk::quellmark::vd2lib::IfType;
+
+// The types the interface handlers apply.
+constexpr int32_t kTypes[] = {1, 5, 6, 12, 15, 19, 26, 32, 33, 39, 40, 41, 42,
+                              55, 56, 58, 63, 66, 78, 81, 92, 105, 106, 111, 114, 120};
+
+std::vector<uint8_t> NewLayer(uint16_t parent, uint16_t width) {
+    tvk::cachegen::NewComponent c;
+    c.type = IfType::LAYER;
+    c.layer = parent;
+    c.width = width;
+    c.height = 50;
+    c.widthMode = parent == 0xFFFF ? 0 : 2;
+    return tvk::cachegen::EncodeNewComponent(c);
+}
+
+std::vector<uint8_t> NewPart(uint8_t type) {
+    tvk::cachegen::NewComponent c;
+    c.type = type;
+    c.layer = 0;
+    c.width = 32;
+    return tvk::cachegen::EncodeNewComponent(c);
+}
+
+std::vector<uint8_t> OldPart(uint8_t type, uint16_t parent) {
+    tvk::cachegen::OldComponent c;
+    c.type = type;
+    c.layer = parent;
+    return tvk::cachegen::EncodeOldComponent(c);
+}
+
+struct Fixture {
+    Fixture()
+        : interfaces(3, {{"top", {{"a", NewLayer(0xFFFF, 765)}, {"b", NewLayer(0, 8192)}, {"c", NewLayer(0, 4096)}}},
+                         {"sub", {{"a", NewLayer(0xFFFF, 100)}, {"b", NewPart(IfType::MODEL)},
+                                  {"c", NewPart(IfType::TEXT)}}},
+                         {"old", {{"a", OldPart(IfType::LAYER, 0xFFFF)}, {"b", OldPart(IfType::MODEL, 0)}}}}) {
+        IfType::Init(interfaces.archive, nullptr, nullptr, nullptr);
+        for (int32_t g = 0; g < IfType::GetGroupCount(); ++g) {
+            if (!IfType::OpenInterface(g)) IfType::OpenInterface(g);
+        }
+        app = std::make_unique<tvk::QuellClient>();
+    }
+    tvk::quellmark::graphics::test::SpriteArchive interfaces;
+    std::unique_ptr<tvk::QuellClient> app;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    using tvk::quellmark::shared::ServerMessage;
+    static Fixture fixture;
+    tvk::quellmark::Client& client = fixture.app->GetClient();
+    client.GetSubInterfaces().clear();
+    client.GetServerActive().clear();
+    tvk::fuzz::FuzzInput in(data, size);
+    while (!in.Empty()) {
+        const int32_t type = kTypes[in.Choice(sizeof kTypes / sizeof kTypes[0])];
+        const std::string_view payload = in.Block();
+        ServerMessage message(type, tvk::quellmark::core::SuperPacket(
+                                        reinterpret_cast<const unsigned char*>(payload.data()), payload.size()));
+        tvk::quellmark::messages::DispatchServerMessage(client, message);
+        for (const auto& [layer, sub] : client.GetSubInterfaces()) FUZZ_CHECK(!sub.m_resyncMark);
+        // Groups a message closed come back for the next.
+        for (int32_t g = 0; g < IfType::GetGroupCount(); ++g) {
+            if (!IfType::IsOpen(g) && !IfType::OpenInterface(g)) IfType::OpenInterface(g);
+        }
+    }
+    return 0;
+}
