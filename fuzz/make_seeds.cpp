@@ -643,6 +643,10 @@ bool VariableCameraMessages() {
         ok = Write("variable_camera_messages", name, seed) && ok;
         seed.resize(seed.size() / 2 + 1);
         ok = Write("variable_camera_messages", std::string(name) + "_cut", seed) && ok;
+    }
+    return ok;
+}
+
 // Sound and music messages: the decoder's number, then a payload as the
 // test world's server sends it, and each cut short.
 bool SoundMessages() {
@@ -1274,6 +1278,9 @@ bool SocialMessages() {
     Bytes plain {0};
     plain.insert(plain.end(), lite.begin(), lite.end());
     ok = Write("social_messages", "hiscores_plain_text", plain) && ok;
+    return ok;
+}
+
 // Synthesised sound effects behind the form byte (0 packed, 1 uncompressed).
 bool SoundEffects() {
     auto seed = [](int form, const Bytes& bytes) {
