@@ -1,8 +1,9 @@
 // Cost of a log call that is filtered out and of one that is written, to a
 // sink that discards the line. Each runs beside its baseline: a filtered call
-// beside a bare level test in a function that is not inlined, a written line
-// beside snprintf of the same text with the same time stamp (the source tag
-// and the date and time of the second made once, outside the loop).
+// beside a bare level test in a function that is not inlined (ns_per_call is
+// the filtered call's own cost), a written line beside snprintf of the same
+// text with the same time stamp (the source tag and the date and time of the
+// second made once, outside the loop).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -51,6 +52,7 @@ void FilteredAgainstLevelTest(benchmark::State& state, Call call) {
             benchmark::DoNotOptimize(passed);
         });
     state.SetItemsProcessed(int64_t(state.iterations()) * kCalls);
+    state.counters["ns_per_call"] = state.counters["path_ns"].value / kCalls;
 }
 
 void BM_FilteredByLoggerThreshold(benchmark::State& state) {
