@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <ctime>
+#include <memory>
 
 #include "logger/logger.h"
 #include "support/baseline.h"
@@ -23,9 +24,11 @@ public:
     void Write(const LogString& line, LogLevel) override { benchmark::DoNotOptimize(line.data()); }
 };
 
+// The logger lives on the heap, as the default logger does.
 struct BenchLogger {
     tvk::shared_ptr<DiscardSink> sink = tvk::make_shared<DiscardSink>();
-    Logger logger{SinkPtr(sink)};
+    std::unique_ptr<Logger> owned = std::make_unique<Logger>(SinkPtr(sink));
+    Logger& logger = *owned;
     explicit BenchLogger(LogLevel uncategorised) {
         logger.RegisterStream(" Uncategorised", " Uncategorised", uncategorised);
         logger.RegisterStream("Routing", "Scene", LOGLEVEL_WARN);
