@@ -1,12 +1,14 @@
 // Cost of a log call that is filtered out and of one that is written, to a
 // sink that discards the line. Each runs beside its baseline: a filtered call
-// beside a bare level test in a function that is not inlined, a written line
-// beside snprintf of the same text with the same time stamp (the source tag
-// and the date and time of the second made once, outside the loop).
+// beside a bare level test in a function that is not inlined (ns_per_call is
+// the filtered call's own cost), a written line beside snprintf of the same
+// text with the same time stamp (the source tag and the date and time of the
+// second made once, outside the loop).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <ctime>
+#include <memory>
 
 #include "logger/logger.h"
 #include "support/baseline.h"
@@ -22,9 +24,11 @@ public:
     void Write(const LogString& line, LogLevel) override { benchmark::DoNotOptimize(line.data()); }
 };
 
+// The logger lives on the heap, as the default logger does.
 struct BenchLogger {
     tvk::shared_ptr<DiscardSink> sink = tvk::make_shared<DiscardSink>();
-    Logger logger{SinkPtr(sink)};
+    std::unique_ptr<Logger> owned = std::make_unique<Logger>(SinkPtr(sink));
+    Logger& logger = *owned;
     explicit BenchLogger(LogLevel uncategorised) {
         logger.RegisterStream(" Uncategorised", " Uncategorised", uncategorised);
         logger.RegisterStream("Routing", "Scene", LOGLEVEL_WARN);
@@ -51,6 +55,7 @@ void FilteredAgainstLevelTest(benchmark::State& state, Call call) {
             benchmark::DoNotOptimize(passed);
         });
     state.SetItemsProcessed(int64_t(state.iterations()) * kCalls);
+    state.counters["ns_per_call"] = state.counters["path_ns"].value / kCalls;
 }
 
 void BM_FilteredByLoggerThreshold(benchmark::State& state) {

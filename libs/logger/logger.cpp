@@ -141,28 +141,20 @@ void Logger::RegisterStream(const char* name, const char* group, LogLevel level)
     }
 }
 
-bool Logger::PassesUncategorised(LogLevel level) {
-    const LogLevel* threshold = m_uncategorisedLevel.load(std::memory_order_relaxed);
-    if (threshold == nullptr) [[unlikely]] {
-        // A missing entry filters like threshold 0. It is not stored: a message
-        // logged before the stream registered must not pin the stream at 0.
-        static const StreamNameString name(kUncategorised);
-        auto group = m_streams.find(name);
-        if (group == m_streams.end()) return false;
-        auto stream = group->second.find(name);
-        if (stream == group->second.end()) return false;
-        threshold = &stream->second;
-        m_uncategorisedLevel.store(threshold, std::memory_order_relaxed);
-    }
-    return level <= *threshold;
+const LogLevel* Logger::FindUncategorisedLevel() {
+    // A missing entry filters like threshold 0. It is not stored: a message
+    // logged before the stream registered must not pin the stream at 0.
+    static const StreamNameString name(kUncategorised);
+    auto group = m_streams.find(name);
+    if (group == m_streams.end()) return nullptr;
+    auto stream = group->second.find(name);
+    if (stream == group->second.end()) return nullptr;
+    m_uncategorisedLevel.store(&stream->second, std::memory_order_relaxed);
+    return &stream->second;
 }
 
 const LogLevel* Logger::FindStreamLevel(const LogStream& stream) {
     const uint32_t number = stream.GetNumber();
-    if (number < kRememberedStreams) {
-        if (const LogLevel* threshold = m_streamLevels[number].load(std::memory_order_relaxed)) [[likely]]
-            return threshold;
-    }
     auto group = m_streams.find(stream.GetGroup());
     if (group == m_streams.end()) return nullptr;
     auto entry = group->second.find(stream.GetName());
@@ -171,47 +163,59 @@ const LogLevel* Logger::FindStreamLevel(const LogStream& stream) {
     return &entry->second;
 }
 
-__attribute__((noinline)) void Logger::Log(bool once, LogLevel level, const char* file, int line, const char* format, ...) {
+// The filtering forms do no more than the level tests before they hand over
+// (a filtered call is a few loads and compares, with no frame for the text);
+// the text is formatted by FormatAndWrite, which builds the line with the
+// body of LogMsg inlined, so that the TRACE stack skips the same two frames
+// (FormatAndWrite and the Log form that called it) as it does from LogMsg
+// (LogMsg and its caller).
+void Logger::Log(bool once, LogLevel level, const char* file, int line, const char* format, ...) {
     if (level > m_threshold) return;
-    if (!PassesUncategorised(level)) return;
-    LogString message;
-    va_list args;
-    va_start(args, format);
-    message.append_sprintf_va_list(format, args);
-    va_end(args);
-    LogMsg(once, level, file, line, message);
-}
-
-__attribute__((noinline)) void Logger::Log(bool once, const LogStream& stream, LogLevel level, const char* file,
-                                           int line, const char* format, ...) {
-    const LogLevel* threshold = FindStreamLevel(stream);
+    const LogLevel* threshold = m_uncategorisedLevel.load(std::memory_order_relaxed);
     if (threshold == nullptr) [[unlikely]] {
-        // An unregistered stream is a programming error, reported before filtering.
-        if (m_streams.find(stream.GetGroup()) == m_streams.end()) {
-            LogAssert("m_streams.find(stream.GetGroup()) != m_streams.end()", __FILE__, __LINE__, nullptr);
-        } else {
-            LogAssert("m_streams[stream.GetGroup()].find(stream.GetName()) != m_streams[stream.GetGroup()].end()",
-                      __FILE__, __LINE__, nullptr);
-        }
-        TVK_DEBUG_TRAP();
-        return;
+        threshold = FindUncategorisedLevel();
+        if (threshold == nullptr) return;
     }
-
-    if (level > m_threshold || level > *threshold) return;
-    LogString message(stream.GetName());
-    message.append(": ");
+    if (level > *threshold) return;
     va_list args;
     va_start(args, format);
-    message.append_sprintf_va_list(format, args);
+    FormatAndWrite(once, level, file, line, format, args);
     va_end(args);
-    LogMsg(once, level, file, line, message);
 }
 
-__attribute__((noinline)) void Logger::LogVA(bool once, LogLevel level, const char* file, int line, const char* format, va_list args) {
+void Logger::Log(bool once, const LogStream& stream, LogLevel level, const char* file, int line, const char* format,
+                 ...) {
+    const uint32_t number = stream.GetNumber();
+    const LogLevel* threshold =
+        number < kRememberedStreams ? m_streamLevels[number].load(std::memory_order_relaxed) : nullptr;
+    if (threshold == nullptr) [[unlikely]] {
+        threshold = FindStreamLevel(stream);
+        if (threshold == nullptr) {
+            ReportUnregistered(stream);
+            return;
+        }
+    }
+    if (level > m_threshold || level > *threshold) return;
+    va_list args;
+    va_start(args, format);
+    FormatAndWrite(once, stream, level, file, line, format, args);
+    va_end(args);
+}
+
+// An unregistered stream is a programming error, reported before filtering.
+void Logger::ReportUnregistered(const LogStream& stream) {
+    if (m_streams.find(stream.GetGroup()) == m_streams.end()) {
+        LogAssert("m_streams.find(stream.GetGroup()) != m_streams.end()", __FILE__, __LINE__, nullptr);
+    } else {
+        LogAssert("m_streams[stream.GetGroup()].find(stream.GetName()) != m_streams[stream.GetGroup()].end()",
+                  __FILE__, __LINE__, nullptr);
+    }
+    TVK_DEBUG_TRAP();
+}
+
+void Logger::LogVA(bool once, LogLevel level, const char* file, int line, const char* format, va_list args) {
     if (level > m_threshold) return;
-    LogString message;
-    message.append_sprintf_va_list(format, args);
-    LogMsg(once, level, file, line, message);
+    FormatAndWrite(once, level, file, line, format, args);
 }
 
 // "%-37s %s [%s]%s " of the source tag "%s(%d):", the time stamp
@@ -254,9 +258,10 @@ void Logger::AppendLinePrefix(LogString& text, LogLevel level, const char* file,
     text.append(" ", 1);
 }
 
-// Not inlined into the Log forms: the TRACE stack leaves out exactly this
-// function and its caller.
-__attribute__((noinline)) void Logger::LogMsg(bool once, LogLevel level, const char* file, int line, const LogString& message) {
+// Inlined into each function that writes a line (LogMsg and FormatAndWrite),
+// which is the frame the TRACE stack starts above, with its caller.
+__attribute__((always_inline)) inline void Logger::WriteLine(bool once, LogLevel level, const char* file, int line,
+                                                             const LogString& message) {
     if (once && !TryLogOnce(file, line, message)) return;
 
     LogString text;
@@ -276,6 +281,30 @@ __attribute__((noinline)) void Logger::LogMsg(bool once, LogLevel level, const c
     }
     const std::shared_ptr<const SinkList> sinks = m_sinks.load();
     for (const SinkPtr& sink : *sinks) sink->Write(text, level);
+}
+
+// Each takes its parameters in the registers of the Log form that calls it,
+// so that a filtered call needs none saved.
+__attribute__((noinline)) void Logger::FormatAndWrite(bool once, LogLevel level, const char* file, int line,
+                                                      const char* format, va_list args) {
+    LogString message;
+    message.append_sprintf_va_list(format, args);
+    WriteLine(once, level, file, line, message);
+}
+
+__attribute__((noinline)) void Logger::FormatAndWrite(bool once, const LogStream& stream, LogLevel level,
+                                                      const char* file, int line, const char* format, va_list args) {
+    LogString message(stream.GetName());
+    message.append(": ");
+    message.append_sprintf_va_list(format, args);
+    WriteLine(once, level, file, line, message);
+}
+
+// Not inlined into its callers: the TRACE stack leaves out exactly this
+// function and its caller.
+__attribute__((noinline)) void Logger::LogMsg(bool once, LogLevel level, const char* file, int line,
+                                              const LogString& message) {
+    WriteLine(once, level, file, line, message);
 }
 
 bool Logger::TryLogOnce(const char* file, int line, const LogString& message) {

@@ -132,9 +132,16 @@ public:
     static const tvk::StringEnum m_logLevels;
 
 private:
-    bool PassesUncategorised(LogLevel level);
-    // The stream's threshold in m_streams, null while it is not registered.
+    // The thresholds' places found by name (and remembered), null while the
+    // stream is not registered.
+    const LogLevel* FindUncategorisedLevel();
     const LogLevel* FindStreamLevel(const LogStream& stream);
+    void ReportUnregistered(const LogStream& stream);
+    // Formats the message (after the stream's name and ": ") and writes the line.
+    void FormatAndWrite(bool once, LogLevel level, const char* file, int line, const char* format, va_list args);
+    void FormatAndWrite(bool once, const LogStream& stream, LogLevel level, const char* file, int line,
+                        const char* format, va_list args);
+    void WriteLine(bool once, LogLevel level, const char* file, int line, const LogString& message);
     void AppendLinePrefix(LogString& text, LogLevel level, const char* file, int line);
 
     LoggingIdentifier m_loggingIdentifier;

@@ -63,7 +63,7 @@ void ThreadPool::Enqueue(unsigned queue, TaskInfo&& task) {
     std::lock_guard<std::mutex> lock(q.lock);
     TVK_FATAL_IF(m_stop, "Cannot add tasks to the threadpool after stopping it");
     const bool stealable = task.stealable;
-    q.jobs.push_back(std::move(task));
+    q.jobs.PushBack(std::move(task));
     q.size.fetch_add(1);
     if (stealable) q.stealable.fetch_add(1);
 }
@@ -191,10 +191,8 @@ bool ThreadPool::TakeOwn(unsigned index, TaskInfo& out) {
     WorkerQueue& q = m_queues[index];
     if (q.size.load(std::memory_order_relaxed) == 0) return false;
     std::lock_guard<std::mutex> lock(q.lock);
-    std::deque<TaskInfo>& queue = q.jobs;
-    if (queue.empty()) return false;
-    out = std::move(queue.front());
-    queue.pop_front();
+    if (q.jobs.Empty()) return false;
+    q.jobs.TakeFront(out);
     q.size.fetch_sub(1);
     if (out.stealable) q.stealable.fetch_sub(1);
     return true;
@@ -209,17 +207,39 @@ bool ThreadPool::TrySteal(TaskInfo& out, unsigned victim) {
     if (!lock.owns_lock()) {
         return false;
     }
-    std::deque<TaskInfo>& queue = q.jobs;
-    for (auto it = queue.end(); it != queue.begin();) {
-        --it;
-        if (!it->stealable) continue;
-        out = std::move(*it);
-        queue.erase(it);
+    for (uint32_t i = q.jobs.Size(); i-- > 0;) {
+        if (!q.jobs.At(i).stealable) continue;
+        q.jobs.TakeAt(i, out);
         q.size.fetch_sub(1);
         q.stealable.fetch_sub(1);
         return true;
     }
     return false;
+}
+
+void ThreadPool::JobRing::PushBack(TaskInfo&& task) {
+    if (m_count == m_capacity) {
+        const uint32_t capacity = m_capacity != 0 ? m_capacity * 2 : 16;
+        std::unique_ptr<TaskInfo[]> slots(new TaskInfo[capacity]);
+        for (uint32_t i = 0; i < m_count; ++i) slots[i] = std::move(At(i));
+        m_slots = std::move(slots);
+        m_capacity = capacity;
+        m_head = 0;
+    }
+    At(m_count) = std::move(task);
+    ++m_count;
+}
+
+void ThreadPool::JobRing::TakeFront(TaskInfo& out) {
+    out = std::move(At(0));
+    m_head = (m_head + 1) & (m_capacity - 1);
+    --m_count;
+}
+
+void ThreadPool::JobRing::TakeAt(uint32_t i, TaskInfo& out) {
+    out = std::move(At(i));
+    for (uint32_t k = i + 1; k < m_count; ++k) At(k - 1) = std::move(At(k));
+    --m_count;
 }
 
 void ThreadPool::SetAffinity(unsigned mask) {

@@ -8,10 +8,11 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <future>
 #include <memory>
 #include <mutex>
+#include <new>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -34,9 +35,70 @@ public:
     enum TaskPriority : uint32_t { TASK_PRIORITY_LOW = 0, TASK_PRIORITY_NORMAL = 1, TASK_PRIORITY_HIGH = 2 };
 
     struct TaskInfo {
+        // A job of no arguments held inside the record, moved and never
+        // copied: a queued task costs no allocation of its own beyond its
+        // packaged task.
+        class Job {
+        public:
+            static constexpr size_t STORAGE_SIZE = 48;
+
+            Job() = default;
+            template <class F>
+                requires(!std::is_same_v<std::decay_t<F>, Job>)
+            Job(F&& callable) : m_ops(&OPS<std::decay_t<F>>) {
+                using Stored = std::decay_t<F>;
+                static_assert(sizeof(Stored) <= STORAGE_SIZE && alignof(Stored) <= alignof(std::max_align_t),
+                              "a pool job's callable must fit its inline storage");
+                ::new (static_cast<void*>(m_storage)) Stored(std::forward<F>(callable));
+            }
+            Job(Job&& other) noexcept : m_ops(other.m_ops) {
+                if (m_ops != nullptr) m_ops->relocate(other.m_storage, m_storage);
+                other.m_ops = nullptr;
+            }
+            Job& operator=(Job&& other) noexcept {
+                if (this != &other) {
+                    Clear();
+                    m_ops = other.m_ops;
+                    if (m_ops != nullptr) m_ops->relocate(other.m_storage, m_storage);
+                    other.m_ops = nullptr;
+                }
+                return *this;
+            }
+            Job(const Job&) = delete;
+            Job& operator=(const Job&) = delete;
+            ~Job() { Clear(); }
+
+            // Calling an empty job is outside the contract.
+            void operator()() { m_ops->call(m_storage); }
+            explicit operator bool() const { return m_ops != nullptr; }
+            void Clear() {
+                if (m_ops != nullptr) m_ops->destroy(m_storage);
+                m_ops = nullptr;
+            }
+
+        private:
+            struct Ops {
+                void (*call)(void*);
+                // Moves the callable to `to` and ends it at `from`.
+                void (*relocate)(void* from, void* to);
+                void (*destroy)(void*);
+            };
+            template <class F>
+            static constexpr Ops OPS = {
+                [](void* p) { (*static_cast<F*>(p))(); },
+                [](void* from, void* to) {
+                    ::new (to) F(std::move(*static_cast<F*>(from)));
+                    static_cast<F*>(from)->~F();
+                },
+                [](void* p) { static_cast<F*>(p)->~F(); },
+            };
+
+            const Ops* m_ops = nullptr;
+            alignas(std::max_align_t) unsigned char m_storage[STORAGE_SIZE];
+        };
+
         TaskInfo() = default;
-        using Job = fixedfunction::function<void()>;
-        TaskInfo(Job j, const char* n, TaskPriority p = TASK_PRIORITY_NORMAL, bool s = true)
+        TaskInfo(Job&& j, const char* n, TaskPriority p = TASK_PRIORITY_NORMAL, bool s = true)
             : job(std::move(j)), priority(p), stealable(s), name(n != nullptr ? n : "") {}
         Job job;
         TaskPriority priority = TASK_PRIORITY_NORMAL;  // kept, not used for ordering
@@ -54,11 +116,11 @@ public:
     template <class F, class... Args>
     auto AddTask(const char* name, F&& f, Args&&... args) -> std::future<std::invoke_result_t<F, Args...>> {
         using R = std::invoke_result_t<F, Args...>;
-        auto task = std::make_shared<std::packaged_task<R()>>(
+        std::packaged_task<R()> task(
             [f = std::forward<F>(f), ... a = std::forward<Args>(args)]() mutable { return f(a...); });
-        std::future<R> result = task->get_future();
-        const unsigned q = m_nextQueue.fetch_add(1) % GetNumberOfThreads();
-        Enqueue(q, TaskInfo([task] { (*task)(); }, name, TASK_PRIORITY_NORMAL, true));
+        std::future<R> result = task.get_future();
+        const unsigned q = m_nextQueue.fetch_add(1, std::memory_order_relaxed) % GetNumberOfThreads();
+        Enqueue(q, TaskInfo([task = std::move(task)]() mutable { task(); }, name, TASK_PRIORITY_NORMAL, true));
         WakeWorkers(false);
         return result;
     }
@@ -79,9 +141,9 @@ public:
         std::vector<std::future<void>> done;
         done.reserve(GetNumberOfThreads());
         for (unsigned i = 0; i < GetNumberOfThreads(); ++i) {
-            auto task = std::make_shared<std::packaged_task<void()>>([f]() mutable { f(); });
-            done.push_back(task->get_future());
-            Enqueue(i, TaskInfo([task] { (*task)(); }, name, TASK_PRIORITY_NORMAL, false));
+            std::packaged_task<void()> task([f]() mutable { f(); });
+            done.push_back(task.get_future());
+            Enqueue(i, TaskInfo([task = std::move(task)]() mutable { task(); }, name, TASK_PRIORITY_NORMAL, false));
         }
         WakeWorkers(true);
         return done;
@@ -108,11 +170,32 @@ private:
     void NotifySleepers(bool all);
     bool HasStealableWork() const;
 
+    // A worker's jobs in order, in a ring that doubles when full and never
+    // shrinks: once it has grown to a burst's size, queuing allocates nothing.
+    class JobRing {
+    public:
+        uint32_t Size() const { return m_count; }
+        bool Empty() const { return m_count == 0; }
+        // The job `i` places behind the front.
+        TaskInfo& At(uint32_t i) { return m_slots[(m_head + i) & (m_capacity - 1)]; }
+        void PushBack(TaskInfo&& task);
+        // Moves the front job out.
+        void TakeFront(TaskInfo& out);
+        // Moves job `i` out; the jobs behind it close up.
+        void TakeAt(uint32_t i, TaskInfo& out);
+
+    private:
+        std::unique_ptr<TaskInfo[]> m_slots;
+        uint32_t m_capacity = 0;  // a power of two
+        uint32_t m_head = 0;
+        uint32_t m_count = 0;
+    };
+
     // One worker's queue on cache lines of its own: a producer and the worker
     // it feeds touch no line that the other workers touch for their jobs.
     struct alignas(64) WorkerQueue {
         std::mutex lock;
-        std::deque<TaskInfo> jobs;
+        JobRing jobs;
         // Its length and how many of its jobs may be stolen; changed under the
         // lock, read without.
         std::atomic<uint32_t> size{0};

@@ -227,6 +227,48 @@ TEST(Logger, TraceLineCarriesTitledCallStack) {
     EXPECT_EQ(written[1].line.find('\n'), std::string::npos);
 }
 
+// The stack of a TRACE line leaves out the logger's own frames: it starts at
+// the function that called a Log form (here the test body, whose name is not
+// exported, so its frame shows as a bare address), and for LogMsg, as for
+// the Log forms, two frames above the line's building (LogMsg and its caller).
+TEST(Logger, TraceStackStartsAboveTheLogger) {
+    OwnLogger own;
+    own.logger.RegisterStream("Routing", "Scene", LOGLEVEL_DEBUG);
+    struct Case {
+        const char* form;
+        bool startsInTestBody;
+    };
+    const Case cases[] = {{"Log", true}, {"Log with a stream", true}, {"LogVA", true}, {"LogMsg", false}};
+    auto viaVA = [&](const char* format, ...) {
+        va_list args;
+        va_start(args, format);
+        own.logger.LogVA(false, LOGLEVEL_TRACE, "t.cpp", 1, format, args);
+        va_end(args);
+    };
+    for (const Case& c : cases) {
+        const std::string form = c.form;
+        if (form == "Log") {
+            own.logger.Log(false, LOGLEVEL_TRACE, "t.cpp", 1, "where");
+        } else if (form == "Log with a stream") {
+            own.logger.Log(false, LOGGER_ROUTE, LOGLEVEL_TRACE, "t.cpp", 1, "where");
+        } else if (form == "LogVA") {
+            // The lambda is the caller here; its frame too is a bare address.
+            viaVA("where");
+        } else {
+            own.logger.LogMsg(false, LOGLEVEL_TRACE, "t.cpp", 1, LogString("where"));
+        }
+        auto written = own.sink->Take();
+        ASSERT_EQ(written.size(), 1u) << form;
+        const std::string& line = written[0].line;
+        EXPECT_EQ(line.find("tvk::logger::Logger::"), std::string::npos) << form << "\n" << line;
+        const size_t title = line.find(",-- callstack");
+        ASSERT_NE(title, std::string::npos) << form;
+        const size_t frame = line.find('\n', title) + 1;
+        const std::string first = line.substr(frame, line.find('\n', frame) - frame);
+        EXPECT_EQ(first.find("testing::") == std::string::npos, c.startsInTestBody) << form << "\n" << line;
+    }
+}
+
 TEST(Logger, EmptyIdentifierLeavesThreadTagEmpty) {
     OwnLogger own;
     own.logger.SetLoggingIdentifier(Logger::LoggingIdentifier());

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -133,6 +134,48 @@ TEST(ThreadPool, JobsGoRoundRobinAndAnIdleWorkerStealsFromTheBack) {
         order.push_back(index);
     }
     EXPECT_EQ(order, (std::vector<int>{0, 3, 6, 7, 8, 4, 5, 1, 2}));
+}
+
+// A worker's queue keeps its order while it wraps round and grows: the
+// worker is held inside job 5 with jobs 6 to 10 behind it, then 20 more are
+// queued behind those.
+TEST(ThreadPool, AQueueKeepsItsOrderAcrossWrappingAndGrowing) {
+    ThreadPool pool(1, "Ring");
+    std::mutex lock;
+    std::vector<int> ran;
+    std::promise<void> released;
+    std::shared_future<void> release = released.get_future().share();
+    Fence holding;
+    std::vector<std::future<void>> jobs;
+    auto add = [&](int i) {
+        jobs.push_back(pool.AddTask("job", [&, i] {
+            {
+                std::lock_guard<std::mutex> guard(lock);
+                ran.push_back(i);
+            }
+            if (i == 5) {
+                holding.Signal();
+                release.wait();
+            }
+        }));
+    };
+    for (int i = 1; i <= 10; ++i) add(i);
+    holding.Wait();
+    for (int i = 11; i <= 30; ++i) add(i);
+    released.set_value();
+    for (auto& job : jobs) job.wait();
+    std::vector<int> expected;
+    for (int i = 1; i <= 30; ++i) expected.push_back(i);
+    EXPECT_EQ(ran, expected);
+}
+
+// A task may carry arguments and captures that can only be moved.
+TEST(ThreadPool, TasksTakeMoveOnlyCapturesAndArguments) {
+    ThreadPool pool(2, "Move");
+    auto owned = std::make_unique<int>(40);
+    std::future<int> sum =
+        pool.AddTask("move", [p = std::move(owned)](const std::unique_ptr<int>& q) { return *p + *q; }, std::make_unique<int>(2));
+    EXPECT_EQ(sum.get(), 42);
 }
 
 TEST(ThreadPool, NonStealableJobsStayWithTheirWorker) {
