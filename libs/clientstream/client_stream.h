@@ -79,6 +79,10 @@ public:
     size_t Write(const PacketT<ArrayT>& packet) {
         return Write(packet.GetDataPtr(), static_cast<size_t>(packet.GetSize()));
     }
+    // With buffered writes: the most one Write can collect, and the room left
+    // until the next Flush. Without, no limit (SIZE_MAX).
+    size_t GetWriteCapacity() const { return m_bufferWrites ? m_outCapacity : SIZE_MAX; }
+    size_t GetWriteSpace() const { return m_bufferWrites ? m_outCapacity - m_outBuffer.size() : SIZE_MAX; }
     // Sends the collected bytes (one send); what the socket did not take stays
     // collected for the next Flush. Then refreshes the ping time.
     void Flush();

@@ -49,12 +49,22 @@ std::map<std::string, std::string> ParseFormBody(const std::string& body) {
     return fields;
 }
 
-AccountService::AccountService(WebServer& web) {
+AccountService::AccountService(WebServer& web) : m_web(web) {
     const std::string paths[] = {"/shield/oauth/check_token", "/shield/oauth/token", "/shield/oauth/revoke",
                                  std::string("/public/v1/games/") + GAME_ID + "/play", "/game-session/v1/tokens"};
     for (const std::string& path : paths) {
         web.HandleRequest(path, [this](const WebRequest& request) { return Serve(request); });
     }
+    for (const char* path : {"/v1/social/auth", "/pts/v1/initiate/"})
+        web.HandleRequest(path, [this](const WebRequest& request) { return Serve(request); });
+    web.HandleRequestPrefix("/pts/v1/poll/", [this](const WebRequest& request) { return Serve(request); });
+}
+
+std::string AccountService::BaseUrl() const { return "http://127.0.0.1:" + std::to_string(m_web.Port()) + "/"; }
+
+std::string AccountService::PathKey(const std::string& path) {
+    const std::string poll = "/pts/v1/poll/";
+    return path.compare(0, poll.size(), poll) == 0 ? poll : path;
 }
 
 void AccountService::SetAccount(const Account& account) {
@@ -68,9 +78,9 @@ AccountService::Account AccountService::GetAccount() const {
 }
 
 void AccountService::FailNext(const std::string& path, int status, const std::string& body,
-                              const std::string& contentType) {
+                              const std::string& contentType, const std::string& location) {
     std::lock_guard<std::mutex> lock(m_lock);
-    m_failNext[path] = WebResponse{status, contentType, body};
+    m_failNext[path] = WebResponse{status, contentType, body, location};
 }
 
 void AccountService::DelayNext(const std::string& path, std::chrono::milliseconds delay) {
@@ -94,12 +104,12 @@ WebResponse AccountService::Serve(const WebRequest& request) {
     {
         std::lock_guard<std::mutex> lock(m_lock);
         m_requests.push_back(request);
-        const auto held = m_delayNext.find(request.path);
+        const auto held = m_delayNext.find(PathKey(request.path));
         if (held != m_delayNext.end()) {
             delay = held->second;
             m_delayNext.erase(held);
         }
-        const auto failing = m_failNext.find(request.path);
+        const auto failing = m_failNext.find(PathKey(request.path));
         if (failing != m_failNext.end()) {
             response = failing->second;
             m_failNext.erase(failing);
@@ -127,6 +137,8 @@ void AccountService::IssuePair() {
 
 WebResponse AccountService::Answer(const WebRequest& request) {
     const bool post = request.method == "POST";
+    if (request.path == "/v1/social/auth") return AnswerStoreSignIn(request);
+    if (request.path.rfind("/pts/v1/", 0) == 0) return AnswerWebSignIn(request);
     if (request.path == "/shield/oauth/check_token") {
         if (!post || !HasClientAuthorisation(request)) return Status(401);
         if (ParseFormBody(request.body)["token"] != m_account.accessToken) return Status(400);
@@ -178,6 +190,59 @@ WebResponse AccountService::Answer(const WebRequest& request) {
         return Status(401);
     Json::Value reply(Json::objectValue);
     reply["token"] = m_account.gameToken;
+    return Json(200, reply);
+}
+
+WebResponse AccountService::AnswerStoreSignIn(const WebRequest& request) {
+    Json::Value body;
+    Json::CharReaderBuilder reader;
+    std::istringstream in(request.body);
+    if (request.method != "POST" || request.Header("content-type") != JSON ||
+        !Json::parseFromStream(reader, in, &body, nullptr) || !body.isObject())
+        return Status(400);
+    auto error = [](const char* code) {
+        Json::Value reply(Json::objectValue);
+        reply["code"] = code;
+        reply["status"] = 422;
+        return Json(422, reply);
+    };
+    if (body["socialProvider"].asString() != "steam") return error("SOCIAL_PROVIDER_NOT_SUPPORTED");
+    const Json::Value& parameters = body["parameters"];
+    if (!parameters.isObject() || parameters["sessionTicket"].asString() != m_account.storeTicket ||
+        !parameters["appId"].isIntegral() || parameters["appId"].asInt64() != m_account.storeAppId)
+        return error("SOCIAL_CHALLENGE_ERROR");
+    const std::string hint = body["accountHint"].asString();
+    if (hint == "EXISTING") {
+        // An existing account links on the service's own page.
+        WebResponse link = Status(302);
+        link.location = BaseUrl() + std::string(STORE_LINK_PAGE).substr(1) + "?ticket=" + m_account.storeTicket;
+        return link;
+    }
+    if (hint == "NEW") {
+        m_account.storeLinked = true;
+    } else if (!m_account.storeLinked) {
+        return error("SOCIAL_ACCOUNT_NOT_LINKED");
+    }
+    Json::Value reply(Json::objectValue);
+    reply["authCode"] = m_account.storeAuthCode;
+    return Json(200, reply);
+}
+
+WebResponse AccountService::AnswerWebSignIn(const WebRequest& request) {
+    if (request.method != "GET") return Status(400);
+    if (request.path == "/pts/v1/initiate/") {
+        Json::Value reply(Json::objectValue);
+        reply["loginCode"] = m_account.webLoginCode;
+        reply["pollingCode"] = m_account.webPollingCode;
+        return Json(200, reply);
+    }
+    if (request.path != "/pts/v1/poll/" + m_account.webPollingCode) return Status(401);
+    if (m_account.webPendingPolls > 0) {
+        --m_account.webPendingPolls;
+        return Status(202);
+    }
+    Json::Value reply(Json::objectValue);
+    reply["otlToken"] = m_account.webLoginToken;
     return Json(200, reply);
 }
 

@@ -22,6 +22,11 @@ constexpr size_t kMaxRequestHead = 16384;
 const char* Reason(int status) {
     switch (status) {
         case 200: return "OK";
+        case 202: return "Accepted";
+        case 302: return "Found";
+        case 403: return "Forbidden";
+        case 422: return "Unprocessable Entity";
+        case 500: return "Internal Server Error";
         case 400: return "Bad Request";
         case 404: return "Not Found";
         case 401: return "Unauthorized";
@@ -62,6 +67,10 @@ void WebServer::Handle(const std::string& path, Handler handler) { m_handlers[pa
 
 void WebServer::HandleRequest(const std::string& path, RequestHandler handler) {
     m_requestHandlers[path] = std::move(handler);
+}
+
+void WebServer::HandleRequestPrefix(const std::string& prefix, RequestHandler handler) {
+    m_prefixHandlers[prefix] = std::move(handler);
 }
 
 void WebServer::Start() {
@@ -125,10 +134,17 @@ void WebServer::Serve(int fd) {
         const size_t question = target.find('?');
         const std::string path = target.substr(0, question);
         const std::string query = question == std::string::npos ? std::string() : target.substr(question + 1);
-        const auto requestHandler = m_requestHandlers.find(path);
+        const RequestHandler* requestHandler = nullptr;
+        if (const auto exact = m_requestHandlers.find(path); exact != m_requestHandlers.end()) {
+            requestHandler = &exact->second;
+        } else {
+            for (const auto& [prefix, handler] : m_prefixHandlers) {
+                if (path.size() > prefix.size() && path.compare(0, prefix.size(), prefix) == 0) requestHandler = &handler;
+            }
+        }
         const auto it = m_handlers.find(path);
         const unsigned long length = std::strtoul(request.Header("content-length").c_str(), nullptr, 10);
-        if (requestHandler != m_requestHandlers.end()) {
+        if (requestHandler != nullptr) {
             if (length > kMaxRequestBody) {
                 response = {413, "text/plain", "too large\n"};
             } else {
@@ -149,7 +165,7 @@ void WebServer::Serve(int fd) {
                 request.path = path;
                 request.query = query;
                 request.body = std::move(body);
-                response = requestHandler->second(request);
+                response = (*requestHandler)(request);
             }
         } else if (method != "GET" && method != "HEAD") {
             response = {405, "text/plain", "only GET\n"};
@@ -162,6 +178,7 @@ void WebServer::Serve(int fd) {
     }
     SendAll(fd, "HTTP/1.1 " + std::to_string(response.status) + " " + Reason(response.status) +
                     "\r\nContent-Type: " + response.contentType +
+                    (response.location.empty() ? std::string() : "\r\nLocation: " + response.location) +
                     "\r\nContent-Length: " + std::to_string(response.body.size()) + "\r\nConnection: close\r\n\r\n" +
                     response.body);
     if (m_observer) {

@@ -18,6 +18,7 @@ struct WebResponse {
     int status = 200;
     std::string contentType = "text/plain";
     std::string body;
+    std::string location;  // sent as the "Location" header when not empty
 };
 
 struct WebRequest {
@@ -51,6 +52,8 @@ public:
     // Handlers are added before requests arrive.
     void Handle(const std::string& path, Handler handler);
     void HandleRequest(const std::string& path, RequestHandler handler);
+    // Every path that goes on after the prefix (when no exact handler has it).
+    void HandleRequestPrefix(const std::string& prefix, RequestHandler handler);
     void SetObserver(std::function<void(const std::string&)> observer) { m_observer = std::move(observer); }
     void Start();
 
@@ -64,6 +67,7 @@ private:
     std::atomic<bool> m_stop{false};
     std::map<std::string, Handler> m_handlers;
     std::map<std::string, RequestHandler> m_requestHandlers;
+    std::map<std::string, RequestHandler> m_prefixHandlers;
     std::function<void(const std::string&)> m_observer;
 };
 

@@ -8,11 +8,11 @@ namespace {
 
 // The private half of the test deployment's login key, which the game
 // server opens login blocks with; without it no login can be opened.
-cachegen::RsaKeyText LoginKey(const std::function<void(const std::string&)>& log) {
+cachegen::RsaKeyText DeploymentKey(const char* name, const std::function<void(const std::string&)>& log) {
     cachegen::RsaKeyText key;
     std::string error;
-    if (!cachegen::LoadDeploymentKey(TVK_TEST_DEPLOYMENT_KEYS, "login", key, error) && log) {
-        log("no login key for the game server: " + error);
+    if (!cachegen::LoadDeploymentKey(TVK_TEST_DEPLOYMENT_KEYS, name, key, error) && log) {
+        log(std::string("no ") + name + " key for the test world: " + error);
     }
     return key;
 }
@@ -20,7 +20,8 @@ cachegen::RsaKeyText LoginKey(const std::function<void(const std::string&)>& log
 }  // namespace
 
 World::World(const cachegen::StoredContainers& stored, std::function<void(const std::string&)> log)
-    : m_assets(kAssetPortBase + 1, kAssetPortBase + kHighestWorldId), m_game(LoginKey(log)) {
+    : m_assets(kAssetPortBase + 1, kAssetPortBase + kHighestWorldId), m_game(DeploymentKey("login", log)),
+      m_appeal(m_web, DeploymentKey("accountAppeal", log)) {
     if (stored.empty()) {
         m_assets.SetGroup(255, 255, cachegen::EncodeMasterIndex({}));
     } else {

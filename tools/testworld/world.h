@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "cachegen/fixture_builder.h"
+#include "testworld/account_appeal_service.h"
 #include "testworld/account_service.h"
 #include "testworld/assets/asset_server.h"
 #include "testworld/assets/store_server.h"
@@ -73,6 +74,7 @@ public:
 
     AssetServer& Assets() { return m_assets; }
     AccountService& Accounts() { return m_accounts; }
+    AccountAppealService& Appeal() { return m_appeal; }
     StoreServer& Store() { return m_store; }
     GameServer& Game() { return m_game; }
 
@@ -82,6 +84,7 @@ private:
     AssetServer m_assets;
     StoreServer m_store;
     GameServer m_game;
+    AccountAppealService m_appeal;
     mutable std::mutex m_parametersLock;  // guards m_parameters and m_clientErrors (web thread)
     std::map<int, std::string> m_parameters;
     std::vector<std::string> m_clientErrors;

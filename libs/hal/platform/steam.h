@@ -9,15 +9,19 @@
 
 namespace tvk {
 
+// The store's overlay and its session tickets. This build's answer "none";
+// a store integration (or a test's) derives and installs its own into the
+// store's module pointers.
 class SteamOverlay {
 public:
     using OnChanged = tvk::fixedfunction::function<void(bool), 64>;
 
-    void OpenBrowser(const std::string& url) { (void)url; }
+    virtual ~SteamOverlay() = default;
+    virtual void OpenBrowser(const std::string& url) { (void)url; }
     void SetNotificationPosition(int32_t position) { (void)position; }
-    bool IsOverlayEnabled() const { return false; }
-    bool IsOverlayActive() const { return false; }
-    bool IsOverlayRequested() const { return false; }
+    virtual bool IsOverlayEnabled() const { return false; }
+    virtual bool IsOverlayActive() const { return false; }
+    virtual bool IsOverlayRequested() const { return false; }
     // Kept, never called: no overlay ever changes.
     void SetOnChanged(const OnChanged& callback) { m_onChanged = callback; }
 
@@ -30,11 +34,13 @@ public:
     // Ticket states: none requested, ready, failed.
     enum TicketStatus : int32_t { TICKET_NONE = 0, TICKET_READY = 1, TICKET_FAILED = 2 };
 
-    void OpenTicket() {}
-    void CancelTicket() {}
-    bool IsTwoFactorAuthEnabled() const { return false; }
-    TicketStatus GetTicketStatus() const { return TICKET_NONE; }
-    std::string GetTicketHexString() const { return {}; }
+    virtual ~SteamAuth() = default;
+    virtual void OpenTicket() {}
+    virtual void CancelTicket() {}
+    virtual bool IsTwoFactorAuthEnabled() const { return false; }
+    virtual TicketStatus GetTicketStatus() const { return TICKET_NONE; }
+    // The session ticket as hexadecimal text, once ready.
+    virtual std::string GetTicketHexString() const { return {}; }
 };
 
 class SteamApp {

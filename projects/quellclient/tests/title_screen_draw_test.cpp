@@ -17,7 +17,9 @@
 #include "quellclient/options/device_options.h"
 #include "quellclient/quell_client.h"
 #include "quellclient/titlescreen/title_screen.h"
+#include "quellmark/clientlib/auth/steam_auth_lib_wrapper.h"
 #include "quellmark/clientlib/cache/vovo_vodur3_cache.h"
+#include "recording_context.h"
 #include "quellmark/torvik3/graphics/canvas/vyr_pix2d.h"
 #include "quellmark/torvik3/graphics/sprites/pixloader.h"
 #include "quellmark/torvik3/jstring/tests/test_font.h"
@@ -330,6 +332,44 @@ TEST_F(TitleScreenDrawTest, EveryLoginScreenDrawsInsideTheLoginBox) {
                 << state << "/" << screen;
         }
     }
+}
+
+TEST_F(TitleScreenDrawTest, PartnerScreensPlaceTheButtonsTheLoopTests) {
+    constexpr uint32_t WIDE = 0x404040;
+    TitleScreen::m_titleButWide = Solid(286, 40, WIDE);
+    TitleScreen::m_wideButtonWidth = 286;
+    TitleScreen::m_wideButtonHeight = 40;
+    const int x = TitleScreen::m_sXOf;
+    const int y = TitleScreen::m_sy;
+    const int c = TitleScreen::m_sXOfCentre;
+
+    TitleScreen::m_loginscreen = LOGINSCREEN_STEAM_LINK;
+    Draw();
+    EXPECT_EQ(TitleScreen::m_steamLinkYesBtn, dash3d::GridRect(x + 35, y + 60, 286, 40));
+    EXPECT_EQ(TitleScreen::m_steamLinkNoBtn, dash3d::GridRect(x + 35, y + 105, 286, 40));
+    EXPECT_EQ(Rgb(x + 36, y + 61), WIDE);
+    EXPECT_EQ(Rgb(x + 36, y + 106), WIDE);
+    TitleScreen::m_loginscreen = LOGINSCREEN_STEAM_LINK_CONFIRM;
+    Draw();
+    EXPECT_EQ(TitleScreen::m_steamLinkYesBtn, dash3d::GridRect(x + 29, y + 120, 147, 41));
+    EXPECT_EQ(TitleScreen::m_steamLinkNoBtn, dash3d::GridRect(x + 191, y + 120, 147, 41));
+    EXPECT_EQ(Rgb(x + 30, y + 121), 0x202020u);
+
+    // Where the library offers the store's sign-in, screen 0 shows the two
+    // wide buttons instead of New User and Existing User.
+    std::unique_ptr<Steam> steam;
+    auto context = tvk::make_shared<test::RecordingContext>(steam);
+    context->SetAuthLibWrapper(std::make_unique<auth::SteamAuthLibWrapper>(context.get(), "", "", "", "", steam));
+    client().SetApplicationContext(context);
+    TitleScreen::m_loginscreen = LOGINSCREEN_NEW_EXISTING_USER;
+    Draw();
+    EXPECT_EQ(Rgb(c - 142, y + 59), WIDE);
+    EXPECT_EQ(Rgb(c - 142, y + 40 + 65), WIDE);
+    EXPECT_NE(Rgb(x + 28, y + 139), 0x202020u);
+    context->SetAuthLibWrapper(nullptr);
+    Draw();
+    EXPECT_EQ(Rgb(x + 28, y + 139), 0x202020u);
+    TitleScreen::m_titleButWide.reset();
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "hal/system/auth/auth_types.h"
 #include "quellmark/torvik3/jstring/grid_rect.h"
 #include "tvl/shared_ptr.h"
 #include "quellmark/torvik3/graphics/sprites/pix32.h"
@@ -97,6 +98,45 @@ enum LoginScreen : int32_t {
     LOGINSCREEN_DOWNLOAD_LAUNCHER = 33,
 };
 
+// What to resume once an intermediate screen (terms, data download, world
+// warning) is passed (`TitleScreen::m_postAction`).
+enum PostAction : int32_t {
+    POST_ACTION_NONE = -1,
+    POST_ACTION_CREATE_ACCOUNT = 0,
+    POST_ACTION_USERNAME_PASSWORD = 1,
+    POST_ACTION_GAME_CENTER = 2,
+    POST_ACTION_GOOGLE = 3,
+    POST_ACTION_TOKEN_LOGIN = 4,
+    POST_ACTION_STEAM = 5,
+};
+
+// The last login flow started, replayed in background mode
+// (`TitleScreen::m_previousLoginFlow`).
+enum LoginFlow : int32_t {
+    FLOW_USERNAME_PASSWORD = 1,
+    FLOW_STEAM = 2,
+    FLOW_GOOGLE = 3,
+    FLOW_GAME_CENTER = 4,
+    FLOW_WEB = 5,
+};
+
+// One tick's input as the loop hands it to a screen; keys and clicks count
+// only outside background mode.
+struct TitleScreenInput {
+    bool clicked = false;
+    int32_t x = 0;
+    int32_t y = 0;
+    bool ret = false;
+    bool escape = false;
+
+    bool ClickIn(int32_t x0, int32_t x1, int32_t y0, int32_t y1) const {
+        return clicked && x >= x0 && x <= x1 && y >= y0 && y <= y1;
+    }
+    bool ClickInRect(const dash3d::GridRect& r) const {
+        return clicked && r.width > 0 && x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height;
+    }
+};
+
 class TitleScreen {
 public:
     // Whole group names: a comma and the number after it belong to the name.
@@ -147,6 +187,52 @@ public:
     static void ApplyPendingTransactions();
     static void ResumeInForeground();
     static void LoadDevCredentialsFromFile();
+    // The login state machine takes over: main state 50 during a logout
+    // transfer (45), else 20.
+    static void EnterLoginState();
+
+    // ---- Partner sign-ins (only where the auth library offers them) ----
+    // The library offers Game Center, Google or the store's sign-in: screen 0
+    // shows the partner layout.
+    static bool OffersPartnerSignIn();
+    // Screen 0's partner button: Game Center, Google or the store, the first
+    // offered, after the terms, data-download and world-warning screens.
+    static void StartPartnerSignIn();
+    static void MoveToGameCenterFlow();
+    static void MoveToGoogleLoginFlow();
+    static void MoveToSteamLoginFlow(tvk::auth::AuthAccountHint hint);
+    static void MoveToTorvikWebFlow();
+    // The middle line: n dots, the text and n dots, n = (ms / 500) % 4.
+    static void ThrobMessage(const std::string& text);
+    // One tick of the screens that wait on a partner sign-in (15, 23, 25,
+    // 27, 29, 30, 31) and of the store's link choice (26, 28).
+    static void PartnerScreenTick(const TitleScreenInput& in);
+    // A web sign-in still running this long after it started is given up.
+    static constexpr int64_t WEB_SIGN_IN_LIMIT_MS = 300000;
+    static int32_t m_steamLinkHint;
+    static dash3d::GridRect m_steamLinkYesBtn;
+    static dash3d::GridRect m_steamLinkNoBtn;
+    static int64_t m_lastTorvikWebFlowRequest;
+    // The milliseconds the throbbing message and the web sign-in's limit go
+    // by; null restores the title screen's own clock.
+    using MillisClock = int64_t (*)();
+    static void SetMillisClock(MillisClock clock);
+    static int64_t NowMillis();
+
+    // ---- Account recovery (screen 5) ----
+    static void MoveToAccountAppealScreen();
+    // Starts the appeal for the trimmed username; its outcome shows on a
+    // later tick.
+    static void AccountAppealLogin();
+    static void AccountRecoveryTick(const TitleScreenInput& in);
+    // The services' base the appeal talks to: the secure "services" address
+    // unless set (tests set a loopback one).
+    static void SetAccountAppealBaseUrl(const std::string& baseUrl) { m_accountAppealBaseUrl = baseUrl; }
+    // The lines and screen for an appeal's result.
+    static void ShowAccountAppealResult(int32_t result);
+    static bool IsAccountAppealRunning();
+    static std::string m_accountAppealBaseUrl;
+
     // The username from the device options when none is typed.
     static void RestoreLoginUserFromRememberedUsername();
     // The password field when a remembered username is filled in, else the
@@ -248,6 +334,8 @@ public:
     static shared_ptr<graphics::Pix32> m_slButton;
     static shared_ptr<graphics::Pix32> m_titleButLarge;
     static shared_ptr<graphics::Pix32> m_textPlayNow;
+    // The partners' icons: 0 email, 1 Game Center, 2 Google, 3 the store.
+    static Array<graphics::Pix32> m_loginIcon;
     static Array<graphics::Pix32> m_titleMute;
     // The fire on both sides of the title, its glyphs from the "vosks" group.
     static std::unique_ptr<TitleFlames> m_flames;
@@ -264,7 +352,7 @@ public:
     // True when any of the three lines is not empty.
     static bool HasLoginMessage();
     // The account a login or its one-time token named: the display name is
-    // shown; the desktop keeps neither in a key store.
+    // shown; both go to the device's preferences (the desktop keeps none).
     static void SetLoginCredentials(int32_t authenticatorUserHash, const std::string& displayName);
     // Main state 10 and the pending-transactions screen (16), asking whether
     // to apply them to the display name's account.
@@ -304,6 +392,8 @@ public:
     // A typed character into the current screen's field, within its limit
     // and character rules; Backspace's deletion likewise.
     static void TypeCharacter(char16_t c);
+    // The text without the blanks (spaces, tabs) at either end.
+    static std::string TrimBlanks(const std::string& value);
     static void DeleteCharacter();
     static bool IsValidUsernameChar(char16_t c);
     // Only the login form has fields to focus.

@@ -13,6 +13,7 @@
 #include "quellclient/titlescreen/game_world.h"
 #include "quellclient/titlescreen/title_screen.h"
 #include "quellclient/titlescreen/title_screen_services.h"
+#include "quellmark/clientlib/auth/auth_lib_wrapper.h"
 #include "quellmark/torvik3/cask/cask.h"
 #include "quellmark/torvik3/graphics/canvas/pix2d.h"
 #include "quellmark/torvik3/graphics/sprites/pix32.h"
@@ -34,6 +35,7 @@ shared_ptr<graphics::Pix32> TitleScreen::m_optionsRadioButtonYesHighlight;
 shared_ptr<graphics::Pix32> TitleScreen::m_slButton;
 shared_ptr<graphics::Pix32> TitleScreen::m_titleButLarge;
 shared_ptr<graphics::Pix32> TitleScreen::m_textPlayNow;
+Array<graphics::Pix32> TitleScreen::m_loginIcon;
 Array<graphics::Pix32> TitleScreen::m_titleMute;
 std::unique_ptr<TitleFlames> TitleScreen::m_flames;
 Array<graphics::Pix32> TitleScreen::m_volumeOptionsBobbleSlider;
@@ -157,10 +159,62 @@ void DrawUsernamePassword(graphics::Pix2D& target, const Font& b12, const Font& 
     }
 }
 
+void PlotIcon(graphics::Pix2D& target, size_t icon, int x, int y) {
+    if (icon < TitleScreen::m_loginIcon.size()) target.PlotSprite(TitleScreen::m_loginIcon[icon], x, y);
+}
+
+// Screen 0 where the auth library offers a partner: its sign-in above the
+// email one, each on a wide button with its icon.
+void DrawPartnerChoice(graphics::Pix2D& target, const Font& b12) {
+    namespace text = constants::text;
+    const auth::AuthLibWrapper* library = titlescreen::AuthLibrary();
+    size_t icon = 3;
+    const char* caption = "Sign in with Steam";
+    if (library != nullptr && library->SupportsGameCenter()) {
+        icon = 1;
+        caption = "Sign in with Game Center";
+    } else if (library != nullptr && library->SupportsGoogleLogin()) {
+        icon = 2;
+        caption = "Sign in with Google";
+    }
+    b12.CentreString(text::welcometoveldmoor, X() + 180, Y() + 44, YELLOW, 0, target);
+    const int w = TitleScreen::m_wideButtonWidth;
+    const int h = TitleScreen::m_wideButtonHeight;
+    if (TitleScreen::m_titleButWide) {
+        target.PlotSprite(*TitleScreen::m_titleButWide, C() - w / 2, Y() + 58);
+        target.PlotSprite(*TitleScreen::m_titleButWide, C() - w / 2, Y() + h + 64);
+    }
+    const int iconWidth = icon < TitleScreen::m_loginIcon.size() ? TitleScreen::m_loginIcon[icon].m_width : 0;
+    PlotIcon(target, icon, C() - w / 2 + 4, Y() + 62);
+    b12.CentreString(caption, C() + iconWidth / 2 + 3, Y() + 84, WHITE, 0, target);
+    PlotIcon(target, 0, C() - w / 2 + 5, Y() + h + 68);
+    b12.CentreString("Sign in with Email / Username", C() + iconWidth / 2 + 3, Y() + h + 90, WHITE, 0, target);
+}
+
+// The store's link choice; the draw places the two buttons the loop tests.
+void DrawSteamLinkChoice(graphics::Pix2D& target, const Font& b12) {
+    namespace text = constants::text;
+    b12.CentreString(text::welcometoveldmoor, X() + 180, Y() + 50, YELLOW, 0, target);
+    if (TitleScreen::m_titleButWide) {
+        target.PlotSprite(*TitleScreen::m_titleButWide, X() + 35, Y() + 60);
+        target.PlotSprite(*TitleScreen::m_titleButWide, X() + 35, Y() + 105);
+    }
+    PlotIcon(target, 0, X() + 42, Y() + 64);
+    b12.CentreString("Log-in with existing account", X() + 183, Y() + 87, WHITE, 0, target);
+    PlotIcon(target, 3, X() + 42, Y() + 111);
+    b12.CentreString("Create new account via Steam", X() + 183, Y() + 132, WHITE, 0, target);
+    TitleScreen::m_steamLinkYesBtn = {X() + 35, Y() + 60, 286, 40};
+    TitleScreen::m_steamLinkNoBtn = {X() + 35, Y() + 105, 286, 40};
+}
+
 void DrawScreen(graphics::Pix2D& target, const Font& b12, const Font& p11, const Font& p12) {
     namespace text = constants::text;
     switch (TitleScreen::m_loginscreen) {
     case LOGINSCREEN_NEW_EXISTING_USER:
+        if (TitleScreen::OffersPartnerSignIn()) {
+            DrawPartnerChoice(target, b12);
+            break;
+        }
         b12.CentreString(text::welcometoveldmoor, X() + 180, Y() + 80, YELLOW, 0, target);
         if (TitleScreen::m_titleBut) {
             target.PlotSprite(*TitleScreen::m_titleBut, X() + 27, Y() + 100);
@@ -325,6 +379,21 @@ void DrawScreen(graphics::Pix2D& target, const Font& b12, const Font& p11, const
         Lines(target, b12, Y() + 50, 25, YELLOW);
         MiddleButton(target, b12, Y() + 120, "Ok");
         break;
+    case LOGINSCREEN_STEAM_LINK: DrawSteamLinkChoice(target, b12); break;
+    case LOGINSCREEN_STEAM_LINK_CONFIRM:
+        p12.DrawStringMultiline(
+            "Only one account can currently be associated with Steam. If you proceed, you will not be able to log-in "
+            "via Steam with any other existing accounts.",
+            X() + 70, Y() + 35, 220, 100, WHITE, 0, 1, 0, 16, target);
+        if (TitleScreen::m_titleBut) {
+            target.PlotSprite(*TitleScreen::m_titleBut, X() + 29, Y() + 120);
+            target.PlotSprite(*TitleScreen::m_titleBut, X() + 191, Y() + 120);
+        }
+        b12.CentreString("Continue", X() + 102, Y() + 145, WHITE, 0, target);
+        b12.CentreString("Cancel", X() + 264, Y() + 145, WHITE, 0, target);
+        TitleScreen::m_steamLinkYesBtn = {X() + 29, Y() + 120, 147, 41};
+        TitleScreen::m_steamLinkNoBtn = {X() + 191, Y() + 120, 147, 41};
+        break;
     case LOGINSCREEN_APPLYING_TRANSACTIONS:
     case LOGINSCREEN_TRANSACTIONS_APPLIED:
     case LOGINSCREEN_GAME_CENTER:
@@ -422,6 +491,8 @@ void TitleScreen::LoadDrawSprites(torvik3::Cask* spriteArchive) {
     m_optionsRadioButtonYesHighlight = LoadSprite(spriteArchive, "options_radio_buttons,6");
     m_titleMute = spriteArchive != nullptr ? graphics::pixloader::Makepix32Array(*spriteArchive, "title_mute", "")
                                            : Array<graphics::Pix32>();
+    m_loginIcon = spriteArchive != nullptr ? graphics::pixloader::Makepix32Array(*spriteArchive, "login_icons", "")
+                                           : Array<graphics::Pix32>();
     m_flames = std::make_unique<TitleFlames>(spriteArchive != nullptr
                                                  ? graphics::pixloader::Makepix8Array(*spriteArchive, "vosks", "")
                                                  : Array<graphics::Pix8>());
@@ -462,6 +533,7 @@ void TitleScreen::ReleaseDrawSprites() {
     m_optionsRadioButtonYes.reset();
     m_optionsRadioButtonYesHighlight.reset();
     m_titleMute = Array<graphics::Pix32>();
+    m_loginIcon = Array<graphics::Pix32>();
     if (m_flames) m_flames->Close();
     m_flames.reset();
     if (option::DeviceOptions* options = Options()) options->BindTitleSoundHandlers(nullptr, nullptr);

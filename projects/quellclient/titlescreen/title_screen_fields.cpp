@@ -155,4 +155,11 @@ void TitleScreen::SetupDobInputForm() {
     if (input::InputForm* form = CreateForm(FORM_DATE_OF_BIRTH)) form->SetText(m_loginUser);
 }
 
+std::string TitleScreen::TrimBlanks(const std::string& value) {
+    const size_t first = value.find_first_not_of(" \t");
+    if (first == std::string::npos) return {};
+    const size_t last = value.find_last_not_of(" \t");
+    return value.substr(first, last - first + 1);
+}
+
 }  // namespace tvk::quellmark

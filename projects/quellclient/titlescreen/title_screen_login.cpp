@@ -2,6 +2,7 @@
 // the account the attempt named, and the screens a login result moves to.
 #include "quellclient/client/client.h"
 #include "quellclient/titlescreen/title_screen.h"
+#include "quellmark/clientlib/app/application_context.h"
 #include "quellmark/clientlib/error/quellmark_client_error.h"
 #include "quellmark/vd2lib/constants/text.h"
 
@@ -27,7 +28,12 @@ bool TitleScreen::HasLoginMessage() {
     return !m_loginMes1.empty() || !m_loginMes2.empty() || !m_loginMes3.empty();
 }
 
-void TitleScreen::SetLoginCredentials(int32_t, const std::string& displayName) {
+void TitleScreen::SetLoginCredentials(int32_t authenticatorUserHash, const std::string& displayName) {
+    if (Client* client = Client::Instance(); client != nullptr && client->GetApplicationContext()) {
+        ApplicationContext& context = *client->GetApplicationContext();
+        context.StorePreferenceOnDevice(ApplicationContext::AUTHENTICATOR_HASH, int(authenticatorUserHash));
+        context.StorePreferenceOnDevice(ApplicationContext::DISPLAYNAME_KEY, displayName);
+    }
     SetDisplayName(displayName);
     // Error reports name the account they came from.
     QuellmarkClientError::Get().SetUserName(displayName);

@@ -27,10 +27,6 @@ namespace text = constants::text;
 using namespace titlescreen;
 using core::SafeTime;
 
-constexpr int32_t POST_ACTION_NONE = -1;
-constexpr int32_t POST_ACTION_CREATE_ACCOUNT = 0;
-constexpr int32_t POST_ACTION_USERNAME_PASSWORD = 1;
-constexpr int32_t POST_ACTION_TOKEN_LOGIN = 4;
 constexpr int32_t PIN_LENGTH = 6;
 constexpr int64_t TRANSACTIONS_APPLIED_PAUSE_MS = 2000;
 constexpr int32_t LOGIN_HELP_ARTICLE = 1;
@@ -42,27 +38,18 @@ const std::string SUPPORT_HOME_URL = "https://support.torvik.example/hc/en-gb";
 const std::string UNPAID_BALANCE_ARTICLE_URL = "https://support.torvik.example/hc/en-gb/articles/unpaid-balance";
 
 // What this tick's snapshot holds, the keys already gated by background mode.
-struct TickInput {
-    bool clicked = false;
-    int32_t x = 0;
-    int32_t y = 0;
-    bool ret = false;
-    bool escape = false;
+struct TickInput : TitleScreenInput {
     bool tab = false;
     bool shift = false;
     bool alt = false;
     bool console = false;
     char digit = TitlescreenInputHandler::NO_DIGIT;
 
-    bool ClickIn(int32_t x0, int32_t x1, int32_t y0, int32_t y1) const {
-        return clicked && x >= x0 && x <= x1 && y >= y0 && y <= y1;
-    }
     bool ClickInHalfOpen(int32_t x0, int32_t width, int32_t y0, int32_t height) const {
         return clicked && x >= x0 && x < x0 + width && y >= y0 && y < y0 + height;
     }
-    bool ClickInRect(const dash3d::GridRect& r) const {
-        return r.width > 0 && ClickInHalfOpen(r.x, r.width, r.y, r.height);
-    }
+    // What the screens of the partner and recovery flows are handed.
+    const TitleScreenInput& Screen() const { return *this; }
 };
 
 int32_t X() { return TitleScreen::m_sXOf; }
@@ -75,13 +62,6 @@ bool RightButton(const TickInput& in, int32_t top) { return in.ClickIn(X() + 185
 bool MiddleButton(const TickInput& in, int32_t top) { return in.ClickIn(X() + 105, X() + 255, Y() + top, Y() + top + 40); }
 
 void BackToStart(bool reset) { TitleScreen::MoveToInitialScreen(reset, false); }
-
-std::string Trimmed(const std::string& value) {
-    const size_t first = value.find_first_not_of(" \t");
-    if (first == std::string::npos) return {};
-    const size_t last = value.find_last_not_of(" \t");
-    return value.substr(first, last - first + 1);
-}
 
 void LeaveFullscreen() {
     option::DeviceOptions* options = Options();
@@ -106,7 +86,7 @@ bool ClickOnSubString(const TickInput& in, const jstring::PixfontGeneric* font, 
 }
 
 void LoginWithCredentials() {
-    TitleScreen::m_loginUser = Trimmed(TitleScreen::m_loginUser);
+    TitleScreen::m_loginUser = TitleScreen::TrimBlanks(TitleScreen::m_loginUser);
     if (TitleScreen::m_loginUser.empty()) {
         TitleScreen::SelectUsernameField();
         ShowLines(text::triple::login28);
@@ -129,15 +109,29 @@ void ExistingUser() {
         TitleScreen::ShowWorldWarningScreen(POST_ACTION_USERNAME_PASSWORD))
         return;
     TitleScreen::ReportEvent(auth::AppsFlyerEvent::CONTINUE_WITH_VD_ACCOUNT);
-    TitleScreen::MoveToUserPassEntryScreen(false);
+    const auth::AuthLibWrapper* library = AuthLibrary();
+    if (library != nullptr && library->SupportsTorvikWebLogin())
+        TitleScreen::MoveToTorvikWebFlow();
+    else
+        TitleScreen::MoveToUserPassEntryScreen(false);
+}
+
+// A logout transfer replays the flow the player used last; each partner
+// flow was offered then, so it is offered now.
+void ReplayPreviousLoginFlow() {
+    switch (TitleScreen::m_previousLoginFlow) {
+        case FLOW_STEAM: TitleScreen::MoveToSteamLoginFlow(tvk::auth::ACCOUNT_HINT_CHECK); break;
+        case FLOW_GOOGLE: TitleScreen::MoveToGoogleLoginFlow(); break;
+        case FLOW_GAME_CENTER: TitleScreen::MoveToGameCenterFlow(); break;
+        case FLOW_WEB: TitleScreen::MoveToTorvikWebFlow(); break;
+        default: TitleScreen::MoveToUserPassEntryScreen(false); break;
+    }
 }
 
 void NewOrExistingUser(const TickInput& in) {
     if (TitleScreen::m_backgroundMode) {
         if (TitleScreen::m_traceBackgroundModeLoginFlow) LOG_INFO("Background mode login flow: NEW_EXISTING_USER");
-        // Only the username-and-password flow runs here: the partner
-        // sign-ins are never offered by this platform's library.
-        TitleScreen::MoveToUserPassEntryScreen(false);
+        ReplayPreviousLoginFlow();
         return;
     }
     if (in.escape) {
@@ -147,6 +141,17 @@ void NewOrExistingUser(const TickInput& in) {
         } else if (ApplicationContext* context = Context()) {
             context->Minimise();
         }
+    }
+    if (TitleScreen::OffersPartnerSignIn()) {
+        // The partner layout: two wide buttons in place of the two.
+        const int32_t w = TitleScreen::m_wideButtonWidth;
+        const int32_t h = TitleScreen::m_wideButtonHeight;
+        if (in.ClickIn(C() - w / 2, C() + w / 2, Y() + 58, Y() + 58 + h)) {
+            TitleScreen::StartPartnerSignIn();
+        } else if (in.ret || in.ClickIn(C() - w / 2, C() + w / 2, Y() + h + 64, Y() + 2 * h + 64)) {
+            ExistingUser();
+        }
+        return;
     }
     if (LeftButton(in, 100)) {
         if (!TitleScreen::OpenTermsAndPrivacyScreen(POST_ACTION_CREATE_ACCOUNT) &&
@@ -254,7 +259,7 @@ void InvalidUsername(const TickInput& in, const jstring::PixfontGeneric* small) 
 
 void Authenticator(const TickInput& in) {
     if (in.ret || LeftButton(in, 130)) {
-        const std::string pin = Trimmed(TitleScreen::m_loginTotpPinString);
+        const std::string pin = TitleScreen::TrimBlanks(TitleScreen::m_loginTotpPinString);
         if (int32_t(pin.size()) == PIN_LENGTH) {
             TitleScreen::m_loginTotpPin = std::stoi(pin);
             TitleScreen::m_loginTotpPinString.clear();
@@ -507,10 +512,17 @@ void HandleScreen(const TickInput& in, const jstring::PixfontGeneric* large, con
             break;
         case LOGINSCREEN_DOB_NOT_SET: DateOfBirthNotSet(in); break;
         case LOGINSCREEN_DOWNLOAD_LAUNCHER: DownloadLauncher(in); break;
-        default:
-            // The account-recovery and partner sign-in screens belong to
-            // flows this platform never starts.
-            break;
+        case LOGINSCREEN_ACCOUNT_RECOVERY: TitleScreen::AccountRecoveryTick(in.Screen()); break;
+        case LOGINSCREEN_GAME_CENTER:
+        case LOGINSCREEN_GOOGLE:
+        case LOGINSCREEN_STEAM_ACCOUNT_CHECK:
+        case LOGINSCREEN_STEAM_LINK:
+        case LOGINSCREEN_STEAM_LOGIN:
+        case LOGINSCREEN_STEAM_LINK_CONFIRM:
+        case LOGINSCREEN_STEAM_REQUIRED:
+        case LOGINSCREEN_WEB_LOGIN:
+        case LOGINSCREEN_WAIT_FOR_FOCUS: TitleScreen::PartnerScreenTick(in.Screen()); break;
+        default: break;
     }
 }
 

@@ -20,32 +20,21 @@ namespace {
 namespace text = constants::text;
 using namespace titlescreen;
 
-constexpr int32_t POST_ACTION_NONE = -1;
-constexpr int32_t POST_ACTION_CREATE_ACCOUNT = 0;
-constexpr int32_t POST_ACTION_GAME_CENTER = 2;
-constexpr int32_t POST_ACTION_GOOGLE = 3;
-constexpr int32_t POST_ACTION_TOKEN_LOGIN = 4;
-constexpr int32_t POST_ACTION_STEAM = 5;
-
-constexpr int32_t FLOW_USERNAME_PASSWORD = 1;
-constexpr int32_t FLOW_STEAM = 2;
-
 // World flag bits that ask for a warning before logging in.
 constexpr int32_t WORLD_FLAG_PVP = 0x4;
 constexpr int32_t WORLD_FLAG_HIGH_RISK = 0x400;
 constexpr int32_t WORLD_FLAG_NO_SAVE = 0x2000000;
 
-// The login state machine takes over: 50 during a logout transfer, else 20.
-void EnterLoginState() {
-    Client* client = TheClient();
-    if (client == nullptr) return;
-    client->SetMainState(client->GetMainState() == STATE_WORLD_HOP ? STATE_WORLD_HOP_LOGIN : STATE_LOGIN);
-}
-
 // Password logins on this platform never ask for tokens.
 bool ShouldRequestTokens() { return false; }
 
 }  // namespace
+
+void TitleScreen::EnterLoginState() {
+    Client* client = TheClient();
+    if (client == nullptr) return;
+    client->SetMainState(client->GetMainState() == STATE_WORLD_HOP ? STATE_WORLD_HOP_LOGIN : STATE_LOGIN);
+}
 
 void TitleScreen::ReportEvent(const char* event) {
     ApplicationContext* context = Context();
@@ -189,10 +178,16 @@ void TitleScreen::ApplyPostAction() {
             MoveToInitialScreen(false, false);
             break;
         case POST_ACTION_GAME_CENTER:
-        case POST_ACTION_GOOGLE:
-        case POST_ACTION_STEAM:
-            // The partner sign-ins: the desktop's library offers none of them.
             warned = ShowWorldWarningScreen(m_postAction);
+            if (!warned) MoveToGameCenterFlow();
+            break;
+        case POST_ACTION_GOOGLE:
+            warned = ShowWorldWarningScreen(m_postAction);
+            if (!warned) MoveToGoogleLoginFlow();
+            break;
+        case POST_ACTION_STEAM:
+            warned = ShowWorldWarningScreen(m_postAction);
+            if (!warned) MoveToSteamLoginFlow(tvk::auth::ACCOUNT_HINT_CHECK);
             break;
         case POST_ACTION_TOKEN_LOGIN:
             warned = ShowWorldWarningScreen(POST_ACTION_TOKEN_LOGIN);
@@ -202,7 +197,11 @@ void TitleScreen::ApplyPostAction() {
             warned = ShowWorldWarningScreen(m_postAction);
             if (!warned) {
                 ReportEvent(auth::AppsFlyerEvent::CONTINUE_WITH_VD_ACCOUNT);
-                MoveToUserPassEntryScreen(false);
+                const auth::AuthLibWrapper* library = AuthLibrary();
+                if (library != nullptr && library->SupportsTorvikWebLogin())
+                    MoveToTorvikWebFlow();
+                else
+                    MoveToUserPassEntryScreen(false);
             }
             break;
     }
@@ -249,10 +248,8 @@ void TitleScreen::InitiateGameTokenLogin(bool refresh, bool pinEntered) {
 }
 
 void TitleScreen::Start3rdPartyLoginFlow(auth::AuthLibWrapper* library) {
-    // A Steam sign-in is replayed only where the library offers it, which
-    // the desktop's does not.
     if (m_previousLoginFlow == FLOW_STEAM && library != nullptr && library->SupportsSteamLogin()) {
-        LOG_WARN("Steam sign-in is not offered on this platform");
+        MoveToSteamLoginFlow(tvk::auth::ACCOUNT_HINT_CHECK);
         return;
     }
     InitiateGameTokenLogin(false, false);

@@ -1,5 +1,6 @@
 #include "game/marrow5/network/server_connection.h"
 
+#include <algorithm>
 #include <string>
 
 #include "core/assert.h"
@@ -42,11 +43,19 @@ void ServerConnection::CloseConnection() {
         m_clientStream.reset();
         m_clientMessages.clear();
         m_clientMessagesTotalData = 0;
+        m_frontMessageWritten = 0;
     }
     m_bytesWritten = 0;
 }
 
 void ServerConnection::DropConnection() {
+    // A message begun on the dropped stream cannot be finished on another.
+    if (m_frontMessageWritten > 0 && !m_clientMessages.empty()) {
+        const size_t size = size_t(m_clientMessages.front()->GetEndPosition());
+        m_clientMessagesTotalData -= int(size - m_frontMessageWritten);
+        m_clientMessages.pop_front();
+        m_frontMessageWritten = 0;
+    }
     m_droppedStream = std::move(m_clientStream);
     m_clientStream.reset();
 }
@@ -112,14 +121,45 @@ bool ServerConnection::FlushClientMessages() {
     while (!m_clientMessages.empty()) {
         const shared_ptr<TcpConnectionMessageBase>& message = m_clientMessages.front();
         const size_t size = size_t(message->GetEndPosition());
-        if (m_clientStream->Write(message->GetPacket().GetDataPtr(), size) != size) break;
-        m_bytesWritten += size;
-        m_clientMessagesTotalData -= int(size);
-        TVK_ASSERT(m_clientMessagesTotalData >= 0);
+        if (m_frontMessageWritten == 0 && size <= m_clientStream->GetWriteCapacity()) {
+            // A message that fits goes whole or waits for the next flush.
+            if (m_clientStream->Write(message->GetPacket().GetDataPtr(), size) != size) break;
+            AccountWritten(size);
+        } else if (!WriteInParts(*message, size)) {
+            break;
+        }
+        m_frontMessageWritten = 0;
         m_clientMessages.pop_front();
     }
     m_clientStream->Flush();
     return true;
+}
+
+bool ServerConnection::WriteInParts(TcpConnectionMessageBase& message, size_t size) {
+    // Larger than the stream's whole buffer, it could never be taken at
+    // once: it goes in the buffer's worth at a time, each sent before the
+    // next. It is left part-written (and first in the queue) once the socket
+    // stops taking bytes.
+    const uint8_t* bytes = message.GetPacket().GetDataPtr();
+    while (m_frontMessageWritten < size) {
+        const size_t space = m_clientStream->GetWriteSpace();
+        if (space == 0) {
+            m_clientStream->Flush();
+            if (!IsConnected() || m_clientStream->GetWriteSpace() == 0) return false;
+            continue;
+        }
+        const size_t part = std::min(space, size - m_frontMessageWritten);
+        if (m_clientStream->Write(bytes + m_frontMessageWritten, part) != part) return false;
+        m_frontMessageWritten += part;
+        AccountWritten(part);
+    }
+    return true;
+}
+
+void ServerConnection::AccountWritten(size_t bytes) {
+    m_bytesWritten += bytes;
+    m_clientMessagesTotalData -= int(bytes);
+    TVK_ASSERT(m_clientMessagesTotalData >= 0);
 }
 
 }  // namespace tvk::game

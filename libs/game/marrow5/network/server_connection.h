@@ -68,7 +68,8 @@ public:
     // Writes what is queued, then closes and drops the stream. The written
     // count starts again from 0 either way.
     void CloseConnection();
-    // Keeps the stream alive but no longer uses it.
+    // Keeps the stream alive but no longer uses it; a message it had taken
+    // only part of is dropped.
     void DropConnection();
 
     bool IsConnected() const;
@@ -95,8 +96,10 @@ public:
     // reset to 0 and the callback, if set, hears of it first.
     void SendClientMessage(const shared_ptr<TcpConnectionMessageBase>& message, MessageType type);
     // Writes the queued messages in order; a message the stream cannot take
-    // stays queued, with those after it, for the next flush. False without a
-    // connected stream (an empty queue is true on any open stream).
+    // stays queued, with those after it, for the next flush. One larger than
+    // the stream's buffer goes in parts, each sent before the next is
+    // collected. False without a connected stream (an empty queue is true on
+    // any open stream).
     bool FlushClientMessages();
     size_t GetQueuedMessageCount() const { return m_clientMessages.size(); }
     int GetClientMessagesTotalData() const { return m_clientMessagesTotalData; }
@@ -105,6 +108,11 @@ public:
     void SetMessageCallback(MessageCallback callback) { m_messageCallback = std::move(callback); }
 
 private:
+    // The rest of the first queued message, from m_frontMessageWritten; false
+    // when the stream stopped taking bytes first.
+    bool WriteInParts(TcpConnectionMessageBase& message, size_t size);
+    void AccountWritten(size_t bytes);
+
     shared_ptr<ClientStream> m_clientStream;
     shared_ptr<ClientStream> m_droppedStream;  // kept alive until the next drop or the end
     int m_currentPacketType = -1;
@@ -113,6 +121,8 @@ private:
     std::unique_ptr<Isaac> m_incomingIsaac;
     std::list<shared_ptr<TcpConnectionMessageBase>> m_clientMessages;
     int m_clientMessagesTotalData = 0;
+    // Bytes of the first queued message already handed to the stream.
+    size_t m_frontMessageWritten = 0;
     std::unique_ptr<Isaac> m_outgoingIsaac;
     Packet m_readBuffer;
     int m_lastPacketType = -1;

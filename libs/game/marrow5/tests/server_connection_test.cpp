@@ -140,6 +140,25 @@ TEST_F(ServerConnectionTest, AFlushKeepsWhatTheStreamCannotTakeForTheNext) {
     EXPECT_EQ(login.body, body);
 }
 
+TEST_F(ServerConnectionTest, AMessageLargerThanTheStreamsBufferGoesInPartsAndFreesTheQueue) {
+    Open();
+    // A login packet of 30000 bytes in one message: three times what the
+    // stream collects between sends. It once never fitted and held back
+    // every message queued after it.
+    const std::vector<uint8_t> body = Pattern(30000, 3);
+    std::vector<uint8_t> login = {kLoginType, uint8_t(30000 >> 8), uint8_t(30000 & 0xFF)};
+    login.insert(login.end(), body.begin(), body.end());
+    m_connection.SendClientMessage(MakeMessage({kOpeningByte}), 14);
+    m_connection.SendClientMessage(MakeMessage(login), 16);
+    ASSERT_TRUE(m_connection.FlushClientMessages());
+    EXPECT_EQ(m_connection.GetQueuedMessageCount(), 0u);
+    EXPECT_EQ(m_connection.GetClientMessagesTotalData(), 0);
+    EXPECT_EQ(m_connection.GetBytesWritten(), 30004u);
+    ASSERT_TRUE(server().WaitForLogins(1));
+    EXPECT_EQ(server().Logins()[0].type, kLoginType);
+    EXPECT_EQ(server().Logins()[0].body, body);
+}
+
 TEST_F(ServerConnectionTest, CloseWritesWhatIsQueuedFirst) {
     Open();
     m_connection.SendClientMessage(MakeMessage({kOpeningByte}), 14);

@@ -35,4 +35,44 @@ bool IsOAuth2RequestInProcess();
 void ConfigureOAuth2Tokens(const std::string& grantType, const std::string& token, const std::string& redirTo,
                            const std::string& sig);
 
+// The store, analytics, attribution and review services the facade shares
+// are absent on this platform: what these answer means "nothing here".
+void OpenShop(int32_t view);
+void OpenShopCategories(int32_t first, int32_t second);
+void ApplyPendingTransactions();
+void InitialiseAnalyticsService();
+void SendAnalyticsEvent(const std::string& event);
+void InitialiseAttributionService();
+void SendAttributionEvent(const std::string& event);
+void SetAttributionAccountId(uint64_t accountId);
+void RequestShopData();
+void PurchaseItem(const std::string& productId);
+void RequestReview();
+int32_t AttemptAuthenticationUsingSocialNetwork(SocialLoginPartners partner, AuthAccountHint hint);  // 0
+int32_t GetPendingTransactionsApplicationState();  // 0
+bool IsExternalTwoFactorAuthEnabled();  // false
+int32_t RequestShopDataStatus();  // 1
+int32_t GetPurchaseItemStatus();  // 1
+int32_t GetCategoryCount();  // -1, as the four below
+int32_t GetCategoryID(int32_t index);
+int32_t GetIndexForCategoryID(int32_t id);
+int32_t GetIndexForCategoryName(const std::string& name);
+int32_t GetProductCount(int32_t category);
+bool IsProductAvailable(int32_t category, int32_t product);  // false
+bool IsProductRecommended(int32_t category, int32_t product);  // false
+int64_t GetProductPriceAsMicroUnits(int32_t category, int32_t product);  // 0, as the two below
+int64_t GetProductIntroductoryPriceAsMicroUnits(int32_t category, int32_t product);
+int32_t GetProductIntroductoryPriceDiscount(int32_t category, int32_t product);
+// Empty texts.
+std::string GetCategoryNameForCategoryIndex(int32_t index);
+std::string GetCategoryNameForCategoryID(int32_t id);
+std::string GetCategoryDescription(int32_t index);
+std::string GetProductID(int32_t category, int32_t product);
+std::string GetProductName(int32_t category, int32_t product);
+std::string GetProductType(int32_t category, int32_t product);
+std::string GetProductPrice(int32_t category, int32_t product);
+std::string GetProductCurrencyCode(int32_t category, int32_t product);
+std::string GetProductIntroductoryPrice(int32_t category, int32_t product);
+std::string GetProductFreeTrialPeriod(int32_t category, int32_t product);
+
 }  // namespace tvk::auth

@@ -29,23 +29,26 @@ SteamAuthLibWrapper::SteamAuthLibWrapper(ApplicationContext* context, std::strin
 
 SteamAuthLibWrapper::~SteamAuthLibWrapper() = default;
 
-void SteamAuthLibWrapper::AuthenticateWithFederated(AuthAccountHint, SocialLoginPartners partner) {
+void SteamAuthLibWrapper::AuthenticateWithFederated(AuthAccountHint hint, SocialLoginPartners partner) {
     WarnIfNotTheStore(partner);
     const TokenAuthLoginState state = GetTokenAuthLoginState();
     if (state != tvk::auth::TOKEN_AUTH_IDLE && !tvk::auth::IsFinished(state))
         LOG_WARN("SteamAuthLibWrapper login was interrupted by another incoming request! First request will never "
                  "complete.");
-    LOG_ERROR("The store's ticket sign-in is not available in this build");
+    // The store is the partner of every sign-in this wrapper starts.
+    m_loginHandler = std::make_unique<tvk::auth::TokenAuthLoginHandler>(m_steam, GetAuthBaseUrl(), 0);
+    m_loginHandler->Init(hint, tvk::auth::STEAM);
 }
 
 void SteamAuthLibWrapper::MainLogic() {
     if (!m_loginHandler) return;
+    m_loginHandler->MainLogic();
     if (m_gameToken.GetStatus() != tvk::auth::RESULT_NOT_READY) return;  // an outcome is already held
-    const TokenAuthLoginState state = m_loginHandler->GetState();
+    const TokenAuthLoginState state = m_loginHandler->GetTokenAuthLoginState();
     if (!tvk::auth::IsFinished(state)) return;
     if (state == tvk::auth::TOKEN_AUTH_SUCCESS) {
         m_gameToken = GameToken(m_loginHandler->GetToken(), tvk::auth::SUCCESS);
-    } else if (state == 21 || state == 22) {
+    } else if (state == tvk::auth::LOGIN_FAILED_NO_TICKET || state == tvk::auth::LOGIN_FAILED_LINK_NEEDED) {
         m_gameToken.Reset(tvk::auth::NOT_AUTHORISED);
     } else if (state <= tvk::auth::TOKEN_AUTH_LAST_FAILURE) {
         m_gameToken.Reset(tvk::auth::FAILED);
@@ -57,7 +60,7 @@ void SteamAuthLibWrapper::MainLogic() {
 TokenAuthLoginState SteamAuthLibWrapper::GetTokenAuthLoginState() {
     if (!m_loginHandler) return tvk::auth::TOKEN_AUTH_IDLE;
     if (m_gameToken.GetStatus() == tvk::auth::SUCCESS) return tvk::auth::TOKEN_AUTH_SUCCESS;
-    return m_loginHandler->GetState();
+    return m_loginHandler->GetTokenAuthLoginState();
 }
 
 void SteamAuthLibWrapper::ClearTokenAuthLogin() {

@@ -31,10 +31,11 @@ public:
     bool RequestGameToken() override { return false; }
     GameToken& GetGameToken() override { return m_gameToken; }
     bool SupportsSteamLogin() const override { return true; }
-    // Starts a store sign-in. The ticket exchange of the sign-in handler is
-    // not built, so this logs an error after the checks and starts nothing.
+    // Starts a store sign-in with a new sign-in handler on the account
+    // service (the first string), replacing one still running.
     void AuthenticateWithFederated(AuthAccountHint hint, SocialLoginPartners partner) override;
-    // Runs the sign-in handler and takes its first finished outcome.
+    // Runs the sign-in handler and takes its first finished outcome: the
+    // code (0), 1401 for no ticket or a link needed, -1 for the others.
     void MainLogic() override;
     // 0 without a handler, 20 once a code is held, else the handler's state.
     TokenAuthLoginState GetTokenAuthLoginState() override;

@@ -137,14 +137,18 @@ void RadiZeved::SetTrustedDomains(const std::string& first, const std::string& s
     m_trustedDomains = {first, second};
 }
 
+bool RadiZeved::IsOnTrustedDomain(const std::string& host) {
+    for (const std::string& domain : m_trustedDomains) {
+        if (IsHostInDomain(host, domain)) return true;
+    }
+    return false;
+}
+
 bool RadiZeved::IsTrustedHost(const std::string& url) {
     // The host is compared as a whole (or as a dot-bounded suffix): a trusted
     // name that merely appears in the path, query or user part proves nothing.
     const std::string host = ParseUrlHost(url);
-    for (const std::string& domain : m_trustedDomains) {
-        if (IsHostInDomain(host, domain)) return true;
-    }
-    return host == "127.0.0.1" || IsLocalNetworkHost(host);
+    return IsOnTrustedDomain(host) || host == "127.0.0.1" || IsLocalNetworkHost(host);
 }
 
 bool RadiZeved::CheckHost() {

@@ -120,6 +120,9 @@ public:
     // nothing.
     static void SetTrustedDomains(const std::string& first, const std::string& second);
     static const std::array<std::string, 2>& GetTrustedDomains() { return m_trustedDomains; }
+    // The host (as ParseUrlHost gives it) is one of the two domains or under
+    // one of them; loopback and local hosts are not.
+    static bool IsOnTrustedDomain(const std::string& host);
     // The host of a URL: lower case, without user information, port or a
     // final "."; the text up to the first "/" when there is no "://".
     static std::string ParseUrlHost(const std::string& url);

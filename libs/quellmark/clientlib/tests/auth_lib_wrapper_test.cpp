@@ -178,7 +178,7 @@ TEST(AuthLibWrapper, TwoFactorState) {
         EXPECT_EQ(log.Count("LoginHandler is null. Steam 2FA status could not be checked,"), 1u);
     }
     // With a handler: the store's auth module is asked, false without one.
-    store.SetTokenAuthLoginHandler(std::make_unique<tvk::auth::TokenAuthLoginHandler>(store.GetSteam()));
+    store.SetTokenAuthLoginHandler(std::make_unique<tvk::auth::TokenAuthLoginHandler>(store.GetSteam(), "a", 0));
     test::LogCapture log;
     EXPECT_FALSE(store.IsTwoFactorAuthEnabled());
     steam = std::make_unique<Steam>();
