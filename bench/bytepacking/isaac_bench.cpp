@@ -1,6 +1,7 @@
 // Key-stream words per second of the ISAAC generator, against a plain C-style
 // ISAAC written after the published algorithm (the batch step unrolled by
-// four, results taken from the end of each batch) in the same run.
+// four, results taken from the end of each batch) in the same run, seeded
+// alike: the benchmark first checks that both give the same words.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -13,19 +14,49 @@ namespace {
 constexpr int kWords = 4096;
 
 // The published generator's shape: global-style state in a struct, the step
-// as a macro over pointers, a counter consumed downwards.
+// as a macro over pointers, a counter consumed downwards. Seeded the published
+// way, the seed in the first four result words and zeros elsewhere, so it gives
+// the same stream as the generator under test.
 struct PlainIsaac {
     uint32_t rsl[256];
     uint32_t mm[256];
     uint32_t aa = 0, bb = 0, cc = 0;
     int cnt = 0;
 
-    explicit PlainIsaac(uint32_t seed) {
+    explicit PlainIsaac(const uint32_t (&seed)[4]) {
         for (int i = 0; i < 256; ++i) rsl[i] = mm[i] = 0;
-        for (int i = 0; i < 256; ++i) mm[i] = seed * 2654435761u + uint32_t(i) * 40503u;
+        for (int i = 0; i < 4; ++i) rsl[i] = seed[i];
+        RandInit();
+    }
+#define PLAIN_MIX(a, b, c, d, e, f, g, h) \
+    {                                     \
+        a ^= b << 11; d += a; b += c;     \
+        b ^= c >> 2;  e += b; c += d;     \
+        c ^= d << 8;  f += c; d += e;     \
+        d ^= e >> 16; g += d; e += f;     \
+        e ^= f << 10; h += e; f += g;     \
+        f ^= g >> 4;  a += f; g += h;     \
+        g ^= h << 8;  b += g; h += a;     \
+        h ^= a >> 9;  c += h; a += b;     \
+    }
+    void RandInit() {
+        uint32_t a, b, c, d, e, f, g, h;
+        a = b = c = d = e = f = g = h = 0x9e3779b9;
+        for (int i = 0; i < 4; ++i) PLAIN_MIX(a, b, c, d, e, f, g, h);
+        for (int pass = 0; pass < 2; ++pass) {
+            const uint32_t* src = pass == 0 ? rsl : mm;
+            for (int i = 0; i < 256; i += 8) {
+                a += src[i]; b += src[i + 1]; c += src[i + 2]; d += src[i + 3];
+                e += src[i + 4]; f += src[i + 5]; g += src[i + 6]; h += src[i + 7];
+                PLAIN_MIX(a, b, c, d, e, f, g, h);
+                mm[i] = a; mm[i + 1] = b; mm[i + 2] = c; mm[i + 3] = d;
+                mm[i + 4] = e; mm[i + 5] = f; mm[i + 6] = g; mm[i + 7] = h;
+            }
+        }
         Step();
         cnt = 256;
     }
+#undef PLAIN_MIX
 #define PLAIN_IND(x) (*(uint32_t*)((uint8_t*)(mm) + ((x) & ((255) << 2))))
 #define PLAIN_STEP(mix, a, b, mm, m, m2, r, x) \
     {                                          \
@@ -68,7 +99,14 @@ struct PlainIsaac {
 
 void BM_IsaacTakeNextValue(benchmark::State& state) {
     tvk::Isaac isaac({1, 2, 3, 4});
-    PlainIsaac plain(1);
+    PlainIsaac plain({1, 2, 3, 4});
+    // Word for word the same stream, across a few batches.
+    for (int i = 0; i < 3 * tvk::Isaac::kSize; ++i) {
+        if (isaac.TakeNextValue() != plain.Next()) {
+            state.SkipWithError("the generators' streams differ");
+            return;
+        }
+    }
     uint32_t x = 0;
     uint32_t y = 0;
     tvk::bench::CompareWithBaseline(
@@ -81,6 +119,7 @@ void BM_IsaacTakeNextValue(benchmark::State& state) {
             for (int i = 0; i < kWords; ++i) y ^= plain.Next();
             benchmark::DoNotOptimize(y);
         });
+    if (x != y) state.SkipWithError("the generators' streams differ");
     state.SetItemsProcessed(int64_t(state.iterations()) * kWords);
 }
 BENCHMARK(BM_IsaacTakeNextValue)->UseManualTime();

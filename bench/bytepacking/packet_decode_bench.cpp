@@ -1,8 +1,8 @@
 // Decode throughput of a message shaped like a player update: a bit-packed
 // movement section followed by per-player blocks of smart and alternative
-// transform fields. The baseline decodes the same message with a minimal bit
-// reader (a 64-bit load per read, the same check of the data's end, failing
-// soft) and the same byte reads; a second pair compares the bit sections alone.
+// transform fields. The baseline decodes the same message with a minimal
+// 64-bit-buffer bit reader (the same check of the data's end, failing soft)
+// and the same byte reads; a second pair compares the bit sections alone.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -63,26 +63,23 @@ std::vector<unsigned char> MakeUpdate() {
     return message;
 }
 
-// The least a checked bit reader does: one end check, one 64-bit load (byte by
-// byte in the last eight bytes), a shift. Past the end it reads 0 and fails.
+// The least a checked 64-bit-buffer bit reader does: the bits not yet read
+// sit left-aligned in one 64-bit word; a read that needs more tops the word up
+// with one 8-byte load (byte by byte in the last eight bytes); a read past the
+// data's end reads 0 and fails.
 class MinimalBitReader {
 public:
     MinimalBitReader(const unsigned char* data, uint64_t size, uint64_t bytePos)
-        : m_data(data), m_size(size), m_bit(bytePos * 8) {}
+        : m_next(data + bytePos), m_end(data + size), m_bit(bytePos * 8) {}
     uint32_t Read(unsigned n) {
-        if (m_bit + n > m_size * 8) {
+        if (m_count < n && !Refill(n)) {
             m_failed = true;
             return 0;
         }
-        const uint64_t byte = m_bit >> 3;
-        uint64_t word = 0;
-        if (byte + 8 <= m_size) {
-            std::memcpy(&word, m_data + byte, 8);
-            word = __builtin_bswap64(word);
-        } else {
-            for (uint64_t i = 0; i < m_size - byte; ++i) word |= uint64_t(m_data[byte + i]) << (56 - 8 * i);
-        }
-        const uint32_t v = n ? uint32_t((word << (m_bit & 7)) >> (64 - n)) : 0;
+        if (n == 0) return 0;
+        const uint32_t v = uint32_t(m_buffer >> (64 - n));
+        m_buffer <<= n;
+        m_count -= n;
         m_bit += n;
         return v;
     }
@@ -90,9 +87,27 @@ public:
     bool Failed() const { return m_failed; }
 
 private:
-    const unsigned char* m_data;
-    uint64_t m_size;
+    bool Refill(unsigned n) {
+        if (m_end - m_next >= 8) {
+            uint64_t word;
+            std::memcpy(&word, m_next, 8);
+            m_buffer |= __builtin_bswap64(word) >> m_count;
+            m_next += (63 - m_count) >> 3;
+            m_count |= 56;
+            return true;
+        }
+        while (m_count <= 56 && m_next < m_end) {
+            m_buffer |= uint64_t(*m_next++) << (56 - m_count);
+            m_count += 8;
+        }
+        return m_count >= n;
+    }
+
+    const unsigned char* m_next;
+    const unsigned char* m_end;
     uint64_t m_bit;
+    uint64_t m_buffer = 0;
+    unsigned m_count = 0;
     bool m_failed = false;
 };
 

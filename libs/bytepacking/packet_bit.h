@@ -13,7 +13,9 @@ namespace tvk {
 template <class ArrayT>
 class PacketT<ArrayT>::Bit {
 public:
-    explicit Bit(PacketT& packet) : m_packet(&packet), m_bitPos(static_cast<uint32_t>(packet.m_pos * 8)) {}
+    explicit Bit(PacketT& packet) : m_packet(&packet), m_bitPos(static_cast<uint32_t>(packet.m_pos * 8)) {
+        m_bitsEnd = m_bitPos;
+    }
     ~Bit() {
         if (m_packet) m_packet->m_pos = std::min<uint64_t>((uint64_t(m_bitPos) + 7) / 8, m_packet->m_data.size());
     }
@@ -23,35 +25,31 @@ public:
     // The next n bits (0 to 32) as an unsigned value. Bits past the end of the
     // data are a failure of the packet: 0, and the bit position stays.
     //
-    // One check of the end covers every byte the read touches; the bits then
-    // come from one 64-bit big-endian load (a run of 32 bits at any offset
-    // spans at most five bytes), or byte by byte within the last eight bytes
-    // of the data, so nothing is read past its end.
+    // The reader holds the bits from its position up to at most eight bytes
+    // on, copied from the data. A read of bits it holds, on a packet that has
+    // not failed, is one test and two shifts; one that needs more copies the
+    // eight bytes from the byte holding its first bit, after one test that
+    // they lie inside the data at that moment. The data's last seven bytes,
+    // a failed packet and the counts 0 and over 32 take the out-of-line read,
+    // which hands its results back by value, so a reader held in a local
+    // keeps its state in registers.
     uint32_t gBit(unsigned n) {
-        if (n > 32) [[unlikely]] {
-            m_packet->FailRead(Reader::kErrorBadBitCount, "gBit", n);
-            return 0;
+        const uint32_t pos = m_bitPos;
+        const uint64_t end = uint64_t(pos) + n;
+        if (n - 1 < 32 && m_packet->Ok()) [[likely]] {
+            if (end > m_bitsEnd) [[unlikely]] {
+                const uint64_t byte = pos >> 3;
+                if (byte + 8 > m_packet->m_data.size()) [[unlikely]]
+                    return Take(Fetch(*m_packet, pos, n));
+                m_bits = bytepacking::detail::LoadBE<uint64_t>(m_packet->m_data.data() + byte) << (pos & 7);
+                m_bitsEnd = byte * 8 + 64;
+            }
+            const uint64_t bits = m_bits;
+            m_bits = bits << n;
+            m_bitPos = static_cast<uint32_t>(end);
+            return static_cast<uint32_t>(bits >> (64 - n));
         }
-        if (n == 0 || !m_packet->Ok()) [[unlikely]]
-            return 0;
-        const uint64_t size = m_packet->m_data.size();
-        const uint64_t end = uint64_t(m_bitPos) + n;
-        if (end > size * 8) [[unlikely]] {
-            m_packet->FailRead(Reader::kErrorPastEnd, "gBit", n);
-            return 0;
-        }
-        const uint64_t byte = m_bitPos >> 3;
-        const unsigned offset = m_bitPos & 7;
-        const unsigned char* d = m_packet->m_data.data() + byte;
-        uint64_t word;
-        if (byte + 8 <= size) [[likely]] {
-            word = bytepacking::detail::LoadBE<uint64_t>(d);
-        } else {
-            word = 0;
-            for (uint64_t i = 0; i < size - byte; ++i) word |= uint64_t(d[i]) << (56 - 8 * i);
-        }
-        m_bitPos = static_cast<uint32_t>(end);
-        return static_cast<uint32_t>((word << offset) >> (64 - n));
+        return Take(Fetch(*m_packet, pos, n));
     }
     // Bits left before byte len.
     int32_t bitsLeft(unsigned len) const { return int32_t(len * 8) - int32_t(m_bitPos); }
@@ -60,12 +58,56 @@ public:
     // without moving its packet.
     void TakeOver(Bit& other) {
         m_bitPos = other.m_bitPos;
+        m_bits = 0;
+        m_bitsEnd = m_bitPos;
         other.m_packet = nullptr;
     }
 
 private:
+    struct Fetched {
+        uint64_t bits;
+        uint32_t value;
+        uint32_t pos;
+        uint64_t bitsEnd;
+    };
+    uint32_t Take(const Fetched& f) {
+        m_bits = f.bits;
+        m_bitPos = f.pos;
+        m_bitsEnd = f.bitsEnd;
+        return f.value;
+    }
+
+    // A read of n bits at pos with every check, the held bits copied afresh
+    // from the data (nothing held after a failure).
+    [[gnu::noinline]] static Fetched Fetch(PacketT& packet, uint32_t pos, unsigned n) {
+        if (n > 32) {
+            packet.FailRead(Reader::kErrorBadBitCount, "gBit", n);
+            return {0, 0, pos, pos};
+        }
+        const uint64_t size = packet.m_data.size();
+        const uint64_t end = uint64_t(pos) + n;
+        if (n > 0 && packet.Ok() && end > size * 8) packet.FailRead(Reader::kErrorPastEnd, "gBit", n);
+        if (!packet.Ok() || pos >= size * 8) return {0, 0, pos, pos};
+        const uint64_t byte = pos >> 3;
+        const unsigned char* d = packet.m_data.data() + byte;
+        const uint64_t bytes = std::min<uint64_t>(8, size - byte);
+        uint64_t word = 0;
+        if (bytes == 8) {
+            word = bytepacking::detail::LoadBE<uint64_t>(d);
+        } else {
+            for (uint64_t i = 0; i < bytes; ++i) word |= uint64_t(d[i]) << (56 - 8 * i);
+        }
+        word <<= pos & 7;
+        if (n == 0) return {word, 0, pos, byte * 8 + bytes * 8};
+        return {word << n, static_cast<uint32_t>(word >> (64 - n)), static_cast<uint32_t>(end), byte * 8 + bytes * 8};
+    }
+
     PacketT* m_packet;
     uint32_t m_bitPos;
+    // The held bits, the one at the position most significant, and the bit
+    // position where they end.
+    uint64_t m_bits = 0;
+    uint64_t m_bitsEnd = 0;
 };
 
 }  // namespace tvk

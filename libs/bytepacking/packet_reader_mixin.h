@@ -102,29 +102,11 @@ public:
     }
 
     // 0..32767: one byte below 128, else two bytes minus 32768.
-    uint16_t gSmart1or2() {
-        const unsigned char* p = Peek(1, "gSmart1or2");
-        if (!p) return 0;
-        if (p[0] < 128) return g1();
-        if (!Peek(2, "gSmart1or2")) return 0;
-        return static_cast<uint16_t>(g2() - 32768);
-    }
+    uint16_t gSmart1or2() { return static_cast<uint16_t>(Smart1or2("gSmart1or2", 0, 32768)); }
     // -16384..16383: one byte minus 64, else two bytes minus 49152.
-    int16_t gSmart1or2s() {
-        const unsigned char* p = Peek(1, "gSmart1or2s");
-        if (!p) return 0;
-        if (p[0] < 128) return static_cast<int16_t>(g1() - 64);
-        if (!Peek(2, "gSmart1or2s")) return 0;
-        return static_cast<int16_t>(g2() - 49152);
-    }
+    int16_t gSmart1or2s() { return static_cast<int16_t>(Smart1or2("gSmart1or2s", 64, 49152)); }
     // -1..32766: the unsigned smart minus one.
-    int32_t gSmart1Or2Minus1() {
-        const unsigned char* p = Peek(1, "gSmart1Or2Minus1");
-        if (!p) return 0;
-        if (p[0] < 128) return int32_t(g1()) - 1;
-        if (!Peek(2, "gSmart1Or2Minus1")) return 0;
-        return int32_t(g2()) - 32769;
-    }
+    int32_t gSmart1Or2Minus1() { return Smart1or2("gSmart1Or2Minus1", 1, 32769); }
     // 0..2^31-1: two bytes below 0x8000, else four bytes with the top bit cleared.
     uint32_t gSmart2or4() {
         const unsigned char* p = Peek(1, "gSmart2or4");
@@ -205,7 +187,13 @@ protected:
     // The n bytes at the position, or null (failure recorded) when they are
     // not all there.
     const unsigned char* Peek(uint64_t n, const char* op) {
-        if (m_readError == nullptr && n <= Space()) return Data() + Pos();
+        if (m_readError == nullptr && n <= Space()) [[likely]] {
+            const unsigned char* p = Data() + Pos();
+            // Bytes to read mean storage (an array is null only when empty):
+            // the callers' tests of the pointer then fold away.
+            if (n > 0 && p == nullptr) __builtin_unreachable();
+            return p;
+        }
         FailRead(kErrorPastEnd, op, n);
         return nullptr;
     }
@@ -214,6 +202,19 @@ protected:
         const unsigned char* p = Peek(n, op);
         if (p) Pos() += n;
         return p;
+    }
+    // One byte below 128 less shortBias, else two big-endian bytes less
+    // longBias; a cut-off value reads 0 and moves nothing.
+    int32_t Smart1or2(const char* op, int32_t shortBias, int32_t longBias) {
+        const unsigned char* p = Peek(1, op);
+        if (!p) return 0;
+        if (p[0] < 128) {
+            Pos() += 1;
+            return int32_t(p[0]) - shortBias;
+        }
+        if (!Peek(2, op)) return 0;
+        Pos() += 2;
+        return int32_t(bytepacking::detail::LoadBE<uint16_t>(p)) - longBias;
     }
     template <class T>
     T ReadBE(const char* op) {

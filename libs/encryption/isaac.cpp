@@ -56,15 +56,18 @@ void Isaac::Init(const std::array<int, 4>& seed) {
 }
 
 // One step of the generator for word i, its accumulator change fixed by i mod 4
-// (the loop below is unrolled by four so no step branches on it).
-#define TVK_ISAAC_STEP(i, mixed)                                   \
-    do {                                                           \
-        const uint32_t x = m[i];                                   \
-        a = (mixed) + m[((i) + 128) & 0xFF];                       \
-        const uint32_t y = m[(x >> 2) & 0xFF] + a + b;             \
-        m[i] = y;                                                  \
-        b = m[(y >> 10) & 0xFF] + x;                               \
-        r[i] = b;                                                  \
+// (each loop below is unrolled by four so no step branches on it). The word
+// half a batch away comes from the other half without a wrap; memory is
+// indexed by byte offset, (x >> 2) mod 256 words being (x & 0x3FC) bytes.
+#define TVK_ISAAC_WORD(v) (*reinterpret_cast<const uint32_t*>(reinterpret_cast<const unsigned char*>(m) + ((v) & 0x3FC)))
+#define TVK_ISAAC_STEP(i, other, mixed)             \
+    do {                                            \
+        const uint32_t x = m[i];                    \
+        a = (mixed) + m[other];                     \
+        const uint32_t y = TVK_ISAAC_WORD(x) + a + b; \
+        m[i] = y;                                   \
+        b = TVK_ISAAC_WORD(y >> 8) + x;             \
+        r[i] = b;                                   \
     } while (0)
 
 void Isaac::Generate() {
@@ -73,17 +76,25 @@ void Isaac::Generate() {
     uint32_t a = m_a;
     m_c += 1;
     uint32_t b = m_b + m_c;
-    for (int i = 0; i < kSize; i += 4) {
-        TVK_ISAAC_STEP(i, a ^ (a << 13));
-        TVK_ISAAC_STEP(i + 1, a ^ (a >> 6));
-        TVK_ISAAC_STEP(i + 2, a ^ (a << 2));
-        TVK_ISAAC_STEP(i + 3, a ^ (a >> 16));
+    constexpr int kHalf = kSize / 2;
+    for (int i = 0; i < kHalf; i += 4) {
+        TVK_ISAAC_STEP(i, i + kHalf, a ^ (a << 13));
+        TVK_ISAAC_STEP(i + 1, i + 1 + kHalf, a ^ (a >> 6));
+        TVK_ISAAC_STEP(i + 2, i + 2 + kHalf, a ^ (a << 2));
+        TVK_ISAAC_STEP(i + 3, i + 3 + kHalf, a ^ (a >> 16));
+    }
+    for (int i = kHalf; i < kSize; i += 4) {
+        TVK_ISAAC_STEP(i, i - kHalf, a ^ (a << 13));
+        TVK_ISAAC_STEP(i + 1, i + 1 - kHalf, a ^ (a >> 6));
+        TVK_ISAAC_STEP(i + 2, i + 2 - kHalf, a ^ (a << 2));
+        TVK_ISAAC_STEP(i + 3, i + 3 - kHalf, a ^ (a >> 16));
     }
     m_a = a;
     m_b = b;
 }
 
 #undef TVK_ISAAC_STEP
+#undef TVK_ISAAC_WORD
 
 void Isaac::Refill() {
     Generate();

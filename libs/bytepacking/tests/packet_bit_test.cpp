@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <random>
 #include <utility>
 #include <vector>
@@ -26,6 +27,72 @@ Bytes PackBits(const std::vector<std::pair<uint32_t, unsigned>>& fields, unsigne
         }
     }
     return out;
+}
+
+// The bits n from bit position p of data, one bit at a time; nullopt when they
+// are not all there.
+std::optional<uint32_t> BitsOneByOne(const Bytes& data, uint64_t p, unsigned n) {
+    if (p + n > data.size() * 8) return std::nullopt;
+    uint32_t v = 0;
+    for (unsigned i = 0; i < n; ++i, ++p) v = (v << 1) | ((data[p / 8] >> (7 - p % 8)) & 1);
+    return v;
+}
+
+// Every data length up to 20 bytes, every start byte and a run of random
+// widths that goes past the end: each read matches the bit-by-bit reading of
+// the same data, the first read past the end fails and reads nothing more,
+// and once the failure is cleared the reads go on from where they stopped,
+// the last eight bytes included.
+TEST(PacketBit, ReadsMatchBitByBitReadingUpToAndPastTheEnd) {
+    tvk::test::LogCapture log;
+    std::mt19937 rng(11);
+    for (uint64_t size = 0; size <= 20; ++size) {
+        Bytes data(size);
+        for (unsigned char& b : data) b = uint8_t(rng());
+        for (uint64_t start = 0; start <= size; ++start) {
+            BucketPacket p(data);
+            p.SetPos(start);
+            BucketPacket::Bit reader(p);
+            uint64_t pos = start * 8;
+            for (int k = 0; k < 40; ++k) {
+                const unsigned n = unsigned(rng() % 33);
+                const std::optional<uint32_t> expected = BitsOneByOne(data, pos, n);
+                const uint32_t got = reader.gBit(n);
+                if (expected) {
+                    ASSERT_EQ(got, *expected) << "size " << size << " start " << start << " bit " << pos;
+                    ASSERT_TRUE(p.Ok());
+                    pos += n;
+                } else {
+                    ASSERT_EQ(got, 0u);
+                    ASSERT_FALSE(p.Ok());
+                    ASSERT_EQ(reader.gBit(0), 0u);
+                    ASSERT_EQ(reader.gBit(1), 0u);
+                    p.ClearError();
+                }
+                ASSERT_EQ(reader.bitsLeft(unsigned(size)), int32_t(size * 8 - pos));
+            }
+        }
+    }
+}
+
+// A failure recorded by a byte read while the reader holds bits still stops
+// the bit reads, and a reader that takes over another goes on from its bit.
+TEST(PacketBit, FailureOfThePacketStopsHeldBitsAndATakenOverReaderGoesOn) {
+    tvk::test::LogCapture log;
+    BucketPacket p(Bytes(16, 0xA5));
+    {
+        BucketPacket::Bit reader(p);
+        EXPECT_EQ(reader.gBit(4), 0xAu);
+        p.SetPos(17);  // refused: outside the data
+        ASSERT_FALSE(p.Ok());
+        EXPECT_EQ(reader.gBit(4), 0u);
+        p.ClearError();
+        EXPECT_EQ(reader.gBit(4), 0x5u);
+        BucketPacket::Bit successor(p);
+        successor.TakeOver(reader);
+        EXPECT_EQ(successor.gBit(12), 0xA5Au);
+    }
+    EXPECT_EQ(p.GetPos(), 3u);
 }
 
 TEST(PacketBit, ReadsFieldsOfEveryWidthAcrossByteBoundaries) {
