@@ -40,6 +40,8 @@ struct BucketTable {
     // so that the quick allocation reads no bucket.
     size_t slotAlignments[BucketManager::NUMBER_OF_BUCKETS] = {};
     SimpleAllocator* allocators[BucketManager::NUMBER_OF_BUCKETS] = {};
+    // The largest slot: a larger request is the heap's without a scan.
+    size_t largestSlot = 0;
     std::atomic<uintptr_t> spanBegin{UINTPTR_MAX};
     std::atomic<uintptr_t> spanEnd{0};
 
@@ -47,6 +49,7 @@ struct BucketTable {
 
     void Place(size_t entry, std::unique_ptr<Bucket> bucket) {
         bucket->SetTable(this, entry);
+        if (bucket->GetSlotSize() > largestSlot) largestSlot = bucket->GetSlotSize();
         ranges[entry] = {bucket->GetBegin(), bucket->GetEnd()};
         slotAlignments[entry] = bucket->GetSlotAlignment();
         allocators[entry] = &bucket->GetAllocator();
@@ -222,8 +225,13 @@ struct SafeBucketStaticDestructor {
 // use, emptied into their buckets when the thread ends (on the main thread
 // before the safe table's own check at exit).
 thread_local SafeSlotCache* t_safeCaches[BucketManager::NUMBER_OF_BUCKETS];
+// Set once the thread's caches are emptied at its end: a free after that (a
+// later destructor of the thread, or of the process on the main thread) goes
+// straight back to its bucket.
+thread_local bool t_safeCachesClosed = false;
 
 void FlushSafeCaches() {
+    t_safeCachesClosed = true;
     SafeBucketTable* table = g_safeBuckets;
     const size_t count = table != nullptr ? table->count.load(std::memory_order_acquire) : 0;
     for (size_t i = 0; i < BucketManager::NUMBER_OF_BUCKETS; ++i) {
@@ -245,6 +253,7 @@ thread_local SafeCacheOwner t_safeCacheOwner;
 SafeSlotCache* SafeCacheFor(const Bucket& bucket) {
     SafeSlotCache*& cache = t_safeCaches[bucket.GetIndex()];
     if (cache == nullptr) {
+        if (t_safeCachesClosed) return nullptr;
         void* memory = HeapInterface::Instance()->Alloc(sizeof(SafeSlotCache));
         cache = new (memory) SafeSlotCache(bucket.GetAllocator().GetCapacity());
         t_safeCacheOwner.m_armed = true;  // first use registers the flush at thread exit
@@ -286,6 +295,11 @@ void ReleaseSafeSlot(Bucket& bucket, const void* p) {
                                allocator.GetEntrySize());
     SafeSlotCache* cache = SafeCacheFor(bucket);
     const uint32_t freed = static_cast<uint32_t>(slot);
+    if (cache == nullptr) {
+        const size_t refused = allocator.ReleaseShared(&freed, 1);
+        TVK_ASSERT(refused == 0);
+        return;
+    }
     if (cache->Put(freed)) return;
     uint32_t older[SafeSlotCache::MAX_SLOTS];
     const size_t n = cache->TakeOldestHalf(older);
@@ -316,7 +330,7 @@ bool AlignedEnough(const Bucket& bucket, size_t alignment) {
 // 1-based; the small-size table answers when its bucket is aligned enough,
 // otherwise every bucket is looked at.
 size_t FindBucket(BucketTable& table, size_t count, size_t size, size_t alignment) {
-    if (count == 0) return 0;
+    if (count == 0 || size > table.largestSlot) return 0;
     if (size == 0) size = 1;
     if (size <= BucketManager::SMALL_BUCKET_LIMIT) {
         const size_t index = table.smallBuckets[size - 1];

@@ -425,6 +425,26 @@ TEST(BucketManagerTest, SafeSlotsKeptByAThreadAreStillCheckedAndGoBackAtItsEnd) 
     EXPECT_FALSE(bucket->GetAllocator().IsAllocated(bucket->GetAllocator().GetBlock(kept)));
 }
 
+// A safe block freed by a destructor that runs after the thread's caches
+// were emptied goes straight back to its bucket.
+struct SafeBlockHolder {
+    void* block = nullptr;
+    ~SafeBlockHolder() { BucketManager::DeAllocate(block); }
+};
+thread_local SafeBlockHolder t_holder;
+
+TEST(BucketManagerTest, SafeBlockFreedLateInAThreadsEndGoesBackToItsBucket) {
+    EnsureMainTables();
+    const Bucket* bucket = BucketManager::GetSafeBucketAt(2);
+    ASSERT_EQ(bucket->GetSlotSize(), 32u);
+    const size_t before = bucket->GetAllocator().size();
+    std::thread([] {
+        t_holder.block = BucketManager::Allocate(32, BucketManager::SAFE, 16);  // destroyed last
+        BucketManager::DeAllocate(BucketManager::Allocate(32, BucketManager::SAFE, 16));
+    }).join();
+    EXPECT_EQ(bucket->GetAllocator().size(), before);
+}
+
 TEST(BucketManagerTest, DirectAllocationFreedOnAnotherThreadReturnsToItsOwner) {
     OnNewThread([] {
         BucketManager::Init(1, 0);
