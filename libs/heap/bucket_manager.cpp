@@ -12,6 +12,8 @@
 #include "core/assert.h"
 #include "hal/thread/this_thread.h"
 #include "heap/heap_interface.h"
+#include "heap/safe_slot_cache.h"
+#include "heap/store_map.h"
 #include "logger/logger.h"
 
 namespace tvk {
@@ -38,12 +40,16 @@ struct BucketTable {
     // so that the quick allocation reads no bucket.
     size_t slotAlignments[BucketManager::NUMBER_OF_BUCKETS] = {};
     SimpleAllocator* allocators[BucketManager::NUMBER_OF_BUCKETS] = {};
+    // The largest slot: a larger request is the heap's without a scan.
+    size_t largestSlot = 0;
     std::atomic<uintptr_t> spanBegin{UINTPTR_MAX};
     std::atomic<uintptr_t> spanEnd{0};
 
     Bucket& At(size_t index) { return *buckets[index]; }
 
     void Place(size_t entry, std::unique_ptr<Bucket> bucket) {
+        bucket->SetTable(this, entry);
+        if (bucket->GetSlotSize() > largestSlot) largestSlot = bucket->GetSlotSize();
         ranges[entry] = {bucket->GetBegin(), bucket->GetEnd()};
         slotAlignments[entry] = bucket->GetSlotAlignment();
         allocators[entry] = &bucket->GetAllocator();
@@ -72,10 +78,10 @@ struct BucketTable {
     }
 };
 
-// A thread's table. Its owner allocates and frees without locks; other
-// threads only look at it under `remoteMutex`: the store ranges, the overflow
-// blocks the owner took, and the list of blocks they hand back for the owner
-// to release.
+// A thread's table. Its owner allocates and frees without locks. Another
+// thread that frees a slot of its stores marks the slot in its bucket's
+// handed-back bits, without a lock; the overflow blocks the owner took, and
+// those handed back, are kept under `remoteMutex`.
 struct ThreadBucketTable : BucketTable {
     size_t count = 0;  // written by the owner under remoteMutex
     // The count for other threads, stored after the bucket's range.
@@ -85,7 +91,9 @@ struct ThreadBucketTable : BucketTable {
     // overflowBlocks' size, readable without the lock: a table that never
     // overflowed is passed over without it.
     std::atomic<size_t> overflowCount{0};
-    std::vector<void*> pending;
+    std::vector<void*> pending;  // overflow blocks handed back
+    std::atomic<bool> hasPendingOverflow{false};
+    // Something was handed back: store slots or overflow blocks.
     std::atomic<bool> hasPending{false};
 
     // Another thread's question: the store ranges need no lock, the overflow
@@ -121,12 +129,25 @@ thread_local ThreadBucketTable* t_buckets = nullptr;
 
 void ReleaseOwn(ThreadBucketTable& table, void* p);
 
+// Cleared before the bits are read: a slot handed back meanwhile sets it
+// again and is taken at the next call.
 void DrainPending(ThreadBucketTable& table) {
+    table.hasPending.store(false, std::memory_order_seq_cst);
+    for (size_t i = 0; i < table.count; ++i) {
+        Bucket& bucket = table.At(i);
+        if (!bucket.HasHandedBack()) continue;
+        SimpleAllocator& allocator = bucket.GetAllocator();
+        bucket.TakeHandedBack([&](size_t slot) {
+            void* p = static_cast<uint8_t*>(allocator.GetStore()) + slot * allocator.GetEntrySize();
+            if (!allocator.DeAllocateOwned(p)) bucket.DeAllocate(p);  // refused there, and reported
+        });
+    }
+    if (!table.hasPendingOverflow.load(std::memory_order_acquire)) return;
     std::vector<void*> handed;
     {
         std::lock_guard<std::mutex> lock(table.remoteMutex);
         handed.swap(table.pending);
-        table.hasPending.store(false, std::memory_order_relaxed);
+        table.hasPendingOverflow.store(false, std::memory_order_relaxed);
     }
     for (void* p : handed) ReleaseOwn(table, p);
 }
@@ -200,6 +221,93 @@ struct SafeBucketStaticDestructor {
     }
 } m_safeBucketStaticDestructor;
 
+// This thread's caches of safe-bucket slots, by bucket index: made on first
+// use, emptied into their buckets when the thread ends (on the main thread
+// before the safe table's own check at exit).
+thread_local SafeSlotCache* t_safeCaches[BucketManager::NUMBER_OF_BUCKETS];
+// Set once the thread's caches are emptied at its end: a free after that (a
+// later destructor of the thread, or of the process on the main thread) goes
+// straight back to its bucket.
+thread_local bool t_safeCachesClosed = false;
+
+void FlushSafeCaches() {
+    t_safeCachesClosed = true;
+    SafeBucketTable* table = g_safeBuckets;
+    const size_t count = table != nullptr ? table->count.load(std::memory_order_acquire) : 0;
+    for (size_t i = 0; i < BucketManager::NUMBER_OF_BUCKETS; ++i) {
+        SafeSlotCache* cache = t_safeCaches[i];
+        if (cache == nullptr) continue;
+        if (i < count) table->allocators[i]->ReleaseShared(cache->Slots(), cache->Count());
+        t_safeCaches[i] = nullptr;
+        cache->~SafeSlotCache();
+        HeapInterface::Instance()->Free(cache);
+    }
+}
+
+struct SafeCacheOwner {
+    bool m_armed = false;
+    ~SafeCacheOwner() { FlushSafeCaches(); }
+};
+thread_local SafeCacheOwner t_safeCacheOwner;
+
+SafeSlotCache* SafeCacheFor(const Bucket& bucket) {
+    SafeSlotCache*& cache = t_safeCaches[bucket.GetIndex()];
+    if (cache == nullptr) {
+        if (t_safeCachesClosed) return nullptr;
+        void* memory = HeapInterface::Instance()->Alloc(sizeof(SafeSlotCache));
+        cache = new (memory) SafeSlotCache(bucket.GetAllocator().GetCapacity());
+        t_safeCacheOwner.m_armed = true;  // first use registers the flush at thread exit
+    }
+    return cache;
+}
+
+void ReportInvalidSlot() {
+    LogAssert("m_store && slot < m_storeSize && m_allocationFlags[slot >> FLAG_UINT] & (1 << (slot & FLAG_MASK))",
+              __FILE__, __LINE__, "Attempting to free up an invalid slot");
+    TVK_DEBUG_TRAP();
+}
+
+// A slot of a safe bucket's store, taken from this thread's cache or else from
+// the bucket's free list; null when the bucket's full path must run.
+void* TakeSafeSlot(Bucket& bucket) {
+    SimpleAllocator& allocator = bucket.GetAllocator();
+    uint32_t cached = 0;
+    if (SafeSlotCache* cache = t_safeCaches[bucket.GetIndex()]; cache != nullptr && cache->Take(cached)) {
+        bucket.MarkLive(cached);
+        return static_cast<uint8_t*>(allocator.GetStore()) + size_t(cached) * allocator.GetEntrySize();
+    }
+    size_t slot = 0;
+    void* p = allocator.AllocateShared(slot);
+    if (p != nullptr) bucket.MarkLive(slot);
+    return p;
+}
+
+// A slot of a safe bucket's store freed: refused unless live, filled, kept in
+// this thread's cache; a full cache gives its older half back to the bucket.
+void ReleaseSafeSlot(Bucket& bucket, const void* p) {
+    SimpleAllocator& allocator = bucket.GetAllocator();
+    size_t slot = 0;
+    if (!allocator.SlotOf(p, slot) || !bucket.ClearLive(slot)) {
+        ReportInvalidSlot();
+        return;
+    }
+    SimpleAllocator::FillFreed(static_cast<uint8_t*>(allocator.GetStore()) + slot * allocator.GetEntrySize(),
+                               allocator.GetEntrySize());
+    SafeSlotCache* cache = SafeCacheFor(bucket);
+    const uint32_t freed = static_cast<uint32_t>(slot);
+    if (cache == nullptr) {
+        const size_t refused = allocator.ReleaseShared(&freed, 1);
+        TVK_ASSERT(refused == 0);
+        return;
+    }
+    if (cache->Put(freed)) return;
+    uint32_t older[SafeSlotCache::MAX_SLOTS];
+    const size_t n = cache->TakeOldestHalf(older);
+    size_t refused = allocator.ReleaseShared(older, n);
+    if (!cache->Put(freed)) refused += allocator.ReleaseShared(&freed, 1);
+    TVK_ASSERT(refused == 0);
+}
+
 size_t SafeCount() { return g_safeBuckets != nullptr ? g_safeBuckets->count.load(std::memory_order_acquire) : 0; }
 
 // After bucket `entry` of slot size s is made, every size up to s whose entry
@@ -222,7 +330,7 @@ bool AlignedEnough(const Bucket& bucket, size_t alignment) {
 // 1-based; the small-size table answers when its bucket is aligned enough,
 // otherwise every bucket is looked at.
 size_t FindBucket(BucketTable& table, size_t count, size_t size, size_t alignment) {
-    if (count == 0) return 0;
+    if (count == 0 || size > table.largestSlot) return 0;
     if (size == 0) size = 1;
     if (size <= BucketManager::SMALL_BUCKET_LIMIT) {
         const size_t index = table.smallBuckets[size - 1];
@@ -270,7 +378,7 @@ bool ReleaseSafe(void* p) {
     if (count == 0) return false;
     const size_t index = table->StoreOwnerIndex(p, count);
     if (index < count) {
-        if (!table->allocators[index]->DeAllocateShared(p)) table->At(index).DeAllocate(p);
+        ReleaseSafeSlot(table->At(index), p);
         return true;
     }
     // Overflow tests of allocators that never overflowed take no lock.
@@ -283,13 +391,34 @@ bool ReleaseSafe(void* p) {
     return false;
 }
 
-// A block of another thread's table goes back to that thread's list.
+// The bucket whose store holds p, of any table.
+Bucket* MappedStore(const void* p) {
+    Bucket* bucket = storemap::Find(p);
+    return bucket != nullptr && bucket->InStore(p) ? bucket : nullptr;
+}
+
+bool IsSafe(const Bucket& bucket) { return (bucket.GetFlags() & Bucket::THREAD_SAFE) != 0; }
+
+// A slot of another thread's bucket is marked for that thread to release.
+void HandSlotToOwner(Bucket& bucket, const void* p) {
+    size_t slot = 0;
+    if (bucket.GetAllocator().SlotOf(p, slot) && bucket.HandBack(slot)) {
+        auto* owner = static_cast<ThreadBucketTable*>(const_cast<void*>(bucket.GetTable()));
+        owner->hasPending.store(true, std::memory_order_seq_cst);
+        return;
+    }
+    ReportInvalidSlot();
+}
+
+// A block of another thread's table found the slow way (an overflow block,
+// or a store the map could not hold) goes back to that thread's list.
 bool HandToOwner(void* p) {
     std::shared_lock<std::shared_mutex> registryLock(Registry().mutex);
     for (ThreadBucketTable* table : Registry().tables) {
         if (table == t_buckets || !table->Owns(p)) continue;
         std::lock_guard<std::mutex> lock(table->remoteMutex);
         table->pending.push_back(p);
+        table->hasPendingOverflow.store(true, std::memory_order_release);
         table->hasPending.store(true, std::memory_order_release);
         return true;
     }
@@ -297,6 +426,8 @@ bool HandToOwner(void* p) {
 }
 
 size_t ForeignSlotSize(const void* p) {
+    if (const Bucket* bucket = MappedStore(p)) return bucket->GetSlotSize();
+    if (!storemap::g_incomplete.load(std::memory_order_acquire)) return 0;
     std::shared_lock<std::shared_mutex> registryLock(Registry().mutex);
     for (ThreadBucketTable* table : Registry().tables) {
         if (table == t_buckets) continue;
@@ -307,6 +438,9 @@ size_t ForeignSlotSize(const void* p) {
 }
 
 Bucket* OwningBucket(const void* p) {
+    if (Bucket* bucket = MappedStore(p)) return IsSafe(*bucket) || bucket->GetTable() == t_buckets ? bucket : nullptr;
+    const bool incomplete = storemap::g_incomplete.load(std::memory_order_acquire);
+    if (!incomplete && SimpleAllocator::BucketOverflowBlocks() == 0) return nullptr;
     if (ThreadBucketTable* table = t_buckets) {
         if (Bucket* bucket = table->StoreOwner(p)) return bucket;
         for (size_t i = 0; table->HasOverflow() && i < table->count; ++i)
@@ -321,10 +455,7 @@ Bucket* OwningBucket(const void* p) {
 }
 
 bool IsThreadBucket(const ThreadBucketTable* table, const Bucket* bucket) {
-    if (table == nullptr) return false;
-    for (size_t i = 0; i < table->count; ++i)
-        if (table->buckets[i].get() == bucket) return true;
-    return false;
+    return table != nullptr && bucket->GetTable() == table;
 }
 
 }  // namespace
@@ -430,7 +561,7 @@ void* BucketManager::Allocate(size_t size, uint32_t flags, size_t alignment) {
         const size_t count = SafeCount();
         const size_t index = count != 0 ? g_safeBuckets->smallBuckets[size - 1] : 0;
         if (index < count && (g_safeBuckets->slotAlignments[index] & (alignment - 1)) == 0)
-            if (void* p = g_safeBuckets->allocators[index]->AllocateShared()) return p;
+            if (void* p = TakeSafeSlot(g_safeBuckets->At(index))) return p;
     }
     return DoAllocate(size, alignment, flags).m_block.m_address;
 }
@@ -452,8 +583,15 @@ BucketManager::DirectAllocation BucketManager::DoAllocate(size_t size, size_t al
         TVK_ASSERT_MSG(m_safeBuckets.At(bucketIndex).GetSlotSize() >= size,
                        "Selected bucket too small for allocation, ensure Bucket::Init() is called before creating "
                        "buckets");
-        result.m_bucket = &m_safeBuckets.At(bucketIndex);
-        result.m_block = result.m_bucket->Allocate();
+        Bucket& bucket = m_safeBuckets.At(bucketIndex);
+        result.m_bucket = &bucket;
+        size_t slot = 0;
+        if (void* p = TakeSafeSlot(bucket); p != nullptr && bucket.GetAllocator().SlotOf(p, slot)) {
+            result.m_block = bucket.GetAllocator().GetAllocatedBlock(slot);
+            return result;
+        }
+        result.m_block = bucket.Allocate();
+        if (result.m_block.m_state == SimpleAllocator::BLOCK_STORE) bucket.MarkLive(result.m_block.m_slot);
         return result;
     }
     ThreadBucketTable& m_buckets = *table;
@@ -470,8 +608,39 @@ BucketManager::DirectAllocation BucketManager::DoAllocate(size_t size, size_t al
 }
 
 void BucketManager::DeAllocate(void* p) {
+    // The commonest case inline: a slot of this thread's own stores, with
+    // nothing handed back to release first.
+    if (Bucket* bucket = MappedStore(p)) {
+        ThreadBucketTable* table = t_buckets;
+        if (bucket->GetTable() == table && !table->hasPending.load(std::memory_order_acquire) &&
+            bucket->GetAllocator().DeAllocateOwnedInStore(p))
+            return;
+    }
+    DeAllocateSlowly(p);
+}
+
+void BucketManager::DeAllocateSlowly(void* p) {
     if (p == nullptr) return;
     ThreadBucketTable* table = t_buckets;
+    // The other common cases: a slot of a bucket's store, of this thread's
+    // table, of the safe table or of another thread's; a block of the heap
+    // while no bucket holds an overflow block.
+    if (Bucket* bucket = MappedStore(p)) {
+        SimpleAllocator& allocator = bucket->GetAllocator();
+        if (bucket->GetTable() == table) {
+            DrainIfPending(table);
+            if (!allocator.DeAllocateOwned(p)) bucket->DeAllocate(p);
+        } else if (IsSafe(*bucket)) {
+            ReleaseSafeSlot(*bucket, p);
+        } else {
+            HandSlotToOwner(*bucket, p);
+        }
+        return;
+    }
+    if (SimpleAllocator::BucketOverflowBlocks() == 0 && !storemap::g_incomplete.load(std::memory_order_acquire)) {
+        HeapInterface::Instance()->AlignedFree(p);
+        return;
+    }
     if (table != nullptr) {
         DrainIfPending(table);
         const size_t index = table->StoreOwnerIndex(p, table->count);
@@ -502,7 +671,10 @@ void BucketManager::DirectDeAllocate(const DirectAllocation& allocation) {
         return;
     }
     if (bucket->GetFlags() & Bucket::THREAD_SAFE) {
-        bucket->DirectDeAllocation(allocation.m_block);
+        if (allocation.m_block.m_state == SimpleAllocator::BLOCK_STORE)
+            ReleaseSafeSlot(*bucket, p);
+        else
+            bucket->DirectDeAllocation(allocation.m_block);
         return;
     }
     ThreadBucketTable* table = t_buckets;

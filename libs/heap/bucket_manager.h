@@ -4,8 +4,11 @@
 // to the smallest bucket that holds it and is aligned enough; a request no
 // bucket fits comes from the heap. Every thread that allocates from buckets
 // calls Init at its start and then creates its buckets in increasing slot
-// size. A block of one thread's table freed on another thread is handed back
-// to its owner, which releases it at its next bucket call or at exit.
+// size. A block's bucket is found from its address through the store map,
+// whichever table it belongs to. A block of one thread's table freed on
+// another thread is handed back to its owner without a lock, and the owner
+// releases it at its next bucket call or at exit. A thread keeps the slots of
+// the safe table it frees for its own next allocations (see safe_slot_cache.h).
 #include <cstddef>
 #include <cstdint>
 
@@ -59,6 +62,9 @@ public:
     static void ResetMetrics();
     static void PrintBucketAllocations(bool /*verbose*/) {}
     static void PrintBucketUsage(const char* /*fileName*/, bool /*verbose*/) {}
+
+private:
+    [[gnu::noinline]] static void DeAllocateSlowly(void* p);
 };
 
 }  // namespace tvk

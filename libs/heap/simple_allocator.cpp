@@ -54,6 +54,14 @@ AllocatorTable<SimpleAllocator::NUMBER_OF_THREADLOCAL_ALLOCATORS>& ThreadTable()
 
 }  // namespace
 
+std::atomic<size_t> SimpleAllocator::s_bucketOverflowBlocks{0};
+
+namespace {
+// A bucket's store is whole pages of its own (see store_map.h).
+constexpr size_t STORE_PAGE = 4096;
+size_t WholePages(size_t bytes) { return (bytes + STORE_PAGE - 1) / STORE_PAGE * STORE_PAGE; }
+}  // namespace
+
 SimpleAllocator::SimpleAllocator() : m_thread(std::this_thread::get_id()) {}
 
 SimpleAllocator::SimpleAllocator(size_t capacity, size_t entrySize, uint32_t flags, size_t alignment)
@@ -63,15 +71,22 @@ SimpleAllocator::SimpleAllocator(size_t capacity, size_t entrySize, uint32_t fla
       m_flags(flags),
       m_alignment(alignment) {
     const size_t storeBytes = capacity * entrySize;
-    m_store = new uint8_t[storeBytes + alignment];
+    if (flags & NEW) {
+        m_store = static_cast<uint8_t*>(
+            tvk::aligned_alloc(WholePages(storeBytes != 0 ? storeBytes : 1), alignment > STORE_PAGE ? alignment : STORE_PAGE));
+    } else {
+        m_store = new uint8_t[storeBytes + alignment];
+    }
     m_aligned = m_store;
     if (alignment != 0) {
         const uintptr_t start = reinterpret_cast<uintptr_t>(m_store);
         m_aligned = m_store + ((start + alignment - 1) / alignment * alignment - start);
         TVK_ASSERT(reinterpret_cast<uintptr_t>(m_aligned) % alignment == 0);
     }
+    m_storeBytes = storeBytes;
     if (entrySize != 0 && (entrySize & (entrySize - 1)) == 0) {
         m_slotShift = static_cast<unsigned>(__builtin_ctzll(entrySize));
+        m_slotPowerOfTwo = true;
     } else if (entrySize != 0 && storeBytes <= 0xFFFFFFFFu) {
         m_slotReciprocal = UINT64_MAX / entrySize + 1;
     }
@@ -85,10 +100,16 @@ SimpleAllocator::SimpleAllocator(size_t capacity, size_t entrySize, uint32_t fla
 }
 
 SimpleAllocator::~SimpleAllocator() {
-    for (const void* p : m_overflow) HeapFree(const_cast<void*>(p));
+    for (const void* p : m_overflow) {
+        HeapFree(const_cast<void*>(p));
+        CountOverflow(false);
+    }
     m_overflow.clear();
     m_overflowLive.store(0);
-    delete[] m_store;
+    if (m_flags & NEW)
+        tvk::aligned_dealloc(m_store);
+    else
+        delete[] m_store;
     delete[] m_allocationFlags;
 }
 
@@ -203,6 +224,7 @@ SimpleAllocator::AllocatedBlock SimpleAllocator::AllocateOverflow() {
         return AllocatedBlock{};
     ++m_overflowAllocationCount;
     const size_t previous = m_overflow.size();
+    CountOverflow(true);  // before anyone can free it
     m_overflow.insert(newSlotAddress);
     m_overflowLive.store(m_overflow.size(), std::memory_order_release);
     const size_t inUse = m_used + m_overflow.size();
@@ -216,24 +238,12 @@ SimpleAllocator::AllocatedBlock SimpleAllocator::AllocateOverflow() {
 
 SimpleAllocator::AllocatedBlock SimpleAllocator::BlockFor(const void* address) const {
     AllocatedBlock block;
-    if (m_entrySize != 0 && m_aligned != nullptr) {
-        const uint64_t offset =
-            static_cast<uint64_t>(reinterpret_cast<uintptr_t>(address) - reinterpret_cast<uintptr_t>(m_aligned));
-        size_t slot = m_storeSize;
-        if (offset < uint64_t(m_storeSize) * m_entrySize) {
-            if (m_slotReciprocal != 0)
-                slot = static_cast<size_t>((static_cast<unsigned __int128>(m_slotReciprocal) * offset) >> 64);
-            else if (m_slotShift != 0 || m_entrySize == 1)
-                slot = static_cast<size_t>(offset >> m_slotShift);
-            else
-                slot = static_cast<size_t>(offset / m_entrySize);
-        }
-        if (slot < m_storeSize) {
-            block.m_state = BLOCK_STORE;
-            block.m_address = m_aligned + slot * m_entrySize;
-            block.m_slot = slot;
-            return block;
-        }
+    size_t slot = 0;
+    if (m_aligned != nullptr && StoreSlotOf(address, slot)) {
+        block.m_state = BLOCK_STORE;
+        block.m_address = m_aligned + slot * m_entrySize;
+        block.m_slot = slot;
+        return block;
     }
     if (m_overflowLive.load(std::memory_order_acquire) != 0 && m_overflow.count(address) != 0) {
         block.m_state = BLOCK_OVERFLOW;
@@ -270,6 +280,7 @@ void SimpleAllocator::SafeDeAllocate(const AllocatedBlock& block) {
         if (m_overflow.erase(block.m_address) != 0) {
             m_overflowLive.store(m_overflow.size(), std::memory_order_release);
             HeapFree(block.m_address);
+            CountOverflow(false);
         }
         return;
     }

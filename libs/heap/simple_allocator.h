@@ -18,7 +18,7 @@ namespace tvk {
 class SimpleAllocator {
 public:
     enum Flags : uint32_t {
-        NEW = 0x01,                 // set by buckets on their allocators; refused by New
+        NEW = 0x01,                 // set by buckets on their allocators (whole-page stores); refused by New
         NOT_SHARED = 0x02,          // never handed out by New to another asker
         THREAD_SAFE = 0x04,
         NO_OVERFLOW = 0x08,
@@ -81,18 +81,33 @@ public:
         if (m_flags & THREAD_SAFE) return false;
         return DeAllocateStoreSlot(address);
     }
-    // The same quick paths of a thread-safe allocator, under its lock (only
-    // for one made THREAD_SAFE).
-    void* AllocateShared() {
+    // The same for an address the caller knows to lie in the store.
+    bool DeAllocateOwnedInStore(const void* address) { return ReleaseStoreSlot(SlotAt(OffsetOf(address))); }
+    // The quick paths of a thread-safe allocator (only for one made
+    // THREAD_SAFE), under its lock: a slot from the free list (null when the
+    // full path must run), and the release of store slots in use (any that
+    // is not is left alone and counted in the answer).
+    void* AllocateShared(size_t& slot) {
         std::lock_guard<std::mutex> lock(*m_mutex);
-        return AllocateFromFreeList();
+        if (m_freeCount == 0) return nullptr;
+        slot = TakeFirstFree();
+        return TakeSlot(slot).m_address;
     }
-    bool DeAllocateShared(void* address) {
-        size_t slot = 0;
-        if (!StoreSlotOf(address, slot)) return false;
+    size_t ReleaseShared(const uint32_t* slots, size_t count) {
+        size_t refused = 0;
         std::lock_guard<std::mutex> lock(*m_mutex);
-        return ReleaseStoreSlot(slot);
+        for (size_t i = 0; i < count; ++i)
+            if (slots[i] >= m_storeSize || !ReleaseStoreSlot(slots[i])) ++refused;
+        return refused;
     }
+
+    // The store slot holding an address; false for one outside the store.
+    // Reads only what never changes, so it needs no lock.
+    bool SlotOf(const void* address, size_t& slot) const { return StoreSlotOf(address, slot); }
+    // Overflow blocks that allocators of buckets hold, over the whole
+    // process: while there are none, a block that is in no bucket's store is
+    // nobody's, and its free needs to ask no bucket.
+    static size_t BucketOverflowBlocks() { return s_bucketOverflowBlocks.load(std::memory_order_acquire); }
 
     bool CheckOverflow(const void* address) const;
     AllocatedBlock GetBlock(const void* address) const;
@@ -125,14 +140,19 @@ private:
     // (or an allocator that must divide). Reads only what never changes, so
     // it needs no lock.
     bool StoreSlotOf(const void* address, size_t& slot) const {
-        const uint64_t offset =
-            static_cast<uint64_t>(reinterpret_cast<uintptr_t>(address) - reinterpret_cast<uintptr_t>(m_aligned));
-        if (m_slotReciprocal == 0 && m_slotShift == 0 && m_entrySize != 1) return false;
-        if (offset >= uint64_t(m_storeSize) * m_entrySize) return false;
-        slot = m_slotReciprocal != 0
-                   ? static_cast<size_t>((static_cast<unsigned __int128>(m_slotReciprocal) * offset) >> 64)
-                   : static_cast<size_t>(offset >> m_slotShift);
-        return slot < m_storeSize;
+        const uint64_t offset = OffsetOf(address);
+        if (offset >= m_storeBytes) return false;
+        slot = SlotAt(offset);
+        return true;
+    }
+    uint64_t OffsetOf(const void* address) const {
+        return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(address) - reinterpret_cast<uintptr_t>(m_aligned));
+    }
+    size_t SlotAt(uint64_t offset) const {
+        if (m_slotReciprocal != 0)
+            return static_cast<size_t>((static_cast<unsigned __int128>(m_slotReciprocal) * offset) >> 64);
+        if (m_slotPowerOfTwo) return static_cast<size_t>(offset >> m_slotShift);
+        return static_cast<size_t>(offset / m_entrySize);
     }
     // Releases a store slot in use; false, changing nothing, for one that is
     // not (the full path then refuses it, logged).
@@ -151,6 +171,7 @@ private:
         return StoreSlotOf(address, slot) && ReleaseStoreSlot(slot);
     }
 
+public:
     static constexpr uint8_t FREED_FILL = 0xDD;
     // Slots are mostly a multiple of 16 bytes: those are filled sixteen at a
     // time inline, without a call to memset.
@@ -159,10 +180,14 @@ private:
             std::memset(p, FREED_FILL, bytes);
             return;
         }
-        uint64_t fill[2];
-        std::memset(fill, FREED_FILL, sizeof(fill));
-        for (size_t i = 0; i < bytes; i += 16) std::memcpy(p + i, fill, sizeof(fill));
+        constexpr uint64_t FILL = 0x0101010101010101ull * FREED_FILL;
+        for (size_t i = 0; i < bytes; i += 16) {
+            std::memcpy(p + i, &FILL, sizeof(FILL));
+            std::memcpy(p + i + 8, &FILL, sizeof(FILL));
+        }
     }
+
+private:
 
     // The free list: the first entry is taken and the last moved into its
     // place; a freed slot is appended. It holds slot indexes only (the block
@@ -195,6 +220,15 @@ private:
     void* HeapAlloc() const;
     void HeapFree(void* p) const;
 
+    void CountOverflow(bool taken) const {
+        if ((m_flags & NEW) == 0) return;
+        if (taken)
+            s_bucketOverflowBlocks.fetch_add(1, std::memory_order_acq_rel);
+        else
+            s_bucketOverflowBlocks.fetch_sub(1, std::memory_order_acq_rel);
+    }
+    static std::atomic<size_t> s_bucketOverflowBlocks;
+
     uint64_t m_used = 0;
     size_t m_storeSize = 0;
     size_t m_entrySize = 0;
@@ -209,7 +243,9 @@ private:
     // power-of-two entry size, else a multiply by the rounded-up reciprocal
     // (exact for offsets below 2^32; larger stores divide).
     unsigned m_slotShift = 0;
+    bool m_slotPowerOfTwo = false;
     uint64_t m_slotReciprocal = 0;
+    uint64_t m_storeBytes = 0;
     std::unique_ptr<uint32_t[]> m_freeSlots;
     size_t m_freeCount = 0;
     std::unordered_set<const void*> m_overflow;

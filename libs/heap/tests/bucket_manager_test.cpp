@@ -15,6 +15,7 @@
 
 #include "assert_capture.h"
 #include "heap/bucket_allocators.h"
+#include "heap/store_map.h"
 #include "log_capture.h"
 
 namespace tvk {
@@ -49,6 +50,27 @@ void EnsureMainTables() {
     }();
     (void)made;
 }
+
+// Steps of a test on two threads: one waits until the other has reached a stage.
+class Stages {
+public:
+    void WaitFor(int s) {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_cv.wait(lock, [&] { return m_stage >= s; });
+    }
+    void Advance(int s) {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stage = s;
+        }
+        m_cv.notify_all();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    int m_stage = 0;
+};
 
 size_t SlotOf(size_t index) {
     const Bucket* bucket = BucketManager::GetThreadBucket(index - 1);
@@ -276,22 +298,9 @@ TEST(BucketManagerTest, SafeTableIsMadeOnlyOnce) {
 // A block of one thread's table freed on another thread goes back to its
 // owner, which puts it back in its store; it must not reach the heap.
 TEST(BucketManagerTest, BlockFreedOnAnotherThreadReturnsToItsOwner) {
-    std::mutex mutex;
-    std::condition_variable cv;
-    int stage = 0;
+    Stages stages;
     void* slotBlock = nullptr;
     void* overflowBlock = nullptr;
-    auto waitFor = [&](int s) {
-        std::unique_lock<std::mutex> lock(mutex);
-        cv.wait(lock, [&] { return stage >= s; });
-    };
-    auto advance = [&](int s) {
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            stage = s;
-        }
-        cv.notify_all();
-    };
 
     std::thread owner([&] {
         BucketManager::Init(1, 0);
@@ -301,8 +310,8 @@ TEST(BucketManagerTest, BlockFreedOnAnotherThreadReturnsToItsOwner) {
         overflowBlock = BucketManager::Allocate(32, 0, 32);
         EXPECT_TRUE(bucket->InStore(slotBlock));
         EXPECT_TRUE(bucket->CheckOverflow(overflowBlock));
-        advance(1);
-        waitFor(2);
+        stages.Advance(1);
+        stages.WaitFor(2);
         // Handed back but not yet released: the owner releases at its next call.
         EXPECT_EQ(bucket->GetAllocator().size(), 2u);
         void* again = BucketManager::Allocate(32, 0, 32);
@@ -314,15 +323,126 @@ TEST(BucketManagerTest, BlockFreedOnAnotherThreadReturnsToItsOwner) {
     });
     std::thread other([&] {
         BucketManager::Init(1, 0);  // a table of its own that does not own the block
-        waitFor(1);
+        stages.WaitFor(1);
         EXPECT_FALSE(BucketManager::CheckInBucket(slotBlock));
         EXPECT_EQ(BucketManager::GetAllocationSize(slotBlock), 32u);
         BucketManager::DeAllocate(slotBlock);
         BucketManager::DeAllocate(overflowBlock);
-        advance(2);
+        stages.Advance(2);
     });
     other.join();
     owner.join();
+}
+
+// Slots of one thread's buckets freed on another thread are marked for the
+// owner without its lock; a second free of the same slot before the owner's
+// next call is refused, and the owner releases each slot once, filled.
+TEST(BucketManagerTest, SlotsFreedOnAnotherThreadAreReleasedOnceByTheirOwner) {
+    OnNewThread([] {
+        BucketManager::Init(1, 0);
+        BucketManager::CreateBucket(16, 64, 16);
+        BucketManager::CreateBucket(48, 64, 16);
+        const Bucket* b16 = BucketManager::GetThreadBucket(1);
+        const Bucket* b48 = BucketManager::GetThreadBucket(2);
+        std::vector<void*> blocks;
+        for (int i = 0; i < 40; ++i) blocks.push_back(BucketManager::Allocate(i % 2 ? 16 : 40, 0, 16));
+        size_t refused = 0;
+        std::thread([&] {
+            BucketManager::Init(1, 0);
+            // The last block inside its slot: the slot is found from any byte of it.
+            for (size_t i = 0; i < blocks.size(); ++i)
+                BucketManager::DeAllocate(static_cast<uint8_t*>(blocks[i]) + (i == 39 ? 15 : 0));
+            test::AssertCapture capture;
+            BucketManager::DeAllocate(blocks[0]);
+            BucketManager::DeAllocate(blocks[1]);
+            refused = capture.Count();
+        }).join();
+        EXPECT_EQ(refused, 2u);
+        EXPECT_EQ(b16->GetAllocator().size() + b48->GetAllocator().size(), 40u);  // not yet released
+        void* next = BucketManager::Allocate(16, 0, 16);
+        EXPECT_EQ(b16->GetAllocator().size(), 1u);
+        EXPECT_EQ(b48->GetAllocator().size(), 0u);
+        for (size_t i = 0; i < blocks.size(); ++i) {
+            if (blocks[i] == next) continue;
+            const auto* bytes = static_cast<const uint8_t*>(blocks[i]);
+            const size_t slot = i % 2 ? 16 : 48;
+            for (size_t k = 0; k < slot; ++k) ASSERT_EQ(bytes[k], 0xDD) << i << " byte " << k;
+        }
+        BucketManager::DeAllocate(next);
+        EXPECT_EQ(b16->GetAllocator().size(), 0u);
+    });
+}
+
+// A table that goes at its thread's end takes its stores out of the map: a
+// later block at one of their addresses is the heap's, not a bucket's.
+TEST(BucketManagerTest, StoresLeaveTheMapWithTheirTable) {
+    const void* store = nullptr;
+    OnNewThread([&] {
+        BucketManager::Init(4, 0);
+        BucketManager::CreateBucket(64, 256, 64);
+        store = BucketManager::GetThreadBucket(1)->GetBegin();
+        EXPECT_EQ(storemap::Find(store), BucketManager::GetThreadBucket(1));
+        EXPECT_EQ(storemap::Find(static_cast<const uint8_t*>(store) + 64 * 256 - 1), BucketManager::GetThreadBucket(1));
+    });
+    EXPECT_EQ(storemap::Find(store), nullptr);
+    EXPECT_EQ(storemap::Find(static_cast<const uint8_t*>(store) + 64 * 256 - 1), nullptr);
+}
+
+// A thread keeps the safe slots it frees for its own next allocations; a slot
+// kept there is still refused a second free, by any thread, and the thread's
+// end gives its slots back to the bucket.
+TEST(BucketManagerTest, SafeSlotsKeptByAThreadAreStillCheckedAndGoBackAtItsEnd) {
+    EnsureMainTables();
+    const Bucket* bucket = BucketManager::GetSafeBucketAt(1);
+    ASSERT_EQ(bucket->GetSlotSize(), 16u);
+    const size_t before = bucket->GetAllocator().size();
+    void* kept = nullptr;
+    Stages stages;
+    std::thread keeper([&] {
+        kept = BucketManager::Allocate(16, BucketManager::SAFE, 16);
+        BucketManager::DeAllocate(kept);
+        EXPECT_EQ(bucket->GetAllocator().size(), before + 1);  // kept, not given back
+        stages.Advance(1);
+        stages.WaitFor(2);
+        EXPECT_EQ(BucketManager::Allocate(16, BucketManager::SAFE, 16), kept);
+        BucketManager::DeAllocate(kept);
+    });
+    std::thread([&] {
+        stages.WaitFor(1);
+        {
+            test::AssertCapture capture;
+            BucketManager::DeAllocate(kept);
+            ASSERT_EQ(capture.Count(), 1u);
+            EXPECT_EQ(capture.LastMessage(), "Attempting to free up an invalid slot");
+        }
+        void* other = BucketManager::Allocate(16, BucketManager::SAFE, 16);
+        EXPECT_NE(other, kept);
+        BucketManager::DeAllocate(other);
+        stages.Advance(2);
+    }).join();
+    keeper.join();
+    EXPECT_EQ(bucket->GetAllocator().size(), before);
+    EXPECT_FALSE(bucket->GetAllocator().IsAllocated(bucket->GetAllocator().GetBlock(kept)));
+}
+
+// A safe block freed by a destructor that runs after the thread's caches
+// were emptied goes straight back to its bucket.
+struct SafeBlockHolder {
+    void* block = nullptr;
+    ~SafeBlockHolder() { BucketManager::DeAllocate(block); }
+};
+thread_local SafeBlockHolder t_holder;
+
+TEST(BucketManagerTest, SafeBlockFreedLateInAThreadsEndGoesBackToItsBucket) {
+    EnsureMainTables();
+    const Bucket* bucket = BucketManager::GetSafeBucketAt(2);
+    ASSERT_EQ(bucket->GetSlotSize(), 32u);
+    const size_t before = bucket->GetAllocator().size();
+    std::thread([] {
+        t_holder.block = BucketManager::Allocate(32, BucketManager::SAFE, 16);  // destroyed last
+        BucketManager::DeAllocate(BucketManager::Allocate(32, BucketManager::SAFE, 16));
+    }).join();
+    EXPECT_EQ(bucket->GetAllocator().size(), before);
 }
 
 TEST(BucketManagerTest, DirectAllocationFreedOnAnotherThreadReturnsToItsOwner) {
