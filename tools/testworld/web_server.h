@@ -10,13 +10,17 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <thread>
 
 namespace tvk::testworld {
 
 struct WebResponse {
-    int status = 200;
-    std::string contentType = "text/plain";
+    WebResponse(int status_ = 200, std::string contentType_ = "text/plain", std::string body_ = {},
+                std::string location_ = {})
+        : status(status_), contentType(std::move(contentType_)), body(std::move(body_)), location(std::move(location_)) {}
+    int status;
+    std::string contentType;
     std::string body;
     std::string location;  // sent as the "Location" header when not empty
 };

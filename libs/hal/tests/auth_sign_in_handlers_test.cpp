@@ -389,9 +389,10 @@ TEST_F(WebSignInTest, RefusedOrFailedSignInsEndWithTheirCodes) {
         EXPECT_EQ(handler.GetGameToken().m_resultCode, c.expected);
         EXPECT_EQ(handler.GetGameToken().m_token, "");
         EXPECT_EQ(handler.GetTokenPair().m_pollingCode, "");
-        if (c.status == 403)
+        if (c.status == 403) {
             EXPECT_TRUE(log.Contains(
                 "Invalid Login! - Implies bad credentials, or credentials have expired on the remote server"));
+        }
     }
 }
 

@@ -228,7 +228,9 @@ TEST_F(TitleScreenMovesTest, PartnerSignInFailuresShowTheirScreens) {
         OnScreen(LOGINSCREEN_NEW_EXISTING_USER);
         ClickPartnerButton();
         ASSERT_EQ(TitleScreen::m_loginscreen, c.google ? LOGINSCREEN_GOOGLE : LOGINSCREEN_GAME_CENTER);
-        if (c.google) EXPECT_EQ(TitleScreen::m_loginMes1, "Connecting to Google...");
+        if (c.google) {
+            EXPECT_EQ(TitleScreen::m_loginMes1, "Connecting to Google...");
+        }
         library.m_token = auth::GameToken("", c.outcome);
         Tick();
         EXPECT_EQ(TitleScreen::m_loginscreen, c.screen);

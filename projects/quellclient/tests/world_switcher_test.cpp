@@ -420,7 +420,9 @@ TEST_F(WorldSwitcherTest, LoadingReturnsToTheRememberedWorldInTheLiveEnvironment
         }));
         EXPECT_EQ(GameWorld::GetCount(), c.fetches ? 2 : 0);
         EXPECT_EQ(client().GetWorldId(), c.expectedWorld);
-        if (c.expectedWorld > 0) EXPECT_EQ(client().GetWorldAddress().rfind("w" + std::to_string(c.expectedWorld), 0), 0u);
+        if (c.expectedWorld > 0) {
+            EXPECT_EQ(client().GetWorldAddress().rfind("w" + std::to_string(c.expectedWorld), 0), 0u);
+        }
     }
 }
 
