@@ -22,6 +22,10 @@ std::string UrlForLog(const char* url) {
 
 HTTPRequest::HTTPRequest(uint64_t footerSize) : m_footerSize(footerSize) {}
 
+std::string HTTPRequest::AddressForLog(const char* url) const {
+    return m_addressForLog.empty() ? UrlForLog(url) : m_addressForLog;
+}
+
 HTTPRequest::~HTTPRequest() {
     if (m_future.valid()) {
         m_future.wait();
@@ -189,7 +193,7 @@ void HTTPRequest::CurlRequest() {
     HTTPRequestState state = HTTPRequestState::FAILED;
     if (m_bodyTooLarge || result == CURLE_FILESIZE_EXCEEDED) {
         LOG_ERROR("HTTP response body passed the limit of %llu bytes; request failed\nURL: %s",
-                  static_cast<unsigned long long>(m_maxBodySize), UrlForLog(m_url.c_str()).c_str());
+                  static_cast<unsigned long long>(m_maxBodySize), AddressForLog(m_url.c_str()).c_str());
         m_errorInformation = "response body too large";
     } else if (result != CURLE_OK) {
         const char* text = curl_easy_strerror(result);
@@ -222,7 +226,7 @@ void HTTPRequest::CurlRequest() {
             } else {
                 // Query strings can carry tokens: the log gets the URLs without them.
                 LOG_WARN("HTTP request error, http error code: %d\nURL: %s\nEffective URL: %s", static_cast<int>(code),
-                         UrlForLog(m_url.c_str()).c_str(), UrlForLog(effectiveUrl).c_str());
+                         AddressForLog(m_url.c_str()).c_str(), AddressForLog(effectiveUrl).c_str());
                 if (!m_responseBody.empty()) {
                     LOG_PRINTF("Result: %.*s\n", static_cast<int>(m_responseBody.size()),
                                reinterpret_cast<const char*>(m_responseBody.data()));

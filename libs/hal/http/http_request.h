@@ -42,6 +42,10 @@ public:
     // An empty user name means no proxy at all, whatever the environment says.
     void SetProxyUserName(const std::string& name) { m_proxyUserName = name; }
     void SetProxyPassword(const std::string& password) { m_proxyPassword = password; }
+    // What the request's log lines name instead of its address, for an
+    // address whose path carries a secret; empty: the address without its
+    // query.
+    void SetAddressForLog(const std::string& address) { m_addressForLog = address; }
 
     // Asynchronous: queued as "cURL-GET" (empty body) or "cURL-POST".
     void Post(const std::string& url, const std::string& body);
@@ -81,6 +85,7 @@ public:
                                     double uploaded);
 
 private:
+    std::string AddressForLog(const char* url) const;
     // Swaps the state to WAITING; false (state unchanged) when already sent.
     bool BeginSend(const std::string& url, const std::string& body);
     void CurlRequest();
@@ -88,6 +93,7 @@ private:
 
     std::atomic<HTTPRequestState> m_state{HTTPRequestState::NOTSENT};
     std::string m_url;
+    std::string m_addressForLog;
     std::string m_proxyUserName;
     std::string m_proxyPassword;
     std::vector<std::string> m_requestHeaders;

@@ -389,6 +389,8 @@ TEST_F(WebSignInTest, RefusedOrFailedSignInsEndWithTheirCodes) {
         EXPECT_EQ(handler.GetGameToken().m_resultCode, c.expected);
         EXPECT_EQ(handler.GetGameToken().m_token, "");
         EXPECT_EQ(handler.GetTokenPair().m_pollingCode, "");
+        // The polling code is a login secret: no log line names it.
+        EXPECT_FALSE(log.Contains("poll-")) << c.path;
         if (c.status == 403) {
             EXPECT_TRUE(log.Contains(
                 "Invalid Login! - Implies bad credentials, or credentials have expired on the remote server"));

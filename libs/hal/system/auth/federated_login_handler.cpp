@@ -124,6 +124,8 @@ void FederatedLoginHandler::RequestFederatedLoginConfirmation() {
                   static_cast<int>(m_state));
     NewRequest();
     LOG_DEBUG("Requesting the confirmation of the partner's sign-in");
+    // The polling code is a login secret: the log names the poll without it.
+    m_request->SetAddressForLog(m_baseUrl + "pts/v1/poll/");
     m_request->Get(m_baseUrl + "pts/v1/poll/" + m_tokenPair.m_pollingCode);
     m_state = WAITING_FEDERATED_LOGIN_CONFIRMATION;
 }
