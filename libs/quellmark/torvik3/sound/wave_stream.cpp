@@ -323,6 +323,28 @@ int WaveStream::MixBackwardSto(int* buffer, int frame, int end, int bound, int e
     return MixSto<false>(buffer, frame, end, bound, edge);
 }
 
+// Loop points outside the samples (they come with stored data) play no
+// loop; a position outside them moving further out ends the stream, else it
+// is brought to the nearest sample. False when the stream ended.
+bool WaveStream::ClampToSamples(int D, int S, int E, int L) {
+    if (D <= 0 || S < 0 || E > L) m_loopCount = 0;
+    if (m_position < 0) {
+        if (m_rate <= 0) {
+            Finish();
+            return false;
+        }
+        m_position = 0;
+    }
+    if (m_position >= L) {
+        if (m_rate >= 0) {
+            Finish();
+            return false;
+        }
+        m_position = L - 1;
+    }
+    return true;
+}
+
 void WaveStream::DoMix(int* buffer, int offset, int frames) {
     ASSERT_SOUND_WORKER_THREAD();
     PullQueuedStateIntoWorker();
@@ -335,16 +357,7 @@ void WaveStream::DoMix(int* buffer, int offset, int frames) {
     const int D = E - S;
     const int L = SampleCountFine();
     const int end = offset + frames;
-    // Loop points outside the samples (they come with stored data) play no loop.
-    if (D <= 0 || S < 0 || E > L) m_loopCount = 0;
-    if (m_position < 0) {
-        if (m_rate <= 0) return Finish();
-        m_position = 0;
-    }
-    if (m_position >= L) {
-        if (m_rate >= 0) return Finish();
-        m_position = L - 1;
-    }
+    if (!ClampToSamples(D, S, E, L)) return;
     int frame = offset;
     if (m_loopCount != 0) {
         const int startEdge = Sample(m_loopStart);
@@ -445,15 +458,7 @@ void WaveStream::PretendToMix(int frames) {
     const int E = m_loopEnd * 256;
     const int D = E - S;
     const int L = SampleCountFine();
-    if (D <= 0 || S < 0 || E > L) m_loopCount = 0;
-    if (m_position < 0) {
-        if (m_rate <= 0) return Finish();
-        m_position = 0;
-    }
-    if (m_position >= L) {
-        if (m_rate >= 0) return Finish();
-        m_position = L - 1;
-    }
+    if (!ClampToSamples(D, S, E, L)) return;
     const int64_t moved = int64_t(m_position) + int64_t(m_rate) * advance;
     m_position = int(std::clamp<int64_t>(moved, INT_MIN / 2, INT_MAX / 2));
     if (m_loopCount != 0) {

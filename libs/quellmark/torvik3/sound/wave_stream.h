@@ -106,6 +106,7 @@ private:
     bool FinaliseRamp();
     void SetMLRVol();
     void Finish();
+    bool ClampToSamples(int D, int S, int E, int L);
     int SampleCountFine() const { return int(m_wave->m_samples.size()) << 8; }
     int Sample(int index) const { return m_wave->m_samples[size_t(index)]; }
 
