@@ -1,8 +1,10 @@
 // Decode throughput of a message shaped like a player update: a bit-packed
 // movement section followed by per-player blocks of smart and alternative
-// transform fields. The baseline decodes the same message with a minimal
-// 64-bit-buffer bit reader (the same check of the data's end, failing soft)
-// and the same byte reads; a second pair compares the bit sections alone.
+// transform fields, read the way the client's update decoders read them (the
+// bit section through a bit reader held in a local, the blocks through the
+// packet). The baseline decodes the same message with a minimal 64-bit-buffer
+// bit reader (the same check of the data's end, failing soft) and the same
+// byte reads; a second pair compares the bit sections alone.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -140,13 +142,16 @@ uint64_t DecodeBlocks(SuperPacket& packet) {
     return sum;
 }
 
-// The whole message through the packet, its bit section through the packet's
-// bit reader.
+// The bit section through the packet's bit reader, held in a local.
+uint64_t DecodeBitsWithPacket(SuperPacket& packet) {
+    SuperPacket::Bit bits(packet);
+    return DecodeBits([&](unsigned n) { return bits.gBit(n); });
+}
+
+// The whole message through the packet.
 uint64_t DecodeWithPacket(SuperPacket& packet) {
     packet.SetPos(0);
-    packet.GBitStart();
-    uint64_t sum = DecodeBits([&](unsigned n) { return packet.gBit(int(n)); });
-    packet.GBitEnd();
+    const uint64_t sum = DecodeBitsWithPacket(packet);
     return sum + DecodeBlocks(packet);
 }
 
@@ -160,6 +165,8 @@ uint64_t DecodeWithMinimalBits(SuperPacket& packet) {
 }
 
 // Both decoders, kMessages messages each per round; their sums must agree.
+// Every message is decoded afresh: the compiler may not keep one decode's
+// result for the next of the same bytes.
 template <class Path, class Baseline>
 void CompareDecoders(benchmark::State& state, Path&& path, Baseline&& baseline) {
     uint64_t sum = 0;
@@ -167,11 +174,17 @@ void CompareDecoders(benchmark::State& state, Path&& path, Baseline&& baseline) 
     tvk::bench::CompareWithBaseline(
         state,
         [&] {
-            for (int m = 0; m < kMessages; ++m) sum += path();
+            for (int m = 0; m < kMessages; ++m) {
+                sum += path();
+                benchmark::ClobberMemory();
+            }
             benchmark::DoNotOptimize(sum);
         },
         [&] {
-            for (int m = 0; m < kMessages; ++m) baselineSum += baseline();
+            for (int m = 0; m < kMessages; ++m) {
+                baselineSum += baseline();
+                benchmark::ClobberMemory();
+            }
             benchmark::DoNotOptimize(baselineSum);
         });
     if (sum != baselineSum) state.SkipWithError("the decoders disagree");
@@ -197,10 +210,7 @@ void BM_DecodeMovementBits(benchmark::State& state) {
         state,
         [&] {
             packet.SetPos(0);
-            packet.GBitStart();
-            const uint64_t sum = DecodeBits([&](unsigned n) { return packet.gBit(int(n)); });
-            packet.GBitEnd();
-            return sum;
+            return DecodeBitsWithPacket(packet);
         },
         [&] {
             MinimalBitReader bits(message.data(), message.size(), 0);

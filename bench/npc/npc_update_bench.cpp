@@ -35,12 +35,11 @@ std::vector<uint8_t> Walk(int32_t direction, bool hits) {
 }
 
 // The bits the walking pass reads: per NPC the change bit, the kind, the
-// direction and the extended bit.
+// direction and the extended bit, through the bit reader the decoder uses.
 uint32_t ReadSameBits(SuperPacket& packet) {
-    packet.GBitStart();
-    uint32_t sum = packet.gBit(8);
-    for (int i = 0; i < kNpcs; ++i) sum += packet.gBit(1) + packet.gBit(2) + packet.gBit(3) + packet.gBit(1);
-    packet.GBitEnd();
+    SuperPacket::Bit bits(packet);
+    uint32_t sum = bits.gBit(8);
+    for (int i = 0; i < kNpcs; ++i) sum += bits.gBit(1) + bits.gBit(2) + bits.gBit(3) + bits.gBit(1);
     return sum;
 }
 

@@ -3,8 +3,11 @@
 // subtracted bytes, little-endian and mixed byte orders) as members of the byte
 // packet. Writers assert room for their bytes; readers fail soft like the
 // plain readers. All byte arithmetic is modulo 256.
+#include <bit>
 #include <cstdint>
 #include <cstring>
+
+#include "bytepacking/detail/byte_order.h"
 
 #include "bytepacking/packet_reader_mixin.h"
 #include "core/assert.h"
@@ -14,6 +17,10 @@ namespace tvk {
 template <class Self>
 class PacketAltMixin : public PacketReaderMixin<Self> {
     using Base = PacketReaderMixin<Self>;
+    template <class T>
+    static T LoadBE(const unsigned char* p) { return bytepacking::detail::LoadBE<T>(p); }
+    template <class T>
+    static T LoadLE(const unsigned char* p) { return bytepacking::detail::LoadLE<T>(p); }
 
 public:
     void p1_alt1(int v) { Put1(v + 128); }
@@ -37,17 +44,17 @@ public:
     }
     uint16_t g2_alt1() {
         const unsigned char* p = this->Take(2, "g2_alt1");
-        return p ? uint16_t((p[1] << 8) | p[0]) : 0;
+        return p ? LoadLE<uint16_t>(p) : 0;
     }
     int16_t g2s_alt1() { return static_cast<int16_t>(g2_alt1()); }
     uint16_t g2_alt2() {
         const unsigned char* p = this->Take(2, "g2_alt2");
-        return p ? uint16_t((p[0] << 8) | uint8_t(p[1] - 128)) : 0;
+        return p ? uint16_t(LoadBE<uint16_t>(p) ^ 0x80) : 0;  // the low byte less 128
     }
     int16_t g2s_alt2() { return static_cast<int16_t>(g2_alt2()); }
     uint16_t g2_alt3() {
         const unsigned char* p = this->Take(2, "g2_alt3");
-        return p ? uint16_t((p[1] << 8) | uint8_t(p[0] - 128)) : 0;
+        return p ? uint16_t(LoadLE<uint16_t>(p) ^ 0x80) : 0;
     }
 
     void p3_alt1(int v) {
@@ -79,17 +86,19 @@ public:
     void p4_alt3(uint32_t v) { Put4(uint8_t(v >> 16), uint8_t(v >> 24), uint8_t(v), uint8_t(v >> 8)); }
     uint32_t g4_alt1() {
         const unsigned char* p = this->Take(4, "g4_alt1");
-        return p ? (uint32_t(p[3]) << 24) | (uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | p[0] : 0;
+        return p ? LoadLE<uint32_t>(p) : 0;
     }
     uint32_t g4_alt2() {
+        // Bytes 2 3 0 1, most significant first: the big-endian word with its
+        // halves swapped.
         const unsigned char* p = this->Take(4, "g4_alt2");
-        return p ? (uint32_t(p[2]) << 24) | (uint32_t(p[3]) << 16) | (uint32_t(p[0]) << 8) | p[1] : 0;
+        return p ? std::rotl(LoadBE<uint32_t>(p), 16) : 0;
     }
     int32_t g4s_alt3() {
+        // Bytes 1 0 3 2, most significant first: the little-endian word with
+        // its halves swapped.
         const unsigned char* p = this->Take(4, "g4s_alt3");
-        return p ? static_cast<int32_t>((uint32_t(p[1]) << 24) | (uint32_t(p[0]) << 16) | (uint32_t(p[3]) << 8) |
-                                        p[2])
-                 : 0;
+        return p ? static_cast<int32_t>(std::rotl(LoadLE<uint32_t>(p), 16)) : 0;
     }
 
     // The n bytes from val + offset, last first.

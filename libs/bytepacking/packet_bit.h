@@ -51,6 +51,9 @@ public:
         }
         return Take(Fetch(*m_packet, pos, n));
     }
+    // Whether the packet read has not failed (false once the reader has been
+    // taken over).
+    bool Ok() const { return m_packet && m_packet->Ok(); }
     // Bits left before byte len.
     int32_t bitsLeft(unsigned len) const { return int32_t(len * 8) - int32_t(m_bitPos); }
 

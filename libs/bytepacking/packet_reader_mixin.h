@@ -187,7 +187,7 @@ protected:
     // The n bytes at the position, or null (failure recorded) when they are
     // not all there.
     const unsigned char* Peek(uint64_t n, const char* op) {
-        if (m_readError == nullptr && n <= Space()) [[likely]] {
+        if (m_readError == nullptr && Fits(n)) [[likely]] {
             const unsigned char* p = Data() + Pos();
             // Bytes to read mean storage (an array is null only when empty):
             // the callers' tests of the pointer then fold away.
@@ -196,6 +196,14 @@ protected:
         }
         FailRead(kErrorPastEnd, op, n);
         return nullptr;
+    }
+    // Whether n bytes lie at the position. For the fixed widths of the typed
+    // readers the end is one add and one compare (the position is never near
+    // the top of the range); a count from the data is compared with the space
+    // left, which cannot wrap.
+    bool Fits(uint64_t n) const {
+        if (__builtin_constant_p(n) && n <= 8) return Pos() + n <= Size();
+        return n <= Space();
     }
     // As Peek, and moves past them.
     const unsigned char* Take(uint64_t n, const char* op) {

@@ -70,11 +70,7 @@ public:
     template <class T>
     T gTLE() {
         const unsigned char* p = Take(sizeof(T), "gTLE");
-        if (!p) return T{};
-        using U = typename bytepacking::detail::UintOfSize<sizeof(T)>::type;
-        U u = bytepacking::detail::LoadNative<U>(p);
-        if constexpr (std::endian::native == std::endian::big) u = bytepacking::detail::ByteSwap(u);
-        return std::bit_cast<T>(u);
+        return p ? bytepacking::detail::LoadLE<T>(p) : T{};
     }
     uint16_t g2LE() { return gTLE<unsigned short>(); }
     int16_t g2sLE() { return gTLE<short>(); }

@@ -37,12 +37,23 @@ void StoreNative(unsigned char* p, T v) {
     std::memcpy(p, &v, sizeof(T));
 }
 
-template <class T>
-T LoadBE(const unsigned char* p) {
+// A value stored in the given byte order.
+template <class T, std::endian Order>
+T LoadOrdered(const unsigned char* p) {
     using U = typename UintOfSize<sizeof(T)>::type;
     U u = LoadNative<U>(p);
-    if constexpr (std::endian::native == std::endian::little) u = ByteSwap(u);
+    if constexpr (std::endian::native != Order) u = ByteSwap(u);
     return std::bit_cast<T>(u);
+}
+
+template <class T>
+T LoadBE(const unsigned char* p) {
+    return LoadOrdered<T, std::endian::big>(p);
+}
+
+template <class T>
+T LoadLE(const unsigned char* p) {
+    return LoadOrdered<T, std::endian::little>(p);
 }
 
 template <class T>

@@ -132,6 +132,25 @@ TEST(PacketAlt, SpecificReads) {
     BucketPacket q(Bytes{0x80});
     EXPECT_EQ(q.g1_alt1(), 0);
 
+    // The byte orders themselves, apart from the writers: bytes 11 22 33 44.
+    const Bytes word{0x11, 0x22, 0x33, 0x44};
+    const struct {
+        const char* name;
+        int64_t (*read)(BucketPacket&);
+        int64_t expected;
+    } orders[] = {
+        {"g2_alt1", [](BucketPacket& r) { return int64_t(r.g2_alt1()); }, 0x2211},
+        {"g2_alt2", [](BucketPacket& r) { return int64_t(r.g2_alt2()); }, 0x11A2},
+        {"g2_alt3", [](BucketPacket& r) { return int64_t(r.g2_alt3()); }, 0x2291},
+        {"g4_alt1", [](BucketPacket& r) { return int64_t(r.g4_alt1()); }, 0x44332211},
+        {"g4_alt2", [](BucketPacket& r) { return int64_t(r.g4_alt2()); }, 0x33441122},
+        {"g4s_alt3", [](BucketPacket& r) { return int64_t(r.g4s_alt3()); }, 0x22114433},
+    };
+    for (const auto& order : orders) {
+        BucketPacket r(word);
+        EXPECT_EQ(order.read(r), order.expected) << order.name;
+    }
+
     BucketPacket in(Bytes{0x80, 0x81, 0x7F, 0x00});
     unsigned char dst[6] = {9, 9, 9, 9, 9, 9};
     in.gArrayBuffer_alt2(dst, 1, 4);

@@ -1403,8 +1403,8 @@ private:
 
     // NPCs: the table by NPC index, the list of the last update (its count
     // is m_npcCount), and the message's extended and removal lists.
-    bool GetNPCPosOldVis(core::SuperPacket& packet);
-    bool GetNPCPosNewVis(bool largeView, core::SuperPacket& packet);
+    bool GetNPCPosOldVis(core::SuperPacket& packet, core::SuperPacket::Bit& bits);
+    bool GetNPCPosNewVis(bool largeView, core::SuperPacket& packet, core::SuperPacket::Bit& bits);
     bool GetNPCPosExtended(core::SuperPacket& packet);
     bool GetNPCPosExtendedOne(ClientNpc& npc, int32_t index, core::SuperPacket& packet);
     bool NpcProtocolError(const char* text);

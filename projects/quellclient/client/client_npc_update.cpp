@@ -111,7 +111,14 @@ bool Client::GetNPCPos(bool largeView, SuperPacket& packet) {
     m_npcRemovalCount = 0;
     m_npcExtendedCount = 0;
     ++m_npcUpdateSerial;
-    if (!GetNPCPosOldVis(packet) || !GetNPCPosNewVis(largeView, packet) || !GetNPCPosExtended(packet)) return false;
+    bool positions = false;
+    {
+        // The known and the new NPCs are one bit section, which ends before
+        // the extended blocks.
+        SuperPacket::Bit bits(packet);
+        positions = GetNPCPosOldVis(packet, bits) && GetNPCPosNewVis(largeView, packet, bits);
+    }
+    if (!positions || !GetNPCPosExtended(packet)) return false;
     for (int32_t i = 0; i < m_npcRemovalCount; ++i) {
         const int32_t index = m_npcRemovalList[size_t(i)];
         const shared_ptr<ClientNpc>& npc = m_npcs[size_t(index)];
@@ -131,9 +138,8 @@ bool Client::GetNPCPos(bool largeView, SuperPacket& packet) {
     return true;
 }
 
-bool Client::GetNPCPosOldVis(SuperPacket& packet) {
-    packet.GBitStart();
-    const int32_t n = int32_t(packet.gBit(8));
+bool Client::GetNPCPosOldVis(SuperPacket& packet, SuperPacket::Bit& bits) {
+    const int32_t n = int32_t(bits.gBit(8));
     char text[96];
     if (n > m_npcCount) {
         snprintf(text, sizeof text, "Received more npcs (%i) than expected (%i)", int(n), int(m_npcCount));
@@ -150,13 +156,13 @@ bool Client::GetNPCPosOldVis(SuperPacket& packet) {
             snprintf(text, sizeof text, "gnp2 pos: %i size: %i", int(i), int(n));
             return NpcProtocolError(text);
         }
-        if (packet.gBit(1) == 0) {
+        if (bits.gBit(1) == 0) {
             m_npcList[size_t(m_npcCount++)] = index;
             npc->m_lastUpdateCycle = m_loopCycle;
             npc->m_lastUpdateSerial = m_npcUpdateSerial;
             continue;
         }
-        const uint32_t t = packet.gBit(2);
+        const uint32_t t = bits.gBit(2);
         if (t == 3) {
             m_npcRemovalList[size_t(m_npcRemovalCount++)] = index;
             continue;
@@ -169,18 +175,18 @@ bool Client::GetNPCPosOldVis(SuperPacket& packet) {
             continue;
         }
         if (t == 1) {
-            npc->MoveCode(int32_t(packet.gBit(3)), 1);
+            npc->MoveCode(int32_t(bits.gBit(3)), 1);
         } else {
-            const uint32_t run = packet.gBit(1);
-            const int32_t direction = int32_t(packet.gBit(3));
+            const uint32_t run = bits.gBit(1);
+            const int32_t direction = int32_t(bits.gBit(3));
             if (run == 1) {
                 npc->MoveCode(direction, 2);
-                npc->MoveCode(int32_t(packet.gBit(3)), 2);
+                npc->MoveCode(int32_t(bits.gBit(3)), 2);
             } else {
                 npc->MoveCode(direction, 0);
             }
         }
-        if (packet.gBit(1) == 1) m_npcExtendedList[size_t(m_npcExtendedCount++)] = index;
+        if (bits.gBit(1) == 1) m_npcExtendedList[size_t(m_npcExtendedCount++)] = index;
         if (!packet.Ok()) break;
         RunNpcTrigger(ClientTriggerType::NPC_MOVED, index, *npc);
     }
@@ -191,15 +197,15 @@ bool Client::GetNPCPosOldVis(SuperPacket& packet) {
     return true;
 }
 
-bool Client::GetNPCPosNewVis(bool largeView, SuperPacket& packet) {
+bool Client::GetNPCPosNewVis(bool largeView, SuperPacket& packet, SuperPacket::Bit& bits) {
     const int offsetBits = largeView ? 8 : 5;
     const ClientEntity* localPlayer = GetPlayerEntity(m_localPlayerIndex);
     const int32_t baseX = localPlayer ? localPlayer->GetServerX() : 0;
     const int32_t baseZ = localPlayer ? localPlayer->GetServerZ() : 0;
     const int len = int(packet.GetSize());
     char text[96];
-    while (packet.BitsLeft(len) >= 28) {
-        const int32_t index = int32_t(packet.gBit(16));
+    while (bits.bitsLeft(unsigned(len)) >= 28) {
+        const int32_t index = int32_t(bits.gBit(16));
         if (index == 65535) break;
         shared_ptr<ClientNpc>& slot = m_npcs[size_t(index)];
         const bool isNew = !slot;
@@ -209,17 +215,17 @@ bool Client::GetNPCPosNewVis(bool largeView, SuperPacket& packet) {
         m_npcList[size_t(m_npcCount++)] = index;
         npc.m_lastUpdateCycle = m_loopCycle;
         npc.m_lastUpdateSerial = m_npcUpdateSerial;
-        const int32_t dx = Signed(packet.gBit(offsetBits), offsetBits);
-        npc.SetCreationCycle(packet.gBit(1) == 1 ? int32_t(packet.gBit(32)) : 0);
-        const bool jump = packet.gBit(1) == 1;
-        const int32_t direction = int32_t(packet.gBit(3));
+        const int32_t dx = Signed(bits.gBit(offsetBits), offsetBits);
+        npc.SetCreationCycle(bits.gBit(1) == 1 ? int32_t(bits.gBit(32)) : 0);
+        const bool jump = bits.gBit(1) == 1;
+        const int32_t direction = int32_t(bits.gBit(3));
         if (isNew) {
             npc.m_yaw = FACING_MAP[direction];
             npc.m_targetYaw = npc.m_yaw;
         }
-        npc.m_type = NpcType::List(int32_t(packet.gBit(14)));
-        if (packet.gBit(1) == 1) m_npcExtendedList[size_t(m_npcExtendedCount++)] = index;
-        const int32_t dz = Signed(packet.gBit(offsetBits), offsetBits);
+        npc.m_type = NpcType::List(int32_t(bits.gBit(14)));
+        if (bits.gBit(1) == 1) m_npcExtendedList[size_t(m_npcExtendedCount++)] = index;
+        const int32_t dz = Signed(bits.gBit(offsetBits), offsetBits);
         if (!packet.Ok()) break;
         ResetNpcAnim(npc);
         if (npc.m_turnSpeed == 0) npc.m_yaw = 0;
@@ -231,7 +237,6 @@ bool Client::GetNPCPosNewVis(bool largeView, SuperPacket& packet) {
         snprintf(text, sizeof text, "new NPCs cut short: %s", packet.ErrorText());
         return NpcProtocolError(text);
     }
-    packet.GBitEnd();
     return true;
 }
 

@@ -101,12 +101,12 @@ bool ReceivePlayerPositions::GetPlayerInfo(Client& client, SuperPacket& packet, 
     return true;
 }
 
-int32_t ReceivePlayerPositions::ReadStationary(SuperPacket& packet) {
-    switch (packet.gBit(2)) {
+int32_t ReceivePlayerPositions::ReadStationary(SuperPacket::Bit& bits) {
+    switch (bits.gBit(2)) {
         case 0: return 0;
-        case 1: return int32_t(packet.gBit(5));
-        case 2: return int32_t(packet.gBit(8));
-        default: return int32_t(packet.gBit(11));
+        case 1: return int32_t(bits.gBit(5));
+        case 2: return int32_t(bits.gBit(8));
+        default: return int32_t(bits.gBit(11));
     }
 }
 
@@ -117,7 +117,9 @@ bool ReceivePlayerPositions::GetPlayerPositions(Client& client, SuperPacket& pac
         const int32_t count = highRes ? m_lastNum : m_lastLowRes;
         const std::array<int32_t, MAX_PLAYERS>& list = highRes ? m_lastID : m_lowResPlayerID;
         int32_t skip = 0;
-        packet.GBitStart();
+        // Each pass is a bit section of its own: the reader ends with the
+        // pass, which moves the position on to the next whole byte.
+        SuperPacket::Bit bits(packet);
         for (int32_t k = 0; k < count; ++k) {
             const int32_t index = list[size_t(k)];
             if (((m_plStationary[size_t(index)] & 1) != 0) != idleLast) continue;
@@ -126,21 +128,20 @@ bool ReceivePlayerPositions::GetPlayerPositions(Client& client, SuperPacket& pac
                 m_plStationary[size_t(index)] |= 2;
                 continue;
             }
-            if (packet.gBit(1) == 1) {
+            if (bits.gBit(1) == 1) {
                 if (highRes) {
-                    if (!GetHighResPlayerPosition(client, packet, index)) return false;
+                    if (!GetHighResPlayerPosition(client, bits, index)) return false;
                 } else {
                     bool added = false;
-                    if (!GetLowResPlayerPosition(client, packet, index, added)) return false;
+                    if (!GetLowResPlayerPosition(client, bits, index, added)) return false;
                     if (added) m_plStationary[size_t(index)] |= 2;
                 }
             } else {
                 m_plStationary[size_t(index)] |= 2;
-                skip = ReadStationary(packet);
+                skip = ReadStationary(bits);
             }
-            if (!packet.Ok()) return false;
+            if (!bits.Ok()) return false;
         }
-        packet.GBitEnd();
         if (skip != 0) {
             LOG_ERROR("numstationary non-zero at %d of getplayerpositions - %i", pass, skip);
             return false;
@@ -156,15 +157,15 @@ bool ReceivePlayerPositions::GetPlayerPositions(Client& client, SuperPacket& pac
     return packet.Ok();
 }
 
-bool ReceivePlayerPositions::GetHighResPlayerPosition(Client& client, SuperPacket& packet, int32_t index) {
+bool ReceivePlayerPositions::GetHighResPlayerPosition(Client& client, SuperPacket::Bit& bits, int32_t index) {
     ClientPlayer* player = client.GetPlayer(index);
     if (player == nullptr) {
         LOG_ERROR("high res player %d is missing", index);
         return false;
     }
-    const bool ext = packet.gBit(1) == 1;
+    const bool ext = bits.gBit(1) == 1;
     if (ext) m_extendList[size_t(m_extendCo++)] = index;
-    const uint32_t type = packet.gBit(2);
+    const uint32_t type = bits.gBit(2);
     if (type != 0) m_updatedRouteIDs.push_back(index);
     if (type == 0) {
         if (ext) {
@@ -182,33 +183,33 @@ bool ReceivePlayerPositions::GetHighResPlayerPosition(Client& client, SuperPacke
             player->m_pendingFaceAngle != -1 ? player->m_pendingFaceAngle : player->m_targetYaw;
         m_lowResFaceEntity[size_t(index)] = player->m_faceEntity;
         client.DestroyPlayer(index);
-        if (packet.gBit(1) == 1) {
+        if (bits.gBit(1) == 1) {
             bool added = false;
-            return GetLowResPlayerPosition(client, packet, index, added);
+            return GetLowResPlayerPosition(client, bits, index, added);
         }
         return true;
     }
     int32_t x = player->m_routeX[0];
     int32_t z = player->m_routeZ[0];
     if (type == 1) {
-        const uint32_t d = packet.gBit(3);
+        const uint32_t d = bits.gBit(3);
         x += kWalkDx[d];
         z += kWalkDz[d];
     } else if (type == 2) {
-        const uint32_t d = packet.gBit(4);
+        const uint32_t d = bits.gBit(4);
         x += kRunDx[d];
         z += kRunDz[d];
     } else {
         int32_t levelChange;
-        if (packet.gBit(1) == 1) {
-            const uint32_t v = packet.gBit(30);
+        if (bits.gBit(1) == 1) {
+            const uint32_t v = bits.gBit(30);
             levelChange = int32_t(v >> 28);
             const int32_t baseX = client.GetPlayerBaseX();
             const int32_t baseZ = client.GetPlayerBaseZ();
             x = int32_t((uint32_t(baseX + x) + (v >> 14)) & 0x3fff) - baseX;
             z = int32_t((uint32_t(baseZ + z) + v) & 0x3fff) - baseZ;
         } else {
-            const uint32_t v = packet.gBit(12);
+            const uint32_t v = bits.gBit(12);
             levelChange = int32_t(v >> 10);
             x += Signed5((v >> 5) & 31);
             z += Signed5(v & 31);
@@ -216,7 +217,7 @@ bool ReceivePlayerPositions::GetHighResPlayerPosition(Client& client, SuperPacke
         player->m_level = (player->m_level + levelChange) & 3;
         if (index == client.GetLocalPlayerIndex()) client.SetPlayerLevel(player->m_level);
     }
-    if (!packet.Ok()) return false;
+    if (!bits.Ok()) return false;
     if (index == client.GetLocalPlayerIndex() && (player->m_x < kLocalWalkMin || player->m_x > kLocalWalkMax ||
                                                  player->m_z < kLocalWalkMin || player->m_z > kLocalWalkMax)) {
         player->InstantMove(x, z);
@@ -232,13 +233,13 @@ bool ReceivePlayerPositions::GetHighResPlayerPosition(Client& client, SuperPacke
     return true;
 }
 
-bool ReceivePlayerPositions::GetLowResPlayerPosition(Client& client, SuperPacket& packet, int32_t index,
+bool ReceivePlayerPositions::GetLowResPlayerPosition(Client& client, SuperPacket::Bit& bits, int32_t index,
                                                      bool& added, bool nested) {
     added = false;
     int32_t& position = m_lowResPosition[size_t(index)];
-    const uint32_t type = packet.gBit(2);
+    const uint32_t type = bits.gBit(2);
     if (type == 0) {
-        if (packet.gBit(1) == 1) {
+        if (bits.gBit(1) == 1) {
             // Only one level of nesting can be meant; deeper ones would let a
             // message recurse without bound.
             if (nested) {
@@ -246,16 +247,16 @@ bool ReceivePlayerPositions::GetLowResPlayerPosition(Client& client, SuperPacket
                 return false;
             }
             bool inner = false;
-            if (!GetLowResPlayerPosition(client, packet, index, inner, true)) return false;
+            if (!GetLowResPlayerPosition(client, bits, index, inner, true)) return false;
             if (inner) {
                 LOG_ERROR("high res player when expecting low res");
                 return false;
             }
         }
-        const int32_t x13 = int32_t(packet.gBit(13));
-        const int32_t z13 = int32_t(packet.gBit(13));
-        const bool ext = packet.gBit(1) == 1;
-        if (!packet.Ok()) return false;
+        const int32_t x13 = int32_t(bits.gBit(13));
+        const int32_t z13 = int32_t(bits.gBit(13));
+        const bool ext = bits.gBit(1) == 1;
+        if (!bits.Ok()) return false;
         if (client.GetPlayer(index) != nullptr) {
             LOG_ERROR("high res player when expecting low res");
             return false;
@@ -281,20 +282,20 @@ bool ReceivePlayerPositions::GetLowResPlayerPosition(Client& client, SuperPacket
     int32_t regionX = (position >> 14) & 0xff;
     int32_t regionZ = position & 0xff;
     if (type == 1) {
-        level += int32_t(packet.gBit(2));
+        level += int32_t(bits.gBit(2));
     } else if (type == 2) {
-        const uint32_t v = packet.gBit(5);
+        const uint32_t v = bits.gBit(5);
         level += int32_t((v >> 3) & 3);
         regionX += kWalkDx[v & 7];
         regionZ += kWalkDz[v & 7];
     } else {
-        const uint32_t v = packet.gBit(18);
+        const uint32_t v = bits.gBit(18);
         level += int32_t(v >> 16);
         regionX += int32_t((v >> 8) & 0xff);
         regionZ += int32_t(v & 0xff);
     }
     position = (level & 3) << 28 | (regionX & 0xff) << 14 | (regionZ & 0xff);
-    return packet.Ok();
+    return bits.Ok();
 }
 
 bool ReceivePlayerPositions::GetAbsolutePlayerPositions(Client& client, SuperPacket& packet) {
@@ -306,8 +307,8 @@ bool ReceivePlayerPositions::GetAbsolutePlayerPositions(Client& client, SuperPac
     // Everybody else starts in low resolution: players kept from before a
     // reconnection would contradict that and stop the next update.
     client.ResetPlayers();
-    packet.GBitStart();
-    const uint32_t v = packet.gBit(30);
+    SuperPacket::Bit bits(packet);
+    const uint32_t v = bits.gBit(30);
     ClientPlayer& player = client.CreatePlayer(local);
     client.SetLocalPlayer(local);
     player.m_index = local;
@@ -331,7 +332,7 @@ bool ReceivePlayerPositions::GetAbsolutePlayerPositions(Client& client, SuperPac
     m_lastLowRes = 0;
     for (int32_t index = 1; index < MAX_PLAYERS; ++index) {
         if (index == local) continue;
-        const uint32_t coarse = packet.gBit(18);
+        const uint32_t coarse = bits.gBit(18);
         m_lowResPosition[size_t(index)] =
             int32_t((coarse >> 16) << 28 | ((coarse >> 8) & 0xff) << 14 | (coarse & 0xff));
         m_lowResFacing[size_t(index)] = 0;
@@ -339,7 +340,6 @@ bool ReceivePlayerPositions::GetAbsolutePlayerPositions(Client& client, SuperPac
         m_lowResPlayerID[size_t(m_lastLowRes++)] = index;
         m_plStationary[size_t(index)] = 0;
     }
-    packet.GBitEnd();
     return packet.Ok();
 }
 

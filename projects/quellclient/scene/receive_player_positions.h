@@ -51,13 +51,13 @@ public:
 
 private:
     static bool GetPlayerPositions(Client& client, core::SuperPacket& packet);
-    static bool GetHighResPlayerPosition(Client& client, core::SuperPacket& packet, int32_t index);
+    static bool GetHighResPlayerPosition(Client& client, core::SuperPacket::Bit& bits, int32_t index);
     // added: the player came into high resolution.
     // nested: read from inside another low-resolution entry, which may not
     // nest again.
-    static bool GetLowResPlayerPosition(Client& client, core::SuperPacket& packet, int32_t index, bool& added,
+    static bool GetLowResPlayerPosition(Client& client, core::SuperPacket::Bit& bits, int32_t index, bool& added,
                                         bool nested = false);
-    static int32_t ReadStationary(core::SuperPacket& packet);
+    static int32_t ReadStationary(core::SuperPacket::Bit& bits);
     static bool GetPlayerPositionsExtended(Client& client, core::SuperPacket& packet);
     static void DecodeExtend(Client& client, core::SuperPacket& packet, int32_t index, ClientPlayer& player,
                              uint32_t flags);

@@ -57,11 +57,12 @@ RebuildDecode DecodeRegionRebuildMessage(core::SuperPacket& packet, RebuildArea&
     const int32_t keyCount = packet.g2();
     if (!packet.Ok()) return RebuildDecode::CUT_SHORT;
     out.zoneSources.assign(size_t(RebuildArea::LEVELS * RebuildArea::ZONES * RebuildArea::ZONES), {});
-    packet.GBitStart();
-    for (vd2lib::CoordZoneSource& source : out.zoneSources) {
-        if (packet.gBit(1) == 1) source.SetFromPackedCode(static_cast<int32_t>(packet.gBit(26)));
+    {
+        core::SuperPacket::Bit bits(packet);
+        for (vd2lib::CoordZoneSource& source : out.zoneSources) {
+            if (bits.gBit(1) == 1) source.SetFromPackedCode(static_cast<int32_t>(bits.gBit(26)));
+        }
     }
-    packet.GBitEnd();
     if (!packet.Ok()) return RebuildDecode::CUT_SHORT;
     out.squares = RegionSquares(out.zoneSources);
     return ReadKeys(packet, keyCount, out);

@@ -34,7 +34,9 @@ public:
         m_bit.reset();
         m_bit.emplace(*this);
     }
-    // Inline: a player update reads thousands of these per message.
+    // The reader held here lives in the packet, so each read goes through
+    // memory; the update decoders, which read thousands of fields a message,
+    // hold a Bit of their own in a local instead.
     uint32_t gBit(int n) {
         if (!TVK_VERIFY(m_bit.has_value())) return 0;
         return m_bit->gBit(static_cast<unsigned>(n));
