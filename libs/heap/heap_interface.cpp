@@ -9,7 +9,9 @@
 namespace tvk {
 
 HeapInterface* HeapInterface::g_pHeapInterface = nullptr;
-StaticInitTest HeapInterface::g_staticInitTest;
+// Priority 102: after the heap installer's 101 and before every constructor of
+// default priority, whatever the order in which the program is linked.
+__attribute__((init_priority(102))) StaticInitTest HeapInterface::g_staticInitTest;
 
 namespace {
 // Set while the "not initialised" report is being written, so that an

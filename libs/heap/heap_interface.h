@@ -3,7 +3,8 @@
 // and container allocator of the program reaches the C library's allocator
 // through it. A request goes to the proxy on top of the proxy stack with the
 // current heap state and warning mask. It is installed by the program's first
-// static initialiser (see systemheap/crt_heap.h) and never removed.
+// static initialiser (constructor priority 101, see systemheap/crt_heap.h) and
+// never removed.
 #include <cstddef>
 #include <cstdint>
 
@@ -12,11 +13,16 @@
 
 namespace tvk {
 
-// Constructed during static initialisation; once it has run, a missing heap
-// interface means something allocated before the heap was installed.
+// Constructed during static initialisation, right after the heap installer
+// (see heap_interface.cpp); once it has run, a missing heap interface means
+// something allocated without the heap. Before it, an allocation is no fault:
+// shared libraries' constructors run before any of the program's, when no
+// heap can exist yet. The flag is volatile so that no compiler folds the
+// constructor into the program's data image, which would arm the check from
+// the moment the program is loaded.
 struct StaticInitTest {
     StaticInitTest() { m_initialised = true; }
-    bool m_initialised;
+    volatile bool m_initialised;
 };
 
 class HeapInterface {

@@ -2,7 +2,9 @@
 // constructor of the program runs: a constructor priority places this ahead
 // of every initialiser of default priority in the executable. Blocks that
 // shared libraries take before this point come from posix_memalign and are
-// given back with free, which is the road the installed heap takes too. The
+// given back with free, which is the road the installed heap takes too; the
+// report of an allocation made without a heap is armed only after this, at
+// priority 102 (see heap/heap_interface.cpp). The
 // heap is never taken down, so frees made during exit still find it; the
 // signal handlers go back to their default actions as late as possible.
 #include "hal/system/callstack/crash_handler.h"

@@ -22,6 +22,18 @@ TEST(HeapInterfaceTest, IsInstalledForTheWholeProgram) {
     EXPECT_EQ(HeapInterface::Instance()->GetWarnings(), 0u);
 }
 
+// Once start-up has gone past the installer, an allocation that finds no heap
+// is a fault: it is reported and stops the process.
+TEST(HeapInterfaceDeathTest, AllocationWithoutTheHeapAfterStartUpIsReported) {
+    EXPECT_TRUE(HeapInterface::g_staticInitTest.m_initialised);
+    EXPECT_DEATH(
+        {
+            HeapInterface::ClearInstance();
+            aligned_dealloc(aligned_alloc(32, 16));
+        },
+        "HeapInterface \\(0\\) not initialised before static constructors");
+}
+
 TEST(HeapInterfaceTest, ToggleHeapStateAlternates) {
     CountingProxy proxy;
     HeapInterface heap(&proxy, 16);

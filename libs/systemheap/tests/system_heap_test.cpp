@@ -10,6 +10,7 @@
 #include "assert_capture.h"
 #include "heap/heap_interface.h"
 #include "heap/out_of_memory_handler.h"
+#include "systemheap/tests/early_allocation_library.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // The out-of-memory tests need malloc to return null, not to report.
@@ -37,6 +38,19 @@ TEST(SystemHeapTest, InstalledBeforeOtherStaticConstructors) {
     EXPECT_EQ(HeapInterface::Instance()->GetAllocatorProxy(), systemheap::passThroughProxy);
     EXPECT_EQ(systemheap::passThroughProxy->GetCallStackGrabDepth(), 24u);
     EXPECT_TRUE(systemheap::passThroughProxy->IsCallStackGrabEnabled());
+}
+
+// The linked test library allocated from its constructor, which the loader ran
+// before any of this program's: the program still started (that block is no
+// fault, the heap cannot exist yet), and the block goes back through the
+// installed heap.
+TEST(SystemHeapTest, SharedLibraryAllocatingBeforeTheHeapDoesNotStopTheProgram) {
+    int* block = test::TakeEarlyAllocation();
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(*block, test::EARLY_ALLOCATION_VALUE);
+    const uint64_t frees = HeapAllocatorMonitorProxy::GetFreeCount();
+    delete block;
+    EXPECT_GE(HeapAllocatorMonitorProxy::GetFreeCount() - frees, 1u);
 }
 
 TEST(SystemHeapTest, ProxyCountsAllocationsAndFrees) {
