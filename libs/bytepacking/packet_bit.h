@@ -16,9 +16,19 @@ public:
     explicit Bit(PacketT& packet) : m_packet(&packet), m_bitPos(static_cast<uint32_t>(packet.m_pos * 8)) {
         m_bitsEnd = m_bitPos;
     }
+// gcc takes the members of a reader held in a std::optional for unset when
+// the optional's reset is inlined (its long-standing false warning about
+// optional payloads); the constructor always sets them.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
     ~Bit() {
         if (m_packet) m_packet->m_pos = std::min<uint64_t>((uint64_t(m_bitPos) + 7) / 8, m_packet->m_data.size());
     }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
     Bit(const Bit&) = delete;
     Bit& operator=(const Bit&) = delete;
 
