@@ -618,12 +618,15 @@ void CaskDiskCache::Service() {
 
 void CaskDiskCache::CloseDatabases() {
     for (Database& db : m_databases) {
-        if (db.m_archiveId >= 0) {
-            // A file the folder move holds is its to close.
-            std::lock_guard<std::mutex> lock(m_mainQueueMutex);
-            if (m_archivesInUse[size_t(db.m_archiveId)] < 0) continue;
+        if (db.m_archiveId < 0) {
+            if (db.IsOpen()) db.Close();
+            continue;
         }
-        if (db.IsOpen()) db.Close();
+        // A file another thread holds (the folder move among them) is that
+        // thread's to close.
+        WhileHolding(db.m_archiveId, [&db] {
+            if (db.IsOpen()) db.Close();
+        });
     }
     for (Database& db : m_readOnlyDatabases) {
         if (db.IsOpen()) db.Close();

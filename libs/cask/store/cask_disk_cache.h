@@ -268,6 +268,23 @@ private:
         int8_t m_threadId;
     };
 
+    // Runs work with the archive held by the service thread, so that no other
+    // thread uses or closes its file meanwhile (one taken between a check and
+    // a close would be closed twice at once); false, and nothing run, when
+    // another thread holds it.
+    template <class Work>
+    bool WhileHolding(int32_t archive, Work&& work) {
+        ArchiveInUseGuard hold(m_archivesInUse, int8_t(SERVICE_THREAD_NUMBER));
+        {
+            std::lock_guard<std::mutex> lock(m_mainQueueMutex);
+            if (!hold.Lock(archive)) return false;
+        }
+        work();
+        std::lock_guard<std::mutex> lock(m_mainQueueMutex);
+        hold.Unlock();
+        return true;
+    }
+
     void Enqueue(QueueRequestItem&& item);
     void MoveFromInsertionQueue();
     bool AnythingMoreImportant(const Priority* priority) const;

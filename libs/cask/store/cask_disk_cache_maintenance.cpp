@@ -123,7 +123,13 @@ int32_t CaskDiskCache::GetNextVacuumCandidate() {
     m_nextVacuumTime = Now() + VACUUM_IDLE_MS;
     std::vector<DatabasePageStatus> candidates;
     for (Database& db : m_databases) {
-        if (db.m_archiveId >= 0 && db.m_mode != 0 && db.IsOpen()) db.RefreshPageFigures();
+        // Only a file no other thread holds: the folder move closes and
+        // reopens the ones it holds.
+        if (db.m_archiveId >= 0 && db.m_mode != 0 && db.IsOpen()) {
+            WhileHolding(db.m_archiveId, [&db] {
+                if (db.IsOpen()) db.RefreshPageFigures();
+            });
+        }
         // Closed files count too: idle files are closed long before the
         // vacuum's 15 s are up, and their page figures are still known.
         if (db.m_archiveId < 0 || db.m_mode == 0 || db.m_hasBeenVacuumed || db.m_freePages <= 0 ||
