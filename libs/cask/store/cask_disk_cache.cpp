@@ -641,7 +641,8 @@ void CaskDiskCache::LoadFullArchiveService() {
     }
     for (uint32_t id = 0; id < CaskConstants::NUM_FIXED_ARCHIVES; ++id) {
         const int32_t s = m_fullArchiveRequestStatus[id].load();
-        if (s == REQUESTED || s == NOT_ON_DISK) LoadFullArchive(id);
+        // A file another thread holds (the folder move) waits for a later round.
+        if (s == REQUESTED || s == NOT_ON_DISK) WhileHolding(int32_t(id), [this, id] { LoadFullArchive(id); });
     }
 }
 
