@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "in_game_client.h"
+#include "in_game_recording_client.h"
 #include "log_capture.h"
 #include "world_login.h"
 #include "quellclient/titlescreen/title_screen.h"
@@ -44,16 +44,8 @@ so::FriendChatFull ChannelWithoutList(const std::string& owner, int32_t kickRank
     return full;
 }
 
-class ClanMessagesTest : public ::tvk::test::InGameClientTest {
+class ClanMessagesTest : public ::tvk::test::InGameRecordingClientTest {
 protected:
-    void SetUp() override {
-        InGameClientTest::SetUp();
-        client().SetClientMessageSink(&m_sink);
-    }
-    void TearDown() override {
-        client().SetClientMessageSink(nullptr);
-        InGameClientTest::TearDown();
-    }
     social::FriendChatChannel* FriendChat() { return client().GetFriendChatChannel(); }
     std::vector<std::string> FriendChatNames() {
         std::vector<std::string> names;
@@ -84,8 +76,6 @@ protected:
             out.push_back({sent.type, sent.payload.size() == 1 ? int8_t(sent.payload[0]) : 1000});
         return out;
     }
-
-    test::RecordingMessageSink m_sink;
 };
 
 using RequestList = std::vector<std::pair<int32_t, int32_t>>;

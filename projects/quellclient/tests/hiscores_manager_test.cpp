@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "in_game_client.h"
+#include "in_game_recording_client.h"
 #include "recording_message_sink.h"
 #include "testworld/world_messages/social_messages.h"
 #include "tvl/diagnostics/error_capture.h"
@@ -20,16 +20,8 @@ namespace {
 namespace so = testworld::social;
 using Bytes = std::vector<uint8_t>;
 
-class HiscoresTest : public ::tvk::test::InGameClientTest {
+class HiscoresTest : public ::tvk::test::InGameRecordingClientTest {
 protected:
-    void SetUp() override {
-        InGameClientTest::SetUp();
-        client().SetClientMessageSink(&m_sink);
-    }
-    void TearDown() override {
-        client().SetClientMessageSink(nullptr);
-        InGameClientTest::TearDown();
-    }
     HiscoresManager& hiscores() { return client().GetHiscoresManager(); }
     // Unpacked directly; the texts the capture got.
     std::vector<std::string> Unpack(const Bytes& reply) {
@@ -51,8 +43,6 @@ protected:
         data.activities = {{3, 41, 250}};
         return data;
     }
-
-    test::RecordingMessageSink m_sink;
 };
 
 TEST_F(HiscoresTest, ALookupSendsTheCounterTheTableAndTheName) {
