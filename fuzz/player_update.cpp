@@ -26,7 +26,7 @@ Client& GameClient() {
         const std::vector<unsigned char> lengths(256, 8);
         tvk::BucketPacket table(lengths.data(), lengths.size());
         made->GetClient().SetWordPackForTesting(std::make_unique<tvk::game::WordPack>(table));
-        made->GetClient().SetBuildCentreZoneForTesting(400, 400);
+        made->GetClient().GetBuildArea().SetCentreZoneForTesting(400, 400);
         return made;
     }();
     return app->GetClient();

@@ -43,7 +43,7 @@ SuperPacket Packet(const Bytes& bytes) { return SuperPacket(bytes.data(), bytes.
 void BM_PlayerUpdate2000(benchmark::State& state) {
     auto app = std::make_unique<tvk::QuellClient>();
     tvk::quellmark::Client& client = app->GetClient();
-    client.SetBuildCentreZoneForTesting(400, 400);
+    client.GetBuildArea().SetCentreZoneForTesting(400, 400);
     client.SetLocalPlayer(kLocal);
     ReceivePlayerPositions::Reset();
     PlayerInfoEncoder encoder;

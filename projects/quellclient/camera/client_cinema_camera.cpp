@@ -150,7 +150,7 @@ void Client::CheckRecentreFreecam() {
     if (!m_freecamRecentre) return;
     LocalPlayerPlace player;
     if (!m_localPlayerSource || !m_localPlayerSource(player)) return;
-    if (!InBuildArea(player.routeX, player.routeZ)) return;
+    if (!BuildArea::InArea(player.routeX, player.routeZ)) return;
     m_focusX = player.fineX;
     m_focusZ = player.fineZ;
     m_focusY = std::min(m_focusY, GetAvH(player.fineX, player.fineZ, player.level) - m_focusHeightOffset);

@@ -42,6 +42,7 @@
 #include "quellclient/scene/client_npc.h"
 #include "quellclient/scene/client_obj.h"
 #include "quellclient/scene/client_proj.h"
+#include "quellclient/scene/build_area.h"
 #include "quellclient/scene/loc_change.h"
 #include "quellclient/scene/map_spot_anim.h"
 #include "quellclient/sidebars/side_bars.h"
@@ -478,39 +479,25 @@ public:
     int32_t GetInterfaceUpdateCycle() const { return m_interfaceUpdateCycle; }
 
     // ---- Map build (main state 25) ----
-    static constexpr int32_t MAP_BUILD_WAIT_LIMIT_TICKS = 3000;
-    using MapSquare = shared::RebuildArea::Square;
-    // The rebuild message: the area's map squares, their groups and keys,
-    // then StartRebuild. False when the message is not taken.
+    // The build area holds the build; these are its entry points.
+    BuildArea& GetBuildArea() { return m_buildArea; }
+    const BuildArea& GetBuildArea() const { return m_buildArea; }
+    // The rebuild message (the login's first message carries one too).
     bool RebuildPacket(bool regionMode, core::SuperPacket& packet);
-    void StartRebuild(int32_t centreZoneX, int32_t centreZoneZ, bool onlyWhenMoved);
-    // One step of the build; main state 30 once it is done.
-    void MapBuildLoop();
-    void RebuildMap();
-    void RequestMapRebuild();
-    void SetUsingHeptar(bool use, bool immediate);
-    bool IsUsingHeptar() const { return m_usingHeptar; }
-    bool IsMapRebuildRequested() const { return m_mapRebuildRequested; }
-    bool IsMapBuilt() const { return m_mapBuilt; }
-    bool HasNoEnvironmentData() const { return m_noEnvironmentData; }
-    int32_t GetMapBuildPhase() const { return m_mapBuildPhase; }
-    int32_t GetMapBuildPendingFiles() const { return m_mapBuildPendingFiles; }
-    int32_t GetMapBuildCentreZoneX() const { return m_mapBuildCentreZoneX; }
-    int32_t GetMapBuildCentreZoneZ() const { return m_mapBuildCentreZoneZ; }
-    int32_t GetMapBuildOriginX() const { return m_mapBuildOriginX; }
-    int32_t GetMapBuildOriginZ() const { return m_mapBuildOriginZ; }
-    const std::vector<MapSquare>& GetMapBuildSquares() const { return m_mapBuildSquares; }
-    const std::vector<int32_t>& GetMapBuildGroundIds() const { return m_mapBuildGroundIds; }
-    const std::vector<int32_t>& GetMapBuildLocationIds() const { return m_mapBuildLocationIds; }
-    // The group names the last build hinted to the maps archive, in order.
-    const std::vector<std::string>& GetMapBuildCacheHints() const { return m_mapBuildCacheHints; }
-    static std::string MapBuildBoxText(int32_t percent);
-    // The maps archive's group of a square: kind 'm' ground, 'l' locations,
-    // 'e' environment, then "<x>_<z>".
-    static std::string MapSquareGroupName(char kind, int32_t x, int32_t z);
-    // Replaces the group ids of one square of the build (a square the
-    // archive cannot serve, for tests).
-    void SetMapBuildGroupIdsForTesting(size_t square, int32_t ground, int32_t location, int32_t environment);
+    void StartRebuild(int32_t centreZoneX, int32_t centreZoneZ, bool onlyWhenMoved) {
+        m_buildArea.StartRebuild(centreZoneX, centreZoneZ, onlyWhenMoved);
+    }
+    void MapBuildLoop() { m_buildArea.MapBuildLoop(); }
+    void RebuildMap() { m_buildArea.RebuildMap(); }
+    void RequestMapRebuild() { m_buildArea.RequestMapRebuild(); }
+    void SetUsingHeptar(bool use, bool immediate) { m_buildArea.SetUsingHeptar(use, immediate); }
+    // What the build area needs of the client: the connection dropped as
+    // lost, the build's end announced (message 17), and the move of what
+    // is held in build-area tiles outside the area (entities, effects,
+    // queued area sounds and the camera) when the area shifts by (dx, dz).
+    void DropConnectionAsLost();
+    void SendMapBuilt();
+    void OnBuildAreaMoved(int32_t dx, int32_t dz);
 
     // ---- Redraw and frame composition ----
     static constexpr int32_t MAX_SCREEN_AREAS = 100;
@@ -643,7 +630,7 @@ public:
     void SetHintArrow(const messages::HintArrow& arrow) { m_hintArrow = arrow; }
     // The world tile of a build-area tile: the area's origin added.
     vd2lib::CoordGrid WorldCoordFromBuildCoord(int32_t level, int32_t x, int32_t z) const {
-        return vd2lib::CoordGrid(level, m_mapBuildOriginX + x, m_mapBuildOriginZ + z);
+        return m_buildArea.WorldCoordFromBuildCoord(level, x, z);
     }
     vd2lib::CoordGrid WorldCoordFromBuildCoord(const vd2lib::CoordGrid& coord) const {
         return WorldCoordFromBuildCoord(coord.GetLevel(), coord.GetX(), coord.GetZ());
@@ -670,54 +657,32 @@ public:
     int32_t GetAvH(int32_t x, int32_t z, int32_t level) const;
 
     // ---- Build area: zone sources, ground objects, location changes, zone messages ----
-    static constexpr int32_t BUILD_AREA_SIZE = 104;
-    static constexpr int32_t BUILD_LEVELS = 4;
-    static constexpr int32_t BUILD_ZONES = 13;
-    // The last rebuild was a region rebuild, its zones copied from elsewhere.
-    bool IsMapBuildRegionMode() const { return m_mapBuildRegionMode; }
-    // Level 0-3, zone indices 0-12 within the build area; unset outside.
-    const vd2lib::CoordZoneSource& GetMapBuildRegionZoneSource(int32_t level, int32_t zoneX, int32_t zoneZ) const;
-    // The same spot in the source map when coord lies in a copied zone of
-    // the current region build; otherwise coord. The level stays coord's.
-    vd2lib::CoordGrid WorldCoordToSourceCoord(const vd2lib::CoordGrid& coord) const;
-
-    // The ground objects of one build-area tile in stack order; the tile
-    // must lie in the area (asserted).
-    using ObjStack = std::list<std::shared_ptr<ClientObj>>;
-    ObjStack& GetObjStack(int32_t level, int32_t x, int32_t z);
-    // Messages 75, 11 and 68 and one zone message of an id (0-11; any other
-    // is ignored). False when the message did not decode; a cut batch keeps
-    // the messages before the cut.
-    bool ZoneBasePacket(core::SuperPacket& packet);
-    bool ZoneFullUpdatePacket(core::SuperPacket& packet);
-    bool ZoneBatchPacket(core::SuperPacket& packet);
+    static constexpr int32_t BUILD_AREA_SIZE = BuildArea::SIZE;
+    static constexpr int32_t BUILD_LEVELS = BuildArea::LEVELS;
+    static constexpr int32_t BUILD_ZONES = BuildArea::ZONES;
+    using ObjStack = BuildArea::ObjStack;
+    bool IsMapBuildRegionMode() const { return m_buildArea.IsRegionMode(); }
+    const vd2lib::CoordZoneSource& GetMapBuildRegionZoneSource(int32_t level, int32_t zoneX, int32_t zoneZ) const {
+        return m_buildArea.GetRegionZoneSource(level, zoneX, zoneZ);
+    }
+    vd2lib::CoordGrid WorldCoordToSourceCoord(const vd2lib::CoordGrid& coord) const {
+        return m_buildArea.WorldCoordToSourceCoord(coord);
+    }
+    // One zone message of an id sent on its own (0-11; any other is ignored).
     bool ZonePacket(int32_t id, core::SuperPacket& packet);
-    void ApplyZoneMessage(const shared::ZoneMessage& message);
-    int32_t GetZoneBaseX() const { return m_zoneBaseX; }
-    int32_t GetZoneBaseZ() const { return m_zoneBaseZ; }
-
-    // Pending location changes (see LocChange): created or updated per tile
-    // and layer, run once a tick.
-    LocChange& LocChangeCreate(int32_t level, int32_t x, int32_t z, int32_t layer, int32_t id, int32_t shape,
-                               int32_t rotation, uint8_t options, int32_t startDelay, int32_t endDelay);
-    void LocChangeSetOld(LocChange& change);
-    bool LocChangeAnim(int32_t level, int32_t x, int32_t z, int32_t layer, int32_t sequence);
-    LocChange FindLocChange(int32_t level, int32_t x, int32_t z, int32_t newId) const;
+    void LocChangeSetOld(LocChange& change) { m_buildArea.LocChangeSetOld(change); }
+    LocChange FindLocChange(int32_t level, int32_t x, int32_t z, int32_t newId) const {
+        return m_buildArea.FindLocChange(level, x, z, newId);
+    }
     void LocChangeUnchecked(int32_t level, int32_t layer, int32_t x, int32_t z, int32_t id, int32_t rotation,
-                            int32_t shape, int32_t sequence);
-    void LocChangeDoQueue();
-    const std::list<LocChange>& GetLocChanges() const { return m_locChanges; }
-    // Announces a location just placed: trigger 37 for an interactive type.
-    void OnLoadLocation(const LocInfo& info);
-    // The world scene the area is built into and each level's collision
-    // map, made on first use.
-    dash3d::world& GetScene();
-    movement::CollisionMap& GetCollisionMap(int32_t level);
-    // The stack of a tile of the current level shown in the scene again, and
-    // the scripts told that it changed (trigger 45 on the tile's world
-    // coordinate).
-    void ShowObject(int32_t x, int32_t z);
-    bool RunUpdateObjStackTrigger(int32_t level, int32_t x, int32_t z);
+                            int32_t shape, int32_t sequence) {
+        m_buildArea.LocChangeUnchecked(level, layer, x, z, id, rotation, shape, sequence);
+    }
+    void LocChangeDoQueue() { m_buildArea.LocChangeDoQueue(); }
+    void ShowObject(int32_t x, int32_t z) { m_buildArea.ShowObject(x, z); }
+    bool RunUpdateObjStackTrigger(int32_t level, int32_t x, int32_t z) {
+        return m_buildArea.RunUpdateObjStackTrigger(level, x, z);
+    }
 
     // ---- Sound and music ----
     // The sound queue: sound effects waiting for their delay, positional
@@ -787,6 +752,10 @@ public:
     };
     using LocalPlayerFn = std::function<bool(LocalPlayerPlace& place)>;
     void SetLocalPlayerSource(LocalPlayerFn source) { m_localPlayerSource = std::move(source); }
+    bool GetLocalPlayerPlace(LocalPlayerPlace& place) const { return m_localPlayerSource && m_localPlayerSource(place); }
+    // A zone's area sound at a packed build-area position; dropped when the
+    // ambient volume is muted, without loops or with the queue full.
+    void QueueAreaSound(int32_t id, int32_t loops, int32_t delay, int32_t position);
 
     // The drawn camera (fine units and angles), the record the cinematic
     // camera returns to, and the follow camera's focus.
@@ -1147,11 +1116,6 @@ public:
     using PlayerEntityLookup = std::function<ClientEntity*(int32_t index)>;
     void SetPlayerEntityLookup(PlayerEntityLookup lookup) { m_playerEntityLookup = std::move(lookup); }
     ClientEntity* GetPlayerEntity(int32_t index) const;
-    // The base tile of the build area in world tiles.
-    void SetMapBuildOriginForTesting(int32_t x, int32_t z) {
-        m_mapBuildOriginX = x;
-        m_mapBuildOriginZ = z;
-    }
     void SetLoopCycleForTesting(int32_t cycle) { m_loopCycle = cycle; }
     void SetLocalPlayerIndexForTesting(int32_t index) { m_localPlayerIndex = index; }
     // Per tick: every NPC of the list moved, trigger 50 for a changed route
@@ -1246,61 +1210,11 @@ private:
     int32_t m_cameraPitch = 128;
     int32_t m_cameraYaw = 0;
 
-    // Map build.
-    bool MapBuildFilesReady(bool& failed);
-    void MapBuildFailed(const char* why);
-    int32_t m_mapBuildCentreZoneX = -1;
-    int32_t m_mapBuildCentreZoneZ = -1;
-    int32_t m_mapBuildOriginX = 0;
-    int32_t m_mapBuildOriginZ = 0;
-    std::vector<MapSquare> m_mapBuildSquares;
-    std::vector<int32_t> m_mapBuildGroundIds;
-    std::vector<int32_t> m_mapBuildLocationIds;
-    std::vector<int32_t> m_mapBuildEnvironmentIds;
-    std::vector<std::array<int32_t, 4>> m_mapBuildLocationKeys;
-    std::vector<torvik3::CaskPacketPtr> m_mapBuildGroundData;
-    std::vector<torvik3::CaskPacketPtr> m_mapBuildLocationData;
-    std::vector<torvik3::CaskPacketPtr> m_mapBuildEnvironmentData;
-    std::vector<std::string> m_mapBuildCacheHints;
-    bool m_mapBuildRegionMode = false;
-    int32_t m_mapBuildPendingFiles = 0;
-    int32_t m_mapBuildMaxFiles = 1;
-    int32_t m_mapBuildPendingLocs = 0;
-    int32_t m_mapBuildMaxLocs = 1;
-    int32_t m_mapBuildPhase = 0;
-    int32_t m_mapBuildWaitTicks = 0;
-    bool m_mapBuilt = false;
-    bool m_noEnvironmentData = false;
-    bool m_usingHeptar = false;
-    bool m_requestedUsingHeptar = false;
-    bool m_mapRebuildRequested = false;
-
-    void ShiftBuildArea(int32_t dx, int32_t dz);
-    void ShiftEntities(int32_t dx, int32_t dz);
-    bool ApplyRebuild(const shared::RebuildArea& area);
-    // The duplicate and connection checks of a rebuild (each logged), then
-    // the move into main state 25 with the shift of the area.
-    bool RebuildAccepted(int32_t centreZoneX, int32_t centreZoneZ, bool onlyWhenMoved) const;
-    void EnterRebuild(int32_t centreZoneX, int32_t centreZoneZ);
-    bool InBuildArea(int32_t x, int32_t z) const { return x >= 0 && x < BUILD_AREA_SIZE && z >= 0 && z < BUILD_AREA_SIZE; }
-    void ObjStackChanged(int32_t x, int32_t z);
-    void ZoneSoundArea(const shared::ZoneMessage& m, int32_t x, int32_t z);
-    void ZoneProjectile(const shared::ZoneMessage& m, int32_t x, int32_t z);
-    void ZoneLocAnim(const shared::ZoneMessage& m, int32_t x, int32_t z);
-    void ZoneObjects(const shared::ZoneMessage& m, int32_t x, int32_t z);
-    void ZoneLocMerge(const shared::ZoneMessage& m, int32_t x, int32_t z);
-    void MergeLocIntoPlayer(const shared::ZoneMessage& m, int32_t x, int32_t z);
-    bool LocModelsAvailable(int32_t id, int32_t shape) const;
-    std::array<vd2lib::CoordZoneSource, size_t(BUILD_LEVELS * BUILD_ZONES * BUILD_ZONES)> m_mapBuildRegionZoneSources {};
-    std::vector<ObjStack> m_objStacks = std::vector<ObjStack>(size_t(BUILD_LEVELS * BUILD_AREA_SIZE * BUILD_AREA_SIZE));
-    std::list<LocChange> m_locChanges;
     std::array<QueuedSound, SOUND_QUEUE_SIZE> m_soundQueue {};
     int32_t m_soundQueueCount = 0;
     void QueueSound(int32_t id, int32_t loops, int32_t delay, int32_t position);
     void RemoveQueuedSound(int32_t index);
     std::unique_ptr<option::GameOptions> m_gameOptions = std::make_unique<option::GameOptions>();
-    int32_t m_zoneBaseX = 0;
-    int32_t m_zoneBaseZ = 0;
     int32_t m_currentLevel = 0;
     int32_t m_serverTick = 0;
     LocalPlayerFn m_localPlayerSource;
@@ -1310,9 +1224,7 @@ private:
     int32_t m_focusX = 0;
     int32_t m_focusZ = 0;
     int32_t m_freecamKey = 0;
-    // Shared so that the client header needs neither type whole.
-    std::shared_ptr<dash3d::world> m_scene;
-    std::array<std::shared_ptr<movement::CollisionMap>, size_t(BUILD_LEVELS)> m_collisionMaps;
+    BuildArea m_buildArea {*this};
 
     // Redraw.
     void MarkAreas(bool (&flags)[MAX_SCREEN_AREAS], int32_t x, int32_t y, int32_t width, int32_t height);
@@ -1602,13 +1514,8 @@ public:
     bool GdmGetSpecialArea() const { return m_chatRestrictedArea; }
     void SetSpecialArea(bool restricted) { m_chatRestrictedArea = restricted; }
     bool IsLostConnectionPending() const { return m_lostConnectionPending; }
+    bool IsVerboseLogging() const { return m_verboseLogging; }
     void SetWordPackForTesting(std::unique_ptr<game::WordPack> pack) { m_wordPack = std::move(pack); }
-    void SetBuildCentreZoneForTesting(int32_t zoneX, int32_t zoneZ) {
-        m_mapBuildCentreZoneX = zoneX;
-        m_mapBuildCentreZoneZ = zoneZ;
-        m_mapBuildOriginX = zoneX * 8 - 48;
-        m_mapBuildOriginZ = zoneZ * 8 - 48;
-    }
 
 private:
     std::array<std::shared_ptr<ClientPlayer>, MAX_PLAYERS> m_players;

@@ -214,8 +214,8 @@ int32_t Client::GlEntityFace(ClientEntity& e) {
     if (e.m_routeLength == 0 || e.m_routeStall > 0) {
         int32_t angle = e.m_pendingFaceAngle;
         if (e.m_pendingFaceTile.IsSet()) {
-            const int32_t dx = e.m_x - ((e.m_pendingFaceTile.GetX() - m_mapBuildOriginX) * 128 + 64);
-            const int32_t dz = e.m_z - ((e.m_pendingFaceTile.GetZ() - m_mapBuildOriginZ) * 128 + 64);
+            const int32_t dx = e.m_x - ((e.m_pendingFaceTile.GetX() - m_buildArea.GetOriginX()) * 128 + 64);
+            const int32_t dz = e.m_z - ((e.m_pendingFaceTile.GetZ() - m_buildArea.GetOriginZ()) * 128 + 64);
             angle = dx != 0 || dz != 0 ? game::Conversion::Atan2InOldTorvikAngles(dx, dz) : -1;
         }
         if (angle != -1) {

@@ -116,9 +116,8 @@ void Client::Logout() {
     SaveAndClosePerAccountData();
     // The scene's map goes with the session: the next login builds its
     // area again even where the last one ended.
-    m_mapBuildCentreZoneX = -1;
-    m_mapBuildCentreZoneZ = -1;
-    m_mapBuilt = false;
+    m_buildArea.ForgetCentre();
+    m_buildArea.SetMapBuilt(false);
     m_entityOverlays.DestroyAllStaticOverlays();
     if (midi2::MidiManager::IsInitialised()) midi2::MidiManager::Stop(0, 0);
     midi2::MidiManager::ResetPreviousSongs();

@@ -272,8 +272,7 @@ void Client::LoginSucceeded(LoginState& state) {
         LOG_WARN("The login's first message (type %d) does not place the players", state.m_firstMessage.type);
         return;
     }
-    m_mapBuildCentreZoneX = -1;
-    m_mapBuildCentreZoneZ = -1;
+    m_buildArea.ForgetCentre();
     if (!RebuildPacket(false, state.m_firstMessage.p))
         LOG_WARN("The login's first message (type %d) is not a region rebuild", state.m_firstMessage.type);
 }

@@ -44,14 +44,7 @@ void Client::SetMainState(MainState state) {
         m_loginStartTime = SafeTime::CurrentTimeMillis();
         if (state == STATE_RECONNECT) DeriveTOTPMode(false);
     }
-    if (state == STATE_MAP_BUILD) {
-        m_mapBuildPhase = 0;
-        m_mapBuildPendingFiles = 0;
-        m_mapBuildMaxFiles = 1;
-        m_mapBuildPendingLocs = 0;
-        m_mapBuildMaxLocs = 1;
-        m_mapBuildWaitTicks = 0;
-    }
+    if (state == STATE_MAP_BUILD) m_buildArea.ResetProgress();
     // The title screen opens (not in the background of a world hop): the
     // side bars of the session close with it.
     if (state == STATE_FETCH_CONFIG || state == STATE_LOADING || state == STATE_TITLESCREEN_LOADING ||

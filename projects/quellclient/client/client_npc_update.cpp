@@ -309,8 +309,8 @@ bool Client::GetNPCPosExtendedOne(ClientNpc& npc, int32_t index, SuperPacket& p)
             if (m_serverMajorVersion >= 212) {
                 npc.m_pendingFaceTile = vd2lib::CoordGrid(0, x, z);
             } else {
-                const int32_t dx = npc.m_x + m_mapBuildOriginX * 128 - x * 64;
-                const int32_t dz = npc.m_z + m_mapBuildOriginZ * 128 - z * 64;
+                const int32_t dx = npc.m_x + m_buildArea.GetOriginX() * 128 - x * 64;
+                const int32_t dz = npc.m_z + m_buildArea.GetOriginZ() * 128 - z * 64;
                 if (dx != 0 || dz != 0) npc.m_pendingFaceAngle = game::Conversion::Atan2InOldTorvikAngles(dx, dz);
             }
         }

@@ -79,8 +79,8 @@ void Client::GlTimeoutPlayerChat() {
     }
 }
 
-int32_t Client::GetPlayerBaseX() const { return m_mapBuildOriginX; }
-int32_t Client::GetPlayerBaseZ() const { return m_mapBuildOriginZ; }
+int32_t Client::GetPlayerBaseX() const { return m_buildArea.GetOriginX(); }
+int32_t Client::GetPlayerBaseZ() const { return m_buildArea.GetOriginZ(); }
 
 AppearanceRules Client::GetAppearanceRules() const {
     AppearanceRules rules;

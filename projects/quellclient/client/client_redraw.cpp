@@ -14,18 +14,7 @@
 
 namespace tvk::quellmark {
 
-std::string Client::GetMapBuildLoadingText() {
-    const char* const text = "Loading - please wait.";
-    if (m_mapBuildPhase == 1) {
-        m_mapBuildMaxFiles = std::max(m_mapBuildMaxFiles, m_mapBuildPendingFiles);
-        return MapBuildBoxText((m_mapBuildMaxFiles - m_mapBuildPendingFiles) * 50 / m_mapBuildMaxFiles);
-    }
-    if (m_mapBuildPhase == 2) {
-        m_mapBuildMaxLocs = std::max(m_mapBuildMaxLocs, m_mapBuildPendingLocs);
-        return MapBuildBoxText((m_mapBuildMaxLocs - m_mapBuildPendingLocs) * 50 / m_mapBuildMaxLocs + 50);
-    }
-    return text;
-}
+std::string Client::GetMapBuildLoadingText() { return m_buildArea.LoadingText(); }
 
 graphics::Pix2D* Client::GetFrameTarget() const {
     if (m_frameTarget != nullptr) return m_frameTarget;
@@ -135,7 +124,7 @@ void Client::MainRedraw(bool fullRedraw, float tickFraction) {
     // barrier: that is what paces the logic thread, whose loop never sleeps.
     if (graphics::VYRPixToolkit* toolkit = GetPixToolkit()) toolkit->Render(0, 0);
     for (int32_t i = 0; i < m_areaCount; ++i) m_areaBlit[i] = false;
-    if (m_mapRebuildRequested) RebuildMap();
+    if (m_buildArea.IsMapRebuildRequested()) RebuildMap();
 }
 
 }  // namespace tvk::quellmark

@@ -77,7 +77,7 @@ bool Client::OnBrightnessChanged(float gamma) {
     dash3d::Pix3D::InitColourTable(gamma);
     configdecoder::ObjType::ResetSpriteCache();
     ++m_brightnessChanges;
-    if (m_mapBuilt) RebuildMap();
+    if (m_buildArea.IsMapBuilt()) RebuildMap();
     return true;
 }
 

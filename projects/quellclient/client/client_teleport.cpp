@@ -54,7 +54,7 @@ void Client::CamFollow(int32_t x, int32_t y, int32_t z, int32_t pitch, int32_t y
     const int32_t tileX = m_focusX >> 7;
     const int32_t tileZ = m_focusZ >> 7;
     if (tileX == player.fineX >> 7 && tileZ == player.fineZ >> 7) return;
-    TelePlayer(tileX + m_mapBuildOriginX, tileZ + m_mapBuildOriginZ, player.level, true);
+    TelePlayer(tileX + m_buildArea.GetOriginX(), tileZ + m_buildArea.GetOriginZ(), player.level, true);
 }
 
 }  // namespace tvk::quellmark

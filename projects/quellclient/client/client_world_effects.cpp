@@ -14,7 +14,7 @@ void Client::SetPlayerDestination(int32_t x, int32_t z) {
     if (m_playerRouteHighlighter->m_enabled) {
         if (const ClientEntity* local = GetPlayerEntity(m_localPlayerIndex))
             m_playerRouteHighlighter->HighlightRoute(level, x, z, local->m_routeX[0], local->m_routeZ[0],
-                                                     m_mapBuildOriginX, m_mapBuildOriginZ, GetCollisionMap(level));
+                                                     m_buildArea.GetOriginX(), m_buildArea.GetOriginZ(), m_buildArea.GetCollisionMap(level));
     }
     m_destinationFlagX = x;
     m_destinationFlagZ = z;
@@ -26,10 +26,10 @@ void Client::SetPlayerDestination(int32_t x, int32_t z) {
 }
 
 void Client::SceneTileHighlights::SetTileHighlight(const vd2lib::CoordGrid& tile, const dash3d::EntityHighlight& look) {
-    const int32_t x = tile.GetX() - m_client.m_mapBuildOriginX;
-    const int32_t z = tile.GetZ() - m_client.m_mapBuildOriginZ;
-    if (!m_client.InBuildArea(x, z) || tile.GetLevel() < 0 || tile.GetLevel() >= BUILD_LEVELS) return;
-    m_client.GetScene().SetTileHighlight(ClientBuildGround::GetLinkBelowLevel(tile.GetLevel(), x, z), x, z, look);
+    const int32_t x = tile.GetX() - m_client.m_buildArea.GetOriginX();
+    const int32_t z = tile.GetZ() - m_client.m_buildArea.GetOriginZ();
+    if (!BuildArea::InArea(x, z) || tile.GetLevel() < 0 || tile.GetLevel() >= BUILD_LEVELS) return;
+    m_client.m_buildArea.GetScene().SetTileHighlight(ClientBuildGround::GetLinkBelowLevel(tile.GetLevel(), x, z), x, z, look);
 }
 
 }  // namespace tvk::quellmark

@@ -12,7 +12,9 @@
 #include "quellclient/messages/variable_messages.h"
 #include "quellclient/messages/sound_messages.h"
 #include "quellclient/messages/interface_messages.h"
+#include "quellclient/messages/rebuild_messages.h"
 #include "quellclient/messages/world_effect_messages.h"
+#include "quellclient/messages/zone_messages.h"
 #include "quellclient/scene/receive_player_positions.h"
 #include "quellclient/social/friend_system.h"
 #include "quellmark/clientlib/error/quellmark_client_error.h"
@@ -233,17 +235,6 @@ bool OnNpcUpdateLarge(Client& client, SuperPacket& p) {
     return true;
 }
 bool OnClanChannelFull(Client& client, SuperPacket& p) { return client.HandleClanChannelFull(p); }
-
-bool OnRebuildNormal(Client& client, SuperPacket& p) { return client.RebuildPacket(false, p); }
-bool OnRebuildRegion(Client& client, SuperPacket& p) { return client.RebuildPacket(true, p); }
-bool OnZoneBase(Client& client, SuperPacket& p) { return client.ZoneBasePacket(p); }
-bool OnZoneFullUpdate(Client& client, SuperPacket& p) { return client.ZoneFullUpdatePacket(p); }
-bool OnZoneBatch(Client& client, SuperPacket& p) { return client.ZoneBatchPacket(p); }
-// The zone messages sent on their own, one handler per zone message id.
-template <int32_t ZONE_ID>
-bool OnZoneMessage(Client& client, SuperPacket& p) {
-    return client.ZonePacket(ZONE_ID, p);
-}
 
 // Every type the server sends, by type. A row without a handler is a type
 // whose handler is not written yet: its payload is taken by the size rule

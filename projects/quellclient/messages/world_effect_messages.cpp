@@ -36,7 +36,7 @@ bool OnLocAnimSpecific(Client& client, core::SuperPacket& p) {
     // The animated models reach one tile further: the last row and column
     // take none.
     if (anim.tile.x < 0 || anim.tile.x >= 103 || anim.tile.z < 0 || anim.tile.z >= 103) return true;
-    AnimateLocOnTile(client.GetScene(), client.GetCurrentLevel(), anim.tile.x, anim.tile.z, anim.shape, anim.rotation,
+    AnimateLocOnTile(client.GetBuildArea().GetScene(), client.GetCurrentLevel(), anim.tile.x, anim.tile.z, anim.shape, anim.rotation,
                      anim.sequence, client.GetLoopCycle());
     return true;
 }

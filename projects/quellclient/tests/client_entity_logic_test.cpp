@@ -281,7 +281,7 @@ TEST_F(EntityLogicTest, FacingAnEntityUntilItVanishes) {
 }
 
 TEST_F(EntityLogicTest, PendingFacingAppliesOnceStanding) {
-    client().SetMapBuildOriginForTesting(3200, 3200);
+    client().GetBuildArea().SetOriginForTesting(3200, 3200);
     ClientEntity e;
     Place(e);
     e.m_turnSpeed = 2048;

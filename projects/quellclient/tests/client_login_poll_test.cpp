@@ -127,8 +127,8 @@ TEST_F(ClientLoginPollTest, APasswordLoginSendsPacket16WithItsCredentialAndTakes
     EXPECT_EQ(client().GetAccountStorageId(), 987);
     // The first message is the region around the player.
     EXPECT_EQ(client().GetMainState(), STATE_MAP_BUILD);
-    EXPECT_EQ(client().GetMapBuildCentreZoneX(), 400);
-    EXPECT_EQ(client().GetMapBuildCentreZoneZ(), 400);
+    EXPECT_EQ(client().GetBuildArea().GetCentreZoneX(), 400);
+    EXPECT_EQ(client().GetBuildArea().GetCentreZoneZ(), 400);
     // The developer quick-login remembers the login that worked.
     std::string password;
     EXPECT_TRUE(store.Lookup(LoginManager::DEV_CREDENTIALS_SERVICE, "tester", password));

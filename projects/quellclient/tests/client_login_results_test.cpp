@@ -269,7 +269,7 @@ TEST_F(ClientLoginResultsTest, ALoginAfterALogoutBuildsItsAreaAgain) {
     // The same area as before: built again, not taken for a duplicate.
     ASSERT_TRUE(LogIn({GameServer::Reply::LoggedIn(42, RebuildPayload())}));
     EXPECT_EQ(client().GetMainState(), STATE_MAP_BUILD);
-    EXPECT_EQ(client().GetMapBuildCentreZoneX(), 400);
+    EXPECT_EQ(client().GetBuildArea().GetCentreZoneX(), 400);
 }
 
 // A signed-in account (a refresh token from the test world's account

@@ -100,26 +100,26 @@ TEST_F(ClientMapBuildTest, WaitsForWithheldFilesShowingTheirShare) {
     ASSERT_TRUE(client().RebuildPacket(false, message));
     EXPECT_EQ(client().GetMainState(), STATE_MAP_BUILD);
     EXPECT_EQ(client().GetLastMessageBoxText(), "Loading - please wait.");
-    EXPECT_EQ(client().GetMapBuildSquares(),
-              (std::vector<Client::MapSquare> {{49, 49}, {49, 50}, {50, 49}, {50, 50}}));
-    EXPECT_EQ(client().GetMapBuildGroundIds(), (std::vector<int32_t> {1, 3, 5, 7}));
-    EXPECT_EQ(client().GetMapBuildLocationIds(), (std::vector<int32_t> {2, 4, 6, 8}));
-    EXPECT_EQ(client().GetMapBuildOriginX(), 400 * 8 - 48);
+    EXPECT_EQ(client().GetBuildArea().GetSquares(),
+              (std::vector<BuildArea::MapSquare> {{49, 49}, {49, 50}, {50, 49}, {50, 50}}));
+    EXPECT_EQ(client().GetBuildArea().GetGroundIds(), (std::vector<int32_t> {1, 3, 5, 7}));
+    EXPECT_EQ(client().GetBuildArea().GetLocationIds(), (std::vector<int32_t> {2, 4, 6, 8}));
+    EXPECT_EQ(client().GetBuildArea().GetOriginX(), 400 * 8 - 48);
 
     client().MapBuildLoop();
-    EXPECT_EQ(client().GetMapBuildPendingFiles(), 8);
+    EXPECT_EQ(client().GetBuildArea().GetMapBuildPendingFiles(), 8);
     EXPECT_EQ(client().GetMapBuildLoadingText(), "Loading - please wait.<br> (0%)");
     for (int group : {1, 3, 5, 7}) {
         ASSERT_NE(world.HttpGet("/release?5/" + std::to_string(group)).find(" 200 "), std::string::npos);
     }
-    for (int i = 0; i < 20000 && client().GetMapBuildPendingFiles() != 4; ++i) {
+    for (int i = 0; i < 20000 && client().GetBuildArea().GetMapBuildPendingFiles() != 4; ++i) {
         client().ServiceNetClient();
         client().MapBuildLoop();
         (void)client().GetMapBuildLoadingText();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     EXPECT_EQ(client().GetMainState(), STATE_MAP_BUILD);
-    EXPECT_EQ(client().GetMapBuildPhase(), 1);
+    EXPECT_EQ(client().GetBuildArea().GetMapBuildPhase(), 1);
     EXPECT_EQ(client().GetMapBuildLoadingText(), "Loading - please wait.<br> (25%)");
 }
 
@@ -133,19 +133,19 @@ TEST_F(ClientMapBuildTest, ABuildThatWaitedShowsTheFullBoxAndEndsInTheGame) {
     // The seven groups the world serves arrive in their own time; the
     // withheld one keeps the build waiting.
     client().MapBuildLoop();
-    for (int i = 0; i < 20000 && client().GetMapBuildPendingFiles() > 1; ++i) {
+    for (int i = 0; i < 20000 && client().GetBuildArea().GetMapBuildPendingFiles() > 1; ++i) {
         client().ServiceNetClient();
         client().MapBuildLoop();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ASSERT_EQ(client().GetMainState(), STATE_MAP_BUILD);
-    EXPECT_EQ(client().GetMapBuildPhase(), 1);
-    EXPECT_EQ(client().GetMapBuildPendingFiles(), 1);
+    EXPECT_EQ(client().GetBuildArea().GetMapBuildPhase(), 1);
+    EXPECT_EQ(client().GetBuildArea().GetMapBuildPendingFiles(), 1);
     ASSERT_NE(world.HttpGet("/release?5/8").find(" 200 "), std::string::npos);
     BuildTicks(20000);
     EXPECT_EQ(client().GetMainState(), STATE_GAME);
-    EXPECT_TRUE(client().IsMapBuilt());
-    EXPECT_TRUE(client().HasNoEnvironmentData());
+    EXPECT_TRUE(client().GetBuildArea().IsMapBuilt());
+    EXPECT_TRUE(client().GetBuildArea().HasNoEnvironmentData());
     EXPECT_EQ(client().GetLastMessageBoxText(), "Loading - please wait.<br> (100%)");
     const std::vector<int32_t> sent = SentTypes(connection());
     ASSERT_FALSE(sent.empty());
@@ -163,8 +163,8 @@ TEST_F(ClientMapBuildTest, AWrongLocationKeyEndsTheWaitAsALostConnection) {
     test::LogCapture log;
     core::SuperPacket message = RebuildMessage(400, 400, 4, {1, 2, 3, 4});
     ASSERT_TRUE(client().RebuildPacket(false, message));
-    const int ticks = BuildTicks(Client::MAP_BUILD_WAIT_LIMIT_TICKS + 10);
-    EXPECT_EQ(ticks, Client::MAP_BUILD_WAIT_LIMIT_TICKS);
+    const int ticks = BuildTicks(BuildArea::MAP_BUILD_WAIT_LIMIT_TICKS + 10);
+    EXPECT_EQ(ticks, BuildArea::MAP_BUILD_WAIT_LIMIT_TICKS);
     EXPECT_NE(client().GetMainState(), STATE_MAP_BUILD);
     EXPECT_NE(client().GetMainState(), STATE_GAME);
     EXPECT_EQ(connection().GetConnectionState(), ServerConnection::DISCONNECTED);
@@ -178,7 +178,7 @@ TEST_F(ClientMapBuildTest, AGroupTheArchiveCannotGiveFailsAtOnce) {
     core::SuperPacket message = RebuildMessage(400, 400, 4);
     ASSERT_TRUE(client().RebuildPacket(false, message));
     // A group id the index does not list.
-    client().SetMapBuildGroupIdsForTesting(0, 9999, -1, -1);
+    client().GetBuildArea().SetGroupIdsForTesting(0, 9999, -1, -1);
     EXPECT_EQ(BuildTicks(100), 1);
     EXPECT_NE(client().GetMainState(), STATE_MAP_BUILD);
 }
@@ -197,8 +197,8 @@ TEST_F(ClientMapBuildOfflineTest, SquaresWithoutGroupsBuildAtOnceWithTheRingOfCa
     client().MapBuildLoop();
     EXPECT_EQ(client().GetMainState(), STATE_GAME);
     EXPECT_EQ(client().GetLastMessageBoxText(), "Loading - please wait.") << "no wait, no full box";
-    EXPECT_TRUE(client().HasNoEnvironmentData());
-    const std::vector<std::string>& hints = client().GetMapBuildCacheHints();
+    EXPECT_TRUE(client().GetBuildArea().HasNoEnvironmentData());
+    const std::vector<std::string>& hints = client().GetBuildArea().GetCacheHints();
     ASSERT_EQ(hints.size(), 24u);
     EXPECT_EQ(hints[0], "m48_48");
     EXPECT_EQ(hints[1], "l48_48");
@@ -241,15 +241,15 @@ TEST_F(ClientMapBuildOfflineTest, RebuildMessagesThatDoNotFitAreRefused) {
     // Zone 3: squares from (3 - 6) / 8 = 0 to (3 + 6) / 8 = 1 each way.
     core::SuperPacket nearCorner = RebuildMessage(3, 3, 4);
     EXPECT_TRUE(client().RebuildPacket(false, nearCorner));
-    EXPECT_EQ(client().GetMapBuildSquares(), (std::vector<Client::MapSquare> {{0, 0}, {0, 1}, {1, 0}, {1, 1}}));
+    EXPECT_EQ(client().GetBuildArea().GetSquares(), (std::vector<BuildArea::MapSquare> {{0, 0}, {0, 1}, {1, 0}, {1, 1}}));
 }
 
 TEST_F(ClientMapBuildOfflineTest, RebuildMapWhileDisconnectedOnlyClearsTheRequest) {
     test::LogCapture log;
     client().RequestMapRebuild();
-    EXPECT_TRUE(client().IsMapRebuildRequested());
+    EXPECT_TRUE(client().GetBuildArea().IsMapRebuildRequested());
     client().RebuildMap();
-    EXPECT_FALSE(client().IsMapRebuildRequested());
+    EXPECT_FALSE(client().GetBuildArea().IsMapRebuildRequested());
     EXPECT_NE(client().GetMainState(), STATE_MAP_BUILD);
     EXPECT_TRUE(log.Contains("Ignoring build request while disconnected"));
 }
@@ -261,12 +261,12 @@ TEST_F(ClientMapBuildOfflineTest, RebuildMapBuildsTheSameAreaAgainAndAppliesTheR
     client().MapBuildLoop();
     ASSERT_EQ(client().GetMainState(), STATE_GAME);
     client().SetUsingHeptar(true, false);
-    EXPECT_TRUE(client().IsMapRebuildRequested());
-    EXPECT_FALSE(client().IsUsingHeptar());
+    EXPECT_TRUE(client().GetBuildArea().IsMapRebuildRequested());
+    EXPECT_FALSE(client().GetBuildArea().IsUsingHeptar());
     client().RebuildMap();
-    EXPECT_TRUE(client().IsUsingHeptar());
+    EXPECT_TRUE(client().GetBuildArea().IsUsingHeptar());
     EXPECT_EQ(client().GetMainState(), STATE_MAP_BUILD);
-    EXPECT_EQ(client().GetMapBuildCentreZoneX(), 400);
+    EXPECT_EQ(client().GetBuildArea().GetCentreZoneX(), 400);
     client().MapBuildLoop();
     EXPECT_EQ(client().GetMainState(), STATE_GAME);
 }

@@ -362,7 +362,7 @@ TEST_F(NpcUpdateTest, EveryOtherBlockIsApplied) {
 
 TEST_F(NpcUpdateTest, OldServersGiveTheFaceDirectionAtOnce) {
     client().SetServerMajorVersion(211);
-    client().SetMapBuildOriginForTesting(3200, 3200);
+    client().GetBuildArea().SetOriginForTesting(3200, 3200);
     NpcExtended e;
     // Half tiles: the NPC stands at tile (3250, 3260) + (0.5, 0.5); face
     // (3250.5, 3250.5), straight south of it.

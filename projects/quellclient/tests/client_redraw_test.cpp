@@ -68,7 +68,7 @@ TEST_F(ClientRedrawTest, MapBuildTextShowsEachPhaseHalf) {
     EXPECT_EQ(client().GetMapBuildLoadingText(), "Loading - please wait.");
     client().ComposeFrame(false);
     EXPECT_EQ(client().GetLastMessageBoxText(), "Loading - please wait.");
-    EXPECT_EQ(Client::MapBuildBoxText(75), "Loading - please wait.<br> (75%)");
+    EXPECT_EQ(BuildArea::MapBuildBoxText(75), "Loading - please wait.<br> (75%)");
 }
 
 TEST_F(ClientRedrawTest, StatesWithAMessageDrawTheirBox) {

@@ -83,24 +83,24 @@ TEST_F(ClientWorldScriptTest, ALoginEntersTheScriptedWorldWithItsAreaBuilt) {
     client().SetPlayerEntityLookup([&player](int32_t index) {
         return index == WorldScript::PLAYER_INDEX ? &player : nullptr;
     });
-    ASSERT_TRUE(Run([&] { return client().GetMainState() == STATE_GAME && client().IsMapBuilt(); })) << world.Log();
+    ASSERT_TRUE(Run([&] { return client().GetMainState() == STATE_GAME && client().GetBuildArea().IsMapBuilt(); })) << world.Log();
 
     EXPECT_EQ(client().GetLocalPlayerIndex(), WorldScript::PLAYER_INDEX);
     EXPECT_EQ(client().GetCurrentLevel(), WorldScript::PLAYER_LEVEL);
-    EXPECT_EQ(client().GetMapBuildCentreZoneX(), WorldScript::CENTRE_ZONE_X);
-    EXPECT_EQ(client().GetMapBuildOriginX(), WorldScript::BASE_X);
-    EXPECT_EQ(client().GetMapBuildSquares(),
-              (std::vector<Client::MapSquare> {{49, 49}, {49, 50}, {50, 49}, {50, 50}}));
+    EXPECT_EQ(client().GetBuildArea().GetCentreZoneX(), WorldScript::CENTRE_ZONE_X);
+    EXPECT_EQ(client().GetBuildArea().GetOriginX(), WorldScript::BASE_X);
+    EXPECT_EQ(client().GetBuildArea().GetSquares(),
+              (std::vector<BuildArea::MapSquare> {{49, 49}, {49, 50}, {50, 49}, {50, 50}}));
 
     // The zone messages come in the game loop once the area stands.
-    const Client::ObjStack& stack = client().GetObjStack(0, WorldScript::OBJECT_X, WorldScript::OBJECT_Z);
+    const Client::ObjStack& stack = client().GetBuildArea().GetObjStack(0, WorldScript::OBJECT_X, WorldScript::OBJECT_Z);
     ASSERT_TRUE(Run([&] { return stack.size() == 2 && !client().GetMapSpotAnims().empty(); }, 5000));
     // Sorted by value for the scene, which shows the stack on its tile.
     std::map<int32_t, int32_t> counts;
     for (const auto& obj : stack) counts[obj->m_id] = obj->m_count;
     EXPECT_EQ(counts, (std::map<int32_t, int32_t> {{WorldScript::OBJECT_TYPE, WorldScript::OBJECT_COUNT},
                                                    {WorldScript::SECOND_OBJECT_TYPE, 1}}));
-    EXPECT_TRUE(client().GetScene().GetObjStack(0, WorldScript::OBJECT_X, WorldScript::OBJECT_Z));
+    EXPECT_TRUE(client().GetBuildArea().GetScene().GetObjStack(0, WorldScript::OBJECT_X, WorldScript::OBJECT_Z));
     EXPECT_TRUE(client().FindLocChange(0, WorldScript::LOCATION_X, WorldScript::LOCATION_Z, WorldScript::LOCATION_ID)
                     .found);
     // Then the NPC script: two NPCs stay, the third has left.

@@ -80,7 +80,7 @@ protected:
     }
     std::vector<int32_t> StackIds(int32_t x, int32_t z, int32_t level = 0) {
         std::vector<int32_t> ids;
-        for (const auto& obj : client().GetObjStack(level, x, z)) ids.push_back(obj->m_id);
+        for (const auto& obj : client().GetBuildArea().GetObjStack(level, x, z)) ids.push_back(obj->m_id);
         return ids;
     }
     std::vector<int32_t> TriggerIds() {
@@ -96,13 +96,13 @@ protected:
 TEST_F(ClientZoneTest, NormalRebuildNamesTheSquaresAroundItsCentre) {
     EnterArea(3, 43);
     // (3 - 6) / 8 = 0 to (3 + 6) / 8 = 1; (43 - 6) / 8 = 4 to (43 + 6) / 8 = 6.
-    EXPECT_EQ(client().GetMapBuildSquares(),
-              (std::vector<Client::MapSquare> {{0, 4}, {0, 5}, {0, 6}, {1, 4}, {1, 5}, {1, 6}}));
-    EXPECT_EQ(Client::MapSquareGroupName('m', 0, 4), "m0_4");
-    EXPECT_EQ(Client::MapSquareGroupName('l', 0, 4), "l0_4");
-    EXPECT_EQ(Client::MapSquareGroupName('e', 0, 4), "e0_4");
-    EXPECT_EQ(client().GetMapBuildOriginX(), 3 * 8 - 48);
-    EXPECT_EQ(client().GetMapBuildOriginZ(), 43 * 8 - 48);
+    EXPECT_EQ(client().GetBuildArea().GetSquares(),
+              (std::vector<BuildArea::MapSquare> {{0, 4}, {0, 5}, {0, 6}, {1, 4}, {1, 5}, {1, 6}}));
+    EXPECT_EQ(BuildArea::MapSquareGroupName('m', 0, 4), "m0_4");
+    EXPECT_EQ(BuildArea::MapSquareGroupName('l', 0, 4), "l0_4");
+    EXPECT_EQ(BuildArea::MapSquareGroupName('e', 0, 4), "e0_4");
+    EXPECT_EQ(client().GetBuildArea().GetOriginX(), 3 * 8 - 48);
+    EXPECT_EQ(client().GetBuildArea().GetOriginZ(), 43 * 8 - 48);
     EXPECT_FALSE(client().IsMapBuildRegionMode());
 }
 
@@ -114,7 +114,7 @@ TEST_F(ClientZoneTest, RegionRebuildLoadsOneSquareForZonesOfOneSquare) {
     Tick();
     EXPECT_EQ(client().GetMainState(), STATE_MAP_BUILD);
     EXPECT_TRUE(client().IsMapBuildRegionMode());
-    EXPECT_EQ(client().GetMapBuildSquares(), (std::vector<Client::MapSquare> {{50, 50}}));
+    EXPECT_EQ(client().GetBuildArea().GetSquares(), (std::vector<BuildArea::MapSquare> {{50, 50}}));
     EXPECT_EQ(client().GetMapBuildRegionZoneSource(0, 0, 1), CoordZoneSource(401, 400, 1, 1));
     EXPECT_FALSE(client().GetMapBuildRegionZoneSource(0, 13, 0).IsSet());
     client().MapBuildLoop();
@@ -125,12 +125,12 @@ TEST_F(ClientZoneTest, RegionRebuildLoadsOneSquareForZonesOfOneSquare) {
     Queue(121, zone::RegionRebuild(false, 401, 402, std::vector<int32_t>(676, -1), {}));
     Tick();
     EXPECT_EQ(client().GetMainState(), STATE_GAME);
-    EXPECT_EQ(client().GetMapBuildSquares(), (std::vector<Client::MapSquare> {{50, 50}}));
+    EXPECT_EQ(client().GetBuildArea().GetSquares(), (std::vector<BuildArea::MapSquare> {{50, 50}}));
     EXPECT_TRUE(client().GetMapBuildRegionZoneSource(0, 0, 1).IsSet());
     Queue(121, zone::RegionRebuild(true, 401, 402, std::vector<int32_t>(676, -1), {}));
     Tick();
     EXPECT_EQ(client().GetMainState(), STATE_MAP_BUILD);
-    EXPECT_TRUE(client().GetMapBuildSquares().empty());
+    EXPECT_TRUE(client().GetBuildArea().GetSquares().empty());
     EXPECT_FALSE(client().GetMapBuildRegionZoneSource(0, 0, 1).IsSet());
     client().MapBuildLoop();
 
@@ -159,9 +159,9 @@ TEST_F(ClientZoneTest, RebuildWhileDisconnectedIsIgnored) {
     core::SuperPacket p(rebuild.data(), rebuild.size());
     client().RebuildPacket(false, p);
     EXPECT_TRUE(log.Contains("Ignoring build request while disconnected"));
-    EXPECT_TRUE(client().GetMapBuildSquares().empty()) << "nothing of the message is kept";
+    EXPECT_TRUE(client().GetBuildArea().GetSquares().empty()) << "nothing of the message is kept";
     EXPECT_NE(client().GetMainState(), STATE_MAP_BUILD);
-    EXPECT_EQ(client().GetMapBuildCentreZoneX(), -1);
+    EXPECT_EQ(client().GetBuildArea().GetCentreZoneX(), -1);
 }
 
 TEST_F(ClientZoneTest, AMoveEastShiftsStacksAndDropsWhatLeavesTheArea) {
@@ -172,21 +172,21 @@ TEST_F(ClientZoneTest, AMoveEastShiftsStacksAndDropsWhatLeavesTheArea) {
     Tick();
     ASSERT_EQ(StackIds(10, 1), std::vector<int32_t> {995});
     ASSERT_EQ(StackIds(5, 1), std::vector<int32_t> {997});
-    ASSERT_EQ(client().GetLocChanges().size(), 2u);
+    ASSERT_EQ(client().GetBuildArea().GetLocChanges().size(), 2u);
 
     // One zone east: the base moves 8 tiles.
     Queue(70, zone::Rebuild(401, 400, std::vector<zone::Key>(size_t(zone::RebuildSquareCount(401, 400)))));
     Tick();
-    EXPECT_EQ(client().GetMapBuildOriginX(), 401 * 8 - 48);
+    EXPECT_EQ(client().GetBuildArea().GetOriginX(), 401 * 8 - 48);
     EXPECT_EQ(StackIds(2, 1), std::vector<int32_t> {995});
     EXPECT_EQ(StackIds(2, 2), std::vector<int32_t> {996});
     EXPECT_TRUE(StackIds(10, 1).empty());
     EXPECT_TRUE(StackIds(5, 1).empty());
     for (int32_t x = 0; x < 104; ++x) EXPECT_TRUE(StackIds(x, 1).empty() || x == 2) << x;
     // The change at x 3 left the area; the one at 20 now lies at 12.
-    ASSERT_EQ(client().GetLocChanges().size(), 1u);
-    EXPECT_EQ(client().GetLocChanges().front().x, 12);
-    EXPECT_EQ(client().GetLocChanges().front().z, 8);
+    ASSERT_EQ(client().GetBuildArea().GetLocChanges().size(), 1u);
+    EXPECT_EQ(client().GetBuildArea().GetLocChanges().front().x, 12);
+    EXPECT_EQ(client().GetBuildArea().GetLocChanges().front().z, 8);
 
     // And back west: the stack returns to 10, nothing is lost on the way.
     Queue(70, zone::Rebuild(400, 400, std::vector<zone::Key>(4)));
@@ -246,7 +246,7 @@ TEST_F(ClientZoneTest, LocationAnimationStopsOneRowShortOfTheOthers) {
                                             zone::ObjAdd(7, 7, 995, 1), zone::MapAnim(7, 7, 80, 0, 0),
                                             zone::LocAnim(7, 7, 10, 0, 77), zone::LocAnim(6, 6, 10, 0, 78)}));
     Tick();
-    ASSERT_EQ(client().GetLocChanges().size(), 2u);
+    ASSERT_EQ(client().GetBuildArea().GetLocChanges().size(), 2u);
     const LocChange edge = client().FindLocChange(0, 103, 103, 50);
     ASSERT_TRUE(edge.found);
     EXPECT_EQ(edge.sequence, -1) << "the animation on 103 is ignored";
@@ -271,10 +271,10 @@ TEST_F(ClientZoneTest, LocationAnimationStopsOneRowShortOfTheOthers) {
     Tick();
     EXPECT_EQ(client().GetSoundQueueCount(), 1);
     EXPECT_EQ(client().GetProjectiles().size(), 1u);
-    ASSERT_EQ(client().GetObjStack(0, 103, 103).size(), 1u);
-    EXPECT_EQ(client().GetObjStack(0, 103, 103).front()->m_enabledOps, 2);
-    EXPECT_EQ(client().GetObjStack(0, 103, 103).front()->m_count, 4);
-    EXPECT_EQ(client().GetLocChanges().size(), 3u) << "the removal on (103, 102) is recorded";
+    ASSERT_EQ(client().GetBuildArea().GetObjStack(0, 103, 103).size(), 1u);
+    EXPECT_EQ(client().GetBuildArea().GetObjStack(0, 103, 103).front()->m_enabledOps, 2);
+    EXPECT_EQ(client().GetBuildArea().GetObjStack(0, 103, 103).front()->m_count, 4);
+    EXPECT_EQ(client().GetBuildArea().GetLocChanges().size(), 3u) << "the removal on (103, 102) is recorded";
     QueueZone(96, 96, zone::ObjDel(7, 7, 995, 4));
     Tick();
     EXPECT_TRUE(StackIds(103, 103).empty());
@@ -286,7 +286,7 @@ TEST_F(ClientZoneTest, ObjectMessagesMatchIdsMaskedAndTheAddKeepsItsId) {
                                           zone::ObjEnabledOps(1, 1, 0x8007, 0x3),
                                           zone::ObjCount(1, 1, 0x8007, 5, 9)}));
     Tick();
-    const Client::ObjStack& stack = client().GetObjStack(0, 1, 1);
+    const Client::ObjStack& stack = client().GetBuildArea().GetObjStack(0, 1, 1);
     ASSERT_EQ(stack.size(), 2u);
     EXPECT_EQ(stack.front()->m_id, 0x8123) << "stored as sent";
     EXPECT_EQ(stack.back()->m_enabledOps, 3);
@@ -308,7 +308,7 @@ TEST_F(ClientZoneTest, AddedObjectsCarryTheirTicksAndRunTheirTriggersInOrder) {
     add.enabledOps = 5;
     QueueZone(8, 16, add);
     Tick();
-    const Client::ObjStack& stack = client().GetObjStack(0, 10, 19);
+    const Client::ObjStack& stack = client().GetBuildArea().GetObjStack(0, 10, 19);
     ASSERT_EQ(stack.size(), 1u);
     const ClientObj& obj = *stack.front();
     EXPECT_EQ(obj.m_revealTick, 1100);
@@ -390,7 +390,7 @@ TEST_F(ClientZoneTest, LocationMessagesKeepOneRecordPerTileAndLayer) {
                                           // Shapes past the table's 23 name no layer.
                                           zone::LocAddChange(3, 3, 80, 23, 0), zone::LocDel(3, 3, 63, 0)}));
     Tick();
-    const std::list<LocChange>& changes = client().GetLocChanges();
+    const std::list<LocChange>& changes = client().GetBuildArea().GetLocChanges();
     ASSERT_EQ(changes.size(), 3u);
     auto it = changes.begin();
     // Scenery (layer 2): the second message updated the first's record.
@@ -415,31 +415,31 @@ TEST_F(ClientZoneTest, LocationMessagesKeepOneRecordPerTileAndLayer) {
 TEST_F(ClientZoneTest, PendingChangesRunOnTheirDelaysAndEnd) {
     EnterArea(400, 400);
     // Placed at once, and then nothing is left to do: old and new are the same.
-    client().LocChangeCreate(0, 5, 5, 2, -1, 10, 0, 31, 0, -1);
+    client().GetBuildArea().LocChangeCreate(0, 5, 5, 2, -1, 10, 0, 31, 0, -1);
     // Placed after two ticks, put back three ticks later.
-    client().LocChangeCreate(0, 6, 6, 2, 40, 10, 0, 31, 2, 5);
+    client().GetBuildArea().LocChangeCreate(0, 6, 6, 2, 40, 10, 0, 31, 2, 5);
     // On the area's edge: never placed, kept until its end.
-    client().LocChangeCreate(0, 0, 6, 2, 40, 10, 0, 31, 0, -1);
+    client().GetBuildArea().LocChangeCreate(0, 0, 6, 2, 40, 10, 0, 31, 0, -1);
     client().LocChangeDoQueue();
-    ASSERT_EQ(client().GetLocChanges().size(), 2u);
-    EXPECT_EQ(client().GetLocChanges().front().startDelay, 1);
-    EXPECT_EQ(client().GetLocChanges().front().endDelay, 4) << "both count down";
+    ASSERT_EQ(client().GetBuildArea().GetLocChanges().size(), 2u);
+    EXPECT_EQ(client().GetBuildArea().GetLocChanges().front().startDelay, 1);
+    EXPECT_EQ(client().GetBuildArea().GetLocChanges().front().endDelay, 4) << "both count down";
     client().LocChangeDoQueue();
-    EXPECT_EQ(client().GetLocChanges().front().startDelay, -1) << "placed";
-    EXPECT_EQ(client().GetLocChanges().back().startDelay, 0);
+    EXPECT_EQ(client().GetBuildArea().GetLocChanges().front().startDelay, -1) << "placed";
+    EXPECT_EQ(client().GetBuildArea().GetLocChanges().back().startDelay, 0);
     client().LocChangeDoQueue();
     client().LocChangeDoQueue();
-    EXPECT_EQ(client().GetLocChanges().size(), 2u);
+    EXPECT_EQ(client().GetBuildArea().GetLocChanges().size(), 2u);
     // The end delay has counted down as well: 5 ticks after it was made.
     client().LocChangeDoQueue();
-    EXPECT_EQ(client().GetLocChanges().size(), 1u);
-    EXPECT_EQ(client().GetLocChanges().front().x, 0);
+    EXPECT_EQ(client().GetBuildArea().GetLocChanges().size(), 1u);
+    EXPECT_EQ(client().GetBuildArea().GetLocChanges().front().x, 0);
 
     // A full zone update ends every change of the zone at the next tick.
-    client().LocChangeCreate(0, 1, 6, 2, 40, 10, 0, 31, 100, -1);
+    client().GetBuildArea().LocChangeCreate(0, 1, 6, 2, 40, 10, 0, 31, 100, -1);
     Queue(11, zone::ZoneBase(0, 0));
     Tick();
-    EXPECT_TRUE(client().GetLocChanges().empty()) << "the game loop ran them";
+    EXPECT_TRUE(client().GetBuildArea().GetLocChanges().empty()) << "the game loop ran them";
 }
 
 TEST_F(ClientZoneTest, FullZoneUpdateClearsTheZonesStacks) {
@@ -454,7 +454,7 @@ TEST_F(ClientZoneTest, FullZoneUpdateClearsTheZonesStacks) {
     EXPECT_TRUE(StackIds(15, 15).empty());
     EXPECT_EQ(StackIds(16, 8), std::vector<int32_t> {3});
     EXPECT_EQ(TriggerIds(), (std::vector<int32_t> {45, 45})) << "one per stack that was there";
-    EXPECT_EQ(client().GetZoneBaseX(), 8);
+    EXPECT_EQ(client().GetBuildArea().GetZoneBaseX(), 8);
 }
 
 TEST_F(ClientZoneTest, ABatchSkipsUnknownIdsAndStopsAtACutMessage) {
@@ -544,7 +544,7 @@ protected:
 
 TEST_F(ClientZoneSceneTest, ChangesReplaceTheScenesLocationsAndRememberWhatStood) {
     EnterArea(400, 400);
-    dash3d::world& scene = client().GetScene();
+    dash3d::world& scene = client().GetBuildArea().GetScene();
     // Scenery (shape 10) and a wall (shape 0) placed by the next tick.
     Queue(68, zone::EnclosedUpdate(8, 8, {zone::LocAddChange(2, 2, TREE, 10, 1), zone::LocAddChange(3, 3, WALL, 0, 2)}));
     Tick();
@@ -567,7 +567,7 @@ TEST_F(ClientZoneSceneTest, ChangesReplaceTheScenesLocationsAndRememberWhatStood
     EXPECT_EQ(removal.oldId, STUMP);
     EXPECT_EQ(removal.oldShape, 10);
     EXPECT_EQ(removal.oldRotation, 1);
-    client().LocChangeCreate(0, 20, 20, 2, -1, 10, 1, 31, 0, 0);
+    client().GetBuildArea().LocChangeCreate(0, 20, 20, 2, -1, 10, 1, 31, 0, 0);
     client().LocChangeDoQueue();
     EXPECT_EQ(dash3d::MousePickingHelper::GetEntityIdFromTypecode(scene.SceneType(0, 20, 20)), STUMP)
         << "the old one is back";
@@ -593,7 +593,7 @@ TEST_F(ClientZoneSceneTest, ChangesReplaceTheScenesLocationsAndRememberWhatStood
 
 TEST_F(ClientZoneTest, ObjectStacksShowInTheSceneUntilEmpty) {
     EnterArea(400, 400);
-    dash3d::world& scene = client().GetScene();
+    dash3d::world& scene = client().GetBuildArea().GetScene();
     Queue(68, zone::EnclosedUpdate(0, 8, {zone::ObjAdd(4, 4, 995, 1), zone::ObjAdd(4, 4, 996, 1)}));
     Tick();
     ASSERT_TRUE(scene.GetObjStack(0, 4, 12));

@@ -90,7 +90,7 @@ protected:
         g_SRStatics.SetEngine(m_engine.get());
         ReceivePlayerPositions::Reset();
         ChatHistory::ResetHistory();
-        client().SetBuildCentreZoneForTesting(400, 400);
+        client().GetBuildArea().SetCentreZoneForTesting(400, 400);
         client().SetLocalPlayer(kLocal);
         client().SetWordPackForTesting(FlatWordPack());
         core::SuperPacket login = Message(m_encoder.AbsolutePositions(kLocal, 0, kBase + 50, kBase + 40));

@@ -448,7 +448,7 @@ TEST_F(WorldEffectMessagesTest, MapAnimationsTakeTheLastTileButLocationAnimation
     EXPECT_EQ(anim.m_height, -30);
     EXPECT_EQ(anim.m_startCycle, 215);
 
-    dash3d::world& scene = client().GetScene();
+    dash3d::world& scene = client().GetBuildArea().GetScene();
     // Walls whose models are the scene's own (a location animation replaces them).
     class Standing : public dash3d::ModelSource {
     public:
@@ -481,7 +481,7 @@ TEST_F(WorldEffectMessagesTest, TheMapFlagRunsTheDestinationTriggerWhenItMoves) 
     RecordingEngine engine;
     g_SRStatics.SetEngine(&engine);
     client().SetLocalPlayerIndexForTesting(7);
-    client().SetMapBuildOriginForTesting(3200, 3100);
+    client().GetBuildArea().SetOriginForTesting(3200, 3100);
     Send(fx::SET_MAP_FLAG, fx::SetMapFlag(255, 255));
     EXPECT_TRUE(engine.triggers.empty()) << "(0, 0) is where the flag already is";
     Send(fx::SET_MAP_FLAG, fx::SetMapFlag(5, 6));
@@ -500,17 +500,17 @@ TEST_F(WorldEffectMessagesTest, TheSwitchedOnRouteHighlighterShowsTheWalkToTheFl
     ClientEntity& local = players.Add(5);
     local.m_routeX[0] = 10;
     local.m_routeZ[0] = 10;
-    movement::CollisionMap& map = client().GetCollisionMap(0);
+    movement::CollisionMap& map = client().GetBuildArea().GetCollisionMap(0);
     for (int32_t x = 1; x < 99; ++x)
         for (int32_t z = 1; z < 99; ++z) map.RemCMap(x, z, movement::CollisionMap::NOT_LOADED);
-    client().SetMapBuildOriginForTesting(3200, 3100);
-    client().GetScene().GetOrCreateSquare(0, 14, 10);
+    client().GetBuildArea().SetOriginForTesting(3200, 3100);
+    client().GetBuildArea().GetScene().GetOrCreateSquare(0, 14, 10);
     Send(fx::SET_MAP_FLAG, fx::SetMapFlag(13, 10));
     EXPECT_EQ(client().GetHighlightManager().GetTileHighlightCount(), 0u) << "off by default";
     client().GetPlayerRouteHighlighter().m_enabled = true;
     Send(fx::SET_MAP_FLAG, fx::SetMapFlag(14, 10));
     EXPECT_EQ(client().GetPlayerRouteHighlighter().GetCount(), 4);
-    const dash3d::EntityHighlight* shown = client().GetScene().GetHighlightOnTile(0, 14, 10);
+    const dash3d::EntityHighlight* shown = client().GetBuildArea().GetScene().GetHighlightOnTile(0, 14, 10);
     ASSERT_NE(shown, nullptr) << "the route's tiles reach the scene";
     EXPECT_TRUE(shown->HasTileHighlight());
 }

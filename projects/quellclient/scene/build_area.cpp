@@ -1,12 +1,12 @@
-// What the server says lies on the ground of the build area: the zone base,
-// the zone messages alone or in an enclosed batch, the ground object stacks
-// they keep, the area sounds they queue and the projectiles and map
-// animations they start; and the shift of everything held in local tiles
-// when a rebuild moves the area. Logic thread only.
+// What the server says lies on the ground of the build area: the zone
+// messages' effects on the ground object stacks, the area sounds they queue
+// and the projectiles and map animations they start; and the move of what
+// the area holds in its tiles when a rebuild shifts it. Logic thread only.
 #include <utility>
 
 #include "logger/logger.h"
 #include "quellclient/client/client.h"
+#include "quellclient/scene/build_area.h"
 #include "quellclient/scene/world_effect_scene.h"
 #include "quellclient/script/script_runner.h"
 #include "quellmark/torvik3/clientbuild/client_build.h"
@@ -34,7 +34,7 @@ int32_t ObjCategory(int32_t typeId) {
 
 // The first object of the stack with the type id (masked as the messages
 // send it) and, when given, the count.
-Client::ObjStack::iterator FindObj(Client::ObjStack& stack, int32_t typeId, const int32_t* count) {
+BuildArea::ObjStack::iterator FindObj(BuildArea::ObjStack& stack, int32_t typeId, const int32_t* count) {
     const int32_t id = typeId & 0x7FFF;
     for (auto it = stack.begin(); it != stack.end(); ++it) {
         if ((*it)->m_id == id && (count == nullptr || (*it)->m_count == *count)) return it;
@@ -44,24 +44,23 @@ Client::ObjStack::iterator FindObj(Client::ObjStack& stack, int32_t typeId, cons
 
 }  // namespace
 
-Client::ObjStack& Client::GetObjStack(int32_t level, int32_t x, int32_t z) {
-    TVK_ASSERT(level >= 0 && level < BUILD_LEVELS && InBuildArea(x, z));
-    return m_objStacks[size_t((level * BUILD_AREA_SIZE + x) * BUILD_AREA_SIZE + z)];
+BuildArea::ObjStack& BuildArea::GetObjStack(int32_t level, int32_t x, int32_t z) {
+    TVK_ASSERT(level >= 0 && level < LEVELS && InArea(x, z));
+    return m_objStacks[size_t((level * SIZE + x) * SIZE + z)];
 }
 
-void Client::ShiftBuildArea(int32_t dx, int32_t dz) {
-    ShiftEntities(dx, dz);
+void BuildArea::ShiftContents(int32_t dx, int32_t dz) {
     // Walked from the side the contents move away from, so that no stack is
     // overwritten before it has moved.
     const bool xDown = dx < 0;
     const bool zDown = dz < 0;
-    for (int32_t level = 0; level < BUILD_LEVELS && (dx != 0 || dz != 0); ++level) {
-        for (int32_t i = 0; i < BUILD_AREA_SIZE; ++i) {
-            const int32_t x = xDown ? BUILD_AREA_SIZE - 1 - i : i;
-            for (int32_t j = 0; j < BUILD_AREA_SIZE; ++j) {
-                const int32_t z = zDown ? BUILD_AREA_SIZE - 1 - j : j;
+    for (int32_t level = 0; level < LEVELS && (dx != 0 || dz != 0); ++level) {
+        for (int32_t i = 0; i < SIZE; ++i) {
+            const int32_t x = xDown ? SIZE - 1 - i : i;
+            for (int32_t j = 0; j < SIZE; ++j) {
+                const int32_t z = zDown ? SIZE - 1 - j : j;
                 ObjStack& stack = GetObjStack(level, x, z);
-                if (InBuildArea(x + dx, z + dz)) {
+                if (InArea(x + dx, z + dz)) {
                     ObjStack& from = GetObjStack(level, x + dx, z + dz);
                     stack = std::move(from);
                     from.clear();
@@ -74,33 +73,23 @@ void Client::ShiftBuildArea(int32_t dx, int32_t dz) {
     for (auto it = m_locChanges.begin(); it != m_locChanges.end();) {
         it->x -= dx;
         it->z -= dz;
-        if (InBuildArea(it->x, it->z))
+        if (InArea(it->x, it->z))
             ++it;
         else
             it = m_locChanges.erase(it);
     }
 }
 
-void Client::ShiftEntities(int32_t dx, int32_t dz) {
-    ShiftNpcs(dx, dz);
-    ShiftPlayers(dx, dz);
-}
-
-bool Client::ZoneBasePacket(core::SuperPacket& packet) {
-    const int32_t x = packet.g1_alt2();
-    const int32_t z = packet.g1_alt3();
-    if (!packet.Ok()) return false;
+void BuildArea::SetZoneBase(int32_t x, int32_t z) {
     m_zoneBaseX = x;
     m_zoneBaseZ = z;
-    return true;
 }
 
-bool Client::ZoneFullUpdatePacket(core::SuperPacket& packet) {
-    if (!ZoneBasePacket(packet)) return false;
-    const int32_t level = m_currentLevel;
+void BuildArea::ClearZone() {
+    const int32_t level = m_client.GetCurrentLevel();
     for (int32_t x = m_zoneBaseX; x < m_zoneBaseX + 8; ++x) {
         for (int32_t z = m_zoneBaseZ; z < m_zoneBaseZ + 8; ++z) {
-            if (!InBuildArea(x, z)) continue;
+            if (!InArea(x, z)) continue;
             ObjStack& stack = GetObjStack(level, x, z);
             if (stack.empty()) continue;
             stack.clear();
@@ -114,39 +103,9 @@ bool Client::ZoneFullUpdatePacket(core::SuperPacket& packet) {
             change.endDelay = 0;
         }
     }
-    return true;
 }
 
-bool Client::ZoneBatchPacket(core::SuperPacket& packet) {
-    const int32_t x = packet.g1();
-    const int32_t z = packet.g1_alt3();
-    if (!packet.Ok()) return false;
-    m_zoneBaseX = x;
-    m_zoneBaseZ = z;
-    while (packet.GetPos() < packet.GetSize()) {
-        const int32_t id = packet.g1();
-        if (id < 0 || id >= ZoneProt::COUNT) continue;  // the next byte is the next id
-        ZoneMessage message;
-        if (!shared::DecodeZoneMessage(id, packet, message)) {
-            // Where the cut message ends is unknown: nothing after it can be
-            // read. What came before stays applied.
-            LOG_WARN("Stopping a zone batch at zone message %d: it is cut short", id);
-            return true;
-        }
-        ApplyZoneMessage(message);
-    }
-    return true;
-}
-
-bool Client::ZonePacket(int32_t id, core::SuperPacket& packet) {
-    if (id < 0 || id >= ZoneProt::COUNT) return true;
-    ZoneMessage message;
-    if (!shared::DecodeZoneMessage(id, packet, message)) return false;
-    ApplyZoneMessage(message);
-    return true;
-}
-
-void Client::ApplyZoneMessage(const ZoneMessage& m) {
+void BuildArea::ApplyZoneMessage(const ZoneMessage& m) {
     const int32_t x = m_zoneBaseX + m.tileX;
     const int32_t z = m_zoneBaseZ + m.tileZ;
     switch (m.id) {
@@ -155,28 +114,9 @@ void Client::ApplyZoneMessage(const ZoneMessage& m) {
     case ZoneProt::PROJANIM_SOURCE: ZoneProjectile(m, x, z); return;
     case ZoneProt::LOC_ANIM: ZoneLocAnim(m, x, z); return;
     case ZoneProt::P_LOCMERGE: ZoneLocMerge(m, x, z); return;
-    case ZoneProt::MAP_ANIM:
-        if (m_traceProtocol)
-            LOG_INFO("Received map_anim x:%d z:%d spotanim:%d height:%d time:%d", x, z, m.spotAnim, m.height, m.delay);
-        if (!InBuildArea(x, z)) return;
-        m_mapSpotAnims.push_back(std::make_shared<MapSpotAnim>(
-            m.spotAnim, m_currentLevel, x * 128 + 64, z * 128 + 64,
-            GetAvH(x * 128 + 64, z * 128 + 64, m_currentLevel) - m.height, m_loopCycle, m.delay, nullptr));
-        return;
+    case ZoneProt::MAP_ANIM: ZoneMapAnim(m, x, z); return;
     case ZoneProt::LOC_DEL:
-    case ZoneProt::LOC_ADD_CHANGE: {
-        const bool add = m.id == ZoneProt::LOC_ADD_CHANGE;
-        if (m_traceProtocol)
-            LOG_INFO(add ? "Received loc_add_change_v2 x:%d z:%d id:%d rotate:%d shape:%u"
-                         : "Received loc_del x:%d z:%d id:%d rotate:%d shape:%u",
-                     x, z, add ? m.locId : -1, m.rotation, unsigned(m.shape));
-        const int32_t layer = constants::LocShape::ToLayer(m.shape);
-        // A shape the table does not have names no layer to change.
-        if (!InBuildArea(x, z) || layer < 0) return;
-        LocChangeCreate(m_currentLevel, x, z, layer, add ? m.locId : -1, m.shape, m.rotation,
-                        add ? uint8_t(m.enabledOps) : uint8_t(31), 0, -1);
-        return;
-    }
+    case ZoneProt::LOC_ADD_CHANGE: ZoneLocation(m, x, z); return;
     case ZoneProt::OBJ_ENABLED_OPS:
     case ZoneProt::OBJ_COUNT:
     case ZoneProt::OBJ_ADD:
@@ -185,25 +125,47 @@ void Client::ApplyZoneMessage(const ZoneMessage& m) {
     }
 }
 
-void Client::ZoneSoundArea(const ZoneMessage& m, int32_t x, int32_t z) {
-    LocalPlayerPlace place;
-    const bool player = m_localPlayerSource && m_localPlayerSource(place);
-    const int32_t playerX = place.routeX;
-    const int32_t playerZ = place.routeZ;
-    if (m_traceProtocol)
-        LOG_INFO("Received sound_area x:%i z:%i range:%i synth:%i loops:%i rx:%i rz:%i", x, z, m.range, m.effectId,
-                 m.loops, playerX, playerZ);
-    if (!InBuildArea(x, z) || !player) return;
-    const int32_t reach = m.range + 1;
-    if (playerX < x - reach || playerX > x + reach || playerZ < z - reach || playerZ > z + reach) return;
-    if (GetFinalAmbientVolume() == 0 || m.loops == 0 || m_soundQueueCount >= SOUND_QUEUE_SIZE) return;
-    QueueSound(m.effectId, m.loops, m.delay, (x << 16) | (z << 8) | m.range);
+void BuildArea::ZoneMapAnim(const ZoneMessage& m, int32_t x, int32_t z) {
+    if (m_client.GetTraceProtocol())
+        LOG_INFO("Received map_anim x:%d z:%d spotanim:%d height:%d time:%d", x, z, m.spotAnim, m.height, m.delay);
+    if (!InArea(x, z)) return;
+    const int32_t level = m_client.GetCurrentLevel();
+    m_client.GetMapSpotAnims().push_back(std::make_shared<MapSpotAnim>(
+        m.spotAnim, level, x * 128 + 64, z * 128 + 64, m_client.GetAvH(x * 128 + 64, z * 128 + 64, level) - m.height,
+        m_client.GetLoopCycle(), m.delay, nullptr));
 }
 
-void Client::ZoneProjectile(const ZoneMessage& m, int32_t x, int32_t z) {
+void BuildArea::ZoneLocation(const ZoneMessage& m, int32_t x, int32_t z) {
+    const bool add = m.id == ZoneProt::LOC_ADD_CHANGE;
+    if (m_client.GetTraceProtocol())
+        LOG_INFO(add ? "Received loc_add_change_v2 x:%d z:%d id:%d rotate:%d shape:%u"
+                     : "Received loc_del x:%d z:%d id:%d rotate:%d shape:%u",
+                 x, z, add ? m.locId : -1, m.rotation, unsigned(m.shape));
+    const int32_t layer = constants::LocShape::ToLayer(m.shape);
+    // A shape the table does not have names no layer to change.
+    if (!InArea(x, z) || layer < 0) return;
+    LocChangeCreate(m_client.GetCurrentLevel(), x, z, layer, add ? m.locId : -1, m.shape, m.rotation,
+                    add ? uint8_t(m.enabledOps) : uint8_t(31), 0, -1);
+}
+
+void BuildArea::ZoneSoundArea(const ZoneMessage& m, int32_t x, int32_t z) {
+    Client::LocalPlayerPlace place;
+    const bool player = m_client.GetLocalPlayerPlace(place);
+    const int32_t playerX = place.routeX;
+    const int32_t playerZ = place.routeZ;
+    if (m_client.GetTraceProtocol())
+        LOG_INFO("Received sound_area x:%i z:%i range:%i synth:%i loops:%i rx:%i rz:%i", x, z, m.range, m.effectId,
+                 m.loops, playerX, playerZ);
+    if (!InArea(x, z) || !player) return;
+    const int32_t reach = m.range + 1;
+    if (playerX < x - reach || playerX > x + reach || playerZ < z - reach || playerZ > z + reach) return;
+    m_client.QueueAreaSound(m.effectId, m.loops, m.delay, (x << 16) | (z << 8) | m.range);
+}
+
+void BuildArea::ZoneProjectile(const ZoneMessage& m, int32_t x, int32_t z) {
     const int32_t toX = x + m.dx;
     const int32_t toZ = z + m.dz;
-    if (m_traceProtocol) {
+    if (m_client.GetTraceProtocol()) {
         if (m.id == ZoneProt::PROJANIM_SOURCE) {
             LOG_INFO("Received projanim x:%i z:%i x2:%i z2:%i sourceEntity:%i targetEntity:%i spotanim:%i h1:%i h2:%i "
                      "t1:%i t2:%i angle:%i startpos:%i",
@@ -216,37 +178,37 @@ void Client::ZoneProjectile(const ZoneMessage& m, int32_t x, int32_t z) {
                      m.angle, m.startDistance);
         }
     }
-    if (!InBuildArea(x, z) || !InBuildArea(toX, toZ) || m.spotAnim == NO_SPOT_ANIM) return;
-    const int32_t level = m_currentLevel;
+    if (!InArea(x, z) || !InArea(toX, toZ) || m.spotAnim == NO_SPOT_ANIM) return;
+    const int32_t level = m_client.GetCurrentLevel();
     const int32_t fromFineX = x * 128 + 64;
     const int32_t fromFineZ = z * 128 + 64;
     const int32_t toFineX = toX * 128 + 64;
     const int32_t toFineZ = toZ * 128 + 64;
     auto projectile = std::make_shared<ClientProj>(
-        m.spotAnim, level, fromFineX, fromFineZ, GetAvH(fromFineX, fromFineZ, level) - m.startHeight,
-        m_loopCycle + m.startTime, m_loopCycle + m.endTime, m.angle, m.startDistance,
+        m.spotAnim, level, fromFineX, fromFineZ, m_client.GetAvH(fromFineX, fromFineZ, level) - m.startHeight,
+        m_client.GetLoopCycle() + m.startTime, m_client.GetLoopCycle() + m.endTime, m.angle, m.startDistance,
         m.id == ZoneProt::PROJANIM_SOURCE ? m.sourceEntity : 0, m.targetEntity, m.endHeight);
-    projectile->SetTarget(toFineX, toFineZ, GetAvH(toFineX, toFineZ, level) - m.endHeight,
-                          m_loopCycle + m.startTime);
-    m_projectiles.push_back(std::move(projectile));
+    projectile->SetTarget(toFineX, toFineZ, m_client.GetAvH(toFineX, toFineZ, level) - m.endHeight,
+                          m_client.GetLoopCycle() + m.startTime);
+    m_client.GetProjectiles().push_back(std::move(projectile));
 }
 
-void Client::ZoneLocAnim(const ZoneMessage& m, int32_t x, int32_t z) {
-    if (m_traceProtocol)
+void BuildArea::ZoneLocAnim(const ZoneMessage& m, int32_t x, int32_t z) {
+    if (m_client.GetTraceProtocol())
         LOG_INFO("Received loc_anim x:%i z:%i seq:%i layer:%u", x, z, m.sequence,
                  unsigned(constants::LocShape::ToLayer(m.shape)));
     // The animated models reach one tile further: the last row is left out.
     if (x < 0 || x > 102 || z < 0 || z > 102) return;
     const int32_t layer = constants::LocShape::ToLayer(m.shape);
     if (layer < 0) return;
-    const int32_t level = m_currentLevel;
-    if (!AnimateLocOnTile(GetScene(), level, x, z, m.shape, m.rotation, m.sequence, m_loopCycle))
+    const int32_t level = m_client.GetCurrentLevel();
+    if (!AnimateLocOnTile(GetScene(), level, x, z, m.shape, m.rotation, m.sequence, m_client.GetLoopCycle()))
         LocChangeAnim(level, x, z, layer, m.sequence);
 }
 
-void Client::ZoneObjects(const ZoneMessage& m, int32_t x, int32_t z) {
-    const int32_t level = m_currentLevel;
-    if (m_traceProtocol) {
+void BuildArea::ZoneObjects(const ZoneMessage& m, int32_t x, int32_t z) {
+    const int32_t level = m_client.GetCurrentLevel();
+    if (m_client.GetTraceProtocol()) {
         switch (m.id) {
         case ZoneProt::OBJ_ENABLED_OPS:
             LOG_INFO("Received obj_enabled_ops x:%d z:%d type:%d enabledOpsBitMask:%u", x, z, m.typeId,
@@ -262,7 +224,7 @@ void Client::ZoneObjects(const ZoneMessage& m, int32_t x, int32_t z) {
         default: LOG_INFO("Received obj_del x:%d z:%d type:%d count:%d", x, z, m.typeId, m.count); break;
         }
     }
-    if (!InBuildArea(x, z)) return;
+    if (!InArea(x, z)) return;
     ObjStack& stack = GetObjStack(level, x, z);
     const vd2lib::CoordGrid tile(level, x, z);
     switch (m.id) {
@@ -287,8 +249,8 @@ void Client::ZoneObjects(const ZoneMessage& m, int32_t x, int32_t z) {
         auto obj = std::make_shared<ClientObj>(typeId, m.count, [typeId](int32_t count) {
             return configdecoder::ObjType::List(typeId)->GetModelLit(count);
         });
-        obj->m_revealTick = m_serverTick + m.revealTime;
-        obj->m_despawnTick = m_serverTick + m.despawnTime;
+        obj->m_revealTick = m_client.GetServerTick() + m.revealTime;
+        obj->m_despawnTick = m_client.GetServerTick() + m.despawnTime;
         obj->m_ownership = m.ownership;
         obj->m_private = m.isPrivate;
         obj->m_enabledOps = m.enabledOps;
@@ -316,35 +278,31 @@ void Client::ZoneObjects(const ZoneMessage& m, int32_t x, int32_t z) {
     }
 }
 
-void Client::ObjStackChanged(int32_t x, int32_t z) {
+void BuildArea::ObjStackChanged(int32_t x, int32_t z) {
     ShowObject(x, z);
-    RunUpdateObjStackTrigger(m_currentLevel, x, z);
+    RunUpdateObjStackTrigger(m_client.GetCurrentLevel(), x, z);
 }
 
-void Client::ZoneLocMerge(const ZoneMessage& m, int32_t x, int32_t z) {
-    if (m_traceProtocol)
+void BuildArea::ZoneLocMerge(const ZoneMessage& m, int32_t x, int32_t z) {
+    if (m_client.GetTraceProtocol())
         LOG_INFO("Received p_locmerge x:%d z:%d id:%d rotate:%d shape:%u", x, z, m.locId, m.rotation,
                  unsigned(m.shape));
     // The merged model samples the heights of the tiles it covers: only
     // tiles of the area, and only shapes the table has.
-    if (!InBuildArea(x, z) || constants::LocShape::ToLayer(m.shape) < 0) return;
-    MergeLocIntoPlayer(m, x, z);
-}
-
-void Client::MergeLocIntoPlayer(const ZoneMessage&, int32_t, int32_t) {
+    if (!InArea(x, z) || constants::LocShape::ToLayer(m.shape) < 0) return;
     // Players do not yet keep a merged location model (its timing, centre
     // and covered tiles), so the message is decoded, checked and dropped.
 }
 
-void Client::ShowObject(int32_t x, int32_t z) {
-    const int32_t level = m_currentLevel;
-    if (!InBuildArea(x, z)) return;
-    ShowObjStack(GetScene(), level, x, z, GetAvH(x * 128 + 64, z * 128 + 64, level), GetObjStack(level, x, z),
+void BuildArea::ShowObject(int32_t x, int32_t z) {
+    const int32_t level = m_client.GetCurrentLevel();
+    if (!InArea(x, z)) return;
+    ShowObjStack(GetScene(), level, x, z, m_client.GetAvH(x * 128 + 64, z * 128 + 64, level), GetObjStack(level, x, z),
                  [](int32_t id) { return configdecoder::ObjType::List(id)->m_cost; });
 }
 
-bool Client::RunUpdateObjStackTrigger(int32_t level, int32_t x, int32_t z) {
-    ScriptRunner::SetActiveTile(level, m_mapBuildOriginX + x, m_mapBuildOriginZ + z);
+bool BuildArea::RunUpdateObjStackTrigger(int32_t level, int32_t x, int32_t z) {
+    ScriptRunner::SetActiveTile(level, m_originX + x, m_originZ + z);
     return ScriptRunner::ExecuteScript(ClientTriggerType::UPDATEOBJSTACK, -1, -1, ScriptRunner::DEFAULT_MAX_OPS);
 }
 

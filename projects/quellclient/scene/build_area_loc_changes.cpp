@@ -3,6 +3,7 @@
 // up. Logic thread only.
 #include "logger/logger.h"
 #include "quellclient/client/client.h"
+#include "quellclient/scene/build_area.h"
 #include "quellclient/script/script_runner.h"
 #include "quellmark/torvik3/clientbuild/client_build.h"
 #include "quellmark/torvik3/clientbuild/loc_info.h"
@@ -12,7 +13,7 @@
 
 namespace tvk::quellmark {
 
-LocChange& Client::LocChangeCreate(int32_t level, int32_t x, int32_t z, int32_t layer, int32_t id, int32_t shape,
+LocChange& BuildArea::LocChangeCreate(int32_t level, int32_t x, int32_t z, int32_t layer, int32_t id, int32_t shape,
                                    int32_t rotation, uint8_t options, int32_t startDelay, int32_t endDelay) {
     LocChange* change = nullptr;
     for (LocChange& c : m_locChanges) {
@@ -42,7 +43,7 @@ LocChange& Client::LocChangeCreate(int32_t level, int32_t x, int32_t z, int32_t 
     return *change;
 }
 
-bool Client::LocChangeAnim(int32_t level, int32_t x, int32_t z, int32_t layer, int32_t sequence) {
+bool BuildArea::LocChangeAnim(int32_t level, int32_t x, int32_t z, int32_t layer, int32_t sequence) {
     for (LocChange& c : m_locChanges) {
         if (c.SameTile(level, x, z) && c.layer == layer) {
             c.sequence = sequence;
@@ -52,7 +53,7 @@ bool Client::LocChangeAnim(int32_t level, int32_t x, int32_t z, int32_t layer, i
     return false;
 }
 
-LocChange Client::FindLocChange(int32_t level, int32_t x, int32_t z, int32_t newId) const {
+LocChange BuildArea::FindLocChange(int32_t level, int32_t x, int32_t z, int32_t newId) const {
     for (const LocChange& c : m_locChanges) {
         if (c.SameTile(level, x, z) && c.newId == newId) {
             LocChange copy = c;
@@ -63,13 +64,13 @@ LocChange Client::FindLocChange(int32_t level, int32_t x, int32_t z, int32_t new
     return LocChange {};
 }
 
-void Client::LocChangeDoQueue() {
+void BuildArea::LocChangeDoQueue() {
     for (auto it = m_locChanges.begin(); it != m_locChanges.end();) {
         LocChange& c = *it;
         if (c.endDelay > 0) --c.endDelay;
         if (c.endDelay == 0) {
             // Put back what stood there, once its models are in.
-            if (c.oldId < 0 || LocModelsAvailable(c.oldId, c.oldShape)) {
+            if (c.oldId < 0 || ClientBuild::ChangeLocAvailable(c.oldId, c.oldShape)) {
                 LocChangeUnchecked(c.level, c.layer, c.x, c.z, c.oldId, c.oldRotation, c.oldShape, -1);
                 it = m_locChanges.erase(it);
                 continue;
@@ -77,7 +78,7 @@ void Client::LocChangeDoQueue() {
         } else {
             if (c.startDelay > 0) --c.startDelay;
             if (c.startDelay == 0 && c.x >= 1 && c.z >= 1 && c.x <= 102 && c.z <= 102 &&
-                (c.newId < 0 || LocModelsAvailable(c.newId, c.newShape))) {
+                (c.newId < 0 || ClientBuild::ChangeLocAvailable(c.newId, c.newShape))) {
                 LocChangeUnchecked(c.level, c.layer, c.x, c.z, c.newId, c.newRotation, c.newShape, c.sequence);
                 c.startDelay = -1;
                 if (c.OldIsNew()) {
@@ -90,18 +91,18 @@ void Client::LocChangeDoQueue() {
     }
 }
 
-dash3d::world& Client::GetScene() {
+dash3d::world& BuildArea::GetScene() {
     if (!m_scene) {
         if (ClientBuildGround::m_groundh.size() != ClientBuildGround::VERTEX_ENTRIES) ClientBuildGround::Init();
-        m_scene = std::make_shared<dash3d::world>(BUILD_LEVELS, BUILD_AREA_SIZE, BUILD_AREA_SIZE, 25,
+        m_scene = std::make_shared<dash3d::world>(LEVELS, SIZE, SIZE, 25,
                                                   ClientBuildGround::m_groundh, nullptr);
     }
     return *m_scene;
 }
 
-movement::CollisionMap& Client::GetCollisionMap(int32_t level) {
+movement::CollisionMap& BuildArea::GetCollisionMap(int32_t level) {
     std::shared_ptr<movement::CollisionMap>& map = m_collisionMaps[size_t(level & 3)];
-    if (!map) map = std::make_shared<movement::CollisionMap>(BUILD_AREA_SIZE, BUILD_AREA_SIZE);
+    if (!map) map = std::make_shared<movement::CollisionMap>(SIZE, SIZE);
     return *map;
 }
 
@@ -121,7 +122,7 @@ bool IsInteractive(const configdecoder::LocType& type) { return type.m_active ==
 
 }  // namespace
 
-void Client::LocChangeSetOld(LocChange& change) {
+void BuildArea::LocChangeSetOld(LocChange& change) {
     dash3d::world& scene = GetScene();
     const long long code = SceneTypeCode(scene, change.layer, change.level, change.x, change.z);
     if (code == 0) {
@@ -136,7 +137,7 @@ void Client::LocChangeSetOld(LocChange& change) {
     change.oldRotation = (extra >> 6) & 3;
 }
 
-void Client::LocChangeUnchecked(int32_t level, int32_t layer, int32_t x, int32_t z, int32_t id, int32_t rotation,
+void BuildArea::LocChangeUnchecked(int32_t level, int32_t layer, int32_t x, int32_t z, int32_t id, int32_t rotation,
                                 int32_t shape, int32_t sequence) {
     if (x < ClientBuild::FIRST_LOC_TILE || z < ClientBuild::FIRST_LOC_TILE || x > ClientBuild::LAST_LOC_TILE ||
         z > ClientBuild::LAST_LOC_TILE)
@@ -155,7 +156,7 @@ void Client::LocChangeUnchecked(int32_t level, int32_t layer, int32_t x, int32_t
             ScriptRunner::ExecuteScript(vd2lib::ClientTriggerType::LOC_CHANGED, oldId, type->m_category,
                                         ScriptRunner::DEFAULT_MAX_OPS);
         }
-        m_entityOverlays.DestroyStaticOverlays({level, x, z}, LocLayer(layer));
+        m_client.GetEntityOverlays().DestroyStaticOverlays({level, x, z}, LocLayer(layer));
         switch (LocLayer(layer)) {
         case LocLayer::WALL:
             scene.DelWall(level, x, z);
@@ -165,8 +166,8 @@ void Client::LocChangeUnchecked(int32_t level, int32_t layer, int32_t x, int32_t
         case LocLayer::SCENERY: {
             scene.DelLoc(level, x, z);
             // A location reaching past the area was never in its collision.
-            if (x + type->m_width > BUILD_AREA_SIZE - 1 || z + type->m_width > BUILD_AREA_SIZE - 1 ||
-                x + type->m_length > BUILD_AREA_SIZE - 1 || z + type->m_length > BUILD_AREA_SIZE - 1)
+            if (x + type->m_width > SIZE - 1 || z + type->m_width > SIZE - 1 ||
+                x + type->m_length > SIZE - 1 || z + type->m_length > SIZE - 1)
                 return;
             if (type->m_blockWalk != 0)
                 collision.DelLoc(x, z, type->m_width, type->m_length, oldRotation, type->m_blockRange);
@@ -184,11 +185,11 @@ void Client::LocChangeUnchecked(int32_t level, int32_t layer, int32_t x, int32_t
     if (level <= 2 && ClientBuildGround::IsBridge(x, z)) buildLevel = level + 1;
     const LocInfo info =
         ClientBuild::ChangeLocUnchecked(level, buildLevel, x, z, id, rotation, shape, sequence, scene, &collision,
-                                        m_loopCycle);
+                                        m_client.GetLoopCycle());
     OnLoadLocation(info);
 }
 
-void Client::OnLoadLocation(const LocInfo& info) {
+void BuildArea::OnLoadLocation(const LocInfo& info) {
     if (!info.IsSet()) return;
     const shared_ptr<configdecoder::LocType>& type = info.GetLocType();
     if (!type || !IsInteractive(*type)) return;
@@ -197,6 +198,5 @@ void Client::OnLoadLocation(const LocInfo& info) {
                                 ScriptRunner::DEFAULT_MAX_OPS);
 }
 
-bool Client::LocModelsAvailable(int32_t id, int32_t shape) const { return ClientBuild::ChangeLocAvailable(id, shape); }
 
 }  // namespace tvk::quellmark

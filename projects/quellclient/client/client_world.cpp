@@ -1,0 +1,50 @@
+// The client's side of the build area: the entry points the messages and
+// the login use, and what a rebuild's shift of the area does to the state
+// the client keeps in build-area tiles. Logic thread only.
+#include "quellclient/client/client.h"
+#include "quellclient/connection/server_connection.h"
+#include "quellclient/messages/rebuild_messages.h"
+#include "quellclient/messages/zone_messages.h"
+#include "quellmark/torvik3/sound/tvk_fx.h"
+
+namespace tvk::quellmark {
+
+bool Client::RebuildPacket(bool regionMode, core::SuperPacket& packet) {
+    return messages::OnRebuild(*this, regionMode, packet);
+}
+
+bool Client::ZonePacket(int32_t id, core::SuperPacket& packet) { return messages::OnZoneMessage(*this, id, packet); }
+
+void Client::DropConnectionAsLost() {
+    if (m_gameCon) m_gameCon->Close();
+    LostCon();
+}
+
+void Client::SendMapBuilt() {
+    Send(MakeMessage(17));
+    DoneSlowUpdate();
+}
+
+void Client::OnBuildAreaMoved(int32_t dx, int32_t dz) {
+    ShiftNpcs(dx, dz);
+    ShiftPlayers(dx, dz);
+    // Projectiles and map animations are placed in the old area's
+    // coordinates: they end with it. So do the queued area sounds.
+    m_projectiles.clear();
+    m_mapSpotAnims.clear();
+    m_soundQueueCount = 0;
+    m_soundQueue = {};
+    for (shared_ptr<sound::TvkFX>& effect : *m_pTvkFx) effect.reset();
+    m_cinemaCamera = false;
+    m_camera.x -= dx * 128;
+    m_camera.z -= dz * 128;
+    m_focusX -= dx * 128;
+    m_focusZ -= dz * 128;
+}
+
+void Client::QueueAreaSound(int32_t id, int32_t loops, int32_t delay, int32_t position) {
+    if (GetFinalAmbientVolume() == 0 || loops == 0 || m_soundQueueCount >= SOUND_QUEUE_SIZE) return;
+    QueueSound(id, loops, delay, position);
+}
+
+}  // namespace tvk::quellmark
