@@ -99,7 +99,7 @@ void Client::CinemaCameraMoveAngle(int32_t pitch, int32_t yaw) {
 }
 
 void Client::GlCinemaCamera() {
-    const int32_t level = GetPlayerLevel();
+    const int32_t level = m_playerTable.GetPlayerLevel();
     if (m_cinema.positionByCycles && m_cameraPositionTween) {
         CinemaCameraMovementTween& tween = *m_cameraPositionTween;
         m_camera.x = tween.GetValueX();

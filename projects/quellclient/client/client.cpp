@@ -65,10 +65,9 @@ Client::Client(QuellClient& app)
     if (g_SRStatics.GetEngine() == nullptr) g_SRStatics.SetEngine(&g_interpreterEngine);
     m_highlightManager.SetTileSink(&m_sceneTileHighlights);
     // The entity logic finds players (face targets, the local player) here.
-    SetPlayerEntityLookup([this](int32_t index) -> ClientEntity* { return GetPlayer(index); });
     m_gameOptions->BindMidiVolumeHandler([this](const int32_t&) { OnMidiVolumeChanged(); });
     SetLocalPlayerSource([this](LocalPlayerPlace& place) {
-        const ClientPlayer* local = GetLocalPlayer();
+        const ClientPlayer* local = m_playerTable.GetLocalPlayer();
         if (local == nullptr) return false;
         place.routeX = local->m_routeX[0];
         place.routeZ = local->m_routeZ[0];

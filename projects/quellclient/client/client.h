@@ -40,11 +40,14 @@
 #include "quellclient/highlighting/highlight_manager.h"
 #include "quellclient/passcodes/totp_pass_codes.h"
 #include "quellclient/scene/client_npc.h"
+#include "quellclient/scene/entity_moves.h"
+#include "quellclient/scene/npc_table.h"
 #include "quellclient/scene/client_obj.h"
 #include "quellclient/scene/client_proj.h"
 #include "quellclient/scene/build_area.h"
 #include "quellclient/scene/loc_change.h"
 #include "quellclient/scene/map_spot_anim.h"
+#include "quellclient/scene/player_table.h"
 #include "quellclient/sidebars/side_bars.h"
 #include "quellclient/sidebars/window_options.h"
 #include "quellmark/vd2lib/stockmarket/active_offers_reply.h"
@@ -455,7 +458,7 @@ public:
     // From the last login's success block.
     int32_t GetStaffModLevel() const { return m_staffModLevel; }
     bool IsPlayerMod() const { return m_playerMod; }
-    int32_t GetLocalPlayerIndex() const { return m_localPlayerIndex; }
+    int32_t GetLocalPlayerIndex() const { return m_playerTable.GetLocalPlayerIndex(); }
     int64_t GetAccountStorageId() const { return m_accountStorageId; }
     // When the last session ended (steady clock ms), -1 before the first.
     int64_t GetLogoutTimeMillis() const { return m_logoutTimeMillis; }
@@ -670,6 +673,14 @@ public:
     }
     // One zone message of an id sent on its own (0-11; any other is ignored).
     bool ZonePacket(int32_t id, core::SuperPacket& packet);
+    LocChange& LocChangeCreate(int32_t level, int32_t x, int32_t z, int32_t layer, int32_t id, int32_t shape,
+                               int32_t rotation, uint8_t options, int32_t startDelay, int32_t endDelay) {
+        return m_buildArea.LocChangeCreate(level, x, z, layer, id, shape, rotation, options, startDelay, endDelay);
+    }
+    bool LocChangeAnim(int32_t level, int32_t x, int32_t z, int32_t layer, int32_t sequence) {
+        return m_buildArea.LocChangeAnim(level, x, z, layer, sequence);
+    }
+    void OnLoadLocation(const LocInfo& info) { m_buildArea.OnLoadLocation(info); }
     void LocChangeSetOld(LocChange& change) { m_buildArea.LocChangeSetOld(change); }
     LocChange FindLocChange(int32_t level, int32_t x, int32_t z, int32_t newId) const {
         return m_buildArea.FindLocChange(level, x, z, newId);
@@ -815,7 +826,7 @@ public:
     using TvkFxArray = std::array<shared_ptr<sound::TvkFX>, SOUND_QUEUE_SIZE>;
     TvkFxArray* GetTvkFx() const;
     // NPCs in the last NPC update's list.
-    int32_t GetNPCCount() const { return m_npcCount; }
+    int32_t GetNPCCount() const { return m_npcTable.GetCount(); }
     // The ambient volume percentage scaled to 0 to 127, times the master
     // volume (0 to 1), rounded half away from zero.
     static int32_t ComputeFinalAmbientVolume(int32_t ambientPercent, float masterVolume);
@@ -1089,48 +1100,27 @@ public:
     bool OnBrightnessChanged(float gamma);
     int32_t GetBrightnessChanges() const { return m_brightnessChanges; }
 
-    // ---- NPCs: the NPC updates (54 and 85) and every entity's per-tick moves ----
-    static constexpr int32_t MAX_NPCS = 65536;
-    // A 3-bit direction code to an angle.
-    static constexpr int32_t FACING_MAP[8] = {768, 1024, 1280, 512, 1536, 256, 0, 1792};
-    // One NPC update: the known NPCs' moves, the newly visible ones, then the
-    // extended information of those flagged. A protocol error drops the
-    // connection (as lost) with one log line; false then.
-    bool GetNPCPos(bool largeView, core::SuperPacket& packet);
-    // Trigger 36, the NPC's scripted overlays destroyed, its slot emptied.
-    void DestroyNpc(int32_t index);
-    // Size, turn speed and the fifteen base animations from the NPC's type.
-    static void ResetNpcAnim(ClientNpc& npc);
-    // The NPC list of the last update.
-    int32_t GetLastNpcNum() const { return m_npcCount; }
-    // -1 for a position outside the list's storage.
-    int32_t GetLastNpcId(int32_t position) const;
-    weak_ptr<ClientNpc> GetClientNpcWeakPtr(int32_t index) const;
-    // Empty for an index outside the table or a slot without an NPC.
-    shared_ptr<ClientNpc> GetNpc(int32_t index) const;
-    // A new build area whose origin moved by (dx, dz) tiles: every NPC's
-    // route and position move the other way.
-    void ShiftNpcs(int32_t dx, int32_t dz);
-    // Finds players for the entity logic (the local player and face
-    // targets); the player code installs it. None: no players.
-    using PlayerEntityLookup = std::function<ClientEntity*(int32_t index)>;
-    void SetPlayerEntityLookup(PlayerEntityLookup lookup) { m_playerEntityLookup = std::move(lookup); }
-    ClientEntity* GetPlayerEntity(int32_t index) const;
+    // ---- NPCs: the NPC updates and every entity's per-tick moves ----
+    static constexpr int32_t MAX_NPCS = NpcTable::MAX_NPCS;
+    NpcTable& GetNpcTable() { return m_npcTable; }
+    const NpcTable& GetNpcTable() const { return m_npcTable; }
+    EntityMoves& GetEntityMoves() { return m_entityMoves; }
+    bool GetNPCPos(bool largeView, core::SuperPacket& packet) { return m_npcTable.ApplyUpdate(largeView, packet); }
+    void DestroyNpc(int32_t index) { m_npcTable.DestroyNpc(index); }
+    int32_t GetLastNpcNum() const { return m_npcTable.GetCount(); }
+    int32_t GetLastNpcId(int32_t position) const { return m_npcTable.GetLastNpcId(position); }
+    shared_ptr<ClientNpc> GetNpc(int32_t index) const { return m_npcTable.GetNpc(index); }
+    void GlMoveNpcs() { m_npcTable.GlMoveNpcs(); }
+    // Counts down the players' and the NPCs' overhead text.
+    void GlTimeoutChat() {
+        m_playerTable.GlTimeoutPlayerChat();
+        m_npcTable.GlTimeoutChat();
+    }
+    void GlMoveEntity(ClientEntity& entity) { m_entityMoves.GlMoveEntity(entity); }
+    void GlRouteMove(ClientEntity& entity) { m_entityMoves.GlRouteMove(entity); }
+    int32_t GlEntityFace(ClientEntity& entity) { return m_entityMoves.GlEntityFace(entity); }
+    void GlEntityAnim(ClientEntity& entity) { m_entityMoves.GlEntityAnim(entity); }
     void SetLoopCycleForTesting(int32_t cycle) { m_loopCycle = cycle; }
-    void SetLocalPlayerIndexForTesting(int32_t index) { m_localPlayerIndex = index; }
-    // Per tick: every NPC of the list moved, trigger 50 for a changed route
-    // length.
-    void GlMoveNpcs();
-    // One entity's tick: its move, the bounds check, facing and animation.
-    void GlMoveEntity(ClientEntity& entity);
-    void GlExactMove1(ClientEntity& entity);
-    void GlExactMove2(ClientEntity& entity);
-    void GlRouteMove(ClientEntity& entity);
-    // The remaining angle difference (0..2047) before the turn.
-    int32_t GlEntityFace(ClientEntity& entity);
-    void GlEntityAnim(ClientEntity& entity);
-    // Counts down the NPCs' overhead text.
-    void GlTimeoutChat();
 
     // ---- Client scripts ----
     // The client-script archive (null before the archives are opened).
@@ -1169,7 +1159,6 @@ private:
     LoginOutcome m_lastLoginOutcome;
     int32_t m_staffModLevel = 0;
     bool m_playerMod = false;
-    int32_t m_localPlayerIndex = -1;
     int64_t m_accountStorageId = 0;
     std::string m_lastLoginName;
     std::string m_lastLoginDisplayName;
@@ -1287,7 +1276,6 @@ private:
     int16_t m_cameraZoomMax = 320;
     movement::ExactTileDestination m_exactTileDestination;
     std::unique_ptr<TvkFxArray> m_pTvkFx = std::make_unique<TvkFxArray>();
-    int32_t m_npcCount = 0;
     shared::ConnectionTelemetry m_connectionTelemetry;
     int64_t m_accountId = -1;
     EndpointURLProvider m_endpointURLProvider {*this};
@@ -1313,24 +1301,8 @@ private:
     minimenu::PlayerOpChoices m_playerOpChoices;
     std::unique_ptr<HiscoresManager> m_hiscoresManager;
 
-    // NPCs: the table by NPC index, the list of the last update (its count
-    // is m_npcCount), and the message's extended and removal lists.
-    bool GetNPCPosOldVis(core::SuperPacket& packet, core::SuperPacket::Bit& bits);
-    bool GetNPCPosNewVis(bool largeView, core::SuperPacket& packet, core::SuperPacket::Bit& bits);
-    bool GetNPCPosExtended(core::SuperPacket& packet);
-    bool GetNPCPosExtendedOne(ClientNpc& npc, int32_t index, core::SuperPacket& packet);
-    bool NpcProtocolError(const char* text);
-    void RunNpcTrigger(vd2lib::ClientTriggerType::ID trigger, int32_t index, const ClientNpc& npc);
-    std::vector<shared_ptr<ClientNpc>> m_npcs = std::vector<shared_ptr<ClientNpc>>(MAX_NPCS);
-    std::vector<int32_t> m_npcList = std::vector<int32_t>(MAX_NPCS);
-    std::vector<int32_t> m_npcExtendedList = std::vector<int32_t>(MAX_NPCS);
-    int32_t m_npcExtendedCount = 0;
-    std::vector<int32_t> m_npcRemovalList = std::vector<int32_t>(MAX_NPCS);
-    int32_t m_npcRemovalCount = 0;
-    // Counts NPC updates, so that an NPC listed again by the same update is
-    // told apart from one listed by an earlier update of the same tick.
-    uint32_t m_npcUpdateSerial = 0;
-    PlayerEntityLookup m_playerEntityLookup;
+    NpcTable m_npcTable {*this};
+    EntityMoves m_entityMoves {*this};
 
     static Client* m_pMyThis;
     static shared_ptr<LogFileSink> m_logFileSink;
@@ -1476,53 +1448,34 @@ private:
 
     // ---- Players: the table the player update keeps ----
 public:
-    static constexpr int32_t MAX_PLAYERS = 2048;
-    // The player in a table slot, or null (also for an index outside it).
-    ClientPlayer* GetPlayer(int32_t index) const;
-    // A new player in the slot, replacing any.
-    ClientPlayer& CreatePlayer(int32_t index);
-    // Trigger 42 for the player, its scripted overlays gone, the slot empty.
-    void DestroyPlayer(int32_t index);
-    // Every slot emptied (no triggers), the local player too.
-    void ResetPlayers();
-    ClientPlayer* GetLocalPlayer() const { return m_localPlayer.get(); }
-    void SetLocalPlayer(int32_t index);
-    int32_t GetPriorityPlayerId() const { return m_localPlayerIndex; }
-    // The level the local player is on; ground picking is held to it.
-    void SetPlayerLevel(int32_t level);
-    int32_t GetPlayerLevel() const { return m_playerLevel; }
+    static constexpr int32_t MAX_PLAYERS = PlayerTable::MAX_PLAYERS;
+    PlayerTable& GetPlayerTable() { return m_playerTable; }
+    const PlayerTable& GetPlayerTable() const { return m_playerTable; }
+    // What the player update decoder reaches the table and the client by.
+    ClientPlayer* GetPlayer(int32_t index) const { return m_playerTable.GetPlayer(index); }
+    ClientPlayer& CreatePlayer(int32_t index) { return m_playerTable.CreatePlayer(index); }
+    void DestroyPlayer(int32_t index) { m_playerTable.DestroyPlayer(index); }
+    void ResetPlayers() { m_playerTable.ResetPlayers(); }
+    void SetLocalPlayer(int32_t index) { m_playerTable.SetLocalPlayer(index); }
+    void SetPlayerLevel(int32_t level) { m_playerTable.SetPlayerLevel(level); }
     // World tile of local tile (0, 0).
-    int32_t GetPlayerBaseX() const;
-    int32_t GetPlayerBaseZ() const;
+    int32_t GetPlayerBaseX() const { return m_buildArea.GetOriginX(); }
+    int32_t GetPlayerBaseZ() const { return m_buildArea.GetOriginZ(); }
     AppearanceRules GetAppearanceRules() const;
     // Starts a sequence on a player unless the running one has priority.
     void TriggerPlayerAnim(ClientPlayer& player, int32_t sequence, int32_t delay);
     // The path tiles of a run from the player's tile to (x, z), all but the
     // last, as route points.
     void InjectRoutePoints(ClientPlayer& player, int32_t x, int32_t z, uint8_t speed);
-    // The build area moved by (dx, dz) tiles: every player moves the other way.
-    void ShiftPlayers(int32_t dx, int32_t dz);
-    // Per tick: the players of the last update moved, trigger 49 for a
-    // changed route length; their overhead chat counts down.
-    void GlMovePlayers();
-    void GlTimeoutPlayerChat();
-    // The public-chat filter text scripts set: other players' filterable chat
-    // that does not contain it is marked filtered.
-    const std::string& GetPublicChatFilter() const { return m_publicChatFilter; }
-    void SetPublicChatFilter(std::string filter) { m_publicChatFilter = std::move(filter); }
-    // Set by the scene pass where overhead public chat is not shown.
-    bool GdmGetSpecialArea() const { return m_chatRestrictedArea; }
-    void SetSpecialArea(bool restricted) { m_chatRestrictedArea = restricted; }
+    void GlMovePlayers() { m_playerTable.GlMovePlayers(); }
+    void GlTimeoutPlayerChat() { m_playerTable.GlTimeoutPlayerChat(); }
+    bool GdmGetSpecialArea() const { return m_playerTable.IsSpecialArea(); }
     bool IsLostConnectionPending() const { return m_lostConnectionPending; }
     bool IsVerboseLogging() const { return m_verboseLogging; }
     void SetWordPackForTesting(std::unique_ptr<game::WordPack> pack) { m_wordPack = std::move(pack); }
 
 private:
-    std::array<std::shared_ptr<ClientPlayer>, MAX_PLAYERS> m_players;
-    std::shared_ptr<ClientPlayer> m_localPlayer;
-    int32_t m_playerLevel = 0;
-    std::string m_publicChatFilter;
-    bool m_chatRestrictedArea = false;
+    PlayerTable m_playerTable {*this};
 
     // ---- Variables, stats and the single values the server sets ----
 public:

@@ -259,7 +259,7 @@ void Client::LoginSucceeded(LoginState& state) {
     if (shared_ptr<ApplicationContext> context = GetApplicationContext()) context->CloseActiveInputForm();
     m_staffModLevel = state.m_staffLevel;
     m_playerMod = state.m_flag;
-    m_localPlayerIndex = state.m_localPlayerIndex;
+    m_playerTable.SetLocalPlayerIndex(state.m_localPlayerIndex);
     m_membership = state.m_membership;
     m_accountId = state.m_accountId;
     m_accountStorageId = state.m_accountStorageId;

@@ -5,6 +5,7 @@
 #include "quellclient/connection/server_connection.h"
 #include "quellclient/messages/rebuild_messages.h"
 #include "quellclient/messages/zone_messages.h"
+#include "quellmark/torvik3/shared/client_prot.h"
 #include "quellmark/torvik3/sound/tvk_fx.h"
 
 namespace tvk::quellmark {
@@ -21,13 +22,13 @@ void Client::DropConnectionAsLost() {
 }
 
 void Client::SendMapBuilt() {
-    Send(MakeMessage(17));
+    Send(MakeMessage(shared::ClientProt::MAP_BUILD_COMPLETE));
     DoneSlowUpdate();
 }
 
 void Client::OnBuildAreaMoved(int32_t dx, int32_t dz) {
-    ShiftNpcs(dx, dz);
-    ShiftPlayers(dx, dz);
+    m_npcTable.Shift(dx, dz);
+    m_playerTable.Shift(dx, dz);
     // Projectiles and map animations are placed in the old area's
     // coordinates: they end with it. So do the queued area sounds.
     m_projectiles.clear();

@@ -12,13 +12,13 @@ void Client::SetPlayerDestination(int32_t x, int32_t z) {
     if (x == m_destinationFlagX && z == m_destinationFlagZ) return;
     const int32_t level = m_currentLevel;
     if (m_playerRouteHighlighter->m_enabled) {
-        if (const ClientEntity* local = GetPlayerEntity(m_localPlayerIndex))
+        if (const ClientEntity* local = m_playerTable.GetPlayerEntity(GetLocalPlayerIndex()))
             m_playerRouteHighlighter->HighlightRoute(level, x, z, local->m_routeX[0], local->m_routeZ[0],
                                                      m_buildArea.GetOriginX(), m_buildArea.GetOriginZ(), m_buildArea.GetCollisionMap(level));
     }
     m_destinationFlagX = x;
     m_destinationFlagZ = z;
-    ScriptRunner::SetActivePlayer(m_localPlayerIndex);
+    ScriptRunner::SetActivePlayer(GetLocalPlayerIndex());
     const vd2lib::CoordGrid tile = WorldCoordFromBuildCoord(level, x, z);
     ScriptRunner::SetActiveTile(tile.GetLevel(), tile.GetX(), tile.GetZ());
     ScriptRunner::ExecuteScript(vd2lib::ClientTriggerType::LOCAL_DESTINATION_SET, -1, -1,

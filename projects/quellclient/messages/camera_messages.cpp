@@ -37,7 +37,7 @@ bool ApplyMoveToCycles(Client& client, const CamMoveToCycles& m, bool arc) {
     cinema.moveTo.lz = m.z;
     cinema.ignoreTerrain = m.ignoreTerrain;
     const Client::CameraPlace& camera = client.GetCamera();
-    const int32_t level = client.GetPlayerLevel();
+    const int32_t level = client.GetPlayerTable().GetPlayerLevel();
     const int32_t tx = TileCentre(m.x);
     const int32_t tz = TileCentre(m.z);
     int32_t startHeight;
@@ -148,7 +148,7 @@ bool OnCamMoveTo(Client& client, SuperPacket& p) {
         Client::CameraPlace camera = client.GetCamera();
         camera.x = TileCentre(m.x);
         camera.z = TileCentre(m.z);
-        camera.y = client.GetAvH(camera.x, camera.z, client.GetPlayerLevel()) - m.height;
+        camera.y = client.GetAvH(camera.x, camera.z, client.GetPlayerTable().GetPlayerLevel()) - m.height;
         client.SetCamera(camera);
     }
     return true;
@@ -167,7 +167,7 @@ bool OnCamLookAt(Client& client, SuperPacket& p) {
         Client::CameraPlace camera = client.GetCamera();
         const int32_t tx = TileCentre(m.x);
         const int32_t tz = TileCentre(m.z);
-        const int32_t dy = client.GetAvH(tx, tz, client.GetPlayerLevel()) - camera.y - m.height;
+        const int32_t dy = client.GetAvH(tx, tz, client.GetPlayerTable().GetPlayerLevel()) - camera.y - m.height;
         const LookAngles angles = AnglesTowards(tx - camera.x, dy, tz - camera.z);
         camera.pitch = angles.pitch;
         camera.yaw = angles.yaw;
@@ -209,7 +209,7 @@ bool OnCamRotateToCoordinate(Client& client, SuperPacket& p) {
     const Client::CameraPlace& camera = client.GetCamera();
     const int32_t tx = TileCentre(m.x);
     const int32_t tz = TileCentre(m.z);
-    const int32_t dy = client.GetAvH(tx, tz, client.GetPlayerLevel()) - camera.y - m.height;
+    const int32_t dy = client.GetAvH(tx, tz, client.GetPlayerTable().GetPlayerLevel()) - camera.y - m.height;
     const LookAngles angles = AnglesTowards(tx - camera.x, dy, tz - camera.z);
     TurnOverCycles(client, angles.pitch, client.WrapYawAngle(angles.yaw), m.cycles, m.easing);
     return true;

@@ -32,7 +32,7 @@ int32_t Com(uint32_t v) { return int32_t(v); }
 constexpr int32_t FULL_ZOOM_PERCENT = 100;
 
 const vd2lib::PlayerModel* LocalAppearance(Client& client) {
-    const ClientPlayer* local = client.GetLocalPlayer();
+    const ClientPlayer* local = client.GetPlayerTable().GetLocalPlayer();
     return local != nullptr ? local->m_appearance.get() : nullptr;
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// The server's rebuild messages (types 70 and 121): decoded into the new
+// The server's rebuild messages (REBUILD_NORMAL and REBUILD_REGION): decoded into the new
 // area's centre, squares, keys and zone sources, then applied by the build
 // area. A message cut inside its fields is dropped; one that leaves a
 // square without its key drops the connection, as what follows assumes the

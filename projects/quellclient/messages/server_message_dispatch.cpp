@@ -9,13 +9,13 @@
 #include "quellclient/client/client.h"
 #include "quellclient/messages/camera_messages.h"
 #include "quellclient/messages/chat_messages.h"
+#include "quellclient/messages/entity_update_messages.h"
 #include "quellclient/messages/variable_messages.h"
 #include "quellclient/messages/sound_messages.h"
 #include "quellclient/messages/interface_messages.h"
 #include "quellclient/messages/rebuild_messages.h"
 #include "quellclient/messages/world_effect_messages.h"
 #include "quellclient/messages/zone_messages.h"
-#include "quellclient/scene/receive_player_positions.h"
 #include "quellclient/social/friend_system.h"
 #include "quellmark/clientlib/error/quellmark_client_error.h"
 #include "quellmark/clientlib/javapal/radi_zeved.h"
@@ -215,25 +215,7 @@ bool OnSendPing(Client& client, SuperPacket& p) {
     return true;
 }
 
-// A player update is coded against the last one: one that does not decode
-// leaves the client's players out of step with the server for good, so the
-// connection goes (the decoder logged why).
-bool OnPlayerInfo(Client& client, SuperPacket& p) {
-    if (!ReceivePlayerPositions::GetPlayerInfo(client, p, int32_t(p.GetSize()))) client.SetLostConnectionPending();
-    return true;
-}
-
 bool OnClanChannelDelta(Client& client, SuperPacket& p) { return client.HandleClanChannelDelta(p); }
-// An NPC update that cannot be followed has dropped the connection and
-// logged why: nothing more to report for it.
-bool OnNpcUpdate(Client& client, SuperPacket& p) {
-    client.GetNPCPos(false, p);
-    return true;
-}
-bool OnNpcUpdateLarge(Client& client, SuperPacket& p) {
-    client.GetNPCPos(true, p);
-    return true;
-}
 bool OnClanChannelFull(Client& client, SuperPacket& p) { return client.HandleClanChannelFull(p); }
 
 // Every type the server sends, by type. A row without a handler is a type

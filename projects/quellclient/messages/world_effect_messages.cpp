@@ -99,7 +99,7 @@ bool OnNpcAnimSpecific(Client& client, core::SuperPacket& p) {
 bool OnPlayerAnimSpecific(Client& client, core::SuperPacket& p) {
     EntityAnimSpecific anim;
     if (!DecodePlayerAnim(p, anim)) return false;
-    if (ClientEntity* player = client.GetPlayerEntity(client.GetLocalPlayerIndex())) {
+    if (ClientEntity* player = client.GetPlayerTable().GetPlayerEntity(client.GetLocalPlayerIndex())) {
         player->RequestSequence(anim.sequence, anim.delay);
         if (client.GetTraceProtocol()) LOG_INFO("Triggered anim_specific: %d delay:%d", anim.sequence, anim.delay);
     }
@@ -116,7 +116,7 @@ bool OnNpcSpotAnimSpecific(Client& client, core::SuperPacket& p) {
 bool OnPlayerSpotAnimSpecific(Client& client, core::SuperPacket& p) {
     EntitySpotAnimSpecific spot;
     if (!DecodePlayerSpotAnim(p, spot)) return false;
-    AddSpotAnim(client, client.GetPlayerEntity(spot.index), spot);
+    AddSpotAnim(client, client.GetPlayerTable().GetPlayerEntity(spot.index), spot);
     return true;
 }
 
@@ -133,7 +133,7 @@ bool OnNpcHeadIconSpecific(Client& client, core::SuperPacket& p) {
 bool OnResetAnims(Client& client, core::SuperPacket&) {
     if (client.GetTraceProtocol()) LOG_INFO("Resetting all animations");
     for (int32_t i = 0; i < PLAYER_SLOTS; ++i)
-        if (ClientEntity* player = client.GetPlayerEntity(i)) player->m_seq = -1;
+        if (ClientEntity* player = client.GetPlayerTable().GetPlayerEntity(i)) player->m_seq = -1;
     for (int32_t i = 0; i < Client::MAX_NPCS; ++i)
         if (const shared_ptr<ClientNpc> npc = client.GetNpc(i)) npc->m_seq = -1;
     return true;

@@ -16,14 +16,15 @@ class Client;
 
 namespace messages {
 
-// Types 75 and 11: the zone base in build-area tiles.
+// UPDATE_ZONE_PARTIAL_FOLLOWS and UPDATE_ZONE_FULL_FOLLOWS: the zone base
+// in build-area tiles.
 struct ZoneBase {
     int32_t x = 0;
     int32_t z = 0;
 };
 bool DecodeZoneBase(core::SuperPacket& p, ZoneBase& out);
 
-// Type 68: its own zone base, then the zone messages up to the first one
+// UPDATE_ZONE_PARTIAL_ENCLOSED: its own zone base, then the zone messages up to the first one
 // that is cut short (cut set then). Ids outside 0-11 are skipped a byte at
 // a time.
 struct ZoneBatch {

@@ -17,7 +17,7 @@ public:
             npc = m_client.GetNpc(entity - 1);
             found = npc.get();
         } else if (entity < 0) {
-            found = m_client.GetPlayerEntity(-entity - 1);
+            found = m_client.GetPlayerTable().GetPlayerEntity(-entity - 1);
         }
         if (found == nullptr) return false;
         x = found->m_x;

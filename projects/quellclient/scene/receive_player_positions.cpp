@@ -429,7 +429,7 @@ void ReceivePlayerPositions::DecodeChat(Client& client, SuperPacket& packet, int
     player.m_chatPattern.clear();
     for (int32_t i = 0; i < patternLength; ++i) player.m_chatPattern.push_back(packet.g1_alt3());
     if (index != client.GetLocalPlayerIndex() && crown.m_isFilterable) {
-        const std::string& filter = client.GetPublicChatFilter();
+        const std::string& filter = client.GetPlayerTable().GetPublicChatFilter();
         player.m_chatFiltered = !filter.empty() && Lower(text).find(filter) == std::string::npos;
     }
     const int32_t type = crown.m_isModerator ? (autoChat ? 91 : 1) : (autoChat ? 90 : 2);

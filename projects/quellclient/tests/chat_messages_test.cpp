@@ -193,14 +193,14 @@ TEST_F(ChatMessagesTest, CrownsAndSlotsWithoutARowAreDropped) {
 
 TEST_F(ChatMessagesTest, TheRestrictedAreaHoldsBackFriendsChatAndPrivateButNotClanLines) {
     HoldClanChannel(0, "Clan");
-    client().SetSpecialArea(true);
+    client().GetPlayerTable().SetSpecialArea(true);
     Private("Alice", 1, 0, "x");
     ASSERT_TRUE(Dispatch(so::MESSAGE_FRIENDCHANNEL, so::MessageFriendChannel("Dan", 3295, {0, 2}, 0, Packed("x"))));
     ASSERT_TRUE(Dispatch(so::MESSAGE_CLANCHANNEL, so::MessageClanChannel(0, "Carol", {0, 3}, 0, Packed("x"))));
     EXPECT_EQ(Count(3), 0);
     EXPECT_EQ(Count(9), 0);
     EXPECT_EQ(Count(41), 1);
-    client().SetSpecialArea(false);
+    client().GetPlayerTable().SetSpecialArea(false);
     Private("Alice", 1, 0, "x");  // its id was not recorded
     EXPECT_EQ(Count(3), 1);
 }

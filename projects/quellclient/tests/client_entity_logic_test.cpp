@@ -271,13 +271,13 @@ TEST_F(EntityLogicTest, FacingAnEntityUntilItVanishes) {
     ClientEntity player;
     player.m_x = e.m_x - 128;  // one tile west
     player.m_z = e.m_z;
-    client().SetPlayerEntityLookup([&player](int32_t index) { return index == 2 ? &player : nullptr; });
+    client().GetPlayerTable().SetEntityLookup([&player](int32_t index) { return index == 2 ? &player : nullptr; });
     e.m_faceEntity = 65536 + 2;
     e.m_turnSpeed = 2048;
     client().GlEntityFace(e);
     EXPECT_EQ(e.m_targetYaw, 512);
     EXPECT_EQ(e.m_yaw, 512);
-    client().SetPlayerEntityLookup({});
+    client().GetPlayerTable().SetEntityLookup({});
 }
 
 TEST_F(EntityLogicTest, PendingFacingAppliesOnceStanding) {
@@ -348,13 +348,13 @@ TEST_F(EntityLogicTest, LeavingTheAreaPutsTheEntityBack) {
         e.m_seq = 1;
         e.m_seqDelay = 5;
         e.AddSpotAnim(0, 0, 0, 0, 1000);
-        client().SetLocalPlayerIndexForTesting(1);
-        client().SetPlayerEntityLookup([&](int32_t index) { return index == 1 && c.local ? &e : nullptr; });
+        client().GetPlayerTable().SetLocalPlayerIndex(1);
+        client().GetPlayerTable().SetEntityLookup([&](int32_t index) { return index == 1 && c.local ? &e : nullptr; });
         client().GlMoveEntity(e);
         EXPECT_EQ(e.m_x == 50 * 128 + 64, c.reset) << c.x;
         EXPECT_EQ(e.m_seq == -1, c.reset) << c.x;
         EXPECT_EQ(e.GetSpotAnims().empty(), c.reset) << c.x;
-        client().SetPlayerEntityLookup({});
+        client().GetPlayerTable().SetEntityLookup({});
     }
 }
 

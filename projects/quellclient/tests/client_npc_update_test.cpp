@@ -90,8 +90,8 @@ protected:
         client().SetMainState(STATE_GAME);
         client().ResetIdleTimeRemaining();
         m_localPlayer.PushRouteStep(50, 60, 1);
-        client().SetLocalPlayerIndexForTesting(3);
-        client().SetPlayerEntityLookup([this](int32_t index) { return index == 3 ? &m_localPlayer : nullptr; });
+        client().GetPlayerTable().SetLocalPlayerIndex(3);
+        client().GetPlayerTable().SetEntityLookup([this](int32_t index) { return index == 3 ? &m_localPlayer : nullptr; });
         client().SetLoopCycleForTesting(1000);
         g_SRStatics.SetEngine(&m_engine);
     }
@@ -517,16 +517,16 @@ TEST_F(NpcUpdateTest, DestroyedNpcTakesItsScriptedOverlays) {
     client().DestroyNpc(5);
     EXPECT_FALSE(client().GetEntityOverlays().OverlayExistsAtIndex(overlay));
     EXPECT_FALSE(client().GetNpc(5));
-    EXPECT_FALSE(client().GetClientNpcWeakPtr(5).lock());
-    EXPECT_FALSE(client().GetClientNpcWeakPtr(65536).lock());
+    EXPECT_FALSE(client().GetNpcTable().GetClientNpcWeakPtr(5).lock());
+    EXPECT_FALSE(client().GetNpcTable().GetClientNpcWeakPtr(65536).lock());
     EXPECT_EQ(client().GetLastNpcId(-1), -1);
-    EXPECT_EQ(client().GetLastNpcId(Client::MAX_NPCS), -1);
+    EXPECT_EQ(client().GetLastNpcId(NpcTable::MAX_NPCS), -1);
 }
 
 TEST_F(NpcUpdateTest, ANewAreaShiftsEveryNpc) {
     AddNpcs({{5, 0}, {60000, 0}});
     Npc(5).MoveCode(4, 1);
-    client().ShiftNpcs(8, -8);  // the origin moved 8 tiles east and 8 south
+    client().GetNpcTable().Shift(8, -8);  // the origin moved 8 tiles east and 8 south
     EXPECT_EQ(Npc(5).GetServerX(), 51 - 8);
     EXPECT_EQ(Npc(5).m_routeX[1], 42);
     EXPECT_EQ(Npc(5).GetServerZ(), 68);

@@ -42,7 +42,7 @@ TEST(NpcWorldScript, NpcsAppearMoveLeaveAndAreStruck) {
     // The local player stands on tile (40, 40) of the area.
     ClientEntity player;
     player.PushRouteStep(40, 40, 1);
-    client.SetPlayerEntityLookup([&player](int32_t index) { return index == 77 ? &player : nullptr; });
+    client.GetPlayerTable().SetEntityLookup([&player](int32_t index) { return index == 77 ? &player : nullptr; });
     const std::vector<testworld::NpcScriptMessage> script = testworld::NpcWorldScript();
     for (const testworld::NpcScriptMessage& m : script) world.Game().SendServerMessage(m.type, m.payload);
     const int64_t before = client.GetServerMessagesHandled();
@@ -68,7 +68,7 @@ TEST(NpcWorldScript, NpcsAppearMoveLeaveAndAreStruck) {
     EXPECT_EQ(runner->GetServerZ(), 46);  // (37, 44), two steps north
     EXPECT_EQ(runner->m_routeLength, 2);
     EXPECT_EQ(client.GetMainState(), STATE_MAP_BUILD) << "no protocol error dropped the connection";
-    client.SetPlayerEntityLookup({});
+    client.GetPlayerTable().SetEntityLookup({});
     app.reset();
     TitleScreen::m_loginUser.clear();
 }

@@ -80,7 +80,7 @@ TEST_F(ClientWorldScriptTest, ALoginEntersTheScriptedWorldWithItsAreaBuilt) {
     // would hold: it stands on the tile the login placed it on.
     ClientEntity player;
     player.PushRouteStep(WorldScript::PLAYER_X - WorldScript::BASE_X, WorldScript::PLAYER_Z - WorldScript::BASE_Z, 1);
-    client().SetPlayerEntityLookup([&player](int32_t index) {
+    client().GetPlayerTable().SetEntityLookup([&player](int32_t index) {
         return index == WorldScript::PLAYER_INDEX ? &player : nullptr;
     });
     ASSERT_TRUE(Run([&] { return client().GetMainState() == STATE_GAME && client().GetBuildArea().IsMapBuilt(); })) << world.Log();
@@ -108,7 +108,7 @@ TEST_F(ClientWorldScriptTest, ALoginEntersTheScriptedWorldWithItsAreaBuilt) {
     EXPECT_EQ(client().GetLastNpcNum(), 2);
     EXPECT_FALSE(client().GetNpc(103));
     EXPECT_EQ(client().GetMainState(), STATE_GAME);
-    client().SetPlayerEntityLookup({});
+    client().GetPlayerTable().SetEntityLookup({});
 }
 
 }  // namespace

@@ -138,7 +138,7 @@ protected:
 };
 
 TEST_F(PlayerUpdateTest, LoginPlacesTheLocalPlayerAloneInHighResolution) {
-    ClientPlayer* local = client().GetLocalPlayer();
+    ClientPlayer* local = client().GetPlayerTable().GetLocalPlayer();
     ASSERT_NE(local, nullptr);
     EXPECT_EQ(local, client().GetPlayer(kLocal));
     EXPECT_EQ(local->m_routeX[0], 50);
@@ -159,7 +159,7 @@ TEST_F(PlayerUpdateTest, AReconnectionPlacesEverybodyElseInLowResolutionAgain) {
     core::SuperPacket again = Message(m_encoder.AbsolutePositions(kLocal, 0, kBase + 50, kBase + 40));
     ASSERT_TRUE(ReceivePlayerPositions::GetAbsolutePlayerPositions(client(), again));
     EXPECT_EQ(client().GetPlayer(kOther), nullptr);
-    ASSERT_NE(client().GetLocalPlayer(), nullptr);
+    ASSERT_NE(client().GetPlayerTable().GetLocalPlayer(), nullptr);
     // The other player can be added again by the next update.
     AddOther(52, 41, WithLook("Ann"));
 }
@@ -244,11 +244,11 @@ TEST_F(PlayerUpdateTest, ANewBuildAreaMovesThePlayersTheOtherWay) {
     AddOther(52, 41, WithLook("Flo"));
     ClientPlayer* other = client().GetPlayer(kOther);
     const int32_t fineX = other->m_x;
-    client().ShiftPlayers(8, -2);  // the origin moved 8 tiles east and 2 south
+    client().GetPlayerTable().Shift(8, -2);  // the origin moved 8 tiles east and 2 south
     EXPECT_EQ(other->m_routeX[0], 44);
     EXPECT_EQ(other->m_routeZ[0], 43);
     EXPECT_EQ(other->m_x, fineX - 8 * 128);
-    EXPECT_EQ(client().GetLocalPlayer()->m_routeX[0], 42);
+    EXPECT_EQ(client().GetPlayerTable().GetLocalPlayer()->m_routeX[0], 42);
 }
 
 TEST_F(PlayerUpdateTest, LocalPlayerNearTheEdgeJumpsInsteadOfWalking) {
@@ -258,7 +258,7 @@ TEST_F(PlayerUpdateTest, LocalPlayerNearTheEdgeJumpsInsteadOfWalking) {
     walk.kind = Kind::WALK;
     walk.dx = -1;
     ASSERT_TRUE(Apply({{kLocal, walk}}));
-    ClientPlayer* local = client().GetLocalPlayer();
+    ClientPlayer* local = client().GetPlayerTable().GetLocalPlayer();
     EXPECT_EQ(local->m_routeX[0], 10);
     EXPECT_EQ(local->m_routeLength, 0);
     EXPECT_EQ(local->m_x, 10 * 128 + 64);

@@ -73,7 +73,7 @@ TEST_F(PlayerWorldTest, PlayersComeWalkSpeakAndLeave) {
                client().GetGameConnection()->GetConnectionState() != ServerConnection::CONNECTING_BUSY;
     }, std::chrono::seconds(20)));
     ASSERT_EQ(client().GetLastLoginOutcome().step, LOGIN_STEP_LOGGED_IN);
-    ClientPlayer* local = client().GetLocalPlayer();
+    ClientPlayer* local = client().GetPlayerTable().GetLocalPlayer();
     ASSERT_NE(local, nullptr);
     // Centre zone 400: the player's world tile (3200, 3200) is local (48, 48).
     EXPECT_EQ(local->m_routeX[0], 48);

@@ -247,7 +247,7 @@ TEST_F(WorldEffectMessagesTest, HintArrowKindsStoreTheirTargets) {
 class Players {
 public:
     explicit Players(Client& client) {
-        client.SetPlayerEntityLookup([this](int32_t index) -> ClientEntity* {
+        client.GetPlayerTable().SetEntityLookup([this](int32_t index) -> ClientEntity* {
             const auto it = m_players.find(index);
             return it != m_players.end() ? it->second.get() : nullptr;
         });
@@ -359,7 +359,7 @@ TEST_F(WorldEffectMessagesTest, ProjectilesFollowTheClientsPlayers) {
 
 TEST_F(WorldEffectMessagesTest, PlayerAnimationsGoToTheLocalPlayer) {
     Players players(client());
-    client().SetLocalPlayerIndexForTesting(9);
+    client().GetPlayerTable().SetLocalPlayerIndex(9);
     ClientEntity& local = players.Add(9);
     ClientEntity& other = players.Add(10);
     test::LogCapture log;
@@ -480,7 +480,7 @@ public:
 TEST_F(WorldEffectMessagesTest, TheMapFlagRunsTheDestinationTriggerWhenItMoves) {
     RecordingEngine engine;
     g_SRStatics.SetEngine(&engine);
-    client().SetLocalPlayerIndexForTesting(7);
+    client().GetPlayerTable().SetLocalPlayerIndex(7);
     client().GetBuildArea().SetOriginForTesting(3200, 3100);
     Send(fx::SET_MAP_FLAG, fx::SetMapFlag(255, 255));
     EXPECT_TRUE(engine.triggers.empty()) << "(0, 0) is where the flag already is";
@@ -496,7 +496,7 @@ TEST_F(WorldEffectMessagesTest, TheMapFlagRunsTheDestinationTriggerWhenItMoves) 
 
 TEST_F(WorldEffectMessagesTest, TheSwitchedOnRouteHighlighterShowsTheWalkToTheFlag) {
     Players players(client());
-    client().SetLocalPlayerIndexForTesting(5);
+    client().GetPlayerTable().SetLocalPlayerIndex(5);
     ClientEntity& local = players.Add(5);
     local.m_routeX[0] = 10;
     local.m_routeZ[0] = 10;

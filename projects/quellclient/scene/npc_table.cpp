@@ -9,6 +9,8 @@
 
 #include "game/shared/conversion.h"
 #include "logger/logger.h"
+#include "quellclient/scene/npc_table.h"
+
 #include "quellclient/client/client.h"
 #include "quellclient/script/script_runner.h"
 #include "quellmark/torvik3/core/bytepacking/super_packet.h"
@@ -93,21 +95,20 @@ void ReadCustomisation(ClientNpc& npc, bool body, SuperPacket& p) {
 
 }  // namespace
 
-bool Client::NpcProtocolError(const char* text) {
+bool NpcTable::ProtocolError(const char* text) {
     LOG_ERROR("NPC update: %s", text);
-    if (m_gameCon) m_gameCon->Close();
-    LostCon();
+    m_client.DropConnectionAsLost();
     return false;
 }
 
-void Client::RunNpcTrigger(ClientTriggerType::ID trigger, int32_t index, const ClientNpc& npc) {
+void NpcTable::RunNpcTrigger(ClientTriggerType::ID trigger, int32_t index, const ClientNpc& npc) {
     ScriptRunner::SetActiveNPC(index);
     const int32_t id = npc.m_type ? npc.m_type->m_id : -1;
     const int32_t category = npc.m_type ? npc.m_type->m_category : -1;
     ScriptRunner::ExecuteScript(trigger, id, category, ScriptRunner::DEFAULT_MAX_OPS);
 }
 
-bool Client::GetNPCPos(bool largeView, SuperPacket& packet) {
+bool NpcTable::ApplyUpdate(bool largeView, SuperPacket& packet) {
     m_npcRemovalCount = 0;
     m_npcExtendedCount = 0;
     ++m_npcUpdateSerial;
@@ -116,9 +117,9 @@ bool Client::GetNPCPos(bool largeView, SuperPacket& packet) {
         // The known and the new NPCs are one bit section, which ends before
         // the extended blocks.
         SuperPacket::Bit bits(packet);
-        positions = GetNPCPosOldVis(packet, bits) && GetNPCPosNewVis(largeView, packet, bits);
+        positions = ReadKnown(packet, bits) && ReadNew(largeView, packet, bits);
     }
-    if (!positions || !GetNPCPosExtended(packet)) return false;
+    if (!positions || !ReadExtended(packet)) return false;
     for (int32_t i = 0; i < m_npcRemovalCount; ++i) {
         const int32_t index = m_npcRemovalList[size_t(i)];
         const shared_ptr<ClientNpc>& npc = m_npcs[size_t(index)];
@@ -127,23 +128,23 @@ bool Client::GetNPCPos(bool largeView, SuperPacket& packet) {
     char text[96];
     if (packet.GetPos() != packet.GetSize()) {
         snprintf(text, sizeof text, "gnp1 pos : %i psize : %i", int(packet.GetPos()), int(packet.GetSize()));
-        return NpcProtocolError(text);
+        return ProtocolError(text);
     }
     for (int32_t i = 0; i < m_npcCount; ++i) {
         if (!m_npcs[size_t(m_npcList[size_t(i)])]) {
             snprintf(text, sizeof text, "gnp2 pos: %i size: %i", int(i), int(m_npcCount));
-            return NpcProtocolError(text);
+            return ProtocolError(text);
         }
     }
     return true;
 }
 
-bool Client::GetNPCPosOldVis(SuperPacket& packet, SuperPacket::Bit& bits) {
+bool NpcTable::ReadKnown(SuperPacket& packet, SuperPacket::Bit& bits) {
     const int32_t n = int32_t(bits.gBit(8));
     char text[96];
     if (n > m_npcCount) {
         snprintf(text, sizeof text, "Received more npcs (%i) than expected (%i)", int(n), int(m_npcCount));
-        return NpcProtocolError(text);
+        return ProtocolError(text);
     }
     for (int32_t i = n; i < m_npcCount; ++i) m_npcRemovalList[size_t(m_npcRemovalCount++)] = m_npcList[size_t(i)];
     m_npcCount = 0;
@@ -154,11 +155,11 @@ bool Client::GetNPCPosOldVis(SuperPacket& packet, SuperPacket::Bit& bits) {
         ClientNpc* npc = m_npcs[size_t(index)].get();
         if (!npc) {
             snprintf(text, sizeof text, "gnp2 pos: %i size: %i", int(i), int(n));
-            return NpcProtocolError(text);
+            return ProtocolError(text);
         }
         if (bits.gBit(1) == 0) {
             m_npcList[size_t(m_npcCount++)] = index;
-            npc->m_lastUpdateCycle = m_loopCycle;
+            npc->m_lastUpdateCycle = m_client.GetLoopCycle();
             npc->m_lastUpdateSerial = m_npcUpdateSerial;
             continue;
         }
@@ -168,7 +169,7 @@ bool Client::GetNPCPosOldVis(SuperPacket& packet, SuperPacket::Bit& bits) {
             continue;
         }
         m_npcList[size_t(m_npcCount++)] = index;
-        npc->m_lastUpdateCycle = m_loopCycle;
+        npc->m_lastUpdateCycle = m_client.GetLoopCycle();
         npc->m_lastUpdateSerial = m_npcUpdateSerial;
         if (t == 0) {
             m_npcExtendedList[size_t(m_npcExtendedCount++)] = index;
@@ -192,14 +193,14 @@ bool Client::GetNPCPosOldVis(SuperPacket& packet, SuperPacket::Bit& bits) {
     }
     if (!packet.Ok()) {
         snprintf(text, sizeof text, "known NPCs cut short: %s", packet.ErrorText());
-        return NpcProtocolError(text);
+        return ProtocolError(text);
     }
     return true;
 }
 
-bool Client::GetNPCPosNewVis(bool largeView, SuperPacket& packet, SuperPacket::Bit& bits) {
+bool NpcTable::ReadNew(bool largeView, SuperPacket& packet, SuperPacket::Bit& bits) {
     const int offsetBits = largeView ? 8 : 5;
-    const ClientEntity* localPlayer = GetPlayerEntity(m_localPlayerIndex);
+    const ClientEntity* localPlayer = m_client.GetPlayerTable().GetPlayerEntity(m_client.GetLocalPlayerIndex());
     const int32_t baseX = localPlayer ? localPlayer->GetServerX() : 0;
     const int32_t baseZ = localPlayer ? localPlayer->GetServerZ() : 0;
     const int len = int(packet.GetSize());
@@ -211,9 +212,9 @@ bool Client::GetNPCPosNewVis(bool largeView, SuperPacket& packet, SuperPacket::B
         const bool isNew = !slot;
         if (isNew) slot = make_shared<ClientNpc>();
         ClientNpc& npc = *slot;
-        if (m_npcCount >= MAX_NPCS || m_npcExtendedCount >= MAX_NPCS) return NpcProtocolError("too many NPCs listed");
+        if (m_npcCount >= MAX_NPCS || m_npcExtendedCount >= MAX_NPCS) return ProtocolError("too many NPCs listed");
         m_npcList[size_t(m_npcCount++)] = index;
-        npc.m_lastUpdateCycle = m_loopCycle;
+        npc.m_lastUpdateCycle = m_client.GetLoopCycle();
         npc.m_lastUpdateSerial = m_npcUpdateSerial;
         const int32_t dx = Signed(bits.gBit(offsetBits), offsetBits);
         npc.SetCreationCycle(bits.gBit(1) == 1 ? int32_t(bits.gBit(32)) : 0);
@@ -235,32 +236,32 @@ bool Client::GetNPCPosNewVis(bool largeView, SuperPacket& packet, SuperPacket::B
     }
     if (!packet.Ok()) {
         snprintf(text, sizeof text, "new NPCs cut short: %s", packet.ErrorText());
-        return NpcProtocolError(text);
+        return ProtocolError(text);
     }
     return true;
 }
 
-bool Client::GetNPCPosExtended(SuperPacket& packet) {
+bool NpcTable::ReadExtended(SuperPacket& packet) {
     char text[96];
     for (int32_t i = 0; i < m_npcExtendedCount; ++i) {
         const int32_t index = m_npcExtendedList[size_t(i)];
         ClientNpc* npc = m_npcs[size_t(index)].get();
         if (!npc) {
             snprintf(text, sizeof text, "no NPC %i for its extended information", int(index));
-            return NpcProtocolError(text);
+            return ProtocolError(text);
         }
-        if (!GetNPCPosExtendedOne(*npc, index, packet)) return false;
+        if (!ReadExtendedOne(*npc, index, packet)) return false;
         if (!packet.Ok()) {
             snprintf(text, sizeof text, "extended information of NPC %i cut short: %s", int(index),
                      packet.ErrorText());
-            return NpcProtocolError(text);
+            return ProtocolError(text);
         }
     }
     return true;
 }
 
-bool Client::GetNPCPosExtendedOne(ClientNpc& npc, int32_t index, SuperPacket& p) {
-    const bool trace = m_traceProtocol;
+bool NpcTable::ReadExtendedOne(ClientNpc& npc, int32_t index, SuperPacket& p) {
+    const bool trace = m_client.GetTraceProtocol();
     uint32_t flags = p.g1();
     if (flags & kSecondByte) flags |= uint32_t(p.g1()) << 8;
     if (flags & kThirdByte) flags |= uint32_t(p.g1()) << 16;
@@ -280,7 +281,7 @@ bool Client::GetNPCPosExtendedOne(ClientNpc& npc, int32_t index, SuperPacket& p)
                 value = p.gSmarts();
             }
             const int32_t delay = p.gSmarts();
-            if (p.Ok()) npc.AddHitmark(type, value, type2, value2, m_loopCycle, delay);
+            if (p.Ok()) npc.AddHitmark(type, value, type2, value2, m_client.GetLoopCycle(), delay);
         }
         const int32_t bars = p.g1_alt3();
         for (int32_t b = 0; b < bars && p.Ok(); ++b) {
@@ -293,11 +294,11 @@ bool Client::GetNPCPosExtendedOne(ClientNpc& npc, int32_t index, SuperPacket& p)
             const int32_t delay = p.gSmarts();
             const int32_t startFill = p.g1_alt2();
             const int32_t endFill = duration > 0 ? p.g1_alt2() : startFill;
-            if (p.Ok()) npc.AddHeadbar(bar, m_loopCycle, duration, delay, startFill, endFill);
+            if (p.Ok()) npc.AddHeadbar(bar, m_client.GetLoopCycle(), duration, delay, startFill, endFill);
         }
     }
     if (flags & kHeadCustom) {
-        if (!npc.m_type) return NpcProtocolError("head customisation of an NPC without a type");
+        if (!npc.m_type) return ProtocolError("head customisation of an NPC without a type");
         ReadCustomisation(npc, false, p);
     }
     if (flags & kFaceCoord) {
@@ -306,11 +307,11 @@ bool Client::GetNPCPosExtendedOne(ClientNpc& npc, int32_t index, SuperPacket& p)
         const bool instant = p.g1_alt2() != 0;
         if (p.Ok()) {
             npc.m_pendingFaceInstant = instant;
-            if (m_serverMajorVersion >= 212) {
+            if (m_client.GetServerMajorVersion() >= 212) {
                 npc.m_pendingFaceTile = vd2lib::CoordGrid(0, x, z);
             } else {
-                const int32_t dx = npc.m_x + m_buildArea.GetOriginX() * 128 - x * 64;
-                const int32_t dz = npc.m_z + m_buildArea.GetOriginZ() * 128 - z * 64;
+                const int32_t dx = npc.m_x + m_client.GetBuildArea().GetOriginX() * 128 - x * 64;
+                const int32_t dz = npc.m_z + m_client.GetBuildArea().GetOriginZ() * 128 - z * 64;
                 if (dx != 0 || dz != 0) npc.m_pendingFaceAngle = game::Conversion::Atan2InOldTorvikAngles(dx, dz);
             }
         }
@@ -339,7 +340,7 @@ bool Client::GetNPCPosExtendedOne(ClientNpc& npc, int32_t index, SuperPacket& p)
             const int32_t id = p.g2_alt3();
             const uint32_t info = p.g4_alt1();
             if (p.Ok())
-                npc.AddSpotAnim(slot, id, int32_t(int16_t(info >> 16)), int32_t(info & 0xFFFF), m_loopCycle);
+                npc.AddSpotAnim(slot, id, int32_t(int16_t(info >> 16)), int32_t(info & 0xFFFF), m_client.GetLoopCycle());
         }
     }
     if (flags & kTransform) {
@@ -364,8 +365,8 @@ bool Client::GetNPCPosExtendedOne(ClientNpc& npc, int32_t index, SuperPacket& p)
         const int32_t startZ = p.g1s_alt3();
         const int32_t endX = p.g1s_alt2();
         const int32_t endZ = p.g1s_alt1();
-        const int32_t startCycle = p.g2_alt1() + m_loopCycle;
-        const int32_t endCycle = p.g2() + m_loopCycle;
+        const int32_t startCycle = p.g2_alt1() + m_client.GetLoopCycle();
+        const int32_t endCycle = p.g2() + m_client.GetLoopCycle();
         const int32_t direction = p.g2_alt3();
         if (p.Ok()) {
             npc.m_exactStartX = startX + npc.m_routeX[0];
@@ -437,8 +438,8 @@ bool Client::GetNPCPosExtendedOne(ClientNpc& npc, int32_t index, SuperPacket& p)
         }
     }
     if (flags & kTint) {
-        const int32_t start = p.g2() + m_loopCycle;
-        const int32_t end = p.g2() + m_loopCycle;
+        const int32_t start = p.g2() + m_client.GetLoopCycle();
+        const int32_t end = p.g2() + m_client.GetLoopCycle();
         const int8_t hue = p.g1s_alt2();
         const int8_t saturation = p.g1s_alt2();
         const int8_t luminance = p.g1s_alt2();
@@ -453,7 +454,7 @@ bool Client::GetNPCPosExtendedOne(ClientNpc& npc, int32_t index, SuperPacket& p)
         }
     }
     if (flags & kBodyCustom) {
-        if (!npc.m_type) return NpcProtocolError("body customisation of an NPC without a type");
+        if (!npc.m_type) return ProtocolError("body customisation of an NPC without a type");
         ReadCustomisation(npc, true, p);
     }
     if (flags & kOps) {
@@ -467,7 +468,7 @@ bool Client::GetNPCPosExtendedOne(ClientNpc& npc, int32_t index, SuperPacket& p)
     return true;
 }
 
-void Client::ResetNpcAnim(ClientNpc& npc) {
+void NpcTable::ResetNpcAnim(ClientNpc& npc) {
     const NpcType* type = npc.m_type.get();
     if (!type) return;
     npc.m_size = type->m_size;
@@ -489,40 +490,58 @@ void Client::ResetNpcAnim(ClientNpc& npc) {
     npc.m_crawlRightAnim = type->m_crawlRightAnim;
 }
 
-void Client::DestroyNpc(int32_t index) {
+void NpcTable::DestroyNpc(int32_t index) {
     if (index < 0 || index >= MAX_NPCS) return;
     shared_ptr<ClientNpc>& slot = m_npcs[size_t(index)];
     if (!slot) return;
     RunNpcTrigger(ClientTriggerType::NPC_REMOVED, index, *slot);
     for (int32_t overlay : slot->GetScriptedOverlays())
-        if (m_entityOverlays.OverlayExistsAtIndex(overlay)) m_entityOverlays.DestroyOverlay(overlay);
+        if (m_client.GetEntityOverlays().OverlayExistsAtIndex(overlay)) m_client.GetEntityOverlays().DestroyOverlay(overlay);
     slot->ClearScriptedOverlays();
     slot->m_type.reset();
     slot.reset();
 }
 
-int32_t Client::GetLastNpcId(int32_t position) const {
+int32_t NpcTable::GetLastNpcId(int32_t position) const {
     if (position < 0 || position >= int32_t(m_npcList.size())) return -1;
     return m_npcList[size_t(position)];
 }
 
-weak_ptr<ClientNpc> Client::GetClientNpcWeakPtr(int32_t index) const {
+weak_ptr<ClientNpc> NpcTable::GetClientNpcWeakPtr(int32_t index) const {
     if (index < 0 || index >= MAX_NPCS) return {};
     return m_npcs[size_t(index)];
 }
 
-shared_ptr<ClientNpc> Client::GetNpc(int32_t index) const {
+shared_ptr<ClientNpc> NpcTable::GetNpc(int32_t index) const {
     if (index < 0 || index >= MAX_NPCS) return {};
     return m_npcs[size_t(index)];
 }
 
-void Client::ShiftNpcs(int32_t dx, int32_t dz) {
+void NpcTable::Shift(int32_t dx, int32_t dz) {
     for (const shared_ptr<ClientNpc>& npc : m_npcs)
         if (npc) npc->ShiftBy(dx, dz);
 }
 
-ClientEntity* Client::GetPlayerEntity(int32_t index) const {
-    return m_playerEntityLookup && index >= 0 ? m_playerEntityLookup(index) : nullptr;
+void NpcTable::GlMoveNpcs() {
+    for (int32_t i = 0; i < m_npcCount; ++i) {
+        const int32_t index = m_npcList[size_t(i)];
+        const shared_ptr<ClientNpc> npc = m_npcs[size_t(index)];
+        if (!npc) continue;
+        const int32_t before = npc->m_routeLength;
+        m_client.GlMoveEntity(*npc);
+        if (npc->m_routeLength != before) {
+            ScriptRunner::SetActiveNPC(index);
+            ScriptRunner::ExecuteScript(ClientTriggerType::NPC_MOVED, -1, -1, ScriptRunner::DEFAULT_MAX_OPS);
+        }
+    }
+}
+
+void NpcTable::GlTimeoutChat() {
+    for (int32_t i = 0; i < m_npcCount; ++i) {
+        ClientNpc* npc = m_npcs[size_t(m_npcList[size_t(i)])].get();
+        if (!npc || npc->m_chatTimer <= 0) continue;
+        if (--npc->m_chatTimer == 0) npc->m_chatText.clear();
+    }
 }
 
 }  // namespace tvk::quellmark

@@ -1,8 +1,5 @@
-// Every entity's tick: walking the route the server sent (or a forced move),
-// the bounds check, turning towards the target angle, choosing the base
-// animation, stepping the sequences and spot animations frame by frame and
-// dropping head bars whose time is over.
-// Players and NPCs share it; the NPC loop and their overhead text are here.
+#include "quellclient/scene/entity_moves.h"
+
 #include <cstdlib>
 
 #include "game/shared/conversion.h"
@@ -47,24 +44,10 @@ int32_t SpeedForm(const ClientEntity& e, int32_t walk, bool run) {
 
 }  // namespace
 
-void Client::GlMoveNpcs() {
-    for (int32_t i = 0; i < m_npcCount; ++i) {
-        const int32_t index = m_npcList[size_t(i)];
-        const shared_ptr<ClientNpc> npc = m_npcs[size_t(index)];
-        if (!npc) continue;
-        const int32_t before = npc->m_routeLength;
-        GlMoveEntity(*npc);
-        if (npc->m_routeLength != before) {
-            ScriptRunner::SetActiveNPC(index);
-            ScriptRunner::ExecuteScript(ClientTriggerType::NPC_MOVED, -1, -1, ScriptRunner::DEFAULT_MAX_OPS);
-        }
-    }
-}
-
-void Client::GlMoveEntity(ClientEntity& e) {
-    if (e.m_exactStartCycle >= m_loopCycle)
+void EntityMoves::GlMoveEntity(ClientEntity& e) {
+    if (e.m_exactStartCycle >= m_client.GetLoopCycle())
         GlExactMove1(e);
-    else if (e.m_exactEndCycle >= m_loopCycle)
+    else if (e.m_exactEndCycle >= m_client.GetLoopCycle())
         GlExactMove2(e);
     else
         GlRouteMove(e);
@@ -78,16 +61,16 @@ void Client::GlMoveEntity(ClientEntity& e) {
         e.AbortRoute();
     };
     if (e.m_x < 128 || e.m_x >= 13184 || e.m_z < 128 || e.m_z > 13183) reset();
-    if (&e == GetPlayerEntity(m_localPlayerIndex) &&
+    if (&e == m_client.GetPlayerTable().GetPlayerEntity(m_client.GetLocalPlayerIndex()) &&
         (e.m_x < 1536 || e.m_x >= 11776 || e.m_z < 1536 || e.m_z > 11775))
         reset();
     GlEntityFace(e);
     GlEntityAnim(e);
-    e.ExpireHeadbars(m_loopCycle);
+    e.ExpireHeadbars(m_client.GetLoopCycle());
 }
 
-void Client::GlExactMove1(ClientEntity& e) {
-    const int32_t d = std::max(1, e.m_exactStartCycle - m_loopCycle);
+void EntityMoves::GlExactMove1(ClientEntity& e) {
+    const int32_t d = std::max(1, e.m_exactStartCycle - m_client.GetLoopCycle());
     const int32_t tx = FineOf(e.m_exactStartX, e.m_size);
     const int32_t tz = FineOf(e.m_exactStartZ, e.m_size);
     e.m_x += (tx - e.m_x) / d;
@@ -96,15 +79,15 @@ void Client::GlExactMove1(ClientEntity& e) {
     e.m_targetYaw = e.m_exactDirection;
 }
 
-void Client::GlExactMove2(ClientEntity& e) {
-    bool update = e.m_exactEndCycle == m_loopCycle || e.m_seq == -1 || e.m_seqDelay != 0;
+void EntityMoves::GlExactMove2(ClientEntity& e) {
+    bool update = e.m_exactEndCycle == m_client.GetLoopCycle() || e.m_seq == -1 || e.m_seqDelay != 0;
     if (!update) {
         const shared_ptr<SeqType> seq = SeqType::List(e.m_seq);
         update = !seq || seq->IsKeyFramed() || e.m_seqCycle >= seq->GetFrameDelay(e.m_seqFrame);
     }
     if (update) {
         const int32_t span = e.m_exactEndCycle - e.m_exactStartCycle;
-        const int32_t elapsed = m_loopCycle - e.m_exactStartCycle;
+        const int32_t elapsed = m_client.GetLoopCycle() - e.m_exactStartCycle;
         const int32_t sx = FineOf(e.m_exactStartX, e.m_size), sz = FineOf(e.m_exactStartZ, e.m_size);
         const int32_t ex = FineOf(e.m_exactEndX, e.m_size), ez = FineOf(e.m_exactEndZ, e.m_size);
         // The second leg is entered only after the start cycle: span >= 1.
@@ -120,7 +103,7 @@ void Client::GlExactMove2(ClientEntity& e) {
     e.m_yaw = e.m_exactDirection;
 }
 
-void Client::GlRouteMove(ClientEntity& e) {
+void EntityMoves::GlRouteMove(ClientEntity& e) {
     e.m_moveAnim = e.m_readyAnim;
     if (e.m_routeLength == 0) {
         e.m_routeStall = 0;
@@ -199,10 +182,12 @@ void Client::GlRouteMove(ClientEntity& e) {
     if (e.m_x == tx && e.m_z == tz) stepDone();
 }
 
-int32_t Client::GlEntityFace(ClientEntity& e) {
+int32_t EntityMoves::GlEntityFace(ClientEntity& e) {
     if (e.m_faceEntity != -1) {
-        const ClientEntity* target = e.m_faceEntity < MAX_NPCS ? m_npcs[size_t(e.m_faceEntity)].get()
-                                                               : GetPlayerEntity(e.m_faceEntity - MAX_NPCS);
+        const ClientEntity* target =
+            e.m_faceEntity < NpcTable::MAX_NPCS
+                ? m_client.GetNpcTable().GetNpc(e.m_faceEntity).get()
+                : m_client.GetPlayerTable().GetPlayerEntity(e.m_faceEntity - NpcTable::MAX_NPCS);
         if (target) {
             if (target->m_x != e.m_x || target->m_z != e.m_z)
                 e.m_targetYaw = game::Conversion::Atan2InOldTorvikAngles(e.m_x - target->m_x, e.m_z - target->m_z);
@@ -214,8 +199,8 @@ int32_t Client::GlEntityFace(ClientEntity& e) {
     if (e.m_routeLength == 0 || e.m_routeStall > 0) {
         int32_t angle = e.m_pendingFaceAngle;
         if (e.m_pendingFaceTile.IsSet()) {
-            const int32_t dx = e.m_x - ((e.m_pendingFaceTile.GetX() - m_buildArea.GetOriginX()) * 128 + 64);
-            const int32_t dz = e.m_z - ((e.m_pendingFaceTile.GetZ() - m_buildArea.GetOriginZ()) * 128 + 64);
+            const int32_t dx = e.m_x - ((e.m_pendingFaceTile.GetX() - m_client.GetBuildArea().GetOriginX()) * 128 + 64);
+            const int32_t dz = e.m_z - ((e.m_pendingFaceTile.GetZ() - m_client.GetBuildArea().GetOriginZ()) * 128 + 64);
             angle = dx != 0 || dz != 0 ? game::Conversion::Atan2InOldTorvikAngles(dx, dz) : -1;
         }
         if (angle != -1) {
@@ -249,7 +234,7 @@ int32_t Client::GlEntityFace(ClientEntity& e) {
     return diff;
 }
 
-void Client::GlEntityAnim(ClientEntity& e) {
+void EntityMoves::GlEntityAnim(ClientEntity& e) {
     e.m_animFlag = false;
     // A frame-based step: true when the frame moved on.
     auto stepFrame = [](const SeqType& seq, int32_t& frame, int32_t& cycle) {
@@ -294,7 +279,7 @@ void Client::GlEntityAnim(ClientEntity& e) {
     for (auto it = spots.begin(); it != spots.end();) {
         SpotAnimClient& spot = it->second;
         bool remove = false;
-        if (spot.m_id != -1 && spot.m_startCycle <= m_loopCycle) {
+        if (spot.m_id != -1 && spot.m_startCycle <= m_client.GetLoopCycle()) {
             const shared_ptr<configdecoder::SpotType> type = configdecoder::SpotType::List(spot.m_id);
             const int32_t anim = type ? type->m_anim : -1;
             if (anim == -1) {
@@ -318,8 +303,8 @@ void Client::GlEntityAnim(ClientEntity& e) {
 
     if (e.m_seq != -1 && e.m_seqDelay <= 1) {
         const shared_ptr<SeqType> seq = SeqType::List(e.m_seq);
-        if (seq->m_preanimMove == 1 && e.m_preanimSteps > 0 && e.m_exactStartCycle <= m_loopCycle &&
-            e.m_exactEndCycle < m_loopCycle) {
+        if (seq->m_preanimMove == 1 && e.m_preanimSteps > 0 && e.m_exactStartCycle <= m_client.GetLoopCycle() &&
+            e.m_exactEndCycle < m_client.GetLoopCycle()) {
             e.m_seqDelay = 1;
             return;
         }
@@ -343,15 +328,6 @@ void Client::GlEntityAnim(ClientEntity& e) {
         }
     }
     if (e.m_seqDelay > 0) --e.m_seqDelay;
-}
-
-void Client::GlTimeoutChat() {
-    GlTimeoutPlayerChat();
-    for (int32_t i = 0; i < m_npcCount; ++i) {
-        ClientNpc* npc = m_npcs[size_t(m_npcList[size_t(i)])].get();
-        if (!npc || npc->m_chatTimer <= 0) continue;
-        if (--npc->m_chatTimer == 0) npc->m_chatText.clear();
-    }
 }
 
 }  // namespace tvk::quellmark

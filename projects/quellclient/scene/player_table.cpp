@@ -1,0 +1,90 @@
+#include "quellclient/scene/player_table.h"
+
+#include <utility>
+
+#include "quellclient/client/client.h"
+#include "quellclient/overlays/entity_overlays.h"
+#include "quellclient/scene/client_player.h"
+#include "quellclient/scene/receive_player_positions.h"
+#include "quellclient/script/script_runner.h"
+#include "quellmark/torvik3/dash3d/world/world.h"
+
+namespace tvk::quellmark {
+
+PlayerTable::PlayerTable(Client& client)
+    : m_client(client), m_entityLookup([this](int32_t index) -> ClientEntity* { return GetPlayer(index); }) {}
+
+ClientPlayer* PlayerTable::GetPlayer(int32_t index) const {
+    if (index < 0 || index >= MAX_PLAYERS) return nullptr;
+    return m_players[size_t(index)].get();
+}
+
+ClientPlayer& PlayerTable::CreatePlayer(int32_t index) {
+    std::shared_ptr<ClientPlayer>& slot = m_players[size_t(index)];
+    slot = std::make_shared<ClientPlayer>();
+    slot->m_index = index;
+    if (index == m_localPlayerIndex) m_localPlayer = slot;
+    return *slot;
+}
+
+void PlayerTable::DestroyPlayer(int32_t index) {
+    if (index < 0 || index >= MAX_PLAYERS) return;
+    ScriptRunner::SetActivePlayer(index);
+    ScriptRunner::ExecuteScript(vd2lib::ClientTriggerType::PLAYER_REMOVED, -1, -1, ScriptRunner::DEFAULT_MAX_OPS);
+    if (const std::shared_ptr<ClientPlayer>& player = m_players[size_t(index)]) {
+        for (const int32_t overlay : player->GetScriptedOverlays()) m_client.GetEntityOverlays().DestroyOverlay(overlay);
+        player->ClearScriptedOverlays();
+    }
+    m_players[size_t(index)].reset();
+    if (index == m_localPlayerIndex) m_localPlayer.reset();
+}
+
+void PlayerTable::ResetPlayers() {
+    for (std::shared_ptr<ClientPlayer>& slot : m_players) slot.reset();
+    m_localPlayer.reset();
+}
+
+void PlayerTable::SetLocalPlayer(int32_t index) {
+    m_localPlayerIndex = index;
+    m_localPlayer = index >= 0 && index < MAX_PLAYERS ? m_players[size_t(index)] : nullptr;
+}
+
+void PlayerTable::SetPlayerLevel(int32_t level) {
+    m_playerLevel = level;
+    m_client.SetCurrentLevel(level);
+    dash3d::world::SetMaxGroundPickingLevel(level);
+}
+
+void PlayerTable::GlMovePlayers() {
+    for (int32_t k = 0; k < ReceivePlayerPositions::m_lastNum; ++k) {
+        const int32_t index = ReceivePlayerPositions::m_lastID[size_t(k)];
+        ClientPlayer* player = GetPlayer(index);
+        if (player == nullptr) continue;
+        const int32_t before = player->m_routeLength;
+        m_client.GlMoveEntity(*player);
+        if (player->m_routeLength != before) {
+            ScriptRunner::SetActivePlayer(index);
+            ScriptRunner::ExecuteScript(vd2lib::ClientTriggerType::PLAYER_ROUTE_CHANGED, -1, -1,
+                                        ScriptRunner::DEFAULT_MAX_OPS);
+        }
+    }
+}
+
+void PlayerTable::GlTimeoutPlayerChat() {
+    for (int32_t k = 0; k < ReceivePlayerPositions::m_lastNum; ++k) {
+        ClientPlayer* player = GetPlayer(ReceivePlayerPositions::m_lastID[size_t(k)]);
+        if (player == nullptr || player->m_chatTimer <= 0) continue;
+        if (--player->m_chatTimer == 0) player->m_chatText.clear();
+    }
+}
+
+void PlayerTable::Shift(int32_t dx, int32_t dz) {
+    for (const std::shared_ptr<ClientPlayer>& player : m_players)
+        if (player) player->ShiftBy(dx, dz);
+}
+
+ClientEntity* PlayerTable::GetPlayerEntity(int32_t index) const {
+    return m_entityLookup && index >= 0 ? m_entityLookup(index) : nullptr;
+}
+
+}  // namespace tvk::quellmark

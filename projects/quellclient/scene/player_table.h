@@ -1,0 +1,75 @@
+#pragma once
+// The players the player update keeps, by index: the table, the local
+// player and its index, the level it is on, and what other players' chat is
+// shown with (the public-chat filter, the restricted area). The client owns
+// one; logic thread only.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace tvk::quellmark {
+
+class Client;
+class ClientEntity;
+class ClientPlayer;
+
+class PlayerTable {
+public:
+    static constexpr int32_t MAX_PLAYERS = 2048;
+
+    explicit PlayerTable(Client& client);
+    PlayerTable(const PlayerTable&) = delete;
+    PlayerTable& operator=(const PlayerTable&) = delete;
+
+    // The player in a table slot, or null (also for an index outside it).
+    ClientPlayer* GetPlayer(int32_t index) const;
+    // A new player in the slot, replacing any.
+    ClientPlayer& CreatePlayer(int32_t index);
+    // Trigger 42 for the player, its scripted overlays gone, the slot empty.
+    void DestroyPlayer(int32_t index);
+    // Every slot emptied (no triggers), the local player too.
+    void ResetPlayers();
+    ClientPlayer* GetLocalPlayer() const { return m_localPlayer.get(); }
+    // The local player's index and the player in its slot.
+    void SetLocalPlayer(int32_t index);
+    // The index alone, before its slot is filled (the login's reply).
+    void SetLocalPlayerIndex(int32_t index) { m_localPlayerIndex = index; }
+    int32_t GetLocalPlayerIndex() const { return m_localPlayerIndex; }
+    // The level the local player is on; ground picking is held to it.
+    void SetPlayerLevel(int32_t level);
+    int32_t GetPlayerLevel() const { return m_playerLevel; }
+    // The build area moved by (dx, dz) tiles: every player moves the other way.
+    void Shift(int32_t dx, int32_t dz);
+    // Per tick: the players of the last update moved, trigger 49 for a
+    // changed route length; their overhead chat counts down.
+    void GlMovePlayers();
+    void GlTimeoutPlayerChat();
+    // The public-chat filter text scripts set: other players' filterable chat
+    // that does not contain it is marked filtered.
+    const std::string& GetPublicChatFilter() const { return m_publicChatFilter; }
+    void SetPublicChatFilter(std::string filter) { m_publicChatFilter = std::move(filter); }
+    // Set by the scene pass where overhead public chat is not shown.
+    bool IsSpecialArea() const { return m_chatRestrictedArea; }
+    void SetSpecialArea(bool restricted) { m_chatRestrictedArea = restricted; }
+
+    // Finds players for the entity logic (the local player and face
+    // targets): the table's own players unless a test installs another
+    // lookup; an empty lookup finds none.
+    using EntityLookup = std::function<ClientEntity*(int32_t index)>;
+    void SetEntityLookup(EntityLookup lookup) { m_entityLookup = std::move(lookup); }
+    ClientEntity* GetPlayerEntity(int32_t index) const;
+
+private:
+    Client& m_client;
+    std::array<std::shared_ptr<ClientPlayer>, MAX_PLAYERS> m_players;
+    std::shared_ptr<ClientPlayer> m_localPlayer;
+    int32_t m_localPlayerIndex = -1;
+    int32_t m_playerLevel = 0;
+    std::string m_publicChatFilter;
+    bool m_chatRestrictedArea = false;
+    EntityLookup m_entityLookup;
+};
+
+}  // namespace tvk::quellmark
