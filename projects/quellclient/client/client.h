@@ -66,7 +66,7 @@
 #include "quellmark/torvik3/shared/zone_message.h"
 #include "tvl/containers/array.h"
 #include "quellclient/client/main_state.h"
-#include "quellclient/camera/cinema_camera_tween.h"
+#include "quellclient/camera/camera_state.h"
 #include "quellclient/client/sub_interface.h"
 #include "quellmark/clientlib/javapal/radi_zeved.h"
 #include "quellmark/vd2lib/constants/client_trigger_type.h"
@@ -473,7 +473,6 @@ public:
     bool GetTraceProtocol() const { return m_traceProtocol; }
     void SetTraceProtocol(bool trace) { m_traceProtocol = trace; }
     void SetServerMajorVersion(int32_t version) { m_serverMajorVersion = version; }
-    void SetCameraAngles(int32_t pitch, int32_t yaw) { m_cameraPitch = pitch; m_cameraYaw = yaw; }
     int32_t GetExpectedDisconnectTicks() const { return m_expectedDisconnectTicks; }
     void SetExpectedDisconnectTicks(int32_t ticks) { m_expectedDisconnectTicks = ticks; }
     int32_t GetSystemUpdateTimer() const { return m_systemUpdateTimer; }
@@ -768,58 +767,21 @@ public:
     // ambient volume is muted, without loops or with the queue full.
     void QueueAreaSound(int32_t id, int32_t loops, int32_t delay, int32_t position);
 
-    // The drawn camera (fine units and angles), the record the cinematic
-    // camera returns to, and the follow camera's focus.
-    struct CameraPlace {
-        int32_t x = 0;
-        int32_t y = 0;
-        int32_t z = 0;
-        int32_t pitch = 0;
-        int32_t yaw = 0;
-        bool operator==(const CameraPlace&) const = default;
-    };
     // Places the follow camera orbiting the point (x, y, z) at the zoomed
     // distance, or only the return record while the cinematic camera runs;
     // a staff member in free-camera mode is moved to where it looks.
     void CamFollow(int32_t x, int32_t y, int32_t z, int32_t pitch, int32_t yaw, int32_t zoomA, int32_t zoomB);
     // Client message 27: the move of a staff member to a world tile.
     void TelePlayer(int32_t x, int32_t z, int32_t level, bool withFreecamKey);
-    const CameraPlace& GetCamera() const { return m_camera; }
-    const CameraPlace& GetCameraReturn() const { return m_cameraReturn; }
-    bool IsCinemaCamera() const { return m_cinemaCamera; }
-    void SetCinemaCamera(bool on) { m_cinemaCamera = on; }
-    void SetFollowFocus(int32_t x, int32_t z) {
-        m_focusX = x;
-        m_focusZ = z;
-    }
-    int32_t GetFollowFocusX() const { return m_focusX; }
-    int32_t GetFollowFocusZ() const { return m_focusZ; }
-    // The key server message 99 sends, carried by free-camera moves.
-    void SetFreecamKey(int32_t key) { m_freecamKey = key; }
     void SetStaffModLevelForTesting(int32_t level) { m_staffModLevel = level; }
 
     // ---- Camera and route destination ----
-    // Stored as given (no clamping or wrapping); the steps become 0.
-    void ForcePlayerCameraPosition(int32_t pitch, int32_t yaw);
-    // Pitch and yaw a fraction of the way to the next tick: the pitch held
-    // to 128 to 383, the yaw wrapped to 0 to 2047.
-    int32_t GetTweenedPlayerCameraAngleX(float fraction) const;
-    int32_t GetTweenedPlayerCameraAngleY(float fraction) const;
-    // The follow-camera distance scaled for the viewport height: the zoom
-    // range's low end up to 334 pixels, its high end from 434.
-    int32_t GetAdjustedCameraZoom(int32_t zoom, int32_t viewportHeight) const;
-    // Values that are not positive give the default range (256, 320).
-    void SetCameraZoomRange(int32_t zoomMin, int32_t zoomMax);
-    int16_t GetCameraZoomMin() const { return m_cameraZoomMin; }
-    int16_t GetCameraZoomMax() const { return m_cameraZoomMax; }
-    int32_t GetCameraPitch() const { return m_cameraPitch; }
-    int32_t GetCameraYaw() const { return m_cameraYaw; }
-    void SetCameraSteps(int32_t pitchStep, int32_t yawStep) {
-        m_cameraPitchStep = pitchStep;
-        m_cameraYawStep = yawStep;
+    CameraState& GetCameraState() { return m_cameraState; }
+    const CameraState& GetCameraState() const { return m_cameraState; }
+    void ForcePlayerCameraPosition(int32_t pitch, int32_t yaw) { m_cameraState.ForcePlayerCameraPosition(pitch, yaw); }
+    int32_t GetAdjustedCameraZoom(int32_t zoom, int32_t viewportHeight) const {
+        return m_cameraState.GetAdjustedCameraZoom(zoom, viewportHeight);
     }
-    int32_t GetCameraPitchStep() const { return m_cameraPitchStep; }
-    int32_t GetCameraYawStep() const { return m_cameraYawStep; }
     movement::ExactTileDestination CreateExactTileDestination(int32_t x, int32_t z);
     // The 50 synthesised sound effects the area sounds mix (made with the
     // client object; asserted).
@@ -1196,8 +1158,6 @@ private:
     int64_t m_lastKeyTimeMillis = 0;
     int32_t m_cameraKeyTimer = 0;
     bool m_cameraKeysUsed = false;
-    int32_t m_cameraPitch = 128;
-    int32_t m_cameraYaw = 0;
 
     std::array<QueuedSound, SOUND_QUEUE_SIZE> m_soundQueue {};
     int32_t m_soundQueueCount = 0;
@@ -1207,12 +1167,6 @@ private:
     int32_t m_currentLevel = 0;
     int32_t m_serverTick = 0;
     LocalPlayerFn m_localPlayerSource;
-    CameraPlace m_camera;
-    CameraPlace m_cameraReturn;
-    bool m_cinemaCamera = false;
-    int32_t m_focusX = 0;
-    int32_t m_focusZ = 0;
-    int32_t m_freecamKey = 0;
     BuildArea m_buildArea {*this};
 
     // Redraw.
@@ -1270,10 +1224,6 @@ private:
     const ObjTypeSearchSource* m_objTypeSearchSource = nullptr;
     ObjectSearch m_objectSearch;
     PackedUID m_packedUID;
-    int32_t m_cameraPitchStep = 0;
-    int32_t m_cameraYawStep = 0;
-    int16_t m_cameraZoomMin = 256;
-    int16_t m_cameraZoomMax = 320;
     movement::ExactTileDestination m_exactTileDestination;
     std::unique_ptr<TvkFxArray> m_pTvkFx = std::make_unique<TvkFxArray>();
     shared::ConnectionTelemetry m_connectionTelemetry;
@@ -1359,15 +1309,6 @@ private:
     int32_t m_totpMode = 2;
     int32_t m_frameSizeWidth = 765;
     int32_t m_frameSizeHeight = 503;
-    // Per axis: active, random part, amplitude, rate, current cycle.
-    struct CameraShake {
-        bool active = false;
-        int32_t random = 0;
-        int32_t amplitude = 0;
-        int32_t rate = 0;
-        int32_t cycle = 0;
-    };
-    CameraShake m_cameraShake[5];
 
     // Configuration document and endpoints.
     int32_t m_nameSpace = 0;
@@ -1512,111 +1453,22 @@ private:
 
     // ---- Cinematic camera and free camera ----
 public:
-    // A rate-based target of the cinematic camera: a build-area tile, a
-    // height above its ground, a constant speed (units per tick) and a
-    // proportional one (per mille of the distance left).
-    struct CinemaCameraTarget {
-        int32_t lx = 0;
-        int32_t lz = 0;
-        int32_t hei = 0;
-        int32_t rate = 0;
-        int32_t rate2 = 0;
-    };
-    // What the camera messages set besides the cinematic flag, the return
-    // camera and the tweens; reset as a whole.
-    struct CinemaCameraData {
-        bool smoothReset = false;
-        bool positionByCycles = false;
-        bool rotationByCycles = false;
-        bool ignoreTerrain = false;
-        CinemaCameraTarget moveTo;
-        CinemaCameraTarget lookAt;
-    };
-    CinemaCameraData& GetCinemaCameraData() { return m_cinema; }
-    const CinemaCameraData& GetCinemaCameraData() const { return m_cinema; }
-    // The server takes the camera: no smooth reset, cinematic on.
-    void TakeCinemaCamera();
-    // The server releases the camera at once: flags, targets, tweens and
-    // shakes cleared.
-    void ResetCinemaCamera();
-    void SetCamera(const CameraPlace& place) { m_camera = place; }
-    void SetCameraPositionTween(std::unique_ptr<CinemaCameraMovementTween> tween) {
-        m_cameraPositionTween = std::move(tween);
+    static int32_t GetFollowCameraDistance(int32_t angle) { return CameraState::GetFollowCameraDistance(angle); }
+    void RecalcCameraFrustumTileVisibility(int32_t width, int32_t height) const {
+        m_cameraState.RecalcCameraFrustumTileVisibility(width, height);
     }
-    void SetCameraPitchTween(std::unique_ptr<CinemaCameraRotationTween> tween) { m_cameraPitchTween = std::move(tween); }
-    void SetCameraYawTween(std::unique_ptr<CinemaCameraRotationTween> tween) { m_cameraYawTween = std::move(tween); }
-    const CinemaCameraMovementTween* GetCameraPositionTween() const { return m_cameraPositionTween.get(); }
-    const CinemaCameraRotationTween* GetCameraPitchTween() const { return m_cameraPitchTween.get(); }
-    const CinemaCameraRotationTween* GetCameraYawTween() const { return m_cameraYawTween.get(); }
-    // Axes 0 to 4; any other is ignored.
-    static constexpr int32_t SHAKE_AXES = 5;
-    void SetCameraShake(int32_t axis, int32_t random, int32_t amplitude, int32_t rate);
-    void DisableCameraShakes();
-    const CameraShake& GetCameraShake(int32_t axis) const { return m_cameraShake[axis]; }
-
-    // The follow camera's distance for a pitch.
-    static int32_t GetFollowCameraDistance(int32_t angle) { return angle * 3 + 600; }
-    // The scene's tile visibility for the nine pitch steps at the follow
-    // distance, for a viewport size; nothing for an empty viewport.
-    void RecalcCameraFrustumTileVisibility(int32_t width, int32_t height);
-
-    // Per tick while the server has the camera: the position and the angles
-    // follow the tweens or approach the targets at their rates.
-    void GlCinemaCamera();
-    // Per tick during a smooth reset: towards the return camera, and the
-    // follow camera's again once all five values are reached.
-    void SmoothResetCamera();
-    void CinemaCameraMovePosition(int32_t x, int32_t z, int32_t y);
-    void CinemaCameraMoveAngle(int32_t pitch, int32_t yaw);
-
-    int32_t GetFreecamKey() const { return m_freecamKey; }
-    // In free-camera mode, asks for the free camera over the local player.
-    void ForceRecentreFreecam();
-    // Answers that request once the local player stands in the build area.
-    void CheckRecentreFreecam();
-    bool IsFreecamRecentreRequested() const { return m_freecamRecentre; }
+    void GlCinemaCamera() { m_cameraState.GlCinemaCamera(); }
+    void SmoothResetCamera() { m_cameraState.SmoothResetCamera(); }
+    void CinemaCameraMovePosition(int32_t x, int32_t z, int32_t y) { m_cameraState.CinemaCameraMovePosition(x, z, y); }
+    void CinemaCameraMoveAngle(int32_t pitch, int32_t yaw) { m_cameraState.CinemaCameraMoveAngle(pitch, yaw); }
+    void ForceRecentreFreecam() { m_cameraState.ForceRecentreFreecam(); }
+    void CheckRecentreFreecam() { m_cameraState.CheckRecentreFreecam(); }
+    void GlFollowCamera() { m_cameraState.GlFollowCamera(); }
     // Client message 75 and the follow camera back.
     void ExitFreecamMode();
-    // The follow camera's focus height and its height above the ground
-    // under the player.
-    int32_t GetFollowFocusY() const { return m_focusY; }
-    void SetFollowFocusY(int32_t y) { m_focusY = y; }
-    void SetFocusHeightOffset(int32_t offset) { m_focusHeightOffset = offset; }
-
-    // Per tick: the focus trails the local player (or moves with the free
-    // camera's keys), the lowest pitch follows the ground around it, and the
-    // orbit angles turn with the arrow keys or a one-pointer drag.
-    void GlFollowCamera();
-    // The lowest pitch the ground allows, times 256 (32768 to 98048).
-    int32_t GetPitchFloor() const { return m_pitchFloor; }
-    // The free camera's speeds without and with Shift, in units a tick.
-    void SetFreeCamSpeeds(int32_t normal, int32_t withShift) { m_freeCamSpeeds = {normal, withShift}; }
-    // 16 times the units a tick the free camera moves now.
-    int32_t GetFreeCamSpeed() const { return m_freeCamSpeed; }
-    // How far a drag of one pixel turns the camera.
-    void SetCameraSensitivity(float sensitivity) { m_cameraSensitivity = sensitivity; }
 
 private:
-    void GlTrailPlayer();
-    void GlFreeCamera();
-    void GlOrbitAngles();
-    int32_t m_pitchFloor = 32768;
-    int32_t m_orbitYawSpeed = 0;
-    int32_t m_orbitPitchSpeed = 0;
-    int32_t m_dragLastX = -1;
-    int32_t m_dragLastY = -1;
-    std::array<int32_t, 2> m_freeCamSpeeds {12, 6};
-    int32_t m_freeCamSpeed = 0;
-    int32_t m_freeCamDirection = -1;
-    int32_t m_freeCamVertical = 0;
-    float m_cameraSensitivity = 1.0f;
-    CinemaCameraData m_cinema;
-    std::unique_ptr<CinemaCameraMovementTween> m_cameraPositionTween;
-    std::unique_ptr<CinemaCameraRotationTween> m_cameraPitchTween;
-    std::unique_ptr<CinemaCameraRotationTween> m_cameraYawTween;
-    bool m_freecamRecentre = false;
-    int32_t m_focusY = 0;
-    int32_t m_focusHeightOffset = 0;
+    CameraState m_cameraState {*this};
 };
 
 }  // namespace tvk::quellmark

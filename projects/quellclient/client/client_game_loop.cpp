@@ -200,14 +200,7 @@ void Client::GameLoop() {
         m_wheelRotation = 0;
     }
     ++m_interfaceUpdateCycle;
-    // The follow camera, then the server's camera: eased back to the
-    // follow camera, or moved on.
-    GlFollowCamera();
-    if (m_cinema.smoothReset)
-        SmoothResetCamera();
-    else if (m_cinemaCamera)
-        GlCinemaCamera();
-    for (CameraShake& axis : m_cameraShake) ++axis.cycle;
+    m_cameraState.Tick();
 
     if (m_clientVarValues) m_clientVarValues->Service();
     if (GetIdleTimeRemaining() <= 0) {
@@ -357,8 +350,8 @@ void Client::ReportCamera() {
     m_cameraKeyTimer = CAMERA_REPORT_TICKS;
     m_cameraKeysUsed = false;
     ClientMessage message = MakeMessage(23);
-    message.p.p2(m_cameraYaw);
-    message.p.p2_alt2(m_cameraPitch);
+    message.p.p2(m_cameraState.GetCameraYaw());
+    message.p.p2_alt2(m_cameraState.GetCameraPitch());
     Send(std::move(message));
 }
 

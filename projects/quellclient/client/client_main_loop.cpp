@@ -213,7 +213,7 @@ void Client::AcceptTermsAndPrivacy() {
 }
 
 void Client::ClientGameInit() {
-    for (CameraShake& axis : m_cameraShake) axis = CameraShake {};
+    m_cameraState.ResetShakes();
 }
 
 void Client::DeriveTOTPMode(bool afterCodeEntry) {

@@ -1,32 +1,37 @@
-// The two camera operations that move the player: the follow camera, which
-// for staff in free-camera mode moves the player to where it looks, and the
-// teleport request. Logic thread only.
+// The camera operations that message the server: the follow camera, which
+// for staff in free-camera mode moves the player to where it looks, the
+// teleport request, and the way out of free-camera mode. Logic thread only.
 #include "quellclient/client/client.h"
+#include "quellmark/torvik3/shared/client_prot.h"
 #include "quellmark/torvik3/dash3d/raster/pix3d.h"
 
 namespace tvk::quellmark {
 
 namespace {
 
-constexpr int32_t TELEPORT = 27;
 constexpr int32_t FREECAM_TELEPORT_TICKS = 50;
 constexpr int32_t FREECAM_STAFF_LEVEL = 2;
 
 }  // namespace
 
 void Client::TelePlayer(int32_t x, int32_t z, int32_t level, bool withFreecamKey) {
-    shared::ClientMessage message = MakeMessage(TELEPORT);
+    shared::ClientMessage message = MakeMessage(shared::ClientProt::TELEPORT);
     message.p.p1_alt2(level);
     message.p.p2(z);
-    message.p.p4_alt3(uint32_t(withFreecamKey ? m_freecamKey : 0));
+    message.p.p4_alt3(uint32_t(withFreecamKey ? m_cameraState.GetFreecamKey() : 0));
     message.p.p2_alt3(x);
     Send(std::move(message));
+}
+
+void Client::ExitFreecamMode() {
+    Send(MakeMessage(shared::ClientProt::FREECAM_EXIT));
+    SetCameraMode(shared::FOLLOW_CAMERA_NORMAL);
 }
 
 void Client::CamFollow(int32_t x, int32_t y, int32_t z, int32_t pitch, int32_t yaw, int32_t zoomA, int32_t zoomB) {
     const auto& sine = dash3d::Pix3D::GetSinTable();
     const auto& cosine = dash3d::Pix3D::GetCosTable();
-    int32_t distance = GetAdjustedCameraZoom(zoomA, zoomB);
+    int32_t distance = m_cameraState.GetAdjustedCameraZoom(zoomA, zoomB);
     int32_t dx = 0;
     int32_t dy = 0;
     if ((pitch & 2047) != 0) {
@@ -41,18 +46,18 @@ void Client::CamFollow(int32_t x, int32_t y, int32_t z, int32_t pitch, int32_t y
     }
     const int32_t dz = distance;
     const CameraPlace place {x - dx, y - dy, z - dz, pitch, yaw};
-    if (m_cinemaCamera)
-        m_cameraReturn = place;
+    if (m_cameraState.IsCinemaCamera())
+        m_cameraState.SetCameraReturn(place);
     else
-        m_camera = place;
+        m_cameraState.SetCamera(place);
 
     if (GetCameraMode() != shared::FOLLOW_CAMERA_FREE || m_staffModLevel < FREECAM_STAFF_LEVEL ||
         m_loopCycle % FREECAM_TELEPORT_TICKS != 0)
         return;
     LocalPlayerPlace player;
-    if (!m_localPlayerSource || !m_localPlayerSource(player)) return;
-    const int32_t tileX = m_focusX >> 7;
-    const int32_t tileZ = m_focusZ >> 7;
+    if (!GetLocalPlayerPlace(player)) return;
+    const int32_t tileX = m_cameraState.GetFollowFocusX() >> 7;
+    const int32_t tileZ = m_cameraState.GetFollowFocusZ() >> 7;
     if (tileX == player.fineX >> 7 && tileZ == player.fineZ >> 7) return;
     TelePlayer(tileX + m_buildArea.GetOriginX(), tileZ + m_buildArea.GetOriginZ(), player.level, true);
 }

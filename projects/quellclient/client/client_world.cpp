@@ -36,11 +36,7 @@ void Client::OnBuildAreaMoved(int32_t dx, int32_t dz) {
     m_soundQueueCount = 0;
     m_soundQueue = {};
     for (shared_ptr<sound::TvkFX>& effect : *m_pTvkFx) effect.reset();
-    m_cinemaCamera = false;
-    m_camera.x -= dx * 128;
-    m_camera.z -= dz * 128;
-    m_focusX -= dx * 128;
-    m_focusZ -= dz * 128;
+    m_cameraState.Shift(dx, dz);
 }
 
 void Client::QueueAreaSound(int32_t id, int32_t loops, int32_t delay, int32_t position) {

@@ -15,7 +15,7 @@ namespace {
 
 constexpr int32_t FULL_TURN_MASK = 2047;
 constexpr int32_t JUMP_RATE2 = 100;
-constexpr int32_t SHAKE_AXES = Client::SHAKE_AXES;
+constexpr int32_t SHAKE_AXES = CameraState::SHAKE_AXES;
 constexpr double RADIANS_TO_ANGLE = 325.949;
 
 int32_t TileCentre(int32_t tile) { return tile * 128 + 64; }
@@ -24,19 +24,19 @@ CinemaCameraTween::Easing ToEasing(int32_t easing) { return static_cast<CinemaCa
 
 // Both angle tweens from the drawn camera's angles.
 void TurnOverCycles(Client& client, int32_t pitch, int32_t yaw, int32_t cycles, int32_t easing) {
-    const Client::CameraPlace& camera = client.GetCamera();
-    client.SetCameraPitchTween(std::make_unique<CinemaCameraRotationTween>(camera.pitch, pitch, cycles, ToEasing(easing)));
-    client.SetCameraYawTween(std::make_unique<CinemaCameraRotationTween>(camera.yaw, yaw, cycles, ToEasing(easing)));
+    const CameraPlace& camera = client.GetCameraState().GetCamera();
+    client.GetCameraState().SetCameraPitchTween(std::make_unique<CinemaCameraRotationTween>(camera.pitch, pitch, cycles, ToEasing(easing)));
+    client.GetCameraState().SetCameraYawTween(std::make_unique<CinemaCameraRotationTween>(camera.yaw, yaw, cycles, ToEasing(easing)));
 }
 
 bool ApplyMoveToCycles(Client& client, const CamMoveToCycles& m, bool arc) {
-    client.TakeCinemaCamera();
-    Client::CinemaCameraData& cinema = client.GetCinemaCameraData();
+    client.GetCameraState().TakeCinemaCamera();
+    CinemaCameraData& cinema = client.GetCameraState().GetCinemaCameraData();
     cinema.positionByCycles = true;
     cinema.moveTo.lx = m.x;
     cinema.moveTo.lz = m.z;
     cinema.ignoreTerrain = m.ignoreTerrain;
-    const Client::CameraPlace& camera = client.GetCamera();
+    const CameraPlace& camera = client.GetCameraState().GetCamera();
     const int32_t level = client.GetPlayerTable().GetPlayerLevel();
     const int32_t tx = TileCentre(m.x);
     const int32_t tz = TileCentre(m.z);
@@ -50,11 +50,11 @@ bool ApplyMoveToCycles(Client& client, const CamMoveToCycles& m, bool arc) {
         endHeight = m.height;
     }
     if (arc) {
-        client.SetCameraPositionTween(std::make_unique<ArcMovementTween>(camera.x, camera.z, startHeight, tx, tz, endHeight,
+        client.GetCameraState().SetCameraPositionTween(std::make_unique<ArcMovementTween>(camera.x, camera.z, startHeight, tx, tz, endHeight,
                                                                          TileCentre(m.thirdX), TileCentre(m.thirdZ),
                                                                          m.cycles, ToEasing(m.easing)));
     } else {
-        client.SetCameraPositionTween(std::make_unique<LinearMovementTween>(camera.x, camera.z, startHeight, tx, tz,
+        client.GetCameraState().SetCameraPositionTween(std::make_unique<LinearMovementTween>(camera.x, camera.z, startHeight, tx, tz,
                                                                             endHeight, m.cycles, ToEasing(m.easing)));
     }
     return true;
@@ -140,16 +140,16 @@ bool OnCamMoveTo(Client& client, SuperPacket& p) {
     if (!Decode(p, m)) return false;
     if (client.GetTraceProtocol())
         LOG_INFO("cam_moveto lx:%d lz:%d hei:%d rate:%d rate2:%d", m.x, m.z, m.height, m.rate, m.rate2);
-    client.TakeCinemaCamera();
-    Client::CinemaCameraData& cinema = client.GetCinemaCameraData();
+    client.GetCameraState().TakeCinemaCamera();
+    CinemaCameraData& cinema = client.GetCameraState().GetCinemaCameraData();
     cinema.positionByCycles = false;
     cinema.moveTo = {m.x, m.z, m.height, m.rate, m.rate2};
     if (m.rate2 >= JUMP_RATE2) {
-        Client::CameraPlace camera = client.GetCamera();
+        CameraPlace camera = client.GetCameraState().GetCamera();
         camera.x = TileCentre(m.x);
         camera.z = TileCentre(m.z);
         camera.y = client.GetAvH(camera.x, camera.z, client.GetPlayerTable().GetPlayerLevel()) - m.height;
-        client.SetCamera(camera);
+        client.GetCameraState().SetCamera(camera);
     }
     return true;
 }
@@ -159,19 +159,19 @@ bool OnCamLookAt(Client& client, SuperPacket& p) {
     if (!Decode(p, m)) return false;
     if (client.GetTraceProtocol())
         LOG_INFO("cam_lookat lx:%i lz:%i hei:%i rate:%i rate2:%i", m.x, m.z, m.height, m.rate, m.rate2);
-    client.TakeCinemaCamera();
-    Client::CinemaCameraData& cinema = client.GetCinemaCameraData();
+    client.GetCameraState().TakeCinemaCamera();
+    CinemaCameraData& cinema = client.GetCameraState().GetCinemaCameraData();
     cinema.rotationByCycles = false;
     cinema.lookAt = {m.x, m.z, m.height, m.rate, m.rate2};
     if (m.rate2 >= JUMP_RATE2) {
-        Client::CameraPlace camera = client.GetCamera();
+        CameraPlace camera = client.GetCameraState().GetCamera();
         const int32_t tx = TileCentre(m.x);
         const int32_t tz = TileCentre(m.z);
         const int32_t dy = client.GetAvH(tx, tz, client.GetPlayerTable().GetPlayerLevel()) - camera.y - m.height;
         const LookAngles angles = AnglesTowards(tx - camera.x, dy, tz - camera.z);
         camera.pitch = angles.pitch;
         camera.yaw = angles.yaw;
-        client.SetCamera(camera);
+        client.GetCameraState().SetCamera(camera);
     }
     return true;
 }
@@ -200,13 +200,13 @@ bool OnCamRotateToCoordinate(Client& client, SuperPacket& p) {
     if (client.GetTraceProtocol())
         LOG_INFO("cam_rotateto_coordinate lx:%d lz:%d hei:%d cycles:%d easing:%d", m.x, m.z, m.height, m.cycles,
                  m.easing);
-    client.TakeCinemaCamera();
-    Client::CinemaCameraData& cinema = client.GetCinemaCameraData();
+    client.GetCameraState().TakeCinemaCamera();
+    CinemaCameraData& cinema = client.GetCameraState().GetCinemaCameraData();
     cinema.rotationByCycles = true;
     cinema.lookAt.lx = m.x;
     cinema.lookAt.lz = m.z;
     cinema.lookAt.hei = m.height;
-    const Client::CameraPlace& camera = client.GetCamera();
+    const CameraPlace& camera = client.GetCameraState().GetCamera();
     const int32_t tx = TileCentre(m.x);
     const int32_t tz = TileCentre(m.z);
     const int32_t dy = client.GetAvH(tx, tz, client.GetPlayerTable().GetPlayerLevel()) - camera.y - m.height;
@@ -220,8 +220,8 @@ bool OnCamRotateTo(Client& client, SuperPacket& p) {
     if (!Decode(p, m)) return false;
     if (client.GetTraceProtocol())
         LOG_INFO("cam_rotateto yaw:%d pitch:%d cycles:%d easing:%d", m.yaw, m.pitch, m.cycles, m.easing);
-    client.TakeCinemaCamera();
-    client.GetCinemaCameraData().rotationByCycles = true;
+    client.GetCameraState().TakeCinemaCamera();
+    client.GetCameraState().GetCinemaCameraData().rotationByCycles = true;
     const int32_t yaw = client.WrapYawAngle(m.yaw & FULL_TURN_MASK);
     const int32_t pitch = dash3d::world::ClampPitchAngle(m.pitch & FULL_TURN_MASK);
     TurnOverCycles(client, pitch, yaw, m.cycles, m.easing);
@@ -231,15 +231,15 @@ bool OnCamRotateTo(Client& client, SuperPacket& p) {
 bool OnCamRotateBy(Client& client, SuperPacket& p) {
     CamRotate m;
     if (!Decode(p, m)) return false;
-    const Client::CameraPlace& camera = client.GetCamera();
+    const CameraPlace& camera = client.GetCameraState().GetCamera();
     const int32_t pitch = dash3d::world::ClampPitchAngle((camera.pitch + m.pitch) & FULL_TURN_MASK);
     // Not masked or wrapped: a change past a half turn turns that far.
     const int32_t yaw = camera.yaw + m.yaw;
     if (client.GetTraceProtocol())
         LOG_INFO("cam_rotateby yaw:%d (target yaw:%d) pitch:%d (target pitch:%d) cycles:%d easing:%d", m.yaw, yaw,
                  m.pitch, pitch, m.cycles, m.easing);
-    client.TakeCinemaCamera();
-    client.GetCinemaCameraData().rotationByCycles = true;
+    client.GetCameraState().TakeCinemaCamera();
+    client.GetCameraState().GetCinemaCameraData().rotationByCycles = true;
     TurnOverCycles(client, pitch, yaw, m.cycles, m.easing);
     return true;
 }
@@ -249,17 +249,17 @@ bool OnCamShake(Client& client, SuperPacket& p) {
     if (!Decode(p, m)) return false;
     if (client.GetTraceProtocol())
         LOG_INFO("cam_shake axis:%d ran:%d amp:%d rate:%d", m.axis, m.random, m.amplitude, m.rate);
-    if (m.axis < SHAKE_AXES) client.SetCameraShake(m.axis, m.random, m.amplitude, m.rate);
+    if (m.axis < SHAKE_AXES) client.GetCameraState().SetCameraShake(m.axis, m.random, m.amplitude, m.rate);
     return true;
 }
 
 bool OnCamSmoothReset(Client& client, SuperPacket& p) {
     // Only an easing back from a cinematic camera: otherwise the payload is
     // left unread.
-    if (!client.IsCinemaCamera()) return true;
+    if (!client.GetCameraState().IsCinemaCamera()) return true;
     CamSmoothReset m;
     if (!Decode(p, m)) return false;
-    Client::CinemaCameraData& cinema = client.GetCinemaCameraData();
+    CinemaCameraData& cinema = client.GetCameraState().GetCinemaCameraData();
     cinema.smoothReset = true;
     cinema.positionByCycles = false;
     cinema.rotationByCycles = false;
@@ -267,13 +267,13 @@ bool OnCamSmoothReset(Client& client, SuperPacket& p) {
     cinema.moveTo.rate2 = m.moveRate2;
     cinema.lookAt.rate = m.lookRate;
     cinema.lookAt.rate2 = m.lookRate2;
-    client.DisableCameraShakes();
+    client.GetCameraState().DisableCameraShakes();
     return true;
 }
 
 bool OnCamReset(Client& client, SuperPacket&) {
     if (client.GetTraceProtocol()) LOG_INFO("cam_reset");
-    client.ResetCinemaCamera();
+    client.GetCameraState().ResetCinemaCamera();
     return true;
 }
 
@@ -287,8 +287,8 @@ bool OnCamSetMode(Client& client, SuperPacket& p) {
 bool OnCamFreecamKey(Client& client, SuperPacket& p) {
     const auto key = static_cast<int32_t>(p.g4());
     if (!p.Ok()) return false;
-    if (key == client.GetFreecamKey()) return true;
-    client.SetFreecamKey(key);
+    if (key == client.GetCameraState().GetFreecamKey()) return true;
+    client.GetCameraState().SetFreecamKey(key);
     client.ForceRecentreFreecam();
     return true;
 }

@@ -17,9 +17,10 @@ constexpr int32_t SONG_ENDED_MESSAGE = 92;
 
 // From the drawn camera's yaw: the cinematic tweens turn from there.
 int32_t Client::WrapYawAngle(int32_t yaw) const {
-    const int32_t d = yaw - m_camera.yaw;
+    const int32_t cameraYaw = m_cameraState.GetCamera().yaw;
+    const int32_t d = yaw - cameraYaw;
     if (d >= -HALF_TURN && d <= HALF_TURN) return yaw;
-    return yaw < m_camera.yaw ? yaw + FULL_TURN : yaw - FULL_TURN;
+    return yaw < cameraYaw ? yaw + FULL_TURN : yaw - FULL_TURN;
 }
 
 void Client::EnableClanVarValues() {

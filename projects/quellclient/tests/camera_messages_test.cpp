@@ -83,17 +83,17 @@ TEST_F(CameraMessagesTest, RotateToClampsThePitchAndTurnsTheShortWay) {
     const Case cases[] = {{0, 2000, 128, -48}, {500, 100, 383, 100}, {200, -48, 200, -48},
                           {-1, 1124, 383, 1124}, {300, 1125, 300, -923}};
     for (const Case& c : cases) {
-        client().SetCamera({0, 0, 0, 200, 100});
+        client().GetCameraState().SetCamera({0, 0, 0, 200, 100});
         ASSERT_TRUE(Dispatch(cam::CAM_ROTATETO, cam::RotateTo(c.yaw, c.pitch, 50, 1)));
-        ASSERT_NE(client().GetCameraPitchTween(), nullptr);
-        ASSERT_NE(client().GetCameraYawTween(), nullptr);
-        EXPECT_EQ(client().GetCameraPitchTween()->GetStart(), 200);
-        EXPECT_EQ(client().GetCameraPitchTween()->GetEnd(), c.pitchTarget) << "pitch " << c.pitch;
-        EXPECT_EQ(client().GetCameraYawTween()->GetStart(), 100);
-        EXPECT_EQ(client().GetCameraYawTween()->GetEnd(), c.yawTarget) << "yaw " << c.yaw;
-        EXPECT_EQ(client().GetCameraYawTween()->GetCycles(), 50);
-        EXPECT_TRUE(client().IsCinemaCamera());
-        EXPECT_TRUE(client().GetCinemaCameraData().rotationByCycles);
+        ASSERT_NE(client().GetCameraState().GetCameraPitchTween(), nullptr);
+        ASSERT_NE(client().GetCameraState().GetCameraYawTween(), nullptr);
+        EXPECT_EQ(client().GetCameraState().GetCameraPitchTween()->GetStart(), 200);
+        EXPECT_EQ(client().GetCameraState().GetCameraPitchTween()->GetEnd(), c.pitchTarget) << "pitch " << c.pitch;
+        EXPECT_EQ(client().GetCameraState().GetCameraYawTween()->GetStart(), 100);
+        EXPECT_EQ(client().GetCameraState().GetCameraYawTween()->GetEnd(), c.yawTarget) << "yaw " << c.yaw;
+        EXPECT_EQ(client().GetCameraState().GetCameraYawTween()->GetCycles(), 50);
+        EXPECT_TRUE(client().GetCameraState().IsCinemaCamera());
+        EXPECT_TRUE(client().GetCameraState().GetCinemaCameraData().rotationByCycles);
     }
 }
 
@@ -104,29 +104,29 @@ TEST_F(CameraMessagesTest, RotateByAddsToTheCurrentAnglesWithoutWrappingTheYaw) 
     };
     const Case cases[] = {{-200, 0, -100, 200}, {2000, 300, 2100, 383}, {0, -100, 100, 128}};
     for (const Case& c : cases) {
-        client().SetCamera({0, 0, 0, 200, 100});
+        client().GetCameraState().SetCamera({0, 0, 0, 200, 100});
         ASSERT_TRUE(Dispatch(cam::CAM_ROTATEBY, cam::RotateBy(c.yawChange, c.pitchChange, 10, 0)));
-        EXPECT_EQ(client().GetCameraYawTween()->GetEnd(), c.yawTarget) << c.yawChange;
-        EXPECT_EQ(client().GetCameraPitchTween()->GetEnd(), c.pitchTarget) << c.pitchChange;
+        EXPECT_EQ(client().GetCameraState().GetCameraYawTween()->GetEnd(), c.yawTarget) << c.yawChange;
+        EXPECT_EQ(client().GetCameraState().GetCameraPitchTween()->GetEnd(), c.pitchTarget) << c.pitchChange;
     }
 }
 
 TEST_F(CameraMessagesTest, MoveToJumpsOnlyFromRate2Of100) {
-    client().SetCamera({500, -10, 600, 200, 0});
+    client().GetCameraState().SetCamera({500, -10, 600, 200, 0});
     ASSERT_TRUE(Dispatch(cam::CAM_MOVETO, cam::MoveTo(10, 20, 300, 4, 99)));
-    const Client::CinemaCameraTarget& moveTo = client().GetCinemaCameraData().moveTo;
+    const CinemaCameraTarget& moveTo = client().GetCameraState().GetCinemaCameraData().moveTo;
     EXPECT_EQ(moveTo.lx, 10);
     EXPECT_EQ(moveTo.lz, 20);
     EXPECT_EQ(moveTo.hei, 300);
     EXPECT_EQ(moveTo.rate, 4);
     EXPECT_EQ(moveTo.rate2, 99);
-    EXPECT_TRUE(client().IsCinemaCamera());
-    EXPECT_FALSE(client().GetCinemaCameraData().positionByCycles);
-    EXPECT_EQ(client().GetCamera(), (Client::CameraPlace {500, -10, 600, 200, 0})) << "rate2 99 only stores";
+    EXPECT_TRUE(client().GetCameraState().IsCinemaCamera());
+    EXPECT_FALSE(client().GetCameraState().GetCinemaCameraData().positionByCycles);
+    EXPECT_EQ(client().GetCameraState().GetCamera(), (CameraPlace {500, -10, 600, 200, 0})) << "rate2 99 only stores";
 
     ASSERT_TRUE(Dispatch(cam::CAM_MOVETO, cam::MoveTo(10, 20, 300, 4, 100)));
     // The ground is flat at 0 here: the camera stands 300 above it.
-    EXPECT_EQ(client().GetCamera(), (Client::CameraPlace {1344, -300, 2624, 200, 0}));
+    EXPECT_EQ(client().GetCameraState().GetCamera(), (CameraPlace {1344, -300, 2624, 200, 0}));
 }
 
 TEST_F(CameraMessagesTest, LookAtTurnsAtOnceFromRate2Of100) {
@@ -140,37 +140,37 @@ TEST_F(CameraMessagesTest, LookAtTurnsAtOnceFromRate2Of100) {
     const Case cases[] = {{10, 20, 0, 128, 0}, {20, 10, 0, 128, 1537}, {0, 10, 0, 128, 511},
                           {10, 11, 60000, 383, 0}};
     for (const Case& c : cases) {
-        client().SetCamera({1344, -200, 1344, 0, 7});
+        client().GetCameraState().SetCamera({1344, -200, 1344, 0, 7});
         ASSERT_TRUE(Dispatch(cam::CAM_LOOKAT, cam::LookAt(c.x, c.z, c.height, 0, 100)));
-        EXPECT_EQ(client().GetCamera().pitch, c.pitch) << c.x << "," << c.z;
-        EXPECT_EQ(client().GetCamera().yaw, c.yaw) << c.x << "," << c.z;
+        EXPECT_EQ(client().GetCameraState().GetCamera().pitch, c.pitch) << c.x << "," << c.z;
+        EXPECT_EQ(client().GetCameraState().GetCamera().yaw, c.yaw) << c.x << "," << c.z;
     }
-    client().SetCamera({1344, -200, 1344, 0, 7});
+    client().GetCameraState().SetCamera({1344, -200, 1344, 0, 7});
     ASSERT_TRUE(Dispatch(cam::CAM_LOOKAT, cam::LookAt(20, 10, 0, 0, 99)));
-    EXPECT_EQ(client().GetCamera().yaw, 7);
-    EXPECT_EQ(client().GetCinemaCameraData().lookAt.lx, 20);
+    EXPECT_EQ(client().GetCameraState().GetCamera().yaw, 7);
+    EXPECT_EQ(client().GetCameraState().GetCinemaCameraData().lookAt.lx, 20);
 }
 
 TEST_F(CameraMessagesTest, TimedMovesStartAtTheCameraAndChooseTheirHeights) {
-    client().SetCamera({1000, -250, 2000, 200, 0});
+    client().GetCameraState().SetCamera({1000, -250, 2000, 200, 0});
     ASSERT_TRUE(Dispatch(cam::CAM_MOVETO_CYCLES, cam::MoveToCycles(20, 30, 400, 8, false, 0)));
-    const CinemaCameraMovementTween* tween = client().GetCameraPositionTween();
+    const CinemaCameraMovementTween* tween = client().GetCameraState().GetCameraPositionTween();
     ASSERT_NE(tween, nullptr);
-    EXPECT_TRUE(client().GetCinemaCameraData().positionByCycles);
-    EXPECT_FALSE(client().GetCinemaCameraData().ignoreTerrain);
-    EXPECT_EQ(client().GetCinemaCameraData().moveTo.lx, 20);
+    EXPECT_TRUE(client().GetCameraState().GetCinemaCameraData().positionByCycles);
+    EXPECT_FALSE(client().GetCameraState().GetCinemaCameraData().ignoreTerrain);
+    EXPECT_EQ(client().GetCameraState().GetCinemaCameraData().moveTo.lx, 20);
     EXPECT_EQ(tween->GetValueX(), 1000);
     EXPECT_EQ(tween->GetValueZ(), 2000);
     EXPECT_EQ(tween->GetValueHeight(), 250) << "above the ground";
     EXPECT_EQ(tween->GetCycles(), 8);
 
     ASSERT_TRUE(Dispatch(cam::CAM_MOVETO_CYCLES, cam::MoveToCycles(20, 30, 400, 8, true, 0)));
-    tween = client().GetCameraPositionTween();
-    EXPECT_TRUE(client().GetCinemaCameraData().ignoreTerrain);
+    tween = client().GetCameraState().GetCameraPositionTween();
+    EXPECT_TRUE(client().GetCameraState().GetCinemaCameraData().ignoreTerrain);
     EXPECT_EQ(tween->GetValueHeight(), -250) << "absolute";
 
     ASSERT_TRUE(Dispatch(cam::CAM_MOVETO_ARC, cam::MoveToArc(20, 30, 400, 0, 0, 0, true, 0)));
-    tween = client().GetCameraPositionTween();
+    tween = client().GetCameraState().GetCameraPositionTween();
     // No cycles: at its end at once.
     EXPECT_EQ(tween->GetValueX(), 20 * 128 + 64);
     EXPECT_EQ(tween->GetValueZ(), 30 * 128 + 64);
@@ -178,48 +178,48 @@ TEST_F(CameraMessagesTest, TimedMovesStartAtTheCameraAndChooseTheirHeights) {
 }
 
 TEST_F(CameraMessagesTest, RotateToCoordinateAimsTheTweensAtTheTile) {
-    client().SetCamera({1344, -200, 1344, 300, 1900});
+    client().GetCameraState().SetCamera({1344, -200, 1344, 300, 1900});
     ASSERT_TRUE(Dispatch(cam::CAM_ROTATETO_COORDINATE, cam::RotateToCoordinate(10, 20, 0, 12, 2)));
-    const Client::CinemaCameraTarget& lookAt = client().GetCinemaCameraData().lookAt;
+    const CinemaCameraTarget& lookAt = client().GetCameraState().GetCinemaCameraData().lookAt;
     EXPECT_EQ(lookAt.lx, 10);
     EXPECT_EQ(lookAt.lz, 20);
-    EXPECT_TRUE(client().GetCinemaCameraData().rotationByCycles);
-    EXPECT_EQ(client().GetCameraPitchTween()->GetEnd(), 128);
-    EXPECT_EQ(client().GetCameraYawTween()->GetEnd(), 2048) << "north from 1900 the short way";
-    EXPECT_EQ(client().GetCameraYawTween()->GetEasing(), CinemaCameraTween::Easing::EASE_OUT);
+    EXPECT_TRUE(client().GetCameraState().GetCinemaCameraData().rotationByCycles);
+    EXPECT_EQ(client().GetCameraState().GetCameraPitchTween()->GetEnd(), 128);
+    EXPECT_EQ(client().GetCameraState().GetCameraYawTween()->GetEnd(), 2048) << "north from 1900 the short way";
+    EXPECT_EQ(client().GetCameraState().GetCameraYawTween()->GetEasing(), CinemaCameraTween::Easing::EASE_OUT);
 }
 
 TEST_F(CameraMessagesTest, ShakeTakesAxesZeroToFour) {
     ASSERT_TRUE(Dispatch(cam::CAM_SHAKE, cam::Shake(4, 2, 30, 9)));
-    EXPECT_TRUE(client().GetCameraShake(4).active);
-    EXPECT_EQ(client().GetCameraShake(4).random, 2);
-    EXPECT_EQ(client().GetCameraShake(4).amplitude, 30);
-    EXPECT_EQ(client().GetCameraShake(4).rate, 9);
-    EXPECT_EQ(client().GetCameraShake(4).cycle, 0);
+    EXPECT_TRUE(client().GetCameraState().GetCameraShake(4).active);
+    EXPECT_EQ(client().GetCameraState().GetCameraShake(4).random, 2);
+    EXPECT_EQ(client().GetCameraState().GetCameraShake(4).amplitude, 30);
+    EXPECT_EQ(client().GetCameraState().GetCameraShake(4).rate, 9);
+    EXPECT_EQ(client().GetCameraState().GetCameraShake(4).cycle, 0);
     ASSERT_TRUE(Dispatch(cam::CAM_SHAKE, cam::Shake(5, 2, 30, 9)));
-    for (int32_t axis = 0; axis < 4; ++axis) EXPECT_FALSE(client().GetCameraShake(axis).active) << axis;
+    for (int32_t axis = 0; axis < 4; ++axis) EXPECT_FALSE(client().GetCameraState().GetCameraShake(axis).active) << axis;
 }
 
 TEST_F(CameraMessagesTest, SmoothResetOnlyEasesBackACinematicCamera) {
     ASSERT_TRUE(Dispatch(cam::CAM_SHAKE, cam::Shake(1, 1, 1, 1)));
     ASSERT_TRUE(Dispatch(cam::CAM_SMOOTHRESET, cam::SmoothReset(1, 2, 3, 4)));
-    EXPECT_FALSE(client().GetCinemaCameraData().smoothReset);
-    EXPECT_TRUE(client().GetCameraShake(1).active);
+    EXPECT_FALSE(client().GetCameraState().GetCinemaCameraData().smoothReset);
+    EXPECT_TRUE(client().GetCameraState().GetCameraShake(1).active);
 
     ASSERT_TRUE(Dispatch(cam::CAM_ROTATETO, cam::RotateTo(0, 0, 5, 0)));
     ASSERT_TRUE(Dispatch(cam::CAM_SMOOTHRESET, cam::SmoothReset(1, 2, 3, 4)));
-    const Client::CinemaCameraData& cinema = client().GetCinemaCameraData();
+    const CinemaCameraData& cinema = client().GetCameraState().GetCinemaCameraData();
     EXPECT_TRUE(cinema.smoothReset);
     EXPECT_FALSE(cinema.rotationByCycles);
     EXPECT_EQ(cinema.moveTo.rate, 1);
     EXPECT_EQ(cinema.moveTo.rate2, 2);
     EXPECT_EQ(cinema.lookAt.rate, 3);
     EXPECT_EQ(cinema.lookAt.rate2, 4);
-    EXPECT_FALSE(client().GetCameraShake(1).active);
+    EXPECT_FALSE(client().GetCameraState().GetCameraShake(1).active);
 
     // A new camera message takes the camera again.
     ASSERT_TRUE(Dispatch(cam::CAM_MOVETO, cam::MoveTo(1, 1, 0, 0, 0)));
-    EXPECT_FALSE(client().GetCinemaCameraData().smoothReset);
+    EXPECT_FALSE(client().GetCameraState().GetCinemaCameraData().smoothReset);
 }
 
 TEST_F(CameraMessagesTest, ResetReleasesTheCameraAtOnce) {
@@ -228,28 +228,28 @@ TEST_F(CameraMessagesTest, ResetReleasesTheCameraAtOnce) {
     ASSERT_TRUE(Dispatch(cam::CAM_LOOKAT, cam::LookAt(5, 6, 7, 8, 9)));
     ASSERT_TRUE(Dispatch(cam::CAM_SHAKE, cam::Shake(0, 1, 1, 1)));
     ASSERT_TRUE(Dispatch(cam::CAM_RESET, cam::Reset()));
-    EXPECT_FALSE(client().IsCinemaCamera());
-    const Client::CinemaCameraData& cinema = client().GetCinemaCameraData();
+    EXPECT_FALSE(client().GetCameraState().IsCinemaCamera());
+    const CinemaCameraData& cinema = client().GetCameraState().GetCinemaCameraData();
     EXPECT_FALSE(cinema.positionByCycles || cinema.rotationByCycles || cinema.ignoreTerrain || cinema.smoothReset);
     EXPECT_EQ(cinema.moveTo.lx, 0);
     EXPECT_EQ(cinema.lookAt.rate2, 0);
-    EXPECT_EQ(client().GetCameraPositionTween(), nullptr);
-    EXPECT_EQ(client().GetCameraPitchTween(), nullptr);
-    EXPECT_EQ(client().GetCameraYawTween(), nullptr);
-    EXPECT_FALSE(client().GetCameraShake(0).active);
+    EXPECT_EQ(client().GetCameraState().GetCameraPositionTween(), nullptr);
+    EXPECT_EQ(client().GetCameraState().GetCameraPitchTween(), nullptr);
+    EXPECT_EQ(client().GetCameraState().GetCameraYawTween(), nullptr);
+    EXPECT_FALSE(client().GetCameraState().GetCameraShake(0).active);
 }
 
 TEST_F(CameraMessagesTest, FreecamKeyRecentresOnlyWhenItChangesInFreeMode) {
     ASSERT_TRUE(Dispatch(cam::CAM_FREECAM_KEY, cam::FreecamKey(9)));
-    EXPECT_EQ(client().GetFreecamKey(), 9);
-    EXPECT_FALSE(client().IsFreecamRecentreRequested()) << "the follow camera needs no recentring";
+    EXPECT_EQ(client().GetCameraState().GetFreecamKey(), 9);
+    EXPECT_FALSE(client().GetCameraState().IsFreecamRecentreRequested()) << "the follow camera needs no recentring";
     ASSERT_TRUE(Dispatch(cam::CAM_SETMODE, cam::SetMode(1)));
     EXPECT_EQ(client().GetCameraMode(), shared::FOLLOW_CAMERA_FREE);
     ASSERT_TRUE(Dispatch(cam::CAM_FREECAM_KEY, cam::FreecamKey(9)));
-    EXPECT_FALSE(client().IsFreecamRecentreRequested()) << "the value already stored";
+    EXPECT_FALSE(client().GetCameraState().IsFreecamRecentreRequested()) << "the value already stored";
     ASSERT_TRUE(Dispatch(cam::CAM_FREECAM_KEY, cam::FreecamKey(-77)));
-    EXPECT_EQ(client().GetFreecamKey(), -77);
-    EXPECT_TRUE(client().IsFreecamRecentreRequested());
+    EXPECT_EQ(client().GetCameraState().GetFreecamKey(), -77);
+    EXPECT_TRUE(client().GetCameraState().IsFreecamRecentreRequested());
 }
 
 // The camera and variable messages framed by the test world's game server
@@ -280,16 +280,16 @@ TEST(CameraAndVariableMessagesFromTheServer, ArriveFramedByTheirSizes) {
         return client.GetLastLoginOutcome().step == LOGIN_STEP_LOGGED_IN;
     }, std::chrono::seconds(20)));
     client.SetMainState(STATE_GAME);
-    client.SetCamera({0, 0, 0, 200, 100});
+    client.GetCameraState().SetCamera({0, 0, 0, 200, 100});
     ASSERT_TRUE(test::WaitFor([&] {
         client.GameLoop();
         return client.GetServerMessagesHandled() >= 5;
     }));
     EXPECT_EQ(ClientVarCache::m_var.Get(300), -127);
     EXPECT_EQ(ClientInvCache::GetCount(94, 3), 1000);
-    ASSERT_NE(client.GetCameraYawTween(), nullptr);
-    EXPECT_EQ(client.GetCameraYawTween()->GetEnd(), -48);
-    EXPECT_EQ(client.GetCameraPitchTween()->GetEnd(), 383);
+    ASSERT_NE(client.GetCameraState().GetCameraYawTween(), nullptr);
+    EXPECT_EQ(client.GetCameraState().GetCameraYawTween()->GetEnd(), -48);
+    EXPECT_EQ(client.GetCameraState().GetCameraPitchTween()->GetEnd(), 383);
     EXPECT_EQ(client.GetStatBaseLevel(3), 2);
     EXPECT_GE(client.GetSystemUpdateTimer(), 290) << "300 ticks, counting down";
     EXPECT_TRUE(log.Contains("Unimplemented Serverprot UPDATE_REBOOT_TIMER"));

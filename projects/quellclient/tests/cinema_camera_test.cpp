@@ -65,17 +65,17 @@ TEST(CinemaCameraTween, ArcBendsTowardsTheThirdPoint) {
 using CinemaCameraTest = test::InGameClientTest;
 
 TEST_F(CinemaCameraTest, TimedMoveFollowsItsTweenEachTickAndStops) {
-    client().SetCamera({64, -100, 64, 200, 0});
+    client().GetCameraState().SetCamera({64, -100, 64, 200, 0});
     Send(cam::CAM_MOVETO_CYCLES, cam::MoveToCycles(2, 0, 100, 2, false, 0));
     // The tick that applied the message took the tween's first value.
-    EXPECT_EQ(client().GetCamera().x, 64);
+    EXPECT_EQ(client().GetCameraState().GetCamera().x, 64);
     client().GameLoop();
-    EXPECT_EQ(client().GetCamera().x, 64 + 128);
-    EXPECT_EQ(client().GetCamera().y, -100);
+    EXPECT_EQ(client().GetCameraState().GetCamera().x, 64 + 128);
+    EXPECT_EQ(client().GetCameraState().GetCamera().y, -100);
     client().GameLoop();
     client().GameLoop();
-    EXPECT_EQ(client().GetCamera().x, 2 * 128 + 64);
-    EXPECT_EQ(client().GetCamera().z, 64);
+    EXPECT_EQ(client().GetCameraState().GetCamera().x, 2 * 128 + 64);
+    EXPECT_EQ(client().GetCameraState().GetCamera().z, 64);
 }
 
 TEST_F(CinemaCameraTest, RatesMoveByAConstantAndAShareOfTheDistance) {
@@ -86,42 +86,42 @@ TEST_F(CinemaCameraTest, RatesMoveByAConstantAndAShareOfTheDistance) {
     // A rate2 of 100 or more would have jumped there with the message.
     const Case cases[] = {{0, 0, 64}, {0, 99, 190}, {10, 0, 74}, {10, 50, 138}, {255, 0, 319}, {255, 90, 319 + 1280 * 90 / 1000}};
     for (const Case& c : cases) {
-        client().SetCamera({64, 0, 64, 200, 0});
+        client().GetCameraState().SetCamera({64, 0, 64, 200, 0});
         Dispatch(cam::CAM_MOVETO, cam::MoveTo(10, 0, 0, c.rate, c.rate2));
         Dispatch(cam::CAM_LOOKAT, cam::LookAt(10, 0, 0, 0, 0));
         client().GameLoop();
-        EXPECT_EQ(client().GetCamera().x, c.x) << c.rate << "," << c.rate2;
-        EXPECT_EQ(client().GetCamera().z, 64);
+        EXPECT_EQ(client().GetCameraState().GetCamera().x, c.x) << c.rate << "," << c.rate2;
+        EXPECT_EQ(client().GetCameraState().GetCamera().z, 64);
     }
 }
 
 TEST_F(CinemaCameraTest, YawTurnsTheShortWayAndSnapsAtTheTarget) {
     // Looking due north (yaw 0) from yaw 1: one unit down.
-    client().SetCamera({1344, 0, 1344, 128, 1});
+    client().GetCameraState().SetCamera({1344, 0, 1344, 128, 1});
     Dispatch(cam::CAM_MOVETO, cam::MoveTo(10, 10, 0, 0, 0));
     Dispatch(cam::CAM_LOOKAT, cam::LookAt(10, 20, 0, 10, 0));
     client().GameLoop();
-    EXPECT_EQ(client().GetCamera().yaw, 0) << "a step of 10 past the target snaps to it";
+    EXPECT_EQ(client().GetCameraState().GetCamera().yaw, 0) << "a step of 10 past the target snaps to it";
 
-    client().SetCamera({1344, 0, 1344, 128, 1000});
+    client().GetCameraState().SetCamera({1344, 0, 1344, 128, 1000});
     client().GameLoop();
-    EXPECT_EQ(client().GetCamera().yaw, 990);
-    client().SetCamera({1344, 0, 1344, 128, 1030});
+    EXPECT_EQ(client().GetCameraState().GetCamera().yaw, 990);
+    client().GetCameraState().SetCamera({1344, 0, 1344, 128, 1030});
     client().GameLoop();
-    EXPECT_EQ(client().GetCamera().yaw, 1040) << "over a half turn away: round the other side";
+    EXPECT_EQ(client().GetCameraState().GetCamera().yaw, 1040) << "over a half turn away: round the other side";
 }
 
 TEST_F(CinemaCameraTest, AngleTweensSetTheDrawnAngles) {
-    client().SetCamera({0, 0, 0, 200, 2040});
+    client().GetCameraState().SetCamera({0, 0, 0, 200, 2040});
     Send(cam::CAM_ROTATETO, cam::RotateTo(8, 0, 2, 0));
-    EXPECT_EQ(client().GetCamera().yaw, 2040) << "the tweens' first values";
-    EXPECT_EQ(client().GetCamera().pitch, 200);
+    EXPECT_EQ(client().GetCameraState().GetCamera().yaw, 2040) << "the tweens' first values";
+    EXPECT_EQ(client().GetCameraState().GetCamera().pitch, 200);
     client().GameLoop();
-    EXPECT_EQ(client().GetCamera().yaw, 0) << "half way from 2040 to 2056, wrapped into a turn";
-    EXPECT_EQ(client().GetCamera().pitch, 164);
+    EXPECT_EQ(client().GetCameraState().GetCamera().yaw, 0) << "half way from 2040 to 2056, wrapped into a turn";
+    EXPECT_EQ(client().GetCameraState().GetCamera().pitch, 164);
     client().GameLoop();
-    EXPECT_EQ(client().GetCamera().yaw, 8);
-    EXPECT_EQ(client().GetCamera().pitch, 128);
+    EXPECT_EQ(client().GetCameraState().GetCamera().yaw, 8);
+    EXPECT_EQ(client().GetCameraState().GetCamera().pitch, 128);
 }
 
 TEST_F(CinemaCameraTest, SmoothResetEndsWhenTheReturnCameraIsReached) {
@@ -129,48 +129,48 @@ TEST_F(CinemaCameraTest, SmoothResetEndsWhenTheReturnCameraIsReached) {
     // The follow camera writes its place into the return record while the
     // server has the camera: at distance 0 it is the focus itself.
     client().CamFollow(1000, -300, 2000, 200, 100, 0, 500);
-    EXPECT_EQ(client().GetCameraReturn(), (Client::CameraPlace {1000, -300, 2000, 200, 100}));
-    client().SetCamera({900, -300, 2000, 200, 90});
+    EXPECT_EQ(client().GetCameraState().GetCameraReturn(), (CameraPlace {1000, -300, 2000, 200, 100}));
+    client().GetCameraState().SetCamera({900, -300, 2000, 200, 90});
     Dispatch(cam::CAM_SMOOTHRESET, cam::SmoothReset(50, 0, 5, 0));
     client().GameLoop();
-    EXPECT_EQ(client().GetCamera(), (Client::CameraPlace {950, -300, 2000, 200, 95}));
-    EXPECT_TRUE(client().IsCinemaCamera());
+    EXPECT_EQ(client().GetCameraState().GetCamera(), (CameraPlace {950, -300, 2000, 200, 95}));
+    EXPECT_TRUE(client().GetCameraState().IsCinemaCamera());
     client().GameLoop();
-    EXPECT_EQ(client().GetCamera(), (Client::CameraPlace {1000, -300, 2000, 200, 100}));
-    EXPECT_FALSE(client().IsCinemaCamera());
-    EXPECT_FALSE(client().GetCinemaCameraData().smoothReset);
-    EXPECT_EQ(client().GetCinemaCameraData().moveTo.rate, 0);
+    EXPECT_EQ(client().GetCameraState().GetCamera(), (CameraPlace {1000, -300, 2000, 200, 100}));
+    EXPECT_FALSE(client().GetCameraState().IsCinemaCamera());
+    EXPECT_FALSE(client().GetCameraState().GetCinemaCameraData().smoothReset);
+    EXPECT_EQ(client().GetCameraState().GetCinemaCameraData().moveTo.rate, 0);
 }
 
 TEST_F(CinemaCameraTest, SmoothResetWithoutSpeedKeepsRunning) {
     Dispatch(cam::CAM_MOVETO, cam::MoveTo(10, 10, 0, 0, 0));
     client().CamFollow(1000, -300, 2000, 200, 100, 0, 500);
-    client().SetCamera({990, -300, 2000, 200, 100});
+    client().GetCameraState().SetCamera({990, -300, 2000, 200, 100});
     Dispatch(cam::CAM_SMOOTHRESET, cam::SmoothReset(0, 50, 0, 0));
     for (int i = 0; i < 5; ++i) client().GameLoop();
-    EXPECT_EQ(client().GetCamera().x, 990) << "5% of 10 units is no unit";
-    EXPECT_TRUE(client().GetCinemaCameraData().smoothReset);
+    EXPECT_EQ(client().GetCameraState().GetCamera().x, 990) << "5% of 10 units is no unit";
+    EXPECT_TRUE(client().GetCameraState().GetCinemaCameraData().smoothReset);
 }
 
 TEST_F(CinemaCameraTest, FreeCameraRecentresOverThePlayerInTheArea) {
     client().SetCameraMode(shared::FOLLOW_CAMERA_FREE);
     Dispatch(cam::CAM_FREECAM_KEY, cam::FreecamKey(12));
-    ASSERT_TRUE(client().IsFreecamRecentreRequested());
+    ASSERT_TRUE(client().GetCameraState().IsFreecamRecentreRequested());
     Client::LocalPlayerPlace place {200, 5, 3000, 700, 0};
     client().SetLocalPlayerSource([&](Client::LocalPlayerPlace& out) {
         out = place;
         return true;
     });
     client().CheckRecentreFreecam();
-    EXPECT_TRUE(client().IsFreecamRecentreRequested()) << "the player's tile is outside the area";
+    EXPECT_TRUE(client().GetCameraState().IsFreecamRecentreRequested()) << "the player's tile is outside the area";
     place = {23, 5, 3000, 700, 0};
-    client().SetFollowFocusY(-50);
-    client().SetFocusHeightOffset(120);
+    client().GetCameraState().SetFollowFocusY(-50);
+    client().GetCameraState().SetFocusHeightOffset(120);
     client().CheckRecentreFreecam();
-    EXPECT_FALSE(client().IsFreecamRecentreRequested());
-    EXPECT_EQ(client().GetFollowFocusX(), 3000);
-    EXPECT_EQ(client().GetFollowFocusZ(), 700);
-    EXPECT_EQ(client().GetFollowFocusY(), -120) << "the higher of the two";
+    EXPECT_FALSE(client().GetCameraState().IsFreecamRecentreRequested());
+    EXPECT_EQ(client().GetCameraState().GetFollowFocusX(), 3000);
+    EXPECT_EQ(client().GetCameraState().GetFollowFocusZ(), 700);
+    EXPECT_EQ(client().GetCameraState().GetFollowFocusY(), -120) << "the higher of the two";
 }
 
 TEST_F(CinemaCameraTest, LeavingFreeModeTellsTheServer) {

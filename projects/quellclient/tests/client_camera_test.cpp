@@ -29,19 +29,19 @@ TEST_F(ClientCameraTest, TweenedAnglesClampThePitchAndWrapTheYaw) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.angle << " + " << c.step << " x " << c.fraction);
         client().ForcePlayerCameraPosition(c.angle, c.angle);
-        client().SetCameraSteps(c.step, c.step);
-        EXPECT_EQ(client().GetTweenedPlayerCameraAngleX(c.fraction), c.pitch);
-        EXPECT_EQ(client().GetTweenedPlayerCameraAngleY(c.fraction), c.yaw);
+        client().GetCameraState().SetCameraSteps(c.step, c.step);
+        EXPECT_EQ(client().GetCameraState().GetTweenedPlayerCameraAngleX(c.fraction), c.pitch);
+        EXPECT_EQ(client().GetCameraState().GetTweenedPlayerCameraAngleY(c.fraction), c.yaw);
     }
 }
 
 TEST_F(ClientCameraTest, ForcedPositionIsStoredUnchangedWithTheStepsCleared) {
-    client().SetCameraSteps(3, 5);
+    client().GetCameraState().SetCameraSteps(3, 5);
     client().ForcePlayerCameraPosition(500, 3000);
-    EXPECT_EQ(client().GetCameraPitch(), 500);
-    EXPECT_EQ(client().GetCameraYaw(), 3000);
-    EXPECT_EQ(client().GetCameraPitchStep(), 0);
-    EXPECT_EQ(client().GetCameraYawStep(), 0);
+    EXPECT_EQ(client().GetCameraState().GetCameraPitch(), 500);
+    EXPECT_EQ(client().GetCameraState().GetCameraYaw(), 3000);
+    EXPECT_EQ(client().GetCameraState().GetCameraPitchStep(), 0);
+    EXPECT_EQ(client().GetCameraState().GetCameraYawStep(), 0);
 }
 
 TEST_F(ClientCameraTest, ZoomFollowsTheViewportHeightBetween334And434) {
@@ -58,15 +58,15 @@ TEST_F(ClientCameraTest, ZoomFollowsTheViewportHeightBetween334And434) {
 }
 
 TEST_F(ClientCameraTest, ZoomRangeFallsBackToItsDefaultsForValuesNotPositive) {
-    client().SetCameraZoomRange(100, 200);
+    client().GetCameraState().SetCameraZoomRange(100, 200);
     EXPECT_EQ(client().GetAdjustedCameraZoom(256, 384), 150);
-    client().SetCameraZoomRange(0, -5);
-    EXPECT_EQ(client().GetCameraZoomMin(), 256);
-    EXPECT_EQ(client().GetCameraZoomMax(), 320);
+    client().GetCameraState().SetCameraZoomRange(0, -5);
+    EXPECT_EQ(client().GetCameraState().GetCameraZoomMin(), 256);
+    EXPECT_EQ(client().GetCameraState().GetCameraZoomMax(), 320);
     // Taken as 16-bit values: 65536 + 300 is 300.
-    client().SetCameraZoomRange(65536 + 300, 65536);
-    EXPECT_EQ(client().GetCameraZoomMin(), 300);
-    EXPECT_EQ(client().GetCameraZoomMax(), 320);
+    client().GetCameraState().SetCameraZoomRange(65536 + 300, 65536);
+    EXPECT_EQ(client().GetCameraState().GetCameraZoomMin(), 300);
+    EXPECT_EQ(client().GetCameraState().GetCameraZoomMax(), 320);
 }
 
 TEST_F(ClientCameraTest, ExactDestinationArrivesOnlyOnItsTile) {

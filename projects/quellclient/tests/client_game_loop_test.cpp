@@ -222,14 +222,14 @@ TEST_F(ClientGameLoopTest, KeysOfOneTickShareOneTime) {
 }
 
 TEST_F(ClientGameLoopTest, CameraReportGoesAtMostOnceEveryTwentyTicks) {
-    client().SetCameraAngles(300, 1500);
+    client().GetCameraState().SetCameraAngles(300, 1500);
     events().KeyPressed(96, 1);
     std::vector<int> reportTicks;
     for (int tick = 0; tick < 45; ++tick) {
         if (tick == 30) events().KeyReleased(96, 2);
         // The report goes before the follow camera turns in the tick.
-        const int32_t yaw = client().GetCameraYaw();
-        const int32_t pitch = client().GetCameraPitch();
+        const int32_t yaw = client().GetCameraState().GetCameraYaw();
+        const int32_t pitch = client().GetCameraState().GetCameraPitch();
         client().GameLoop();
         const std::vector<Sent> camera = OfType(TakeSent(), 23);
         if (!camera.empty()) {
@@ -238,7 +238,7 @@ TEST_F(ClientGameLoopTest, CameraReportGoesAtMostOnceEveryTwentyTicks) {
             EXPECT_EQ(camera[0].payload, expected);
         }
     }
-    EXPECT_NE(client().GetCameraYaw(), 1500) << "the held key turned the camera";
+    EXPECT_NE(client().GetCameraState().GetCameraYaw(), 1500) << "the held key turned the camera";
     // Held from tick 0 to 29: reports at 0 and 20, and one more at 40 for
     // the use within the last period.
     EXPECT_EQ(reportTicks, (std::vector<int> {0, 20, 40}));

@@ -31,7 +31,7 @@ TEST(ClientMessageSupportTest, WrapYawAngleTakesTheShortWay) {
     };
     auto app = std::make_unique<QuellClient>();
     for (const Case& c : cases) {
-        app->GetClient().SetCamera({0, 0, 0, 0, c.current});
+        app->GetClient().GetCameraState().SetCamera({0, 0, 0, 0, c.current});
         EXPECT_EQ(app->GetClient().WrapYawAngle(c.yaw), c.wrapped) << c.current << " -> " << c.yaw;
     }
 }

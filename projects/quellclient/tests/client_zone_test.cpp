@@ -608,23 +608,23 @@ TEST_F(ClientZoneTest, TheFollowCameraOrbitsItsFocusAndMovesStaffInFreeMode) {
     EnterArea(400, 400);
     const int32_t distance = client().GetAdjustedCameraZoom(600, 334);
     client().CamFollow(5000, -100, 6000, 0, 0, 600, 334);
-    EXPECT_EQ(client().GetCamera(), (Client::CameraPlace {5000, -100, 6000 - distance, 0, 0}));
+    EXPECT_EQ(client().GetCameraState().GetCamera(), (CameraPlace {5000, -100, 6000 - distance, 0, 0}));
     // A quarter turn of yaw puts the camera on the x axis.
     client().CamFollow(5000, -100, 6000, 0, 512, 600, 334);
-    EXPECT_EQ(client().GetCamera().z, 6000);
-    EXPECT_NEAR(client().GetCamera().x, 5000 + distance, 1);
-    client().SetCinemaCamera(true);
+    EXPECT_EQ(client().GetCameraState().GetCamera().z, 6000);
+    EXPECT_NEAR(client().GetCameraState().GetCamera().x, 5000 + distance, 1);
+    client().GetCameraState().SetCinemaCamera(true);
     client().CamFollow(1, 2, 3, 0, 0, 600, 334);
-    EXPECT_EQ(client().GetCameraReturn(), (Client::CameraPlace {1, 2, 3 - distance, 0, 0}));
-    EXPECT_EQ(client().GetCamera().z, 6000) << "the cinematic camera keeps the drawn one";
-    client().SetCinemaCamera(false);
+    EXPECT_EQ(client().GetCameraState().GetCameraReturn(), (CameraPlace {1, 2, 3 - distance, 0, 0}));
+    EXPECT_EQ(client().GetCameraState().GetCamera().z, 6000) << "the cinematic camera keeps the drawn one";
+    client().GetCameraState().SetCinemaCamera(false);
 
     // Free camera, staff level 2: the player goes where the focus is, on
     // ticks that are multiples of 50 and only when the tile differs.
     connection().TakeOutgoingMessages();
     client().SetCameraMode(shared::FOLLOW_CAMERA_FREE);
     client().SetStaffModLevelForTesting(2);
-    client().SetFreecamKey(0x01020304);
+    client().GetCameraState().SetFreecamKey(0x01020304);
     client().SetLocalPlayerSource([](Client::LocalPlayerPlace& place) {
         place.fineX = 48 * 128 + 64;
         place.fineZ = 48 * 128 + 64;
@@ -638,11 +638,11 @@ TEST_F(ClientZoneTest, TheFollowCameraOrbitsItsFocusAndMovesStaffInFreeMode) {
         }
         return out;
     };
-    client().SetFollowFocus(48 * 128 + 10, 48 * 128 + 100);
+    client().GetCameraState().SetFollowFocus(48 * 128 + 10, 48 * 128 + 100);
     client().SetLoopCycleForTesting(100);
     client().CamFollow(0, 0, 0, 0, 0, 600, 334);
     EXPECT_TRUE(teleports().empty()) << "the focus is on the player's tile";
-    client().SetFollowFocus(50 * 128, 49 * 128);
+    client().GetCameraState().SetFollowFocus(50 * 128, 49 * 128);
     client().SetLoopCycleForTesting(101);
     client().CamFollow(0, 0, 0, 0, 0, 600, 334);
     EXPECT_TRUE(teleports().empty()) << "not a fiftieth tick";
@@ -657,13 +657,13 @@ TEST_F(ClientZoneTest, TheFollowCameraOrbitsItsFocusAndMovesStaffInFreeMode) {
                                uint8_t(x >> 8)}));
     // A rebuild turns the cinematic camera off and moves the camera and the
     // focus with the area.
-    client().SetCinemaCamera(true);
-    const Client::CameraPlace before = client().GetCamera();
+    client().GetCameraState().SetCinemaCamera(true);
+    const CameraPlace before = client().GetCameraState().GetCamera();
     Queue(70, zone::Rebuild(401, 400, std::vector<zone::Key>(size_t(zone::RebuildSquareCount(401, 400)))));
     Tick();
-    EXPECT_FALSE(client().IsCinemaCamera());
-    EXPECT_EQ(client().GetCamera().x, before.x - 8 * 128);
-    EXPECT_EQ(client().GetFollowFocusX(), 42 * 128);
+    EXPECT_FALSE(client().GetCameraState().IsCinemaCamera());
+    EXPECT_EQ(client().GetCameraState().GetCamera().x, before.x - 8 * 128);
+    EXPECT_EQ(client().GetCameraState().GetFollowFocusX(), 42 * 128);
 }
 
 }  // namespace

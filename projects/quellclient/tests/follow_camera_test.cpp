@@ -42,71 +42,71 @@ protected:
 };
 
 TEST_F(FollowCameraTest, FocusJumpsOverFourTilesAndTrailsShorterSteps) {
-    client().SetFollowFocus(1000, 1000);
+    client().GetCameraState().SetFollowFocus(1000, 1000);
     PlaceAt(1000 + 3 * 128, 1000);
     client().GameLoop();
-    EXPECT_EQ(client().GetFollowFocusX(), 1000 + 3 * 128 / 16) << "a sixteenth of the way";
-    EXPECT_EQ(client().GetFollowFocusZ(), 1000);
+    EXPECT_EQ(client().GetCameraState().GetFollowFocusX(), 1000 + 3 * 128 / 16) << "a sixteenth of the way";
+    EXPECT_EQ(client().GetCameraState().GetFollowFocusZ(), 1000);
     PlaceAt(1000, 1000 - 400);
     client().GameLoop();
-    EXPECT_EQ(client().GetFollowFocusX(), 1024 - 1) << "-24 / 16 truncates towards zero";
-    EXPECT_EQ(client().GetFollowFocusZ(), 1000 - 25);
+    EXPECT_EQ(client().GetCameraState().GetFollowFocusX(), 1024 - 1) << "-24 / 16 truncates towards zero";
+    EXPECT_EQ(client().GetCameraState().GetFollowFocusZ(), 1000 - 25);
     PlaceAt(1000, 1000 + 600);
     client().GameLoop();
-    EXPECT_EQ(client().GetFollowFocusX(), 1000) << "more than 500 away on one axis: at the player at once";
-    EXPECT_EQ(client().GetFollowFocusZ(), 1600);
-    client().SetFocusHeightOffset(200);
+    EXPECT_EQ(client().GetCameraState().GetFollowFocusX(), 1000) << "more than 500 away on one axis: at the player at once";
+    EXPECT_EQ(client().GetCameraState().GetFollowFocusZ(), 1600);
+    client().GetCameraState().SetFocusHeightOffset(200);
     ClientBuildGround::Write3DArray(ClientBuildGround::m_groundh, 0, 7, 12, -80);
     ClientBuildGround::Write3DArray(ClientBuildGround::m_groundh, 0, 8, 12, -80);
     ClientBuildGround::Write3DArray(ClientBuildGround::m_groundh, 0, 7, 13, -80);
     ClientBuildGround::Write3DArray(ClientBuildGround::m_groundh, 0, 8, 13, -80);
     client().GameLoop();
-    EXPECT_EQ(client().GetFollowFocusY(), -280) << "the ground under the player, less the offset";
+    EXPECT_EQ(client().GetCameraState().GetFollowFocusY(), -280) << "the ground under the player, less the offset";
 }
 
 TEST_F(FollowCameraTest, RisingGroundLiftsThePitchFloorQuicklyAndItFallsSlowly) {
-    client().SetFollowFocus(1344, 1344);
+    client().GetCameraState().SetFollowFocus(1344, 1344);
     client().GameLoop();
-    EXPECT_EQ(client().GetPitchFloor(), 32768) << "flat ground";
+    EXPECT_EQ(client().GetCameraState().GetPitchFloor(), 32768) << "flat ground";
     // A corner 1000 units up, three tiles east of the focus tile.
     ClientBuildGround::Write3DArray(ClientBuildGround::m_groundh, 0, 13, 10, -1000);
     client().GameLoop();
     const int32_t raised = 32768 + (98048 - 32768) / 24;
-    EXPECT_EQ(client().GetPitchFloor(), raised) << "1000 * 192 held to 98048, a 24th of the way";
+    EXPECT_EQ(client().GetCameraState().GetPitchFloor(), raised) << "1000 * 192 held to 98048, a 24th of the way";
     ClientBuildGround::Write3DArray(ClientBuildGround::m_groundh, 0, 13, 10, 0);
     client().GameLoop();
-    EXPECT_EQ(client().GetPitchFloor(), raised + (32768 - raised) / 80);
+    EXPECT_EQ(client().GetCameraState().GetPitchFloor(), raised + (32768 - raised) / 80);
     // Beyond four tiles the ground is not looked at.
     ClientBuildGround::Write3DArray(ClientBuildGround::m_groundh, 0, 15, 10, -1000);
-    const int32_t before = client().GetPitchFloor();
+    const int32_t before = client().GetCameraState().GetPitchFloor();
     client().GameLoop();
-    EXPECT_LT(client().GetPitchFloor(), before);
+    EXPECT_LT(client().GetCameraState().GetPitchFloor(), before);
 }
 
 TEST_F(FollowCameraTest, HeldArrowTurnsWithMomentumOneTickLate) {
-    client().SetCameraAngles(200, 0);
+    client().GetCameraState().SetCameraAngles(200, 0);
     events().KeyPressed(97, 1);
     std::vector<int32_t> yaws;
     for (int tick = 0; tick < 5; ++tick) {
         client().GameLoop();
-        yaws.push_back(client().GetCameraYaw());
+        yaws.push_back(client().GetCameraState().GetCameraYaw());
     }
     // Speeds 18, 22, 23, 23, ...: the steps are their halves.
     EXPECT_EQ(yaws, (std::vector<int32_t> {0, 9, 20, 31, 42}));
     events().KeyReleased(97, 2);
     client().GameLoop();
-    EXPECT_EQ(client().GetCameraYaw(), 53);
+    EXPECT_EQ(client().GetCameraState().GetCameraYaw(), 53);
     client().GameLoop();
-    EXPECT_EQ(client().GetCameraYaw(), 58) << "the speed halves once released";
+    EXPECT_EQ(client().GetCameraState().GetCameraYaw(), 58) << "the speed halves once released";
 
     events().KeyPressed(99, 3);
     for (int tick = 0; tick < 40; ++tick) client().GameLoop();
-    EXPECT_EQ(client().GetCameraPitch(), 128) << "held to the lowest pitch";
+    EXPECT_EQ(client().GetCameraState().GetCameraPitch(), 128) << "held to the lowest pitch";
 }
 
 TEST_F(FollowCameraTest, DragTurnsByTheSensitivityAndEasesThePointerIn) {
-    client().SetCameraAngles(200, 0);
-    client().SetCameraSensitivity(1.5f);
+    client().GetCameraState().SetCameraAngles(200, 0);
+    client().GetCameraState().SetCameraSensitivity(1.5f);
     client().SetMiddleButtonCamera(true);
     ClientInputHandler& input = client().GetInputHandler();
     // Ticks without a drag remember where the pointer is.
@@ -115,39 +115,39 @@ TEST_F(FollowCameraTest, DragTurnsByTheSensitivityAndEasesThePointerIn) {
     input.PointerPress(0, ClientInputHandler::BUTTON_MIDDLE, 100, 100, 1);
     ASSERT_EQ(input.GetCurrentAction(), ClientInputHandler::ACTION_DRAG_SCREEN);
     client().GameLoop();
-    const int32_t yaw = client().GetCameraYaw();
-    const int32_t pitch = client().GetCameraPitch();
+    const int32_t yaw = client().GetCameraState().GetCameraYaw();
+    const int32_t pitch = client().GetCameraState().GetCameraPitch();
     input.PointerDrag(0, 110, 104, 2);
     client().GameLoop();
     client().GameLoop();
     // Speeds round(1.5 * -10) = -15 and round(1.5 * 4) = 6 a tick later;
     // the next tick the pointer's remembered place is half way, so the
     // speeds are those of the other half: -8 and 3.
-    EXPECT_EQ(client().GetCameraYaw(), (yaw - 15 / 2) & 2047);
-    EXPECT_EQ(client().GetCameraPitch(), pitch + 6 / 2);
+    EXPECT_EQ(client().GetCameraState().GetCameraYaw(), (yaw - 15 / 2) & 2047);
+    EXPECT_EQ(client().GetCameraState().GetCameraPitch(), pitch + 6 / 2);
 }
 
 TEST_F(FollowCameraTest, FreeCameraRampsUpWithKeysAndStopsAfterRelease) {
     client().SetCameraMode(shared::FOLLOW_CAMERA_FREE);
-    client().SetFollowFocus(5000, 5000);
+    client().GetCameraState().SetFollowFocus(5000, 5000);
     PlaceAt(1344, 1344);
     events().KeyPressed(33, 1);
     for (int tick = 0; tick < 8; ++tick) client().GameLoop();
-    EXPECT_EQ(client().GetFreeCamSpeed(), 192);
+    EXPECT_EQ(client().GetCameraState().GetFreeCamSpeed(), 192);
     // Speeds 24 to 192 move 1, 3, 4, 6, 7, 9, 10 and 12 units northwards.
-    EXPECT_EQ(client().GetFollowFocusZ(), 5052);
-    EXPECT_EQ(client().GetFollowFocusX(), 5000) << "the player does not pull a free camera";
+    EXPECT_EQ(client().GetCameraState().GetFollowFocusZ(), 5052);
+    EXPECT_EQ(client().GetCameraState().GetFollowFocusX(), 5000) << "the player does not pull a free camera";
     events().KeyReleased(33, 2);
     client().GameLoop();
-    EXPECT_EQ(client().GetFreeCamSpeed(), 172);
+    EXPECT_EQ(client().GetCameraState().GetFreeCamSpeed(), 172);
     for (int tick = 0; tick < 60; ++tick) client().GameLoop();
-    EXPECT_EQ(client().GetFreeCamSpeed(), 0);
+    EXPECT_EQ(client().GetCameraState().GetFreeCamSpeed(), 0);
 
     events().KeyPressed(81, 3);
     events().KeyPressed(48, 3);
     for (int tick = 0; tick < 8; ++tick) client().GameLoop();
-    EXPECT_EQ(client().GetFreeCamSpeed(), 96) << "Shift moves slower";
-    EXPECT_LT(client().GetFollowFocusX(), 5000) << "A moves west: left of a camera facing north";
+    EXPECT_EQ(client().GetCameraState().GetFreeCamSpeed(), 96) << "Shift moves slower";
+    EXPECT_LT(client().GetCameraState().GetFollowFocusX(), 5000) << "A moves west: left of a camera facing north";
 
     connection().TakeOutgoingMessages();
     events().KeyPressed(13, 4);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "quellclient/camera/camera_state.h"
 #include "quellclient/client/client.h"
 #include "quellmark/torvik3/clientbuild/ground/client_build_ground.h"
 #include "quellmark/torvik3/dash3d/raster/pix3d.h"
@@ -55,17 +56,17 @@ int32_t TowardsSpeed(int32_t speed, int32_t target) { return speed + (3 * target
 
 }  // namespace
 
-void Client::GlFollowCamera() {
-    if (m_followCameraMode == shared::FOLLOW_CAMERA_FREE)
+void CameraState::GlFollowCamera() {
+    if (m_client.GetCameraMode() == shared::FOLLOW_CAMERA_FREE)
         GlFreeCamera();
     else
         GlTrailPlayer();
     GlOrbitAngles();
 }
 
-void Client::GlTrailPlayer() {
-    LocalPlayerPlace player;
-    if (!m_localPlayerSource || !m_localPlayerSource(player)) return;
+void CameraState::GlTrailPlayer() {
+    Client::LocalPlayerPlace player;
+    if (!m_client.GetLocalPlayerPlace(player)) return;
     const int32_t dx = player.fineX - m_focusX;
     const int32_t dz = player.fineZ - m_focusZ;
     if (std::abs(dx) > FOCUS_JUMP || std::abs(dz) > FOCUS_JUMP) {
@@ -81,7 +82,7 @@ void Client::GlTrailPlayer() {
     int32_t rise = 0;
     if (m_focusX >= RISE_SCAN_MIN && m_focusX <= RISE_SCAN_MAX && m_focusZ >= RISE_SCAN_MIN &&
         m_focusZ <= RISE_SCAN_MAX) {
-        const int32_t h0 = GetAvH(m_focusX, m_focusZ, level);
+        const int32_t h0 = m_client.GetAvH(m_focusX, m_focusZ, level);
         const int32_t tileX = m_focusX >> 7;
         const int32_t tileZ = m_focusZ >> 7;
         for (int32_t x = tileX - RISE_SCAN_TILES; x <= tileX + RISE_SCAN_TILES; ++x) {
@@ -97,16 +98,17 @@ void Client::GlTrailPlayer() {
         m_pitchFloor += (target - m_pitchFloor) / PITCH_FLOOR_RISE;
     else if (target < m_pitchFloor)
         m_pitchFloor += (target - m_pitchFloor) / PITCH_FLOOR_FALL;
-    m_focusY = GetAvH(player.fineX, player.fineZ, level) - m_focusHeightOffset;
+    m_focusY = m_client.GetAvH(player.fineX, player.fineZ, level) - m_focusHeightOffset;
 }
 
-void Client::GlFreeCamera() {
+void CameraState::GlFreeCamera() {
+    const ClientInputHandler& input = m_client.GetInputHandler();
     CheckRecentreFreecam();
-    const int32_t direction = FreeCamDirection(m_inputHandler);
-    const int32_t vertical = m_inputHandler.KeyHeld(KEY_R) ? -1 : m_inputHandler.KeyHeld(KEY_F) ? 1 : 0;
+    const int32_t direction = FreeCamDirection(input);
+    const int32_t vertical = input.KeyHeld(KEY_R) ? -1 : input.KeyHeld(KEY_F) ? 1 : 0;
     int32_t target = 0;
     if (direction != -1 || vertical != 0) {
-        target = 16 * m_freeCamSpeeds[m_inputHandler.KeyHeld(KEY_SHIFT) ? 1 : 0];
+        target = 16 * m_freeCamSpeeds[input.KeyHeld(KEY_SHIFT) ? 1 : 0];
         m_freeCamDirection = direction;
         m_freeCamVertical = vertical;
     }
@@ -127,12 +129,13 @@ void Client::GlFreeCamera() {
         }
         if (m_freeCamVertical != 0) m_focusY = std::min(0, m_focusY + v * m_freeCamVertical);
     }
-    if (m_inputHandler.KeyHeld(KEY_ESCAPE)) ExitFreecamMode();
+    if (input.KeyHeld(KEY_ESCAPE)) m_client.ExitFreecamMode();
 }
 
-void Client::GlOrbitAngles() {
-    if (m_inputHandler.GetCurrentAction() == ClientInputHandler::ACTION_DRAG_SCREEN) {
-        const ClientInputHandler::Position p = m_inputHandler.GetCurrentPosition(0);
+void CameraState::GlOrbitAngles() {
+    const ClientInputHandler& input = m_client.GetInputHandler();
+    if (input.GetCurrentAction() == ClientInputHandler::ACTION_DRAG_SCREEN) {
+        const ClientInputHandler::Position p = input.GetCurrentPosition(0);
         const int32_t dy = p.y - m_dragLastY;
         const int32_t dx = m_dragLastX - p.x;
         m_orbitPitchSpeed = static_cast<int32_t>(std::lround(m_cameraSensitivity * float(dy)));
@@ -140,19 +143,19 @@ void Client::GlOrbitAngles() {
         m_dragLastY = std::abs(dy) == 1 ? p.y : (m_dragLastY + p.y) / 2;
         m_dragLastX = std::abs(dx) == 1 ? p.x : (m_dragLastX + p.x) / 2;
     } else {
-        if (m_inputHandler.KeyHeld(KEY_LEFT))
+        if (input.KeyHeld(KEY_LEFT))
             m_orbitYawSpeed = TowardsSpeed(m_orbitYawSpeed, -24);
-        else if (m_inputHandler.KeyHeld(KEY_RIGHT))
+        else if (input.KeyHeld(KEY_RIGHT))
             m_orbitYawSpeed = TowardsSpeed(m_orbitYawSpeed, 24);
         else
             m_orbitYawSpeed /= 2;
-        if (m_inputHandler.KeyHeld(KEY_UP))
+        if (input.KeyHeld(KEY_UP))
             m_orbitPitchSpeed = TowardsSpeed(m_orbitPitchSpeed, 12);
-        else if (m_inputHandler.KeyHeld(KEY_DOWN))
+        else if (input.KeyHeld(KEY_DOWN))
             m_orbitPitchSpeed = TowardsSpeed(m_orbitPitchSpeed, -12);
         else
             m_orbitPitchSpeed /= 2;
-        const ClientInputHandler::Position first = m_inputHandler.GetCurrentPosition(0);
+        const ClientInputHandler::Position first = input.GetCurrentPosition(0);
         m_dragLastX = first.x;
         m_dragLastY = first.y;
     }

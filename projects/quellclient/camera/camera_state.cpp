@@ -1,6 +1,9 @@
-// The cinematic camera's state changes and its per-tick steps (tweens or
-// rate-based approach, the smooth reset), the follow camera's distance and
-// frustum tables, and the free camera's recentring. Logic thread only.
+// The player camera's angles between ticks and its zoom for the viewport,
+// the cinematic camera's state changes and its per-tick steps (tweens or
+// rate-based approach, the smooth reset), the follow camera's frustum
+// tables, and the free camera's recentring.
+#include "quellclient/camera/camera_state.h"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -8,13 +11,17 @@
 #include "quellclient/client/client.h"
 #include "quellmark/torvik3/dash3d/raster/pix3d.h"
 #include "quellmark/torvik3/dash3d/world/world.h"
-#include "quellmark/torvik3/shared/client_message.h"
 
 namespace tvk::quellmark {
 
 namespace {
 
-constexpr int32_t EXIT_FREECAM = 75;
+constexpr int32_t PITCH_MIN = 128;
+constexpr int32_t PITCH_MAX = 383;
+constexpr int32_t ZOOM_LOW_HEIGHT = 334;
+constexpr int32_t ZOOM_HIGH_HEIGHT = 434;
+constexpr int16_t DEFAULT_ZOOM_MIN = 256;
+constexpr int16_t DEFAULT_ZOOM_MAX = 320;
 constexpr int32_t FULL_TURN = 2048;
 constexpr int32_t HALF_TURN = 1024;
 constexpr int32_t FRUSTUM_STEPS = 9;
@@ -43,12 +50,63 @@ int32_t ShortestTurn(int32_t from, int32_t to) {
 
 }  // namespace
 
-void Client::TakeCinemaCamera() {
+void CameraState::ForcePlayerCameraPosition(int32_t pitch, int32_t yaw) {
+    m_cameraPitch = pitch;
+    m_cameraYaw = yaw;
+    m_cameraPitchStep = 0;
+    m_cameraYawStep = 0;
+}
+
+int32_t CameraState::GetTweenedPlayerCameraAngleX(float fraction) const {
+    const auto pitch = static_cast<int32_t>(static_cast<float>(m_cameraPitch) + static_cast<float>(m_cameraPitchStep) * fraction);
+    return std::clamp(pitch, PITCH_MIN, PITCH_MAX);
+}
+
+int32_t CameraState::GetTweenedPlayerCameraAngleY(float fraction) const {
+    const auto yaw = static_cast<int32_t>(static_cast<float>(m_cameraYaw) + static_cast<float>(m_cameraYawStep) * fraction);
+    return yaw & 2047;
+}
+
+int32_t CameraState::GetAdjustedCameraZoom(int32_t zoom, int32_t viewportHeight) const {
+    const int32_t t = viewportHeight < ZOOM_LOW_HEIGHT ? 0 : std::min(viewportHeight, ZOOM_HIGH_HEIGHT) - ZOOM_LOW_HEIGHT;
+    const int32_t z = m_cameraZoomMin + (m_cameraZoomMax - m_cameraZoomMin) * t / (ZOOM_HIGH_HEIGHT - ZOOM_LOW_HEIGHT);
+    return static_cast<int32_t>(static_cast<int64_t>(z) * zoom / 256);
+}
+
+void CameraState::SetCameraZoomRange(int32_t zoomMin, int32_t zoomMax) {
+    const auto low = static_cast<int16_t>(zoomMin);
+    const auto high = static_cast<int16_t>(zoomMax);
+    m_cameraZoomMin = low > 0 ? low : DEFAULT_ZOOM_MIN;
+    m_cameraZoomMax = high > 0 ? high : DEFAULT_ZOOM_MAX;
+}
+
+void CameraState::Shift(int32_t dx, int32_t dz) {
+    m_cinemaCamera = false;
+    m_camera.x -= dx * 128;
+    m_camera.z -= dz * 128;
+    m_focusX -= dx * 128;
+    m_focusZ -= dz * 128;
+}
+
+void CameraState::Tick() {
+    GlFollowCamera();
+    if (m_cinema.smoothReset)
+        SmoothResetCamera();
+    else if (m_cinemaCamera)
+        GlCinemaCamera();
+    for (CameraShake& axis : m_cameraShake) ++axis.cycle;
+}
+
+void CameraState::ResetShakes() {
+    for (CameraShake& axis : m_cameraShake) axis = CameraShake {};
+}
+
+void CameraState::TakeCinemaCamera() {
     m_cinema.smoothReset = false;
     m_cinemaCamera = true;
 }
 
-void Client::ResetCinemaCamera() {
+void CameraState::ResetCinemaCamera() {
     m_cinemaCamera = false;
     m_cinema = CinemaCameraData {};
     m_cameraPositionTween.reset();
@@ -57,16 +115,16 @@ void Client::ResetCinemaCamera() {
     DisableCameraShakes();
 }
 
-void Client::SetCameraShake(int32_t axis, int32_t random, int32_t amplitude, int32_t rate) {
+void CameraState::SetCameraShake(int32_t axis, int32_t random, int32_t amplitude, int32_t rate) {
     if (axis < 0 || axis >= SHAKE_AXES) return;
-    m_cameraShake[axis] = CameraShake {true, random, amplitude, rate, 0};
+    m_cameraShake[size_t(axis)] = CameraShake {true, random, amplitude, rate, 0};
 }
 
-void Client::DisableCameraShakes() {
+void CameraState::DisableCameraShakes() {
     for (CameraShake& axis : m_cameraShake) axis.active = false;
 }
 
-void Client::RecalcCameraFrustumTileVisibility(int32_t width, int32_t height) {
+void CameraState::RecalcCameraFrustumTileVisibility(int32_t width, int32_t height) const {
     if (width <= 0 || height <= 0) return;
     const auto& sine = dash3d::Pix3D::GetSinTable();
     std::vector<int32_t> baseY(static_cast<size_t>(FRUSTUM_STEPS));
@@ -78,14 +136,14 @@ void Client::RecalcCameraFrustumTileVisibility(int32_t width, int32_t height) {
     dash3d::world::ResetVisCalc(baseY, 500, 800, width * VIEW_HEIGHT / height, VIEW_HEIGHT);
 }
 
-void Client::CinemaCameraMovePosition(int32_t x, int32_t z, int32_t y) {
+void CameraState::CinemaCameraMovePosition(int32_t x, int32_t z, int32_t y) {
     const CinemaCameraTarget& speed = m_cinema.moveTo;
     m_camera.x = Approach(m_camera.x, x, speed.rate, speed.rate2);
     m_camera.y = Approach(m_camera.y, y, speed.rate, speed.rate2);
     m_camera.z = Approach(m_camera.z, z, speed.rate, speed.rate2);
 }
 
-void Client::CinemaCameraMoveAngle(int32_t pitch, int32_t yaw) {
+void CameraState::CinemaCameraMoveAngle(int32_t pitch, int32_t yaw) {
     const CinemaCameraTarget& speed = m_cinema.lookAt;
     m_camera.pitch = Approach(m_camera.pitch, dash3d::world::ClampPitchAngle(pitch), speed.rate, speed.rate2);
     const int32_t d = ShortestTurn(m_camera.yaw, yaw);
@@ -98,19 +156,19 @@ void Client::CinemaCameraMoveAngle(int32_t pitch, int32_t yaw) {
     if ((d > 0 && after < 0) || (d < 0 && after > 0)) m_camera.yaw = yaw & (FULL_TURN - 1);
 }
 
-void Client::GlCinemaCamera() {
-    const int32_t level = m_playerTable.GetPlayerLevel();
+void CameraState::GlCinemaCamera() {
+    const int32_t level = m_client.GetPlayerTable().GetPlayerLevel();
     if (m_cinema.positionByCycles && m_cameraPositionTween) {
         CinemaCameraMovementTween& tween = *m_cameraPositionTween;
         m_camera.x = tween.GetValueX();
         m_camera.z = tween.GetValueZ();
         m_camera.y = m_cinema.ignoreTerrain ? tween.GetValueHeight()
-                                            : GetAvH(m_camera.x, m_camera.z, level) - tween.GetValueHeight();
+                                            : m_client.GetAvH(m_camera.x, m_camera.z, level) - tween.GetValueHeight();
         tween.AdvanceCycle();
     } else if (!m_cinema.positionByCycles) {
         const int32_t x = TileCentre(m_cinema.moveTo.lx);
         const int32_t z = TileCentre(m_cinema.moveTo.lz);
-        CinemaCameraMovePosition(x, z, GetAvH(x, z, level) - m_cinema.moveTo.hei);
+        CinemaCameraMovePosition(x, z, m_client.GetAvH(x, z, level) - m_cinema.moveTo.hei);
     }
 
     if (m_cinema.rotationByCycles) {
@@ -129,37 +187,32 @@ void Client::GlCinemaCamera() {
     const int32_t dx = x - m_camera.x;
     const int32_t dz = z - m_camera.z;
     const auto dist = static_cast<int32_t>(std::sqrt(double(dx) * dx + double(dz) * dz));
-    const int32_t dy = GetAvH(x, z, level) - m_cinema.lookAt.hei - m_camera.y;
+    const int32_t dy = m_client.GetAvH(x, z, level) - m_cinema.lookAt.hei - m_camera.y;
     const int32_t pitch = static_cast<int32_t>(std::atan2(double(dy), double(dist)) * RADIANS_TO_ANGLE) & (FULL_TURN - 1);
     const int32_t yaw = static_cast<int32_t>(std::atan2(double(dx), double(dz)) * -RADIANS_TO_ANGLE) & (FULL_TURN - 1);
     CinemaCameraMoveAngle(pitch, yaw);
 }
 
-void Client::SmoothResetCamera() {
+void CameraState::SmoothResetCamera() {
     const CameraPlace target = m_cameraReturn;
     CinemaCameraMovePosition(target.x, target.z, target.y);
     CinemaCameraMoveAngle(target.pitch, target.yaw);
     if (m_camera == target) ResetCinemaCamera();
 }
 
-void Client::ForceRecentreFreecam() {
-    if (GetCameraMode() == shared::FOLLOW_CAMERA_FREE) m_freecamRecentre = true;
+void CameraState::ForceRecentreFreecam() {
+    if (m_client.GetCameraMode() == shared::FOLLOW_CAMERA_FREE) m_freecamRecentre = true;
 }
 
-void Client::CheckRecentreFreecam() {
+void CameraState::CheckRecentreFreecam() {
     if (!m_freecamRecentre) return;
-    LocalPlayerPlace player;
-    if (!m_localPlayerSource || !m_localPlayerSource(player)) return;
+    Client::LocalPlayerPlace player;
+    if (!m_client.GetLocalPlayerPlace(player)) return;
     if (!BuildArea::InArea(player.routeX, player.routeZ)) return;
     m_focusX = player.fineX;
     m_focusZ = player.fineZ;
-    m_focusY = std::min(m_focusY, GetAvH(player.fineX, player.fineZ, player.level) - m_focusHeightOffset);
+    m_focusY = std::min(m_focusY, m_client.GetAvH(player.fineX, player.fineZ, player.level) - m_focusHeightOffset);
     m_freecamRecentre = false;
-}
-
-void Client::ExitFreecamMode() {
-    Send(MakeMessage(EXIT_FREECAM));
-    SetCameraMode(shared::FOLLOW_CAMERA_NORMAL);
 }
 
 }  // namespace tvk::quellmark
