@@ -63,7 +63,6 @@ Client::Client(QuellClient& app)
     m_scriptHost = std::make_unique<ClientScriptHost>(*this);
     if (g_SRStatics.GetHost() == nullptr) g_SRStatics.SetHost(m_scriptHost.get());
     if (g_SRStatics.GetEngine() == nullptr) g_SRStatics.SetEngine(&g_interpreterEngine);
-    m_highlightManager.SetTileSink(&m_sceneTileHighlights);
     // The entity logic finds players (face targets, the local player) here.
     m_gameOptions->BindMidiVolumeHandler([this](const int32_t&) { OnMidiVolumeChanged(); });
     SetLocalPlayerSource([this](LocalPlayerPlace& place) {

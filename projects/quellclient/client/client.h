@@ -48,6 +48,7 @@
 #include "quellclient/scene/loc_change.h"
 #include "quellclient/scene/map_spot_anim.h"
 #include "quellclient/scene/player_table.h"
+#include "quellclient/scene/world_effects.h"
 #include "quellclient/sidebars/side_bars.h"
 #include "quellclient/sidebars/window_options.h"
 #include "quellmark/vd2lib/stockmarket/active_offers_reply.h"
@@ -611,25 +612,8 @@ public:
     EntityOverlays& GetEntityOverlays() { return m_entityOverlays; }
 
     // ---- Short-lived scene objects ----
-    // Filled by the server's zone messages; a new build area empties them.
-    std::list<std::shared_ptr<ClientProj>>& GetProjectiles() { return m_projectiles; }
-    std::list<std::shared_ptr<MapSpotAnim>>& GetMapSpotAnims() { return m_mapSpotAnims; }
-    // The frame's projectile and map-animation passes (the scene pass's
-    // call): each entry that should be seen goes to the scene, and entries
-    // of another level or at their end leave their list.
-    void DrawDynamicObjects(int32_t currentLevel, const SceneEntities& entities, DynamicObjectSink& scene);
-    // The two passes: a projectile keeps to its source entity until it
-    // leaves, follows its target entity while that exists, moves by the
-    // ticks since the last frame and leaves after its end cycle.
-    void GdmAddProjectiles(int32_t currentLevel, const SceneEntities& entities, DynamicObjectSink& scene);
-    // The same following the client's own NPCs and players.
-    void GdmAddProjectiles(int32_t currentLevel, DynamicObjectSink& scene);
-    void GdmAddMapAnim(int32_t currentLevel, DynamicObjectSink& scene);
-
     // ---- World effects: the hint arrow and the map flag ----
-    // The arrow the entity overlays draw (kind 0 none).
-    const messages::HintArrow& GetHintArrow() const { return m_hintArrow; }
-    void SetHintArrow(const messages::HintArrow& arrow) { m_hintArrow = arrow; }
+    WorldEffects& GetWorldEffects() { return m_worldEffects; }
     // The world tile of a build-area tile: the area's origin added.
     vd2lib::CoordGrid WorldCoordFromBuildCoord(int32_t level, int32_t x, int32_t z) const {
         return m_buildArea.WorldCoordFromBuildCoord(level, x, z);
@@ -637,21 +621,8 @@ public:
     vd2lib::CoordGrid WorldCoordFromBuildCoord(const vd2lib::CoordGrid& coord) const {
         return WorldCoordFromBuildCoord(coord.GetLevel(), coord.GetX(), coord.GetZ());
     }
-    // The walking destination flag shown on the minimap and in the scene,
-    // in build-area tiles (x 0: none).
-    int32_t GetDestinationFlagX() const { return m_destinationFlagX; }
-    // Moves the flag (unchanged: nothing happens), shows the route to it when
-    // the player's route highlighter is on, and runs the destination trigger
-    // with the local player and the flag's world tile active.
-    void SetPlayerDestination(int32_t x, int32_t z);
-    int32_t GetDestinationFlagZ() const { return m_destinationFlagZ; }
-    // The highlights scripts and the developer tools set.
-    highlight::HighlightManager& GetHighlightManager() { return m_highlightManager; }
-    // Shows the route to each new walking destination while switched on
-    // (its m_enabled, off by default).
-    RouteHighlighter& GetPlayerRouteHighlighter() { return *m_playerRouteHighlighter; }
-    // The developer console's own route highlighter.
-    RouteHighlighter& GetCommandRouteHighlighter() { return *m_commandRouteHighlighter; }
+    void SetPlayerDestination(int32_t x, int32_t z) { m_worldEffects.SetPlayerDestination(x, z); }
+    highlight::HighlightManager& GetHighlightManager() { return m_worldEffects.GetHighlightManager(); }
 
     // ---- Ground under entities ----
     // The ground height at fine coordinates of a level, the level above on
@@ -1198,29 +1169,7 @@ private:
     bool m_resizableLayout = true;
     sidebars::WindowOptions m_windowOptions;
     EntityOverlays m_entityOverlays;
-    std::list<std::shared_ptr<ClientProj>> m_projectiles;
-    std::list<std::shared_ptr<MapSpotAnim>> m_mapSpotAnims;
-    // World effects.
-    messages::HintArrow m_hintArrow;
-    int32_t m_destinationFlagX = 0;
-    int32_t m_destinationFlagZ = 0;
-    highlight::HighlightManager m_highlightManager;
-    // Tile highlights reach the scene's tiles of the build area.
-    class SceneTileHighlights : public highlight::TileHighlightSink {
-    public:
-        explicit SceneTileHighlights(Client& client) : m_client(client) {}
-        void SetTileHighlight(const vd2lib::CoordGrid& tile, const dash3d::EntityHighlight& look) override;
-
-    private:
-        Client& m_client;
-    };
-    SceneTileHighlights m_sceneTileHighlights {*this};
-    std::unique_ptr<RouteHighlighter> m_playerRouteHighlighter = std::make_unique<RouteHighlighter>(m_highlightManager);
-    std::unique_ptr<RouteHighlighter> m_commandRouteHighlighter = [this] {
-        auto highlighter = std::make_unique<RouteHighlighter>(m_highlightManager);
-        highlighter->m_enabled = true;
-        return highlighter;
-    }();
+    WorldEffects m_worldEffects {*this};
     const ObjTypeSearchSource* m_objTypeSearchSource = nullptr;
     ObjectSearch m_objectSearch;
     PackedUID m_packedUID;

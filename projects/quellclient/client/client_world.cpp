@@ -31,8 +31,7 @@ void Client::OnBuildAreaMoved(int32_t dx, int32_t dz) {
     m_playerTable.Shift(dx, dz);
     // Projectiles and map animations are placed in the old area's
     // coordinates: they end with it. So do the queued area sounds.
-    m_projectiles.clear();
-    m_mapSpotAnims.clear();
+    m_worldEffects.ClearDynamicObjects();
     m_soundQueueCount = 0;
     m_soundQueue = {};
     for (shared_ptr<sound::TvkFX>& effect : *m_pTvkFx) effect.reset();

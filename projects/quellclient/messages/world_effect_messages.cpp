@@ -26,7 +26,7 @@ bool OnProjAnimSpecific(Client& client, core::SuperPacket& p) {
         proj.spotAnim, level, sourceX, sourceZ, client.GetAvH(sourceX, sourceZ, level) - proj.startHeight * 4, start,
         client.GetLoopCycle() + proj.endCycle, proj.angle, proj.startDistance, proj.target, proj.endHeight * 4);
     projectile->SetTarget(targetX, targetZ, client.GetAvH(targetX, targetZ, level) - proj.endHeight * 4, start);
-    client.GetProjectiles().push_back(std::move(projectile));
+    client.GetWorldEffects().GetProjectiles().push_back(std::move(projectile));
     return true;
 }
 
@@ -48,7 +48,7 @@ bool OnMapAnimSpecific(Client& client, core::SuperPacket& p) {
     const int32_t level = client.GetCurrentLevel();
     const int32_t x = anim.tile.x * 128 + 64;
     const int32_t z = anim.tile.z * 128 + 64;
-    client.GetMapSpotAnims().push_back(std::make_shared<MapSpotAnim>(
+    client.GetWorldEffects().GetMapSpotAnims().push_back(std::make_shared<MapSpotAnim>(
         anim.spotAnim, level, x, z, client.GetAvH(x, z, level) - anim.height, client.GetLoopCycle(), anim.delay));
     return true;
 }
@@ -63,8 +63,8 @@ bool OnSetMapFlag(Client& client, core::SuperPacket& p) {
 
 bool OnHintArrow(Client& client, core::SuperPacket& p) {
     HintArrow arrow;
-    if (!Decode(p, client.GetHintArrow(), arrow)) return false;
-    client.SetHintArrow(arrow);
+    if (!Decode(p, client.GetWorldEffects().GetHintArrow(), arrow)) return false;
+    client.GetWorldEffects().SetHintArrow(arrow);
     return true;
 }
 

@@ -130,7 +130,7 @@ void BuildArea::ZoneMapAnim(const ZoneMessage& m, int32_t x, int32_t z) {
         LOG_INFO("Received map_anim x:%d z:%d spotanim:%d height:%d time:%d", x, z, m.spotAnim, m.height, m.delay);
     if (!InArea(x, z)) return;
     const int32_t level = m_client.GetCurrentLevel();
-    m_client.GetMapSpotAnims().push_back(std::make_shared<MapSpotAnim>(
+    m_client.GetWorldEffects().GetMapSpotAnims().push_back(std::make_shared<MapSpotAnim>(
         m.spotAnim, level, x * 128 + 64, z * 128 + 64, m_client.GetAvH(x * 128 + 64, z * 128 + 64, level) - m.height,
         m_client.GetLoopCycle(), m.delay, nullptr));
 }
@@ -190,7 +190,7 @@ void BuildArea::ZoneProjectile(const ZoneMessage& m, int32_t x, int32_t z) {
         m.id == ZoneProt::PROJANIM_SOURCE ? m.sourceEntity : 0, m.targetEntity, m.endHeight);
     projectile->SetTarget(toFineX, toFineZ, m_client.GetAvH(toFineX, toFineZ, level) - m.endHeight,
                           m_client.GetLoopCycle() + m.startTime);
-    m_client.GetProjectiles().push_back(std::move(projectile));
+    m_client.GetWorldEffects().GetProjectiles().push_back(std::move(projectile));
 }
 
 void BuildArea::ZoneLocAnim(const ZoneMessage& m, int32_t x, int32_t z) {

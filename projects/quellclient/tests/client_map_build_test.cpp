@@ -213,12 +213,12 @@ TEST_F(ClientMapBuildOfflineTest, ANewAreaDropsItsShortLivedObjectsAndStaticOver
     EntityOverlays& overlays = client().GetEntityOverlays();
     const int32_t onTile = overlays.CreateStaticOverlay(9, {0, 10, 10}, StaticEntityOverlayType::WALL);
     const int32_t onNpc = overlays.CreateOverlay();
-    client().GetProjectiles().push_back(std::make_shared<ClientProj>(1, 0, 0, 0, 0, 0, 10, 0, 0, 0, 0, 0));
-    client().GetMapSpotAnims().push_back(std::make_shared<MapSpotAnim>(1, 0, 0, 0, 0, 0, 0, nullptr));
+    client().GetWorldEffects().GetProjectiles().push_back(std::make_shared<ClientProj>(1, 0, 0, 0, 0, 0, 10, 0, 0, 0, 0, 0));
+    client().GetWorldEffects().GetMapSpotAnims().push_back(std::make_shared<MapSpotAnim>(1, 0, 0, 0, 0, 0, 0, nullptr));
     core::SuperPacket message = RebuildMessage(400, 400, 4);
     ASSERT_TRUE(client().RebuildPacket(false, message));
-    EXPECT_TRUE(client().GetProjectiles().empty());
-    EXPECT_TRUE(client().GetMapSpotAnims().empty());
+    EXPECT_TRUE(client().GetWorldEffects().GetProjectiles().empty());
+    EXPECT_TRUE(client().GetWorldEffects().GetMapSpotAnims().empty());
     client().MapBuildLoop();
     ASSERT_EQ(client().GetMainState(), STATE_GAME);
     EXPECT_FALSE(overlays.OverlayExistsAtIndex(onTile));

@@ -174,17 +174,17 @@ TEST(ClientDynamicObjects, PassesDropFinishedEntriesAndKeepEmptyOnes) {
     auto flying = std::make_shared<ClientProj>(Proj());
     flying->SetTarget(1300, 1000, -50, 0);
     flying->m_startCycle = 0;
-    client.GetProjectiles() = {flying, nullptr, std::make_shared<ClientProj>(Proj())};
-    client.GetProjectiles().back()->m_level = 2;
+    client.GetWorldEffects().GetProjectiles() = {flying, nullptr, std::make_shared<ClientProj>(Proj())};
+    client.GetWorldEffects().GetProjectiles().back()->m_level = 2;
     auto seq = std::make_shared<configdecoder::SeqType>();
     seq->m_delays = {4};
     seq->m_frames = {0};
-    client.GetMapSpotAnims() = {std::make_shared<MapSpotAnim>(1, 0, 64, 64, 0, 0, 0, seq),
+    client.GetWorldEffects().GetMapSpotAnims() = {std::make_shared<MapSpotAnim>(1, 0, 64, 64, 0, 0, 0, seq),
                                 std::make_shared<MapSpotAnim>(1, 0, 64, 64, 0, 0, 0, nullptr)};
-    client.DrawDynamicObjects(0, entities, frame);
-    EXPECT_EQ(client.GetProjectiles().size(), 2u);
-    EXPECT_EQ(client.GetProjectiles().front(), flying);
-    EXPECT_EQ(client.GetMapSpotAnims().size(), 1u);
+    client.GetWorldEffects().DrawDynamicObjects(0, entities, frame);
+    EXPECT_EQ(client.GetWorldEffects().GetProjectiles().size(), 2u);
+    EXPECT_EQ(client.GetWorldEffects().GetProjectiles().front(), flying);
+    EXPECT_EQ(client.GetWorldEffects().GetMapSpotAnims().size(), 1u);
     EXPECT_EQ(frame.shown.size(), 2u);
 }
 

@@ -94,7 +94,7 @@ TEST_F(ClientWorldScriptTest, ALoginEntersTheScriptedWorldWithItsAreaBuilt) {
 
     // The zone messages come in the game loop once the area stands.
     const Client::ObjStack& stack = client().GetBuildArea().GetObjStack(0, WorldScript::OBJECT_X, WorldScript::OBJECT_Z);
-    ASSERT_TRUE(Run([&] { return stack.size() == 2 && !client().GetMapSpotAnims().empty(); }, 5000));
+    ASSERT_TRUE(Run([&] { return stack.size() == 2 && !client().GetWorldEffects().GetMapSpotAnims().empty(); }, 5000));
     // Sorted by value for the scene, which shows the stack on its tile.
     std::map<int32_t, int32_t> counts;
     for (const auto& obj : stack) counts[obj->m_id] = obj->m_count;

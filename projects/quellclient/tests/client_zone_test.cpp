@@ -254,7 +254,7 @@ TEST_F(ClientZoneTest, LocationAnimationStopsOneRowShortOfTheOthers) {
     ASSERT_TRUE(inner.found);
     EXPECT_EQ(inner.sequence, 78);
     EXPECT_EQ(StackIds(103, 103), std::vector<int32_t> {995});
-    EXPECT_EQ(client().GetMapSpotAnims().size(), 1u);
+    EXPECT_EQ(client().GetWorldEffects().GetMapSpotAnims().size(), 1u);
 
     // The rest of the zone messages reach 103 as well.
     client().SetLocalPlayerSource([](Client::LocalPlayerPlace& place) {
@@ -270,7 +270,7 @@ TEST_F(ClientZoneTest, LocationAnimationStopsOneRowShortOfTheOthers) {
                                             zone::LocDel(7, 6, 0, 0)}));
     Tick();
     EXPECT_EQ(client().GetSoundQueueCount(), 1);
-    EXPECT_EQ(client().GetProjectiles().size(), 1u);
+    EXPECT_EQ(client().GetWorldEffects().GetProjectiles().size(), 1u);
     ASSERT_EQ(client().GetBuildArea().GetObjStack(0, 103, 103).size(), 1u);
     EXPECT_EQ(client().GetBuildArea().GetObjStack(0, 103, 103).front()->m_enabledOps, 2);
     EXPECT_EQ(client().GetBuildArea().GetObjStack(0, 103, 103).front()->m_count, 4);
@@ -493,8 +493,8 @@ TEST_F(ClientZoneTest, ProjectilesStartFromTheirTileAndNeedBothEndsInTheArea) {
     Queue(68, zone::EnclosedUpdate(8, 8, {proj, sourced, outside, none}));
     const int32_t cycle = client().GetLoopCycle();
     Tick();
-    ASSERT_EQ(client().GetProjectiles().size(), 2u);
-    const ClientProj& first = *client().GetProjectiles().front();
+    ASSERT_EQ(client().GetWorldEffects().GetProjectiles().size(), 2u);
+    const ClientProj& first = *client().GetWorldEffects().GetProjectiles().front();
     EXPECT_EQ(first.m_spotAnim, 90);
     EXPECT_EQ(first.m_sourceX, 10 * 128 + 64);
     EXPECT_EQ(first.m_sourceZ, 11 * 128 + 64);
@@ -506,7 +506,7 @@ TEST_F(ClientZoneTest, ProjectilesStartFromTheirTileAndNeedBothEndsInTheArea) {
     EXPECT_EQ(first.m_targetY, -20);
     EXPECT_EQ(first.m_targetEntity, -3);
     EXPECT_EQ(first.m_sourceEntity, 0);
-    EXPECT_EQ(client().GetProjectiles().back()->m_sourceEntity, 7);
+    EXPECT_EQ(client().GetWorldEffects().GetProjectiles().back()->m_sourceEntity, 7);
 }
 
 // The client with location types whose models are in: a wall, an

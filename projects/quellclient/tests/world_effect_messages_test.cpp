@@ -210,7 +210,7 @@ TEST_F(WorldEffectMessagesTest, GroundHeightBlendsTheTilesCornersAndFollowsBridg
 
 TEST_F(WorldEffectMessagesTest, HintArrowKindsStoreTheirTargets) {
     Send(fx::HINT_ARROW, fx::HintArrowTile(4, 3200, 3201, 40));
-    messages::HintArrow arrow = client().GetHintArrow();
+    messages::HintArrow arrow = client().GetWorldEffects().GetHintArrow();
     EXPECT_EQ(arrow.kind, 2) << "tile kinds are stored as kind 2";
     EXPECT_EQ(arrow.offsetX, 128);
     EXPECT_EQ(arrow.offsetZ, 64);
@@ -223,21 +223,21 @@ TEST_F(WorldEffectMessagesTest, HintArrowKindsStoreTheirTargets) {
     };
     for (const Case& c : {Case {2, 64, 64}, Case {3, 0, 64}, Case {5, 64, 0}, Case {6, 64, 128}}) {
         Send(fx::HINT_ARROW, fx::HintArrowTile(c.kind, 1, 2, 3));
-        EXPECT_EQ(client().GetHintArrow().kind, 2);
-        EXPECT_EQ(client().GetHintArrow().offsetX, c.offsetX) << c.kind;
-        EXPECT_EQ(client().GetHintArrow().offsetZ, c.offsetZ) << c.kind;
+        EXPECT_EQ(client().GetWorldEffects().GetHintArrow().kind, 2);
+        EXPECT_EQ(client().GetWorldEffects().GetHintArrow().offsetX, c.offsetX) << c.kind;
+        EXPECT_EQ(client().GetWorldEffects().GetHintArrow().offsetZ, c.offsetZ) << c.kind;
     }
 
     Send(fx::HINT_ARROW, fx::HintArrowEntity(1, 4321));
     Send(fx::HINT_ARROW, fx::HintArrowEntity(10, 2000));
-    arrow = client().GetHintArrow();
+    arrow = client().GetWorldEffects().GetHintArrow();
     EXPECT_EQ(arrow.kind, 10);
     EXPECT_EQ(arrow.npc, 4321);
     EXPECT_EQ(arrow.player, 2000);
     EXPECT_EQ(arrow.x, 1) << "the tile stays as it was";
 
     Send(fx::HINT_ARROW, fx::HintArrowKind(0));
-    arrow = client().GetHintArrow();
+    arrow = client().GetWorldEffects().GetHintArrow();
     EXPECT_EQ(arrow.kind, 0) << "another kind only replaces the kind";
     EXPECT_EQ(arrow.npc, 4321);
     EXPECT_EQ(arrow.player, 2000);
@@ -347,13 +347,13 @@ TEST_F(WorldEffectMessagesTest, ProjectilesFollowTheClientsPlayers) {
     target.m_z = 1000;
     auto proj = std::make_shared<ClientProj>(5, 0, 1000, 1000, 0, 0, 19, 0, 0, -3, 0);
     proj->SetTarget(2000, 1000, 0, 0);
-    client().GetProjectiles().push_back(proj);
+    client().GetWorldEffects().GetProjectiles().push_back(proj);
     FrameObjects frame;
-    client().GdmAddProjectiles(0, frame);
+    client().GetWorldEffects().GdmAddProjectiles(0, frame);
     EXPECT_EQ(proj->m_targetX, 3000) << "player slot 2 is entity -3";
     ASSERT_EQ(frame.shown.size(), 1u);
     players.Add(2).m_x = 500;  // a new player in the slot
-    client().GdmAddProjectiles(0, frame);
+    client().GetWorldEffects().GdmAddProjectiles(0, frame);
     EXPECT_EQ(proj->m_targetX, 500);
 }
 
@@ -404,8 +404,8 @@ TEST_F(WorldEffectMessagesTest, ProjectilesFlyBetweenTwoBuildAreaTiles) {
     proj.endHeight = 5;
     proj.angle = 16;
     Send(fx::PROJANIM_SPECIFIC, fx::ProjAnimSpecific(proj));
-    ASSERT_EQ(client().GetProjectiles().size(), 1u);
-    const ClientProj& flying = *client().GetProjectiles().front();
+    ASSERT_EQ(client().GetWorldEffects().GetProjectiles().size(), 1u);
+    const ClientProj& flying = *client().GetWorldEffects().GetProjectiles().front();
     EXPECT_EQ(flying.m_spotAnim, 12);
     EXPECT_EQ(flying.m_level, 0);
     EXPECT_EQ(flying.m_sourceX, 50 * 128 + 64);
@@ -432,7 +432,7 @@ TEST_F(WorldEffectMessagesTest, ProjectilesFlyBetweenTwoBuildAreaTiles) {
         proj.dx = c.dx;
         proj.spotAnim = c.spotAnim;
         Send(fx::PROJANIM_SPECIFIC, fx::ProjAnimSpecific(proj));
-        EXPECT_EQ(client().GetProjectiles().size(), 1u);
+        EXPECT_EQ(client().GetWorldEffects().GetProjectiles().size(), 1u);
     }
 }
 
@@ -441,8 +441,8 @@ TEST_F(WorldEffectMessagesTest, MapAnimationsTakeTheLastTileButLocationAnimation
     client().SetLoopCycleForTesting(200);
     Send(fx::MAP_ANIM_SPECIFIC, fx::MapAnimSpecific(9, 103, 0, 30, 15));
     Send(fx::MAP_ANIM_SPECIFIC, fx::MapAnimSpecific(9, 104, 0, 30, 15));
-    ASSERT_EQ(client().GetMapSpotAnims().size(), 1u);
-    const MapSpotAnim& anim = *client().GetMapSpotAnims().front();
+    ASSERT_EQ(client().GetWorldEffects().GetMapSpotAnims().size(), 1u);
+    const MapSpotAnim& anim = *client().GetWorldEffects().GetMapSpotAnims().front();
     EXPECT_EQ(anim.m_x, 103 * 128 + 64);
     EXPECT_EQ(anim.m_z, 64);
     EXPECT_EQ(anim.m_height, -30);
@@ -488,7 +488,7 @@ TEST_F(WorldEffectMessagesTest, TheMapFlagRunsTheDestinationTriggerWhenItMoves) 
     Send(fx::SET_MAP_FLAG, fx::SetMapFlag(5, 6));
     Send(fx::SET_MAP_FLAG, fx::SetMapFlag(255, 255));
     g_SRStatics.SetEngine(nullptr);
-    EXPECT_EQ(client().GetDestinationFlagX(), 0);
+    EXPECT_EQ(client().GetWorldEffects().GetDestinationFlagX(), 0);
     ASSERT_EQ(engine.triggers.size(), 2u);
     EXPECT_EQ(engine.triggers[0], (std::vector<int32_t> {47, -1, -1, 7, 3205, 3106}));
     EXPECT_EQ(engine.triggers[1], (std::vector<int32_t> {47, -1, -1, 7, 3200, 3100}));
@@ -507,9 +507,9 @@ TEST_F(WorldEffectMessagesTest, TheSwitchedOnRouteHighlighterShowsTheWalkToTheFl
     client().GetBuildArea().GetScene().GetOrCreateSquare(0, 14, 10);
     Send(fx::SET_MAP_FLAG, fx::SetMapFlag(13, 10));
     EXPECT_EQ(client().GetHighlightManager().GetTileHighlightCount(), 0u) << "off by default";
-    client().GetPlayerRouteHighlighter().m_enabled = true;
+    client().GetWorldEffects().GetPlayerRouteHighlighter().m_enabled = true;
     Send(fx::SET_MAP_FLAG, fx::SetMapFlag(14, 10));
-    EXPECT_EQ(client().GetPlayerRouteHighlighter().GetCount(), 4);
+    EXPECT_EQ(client().GetWorldEffects().GetPlayerRouteHighlighter().GetCount(), 4);
     const dash3d::EntityHighlight* shown = client().GetBuildArea().GetScene().GetHighlightOnTile(0, 14, 10);
     ASSERT_NE(shown, nullptr) << "the route's tiles reach the scene";
     EXPECT_TRUE(shown->HasTileHighlight());
@@ -538,13 +538,13 @@ TEST(WorldEffectMessagesFromTheServer, ArriveFramedByTheirSizes) {
         client.GameLoop();
         return client.GetServerMessagesHandled() >= 3;
     }));
-    const messages::HintArrow& arrow = client.GetHintArrow();
+    const messages::HintArrow& arrow = client.GetWorldEffects().GetHintArrow();
     EXPECT_EQ(arrow.kind, 10);
     EXPECT_EQ(arrow.player, 1999);
     EXPECT_EQ(arrow.x, 3210);
     EXPECT_EQ(arrow.z, 3220);
     EXPECT_EQ(arrow.offsetZ, 128);
-    EXPECT_TRUE(client.GetProjectiles().empty());
+    EXPECT_TRUE(client.GetWorldEffects().GetProjectiles().empty());
     TitleScreen::m_loginUser.clear();
 }
 

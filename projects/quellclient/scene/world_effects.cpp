@@ -1,0 +1,99 @@
+#include "quellclient/scene/world_effects.h"
+
+#include "quellclient/client/client.h"
+#include "quellclient/script/script_runner.h"
+#include "quellmark/torvik3/clientbuild/ground/client_build_ground.h"
+#include "quellmark/torvik3/dash3d/world/world.h"
+
+namespace tvk::quellmark {
+
+namespace {
+
+// The client's NPCs and players as the projectile pass follows them: n > 0
+// the NPC in slot n - 1, n < 0 the player in slot -n - 1.
+class ClientSceneEntities final : public SceneEntities {
+public:
+    explicit ClientSceneEntities(const Client& client) : m_client(client) {}
+    bool GetEntityPosition(int32_t entity, int32_t& x, int32_t& z) const override {
+        shared_ptr<ClientNpc> npc;
+        const ClientEntity* found = nullptr;
+        if (entity > 0) {
+            npc = m_client.GetNpc(entity - 1);
+            found = npc.get();
+        } else if (entity < 0) {
+            found = m_client.GetPlayerTable().GetPlayerEntity(-entity - 1);
+        }
+        if (found == nullptr) return false;
+        x = found->m_x;
+        z = found->m_z;
+        return true;
+    }
+    int32_t GetAvH(int32_t x, int32_t z, int32_t level) const override { return m_client.GetAvH(x, z, level); }
+
+private:
+    const Client& m_client;
+};
+
+}  // namespace
+
+WorldEffects::WorldEffects(Client& client) : m_client(client), m_sceneTileHighlights(client) {
+    m_highlightManager.SetTileSink(&m_sceneTileHighlights);
+    m_commandRouteHighlighter.m_enabled = true;
+}
+
+void WorldEffects::ClearDynamicObjects() {
+    m_projectiles.clear();
+    m_mapSpotAnims.clear();
+}
+
+void WorldEffects::DrawDynamicObjects(int32_t currentLevel, const SceneEntities& entities, DynamicObjectSink& scene) {
+    GdmAddProjectiles(currentLevel, entities, scene);
+    GdmAddMapAnim(currentLevel, scene);
+}
+
+void WorldEffects::GdmAddProjectiles(int32_t currentLevel, const SceneEntities& entities, DynamicObjectSink& scene) {
+    const int32_t now = m_client.GetLoopCycle();
+    const int32_t ticks = m_client.GetTicksSinceDraw();
+    RunDynamicPass(m_projectiles,
+                   [&](ClientProj& proj) { return proj.DrawPass(currentLevel, now, ticks, entities, scene); });
+}
+
+void WorldEffects::GdmAddProjectiles(int32_t currentLevel, DynamicObjectSink& scene) {
+    const ClientSceneEntities entities(m_client);
+    GdmAddProjectiles(currentLevel, entities, scene);
+}
+
+void WorldEffects::GdmAddMapAnim(int32_t currentLevel, DynamicObjectSink& scene) {
+    const int32_t now = m_client.GetLoopCycle();
+    const int32_t ticks = m_client.GetTicksSinceDraw();
+    RunDynamicPass(m_mapSpotAnims, [&](MapSpotAnim& anim) { return anim.DrawPass(currentLevel, now, ticks, scene); });
+}
+
+void WorldEffects::SetPlayerDestination(int32_t x, int32_t z) {
+    if (x == m_destinationFlagX && z == m_destinationFlagZ) return;
+    const int32_t level = m_client.GetCurrentLevel();
+    if (m_playerRouteHighlighter.m_enabled) {
+        BuildArea& area = m_client.GetBuildArea();
+        if (const ClientEntity* local = m_client.GetPlayerTable().GetPlayerEntity(m_client.GetLocalPlayerIndex()))
+            m_playerRouteHighlighter.HighlightRoute(level, x, z, local->m_routeX[0], local->m_routeZ[0],
+                                                    area.GetOriginX(), area.GetOriginZ(), area.GetCollisionMap(level));
+    }
+    m_destinationFlagX = x;
+    m_destinationFlagZ = z;
+    ScriptRunner::SetActivePlayer(m_client.GetLocalPlayerIndex());
+    const vd2lib::CoordGrid tile = m_client.WorldCoordFromBuildCoord(level, x, z);
+    ScriptRunner::SetActiveTile(tile.GetLevel(), tile.GetX(), tile.GetZ());
+    ScriptRunner::ExecuteScript(vd2lib::ClientTriggerType::LOCAL_DESTINATION_SET, -1, -1,
+                                ScriptRunner::DEFAULT_MAX_OPS);
+}
+
+void WorldEffects::SceneTileHighlights::SetTileHighlight(const vd2lib::CoordGrid& tile,
+                                                        const dash3d::EntityHighlight& look) {
+    BuildArea& area = m_client.GetBuildArea();
+    const int32_t x = tile.GetX() - area.GetOriginX();
+    const int32_t z = tile.GetZ() - area.GetOriginZ();
+    if (!BuildArea::InArea(x, z) || tile.GetLevel() < 0 || tile.GetLevel() >= BuildArea::LEVELS) return;
+    area.GetScene().SetTileHighlight(ClientBuildGround::GetLinkBelowLevel(tile.GetLevel(), x, z), x, z, look);
+}
+
+}  // namespace tvk::quellmark
