@@ -1,10 +1,13 @@
 // Zone messages as the client reads them: the first input byte picks a zone
 // message id (a few beyond the last known), the rest is its payload; then the
-// same bytes as an enclosed update's run of id-prefixed messages. A message
-// that decodes lies within its zone and has read exactly its table size.
+// same bytes as an enclosed update (its zone base, then id-prefixed zone
+// messages). A message that decodes lies within its zone and has read
+// exactly its table size; a batch keeps only whole messages, and one that
+// stops early has met a message cut short.
 #include <cstdint>
 
 #include "fuzz_input.h"
+#include "quellclient/messages/zone_messages.h"
 #include "quellmark/torvik3/shared/zone_message.h"
 
 using namespace tvk::quellmark;
@@ -25,13 +28,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
     core::SuperPacket batch(bytes, rest.size());
-    while (batch.GetPos() < batch.GetSize()) {
-        const uint64_t start = batch.GetPos();
-        const int32_t next = batch.g1();
-        shared::ZoneMessage message;
-        const bool decoded = shared::DecodeZoneMessage(next, batch, message);
-        if (next < shared::ZoneProt::COUNT && !decoded) break;
-        FUZZ_CHECK(batch.GetPos() > start);
+    messages::ZoneBatch decoded;
+    if (messages::Decode(batch, decoded)) {
+        FUZZ_CHECK(decoded.cut || batch.GetPos() == batch.GetSize());
+        for (const shared::ZoneMessage& message : decoded.messages) {
+            FUZZ_CHECK(message.id >= 0 && message.id < shared::ZoneProt::COUNT);
+            FUZZ_CHECK(message.tileX >= 0 && message.tileX < 8 && message.tileZ >= 0 && message.tileZ < 8);
+        }
+    } else {
+        FUZZ_CHECK(rest.size() < 2);
     }
     return 0;
 }

@@ -24,5 +24,6 @@ list(APPEND QUELLCLIENT_TESTS
   messages/tests/service_messages_test.cpp
   messages/tests/sound_messages_test.cpp
   messages/tests/variable_messages_test.cpp
-  messages/tests/world_effect_messages_test.cpp)
+  messages/tests/world_effect_messages_test.cpp
+  messages/tests/zone_messages_test.cpp)
 list(APPEND QUELLCLIENT_DEPS tvk_vd2lib_util)
