@@ -32,18 +32,12 @@ list(APPEND QUELLCLIENT_TESTS
   client/tests/channel_actions_test.cpp
   client/tests/client_args_test.cpp
   client/tests/client_config_test.cpp
-  client/tests/client_entity_logic_test.cpp
   client/tests/client_game_loop_test.cpp
   client/tests/client_load_test.cpp
   client/tests/client_login_poll_test.cpp
   client/tests/client_login_results_test.cpp
-  client/tests/client_map_build_test.cpp
-  client/tests/client_npc_update_test.cpp
-  client/tests/client_npc_world_test.cpp
   client/tests/client_redraw_test.cpp
   client/tests/client_reset_cache_test.cpp
   client/tests/client_test.cpp
-  client/tests/client_world_script_test.cpp
-  client/tests/client_zone_test.cpp
-  client/tests/player_world_test.cpp)
+  client/tests/client_world_script_test.cpp)
 list(APPEND QUELLCLIENT_DEPS tvk_torvik3_clientbuild tvk_torvik3_clientbuild_ground tvk_vd2lib_movement tvk_vd2lib_stockmarket tvk_vd2lib_util)

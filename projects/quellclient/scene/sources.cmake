@@ -21,13 +21,19 @@ list(APPEND QUELLCLIENT_SOURCES
   scene/world_effect_scene.cpp
   scene/world_effects.cpp)
 list(APPEND QUELLCLIENT_TESTS
+  scene/tests/build_area_map_build_test.cpp
+  scene/tests/build_area_test.cpp
   scene/tests/client_entity_test.cpp
   scene/tests/client_ground_test.cpp
   scene/tests/client_npc_test.cpp
   scene/tests/client_player_test.cpp
   scene/tests/client_proj_test.cpp
+  scene/tests/entity_moves_test.cpp
   scene/tests/entity_sequence_request_test.cpp
   scene/tests/map_spot_anim_test.cpp
+  scene/tests/npc_table_test.cpp
+  scene/tests/npc_world_test.cpp
   scene/tests/player_update_test.cpp
+  scene/tests/player_world_test.cpp
   scene/tests/world_effect_scene_test.cpp)
-list(APPEND QUELLCLIENT_DEPS tvk_torvik3_clientbuild tvk_vd2lib_util)
+list(APPEND QUELLCLIENT_DEPS tvk_torvik3_clientbuild tvk_torvik3_clientbuild_ground tvk_vd2lib_movement tvk_vd2lib_util)
