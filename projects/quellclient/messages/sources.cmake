@@ -7,6 +7,7 @@ list(APPEND QUELLCLIENT_SOURCES
   messages/client_message_support.cpp
   messages/entity_update_messages.cpp
   messages/interface_messages.cpp
+  messages/npc_extended_info.cpp
   messages/rebuild_messages.cpp
   messages/server_message_dispatch.cpp
   messages/sound_messages.cpp

@@ -12,6 +12,7 @@
 #include "quellclient/scene/npc_table.h"
 
 #include "quellclient/client/client.h"
+#include "quellclient/messages/npc_extended_info.h"
 #include "quellclient/script/script_runner.h"
 #include "quellmark/torvik3/core/bytepacking/super_packet.h"
 #include "quellmark/vd2lib/configdecoder/npc_type.h"
@@ -23,74 +24,15 @@ using configdecoder::NpcType;
 using configdecoder::NPCHeadIconCustomisation;
 using configdecoder::SeqType;
 using core::SuperPacket;
+using messages::NpcExtendedInfo;
 using vd2lib::ClientTriggerType;
 
 namespace {
-
-// Extended information flags.
-constexpr uint32_t kSay = 0x01;
-constexpr uint32_t kSkipped = 0x02;
-constexpr uint32_t kTransform = 0x04;
-constexpr uint32_t kSecondByte = 0x08;
-constexpr uint32_t kFaceEntity = 0x10;
-constexpr uint32_t kFaceCoord = 0x20;
-constexpr uint32_t kAnim = 0x40;
-constexpr uint32_t kHits = 0x80;
-constexpr uint32_t kBodyCustom = 0x100;
-constexpr uint32_t kHeadCustom = 0x200;
-constexpr uint32_t kCombatLevel = 0x400;
-constexpr uint32_t kThirdByte = 0x800;
-constexpr uint32_t kExactMove = 0x1000;
-constexpr uint32_t kTint = 0x2000;
-constexpr uint32_t kOps = 0x4000;
-constexpr uint32_t kName = 0x8000;
-constexpr uint32_t kBaseAnims = 0x10000;
-constexpr uint32_t kSpotAnims = 0x20000;
-constexpr uint32_t kHeadIcons = 0x40000;
 
 // A signed value of n bits.
 int32_t Signed(uint32_t value, int bits) {
     const int32_t v = static_cast<int32_t>(value);
     return v >= (1 << (bits - 1)) ? v - (1 << bits) : v;
-}
-
-int32_t Id16(uint16_t value) { return value == 65535 ? -1 : value; }
-
-// A head (or body) customisation block: cleared, or replaced by the lists
-// it carries; the counts of recolours and retextures are the type's. The
-// head and body forms differ in their readers.
-void ReadCustomisation(ClientNpc& npc, bool body, SuperPacket& p) {
-    const int32_t b = body ? p.g1_alt1() : p.g1();
-    if (!p.Ok()) return;
-    if (b & 1) {
-        if (body)
-            npc.ClearBodyCustomisation();
-        else
-            npc.ClearHeadCustomisation();
-        return;
-    }
-    std::vector<int32_t> models;
-    Array<int16_t> recolours;
-    Array<int16_t> retextures;
-    bool usePlayerModel = false;
-    if (b & 2) {
-        const int32_t count = p.g1_alt1();
-        for (int32_t m = 0; m < count && p.Ok(); ++m) models.push_back(Id16(body ? p.g2_alt2() : p.g2_alt3()));
-    }
-    if (b & 4) {
-        recolours = Array<int16_t>(npc.m_type->m_recolDest.size());
-        for (auto& r : recolours) r = int16_t(p.g2_alt2());
-    }
-    if (b & 8) {
-        retextures = Array<int16_t>(npc.m_type->m_retexDest.size());
-        for (auto& r : retextures) r = int16_t(body ? p.g2_alt1() : p.g2_alt2());
-    }
-    if (b & 0x10) usePlayerModel = p.g1_alt3() == 1;
-    if (!p.Ok()) return;
-    if (body)
-        npc.SetBodyCustomisation(std::move(models), std::move(recolours), std::move(retextures), usePlayerModel);
-    else
-        npc.SetHeadCustomisation(std::move(models), std::move(recolours), std::move(retextures), usePlayerModel);
 }
 
 }  // namespace
@@ -261,211 +203,148 @@ bool NpcTable::ReadExtended(SuperPacket& packet) {
 }
 
 bool NpcTable::ReadExtendedOne(ClientNpc& npc, int32_t index, SuperPacket& p) {
-    const bool trace = m_client.GetTraceProtocol();
-    uint32_t flags = p.g1();
-    if (flags & kSecondByte) flags |= uint32_t(p.g1()) << 8;
-    if (flags & kThirdByte) flags |= uint32_t(p.g1()) << 16;
-
-    if (flags & kHits) {
-        const int32_t hits = p.g1_alt2();
-        for (int32_t h = 0; h < hits && p.Ok(); ++h) {
-            int32_t type = -1, value = -1, type2 = -1, value2 = -1;
-            const int32_t t = p.gSmarts();
-            if (t == 32767) {
-                type = p.gSmarts();
-                value = p.gSmarts();
-                type2 = p.gSmarts();
-                value2 = p.gSmarts();
-            } else if (t != 32766) {
-                type = t;
-                value = p.gSmarts();
-            }
-            const int32_t delay = p.gSmarts();
-            if (p.Ok()) npc.AddHitmark(type, value, type2, value2, m_client.GetLoopCycle(), delay);
-        }
-        const int32_t bars = p.g1_alt3();
-        for (int32_t b = 0; b < bars && p.Ok(); ++b) {
-            const int32_t bar = p.gSmarts();
-            const int32_t duration = p.gSmarts();
-            if (duration == 32767) {
-                if (p.Ok()) npc.ClearHeadbar(bar);
-                continue;
-            }
-            const int32_t delay = p.gSmarts();
-            const int32_t startFill = p.g1_alt2();
-            const int32_t endFill = duration > 0 ? p.g1_alt2() : startFill;
-            if (p.Ok()) npc.AddHeadbar(bar, m_client.GetLoopCycle(), duration, delay, startFill, endFill);
-        }
+    switch (messages::DecodeNpcExtendedInfo(p, npc.m_type.get(), m_extended)) {
+    case messages::NpcExtendedDecode::OK: break;
+    case messages::NpcExtendedDecode::CUT_SHORT: return true;  // the caller reports the packet's error
+    case messages::NpcExtendedDecode::HEAD_WITHOUT_TYPE:
+        return ProtocolError("head customisation of an NPC without a type");
+    case messages::NpcExtendedDecode::BODY_WITHOUT_TYPE:
+        return ProtocolError("body customisation of an NPC without a type");
     }
-    if (flags & kHeadCustom) {
-        if (!npc.m_type) return ProtocolError("head customisation of an NPC without a type");
-        ReadCustomisation(npc, false, p);
-    }
-    if (flags & kFaceCoord) {
-        const int32_t x = p.g2_alt2();
-        const int32_t z = p.g2();
-        const bool instant = p.g1_alt2() != 0;
-        if (p.Ok()) {
-            npc.m_pendingFaceInstant = instant;
-            if (m_client.GetServerMajorVersion() >= 212) {
-                npc.m_pendingFaceTile = vd2lib::CoordGrid(0, x, z);
-            } else {
-                const int32_t dx = npc.m_x + m_client.GetBuildArea().GetOriginX() * 128 - x * 64;
-                const int32_t dz = npc.m_z + m_client.GetBuildArea().GetOriginZ() * 128 - z * 64;
-                if (dx != 0 || dz != 0) npc.m_pendingFaceAngle = game::Conversion::Atan2InOldTorvikAngles(dx, dz);
-            }
-        }
-    }
-    if (flags & kAnim) {
-        const int32_t seq = Id16(p.g2());
-        const int32_t delay = p.g1_alt3();
-        if (p.Ok()) {
-            switch (npc.RequestSequence(seq, delay)) {
-            case ClientEntity::SeqRequest::DUPLICATE:
-                if (trace) LOG_INFO("Duplicate npc anim: %d delay:%d", seq, delay);
-                break;
-            case ClientEntity::SeqRequest::ACCEPTED:
-                if (trace) LOG_INFO("Got npc anim: %d delay:%d", seq, delay);
-                break;
-            case ClientEntity::SeqRequest::IGNORED:
-                if (trace) LOG_INFO("Ignored npc anim: %d", seq);
-                break;
-            }
-        }
-    }
-    if (flags & kSpotAnims) {
-        const int32_t count = p.g1_alt2();
-        for (int32_t s = 0; s < count && p.Ok(); ++s) {
-            const int32_t slot = p.g1_alt3();
-            const int32_t id = p.g2_alt3();
-            const uint32_t info = p.g4_alt1();
-            if (p.Ok())
-                npc.AddSpotAnim(slot, id, int32_t(int16_t(info >> 16)), int32_t(info & 0xFFFF), m_client.GetLoopCycle());
-        }
-    }
-    if (flags & kTransform) {
-        const int32_t type = p.g2();
-        if (p.Ok()) {
-            npc.m_type = NpcType::List(type);
-            ResetNpcAnim(npc);
-            npc.ClearHeadIconCustomisation();
-        }
-    }
-    if (flags & kFaceEntity) {
-        const int32_t low = p.g2_alt1();
-        const int32_t high = p.g1_alt3();
-        if (p.Ok()) {
-            const int32_t value = low + (high << 16);
-            npc.m_faceEntity = value == 0xFFFFFF ? -1 : value;
-            if (trace) LOG_INFO("Got npc faceentity: %d", npc.m_faceEntity);
-        }
-    }
-    if (flags & kExactMove) {
-        const int32_t startX = p.g1s_alt3();
-        const int32_t startZ = p.g1s_alt3();
-        const int32_t endX = p.g1s_alt2();
-        const int32_t endZ = p.g1s_alt1();
-        const int32_t startCycle = p.g2_alt1() + m_client.GetLoopCycle();
-        const int32_t endCycle = p.g2() + m_client.GetLoopCycle();
-        const int32_t direction = p.g2_alt3();
-        if (p.Ok()) {
-            npc.m_exactStartX = startX + npc.m_routeX[0];
-            npc.m_exactStartZ = startZ + npc.m_routeZ[0];
-            npc.m_exactEndX = endX + npc.m_routeX[0];
-            npc.m_exactEndZ = endZ + npc.m_routeZ[0];
-            npc.m_exactStartCycle = startCycle;
-            npc.m_exactEndCycle = endCycle;
-            npc.m_exactDirection = direction;
-            npc.m_routeLength = 1;
-            npc.m_preanimSteps = 0;
-            RunNpcTrigger(ClientTriggerType::NPC_MOVED, index, npc);
-            if (trace)
-                LOG_INFO("Got npc exactmove: (%i,%i) -> (%i,%i) for times (%i) -> (%i) facing %i", npc.m_exactStartX,
-                         npc.m_exactStartZ, npc.m_exactEndX, npc.m_exactEndZ, startCycle, endCycle, direction);
-        }
-    }
-    if (flags & kBaseAnims) {
-        const uint32_t mask = uint32_t(p.g4s_alt3());
-        const NpcType* type = npc.m_type.get();
-        auto field = [&](uint32_t bit, int32_t& anim, int32_t typeValue, uint16_t (SuperPacket::*read)()) {
-            anim = (mask & bit) ? int32_t((p.*read)()) : typeValue;
-        };
-        auto typeAnim = [type](int32_t NpcType::*member) { return type ? type->*member : -1; };
-        field(0x0001, npc.m_turnLeftAnim, typeAnim(&NpcType::m_readyTurnLeftAnim), &SuperPacket::g2_alt3);
-        field(0x0002, npc.m_turnRightAnim, typeAnim(&NpcType::m_readyTurnRightAnim), &SuperPacket::g2_alt2);
-        field(0x0004, npc.m_walkAnim, typeAnim(&NpcType::m_walkForwardAnim), &SuperPacket::g2_alt1);
-        field(0x0008, npc.m_walkBackAnim, typeAnim(&NpcType::m_walkBackwardAnim), &SuperPacket::g2_alt3);
-        field(0x0010, npc.m_walkLeftAnim, typeAnim(&NpcType::m_walkLeftAnim), &SuperPacket::g2_alt2);
-        field(0x0020, npc.m_walkRightAnim, typeAnim(&NpcType::m_walkRightAnim), &SuperPacket::g2_alt2);
-        field(0x0040, npc.m_runAnim, typeAnim(&NpcType::m_runForwardAnim), &SuperPacket::g2_alt3);
-        field(0x0080, npc.m_runBackAnim, typeAnim(&NpcType::m_runBackwardAnim), &SuperPacket::g2_alt3);
-        field(0x0100, npc.m_runLeftAnim, typeAnim(&NpcType::m_runLeftAnim), &SuperPacket::g2_alt1);
-        field(0x0200, npc.m_runRightAnim, typeAnim(&NpcType::m_runRightAnim), &SuperPacket::g2_alt3);
-        field(0x0400, npc.m_crawlAnim, typeAnim(&NpcType::m_crawlForwardAnim), &SuperPacket::g2_alt1);
-        field(0x0800, npc.m_crawlBackAnim, typeAnim(&NpcType::m_crawlBackwardAnim), &SuperPacket::g2_alt3);
-        field(0x1000, npc.m_crawlLeftAnim, typeAnim(&NpcType::m_crawlLeftAnim), &SuperPacket::g2_alt1);
-        field(0x2000, npc.m_crawlRightAnim, typeAnim(&NpcType::m_crawlRightAnim), &SuperPacket::g2_alt2);
-        field(0x4000, npc.m_readyAnim, typeAnim(&NpcType::m_readyAnim), &SuperPacket::g2_alt1);
-    }
-    if (flags & kHeadIcons) {
-        const int32_t m = p.g1();
-        NPCHeadIconCustomisation::Slots groups;
-        NPCHeadIconCustomisation::Slots indices;
-        for (int32_t i = 0; i < NPCHeadIconCustomisation::SLOTS; ++i) {
-            int32_t group = -1, icon = -1;
-            if (m & (1 << i)) {
-                group = p.gSmart2or4s();
-                icon = int16_t(p.gSmart1Or2Minus1());
-            }
-            groups.push_back(group);
-            indices.push_back(icon);
-        }
-        if (p.Ok()) npc.SetHeadIcons(groups, indices);
-    }
-    if (flags & kName) {
-        std::string name = p.gStringCP1252ToUTF8(false);
-        if (p.Ok()) npc.m_displayName = std::move(name);
-    }
-    if (flags & kSkipped) {
-        p.g2();
-        p.g4();
-    }
-    if (flags & kSay) {
-        std::string text = p.gStringCP1252ToUTF8(false);
-        if (p.Ok()) {
-            npc.m_chatText = std::move(text);
-            npc.m_chatTimer = 100;
-        }
-    }
-    if (flags & kTint) {
-        const int32_t start = p.g2() + m_client.GetLoopCycle();
-        const int32_t end = p.g2() + m_client.GetLoopCycle();
-        const int8_t hue = p.g1s_alt2();
-        const int8_t saturation = p.g1s_alt2();
-        const int8_t luminance = p.g1s_alt2();
-        const int8_t amount = p.g1s();
-        if (p.Ok()) {
-            npc.m_tintStartCycle = start;
-            npc.m_tintEndCycle = end;
-            npc.m_tintHue = hue;
-            npc.m_tintSaturation = saturation;
-            npc.m_tintLuminance = luminance;
-            npc.m_tintAmount = amount;
-        }
-    }
-    if (flags & kBodyCustom) {
-        if (!npc.m_type) return ProtocolError("body customisation of an NPC without a type");
-        ReadCustomisation(npc, true, p);
-    }
-    if (flags & kOps) {
-        const uint8_t ops = p.g1_alt1();
-        if (p.Ok()) npc.SetEnabledOpsBitMask(ops);
-    }
-    if (flags & kCombatLevel) {
-        const int32_t level = p.g4s();
-        if (p.Ok()) npc.m_combatLevel = level;
-    }
+    ApplyExtended(npc, index, m_extended);
     return true;
+}
+
+void NpcTable::ApplyCustomisation(ClientNpc& npc, bool body, const NpcExtendedInfo::Customisation& c) {
+    if (c.clear) {
+        if (body)
+            npc.ClearBodyCustomisation();
+        else
+            npc.ClearHeadCustomisation();
+        return;
+    }
+    if (body)
+        npc.SetBodyCustomisation(c.models, c.recolours, c.retextures, c.usePlayerModel);
+    else
+        npc.SetHeadCustomisation(c.models, c.recolours, c.retextures, c.usePlayerModel);
+}
+
+void NpcTable::ApplyExtended(ClientNpc& npc, int32_t index, const NpcExtendedInfo& e) {
+    using F = NpcExtendedInfo;
+    const bool trace = m_client.GetTraceProtocol();
+    const int32_t now = m_client.GetLoopCycle();
+    const uint32_t flags = e.flags;
+    if (flags & F::HITS) {
+        for (const F::Hitmark& h : e.hitmarks) npc.AddHitmark(h.type, h.value, h.type2, h.value2, now, h.delay);
+        for (const F::Headbar& b : e.headbars) {
+            if (b.clear)
+                npc.ClearHeadbar(b.bar);
+            else
+                npc.AddHeadbar(b.bar, now, b.duration, b.delay, b.startFill, b.endFill);
+        }
+    }
+    if (flags & F::HEAD_CUSTOM) ApplyCustomisation(npc, false, e.head);
+    if (flags & F::FACE_COORD) {
+        npc.m_pendingFaceInstant = e.faceInstant;
+        if (m_client.GetServerMajorVersion() >= 212) {
+            npc.m_pendingFaceTile = vd2lib::CoordGrid(0, e.faceX, e.faceZ);
+        } else {
+            const BuildArea& area = m_client.GetBuildArea();
+            const int32_t dx = npc.m_x + area.GetOriginX() * 128 - e.faceX * 64;
+            const int32_t dz = npc.m_z + area.GetOriginZ() * 128 - e.faceZ * 64;
+            if (dx != 0 || dz != 0) npc.m_pendingFaceAngle = game::Conversion::Atan2InOldTorvikAngles(dx, dz);
+        }
+    }
+    if (flags & F::ANIM) {
+        switch (npc.RequestSequence(e.seq, e.seqDelay)) {
+        case ClientEntity::SeqRequest::DUPLICATE:
+            if (trace) LOG_INFO("Duplicate npc anim: %d delay:%d", e.seq, e.seqDelay);
+            break;
+        case ClientEntity::SeqRequest::ACCEPTED:
+            if (trace) LOG_INFO("Got npc anim: %d delay:%d", e.seq, e.seqDelay);
+            break;
+        case ClientEntity::SeqRequest::IGNORED:
+            if (trace) LOG_INFO("Ignored npc anim: %d", e.seq);
+            break;
+        }
+    }
+    if (flags & F::SPOT_ANIMS) {
+        for (const F::SpotAnim& spot : e.spotAnims) npc.AddSpotAnim(spot.slot, spot.id, spot.height, spot.delay, now);
+    }
+    if (flags & F::TRANSFORM) {
+        npc.m_type = NpcType::List(e.transformType);
+        ResetNpcAnim(npc);
+        npc.ClearHeadIconCustomisation();
+    }
+    if (flags & F::FACE_ENTITY) {
+        npc.m_faceEntity = e.faceEntity;
+        if (trace) LOG_INFO("Got npc faceentity: %d", npc.m_faceEntity);
+    }
+    if (flags & F::EXACT_MOVE) {
+        npc.m_exactStartX = e.exactStartX + npc.m_routeX[0];
+        npc.m_exactStartZ = e.exactStartZ + npc.m_routeZ[0];
+        npc.m_exactEndX = e.exactEndX + npc.m_routeX[0];
+        npc.m_exactEndZ = e.exactEndZ + npc.m_routeZ[0];
+        npc.m_exactStartCycle = e.exactStartDelay + now;
+        npc.m_exactEndCycle = e.exactEndDelay + now;
+        npc.m_exactDirection = e.exactDirection;
+        npc.m_routeLength = 1;
+        npc.m_preanimSteps = 0;
+        RunNpcTrigger(ClientTriggerType::NPC_MOVED, index, npc);
+        if (trace)
+            LOG_INFO("Got npc exactmove: (%i,%i) -> (%i,%i) for times (%i) -> (%i) facing %i", npc.m_exactStartX,
+                     npc.m_exactStartZ, npc.m_exactEndX, npc.m_exactEndZ, npc.m_exactStartCycle, npc.m_exactEndCycle,
+                     e.exactDirection);
+    }
+    if (flags & F::BASE_ANIMS) {
+        const NpcType* type = npc.m_type.get();
+        using TypeAnim = int32_t NpcType::*;
+        struct Slot {
+            int32_t ClientEntity::*anim;
+            TypeAnim typeAnim;
+        };
+        // In the order of the mask's bits.
+        static constexpr Slot kSlots[F::BASE_ANIM_COUNT] = {
+            {&ClientEntity::m_turnLeftAnim, &NpcType::m_readyTurnLeftAnim},
+            {&ClientEntity::m_turnRightAnim, &NpcType::m_readyTurnRightAnim},
+            {&ClientEntity::m_walkAnim, &NpcType::m_walkForwardAnim},
+            {&ClientEntity::m_walkBackAnim, &NpcType::m_walkBackwardAnim},
+            {&ClientEntity::m_walkLeftAnim, &NpcType::m_walkLeftAnim},
+            {&ClientEntity::m_walkRightAnim, &NpcType::m_walkRightAnim},
+            {&ClientEntity::m_runAnim, &NpcType::m_runForwardAnim},
+            {&ClientEntity::m_runBackAnim, &NpcType::m_runBackwardAnim},
+            {&ClientEntity::m_runLeftAnim, &NpcType::m_runLeftAnim},
+            {&ClientEntity::m_runRightAnim, &NpcType::m_runRightAnim},
+            {&ClientEntity::m_crawlAnim, &NpcType::m_crawlForwardAnim},
+            {&ClientEntity::m_crawlBackAnim, &NpcType::m_crawlBackwardAnim},
+            {&ClientEntity::m_crawlLeftAnim, &NpcType::m_crawlLeftAnim},
+            {&ClientEntity::m_crawlRightAnim, &NpcType::m_crawlRightAnim},
+            {&ClientEntity::m_readyAnim, &NpcType::m_readyAnim},
+        };
+        for (int32_t i = 0; i < F::BASE_ANIM_COUNT; ++i) {
+            const Slot& slot = kSlots[size_t(i)];
+            npc.*slot.anim = (e.baseAnimMask & (1u << i)) ? e.baseAnims[size_t(i)]
+                             : type                       ? type->*slot.typeAnim
+                                                          : -1;
+        }
+    }
+    if (flags & F::HEAD_ICONS) npc.SetHeadIcons(e.headIconGroups, e.headIconIndices);
+    if (flags & F::NAME) npc.m_displayName = e.name;
+    if (flags & F::SAY) {
+        npc.m_chatText = e.say;
+        npc.m_chatTimer = 100;
+    }
+    if (flags & F::TINT) {
+        npc.m_tintStartCycle = e.tintStartDelay + now;
+        npc.m_tintEndCycle = e.tintEndDelay + now;
+        npc.m_tintHue = e.tintHue;
+        npc.m_tintSaturation = e.tintSaturation;
+        npc.m_tintLuminance = e.tintLuminance;
+        npc.m_tintAmount = e.tintAmount;
+    }
+    if (flags & F::BODY_CUSTOM) ApplyCustomisation(npc, true, e.body);
+    if (flags & F::OPS) npc.SetEnabledOpsBitMask(e.ops);
+    if (flags & F::COMBAT_LEVEL) npc.m_combatLevel = e.combatLevel;
 }
 
 void NpcTable::ResetNpcAnim(ClientNpc& npc) {

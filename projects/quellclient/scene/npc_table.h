@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "quellclient/messages/npc_extended_info.h"
 #include "quellclient/scene/client_npc.h"
 #include "quellmark/torvik3/core/bytepacking/super_packet.h"
 #include "quellmark/vd2lib/constants/client_trigger_type.h"
@@ -25,8 +26,9 @@ public:
     NpcTable& operator=(const NpcTable&) = delete;
 
     // One NPC update: the known NPCs' moves, the newly visible ones, then the
-    // extended information of those flagged. Its bit-packed fields are coded
-    // against the table, so it is read and applied in one pass. A protocol
+    // extended information of those flagged. Its bit-packed moves are coded
+    // against the table, so they are read and applied in one pass; each
+    // extended block is decoded into a record, then applied. A protocol
     // error drops the connection (as lost) with one log line; false then.
     bool ApplyUpdate(bool largeView, core::SuperPacket& packet);
     // Trigger 36, the NPC's scripted overlays destroyed, its slot emptied.
@@ -52,7 +54,10 @@ private:
     bool ReadKnown(core::SuperPacket& packet, core::SuperPacket::Bit& bits);
     bool ReadNew(bool largeView, core::SuperPacket& packet, core::SuperPacket::Bit& bits);
     bool ReadExtended(core::SuperPacket& packet);
+    // One NPC's block decoded into the scratch record, then applied.
     bool ReadExtendedOne(ClientNpc& npc, int32_t index, core::SuperPacket& packet);
+    void ApplyExtended(ClientNpc& npc, int32_t index, const messages::NpcExtendedInfo& info);
+    static void ApplyCustomisation(ClientNpc& npc, bool body, const messages::NpcExtendedInfo::Customisation& c);
     bool ProtocolError(const char* text);
     void RunNpcTrigger(vd2lib::ClientTriggerType::ID trigger, int32_t index, const ClientNpc& npc);
 
@@ -67,6 +72,8 @@ private:
     // Counts NPC updates, so that an NPC listed again by the same update is
     // told apart from one listed by an earlier update of the same tick.
     uint32_t m_npcUpdateSerial = 0;
+    // Reused by every block, so that its lists keep their storage.
+    messages::NpcExtendedInfo m_extended;
 };
 
 }  // namespace tvk::quellmark

@@ -454,6 +454,28 @@ TEST_F(NpcUpdateTest, TransformationTakesTheNewTypesAnimationsAndDropsHeadIcons)
     EXPECT_EQ(npc.GetHeadIconCustomisation(), nullptr);
 }
 
+// The body customisation comes after the transform in the block: its
+// recolours are counted by the new type (the guard has none, the dancer two),
+// and the fields after it are read where they lie.
+TEST_F(NpcUpdateTest, ABodyCustomisationAfterATransformIsReadForTheNewType) {
+    AddNpcs({{7, 0}});
+    NpcExtended e;
+    e.transform = 2;
+    testworld::NpcCustomisation body;
+    body.recolours = std::vector<int16_t> {700, 800};
+    e.body = body;
+    e.ops = 0x15;
+    NpcUpdate u;
+    u.known = {{Kind::FLAG_ONLY}};
+    u.extended = {e};
+    ASSERT_TRUE(Apply(u));
+    const ClientNpc& npc = Npc(7);
+    EXPECT_EQ(npc.m_type->m_id, 2);
+    ASSERT_NE(npc.GetBodyCustomisation(), nullptr);
+    EXPECT_EQ(npc.GetBodyCustomisation()->GetRecolourDest(), (Array<int16_t> {700, 800}));
+    EXPECT_EQ(npc.GetEnabledOpsBitMask(), 0x15);
+}
+
 TEST_F(NpcUpdateTest, ProtocolErrorsDropTheConnection) {
     struct Case {
         const char* name;
