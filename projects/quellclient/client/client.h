@@ -35,18 +35,10 @@
 #include "quellclient/messages/transmit_ring.h"
 #include "quellclient/chat/recent_message_ids.h"
 #include "quellclient/minimenu/player_op_choices.h"
-#include "quellclient/messages/world_effect_messages.h"
-#include "quellclient/debug/route_highlighter.h"
-#include "quellclient/highlighting/highlight_manager.h"
 #include "quellclient/passcodes/totp_pass_codes.h"
-#include "quellclient/scene/client_npc.h"
 #include "quellclient/scene/entity_moves.h"
 #include "quellclient/scene/npc_table.h"
-#include "quellclient/scene/client_obj.h"
-#include "quellclient/scene/client_proj.h"
 #include "quellclient/scene/build_area.h"
-#include "quellclient/scene/loc_change.h"
-#include "quellclient/scene/map_spot_anim.h"
 #include "quellclient/scene/player_table.h"
 #include "quellclient/scene/world_effects.h"
 #include "quellclient/sidebars/side_bars.h"
@@ -62,9 +54,7 @@
 #include "quellmark/torvik3/shared/client_message.h"
 #include "quellmark/torvik3/shared/follow_camera_mode.h"
 #include "quellmark/torvik3/shared/player_facing_logout_reason.h"
-#include "quellmark/torvik3/shared/rebuild_message.h"
 #include "quellmark/torvik3/shared/server_message.h"
-#include "quellmark/torvik3/shared/zone_message.h"
 #include "tvl/containers/array.h"
 #include "quellclient/client/main_state.h"
 #include "quellclient/camera/camera_state.h"
@@ -73,7 +63,6 @@
 #include "quellmark/vd2lib/constants/client_trigger_type.h"
 #include "quellmark/vd2lib/constants/content_mode.h"
 #include "quellmark/vd2lib/constants/engine_mode.h"
-#include "quellmark/vd2lib/shared/coord_zone_source.h"
 #include "quellmark/vd2lib/shared/route_destination.h"
 #include "quellmark/vd2lib/configdecoder/db_table_index_cache.h"
 #include "quellmark/vd2lib/vartypes/quellmark_var_type.h"
@@ -132,12 +121,6 @@ class Pix2D;
 }
 namespace core {
 class SuperPacket;
-}
-namespace dash3d {
-class world;
-}
-namespace movement {
-class CollisionMap;
 }
 class LocInfo;
 
