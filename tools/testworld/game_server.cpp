@@ -433,7 +433,9 @@ void GameServer::RunGame(Session& session) {
                 if (size == -1) wire.push_back(uint8_t(o.bytes.size()));
                 if (size == -2) Put2(wire, uint32_t(o.bytes.size()));
                 for (uint8_t b : o.bytes)
-                    wire.push_back(o.type == 51 ? uint8_t(b + session.toClient.TakeNextValue()) : b);
+                    wire.push_back(o.type == quellmark::shared::ServerProt::URL_OPEN
+                                       ? uint8_t(b + session.toClient.TakeNextValue())
+                                       : b);
             }
             if (!session.Send(wire)) return;
         }

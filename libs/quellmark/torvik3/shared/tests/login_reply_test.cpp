@@ -10,9 +10,11 @@
 
 #include "game/marrow5/network/pow/hash_cash.h"
 #include "log_capture.h"
+#include "quellmark/torvik3/shared/server_prot.h"
 
 namespace tvk::quellmark {
 namespace {
+using shared::ServerProt;
 
 using Bytes = std::vector<uint8_t>;
 const std::array<int, 4> SEEDS = {11, 22, 33, 44};
@@ -104,10 +106,11 @@ TEST(LoginReply, RepliesAsATable) {
         {"reconnected", {15, 0, 0}, 0, LOGIN_STEP_RECONNECTED, -1, 0},
         {"nothing", {}, 0, LOGIN_STEP_FAILED, -1, 0},
         {"hop cut", {21}, 0, LOGIN_STEP_FAILED, -1, 0},
-        {"logged in", Success(false, 42, {7, 7}), 0, LOGIN_STEP_LOGGED_IN, -1, 0},
+        {"logged in", Success(false, ServerProt::RUNCLIENTSCRIPT, {7, 7}), 0, LOGIN_STEP_LOGGED_IN, -1, 0},
         {"two-byte first type", Success(false, 0x8005, {}), 0, LOGIN_STEP_FAILED, -4,
          CONNECTION_ERROR_BAD_FIRST_MESSAGE},
-        {"first type 123", Success(false, 123, {}), 0, LOGIN_STEP_FAILED, -4, CONNECTION_ERROR_BAD_FIRST_MESSAGE},
+        {"first type beyond the table", Success(false, ServerProt::NUM_PROT_IDS, {}), 0, LOGIN_STEP_FAILED, -4,
+         CONNECTION_ERROR_BAD_FIRST_MESSAGE},
         {"success block cut", {2, 5, 0, 0, 0, 0, 0}, 0, LOGIN_STEP_FAILED, -1, CONNECTION_ERROR_EXCHANGE},
     };
     for (const Case& c : cases) {
