@@ -24,6 +24,7 @@
 #include "quellmark/clientlib/auth/desktop_auth_lib_wrapper.h"
 #include "quellmark/clientlib/error/quellmark_client_error.h"
 #include "quellmark/torvik3/core/bytepacking/super_packet.h"
+#include "quellmark/torvik3/shared/login_phase_prot.h"
 #include "quellmark/torvik3/shared/login_reply.h"
 #include "quellmark/torvik3/shared/server_prot.h"
 #include "testworld/world.h"
@@ -139,7 +140,7 @@ TEST_F(ClientLoginPollTest, APasswordLoginSendsPacket16WithItsCredentialAndTakes
     const std::vector<GameServer::Login> logins = server().Logins();
     ASSERT_EQ(logins.size(), 1u);
     const GameServer::Login& login = logins[0];
-    EXPECT_EQ(login.type, 16);
+    EXPECT_EQ(login.type, shared::LoginPhaseProt::LOGIN);
     EXPECT_EQ(login.length, login.body.size());
     ASSERT_GE(login.body.size(), 9u);
     EXPECT_EQ(Bytes(login.body.begin(), login.body.begin() + 9), (Bytes{0, 0, 0, 0xD8, 0, 0, 0, 1, 5}));
@@ -172,7 +173,7 @@ TEST_F(ClientLoginPollTest, AReconnectionSendsPacket18EndingWithThePreviousSeeds
     EXPECT_EQ(client().GetMainState(), STATE_GAME);
     const std::vector<GameServer::Login> logins = server().Logins();
     ASSERT_EQ(logins.size(), 2u);
-    EXPECT_EQ(logins[1].type, 18);
+    EXPECT_EQ(logins[1].type, shared::LoginPhaseProt::RECONNECTION);
     EXPECT_EQ(logins[1].rsaRest, BigEndian(first));
     EXPECT_NE(logins[1].seeds, first);
     EXPECT_EQ(client().GetPreviousSeeds(), logins[1].seeds);

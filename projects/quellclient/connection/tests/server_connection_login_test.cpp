@@ -15,6 +15,7 @@
 #include "quellclient/connection/server_connection.h"
 #include "quellmark/torvik3/shared/client_keys.h"
 #include "quellmark/torvik3/shared/client_prot.h"
+#include "quellmark/torvik3/shared/login_phase_prot.h"
 #include "quellmark/torvik3/shared/login_reply.h"
 #include "quellmark/torvik3/shared/server_prot.h"
 #include "testworld/world.h"
@@ -136,7 +137,7 @@ TEST_F(ServerConnectionLoginTest, LogsInWithTheNonceAndSeedsTheServerOpens) {
     const std::vector<GameServer::Login> logins = server().Logins();
     ASSERT_EQ(logins.size(), 1u);
     EXPECT_TRUE(logins[0].rsaOpened);
-    EXPECT_EQ(logins[0].type, 16);
+    EXPECT_EQ(logins[0].type, shared::LoginPhaseProt::LOGIN);
     EXPECT_EQ(logins[0].major, 216u);
     EXPECT_EQ(logins[0].seeds, (std::array<int, 4>{9, 8, 7, 6}));
     EXPECT_EQ(logins[0].nonce, 0x1122334455667788ll);
@@ -490,7 +491,7 @@ TEST_F(LoginPacketTest, TheServerOpensTheHeaderBlockAndTail) {
     server().SetNonce(0x0A0B0C0D0E0F1011ll);
     const GameServer::Login login = SendPacket(PacketFields());
     ASSERT_TRUE(login.rsaOpened);
-    EXPECT_EQ(login.type, 16);
+    EXPECT_EQ(login.type, shared::LoginPhaseProt::LOGIN);
     EXPECT_EQ(login.length, login.body.size());
     ASSERT_GE(login.body.size(), 9u);
     EXPECT_EQ(Bytes(login.body.begin(), login.body.begin() + 9), (Bytes{0, 0, 0, 0xD8, 0, 0, 0, 1, 5}));
@@ -527,7 +528,7 @@ TEST_F(LoginPacketTest, AReconnectionEndsItsBlockWithThePreviousSeeds) {
     fields.previousSeeds = {0x11, 0x22, 0x33, 0x44};
     const GameServer::Login login = SendPacket(fields);
     ASSERT_TRUE(login.rsaOpened);
-    EXPECT_EQ(login.type, 18);
+    EXPECT_EQ(login.type, shared::LoginPhaseProt::RECONNECTION);
     EXPECT_EQ(login.rsaRest, (Bytes{0, 0, 0, 0x11, 0, 0, 0, 0x22, 0, 0, 0, 0x33, 0, 0, 0, 0x44}));
 }
 

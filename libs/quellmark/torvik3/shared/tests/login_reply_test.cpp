@@ -10,10 +10,12 @@
 
 #include "game/marrow5/network/pow/hash_cash.h"
 #include "log_capture.h"
+#include "quellmark/torvik3/shared/login_phase_prot.h"
 #include "quellmark/torvik3/shared/server_prot.h"
 
 namespace tvk::quellmark {
 namespace {
+using shared::LoginPhaseProt;
 using shared::ServerProt;
 
 using Bytes = std::vector<uint8_t>;
@@ -202,7 +204,7 @@ TEST(LoginReply, ProofOfWorkIsAnsweredAndVerifies) {
     EXPECT_EQ(o.step, LOGIN_STEP_READ_REPLY);
     EXPECT_EQ(o.state.m_loginResponse, 69);
     ASSERT_EQ(o.written.size(), 11u);
-    EXPECT_EQ(o.written[0], 19);
+    EXPECT_EQ(o.written[0], LoginPhaseProt::PROOF_OF_WORK_ANSWER);
     EXPECT_EQ(o.written[1], 0);
     EXPECT_EQ(o.written[2], 8);
     BucketPacket answer(o.written.data() + 3, 8);
