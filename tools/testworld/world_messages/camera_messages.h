@@ -6,14 +6,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "quellmark/torvik3/shared/server_prot.h"
-
 namespace tvk::testworld::camera {
 
 using Bytes = std::vector<uint8_t>;
-
-// Message types are named by the client's own tables.
-using quellmark::shared::ServerProt;
 
 Bytes MoveTo(int32_t x, int32_t z, int32_t height, int32_t rate, int32_t rate2);
 Bytes LookAt(int32_t x, int32_t z, int32_t height, int32_t rate, int32_t rate2);

@@ -12,14 +12,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "quellmark/torvik3/shared/server_prot.h"
-
 namespace tvk::testworld::effects {
 
 using Bytes = std::vector<uint8_t>;
-
-// Message types are named by the client's own tables.
-using quellmark::shared::ServerProt;
 
 // A build-area tile as the three-byte packed value: the tile with its low
 // three bits cleared in the high two bytes, those bits as the offsets (x in

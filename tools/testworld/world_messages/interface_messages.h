@@ -12,14 +12,9 @@
 #include <variant>
 #include <vector>
 
-#include "quellmark/torvik3/shared/server_prot.h"
-
 namespace tvk::testworld::iface {
 
 using Bytes = std::vector<uint8_t>;
-
-// Message types are named by the client's own tables.
-using quellmark::shared::ServerProt;
 
 // ---- the interface tree ----
 Bytes IfOpenTop(int32_t interface);

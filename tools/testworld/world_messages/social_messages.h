@@ -10,16 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "quellmark/torvik3/shared/client_prot.h"
-#include "quellmark/torvik3/shared/server_prot.h"
-
 namespace tvk::testworld::social {
 
 using Bytes = std::vector<uint8_t>;
 
-// Message types are named by the client's own tables.
-using quellmark::shared::ClientProt;
-using quellmark::shared::ServerProt;
 // A chat message's id: a 16-bit high and a 24-bit low part.
 struct MessageId {
     uint32_t high = 0;

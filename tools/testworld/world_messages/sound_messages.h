@@ -7,14 +7,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "quellmark/torvik3/shared/server_prot.h"
-
 namespace tvk::testworld::sound {
 
 using Bytes = std::vector<uint8_t>;
-
-// Message types are named by the client's own tables.
-using quellmark::shared::ServerProt;
 
 struct Fades {
     int32_t outDelay = 0;
