@@ -68,11 +68,7 @@ protected:
         }
         return false;
     }
-    void Start(const test::TestWorld& world) {
-        ASSERT_TRUE(client().Main({"1", "local", "live", "highmem", "members", "english", "quellmark", "--configURI",
-                                   world.GetPorts().configUri}));
-        client().SetMainState(quellmark::STATE_FETCH_CONFIG);
-    }
+    void Start(const test::TestWorld& world) { ASSERT_TRUE(test::StartLoadingFrom(client(), world)); }
 
     std::unique_ptr<QuellClient> m_app;
 };
