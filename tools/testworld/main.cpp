@@ -15,7 +15,8 @@
 // stall) after <after> right responses, for <count> responses (default 1).
 // --withhold (repeatable) never answers one group, so loading waits on it.
 // --param (repeatable) sets a numbered parameter of the served document.
-// --world-script on answers the first login with the world script's world.
+// --world-script on lets every login with the password "quellmark" (any user
+// name) into the world script's world, and refuses other passwords.
 // Exits cleanly on SIGTERM, SIGINT or SIGHUP, and when its parent dies.
 #include <signal.h>
 #include <sys/prctl.h>
@@ -166,7 +167,7 @@ int main(int argc, char** argv) {
     world.Store().ServeStored(store);
     for (const auto& [archive, group] : withheld) world.Assets().Withhold(uint8_t(archive), uint16_t(group));
     for (const auto& [number, value] : parameters) world.SetParameter(int(number), value);
-    if (worldScript) tvk::testworld::WorldScript::Install(world.Game());
+    if (worldScript) tvk::testworld::WorldScript::InstallForEveryLogin(world.Game());
     Log("serving " + std::to_string(stored.size()) + " containers; " + world.PortsJson());
     if (!WritePorts(portsFile, world.PortsJson())) {
         Log("cannot write the ports to " + (portsFile.empty() ? std::string("stdout") : portsFile));
