@@ -79,6 +79,7 @@ void Client::SetMainState(MainState state) {
         TitleScreen::Close();
     }
     if (state == STATE_TITLESCREEN) LOG_INFO("Switching to STATE_TITLESCREEN from state: %i", previous);
+    if (state == STATE_GAME) LOG_INFO("Switching to STATE_GAME from state: %i", previous);
 }
 
 void Client::TitleScreenTick() {
