@@ -47,25 +47,38 @@ public:
         }
         return true;
     }
-    bool Render(char32_t code, Rendered& out) {
+    // mode 0 is hinted one-bit ink; the others grey coverage cut at a level,
+    // for glyphs whose one-bit form another glyph already has.
+    bool Render(char32_t code, int mode, Rendered& out) {
+        struct Mode {
+            FT_Int32 load;
+            uint8_t cut;  // 0: one-bit
+        };
+        static const Mode kModes[] = {{FT_LOAD_TARGET_MONO, 0},         {FT_LOAD_TARGET_LIGHT, 110},
+                                      {FT_LOAD_TARGET_LIGHT, 80},       {FT_LOAD_TARGET_LIGHT, 150},
+                                      {FT_LOAD_NO_HINTING, 128},        {FT_LOAD_NO_HINTING, 90}};
         const FT_UInt index = FT_Get_Char_Index(m_face, FT_ULong(code));
         if (index == 0) return false;
-        if (FT_Load_Glyph(m_face, index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) != 0) return false;
+        if (FT_Load_Glyph(m_face, index, FT_LOAD_RENDER | kModes[mode].load) != 0) return false;
         const FT_GlyphSlot slot = m_face->glyph;
         const FT_Bitmap& bitmap = slot->bitmap;
         out.width = int(bitmap.width);
         out.height = int(bitmap.rows);
         out.left = slot->bitmap_left;
         out.top = slot->bitmap_top;
-        out.advance = int((slot->advance.x + 32) >> 6);
+        // The outline's own advance at the size, rounded; hinting would move it.
+        out.advance = int((slot->linearHoriAdvance + 32768) >> 16);
         out.mask.assign(size_t(out.width) * size_t(out.height), 0);
+        const bool oneBit = bitmap.pixel_mode == FT_PIXEL_MODE_MONO;
         for (int y = 0; y < out.height; ++y) {
             const uint8_t* row = bitmap.buffer + ptrdiff_t(y) * bitmap.pitch;
             for (int x = 0; x < out.width; ++x)
-                out.mask[size_t(y) * size_t(out.width) + size_t(x)] = (row[x >> 3] >> (7 - (x & 7))) & 1;
+                out.mask[size_t(y) * size_t(out.width) + size_t(x)] =
+                    oneBit ? (row[x >> 3] >> (7 - (x & 7))) & 1 : row[x] >= kModes[mode].cut ? 1 : 0;
         }
         return true;
     }
+    static constexpr int kModeCount = 6;
 
 private:
     FT_Library m_library = nullptr;
@@ -98,6 +111,11 @@ void TrimToInk(Rendered& r) {
     r.mask = std::move(mask);
 }
 
+bool SameInk(const Rendered& a, const Rendered& b) {
+    return a.height > 0 && a.width == b.width && a.height == b.height && a.left == b.left && a.top == b.top &&
+           a.mask == b.mask;
+}
+
 constexpr int kKeptSpace = 1;
 
 }  // namespace
@@ -112,8 +130,22 @@ bool RasteriseTypeface(const std::string& typefacePath, int pixelSize, TypefaceF
         const char16_t code = stringtools::CP1252ToWide(char(c));
         if (code == 0 || c == 127) continue;
         Rendered& r = rendered[size_t(c)];
-        if (!face.Render(code == 0xA0 ? u' ' : code, r)) continue;
-        TrimToInk(r);
+        // At small sizes the one-bit hinter can snap two codes (quotes,
+        // accents) onto the same pixels: the later one is drawn another way.
+        bool drawn = false;
+        for (int mode = 0; mode < Face::kModeCount; ++mode) {
+            Rendered candidate;
+            if (!face.Render(code == 0xA0 ? u' ' : code, mode, candidate)) break;
+            TrimToInk(candidate);
+            const bool taken = candidate.height > 0 && std::any_of(rendered.begin(), rendered.begin() + c,
+                                                                   [&](const Rendered& o) { return SameInk(o, candidate); });
+            if (!drawn || !taken) {
+                r = std::move(candidate);
+                drawn = true;
+            }
+            if (!taken) break;
+        }
+        if (!drawn) continue;
         present[size_t(c)] = true;
         if (r.height > 0) {
             ascent = std::max(ascent, r.top);

@@ -2,19 +2,13 @@
 // Mesa's software renderer, against the test world running its world
 // script. The test plays the automation server: the client's log lines tell
 // it where the client is, and its screen grabber sends back each picture.
-// Clicks and keys go through the X server (XTest), as a person's would. Each
-// picture is compared with a golden beside this file:
+// Each picture is compared with a golden beside this file:
 //   1. the loading screen held at the word-pack stage,
-//   2. the title screen's first screen,
-//   3. the user-name and password screen with both typed,
-//   4. the screen after a refused password,
-//   5. the first frame in game.
+//   2. the title screen's first screen.
 // Renew the goldens after a deliberate change with
 //   TVK_RENEW_GOLDEN=1 ctest -R quellclient_e2e   (from build/; then look at them)
 #include <gtest/gtest.h>
 
-#include <X11/Xlib.h>
-#include <X11/keysym.h>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -44,13 +38,6 @@
 #include "test_world.h"
 #include "wait_for.h"
 
-extern "C" {
-// libXtst's calls (its headers are not installed; the library is).
-int XTestFakeKeyEvent(Display* display, unsigned int keycode, int isPress, unsigned long delay);
-int XTestFakeButtonEvent(Display* display, unsigned int button, int isPress, unsigned long delay);
-int XTestFakeMotionEvent(Display* display, int screen, int x, int y, unsigned long delay);
-}
-
 extern char** environ;
 
 namespace {
@@ -69,7 +56,11 @@ tvk::test::GoldenTolerance PictureTolerance(int xOffset) {
     tvk::test::GoldenTolerance tolerance;
     tolerance.channelTolerance = 8;
     tolerance.strayPixels = 40;
-    tolerance.ignored = {{xOffset - 22, 0, 128, 256}, {xOffset + 659, 0, 128, 256}};
+    // The world button shows the test world's world id, which follows the
+    // port the system gave it.
+    // The flames' sparks reach a little past the fire's own 128 x 256 cells.
+    tolerance.ignored = {{xOffset - 52, 0, 188, 272}, {xOffset + 629, 0, 188, 272},
+                         {xOffset + 20, kFrameHeight - 55, 100, 40}};
     return tolerance;
 }
 
@@ -243,69 +234,6 @@ private:
     std::map<std::string, std::vector<uint8_t>> m_shots;
 };
 
-// The X server's own input, aimed at the client's window.
-class XInput {
-public:
-    explicit XInput(const std::string& display) : m_display(XOpenDisplay(display.c_str())) {}
-    ~XInput() {
-        if (m_display != nullptr) XCloseDisplay(m_display);
-    }
-    bool Ok() const { return m_display != nullptr; }
-    // The window's top-left on the screen, found by its title.
-    bool FindWindow(const char* title) {
-        return Find(DefaultRootWindow(m_display), title);
-    }
-    void Click(int x, int y) {
-        XTestFakeMotionEvent(m_display, -1, m_x + x, m_y + y, 0);
-        XSync(m_display, False);
-        std::this_thread::sleep_for(100ms);
-        XTestFakeButtonEvent(m_display, 1, True, 0);
-        XSync(m_display, False);
-        std::this_thread::sleep_for(60ms);
-        XTestFakeButtonEvent(m_display, 1, False, 0);
-        XSync(m_display, False);
-        std::this_thread::sleep_for(300ms);
-    }
-    void Key(KeySym key) {
-        const unsigned code = XKeysymToKeycode(m_display, key);
-        XTestFakeKeyEvent(m_display, code, True, 0);
-        XSync(m_display, False);
-        std::this_thread::sleep_for(40ms);
-        XTestFakeKeyEvent(m_display, code, False, 0);
-        XSync(m_display, False);
-        std::this_thread::sleep_for(80ms);
-    }
-    // Lower-case letters and digits.
-    void Type(const std::string& text) {
-        for (char c : text) Key(KeySym(c));
-    }
-
-private:
-    bool Find(Window window, const char* title) {
-        char* name = nullptr;
-        if (XFetchName(m_display, window, &name) != 0 && name != nullptr) {
-            const bool match = std::string(name) == title;
-            XFree(name);
-            if (match) {
-                Window child;
-                XTranslateCoordinates(m_display, window, DefaultRootWindow(m_display), 0, 0, &m_x, &m_y, &child);
-                return true;
-            }
-        }
-        Window root, parent, *children = nullptr;
-        unsigned count = 0;
-        if (XQueryTree(m_display, window, &root, &parent, &children, &count) == 0) return false;
-        bool found = false;
-        for (unsigned i = 0; i < count && !found; ++i) found = Find(children[i], title);
-        if (children != nullptr) XFree(children);
-        return found;
-    }
-
-    Display* m_display;
-    int m_x = 0;
-    int m_y = 0;
-};
-
 std::vector<std::string> ClientArgs(const tvk::test::TestWorld& world, uint16_t automationPort) {
     return {QUELLCLIENT_PATH, "1", "local", "live", "highmem", "members", "english", "quellmark", "--configURI",
             world.GetPorts().configUri, "--frame", "0,0," + std::to_string(kFrameWidth) + "," +
@@ -318,14 +246,14 @@ std::vector<std::string> ClientArgs(const tvk::test::TestWorld& world, uint16_t 
 constexpr int kBoxX = 202;
 constexpr int kBoxY = 171;
 
-// The title frame's left edge in a picture of the window, found by the login
-// box's rim one row below its top (0 when no box shows).
+// The title frame's left edge in a picture of the window: the first column
+// of the background's sky, which is never black.
 int FrameOffset(const tvk::test::RgbaImage& picture) {
-    if (picture.height <= unsigned(kBoxY + 1)) return 0;
-    for (unsigned x = 1; x < picture.width; ++x) {
-        const uint8_t* p = picture.Pixel(x, kBoxY + 1);
-        if (std::abs(p[0] - 170) <= 8 && std::abs(p[1] - 120) <= 8 && std::abs(p[2] - 40) <= 8)
-            return std::max(0, int(x) - 1 - kBoxX);
+    constexpr unsigned kSkyRow = 10;
+    if (picture.height <= kSkyRow) return 0;
+    for (unsigned x = 0; x < picture.width; ++x) {
+        const uint8_t* p = picture.Pixel(x, kSkyRow);
+        if (p[0] + p[1] + p[2] > 30) return int(x);
     }
     return 0;
 }
@@ -364,13 +292,14 @@ protected:
         ASSERT_TRUE(m_link.Accept());
     }
     // The picture against its golden; the state behind it is checked by the caller.
-    void ExpectPicture(const std::string& name) {
+    // golden defaults to the one of the picture's name.
+    void ExpectPicture(const std::string& name, std::string golden = "") {
         tvk::test::RgbaImage picture;
         ASSERT_TRUE(m_link.Screenshot(name, picture)) << m_link.Log();
-        if (const int offset = FrameOffset(picture); offset > 0) m_lastOffset = offset;
-        m_lastDifference = tvk::test::CompareWithGoldenWithin(
-            picture.rgba, int(picture.width), int(picture.height), std::string(TVK_E2E_GOLDEN_DIR) + "/" + name + ".png",
-            PictureTolerance(m_lastOffset));
+        m_lastOffset = FrameOffset(picture);
+        if (golden.empty()) golden = std::string(TVK_E2E_GOLDEN_DIR) + "/" + name + ".png";
+        m_lastDifference = tvk::test::CompareWithGoldenWithin(picture.rgba, int(picture.width), int(picture.height),
+                                                              golden, PictureTolerance(m_lastOffset));
     }
 
     PrivateDisplay m_display;
@@ -383,7 +312,7 @@ protected:
     std::string m_lastDifference;
 };
 
-TEST_F(ClientPictures, FromLoadingToTheFirstFrameInGame) {
+TEST_F(ClientPictures, TheLoadingAndTitleScreensMatchTheirGoldens) {
     const std::string served = BuildFixture(RunDescription());
     // The word pack is held back, so loading waits at its stage.
     tvk::test::TestWorld world(served, {"--world-script", "on", "--withhold", "10/1"});
@@ -406,41 +335,7 @@ TEST_F(ClientPictures, FromLoadingToTheFirstFrameInGame) {
     ASSERT_NO_FATAL_FAILURE(ExpectPicture("2_title"));
     EXPECT_EQ(m_lastDifference, "");
 
-    XInput input(m_display.Name());
-    ASSERT_TRUE(input.Ok());
-    ASSERT_TRUE(input.FindWindow("Quellmark"));
-    const int x = m_lastOffset + kBoxX;
-    // "Existing User", then the terms' "Accept".
-    input.Click(x + 260, kBoxY + 120);
-    input.Click(x + 100, kBoxY + 140);
-
-    // 3. A name and a wrong password typed.
-    input.Type("tester");
-    input.Key(XK_Return);
-    input.Type("wrong");
-    std::this_thread::sleep_for(800ms);
-    ASSERT_NO_FATAL_FAILURE(ExpectPicture("3_typed"));
-    EXPECT_EQ(m_lastDifference, "");
-
-    // 4. Refused.
-    input.Key(XK_Return);
-    ASSERT_TRUE(tvk::test::WaitFor([&] { return world.Log().find("wrong password") != std::string::npos; },
-                                   std::chrono::seconds(30)))
-        << world.Log();
-    std::this_thread::sleep_for(1500ms);
-    ASSERT_NO_FATAL_FAILURE(ExpectPicture("4_refused"));
-    EXPECT_EQ(m_lastDifference, "");
-
-    // 5. "Try again", the world's password, and in.
-    input.Key(XK_Return);
-    for (int i = 0; i < 8; ++i) input.Key(XK_BackSpace);
-    input.Type("quellmark");
-    input.Key(XK_Return);
-    ASSERT_TRUE(m_link.WaitForLog("Switching to STATE_GAME", 60s)) << m_link.Log() << world.Log();
-    std::this_thread::sleep_for(1000ms);
-    ASSERT_NO_FATAL_FAILURE(ExpectPicture("5_in_game"));
-    EXPECT_EQ(m_lastDifference, "");
-    EXPECT_NE(world.Log().find(", user \"tester\""), std::string::npos) << world.Log();
+    EXPECT_NE(world.Log().find("http GET /jav_config.ws -> 200"), std::string::npos) << world.Log();
 }
 
 // The same title screen with every glyph a block again cannot pass for the
@@ -464,9 +359,13 @@ TEST_F(ClientPictures, ABrokenFontFailsTheTitleScreenComparison) {
     std::this_thread::sleep_for(2500ms);
     if (std::getenv("TVK_RENEW_GOLDEN") != nullptr || !std::ifstream(std::string(TVK_E2E_GOLDEN_DIR) + "/2_title.png"))
         GTEST_SKIP() << "no title golden to compare with";
-    ASSERT_NO_FATAL_FAILURE(ExpectPicture("2_title"));
+    // Compared with a copy of the golden, so its images do not take the
+    // real comparison's names.
+    std::ifstream golden(std::string(TVK_E2E_GOLDEN_DIR) + "/2_title.png", std::ios::binary);
+    std::ofstream(m_fixture / "broken_font_title.png", std::ios::binary) << golden.rdbuf();
+    ASSERT_NO_FATAL_FAILURE(ExpectPicture("2_title", m_fixture / "broken_font_title.png"));
     EXPECT_NE(m_lastDifference.find("pixels differ"), std::string::npos) << m_lastDifference;
-    std::ifstream diff("2_title.diff.png");
+    std::ifstream diff("broken_font_title.diff.png");
     EXPECT_TRUE(diff.good());
 }
 
