@@ -446,6 +446,10 @@ public:
     void SetForcedLoginFailure(int32_t code) { m_forcedLoginFailure = code; }
     int32_t GetForcedLoginFailure() const { return m_forcedLoginFailure; }
     int32_t GetHopWaitTicks() const { return m_hopWaitTicks; }
+    // The game's input handler consumes every event, so its slot of the
+    // input queue comes after the title screen's (2): while the title
+    // screen is open its handler sees the clicks and keys first.
+    static constexpr uint8_t GAME_INPUT_SLOT = 3;
     // Whether the last date-of-birth reply let the date be typed in the
     // client; without it the date-of-birth screen sends the player to the web.
     bool IsDobEntryInClient() const { return m_dobEntryInClient; }

@@ -2,13 +2,19 @@
 // Mesa's software renderer, against the test world running its world
 // script. The test plays the automation server: the client's log lines tell
 // it where the client is, and its screen grabber sends back each picture.
-// Each picture is compared with a golden beside this file:
+// Clicks and keys go through the X server (XTest), as a person's would. Each
+// picture is compared with a golden beside this file:
 //   1. the loading screen held at the word-pack stage,
-//   2. the title screen's first screen.
+//   2. the title screen's first screen,
+//   3. the user-name and password screen with both typed,
+//   4. the screen after a refused password,
+//   5. the first frame in game.
 // Renew the goldens after a deliberate change with
 //   TVK_RENEW_GOLDEN=1 ctest -R quellclient_e2e   (from build/; then look at them)
 #include <gtest/gtest.h>
 
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -37,6 +43,13 @@
 #include "tcp_test_listener.h"
 #include "test_world.h"
 #include "wait_for.h"
+
+extern "C" {
+// libXtst's calls (its headers are not installed; the library is).
+int XTestFakeKeyEvent(Display* display, unsigned int keycode, int isPress, unsigned long delay);
+int XTestFakeButtonEvent(Display* display, unsigned int button, int isPress, unsigned long delay);
+int XTestFakeMotionEvent(Display* display, int screen, int x, int y, unsigned long delay);
+}
 
 extern char** environ;
 
@@ -234,6 +247,69 @@ private:
     std::map<std::string, std::vector<uint8_t>> m_shots;
 };
 
+// The X server's own input, aimed at the client's window.
+class XInput {
+public:
+    explicit XInput(const std::string& display) : m_display(XOpenDisplay(display.c_str())) {}
+    ~XInput() {
+        if (m_display != nullptr) XCloseDisplay(m_display);
+    }
+    bool Ok() const { return m_display != nullptr; }
+    // The window's top-left on the screen, found by its title.
+    bool FindWindow(const char* title) {
+        return Find(DefaultRootWindow(m_display), title);
+    }
+    void Click(int x, int y) {
+        XTestFakeMotionEvent(m_display, -1, m_x + x, m_y + y, 0);
+        XSync(m_display, False);
+        std::this_thread::sleep_for(100ms);
+        XTestFakeButtonEvent(m_display, 1, True, 0);
+        XSync(m_display, False);
+        std::this_thread::sleep_for(60ms);
+        XTestFakeButtonEvent(m_display, 1, False, 0);
+        XSync(m_display, False);
+        std::this_thread::sleep_for(300ms);
+    }
+    void Key(KeySym key) {
+        const unsigned code = XKeysymToKeycode(m_display, key);
+        XTestFakeKeyEvent(m_display, code, True, 0);
+        XSync(m_display, False);
+        std::this_thread::sleep_for(40ms);
+        XTestFakeKeyEvent(m_display, code, False, 0);
+        XSync(m_display, False);
+        std::this_thread::sleep_for(80ms);
+    }
+    // Lower-case letters and digits.
+    void Type(const std::string& text) {
+        for (char c : text) Key(KeySym(c));
+    }
+
+private:
+    bool Find(Window window, const char* title) {
+        char* name = nullptr;
+        if (XFetchName(m_display, window, &name) != 0 && name != nullptr) {
+            const bool match = std::string(name) == title;
+            XFree(name);
+            if (match) {
+                Window child;
+                XTranslateCoordinates(m_display, window, DefaultRootWindow(m_display), 0, 0, &m_x, &m_y, &child);
+                return true;
+            }
+        }
+        Window root, parent, *children = nullptr;
+        unsigned count = 0;
+        if (XQueryTree(m_display, window, &root, &parent, &children, &count) == 0) return false;
+        bool found = false;
+        for (unsigned i = 0; i < count && !found; ++i) found = Find(children[i], title);
+        if (children != nullptr) XFree(children);
+        return found;
+    }
+
+    Display* m_display;
+    int m_x = 0;
+    int m_y = 0;
+};
+
 std::vector<std::string> ClientArgs(const tvk::test::TestWorld& world, uint16_t automationPort) {
     return {QUELLCLIENT_PATH, "1", "local", "live", "highmem", "members", "english", "quellmark", "--configURI",
             world.GetPorts().configUri, "--frame", "0,0," + std::to_string(kFrameWidth) + "," +
@@ -312,7 +388,7 @@ protected:
     std::string m_lastDifference;
 };
 
-TEST_F(ClientPictures, TheLoadingAndTitleScreensMatchTheirGoldens) {
+TEST_F(ClientPictures, FromLoadingToTheFirstFrameInGame) {
     const std::string served = BuildFixture(RunDescription());
     // The word pack is held back, so loading waits at its stage.
     tvk::test::TestWorld world(served, {"--world-script", "on", "--withhold", "10/1"});
@@ -335,6 +411,44 @@ TEST_F(ClientPictures, TheLoadingAndTitleScreensMatchTheirGoldens) {
     ASSERT_NO_FATAL_FAILURE(ExpectPicture("2_title"));
     EXPECT_EQ(m_lastDifference, "");
 
+
+    XInput input(m_display.Name());
+    ASSERT_TRUE(input.Ok());
+    ASSERT_TRUE(input.FindWindow("Quellmark"));
+    // Where the login box's buttons are drawn (the box at x 202, y 171 of
+    // the frame, its buttons 144 x 40).
+    const int x = m_lastOffset + kBoxX;
+    input.Click(x + 260, kBoxY + 120);  // "Existing User"
+    input.Click(x + 100, kBoxY + 140);  // the terms' "Accept"
+
+    // 3. A name and a wrong password typed.
+    input.Type("tester");
+    input.Key(XK_Return);
+    input.Type("wrong");
+    std::this_thread::sleep_for(800ms);
+    ASSERT_NO_FATAL_FAILURE(ExpectPicture("3_typed"));
+    EXPECT_EQ(m_lastDifference, "");
+
+    // 4. Refused.
+    input.Key(XK_Return);
+    ASSERT_TRUE(tvk::test::WaitFor([&] { return world.Log().find("wrong password") != std::string::npos; },
+                                   std::chrono::seconds(30)))
+        << world.Log();
+    std::this_thread::sleep_for(1500ms);
+    ASSERT_NO_FATAL_FAILURE(ExpectPicture("4_refused"));
+    EXPECT_EQ(m_lastDifference, "");
+
+    // 5. "Try again", the password field, the world's password, and in.
+    input.Key(XK_Return);
+    input.Click(x + 180, kBoxY + 92);
+    for (int i = 0; i < 8; ++i) input.Key(XK_BackSpace);
+    input.Type("quellmark");
+    input.Key(XK_Return);
+    ASSERT_TRUE(m_link.WaitForLog("Switching to STATE_GAME", 60s)) << m_link.Log() << world.Log();
+    std::this_thread::sleep_for(1000ms);
+    ASSERT_NO_FATAL_FAILURE(ExpectPicture("5_in_game"));
+    EXPECT_EQ(m_lastDifference, "");
+    EXPECT_NE(world.Log().find(", user \"tester\""), std::string::npos) << world.Log();
     EXPECT_NE(world.Log().find("http GET /jav_config.ws -> 200"), std::string::npos) << world.Log();
 }
 
