@@ -5,13 +5,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "quellmark/torvik3/shared/login_phase_prot.h"
 #include "testworld/assets/loopback_listener.h"
 #include "testworld/world.h"
 
 namespace tvk::testworld {
 namespace {
-
-constexpr uint8_t kLoginOpening = 14;
 
 int ConnectToLoopback(uint16_t port) {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -76,7 +75,7 @@ void SharedPortFront::Pipe(int client) {
         ::close(client);
         return;
     }
-    const int server = ConnectToLoopback(first == kLoginOpening ? m_gamePort : m_assetPort);
+    const int server = ConnectToLoopback(first == quellmark::shared::LoginPhaseProt::OPENING ? m_gamePort : m_assetPort);
     if (server < 0 || !SendAll(server, &first, 1)) {
         if (server >= 0) ::close(server);
         ::close(client);
