@@ -1,5 +1,7 @@
 #include "tvl/string/crc32.h"
 
+#include <zlib.h>
+
 namespace tvk {
 
 namespace {
@@ -17,9 +19,10 @@ constexpr std::array<uint32_t, 256> MakeTable() {
 constexpr std::array<uint32_t, 256> CRCTable32 = MakeTable();
 
 uint32_t CRC32(const void* data, size_t length, uint32_t crc) {
-    const unsigned char* p = static_cast<const unsigned char*>(data);
-    for (size_t i = 0; i < length; ++i) crc = CRCTable32[(crc ^ p[i]) & 0xFF] ^ (crc >> 8);
-    return ~crc;
+    // zlib's CRC works on whole words at memory speed; it takes the previous
+    // result, which it complements into the register itself, so our register
+    // goes in complemented.
+    return uint32_t(crc32_z(~uLong(crc) & 0xFFFFFFFFu, static_cast<const Bytef*>(data), length));
 }
 
 }  // namespace tvk
