@@ -7,7 +7,8 @@
 // groups, or whole from a fixture's stored containers. It can be told to
 // misbehave on chosen responses (faults below), and reports every event to
 // an observer as one line. One client connection at a time; a new one
-// replaces the old.
+// replaces the old. Requests may come pipelined: all that arrived together
+// are answered in one write.
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -123,10 +124,14 @@ private:
     void Listen(uint16_t low, uint16_t high);
     void Run();
     void Serve(int fd);
-    // False when the connection is to end.
-    bool Answer(const Request& r, const Bytes& container);
+    // Records a request and appends its answer, if any, to out; false when
+    // the connection is to end (after out is sent).
+    bool Receive(const Request& r, Bytes& out);
+    bool Answer(const Request& r, const Bytes& container, Bytes& out);
     void Report(const std::string& line);
     bool ReadAll(int fd, uint8_t* out, size_t n);
+    // Appends whatever bytes arrived (at least one); false at the end.
+    bool ReadSome(int fd, Bytes& in);
 
     int m_listen = -1;
     uint16_t m_port = 0;
