@@ -146,6 +146,7 @@ void RenderDeviceCaps::ApplyVersionRules(hardware::GPUVendor vendor, int M, int 
     m_GLPixelBufferObjects = ext("GL_ARB_pixel_buffer_object") || atLeast(2, 1);
     m_GLPixelUnpackBufferObjects = m_GLPixelBufferObjects;
     m_GLBufferStorage = ext("GL_ARB_buffer_storage") || atLeast(4, 4);
+    m_GLClearTexture = ext("GL_ARB_clear_texture") || atLeast(4, 4);
     m_PersistentBufferMapping = m_RangeBufferMapping && m_GLBufferStorage;
     m_GLIntelMapTexture = ext("GL_INTEL_map_texture");
     m_GLTextureBarrier = ext("GL_NV_texture_barrier");
@@ -482,6 +483,7 @@ void RenderDeviceCaps::PrintDeviceCaps(const char* title) const {
     TVK_PRINT_CAP(m_GLPixelBufferObjects);
     TVK_PRINT_CAP(m_GLPixelUnpackBufferObjects);
     TVK_PRINT_CAP(m_GLBufferStorage);
+    TVK_PRINT_CAP(m_GLClearTexture);
     TVK_PRINT_CAP(m_GLIntelMapTexture);
     TVK_PRINT_CAP(m_GLTextureBarrier);
     TVK_PRINT_CAP(m_GLInvalidateSubData);

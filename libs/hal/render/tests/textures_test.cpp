@@ -157,6 +157,34 @@ TEST_F(TexturesTest, MainThreadUpdateLandsAtOnceWithoutDeferral) {
     EXPECT_EQ(capture.Asserts()[0].expression, "(x + width) <= mipWidth");
 }
 
+// A fill sets every texel, whether the driver clears the texture or the
+// texels go up in strips (a texture taller than one strip, and one whose
+// height is not a whole number of strips).
+TEST_F(TexturesTest, FillSetsEveryTexelByClearOrByStrips) {
+    RenderDeviceCaps& caps = const_cast<RenderDeviceCaps&>(RenderDevice::Instance().GetDeviceCaps());
+    const bool clear = caps.m_GLClearTexture;
+    struct Case {
+        bool clear;
+        uint32_t width, height;
+    };
+    const Case cases[] = {{true, 64, 48}, {false, 1024, 150}, {false, 3, 5}};
+    for (const Case& c : cases) {
+        if (c.clear && !clear) continue;
+        caps.m_GLClearTexture = c.clear;
+        Texture2D texture("fill");
+        ASSERT_TRUE(texture.Create(ColourDesc(c.width, c.height), nullptr, 0));
+        texture.FillOnCurrentThread(0x80FF4020u);  // R 0x20, G 0x40, B 0xFF, A 0x80 in memory order
+        const std::vector<uint8_t> pixels = ReadTexture(texture);
+        size_t wrong = 0;
+        for (size_t i = 0; i < pixels.size(); i += 4) {
+            wrong += pixels[i] != 0x20 || pixels[i + 1] != 0x40 || pixels[i + 2] != 0xFF || pixels[i + 3] != 0x80;
+        }
+        EXPECT_EQ(wrong, 0u) << "clear " << c.clear << " size " << c.width << " x " << c.height;
+        texture.Destroy();
+    }
+    caps.m_GLClearTexture = clear;
+}
+
 // Without multithreaded updates a worker's pixels travel through a main-
 // thread event: the texture changes only once the main thread runs them.
 TEST_F(TexturesTest, WorkerUpdateLandsAfterTheMainThreadEvents) {
