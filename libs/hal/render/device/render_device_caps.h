@@ -178,7 +178,7 @@ struct RenderDeviceCaps {
 
 private:
     void QueryLimits();
-    void QueryBackendLimits(hardware::GPUVendor vendor, int coreMajor, int coreMinor);
+    void QueryBackendLimits(hardware::GPUVendor vendor, int coreMajor, int coreMinor, const ExtensionQuery& hasExt);
     void TestRenderTargetFormats(hardware::GPUVendor vendor, const std::string& renderer);
     void QueryComputeLimits();
 };
