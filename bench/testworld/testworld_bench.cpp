@@ -73,25 +73,28 @@ bool DownloadThroughLoader(const std::string& address, int groups) {
     loader.Initialize(tvk::Filename(""), servers);
     tvk::Error error;
     Cask& cask = *loader.OpenCask(0, false, false, false, false, &error);
-    std::vector<bool> held(size_t(groups), false);
-    int left = groups;
-    int next = 0;  // groups below are held: a round asks for each group once it can
+    // Every group is asked for once the index is in; after that a tick
+    // looks only at the lowest group not yet held, as a loading screen
+    // waits on its next group: the poll must not cost more than the
+    // download it waits for.
+    bool asked = false;
+    int next = 0;
     const auto limit = Clock::now() + std::chrono::seconds(60);
-    while (left > 0 && Clock::now() < limit) {
+    for (uint32_t tick = 1; next < groups; ++tick) {
+        // The clock is read now and then: read every tick it costs more
+        // than the tick.
+        if (tick % 4096 == 0 && Clock::now() > limit) break;
         loader.MainLogic();
         if (!cask.GetIndexIsReady()) continue;
-        for (int g = next; g < groups; ++g) {
-            if (held[size_t(g)]) continue;
-            CaskPacketPtr packet;
-            if (cask.GetFile(packet, g, 0) == StatusReady()) {
-                held[size_t(g)] = true;
-                --left;
-            }
+        CaskPacketPtr packet;
+        if (!asked) {
+            for (int g = 0; g < groups; ++g) cask.GetFile(packet, g, 0);
+            asked = true;
         }
-        while (next < groups && held[size_t(next)]) ++next;
+        while (next < groups && cask.GetFile(packet, next, 0) == StatusReady()) ++next;
     }
     loader.Shutdown();
-    return left == 0;
+    return next == groups;
 }
 
 // speed_ratio: the raw socket's time over the loader's for the same bytes,

@@ -4,9 +4,11 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <climits>
 #include <cstring>
 
 #include "testworld/assets/loopback_listener.h"
@@ -122,13 +124,13 @@ void AssetServer::Withhold(uint8_t archive, uint16_t group) {
 
 bool AssetServer::Release(uint8_t archive, uint16_t group) {
     std::vector<Request> waiting;
-    Bytes container;
+    std::shared_ptr<const Stored> stored;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (m_withheld.erase({archive, group}) == 0) return false;
         const auto it = m_groups.find({archive, group});
         if (it == m_groups.end()) return true;
-        container = it->second;
+        stored = it->second;
         for (const Request& r : m_requests) {
             if (r.archive == archive && r.group == group) waiting.push_back(r);
         }
@@ -136,16 +138,20 @@ bool AssetServer::Release(uint8_t archive, uint16_t group) {
     Report("asset release " + Key(archive, group) + " -> " + std::to_string(waiting.size()) + " waiting");
     // One answer is enough however often the group was asked for.
     if (!waiting.empty()) {
-        Bytes out;
-        Answer(waiting.back(), container, out);
-        SendRaw(out);
+        std::vector<Piece> out;
+        Answer(waiting.back(), *stored, out);
+        SendPieces(out);
     }
     return true;
 }
 
 void AssetServer::SetGroup(uint8_t archive, uint16_t group, Bytes container) {
+    // Encoded once: an answer then hands out the same bytes, uncopied.
+    auto stored = std::make_shared<Stored>();
+    stored->response = std::make_shared<const Bytes>(EncodeResponse(archive, group, container));
+    stored->container = std::move(container);
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_groups[{archive, group}] = std::move(container);
+    m_groups[{archive, group}] = std::move(stored);
 }
 
 void AssetServer::ServeArchives(const std::map<uint8_t, Archive>& archives) {
@@ -296,7 +302,7 @@ void AssetServer::Serve(int fd) {
     // Requests arrive pipelined: each read takes all that came, and the
     // answers to them leave in one write.
     Bytes in;
-    Bytes out;
+    std::vector<Piece> out;
     while (ReadSome(fd, in)) {
         size_t at = 0;
         bool keep = true;
@@ -305,25 +311,21 @@ void AssetServer::Serve(int fd) {
             keep = Receive(r, out);
         }
         in.erase(in.begin(), in.begin() + long(at));
-        const bool sent = out.empty() || SendRaw(out);
+        const bool sent = out.empty() || SendPieces(out);
         out.clear();
         if (!keep || !sent) return;
     }
 }
 
-bool AssetServer::Receive(const Request& r, Bytes& out) {
-    Bytes container;
-    bool known = false;
+bool AssetServer::Receive(const Request& r, std::vector<Piece>& out) {
+    std::shared_ptr<const Stored> stored;
     bool withheld = false;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_requests.push_back(r);
         withheld = m_withheld.count({r.archive, r.group}) != 0;
         const auto it = m_groups.find({r.archive, r.group});
-        if (it != m_groups.end()) {
-            known = true;
-            container = it->second;
-        }
+        if (it != m_groups.end()) stored = it->second;
     }
     m_changed.notify_all();
     if (!m_answering || withheld) {
@@ -331,12 +333,41 @@ bool AssetServer::Receive(const Request& r, Bytes& out) {
                " -> held");
         return true;
     }
-    if (!known) {
+    if (!stored) {
         Report("asset request " + std::string(r.priority ? "urgent " : "prefetch ") + Key(r.archive, r.group) +
                " -> unknown");
         return true;
     }
-    return Answer(r, container, out);
+    return Answer(r, *stored, out);
+}
+
+bool AssetServer::SendPieces(const std::vector<Piece>& pieces) {
+    std::lock_guard<std::mutex> write(m_writeMutex);
+    int fd;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        fd = m_client;
+    }
+    if (fd < 0) return false;
+    // One system call for as many pieces as it takes, none copied into one.
+    std::vector<iovec> vectors;
+    for (const Piece& piece : pieces) {
+        if (!piece->empty()) vectors.push_back({const_cast<uint8_t*>(piece->data()), piece->size()});
+    }
+    size_t at = 0;
+    while (at < vectors.size()) {
+        msghdr message = {};
+        message.msg_iov = vectors.data() + at;
+        message.msg_iovlen = std::min<size_t>(vectors.size() - at, IOV_MAX);
+        ssize_t sent = ::sendmsg(fd, &message, MSG_NOSIGNAL);
+        if (sent <= 0) return false;
+        while (at < vectors.size() && size_t(sent) >= vectors[at].iov_len) sent -= ssize_t(vectors[at++].iov_len);
+        if (at < vectors.size()) {
+            vectors[at].iov_base = static_cast<uint8_t*>(vectors[at].iov_base) + sent;
+            vectors[at].iov_len -= size_t(sent);
+        }
+    }
+    return true;
 }
 
 bool AssetServer::ReadSome(int fd, Bytes& in) {
@@ -353,7 +384,8 @@ bool AssetServer::ReadSome(int fd, Bytes& in) {
     }
 }
 
-bool AssetServer::Answer(const Request& r, const Bytes& container, Bytes& out) {
+bool AssetServer::Answer(const Request& r, const Stored& stored, std::vector<Piece>& out) {
+    const Bytes& container = stored.container;
     Fault fault = Fault::NONE;
     int delayMs = 0;
     if (r.archive != 255) {
@@ -364,23 +396,23 @@ bool AssetServer::Answer(const Request& r, const Bytes& container, Bytes& out) {
             delayMs = m_fault.delayMs;
         }
     }
-    const Bytes right = EncodeResponse(r.archive, r.group, container);
-    auto append = [&out](const Bytes& bytes) { out.insert(out.end(), bytes.begin(), bytes.end()); };
+    const Bytes& right = *stored.response;
+    auto append = [&out](Bytes bytes) { out.push_back(std::make_shared<const Bytes>(std::move(bytes))); };
     Report("asset request " + std::string(r.priority ? "urgent " : "prefetch ") + Key(r.archive, r.group) + " -> " +
            std::to_string(container.size()) + " bytes" +
            (fault == Fault::NONE ? std::string() : std::string(" fault ") + FaultName(fault)));
     switch (fault) {
         case Fault::NONE:
-            append(right);
+            out.push_back(stored.response);
             return true;
         case Fault::DELAY:
             // What was answered before goes out first; this one after the pause.
-            if (!out.empty() && !SendRaw(out)) return false;
+            if (!out.empty() && !SendPieces(out)) return false;
             out.clear();
             for (int waited = 0; waited < delayMs && !m_stop; waited += 10) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
             }
-            append(right);
+            out.push_back(stored.response);
             return true;
         case Fault::CUT:
             append(Bytes(right.begin(), right.begin() + long(std::min<size_t>(512, right.size()))));
@@ -403,7 +435,7 @@ bool AssetServer::Answer(const Request& r, const Bytes& container, Bytes& out) {
         case Fault::UNSOLICITED: {
             const Bytes other = EncodeResponse(3, 77, cachegen::EncodeContainer(cachegen::Compression::NONE, Bytes(700, 1)));
             append(other);
-            append(right);
+            out.push_back(stored.response);
             return true;
         }
         case Fault::CLOSE_MID_BLOCK:
