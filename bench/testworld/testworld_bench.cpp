@@ -92,6 +92,9 @@ bool DownloadThroughLoader(const std::string& address, int groups) {
             asked = true;
         }
         while (next < groups && cask.GetFile(packet, next, 0) == StatusReady()) ++next;
+        // The download and the server run on threads of their own: on a
+        // busy machine a tick that spins on would take their cores.
+        std::this_thread::yield();
     }
     loader.Shutdown();
     return next == groups;
