@@ -45,11 +45,14 @@ TEST(CRC32Test, MatchesTheBytewiseFormOverLengthsAlignmentsAndStarts) {
         {0, 0, 0xFFFFFFFFu}, {0, 1, 0xFFFFFFFFu},  {1, 3, 0xFFFFFFFFu},   {3, 7, 0u},
         {0, 8, 0x12345678u}, {5, 15, 0xFFFFFFFFu}, {7, 31, 0xDEADBEEFu},  {0, 64, 0xFFFFFFFFu},
         {2, 511, 0u},        {1, 512, 0xFFFFFFFFu}, {6, 4099, 0xFFFFFFFFu}, {0, 65536, 0xFFFFFFFFu},
-        {13, 69000, 0x0F0F0F0Fu},
+        {13, 69000, 0x0F0F0F0Fu}, {0, 63, 0xFFFFFFFFu}, {3, 65, 0u},       {1, 80, 0xFFFFFFFFu},
+        {0, 127, 0x89ABCDEFu},   {5, 128, 0xFFFFFFFFu}, {2, 1003, 0xFFFFFFFFu}, {9, 1024, 0x1u},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(CRC32(bytes.data() + c.offset, c.length, c.start),
-                  ReferenceCRC32(bytes.data() + c.offset, c.length, c.start))
+        const uint32_t want = ReferenceCRC32(bytes.data() + c.offset, c.length, c.start);
+        EXPECT_EQ(CRC32(bytes.data() + c.offset, c.length, c.start), want)
+            << "offset " << c.offset << " length " << c.length << " start " << c.start;
+        EXPECT_EQ(CRC32Portable(bytes.data() + c.offset, c.length, c.start), want)
             << "offset " << c.offset << " length " << c.length << " start " << c.start;
     }
     // A CRC carried across pieces: the complement of one piece's result is the
