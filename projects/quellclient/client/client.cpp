@@ -52,7 +52,7 @@ const char* const Client::USAGE_TEXT =
 
 Client::Client(QuellClient& app)
     : m_liveConfigUrl(std::string(TVK_WEB_SERVICE_BASE) + "/jav_config.ws?m=0"), m_quellClient(app) {
-    TVK_ASSERT_MSG(m_pMyThis == nullptr, "m_pMyThis == nullptr");
+    TVK_ASSERT_MSG(m_pMyThis == nullptr, "a second client object");
     m_pMyThis = this;
     m_mobileClientType = GetClientType() == 7 || GetClientType() == 8;
     logger::default_logger().GetLogStreams()["Render"]["Spike"] = logger::LOGLEVEL_NONE;

@@ -14,8 +14,13 @@
 #include "quellclient/connection/server_connection.h"
 #include "quellclient/quell_client.h"
 #include "quellmark/torvik3/core/utils/safe_time.h"
+#include "quellmark/torvik3/shared/client_prot.h"
+#include "quellmark/torvik3/shared/server_prot.h"
 
 namespace tvk::quellmark {
+using shared::ClientProt;
+
+using shared::ServerProt;
 namespace {
 
 using H = ClientInputHandler;
@@ -117,7 +122,7 @@ TEST_F(ClientGameLoopTest, TypeBytesAreMaskedWithTheOutgoingStreamInOrder) {
     std::vector<shared::ClientMessage> messages = connection().TakeOutgoingMessages();
     ASSERT_EQ(messages.size(), 2u);
     for (shared::ClientMessage& m : messages) {
-        EXPECT_EQ(m.GetType(), 29);
+        EXPECT_EQ(m.GetType(), ClientProt::EVENT_KEYBOARD);
         EXPECT_EQ(m.p.GetDataPtr()[0], uint8_t(29 + expected.TakeNextValue()));
     }
 }
@@ -268,7 +273,8 @@ TEST_F(ClientGameLoopTest, IdleNoticeRepeatsWhileIdleAndExpectsTheDisconnect) {
 }
 
 TEST_F(ClientGameLoopTest, ReadsAtMostOneHundredServerMessagesATickAndNoneWhileFrozen) {
-    for (int i = 0; i < 150; ++i) connection().QueueServerMessage(shared::ServerMessage(7, core::SuperPacket()));
+    for (int i = 0; i < 150; ++i)
+        connection().QueueServerMessage(shared::ServerMessage(ServerProt::VARCLAN_DISABLE, core::SuperPacket()));
     client().SetFrozen(true);
     events().KeyPressed(5, 1);
     client().GameLoop();
@@ -304,7 +310,7 @@ TEST_F(ClientGameLoopTest, LostConnectionReconnectsUnlessTheLossWasExpected) {
         // The game shell's loop ran moments ago.
         g_nowMs = javapal::RadiZeved::GetLastGameLoopTimeMillis() + 1000;
         core::SafeTime::ResetForTesting();
-        connection().QueueServerMessage(shared::ServerMessage(7, core::SuperPacket()));
+        connection().QueueServerMessage(shared::ServerMessage(ServerProt::VARCLAN_DISABLE, core::SuperPacket()));
         connection().QueueDisconnected();
         client().GameLoop();
         EXPECT_EQ(client().GetMainState(), c.after);
@@ -328,9 +334,9 @@ TEST_F(ClientGameLoopTest, PendingConnectionReportGoesOutOnceBeforeTheInputRepor
     client().GameLoop();
     const std::vector<Sent> sent = TakeSent();
     ASSERT_GE(sent.size(), 2u);
-    EXPECT_EQ(sent[0].type, 15);
+    EXPECT_EQ(sent[0].type, ClientProt::CONNECTION_TELEMETRY);
     EXPECT_EQ(sent[0].payload.size(), 15u) << "a length byte and the 14-byte record";
-    EXPECT_EQ(sent[1].type, 29);
+    EXPECT_EQ(sent[1].type, ClientProt::EVENT_KEYBOARD);
     EXPECT_FALSE(client().GetConnectionTelemetry().IsReportPending());
     client().GameLoop();
     EXPECT_TRUE(OfType(TakeSent(), 15).empty());
@@ -339,7 +345,7 @@ TEST_F(ClientGameLoopTest, PendingConnectionReportGoesOutOnceBeforeTheInputRepor
 TEST_F(ClientGameLoopTest, ServerDataAndTheLossAreMarkedInTheTelemetry) {
     g_nowMs = javapal::RadiZeved::GetLastGameLoopTimeMillis() + 1000;
     core::SafeTime::ResetForTesting();
-    connection().QueueServerMessage(shared::ServerMessage(7, core::SuperPacket()));
+    connection().QueueServerMessage(shared::ServerMessage(ServerProt::VARCLAN_DISABLE, core::SuperPacket()));
     client().GameLoop();
     g_nowMs += 3000;
     connection().QueueDisconnected();

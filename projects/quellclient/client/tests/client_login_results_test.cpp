@@ -26,11 +26,13 @@
 #include "quellmark/clientlib/javapal/radi_zeved.h"
 #include "quellmark/torvik3/core/bytepacking/super_packet.h"
 #include "quellmark/torvik3/core/utils/safe_time.h"
+#include "quellmark/torvik3/shared/server_prot.h"
 #include "testworld/world.h"
 #include "wait_for.h"
 
 namespace tvk::quellmark {
 namespace {
+using shared::ServerProt;
 
 using testworld::GameServer;
 using Bytes = std::vector<uint8_t>;
@@ -119,7 +121,7 @@ protected:
 
     // Logged in and playing: main state 30 with the game connection up.
     void EnterGame() {
-        ASSERT_TRUE(LogIn({GameServer::Reply::LoggedIn(42, RebuildPayload())}));
+        ASSERT_TRUE(LogIn({GameServer::Reply::LoggedIn(ServerProt::REBUILD_NORMAL, RebuildPayload())}));
         ASSERT_EQ(client().GetLastLoginOutcome().step, LOGIN_STEP_LOGGED_IN);
         client().GetInputHandler().Init();
         client().SetupKeyboard(&m_system);
@@ -248,7 +250,7 @@ TEST_F(ClientLoginResultsTest, TheFirstOutOfDateReplyReloadsTheConfigsAndTheSeco
     EXPECT_EQ(Shown().c, "");
 
     // A login that gets through lets a later 68 reload once more.
-    ASSERT_TRUE(LogIn({GameServer::Reply::LoggedIn(42, RebuildPayload())}));
+    ASSERT_TRUE(LogIn({GameServer::Reply::LoggedIn(ServerProt::REBUILD_NORMAL, RebuildPayload())}));
     EXPECT_FALSE(client().AreConfigsReloaded());
     client().Logout();
     ASSERT_TRUE(LogIn({GameServer::Reply::Raw({68})}));
@@ -256,7 +258,7 @@ TEST_F(ClientLoginResultsTest, TheFirstOutOfDateReplyReloadsTheConfigsAndTheSeco
 }
 
 TEST_F(ClientLoginResultsTest, ALoginAfterALogoutBuildsItsAreaAgain) {
-    ASSERT_TRUE(LogIn({GameServer::Reply::LoggedIn(42, RebuildPayload())}));
+    ASSERT_TRUE(LogIn({GameServer::Reply::LoggedIn(ServerProt::REBUILD_NORMAL, RebuildPayload())}));
     EXPECT_EQ(client().GetMainState(), STATE_MAP_BUILD);
     EXPECT_EQ(Shown().a, "Success!");
     EXPECT_EQ(Shown().b, "Login completed");
@@ -267,7 +269,7 @@ TEST_F(ClientLoginResultsTest, ALoginAfterALogoutBuildsItsAreaAgain) {
     EXPECT_FALSE(VovoVodur3Cache::HasLoggedInAccountId());
     ASSERT_TRUE(server().WaitForDisconnect());
     // The same area as before: built again, not taken for a duplicate.
-    ASSERT_TRUE(LogIn({GameServer::Reply::LoggedIn(42, RebuildPayload())}));
+    ASSERT_TRUE(LogIn({GameServer::Reply::LoggedIn(ServerProt::REBUILD_NORMAL, RebuildPayload())}));
     EXPECT_EQ(client().GetMainState(), STATE_MAP_BUILD);
     EXPECT_EQ(client().GetMapBuildCentreZoneX(), 400);
 }
@@ -466,14 +468,14 @@ TEST_F(ClientLoginResultsTest, ALoginFifteenMinutesAfterALogoutStartsWithAnEmpty
         SCOPED_TRACE(c.afterMs);
         NewClient(nullptr);
         TitleScreen::m_loginUser = "tester";
-        ASSERT_TRUE(LogIn({GameServer::Reply::LoggedIn(42, RebuildPayload())}));
+        ASSERT_TRUE(LogIn({GameServer::Reply::LoggedIn(ServerProt::REBUILD_NORMAL, RebuildPayload())}));
         ChatHistory::AddChat(0, "", "hello", "");
         client().Logout();
         ASSERT_TRUE(server().WaitForDisconnect());
         g_nowMs += c.afterMs;
         // The title screen opened afresh: the player types the name again.
         TitleScreen::m_loginUser = "tester";
-        ASSERT_TRUE(LogIn({GameServer::Reply::LoggedIn(42, RebuildPayload())}));
+        ASSERT_TRUE(LogIn({GameServer::Reply::LoggedIn(ServerProt::REBUILD_NORMAL, RebuildPayload())}));
         ASSERT_EQ(client().GetLastLoginOutcome().step, LOGIN_STEP_LOGGED_IN);
         EXPECT_EQ(ChatHistory::GetHistoryLength(0) > 0, c.kept);
         client().Logout();

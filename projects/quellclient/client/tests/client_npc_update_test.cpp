@@ -17,6 +17,7 @@
 #include "quellclient/script/script_runner.h"
 #include "quellmark/torvik3/core/bytepacking/super_packet.h"
 #include "quellmark/torvik3/core/utils/safe_time.h"
+#include "quellmark/torvik3/shared/server_prot.h"
 #include "quellmark/vd2lib/configdecoder/npc_type.h"
 #include "quellmark/vd2lib/configdecoder/seq_type.h"
 #include "quellmark/vd2lib/configdecoder/tests/config_archive.h"
@@ -24,6 +25,7 @@
 
 namespace tvk::quellmark {
 namespace {
+using shared::ServerProt;
 
 using configdecoder::NpcType;
 using configdecoder::SeqType;
@@ -548,9 +550,9 @@ TEST_F(NpcUpdateTest, TheGameLoopAppliesBothTypes) {
     large.known = {{Kind::STAY}};
     for (const NpcUpdate* u : {&normal, &large}) {
         const std::vector<uint8_t> bytes = testworld::EncodeNpcUpdate(*u);
-        connection.QueueServerMessage(shared::ServerMessage(u->largeView ? testworld::NPC_UPDATE_LARGE
-                                                                        : testworld::NPC_UPDATE,
-                                                            core::SuperPacket(bytes.data(), bytes.size())));
+        connection.QueueServerMessage(
+            shared::ServerMessage(u->largeView ? ServerProt::NPC_INFO_LARGE : ServerProt::NPC_INFO,
+                                  core::SuperPacket(bytes.data(), bytes.size())));
     }
     client().GameLoop();
     EXPECT_EQ(List(), (std::vector<int32_t> {2, 3}));

@@ -10,12 +10,14 @@
 #include "quellclient/client/client.h"
 #include "quellclient/quell_client.h"
 #include "quellclient/titlescreen/title_screen.h"
+#include "quellmark/torvik3/shared/server_prot.h"
 #include "testworld/world.h"
 #include "testworld/world_messages/npc_messages.h"
 #include "wait_for.h"
 
 namespace tvk::quellmark {
 namespace {
+using shared::ServerProt;
 
 using testworld::GameServer;
 
@@ -30,7 +32,7 @@ TEST(NpcWorldScript, NpcsAppearMoveLeaveAndAreStruck) {
     manager->PreparePasswordLogin("secret", false);
     client.SetLoginManager(std::move(manager));
     client.SetMainState(STATE_LOGIN);
-    GameServer::Reply ok = GameServer::Reply::LoggedIn(42, test::RebuildPayload());
+    GameServer::Reply ok = GameServer::Reply::LoggedIn(ServerProt::REBUILD_NORMAL, test::RebuildPayload());
     ok.playerIndex = 77;
     world.Game().Script({ok});
     ASSERT_TRUE(test::WaitFor([&] {

@@ -2,6 +2,8 @@
 // game server, whose first message places the local player and whose player
 // updates then bring two players into view, walk them, let one speak and
 // take the other away again, all over the loopback connection.
+#include "testworld/world_messages/player_world.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -17,12 +19,13 @@
 #include "quellclient/scene/receive_player_positions.h"
 #include "quellclient/titlescreen/title_screen.h"
 #include "quellmark/clientlib/cache/vovo_vodur3_cache.h"
+#include "quellmark/torvik3/shared/server_prot.h"
 #include "testworld/world.h"
-#include "testworld/world_messages/player_world.h"
 #include "wait_for.h"
 
 namespace tvk::quellmark {
 namespace {
+using shared::ServerProt;
 
 using testworld::GameServer;
 using testworld::PlayerWorld;
@@ -63,7 +66,7 @@ TEST_F(PlayerWorldTest, PlayersComeWalkSpeakAndLeave) {
     std::vector<uint8_t> first = world.LoginPositions();
     const std::vector<uint8_t> rebuild = test::RebuildPart();
     first.insert(first.end(), rebuild.begin(), rebuild.end());
-    server().Script({GameServer::Reply::LoggedIn(42, first)});
+    server().Script({GameServer::Reply::LoggedIn(ServerProt::REBUILD_NORMAL, first)});
     for (const std::vector<uint8_t>& update : world.Updates()) server().SendServerMessage(PLAYER_INFO, update);
 
     client().SetMainState(STATE_LOGIN);
