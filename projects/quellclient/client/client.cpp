@@ -3,6 +3,7 @@
 #include "quellclient/client/client.h"
 #include "quellclient/scene/client_player.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "core/assert.h"
@@ -86,6 +87,12 @@ Client::~Client() {
     if (ClientScript::GetArchive() == GetClientScripts()) {
         ClientScript::SetArchive(nullptr);
         ClientScript::ResetCache();
+    }
+    // Without MainQuit the archives go with the loader below: the records
+    // read from them and the types' pointers to them go first.
+    if (std::any_of(m_archives.begin(), m_archives.end(), [](const torvik3::Cask* archive) { return archive != nullptr; })) {
+        ResetCache();
+        DropArchives();
     }
     if (m_madeApplicationContext != nullptr && m_pApplicationContext.get() == m_madeApplicationContext) {
         m_pApplicationContext.reset();

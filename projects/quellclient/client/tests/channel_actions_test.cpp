@@ -11,7 +11,7 @@
 #include "quellmark/torvik3/shared/client_prot.h"
 #include "quellmark/vd2lib/social/clan_channel.h"
 #include "quellmark/vd2lib/social/friend_chat_channel.h"
-#include "recording_message_sink.h"
+#include "recording_client.h"
 
 namespace tvk::quellmark {
 namespace {
@@ -28,18 +28,7 @@ std::shared_ptr<ClanChannel> Channel(std::initializer_list<std::pair<int8_t, con
     return channel;
 }
 
-class ChannelActionsTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        m_app = std::make_unique<QuellClient>();
-        client().SetClientMessageSink(&m_sink);
-    }
-    Client& client() { return m_app->GetClient(); }
-    const std::vector<test::RecordingMessageSink::Sent>& Sent() const { return m_sink.GetSent(); }
-
-    test::RecordingMessageSink m_sink;
-    std::unique_ptr<QuellClient> m_app;
-};
+class ChannelActionsTest : public tvk::test::RecordingClientTest {};
 
 TEST_F(ChannelActionsTest, JoinLeaveAndKickInTheFriendChat) {
     client().FriendsChatLeaveChat();

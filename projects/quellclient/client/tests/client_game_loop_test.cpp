@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "hal/input/input_handler.h"
-#include "hal/time/system_timer.h"
+#include "in_game_client.h"
 #include "log_capture.h"
 #include "quellclient/client/client.h"
 #include "quellclient/connection/server_connection.h"
@@ -26,37 +26,21 @@ namespace {
 using H = ClientInputHandler;
 using Bytes = std::vector<uint8_t>;
 
-int64_t g_nowMs = 0;
-uint64_t TestClock() { return static_cast<uint64_t>(g_nowMs) * 1000000ull; }
-
 struct Sent {
     int32_t type;
     Bytes payload;  // everything after the masked type byte
 };
 
-class ClientGameLoopTest : public ::testing::Test {
+class ClientGameLoopTest : public test::InGameClientTest {
 protected:
     void SetUp() override {
-        g_nowMs = 100000;
-        SystemTimer::SetTimeSourceForTesting(&TestClock);
-        core::SafeTime::ResetForTesting();
-        m_app = std::make_unique<QuellClient>();
+        InGameClientTest::SetUp();
         handler().Init();
         client().SetupKeyboard(&m_system);
         client().SetupMouse(&m_system);
         client().RegisterInputHandler(&handler(), 0);
-        client().GetOrCreateGameConnection().BeginGameSession({1, 2, 3, 4});
-        client().SetMainState(STATE_GAME);
-        client().ResetIdleTimeRemaining();
     }
-    void TearDown() override {
-        m_app.reset();
-        SystemTimer::SetTimeSourceForTesting(nullptr);
-        core::SafeTime::ResetForTesting();
-    }
-    Client& client() { return m_app->GetClient(); }
     ClientInputHandler& handler() { return client().GetInputHandler(); }
-    ServerConnection& connection() { return client().GetOrCreateGameConnection(); }
     input::InputEventQueue& events() { return client().GetInputEventQueue(); }
 
     std::vector<Sent> TakeSent() {
@@ -76,9 +60,8 @@ protected:
     }
 
     // The platform's handler, which the client's listeners read; it outlives
-    // the client.
+    // the client (which TearDown ends).
     tvk::input::InputHandler m_system;
-    std::unique_ptr<QuellClient> m_app;
 };
 
 TEST_F(ClientGameLoopTest, WheelIsReportedOnlyToServersAbove214) {
@@ -215,7 +198,7 @@ TEST_F(ClientGameLoopTest, ClickReportCapsElapsedTimeAndCarriesTheRightButton) {
 }
 
 TEST_F(ClientGameLoopTest, KeysOfOneTickShareOneTime) {
-    g_nowMs = 100250;
+    s_nowMs = 100250;
     events().KeyPressed(12, 1);
     events().KeyPressed(200, 1);
     client().GameLoop();
@@ -259,10 +242,10 @@ TEST_F(ClientGameLoopTest, KeepAliveGoesOnTheFiftyFirstTick) {
 }
 
 TEST_F(ClientGameLoopTest, IdleNoticeRepeatsWhileIdleAndExpectsTheDisconnect) {
-    g_nowMs += 299999;
+    s_nowMs += 299999;
     client().GameLoop();
     EXPECT_TRUE(OfType(TakeSent(), 24).empty());
-    g_nowMs += 1;
+    s_nowMs += 1;
     for (int tick = 0; tick < 3; ++tick) {
         client().GameLoop();
         const std::vector<Sent> idle = OfType(TakeSent(), 24);
@@ -308,7 +291,7 @@ TEST_F(ClientGameLoopTest, LostConnectionReconnectsUnlessTheLossWasExpected) {
         client().SetMainState(STATE_GAME);
         client().SetExpectedDisconnectTicks(c.expectedTicks);
         // The game shell's loop ran moments ago.
-        g_nowMs = javapal::RadiZeved::GetLastGameLoopTimeMillis() + 1000;
+        s_nowMs = javapal::RadiZeved::GetLastGameLoopTimeMillis() + 1000;
         core::SafeTime::ResetForTesting();
         connection().QueueServerMessage(shared::ServerMessage(ServerProt::VARCLAN_DISABLE, core::SuperPacket()));
         connection().QueueDisconnected();
@@ -321,7 +304,7 @@ TEST_F(ClientGameLoopTest, LostConnectionReconnectsUnlessTheLossWasExpected) {
 TEST_F(ClientGameLoopTest, PendingLostConnectionEndsTheTickBeforeAnyReport) {
     events().KeyPressed(5, 1);
     client().SetLostConnectionPending();
-    g_nowMs = javapal::RadiZeved::GetLastGameLoopTimeMillis() + 1000;
+    s_nowMs = javapal::RadiZeved::GetLastGameLoopTimeMillis() + 1000;
     core::SafeTime::ResetForTesting();
     client().GameLoop();
     EXPECT_EQ(client().GetMainState(), STATE_RECONNECT);
@@ -343,11 +326,11 @@ TEST_F(ClientGameLoopTest, PendingConnectionReportGoesOutOnceBeforeTheInputRepor
 }
 
 TEST_F(ClientGameLoopTest, ServerDataAndTheLossAreMarkedInTheTelemetry) {
-    g_nowMs = javapal::RadiZeved::GetLastGameLoopTimeMillis() + 1000;
+    s_nowMs = javapal::RadiZeved::GetLastGameLoopTimeMillis() + 1000;
     core::SafeTime::ResetForTesting();
     connection().QueueServerMessage(shared::ServerMessage(ServerProt::VARCLAN_DISABLE, core::SuperPacket()));
     client().GameLoop();
-    g_nowMs += 3000;
+    s_nowMs += 3000;
     connection().QueueDisconnected();
     client().GameLoop();
     EXPECT_EQ(client().GetMainState(), STATE_RECONNECT);

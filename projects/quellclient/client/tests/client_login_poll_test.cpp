@@ -16,6 +16,7 @@
 #include "hal/credentials/credential_store.h"
 #include "hal/system/auth/auth.h"
 #include "log_capture.h"
+#include "login_attempt_test.h"
 #include "login_first_message.h"
 #include "quellclient/chat/chat_history.h"
 #include "quellclient/client/client.h"
@@ -48,38 +49,11 @@ Bytes BigEndian(const std::array<int, 4>& words) {
     return b;
 }
 
-class ClientLoginPollTest : public ::testing::Test {
+class ClientLoginPollTest : public test::LoginAttemptTest {
 protected:
     ClientLoginPollTest() {
-        TitleScreen::m_loginUser = "tester";
-        TitleScreen::m_loginPass = "";
-        TitleScreen::m_displayName.clear();
-        TitleScreen::LoginMes("", "", "");
         TitleScreen::m_dobSubmitted = false;
         NewClient();
-    }
-    ~ClientLoginPollTest() override {
-        m_app.reset();
-        TitleScreen::m_loginUser.clear();
-        TitleScreen::m_loginPass.clear();
-        TitleScreen::m_displayName.clear();
-    }
-
-    // A fresh client logging in with a password to the game server.
-    void NewClient() {
-        m_app.reset();
-        m_app = std::make_unique<QuellClient>();
-        client().SetWorld("127.0.0.1", server().Port());
-        auto manager = std::make_unique<LoginManager>(nullptr);
-        manager->PreparePasswordLogin("secret", false);
-        client().SetLoginManager(std::move(manager));
-        client().SetMainState(STATE_LOGIN);
-    }
-
-    Client& client() { return m_app->GetClient(); }
-    GameServer& server() { return m_world.Game(); }
-    int32_t ConnectionState() {
-        return client().GetGameConnection() ? client().GetGameConnection()->GetConnectionState() : -1;
     }
 
     // Polls once a tick (each tick also running `alsoEachTick`) until the
@@ -97,8 +71,6 @@ protected:
         }, std::chrono::seconds(20));
     }
 
-    testworld::World m_world{{}, nullptr};
-    std::unique_ptr<QuellClient> m_app;
 };
 
 TEST_F(ClientLoginPollTest, APasswordLoginSendsPacket16WithItsCredentialAndTakesTheSuccessBlock) {
@@ -421,24 +393,12 @@ TEST_F(ClientLoginPollTest, TheMainLoopPollsTheLoginWhileReconnecting) {
 class ClientGameTokenLoginTest : public ClientLoginPollTest {
 protected:
     ClientGameTokenLoginTest() {
-        setenv(auth::DesktopAuthLibWrapper::CLIENT_SECRET_SETTING,
-               m_world.Accounts().GetAccount().clientSecret.c_str(), 1);
-        m_wrapper = std::make_unique<auth::DesktopAuthLibWrapper>(nullptr, m_world.AccountBaseUrl(), "", "", "");
+        UseAccountService();
         auth::DesktopAuthLibWrapper::SetOAuth2Credentials("access-1", "refresh-1", 0);
-        auto manager = std::make_unique<LoginManager>(m_wrapper.get());
-        manager->PrepareGameTokenLogin(false);
-        client().SetLoginManager(std::move(manager));
-    }
-    ~ClientGameTokenLoginTest() override {
-        m_app.reset();
-        tvk::auth::ResetRequestState();
-        tvk::auth::SetOAuth2Credentials("", "", 0);
-        unsetenv(auth::DesktopAuthLibWrapper::CLIENT_SECRET_SETTING);
+        UseLoginManager(m_wrapper.get());
     }
     // The title screen's tick runs the wrapper before each login poll.
     void TitleScreenTick() { m_wrapper->MainLogic(); }
-
-    std::unique_ptr<auth::DesktopAuthLibWrapper> m_wrapper;
 };
 
 TEST_F(ClientGameTokenLoginTest, TheTokenIsFetchedBeforeConnectingAndCarriedInTheBlock) {

@@ -61,9 +61,7 @@ protected:
     // Loads the client from the test world up to the title screen, then
     // opens a game session.
     void LoadFrom(const test::TestWorld& world) {
-        ASSERT_TRUE(client().Main({"1", "local", "live", "highmem", "members", "english", "quellmark", "--configURI",
-                                   world.GetPorts().configUri}));
-        client().SetMainState(STATE_FETCH_CONFIG);
+        ASSERT_TRUE(test::StartLoadingFrom(client(), world));
         for (int i = 0; i < 30000 && client().GetMainState() != STATE_TITLESCREEN; ++i) {
             client().MainLoop();
             std::this_thread::sleep_for(std::chrono::milliseconds(1));

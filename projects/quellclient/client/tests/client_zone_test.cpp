@@ -10,6 +10,7 @@
 
 #include "cachegen/classic_record_encoder.h"
 #include "log_capture.h"
+#include "in_game_client.h"
 #include "quellclient/client/client.h"
 #include "quellclient/connection/server_connection.h"
 #include "quellclient/quell_client.h"
@@ -49,21 +50,15 @@ public:
     std::vector<std::vector<int32_t>> triggers;
 };
 
-class ClientZoneTest : public ::testing::Test {
+class ClientZoneTest : public tvk::test::InGameClientTest {
 protected:
     void SetUp() override {
-        m_app = std::make_unique<QuellClient>();
-        connection().BeginGameSession({1, 2, 3, 4});
+        InGameClientTest::SetUp();
         g_SRStatics.SetEngine(&m_engine);
     }
     void TearDown() override {
         g_SRStatics.SetEngine(nullptr);
-        m_app.reset();
-    }
-    Client& client() { return m_app->GetClient(); }
-    ServerConnection& connection() { return client().GetOrCreateGameConnection(); }
-    void Queue(int32_t type, const Bytes& payload) {
-        connection().QueueServerMessage(shared::ServerMessage(type, core::SuperPacket(payload.data(), payload.size())));
+        InGameClientTest::TearDown();
     }
     // A zone message on its own, after the zone base message.
     void QueueZone(int32_t baseX, int32_t baseZ, const ZoneMessage& m) {
@@ -96,7 +91,6 @@ protected:
     }
 
     RecordingEngine m_engine;
-    std::unique_ptr<QuellClient> m_app;
 };
 
 TEST_F(ClientZoneTest, NormalRebuildNamesTheSquaresAroundItsCentre) {

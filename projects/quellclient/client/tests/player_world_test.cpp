@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "client_home.h"
 #include "file_test_folder.h"
-#include "login_first_message.h"
 #include "quellclient/chat/chat_history.h"
 #include "quellclient/client/client.h"
 #include "quellclient/quell_client.h"
@@ -22,6 +22,7 @@
 #include "quellmark/torvik3/shared/server_prot.h"
 #include "testworld/world.h"
 #include "wait_for.h"
+#include "world_login.h"
 
 namespace tvk::quellmark {
 namespace {
@@ -35,14 +36,7 @@ constexpr int32_t PLAYER_INFO = 31;
 class PlayerWorldTest : public ::testing::Test {
 protected:
     PlayerWorldTest() {
-        m_savedHome = VovoVodur3Cache::m_homeDirectory;
-        VovoVodur3Cache::m_homeDirectory = Filename(m_home.Path() + "/");
-        TitleScreen::m_loginUser = "tester";
         m_app = std::make_unique<QuellClient>();
-        client().SetWorld("127.0.0.1", server().Port());
-        auto manager = std::make_unique<LoginManager>(nullptr);
-        manager->PreparePasswordLogin("secret", false);
-        client().SetLoginManager(std::move(manager));
     }
     ~PlayerWorldTest() override {
         m_app.reset();
@@ -50,13 +44,11 @@ protected:
         TitleScreen::LoginMes("", "", "");
         ChatHistory::ResetHistory();
         ReceivePlayerPositions::Reset();
-        VovoVodur3Cache::m_homeDirectory = m_savedHome;
     }
     Client& client() { return m_app->GetClient(); }
     GameServer& server() { return m_world.Game(); }
 
-    test::TempFolder m_home;
-    Filename m_savedHome;
+    tvk::test::ClientHome m_home;
     testworld::World m_world{{}, nullptr};
     std::unique_ptr<QuellClient> m_app;
 };
@@ -66,16 +58,9 @@ TEST_F(PlayerWorldTest, PlayersComeWalkSpeakAndLeave) {
     std::vector<uint8_t> first = world.LoginPositions();
     const std::vector<uint8_t> rebuild = test::RebuildPart();
     first.insert(first.end(), rebuild.begin(), rebuild.end());
-    server().Script({GameServer::Reply::LoggedIn(ServerProt::REBUILD_NORMAL, first)});
+    test::StartTestWorldLogin(m_world, client(), GameServer::Reply::LoggedIn(ServerProt::REBUILD_NORMAL, first));
     for (const std::vector<uint8_t>& update : world.Updates()) server().SendServerMessage(PLAYER_INFO, update);
-
-    client().SetMainState(STATE_LOGIN);
-    ASSERT_TRUE(test::WaitFor([&] {
-        client().LoginPoll();
-        return client().GetMainState() != STATE_LOGIN &&
-               client().GetGameConnection()->GetConnectionState() != ServerConnection::CONNECTING_BUSY;
-    }, std::chrono::seconds(20)));
-    ASSERT_EQ(client().GetLastLoginOutcome().step, LOGIN_STEP_LOGGED_IN);
+    ASSERT_TRUE(test::WaitForTestWorldLogin(client()));
     ClientPlayer* local = client().GetLocalPlayer();
     ASSERT_NE(local, nullptr);
     // Centre zone 400: the player's world tile (3200, 3200) is local (48, 48).

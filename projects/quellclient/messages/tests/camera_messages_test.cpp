@@ -10,8 +10,6 @@
 #include "in_game_client.h"
 #include "log_capture.h"
 #include "quellclient/inventory/client_inv_cache.h"
-#include "login_first_message.h"
-#include "quellclient/login/login_manager.h"
 #include "quellclient/titlescreen/title_screen.h"
 #include "quellmark/torvik3/shared/server_prot.h"
 #include "quellmark/vd2lib/configdecoder/client_var_cache.h"
@@ -19,6 +17,7 @@
 #include "testworld/world_messages/camera_messages.h"
 #include "testworld/world_messages/variable_messages.h"
 #include "wait_for.h"
+#include "world_login.h"
 
 namespace tvk::quellmark {
 namespace {
@@ -262,13 +261,7 @@ TEST(CameraAndVariableMessagesFromTheServer, ArriveFramedByTheirSizes) {
     Client& client = app->GetClient();
     ClientVarCache::m_var.Clear();
     ClientVarCache::m_varServ.Clear();
-    TitleScreen::m_loginUser = "tester";
-    client.SetWorld("127.0.0.1", world.Game().Port());
-    auto manager = std::make_unique<LoginManager>(nullptr);
-    manager->PreparePasswordLogin("secret", false);
-    client.SetLoginManager(std::move(manager));
-    client.SetMainState(STATE_LOGIN);
-    world.Game().Script({testworld::GameServer::Reply::LoggedIn(ServerProt::REBUILD_NORMAL, test::RebuildPayload())});
+    test::StartTestWorldLogin(world, client);
     world.Game().SendServerMessage(ServerProt::VARP_SMALL, vars::VarpSmall(300, -127));
     world.Game().SendServerMessage(ServerProt::UPDATE_INV_PARTIAL, vars::UpdateInvPartial(-1, 94, {{3, 995, 1000}}));
     world.Game().SendServerMessage(ServerProt::CAM_ROTATETO, cam::RotateTo(2000, 500, 10, 0));
@@ -276,10 +269,7 @@ TEST(CameraAndVariableMessagesFromTheServer, ArriveFramedByTheirSizes) {
     world.Game().SendServerMessage(ServerProt::UPDATE_REBOOT_TIMER, vars::UpdateRebootTimer(10));
     test::LogCapture log;
 
-    ASSERT_TRUE(test::WaitFor([&] {
-        client.LoginPoll();
-        return client.GetLastLoginOutcome().step == LOGIN_STEP_LOGGED_IN;
-    }, std::chrono::seconds(20)));
+    ASSERT_TRUE(test::WaitForTestWorldLogin(client));
     client.SetMainState(STATE_GAME);
     client.SetCamera({0, 0, 0, 200, 100});
     ASSERT_TRUE(test::WaitFor([&] {

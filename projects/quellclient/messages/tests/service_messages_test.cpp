@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cachegen/market_record_encoder.h"
+#include "in_game_client.h"
 #include "log_capture.h"
 #include "quellclient/client/client.h"
 #include "quellclient/connection/server_connection.h"
@@ -67,34 +68,22 @@ public:
     std::vector<bool> externals;
 };
 
-class ServiceMessagesTest : public ::testing::Test {
+class ServiceMessagesTest : public tvk::test::InGameClientTest {
 protected:
     void SetUp() override {
         VovoVodur3Cache::m_uidDat.reset();
-        m_app = std::make_unique<QuellClient>();
+        InGameClientTest::SetUp();
         m_context = tvk::make_shared<RecordingContext>(m_app->GetSteamSDK());
         m_savedContext = javapal::RadiZeved::m_pApplicationContext;
         javapal::RadiZeved::m_pApplicationContext = m_context;
         client().SetModeWhereForTesting(int32_t(ModeWhere::LOCAL.id));
-        StartSession();
     }
     void TearDown() override {
         javapal::RadiZeved::m_pApplicationContext = m_savedContext;
-        m_app.reset();
-    }
-    void StartSession() {
-        client().GetOrCreateGameConnection().BeginGameSession({1, 2, 3, 4});
-        client().SetMainState(STATE_GAME);
-        client().ResetIdleTimeRemaining();
-    }
-    Client& client() { return m_app->GetClient(); }
-    void Queue(int32_t type, const Bytes& payload) {
-        client().GetOrCreateGameConnection().QueueServerMessage(
-            shared::ServerMessage(type, core::SuperPacket(payload.data(), payload.size())));
+        InGameClientTest::TearDown();
     }
     void Run() { client().GameLoop(); }
 
-    std::unique_ptr<QuellClient> m_app;
     shared_ptr<RecordingContext> m_context;
     shared_ptr<ApplicationContext> m_savedContext;
 };

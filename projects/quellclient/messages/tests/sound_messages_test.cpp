@@ -2,6 +2,7 @@
 // sends them, decoded field by field, and applied to a real client object
 // with its sound-effect mixer, MIDI players and music manager; sound
 // effects and songs come from archives built by the fixture encoders.
+#include "client_home.h"
 #include "quellclient/messages/sound_messages.h"
 
 #include <gtest/gtest.h>
@@ -150,8 +151,6 @@ protected:
     static constexpr int32_t MISSING_EFFECT = 8;
 
     void SetUp() override {
-        m_savedHome = VovoVodur3Cache::m_homeDirectory;
-        VovoVodur3Cache::m_homeDirectory = Filename(m_folder.Path() + "/");
         VovoVodur3Cache::GetRootStorage().CreateDirectories();
         InGameClientTest::SetUp();
         client().SetDeviceOptions(std::make_unique<option::DeviceOptions>());
@@ -167,7 +166,6 @@ protected:
     void TearDown() override {
         MidiManager::Shutdown();
         InGameClientTest::TearDown();
-        VovoVodur3Cache::m_homeDirectory = m_savedHome;
     }
     void PlaceAt(int32_t tileX, int32_t tileZ, int32_t fineOffset = 0) {
         m_place.routeX = tileX;
@@ -205,8 +203,7 @@ protected:
     sound::test::EffectArchive m_songs {{{3, ASong(60)}, {4, ASong(64)}}, {}, 6};
     sound::test::EffectArchive m_jingles {{{5, ASong(72)}}, {}, 11};
     Client::LocalPlayerPlace m_place;
-    tvk::test::TempFolder m_folder;
-    Filename m_savedHome;
+    tvk::test::ClientHome m_folder;
 };
 
 TEST_F(SoundMessagesTest, SynthSoundsQueueUpToFiftyWithLoops) {

@@ -7,6 +7,7 @@
 
 #include "hal/time/system_timer.h"
 #include "log_capture.h"
+#include "recording_client.h"
 #include "quellclient/chat/chat_history.h"
 #include "quellclient/client/client.h"
 #include "quellclient/quell_client.h"
@@ -165,15 +166,14 @@ TEST(ClientSideBars, NinthRequestInOneFrameIsShownInTheChat) {
 int64_t g_nowMs = 0;
 uint64_t TestClock() { return static_cast<uint64_t>(g_nowMs) * 1000000ull; }
 
-class ClientWindowModeTest : public ::testing::Test {
+class ClientWindowModeTest : public tvk::test::RecordingClientTest {
 protected:
     void SetUp() override {
         SystemTimer::SetTimeSourceForTesting(TestClock);
-        m_app = std::make_unique<QuellClient>();
+        RecordingClientTest::SetUp();
         // The test thread plays the logic thread of the render core.
         static_cast<QuellRenderCore_LogicThread_Common&>(m_app->GetRenderCore()).SetThreadID();
         client().SetMinimumCanvasSize(800, 503);
-        client().SetClientMessageSink(&m_sink);
     }
     RenderState& logicState() { return m_app->GetRenderCore().GetLogicRenderState(); }
     // A 1000-wide window at x 500 on one 1600 x 900 screen, as reported.
@@ -185,13 +185,9 @@ protected:
         window.m_isMaximized = maximized;
     }
     void TearDown() override {
-        client().SetClientMessageSink(nullptr);
+        RecordingClientTest::TearDown();
         SystemTimer::SetTimeSourceForTesting(nullptr);
     }
-    Client& client() { return m_app->GetClient(); }
-
-    quellmark::test::RecordingMessageSink m_sink;
-    std::unique_ptr<QuellClient> m_app;
 };
 
 TEST_F(ClientWindowModeTest, TwoResizes300msApartApplyTheModeOnce500msAfterTheSecond) {
