@@ -23,6 +23,7 @@
 
 namespace tvk::quellmark::dash3d {
 
+class ModelUnlit;
 class Pix3D;
 
 // An occluder: a wall plane of constant x (type 1) or z (type 2), or a
@@ -126,6 +127,21 @@ public:
     // rotation the cell each cell is read from.
     static const std::array<std::array<int8_t, 16>, 13> MINIMAP_SHAPE;
     static const std::array<std::array<int8_t, 16>, 4> MINIMAP_ROTATE;
+
+    // Shares vertex normals between every unlit wall, location and ground
+    // decoration and its unlit neighbours, lighting each model as soon as
+    // its tile is done, so that each pair is shared once.
+    void ShareLight(int32_t lightX, int32_t lightY, int32_t lightZ);
+    // A wall or location of width x length tiles at (x, z) with the unlit
+    // walls and locations around it on its level and the level above.
+    void ShareLightLoc(ModelUnlit& model, int32_t level, int32_t x, int32_t z, int32_t width, int32_t length);
+    // A ground decoration with those east and north of it.
+    void ShareLightGd(ModelUnlit& model, int32_t level, int32_t x, int32_t z);
+    // The normal merge the sharing runs for each pair (b at offset dx, dy, dz
+    // from a; sameLevel hides faces the two have in common). Tests wrap it to
+    // see the pairs.
+    using SharePairFn = void (*)(ModelUnlit& a, ModelUnlit& b, int dx, int dy, int dz, bool sameLevel);
+    static SharePairFn m_sharePair;
 
     // Bridges: level 1 of (x, z) and above move one level down and the
     // former level-0 tile is drawn underneath the new one.
