@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "model_fixture.h"
+#include "quellmark/torvik3/graphics/tests/sprite_archive.h"
 #include "quellmark/torvik3/dash3d/model/model_lit.h"
 #include "quellmark/torvik3/dash3d/picking/mouse_picking_helper.h"
 #include "quellmark/torvik3/dash3d/world/world.h"
@@ -53,7 +54,31 @@ private:
     std::vector<Pair> m_pairs;
 };
 
-shared_ptr<ModelUnlitImpl> Unlit() { return Decode(Triangle(), ModelLayout::OB2_ENGINE200); }
+// A triangle whose edge lies on x = 128, where the one-triangle model's edge
+// on x = 0 meets it from the next tile east.
+ModelRecord EastEdge() {
+    ModelRecord m = Triangle();
+    m.vertices = {{128, 0, 0, 0, {}}, {128, 0, 100, 0, {}}, {28, -50, 0, 0, {}}};
+    return m;
+}
+
+// The model archive: group 0 the one-triangle model, group 1 EastEdge. Each
+// load is a model of its own.
+graphics::test::SpriteArchive& Models() {
+    static graphics::test::SpriteArchive archive(
+        7, {{"m0", {{"", cachegen::EncodeModel(Triangle(), ModelLayout::OB2_ENGINE200)}}},
+            {"m1", {{"", cachegen::EncodeModel(EastEdge(), ModelLayout::OB2_ENGINE200)}}}});
+    return archive;
+}
+
+shared_ptr<ModelUnlitImpl> Load(int group) {
+    EXPECT_TRUE(Models().ok);
+    const shared_ptr<ModelUnlit> m = ModelUnlit::Load(*Models().archive, group, 0, false);
+    EXPECT_TRUE(m && !m->IsForHeptar());
+    return static_pointer_cast<ModelUnlitImpl>(m);
+}
+
+shared_ptr<ModelUnlitImpl> Unlit() { return Load(0); }
 
 long long Loc(int x, int z, int level, int id, int layer) { return MPH::GetPackedTypeCodeLoc(x, z, level, false, id, layer); }
 
@@ -325,9 +350,7 @@ TEST_F(ShareLight, EveryWallLocationAndGroundDecorationEndsLit) {
 TEST_F(ShareLight, MeetingVerticesMergeTheirNormals) {
     for (int i = 0; i < int(m_heights.size()); ++i) m_heights[uint64_t(i)] = 0;
     // The west wall's east edge lies where the east wall's west edge is.
-    ModelRecord edge = Triangle();
-    edge.vertices = {{128, 0, 0, 0, {}}, {128, 0, 100, 0, {}}, {28, -50, 0, 0, {}}};
-    const shared_ptr<ModelUnlitImpl> west = Decode(edge, ModelLayout::OB2_ENGINE200);
+    const shared_ptr<ModelUnlitImpl> west = Load(1);
     const shared_ptr<ModelUnlitImpl> east = Unlit();
     const shared_ptr<ModelUnlitImpl> far = Unlit();
     ASSERT_TRUE(m_world.SetWall(0, 5, 5, 0, west, {}, EDGE_WEST, 0, Loc(5, 5, 0, 1, 0), 0));
