@@ -70,15 +70,19 @@ void CompareWithBaseline(benchmark::State& state, Path&& path, Baseline&& baseli
     int64_t callsPerRound = 1;
     // Each round counts as that many iterations, so the library's own time
     // and the items a benchmark reports stay per call.
-    while (state.KeepRunningBatch(callsPerRound)) {
+    for (;;) {
+        // Never past the library's count: repetitions must run alike.
+        const int64_t left = int64_t(state.max_iterations) - int64_t(state.iterations());
+        const int64_t round = std::max<int64_t>(1, std::min(callsPerRound, left));
+        if (!state.KeepRunningBatch(round)) break;
         const double t0 = NowNs(clock);
-        for (int64_t i = 0; i < callsPerRound; ++i) path();
+        for (int64_t i = 0; i < round; ++i) path();
         const double t1 = NowNs(clock);
-        for (int64_t i = 0; i < callsPerRound; ++i) baseline();
+        for (int64_t i = 0; i < round; ++i) baseline();
         const double t2 = NowNs(clock);
         pathNs += t1 - t0;
         baselineNs += t2 - t1;
-        calls += callsPerRound;
+        calls += round;
         state.SetIterationTime((t1 - t0) * 1e-9);
         if (std::min(t1 - t0, t2 - t1) < shortestRoundNs && callsPerRound < kMostCallsPerRound) callsPerRound *= 2;
     }
