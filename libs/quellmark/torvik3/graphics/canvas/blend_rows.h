@@ -1,11 +1,11 @@
 #pragma once
 // Rows of the translucent blend (blend.h) and of the keyed copy, four pixels
 // at a time where SSE2 is there, eight where the processor has AVX2 (asked
-// once, at run time; the SSE2 and plain loops take the rest). The results are those of BlendPixel pixel
-// for pixel: over an opaque pixel the blend keeps alpha 255 and its
-// reciprocal is exactly 256, so it reduces to per-channel products of at most
-// 255 x 253, which 16-bit lanes hold; a group of four with any other pixel
-// takes the per-pixel rule.
+// once, at run time; the SSE2 and plain loops take the rest). The results
+// are those of BlendPixel pixel for pixel: over an opaque pixel the blend
+// keeps alpha 255 and its reciprocal is exactly 256, so it reduces to
+// per-channel products of at most 255 x 253, which 16-bit lanes hold; a group
+// with any other pixel takes the per-pixel rule.
 #include <cstdint>
 
 #include "quellmark/torvik3/graphics/canvas/blend.h"
