@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ServerMessage message(type, tvk::quellmark::core::SuperPacket(
                                         reinterpret_cast<const unsigned char*>(payload.data()), payload.size()));
         tvk::quellmark::messages::DispatchServerMessage(client, message);
-        for (int32_t slot = 4; slot < 128; ++slot) FUZZ_CHECK(client.GetClanSettings(slot) == nullptr);
+        for (int32_t slot = 4; slot < 128; ++slot) FUZZ_CHECK(client.GetSocialLists().GetClanSettings(slot) == nullptr);
         const int32_t status = client.GetHiscoresManager().GetStatus();
         FUZZ_CHECK(status >= 0 && status <= 3);
     }

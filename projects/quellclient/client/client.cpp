@@ -56,7 +56,7 @@ Client::Client(QuellClient& app)
     m_pMyThis = this;
     m_mobileClientType = GetClientType() == 7 || GetClientType() == 8;
     logger::default_logger().GetLogStreams()["Render"]["Spike"] = logger::LOGLEVEL_NONE;
-    m_friendSystem = std::make_unique<FriendSystem>(*this, 0);
+    m_socialLists.SetFriendSystem(std::make_unique<FriendSystem>(*this, 0));
     m_hiscoresManager = std::make_unique<HiscoresManager>(*this);
     // Scripts run through the interpreter unless a test installed its own
     // engine or host first.

@@ -46,8 +46,8 @@
 #include "quellclient/scene/map_spot_anim.h"
 #include "quellclient/sidebars/side_bars.h"
 #include "quellclient/sidebars/window_options.h"
-#include "quellmark/vd2lib/stockmarket/active_offers_reply.h"
-#include "quellmark/vd2lib/stockmarket/stock_player_offer.h"
+#include "quellclient/market/stock_market.h"
+#include "quellclient/social/social_lists.h"
 #include "quellmark/quellrendercore/render_state.h"
 #include "quellclient/telemetry/connection_telemetry.h"
 #include "quellclient/telemetry/endpoint_url_provider.h"
@@ -153,7 +153,6 @@ public:
     // id to.
     static constexpr int32_t LIVE_GAME_PORT = 43594;
     static constexpr int32_t GAME_PORT_BASE = 40000;
-    static constexpr int32_t STOCK_MARKET_SLOTS = 8;
     static const char* const m_gitBranchName;
     static const char* const m_gitCommitHash;
     static const char* const USAGE_TEXT;
@@ -852,11 +851,8 @@ public:
     static int32_t ComputeFinalAmbientVolume(int32_t ambientPercent, float masterVolume);
 
     // ---- Friends, ignores and channels ----
-    FriendSystem& GetFriendSystem() { return *m_friendSystem; }
-    social::FriendChatChannel* GetFriendChatChannel() const { return m_friendChatChannel.get(); }
-    void SetFriendChatChannel(std::unique_ptr<social::FriendChatChannel> channel);
-    // Slots 0 to 3; a negative slot names the channel kept apart from them.
-    void SetClanChannel(int32_t slot, std::shared_ptr<vd2lib::social::ClanChannel> channel);
+    // The friend and ignore lists, the friend chat and the clan records.
+    SocialLists& GetSocialLists() { return m_socialLists; }
     // Drop the cached relations so that they are looked up again: of the
     // chat lines and the friend chat's members, and of the players of the
     // last player update.
@@ -864,24 +860,13 @@ public:
     void ResetPlayerIgnoreIndicators();
     void ResetPlayerFriendChatIndicators();
     void ResetPlayerClanIndicators();
-    void NotifyFriendSystemUpdate() { m_friendListTransmitCycle = m_interfaceLoopCycle; }
-    void NotifyFriendChatUpdate() {
-        m_friendChatTransmitCycle = m_interfaceLoopCycle;
-        m_friendChatChanged = true;
-    }
-    void NotifyClanSettingsUpdate() {
-        m_clanTransmitCycle = m_interfaceLoopCycle;
-        m_clanChanged = true;
-    }
+    void NotifyFriendSystemUpdate() { m_socialLists.StampFriendList(m_interfaceLoopCycle); }
+    void NotifyFriendChatUpdate() { m_socialLists.StampFriendChat(m_interfaceLoopCycle); }
+    void NotifyClanSettingsUpdate() { m_socialLists.StampClanSettings(m_interfaceLoopCycle); }
     // The in-game tick's follow-ups of those changes: the channel's members
     // sorted and the cached relations dropped, then the flag cleared.
     void GlCheckFriendChatState();
     void GlCheckClanState();
-    int32_t GetFriendListTransmitCycle() const { return m_friendListTransmitCycle; }
-    int32_t GetFriendChatTransmitCycle() const { return m_friendChatTransmitCycle; }
-    int32_t GetClanTransmitCycle() const { return m_clanTransmitCycle; }
-    bool IsFriendChatChanged() const { return m_friendChatChanged; }
-    bool IsClanChanged() const { return m_clanChanged; }
     void SetInterfaceLoopCycleForTesting(int32_t cycle) { m_interfaceLoopCycle = cycle; }
     void FriendsChatKickUser(const std::string& name);
     void FriendsChatJoinChat(const std::string& name);
@@ -889,30 +874,11 @@ public:
     void ClanChannelKickUser(int32_t slot, int32_t userIndex);
     void AffinedClanSettingsAddBannedFromChannel(int32_t slot, int32_t userIndex);
     void AffinedClanSettingsSetMutedFromChannel(int32_t slot, int32_t userIndex, bool muted);
-    // The server's clan channel messages. A full channel: the slot as a
-    // signed byte, then the record (the slot alone drops the slot's
-    // channel). A delta: applied when it continues the held channel,
-    // ignored when older, and answered by a request for the whole channel
-    // when there is none or updates were missed. False when the message does
-    // not decode (nothing changes then).
-    bool HandleClanChannelFull(core::SuperPacket& packet);
-    bool HandleClanChannelDelta(core::SuperPacket& packet);
-    // Message 96 with the slot; servers before major version 216 get none.
+    // The whole clan channel (message 96) or clan settings record (97) of
+    // a slot, asked for when a delta cannot be applied; servers before
+    // major version 216 get none.
     bool RequestClanChannelFull(int32_t slot);
-    // Slots 0 to 3, a negative slot the channel kept apart; null when none.
-    vd2lib::social::ClanChannel* GetClanChannel(int32_t slot) const { return GetClanChannelForSlot(slot); }
-    int32_t GetClanChannelTransmitCycle() const { return m_clanChannelTransmitCycle; }
-    // The server's clan settings messages, by the rules of the channel's
-    // (full: the slot alone drops the slot's record; delta: applied,
-    // ignored or answered by a request for the whole record). A negative
-    // slot is the record kept apart; slots above 3 name no record and are
-    // ignored. False when the message does not decode.
-    bool HandleClanSettingsFull(core::SuperPacket& packet);
-    bool HandleClanSettingsDelta(core::SuperPacket& packet);
-    // Message 97 with the slot; servers before major version 216 get none.
     bool RequestClanSettingsFull(int32_t slot);
-    // Slots 0 to 3, a negative slot the record kept apart; null when none.
-    vd2lib::social::ClanSettings* GetClanSettings(int32_t slot) const;
     // The friend chat's whole channel (version 1 or 2; an empty payload is
     // leaving it) and one member's change. False for another version: the
     // members are emptied and the tick's message handling ends.
@@ -1087,27 +1053,11 @@ public:
     bool OpenServerURL(const std::string& address);
     int32_t GetServerTickCount() const { return m_serverTickCount; }
     void CountServerTick() { ++m_serverTickCount; }
-    int64_t GetServerTimeOffset() const { return m_serverTimeOffset; }
-    void SetServerTimeOffset(int64_t offset) { m_serverTimeOffset = offset; }
     // The minimap's toggle state as the server last set it.
     void SetMinimapToggle(int32_t state) { m_minimapToggle = state; }
     int32_t GetMinimapToggle() const { return m_minimapToggle; }
-    // The market messages' transmit stamps (interface loop cycles).
-    void StampStockOffersTransmit() { m_stockOffersTransmit = m_interfaceLoopCycle; }
-    void StampStockSlotTransmit() { m_stockSlotTransmit = m_interfaceLoopCycle; }
-    int32_t GetStockOffersTransmit() const { return m_stockOffersTransmit; }
-    int32_t GetStockSlotTransmit() const { return m_stockSlotTransmit; }
-    // Whether the server has active market offers for the player (the last
-    // offers message had them), and the emptied slots.
-    // The market's active offers the server last sent; none after a clear.
-    bool HasActiveMarketOffers() const { return m_activeMarketOffers != nullptr; }
-    const vd2lib::ActiveOffersReply* GetActiveMarketOffers() const { return m_activeMarketOffers.get(); }
-    void SetActiveMarketOffers(std::unique_ptr<vd2lib::ActiveOffersReply> offers) {
-        m_activeMarketOffers = std::move(offers);
-    }
-    // The player's own offers, one per market slot.
-    const vd2lib::StockPlayerOffer& GetStockSlot(int32_t slot) const { return m_stockSlots[size_t(slot)]; }
-    void SetStockSlot(int32_t slot, vd2lib::StockPlayerOffer offer) { m_stockSlots[size_t(slot)] = std::move(offer); }
+    // The market's offers and the player's slots as the server last sent them.
+    StockMarket& GetStockMarket() { return m_stockMarket; }
     // Haptic feedback: presets 4 to 6 are raised to 4 + the strength option;
     // the call is handed to the application thread. Returns the preset used.
     int32_t Vibrate(int32_t preset);
@@ -1331,7 +1281,6 @@ private:
     int32_t m_viewportDrawX = -1;
     int32_t m_viewportDrawY = -1;
 
-    vd2lib::social::ClanChannel* GetClanChannelForSlot(int32_t slot) const;
     // The user's display name when the slot's channel holds userIndex and,
     // when rankMustBeGuest, the user is not a clan member; else null.
     const std::string* GetClanRequestUser(vd2lib::social::ClanChannel* channel, int32_t userIndex,
@@ -1382,18 +1331,7 @@ private:
     std::unique_ptr<ClientVarValues> m_clientVarValues;
     int32_t m_membership = 0;
     std::string m_localPlayerDisplayName;
-    std::unique_ptr<FriendSystem> m_friendSystem;
-    std::unique_ptr<social::FriendChatChannel> m_friendChatChannel;
-    std::array<std::shared_ptr<vd2lib::social::ClanChannel>, 4> m_clanChannels {};
-    std::shared_ptr<vd2lib::social::ClanChannel> m_negativeSlotClanChannel;
-    int32_t m_friendListTransmitCycle = 0;
-    int32_t m_friendChatTransmitCycle = 0;
-    int32_t m_clanTransmitCycle = 0;
-    int32_t m_clanChannelTransmitCycle = 0;
-    bool m_friendChatChanged = false;
-    bool m_clanChanged = false;
-    std::array<std::shared_ptr<vd2lib::social::ClanSettings>, 4> m_clanSettings {};
-    std::shared_ptr<vd2lib::social::ClanSettings> m_negativeSlotClanSettings;
+    SocialLists m_socialLists;
     RecentMessageIds m_recentMessageIds;
     int32_t m_publicChatFilterValue = 0;
     int32_t m_privateChatFilterValue = 0;
@@ -1552,12 +1490,8 @@ private:
     int32_t m_gamePortSecond = 0;
     int32_t m_gamePortThird = 0;
     int32_t m_serverTickCount = 0;
-    int64_t m_serverTimeOffset = 0;
     int32_t m_minimapToggle = 0;
-    int32_t m_stockOffersTransmit = 0;
-    int32_t m_stockSlotTransmit = 0;
-    std::unique_ptr<vd2lib::ActiveOffersReply> m_activeMarketOffers;
-    std::array<vd2lib::StockPlayerOffer, size_t(STOCK_MARKET_SLOTS)> m_stockSlots {};
+    StockMarket m_stockMarket;
     int32_t m_hapticFeedbackStrength = 0;
     int32_t m_brightnessChanges = 0;
     float m_appliedGamma = -1.0f;  // without a toolkit: the last gamma applied

@@ -234,7 +234,7 @@ void Client::FinishInitialization() {
     vd2lib::PlayerModel::CopyRecolourTables();
     vd2lib::PlayerModelUtil::InstallHeadModelSource();
     // The friend lists build their names in the namespace the document gave.
-    m_friendSystem = std::make_unique<FriendSystem>(*this, m_nameSpace);
+    m_socialLists.SetFriendSystem(std::make_unique<FriendSystem>(*this, m_nameSpace));
     InitLogin();
     ClientGameInit();
 }

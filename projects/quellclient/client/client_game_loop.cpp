@@ -215,7 +215,7 @@ void Client::GameLoop() {
         m_expectedDisconnectTicks = EXPECTED_DISCONNECT_TICKS;
         Send(MakeMessage(24));
     }
-    m_friendSystem->Service();
+    m_socialLists.GetFriendSystem().Service();
     // The server times out a client it has not heard from: in the game the
     // keep-alive goes out every 51 running ticks whatever else is sent.
     if (m_gameCon && !m_frozen) {

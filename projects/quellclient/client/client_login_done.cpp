@@ -36,7 +36,7 @@ void Client::LoginDone() {
     // A new session starts with no players and no appearances kept.
     ReceivePlayerPositions::Reset();
     ResetPlayers();
-    m_friendSystem->Reset();
+    m_socialLists.GetFriendSystem().Reset();
     // The server sets the right-click options on players again.
     m_playerOpChoices.ResetPlayerOpChoices();
     if (m_clientVarValues) m_clientVarValues->ResetTempVars();

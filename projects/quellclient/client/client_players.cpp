@@ -115,7 +115,8 @@ void ForLastUpdatedPlayers(const Client& client, Each each) {
 void Client::ResetPlayerFriendIndicators() {
     ForLastUpdatedPlayers(*this, [](ClientPlayer& p) { p.m_onlineFriendState = ClientPlayer::RELATION_UNKNOWN; });
     ChatHistory::ResetFriendIndicators();
-    if (m_friendChatChannel) m_friendChatChannel->ResetCachedFriendIndicators();
+    if (social::FriendChatChannel* channel = m_socialLists.GetFriendChatChannel())
+        channel->ResetCachedFriendIndicators();
 }
 
 void Client::ResetPlayerFriendChatIndicators() {

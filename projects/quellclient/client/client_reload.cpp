@@ -87,8 +87,7 @@ void Client::ReloadConfigs() {
     // Made again from the new config archive; the clan channels come again
     // from the server.
     m_clientVarValues.reset();
-    m_clanChannels = {};
-    m_negativeSlotClanChannel.reset();
+    m_socialLists.ClearClanChannels();
     TitleScreen::Close();
     // The font map and its handles stay until stage 5 replaces them.
     m_fontLoader.reset();

@@ -81,17 +81,6 @@ void Client::SavePermClientVars() {
 
 void Client::SetClientVarValues(std::unique_ptr<ClientVarValues> values) { m_clientVarValues = std::move(values); }
 
-void Client::SetFriendChatChannel(std::unique_ptr<social::FriendChatChannel> channel) {
-    m_friendChatChannel = std::move(channel);
-}
-
-void Client::SetClanChannel(int32_t slot, std::shared_ptr<vd2lib::social::ClanChannel> channel) {
-    if (slot < 0)
-        m_negativeSlotClanChannel = std::move(channel);
-    else if (slot < static_cast<int32_t>(m_clanChannels.size()))
-        m_clanChannels[static_cast<size_t>(slot)] = std::move(channel);
-}
-
 // A reply that cannot be read leaves the lookup in its error state and is
 // logged; the connection goes on (the next lookup starts afresh).
 void Client::UnpackHiscoresPacket(core::SuperPacket& packet) {
@@ -103,24 +92,23 @@ void Client::UnpackHiscoresPacket(core::SuperPacket& packet) {
 
 void Client::ResetPlayerIgnoreIndicators() {
     ChatHistory::ResetIgnoreIndicators();
-    if (m_friendChatChannel) m_friendChatChannel->ResetCachedIgnoreIndicators();
+    if (social::FriendChatChannel* channel = m_socialLists.GetFriendChatChannel())
+        channel->ResetCachedIgnoreIndicators();
 }
 
 void Client::GlCheckFriendChatState() {
-    if (!m_friendChatChanged) return;
-    if (m_friendChatChannel) m_friendChatChannel->Sort();
+    if (!m_socialLists.TakeFriendChatChanged()) return;
+    if (social::FriendChatChannel* channel = m_socialLists.GetFriendChatChannel()) channel->Sort();
     ResetPlayerFriendChatIndicators();
-    m_friendChatChanged = false;
 }
 
 void Client::GlCheckClanState() {
-    if (!m_clanChanged) return;
+    if (!m_socialLists.TakeClanChanged()) return;
     ResetPlayerClanIndicators();
-    m_clanChanged = false;
 }
 
 void Client::FriendsChatKickUser(const std::string& name) {
-    if (!m_friendChatChannel) return;
+    if (m_socialLists.GetFriendChatChannel() == nullptr) return;
     SendNameMessage(FRIENDS_CHAT_KICK, {}, &name);
 }
 
@@ -131,13 +119,6 @@ void Client::FriendsChatJoinChat(const std::string& name) {
 
 void Client::FriendsChatLeaveChat() { SendNameMessage(FRIENDS_CHAT_JOIN_LEAVE, {}, nullptr); }
 
-vd2lib::social::ClanChannel* Client::GetClanChannelForSlot(int32_t slot) const {
-    if (slot < 0) return m_negativeSlotClanChannel.get();
-    // Slots past the four the server fills name no channel.
-    if (slot >= static_cast<int32_t>(m_clanChannels.size())) return nullptr;
-    return m_clanChannels[static_cast<size_t>(slot)].get();
-}
-
 const std::string* Client::GetClanRequestUser(vd2lib::social::ClanChannel* channel, int32_t userIndex,
                                               bool rankMustBeGuest) const {
     if (channel == nullptr) return nullptr;
@@ -147,7 +128,7 @@ const std::string* Client::GetClanRequestUser(vd2lib::social::ClanChannel* chann
 }
 
 void Client::ClanChannelKickUser(int32_t slot, int32_t userIndex) {
-    const std::string* name = GetClanRequestUser(GetClanChannelForSlot(slot), userIndex, true);
+    const std::string* name = GetClanRequestUser(m_socialLists.GetClanChannel(slot), userIndex, true);
     if (name == nullptr) return;
     SendNameMessage(CLAN_CHANNEL_KICK,
                     {static_cast<uint8_t>(slot), static_cast<uint8_t>(userIndex >> 8), static_cast<uint8_t>(userIndex)},
@@ -156,7 +137,7 @@ void Client::ClanChannelKickUser(int32_t slot, int32_t userIndex) {
 
 void Client::AffinedClanSettingsAddBannedFromChannel(int32_t slot, int32_t userIndex) {
     if (slot < 0) return;
-    const std::string* name = GetClanRequestUser(GetClanChannelForSlot(slot), userIndex, true);
+    const std::string* name = GetClanRequestUser(m_socialLists.GetClanChannel(slot), userIndex, true);
     if (name == nullptr) return;
     SendNameMessage(CLAN_CHANNEL_BAN,
                     {static_cast<uint8_t>(slot), static_cast<uint8_t>(userIndex >> 8), static_cast<uint8_t>(userIndex)},
@@ -165,7 +146,7 @@ void Client::AffinedClanSettingsAddBannedFromChannel(int32_t slot, int32_t userI
 
 void Client::AffinedClanSettingsSetMutedFromChannel(int32_t slot, int32_t userIndex, bool muted) {
     if (slot < 0) return;
-    const std::string* name = GetClanRequestUser(GetClanChannelForSlot(slot), userIndex, false);
+    const std::string* name = GetClanRequestUser(m_socialLists.GetClanChannel(slot), userIndex, false);
     if (name == nullptr) return;
     SendNameMessage(CLAN_CHANNEL_MUTE,
                     {static_cast<uint8_t>(slot), static_cast<uint8_t>(userIndex >> 8), static_cast<uint8_t>(userIndex),

@@ -58,10 +58,10 @@ std::string CrownedName(const ChatCrownType& crown, const std::string& sender) {
     return crown.m_iconId != -1 ? StringConstants::TAG_IMG(crown.m_iconId) + sender : sender;
 }
 
-bool IsIgnored(Client& client, const std::string& sender) { return client.GetFriendSystem().IsIgnored(sender); }
+bool IsIgnored(Client& client, const std::string& sender) { return client.GetSocialLists().GetFriendSystem().IsIgnored(sender); }
 
 // A negative slot is the guest channel; 4 and above name none.
-vd2lib::social::ClanChannel* ClanChannelOfSlot(Client& client, int32_t slot) { return client.GetClanChannel(slot); }
+vd2lib::social::ClanChannel* ClanChannelOfSlot(Client& client, int32_t slot) { return client.GetSocialLists().GetClanChannel(slot); }
 
 }  // namespace
 
@@ -186,10 +186,6 @@ bool OnFriendChatFullVersion2(Client& client, SuperPacket& p) {
 bool OnFriendChatSingleUser(Client& client, SuperPacket& p) {
     return client.HandleUpdateFriendChatChannelSingleUserServerProt(p);
 }
-
-bool OnClanSettingsFull(Client& client, SuperPacket& p) { return client.HandleClanSettingsFull(p); }
-
-bool OnClanSettingsDelta(Client& client, SuperPacket& p) { return client.HandleClanSettingsDelta(p); }
 
 bool OnHiscoresReply(Client& client, SuperPacket& p) {
     client.UnpackHiscoresPacket(p);

@@ -9,18 +9,18 @@
 #include "quellclient/client/client.h"
 #include "quellclient/messages/camera_messages.h"
 #include "quellclient/messages/chat_messages.h"
+#include "quellclient/messages/connection_messages.h"
+#include "quellclient/messages/market_messages.h"
+#include "quellclient/messages/service_messages.h"
+#include "quellclient/messages/social_messages.h"
 #include "quellclient/messages/variable_messages.h"
 #include "quellclient/messages/sound_messages.h"
 #include "quellclient/messages/interface_messages.h"
 #include "quellclient/messages/world_effect_messages.h"
 #include "quellclient/scene/receive_player_positions.h"
-#include "quellclient/social/friend_system.h"
 #include "quellmark/clientlib/error/quellmark_client_error.h"
-#include "quellmark/clientlib/javapal/radi_zeved.h"
-#include "quellmark/torvik3/core/utils/safe_time.h"
 #include "quellmark/torvik3/shared/server_prot.h"
 #include "quellmark/torvik3/shared/zone_message.h"
-#include "tvl/diagnostics/error_capture.h"
 
 namespace tvk::quellmark::messages {
 
@@ -32,7 +32,6 @@ namespace {
 // The last type the server may send; the size table's one entry beyond it
 // lets an unrecognised type through so that it is reported.
 constexpr int32_t LAST_KNOWN_TYPE = 121;
-constexpr int32_t PING_REPLY = 82;
 
 // A handler reads its fields with the fail-soft readers and applies them;
 // false when the reads failed, nothing then applied.
@@ -44,175 +43,6 @@ struct Entry {
     const char* missing;  // what is still to be built for the type, or null
 };
 
-bool OnLogout(Client& client, SuperPacket&) {
-    client.Logout();
-    return true;
-}
-
-bool OnLogoutWithReason(Client& client, SuperPacket& p) {
-    const int32_t reason = p.g1();
-    if (!p.Ok()) return false;
-    if (client.GetTraceProtocol()) LOG_INFO("logout due to reason %d", reason);
-    client.LogoutWithReason(static_cast<shared::PlayerFacingLogoutReason::ID>(reason));
-    return true;
-}
-
-bool OnLogoutTransfer(Client& client, SuperPacket& p) {
-    const std::string host = p.gStringCP1252ToUTF8(false);
-    const int32_t worldId = p.g2();
-    const uint32_t flags = p.g4();
-    if (!p.Ok()) return false;
-    if (client.GetTraceProtocol()) LOG_INFO("logout transfer");
-    client.LogoutTransfer(host, worldId, flags);
-    return true;
-}
-
-bool OnUrlOpen(Client& client, SuperPacket& p) {
-    const std::string address = p.gStringCP1252ToUTF8(false);
-    if (!p.Ok()) return false;
-    client.OpenServerURL(address);
-    return true;
-}
-
-// 24 bytes of identifier and their CRC; a wrong CRC drops the message
-// without a word, as a damaged identifier must not be stored.
-bool OnUpdateUid192(Client& client, SuperPacket& p) {
-    p.SetPos(PackedUID::UID_PACKED_SIZE + 4);
-    if (!p.Ok()) return false;
-    if (!p.CheckCrc()) return true;
-    client.GetPackedUID().StoreNewPackedUID(p.GetDataPtr(), size_t(p.GetSize()), 0);
-    return true;
-}
-
-bool OnStockMarketOffers(Client& client, SuperPacket& p) {
-    const int32_t present = p.g1();
-    if (!p.Ok()) return false;
-    if (present == 1) {
-        const int64_t serverTime = p.g8s();
-        if (!p.Ok()) return false;
-        client.SetServerTimeOffset(core::SafeTime::CurrentTimeMillis() - serverTime);
-        // The offers fill the rest of the payload, in the client's format.
-        const uint64_t start = p.GetPos();
-        GamePacket offers(p.GetDataPtr() + start, size_t(p.GetSize() - start));
-        client.SetActiveMarketOffers(std::make_unique<vd2lib::ActiveOffersReply>(offers, true));
-        p.SetPos(p.GetSize());
-    } else {
-        client.SetActiveMarketOffers(nullptr);
-    }
-    client.StampStockOffersTransmit();
-    return true;
-}
-
-bool OnStockMarketSlot(Client& client, SuperPacket& p) {
-    const int32_t slot = p.g1();
-    const int32_t status = p.g1();
-    if (!p.Ok()) return false;
-    // Eight slots: any other is not the player's.
-    if (slot >= Client::STOCK_MARKET_SLOTS) return true;
-    if (status == 0) {
-        client.SetStockSlot(slot, vd2lib::StockPlayerOffer());
-        p.SetPos(p.GetPos() + 18);
-    } else {
-        // The status byte is the offer's first.
-        p.SetPos(p.GetPos() - 1);
-        ErrorCapture errors(true);
-        const uint64_t start = p.GetPos();
-        GamePacket bytes(p.GetDataPtr() + start, size_t(p.GetSize() - start));
-        vd2lib::StockPlayerOffer offer(bytes, false, errors);
-        if (!bytes.Ok()) return false;
-        p.SetPos(start + bytes.GetPos());
-        client.SetStockSlot(slot, std::move(offer));
-    }
-    client.StampStockSlotTransmit();
-    return true;
-}
-
-bool OnServerTickEnd(Client& client, SuperPacket&) {
-    client.CountServerTick();
-    return true;
-}
-
-bool OnMinimapToggle(Client& client, SuperPacket& p) {
-    const int32_t state = p.g1();
-    if (!p.Ok()) return false;
-    client.SetMinimapToggle(state);
-    return true;
-}
-
-bool OnSiteSettings(Client&, SuperPacket& p) {
-    const std::string setting = p.gStringCP1252ToUTF8(false);
-    if (!p.Ok()) return false;
-    LOG_WARN("unimplemented message SITE_SETTINGS. Dumped setting [%s]", setting.c_str());
-    return true;
-}
-
-bool OnHeatmapEnabled(Client&, SuperPacket&) {
-    LOG_WARN("Unimplemented Serverprot SET_HEATMAP_ENABLED");
-    return true;
-}
-
-bool OnReflectionChecker(Client&, SuperPacket&) {
-    LOG_WARN("Unimplemented Serverprot REFLECTION_CHECKER");
-    return true;
-}
-
-bool OnVarClanDisable(Client& client, SuperPacket&) {
-    client.DisableClanVarValues();
-    return true;
-}
-
-bool OnVarClanEnable(Client& client, SuperPacket&) {
-    client.EnableClanVarValues();
-    return true;
-}
-
-bool OnFriendListConnecting(Client& client, SuperPacket&) {
-    client.GetFriendSystem().NotifyConnectingFriendServer();
-    client.NotifyFriendSystemUpdate();
-    return true;
-}
-
-// The list updates keep the entries read before a bad one; the rest of the
-// message is dropped with the reason logged, and only an update read to its
-// end tells the interface scripts.
-bool ListUpdateRead(const SuperPacket& p, const ErrorCapture& errors) {
-    if (errors.IsRaised() && !errors.Messages().empty())
-        LOG_WARN("social list update stopped: %s", errors.Messages().front().c_str());
-    return p.Ok() && !errors.IsRaised();
-}
-
-bool OnUpdateFriendList(Client& client, SuperPacket& p) {
-    ErrorCapture errors(true);
-    client.GetFriendSystem().ProcessFriendListUpdate(p, p.GetSize(), errors);
-    if (!ListUpdateRead(p, errors)) return false;
-    client.NotifyFriendSystemUpdate();
-    return true;
-}
-
-bool OnUpdateIgnoreList(Client& client, SuperPacket& p) {
-    ErrorCapture errors(true);
-    client.GetFriendSystem().GetIgnores().ProcessUpdate(p, p.GetSize(), errors);
-    client.ResetPlayerIgnoreIndicators();
-    if (!ListUpdateRead(p, errors)) return false;
-    client.NotifyFriendSystemUpdate();
-    return true;
-}
-
-bool OnSendPing(Client& client, SuperPacket& p) {
-    const uint32_t first = p.g4();
-    const uint32_t second = p.g4();
-    if (!p.Ok()) return false;
-    ClientMessageSink* const sink = client.GetClientMessageSink();
-    if (sink == nullptr) return true;
-    shared::ClientMessage reply = shared::ClientMessage::MakeClientMessage(PING_REPLY, sink->GetOutgoingEncryption());
-    reply.p.p1(javapal::RadiZeved::GetFPS());
-    reply.p.p4_alt1(first);
-    reply.p.p4_alt3(second);
-    reply.p.p1_alt1(0);
-    sink->SendClientMessage(std::move(reply));
-    return true;
-}
-
 // A player update is coded against the last one: one that does not decode
 // leaves the client's players out of step with the server for good, so the
 // connection goes (the decoder logged why).
@@ -221,7 +51,6 @@ bool OnPlayerInfo(Client& client, SuperPacket& p) {
     return true;
 }
 
-bool OnClanChannelDelta(Client& client, SuperPacket& p) { return client.HandleClanChannelDelta(p); }
 // An NPC update that cannot be followed has dropped the connection and
 // logged why: nothing more to report for it.
 bool OnNpcUpdate(Client& client, SuperPacket& p) {
@@ -232,7 +61,6 @@ bool OnNpcUpdateLarge(Client& client, SuperPacket& p) {
     client.GetNPCPos(true, p);
     return true;
 }
-bool OnClanChannelFull(Client& client, SuperPacket& p) { return client.HandleClanChannelFull(p); }
 
 bool OnRebuildNormal(Client& client, SuperPacket& p) { return client.RebuildPacket(false, p); }
 bool OnRebuildRegion(Client& client, SuperPacket& p) { return client.RebuildPacket(true, p); }

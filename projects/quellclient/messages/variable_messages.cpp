@@ -164,6 +164,16 @@ bool OnResyncClientVarcache(Client& client, SuperPacket&) {
     return true;
 }
 
+bool OnVarClanEnable(Client& client, SuperPacket&) {
+    client.EnableClanVarValues();
+    return true;
+}
+
+bool OnVarClanDisable(Client& client, SuperPacket&) {
+    client.DisableClanVarValues();
+    return true;
+}
+
 bool OnVarClan(Client& client, SuperPacket& p) {
     client.EnableClanVarValues();
     std::pair<uint32_t, game::VarValue> value {0xFFFFFFFFu, game::VarValue()};

@@ -52,14 +52,14 @@ protected:
     void Ignore(const std::string& name) {
         // An ignore entry: add (type 0), the name, no previous name, no text.
         ASSERT_TRUE(Dispatch(90, testworld::MessageWriter().P1(0).PString(name).PString("").PString("").GetBytes()));
-        ASSERT_TRUE(client().GetFriendSystem().IsIgnored(name));
+        ASSERT_TRUE(client().GetSocialLists().GetFriendSystem().IsIgnored(name));
     }
     void HoldClanChannel(int32_t slot, const std::string& name) {
         so::ClanChannelRecord record;
         record.clanHash = 77;
         record.name = name;
         ASSERT_TRUE(Dispatch(so::CLAN_CHANNEL_FULL, so::ClanChannelFull(slot, record)));
-        ASSERT_NE(client().GetClanChannel(slot), nullptr);
+        ASSERT_NE(client().GetSocialLists().GetClanChannel(slot), nullptr);
     }
     void Private(const std::string& sender, uint32_t low, int32_t crown, const std::string& text) {
         Dispatch(so::MESSAGE_PRIVATE, so::MessagePrivate(sender, {0, low}, crown, Packed(text)));
@@ -261,16 +261,16 @@ TEST_F(ChatMessagesTest, OnlyAListUpdateReadToItsEndTellsTheScripts) {
                           .P1(0).PString("").PString("").PString("").GetBytes();
     test::LogCapture log;
     EXPECT_TRUE(Dispatch(90, bad));
-    EXPECT_TRUE(client().GetFriendSystem().IsIgnored("Eve"));  // kept as far as it was read
-    EXPECT_NE(client().GetFriendListTransmitCycle(), 10);
+    EXPECT_TRUE(client().GetSocialLists().GetFriendSystem().IsIgnored("Eve"));  // kept as far as it was read
+    EXPECT_NE(client().GetSocialLists().GetFriendListTransmitCycle(), 10);
     EXPECT_TRUE(log.Contains("social list update stopped: Name is not valid"));
     client().SetInterfaceLoopCycleForTesting(11);
     ASSERT_TRUE(Dispatch(90, MessageWriter().P1(0).PString("Mallory").PString("").PString("").GetBytes()));
-    EXPECT_EQ(client().GetFriendListTransmitCycle(), 11);
+    EXPECT_EQ(client().GetSocialLists().GetFriendListTransmitCycle(), 11);
     client().SetInterfaceLoopCycleForTesting(12);
     ASSERT_TRUE(Dispatch(20, {}));
-    EXPECT_EQ(client().GetFriendSystem().GetState(), FriendSystem::STATE_CONNECTING);
-    EXPECT_EQ(client().GetFriendListTransmitCycle(), 12);
+    EXPECT_EQ(client().GetSocialLists().GetFriendSystem().GetState(), FriendSystem::STATE_CONNECTING);
+    EXPECT_EQ(client().GetSocialLists().GetFriendListTransmitCycle(), 12);
 }
 
 }  // namespace

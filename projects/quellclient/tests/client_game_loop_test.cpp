@@ -352,8 +352,8 @@ TEST_F(ClientGameLoopTest, ChannelChangesAreFollowedUpByTheNextTick) {
     client().NotifyFriendChatUpdate();
     client().NotifyClanSettingsUpdate();
     client().GameLoop();
-    EXPECT_FALSE(client().IsFriendChatChanged());
-    EXPECT_FALSE(client().IsClanChanged());
+    EXPECT_FALSE(client().GetSocialLists().IsFriendChatChanged());
+    EXPECT_FALSE(client().GetSocialLists().IsClanChanged());
 }
 
 }  // namespace

@@ -260,7 +260,7 @@ TEST_F(ClientVarValuesTest, CompletedLoginDropsTemporaryValuesAndEveryInventory)
     EXPECT_EQ(values.GetVarValueInt(0), 10);
     EXPECT_EQ(values.GetVarValueInt(1), -1);
     EXPECT_EQ(ClientInvCache::GetType(93, 0), -1);
-    EXPECT_FALSE(client.GetFriendSystem().IsReady());
+    EXPECT_FALSE(client.GetSocialLists().GetFriendSystem().IsReady());
 
     ClientInvCache::Set(93, 0, 995, 1);
     client.SetMainState(STATE_RECONNECT);

@@ -47,7 +47,7 @@ protected:
     }
     void TearDown() override { client().SetClientMessageSink(nullptr); }
     Client& client() { return m_app->GetClient(); }
-    FriendSystem& friends() { return client().GetFriendSystem(); }
+    FriendSystem& friends() { return client().GetSocialLists().GetFriendSystem(); }
     void Update(const Bytes& bytes) {
         BucketPacket packet(bytes.data(), bytes.size());
         ErrorCapture errors(true);
@@ -160,7 +160,7 @@ TEST_F(FriendSystemTest, DeletesChangeTheListAndSendOnlyWhenAsked) {
     client().SetInterfaceLoopCycleForTesting(77);
     friends().DelFriend("friend1");
     EXPECT_EQ(friends().GetFriends().GetNumEntries(), 2);
-    EXPECT_EQ(client().GetFriendListTransmitCycle(), 77);
+    EXPECT_EQ(client().GetSocialLists().GetFriendListTransmitCycle(), 77);
     friends().DelIgnore("ignored0", false);
     EXPECT_EQ(friends().GetIgnores().GetNumEntries(), 1);
     friends().DelIgnore("ignored1", true);

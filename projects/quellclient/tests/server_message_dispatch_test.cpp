@@ -187,12 +187,12 @@ TEST_F(ServerMessageDispatchTest, ClanVariablesAndFriendLists) {
     Queue(20, {});
     client().GameLoop();
     EXPECT_EQ(client().GetClanVarValues().get(), held) << "an existing container is kept with its values";
-    EXPECT_EQ(client().GetFriendSystem().GetState(), FriendSystem::STATE_CONNECTING);
+    EXPECT_EQ(client().GetSocialLists().GetFriendSystem().GetState(), FriendSystem::STATE_CONNECTING);
     Queue(7, {});
     Queue(10, {});
     client().GameLoop();
     EXPECT_FALSE(client().GetClanVarValues());
-    EXPECT_EQ(client().GetFriendSystem().GetState(), FriendSystem::STATE_RECEIVED);
+    EXPECT_EQ(client().GetSocialLists().GetFriendSystem().GetState(), FriendSystem::STATE_RECEIVED);
 }
 
 TEST_F(ServerMessageDispatchTest, TypesWithoutHandlersAreDroppedAndNamedOnce) {

@@ -148,22 +148,22 @@ TEST_F(ServiceMessagesTest, OnlyWebPagesOnTrustedHostsAreOpened) {
 }
 
 TEST_F(ServiceMessagesTest, MarketOffersStampEvenWhenCleared) {
-    client().SetActiveMarketOffers(std::make_unique<vd2lib::ActiveOffersReply>());
+    client().GetStockMarket().SetActiveOffers(std::make_unique<vd2lib::ActiveOffersReply>(), 0);
     Run();  // one tick moves the interface cycle on
     Queue(16, {0});
     Run();
-    EXPECT_FALSE(client().HasActiveMarketOffers());
-    const int32_t stamped = client().GetStockOffersTransmit();
+    EXPECT_FALSE(client().GetStockMarket().HasActiveOffers());
+    const int32_t stamped = client().GetStockMarket().GetOffersTransmit();
     EXPECT_GT(stamped, 0);
     const int64_t serverTime = core::SafeTime::CurrentTimeMillis() - 5000;
     MessageWriter present;
     present.P1(1).P4(uint32_t(uint64_t(serverTime) >> 32)).P4(uint32_t(serverTime));
     Queue(16, present.GetBytes());
     Run();
-    EXPECT_TRUE(client().HasActiveMarketOffers());
-    EXPECT_EQ(client().GetActiveMarketOffers()->GetActiveOfferCount(), 0);
-    EXPECT_NEAR(double(client().GetServerTimeOffset()), 5000.0, 1000.0);
-    EXPECT_GT(client().GetStockOffersTransmit(), stamped);
+    EXPECT_TRUE(client().GetStockMarket().HasActiveOffers());
+    EXPECT_EQ(client().GetStockMarket().GetActiveOffers()->GetActiveOfferCount(), 0);
+    EXPECT_NEAR(double(client().GetStockMarket().GetServerTimeOffset()), 5000.0, 1000.0);
+    EXPECT_GT(client().GetStockMarket().GetOffersTransmit(), stamped);
 }
 
 TEST_F(ServiceMessagesTest, MarketOffersAndSlotsDecodeTheirRecords) {
@@ -192,9 +192,9 @@ TEST_F(ServiceMessagesTest, MarketOffersAndSlotsDecodeTheirRecords) {
     Queue(98, slot);
     Run();
 
-    ASSERT_TRUE(client().HasActiveMarketOffers());
-    EXPECT_EQ(client().GetActiveMarketOffers()->GetActiveOfferCount(), 2);
-    const vd2lib::StockPlayerOffer& kept = client().GetStockSlot(5);
+    ASSERT_TRUE(client().GetStockMarket().HasActiveOffers());
+    EXPECT_EQ(client().GetStockMarket().GetActiveOffers()->GetActiveOfferCount(), 2);
+    const vd2lib::StockPlayerOffer& kept = client().GetStockMarket().GetSlot(5);
     EXPECT_EQ(kept.GetOfferStatus(), 2);
     EXPECT_EQ(kept.GetOfferType(), 1);
     EXPECT_EQ(kept.GetItem(), 4151);
@@ -207,7 +207,7 @@ TEST_F(ServiceMessagesTest, MarketOffersAndSlotsDecodeTheirRecords) {
     emptied[0] = 5;
     Queue(98, emptied);
     Run();
-    EXPECT_EQ(client().GetStockSlot(5).GetItem(), 0);
+    EXPECT_EQ(client().GetStockMarket().GetSlot(5).GetItem(), 0);
     EXPECT_EQ(client().GetMainState(), STATE_GAME);
 }
 
@@ -217,12 +217,12 @@ TEST_F(ServiceMessagesTest, MarketSlotBeyondTheEighthIsIgnored) {
     beyond[0] = 8;
     Queue(98, beyond);
     Run();
-    EXPECT_EQ(client().GetStockSlotTransmit(), 0);
+    EXPECT_EQ(client().GetStockMarket().GetSlotTransmit(), 0);
     Bytes emptied(20, 0);
     emptied[0] = 2;
     Queue(98, emptied);
     Run();
-    EXPECT_GT(client().GetStockSlotTransmit(), 0);
+    EXPECT_GT(client().GetStockMarket().GetSlotTransmit(), 0);
 }
 
 TEST_F(ServiceMessagesTest, TicksMinimapAndWarningOnlyTypes) {
@@ -252,8 +252,8 @@ TEST_F(ServiceMessagesTest, CutShortPayloadsAreDropped) {
     Run();
     EXPECT_EQ(client().GetMainState(), STATE_GAME);
     EXPECT_EQ(client().GetWorldFlags(), 0);
-    EXPECT_FALSE(client().HasActiveMarketOffers());
-    EXPECT_EQ(client().GetStockOffersTransmit(), 0);
+    EXPECT_FALSE(client().GetStockMarket().HasActiveOffers());
+    EXPECT_EQ(client().GetStockMarket().GetOffersTransmit(), 0);
     EXPECT_TRUE(log.Contains("Dropping server message 80"));
 }
 
