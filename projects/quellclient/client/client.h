@@ -62,6 +62,14 @@
 #include "quellmark/torvik3/shared/zone_message.h"
 #include "tvl/containers/array.h"
 #include "quellclient/client/main_state.h"
+#include "quellclient/client/client_settings.h"
+#include "quellclient/config/config_document.h"
+#include "quellclient/input/input_state.h"
+#include "quellclient/sidebars/window_layout.h"
+#include "quellclient/clientvars/server_values.h"
+#include "quellclient/client/scheduled_functions.h"
+#include "quellclient/redraw/screen_areas.h"
+#include "quellclient/login/login_attempt.h"
 #include "quellclient/camera/cinema_camera_tween.h"
 #include "quellclient/client/sub_interface.h"
 #include "quellmark/clientlib/javapal/radi_zeved.h"
@@ -157,12 +165,6 @@ public:
     static const char* const m_gitCommitHash;
     static const char* const USAGE_TEXT;
 
-    struct ScheduledFunction {
-        std::function<bool()> function;
-        int64_t nextTime = 0;
-        int64_t interval = 0;
-    };
-
     explicit Client(QuellClient& app);
     ~Client() override;
     Client(const Client&) = delete;
@@ -200,9 +202,9 @@ public:
     // id -1 asks for a new identifier; a function already under the id is
     // replaced. Due interval ms from now; returns the identifier.
     int64_t AddScheduledFunction(const std::function<bool()>& function, uint64_t intervalMs, int64_t id);
-    bool RemoveScheduledFunction(int64_t id);
+    bool RemoveScheduledFunction(int64_t id) { return m_scheduledFunctions.Remove(id); }
     void ExecuteScheduledFunctions();
-    size_t GetScheduledFunctionCount() const { return m_scheduledFunctions.size(); }
+    size_t GetScheduledFunctionCount() const { return m_scheduledFunctions.GetCount(); }
     void ServiceNetClient();
     void DispatchInput();
     void ResetIdleTimeRemaining();
@@ -217,8 +219,6 @@ public:
     bool Frozen() const { return m_frozen; }
     void SetFrozen(bool frozen) { m_frozen = frozen; }
     void SetVerboseLogging(bool verbose) { m_verboseLogging = verbose; }
-    int64_t GetLoginStartTime() const { return m_loginStartTime; }
-    int32_t GetWheelRotation() const { return m_wheelRotation; }
     // The developer console's switch that lets the force-crash key
     // combination (shift, ctrl, alt and C) crash a loading client; off
     // unless a developer turns it on.
@@ -243,25 +243,12 @@ public:
 
     // ---- Input ----
     ClientInputHandler& GetInputHandler() { return m_inputHandler; }
+    InputState& GetInputState() { return m_inputState; }
+    const InputState& GetInputState() const { return m_inputState; }
+    bool IsPlayerAdmin() const { return m_inputState.IsPlayerAdmin(); }
     // Puts the chat history's copy text on the system clipboard; false when
     // the system did not take it.
     bool CopyToClipboard();
-    bool IsPlayerAdmin() const { return m_playerAdmin; }
-    void SetPlayerAdmin(bool admin) { m_playerAdmin = admin; }
-    // The script-set switch that lets the middle button drag the camera.
-    bool GetMiddleButtonCamera() const { return m_middleButtonCamera; }
-    void SetMiddleButtonCamera(bool on) { m_middleButtonCamera = on; }
-    // Where the last press and release of the first pointer landed, in
-    // interface coordinates, and where a game-screen drag started.
-    void SetPressPosition(int32_t x, int32_t y) { m_pressPosition = {x, y}; }
-    void SetReleasePosition(int32_t x, int32_t y) { m_releasePosition = {x, y}; }
-    void SetGameScreenDragAnchor(int32_t x, int32_t y) { m_gameScreenDragAnchor = {x, y}; }
-    ClientInputHandler::Position GetPressPosition() const { return m_pressPosition; }
-    ClientInputHandler::Position GetReleasePosition() const { return m_releasePosition; }
-    ClientInputHandler::Position GetGameScreenDragAnchor() const { return m_gameScreenDragAnchor; }
-    // Marks the pending minimenu build as asked for by a right press.
-    void SetMinimenuRightPress(bool right) { m_minimenuRightPress = right; }
-    bool GetMinimenuRightPress() const { return m_minimenuRightPress; }
 
     // ---- Configuration document and endpoints ----
     // Main state 0, one tick: choose the document's address, poll its
@@ -287,27 +274,12 @@ public:
     // refused and reads as failed. Either way the host is checked before
     // anything is fetched, whichever way the address was chosen.
     void StartJavConfigDownload(const std::string& url);
-    int64_t GetConfigAttempt() const { return m_configAttempt; }
-    int32_t GetServerMajorVersion() const { return m_serverMajorVersion; }
-    int32_t GetServerMinorVersion() const { return m_serverMinorVersion; }
-    const std::string& GetServerVersion() const { return m_serverVersion; }
-    const ModeGame* GetModeGame() const { return m_modeGame; }
-    int32_t GetNameSpace() const { return m_nameSpace; }
-    int32_t GetWorldFlags() const { return m_worldFlags; }
-    const std::string& GetCacheDirSuffix() const { return m_cacheDirSuffix; }
-    const std::string& GetPriceDigestUrl() const { return m_priceDigestUrl; }
-    int32_t GetAssetPortPrimary() const { return m_assetPortPrimary; }
-    int32_t GetAssetPortSecondary() const { return m_assetPortSecondary; }
-    int32_t GetParam8() const { return m_param8; }
-    constants::EngineMode GetEngineMode() const { return m_engineMode; }
-    int32_t GetTermsAndPrivacyVersion() const { return m_termsAndPrivacyVersion; }
-    const std::string& GetAuthServiceUrl() const { return m_authServiceUrl; }
+    ConfigDocument& GetConfigDocument() { return m_configDocument; }
+    const ConfigDocument& GetConfigDocument() const { return m_configDocument; }
+    int32_t GetServerMajorVersion() const { return m_configDocument.GetServerMajorVersion(); }
     int32_t GetLoadStage() const { return m_loadStage; }
     void SetLoadStageForTesting(int32_t stage) { m_loadStage = stage; }
     torvik3::CaskLoader* GetCaskLoader() const { return m_caskLoader.get(); }
-    void SetModeWhereForTesting(int32_t id) { m_modeWhere = id; }
-    void SetWorldFlagsForTesting(int32_t flags) { m_worldFlags = flags; }
-    void SetCacheDirSuffixForTesting(const std::string& suffix) { m_cacheDirSuffix = suffix; }
 
     // ---- Loading stages, fonts and title-screen assets ----
     // One stage of loading; stage 15 switches to main state 10.
@@ -365,23 +337,13 @@ public:
     // ---- Arguments and settings ----
     void SetLowMem();
     void SetHighMem();
-    bool GetLowMem() const { return m_lowMem; }
-    int32_t GetWorldId() const { return m_worldId; }
+    ClientSettings& GetSettings() { return m_settings; }
+    const ClientSettings& GetSettings() const { return m_settings; }
+    bool GetLowMem() const { return m_settings.GetLowMem(); }
+    int32_t GetWorldId() const { return m_settings.GetWorldId(); }
+    const std::vector<int>& GetDeepLinkingIDs() const { return m_settings.GetDeepLinkingIDs(); }
     // The world id, remembered as the last world in the device options too.
     void SetWorldId(int32_t id);
-    constants::ContentMode GetContentMode() const { return m_contentMode; }
-    const std::vector<int>& GetDeepLinkingIDs() const { return m_deepLinkingIDs; }
-    const ModeWhere& GetModeWhere() const { return ModeWhere::GetByID(static_cast<unsigned>(m_modeWhere)); }
-    bool IsMembersWorld() const { return m_membersWorld; }
-    const Language* GetLanguage() const { return m_language; }
-    const std::string& GetGameHost() const { return m_gameHost; }
-    bool IsGameHostGiven() const { return m_gameHostGiven; }
-    const std::string& GetConfigUri() const { return m_configUri; }
-    const std::string& GetWorldListUrl() const { return m_worldListUrl; }
-    const std::string& GetLiveConfigUrl() const { return m_liveConfigUrl; }
-    int32_t GetFrameSizeWidth() const { return m_frameSizeWidth; }
-    int32_t GetFrameSizeHeight() const { return m_frameSizeHeight; }
-    bool IsMobileClientType() const { return m_mobileClientType; }
     DiscordMain* GetDiscord() const { return m_discord.get(); }
     QuellClient& GetQuellClient() const { return m_quellClient; }
 
@@ -421,43 +383,14 @@ public:
     // and 57) with the code's screen and lines. The first 68 since the last
     // login reloads the configs instead (main state 2).
     void LoginError(int32_t code);
-    // Set by the reload a 68 asked for; a completed login clears it.
-    bool AreConfigsReloaded() const { return m_configsReloaded; }
-    // How the last login step handed back ended: its step, the server's
-    // reply code and the connection's error; and the code of the last
-    // LoginError (0 before any).
-    struct LoginOutcome {
-        int32_t step = -1;
-        int32_t response = -1;
-        int32_t error = 0;
-        int32_t errorCode = 0;
-    };
-    const LoginOutcome& GetLastLoginOutcome() const { return m_lastLoginOutcome; }
-    // The world the next attempt connects to; until set, the game host on
-    // the mode's game port (43594 live, else 40000 + world id).
-    void SetWorld(const std::string& host, int32_t port) {
-        m_worldHost = host;
-        m_worldPort = port;
-    }
+    LoginAttempt& GetLoginAttempt() { return m_loginAttempt; }
+    const LoginAttempt& GetLoginAttempt() const { return m_loginAttempt; }
     std::string GetWorldAddress() const;
-    // The console's "forceloginfailure": the reply code the next failure
-    // reports, 0 for none.
-    void SetForcedLoginFailure(int32_t code) { m_forcedLoginFailure = code; }
-    int32_t GetForcedLoginFailure() const { return m_forcedLoginFailure; }
-    int32_t GetHopWaitTicks() const { return m_hopWaitTicks; }
-    bool HasPendingLoginState() const { return m_pendingLoginState != nullptr; }
-    // The ISAAC seeds of the last login packet built; a reconnection sends them.
-    const std::array<int, 4>& GetPreviousSeeds() const { return m_previousSeeds; }
     // Replaces the login manager InitLogin made.
     void SetLoginManager(std::unique_ptr<LoginManager> manager) { m_loginManager = std::move(manager); }
     // From the last login's success block.
     int32_t GetStaffModLevel() const { return m_staffModLevel; }
-    bool IsPlayerMod() const { return m_playerMod; }
     int32_t GetLocalPlayerIndex() const { return m_localPlayerIndex; }
-    int64_t GetAccountStorageId() const { return m_accountStorageId; }
-    // When the last session ended (steady clock ms), -1 before the first.
-    int64_t GetLogoutTimeMillis() const { return m_logoutTimeMillis; }
-    void SetLoginStartTimeForTesting(int64_t ms) { m_loginStartTime = ms; }
     // Counts a map-build tick; every 50, or when forced, message 40 goes out.
     void PreventTimeout(bool force);
     ServerConnection& GetOrCreateGameConnection();
@@ -467,7 +400,6 @@ public:
     // One line a server message at INFO; no code path of the client sets it.
     bool GetTraceProtocol() const { return m_traceProtocol; }
     void SetTraceProtocol(bool trace) { m_traceProtocol = trace; }
-    void SetServerMajorVersion(int32_t version) { m_serverMajorVersion = version; }
     void SetCameraAngles(int32_t pitch, int32_t yaw) { m_cameraPitch = pitch; m_cameraYaw = yaw; }
     int32_t GetExpectedDisconnectTicks() const { return m_expectedDisconnectTicks; }
     void SetExpectedDisconnectTicks(int32_t ticks) { m_expectedDisconnectTicks = ticks; }
@@ -512,7 +444,6 @@ public:
     void SetMapBuildGroupIdsForTesting(size_t square, int32_t ground, int32_t location, int32_t environment);
 
     // ---- Redraw and frame composition ----
-    static constexpr int32_t MAX_SCREEN_AREAS = 100;
     // What the frame shows by main state, into the frame target.
     void ComposeFrame(bool fullRedraw);
     void GameDraw();
@@ -521,14 +452,10 @@ public:
     void MessageBox(const std::string& text, bool flush);
     const std::string& GetLastMessageBoxText() const { return m_lastMessageBoxText; }
     // Mark every registered area that overlaps the rectangle.
-    void DirtyArea(int32_t x, int32_t y, int32_t width, int32_t height);
-    void BlitArea(int32_t x, int32_t y, int32_t width, int32_t height);
+    void DirtyArea(int32_t x, int32_t y, int32_t width, int32_t height) { m_screenAreas.MarkRedraw(x, y, width, height); }
+    void BlitArea(int32_t x, int32_t y, int32_t width, int32_t height) { m_screenAreas.MarkBlit(x, y, width, height); }
     // Interface drawing registers the area of each top-level component.
-    void SetScreenArea(int32_t index, int32_t x, int32_t y, int32_t width, int32_t height);
-    int32_t GetScreenAreaCount() const { return m_areaCount; }
-    bool GetAreaRedraw(int32_t i) const { return m_areaRedraw[i]; }
-    bool GetAreaBlit(int32_t i) const { return m_areaBlit[i]; }
-    bool GetAreaDrawnThisFrame(int32_t i) const { return m_areaDrawnThisFrame[i]; }
+    ScreenAreas& GetScreenAreas() { return m_screenAreas; }
     // Where frames are drawn: the pixel toolkit's drawer unless one is set.
     void SetFrameTarget(graphics::Pix2D* target) { m_frameTarget = target; }
     graphics::Pix2D* GetFrameTarget() const;
@@ -580,7 +507,7 @@ public:
     // Queued for the next frame; a full queue is refused in the chat.
     void RequestOpenPopoutSideBar(sidebars::SideBarData data);
     void RequestClosePopoutSideBar(int32_t id);
-    sidebars::SideBars& GetSideBars() { return m_sideBars; }
+    WindowLayout& GetWindowLayout() { return m_windowLayout; }
     // The canvas size for the window mode (the resizable layout follows the
     // window, up to 7680 x 2160; a fixed layout is the minimum width by 503
     // times the screen's zoom), reported to the server once connected.
@@ -590,11 +517,6 @@ public:
     // The redraw's call: the mode change once the resize deadline has passed,
     // in main states below 11, 20 and 30. True when it was applied.
     bool ApplyWindowModeWhenDue(int64_t nowMs);
-    int64_t GetWindowResizeDeadline() const { return m_windowResizeDeadline; }
-    bool IsResizableLayout() const { return m_resizableLayout; }
-    // The window's device options (2 is the resizable window mode).
-    sidebars::WindowOptions& GetWindowOptions() { return m_windowOptions; }
-    int32_t GetWindowMode() const { return m_windowOptions.windowMode; }
     // Store the option and run its change handler, as the option store does.
     void SetWindowMode(int32_t mode);
     void SetWindowTopmost(bool topmost);
@@ -1026,20 +948,6 @@ public:
     void SetTotpPassCodes(std::unique_ptr<TotpPassCodes> codes) { m_totpPassCodes = std::move(codes); }
 
     // ---- World switch and service messages ----
-    void SetMembersWorld(bool members) { m_membersWorld = members; }
-    void SetGameHost(const std::string& host) { m_gameHost = host; }
-    void SetWorldFlags(int32_t flags) { m_worldFlags = flags; }
-    void SetCacheDirSuffix(const std::string& suffix) { m_cacheDirSuffix = suffix; }
-    bool IsLiveMode() const { return m_modeWhere == int32_t(ModeWhere::LIVE.id); }
-    // The chosen world's game port, second port and third port.
-    void SetGamePorts(int32_t game, int32_t second, int32_t third) {
-        m_gamePort = game;
-        m_gamePortSecond = second;
-        m_gamePortThird = third;
-    }
-    int32_t GetGamePort() const { return m_gamePort; }
-    int32_t GetGamePortSecond() const { return m_gamePortSecond; }
-    int32_t GetGamePortThird() const { return m_gamePortThird; }
     // The device options' world preselected at start-up (-1 none, and
     // without device options).
     int32_t GetDefaultWorldId() const;
@@ -1051,11 +959,6 @@ public:
     // http or https on a trusted host; anything else is logged and dropped.
     // False when it was dropped or the browser could not be started.
     bool OpenServerURL(const std::string& address);
-    int32_t GetServerTickCount() const { return m_serverTickCount; }
-    void CountServerTick() { ++m_serverTickCount; }
-    // The minimap's toggle state as the server last set it.
-    void SetMinimapToggle(int32_t state) { m_minimapToggle = state; }
-    int32_t GetMinimapToggle() const { return m_minimapToggle; }
     // The market's offers and the player's slots as the server last sent them.
     StockMarket& GetStockMarket() { return m_stockMarket; }
     // Haptic feedback: presets 4 to 6 are raised to 4 + the strength option;
@@ -1145,20 +1048,9 @@ private:
     // The ending of a refusal: a signed-in account sees the lines on the
     // message screen, or is signed out when there are none.
     void EndRefusedLogin();
-    bool m_configsReloaded = false;
-    std::unique_ptr<LoginState> m_pendingLoginState;
-    std::string m_worldHost;
-    int32_t m_worldPort = 0;
-    int32_t m_hopWaitTicks = 0;
-    std::array<int, 4> m_previousSeeds {};
-    int32_t m_forcedLoginFailure = 0;
-    LoginOutcome m_lastLoginOutcome;
+    LoginAttempt m_loginAttempt;
     int32_t m_staffModLevel = 0;
-    bool m_playerMod = false;
     int32_t m_localPlayerIndex = -1;
-    int64_t m_accountStorageId = 0;
-    std::string m_lastLoginName;
-    std::string m_lastLoginDisplayName;
     int64_t m_serverMessagesHandled = 0;
     bool m_traceProtocol = false;
     TransmitRing m_varpChanges;
@@ -1182,7 +1074,6 @@ private:
     bool m_rememberUsername = false;
     bool m_hardErrorPending = false;
     bool m_lostConnectionPending = false;
-    int64_t m_logoutTimeMillis = -1;
     int32_t m_systemUpdateTimer = 0;
     int32_t m_expectedDisconnectTicks = 0;
     int32_t m_ticksSinceDraw = 0;
@@ -1265,18 +1156,10 @@ private:
     std::array<std::shared_ptr<movement::CollisionMap>, size_t(BUILD_LEVELS)> m_collisionMaps;
 
     // Redraw.
-    void MarkAreas(bool (&flags)[MAX_SCREEN_AREAS], int32_t x, int32_t y, int32_t width, int32_t height);
     graphics::Pix2D* m_frameTarget = nullptr;
     std::string m_lastMessageBoxText;
     float m_tickFraction = 0.0f;
-    int32_t m_areaCount = 0;
-    int32_t m_areaX[MAX_SCREEN_AREAS] = {};
-    int32_t m_areaY[MAX_SCREEN_AREAS] = {};
-    int32_t m_areaWidth[MAX_SCREEN_AREAS] = {};
-    int32_t m_areaHeight[MAX_SCREEN_AREAS] = {};
-    bool m_areaRedraw[MAX_SCREEN_AREAS] = {};
-    bool m_areaBlit[MAX_SCREEN_AREAS] = {};
-    bool m_areaDrawnThisFrame[MAX_SCREEN_AREAS] = {};
+    ScreenAreas m_screenAreas;
     int32_t m_drawCycle = 0;
     int32_t m_viewportDrawX = -1;
     int32_t m_viewportDrawY = -1;
@@ -1287,10 +1170,7 @@ private:
                                           bool rankMustBeGuest) const;
 
     ClientMessageSink* m_clientMessageSink = nullptr;
-    sidebars::SideBars m_sideBars;
-    int64_t m_windowResizeDeadline = 0;
-    bool m_resizableLayout = true;
-    sidebars::WindowOptions m_windowOptions;
+    WindowLayout m_windowLayout;
     EntityOverlays m_entityOverlays;
     std::list<std::shared_ptr<ClientProj>> m_projectiles;
     std::list<std::shared_ptr<MapSpotAnim>> m_mapSpotAnims;
@@ -1362,57 +1242,25 @@ private:
     static shared_ptr<LogFileSink> m_logFileSink;
 
     std::unique_ptr<DiscordMain> m_discord;
-    bool m_membersWorld = false;
-    bool m_mobileClientType = false;
-    const Language* m_language = &Language::EN;
-    const ModeGame* m_modeGame = &ModeGame::QUELLMARK;
+    ClientSettings m_settings;
     MainState m_mainState = STATE_LOADING;
     int32_t m_loopCycle = 0;
     int32_t m_interfaceLoopCycle = 0;
     int32_t m_chatTransmitCycle = 0;
     console::Console* m_console = nullptr;
-    int32_t m_wheelRotation = 0;
-    int32_t m_modeWhere = 0;
-    bool m_gameHostGiven = false;
-    std::string m_gameHost;
-    std::string m_worldListUrl;
-    std::string m_configUri;
-    int64_t m_configAttempt = 0;
-    std::string m_liveConfigUrl;
-    std::string m_serverBranch = "unknown";
-    std::string m_serverCommitHash = "unknown";
-    std::string m_serverVersion = "unknown";
-    std::string m_serverContentDir = "unknown";
-    constants::EngineMode m_engineMode = constants::ENGINE_MODE_ERROR;
-    int32_t m_serverMajorVersion = 216;
-    int32_t m_serverMinorVersion = 1;
     bool m_forceCrash = false;
     bool m_forceCrashKeyAllowed = false;
     QuellClient& m_quellClient;
     bool m_verboseLogging = false;
-    std::string m_cacheName = "quellmark";
-    constants::ContentMode m_contentMode = constants::CONTENT_MODE_ERROR;
-    int32_t m_worldId = 1;
-    bool m_lowMem = false;
     bool m_renderDeviceNotReady = false;
     int64_t m_lastInputTimeMillis = 0;
-    int64_t m_loginStartTime = 0;
-    std::vector<int> m_deepLinkingIDs;
     SystemSettings m_systemSettings;
     game::HostPlatformStats m_hostPlatformStats;
     bool m_frozen = false;
     ClientInputHandler m_inputHandler {*this};
-    bool m_playerAdmin = false;
-    bool m_middleButtonCamera = false;
-    bool m_minimenuRightPress = false;
-    ClientInputHandler::Position m_pressPosition;
-    ClientInputHandler::Position m_releasePosition;
-    ClientInputHandler::Position m_gameScreenDragAnchor;
-    std::map<int64_t, ScheduledFunction> m_scheduledFunctions;
-    int64_t m_nextScheduledFunctionId = 0;
+    InputState m_inputState;
+    ScheduledFunctions m_scheduledFunctions;
     int32_t m_totpMode = 2;
-    int32_t m_frameSizeWidth = 765;
-    int32_t m_frameSizeHeight = 503;
     // Per axis: active, random part, amplitude, rate, current cycle.
     struct CameraShake {
         bool active = false;
@@ -1424,24 +1272,10 @@ private:
     CameraShake m_cameraShake[5];
 
     // Configuration document and endpoints.
-    int32_t m_nameSpace = 0;
-    int32_t m_worldFlags = 0;
-    std::string m_webPathValueP;
-    int32_t m_webPathValueA = 0;
-    std::string m_authServiceUrl;
-    std::string m_steamAuthServiceUrl;
+    ConfigDocument m_configDocument;
     // The process-wide application context this client made: it refers to this
     // client's store integration, so it goes when the client does.
     ApplicationContext* m_madeApplicationContext = nullptr;
-    std::string m_authExtraText;
-    std::string m_storeUrl;
-    int32_t m_termsAndPrivacyVersion = 0;
-    int32_t m_param8 = 0;
-    std::string m_param19;
-    std::string m_cacheDirSuffix;
-    std::string m_priceDigestUrl;
-    int32_t m_assetPortPrimary = 0;
-    int32_t m_assetPortSecondary = 0;
     int32_t m_loadStage = 0;
     std::unique_ptr<torvik3::CaskLoader> m_caskLoader;
     // The newer engine's view of the classic store, over m_caskLoader.
@@ -1486,11 +1320,6 @@ private:
     int m_spriteSetsPresent = 0;
     std::unique_ptr<game::WordPack> m_wordPack;
     int32_t m_scriptVersion = 0;
-    int32_t m_gamePort = 0;
-    int32_t m_gamePortSecond = 0;
-    int32_t m_gamePortThird = 0;
-    int32_t m_serverTickCount = 0;
-    int32_t m_minimapToggle = 0;
     StockMarket m_stockMarket;
     int32_t m_hapticFeedbackStrength = 0;
     int32_t m_brightnessChanges = 0;
@@ -1553,35 +1382,16 @@ private:
 
     // ---- Variables, stats and the single values the server sets ----
 public:
-    static constexpr int32_t STAT_COUNT = 25;
     // A player variable changed: older interfaces are marked for redraw.
     void ClientVar(int32_t id);
     // How often the older-format sub-interfaces were marked for redraw.
     int32_t GetLegacyUpdates() const { return m_legacyUpdates; }
-    // A stat 0 to 24 (any other is ignored): its experience and current
-    // level, its base level from the experience table.
-    void SetStat(int32_t stat, int32_t experience, int32_t level);
-    // 0 for a stat outside 0 to 24.
-    int32_t GetStatExperience(int32_t stat) const { return StatIndex(stat) ? m_statExperience[size_t(stat)] : 0; }
-    int32_t GetStatLevel(int32_t stat) const { return StatIndex(stat) ? m_statLevel[size_t(stat)] : 0; }
-    int32_t GetStatBaseLevel(int32_t stat) const { return StatIndex(stat) ? m_statBaseLevel[size_t(stat)] : 0; }
-    // Run energy in hundredths of a percent; the carried weight may be negative.
-    void SetRunEnergy(int32_t energy) { m_runEnergy = energy; }
-    int32_t GetRunEnergy() const { return m_runEnergy; }
-    void SetRunWeight(int32_t weight) { m_runWeight = weight; }
-    int32_t GetRunWeight() const { return m_runWeight; }
-    // The stamp of the energy, weight and reboot-timer changes.
-    void StampMiscTransmit() { m_miscTransmit = m_interfaceLoopCycle; }
-    int32_t GetMiscTransmit() const { return m_miscTransmit; }
+    // The stats, run energy and weight, minimap toggle and server tick count.
+    ServerValues& GetServerValues() { return m_serverValues; }
+    void StampMiscTransmit() { m_serverValues.StampMiscTransmit(m_interfaceLoopCycle); }
 
 private:
-    static bool StatIndex(int32_t stat) { return stat >= 0 && stat < STAT_COUNT; }
-    std::array<int32_t, size_t(STAT_COUNT)> m_statExperience {};
-    std::array<int32_t, size_t(STAT_COUNT)> m_statLevel {};
-    std::array<int32_t, size_t(STAT_COUNT)> m_statBaseLevel {};
-    int32_t m_runEnergy = 0;
-    int32_t m_runWeight = 0;
-    int32_t m_miscTransmit = 0;
+    ServerValues m_serverValues;
     int32_t m_legacyUpdates = 0;
 
     // ---- Cinematic camera and free camera ----

@@ -3,12 +3,11 @@
 #include "logger/logger.h"
 #include "quellclient/client/client.h"
 #include "quellclient/client/client_message_sink.h"
+#include "quellmark/torvik3/shared/client_prot.h"
 
 namespace tvk::quellmark {
 
 namespace {
-constexpr int32_t CLAN_CHANNEL_FULL_REQUEST = 96;
-constexpr int32_t CLAN_SETTINGS_FULL_REQUEST = 97;
 constexpr int32_t FULL_REQUEST_MIN_SERVER_VERSION = 216;
 
 bool SendFullRequest(Client& client, int32_t type, int32_t slot, const char* text) {
@@ -24,11 +23,11 @@ bool SendFullRequest(Client& client, int32_t type, int32_t slot, const char* tex
 }  // namespace
 
 bool Client::RequestClanChannelFull(int32_t slot) {
-    return SendFullRequest(*this, CLAN_CHANNEL_FULL_REQUEST, slot, "Request full clan channel update");
+    return SendFullRequest(*this, shared::ClientProt::CLANCHANNEL_FULL_REQUEST, slot, "Request full clan channel update");
 }
 
 bool Client::RequestClanSettingsFull(int32_t slot) {
-    return SendFullRequest(*this, CLAN_SETTINGS_FULL_REQUEST, slot, "Request full clan settings update");
+    return SendFullRequest(*this, shared::ClientProt::CLANSETTINGS_FULL_REQUEST, slot, "Request full clan settings update");
 }
 
 }  // namespace tvk::quellmark

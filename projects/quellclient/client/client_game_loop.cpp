@@ -22,11 +22,13 @@
 #include "quellmark/torvik3/core/utils/safe_time.h"
 #include "quellmark/torvik3/graphics/toolkit/vyr_pix_toolkit.h"
 #include "quellmark/torvik3/midi2/miditask/midi_manager.h"
+#include "quellmark/torvik3/shared/client_prot.h"
 
 namespace tvk::quellmark {
 
 using core::SafeTime;
 using shared::ClientMessage;
+using shared::ClientProt;
 
 namespace {
 
@@ -99,8 +101,8 @@ void Client::LostCon() {
 }
 
 void Client::Logout() {
-    m_logoutTimeMillis = SafeTime::CurrentTimeMillis();
-    m_serverTickCount = 0;
+    m_loginAttempt.m_logoutTimeMillis = SafeTime::CurrentTimeMillis();
+    m_serverValues.ResetServerTickCount();
     if (m_gameCon) {
         m_gameCon->Close();
         // Whatever the server sent last is dropped with the session, until
@@ -170,9 +172,9 @@ void Client::GameLoop() {
     const bool click = m_inputHandler.GetClickPosition().x != -1;
     if (click || m_inputHandler.GetMovementSampleCount() >= MOVEMENT_REPORT_SAMPLES) ReportMouseMovement();
     if (click) ReportClick(uiWidth, uiHeight);
-    if (GetServerMajorVersion() > 214 && m_wheelRotation != 0) {
-        ClientMessage message = MakeMessage(62);
-        message.p.p2(m_wheelRotation);
+    if (GetServerMajorVersion() > 214 && m_inputState.m_wheelRotation != 0) {
+        ClientMessage message = MakeMessage(ClientProt::EVENT_MOUSE_SCROLL);
+        message.p.p2(m_inputState.m_wheelRotation);
         Send(std::move(message));
     }
     if (m_inputHandler.GetKeyEventCount() != 0) ReportKeys();
@@ -196,9 +198,9 @@ void Client::GameLoop() {
     }
     // Staff level change: the wheel with Shift and Command held is taken
     // from the scripts either way.
-    if (m_playerAdmin && m_inputHandler.KeyHeld(KEY_COMMAND) && m_inputHandler.KeyHeld(KEY_SHIFT) &&
-        m_wheelRotation != 0) {
-        m_wheelRotation = 0;
+    if (m_inputState.m_playerAdmin && m_inputHandler.KeyHeld(KEY_COMMAND) && m_inputHandler.KeyHeld(KEY_SHIFT) &&
+        m_inputState.m_wheelRotation != 0) {
+        m_inputState.m_wheelRotation = 0;
     }
     ++m_interfaceUpdateCycle;
     // The follow camera, then the server's camera: eased back to the
@@ -213,7 +215,7 @@ void Client::GameLoop() {
     if (m_clientVarValues) m_clientVarValues->Service();
     if (GetIdleTimeRemaining() <= 0) {
         m_expectedDisconnectTicks = EXPECTED_DISCONNECT_TICKS;
-        Send(MakeMessage(24));
+        Send(MakeMessage(ClientProt::IDLE_NOTICE));
     }
     m_socialLists.GetFriendSystem().Service();
     // The server times out a client it has not heard from: in the game the
@@ -221,7 +223,7 @@ void Client::GameLoop() {
     if (m_gameCon && !m_frozen) {
         m_gameCon->IncrementNoTimeOutTickCounter();
         if (m_gameCon->GetTicksSinceNoTimeOutPacket() >= KEEP_ALIVE_TICKS) {
-            Send(MakeMessage(40));
+            Send(MakeMessage(ClientProt::NO_TIMEOUT));
             m_gameCon->ResetNoTimeOutTickCounter();
         }
     }
@@ -250,7 +252,7 @@ void Client::ReportMouseMovement() {
         const int32_t y = std::clamp(sample.y, -1, 65534);
         if (x == m_lastSentMouseX && y == m_lastSentMouseY) continue;
         if (!started) {
-            message = MakeMessage(72);
+            message = MakeMessage(ClientProt::EVENT_MOUSE_MOVE);
             TVK_ASSERT_MSG(message.p.GetSize() >= 260, "mes.p.GetSize() >= 260");
             message.p.p1(0);
             lengthPos = message.p.GetPos();
@@ -313,7 +315,7 @@ void Client::ReportClick(int32_t uiWidth, int32_t uiHeight) {
     const ClientInputHandler::Position click = m_inputHandler.GetClickPosition();
     const int32_t x = std::clamp(click.x, 0, std::max(uiWidth, 0));
     const int32_t y = std::clamp(click.y, 0, std::max(uiHeight, 0));
-    ClientMessage message = MakeMessage(33);
+    ClientMessage message = MakeMessage(ClientProt::EVENT_MOUSE_CLICK);
     message.p.p2(static_cast<int32_t>(elapsed) * 2 + (m_inputHandler.GetClickRightButton() ? 1 : 0));
     message.p.p2(x);
     message.p.p2(y);
@@ -321,7 +323,7 @@ void Client::ReportClick(int32_t uiWidth, int32_t uiHeight) {
     const int32_t first = m_inputHandler.GetLowLevelMouseValue(0);
     const int32_t second = m_inputHandler.GetLowLevelMouseValue(1);
     if (second != -1) {
-        ClientMessage lowLevel = MakeMessage(45);
+        ClientMessage lowLevel = MakeMessage(ClientProt::EVENT_NATIVE_MOUSE_CLICK);
         lowLevel.p.p4_alt2(AbsolutePosition(x, y));
         lowLevel.p.p2_alt3(static_cast<int32_t>(elapsed));
         lowLevel.p.p1_alt1((second & 1) + first * 2);
@@ -330,7 +332,7 @@ void Client::ReportClick(int32_t uiWidth, int32_t uiHeight) {
 }
 
 void Client::ReportKeys() {
-    ClientMessage message = MakeMessage(29);
+    ClientMessage message = MakeMessage(ClientProt::EVENT_KEYBOARD);
     message.p.p2(0);
     const uint64_t start = message.p.GetPos();
     const int64_t now = SafeTime::CurrentTimeMillis();
@@ -357,7 +359,7 @@ void Client::ReportCamera() {
     if (!m_cameraKeysUsed || m_cameraKeyTimer > 0) return;
     m_cameraKeyTimer = CAMERA_REPORT_TICKS;
     m_cameraKeysUsed = false;
-    ClientMessage message = MakeMessage(23);
+    ClientMessage message = MakeMessage(ClientProt::EVENT_CAMERA_POSITION);
     message.p.p2(m_cameraYaw);
     message.p.p2_alt2(m_cameraPitch);
     Send(std::move(message));
@@ -370,7 +372,7 @@ void Client::PreventTimeout(bool force) {
     m_gameCon->ResetNoTimeOutTickCounter();
     // Making a message takes a mask value: none is made that cannot go out.
     if (m_lostConnectionPending || m_gameCon->GetConnectionState() == ServerConnection::DISCONNECTED) return;
-    Send(MakeMessage(40));
+    Send(MakeMessage(ClientProt::NO_TIMEOUT));
 }
 
 }  // namespace tvk::quellmark

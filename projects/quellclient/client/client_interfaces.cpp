@@ -12,6 +12,7 @@
 #include "quellmark/vd2lib/configdecoder/if_type.h"
 #include "quellmark/vd2lib/shared/server_active.h"
 #include "tvl/containers/get_keys_if.h"
+#include "quellmark/torvik3/shared/client_prot.h"
 
 namespace tvk::quellmark {
 
@@ -20,7 +21,6 @@ using vd2lib::ServerActive;
 
 namespace {
 
-constexpr int32_t CLOSE_MODAL_MESSAGE = 8;
 // The sub-interface types a modal close removes.
 constexpr int32_t MODAL_TYPE = 0;
 constexpr int32_t MODAL_OVERLAY_TYPE = 3;
@@ -47,7 +47,7 @@ void Client::SetToplevelInterface(int32_t group) {
     InterfaceCalculateSizeAndPosAll(false, false);
     IfAnimReset(group);
     ScriptRunner::OnLoad(group);
-    std::fill(std::begin(m_areaRedraw), std::end(m_areaRedraw), true);
+    m_screenAreas.RedrawAll();
 }
 
 void Client::ClearPauseContinueComponent() {
@@ -85,7 +85,7 @@ void Client::CloseSubinterface(int32_t layer, int32_t group, bool unload) {
 }
 
 void Client::CloseModal() {
-    Send(MakeMessage(CLOSE_MODAL_MESSAGE));
+    Send(MakeMessage(shared::ClientProt::CLOSE_MODAL));
     ScriptRunner::DisallowIfClose();
     const std::vector<int32_t> modal = helpers::GetKeysIf(m_subInterfaces, [](const SubInterface& sub) {
         return sub.m_type == MODAL_TYPE || sub.m_type == MODAL_OVERLAY_TYPE;
@@ -202,7 +202,7 @@ void Client::ComponentUpdated(const IfType::Ptr& component) { ComponentUpdated(c
 void Client::ComponentUpdated(const IfType* component) {
     if (component == nullptr || component->m_drawCycle != m_drawCycle) return;
     const int32_t index = component->m_drawRectIndex;
-    if (index >= 0 && index < MAX_SCREEN_AREAS) m_areaRedraw[index] = true;
+    m_screenAreas.RedrawArea(index);
 }
 
 void Client::LegacyUpdated() {

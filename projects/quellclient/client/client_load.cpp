@@ -187,7 +187,7 @@ void Client::InitConfigTypes() {
     NpcType::Init(config, models);
     StructType::Init(config);
     // The stack-count font is not loaded yet at this stage.
-    ObjType::Init(config, models, IsMembersWorld(), nullptr);
+    ObjType::Init(config, models, m_settings.IsMembersWorld(), nullptr);
     SeqType::Init(config, GetArchive(0), GetArchive(1));
     SpotType::Init(config, models);
     VarBitType::Init(config);
@@ -214,7 +214,7 @@ void Client::InitSoundEngine() {
     constexpr int RATE = 22050;
     // The logic thread builds the sound objects and queues work to them.
     sound::SetMainThread();
-    sound::PCMPlayer::Init(RATE, !m_lowMem);
+    sound::PCMPlayer::Init(RATE, !m_settings.m_lowMem);
     m_pcmPlayer = sound::PCMPlayer::GetPlayer(0, 2048);
     BuildSoundTree();
     m_pcmPlayer->SetInput(m_masterMixer);
@@ -323,15 +323,15 @@ void Client::MainLoad() {
             m_dbTableIndexCache = std::make_unique<DBTableIndexCache>(m_archives[21]);
             if (m_resourceProvider) {
                 m_clanSettingVarTypeList = std::make_unique<configdecoder::QuellmarkVarTypeList>(
-                    m_modeGame, game::CaskConfigGroup::VARCLANSETTINGTYPE, m_language, *m_resourceProvider,
+                    m_configDocument.m_modeGame, game::CaskConfigGroup::VARCLANSETTINGTYPE, m_settings.m_language, *m_resourceProvider,
                     m_archives[2]);
                 m_clanVarTypeList = std::make_unique<configdecoder::QuellmarkVarTypeList>(
-                    m_modeGame, game::CaskConfigGroup::VARCLANTYPE, m_language, *m_resourceProvider, m_archives[2]);
+                    m_configDocument.m_modeGame, game::CaskConfigGroup::VARCLANTYPE, m_settings.m_language, *m_resourceProvider, m_archives[2]);
             }
             if (m_archives[2] != nullptr) {
                 m_clientVarValues = std::make_unique<ClientVarValues>(
                     ClientVarDefinitions::FromConfigArchive(*m_archives[2]),
-                    constants::ContentModeInternalName(m_contentMode));
+                    constants::ContentModeInternalName(m_settings.m_contentMode));
             }
             InitLateConfigTypes();
             Show("Loaded config", 60);
@@ -413,7 +413,7 @@ void Client::MainLoad() {
             // chose as default, or else to the one they were last on. Only the
             // live environment has a world list to look them up in.
             const option::DeviceOptions* options = GetDeviceOptions();
-            if (m_modeWhere == int32_t(ModeWhere::LIVE.id) && options != nullptr && options->GetLastWorldId() != 0) {
+            if (m_settings.m_modeWhere == int32_t(ModeWhere::LIVE.id) && options != nullptr && options->GetLastWorldId() != 0) {
                 if (!GameWorld::ListFetch()) break;
                 const GameWorld* world = GameWorld::GetByID(options->GetDefaultWorldId());
                 if (world == nullptr) world = GameWorld::GetByID(options->GetLastWorldId());

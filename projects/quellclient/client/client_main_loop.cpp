@@ -41,7 +41,7 @@ void Client::SetMainState(MainState state) {
     if (state == STATE_LOGIN || state == STATE_RECONNECT || state == STATE_WORLD_HOP)
         m_connectionTelemetry.MarkLoginStarted(state);
     if (state == STATE_LOGIN || state == STATE_RECONNECT) {
-        m_loginStartTime = SafeTime::CurrentTimeMillis();
+        m_loginAttempt.m_loginStartTime = SafeTime::CurrentTimeMillis();
         if (state == STATE_RECONNECT) DeriveTOTPMode(false);
     }
     if (state == STATE_MAP_BUILD) {
@@ -71,7 +71,7 @@ void Client::SetMainState(MainState state) {
         TitleScreen::Open(titleArchive, spriteArchive, false,
                           previous == STATE_TITLESCREEN_LOGIN_ERROR ? LOGINSCREEN_AUTHENTICATOR : 0);
     } else if (state == STATE_WORLD_HOP) {
-        m_loginStartTime = SafeTime::CurrentTimeMillis();
+        m_loginAttempt.m_loginStartTime = SafeTime::CurrentTimeMillis();
         TitleScreen::OpenInBackgroundMode();
     } else if (state == STATE_WORLD_HOP_LOGIN) {
         return;
@@ -143,40 +143,12 @@ void Client::MainLoop() {
     if (m_discord) m_discord->MainLogic(m_loopCycle);
 }
 
-
 int64_t Client::AddScheduledFunction(const std::function<bool()>& function, uint64_t intervalMs, int64_t id) {
-    if (id == -1) id = m_nextScheduledFunctionId++;
-    const int64_t interval = static_cast<int64_t>(intervalMs);
-    m_scheduledFunctions[id] = ScheduledFunction {function, static_cast<int64_t>(SystemTimer::GetTimeMS()) + interval,
-                                                  interval};
-    return id;
+    return m_scheduledFunctions.Add(function, intervalMs, id, static_cast<int64_t>(SystemTimer::GetTimeMS()));
 }
 
-bool Client::RemoveScheduledFunction(int64_t id) { return m_scheduledFunctions.erase(id) != 0; }
-
 void Client::ExecuteScheduledFunctions() {
-    const int64_t now = static_cast<int64_t>(SystemTimer::GetTimeMS());
-    for (auto it = m_scheduledFunctions.begin(); it != m_scheduledFunctions.end();) {
-        if (now < it->second.nextTime) {
-            ++it;
-            continue;
-        }
-        // A copy: the function may add or remove scheduled functions.
-        const std::function<bool()> function = it->second.function;
-        const int64_t id = it->first;
-        const bool again = function && function();
-        it = m_scheduledFunctions.find(id);
-        if (it == m_scheduledFunctions.end()) {
-            it = m_scheduledFunctions.upper_bound(id);
-            continue;
-        }
-        if (again) {
-            it->second.nextTime = now + it->second.interval;
-            ++it;
-        } else {
-            it = m_scheduledFunctions.erase(it);
-        }
-    }
+    m_scheduledFunctions.Execute(static_cast<int64_t>(SystemTimer::GetTimeMS()));
 }
 
 void Client::ServiceNetClient() {
@@ -186,9 +158,9 @@ void Client::ServiceNetClient() {
 }
 
 void Client::DispatchInput() {
-    m_wheelRotation = 0;
+    m_inputState.m_wheelRotation = 0;
     const int rotation = GetMouseListener().GetAndResetWheelRotation();
-    if (rotation != 0) m_wheelRotation = rotation;
+    if (rotation != 0) m_inputState.m_wheelRotation = rotation;
     m_inputHandler.ServicePreDispatch();
     if (GetInputEventQueue().Dispatch()) ResetIdleTimeRemaining();
 }
@@ -210,12 +182,12 @@ void Client::SaveAndClosePerAccountData() {
 }
 
 bool Client::HasAcceptedTermsAndPrivacy() const {
-    return m_deviceOptions && m_deviceOptions->GetTermsAndPrivacyVersion() >= m_termsAndPrivacyVersion;
+    return m_deviceOptions && m_deviceOptions->GetTermsAndPrivacyVersion() >= m_configDocument.m_termsAndPrivacyVersion;
 }
 
 void Client::AcceptTermsAndPrivacy() {
     if (HasAcceptedTermsAndPrivacy() || !m_deviceOptions) return;
-    m_deviceOptions->SetTermsAndPrivacyVersion(m_termsAndPrivacyVersion);
+    m_deviceOptions->SetTermsAndPrivacyVersion(m_configDocument.m_termsAndPrivacyVersion);
     if (m_pApplicationContext) m_pApplicationContext->InitServices();
 }
 

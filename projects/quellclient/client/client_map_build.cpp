@@ -12,6 +12,7 @@
 #include "quellmark/torvik3/shared/rebuild_message.h"
 #include "quellmark/vd2lib/movement/collision_map.h"
 #include "quellmark/vd2lib/shared/region_rotate.h"
+#include "quellmark/torvik3/shared/client_prot.h"
 
 namespace tvk::quellmark {
 
@@ -277,7 +278,7 @@ void Client::MapBuildLoop() {
     }
 
     SetMainState(STATE_GAME);
-    Send(MakeMessage(17));
+    Send(MakeMessage(shared::ClientProt::MAP_BUILD_COMPLETE));
     DoneSlowUpdate();
     m_mapBuilt = true;
 }

@@ -51,40 +51,10 @@ void Client::MessageBox(const std::string& text, bool flush) {
     if (!flush) BlitArea(x + 4, y + 4, w, 13 * n);
 }
 
-void Client::MarkAreas(bool (&flags)[MAX_SCREEN_AREAS], int32_t x, int32_t y, int32_t width, int32_t height) {
-    // Strict: an area that only touches the rectangle's edge is left alone.
-    for (int32_t i = 0; i < m_areaCount; ++i) {
-        if (m_areaX[i] + m_areaWidth[i] > x && m_areaX[i] < x + width && m_areaY[i] + m_areaHeight[i] > y &&
-            m_areaY[i] < y + height) {
-            flags[i] = true;
-        }
-    }
-}
-
-void Client::DirtyArea(int32_t x, int32_t y, int32_t width, int32_t height) {
-    MarkAreas(m_areaRedraw, x, y, width, height);
-}
-
-void Client::BlitArea(int32_t x, int32_t y, int32_t width, int32_t height) {
-    MarkAreas(m_areaBlit, x, y, width, height);
-}
-
-void Client::SetScreenArea(int32_t index, int32_t x, int32_t y, int32_t width, int32_t height) {
-    if (index < 0 || index >= MAX_SCREEN_AREAS) return;
-    m_areaX[index] = x;
-    m_areaY[index] = y;
-    m_areaWidth[index] = width;
-    m_areaHeight[index] = height;
-    m_areaCount = std::max(m_areaCount, index + 1);
-}
 
 void Client::GameDraw() {
     if (graphics::Pix2D* target = GetFrameTarget()) target->Cls();
-    for (int32_t i = 0; i < m_areaCount; ++i) {
-        if (m_areaRedraw[i]) m_areaBlit[i] = true;
-        m_areaDrawnThisFrame[i] = m_areaRedraw[i];
-        m_areaRedraw[i] = false;
-    }
+    m_screenAreas.BeginFrame();
     m_drawCycle = m_loopCycle;
     m_viewportDrawX = -1;
     m_viewportDrawY = -1;
@@ -94,7 +64,7 @@ void Client::GameDraw() {
 }
 
 void Client::ComposeFrame(bool fullRedraw) {
-    if (fullRedraw) std::fill(std::begin(m_areaRedraw), std::end(m_areaRedraw), true);
+    if (fullRedraw) m_screenAreas.RedrawAll();
     graphics::Pix2D* target = GetFrameTarget();
     const bool titleState = m_mainState == STATE_TITLESCREEN || m_mainState == STATE_TITLESCREEN_LOGIN_ERROR;
     if (titleState && TitleScreen::m_worldSwitcherOpen && target != nullptr) {
@@ -134,7 +104,7 @@ void Client::MainRedraw(bool fullRedraw, float tickFraction) {
     // Presenting the toolkit's frame meets the app thread at the renderer's
     // barrier: that is what paces the logic thread, whose loop never sleeps.
     if (graphics::VYRPixToolkit* toolkit = GetPixToolkit()) toolkit->Render(0, 0);
-    for (int32_t i = 0; i < m_areaCount; ++i) m_areaBlit[i] = false;
+    m_screenAreas.ClearBlits();
     if (m_mapRebuildRequested) RebuildMap();
 }
 

@@ -19,7 +19,7 @@
 namespace tvk::quellmark {
 
 void Client::SetWorldId(int32_t id) {
-    m_worldId = id;
+    m_settings.m_worldId = id;
     if (m_deviceOptions) m_deviceOptions->SetLastWorldId(id);
 }
 

@@ -13,16 +13,12 @@
 #include "quellmark/vd2lib/social/clan_channel.h"
 #include "quellmark/vd2lib/social/friend_chat_channel.h"
 #include "tvl/diagnostics/error_capture.h"
+#include "quellmark/torvik3/shared/client_prot.h"
 
 namespace tvk::quellmark {
 
 namespace {
-constexpr int32_t FRIENDS_CHAT_KICK = 87;
-constexpr int32_t FRIENDS_CHAT_JOIN_LEAVE = 67;
-constexpr int32_t CLAN_CHANNEL_KICK = 83;
-constexpr int32_t CLAN_CHANNEL_BAN = 70;
-constexpr int32_t CLAN_CHANNEL_MUTE = 21;
-constexpr int32_t CONNECTION_TELEMETRY = 15;
+using shared::ClientProt;
 }  // namespace
 
 bool Client::SendNameMessage(int32_t type, std::initializer_list<uint8_t> prefix, const std::string* name) {
@@ -50,7 +46,7 @@ bool Client::SendConnectionTelemetry() {
     ClientMessageSink* const sink = GetClientMessageSink();
     if (!m_connectionTelemetry.IsReportPending() || sink == nullptr) return false;
     shared::ClientMessage message =
-        shared::ClientMessage::MakeClientMessage(CONNECTION_TELEMETRY, sink->GetOutgoingEncryption());
+        shared::ClientMessage::MakeClientMessage(ClientProt::CONNECTION_TELEMETRY, sink->GetOutgoingEncryption());
     core::SuperPacket& p = message.p;
     p.p1(0);
     const uint64_t start = p.GetPos();
@@ -109,15 +105,15 @@ void Client::GlCheckClanState() {
 
 void Client::FriendsChatKickUser(const std::string& name) {
     if (m_socialLists.GetFriendChatChannel() == nullptr) return;
-    SendNameMessage(FRIENDS_CHAT_KICK, {}, &name);
+    SendNameMessage(ClientProt::FRIENDCHAT_KICK, {}, &name);
 }
 
 void Client::FriendsChatJoinChat(const std::string& name) {
     if (name.empty()) return;
-    SendNameMessage(FRIENDS_CHAT_JOIN_LEAVE, {}, &name);
+    SendNameMessage(ClientProt::FRIENDCHAT_JOIN_LEAVE, {}, &name);
 }
 
-void Client::FriendsChatLeaveChat() { SendNameMessage(FRIENDS_CHAT_JOIN_LEAVE, {}, nullptr); }
+void Client::FriendsChatLeaveChat() { SendNameMessage(ClientProt::FRIENDCHAT_JOIN_LEAVE, {}, nullptr); }
 
 const std::string* Client::GetClanRequestUser(vd2lib::social::ClanChannel* channel, int32_t userIndex,
                                               bool rankMustBeGuest) const {
@@ -130,7 +126,7 @@ const std::string* Client::GetClanRequestUser(vd2lib::social::ClanChannel* chann
 void Client::ClanChannelKickUser(int32_t slot, int32_t userIndex) {
     const std::string* name = GetClanRequestUser(m_socialLists.GetClanChannel(slot), userIndex, true);
     if (name == nullptr) return;
-    SendNameMessage(CLAN_CHANNEL_KICK,
+    SendNameMessage(ClientProt::CLANCHANNEL_KICK,
                     {static_cast<uint8_t>(slot), static_cast<uint8_t>(userIndex >> 8), static_cast<uint8_t>(userIndex)},
                     name);
 }
@@ -139,7 +135,7 @@ void Client::AffinedClanSettingsAddBannedFromChannel(int32_t slot, int32_t userI
     if (slot < 0) return;
     const std::string* name = GetClanRequestUser(m_socialLists.GetClanChannel(slot), userIndex, true);
     if (name == nullptr) return;
-    SendNameMessage(CLAN_CHANNEL_BAN,
+    SendNameMessage(ClientProt::CLANCHANNEL_BAN,
                     {static_cast<uint8_t>(slot), static_cast<uint8_t>(userIndex >> 8), static_cast<uint8_t>(userIndex)},
                     name);
 }
@@ -148,7 +144,7 @@ void Client::AffinedClanSettingsSetMutedFromChannel(int32_t slot, int32_t userIn
     if (slot < 0) return;
     const std::string* name = GetClanRequestUser(m_socialLists.GetClanChannel(slot), userIndex, false);
     if (name == nullptr) return;
-    SendNameMessage(CLAN_CHANNEL_MUTE,
+    SendNameMessage(ClientProt::CLANCHANNEL_MUTE,
                     {static_cast<uint8_t>(slot), static_cast<uint8_t>(userIndex >> 8), static_cast<uint8_t>(userIndex),
                      static_cast<uint8_t>(muted ? 1 : 0)},
                     name);

@@ -6,14 +6,11 @@
 #include "quellclient/client/client.h"
 #include "quellclient/client/client_message_sink.h"
 #include "quellmark/clientlib/javapal/radi_zeved.h"
+#include "quellmark/torvik3/shared/client_prot.h"
 
 namespace tvk::quellmark::messages {
 
 using core::SuperPacket;
-
-namespace {
-constexpr int32_t PING_REPLY = 82;
-}
 
 bool OnLogout(Client& client, SuperPacket&) {
     client.Logout();
@@ -44,7 +41,7 @@ bool OnSendPing(Client& client, SuperPacket& p) {
     if (!p.Ok()) return false;
     ClientMessageSink* const sink = client.GetClientMessageSink();
     if (sink == nullptr) return true;
-    shared::ClientMessage reply = shared::ClientMessage::MakeClientMessage(PING_REPLY, sink->GetOutgoingEncryption());
+    shared::ClientMessage reply = shared::ClientMessage::MakeClientMessage(shared::ClientProt::SEND_PING_REPLY, sink->GetOutgoingEncryption());
     reply.p.p1(javapal::RadiZeved::GetFPS());
     reply.p.p4_alt1(first);
     reply.p.p4_alt3(second);

@@ -25,14 +25,14 @@ bool OnUpdateUid192(Client& client, SuperPacket& p) {
 }
 
 bool OnServerTickEnd(Client& client, SuperPacket&) {
-    client.CountServerTick();
+    client.GetServerValues().CountServerTick();
     return true;
 }
 
 bool OnMinimapToggle(Client& client, SuperPacket& p) {
     const int32_t state = p.g1();
     if (!p.Ok()) return false;
-    client.SetMinimapToggle(state);
+    client.GetServerValues().SetMinimapToggle(state);
     return true;
 }
 

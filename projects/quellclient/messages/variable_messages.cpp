@@ -193,9 +193,9 @@ bool OnVarClan(Client& client, SuperPacket& p) {
 bool OnUpdateStat(Client& client, SuperPacket& p) {
     StatUpdate m;
     if (!Decode(p, m)) return false;
-    if (m.stat >= Client::STAT_COUNT) return true;
+    if (m.stat >= ServerValues::STAT_COUNT) return true;
     client.LegacyUpdated();
-    client.SetStat(m.stat, m.experience, m.level);
+    client.GetServerValues().SetStat(m.stat, m.experience, m.level);
     client.GetStatChanges().Push(m.stat);
     return true;
 }
@@ -230,7 +230,7 @@ bool OnUpdateRunEnergy(Client& client, SuperPacket& p) {
     const int32_t energy = p.g2();
     if (!p.Ok()) return false;
     client.LegacyUpdated();
-    client.SetRunEnergy(energy);
+    client.GetServerValues().SetRunEnergy(energy);
     client.StampMiscTransmit();
     return true;
 }
@@ -239,7 +239,7 @@ bool OnUpdateRunWeight(Client& client, SuperPacket& p) {
     const int32_t weight = p.g2s();
     if (!p.Ok()) return false;
     client.LegacyUpdated();
-    client.SetRunWeight(weight);
+    client.GetServerValues().SetRunWeight(weight);
     client.StampMiscTransmit();
     return true;
 }

@@ -262,7 +262,7 @@ TEST(CameraAndVariableMessagesFromTheServer, ArriveFramedByTheirSizes) {
     ClientVarCache::m_var.Clear();
     ClientVarCache::m_varServ.Clear();
     TitleScreen::m_loginUser = "tester";
-    client.SetWorld("127.0.0.1", world.Game().Port());
+    client.GetLoginAttempt().SetWorld("127.0.0.1", world.Game().Port());
     auto manager = std::make_unique<LoginManager>(nullptr);
     manager->PreparePasswordLogin("secret", false);
     client.SetLoginManager(std::move(manager));
@@ -277,7 +277,7 @@ TEST(CameraAndVariableMessagesFromTheServer, ArriveFramedByTheirSizes) {
 
     ASSERT_TRUE(test::WaitFor([&] {
         client.LoginPoll();
-        return client.GetLastLoginOutcome().step == LOGIN_STEP_LOGGED_IN;
+        return client.GetLoginAttempt().GetLastLoginOutcome().step == LOGIN_STEP_LOGGED_IN;
     }, std::chrono::seconds(20)));
     client.SetMainState(STATE_GAME);
     client.SetCamera({0, 0, 0, 200, 100});
@@ -290,7 +290,7 @@ TEST(CameraAndVariableMessagesFromTheServer, ArriveFramedByTheirSizes) {
     ASSERT_NE(client.GetCameraYawTween(), nullptr);
     EXPECT_EQ(client.GetCameraYawTween()->GetEnd(), -48);
     EXPECT_EQ(client.GetCameraPitchTween()->GetEnd(), 383);
-    EXPECT_EQ(client.GetStatBaseLevel(3), 2);
+    EXPECT_EQ(client.GetServerValues().GetStatBaseLevel(3), 2);
     EXPECT_GE(client.GetSystemUpdateTimer(), 290) << "300 ticks, counting down";
     EXPECT_TRUE(log.Contains("Unimplemented Serverprot UPDATE_REBOOT_TIMER"));
     TitleScreen::m_loginUser.clear();

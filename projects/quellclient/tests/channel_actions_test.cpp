@@ -198,7 +198,7 @@ TEST_F(ChannelActionsTest, ClanDeltaAppliesInOrderAndAGapAsksForTheWholeChannel)
     ASSERT_TRUE(messages::OnClanChannelDelta(client(), orphan));
     ASSERT_EQ(Sent().size(), 1u);
     EXPECT_EQ(Sent()[0].payload, (Bytes {7}));
-    client().SetServerMajorVersion(215);
+    client().GetConfigDocument().SetServerMajorVersion(215);
     core::SuperPacket old = ClanMessage(7, RenameDelta(5));
     ASSERT_TRUE(messages::OnClanChannelDelta(client(), old));
     EXPECT_EQ(Sent().size(), 1u);

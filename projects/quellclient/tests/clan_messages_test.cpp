@@ -218,7 +218,7 @@ TEST_F(ClanMessagesTest, ClanChannelDeltasApplyIgnoreOrAskForTheWholeChannel) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         m_sink.Clear();
-        client().SetServerMajorVersion(c.serverMajor);
+        client().GetConfigDocument().SetServerMajorVersion(c.serverMajor);
         ASSERT_TRUE(Dispatch(so::CLAN_CHANNEL_FULL, so::ClanReset(0)));
         if (c.held) HoldChannel(0, 5);
         ASSERT_TRUE(Dispatch(so::CLAN_CHANNEL_DELTA, so::ClanChannelDeltaAddUser(0, 77, c.deltaNum, "Dave", 302, -1)));
@@ -254,7 +254,7 @@ TEST_F(ClanMessagesTest, ClanSettingsDeltasApplyIgnoreOrAskForTheWholeRecord) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         m_sink.Clear();
-        client().SetServerMajorVersion(c.serverMajor);
+        client().GetConfigDocument().SetServerMajorVersion(c.serverMajor);
         ASSERT_TRUE(Dispatch(so::CLAN_SETTINGS_FULL, so::ClanReset(0)));
         if (c.held) HoldSettings(0, 8);
         client().SetInterfaceLoopCycleForTesting(c.deltaNum);

@@ -85,7 +85,7 @@ TEST_F(ClientGameLoopTest, WheelIsReportedOnlyToServersAbove214) {
     };
     for (const Case& c : {Case {214, -2.0f, false, 0}, Case {215, -2.0f, true, 2}, Case {215, 3.0f, true, -3}}) {
         SCOPED_TRACE(c.version);
-        client().SetServerMajorVersion(c.version);
+        client().GetConfigDocument().SetServerMajorVersion(c.version);
         m_system.OnMouseWheel(0, 0, 0, c.dy);
         client().GameLoop();
         const std::vector<Sent> wheel = OfType(TakeSent(), 62);
@@ -97,13 +97,13 @@ TEST_F(ClientGameLoopTest, WheelIsReportedOnlyToServersAbove214) {
 }
 
 TEST_F(ClientGameLoopTest, StaffWheelWithShiftAndCommandIsConsumed) {
-    client().SetPlayerAdmin(true);
+    client().GetInputState().SetPlayerAdmin(true);
     events().KeyPressed(81, 1);
     events().KeyPressed(107, 1);
     client().GameLoop();
     m_system.OnMouseWheel(0, 0, 0, -1.0f);
     client().GameLoop();
-    EXPECT_EQ(client().GetWheelRotation(), 0);
+    EXPECT_EQ(client().GetInputState().GetWheelRotation(), 0);
     // The report of the tick still carried it.
     EXPECT_EQ(OfType(TakeSent(), 62).size(), 1u);
 }

@@ -147,7 +147,7 @@ TEST_F(ClientLoadTest, LoadsToTheTitleScreenWithItsFontsAndSprites) {
     EXPECT_EQ(cd::LocType::m_pModels, client().GetArchive(7));
     EXPECT_EQ(cd::LocType::m_lowMem, client().GetLowMem());
     EXPECT_EQ(cd::ObjType::m_pModels, client().GetArchive(7));
-    EXPECT_EQ(cd::ObjType::m_memServer, client().IsMembersWorld());
+    EXPECT_EQ(cd::ObjType::m_memServer, client().GetSettings().IsMembersWorld());
     // Client scripts read the script archive.
     ASSERT_NE(client().GetClientScripts(), nullptr);
     EXPECT_EQ(quellmark::ClientScript::GetArchive(), client().GetClientScripts());
@@ -303,7 +303,7 @@ TEST_F(ClientLoadTest, AReloadWhoseLoaderCannotBeSetUpEndsTheProcess) {
     // The new world's cache folder cannot be made: a file stands in its place.
     const std::string blocked = std::string(quellmark::VovoVodur3Cache::GetDataDirectory().c_str()) + "-blocked";
     { std::ofstream(blocked) << "x"; }
-    client().SetCacheDirSuffixForTesting("blocked");
+    client().GetConfigDocument().SetCacheDirSuffixForTesting("blocked");
     EXPECT_EXIT((dup2(STDERR_FILENO, STDOUT_FILENO), client().ReloadConfigs()), ::testing::ExitedWithCode(255),
                 "Couldn't set up CaskLocalloader. Quitting...");
     std::error_code ignored;

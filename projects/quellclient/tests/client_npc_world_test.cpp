@@ -25,7 +25,7 @@ TEST(NpcWorldScript, NpcsAppearMoveLeaveAndAreStruck) {
     TitleScreen::m_loginPass = "";
     auto app = std::make_unique<QuellClient>();
     Client& client = app->GetClient();
-    client.SetWorld("127.0.0.1", world.Game().Port());
+    client.GetLoginAttempt().SetWorld("127.0.0.1", world.Game().Port());
     auto manager = std::make_unique<LoginManager>(nullptr);
     manager->PreparePasswordLogin("secret", false);
     client.SetLoginManager(std::move(manager));
@@ -35,7 +35,7 @@ TEST(NpcWorldScript, NpcsAppearMoveLeaveAndAreStruck) {
     world.Game().Script({ok});
     ASSERT_TRUE(test::WaitFor([&] {
         client.LoginPoll();
-        return client.GetLastLoginOutcome().step == LOGIN_STEP_LOGGED_IN;
+        return client.GetLoginAttempt().GetLastLoginOutcome().step == LOGIN_STEP_LOGGED_IN;
     }, std::chrono::seconds(20)));
     ASSERT_EQ(client.GetLocalPlayerIndex(), 77);
 

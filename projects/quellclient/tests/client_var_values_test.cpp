@@ -282,7 +282,7 @@ TEST_F(ClientVarValuesTest, LoginLongAfterTheLastLogoutStartsAnEmptyChat) {
         ChatHistory::SetTimestampMode(2);
         client.Logout();
         client.AddChat("before");
-        client.SetLoginStartTimeForTesting(client.GetLogoutTimeMillis() + c.loginAfterLogoutMs);
+        client.GetLoginAttempt().SetLoginStartTimeForTesting(client.GetLoginAttempt().GetLogoutTimeMillis() + c.loginAfterLogoutMs);
         client.LoginDone();
         EXPECT_EQ(ChatHistory::GetHistoryLength(0), c.linesLeft);
         EXPECT_EQ(ChatHistory::GetTimestampMode(), 0);

@@ -71,7 +71,7 @@ TEST_F(ClientWorldScriptTest, ALoginEntersTheScriptedWorldWithItsAreaBuilt) {
     client().SetMainState(STATE_FETCH_CONFIG);
     ASSERT_TRUE(Run([&] { return client().GetMainState() == STATE_TITLESCREEN; })) << world.Log();
 
-    client().SetWorld("127.0.0.1", world.GetPorts().game);
+    client().GetLoginAttempt().SetWorld("127.0.0.1", world.GetPorts().game);
     auto manager = std::make_unique<LoginManager>(nullptr);
     manager->PreparePasswordLogin("secret", false);
     client().SetLoginManager(std::move(manager));

@@ -243,7 +243,7 @@ TEST(InterfaceMessageEncoding, EveryFixedPayloadHasItsSize) {
 TEST_F(InterfaceMessages, OpeningTheTopLevelLaysItOutAndAsksForAFullRedraw) {
     ASSERT_TRUE(Dispatch(ifm::IF_OPENTOP, ifm::IfOpenTop(kTop)));
     EXPECT_EQ(client().GetToplevelInterface(), kTop);
-    for (int32_t i = 0; i < Client::MAX_SCREEN_AREAS; ++i) EXPECT_TRUE(client().GetAreaRedraw(i)) << i;
+    for (int32_t i = 0; i < ScreenAreas::MAX_AREAS; ++i) EXPECT_TRUE(client().GetScreenAreas().GetRedraw(i)) << i;
     // Half of the root's 765 pixels; the layer at its base position.
     EXPECT_EQ(C(kMountB)->m_renderWidth, 382);
     EXPECT_EQ(C(kMountA)->m_renderX, 10);
@@ -313,7 +313,7 @@ TEST_F(InterfaceMessages, ClosingDropsTheGroupsFlagsAndAnyPendingContinue) {
     EXPECT_EQ(client().GetServerActive().size(), 1u);
     EXPECT_EQ(client().GetServerActive().count(ServerActive::Key(Com(kSubB, 0), 0)), 1u);
     EXPECT_EQ(client().GetPauseContinueComponent(), nullptr);
-    EXPECT_TRUE(client().GetAreaRedraw(41));
+    EXPECT_TRUE(client().GetScreenAreas().GetRedraw(41));
 
     // An empty layer still clears a pending continue.
     client().SetPauseContinueComponent(C(Com(kParts, 3)));
@@ -487,8 +487,8 @@ TEST_F(InterfaceMessages, OlderSubInterfacesAreRedrawnOnLegacyChanges) {
     Drawn(kMountA, 12);
     Drawn(kMountB, 13);
     client().LegacyUpdated();
-    EXPECT_TRUE(client().GetAreaRedraw(12));
-    EXPECT_FALSE(client().GetAreaRedraw(13));
+    EXPECT_TRUE(client().GetScreenAreas().GetRedraw(12));
+    EXPECT_FALSE(client().GetScreenAreas().GetRedraw(13));
 }
 
 TEST_F(InterfaceMessages, AModalCloseRemovesTypesZeroAndThreeAndTellsTheServer) {
@@ -611,9 +611,9 @@ TEST_F(InterfaceMessages, ColourKeepsEachChannelsFiveBitsAtTheTop) {
     // again does not.
     Drawn(kPartsText, 3);
     ASSERT_TRUE(Dispatch(ifm::IF_SETCOLOUR, ifm::IfSetColour(kPartsText, 0)));
-    EXPECT_FALSE(client().GetAreaRedraw(3));
+    EXPECT_FALSE(client().GetScreenAreas().GetRedraw(3));
     ASSERT_TRUE(Dispatch(ifm::IF_SETCOLOUR, ifm::IfSetColour(kPartsText, 0x001F)));
-    EXPECT_TRUE(client().GetAreaRedraw(3));
+    EXPECT_TRUE(client().GetScreenAreas().GetRedraw(3));
 }
 
 TEST_F(InterfaceMessages, HideReadsTheNegatedByte) {

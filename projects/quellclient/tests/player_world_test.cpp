@@ -36,7 +36,7 @@ protected:
         VovoVodur3Cache::m_homeDirectory = Filename(m_home.Path() + "/");
         TitleScreen::m_loginUser = "tester";
         m_app = std::make_unique<QuellClient>();
-        client().SetWorld("127.0.0.1", server().Port());
+        client().GetLoginAttempt().SetWorld("127.0.0.1", server().Port());
         auto manager = std::make_unique<LoginManager>(nullptr);
         manager->PreparePasswordLogin("secret", false);
         client().SetLoginManager(std::move(manager));
@@ -72,7 +72,7 @@ TEST_F(PlayerWorldTest, PlayersComeWalkSpeakAndLeave) {
         return client().GetMainState() != STATE_LOGIN &&
                client().GetGameConnection()->GetConnectionState() != ServerConnection::CONNECTING_BUSY;
     }, std::chrono::seconds(20)));
-    ASSERT_EQ(client().GetLastLoginOutcome().step, LOGIN_STEP_LOGGED_IN);
+    ASSERT_EQ(client().GetLoginAttempt().GetLastLoginOutcome().step, LOGIN_STEP_LOGGED_IN);
     ClientPlayer* local = client().GetLocalPlayer();
     ASSERT_NE(local, nullptr);
     // Centre zone 400: the player's world tile (3200, 3200) is local (48, 48).

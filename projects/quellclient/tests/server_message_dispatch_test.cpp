@@ -223,7 +223,7 @@ TEST_F(ServerMessageDispatchTest, TraceNamesEachMessage) {
     Queue(8, {1, 2, 3, 4});
     client().GameLoop();
     EXPECT_TRUE(log.Contains("Got ptype: CAM_SETMODE(69), 1"));
-    EXPECT_TRUE(log.Contains("Got ptype: zone message: location animation(8), 4"));
+    EXPECT_TRUE(log.Contains("Got ptype: LOC_ANIM(8), 4"));
 }
 
 }  // namespace

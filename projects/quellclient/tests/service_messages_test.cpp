@@ -70,7 +70,7 @@ protected:
         m_context = tvk::make_shared<RecordingContext>(m_app->GetSteamSDK());
         m_savedContext = javapal::RadiZeved::m_pApplicationContext;
         javapal::RadiZeved::m_pApplicationContext = m_context;
-        client().SetModeWhereForTesting(int32_t(ModeWhere::LOCAL.id));
+        client().GetSettings().SetModeWhereForTesting(int32_t(ModeWhere::LOCAL.id));
         StartSession();
     }
     void TearDown() override {
@@ -112,18 +112,18 @@ TEST_F(ServiceMessagesTest, TransferToABetaWorldEntersTheWorldHopAndSwitches) {
     EXPECT_EQ(client().GetMainState(), STATE_WORLD_HOP);
     EXPECT_EQ(client().GetGameConnection(), nullptr);
     EXPECT_EQ(client().GetWorldId(), 77);
-    EXPECT_EQ(client().GetGameHost(), "beta.example");
-    EXPECT_EQ(client().GetWorldFlags(), 0x10000);
-    EXPECT_EQ(client().GetCacheDirSuffix(), Client::BETA_CACHE_DIR_SUFFIX);
+    EXPECT_EQ(client().GetSettings().GetGameHost(), "beta.example");
+    EXPECT_EQ(client().GetConfigDocument().GetWorldFlags(), 0x10000);
+    EXPECT_EQ(client().GetConfigDocument().GetCacheDirSuffix(), Client::BETA_CACHE_DIR_SUFFIX);
     EXPECT_EQ(client().GetWorldAddress(), "beta.example:40077");
 }
 
 TEST_F(ServiceMessagesTest, TransferToAnotherWorldKeepsNoBetaSuffix) {
-    client().SetCacheDirSuffix(Client::BETA_CACHE_DIR_SUFFIX);
+    client().GetConfigDocument().SetCacheDirSuffix(Client::BETA_CACHE_DIR_SUFFIX);
     Queue(80, MessageWriter().PString("w3.example").P2(3).P4(0x1).GetBytes());
     Run();
-    EXPECT_EQ(client().GetCacheDirSuffix(), "");
-    EXPECT_TRUE(client().IsMembersWorld());
+    EXPECT_EQ(client().GetConfigDocument().GetCacheDirSuffix(), "");
+    EXPECT_TRUE(client().GetSettings().IsMembersWorld());
 }
 
 TEST_F(ServiceMessagesTest, OnlyWebPagesOnTrustedHostsAreOpened) {
@@ -233,8 +233,8 @@ TEST_F(ServiceMessagesTest, TicksMinimapAndWarningOnlyTypes) {
     Queue(65, {1});
     Queue(38, {1, 2, 3});
     Run();
-    EXPECT_EQ(client().GetServerTickCount(), 3);
-    EXPECT_EQ(client().GetMinimapToggle(), 2);
+    EXPECT_EQ(client().GetServerValues().GetServerTickCount(), 3);
+    EXPECT_EQ(client().GetServerValues().GetMinimapToggle(), 2);
     EXPECT_TRUE(log.Contains("unimplemented message SITE_SETTINGS. Dumped setting [lang=en]"));
     EXPECT_TRUE(log.Contains("Unimplemented Serverprot SET_HEATMAP_ENABLED"));
     EXPECT_TRUE(log.Contains("Unimplemented Serverprot REFLECTION_CHECKER"));
@@ -242,7 +242,7 @@ TEST_F(ServiceMessagesTest, TicksMinimapAndWarningOnlyTypes) {
     // A logout ends the count.
     Queue(28, {});
     Run();
-    EXPECT_EQ(client().GetServerTickCount(), 0);
+    EXPECT_EQ(client().GetServerValues().GetServerTickCount(), 0);
 }
 
 TEST_F(ServiceMessagesTest, CutShortPayloadsAreDropped) {
@@ -251,7 +251,7 @@ TEST_F(ServiceMessagesTest, CutShortPayloadsAreDropped) {
     Queue(16, {1, 0, 0});
     Run();
     EXPECT_EQ(client().GetMainState(), STATE_GAME);
-    EXPECT_EQ(client().GetWorldFlags(), 0);
+    EXPECT_EQ(client().GetConfigDocument().GetWorldFlags(), 0);
     EXPECT_FALSE(client().GetStockMarket().HasActiveOffers());
     EXPECT_EQ(client().GetStockMarket().GetOffersTransmit(), 0);
     EXPECT_TRUE(log.Contains("Dropping server message 80"));
@@ -320,7 +320,7 @@ TEST(ServiceMessagesWorld, GameServerPlaysServiceMessagesOverLoopback) {
     EXPECT_FALSE(client.GetPackedUID().HasCachedUID());
     EXPECT_EQ(client.GetMainState(), STATE_WORLD_HOP);
     EXPECT_EQ(client.GetGameConnection(), nullptr);
-    EXPECT_EQ(client.GetCacheDirSuffix(), Client::BETA_CACHE_DIR_SUFFIX);
+    EXPECT_EQ(client.GetConfigDocument().GetCacheDirSuffix(), Client::BETA_CACHE_DIR_SUFFIX);
     EXPECT_EQ(client.GetWorldAddress(), "127.0.0.1:40009");
     EXPECT_TRUE(world.Game().WaitForDisconnect());
     app.reset();

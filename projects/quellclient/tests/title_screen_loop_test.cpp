@@ -190,7 +190,7 @@ TEST_F(TitleScreenLoopTest, ExistingUserAcceptsTheTermsFirstThenShowsTheLoginFor
     EXPECT_EQ(TitleScreen::m_postAction, 1);
     Click(X() + 100, Y() + 140);  // Accept
     EXPECT_TRUE(client().HasAcceptedTermsAndPrivacy());
-    EXPECT_EQ(options().GetTermsAndPrivacyVersion(), client().GetTermsAndPrivacyVersion());
+    EXPECT_EQ(options().GetTermsAndPrivacyVersion(), client().GetConfigDocument().GetTermsAndPrivacyVersion());
     EXPECT_EQ(TitleScreen::m_loginscreen, LOGINSCREEN_USERNAME_PASSWORD);
     EXPECT_EQ(TitleScreen::m_postAction, -1);
     ExpectLines(text::triple::pleaselogin);
@@ -354,7 +354,7 @@ TEST_F(TitleScreenLoopTest, TheWorldWarningByTheWorldsFlags) {
     client().AcceptTermsAndPrivacy();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.flags);
-        client().SetWorldFlagsForTesting(c.flags);
+        client().GetConfigDocument().SetWorldFlagsForTesting(c.flags);
         TitleScreen::m_worldWarningAccepted = false;
         OnScreen(LOGINSCREEN_NEW_EXISTING_USER);
         Key(H::KEY_RETURN);  // Existing User
@@ -370,7 +370,7 @@ TEST_F(TitleScreenLoopTest, TheWorldWarningByTheWorldsFlags) {
         EXPECT_EQ(TitleScreen::m_loginscreen, LOGINSCREEN_USERNAME_PASSWORD);
     }
     // Play Now on a PvP world: the warning, then the token login.
-    client().SetWorldFlagsForTesting(0x4);
+    client().GetConfigDocument().SetWorldFlagsForTesting(0x4);
     TitleScreen::m_worldWarningAccepted = false;
     OnScreen(LOGINSCREEN_PLAY_NOW);
     Key(H::KEY_RETURN);
@@ -593,7 +593,7 @@ TEST_F(TitleScreenLoopTest, ALogoutTransferReplaysThePasswordLoginWithoutThePlay
 // game; the remembered username is written to the preferences file.
 TEST_F(TitleScreenLoopTest, ALoginTypedOnTheTitleScreenReachesTheGame) {
     testworld::World world {{}, nullptr};
-    client().SetWorld("127.0.0.1", world.Game().Port());
+    client().GetLoginAttempt().SetWorld("127.0.0.1", world.Game().Port());
     world.Game().Script({GameServer::Reply::LoggedIn(42, test::RebuildPayload())});
 
     Key(H::KEY_RETURN);

@@ -235,9 +235,9 @@ TEST_F(VariableMessagesTest, StatsFollowTheExperienceTable) {
                           {5, 99, 200000000, 99}};
     for (const Case& c : cases) {
         ASSERT_TRUE(Dispatch(vars::UPDATE_STAT, vars::UpdateStat(c.stat, c.level, c.experience)));
-        EXPECT_EQ(client().GetStatExperience(c.stat), c.experience);
-        EXPECT_EQ(client().GetStatLevel(c.stat), c.level);
-        EXPECT_EQ(client().GetStatBaseLevel(c.stat), c.base) << c.experience;
+        EXPECT_EQ(client().GetServerValues().GetStatExperience(c.stat), c.experience);
+        EXPECT_EQ(client().GetServerValues().GetStatLevel(c.stat), c.level);
+        EXPECT_EQ(client().GetServerValues().GetStatBaseLevel(c.stat), c.base) << c.experience;
     }
     const TransmitRing& ring = client().GetStatChanges();
     EXPECT_EQ(ring.count, 5);
@@ -296,16 +296,16 @@ TEST_F(VariableMessagesTest, SingleValuesStampTheMiscTransmit) {
     client().SetInterfaceLoopCycleForTesting(41);
     test::LogCapture log;
     ASSERT_TRUE(Dispatch(vars::UPDATE_RUN_ENERGY, vars::UpdateRunEnergy(6543)));
-    EXPECT_EQ(client().GetRunEnergy(), 6543);
-    EXPECT_EQ(client().GetMiscTransmit(), 41);
+    EXPECT_EQ(client().GetServerValues().GetRunEnergy(), 6543);
+    EXPECT_EQ(client().GetServerValues().GetMiscTransmit(), 41);
     client().SetInterfaceLoopCycleForTesting(42);
     ASSERT_TRUE(Dispatch(vars::UPDATE_RUN_WEIGHT, vars::UpdateRunWeight(-12)));
-    EXPECT_EQ(client().GetRunWeight(), -12);
-    EXPECT_EQ(client().GetMiscTransmit(), 42);
+    EXPECT_EQ(client().GetServerValues().GetRunWeight(), -12);
+    EXPECT_EQ(client().GetServerValues().GetMiscTransmit(), 42);
     client().SetInterfaceLoopCycleForTesting(43);
     ASSERT_TRUE(Dispatch(vars::UPDATE_REBOOT_TIMER, vars::UpdateRebootTimer(10)));
     EXPECT_EQ(client().GetSystemUpdateTimer(), 300);
-    EXPECT_EQ(client().GetMiscTransmit(), 43);
+    EXPECT_EQ(client().GetServerValues().GetMiscTransmit(), 43);
     EXPECT_EQ(log.Count("Unimplemented Serverprot UPDATE_REBOOT_TIMER"), size_t(1));
     // The game loop counts the timer down.
     client().GameLoop();

@@ -497,7 +497,7 @@ void TitleScreen::LoadDrawSprites(torvik3::Cask* spriteArchive) {
                                                  ? graphics::pixloader::Makepix8Array(*spriteArchive, "vosks", "")
                                                  : Array<graphics::Pix8>());
     const Client* client = TheClient();
-    if (spriteArchive != nullptr) SetLogo(*spriteArchive, client != nullptr ? int(client->GetWorldFlags()) : 0);
+    if (spriteArchive != nullptr) SetLogo(*spriteArchive, client != nullptr ? int(client->GetConfigDocument().GetWorldFlags()) : 0);
     m_initialOpenAnimStartTime = -1;
     m_initialOpenAnimFinishTime = -1;
     if (option::DeviceOptions* options = Options())
@@ -640,7 +640,7 @@ void TitleScreen::Draw(const shared_ptr<jstring::PixfontGeneric>& b12, const sha
     }
     if (opened) DrawFlames(target);
     DrawSoundControls(target, bottom);
-    const bool english = client == nullptr || client->GetLanguage() == &Language::EN;
+    const bool english = client == nullptr || client->GetSettings().GetLanguage() == &Language::EN;
     if (state >= 6 && english) DrawLegalStrip(target, *b12, *p11, bottom);
     target.ResetClipping();
 }

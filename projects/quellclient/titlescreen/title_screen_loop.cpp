@@ -608,7 +608,7 @@ void TitleScreen::Loop(javapal::RadiZeved& shell, graphics::Pix2D* target, const
     if (state == STATE_TITLESCREEN_LOADING) return;
     if (state != STATE_TITLESCREEN && state != STATE_TITLESCREEN_LOGIN_ERROR && state != STATE_WORLD_HOP) return;
 
-    const bool english = client == nullptr || client->GetLanguage() == nullptr || client->GetLanguage() == &Language::EN;
+    const bool english = client == nullptr || client->GetSettings().GetLanguage() == nullptr || client->GetSettings().GetLanguage() == &Language::EN;
     if (english && BottomStrip(in, shell)) return;
 
     EaseLoginBox();

@@ -151,7 +151,7 @@ bool TitleScreen::OpenDataDownloadPrompt(int32_t postAction) {
 bool TitleScreen::ShowWorldWarningScreen(int32_t postAction) {
     Client* client = TheClient();
     if (m_worldWarningAccepted || client == nullptr) return false;
-    const int32_t flags = client->GetWorldFlags();
+    const int32_t flags = client->GetConfigDocument().GetWorldFlags();
     const bool pvp = (flags & WORLD_FLAG_PVP) != 0;
     const bool highRisk = (flags & WORLD_FLAG_HIGH_RISK) != 0;
     if ((flags & WORLD_FLAG_NO_SAVE) != 0) {
