@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "log_capture.h"
-#include "sqlfs_test_support.h"
+#include "filesystem_sqlfs_test_support.h"
 
 namespace tvk {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "cachegen/interface_encoder.h"
 #include "quellclient/quell_client.h"
-#include "quellclient/tests/script_fixture.h"
+#include "quellclient/script/tests/script_fixture.h"
 #include "quellmark/torvik3/graphics/tests/sprite_archive.h"
 
 namespace tvk::quellmark::test {

@@ -2,7 +2,7 @@
 // trigger keys and their fallbacks, the cache, and files still downloading.
 #include <gtest/gtest.h>
 
-#include "quellclient/tests/script_fixture.h"
+#include "quellclient/script/tests/script_fixture.h"
 
 namespace tvk::quellmark::test {
 namespace {

@@ -6,7 +6,7 @@
 #include "game/marrow5/config/var_value.h"
 #include "game/marrow5/vars/var_domain_type.h"
 #include "log_capture.h"
-#include "quellclient/tests/script_fixture.h"
+#include "quellclient/script/tests/script_fixture.h"
 
 namespace tvk::quellmark::test {
 namespace {

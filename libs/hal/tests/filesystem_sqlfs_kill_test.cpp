@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-#include "sqlfs_test_support.h"
+#include "filesystem_sqlfs_test_support.h"
 
 namespace tvk {
 namespace {

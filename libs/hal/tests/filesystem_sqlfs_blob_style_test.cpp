@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "sqlfs_test_support.h"
+#include "filesystem_sqlfs_test_support.h"
 
 namespace tvk {
 namespace {

@@ -13,7 +13,7 @@
 
 #include "hal/file/file.h"
 #include "log_capture.h"
-#include "sqlfs_test_support.h"
+#include "filesystem_sqlfs_test_support.h"
 
 extern char** environ;
 
