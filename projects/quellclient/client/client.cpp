@@ -58,7 +58,7 @@ Client::Client(QuellClient& app)
     m_settings.m_mobileClientType = GetClientType() == 7 || GetClientType() == 8;
     logger::default_logger().GetLogStreams()["Render"]["Spike"] = logger::LOGLEVEL_NONE;
     m_socialLists.SetFriendSystem(std::make_unique<FriendSystem>(*this, 0));
-    m_hiscoresManager = std::make_unique<HiscoresManager>(*this);
+    m_chatState.m_hiscoresManager = std::make_unique<HiscoresManager>(*this);
     // Scripts run through the interpreter unless a test installed its own
     // engine or host first.
     m_scriptHost = std::make_unique<ClientScriptHost>(*this);
@@ -102,8 +102,9 @@ shared_ptr<ApplicationContext> Client::GetApplicationContext() {
 }
 
 void Client::Init() {
-    VovoVodur3Cache::StartCommon(*GetApplicationContext(), m_settings.m_cacheName, constants::ContentModeInternalName(m_settings.m_contentMode),
-                                 0, ARCHIVE_COUNT);
+    VovoVodur3Cache::StartCommon(*GetApplicationContext(), m_settings.m_cacheName,
+                                 constants::ContentModeInternalName(m_settings.m_contentMode), 0,
+                                 LoadedAssets::ARCHIVE_COUNT);
     // The client's storage folders; a failure shows later, where a file
     // in them cannot be opened.
     (VovoVodur3Cache::GetRootStorage()).CreateDirectories();
@@ -148,8 +149,9 @@ bool Client::Main(const std::vector<std::string>& args) {
 
     SystemDetails::GetDeepLinkingValuesForKey(SystemDetails::GetDeepLink(), "quell_ids", m_settings.m_deepLinkingIDs);
 
-    VovoVodur3Cache::StartCommon(*GetApplicationContext(), m_settings.m_cacheName, constants::ContentModeInternalName(m_settings.m_contentMode),
-                                 0, ARCHIVE_COUNT);
+    VovoVodur3Cache::StartCommon(*GetApplicationContext(), m_settings.m_cacheName,
+                                 constants::ContentModeInternalName(m_settings.m_contentMode), 0,
+                                 LoadedAssets::ARCHIVE_COUNT);
 
     m_discord = std::make_unique<DiscordMain>();
     m_discord->Init(DiscordMain::DISCORD_APP_ID_QMRK_LIVE);

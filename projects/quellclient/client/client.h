@@ -62,6 +62,12 @@
 #include "quellmark/torvik3/shared/zone_message.h"
 #include "tvl/containers/array.h"
 #include "quellclient/client/main_state.h"
+#include "quellclient/clientvars/account_data.h"
+#include "quellclient/connection/game_session.h"
+#include "quellclient/chat/chat_state.h"
+#include "quellclient/interfaces/interface_tree.h"
+#include "quellclient/loading/loaded_assets.h"
+#include "quellclient/sound/sound_system.h"
 #include "quellclient/client/client_settings.h"
 #include "quellclient/config/config_document.h"
 #include "quellclient/input/input_state.h"
@@ -152,7 +158,6 @@ public:
     static constexpr int CLIENT_VERSION_MAJOR = 216;
     static constexpr int CLIENT_VERSION_MINOR = 1;
     static constexpr const char* BUILD_TYPE = "RELEASE";
-    static constexpr int32_t ARCHIVE_COUNT = 22;
     // The archives the title screen takes its background and sprites from.
     static constexpr int32_t TITLE_ARCHIVE = 10;
     static constexpr int32_t SPRITE_ARCHIVE = 8;
@@ -277,8 +282,6 @@ public:
     ConfigDocument& GetConfigDocument() { return m_configDocument; }
     const ConfigDocument& GetConfigDocument() const { return m_configDocument; }
     int32_t GetServerMajorVersion() const { return m_configDocument.GetServerMajorVersion(); }
-    int32_t GetLoadStage() const { return m_loadStage; }
-    void SetLoadStageForTesting(int32_t stage) { m_loadStage = stage; }
     torvik3::CaskLoader* GetCaskLoader() const { return m_caskLoader.get(); }
 
     // ---- Loading stages, fonts and title-screen assets ----
@@ -294,19 +297,8 @@ public:
     // A font by its group in the fonts archive, kept once built; font 1
     // ("p12_full") while the group is not downloaded.
     jstring::PixfontGeneric& GetFontFromGroupId(int groupId);
-    torvik3::Cask* GetArchive(int id) const { return id >= 0 && id < ARCHIVE_COUNT ? m_archives[size_t(id)] : nullptr; }
-    const FontMap& GetFontMap() const { return m_fontMap; }
-    const shared_ptr<jstring::PixfontGeneric>& GetFontB12() const { return m_fontB12; }
-    const defaults::GraphicsDefaults& GetGraphicsDefaults() const { return m_graphicsDefaults; }
-    int32_t GetScriptVersion() const { return m_scriptVersion; }
-    int GetSpriteSetsPresent() const { return m_spriteSetsPresent; }
-    sound::PCMPlayer* GetPcmPlayer() const { return m_pcmPlayer.get(); }
-    const shared_ptr<sound::Mixer>& GetMasterMixer() const { return m_masterMixer; }
-    const shared_ptr<sound::Mixer>& GetSoundEffectMixer() const { return m_soundEffectMixer; }
-    const sound::Decimator* GetDecimator() const { return m_decimator.get(); }
-    const std::array<shared_ptr<midi2::MidiPlayerMainThread>, 3>& GetMidiPlayers() const { return m_pMidi; }
-    // The chat-text coding, built by the word-pack stage; null before it.
-    game::WordPack* GetWordPack() const { return m_wordPack.get(); }
+    LoadedAssets& GetLoadedAssets() { return m_assets; }
+    const LoadedAssets& GetLoadedAssets() const { return m_assets; }
 
     // ---- Configuration reload ----
     // Throws away everything loaded from the classic store, sets up a new
@@ -351,9 +343,10 @@ public:
     // One in-game tick: up to 100 server messages, the input reports, the
     // idle notice and the keep-alive.
     void GameLoop();
+    GameSession& GetGameSession() { return m_gameSession; }
+    const GameSession& GetGameSession() const { return m_gameSession; }
     // The next tick stops the program.
-    void HardError() { m_hardErrorPending = true; }
-    void SetLostConnectionPending() { m_lostConnectionPending = true; }
+    void HardError() { m_gameSession.m_hardErrorPending = true; }
     // One server message; false when none was waiting (a connection that
     // has ended is then handled as lost) or the handler ends the read.
     bool TcpIn();
@@ -396,17 +389,7 @@ public:
     ServerConnection& GetOrCreateGameConnection();
     ServerConnection* GetGameConnection() const { return m_gameCon.get(); }
     bool IsGameConnected() const;
-    int64_t GetServerMessagesHandled() const { return m_serverMessagesHandled; }
-    // One line a server message at INFO; no code path of the client sets it.
-    bool GetTraceProtocol() const { return m_traceProtocol; }
-    void SetTraceProtocol(bool trace) { m_traceProtocol = trace; }
     void SetCameraAngles(int32_t pitch, int32_t yaw) { m_cameraPitch = pitch; m_cameraYaw = yaw; }
-    int32_t GetExpectedDisconnectTicks() const { return m_expectedDisconnectTicks; }
-    void SetExpectedDisconnectTicks(int32_t ticks) { m_expectedDisconnectTicks = ticks; }
-    int32_t GetSystemUpdateTimer() const { return m_systemUpdateTimer; }
-    void SetSystemUpdateTimer(int32_t ticks) { m_systemUpdateTimer = ticks; }
-    int32_t GetTicksSinceDraw() const { return m_ticksSinceDraw; }
-    int32_t GetInterfaceUpdateCycle() const { return m_interfaceUpdateCycle; }
 
     // ---- Map build (main state 25) ----
     static constexpr int32_t MAP_BUILD_WAIT_LIMIT_TICKS = 3000;
@@ -452,7 +435,9 @@ public:
     void MessageBox(const std::string& text, bool flush);
     const std::string& GetLastMessageBoxText() const { return m_lastMessageBoxText; }
     // Mark every registered area that overlaps the rectangle.
-    void DirtyArea(int32_t x, int32_t y, int32_t width, int32_t height) { m_screenAreas.MarkRedraw(x, y, width, height); }
+    void DirtyArea(int32_t x, int32_t y, int32_t width, int32_t height) {
+        m_screenAreas.MarkRedraw(x, y, width, height);
+    }
     void BlitArea(int32_t x, int32_t y, int32_t width, int32_t height) { m_screenAreas.MarkBlit(x, y, width, height); }
     // Interface drawing registers the area of each top-level component.
     ScreenAreas& GetScreenAreas() { return m_screenAreas; }
@@ -477,13 +462,8 @@ public:
     // loads its client variables.
     void InitAndLoadPerAccountData(int64_t accountId);
     void SavePermClientVars();
-    ClientVarValues* GetClientVarValues() const { return m_clientVarValues.get(); }
-    // Built from the config archive's definitions once loading has them.
-    void SetClientVarValues(std::unique_ptr<ClientVarValues> values);
-    int32_t GetMembership() const { return m_membership; }
-    void SetMembership(int32_t membership) { m_membership = membership; }
-    const std::string& GetLocalPlayerDisplayName() const { return m_localPlayerDisplayName; }
-    void SetLocalPlayerDisplayName(const std::string& name) { m_localPlayerDisplayName = name; }
+    AccountData& GetAccountData() { return m_accountData; }
+    const AccountData& GetAccountData() const { return m_accountData; }
 
     // ---- Connection report and web-content addresses ----
     shared::ConnectionTelemetry& GetConnectionTelemetry() { return m_connectionTelemetry; }
@@ -641,19 +621,6 @@ public:
     bool RunUpdateObjStackTrigger(int32_t level, int32_t x, int32_t z);
 
     // ---- Sound and music ----
-    // The sound queue: sound effects waiting for their delay, positional
-    // ones (zone area sounds, animation sounds) with their build-area tile
-    // and range in tiles, the others with position 0. Its effects, once
-    // loaded, are kept beside it in GetTvkFx().
-    static constexpr int32_t SOUND_QUEUE_SIZE = 50;
-    struct QueuedSound {
-        int32_t id = 0;     // in the sound-effect archive
-        int32_t loops = 0;  // times to play
-        int32_t delay = 0;  // logic ticks to wait; -100 once played or dropped
-        int32_t position = 0;  // x << 16 | z << 8 | range, 0 for none
-    };
-    const std::array<QueuedSound, SOUND_QUEUE_SIZE>& GetSoundQueue() const { return m_soundQueue; }
-    int32_t GetSoundQueueCount() const { return m_soundQueueCount; }
     // The volumes sounds start at: the game option's percentage scaled (to
     // 0..127 for effects and ambient sounds, 0..255 for music) and by the
     // master volume, rounded; 0 is muted.
@@ -684,11 +651,11 @@ public:
     void GlDoSoundsQueue();
     // The music volume option changed.
     void OnMidiVolumeChanged();
-    bool IsJinglePlaying() const { return m_jinglePlaying; }
+    SoundSystem& GetSoundSystem() { return m_soundSystem; }
+    using TvkFxArray = SoundSystem::TvkFxArray;
     // The sound tree without an output: the mixers, the three MIDI players
     // and the music manager, as loading builds them.
     void InitSoundTreeForTesting();
-    void SetArchiveForTesting(int id, torvik3::Cask* archive) { m_archives[size_t(id)] = archive; }
 
     // The level the area is shown and changed on, and the server's tick
     // count (message 62 advances it).
@@ -762,9 +729,6 @@ public:
     int32_t GetCameraPitchStep() const { return m_cameraPitchStep; }
     int32_t GetCameraYawStep() const { return m_cameraYawStep; }
     movement::ExactTileDestination CreateExactTileDestination(int32_t x, int32_t z);
-    // The 50 synthesised sound effects the area sounds mix (made with the
-    // client object; asserted).
-    using TvkFxArray = std::array<shared_ptr<sound::TvkFX>, SOUND_QUEUE_SIZE>;
     TvkFxArray* GetTvkFx() const;
     // NPCs in the last NPC update's list.
     int32_t GetNPCCount() const { return m_npcCount; }
@@ -808,52 +772,18 @@ public:
     bool HandleUpdateFriendChatChannelSingleUserServerProt(core::SuperPacket& packet);
 
     // ---- Chat and social messages ----
-    // The ids of the player chat messages last shown, shared by the friends
-    // chat, private and clan messages.
-    RecentMessageIds& GetRecentMessageIds() { return m_recentMessageIds; }
-    // The public, private and third chat filter values the server set.
-    void SetChatFilterValues(int32_t publicFilter, int32_t thirdFilter) {
-        m_publicChatFilterValue = publicFilter;
-        m_thirdChatFilterValue = thirdFilter;
-    }
-    void SetPrivateChatFilterValue(int32_t value) { m_privateChatFilterValue = value; }
-    int32_t GetPublicChatFilterValue() const { return m_publicChatFilterValue; }
-    int32_t GetPrivateChatFilterValue() const { return m_privateChatFilterValue; }
-    int32_t GetThirdChatFilterValue() const { return m_thirdChatFilterValue; }
-    minimenu::PlayerOpChoices& GetPlayerOpChoices() { return m_playerOpChoices; }
-    HiscoresManager& GetHiscoresManager() { return *m_hiscoresManager; }
     // Server message 118; a reply that cannot be read is logged.
     void UnpackHiscoresPacket(core::SuperPacket& packet);
-
-    // What server messages changed, for the interface scripts' transmit
-    // hooks: inventory ids are pushed & 0x7FFF.
-    TransmitRing& GetVarpChanges() { return m_varpChanges; }
-    TransmitRing& GetInvChanges() { return m_invChanges; }
-    TransmitRing& GetStatChanges() { return m_statChanges; }
-    TransmitRing& GetClanVarChanges() { return m_clanVarChanges; }
+    ChatState& GetChatState() { return m_chatState; }
 
     // ---- The open interface tree ----
-    // The top-level interface (-1 none), the sub-interfaces open on layer
-    // components (by the layer's combined id), the flags the server set on
-    // components (by ServerActive::Key) and the component whose continue
-    // reply is awaited. A descent through layers and sub-interfaces stops
-    // MAX_INTERFACE_DEPTH levels down, so a group shown inside itself or
-    // layers that name each other as parents end instead of recursing.
-    static constexpr int32_t MAX_INTERFACE_DEPTH = 64;
-    using SubInterfaceMap = std::unordered_map<int32_t, SubInterface>;
-    using ServerActiveMap = std::unordered_map<uint64_t, int32_t>;
-    int32_t GetToplevelInterface() const { return m_toplevelInterface; }
-    // m_toplevelInterface = group; lays it out, resets its animations, runs
-    // its load hooks and asks for a full redraw.
+    // The top-level interface becomes group; it is laid out, its animations
+    // reset, its load hooks run and a full redraw asked for.
     void SetToplevelInterface(int32_t group);
-    SubInterfaceMap& GetSubInterfaces() { return m_subInterfaces; }
+    InterfaceTree& GetInterfaceTree() { return m_interfaceTree; }
+    const InterfaceTree& GetInterfaceTree() const { return m_interfaceTree; }
     // The components of a loaded interface group; empty for one not loaded.
     static const std::vector<std::shared_ptr<vd2lib::IfType>>& LoadedInterfaceGroup(int32_t group);
-    ServerActiveMap& GetServerActive() { return m_serverActive; }
-    const std::shared_ptr<vd2lib::IfType>& GetPauseContinueComponent() const { return m_pauseContinueComponent; }
-    void SetPauseContinueComponent(std::shared_ptr<vd2lib::IfType> component) {
-        m_pauseContinueComponent = std::move(component);
-    }
     // Redraws the pause-continue component, if any, and forgets it.
     void ClearPauseContinueComponent();
     SubInterface& OpenSubinterface(int32_t layer, int32_t group, int32_t type);
@@ -882,10 +812,6 @@ public:
     void ComponentUpdated(const vd2lib::IfType* component);
     // The layer components of open sub-interfaces in the older format.
     void LegacyUpdated();
-    int32_t GetDrawCycle() const { return m_drawCycle; }
-    // The developer's debug logging of the interface code (off by default).
-    bool GetDebugLogging() const { return m_debugLogging; }
-    void SetDebugLogging(bool on) { m_debugLogging = on; }
 
     // ---- Interface layout ----
     // The top-level interface in the interface size. With runResizeHooks a
@@ -909,10 +835,8 @@ public:
     std::shared_ptr<const vd2lib::IfType> GetInterfaceLayer(const vd2lib::IfType& component);
     // Hook requests waiting for the tick's hook run (resize hooks that
     // layout queued); RunHookQueue runs them in order.
-    std::vector<HookReq>& GetHookQueue() { return m_hookQueue; }
+    std::vector<HookReq>& GetHookQueue() { return m_interfaceTree.m_hookQueue; }
     void RunHookQueue();
-    // The component of content type 1337 last laid out.
-    const std::shared_ptr<vd2lib::IfType>& GetGameViewComponent() const { return m_gameViewComponent; }
 
     // ---- Support operations of the server messages ----
     void SetCameraMode(shared::FollowCameraMode mode) { m_followCameraMode = mode; }
@@ -930,7 +854,6 @@ public:
     void OnMidiEnd(int32_t song);
     // The music manager's listener: OnMidiEnd of the client, when there is one.
     static void SongEnded(int group);
-    void SetJinglePlaying(bool playing) { m_jinglePlaying = playing; }
     // The remembered authenticator pass codes; made by Init, null before.
     TotpPassCodes* GetTotpPassCodes() const { return m_totpPassCodes.get(); }
     // The settings of this computer; made by Init, null before.
@@ -1023,7 +946,7 @@ public:
 
     // ---- Client scripts ----
     // The client-script archive (null before the archives are opened).
-    torvik3::Cask* GetClientScripts() const { return m_archives[CLIENT_SCRIPT_ARCHIVE]; }
+    torvik3::Cask* GetClientScripts() const { return m_assets.m_archives[CLIENT_SCRIPT_ARCHIVE]; }
     static constexpr int32_t CLIENT_SCRIPT_ARCHIVE = 12;
 
 private:
@@ -1039,9 +962,13 @@ private:
     void ReportKeys();
     void ReportCamera();
     std::unique_ptr<ServerConnection> m_gameCon;
+    GameSession m_gameSession;
     std::unique_ptr<LoginManager> m_loginManager;
 
     // Login attempt.
+    AccountData m_accountData;
+    ChatState m_chatState;
+    InterfaceTree m_interfaceTree;
     void ActOnLoginStep(std::unique_ptr<LoginState> state);
     bool BuildLoginPacketFor(LoginState& state);
     void LoginSucceeded(LoginState& state);
@@ -1051,39 +978,11 @@ private:
     LoginAttempt m_loginAttempt;
     int32_t m_staffModLevel = 0;
     int32_t m_localPlayerIndex = -1;
-    int64_t m_serverMessagesHandled = 0;
-    bool m_traceProtocol = false;
-    TransmitRing m_varpChanges;
-    TransmitRing m_invChanges;
-    TransmitRing m_statChanges;
-    TransmitRing m_clanVarChanges;
-    int32_t m_toplevelInterface = -1;
-    SubInterfaceMap m_subInterfaces;
-    SubInterface m_closedSubInterface;
-    ServerActiveMap m_serverActive;
-    std::shared_ptr<vd2lib::IfType> m_pauseContinueComponent;
-    std::shared_ptr<vd2lib::IfType> m_gameViewComponent;
-    int32_t m_interfaceDepth = 0;
-    std::vector<HookReq> m_hookQueue;
-    bool m_debugLogging = false;
     shared::FollowCameraMode m_followCameraMode = shared::FOLLOW_CAMERA_NORMAL;
     std::shared_ptr<game::VarContainerSparse> m_clanVarValues;
-    bool m_jinglePlaying = false;
     std::unique_ptr<TotpPassCodes> m_totpPassCodes;
     std::unique_ptr<option::DeviceOptions> m_deviceOptions;
     bool m_rememberUsername = false;
-    bool m_hardErrorPending = false;
-    bool m_lostConnectionPending = false;
-    int32_t m_systemUpdateTimer = 0;
-    int32_t m_expectedDisconnectTicks = 0;
-    int32_t m_ticksSinceDraw = 0;
-    int32_t m_interfaceUpdateCycle = 0;
-    int32_t m_lastSentMouseX = -1;
-    int32_t m_lastSentMouseY = -1;
-    int64_t m_lastClickTimeMillis = 0;
-    int64_t m_lastKeyTimeMillis = 0;
-    int32_t m_cameraKeyTimer = 0;
-    bool m_cameraKeysUsed = false;
     int32_t m_cameraPitch = 128;
     int32_t m_cameraYaw = 0;
 
@@ -1135,10 +1034,9 @@ private:
     std::array<vd2lib::CoordZoneSource, size_t(BUILD_LEVELS * BUILD_ZONES * BUILD_ZONES)> m_mapBuildRegionZoneSources {};
     std::vector<ObjStack> m_objStacks = std::vector<ObjStack>(size_t(BUILD_LEVELS * BUILD_AREA_SIZE * BUILD_AREA_SIZE));
     std::list<LocChange> m_locChanges;
-    std::array<QueuedSound, SOUND_QUEUE_SIZE> m_soundQueue {};
-    int32_t m_soundQueueCount = 0;
     void QueueSound(int32_t id, int32_t loops, int32_t delay, int32_t position);
     void RemoveQueuedSound(int32_t index);
+    SoundSystem m_soundSystem;
     std::unique_ptr<option::GameOptions> m_gameOptions = std::make_unique<option::GameOptions>();
     int32_t m_zoneBaseX = 0;
     int32_t m_zoneBaseZ = 0;
@@ -1160,7 +1058,6 @@ private:
     std::string m_lastMessageBoxText;
     float m_tickFraction = 0.0f;
     ScreenAreas m_screenAreas;
-    int32_t m_drawCycle = 0;
     int32_t m_viewportDrawX = -1;
     int32_t m_viewportDrawY = -1;
 
@@ -1203,21 +1100,11 @@ private:
     int16_t m_cameraZoomMin = 256;
     int16_t m_cameraZoomMax = 320;
     movement::ExactTileDestination m_exactTileDestination;
-    std::unique_ptr<TvkFxArray> m_pTvkFx = std::make_unique<TvkFxArray>();
     int32_t m_npcCount = 0;
     shared::ConnectionTelemetry m_connectionTelemetry;
     int64_t m_accountId = -1;
     EndpointURLProvider m_endpointURLProvider {*this};
-    std::unique_ptr<ClientVarValues> m_clientVarValues;
-    int32_t m_membership = 0;
-    std::string m_localPlayerDisplayName;
     SocialLists m_socialLists;
-    RecentMessageIds m_recentMessageIds;
-    int32_t m_publicChatFilterValue = 0;
-    int32_t m_privateChatFilterValue = 0;
-    int32_t m_thirdChatFilterValue = 0;
-    minimenu::PlayerOpChoices m_playerOpChoices;
-    std::unique_ptr<HiscoresManager> m_hiscoresManager;
 
     // NPCs: the table by NPC index, the list of the last update (its count
     // is m_npcCount), and the message's extended and removal lists.
@@ -1276,7 +1163,6 @@ private:
     // The process-wide application context this client made: it refers to this
     // client's store integration, so it goes when the client does.
     ApplicationContext* m_madeApplicationContext = nullptr;
-    int32_t m_loadStage = 0;
     std::unique_ptr<torvik3::CaskLoader> m_caskLoader;
     // The newer engine's view of the classic store, over m_caskLoader.
     std::unique_ptr<CaskResourceProvider> m_resourceProvider;
@@ -1292,34 +1178,7 @@ private:
     void InitLateConfigTypes();
     void InitSoundEngine();
     void BuildSoundTree();
-    std::unique_ptr<sound::PCMPlayer> m_pcmPlayer;
-    shared_ptr<sound::Mixer> m_soundEffectMixer;
-    shared_ptr<sound::Mixer> m_masterMixer;
-    std::unique_ptr<sound::Decimator> m_decimator;
-    std::array<shared_ptr<midi2::MidiPlayerMainThread>, 3> m_pMidi {};
-    std::array<torvik3::Cask*, ARCHIVE_COUNT> m_archives {};
-    defaults::GraphicsDefaults m_graphicsDefaults;
-    std::unique_ptr<FontLoader> m_fontLoader;
-    FontMap m_fontMap;
-    shared_ptr<jstring::PixfontGeneric> m_fontP11;
-    shared_ptr<jstring::PixfontGeneric> m_fontP12;
-    shared_ptr<jstring::PixfontGeneric> m_fontB12;
-    shared_ptr<jstring::PixfontGeneric> m_fontVerdana11;
-    std::unordered_map<int64_t, jstring::PixfontGeneric> m_groupIdFonts;
-    Array<graphics::Pix8> m_spriteSetA;
-    Array<graphics::Pix32> m_spriteSetB;
-    Array<graphics::Pix32> m_spriteSetC;
-    Array<graphics::Pix32> m_spriteSetD;
-    Array<graphics::Pix32> m_spriteSetE;
-    Array<graphics::Pix8> m_spriteSetF;
-    Array<graphics::Pix8> m_spriteSetG;
-    shared_ptr<graphics::Pix32> m_minimapSprite1;
-    shared_ptr<graphics::Pix32> m_minimapSprite2;
-    Array<graphics::Pix32> m_minimapSprites7;
-    Array<graphics::Pix32> m_minimapSprites9;
-    int m_spriteSetsPresent = 0;
-    std::unique_ptr<game::WordPack> m_wordPack;
-    int32_t m_scriptVersion = 0;
+    LoadedAssets m_assets;
     StockMarket m_stockMarket;
     int32_t m_hapticFeedbackStrength = 0;
     int32_t m_brightnessChanges = 0;
@@ -1364,8 +1223,6 @@ public:
     // Set by the scene pass where overhead public chat is not shown.
     bool GdmGetSpecialArea() const { return m_chatRestrictedArea; }
     void SetSpecialArea(bool restricted) { m_chatRestrictedArea = restricted; }
-    bool IsLostConnectionPending() const { return m_lostConnectionPending; }
-    void SetWordPackForTesting(std::unique_ptr<game::WordPack> pack) { m_wordPack = std::move(pack); }
     void SetBuildCentreZoneForTesting(int32_t zoneX, int32_t zoneZ) {
         m_mapBuildCentreZoneX = zoneX;
         m_mapBuildCentreZoneZ = zoneZ;

@@ -218,7 +218,7 @@ bool Client::ReadJavConfigParameters() {
 }
 
 void Client::FinishInitialization() {
-    m_loadStage = 0;
+    m_assets.m_loadStage = 0;
     if (m_settings.m_modeWhere == int32_t(ModeWhere::LIVE.id)) {
         m_configDocument.m_assetPortPrimary = 43594;
         m_configDocument.m_assetPortSecondary = 443;

@@ -16,7 +16,7 @@ bool Client::HandleUpdateFriendChatChannelFullServerProt(core::SuperPacket& pack
     }
     if (m_socialLists.GetFriendChatChannel() == nullptr) {
         m_socialLists.SetFriendChatChannel(std::make_unique<social::FriendChatChannel>(
-            m_configDocument.m_nameSpace, [this] { return GetLocalPlayerDisplayName(); }));
+            m_configDocument.m_nameSpace, [this] { return m_accountData.GetLocalPlayerDisplayName(); }));
     }
     if (version != 1 && version != 2) {
         char text[64];

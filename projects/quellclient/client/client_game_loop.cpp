@@ -85,14 +85,14 @@ bool Client::TcpIn() {
         if (m_gameCon->GetConnectionState() != ServerConnection::CONNECTED) LostCon();
         return false;
     }
-    ++m_serverMessagesHandled;
+    ++m_gameSession.m_serverMessagesHandled;
     m_connectionTelemetry.MarkServerDataSeen();
     return messages::DispatchServerMessage(*this, message);
 }
 
 void Client::LostCon() {
     const int64_t sinceLoop = SafeTime::CurrentTimeMillis() - GetLastGameLoopTimeMillis();
-    if (m_expectedDisconnectTicks <= 0 && sinceLoop <= 60000) {
+    if (m_gameSession.m_expectedDisconnectTicks <= 0 && sinceLoop <= 60000) {
         m_connectionTelemetry.MarkLostCon();
         SetMainState(STATE_RECONNECT);
         return;
@@ -137,14 +137,14 @@ void Client::LogoutWithReason(shared::PlayerFacingLogoutReason::ID reason) {
 }
 
 void Client::GameLoop() {
-    if (m_hardErrorPending) {
-        m_hardErrorPending = false;
+    if (m_gameSession.m_hardErrorPending) {
+        m_gameSession.m_hardErrorPending = false;
         LogAndAbort("projects/quellclient/client", 5621, "Hard error unhandled");
     }
-    if (m_systemUpdateTimer >= 2) --m_systemUpdateTimer;
-    if (m_expectedDisconnectTicks > 0) --m_expectedDisconnectTicks;
-    if (m_lostConnectionPending) {
-        m_lostConnectionPending = false;
+    if (m_gameSession.m_systemUpdateTimer >= 2) --m_gameSession.m_systemUpdateTimer;
+    if (m_gameSession.m_expectedDisconnectTicks > 0) --m_gameSession.m_expectedDisconnectTicks;
+    if (m_gameSession.m_lostConnectionPending) {
+        m_gameSession.m_lostConnectionPending = false;
         LostCon();
         return;
     }
@@ -181,7 +181,7 @@ void Client::GameLoop() {
     ReportCamera();
     GlCheckFriendChatState();
     GlCheckClanState();
-    m_hiscoresManager->ServiceHTTPRequests();
+    m_chatState.m_hiscoresManager->ServiceHTTPRequests();
     if (m_mainState != STATE_GAME) return;
     // The players and NPCs move and their overhead text counts down on
     // running ticks.
@@ -194,7 +194,7 @@ void Client::GameLoop() {
     if (!m_frozen) {
         LocChangeDoQueue();
         GlDoSoundsQueue();
-        ++m_ticksSinceDraw;
+        ++m_gameSession.m_ticksSinceDraw;
     }
     // Staff level change: the wheel with Shift and Command held is taken
     // from the scripts either way.
@@ -202,7 +202,7 @@ void Client::GameLoop() {
         m_inputState.m_wheelRotation != 0) {
         m_inputState.m_wheelRotation = 0;
     }
-    ++m_interfaceUpdateCycle;
+    ++m_gameSession.m_interfaceUpdateCycle;
     // The follow camera, then the server's camera: eased back to the
     // follow camera, or moved on.
     GlFollowCamera();
@@ -212,9 +212,9 @@ void Client::GameLoop() {
         GlCinemaCamera();
     for (CameraShake& axis : m_cameraShake) ++axis.cycle;
 
-    if (m_clientVarValues) m_clientVarValues->Service();
+    if (m_accountData.m_clientVarValues) m_accountData.m_clientVarValues->Service();
     if (GetIdleTimeRemaining() <= 0) {
-        m_expectedDisconnectTicks = EXPECTED_DISCONNECT_TICKS;
+        m_gameSession.m_expectedDisconnectTicks = EXPECTED_DISCONNECT_TICKS;
         Send(MakeMessage(ClientProt::IDLE_NOTICE));
     }
     m_socialLists.GetFriendSystem().Service();
@@ -250,7 +250,7 @@ void Client::ReportMouseMovement() {
         const ClientInputHandler::MovementSample& sample = m_inputHandler.GetMovementSample(index);
         const int32_t x = std::clamp(sample.x, -1, 65534);
         const int32_t y = std::clamp(sample.y, -1, 65534);
-        if (x == m_lastSentMouseX && y == m_lastSentMouseY) continue;
+        if (x == m_gameSession.m_lastSentMouseX && y == m_gameSession.m_lastSentMouseY) continue;
         if (!started) {
             message = MakeMessage(ClientProt::EVENT_MOUSE_MOVE);
             TVK_ASSERT_MSG(message.p.GetSize() >= 260, "mes.p.GetSize() >= 260");
@@ -271,11 +271,11 @@ void Client::ReportMouseMovement() {
             const int64_t elapsed = int64_t(sample.time) - int64_t(previousTime);
             t = static_cast<int32_t>(elapsed / 20);
             remainderSum += static_cast<int32_t>(elapsed % 20);
-            dx = x - m_lastSentMouseX;
-            dy = y - m_lastSentMouseY;
+            dx = x - m_gameSession.m_lastSentMouseX;
+            dy = y - m_gameSession.m_lastSentMouseY;
         }
-        m_lastSentMouseX = x;
-        m_lastSentMouseY = y;
+        m_gameSession.m_lastSentMouseX = x;
+        m_gameSession.m_lastSentMouseY = y;
         if (t <= 7 && dx >= -32 && dx <= 31 && dy >= -32 && dy <= 31) {
             message.p.p2(t * 4096 + (dx + 32) * 64 + (dy + 32));
         } else if (t <= 31 && dx >= -128 && dx <= 127 && dy >= -128 && dy <= 127) {
@@ -309,9 +309,9 @@ void Client::ReportMouseMovement() {
 void Client::ReportClick(int32_t uiWidth, int32_t uiHeight) {
     const int64_t time = static_cast<int64_t>(m_inputHandler.GetClickTime());
     // As unsigned: a clock that ran backwards reads as a long pause.
-    uint64_t elapsed = static_cast<uint64_t>(time - m_lastClickTimeMillis);
+    uint64_t elapsed = static_cast<uint64_t>(time - m_gameSession.m_lastClickTimeMillis);
     if (elapsed > 32767) elapsed = 32767;
-    m_lastClickTimeMillis = time;
+    m_gameSession.m_lastClickTimeMillis = time;
     const ClientInputHandler::Position click = m_inputHandler.GetClickPosition();
     const int32_t x = std::clamp(click.x, 0, std::max(uiWidth, 0));
     const int32_t y = std::clamp(click.y, 0, std::max(uiHeight, 0));
@@ -340,9 +340,9 @@ void Client::ReportKeys() {
     for (uint64_t i = 0; i < count; ++i) {
         const int32_t code = m_inputHandler.GetKeyEventCode(i);
         if (code == -1) continue;
-        int64_t elapsed = now - m_lastKeyTimeMillis;
+        int64_t elapsed = now - m_gameSession.m_lastKeyTimeMillis;
         if (elapsed > 16777215) elapsed = 16777215;
-        m_lastKeyTimeMillis = now;
+        m_gameSession.m_lastKeyTimeMillis = now;
         message.p.p1_alt2(code);
         message.p.p3_alt1(static_cast<int32_t>(elapsed));
     }
@@ -351,14 +351,14 @@ void Client::ReportKeys() {
 }
 
 void Client::ReportCamera() {
-    if (m_cameraKeyTimer > 0) --m_cameraKeyTimer;
+    if (m_gameSession.m_cameraKeyTimer > 0) --m_gameSession.m_cameraKeyTimer;
     if (m_inputHandler.KeyHeld(KEY_LEFT) || m_inputHandler.KeyHeld(KEY_RIGHT) || m_inputHandler.KeyHeld(KEY_UP) ||
         m_inputHandler.KeyHeld(KEY_DOWN)) {
-        m_cameraKeysUsed = true;
+        m_gameSession.m_cameraKeysUsed = true;
     }
-    if (!m_cameraKeysUsed || m_cameraKeyTimer > 0) return;
-    m_cameraKeyTimer = CAMERA_REPORT_TICKS;
-    m_cameraKeysUsed = false;
+    if (!m_gameSession.m_cameraKeysUsed || m_gameSession.m_cameraKeyTimer > 0) return;
+    m_gameSession.m_cameraKeyTimer = CAMERA_REPORT_TICKS;
+    m_gameSession.m_cameraKeysUsed = false;
     ClientMessage message = MakeMessage(ClientProt::EVENT_CAMERA_POSITION);
     message.p.p2(m_cameraYaw);
     message.p.p2_alt2(m_cameraPitch);
@@ -371,7 +371,8 @@ void Client::PreventTimeout(bool force) {
     if (m_gameCon->GetTicksSinceNoTimeOutPacket() < 50 && !force) return;
     m_gameCon->ResetNoTimeOutTickCounter();
     // Making a message takes a mask value: none is made that cannot go out.
-    if (m_lostConnectionPending || m_gameCon->GetConnectionState() == ServerConnection::DISCONNECTED) return;
+    if (m_gameSession.m_lostConnectionPending || m_gameCon->GetConnectionState() == ServerConnection::DISCONNECTED)
+        return;
     Send(MakeMessage(ClientProt::NO_TIMEOUT));
 }
 

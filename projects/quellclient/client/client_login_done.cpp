@@ -27,7 +27,7 @@ void Client::LoginDone() {
     InitAndLoadPerAccountData(m_loginAttempt.m_accountStorageId);
     // The credential served its login; the title screen prepares the next.
     if (m_loginManager) m_loginManager->ResetLoginCredentials();
-    m_expectedDisconnectTicks = 0;
+    m_gameSession.m_expectedDisconnectTicks = 0;
     ResetIdleTimeRemaining();
     m_inputHandler.ResetOnLogin();
     ChatHistory::SetTimestampMode(0);
@@ -38,8 +38,8 @@ void Client::LoginDone() {
     ResetPlayers();
     m_socialLists.GetFriendSystem().Reset();
     // The server sets the right-click options on players again.
-    m_playerOpChoices.ResetPlayerOpChoices();
-    if (m_clientVarValues) m_clientVarValues->ResetTempVars();
+    m_chatState.m_playerOpChoices.ResetPlayerOpChoices();
+    if (m_accountData.m_clientVarValues) m_accountData.m_clientVarValues->ResetTempVars();
     // The server opens the interfaces and sends every inventory again.
     CloseAllSubinterfaces();
     ClientInvCache::DeleteAll();

@@ -230,8 +230,8 @@ bool Client::BuildLoginPacketFor(LoginState& state) {
     fields.deepLinks.assign(m_settings.m_deepLinkingIDs.begin(), m_settings.m_deepLinkingIDs.end());
     const Packet stats = m_hostPlatformStats.Serialise();
     fields.platformStats.assign(stats.GetDataPtr(), stats.GetDataPtr() + stats.GetPos());
-    for (size_t i = 0; i < m_archives.size(); ++i) {
-        if (m_archives[i] != nullptr) fields.archiveCrcs[i] = m_archives[i]->GetIndexCrc();
+    for (size_t i = 0; i < m_assets.m_archives.size(); ++i) {
+        if (m_assets.m_archives[i] != nullptr) fields.archiveCrcs[i] = m_assets.m_archives[i]->GetIndexCrc();
     }
 
     SecureRandom& random = SecureRandom::Instance();
@@ -260,7 +260,7 @@ void Client::LoginSucceeded(LoginState& state) {
     m_staffModLevel = state.m_staffLevel;
     m_loginAttempt.m_playerMod = state.m_flag;
     m_localPlayerIndex = state.m_localPlayerIndex;
-    m_membership = state.m_membership;
+    m_accountData.m_membership = state.m_membership;
     m_accountId = state.m_accountId;
     m_loginAttempt.m_accountStorageId = state.m_accountStorageId;
     m_connectionTelemetry.MarkLoginComplete();

@@ -60,8 +60,8 @@ void Client::SetMainState(MainState state) {
         ClearSideBars();
     // The title screen opens with the title states and the login, runs in
     // the background of a logout transfer and closes with the game.
-    torvik3::Cask* titleArchive = GetArchive(TITLE_ARCHIVE);
-    torvik3::Cask* spriteArchive = GetArchive(SPRITE_ARCHIVE);
+    torvik3::Cask* titleArchive = m_assets.GetArchive(TITLE_ARCHIVE);
+    torvik3::Cask* spriteArchive = m_assets.GetArchive(SPRITE_ARCHIVE);
     if (state == STATE_FETCH_CONFIG || state == STATE_LOADING || state == STATE_TITLESCREEN_LOADING ||
         state == STATE_TITLESCREEN || state == STATE_ERROR) {
         TitleScreen::Open(titleArchive, spriteArchive, true, 0);
@@ -82,10 +82,10 @@ void Client::SetMainState(MainState state) {
 }
 
 void Client::TitleScreenTick() {
-    const auto p12 = m_fontMap.find(Font::P12_FULL);
-    const auto p11 = m_fontMap.find(Font::P11_FULL);
-    TitleScreen::Loop(*this, GetFrameTarget(), p12 != m_fontMap.end() ? p12->second.get() : nullptr,
-                      p11 != m_fontMap.end() ? p11->second.get() : nullptr);
+    const auto p12 = m_assets.m_fontMap.find(Font::P12_FULL);
+    const auto p11 = m_assets.m_fontMap.find(Font::P11_FULL);
+    TitleScreen::Loop(*this, GetFrameTarget(), p12 != m_assets.m_fontMap.end() ? p12->second.get() : nullptr,
+                      p11 != m_assets.m_fontMap.end() ? p11->second.get() : nullptr);
 }
 
 void Client::MainLoop() {
@@ -177,7 +177,7 @@ int32_t Client::GetIdleTimeRemaining() const {
 
 void Client::SaveAndClosePerAccountData() {
     if (!VovoVodur3Cache::HasLoggedInAccountId()) return;
-    if (m_clientVarValues) m_clientVarValues->SaveAndReset();
+    if (m_accountData.m_clientVarValues) m_accountData.m_clientVarValues->SaveAndReset();
     VovoVodur3Cache::ClearLoggedInAccountId();
 }
 
@@ -216,12 +216,12 @@ void Client::MainQuit() {
     ResetCache();
     // The music manager lets go of the players before the output stops.
     midi2::MidiManager::Shutdown();
-    m_pMidi = {};
-    if (m_pcmPlayer) m_pcmPlayer->QueueQuit();
-    m_pcmPlayer.reset();
+    m_soundSystem.m_pMidi = {};
+    if (m_soundSystem.m_pcmPlayer) m_soundSystem.m_pcmPlayer->QueueQuit();
+    m_soundSystem.m_pcmPlayer.reset();
     // Scripts stay cached; their archive goes with the others.
     ClientScript::SetArchive(nullptr);
-    m_archives.fill(nullptr);
+    m_assets.m_archives.fill(nullptr);
     m_resourceProvider.reset();
     m_caskLoader.reset();
 }

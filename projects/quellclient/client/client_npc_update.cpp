@@ -260,7 +260,7 @@ bool Client::GetNPCPosExtended(SuperPacket& packet) {
 }
 
 bool Client::GetNPCPosExtendedOne(ClientNpc& npc, int32_t index, SuperPacket& p) {
-    const bool trace = m_traceProtocol;
+    const bool trace = m_gameSession.m_traceProtocol;
     uint32_t flags = p.g1();
     if (flags & kSecondByte) flags |= uint32_t(p.g1()) << 8;
     if (flags & kThirdByte) flags |= uint32_t(p.g1()) << 16;

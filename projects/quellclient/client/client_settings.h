@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+
 #include "constants/constants.h"
 #include "quellmark/vd2lib/constants/content_mode.h"
 

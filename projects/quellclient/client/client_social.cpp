@@ -66,22 +66,21 @@ void Client::InitAndLoadPerAccountData(int64_t accountId) {
     // The id names a folder: only its decimal digits may reach the path.
     VovoVodur3Cache::SetLoggedInAccountId(std::to_string(accountId));
     VovoVodur3Cache::CreateCache();
-    if (!m_clientVarValues) return;
-    m_clientVarValues->ResetForNewLogin();
-    m_clientVarValues->LoadPermVars();
+    if (!m_accountData.m_clientVarValues) return;
+    m_accountData.m_clientVarValues->ResetForNewLogin();
+    m_accountData.m_clientVarValues->LoadPermVars();
 }
 
 void Client::SavePermClientVars() {
-    if (m_clientVarValues && m_clientVarValues->ArePermVarsModified()) m_clientVarValues->SavePermVars();
+    if (m_accountData.m_clientVarValues && m_accountData.m_clientVarValues->ArePermVarsModified())
+        m_accountData.m_clientVarValues->SavePermVars();
 }
-
-void Client::SetClientVarValues(std::unique_ptr<ClientVarValues> values) { m_clientVarValues = std::move(values); }
 
 // A reply that cannot be read leaves the lookup in its error state and is
 // logged; the connection goes on (the next lookup starts afresh).
 void Client::UnpackHiscoresPacket(core::SuperPacket& packet) {
     ErrorCapture capture(true);
-    m_hiscoresManager->UnpackHiscoresPacket(packet, capture);
+    m_chatState.m_hiscoresManager->UnpackHiscoresPacket(packet, capture);
     if (capture.IsRaised() && !capture.Messages().empty())
         LOG_WARN("Hiscores reply: %s", capture.Messages().front().c_str());
 }

@@ -4,10 +4,13 @@
 // experience gives), run energy and carried weight, the minimap's toggle
 // state, and the count of server ticks ended this session. The misc stamp is
 // the interface loop cycle the energy, the weight or the reboot timer last
-// changed on, for the scripts' transmit hooks.
+// changed on, for the scripts' transmit hooks; the rings list the variables,
+// inventories, stats and clan variables that changed, for the same hooks.
 #include <array>
 #include <cstddef>
 #include <cstdint>
+
+#include "quellclient/messages/transmit_ring.h"
 
 namespace tvk::quellmark {
 
@@ -37,6 +40,13 @@ public:
     // A new session counts from 0.
     void ResetServerTickCount() { m_serverTickCount = 0; }
 
+    // What server messages changed, for the interface scripts' transmit
+    // hooks: inventory ids are pushed & 0x7FFF.
+    TransmitRing& GetVarpChanges() { return m_varpChanges; }
+    TransmitRing& GetInvChanges() { return m_invChanges; }
+    TransmitRing& GetStatChanges() { return m_statChanges; }
+    TransmitRing& GetClanVarChanges() { return m_clanVarChanges; }
+
 private:
     static bool StatIndex(int32_t stat) { return stat >= 0 && stat < STAT_COUNT; }
 
@@ -48,6 +58,10 @@ private:
     int32_t m_miscTransmit = 0;
     int32_t m_minimapToggle = 0;
     int32_t m_serverTickCount = 0;
+    TransmitRing m_varpChanges;
+    TransmitRing m_invChanges;
+    TransmitRing m_statChanges;
+    TransmitRing m_clanVarChanges;
 };
 
 }  // namespace tvk::quellmark

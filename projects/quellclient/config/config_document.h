@@ -7,6 +7,7 @@
 // configuration code fills it; a world switch changes the flags and suffix.
 #include <cstdint>
 #include <string>
+
 #include "constants/constants.h"
 #include "quellmark/vd2lib/constants/engine_mode.h"
 

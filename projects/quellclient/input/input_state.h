@@ -6,6 +6,7 @@
 // switches that widen what input may do (the staff member's admin keys, the
 // script-set middle-button camera drag).
 #include <cstdint>
+
 #include "quellclient/input/client_input_handler.h"
 
 namespace tvk::quellmark {

@@ -28,7 +28,7 @@ void Client::EnableClanVarValues() {
 
 void Client::OnMidiEnd(int32_t song) {
     if (!IsGameConnected() || song < 0) return;
-    if (GetFinalMidiVolume() <= 0 || m_jinglePlaying) return;
+    if (GetFinalMidiVolume() <= 0 || m_soundSystem.m_jinglePlaying) return;
     shared::ClientMessage message = MakeMessage(shared::ClientProt::SOUND_SONGEND);
     message.p.p4(song);
     Send(std::move(message));

@@ -20,7 +20,7 @@ bool OnLogout(Client& client, SuperPacket&) {
 bool OnLogoutWithReason(Client& client, SuperPacket& p) {
     const int32_t reason = p.g1();
     if (!p.Ok()) return false;
-    if (client.GetTraceProtocol()) LOG_INFO("logout due to reason %d", reason);
+    if (client.GetGameSession().GetTraceProtocol()) LOG_INFO("logout due to reason %d", reason);
     client.LogoutWithReason(static_cast<shared::PlayerFacingLogoutReason::ID>(reason));
     return true;
 }
@@ -30,7 +30,7 @@ bool OnLogoutTransfer(Client& client, SuperPacket& p) {
     const int32_t worldId = p.g2();
     const uint32_t flags = p.g4();
     if (!p.Ok()) return false;
-    if (client.GetTraceProtocol()) LOG_INFO("logout transfer");
+    if (client.GetGameSession().GetTraceProtocol()) LOG_INFO("logout transfer");
     client.LogoutTransfer(host, worldId, flags);
     return true;
 }

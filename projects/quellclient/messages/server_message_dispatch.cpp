@@ -48,7 +48,8 @@ struct Entry {
 // leaves the client's players out of step with the server for good, so the
 // connection goes (the decoder logged why).
 bool OnPlayerInfo(Client& client, SuperPacket& p) {
-    if (!ReceivePlayerPositions::GetPlayerInfo(client, p, int32_t(p.GetSize()))) client.SetLostConnectionPending();
+    if (!ReceivePlayerPositions::GetPlayerInfo(client, p, int32_t(p.GetSize())))
+        client.GetGameSession().SetLostConnectionPending();
     return true;
 }
 
@@ -257,7 +258,8 @@ bool ApplyServerMessage(Client& client, shared::ServerMessage& message) {
 bool DispatchServerMessage(Client& client, shared::ServerMessage& message) {
     const int32_t type = message.type;
     const uint64_t size = message.p.GetSize();
-    if (client.GetTraceProtocol()) LOG_INFO("Got ptype: %s(%d), %zu", ServerMessageLabel(type), type, size_t(size));
+    if (client.GetGameSession().GetTraceProtocol())
+        LOG_INFO("Got ptype: %s(%d), %zu", ServerMessageLabel(type), type, size_t(size));
     if (type < 0 || type > LAST_KNOWN_TYPE) {
         ReportUnrecognised(client, type);
         return true;

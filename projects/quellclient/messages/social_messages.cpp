@@ -74,7 +74,7 @@ bool OnClanChannelFull(Client& client, SuperPacket& p) {
     if (!Decode(p, m)) return false;
     if (m.slot >= SocialLists::CLAN_SLOTS) return true;
     lists.HeldClanChannel(m.slot) = m.record;
-    if (!client.GetTraceProtocol()) return true;
+    if (!client.GetGameSession().GetTraceProtocol()) return true;
     if (m.record)
         LOG_INFO("ClanChannel affinitySlot %i received and set - updateNum: %lld", m.slot,
                  static_cast<long long>(m.record->m_updateNum));
@@ -91,7 +91,7 @@ bool OnClanChannelDelta(Client& client, SuperPacket& p) {
     const int32_t held = m.slot >= 0 && m.slot < SocialLists::CLAN_SLOTS ? m.slot : -1;
     if (!lists.ApplyClanChannelDelta(held, m.delta)) {
         client.RequestClanChannelFull(m.slot);
-    } else if (client.GetTraceProtocol() && lists.GetClanChannel(held) != nullptr) {
+    } else if (client.GetGameSession().GetTraceProtocol() && lists.GetClanChannel(held) != nullptr) {
         LOG_INFO("----------");
         LOG_INFO("Clan Name: %s", lists.GetClanChannel(held)->m_name.c_str());
     }
@@ -104,7 +104,7 @@ bool OnClanSettingsFull(Client& client, SuperPacket& p) {
     if (!Decode(p, m)) return false;
     if (m.slot >= SocialLists::CLAN_SLOTS) return true;
     client.GetSocialLists().HeldClanSettings(m.slot) = m.record;
-    if (client.GetTraceProtocol() && m.record)
+    if (client.GetGameSession().GetTraceProtocol() && m.record)
         LOG_INFO("ClanRecord affinitySlot %i received and set - updateNum: %i", m.slot, m.record->m_updateNum);
     return true;
 }

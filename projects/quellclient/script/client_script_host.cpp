@@ -7,7 +7,9 @@
 
 namespace tvk::quellmark {
 
-ClientVarValues* ClientScriptHost::GetClientVarValues() { return m_client.GetClientVarValues(); }
+ClientVarValues* ClientScriptHost::GetClientVarValues() {
+    return m_client.GetAccountData().GetClientVarValues();
+}
 
 const game::VarContainerSparse* ClientScriptHost::GetVarContainer() { return m_client.GetClanVarValues().get(); }
 

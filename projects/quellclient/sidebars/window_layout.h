@@ -5,6 +5,7 @@
 // resizable layout), and the deadline the last resize set for applying the
 // window mode. The client's window-mode and side-bar code drives it.
 #include <cstdint>
+
 #include "quellclient/sidebars/side_bars.h"
 #include "quellclient/sidebars/window_options.h"
 

@@ -438,7 +438,8 @@ void DrawLegalStrip(graphics::Pix2D& target, const Font& b12, const Font& p11, i
     Client* client = TheClient();
     const int xOf = TitleScreen::m_xOf;
     const bool firstPass = !TitleScreen::m_slButton;
-    if (firstPass && client != nullptr) TitleScreen::m_slButton = LoadSprite(client->GetArchive(8), "sl_button");
+    if (firstPass && client != nullptr)
+        TitleScreen::m_slButton = LoadSprite(client->GetLoadedAssets().GetArchive(8), "sl_button");
     else if (TitleScreen::m_slButton) target.PlotSprite(*TitleScreen::m_slButton, xOf + 20, bottom - 55);
     const int32_t worldId = client != nullptr ? client->GetWorldId() : 0;
     b12.CentreString("World " + std::to_string(worldId), xOf + 70, bottom - 40, WHITE, 0, target);
@@ -510,7 +511,8 @@ void TitleScreen::StartTitleMusic() {
     if (client == nullptr || !midi2::MidiManager::IsInitialised()) return;
     const int32_t volume = Muted() ? 0 : TitleVolume();
     midi2::MidiRequestList requests;
-    requests.push_back(tvk::make_shared<midi2::MidiRequest>(client->GetArchive(6), "vale main", "", volume, true));
+    requests.push_back(
+        tvk::make_shared<midi2::MidiRequest>(client->GetLoadedAssets().GetArchive(6), "vale main", "", volume, true));
     midi2::MidiManager::Play(requests, 0, 0, 0, 100, false);
     midi2::MidiManager::ResetPreviousSongs();
 }
@@ -596,9 +598,10 @@ void TitleScreen::Draw(const shared_ptr<jstring::PixfontGeneric>& b12, const sha
     const int bottom = StripBottom();
     bool opened = false;
     if (m_titleBack) {
-        if (m_volumeOptionsBobbleSlider.size() == 0 && client != nullptr && client->GetArchive(8) != nullptr)
-            m_volumeOptionsBobbleSlider =
-                graphics::pixloader::Makepix32Array(*client->GetArchive(8), "volume_options_bobble_slider", "");
+        if (m_volumeOptionsBobbleSlider.size() == 0 && client != nullptr &&
+            client->GetLoadedAssets().GetArchive(8) != nullptr)
+            m_volumeOptionsBobbleSlider = graphics::pixloader::Makepix32Array(*client->GetLoadedAssets().GetArchive(8),
+                                                                              "volume_options_bobble_slider", "");
         const size_t pieces = m_volumeOptionsBobbleSlider.size() > 0 ? m_volumeOptionsBobbleSlider.size() - 1 : 0;
         m_volumeSliderPositions.resize(pieces);
         for (size_t i = 0; i < pieces; ++i) {

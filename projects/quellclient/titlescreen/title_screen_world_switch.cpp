@@ -65,7 +65,7 @@ void BoxOrigin(const WorldSwitcherStructure& s, int32_t index, int32_t& x, int32
 void LoadSprites() {
     if (TitleScreen::m_slSpritesRequested) return;
     Client* client = Client::Instance();
-    torvik3::Cask* sprites = client != nullptr ? client->GetArchive(8) : nullptr;
+    torvik3::Cask* sprites = client != nullptr ? client->GetLoadedAssets().GetArchive(8) : nullptr;
     if (sprites == nullptr) return;
     TitleScreen::m_slSpritesRequested = true;
     TitleScreen::m_slBack = LoadSet(*sprites, "sl_back");
@@ -151,7 +151,7 @@ void TitleScreen::SwitchToWorld(const GameWorld& world) {
     }
     // The logo follows the world's mode (seasonal, speed-running and the rest).
     if (int32_t(world.m_flags) != client->GetConfigDocument().GetWorldFlags()) {
-        if (torvik3::Cask* sprites = client->GetArchive(8)) SetLogo(*sprites, int32_t(world.m_flags));
+        if (torvik3::Cask* sprites = client->GetLoadedAssets().GetArchive(8)) SetLogo(*sprites, int32_t(world.m_flags));
     }
     client->GetSettings().SetGameHost(world.m_host);
     client->SetWorldId(world.m_id);

@@ -79,7 +79,7 @@ TEST_F(ClientConfigTest, TheDocumentsParametersReachTheClient) {
     EXPECT_EQ(client().GetConfigDocument().GetAssetPortPrimary(), world.GetPorts().asset);
     EXPECT_EQ(client().GetConfigDocument().GetAssetPortSecondary(), 50000 + world.GetPorts().worldId);
     EXPECT_NE(client().GetCaskLoader(), nullptr);
-    EXPECT_EQ(client().GetLoadStage(), 0);
+    EXPECT_EQ(client().GetLoadedAssets().GetLoadStage(), 0);
     // The account services: the desktop wrapper the context owns, and the
     // login manager over it; no quick-login file outside developer builds.
     ASSERT_NE(client().GetLoginManager(), nullptr);

@@ -263,7 +263,7 @@ TEST_F(ClientGameLoopTest, IdleNoticeRepeatsWhileIdleAndExpectsTheDisconnect) {
         const std::vector<Sent> idle = OfType(TakeSent(), 24);
         ASSERT_EQ(idle.size(), 1u);
         EXPECT_TRUE(idle[0].payload.empty());
-        EXPECT_EQ(client().GetExpectedDisconnectTicks(), 250);
+        EXPECT_EQ(client().GetGameSession().GetExpectedDisconnectTicks(), 250);
     }
 }
 
@@ -272,23 +272,23 @@ TEST_F(ClientGameLoopTest, ReadsAtMostOneHundredServerMessagesATickAndNoneWhileF
     client().SetFrozen(true);
     events().KeyPressed(5, 1);
     client().GameLoop();
-    EXPECT_EQ(client().GetServerMessagesHandled(), 0);
+    EXPECT_EQ(client().GetGameSession().GetServerMessagesHandled(), 0);
     EXPECT_EQ(OfType(TakeSent(), 29).size(), 1u) << "keys are reported while frozen";
-    EXPECT_EQ(client().GetTicksSinceDraw(), 0);
+    EXPECT_EQ(client().GetGameSession().GetTicksSinceDraw(), 0);
     client().SetFrozen(false);
     client().GameLoop();
-    EXPECT_EQ(client().GetServerMessagesHandled(), 100);
-    EXPECT_EQ(client().GetTicksSinceDraw(), 1);
+    EXPECT_EQ(client().GetGameSession().GetServerMessagesHandled(), 100);
+    EXPECT_EQ(client().GetGameSession().GetTicksSinceDraw(), 1);
     client().GameLoop();
-    EXPECT_EQ(client().GetServerMessagesHandled(), 150);
+    EXPECT_EQ(client().GetGameSession().GetServerMessagesHandled(), 150);
 }
 
 TEST_F(ClientGameLoopTest, TimersCountDownAndRest) {
-    client().SetSystemUpdateTimer(3);
-    client().SetExpectedDisconnectTicks(2);
+    client().GetGameSession().SetSystemUpdateTimer(3);
+    client().GetGameSession().SetExpectedDisconnectTicks(2);
     for (int i = 0; i < 4; ++i) client().GameLoop();
-    EXPECT_EQ(client().GetSystemUpdateTimer(), 1);
-    EXPECT_EQ(client().GetExpectedDisconnectTicks(), 0);
+    EXPECT_EQ(client().GetGameSession().GetSystemUpdateTimer(), 1);
+    EXPECT_EQ(client().GetGameSession().GetExpectedDisconnectTicks(), 0);
 }
 
 TEST_F(ClientGameLoopTest, LostConnectionReconnectsUnlessTheLossWasExpected) {
@@ -300,7 +300,7 @@ TEST_F(ClientGameLoopTest, LostConnectionReconnectsUnlessTheLossWasExpected) {
         SCOPED_TRACE(c.expectedTicks);
         client().GetOrCreateGameConnection().BeginGameSession({1, 2, 3, 4});
         client().SetMainState(STATE_GAME);
-        client().SetExpectedDisconnectTicks(c.expectedTicks);
+        client().GetGameSession().SetExpectedDisconnectTicks(c.expectedTicks);
         // The game shell's loop ran moments ago.
         g_nowMs = javapal::RadiZeved::GetLastGameLoopTimeMillis() + 1000;
         core::SafeTime::ResetForTesting();
@@ -314,7 +314,7 @@ TEST_F(ClientGameLoopTest, LostConnectionReconnectsUnlessTheLossWasExpected) {
 
 TEST_F(ClientGameLoopTest, PendingLostConnectionEndsTheTickBeforeAnyReport) {
     events().KeyPressed(5, 1);
-    client().SetLostConnectionPending();
+    client().GetGameSession().SetLostConnectionPending();
     g_nowMs = javapal::RadiZeved::GetLastGameLoopTimeMillis() + 1000;
     core::SafeTime::ResetForTesting();
     client().GameLoop();

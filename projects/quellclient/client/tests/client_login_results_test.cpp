@@ -237,7 +237,7 @@ TEST_F(ClientLoginResultsTest, TheFirstOutOfDateReplyReloadsTheConfigsAndTheSeco
     EXPECT_TRUE(client().GetLoginAttempt().AreConfigsReloaded());
     // Loading again from stage 0, with nothing shown.
     EXPECT_EQ(client().GetMainState(), STATE_LOADING);
-    EXPECT_EQ(client().GetLoadStage(), 0);
+    EXPECT_EQ(client().GetLoadedAssets().GetLoadStage(), 0);
     EXPECT_EQ(Shown().a, "");
     EXPECT_EQ(Shown().b, "");
 

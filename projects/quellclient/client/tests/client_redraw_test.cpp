@@ -58,7 +58,7 @@ TEST_F(ClientRedrawTest, FullRedrawMarksAllHundredAreasAndTheGameDrawConsumesThe
     }
     // Areas beyond those registered stay marked until they are drawn.
     for (int i = 3; i < ScreenAreas::MAX_AREAS; ++i) EXPECT_TRUE(client().GetScreenAreas().GetRedraw(i)) << i;
-    EXPECT_EQ(client().GetTicksSinceDraw(), 0);
+    EXPECT_EQ(client().GetGameSession().GetTicksSinceDraw(), 0);
 }
 
 TEST_F(ClientRedrawTest, MapBuildTextShowsEachPhaseHalf) {

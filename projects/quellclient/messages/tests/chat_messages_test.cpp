@@ -35,7 +35,7 @@ protected:
     void SetUp() override {
         InGameClientTest::SetUp();
         ChatHistory::ResetHistory();
-        client().SetWordPackForTesting(FlatWordPack());
+        client().GetLoadedAssets().SetWordPackForTesting(FlatWordPack());
         m_pack = FlatWordPack();
     }
     void TearDown() override {
@@ -218,17 +218,17 @@ TEST_F(ChatMessagesTest, ATruncatedChatMessageChangesNothing) {
 
 TEST_F(ChatMessagesTest, ChatFilterValues) {
     ASSERT_TRUE(Dispatch(so::CHAT_FILTER_SETTINGS, so::ChatFilterSettings(2, 1)));
-    EXPECT_EQ(client().GetPublicChatFilterValue(), 2);
-    EXPECT_EQ(client().GetThirdChatFilterValue(), 1);
+    EXPECT_EQ(client().GetChatState().GetPublicChatFilterValue(), 2);
+    EXPECT_EQ(client().GetChatState().GetThirdChatFilterValue(), 1);
     const std::pair<int32_t, int32_t> privates[] = {{0, 0}, {1, 1}, {2, 2}, {3, -1}, {255, -1}};
     for (const auto& [sent, stored] : privates) {
         ASSERT_TRUE(Dispatch(so::CHAT_FILTER_SETTINGS_PRIVATECHAT, so::ChatFilterSettingsPrivateChat(sent)));
-        EXPECT_EQ(client().GetPrivateChatFilterValue(), stored) << sent;
+        EXPECT_EQ(client().GetChatState().GetPrivateChatFilterValue(), stored) << sent;
     }
 }
 
 TEST_F(ChatMessagesTest, PlayerOptionsOneToEight) {
-    const minimenu::PlayerOpChoices& ops = client().GetPlayerOpChoices();
+    const minimenu::PlayerOpChoices& ops = client().GetChatState().GetPlayerOpChoices();
     ASSERT_TRUE(Dispatch(so::SET_PLAYER_OP, so::SetPlayerOp(1, "Follow", 0)));
     ASSERT_TRUE(Dispatch(so::SET_PLAYER_OP, so::SetPlayerOp(8, "Trade with", 1)));
     EXPECT_EQ(ops.GetText(0), "Follow");

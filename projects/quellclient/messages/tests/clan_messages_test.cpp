@@ -98,7 +98,7 @@ TEST_F(ClanMessagesTest, FriendChatFullUpdateListsItsUsers) {
 }
 
 TEST_F(ClanMessagesTest, TheLocalPlayersOwnRankFollowsItsEntry) {
-    client().SetLocalPlayerDisplayName("Me Myself");
+    client().GetAccountData().SetLocalPlayerDisplayName("Me Myself");
     ASSERT_TRUE(Dispatch(so::FRIENDCHAT_FULL_V2, so::FriendChatFullUpdate(
         Channel({{"Alice", 301, 2, "A"}, {"me myself", 301, 4, "A"}}), 2)));
     EXPECT_EQ(FriendChat()->m_localPlayerRank, 4);
@@ -344,7 +344,7 @@ TEST_F(ClanMessagesTest, AClanDeltaThatDoesNotDecodeChangesNothing) {
 }
 
 TEST_F(ClanMessagesTest, TheProtocolTraceNamesClanRecordsSetAndReset) {
-    client().SetTraceProtocol(true);
+    client().GetGameSession().SetTraceProtocol(true);
     ::tvk::test::LogCapture log;
     HoldChannel(1, 9);
     HoldSettings(2, 4);
@@ -381,11 +381,12 @@ TEST(ClanMessagesWorld, AMissedClanUpdateIsAskedForOnceOverLoopback) {
     // the client holds nothing for.
     world.Game().SendServerMessage(so::CLAN_CHANNEL_DELTA, so::ClanChannelDeltaAddUser(0, 77, 7, "Erin", 303, -1));
     world.Game().SendServerMessage(so::CLAN_SETTINGS_DELTA, so::ClanSettingsDeltaSetName(2, 0, 3, "Renamed", 1));
-    const int64_t before = client.GetServerMessagesHandled();
+    const int64_t before = client.GetGameSession().GetServerMessagesHandled();
     ASSERT_TRUE(::tvk::test::WaitFor([&] {
         client.TcpIn();
         const vd2lib::social::ClanChannel* channel = client.GetSocialLists().GetClanChannel(0);
-        return client.GetServerMessagesHandled() - before >= 4 && channel != nullptr && channel->m_updateNum == 7;
+        return client.GetGameSession().GetServerMessagesHandled() - before >= 4 && channel != nullptr &&
+               channel->m_updateNum == 7;
     }));
     EXPECT_EQ(client.GetSocialLists().GetClanChannel(0)->GetUserListSize(), 2);
     // The answered channel takes the next delta.

@@ -58,7 +58,7 @@ TEST(ClientMessageSupportTest, SongEndIsToldOnlyWhenItCanBeHeard) {
         Client& client = app->GetClient();
         if (c.connected) client.GetOrCreateGameConnection().BeginGameSession({1, 2, 3, 4});
         client.GetGameOptions().SetMidiVolume(c.volume);
-        client.SetJinglePlaying(c.jingle);
+        client.GetSoundSystem().SetJinglePlaying(c.jingle);
         client.OnMidiEnd(c.song);
         std::vector<shared::ClientMessage> sent;
         if (client.GetGameConnection() != nullptr) sent = client.GetGameConnection()->TakeOutgoingMessages();

@@ -47,10 +47,10 @@ TEST_F(ServerMessageDispatchTest, HundredATickInArrivalOrder) {
     // Camera modes 0..149 in turn: the last applied tells how far the tick got.
     for (int i = 0; i < 150; ++i) Queue(69, {uint8_t(i)});
     client().GameLoop();
-    EXPECT_EQ(client().GetServerMessagesHandled(), 100);
+    EXPECT_EQ(client().GetGameSession().GetServerMessagesHandled(), 100);
     EXPECT_EQ(client().GetCameraMode(), 99);
     client().GameLoop();
-    EXPECT_EQ(client().GetServerMessagesHandled(), 150);
+    EXPECT_EQ(client().GetGameSession().GetServerMessagesHandled(), 150);
     EXPECT_EQ(client().GetCameraMode(), 149);
     client().GameLoop();
     EXPECT_EQ(client().GetMainState(), STATE_GAME) << "no message while connected is no loss";
@@ -70,12 +70,12 @@ TEST_F(ServerMessageDispatchTest, LogoutMidBatchEndsIt) {
         SCOPED_TRACE(c.type);
         StartSession();
         client().SetCameraMode(shared::FOLLOW_CAMERA_NORMAL);
-        const int64_t before = client().GetServerMessagesHandled();
+        const int64_t before = client().GetGameSession().GetServerMessagesHandled();
         for (int i = 0; i < 10; ++i) Queue(69, {0});
         Queue(c.type, c.payload);
         for (int i = 0; i < 10; ++i) Queue(69, {1});
         client().GameLoop();
-        EXPECT_EQ(client().GetServerMessagesHandled() - before, 11);
+        EXPECT_EQ(client().GetGameSession().GetServerMessagesHandled() - before, 11);
         EXPECT_EQ(client().GetCameraMode(), shared::FOLLOW_CAMERA_NORMAL);
         // A transfer waits in the world hop for the login to the new world.
         EXPECT_EQ(client().GetMainState(), c.type == 80 ? STATE_WORLD_HOP : STATE_TITLESCREEN);
@@ -119,12 +119,12 @@ TEST_F(ServerMessageDispatchTest, FrozenConsumesNothing) {
     Queue(86, {});
     client().SetFrozen(true);
     for (int i = 0; i < 3; ++i) client().GameLoop();
-    EXPECT_EQ(client().GetServerMessagesHandled(), 0);
+    EXPECT_EQ(client().GetGameSession().GetServerMessagesHandled(), 0);
     EXPECT_EQ(client().GetCameraMode(), shared::FOLLOW_CAMERA_NORMAL);
     EXPECT_FALSE(client().GetClanVarValues());
     client().SetFrozen(false);
     client().GameLoop();
-    EXPECT_EQ(client().GetServerMessagesHandled(), 2);
+    EXPECT_EQ(client().GetGameSession().GetServerMessagesHandled(), 2);
     EXPECT_EQ(client().GetCameraMode(), shared::FOLLOW_CAMERA_FREE);
     EXPECT_TRUE(client().GetClanVarValues());
 }
@@ -149,13 +149,13 @@ TEST_F(ServerMessageDispatchTest, TruncatedPayloadsAreLoggedOnceAndDropped) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sizeClass);
         test::LogCapture log;
-        const int64_t before = client().GetServerMessagesHandled();
+        const int64_t before = client().GetGameSession().GetServerMessagesHandled();
         Queue(c.type, c.payload);
         Queue(86, {});  // applied after it: the batch goes on
         client().DisableClanVarValues();
         client().GameLoop();
         EXPECT_EQ(log.Count("Dropping server message " + std::to_string(c.type)), 1u);
-        EXPECT_EQ(client().GetServerMessagesHandled() - before, 2);
+        EXPECT_EQ(client().GetGameSession().GetServerMessagesHandled() - before, 2);
         EXPECT_TRUE(client().GetClanVarValues());
         EXPECT_EQ(client().GetMainState(), STATE_GAME);
         EXPECT_EQ(client().GetCameraMode(), shared::FOLLOW_CAMERA_NORMAL);
@@ -207,7 +207,7 @@ TEST_F(ServerMessageDispatchTest, TypesWithoutHandlersAreDroppedAndNamedOnce) {
     Queue(type, Bytes(size_t(size), 0));
     Queue(type, {});
     client().GameLoop();
-    EXPECT_EQ(client().GetServerMessagesHandled(), 3);
+    EXPECT_EQ(client().GetGameSession().GetServerMessagesHandled(), 3);
     const std::string label = messages::ServerMessageLabel(type);
     EXPECT_EQ(log.Count("Server message " + std::to_string(type) + " (" + label + ") is dropped"), 1u);
     EXPECT_EQ(log.Count("Dropping server message " + std::to_string(type) + " "), 1u)
@@ -218,7 +218,7 @@ TEST_F(ServerMessageDispatchTest, TypesWithoutHandlersAreDroppedAndNamedOnce) {
 
 TEST_F(ServerMessageDispatchTest, TraceNamesEachMessage) {
     test::LogCapture log;
-    client().SetTraceProtocol(true);
+    client().GetGameSession().SetTraceProtocol(true);
     Queue(69, {1});
     Queue(8, {1, 2, 3, 4});
     client().GameLoop();

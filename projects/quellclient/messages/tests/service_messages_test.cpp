@@ -293,10 +293,10 @@ TEST(ServiceMessagesWorld, GameServerPlaysServiceMessagesOverLoopback) {
     world.Game().SendServerMessage(62, {});
     world.Game().SendServerMessage(83, UidMessage(0x21, false));
     world.Game().SendServerMessage(84, MessageWriter().P4(1).P4(2).GetBytes());
-    const int64_t before = client.GetServerMessagesHandled();
+    const int64_t before = client.GetGameSession().GetServerMessagesHandled();
     ASSERT_TRUE(test::WaitFor([&] {
         client.TcpIn();
-        return client.GetServerMessagesHandled() - before >= 4;
+        return client.GetGameSession().GetServerMessagesHandled() - before >= 4;
     }));
     // The ping's answer reaches the server. A transfer closes the socket at
     // once, dropping what the writer has not sent yet, so the transfer is
@@ -315,7 +315,7 @@ TEST(ServiceMessagesWorld, GameServerPlaysServiceMessagesOverLoopback) {
     world.Game().SendServerMessage(80, MessageWriter().PString("127.0.0.1").P2(9).P4(0x10000).GetBytes());
     ASSERT_TRUE(test::WaitFor([&] {
         client.TcpIn();
-        return client.GetServerMessagesHandled() - before >= 5;
+        return client.GetGameSession().GetServerMessagesHandled() - before >= 5;
     }));
     EXPECT_FALSE(client.GetPackedUID().HasCachedUID());
     EXPECT_EQ(client.GetMainState(), STATE_WORLD_HOP);

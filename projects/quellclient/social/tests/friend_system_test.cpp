@@ -42,7 +42,7 @@ protected:
         ChatHistory::ResetHistory();
         m_app = std::make_unique<QuellClient>();
         client().SetClientMessageSink(&m_sink);
-        client().SetLocalPlayerDisplayName("Me Myself");
+        client().GetAccountData().SetLocalPlayerDisplayName("Me Myself");
         friends().Reset();
     }
     void TearDown() override { client().SetClientMessageSink(nullptr); }
@@ -125,7 +125,7 @@ TEST_F(FriendSystemTest, AFriendsPreviousNameCountsAsAlreadyListed) {
 TEST_F(FriendSystemTest, FreeListsAreFullAt200FriendsAnd100Ignores) {
     FillFriends(200);
     FillIgnores(100);
-    client().SetMembership(0);
+    client().GetAccountData().SetMembership(0);
     // Full comes first, even for oneself.
     friends().AddFriend("Me Myself");
     EXPECT_EQ(LastNotice(FriendSystem::NOTICE_CHAT_TYPE),
@@ -135,7 +135,7 @@ TEST_F(FriendSystemTest, FreeListsAreFullAt200FriendsAnd100Ignores) {
               "Your ignore list is full. Max of 100 for free users, and 400 for members");
     EXPECT_TRUE(m_sink.GetSent().empty());
 
-    client().SetMembership(1);
+    client().GetAccountData().SetMembership(1);
     friends().AddFriend("Someone");
     friends().AddIgnore("Other");
     ASSERT_EQ(m_sink.GetSent().size(), 2u);
@@ -146,7 +146,7 @@ TEST_F(FriendSystemTest, FreeListsAreFullAt200FriendsAnd100Ignores) {
 }
 
 TEST_F(FriendSystemTest, MembersListIsFullAt400) {
-    client().SetMembership(1);
+    client().GetAccountData().SetMembership(1);
     FillFriends(400);
     friends().AddFriend("One More");
     EXPECT_EQ(LastNotice(FriendSystem::NOTICE_CHAT_TYPE),

@@ -413,10 +413,10 @@ TEST_F(WorldSwitcherTest, LoadingReturnsToTheRememberedWorldInTheLiveEnvironment
         client().SetWorldId(-1);
         client().GetDeviceOptions()->SetLastWorldId(c.lastWorld);
         client().GetDeviceOptions()->SetDefaultWorldId(c.defaultWorld);
-        client().SetLoadStageForTesting(14);
+        client().GetLoadedAssets().SetLoadStageForTesting(14);
         ASSERT_TRUE(test::WaitFor([&] {
             client().MainLoad();
-            return client().GetLoadStage() == 15;
+            return client().GetLoadedAssets().GetLoadStage() == 15;
         }));
         EXPECT_EQ(GameWorld::GetCount(), c.fetches ? 2 : 0);
         EXPECT_EQ(client().GetWorldId(), c.expectedWorld);
