@@ -112,13 +112,13 @@ void Client::Init() {
     (VovoVodur3Cache::GetRootStorage() / "users").CreateDirectories();
     QuellmarkClientError::Get().SetClientType(GetClientType());
     ResetAndStoreLogFile();
-    if (!m_totpPassCodes) m_totpPassCodes = std::make_unique<TotpPassCodes>();
-    if (!m_deviceOptions) SetDeviceOptions(std::make_unique<option::DeviceOptions>(m_configDocument.m_modeGame != nullptr ? m_configDocument.m_modeGame->name : ""));
+    if (!m_computerSettings.m_totpPassCodes) m_computerSettings.m_totpPassCodes = std::make_unique<TotpPassCodes>();
+    if (!m_computerSettings.m_deviceOptions) SetDeviceOptions(std::make_unique<option::DeviceOptions>(m_configDocument.m_modeGame != nullptr ? m_configDocument.m_modeGame->name : ""));
 }
 
 void Client::SetDeviceOptions(std::unique_ptr<option::DeviceOptions> options) {
-    m_deviceOptions = std::move(options);
-    if (m_deviceOptions) m_deviceOptions->BindMasterVolumeHandler([this](const int32_t&) { OnMidiVolumeChanged(); });
+    m_computerSettings.m_deviceOptions = std::move(options);
+    if (m_computerSettings.m_deviceOptions) m_computerSettings.m_deviceOptions->BindMasterVolumeHandler([this](const int32_t&) { OnMidiVolumeChanged(); });
 }
 
 void Client::Usage() {

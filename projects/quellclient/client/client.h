@@ -62,6 +62,8 @@
 #include "quellmark/torvik3/shared/zone_message.h"
 #include "tvl/containers/array.h"
 #include "quellclient/client/main_state.h"
+#include "quellclient/options/computer_settings.h"
+#include "quellclient/loading/classic_store.h"
 #include "quellclient/clientvars/account_data.h"
 #include "quellclient/connection/game_session.h"
 #include "quellclient/chat/chat_state.h"
@@ -282,7 +284,6 @@ public:
     ConfigDocument& GetConfigDocument() { return m_configDocument; }
     const ConfigDocument& GetConfigDocument() const { return m_configDocument; }
     int32_t GetServerMajorVersion() const { return m_configDocument.GetServerMajorVersion(); }
-    torvik3::CaskLoader* GetCaskLoader() const { return m_caskLoader.get(); }
 
     // ---- Loading stages, fonts and title-screen assets ----
     // One stage of loading; stage 15 switches to main state 10.
@@ -311,14 +312,8 @@ public:
     // Drops the unpacked bytes of every file of every open archive.
     void DiscardCASKData();
     void ResetSprites();
-    CaskResourceProvider* GetResourceProvider() const { return m_resourceProvider.get(); }
-    // The client's own variable types of clan settings and clan variables,
-    // made once the config archive is in (null before).
-    configdecoder::QuellmarkVarTypeList* GetClanSettingVarTypeList() const { return m_clanSettingVarTypeList.get(); }
-    configdecoder::QuellmarkVarTypeList* GetClanVarTypeList() const { return m_clanVarTypeList.get(); }
-    // The database indexes over archive 21, made with the config types
-    // (null before) and dropped on a config reload.
-    DBTableIndexCache* GetDBTableIndexCache() const { return m_dbTableIndexCache.get(); }
+    ClassicStore& GetClassicStore() { return m_classicStore; }
+    const ClassicStore& GetClassicStore() const { return m_classicStore; }
 
     // ---- Log file, crash dump and build information ----
     // App thread, once before the logic thread exists: this run's log file.
@@ -854,21 +849,15 @@ public:
     void OnMidiEnd(int32_t song);
     // The music manager's listener: OnMidiEnd of the client, when there is one.
     static void SongEnded(int group);
-    // The remembered authenticator pass codes; made by Init, null before.
-    TotpPassCodes* GetTotpPassCodes() const { return m_totpPassCodes.get(); }
-    // The settings of this computer; made by Init, null before.
-    option::DeviceOptions* GetDeviceOptions() const { return m_deviceOptions.get(); }
     // The store's master volume then scales the music at once.
     void SetDeviceOptions(std::unique_ptr<option::DeviceOptions> options);
-    // Whether a successful login keeps its username for the next start.
-    bool GetRememberUsername() const { return m_rememberUsername; }
-    void SetRememberUsername(bool remember) { m_rememberUsername = remember; }
+    ComputerSettings& GetComputerSettings() { return m_computerSettings; }
+    const ComputerSettings& GetComputerSettings() const { return m_computerSettings; }
     // The accepted terms version is at least the one the configuration asks.
     bool HasAcceptedTermsAndPrivacy() const;
     void AcceptTermsAndPrivacy();
     // The title screen's tick with the title fonts (main states 5 to 50).
     void TitleScreenTick();
-    void SetTotpPassCodes(std::unique_ptr<TotpPassCodes> codes) { m_totpPassCodes = std::move(codes); }
 
     // ---- World switch and service messages ----
     // The device options' world preselected at start-up (-1 none, and
@@ -888,8 +877,6 @@ public:
     // the call is handed to the application thread. Returns the preset used.
     int32_t Vibrate(int32_t preset);
     static int32_t HapticPresetFor(int32_t preset, int32_t strength);
-    int32_t GetHapticFeedbackStrength() const { return m_hapticFeedbackStrength; }
-    void SetHapticFeedbackStrength(int32_t strength) { m_hapticFeedbackStrength = strength; }
     // The brightness option changed to gamma: the toolkit, the colour table,
     // the texture cache, the object sprites and a built map follow. Nothing
     // happens when the toolkit already has that gamma. False then.
@@ -980,9 +967,7 @@ private:
     int32_t m_localPlayerIndex = -1;
     shared::FollowCameraMode m_followCameraMode = shared::FOLLOW_CAMERA_NORMAL;
     std::shared_ptr<game::VarContainerSparse> m_clanVarValues;
-    std::unique_ptr<TotpPassCodes> m_totpPassCodes;
-    std::unique_ptr<option::DeviceOptions> m_deviceOptions;
-    bool m_rememberUsername = false;
+    ComputerSettings m_computerSettings;
     int32_t m_cameraPitch = 128;
     int32_t m_cameraYaw = 0;
 
@@ -1163,14 +1148,9 @@ private:
     // The process-wide application context this client made: it refers to this
     // client's store integration, so it goes when the client does.
     ApplicationContext* m_madeApplicationContext = nullptr;
-    std::unique_ptr<torvik3::CaskLoader> m_caskLoader;
-    // The newer engine's view of the classic store, over m_caskLoader.
-    std::unique_ptr<CaskResourceProvider> m_resourceProvider;
-    std::unique_ptr<configdecoder::QuellmarkVarTypeList> m_clanSettingVarTypeList;
-    std::unique_ptr<configdecoder::QuellmarkVarTypeList> m_clanVarTypeList;
-    std::unique_ptr<DBTableIndexCache> m_dbTableIndexCache;
     // Lists first: they read through the provider and the config archive.
     void ReleaseVarTypes();
+    ClassicStore m_classicStore;
 
     // Loading stages.
     bool LoadSpriteSets();
@@ -1180,7 +1160,6 @@ private:
     void BuildSoundTree();
     LoadedAssets m_assets;
     StockMarket m_stockMarket;
-    int32_t m_hapticFeedbackStrength = 0;
     int32_t m_brightnessChanges = 0;
     float m_appliedGamma = -1.0f;  // without a toolkit: the last gamma applied
 

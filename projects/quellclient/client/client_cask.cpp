@@ -33,8 +33,8 @@ bool Client::InitCaskRemoteLoader() {
     }
     m_systemSettings.SetModeGame(*m_configDocument.m_modeGame);
     m_systemSettings.SetLanguage(*m_settings.m_language);
-    m_caskLoader = std::move(loader);
-    m_resourceProvider = std::make_unique<cask::QuellmarkCaskResourceProvider>(&m_systemSettings, *m_caskLoader);
+    m_classicStore.m_caskLoader = std::move(loader);
+    m_classicStore.m_resourceProvider = std::make_unique<cask::QuellmarkCaskResourceProvider>(&m_systemSettings, *m_classicStore.m_caskLoader);
     return true;
 }
 

@@ -105,9 +105,9 @@ jstring::PixfontGeneric& Client::GetFontFromGroupId(int groupId) {
 }
 
 Cask* Client::OpenCask(CaskArchiveId id, bool discardPacked, bool discardUnpacked, bool prefetchAll, bool optional) {
-    if (!m_caskLoader) return nullptr;
+    if (!m_classicStore.m_caskLoader) return nullptr;
     Error error;
-    shared_ptr<Cask>& archive = m_caskLoader->OpenCask(id, discardPacked, discardUnpacked, prefetchAll, optional, &error);
+    shared_ptr<Cask>& archive = m_classicStore.m_caskLoader->OpenCask(id, discardPacked, discardUnpacked, prefetchAll, optional, &error);
     if (error.IsError()) LOG_INFO("Failed to open archive %u, error %s", unsigned(int32_t(id)), error.GetErrorString().c_str());
     return archive.get();
 }
@@ -326,14 +326,14 @@ void Client::MainLoad() {
             InitConfigTypes();
             game::BaseVarType::Initialise();
             ScriptVarType::Initialise();
-            m_dbTableIndexCache = std::make_unique<DBTableIndexCache>(m_assets.m_archives[21]);
-            if (m_resourceProvider) {
-                m_clanSettingVarTypeList = std::make_unique<configdecoder::QuellmarkVarTypeList>(
+            m_classicStore.m_dbTableIndexCache = std::make_unique<DBTableIndexCache>(m_assets.m_archives[21]);
+            if (m_classicStore.m_resourceProvider) {
+                m_classicStore.m_clanSettingVarTypeList = std::make_unique<configdecoder::QuellmarkVarTypeList>(
                     m_configDocument.m_modeGame, game::CaskConfigGroup::VARCLANSETTINGTYPE, m_settings.m_language,
-                    *m_resourceProvider, m_assets.m_archives[2]);
-                m_clanVarTypeList = std::make_unique<configdecoder::QuellmarkVarTypeList>(
+                    *m_classicStore.m_resourceProvider, m_assets.m_archives[2]);
+                m_classicStore.m_clanVarTypeList = std::make_unique<configdecoder::QuellmarkVarTypeList>(
                     m_configDocument.m_modeGame, game::CaskConfigGroup::VARCLANTYPE, m_settings.m_language,
-                    *m_resourceProvider, m_assets.m_archives[2]);
+                    *m_classicStore.m_resourceProvider, m_assets.m_archives[2]);
             }
             if (m_assets.m_archives[2] != nullptr) {
                 m_accountData.m_clientVarValues =
@@ -421,7 +421,7 @@ void Client::MainLoad() {
             // A player who has logged in before comes back to the world they
             // chose as default, or else to the one they were last on. Only the
             // live environment has a world list to look them up in.
-            const option::DeviceOptions* options = GetDeviceOptions();
+            const option::DeviceOptions* options = m_computerSettings.GetDeviceOptions();
             if (m_settings.m_modeWhere == int32_t(ModeWhere::LIVE.id) && options != nullptr && options->GetLastWorldId() != 0) {
                 if (!GameWorld::ListFetch()) break;
                 const GameWorld* world = GameWorld::GetByID(options->GetDefaultWorldId());

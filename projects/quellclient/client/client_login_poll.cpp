@@ -207,8 +207,8 @@ bool Client::BuildLoginPacketFor(LoginState& state) {
     fields.dobValue = TitleScreen::m_dobInput;
     fields.authenticatorMode = m_totpMode;
     fields.typedPin = TitleScreen::m_loginTotpPin;
-    if (m_loginManager && m_totpPassCodes)
-        fields.rememberedPassCode = m_totpPassCodes->GetTotpPassCode(m_loginManager->GetAuthenticatorUserHash());
+    if (m_loginManager && m_computerSettings.m_totpPassCodes)
+        fields.rememberedPassCode = m_computerSettings.m_totpPassCodes->GetTotpPassCode(m_loginManager->GetAuthenticatorUserHash());
     if (m_loginManager) {
         const LoginManager& manager = *m_loginManager;
         fields.packCredentials = [&manager](core::SuperPacket& block) { manager.PackLoginRSAData(block); };
@@ -245,12 +245,12 @@ bool Client::BuildLoginPacketFor(LoginState& state) {
 
 void Client::LoginSucceeded(LoginState& state) {
     const int32_t authenticatorHash = m_loginManager ? m_loginManager->GetAuthenticatorUserHash() : 0;
-    if (state.m_authenticatorTrusted && authenticatorHash != 0 && m_totpPassCodes)
-        m_totpPassCodes->PutTotpPassCode(authenticatorHash, state.m_authenticatorPassCode);
+    if (state.m_authenticatorTrusted && authenticatorHash != 0 && m_computerSettings.m_totpPassCodes)
+        m_computerSettings.m_totpPassCodes->PutTotpPassCode(authenticatorHash, state.m_authenticatorPassCode);
     const std::string& name = TitleScreen::m_loginUser;
     const std::string& displayName = TitleScreen::m_displayName;
     // The next start offers the name again only when the player asked for it.
-    if (m_deviceOptions) m_deviceOptions->SetCachedUserName(m_rememberUsername ? name : std::string());
+    if (m_computerSettings.m_deviceOptions) m_computerSettings.m_deviceOptions->SetCachedUserName(m_computerSettings.m_rememberUsername ? name : std::string());
     if (name != m_loginAttempt.m_lastLoginName || displayName != m_loginAttempt.m_lastLoginDisplayName) {
         ChatHistory::ResetHistory();
         m_loginAttempt.m_lastLoginName = name;

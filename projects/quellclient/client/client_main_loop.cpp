@@ -114,7 +114,7 @@ void Client::MainLoop() {
             DispatchInput();
         }
     }
-    if (m_mainState != STATE_FETCH_CONFIG && m_deviceOptions) m_deviceOptions->MainLogic();
+    if (m_mainState != STATE_FETCH_CONFIG && m_computerSettings.m_deviceOptions) m_computerSettings.m_deviceOptions->MainLogic();
     if (m_mainState != STATE_FETCH_CONFIG) m_gameOptions->MainLogic();
     const MainState state = m_mainState;
     if (state == STATE_FETCH_CONFIG) {
@@ -139,7 +139,7 @@ void Client::MainLoop() {
     if (state == STATE_GAME) GameLoop();
     if (state == STATE_RECONNECT) LoginPoll();
     if (state == STATE_WORLD_HOP && ready) TitleScreenTick();
-    if (m_totpPassCodes) m_totpPassCodes->MainLogic();
+    if (m_computerSettings.m_totpPassCodes) m_computerSettings.m_totpPassCodes->MainLogic();
     if (m_discord) m_discord->MainLogic(m_loopCycle);
 }
 
@@ -154,7 +154,7 @@ void Client::ExecuteScheduledFunctions() {
 void Client::ServiceNetClient() {
     if (m_mainState == STATE_ERROR) return;
     // The classic loader takes what its threads finished and issues more.
-    if (m_caskLoader) m_caskLoader->MainLogic();
+    if (m_classicStore.m_caskLoader) m_classicStore.m_caskLoader->MainLogic();
 }
 
 void Client::DispatchInput() {
@@ -182,12 +182,12 @@ void Client::SaveAndClosePerAccountData() {
 }
 
 bool Client::HasAcceptedTermsAndPrivacy() const {
-    return m_deviceOptions && m_deviceOptions->GetTermsAndPrivacyVersion() >= m_configDocument.m_termsAndPrivacyVersion;
+    return m_computerSettings.m_deviceOptions && m_computerSettings.m_deviceOptions->GetTermsAndPrivacyVersion() >= m_configDocument.m_termsAndPrivacyVersion;
 }
 
 void Client::AcceptTermsAndPrivacy() {
-    if (HasAcceptedTermsAndPrivacy() || !m_deviceOptions) return;
-    m_deviceOptions->SetTermsAndPrivacyVersion(m_configDocument.m_termsAndPrivacyVersion);
+    if (HasAcceptedTermsAndPrivacy() || !m_computerSettings.m_deviceOptions) return;
+    m_computerSettings.m_deviceOptions->SetTermsAndPrivacyVersion(m_configDocument.m_termsAndPrivacyVersion);
     if (m_pApplicationContext) m_pApplicationContext->InitServices();
 }
 
@@ -203,7 +203,7 @@ void Client::DeriveTOTPMode(bool afterCodeEntry) {
     }
     // A remembered pass code for the account is sent in place of a typed one.
     const int32_t hash = m_loginManager ? m_loginManager->GetAuthenticatorUserHash() : 0;
-    const bool remembered = hash != 0 && m_totpPassCodes && m_totpPassCodes->GetTotpPassCode(hash) != 0;
+    const bool remembered = hash != 0 && m_computerSettings.m_totpPassCodes && m_computerSettings.m_totpPassCodes->GetTotpPassCode(hash) != 0;
     m_totpMode = remembered ? 0 : 2;
 }
 
@@ -211,8 +211,8 @@ void Client::MainQuit() {
     SaveAndClosePerAccountData();
     ReleaseVarTypes();
     // The loader's threads end before the archives they fill go away.
-    if (m_caskLoader) m_caskLoader->Shutdown();
-    if (m_resourceProvider) m_resourceProvider->Shutdown();
+    if (m_classicStore.m_caskLoader) m_classicStore.m_caskLoader->Shutdown();
+    if (m_classicStore.m_resourceProvider) m_classicStore.m_resourceProvider->Shutdown();
     ResetCache();
     // The music manager lets go of the players before the output stops.
     midi2::MidiManager::Shutdown();
@@ -222,8 +222,8 @@ void Client::MainQuit() {
     // Scripts stay cached; their archive goes with the others.
     ClientScript::SetArchive(nullptr);
     m_assets.m_archives.fill(nullptr);
-    m_resourceProvider.reset();
-    m_caskLoader.reset();
+    m_classicStore.m_resourceProvider.reset();
+    m_classicStore.m_caskLoader.reset();
 }
 
 }  // namespace tvk::quellmark

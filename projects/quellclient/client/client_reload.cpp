@@ -43,8 +43,8 @@ void Client::ResetSprites() {
 }
 
 void Client::ReleaseVarTypes() {
-    m_clanSettingVarTypeList.reset();
-    m_clanVarTypeList.reset();
+    m_classicStore.m_clanSettingVarTypeList.reset();
+    m_classicStore.m_clanVarTypeList.reset();
     game::BaseVarType::Destroy();
     ScriptVarType::LOOKUP_MAP.clear();
     ScriptVarType::Destroy();
@@ -58,16 +58,16 @@ void Client::ReloadConfigs() {
     // archive, so they go before either.
     ReleaseVarTypes();
     // The store's threads stop before the data they fill is dropped.
-    if (m_caskLoader) m_caskLoader->Shutdown();
-    if (m_resourceProvider) m_resourceProvider->Shutdown();
+    if (m_classicStore.m_caskLoader) m_classicStore.m_caskLoader->Shutdown();
+    if (m_classicStore.m_resourceProvider) m_classicStore.m_resourceProvider->Shutdown();
     DiscardCASKData();
     ResetCache();
     // Scripts stay cached; their archive goes with the others.
     ClientScript::SetArchive(nullptr);
-    m_dbTableIndexCache.reset();
+    m_classicStore.m_dbTableIndexCache.reset();
     m_assets.m_archives.fill(nullptr);
-    m_resourceProvider.reset();
-    m_caskLoader.reset();
+    m_classicStore.m_resourceProvider.reset();
+    m_classicStore.m_caskLoader.reset();
 
     if (midi2::MidiManager::IsInitialised()) midi2::MidiManager::Stop(100, 0);
     midi2::MidiManager::ResetPreviousSongs();

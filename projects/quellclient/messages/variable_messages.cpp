@@ -178,7 +178,7 @@ bool OnVarClanDisable(Client& client, SuperPacket&) {
 bool OnVarClan(Client& client, SuperPacket& p) {
     client.EnableClanVarValues();
     std::pair<uint32_t, game::VarValue> value {0xFFFFFFFFu, game::VarValue()};
-    if (configdecoder::QuellmarkVarTypeList* types = client.GetClanVarTypeList())
+    if (configdecoder::QuellmarkVarTypeList* types = client.GetClassicStore().GetClanVarTypeList())
         types->DecodeVarValue(value, p);
     else
         p.g2();

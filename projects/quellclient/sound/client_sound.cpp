@@ -34,18 +34,18 @@ midi2::MidiRequestPtr Request(torvik3::Cask* archive, int32_t id, int32_t volume
 }  // namespace
 
 int32_t Client::GetFinalWaveVolume() const {
-    const float master = m_deviceOptions ? m_deviceOptions->GetMasterVolume() : 1.0f;
+    const float master = m_computerSettings.m_deviceOptions ? m_computerSettings.m_deviceOptions->GetMasterVolume() : 1.0f;
     return math::RoundFloatToInt(float(m_gameOptions->GetWaveVolume() * 127 / 100) * master);
 }
 
 int32_t Client::GetFinalMidiVolume() const {
-    const float master = m_deviceOptions ? m_deviceOptions->GetMasterVolume() : 1.0f;
+    const float master = m_computerSettings.m_deviceOptions ? m_computerSettings.m_deviceOptions->GetMasterVolume() : 1.0f;
     return math::RoundFloatToInt(float(m_gameOptions->GetMidiVolume() * 255 / 100) * master);
 }
 
 int32_t Client::GetFinalAmbientVolume() const {
     return ComputeFinalAmbientVolume(m_gameOptions->GetAmbientVolume(),
-                                     m_deviceOptions ? m_deviceOptions->GetMasterVolume() : 1.0f);
+                                     m_computerSettings.m_deviceOptions ? m_computerSettings.m_deviceOptions->GetMasterVolume() : 1.0f);
 }
 
 torvik3::Cask* Client::GetMidi() const {

@@ -137,7 +137,7 @@ void DrawUsernamePassword(graphics::Pix2D& target, const Font& b12, const Font& 
                    C() - 108, Y() + 97, WHITE, 0, target);
     const Client* client = TheClient();
     const option::DeviceOptions* options = Options();
-    const bool remember = client != nullptr && client->GetRememberUsername();
+    const bool remember = client != nullptr && client->GetComputerSettings().GetRememberUsername();
     const bool hide = options != nullptr && options->GetHideUserName();
     const int w = TitleScreen::m_loginCheckboxWidth;
     if (const graphics::Pix32* box = TitleScreen::GetRadioButton(remember, TitleScreen::m_loginRememberUserCheckboxHighlighted))

@@ -208,8 +208,8 @@ void UsernamePassword(const TickInput& in) {
     const int32_t w = TitleScreen::m_loginCheckboxWidth;
     const int32_t h = TitleScreen::m_loginCheckboxHeight;
     if (in.ClickInHalfOpen(C() - 117, w, Y() + 106, h) && client != nullptr) {
-        const bool wasSet = client->GetRememberUsername();
-        client->SetRememberUsername(!wasSet);
+        const bool wasSet = client->GetComputerSettings().GetRememberUsername();
+        client->GetComputerSettings().SetRememberUsername(!wasSet);
         if (wasSet && options != nullptr) options->SetCachedUserName("");
     }
     if (in.ClickInHalfOpen(C() + 24, w, Y() + 106, h) && options != nullptr) {

@@ -88,19 +88,19 @@ void TitleScreen::RestoreLoginUserFromRememberedUsername() {
     if (!m_loginUser.empty()) return;
     Client* client = TheClient();
     if (client == nullptr) return;
-    const option::DeviceOptions* options = client->GetDeviceOptions();
+    const option::DeviceOptions* options = client->GetComputerSettings().GetDeviceOptions();
     const std::string cached = options != nullptr ? options->GetCachedUserName() : std::string();
     if (!cached.empty()) {
         m_loginUser = cached;
-        client->SetRememberUsername(true);
+        client->GetComputerSettings().SetRememberUsername(true);
     } else {
-        client->SetRememberUsername(false);
+        client->GetComputerSettings().SetRememberUsername(false);
     }
 }
 
 void TitleScreen::SetDefaultLoginSelect() {
     Client* client = TheClient();
-    if (client != nullptr && client->GetRememberUsername() && !m_loginUser.empty())
+    if (client != nullptr && client->GetComputerSettings().GetRememberUsername() && !m_loginUser.empty())
         SelectPasswordField();
     else
         SelectUsernameField();

@@ -176,7 +176,7 @@ void TitleScreen::SetDefaultWorldCheckboxState() {
 
 void TitleScreen::SaveDefaultWorld() {
     Client* client = Client::Instance();
-    option::DeviceOptions* options = client != nullptr ? client->GetDeviceOptions() : nullptr;
+    option::DeviceOptions* options = client != nullptr ? client->GetComputerSettings().GetDeviceOptions() : nullptr;
     if (options == nullptr) return;
     if (m_defaultWorldCheckboxTicked) {
         options->SetDefaultWorldId(client->GetWorldId());

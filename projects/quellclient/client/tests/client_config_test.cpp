@@ -78,7 +78,7 @@ TEST_F(ClientConfigTest, TheDocumentsParametersReachTheClient) {
     EXPECT_EQ(client().GetSettings().GetGameHost(), "127.0.0.1");
     EXPECT_EQ(client().GetConfigDocument().GetAssetPortPrimary(), world.GetPorts().asset);
     EXPECT_EQ(client().GetConfigDocument().GetAssetPortSecondary(), 50000 + world.GetPorts().worldId);
-    EXPECT_NE(client().GetCaskLoader(), nullptr);
+    EXPECT_NE(client().GetClassicStore().GetCaskLoader(), nullptr);
     EXPECT_EQ(client().GetLoadedAssets().GetLoadStage(), 0);
     // The account services: the desktop wrapper the context owns, and the
     // login manager over it; no quick-login file outside developer builds.
@@ -210,7 +210,7 @@ TEST_F(ClientConfigTest, AFailedFetchEndsInTheErrorState) {
         EXPECT_TRUE(log.Contains(c.logLine)) << c.modeWhere;
         EXPECT_EQ(TitleScreen::m_loadString,
                   "Error connecting to server.<br>Please check your network connection and try again");
-        EXPECT_EQ(client().GetCaskLoader(), nullptr);
+        EXPECT_EQ(client().GetClassicStore().GetCaskLoader(), nullptr);
     }
 }
 

@@ -252,11 +252,11 @@ TEST_F(ClientLoadTest, AReloadLoadsEverythingAgainFromStageZero) {
     ASSERT_TRUE(world.IsRunning());
     Start(world);
     ASSERT_TRUE(Tick([&] { return client().GetMainState() == quellmark::STATE_TITLESCREEN; }));
-    ASSERT_NE(client().GetClanVarTypeList(), nullptr);
-    ASSERT_NE(client().GetClanSettingVarTypeList(), nullptr);
-    ASSERT_NE(client().GetDBTableIndexCache(), nullptr);
-    EXPECT_EQ(client().GetClanVarTypeList()->GetConfigGroup(), game::CaskConfigGroup::VARCLANTYPE);
-    ASSERT_NE(client().GetResourceProvider(), nullptr);
+    ASSERT_NE(client().GetClassicStore().GetClanVarTypeList(), nullptr);
+    ASSERT_NE(client().GetClassicStore().GetClanSettingVarTypeList(), nullptr);
+    ASSERT_NE(client().GetClassicStore().GetDBTableIndexCache(), nullptr);
+    EXPECT_EQ(client().GetClassicStore().GetClanVarTypeList()->GetConfigGroup(), game::CaskConfigGroup::VARCLANTYPE);
+    ASSERT_NE(client().GetClassicStore().GetResourceProvider(), nullptr);
     ASSERT_NE(client().GetAccountData().GetClientVarValues(), nullptr);
     ASSERT_NE(client().GetLoadedAssets().GetWordPack(), nullptr);
     const quellmark::vd2lib::CoordGrid tile(0, 5, 5);  // inside the build area
@@ -270,8 +270,8 @@ TEST_F(ClientLoadTest, AReloadLoadsEverythingAgainFromStageZero) {
     for (int id = 0; id < quellmark::LoadedAssets::ARCHIVE_COUNT; ++id)
         EXPECT_EQ(client().GetLoadedAssets().GetArchive(id), nullptr) << id;
     EXPECT_EQ(quellmark::ClientScript::GetArchive(), nullptr);
-    EXPECT_EQ(client().GetClanVarTypeList(), nullptr);
-    EXPECT_EQ(client().GetDBTableIndexCache(), nullptr);
+    EXPECT_EQ(client().GetClassicStore().GetClanVarTypeList(), nullptr);
+    EXPECT_EQ(client().GetClassicStore().GetDBTableIndexCache(), nullptr);
     EXPECT_EQ(quellmark::ScriptVarType::LOOKUP_MAP.size(), 0u);
     EXPECT_EQ(client().GetSoundSystem().GetPcmPlayer(), nullptr);
     EXPECT_FALSE(client().GetLoadedAssets().GetFontB12());
@@ -279,8 +279,8 @@ TEST_F(ClientLoadTest, AReloadLoadsEverythingAgainFromStageZero) {
     EXPECT_EQ(client().GetLoadedAssets().GetSpriteSetsPresent(), 0);
     EXPECT_EQ(client().GetLoadedAssets().GetWordPack(), nullptr);
     EXPECT_FALSE(client().GetEntityOverlays().AnyOverlaysOnTile(tile));
-    ASSERT_NE(client().GetCaskLoader(), nullptr);
-    ASSERT_NE(client().GetResourceProvider(), nullptr);
+    ASSERT_NE(client().GetClassicStore().GetCaskLoader(), nullptr);
+    ASSERT_NE(client().GetClassicStore().GetResourceProvider(), nullptr);
 
     client().MainLoop();
     EXPECT_EQ(TitleScreen::m_loadString, "Starting game engine...");
@@ -298,10 +298,10 @@ TEST_F(ClientLoadTest, AReloadLoadsEverythingAgainFromStageZero) {
     EXPECT_EQ(client().GetLoadedAssets().GetSpriteSetsPresent(), 11);
     EXPECT_NE(client().GetLoadedAssets().GetWordPack(), nullptr);
     EXPECT_TRUE(client().GetLoadedAssets().GetFontB12());
-    EXPECT_NE(client().GetClanVarTypeList(), nullptr);
+    EXPECT_NE(client().GetClassicStore().GetClanVarTypeList(), nullptr);
     EXPECT_NE(client().GetAccountData().GetClientVarValues(), nullptr);
     EXPECT_NE(quellmark::ScriptVarType::GetByID(36), nullptr);
-    EXPECT_NE(client().GetDBTableIndexCache(), nullptr);
+    EXPECT_NE(client().GetClassicStore().GetDBTableIndexCache(), nullptr);
 }
 
 TEST_F(ClientLoadTest, AReloadWhoseLoaderCannotBeSetUpEndsTheProcess) {

@@ -485,7 +485,7 @@ namespace {
 TEST_F(ClientLoginPollTest, ATrustedLoginRemembersItsPassCodeAndTheNextLoginSendsIt) {
     test::TempFolder folder;
     const Filename storeFolder(folder.Path().c_str());
-    client().SetTotpPassCodes(std::make_unique<TotpPassCodes>(storeFolder, nullptr));
+    client().GetComputerSettings().SetTotpPassCodes(std::make_unique<TotpPassCodes>(storeFolder, nullptr));
     client().GetLoginManager()->SetAuthenticatorUserHash(77);
     TitleScreen::m_loginPass = "secret";
     GameServer::Reply trusted = GameServer::Reply::LoggedIn(42, RebuildPayload());
@@ -494,11 +494,11 @@ TEST_F(ClientLoginPollTest, ATrustedLoginRemembersItsPassCodeAndTheNextLoginSend
     server().Script({trusted});
     ASSERT_TRUE(PollUntilEnded());
     ASSERT_EQ(client().GetLoginAttempt().GetLastLoginOutcome().step, LOGIN_STEP_LOGGED_IN);
-    EXPECT_EQ(client().GetTotpPassCodes()->GetTotpPassCode(77), 0x00ABCDEF);
-    client().GetTotpPassCodes()->MainLogic();
+    EXPECT_EQ(client().GetComputerSettings().GetTotpPassCodes()->GetTotpPassCode(77), 0x00ABCDEF);
+    client().GetComputerSettings().GetTotpPassCodes()->MainLogic();
 
     NewClient();
-    client().SetTotpPassCodes(std::make_unique<TotpPassCodes>(storeFolder, nullptr));
+    client().GetComputerSettings().SetTotpPassCodes(std::make_unique<TotpPassCodes>(storeFolder, nullptr));
     client().GetLoginManager()->SetAuthenticatorUserHash(77);
     client().DeriveTOTPMode(false);
     server().Script({GameServer::Reply::LoggedIn(42, RebuildPayload())});

@@ -268,7 +268,7 @@ TEST(HapticPresets, GradedImpactsFollowTheStrength) {
 }
 
 TEST_F(ServiceMessagesTest, VibrateHandsTheRaisedPresetOn) {
-    client().SetHapticFeedbackStrength(2);
+    client().GetComputerSettings().SetHapticFeedbackStrength(2);
     EXPECT_EQ(client().Vibrate(5), 6);
     EXPECT_EQ(client().Vibrate(3), 3);
     m_app->ExecuteMainThreadEvents();

@@ -222,7 +222,7 @@ TEST_F(SoundMessagesTest, MutedEffectsQueueNothing) {
     Dispatch(snd::SYNTH_SOUND, snd::SynthSound(7, 1, 0));
     EXPECT_EQ(client().GetSoundSystem().GetSoundQueueCount(), 0);
     client().GetGameOptions().SetWaveVolume(100);
-    client().GetDeviceOptions()->SetMasterVolume(0);
+    client().GetComputerSettings().GetDeviceOptions()->SetMasterVolume(0);
     Dispatch(snd::SYNTH_SOUND, snd::SynthSound(7, 1, 0));
     EXPECT_EQ(client().GetSoundSystem().GetSoundQueueCount(), 0) << "the master volume scales it to 0";
 }
@@ -429,7 +429,7 @@ TEST_F(SoundMessagesTest, MusicVolumeChangesReachTheMusic) {
     ASSERT_EQ(ActiveSongs(), std::vector<int32_t> {3});
     client().GetGameOptions().SetMidiVolume(100);
     EXPECT_EQ(MidiManager::GetCurrentActiveRequests()[0]->m_volume, 255);
-    client().GetDeviceOptions()->SetMasterVolume(50);
+    client().GetComputerSettings().GetDeviceOptions()->SetMasterVolume(50);
     EXPECT_EQ(MidiManager::GetCurrentActiveRequests()[0]->m_volume, 128) << "255 × 0.5 rounded";
     client().GetGameOptions().SetMidiVolume(0);
     EXPECT_TRUE(ActiveSongs().empty()) << "muting stops the music";

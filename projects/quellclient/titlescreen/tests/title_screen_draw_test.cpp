@@ -84,7 +84,7 @@ protected:
         VovoVodur3Cache::m_homeDirectory = m_savedHome;
     }
     Client& client() { return m_app->GetClient(); }
-    option::DeviceOptions& options() { return *client().GetDeviceOptions(); }
+    option::DeviceOptions& options() { return *client().GetComputerSettings().GetDeviceOptions(); }
 
     static int64_t Now() { return int64_t(SystemTimer::GetTimeMS()); }
     // The opening animation long over.

@@ -58,7 +58,7 @@ protected:
         VovoVodur3Cache::m_homeDirectory = m_savedHome;
     }
     Client& client() { return m_app->GetClient(); }
-    option::DeviceOptions& options() { return *client().GetDeviceOptions(); }
+    option::DeviceOptions& options() { return *client().GetComputerSettings().GetDeviceOptions(); }
     input::InputEventQueue& events() { return client().GetInputEventQueue(); }
     static int32_t X() { return TitleScreen::m_sXOf; }
     static int32_t C() { return TitleScreen::m_sXOfCentre; }

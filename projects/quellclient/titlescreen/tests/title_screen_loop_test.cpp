@@ -479,17 +479,17 @@ TEST_F(TitleScreenLoopTest, RememberAndHideUsernameBoxes) {
     ASSERT_EQ(TitleScreen::m_loginscreen, LOGINSCREEN_USERNAME_PASSWORD);
     // The remembered name is filled in and the password field takes focus.
     EXPECT_EQ(TitleScreen::m_loginUser, "ann");
-    EXPECT_TRUE(client().GetRememberUsername());
+    EXPECT_TRUE(client().GetComputerSettings().GetRememberUsername());
     EXPECT_EQ(TitleScreen::m_loginSelect, 1);
 
     // Unticking "Remember username" forgets the stored name.
     Click(C() - 117, Y() + 106);
-    EXPECT_FALSE(client().GetRememberUsername());
+    EXPECT_FALSE(client().GetComputerSettings().GetRememberUsername());
     EXPECT_EQ(options().GetCachedUserName(), "");
     Click(C() - 117 + 15, Y() + 121);
-    EXPECT_TRUE(client().GetRememberUsername());
+    EXPECT_TRUE(client().GetComputerSettings().GetRememberUsername());
     Click(C() - 117 + 16, Y() + 106);  // just beside the box
-    EXPECT_TRUE(client().GetRememberUsername());
+    EXPECT_TRUE(client().GetComputerSettings().GetRememberUsername());
     // The pointer over a box highlights it.
     events().MouseMove(C() + 30, Y() + 110, 0);
     Tick();
@@ -621,7 +621,7 @@ TEST_F(TitleScreenLoopTest, ALoginTypedOnTheTitleScreenReachesTheGame) {
     ASSERT_EQ(logins.size(), 1u);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(logins[0].tail.data())), "tester");
     EXPECT_EQ(logins[0].rsaRest, (std::vector<uint8_t>{2, 0, 0, 0, 0, 0, 's', 'e', 'c', 'r', 'e', 't', 0}));
-    client().GetDeviceOptions()->MainLogic();
+    client().GetComputerSettings().GetDeviceOptions()->MainLogic();
     EXPECT_NE(test::ReadText(m_folder / "Quellmark/preferences_client.dat").find("CachedUserName tester\r\n"),
               std::string::npos);
 }

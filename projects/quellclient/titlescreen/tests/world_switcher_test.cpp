@@ -301,7 +301,7 @@ TEST_F(WorldSwitcherTest, SwitchSetsPortsByModeAndMembership) {
     TitleScreen::SwitchToWorld(w);
     EXPECT_TRUE(client().GetSettings().IsMembersWorld());
     EXPECT_EQ(client().GetWorldId(), 12);
-    EXPECT_EQ(client().GetDeviceOptions()->GetLastWorldId(), 12);
+    EXPECT_EQ(client().GetComputerSettings().GetDeviceOptions()->GetLastWorldId(), 12);
     EXPECT_EQ(client().GetConfigDocument().GetWorldFlags(), 0x1);
     EXPECT_EQ(client().GetConfigDocument().GetCacheDirSuffix(), "beta");
     EXPECT_EQ(client().GetSettings().GetGamePort(), 40012);
@@ -411,8 +411,8 @@ TEST_F(WorldSwitcherTest, LoadingReturnsToTheRememberedWorldInTheLiveEnvironment
         GameWorld::SetListUrl(world.WorldListUrl());
         client().GetSettings().SetModeWhereForTesting(c.where);
         client().SetWorldId(-1);
-        client().GetDeviceOptions()->SetLastWorldId(c.lastWorld);
-        client().GetDeviceOptions()->SetDefaultWorldId(c.defaultWorld);
+        client().GetComputerSettings().GetDeviceOptions()->SetLastWorldId(c.lastWorld);
+        client().GetComputerSettings().GetDeviceOptions()->SetDefaultWorldId(c.defaultWorld);
         client().GetLoadedAssets().SetLoadStageForTesting(14);
         ASSERT_TRUE(test::WaitFor([&] {
             client().MainLoad();
