@@ -31,7 +31,7 @@ public:
     HiscoresManager& GetHiscoresManager() { return *m_hiscoresManager; }
 
 private:
-    // The client works the attempt through its fields directly.
+    // The client's own code works on these fields directly.
     friend class Client;
 
     RecentMessageIds m_recentMessageIds;

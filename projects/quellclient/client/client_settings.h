@@ -45,7 +45,7 @@ public:
     int32_t GetGamePortThird() const { return m_gamePortThird; }
 
 private:
-    // The client works the attempt through its fields directly.
+    // The client's own code works on these fields directly.
     friend class Client;
 
     bool m_membersWorld = false;

@@ -21,7 +21,7 @@ public:
     void SetLocalPlayerDisplayName(const std::string& name) { m_localPlayerDisplayName = name; }
 
 private:
-    // The client works the attempt through its fields directly.
+    // The client's own code works on these fields directly.
     friend class Client;
 
     std::unique_ptr<ClientVarValues> m_clientVarValues;

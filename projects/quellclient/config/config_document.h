@@ -30,14 +30,13 @@ public:
     constants::EngineMode GetEngineMode() const { return m_engineMode; }
     int32_t GetTermsAndPrivacyVersion() const { return m_termsAndPrivacyVersion; }
     const std::string& GetAuthServiceUrl() const { return m_authServiceUrl; }
-    void SetWorldFlagsForTesting(int32_t flags) { m_worldFlags = flags; }
-    void SetCacheDirSuffixForTesting(const std::string& suffix) { m_cacheDirSuffix = suffix; }
     void SetServerMajorVersion(int32_t version) { m_serverMajorVersion = version; }
+    // A world switch sets the chosen world's flags and cache suffix.
     void SetWorldFlags(int32_t flags) { m_worldFlags = flags; }
     void SetCacheDirSuffix(const std::string& suffix) { m_cacheDirSuffix = suffix; }
 
 private:
-    // The client works the attempt through its fields directly.
+    // The client's own code works on these fields directly.
     friend class Client;
 
     const ModeGame* m_modeGame = &ModeGame::QUELLMARK;

@@ -24,7 +24,7 @@ public:
     bool IsLostConnectionPending() const { return m_lostConnectionPending; }
 
 private:
-    // The client works the attempt through its fields directly.
+    // The client's own code works on these fields directly.
     friend class Client;
 
     int64_t m_serverMessagesHandled = 0;

@@ -32,7 +32,7 @@ public:
     bool GetMinimenuRightPress() const { return m_minimenuRightPress; }
 
 private:
-    // The client works the attempt through its fields directly.
+    // The client's own code works on these fields directly.
     friend class Client;
 
     int32_t m_wheelRotation = 0;

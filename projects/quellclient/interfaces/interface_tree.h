@@ -42,7 +42,7 @@ public:
     const std::shared_ptr<vd2lib::IfType>& GetGameViewComponent() const { return m_gameViewComponent; }
 
 private:
-    // The client works the attempt through its fields directly.
+    // The client's own code works on these fields directly.
     friend class Client;
 
     int32_t m_toplevelInterface = -1;

@@ -37,7 +37,7 @@ public:
     DBTableIndexCache* GetDBTableIndexCache() const { return m_dbTableIndexCache.get(); }
 
 private:
-    // The client works the attempt through its fields directly.
+    // The client's own code works on these fields directly.
     friend class Client;
 
     std::unique_ptr<torvik3::CaskLoader> m_caskLoader;

@@ -41,7 +41,7 @@ public:
     void SetWordPackForTesting(std::unique_ptr<game::WordPack> pack) { m_wordPack = std::move(pack); }
 
 private:
-    // The client works the attempt through its fields directly.
+    // The client's own code works on these fields directly.
     friend class Client;
 
     int32_t m_loadStage = 0;

@@ -25,7 +25,7 @@ public:
     void SetTotpPassCodes(std::unique_ptr<TotpPassCodes> codes) { m_totpPassCodes = std::move(codes); }
 
 private:
-    // The client works the attempt through its fields directly.
+    // The client's own code works on these fields directly.
     friend class Client;
 
     std::unique_ptr<TotpPassCodes> m_totpPassCodes;

@@ -21,7 +21,7 @@ public:
     int32_t GetWindowMode() const { return m_windowOptions.windowMode; }
 
 private:
-    // The client works the attempt through its fields directly.
+    // The client's own code works on these fields directly.
     friend class Client;
 
     sidebars::SideBars m_sideBars;

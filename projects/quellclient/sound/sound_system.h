@@ -54,7 +54,7 @@ public:
     void SetJinglePlaying(bool playing) { m_jinglePlaying = playing; }
 
 private:
-    // The client works the attempt through its fields directly.
+    // The client's own code works on these fields directly.
     friend class Client;
 
     bool m_jinglePlaying = false;

@@ -314,7 +314,7 @@ TEST_F(ClientLoadTest, AReloadWhoseLoaderCannotBeSetUpEndsTheProcess) {
     // The new world's cache folder cannot be made: a file stands in its place.
     const std::string blocked = std::string(quellmark::VovoVodur3Cache::GetDataDirectory().c_str()) + "-blocked";
     { std::ofstream(blocked) << "x"; }
-    client().GetConfigDocument().SetCacheDirSuffixForTesting("blocked");
+    client().GetConfigDocument().SetCacheDirSuffix("blocked");
     EXPECT_EXIT((dup2(STDERR_FILENO, STDOUT_FILENO), client().ReloadConfigs()), ::testing::ExitedWithCode(255),
                 "Couldn't set up CaskLocalloader. Quitting...");
     std::error_code ignored;

@@ -354,7 +354,7 @@ TEST_F(TitleScreenLoopTest, TheWorldWarningByTheWorldsFlags) {
     client().AcceptTermsAndPrivacy();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.flags);
-        client().GetConfigDocument().SetWorldFlagsForTesting(c.flags);
+        client().GetConfigDocument().SetWorldFlags(c.flags);
         TitleScreen::m_worldWarningAccepted = false;
         OnScreen(LOGINSCREEN_NEW_EXISTING_USER);
         Key(H::KEY_RETURN);  // Existing User
@@ -370,7 +370,7 @@ TEST_F(TitleScreenLoopTest, TheWorldWarningByTheWorldsFlags) {
         EXPECT_EQ(TitleScreen::m_loginscreen, LOGINSCREEN_USERNAME_PASSWORD);
     }
     // Play Now on a PvP world: the warning, then the token login.
-    client().GetConfigDocument().SetWorldFlagsForTesting(0x4);
+    client().GetConfigDocument().SetWorldFlags(0x4);
     TitleScreen::m_worldWarningAccepted = false;
     OnScreen(LOGINSCREEN_PLAY_NOW);
     Key(H::KEY_RETURN);
