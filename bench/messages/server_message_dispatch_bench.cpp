@@ -15,6 +15,7 @@
 #include "support/baseline.h"
 
 namespace {
+using tvk::quellmark::shared::ServerProt;
 
 using tvk::quellmark::shared::ServerMessage;
 using tvk::quellmark::shared::ServerProt;

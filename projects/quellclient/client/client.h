@@ -1151,6 +1151,9 @@ private:
     // Lists first: they read through the provider and the config archive.
     void ReleaseVarTypes();
     ClassicStore m_classicStore;
+    // The archives go; the config types, which hold them class-wide, are
+    // told there are none.
+    void DropArchives();
 
     // Loading stages.
     bool LoadSpriteSets();

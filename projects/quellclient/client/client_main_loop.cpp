@@ -221,7 +221,7 @@ void Client::MainQuit() {
     m_soundSystem.m_pcmPlayer.reset();
     // Scripts stay cached; their archive goes with the others.
     ClientScript::SetArchive(nullptr);
-    m_assets.m_archives.fill(nullptr);
+    DropArchives();
     m_classicStore.m_resourceProvider.reset();
     m_classicStore.m_caskLoader.reset();
 }

@@ -65,7 +65,7 @@ void Client::ReloadConfigs() {
     // Scripts stay cached; their archive goes with the others.
     ClientScript::SetArchive(nullptr);
     m_classicStore.m_dbTableIndexCache.reset();
-    m_assets.m_archives.fill(nullptr);
+    DropArchives();
     m_classicStore.m_resourceProvider.reset();
     m_classicStore.m_caskLoader.reset();
 

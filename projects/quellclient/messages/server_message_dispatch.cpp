@@ -221,7 +221,8 @@ bool IsLogout(int32_t type) {
 }
 // The friend chat's whole channel: when it fails, the tick's handling ends.
 bool EndsTickOnFailure(int32_t type) {
-    return type == ServerProt::UPDATE_FRIENDCHAT_CHANNEL_FULL_V1 || type == ServerProt::UPDATE_FRIENDCHAT_CHANNEL_FULL_V2;
+    return type == ServerProt::UPDATE_FRIENDCHAT_CHANNEL_FULL_V2 ||
+           type == ServerProt::UPDATE_FRIENDCHAT_CHANNEL_FULL_V1;
 }
 
 // Types without a handler are named once a run, not once a message.

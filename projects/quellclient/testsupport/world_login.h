@@ -11,12 +11,21 @@
 #include "quellclient/login/login_manager.h"
 #include "quellclient/titlescreen/title_screen.h"
 #include "quellmark/clientlib/cache/vovo_vodur3_cache.h"
+#include "quellmark/torvik3/shared/server_prot.h"
 #include "testworld/world.h"
 #include "wait_for.h"
 
 namespace tvk::test {
 
-inline void StartTestWorldLogin(testworld::World& world, quellmark::Client& client) {
+// The first reply of a login that places the player and rebuilds the area.
+inline testworld::GameServer::Reply TestWorldLoginReply() {
+    return testworld::GameServer::Reply::LoggedIn(quellmark::shared::ServerProt::REBUILD_NORMAL, RebuildPayload());
+}
+
+// Starts the login; the server answers it with `reply` (by default the one
+// above: a test that scripts its own first message passes it here).
+inline void StartTestWorldLogin(testworld::World& world, quellmark::Client& client,
+                                const testworld::GameServer::Reply& reply = TestWorldLoginReply()) {
     using namespace quellmark;
     VovoVodur3Cache::m_uidDat.reset();
     TitleScreen::m_loginUser = "tester";
@@ -27,7 +36,7 @@ inline void StartTestWorldLogin(testworld::World& world, quellmark::Client& clie
     manager->PreparePasswordLogin("secret", false);
     client.SetLoginManager(std::move(manager));
     client.SetMainState(STATE_LOGIN);
-    world.Game().Script({testworld::GameServer::Reply::LoggedIn(42, RebuildPayload())});
+    world.Game().Script({reply});
 }
 
 // False when the login did not complete within 20 s.

@@ -2,17 +2,20 @@
 // approach of the position and the angles, the smooth reset back to the
 // follow camera, and the free camera's recentring, all through a real client
 // object's game loop.
-#include "quellclient/camera/cinema_camera_tween.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "in_game_client.h"
+#include "quellclient/camera/cinema_camera_tween.h"
+#include "quellmark/torvik3/shared/client_prot.h"
+#include "quellmark/torvik3/shared/server_prot.h"
 #include "testworld/world_messages/camera_messages.h"
 
 namespace tvk::quellmark {
 namespace {
+using shared::ClientProt;
+using shared::ServerProt;
 
 namespace cam = testworld::camera;
 using Easing = CinemaCameraTween::Easing;
@@ -66,7 +69,7 @@ using CinemaCameraTest = test::InGameClientTest;
 
 TEST_F(CinemaCameraTest, TimedMoveFollowsItsTweenEachTickAndStops) {
     client().SetCamera({64, -100, 64, 200, 0});
-    Send(cam::CAM_MOVETO_CYCLES, cam::MoveToCycles(2, 0, 100, 2, false, 0));
+    Send(ServerProt::CAM_MOVETO_CYCLES, cam::MoveToCycles(2, 0, 100, 2, false, 0));
     // The tick that applied the message took the tween's first value.
     EXPECT_EQ(client().GetCamera().x, 64);
     client().GameLoop();
@@ -87,8 +90,8 @@ TEST_F(CinemaCameraTest, RatesMoveByAConstantAndAShareOfTheDistance) {
     const Case cases[] = {{0, 0, 64}, {0, 99, 190}, {10, 0, 74}, {10, 50, 138}, {255, 0, 319}, {255, 90, 319 + 1280 * 90 / 1000}};
     for (const Case& c : cases) {
         client().SetCamera({64, 0, 64, 200, 0});
-        Dispatch(cam::CAM_MOVETO, cam::MoveTo(10, 0, 0, c.rate, c.rate2));
-        Dispatch(cam::CAM_LOOKAT, cam::LookAt(10, 0, 0, 0, 0));
+        Dispatch(ServerProt::CAM_MOVETO, cam::MoveTo(10, 0, 0, c.rate, c.rate2));
+        Dispatch(ServerProt::CAM_LOOKAT, cam::LookAt(10, 0, 0, 0, 0));
         client().GameLoop();
         EXPECT_EQ(client().GetCamera().x, c.x) << c.rate << "," << c.rate2;
         EXPECT_EQ(client().GetCamera().z, 64);
@@ -98,8 +101,8 @@ TEST_F(CinemaCameraTest, RatesMoveByAConstantAndAShareOfTheDistance) {
 TEST_F(CinemaCameraTest, YawTurnsTheShortWayAndSnapsAtTheTarget) {
     // Looking due north (yaw 0) from yaw 1: one unit down.
     client().SetCamera({1344, 0, 1344, 128, 1});
-    Dispatch(cam::CAM_MOVETO, cam::MoveTo(10, 10, 0, 0, 0));
-    Dispatch(cam::CAM_LOOKAT, cam::LookAt(10, 20, 0, 10, 0));
+    Dispatch(ServerProt::CAM_MOVETO, cam::MoveTo(10, 10, 0, 0, 0));
+    Dispatch(ServerProt::CAM_LOOKAT, cam::LookAt(10, 20, 0, 10, 0));
     client().GameLoop();
     EXPECT_EQ(client().GetCamera().yaw, 0) << "a step of 10 past the target snaps to it";
 
@@ -113,7 +116,7 @@ TEST_F(CinemaCameraTest, YawTurnsTheShortWayAndSnapsAtTheTarget) {
 
 TEST_F(CinemaCameraTest, AngleTweensSetTheDrawnAngles) {
     client().SetCamera({0, 0, 0, 200, 2040});
-    Send(cam::CAM_ROTATETO, cam::RotateTo(8, 0, 2, 0));
+    Send(ServerProt::CAM_ROTATETO, cam::RotateTo(8, 0, 2, 0));
     EXPECT_EQ(client().GetCamera().yaw, 2040) << "the tweens' first values";
     EXPECT_EQ(client().GetCamera().pitch, 200);
     client().GameLoop();
@@ -125,13 +128,13 @@ TEST_F(CinemaCameraTest, AngleTweensSetTheDrawnAngles) {
 }
 
 TEST_F(CinemaCameraTest, SmoothResetEndsWhenTheReturnCameraIsReached) {
-    Dispatch(cam::CAM_MOVETO, cam::MoveTo(10, 10, 0, 0, 0));
+    Dispatch(ServerProt::CAM_MOVETO, cam::MoveTo(10, 10, 0, 0, 0));
     // The follow camera writes its place into the return record while the
     // server has the camera: at distance 0 it is the focus itself.
     client().CamFollow(1000, -300, 2000, 200, 100, 0, 500);
     EXPECT_EQ(client().GetCameraReturn(), (Client::CameraPlace {1000, -300, 2000, 200, 100}));
     client().SetCamera({900, -300, 2000, 200, 90});
-    Dispatch(cam::CAM_SMOOTHRESET, cam::SmoothReset(50, 0, 5, 0));
+    Dispatch(ServerProt::CAM_SMOOTHRESET, cam::SmoothReset(50, 0, 5, 0));
     client().GameLoop();
     EXPECT_EQ(client().GetCamera(), (Client::CameraPlace {950, -300, 2000, 200, 95}));
     EXPECT_TRUE(client().IsCinemaCamera());
@@ -143,10 +146,10 @@ TEST_F(CinemaCameraTest, SmoothResetEndsWhenTheReturnCameraIsReached) {
 }
 
 TEST_F(CinemaCameraTest, SmoothResetWithoutSpeedKeepsRunning) {
-    Dispatch(cam::CAM_MOVETO, cam::MoveTo(10, 10, 0, 0, 0));
+    Dispatch(ServerProt::CAM_MOVETO, cam::MoveTo(10, 10, 0, 0, 0));
     client().CamFollow(1000, -300, 2000, 200, 100, 0, 500);
     client().SetCamera({990, -300, 2000, 200, 100});
-    Dispatch(cam::CAM_SMOOTHRESET, cam::SmoothReset(0, 50, 0, 0));
+    Dispatch(ServerProt::CAM_SMOOTHRESET, cam::SmoothReset(0, 50, 0, 0));
     for (int i = 0; i < 5; ++i) client().GameLoop();
     EXPECT_EQ(client().GetCamera().x, 990) << "5% of 10 units is no unit";
     EXPECT_TRUE(client().GetCinemaCameraData().smoothReset);
@@ -154,7 +157,7 @@ TEST_F(CinemaCameraTest, SmoothResetWithoutSpeedKeepsRunning) {
 
 TEST_F(CinemaCameraTest, FreeCameraRecentresOverThePlayerInTheArea) {
     client().SetCameraMode(shared::FOLLOW_CAMERA_FREE);
-    Dispatch(cam::CAM_FREECAM_KEY, cam::FreecamKey(12));
+    Dispatch(ServerProt::CAM_FREECAM_KEY, cam::FreecamKey(12));
     ASSERT_TRUE(client().IsFreecamRecentreRequested());
     Client::LocalPlayerPlace place {200, 5, 3000, 700, 0};
     client().SetLocalPlayerSource([&](Client::LocalPlayerPlace& out) {
@@ -180,7 +183,7 @@ TEST_F(CinemaCameraTest, LeavingFreeModeTellsTheServer) {
     EXPECT_EQ(client().GetCameraMode(), shared::FOLLOW_CAMERA_NORMAL);
     const std::vector<shared::ClientMessage> sent = connection().TakeOutgoingMessages();
     ASSERT_EQ(sent.size(), size_t(1));
-    EXPECT_EQ(sent[0].GetType(), 75);
+    EXPECT_EQ(sent[0].GetType(), ClientProt::FREECAM_EXIT);
     EXPECT_EQ(sent[0].p.GetPos(), uint64_t(1)) << "no payload";
 }
 

@@ -10,8 +10,11 @@
 #include "in_game_client.h"
 #include "quellmark/torvik3/clientbuild/ground/client_build_ground.h"
 #include "quellmark/torvik3/dash3d/raster/pix3d.h"
+#include "quellmark/torvik3/shared/client_prot.h"
 
 namespace tvk::quellmark {
+
+using shared::ClientProt;
 namespace {
 
 class FollowCameraTest : public test::InGameClientTest {
@@ -154,7 +157,8 @@ TEST_F(FollowCameraTest, FreeCameraRampsUpWithKeysAndStopsAfterRelease) {
     client().GameLoop();
     EXPECT_EQ(client().GetCameraMode(), shared::FOLLOW_CAMERA_NORMAL);
     bool told = false;
-    for (const shared::ClientMessage& m : connection().TakeOutgoingMessages()) told = told || m.GetType() == 75;
+    for (const shared::ClientMessage& m : connection().TakeOutgoingMessages())
+        told = told || m.GetType() == ClientProt::FREECAM_EXIT;
     EXPECT_TRUE(told);
 }
 

@@ -7,8 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "quellmark/torvik3/shared/client_prot.h"
+
 namespace tvk::quellmark {
 namespace {
+using shared::ClientProt;
 
 const std::array<int, 4> SEED = {7, 7, 7, 7};
 
@@ -32,7 +35,7 @@ protected:
         Isaac reference(SEED);
         shared::ClientMessage message =
             ChatHelper::BuildChatClientMessage(mode, std::string(text), extra, cipher, m_pack, serverMajor);
-        EXPECT_EQ(message.GetType(), 37);
+        EXPECT_EQ(message.GetType(), ClientProt::MESSAGE_PUBLIC);
         const unsigned char* bytes = message.p.GetDataPtr();
         const uint64_t end = message.p.GetPos();
         Decoded d;

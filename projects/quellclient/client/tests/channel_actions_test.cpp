@@ -9,12 +9,14 @@
 #include "quellclient/client/client.h"
 #include "quellclient/messages/social_messages.h"
 #include "quellclient/quell_client.h"
+#include "quellmark/torvik3/shared/client_prot.h"
 #include "quellmark/vd2lib/social/clan_channel.h"
 #include "quellmark/vd2lib/social/friend_chat_channel.h"
-#include "recording_message_sink.h"
+#include "recording_client.h"
 
 namespace tvk::quellmark {
 namespace {
+using shared::ClientProt;
 
 using Bytes = std::vector<uint8_t>;
 using vd2lib::social::ClanChannel;
@@ -27,18 +29,7 @@ std::shared_ptr<ClanChannel> Channel(std::initializer_list<std::pair<int8_t, con
     return channel;
 }
 
-class ChannelActionsTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        m_app = std::make_unique<QuellClient>();
-        client().SetClientMessageSink(&m_sink);
-    }
-    Client& client() { return m_app->GetClient(); }
-    const std::vector<test::RecordingMessageSink::Sent>& Sent() const { return m_sink.GetSent(); }
-
-    test::RecordingMessageSink m_sink;
-    std::unique_ptr<QuellClient> m_app;
-};
+class ChannelActionsTest : public tvk::test::RecordingClientTest {};
 
 TEST_F(ChannelActionsTest, JoinLeaveAndKickInTheFriendChat) {
     client().FriendsChatLeaveChat();
@@ -48,11 +39,11 @@ TEST_F(ChannelActionsTest, JoinLeaveAndKickInTheFriendChat) {
     client().GetSocialLists().SetFriendChatChannel(std::make_unique<social::FriendChatChannel>(0));
     client().FriendsChatKickUser("Pest");
     ASSERT_EQ(Sent().size(), 3u);
-    EXPECT_EQ(Sent()[0].type, 67);
+    EXPECT_EQ(Sent()[0].type, ClientProt::FRIENDCHAT_JOIN_LEAVE);
     EXPECT_EQ(Sent()[0].payload, Bytes {0});
-    EXPECT_EQ(Sent()[1].type, 67);
+    EXPECT_EQ(Sent()[1].type, ClientProt::FRIENDCHAT_JOIN_LEAVE);
     EXPECT_EQ(Sent()[1].payload, (Bytes {6, 'O', 'w', 'n', 'e', 'r', 0}));
-    EXPECT_EQ(Sent()[2].type, 87);
+    EXPECT_EQ(Sent()[2].type, ClientProt::FRIENDCHAT_KICK);
     EXPECT_EQ(Sent()[2].payload, (Bytes {5, 'P', 'e', 's', 't', 0}));
 }
 
@@ -68,9 +59,9 @@ TEST_F(ChannelActionsTest, KickAndBanOnlyGuestsInsideTheList) {
     client().ClanChannelKickUser(1, 0);
     client().AffinedClanSettingsAddBannedFromChannel(1, 0);
     ASSERT_EQ(Sent().size(), 2u);
-    EXPECT_EQ(Sent()[0].type, 83);
+    EXPECT_EQ(Sent()[0].type, ClientProt::CLANCHANNEL_KICK);
     EXPECT_EQ(Sent()[0].payload, (Bytes {9, 1, 0, 0, 'G', 'u', 'e', 's', 't', 0}));
-    EXPECT_EQ(Sent()[1].type, 70);
+    EXPECT_EQ(Sent()[1].type, ClientProt::CLANCHANNEL_BAN);
     EXPECT_EQ(Sent()[1].payload, (Bytes {9, 1, 0, 0, 'G', 'u', 'e', 's', 't', 0}));
 }
 
@@ -92,7 +83,7 @@ TEST_F(ChannelActionsTest, MuteWorksOnUsersOfAnyRank) {
     client().AffinedClanSettingsSetMutedFromChannel(3, 0, false);
     client().AffinedClanSettingsSetMutedFromChannel(4, 0, false);
     ASSERT_EQ(Sent().size(), 2u);
-    EXPECT_EQ(Sent()[0].type, 21);
+    EXPECT_EQ(Sent()[0].type, ClientProt::CLANCHANNEL_MUTE);
     EXPECT_EQ(Sent()[0].payload, (Bytes {6, 3, 1, 43, 1, 'M', 0}));
     EXPECT_EQ(Sent()[1].payload, (Bytes {6, 3, 0, 0, 0, 'M', 0}));
 }
@@ -155,7 +146,7 @@ TEST_F(ChannelActionsTest, FullClanChannelFillsItsSlotAndTheSlotAloneDropsIt) {
     // The new channel's guest can be kicked by its slot.
     client().ClanChannelKickUser(2, 0);
     ASSERT_EQ(Sent().size(), 1u);
-    EXPECT_EQ(Sent()[0].type, 83);
+    EXPECT_EQ(Sent()[0].type, ClientProt::CLANCHANNEL_KICK);
 
     Bytes cut = ChannelRecord(5);
     cut.resize(cut.size() - 3);
@@ -185,7 +176,7 @@ TEST_F(ChannelActionsTest, ClanDeltaAppliesInOrderAndAGapAsksForTheWholeChannel)
         EXPECT_EQ(client().GetSocialLists().GetClanChannel(1)->m_name, c.name);
         ASSERT_EQ(Sent().size(), c.fullRequested ? 1u : 0u);
         if (c.fullRequested) {
-            EXPECT_EQ(Sent()[0].type, 96);
+            EXPECT_EQ(Sent()[0].type, ClientProt::CLANCHANNEL_FULL_REQUEST);
             EXPECT_EQ(Sent()[0].payload, (Bytes {1}));
         }
     }

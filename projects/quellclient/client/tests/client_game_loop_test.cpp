@@ -8,50 +8,39 @@
 #include <vector>
 
 #include "hal/input/input_handler.h"
-#include "hal/time/system_timer.h"
+#include "in_game_client.h"
 #include "log_capture.h"
 #include "quellclient/client/client.h"
 #include "quellclient/connection/server_connection.h"
 #include "quellclient/quell_client.h"
 #include "quellmark/torvik3/core/utils/safe_time.h"
+#include "quellmark/torvik3/shared/client_prot.h"
+#include "quellmark/torvik3/shared/server_prot.h"
 
 namespace tvk::quellmark {
+using shared::ClientProt;
+
+using shared::ServerProt;
 namespace {
 
 using H = ClientInputHandler;
 using Bytes = std::vector<uint8_t>;
-
-int64_t g_nowMs = 0;
-uint64_t TestClock() { return static_cast<uint64_t>(g_nowMs) * 1000000ull; }
 
 struct Sent {
     int32_t type;
     Bytes payload;  // everything after the masked type byte
 };
 
-class ClientGameLoopTest : public ::testing::Test {
+class ClientGameLoopTest : public test::InGameClientTest {
 protected:
     void SetUp() override {
-        g_nowMs = 100000;
-        SystemTimer::SetTimeSourceForTesting(&TestClock);
-        core::SafeTime::ResetForTesting();
-        m_app = std::make_unique<QuellClient>();
+        InGameClientTest::SetUp();
         handler().Init();
         client().SetupKeyboard(&m_system);
         client().SetupMouse(&m_system);
         client().RegisterInputHandler(&handler(), 0);
-        client().GetOrCreateGameConnection().BeginGameSession({1, 2, 3, 4});
-        client().SetMainState(STATE_GAME);
-        client().ResetIdleTimeRemaining();
     }
-    void TearDown() override {
-        m_app.reset();
-        SystemTimer::SetTimeSourceForTesting(nullptr);
-        core::SafeTime::ResetForTesting();
-    }
-    Client& client() { return m_app->GetClient(); }
     ClientInputHandler& handler() { return client().GetInputHandler(); }
-    ServerConnection& connection() { return client().GetOrCreateGameConnection(); }
     input::InputEventQueue& events() { return client().GetInputEventQueue(); }
 
     std::vector<Sent> TakeSent() {
@@ -71,9 +60,8 @@ protected:
     }
 
     // The platform's handler, which the client's listeners read; it outlives
-    // the client.
+    // the client (which TearDown ends).
     tvk::input::InputHandler m_system;
-    std::unique_ptr<QuellClient> m_app;
 };
 
 TEST_F(ClientGameLoopTest, WheelIsReportedOnlyToServersAbove214) {
@@ -117,7 +105,7 @@ TEST_F(ClientGameLoopTest, TypeBytesAreMaskedWithTheOutgoingStreamInOrder) {
     std::vector<shared::ClientMessage> messages = connection().TakeOutgoingMessages();
     ASSERT_EQ(messages.size(), 2u);
     for (shared::ClientMessage& m : messages) {
-        EXPECT_EQ(m.GetType(), 29);
+        EXPECT_EQ(m.GetType(), ClientProt::EVENT_KEYBOARD);
         EXPECT_EQ(m.p.GetDataPtr()[0], uint8_t(29 + expected.TakeNextValue()));
     }
 }
@@ -210,7 +198,7 @@ TEST_F(ClientGameLoopTest, ClickReportCapsElapsedTimeAndCarriesTheRightButton) {
 }
 
 TEST_F(ClientGameLoopTest, KeysOfOneTickShareOneTime) {
-    g_nowMs = 100250;
+    s_nowMs = 100250;
     events().KeyPressed(12, 1);
     events().KeyPressed(200, 1);
     client().GameLoop();
@@ -254,10 +242,10 @@ TEST_F(ClientGameLoopTest, KeepAliveGoesOnTheFiftyFirstTick) {
 }
 
 TEST_F(ClientGameLoopTest, IdleNoticeRepeatsWhileIdleAndExpectsTheDisconnect) {
-    g_nowMs += 299999;
+    s_nowMs += 299999;
     client().GameLoop();
     EXPECT_TRUE(OfType(TakeSent(), 24).empty());
-    g_nowMs += 1;
+    s_nowMs += 1;
     for (int tick = 0; tick < 3; ++tick) {
         client().GameLoop();
         const std::vector<Sent> idle = OfType(TakeSent(), 24);
@@ -268,7 +256,8 @@ TEST_F(ClientGameLoopTest, IdleNoticeRepeatsWhileIdleAndExpectsTheDisconnect) {
 }
 
 TEST_F(ClientGameLoopTest, ReadsAtMostOneHundredServerMessagesATickAndNoneWhileFrozen) {
-    for (int i = 0; i < 150; ++i) connection().QueueServerMessage(shared::ServerMessage(7, core::SuperPacket()));
+    for (int i = 0; i < 150; ++i)
+        connection().QueueServerMessage(shared::ServerMessage(ServerProt::VARCLAN_DISABLE, core::SuperPacket()));
     client().SetFrozen(true);
     events().KeyPressed(5, 1);
     client().GameLoop();
@@ -302,9 +291,9 @@ TEST_F(ClientGameLoopTest, LostConnectionReconnectsUnlessTheLossWasExpected) {
         client().SetMainState(STATE_GAME);
         client().GetGameSession().SetExpectedDisconnectTicks(c.expectedTicks);
         // The game shell's loop ran moments ago.
-        g_nowMs = javapal::RadiZeved::GetLastGameLoopTimeMillis() + 1000;
+        s_nowMs = javapal::RadiZeved::GetLastGameLoopTimeMillis() + 1000;
         core::SafeTime::ResetForTesting();
-        connection().QueueServerMessage(shared::ServerMessage(7, core::SuperPacket()));
+        connection().QueueServerMessage(shared::ServerMessage(ServerProt::VARCLAN_DISABLE, core::SuperPacket()));
         connection().QueueDisconnected();
         client().GameLoop();
         EXPECT_EQ(client().GetMainState(), c.after);
@@ -315,7 +304,7 @@ TEST_F(ClientGameLoopTest, LostConnectionReconnectsUnlessTheLossWasExpected) {
 TEST_F(ClientGameLoopTest, PendingLostConnectionEndsTheTickBeforeAnyReport) {
     events().KeyPressed(5, 1);
     client().GetGameSession().SetLostConnectionPending();
-    g_nowMs = javapal::RadiZeved::GetLastGameLoopTimeMillis() + 1000;
+    s_nowMs = javapal::RadiZeved::GetLastGameLoopTimeMillis() + 1000;
     core::SafeTime::ResetForTesting();
     client().GameLoop();
     EXPECT_EQ(client().GetMainState(), STATE_RECONNECT);
@@ -328,20 +317,20 @@ TEST_F(ClientGameLoopTest, PendingConnectionReportGoesOutOnceBeforeTheInputRepor
     client().GameLoop();
     const std::vector<Sent> sent = TakeSent();
     ASSERT_GE(sent.size(), 2u);
-    EXPECT_EQ(sent[0].type, 15);
+    EXPECT_EQ(sent[0].type, ClientProt::CONNECTION_TELEMETRY);
     EXPECT_EQ(sent[0].payload.size(), 15u) << "a length byte and the 14-byte record";
-    EXPECT_EQ(sent[1].type, 29);
+    EXPECT_EQ(sent[1].type, ClientProt::EVENT_KEYBOARD);
     EXPECT_FALSE(client().GetConnectionTelemetry().IsReportPending());
     client().GameLoop();
     EXPECT_TRUE(OfType(TakeSent(), 15).empty());
 }
 
 TEST_F(ClientGameLoopTest, ServerDataAndTheLossAreMarkedInTheTelemetry) {
-    g_nowMs = javapal::RadiZeved::GetLastGameLoopTimeMillis() + 1000;
+    s_nowMs = javapal::RadiZeved::GetLastGameLoopTimeMillis() + 1000;
     core::SafeTime::ResetForTesting();
-    connection().QueueServerMessage(shared::ServerMessage(7, core::SuperPacket()));
+    connection().QueueServerMessage(shared::ServerMessage(ServerProt::VARCLAN_DISABLE, core::SuperPacket()));
     client().GameLoop();
-    g_nowMs += 3000;
+    s_nowMs += 3000;
     connection().QueueDisconnected();
     client().GameLoop();
     EXPECT_EQ(client().GetMainState(), STATE_RECONNECT);

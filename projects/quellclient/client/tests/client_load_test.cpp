@@ -26,6 +26,7 @@
 #include "quellmark/torvik3/sound/decimator.h"
 #include "quellmark/torvik3/sound/pcm_player.h"
 #include "quellmark/vd2lib/configdecoder/headbar_type.h"
+#include "quellmark/vd2lib/configdecoder/hitmark_type.h"
 #include "quellmark/vd2lib/configdecoder/loc_type.h"
 #include "quellmark/vd2lib/configdecoder/npc_type.h"
 #include "quellmark/vd2lib/configdecoder/obj_type.h"
@@ -67,11 +68,7 @@ protected:
         }
         return false;
     }
-    void Start(const test::TestWorld& world) {
-        ASSERT_TRUE(client().Main({"1", "local", "live", "highmem", "members", "english", "quellmark", "--configURI",
-                                   world.GetPorts().configUri}));
-        client().SetMainState(quellmark::STATE_FETCH_CONFIG);
-    }
+    void Start(const test::TestWorld& world) { ASSERT_TRUE(test::StartLoadingFrom(client(), world)); }
 
     std::unique_ptr<QuellClient> m_app;
 };
@@ -244,6 +241,40 @@ TEST_F(ClientLoadTest, AWithheldGroupHoldsItsStageAndCaption) {
         // group was not kept by this one.
         std::error_code ignored;
         std::filesystem::remove_all(quellmark::VovoVodur3Cache::GetDataDirectory().c_str(), ignored);
+    }
+}
+
+// The config types hold the archives class-wide: once the client lets go of
+// them (quitting, or destroyed without quitting) no type may still point at
+// one, or the next lookup, or the next client's, reads freed memory.
+TEST_F(ClientLoadTest, TheConfigTypesLetGoOfTheArchivesWithTheClient) {
+    namespace cd = quellmark::configdecoder;
+    for (const bool quit : {true, false}) {
+        SCOPED_TRACE(quit ? "MainQuit" : "destroyed");
+        m_app.reset();
+        m_app = std::make_unique<QuellClient>();
+        test::TestWorld world(Served());
+        ASSERT_TRUE(world.IsRunning());
+        Start(world);
+        ASSERT_TRUE(Tick([&] { return client().GetMainState() == quellmark::STATE_TITLESCREEN; }));
+        ASSERT_NE(cd::HitmarkType::m_pConfigClient, nullptr);
+        if (quit) {
+            client().MainQuit();
+        } else {
+            m_app.reset();
+        }
+        EXPECT_EQ(cd::NpcType::m_pConfigClient, nullptr);
+        EXPECT_EQ(cd::NpcType::m_pModels, nullptr);
+        EXPECT_EQ(cd::SeqType::m_pAnims, nullptr);
+        EXPECT_EQ(cd::LocType::m_pConfigClient, nullptr);
+        EXPECT_EQ(cd::ObjType::m_pModels, nullptr);
+        EXPECT_EQ(cd::VarpType::m_pConfigClient, nullptr);
+        EXPECT_EQ(cd::HitmarkType::m_pConfigClient, nullptr);
+        EXPECT_EQ(cd::HeadbarType::m_pSprites, nullptr);
+        // A lookup now decodes nothing rather than reading a freed archive.
+        ASSERT_TRUE(cd::HitmarkType::List(0));
+        ASSERT_TRUE(cd::NpcType::List(0));
+        if (!m_app) m_app = std::make_unique<QuellClient>();
     }
 }
 

@@ -16,20 +16,24 @@
 #include "hal/credentials/credential_store.h"
 #include "hal/system/auth/auth.h"
 #include "log_capture.h"
+#include "login_attempt_test.h"
 #include "login_first_message.h"
 #include "quellclient/chat/chat_history.h"
 #include "quellclient/client/client.h"
 #include "quellclient/quell_client.h"
 #include "quellclient/titlescreen/title_screen.h"
-#include "quellmark/clientlib/error/quellmark_client_error.h"
 #include "quellmark/clientlib/auth/desktop_auth_lib_wrapper.h"
+#include "quellmark/clientlib/error/quellmark_client_error.h"
 #include "quellmark/torvik3/core/bytepacking/super_packet.h"
+#include "quellmark/torvik3/shared/login_phase_prot.h"
 #include "quellmark/torvik3/shared/login_reply.h"
+#include "quellmark/torvik3/shared/server_prot.h"
 #include "testworld/world.h"
 #include "wait_for.h"
 
 namespace tvk::quellmark {
 namespace {
+using shared::ServerProt;
 
 using testworld::GameServer;
 using Bytes = std::vector<uint8_t>;
@@ -45,38 +49,11 @@ Bytes BigEndian(const std::array<int, 4>& words) {
     return b;
 }
 
-class ClientLoginPollTest : public ::testing::Test {
+class ClientLoginPollTest : public test::LoginAttemptTest {
 protected:
     ClientLoginPollTest() {
-        TitleScreen::m_loginUser = "tester";
-        TitleScreen::m_loginPass = "";
-        TitleScreen::m_displayName.clear();
-        TitleScreen::LoginMes("", "", "");
         TitleScreen::m_dobSubmitted = false;
         NewClient();
-    }
-    ~ClientLoginPollTest() override {
-        m_app.reset();
-        TitleScreen::m_loginUser.clear();
-        TitleScreen::m_loginPass.clear();
-        TitleScreen::m_displayName.clear();
-    }
-
-    // A fresh client logging in with a password to the game server.
-    void NewClient() {
-        m_app.reset();
-        m_app = std::make_unique<QuellClient>();
-        client().GetLoginAttempt().SetWorld("127.0.0.1", server().Port());
-        auto manager = std::make_unique<LoginManager>(nullptr);
-        manager->PreparePasswordLogin("secret", false);
-        client().SetLoginManager(std::move(manager));
-        client().SetMainState(STATE_LOGIN);
-    }
-
-    Client& client() { return m_app->GetClient(); }
-    GameServer& server() { return m_world.Game(); }
-    int32_t ConnectionState() {
-        return client().GetGameConnection() ? client().GetGameConnection()->GetConnectionState() : -1;
     }
 
     // Polls once a tick (each tick also running `alsoEachTick`) until the
@@ -94,8 +71,6 @@ protected:
         }, std::chrono::seconds(20));
     }
 
-    testworld::World m_world{{}, nullptr};
-    std::unique_ptr<QuellClient> m_app;
 };
 
 TEST_F(ClientLoginPollTest, APasswordLoginSendsPacket16WithItsCredentialAndTakesTheSuccessBlock) {
@@ -106,7 +81,7 @@ TEST_F(ClientLoginPollTest, APasswordLoginSendsPacket16WithItsCredentialAndTakes
     client().GetLoginManager()->SetDevCredentialsFilename(Filename("devCredentials.txt"));
     TitleScreen::m_loginPass = "secret";
 
-    GameServer::Reply ok = GameServer::Reply::LoggedIn(42, RebuildPayload());
+    GameServer::Reply ok = GameServer::Reply::LoggedIn(ServerProt::REBUILD_NORMAL, RebuildPayload());
     ok.staffLevel = 2;
     ok.flag = true;
     ok.playerIndex = 77;
@@ -137,7 +112,7 @@ TEST_F(ClientLoginPollTest, APasswordLoginSendsPacket16WithItsCredentialAndTakes
     const std::vector<GameServer::Login> logins = server().Logins();
     ASSERT_EQ(logins.size(), 1u);
     const GameServer::Login& login = logins[0];
-    EXPECT_EQ(login.type, 16);
+    EXPECT_EQ(login.type, shared::LoginPhaseProt::LOGIN);
     EXPECT_EQ(login.length, login.body.size());
     ASSERT_GE(login.body.size(), 9u);
     EXPECT_EQ(Bytes(login.body.begin(), login.body.begin() + 9), (Bytes{0, 0, 0, 0xD8, 0, 0, 0, 1, 5}));
@@ -150,7 +125,7 @@ TEST_F(ClientLoginPollTest, APasswordLoginSendsPacket16WithItsCredentialAndTakes
 }
 
 TEST_F(ClientLoginPollTest, AReconnectionSendsPacket18EndingWithThePreviousSeeds) {
-    server().Script({GameServer::Reply::LoggedIn(42, RebuildPayload())});
+    server().Script({GameServer::Reply::LoggedIn(ServerProt::REBUILD_NORMAL, RebuildPayload())});
     ASSERT_TRUE(PollUntilEnded());
     ASSERT_EQ(client().GetLoginAttempt().GetLastLoginOutcome().step, LOGIN_STEP_LOGGED_IN);
     const std::array<int, 4> first = client().GetLoginAttempt().GetPreviousSeeds();
@@ -170,7 +145,7 @@ TEST_F(ClientLoginPollTest, AReconnectionSendsPacket18EndingWithThePreviousSeeds
     EXPECT_EQ(client().GetMainState(), STATE_GAME);
     const std::vector<GameServer::Login> logins = server().Logins();
     ASSERT_EQ(logins.size(), 2u);
-    EXPECT_EQ(logins[1].type, 18);
+    EXPECT_EQ(logins[1].type, shared::LoginPhaseProt::RECONNECTION);
     EXPECT_EQ(logins[1].rsaRest, BigEndian(first));
     EXPECT_NE(logins[1].seeds, first);
     EXPECT_EQ(client().GetLoginAttempt().GetPreviousSeeds(), logins[1].seeds);
@@ -190,22 +165,78 @@ TEST_F(ClientLoginPollTest, AttemptsEndWithTheStepReplyAndErrorOfTheirReplies) {
     };
     const Case cases[] = {
         {"status 1", 1, {}, LOGIN_STEP_FAILED, -1, CONNECTION_ERROR_EXCHANGE, 0, ServerConnection::DISCONNECTED, 0},
-        {"hop b=0", 0, {GameServer::Reply::Raw({21, 0})}, LOGIN_STEP_WAIT_HOP, 21, 0, 180,
-         ServerConnection::DISCONNECTED, 1},
-        {"hop b=255", 0, {GameServer::Reply::Raw({21, 255})}, LOGIN_STEP_WAIT_HOP, 21, 0, 15480,
-         ServerConnection::DISCONNECTED, 1},
-        {"retry twice", 0, {GameServer::Reply::Raw({23}), GameServer::Reply::Raw({23})}, LOGIN_STEP_FAILED, 23,
-         CONNECTION_ERROR_RETRIED, 0, ServerConnection::DISCONNECTED, 2},
-        {"retry once", 0, {GameServer::Reply::Raw({23}), GameServer::Reply::LoggedIn(42, RebuildPayload())},
-         LOGIN_STEP_LOGGED_IN, -1, 0, 0, ServerConnection::CONNECTED, 2},
-        {"two-byte first type", 0, {GameServer::Reply::LoggedIn(0x8005, {})}, LOGIN_STEP_FAILED, -4,
-         CONNECTION_ERROR_BAD_FIRST_MESSAGE, 0, ServerConnection::DISCONNECTED, 1},
-        {"unknown proof of work", 0, {GameServer::Reply::ProofOfWork({1, 10, 4, 'a', 0})}, LOGIN_STEP_FAILED, 69,
-         CONNECTION_ERROR_EXCHANGE, 0, ServerConnection::DISCONNECTED, 1},
-        {"pending transactions", 0, {GameServer::Reply::Raw({66})}, LOGIN_STEP_PENDING_TRANSACTIONS, 66, 0, 0,
-         ServerConnection::CONNECTING_IDLE, 1},
-        {"server lines", 0, {GameServer::Reply::Raw({29, 0, 5, 'a', 0, 'b', 0, 0})}, LOGIN_STEP_SERVER_MESSAGE, 29, 0,
-         0, ServerConnection::DISCONNECTED, 1},
+        {"hop b=0",
+         0,
+         {GameServer::Reply::Raw({21, 0})},
+         LOGIN_STEP_WAIT_HOP,
+         21,
+         0,
+         180,
+         ServerConnection::DISCONNECTED,
+         1},
+        {"hop b=255",
+         0,
+         {GameServer::Reply::Raw({21, 255})},
+         LOGIN_STEP_WAIT_HOP,
+         21,
+         0,
+         15480,
+         ServerConnection::DISCONNECTED,
+         1},
+        {"retry twice",
+         0,
+         {GameServer::Reply::Raw({23}), GameServer::Reply::Raw({23})},
+         LOGIN_STEP_FAILED,
+         23,
+         CONNECTION_ERROR_RETRIED,
+         0,
+         ServerConnection::DISCONNECTED,
+         2},
+        {"retry once",
+         0,
+         {GameServer::Reply::Raw({23}), GameServer::Reply::LoggedIn(ServerProt::REBUILD_NORMAL, RebuildPayload())},
+         LOGIN_STEP_LOGGED_IN,
+         -1,
+         0,
+         0,
+         ServerConnection::CONNECTED,
+         2},
+        {"two-byte first type",
+         0,
+         {GameServer::Reply::LoggedIn(0x8005, {})},
+         LOGIN_STEP_FAILED,
+         -4,
+         CONNECTION_ERROR_BAD_FIRST_MESSAGE,
+         0,
+         ServerConnection::DISCONNECTED,
+         1},
+        {"unknown proof of work",
+         0,
+         {GameServer::Reply::ProofOfWork({1, 10, 4, 'a', 0})},
+         LOGIN_STEP_FAILED,
+         69,
+         CONNECTION_ERROR_EXCHANGE,
+         0,
+         ServerConnection::DISCONNECTED,
+         1},
+        {"pending transactions",
+         0,
+         {GameServer::Reply::Raw({66})},
+         LOGIN_STEP_PENDING_TRANSACTIONS,
+         66,
+         0,
+         0,
+         ServerConnection::CONNECTING_IDLE,
+         1},
+        {"server lines",
+         0,
+         {GameServer::Reply::Raw({29, 0, 5, 'a', 0, 'b', 0, 0})},
+         LOGIN_STEP_SERVER_MESSAGE,
+         29,
+         0,
+         0,
+         ServerConnection::DISCONNECTED,
+         1},
     };
     for (const Case& c : cases) {
         NewClient();
@@ -249,7 +280,8 @@ TEST_F(ClientLoginPollTest, AttemptsEndWithTheStepReplyAndErrorOfTheirReplies) {
 }
 
 TEST_F(ClientLoginPollTest, AHopWaitsItsTicksWithTheSameAttemptThenConnectsAgain) {
-    server().Script({GameServer::Reply::Raw({21, 0}), GameServer::Reply::LoggedIn(42, RebuildPayload())});
+    server().Script(
+        {GameServer::Reply::Raw({21, 0}), GameServer::Reply::LoggedIn(ServerProt::REBUILD_NORMAL, RebuildPayload())});
     ASSERT_TRUE(PollUntilEnded());
     ASSERT_EQ(client().GetLoginAttempt().GetLastLoginOutcome().step, LOGIN_STEP_WAIT_HOP);
     EXPECT_EQ(TitleScreen::m_loginMes1, "You have only just left another world.");
@@ -273,7 +305,8 @@ TEST_F(ClientLoginPollTest, AHopWaitsItsTicksWithTheSameAttemptThenConnectsAgain
 }
 
 TEST_F(ClientLoginPollTest, AfterPendingTransactionsTheNextLoginConnectsAgain) {
-    server().Script({GameServer::Reply::Raw({66}), GameServer::Reply::LoggedIn(42, RebuildPayload())});
+    server().Script(
+        {GameServer::Reply::Raw({66}), GameServer::Reply::LoggedIn(ServerProt::REBUILD_NORMAL, RebuildPayload())});
     ASSERT_TRUE(PollUntilEnded());
     ASSERT_EQ(client().GetLoginAttempt().GetLastLoginOutcome().step, LOGIN_STEP_PENDING_TRANSACTIONS);
     EXPECT_EQ(client().GetMainState(), STATE_TITLESCREEN);
@@ -298,7 +331,7 @@ TEST_F(ClientLoginPollTest, AForcedFailureSendsTheFixedNonceAndReportsItsCodeOnc
     EXPECT_EQ(server().Logins()[0].nonce, 0xBEEFCAFE);
 
     // The next attempt is a normal one.
-    server().Script({GameServer::Reply::LoggedIn(42, RebuildPayload())});
+    server().Script({GameServer::Reply::LoggedIn(ServerProt::REBUILD_NORMAL, RebuildPayload())});
     client().SetMainState(STATE_LOGIN);
     ASSERT_TRUE(server().WaitForDisconnect());
     ASSERT_TRUE(PollUntilEnded());
@@ -324,7 +357,7 @@ TEST_F(ClientLoginPollTest, ChatHistoryIsKeptAcrossLoginsOfTheSameNameAndDisplay
         TitleScreen::m_loginUser = l.name;
         TitleScreen::m_displayName = l.displayName;
         ChatHistory::AddChat(0, "", "hello", "");
-        server().Script({GameServer::Reply::LoggedIn(42, RebuildPayload())});
+        server().Script({GameServer::Reply::LoggedIn(ServerProt::REBUILD_NORMAL, RebuildPayload())});
         client().SetMainState(STATE_LOGIN);
         ASSERT_TRUE(PollUntilEnded()) << l.name;
         ASSERT_EQ(client().GetLoginAttempt().GetLastLoginOutcome().step, LOGIN_STEP_LOGGED_IN) << l.name;
@@ -360,28 +393,16 @@ TEST_F(ClientLoginPollTest, TheMainLoopPollsTheLoginWhileReconnecting) {
 class ClientGameTokenLoginTest : public ClientLoginPollTest {
 protected:
     ClientGameTokenLoginTest() {
-        setenv(auth::DesktopAuthLibWrapper::CLIENT_SECRET_SETTING,
-               m_world.Accounts().GetAccount().clientSecret.c_str(), 1);
-        m_wrapper = std::make_unique<auth::DesktopAuthLibWrapper>(nullptr, m_world.AccountBaseUrl(), "", "", "");
+        UseAccountService();
         auth::DesktopAuthLibWrapper::SetOAuth2Credentials("access-1", "refresh-1", 0);
-        auto manager = std::make_unique<LoginManager>(m_wrapper.get());
-        manager->PrepareGameTokenLogin(false);
-        client().SetLoginManager(std::move(manager));
-    }
-    ~ClientGameTokenLoginTest() override {
-        m_app.reset();
-        tvk::auth::ResetRequestState();
-        tvk::auth::SetOAuth2Credentials("", "", 0);
-        unsetenv(auth::DesktopAuthLibWrapper::CLIENT_SECRET_SETTING);
+        UseLoginManager(m_wrapper.get());
     }
     // The title screen's tick runs the wrapper before each login poll.
     void TitleScreenTick() { m_wrapper->MainLogic(); }
-
-    std::unique_ptr<auth::DesktopAuthLibWrapper> m_wrapper;
 };
 
 TEST_F(ClientGameTokenLoginTest, TheTokenIsFetchedBeforeConnectingAndCarriedInTheBlock) {
-    server().Script({GameServer::Reply::LoggedIn(42, RebuildPayload())});
+    server().Script({GameServer::Reply::LoggedIn(ServerProt::REBUILD_NORMAL, RebuildPayload())});
     client().LoginPoll();
     // Waiting for the token: nothing is connected yet.
     EXPECT_EQ(ConnectionState(), ServerConnection::DISCONNECTED);
@@ -405,7 +426,7 @@ TEST_F(ClientGameTokenLoginTest, AOneTimeTokenReplyNamesTheAccountAndTheLoginGoe
     token.token = {"authorization_code", "otl-1", "https://example.test/", "sig"};
     token.displayName = "Tess";
     token.accountId = 5;
-    server().Script({token, GameServer::Reply::LoggedIn(42, RebuildPayload())});
+    server().Script({token, GameServer::Reply::LoggedIn(ServerProt::REBUILD_NORMAL, RebuildPayload())});
     ASSERT_TRUE(PollUntilEnded([this] { TitleScreenTick(); }));
     EXPECT_EQ(client().GetLoginAttempt().GetLastLoginOutcome().step, LOGIN_STEP_LOGGED_IN);
     // The title screen closed with the map build; error reports keep the name.
@@ -488,7 +509,7 @@ TEST_F(ClientLoginPollTest, ATrustedLoginRemembersItsPassCodeAndTheNextLoginSend
     client().GetComputerSettings().SetTotpPassCodes(std::make_unique<TotpPassCodes>(storeFolder, nullptr));
     client().GetLoginManager()->SetAuthenticatorUserHash(77);
     TitleScreen::m_loginPass = "secret";
-    GameServer::Reply trusted = GameServer::Reply::LoggedIn(42, RebuildPayload());
+    GameServer::Reply trusted = GameServer::Reply::LoggedIn(ServerProt::REBUILD_NORMAL, RebuildPayload());
     trusted.trusted = true;
     trusted.passCode = 0x00ABCDEF;
     server().Script({trusted});
@@ -501,7 +522,7 @@ TEST_F(ClientLoginPollTest, ATrustedLoginRemembersItsPassCodeAndTheNextLoginSend
     client().GetComputerSettings().SetTotpPassCodes(std::make_unique<TotpPassCodes>(storeFolder, nullptr));
     client().GetLoginManager()->SetAuthenticatorUserHash(77);
     client().DeriveTOTPMode(false);
-    server().Script({GameServer::Reply::LoggedIn(42, RebuildPayload())});
+    server().Script({GameServer::Reply::LoggedIn(ServerProt::REBUILD_NORMAL, RebuildPayload())});
     ASSERT_TRUE(PollUntilEnded());
     const std::vector<GameServer::Login> logins = server().Logins();
     ASSERT_EQ(logins.size(), 2u);

@@ -11,10 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "client_home.h"
 #include "file_test_folder.h"
 #include "hal/input/input_handler.h"
 #include "hal/system/auth/auth.h"
 #include "hal/time/system_timer.h"
+#include "login_attempt_test.h"
 #include "login_first_message.h"
 #include "quellclient/chat/chat_history.h"
 #include "quellclient/client/client.h"
@@ -26,11 +28,13 @@
 #include "quellmark/clientlib/javapal/radi_zeved.h"
 #include "quellmark/torvik3/core/bytepacking/super_packet.h"
 #include "quellmark/torvik3/core/utils/safe_time.h"
+#include "quellmark/torvik3/shared/server_prot.h"
 #include "testworld/world.h"
 #include "wait_for.h"
 
 namespace tvk::quellmark {
 namespace {
+using shared::ServerProt;
 
 using testworld::GameServer;
 using Bytes = std::vector<uint8_t>;
@@ -47,7 +51,7 @@ struct Lines {
 };
 Lines Shown() { return {TitleScreen::m_loginMes1, TitleScreen::m_loginMes2, TitleScreen::m_loginMes3}; }
 
-class ClientLoginResultsTest : public ::testing::Test {
+class ClientLoginResultsTest : public test::LoginAttemptTest {
 protected:
     ClientLoginResultsTest() {
         // The client's clock stands still unless a test moves it.
@@ -56,48 +60,15 @@ protected:
         core::SafeTime::ResetForTesting();
         // The client's folders (the account's, the asset cache) in a
         // folder of the test's own.
-        m_savedHome = VovoVodur3Cache::m_homeDirectory;
-        VovoVodur3Cache::m_homeDirectory = Filename(m_home.Path() + "/");
-        TitleScreen::m_loginUser = "tester";
-        TitleScreen::m_loginPass = "";
-        TitleScreen::m_displayName.clear();
         TitleScreen::m_loginscreen = 2;
         TitleScreen::m_loginHelp = 1;
-        TitleScreen::LoginMes("", "", "");
-        NewClient(nullptr);
+        NewClient();
     }
     ~ClientLoginResultsTest() override {
         m_app.reset();
-        TitleScreen::m_loginUser.clear();
-        TitleScreen::m_loginPass.clear();
-        TitleScreen::m_displayName.clear();
-        TitleScreen::LoginMes("", "", "");
         ChatHistory::ResetHistory();
         SystemTimer::SetTimeSourceForTesting(nullptr);
         core::SafeTime::ResetForTesting();
-        VovoVodur3Cache::m_homeDirectory = m_savedHome;
-    }
-
-    // A fresh client logging in to the game server: with a password, or with
-    // a game token through the wrapper when one is given.
-    void NewClient(auth::AuthLibWrapper* wrapper) {
-        m_app.reset();
-        m_app = std::make_unique<QuellClient>();
-        client().GetLoginAttempt().SetWorld("127.0.0.1", server().Port());
-        auto manager = std::make_unique<LoginManager>(wrapper);
-        if (wrapper != nullptr) {
-            manager->PrepareGameTokenLogin(false);
-        } else {
-            manager->PreparePasswordLogin("secret", false);
-        }
-        client().SetLoginManager(std::move(manager));
-        client().SetMainState(STATE_LOGIN);
-    }
-
-    Client& client() { return m_app->GetClient(); }
-    GameServer& server() { return m_world.Game(); }
-    int32_t ConnectionState() {
-        return client().GetGameConnection() ? client().GetGameConnection()->GetConnectionState() : -1;
     }
 
     // One attempt from main state 20 until it has come back: logged in or
@@ -119,7 +90,7 @@ protected:
 
     // Logged in and playing: main state 30 with the game connection up.
     void EnterGame() {
-        ASSERT_TRUE(LogIn({GameServer::Reply::LoggedIn(42, RebuildPayload())}));
+        ASSERT_TRUE(LogIn({GameServer::Reply::LoggedIn(ServerProt::REBUILD_NORMAL, RebuildPayload())}));
         ASSERT_EQ(client().GetLoginAttempt().GetLastLoginOutcome().step, LOGIN_STEP_LOGGED_IN);
         client().GetInputHandler().Init();
         client().SetupKeyboard(&m_system);
@@ -147,11 +118,8 @@ protected:
         return Received(KEEP_ALIVE);
     }
 
-    test::TempFolder m_home;
-    Filename m_savedHome;
-    testworld::World m_world{{}, nullptr};
+    tvk::test::ClientHome m_home;
     tvk::input::InputHandler m_system;
-    std::unique_ptr<QuellClient> m_app;
     size_t m_markers = 0;
 };
 
@@ -194,7 +162,7 @@ TEST_F(ClientLoginResultsTest, EachRefusalShowsItsLinesOnItsScreen) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
-        NewClient(nullptr);
+        NewClient();
         TitleScreen::m_loginscreen = 2;
         TitleScreen::m_loginHelp = 1;
         TitleScreen::LoginMes(kept, kept, kept);
@@ -248,7 +216,7 @@ TEST_F(ClientLoginResultsTest, TheFirstOutOfDateReplyReloadsTheConfigsAndTheSeco
     EXPECT_EQ(Shown().c, "");
 
     // A login that gets through lets a later 68 reload once more.
-    ASSERT_TRUE(LogIn({GameServer::Reply::LoggedIn(42, RebuildPayload())}));
+    ASSERT_TRUE(LogIn({GameServer::Reply::LoggedIn(ServerProt::REBUILD_NORMAL, RebuildPayload())}));
     EXPECT_FALSE(client().GetLoginAttempt().AreConfigsReloaded());
     client().Logout();
     ASSERT_TRUE(LogIn({GameServer::Reply::Raw({68})}));
@@ -256,7 +224,7 @@ TEST_F(ClientLoginResultsTest, TheFirstOutOfDateReplyReloadsTheConfigsAndTheSeco
 }
 
 TEST_F(ClientLoginResultsTest, ALoginAfterALogoutBuildsItsAreaAgain) {
-    ASSERT_TRUE(LogIn({GameServer::Reply::LoggedIn(42, RebuildPayload())}));
+    ASSERT_TRUE(LogIn({GameServer::Reply::LoggedIn(ServerProt::REBUILD_NORMAL, RebuildPayload())}));
     EXPECT_EQ(client().GetMainState(), STATE_MAP_BUILD);
     EXPECT_EQ(Shown().a, "Success!");
     EXPECT_EQ(Shown().b, "Login completed");
@@ -267,7 +235,7 @@ TEST_F(ClientLoginResultsTest, ALoginAfterALogoutBuildsItsAreaAgain) {
     EXPECT_FALSE(VovoVodur3Cache::HasLoggedInAccountId());
     ASSERT_TRUE(server().WaitForDisconnect());
     // The same area as before: built again, not taken for a duplicate.
-    ASSERT_TRUE(LogIn({GameServer::Reply::LoggedIn(42, RebuildPayload())}));
+    ASSERT_TRUE(LogIn({GameServer::Reply::LoggedIn(ServerProt::REBUILD_NORMAL, RebuildPayload())}));
     EXPECT_EQ(client().GetMainState(), STATE_MAP_BUILD);
     EXPECT_EQ(client().GetMapBuildCentreZoneX(), 400);
 }
@@ -277,18 +245,7 @@ TEST_F(ClientLoginResultsTest, ALoginAfterALogoutBuildsItsAreaAgain) {
 // leaves nothing to show.
 class ClientSignedInLoginResultsTest : public ClientLoginResultsTest {
 protected:
-    ClientSignedInLoginResultsTest() {
-        setenv(auth::DesktopAuthLibWrapper::CLIENT_SECRET_SETTING,
-               m_world.Accounts().GetAccount().clientSecret.c_str(), 1);
-        m_wrapper = std::make_unique<auth::DesktopAuthLibWrapper>(nullptr, m_world.AccountBaseUrl(), "", "", "");
-    }
-    ~ClientSignedInLoginResultsTest() override {
-        m_app.reset();
-        tvk::auth::ResetRequestState();
-        tvk::auth::SetOAuth2Credentials("", "", 0);
-        unsetenv(auth::DesktopAuthLibWrapper::CLIENT_SECRET_SETTING);
-    }
-    std::unique_ptr<auth::DesktopAuthLibWrapper> m_wrapper;
+    ClientSignedInLoginResultsTest() { UseAccountService(); }
 };
 
 TEST_F(ClientSignedInLoginResultsTest, ARefusalKeepsTheAccountWhileItHasLinesToShow) {
@@ -352,7 +309,7 @@ TEST_F(ClientLoginResultsTest, AWrongPasswordIsReportedAsAFailedLoginOnly) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
         EventRecordingWrapper wrapper;
-        NewClient(nullptr);
+        NewClient();
         auto manager = std::make_unique<LoginManager>(&wrapper);
         manager->PreparePasswordLogin("secret", false);
         client().SetLoginManager(std::move(manager));
@@ -408,7 +365,7 @@ TEST_F(ClientLoginResultsTest, ALostConnectionReconnectsUnlessTheGameLoopStalled
     const Case cases[] = {{1000, STATE_RECONNECT}, {60000, STATE_RECONNECT}, {60001, STATE_TITLESCREEN}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stallMs);
-        NewClient(nullptr);
+        NewClient();
         EnterGame();
         g_nowMs = javapal::RadiZeved::GetLastGameLoopTimeMillis() + c.stallMs;
         core::SafeTime::ResetForTesting();
@@ -440,7 +397,7 @@ TEST_F(ClientLoginResultsTest, TheServersLogoutReasonsShowTheirScreens) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reason);
-        NewClient(nullptr);
+        NewClient();
         EnterGame();
         TitleScreen::m_loginscreen = 2;
         TitleScreen::LoginMes(kept, kept, kept);
@@ -464,16 +421,16 @@ TEST_F(ClientLoginResultsTest, ALoginFifteenMinutesAfterALogoutStartsWithAnEmpty
     const Case cases[] = {{14 * 60000, true}, {15 * 60000, true}, {15 * 60000 + 1, false}, {16 * 60000, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.afterMs);
-        NewClient(nullptr);
+        NewClient();
         TitleScreen::m_loginUser = "tester";
-        ASSERT_TRUE(LogIn({GameServer::Reply::LoggedIn(42, RebuildPayload())}));
+        ASSERT_TRUE(LogIn({GameServer::Reply::LoggedIn(ServerProt::REBUILD_NORMAL, RebuildPayload())}));
         ChatHistory::AddChat(0, "", "hello", "");
         client().Logout();
         ASSERT_TRUE(server().WaitForDisconnect());
         g_nowMs += c.afterMs;
         // The title screen opened afresh: the player types the name again.
         TitleScreen::m_loginUser = "tester";
-        ASSERT_TRUE(LogIn({GameServer::Reply::LoggedIn(42, RebuildPayload())}));
+        ASSERT_TRUE(LogIn({GameServer::Reply::LoggedIn(ServerProt::REBUILD_NORMAL, RebuildPayload())}));
         ASSERT_EQ(client().GetLoginAttempt().GetLastLoginOutcome().step, LOGIN_STEP_LOGGED_IN);
         EXPECT_EQ(ChatHistory::GetHistoryLength(0) > 0, c.kept);
         client().Logout();

@@ -16,11 +16,13 @@
 #include "quellclient/connection/server_connection.h"
 #include "quellclient/quell_client.h"
 #include "quellmark/torvik3/cask/cask.h"
+#include "quellmark/torvik3/shared/client_prot.h"
 #include "run_fixture.h"
 #include "test_world.h"
 
 namespace tvk::quellmark {
 namespace {
+using shared::ClientProt;
 
 const std::string& Served() { return test::RunFixtureServed(); }
 
@@ -59,9 +61,7 @@ protected:
     // Loads the client from the test world up to the title screen, then
     // opens a game session.
     void LoadFrom(const test::TestWorld& world) {
-        ASSERT_TRUE(client().Main({"1", "local", "live", "highmem", "members", "english", "quellmark", "--configURI",
-                                   world.GetPorts().configUri}));
-        client().SetMainState(STATE_FETCH_CONFIG);
+        ASSERT_TRUE(test::StartLoadingFrom(client(), world));
         for (int i = 0; i < 30000 && client().GetMainState() != STATE_TITLESCREEN; ++i) {
             client().MainLoop();
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -149,7 +149,7 @@ TEST_F(ClientMapBuildTest, ABuildThatWaitedShowsTheFullBoxAndEndsInTheGame) {
     EXPECT_EQ(client().GetLastMessageBoxText(), "Loading - please wait.<br> (100%)");
     const std::vector<int32_t> sent = SentTypes(connection());
     ASSERT_FALSE(sent.empty());
-    EXPECT_EQ(sent.back(), 17);
+    EXPECT_EQ(sent.back(), ClientProt::MAP_BUILD_COMPLETE);
     // A duplicate of the same centre changes nothing.
     core::SuperPacket again = RebuildMessage(400, 400, 4);
     client().RebuildPacket(false, again);
@@ -278,14 +278,14 @@ TEST_F(ClientMapBuildOfflineTest, KeepAliveDuringTheWaitEveryFiftyTicks) {
     int keepAlives = 0;
     for (int tick = 1; tick <= 120; ++tick) {
         client().PreventTimeout(false);
-        for (int32_t type : SentTypes(connection)) keepAlives += type == 40;
+        for (int32_t type : SentTypes(connection)) keepAlives += type == ClientProt::NO_TIMEOUT;
         if (tick == 50) {
             EXPECT_EQ(keepAlives, 1);
         }
     }
     EXPECT_EQ(keepAlives, 2);
     client().PreventTimeout(true);
-    EXPECT_EQ(SentTypes(connection), std::vector<int32_t> {40});
+    EXPECT_EQ(SentTypes(connection), std::vector<int32_t>{ClientProt::NO_TIMEOUT});
 }
 
 }  // namespace

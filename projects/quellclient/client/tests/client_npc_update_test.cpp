@@ -10,13 +10,14 @@
 
 #include "cachegen/classic_record_encoder.h"
 #include "cachegen/config_record_encoder.h"
-#include "hal/time/system_timer.h"
+#include "in_game_client.h"
 #include "log_capture.h"
 #include "quellclient/client/client.h"
 #include "quellclient/quell_client.h"
 #include "quellclient/script/script_runner.h"
 #include "quellmark/torvik3/core/bytepacking/super_packet.h"
 #include "quellmark/torvik3/core/utils/safe_time.h"
+#include "quellmark/torvik3/shared/server_prot.h"
 #include "quellmark/vd2lib/configdecoder/npc_type.h"
 #include "quellmark/vd2lib/configdecoder/seq_type.h"
 #include "quellmark/vd2lib/configdecoder/tests/config_archive.h"
@@ -24,6 +25,7 @@
 
 namespace tvk::quellmark {
 namespace {
+using shared::ServerProt;
 
 using configdecoder::NpcType;
 using configdecoder::SeqType;
@@ -34,8 +36,6 @@ using testworld::NpcUpdate;
 using vd2lib::ClientTriggerType;
 using Kind = NpcKnownMove::Kind;
 
-int64_t g_nowMs = 0;
-uint64_t TestClock() { return static_cast<uint64_t>(g_nowMs) * 1000000ull; }
 
 struct Trigger {
     int32_t trigger, subject, category, activeNpc;
@@ -74,21 +74,15 @@ std::vector<cachegen::Bytes> SeqRecords() {
             ConfigRecordWriter().Finish(), ConfigRecordWriter().Op(5).P1(9).Finish()};
 }
 
-class NpcUpdateTest : public ::testing::Test {
+class NpcUpdateTest : public test::InGameClientTest {
 protected:
     NpcUpdateTest() : m_config({{NpcType::CONFIG_GROUP, NpcRecords()}, {SeqType::CONFIG_GROUP, SeqRecords()}}) {}
     void SetUp() override {
-        g_nowMs = 100000;
-        SystemTimer::SetTimeSourceForTesting(&TestClock);
-        core::SafeTime::ResetForTesting();
         NpcType::ResetCache();
         SeqType::ResetCache();
         NpcType::Init(m_config.archive, nullptr);
         SeqType::Init(m_config.archive, nullptr, nullptr);
-        m_app = std::make_unique<QuellClient>();
-        client().GetOrCreateGameConnection().BeginGameSession({1, 2, 3, 4});
-        client().SetMainState(STATE_GAME);
-        client().ResetIdleTimeRemaining();
+        InGameClientTest::SetUp();
         m_localPlayer.PushRouteStep(50, 60, 1);
         client().SetLocalPlayerIndexForTesting(3);
         client().SetPlayerEntityLookup([this](int32_t index) { return index == 3 ? &m_localPlayer : nullptr; });
@@ -97,15 +91,12 @@ protected:
     }
     void TearDown() override {
         g_SRStatics.SetEngine(nullptr);
-        m_app.reset();
+        InGameClientTest::TearDown();
         NpcType::ResetCache();
         SeqType::ResetCache();
         NpcType::Init(nullptr, nullptr);
         SeqType::Init(nullptr, nullptr, nullptr);
-        SystemTimer::SetTimeSourceForTesting(nullptr);
-        core::SafeTime::ResetForTesting();
     }
-    Client& client() { return m_app->GetClient(); }
     bool Apply(const NpcUpdate& update) {
         const std::vector<uint8_t> bytes = testworld::EncodeNpcUpdate(update);
         core::SuperPacket packet(bytes.data(), bytes.size());
@@ -146,7 +137,6 @@ protected:
     }
 
     configdecoder::test::ConfigArchive m_config;
-    std::unique_ptr<QuellClient> m_app;
     ClientEntity m_localPlayer;
     RecordingEngine m_engine;
 };
@@ -480,7 +470,7 @@ TEST_F(NpcUpdateTest, ProtocolErrorsDropTheConnection) {
         ASSERT_TRUE(Apply(NpcUpdate {}));
         AddNpcs({{7, 0}});
         // The game loop ran a moment ago: a lost connection reconnects.
-        g_nowMs = javapal::RadiZeved::GetLastGameLoopTimeMillis() + 1000;
+        s_nowMs = javapal::RadiZeved::GetLastGameLoopTimeMillis() + 1000;
         core::SafeTime::ResetForTesting();
         test::LogCapture log;
         EXPECT_FALSE(ApplyBytes(c.bytes));
@@ -548,9 +538,9 @@ TEST_F(NpcUpdateTest, TheGameLoopAppliesBothTypes) {
     large.known = {{Kind::STAY}};
     for (const NpcUpdate* u : {&normal, &large}) {
         const std::vector<uint8_t> bytes = testworld::EncodeNpcUpdate(*u);
-        connection.QueueServerMessage(shared::ServerMessage(u->largeView ? testworld::NPC_UPDATE_LARGE
-                                                                        : testworld::NPC_UPDATE,
-                                                            core::SuperPacket(bytes.data(), bytes.size())));
+        connection.QueueServerMessage(
+            shared::ServerMessage(u->largeView ? ServerProt::NPC_INFO_LARGE : ServerProt::NPC_INFO,
+                                  core::SuperPacket(bytes.data(), bytes.size())));
     }
     client().GameLoop();
     EXPECT_EQ(List(), (std::vector<int32_t> {2, 3}));

@@ -6,37 +6,29 @@
 #include <memory>
 #include <string>
 
-#include "login_first_message.h"
 #include "quellclient/client/client.h"
 #include "quellclient/quell_client.h"
 #include "quellclient/titlescreen/title_screen.h"
+#include "quellmark/torvik3/shared/server_prot.h"
 #include "testworld/world.h"
 #include "testworld/world_messages/npc_messages.h"
 #include "wait_for.h"
+#include "world_login.h"
 
 namespace tvk::quellmark {
 namespace {
+using shared::ServerProt;
 
 using testworld::GameServer;
 
 TEST(NpcWorldScript, NpcsAppearMoveLeaveAndAreStruck) {
     testworld::World world {{}, nullptr};
-    TitleScreen::m_loginUser = "tester";
-    TitleScreen::m_loginPass = "";
     auto app = std::make_unique<QuellClient>();
     Client& client = app->GetClient();
-    client.GetLoginAttempt().SetWorld("127.0.0.1", world.Game().Port());
-    auto manager = std::make_unique<LoginManager>(nullptr);
-    manager->PreparePasswordLogin("secret", false);
-    client.SetLoginManager(std::move(manager));
-    client.SetMainState(STATE_LOGIN);
-    GameServer::Reply ok = GameServer::Reply::LoggedIn(42, test::RebuildPayload());
+    GameServer::Reply ok = test::TestWorldLoginReply();
     ok.playerIndex = 77;
-    world.Game().Script({ok});
-    ASSERT_TRUE(test::WaitFor([&] {
-        client.LoginPoll();
-        return client.GetLoginAttempt().GetLastLoginOutcome().step == LOGIN_STEP_LOGGED_IN;
-    }, std::chrono::seconds(20)));
+    test::StartTestWorldLogin(world, client, ok);
+    ASSERT_TRUE(test::WaitForTestWorldLogin(client));
     ASSERT_EQ(client.GetLocalPlayerIndex(), 77);
 
     // The local player stands on tile (40, 40) of the area.

@@ -23,15 +23,6 @@
 namespace tvk {
 namespace {
 
-// Before any test asks for a folder: the folders are worked out once.
-const std::string g_home = [] {
-    char pattern[] = "/tmp/quellclient_home_XXXXXX";
-    const char* made = mkdtemp(pattern);
-    std::string home = made != nullptr ? made : "/tmp";
-    setenv("HOME", home.c_str(), 1);
-    return home;
-}();
-
 // The client logs to standard output; a death test reads standard error.
 void LogToStderr() { dup2(STDERR_FILENO, STDOUT_FILENO); }
 

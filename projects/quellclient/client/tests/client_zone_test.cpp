@@ -10,6 +10,7 @@
 
 #include "cachegen/classic_record_encoder.h"
 #include "log_capture.h"
+#include "in_game_client.h"
 #include "quellclient/client/client.h"
 #include "quellclient/connection/server_connection.h"
 #include "quellclient/quell_client.h"
@@ -17,12 +18,18 @@
 #include "quellmark/torvik3/dash3d/picking/mouse_picking_helper.h"
 #include "quellmark/torvik3/dash3d/raster/pix3d.h"
 #include "quellmark/torvik3/dash3d/world/world.h"
+#include "quellmark/torvik3/shared/client_prot.h"
+#include "quellmark/torvik3/shared/server_prot.h"
 #include "quellmark/vd2lib/configdecoder/loc_type.h"
 #include "quellmark/vd2lib/configdecoder/tests/config_archive.h"
 #include "quellmark/vd2lib/configdecoder/tests/model_archive.h"
 #include "testworld/world_messages/zone_messages.h"
 
 namespace tvk::quellmark {
+
+using shared::ClientProt;
+
+using shared::ServerProt;
 namespace {
 
 namespace zone = testworld::zone;
@@ -43,25 +50,19 @@ public:
     std::vector<std::vector<int32_t>> triggers;
 };
 
-class ClientZoneTest : public ::testing::Test {
+class ClientZoneTest : public tvk::test::InGameClientTest {
 protected:
     void SetUp() override {
-        m_app = std::make_unique<QuellClient>();
-        connection().BeginGameSession({1, 2, 3, 4});
+        InGameClientTest::SetUp();
         g_SRStatics.SetEngine(&m_engine);
     }
     void TearDown() override {
         g_SRStatics.SetEngine(nullptr);
-        m_app.reset();
-    }
-    Client& client() { return m_app->GetClient(); }
-    ServerConnection& connection() { return client().GetOrCreateGameConnection(); }
-    void Queue(int32_t type, const Bytes& payload) {
-        connection().QueueServerMessage(shared::ServerMessage(type, core::SuperPacket(payload.data(), payload.size())));
+        InGameClientTest::TearDown();
     }
     // A zone message on its own, after the zone base message.
     void QueueZone(int32_t baseX, int32_t baseZ, const ZoneMessage& m) {
-        Queue(75, zone::ZoneBase(baseX, baseZ));
+        Queue(ServerProt::UPDATE_ZONE_PARTIAL_FOLLOWS, zone::ZoneBase(baseX, baseZ));
         Queue(ZoneProt::ServerType(m.id), zone::Encode(m));
     }
     // Runs one in-game tick over what was queued.
@@ -90,7 +91,6 @@ protected:
     }
 
     RecordingEngine m_engine;
-    std::unique_ptr<QuellClient> m_app;
 };
 
 TEST_F(ClientZoneTest, NormalRebuildNamesTheSquaresAroundItsCentre) {
@@ -110,7 +110,7 @@ TEST_F(ClientZoneTest, RegionRebuildLoadsOneSquareForZonesOfOneSquare) {
     std::vector<int32_t> codes(676);
     for (size_t i = 0; i < codes.size(); ++i)
         codes[i] = CoordZoneSource::Pack(400 + int32_t(i % 8), 400 + int32_t(i / 8 % 8), int32_t(i % 4), 1);
-    Queue(121, zone::RegionRebuild(false, 401, 402, codes, {{5, 6, 7, 8}}));
+    Queue(ServerProt::REBUILD_REGION, zone::RegionRebuild(false, 401, 402, codes, {{5, 6, 7, 8}}));
     Tick();
     EXPECT_EQ(client().GetMainState(), STATE_MAP_BUILD);
     EXPECT_TRUE(client().IsMapBuildRegionMode());
@@ -122,12 +122,12 @@ TEST_F(ClientZoneTest, RegionRebuildLoadsOneSquareForZonesOfOneSquare) {
 
     // The same centre again: skipped unless forced, the area it would have
     // replaced kept whole; forced, no sources give no squares.
-    Queue(121, zone::RegionRebuild(false, 401, 402, std::vector<int32_t>(676, -1), {}));
+    Queue(ServerProt::REBUILD_REGION, zone::RegionRebuild(false, 401, 402, std::vector<int32_t>(676, -1), {}));
     Tick();
     EXPECT_EQ(client().GetMainState(), STATE_GAME);
     EXPECT_EQ(client().GetMapBuildSquares(), (std::vector<Client::MapSquare> {{50, 50}}));
     EXPECT_TRUE(client().GetMapBuildRegionZoneSource(0, 0, 1).IsSet());
-    Queue(121, zone::RegionRebuild(true, 401, 402, std::vector<int32_t>(676, -1), {}));
+    Queue(ServerProt::REBUILD_REGION, zone::RegionRebuild(true, 401, 402, std::vector<int32_t>(676, -1), {}));
     Tick();
     EXPECT_EQ(client().GetMainState(), STATE_MAP_BUILD);
     EXPECT_TRUE(client().GetMapBuildSquares().empty());
@@ -135,14 +135,14 @@ TEST_F(ClientZoneTest, RegionRebuildLoadsOneSquareForZonesOfOneSquare) {
     client().MapBuildLoop();
 
     // A normal rebuild leaves region mode.
-    Queue(70, zone::Rebuild(400, 400, std::vector<zone::Key>(4)));
+    Queue(ServerProt::REBUILD_NORMAL, zone::Rebuild(400, 400, std::vector<zone::Key>(4)));
     Tick();
     EXPECT_FALSE(client().IsMapBuildRegionMode());
 }
 
 TEST_F(ClientZoneTest, FewerKeysThanSquaresDropsTheConnection) {
     test::LogCapture log;
-    Queue(70, zone::Rebuild(400, 400, std::vector<zone::Key>(3)));
+    Queue(ServerProt::REBUILD_NORMAL, zone::Rebuild(400, 400, std::vector<zone::Key>(3)));
     Tick();
     EXPECT_NE(client().GetMainState(), STATE_MAP_BUILD);
     EXPECT_NE(client().GetMainState(), STATE_GAME);
@@ -166,16 +166,19 @@ TEST_F(ClientZoneTest, RebuildWhileDisconnectedIsIgnored) {
 
 TEST_F(ClientZoneTest, AMoveEastShiftsStacksAndDropsWhatLeavesTheArea) {
     EnterArea(400, 400);
-    Queue(68, zone::EnclosedUpdate(8, 0, {zone::ObjAdd(2, 1, 995, 1), zone::ObjAdd(2, 2, 996, 1)}));
-    Queue(68, zone::EnclosedUpdate(0, 0, {zone::ObjAdd(5, 1, 997, 1), zone::LocAddChange(3, 4, 50, 10, 0)}));
-    Queue(68, zone::EnclosedUpdate(16, 8, {zone::LocAddChange(4, 0, 51, 0, 0)}));
+    Queue(ServerProt::UPDATE_ZONE_PARTIAL_ENCLOSED,
+          zone::EnclosedUpdate(8, 0, {zone::ObjAdd(2, 1, 995, 1), zone::ObjAdd(2, 2, 996, 1)}));
+    Queue(ServerProt::UPDATE_ZONE_PARTIAL_ENCLOSED,
+          zone::EnclosedUpdate(0, 0, {zone::ObjAdd(5, 1, 997, 1), zone::LocAddChange(3, 4, 50, 10, 0)}));
+    Queue(ServerProt::UPDATE_ZONE_PARTIAL_ENCLOSED, zone::EnclosedUpdate(16, 8, {zone::LocAddChange(4, 0, 51, 0, 0)}));
     Tick();
     ASSERT_EQ(StackIds(10, 1), std::vector<int32_t> {995});
     ASSERT_EQ(StackIds(5, 1), std::vector<int32_t> {997});
     ASSERT_EQ(client().GetLocChanges().size(), 2u);
 
     // One zone east: the base moves 8 tiles.
-    Queue(70, zone::Rebuild(401, 400, std::vector<zone::Key>(size_t(zone::RebuildSquareCount(401, 400)))));
+    Queue(ServerProt::REBUILD_NORMAL,
+          zone::Rebuild(401, 400, std::vector<zone::Key>(size_t(zone::RebuildSquareCount(401, 400)))));
     Tick();
     EXPECT_EQ(client().GetMapBuildOriginX(), 401 * 8 - 48);
     EXPECT_EQ(StackIds(2, 1), std::vector<int32_t> {995});
@@ -189,7 +192,7 @@ TEST_F(ClientZoneTest, AMoveEastShiftsStacksAndDropsWhatLeavesTheArea) {
     EXPECT_EQ(client().GetLocChanges().front().z, 8);
 
     // And back west: the stack returns to 10, nothing is lost on the way.
-    Queue(70, zone::Rebuild(400, 400, std::vector<zone::Key>(4)));
+    Queue(ServerProt::REBUILD_NORMAL, zone::Rebuild(400, 400, std::vector<zone::Key>(4)));
     Tick();
     EXPECT_EQ(StackIds(10, 1), std::vector<int32_t> {995});
     EXPECT_TRUE(StackIds(2, 1).empty());
@@ -205,7 +208,7 @@ TEST_F(ClientZoneTest, SourceCoordinatesOfARegionBuild) {
     codes[shared::RebuildArea::ZoneIndex(0, 1, 1)] = CoordZoneSource::Pack(100, 200, 2, 1);
     codes[shared::RebuildArea::ZoneIndex(0, 2, 1)] = CoordZoneSource::Pack(101, 201, 0, 0);
     codes[shared::RebuildArea::ZoneIndex(1, 2, 1)] = CoordZoneSource::Pack(102, 202, 0, 0);
-    Queue(121, zone::RegionRebuild(true, 805, 805, codes, std::vector<zone::Key>(3)));
+    Queue(ServerProt::REBUILD_REGION, zone::RegionRebuild(true, 805, 805, codes, std::vector<zone::Key>(3)));
     Tick();
     ASSERT_TRUE(client().IsMapBuildRegionMode());
     const int32_t zoneTile = 800 * 8;
@@ -228,11 +231,13 @@ TEST_F(ClientZoneTest, SourceCoordinatesOfARegionBuild) {
         EXPECT_EQ(client().WorldCoordToSourceCoord(c.in), c.out) << c.in.GetX() << "," << c.in.GetZ();
 
     // A normal rebuild of the same centre is a duplicate: nothing changes.
-    Queue(70, zone::Rebuild(805, 805, std::vector<zone::Key>(size_t(zone::RebuildSquareCount(805, 805)))));
+    Queue(ServerProt::REBUILD_NORMAL,
+          zone::Rebuild(805, 805, std::vector<zone::Key>(size_t(zone::RebuildSquareCount(805, 805)))));
     Tick();
     EXPECT_TRUE(client().IsMapBuildRegionMode());
     // Outside region mode every coordinate stays.
-    Queue(70, zone::Rebuild(806, 805, std::vector<zone::Key>(size_t(zone::RebuildSquareCount(806, 805)))));
+    Queue(ServerProt::REBUILD_NORMAL,
+          zone::Rebuild(806, 805, std::vector<zone::Key>(size_t(zone::RebuildSquareCount(806, 805)))));
     Tick();
     ASSERT_FALSE(client().IsMapBuildRegionMode());
     EXPECT_EQ(client().WorldCoordToSourceCoord({0, zoneTile + 2, zoneTile + 5}),
@@ -242,9 +247,11 @@ TEST_F(ClientZoneTest, SourceCoordinatesOfARegionBuild) {
 TEST_F(ClientZoneTest, LocationAnimationStopsOneRowShortOfTheOthers) {
     EnterArea(400, 400);
     // Tile 103 is taken by the location, object and map animation messages.
-    Queue(68, zone::EnclosedUpdate(96, 96, {zone::LocAddChange(7, 7, 50, 10, 0), zone::LocAddChange(6, 6, 51, 10, 0),
-                                            zone::ObjAdd(7, 7, 995, 1), zone::MapAnim(7, 7, 80, 0, 0),
-                                            zone::LocAnim(7, 7, 10, 0, 77), zone::LocAnim(6, 6, 10, 0, 78)}));
+    Queue(ServerProt::UPDATE_ZONE_PARTIAL_ENCLOSED,
+          zone::EnclosedUpdate(
+              96, 96,
+              {zone::LocAddChange(7, 7, 50, 10, 0), zone::LocAddChange(6, 6, 51, 10, 0), zone::ObjAdd(7, 7, 995, 1),
+               zone::MapAnim(7, 7, 80, 0, 0), zone::LocAnim(7, 7, 10, 0, 77), zone::LocAnim(6, 6, 10, 0, 78)}));
     Tick();
     ASSERT_EQ(client().GetLocChanges().size(), 2u);
     const LocChange edge = client().FindLocChange(0, 103, 103, 50);
@@ -265,9 +272,10 @@ TEST_F(ClientZoneTest, LocationAnimationStopsOneRowShortOfTheOthers) {
     ZoneMessage proj;
     proj.id = ZoneProt::PROJANIM;
     proj.tileX = 7, proj.tileZ = 7, proj.dx = -1, proj.spotAnim = 5, proj.endTime = 10;
-    Queue(68, zone::EnclosedUpdate(96, 96, {zone::SoundArea(7, 7, 300, 2, 1, 0), proj,
-                                            zone::ObjEnabledOps(7, 7, 995, 2), zone::ObjCount(7, 7, 995, 1, 4),
-                                            zone::LocDel(7, 6, 0, 0)}));
+    Queue(ServerProt::UPDATE_ZONE_PARTIAL_ENCLOSED,
+          zone::EnclosedUpdate(96, 96,
+                               {zone::SoundArea(7, 7, 300, 2, 1, 0), proj, zone::ObjEnabledOps(7, 7, 995, 2),
+                                zone::ObjCount(7, 7, 995, 1, 4), zone::LocDel(7, 6, 0, 0)}));
     Tick();
     EXPECT_EQ(client().GetSoundSystem().GetSoundQueueCount(), 1);
     EXPECT_EQ(client().GetProjectiles().size(), 1u);
@@ -282,9 +290,10 @@ TEST_F(ClientZoneTest, LocationAnimationStopsOneRowShortOfTheOthers) {
 
 TEST_F(ClientZoneTest, ObjectMessagesMatchIdsMaskedAndTheAddKeepsItsId) {
     EnterArea(400, 400);
-    Queue(68, zone::EnclosedUpdate(0, 0, {zone::ObjAdd(1, 1, 0x8123, 5), zone::ObjAdd(1, 1, 7, 5),
-                                          zone::ObjEnabledOps(1, 1, 0x8007, 0x3),
-                                          zone::ObjCount(1, 1, 0x8007, 5, 9)}));
+    Queue(ServerProt::UPDATE_ZONE_PARTIAL_ENCLOSED,
+          zone::EnclosedUpdate(0, 0,
+                               {zone::ObjAdd(1, 1, 0x8123, 5), zone::ObjAdd(1, 1, 7, 5),
+                                zone::ObjEnabledOps(1, 1, 0x8007, 0x3), zone::ObjCount(1, 1, 0x8007, 5, 9)}));
     Tick();
     const Client::ObjStack& stack = client().GetObjStack(0, 1, 1);
     ASSERT_EQ(stack.size(), 2u);
@@ -292,7 +301,7 @@ TEST_F(ClientZoneTest, ObjectMessagesMatchIdsMaskedAndTheAddKeepsItsId) {
     EXPECT_EQ(stack.back()->m_enabledOps, 3);
     EXPECT_EQ(stack.back()->m_count, 9);
     // The removal matches type and count, masked too.
-    Queue(68, zone::EnclosedUpdate(0, 0, {zone::ObjDel(1, 1, 0x8007, 9)}));
+    Queue(ServerProt::UPDATE_ZONE_PARTIAL_ENCLOSED, zone::EnclosedUpdate(0, 0, {zone::ObjDel(1, 1, 0x8007, 9)}));
     Tick();
     EXPECT_EQ(StackIds(1, 1), std::vector<int32_t> {0x8123});
 }
@@ -373,7 +382,8 @@ TEST_F(ClientZoneTest, AreaSoundsAreQueuedNearThePlayerUpToFifty) {
     EXPECT_EQ(client().GetSoundSystem().GetSoundQueueCount(), 50);
     EXPECT_EQ(client().GetSoundSystem().GetSoundQueue()[49].id, 448) << "the 51st and later are dropped";
     // Muted area sounds queue nothing; a rebuild empties the queue.
-    Queue(70, zone::Rebuild(401, 400, std::vector<zone::Key>(size_t(zone::RebuildSquareCount(401, 400)))));
+    Queue(ServerProt::REBUILD_NORMAL,
+          zone::Rebuild(401, 400, std::vector<zone::Key>(size_t(zone::RebuildSquareCount(401, 400)))));
     Tick();
     EXPECT_EQ(client().GetSoundSystem().GetSoundQueueCount(), 0);
     client().MapBuildLoop();
@@ -385,10 +395,12 @@ TEST_F(ClientZoneTest, AreaSoundsAreQueuedNearThePlayerUpToFifty) {
 
 TEST_F(ClientZoneTest, LocationMessagesKeepOneRecordPerTileAndLayer) {
     EnterArea(400, 400);
-    Queue(68, zone::EnclosedUpdate(8, 8, {zone::LocAddChange(1, 1, 50, 10, 2, 7), zone::LocAddChange(1, 1, 60, 11, 1),
-                                          zone::LocAddChange(1, 1, 70, 0, 3), zone::LocAddChange(2, 2, 90, 22, 1),
-                                          // Shapes past the table's 23 name no layer.
-                                          zone::LocAddChange(3, 3, 80, 23, 0), zone::LocDel(3, 3, 63, 0)}));
+    Queue(ServerProt::UPDATE_ZONE_PARTIAL_ENCLOSED,
+          zone::EnclosedUpdate(8, 8,
+                               {zone::LocAddChange(1, 1, 50, 10, 2, 7), zone::LocAddChange(1, 1, 60, 11, 1),
+                                zone::LocAddChange(1, 1, 70, 0, 3), zone::LocAddChange(2, 2, 90, 22, 1),
+                                // Shapes past the table's 23 name no layer.
+                                zone::LocAddChange(3, 3, 80, 23, 0), zone::LocDel(3, 3, 63, 0)}));
     Tick();
     const std::list<LocChange>& changes = client().GetLocChanges();
     ASSERT_EQ(changes.size(), 3u);
@@ -437,18 +449,19 @@ TEST_F(ClientZoneTest, PendingChangesRunOnTheirDelaysAndEnd) {
 
     // A full zone update ends every change of the zone at the next tick.
     client().LocChangeCreate(0, 1, 6, 2, 40, 10, 0, 31, 100, -1);
-    Queue(11, zone::ZoneBase(0, 0));
+    Queue(ServerProt::UPDATE_ZONE_FULL_FOLLOWS, zone::ZoneBase(0, 0));
     Tick();
     EXPECT_TRUE(client().GetLocChanges().empty()) << "the game loop ran them";
 }
 
 TEST_F(ClientZoneTest, FullZoneUpdateClearsTheZonesStacks) {
     EnterArea(400, 400);
-    Queue(68, zone::EnclosedUpdate(8, 8, {zone::ObjAdd(0, 0, 1, 1), zone::ObjAdd(7, 7, 2, 1)}));
-    Queue(68, zone::EnclosedUpdate(16, 8, {zone::ObjAdd(0, 0, 3, 1)}));
+    Queue(ServerProt::UPDATE_ZONE_PARTIAL_ENCLOSED,
+          zone::EnclosedUpdate(8, 8, {zone::ObjAdd(0, 0, 1, 1), zone::ObjAdd(7, 7, 2, 1)}));
+    Queue(ServerProt::UPDATE_ZONE_PARTIAL_ENCLOSED, zone::EnclosedUpdate(16, 8, {zone::ObjAdd(0, 0, 3, 1)}));
     Tick();
     m_engine.triggers.clear();
-    Queue(11, zone::ZoneBase(8, 8));
+    Queue(ServerProt::UPDATE_ZONE_FULL_FOLLOWS, zone::ZoneBase(8, 8));
     Tick();
     EXPECT_TRUE(StackIds(8, 8).empty());
     EXPECT_TRUE(StackIds(15, 15).empty());
@@ -467,7 +480,7 @@ TEST_F(ClientZoneTest, ABatchSkipsUnknownIdsAndStopsAtACutMessage) {
     batch.push_back(ZoneProt::OBJ_ADD);
     batch.insert(batch.end(), more.begin(), more.end() - 3);
     test::LogCapture log;
-    Queue(68, batch);
+    Queue(ServerProt::UPDATE_ZONE_PARTIAL_ENCLOSED, batch);
     QueueZone(0, 0, zone::ObjAdd(0, 0, 12, 1));
     Tick();
     EXPECT_EQ(StackIds(24, 32), std::vector<int32_t> {10});
@@ -490,7 +503,7 @@ TEST_F(ClientZoneTest, ProjectilesStartFromTheirTileAndNeedBothEndsInTheArea) {
     outside.dx = -20;
     ZoneMessage none = proj;
     none.spotAnim = 65535;
-    Queue(68, zone::EnclosedUpdate(8, 8, {proj, sourced, outside, none}));
+    Queue(ServerProt::UPDATE_ZONE_PARTIAL_ENCLOSED, zone::EnclosedUpdate(8, 8, {proj, sourced, outside, none}));
     const int32_t cycle = client().GetLoopCycle();
     Tick();
     ASSERT_EQ(client().GetProjectiles().size(), 2u);
@@ -546,7 +559,8 @@ TEST_F(ClientZoneSceneTest, ChangesReplaceTheScenesLocationsAndRememberWhatStood
     EnterArea(400, 400);
     dash3d::world& scene = client().GetScene();
     // Scenery (shape 10) and a wall (shape 0) placed by the next tick.
-    Queue(68, zone::EnclosedUpdate(8, 8, {zone::LocAddChange(2, 2, TREE, 10, 1), zone::LocAddChange(3, 3, WALL, 0, 2)}));
+    Queue(ServerProt::UPDATE_ZONE_PARTIAL_ENCLOSED,
+          zone::EnclosedUpdate(8, 8, {zone::LocAddChange(2, 2, TREE, 10, 1), zone::LocAddChange(3, 3, WALL, 0, 2)}));
     Tick();
     ASSERT_NE(scene.SceneType(0, 10, 10), 0);
     ASSERT_NE(scene.WallType(0, 11, 11), 0);
@@ -559,7 +573,7 @@ TEST_F(ClientZoneSceneTest, ChangesReplaceTheScenesLocationsAndRememberWhatStood
     // away; ending it puts it back.
     client().LocChangeUnchecked(0, 2, 20, 20, STUMP, 1, 10, -1);
     ASSERT_NE(scene.SceneType(0, 20, 20), 0);
-    Queue(68, zone::EnclosedUpdate(16, 16, {zone::LocDel(4, 4, 10, 1)}));
+    Queue(ServerProt::UPDATE_ZONE_PARTIAL_ENCLOSED, zone::EnclosedUpdate(16, 16, {zone::LocDel(4, 4, 10, 1)}));
     Tick();
     EXPECT_EQ(scene.SceneType(0, 20, 20), 0);
     const LocChange removal = client().FindLocChange(0, 20, 20, -1);
@@ -575,14 +589,15 @@ TEST_F(ClientZoneSceneTest, ChangesReplaceTheScenesLocationsAndRememberWhatStood
 
     // A location swapped for another: the old one's end, the new one's start.
     m_engine.triggers.clear();
-    Queue(68, zone::EnclosedUpdate(8, 8, {zone::LocAddChange(2, 2, STUMP, 10, 0)}));
+    Queue(ServerProt::UPDATE_ZONE_PARTIAL_ENCLOSED,
+          zone::EnclosedUpdate(8, 8, {zone::LocAddChange(2, 2, STUMP, 10, 0)}));
     Tick();
     EXPECT_EQ(TriggerIds(), std::vector<int32_t> {38}) << "the stump has no options";
     EXPECT_EQ(dash3d::MousePickingHelper::GetEntityIdFromTypecode(scene.SceneType(0, 10, 10)), STUMP);
 
     // An animation of a location the scene holds goes to its models, not to
     // a pending change.
-    Queue(68, zone::EnclosedUpdate(8, 8, {zone::LocAnim(3, 3, 0, 2, 99)}));
+    Queue(ServerProt::UPDATE_ZONE_PARTIAL_ENCLOSED, zone::EnclosedUpdate(8, 8, {zone::LocAnim(3, 3, 0, 2, 99)}));
     Tick();
     const shared_ptr<dash3d::Wall> wall = scene.GetWall(0, 11, 11);
     ASSERT_TRUE(wall);
@@ -594,11 +609,13 @@ TEST_F(ClientZoneSceneTest, ChangesReplaceTheScenesLocationsAndRememberWhatStood
 TEST_F(ClientZoneTest, ObjectStacksShowInTheSceneUntilEmpty) {
     EnterArea(400, 400);
     dash3d::world& scene = client().GetScene();
-    Queue(68, zone::EnclosedUpdate(0, 8, {zone::ObjAdd(4, 4, 995, 1), zone::ObjAdd(4, 4, 996, 1)}));
+    Queue(ServerProt::UPDATE_ZONE_PARTIAL_ENCLOSED,
+          zone::EnclosedUpdate(0, 8, {zone::ObjAdd(4, 4, 995, 1), zone::ObjAdd(4, 4, 996, 1)}));
     Tick();
     ASSERT_TRUE(scene.GetObjStack(0, 4, 12));
     EXPECT_TRUE(scene.GetObjStack(0, 4, 12)->m_model2) << "a second kind below the top";
-    Queue(68, zone::EnclosedUpdate(0, 8, {zone::ObjDel(4, 4, 995, 1), zone::ObjDel(4, 4, 996, 1)}));
+    Queue(ServerProt::UPDATE_ZONE_PARTIAL_ENCLOSED,
+          zone::EnclosedUpdate(0, 8, {zone::ObjDel(4, 4, 995, 1), zone::ObjDel(4, 4, 996, 1)}));
     Tick();
     EXPECT_FALSE(scene.GetObjStack(0, 4, 12));
 }
@@ -634,7 +651,8 @@ TEST_F(ClientZoneTest, TheFollowCameraOrbitsItsFocusAndMovesStaffInFreeMode) {
     const auto teleports = [&] {
         std::vector<Bytes> out;
         for (shared::ClientMessage& m : connection().TakeOutgoingMessages()) {
-            if (m.GetType() == 27) out.emplace_back(m.p.GetDataPtr() + 1, m.p.GetDataPtr() + m.p.GetPos());
+            if (m.GetType() == ClientProt::TELEPORT)
+                out.emplace_back(m.p.GetDataPtr() + 1, m.p.GetDataPtr() + m.p.GetPos());
         }
         return out;
     };
@@ -659,7 +677,8 @@ TEST_F(ClientZoneTest, TheFollowCameraOrbitsItsFocusAndMovesStaffInFreeMode) {
     // focus with the area.
     client().SetCinemaCamera(true);
     const Client::CameraPlace before = client().GetCamera();
-    Queue(70, zone::Rebuild(401, 400, std::vector<zone::Key>(size_t(zone::RebuildSquareCount(401, 400)))));
+    Queue(ServerProt::REBUILD_NORMAL,
+          zone::Rebuild(401, 400, std::vector<zone::Key>(size_t(zone::RebuildSquareCount(401, 400)))));
     Tick();
     EXPECT_FALSE(client().IsCinemaCamera());
     EXPECT_EQ(client().GetCamera().x, before.x - 8 * 128);

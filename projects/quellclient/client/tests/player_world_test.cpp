@@ -2,14 +2,16 @@
 // game server, whose first message places the local player and whose player
 // updates then bring two players into view, walk them, let one speak and
 // take the other away again, all over the loopback connection.
+#include "testworld/world_messages/player_world.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "client_home.h"
 #include "file_test_folder.h"
-#include "login_first_message.h"
 #include "quellclient/chat/chat_history.h"
 #include "quellclient/client/client.h"
 #include "quellclient/quell_client.h"
@@ -17,12 +19,14 @@
 #include "quellclient/scene/receive_player_positions.h"
 #include "quellclient/titlescreen/title_screen.h"
 #include "quellmark/clientlib/cache/vovo_vodur3_cache.h"
+#include "quellmark/torvik3/shared/server_prot.h"
 #include "testworld/world.h"
-#include "testworld/world_messages/player_world.h"
 #include "wait_for.h"
+#include "world_login.h"
 
 namespace tvk::quellmark {
 namespace {
+using shared::ServerProt;
 
 using testworld::GameServer;
 using testworld::PlayerWorld;
@@ -32,14 +36,7 @@ constexpr int32_t PLAYER_INFO = 31;
 class PlayerWorldTest : public ::testing::Test {
 protected:
     PlayerWorldTest() {
-        m_savedHome = VovoVodur3Cache::m_homeDirectory;
-        VovoVodur3Cache::m_homeDirectory = Filename(m_home.Path() + "/");
-        TitleScreen::m_loginUser = "tester";
         m_app = std::make_unique<QuellClient>();
-        client().GetLoginAttempt().SetWorld("127.0.0.1", server().Port());
-        auto manager = std::make_unique<LoginManager>(nullptr);
-        manager->PreparePasswordLogin("secret", false);
-        client().SetLoginManager(std::move(manager));
     }
     ~PlayerWorldTest() override {
         m_app.reset();
@@ -47,13 +44,11 @@ protected:
         TitleScreen::LoginMes("", "", "");
         ChatHistory::ResetHistory();
         ReceivePlayerPositions::Reset();
-        VovoVodur3Cache::m_homeDirectory = m_savedHome;
     }
     Client& client() { return m_app->GetClient(); }
     GameServer& server() { return m_world.Game(); }
 
-    test::TempFolder m_home;
-    Filename m_savedHome;
+    tvk::test::ClientHome m_home;
     testworld::World m_world{{}, nullptr};
     std::unique_ptr<QuellClient> m_app;
 };
@@ -63,16 +58,9 @@ TEST_F(PlayerWorldTest, PlayersComeWalkSpeakAndLeave) {
     std::vector<uint8_t> first = world.LoginPositions();
     const std::vector<uint8_t> rebuild = test::RebuildPart();
     first.insert(first.end(), rebuild.begin(), rebuild.end());
-    server().Script({GameServer::Reply::LoggedIn(42, first)});
+    test::StartTestWorldLogin(m_world, client(), GameServer::Reply::LoggedIn(ServerProt::REBUILD_NORMAL, first));
     for (const std::vector<uint8_t>& update : world.Updates()) server().SendServerMessage(PLAYER_INFO, update);
-
-    client().SetMainState(STATE_LOGIN);
-    ASSERT_TRUE(test::WaitFor([&] {
-        client().LoginPoll();
-        return client().GetMainState() != STATE_LOGIN &&
-               client().GetGameConnection()->GetConnectionState() != ServerConnection::CONNECTING_BUSY;
-    }, std::chrono::seconds(20)));
-    ASSERT_EQ(client().GetLoginAttempt().GetLastLoginOutcome().step, LOGIN_STEP_LOGGED_IN);
+    ASSERT_TRUE(test::WaitForTestWorldLogin(client()));
     ClientPlayer* local = client().GetLocalPlayer();
     ASSERT_NE(local, nullptr);
     // Centre zone 400: the player's world tile (3200, 3200) is local (48, 48).

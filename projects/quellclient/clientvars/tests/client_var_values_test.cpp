@@ -1,5 +1,6 @@
 // Client variables against real preference files in a temporary home: what
 // is saved and when, and what each file version loads.
+#include "client_home.h"
 #include "quellclient/clientvars/client_var_values.h"
 
 #include <gtest/gtest.h>
@@ -34,13 +35,10 @@ ClientVarDefinitions Definitions() { return {{true, false, true}, {true, false},
 class ClientVarValuesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_savedHome = VovoVodur3Cache::m_homeDirectory;
-        VovoVodur3Cache::m_homeDirectory = Filename(m_home.Path() + "/");
         VovoVodur3Cache::SetLoggedInAccountId("42");
     }
     void TearDown() override {
         VovoVodur3Cache::ClearLoggedInAccountId();
-        VovoVodur3Cache::m_homeDirectory = m_savedHome;
     }
     static std::string Path() { return std::string(ClientVarValues::GetPrefsFilename().c_str()); }
     static Bytes ReadFile() {
@@ -53,8 +51,7 @@ protected:
         out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
 
-    test::TempFolder m_home;
-    Filename m_savedHome;
+    tvk::test::ClientHome m_home;
 };
 
 constexpr int64_t T0 = 1'000'000;

@@ -14,10 +14,17 @@
 #include "quellclient/connection/login_packet.h"
 #include "quellclient/connection/server_connection.h"
 #include "quellmark/torvik3/shared/client_keys.h"
+#include "quellmark/torvik3/shared/client_prot.h"
+#include "quellmark/torvik3/shared/login_phase_prot.h"
 #include "quellmark/torvik3/shared/login_reply.h"
+#include "quellmark/torvik3/shared/server_prot.h"
 #include "testworld/world.h"
 
 namespace tvk::quellmark {
+
+using shared::ClientProt;
+
+using shared::ServerProt;
 namespace {
 
 using testworld::GameServer;
@@ -111,7 +118,7 @@ protected:
 
 TEST_F(ServerConnectionLoginTest, LogsInWithTheNonceAndSeedsTheServerOpens) {
     server().SetNonce(0x1122334455667788ll);
-    server().Script({GameServer::Reply::LoggedIn(42, {7, 8, 9})});
+    server().Script({GameServer::Reply::LoggedIn(ServerProt::REBUILD_NORMAL, {7, 8, 9})});
     std::unique_ptr<LoginState> state = Step(NewAttempt());
     ASSERT_TRUE(state);
     EXPECT_EQ(state->m_loginProgress, LOGIN_STEP_SEND_LOGIN_PACKET);
@@ -123,14 +130,14 @@ TEST_F(ServerConnectionLoginTest, LogsInWithTheNonceAndSeedsTheServerOpens) {
     EXPECT_EQ(state->m_loginProgress, LOGIN_STEP_LOGGED_IN);
     EXPECT_FALSE(state->m_error.IsError());
     EXPECT_EQ(connection.GetConnectionState(), ServerConnection::CONNECTED);
-    EXPECT_EQ(state->m_firstMessage.type, 42);
+    EXPECT_EQ(state->m_firstMessage.type, ServerProt::REBUILD_NORMAL);
     ASSERT_EQ(state->m_firstMessage.p.GetSize(), 3u);
     EXPECT_EQ(state->m_firstMessage.p.GetDataPtr()[0], 7);
 
     const std::vector<GameServer::Login> logins = server().Logins();
     ASSERT_EQ(logins.size(), 1u);
     EXPECT_TRUE(logins[0].rsaOpened);
-    EXPECT_EQ(logins[0].type, 16);
+    EXPECT_EQ(logins[0].type, shared::LoginPhaseProt::LOGIN);
     EXPECT_EQ(logins[0].major, 216u);
     EXPECT_EQ(logins[0].seeds, (std::array<int, 4>{9, 8, 7, 6}));
     EXPECT_EQ(logins[0].nonce, 0x1122334455667788ll);
@@ -138,35 +145,37 @@ TEST_F(ServerConnectionLoginTest, LogsInWithTheNonceAndSeedsTheServerOpens) {
 }
 
 TEST_F(ServerConnectionLoginTest, FramingWithTheZeroKeyBothWays) {
-    server().Script({GameServer::Reply::LoggedIn(7, {})});
+    server().Script({GameServer::Reply::LoggedIn(ServerProt::VARCLAN_DISABLE, {})});
     std::unique_ptr<LoginState> state = Attempt({0, 0, 0, 0});
     ASSERT_TRUE(state);
     ASSERT_EQ(state->m_loginProgress, LOGIN_STEP_LOGGED_IN);
 
     // Client messages reach the server in the order queued; the keep-alive
     // is one byte on the wire.
-    connection.SendClientMessage(shared::ClientMessage::MakeClientMessage(40, connection.GetOutgoingEncryption()));
+    connection.SendClientMessage(
+        shared::ClientMessage::MakeClientMessage(ClientProt::NO_TIMEOUT, connection.GetOutgoingEncryption()));
     for (int i = 0; i < 150; ++i) {
-        shared::ClientMessage m = shared::ClientMessage::MakeClientMessage(47, connection.GetOutgoingEncryption());
+        shared::ClientMessage m =
+            shared::ClientMessage::MakeClientMessage(ClientProt::UNNAMED_47, connection.GetOutgoingEncryption());
         m.p.p1(i);
         connection.SendClientMessage(std::move(m));
     }
     ASSERT_TRUE(server().WaitForClientMessages(151));
     const std::vector<GameServer::ClientMessage> sent = server().ClientMessages();
-    EXPECT_EQ(sent[0].type, 40);
+    EXPECT_EQ(sent[0].type, ClientProt::NO_TIMEOUT);
     EXPECT_EQ(sent[0].wireSize, 1u);
     for (int i = 0; i < 150; ++i) {
-        ASSERT_EQ(sent[size_t(i) + 1].type, 47);
+        ASSERT_EQ(sent[size_t(i) + 1].type, ClientProt::UNNAMED_47);
         EXPECT_EQ(sent[size_t(i) + 1].payload, Bytes{uint8_t(i)});
     }
 
-    // Server messages: a fixed size of 0, type 51 of length 0 (which takes no
-    // value past its type), a masked type 51, a one-byte length; then a
+    // Server messages: a fixed size of 0, a web address of length 0 (which
+    // takes no value past its type), a masked web address, a one-byte length; then a
     // two-byte type, which ends the connection behind the messages before it.
-    server().SendServerMessage(7, {});
-    server().SendServerMessage(51, {});
-    server().SendServerMessage(51, {5, 6});
-    server().SendServerMessage(14, {1, 2, 3});
+    server().SendServerMessage(ServerProt::VARCLAN_DISABLE, {});
+    server().SendServerMessage(ServerProt::URL_OPEN, {});
+    server().SendServerMessage(ServerProt::URL_OPEN, {5, 6});
+    server().SendServerMessage(ServerProt::MESSAGE_FRIENDCHANNEL, {1, 2, 3});
     server().SendServerMessage(0x8000 | 5, {});
     ASSERT_TRUE(server().WaitForDisconnect());
     // The reader's end report sits behind the four messages.
@@ -175,7 +184,10 @@ TEST_F(ServerConnectionLoginTest, FramingWithTheZeroKeyBothWays) {
         int32_t type;
         Bytes payload;
     };
-    const Expected expected[] = {{7, {}}, {51, {}}, {51, {5, 6}}, {14, {1, 2, 3}}};
+    const Expected expected[] = {{ServerProt::VARCLAN_DISABLE, {}},
+                                 {ServerProt::URL_OPEN, {}},
+                                 {ServerProt::URL_OPEN, {5, 6}},
+                                 {ServerProt::MESSAGE_FRIENDCHANNEL, {1, 2, 3}}};
     for (const Expected& e : expected) {
         shared::ServerMessage message;
         ASSERT_TRUE(connection.GetNextServerMessage(message)) << e.type;
@@ -204,7 +216,7 @@ TEST_F(ServerConnectionLoginTest, RepliesAsATable) {
         int32_t hopTicks;
         int32_t connectionState;
     };
-    GameServer::Reply withId = GameServer::Reply::LoggedIn(7, {});
+    GameServer::Reply withId = GameServer::Reply::LoggedIn(ServerProt::VARCLAN_DISABLE, {});
     withId.withNotificationId = true;
     GameServer::Reply close;
     close.kind = GameServer::Reply::Kind::CLOSE;
@@ -236,7 +248,7 @@ TEST_F(ServerConnectionLoginTest, RepliesAsATable) {
          ServerConnection::DISCONNECTED},
         {"retry once",
          0,
-         {GameServer::Reply::Raw({23}), GameServer::Reply::LoggedIn(7, {})},
+         {GameServer::Reply::Raw({23}), GameServer::Reply::LoggedIn(ServerProt::VARCLAN_DISABLE, {})},
          LOGIN_STEP_LOGGED_IN,
          -1,
          0,
@@ -338,7 +350,8 @@ TEST_F(ServerConnectionLoginTest, AnUnresolvableAddressFailsWithMinusFour) {
 
 TEST_F(ServerConnectionLoginTest, TwoProofOfWorkChallengesAreBothAnsweredBeforeTheReply) {
     server().Script({GameServer::Reply::ProofOfWork({0, 10, 4, 'a', 'b', 0}),
-                     GameServer::Reply::ProofOfWork({0, 3, 0, 'c', 0}), GameServer::Reply::LoggedIn(7, {})});
+                     GameServer::Reply::ProofOfWork({0, 3, 0, 'c', 0}),
+                     GameServer::Reply::LoggedIn(ServerProt::VARCLAN_DISABLE, {})});
     std::unique_ptr<LoginState> state = Attempt();
     ASSERT_TRUE(state);
     EXPECT_EQ(state->m_loginProgress, LOGIN_STEP_LOGGED_IN);
@@ -377,11 +390,11 @@ TEST_F(ServerConnectionLoginTest, CloseDuringAStepWaitsForItAndLeavesIdle) {
 }
 
 TEST_F(ServerConnectionLoginTest, CloseInTheGameEndsTheSessionBehindItsMessages) {
-    server().Script({GameServer::Reply::LoggedIn(7, {})});
+    server().Script({GameServer::Reply::LoggedIn(ServerProt::VARCLAN_DISABLE, {})});
     std::unique_ptr<LoginState> state = Attempt();
     ASSERT_TRUE(state);
     ASSERT_EQ(connection.GetConnectionState(), ServerConnection::CONNECTED);
-    server().SendServerMessage(7, {});
+    server().SendServerMessage(ServerProt::VARCLAN_DISABLE, {});
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     connection.Close();
     shared::ServerMessage message;
@@ -395,7 +408,8 @@ TEST_F(ServerConnectionLoginTest, CloseInTheGameEndsTheSessionBehindItsMessages)
     EXPECT_EQ(received, 1);
     EXPECT_EQ(connection.GetConnectionState(), ServerConnection::DISCONNECTED);
     // Messages are dropped once the session has ended.
-    connection.SendClientMessage(shared::ClientMessage::MakeClientMessage(40, connection.GetOutgoingEncryption()));
+    connection.SendClientMessage(
+        shared::ClientMessage::MakeClientMessage(ClientProt::NO_TIMEOUT, connection.GetOutgoingEncryption()));
     EXPECT_TRUE(server().WaitForDisconnect());
     EXPECT_TRUE(server().ClientMessages().empty());
 }
@@ -426,7 +440,7 @@ protected:
     GameServer::Login SendPacket(const LoginPacketFields& fields, int32_t expectedStep = LOGIN_STEP_LOGGED_IN) {
         ServerConnection one;
         server().ClearRecords();
-        server().Script({GameServer::Reply::LoggedIn(7, {})});
+        server().Script({GameServer::Reply::LoggedIn(ServerProt::VARCLAN_DISABLE, {})});
         std::unique_ptr<LoginState> state = Step(one, NewAttempt());
         EXPECT_TRUE(state);
         if (!state) return {};
@@ -477,7 +491,7 @@ TEST_F(LoginPacketTest, TheServerOpensTheHeaderBlockAndTail) {
     server().SetNonce(0x0A0B0C0D0E0F1011ll);
     const GameServer::Login login = SendPacket(PacketFields());
     ASSERT_TRUE(login.rsaOpened);
-    EXPECT_EQ(login.type, 16);
+    EXPECT_EQ(login.type, shared::LoginPhaseProt::LOGIN);
     EXPECT_EQ(login.length, login.body.size());
     ASSERT_GE(login.body.size(), 9u);
     EXPECT_EQ(Bytes(login.body.begin(), login.body.begin() + 9), (Bytes{0, 0, 0, 0xD8, 0, 0, 0, 1, 5}));
@@ -514,7 +528,7 @@ TEST_F(LoginPacketTest, AReconnectionEndsItsBlockWithThePreviousSeeds) {
     fields.previousSeeds = {0x11, 0x22, 0x33, 0x44};
     const GameServer::Login login = SendPacket(fields);
     ASSERT_TRUE(login.rsaOpened);
-    EXPECT_EQ(login.type, 18);
+    EXPECT_EQ(login.type, shared::LoginPhaseProt::RECONNECTION);
     EXPECT_EQ(login.rsaRest, (Bytes{0, 0, 0, 0x11, 0, 0, 0, 0x22, 0, 0, 0, 0x33, 0, 0, 0, 0x44}));
 }
 

@@ -8,22 +8,29 @@
 #include <thread>
 #include <vector>
 
+#include "quellmark/torvik3/shared/client_prot.h"
+
 namespace tvk::quellmark {
+
+using shared::ClientProt;
 namespace {
 
 shared::ServerMessage Message(int32_t type) { return shared::ServerMessage(type, core::SuperPacket(uint64_t(2))); }
 
 TEST(ServerConnectionTest, ClientMessagesAreDroppedUntilConnectedThenKeptInOrder) {
     ServerConnection connection;
-    connection.SendClientMessage(shared::ClientMessage::MakeClientMessage(40, connection.GetOutgoingEncryption()));
+    connection.SendClientMessage(
+        shared::ClientMessage::MakeClientMessage(ClientProt::NO_TIMEOUT, connection.GetOutgoingEncryption()));
     EXPECT_TRUE(connection.TakeOutgoingMessages().empty());
     connection.BeginGameSession({5, 6, 7, 8});
-    for (int type : {40, 17, 24, 40}) {
+    for (int type :
+         {ClientProt::NO_TIMEOUT, ClientProt::MAP_BUILD_COMPLETE, ClientProt::IDLE_NOTICE, ClientProt::NO_TIMEOUT}) {
         connection.SendClientMessage(shared::ClientMessage::MakeClientMessage(type, connection.GetOutgoingEncryption()));
     }
     std::vector<int32_t> types;
     for (shared::ClientMessage& m : connection.TakeOutgoingMessages()) types.push_back(m.GetType());
-    EXPECT_EQ(types, (std::vector<int32_t> {40, 17, 24, 40}));
+    EXPECT_EQ(types, (std::vector<int32_t>{ClientProt::NO_TIMEOUT, ClientProt::MAP_BUILD_COMPLETE,
+                                           ClientProt::IDLE_NOTICE, ClientProt::NO_TIMEOUT}));
     EXPECT_EQ(connection.GetBytesSent(), 4);
 }
 

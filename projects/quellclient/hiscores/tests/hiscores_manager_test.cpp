@@ -10,12 +10,16 @@
 #include <vector>
 
 #include "in_game_recording_client.h"
+#include "quellmark/torvik3/shared/client_prot.h"
+#include "quellmark/torvik3/shared/server_prot.h"
 #include "recording_message_sink.h"
 #include "testworld/world_messages/social_messages.h"
 #include "tvl/diagnostics/error_capture.h"
 
 namespace tvk::quellmark {
 namespace {
+using shared::ClientProt;
+using shared::ServerProt;
 
 namespace so = testworld::social;
 using Bytes = std::vector<uint8_t>;
@@ -50,7 +54,7 @@ TEST_F(HiscoresTest, ALookupSendsTheCounterTheTableAndTheName) {
     hiscores().RequestHiscoresData("Bob", HiscoresInstance::VUDIVAD);
     ASSERT_EQ(m_sink.GetSent().size(), 2u);
     const test::RecordingMessageSink::Sent& first = m_sink.GetSent()[0];
-    EXPECT_EQ(first.type, so::HISCORES_REQUEST);
+    EXPECT_EQ(first.type, ClientProt::HISCORES_REQUEST);
     const std::string name = "Some Player";
     Bytes expected {uint8_t(name.size() + 3), 1, 6};
     expected.insert(expected.end(), name.begin(), name.end());
@@ -70,7 +74,7 @@ TEST_F(HiscoresTest, TableIdsSkipTwo) {
 
 TEST_F(HiscoresTest, AReplyThroughTheDispatcherFillsTheRecord) {
     hiscores().RequestHiscoresData("Bob", HiscoresInstance::NORMAL);
-    ASSERT_TRUE(Dispatch(so::HISCORES_REPLY, so::HiscoresReply(1, SomeData())));
+    ASSERT_TRUE(Dispatch(ServerProt::HISCORES_REPLY, so::HiscoresReply(1, SomeData())));
     EXPECT_EQ(hiscores().GetStatus(), HiscoresManager::STATUS_READY);
     HiscoresEntry entry;
     hiscores().GetSkillEntry(entry, 5);

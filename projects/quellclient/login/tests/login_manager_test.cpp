@@ -246,7 +246,8 @@ TEST_F(LoginManagerTest, PartnerSignInResults) {
         test::AssertCapture asserts;
         manager.SetThirdPartySignInResult(ThirdPartySignInResult::SUCCESS);
         ASSERT_EQ(asserts.Count(), 1u);
-        EXPECT_EQ(asserts.LastMessage(), "signInResult != ThirdPartySignInResult::SUCCESS");
+        EXPECT_EQ(asserts.Asserts().back().expression, "signInResult != ThirdPartySignInResult::SUCCESS");
+        EXPECT_EQ(asserts.LastMessage(), "only a failed or unfinished sign-in is recorded here");
         EXPECT_EQ(wrapper->GetGameToken().GetTokenString(), "t");
     }
 

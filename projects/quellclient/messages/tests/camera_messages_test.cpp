@@ -10,8 +10,6 @@
 #include "in_game_client.h"
 #include "log_capture.h"
 #include "quellclient/inventory/client_inv_cache.h"
-#include "login_first_message.h"
-#include "quellclient/login/login_manager.h"
 #include "quellclient/titlescreen/title_screen.h"
 #include "quellmark/torvik3/shared/server_prot.h"
 #include "quellmark/vd2lib/configdecoder/client_var_cache.h"
@@ -19,27 +17,29 @@
 #include "testworld/world_messages/camera_messages.h"
 #include "testworld/world_messages/variable_messages.h"
 #include "wait_for.h"
+#include "world_login.h"
 
 namespace tvk::quellmark {
 namespace {
+using shared::ServerProt;
 
 namespace cam = testworld::camera;
 using Bytes = std::vector<uint8_t>;
 
 TEST(CameraMessageDecode, PayloadsMatchTheSizeTable) {
     const std::pair<int32_t, Bytes> cases[] = {
-        {cam::CAM_MOVETO, cam::MoveTo(1, 2, 3, 4, 5)},
-        {cam::CAM_LOOKAT, cam::LookAt(1, 2, 3, 4, 5)},
-        {cam::CAM_MOVETO_CYCLES, cam::MoveToCycles(1, 2, 3, 4, true, 1)},
-        {cam::CAM_MOVETO_ARC, cam::MoveToArc(1, 2, 3, 4, 5, 6, false, 2)},
-        {cam::CAM_ROTATETO_COORDINATE, cam::RotateToCoordinate(1, 2, 3, 4, 0)},
-        {cam::CAM_ROTATETO, cam::RotateTo(-1, 2, 3, 0)},
-        {cam::CAM_ROTATEBY, cam::RotateBy(-1, 2, 3, 0)},
-        {cam::CAM_SHAKE, cam::Shake(1, 2, 3, 4)},
-        {cam::CAM_SMOOTHRESET, cam::SmoothReset(1, 2, 3, 4)},
-        {cam::CAM_RESET, cam::Reset()},
-        {cam::CAM_SETMODE, cam::SetMode(1)},
-        {cam::CAM_FREECAM_KEY, cam::FreecamKey(-5)},
+        {ServerProt::CAM_MOVETO, cam::MoveTo(1, 2, 3, 4, 5)},
+        {ServerProt::CAM_LOOKAT, cam::LookAt(1, 2, 3, 4, 5)},
+        {ServerProt::CAM_MOVETO_CYCLES, cam::MoveToCycles(1, 2, 3, 4, true, 1)},
+        {ServerProt::CAM_MOVETO_ARC, cam::MoveToArc(1, 2, 3, 4, 5, 6, false, 2)},
+        {ServerProt::CAM_ROTATETO_COORDINATE, cam::RotateToCoordinate(1, 2, 3, 4, 0)},
+        {ServerProt::CAM_ROTATETO, cam::RotateTo(-1, 2, 3, 0)},
+        {ServerProt::CAM_ROTATEBY, cam::RotateBy(-1, 2, 3, 0)},
+        {ServerProt::CAM_SHAKE, cam::Shake(1, 2, 3, 4)},
+        {ServerProt::CAM_SMOOTHRESET, cam::SmoothReset(1, 2, 3, 4)},
+        {ServerProt::CAM_RESET, cam::Reset()},
+        {ServerProt::CAM_SETMODE, cam::SetMode(1)},
+        {ServerProt::CAM_FREECAM_KEY, cam::FreecamKey(-5)},
     };
     for (const auto& [type, payload] : cases)
         EXPECT_EQ(int32_t(payload.size()), shared::ServerProt::SIZES[type]) << "type " << type;
@@ -84,7 +84,7 @@ TEST_F(CameraMessagesTest, RotateToClampsThePitchAndTurnsTheShortWay) {
                           {-1, 1124, 383, 1124}, {300, 1125, 300, -923}};
     for (const Case& c : cases) {
         client().SetCamera({0, 0, 0, 200, 100});
-        ASSERT_TRUE(Dispatch(cam::CAM_ROTATETO, cam::RotateTo(c.yaw, c.pitch, 50, 1)));
+        ASSERT_TRUE(Dispatch(ServerProt::CAM_ROTATETO, cam::RotateTo(c.yaw, c.pitch, 50, 1)));
         ASSERT_NE(client().GetCameraPitchTween(), nullptr);
         ASSERT_NE(client().GetCameraYawTween(), nullptr);
         EXPECT_EQ(client().GetCameraPitchTween()->GetStart(), 200);
@@ -105,7 +105,7 @@ TEST_F(CameraMessagesTest, RotateByAddsToTheCurrentAnglesWithoutWrappingTheYaw) 
     const Case cases[] = {{-200, 0, -100, 200}, {2000, 300, 2100, 383}, {0, -100, 100, 128}};
     for (const Case& c : cases) {
         client().SetCamera({0, 0, 0, 200, 100});
-        ASSERT_TRUE(Dispatch(cam::CAM_ROTATEBY, cam::RotateBy(c.yawChange, c.pitchChange, 10, 0)));
+        ASSERT_TRUE(Dispatch(ServerProt::CAM_ROTATEBY, cam::RotateBy(c.yawChange, c.pitchChange, 10, 0)));
         EXPECT_EQ(client().GetCameraYawTween()->GetEnd(), c.yawTarget) << c.yawChange;
         EXPECT_EQ(client().GetCameraPitchTween()->GetEnd(), c.pitchTarget) << c.pitchChange;
     }
@@ -113,7 +113,7 @@ TEST_F(CameraMessagesTest, RotateByAddsToTheCurrentAnglesWithoutWrappingTheYaw) 
 
 TEST_F(CameraMessagesTest, MoveToJumpsOnlyFromRate2Of100) {
     client().SetCamera({500, -10, 600, 200, 0});
-    ASSERT_TRUE(Dispatch(cam::CAM_MOVETO, cam::MoveTo(10, 20, 300, 4, 99)));
+    ASSERT_TRUE(Dispatch(ServerProt::CAM_MOVETO, cam::MoveTo(10, 20, 300, 4, 99)));
     const Client::CinemaCameraTarget& moveTo = client().GetCinemaCameraData().moveTo;
     EXPECT_EQ(moveTo.lx, 10);
     EXPECT_EQ(moveTo.lz, 20);
@@ -124,7 +124,7 @@ TEST_F(CameraMessagesTest, MoveToJumpsOnlyFromRate2Of100) {
     EXPECT_FALSE(client().GetCinemaCameraData().positionByCycles);
     EXPECT_EQ(client().GetCamera(), (Client::CameraPlace {500, -10, 600, 200, 0})) << "rate2 99 only stores";
 
-    ASSERT_TRUE(Dispatch(cam::CAM_MOVETO, cam::MoveTo(10, 20, 300, 4, 100)));
+    ASSERT_TRUE(Dispatch(ServerProt::CAM_MOVETO, cam::MoveTo(10, 20, 300, 4, 100)));
     // The ground is flat at 0 here: the camera stands 300 above it.
     EXPECT_EQ(client().GetCamera(), (Client::CameraPlace {1344, -300, 2624, 200, 0}));
 }
@@ -141,19 +141,19 @@ TEST_F(CameraMessagesTest, LookAtTurnsAtOnceFromRate2Of100) {
                           {10, 11, 60000, 383, 0}};
     for (const Case& c : cases) {
         client().SetCamera({1344, -200, 1344, 0, 7});
-        ASSERT_TRUE(Dispatch(cam::CAM_LOOKAT, cam::LookAt(c.x, c.z, c.height, 0, 100)));
+        ASSERT_TRUE(Dispatch(ServerProt::CAM_LOOKAT, cam::LookAt(c.x, c.z, c.height, 0, 100)));
         EXPECT_EQ(client().GetCamera().pitch, c.pitch) << c.x << "," << c.z;
         EXPECT_EQ(client().GetCamera().yaw, c.yaw) << c.x << "," << c.z;
     }
     client().SetCamera({1344, -200, 1344, 0, 7});
-    ASSERT_TRUE(Dispatch(cam::CAM_LOOKAT, cam::LookAt(20, 10, 0, 0, 99)));
+    ASSERT_TRUE(Dispatch(ServerProt::CAM_LOOKAT, cam::LookAt(20, 10, 0, 0, 99)));
     EXPECT_EQ(client().GetCamera().yaw, 7);
     EXPECT_EQ(client().GetCinemaCameraData().lookAt.lx, 20);
 }
 
 TEST_F(CameraMessagesTest, TimedMovesStartAtTheCameraAndChooseTheirHeights) {
     client().SetCamera({1000, -250, 2000, 200, 0});
-    ASSERT_TRUE(Dispatch(cam::CAM_MOVETO_CYCLES, cam::MoveToCycles(20, 30, 400, 8, false, 0)));
+    ASSERT_TRUE(Dispatch(ServerProt::CAM_MOVETO_CYCLES, cam::MoveToCycles(20, 30, 400, 8, false, 0)));
     const CinemaCameraMovementTween* tween = client().GetCameraPositionTween();
     ASSERT_NE(tween, nullptr);
     EXPECT_TRUE(client().GetCinemaCameraData().positionByCycles);
@@ -164,12 +164,12 @@ TEST_F(CameraMessagesTest, TimedMovesStartAtTheCameraAndChooseTheirHeights) {
     EXPECT_EQ(tween->GetValueHeight(), 250) << "above the ground";
     EXPECT_EQ(tween->GetCycles(), 8);
 
-    ASSERT_TRUE(Dispatch(cam::CAM_MOVETO_CYCLES, cam::MoveToCycles(20, 30, 400, 8, true, 0)));
+    ASSERT_TRUE(Dispatch(ServerProt::CAM_MOVETO_CYCLES, cam::MoveToCycles(20, 30, 400, 8, true, 0)));
     tween = client().GetCameraPositionTween();
     EXPECT_TRUE(client().GetCinemaCameraData().ignoreTerrain);
     EXPECT_EQ(tween->GetValueHeight(), -250) << "absolute";
 
-    ASSERT_TRUE(Dispatch(cam::CAM_MOVETO_ARC, cam::MoveToArc(20, 30, 400, 0, 0, 0, true, 0)));
+    ASSERT_TRUE(Dispatch(ServerProt::CAM_MOVETO_ARC, cam::MoveToArc(20, 30, 400, 0, 0, 0, true, 0)));
     tween = client().GetCameraPositionTween();
     // No cycles: at its end at once.
     EXPECT_EQ(tween->GetValueX(), 20 * 128 + 64);
@@ -179,7 +179,7 @@ TEST_F(CameraMessagesTest, TimedMovesStartAtTheCameraAndChooseTheirHeights) {
 
 TEST_F(CameraMessagesTest, RotateToCoordinateAimsTheTweensAtTheTile) {
     client().SetCamera({1344, -200, 1344, 300, 1900});
-    ASSERT_TRUE(Dispatch(cam::CAM_ROTATETO_COORDINATE, cam::RotateToCoordinate(10, 20, 0, 12, 2)));
+    ASSERT_TRUE(Dispatch(ServerProt::CAM_ROTATETO_COORDINATE, cam::RotateToCoordinate(10, 20, 0, 12, 2)));
     const Client::CinemaCameraTarget& lookAt = client().GetCinemaCameraData().lookAt;
     EXPECT_EQ(lookAt.lx, 10);
     EXPECT_EQ(lookAt.lz, 20);
@@ -190,24 +190,24 @@ TEST_F(CameraMessagesTest, RotateToCoordinateAimsTheTweensAtTheTile) {
 }
 
 TEST_F(CameraMessagesTest, ShakeTakesAxesZeroToFour) {
-    ASSERT_TRUE(Dispatch(cam::CAM_SHAKE, cam::Shake(4, 2, 30, 9)));
+    ASSERT_TRUE(Dispatch(ServerProt::CAM_SHAKE, cam::Shake(4, 2, 30, 9)));
     EXPECT_TRUE(client().GetCameraShake(4).active);
     EXPECT_EQ(client().GetCameraShake(4).random, 2);
     EXPECT_EQ(client().GetCameraShake(4).amplitude, 30);
     EXPECT_EQ(client().GetCameraShake(4).rate, 9);
     EXPECT_EQ(client().GetCameraShake(4).cycle, 0);
-    ASSERT_TRUE(Dispatch(cam::CAM_SHAKE, cam::Shake(5, 2, 30, 9)));
+    ASSERT_TRUE(Dispatch(ServerProt::CAM_SHAKE, cam::Shake(5, 2, 30, 9)));
     for (int32_t axis = 0; axis < 4; ++axis) EXPECT_FALSE(client().GetCameraShake(axis).active) << axis;
 }
 
 TEST_F(CameraMessagesTest, SmoothResetOnlyEasesBackACinematicCamera) {
-    ASSERT_TRUE(Dispatch(cam::CAM_SHAKE, cam::Shake(1, 1, 1, 1)));
-    ASSERT_TRUE(Dispatch(cam::CAM_SMOOTHRESET, cam::SmoothReset(1, 2, 3, 4)));
+    ASSERT_TRUE(Dispatch(ServerProt::CAM_SHAKE, cam::Shake(1, 1, 1, 1)));
+    ASSERT_TRUE(Dispatch(ServerProt::CAM_SMOOTHRESET, cam::SmoothReset(1, 2, 3, 4)));
     EXPECT_FALSE(client().GetCinemaCameraData().smoothReset);
     EXPECT_TRUE(client().GetCameraShake(1).active);
 
-    ASSERT_TRUE(Dispatch(cam::CAM_ROTATETO, cam::RotateTo(0, 0, 5, 0)));
-    ASSERT_TRUE(Dispatch(cam::CAM_SMOOTHRESET, cam::SmoothReset(1, 2, 3, 4)));
+    ASSERT_TRUE(Dispatch(ServerProt::CAM_ROTATETO, cam::RotateTo(0, 0, 5, 0)));
+    ASSERT_TRUE(Dispatch(ServerProt::CAM_SMOOTHRESET, cam::SmoothReset(1, 2, 3, 4)));
     const Client::CinemaCameraData& cinema = client().GetCinemaCameraData();
     EXPECT_TRUE(cinema.smoothReset);
     EXPECT_FALSE(cinema.rotationByCycles);
@@ -218,16 +218,16 @@ TEST_F(CameraMessagesTest, SmoothResetOnlyEasesBackACinematicCamera) {
     EXPECT_FALSE(client().GetCameraShake(1).active);
 
     // A new camera message takes the camera again.
-    ASSERT_TRUE(Dispatch(cam::CAM_MOVETO, cam::MoveTo(1, 1, 0, 0, 0)));
+    ASSERT_TRUE(Dispatch(ServerProt::CAM_MOVETO, cam::MoveTo(1, 1, 0, 0, 0)));
     EXPECT_FALSE(client().GetCinemaCameraData().smoothReset);
 }
 
 TEST_F(CameraMessagesTest, ResetReleasesTheCameraAtOnce) {
-    ASSERT_TRUE(Dispatch(cam::CAM_MOVETO_CYCLES, cam::MoveToCycles(1, 2, 3, 4, true, 0)));
-    ASSERT_TRUE(Dispatch(cam::CAM_ROTATETO, cam::RotateTo(0, 0, 5, 0)));
-    ASSERT_TRUE(Dispatch(cam::CAM_LOOKAT, cam::LookAt(5, 6, 7, 8, 9)));
-    ASSERT_TRUE(Dispatch(cam::CAM_SHAKE, cam::Shake(0, 1, 1, 1)));
-    ASSERT_TRUE(Dispatch(cam::CAM_RESET, cam::Reset()));
+    ASSERT_TRUE(Dispatch(ServerProt::CAM_MOVETO_CYCLES, cam::MoveToCycles(1, 2, 3, 4, true, 0)));
+    ASSERT_TRUE(Dispatch(ServerProt::CAM_ROTATETO, cam::RotateTo(0, 0, 5, 0)));
+    ASSERT_TRUE(Dispatch(ServerProt::CAM_LOOKAT, cam::LookAt(5, 6, 7, 8, 9)));
+    ASSERT_TRUE(Dispatch(ServerProt::CAM_SHAKE, cam::Shake(0, 1, 1, 1)));
+    ASSERT_TRUE(Dispatch(ServerProt::CAM_RESET, cam::Reset()));
     EXPECT_FALSE(client().IsCinemaCamera());
     const Client::CinemaCameraData& cinema = client().GetCinemaCameraData();
     EXPECT_FALSE(cinema.positionByCycles || cinema.rotationByCycles || cinema.ignoreTerrain || cinema.smoothReset);
@@ -240,14 +240,14 @@ TEST_F(CameraMessagesTest, ResetReleasesTheCameraAtOnce) {
 }
 
 TEST_F(CameraMessagesTest, FreecamKeyRecentresOnlyWhenItChangesInFreeMode) {
-    ASSERT_TRUE(Dispatch(cam::CAM_FREECAM_KEY, cam::FreecamKey(9)));
+    ASSERT_TRUE(Dispatch(ServerProt::CAM_FREECAM_KEY, cam::FreecamKey(9)));
     EXPECT_EQ(client().GetFreecamKey(), 9);
     EXPECT_FALSE(client().IsFreecamRecentreRequested()) << "the follow camera needs no recentring";
-    ASSERT_TRUE(Dispatch(cam::CAM_SETMODE, cam::SetMode(1)));
+    ASSERT_TRUE(Dispatch(ServerProt::CAM_SETMODE, cam::SetMode(1)));
     EXPECT_EQ(client().GetCameraMode(), shared::FOLLOW_CAMERA_FREE);
-    ASSERT_TRUE(Dispatch(cam::CAM_FREECAM_KEY, cam::FreecamKey(9)));
+    ASSERT_TRUE(Dispatch(ServerProt::CAM_FREECAM_KEY, cam::FreecamKey(9)));
     EXPECT_FALSE(client().IsFreecamRecentreRequested()) << "the value already stored";
-    ASSERT_TRUE(Dispatch(cam::CAM_FREECAM_KEY, cam::FreecamKey(-77)));
+    ASSERT_TRUE(Dispatch(ServerProt::CAM_FREECAM_KEY, cam::FreecamKey(-77)));
     EXPECT_EQ(client().GetFreecamKey(), -77);
     EXPECT_TRUE(client().IsFreecamRecentreRequested());
 }
@@ -261,24 +261,15 @@ TEST(CameraAndVariableMessagesFromTheServer, ArriveFramedByTheirSizes) {
     Client& client = app->GetClient();
     ClientVarCache::m_var.Clear();
     ClientVarCache::m_varServ.Clear();
-    TitleScreen::m_loginUser = "tester";
-    client.GetLoginAttempt().SetWorld("127.0.0.1", world.Game().Port());
-    auto manager = std::make_unique<LoginManager>(nullptr);
-    manager->PreparePasswordLogin("secret", false);
-    client.SetLoginManager(std::move(manager));
-    client.SetMainState(STATE_LOGIN);
-    world.Game().Script({testworld::GameServer::Reply::LoggedIn(42, test::RebuildPayload())});
-    world.Game().SendServerMessage(vars::VARP_SMALL, vars::VarpSmall(300, -127));
-    world.Game().SendServerMessage(vars::UPDATE_INV_PARTIAL, vars::UpdateInvPartial(-1, 94, {{3, 995, 1000}}));
-    world.Game().SendServerMessage(cam::CAM_ROTATETO, cam::RotateTo(2000, 500, 10, 0));
-    world.Game().SendServerMessage(vars::UPDATE_STAT, vars::UpdateStat(3, 10, 83));
-    world.Game().SendServerMessage(vars::UPDATE_REBOOT_TIMER, vars::UpdateRebootTimer(10));
+    test::StartTestWorldLogin(world, client);
+    world.Game().SendServerMessage(ServerProt::VARP_SMALL, vars::VarpSmall(300, -127));
+    world.Game().SendServerMessage(ServerProt::UPDATE_INV_PARTIAL, vars::UpdateInvPartial(-1, 94, {{3, 995, 1000}}));
+    world.Game().SendServerMessage(ServerProt::CAM_ROTATETO, cam::RotateTo(2000, 500, 10, 0));
+    world.Game().SendServerMessage(ServerProt::UPDATE_STAT, vars::UpdateStat(3, 10, 83));
+    world.Game().SendServerMessage(ServerProt::UPDATE_REBOOT_TIMER, vars::UpdateRebootTimer(10));
     test::LogCapture log;
 
-    ASSERT_TRUE(test::WaitFor([&] {
-        client.LoginPoll();
-        return client.GetLoginAttempt().GetLastLoginOutcome().step == LOGIN_STEP_LOGGED_IN;
-    }, std::chrono::seconds(20)));
+    ASSERT_TRUE(test::WaitForTestWorldLogin(client));
     client.SetMainState(STATE_GAME);
     client.SetCamera({0, 0, 0, 200, 100});
     ASSERT_TRUE(test::WaitFor([&] {

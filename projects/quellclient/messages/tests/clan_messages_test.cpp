@@ -11,8 +11,9 @@
 
 #include "in_game_recording_client.h"
 #include "log_capture.h"
-#include "world_login.h"
 #include "quellclient/titlescreen/title_screen.h"
+#include "quellmark/torvik3/shared/client_prot.h"
+#include "quellmark/torvik3/shared/server_prot.h"
 #include "quellmark/vd2lib/social/clan_channel.h"
 #include "quellmark/vd2lib/social/clan_settings.h"
 #include "quellmark/vd2lib/social/friend_chat_channel.h"
@@ -20,9 +21,12 @@
 #include "testworld/world.h"
 #include "testworld/world_messages/social_messages.h"
 #include "wait_for.h"
+#include "world_login.h"
 
 namespace tvk::quellmark {
 namespace {
+using shared::ClientProt;
+using shared::ServerProt;
 
 namespace so = testworld::social;
 using Bytes = std::vector<uint8_t>;
@@ -60,14 +64,14 @@ protected:
         record.updateNum = updateNum;
         record.name = "Clan";
         record.users = {{1001, "Carol", 0, 301, false}};
-        ASSERT_TRUE(Dispatch(so::CLAN_CHANNEL_FULL, so::ClanChannelFull(slot, record)));
+        ASSERT_TRUE(Dispatch(ServerProt::CLANCHANNEL_FULL, so::ClanChannelFull(slot, record)));
     }
     void HoldSettings(int32_t slot, int32_t updateNum) {
         so::ClanSettingsRecord record;
         record.updateNum = updateNum;
         record.name = "Clan";
         record.members = {{"Carol", 126}};
-        ASSERT_TRUE(Dispatch(so::CLAN_SETTINGS_FULL, so::ClanSettingsFull(slot, record)));
+        ASSERT_TRUE(Dispatch(ServerProt::CLANSETTINGS_FULL, so::ClanSettingsFull(slot, record)));
     }
     // The requests sent, as (type, slot).
     std::vector<std::pair<int32_t, int32_t>> SentRequests() const {
@@ -82,8 +86,8 @@ using RequestList = std::vector<std::pair<int32_t, int32_t>>;
 
 TEST_F(ClanMessagesTest, FriendChatFullUpdateListsItsUsers) {
     client().SetInterfaceLoopCycleForTesting(40);
-    ASSERT_TRUE(Dispatch(so::FRIENDCHAT_FULL_V2, so::FriendChatFullUpdate(
-        Channel({{"Alice", 301, 2, "World 301"}, {"Bob", 0, -1, ""}}), 2)));
+    ASSERT_TRUE(Dispatch(ServerProt::UPDATE_FRIENDCHAT_CHANNEL_FULL_V2,
+                         so::FriendChatFullUpdate(Channel({{"Alice", 301, 2, "World 301"}, {"Bob", 0, -1, ""}}), 2)));
     ASSERT_NE(FriendChat(), nullptr);
     EXPECT_EQ(FriendChatNames(), (std::vector<std::string> {"Alice", "Bob"}));
     EXPECT_EQ(FriendChat()->GetOwnerName(), "Owner");
@@ -99,12 +103,14 @@ TEST_F(ClanMessagesTest, FriendChatFullUpdateListsItsUsers) {
 
 TEST_F(ClanMessagesTest, TheLocalPlayersOwnRankFollowsItsEntry) {
     client().GetAccountData().SetLocalPlayerDisplayName("Me Myself");
-    ASSERT_TRUE(Dispatch(so::FRIENDCHAT_FULL_V2, so::FriendChatFullUpdate(
-        Channel({{"Alice", 301, 2, "A"}, {"me myself", 301, 4, "A"}}), 2)));
+    ASSERT_TRUE(Dispatch(ServerProt::UPDATE_FRIENDCHAT_CHANNEL_FULL_V2,
+                         so::FriendChatFullUpdate(Channel({{"Alice", 301, 2, "A"}, {"me myself", 301, 4, "A"}}), 2)));
     EXPECT_EQ(FriendChat()->m_localPlayerRank, 4);
-    ASSERT_TRUE(Dispatch(so::FRIENDCHAT_USER, so::FriendChatUserUpdate({"Me Myself", 301, 6, "A"})));
+    ASSERT_TRUE(Dispatch(ServerProt::UPDATE_FRIENDCHAT_CHANNEL_SINGLEUSER,
+                         so::FriendChatUserUpdate({"Me Myself", 301, 6, "A"})));
     EXPECT_EQ(FriendChat()->m_localPlayerRank, 6);
-    ASSERT_TRUE(Dispatch(so::FRIENDCHAT_USER, so::FriendChatUserUpdate({"Alice", 301, 1, "A"})));
+    ASSERT_TRUE(
+        Dispatch(ServerProt::UPDATE_FRIENDCHAT_CHANNEL_SINGLEUSER, so::FriendChatUserUpdate({"Alice", 301, 1, "A"})));
     EXPECT_EQ(FriendChat()->m_localPlayerRank, 6);
 }
 
@@ -118,14 +124,14 @@ TEST_F(ClanMessagesTest, FriendChatUpdatesWithoutAListKeepTheUsers) {
         size_t users;
     };
     const Case cases[] = {
-        {so::FRIENDCHAT_FULL_V1, 1, false, 2},
-        {so::FRIENDCHAT_FULL_V2, 2, false, 2},
-        {so::FRIENDCHAT_FULL_V2, 2, true, 0},
-        {so::FRIENDCHAT_FULL_V1, 1, true, 0},
+        {ServerProt::UPDATE_FRIENDCHAT_CHANNEL_FULL_V1, 1, false, 2},
+        {ServerProt::UPDATE_FRIENDCHAT_CHANNEL_FULL_V2, 2, false, 2},
+        {ServerProt::UPDATE_FRIENDCHAT_CHANNEL_FULL_V2, 2, true, 0},
+        {ServerProt::UPDATE_FRIENDCHAT_CHANNEL_FULL_V1, 1, true, 0},
     };
     for (const Case& c : cases) {
-        ASSERT_TRUE(Dispatch(so::FRIENDCHAT_FULL_V1, so::FriendChatFullUpdate(
-            Channel({{"Alice", 301, 2, "A"}, {"Bob", 302, 1, "B"}}), 1)));
+        ASSERT_TRUE(Dispatch(ServerProt::UPDATE_FRIENDCHAT_CHANNEL_FULL_V1,
+                             so::FriendChatFullUpdate(Channel({{"Alice", 301, 2, "A"}, {"Bob", 302, 1, "B"}}), 1)));
         so::FriendChatFull update = ChannelWithoutList("New owner", -1);
         if (c.withList) update.users.emplace();
         ASSERT_TRUE(Dispatch(c.type, so::FriendChatFullUpdate(update, c.version)));
@@ -136,8 +142,9 @@ TEST_F(ClanMessagesTest, FriendChatUpdatesWithoutAListKeepTheUsers) {
 }
 
 TEST_F(ClanMessagesTest, FriendChatNameListedTwiceMakesOneRecordAndReadsOn) {
-    ASSERT_TRUE(Dispatch(so::FRIENDCHAT_FULL_V2, so::FriendChatFullUpdate(
-        Channel({{"Alice", 301, 2, "A"}, {"alice", 302, 5, "dup"}, {"Bob", 303, 1, "B"}}), 2)));
+    ASSERT_TRUE(Dispatch(ServerProt::UPDATE_FRIENDCHAT_CHANNEL_FULL_V2,
+                         so::FriendChatFullUpdate(
+                             Channel({{"Alice", 301, 2, "A"}, {"alice", 302, 5, "dup"}, {"Bob", 303, 1, "B"}}), 2)));
     EXPECT_EQ(FriendChatNames(), (std::vector<std::string> {"Alice", "Bob"}));
     EXPECT_EQ(FriendChat()->GetPlayerBySlot(0)->m_world, 301);
     EXPECT_EQ(FriendChat()->GetPlayerBySlot(1)->m_worldText, "B");
@@ -146,54 +153,61 @@ TEST_F(ClanMessagesTest, FriendChatNameListedTwiceMakesOneRecordAndReadsOn) {
 TEST_F(ClanMessagesTest, AFriendChatOfMoreThan500UsersKeepsTheFirst500) {
     std::vector<so::FriendChatUser> users;
     for (int i = 0; i < 502; ++i) users.push_back({"user" + std::to_string(i), 301, 0, "W"});
-    ASSERT_TRUE(Dispatch(so::FRIENDCHAT_FULL_V2, so::FriendChatFullUpdate(Channel(users), 2)));
+    ASSERT_TRUE(Dispatch(ServerProt::UPDATE_FRIENDCHAT_CHANNEL_FULL_V2, so::FriendChatFullUpdate(Channel(users), 2)));
     const std::vector<std::string> names = FriendChatNames();
     ASSERT_EQ(names.size(), 500u);
     EXPECT_EQ(names.back(), "user499");
     // A join finds no room either; a change of one listed still applies.
-    ASSERT_TRUE(Dispatch(so::FRIENDCHAT_USER, so::FriendChatUserUpdate({"late", 301, 0, "W"})));
-    ASSERT_TRUE(Dispatch(so::FRIENDCHAT_USER, so::FriendChatUserUpdate({"user7", 309, 0, "W"})));
+    ASSERT_TRUE(
+        Dispatch(ServerProt::UPDATE_FRIENDCHAT_CHANNEL_SINGLEUSER, so::FriendChatUserUpdate({"late", 301, 0, "W"})));
+    ASSERT_TRUE(
+        Dispatch(ServerProt::UPDATE_FRIENDCHAT_CHANNEL_SINGLEUSER, so::FriendChatUserUpdate({"user7", 309, 0, "W"})));
     EXPECT_EQ(FriendChatNames().size(), 500u);
     EXPECT_EQ(FriendChat()->GetPlayerBySlot(7)->m_world, 309);
 }
 
 TEST_F(ClanMessagesTest, AnEmptyFriendChatUpdateLeavesTheChannel) {
-    ASSERT_TRUE(Dispatch(so::FRIENDCHAT_FULL_V2, so::FriendChatFullUpdate(Channel({{"Alice", 301, 2, "A"}}), 2)));
+    ASSERT_TRUE(Dispatch(ServerProt::UPDATE_FRIENDCHAT_CHANNEL_FULL_V2,
+                         so::FriendChatFullUpdate(Channel({{"Alice", 301, 2, "A"}}), 2)));
     ASSERT_NE(FriendChat(), nullptr);
     client().SetInterfaceLoopCycleForTesting(12);
-    ASSERT_TRUE(Dispatch(so::FRIENDCHAT_FULL_V1, {}));
+    ASSERT_TRUE(Dispatch(ServerProt::UPDATE_FRIENDCHAT_CHANNEL_FULL_V1, {}));
     EXPECT_EQ(FriendChat(), nullptr);
     EXPECT_EQ(client().GetSocialLists().GetFriendChatTransmitCycle(), 12);
 }
 
 TEST_F(ClanMessagesTest, AnUnknownFriendChatVersionEmptiesTheUsersAndEndsTheTick) {
     const Bytes full = so::FriendChatFullUpdate(Channel({{"Alice", 301, 2, "A"}}), 2);
-    ASSERT_TRUE(Dispatch(so::FRIENDCHAT_FULL_V2, full));
+    ASSERT_TRUE(Dispatch(ServerProt::UPDATE_FRIENDCHAT_CHANNEL_FULL_V2, full));
     core::SuperPacket p(full.data(), full.size());
     EXPECT_FALSE(client().HandleUpdateFriendChatChannelFullServerProt(p, 3));
     EXPECT_TRUE(FriendChatNames().empty());
     // A whole channel cut short ends the tick's handling as well.
-    EXPECT_FALSE(Dispatch(so::FRIENDCHAT_FULL_V2, Bytes(full.begin(), full.end() - 3)));
-    EXPECT_TRUE(Dispatch(so::FRIENDCHAT_FULL_V2, full));
+    EXPECT_FALSE(Dispatch(ServerProt::UPDATE_FRIENDCHAT_CHANNEL_FULL_V2, Bytes(full.begin(), full.end() - 3)));
+    EXPECT_TRUE(Dispatch(ServerProt::UPDATE_FRIENDCHAT_CHANNEL_FULL_V2, full));
 }
 
 TEST_F(ClanMessagesTest, FriendChatSingleUsersJoinChangeAndLeave) {
     // Without a channel nothing is read, yet the change is announced.
     client().SetInterfaceLoopCycleForTesting(5);
-    ASSERT_TRUE(Dispatch(so::FRIENDCHAT_USER, so::FriendChatUserUpdate({"Alice", 301, 2, "A"})));
+    ASSERT_TRUE(
+        Dispatch(ServerProt::UPDATE_FRIENDCHAT_CHANNEL_SINGLEUSER, so::FriendChatUserUpdate({"Alice", 301, 2, "A"})));
     EXPECT_EQ(FriendChat(), nullptr);
     EXPECT_EQ(client().GetSocialLists().GetFriendChatTransmitCycle(), 5);
 
-    ASSERT_TRUE(Dispatch(so::FRIENDCHAT_FULL_V2, so::FriendChatFullUpdate(Channel({{"Alice", 301, 2, "A"}}), 2)));
-    ASSERT_TRUE(Dispatch(so::FRIENDCHAT_USER, so::FriendChatUserUpdate({"Bob", 302, 1, "B"})));
-    ASSERT_TRUE(Dispatch(so::FRIENDCHAT_USER, so::FriendChatUserUpdate({"Alice", 305, 4, "E"})));
+    ASSERT_TRUE(Dispatch(ServerProt::UPDATE_FRIENDCHAT_CHANNEL_FULL_V2,
+                         so::FriendChatFullUpdate(Channel({{"Alice", 301, 2, "A"}}), 2)));
+    ASSERT_TRUE(
+        Dispatch(ServerProt::UPDATE_FRIENDCHAT_CHANNEL_SINGLEUSER, so::FriendChatUserUpdate({"Bob", 302, 1, "B"})));
+    ASSERT_TRUE(
+        Dispatch(ServerProt::UPDATE_FRIENDCHAT_CHANNEL_SINGLEUSER, so::FriendChatUserUpdate({"Alice", 305, 4, "E"})));
     EXPECT_EQ(FriendChatNames(), (std::vector<std::string> {"Alice", "Bob"}));
     EXPECT_EQ(FriendChat()->GetPlayerBySlot(0)->m_world, 305);
     EXPECT_EQ(FriendChat()->GetPlayerBySlot(0)->m_rank, 4);
     // A leave names the world: another world's leave is not this user's.
-    ASSERT_TRUE(Dispatch(so::FRIENDCHAT_USER, so::FriendChatLeave("Bob", 301)));
+    ASSERT_TRUE(Dispatch(ServerProt::UPDATE_FRIENDCHAT_CHANNEL_SINGLEUSER, so::FriendChatLeave("Bob", 301)));
     EXPECT_EQ(FriendChatNames().size(), 2u);
-    ASSERT_TRUE(Dispatch(so::FRIENDCHAT_USER, so::FriendChatLeave("Bob", 302)));
+    ASSERT_TRUE(Dispatch(ServerProt::UPDATE_FRIENDCHAT_CHANNEL_SINGLEUSER, so::FriendChatLeave("Bob", 302)));
     EXPECT_EQ(FriendChatNames(), (std::vector<std::string> {"Alice"}));
 }
 
@@ -219,9 +233,10 @@ TEST_F(ClanMessagesTest, ClanChannelDeltasApplyIgnoreOrAskForTheWholeChannel) {
         SCOPED_TRACE(c.what);
         m_sink.Clear();
         client().GetConfigDocument().SetServerMajorVersion(c.serverMajor);
-        ASSERT_TRUE(Dispatch(so::CLAN_CHANNEL_FULL, so::ClanReset(0)));
+        ASSERT_TRUE(Dispatch(ServerProt::CLANCHANNEL_FULL, so::ClanReset(0)));
         if (c.held) HoldChannel(0, 5);
-        ASSERT_TRUE(Dispatch(so::CLAN_CHANNEL_DELTA, so::ClanChannelDeltaAddUser(0, 77, c.deltaNum, "Dave", 302, -1)));
+        ASSERT_TRUE(
+            Dispatch(ServerProt::CLANCHANNEL_DELTA, so::ClanChannelDeltaAddUser(0, 77, c.deltaNum, "Dave", 302, -1)));
         EXPECT_EQ(SentRequests(), c.requests);
         const vd2lib::social::ClanChannel* channel = client().GetSocialLists().GetClanChannel(0);
         if (c.users < 0) {
@@ -255,10 +270,11 @@ TEST_F(ClanMessagesTest, ClanSettingsDeltasApplyIgnoreOrAskForTheWholeRecord) {
         SCOPED_TRACE(c.what);
         m_sink.Clear();
         client().GetConfigDocument().SetServerMajorVersion(c.serverMajor);
-        ASSERT_TRUE(Dispatch(so::CLAN_SETTINGS_FULL, so::ClanReset(0)));
+        ASSERT_TRUE(Dispatch(ServerProt::CLANSETTINGS_FULL, so::ClanReset(0)));
         if (c.held) HoldSettings(0, 8);
         client().SetInterfaceLoopCycleForTesting(c.deltaNum);
-        ASSERT_TRUE(Dispatch(so::CLAN_SETTINGS_DELTA, so::ClanSettingsDeltaSetName(0, 0, c.deltaNum, "Renamed", 1)));
+        ASSERT_TRUE(
+            Dispatch(ServerProt::CLANSETTINGS_DELTA, so::ClanSettingsDeltaSetName(0, 0, c.deltaNum, "Renamed", 1)));
         EXPECT_EQ(SentRequests(), c.requests);
         EXPECT_EQ(client().GetSocialLists().GetClanTransmitCycle(), c.deltaNum);
         const vd2lib::social::ClanSettings* settings = client().GetSocialLists().GetClanSettings(0);
@@ -284,14 +300,14 @@ TEST_F(ClanMessagesTest, ClanRecordsBySlot) {
     // A channel delta for slot 7 goes to the channel kept apart, a settings
     // delta for slot -1 to the settings kept apart.
     HoldChannel(-1, 4);
-    ASSERT_TRUE(Dispatch(so::CLAN_CHANNEL_DELTA, so::ClanChannelDeltaAddUser(7, 77, 4, "Dave", 302, -1)));
+    ASSERT_TRUE(Dispatch(ServerProt::CLANCHANNEL_DELTA, so::ClanChannelDeltaAddUser(7, 77, 4, "Dave", 302, -1)));
     EXPECT_EQ(client().GetSocialLists().GetClanChannel(-1)->GetUserListSize(), 2);
-    ASSERT_TRUE(Dispatch(so::CLAN_SETTINGS_DELTA, so::ClanSettingsDeltaSetName(-1, 0, 3, "Renamed", 1)));
+    ASSERT_TRUE(Dispatch(ServerProt::CLANSETTINGS_DELTA, so::ClanSettingsDeltaSetName(-1, 0, 3, "Renamed", 1)));
     EXPECT_EQ(client().GetSocialLists().GetClanSettings(-1)->m_clanName, "Renamed");
     EXPECT_TRUE(SentRequests().empty());
     // The slot alone drops the slot's record.
-    ASSERT_TRUE(Dispatch(so::CLAN_CHANNEL_FULL, so::ClanReset(2)));
-    ASSERT_TRUE(Dispatch(so::CLAN_SETTINGS_FULL, so::ClanReset(-1)));
+    ASSERT_TRUE(Dispatch(ServerProt::CLANCHANNEL_FULL, so::ClanReset(2)));
+    ASSERT_TRUE(Dispatch(ServerProt::CLANSETTINGS_FULL, so::ClanReset(-1)));
     EXPECT_EQ(client().GetSocialLists().GetClanChannel(2), nullptr);
     EXPECT_EQ(client().GetSocialLists().GetClanSettings(-1), nullptr);
 }
@@ -305,15 +321,16 @@ TEST_F(ClanMessagesTest, SlotsAboveThreeInFullMessagesAndSettingsDeltasAddressNo
         SCOPED_TRACE(slot);
         so::ClanChannelRecord channel;
         channel.name = "Elsewhere";
-        ASSERT_TRUE(Dispatch(so::CLAN_CHANNEL_FULL, so::ClanChannelFull(slot, channel)));
-        ASSERT_TRUE(Dispatch(so::CLAN_CHANNEL_FULL, so::ClanReset(slot)));
+        ASSERT_TRUE(Dispatch(ServerProt::CLANCHANNEL_FULL, so::ClanChannelFull(slot, channel)));
+        ASSERT_TRUE(Dispatch(ServerProt::CLANCHANNEL_FULL, so::ClanReset(slot)));
         so::ClanSettingsRecord settings;
         settings.name = "Elsewhere";
-        ASSERT_TRUE(Dispatch(so::CLAN_SETTINGS_FULL, so::ClanSettingsFull(slot, settings)));
-        ASSERT_TRUE(Dispatch(so::CLAN_SETTINGS_FULL, so::ClanReset(slot)));
+        ASSERT_TRUE(Dispatch(ServerProt::CLANSETTINGS_FULL, so::ClanSettingsFull(slot, settings)));
+        ASSERT_TRUE(Dispatch(ServerProt::CLANSETTINGS_FULL, so::ClanReset(slot)));
         // Numbered above every record: it would ask if it addressed one.
-        ASSERT_TRUE(Dispatch(so::CLAN_SETTINGS_DELTA, so::ClanSettingsDeltaSetName(slot, 0, 50, "Elsewhere", 1)));
-        ASSERT_TRUE(Dispatch(so::CLAN_SETTINGS_DELTA, so::ClanSettingsDeltaSetName(slot, 0, 1, "Elsewhere", 1)));
+        ASSERT_TRUE(
+            Dispatch(ServerProt::CLANSETTINGS_DELTA, so::ClanSettingsDeltaSetName(slot, 0, 50, "Elsewhere", 1)));
+        ASSERT_TRUE(Dispatch(ServerProt::CLANSETTINGS_DELTA, so::ClanSettingsDeltaSetName(slot, 0, 1, "Elsewhere", 1)));
         EXPECT_TRUE(SentRequests().empty());
         for (int32_t held : {-1, 0, 1, 2, 3}) {
             ASSERT_NE(client().GetSocialLists().GetClanChannel(held), nullptr) << held;
@@ -332,10 +349,10 @@ TEST_F(ClanMessagesTest, AClanDeltaThatDoesNotDecodeChangesNothing) {
     const Bytes channelDelta = so::ClanChannelDeltaAddUser(0, 77, 5, "Dave", 302, -1);
     const Bytes settingsDelta = so::ClanSettingsDeltaSetName(0, 0, 8, "Renamed", 1);
     // Without the end marker, and an unknown entry type.
-    ASSERT_TRUE(Dispatch(so::CLAN_CHANNEL_DELTA, Bytes(channelDelta.begin(), channelDelta.end() - 1)));
+    ASSERT_TRUE(Dispatch(ServerProt::CLANCHANNEL_DELTA, Bytes(channelDelta.begin(), channelDelta.end() - 1)));
     Bytes unknown(settingsDelta.begin(), settingsDelta.begin() + 13);
     unknown.push_back(99);
-    ASSERT_TRUE(Dispatch(so::CLAN_SETTINGS_DELTA, unknown));
+    ASSERT_TRUE(Dispatch(ServerProt::CLANSETTINGS_DELTA, unknown));
     EXPECT_EQ(client().GetSocialLists().GetClanChannel(0)->GetUserListSize(), 1);
     EXPECT_EQ(client().GetSocialLists().GetClanChannel(0)->m_updateNum, 5);
     EXPECT_EQ(client().GetSocialLists().GetClanSettings(0)->m_clanName, "Clan");
@@ -348,8 +365,8 @@ TEST_F(ClanMessagesTest, TheProtocolTraceNamesClanRecordsSetAndReset) {
     ::tvk::test::LogCapture log;
     HoldChannel(1, 9);
     HoldSettings(2, 4);
-    ASSERT_TRUE(Dispatch(so::CLAN_CHANNEL_DELTA, so::ClanChannelDeltaAddUser(1, 77, 9, "Dave", 302, -1)));
-    ASSERT_TRUE(Dispatch(so::CLAN_CHANNEL_FULL, so::ClanReset(1)));
+    ASSERT_TRUE(Dispatch(ServerProt::CLANCHANNEL_DELTA, so::ClanChannelDeltaAddUser(1, 77, 9, "Dave", 302, -1)));
+    ASSERT_TRUE(Dispatch(ServerProt::CLANCHANNEL_FULL, so::ClanReset(1)));
     EXPECT_TRUE(log.Contains("ClanChannel affinitySlot 1 received and set - updateNum: 9"));
     EXPECT_TRUE(log.Contains("ClanRecord affinitySlot 2 received and set - updateNum: 4"));
     EXPECT_TRUE(log.Contains("Clan Name: Clan"));
@@ -370,17 +387,20 @@ TEST(ClanMessagesWorld, AMissedClanUpdateIsAskedForOnceOverLoopback) {
     record.updateNum = 5;
     record.name = "Clan";
     record.users = {{1001, "Carol", 0, 301, false}};
-    world.Game().AnswerClientMessages(so::CLAN_CHANNEL_FULL_REQUEST, [record](const testworld::GameServer::ClientMessage& m) {
-        so::ClanChannelRecord now = record;
-        now.updateNum = 7;
-        now.users.push_back({1002, "Dave", 0, 302, false});
-        return std::vector<std::pair<int32_t, Bytes>> {{so::CLAN_CHANNEL_FULL, so::ClanChannelFull(int8_t(m.payload[0]), now)}};
-    });
-    world.Game().SendServerMessage(so::CLAN_CHANNEL_FULL, so::ClanChannelFull(0, record));
+    world.Game().AnswerClientMessages(
+        ClientProt::CLANCHANNEL_FULL_REQUEST, [record](const testworld::GameServer::ClientMessage& m) {
+            so::ClanChannelRecord now = record;
+            now.updateNum = 7;
+            now.users.push_back({1002, "Dave", 0, 302, false});
+            return std::vector<std::pair<int32_t, Bytes>>{
+                {ServerProt::CLANCHANNEL_FULL, so::ClanChannelFull(int8_t(m.payload[0]), now)}};
+        });
+    world.Game().SendServerMessage(ServerProt::CLANCHANNEL_FULL, so::ClanChannelFull(0, record));
     // Two deltas past the channel's number, and one for a settings slot
     // the client holds nothing for.
-    world.Game().SendServerMessage(so::CLAN_CHANNEL_DELTA, so::ClanChannelDeltaAddUser(0, 77, 7, "Erin", 303, -1));
-    world.Game().SendServerMessage(so::CLAN_SETTINGS_DELTA, so::ClanSettingsDeltaSetName(2, 0, 3, "Renamed", 1));
+    world.Game().SendServerMessage(ServerProt::CLANCHANNEL_DELTA,
+                                   so::ClanChannelDeltaAddUser(0, 77, 7, "Erin", 303, -1));
+    world.Game().SendServerMessage(ServerProt::CLANSETTINGS_DELTA, so::ClanSettingsDeltaSetName(2, 0, 3, "Renamed", 1));
     const int64_t before = client.GetGameSession().GetServerMessagesHandled();
     ASSERT_TRUE(::tvk::test::WaitFor([&] {
         client.TcpIn();
@@ -390,7 +410,8 @@ TEST(ClanMessagesWorld, AMissedClanUpdateIsAskedForOnceOverLoopback) {
     }));
     EXPECT_EQ(client.GetSocialLists().GetClanChannel(0)->GetUserListSize(), 2);
     // The answered channel takes the next delta.
-    world.Game().SendServerMessage(so::CLAN_CHANNEL_DELTA, so::ClanChannelDeltaAddUser(0, 77, 7, "Erin", 303, -1));
+    world.Game().SendServerMessage(ServerProt::CLANCHANNEL_DELTA,
+                                   so::ClanChannelDeltaAddUser(0, 77, 7, "Erin", 303, -1));
     ASSERT_TRUE(::tvk::test::WaitFor([&] {
         client.TcpIn();
         return client.GetSocialLists().GetClanChannel(0)->m_updateNum == 8;
@@ -399,11 +420,12 @@ TEST(ClanMessagesWorld, AMissedClanUpdateIsAskedForOnceOverLoopback) {
 
     std::vector<testworld::GameServer::ClientMessage> requests;
     for (const testworld::GameServer::ClientMessage& m : world.Game().ClientMessages())
-        if (m.type == so::CLAN_CHANNEL_FULL_REQUEST || m.type == so::CLAN_SETTINGS_FULL_REQUEST) requests.push_back(m);
+        if (m.type == ClientProt::CLANCHANNEL_FULL_REQUEST || m.type == ClientProt::CLANSETTINGS_FULL_REQUEST)
+            requests.push_back(m);
     ASSERT_EQ(requests.size(), 2u);
-    EXPECT_EQ(requests[0].type, so::CLAN_CHANNEL_FULL_REQUEST);
+    EXPECT_EQ(requests[0].type, ClientProt::CLANCHANNEL_FULL_REQUEST);
     EXPECT_EQ(requests[0].payload, (Bytes {0}));
-    EXPECT_EQ(requests[1].type, so::CLAN_SETTINGS_FULL_REQUEST);
+    EXPECT_EQ(requests[1].type, ClientProt::CLANSETTINGS_FULL_REQUEST);
     EXPECT_EQ(requests[1].payload, (Bytes {2}));
     app.reset();
     TitleScreen::m_loginUser.clear();

@@ -9,15 +9,17 @@
 
 #include "file_test_folder.h"
 #include "quellclient/client/client.h"
-#include "quellclient/titlescreen/title_screen.h"
 #include "quellclient/connection/server_connection.h"
 #include "quellclient/messages/transmit_ring.h"
 #include "quellclient/quell_client.h"
+#include "quellclient/titlescreen/title_screen.h"
+#include "quellmark/torvik3/shared/client_prot.h"
 #include "quellmark/vd2lib/social/friend_privacy_utils.h"
 #include "tvl/containers/get_keys_if.h"
 
 namespace tvk::quellmark {
 namespace {
+using shared::ClientProt;
 
 TEST(ClientMessageSupportTest, WrapYawAngleTakesTheShortWay) {
     struct Case {
@@ -64,7 +66,7 @@ TEST(ClientMessageSupportTest, SongEndIsToldOnlyWhenItCanBeHeard) {
         if (client.GetGameConnection() != nullptr) sent = client.GetGameConnection()->TakeOutgoingMessages();
         ASSERT_EQ(sent.size(), c.sent ? 1u : 0u);
         if (!c.sent) continue;
-        EXPECT_EQ(sent[0].GetType(), 92);
+        EXPECT_EQ(sent[0].GetType(), ClientProt::SOUND_SONGEND);
         const uint8_t* data = sent[0].p.GetDataPtr();
         EXPECT_EQ(std::vector<uint8_t>(data + 1, data + sent[0].p.GetPos()), (std::vector<uint8_t> {1, 2, 3, 4}));
     }
@@ -79,7 +81,7 @@ TEST(ClientMessageSupportTest, MusicManagersListenerReachesTheClient) {
     Client::SongEnded(7);
     const std::vector<shared::ClientMessage> sent = client.GetGameConnection()->TakeOutgoingMessages();
     ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(sent[0].GetType(), 92);
+    EXPECT_EQ(sent[0].GetType(), ClientProt::SOUND_SONGEND);
 }
 
 TEST(ClientMessageSupportTest, TransmitRingKeepsTheLast32AndCountsEveryPush) {

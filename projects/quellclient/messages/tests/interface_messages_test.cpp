@@ -26,6 +26,7 @@
 #include "quellclient/titlescreen/title_screen.h"
 #include "quellmark/clientlib/cache/vovo_vodur3_cache.h"
 #include "quellmark/torvik3/graphics/tests/sprite_archive.h"
+#include "quellmark/torvik3/shared/client_prot.h"
 #include "quellmark/torvik3/shared/server_prot.h"
 #include "quellmark/vd2lib/configdecoder/if_type.h"
 #include "quellmark/vd2lib/configdecoder/obj_type.h"
@@ -39,6 +40,8 @@
 
 namespace tvk::quellmark {
 namespace {
+using shared::ClientProt;
+using shared::ServerProt;
 
 namespace ifm = testworld::iface;
 using Bytes = std::vector<uint8_t>;
@@ -210,29 +213,29 @@ protected:
 
 TEST(InterfaceMessageEncoding, EveryFixedPayloadHasItsSize) {
     const std::pair<int32_t, Bytes> cases[] = {
-        {ifm::IF_OPENTOP, ifm::IfOpenTop(1)},
-        {ifm::IF_OPENSUB, ifm::IfOpenSub(kMountA, 2, 3)},
-        {ifm::IF_CLOSESUB, ifm::IfCloseSub(kMountA)},
-        {ifm::IF_MOVESUB, ifm::IfMoveSub(kMountA, kMountB)},
-        {ifm::IF_SETEVENTS, ifm::IfSetEvents(kMountA, 0, 9, 1)},
-        {ifm::IF_RUNHOOK_TOPLEVEL, ifm::IfRunHookToplevel()},
-        {ifm::IF_SETANIM, ifm::IfSetAnim(1, 2)},
-        {ifm::IF_SETANGLE, ifm::IfSetAngle(1, 2, 3, 4)},
-        {ifm::IF_SETNPCHEAD_ACTIVE, ifm::IfSetNpcHeadActive(1, 2)},
-        {ifm::IF_SETPOSITION, ifm::IfSetPosition(1, 2, 3)},
-        {ifm::IF_SETMODEL, ifm::IfSetModel(1, 2)},
-        {ifm::IF_SETOBJECT, ifm::IfSetObject(1, 2, 3)},
-        {ifm::IF_SETNPCHEAD, ifm::IfSetNpcHead(1, 2)},
-        {ifm::IF_SETROTATESPEED, ifm::IfSetRotateSpeed(1, 2, 3)},
-        {ifm::IF_SETPLAYERMODEL_COLOUR, ifm::IfSetPlayerModelColour(1, 2, 3)},
-        {ifm::IF_SETHIDE, ifm::IfSetHide(1, 1)},
-        {ifm::IF_SETPLAYERHEAD, ifm::IfSetPlayerHead(1)},
-        {ifm::IF_SETPLAYERMODEL_BODYTYPE, ifm::IfSetPlayerModelBodyType(1, 2)},
-        {ifm::IF_SETSCROLLPOS, ifm::IfSetScrollPos(1, 2)},
-        {ifm::IF_SETCOLOUR, ifm::IfSetColour(1, 2)},
-        {ifm::IF_CLEARINV, ifm::IfClearInv(1)},
-        {ifm::IF_SETPLAYERMODEL_OBJ, ifm::IfSetPlayerModelObj(1, 2)},
-        {ifm::IF_SETPLAYERMODEL_SELF, ifm::IfSetPlayerModelSelf(1, true)},
+        {ServerProt::IF_OPENTOP, ifm::IfOpenTop(1)},
+        {ServerProt::IF_OPENSUB, ifm::IfOpenSub(kMountA, 2, 3)},
+        {ServerProt::IF_CLOSESUB, ifm::IfCloseSub(kMountA)},
+        {ServerProt::IF_MOVESUB, ifm::IfMoveSub(kMountA, kMountB)},
+        {ServerProt::IF_SETEVENTS, ifm::IfSetEvents(kMountA, 0, 9, 1)},
+        {ServerProt::IF_RUNHOOK_TOPLEVEL, ifm::IfRunHookToplevel()},
+        {ServerProt::IF_SETANIM, ifm::IfSetAnim(1, 2)},
+        {ServerProt::IF_SETANGLE, ifm::IfSetAngle(1, 2, 3, 4)},
+        {ServerProt::IF_SETNPCHEAD_ACTIVE, ifm::IfSetNpcHeadActive(1, 2)},
+        {ServerProt::IF_SETPOSITION, ifm::IfSetPosition(1, 2, 3)},
+        {ServerProt::IF_SETMODEL, ifm::IfSetModel(1, 2)},
+        {ServerProt::IF_SETOBJECT, ifm::IfSetObject(1, 2, 3)},
+        {ServerProt::IF_SETNPCHEAD, ifm::IfSetNpcHead(1, 2)},
+        {ServerProt::IF_SETROTATESPEED, ifm::IfSetRotateSpeed(1, 2, 3)},
+        {ServerProt::IF_SETPLAYERMODEL_COLOUR, ifm::IfSetPlayerModelColour(1, 2, 3)},
+        {ServerProt::IF_SETHIDE, ifm::IfSetHide(1, 1)},
+        {ServerProt::IF_SETPLAYERHEAD, ifm::IfSetPlayerHead(1)},
+        {ServerProt::IF_SETPLAYERMODEL_BODYTYPE, ifm::IfSetPlayerModelBodyType(1, 2)},
+        {ServerProt::IF_SETSCROLLPOS, ifm::IfSetScrollPos(1, 2)},
+        {ServerProt::IF_SETCOLOUR, ifm::IfSetColour(1, 2)},
+        {ServerProt::IF_CLEARINV, ifm::IfClearInv(1)},
+        {ServerProt::IF_SETPLAYERMODEL_OBJ, ifm::IfSetPlayerModelObj(1, 2)},
+        {ServerProt::IF_SETPLAYERMODEL_SELF, ifm::IfSetPlayerModelSelf(1, true)},
     };
     for (const auto& [type, payload] : cases)
         EXPECT_EQ(int32_t(payload.size()), shared::ServerProt::SIZES[type]) << "type " << type;
@@ -241,7 +244,7 @@ TEST(InterfaceMessageEncoding, EveryFixedPayloadHasItsSize) {
 // ---- the interface tree ----
 
 TEST_F(InterfaceMessages, OpeningTheTopLevelLaysItOutAndAsksForAFullRedraw) {
-    ASSERT_TRUE(Dispatch(ifm::IF_OPENTOP, ifm::IfOpenTop(kTop)));
+    ASSERT_TRUE(Dispatch(ServerProt::IF_OPENTOP, ifm::IfOpenTop(kTop)));
     EXPECT_EQ(client().GetInterfaceTree().GetToplevelInterface(), kTop);
     for (int32_t i = 0; i < ScreenAreas::MAX_AREAS; ++i) EXPECT_TRUE(client().GetScreenAreas().GetRedraw(i)) << i;
     // Half of the root's 765 pixels; the layer at its base position.
@@ -251,8 +254,8 @@ TEST_F(InterfaceMessages, OpeningTheTopLevelLaysItOutAndAsksForAFullRedraw) {
 }
 
 TEST_F(InterfaceMessages, ReopeningTheSameInterfaceKeepsItsGroupAndAnotherUnloadsIt) {
-    ASSERT_TRUE(Dispatch(ifm::IF_OPENTOP, ifm::IfOpenTop(kTop)));
-    ASSERT_TRUE(Dispatch(ifm::IF_OPENSUB, ifm::IfOpenSub(kMountA, kSubA, 1)));
+    ASSERT_TRUE(Dispatch(ServerProt::IF_OPENTOP, ifm::IfOpenTop(kTop)));
+    ASSERT_TRUE(Dispatch(ServerProt::IF_OPENSUB, ifm::IfOpenSub(kMountA, kSubA, 1)));
     EXPECT_EQ(OpenOn(kMountA), kSubA);
     EXPECT_EQ(Subs()[kMountA].m_type, 1);
     const IfType::Ptr subRoot = C(Com(kSubA, 0));
@@ -262,34 +265,34 @@ TEST_F(InterfaceMessages, ReopeningTheSameInterfaceKeepsItsGroupAndAnotherUnload
     EXPECT_EQ(subRoot->m_renderHeight, 99);
 
     subRoot->m_animFrame = 4;
-    ASSERT_TRUE(Dispatch(ifm::IF_OPENSUB, ifm::IfOpenSub(kMountA, kSubA, 3)));
+    ASSERT_TRUE(Dispatch(ServerProt::IF_OPENSUB, ifm::IfOpenSub(kMountA, kSubA, 3)));
     EXPECT_TRUE(IfType::IsOpen(kSubA));
     EXPECT_EQ(IfType::Get(Com(kSubA, 0)), subRoot);  // the same decoded component
     EXPECT_EQ(subRoot->m_animFrame, 0);              // its animation restarted
     EXPECT_EQ(Subs()[kMountA].m_type, 3);
 
-    ASSERT_TRUE(Dispatch(ifm::IF_OPENSUB, ifm::IfOpenSub(kMountA, kSubB, 0)));
+    ASSERT_TRUE(Dispatch(ServerProt::IF_OPENSUB, ifm::IfOpenSub(kMountA, kSubB, 0)));
     EXPECT_FALSE(IfType::IsOpen(kSubA));
     EXPECT_EQ(OpenOn(kMountA), kSubB);
 }
 
 TEST_F(InterfaceMessages, OpeningAndClosingRunTheTopLevelsSubChangeHooks) {
-    ASSERT_TRUE(Dispatch(ifm::IF_OPENTOP, ifm::IfOpenTop(kTop)));
+    ASSERT_TRUE(Dispatch(ServerProt::IF_OPENTOP, ifm::IfOpenTop(kTop)));
     C(Com(kTop, 0))->m_onSubChange = {HookArg(900), HookArg(7)};
     C(Com(kTop, 2))->m_onGroupEvent = {HookArg(901)};  // another kind: not run
-    ASSERT_TRUE(Dispatch(ifm::IF_OPENSUB, ifm::IfOpenSub(kMountA, kSubA, 0)));
+    ASSERT_TRUE(Dispatch(ServerProt::IF_OPENSUB, ifm::IfOpenSub(kMountA, kSubA, 0)));
     ASSERT_EQ(m_engine.Scripts(), (std::vector<int32_t> {900}));
     EXPECT_EQ(m_engine.m_runs[0].m_args[1].IntValue(), 7);
     EXPECT_EQ(m_engine.m_runs[0].m_source, C(Com(kTop, 0)));
     EXPECT_EQ(m_engine.m_maxOps[0], 500000);
-    ASSERT_TRUE(Dispatch(ifm::IF_CLOSESUB, ifm::IfCloseSub(kMountA)));
+    ASSERT_TRUE(Dispatch(ServerProt::IF_CLOSESUB, ifm::IfCloseSub(kMountA)));
     EXPECT_EQ(m_engine.Scripts(), (std::vector<int32_t> {900, 900}));
     EXPECT_EQ(OpenOn(kMountA), -1);
     EXPECT_FALSE(IfType::IsOpen(kSubA));
 }
 
 TEST_F(InterfaceMessages, ASubInterfaceItsOwnHooksCloseStaysClosed) {
-    ASSERT_TRUE(Dispatch(ifm::IF_OPENTOP, ifm::IfOpenTop(kTop)));
+    ASSERT_TRUE(Dispatch(ServerProt::IF_OPENTOP, ifm::IfOpenTop(kTop)));
     C(Com(kTop, 0))->m_onSubChange = {HookArg(900)};
     bool closed = false;
     m_engine.m_onRun = [&](const HookReq&) {
@@ -297,19 +300,19 @@ TEST_F(InterfaceMessages, ASubInterfaceItsOwnHooksCloseStaysClosed) {
         closed = true;
         client().CloseSubinterface(kMountA, kSubA, true);
     };
-    ASSERT_TRUE(Dispatch(ifm::IF_RESYNC, ifm::IfResync(kTop, {{kMountA, kSubA, 0}}, {})));
+    ASSERT_TRUE(Dispatch(ServerProt::IF_RESYNC, ifm::IfResync(kTop, {{kMountA, kSubA, 0}}, {})));
     EXPECT_TRUE(closed);
     EXPECT_TRUE(Subs().empty());
 }
 
 TEST_F(InterfaceMessages, ClosingDropsTheGroupsFlagsAndAnyPendingContinue) {
-    ASSERT_TRUE(Dispatch(ifm::IF_OPENSUB, ifm::IfOpenSub(kMountA, kSubA, 0)));
-    ApplyAll({{ifm::IF_SETEVENTS, ifm::IfSetEvents(Com(kSubA, 1), 0, 3, 0x7E)},
-              {ifm::IF_SETEVENTS, ifm::IfSetEvents(Com(kSubB, 0), 0, 0, 0x2)}});
+    ASSERT_TRUE(Dispatch(ServerProt::IF_OPENSUB, ifm::IfOpenSub(kMountA, kSubA, 0)));
+    ApplyAll({{ServerProt::IF_SETEVENTS, ifm::IfSetEvents(Com(kSubA, 1), 0, 3, 0x7E)},
+              {ServerProt::IF_SETEVENTS, ifm::IfSetEvents(Com(kSubB, 0), 0, 0, 0x2)}});
     ASSERT_EQ(client().GetInterfaceTree().GetServerActive().size(), 5u);
     Drawn(Com(kParts, 3), 41);
     client().GetInterfaceTree().SetPauseContinueComponent(C(Com(kParts, 3)));
-    ASSERT_TRUE(Dispatch(ifm::IF_CLOSESUB, ifm::IfCloseSub(kMountA)));
+    ASSERT_TRUE(Dispatch(ServerProt::IF_CLOSESUB, ifm::IfCloseSub(kMountA)));
     EXPECT_EQ(client().GetInterfaceTree().GetServerActive().size(), 1u);
     EXPECT_EQ(client().GetInterfaceTree().GetServerActive().count(ServerActive::Key(Com(kSubB, 0), 0)), 1u);
     EXPECT_EQ(client().GetInterfaceTree().GetPauseContinueComponent(), nullptr);
@@ -317,7 +320,7 @@ TEST_F(InterfaceMessages, ClosingDropsTheGroupsFlagsAndAnyPendingContinue) {
 
     // An empty layer still clears a pending continue.
     client().GetInterfaceTree().SetPauseContinueComponent(C(Com(kParts, 3)));
-    ASSERT_TRUE(Dispatch(ifm::IF_CLOSESUB, ifm::IfCloseSub(kMountC)));
+    ASSERT_TRUE(Dispatch(ServerProt::IF_CLOSESUB, ifm::IfCloseSub(kMountC)));
     EXPECT_EQ(client().GetInterfaceTree().GetPauseContinueComponent(), nullptr);
 }
 
@@ -335,14 +338,14 @@ TEST_F(InterfaceMessages, MovingASubInterface) {
         {"onto the same interface", kSubA, kSubA, kSubA, false},
         {"onto another interface", kSubA, kSubB, kSubA, true},
     };
-    ASSERT_TRUE(Dispatch(ifm::IF_OPENTOP, ifm::IfOpenTop(kTop)));
+    ASSERT_TRUE(Dispatch(ServerProt::IF_OPENTOP, ifm::IfOpenTop(kTop)));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Subs().clear();
         InterfaceStore::LoadAll();
         if (c.sourceGroup != -1) client().OpenSubinterface(kMountA, c.sourceGroup, 1);
         if (c.destinationGroup != -1) client().OpenSubinterface(kMountB, c.destinationGroup, 2);
-        ASSERT_TRUE(Dispatch(ifm::IF_MOVESUB, ifm::IfMoveSub(kMountA, kMountB)));
+        ASSERT_TRUE(Dispatch(ServerProt::IF_MOVESUB, ifm::IfMoveSub(kMountA, kMountB)));
         EXPECT_EQ(OpenOn(kMountA), -1);
         EXPECT_EQ(OpenOn(kMountB), c.groupAfter);
         if (c.groupAfter != -1) {
@@ -361,11 +364,12 @@ TEST_F(InterfaceMessages, ResyncClosesWhatIsNotListedAndSetsTheEventsAfresh) {
     client().OpenSubinterface(kMountB, kSubA, 1);
     client().OpenSubinterface(kMountC, kSubB, 1);
     client().GetInterfaceTree().GetServerActive()[ServerActive::Key(Com(kTop, 0), 0)] = 1;
-    ASSERT_TRUE(Dispatch(ifm::IF_RESYNC,
+    ASSERT_TRUE(Dispatch(ServerProt::IF_RESYNC,
                          ifm::IfResync(kTop,
-                                       {{kMountA, kSubA, 3},  // same interface, another type: kept as it is
+                                       {{kMountA, kSubA, 3},   // same interface, another type: kept as it is
                                         {kMountB, kSubB, 2}},  // another interface: replaced
-                                       {{Com(kParts, 1), 2, 4, 0x10}, {Com(kParts, 1), 4, 5, 0x20},
+                                       {{Com(kParts, 1), 2, 4, 0x10},
+                                        {Com(kParts, 1), 4, 5, 0x20},
                                         {Com(kParts, 2), 3, 1, 0x40}})));  // last below first: nothing
     EXPECT_EQ(client().GetInterfaceTree().GetToplevelInterface(), kTop);
     EXPECT_EQ(Subs().size(), 2u);
@@ -388,7 +392,7 @@ TEST_F(InterfaceMessages, ACutResyncChangesNothing) {
     client().OpenSubinterface(kMountA, kSubA, 1);
     Bytes cut = ifm::IfResync(kSubB, {}, {{Com(kParts, 1), 0, 1, 1}});
     cut.pop_back();
-    ASSERT_TRUE(Dispatch(ifm::IF_RESYNC, cut));
+    ASSERT_TRUE(Dispatch(ServerProt::IF_RESYNC, cut));
     EXPECT_EQ(client().GetInterfaceTree().GetToplevelInterface(), -1);
     EXPECT_EQ(OpenOn(kMountA), kSubA);
 }
@@ -406,7 +410,7 @@ TEST_F(InterfaceMessages, SetEventsStoresARangeOfSubComponents) {
     };
     for (const Case& c : cases) {
         client().GetInterfaceTree().GetServerActive().clear();
-        ASSERT_TRUE(Dispatch(ifm::IF_SETEVENTS, ifm::IfSetEvents(com, c.first, c.last, 0x1234)));
+        ASSERT_TRUE(Dispatch(ServerProt::IF_SETEVENTS, ifm::IfSetEvents(com, c.first, c.last, 0x1234)));
         std::vector<uint64_t> keys;
         for (const auto& [key, flags] : client().GetInterfaceTree().GetServerActive()) {
             keys.push_back(key);
@@ -416,33 +420,33 @@ TEST_F(InterfaceMessages, SetEventsStoresARangeOfSubComponents) {
         EXPECT_EQ(keys, c.keys) << c.first << ".." << c.last;
     }
     // A second message replaces the flags.
-    ASSERT_TRUE(Dispatch(ifm::IF_SETEVENTS, ifm::IfSetEvents(com, 1, 1, 0x55)));
+    ASSERT_TRUE(Dispatch(ServerProt::IF_SETEVENTS, ifm::IfSetEvents(com, 1, 1, 0x55)));
     EXPECT_EQ(client().GetInterfaceTree().GetServerActive()[ServerActive::Key(com, 1)], 0x55);
     EXPECT_EQ(client().GetActive(*C(com)), C(com)->m_events);  // sub-component -1 has no entry now
 }
 
 TEST_F(InterfaceMessages, TheTopLevelHookDescendsIntoOpenSubInterfaces) {
-    ASSERT_TRUE(Dispatch(ifm::IF_RUNHOOK_TOPLEVEL, ifm::IfRunHookToplevel()));
+    ASSERT_TRUE(Dispatch(ServerProt::IF_RUNHOOK_TOPLEVEL, ifm::IfRunHookToplevel()));
     EXPECT_TRUE(m_engine.m_runs.empty());  // no top level
-    ASSERT_TRUE(Dispatch(ifm::IF_OPENTOP, ifm::IfOpenTop(kTop)));
+    ASSERT_TRUE(Dispatch(ServerProt::IF_OPENTOP, ifm::IfOpenTop(kTop)));
     client().OpenSubinterface(kMountA, kSubA, 0);
     C(Com(kTop, 0))->m_onGroupEvent = {HookArg(800)};
     C(Com(kTop, 3))->m_onGroupEvent = {HookArg(802)};
     C(Com(kSubA, 1))->m_onGroupEvent = {HookArg(801), HookArg(std::string("x"))};
-    ASSERT_TRUE(Dispatch(ifm::IF_RUNHOOK_TOPLEVEL, ifm::IfRunHookToplevel()));
+    ASSERT_TRUE(Dispatch(ServerProt::IF_RUNHOOK_TOPLEVEL, ifm::IfRunHookToplevel()));
     EXPECT_EQ(m_engine.Scripts(), (std::vector<int32_t> {800, 801, 802}));
     EXPECT_EQ(m_engine.m_runs[1].m_args[1].StrValue(), "x");
 }
 
 TEST_F(InterfaceMessages, AGroupShownInsideItselfEndsItsDescent) {
-    ASSERT_TRUE(Dispatch(ifm::IF_OPENTOP, ifm::IfOpenTop(kTop)));
+    ASSERT_TRUE(Dispatch(ServerProt::IF_OPENTOP, ifm::IfOpenTop(kTop)));
     C(Com(kTop, 0))->m_onGroupEvent = {HookArg(800)};
     // The top level on one of its own layers: layout and hooks stop at the
     // depth limit instead of recursing for ever.
-    ASSERT_TRUE(Dispatch(ifm::IF_OPENSUB, ifm::IfOpenSub(kMountA, kTop, 0)));
-    ASSERT_TRUE(Dispatch(ifm::IF_RUNHOOK_TOPLEVEL, ifm::IfRunHookToplevel()));
+    ASSERT_TRUE(Dispatch(ServerProt::IF_OPENSUB, ifm::IfOpenSub(kMountA, kTop, 0)));
+    ASSERT_TRUE(Dispatch(ServerProt::IF_RUNHOOK_TOPLEVEL, ifm::IfRunHookToplevel()));
     EXPECT_EQ(int32_t(m_engine.m_runs.size()), InterfaceTree::MAX_INTERFACE_DEPTH);
-    ASSERT_TRUE(Dispatch(ifm::IF_SETPOSITION, ifm::IfSetPosition(kMountA, 1, 2)));
+    ASSERT_TRUE(Dispatch(ServerProt::IF_SETPOSITION, ifm::IfSetPosition(kMountA, 1, 2)));
     EXPECT_EQ(C(kMountA)->m_renderX, 1);
 }
 
@@ -456,7 +460,7 @@ TEST_F(InterfaceMessages, AClientScriptGetsItsArgumentsInSignatureOrder) {
                                .P4(4321)
                                .GetBytes();
     ASSERT_EQ(payload, expected);
-    ASSERT_TRUE(Dispatch(ifm::RUNCLIENTSCRIPT, payload));
+    ASSERT_TRUE(Dispatch(ServerProt::RUNCLIENTSCRIPT, payload));
     ASSERT_EQ(m_engine.m_runs.size(), 1u);
     const std::vector<HookArg>& args = m_engine.m_runs[0].m_args;
     ASSERT_EQ(args.size(), 3u);
@@ -468,7 +472,7 @@ TEST_F(InterfaceMessages, AClientScriptGetsItsArgumentsInSignatureOrder) {
     // A character other than 's' (here a two-byte one) reads an integer.
     m_engine.m_runs.clear();
     const Bytes other = testworld::MessageWriter().PString("\xE9s").PString("t").P4(9).P4(77).GetBytes();
-    ASSERT_TRUE(Dispatch(ifm::RUNCLIENTSCRIPT, other));
+    ASSERT_TRUE(Dispatch(ServerProt::RUNCLIENTSCRIPT, other));
     ASSERT_EQ(m_engine.m_runs.size(), 1u);
     ASSERT_EQ(m_engine.m_runs[0].m_args.size(), 3u);
     EXPECT_EQ(m_engine.m_runs[0].m_args[1].IntValue(), 9);
@@ -478,7 +482,7 @@ TEST_F(InterfaceMessages, AClientScriptGetsItsArgumentsInSignatureOrder) {
     m_engine.m_runs.clear();
     Bytes cut = payload;
     cut.pop_back();
-    ASSERT_TRUE(Dispatch(ifm::RUNCLIENTSCRIPT, cut));
+    ASSERT_TRUE(Dispatch(ServerProt::RUNCLIENTSCRIPT, cut));
     EXPECT_TRUE(m_engine.m_runs.empty());
 }
 
@@ -500,13 +504,13 @@ TEST_F(InterfaceMessages, AModalCloseRemovesTypesZeroAndThreeAndTellsTheServer) 
     };
     sentTypes();
     client().CloseModal();
-    EXPECT_EQ(sentTypes(), (std::vector<int32_t> {8}));  // even with nothing open
+    EXPECT_EQ(sentTypes(), (std::vector<int32_t>{ClientProt::CLOSE_MODAL}));  // even with nothing open
     client().OpenSubinterface(kMountA, kSubA, 0);
     client().OpenSubinterface(kMountB, kSubB, 1);
     client().OpenSubinterface(kMountC, kOld, 3);
     client().GetInterfaceTree().SetPauseContinueComponent(C(kPartsText));
     client().CloseModal();
-    EXPECT_EQ(sentTypes(), (std::vector<int32_t> {8}));
+    EXPECT_EQ(sentTypes(), (std::vector<int32_t>{ClientProt::CLOSE_MODAL}));
     EXPECT_EQ(OpenOn(kMountA), -1);
     EXPECT_EQ(OpenOn(kMountB), kSubB);
     EXPECT_EQ(OpenOn(kMountC), -1);
@@ -515,13 +519,13 @@ TEST_F(InterfaceMessages, AModalCloseRemovesTypesZeroAndThreeAndTellsTheServer) 
 }
 
 TEST_F(InterfaceMessages, ALayoutThatResizesAComponentQueuesItsResizeHook) {
-    ASSERT_TRUE(Dispatch(ifm::IF_OPENTOP, ifm::IfOpenTop(kTop)));
+    ASSERT_TRUE(Dispatch(ServerProt::IF_OPENTOP, ifm::IfOpenTop(kTop)));
     client().OpenSubinterface(kMountA, kSubA, 0);
     EXPECT_TRUE(client().GetHookQueue().empty());
     C(Com(kSubA, 0))->m_onResize = {HookArg(700)};
     // Moved into the wider layer the root grows: its hook is queued with a
     // flag-true layout and runs with the tick's hooks.
-    ASSERT_TRUE(Dispatch(ifm::IF_MOVESUB, ifm::IfMoveSub(kMountA, kMountB)));
+    ASSERT_TRUE(Dispatch(ServerProt::IF_MOVESUB, ifm::IfMoveSub(kMountA, kMountB)));
     ASSERT_EQ(client().GetHookQueue().size(), 1u);
     EXPECT_EQ(client().GetHookQueue()[0].m_source, C(Com(kSubA, 0)));
     EXPECT_TRUE(m_engine.m_runs.empty());
@@ -536,15 +540,15 @@ TEST_F(InterfaceMessages, ALayoutThatResizesAComponentQueuesItsResizeHook) {
 TEST_F(InterfaceMessages, TheProtocolTraceNamesEachTreeMessage) {
     client().GetGameSession().SetTraceProtocol(true);
     test::LogCapture log;
-    ApplyAll({{ifm::IF_OPENTOP, ifm::IfOpenTop(kTop)},
-              {ifm::IF_OPENSUB, ifm::IfOpenSub(kMountA, kSubA, 3)},
-              {ifm::IF_MOVESUB, ifm::IfMoveSub(kMountA, kMountB)},
-              {ifm::IF_SETEVENTS, ifm::IfSetEvents(kMountB, -1, 2, 9)},
-              {ifm::IF_RESYNC, ifm::IfResync(kTop, {{kMountC, kSubB, 1}}, {{kMountC, 0, 1, 4}})},
-              {ifm::IF_CLOSESUB, ifm::IfCloseSub(kMountC)},
-              {ifm::RUNCLIENTSCRIPT, ifm::RunClientScript(3, {ifm::ScriptArg(1)})},
-              {ifm::IF_SETMODEL, ifm::IfSetModel(kPartsModel, 9)},
-              {ifm::IF_SETOBJECT, ifm::IfSetObject(kPartsModel, kObject, 2)}});
+    ApplyAll({{ServerProt::IF_OPENTOP, ifm::IfOpenTop(kTop)},
+              {ServerProt::IF_OPENSUB, ifm::IfOpenSub(kMountA, kSubA, 3)},
+              {ServerProt::IF_MOVESUB, ifm::IfMoveSub(kMountA, kMountB)},
+              {ServerProt::IF_SETEVENTS, ifm::IfSetEvents(kMountB, -1, 2, 9)},
+              {ServerProt::IF_RESYNC, ifm::IfResync(kTop, {{kMountC, kSubB, 1}}, {{kMountC, 0, 1, 4}})},
+              {ServerProt::IF_CLOSESUB, ifm::IfCloseSub(kMountC)},
+              {ServerProt::RUNCLIENTSCRIPT, ifm::RunClientScript(3, {ifm::ScriptArg(1)})},
+              {ServerProt::IF_SETMODEL, ifm::IfSetModel(kPartsModel, 9)},
+              {ServerProt::IF_SETOBJECT, ifm::IfSetObject(kPartsModel, kObject, 2)}});
     client().GetGameSession().SetTraceProtocol(false);
     for (const char* line :
          {"if_opentop - ifid:0", "if_opensub - layer:1 ifid:1 interfacetype:3", "if_movesub - srclayer:1 destlayer:2",
@@ -605,26 +609,26 @@ TEST_F(InterfaceMessages, ColourKeepsEachChannelsFiveBitsAtTheTop) {
                                                  {0x03E0, 0x00F800}, {0, 0}};
     for (const auto& [sent, rgb] : cases) {
         EXPECT_EQ(messages::Rgb15To24(sent), rgb);
-        ASSERT_TRUE(Dispatch(ifm::IF_SETCOLOUR, ifm::IfSetColour(kPartsText, sent)));
+        ASSERT_TRUE(Dispatch(ServerProt::IF_SETCOLOUR, ifm::IfSetColour(kPartsText, sent)));
         EXPECT_EQ(C(kPartsText)->m_colour, rgb) << std::hex << sent;
     }
     // A change redraws the component where it was drawn; the same colour
     // again does not.
     Drawn(kPartsText, 3);
-    ASSERT_TRUE(Dispatch(ifm::IF_SETCOLOUR, ifm::IfSetColour(kPartsText, 0)));
+    ASSERT_TRUE(Dispatch(ServerProt::IF_SETCOLOUR, ifm::IfSetColour(kPartsText, 0)));
     EXPECT_FALSE(client().GetScreenAreas().GetRedraw(3));
-    ASSERT_TRUE(Dispatch(ifm::IF_SETCOLOUR, ifm::IfSetColour(kPartsText, 0x001F)));
+    ASSERT_TRUE(Dispatch(ServerProt::IF_SETCOLOUR, ifm::IfSetColour(kPartsText, 0x001F)));
     EXPECT_TRUE(client().GetScreenAreas().GetRedraw(3));
 }
 
 TEST_F(InterfaceMessages, HideReadsTheNegatedByte) {
     const Bytes hide = ifm::IfSetHide(kPartsGraphic, 1);
     EXPECT_EQ(hide[0], 255);  // 1 travels as 255
-    ASSERT_TRUE(Dispatch(ifm::IF_SETHIDE, hide));
+    ASSERT_TRUE(Dispatch(ServerProt::IF_SETHIDE, hide));
     EXPECT_TRUE(C(kPartsGraphic)->m_hidden);
     const Bytes show = ifm::IfSetHide(kPartsGraphic, 255);
     EXPECT_EQ(show[0], 1);  // read as 255: shown
-    ASSERT_TRUE(Dispatch(ifm::IF_SETHIDE, show));
+    ASSERT_TRUE(Dispatch(ServerProt::IF_SETHIDE, show));
     EXPECT_FALSE(C(kPartsGraphic)->m_hidden);
 }
 
@@ -635,55 +639,55 @@ TEST_F(InterfaceMessages, ObjectsOnOlderAndNewerComponents) {
     };
     for (const Case& c : {Case {50, kObjectZoom * 2}, Case {100, kObjectZoom}, Case {0, kObjectZoom},
                           Case {400, kObjectZoom / 4}}) {
-        ASSERT_TRUE(Dispatch(ifm::IF_SETOBJECT, ifm::IfSetObject(kOldModel, kObject, c.percent)));
+        ASSERT_TRUE(Dispatch(ServerProt::IF_SETOBJECT, ifm::IfSetObject(kOldModel, kObject, c.percent)));
         EXPECT_EQ(C(kOldModel)->m_modelType, 4);
         EXPECT_EQ(C(kOldModel)->m_modelId, kObject);
         EXPECT_EQ(C(kOldModel)->m_modelZoom, c.zoom) << c.percent << "%";
     }
     // An object without a record changes the model but not the view.
-    ASSERT_TRUE(Dispatch(ifm::IF_SETOBJECT, ifm::IfSetObject(kOldModel, 3000, 0)));
+    ASSERT_TRUE(Dispatch(ServerProt::IF_SETOBJECT, ifm::IfSetObject(kOldModel, 3000, 0)));
     EXPECT_EQ(C(kOldModel)->m_modelId, 3000);
     EXPECT_EQ(C(kOldModel)->m_modelZoom, kObjectZoom / 4);
-    ASSERT_TRUE(Dispatch(ifm::IF_SETOBJECT, ifm::IfSetObject(kOldModel, -1, 5)));
+    ASSERT_TRUE(Dispatch(ServerProt::IF_SETOBJECT, ifm::IfSetObject(kOldModel, -1, 5)));
     EXPECT_EQ(C(kOldModel)->m_modelType, 0);
 
     // Newer format: the value is a count; the zoom is scaled to 32 pixels
     // of the component's width.
-    ASSERT_TRUE(Dispatch(ifm::IF_SETOBJECT, ifm::IfSetObject(kPartsModel, kObject, 12)));
+    ASSERT_TRUE(Dispatch(ServerProt::IF_SETOBJECT, ifm::IfSetObject(kPartsModel, kObject, 12)));
     EXPECT_EQ(C(kPartsModel)->m_objId, kObject);
     EXPECT_EQ(C(kPartsModel)->m_objCount, 12);
     EXPECT_EQ(C(kPartsModel)->m_modelZoom, kObjectZoom * 32 / 64);
-    ASSERT_TRUE(Dispatch(ifm::IF_SETOBJECT, ifm::IfSetObject(kPartsModel, -1, 3)));
+    ASSERT_TRUE(Dispatch(ServerProt::IF_SETOBJECT, ifm::IfSetObject(kPartsModel, -1, 3)));
     EXPECT_EQ(C(kPartsModel)->m_objId, -1);
     EXPECT_EQ(C(kPartsModel)->m_objCount, 3);
 }
 
 TEST_F(InterfaceMessages, AnimationRestartsOnlyForANewSequenceOrNone) {
     const IfType::Ptr model = C(kPartsModel);
-    ASSERT_TRUE(Dispatch(ifm::IF_SETANIM, ifm::IfSetAnim(kPartsModel, 40)));
+    ASSERT_TRUE(Dispatch(ServerProt::IF_SETANIM, ifm::IfSetAnim(kPartsModel, 40)));
     EXPECT_EQ(model->m_anim, 40);
     model->m_animFrame = 3;
     model->m_animFrameCycle = 2;
-    ASSERT_TRUE(Dispatch(ifm::IF_SETANIM, ifm::IfSetAnim(kPartsModel, 40)));
+    ASSERT_TRUE(Dispatch(ServerProt::IF_SETANIM, ifm::IfSetAnim(kPartsModel, 40)));
     EXPECT_EQ(model->m_animFrame, 3);
-    ASSERT_TRUE(Dispatch(ifm::IF_SETANIM, ifm::IfSetAnim(kPartsModel, -1)));
+    ASSERT_TRUE(Dispatch(ServerProt::IF_SETANIM, ifm::IfSetAnim(kPartsModel, -1)));
     EXPECT_EQ(model->m_anim, -1);
     EXPECT_EQ(model->m_animFrame, 0);
     model->m_animFrame = 3;
-    ASSERT_TRUE(Dispatch(ifm::IF_SETANIM, ifm::IfSetAnim(kPartsModel, -1)));
+    ASSERT_TRUE(Dispatch(ServerProt::IF_SETANIM, ifm::IfSetAnim(kPartsModel, -1)));
     EXPECT_EQ(model->m_animFrame, 0);
 }
 
 TEST_F(InterfaceMessages, PositionMakesTheModesAbsoluteAndLaysOutAgain) {
-    ASSERT_TRUE(Dispatch(ifm::IF_OPENTOP, ifm::IfOpenTop(kTop)));
+    ASSERT_TRUE(Dispatch(ServerProt::IF_OPENTOP, ifm::IfOpenTop(kTop)));
     client().OpenSubinterface(kMountA, kSubA, 0);
     const IfType::Ptr layer = C(kMountA);
     layer->m_xMode = 2;  // from the far edge: 765 - 200 - 10
-    ASSERT_TRUE(Dispatch(ifm::IF_SETPOSITION, ifm::IfSetPosition(kMountA, 10, 20)));  // the same base values
+    ASSERT_TRUE(Dispatch(ServerProt::IF_SETPOSITION, ifm::IfSetPosition(kMountA, 10, 20)));  // the same base values
     EXPECT_EQ(layer->m_xMode, 0);
     EXPECT_EQ(layer->m_renderX, 10);
     layer->m_width = 100;
-    ASSERT_TRUE(Dispatch(ifm::IF_SETPOSITION, ifm::IfSetPosition(kMountA, -5, 30)));
+    ASSERT_TRUE(Dispatch(ServerProt::IF_SETPOSITION, ifm::IfSetPosition(kMountA, -5, 30)));
     EXPECT_EQ(layer->m_renderX, -5);
     EXPECT_EQ(layer->m_renderY, 30);
     EXPECT_EQ(layer->m_renderWidth, 100);
@@ -696,13 +700,13 @@ TEST_F(InterfaceMessages, ScrollPositionStaysWithinTheScrolledHeight) {
     layer->m_renderHeight = 100;
     const std::pair<int32_t, int32_t> cases[] = {{150, 150}, {200, 200}, {201, 200}, {65535, 200}, {0, 0}};
     for (const auto& [sent, stored] : cases) {
-        ASSERT_TRUE(Dispatch(ifm::IF_SETSCROLLPOS, ifm::IfSetScrollPos(kPartsLayer, sent)));
+        ASSERT_TRUE(Dispatch(ServerProt::IF_SETSCROLLPOS, ifm::IfSetScrollPos(kPartsLayer, sent)));
         EXPECT_EQ(layer->m_scrollY, stored) << sent;
     }
     layer->m_scrollHeight = 50;  // below the height: always 0
-    ASSERT_TRUE(Dispatch(ifm::IF_SETSCROLLPOS, ifm::IfSetScrollPos(kPartsLayer, 30)));
+    ASSERT_TRUE(Dispatch(ServerProt::IF_SETSCROLLPOS, ifm::IfSetScrollPos(kPartsLayer, 30)));
     EXPECT_EQ(layer->m_scrollY, 0);
-    ASSERT_TRUE(Dispatch(ifm::IF_SETSCROLLPOS, ifm::IfSetScrollPos(kPartsText, 30)));  // not a layer
+    ASSERT_TRUE(Dispatch(ServerProt::IF_SETSCROLLPOS, ifm::IfSetScrollPos(kPartsText, 30)));  // not a layer
     EXPECT_EQ(C(kPartsText)->m_scrollY, 0);
 }
 
@@ -710,7 +714,7 @@ TEST_F(InterfaceMessages, ClearingAnInventoryEmptiesTheObjectsOnly) {
     const IfType::Ptr grid = C(kPartsGraphic);
     grid->m_invObjs = {5, 6, 7};
     grid->m_invCounts = {1, 2, 3};
-    ASSERT_TRUE(Dispatch(ifm::IF_CLEARINV, ifm::IfClearInv(kPartsGraphic)));
+    ASSERT_TRUE(Dispatch(ServerProt::IF_CLEARINV, ifm::IfClearInv(kPartsGraphic)));
     EXPECT_EQ(grid->m_invObjs, (std::vector<int32_t> {0, 0, 0}));
     EXPECT_EQ(grid->m_invCounts, (std::vector<int32_t> {1, 2, 3}));
 }
@@ -724,25 +728,26 @@ TEST_F(InterfaceMessages, EachPropertyMessageSetsItsField) {
         Check check;
     };
     const Case cases[] = {
-        {"text", ifm::IF_SETTEXT, ifm::IfSetText(kPartsText, "Bye"), [](const IfType& c) { return c.m_text == "Bye"; }},
-        {"model", ifm::IF_SETMODEL, ifm::IfSetModel(kPartsModel, 321),
+        {"text", ServerProt::IF_SETTEXT, ifm::IfSetText(kPartsText, "Bye"),
+         [](const IfType& c) { return c.m_text == "Bye"; }},
+        {"model", ServerProt::IF_SETMODEL, ifm::IfSetModel(kPartsModel, 321),
          [](const IfType& c) { return c.m_modelType == 1 && c.m_modelId == 321; }},
-        {"npc head", ifm::IF_SETNPCHEAD, ifm::IfSetNpcHead(kPartsModel, 50),
+        {"npc head", ServerProt::IF_SETNPCHEAD, ifm::IfSetNpcHead(kPartsModel, 50),
          [](const IfType& c) { return c.m_modelType == 2 && c.m_modelId == 50; }},
-        {"scene npc head", ifm::IF_SETNPCHEAD_ACTIVE, ifm::IfSetNpcHeadActive(kPartsModel, 77),
+        {"scene npc head", ServerProt::IF_SETNPCHEAD_ACTIVE, ifm::IfSetNpcHeadActive(kPartsModel, 77),
          [](const IfType& c) { return c.m_modelType == 6 && c.m_modelId == 77; }},
-        {"player head", ifm::IF_SETPLAYERHEAD, ifm::IfSetPlayerHead(kPartsModel),
+        {"player head", ServerProt::IF_SETPLAYERHEAD, ifm::IfSetPlayerHead(kPartsModel),
          [](const IfType& c) { return c.m_modelType == 3 && c.m_modelId == -1; }},
-        {"angle", ifm::IF_SETANGLE, ifm::IfSetAngle(kPartsModel, 512, 1024, 300),
+        {"angle", ServerProt::IF_SETANGLE, ifm::IfSetAngle(kPartsModel, 512, 1024, 300),
          [](const IfType& c) { return c.m_modelXAngle == 512 && c.m_modelYAngle == 1024 && c.m_modelZoom == 300; }},
-        {"rotate speed", ifm::IF_SETROTATESPEED, ifm::IfSetRotateSpeed(kOldModel, 3, 65535),
+        {"rotate speed", ServerProt::IF_SETROTATESPEED, ifm::IfSetRotateSpeed(kOldModel, 3, 65535),
          [](const IfType& c) { return c.m_modelRotateSpeed == int32_t((3u << 16) | 65535u); }},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(Dispatch(c.type, c.payload)) << c.what;
-        const int32_t com = c.type == ifm::IF_SETROTATESPEED ? kOldModel
-                            : c.type == ifm::IF_SETTEXT       ? kPartsText
-                                                              : kPartsModel;
+        const int32_t com = c.type == ServerProt::IF_SETROTATESPEED ? kOldModel
+                            : c.type == ServerProt::IF_SETTEXT      ? kPartsText
+                                                                    : kPartsModel;
         EXPECT_TRUE(c.check(*C(com))) << c.what;
     }
 }
@@ -750,12 +755,16 @@ TEST_F(InterfaceMessages, EachPropertyMessageSetsItsField) {
 TEST_F(InterfaceMessages, MessagesForMissingComponentsChangeNothing) {
     const int32_t missing = Com(kParts, 40);
     const std::pair<int32_t, Bytes> cases[] = {
-        {ifm::IF_SETTEXT, ifm::IfSetText(missing, "x")},       {ifm::IF_SETCOLOUR, ifm::IfSetColour(missing, 1)},
-        {ifm::IF_SETHIDE, ifm::IfSetHide(missing, 1)},         {ifm::IF_SETOBJECT, ifm::IfSetObject(missing, 1, 0)},
-        {ifm::IF_SETPOSITION, ifm::IfSetPosition(missing, 1, 1)}, {ifm::IF_CLEARINV, ifm::IfClearInv(missing)},
-        {ifm::IF_SETPLAYERMODEL_SELF, ifm::IfSetPlayerModelSelf(missing, true)},
-        {ifm::IF_SETPLAYERMODEL_COLOUR, ifm::IfSetPlayerModelColour(Com(99, 0), 1, 1)},
-        {ifm::IF_CLOSESUB, ifm::IfCloseSub(missing)},         {ifm::IF_MOVESUB, ifm::IfMoveSub(missing, kMountA)},
+        {ServerProt::IF_SETTEXT, ifm::IfSetText(missing, "x")},
+        {ServerProt::IF_SETCOLOUR, ifm::IfSetColour(missing, 1)},
+        {ServerProt::IF_SETHIDE, ifm::IfSetHide(missing, 1)},
+        {ServerProt::IF_SETOBJECT, ifm::IfSetObject(missing, 1, 0)},
+        {ServerProt::IF_SETPOSITION, ifm::IfSetPosition(missing, 1, 1)},
+        {ServerProt::IF_CLEARINV, ifm::IfClearInv(missing)},
+        {ServerProt::IF_SETPLAYERMODEL_SELF, ifm::IfSetPlayerModelSelf(missing, true)},
+        {ServerProt::IF_SETPLAYERMODEL_COLOUR, ifm::IfSetPlayerModelColour(Com(99, 0), 1, 1)},
+        {ServerProt::IF_CLOSESUB, ifm::IfCloseSub(missing)},
+        {ServerProt::IF_MOVESUB, ifm::IfMoveSub(missing, kMountA)},
     };
     for (const auto& [type, payload] : cases) EXPECT_TRUE(Dispatch(type, payload)) << type;
     EXPECT_TRUE(Subs().empty());
@@ -777,11 +786,12 @@ TEST(InterfaceMessagesWorld, TheGameServerOpensAndChangesInterfacesOverLoopback)
     ASSERT_TRUE(test::LogInToTestWorld(world, client));
     EXPECT_TRUE(client.GetInterfaceTree().GetSubInterfaces().empty());
 
-    world.Game().SendServerMessage(ifm::IF_OPENTOP, ifm::IfOpenTop(kTop));
-    world.Game().SendServerMessage(ifm::IF_OPENSUB, ifm::IfOpenSub(kMountA, kSubA, 1));
-    world.Game().SendServerMessage(ifm::IF_SETEVENTS, ifm::IfSetEvents(Com(kSubA, 1), -1, -1, 0x7E));
-    world.Game().SendServerMessage(ifm::IF_SETTEXT, ifm::IfSetText(kPartsText, "Over the wire"));
-    world.Game().SendServerMessage(ifm::RUNCLIENTSCRIPT, ifm::RunClientScript(55, {ifm::ScriptArg(std::string("a"))}));
+    world.Game().SendServerMessage(ServerProt::IF_OPENTOP, ifm::IfOpenTop(kTop));
+    world.Game().SendServerMessage(ServerProt::IF_OPENSUB, ifm::IfOpenSub(kMountA, kSubA, 1));
+    world.Game().SendServerMessage(ServerProt::IF_SETEVENTS, ifm::IfSetEvents(Com(kSubA, 1), -1, -1, 0x7E));
+    world.Game().SendServerMessage(ServerProt::IF_SETTEXT, ifm::IfSetText(kPartsText, "Over the wire"));
+    world.Game().SendServerMessage(ServerProt::RUNCLIENTSCRIPT,
+                                   ifm::RunClientScript(55, {ifm::ScriptArg(std::string("a"))}));
     const int64_t before = client.GetGameSession().GetServerMessagesHandled();
     ASSERT_TRUE(test::WaitFor([&] {
         client.TcpIn();

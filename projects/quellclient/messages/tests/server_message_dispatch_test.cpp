@@ -16,16 +16,20 @@
 #include "in_game_client.h"
 #include "log_capture.h"
 #include "quellclient/client/client.h"
-#include "quellclient/titlescreen/title_screen.h"
 #include "quellclient/connection/server_connection.h"
 #include "quellclient/quell_client.h"
 #include "quellclient/social/friend_system.h"
+#include "quellclient/titlescreen/title_screen.h"
 #include "quellmark/clientlib/error/quellmark_client_error.h"
 #include "quellmark/torvik3/core/utils/safe_time.h"
+#include "quellmark/torvik3/shared/client_prot.h"
 #include "quellmark/torvik3/shared/server_prot.h"
 #include "testworld/world.h"
 
 namespace tvk::quellmark {
+using shared::ClientProt;
+
+using shared::ServerProt;
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -45,7 +49,7 @@ protected:
 
 TEST_F(ServerMessageDispatchTest, HundredATickInArrivalOrder) {
     // Camera modes 0..149 in turn: the last applied tells how far the tick got.
-    for (int i = 0; i < 150; ++i) Queue(69, {uint8_t(i)});
+    for (int i = 0; i < 150; ++i) Queue(ServerProt::CAM_SETMODE, {uint8_t(i)});
     client().GameLoop();
     EXPECT_EQ(client().GetGameSession().GetServerMessagesHandled(), 100);
     EXPECT_EQ(client().GetCameraMode(), 99);
@@ -62,30 +66,30 @@ TEST_F(ServerMessageDispatchTest, LogoutMidBatchEndsIt) {
         Bytes payload;
     };
     const Case cases[] = {
-        {2, {5}},
-        {28, {}},
-        {80, {'w', '2', 0, 0, 2, 0, 1, 0, 0}},
+        {ServerProt::LOGOUT_WITHREASON, {5}},
+        {ServerProt::LOGOUT, {}},
+        {ServerProt::LOGOUT_TRANSFER, {'w', '2', 0, 0, 2, 0, 1, 0, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
         StartSession();
         client().SetCameraMode(shared::FOLLOW_CAMERA_NORMAL);
         const int64_t before = client().GetGameSession().GetServerMessagesHandled();
-        for (int i = 0; i < 10; ++i) Queue(69, {0});
+        for (int i = 0; i < 10; ++i) Queue(ServerProt::CAM_SETMODE, {0});
         Queue(c.type, c.payload);
-        for (int i = 0; i < 10; ++i) Queue(69, {1});
+        for (int i = 0; i < 10; ++i) Queue(ServerProt::CAM_SETMODE, {1});
         client().GameLoop();
         EXPECT_EQ(client().GetGameSession().GetServerMessagesHandled() - before, 11);
         EXPECT_EQ(client().GetCameraMode(), shared::FOLLOW_CAMERA_NORMAL);
         // A transfer waits in the world hop for the login to the new world.
-        EXPECT_EQ(client().GetMainState(), c.type == 80 ? STATE_WORLD_HOP : STATE_TITLESCREEN);
+        EXPECT_EQ(client().GetMainState(), c.type == ServerProt::LOGOUT_TRANSFER ? STATE_WORLD_HOP : STATE_TITLESCREEN);
     }
 }
 
 TEST_F(ServerMessageDispatchTest, TheServersRebootShowsTheUpdateScreen) {
     StartSession();
     TitleScreen::m_loginscreen = 2;
-    Queue(2, {2});
+    Queue(ServerProt::LOGOUT_WITHREASON, {2});
     client().GameLoop();
     EXPECT_EQ(client().GetMainState(), STATE_TITLESCREEN);
     EXPECT_EQ(TitleScreen::m_loginscreen, 24);
@@ -98,8 +102,8 @@ TEST_F(ServerMessageDispatchTest, UnrecognisedTypeIsLoggedReportedAndLogsOut) {
     ASSERT_TRUE(world.IsRunning());
     QuellmarkClientError::Get().SetBaseURL(world.ConfigUri());
     test::LogCapture log;
-    Queue(122, Bytes(19, 0));
-    Queue(69, {1});
+    Queue(ServerProt::UNRECOGNISED, Bytes(19, 0));
+    Queue(ServerProt::CAM_SETMODE, {1});
     client().GameLoop();
     size_t errorLines = 0;
     for (const std::string& line : log.Lines()) {
@@ -115,8 +119,8 @@ TEST_F(ServerMessageDispatchTest, UnrecognisedTypeIsLoggedReportedAndLogsOut) {
 }
 
 TEST_F(ServerMessageDispatchTest, FrozenConsumesNothing) {
-    Queue(69, {1});
-    Queue(86, {});
+    Queue(ServerProt::CAM_SETMODE, {1});
+    Queue(ServerProt::VARCLAN_ENABLE, {});
     client().SetFrozen(true);
     for (int i = 0; i < 3; ++i) client().GameLoop();
     EXPECT_EQ(client().GetGameSession().GetServerMessagesHandled(), 0);
@@ -136,22 +140,22 @@ TEST_F(ServerMessageDispatchTest, TruncatedPayloadsAreLoggedOnceAndDropped) {
         Bytes payload;
     };
     const Case cases[] = {
-        {"fixed, empty", 69, {}},
-        {"fixed, one byte short", 84, {1, 2, 3, 4, 5, 6, 7}},
-        {"fixed logout, empty", 2, {}},
-        {"u8 length, string not ended", 80, {'w', '2'}},
-        {"u8 length, fields after the string missing", 80, {'w', 0, 1}},
-        {"u16 length, empty", 97, {}},
-        {"u16 length, record cut short", 91, {0}},
-        {"u16 length, friend entry cut short", 10, {0}},
-        {"u16 length, ignore entry cut short", 90, {0}},
+        {"fixed, empty", ServerProt::CAM_SETMODE, {}},
+        {"fixed, one byte short", ServerProt::SEND_PING, {1, 2, 3, 4, 5, 6, 7}},
+        {"fixed logout, empty", ServerProt::LOGOUT_WITHREASON, {}},
+        {"u8 length, string not ended", ServerProt::LOGOUT_TRANSFER, {'w', '2'}},
+        {"u8 length, fields after the string missing", ServerProt::LOGOUT_TRANSFER, {'w', 0, 1}},
+        {"u16 length, empty", ServerProt::CLANCHANNEL_FULL, {}},
+        {"u16 length, record cut short", ServerProt::CLANCHANNEL_DELTA, {0}},
+        {"u16 length, friend entry cut short", ServerProt::UPDATE_FRIENDLIST, {0}},
+        {"u16 length, ignore entry cut short", ServerProt::UPDATE_IGNORELIST, {0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sizeClass);
         test::LogCapture log;
         const int64_t before = client().GetGameSession().GetServerMessagesHandled();
         Queue(c.type, c.payload);
-        Queue(86, {});  // applied after it: the batch goes on
+        Queue(ServerProt::VARCLAN_ENABLE, {});  // applied after it: the batch goes on
         client().DisableClanVarValues();
         client().GameLoop();
         EXPECT_EQ(log.Count("Dropping server message " + std::to_string(c.type)), 1u);
@@ -159,17 +163,17 @@ TEST_F(ServerMessageDispatchTest, TruncatedPayloadsAreLoggedOnceAndDropped) {
         EXPECT_TRUE(client().GetClanVarValues());
         EXPECT_EQ(client().GetMainState(), STATE_GAME);
         EXPECT_EQ(client().GetCameraMode(), shared::FOLLOW_CAMERA_NORMAL);
-        EXPECT_TRUE(Sent(82).empty());
+        EXPECT_TRUE(Sent(ClientProt::SEND_PING_REPLY).empty());
     }
 }
 
 TEST_F(ServerMessageDispatchTest, OverlongPayloadIsAppliedAndItsExtraBytesIgnored) {
     test::LogCapture log;
-    Queue(69, {1, 0xEE, 0xEE});
-    Queue(84, {0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88, 0x99});
+    Queue(ServerProt::CAM_SETMODE, {1, 0xEE, 0xEE});
+    Queue(ServerProt::SEND_PING, {0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88, 0x99});
     client().GameLoop();
     EXPECT_EQ(client().GetCameraMode(), shared::FOLLOW_CAMERA_FREE);
-    const std::vector<Bytes> pings = Sent(82);
+    const std::vector<Bytes> pings = Sent(ClientProt::SEND_PING_REPLY);
     ASSERT_EQ(pings.size(), 1u);
     const uint8_t fps = uint8_t(javapal::RadiZeved::GetFPS());
     // The first value least significant first, the second in its mixed order.
@@ -178,18 +182,18 @@ TEST_F(ServerMessageDispatchTest, OverlongPayloadIsAppliedAndItsExtraBytesIgnore
 }
 
 TEST_F(ServerMessageDispatchTest, ClanVariablesAndFriendLists) {
-    Queue(86, {});
+    Queue(ServerProt::VARCLAN_ENABLE, {});
     client().GameLoop();
     ASSERT_TRUE(client().GetClanVarValues());
     client().GetClanVarValues()->SetVarValueByID(3, tvk::game::VarValue());
     const tvk::game::VarContainerSparse* held = client().GetClanVarValues().get();
-    Queue(86, {});
-    Queue(20, {});
+    Queue(ServerProt::VARCLAN_ENABLE, {});
+    Queue(ServerProt::FRIENDLIST_CONNECTING, {});
     client().GameLoop();
     EXPECT_EQ(client().GetClanVarValues().get(), held) << "an existing container is kept with its values";
     EXPECT_EQ(client().GetSocialLists().GetFriendSystem().GetState(), FriendSystem::STATE_CONNECTING);
-    Queue(7, {});
-    Queue(10, {});
+    Queue(ServerProt::VARCLAN_DISABLE, {});
+    Queue(ServerProt::UPDATE_FRIENDLIST, {});
     client().GameLoop();
     EXPECT_FALSE(client().GetClanVarValues());
     EXPECT_EQ(client().GetSocialLists().GetFriendSystem().GetState(), FriendSystem::STATE_RECEIVED);
@@ -198,7 +202,7 @@ TEST_F(ServerMessageDispatchTest, ClanVariablesAndFriendLists) {
 TEST_F(ServerMessageDispatchTest, TypesWithoutHandlersAreDroppedAndNamedOnce) {
     // The first fixed-size type of two bytes or more still without a handler.
     int32_t type = -1;
-    for (int32_t t = 0; t <= 121 && type < 0; ++t)
+    for (int32_t t = 0; t < ServerProt::UNRECOGNISED && type < 0; ++t)
         if (!messages::HasServerMessageHandler(t) && shared::ServerProt::SIZES[t] >= 2) type = t;
     if (type < 0) GTEST_SKIP() << "every type has its handler";
     const int32_t size = shared::ServerProt::SIZES[type];
@@ -212,15 +216,15 @@ TEST_F(ServerMessageDispatchTest, TypesWithoutHandlersAreDroppedAndNamedOnce) {
     EXPECT_EQ(log.Count("Server message " + std::to_string(type) + " (" + label + ") is dropped"), 1u);
     EXPECT_EQ(log.Count("Dropping server message " + std::to_string(type) + " "), 1u)
         << "the size rule holds for them too";
-    EXPECT_TRUE(messages::HasServerMessageHandler(69));
-    EXPECT_STREQ(messages::ServerMessageLabel(122), "");
+    EXPECT_TRUE(messages::HasServerMessageHandler(ServerProt::CAM_SETMODE));
+    EXPECT_STREQ(messages::ServerMessageLabel(ServerProt::UNRECOGNISED), "");
 }
 
 TEST_F(ServerMessageDispatchTest, TraceNamesEachMessage) {
     test::LogCapture log;
     client().GetGameSession().SetTraceProtocol(true);
-    Queue(69, {1});
-    Queue(8, {1, 2, 3, 4});
+    Queue(ServerProt::CAM_SETMODE, {1});
+    Queue(ServerProt::LOC_ANIM, {1, 2, 3, 4});
     client().GameLoop();
     EXPECT_TRUE(log.Contains("Got ptype: CAM_SETMODE(69), 1"));
     EXPECT_TRUE(log.Contains("Got ptype: LOC_ANIM(8), 4"));

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "cachegen/market_record_encoder.h"
+#include "in_game_client.h"
 #include "log_capture.h"
-#include "world_login.h"
 #include "quellclient/client/client.h"
 #include "quellclient/connection/server_connection.h"
 #include "quellclient/quell_client.h"
@@ -20,11 +20,17 @@
 #include "quellmark/clientlib/app/application_context.h"
 #include "quellmark/clientlib/cache/vovo_vodur3_cache.h"
 #include "quellmark/torvik3/core/utils/safe_time.h"
+#include "quellmark/torvik3/shared/client_prot.h"
+#include "quellmark/torvik3/shared/server_prot.h"
 #include "testworld/world.h"
 #include "testworld/world_messages/message_writer.h"
 #include "wait_for.h"
+#include "world_login.h"
 
 namespace tvk::quellmark {
+using shared::ClientProt;
+
+using shared::ServerProt;
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -62,43 +68,31 @@ public:
     std::vector<bool> externals;
 };
 
-class ServiceMessagesTest : public ::testing::Test {
+class ServiceMessagesTest : public tvk::test::InGameClientTest {
 protected:
     void SetUp() override {
         VovoVodur3Cache::m_uidDat.reset();
-        m_app = std::make_unique<QuellClient>();
+        InGameClientTest::SetUp();
         m_context = tvk::make_shared<RecordingContext>(m_app->GetSteamSDK());
         m_savedContext = javapal::RadiZeved::m_pApplicationContext;
         javapal::RadiZeved::m_pApplicationContext = m_context;
         client().GetSettings().SetModeWhereForTesting(int32_t(ModeWhere::LOCAL.id));
-        StartSession();
     }
     void TearDown() override {
         javapal::RadiZeved::m_pApplicationContext = m_savedContext;
-        m_app.reset();
-    }
-    void StartSession() {
-        client().GetOrCreateGameConnection().BeginGameSession({1, 2, 3, 4});
-        client().SetMainState(STATE_GAME);
-        client().ResetIdleTimeRemaining();
-    }
-    Client& client() { return m_app->GetClient(); }
-    void Queue(int32_t type, const Bytes& payload) {
-        client().GetOrCreateGameConnection().QueueServerMessage(
-            shared::ServerMessage(type, core::SuperPacket(payload.data(), payload.size())));
+        InGameClientTest::TearDown();
     }
     void Run() { client().GameLoop(); }
 
-    std::unique_ptr<QuellClient> m_app;
     shared_ptr<RecordingContext> m_context;
     shared_ptr<ApplicationContext> m_savedContext;
 };
 
 TEST_F(ServiceMessagesTest, IdentifierIsStoredOnlyWithItsCrc) {
-    Queue(83, UidMessage(0x5A, false));
+    Queue(ServerProt::UPDATE_UID192, UidMessage(0x5A, false));
     Run();
     EXPECT_FALSE(client().GetPackedUID().HasCachedUID());
-    Queue(83, UidMessage(0x5A, true));
+    Queue(ServerProt::UPDATE_UID192, UidMessage(0x5A, true));
     Run();
     ASSERT_TRUE(client().GetPackedUID().HasCachedUID());
     BucketPacket packet(uint64_t(24));
@@ -107,7 +101,7 @@ TEST_F(ServiceMessagesTest, IdentifierIsStoredOnlyWithItsCrc) {
 }
 
 TEST_F(ServiceMessagesTest, TransferToABetaWorldEntersTheWorldHopAndSwitches) {
-    Queue(80, MessageWriter().PString("beta.example").P2(77).P4(0x10000).GetBytes());
+    Queue(ServerProt::LOGOUT_TRANSFER, MessageWriter().PString("beta.example").P2(77).P4(0x10000).GetBytes());
     Run();
     EXPECT_EQ(client().GetMainState(), STATE_WORLD_HOP);
     EXPECT_EQ(client().GetGameConnection(), nullptr);
@@ -120,7 +114,7 @@ TEST_F(ServiceMessagesTest, TransferToABetaWorldEntersTheWorldHopAndSwitches) {
 
 TEST_F(ServiceMessagesTest, TransferToAnotherWorldKeepsNoBetaSuffix) {
     client().GetConfigDocument().SetCacheDirSuffix(Client::BETA_CACHE_DIR_SUFFIX);
-    Queue(80, MessageWriter().PString("w3.example").P2(3).P4(0x1).GetBytes());
+    Queue(ServerProt::LOGOUT_TRANSFER, MessageWriter().PString("w3.example").P2(3).P4(0x1).GetBytes());
     Run();
     EXPECT_EQ(client().GetConfigDocument().GetCacheDirSuffix(), "");
     EXPECT_TRUE(client().GetSettings().IsMembersWorld());
@@ -130,11 +124,11 @@ TEST_F(ServiceMessagesTest, OnlyWebPagesOnTrustedHostsAreOpened) {
     test::LogCapture log;
     const char* dropped[] = {"http://evil.example/", "file:///etc/passwd", "javascript:alert(1)",
                              "ftp://127.0.0.1/x", "http://127.0.0.1.evil.example/", "https://user@evil.example/"};
-    for (const char* address : dropped) Queue(51, MessageWriter().PString(address).GetBytes());
-    Queue(51, MessageWriter().PString("http://127.0.0.1:8080/news?id=1").GetBytes());
+    for (const char* address : dropped) Queue(ServerProt::URL_OPEN, MessageWriter().PString(address).GetBytes());
+    Queue(ServerProt::URL_OPEN, MessageWriter().PString("http://127.0.0.1:8080/news?id=1").GetBytes());
     const std::array<std::string, 2> domains = javapal::RadiZeved::GetTrustedDomains();
     javapal::RadiZeved::SetTrustedDomains("quellmark.example", "quellmark.test");
-    Queue(51, MessageWriter().PString("https://www.quellmark.example/help").GetBytes());
+    Queue(ServerProt::URL_OPEN, MessageWriter().PString("https://www.quellmark.example/help").GetBytes());
     Run();
     javapal::RadiZeved::SetTrustedDomains(domains[0], domains[1]);
     EXPECT_EQ(m_context->opened,
@@ -142,7 +136,7 @@ TEST_F(ServiceMessagesTest, OnlyWebPagesOnTrustedHostsAreOpened) {
     EXPECT_EQ(m_context->externals, (std::vector<bool> {true, true}));
     EXPECT_TRUE(log.Contains("URL_OPEN: dropped an address"));
     // The query is not logged with a dropped address.
-    Queue(51, MessageWriter().PString("http://evil.example/x?token=secret").GetBytes());
+    Queue(ServerProt::URL_OPEN, MessageWriter().PString("http://evil.example/x?token=secret").GetBytes());
     Run();
     EXPECT_FALSE(log.Contains("token=secret"));
 }
@@ -150,7 +144,7 @@ TEST_F(ServiceMessagesTest, OnlyWebPagesOnTrustedHostsAreOpened) {
 TEST_F(ServiceMessagesTest, MarketOffersStampEvenWhenCleared) {
     client().GetStockMarket().SetActiveOffers(std::make_unique<vd2lib::ActiveOffersReply>(), 0);
     Run();  // one tick moves the interface cycle on
-    Queue(16, {0});
+    Queue(ServerProt::UPDATE_STOCKMARKET_OFFERS, {0});
     Run();
     EXPECT_FALSE(client().GetStockMarket().HasActiveOffers());
     const int32_t stamped = client().GetStockMarket().GetOffersTransmit();
@@ -158,7 +152,7 @@ TEST_F(ServiceMessagesTest, MarketOffersStampEvenWhenCleared) {
     const int64_t serverTime = core::SafeTime::CurrentTimeMillis() - 5000;
     MessageWriter present;
     present.P1(1).P4(uint32_t(uint64_t(serverTime) >> 32)).P4(uint32_t(serverTime));
-    Queue(16, present.GetBytes());
+    Queue(ServerProt::UPDATE_STOCKMARKET_OFFERS, present.GetBytes());
     Run();
     EXPECT_TRUE(client().GetStockMarket().HasActiveOffers());
     EXPECT_EQ(client().GetStockMarket().GetActiveOffers()->GetActiveOfferCount(), 0);
@@ -176,7 +170,7 @@ TEST_F(ServiceMessagesTest, MarketOffersAndSlotsDecodeTheirRecords) {
                                                              {"Other", "Old", 4, serverTime - 1000, 95, 2}};
     const std::vector<uint8_t> offers = cachegen::EncodeActiveOffersClient(1511, 1, listed);
     bytes.insert(bytes.end(), offers.begin(), offers.end());
-    Queue(16, bytes);
+    Queue(ServerProt::UPDATE_STOCKMARKET_OFFERS, bytes);
 
     cachegen::MarketOfferRecord mine;
     mine.typeStatus = 0x0A;  // selling, status 2
@@ -189,7 +183,7 @@ TEST_F(ServiceMessagesTest, MarketOffersAndSlotsDecodeTheirRecords) {
     const std::vector<uint8_t> offer = cachegen::EncodeMarketOffer(mine, false);
     slot.insert(slot.end(), offer.begin(), offer.end());
     ASSERT_EQ(slot.size(), 20u);
-    Queue(98, slot);
+    Queue(ServerProt::UPDATE_STOCKMARKET_SLOT, slot);
     Run();
 
     ASSERT_TRUE(client().GetStockMarket().HasActiveOffers());
@@ -205,7 +199,7 @@ TEST_F(ServiceMessagesTest, MarketOffersAndSlotsDecodeTheirRecords) {
     // An emptied slot forgets its offer.
     Bytes emptied(20, 0);
     emptied[0] = 5;
-    Queue(98, emptied);
+    Queue(ServerProt::UPDATE_STOCKMARKET_SLOT, emptied);
     Run();
     EXPECT_EQ(client().GetStockMarket().GetSlot(5).GetItem(), 0);
     EXPECT_EQ(client().GetMainState(), STATE_GAME);
@@ -215,23 +209,23 @@ TEST_F(ServiceMessagesTest, MarketSlotBeyondTheEighthIsIgnored) {
     Run();
     Bytes beyond(20, 0);
     beyond[0] = 8;
-    Queue(98, beyond);
+    Queue(ServerProt::UPDATE_STOCKMARKET_SLOT, beyond);
     Run();
     EXPECT_EQ(client().GetStockMarket().GetSlotTransmit(), 0);
     Bytes emptied(20, 0);
     emptied[0] = 2;
-    Queue(98, emptied);
+    Queue(ServerProt::UPDATE_STOCKMARKET_SLOT, emptied);
     Run();
     EXPECT_GT(client().GetStockMarket().GetSlotTransmit(), 0);
 }
 
 TEST_F(ServiceMessagesTest, TicksMinimapAndWarningOnlyTypes) {
     test::LogCapture log;
-    for (int i = 0; i < 3; ++i) Queue(62, {});
-    Queue(13, {2});
-    Queue(107, MessageWriter().PString("lang=en").GetBytes());
-    Queue(65, {1});
-    Queue(38, {1, 2, 3});
+    for (int i = 0; i < 3; ++i) Queue(ServerProt::SERVER_TICK_END, {});
+    Queue(ServerProt::MINIMAP_TOGGLE, {2});
+    Queue(ServerProt::UPDATE_SITESETTINGS, MessageWriter().PString("lang=en").GetBytes());
+    Queue(ServerProt::SET_HEATMAP_ENABLED, {1});
+    Queue(ServerProt::REFLECTION_CHECKER, {1, 2, 3});
     Run();
     EXPECT_EQ(client().GetServerValues().GetServerTickCount(), 3);
     EXPECT_EQ(client().GetServerValues().GetMinimapToggle(), 2);
@@ -240,15 +234,15 @@ TEST_F(ServiceMessagesTest, TicksMinimapAndWarningOnlyTypes) {
     EXPECT_TRUE(log.Contains("Unimplemented Serverprot REFLECTION_CHECKER"));
     EXPECT_EQ(client().GetMainState(), STATE_GAME);
     // A logout ends the count.
-    Queue(28, {});
+    Queue(ServerProt::LOGOUT, {});
     Run();
     EXPECT_EQ(client().GetServerValues().GetServerTickCount(), 0);
 }
 
 TEST_F(ServiceMessagesTest, CutShortPayloadsAreDropped) {
     test::LogCapture log;
-    Queue(80, MessageWriter().PString("unterminated").GetBytes());
-    Queue(16, {1, 0, 0});
+    Queue(ServerProt::LOGOUT_TRANSFER, MessageWriter().PString("unterminated").GetBytes());
+    Queue(ServerProt::UPDATE_STOCKMARKET_OFFERS, {1, 0, 0});
     Run();
     EXPECT_EQ(client().GetMainState(), STATE_GAME);
     EXPECT_EQ(client().GetConfigDocument().GetWorldFlags(), 0);
@@ -289,10 +283,10 @@ TEST(ServiceMessagesWorld, GameServerPlaysServiceMessagesOverLoopback) {
     Client& client = app->GetClient();
     ASSERT_TRUE(test::LogInToTestWorld(world, client));
 
-    world.Game().SendServerMessage(62, {});
-    world.Game().SendServerMessage(62, {});
-    world.Game().SendServerMessage(83, UidMessage(0x21, false));
-    world.Game().SendServerMessage(84, MessageWriter().P4(1).P4(2).GetBytes());
+    world.Game().SendServerMessage(ServerProt::SERVER_TICK_END, {});
+    world.Game().SendServerMessage(ServerProt::SERVER_TICK_END, {});
+    world.Game().SendServerMessage(ServerProt::UPDATE_UID192, UidMessage(0x21, false));
+    world.Game().SendServerMessage(ServerProt::SEND_PING, MessageWriter().P4(1).P4(2).GetBytes());
     const int64_t before = client.GetGameSession().GetServerMessagesHandled();
     ASSERT_TRUE(test::WaitFor([&] {
         client.TcpIn();
@@ -305,14 +299,15 @@ TEST(ServiceMessagesWorld, GameServerPlaysServiceMessagesOverLoopback) {
     ASSERT_TRUE(test::WaitFor([&] {
         pings.clear();
         for (const testworld::GameServer::ClientMessage& m : world.Game().ClientMessages()) {
-            if (m.type == 82) pings.push_back(m.payload);
+            if (m.type == ClientProt::SEND_PING_REPLY) pings.push_back(m.payload);
         }
         return !pings.empty();
     }));
     ASSERT_EQ(pings.size(), 1u);
     const uint8_t fps = uint8_t(javapal::RadiZeved::GetFPS());
     EXPECT_EQ(pings[0], (Bytes {fps, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x02, 0x00, 0x80}));
-    world.Game().SendServerMessage(80, MessageWriter().PString("127.0.0.1").P2(9).P4(0x10000).GetBytes());
+    world.Game().SendServerMessage(ServerProt::LOGOUT_TRANSFER,
+                                   MessageWriter().PString("127.0.0.1").P2(9).P4(0x10000).GetBytes());
     ASSERT_TRUE(test::WaitFor([&] {
         client.TcpIn();
         return client.GetGameSession().GetServerMessagesHandled() - before >= 5;

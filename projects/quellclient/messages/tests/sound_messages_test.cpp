@@ -2,6 +2,7 @@
 // sends them, decoded field by field, and applied to a real client object
 // with its sound-effect mixer, MIDI players and music manager; sound
 // effects and songs come from archives built by the fixture encoders.
+#include "client_home.h"
 #include "quellclient/messages/sound_messages.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +28,8 @@
 #include "testworld/world_messages/zone_messages.h"
 
 namespace tvk::quellmark {
+
+using shared::ServerProt;
 namespace {
 
 namespace snd = testworld::sound;
@@ -39,13 +42,13 @@ core::SuperPacket Packet(const Bytes& bytes) { return core::SuperPacket(bytes.da
 TEST(SoundMessageDecode, EveryTypeHasItsHandlerAndReadsItsFixedSize) {
     const snd::Fades fades {1, 2, 3, 4};
     const std::pair<int32_t, Bytes> cases[] = {
-        {snd::MIDI_SONG, snd::MidiSong(5)},
-        {snd::MIDI_SONG_FADE, snd::MidiSongFade(5, fades)},
-        {snd::MIDI_SONG_TWIN, snd::MidiSongTwin(5, 6, fades)},
-        {snd::MIDI_SWAP, snd::MidiSwap(fades)},
-        {snd::MIDI_SONG_STOP, snd::MidiSongStop(1, 2)},
-        {snd::MIDI_JINGLE, snd::MidiJingle(5, 3000)},
-        {snd::SYNTH_SOUND, snd::SynthSound(5, 1, 0)},
+        {ServerProt::MIDI_SONG, snd::MidiSong(5)},
+        {ServerProt::MIDI_SONG_FADE, snd::MidiSongFade(5, fades)},
+        {ServerProt::MIDI_SONG_TWIN, snd::MidiSongTwin(5, 6, fades)},
+        {ServerProt::MIDI_SWAP, snd::MidiSwap(fades)},
+        {ServerProt::MIDI_SONG_STOP, snd::MidiSongStop(1, 2)},
+        {ServerProt::MIDI_JINGLE, snd::MidiJingle(5, 3000)},
+        {ServerProt::SYNTH_SOUND, snd::SynthSound(5, 1, 0)},
     };
     for (const auto& [type, payload] : cases) {
         EXPECT_EQ(int32_t(payload.size()), shared::ServerProt::SIZES[type]) << type;
@@ -148,8 +151,6 @@ protected:
     static constexpr int32_t MISSING_EFFECT = 8;
 
     void SetUp() override {
-        m_savedHome = VovoVodur3Cache::m_homeDirectory;
-        VovoVodur3Cache::m_homeDirectory = Filename(m_folder.Path() + "/");
         VovoVodur3Cache::GetRootStorage().CreateDirectories();
         InGameClientTest::SetUp();
         client().SetDeviceOptions(std::make_unique<option::DeviceOptions>());
@@ -165,7 +166,6 @@ protected:
     void TearDown() override {
         MidiManager::Shutdown();
         InGameClientTest::TearDown();
-        VovoVodur3Cache::m_homeDirectory = m_savedHome;
     }
     void PlaceAt(int32_t tileX, int32_t tileZ, int32_t fineOffset = 0) {
         m_place.routeX = tileX;
@@ -203,14 +203,13 @@ protected:
     sound::test::EffectArchive m_songs {{{3, ASong(60)}, {4, ASong(64)}}, {}, 6};
     sound::test::EffectArchive m_jingles {{{5, ASong(72)}}, {}, 11};
     Client::LocalPlayerPlace m_place;
-    tvk::test::TempFolder m_folder;
-    Filename m_savedHome;
+    tvk::test::ClientHome m_folder;
 };
 
 TEST_F(SoundMessagesTest, SynthSoundsQueueUpToFiftyWithLoops) {
-    EXPECT_TRUE(Dispatch(snd::SYNTH_SOUND, snd::SynthSound(7, 0, 0)));
+    EXPECT_TRUE(Dispatch(ServerProt::SYNTH_SOUND, snd::SynthSound(7, 0, 0)));
     EXPECT_EQ(client().GetSoundSystem().GetSoundQueueCount(), 0) << "no loops queue nothing";
-    for (int i = 0; i < 51; ++i) Dispatch(snd::SYNTH_SOUND, snd::SynthSound(100 + i, 1, i));
+    for (int i = 0; i < 51; ++i) Dispatch(ServerProt::SYNTH_SOUND, snd::SynthSound(100 + i, 1, i));
     ASSERT_EQ(client().GetSoundSystem().GetSoundQueueCount(), 50);
     EXPECT_EQ(client().GetSoundSystem().GetSoundQueue()[49].id, 149) << "the 51st is dropped";
     EXPECT_EQ(client().GetSoundSystem().GetSoundQueue()[49].delay, 49);
@@ -219,16 +218,16 @@ TEST_F(SoundMessagesTest, SynthSoundsQueueUpToFiftyWithLoops) {
 
 TEST_F(SoundMessagesTest, MutedEffectsQueueNothing) {
     client().GetGameOptions().SetWaveVolume(0);
-    Dispatch(snd::SYNTH_SOUND, snd::SynthSound(7, 1, 0));
+    Dispatch(ServerProt::SYNTH_SOUND, snd::SynthSound(7, 1, 0));
     EXPECT_EQ(client().GetSoundSystem().GetSoundQueueCount(), 0);
     client().GetGameOptions().SetWaveVolume(100);
     client().GetComputerSettings().GetDeviceOptions()->SetMasterVolume(0);
-    Dispatch(snd::SYNTH_SOUND, snd::SynthSound(7, 1, 0));
+    Dispatch(ServerProt::SYNTH_SOUND, snd::SynthSound(7, 1, 0));
     EXPECT_EQ(client().GetSoundSystem().GetSoundQueueCount(), 0) << "the master volume scales it to 0";
 }
 
 TEST_F(SoundMessagesTest, AnEffectPlaysAfterItsDelayAndTheTrimmedSilence) {
-    Dispatch(snd::SYNTH_SOUND, snd::SynthSound(7, 3, 5));
+    Dispatch(ServerProt::SYNTH_SOUND, snd::SynthSound(7, 3, 5));
     // Delay 5 plays on the sixth service; the 45 ms of leading silence add two.
     for (int service = 1; service <= 7; ++service) {
         client().GlDoSoundsQueue();
@@ -249,8 +248,8 @@ TEST_F(SoundMessagesTest, AnEffectPlaysAfterItsDelayAndTheTrimmedSilence) {
 }
 
 TEST_F(SoundMessagesTest, AnEffectNotDownloadedIsDroppedAfterWaitingTenTicksTooLong) {
-    Dispatch(snd::SYNTH_SOUND, snd::SynthSound(MISSING_EFFECT, 1, 0));
-    Dispatch(snd::SYNTH_SOUND, snd::SynthSound(9, 1, 20));
+    Dispatch(ServerProt::SYNTH_SOUND, snd::SynthSound(MISSING_EFFECT, 1, 0));
+    Dispatch(ServerProt::SYNTH_SOUND, snd::SynthSound(9, 1, 20));
     for (int service = 1; service <= 10; ++service) {
         client().GlDoSoundsQueue();
         ASSERT_EQ(client().GetSoundSystem().GetSoundQueueCount(), 2) << service;
@@ -282,7 +281,7 @@ TEST_F(SoundMessagesTest, PositionalSoundsFadeWithDistanceWithinTheirRange) {
         while (client().GetSoundSystem().GetSoundQueueCount() != 0) client().GlDoSoundsQueue();
         for (sound::WaveStream* s : Streams()) s->RemoveFromMixer();
         PlaceAt(20, 20, c.fineOffset);
-        Dispatch(75, zone::ZoneBase(16, 16));
+        Dispatch(ServerProt::UPDATE_ZONE_PARTIAL_FOLLOWS, zone::ZoneBase(16, 16));
         const shared::ZoneMessage m = zone::SoundArea(c.tileX - 16, 4, 7, c.range, 1, 0);
         Dispatch(shared::ZoneProt::ServerType(m.id), zone::Encode(m));
         ASSERT_EQ(client().GetSoundSystem().GetSoundQueueCount(), 1);
@@ -337,29 +336,29 @@ TEST_F(SoundMessagesTest, AnimationFrameSoundsQueueWithTheEntitysTileAndTheirRan
 }
 
 TEST_F(SoundMessagesTest, StoppingSongIsAtOnceExceptDuringAJingle) {
-    Dispatch(snd::MIDI_SONG, snd::MidiSong(3));
+    Dispatch(ServerProt::MIDI_SONG, snd::MidiSong(3));
     MusicTicks(2);
     EXPECT_EQ(ActiveSongs(), std::vector<int32_t> {3});
-    Dispatch(snd::MIDI_SONG, snd::MidiSong(65535));
+    Dispatch(ServerProt::MIDI_SONG, snd::MidiSong(65535));
     EXPECT_TRUE(ActiveSongs().empty()) << "stopped at once";
     EXPECT_FALSE(MidiManager::CanPlayPreviousSongs());
 
-    Dispatch(snd::MIDI_SONG, snd::MidiSong(3));
+    Dispatch(ServerProt::MIDI_SONG, snd::MidiSong(3));
     MusicTicks(2);
-    Dispatch(snd::MIDI_JINGLE, snd::MidiJingle(5, 3000));
+    Dispatch(ServerProt::MIDI_JINGLE, snd::MidiJingle(5, 3000));
     EXPECT_TRUE(client().GetSoundSystem().IsJinglePlaying());
     MusicTicks(3);
     EXPECT_EQ(ActiveSongs(), std::vector<int32_t> {5}) << "the jingle stopped the song at once";
-    Dispatch(snd::MIDI_SONG, snd::MidiSong(65535));
+    Dispatch(ServerProt::MIDI_SONG, snd::MidiSong(65535));
     EXPECT_EQ(ActiveSongs(), std::vector<int32_t> {5}) << "during a jingle nothing changes";
     EXPECT_TRUE(MidiManager::HasPreviousSong(3));
 }
 
 TEST_F(SoundMessagesTest, ASongDuringAJingleWaitsForTheJingleToEnd) {
-    Dispatch(snd::MIDI_JINGLE, snd::MidiJingle(5, 1000));
+    Dispatch(ServerProt::MIDI_JINGLE, snd::MidiJingle(5, 1000));
     MusicTicks(6);
     ASSERT_TRUE(MidiManager::GetCurrentActiveRequests().front()->m_player->IsPlayingFile());
-    Dispatch(snd::MIDI_SONG, snd::MidiSong(4));
+    Dispatch(ServerProt::MIDI_SONG, snd::MidiSong(4));
     EXPECT_EQ(ActiveSongs(), std::vector<int32_t> {5});
     EXPECT_TRUE(MidiManager::HasPreviousSong(4)) << "kept to resume";
     client().GlDoSoundsQueue();
@@ -377,11 +376,11 @@ TEST_F(SoundMessagesTest, ASongDuringAJingleWaitsForTheJingleToEnd) {
 }
 
 TEST_F(SoundMessagesTest, TheSongAlreadyPlayingRestartsNothing) {
-    Dispatch(snd::MIDI_SONG, snd::MidiSong(3));
+    Dispatch(ServerProt::MIDI_SONG, snd::MidiSong(3));
     MusicTicks(2);
     const auto before = MidiManager::GetCurrentActiveRequests();
     ASSERT_EQ(before.size(), 1u);
-    Dispatch(snd::MIDI_SONG, snd::MidiSong(3));
+    Dispatch(ServerProt::MIDI_SONG, snd::MidiSong(3));
     MusicTicks(150);
     const auto after = MidiManager::GetCurrentActiveRequests();
     ASSERT_EQ(after.size(), 1u);
@@ -391,17 +390,17 @@ TEST_F(SoundMessagesTest, TheSongAlreadyPlayingRestartsNothing) {
 
 TEST_F(SoundMessagesTest, JingleAndSongsNeedAudibleMusic) {
     client().GetGameOptions().SetMidiVolume(0);
-    Dispatch(snd::MIDI_JINGLE, snd::MidiJingle(5, 1000));
+    Dispatch(ServerProt::MIDI_JINGLE, snd::MidiJingle(5, 1000));
     EXPECT_FALSE(client().GetSoundSystem().IsJinglePlaying());
-    Dispatch(snd::MIDI_SONG, snd::MidiSong(3));
-    Dispatch(snd::MIDI_SONG_TWIN, snd::MidiSongTwin(3, 4, {}));
+    Dispatch(ServerProt::MIDI_SONG, snd::MidiSong(3));
+    Dispatch(ServerProt::MIDI_SONG_TWIN, snd::MidiSongTwin(3, 4, {}));
     MusicTicks(2);
     EXPECT_TRUE(ActiveSongs().empty());
     EXPECT_FALSE(MidiManager::CanPlayPreviousSongs()) << "nothing remembered for later";
 }
 
 TEST_F(SoundMessagesTest, TwinSongsPlayAndSwapAndStopWithTheirFades) {
-    Dispatch(snd::MIDI_SONG_TWIN, snd::MidiSongTwin(3, 4, {0, 0, 2, 0}));
+    Dispatch(ServerProt::MIDI_SONG_TWIN, snd::MidiSongTwin(3, 4, {0, 0, 2, 0}));
     MusicTicks(1);
     EXPECT_EQ(ActiveSongs(), (std::vector<int32_t> {3, 4}));
     MusicTicks(6);
@@ -411,12 +410,12 @@ TEST_F(SoundMessagesTest, TwinSongsPlayAndSwapAndStopWithTheirFades) {
     ASSERT_TRUE(active[1]->m_player->IsPlayingFile());
     EXPECT_EQ(active[0]->m_currentVolume, float(client().GetFinalMidiVolume())) << "a fade-in of 0 jumps";
 
-    Dispatch(snd::MIDI_SWAP, snd::MidiSwap({0, 4, 0, 4}));
+    Dispatch(ServerProt::MIDI_SWAP, snd::MidiSwap({0, 4, 0, 4}));
     MusicTicks(1);
     EXPECT_EQ(ActiveSongs(), (std::vector<int32_t> {4, 3}));
 
     // A stop with a fade keeps the songs until the fade has run.
-    Dispatch(snd::MIDI_SONG_STOP, snd::MidiSongStop(2, 5));
+    Dispatch(ServerProt::MIDI_SONG_STOP, snd::MidiSongStop(2, 5));
     MusicTicks(3);
     EXPECT_EQ(ActiveSongs().size(), 2u);
     MusicTicks(10);
@@ -424,7 +423,7 @@ TEST_F(SoundMessagesTest, TwinSongsPlayAndSwapAndStopWithTheirFades) {
 }
 
 TEST_F(SoundMessagesTest, MusicVolumeChangesReachTheMusic) {
-    Dispatch(snd::MIDI_SONG_FADE, snd::MidiSongFade(3, {0, 0, 0, 0}));
+    Dispatch(ServerProt::MIDI_SONG_FADE, snd::MidiSongFade(3, {0, 0, 0, 0}));
     MusicTicks(4);
     ASSERT_EQ(ActiveSongs(), std::vector<int32_t> {3});
     client().GetGameOptions().SetMidiVolume(100);
@@ -444,14 +443,14 @@ TEST(SoundMessagesFromTheServer, ArriveFramedByTheirSizes) {
     Client& client = app->GetClient();
     test::StartTestWorldLogin(world, client);
     testworld::GameServer& game = world.Game();
-    game.SendServerMessage(snd::MIDI_SONG, snd::MidiSong(-1));
-    game.SendServerMessage(snd::MIDI_SONG_FADE, snd::MidiSongFade(3, {1, 2, 3, 4}));
-    game.SendServerMessage(snd::MIDI_SONG_TWIN, snd::MidiSongTwin(3, 4, {1, 2, 3, 4}));
-    game.SendServerMessage(snd::MIDI_SWAP, snd::MidiSwap({1, 2, 3, 4}));
-    game.SendServerMessage(snd::MIDI_SONG_STOP, snd::MidiSongStop(1, 2));
-    game.SendServerMessage(snd::MIDI_JINGLE, snd::MidiJingle(5, 3000));
-    game.SendServerMessage(snd::SYNTH_SOUND, snd::SynthSound(8, 0, 0));
-    game.SendServerMessage(snd::SYNTH_SOUND, snd::SynthSound(0xABCD, 2, 60000));
+    game.SendServerMessage(ServerProt::MIDI_SONG, snd::MidiSong(-1));
+    game.SendServerMessage(ServerProt::MIDI_SONG_FADE, snd::MidiSongFade(3, {1, 2, 3, 4}));
+    game.SendServerMessage(ServerProt::MIDI_SONG_TWIN, snd::MidiSongTwin(3, 4, {1, 2, 3, 4}));
+    game.SendServerMessage(ServerProt::MIDI_SWAP, snd::MidiSwap({1, 2, 3, 4}));
+    game.SendServerMessage(ServerProt::MIDI_SONG_STOP, snd::MidiSongStop(1, 2));
+    game.SendServerMessage(ServerProt::MIDI_JINGLE, snd::MidiJingle(5, 3000));
+    game.SendServerMessage(ServerProt::SYNTH_SOUND, snd::SynthSound(8, 0, 0));
+    game.SendServerMessage(ServerProt::SYNTH_SOUND, snd::SynthSound(0xABCD, 2, 60000));
 
     ASSERT_TRUE(test::WaitForTestWorldLogin(client));
     client.SetMainState(STATE_GAME);

@@ -19,6 +19,7 @@
 
 namespace tvk::quellmark {
 namespace {
+using shared::ServerProt;
 
 namespace vars = testworld::vars;
 using Bytes = std::vector<uint8_t>;
@@ -27,15 +28,15 @@ core::SuperPacket Packet(const Bytes& bytes) { return core::SuperPacket(bytes.da
 
 TEST(VariableMessageDecode, FixedSizePayloadsMatchTheSizeTable) {
     const std::pair<int32_t, Bytes> cases[] = {
-        {vars::VARP_LARGE, vars::VarpLarge(1, 2)},
-        {vars::VARP_SMALL, vars::VarpSmall(1, 2)},
-        {vars::UPDATE_STAT, vars::UpdateStat(1, 2, 3)},
-        {vars::UPDATE_INV_STOP_TRANSMIT, vars::UpdateInvStopTransmit(93)},
-        {vars::UPDATE_RUN_ENERGY, vars::UpdateRunEnergy(10000)},
-        {vars::UPDATE_RUN_WEIGHT, vars::UpdateRunWeight(-3)},
-        {vars::UPDATE_REBOOT_TIMER, vars::UpdateRebootTimer(10)},
-        {vars::RESET_CLIENT_VARCACHE, vars::ResetClientVarcache()},
-        {vars::RESYNC_CLIENT_VARCACHE, vars::ResyncClientVarcache()},
+        {ServerProt::VARP_LARGE, vars::VarpLarge(1, 2)},
+        {ServerProt::VARP_SMALL, vars::VarpSmall(1, 2)},
+        {ServerProt::UPDATE_STAT, vars::UpdateStat(1, 2, 3)},
+        {ServerProt::UPDATE_INV_STOP_TRANSMIT, vars::UpdateInvStopTransmit(93)},
+        {ServerProt::UPDATE_RUN_ENERGY, vars::UpdateRunEnergy(10000)},
+        {ServerProt::UPDATE_RUN_WEIGHT, vars::UpdateRunWeight(-3)},
+        {ServerProt::UPDATE_REBOOT_TIMER, vars::UpdateRebootTimer(10)},
+        {ServerProt::RESET_CLIENT_VARCACHE, vars::ResetClientVarcache()},
+        {ServerProt::RESYNC_CLIENT_VARCACHE, vars::ResyncClientVarcache()},
     };
     for (const auto& [type, payload] : cases)
         EXPECT_EQ(int32_t(payload.size()), shared::ServerProt::SIZES[type]) << "type " << type;
@@ -161,7 +162,7 @@ protected:
 
 TEST_F(VariableMessagesTest, VariablesStoreBothValuesAndAreAlwaysAnnounced) {
     TransmitRing& ring = client().GetServerValues().GetVarpChanges();
-    ASSERT_TRUE(Dispatch(vars::VARP_SMALL, {0x7F, 0x00, 0x80 + 12}));
+    ASSERT_TRUE(Dispatch(ServerProt::VARP_SMALL, {0x7F, 0x00, 0x80 + 12}));
     EXPECT_EQ(ClientVarCache::m_varServ.Get(12), -127);
     EXPECT_EQ(ClientVarCache::m_var.Get(12), -127);
     EXPECT_EQ(ring.count, 1);
@@ -170,7 +171,7 @@ TEST_F(VariableMessagesTest, VariablesStoreBothValuesAndAreAlwaysAnnounced) {
     // The value the client already uses: still announced and pushed.
     ClientVarCache::m_var.Set(40, 123456789);
     const int32_t legacy = client().GetLegacyUpdates();
-    ASSERT_TRUE(Dispatch(vars::VARP_LARGE, vars::VarpLarge(40, 123456789)));
+    ASSERT_TRUE(Dispatch(ServerProt::VARP_LARGE, vars::VarpLarge(40, 123456789)));
     EXPECT_EQ(ClientVarCache::m_varServ.Get(40), 123456789);
     EXPECT_EQ(client().GetLegacyUpdates(), legacy + 1) << "the variable's side effects ran";
     EXPECT_EQ(ring.count, 2);
@@ -178,14 +179,14 @@ TEST_F(VariableMessagesTest, VariablesStoreBothValuesAndAreAlwaysAnnounced) {
 
     // Ids beyond the cache change nothing and push nothing.
     for (const int32_t id : {4000, 65535}) {
-        ASSERT_TRUE(Dispatch(vars::VARP_LARGE, vars::VarpLarge(id, 1)));
-        ASSERT_TRUE(Dispatch(vars::VARP_SMALL, vars::VarpSmall(id, 1)));
+        ASSERT_TRUE(Dispatch(ServerProt::VARP_LARGE, vars::VarpLarge(id, 1)));
+        ASSERT_TRUE(Dispatch(ServerProt::VARP_SMALL, vars::VarpSmall(id, 1)));
     }
     EXPECT_EQ(ring.count, 2);
 }
 
 TEST_F(VariableMessagesTest, ThirtyThreeChangesInATickRunEveryVariableHook) {
-    for (int32_t id = 0; id < 33; ++id) Queue(vars::VARP_LARGE, vars::VarpLarge(id, id + 1));
+    for (int32_t id = 0; id < 33; ++id) Queue(ServerProt::VARP_LARGE, vars::VarpLarge(id, id + 1));
     client().GameLoop();
     const TransmitRing& ring = client().GetServerValues().GetVarpChanges();
     ASSERT_EQ(ring.count, 33);
@@ -204,10 +205,9 @@ TEST_F(VariableMessagesTest, ResetZeroesTheDefinedVariablesAndRunsEveryHook) {
     ClientVarCache::m_var.Set(5, 9);
     ClientVarCache::m_varServ.Set(5, 9);
     const int32_t legacy = client().GetLegacyUpdates();
-    ASSERT_TRUE(Dispatch(vars::RESET_CLIENT_VARCACHE, vars::ResetClientVarcache()));
+    ASSERT_TRUE(Dispatch(ServerProt::RESET_CLIENT_VARCACHE, vars::ResetClientVarcache()));
     EXPECT_EQ(client().GetServerValues().GetVarpChanges().count, 33);
-    EXPECT_TRUE(client().GetServerValues().GetVarpChanges().HookDue(0, {1234}))
-        << "a hook that had seen every change before";
+    EXPECT_TRUE(client().GetServerValues().GetVarpChanges().HookDue(0, {1234})) << "a hook that had seen every change before";
     EXPECT_EQ(client().GetLegacyUpdates(), legacy + 1);
     // Without variable definitions loaded no variable counts as defined.
     EXPECT_EQ(ClientVarCache::m_var.Get(5), 9);
@@ -219,7 +219,7 @@ TEST_F(VariableMessagesTest, ResyncPutsClientChangesBackToTheServersValues) {
     ClientVarCache::m_var.Set(3999, -1);
     ClientVarCache::m_varServ.Set(100, 5);
     ClientVarCache::m_var.Set(100, 5);
-    ASSERT_TRUE(Dispatch(vars::RESYNC_CLIENT_VARCACHE, vars::ResyncClientVarcache()));
+    ASSERT_TRUE(Dispatch(ServerProt::RESYNC_CLIENT_VARCACHE, vars::ResyncClientVarcache()));
     EXPECT_EQ(ClientVarCache::m_var.Get(7), 70);
     EXPECT_EQ(ClientVarCache::m_var.Get(3999), 0);
     const TransmitRing& ring = client().GetServerValues().GetVarpChanges();
@@ -235,7 +235,7 @@ TEST_F(VariableMessagesTest, StatsFollowTheExperienceTable) {
     const Case cases[] = {{0, 1, 82, 1}, {1, 3, 83, 2}, {2, 50, 13034430, 98}, {24, 120, 13034431, 99},
                           {5, 99, 200000000, 99}};
     for (const Case& c : cases) {
-        ASSERT_TRUE(Dispatch(vars::UPDATE_STAT, vars::UpdateStat(c.stat, c.level, c.experience)));
+        ASSERT_TRUE(Dispatch(ServerProt::UPDATE_STAT, vars::UpdateStat(c.stat, c.level, c.experience)));
         EXPECT_EQ(client().GetServerValues().GetStatExperience(c.stat), c.experience);
         EXPECT_EQ(client().GetServerValues().GetStatLevel(c.stat), c.level);
         EXPECT_EQ(client().GetServerValues().GetStatBaseLevel(c.stat), c.base) << c.experience;
@@ -244,14 +244,15 @@ TEST_F(VariableMessagesTest, StatsFollowTheExperienceTable) {
     EXPECT_EQ(ring.count, 5);
     EXPECT_EQ(ring.At(3), 24);
     // Stat 25 is beyond the arrays: ignored.
-    ASSERT_TRUE(Dispatch(vars::UPDATE_STAT, vars::UpdateStat(25, 1, 1)));
+    ASSERT_TRUE(Dispatch(ServerProt::UPDATE_STAT, vars::UpdateStat(25, 1, 1)));
     EXPECT_EQ(ring.count, 5);
 }
 
 TEST_F(VariableMessagesTest, WholeInventoryReplacesTheComponentsGridAndTheCache) {
     auto component = InventoryComponent(2, 3);
     ClientInvCache::Set(93, 6, 500, 1);
-    ASSERT_TRUE(Dispatch(vars::UPDATE_INV_FULL, vars::UpdateInvFull(2, 93, {{995, 1}, {-1, 0}, {4151, 300}, {1, 2}})));
+    ASSERT_TRUE(
+        Dispatch(ServerProt::UPDATE_INV_FULL, vars::UpdateInvFull(2, 93, {{995, 1}, {-1, 0}, {4151, 300}, {1, 2}})));
     EXPECT_EQ(component->m_invObjs, (std::vector<int32_t> {996, 0, 4152}));
     EXPECT_EQ(component->m_invCounts, (std::vector<int32_t> {1, 0, 300}));
     EXPECT_EQ(ClientInvCache::GetType(93, 0), 995);
@@ -263,13 +264,13 @@ TEST_F(VariableMessagesTest, WholeInventoryReplacesTheComponentsGridAndTheCache)
     EXPECT_EQ(client().GetServerValues().GetInvChanges().At(0), 93);
 
     // A shorter inventory later empties the grid's other slots.
-    ASSERT_TRUE(Dispatch(vars::UPDATE_INV_FULL, vars::UpdateInvFull(2, 93, {{20, 4}})));
+    ASSERT_TRUE(Dispatch(ServerProt::UPDATE_INV_FULL, vars::UpdateInvFull(2, 93, {{20, 4}})));
     EXPECT_EQ(component->m_invObjs, (std::vector<int32_t> {21, 0, 0}));
 }
 
 TEST_F(VariableMessagesTest, SecondSetInventoryChangesNoComponent) {
     auto component = InventoryComponent(1, 2);
-    ASSERT_TRUE(Dispatch(vars::UPDATE_INV_FULL, vars::UpdateInvFull(-70001, 5, {{995, 3}})));
+    ASSERT_TRUE(Dispatch(ServerProt::UPDATE_INV_FULL, vars::UpdateInvFull(-70001, 5, {{995, 3}})));
     EXPECT_EQ(ClientInvCache::GetType(5 + ClientInvCache::SECOND_SET_OFFSET, 0), 995);
     EXPECT_EQ(ClientInvCache::GetLength(5), 0);
     EXPECT_EQ(component->m_invObjs, (std::vector<int32_t> {7, 7}));
@@ -280,7 +281,7 @@ TEST_F(VariableMessagesTest, PartialInventoryChangesOnlyTheNamedSlots) {
     auto component = InventoryComponent(0, 4);
     ClientInvCache::Set(93, 0, 10, 10);
     ClientInvCache::Set(93, 3, 30, 30);
-    ASSERT_TRUE(Dispatch(vars::UPDATE_INV_PARTIAL, vars::UpdateInvPartial(0, 93, {{3, -1, 0}, {1, 4151, 255}})));
+    ASSERT_TRUE(Dispatch(ServerProt::UPDATE_INV_PARTIAL, vars::UpdateInvPartial(0, 93, {{3, -1, 0}, {1, 4151, 255}})));
     EXPECT_EQ(component->m_invObjs, (std::vector<int32_t> {7, 4152, 7, 0}));
     EXPECT_EQ(component->m_invCounts, (std::vector<int32_t> {7, 255, 7, 0}));
     EXPECT_EQ(ClientInvCache::GetType(93, 0), 10) << "untouched";
@@ -288,7 +289,7 @@ TEST_F(VariableMessagesTest, PartialInventoryChangesOnlyTheNamedSlots) {
     EXPECT_EQ(ClientInvCache::GetCount(93, 3), 0);
     EXPECT_EQ(ClientInvCache::GetCount(93, 1), 255);
 
-    ASSERT_TRUE(Dispatch(vars::UPDATE_INV_STOP_TRANSMIT, vars::UpdateInvStopTransmit(93)));
+    ASSERT_TRUE(Dispatch(ServerProt::UPDATE_INV_STOP_TRANSMIT, vars::UpdateInvStopTransmit(93)));
     EXPECT_EQ(ClientInvCache::GetLength(93), 0);
     EXPECT_EQ(client().GetServerValues().GetInvChanges().count, 2);
 }
@@ -296,15 +297,15 @@ TEST_F(VariableMessagesTest, PartialInventoryChangesOnlyTheNamedSlots) {
 TEST_F(VariableMessagesTest, SingleValuesStampTheMiscTransmit) {
     client().SetInterfaceLoopCycleForTesting(41);
     test::LogCapture log;
-    ASSERT_TRUE(Dispatch(vars::UPDATE_RUN_ENERGY, vars::UpdateRunEnergy(6543)));
+    ASSERT_TRUE(Dispatch(ServerProt::UPDATE_RUN_ENERGY, vars::UpdateRunEnergy(6543)));
     EXPECT_EQ(client().GetServerValues().GetRunEnergy(), 6543);
     EXPECT_EQ(client().GetServerValues().GetMiscTransmit(), 41);
     client().SetInterfaceLoopCycleForTesting(42);
-    ASSERT_TRUE(Dispatch(vars::UPDATE_RUN_WEIGHT, vars::UpdateRunWeight(-12)));
+    ASSERT_TRUE(Dispatch(ServerProt::UPDATE_RUN_WEIGHT, vars::UpdateRunWeight(-12)));
     EXPECT_EQ(client().GetServerValues().GetRunWeight(), -12);
     EXPECT_EQ(client().GetServerValues().GetMiscTransmit(), 42);
     client().SetInterfaceLoopCycleForTesting(43);
-    ASSERT_TRUE(Dispatch(vars::UPDATE_REBOOT_TIMER, vars::UpdateRebootTimer(10)));
+    ASSERT_TRUE(Dispatch(ServerProt::UPDATE_REBOOT_TIMER, vars::UpdateRebootTimer(10)));
     EXPECT_EQ(client().GetGameSession().GetSystemUpdateTimer(), 300);
     EXPECT_EQ(client().GetServerValues().GetMiscTransmit(), 43);
     EXPECT_EQ(log.Count("Unimplemented Serverprot UPDATE_REBOOT_TIMER"), size_t(1));
@@ -314,17 +315,17 @@ TEST_F(VariableMessagesTest, SingleValuesStampTheMiscTransmit) {
 }
 
 TEST_F(VariableMessagesTest, ClanVariablesNeedTheContainer) {
-    ASSERT_TRUE(Dispatch(vars::VARCLAN_DISABLE, {}));
+    ASSERT_TRUE(Dispatch(ServerProt::VARCLAN_DISABLE, {}));
     EXPECT_EQ(client().GetClanVarValues(), nullptr);
     // Without a type for the id (no type list here) the value is kept under
     // -1, empty, and the container is made on the way.
-    ASSERT_TRUE(Dispatch(vars::VARCLAN, vars::VarClan(17, {0, 0, 0, 5})));
+    ASSERT_TRUE(Dispatch(ServerProt::VARCLAN, vars::VarClan(17, {0, 0, 0, 5})));
     ASSERT_NE(client().GetClanVarValues(), nullptr);
     EXPECT_EQ(client().GetClanVarValues()->GetValues().count(-1), size_t(1));
     EXPECT_EQ(client().GetServerValues().GetClanVarChanges().count, 1);
     EXPECT_EQ(client().GetServerValues().GetClanVarChanges().At(0), -1);
     // A message without even the id is dropped.
-    ASSERT_TRUE(Dispatch(vars::VARCLAN, {0x01}));
+    ASSERT_TRUE(Dispatch(ServerProt::VARCLAN, {0x01}));
     EXPECT_EQ(client().GetServerValues().GetClanVarChanges().count, 1);
 }
 

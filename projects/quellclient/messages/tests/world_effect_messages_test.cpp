@@ -27,6 +27,7 @@
 
 namespace tvk::quellmark {
 namespace {
+using shared::ServerProt;
 
 namespace fx = testworld::effects;
 using Bytes = std::vector<uint8_t>;
@@ -46,19 +47,19 @@ TEST(WorldEffectDecode, PackedTilesAddTheirOffsetsToTheBase) {
 
 TEST(WorldEffectDecode, EveryPayloadHasItsFixedSize) {
     const std::pair<int32_t, Bytes> cases[] = {
-        {fx::PROJANIM_SPECIFIC, fx::ProjAnimSpecific({})},
-        {fx::LOC_ANIM_SPECIFIC, fx::LocAnimSpecific(1, 2, 10, 1, 5)},
-        {fx::MAP_ANIM_SPECIFIC, fx::MapAnimSpecific(1, 2, 3, 4, 5)},
-        {fx::NPC_ANIM_SPECIFIC, fx::NpcAnimSpecific(1, 2, 3)},
-        {fx::NPC_SPOTANIM_SPECIFIC, fx::NpcSpotAnimSpecific(1, 2, 3, 4, 5)},
-        {fx::NPC_HEADICON_SPECIFIC, fx::NpcHeadIconSpecific(1, 2, 3, 4)},
-        {fx::PLAYER_SPOTANIM_SPECIFIC, fx::PlayerSpotAnimSpecific(1, 2, 3, 4, 5)},
-        {fx::PLAYER_ANIM_SPECIFIC, fx::PlayerAnimSpecific(1, 2)},
-        {fx::RESET_ANIMS, fx::ResetAnims()},
-        {fx::HINT_ARROW, fx::HintArrowEntity(1, 7)},
-        {fx::HINT_ARROW, fx::HintArrowTile(3, 3200, 3201, 40)},
-        {fx::HINT_ARROW, fx::HintArrowKind(0)},
-        {fx::SET_MAP_FLAG, fx::SetMapFlag(1, 2)},
+        {ServerProt::PROJANIM_SPECIFIC, fx::ProjAnimSpecific({})},
+        {ServerProt::LOC_ANIM_SPECIFIC, fx::LocAnimSpecific(1, 2, 10, 1, 5)},
+        {ServerProt::MAP_ANIM_SPECIFIC, fx::MapAnimSpecific(1, 2, 3, 4, 5)},
+        {ServerProt::NPC_ANIM_SPECIFIC, fx::NpcAnimSpecific(1, 2, 3)},
+        {ServerProt::NPC_SPOTANIM_SPECIFIC, fx::NpcSpotAnimSpecific(1, 2, 3, 4, 5)},
+        {ServerProt::NPC_HEADICON_SPECIFIC, fx::NpcHeadIconSpecific(1, 2, 3, 4)},
+        {ServerProt::PLAYER_SPOTANIM_SPECIFIC, fx::PlayerSpotAnimSpecific(1, 2, 3, 4, 5)},
+        {ServerProt::PLAYER_ANIM_SPECIFIC, fx::PlayerAnimSpecific(1, 2)},
+        {ServerProt::RESET_ANIMS, fx::ResetAnims()},
+        {ServerProt::HINT_ARROW, fx::HintArrowEntity(1, 7)},
+        {ServerProt::HINT_ARROW, fx::HintArrowTile(3, 3200, 3201, 40)},
+        {ServerProt::HINT_ARROW, fx::HintArrowKind(0)},
+        {ServerProt::SET_MAP_FLAG, fx::SetMapFlag(1, 2)},
     };
     for (const auto& [type, payload] : cases)
         EXPECT_EQ(int32_t(payload.size()), shared::ServerProt::SIZES[type]) << "type " << type;
@@ -209,7 +210,7 @@ TEST_F(WorldEffectMessagesTest, GroundHeightBlendsTheTilesCornersAndFollowsBridg
 }
 
 TEST_F(WorldEffectMessagesTest, HintArrowKindsStoreTheirTargets) {
-    Send(fx::HINT_ARROW, fx::HintArrowTile(4, 3200, 3201, 40));
+    Send(ServerProt::HINT_ARROW, fx::HintArrowTile(4, 3200, 3201, 40));
     messages::HintArrow arrow = client().GetHintArrow();
     EXPECT_EQ(arrow.kind, 2) << "tile kinds are stored as kind 2";
     EXPECT_EQ(arrow.offsetX, 128);
@@ -222,21 +223,21 @@ TEST_F(WorldEffectMessagesTest, HintArrowKindsStoreTheirTargets) {
         int32_t kind, offsetX, offsetZ;
     };
     for (const Case& c : {Case {2, 64, 64}, Case {3, 0, 64}, Case {5, 64, 0}, Case {6, 64, 128}}) {
-        Send(fx::HINT_ARROW, fx::HintArrowTile(c.kind, 1, 2, 3));
+        Send(ServerProt::HINT_ARROW, fx::HintArrowTile(c.kind, 1, 2, 3));
         EXPECT_EQ(client().GetHintArrow().kind, 2);
         EXPECT_EQ(client().GetHintArrow().offsetX, c.offsetX) << c.kind;
         EXPECT_EQ(client().GetHintArrow().offsetZ, c.offsetZ) << c.kind;
     }
 
-    Send(fx::HINT_ARROW, fx::HintArrowEntity(1, 4321));
-    Send(fx::HINT_ARROW, fx::HintArrowEntity(10, 2000));
+    Send(ServerProt::HINT_ARROW, fx::HintArrowEntity(1, 4321));
+    Send(ServerProt::HINT_ARROW, fx::HintArrowEntity(10, 2000));
     arrow = client().GetHintArrow();
     EXPECT_EQ(arrow.kind, 10);
     EXPECT_EQ(arrow.npc, 4321);
     EXPECT_EQ(arrow.player, 2000);
     EXPECT_EQ(arrow.x, 1) << "the tile stays as it was";
 
-    Send(fx::HINT_ARROW, fx::HintArrowKind(0));
+    Send(ServerProt::HINT_ARROW, fx::HintArrowKind(0));
     arrow = client().GetHintArrow();
     EXPECT_EQ(arrow.kind, 0) << "another kind only replaces the kind";
     EXPECT_EQ(arrow.npc, 4321);
@@ -262,7 +263,7 @@ TEST_F(WorldEffectMessagesTest, PlayerSpotAnimationsGoToTheNamedSlotOfAnExisting
     Players players(client());
     ClientEntity& last = players.Add(2047);
     client().SetLoopCycleForTesting(1000);
-    Send(fx::PLAYER_SPOTANIM_SPECIFIC, fx::PlayerSpotAnimSpecific(2047, 3, 77, -40, 25));
+    Send(ServerProt::PLAYER_SPOTANIM_SPECIFIC, fx::PlayerSpotAnimSpecific(2047, 3, 77, -40, 25));
     ASSERT_EQ(last.GetSpotAnims().count(3), 1u);
     const SpotAnimClient& spot = last.GetSpotAnims().at(3);
     EXPECT_EQ(spot.m_id, 77);
@@ -270,8 +271,8 @@ TEST_F(WorldEffectMessagesTest, PlayerSpotAnimationsGoToTheNamedSlotOfAnExisting
     EXPECT_EQ(spot.m_startCycle, 1025);
     EXPECT_EQ(spot.m_frame, -1) << "held until its delay is over";
 
-    Send(fx::PLAYER_SPOTANIM_SPECIFIC, fx::PlayerSpotAnimSpecific(5, 3, 78, 0, 0));  // nobody there
-    Send(fx::PLAYER_SPOTANIM_SPECIFIC, fx::PlayerSpotAnimSpecific(2047, 3, 65535, 0, 0));
+    Send(ServerProt::PLAYER_SPOTANIM_SPECIFIC, fx::PlayerSpotAnimSpecific(5, 3, 78, 0, 0));  // nobody there
+    Send(ServerProt::PLAYER_SPOTANIM_SPECIFIC, fx::PlayerSpotAnimSpecific(2047, 3, 65535, 0, 0));
     EXPECT_EQ(last.GetSpotAnims().count(3), 0u) << "65535 takes the slot's animation off";
 }
 
@@ -287,7 +288,7 @@ Bytes AddNpcs(const std::vector<uint16_t>& indices) {
 }
 
 TEST_F(WorldEffectMessagesTest, NpcMessagesReachTheNpcTheyName) {
-    Dispatch(testworld::NPC_UPDATE, AddNpcs({300, 65000}));
+    Dispatch(ServerProt::NPC_INFO, AddNpcs({300, 65000}));
     const shared_ptr<ClientNpc> npc = client().GetNpc(300);
     ASSERT_TRUE(npc);
     ASSERT_TRUE(client().GetNpc(65000));
@@ -295,38 +296,38 @@ TEST_F(WorldEffectMessagesTest, NpcMessagesReachTheNpcTheyName) {
     test::LogCapture log;
     client().GetGameSession().SetTraceProtocol(true);
 
-    Dispatch(fx::NPC_ANIM_SPECIFIC, fx::NpcAnimSpecific(300, 808, 4));
+    Dispatch(ServerProt::NPC_ANIM_SPECIFIC, fx::NpcAnimSpecific(300, 808, 4));
     EXPECT_EQ(npc->m_seq, 808);
     EXPECT_EQ(npc->m_seqDelay, 4);
     EXPECT_TRUE(log.Contains("Got npc anim: 808 delay:4"));
-    Dispatch(fx::NPC_ANIM_SPECIFIC, fx::NpcAnimSpecific(300, 808, 9));
+    Dispatch(ServerProt::NPC_ANIM_SPECIFIC, fx::NpcAnimSpecific(300, 808, 9));
     EXPECT_TRUE(log.Contains("Duplicate npc anim: 808 delay:9"));
-    Dispatch(fx::NPC_ANIM_SPECIFIC, fx::NpcAnimSpecific(300, -1, 0));
+    Dispatch(ServerProt::NPC_ANIM_SPECIFIC, fx::NpcAnimSpecific(300, -1, 0));
     EXPECT_EQ(npc->m_seq, -1) << "65535 stops the animation";
 
-    Dispatch(fx::NPC_SPOTANIM_SPECIFIC, fx::NpcSpotAnimSpecific(300, 1, 99, 20, 5));
+    Dispatch(ServerProt::NPC_SPOTANIM_SPECIFIC, fx::NpcSpotAnimSpecific(300, 1, 99, 20, 5));
     ASSERT_EQ(npc->GetSpotAnims().count(1), 1u);
     EXPECT_EQ(npc->GetSpotAnims().at(1).m_id, 99);
     EXPECT_EQ(npc->GetSpotAnims().at(1).m_height, 20);
     EXPECT_EQ(npc->GetSpotAnims().at(1).m_startCycle, 55);
 
-    Dispatch(fx::NPC_HEADICON_SPECIFIC, fx::NpcHeadIconSpecific(65000, 8, 5, 6));
-    Dispatch(fx::NPC_HEADICON_SPECIFIC, fx::NpcHeadIconSpecific(65000, 255, 5, 6));
+    Dispatch(ServerProt::NPC_HEADICON_SPECIFIC, fx::NpcHeadIconSpecific(65000, 8, 5, 6));
+    Dispatch(ServerProt::NPC_HEADICON_SPECIFIC, fx::NpcHeadIconSpecific(65000, 255, 5, 6));
     EXPECT_EQ(client().GetNpc(65000)->GetHeadIconCustomisation(), nullptr) << "slots past the eighth change nothing";
-    Dispatch(fx::NPC_HEADICON_SPECIFIC, fx::NpcHeadIconSpecific(65000, 7, 5, -2));
+    Dispatch(ServerProt::NPC_HEADICON_SPECIFIC, fx::NpcHeadIconSpecific(65000, 7, 5, -2));
     ASSERT_NE(client().GetNpc(65000)->GetHeadIconCustomisation(), nullptr);
     EXPECT_EQ(client().GetNpc(65000)->GetHeadIconGraphics()[7], 5);
     EXPECT_EQ(client().GetNpc(65000)->GetHeadIconIndices()[7], -2);
 
     // Messages for empty slots are read and change nothing.
-    EXPECT_TRUE(Dispatch(fx::NPC_ANIM_SPECIFIC, fx::NpcAnimSpecific(301, 808, 4)));
-    EXPECT_TRUE(Dispatch(fx::NPC_SPOTANIM_SPECIFIC, fx::NpcSpotAnimSpecific(301, 1, 99, 20, 5)));
-    EXPECT_TRUE(Dispatch(fx::NPC_HEADICON_SPECIFIC, fx::NpcHeadIconSpecific(301, 1, 5, 6)));
+    EXPECT_TRUE(Dispatch(ServerProt::NPC_ANIM_SPECIFIC, fx::NpcAnimSpecific(301, 808, 4)));
+    EXPECT_TRUE(Dispatch(ServerProt::NPC_SPOTANIM_SPECIFIC, fx::NpcSpotAnimSpecific(301, 1, 99, 20, 5)));
+    EXPECT_TRUE(Dispatch(ServerProt::NPC_HEADICON_SPECIFIC, fx::NpcHeadIconSpecific(301, 1, 5, 6)));
     EXPECT_FALSE(client().GetNpc(301));
     EXPECT_FALSE(log.Contains("Dropping"));
 
     npc->m_seq = 12;
-    Dispatch(fx::RESET_ANIMS, fx::ResetAnims());
+    Dispatch(ServerProt::RESET_ANIMS, fx::ResetAnims());
     EXPECT_EQ(npc->m_seq, -1);
 }
 
@@ -364,12 +365,12 @@ TEST_F(WorldEffectMessagesTest, PlayerAnimationsGoToTheLocalPlayer) {
     ClientEntity& other = players.Add(10);
     test::LogCapture log;
     client().GetGameSession().SetTraceProtocol(true);
-    Dispatch(fx::PLAYER_ANIM_SPECIFIC, fx::PlayerAnimSpecific(808, 3));
+    Dispatch(ServerProt::PLAYER_ANIM_SPECIFIC, fx::PlayerAnimSpecific(808, 3));
     EXPECT_EQ(local.m_seq, 808);
     EXPECT_EQ(local.m_seqDelay, 3);
     EXPECT_EQ(other.m_seq, -1);
     EXPECT_TRUE(log.Contains("Triggered anim_specific: 808 delay:3"));
-    Dispatch(fx::PLAYER_ANIM_SPECIFIC, fx::PlayerAnimSpecific(-1, 0));
+    Dispatch(ServerProt::PLAYER_ANIM_SPECIFIC, fx::PlayerAnimSpecific(-1, 0));
     EXPECT_EQ(local.m_seq, -1);
 }
 
@@ -381,7 +382,7 @@ TEST_F(WorldEffectMessagesTest, ResetAnimsStopsEveryPlayersSequence) {
     last.m_seq = 11;
     test::LogCapture log;
     client().GetGameSession().SetTraceProtocol(true);
-    Send(fx::RESET_ANIMS, fx::ResetAnims());
+    Send(ServerProt::RESET_ANIMS, fx::ResetAnims());
     EXPECT_EQ(first.m_seq, -1);
     EXPECT_EQ(last.m_seq, -1);
     EXPECT_TRUE(log.Contains("Resetting all animations"));
@@ -403,7 +404,7 @@ TEST_F(WorldEffectMessagesTest, ProjectilesFlyBetweenTwoBuildAreaTiles) {
     proj.startHeight = 8;
     proj.endHeight = 5;
     proj.angle = 16;
-    Send(fx::PROJANIM_SPECIFIC, fx::ProjAnimSpecific(proj));
+    Send(ServerProt::PROJANIM_SPECIFIC, fx::ProjAnimSpecific(proj));
     ASSERT_EQ(client().GetProjectiles().size(), 1u);
     const ClientProj& flying = *client().GetProjectiles().front();
     EXPECT_EQ(flying.m_spotAnim, 12);
@@ -431,7 +432,7 @@ TEST_F(WorldEffectMessagesTest, ProjectilesFlyBetweenTwoBuildAreaTiles) {
         proj.sourceX = c.x;
         proj.dx = c.dx;
         proj.spotAnim = c.spotAnim;
-        Send(fx::PROJANIM_SPECIFIC, fx::ProjAnimSpecific(proj));
+        Send(ServerProt::PROJANIM_SPECIFIC, fx::ProjAnimSpecific(proj));
         EXPECT_EQ(client().GetProjectiles().size(), 1u);
     }
 }
@@ -439,8 +440,8 @@ TEST_F(WorldEffectMessagesTest, ProjectilesFlyBetweenTwoBuildAreaTiles) {
 TEST_F(WorldEffectMessagesTest, MapAnimationsTakeTheLastTileButLocationAnimationsDoNot) {
     Ground ground;
     client().SetLoopCycleForTesting(200);
-    Send(fx::MAP_ANIM_SPECIFIC, fx::MapAnimSpecific(9, 103, 0, 30, 15));
-    Send(fx::MAP_ANIM_SPECIFIC, fx::MapAnimSpecific(9, 104, 0, 30, 15));
+    Send(ServerProt::MAP_ANIM_SPECIFIC, fx::MapAnimSpecific(9, 103, 0, 30, 15));
+    Send(ServerProt::MAP_ANIM_SPECIFIC, fx::MapAnimSpecific(9, 104, 0, 30, 15));
     ASSERT_EQ(client().GetMapSpotAnims().size(), 1u);
     const MapSpotAnim& anim = *client().GetMapSpotAnims().front();
     EXPECT_EQ(anim.m_x, 103 * 128 + 64);
@@ -460,8 +461,8 @@ TEST_F(WorldEffectMessagesTest, MapAnimationsTakeTheLastTileButLocationAnimation
     for (const int32_t x : {102, 103})
         ASSERT_TRUE(scene.SetWall(0, x, 7, 0, make_shared<Standing>(), shared_ptr<dash3d::ModelSource>(), 1, 0,
                                   dash3d::MousePickingHelper::GetPackedTypeCodeLoc(x, 7, 0, false, 40, 0), 0));
-    Dispatch(fx::LOC_ANIM_SPECIFIC, fx::LocAnimSpecific(102, 7, 0, 1, 300));
-    Dispatch(fx::LOC_ANIM_SPECIFIC, fx::LocAnimSpecific(103, 7, 0, 1, 300));
+    Dispatch(ServerProt::LOC_ANIM_SPECIFIC, fx::LocAnimSpecific(102, 7, 0, 1, 300));
+    Dispatch(ServerProt::LOC_ANIM_SPECIFIC, fx::LocAnimSpecific(103, 7, 0, 1, 300));
     EXPECT_TRUE(scene.GetWall(0, 102, 7)->m_model1->IsClientLocAnim());
     EXPECT_FALSE(scene.GetWall(0, 103, 7)->m_model1->IsClientLocAnim()) << "x 103 is ignored";
 }
@@ -482,11 +483,11 @@ TEST_F(WorldEffectMessagesTest, TheMapFlagRunsTheDestinationTriggerWhenItMoves) 
     g_SRStatics.SetEngine(&engine);
     client().SetLocalPlayerIndexForTesting(7);
     client().SetMapBuildOriginForTesting(3200, 3100);
-    Send(fx::SET_MAP_FLAG, fx::SetMapFlag(255, 255));
+    Send(ServerProt::SET_MAP_FLAG, fx::SetMapFlag(255, 255));
     EXPECT_TRUE(engine.triggers.empty()) << "(0, 0) is where the flag already is";
-    Send(fx::SET_MAP_FLAG, fx::SetMapFlag(5, 6));
-    Send(fx::SET_MAP_FLAG, fx::SetMapFlag(5, 6));
-    Send(fx::SET_MAP_FLAG, fx::SetMapFlag(255, 255));
+    Send(ServerProt::SET_MAP_FLAG, fx::SetMapFlag(5, 6));
+    Send(ServerProt::SET_MAP_FLAG, fx::SetMapFlag(5, 6));
+    Send(ServerProt::SET_MAP_FLAG, fx::SetMapFlag(255, 255));
     g_SRStatics.SetEngine(nullptr);
     EXPECT_EQ(client().GetDestinationFlagX(), 0);
     ASSERT_EQ(engine.triggers.size(), 2u);
@@ -505,10 +506,10 @@ TEST_F(WorldEffectMessagesTest, TheSwitchedOnRouteHighlighterShowsTheWalkToTheFl
         for (int32_t z = 1; z < 99; ++z) map.RemCMap(x, z, movement::CollisionMap::NOT_LOADED);
     client().SetMapBuildOriginForTesting(3200, 3100);
     client().GetScene().GetOrCreateSquare(0, 14, 10);
-    Send(fx::SET_MAP_FLAG, fx::SetMapFlag(13, 10));
+    Send(ServerProt::SET_MAP_FLAG, fx::SetMapFlag(13, 10));
     EXPECT_EQ(client().GetHighlightManager().GetTileHighlightCount(), 0u) << "off by default";
     client().GetPlayerRouteHighlighter().m_enabled = true;
-    Send(fx::SET_MAP_FLAG, fx::SetMapFlag(14, 10));
+    Send(ServerProt::SET_MAP_FLAG, fx::SetMapFlag(14, 10));
     EXPECT_EQ(client().GetPlayerRouteHighlighter().GetCount(), 4);
     const dash3d::EntityHighlight* shown = client().GetScene().GetHighlightOnTile(0, 14, 10);
     ASSERT_NE(shown, nullptr) << "the route's tiles reach the scene";
@@ -528,9 +529,9 @@ TEST(WorldEffectMessagesFromTheServer, ArriveFramedByTheirSizes) {
     proj.sourceZ = 50;
     proj.dx = 3;
     proj.spotAnim = 65535;  // none: nothing flies
-    world.Game().SendServerMessage(fx::PROJANIM_SPECIFIC, fx::ProjAnimSpecific(proj));
-    world.Game().SendServerMessage(fx::HINT_ARROW, fx::HintArrowTile(6, 3210, 3220, 9));
-    world.Game().SendServerMessage(fx::HINT_ARROW, fx::HintArrowEntity(10, 1999));
+    world.Game().SendServerMessage(ServerProt::PROJANIM_SPECIFIC, fx::ProjAnimSpecific(proj));
+    world.Game().SendServerMessage(ServerProt::HINT_ARROW, fx::HintArrowTile(6, 3210, 3220, 9));
+    world.Game().SendServerMessage(ServerProt::HINT_ARROW, fx::HintArrowEntity(10, 1999));
 
     ASSERT_TRUE(test::WaitForTestWorldLogin(client));
     client.SetMainState(STATE_GAME);

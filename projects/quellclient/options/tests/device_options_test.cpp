@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "client_home.h"
 #include "file_test_folder.h"
 #include "hal/file/filename.h"
 #include "log_capture.h"
@@ -22,16 +23,12 @@ const char* const kDefaults =
 class DeviceOptionsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_savedHome = VovoVodur3Cache::m_homeDirectory;
-        VovoVodur3Cache::m_homeDirectory = Filename(m_folder.Path() + "/");
         VovoVodur3Cache::GetRootStorage().CreateDirectories();
     }
-    void TearDown() override { VovoVodur3Cache::m_homeDirectory = m_savedHome; }
-    std::string FilePath() const { return m_folder / "Quellmark/preferences_client.dat"; }
+        std::string FilePath() const { return m_folder / "Quellmark/preferences_client.dat"; }
     std::string File() const { return test::ReadText(FilePath()); }
 
-    test::TempFolder m_folder;
-    Filename m_savedHome;
+    tvk::test::ClientHome m_folder;
 };
 
 TEST_F(DeviceOptionsTest, WithoutAFileTheDefaultsAreWrittenAtOnceInNameOrder) {

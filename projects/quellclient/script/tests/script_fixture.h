@@ -8,8 +8,10 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "client_home.h"
 #include "cachegen/client_script_encoder.h"
 #include "cachegen/group_encoder.h"
 #include "cachegen/index_encoder.h"
@@ -32,6 +34,17 @@ using cachegen::ScriptRecord;
 using cachegen::Text;
 
 constexpr int kScriptArchive = 12;
+
+// A script of the given code and local counts.
+inline ScriptRecord Script(std::string name, std::vector<ScriptInstruction> code, uint16_t intLocals = 0,
+                           uint16_t stringLocals = 0) {
+    ScriptRecord r;
+    r.name = std::move(name);
+    r.code = std::move(code);
+    r.intLocals = intLocals;
+    r.stringLocals = stringLocals;
+    return r;
+}
 
 // Groups of one file each, by id (script numbers) or by name (trigger
 // hashes); a group not held is "downloading" until delivered.
@@ -158,8 +171,6 @@ private:
 class ScriptTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_savedHome = VovoVodur3Cache::m_homeDirectory;
-        VovoVodur3Cache::m_homeDirectory = Filename(m_home.Path() + "/");
         VovoVodur3Cache::SetLoggedInAccountId("7");
         m_host.m_varcs = std::make_unique<ClientVarValues>(ClientVarDefinitions {{false, false, false, false}, {}, 3}, "");
         ClientScript::ResetCache();
@@ -177,7 +188,6 @@ protected:
         ClientVarCache::m_var.Clear();
         m_host.m_varcs.reset();
         VovoVodur3Cache::ClearLoggedInAccountId();
-        VovoVodur3Cache::m_homeDirectory = m_savedHome;
     }
     void Build() { ASSERT_TRUE(m_archive.Build()); }
     // Runs script id as a plain hook with these arguments after it.
@@ -194,8 +204,7 @@ protected:
         return out;
     }
 
-    tvk::test::TempFolder m_home;
-    Filename m_savedHome;
+    tvk::test::ClientHome m_home;
     ScriptArchive m_archive;
     RecordingHost m_host;
 };

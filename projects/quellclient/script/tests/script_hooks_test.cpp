@@ -13,16 +13,6 @@ namespace {
 
 using vd2lib::ClientTriggerType;
 
-ScriptRecord Script(std::string name, std::vector<ScriptInstruction> code, uint16_t intLocals = 0,
-                    uint16_t stringLocals = 0) {
-    ScriptRecord r;
-    r.name = std::move(name);
-    r.code = std::move(code);
-    r.intLocals = intLocals;
-    r.stringLocals = stringLocals;
-    return r;
-}
-
 RecordingHost* g_host = nullptr;
 // 1928-like: queue op 1 and op 2 of components 10 and 11; 3103-like: ask
 // for a close and note whether the host saw one yet.

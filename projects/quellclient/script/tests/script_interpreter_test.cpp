@@ -11,16 +11,6 @@
 namespace tvk::quellmark::test {
 namespace {
 
-ScriptRecord Script(std::string name, std::vector<ScriptInstruction> code, uint16_t intLocals = 0,
-                    uint16_t stringLocals = 0) {
-    ScriptRecord r;
-    r.name = std::move(name);
-    r.code = std::move(code);
-    r.intLocals = intLocals;
-    r.stringLocals = stringLocals;
-    return r;
-}
-
 int g_counted = 0;
 int CountingFamily(ScriptRunnerImpl&, ScriptOp, const ClientScript&, bool) {
     ++g_counted;

@@ -7,14 +7,17 @@
 
 #include "hal/time/system_timer.h"
 #include "log_capture.h"
-#include "recording_message_sink.h"
+#include "recording_client.h"
 #include "quellclient/chat/chat_history.h"
 #include "quellclient/client/client.h"
 #include "quellclient/quell_client.h"
 #include "quellmark/quellrendercore/quell_render_core.h"
+#include "quellmark/torvik3/shared/client_prot.h"
+#include "recording_message_sink.h"
 
 namespace tvk::quellmark::sidebars {
 namespace {
+using shared::ClientProt;
 
 // A window 1000 wide at x 500 on a screen whose right edge is 1600.
 SideBarWindow Window(bool expand = true) { return {expand, {500, 50, 1000, 700}, 990, 1600}; }
@@ -163,15 +166,14 @@ TEST(ClientSideBars, NinthRequestInOneFrameIsShownInTheChat) {
 int64_t g_nowMs = 0;
 uint64_t TestClock() { return static_cast<uint64_t>(g_nowMs) * 1000000ull; }
 
-class ClientWindowModeTest : public ::testing::Test {
+class ClientWindowModeTest : public tvk::test::RecordingClientTest {
 protected:
     void SetUp() override {
         SystemTimer::SetTimeSourceForTesting(TestClock);
-        m_app = std::make_unique<QuellClient>();
+        RecordingClientTest::SetUp();
         // The test thread plays the logic thread of the render core.
         static_cast<QuellRenderCore_LogicThread_Common&>(m_app->GetRenderCore()).SetThreadID();
         client().SetMinimumCanvasSize(800, 503);
-        client().SetClientMessageSink(&m_sink);
     }
     RenderState& logicState() { return m_app->GetRenderCore().GetLogicRenderState(); }
     // A 1000-wide window at x 500 on one 1600 x 900 screen, as reported.
@@ -183,13 +185,9 @@ protected:
         window.m_isMaximized = maximized;
     }
     void TearDown() override {
-        client().SetClientMessageSink(nullptr);
+        RecordingClientTest::TearDown();
         SystemTimer::SetTimeSourceForTesting(nullptr);
     }
-    Client& client() { return m_app->GetClient(); }
-
-    quellmark::test::RecordingMessageSink m_sink;
-    std::unique_ptr<QuellClient> m_app;
 };
 
 TEST_F(ClientWindowModeTest, TwoResizes300msApartApplyTheModeOnce500msAfterTheSecond) {
@@ -230,7 +228,7 @@ TEST_F(ClientWindowModeTest, FixedLayoutAsksForTheMinimumWidthBy503AndReportsOnc
     javapal::RadiZeved::m_sHei = 600;
     client().OnWindowModeChanged();
     ASSERT_EQ(m_sink.GetSent().size(), 1u);
-    EXPECT_EQ(m_sink.GetSent()[0].type, 90);
+    EXPECT_EQ(m_sink.GetSent()[0].type, ClientProt::WINDOW_STATUS);
     EXPECT_EQ(m_sink.GetSent()[0].payload, (std::vector<uint8_t> {1, 0x03, 0xE8, 0x02, 0x58}));
 }
 
@@ -250,7 +248,7 @@ TEST_F(ClientWindowModeTest, OpeningASideBarGrowsTheWindowThroughTheRenderCore) 
     client().ProcessSideBarRequests();
     // The mode is applied once: one report of it.
     ASSERT_EQ(m_sink.GetSent().size(), 1u);
-    EXPECT_EQ(m_sink.GetSent()[0].type, 90);
+    EXPECT_EQ(m_sink.GetSent()[0].type, ClientProt::WINDOW_STATUS);
     const RenderState::WindowSetOptions& asked = logicState().m_windowSetOptions;
     // 200 more would end 100 past the screen: the window moves left by 100.
     EXPECT_TRUE(asked.m_changeMask & RenderState::WindowSetOptions::POSITION);

@@ -12,7 +12,7 @@
 #include "quellclient/chat/chat_history.h"
 #include "quellclient/client/client.h"
 #include "quellclient/quell_client.h"
-#include "recording_message_sink.h"
+#include "recording_client.h"
 #include "tvl/diagnostics/error_capture.h"
 
 namespace tvk::quellmark {
@@ -36,17 +36,14 @@ void FriendEntry(Bytes& out, const std::string& name, int world) {
     out.push_back(0);
 }
 
-class FriendSystemTest : public ::testing::Test {
+class FriendSystemTest : public tvk::test::RecordingClientTest {
 protected:
     void SetUp() override {
         ChatHistory::ResetHistory();
-        m_app = std::make_unique<QuellClient>();
-        client().SetClientMessageSink(&m_sink);
+        RecordingClientTest::SetUp();
         client().GetAccountData().SetLocalPlayerDisplayName("Me Myself");
         friends().Reset();
     }
-    void TearDown() override { client().SetClientMessageSink(nullptr); }
-    Client& client() { return m_app->GetClient(); }
     FriendSystem& friends() { return client().GetSocialLists().GetFriendSystem(); }
     void Update(const Bytes& bytes) {
         BucketPacket packet(bytes.data(), bytes.size());
@@ -76,8 +73,6 @@ protected:
         return line ? line->GetText() : "";
     }
 
-    test::RecordingMessageSink m_sink;
-    std::unique_ptr<QuellClient> m_app;
 };
 
 TEST_F(FriendSystemTest, RefusedAddsGiveTheirNoticeAndSendNothing) {

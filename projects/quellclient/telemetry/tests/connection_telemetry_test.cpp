@@ -4,20 +4,21 @@
 
 #include <gtest/gtest.h>
 
-#include "quellclient/connection/server_connection.h"
-
 #include <memory>
 #include <vector>
 
 #include "hal/time/system_timer.h"
 #include "quellclient/client/client.h"
+#include "quellclient/connection/server_connection.h"
 #include "quellclient/quell_client.h"
 #include "quellclient/telemetry/endpoint_url_provider.h"
 #include "quellmark/torvik3/core/utils/safe_time.h"
+#include "quellmark/torvik3/shared/client_prot.h"
 #include "recording_message_sink.h"
 
 namespace tvk::quellmark {
 namespace {
+using shared::ClientProt;
 
 using Bytes = std::vector<uint8_t>;
 
@@ -115,7 +116,7 @@ TEST_F(ConnectionTelemetryTest, ClientSendsOneReportForTwoCompletions) {
     EXPECT_TRUE(client.SendConnectionTelemetry());
     EXPECT_FALSE(client.SendConnectionTelemetry());
     ASSERT_EQ(sink.GetSent().size(), 1u);
-    EXPECT_EQ(sink.GetSent()[0].type, 15);
+    EXPECT_EQ(sink.GetSent()[0].type, ClientProt::CONNECTION_TELEMETRY);
     EXPECT_EQ(sink.GetSent()[0].payload, (Bytes {14, 0, 0, 0, 123, 0, 0, 0, 20, 0, 0, 0, 2, 0, 0}));
     client.SetClientMessageSink(nullptr);
 }
@@ -132,7 +133,7 @@ TEST_F(ConnectionTelemetryTest, WithoutASinkTheReportGoesOutOnTheGameConnection)
     EXPECT_TRUE(client.SendConnectionTelemetry());
     const std::vector<shared::ClientMessage> sent = connection.TakeOutgoingMessages();
     ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(sent[0].GetType(), 15);
+    EXPECT_EQ(sent[0].GetType(), ClientProt::CONNECTION_TELEMETRY);
 }
 
 TEST_F(ConnectionTelemetryTest, EndpointAddressGetsTheAccountOnlyAfterLoginAndOnlyOnOurHosts) {

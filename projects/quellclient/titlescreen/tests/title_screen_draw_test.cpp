@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "client_home.h"
 #include "cachegen/sprite_encoder.h"
 #include "file_test_folder.h"
 #include "hal/time/system_timer.h"
@@ -46,8 +47,6 @@ shared_ptr<graphics::Pix32> Solid(int width, int height, uint32_t colour) {
 class TitleScreenDrawTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_savedHome = VovoVodur3Cache::m_homeDirectory;
-        VovoVodur3Cache::m_homeDirectory = Filename(m_folder.Path() + "/");
         VovoVodur3Cache::GetRootStorage().CreateDirectories();
         TitleScreen::Close();
         m_app = std::make_unique<QuellClient>();
@@ -81,7 +80,6 @@ protected:
         TitleScreen::m_titleBack2.reset();
         TitleScreen::m_loginUser.clear();
         m_app.reset();
-        VovoVodur3Cache::m_homeDirectory = m_savedHome;
     }
     Client& client() { return m_app->GetClient(); }
     option::DeviceOptions& options() { return *client().GetComputerSettings().GetDeviceOptions(); }
@@ -110,8 +108,7 @@ protected:
         return {first, last};
     }
 
-    test::TempFolder m_folder;
-    Filename m_savedHome;
+    tvk::test::ClientHome m_folder;
     std::unique_ptr<QuellClient> m_app;
     shared_ptr<jstring::PixfontGeneric> m_font;
     SharedArray<uint32_t> m_pixels;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "client_home.h"
 #include "file_test_folder.h"
 #include "quellclient/client/client.h"
 #include "quellclient/options/device_options.h"
@@ -23,8 +24,6 @@ namespace tvk::quellmark {
 class TitleScreenFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_savedHome = VovoVodur3Cache::m_homeDirectory;
-        VovoVodur3Cache::m_homeDirectory = Filename(m_folder.Path() + "/");
         VovoVodur3Cache::GetRootStorage().CreateDirectories();
         TitleScreen::m_loginUser.clear();
         TitleScreen::m_loginPass.clear();
@@ -55,7 +54,6 @@ protected:
         m_app.reset();
         TitleScreen::m_loginUser.clear();
         TitleScreen::m_loginPass.clear();
-        VovoVodur3Cache::m_homeDirectory = m_savedHome;
     }
     Client& client() { return m_app->GetClient(); }
     option::DeviceOptions& options() { return *client().GetComputerSettings().GetDeviceOptions(); }
@@ -98,8 +96,7 @@ protected:
         EXPECT_EQ(TitleScreen::m_loginMes3, lines.c);
     }
 
-    test::TempFolder m_folder;
-    Filename m_savedHome;
+    tvk::test::ClientHome m_folder;
     std::unique_ptr<Steam> m_steam;
     std::unique_ptr<QuellClient> m_app;
     bool m_pollLogin = true;  // Tick runs the login as the main loop does

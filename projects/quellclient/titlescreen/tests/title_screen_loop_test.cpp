@@ -4,7 +4,6 @@
 // boxes, main state 20 ignoring input, background mode, and a whole login
 // typed on the title screen against the test world's game server.
 #include <gtest/gtest.h>
-
 #include <stdlib.h>
 
 #include <functional>
@@ -13,26 +12,28 @@
 #include <vector>
 
 #include "file_test_folder.h"
+#include "hal/credentials/credential_store.h"
+#include "hal/platform/steam.h"
+#include "hal/system/auth/auth.h"
 #include "login_first_message.h"
-#include "recording_context.h"
-#include "title_screen_fixture.h"
 #include "quellclient/client/client.h"
 #include "quellclient/options/device_options.h"
 #include "quellclient/quell_client.h"
 #include "quellclient/titlescreen/title_screen.h"
 #include "quellclient/titlescreen/titlescreen_input_handler.h"
-#include "hal/credentials/credential_store.h"
-#include "hal/platform/steam.h"
-#include "hal/system/auth/auth.h"
 #include "quellmark/clientlib/app/application_context.h"
 #include "quellmark/clientlib/cache/vovo_vodur3_cache.h"
 #include "quellmark/torvik3/jstring/tests/test_font.h"
+#include "quellmark/torvik3/shared/server_prot.h"
 #include "quellmark/vd2lib/constants/text.h"
+#include "recording_context.h"
 #include "testworld/world.h"
+#include "title_screen_fixture.h"
 #include "wait_for.h"
 
 namespace tvk::quellmark {
 namespace {
+using shared::ServerProt;
 
 using H = TitlescreenInputHandler;
 using testworld::GameServer;
@@ -594,7 +595,7 @@ TEST_F(TitleScreenLoopTest, ALogoutTransferReplaysThePasswordLoginWithoutThePlay
 TEST_F(TitleScreenLoopTest, ALoginTypedOnTheTitleScreenReachesTheGame) {
     testworld::World world {{}, nullptr};
     client().GetLoginAttempt().SetWorld("127.0.0.1", world.Game().Port());
-    world.Game().Script({GameServer::Reply::LoggedIn(42, test::RebuildPayload())});
+    world.Game().Script({GameServer::Reply::LoggedIn(ServerProt::REBUILD_NORMAL, test::RebuildPayload())});
 
     Key(H::KEY_RETURN);
     Key(H::KEY_RETURN);  // Return declines the terms

@@ -21,12 +21,14 @@
 #include "quellmark/clientlib/auth/auth_lib_wrapper.h"
 #include "quellmark/clientlib/auth/steam_auth_lib_wrapper.h"
 #include "quellmark/clientlib/javapal/radi_zeved.h"
+#include "quellmark/torvik3/shared/server_prot.h"
 #include "testworld/world.h"
 #include "title_screen_fixture.h"
 #include "wait_for.h"
 
 namespace tvk::quellmark {
 namespace {
+using shared::ServerProt;
 
 using H = TitlescreenInputHandler;
 using testworld::GameServer;
@@ -431,7 +433,7 @@ protected:
 };
 
 TEST_F(StoreSignInTitleTest, TheStoresTicketSignsInAndLogsInWithItsCode) {
-    m_world.Game().Script({GameServer::Reply::LoggedIn(42, test::RebuildPayload())});
+    m_world.Game().Script({GameServer::Reply::LoggedIn(ServerProt::REBUILD_NORMAL, test::RebuildPayload())});
     ASSERT_TRUE(TitleScreen::OffersPartnerSignIn());
     OnScreen(LOGINSCREEN_NEW_EXISTING_USER);
     ClickPartnerButton();
