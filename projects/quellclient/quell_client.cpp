@@ -119,6 +119,9 @@ bool QuellClient::OnMainInit(const SystemInitParams&) {
         }
     }
 
+    // With "-automate_ip" and "-automate_port" an automation server drives
+    // the run: it asks for screenshots and reads the log over the link.
+    SetupOrreryConnection(0);
     SetWindowTitle("Quellmark");
     m_client.InitHostPlatformStats();
     CreateRenderingResources();
@@ -179,6 +182,7 @@ void QuellClient::Update(float dt) {
         renderer.RenderThead_Service(false);
         if (context != nullptr) context->UnlockContext();
     }
+    ProcessOrreryConnection();
     // The client owns the process's task runner: without this, task responses
     // would never be delivered and finished tasks never retired.
     getTaskRunner().Service();

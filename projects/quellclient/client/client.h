@@ -374,6 +374,10 @@ public:
     LoginAttempt& GetLoginAttempt() { return m_loginAttempt; }
     const LoginAttempt& GetLoginAttempt() const { return m_loginAttempt; }
     std::string GetWorldAddress() const;
+    // The game's input handler consumes every event, so its slot of the
+    // input queue comes after the title screen's (2): while the title
+    // screen is open its handler sees the clicks and keys first.
+    static constexpr uint8_t GAME_INPUT_SLOT = 3;
     // Replaces the login manager InitLogin made.
     void SetLoginManager(std::unique_ptr<LoginManager> manager) { m_loginManager = std::move(manager); }
     // From the last login's success block.
