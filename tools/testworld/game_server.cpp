@@ -235,11 +235,7 @@ void GameServer::ClearRecords() {
 }
 
 void GameServer::Run() {
-    while (!m_stop) {
-        pollfd p = {m_listen, POLLIN, 0};
-        if (::poll(&p, 1, 50) <= 0) continue;
-        const int fd = ::accept(m_listen, nullptr, nullptr);
-        if (fd < 0) continue;
+    ServeConnections(m_listen, m_stop, [this](int fd) {
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             m_client = fd;
@@ -250,8 +246,7 @@ void GameServer::Run() {
             m_client = -1;
         }
         m_changed.notify_all();
-        ::close(fd);
-    }
+    });
 }
 
 bool GameServer::OpenLogin(Login& login) const {

@@ -15,6 +15,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
+#include <X11/extensions/XTest.h>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -43,13 +44,6 @@
 #include "tcp_test_listener.h"
 #include "test_world.h"
 #include "wait_for.h"
-
-extern "C" {
-// libXtst's calls (its headers are not installed; the library is).
-int XTestFakeKeyEvent(Display* display, unsigned int keycode, int isPress, unsigned long delay);
-int XTestFakeButtonEvent(Display* display, unsigned int button, int isPress, unsigned long delay);
-int XTestFakeMotionEvent(Display* display, int screen, int x, int y, unsigned long delay);
-}
 
 extern char** environ;
 
