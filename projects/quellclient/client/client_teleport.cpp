@@ -2,8 +2,8 @@
 // for staff in free-camera mode moves the player to where it looks, the
 // teleport request, and the way out of free-camera mode. Logic thread only.
 #include "quellclient/client/client.h"
-#include "quellmark/torvik3/shared/client_prot.h"
 #include "quellmark/torvik3/dash3d/raster/pix3d.h"
+#include "quellmark/torvik3/shared/client_prot.h"
 
 namespace tvk::quellmark {
 

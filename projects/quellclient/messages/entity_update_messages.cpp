@@ -21,7 +21,8 @@ bool OnNpcUpdateLarge(Client& client, SuperPacket& p) {
 }
 
 bool OnPlayerInfo(Client& client, SuperPacket& p) {
-    if (!ReceivePlayerPositions::GetPlayerInfo(client, p, int32_t(p.GetSize()))) client.SetLostConnectionPending();
+    if (!ReceivePlayerPositions::GetPlayerInfo(client, p, int32_t(p.GetSize())))
+        client.GetGameSession().SetLostConnectionPending();
     return true;
 }
 

@@ -126,7 +126,7 @@ void BuildArea::ApplyZoneMessage(const ZoneMessage& m) {
 }
 
 void BuildArea::ZoneMapAnim(const ZoneMessage& m, int32_t x, int32_t z) {
-    if (m_client.GetTraceProtocol())
+    if (m_client.GetGameSession().GetTraceProtocol())
         LOG_INFO("Received map_anim x:%d z:%d spotanim:%d height:%d time:%d", x, z, m.spotAnim, m.height, m.delay);
     if (!InArea(x, z)) return;
     const int32_t level = m_client.GetCurrentLevel();
@@ -137,7 +137,7 @@ void BuildArea::ZoneMapAnim(const ZoneMessage& m, int32_t x, int32_t z) {
 
 void BuildArea::ZoneLocation(const ZoneMessage& m, int32_t x, int32_t z) {
     const bool add = m.id == ZoneProt::LOC_ADD_CHANGE;
-    if (m_client.GetTraceProtocol())
+    if (m_client.GetGameSession().GetTraceProtocol())
         LOG_INFO(add ? "Received loc_add_change_v2 x:%d z:%d id:%d rotate:%d shape:%u"
                      : "Received loc_del x:%d z:%d id:%d rotate:%d shape:%u",
                  x, z, add ? m.locId : -1, m.rotation, unsigned(m.shape));
@@ -153,7 +153,7 @@ void BuildArea::ZoneSoundArea(const ZoneMessage& m, int32_t x, int32_t z) {
     const bool player = m_client.GetLocalPlayerPlace(place);
     const int32_t playerX = place.routeX;
     const int32_t playerZ = place.routeZ;
-    if (m_client.GetTraceProtocol())
+    if (m_client.GetGameSession().GetTraceProtocol())
         LOG_INFO("Received sound_area x:%i z:%i range:%i synth:%i loops:%i rx:%i rz:%i", x, z, m.range, m.effectId,
                  m.loops, playerX, playerZ);
     if (!InArea(x, z) || !player) return;
@@ -165,7 +165,7 @@ void BuildArea::ZoneSoundArea(const ZoneMessage& m, int32_t x, int32_t z) {
 void BuildArea::ZoneProjectile(const ZoneMessage& m, int32_t x, int32_t z) {
     const int32_t toX = x + m.dx;
     const int32_t toZ = z + m.dz;
-    if (m_client.GetTraceProtocol()) {
+    if (m_client.GetGameSession().GetTraceProtocol()) {
         if (m.id == ZoneProt::PROJANIM_SOURCE) {
             LOG_INFO("Received projanim x:%i z:%i x2:%i z2:%i sourceEntity:%i targetEntity:%i spotanim:%i h1:%i h2:%i "
                      "t1:%i t2:%i angle:%i startpos:%i",
@@ -194,7 +194,7 @@ void BuildArea::ZoneProjectile(const ZoneMessage& m, int32_t x, int32_t z) {
 }
 
 void BuildArea::ZoneLocAnim(const ZoneMessage& m, int32_t x, int32_t z) {
-    if (m_client.GetTraceProtocol())
+    if (m_client.GetGameSession().GetTraceProtocol())
         LOG_INFO("Received loc_anim x:%i z:%i seq:%i layer:%u", x, z, m.sequence,
                  unsigned(constants::LocShape::ToLayer(m.shape)));
     // The animated models reach one tile further: the last row is left out.
@@ -208,7 +208,7 @@ void BuildArea::ZoneLocAnim(const ZoneMessage& m, int32_t x, int32_t z) {
 
 void BuildArea::ZoneObjects(const ZoneMessage& m, int32_t x, int32_t z) {
     const int32_t level = m_client.GetCurrentLevel();
-    if (m_client.GetTraceProtocol()) {
+    if (m_client.GetGameSession().GetTraceProtocol()) {
         switch (m.id) {
         case ZoneProt::OBJ_ENABLED_OPS:
             LOG_INFO("Received obj_enabled_ops x:%d z:%d type:%d enabledOpsBitMask:%u", x, z, m.typeId,
@@ -284,7 +284,7 @@ void BuildArea::ObjStackChanged(int32_t x, int32_t z) {
 }
 
 void BuildArea::ZoneLocMerge(const ZoneMessage& m, int32_t x, int32_t z) {
-    if (m_client.GetTraceProtocol())
+    if (m_client.GetGameSession().GetTraceProtocol())
         LOG_INFO("Received p_locmerge x:%d z:%d id:%d rotate:%d shape:%u", x, z, m.locId, m.rotation,
                  unsigned(m.shape));
     // The merged model samples the heights of the tiles it covers: only

@@ -67,7 +67,7 @@ void BuildArea::ApplyRebuild(const shared::RebuildArea& area) {
     const bool onlyWhenMoved = area.region ? !area.force : true;
     if (!RebuildAccepted(area.zoneX, area.zoneZ, onlyWhenMoved)) return;
     const std::vector<MapSquare>& squares = area.squares;
-    Cask* maps = m_client.GetArchive(MAPS_ARCHIVE);
+    Cask* maps = m_client.GetLoadedAssets().GetArchive(MAPS_ARCHIVE);
     auto groupId = [maps](char kind, const MapSquare& s) {
         return maps != nullptr ? int32_t(maps->GetGroupId(MapSquareGroupName(kind, s.x, s.z).c_str())) : -1;
     };
@@ -192,7 +192,7 @@ void BuildArea::RebuildMap() {
 }
 
 bool BuildArea::MapBuildFilesReady(bool& failed) {
-    Cask* maps = m_client.GetArchive(MAPS_ARCHIVE);
+    Cask* maps = m_client.GetLoadedAssets().GetArchive(MAPS_ARCHIVE);
     m_mapBuildPendingFiles = 0;
     bool ready = true;
     auto fetch = [&](int32_t group, CaskPacketPtr& data, const torvik3::CaskKeyWords* key) {
@@ -259,7 +259,7 @@ void BuildArea::MapBuildLoop() {
 
     m_cacheHints.clear();
     if (!m_regionMode) {
-        Cask* maps = m_client.GetArchive(MAPS_ARCHIVE);
+        Cask* maps = m_client.GetLoadedAssets().GetArchive(MAPS_ARCHIVE);
         const int32_t lowX = (m_centreZoneX - 6) / 8;
         const int32_t highX = (m_centreZoneX + 6) / 8;
         const int32_t lowZ = (m_centreZoneZ - 6) / 8;

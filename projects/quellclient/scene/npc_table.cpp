@@ -231,7 +231,7 @@ void NpcTable::ApplyCustomisation(ClientNpc& npc, bool body, const NpcExtendedIn
 
 void NpcTable::ApplyExtended(ClientNpc& npc, int32_t index, const NpcExtendedInfo& e) {
     using F = NpcExtendedInfo;
-    const bool trace = m_client.GetTraceProtocol();
+    const bool trace = m_client.GetGameSession().GetTraceProtocol();
     const int32_t now = m_client.GetLoopCycle();
     const uint32_t flags = e.flags;
     if (flags & F::HITS) {
