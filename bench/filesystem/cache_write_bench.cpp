@@ -1,18 +1,28 @@
 // Cache writes per second under the blob-style file system's database
 // settings: the earlier ones (no journal, no syncing; a kill could damage the
 // file) against the current ones (write-ahead log, syncing at checkpoints).
-// Both write the same groups into the same table with one statement per
-// write, as the file system does outside a transaction. BM_CacheWriteRatio
-// runs both in turns and reports current / earlier as "current_vs_earlier".
+// BM_CacheWrites and BM_CacheWriteRatio write the same groups straight into
+// the same table with one statement a write; BM_CacheWriteRatio runs both in
+// turns and reports current / earlier as "current_vs_earlier".
+// BM_BlobCacheAgainstEarlierSettings measures the file system itself (its
+// worker batching queued writes into one commit, each answered once
+// committed) against the earlier settings' statement-a-write, by the wall
+// clock: "speed_ratio" is the file system's write rate over the earlier one.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <unistd.h>
+
 #include <chrono>
+#include <cstring>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "support/baseline.h"
+#include "hal/filesystem/file_system.h"
 #include "hal/filesystem/sql_init.h"
+#include "hal/paths/system_paths.h"
 
 namespace {
 
@@ -107,5 +117,40 @@ void BM_CacheWriteRatio(benchmark::State& state) {
     state.counters["current_vs_earlier"] = currentRate / earlierRate;
 }
 BENCHMARK(BM_CacheWriteRatio)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// Rounds of 200 writes: queued through the blob-style file system, the
+// round ending when the last write has been answered, against the same
+// writes under the earlier settings.
+void BM_BlobCacheAgainstEarlierSettings(benchmark::State& state) {
+    constexpr int ROUND = 200;
+    tvk::SystemPaths::SetCacheFolder(tvk::Filename(TempFile("")));
+    auto fs = tvk::FileSystem::NewFileSystem("BlobBench", tvk::FileSystem::CACHE_FOLDER, "blob", false);
+    CacheDatabase earlier("blob-earlier.tcache", EARLIER);
+    std::vector<std::string> keys;
+    for (int i = 0; i < GROUPS; ++i) keys.push_back("group/" + std::to_string(i));
+    size_t next = 0;
+    tvk::bench::CompareWithBaseline(
+        state,
+        [&] {
+            int answered = 0;
+            for (int i = 0; i < ROUND; ++i, ++next) {
+                const size_t size = 1024 + (next * 7919u) % (31 * 1024);
+                tvk::filesystem::DataArray data(size);
+                std::memcpy(data.data(), Content().data(), size);
+                fs->WriteFile(keys[next % GROUPS], std::move(data), false,
+                              [&answered](const tvk::Filename&) { ++answered; });
+            }
+            while (answered < ROUND) {
+                usleep(50);
+                tvk::FileSystem::Service();
+            }
+        },
+        [&] {
+            for (int i = 0; i < ROUND; ++i) earlier.Write(Content());
+        },
+        tvk::bench::RoundClock::Wall);
+    state.SetItemsProcessed(state.iterations() * ROUND);
+}
+BENCHMARK(BM_BlobCacheAgainstEarlierSettings)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
