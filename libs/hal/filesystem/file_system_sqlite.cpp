@@ -44,9 +44,13 @@ constexpr const char* SQL_PAGES = "PRAGMA page_size;PRAGMA page_count;";
 // The blob style is a cache that may be rebuilt, but rebuilding it means
 // downloading every group again: a kill in the middle of a write must not
 // damage the file. Write-ahead logging keeps each commit whole across a crash
-// of the process; NORMAL syncs only at checkpoints, which keeps writes fast.
+// of the process, and writes are batched into few commits. Syncing is off:
+// a kill never loses what the kernel already holds, while syncing at every
+// checkpoint would wait for the disk on each few megabytes written (a sixth
+// of the rate). A power cut may still damage the file; that shows as a
+// corruption code, and the file is rebuilt.
 constexpr const char* SQL_BLOB_PROPERTIES =
-    "PRAGMA temp_store=MEMORY;PRAGMA journal_mode=WAL;PRAGMA synchronous=NORMAL;PRAGMA auto_vacuum=NONE;"
+    "PRAGMA temp_store=MEMORY;PRAGMA journal_mode=WAL;PRAGMA synchronous=OFF;PRAGMA auto_vacuum=NONE;"
     "PRAGMA page_size;PRAGMA page_count;";
 // Settings must survive a crash in the middle of a write: a rollback journal
 // keeps the file whole, and it stays one self-contained file that can be
@@ -277,8 +281,11 @@ void FileSystem_SQLite::WorkerLoop() {
 }
 
 bool FileSystem_SQLite::IsBatchable(const QueueItem& item) const {
-    return !IsSettingsStyle() && !m_inTransaction &&
-           (item.m_type == filesystem::WRITE || item.m_type == filesystem::DELETE);
+    return !m_inTransaction && JoinsBatch(item);
+}
+
+bool FileSystem_SQLite::JoinsBatch(const QueueItem& item) const {
+    return !IsSettingsStyle() && (item.m_type == filesystem::WRITE || item.m_type == filesystem::DELETE);
 }
 
 void FileSystem_SQLite::ProcessBatch(QueueItem& first) {
@@ -297,7 +304,7 @@ void FileSystem_SQLite::ProcessBatch(QueueItem& first) {
         QueueItem next;
         {
             std::lock_guard<std::mutex> lock(m_queueLock);
-            if (m_queue.empty() || !IsBatchable(m_queue.front())) break;
+            if (m_queue.empty() || !JoinsBatch(m_queue.front())) break;
             next.swap(m_queue.front());
             m_queue.pop_front();
             m_tookLastQueued = m_queue.empty();
@@ -760,7 +767,8 @@ bool FileSystem_SQLite::PerformWrite(QueueItem& item) {
     if (IsSettingsStyle()) {
         sqlite3_bind_text(statement, 2, static_cast<const char*>(BindPointer(item.m_data)), length, SQLITE_TRANSIENT);
     } else {
-        sqlite3_bind_blob(statement, 2, BindPointer(item.m_data), length, SQLITE_TRANSIENT);
+        // The request's bytes outlive the step: SQLite need not copy them.
+        sqlite3_bind_blob(statement, 2, BindPointer(item.m_data), length, SQLITE_STATIC);
     }
     const int rc = StepOnce(statement);
     if (rc == SQLITE_DONE) return true;

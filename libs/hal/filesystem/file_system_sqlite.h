@@ -117,6 +117,8 @@ private:
     void ProcessLocked(filesystem::QueueItem& item);
     // Blob-style writes and deletes outside a caller's transaction.
     bool IsBatchable(const filesystem::QueueItem& item) const;
+    // A write or delete that may join the batch already open.
+    bool JoinsBatch(const filesystem::QueueItem& item) const;
     // Runs the request and the batchable ones queued behind it in one
     // transaction, answering them once it has committed.
     void ProcessBatch(filesystem::QueueItem& first);
