@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     tvk::Packet packet(reinterpret_cast<const uint8_t*>(rest.data()), rest.size());
     if (cursor) {
         const auto c = tvk::fuzz::DecodeEngineRecord<tvk::game::CursorType>(packet);
-        (void)(c->GetCursorID() + c->GetFirstValue() + c->GetSecondValue());
+        (void)(int64_t(c->GetCursorID()) + c->GetFirstValue() + c->GetSecondValue());
     } else {
         const auto s = tvk::fuzz::DecodeEngineRecord<tvk::game::StructType>(packet);
         if (const auto& params = s->GetParams()) {
