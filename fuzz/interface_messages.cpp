@@ -15,15 +15,43 @@
 #include "quellclient/messages/server_message_dispatch.h"
 #include "quellclient/quell_client.h"
 #include "quellmark/torvik3/graphics/tests/sprite_archive.h"
+#include "quellmark/torvik3/shared/server_prot.h"
 #include "quellmark/vd2lib/configdecoder/if_type.h"
 
 namespace {
 
+using tvk::quellmark::shared::ServerProt;
 using tvk::quellmark::vd2lib::IfType;
 
 // The types the interface handlers apply.
-constexpr int32_t kTypes[] = {1, 5, 6, 12, 15, 19, 26, 32, 33, 39, 40, 41, 42,
-                              55, 56, 58, 63, 66, 78, 81, 92, 105, 106, 111, 114, 120};
+constexpr int32_t kTypes[] = {
+    ServerProt::IF_SETANIM,
+    ServerProt::IF_SETANGLE,
+    ServerProt::IF_SETNPCHEAD_ACTIVE,
+    ServerProt::IF_SETPOSITION,
+    ServerProt::IF_SETMODEL,
+    ServerProt::IF_SETOBJECT,
+    ServerProt::IF_SETEVENTS,
+    ServerProt::IF_SETNPCHEAD,
+    ServerProt::IF_SETROTATESPEED,
+    ServerProt::IF_SETPLAYERMODEL_COLOUR,
+    ServerProt::IF_OPENTOP,
+    ServerProt::IF_RUNHOOK_TOPLEVEL,
+    ServerProt::RUNCLIENTSCRIPT,
+    ServerProt::IF_SETHIDE,
+    ServerProt::IF_SETTEXT,
+    ServerProt::IF_SETPLAYERHEAD,
+    ServerProt::IF_SETPLAYERMODEL_BODYTYPE,
+    ServerProt::IF_SETSCROLLPOS,
+    ServerProt::IF_CLOSESUB,
+    ServerProt::IF_MOVESUB,
+    ServerProt::IF_SETCOLOUR,
+    ServerProt::IF_RESYNC,
+    ServerProt::IF_CLEARINV,
+    ServerProt::IF_SETPLAYERMODEL_OBJ,
+    ServerProt::IF_SETPLAYERMODEL_SELF,
+    ServerProt::IF_OPENSUB,
+};
 
 std::vector<uint8_t> NewLayer(uint16_t parent, uint16_t width) {
     tvk::cachegen::NewComponent c;

@@ -14,10 +14,34 @@
 #include "quellclient/messages/server_message_dispatch.h"
 #include "quellclient/quell_client.h"
 #include "quellmark/torvik3/shared/server_message.h"
+#include "quellmark/torvik3/shared/server_prot.h"
 
 namespace {
 
-const int32_t kTypes[] = {4, 10, 14, 17, 20, 23, 24, 34, 37, 50, 57, 61, 79, 90, 91, 97, 101, 102, 108, 118};
+using tvk::quellmark::shared::ServerProt;
+
+const int32_t kTypes[] = {
+    ServerProt::CHAT_FILTER_SETTINGS,
+    ServerProt::UPDATE_FRIENDLIST,
+    ServerProt::MESSAGE_FRIENDCHANNEL,
+    ServerProt::CLANSETTINGS_DELTA,
+    ServerProt::FRIENDLIST_CONNECTING,
+    ServerProt::MESSAGE_GAME,
+    ServerProt::MESSAGE_PRIVATE,
+    ServerProt::UPDATE_FRIENDCHAT_CHANNEL_FULL_V2,
+    ServerProt::UPDATE_FRIENDCHAT_CHANNEL_SINGLEUSER,
+    ServerProt::UPDATE_FRIENDCHAT_CHANNEL_FULL_V1,
+    ServerProt::CLANSETTINGS_FULL,
+    ServerProt::CHAT_FILTER_SETTINGS_PRIVATECHAT,
+    ServerProt::MESSAGE_PRIVATE_ECHO,
+    ServerProt::UPDATE_IGNORELIST,
+    ServerProt::CLANCHANNEL_DELTA,
+    ServerProt::CLANCHANNEL_FULL,
+    ServerProt::MESSAGE_CLANCHANNEL_SYSTEM,
+    ServerProt::MESSAGE_CLANCHANNEL,
+    ServerProt::SET_PLAYER_OP,
+    ServerProt::HISCORES_REPLY,
+};
 
 tvk::quellmark::Client& GameClient() {
     static std::unique_ptr<tvk::QuellClient> app = [] {

@@ -3,7 +3,8 @@
 
 Reads the layer order from tools/layers.txt, the dependency lists (DEPS of
 tvk_library, target_link_libraries) from the CMake files, and the #include
-lines of every source outside tests/ folders. Fails, naming the file, the
+lines of every source outside test folders (tests/, and testsupport/ for
+fixtures several tests/ folders share). Fails, naming the file, the
 include or link and the two libraries, when a library uses a library of a
 higher layer, or one of its own layer that it does not depend on through its
 DEPS, or when DEPS form a cycle. On success prints the layers.
@@ -23,6 +24,7 @@ import tempfile
 ROOTS = ("libs", "projects")
 LAYERS_FILE = os.path.join("tools", "layers.txt")
 SOURCE_SUFFIXES = (".h", ".hpp", ".inl", ".c", ".cc", ".cpp")
+TEST_FOLDERS = ("tests", "testsupport")
 INCLUDE_RE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 CALL_RE = re.compile(r"\b(\w+)\s*\(([^()]*)\)", re.S)
 TVK_KEYWORDS = {"NAME", "UNIT", "SOURCES", "DEPS", "TESTS", "TEST_DEPS"}
@@ -79,11 +81,11 @@ def owner_of(path, folders):
 
 
 def owned_files(root, folder, folders):
-    """Files of `folder` outside tests/ and outside nested library folders."""
+    """Files of `folder` outside test folders and outside nested library folders."""
     for dirpath, dirnames, filenames in os.walk(os.path.join(root, folder)):
         rel = os.path.relpath(dirpath, root)
         dirnames[:] = sorted(d for d in dirnames
-                             if d != "tests" and os.path.join(rel, d) not in folders)
+                             if d not in TEST_FOLDERS and os.path.join(rel, d) not in folders)
         for name in sorted(filenames):
             yield os.path.join(rel, name)
 
@@ -236,7 +238,7 @@ def check(root):
                     if not match:
                         continue
                     header = resolve_include(root, source, match.group(1))
-                    if header is None or "tests" in header.split(os.sep):
+                    if header is None or any(part in TEST_FOLDERS for part in header.split(os.sep)):
                         continue
                     used_folder = owner_of(header, folders)
                     if used_folder is not None:

@@ -23,7 +23,7 @@ build=build-fuzz
 export CCACHE_BASEDIR="$top"
 export CCACHE_NOHASHDIR=1
 export CCACHE_COMPILERCHECK=content
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=CI -DTVK_FUZZ=ON -DTVK_BUILD_BENCH=OFF \
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=CI -DTVK_FUZZ=ON -DTVK_QUICK_BUILD=ON \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 
 all=()

@@ -41,7 +41,7 @@ export CCACHE_COMPILERCHECK=content
 python3 "$top/tools/check_layers.py"
 
 jobs=${TVK_JOBS:-$(nproc)}
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=CI -DTVK_SANITIZE=$sanitize "${compilers[@]}" >/dev/null
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=CI -DTVK_SANITIZE=$sanitize -DTVK_QUICK_BUILD=OFF "${compilers[@]}" >/dev/null
 cmake --build "$build" -j "$jobs"
 
 # Tests that open windows need a display: run the whole suite on a private Xvfb

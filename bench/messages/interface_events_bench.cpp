@@ -11,11 +11,13 @@
 #include "quellclient/client/client.h"
 #include "quellclient/messages/server_message_dispatch.h"
 #include "quellclient/quell_client.h"
+#include "quellmark/torvik3/shared/server_prot.h"
 #include "quellmark/vd2lib/shared/server_active.h"
 #include "support/baseline.h"
 #include "testworld/world_messages/interface_messages.h"
 
 namespace {
+using tvk::quellmark::shared::ServerProt;
 
 namespace ifm = tvk::testworld::iface;
 using tvk::quellmark::shared::ServerMessage;
@@ -49,12 +51,13 @@ void Compare(benchmark::State& state, int32_t type, const std::vector<uint8_t>& 
 
 // 65535 stands for -1 here: -1..65534 is the widest range.
 void BM_SetEventsAllSubComponents(benchmark::State& state) {
-    Compare(state, ifm::IF_SETEVENTS, ifm::IfSetEvents(kComponent, -1, kSubComponents - 2, kFlags), -1);
+    Compare(state, ServerProt::IF_SETEVENTS, ifm::IfSetEvents(kComponent, -1, kSubComponents - 2, kFlags), -1);
 }
 BENCHMARK(BM_SetEventsAllSubComponents)->UseManualTime();
 
 void BM_ResyncAllSubComponents(benchmark::State& state) {
-    Compare(state, ifm::IF_RESYNC, ifm::IfResync(-1, {}, {{kComponent, 0, kSubComponents - 1, uint32_t(kFlags)}}), 0);
+    Compare(state, ServerProt::IF_RESYNC,
+            ifm::IfResync(-1, {}, {{kComponent, 0, kSubComponents - 1, uint32_t(kFlags)}}), 0);
 }
 BENCHMARK(BM_ResyncAllSubComponents)->UseManualTime();
 

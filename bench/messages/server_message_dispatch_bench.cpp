@@ -11,9 +11,11 @@
 #include "quellclient/connection/server_connection.h"
 #include "quellclient/messages/server_message_dispatch.h"
 #include "quellclient/quell_client.h"
+#include "quellmark/torvik3/shared/server_prot.h"
 #include "support/baseline.h"
 
 namespace {
+using tvk::quellmark::shared::ServerProt;
 
 using tvk::quellmark::shared::ServerMessage;
 
@@ -22,8 +24,8 @@ constexpr int kMessagesPerRound = 100;
 ServerMessage Small(int i) {
     // Alternately a camera mode (one byte) and a clan variable enable (none).
     const unsigned char mode = static_cast<unsigned char>(i & 1);
-    if (i % 2 == 0) return ServerMessage(69, tvk::quellmark::core::SuperPacket(&mode, 1));
-    return ServerMessage(86, tvk::quellmark::core::SuperPacket());
+    if (i % 2 == 0) return ServerMessage(ServerProt::CAM_SETMODE, tvk::quellmark::core::SuperPacket(&mode, 1));
+    return ServerMessage(ServerProt::VARCLAN_ENABLE, tvk::quellmark::core::SuperPacket());
 }
 
 void BM_TcpInSmallFixedMessages(benchmark::State& state) {

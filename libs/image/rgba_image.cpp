@@ -9,7 +9,7 @@ namespace tvk {
 
 bool RGBAImage::Create(int32_t w, int32_t h, const void* pixels) {
     Destroy();
-    TVK_ASSERT_MSG(w >= 0 && h >= 0, "w >= 0 && h >= 0");
+    TVK_ASSERT_MSG(w >= 0 && h >= 0, "negative image size");
     if (w < 0 || h < 0) return false;
     const size_t bytes = ByteSize(w, h);
     if (bytes > MAX_BYTE_SIZE) return false;
@@ -77,7 +77,7 @@ void RGBAImage::Upscale(int32_t factor) {
 }
 
 RGBAImage RGBAImage::PadImage(int32_t padding, bool transparent) const {
-    TVK_ASSERT_MSG(padding > 0, "padding > 0");
+    TVK_ASSERT_MSG(padding > 0, "padding must add at least one pixel");
     RGBAImage out;
     if (padding <= 0) return out;
     const int64_t w = int64_t(m_width) + 2 * int64_t(padding);

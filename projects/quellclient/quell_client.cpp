@@ -228,7 +228,7 @@ void QuellClient::MainShutdown() {
 }
 
 void QuellClient::DeviceLostFocus() {
-    TVK_ASSERT_MSG(this_thread::IsMainThread(), "this_thread::IsMainThread()");
+    TVK_ASSERT_MSG(this_thread::IsMainThread(), "focus loss handled off the main thread");
     LOG_DEBUG("DeviceLostFocus called");
     m_defaultInputHandler.DeviceLostFocus();
 }

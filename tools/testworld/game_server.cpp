@@ -15,6 +15,7 @@
 #include "game/marrow5/network/pow/hash_cash.h"
 #include "math/bigint/big_integer.h"
 #include "quellmark/torvik3/shared/client_prot.h"
+#include "quellmark/torvik3/shared/login_phase_prot.h"
 #include "quellmark/torvik3/shared/server_prot.h"
 #include "testworld/assets/loopback_listener.h"
 #include "testworld/assets/socket_send.h"
@@ -23,9 +24,9 @@ namespace tvk::testworld {
 
 namespace {
 
-constexpr uint8_t OPENING_BYTE = 14;
+using quellmark::shared::LoginPhaseProt;
+
 constexpr uint8_t REFUSED = 3;
-constexpr uint8_t PROOF_OF_WORK_ANSWER = 19;
 
 std::array<int, 4> PlusFifty(const std::array<int, 4>& seeds) {
     return {seeds[0] + 50, seeds[1] + 50, seeds[2] + 50, seeds[3] + 50};
@@ -349,7 +350,7 @@ bool GameServer::SendReplies(Session& session) {
                 Report("game reply 69: proof of work");
                 if (!session.Send(wire)) return false;
                 uint8_t head[3];
-                if (!session.Read(head, 3, m_stop) || head[0] != PROOF_OF_WORK_ANSWER) return false;
+                if (!session.Read(head, 3, m_stop) || head[0] != LoginPhaseProt::PROOF_OF_WORK_ANSWER) return false;
                 ProofOfWorkAnswer answer;
                 answer.answer.resize(size_t(head[1] << 8 | head[2]));
                 if (!session.Read(answer.answer.data(), answer.answer.size(), m_stop)) return false;
@@ -386,7 +387,7 @@ void GameServer::Serve(int fd) {
     }
     m_changed.notify_all();
     Report("game opening " + std::to_string(opening) + " -> status " + std::to_string(status));
-    if (opening != OPENING_BYTE || !session.Send({status})) return;
+    if (opening != LoginPhaseProt::OPENING || !session.Send({status})) return;
     if (status != 0) {
         session.AwaitClose(m_stop);
         return;
@@ -446,7 +447,9 @@ void GameServer::RunGame(Session& session) {
                 if (size == -1) wire.push_back(uint8_t(o.bytes.size()));
                 if (size == -2) Put2(wire, uint32_t(o.bytes.size()));
                 for (uint8_t b : o.bytes)
-                    wire.push_back(o.type == 51 ? uint8_t(b + session.toClient.TakeNextValue()) : b);
+                    wire.push_back(o.type == quellmark::shared::ServerProt::URL_OPEN
+                                       ? uint8_t(b + session.toClient.TakeNextValue())
+                                       : b);
             }
             if (!session.Send(wire)) return;
         }

@@ -68,7 +68,7 @@ public:
 
     // A login packet as received and opened.
     struct Login {
-        uint8_t type = 0;  // 16 login, 18 reconnection
+        uint8_t type = 0;  // LoginPhaseProt::LOGIN or RECONNECTION
         uint16_t length = 0;
         Bytes body;  // the bytes after the length, as sent
         uint32_t major = 0;

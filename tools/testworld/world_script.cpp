@@ -29,17 +29,18 @@ std::vector<std::pair<int32_t, WorldScript::Bytes>> WorldScript::AfterLogin() {
         zone::ObjAdd(OBJECT_X & 7, OBJECT_Z & 7, SECOND_OBJECT_TYPE, 1),
     };
     std::vector<std::pair<int32_t, Bytes>> messages;
-    messages.emplace_back(68, zone::EnclosedUpdate(zoneX, zoneZ, objects));
-    messages.emplace_back(75, zone::ZoneBase(LOCATION_X & ~7, LOCATION_Z & ~7));
-    messages.emplace_back(117, zone::Encode(zone::LocAddChange(LOCATION_X & 7, LOCATION_Z & 7, LOCATION_ID,
-                                                               LOCATION_SHAPE, 0)));
-    messages.emplace_back(71, zone::Encode(zone::MapAnim(LOCATION_X & 7, LOCATION_Z & 7, MAP_ANIM_SPOT, 0, 0)));
+    messages.emplace_back(ServerProt::UPDATE_ZONE_PARTIAL_ENCLOSED, zone::EnclosedUpdate(zoneX, zoneZ, objects));
+    messages.emplace_back(ServerProt::UPDATE_ZONE_PARTIAL_FOLLOWS, zone::ZoneBase(LOCATION_X & ~7, LOCATION_Z & ~7));
+    messages.emplace_back(ServerProt::LOC_ADD_CHANGE, zone::Encode(zone::LocAddChange(LOCATION_X & 7, LOCATION_Z & 7,
+                                                                                      LOCATION_ID, LOCATION_SHAPE, 0)));
+    messages.emplace_back(ServerProt::MAP_ANIM,
+                          zone::Encode(zone::MapAnim(LOCATION_X & 7, LOCATION_Z & 7, MAP_ANIM_SPOT, 0, 0)));
     for (const NpcScriptMessage& npc : NpcWorldScript()) messages.emplace_back(npc.type, npc.payload);
     return messages;
 }
 
 void WorldScript::Install(GameServer& server) {
-    GameServer::Reply reply = GameServer::Reply::LoggedIn(70, LoginFirstPayload());
+    GameServer::Reply reply = GameServer::Reply::LoggedIn(ServerProt::REBUILD_NORMAL, LoginFirstPayload());
     reply.playerIndex = PLAYER_INDEX;
     server.Script({reply});
     for (const auto& [type, payload] : AfterLogin()) server.SendServerMessage(type, payload);

@@ -18,7 +18,7 @@ TextRunSlice TextRun::Slice(size_t a, size_t b) const {
 }
 
 int TextRun::GetCharacterAdvance(const TextRunCharacter& character, bool ignoreVisibility) const {
-    TVK_ASSERT_MSG(m_textFontMetrics, "m_textFontMetrics");
+    TVK_ASSERT_MSG(m_textFontMetrics, "the text run has no font metrics");
     if (!m_textFontMetrics) return 0;
     if (character.code == 10) return 0;
     const FontMetrics& m = *m_textFontMetrics;
@@ -29,7 +29,7 @@ int TextRun::GetCharacterAdvance(const TextRunCharacter& character, bool ignoreV
 }
 
 const TextRunCharacter& TextRunSlice::back() const {
-    TVK_ASSERT_MSG(!IsEmpty(), "!IsEmpty()");
+    TVK_ASSERT_MSG(!IsEmpty(), "back() of an empty slice");
     return *(m_end - 1);
 }
 
@@ -195,7 +195,7 @@ TextRunInsertResult TextRun::Insert(const char* utf8, size_t length, size_t posi
 TextRunInsertResult TextRun::InsertFiltered(const char* utf8, size_t length, size_t position,
                                             const TextRunFilter& filter, bool stopOnReject, size_t maxLength) {
     TVK_ASSERT_MSG(position <= m_contents.size(), "positionIndex <= m_contents.size()");
-    TVK_ASSERT_MSG(m_textFontMetrics, "m_textFontMetrics");
+    TVK_ASSERT_MSG(m_textFontMetrics, "the text run has no font metrics");
     if (position > m_contents.size() || !m_textFontMetrics) return {position, true, 0};
     if (maxLength != 0 && m_contents.size() >= maxLength) return {position, true, 0};
     // New characters start where their neighbour is, so that the line search
@@ -229,7 +229,7 @@ TextRunInsertResult TextRun::InsertCodepoints(const uint32_t* codePoints, size_t
 TextRunInsertResult TextRun::InsertCodepointsFiltered(const uint32_t* codePoints, size_t count, size_t position,
                                                       const TextRunFilter& filter, size_t maxLength) {
     TVK_ASSERT_MSG(position <= m_contents.size(), "positionIndex <= m_contents.size()");
-    TVK_ASSERT_MSG(m_textFontMetrics, "m_textFontMetrics");
+    TVK_ASSERT_MSG(m_textFontMetrics, "the text run has no font metrics");
     if (position > m_contents.size() || !m_textFontMetrics) return {position, true, 0};
     if (maxLength != 0 && m_contents.size() >= maxLength) return {position, true, 0};
     if (maxLength != 0) count = std::min(count, maxLength - m_contents.size());
@@ -260,8 +260,8 @@ TextRunInsertResult TextRun::TrimToLineCount(size_t position, size_t index, bool
 }
 
 size_t TextRun::Remove(size_t start, size_t end) {
-    TVK_ASSERT_MSG(m_contents.size() >= start, "m_contents.size() >= start");
-    TVK_ASSERT_MSG(m_contents.size() >= end, "m_contents.size() >= end");
+    TVK_ASSERT_MSG(m_contents.size() >= start, "the removal starts past the end of the text");
+    TVK_ASSERT_MSG(m_contents.size() >= end, "the removal ends past the end of the text");
     if (start > end) std::swap(start, end);
     end = std::min(end, m_contents.size());
     start = std::min(start, end);
@@ -281,7 +281,7 @@ size_t TextRun::Remove(size_t start, size_t end) {
 }
 
 const TextRunCharacter& TextRun::GetCharacter(size_t index) const {
-    TVK_ASSERT_MSG(index < m_contents.size(), "index < m_contents.size()");
+    TVK_ASSERT_MSG(index < m_contents.size(), "character index past the end of the text");
     return m_contents[index];
 }
 
@@ -350,7 +350,7 @@ size_t TextRun::GetIndexAtPos(int x, int y) const {
 }
 
 size_t TextRun::GetIndexAtLineOffset(size_t index, int lineOffset) const {
-    TVK_ASSERT_MSG(lineOffset != 0, "lineOffset != 0");
+    TVK_ASSERT_MSG(lineOffset != 0, "a line offset of 0 moves nowhere");
     const size_t n = m_contents.size();
     if (!m_textFontMetrics || n == 0 || index > n || lineOffset == 0) return 0;
     const bool up = lineOffset < 0;

@@ -2,5 +2,5 @@
 list(APPEND HAL_SOURCES
   clipboard/clipboard.cpp)
 list(APPEND HAL_TESTS
-  tests/platform_clipboard_test.cpp)
+  tests/clipboard_test.cpp)
 list(APPEND HAL_DEPS tvk::sdl2)

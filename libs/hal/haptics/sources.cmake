@@ -1,3 +1,3 @@
 # Haptic feedback (header only on this platform).
 list(APPEND HAL_TESTS
-  tests/platform_haptics_test.cpp)
+  tests/haptics_test.cpp)

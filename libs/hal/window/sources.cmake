@@ -7,6 +7,6 @@ list(APPEND HAL_SOURCES
 list(APPEND HAL_TESTS
   tests/window_geometry_test.cpp
   tests/window_test.cpp
-  tests/view_key_translation_test.cpp
-  tests/view_events_test.cpp)
+  tests/window_key_translation_test.cpp
+  tests/window_view_events_test.cpp)
 list(APPEND HAL_DEPS tvk::sdl2 tvk_math tvk_bytepacking tvk_image)

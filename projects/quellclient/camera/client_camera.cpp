@@ -58,7 +58,7 @@ int32_t Client::ComputeFinalAmbientVolume(int32_t ambientPercent, float masterVo
 }
 
 Client::TvkFxArray* Client::GetTvkFx() const {
-    TVK_ASSERT_MSG(m_pTvkFx != nullptr, "m_pTvkFx != nullptr");
+    TVK_ASSERT_MSG(m_pTvkFx != nullptr, "the effects array is not created yet");
     return m_pTvkFx.get();
 }
 

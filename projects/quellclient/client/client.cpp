@@ -3,6 +3,7 @@
 #include "quellclient/client/client.h"
 #include "quellclient/scene/client_player.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "core/assert.h"
@@ -52,7 +53,7 @@ const char* const Client::USAGE_TEXT =
 
 Client::Client(QuellClient& app)
     : m_liveConfigUrl(std::string(TVK_WEB_SERVICE_BASE) + "/jav_config.ws?m=0"), m_quellClient(app) {
-    TVK_ASSERT_MSG(m_pMyThis == nullptr, "m_pMyThis == nullptr");
+    TVK_ASSERT_MSG(m_pMyThis == nullptr, "a second client object");
     m_pMyThis = this;
     m_mobileClientType = GetClientType() == 7 || GetClientType() == 8;
     logger::default_logger().GetLogStreams()["Render"]["Spike"] = logger::LOGLEVEL_NONE;
@@ -86,6 +87,12 @@ Client::~Client() {
     if (ClientScript::GetArchive() == GetClientScripts()) {
         ClientScript::SetArchive(nullptr);
         ClientScript::ResetCache();
+    }
+    // Without MainQuit the archives go with the loader below: the records
+    // read from them and the types' pointers to them go first.
+    if (std::any_of(m_archives.begin(), m_archives.end(), [](const torvik3::Cask* archive) { return archive != nullptr; })) {
+        ResetCache();
+        DropArchives();
     }
     if (m_madeApplicationContext != nullptr && m_pApplicationContext.get() == m_madeApplicationContext) {
         m_pApplicationContext.reset();

@@ -1513,6 +1513,9 @@ private:
     std::unique_ptr<DBTableIndexCache> m_dbTableIndexCache;
     // Lists first: they read through the provider and the config archive.
     void ReleaseVarTypes();
+    // The archives go; the config types, which hold them class-wide, are
+    // told there are none.
+    void DropArchives();
 
     // Loading stages.
     bool LoadSpriteSets();

@@ -137,7 +137,7 @@ void Client::LogoutWithReason(shared::PlayerFacingLogoutReason::ID reason) {
 void Client::GameLoop() {
     if (m_hardErrorPending) {
         m_hardErrorPending = false;
-        LogAndAbort("projects/quellclient/client", 5621, "Hard error unhandled");
+        LogAndAbort(__FILE__, __LINE__, "Hard error unhandled");
     }
     if (m_systemUpdateTimer >= 2) --m_systemUpdateTimer;
     if (m_expectedDisconnectTicks > 0) --m_expectedDisconnectTicks;

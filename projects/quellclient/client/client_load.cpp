@@ -210,6 +210,15 @@ void Client::InitLateConfigTypes() {
     MapElementType::Init(GetArchive(2), GetArchive(8));
 }
 
+// The config types keep the archives class-wide, past this client: with the
+// archives gone they learn that there are none, so that no later lookup (nor
+// a later client's) reads an archive that no longer exists.
+void Client::DropArchives() {
+    m_archives.fill(nullptr);
+    InitConfigTypes();
+    InitLateConfigTypes();
+}
+
 void Client::InitSoundEngine() {
     constexpr int RATE = 22050;
     // The logic thread builds the sound objects and queues work to them.

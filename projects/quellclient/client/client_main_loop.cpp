@@ -249,7 +249,7 @@ void Client::MainQuit() {
     m_pcmPlayer.reset();
     // Scripts stay cached; their archive goes with the others.
     ClientScript::SetArchive(nullptr);
-    m_archives.fill(nullptr);
+    DropArchives();
     m_resourceProvider.reset();
     m_caskLoader.reset();
 }

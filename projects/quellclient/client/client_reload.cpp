@@ -65,7 +65,7 @@ void Client::ReloadConfigs() {
     // Scripts stay cached; their archive goes with the others.
     ClientScript::SetArchive(nullptr);
     m_dbTableIndexCache.reset();
-    m_archives.fill(nullptr);
+    DropArchives();
     m_resourceProvider.reset();
     m_caskLoader.reset();
 

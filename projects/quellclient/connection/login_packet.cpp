@@ -2,13 +2,12 @@
 
 #include "logger/logger.h"
 #include "quellmark/torvik3/shared/client_keys.h"
+#include "quellmark/torvik3/shared/login_phase_prot.h"
 
 namespace tvk::quellmark {
 
 namespace {
 
-constexpr uint8_t LOGIN = 16;
-constexpr uint8_t RECONNECTION = 18;
 constexpr uint8_t DATE_OF_BIRTH = 4;
 
 enum class Order : uint8_t { PLAIN, LITTLE, MIXED_A, MIXED_B };
@@ -85,7 +84,7 @@ bool BuildLoginPacket(const LoginPacketFields& fields, const std::array<int, 4>&
 
     shared::ClientMessage message = shared::ClientMessage::MakeClientMessage();
     core::SuperPacket& p = message.p;
-    p.p1(fields.reconnect ? RECONNECTION : LOGIN);
+    p.p1(fields.reconnect ? shared::LoginPhaseProt::RECONNECTION : shared::LoginPhaseProt::LOGIN);
     p.p2(0);
     const uint64_t afterLength = p.GetPos();
     p.p4(LoginPacketFields::MAJOR_VERSION);

@@ -7,6 +7,7 @@
 #include "core/assert.h"
 #include "hal/notifications/local_notifications.h"
 #include "logger/logger.h"
+#include "quellmark/torvik3/shared/login_phase_prot.h"
 #include "quellmark/torvik3/shared/login_reply.h"
 #include "quellmark/torvik3/shared/server_message_reader.h"
 
@@ -14,7 +15,6 @@ namespace tvk::quellmark {
 
 namespace {
 
-constexpr uint8_t LOGIN_OPENING_BYTE = 14;
 constexpr int CLOSE_POLL_MS = 100;
 
 // The game socket as the readers of the login replies and of the server
@@ -330,7 +330,7 @@ void ServerConnection::Writer_Prepare(LoginState& state) {
     }
     // The receive time-out stays for the whole game connection.
     m_socket.SetReadTimeOut(RECEIVE_TIME_OUT_MS);
-    const uint8_t opening = LOGIN_OPENING_BYTE;
+    const uint8_t opening = shared::LoginPhaseProt::OPENING;
     if (!m_socket.Write(&opening, 1, &state.m_error)) {
         if (!state.m_error.IsError()) state.m_error.SetCode(CONNECTION_ERROR_EXCHANGE);
         return;

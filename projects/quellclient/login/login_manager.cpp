@@ -133,7 +133,7 @@ ThirdPartySignInResult LoginManager::GetThirdPartySignInResult() const {
 
 void LoginManager::SetThirdPartySignInResult(ThirdPartySignInResult signInResult) {
     TVK_ASSERT_MSG(signInResult != ThirdPartySignInResult::SUCCESS,
-                   "signInResult != ThirdPartySignInResult::SUCCESS");
+                   "only a failed or unfinished sign-in is recorded here");
     tauth::AuthSDKTokenResponse status;
     switch (signInResult) {
         case ThirdPartySignInResult::FAILED_OTHER: status = tauth::RESULT_NOT_READY; break;

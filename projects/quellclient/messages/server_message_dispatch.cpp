@@ -375,9 +375,14 @@ const Entry kTypes[] = {
 };
 static_assert(std::size(kTypes) == LAST_KNOWN_TYPE + 1, "one row a type");
 
-bool IsLogout(int32_t type) { return type == 2 || type == 28 || type == 80; }
+bool IsLogout(int32_t type) {
+    return type == ServerProt::LOGOUT_WITHREASON || type == ServerProt::LOGOUT || type == ServerProt::LOGOUT_TRANSFER;
+}
 // The friend chat's whole channel: when it fails, the tick's handling ends.
-bool EndsTickOnFailure(int32_t type) { return type == 34 || type == 50; }
+bool EndsTickOnFailure(int32_t type) {
+    return type == ServerProt::UPDATE_FRIENDCHAT_CHANNEL_FULL_V2 ||
+           type == ServerProt::UPDATE_FRIENDCHAT_CHANNEL_FULL_V1;
+}
 
 // Types without a handler are named once a run, not once a message.
 std::array<bool, LAST_KNOWN_TYPE + 1> g_pendingReported {};

@@ -10,20 +10,6 @@ namespace tvk::testworld::camera {
 
 using Bytes = std::vector<uint8_t>;
 
-// Message types.
-constexpr int32_t CAM_ROTATEBY = 9;
-constexpr int32_t CAM_MOVETO_CYCLES = 30;
-constexpr int32_t CAM_ROTATETO_COORDINATE = 44;
-constexpr int32_t CAM_MOVETO_ARC = 52;
-constexpr int32_t CAM_RESET = 64;
-constexpr int32_t CAM_SETMODE = 69;
-constexpr int32_t CAM_MOVETO = 76;
-constexpr int32_t CAM_LOOKAT = 88;
-constexpr int32_t CAM_ROTATETO = 89;
-constexpr int32_t CAM_SHAKE = 96;
-constexpr int32_t CAM_FREECAM_KEY = 99;
-constexpr int32_t CAM_SMOOTHRESET = 113;
-
 Bytes MoveTo(int32_t x, int32_t z, int32_t height, int32_t rate, int32_t rate2);
 Bytes LookAt(int32_t x, int32_t z, int32_t height, int32_t rate, int32_t rate2);
 Bytes MoveToCycles(int32_t x, int32_t z, int32_t height, int32_t cycles, bool ignoreTerrain, int32_t easing);

@@ -16,19 +16,6 @@ namespace tvk::testworld::effects {
 
 using Bytes = std::vector<uint8_t>;
 
-// Message types.
-constexpr int32_t PROJANIM_SPECIFIC = 3;
-constexpr int32_t NPC_HEADICON_SPECIFIC = 27;
-constexpr int32_t NPC_ANIM_SPECIFIC = 35;
-constexpr int32_t HINT_ARROW = 59;
-constexpr int32_t LOC_ANIM_SPECIFIC = 60;
-constexpr int32_t NPC_SPOTANIM_SPECIFIC = 82;
-constexpr int32_t MAP_ANIM_SPECIFIC = 100;
-constexpr int32_t SET_MAP_FLAG = 103;
-constexpr int32_t PLAYER_SPOTANIM_SPECIFIC = 115;
-constexpr int32_t PLAYER_ANIM_SPECIFIC = 116;
-constexpr int32_t RESET_ANIMS = 119;
-
 // A build-area tile as the three-byte packed value: the tile with its low
 // three bits cleared in the high two bytes, those bits as the offsets (x in
 // bits 4-6, z in bits 0-2) of the low byte.

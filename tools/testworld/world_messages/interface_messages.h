@@ -16,34 +16,6 @@ namespace tvk::testworld::iface {
 
 using Bytes = std::vector<uint8_t>;
 
-// Message types.
-constexpr int32_t IF_SETANIM = 1;
-constexpr int32_t IF_SETANGLE = 5;
-constexpr int32_t IF_SETNPCHEAD_ACTIVE = 6;
-constexpr int32_t IF_SETPOSITION = 12;
-constexpr int32_t IF_SETMODEL = 15;
-constexpr int32_t IF_SETOBJECT = 19;
-constexpr int32_t IF_SETEVENTS = 26;
-constexpr int32_t IF_SETNPCHEAD = 32;
-constexpr int32_t IF_SETROTATESPEED = 33;
-constexpr int32_t IF_SETPLAYERMODEL_COLOUR = 39;
-constexpr int32_t IF_OPENTOP = 40;
-constexpr int32_t IF_RUNHOOK_TOPLEVEL = 41;
-constexpr int32_t RUNCLIENTSCRIPT = 42;
-constexpr int32_t IF_SETHIDE = 55;
-constexpr int32_t IF_SETTEXT = 56;
-constexpr int32_t IF_SETPLAYERHEAD = 58;
-constexpr int32_t IF_SETPLAYERMODEL_BODYTYPE = 63;
-constexpr int32_t IF_SETSCROLLPOS = 66;
-constexpr int32_t IF_CLOSESUB = 78;
-constexpr int32_t IF_MOVESUB = 81;
-constexpr int32_t IF_SETCOLOUR = 92;
-constexpr int32_t IF_RESYNC = 105;
-constexpr int32_t IF_CLEARINV = 106;
-constexpr int32_t IF_SETPLAYERMODEL_OBJ = 111;
-constexpr int32_t IF_SETPLAYERMODEL_SELF = 114;
-constexpr int32_t IF_OPENSUB = 120;
-
 // ---- the interface tree ----
 Bytes IfOpenTop(int32_t interface);
 Bytes IfOpenSub(int32_t layer, int32_t interface, int32_t type);

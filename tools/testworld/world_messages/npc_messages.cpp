@@ -228,8 +228,9 @@ std::vector<NpcScriptMessage> NpcWorldScript() {
     struck.headbars = {{0, 0, 0, 20, 20}};
     hit.extended = {struck};
 
-    return {{NPC_UPDATE, EncodeNpcUpdate(appear)}, {NPC_UPDATE, EncodeNpcUpdate(move)},
-            {NPC_UPDATE, EncodeNpcUpdate(hit)}};
+    return {{ServerProt::NPC_INFO, EncodeNpcUpdate(appear)},
+            {ServerProt::NPC_INFO, EncodeNpcUpdate(move)},
+            {ServerProt::NPC_INFO, EncodeNpcUpdate(hit)}};
 }
 
 }  // namespace tvk::testworld

@@ -9,10 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "quellmark/torvik3/shared/server_prot.h"
+
 namespace tvk::testworld {
 
-inline constexpr int32_t NPC_UPDATE = 54;
-inline constexpr int32_t NPC_UPDATE_LARGE = 85;
+// Message types are named by the client's own tables.
+using quellmark::shared::ServerProt;
 
 struct NpcKnownMove {
     enum class Kind { STAY, FLAG_ONLY, WALK, CRAWL, RUN, REMOVE };
@@ -136,7 +138,7 @@ std::vector<uint8_t> EncodeNpcExtended(const NpcExtended& extended);
 // that speaks, 102 and 103 plain), then 101 walks east, 102 runs north and
 // 103 leaves, then 101 takes a hitmark and a head bar.
 struct NpcScriptMessage {
-    int32_t type = NPC_UPDATE;
+    int32_t type = ServerProt::NPC_INFO;
     std::vector<uint8_t> payload;
 };
 std::vector<NpcScriptMessage> NpcWorldScript();

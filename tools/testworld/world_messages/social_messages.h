@@ -14,29 +14,6 @@ namespace tvk::testworld::social {
 
 using Bytes = std::vector<uint8_t>;
 
-// Message types.
-constexpr int32_t CHAT_FILTER_SETTINGS = 4;
-constexpr int32_t MESSAGE_FRIENDCHANNEL = 14;
-constexpr int32_t CLAN_SETTINGS_DELTA = 17;
-constexpr int32_t MESSAGE_GAME = 23;
-constexpr int32_t MESSAGE_PRIVATE = 24;
-constexpr int32_t FRIENDCHAT_FULL_V2 = 34;
-constexpr int32_t FRIENDCHAT_USER = 37;
-constexpr int32_t FRIENDCHAT_FULL_V1 = 50;
-constexpr int32_t CLAN_SETTINGS_FULL = 57;
-constexpr int32_t CHAT_FILTER_SETTINGS_PRIVATECHAT = 61;
-constexpr int32_t MESSAGE_PRIVATE_ECHO = 79;
-constexpr int32_t CLAN_CHANNEL_DELTA = 91;
-constexpr int32_t CLAN_CHANNEL_FULL = 97;
-constexpr int32_t MESSAGE_CLANCHANNEL_SYSTEM = 101;
-constexpr int32_t MESSAGE_CLANCHANNEL = 102;
-constexpr int32_t SET_PLAYER_OP = 108;
-constexpr int32_t HISCORES_REPLY = 118;
-// The client's requests for a whole clan channel and clan settings record.
-constexpr int32_t CLAN_CHANNEL_FULL_REQUEST = 96;
-constexpr int32_t CLAN_SETTINGS_FULL_REQUEST = 97;
-constexpr int32_t HISCORES_REQUEST = 42;
-
 // A chat message's id: a 16-bit high and a 24-bit low part.
 struct MessageId {
     uint32_t high = 0;

@@ -11,15 +11,6 @@ namespace tvk::testworld::sound {
 
 using Bytes = std::vector<uint8_t>;
 
-// Message types.
-constexpr int32_t MIDI_JINGLE = 0;
-constexpr int32_t MIDI_SONG_FADE = 46;
-constexpr int32_t MIDI_SONG = 49;
-constexpr int32_t MIDI_SWAP = 53;
-constexpr int32_t MIDI_SONG_STOP = 95;
-constexpr int32_t SYNTH_SOUND = 109;
-constexpr int32_t MIDI_SONG_TWIN = 110;
-
 struct Fades {
     int32_t outDelay = 0;
     int32_t outDuration = 0;

@@ -11,22 +11,6 @@ namespace tvk::testworld::vars {
 
 using Bytes = std::vector<uint8_t>;
 
-// Message types.
-constexpr int32_t VARCLAN_DISABLE = 7;
-constexpr int32_t UPDATE_RUN_ENERGY = 18;
-constexpr int32_t UPDATE_RUN_WEIGHT = 21;
-constexpr int32_t VARP_LARGE = 25;
-constexpr int32_t UPDATE_INV_STOP_TRANSMIT = 36;
-constexpr int32_t VARP_SMALL = 43;
-constexpr int32_t UPDATE_REBOOT_TIMER = 45;
-constexpr int32_t UPDATE_STAT = 47;
-constexpr int32_t VARCLAN = 48;
-constexpr int32_t UPDATE_INV_PARTIAL = 67;
-constexpr int32_t RESET_CLIENT_VARCACHE = 72;
-constexpr int32_t UPDATE_INV_FULL = 77;
-constexpr int32_t VARCLAN_ENABLE = 86;
-constexpr int32_t RESYNC_CLIENT_VARCACHE = 87;
-
 Bytes VarpLarge(int32_t id, int32_t value);
 // value -128 to 127.
 Bytes VarpSmall(int32_t id, int32_t value);

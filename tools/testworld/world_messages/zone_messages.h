@@ -1,7 +1,7 @@
 #pragma once
 // Encoder of the server's area messages for tests and the test world's game
-// server: the rebuilds (70, region 121), the zone bases (75, 11), the zone
-// messages alone or batched in an enclosed update (68). Written field by
+// server: the rebuilds (normal and region), the zone bases (partial and
+// full), the zone messages alone or batched in an enclosed update. Written field by
 // field in wire order, byte transforms spelled out, independently of the
 // client's readers.
 #include <array>
@@ -18,9 +18,9 @@ using Key = std::array<int32_t, 4>;
 using quellmark::shared::ZoneMessage;
 using quellmark::shared::ZoneProt;
 
-// Message 70: centre zone, then the keys.
+// REBUILD_NORMAL: centre zone, then the keys.
 Bytes Rebuild(int32_t zoneX, int32_t zoneZ, const std::vector<Key>& keys);
-// Message 121: 676 packed zone sources (-1 for none), level, then zone x
+// REBUILD_REGION: 676 packed zone sources (-1 for none), level, then zone x
 // index, then zone z index; then the keys.
 Bytes RegionRebuild(bool force, int32_t zoneX, int32_t zoneZ, const std::vector<int32_t>& sourceCodes,
                     const std::vector<Key>& keys);
@@ -28,9 +28,10 @@ Bytes RegionRebuild(bool force, int32_t zoneX, int32_t zoneZ, const std::vector<
 // follow).
 int32_t RebuildSquareCount(int32_t zoneX, int32_t zoneZ);
 
-// Messages 75 and 11: the zone base in local tiles.
+// UPDATE_ZONE_PARTIAL_FOLLOWS and UPDATE_ZONE_FULL_FOLLOWS: the zone base in
+// local tiles.
 Bytes ZoneBase(int32_t x, int32_t z);
-// Message 68: the zone base, then each zone message after its id byte.
+// UPDATE_ZONE_PARTIAL_ENCLOSED: the zone base, then each zone message after its id byte.
 Bytes EnclosedUpdate(int32_t x, int32_t z, const std::vector<ZoneMessage>& messages);
 
 // The payload of one zone message from the fields its id uses; its server

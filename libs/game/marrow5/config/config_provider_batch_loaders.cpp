@@ -21,7 +21,7 @@ ConfigProviderBatchInterface::ConfigProviderBatchInterface(ConfigProvider* confi
                                                            CaskResourceProvider* resourceProvider,
                                                            const CaskArchiveSettings* archive)
     : m_owner(configProvider), m_resourceProvider(resourceProvider), m_archive(archive) {
-    TVK_ASSERT_MSG(configProvider && resourceProvider && archive, "configProvider && resourceProvider && archive");
+    TVK_ASSERT_MSG(configProvider && resourceProvider && archive, "a batch loader needs its config provider, resource provider and archive");
 }
 
 void ConfigProviderBatchInterface::IncrementLoaded() {
@@ -79,7 +79,7 @@ ConfigProviderMultiGroupSingleFileLoader::ConfigProviderMultiGroupSingleFileLoad
     ConfigProvider* owner, CaskResourceProvider* provider, const CaskArchiveSettings* archive)
     : ConfigProviderBatchInterface(owner, provider, archive),
       m_decoderInfo(owner != nullptr ? owner->GetDecoder(archive) : nullptr) {
-    TVK_ASSERT_MSG(m_decoderInfo, "m_decoderInfo");
+    TVK_ASSERT_MSG(m_decoderInfo, "the archive has no decoder in its config provider");
 }
 
 bool ConfigProviderMultiGroupSingleFileLoader::Service() {
@@ -127,7 +127,7 @@ ConfigProviderMultiGroupMultiFileLoader::ConfigProviderMultiGroupMultiFileLoader
     ConfigProvider* owner, CaskResourceProvider* provider, const CaskArchiveSettings* archive)
     : ConfigProviderBatchInterface(owner, provider, archive),
       m_decoderInfo(owner != nullptr ? owner->GetDecoder(archive) : nullptr) {
-    TVK_ASSERT_MSG(m_decoderInfo, "m_decoderInfo");
+    TVK_ASSERT_MSG(m_decoderInfo, "the archive has no decoder in its config provider");
 }
 
 bool ConfigProviderMultiGroupMultiFileLoader::Service() {

@@ -83,7 +83,7 @@ public:
         const uint32_t groups = GroupSlots();
         m_progressTarget = this->m_list.GetGroupCount() + this->m_list.GetEntryCount();
         if (m_loadStep == INITIALISE) {
-            TVK_ASSERT_MSG(!m_downloadHandler, "!m_downloadHandler");
+            TVK_ASSERT_MSG(!m_downloadHandler, "the preload started twice: its download handler is still there");
             m_downloadHandler = std::make_unique<DownloadWaitHandler>(int(groups));
             for (uint32_t slot = 0; slot < groups; ++slot) CheckGroupExistence(*m_downloadHandler, index, GroupOf(slot), slot);
             m_groupData.assign(groups, {});
@@ -132,7 +132,7 @@ public:
         shared_ptr<T> result;
         if (m_loadStep != DONE) return result;
         const bool exists = DecodeConfig(id, result);
-        TVK_ASSERT_MSG(exists, "exists");
+        TVK_ASSERT_MSG(exists, "a preloaded config record is missing after the preload finished");
         return result;
     }
 
@@ -276,7 +276,7 @@ private:
 
     ConfigPage* AllocatePageBuffer() {
         const SimpleAllocator::AllocatedBlock block = m_allocator->Allocate(sizeof(ConfigPage));
-        TVK_ASSERT_MSG(block.m_address != nullptr, "block.m_address != nullptr");
+        TVK_ASSERT_MSG(block.m_address != nullptr, "the page allocator is out of pages");
         if (block.m_address == nullptr) return new ConfigPage();  // never handed back to the allocator
         auto* page = new (block.m_address) ConfigPage();
         page->m_block = block;

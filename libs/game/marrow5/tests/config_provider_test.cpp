@@ -263,7 +263,9 @@ TEST_F(ConfigProviderTest, DecoderLoadersNeedTheirDecoder) {
     test::AssertCapture asserts;
     ConfigProviderMultiGroupSingleFileLoader loader(m_config.get(), m_store.provider.get(),
                                                     CaskArchive::CASK_STYLESHEETS);
-    EXPECT_EQ(asserts.LastMessage(), "m_decoderInfo");
+    ASSERT_FALSE(asserts.Asserts().empty());
+    EXPECT_EQ(asserts.Asserts().back().expression, "m_decoderInfo");
+    EXPECT_EQ(asserts.LastMessage(), "the archive has no decoder in its config provider");
     EXPECT_TRUE(loader.Service());  // nothing to deliver to: done, not a crash
 }
 

@@ -133,7 +133,7 @@ int32_t BASType::GetRandomReadyAnimFromPrev(int index) const {
         if (m_readyWeights[size_t(s)] > r) return m_readyAnims[size_t(s)];
         r -= m_readyWeights[size_t(s)];
     }
-    TVK_ASSERT_MSG(false, "false");
+    TVK_ASSERT_MSG(false, "the random pick ran past the summed weights of the ready animations");
     return -1;
 }
 

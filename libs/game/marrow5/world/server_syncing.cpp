@@ -35,7 +35,7 @@ void CheckFrame(uint32_t frameCount) {
 
 void ServerSyncingCycle::Add(ServerSyncingUser& user) {
     TVK_ASSERT(this_thread::IsMainThread());
-    TVK_ASSERT_MSG(user.m_syncCycle == 0 && user.m_syncHandle == -1, "user.m_syncCycle == 0 && user.m_syncHandle == -1");
+    TVK_ASSERT_MSG(user.m_syncCycle == 0 && user.m_syncHandle == -1, "the user is already in a syncing cycle");
     user.m_syncCycle = m_cycle;
     user.m_syncHandle = m_nextHandle++;
     m_users[user.m_syncHandle] = {user.m_priority, false};
@@ -56,7 +56,7 @@ bool ServerSyncingCycle::CanBuild(const ServerSyncingUser& user) const {
 
 void ServerSyncingCycle::SetReady(const ServerSyncingUser& user, bool ready) {
     TVK_ASSERT(this_thread::IsMainThread());
-    TVK_ASSERT_MSG(user.m_syncCycle != 0 && user.m_syncHandle != -1, "user.m_syncCycle != 0 && user.m_syncHandle != -1");
+    TVK_ASSERT_MSG(user.m_syncCycle != 0 && user.m_syncHandle != -1, "the user was never added to the syncing cycle");
     const auto found = m_users.find(user.m_syncHandle);
     if (found == m_users.end()) {
         TVK_LOG(logger::LOGLEVEL_WARN, "Did not find ServerSyncingUser in cycle %d", int(user.m_syncCycle));
@@ -78,7 +78,7 @@ bool ServerSyncingCycle::IsReady(uint32_t frameCount, int32_t priority) {
     for (const auto& [handle, entry] : m_users) {
         if (entry.priority >= priority && !entry.ready) return false;
     }
-    TVK_ASSERT_MSG(m_completed != priority, "m_completed != priority");
+    TVK_ASSERT_MSG(m_completed != priority, "this priority was already completed");
     m_completed = priority;
     if (priority < 1) {
         SYNC_LOG(logger::LOGLEVEL_DEBUG, "ServerSyncing: Everything (%u users) in cycle %u is ready on frame %u",

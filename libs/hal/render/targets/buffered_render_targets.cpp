@@ -139,7 +139,7 @@ BufferedRenderTargets::BufferedRenderTargets(uint32_t bufferedFrames, uint32_t w
 }
 
 void BufferedRenderTargets::Construct(const RenderDeviceCaps& caps) {
-    TVK_ASSERT_MSG(m_bufferedFrames > 0 && m_sizeInBytes > 0, "m_bufferedFrames > 0 && m_sizeInBytes > 0");
+    TVK_ASSERT_MSG(m_bufferedFrames > 0 && m_sizeInBytes > 0, "buffered render targets need at least one frame and a size");
     TVK_ASSERT_MSG(m_bufferedFrames == 1 || IsContinuousReadbackSupported(caps, m_format),
                    "Continuous readbacks (bufferedFrames > 1) are not supported by this device");
     if (m_bufferedFrames == 0) m_bufferedFrames = 1;
@@ -212,7 +212,7 @@ bool BufferedRenderTargets::Create(uint32_t depthBits, uint32_t stencilBits, uin
         depth.m_Format = GetFormatFromDepthStencilBits(depthBits, stencilBits, false);
     }
     for (shared_ptr<RenderTargets>& renderTarget : m_renderTargets) {
-        TVK_ASSERT_MSG(renderTarget.get() == nullptr, "renderTarget.get() == nullptr");
+        TVK_ASSERT_MSG(renderTarget.get() == nullptr, "the render targets were already created");
         renderTarget = make_shared<RenderTargets>();
         if (!renderTarget->Create(m_name.c_str(), TEXTURE_TYPE_2D, &colour, 1, depth, flags)) {
             LOG_ERROR("Failed to create render target for BufferedRenderTargets");
@@ -336,7 +336,7 @@ void BufferedRenderTargets::WriteFinishedInternal(RenderContext& context, uint32
         SyncFence& fence = *m_syncFences[w];
         if (fence.IsCreated()) fence.Destroy();
         const bool result = fence.Create();
-        TVK_ASSERT_MSG(result, "result");
+        TVK_ASSERT_MSG(result, "a sync fence could not be created");
         m_frameDelays[w] = FENCED_FRAME_DELAY;
     } else {
         m_frameDelays[w] = FRAME_DELAY;
@@ -408,7 +408,7 @@ void BufferedRenderTargets::CopyToPixelBuffer(RenderContext& context, PixelBuffe
 
 void BufferedRenderTargets::OnEndFrame() {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
-    TVK_ASSERT_MSG(m_syncFences.size() == m_frameDelays.size(), "m_syncFences.size() == m_frameDelays.size()");
+    TVK_ASSERT_MSG(m_syncFences.size() == m_frameDelays.size(), "every buffered frame needs both a fence and a delay");
     for (size_t i = 0; i < m_frameDelays.size(); ++i) {
         if (m_frameDelays[i] == NEVER_WRITTEN) continue;
         SyncFence& fence = *m_syncFences[i];
@@ -449,7 +449,7 @@ void BufferedRenderTargets::MapColourTargetData(BufferedImageData& out) {
     RenderContext* renderContext = RenderDevice::Instance().GetCurrentThreadRenderContext();
     TVK_ASSERT_MSG(renderContext != nullptr && !renderContext->GetDesc().m_DeferredContext,
                    "!renderContext.GetDesc().m_DeferredContext");
-    TVK_ASSERT_MSG(m_bufferedFrames > 0 && m_sizeInBytes > 0, "m_bufferedFrames > 0 && m_sizeInBytes > 0");
+    TVK_ASSERT_MSG(m_bufferedFrames > 0 && m_sizeInBytes > 0, "buffered render targets need at least one frame and a size");
     out.m_owner = this;
     out.m_format = m_format;
     out.m_width = m_width;

@@ -182,7 +182,7 @@ void RenderTargetResolver::ResolveViaQuad(ImmediateRenderContext& context, const
                                           unsigned resolveMask, const math::Rect<unsigned>& srcRect,
                                           const math::Rect<unsigned>& dstRect) {
     TVK_ASSERT_MSG((resolveMask & GL_STENCIL_BUFFER_BIT) == 0, "Resolving stencil buffers is not currently supported");
-    TVK_ASSERT_MSG(srcColourTexture || srcDepthTexture, "srcColourTexture || srcDepthTexture");
+    TVK_ASSERT_MSG(srcColourTexture || srcDepthTexture, "nothing to resolve: neither a colour nor a depth texture");
     if ((resolveMask & GL_STENCIL_BUFFER_BIT) != 0 || (srcColourTexture == nullptr && srcDepthTexture == nullptr) ||
         dstRenderTargets == nullptr) {
         return;

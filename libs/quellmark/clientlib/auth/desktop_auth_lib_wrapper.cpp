@@ -54,7 +54,7 @@ void DesktopAuthLibWrapper::MainLogic() { tvk::auth::MainLogic(); }
 void DesktopAuthLibWrapper::LaunchAccountCreationFlow() { tvk::Web::OpenURL(AccountCreationUrl(), true); }
 
 int DesktopAuthLibWrapper::ShowFederatedShop(SocialLoginPartners partner, const std::string&) {
-    TVK_ASSERT_MSG(partner == tvk::auth::SocialLoginPartners::STEAM, "partner == tvk::auth::SocialLoginPartners::STEAM");
+    TVK_ASSERT_MSG(partner == tvk::auth::SocialLoginPartners::STEAM, "the desktop shop is for the game store only");
     return 0;
 }
 

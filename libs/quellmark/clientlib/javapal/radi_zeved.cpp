@@ -40,6 +40,13 @@ bool IsHostInDomain(const std::string& host, std::string domain) {
 }  // namespace
 
 RadiZeved::RadiZeved() {
+    // The loop's times are statics, read without the shell, but they belong
+    // to the shell that runs: a new shell starts without the stop time and
+    // the tick time a previous one left behind. (The redraw rate is kept: it
+    // is measured afresh only after slow work.)
+    m_killTime = 0;
+    m_updateCount = 0;
+    m_lastGameLoopTimeMillis = 0;
     // Classic sound leaves through the engine's audio output.
     sound::PCMPlayer::SetPCMPlayerFactory(std::make_unique<sound::VYRPCMPlayerFactory>());
 }

@@ -85,6 +85,22 @@ TEST_F(GameShellTest, TheFirstPassRunsTenTicksAndAStopMidPassFinishesThatPass) {
     EXPECT_EQ(shell.m_passesAtQuit, 1u);
 }
 
+// The loop's figures are class-wide: a shell made after another one ran and
+// stopped starts from none of them (a stale stop time would end its first
+// pass, a stale loop time would judge its lost connections by the other's).
+TEST_F(GameShellTest, ANewShellStartsWithoutTheStopAndLoopTimesOfTheLastOne) {
+    {
+        CountingShell first;
+        first.m_onTick = [](size_t, int) { RadiZeved::SetShouldStopRunning(); };
+        first.Run(nullptr, nullptr);
+        ASSERT_TRUE(RadiZeved::IsStopTimeSet());
+        ASSERT_EQ(RadiZeved::GetLastGameLoopTimeMillis(), g_now);
+    }
+    CountingShell second;
+    EXPECT_FALSE(RadiZeved::IsStopTimeSet());
+    EXPECT_EQ(RadiZeved::GetLastGameLoopTimeMillis(), 0);
+}
+
 TEST_F(GameShellTest, DoneSlowUpdateDropsTheTicksStillDueInThePass) {
     CountingShell shell;
     // Five ticks fall due before the second pass.

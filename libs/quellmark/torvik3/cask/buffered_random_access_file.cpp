@@ -88,7 +88,7 @@ bool BufferedRandomAccessFile::Read(uint8_t* dst, uint64_t length, uint64_t posi
         m_validLength += got;
         return true;
     }
-    TVK_ASSERT_MSG(m_numPagesMax != 0, "m_numPagesMax != 0");
+    TVK_ASSERT_MSG(m_numPagesMax != 0, "an unpaged file's buffer failed to cover the read");
     FlushToDisk();  // the file must be current before it is read directly
     if (length > m_pageSize) {
         uint64_t got = 0;
@@ -145,7 +145,7 @@ void BufferedRandomAccessFile::FlushToDisk() {
 }
 
 void BufferedRandomAccessFile::InvalidateBuffers() {
-    TVK_ASSERT_MSG(!m_bufferDirty, "!m_bufferDirty");
+    TVK_ASSERT_MSG(!m_bufferDirty, "buffers dropped before their changes were written");
     if (m_numPagesMax == 0) {
         BufferAll();  // whole-file mode keeps holding the whole file
         return;

@@ -177,7 +177,7 @@ CaskStatus CaskLoader::QueueGroupKey(const CaskRequestKey& key, const CaskReques
     if (CaskRequestParameters* queued = m_requests.Find(key)) {
         if (queued->m_priority >= params.m_priority) return StatusNotLoaded();
         if (queued->m_priority & CaskFetchPriority::IN_PROGRESS) return StatusNotLoaded();
-        TVK_ASSERT_MSG(params.m_priority == CaskFetchPriority::URGENT, "params.m_priority == CaskFetchPriority::URGENT");
+        TVK_ASSERT_MSG(params.m_priority == CaskFetchPriority::URGENT, "only an urgent request may replace a queued one");
         m_requests.Remove(key);
     }
     if (params.m_priority == CaskFetchPriority::URGENT && BlockingFetch(key, params) == StatusReady()) {

@@ -121,7 +121,7 @@ shared_ptr<Cask>& CaskLocalLoader::OpenCask(CaskArchiveId id, bool discardPacked
 
 CaskStatus CaskLocalLoader::BlockingFetch(const CaskRequestKey& key, const CaskRequestParameters& params) {
     TVK_ASSERT_MSG((params.m_priority & CaskFetchPriority::URGENT) != 0,
-                   "(params.m_priority & CaskFetchPriority::URGENT) != 0");
+                   "a blocking fetch must be urgent");
     if (key.m_archive == CaskArchiveId::INDEXES) {
         CaskLocal* cask = GetLocalCask(key.m_group);
         return cask != nullptr && !cask->LoadIndexDataFromFile().IsError() ? StatusReady() : StatusMissing();

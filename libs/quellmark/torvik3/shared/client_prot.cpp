@@ -2,24 +2,32 @@
 
 namespace tvk::quellmark::shared {
 
+namespace {
+
+// The list must hold every type once, in order, for the tables to be indexed
+// by type.
+constexpr bool ListInTypeOrder() {
+    int32_t next = 0;
+#define TVK_QUELLMARK_CLIENT_PROT_ORDER(id, name, size) \
+    if (id != next++) return false;
+    TVK_QUELLMARK_CLIENT_PROT_LIST(TVK_QUELLMARK_CLIENT_PROT_ORDER)
+#undef TVK_QUELLMARK_CLIENT_PROT_ORDER
+    return next == ClientProt::NUM_PROT_IDS;
+}
+static_assert(ListInTypeOrder(), "the client message list skips, repeats or reorders a type");
+
+}  // namespace
+
 const int32_t ClientProt::SIZES[NUM_PROT_IDS] = {
-    2,  8,  -1, 7,  -1, 8,  8,  4,  0,  -1,  // 0-9
-    3,  -1, 15, 3,  16, -1, 8,  0,  15, -1,  // 10-19
-    3,  -1, -2, 4,  0,  7,  8,  9,  7,  -2,  // 20-29
-    2,  3,  8,  6,  3,  3,  7,  -1, -1, 7,   // 30-39
-    0,  -1, -1, -1, 7,  7,  6,  1,  3,  -1,  // 40-49
-    7,  11, 4,  3,  15, 8,  6,  -1, 11, 3,   // 50-59
-    13, 3,  2,  3,  2,  2,  3,  -1, 8,  11,  // 60-69
-    -1, 7,  -1, 7,  -1, 0,  8,  15, 11, 7,   // 70-79
-    3,  3,  10, -1, -1, -2, -1, -1, 4,  8,   // 80-89
-    5,  2,  4,  16, 4,  22, 1,  1,           // 90-97
+#define TVK_QUELLMARK_CLIENT_PROT_SIZE(id, name, size) size,
+    TVK_QUELLMARK_CLIENT_PROT_LIST(TVK_QUELLMARK_CLIENT_PROT_SIZE)
+#undef TVK_QUELLMARK_CLIENT_PROT_SIZE
 };
 
 const char* const ClientProt::NAMES[NUM_PROT_IDS] = {
-    "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "",
-    "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "",
-    "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "",
-    "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "",
+#define TVK_QUELLMARK_CLIENT_PROT_NAME(id, name, size) "",
+    TVK_QUELLMARK_CLIENT_PROT_LIST(TVK_QUELLMARK_CLIENT_PROT_NAME)
+#undef TVK_QUELLMARK_CLIENT_PROT_NAME
 };
 
 }  // namespace tvk::quellmark::shared

@@ -5,6 +5,7 @@
 #include "game/marrow5/network/pow/hash_cash.h"
 #include "game/marrow5/network/pow/proof_of_work.h"
 #include "logger/logger.h"
+#include "quellmark/torvik3/shared/login_phase_prot.h"
 #include "quellmark/torvik3/shared/server_message_reader.h"
 #include "quellmark/torvik3/shared/server_prot.h"
 
@@ -12,8 +13,6 @@ namespace tvk::quellmark {
 
 namespace {
 
-constexpr uint8_t PROOF_OF_WORK_ANSWER = 19;
-constexpr int32_t RECONNECTION_MESSAGE_TYPE = 70;
 // Without the notification user id the success block is this long; with it 8
 // more (for a one-byte first type).
 constexpr uint32_t SUCCESS_BLOCK_WITH_NOTIFICATION_ID = 37;
@@ -137,7 +136,7 @@ bool AnswerProofOfWork(LoginReplyContext& context, core::SuperPacket& challenge,
     if (context.loginBuffer.GetSize() < answerLength + 3) context.loginBuffer.Reserve(answerLength + 3);
     core::SuperPacket& out = context.loginBuffer;
     out.SetPos(0);
-    out.p1(PROOF_OF_WORK_ANSWER);
+    out.p1(shared::LoginPhaseProt::PROOF_OF_WORK_ANSWER);
     out.p2(answerLength);
     out.pArrayBuffer(answer->GetDataPtr(), 0, answerLength);
     Error writeError;
@@ -156,7 +155,7 @@ int32_t ReadLoginReply(LoginReplyContext& context, LoginState& state) {
             core::SuperPacket payload;
             if (!ReadLength(context, 2, length, &state.m_error) || !ReadBlock(context, length, payload, &state.m_error))
                 return LOGIN_STEP_FAILED;
-            state.m_firstMessage = shared::ServerMessage(RECONNECTION_MESSAGE_TYPE, std::move(payload));
+            state.m_firstMessage = shared::ServerMessage(shared::ServerProt::REBUILD_NORMAL, std::move(payload));
             return LOGIN_STEP_RECONNECTED;
         }
         case 21: {

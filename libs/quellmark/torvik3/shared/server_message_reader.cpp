@@ -36,7 +36,8 @@ ReadResult ReadServerMessage(ByteWire& wire, Isaac& incoming, core::SuperPacket&
     core::SuperPacket payload(static_cast<uint64_t>(size));
     if (size > 0 && !wire.Read(payload.GetDataPtr(), static_cast<uint32_t>(size), error))
         return ReadResult::READ_FAILED;
-    if (type == 51) {
+    // The web address is masked whole: it must not be read off the wire.
+    if (type == ServerProt::URL_OPEN) {
         uint8_t* p = payload.GetDataPtr();
         for (int32_t i = 0; i < size; ++i) p[i] = static_cast<uint8_t>(p[i] - incoming.TakeNextValue());
     }

@@ -2,28 +2,32 @@
 
 namespace tvk::quellmark::shared {
 
+namespace {
+
+// The list must hold every type once, in order, for the tables to be indexed
+// by type.
+constexpr bool ListInTypeOrder() {
+    int32_t next = 0;
+#define TVK_QUELLMARK_SERVER_PROT_ORDER(id, name, size) \
+    if (id != next++) return false;
+    TVK_QUELLMARK_SERVER_PROT_LIST(TVK_QUELLMARK_SERVER_PROT_ORDER)
+#undef TVK_QUELLMARK_SERVER_PROT_ORDER
+    return next == ServerProt::NUM_PROT_IDS;
+}
+static_assert(ListInTypeOrder(), "the server message list skips, repeats or reorders a type");
+
+}  // namespace
+
 const int32_t ServerProt::SIZES[NUM_PROT_IDS] = {
-    5,  6,  1,  17, 2,  10, 6,  0,  4,  7,   // 0-9
-    -2, 2,  8,  1,  -1, 6,  -2, -2, 2,  10,  // 10-19
-    0,  2,  16, -1, -2, 6,  12, 9,  0,  4,   // 20-29
-    8,  -2, 6,  8,  -2, 5,  2,  -1, -2, 6,   // 30-39
-    2,  0,  -2, 3,  7,  2,  10, 6,  -1, 2,   // 40-49
-    -2, -2, 10, 8,  -2, 5,  -2, -2, 4,  6,   // 50-59
-    6,  1,  0,  5,  0,  1,  6,  -2, -2, 1,   // 60-69
-    -2, 6,  0,  7,  2,  2,  6,  -2, 4,  -2,  // 70-79
-    -1, 8,  9,  28, 8,  -2, 0,  0,  6,  7,   // 80-89
-    -2, -2, 6,  5,  14, 4,  4,  -2, 20, 4,   // 90-99
-    8,  -1, -1, 2,  11, -2, 4,  -1, -1, 5,   // 100-109
-    12, 8,  14, 4,  5,  9,  3,  5,  -2, 0,   // 110-119
-    7,  -2, 19,                              // 120-122
+#define TVK_QUELLMARK_SERVER_PROT_SIZE(id, name, size) size,
+    TVK_QUELLMARK_SERVER_PROT_LIST(TVK_QUELLMARK_SERVER_PROT_SIZE)
+#undef TVK_QUELLMARK_SERVER_PROT_SIZE
 };
 
 const char* const ServerProt::NAMES[NUM_PROT_IDS] = {
-    "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "",
-    "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "",
-    "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "",
-    "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "",
-    "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "",
+#define TVK_QUELLMARK_SERVER_PROT_NAME(id, name, size) "",
+    TVK_QUELLMARK_SERVER_PROT_LIST(TVK_QUELLMARK_SERVER_PROT_NAME)
+#undef TVK_QUELLMARK_SERVER_PROT_NAME
 };
 
 }  // namespace tvk::quellmark::shared

@@ -1,11 +1,18 @@
 #include "quellmark/torvik3/shared/zone_message.h"
 
+#include "quellmark/torvik3/shared/server_prot.h"
+
 namespace tvk::quellmark::shared {
 
 namespace {
 
-// By zone message id.
-constexpr int32_t SERVER_TYPES[ZoneProt::COUNT] = {93, 22, 8, 29, 74, 104, 71, 94, 112, 117, 73, -1};
+// By zone message id; the projectile with a source travels only inside an
+// enclosed update.
+constexpr int32_t SERVER_TYPES[ZoneProt::COUNT] = {
+    ServerProt::SOUND_AREA, ServerProt::MAP_PROJANIM,   ServerProt::LOC_ANIM, ServerProt::OBJ_ENABLED_OPS,
+    ServerProt::LOC_DEL,    ServerProt::OBJ_COUNT,      ServerProt::MAP_ANIM, ServerProt::P_LOCMERGE,
+    ServerProt::OBJ_ADD,    ServerProt::LOC_ADD_CHANGE, ServerProt::OBJ_DEL,  -1,
+};
 constexpr int32_t SIZES[ZoneProt::COUNT] = {5, 16, 4, 4, 2, 11, 6, 14, 14, 5, 7, 19};
 
 void SetPosition(ZoneMessage& m, int32_t position) {

@@ -44,7 +44,7 @@ std::string ObjType::InvNumber(int count) {
 
 shared_ptr<ObjSprite> ObjType::GetSprite(int id, int count, int outline, int shadow, SpriteTextType textKind,
                                          bool inner, const std::string& text) {
-    TVK_ASSERT_MSG(dash3d::g_usingHeptar == false, "dash3d::g_usingHeptar == false");
+    TVK_ASSERT_MSG(dash3d::g_usingHeptar == false, "object sprites are drawn by the software renderer only");
     const ObjSpriteCacheKey key(id, outline, textKind, count, shadow, text);
     if (!inner) {
         if (const shared_ptr<ObjSprite>& hit = g_objStatics.m_spriteCache.Find(key)) return hit;

@@ -207,7 +207,7 @@ SignalState::SignalState(SignalCallback callback, void* user1, void* user2)
     memset(&m_jumpBuffer, 0, sizeof m_jumpBuffer);
     stack_t ss = {};
     sigaltstack(nullptr, &ss);
-    TVK_ASSERT_MSG(ss.ss_sp && ss.ss_sp != (void*)-1, "ss.ss_sp && ss.ss_sp != (void*)-1");
+    TVK_ASSERT_MSG(ss.ss_sp && ss.ss_sp != (void*)-1, "the signal stack is not installed");
     CrashHandler::m_signalState = this;
 }
 

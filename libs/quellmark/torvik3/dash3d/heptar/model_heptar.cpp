@@ -153,7 +153,7 @@ shared_ptr<ModelUnlit> ModelHeptarUnlit::Combine(const std::vector<shared_ptr<Mo
 }
 
 shared_ptr<ModelHeptarUnlit> ModelHeptarUnlit::Copy(const ModelUnlit& m) {
-    TVK_ASSERT_MSG(m.IsForHeptar(), "m.IsForHeptar()");
+    TVK_ASSERT_MSG(m.IsForHeptar(), "the model was not built for the GPU renderer");
     if (!m.IsForHeptar()) return {};
     return tvk::make_shared<ModelHeptarUnlit>(HeptarUnlit(m));
 }

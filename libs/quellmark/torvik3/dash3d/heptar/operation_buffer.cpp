@@ -14,7 +14,7 @@ OperationRecordEntry::OperationRecordEntry(const shared_ptr<Operation>& operatio
 OperationBuffer::OperationBuffer() : m_impl(tvk::make_shared<OperationImpl>()) {}
 
 void OperationBuffer::AddOperation(shared_ptr<Operation>&& operation) {
-    TVK_ASSERT_MSG(m_impl != nullptr, "m_impl != nullptr");
+    TVK_ASSERT_MSG(m_impl != nullptr, "the operation buffer has lost its store");
     if (!operation) return;
     if (m_impl.use_count() < 2) {
         // Private: the implementation is ours alone, so it may change in place.

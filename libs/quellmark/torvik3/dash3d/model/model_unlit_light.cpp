@@ -225,8 +225,8 @@ void ModelUnlitImpl::ShareLight(ModelUnlitImpl& a, ModelUnlitImpl& b, int dx, in
             if (p2.m_c == 0) p2 = nb[kb];
             p1.m_x += nb[kb].m_x, p1.m_y += nb[kb].m_y, p1.m_z += nb[kb].m_z, p1.m_c += nb[kb].m_c;
             p2.m_x += na[ja].m_x, p2.m_y += na[ja].m_y, p2.m_z += na[ja].m_z, p2.m_c += na[ja].m_c;
-            TVK_ASSERT_MSG(p1.m_c != 0, "p1.m_c != 0");
-            TVK_ASSERT_MSG(p2.m_c != 0, "p2.m_c != 0");
+            TVK_ASSERT_MSG(p1.m_c != 0, "a shared vertex normal summed no faces");
+            TVK_ASSERT_MSG(p2.m_c != 0, "a shared vertex normal summed no faces");
             m_shareMap[size_t(j)] = m_shareTic;
             m_shareMap2[size_t(k)] = m_shareTic;
             ++count;

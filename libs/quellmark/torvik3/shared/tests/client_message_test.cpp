@@ -19,13 +19,13 @@ TEST(ClientMessage, HeaderIsTheTypeMaskedWithTheNextOutgoingValue) {
     const uint32_t first = reference.TakeNextValue();
     const uint32_t second = reference.TakeNextValue();
     {
-        ClientMessage keepAlive = ClientMessage::MakeClientMessage(40, cipher);
+        ClientMessage keepAlive = ClientMessage::MakeClientMessage(ClientProt::NO_TIMEOUT, cipher);
         EXPECT_EQ(keepAlive.GetSize(), 0);
         ASSERT_EQ(keepAlive.p.GetPos(), 1u);  // one byte on the wire
         EXPECT_EQ(keepAlive.p.GetDataPtr()[0], uint8_t(40 + first));
     }
-    ClientMessage chat = ClientMessage::MakeClientMessage(37, cipher);
-    EXPECT_EQ(chat.GetType(), 37);
+    ClientMessage chat = ClientMessage::MakeClientMessage(ClientProt::MESSAGE_PUBLIC, cipher);
+    EXPECT_EQ(chat.GetType(), ClientProt::MESSAGE_PUBLIC);
     EXPECT_EQ(chat.GetSize(), -1);
     EXPECT_EQ(chat.p.GetDataPtr()[0], uint8_t(37 + second));
 }
@@ -35,8 +35,13 @@ TEST(ClientMessage, SizeTableHasTheGameLoopsLengthRules) {
         int type;
         int size;
     };
-    const Case cases[] = {{33, 6}, {45, 7}, {62, 2}, {23, 4}, {24, 0}, {40, 0}, {15, -1},
-                          {72, -1}, {38, -1}, {29, -2}, {37, -1}, {17, 0}, {95, 22}, {97, 1}};
+    const Case cases[] = {{ClientProt::EVENT_MOUSE_CLICK, 6},     {ClientProt::EVENT_NATIVE_MOUSE_CLICK, 7},
+                          {ClientProt::EVENT_MOUSE_SCROLL, 2},    {ClientProt::EVENT_CAMERA_POSITION, 4},
+                          {ClientProt::IDLE_NOTICE, 0},           {ClientProt::NO_TIMEOUT, 0},
+                          {ClientProt::CONNECTION_TELEMETRY, -1}, {ClientProt::EVENT_MOUSE_MOVE, -1},
+                          {ClientProt::UNNAMED_38, -1},           {ClientProt::EVENT_KEYBOARD, -2},
+                          {ClientProt::MESSAGE_PUBLIC, -1},       {ClientProt::MAP_BUILD_COMPLETE, 0},
+                          {ClientProt::IF_CRMVIEW_OP, 22},        {ClientProt::CLANSETTINGS_FULL_REQUEST, 1}};
     for (const Case& c : cases) EXPECT_EQ(ClientProt::SIZES[c.type], c.size) << c.type;
 }
 
@@ -63,10 +68,11 @@ TEST(ClientMessage, BufferClassFollowsTheSizeEntry) {
 TEST(ClientMessage, TheEleventhSmallMessageGetsANewBuffer) {
     Isaac cipher(SEED);
     std::vector<ClientMessage> inFlight;
-    for (int i = 0; i < 10; ++i) inFlight.push_back(ClientMessage::MakeClientMessage(33, cipher));
+    for (int i = 0; i < 10; ++i)
+        inFlight.push_back(ClientMessage::MakeClientMessage(ClientProt::EVENT_MOUSE_CLICK, cipher));
     EXPECT_EQ(PacketPool::g_pools[0].GetLentCount(), 10);
     {
-        ClientMessage eleventh = ClientMessage::MakeClientMessage(33, cipher);
+        ClientMessage eleventh = ClientMessage::MakeClientMessage(ClientProt::EVENT_MOUSE_CLICK, cipher);
         EXPECT_EQ(eleventh.p.GetSize(), 100u);
         EXPECT_EQ(PacketPool::g_pools[0].GetLentCount(), 10);
     }
@@ -84,7 +90,7 @@ TEST(ClientMessage, TheEleventhSmallMessageGetsANewBuffer) {
 TEST(ClientMessage, MovedMessagesReturnTheirBufferOnce) {
     Isaac cipher(SEED);
     {
-        ClientMessage a = ClientMessage::MakeClientMessage(62, cipher);
+        ClientMessage a = ClientMessage::MakeClientMessage(ClientProt::EVENT_MOUSE_SCROLL, cipher);
         ClientMessage b = std::move(a);
         ClientMessage c;
         c = std::move(b);

@@ -10,9 +10,13 @@
 
 #include "game/marrow5/network/pow/hash_cash.h"
 #include "log_capture.h"
+#include "quellmark/torvik3/shared/login_phase_prot.h"
+#include "quellmark/torvik3/shared/server_prot.h"
 
 namespace tvk::quellmark {
 namespace {
+using shared::LoginPhaseProt;
+using shared::ServerProt;
 
 using Bytes = std::vector<uint8_t>;
 const std::array<int, 4> SEEDS = {11, 22, 33, 44};
@@ -104,10 +108,11 @@ TEST(LoginReply, RepliesAsATable) {
         {"reconnected", {15, 0, 0}, 0, LOGIN_STEP_RECONNECTED, -1, 0},
         {"nothing", {}, 0, LOGIN_STEP_FAILED, -1, 0},
         {"hop cut", {21}, 0, LOGIN_STEP_FAILED, -1, 0},
-        {"logged in", Success(false, 42, {7, 7}), 0, LOGIN_STEP_LOGGED_IN, -1, 0},
+        {"logged in", Success(false, ServerProt::RUNCLIENTSCRIPT, {7, 7}), 0, LOGIN_STEP_LOGGED_IN, -1, 0},
         {"two-byte first type", Success(false, 0x8005, {}), 0, LOGIN_STEP_FAILED, -4,
          CONNECTION_ERROR_BAD_FIRST_MESSAGE},
-        {"first type 123", Success(false, 123, {}), 0, LOGIN_STEP_FAILED, -4, CONNECTION_ERROR_BAD_FIRST_MESSAGE},
+        {"first type beyond the table", Success(false, ServerProt::NUM_PROT_IDS, {}), 0, LOGIN_STEP_FAILED, -4,
+         CONNECTION_ERROR_BAD_FIRST_MESSAGE},
         {"success block cut", {2, 5, 0, 0, 0, 0, 0}, 0, LOGIN_STEP_FAILED, -1, CONNECTION_ERROR_EXCHANGE},
     };
     for (const Case& c : cases) {
@@ -199,7 +204,7 @@ TEST(LoginReply, ProofOfWorkIsAnsweredAndVerifies) {
     EXPECT_EQ(o.step, LOGIN_STEP_READ_REPLY);
     EXPECT_EQ(o.state.m_loginResponse, 69);
     ASSERT_EQ(o.written.size(), 11u);
-    EXPECT_EQ(o.written[0], 19);
+    EXPECT_EQ(o.written[0], LoginPhaseProt::PROOF_OF_WORK_ANSWER);
     EXPECT_EQ(o.written[1], 0);
     EXPECT_EQ(o.written[2], 8);
     BucketPacket answer(o.written.data() + 3, 8);

@@ -1,5 +1,6 @@
 // Server message framing with the zero-key stream: one- and two-byte types,
-// the length rules of the size table, the masked payload of type 51.
+// the length rules of the size table, the masked payload of the web address
+// message.
 #include "quellmark/torvik3/shared/server_message_reader.h"
 
 #include <gtest/gtest.h>
@@ -14,10 +15,10 @@ namespace {
 const std::array<int, 4> ZERO_KEY = {0, 0, 0, 0};
 
 // A message as a server frames it: the type masked with the stream's next
-// value, then the payload (type 51's masked too).
+// value, then the payload (the web address message's masked too).
 std::vector<uint8_t> Frame(Isaac& stream, int type, std::vector<uint8_t> lengthAndPayload) {
     std::vector<uint8_t> bytes = {uint8_t(type + stream.TakeNextValue())};
-    if (type == 51) {
+    if (type == ServerProt::URL_OPEN) {
         const size_t lengthBytes = 2;
         for (size_t i = lengthBytes; i < lengthAndPayload.size(); ++i)
             lengthAndPayload[i] = uint8_t(lengthAndPayload[i] + stream.TakeNextValue());
@@ -31,16 +32,21 @@ TEST(ServerMessageReader, SizeTableHasTheLengthRules) {
         int type;
         int size;
     };
-    const Case cases[] = {{0, 5},   {3, 17},  {7, 0},   {10, -2}, {14, -1},
-                          {51, -2}, {70, -2}, {83, 28}, {119, 0}, {122, 19}};
+    const Case cases[] = {
+        {ServerProt::MIDI_JINGLE, 5},        {ServerProt::PROJANIM_SPECIFIC, 17},     {ServerProt::VARCLAN_DISABLE, 0},
+        {ServerProt::UPDATE_FRIENDLIST, -2}, {ServerProt::MESSAGE_FRIENDCHANNEL, -1}, {ServerProt::URL_OPEN, -2},
+        {ServerProt::REBUILD_NORMAL, -2},    {ServerProt::UPDATE_UID192, 28},         {ServerProt::RESET_ANIMS, 0},
+        {ServerProt::UNRECOGNISED, 19}};
     for (const Case& c : cases) EXPECT_EQ(ServerProt::SIZES[c.type], c.size) << c.type;
 }
 
 TEST(ServerMessageReader, ReadsEachLengthRuleInTurn) {
     Isaac server(ZERO_KEY);
     std::vector<uint8_t> wire;
-    for (const auto& part : {Frame(server, 7, {}), Frame(server, 0, {1, 2, 3, 4, 5}), Frame(server, 14, {2, 9, 8}),
-                             Frame(server, 10, {0, 1, 42})}) {
+    for (const auto& part :
+         {Frame(server, ServerProt::VARCLAN_DISABLE, {}), Frame(server, ServerProt::MIDI_JINGLE, {1, 2, 3, 4, 5}),
+          Frame(server, ServerProt::MESSAGE_FRIENDCHANNEL, {2, 9, 8}),
+          Frame(server, ServerProt::UPDATE_FRIENDLIST, {0, 1, 42})}) {
         wire.insert(wire.end(), part.begin(), part.end());
     }
     MemoryWire in(wire);
@@ -50,7 +56,10 @@ TEST(ServerMessageReader, ReadsEachLengthRuleInTurn) {
         int type;
         std::vector<uint8_t> payload;
     };
-    const Expected expected[] = {{7, {}}, {0, {1, 2, 3, 4, 5}}, {14, {9, 8}}, {10, {42}}};
+    const Expected expected[] = {{ServerProt::VARCLAN_DISABLE, {}},
+                                 {ServerProt::MIDI_JINGLE, {1, 2, 3, 4, 5}},
+                                 {ServerProt::MESSAGE_FRIENDCHANNEL, {9, 8}},
+                                 {ServerProt::UPDATE_FRIENDLIST, {42}}};
     for (const Expected& e : expected) {
         ServerMessage message;
         ASSERT_EQ(ReadServerMessage(in, client, header, message, nullptr), ReadResult::OK) << e.type;
@@ -81,8 +90,8 @@ TEST(ServerMessageReader, AFirstByteDecodingTo128OrMoreEndsTheConnection) {
 
 TEST(ServerMessageReader, Type51OfLengthZeroTakesNoValuePastItsType) {
     Isaac server(ZERO_KEY);
-    std::vector<uint8_t> wire = Frame(server, 51, {0, 0});
-    const std::vector<uint8_t> next = Frame(server, 51, {0, 2, 7, 9});
+    std::vector<uint8_t> wire = Frame(server, ServerProt::URL_OPEN, {0, 0});
+    const std::vector<uint8_t> next = Frame(server, ServerProt::URL_OPEN, {0, 2, 7, 9});
     wire.insert(wire.end(), next.begin(), next.end());
     MemoryWire in(wire);
     Isaac client(ZERO_KEY);
@@ -100,7 +109,7 @@ TEST(ServerMessageReader, Type51OfLengthZeroTakesNoValuePastItsType) {
 
 TEST(ServerMessageReader, ACutPayloadFails) {
     Isaac server(ZERO_KEY);
-    MemoryWire in(Frame(server, 0, {1, 2}));
+    MemoryWire in(Frame(server, ServerProt::MIDI_JINGLE, {1, 2}));
     Isaac client(ZERO_KEY);
     core::SuperPacket header(uint64_t(5000));
     ServerMessage message;

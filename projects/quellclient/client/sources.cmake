@@ -1,0 +1,54 @@
+# The game client object: its arguments, main states, log file and
+# configuration, loading and reloading, the game loop and redraw, the build
+# area, logins, players and NPCs, interfaces and the server's values.
+list(APPEND QUELLCLIENT_SOURCES
+  client/client.cpp
+  client/client_args.cpp
+  client/client_cask.cpp
+  client/client_chat.cpp
+  client/client_clan_channels.cpp
+  client/client_config.cpp
+  client/client_entity_logic.cpp
+  client/client_friend_chat.cpp
+  client/client_game_loop.cpp
+  client/client_interface_layout.cpp
+  client/client_interfaces.cpp
+  client/client_load.cpp
+  client/client_loc_change.cpp
+  client/client_log.cpp
+  client/client_login.cpp
+  client/client_login_done.cpp
+  client/client_login_error.cpp
+  client/client_login_poll.cpp
+  client/client_main_loop.cpp
+  client/client_map_build.cpp
+  client/client_npc_update.cpp
+  client/client_players.cpp
+  client/client_redraw.cpp
+  client/client_reload.cpp
+  client/client_reset_cache.cpp
+  client/client_server_values.cpp
+  client/client_services.cpp
+  client/client_social.cpp
+  client/client_teleport.cpp
+  client/client_world_effects.cpp
+  client/client_zone.cpp)
+list(APPEND QUELLCLIENT_TESTS
+  client/tests/channel_actions_test.cpp
+  client/tests/client_args_test.cpp
+  client/tests/client_config_test.cpp
+  client/tests/client_entity_logic_test.cpp
+  client/tests/client_game_loop_test.cpp
+  client/tests/client_load_test.cpp
+  client/tests/client_login_poll_test.cpp
+  client/tests/client_login_results_test.cpp
+  client/tests/client_map_build_test.cpp
+  client/tests/client_npc_update_test.cpp
+  client/tests/client_npc_world_test.cpp
+  client/tests/client_redraw_test.cpp
+  client/tests/client_reset_cache_test.cpp
+  client/tests/client_test.cpp
+  client/tests/client_world_script_test.cpp
+  client/tests/client_zone_test.cpp
+  client/tests/player_world_test.cpp)
+list(APPEND QUELLCLIENT_DEPS tvk_torvik3_clientbuild tvk_torvik3_clientbuild_ground tvk_vd2lib_movement tvk_vd2lib_stockmarket tvk_vd2lib_util)

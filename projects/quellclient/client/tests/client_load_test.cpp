@@ -1,0 +1,345 @@
+// The loading stages in-process against the test world serving the run
+// command's fixture: from the configuration document to main state 10 with
+// the fonts and title-screen assets in, the loading box drawn into a pixel
+// canvas, and the stages that hold while a group is withheld.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include <unistd.h>
+
+#include "cachegen/fixture_builder.h"
+#include "file_test_folder.h"
+#include "log_capture.h"
+#include "quellclient/client/client.h"
+#include "quellclient/script/client_script.h"
+#include "quellclient/quell_client.h"
+#include "quellclient/titlescreen/title_screen.h"
+#include "quellmark/clientlib/cache/vovo_vodur3_cache.h"
+#include "quellmark/torvik3/cask/cask.h"
+#include "quellmark/torvik3/graphics/canvas/vyr_pix2d.h"
+#include "quellmark/torvik3/midi2/midi_player_main_thread.h"
+#include "quellmark/torvik3/midi2/miditask/midi_manager.h"
+#include "quellmark/torvik3/sound/decimator.h"
+#include "quellmark/torvik3/sound/pcm_player.h"
+#include "quellmark/vd2lib/configdecoder/headbar_type.h"
+#include "quellmark/vd2lib/configdecoder/hitmark_type.h"
+#include "quellmark/vd2lib/configdecoder/loc_type.h"
+#include "quellmark/vd2lib/configdecoder/npc_type.h"
+#include "quellmark/vd2lib/configdecoder/obj_type.h"
+#include "quellmark/vd2lib/configdecoder/param_type.h"
+#include "quellmark/vd2lib/configdecoder/seq_type.h"
+#include "quellmark/vd2lib/configdecoder/spot_type.h"
+#include "quellmark/vd2lib/configdecoder/varp_type.h"
+#include "run_fixture.h"
+#include "test_world.h"
+
+namespace tvk {
+namespace {
+
+using quellmark::Client;
+using quellmark::TitleScreen;
+
+const std::string& Served() { return test::RunFixtureServed(); }
+
+class ClientLoadTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TitleScreen::m_loadString.clear();
+        TitleScreen::m_loadPos = 10;
+        m_app = std::make_unique<QuellClient>();
+    }
+    void TearDown() override {
+        client().MainQuit();
+        m_app.reset();
+    }
+    Client& client() { return m_app->GetClient(); }
+
+    // From main state 0 until done says so or the bound runs out (not timed).
+    template <class Done>
+    bool Tick(Done done, int limit = 30000) {
+        for (int i = 0; i < limit; ++i) {
+            client().MainLoop();
+            if (done()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
+    }
+    void Start(const test::TestWorld& world) { ASSERT_TRUE(test::StartLoadingFrom(client(), world)); }
+
+    std::unique_ptr<QuellClient> m_app;
+};
+
+TEST_F(ClientLoadTest, LoadsToTheTitleScreenWithItsFontsAndSprites) {
+    test::TestWorld world(Served());
+    ASSERT_TRUE(world.IsRunning()) << world.Log();
+    Start(world);
+    std::vector<std::string> captions;
+    std::vector<int> stages;
+    bool sawTitleScreenLoading = false;
+    ASSERT_TRUE(Tick([&] {
+        if (captions.empty() || captions.back() != TitleScreen::m_loadString) captions.push_back(TitleScreen::m_loadString);
+        if (stages.empty() || stages.back() != client().GetLoadStage()) stages.push_back(client().GetLoadStage());
+        sawTitleScreenLoading |= client().GetMainState() == quellmark::STATE_TITLESCREEN_LOADING;
+        return client().GetMainState() == quellmark::STATE_TITLESCREEN;
+    })) << "stage " << client().GetLoadStage() << ": " << TitleScreen::m_loadString;
+    EXPECT_TRUE(sawTitleScreenLoading);
+    EXPECT_EQ(client().GetLoadStage(), 15);
+    // One stage a call at most: every stage was seen on its way.
+    for (int stage = 0; stage <= 15; ++stage) {
+        EXPECT_NE(std::find(stages.begin(), stages.end(), stage), stages.end()) << stage;
+    }
+    EXPECT_TRUE(std::is_sorted(stages.begin(), stages.end()));
+    for (const char* text : {"Reading server config...", "Connecting to update server", "Loaded update list",
+                             "Loaded fonts", "Loaded title screen", "Loaded sprites", "Loaded world map"}) {
+        EXPECT_NE(std::find(captions.begin(), captions.end(), text), captions.end()) << text;
+    }
+    EXPECT_EQ(TitleScreen::m_loadPos, 100);
+
+    // Fonts, graphics defaults, sprite sets and the script version are in.
+    EXPECT_EQ(client().GetFontMap().size(), 6u);
+    ASSERT_TRUE(client().GetFontB12());
+    EXPECT_EQ(client().GetGraphicsDefaults().GetGroup(1), 100);
+    EXPECT_EQ(client().GetGraphicsDefaults().GetGroup(11), 110);
+    EXPECT_EQ(client().GetSpriteSetsPresent(), 11);
+    EXPECT_EQ(client().GetScriptVersion(), 0x0102);
+    // The word pack is built from the "huffman" group (random bytes in the
+    // fixture, so its code does not decode and it reports not ready).
+    ASSERT_NE(client().GetWordPack(), nullptr);
+    ASSERT_NE(client().GetArchive(8), nullptr);
+    ASSERT_NE(client().GetArchive(10), nullptr);
+    EXPECT_EQ(TitleScreen::ReadyMax(*client().GetArchive(8)), 22);  // no "logo_speedrunning" in the fixture
+    EXPECT_EQ(TitleScreen::Ready(*client().GetArchive(10), *client().GetArchive(8)), 22);
+    EXPECT_EQ(client().GetArchive(16), nullptr);
+    // The sound engine: the player runs the master mixer, which plays the
+    // sound-effect mixer; the decimator keeps 22050 Hz.
+    ASSERT_NE(client().GetPcmPlayer(), nullptr);
+    EXPECT_TRUE(client().GetPcmPlayer()->IsRunning());
+    EXPECT_EQ(quellmark::sound::PCMPlayer::m_frequency, 22050);
+    EXPECT_TRUE(quellmark::sound::PCMPlayer::m_stereo);
+    ASSERT_NE(client().GetDecimator(), nullptr);
+    EXPECT_TRUE(client().GetDecimator()->IsIdentity());
+    // Three MIDI players, none playing yet, handed to the music manager.
+    for (const auto& player : client().GetMidiPlayers()) {
+        ASSERT_TRUE(player);
+        EXPECT_FALSE(player->IsPlayingFile());
+    }
+    EXPECT_TRUE(quellmark::midi2::MidiManager::IsInitialised());
+
+    // The config types read the config archive and their other archives.
+    namespace cd = quellmark::configdecoder;
+    EXPECT_EQ(cd::NpcType::m_pConfigClient, client().GetArchive(2));
+    EXPECT_EQ(cd::NpcType::m_pModels, client().GetArchive(7));
+    EXPECT_EQ(cd::SpotType::m_pModels, client().GetArchive(7));
+    EXPECT_EQ(cd::SeqType::m_pAnims, client().GetArchive(0));
+    EXPECT_EQ(cd::SeqType::m_pBases, client().GetArchive(1));
+    EXPECT_TRUE(cd::SeqType::IsInitComplete());
+    EXPECT_EQ(cd::VarpType::m_pConfigClient, client().GetArchive(2));
+    EXPECT_EQ(cd::ParamType::m_pConfigClient, client().GetArchive(2));
+    EXPECT_EQ(cd::HeadbarType::m_pSprites, client().GetArchive(8));
+    EXPECT_EQ(cd::LocType::m_pConfigClient, client().GetArchive(2));
+    EXPECT_EQ(cd::LocType::m_pModels, client().GetArchive(7));
+    EXPECT_EQ(cd::LocType::m_lowMem, client().GetLowMem());
+    EXPECT_EQ(cd::ObjType::m_pModels, client().GetArchive(7));
+    EXPECT_EQ(cd::ObjType::m_memServer, client().IsMembersWorld());
+    // Client scripts read the script archive.
+    ASSERT_NE(client().GetClientScripts(), nullptr);
+    EXPECT_EQ(quellmark::ClientScript::GetArchive(), client().GetClientScripts());
+
+    // A font by group id: built once from the metrics, then the same object.
+    const int group = client().GetArchive(13)->GetGroupId("b12_full");
+    ASSERT_GE(group, 0);
+    quellmark::jstring::PixfontGeneric& first = client().GetFontFromGroupId(group);
+    EXPECT_EQ(&client().GetFontFromGroupId(group), &first);
+    EXPECT_GT(first.CharWid(u'A'), 0);
+    // A group that is not there gives the "p12_full" font of the map.
+    EXPECT_EQ(&client().GetFontFromGroupId(9999), client().GetFontMap().at(quellmark::Font::P12_FULL).get());
+}
+
+TEST_F(ClientLoadTest, TheLoadingBoxShowsTheBarAndCaption) {
+    test::TestWorld world(Served());
+    ASSERT_TRUE(world.IsRunning());
+    Start(world);
+    ASSERT_TRUE(Tick([&] { return client().GetLoadStage() >= 6; }));
+    ASSERT_TRUE(client().GetFontB12());
+
+    constexpr int W = 765, H = 503;
+    SharedArray<uint32_t> pixels(uint64_t(W) * H);
+    for (uint64_t i = 0; i < pixels.size(); ++i) pixels[i] = 0xFF203040;
+    quellmark::graphics::VYRPix2D canvas;
+    canvas.SetPixels(pixels, W, H);
+    TitleScreen::m_loadPos = 40;
+    TitleScreen::m_loadString = "Loaded fonts";
+    TitleScreen::DrawLoading(canvas, *client().GetFontB12(), 0);
+
+    const int x = 202, y = TitleScreen::SY;
+    auto rgb = [&](int px, int py) { return canvas.GetPixel(px, py) & 0xFFFFFF; };
+    EXPECT_EQ(rgb(x + 28, y + 62), 0x8C1111u);   // outline corner
+    EXPECT_EQ(rgb(x + 331, y + 95), 0x8C1111u);  // far corner of the outline
+    EXPECT_EQ(rgb(x + 29, y + 63), 0u);          // inner black frame
+    EXPECT_EQ(rgb(x + 30, y + 70), 0x8C1111u);   // the bar: 40 % is 120 pixels
+    EXPECT_EQ(rgb(x + 149, y + 70), 0x8C1111u);
+    EXPECT_EQ(rgb(x + 150, y + 70), 0u);         // then black to the end
+    EXPECT_EQ(rgb(x + 329, y + 70), 0u);
+    EXPECT_EQ(rgb(10, 10), 0x203040u);           // outside the box untouched
+    // White ink of the title line above the box and of the caption on the bar.
+    auto white = [&](int top, int bottom) {
+        int n = 0;
+        for (int py = top; py < bottom; ++py)
+            for (int px = x; px < x + 360; ++px) n += rgb(px, py) == 0xFFFFFF;
+        return n;
+    };
+    EXPECT_GT(white(y + 40, y + 58), 100);
+    EXPECT_GT(white(y + 72, y + 90), 20);
+    EXPECT_EQ(white(0, y + 30), 0);
+}
+
+TEST_F(ClientLoadTest, AWithheldGroupHoldsItsStageAndCaption) {
+    // Group ids of the run command's fixture: 0 is "logo_qmrk" in the sprites
+    // archive, 50 "p11_full" in the fonts archive.
+    struct Case {
+        const char* withheld;
+        int stage;
+        const char* caption;
+        quellmark::MainState state;
+    };
+    const Case cases[] = {
+        {"13/50", 5, "Loading fonts - 83%", quellmark::STATE_LOADING},
+        {"8/0", 6, "Loading title screen - 95%", quellmark::STATE_LOADING},
+        {"19/0", 13, "Loading world map - 0%", quellmark::STATE_TITLESCREEN_LOADING},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.withheld);
+        m_app.reset();
+        m_app = std::make_unique<QuellClient>();
+        test::TestWorld world(Served(), {"--withhold", c.withheld});
+        ASSERT_TRUE(world.IsRunning());
+        Start(world);
+        ASSERT_TRUE(Tick([&] { return client().GetLoadStage() == c.stage && TitleScreen::m_loadString == c.caption; }))
+            << client().GetLoadStage() << ": " << TitleScreen::m_loadString;
+        // Held: many more ticks change nothing.
+        for (int i = 0; i < 300; ++i) {
+            client().MainLoop();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_EQ(client().GetLoadStage(), c.stage);
+        EXPECT_EQ(TitleScreen::m_loadString, c.caption);
+        EXPECT_EQ(client().GetMainState(), c.state);
+        client().MainQuit();
+        // The next case starts with an empty disk cache, so its withheld
+        // group was not kept by this one.
+        std::error_code ignored;
+        std::filesystem::remove_all(quellmark::VovoVodur3Cache::GetDataDirectory().c_str(), ignored);
+    }
+}
+
+// The config types hold the archives class-wide: once the client lets go of
+// them (quitting, or destroyed without quitting) no type may still point at
+// one, or the next lookup, or the next client's, reads freed memory.
+TEST_F(ClientLoadTest, TheConfigTypesLetGoOfTheArchivesWithTheClient) {
+    namespace cd = quellmark::configdecoder;
+    for (const bool quit : {true, false}) {
+        SCOPED_TRACE(quit ? "MainQuit" : "destroyed");
+        m_app.reset();
+        m_app = std::make_unique<QuellClient>();
+        test::TestWorld world(Served());
+        ASSERT_TRUE(world.IsRunning());
+        Start(world);
+        ASSERT_TRUE(Tick([&] { return client().GetMainState() == quellmark::STATE_TITLESCREEN; }));
+        ASSERT_NE(cd::HitmarkType::m_pConfigClient, nullptr);
+        if (quit) {
+            client().MainQuit();
+        } else {
+            m_app.reset();
+        }
+        EXPECT_EQ(cd::NpcType::m_pConfigClient, nullptr);
+        EXPECT_EQ(cd::NpcType::m_pModels, nullptr);
+        EXPECT_EQ(cd::SeqType::m_pAnims, nullptr);
+        EXPECT_EQ(cd::LocType::m_pConfigClient, nullptr);
+        EXPECT_EQ(cd::ObjType::m_pModels, nullptr);
+        EXPECT_EQ(cd::VarpType::m_pConfigClient, nullptr);
+        EXPECT_EQ(cd::HitmarkType::m_pConfigClient, nullptr);
+        EXPECT_EQ(cd::HeadbarType::m_pSprites, nullptr);
+        // A lookup now decodes nothing rather than reading a freed archive.
+        ASSERT_TRUE(cd::HitmarkType::List(0));
+        ASSERT_TRUE(cd::NpcType::List(0));
+        if (!m_app) m_app = std::make_unique<QuellClient>();
+    }
+}
+
+TEST_F(ClientLoadTest, AReloadLoadsEverythingAgainFromStageZero) {
+    test::TestWorld world(Served());
+    ASSERT_TRUE(world.IsRunning());
+    Start(world);
+    ASSERT_TRUE(Tick([&] { return client().GetMainState() == quellmark::STATE_TITLESCREEN; }));
+    ASSERT_NE(client().GetClanVarTypeList(), nullptr);
+    ASSERT_NE(client().GetClanSettingVarTypeList(), nullptr);
+    ASSERT_NE(client().GetDBTableIndexCache(), nullptr);
+    EXPECT_EQ(client().GetClanVarTypeList()->GetConfigGroup(), game::CaskConfigGroup::VARCLANTYPE);
+    ASSERT_NE(client().GetResourceProvider(), nullptr);
+    ASSERT_NE(client().GetClientVarValues(), nullptr);
+    ASSERT_NE(client().GetWordPack(), nullptr);
+    const quellmark::vd2lib::CoordGrid tile(0, 5, 5);  // inside the build area
+    client().GetEntityOverlays().CreateStaticOverlay(1, tile, quellmark::StaticEntityOverlayType::WALL);
+    ASSERT_TRUE(client().GetEntityOverlays().AnyOverlaysOnTile(tile));
+
+    client().ReloadConfigs();
+    EXPECT_EQ(client().GetClientVarValues(), nullptr);
+    EXPECT_EQ(client().GetMainState(), quellmark::STATE_LOADING);
+    EXPECT_EQ(client().GetLoadStage(), 0);
+    for (int id = 0; id < Client::ARCHIVE_COUNT; ++id) EXPECT_EQ(client().GetArchive(id), nullptr) << id;
+    EXPECT_EQ(quellmark::ClientScript::GetArchive(), nullptr);
+    EXPECT_EQ(client().GetClanVarTypeList(), nullptr);
+    EXPECT_EQ(client().GetDBTableIndexCache(), nullptr);
+    EXPECT_EQ(quellmark::ScriptVarType::LOOKUP_MAP.size(), 0u);
+    EXPECT_EQ(client().GetPcmPlayer(), nullptr);
+    EXPECT_FALSE(client().GetFontB12());
+    EXPECT_EQ(client().GetFontMap().size(), 6u);  // kept until stage 5 loads it again
+    EXPECT_EQ(client().GetSpriteSetsPresent(), 0);
+    EXPECT_EQ(client().GetWordPack(), nullptr);
+    EXPECT_FALSE(client().GetEntityOverlays().AnyOverlaysOnTile(tile));
+    ASSERT_NE(client().GetCaskLoader(), nullptr);
+    ASSERT_NE(client().GetResourceProvider(), nullptr);
+
+    client().MainLoop();
+    EXPECT_EQ(TitleScreen::m_loadString, "Starting game engine...");
+    std::vector<int> stages;
+    ASSERT_TRUE(Tick([&] {
+        if (stages.empty() || stages.back() != client().GetLoadStage()) stages.push_back(client().GetLoadStage());
+        return client().GetMainState() == quellmark::STATE_TITLESCREEN;
+    })) << "stage " << client().GetLoadStage() << ": " << TitleScreen::m_loadString;
+    // Stage 1 passed with the first tick above; the title-screen wait (6) too.
+    for (int stage = 2; stage <= 15; ++stage) {
+        EXPECT_NE(std::find(stages.begin(), stages.end(), stage), stages.end()) << stage;
+    }
+    EXPECT_EQ(client().GetSpriteSetsPresent(), 11);
+    EXPECT_NE(client().GetWordPack(), nullptr);
+    EXPECT_TRUE(client().GetFontB12());
+    EXPECT_NE(client().GetClanVarTypeList(), nullptr);
+    EXPECT_NE(client().GetClientVarValues(), nullptr);
+    EXPECT_NE(quellmark::ScriptVarType::GetByID(36), nullptr);
+    EXPECT_NE(client().GetDBTableIndexCache(), nullptr);
+}
+
+TEST_F(ClientLoadTest, AReloadWhoseLoaderCannotBeSetUpEndsTheProcess) {
+    // The loader's threads run: the child process runs the test afresh.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    test::TestWorld world(Served());
+    ASSERT_TRUE(world.IsRunning());
+    Start(world);
+    ASSERT_TRUE(Tick([&] { return client().GetMainState() == quellmark::STATE_TITLESCREEN; }));
+    // The new world's cache folder cannot be made: a file stands in its place.
+    const std::string blocked = std::string(quellmark::VovoVodur3Cache::GetDataDirectory().c_str()) + "-blocked";
+    { std::ofstream(blocked) << "x"; }
+    client().SetCacheDirSuffixForTesting("blocked");
+    EXPECT_EXIT((dup2(STDERR_FILENO, STDOUT_FILENO), client().ReloadConfigs()), ::testing::ExitedWithCode(255),
+                "Couldn't set up CaskLocalloader. Quitting...");
+    std::error_code ignored;
+    std::filesystem::remove(blocked, ignored);
+}
+
+}  // namespace
+}  // namespace tvk

@@ -1,0 +1,442 @@
+// How logins and sessions end, with a real client object against the test
+// world's game server: the screen, lines and main state of each refusal code,
+// the config reload of the first out-of-date reply, the refusal's ending for a
+// signed-in account, the keep-alive the server receives, a lost connection by
+// how long the game loop has stalled, the logout reasons' screens and the chat
+// history by the time since the last logout.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "client_home.h"
+#include "file_test_folder.h"
+#include "hal/input/input_handler.h"
+#include "hal/system/auth/auth.h"
+#include "hal/time/system_timer.h"
+#include "login_attempt_test.h"
+#include "login_first_message.h"
+#include "quellclient/chat/chat_history.h"
+#include "quellclient/client/client.h"
+#include "quellclient/quell_client.h"
+#include "quellclient/titlescreen/title_screen.h"
+#include "quellmark/clientlib/auth/apps_flyer_event.h"
+#include "quellmark/clientlib/auth/desktop_auth_lib_wrapper.h"
+#include "quellmark/clientlib/cache/vovo_vodur3_cache.h"
+#include "quellmark/clientlib/javapal/radi_zeved.h"
+#include "quellmark/torvik3/core/bytepacking/super_packet.h"
+#include "quellmark/torvik3/core/utils/safe_time.h"
+#include "quellmark/torvik3/shared/server_prot.h"
+#include "testworld/world.h"
+#include "wait_for.h"
+
+namespace tvk::quellmark {
+namespace {
+using shared::ServerProt;
+
+using testworld::GameServer;
+using Bytes = std::vector<uint8_t>;
+
+int64_t g_nowMs = 0;
+uint64_t TestClock() { return static_cast<uint64_t>(g_nowMs) * 1000000ull; }
+
+using test::RebuildPayload;
+
+struct Lines {
+    std::string a;
+    std::string b;
+    std::string c;
+};
+Lines Shown() { return {TitleScreen::m_loginMes1, TitleScreen::m_loginMes2, TitleScreen::m_loginMes3}; }
+
+class ClientLoginResultsTest : public test::LoginAttemptTest {
+protected:
+    ClientLoginResultsTest() {
+        // The client's clock stands still unless a test moves it.
+        g_nowMs = 10000000;
+        SystemTimer::SetTimeSourceForTesting(&TestClock);
+        core::SafeTime::ResetForTesting();
+        // The client's folders (the account's, the asset cache) in a
+        // folder of the test's own.
+        TitleScreen::m_loginscreen = 2;
+        TitleScreen::m_loginHelp = 1;
+        NewClient();
+    }
+    ~ClientLoginResultsTest() override {
+        m_app.reset();
+        ChatHistory::ResetHistory();
+        SystemTimer::SetTimeSourceForTesting(nullptr);
+        core::SafeTime::ResetForTesting();
+    }
+
+    // One attempt from main state 20 until it has come back: logged in or
+    // refused (the title screen or the reload's loading state).
+    bool LogIn(const std::vector<GameServer::Reply>& script, const std::function<void()>& alsoEachTick = {}) {
+        server().Script(script);
+        client().SetMainState(STATE_LOGIN);
+        const bool ended = test::WaitFor([&] {
+            if (alsoEachTick) alsoEachTick();
+            client().LoginPoll();
+            const MainState state = client().GetMainState();
+            return state != STATE_LOGIN && ConnectionState() != ServerConnection::CONNECTING_BUSY;
+        }, std::chrono::seconds(20));
+        if (!ended)
+            ADD_FAILURE() << "main state " << client().GetMainState() << ", connection " << ConnectionState()
+                          << ", step " << client().GetLastLoginOutcome().step;
+        return ended;
+    }
+
+    // Logged in and playing: main state 30 with the game connection up.
+    void EnterGame() {
+        ASSERT_TRUE(LogIn({GameServer::Reply::LoggedIn(ServerProt::REBUILD_NORMAL, RebuildPayload())}));
+        ASSERT_EQ(client().GetLastLoginOutcome().step, LOGIN_STEP_LOGGED_IN);
+        client().GetInputHandler().Init();
+        client().SetupKeyboard(&m_system);
+        client().SetupMouse(&m_system);
+        client().RegisterInputHandler(&client().GetInputHandler(), 0);
+        client().SetMainState(STATE_GAME);
+        // The login's window-mode report is in before the records start.
+        ASSERT_TRUE(test::WaitFor([&] { return Received(WINDOW_MODE) == 1; }));
+        server().ClearRecords();
+    }
+
+    static constexpr int32_t KEEP_ALIVE = 40;
+    static constexpr int32_t WINDOW_MODE = 90;
+    size_t Received(int32_t type) {
+        size_t count = 0;
+        for (const GameServer::ClientMessage& m : server().ClientMessages()) count += m.type == type ? 1 : 0;
+        return count;
+    }
+    // The keep-alives sent so far, once the server has received them all: a
+    // window-mode report queued after them is the marker that they arrived.
+    size_t KeepAlivesAfterFlush() {
+        client().SendWindowMode();
+        ++m_markers;
+        EXPECT_TRUE(test::WaitFor([&] { return Received(WINDOW_MODE) == m_markers; }));
+        return Received(KEEP_ALIVE);
+    }
+
+    tvk::test::ClientHome m_home;
+    tvk::input::InputHandler m_system;
+    size_t m_markers = 0;
+};
+
+TEST_F(ClientLoginResultsTest, EachRefusalShowsItsLinesOnItsScreen) {
+    const std::string kept = "(kept)";
+    struct Case {
+        int32_t code;
+        Lines lines;
+        int32_t screen;  // -1: the screen is left as it was
+        MainState state;
+        int32_t help;
+    };
+    const Case cases[] = {
+        {5,
+         {"Either your account is still logged in, or the last", "world you were using has become unavailable.",
+          "Please try again later."},
+         -1, STATE_TITLESCREEN, 2},
+        {70, {"Unexpected server response", "Please try using a different world.", ""}, -1, STATE_TITLESCREEN, 1},
+        {0, {"Unexpected server response", "Please try using a different world.", ""}, -1, STATE_TITLESCREEN, 1},
+        {7, {"This world is full.", "Please use a different world.", ""}, -1, STATE_TITLESCREEN, 1},
+        {14, {"The server is being updated.", "Please wait 1 minute and try again.", ""}, -1, STATE_TITLESCREEN, 1},
+        // Main state 11 opens the title screen on the authenticator screen.
+        {56, {"Enter the 6-digit code generated by your", "authenticator app.", ""}, 4,
+         STATE_TITLESCREEN_LOGIN_ERROR, 1},
+        {57, {"The code you entered was incorrect.", "Please try again.", ""}, 4, STATE_TITLESCREEN_LOGIN_ERROR, 1},
+        {3, {kept, kept, kept}, 3, STATE_TITLESCREEN, 1},
+        {4, {kept, kept, kept}, 14, STATE_TITLESCREEN, 1},
+        {16,
+         {"Too many login attempts.", "You can use the Torvik Launcher to continue playing.",
+          "Press the button below to download it now."},
+         33, STATE_TITLESCREEN, 1},
+        {55,
+         {"Sorry, but your account is not eligible to play.", "For more information, please take a look at",
+          "our terms and conditions."},
+         8, STATE_TITLESCREEN, 1},
+        {62, {"Login attempt timed out.", "Please try again.", ""}, 9, STATE_TITLESCREEN, 1},
+        {65, {"Failed to login.", "Please try again.", ""}, 9, STATE_TITLESCREEN, 1},
+        {67, {"Failed to login.", "Please try again.", ""}, 9, STATE_TITLESCREEN, 1},
+        {72, {kept, kept, kept}, 32, STATE_TITLESCREEN, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        NewClient();
+        TitleScreen::m_loginscreen = 2;
+        TitleScreen::m_loginHelp = 1;
+        TitleScreen::LoginMes(kept, kept, kept);
+        ASSERT_TRUE(LogIn({GameServer::Reply::Raw({uint8_t(c.code)})}));
+        EXPECT_EQ(client().GetLastLoginOutcome().errorCode, c.code);
+        EXPECT_EQ(client().GetMainState(), c.state);
+        const Lines shown = Shown();
+        EXPECT_EQ(shown.a, c.lines.a);
+        EXPECT_EQ(shown.b, c.lines.b);
+        EXPECT_EQ(shown.c, c.lines.c);
+        EXPECT_EQ(TitleScreen::m_loginscreen, c.screen == -1 ? 2 : c.screen);
+        EXPECT_EQ(TitleScreen::m_loginHelp, c.help);
+        if (c.code == 4) {
+            EXPECT_EQ(TitleScreen::m_currentSupportReason, 0);
+        }
+        EXPECT_FALSE(client().HasPendingLoginState());
+    }
+}
+
+TEST_F(ClientLoginResultsTest, TheConnectionsOwnFailuresShowTheirLines) {
+    // Nothing listens on the world's port: the connection cannot be made.
+    const uint16_t closedPort = [] {
+        testworld::World other {{}, nullptr};
+        return other.Game().Port();
+    }();
+    client().SetWorld("127.0.0.1", closedPort);
+    ASSERT_TRUE(LogIn({}));
+    EXPECT_EQ(client().GetMainState(), STATE_TITLESCREEN);
+    // No reply code was read.
+    EXPECT_EQ(client().GetLastLoginOutcome().errorCode, -1);
+    EXPECT_EQ(Shown().a, "No response from server.");
+    EXPECT_EQ(Shown().b, "Please try using a different world.");
+}
+
+TEST_F(ClientLoginResultsTest, TheFirstOutOfDateReplyReloadsTheConfigsAndTheSecondAsksForARestart) {
+    // The reload sets up a new asset loader over the client's cache folder.
+    VovoVodur3Cache::GetDataDirectory().CreateDirectories();
+    ASSERT_TRUE(LogIn({GameServer::Reply::Raw({68})}));
+    EXPECT_EQ(client().GetLastLoginOutcome().errorCode, 68);
+    EXPECT_TRUE(client().AreConfigsReloaded());
+    // Loading again from stage 0, with nothing shown.
+    EXPECT_EQ(client().GetMainState(), STATE_LOADING);
+    EXPECT_EQ(client().GetLoadStage(), 0);
+    EXPECT_EQ(Shown().a, "");
+    EXPECT_EQ(Shown().b, "");
+
+    ASSERT_TRUE(LogIn({GameServer::Reply::Raw({68})}));
+    EXPECT_EQ(client().GetMainState(), STATE_TITLESCREEN);
+    EXPECT_EQ(Shown().a, "Quellmark has been updated!");
+    EXPECT_EQ(Shown().b, "Please restart the app.");
+    EXPECT_EQ(Shown().c, "");
+
+    // A login that gets through lets a later 68 reload once more.
+    ASSERT_TRUE(LogIn({GameServer::Reply::LoggedIn(ServerProt::REBUILD_NORMAL, RebuildPayload())}));
+    EXPECT_FALSE(client().AreConfigsReloaded());
+    client().Logout();
+    ASSERT_TRUE(LogIn({GameServer::Reply::Raw({68})}));
+    EXPECT_EQ(client().GetMainState(), STATE_LOADING);
+}
+
+TEST_F(ClientLoginResultsTest, ALoginAfterALogoutBuildsItsAreaAgain) {
+    ASSERT_TRUE(LogIn({GameServer::Reply::LoggedIn(ServerProt::REBUILD_NORMAL, RebuildPayload())}));
+    EXPECT_EQ(client().GetMainState(), STATE_MAP_BUILD);
+    EXPECT_EQ(Shown().a, "Success!");
+    EXPECT_EQ(Shown().b, "Login completed");
+    // The account's folder is open for its stores.
+    EXPECT_TRUE(VovoVodur3Cache::HasLoggedInAccountId());
+    EXPECT_TRUE(VovoVodur3Cache::GetAccountDirectory().IsDirectory());
+    client().Logout();
+    EXPECT_FALSE(VovoVodur3Cache::HasLoggedInAccountId());
+    ASSERT_TRUE(server().WaitForDisconnect());
+    // The same area as before: built again, not taken for a duplicate.
+    ASSERT_TRUE(LogIn({GameServer::Reply::LoggedIn(ServerProt::REBUILD_NORMAL, RebuildPayload())}));
+    EXPECT_EQ(client().GetMainState(), STATE_MAP_BUILD);
+    EXPECT_EQ(client().GetMapBuildCentreZoneX(), 400);
+}
+
+// A signed-in account (a refresh token from the test world's account
+// service) is kept on the message screen, or signed out when a refusal
+// leaves nothing to show.
+class ClientSignedInLoginResultsTest : public ClientLoginResultsTest {
+protected:
+    ClientSignedInLoginResultsTest() { UseAccountService(); }
+};
+
+TEST_F(ClientSignedInLoginResultsTest, ARefusalKeepsTheAccountWhileItHasLinesToShow) {
+    struct Case {
+        int32_t code;
+        int32_t screen;
+        bool signedIn;
+    };
+    const Case cases[] = {{5, 9, true}, {70, 9, true}, {72, 0, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        auth::DesktopAuthLibWrapper::SetOAuth2Credentials("access-1", "refresh-1", 0);
+        NewClient(m_wrapper.get());
+        TitleScreen::m_loginUser = "tester";
+        TitleScreen::LoginMes("", "", "");
+        ASSERT_TRUE(LogIn({GameServer::Reply::Raw({uint8_t(c.code)})}, [this] { m_wrapper->MainLogic(); }));
+        EXPECT_EQ(client().GetLastLoginOutcome().errorCode, c.code);
+        EXPECT_EQ(TitleScreen::m_loginscreen, c.screen);
+        EXPECT_EQ(TitleScreen::m_loginUser.empty(), !c.signedIn);
+        if (c.signedIn) {
+            EXPECT_TRUE(m_wrapper->IsRefreshTokenAvailable());
+        } else {
+            EXPECT_EQ(Shown().b, "");
+            EXPECT_TRUE(test::WaitFor([&] {
+                m_wrapper->MainLogic();
+                return !m_wrapper->IsRefreshTokenAvailable();
+            }));
+        }
+    }
+}
+
+// An account library of a platform with analytics: it keeps what it was told
+// and offers nothing else (no tokens, no partners).
+class EventRecordingWrapper : public auth::AuthLibWrapper {
+public:
+    EventRecordingWrapper() : AuthLibWrapper(nullptr, "", "", "", "") {}
+    bool IsRefreshTokenAvailable() override { return false; }
+    void InvalidateRefreshToken() override {}
+    bool RequestGameToken() override { return false; }
+    auth::GameToken& GetGameToken() override { return m_token; }
+    tvk::auth::TokenAuthLoginState GetTokenAuthLoginState() override { return tvk::auth::TokenAuthLoginState(); }
+    void ClearTokenAuthLogin() override {}
+    bool IsTwoFactorAuthEnabled() override { return false; }
+    void MainLogic() override {}
+    int ShowFederatedShop(auth::SocialLoginPartners, const std::string&) override { return 0; }
+    void InitialiseNotificationService() override {}
+    const char* NotOfferedTag() const override { return "TEST"; }
+    void SendAnalyticsEvent(const std::string& event) override { m_analytics.push_back(event); }
+    void SendAttributionEvent(const std::string& event) override { m_attribution.push_back(event); }
+    auth::GameToken m_token;
+    std::vector<std::string> m_analytics;
+    std::vector<std::string> m_attribution;
+};
+
+TEST_F(ClientLoginResultsTest, AWrongPasswordIsReportedAsAFailedLoginOnly) {
+    struct Case {
+        int32_t code;
+        bool reported;
+    };
+    const Case cases[] = {{3, true}, {5, false}, {4, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        EventRecordingWrapper wrapper;
+        NewClient();
+        auto manager = std::make_unique<LoginManager>(&wrapper);
+        manager->PreparePasswordLogin("secret", false);
+        client().SetLoginManager(std::move(manager));
+        ASSERT_TRUE(LogIn({GameServer::Reply::Raw({uint8_t(c.code)})}));
+        EXPECT_EQ(client().GetLastLoginOutcome().errorCode, c.code);
+        const std::vector<std::string> expected =
+            c.reported ? std::vector<std::string>{auth::AppsFlyerEvent::LOGIN_FAILED} : std::vector<std::string>{};
+        EXPECT_EQ(wrapper.m_analytics, expected);
+        EXPECT_EQ(wrapper.m_attribution, expected);
+        m_app.reset();
+    }
+}
+
+TEST_F(ClientLoginResultsTest, TheKeepAliveGoesEveryFiftyOneRunningTicks) {
+    EnterGame();
+    for (int tick = 0; tick < 50; ++tick) client().GameLoop();
+    EXPECT_EQ(KeepAlivesAfterFlush(), 0u);
+    client().GameLoop();
+    EXPECT_EQ(KeepAlivesAfterFlush(), 1u);
+    for (int tick = 0; tick < 102; ++tick) client().GameLoop();
+    EXPECT_EQ(KeepAlivesAfterFlush(), 3u);
+    for (int tick = 0; tick < 50; ++tick) client().GameLoop();
+    EXPECT_EQ(KeepAlivesAfterFlush(), 3u);
+    // Frozen ticks are not counted.
+    client().SetFrozen(true);
+    for (int tick = 0; tick < 60; ++tick) client().GameLoop();
+    client().SetFrozen(false);
+    EXPECT_EQ(KeepAlivesAfterFlush(), 3u);
+    client().GameLoop();
+    EXPECT_EQ(KeepAlivesAfterFlush(), 4u);
+}
+
+TEST_F(ClientLoginResultsTest, TheMapBuildKeepsTheConnectionAliveEveryFiftyTicks) {
+    EnterGame();
+    for (int tick = 0; tick < 49; ++tick) client().PreventTimeout(false);
+    EXPECT_EQ(KeepAlivesAfterFlush(), 0u);
+    client().PreventTimeout(false);
+    EXPECT_EQ(KeepAlivesAfterFlush(), 1u);
+    // Forced, it goes at once and starts the count again.
+    for (int tick = 0; tick < 10; ++tick) client().PreventTimeout(false);
+    client().PreventTimeout(true);
+    for (int tick = 0; tick < 49; ++tick) client().PreventTimeout(false);
+    EXPECT_EQ(KeepAlivesAfterFlush(), 2u);
+    client().PreventTimeout(false);
+    EXPECT_EQ(KeepAlivesAfterFlush(), 3u);
+}
+
+TEST_F(ClientLoginResultsTest, ALostConnectionReconnectsUnlessTheGameLoopStalledOverAMinute) {
+    struct Case {
+        int64_t stallMs;
+        MainState after;
+    };
+    const Case cases[] = {{1000, STATE_RECONNECT}, {60000, STATE_RECONNECT}, {60001, STATE_TITLESCREEN}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stallMs);
+        NewClient();
+        EnterGame();
+        g_nowMs = javapal::RadiZeved::GetLastGameLoopTimeMillis() + c.stallMs;
+        core::SafeTime::ResetForTesting();
+        server().DropConnection();
+        ASSERT_TRUE(test::WaitFor([&] {
+            client().GameLoop();
+            return client().GetMainState() != STATE_GAME;
+        }));
+        EXPECT_EQ(client().GetMainState(), c.after);
+        EXPECT_EQ(ConnectionState(), ServerConnection::DISCONNECTED);
+        // A logout is a session's end; a reconnection is not.
+        EXPECT_EQ(client().GetLogoutTimeMillis() != -1, c.after == STATE_TITLESCREEN);
+    }
+}
+
+TEST_F(ClientLoginResultsTest, TheServersLogoutReasonsShowTheirScreens) {
+    const std::string kept = "(kept)";
+    struct Case {
+        shared::PlayerFacingLogoutReason::ID reason;
+        int32_t screen;
+        Lines lines;
+    };
+    const Case cases[] = {
+        {shared::PlayerFacingLogoutReason::SERVER_REBOOT, 24,
+         {"The game servers are currently being updated.", "Please wait a few minutes", "and then try again."}},
+        {shared::PlayerFacingLogoutReason::SERVER_REQUEST, 24, {"", "You have been logged out.", ""}},
+        // The title screen opens afresh on its first screen.
+        {shared::PlayerFacingLogoutReason::PLAYER_REQUEST, 0, {"", "", ""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason);
+        NewClient();
+        EnterGame();
+        TitleScreen::m_loginscreen = 2;
+        TitleScreen::LoginMes(kept, kept, kept);
+        client().LogoutWithReason(c.reason);
+        EXPECT_EQ(client().GetMainState(), STATE_TITLESCREEN);
+        EXPECT_EQ(ConnectionState(), ServerConnection::DISCONNECTED);
+        EXPECT_TRUE(server().WaitForDisconnect());
+        EXPECT_EQ(TitleScreen::m_loginscreen, c.screen);
+        const Lines shown = Shown();
+        EXPECT_EQ(shown.a, c.lines.a);
+        EXPECT_EQ(shown.b, c.lines.b);
+        EXPECT_EQ(shown.c, c.lines.c);
+    }
+}
+
+TEST_F(ClientLoginResultsTest, ALoginFifteenMinutesAfterALogoutStartsWithAnEmptyChat) {
+    struct Case {
+        int64_t afterMs;
+        bool kept;
+    };
+    const Case cases[] = {{14 * 60000, true}, {15 * 60000, true}, {15 * 60000 + 1, false}, {16 * 60000, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.afterMs);
+        NewClient();
+        TitleScreen::m_loginUser = "tester";
+        ASSERT_TRUE(LogIn({GameServer::Reply::LoggedIn(ServerProt::REBUILD_NORMAL, RebuildPayload())}));
+        ChatHistory::AddChat(0, "", "hello", "");
+        client().Logout();
+        ASSERT_TRUE(server().WaitForDisconnect());
+        g_nowMs += c.afterMs;
+        // The title screen opened afresh: the player types the name again.
+        TitleScreen::m_loginUser = "tester";
+        ASSERT_TRUE(LogIn({GameServer::Reply::LoggedIn(ServerProt::REBUILD_NORMAL, RebuildPayload())}));
+        ASSERT_EQ(client().GetLastLoginOutcome().step, LOGIN_STEP_LOGGED_IN);
+        EXPECT_EQ(ChatHistory::GetHistoryLength(0) > 0, c.kept);
+        client().Logout();
+        ASSERT_TRUE(server().WaitForDisconnect());
+    }
+}
+
+}  // namespace
+}  // namespace tvk::quellmark

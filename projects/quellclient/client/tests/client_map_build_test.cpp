@@ -1,0 +1,292 @@
+// The map build of main state 25 inside a real client object: the rebuild
+// message, the wait for map files against the test world (with groups
+// withheld or keyed wrongly), the progress box, the bounded wait, the cache
+// hints and the requests that RebuildMap consumes.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "cachegen/fixture_builder.h"
+#include "file_test_folder.h"
+#include "log_capture.h"
+#include "quellclient/client/client.h"
+#include "quellclient/connection/server_connection.h"
+#include "quellclient/quell_client.h"
+#include "quellmark/torvik3/cask/cask.h"
+#include "quellmark/torvik3/shared/client_prot.h"
+#include "run_fixture.h"
+#include "test_world.h"
+
+namespace tvk::quellmark {
+namespace {
+using shared::ClientProt;
+
+const std::string& Served() { return test::RunFixtureServed(); }
+
+// The location groups of the fixture's map squares are keyed with this.
+constexpr std::array<int32_t, 4> KEY = {11, 22, 33, 44};
+
+// A normal rebuild message: centre zone, then one key per map square.
+core::SuperPacket RebuildMessage(int zoneX, int zoneZ, int keys, const std::array<int32_t, 4>& key = KEY) {
+    core::SuperPacket p(uint64_t(6 + keys * 16));
+    p.p2(zoneX);
+    p.p2_alt3(zoneZ);
+    p.p2(keys);
+    for (int k = 0; k < keys; ++k) {
+        for (int32_t word : key) p.p4(uint32_t(word));
+    }
+    p.SetPos(0);
+    return p;
+}
+
+std::vector<int32_t> SentTypes(ServerConnection& connection) {
+    std::vector<int32_t> types;
+    for (shared::ClientMessage& m : connection.TakeOutgoingMessages()) types.push_back(m.GetType());
+    return types;
+}
+
+class ClientMapBuildTest : public ::testing::Test {
+protected:
+    void SetUp() override { m_app = std::make_unique<QuellClient>(); }
+    void TearDown() override {
+        client().MainQuit();
+        m_app.reset();
+    }
+    Client& client() { return m_app->GetClient(); }
+    ServerConnection& connection() { return client().GetOrCreateGameConnection(); }
+
+    // Loads the client from the test world up to the title screen, then
+    // opens a game session.
+    void LoadFrom(const test::TestWorld& world) {
+        ASSERT_TRUE(test::StartLoadingFrom(client(), world));
+        for (int i = 0; i < 30000 && client().GetMainState() != STATE_TITLESCREEN; ++i) {
+            client().MainLoop();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_EQ(client().GetMainState(), STATE_TITLESCREEN) << world.Log();
+        connection().BeginGameSession({0, 0, 0, 0});
+    }
+    // Map-build ticks until the build left state 25 or the bound ran out.
+    int BuildTicks(int limit, const std::function<void()>& each = {}) {
+        int ticks = 0;
+        while (client().GetMainState() == STATE_MAP_BUILD && ticks < limit) {
+            client().ServiceNetClient();
+            client().MapBuildLoop();
+            if (each) each();
+            ++ticks;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return ticks;
+    }
+
+    std::unique_ptr<QuellClient> m_app;
+};
+
+TEST_F(ClientMapBuildTest, WaitsForWithheldFilesShowingTheirShare) {
+    // Centre zone (400, 400): map squares 49 and 50 each way, eight files,
+    // all withheld; then the four ground groups are let through.
+    std::vector<std::string> args;
+    for (int group = 1; group <= 8; ++group) {
+        args.push_back("--withhold");
+        args.push_back("5/" + std::to_string(group));
+    }
+    test::TestWorld world(Served(), args);
+    ASSERT_TRUE(world.IsRunning());
+    LoadFrom(world);
+    core::SuperPacket message = RebuildMessage(400, 400, 4);
+    ASSERT_TRUE(client().RebuildPacket(false, message));
+    EXPECT_EQ(client().GetMainState(), STATE_MAP_BUILD);
+    EXPECT_EQ(client().GetLastMessageBoxText(), "Loading - please wait.");
+    EXPECT_EQ(client().GetMapBuildSquares(),
+              (std::vector<Client::MapSquare> {{49, 49}, {49, 50}, {50, 49}, {50, 50}}));
+    EXPECT_EQ(client().GetMapBuildGroundIds(), (std::vector<int32_t> {1, 3, 5, 7}));
+    EXPECT_EQ(client().GetMapBuildLocationIds(), (std::vector<int32_t> {2, 4, 6, 8}));
+    EXPECT_EQ(client().GetMapBuildOriginX(), 400 * 8 - 48);
+
+    client().MapBuildLoop();
+    EXPECT_EQ(client().GetMapBuildPendingFiles(), 8);
+    EXPECT_EQ(client().GetMapBuildLoadingText(), "Loading - please wait.<br> (0%)");
+    for (int group : {1, 3, 5, 7}) {
+        ASSERT_NE(world.HttpGet("/release?5/" + std::to_string(group)).find(" 200 "), std::string::npos);
+    }
+    for (int i = 0; i < 20000 && client().GetMapBuildPendingFiles() != 4; ++i) {
+        client().ServiceNetClient();
+        client().MapBuildLoop();
+        (void)client().GetMapBuildLoadingText();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(client().GetMainState(), STATE_MAP_BUILD);
+    EXPECT_EQ(client().GetMapBuildPhase(), 1);
+    EXPECT_EQ(client().GetMapBuildLoadingText(), "Loading - please wait.<br> (25%)");
+}
+
+TEST_F(ClientMapBuildTest, ABuildThatWaitedShowsTheFullBoxAndEndsInTheGame) {
+    test::TestWorld world(Served(), {"--withhold", "5/8"});
+    ASSERT_TRUE(world.IsRunning());
+    LoadFrom(world);
+    SentTypes(connection());
+    core::SuperPacket message = RebuildMessage(400, 400, 4);
+    ASSERT_TRUE(client().RebuildPacket(false, message));
+    // The seven groups the world serves arrive in their own time; the
+    // withheld one keeps the build waiting.
+    client().MapBuildLoop();
+    for (int i = 0; i < 20000 && client().GetMapBuildPendingFiles() > 1; ++i) {
+        client().ServiceNetClient();
+        client().MapBuildLoop();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(client().GetMainState(), STATE_MAP_BUILD);
+    EXPECT_EQ(client().GetMapBuildPhase(), 1);
+    EXPECT_EQ(client().GetMapBuildPendingFiles(), 1);
+    ASSERT_NE(world.HttpGet("/release?5/8").find(" 200 "), std::string::npos);
+    BuildTicks(20000);
+    EXPECT_EQ(client().GetMainState(), STATE_GAME);
+    EXPECT_TRUE(client().IsMapBuilt());
+    EXPECT_TRUE(client().HasNoEnvironmentData());
+    EXPECT_EQ(client().GetLastMessageBoxText(), "Loading - please wait.<br> (100%)");
+    const std::vector<int32_t> sent = SentTypes(connection());
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.back(), ClientProt::MAP_BUILD_COMPLETE);
+    // A duplicate of the same centre changes nothing.
+    core::SuperPacket again = RebuildMessage(400, 400, 4);
+    client().RebuildPacket(false, again);
+    EXPECT_EQ(client().GetMainState(), STATE_GAME);
+}
+
+TEST_F(ClientMapBuildTest, AWrongLocationKeyEndsTheWaitAsALostConnection) {
+    test::TestWorld world(Served());
+    ASSERT_TRUE(world.IsRunning());
+    LoadFrom(world);
+    test::LogCapture log;
+    core::SuperPacket message = RebuildMessage(400, 400, 4, {1, 2, 3, 4});
+    ASSERT_TRUE(client().RebuildPacket(false, message));
+    const int ticks = BuildTicks(Client::MAP_BUILD_WAIT_LIMIT_TICKS + 10);
+    EXPECT_EQ(ticks, Client::MAP_BUILD_WAIT_LIMIT_TICKS);
+    EXPECT_NE(client().GetMainState(), STATE_MAP_BUILD);
+    EXPECT_NE(client().GetMainState(), STATE_GAME);
+    EXPECT_EQ(connection().GetConnectionState(), ServerConnection::DISCONNECTED);
+    EXPECT_TRUE(log.Contains("Map build failed at build coordinates 400, 400"));
+}
+
+TEST_F(ClientMapBuildTest, AGroupTheArchiveCannotGiveFailsAtOnce) {
+    test::TestWorld world(Served());
+    ASSERT_TRUE(world.IsRunning());
+    LoadFrom(world);
+    core::SuperPacket message = RebuildMessage(400, 400, 4);
+    ASSERT_TRUE(client().RebuildPacket(false, message));
+    // A group id the index does not list.
+    client().SetMapBuildGroupIdsForTesting(0, 9999, -1, -1);
+    EXPECT_EQ(BuildTicks(100), 1);
+    EXPECT_NE(client().GetMainState(), STATE_MAP_BUILD);
+}
+
+class ClientMapBuildOfflineTest : public ::testing::Test {
+protected:
+    void SetUp() override { m_app = std::make_unique<QuellClient>(); }
+    Client& client() { return m_app->GetClient(); }
+    std::unique_ptr<QuellClient> m_app;
+};
+
+TEST_F(ClientMapBuildOfflineTest, SquaresWithoutGroupsBuildAtOnceWithTheRingOfCacheHints) {
+    client().GetOrCreateGameConnection().BeginGameSession({0, 0, 0, 0});
+    core::SuperPacket message = RebuildMessage(400, 400, 4);
+    ASSERT_TRUE(client().RebuildPacket(false, message));
+    client().MapBuildLoop();
+    EXPECT_EQ(client().GetMainState(), STATE_GAME);
+    EXPECT_EQ(client().GetLastMessageBoxText(), "Loading - please wait.") << "no wait, no full box";
+    EXPECT_TRUE(client().HasNoEnvironmentData());
+    const std::vector<std::string>& hints = client().GetMapBuildCacheHints();
+    ASSERT_EQ(hints.size(), 24u);
+    EXPECT_EQ(hints[0], "m48_48");
+    EXPECT_EQ(hints[1], "l48_48");
+    for (const std::string& hint : hints) {
+        EXPECT_EQ(hint.find("49_49"), std::string::npos);
+        EXPECT_EQ(hint.find("50_50"), std::string::npos);
+    }
+}
+
+TEST_F(ClientMapBuildOfflineTest, ANewAreaDropsItsShortLivedObjectsAndStaticOverlays) {
+    client().GetOrCreateGameConnection().BeginGameSession({0, 0, 0, 0});
+    EntityOverlays& overlays = client().GetEntityOverlays();
+    const int32_t onTile = overlays.CreateStaticOverlay(9, {0, 10, 10}, StaticEntityOverlayType::WALL);
+    const int32_t onNpc = overlays.CreateOverlay();
+    client().GetProjectiles().push_back(std::make_shared<ClientProj>(1, 0, 0, 0, 0, 0, 10, 0, 0, 0, 0, 0));
+    client().GetMapSpotAnims().push_back(std::make_shared<MapSpotAnim>(1, 0, 0, 0, 0, 0, 0, nullptr));
+    core::SuperPacket message = RebuildMessage(400, 400, 4);
+    ASSERT_TRUE(client().RebuildPacket(false, message));
+    EXPECT_TRUE(client().GetProjectiles().empty());
+    EXPECT_TRUE(client().GetMapSpotAnims().empty());
+    client().MapBuildLoop();
+    ASSERT_EQ(client().GetMainState(), STATE_GAME);
+    EXPECT_FALSE(overlays.OverlayExistsAtIndex(onTile));
+    EXPECT_TRUE(overlays.OverlayExistsAtIndex(onNpc));
+
+    const int32_t again = overlays.CreateStaticOverlay(9, {0, 10, 10}, StaticEntityOverlayType::WALL);
+    client().Logout();
+    EXPECT_FALSE(overlays.OverlayExistsAtIndex(again)) << "a logout ends them too";
+}
+
+TEST_F(ClientMapBuildOfflineTest, RebuildMessagesThatDoNotFitAreRefused) {
+    client().GetOrCreateGameConnection().BeginGameSession({0, 0, 0, 0});
+    core::SuperPacket cut(uint64_t(8));
+    cut.p2(400);
+    cut.p2_alt3(400);
+    cut.p2(4);
+    cut.SetPos(0);
+    EXPECT_FALSE(client().RebuildPacket(false, cut));
+    EXPECT_NE(client().GetMainState(), STATE_MAP_BUILD);
+    // Zone 3: squares from (3 - 6) / 8 = 0 to (3 + 6) / 8 = 1 each way.
+    core::SuperPacket nearCorner = RebuildMessage(3, 3, 4);
+    EXPECT_TRUE(client().RebuildPacket(false, nearCorner));
+    EXPECT_EQ(client().GetMapBuildSquares(), (std::vector<Client::MapSquare> {{0, 0}, {0, 1}, {1, 0}, {1, 1}}));
+}
+
+TEST_F(ClientMapBuildOfflineTest, RebuildMapWhileDisconnectedOnlyClearsTheRequest) {
+    test::LogCapture log;
+    client().RequestMapRebuild();
+    EXPECT_TRUE(client().IsMapRebuildRequested());
+    client().RebuildMap();
+    EXPECT_FALSE(client().IsMapRebuildRequested());
+    EXPECT_NE(client().GetMainState(), STATE_MAP_BUILD);
+    EXPECT_TRUE(log.Contains("Ignoring build request while disconnected"));
+}
+
+TEST_F(ClientMapBuildOfflineTest, RebuildMapBuildsTheSameAreaAgainAndAppliesTheRenderer) {
+    client().GetOrCreateGameConnection().BeginGameSession({0, 0, 0, 0});
+    core::SuperPacket message = RebuildMessage(400, 400, 4);
+    ASSERT_TRUE(client().RebuildPacket(false, message));
+    client().MapBuildLoop();
+    ASSERT_EQ(client().GetMainState(), STATE_GAME);
+    client().SetUsingHeptar(true, false);
+    EXPECT_TRUE(client().IsMapRebuildRequested());
+    EXPECT_FALSE(client().IsUsingHeptar());
+    client().RebuildMap();
+    EXPECT_TRUE(client().IsUsingHeptar());
+    EXPECT_EQ(client().GetMainState(), STATE_MAP_BUILD);
+    EXPECT_EQ(client().GetMapBuildCentreZoneX(), 400);
+    client().MapBuildLoop();
+    EXPECT_EQ(client().GetMainState(), STATE_GAME);
+}
+
+TEST_F(ClientMapBuildOfflineTest, KeepAliveDuringTheWaitEveryFiftyTicks) {
+    ServerConnection& connection = client().GetOrCreateGameConnection();
+    connection.BeginGameSession({0, 0, 0, 0});
+    // Ticks of the wait itself, without a build to finish.
+    int keepAlives = 0;
+    for (int tick = 1; tick <= 120; ++tick) {
+        client().PreventTimeout(false);
+        for (int32_t type : SentTypes(connection)) keepAlives += type == ClientProt::NO_TIMEOUT;
+        if (tick == 50) {
+            EXPECT_EQ(keepAlives, 1);
+        }
+    }
+    EXPECT_EQ(keepAlives, 2);
+    client().PreventTimeout(true);
+    EXPECT_EQ(SentTypes(connection), std::vector<int32_t>{ClientProt::NO_TIMEOUT});
+}
+
+}  // namespace
+}  // namespace tvk::quellmark

@@ -1,0 +1,267 @@
+// The client object in-process: its arguments, main states, scheduled
+// functions, idle timer, forced crash, log file, crash dump and build
+// information. The whole test program keeps its files under a temporary
+// home folder.
+#include "quellclient/client/client.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <stdexcept>
+
+#include "file_test_folder.h"
+#include "hal/input/key_codes.h"
+#include "hal/paths/system_paths.h"
+#include "hal/system/callstack/tvk_exception.h"
+#include "log_capture.h"
+#include "quellclient/quell_client.h"
+#include "quellmark/clientlib/cache/vovo_vodur3_cache.h"
+#include "hal/time/system_timer.h"
+#include "quellmark/torvik3/core/utils/safe_time.h"
+
+namespace tvk {
+namespace {
+
+// The client logs to standard output; a death test reads standard error.
+void LogToStderr() { dup2(STDERR_FILENO, STDOUT_FILENO); }
+
+// The test's clock in milliseconds, read through the steady clock.
+int64_t g_now = 0;
+uint64_t TestClock() { return static_cast<uint64_t>(g_now) * 1000000ull; }
+
+void UseTestClock(SystemTimer::TimeSourceNS source) {
+    SystemTimer::SetTimeSourceForTesting(source);
+    quellmark::core::SafeTime::ResetForTesting();
+}
+
+using quellmark::Client;
+
+class ClientTest : public ::testing::Test {
+protected:
+    void SetUp() override { m_app = std::make_unique<QuellClient>(); }
+    void TearDown() override {
+        UseTestClock(nullptr);
+        m_app.reset();
+    }
+    Client& client() { return m_app->GetClient(); }
+
+    std::unique_ptr<QuellClient> m_app;
+};
+
+TEST_F(ClientTest, OneClientAtATime) {
+    EXPECT_EQ(Client::Instance(), &client());
+    EXPECT_EQ(client().GetMainState(), quellmark::STATE_LOADING);
+    EXPECT_EQ(client().GetWorldId(), 1);
+    EXPECT_EQ(client().GetContentMode(), quellmark::constants::CONTENT_MODE_ERROR);
+    EXPECT_DEATH({ LogToStderr(); Client second(*m_app); }, "m_pMyThis == nullptr");
+}
+
+TEST_F(ClientTest, MainTakesTheArgumentsOver) {
+    ASSERT_TRUE(client().Main({"302", "wtqa", "live", "lowmem", "free", "german", "quellmark", "--configURI",
+                               "http://127.0.0.1/jav_config.ws", "--frame", "0,0,1024,768"}));
+    EXPECT_EQ(client().GetWorldId(), 302);
+    EXPECT_EQ(client().GetModeWhere().id, ModeWhere::WTQA.id);
+    EXPECT_EQ(client().GetContentMode(), quellmark::constants::CONTENT_MODE_LIVE);
+    EXPECT_TRUE(client().GetLowMem());
+    EXPECT_FALSE(client().IsMembersWorld());
+    EXPECT_EQ(client().GetLanguage(), &Language::EN);
+    EXPECT_EQ(client().GetConfigUri(), "http://127.0.0.1/jav_config.ws");
+    EXPECT_EQ(client().GetFrameSizeWidth(), 1024);
+    EXPECT_EQ(client().GetFrameSizeHeight(), 768);
+    EXPECT_EQ(m_app->GetWindowInitParams().width, 1089u);
+    EXPECT_EQ(m_app->GetWindowInitParams().height, 671u);
+    EXPECT_EQ(m_app->GetWindowInitParams().minClientWidth, 1024);
+    EXPECT_NE(client().GetWorldListUrl().find("/slr.ws?order=LPWM"), std::string::npos);
+    EXPECT_NE(client().GetLiveConfigUrl().find("/jav_config.ws?m=0"), std::string::npos);
+    ASSERT_NE(client().GetDiscord(), nullptr);
+    EXPECT_FALSE(client().GetDiscord()->GetIsDiscordInitialized());
+}
+
+TEST_F(ClientTest, BadArgumentsShowTheUsageAndExitWithOne) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"1", "live", "live", "LowMem", "members", "english", "quellmark"},
+        {"1", "live", "live", "highmem", "members", "english", "quellmark", "--frame", "0,0,1024"},
+        // Not live, no configuration URI and no game address: nowhere to
+        // fetch the configuration from.
+        {"302", "wtqa", "live", "highmem", "members", "english", "quellmark"},
+    };
+    for (const auto& args : cases) {
+        EXPECT_EXIT((LogToStderr(), client().Main(args)), ::testing::ExitedWithCode(1), "Usage: \\[worldid\\]");
+    }
+}
+
+TEST_F(ClientTest, EnteringTheCurrentStateDoesNothing) {
+    client().SetVerboseLogging(true);
+    test::LogCapture log;
+    client().SetMainState(quellmark::STATE_LOADING);
+    EXPECT_EQ(log.Count("Mainstate"), 0u);
+    client().SetMainState(quellmark::STATE_FETCH_CONFIG);
+    EXPECT_TRUE(log.Contains("Mainstate: 0"));
+    client().SetMainState(quellmark::STATE_TITLESCREEN);
+    EXPECT_TRUE(log.Contains("Switching to STATE_TITLESCREEN from state: 0"));
+    log.Clear();
+    client().SetMainState(quellmark::STATE_TITLESCREEN);
+    EXPECT_TRUE(log.Lines().empty());
+}
+
+TEST_F(ClientTest, LoginStatesStampTheLoginStart) {
+    UseTestClock(&TestClock);
+    g_now = 5000;
+    client().SetMainState(quellmark::STATE_LOGIN);
+    EXPECT_EQ(client().GetLoginStartTime(), 5000);
+    g_now = 7000;
+    client().SetMainState(quellmark::STATE_RECONNECT);
+    EXPECT_EQ(client().GetLoginStartTime(), 7000);
+    EXPECT_EQ(client().GetTOTPMode(), 2);
+    g_now = 9000;
+    client().SetMainState(quellmark::STATE_GAME);
+    EXPECT_EQ(client().GetLoginStartTime(), 7000);
+}
+
+TEST_F(ClientTest, AScheduledFunctionReturningFalseRunsOnce) {
+    int once = 0;
+    int repeating = 0;
+    const int64_t first = client().AddScheduledFunction([&] { return ++once, false; }, 0, -1);
+    const int64_t second = client().AddScheduledFunction([&] { return ++repeating, true; }, 0, -1);
+    EXPECT_NE(first, second);
+    client().ExecuteScheduledFunctions();
+    client().ExecuteScheduledFunctions();
+    client().ExecuteScheduledFunctions();
+    EXPECT_EQ(once, 1);
+    EXPECT_EQ(repeating, 3);
+    EXPECT_EQ(client().GetScheduledFunctionCount(), 1u);
+
+    // Not yet due: left alone. The same id replaces the function.
+    int later = 0;
+    client().AddScheduledFunction([&] { return ++later, true; }, 60000, second);
+    client().ExecuteScheduledFunctions();
+    EXPECT_EQ(later, 0);
+    EXPECT_EQ(repeating, 3);
+    EXPECT_TRUE(client().RemoveScheduledFunction(second));
+    EXPECT_FALSE(client().RemoveScheduledFunction(second));
+
+    // A function may remove another one while they run.
+    int removed = 0;
+    const int64_t victim = client().AddScheduledFunction([&] { return ++removed, true; }, 0, 100);
+    client().AddScheduledFunction([&] { return client().RemoveScheduledFunction(victim), false; }, 0, 50);
+    client().ExecuteScheduledFunctions();
+    EXPECT_EQ(removed, 0);
+    EXPECT_EQ(client().GetScheduledFunctionCount(), 0u);
+}
+
+TEST_F(ClientTest, TheIdleTimerRunsOutAfterFiveMinutes) {
+    UseTestClock(&TestClock);
+    g_now = 1'000'000;
+    client().ResetIdleTimeRemaining();
+    EXPECT_EQ(client().GetIdleTimeRemaining(), 300000);
+    g_now += 1000;
+    EXPECT_EQ(client().GetIdleTimeRemaining(), 299000);
+    g_now += 299000;
+    EXPECT_EQ(client().GetIdleTimeRemaining(), 0);
+    g_now += 50000;
+    EXPECT_EQ(client().GetIdleTimeRemaining(), 0);
+}
+
+TEST_F(ClientTest, TheLoopCycleStopsWhileFrozenButTheTickGoesOn) {
+    client().SetMainState(quellmark::STATE_TITLESCREEN);
+    int ran = 0;
+    client().AddScheduledFunction([&] { return ++ran, true; }, 0, -1);
+    client().MainLoop();
+    EXPECT_EQ(client().GetLoopCycle(), 1);
+    client().SetFrozen(true);
+    client().MainLoop();
+    EXPECT_EQ(client().GetLoopCycle(), 1);
+    EXPECT_EQ(ran, 2);
+    // State 0 runs no scheduled functions.
+    client().SetMainState(quellmark::STATE_FETCH_CONFIG);
+    client().MainLoop();
+    EXPECT_EQ(ran, 2);
+}
+
+TEST_F(ClientTest, AForcedCrashStopsTheClient) {
+    client().SetForceCrash(true);
+    EXPECT_DEATH((LogToStderr(), client().MainLoop()), "Client was forced to crash!");
+}
+
+TEST_F(ClientTest, TheForceCrashKeysCountOnlyWhereTheConsoleAllowsThem) {
+    input::InputHandler system;
+    client().SetupKeyboard(&system);
+    for (int key : {input::KEY_SHIFT_LEFT, input::KEY_CONTROL_LEFT, input::KEY_ALT_LEFT, input::KEY_C}) {
+        system.OnKeyDown(key);
+    }
+    client().SetMainState(quellmark::STATE_FETCH_CONFIG);
+    client().MainLoopWrapper();  // the developer switch is off: nothing happens
+    EXPECT_TRUE(quellmark::javapal::RadiZeved::IsForceCrashQueued());
+    EXPECT_EQ(client().GetLoopCycle(), 1);
+
+    client().SetForceCrashKeyAllowed(true);
+    client().SetMainState(quellmark::STATE_TITLESCREEN);
+    client().MainLoopWrapper();  // not while loading: nothing happens
+    EXPECT_EQ(client().GetLoopCycle(), 2);
+    client().SetMainState(quellmark::STATE_LOADING);
+    EXPECT_DEATH((LogToStderr(), client().MainLoopWrapper()), "Client was forced to crash!");
+    client().Destroy();
+}
+
+TEST_F(ClientTest, TheBuildInformationNamesServerClientAndSystem) {
+    ASSERT_TRUE(client().Main({"7", "live", "wip", "highmem", "members", "english", "quellmark"}));
+    const std::string text = client().GetBuildInfoPrettyPrint();
+    EXPECT_EQ(text.rfind("Server:<br>content mode: WIP<br>engine mode: ERROR<br>account type: members<br>where: "
+                         "LIVE<br>version: unknown<br>content dir: unknown<br>branch: unknown<br>commit hash: "
+                         "unknown<br>node: 7<br>Client:<br>version: 216.1<br>branch: ",
+                         0),
+              0u)
+        << text;
+    EXPECT_NE(text.find("<br>build type: RELEASE<br>Operating System:<br>name: OSX<br>version: "), std::string::npos)
+        << text;
+}
+
+TEST_F(ClientTest, InitStartsTheFoldersAndThisRunsLogFile) {
+    test::LogCapture log;
+    client().Init();
+    const Filename logs = Client::GetLogFileDirectory();
+    EXPECT_EQ(logs, SystemPaths::GetDefaultUserFolder() / "Quellmark" / "logs");
+    EXPECT_TRUE(quellmark::VovoVodur3Cache::GetRootStorage().IsDirectory());
+    EXPECT_TRUE(quellmark::VovoVodur3Cache::GetDataDirectory().IsDirectory());
+    EXPECT_TRUE(log.Contains("LOG FILE - FilePath=" + std::string(logs.c_str())));
+    LOG_INFO("a line for the file, token=Z9Z9Z9");
+    bool found = false;
+    for (const Filename& file : logs.GetAllFiles()) {
+        const std::string text = test::ReadText(file.c_str());
+        found = found || text.find("a line for the file") != std::string::npos;
+        EXPECT_EQ(text.find("Z9Z9Z9"), std::string::npos);
+    }
+    EXPECT_TRUE(found);
+    EXPECT_LE(logs.GetAllFiles().size(), 5u);
+}
+
+TEST_F(ClientTest, CrashesLeaveADumpWithoutSecrets) {
+    client().Init();
+    const Filename dump = QuellClient::GetCrashLogPath();
+    EXPECT_EQ(dump, quellmark::VovoVodur3Cache::GetRootStorage() / "CrashLogDump.txt");
+
+    test::LogCapture log;
+    m_app->HandleProgramCrash(callstack::TvkException(callstack::Callstack(), "broken with password=hunter2"));
+    std::string text = test::ReadText(dump.c_str());
+    EXPECT_NE(text.find("broken with password="), std::string::npos) << text;
+    EXPECT_EQ(text.find("hunter2"), std::string::npos) << text;
+    EXPECT_TRUE(log.Contains("broken with password="));
+    EXPECT_EQ(log.Count("hunter2"), 0u);
+
+    m_app->HandleProgramCrash(std::runtime_error("standard failure"));
+    text = test::ReadText(dump.c_str());
+    EXPECT_NE(text.find("standard failure"), std::string::npos) << text;
+    EXPECT_EQ(text.find("hunter2"), std::string::npos) << text;  // created afresh
+    EXPECT_NE(text.find("| "), std::string::npos) << text;       // the call stack's frames
+}
+
+TEST_F(ClientTest, AFailedAllocationIsWrittenStraightOut) {
+    ::testing::internal::CaptureStdout();
+    m_app->AllocationFailed(12345);
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("Failed to allocate 12345 bytes (PHYS "), std::string::npos) << out;
+}
+
+}  // namespace
+}  // namespace tvk

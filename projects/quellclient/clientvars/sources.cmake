@@ -1,0 +1,6 @@
+# The client variables' values and which of them persist.
+list(APPEND QUELLCLIENT_SOURCES
+  clientvars/client_var_definitions.cpp
+  clientvars/client_var_values.cpp)
+list(APPEND QUELLCLIENT_TESTS
+  clientvars/tests/client_var_values_test.cpp)

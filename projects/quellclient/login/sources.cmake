@@ -1,0 +1,7 @@
+# The login manager and the account appeal login.
+list(APPEND QUELLCLIENT_SOURCES
+  login/account_appeal_login.cpp
+  login/login_manager.cpp)
+list(APPEND QUELLCLIENT_TESTS
+  login/tests/account_appeal_login_test.cpp
+  login/tests/login_manager_test.cpp)

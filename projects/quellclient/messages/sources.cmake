@@ -1,0 +1,25 @@
+# Server messages applied by type: the dispatcher and its support
+# operations, and the chat, world effect, variable, camera, sound and
+# interface messages.
+list(APPEND QUELLCLIENT_SOURCES
+  messages/camera_messages.cpp
+  messages/chat_messages.cpp
+  messages/client_message_support.cpp
+  messages/interface_messages.cpp
+  messages/server_message_dispatch.cpp
+  messages/sound_messages.cpp
+  messages/variable_messages.cpp
+  messages/world_effect_decode.cpp
+  messages/world_effect_messages.cpp)
+list(APPEND QUELLCLIENT_TESTS
+  messages/tests/camera_messages_test.cpp
+  messages/tests/chat_messages_test.cpp
+  messages/tests/clan_messages_test.cpp
+  messages/tests/client_message_support_test.cpp
+  messages/tests/interface_messages_test.cpp
+  messages/tests/server_message_dispatch_test.cpp
+  messages/tests/service_messages_test.cpp
+  messages/tests/sound_messages_test.cpp
+  messages/tests/variable_messages_test.cpp
+  messages/tests/world_effect_messages_test.cpp)
+list(APPEND QUELLCLIENT_DEPS tvk_vd2lib_util)

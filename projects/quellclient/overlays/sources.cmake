@@ -1,0 +1,5 @@
+# Interface layers drawn over NPCs and players in the scene.
+list(APPEND QUELLCLIENT_SOURCES
+  overlays/entity_overlays.cpp)
+list(APPEND QUELLCLIENT_TESTS
+  overlays/tests/entity_overlays_test.cpp)

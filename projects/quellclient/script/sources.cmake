@@ -1,0 +1,13 @@
+# Client scripts: the runner's facade and its engine seam, the compiled
+# scripts and their cache, the interpreter and the client's side of it.
+list(APPEND QUELLCLIENT_SOURCES
+  script/client_script.cpp
+  script/client_script_host.cpp
+  script/script_interpreter.cpp
+  script/script_runner.cpp)
+list(APPEND QUELLCLIENT_TESTS
+  script/tests/client_script_test.cpp
+  script/tests/script_hooks_test.cpp
+  script/tests/script_interpreter_test.cpp
+  script/tests/script_runner_test.cpp)
+list(APPEND QUELLCLIENT_DEPS tvk_torvik3_clientbuild)

@@ -1,0 +1,4 @@
+# Sound and music: the final volumes, the song and jingle requests and the
+# sound queue.
+list(APPEND QUELLCLIENT_SOURCES
+  sound/client_sound.cpp)

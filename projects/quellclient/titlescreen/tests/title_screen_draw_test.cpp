@@ -1,0 +1,373 @@
+// The title screen's frame drawn into a classic 2-D target in memory, with
+// sprites and a font made by the fixture encoders: the opening animation,
+// the loading box of main state 5, long usernames shortened on screen only,
+// the sound controls and their clicks, and where the bottom strip shows.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "client_home.h"
+#include "cachegen/sprite_encoder.h"
+#include "file_test_folder.h"
+#include "hal/time/system_timer.h"
+#include "math/random/random.h"
+#include "quellclient/client/client.h"
+#include "quellclient/options/device_options.h"
+#include "quellclient/quell_client.h"
+#include "quellclient/titlescreen/title_screen.h"
+#include "quellmark/clientlib/auth/steam_auth_lib_wrapper.h"
+#include "quellmark/clientlib/cache/vovo_vodur3_cache.h"
+#include "recording_context.h"
+#include "quellmark/torvik3/graphics/canvas/vyr_pix2d.h"
+#include "quellmark/torvik3/graphics/sprites/pixloader.h"
+#include "quellmark/torvik3/jstring/tests/test_font.h"
+#include "quellmark/vd2lib/constants/text.h"
+
+namespace tvk::quellmark {
+namespace {
+
+constexpr int W = 765;
+constexpr int H = 503;
+constexpr uint32_t BACK = 0x304050;
+constexpr uint32_t KNOB = 0xFF0000;
+constexpr uint32_t TRACK = 0x00FF00;
+constexpr uint32_t WHITE = 0xFFFFFF;
+
+// A solid sprite through the sprite file encoder and decoder.
+shared_ptr<graphics::Pix32> Solid(int width, int height, uint32_t colour) {
+    std::vector<uint32_t> pixels(size_t(width) * size_t(height), 0xFF000000u | colour);
+    std::vector<uint8_t> bytes = cachegen::EncodeSpriteFile(cachegen::SpriteFileFromPixels(pixels, width, height));
+    GamePacket packet(bytes.data(), bytes.size());
+    return graphics::pixloader::Makepix32(packet);
+}
+
+class TitleScreenDrawTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        VovoVodur3Cache::GetRootStorage().CreateDirectories();
+        TitleScreen::Close();
+        m_app = std::make_unique<QuellClient>();
+        client().SetDeviceOptions(std::make_unique<option::DeviceOptions>());
+        client().SetMainState(static_cast<MainState>(10));
+        m_font = jstring::test::MakeTestFont();
+        TitleScreen::m_titleBack = Solid(383, H, BACK);
+        TitleScreen::m_titleBack2 = TitleScreen::m_titleBack->CopyHFlip();
+        TitleScreen::m_backgroundHeight = H;
+        TitleScreen::m_titleBox = Solid(360, 200, 0x101010);
+        TitleScreen::m_titleBut = Solid(144, 40, 0x202020);
+        // Knob, then four track pieces of 20 x 10.
+        cachegen::SpriteFile slider{20, 10, {KNOB, TRACK}, {}};
+        slider.sprites.push_back({10, 10, 0, 0, 0, std::vector<uint8_t>(100, 1)});
+        for (int i = 0; i < 4; ++i) slider.sprites.push_back({20, 10, 0, 0, 0, std::vector<uint8_t>(200, 2)});
+        std::vector<uint8_t> bytes = cachegen::EncodeSpriteFile(slider);
+        GamePacket packet(bytes.data(), bytes.size());
+        TitleScreen::m_volumeOptionsBobbleSlider = graphics::pixloader::Makepix32Array(packet);
+        TitleScreen::m_loginscreen = LOGINSCREEN_USERNAME_PASSWORD;
+        TitleScreen::LoginMes("", "", "");
+        TitleScreen::m_loginUser.clear();
+        TitleScreen::m_loginPass.clear();
+        Opened();
+        m_pixels = SharedArray<uint32_t>(uint64_t(W) * H);
+        m_canvas.SetPixels(m_pixels, W, H);
+    }
+    void TearDown() override {
+        TitleScreen::Close();
+        TitleScreen::m_volumeOptionsBobbleSlider = Array<graphics::Pix32>();
+        TitleScreen::m_titleBut.reset();
+        TitleScreen::m_titleBack2.reset();
+        TitleScreen::m_loginUser.clear();
+        m_app.reset();
+    }
+    Client& client() { return m_app->GetClient(); }
+    option::DeviceOptions& options() { return *client().GetDeviceOptions(); }
+
+    static int64_t Now() { return int64_t(SystemTimer::GetTimeMS()); }
+    // The opening animation long over.
+    static void Opened() {
+        TitleScreen::m_initialOpenAnimStartTime = Now() - 2000;
+        TitleScreen::m_initialOpenAnimFinishTime = Now() - 1000;
+    }
+    void Draw() {
+        for (uint64_t i = 0; i < m_pixels.size(); ++i) m_pixels[i] = 0xFFABCDEF;
+        TitleScreen::Draw(m_font, m_font, m_font, false, m_canvas);
+    }
+    uint32_t Rgb(int x, int y) const { return m_canvas.GetPixel(x, y) & 0xFFFFFF; }
+    // Columns [first, last] holding the colour within the rows; -1 when none.
+    std::pair<int, int> InkColumns(uint32_t colour, int top, int bottom) const {
+        int first = -1, last = -1;
+        for (int x = 0; x < W; ++x)
+            for (int y = top; y < bottom; ++y)
+                if (Rgb(x, y) == colour) {
+                    if (first < 0) first = x;
+                    last = x;
+                    break;
+                }
+        return {first, last};
+    }
+
+    tvk::test::ClientHome m_folder;
+    std::unique_ptr<QuellClient> m_app;
+    shared_ptr<jstring::PixfontGeneric> m_font;
+    SharedArray<uint32_t> m_pixels;
+    graphics::VYRPix2D m_canvas;
+};
+
+TEST_F(TitleScreenDrawTest, TheOpeningShowsTheClearedTargetThenWidensFromTheCentre) {
+    TitleScreen::m_initialOpenAnimStartTime = -1;
+    Draw();
+    EXPECT_GT(TitleScreen::m_initialOpenAnimStartTime, 0);
+    EXPECT_EQ(TitleScreen::m_initialOpenAnimFinishTime - TitleScreen::m_initialOpenAnimStartTime, 600);
+    for (int y = 0; y < H; y += 7)
+        for (int x = 0; x < W; x += 5) ASSERT_EQ(Rgb(x, y), 0u) << x << "," << y;
+
+    // Half-way through: o = 0.5^3, so the title shows within 382 +- 47.
+    TitleScreen::m_initialOpenAnimStartTime = Now() - 300;
+    TitleScreen::m_initialOpenAnimFinishTime = Now() + 300;
+    Draw();
+    const int c = TitleScreen::m_sXOfCentre;
+    EXPECT_EQ(Rgb(c, 10), BACK);
+    EXPECT_EQ(Rgb(c - 40, 10), BACK);
+    EXPECT_EQ(Rgb(c + 40, 10), BACK);
+    EXPECT_EQ(Rgb(c - 70, 10), 0u);
+    EXPECT_EQ(Rgb(c + 70, 10), 0u);
+    EXPECT_EQ(Rgb(5, 10), 0u);
+
+    Opened();
+    Draw();
+    EXPECT_EQ(Rgb(5, 10), BACK);
+    EXPECT_EQ(Rgb(W - 5, 10), BACK);
+}
+
+// Counts the pixels of the rows the fire covers, in the columns of one side,
+// that no longer hold the background.
+int FirePixels(const graphics::VYRPix2D& canvas, int left, uint32_t background) {
+    int count = 0;
+    for (int y = 9; y < 263 && y < canvas.GetHeight(); ++y)
+        for (int x = std::max(0, left); x < left + 128 && x < canvas.GetWidth(); ++x)
+            if ((canvas.GetPixel(x, y) & 0xFFFFFF) != background) ++count;
+    return count;
+}
+
+TEST_F(TitleScreenDrawTest, TheFlamesBurnOnBothSidesOnceTheOpeningIsOver) {
+    math::g_Rand.SetSeed(7);
+    TitleScreen::m_flames = std::make_unique<TitleFlames>(Array<graphics::Pix8>());
+    client().SetLoopCycleForTesting(100);
+    // The first frame draws the blank fire.
+    Draw();
+    const int left = TitleScreen::m_xOf - 22;
+    const int right = TitleScreen::m_xOf + 659;
+    EXPECT_EQ(FirePixels(m_canvas, left + 30, BACK), 0);
+    // Later ticks advance it: both sides burn alike.
+    for (int tick = 110; tick <= 300; tick += 10) {
+        client().SetLoopCycleForTesting(tick);
+        Draw();
+    }
+    const int burning = FirePixels(m_canvas, left + 30, BACK);
+    EXPECT_GT(burning, 0);
+    int same = 0;
+    for (int y = 9; y < 263 && y < H; ++y)
+        for (int x = 30; x < 98; ++x)
+            if (left + x >= 0 && right + x < W && Rgb(left + x, y) != BACK && Rgb(left + x, y) == Rgb(right + x, y))
+                ++same;
+    EXPECT_GT(same, 0);
+
+    // During the opening there are no flames.
+    TitleScreen::m_initialOpenAnimStartTime = Now() - 100;
+    TitleScreen::m_initialOpenAnimFinishTime = Now() + 500;
+    client().SetLoopCycleForTesting(310);
+    Draw();
+    EXPECT_EQ(FirePixels(m_canvas, left + 30, 0), 0);
+    TitleScreen::m_flames.reset();
+}
+
+TEST_F(TitleScreenDrawTest, LoadingStateCentresItsTitleOverTheBar) {
+    client().SetMainState(static_cast<MainState>(5));
+    TitleScreen::m_loadPos = 50;
+    TitleScreen::m_loadString = "";
+    Draw();
+    const int x = TitleScreen::m_sXOf, y = TitleScreen::m_sy;
+    const std::string& title = constants::text::loading_title;
+    EXPECT_EQ(title, "Quellmark is loading - please wait...");
+    const auto [first, last] = InkColumns(WHITE, y + 40, y + 58);
+    ASSERT_GE(first, 0);
+    // The text's ink spans its measured width around X + 180.
+    const int width = m_font->StringWid(title);
+    EXPECT_NEAR(first, x + 180 - width / 2, 2);
+    EXPECT_NEAR(last, x + 180 + width / 2, 3);
+    EXPECT_EQ(Rgb(x + 30 + 149, y + 70), 0x8C1111u);
+    EXPECT_EQ(Rgb(x + 30 + 150, y + 70), 0u);
+}
+
+TEST_F(TitleScreenDrawTest, LongUsernamesLoseCharactersOnScreenOnly) {
+    struct Case {
+        int state;
+        int screen;
+        int valueX;
+    };
+    const int x = TitleScreen::m_sXOf;
+    const Case cases[] = {{10, LOGINSCREEN_USERNAME_PASSWORD, TitleScreen::m_sXOfCentre - 70},
+                          {20, LOGINSCREEN_CONNECTING + 100, x + 110}};
+    for (const Case& c : cases) {
+        client().SetMainState(static_cast<MainState>(c.state));
+        TitleScreen::m_loginscreen = c.screen;
+        TitleScreen::m_loginSelect = 1;  // no cursor after the name
+        const std::string name(60, 'H');  // 5 pixels each: 300 wide
+        TitleScreen::m_loginUser = name;
+        Draw();
+        const int y = TitleScreen::m_sy;
+        const auto [first, last] = InkColumns(WHITE, y + 72, y + 83);
+        ASSERT_GE(first, 0) << c.state;
+        EXPECT_LT(last, c.valueX + 201) << c.state;
+        EXPECT_GT(last, c.valueX + 190) << c.state;
+        EXPECT_EQ(TitleScreen::m_loginUser, name);
+
+        TitleScreen::m_loginUser = "HHHH";
+        Draw();
+        EXPECT_EQ(InkColumns(WHITE, y + 72, y + 83).second, c.valueX + m_font->StringWid("HHHH") - 2) << c.state;
+    }
+}
+
+TEST_F(TitleScreenDrawTest, MutedKnobSitsOnTheFirstStepAndStepThreeUnmutes) {
+    options().SetMuteTitleScreen(true);
+    options().SetTitleVolume(50);
+    Draw();
+    const int xOf = TitleScreen::m_xOf, b = H;
+    ASSERT_EQ(TitleScreen::m_volumeSliderPositions.size(), 4u);
+    EXPECT_EQ(TitleScreen::m_volumeSliderPositions[3], dash3d::GridRect(xOf + 616 + 78, b - 82, 20, 10));
+    EXPECT_EQ(Rgb(xOf + 616 + 2, b - 80), KNOB);
+    EXPECT_EQ(Rgb(xOf + 616 + 52 + 2, b - 80), TRACK);
+
+    // Step 3: unmuted at 75, the knob moves there.
+    EXPECT_FALSE(TitleScreen::HandleAudioButtons(xOf + 616 + 78 + 5, b - 82 + 5));
+    EXPECT_FALSE(options().GetMuteTitleScreen());
+    EXPECT_EQ(options().GetTitleVolume(), 75);
+    Draw();
+    EXPECT_EQ(Rgb(xOf + 616 + 78 + 2, b - 80), KNOB);
+    EXPECT_EQ(Rgb(xOf + 616 + 2, b - 80), TRACK);
+
+    // Step 0 and the mute button toggle mute; only the button says so.
+    EXPECT_FALSE(TitleScreen::HandleAudioButtons(xOf + 616, b - 82));
+    EXPECT_TRUE(options().GetMuteTitleScreen());
+    EXPECT_TRUE(TitleScreen::HandleAudioButtons(xOf + 720, b - 40));
+    EXPECT_FALSE(options().GetMuteTitleScreen());
+    EXPECT_FALSE(TitleScreen::HandleAudioButtons(xOf + 300, b - 40));
+    EXPECT_EQ(options().GetTitleVolume(), 75);
+}
+
+TEST_F(TitleScreenDrawTest, TheLegalLineShowsFromStateSixAndMeasuresItsLinks) {
+    const int c = TitleScreen::m_sXOfCentre, b = H;
+    TitleScreen::m_termsAndConditionsLinkDimensions = {};
+    client().SetMainState(static_cast<MainState>(5));
+    Draw();
+    EXPECT_EQ(InkColumns(WHITE, b - 36, b - 14).first, -1);
+    EXPECT_EQ(TitleScreen::m_termsAndConditionsLinkDimensions, dash3d::GridRect());
+
+    client().SetMainState(static_cast<MainState>(10));
+    Draw();
+    const std::string& line = constants::text::gameSubjectToDesktop;
+    const int left = c - m_font->StringWid(line) / 2;
+    const std::string& terms = constants::text::termsAndConditions;
+    const std::string& privacy = constants::text::privacyPolicy;
+    EXPECT_EQ(TitleScreen::m_termsAndConditionsLinkDimensions,
+              dash3d::GridRect(left + m_font->StringWid(line.substr(0, line.find(terms))), b - 26,
+                               m_font->StringWid(terms), 11));
+    EXPECT_EQ(TitleScreen::m_privacyPolicyLinkDimensions,
+              dash3d::GridRect(left + m_font->StringWid(line.substr(0, line.find(privacy))), b - 26,
+                               m_font->StringWid(privacy), 11));
+    EXPECT_GE(InkColumns(WHITE, b - 36, b - 14).first, 0);
+}
+
+TEST_F(TitleScreenDrawTest, TheHelpLineIsMeasuredOnTheFirstDrawOnly) {
+    TitleScreen::m_loginDimsInit = false;
+    TitleScreen::m_loginHelp = 1;
+    Draw();
+    ASSERT_TRUE(TitleScreen::m_loginDimsInit);
+    const dash3d::GridRect first = TitleScreen::m_loginHelpTextDimensions;
+    EXPECT_EQ(first.width, m_font->StringWid("<col=ffffff>Can't login? Click Here."));
+    TitleScreen::m_loginHelp = 2;
+    Draw();
+    EXPECT_EQ(TitleScreen::m_loginHelpTextDimensions, first);
+    EXPECT_EQ(TitleScreen::m_loginHelpText, "Having trouble logging in?");
+}
+
+TEST_F(TitleScreenDrawTest, RecoveryKeepsTheEndOfALongName) {
+    TitleScreen::m_loginscreen = LOGINSCREEN_ACCOUNT_RECOVERY;
+    TitleScreen::m_loginUser = std::string(60, 'H') + "AX";
+    Draw();
+    const int x = TitleScreen::m_sXOf, y = TitleScreen::m_sy;
+    // "Username/email: " stands left of X + 146; the value from there on.
+    int last = -1, first = -1;
+    for (int px = x + 146; px < W; ++px)
+        for (int py = y + 99; py < y + 110; ++py)
+            if (Rgb(px, py) == WHITE) {
+                if (first < 0) first = px;
+                last = px;
+                break;
+            }
+    ASSERT_GE(first, 0);
+    EXPECT_LT(last - (x + 146), 175);
+    // Characters went from the start: what shows is the name's tail.
+    std::string tail = TitleScreen::m_loginUser;
+    while (m_font->StringWid(tail) >= 175) tail.erase(0, 1);
+    EXPECT_EQ(last, x + 146 + m_font->StringWid(tail) - 2);
+    EXPECT_EQ(TitleScreen::m_loginUser.size(), 62u);
+}
+
+TEST_F(TitleScreenDrawTest, EveryLoginScreenDrawsInsideTheLoginBox) {
+    for (int state : {10, 11, 20}) {
+        client().SetMainState(static_cast<MainState>(state));
+        for (int screen = 0; screen <= LOGINSCREEN_DOWNLOAD_LAUNCHER; ++screen) {
+            TitleScreen::m_loginscreen = screen;
+            TitleScreen::LoginMes("AAA", "VVV", "XXX");
+            Draw();
+            // The background frames the box; the box's own colour is there.
+            EXPECT_EQ(Rgb(5, 10), BACK) << state << "/" << screen;
+            EXPECT_GE(InkColumns(0x101010, TitleScreen::m_sy + 2, TitleScreen::m_sy + 3).first, 0)
+                << state << "/" << screen;
+        }
+    }
+}
+
+TEST_F(TitleScreenDrawTest, PartnerScreensPlaceTheButtonsTheLoopTests) {
+    constexpr uint32_t WIDE = 0x404040;
+    TitleScreen::m_titleButWide = Solid(286, 40, WIDE);
+    TitleScreen::m_wideButtonWidth = 286;
+    TitleScreen::m_wideButtonHeight = 40;
+    const int x = TitleScreen::m_sXOf;
+    const int y = TitleScreen::m_sy;
+    const int c = TitleScreen::m_sXOfCentre;
+
+    TitleScreen::m_loginscreen = LOGINSCREEN_STEAM_LINK;
+    Draw();
+    EXPECT_EQ(TitleScreen::m_steamLinkYesBtn, dash3d::GridRect(x + 35, y + 60, 286, 40));
+    EXPECT_EQ(TitleScreen::m_steamLinkNoBtn, dash3d::GridRect(x + 35, y + 105, 286, 40));
+    EXPECT_EQ(Rgb(x + 36, y + 61), WIDE);
+    EXPECT_EQ(Rgb(x + 36, y + 106), WIDE);
+    TitleScreen::m_loginscreen = LOGINSCREEN_STEAM_LINK_CONFIRM;
+    Draw();
+    EXPECT_EQ(TitleScreen::m_steamLinkYesBtn, dash3d::GridRect(x + 29, y + 120, 147, 41));
+    EXPECT_EQ(TitleScreen::m_steamLinkNoBtn, dash3d::GridRect(x + 191, y + 120, 147, 41));
+    EXPECT_EQ(Rgb(x + 30, y + 121), 0x202020u);
+
+    // Where the library offers the store's sign-in, screen 0 shows the two
+    // wide buttons instead of New User and Existing User.
+    std::unique_ptr<Steam> steam;
+    auto context = tvk::make_shared<test::RecordingContext>(steam);
+    context->SetAuthLibWrapper(std::make_unique<auth::SteamAuthLibWrapper>(context.get(), "", "", "", "", steam));
+    client().SetApplicationContext(context);
+    TitleScreen::m_loginscreen = LOGINSCREEN_NEW_EXISTING_USER;
+    Draw();
+    EXPECT_EQ(Rgb(c - 142, y + 59), WIDE);
+    EXPECT_EQ(Rgb(c - 142, y + 40 + 65), WIDE);
+    EXPECT_NE(Rgb(x + 28, y + 139), 0x202020u);
+    context->SetAuthLibWrapper(nullptr);
+    Draw();
+    EXPECT_EQ(Rgb(x + 28, y + 139), 0x202020u);
+    TitleScreen::m_titleButWide.reset();
+}
+
+}  // namespace
+}  // namespace tvk::quellmark
