@@ -32,6 +32,7 @@
 #include "cachegen/model_encoder.h"
 #include "cachegen/sound_effect_encoder.h"
 #include "cachegen/sprite_encoder.h"
+#include "cachegen/typeface_font_encoder.h"
 #include "quellmark/vd2lib/shared/coord_zone_source.h"
 #include "quellmark/vd2lib/social/clan_settings_delta.h"
 #include "testworld/assets/asset_server.h"
@@ -187,6 +188,16 @@ bool Fonts() {
     Bytes cutB = formB;
     cutB.resize(cutB.size() / 2);
     ok = Write("font_metrics", "form_b_cut", Cat({U16(uint32_t(sprites.size())), sprites, cutB})) && ok;
+    // A font rasterised from the build's typeface: real glyph boxes, and
+    // gaps that go below zero where ink reaches the advance.
+    TypefaceFont typeface;
+    std::string error;
+    if (RasteriseTypeface(kSansTypeface, 11, typeface, error)) {
+        const Bytes typefaceSprites = TypefaceFontSprites(typeface);
+        ok = Write("font_metrics", "dejavu_11",
+                   Cat({U16(uint32_t(typefaceSprites.size())), typefaceSprites, TypefaceFontMetrics(typeface)})) &&
+             ok;
+    }
     return ok;
 }
 

@@ -9,7 +9,10 @@ PACKAGES=(
   libsqlite3-dev sqlite3 zlib1g-dev libbz2-dev lzma-dev libpng-dev libfreetype-dev
   libtommath-dev nettle-dev libsecret-1-dev libjsoncpp-dev libcurl4-openssl-dev libimgui-dev libstb-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  xvfb xauth iputils-ping
+  xvfb xauth iputils-ping libx11-dev libxtst-dev
+  # The typeface cachegen rasterises the fixture fonts from, at build time
+  # only: nothing of it is shipped in or read by the client.
+  fonts-dejavu-core
 )
 # The clang build and the fuzzers (tools/test.sh --clang, tools/fuzz.sh) ask for
 # these too; the default gcc build does not need them.

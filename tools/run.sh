@@ -5,7 +5,8 @@
 #   tools/run.sh --config-uri <url> [client arguments]  another configuration address
 # The fixture cache is built once (again when its description or cachegen
 # changes) into build/testworld/fixture. The test world runs for as long as
-# the client does; its log is build/testworld/testworld.log.
+# the client does, with its world script on: any user name with the password
+# "quellmark" logs in; its log is build/testworld/testworld.log.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
@@ -49,7 +50,7 @@ if [ -z "$config_uri" ]; then
   ports=$world_dir/ports.json
   rm -f "$ports"
   build/tools/testworld/testworld --fixture "$fixture/served" --store-fixture "$fixture/store" --ports-file "$ports" \
-    2>"$world_dir/testworld.log" &
+    --world-script on 2>"$world_dir/testworld.log" &
   world_pid=$!
   for _ in $(seq 1 500); do
     [ -s "$ports" ] && break
@@ -59,6 +60,7 @@ if [ -z "$config_uri" ]; then
   [ -s "$ports" ] || { echo "run.sh: the test world did not start" >&2; exit 1; }
   config_uri=$(sed -n 's/.*"configURI": "\([^"]*\)".*/\1/p' "$ports")
   echo "run.sh: test world at $config_uri (log: $world_dir/testworld.log)"
+  echo "run.sh: log in with any user name and the password \"quellmark\""
 fi
 
 # The client fetches its configuration document from the address; the test

@@ -1,8 +1,7 @@
 // Asset download from the test world's asset server over loopback: every
 // group of an archive fetched through the remote loader (no disk cache),
-// reported as groups/s and bytes/s; "ratio_to_raw" is our time over sending
-// the same response bytes through a plain loopback socket, measured in the
-// same run.
+// reported as groups/s and bytes/s against sending the same response bytes
+// through a plain loopback socket in the same rounds.
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <netinet/in.h>
@@ -15,6 +14,7 @@
 
 #include "cachegen/fixture_builder.h"
 #include "quellmark/torvik3/cask/cask_remote_loader.h"
+#include "support/baseline.h"
 #include "testworld/assets/asset_server.h"
 
 namespace {
@@ -65,6 +65,43 @@ double RawSocketSeconds(const Bytes& bytes) {
     return seconds;
 }
 
+// Every group of the archive through a fresh loader: connection, handshake,
+// master index, index, then the groups, pipelined as the loader issues them.
+bool DownloadThroughLoader(const std::string& address, int groups) {
+    CaskRemoteLoader loader;
+    const CaskRemoteServerInfo servers[] = {{address.c_str()}, {nullptr}};
+    loader.Initialize(tvk::Filename(""), servers);
+    tvk::Error error;
+    Cask& cask = *loader.OpenCask(0, false, false, false, false, &error);
+    // Every group is asked for once the index is in; after that a tick
+    // looks only at the lowest group not yet held, as a loading screen
+    // waits on its next group: the poll must not cost more than the
+    // download it waits for.
+    bool asked = false;
+    int next = 0;
+    const auto limit = Clock::now() + std::chrono::seconds(60);
+    for (uint32_t tick = 1; next < groups; ++tick) {
+        // The clock is read now and then: read every tick it costs more
+        // than the tick.
+        if (tick % 4096 == 0 && Clock::now() > limit) break;
+        loader.MainLogic();
+        if (!cask.GetIndexIsReady()) continue;
+        CaskPacketPtr packet;
+        if (!asked) {
+            for (int g = 0; g < groups; ++g) cask.GetFile(packet, g, 0);
+            asked = true;
+        }
+        while (next < groups && cask.GetFile(packet, next, 0) == StatusReady()) ++next;
+        // The download and the server run on threads of their own: on a
+        // busy machine a tick that spins on would take their cores.
+        std::this_thread::yield();
+    }
+    loader.Shutdown();
+    return next == groups;
+}
+
+// speed_ratio: the raw socket's time over the loader's for the same bytes,
+// in the same rounds (above 0.5: at least half the raw loopback's rate).
 void BM_DownloadArchive(benchmark::State& state) {
     const int groups = int(state.range(0));
     const tvk::cachegen::Fixture fixture = Archive(groups, int(state.range(1)));
@@ -75,44 +112,22 @@ void BM_DownloadArchive(benchmark::State& state) {
         const Bytes response = AssetServer::EncodeResponse(key.first, key.second, container);
         wire.insert(wire.end(), response.begin(), response.end());
     }
-    double rawSeconds = 0;
-    constexpr int kRawRuns = 5;
-    for (int i = 0; i < kRawRuns; ++i) rawSeconds += RawSocketSeconds(wire) / kRawRuns;
-
-    double ourSeconds = 0;
-    for (auto _ : state) {
-        const auto start = Clock::now();
-        CaskRemoteLoader loader;
-        const std::string address = server.Address();
-        const CaskRemoteServerInfo servers[] = {{address.c_str()}, {nullptr}};
-        loader.Initialize(tvk::Filename(""), servers);
-        tvk::Error error;
-        Cask& cask = *loader.OpenCask(0, false, false, false, false, &error);
-        std::vector<bool> held(size_t(groups), false);
-        int left = groups;
-        const auto limit = Clock::now() + std::chrono::seconds(60);
-        while (left > 0 && Clock::now() < limit) {
-            loader.MainLogic();
-            if (!cask.GetIndexIsReady()) continue;
-            for (int g = 0; g < groups; ++g) {
-                if (held[size_t(g)]) continue;
-                CaskPacketPtr packet;
-                if (cask.GetFile(packet, g, 0) == StatusReady()) {
-                    held[size_t(g)] = true;
-                    --left;
-                }
-            }
-        }
-        if (left > 0) state.SkipWithError("download did not finish");
-        loader.Shutdown();
-        ourSeconds += std::chrono::duration<double>(Clock::now() - start).count();
-    }
-    const double per = ourSeconds / double(state.iterations());
-    state.counters["groups_per_s"] = double(groups) / per;
-    state.counters["MB_per_s"] = double(wire.size()) / per / 1e6;
-    state.counters["raw_MB_per_s"] = double(wire.size()) / rawSeconds / 1e6;
-    state.counters["ratio_to_raw"] = per / rawSeconds;
+    const std::string address = server.Address();
+    bool finished = true;
+    tvk::bench::CompareWithBaseline(
+        state, [&] { finished = DownloadThroughLoader(address, groups) && finished; },
+        [&] { RawSocketSeconds(wire); }, tvk::bench::RoundClock::Wall);
+    if (!finished) state.SkipWithError("download did not finish");
+    const double per = state.counters["path_ns"] * 1e-9;
+    state.counters["groups_per_s"] = per > 0 ? double(groups) / per : 0;
+    state.counters["MB_per_s"] = per > 0 ? double(wire.size()) / per / 1e6 : 0;
+    const double raw = state.counters["baseline_ns"] * 1e-9;
+    state.counters["raw_MB_per_s"] = raw > 0 ? double(wire.size()) / raw / 1e6 : 0;
 }
-BENCHMARK(BM_DownloadArchive)->Args({2000, 1024})->Args({200, 102400})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DownloadArchive)
+    ->Args({2000, 1024})
+    ->Args({200, 102400})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
 
 }  // namespace

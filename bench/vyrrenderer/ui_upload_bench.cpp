@@ -17,6 +17,7 @@
 #include "framework/graphicsapp/graphics_app.h"
 #include "hal/input/input.h"
 #include "hal/render/context/render_context.h"
+#include "hal/render/context/render_context_desc.h"
 #include "hal/thread/this_thread.h"
 #include "hal/window/window_thread.h"
 #include "quellmark/quellrendercore/quell_render_core.h"
@@ -30,6 +31,8 @@ class BenchApp : public tvk::GraphicsApp {
 public:
     tvk::input::Input* GetInputHAL() override { return &m_input; }
     bool OnMainInit(const tvk::SystemInitParams&) override { return true; }
+    // As the client renders: on its own thread's context, not a deferred one.
+    void RenderContextInit(tvk::render::RenderContextDesc& desc) const override { desc.m_DeferredContext = false; }
     void MainLogic(bool) override {}
     void MainDraw(float) override {}
     tvk::input::Input m_input;

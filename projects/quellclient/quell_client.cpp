@@ -4,6 +4,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
+#include <future>
+#include <memory>
 #include <thread>
 
 #include "core/assert.h"
@@ -32,8 +34,6 @@
 namespace tvk {
 
 namespace {
-
-constexpr unsigned LOGIC_READY_POLL_MS = 100;
 
 std::vector<std::string> CommandLine(const SystemInitParams& params) {
     std::vector<std::string> out;
@@ -119,21 +119,27 @@ bool QuellClient::OnMainInit(const SystemInitParams&) {
         }
     }
 
+    // With "-automate_ip" and "-automate_port" an automation server drives
+    // the run: it asks for screenshots and reads the log over the link.
+    SetupOrreryConnection(0);
     SetWindowTitle("Quellmark");
     m_client.InitHostPlatformStats();
     CreateRenderingResources();
     RenderThreadInit();
     UpdateMainAppWindow();
 
-    std::atomic<bool> ready {false};
-    m_logicThread.Start("Logic thread", nullptr, [this, &ready] {
+    // The first update must not run before the logic thread has named
+    // itself and initialised its side: it says so, and this thread goes on
+    // at once. The promise is shared so that the logic thread may still be
+    // inside set_value when this function has returned.
+    auto ready = std::make_shared<std::promise<void>>();
+    std::future<void> initialised = ready->get_future();
+    m_logicThread.Start("Logic thread", nullptr, [this, ready] {
         LogicThreadInit();
-        ready = true;
+        ready->set_value();
         LogicThreadRun();
     });
-    // The first update must not run before the logic thread has named
-    // itself and initialised its side.
-    while (!ready.load()) this_thread::Sleep(LOGIC_READY_POLL_MS);
+    initialised.wait();
     return true;
 }
 
@@ -179,6 +185,7 @@ void QuellClient::Update(float dt) {
         renderer.RenderThead_Service(false);
         if (context != nullptr) context->UnlockContext();
     }
+    ProcessOrreryConnection();
     // The client owns the process's task runner: without this, task responses
     // would never be delivered and finished tasks never retired.
     getTaskRunner().Service();

@@ -10,6 +10,8 @@
 #include <set>
 
 #include "cachegen/sprite_encoder.h"
+#include "cachegen/title_art_encoder.h"
+#include "cachegen/typeface_font_encoder.h"
 
 namespace tvk::cachegen {
 
@@ -129,12 +131,36 @@ private:
     }
 
     // "font": the sprite file ("sprites") or the metrics ("metrics") of the
-    // block font.
+    // block font, or of a typeface rasterised at a size:
+    // {"typeface": "sans" or "bold", "size": pixels, "part": "sprites" or "metrics"}.
     bool Font(const Json::Value& v, const std::string& where, Bytes& out) {
         const std::string at = where + ": \"font\"";
+        if (v.isObject()) {
+            if (!Known(v, at, {"typeface", "size", "part"})) return false;
+            const std::string typeface = v["typeface"].isString() ? v["typeface"].asString() : std::string();
+            const std::string part = v["part"].isString() ? v["part"].asString() : std::string();
+            int64_t size = 0;
+            if (typeface != "sans" && typeface != "bold") return Fail(at + ": \"typeface\" must be \"sans\" or \"bold\"");
+            if (part != "sprites" && part != "metrics") return Fail(at + ": \"part\" must be \"sprites\" or \"metrics\"");
+            if (!Int(v, "size", 6, 64, at, size, true)) return false;
+            TypefaceFont font;
+            std::string error;
+            if (!RasteriseTypeface(typeface == "bold" ? kBoldSansTypeface : kSansTypeface, int(size), font, error))
+                return Fail(at + ": " + error);
+            out = part == "sprites" ? TypefaceFontSprites(font) : TypefaceFontMetrics(font);
+            return true;
+        }
         const std::string part = v.isString() ? v.asString() : std::string();
-        if (part != "sprites" && part != "metrics") return Fail(at + " must be \"sprites\" or \"metrics\"");
+        if (part != "sprites" && part != "metrics") return Fail(at + " must be \"sprites\", \"metrics\" or a typeface");
         out = part == "sprites" ? BlockFontSprites() : BlockFontMetrics();
+        return true;
+    }
+
+    // "art": a title-screen picture drawn by name (title_art_encoder.h).
+    bool Art(const Json::Value& v, const std::string& where, Bytes& out) {
+        if (!v.isString()) return Fail(where + ": \"art\" must be a picture's name");
+        std::string error;
+        if (!DrawTitleArt(v.asString(), out, error)) return Fail(where + ": \"art\": " + error);
         return true;
     }
 
@@ -163,16 +189,19 @@ private:
         }
         out.id = int32_t(id);
         const std::string where = Where(archive, group, out.id);
-        if (!Known(f, where, {"id", "name", "text", "path", "bytes", "sprite", "font", "hex"})) return false;
+        if (!Known(f, where, {"id", "name", "text", "path", "bytes", "sprite", "font", "art", "hex"})) return false;
         if (!Text(f, "name", where, out.name)) return false;
         const int sources = int(f.isMember("text")) + int(f.isMember("path")) + int(f.isMember("bytes")) +
-                            int(f.isMember("sprite")) + int(f.isMember("font")) + int(f.isMember("hex"));
+                            int(f.isMember("sprite")) + int(f.isMember("font")) + int(f.isMember("art")) +
+                            int(f.isMember("hex"));
         if (sources != 1) {
-            return Fail(where + ": needs exactly one of \"text\", \"path\", \"bytes\", \"sprite\", \"font\" or \"hex\"");
+            return Fail(where +
+                        ": needs exactly one of \"text\", \"path\", \"bytes\", \"sprite\", \"font\", \"art\" or \"hex\"");
         }
         if (f.isMember("hex")) return Hex(f["hex"], where, out.data);
         if (f.isMember("sprite")) return Sprite(f["sprite"], where, out.data);
         if (f.isMember("font")) return Font(f["font"], where, out.data);
+        if (f.isMember("art")) return Art(f["art"], where, out.data);
         if (f.isMember("text")) {
             if (!f["text"].isString()) return Fail(where + ": \"text\" must be a string");
             const std::string text = f["text"].asString();

@@ -15,7 +15,9 @@
 //                      { "id": 1, "path": "data/b.bin" },
 //                      { "id": 2, "bytes": { "size": 1024, "seed": 7 } },
 //                      { "id": 3, "sprite": { "width": 8, "height": 4, "colour": 255, "count": 2 } },
-//                      { "id": 4, "font": "sprites" }, { "id": 5, "hex": "02 0064 00" } ] } ],
+//                      { "id": 4, "font": "sprites" }, { "id": 5, "hex": "02 0064 00" },
+//                      { "id": 6, "font": { "typeface": "bold", "size": 12, "part": "metrics" } },
+//                      { "id": 7, "art": "titlebox" } ] } ],
 //       "generated": { "first": 100, "count": 2000, "size": 1024,
 //                      "compression": "none", "seed": 1 } } ]
 // }
@@ -24,7 +26,10 @@
 // pseudo-random contents of the given size. "sprite" is a sprite file of
 // count solid sprites (colour 0xRRGGBB, default white, count default 1);
 // "font" the sprite file ("sprites") or metrics ("metrics") of the block
-// font (sprite_encoder.h); "hex" bytes written as hexadecimal digit pairs. "generated" adds count one-file
+// font (sprite_encoder.h), or, as an object, of DejaVu Sans ("sans") or
+// DejaVu Sans Bold ("bold") rasterised at "size" pixels
+// (typeface_font_encoder.h); "art" a title-screen picture drawn by name
+// (title_art_encoder.h); "hex" bytes written as hexadecimal digit pairs. "generated" adds count one-file
 // groups of such contents from group id first on. The index lists names when
 // any group or file of the archive has one. Defaults: index format 6, gzip
 // index, group compression "none", version 1, one chunk, one file with id 0.

@@ -5,12 +5,51 @@
 //
 // cachegen --keys <out.json>: writes a new set of a deployment's RSA key pairs
 // (see deployment_keys.h).
+//
+// cachegen --font <sans|bold> <pixels> <sprites-out> <metrics-out>: writes a
+// typeface rasterised at a size as the classic font's sprite file and its
+// form-B metrics (see typeface_font_encoder.h).
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "cachegen/deployment_keys.h"
 #include "cachegen/fixture_builder.h"
+#include "cachegen/typeface_font_encoder.h"
+
+namespace {
+
+bool WriteWhole(const char* path, const std::vector<uint8_t>& bytes) {
+    FILE* out = std::fopen(path, "wb");
+    const bool ok = out != nullptr && std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+    return (out == nullptr || std::fclose(out) == 0) && ok;
+}
+
+int WriteFont(const std::string& face, const char* size, const char* spritesPath, const char* metricsPath) {
+    const int pixels = std::atoi(size);
+    tvk::cachegen::TypefaceFont font;
+    std::string error;
+    if ((face != "sans" && face != "bold") || pixels < 6 || pixels > 64) {
+        std::fprintf(stderr, "cachegen: --font takes sans or bold and a size of 6 to 64 pixels\n");
+        return 2;
+    }
+    if (!tvk::cachegen::RasteriseTypeface(face == "bold" ? tvk::cachegen::kBoldSansTypeface
+                                                         : tvk::cachegen::kSansTypeface,
+                                          pixels, font, error)) {
+        std::fprintf(stderr, "cachegen: %s\n", error.c_str());
+        return 1;
+    }
+    if (!WriteWhole(spritesPath, tvk::cachegen::TypefaceFontSprites(font)) ||
+        !WriteWhole(metricsPath, tvk::cachegen::TypefaceFontMetrics(font))) {
+        std::fprintf(stderr, "cachegen: cannot write the font\n");
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "--keys") == 0) {
@@ -23,8 +62,10 @@ int main(int argc, char** argv) {
         }
         return std::fclose(out) == 0 ? 0 : 1;
     }
+    if (argc == 6 && std::strcmp(argv[1], "--font") == 0) return WriteFont(argv[2], argv[3], argv[4], argv[5]);
     if (argc != 3) {
-        std::fprintf(stderr, "usage: cachegen <description.json> <out-folder>\n       cachegen --keys <out.json>\n");
+        std::fprintf(stderr, "usage: cachegen <description.json> <out-folder>\n       cachegen --keys <out.json>\n"
+                     "       cachegen --font <sans|bold> <pixels> <sprites-out> <metrics-out>\n");
         return 2;
     }
     std::string error;

@@ -128,7 +128,8 @@ std::vector<uint8_t> EncodeFontMetricsB(const FontMetricsB& m) {
     return out;
 }
 
-FontMetricsB MeasureFontMetrics(const std::array<FontGlyph, 256>& glyphs, const std::array<uint8_t, 256>& advances) {
+FontMetricsB MeasureFontMetrics(const std::array<FontGlyph, 256>& glyphs, const std::array<uint8_t, 256>& advances,
+                                int keptSpace) {
     FontMetricsB m;
     m.advances = advances;
     for (int c = 0; c < 256; ++c) {
@@ -148,7 +149,7 @@ FontMetricsB MeasureFontMetrics(const std::array<FontGlyph, 256>& glyphs, const 
                 m.rightGaps[c].push_back(int8_t(advances[c]));
             } else {
                 m.leftGaps[c].push_back(int8_t(g.offsetX + first));
-                m.rightGaps[c].push_back(int8_t(advances[c] - (g.offsetX + last + 1)));
+                m.rightGaps[c].push_back(int8_t(advances[c] - (g.offsetX + last + 1) - keptSpace));
             }
         }
     }

@@ -78,8 +78,10 @@ std::vector<uint8_t> EncodeFontMetricsB(const FontMetricsB& metrics);
 
 // Form-B metrics measured from the glyphs: each glyph's rows, and per row
 // the blank space from the cell's left edge to the first ink and from the
-// last ink to the advance.
-FontMetricsB MeasureFontMetrics(const std::array<FontGlyph, 256>& glyphs, const std::array<uint8_t, 256>& advances);
+// last ink to the advance, less keptSpace columns (which the kerning the
+// format derives then leaves between a pair's ink).
+FontMetricsB MeasureFontMetrics(const std::array<FontGlyph, 256>& glyphs, const std::array<uint8_t, 256>& advances,
+                                int keptSpace = 0);
 
 // count sprites of width x height, every pixel the colour 0xRRGGBB.
 std::vector<uint8_t> SolidSpriteFile(int width, int height, uint32_t colour, int count);

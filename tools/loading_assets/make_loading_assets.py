@@ -1,16 +1,20 @@
 #!/usr/bin/env python3
 """Writes the loading screen's built-in pictures and font as C++ byte arrays.
 
-The pictures are drawn here in code and stored as PNG; the font is a classic
-sprite file of 256 glyphs (a notched block for each printable code) with its
-257-byte metrics (advances, then the baseline). Run from the repository top:
+The pictures are drawn here in code and stored as PNG; the font is DejaVu
+Sans rasterised by cachegen with FreeType into a classic sprite file of 256
+glyphs and its metrics. Run from the repository top, after building cachegen:
     python3 tools/loading_assets/make_loading_assets.py
 """
 import math
+import os
 import struct
+import subprocess
+import tempfile
 import zlib
 
 OUT = "projects/quellclient/loading/qmrk_loading_assets.cpp"
+CACHEGEN = os.environ.get("CACHEGEN", "build/tools/cachegen/cachegen")
 
 
 def png(width, height, pixel):
@@ -100,31 +104,13 @@ def spin_dot(angle):
 
 
 def font():
-    """Sprite file and metrics of the loading text's font."""
-    cell_w, cell_h = 7, 12
-    sprites = []
-    advances = []
-    for code in range(256):
-        if 33 <= code <= 126:
-            w, h = 5, 8
-            mask = [0 if (x == 2 and y == (code % 6) + 1) else 1 for y in range(h) for x in range(w)]
-            sprites.append((w, h, 1, 2, mask))
-            advances.append(7)
-        else:
-            sprites.append((1, 1, 0, 0, [0]))
-            advances.append(4 if code == 32 else 0)
-    out = bytearray()
-    for w, h, _, _, mask in sprites:
-        out.append(0)
-        out.extend(mask)
-    out.extend(b"\xff\xff\xff")  # palette entry 1: white
-    out.extend(struct.pack(">HHB", cell_w, cell_h, 1))
-    for field in (2, 3, 0, 1):
-        for s in sprites:
-            out.extend(struct.pack(">H", s[field]))
-    out.extend(struct.pack(">H", len(sprites)))
-    metrics = bytes(advances) + bytes([10])
-    return bytes(out), metrics
+    """Sprite file and metrics of the loading text's font, from cachegen."""
+    with tempfile.TemporaryDirectory() as folder:
+        sprites = os.path.join(folder, "sprites")
+        metrics = os.path.join(folder, "metrics")
+        subprocess.run([CACHEGEN, "--font", "sans", "13", sprites, metrics], check=True)
+        with open(sprites, "rb") as s, open(metrics, "rb") as m:
+            return s.read(), m.read()
 
 
 def array(name, data):

@@ -8,6 +8,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -84,6 +85,71 @@ inline std::string CompareWithGolden(const uint32_t* pixels, int width, int heig
     golden::WritePng(base + ".actual.png", actual, width, height);
     if (differing != 0) golden::WritePng(base + ".diff.png", diff, width, height);
     return problem + " (actual and difference images: " + base + ".actual.png, " + base + ".diff.png)";
+}
+
+// What a picture of the real window may differ by: each channel by up to
+// channelTolerance, at most strayPixels pixels beyond that (a blinking text
+// cursor), nothing in the ignored rectangles (animation at random).
+struct GoldenTolerance {
+    struct Rect {
+        int x, y, width, height;
+    };
+    int channelTolerance = 0;
+    size_t strayPixels = 0;
+    std::vector<Rect> ignored;
+};
+
+// CompareWithGolden for RGBA bytes within a tolerance. A missing golden, or
+// any golden when TVK_RENEW_GOLDEN is set, is written from the pixels. On a
+// mismatch "<name>.actual.png" and "<name>.diff.png" (pixels beyond the
+// tolerance red, the rest dimmed, the ignored rectangles blue) are written
+// to the working folder.
+inline std::string CompareWithGoldenWithin(const std::vector<uint8_t>& actual, int width, int height,
+                                           const std::string& goldenPath, const GoldenTolerance& tolerance) {
+    RgbaImage expected;
+    const bool renew = std::getenv("TVK_RENEW_GOLDEN") != nullptr;
+    if (renew || !ReadPngFile(goldenPath, expected)) {
+        if (renew || std::getenv("TVK_UPDATE_GOLDEN") != nullptr) {
+            return golden::WritePng(goldenPath, actual, width, height) ? std::string()
+                                                                       : "cannot write golden " + goldenPath;
+        }
+        return "no golden image " + goldenPath + " (run with TVK_UPDATE_GOLDEN=1 to write it)";
+    }
+    const std::string base = golden::BaseName(goldenPath);
+    if (expected.width != unsigned(width) || expected.height != unsigned(height)) {
+        golden::WritePng(base + ".actual.png", actual, width, height);
+        return "size " + std::to_string(width) + "x" + std::to_string(height) + " differs from the golden's " +
+               std::to_string(expected.width) + "x" + std::to_string(expected.height) + " (actual image: " + base +
+               ".actual.png)";
+    }
+    auto ignored = [&](int x, int y) {
+        for (const GoldenTolerance::Rect& r : tolerance.ignored)
+            if (x >= r.x && y >= r.y && x < r.x + r.width && y < r.y + r.height) return true;
+        return false;
+    };
+    size_t differing = 0;
+    int worst = 0;
+    std::vector<uint8_t> diff(actual.size());
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const size_t i = (size_t(y) * size_t(width) + size_t(x)) * 4;
+            int delta = 0;
+            for (int c = 0; c < 4; ++c) delta = std::max(delta, std::abs(int(actual[i + c]) - int(expected.rgba[i + c])));
+            const bool skip = ignored(x, y);
+            const bool beyond = !skip && delta > tolerance.channelTolerance;
+            if (!skip) worst = std::max(worst, delta);
+            differing += beyond ? 1 : 0;
+            diff[i + 0] = beyond ? 255 : skip ? 0 : uint8_t(actual[i] / 4);
+            diff[i + 1] = beyond || skip ? 0 : uint8_t(actual[i + 1] / 4);
+            diff[i + 2] = beyond ? 0 : skip ? 160 : uint8_t(actual[i + 2] / 4);
+            diff[i + 3] = 255;
+        }
+    if (differing <= tolerance.strayPixels) return std::string();
+    golden::WritePng(base + ".actual.png", actual, width, height);
+    golden::WritePng(base + ".diff.png", diff, width, height);
+    return std::to_string(differing) + " pixels differ from " + goldenPath + " by more than " +
+           std::to_string(tolerance.channelTolerance) + " (largest difference " + std::to_string(worst) +
+           "; actual and difference images: " + base + ".actual.png, " + base + ".diff.png)";
 }
 
 }  // namespace tvk::test

@@ -148,6 +148,30 @@ void GameServer::Script(std::vector<Reply> replies) {
     m_script.assign(replies.begin(), replies.end());
 }
 
+void GameServer::SetStandingLogin(Reply reply, std::vector<std::pair<int32_t, Bytes>> messages) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_standing = true;
+    m_standingReply = std::move(reply);
+    m_standingMessages = std::move(messages);
+}
+
+void GameServer::SetPassword(std::string password) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_password = std::move(password);
+}
+
+std::string GameServer::PasswordOf(const Login& login) {
+    // The block after the nonce: the authenticator mode and its four bytes,
+    // the login mode (0 a password), then the password, zero-terminated.
+    constexpr size_t kModeAt = 5;
+    constexpr uint8_t kPasswordMode = 0;
+    const Bytes& rest = login.rsaRest;
+    if (login.type != LoginPhaseProt::LOGIN || rest.size() <= kModeAt + 1 || rest[kModeAt] != kPasswordMode) return {};
+    std::string password;
+    for (size_t i = kModeAt + 1; i < rest.size() && rest[i] != 0; ++i) password.push_back(char(rest[i]));
+    return password;
+}
+
 void GameServer::SendServerMessage(int32_t type, const Bytes& payload) {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_outgoing.push_back({false, type, payload});
@@ -224,11 +248,7 @@ void GameServer::ClearRecords() {
 }
 
 void GameServer::Run() {
-    while (!m_stop) {
-        pollfd p = {m_listen, POLLIN, 0};
-        if (::poll(&p, 1, 50) <= 0) continue;
-        const int fd = ::accept(m_listen, nullptr, nullptr);
-        if (fd < 0) continue;
+    ServeConnections(m_listen, m_stop, [this](int fd) {
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             m_client = fd;
@@ -239,8 +259,7 @@ void GameServer::Run() {
             m_client = -1;
         }
         m_changed.notify_all();
-        ::close(fd);
-    }
+    });
 }
 
 bool GameServer::OpenLogin(Login& login) const {
@@ -276,7 +295,10 @@ bool GameServer::SendReplies(Session& session) {
         Reply reply;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
-            if (m_script.empty()) {
+            if (m_script.empty() && m_standing) {
+                reply = m_standingReply;
+                for (const auto& [type, payload] : m_standingMessages) m_outgoing.push_back({false, type, payload});
+            } else if (m_script.empty()) {
                 reply = Reply::Raw({REFUSED});
             } else {
                 reply = m_script.front();
@@ -409,9 +431,19 @@ void GameServer::Serve(int fd) {
         m_logins.push_back(login);
     }
     m_changed.notify_all();
+    std::string user;
+    for (size_t i = 0; opened && i < login.tail.size() && login.tail[i] != 0; ++i) user.push_back(char(login.tail[i]));
     Report("game login packet " + std::to_string(login.type) + " of " + std::to_string(login.length) + " bytes" +
-           (opened ? "" : ", not opened"));
-    if (!opened || login.nonce != nonce) {
+           (opened ? ", user \"" + user + "\"" : ", not opened"));
+    std::string password;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        password = m_password;
+    }
+    const bool wrongPassword =
+        opened && !password.empty() && login.type == LoginPhaseProt::LOGIN && PasswordOf(login) != password;
+    if (!opened || login.nonce != nonce || wrongPassword) {
+        if (wrongPassword) Report("game login refused: wrong password");
         session.Send({REFUSED});
         session.AwaitClose(m_stop);
         return;

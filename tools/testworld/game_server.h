@@ -112,6 +112,14 @@ public:
     // left a login is refused with reply 3. A packet whose nonce is not the
     // server's is refused with reply 3 and takes no scripted reply.
     void Script(std::vector<Reply> replies);
+    // Where the script has no reply left: every login is answered with
+    // reply, and messages are queued after it (instead of refusing).
+    void SetStandingLogin(Reply reply, std::vector<std::pair<int32_t, Bytes>> messages);
+    // Password logins whose password is not this one are refused with
+    // reply 3 and take no scripted reply; empty (the default) checks none.
+    void SetPassword(std::string password);
+    // The password a login's block carries; empty for other login modes.
+    static std::string PasswordOf(const Login& login);
 
     // Framed and sent once a game session runs (queued until then): the type
     // masked (128 or more: two bytes), a length prefix by the server size
@@ -165,6 +173,10 @@ private:
     uint8_t m_status = 0;
     int64_t m_nonce = 0x0123456789ABCDEFll;
     std::deque<Reply> m_script;
+    bool m_standing = false;
+    Reply m_standingReply;
+    std::vector<std::pair<int32_t, Bytes>> m_standingMessages;
+    std::string m_password;
     struct Outgoing {
         bool raw = false;
         int32_t type = 0;

@@ -15,7 +15,8 @@
 // stall) after <after> right responses, for <count> responses (default 1).
 // --withhold (repeatable) never answers one group, so loading waits on it.
 // --param (repeatable) sets a numbered parameter of the served document.
-// --world-script on answers the first login with the world script's world.
+// --world-script on lets every login with the password "quellmark" (any user
+// name) into the world script's world, and refuses other passwords.
 // Exits cleanly on SIGTERM, SIGINT or SIGHUP, and when its parent dies.
 #include <signal.h>
 #include <sys/prctl.h>
@@ -25,11 +26,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "testworld/shared_port_front.h"
 #include "testworld/world.h"
 #include "testworld/world_script.h"
 
@@ -166,7 +169,18 @@ int main(int argc, char** argv) {
     world.Store().ServeStored(store);
     for (const auto& [archive, group] : withheld) world.Assets().Withhold(uint8_t(archive), uint16_t(group));
     for (const auto& [number, value] : parameters) world.SetParameter(int(number), value);
-    if (worldScript) tvk::testworld::WorldScript::Install(world.Game());
+    // A login then goes where the client looks for it: the world's one
+    // port, shared with the assets.
+    std::unique_ptr<tvk::testworld::SharedPortFront> front;
+    if (worldScript) {
+        tvk::testworld::WorldScript::InstallForEveryLogin(world.Game());
+        front = std::make_unique<tvk::testworld::SharedPortFront>(world.Assets().Port(), world.Game().Port());
+        if (!front->IsListening()) {
+            Log("cannot listen on a world port on loopback");
+            return 1;
+        }
+        world.SetParameter(12, std::to_string(int(front->Port()) - tvk::testworld::World::kAssetPortBase));
+    }
     Log("serving " + std::to_string(stored.size()) + " containers; " + world.PortsJson());
     if (!WritePorts(portsFile, world.PortsJson())) {
         Log("cannot write the ports to " + (portsFile.empty() ? std::string("stdout") : portsFile));

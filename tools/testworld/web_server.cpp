@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "testworld/assets/loopback_listener.h"
 #include "testworld/assets/socket_send.h"
 
 namespace tvk::testworld {
@@ -41,21 +42,7 @@ void SendAll(int fd, const std::string& bytes) { SendAllBytes(fd, bytes.data(), 
 
 }  // namespace
 
-WebServer::WebServer() {
-    m_listen = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address = {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof(address);
-    if (m_listen < 0 || ::bind(m_listen, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-        ::listen(m_listen, 16) != 0) {
-        if (m_listen >= 0) ::close(m_listen);
-        m_listen = -1;
-        return;
-    }
-    getsockname(m_listen, reinterpret_cast<sockaddr*>(&address), &length);
-    m_port = ntohs(address.sin_port);
-}
+WebServer::WebServer() { m_listen = ListenOnLoopback(0, m_port); }
 
 WebServer::~WebServer() {
     m_stop = true;
@@ -78,14 +65,7 @@ void WebServer::Start() {
 }
 
 void WebServer::Run() {
-    while (!m_stop) {
-        pollfd p = {m_listen, POLLIN, 0};
-        if (::poll(&p, 1, 50) <= 0) continue;
-        const int fd = ::accept(m_listen, nullptr, nullptr);
-        if (fd < 0) continue;
-        Serve(fd);
-        ::close(fd);
-    }
+    ServeConnections(m_listen, m_stop, [this](int fd) { Serve(fd); });
 }
 
 void WebServer::Serve(int fd) {

@@ -39,11 +39,24 @@ std::vector<std::pair<int32_t, WorldScript::Bytes>> WorldScript::AfterLogin() {
     return messages;
 }
 
+namespace {
+
+GameServer::Reply LoginReply() {
+    GameServer::Reply reply = GameServer::Reply::LoggedIn(ServerProt::REBUILD_NORMAL, WorldScript::LoginFirstPayload());
+    reply.playerIndex = WorldScript::PLAYER_INDEX;
+    return reply;
+}
+
+}  // namespace
+
 void WorldScript::Install(GameServer& server) {
-    GameServer::Reply reply = GameServer::Reply::LoggedIn(ServerProt::REBUILD_NORMAL, LoginFirstPayload());
-    reply.playerIndex = PLAYER_INDEX;
-    server.Script({reply});
+    server.Script({LoginReply()});
     for (const auto& [type, payload] : AfterLogin()) server.SendServerMessage(type, payload);
+}
+
+void WorldScript::InstallForEveryLogin(GameServer& server) {
+    server.SetPassword(PASSWORD);
+    server.SetStandingLogin(LoginReply(), AfterLogin());
 }
 
 }  // namespace tvk::testworld

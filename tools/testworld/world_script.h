@@ -51,6 +51,11 @@ public:
     static std::vector<std::pair<int32_t, Bytes>> AfterLogin();
     // The login reply and the messages, queued on the server.
     static void Install(GameServer& server);
+    // The run command's world: any user name with PASSWORD enters the world
+    // (each login afresh); any other password is refused as a player would
+    // be refused.
+    static constexpr const char* PASSWORD = "quellmark";
+    static void InstallForEveryLogin(GameServer& server);
 };
 
 }  // namespace tvk::testworld

@@ -1,7 +1,6 @@
 #include "quellmark/quellrendercore/render_thread_java_style.h"
 
 #include <string>
-#include <vector>
 
 #include "core/assert.h"
 #include "hal/render/context/render_context.h"
@@ -39,18 +38,17 @@ bool BuildProgram(render::ShaderProgram& program, ShaderResource vertex, ShaderR
     return false;
 }
 
+// Filled by the driver (or in strips): the atlas alone would need a 16 MB
+// image in memory otherwise.
 bool CreateFilled(render::Texture2D& texture, unsigned width, unsigned height, uint32_t fill) {
-    const std::vector<uint32_t> pixels(size_t(width) * height, fill);
     render::Texture::Desc desc;
     desc.m_Width = width;
     desc.m_Height = height;
     desc.m_Format = render::FORMAT_B8G8R8A8_UNORM;
     desc.m_DataMipLevels = 1;
     desc.m_SampleMipLevels = 1;
-    render::TextureLevelData level;
-    level.m_pData = reinterpret_cast<const unsigned char*>(pixels.data());
-    level.m_RowPitch = width * 4;
-    if (!texture.Create(desc, &level, uint32_t(pixels.size() * 4))) return false;
+    if (!texture.Create(desc, nullptr, 0)) return false;
+    texture.FillOnCurrentThread(fill);
     texture.SetSamplerState(ClassicTextureSampler(), true);
     return true;
 }

@@ -79,6 +79,7 @@ void QuellRenderCore_RenderThread_UI::SetUISize(unsigned width, unsigned height)
             desc.m_Height = height;
             desc.m_Format = render::FORMAT_B8G8R8A8_UNORM;
             desc.m_SampleMipLevels = 1;
+            desc.m_Streamed = true;  // uploaded whole every frame
             if (width > 0 && height > 0 && texture.Create(desc, nullptr, 0)) {
                 texture.SetSamplerState(ClassicTextureSampler(), true);
             }

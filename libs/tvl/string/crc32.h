@@ -10,6 +10,11 @@ namespace tvk {
 
 extern const std::array<uint32_t, 256> CRCTable32;
 
+// Folded by carry-less multiplication where the processor has it, through
+// zlib otherwise; both give the same values.
 uint32_t CRC32(const void* data, size_t length, uint32_t crc = 0xFFFFFFFFu);
+// The same value through zlib alone: the form used where the processor
+// cannot fold.
+uint32_t CRC32Portable(const void* data, size_t length, uint32_t crc = 0xFFFFFFFFu);
 
 }  // namespace tvk

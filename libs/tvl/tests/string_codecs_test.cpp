@@ -23,6 +23,44 @@ TEST(CRC32Test, StandardCheckValues) {
     EXPECT_NE(CRC32("123456789", 9, 0), 0xCBF43926u);
 }
 
+// The byte-at-a-time form the word-wise one must equal for every length,
+// alignment and starting register.
+uint32_t ReferenceCRC32(const uint8_t* p, size_t length, uint32_t crc) {
+    for (size_t i = 0; i < length; ++i) crc = CRCTable32[(crc ^ p[i]) & 0xFF] ^ (crc >> 8);
+    return ~crc;
+}
+
+TEST(CRC32Test, MatchesTheBytewiseFormOverLengthsAlignmentsAndStarts) {
+    std::vector<uint8_t> bytes(70000);
+    uint32_t x = 12345;
+    for (uint8_t& b : bytes) {
+        x = x * 1103515245u + 12345u;
+        b = uint8_t(x >> 16);
+    }
+    struct Case {
+        size_t offset, length;
+        uint32_t start;
+    };
+    const Case cases[] = {
+        {0, 0, 0xFFFFFFFFu}, {0, 1, 0xFFFFFFFFu},  {1, 3, 0xFFFFFFFFu},   {3, 7, 0u},
+        {0, 8, 0x12345678u}, {5, 15, 0xFFFFFFFFu}, {7, 31, 0xDEADBEEFu},  {0, 64, 0xFFFFFFFFu},
+        {2, 511, 0u},        {1, 512, 0xFFFFFFFFu}, {6, 4099, 0xFFFFFFFFu}, {0, 65536, 0xFFFFFFFFu},
+        {13, 69000, 0x0F0F0F0Fu}, {0, 63, 0xFFFFFFFFu}, {3, 65, 0u},       {1, 80, 0xFFFFFFFFu},
+        {0, 127, 0x89ABCDEFu},   {5, 128, 0xFFFFFFFFu}, {2, 1003, 0xFFFFFFFFu}, {9, 1024, 0x1u},
+    };
+    for (const Case& c : cases) {
+        const uint32_t want = ReferenceCRC32(bytes.data() + c.offset, c.length, c.start);
+        EXPECT_EQ(CRC32(bytes.data() + c.offset, c.length, c.start), want)
+            << "offset " << c.offset << " length " << c.length << " start " << c.start;
+        EXPECT_EQ(CRC32Portable(bytes.data() + c.offset, c.length, c.start), want)
+            << "offset " << c.offset << " length " << c.length << " start " << c.start;
+    }
+    // A CRC carried across pieces: the complement of one piece's result is the
+    // register for the next.
+    const uint32_t first = CRC32(bytes.data(), 1000);
+    EXPECT_EQ(CRC32(bytes.data() + 1000, 3000, ~first), CRC32(bytes.data(), 4000));
+}
+
 TEST(Base64Test, KnownEncodings) {
     struct Case {
         std::string data;

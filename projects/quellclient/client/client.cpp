@@ -186,7 +186,7 @@ void Client::MainInit(tvk::input::Input* input, tvk::input::InputHandler* handle
     SetupKeyboard(handler);
     SetupMouse(handler);
     m_inputHandler.Init();
-    RegisterInputHandler(&m_inputHandler, 0);
+    RegisterInputHandler(&m_inputHandler, GAME_INPUT_SLOT);
     const int minWidth = m_mobileClientType ? 894 : MIN_FIXED_WIDTH;
     StartApp(m_frameSizeWidth, m_frameSizeHeight, minWidth, MIN_FIXED_HEIGHT);
     SetFixedCanvasSize(m_frameSizeWidth, m_frameSizeHeight);

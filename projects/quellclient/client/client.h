@@ -446,6 +446,13 @@ public:
     void SetForcedLoginFailure(int32_t code) { m_forcedLoginFailure = code; }
     int32_t GetForcedLoginFailure() const { return m_forcedLoginFailure; }
     int32_t GetHopWaitTicks() const { return m_hopWaitTicks; }
+    // The game's input handler consumes every event, so its slot of the
+    // input queue comes after the title screen's (2): while the title
+    // screen is open its handler sees the clicks and keys first.
+    static constexpr uint8_t GAME_INPUT_SLOT = 3;
+    // Whether the last date-of-birth reply let the date be typed in the
+    // client; without it the date-of-birth screen sends the player to the web.
+    bool IsDobEntryInClient() const { return m_dobEntryInClient; }
     bool HasPendingLoginState() const { return m_pendingLoginState != nullptr; }
     // The ISAAC seeds of the last login packet built; a reconnection sends them.
     const std::array<int, 4>& GetPreviousSeeds() const { return m_previousSeeds; }
@@ -1200,6 +1207,7 @@ private:
     std::string m_worldHost;
     int32_t m_worldPort = 0;
     int32_t m_hopWaitTicks = 0;
+    bool m_dobEntryInClient = false;
     std::array<int, 4> m_previousSeeds {};
     int32_t m_forcedLoginFailure = 0;
     LoginOutcome m_lastLoginOutcome;

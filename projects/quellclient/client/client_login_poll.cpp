@@ -37,6 +37,9 @@ constexpr int32_t TOKEN_NOT_AUTHORISED = 1401;
 constexpr int32_t TOKEN_NOT_FOUND = 1404;
 constexpr int32_t TOKEN_PENDING_TRANSACTIONS = 1407;
 
+// The reply asking for the date of birth carries whether it may be typed here.
+constexpr int32_t LOGIN_REPLY_DOB_REQUIRED = 61;
+
 // The codes the attempt itself reports.
 constexpr int32_t LOGIN_ERROR_SIGNED_OUT = 63;
 constexpr int32_t LOGIN_ERROR_FAILED = 65;
@@ -187,6 +190,7 @@ void Client::ActOnLoginStep(std::unique_ptr<LoginState> state) {
             connection.Close();
             return;
         case LOGIN_STEP_FAILED:
+            if (state->m_loginResponse == LOGIN_REPLY_DOB_REQUIRED) m_dobEntryInClient = state->m_dobEntryInClient;
             m_pendingLoginState = std::move(state);
             LoginError(m_pendingLoginState->m_loginResponse);
             return;

@@ -12,6 +12,7 @@
 #include "quellclient/quell_client.h"
 #include "quellclient/script/client_script.h"
 #include "quellclient/titlescreen/title_screen.h"
+#include "quellclient/titlescreen/titlescreen_input_handler.h"
 #include "quellmark/clientlib/app/application_context.h"
 #include "quellmark/clientlib/cache/vovo_vodur3_cache.h"
 #include "quellmark/torvik3/cask/cask_loader.h"
@@ -79,6 +80,7 @@ void Client::SetMainState(MainState state) {
         TitleScreen::Close();
     }
     if (state == STATE_TITLESCREEN) LOG_INFO("Switching to STATE_TITLESCREEN from state: %i", previous);
+    if (state == STATE_GAME) LOG_INFO("Switching to STATE_GAME from state: %i", previous);
 }
 
 void Client::TitleScreenTick() {
@@ -190,6 +192,13 @@ void Client::DispatchInput() {
     const int rotation = GetMouseListener().GetAndResetWheelRotation();
     if (rotation != 0) m_wheelRotation = rotation;
     m_inputHandler.ServicePreDispatch();
+    // Pointer positions arrive in window pixels; the handlers turn them into
+    // interface pixels through the screen, which knows where the canvas
+    // stands in the window and at what scale.
+    if (graphics::VYRPixToolkit* toolkit = GetPixToolkit()) {
+        m_inputHandler.SetPixScreen(&toolkit->GetScreen());
+        TitleScreen::m_inputHandler.SetPixScreen(&toolkit->GetScreen());
+    }
     if (GetInputEventQueue().Dispatch()) ResetIdleTimeRemaining();
 }
 

@@ -209,7 +209,13 @@ void DrawSteamLinkChoice(graphics::Pix2D& target, const Font& b12) {
 
 void DrawScreen(graphics::Pix2D& target, const Font& b12, const Font& p11, const Font& p12) {
     namespace text = constants::text;
-    switch (TitleScreen::m_loginscreen) {
+    // The date-of-birth screen looks like "date of birth not set" where the
+    // date may only be set on the web.
+    int32_t screen = TitleScreen::m_loginscreen;
+    const Client* client = TheClient();
+    if (screen == LOGINSCREEN_DATE_OF_BIRTH && client != nullptr && !client->IsDobEntryInClient())
+        screen = LOGINSCREEN_DOB_NOT_SET;
+    switch (screen) {
     case LOGINSCREEN_NEW_EXISTING_USER:
         if (TitleScreen::OffersPartnerSignIn()) {
             DrawPartnerChoice(target, b12);

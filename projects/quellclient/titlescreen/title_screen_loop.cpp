@@ -299,9 +299,14 @@ void DateOfBirthNotSet(const TickInput& in) {
 }
 
 void DateOfBirth(const TickInput& in) {
-    // The login results that lead here (61, 71) all allow entry in the client.
     Client* client = TheClient();
     if (client == nullptr) return;
+    // Where the server wants the date set on the web, this is the screen
+    // that sends the player there.
+    if (!client->IsDobEntryInClient()) {
+        DateOfBirthNotSet(in);
+        return;
+    }
     if (in.ClickIn(C() - 150, C() + 155, Y() + 60, Y() + 100)) {
         TitleScreen::m_currentDobCharacter = TitleScreen::GetCurrentDobInputBoxFromCoordinates(C() - 150, in.x);
         TitleScreen::SetupDobInputForm();

@@ -85,13 +85,13 @@ TEST(FixtureSource, FaultsNameTheirEntryAndNothingIsWritten) {
         {Archive(R"({"id": 7, "files": [{"id": 0, "text": "a"}]}, {"id": 7, "files": [{"id": 0, "text": "b"}]})"),
          "archive 3, group 7: listed twice"},
         {Archive(R"({"id": 7, "files": [{"id": 1, "text": "a", "bytes": {"size": 1}}]})"),
-         "archive 3, group 7, file 1: needs exactly one of \"text\", \"path\", \"bytes\", \"sprite\", \"font\" or "
-         "\"hex\""},
+         "archive 3, group 7, file 1: needs exactly one of \"text\", \"path\", \"bytes\", \"sprite\", \"font\", "
+         "\"art\" or \"hex\""},
         {Archive(R"({"id": 7, "files": [{"id": 1, "hex": "0g"}]})"), "archive 3, group 7, file 1: \"hex\" holds a non-hex digit"},
         {Archive(R"({"id": 7, "files": [{"id": 1, "hex": "012"}]})"),
          "archive 3, group 7, file 1: \"hex\" has an odd number of digits"},
         {Archive(R"({"id": 7, "files": [{"id": 1, "font": "glyphs"}]})"),
-         "archive 3, group 7, file 1: \"font\" must be \"sprites\" or \"metrics\""},
+         "archive 3, group 7, file 1: \"font\" must be \"sprites\", \"metrics\" or a typeface"},
         {Archive(R"({"id": 7, "files": [{"id": 1, "sprite": {"width": 0, "height": 2}}]})"),
          "archive 3, group 7, file 1: \"sprite\": \"width\" must be an integer from 1 to 2048"},
         {Archive(R"({"id": 7, "files": []})"), "archive 3, group 7: \"files\" must be a list of at least one file"},

@@ -4,9 +4,11 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <climits>
 #include <cstring>
 
 #include "testworld/assets/loopback_listener.h"
@@ -122,26 +124,34 @@ void AssetServer::Withhold(uint8_t archive, uint16_t group) {
 
 bool AssetServer::Release(uint8_t archive, uint16_t group) {
     std::vector<Request> waiting;
-    Bytes container;
+    std::shared_ptr<const Stored> stored;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (m_withheld.erase({archive, group}) == 0) return false;
         const auto it = m_groups.find({archive, group});
         if (it == m_groups.end()) return true;
-        container = it->second;
+        stored = it->second;
         for (const Request& r : m_requests) {
             if (r.archive == archive && r.group == group) waiting.push_back(r);
         }
     }
     Report("asset release " + Key(archive, group) + " -> " + std::to_string(waiting.size()) + " waiting");
     // One answer is enough however often the group was asked for.
-    if (!waiting.empty()) Answer(waiting.back(), container);
+    if (!waiting.empty()) {
+        std::vector<Piece> out;
+        Answer(waiting.back(), *stored, out);
+        SendPieces(out);
+    }
     return true;
 }
 
 void AssetServer::SetGroup(uint8_t archive, uint16_t group, Bytes container) {
+    // Encoded once: an answer then hands out the same bytes, uncopied.
+    auto stored = std::make_shared<Stored>();
+    stored->response = std::make_shared<const Bytes>(EncodeResponse(archive, group, container));
+    stored->container = std::move(container);
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_groups[{archive, group}] = std::move(container);
+    m_groups[{archive, group}] = std::move(stored);
 }
 
 void AssetServer::ServeArchives(const std::map<uint8_t, Archive>& archives) {
@@ -258,26 +268,21 @@ bool AssetServer::ReadAll(int fd, uint8_t* out, size_t n) {
 }
 
 void AssetServer::Run() {
-    while (!m_stop) {
-        pollfd p = {m_listen, POLLIN, 0};
-        if (::poll(&p, 1, 50) <= 0) continue;
-        const int fd = ::accept(m_listen, nullptr, nullptr);
-        if (fd < 0) continue;
-        Report("asset connection");
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_client = fd;
-            ++m_connections;
-        }
-        m_changed.notify_all();
-        Serve(fd);
-        {
+    ServeConnections(
+        m_listen, m_stop,
+        [this](int fd) {
+            Report("asset connection");
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_client = fd;
+                ++m_connections;
+            }
+            m_changed.notify_all();
+            Serve(fd);
             std::lock_guard<std::mutex> lock(m_mutex);
             m_client = -1;
-        }
-        std::lock_guard<std::mutex> write(m_writeMutex);
-        ::close(fd);
-    }
+        },
+        &m_writeMutex);
 }
 
 void AssetServer::Serve(int fd) {
@@ -294,38 +299,93 @@ void AssetServer::Serve(int fd) {
            std::to_string(uint32_t(hello[1]) << 24 | uint32_t(hello[2]) << 16 | uint32_t(hello[3]) << 8 | hello[4]) +
            " -> " + std::to_string(answer));
     if (!SendRaw({answer}) || answer != 0) return;
-    uint8_t request[4];
-    while (ReadAll(fd, request, 4)) {
-        const Request r{request[0], request[1], uint16_t(request[2] << 8 | request[3])};
-        Bytes container;
-        bool known = false;
-        bool withheld = false;
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_requests.push_back(r);
-            withheld = m_withheld.count({r.archive, r.group}) != 0;
-            const auto it = m_groups.find({r.archive, r.group});
-            if (it != m_groups.end()) {
-                known = true;
-                container = it->second;
-            }
+    // Requests arrive pipelined: each read takes all that came, and the
+    // answers to them leave in one write.
+    Bytes in;
+    std::vector<Piece> out;
+    while (ReadSome(fd, in)) {
+        size_t at = 0;
+        bool keep = true;
+        for (; keep && at + 4 <= in.size(); at += 4) {
+            const Request r{in[at], in[at + 1], uint16_t(in[at + 2] << 8 | in[at + 3])};
+            keep = Receive(r, out);
         }
-        m_changed.notify_all();
-        if (!m_answering || withheld) {
-            Report("asset request " + std::string(r.priority ? "urgent " : "prefetch ") + Key(r.archive, r.group) +
-                   " -> held");
-            continue;
-        }
-        if (!known) {
-            Report("asset request " + std::string(r.priority ? "urgent " : "prefetch ") + Key(r.archive, r.group) +
-                   " -> unknown");
-            continue;
-        }
-        if (!Answer(r, container)) return;
+        in.erase(in.begin(), in.begin() + long(at));
+        const bool sent = out.empty() || SendPieces(out);
+        out.clear();
+        if (!keep || !sent) return;
     }
 }
 
-bool AssetServer::Answer(const Request& r, const Bytes& container) {
+bool AssetServer::Receive(const Request& r, std::vector<Piece>& out) {
+    std::shared_ptr<const Stored> stored;
+    bool withheld = false;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_requests.push_back(r);
+        withheld = m_withheld.count({r.archive, r.group}) != 0;
+        const auto it = m_groups.find({r.archive, r.group});
+        if (it != m_groups.end()) stored = it->second;
+    }
+    m_changed.notify_all();
+    if (!m_answering || withheld) {
+        Report("asset request " + std::string(r.priority ? "urgent " : "prefetch ") + Key(r.archive, r.group) +
+               " -> held");
+        return true;
+    }
+    if (!stored) {
+        Report("asset request " + std::string(r.priority ? "urgent " : "prefetch ") + Key(r.archive, r.group) +
+               " -> unknown");
+        return true;
+    }
+    return Answer(r, *stored, out);
+}
+
+bool AssetServer::SendPieces(const std::vector<Piece>& pieces) {
+    std::lock_guard<std::mutex> write(m_writeMutex);
+    int fd;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        fd = m_client;
+    }
+    if (fd < 0) return false;
+    // One system call for as many pieces as it takes, none copied into one.
+    std::vector<iovec> vectors;
+    for (const Piece& piece : pieces) {
+        if (!piece->empty()) vectors.push_back({const_cast<uint8_t*>(piece->data()), piece->size()});
+    }
+    size_t at = 0;
+    while (at < vectors.size()) {
+        msghdr message = {};
+        message.msg_iov = vectors.data() + at;
+        message.msg_iovlen = std::min<size_t>(vectors.size() - at, IOV_MAX);
+        ssize_t sent = ::sendmsg(fd, &message, MSG_NOSIGNAL);
+        if (sent <= 0) return false;
+        while (at < vectors.size() && size_t(sent) >= vectors[at].iov_len) sent -= ssize_t(vectors[at++].iov_len);
+        if (at < vectors.size()) {
+            vectors[at].iov_base = static_cast<uint8_t*>(vectors[at].iov_base) + sent;
+            vectors[at].iov_len -= size_t(sent);
+        }
+    }
+    return true;
+}
+
+bool AssetServer::ReadSome(int fd, Bytes& in) {
+    for (;;) {
+        pollfd p = {fd, POLLIN, 0};
+        const int ready = ::poll(&p, 1, 50);
+        if (m_stop) return false;
+        if (ready <= 0) continue;
+        uint8_t buffer[4096];
+        const ssize_t r = ::recv(fd, buffer, sizeof(buffer), 0);
+        if (r <= 0) return false;
+        in.insert(in.end(), buffer, buffer + r);
+        return true;
+    }
+}
+
+bool AssetServer::Answer(const Request& r, const Stored& stored, std::vector<Piece>& out) {
+    const Bytes& container = stored.container;
     Fault fault = Fault::NONE;
     int delayMs = 0;
     if (r.archive != 255) {
@@ -336,25 +396,32 @@ bool AssetServer::Answer(const Request& r, const Bytes& container) {
             delayMs = m_fault.delayMs;
         }
     }
-    const Bytes right = EncodeResponse(r.archive, r.group, container);
+    const Bytes& right = *stored.response;
+    auto append = [&out](Bytes bytes) { out.push_back(std::make_shared<const Bytes>(std::move(bytes))); };
     Report("asset request " + std::string(r.priority ? "urgent " : "prefetch ") + Key(r.archive, r.group) + " -> " +
            std::to_string(container.size()) + " bytes" +
            (fault == Fault::NONE ? std::string() : std::string(" fault ") + FaultName(fault)));
     switch (fault) {
         case Fault::NONE:
-            return SendRaw(right);
+            out.push_back(stored.response);
+            return true;
         case Fault::DELAY:
+            // What was answered before goes out first; this one after the pause.
+            if (!out.empty() && !SendPieces(out)) return false;
+            out.clear();
             for (int waited = 0; waited < delayMs && !m_stop; waited += 10) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
             }
-            return SendRaw(right);
+            out.push_back(stored.response);
+            return true;
         case Fault::CUT:
-            SendRaw(Bytes(right.begin(), right.begin() + long(std::min<size_t>(512, right.size()))));
+            append(Bytes(right.begin(), right.begin() + long(std::min<size_t>(512, right.size()))));
             return false;
         case Fault::BAD_CRC: {
             Bytes bad = container;
             bad.back() ^= 0x5A;
-            return SendRaw(EncodeResponse(r.archive, r.group, bad));
+            append(EncodeResponse(r.archive, r.group, bad));
+            return true;
         }
         case Fault::WRONG_SIZE: {
             // Without the close the client would wait for bytes that never come.
@@ -362,15 +429,17 @@ bool AssetServer::Answer(const Request& r, const Bytes& container) {
             const uint32_t length = (uint32_t(wrong[4]) << 24 | uint32_t(wrong[5]) << 16 | uint32_t(wrong[6]) << 8 |
                                      wrong[7]) + 1000;
             for (int i = 0; i < 4; ++i) wrong[4 + i] = uint8_t(length >> (24 - 8 * i));
-            SendRaw(wrong);
+            append(wrong);
             return false;
         }
         case Fault::UNSOLICITED: {
             const Bytes other = EncodeResponse(3, 77, cachegen::EncodeContainer(cachegen::Compression::NONE, Bytes(700, 1)));
-            return SendRaw(other) && SendRaw(right);
+            append(other);
+            out.push_back(stored.response);
+            return true;
         }
         case Fault::CLOSE_MID_BLOCK:
-            SendRaw(Bytes(right.begin(), right.begin() + long(std::min<size_t>(512 + 256, right.size() / 2 + 1))));
+            append(Bytes(right.begin(), right.begin() + long(std::min<size_t>(512 + 256, right.size() / 2 + 1))));
             return false;
         case Fault::STALL:
             return true;

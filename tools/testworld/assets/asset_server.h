@@ -7,12 +7,14 @@
 // groups, or whole from a fixture's stored containers. It can be told to
 // misbehave on chosen responses (faults below), and reports every event to
 // an observer as one line. One client connection at a time; a new one
-// replaces the old.
+// replaces the old. Requests may come pipelined: all that arrived together
+// are answered in one write.
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -123,10 +125,25 @@ private:
     void Listen(uint16_t low, uint16_t high);
     void Run();
     void Serve(int fd);
-    // False when the connection is to end.
-    bool Answer(const Request& r, const Bytes& container);
+    // A group's container and its response, encoded once.
+    struct Stored {
+        Bytes container;
+        std::shared_ptr<const Bytes> response;
+    };
+    // Bytes of an answer on their way out, shared with the store where they
+    // are a group's response as it is.
+    using Piece = std::shared_ptr<const Bytes>;
+
+    // Records a request and appends its answer, if any, to out; false when
+    // the connection is to end (after out is sent).
+    bool Receive(const Request& r, std::vector<Piece>& out);
+    bool Answer(const Request& r, const Stored& stored, std::vector<Piece>& out);
+    // Writes the pieces to the current client in order (false when there is none).
+    bool SendPieces(const std::vector<Piece>& pieces);
     void Report(const std::string& line);
     bool ReadAll(int fd, uint8_t* out, size_t n);
+    // Appends whatever bytes arrived (at least one); false at the end.
+    bool ReadSome(int fd, Bytes& in);
 
     int m_listen = -1;
     uint16_t m_port = 0;
@@ -138,7 +155,7 @@ private:
 
     mutable std::mutex m_mutex;  // guards everything below
     mutable std::condition_variable m_changed;
-    std::map<std::pair<uint8_t, uint16_t>, Bytes> m_groups;
+    std::map<std::pair<uint8_t, uint16_t>, std::shared_ptr<const Stored>> m_groups;
     std::map<std::pair<uint8_t, uint16_t>, bool> m_withheld;
     FaultPlan m_fault;
     uint32_t m_answered = 0;  // responses of archives 0 to 254 since the plan was set

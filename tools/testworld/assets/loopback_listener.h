@@ -1,11 +1,17 @@
 #pragma once
-// The listening socket the test world's servers share: TCP on 127.0.0.1.
+// The listening socket and the connection loop the test world's servers
+// share: TCP on 127.0.0.1, one client connection at a time.
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdint>
+#include <functional>
+#include <mutex>
 
 namespace tvk::testworld {
 
@@ -18,13 +24,39 @@ inline int ListenOnLoopback(uint16_t port, uint16_t& bound) {
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     address.sin_port = htons(port);
     socklen_t length = sizeof(address);
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), length) != 0 || ::listen(fd, 8) != 0) {
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), length) != 0 || ::listen(fd, 16) != 0) {
         ::close(fd);
         return -1;
     }
     getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
     bound = ntohs(address.sin_port);
     return fd;
+}
+
+// Until stop is set: waits for a connection (looking at stop every 50 ms),
+// accepts it, hands it to serve and closes it once serve returns. Replies
+// leave at once (no Nagle delay): a client that waits for one reply before
+// its next request would otherwise wait for the peer's delayed
+// acknowledgement on every small reply. With closeLock, the close happens
+// under it, so a writer holding it never writes to a closed (and perhaps
+// reused) descriptor.
+inline void ServeConnections(int listener, const std::atomic<bool>& stop, const std::function<void(int)>& serve,
+                             std::mutex* closeLock = nullptr) {
+    while (!stop) {
+        pollfd p = {listener, POLLIN, 0};
+        if (::poll(&p, 1, 50) <= 0) continue;
+        const int fd = ::accept(listener, nullptr, nullptr);
+        if (fd < 0) continue;
+        const int on = 1;
+        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on));
+        serve(fd);
+        if (closeLock == nullptr) {
+            ::close(fd);
+            continue;
+        }
+        std::lock_guard<std::mutex> lock(*closeLock);
+        ::close(fd);
+    }
 }
 
 }  // namespace tvk::testworld

@@ -163,11 +163,7 @@ std::vector<Bytes> StoreServer::EncodeBlocks(uint8_t archive, uint32_t group, bo
 bool StoreServer::SendAll(int fd, const uint8_t* data, size_t n) { return SendAllBytes(fd, data, n); }
 
 void StoreServer::Run() {
-    while (!m_stop) {
-        pollfd p = {m_listen, POLLIN, 0};
-        if (::poll(&p, 1, 50) <= 0) continue;
-        const int fd = ::accept(m_listen, nullptr, nullptr);
-        if (fd < 0) continue;
+    ServeConnections(m_listen, m_stop, [this](int fd) {
         Report("store connection");
         {
             std::lock_guard<std::mutex> lock(m_mutex);
@@ -181,8 +177,7 @@ void StoreServer::Run() {
             m_client = -1;
         }
         m_changed.notify_all();
-        ::close(fd);
-    }
+    });
 }
 
 void StoreServer::Serve(int fd) {

@@ -50,6 +50,23 @@ struct ManagedBuffer {
     uint32_t m_FramesInPool = 0;
 };
 
+// The idle stores of one physical size: permanent ones first, then the
+// longest idle first. Between collections readiness does not change and
+// returned stores (not ready) go to the end, so every entry before m_next is
+// taken or not ready and a search goes on from there: a frame's takes cost
+// one step each, not a walk over the stores taken before them.
+template <class T>
+struct PoolBucket {
+    std::vector<ManagedBuffer<T>> m_entries;
+    size_t m_next = 0;
+    uint32_t m_freeStores = 0;  // entries still holding a store
+
+    ManagedBuffer<T>* TakeReady() {
+        while (m_next < m_entries.size() && !m_entries[m_next].IsReadyToReuse()) ++m_next;
+        return m_next < m_entries.size() ? &m_entries[m_next++] : nullptr;
+    }
+};
+
 template <class T>
 class BufferPool : public AutoSingleton<BufferPool<T>>, public RenderDeviceCallback, public RenderDeviceOnEndFrame {
 public:
@@ -63,8 +80,8 @@ public:
         // Without a context the stores went with it: forget them.
         const bool haveContext = RenderDevice::InstancePtr() != nullptr &&
                                  RenderDevice::Instance().GetCurrentThreadRenderContext() != nullptr;
-        for (auto& [size, list] : m_ManagedBuffers) {
-            for (ManagedBuffer<T>& entry : list) {
+        for (auto& [size, bucket] : m_ManagedBuffers) {
+            for (ManagedBuffer<T>& entry : bucket.m_entries) {
                 if (!haveContext) entry.m_Buffer.AbandonStore();
             }
         }
@@ -74,13 +91,14 @@ public:
     void OnWindowResize(const math::Rect<unsigned int>&) override {}
     void OnEndFrame() override {
         GarbageCollect(false);
-        for (const auto& [size, list] : m_ManagedBuffers) {
+        for (const auto& [size, bucket] : m_ManagedBuffers) {
             uint32_t minIdle = ~0u, maxIdle = 0;
-            for (const ManagedBuffer<T>& entry : list) {
+            for (const ManagedBuffer<T>& entry : bucket.m_entries) {
                 minIdle = std::min(minIdle, entry.m_FramesInPool);
                 maxIdle = std::max(maxIdle, entry.m_FramesInPool);
             }
-            BufferPoolStats::RecordEndOfFrameStats(T::BUFFER_TYPE_NAME, size, uint32_t(list.size()), minIdle, maxIdle);
+            BufferPoolStats::RecordEndOfFrameStats(T::BUFFER_TYPE_NAME, size, uint32_t(bucket.m_entries.size()),
+                                                   minIdle, maxIdle);
         }
     }
 
@@ -94,7 +112,7 @@ public:
             return;
         }
         for (auto it = m_ManagedBuffers.begin(); it != m_ManagedBuffers.end();) {
-            std::vector<ManagedBuffer<T>>& bufferList = it->second;
+            std::vector<ManagedBuffer<T>>& bufferList = it->second.m_entries;
             TVK_ASSERT(!bufferList.empty());
             const uint32_t maxIdle = it->first < SMALL_STORE_LIMIT ? MAX_IDLE_FRAMES_SMALL : MAX_IDLE_FRAMES_LARGE;
             for (ManagedBuffer<T>& entry : bufferList) {
@@ -104,13 +122,17 @@ public:
             bufferList.erase(std::remove_if(bufferList.begin(), bufferList.end(),
                                             [](const ManagedBuffer<T>& entry) { return !entry.m_Buffer.IsCreated(); }),
                              bufferList.end());
-            std::stable_sort(bufferList.begin(), bufferList.end(),
-                             [](const ManagedBuffer<T>& a, const ManagedBuffer<T>& b) {
-                                 if (a.m_Buffer.IsPermanent() != b.m_Buffer.IsPermanent()) {
-                                     return a.m_Buffer.IsPermanent();
-                                 }
-                                 return a.m_FramesInPool > b.m_FramesInPool;
-                             });
+            const auto before = [](const ManagedBuffer<T>& a, const ManagedBuffer<T>& b) {
+                if (a.m_Buffer.IsPermanent() != b.m_Buffer.IsPermanent()) return a.m_Buffer.IsPermanent();
+                return a.m_FramesInPool > b.m_FramesInPool;
+            };
+            // Stores come back in order of age, so the list is mostly in
+            // order already: it is sorted only when it is not.
+            if (!std::is_sorted(bufferList.begin(), bufferList.end(), before)) {
+                std::stable_sort(bufferList.begin(), bufferList.end(), before);
+            }
+            it->second.m_next = 0;
+            it->second.m_freeStores = uint32_t(bufferList.size());
             it = bufferList.empty() ? m_ManagedBuffers.erase(it) : std::next(it);
         }
     }
@@ -118,7 +140,7 @@ public:
     // Idle stores of one physical size, for tests and the statistics.
     size_t GetFreeCount(uint32_t physicalSize) const {
         auto it = m_ManagedBuffers.find(physicalSize);
-        return it != m_ManagedBuffers.end() ? it->second.size() : 0;
+        return it != m_ManagedBuffers.end() ? it->second.m_entries.size() : 0;
     }
     uint32_t GetPermanentFreeCount(uint32_t physicalSize) const {
         auto it = m_NumPermanentBuffers.find(physicalSize);
@@ -130,14 +152,17 @@ public:
         auto it = m_ManagedBuffers.find(physicalSize);
         TVK_ASSERT(it != m_ManagedBuffers.end());
         if (it == m_ManagedBuffers.end()) return false;
-        for (ManagedBuffer<T>& entry : it->second) entry.m_FramesInPool = ManagedBuffer<T>::FRAMES_BEFORE_REUSE;
+        for (ManagedBuffer<T>& entry : it->second.m_entries) {
+            entry.m_FramesInPool = ManagedBuffer<T>::FRAMES_BEFORE_REUSE;
+        }
+        it->second.m_next = 0;
         return true;
     }
 
 private:
     friend class PooledBuffer<T>;
 
-    std::map<uint32_t, std::vector<ManagedBuffer<T>>> m_ManagedBuffers;
+    std::map<uint32_t, PoolBucket<T>> m_ManagedBuffers;
     std::map<uint32_t, uint32_t> m_NumPermanentBuffers;
 };
 
@@ -181,11 +206,8 @@ public:
             reason = BufferCreationReason::BAD_FIT;
             if (float(physicalSize) * Pool::MAX_OVERSIZE >= float(listIt->first)) {
                 reason = BufferCreationReason::NONE_READY;
-                auto& list = listIt->second;
-                auto bufferIt = std::find_if(list.begin(), list.end(),
-                                             [](const auto& entry) { return entry.IsReadyToReuse(); });
-                if (bufferIt != list.end()) {
-                    TakeStore(pool, listIt, bufferIt->m_Buffer, sizeInBytes, data);
+                if (internal::ManagedBuffer<T>* ready = listIt->second.TakeReady()) {
+                    TakeStore(pool, listIt, ready->m_Buffer, sizeInBytes, data);
                     return true;
                 }
             }
@@ -223,11 +245,12 @@ public:
         TVK_ASSERT(this->GetLivenessMethod() == RenderResourceLivenessMethod::KEEP_ALIVE_EXTERNAL);
         Pool& pool = Pool::Instance();
         const uint32_t physicalSize = this->GetPhysicalSizeInBytes();
-        std::vector<internal::ManagedBuffer<T>>& list = pool.m_ManagedBuffers[physicalSize];
-        BufferPoolStats::RecordBufferDestruction(T::BUFFER_TYPE_NAME, physicalSize, uint32_t(list.size()),
+        internal::PoolBucket<T>& bucket = pool.m_ManagedBuffers[physicalSize];
+        BufferPoolStats::RecordBufferDestruction(T::BUFFER_TYPE_NAME, physicalSize, uint32_t(bucket.m_entries.size()),
                                                  pool.GetPermanentFreeCount(physicalSize));
         if (this->IsPermanent()) ++pool.m_NumPermanentBuffers[physicalSize];
-        list.emplace_back(std::move(*this));
+        bucket.m_entries.emplace_back(std::move(*this));
+        ++bucket.m_freeStores;
     }
 
     // The plain kind's release: the store is deleted, not pooled.
@@ -252,10 +275,9 @@ private:
             }
         }
         // The emptied entry stays in the list until the next collection.
-        auto& list = listIt->second;
-        const uint32_t freeStores = uint32_t(std::count_if(
-            list.begin(), list.end(), [](const auto& entry) { return entry.m_Buffer.IsCreated(); }));
-        BufferPoolStats::RecordBufferRecycle(T::BUFFER_TYPE_NAME, physicalSize, freeStores,
+        internal::PoolBucket<T>& bucket = listIt->second;
+        --bucket.m_freeStores;
+        BufferPoolStats::RecordBufferRecycle(T::BUFFER_TYPE_NAME, physicalSize, bucket.m_freeStores,
                                              pool.GetPermanentFreeCount(physicalSize));
         TVK_ASSERT(this->GetPhysicalSizeInBytes() >= sizeInBytes);
         TVK_ASSERT(this->IsCreated());

@@ -146,6 +146,7 @@ void RenderDeviceCaps::ApplyVersionRules(hardware::GPUVendor vendor, int M, int 
     m_GLPixelBufferObjects = ext("GL_ARB_pixel_buffer_object") || atLeast(2, 1);
     m_GLPixelUnpackBufferObjects = m_GLPixelBufferObjects;
     m_GLBufferStorage = ext("GL_ARB_buffer_storage") || atLeast(4, 4);
+    m_GLClearTexture = ext("GL_ARB_clear_texture") || atLeast(4, 4);
     m_PersistentBufferMapping = m_RangeBufferMapping && m_GLBufferStorage;
     m_GLIntelMapTexture = ext("GL_INTEL_map_texture");
     m_GLTextureBarrier = ext("GL_NV_texture_barrier");
@@ -243,7 +244,7 @@ void RenderDeviceCaps::QueryLimits() {
     m_MaxSamples = GetInt(GL_MAX_SAMPLES, "glGetIntegerv GL_MAX_SAMPLES");
 }
 
-void RenderDeviceCaps::QueryBackendLimits(hardware::GPUVendor vendor, int M, int m) {
+void RenderDeviceCaps::QueryBackendLimits(hardware::GPUVendor vendor, int M, int m, const ExtensionQuery& hasExt) {
     m_MaxSimultaneousRTs = GetInt(GL_MAX_COLOR_ATTACHMENTS, "glGetIntegerv GL_MAX_COLOR_ATTACHMENTS");
     m_MaxVertexConstantVectors =
         GetInt(GL_MAX_VERTEX_UNIFORM_COMPONENTS, "glGetIntegerv GL_MAX_VERTEX_UNIFORM_COMPONENTS") / 4;
@@ -264,8 +265,7 @@ void RenderDeviceCaps::QueryBackendLimits(hardware::GPUVendor vendor, int M, int
             GetInt(GL_MAX_UNIFORM_BUFFER_BINDINGS, "glGetIntegerv GL_MAX_UNIFORM_BUFFER_BINDINGS");
         m_MaxUniformBlockSize = GetInt(GL_MAX_UNIFORM_BLOCK_SIZE, "glGetIntegerv GL_MAX_UNIFORM_BLOCK_SIZE");
     }
-    const int glMajor = M;
-    auto ext = [glMajor](const char* name) { return QueryGLExtension(name, glMajor); };
+    auto ext = [&hasExt](const char* name) { return hasExt && hasExt(name); };
     if ((ext("GL_EXT_gpu_shader4") || M >= 3) && vendor != hardware::GPU_VENDOR_INTEL) {
         m_MaxTextureOffset = GetInt(GL_MAX_PROGRAM_TEXEL_OFFSET, "glGetIntegerv GL_MAX_PROGRAM_TEXEL_OFFSET");
     }
@@ -355,10 +355,10 @@ void RenderDeviceCaps::Initialise(hardware::GPUVendor vendor, const std::string&
     }
 
     QueryLimits();
-    const int glMajor = coreMajor;
-    ApplyVersionRules(vendor, coreMajor, coreMinor,
-                      [glMajor](const char* name) { return QueryGLExtension(name, glMajor); });
-    QueryBackendLimits(vendor, coreMajor, coreMinor);
+    const GLExtensionNames names(coreMajor);
+    const ExtensionQuery has = [&names](const char* name) { return names.Has(name); };
+    ApplyVersionRules(vendor, coreMajor, coreMinor, has);
+    QueryBackendLimits(vendor, coreMajor, coreMinor, has);
 
     QueryGLVersion(m_GLVerMajor, m_GLVerMinor);
     QueryGLSLVersion(m_GLSLVerMajor, m_GLSLVerMinor, m_ShaderLanguageVer);
@@ -482,6 +482,7 @@ void RenderDeviceCaps::PrintDeviceCaps(const char* title) const {
     TVK_PRINT_CAP(m_GLPixelBufferObjects);
     TVK_PRINT_CAP(m_GLPixelUnpackBufferObjects);
     TVK_PRINT_CAP(m_GLBufferStorage);
+    TVK_PRINT_CAP(m_GLClearTexture);
     TVK_PRINT_CAP(m_GLIntelMapTexture);
     TVK_PRINT_CAP(m_GLTextureBarrier);
     TVK_PRINT_CAP(m_GLInvalidateSubData);

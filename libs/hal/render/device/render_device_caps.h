@@ -161,6 +161,7 @@ struct RenderDeviceCaps {
     bool m_GLPixelBufferObjects = false;
     bool m_GLPixelUnpackBufferObjects = false;
     bool m_GLBufferStorage = false;
+    bool m_GLClearTexture = false;
     bool m_GLIntelMapTexture = false;
     bool m_GLTextureBarrier = false;
     bool m_GLInvalidateSubData = false;
@@ -177,7 +178,7 @@ struct RenderDeviceCaps {
 
 private:
     void QueryLimits();
-    void QueryBackendLimits(hardware::GPUVendor vendor, int coreMajor, int coreMinor);
+    void QueryBackendLimits(hardware::GPUVendor vendor, int coreMajor, int coreMinor, const ExtensionQuery& hasExt);
     void TestRenderTargetFormats(hardware::GPUVendor vendor, const std::string& renderer);
     void QueryComputeLimits();
 };

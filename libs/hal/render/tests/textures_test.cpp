@@ -157,6 +157,59 @@ TEST_F(TexturesTest, MainThreadUpdateLandsAtOnceWithoutDeferral) {
     EXPECT_EQ(capture.Asserts()[0].expression, "(x + width) <= mipWidth");
 }
 
+// A streamed texture keeps mutable storage (so the driver sees the upload
+// format when it chooses the storage); the others take immutable storage
+// where the device has it. Both read back what was uploaded.
+TEST_F(TexturesTest, StreamedTexturesKeepMutableStorageAndReadBackTheirUploads) {
+    const bool immutable = RenderDevice::Instance().GetDeviceCaps().m_GLImmutableTextureStorage;
+    for (const bool streamed : {false, true}) {
+        Texture::Desc desc = ColourDesc(8, 4, FORMAT_B8G8R8A8_UNORM);
+        desc.m_SampleMipLevels = 1;
+        desc.m_Streamed = streamed;
+        Texture2D texture("streamed");
+        ASSERT_TRUE(texture.Create(desc, nullptr, 0));
+        EXPECT_EQ(TexParameter(texture, GL_TEXTURE_IMMUTABLE_FORMAT), immutable && !streamed ? GL_TRUE : GL_FALSE)
+            << "streamed " << streamed;
+        // B, G, R, A in memory: read back as R, G, B, A.
+        std::vector<uint8_t> bgra(8 * 4 * 4), rgba(8 * 4 * 4);
+        for (size_t i = 0; i < bgra.size(); i += 4) {
+            bgra[i] = uint8_t(i), bgra[i + 1] = 0x40, bgra[i + 2] = uint8_t(255 - i), bgra[i + 3] = 0xFF;
+            rgba[i] = uint8_t(255 - i), rgba[i + 1] = 0x40, rgba[i + 2] = uint8_t(i), rgba[i + 3] = 0xFF;
+        }
+        texture.Update(0, 0, 0, 8, 4, FORMAT_B8G8R8A8_UNORM, bgra.data());
+        EXPECT_EQ(ReadTexture(texture), rgba) << "streamed " << streamed;
+        texture.Destroy();
+    }
+}
+
+// A fill sets every texel, whether the driver clears the texture or the
+// texels go up in strips (a texture taller than one strip, and one whose
+// height is not a whole number of strips).
+TEST_F(TexturesTest, FillSetsEveryTexelByClearOrByStrips) {
+    RenderDeviceCaps& caps = const_cast<RenderDeviceCaps&>(RenderDevice::Instance().GetDeviceCaps());
+    const bool clear = caps.m_GLClearTexture;
+    struct Case {
+        bool clear;
+        uint32_t width, height;
+    };
+    const Case cases[] = {{true, 64, 48}, {false, 1024, 150}, {false, 3, 5}};
+    for (const Case& c : cases) {
+        if (c.clear && !clear) continue;
+        caps.m_GLClearTexture = c.clear;
+        Texture2D texture("fill");
+        ASSERT_TRUE(texture.Create(ColourDesc(c.width, c.height), nullptr, 0));
+        texture.FillOnCurrentThread(0x80FF4020u);  // R 0x20, G 0x40, B 0xFF, A 0x80 in memory order
+        const std::vector<uint8_t> pixels = ReadTexture(texture);
+        size_t wrong = 0;
+        for (size_t i = 0; i < pixels.size(); i += 4) {
+            wrong += pixels[i] != 0x20 || pixels[i + 1] != 0x40 || pixels[i + 2] != 0xFF || pixels[i + 3] != 0x80;
+        }
+        EXPECT_EQ(wrong, 0u) << "clear " << c.clear << " size " << c.width << " x " << c.height;
+        texture.Destroy();
+    }
+    caps.m_GLClearTexture = clear;
+}
+
 // Without multithreaded updates a worker's pixels travel through a main-
 // thread event: the texture changes only once the main thread runs them.
 TEST_F(TexturesTest, WorkerUpdateLandsAfterTheMainThreadEvents) {

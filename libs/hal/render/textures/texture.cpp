@@ -41,6 +41,7 @@ void Texture::Desc::SetToDefault() {
     m_Reserved1 = 0;
     m_CPUMappable = false;
     m_Flag1 = false;
+    m_Streamed = false;
 }
 
 bool Texture::Desc::operator==(const Desc& o) const {

@@ -51,6 +51,12 @@ public:
         // The linear CPU-cached layout of GL_INTEL_map_texture (2-D only).
         bool m_CPUMappable;
         bool m_Flag1;
+        // Rewritten from memory every frame (2-D, one level): the storage is
+        // made mutable with the format's own pixel layout as its hint, so a
+        // driver that picks storage by that hint (Mesa does) holds the
+        // texels as they are uploaded and no conversion runs per update.
+        // Immutable storage gives the driver only the internal format.
+        bool m_Streamed = false;
         // Access as an image; GL_WRITE_ONLY marks a texture never sampled.
         uint32_t m_GPUAccess = 0x88BA;  // GL_READ_WRITE
     };

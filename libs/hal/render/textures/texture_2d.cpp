@@ -3,6 +3,8 @@
 #include <GL/glew.h>
 
 #include <algorithm>
+#include <cstring>
+#include <vector>
 
 #include "core/assert.h"
 #include "hal/render/context/immediate_render_context.h"
@@ -76,7 +78,7 @@ bool Texture2D::Create(const Desc& desc, const TextureLevelData* data, uint32_t 
     const GLFormat gl(desc.m_Format);
     const bool compressed = IsCompressedFormat(desc.m_Format);
     if (!multisample) {
-        if (caps.m_GLImmutableTextureStorage) {
+        if (caps.m_GLImmutableTextureStorage && !(desc.m_Streamed && !compressed && m_faceMipLevels == 1)) {
             const uint32_t storage = gl.m_storageFormat != 0 ? gl.m_storageFormat : gl.m_internalFormat;
             glTexStorage2D(target, static_cast<GLsizei>(m_faceMipLevels), storage, static_cast<GLsizei>(desc.m_Width),
                            static_cast<GLsizei>(desc.m_Height));
@@ -258,6 +260,27 @@ void Texture2D::UpdateOnCurrentThread(uint32_t level, uint32_t x, uint32_t y, ui
                         static_cast<GLsizei>(width), static_cast<GLsizei>(height), gl.m_pixelFormat, gl.m_pixelType,
                         data);
         TVK_CHECK_GL_ERROR("glTexSubImage2D");
+    }
+}
+
+void Texture2D::FillOnCurrentThread(uint32_t texel) {
+    const uint32_t bytes = GetFormatByteCount(m_Desc.m_Format);
+    TVK_ASSERT_MSG(m_GLTexture != 0 && !IsCompressedFormat(m_Desc.m_Format) && bytes >= 1 && bytes <= 4,
+                   "Fill needs a created uncompressed texture of 1 to 4 bytes a texel");
+    if (m_GLTexture == 0 || IsCompressedFormat(m_Desc.m_Format) || bytes == 0 || bytes > 4) return;
+    const GLFormat gl(m_Desc.m_Format);
+    if (RenderDevice::Instance().GetDeviceCaps().m_GLClearTexture) {
+        glClearTexImage(m_GLTexture, 0, gl.m_pixelFormat, gl.m_pixelType, &texel);
+        TVK_CHECK_GL_ERROR("glClearTexImage");
+        return;
+    }
+    // About 256 KiB of rows at a time.
+    const uint32_t width = m_Desc.m_Width;
+    const uint32_t rows = std::max(1u, std::min(m_Desc.m_Height, (256u << 10) / std::max(1u, width * bytes)));
+    std::vector<uint8_t> strip(size_t(width) * rows * bytes);
+    for (size_t i = 0; i < strip.size(); i += bytes) std::memcpy(&strip[i], &texel, bytes);
+    for (uint32_t y = 0; y < m_Desc.m_Height; y += rows) {
+        UpdateOnCurrentThread(0, 0, y, width, std::min(rows, m_Desc.m_Height - y), m_Desc.m_Format, strip.data());
     }
 }
 

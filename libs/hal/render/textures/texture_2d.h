@@ -27,6 +27,12 @@ public:
                         const void* data);
     void UpdateOnCurrentThread(uint32_t level, uint32_t x, uint32_t y, uint32_t width, uint32_t height,
                                Format format, const void* data);
+    // Sets every texel of level 0 of an uncompressed texture of at most 4
+    // bytes a texel to `texel` (its bytes in the texture's own format), on
+    // the calling thread, which must hold a context: cleared by the driver
+    // where it can, otherwise uploaded in strips from a small buffer, so no
+    // image-sized staging copy is made.
+    void FillOnCurrentThread(uint32_t texel);
 
 private:
     void CreateSubLevelMips(const TextureLevelData* data, uint32_t dataByteSize);

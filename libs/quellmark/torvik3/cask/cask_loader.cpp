@@ -216,6 +216,10 @@ void CaskLoader::UpdateCacheHint(CaskArchiveId archive, CaskGroupId group) {
 
 bool CaskLoader::HasUrgentInProgress() {
     constexpr int32_t both = CaskFetchPriority::IN_PROGRESS | CaskFetchPriority::URGENT;
+    for (const auto& entry : m_requests.Issued()) {
+        if ((entry.second.m_priority & both) == both) return true;
+    }
+    // A waiting entry may carry the mark too (set by hand, as a test does).
     for (const auto& entry : m_requests) {
         if ((entry.second.m_priority & both) == both) return true;
     }

@@ -62,18 +62,13 @@ void CaskNetThread::SetWantConnection(bool want) {
 }
 
 namespace {
-struct RequestBytes {
-    explicit RequestBytes(const CaskRemoteRequestData& record)
-        : bytes{uint8_t(record.m_params.m_priority == CaskFetchPriority::URGENT ? 1 : 0),
-                uint8_t(record.m_key.m_archive), uint8_t(record.m_key.m_group >> 8), uint8_t(record.m_key.m_group)} {}
-    uint8_t bytes[4];
-};
-}  // namespace
-
-bool CaskNetThread::SendRequest(const CaskRemoteRequestData& record) {
-    const RequestBytes request(record);
-    return m_socket.Write(request.bytes, 4, nullptr);
+// A request on the wire: priority (1 urgent), archive, group (big-endian).
+void AppendRequest(std::vector<uint8_t>& out, const CaskRemoteRequestData& record) {
+    out.insert(out.end(), {uint8_t(record.m_params.m_priority == CaskFetchPriority::URGENT ? 1 : 0),
+                           uint8_t(record.m_key.m_archive), uint8_t(record.m_key.m_group >> 8),
+                           uint8_t(record.m_key.m_group)});
 }
+}  // namespace
 
 void CaskNetThread::RequestGroup(CaskRemoteRequestData& record) {
     record.m_kind = CaskRemoteRequestData::WRITE;
@@ -85,9 +80,14 @@ void CaskNetThread::RequestGroup(CaskRemoteRequestData& record) {
     // Handed over before the request goes out, so no response can arrive
     // before its record. From here the record is this thread's: a failed
     // write means a lost connection, after which it is sent again.
-    const RequestBytes request(record);
     if (!m_handOver.PushHead(&record)) m_signal.RaiseSignal();
-    m_socket.Write(request.bytes, 4, nullptr);
+    AppendRequest(m_outgoing, record);
+}
+
+void CaskNetThread::SendRequests() {
+    if (m_outgoing.empty()) return;
+    m_socket.Write(m_outgoing.data(), uint32_t(m_outgoing.size()), nullptr);
+    m_outgoing.clear();
 }
 
 void CaskNetThread::EndAndJoin() {
@@ -115,10 +115,10 @@ void CaskNetThread::PushStatus(int error) {
 }
 
 bool CaskNetThread::ResendAwaiting() {
-    for (const auto& [key, record] : m_awaiting) {
-        if (!SendRequest(*record)) return false;
-    }
-    return true;
+    std::vector<uint8_t> requests;
+    requests.reserve(4 * m_awaiting.size());
+    for (const auto& [key, record] : m_awaiting) AppendRequest(requests, *record);
+    return m_socket.Write(requests.data(), uint32_t(requests.size()), nullptr);
 }
 
 void CaskNetThread::Run() {
@@ -247,16 +247,27 @@ int CaskNetThread::Run_ReceivePacket() {
     }
 }
 
+bool CaskNetThread::Run_Feed(CaskResponseParser::Event* event, CaskRemoteRequestData* progress, Error* error) {
+    *event = CaskResponseParser::Event::NONE;
+    while (*event == CaskResponseParser::Event::NONE) {
+        const uint8_t* data = nullptr;
+        uint32_t size = 0;
+        // A step that needs no byte (an empty container completing, a full
+        // block turning to its marker) must not wait for one.
+        const bool needsBytes = m_parser.Needed() > 0;
+        if (needsBytes && !m_socket.Held(&data, &size, error)) return false;
+        m_socket.Consume(uint32_t(m_parser.Feed(data, size, event)));
+        if (progress) progress->m_received.store(m_parser.GetReceived(), std::memory_order_relaxed);
+        if (!needsBytes && *event == CaskResponseParser::Event::NONE && m_parser.Needed() == 0) return false;
+    }
+    return true;
+}
+
 int CaskNetThread::Run_ReceiveResponse() {
     using Event = CaskResponseParser::Event;
-    uint8_t bytes[CaskResponseParser::BLOCK_DATA];
     Error error;
     Event event = Event::NONE;
-    while (event == Event::NONE) {
-        const uint32_t n = m_parser.Needed();
-        if (!m_socket.Read(bytes, n, &error)) return Run_ReadFailed(error, 54);
-        m_parser.Feed(bytes, n, &event);
-    }
+    if (!Run_Feed(&event, nullptr, &error)) return Run_ReadFailed(error, 54);
     const CaskRequestKey key = m_parser.GetKey();
     if (event == Event::TOO_LONG) {
         LOG_WARN("CASK response for %d/%d claims %u bytes; dropping the connection", key.m_archive, key.m_group,
@@ -279,13 +290,10 @@ int CaskNetThread::Run_ReceiveResponse() {
     } else {
         m_parser.SetDestination(nullptr);
     }
-    for (;;) {
-        const uint32_t n = m_parser.Needed();
-        if (!m_socket.Read(bytes, n, &error)) return Run_ReadFailed(error, error.IsError() ? error.GetCode() : -1);
-        m_parser.Feed(bytes, n, &event);
-        if (event == Event::COMPLETE) break;
-        if (record) record->m_received.store(m_parser.GetReceived(), std::memory_order_relaxed);
-        if (event == Event::NONE) continue;
+    if (!Run_Feed(&event, record, &error)) {
+        return Run_ReadFailed(error, error.IsError() ? error.GetCode() : -1);
+    }
+    if (event != Event::COMPLETE) {
         // Another response preempts this one; the server repeats this one later.
         guard.Clear();
         if (record) m_awaiting[record->m_key] = record;

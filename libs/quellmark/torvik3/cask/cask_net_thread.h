@@ -4,8 +4,8 @@
 // urgent response may preempt a longer one at any block boundary, ten deep
 // at most), checks each group's CRC and hands it to the disk cache, which
 // passes it on to the loader's result stack. The logic thread writes the
-// 4-byte requests itself; after a reconnection this thread sends again every
-// request still awaiting its response. While a request is outstanding, a
+// 4-byte requests itself, a tick's worth in one write; after a reconnection
+// this thread sends again every request still awaiting its response. While a request is outstanding, a
 // server that sends nothing for the receive time-out loses the connection,
 // as on any read error; an idle connection never times out.
 #include <atomic>
@@ -62,11 +62,13 @@ public:
     bool Initialize(const CaskRemoteServerInfo* servers, bool connectNow);
     const std::vector<std::string>& GetServers() const { return m_servers; }
     void SetWantConnection(bool want);
-    // Logic thread: the 4 request bytes of record.
-    bool SendRequest(const CaskRemoteRequestData& record);
-    // Logic thread: hands record over for its response and sends its request;
-    // error -1 to the result stack when there is no connection.
+    // Logic thread: hands record over for its response and queues its
+    // request for the next SendRequests; error -1 to the result stack when
+    // there is no connection.
     void RequestGroup(CaskRemoteRequestData& record);
+    // Logic thread: every queued request in one write, so a tick's requests
+    // cost one system call and leave in as few segments as they fit.
+    void SendRequests();
     void EndAndJoin();
     // Any thread; 0 or less waits for ever. Applies from the next wait.
     void SetReceiveTimeOut(int ms) { m_receiveTimeOutMs.store(ms, std::memory_order_relaxed); }
@@ -83,6 +85,10 @@ private:
     // in its place, or the error that ends the connection.
     int Run_ReceiveResponse();
     static constexpr int kPreempted = 1;
+    // Feeds the parser the received bytes where the socket holds them, up to
+    // its next event, keeping progress's received count; false when a read
+    // fails.
+    bool Run_Feed(CaskResponseParser::Event* event, CaskRemoteRequestData* progress, Error* error);
     // 0 once the next response's first byte is readable, or the error that
     // ends the connection. Waits for ever while no request is outstanding.
     int Run_WaitForResponse();
@@ -107,6 +113,7 @@ private:
     ThreadSignal m_signal;
     LockFreeStack<CaskRemoteRequestData> m_handOver;
     std::unordered_map<CaskRequestKey, CaskRemoteRequestData*, CaskRequestKeyHash> m_awaiting;
+    std::vector<uint8_t> m_outgoing;  // logic thread: requests not yet written
     size_t m_serverIndex = 0;
     std::atomic<bool> m_isConnected{false};
     std::atomic<bool> m_wantConnection{false};

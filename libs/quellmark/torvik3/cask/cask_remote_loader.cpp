@@ -68,11 +68,14 @@ bool CaskRemoteLoader::MainLogic() {
 }
 
 void CaskRemoteLoader::SendNewRequests() {
-    if (m_inFlight.size() >= MAX_IN_FLIGHT) return;
-    bool wantConnection = false;
-    for (auto& [key, params] : m_requests) {
+    // Requests in flight are waiting on a connection that went away.
+    bool wantConnection = m_connectionState == NOT_CONNECTED && m_requests.IssuedCount() > 0;
+    for (auto it = m_requests.begin(); it != m_requests.end() && m_inFlight.size() < MAX_IN_FLIGHT;) {
+        const CaskRequestKey key = it->first;
+        CaskRequestParameters& params = it->second;
         if (params.m_priority & CaskFetchPriority::IN_PROGRESS) {
             if (m_connectionState == NOT_CONNECTED) wantConnection = true;
+            ++it;
             continue;
         }
         bool eligible = false;
@@ -81,7 +84,10 @@ void CaskRemoteLoader::SendNewRequests() {
         } else if (uint32_t(key.m_archive) < m_casks.size() && m_casks[size_t(key.m_archive)]) {
             eligible = m_casks[size_t(key.m_archive)]->GetIndexIsReady();
         }
-        if (!eligible) continue;
+        if (!eligible) {
+            ++it;
+            continue;
+        }
         std::unique_ptr<CaskRemoteRequestData>& slot = m_inFlight[key];
         if (!slot) slot = std::make_unique<CaskRemoteRequestData>();
         CaskRemoteRequestData& record = *slot;
@@ -93,17 +99,20 @@ void CaskRemoteLoader::SendNewRequests() {
         }
         TVK_ASSERT_MSG(status != StatusReady(), "fetchStatus != DataStatus::READY");
         if (status == StatusNotLoaded()) {
-            params.m_priority |= CaskFetchPriority::IN_PROGRESS;
+            it = m_requests.MarkIssued(it);
         } else if (m_connectionState == CONNECTED) {
             m_netThread->RequestGroup(record);
-            params.m_priority |= CaskFetchPriority::IN_PROGRESS;
-        } else if (m_connectionState == CONNECTION_WANTED) {
-            m_inFlight.erase(key);  // issued again on a later tick
+            it = m_requests.MarkIssued(it);
         } else {
-            wantConnection = true;
+            if (m_connectionState == CONNECTION_WANTED) {
+                m_inFlight.erase(key);  // issued again on a later tick
+            } else {
+                wantConnection = true;
+            }
+            ++it;
         }
-        if (m_inFlight.size() >= MAX_IN_FLIGHT) break;
     }
+    m_netThread->SendRequests();
     if (wantConnection) RequestConnection();
 }
 
@@ -126,7 +135,7 @@ void CaskRemoteLoader::ConsumeResults() {
             continue;
         }
         if (CaskRequestParameters* params = m_requests.Find(record->m_key)) {
-            params->m_priority &= ~CaskFetchPriority::IN_PROGRESS;
+            m_requests.MarkWaiting(record->m_key);
             record->m_params.m_priority = params->m_priority;
             if (!record->m_error.IsError()) {
                 if (record->m_kind == CaskRemoteRequestData::WRITE) {

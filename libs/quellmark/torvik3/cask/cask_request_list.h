@@ -1,7 +1,9 @@
 #pragma once
-// The loader's request list: (key, parameters) pairs with unique keys, in
-// issue order (urgent requests at the front, prefetches at the back), found
-// by key in constant time.
+// The loader's request list: (key, parameters) pairs with unique keys, found
+// by key in constant time. Entries wait in issue order (urgent requests at
+// the front, prefetches at the back) until the loader issues them; issued
+// entries are kept apart, so a tick walks only the requests it has not sent
+// however many are in flight.
 #include <list>
 #include <unordered_map>
 #include <utility>
@@ -17,36 +19,64 @@ public:
 
     CaskRequestParameters* Find(const CaskRequestKey& key) {
         const auto it = m_byKey.find(key);
-        return it == m_byKey.end() ? nullptr : &it->second->second;
+        return it == m_byKey.end() ? nullptr : &it->second.entry->second;
     }
-    // False when the key is listed already.
-    bool PushFront(const CaskRequestKey& key, const CaskRequestParameters& params) { return Insert(m_list.begin(), key, params); }
-    bool PushBack(const CaskRequestKey& key, const CaskRequestParameters& params) { return Insert(m_list.end(), key, params); }
+    // False when the key is listed already (waiting or issued).
+    bool PushFront(const CaskRequestKey& key, const CaskRequestParameters& params) { return Insert(m_waiting.begin(), key, params); }
+    bool PushBack(const CaskRequestKey& key, const CaskRequestParameters& params) { return Insert(m_waiting.end(), key, params); }
     bool Remove(const CaskRequestKey& key) {
         const auto it = m_byKey.find(key);
         if (it == m_byKey.end()) return false;
-        m_list.erase(it->second);
+        (it->second.issued ? m_issued : m_waiting).erase(it->second.entry);
         m_byKey.erase(it);
         return true;
     }
-    bool Empty() const { return m_list.empty(); }
-    size_t Size() const { return m_list.size(); }
-    Iterator begin() { return m_list.begin(); }
-    Iterator end() { return m_list.end(); }
+    // Marks a waiting entry in progress and moves it to the issued ones;
+    // returns the waiting entry after it.
+    Iterator MarkIssued(Iterator at) {
+        Iterator next = std::next(at);
+        at->second.m_priority |= CaskFetchPriority::IN_PROGRESS;
+        m_issued.splice(m_issued.end(), m_waiting, at);
+        m_byKey.find(at->first)->second.issued = true;
+        return next;
+    }
+    // Clears the in-progress mark; an issued entry goes back to the front of
+    // the waiting ones, as it was issued before any of them.
+    void MarkWaiting(const CaskRequestKey& key) {
+        const auto it = m_byKey.find(key);
+        if (it == m_byKey.end()) return;
+        it->second.entry->second.m_priority &= ~CaskFetchPriority::IN_PROGRESS;
+        if (!it->second.issued) return;
+        m_waiting.splice(m_waiting.begin(), m_issued, it->second.entry);
+        it->second.issued = false;
+    }
+    bool Empty() const { return m_byKey.empty(); }
+    size_t Size() const { return m_byKey.size(); }
+    size_t IssuedCount() const { return m_issued.size(); }
+    // The waiting entries, in issue order.
+    Iterator begin() { return m_waiting.begin(); }
+    Iterator end() { return m_waiting.end(); }
+    const std::list<Entry>& Issued() const { return m_issued; }
     void Clear() {
-        m_list.clear();
+        m_waiting.clear();
+        m_issued.clear();
         m_byKey.clear();
     }
 
 private:
+    struct Slot {
+        Iterator entry;
+        bool issued;
+    };
     bool Insert(Iterator at, const CaskRequestKey& key, const CaskRequestParameters& params) {
         if (m_byKey.count(key)) return false;
-        m_byKey.emplace(key, m_list.insert(at, Entry(key, params)));
+        m_byKey.emplace(key, Slot{m_waiting.insert(at, Entry(key, params)), false});
         return true;
     }
 
-    std::list<Entry> m_list;
-    std::unordered_map<CaskRequestKey, Iterator, CaskRequestKeyHash> m_byKey;
+    std::list<Entry> m_waiting;
+    std::list<Entry> m_issued;
+    std::unordered_map<CaskRequestKey, Slot, CaskRequestKeyHash> m_byKey;
 };
 
 }  // namespace tvk::quellmark::torvik3

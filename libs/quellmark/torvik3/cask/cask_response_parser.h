@@ -6,9 +6,9 @@
 // to 511. A byte other than 0xFF at a block boundary starts another response
 // that preempts the current one (the server repeats the abandoned one
 // later); a chain of ten responses is the most accepted. The parser holds no
-// socket: the download thread reads what it asks for and feeds it in, so
-// every received byte passes through here and nothing is read past a
-// response's end.
+// socket: the download thread feeds it the bytes its socket holds, where they
+// lie, and Feed stops at each event, so the bytes after a response's end are
+// left for the next.
 #include <cstddef>
 #include <cstdint>
 
@@ -42,11 +42,12 @@ public:
     // Takes bytes up to the first event, which is stored in event; returns
     // how many were taken. Once the stream is broken nothing more is taken.
     size_t Feed(const uint8_t* data, size_t size, Event* event);
-    // How many bytes finish the header, the current block, or the marker
-    // (one) ahead: what the thread reads next.
-    uint32_t Needed() const;
 
     State GetState() const { return m_state; }
+    // How many bytes finish the header, the current block, or the marker
+    // (one) ahead; 0 once the stream is broken.
+    uint32_t Needed() const;
+
     // Of the response in progress, once its header is complete.
     const CaskRequestKey& GetKey() const { return m_key; }
     uint8_t GetCompression() const { return m_header[3]; }

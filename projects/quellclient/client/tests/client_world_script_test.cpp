@@ -30,7 +30,7 @@ class ClientWorldScriptTest : public ::testing::Test {
 protected:
     void SetUp() override {
         TitleScreen::m_loginUser = "tester";
-        TitleScreen::m_loginPass = "secret";
+        TitleScreen::m_loginPass = WorldScript::PASSWORD;
         m_app = std::make_unique<QuellClient>();
     }
     void TearDown() override {
@@ -60,20 +60,26 @@ protected:
         return done();
     }
 
+    // The client loaded from the world, waiting at the title screen, its next
+    // login going to the world's game server.
+    void LoadToTheTitleScreen(const test::TestWorld& world) {
+        ASSERT_TRUE(world.IsRunning());
+        ASSERT_TRUE(client().Main({"1", "local", "live", "highmem", "members", "english", "quellmark", "--configURI",
+                                   world.GetPorts().configUri}));
+        client().SetMainState(STATE_FETCH_CONFIG);
+        ASSERT_TRUE(Run([&] { return client().GetMainState() == STATE_TITLESCREEN; })) << world.Log();
+        client().SetWorld("127.0.0.1", world.GetPorts().game);
+    }
+
     std::unique_ptr<QuellClient> m_app;
 };
 
 TEST_F(ClientWorldScriptTest, ALoginEntersTheScriptedWorldWithItsAreaBuilt) {
     test::TestWorld world(test::RunFixtureServed(), {"--world-script", "on"});
-    ASSERT_TRUE(world.IsRunning());
-    ASSERT_TRUE(client().Main({"1", "local", "live", "highmem", "members", "english", "quellmark", "--configURI",
-                               world.GetPorts().configUri}));
-    client().SetMainState(STATE_FETCH_CONFIG);
-    ASSERT_TRUE(Run([&] { return client().GetMainState() == STATE_TITLESCREEN; })) << world.Log();
-
-    client().SetWorld("127.0.0.1", world.GetPorts().game);
+    ASSERT_NO_FATAL_FAILURE(LoadToTheTitleScreen(world));
+    TitleScreen::m_loginUser = "tester";  // the title screen cleared it when it opened
     auto manager = std::make_unique<LoginManager>(nullptr);
-    manager->PreparePasswordLogin("secret", false);
+    manager->PreparePasswordLogin(WorldScript::PASSWORD, false);
     client().SetLoginManager(std::move(manager));
     client().SetMainState(STATE_LOGIN);
     // The NPCs are placed around the local player, whom the player table
@@ -109,6 +115,32 @@ TEST_F(ClientWorldScriptTest, ALoginEntersTheScriptedWorldWithItsAreaBuilt) {
     EXPECT_FALSE(client().GetNpc(103));
     EXPECT_EQ(client().GetMainState(), STATE_GAME);
     client().SetPlayerEntityLookup({});
+    EXPECT_NE(world.Log().find("game login packet 16 of"), std::string::npos) << world.Log();
+    EXPECT_NE(world.Log().find(", user \"tester\""), std::string::npos) << world.Log();
+}
+
+// Any other password gets the refusal a player sees, and the next login with
+// the world's password still enters.
+TEST_F(ClientWorldScriptTest, AWrongPasswordIsRefusedAndTheRightOneStillEnters) {
+    test::TestWorld world(test::RunFixtureServed(), {"--world-script", "on"});
+    ASSERT_NO_FATAL_FAILURE(LoadToTheTitleScreen(world));
+    for (const char* password : {"not the password", WorldScript::PASSWORD}) {
+        SCOPED_TRACE(password);
+        TitleScreen::m_loginPass = password;
+        auto manager = std::make_unique<LoginManager>(nullptr);
+        manager->PreparePasswordLogin(password, false);
+        client().SetLoginManager(std::move(manager));
+        client().SetMainState(STATE_LOGIN);
+        ASSERT_TRUE(Run([&] { return client().GetMainState() != STATE_LOGIN; })) << world.Log();
+        if (std::string(password) == WorldScript::PASSWORD) {
+            ASSERT_TRUE(Run([&] { return client().GetMainState() == STATE_GAME; })) << world.Log();
+        } else {
+            EXPECT_EQ(client().GetMainState(), STATE_TITLESCREEN);
+            EXPECT_EQ(client().GetLastLoginOutcome().response, 3);
+            EXPECT_EQ(TitleScreen::m_loginscreen, LOGINSCREEN_INVALID_USERNAME);
+            EXPECT_NE(world.Log().find("game login refused: wrong password"), std::string::npos) << world.Log();
+        }
+    }
 }
 
 }  // namespace

@@ -39,8 +39,8 @@ protected:
         client().SetApplicationContext(m_context);
         client().SetDeviceOptions(std::make_unique<option::DeviceOptions>());
         client().SetLoginManager(std::make_unique<LoginManager>(nullptr));
-        // The game's own handler would take the events first.
-        client().UnregisterInputHandler(0);
+        // Only the title screen's handler takes the events here.
+        client().UnregisterInputHandler(Client::GAME_INPUT_SLOT);
         client().SetMainState(STATE_TITLESCREEN);
         // The sizes the sprites would give: the login box and the check box.
         TitleScreen::m_titleBoxWidth = 360;

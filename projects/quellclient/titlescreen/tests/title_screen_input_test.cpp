@@ -368,8 +368,8 @@ TEST_F(TitleScreenInputTest, WhichButtonsClick) {
 }
 
 TEST_F(TitleScreenInputTest, ClicksThroughTheInputQueue) {
-    // The game's own handler would take the events first.
-    client().UnregisterInputHandler(0);
+    // Only the title screen's handler takes the events here.
+    client().UnregisterInputHandler(Client::GAME_INPUT_SLOT);
     input::InputEventQueue& events = client().GetInputEventQueue();
     TitleScreen::m_loginscreen = SCREEN_LOGIN;
 

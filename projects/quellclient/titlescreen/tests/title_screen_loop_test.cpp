@@ -290,18 +290,49 @@ TEST_F(TitleScreenLoopTest, SigningOutForgetsTheAccountAndEmptiesTheFields) {
     EXPECT_FALSE(TitleScreen::HasLoginMessage());
 }
 
-TEST_F(TitleScreenLoopTest, TheDateOfBirthScreen) {
-    OnScreen(LOGINSCREEN_DATE_OF_BIRTH);
+// A login typed on the title screen that the test world answers with the
+// date-of-birth reply, its flag saying whether the date may be typed here.
+class TitleScreenDobTest : public TitleScreenFixture {
+protected:
+    void AskedForTheDateOfBirth(bool inClient) {
+        client().SetWorld("127.0.0.1", m_world.Game().Port());
+        m_world.Game().Script({GameServer::Reply::Raw({61, uint8_t(inClient ? 1 : 0)})});
+        client().AcceptTermsAndPrivacy();
+        Key(H::KEY_RETURN);
+        ASSERT_EQ(TitleScreen::m_loginscreen, LOGINSCREEN_USERNAME_PASSWORD);
+        Type("tester");
+        Key(H::KEY_RETURN);
+        Type("secret");
+        Key(H::KEY_RETURN);
+        ASSERT_EQ(client().GetMainState(), STATE_LOGIN);
+        ASSERT_TRUE(test::WaitFor([&] {
+            Tick();
+            return client().GetMainState() != STATE_LOGIN;
+        }, std::chrono::seconds(20)));
+        ASSERT_EQ(client().GetMainState(), STATE_TITLESCREEN);
+        ASSERT_EQ(TitleScreen::m_loginscreen, LOGINSCREEN_DATE_OF_BIRTH);
+        ASSERT_EQ(client().IsDobEntryInClient(), inClient);
+        ExpectLines(text::triple::dobPrompt);
+    }
+    testworld::World m_world {{}, nullptr};
+};
+
+TEST_F(TitleScreenDobTest, TheDateIsTypedInTheClientWhenTheReplyAllowsIt) {
+    AskedForTheDateOfBirth(true);
     TitleScreen::ClearDobCharacters();
     TitleScreen::m_currentDobCharacter = 0;
-    TitleScreen::m_dobSubmitted = false;
     // A click picks the box under the pointer; typed digits fill from there.
     Click(C() - 150 + 3 * 35 + 5, Y() + 80);
     EXPECT_EQ(TitleScreen::m_currentDobCharacter, TitleScreen::GetCurrentDobInputBoxFromCoordinates(C() - 150, C() - 150 + 3 * 35 + 5));
     TitleScreen::m_currentDobCharacter = 0;
+    // Submit with empty boxes is refused on the spot.
+    Click(X() + 100, Y() + 150);
+    EXPECT_EQ(TitleScreen::m_loginscreen, LOGINSCREEN_DATE_OF_BIRTH);
+    EXPECT_FALSE(TitleScreen::m_dobSubmitted);
     for (char digit : std::string("01012000")) Type(std::string(1, digit));
     EXPECT_EQ(TitleScreen::m_dobCharacters[7], "0");
     EXPECT_EQ(client().GetMainState(), STATE_TITLESCREEN);
+    m_pollLogin = false;
     Key(H::KEY_RETURN);
     EXPECT_TRUE(TitleScreen::m_dobSubmitted);
     ExpectLines(text::triple::connecting);
@@ -313,6 +344,29 @@ TEST_F(TitleScreenLoopTest, TheDateOfBirthScreen) {
     Click(X() + 260, Y() + 150);
     EXPECT_EQ(TitleScreen::m_loginscreen, LOGINSCREEN_USERNAME_PASSWORD);
     EXPECT_EQ(TitleScreen::m_dobCharacters[0], "");
+}
+
+// Without the flag, screen 7 is the "date of birth not set" screen: its left
+// button opens the web page, digits are not taken, Return submits nothing.
+TEST_F(TitleScreenDobTest, WithoutInClientEntryTheScreenSendsThePlayerToTheWeb) {
+    AskedForTheDateOfBirth(false);
+    TitleScreen::ClearDobCharacters();
+    TitleScreen::m_currentDobCharacter = 0;
+    Type("0");
+    Key(H::KEY_RETURN);
+    EXPECT_EQ(TitleScreen::m_dobCharacters[0], "");
+    EXPECT_FALSE(TitleScreen::m_dobSubmitted);
+    EXPECT_EQ(client().GetMainState(), STATE_TITLESCREEN);
+    EXPECT_EQ(TitleScreen::m_loginscreen, LOGINSCREEN_DATE_OF_BIRTH);
+
+    Click(X() + 100, Y() + 150);  // "Set Date of Birth"
+    EXPECT_EQ(TitleScreen::m_loginscreen, LOGINSCREEN_MESSAGE_BACK);
+    ASSERT_FALSE(m_context->m_opened.empty());
+    EXPECT_NE(m_context->m_opened.back().find("m=dob/set_dob.ws"), std::string::npos);
+
+    OnScreen(LOGINSCREEN_DATE_OF_BIRTH);
+    Click(X() + 260, Y() + 150);  // "Back"
+    EXPECT_EQ(TitleScreen::m_loginscreen, LOGINSCREEN_USERNAME_PASSWORD);
 }
 
 TEST_F(TitleScreenLoopTest, TheDataDownloadPrompt) {

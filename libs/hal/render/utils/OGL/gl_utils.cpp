@@ -2,6 +2,8 @@
 
 #include <GL/glew.h>
 
+#include <algorithm>
+
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -162,6 +164,38 @@ void QueryGLVersion(int& major, int& minor) {
             minor = parsedMinor;
         }
     }
+}
+
+GLExtensionNames::GLExtensionNames(int glMajor) {
+    if (glMajor <= 2) {
+        const GLubyte* list = glGetString(GL_EXTENSIONS);
+        TVK_CHECK_GL_ERROR("glGetString GL_EXTENSIONS");
+        for (const char* p = reinterpret_cast<const char*>(list); p != nullptr && *p != '\0';) {
+            while (*p == ' ') ++p;
+            const char* start = p;
+            while (*p != '\0' && *p != ' ') ++p;
+            if (p != start) m_names.emplace_back(start, size_t(p - start));
+        }
+    } else {
+        GLint count = 0;
+        glGetIntegerv(GL_NUM_EXTENSIONS, &count);
+        TVK_CHECK_GL_ERROR("glGetIntegerv GL_NUM_EXTENSIONS");
+        m_names.reserve(size_t(std::max(0, count)));
+        for (GLint i = 0; i < count; ++i) {
+            const GLubyte* name = glGetStringi(GL_EXTENSIONS, static_cast<GLuint>(i));
+            if (name != nullptr && name[0] != '\0') m_names.emplace_back(reinterpret_cast<const char*>(name));
+        }
+        TVK_CHECK_GL_ERROR("glGetStringi GL_EXTENSIONS");
+    }
+    std::sort(m_names.begin(), m_names.end());
+}
+
+bool GLExtensionNames::Has(const char* name) const {
+    TVK_ASSERT(name != nullptr);
+    if (name == nullptr) return false;
+    const auto it = std::lower_bound(m_names.begin(), m_names.end(), name,
+                                     [](const std::string& a, const char* b) { return std::strcmp(a.c_str(), b) < 0; });
+    return it != m_names.end() && *it == name;
 }
 
 bool QueryGLExtension(const char* extName, int glMajor) {

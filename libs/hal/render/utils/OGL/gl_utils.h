@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "tvl/fixed_string.h"
 #include "tvl/fixed_vector.h"
@@ -32,6 +33,22 @@ bool CopyGlStringToBuffer(std::string& out, uint32_t name);
 // GL_MAJOR_VERSION / GL_MINOR_VERSION; when the major comes back 0, both are
 // parsed from GL_VERSION (the numbers before and after the first '.').
 void QueryGLVersion(int& major, int& minor);
+
+// Every extension the current context lists, read once and sorted: the
+// capability rules ask about a hundred names, and a driver may walk its
+// whole table for each indexed string, so asking it each time costs a
+// hundred walks of hundreds of strings at every start.
+class GLExtensionNames {
+public:
+    // Through the indexed strings for glMajor above 2, else from the
+    // space-separated list.
+    explicit GLExtensionNames(int glMajor);
+    bool Has(const char* name) const;
+    size_t Count() const { return m_names.size(); }
+
+private:
+    std::vector<std::string> m_names;
+};
 
 // Whether the driver lists the extension: through the indexed strings for
 // glMajor above 2, else as a whole token of the space-separated list.

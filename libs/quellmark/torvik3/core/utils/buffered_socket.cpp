@@ -114,25 +114,43 @@ bool BufferedSocket::Read(uint8_t* destination, uint32_t length, Error* error) {
             length -= held;
             m_readPos = m_filled;
         }
-        if (m_readTimeOutMs >= 0) {
-            const int ready = m_socket.WaitReadable(m_readTimeOutMs, error);
-            if (ready < 0) return false;
-            if (ready == 0) {
-                if (error != nullptr) error->SetCode(ETIMEDOUT);
-                return false;
-            }
-        }
-        const size_t got = m_socket.Read(m_buffer.data(), m_bufferSize, error);
-        if (got == 0) return false;
-        m_readPos = 0;
-        m_filled = static_cast<uint32_t>(got);
+        if (!Fill(error)) return false;
     }
+}
+
+bool BufferedSocket::Fill(Error* error) {
+    if (m_readTimeOutMs >= 0) {
+        const int ready = m_socket.WaitReadable(m_readTimeOutMs, error);
+        if (ready < 0) return false;
+        if (ready == 0) {
+            if (error != nullptr) error->SetCode(ETIMEDOUT);
+            return false;
+        }
+    }
+    const size_t got = m_socket.Read(m_buffer.data(), m_bufferSize, error);
+    if (got == 0) return false;
+    m_readPos = 0;
+    m_filled = static_cast<uint32_t>(got);
+    return true;
 }
 
 bool BufferedSocket::PeekByte(uint8_t* destination, Error* error) {
     if (!Read(destination, 1, error)) return false;
     --m_readPos;
     return true;
+}
+
+bool BufferedSocket::Held(const uint8_t** data, uint32_t* size, Error* error) {
+    if (!IsOpen()) return false;
+    if (m_readPos == m_filled && !Fill(error)) return false;
+    *data = m_buffer.data() + m_readPos;
+    *size = m_filled - m_readPos;
+    return true;
+}
+
+void BufferedSocket::Consume(uint32_t n) {
+    TVK_ASSERT_MSG(n <= m_filled - m_readPos, "consumed more than the socket holds");
+    m_readPos += n;
 }
 
 }  // namespace tvk::quellmark::torvik3

@@ -49,9 +49,19 @@ public:
     bool Read(uint8_t* destination, uint32_t length, Error* error);
     // The next byte, which the next Read delivers again.
     bool PeekByte(uint8_t* destination, Error* error);
+    // The bytes received and not yet read, at least one (waiting for them as
+    // Read does), so a reader can parse them where they lie instead of
+    // copying them out first. They stay valid until the next read, Consume
+    // or close; Consume(n) marks the first n of them read.
+    bool Held(const uint8_t** data, uint32_t* size, Error* error);
+    void Consume(uint32_t n);
     bool IsOpen() const { return m_open.load(std::memory_order_acquire); }
 
 private:
+    // Waits for bytes (within the read time-out) and reads what arrived into
+    // the empty buffer; false as Read fails.
+    bool Fill(Error* error);
+
     ClientSocket m_socket{65536};
     Array<uint8_t> m_buffer;
     uint32_t m_bufferSize;

@@ -1,0 +1,101 @@
+#include "testworld/shared_port_front.h"
+
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "quellmark/torvik3/shared/login_phase_prot.h"
+#include "testworld/assets/loopback_listener.h"
+#include "testworld/world.h"
+
+namespace tvk::testworld {
+namespace {
+
+int ConnectToLoopback(uint16_t port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0) return -1;
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(port);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool SendAll(int fd, const uint8_t* data, size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::send(fd, data, size, MSG_NOSIGNAL);
+        if (n <= 0) return false;
+        data += n;
+        size -= size_t(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+SharedPortFront::SharedPortFront(uint16_t assetPort, uint16_t gamePort) : m_assetPort(assetPort), m_gamePort(gamePort) {
+    // The world id is the port less the base, so the port must lie above it.
+    for (uint32_t port = World::kAssetPortBase + 1 + uint32_t(::getpid() % 20000); port < 65000; port += 7) {
+        m_listen = ListenOnLoopback(uint16_t(port), m_port);
+        if (m_listen >= 0) break;
+    }
+    if (m_listen >= 0) m_thread = std::thread([this] { Run(); });
+}
+
+SharedPortFront::~SharedPortFront() {
+    m_stop = true;
+    if (m_thread.joinable()) m_thread.join();
+    std::lock_guard<std::mutex> lock(m_pipesLock);
+    for (std::thread& pipe : m_pipes) pipe.join();
+    if (m_listen >= 0) ::close(m_listen);
+}
+
+void SharedPortFront::Run() {
+    while (!m_stop) {
+        pollfd p = {m_listen, POLLIN, 0};
+        if (::poll(&p, 1, 50) <= 0) continue;
+        const int fd = ::accept(m_listen, nullptr, nullptr);
+        if (fd < 0) continue;
+        std::lock_guard<std::mutex> lock(m_pipesLock);
+        m_pipes.emplace_back([this, fd] { Pipe(fd); });
+    }
+}
+
+void SharedPortFront::Pipe(int client) {
+    uint8_t first = 0;
+    pollfd wait = {client, POLLIN, 0};
+    while (!m_stop && ::poll(&wait, 1, 50) == 0) {
+    }
+    if (m_stop || ::recv(client, &first, 1, 0) != 1) {
+        ::close(client);
+        return;
+    }
+    const int server = ConnectToLoopback(first == quellmark::shared::LoginPhaseProt::OPENING ? m_gamePort : m_assetPort);
+    if (server < 0 || !SendAll(server, &first, 1)) {
+        if (server >= 0) ::close(server);
+        ::close(client);
+        return;
+    }
+    // Both ways until either side closes.
+    uint8_t buffer[16384];
+    pollfd ends[2] = {{client, POLLIN, 0}, {server, POLLIN, 0}};
+    while (!m_stop) {
+        if (::poll(ends, 2, 50) <= 0) continue;
+        bool open = true;
+        for (int i = 0; i < 2 && open; ++i) {
+            if ((ends[i].revents & (POLLIN | POLLHUP | POLLERR)) == 0) continue;
+            const ssize_t n = ::recv(ends[i].fd, buffer, sizeof(buffer), 0);
+            open = n > 0 && SendAll(ends[1 - i].fd, buffer, size_t(n));
+        }
+        if (!open) break;
+    }
+    ::close(server);
+    ::close(client);
+}
+
+}  // namespace tvk::testworld

@@ -1,0 +1,39 @@
+#pragma once
+// The world's one port as a live world has it: a connection whose first
+// byte is the login opening goes on to the game server, any other to the
+// asset server, each piped through unchanged in both directions. The run
+// command's client derives both from the world id, so the test world hands
+// it this port's world id. Listens on 127.0.0.1 above the asset port base.
+#include <atomic>
+#include <cstdint>
+#include <list>
+#include <mutex>
+#include <thread>
+
+namespace tvk::testworld {
+
+class SharedPortFront {
+public:
+    SharedPortFront(uint16_t assetPort, uint16_t gamePort);
+    ~SharedPortFront();
+    SharedPortFront(const SharedPortFront&) = delete;
+    SharedPortFront& operator=(const SharedPortFront&) = delete;
+
+    bool IsListening() const { return m_listen >= 0; }
+    uint16_t Port() const { return m_port; }
+
+private:
+    void Run();
+    void Pipe(int client);
+
+    uint16_t m_assetPort;
+    uint16_t m_gamePort;
+    int m_listen = -1;
+    uint16_t m_port = 0;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+    std::mutex m_pipesLock;  // guards m_pipes
+    std::list<std::thread> m_pipes;
+};
+
+}  // namespace tvk::testworld
