@@ -9,6 +9,7 @@ PACKAGES=(
   libsqlite3-dev sqlite3 zlib1g-dev libbz2-dev lzma-dev libpng-dev libfreetype-dev
   libtommath-dev nettle-dev libsecret-1-dev libjsoncpp-dev libcurl4-openssl-dev libimgui-dev libstb-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
+  libssl-dev  # the Whirlpool benchmark's baseline only
   xvfb xauth iputils-ping libx11-dev libxtst-dev
   # The typeface cachegen rasterises the fixture fonts from, at build time
   # only: nothing of it is shipped in or read by the client.

@@ -1,7 +1,10 @@
 // Pixels per second of the classic 2-D drawer's modes (items = pixels
 // written or visited), with memcpy and memset over the same pixels in the
 // same run as the baselines of the opaque plots and of FillRect and Cls, and
-// the time of a typical 1920 x 1080 interface frame.
+// the time of a typical 1920 x 1080 interface frame. The keyed and
+// translucent plots and the translucent fills run their baseline (a memcpy of
+// the sprite's rows into a canvas-wide buffer, a memset of the filled pixels)
+// in the same rounds.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -9,6 +12,7 @@
 #include <vector>
 
 #include "quellmark/torvik3/graphics/canvas/vyr_pix2d.h"
+#include "support/baseline.h"
 
 namespace {
 
@@ -92,15 +96,36 @@ void BM_QuickPlotSprite(benchmark::State& state) {
 }
 BENCHMARK(BM_QuickPlotSprite)->Arg(64)->Arg(256);
 
-void BM_PlotSprite(benchmark::State& state) {
-    PlotBench(state, true, [](VYRPix2D& p, const Pix32& s) { p.PlotSprite(s, 10, 10); });
+// A plot against a memcpy of the same rows into a buffer as wide as the canvas.
+template <class Plot>
+void PlotAgainstMemcpy(benchmark::State& state, Plot&& plot) {
+    Canvas c;
+    const int n = int(state.range(0));
+    const Pix32 s = Sprite(n, n, true);
+    std::vector<uint32_t> dst(size_t(kW) * size_t(n));
+    tvk::bench::CompareWithBaseline(
+        state,
+        [&] {
+            plot(c.pix, s);
+            benchmark::ClobberMemory();
+        },
+        [&] {
+            for (int y = 0; y < n; ++y)
+                std::memcpy(&dst[size_t(y) * kW], &s.m_pixels[uint64_t(y) * uint64_t(n)], size_t(n) * 4);
+            benchmark::ClobberMemory();
+        });
+    state.SetItemsProcessed(int64_t(state.iterations()) * n * n);
 }
-BENCHMARK(BM_PlotSprite)->Arg(64)->Arg(256);
+
+void BM_PlotSprite(benchmark::State& state) {
+    PlotAgainstMemcpy(state, [](VYRPix2D& p, const Pix32& s) { p.PlotSprite(s, 10, 10); });
+}
+BENCHMARK(BM_PlotSprite)->Arg(64)->Arg(256)->UseManualTime();
 
 void BM_TransPlotSprite(benchmark::State& state) {
-    PlotBench(state, true, [](VYRPix2D& p, const Pix32& s) { p.TransPlotSprite(s, 10, 10, 128); });
+    PlotAgainstMemcpy(state, [](VYRPix2D& p, const Pix32& s) { p.TransPlotSprite(s, 10, 10, 128); });
 }
-BENCHMARK(BM_TransPlotSprite)->Arg(64)->Arg(256);
+BENCHMARK(BM_TransPlotSprite)->Arg(64)->Arg(256)->UseManualTime();
 
 void BM_ScalePlotSprite(benchmark::State& state) {
     PlotBench(state, true,
@@ -122,15 +147,33 @@ void BM_AntialiasedShrink(benchmark::State& state) {
 }
 BENCHMARK(BM_AntialiasedShrink)->Arg(64)->Arg(256);
 
-void BM_FillRectVGradTrans(benchmark::State& state) {
+// A fill of the whole canvas against a memset of the same pixels.
+template <class Fill>
+void FillAgainstMemset(benchmark::State& state, Fill&& fill) {
     Canvas c;
-    for (auto _ : state) {
-        c.pix.FillRectVGradTrans(0, 0, kW, kH, 0xFF0000, 0x0000FF, 200, 60);
-        benchmark::ClobberMemory();
-    }
+    std::vector<uint32_t> dst(size_t(kW) * kH);
+    tvk::bench::CompareWithBaseline(
+        state,
+        [&] {
+            fill(c.pix);
+            benchmark::ClobberMemory();
+        },
+        [&] {
+            std::memset(dst.data(), 0, dst.size() * 4);
+            benchmark::ClobberMemory();
+        });
     state.SetItemsProcessed(int64_t(state.iterations()) * kW * kH);
 }
-BENCHMARK(BM_FillRectVGradTrans);
+
+void BM_FillRectVGradTrans(benchmark::State& state) {
+    FillAgainstMemset(state, [](VYRPix2D& p) { p.FillRectVGradTrans(0, 0, kW, kH, 0xFF0000, 0x0000FF, 200, 60); });
+}
+BENCHMARK(BM_FillRectVGradTrans)->UseManualTime();
+
+void BM_FillRectTrans(benchmark::State& state) {
+    FillAgainstMemset(state, [](VYRPix2D& p) { p.FillRectTrans(0, 0, kW, kH, 0x336699, 128); });
+}
+BENCHMARK(BM_FillRectTrans)->UseManualTime();
 
 // A typical interface frame: clear, a few translucent panels, a grid of 36 x
 // 32 item icons, borders and circles.

@@ -1,10 +1,20 @@
 // Bytes per second of the Whirlpool digest, over an index-sized message in one
-// call and over a large group fed in network-block pieces.
+// call and over a large group fed in network-block pieces, against OpenSSL's
+// Whirlpool of the same bytes in the same rounds. The digests are compared
+// before the rounds.
 #include <benchmark/benchmark.h>
 
+// The low-level digest interface is marked deprecated in OpenSSL 3 but is
+// still there, and it is the one that hashes without a provider lookup.
+#define OPENSSL_SUPPRESS_DEPRECATED
+#include <openssl/whrlpool.h>
+
+#include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "encryption/whirlpool.h"
+#include "support/baseline.h"
 
 namespace {
 
@@ -14,31 +24,50 @@ std::vector<unsigned char> Message(int64_t n) {
     return m;
 }
 
+void Ours(const std::vector<unsigned char>& m, size_t piece, unsigned char* digest) {
+    tvk::Whirlpool w;
+    for (size_t pos = 0; pos < m.size(); pos += piece) w.Update(m.data() + pos, std::min(piece, m.size() - pos));
+    w.Final(digest);
+}
+
+void OpenSsl(const std::vector<unsigned char>& m, size_t piece, unsigned char* digest) {
+    WHIRLPOOL_CTX c;
+    WHIRLPOOL_Init(&c);
+    for (size_t pos = 0; pos < m.size(); pos += piece) WHIRLPOOL_Update(&c, m.data() + pos, std::min(piece, m.size() - pos));
+    WHIRLPOOL_Final(digest, &c);
+}
+
+void Compare(benchmark::State& state, const std::vector<unsigned char>& m, size_t piece) {
+    unsigned char ours[tvk::WHIRLPOOL_DIGEST_BYTES], theirs[WHIRLPOOL_DIGEST_LENGTH];
+    Ours(m, piece, ours);
+    OpenSsl(m, piece, theirs);
+    if (std::memcmp(ours, theirs, sizeof ours) != 0) {
+        state.SkipWithError("the digests differ from OpenSSL's");
+        return;
+    }
+    tvk::bench::CompareWithBaseline(
+        state,
+        [&] {
+            Ours(m, piece, ours);
+            benchmark::DoNotOptimize(ours);
+        },
+        [&] {
+            OpenSsl(m, piece, theirs);
+            benchmark::DoNotOptimize(theirs);
+        });
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(m.size()));
+}
+
 void BM_WhirlpoolOneCall(benchmark::State& state) {
     const std::vector<unsigned char> m = Message(state.range(0));
-    unsigned char digest[tvk::WHIRLPOOL_DIGEST_BYTES];
-    for (auto _ : state) {
-        tvk::Whirlpool w;
-        w.Update(m.data(), m.size());
-        w.Final(digest);
-        benchmark::DoNotOptimize(digest);
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * state.range(0));
+    Compare(state, m, m.size());
 }
-BENCHMARK(BM_WhirlpoolOneCall)->Arg(64)->Arg(4 << 10)->Arg(64 << 10)->Arg(1 << 20);
+BENCHMARK(BM_WhirlpoolOneCall)->Arg(64)->Arg(4 << 10)->Arg(64 << 10)->Arg(1 << 20)->UseManualTime();
 
 void BM_WhirlpoolPieces(benchmark::State& state) {
     const std::vector<unsigned char> m = Message(1 << 20);
-    const size_t piece = static_cast<size_t>(state.range(0));
-    unsigned char digest[tvk::WHIRLPOOL_DIGEST_BYTES];
-    for (auto _ : state) {
-        tvk::Whirlpool w;
-        for (size_t pos = 0; pos < m.size(); pos += piece) w.Update(m.data() + pos, std::min(piece, m.size() - pos));
-        w.Final(digest);
-        benchmark::DoNotOptimize(digest);
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(m.size()));
+    Compare(state, m, static_cast<size_t>(state.range(0)));
 }
-BENCHMARK(BM_WhirlpoolPieces)->Arg(511)->Arg(512);
+BENCHMARK(BM_WhirlpoolPieces)->Arg(511)->Arg(512)->UseManualTime();
 
 }  // namespace

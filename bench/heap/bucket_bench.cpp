@@ -30,9 +30,10 @@ constexpr size_t SLOT_SIZES[] = {16, 32, 48, 64, 96, 128, 192};
 
 size_t AlignmentFor(size_t slot) { return slot % 64 == 0 ? 64 : 16; }
 
-// The safe table is made by the main thread; every thread that runs a
-// benchmark makes its own table once.
-void SetUpBuckets() {
+// The safe table is made by the main thread (in each benchmark's set-up,
+// which runs there before the benchmark's threads start, whichever case comes
+// first); every thread that runs a benchmark makes its own table once.
+void MakeSafeTable(const benchmark::State&) {
     static const bool safeMade = [] {
         tvk::BucketManager::Init(512, 2048);
         for (size_t slot : SLOT_SIZES) {
@@ -42,6 +43,9 @@ void SetUpBuckets() {
         return true;
     }();
     (void)safeMade;
+}
+
+void SetUpBuckets() {
     thread_local bool threadMade = tvk::BucketManager::GetBucketCount() > 0;
     if (!threadMade) {
         tvk::BucketManager::Init(512, 0);
@@ -176,7 +180,7 @@ void BM_FreeAnotherThreadsBlocks(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_FreeAnotherThreadsBlocks)->Arg(64)->Arg(512)->UseManualTime();
-BENCHMARK(BM_ThreadBuckets)->RangeMultiplier(2)->Range(16, 512)->ThreadRange(1, 4)->UseManualTime();
-BENCHMARK(BM_SafeBuckets)->RangeMultiplier(2)->Range(16, 512)->ThreadRange(1, 4)->UseManualTime();
+BENCHMARK(BM_FreeAnotherThreadsBlocks)->Arg(64)->Arg(512)->Setup(MakeSafeTable)->UseManualTime();
+BENCHMARK(BM_ThreadBuckets)->RangeMultiplier(2)->Range(16, 512)->ThreadRange(1, 4)->Setup(MakeSafeTable)->UseManualTime();
+BENCHMARK(BM_SafeBuckets)->RangeMultiplier(2)->Range(16, 512)->ThreadRange(1, 4)->Setup(MakeSafeTable)->UseManualTime();
 BENCHMARK(BM_OperatorNew)->RangeMultiplier(2)->Range(16, 512)->ThreadRange(1, 4)->UseManualTime();

@@ -9,11 +9,21 @@
 // Rounds are timed by the calling thread's CPU time, which leaves out the time
 // the thread waits for a core on a busy machine; work that runs on other
 // threads (a thread pool) is timed by the wall clock instead, or by the whole
-// process's CPU time when only the work done counts, not the waiting. Either way a
-// round should take some microseconds, well above the clock's own cost.
+// process's CPU time when only the work done counts, not the waiting.
+//
+// A CPU-time clock is a system call (about a microsecond on a virtual
+// machine), so a short path would measure mostly the clock. A round therefore
+// runs the path, then the baseline, as many times as it takes for each to
+// last at least a hundred reads of the clock (the clock's share under 1 %):
+// the count starts at one and doubles while either side is shorter. Each
+// call counts as an iteration, so times and counters stay per call.
 #include <benchmark/benchmark.h>
 
 #include <time.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
 
 namespace tvk::bench {
 
@@ -28,24 +38,57 @@ inline double NowNs(RoundClock clock) {
     return double(ts.tv_sec) * 1e9 + double(ts.tv_nsec);
 }
 
+// What one read of the clock costs, measured once per process.
+inline double ClockReadNs(RoundClock clock) {
+    static const std::array<double, 3> costs = [] {
+        std::array<double, 3> out {};
+        for (int c = 0; c < 3; ++c) {
+            const auto which = static_cast<RoundClock>(c);
+            constexpr int kReads = 256;
+            double best = 1e18;
+            for (int attempt = 0; attempt < 5; ++attempt) {
+                const double t0 = NowNs(which);
+                for (int i = 0; i < kReads; ++i) benchmark::DoNotOptimize(NowNs(which));
+                best = std::min(best, (NowNs(which) - t0) / (kReads + 1));
+            }
+            out[size_t(c)] = best;
+        }
+        return out;
+    }();
+    return costs[size_t(clock)];
+}
+
 template <class Path, class Baseline>
 void CompareWithBaseline(benchmark::State& state, Path&& path, Baseline&& baseline,
                          RoundClock clock = RoundClock::ThreadCpu) {
+    constexpr double kReadsPerRound = 100;
+    constexpr int64_t kMostCallsPerRound = int64_t(1) << 20;
+    const double shortestRoundNs = kReadsPerRound * ClockReadNs(clock);
     double pathNs = 0;
     double baselineNs = 0;
-    for (auto _ : state) {
+    int64_t calls = 0;
+    int64_t callsPerRound = 1;
+    // Each round counts as that many iterations, so the library's own time
+    // and the items a benchmark reports stay per call.
+    for (;;) {
+        // Never past the library's count: repetitions must run alike.
+        const int64_t left = int64_t(state.max_iterations) - int64_t(state.iterations());
+        const int64_t round = std::max<int64_t>(1, std::min(callsPerRound, left));
+        if (!state.KeepRunningBatch(round)) break;
         const double t0 = NowNs(clock);
-        path();
+        for (int64_t i = 0; i < round; ++i) path();
         const double t1 = NowNs(clock);
-        baseline();
+        for (int64_t i = 0; i < round; ++i) baseline();
         const double t2 = NowNs(clock);
         pathNs += t1 - t0;
         baselineNs += t2 - t1;
+        calls += round;
         state.SetIterationTime((t1 - t0) * 1e-9);
+        if (std::min(t1 - t0, t2 - t1) < shortestRoundNs && callsPerRound < kMostCallsPerRound) callsPerRound *= 2;
     }
-    const double rounds = state.iterations() ? double(state.iterations()) : 1.0;
-    state.counters["path_ns"] = benchmark::Counter(pathNs / rounds, benchmark::Counter::kAvgThreads);
-    state.counters["baseline_ns"] = benchmark::Counter(baselineNs / rounds, benchmark::Counter::kAvgThreads);
+    const double n = calls ? double(calls) : 1.0;
+    state.counters["path_ns"] = benchmark::Counter(pathNs / n, benchmark::Counter::kAvgThreads);
+    state.counters["baseline_ns"] = benchmark::Counter(baselineNs / n, benchmark::Counter::kAvgThreads);
     state.counters["speed_ratio"] =
         benchmark::Counter(pathNs > 0 ? baselineNs / pathNs : 0, benchmark::Counter::kAvgThreads);
 }

@@ -71,41 +71,49 @@ constexpr Tables TABLES = MakeTables();
 static_assert(TABLES.c[0][0] == 0x18186018C07830D8ULL, "the final version's C0[0]");
 static_assert(TABLES.rc[1] == 0x1823C6E887B8014FULL, "first round constant");
 
-// The round function applied to one key or state row set: L[i] is the xor of
-// Ck[byte k of K[(i - k) mod 8]].
-inline void Theta(const uint64_t in[8], uint64_t out[8]) {
-    for (int i = 0; i < 8; ++i) {
-        out[i] = TABLES.c[0][static_cast<uint8_t>(in[i & 7] >> 56)] ^
-                 TABLES.c[1][static_cast<uint8_t>(in[(i - 1) & 7] >> 48)] ^
-                 TABLES.c[2][static_cast<uint8_t>(in[(i - 2) & 7] >> 40)] ^
-                 TABLES.c[3][static_cast<uint8_t>(in[(i - 3) & 7] >> 32)] ^
-                 TABLES.c[4][static_cast<uint8_t>(in[(i - 4) & 7] >> 24)] ^
-                 TABLES.c[5][static_cast<uint8_t>(in[(i - 5) & 7] >> 16)] ^
-                 TABLES.c[6][static_cast<uint8_t>(in[(i - 6) & 7] >> 8)] ^
-                 TABLES.c[7][static_cast<uint8_t>(in[(i - 7) & 7])];
-    }
+// Eight bytes as a big-endian word (compilers make this one load and a byte
+// swap).
+inline uint64_t LoadBigEndian(const uint8_t* b) {
+    return (uint64_t(b[0]) << 56) | (uint64_t(b[1]) << 48) | (uint64_t(b[2]) << 40) | (uint64_t(b[3]) << 32) |
+           (uint64_t(b[4]) << 24) | (uint64_t(b[5]) << 16) | (uint64_t(b[6]) << 8) | uint64_t(b[7]);
 }
 
-// Hashes the full buffer into the chaining state.
-void ProcessBuffer(NESSIEstruct* st) {
-    uint64_t block[8], state[8], k[8], l[8];
-    const uint8_t* b = st->buffer;
-    for (int i = 0; i < 8; ++i, b += 8) {
-        block[i] = (uint64_t(b[0]) << 56) | (uint64_t(b[1]) << 48) | (uint64_t(b[2]) << 40) |
-                   (uint64_t(b[3]) << 32) | (uint64_t(b[4]) << 24) | (uint64_t(b[5]) << 16) |
-                   (uint64_t(b[6]) << 8) | uint64_t(b[7]);
-        k[i] = st->hash[i];
+// Row i of the round function over eight rows: the xor of Ck[byte k of
+// in[(i - k) mod 8]].
+#define TVK_WHIRLPOOL_ROW(in, i)                                                                       \
+    (TABLES.c[0][uint8_t(in[(i)&7] >> 56)] ^ TABLES.c[1][uint8_t(in[((i)-1) & 7] >> 48)] ^             \
+     TABLES.c[2][uint8_t(in[((i)-2) & 7] >> 40)] ^ TABLES.c[3][uint8_t(in[((i)-3) & 7] >> 32)] ^       \
+     TABLES.c[4][uint8_t(in[((i)-4) & 7] >> 24)] ^ TABLES.c[5][uint8_t(in[((i)-5) & 7] >> 16)] ^       \
+     TABLES.c[6][uint8_t(in[((i)-6) & 7] >> 8)] ^ TABLES.c[7][uint8_t(in[((i)-7) & 7])])
+
+// Hashes one 64-byte block into the chaining state. The rows are written
+// out one by one so that the compiler keeps key and state in registers and
+// never copies them between rounds.
+void ProcessBlock(uint64_t hash[8], const uint8_t* b) {
+    uint64_t block[8], k[8], state[8];
+    for (int i = 0; i < 8; ++i) {
+        block[i] = LoadBigEndian(b + 8 * i);
+        k[i] = hash[i];
         state[i] = block[i] ^ k[i];
     }
     for (int r = 1; r <= ROUNDS; ++r) {
-        Theta(k, l);
-        l[0] ^= TABLES.rc[r];
-        std::memcpy(k, l, sizeof k);
-        Theta(state, l);
-        for (int i = 0; i < 8; ++i) state[i] = l[i] ^ k[i];
+        const uint64_t k0 = TVK_WHIRLPOOL_ROW(k, 0) ^ TABLES.rc[r], k1 = TVK_WHIRLPOOL_ROW(k, 1),
+                       k2 = TVK_WHIRLPOOL_ROW(k, 2), k3 = TVK_WHIRLPOOL_ROW(k, 3), k4 = TVK_WHIRLPOOL_ROW(k, 4),
+                       k5 = TVK_WHIRLPOOL_ROW(k, 5), k6 = TVK_WHIRLPOOL_ROW(k, 6), k7 = TVK_WHIRLPOOL_ROW(k, 7);
+        const uint64_t s0 = TVK_WHIRLPOOL_ROW(state, 0) ^ k0, s1 = TVK_WHIRLPOOL_ROW(state, 1) ^ k1,
+                       s2 = TVK_WHIRLPOOL_ROW(state, 2) ^ k2, s3 = TVK_WHIRLPOOL_ROW(state, 3) ^ k3,
+                       s4 = TVK_WHIRLPOOL_ROW(state, 4) ^ k4, s5 = TVK_WHIRLPOOL_ROW(state, 5) ^ k5,
+                       s6 = TVK_WHIRLPOOL_ROW(state, 6) ^ k6, s7 = TVK_WHIRLPOOL_ROW(state, 7) ^ k7;
+        k[0] = k0, k[1] = k1, k[2] = k2, k[3] = k3, k[4] = k4, k[5] = k5, k[6] = k6, k[7] = k7;
+        state[0] = s0, state[1] = s1, state[2] = s2, state[3] = s3;
+        state[4] = s4, state[5] = s5, state[6] = s6, state[7] = s7;
     }
-    for (int i = 0; i < 8; ++i) st->hash[i] ^= state[i] ^ block[i];
+    for (int i = 0; i < 8; ++i) hash[i] ^= state[i] ^ block[i];
 }
+
+#undef TVK_WHIRLPOOL_ROW
+
+void ProcessBuffer(NESSIEstruct* st) { ProcessBlock(st->hash, st->buffer); }
 
 }  // namespace
 
@@ -131,6 +139,13 @@ void NESSIEadd(const unsigned char* source, unsigned long sourceBits, NESSIEstru
         // by block. The byte at bufferPos stays 0, as the bitwise path leaves it.
         unsigned long n = sourceBits / 8;
         while (n > 0) {
+            if (bufferPos == 0 && n >= BLOCK_BYTES) {
+                // A whole block on an empty buffer is hashed where it lies.
+                ProcessBlock(st->hash, source);
+                source += BLOCK_BYTES;
+                n -= BLOCK_BYTES;
+                continue;
+            }
             const unsigned long take = std::min<unsigned long>(n, BLOCK_BYTES - bufferPos);
             std::memcpy(buffer + bufferPos, source, take);
             source += take;

@@ -173,18 +173,31 @@ private:
 
 public:
     static constexpr uint8_t FREED_FILL = 0xDD;
-    // Slots are mostly a multiple of 16 bytes: those are filled sixteen at a
-    // time inline, without a call to memset.
+    // Slots are mostly a multiple of 16 bytes, up to 128: those are filled
+    // by 16-byte stores from both ends (overlapping where the size is not a
+    // power of two), without a loop the compiler would turn back into a
+    // memset call.
     static void FillFreed(uint8_t* p, size_t bytes) {
-        if ((bytes & 15) != 0 || bytes > 256) {
+        if ((bytes & 15) != 0 || bytes > 128 || bytes == 0) {
             std::memset(p, FREED_FILL, bytes);
             return;
         }
+        struct Sixteen {
+            uint64_t low, high;
+        };
         constexpr uint64_t FILL = 0x0101010101010101ull * FREED_FILL;
-        for (size_t i = 0; i < bytes; i += 16) {
-            std::memcpy(p + i, &FILL, sizeof(FILL));
-            std::memcpy(p + i + 8, &FILL, sizeof(FILL));
-        }
+        constexpr Sixteen SIXTEEN {FILL, FILL};
+        auto put = [&](size_t at) { std::memcpy(p + at, &SIXTEEN, sizeof(SIXTEEN)); };
+        put(0);
+        put(bytes - 16);
+        if (bytes <= 32) return;
+        put(16);
+        put(bytes - 32);
+        if (bytes <= 64) return;
+        put(32);
+        put(48);
+        put(bytes - 48);
+        put(bytes - 64);
     }
 
 private:

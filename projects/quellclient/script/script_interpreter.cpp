@@ -1,5 +1,7 @@
 // The run loop, the core instructions and the error report of the script
 // runner.
+#include <algorithm>
+#include <array>
 #include <cstdio>
 
 #include "core/assert.h"
@@ -177,7 +179,8 @@ ScriptRunnerImpl::End ScriptRunnerImpl::Gosub(int32_t id) {
         frame.m_stringLocals[size_t(i)] = std::move(m_stringStack[size_t(m_stringStackPointer - strings + i)]);
     m_intStackPointer -= ints;
     m_stringStackPointer -= strings;
-    frame.m_pc = m_pc;
+    // A gosub runs at an index inside its script.
+    frame.m_pc = static_cast<int32_t>(m_pc);
     frame.SwapLocals(m_intLocals, m_stringLocals);
     ++m_gosubDepth;
     m_script = std::move(callee);
@@ -380,46 +383,245 @@ void ScriptRunnerImpl::ExecuteScriptInner(shared_ptr<ClientScript>& script, int3
     m_lastErrorReport.clear();
     m_script = script;
     m_pc = -1;
-    int32_t ops = 0;
-    End end = End::RUNNING;
-    while (end == End::RUNNING) {
-        if (ops >= maxOps) {
-            m_errorCapture.Raise(FAULT);
-            end = End::ERROR;
-            break;
-        }
-        ++ops;
-        ++m_pc;
-        const ClientScript& running = *m_script;
-        if (m_pc < 0 || m_pc >= running.GetInstructionCount()) {
-            m_errorCapture.Raise(FAULT, "Program counter %d outside the script's %d instructions", m_pc,
-                                 running.GetInstructionCount());
-            end = End::ERROR;
-            break;
-        }
-        const auto index = static_cast<uint64_t>(m_pc);
-        const int32_t op = running.m_instructions[index];
-        const int32_t operand = running.m_intOperands[index];
-        if (op >= FIRST_COMMAND) {
-            // Keep the script alive while a handler reads it.
-            const shared_ptr<ClientScript> held = m_script;
-            const int32_t result = ExecuteOtherCommand(static_cast<ScriptOp>(op), *held, operand == 1);
-            if (result == 2) m_errorCapture.Raise(UNKNOWN_COMMAND);
-            if (result == 0) {
-                end = End::STOP;
-                break;
-            }
-        } else {
-            end = Step(op, operand, running.m_stringOperands[index]);
-        }
-        if (warnAt > 0 && ops >= warnAt)
-            LOG_DEBUG("Warning: Script %s finished at op count %i of max %i", m_script->m_name.c_str(), ops, maxOps);
-        if (m_errorCapture.IsRaised()) end = End::ERROR;
-    }
+    const End end = Run(maxOps, warnAt);
     m_executingScript = false;
     if (end == End::ERROR) WriteErrorReport();
     m_script.reset();
     RunDeferredEvents();
+}
+
+namespace {
+
+// The instructions the run loop takes itself (their plain case); commands
+// go through their family and everything else through Step.
+#define TVK_SCRIPT_LOOP_OPS(X)                                                                          \
+    X(PUSH_CONSTANT_INT) X(PUSH_INT_LOCAL) X(POP_INT_LOCAL) X(POP_INT_DISCARD) X(BRANCH) X(BRANCH_NOT) \
+    X(BRANCH_EQUALS) X(BRANCH_LESS_THAN) X(BRANCH_GREATER_THAN) X(BRANCH_LESS_THAN_OR_EQUALS)          \
+    X(BRANCH_GREATER_THAN_OR_EQUALS)
+
+enum Handler : uint8_t {
+    H_STEP,
+    H_COMMAND,
+#define TVK_SCRIPT_HANDLER(op) H_##op,
+    TVK_SCRIPT_LOOP_OPS(TVK_SCRIPT_HANDLER)
+#undef TVK_SCRIPT_HANDLER
+};
+
+// Indexed by the opcode, every command sharing the last entry.
+constexpr std::array<uint8_t, FIRST_COMMAND + 1> kHandlers = [] {
+    std::array<uint8_t, FIRST_COMMAND + 1> t {};
+#define TVK_SCRIPT_HANDLER(op) t[op] = H_##op;
+    TVK_SCRIPT_LOOP_OPS(TVK_SCRIPT_HANDLER)
+#undef TVK_SCRIPT_HANDLER
+    t[FIRST_COMMAND] = H_COMMAND;
+    return t;
+}();
+
+}  // namespace
+
+#if defined(__GNUC__) || defined(__clang__)
+#define TVK_SCRIPT_THREADED 1
+#else
+#define TVK_SCRIPT_THREADED 0
+#endif
+
+// The program counter, the int stack pointer and the running script's arrays
+// live in locals between instructions, so the common instructions touch no
+// member. They go back to the members before Step or a command (which read
+// and change them) and are read again after. The loop's own instructions
+// take only their plain case (room on the stack, a local that exists); any
+// other goes to Step, which faults as it always does.
+ScriptRunnerImpl::End ScriptRunnerImpl::Run(int32_t maxOps, int32_t warnAt) {
+    shared_ptr<ClientScript> running;  // holds the arrays below alive
+    const ScriptOp* code = nullptr;
+    const int32_t* operands = nullptr;
+    uint64_t count = 0;
+    int32_t* locals = nullptr;
+    uint64_t localCount = 0;
+    int32_t* const stack = m_intStack.data();
+    int32_t sp = 0;
+    int64_t pc = 0;
+    int32_t ops = 0;
+    // The limit is checked, and the warning written, only once the count
+    // reaches the first of the two.
+    const int32_t checkAt = warnAt > 0 ? std::min(warnAt, maxOps) : maxOps;
+    ScriptOp op {};
+    int32_t operand = 0;
+    End end = End::RUNNING;
+
+#define TVK_SCRIPT_SPILL() \
+    do {                   \
+        m_intStackPointer = sp; \
+        m_pc = pc;         \
+    } while (0)
+#define TVK_SCRIPT_LOAD()                                       \
+    do {                                                        \
+        if (m_script.get() != running.get()) {                  \
+            running = m_script;                                 \
+            code = running->m_instructions.data();              \
+            operands = running->m_intOperands.data();           \
+            count = running->m_instructions.size();             \
+        }                                                       \
+        locals = m_intLocals.data();                            \
+        localCount = m_intLocals.size();                        \
+        sp = m_intStackPointer;                                 \
+        pc = m_pc;                                              \
+    } while (0)
+#define TVK_SCRIPT_DECODE()                                                                        \
+    do {                                                                                           \
+        ++ops;                                                                                     \
+        ++pc;                                                                                      \
+        if (static_cast<uint64_t>(pc) >= count) goto outside;                                      \
+        op = code[pc];                                                                             \
+        operand = operands[pc];                                                                    \
+        handler = kHandlers[static_cast<uint32_t>(op) < FIRST_COMMAND ? static_cast<uint32_t>(op)  \
+                                                                       : uint32_t(FIRST_COMMAND)]; \
+    } while (0)
+#define TVK_SCRIPT_FETCH()                   \
+    do {                                     \
+        if (ops >= checkAt) goto checkpoint; \
+        TVK_SCRIPT_DECODE();                 \
+    } while (0)
+#if TVK_SCRIPT_THREADED
+#define TVK_SCRIPT_LABEL(op) &&op_##op,
+    static const void* const labels[] = {&&step, &&command, TVK_SCRIPT_LOOP_OPS(TVK_SCRIPT_LABEL)};
+#undef TVK_SCRIPT_LABEL
+    // Each instruction ends with its own jump to the next one's handler.
+#define TVK_SCRIPT_NEXT()           \
+    do {                            \
+        TVK_SCRIPT_FETCH();         \
+        goto* labels[handler];      \
+    } while (0)
+#define TVK_SCRIPT_CASE(op) op_##op:
+#else
+#define TVK_SCRIPT_NEXT() goto dispatch
+#define TVK_SCRIPT_CASE(op) case H_##op:
+#endif
+#define TVK_SCRIPT_COMPARE(test)                   \
+    if (sp >= 2) {                                 \
+        const int32_t b = stack[sp - 1];           \
+        const int32_t a = stack[sp - 2];           \
+        sp -= 2;                                   \
+        if (test) pc += operand;                   \
+        TVK_SCRIPT_NEXT();                         \
+    }                                              \
+    goto step;
+
+    uint8_t handler = H_STEP;
+    TVK_SCRIPT_LOAD();
+#if TVK_SCRIPT_THREADED
+    TVK_SCRIPT_NEXT();
+#else
+dispatch:
+    TVK_SCRIPT_FETCH();
+dispatch_decoded:
+    switch (handler) {
+        case H_STEP: goto step;
+        case H_COMMAND: goto command;
+#endif
+    TVK_SCRIPT_CASE(PUSH_CONSTANT_INT)
+        if (sp < STACK_SIZE) {
+            stack[sp++] = operand;
+            TVK_SCRIPT_NEXT();
+        }
+        goto step;
+    TVK_SCRIPT_CASE(PUSH_INT_LOCAL)
+        if (sp < STACK_SIZE && static_cast<uint32_t>(operand) < localCount) {
+            stack[sp++] = locals[operand];
+            TVK_SCRIPT_NEXT();
+        }
+        goto step;
+    TVK_SCRIPT_CASE(POP_INT_LOCAL)
+        if (sp > 0 && static_cast<uint32_t>(operand) < localCount) {
+            locals[operand] = stack[--sp];
+            TVK_SCRIPT_NEXT();
+        }
+        goto step;
+    TVK_SCRIPT_CASE(POP_INT_DISCARD)
+        if (sp > 0) {
+            --sp;
+            TVK_SCRIPT_NEXT();
+        }
+        goto step;
+    TVK_SCRIPT_CASE(BRANCH)
+        pc += operand;
+        TVK_SCRIPT_NEXT();
+    TVK_SCRIPT_CASE(BRANCH_NOT)
+        TVK_SCRIPT_COMPARE(a != b)
+    TVK_SCRIPT_CASE(BRANCH_EQUALS)
+        TVK_SCRIPT_COMPARE(a == b)
+    TVK_SCRIPT_CASE(BRANCH_LESS_THAN)
+        TVK_SCRIPT_COMPARE(a < b)
+    TVK_SCRIPT_CASE(BRANCH_GREATER_THAN)
+        TVK_SCRIPT_COMPARE(a > b)
+    TVK_SCRIPT_CASE(BRANCH_LESS_THAN_OR_EQUALS)
+        TVK_SCRIPT_COMPARE(a <= b)
+    TVK_SCRIPT_CASE(BRANCH_GREATER_THAN_OR_EQUALS)
+        TVK_SCRIPT_COMPARE(a >= b)
+#if !TVK_SCRIPT_THREADED
+    }
+#endif
+
+command : {
+    TVK_SCRIPT_SPILL();
+    const int32_t result = ExecuteOtherCommand(op, *running, operand == 1);
+    if (result == 2) m_errorCapture.Raise(UNKNOWN_COMMAND);
+    if (result == 0) return End::STOP;
+    TVK_SCRIPT_LOAD();
+    if (m_errorCapture.IsRaised()) {
+        end = End::ERROR;
+        goto finished;
+    }
+    TVK_SCRIPT_NEXT();
+}
+
+step:
+    TVK_SCRIPT_SPILL();
+    end = Step(op, operand, running->m_stringOperands[static_cast<uint64_t>(pc)]);
+    TVK_SCRIPT_LOAD();
+    if (m_errorCapture.IsRaised()) end = End::ERROR;
+    if (end != End::RUNNING) goto finished;
+    TVK_SCRIPT_NEXT();
+
+checkpoint:
+    if (warnAt > 0 && ops >= warnAt) WarnAtOpCount(ops, maxOps);
+    if (ops >= maxOps) {
+        m_intStackPointer = sp;
+        m_errorCapture.Raise(FAULT);
+        return End::ERROR;
+    }
+    TVK_SCRIPT_DECODE();
+#if TVK_SCRIPT_THREADED
+    goto* labels[handler];
+#else
+    goto dispatch_decoded;
+#endif
+
+outside:
+    m_intStackPointer = sp;
+    m_errorCapture.Raise(FAULT, "Program counter %lld outside the script's %lld instructions",
+                         static_cast<long long>(pc), static_cast<long long>(count));
+    return End::ERROR;
+
+finished:
+    m_intStackPointer = sp;
+    if (warnAt > 0 && ops >= warnAt) WarnAtOpCount(ops, maxOps);
+    return end;
+
+#undef TVK_SCRIPT_SPILL
+#undef TVK_SCRIPT_LOAD
+#undef TVK_SCRIPT_DECODE
+#undef TVK_SCRIPT_FETCH
+#undef TVK_SCRIPT_NEXT
+#undef TVK_SCRIPT_CASE
+#undef TVK_SCRIPT_COMPARE
+}
+
+#undef TVK_SCRIPT_THREADED
+#undef TVK_SCRIPT_LOOP_OPS
+
+void ScriptRunnerImpl::WarnAtOpCount(int32_t ops, int32_t maxOps) const {
+    LOG_DEBUG("Warning: Script %s finished at op count %i of max %i", m_script->m_name.c_str(), ops, maxOps);
 }
 
 void ScriptRunnerImpl::WriteErrorReport() {

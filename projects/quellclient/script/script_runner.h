@@ -192,11 +192,13 @@ private:
     enum class End { RUNNING, NORMAL, ERROR, STOP };
 
     void PrepareLocals(const ClientScript& script);
+    End Run(int32_t maxOps, int32_t warnAt);
     End Step(int32_t op, int32_t operand, const std::string& text);
     End Gosub(int32_t id);
     void ReturnFromGosub();
     int32_t ExecuteOtherCommand(ScriptOp op, const ClientScript& script, bool secondary);
     int32_t ReplacePlaceholder(int32_t value, const HookReq& request) const;
+    void WarnAtOpCount(int32_t ops, int32_t maxOps) const;
     void WriteErrorReport();
     void Fault(const char* what);
 
@@ -213,9 +215,10 @@ private:
     std::array<ClientGosubFrame, MAX_FRAMES> m_frames;
     ErrorCapture m_errorCapture {true};
 
-    // The running script and its program counter.
+    // The running script and its program counter: wide, so that a jump by
+    // any offset lands outside the script rather than wrapping into it.
     shared_ptr<ClientScript> m_script;
-    int32_t m_pc = -1;
+    int64_t m_pc = -1;
     std::string m_lastErrorReport;
 
     ScriptEngine* m_engine = nullptr;

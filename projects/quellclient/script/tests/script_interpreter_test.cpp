@@ -307,6 +307,40 @@ TEST_F(ScriptInterpreter, FaultsAtTheLimitsOfTheRunnersStorage) {
     }
 }
 
+// A jump's offset is any int the file holds: the counter must not wrap back
+// into the script, whichever instruction jumps.
+TEST_F(ScriptInterpreter, JumpsPastTheCountersRangeEndOutsideTheScript) {
+    constexpr int32_t kMax = 2147483647;
+    constexpr int32_t kMin = -2147483647 - 1;
+    struct Case {
+        ScriptRecord script;
+        const char* message;
+    };
+    ScriptRecord switched = Script("switch", {Op(PUSH_CONSTANT_INT, 10), Op(SWITCH, 0), Op(RETURN)});
+    switched.switches = {{{10, kMax}}};
+    const Case cases[] = {
+        {Script("to the top", {Op(BRANCH, kMax), Op(RETURN)}),
+         "Program counter 2147483648 outside the script's 2 instructions"},
+        {Script("over the top", {Op(PUSH_CONSTANT_INT, 1), Op(POP_INT_DISCARD), Op(BRANCH, kMax), Op(RETURN)}),
+         "Program counter 2147483650 outside the script's 4 instructions"},
+        {Script("compared", {Op(PUSH_CONSTANT_INT, 1), Op(PUSH_CONSTANT_INT, 1), Op(BRANCH_EQUALS, kMax), Op(RETURN)}),
+         "Program counter 2147483650 outside the script's 4 instructions"},
+        {switched, "Program counter 2147483649 outside the script's 3 instructions"},
+        {Script("below", {Op(PUSH_CONSTANT_INT, 1), Op(BRANCH, kMin), Op(RETURN)}),
+         "Program counter -2147483646 outside the script's 3 instructions"},
+    };
+    int32_t id = 1;
+    for (const Case& c : cases) m_archive.AddById(id++, c.script);
+    Build();
+    id = 1;
+    for (const Case& c : cases) {
+        RunHook(id++);
+        EXPECT_EQ(g_SRStatics.GetErrorCapture().GetMessage(), c.message) << c.script.name;
+        EXPECT_FALSE(g_SRStatics.IsExecuting());
+        TakeInts();
+    }
+}
+
 TEST_F(ScriptInterpreter, HandlersPopValuesOfABaseVariableType) {
     tvk::test::LogCapture log;
     game::VarValue value;

@@ -5,6 +5,7 @@
 #include "core/assert.h"
 #include "quellmark/torvik3/dash3d/texture/texture_provider.h"
 #include "quellmark/torvik3/graphics/canvas/blend.h"
+#include "quellmark/torvik3/graphics/canvas/blend_rows.h"
 
 namespace tvk::quellmark::dash3d {
 
@@ -127,7 +128,8 @@ void SoftwarePix3D::FlatRaster(int rowBase, uint32_t rgb, int start, int end) {
         const int shifted = int(std::min<int64_t>(n, room));
         for (int i = 0; i < shifted; ++i) p[i] = p[i + 1];
     } else {
-        for (int i = 0; i < n; ++i) p[i] = Blend(rgb, m_trans, p[i]);
+        const uint32_t a = uint32_t(256 - m_trans);
+        graphics::BlendRow(p, n, graphics::ComputeCompositeRGB(rgb, a), a);
     }
 }
 
@@ -150,18 +152,44 @@ void SoftwarePix3D::GouraudRaster(int rowBase, int start, int end, int value, in
     uint32_t* p = m_dest.data() + rowBase + start;
     const int n = end - start;
     value = Add(value, Mul(step, start));
-    auto put = [&](int i, uint32_t c) { p[i] = m_trans > 1 ? Blend(c, m_trans, p[i]) : c; };
+    // Held in locals: the pixel stores may alias the members.
+    const int trans = m_trans;
+    if (trans > 1) {
+        auto blend = [&](int i, uint32_t c) { p[i] = Blend(c, trans, p[i]); };
+        if (!m_lowDetail) {
+            for (int i = 0; i < n; ++i, value = Add(value, step)) blend(i, ColourAt(value));
+            return;
+        }
+        int i = 0;
+        for (; i + 4 <= n; i += 4, value = Add(value, Mul(step, 4))) {
+            const uint32_t c = ColourAt(value);
+            blend(i, c), blend(i + 1, c), blend(i + 2, c), blend(i + 3, c);
+        }
+        const uint32_t c = ColourAt(value);
+        for (; i < n; ++i) blend(i, c);
+        return;
+    }
     if (!m_lowDetail) {
-        for (int i = 0; i < n; ++i, value = Add(value, step)) put(i, ColourAt(value));
+        // A span whose values all lie inside the table needs no clamp: they
+        // are linear, so both ends inside means every one is.
+        const int64_t last = int64_t(value) + int64_t(step) * (n - 1);
+        constexpr int64_t kTableEnd = int64_t(65536) << 8;
+        if (value >= 0 && value < kTableEnd && last >= 0 && last < kTableEnd) {
+            const uint32_t* table = Pix3D::GetColourTable().data();
+            for (int i = 0; i < n; ++i, value = Add(value, step)) p[i] = table[uint32_t(value) >> 8];
+            return;
+        }
+        for (int i = 0; i < n; ++i, value = Add(value, step)) p[i] = ColourAt(value);
         return;
     }
     int i = 0;
-    for (; i + 4 <= n; i += 4, value = Add(value, Mul(step, 4))) {
-        const uint32_t c = ColourAt(value);
-        put(i, c), put(i + 1, c), put(i + 2, c), put(i + 3, c);
-    }
-    const uint32_t c = ColourAt(value);
-    for (; i < n; ++i) put(i, c);
+#if defined(__SSE2__)
+    for (; i + 4 <= n; i += 4, value = Add(value, Mul(step, 4)))
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), _mm_set1_epi32(int(ColourAt(value))));
+#else
+    for (; i + 4 <= n; i += 4, value = Add(value, Mul(step, 4))) std::fill_n(p + i, 4, ColourAt(value));
+#endif
+    std::fill(p + i, p + n, ColourAt(value));
 }
 
 template <class Raster>
@@ -251,6 +279,7 @@ void SoftwarePix3D::TextureRaster(const uint32_t* texels, int rowBase, int start
     v = Add(v, Mul(dx, vStep >> 3));
     w = Add(w, Mul(dx, wStep >> 3));
     const bool small = m_textureSmall;
+    const bool solid = m_textureSolid;
     const int colShift = small ? 20 : 18, stepShift = small ? 17 : 15;
     const int topShift = small ? 26 : 25;
     const uint32_t rowMask = small ? 0xFC0u : 0x3F80u;
@@ -265,9 +294,35 @@ void SoftwarePix3D::TextureRaster(const uint32_t* texels, int rowBase, int start
         uint32_t g = uint32_t(s0.row) + (uint32_t(s0.col) << colShift);
         const uint32_t step = (uint32_t((s1.col - s0.col) & ~7) << stepShift) + uint32_t((s1.row - s0.row) >> 3);
         const uint32_t sh = uint32_t(Add(shade, Mul(shadeStep, x)) >> 8);
+#if defined(__SSE2__)
+        // Up to a full shade the per-channel products fit 16-bit lanes, and
+        // the shading of four texels is one multiply.
+        if (count == 8 && sh <= 256) {
+            using namespace graphics::sse2;
+            const __m128i sh16 = Factor(sh);
+            const __m128i opaque = _mm_set1_epi32(int(0xFF000000u));
+            for (int half = 0; half < 2; ++half, p += 4) {
+                uint32_t t[4];
+                for (uint32_t& texel : t) {
+                    texel = texels[(g >> topShift) | (g & rowMask)];
+                    g += step;
+                }
+                const __m128i tex = _mm_set_epi32(int(t[3]), int(t[2]), int(t[1]), int(t[0]));
+                __m128i shaded = _mm_or_si128(Scale(tex, sh16), opaque);
+                if (!solid) {
+                    const __m128i kept = _mm_cmpeq_epi32(tex, _mm_setzero_si128());
+                    shaded = Select(kept, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), shaded);
+                }
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(p), shaded);
+            }
+            x += count;
+            s0 = s1;
+            return;
+        }
+#endif
         for (int i = 0; i < count; ++i, g += step) {
             const uint32_t texel = texels[(g >> topShift) | (g & rowMask)];
-            if (texel != 0 || m_textureSolid) *p = TextureRasterWithAlphaChannel(texel, sh);
+            if (texel != 0 || solid) *p = TextureRasterWithAlphaChannel(texel, sh);
             ++p;
         }
         x += count;

@@ -14,6 +14,7 @@
 #include <array>
 #include <initializer_list>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "quellmark/torvik3/dash3d/world/scene_objects.h"
@@ -22,6 +23,7 @@
 
 namespace tvk::quellmark::dash3d {
 
+class ModelUnlit;
 class Pix3D;
 
 // An occluder: a wall plane of constant x (type 1) or z (type 2), or a
@@ -105,6 +107,42 @@ public:
     void FillBaseLevel(int32_t level);
     void SetLayer(int32_t level, int32_t x, int32_t z, int32_t layer);
     bool GroundExists(int32_t level, int32_t x, int32_t z) const;
+    // The tile's ground: shape 0 an underlay and shape 1 a full overlay, both
+    // kept as a quick ground; shapes 2 to 12 a shaped ground. Creates the
+    // missing tiles of the level and every level below. A shape outside 0 to
+    // 12 is refused (logged) and leaves the tile as it was.
+    void SetGround(int32_t level, int32_t x, int32_t z, int32_t shape, int32_t angle, int32_t texture, int32_t hSW,
+                   int32_t hSE, int32_t hNE, int32_t hNW, int32_t uSW, int32_t uSE, int32_t uNE, int32_t uNW,
+                   int32_t oSW, int32_t oSE, int32_t oNE, int32_t oNW, int32_t minimapRgb, int32_t minimapOverlayRgb);
+    // Face 0 of the tile's shaped ground takes colour at all three vertices.
+    void ColourGround(int32_t level, int32_t x, int32_t z, int32_t colour);
+    // The tile's ground as a flat size x size block of 32-bit colours, the
+    // first pixel at offset and each row stride further on; pixels that
+    // fall outside the array are skipped.
+    void Render2DGround(std::span<int32_t> pixels, int32_t offset, int32_t stride, int32_t size, int32_t level,
+                        int32_t x, int32_t z) const;
+    // The HSL colour with its lightness scaled by light / 128, kept in 2..126.
+    static int32_t TextureLightCol(int32_t hsl, int32_t light);
+    // Per shape, the 4 x 4 minimap cells (row-major, 1 = overlay), and per
+    // rotation the cell each cell is read from.
+    static const std::array<std::array<int8_t, 16>, 13> MINIMAP_SHAPE;
+    static const std::array<std::array<int8_t, 16>, 4> MINIMAP_ROTATE;
+
+    // Shares vertex normals between every unlit wall, location and ground
+    // decoration and its unlit neighbours, lighting each model as soon as
+    // its tile is done, so that each pair is shared once.
+    void ShareLight(int32_t lightX, int32_t lightY, int32_t lightZ);
+    // A wall or location of width x length tiles at (x, z) with the unlit
+    // walls and locations around it on its level and the level above.
+    void ShareLightLoc(ModelUnlit& model, int32_t level, int32_t x, int32_t z, int32_t width, int32_t length);
+    // A ground decoration with those east and north of it.
+    void ShareLightGd(ModelUnlit& model, int32_t level, int32_t x, int32_t z);
+    // The normal merge the sharing runs for each pair (b at offset dx, dy, dz
+    // from a; sameLevel hides faces the two have in common). Tests wrap it to
+    // see the pairs.
+    using SharePairFn = void (*)(ModelUnlit& a, ModelUnlit& b, int dx, int dy, int dz, bool sameLevel);
+    static SharePairFn m_sharePair;
+
     // Bridges: level 1 of (x, z) and above move one level down and the
     // former level-0 tile is drawn underneath the new one.
     void PushDown(int32_t x, int32_t z);

@@ -3,6 +3,7 @@
 // translucent blend of one source colour over one canvas pixel (Porter-Duff
 // over, straight alpha out). Shared by the shapes, the sprite modes, the
 // glyph plotters and the software rasteriser.
+#include <array>
 #include <cstdint>
 
 #include "core/assert.h"
@@ -14,6 +15,14 @@ inline uint32_t ComputeCompositeRGB(uint32_t rgb, uint32_t factor) {
     return ((((rgb & 0xFF00FFu) * factor) >> 8) & 0xFF00FFu) | ((((rgb & 0x00FF00u) * factor) >> 8) & 0x00FF00u);
 }
 
+// 65280 / n for the blend's output alphas (2 to 509), so that no pixel pays
+// for a divide.
+inline constexpr std::array<uint16_t, 512> kBlendReciprocals = [] {
+    std::array<uint16_t, 512> t {};
+    for (uint32_t n = 1; n < t.size(); ++n) t[n] = uint16_t(65280u / n);
+    return t;
+}();
+
 // premultiplied = ComputeCompositeRGB(colour, srcA); 1 <= srcA <= 254 and
 // complementSrcA = 255 - srcA (callers send 0 nowhere and 255 to an opaque
 // write).
@@ -24,7 +33,7 @@ inline uint32_t BlendPixel(uint32_t premultiplied, uint32_t srcA, uint32_t compl
     const uint32_t kept = (complementSrcA * (destination >> 24)) >> 8;
     const uint32_t outA = srcA + kept + 1;
     const uint32_t sum = ComputeCompositeRGB(destination, kept) + premultiplied;
-    return (outA << 24) | ComputeCompositeRGB(sum, 65280u / outA);
+    return (outA << 24) | ComputeCompositeRGB(sum, kBlendReciprocals[outA & 511u]);
 }
 
 }  // namespace tvk::quellmark::graphics

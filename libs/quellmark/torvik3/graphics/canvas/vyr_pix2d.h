@@ -73,6 +73,9 @@ private:
     // for every visible pixel, rows top to bottom.
     template <class Src, class Fn>
     void PlotStored(const Src* src, uint64_t srcSize, int storedW, int storedH, int dx, int dy, Fn&& fn);
+    // The same placement, one clipped row at a time: fn(dest, src, count).
+    template <class Src, class Fn>
+    void PlotStoredRows(const Src* src, uint64_t srcSize, int storedW, int storedH, int dx, int dy, Fn&& fn);
     // Scaled plots: the full box scaled to w x h at (x, y); fn(dst, srcIndex).
     template <class Fn>
     void PlotScaled(int fullW, int fullH, int storedW, int storedH, int offX, int offY, int x, int y, int w, int h,

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "quellmark/torvik3/graphics/canvas/blend.h"
+#include "quellmark/torvik3/graphics/canvas/blend_rows.h"
 #include "quellmark/torvik3/graphics/canvas/circle_computer.h"
 #include "quellmark/torvik3/graphics/canvas/vyr_pix2d.h"
 
@@ -22,11 +23,13 @@ struct TransWrite {
     uint32_t premultiplied;
     uint32_t alpha;
     void operator()(uint32_t& d) const { d = d == 0 ? overEmpty : BlendPixel(premultiplied, alpha, 255 - alpha, d); }
+    void Row(uint32_t* d, int n) const { BlendRow(d, n, premultiplied, alpha, true, overEmpty); }
 };
 
 struct OpaqueWrite {
     uint32_t value;
     void operator()(uint32_t& d) const { d = value; }
+    void Row(uint32_t* d, int n) const { std::fill(d, d + n, value); }
 };
 
 // The circle family's opaque colour keeps a non-zero alpha byte.
@@ -77,7 +80,7 @@ void VYRPix2D::FillArea(int x, int y, int w, int h, Write&& write) {
     for (int row = y0; row < y0 + vh; ++row) {
         uint32_t* d = Span(IndexOf(x0, row), uint64_t(vw));
         if (!d) return;
-        for (int i = 0; i < vw; ++i) write(d[i]);
+        write.Row(d, vw);
     }
 }
 
@@ -116,8 +119,10 @@ void VYRPix2D::FillRectVGradTrans(int x, int y, int w, int h, uint32_t topColour
         const uint32_t premultiplied = ComputeCompositeRGB(rowColour, rowAlpha);
         uint32_t* d = Span(IndexOf(x0, row), uint64_t(x1 - x0));
         if (!d) return;
-        for (int i = 0; i < x1 - x0; ++i)
-            d[i] = (d[i] == 0 || rowAlpha == 255) ? plain : BlendPixel(premultiplied, rowAlpha, 255 - rowAlpha, d[i]);
+        if (rowAlpha == 255)
+            std::fill(d, d + (x1 - x0), plain);
+        else
+            BlendRow(d, x1 - x0, premultiplied, rowAlpha, true, plain);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "quellmark/torvik3/graphics/canvas/blend.h"
+#include "quellmark/torvik3/graphics/canvas/blend_rows.h"
 #include "quellmark/torvik3/graphics/canvas/vyr_pix2d.h"
 
 namespace tvk::quellmark::graphics {
@@ -13,12 +14,6 @@ namespace {
 
 int ClampAlpha(int a) {
     return std::clamp(a, 0, 255);
-}
-
-// Translucent write of a source pixel: over empty the plain colour with the
-// alpha, else the blend.
-inline void TransPixel(uint32_t& d, uint32_t s, uint32_t a) {
-    d = d == 0 ? ((s & 0xFFFFFFu) | a << 24) : BlendPixel(ComputeCompositeRGB(s, a), a, 255 - a, d);
 }
 
 // Source alpha rule: 255 copied, 0 skipped, else blended by that alpha.
@@ -40,7 +35,7 @@ bool HasPixels(const Pix8& s) {
 }  // namespace
 
 template <class Src, class Fn>
-void VYRPix2D::PlotStored(const Src* src, uint64_t srcSize, int storedW, int storedH, int dx, int dy, Fn&& fn) {
+void VYRPix2D::PlotStoredRows(const Src* src, uint64_t srcSize, int storedW, int storedH, int dx, int dy, Fn&& fn) {
     if (src == nullptr || uint64_t(storedW) * uint64_t(storedH) > srcSize) return;
     const int x0 = std::max(dx, m_clipLeft), y0 = std::max(dy, m_clipTop);
     const int x1 = std::min(dx + storedW, m_clipRight), y1 = std::min(dy + storedH, m_clipBottom);
@@ -49,9 +44,15 @@ void VYRPix2D::PlotStored(const Src* src, uint64_t srcSize, int storedW, int sto
     for (int row = y0; row < y1; ++row) {
         uint32_t* d = Span(IndexOf(x0, row), uint64_t(n));
         if (!d) return;
-        const Src* s = src + uint64_t(row - dy) * uint64_t(storedW) + uint64_t(x0 - dx);
-        for (int i = 0; i < n; ++i) fn(d[i], s[i]);
+        fn(d, src + uint64_t(row - dy) * uint64_t(storedW) + uint64_t(x0 - dx), n);
     }
+}
+
+template <class Src, class Fn>
+void VYRPix2D::PlotStored(const Src* src, uint64_t srcSize, int storedW, int storedH, int dx, int dy, Fn&& fn) {
+    PlotStoredRows(src, srcSize, storedW, storedH, dx, dy, [&](uint32_t* d, const Src* s, int n) {
+        for (int i = 0; i < n; ++i) fn(d[i], s[i]);
+    });
 }
 
 void VYRPix2D::QuickPlotSprite(const Pix32& sprite, int x, int y) {
@@ -62,10 +63,8 @@ void VYRPix2D::QuickPlotSprite(const Pix32& sprite, int x, int y) {
 
 void VYRPix2D::PlotSprite(const Pix32& sprite, int x, int y) {
     if (!HasPixels(sprite)) return;
-    PlotStored(sprite.m_pixels.data(), sprite.m_pixels.size(), sprite.m_width, sprite.m_height, x + sprite.m_offsetX,
-               y + sprite.m_offsetY, [](uint32_t& d, uint32_t s) {
-                   if (s != 0) d = s;
-               });
+    PlotStoredRows(sprite.m_pixels.data(), sprite.m_pixels.size(), sprite.m_width, sprite.m_height,
+                   x + sprite.m_offsetX, y + sprite.m_offsetY, KeyedCopyRow);
 }
 
 void VYRPix2D::PlotSprite(const Pix8& sprite, int x, int y) {
@@ -86,10 +85,9 @@ void VYRPix2D::TransPlotSprite(const Pix32& sprite, int x, int y, int alpha) {
     }
     if (!HasPixels(sprite)) return;
     const uint32_t a = uint32_t(alpha);
-    PlotStored(sprite.m_pixels.data(), sprite.m_pixels.size(), sprite.m_width, sprite.m_height, x + sprite.m_offsetX,
-               y + sprite.m_offsetY, [a](uint32_t& d, uint32_t s) {
-                   if (s != 0) TransPixel(d, s, a);
-               });
+    PlotStoredRows(sprite.m_pixels.data(), sprite.m_pixels.size(), sprite.m_width, sprite.m_height,
+                   x + sprite.m_offsetX, y + sprite.m_offsetY,
+                   [a](uint32_t* d, const uint32_t* s, int n) { TransSpriteRow(d, s, n, a); });
 }
 
 void VYRPix2D::AddPlotSprite(const Pix32& sprite, int x, int y, int alpha) {
