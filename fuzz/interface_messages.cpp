@@ -100,8 +100,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using tvk::quellmark::shared::ServerMessage;
     static Fixture fixture;
     tvk::quellmark::Client& client = fixture.app->GetClient();
-    client.GetSubInterfaces().clear();
-    client.GetServerActive().clear();
+    client.GetInterfaceTree().GetSubInterfaces().clear();
+    client.GetInterfaceTree().GetServerActive().clear();
     tvk::fuzz::FuzzInput in(data, size);
     while (!in.Empty()) {
         const int32_t type = kTypes[in.Choice(sizeof kTypes / sizeof kTypes[0])];
@@ -109,7 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ServerMessage message(type, tvk::quellmark::core::SuperPacket(
                                         reinterpret_cast<const unsigned char*>(payload.data()), payload.size()));
         tvk::quellmark::messages::DispatchServerMessage(client, message);
-        for (const auto& [layer, sub] : client.GetSubInterfaces()) FUZZ_CHECK(!sub.m_resyncMark);
+        for (const auto& [layer, sub] : client.GetInterfaceTree().GetSubInterfaces()) FUZZ_CHECK(!sub.m_resyncMark);
         // Groups a message closed come back for the next.
         for (int32_t g = 0; g < IfType::GetGroupCount(); ++g) {
             if (!IfType::IsOpen(g) && !IfType::OpenInterface(g)) IfType::OpenInterface(g);

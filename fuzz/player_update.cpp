@@ -25,7 +25,7 @@ Client& GameClient() {
         auto made = std::make_unique<tvk::QuellClient>();
         const std::vector<unsigned char> lengths(256, 8);
         tvk::BucketPacket table(lengths.data(), lengths.size());
-        made->GetClient().SetWordPackForTesting(std::make_unique<tvk::game::WordPack>(table));
+        made->GetClient().GetLoadedAssets().SetWordPackForTesting(std::make_unique<tvk::game::WordPack>(table));
         made->GetClient().SetBuildCentreZoneForTesting(400, 400);
         return made;
     }();
@@ -55,7 +55,7 @@ void CheckTable(Client& client) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     tvk::fuzz::FuzzInput in(data, size);
     Client& client = GameClient();
-    client.SetServerMajorVersion(in.Choice(2) == 0 ? 212 : 216);
+    client.GetConfigDocument().SetServerMajorVersion(in.Choice(2) == 0 ? 212 : 216);
     // The placement block is a little over 4600 bytes.
     if (!StartSession(client, in.Bytes(in.U16() % 5000))) return 0;
     while (!in.Empty()) {

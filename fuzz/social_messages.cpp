@@ -49,7 +49,7 @@ tvk::quellmark::Client& GameClient() {
         // Every byte coded in 8 bits.
         const std::vector<unsigned char> lengths(256, 8);
         tvk::BucketPacket table(lengths.data(), lengths.size());
-        made->GetClient().SetWordPackForTesting(std::make_unique<tvk::game::WordPack>(table));
+        made->GetClient().GetLoadedAssets().SetWordPackForTesting(std::make_unique<tvk::game::WordPack>(table));
         return made;
     }();
     return app->GetClient();
@@ -63,8 +63,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     tvk::quellmark::Client& client = GameClient();
     if (in.Choice(2) == 0) {
         const std::string_view body = in.Rest();
-        client.GetHiscoresManager().UnpackLiteResponse(body);
-        FUZZ_CHECK(client.GetHiscoresManager().GetStatus() != tvk::quellmark::HiscoresManager::STATUS_PENDING);
+        client.GetChatState().GetHiscoresManager().UnpackLiteResponse(body);
+        FUZZ_CHECK(client.GetChatState().GetHiscoresManager().GetStatus() !=
+                   tvk::quellmark::HiscoresManager::STATUS_PENDING);
         return 0;
     }
     while (!in.Empty()) {
@@ -73,8 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ServerMessage message(type, tvk::quellmark::core::SuperPacket(
                                         reinterpret_cast<const unsigned char*>(payload.data()), payload.size()));
         tvk::quellmark::messages::DispatchServerMessage(client, message);
-        for (int32_t slot = 4; slot < 128; ++slot) FUZZ_CHECK(client.GetClanSettings(slot) == nullptr);
-        const int32_t status = client.GetHiscoresManager().GetStatus();
+        for (int32_t slot = 4; slot < 128; ++slot) FUZZ_CHECK(client.GetSocialLists().GetClanSettings(slot) == nullptr);
+        const int32_t status = client.GetChatState().GetHiscoresManager().GetStatus();
         FUZZ_CHECK(status >= 0 && status <= 3);
     }
     return 0;

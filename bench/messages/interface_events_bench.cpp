@@ -35,7 +35,7 @@ void Compare(benchmark::State& state, int32_t type, const std::vector<uint8_t>& 
     tvk::bench::CompareWithBaseline(
         state,
         [&] {
-            client.GetServerActive().clear();
+            client.GetInterfaceTree().GetServerActive().clear();
             ServerMessage message(type, tvk::quellmark::core::SuperPacket(payload.data(), payload.size()));
             benchmark::DoNotOptimize(tvk::quellmark::messages::ApplyServerMessage(client, message));
         },

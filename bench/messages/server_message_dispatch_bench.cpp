@@ -18,6 +18,7 @@ namespace {
 using tvk::quellmark::shared::ServerProt;
 
 using tvk::quellmark::shared::ServerMessage;
+using tvk::quellmark::shared::ServerProt;
 
 constexpr int kMessagesPerRound = 100;
 

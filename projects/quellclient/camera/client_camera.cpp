@@ -58,8 +58,8 @@ int32_t Client::ComputeFinalAmbientVolume(int32_t ambientPercent, float masterVo
 }
 
 Client::TvkFxArray* Client::GetTvkFx() const {
-    TVK_ASSERT_MSG(m_pTvkFx != nullptr, "the effects array is not created yet");
-    return m_pTvkFx.get();
+    TVK_ASSERT_MSG(m_soundSystem.m_pTvkFx != nullptr, "the effects array is not created yet");
+    return m_soundSystem.m_pTvkFx.get();
 }
 
 }  // namespace tvk::quellmark

@@ -9,12 +9,12 @@
 #include "quellmark/torvik3/dash3d/raster/pix3d.h"
 #include "quellmark/torvik3/dash3d/world/world.h"
 #include "quellmark/torvik3/shared/client_message.h"
+#include "quellmark/torvik3/shared/client_prot.h"
 
 namespace tvk::quellmark {
 
 namespace {
 
-constexpr int32_t EXIT_FREECAM = 75;
 constexpr int32_t FULL_TURN = 2048;
 constexpr int32_t HALF_TURN = 1024;
 constexpr int32_t FRUSTUM_STEPS = 9;
@@ -158,7 +158,7 @@ void Client::CheckRecentreFreecam() {
 }
 
 void Client::ExitFreecamMode() {
-    Send(MakeMessage(EXIT_FREECAM));
+    Send(MakeMessage(shared::ClientProt::FREECAM_EXIT));
     SetCameraMode(shared::FOLLOW_CAMERA_NORMAL);
 }
 

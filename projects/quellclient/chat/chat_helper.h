@@ -10,12 +10,13 @@
 #include "encryption/isaac.h"
 #include "game/shared/chat/word_pack.h"
 #include "quellmark/torvik3/shared/client_message.h"
+#include "quellmark/torvik3/shared/client_prot.h"
 
 namespace tvk::quellmark {
 
 class ChatHelper {
 public:
-    static constexpr int32_t CHAT_MESSAGE = 37;
+    static constexpr int32_t CHAT_MESSAGE = shared::ClientProt::MESSAGE_PUBLIC;
     static constexpr int32_t PATTERN_COL_TAB_SIZE = 37;
     static constexpr int32_t MAX_PATTERN_INDICES = 8;
     static const uint32_t PATTERN_COL_TAB[PATTERN_COL_TAB_SIZE];

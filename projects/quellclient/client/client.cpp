@@ -52,13 +52,14 @@ const char* const Client::USAGE_TEXT =
     "--configURI <server>                 Specify a URL to use when fetch the JavConfig\n";
 
 Client::Client(QuellClient& app)
-    : m_liveConfigUrl(std::string(TVK_WEB_SERVICE_BASE) + "/jav_config.ws?m=0"), m_quellClient(app) {
+    : m_quellClient(app) {
     TVK_ASSERT_MSG(m_pMyThis == nullptr, "a second client object");
     m_pMyThis = this;
-    m_mobileClientType = GetClientType() == 7 || GetClientType() == 8;
+    m_settings.m_liveConfigUrl = std::string(TVK_WEB_SERVICE_BASE) + "/jav_config.ws?m=0";
+    m_settings.m_mobileClientType = GetClientType() == 7 || GetClientType() == 8;
     logger::default_logger().GetLogStreams()["Render"]["Spike"] = logger::LOGLEVEL_NONE;
-    m_friendSystem = std::make_unique<FriendSystem>(*this, 0);
-    m_hiscoresManager = std::make_unique<HiscoresManager>(*this);
+    m_socialLists.SetFriendSystem(std::make_unique<FriendSystem>(*this, 0));
+    m_chatState.m_hiscoresManager = std::make_unique<HiscoresManager>(*this);
     // Scripts run through the interpreter unless a test installed its own
     // engine or host first.
     m_scriptHost = std::make_unique<ClientScriptHost>(*this);
@@ -90,7 +91,7 @@ Client::~Client() {
     }
     // Without MainQuit the archives go with the loader below: the records
     // read from them and the types' pointers to them go first.
-    if (std::any_of(m_archives.begin(), m_archives.end(), [](const torvik3::Cask* archive) { return archive != nullptr; })) {
+    if (std::any_of(m_assets.m_archives.begin(), m_assets.m_archives.end(), [](const torvik3::Cask* archive) { return archive != nullptr; })) {
         ResetCache();
         DropArchives();
     }
@@ -108,8 +109,9 @@ shared_ptr<ApplicationContext> Client::GetApplicationContext() {
 }
 
 void Client::Init() {
-    VovoVodur3Cache::StartCommon(*GetApplicationContext(), m_cacheName, constants::ContentModeInternalName(m_contentMode),
-                                 0, ARCHIVE_COUNT);
+    VovoVodur3Cache::StartCommon(*GetApplicationContext(), m_settings.m_cacheName,
+                                 constants::ContentModeInternalName(m_settings.m_contentMode), 0,
+                                 LoadedAssets::ARCHIVE_COUNT);
     // The client's storage folders; a failure shows later, where a file
     // in them cannot be opened.
     (VovoVodur3Cache::GetRootStorage()).CreateDirectories();
@@ -117,13 +119,13 @@ void Client::Init() {
     (VovoVodur3Cache::GetRootStorage() / "users").CreateDirectories();
     QuellmarkClientError::Get().SetClientType(GetClientType());
     ResetAndStoreLogFile();
-    if (!m_totpPassCodes) m_totpPassCodes = std::make_unique<TotpPassCodes>();
-    if (!m_deviceOptions) SetDeviceOptions(std::make_unique<option::DeviceOptions>(m_modeGame != nullptr ? m_modeGame->name : ""));
+    if (!m_computerSettings.m_totpPassCodes) m_computerSettings.m_totpPassCodes = std::make_unique<TotpPassCodes>();
+    if (!m_computerSettings.m_deviceOptions) SetDeviceOptions(std::make_unique<option::DeviceOptions>(m_configDocument.m_modeGame != nullptr ? m_configDocument.m_modeGame->name : ""));
 }
 
 void Client::SetDeviceOptions(std::unique_ptr<option::DeviceOptions> options) {
-    m_deviceOptions = std::move(options);
-    if (m_deviceOptions) m_deviceOptions->BindMasterVolumeHandler([this](const int32_t&) { OnMidiVolumeChanged(); });
+    m_computerSettings.m_deviceOptions = std::move(options);
+    if (m_computerSettings.m_deviceOptions) m_computerSettings.m_deviceOptions->BindMasterVolumeHandler([this](const int32_t&) { OnMidiVolumeChanged(); });
 }
 
 void Client::Usage() {
@@ -134,47 +136,48 @@ void Client::Usage() {
 bool Client::Main(const std::vector<std::string>& args) {
     LOG_INFO("Evaluating Command-line args: %s", ArgsForLog(args).c_str());
     ClientArgs parsed;
-    if (!ParseClientArgs(args, m_mobileClientType, parsed)) Usage();
-    m_worldId = parsed.worldId;
-    m_modeWhere = static_cast<int32_t>(parsed.modeWhere->id);
-    m_contentMode = parsed.contentMode;
+    if (!ParseClientArgs(args, m_settings.m_mobileClientType, parsed)) Usage();
+    m_settings.m_worldId = parsed.worldId;
+    m_settings.m_modeWhere = static_cast<int32_t>(parsed.modeWhere->id);
+    m_settings.m_contentMode = parsed.contentMode;
     if (parsed.lowMem) {
         SetLowMem();
     } else {
         SetHighMem();
     }
-    m_membersWorld = parsed.members;
-    m_language = &Language::EN;
-    m_modeGame = &ModeGame::QUELLMARK;
-    m_gameHostGiven = parsed.gameHostGiven;
-    m_gameHost = parsed.gameHost;
-    m_configUri = parsed.configUri;
-    m_frameSizeWidth = parsed.frameWidth;
-    m_frameSizeHeight = parsed.frameHeight;
+    m_settings.m_membersWorld = parsed.members;
+    m_settings.m_language = &Language::EN;
+    m_configDocument.m_modeGame = &ModeGame::QUELLMARK;
+    m_settings.m_gameHostGiven = parsed.gameHostGiven;
+    m_settings.m_gameHost = parsed.gameHost;
+    m_settings.m_configUri = parsed.configUri;
+    m_settings.m_frameSizeWidth = parsed.frameWidth;
+    m_settings.m_frameSizeHeight = parsed.frameHeight;
 
-    SystemDetails::GetDeepLinkingValuesForKey(SystemDetails::GetDeepLink(), "quell_ids", m_deepLinkingIDs);
+    SystemDetails::GetDeepLinkingValuesForKey(SystemDetails::GetDeepLink(), "quell_ids", m_settings.m_deepLinkingIDs);
 
-    VovoVodur3Cache::StartCommon(*GetApplicationContext(), m_cacheName, constants::ContentModeInternalName(m_contentMode),
-                                 0, ARCHIVE_COUNT);
+    VovoVodur3Cache::StartCommon(*GetApplicationContext(), m_settings.m_cacheName,
+                                 constants::ContentModeInternalName(m_settings.m_contentMode), 0,
+                                 LoadedAssets::ARCHIVE_COUNT);
 
     m_discord = std::make_unique<DiscordMain>();
     m_discord->Init(DiscordMain::DISCORD_APP_ID_QMRK_LIVE);
 
     WindowInitParams window = m_quellClient.GetWindowInitParams();
-    if (!m_mobileClientType) {
+    if (!m_settings.m_mobileClientType) {
         window.width = 1089;
         window.height = 671;
     }
-    window.minClientWidth = m_frameSizeWidth;
-    window.minClientHeight = m_frameSizeHeight;
+    window.minClientWidth = m_settings.m_frameSizeWidth;
+    window.minClientHeight = m_settings.m_frameSizeHeight;
     window.systemFlag = true;
     m_quellClient.SetWindowInitParams(window);
 
-    m_worldListUrl = std::string(TVK_WEB_SERVICE_BASE) + "/slr.ws?order=LPWM";
-    m_configAttempt = 0;
+    m_settings.m_worldListUrl = std::string(TVK_WEB_SERVICE_BASE) + "/slr.ws?order=LPWM";
+    m_configDocument.m_configAttempt = 0;
 
-    if (m_modeWhere != static_cast<int32_t>(ModeWhere::LIVE.id) && m_configUri.empty() && m_gameHost == "127.0.0.1" &&
-        m_modeWhere != static_cast<int32_t>(ModeWhere::LOCAL.id)) {
+    if (m_settings.m_modeWhere != static_cast<int32_t>(ModeWhere::LIVE.id) && m_settings.m_configUri.empty() && m_settings.m_gameHost == "127.0.0.1" &&
+        m_settings.m_modeWhere != static_cast<int32_t>(ModeWhere::LOCAL.id)) {
         LOG_ERROR("No suitable URL for downloading the JavConfig");
         Usage();
     }
@@ -187,9 +190,9 @@ void Client::MainInit(tvk::input::Input* input, tvk::input::InputHandler* handle
     SetupMouse(handler);
     m_inputHandler.Init();
     RegisterInputHandler(&m_inputHandler, GAME_INPUT_SLOT);
-    const int minWidth = m_mobileClientType ? 894 : MIN_FIXED_WIDTH;
-    StartApp(m_frameSizeWidth, m_frameSizeHeight, minWidth, MIN_FIXED_HEIGHT);
-    SetFixedCanvasSize(m_frameSizeWidth, m_frameSizeHeight);
+    const int minWidth = m_settings.m_mobileClientType ? 894 : MIN_FIXED_WIDTH;
+    StartApp(m_settings.m_frameSizeWidth, m_settings.m_frameSizeHeight, minWidth, MIN_FIXED_HEIGHT);
+    SetFixedCanvasSize(m_settings.m_frameSizeWidth, m_settings.m_frameSizeHeight);
     SetPixToolkit(TOOLKIT_GPU);
     SetMainState(STATE_FETCH_CONFIG);
 }
@@ -197,12 +200,12 @@ void Client::MainInit(tvk::input::Input* input, tvk::input::InputHandler* handle
 void Client::Destroy() {
     m_discord.reset();
     m_hostPlatformStats.Reset();
-    m_scheduledFunctions.clear();
+    m_scheduledFunctions.Clear();
     m_pMyThis = nullptr;
     RadiZeved::Destroy();
 }
 
-void Client::SetLowMem() { m_lowMem = true; }
-void Client::SetHighMem() { m_lowMem = false; }
+void Client::SetLowMem() { m_settings.m_lowMem = true; }
+void Client::SetHighMem() { m_settings.m_lowMem = false; }
 
 }  // namespace tvk::quellmark

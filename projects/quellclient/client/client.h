@@ -46,8 +46,8 @@
 #include "quellclient/scene/map_spot_anim.h"
 #include "quellclient/sidebars/side_bars.h"
 #include "quellclient/sidebars/window_options.h"
-#include "quellmark/vd2lib/stockmarket/active_offers_reply.h"
-#include "quellmark/vd2lib/stockmarket/stock_player_offer.h"
+#include "quellclient/market/stock_market.h"
+#include "quellclient/social/social_lists.h"
 #include "quellmark/quellrendercore/render_state.h"
 #include "quellclient/telemetry/connection_telemetry.h"
 #include "quellclient/telemetry/endpoint_url_provider.h"
@@ -62,6 +62,22 @@
 #include "quellmark/torvik3/shared/zone_message.h"
 #include "tvl/containers/array.h"
 #include "quellclient/client/main_state.h"
+#include "quellclient/options/computer_settings.h"
+#include "quellclient/loading/classic_store.h"
+#include "quellclient/clientvars/account_data.h"
+#include "quellclient/connection/game_session.h"
+#include "quellclient/chat/chat_state.h"
+#include "quellclient/interfaces/interface_tree.h"
+#include "quellclient/loading/loaded_assets.h"
+#include "quellclient/sound/sound_system.h"
+#include "quellclient/client/client_settings.h"
+#include "quellclient/config/config_document.h"
+#include "quellclient/input/input_state.h"
+#include "quellclient/sidebars/window_layout.h"
+#include "quellclient/clientvars/server_values.h"
+#include "quellclient/client/scheduled_functions.h"
+#include "quellclient/redraw/screen_areas.h"
+#include "quellclient/login/login_attempt.h"
 #include "quellclient/camera/cinema_camera_tween.h"
 #include "quellclient/client/sub_interface.h"
 #include "quellmark/clientlib/javapal/radi_zeved.h"
@@ -144,7 +160,6 @@ public:
     static constexpr int CLIENT_VERSION_MAJOR = 216;
     static constexpr int CLIENT_VERSION_MINOR = 1;
     static constexpr const char* BUILD_TYPE = "RELEASE";
-    static constexpr int32_t ARCHIVE_COUNT = 22;
     // The archives the title screen takes its background and sprites from.
     static constexpr int32_t TITLE_ARCHIVE = 10;
     static constexpr int32_t SPRITE_ARCHIVE = 8;
@@ -153,16 +168,9 @@ public:
     // id to.
     static constexpr int32_t LIVE_GAME_PORT = 43594;
     static constexpr int32_t GAME_PORT_BASE = 40000;
-    static constexpr int32_t STOCK_MARKET_SLOTS = 8;
     static const char* const m_gitBranchName;
     static const char* const m_gitCommitHash;
     static const char* const USAGE_TEXT;
-
-    struct ScheduledFunction {
-        std::function<bool()> function;
-        int64_t nextTime = 0;
-        int64_t interval = 0;
-    };
 
     explicit Client(QuellClient& app);
     ~Client() override;
@@ -201,9 +209,9 @@ public:
     // id -1 asks for a new identifier; a function already under the id is
     // replaced. Due interval ms from now; returns the identifier.
     int64_t AddScheduledFunction(const std::function<bool()>& function, uint64_t intervalMs, int64_t id);
-    bool RemoveScheduledFunction(int64_t id);
+    bool RemoveScheduledFunction(int64_t id) { return m_scheduledFunctions.Remove(id); }
     void ExecuteScheduledFunctions();
-    size_t GetScheduledFunctionCount() const { return m_scheduledFunctions.size(); }
+    size_t GetScheduledFunctionCount() const { return m_scheduledFunctions.GetCount(); }
     void ServiceNetClient();
     void DispatchInput();
     void ResetIdleTimeRemaining();
@@ -218,8 +226,6 @@ public:
     bool Frozen() const { return m_frozen; }
     void SetFrozen(bool frozen) { m_frozen = frozen; }
     void SetVerboseLogging(bool verbose) { m_verboseLogging = verbose; }
-    int64_t GetLoginStartTime() const { return m_loginStartTime; }
-    int32_t GetWheelRotation() const { return m_wheelRotation; }
     // The developer console's switch that lets the force-crash key
     // combination (shift, ctrl, alt and C) crash a loading client; off
     // unless a developer turns it on.
@@ -244,25 +250,12 @@ public:
 
     // ---- Input ----
     ClientInputHandler& GetInputHandler() { return m_inputHandler; }
+    InputState& GetInputState() { return m_inputState; }
+    const InputState& GetInputState() const { return m_inputState; }
+    bool IsPlayerAdmin() const { return m_inputState.IsPlayerAdmin(); }
     // Puts the chat history's copy text on the system clipboard; false when
     // the system did not take it.
     bool CopyToClipboard();
-    bool IsPlayerAdmin() const { return m_playerAdmin; }
-    void SetPlayerAdmin(bool admin) { m_playerAdmin = admin; }
-    // The script-set switch that lets the middle button drag the camera.
-    bool GetMiddleButtonCamera() const { return m_middleButtonCamera; }
-    void SetMiddleButtonCamera(bool on) { m_middleButtonCamera = on; }
-    // Where the last press and release of the first pointer landed, in
-    // interface coordinates, and where a game-screen drag started.
-    void SetPressPosition(int32_t x, int32_t y) { m_pressPosition = {x, y}; }
-    void SetReleasePosition(int32_t x, int32_t y) { m_releasePosition = {x, y}; }
-    void SetGameScreenDragAnchor(int32_t x, int32_t y) { m_gameScreenDragAnchor = {x, y}; }
-    ClientInputHandler::Position GetPressPosition() const { return m_pressPosition; }
-    ClientInputHandler::Position GetReleasePosition() const { return m_releasePosition; }
-    ClientInputHandler::Position GetGameScreenDragAnchor() const { return m_gameScreenDragAnchor; }
-    // Marks the pending minimenu build as asked for by a right press.
-    void SetMinimenuRightPress(bool right) { m_minimenuRightPress = right; }
-    bool GetMinimenuRightPress() const { return m_minimenuRightPress; }
 
     // ---- Configuration document and endpoints ----
     // Main state 0, one tick: choose the document's address, poll its
@@ -288,27 +281,9 @@ public:
     // refused and reads as failed. Either way the host is checked before
     // anything is fetched, whichever way the address was chosen.
     void StartJavConfigDownload(const std::string& url);
-    int64_t GetConfigAttempt() const { return m_configAttempt; }
-    int32_t GetServerMajorVersion() const { return m_serverMajorVersion; }
-    int32_t GetServerMinorVersion() const { return m_serverMinorVersion; }
-    const std::string& GetServerVersion() const { return m_serverVersion; }
-    const ModeGame* GetModeGame() const { return m_modeGame; }
-    int32_t GetNameSpace() const { return m_nameSpace; }
-    int32_t GetWorldFlags() const { return m_worldFlags; }
-    const std::string& GetCacheDirSuffix() const { return m_cacheDirSuffix; }
-    const std::string& GetPriceDigestUrl() const { return m_priceDigestUrl; }
-    int32_t GetAssetPortPrimary() const { return m_assetPortPrimary; }
-    int32_t GetAssetPortSecondary() const { return m_assetPortSecondary; }
-    int32_t GetParam8() const { return m_param8; }
-    constants::EngineMode GetEngineMode() const { return m_engineMode; }
-    int32_t GetTermsAndPrivacyVersion() const { return m_termsAndPrivacyVersion; }
-    const std::string& GetAuthServiceUrl() const { return m_authServiceUrl; }
-    int32_t GetLoadStage() const { return m_loadStage; }
-    void SetLoadStageForTesting(int32_t stage) { m_loadStage = stage; }
-    torvik3::CaskLoader* GetCaskLoader() const { return m_caskLoader.get(); }
-    void SetModeWhereForTesting(int32_t id) { m_modeWhere = id; }
-    void SetWorldFlagsForTesting(int32_t flags) { m_worldFlags = flags; }
-    void SetCacheDirSuffixForTesting(const std::string& suffix) { m_cacheDirSuffix = suffix; }
+    ConfigDocument& GetConfigDocument() { return m_configDocument; }
+    const ConfigDocument& GetConfigDocument() const { return m_configDocument; }
+    int32_t GetServerMajorVersion() const { return m_configDocument.GetServerMajorVersion(); }
 
     // ---- Loading stages, fonts and title-screen assets ----
     // One stage of loading; stage 15 switches to main state 10.
@@ -323,19 +298,8 @@ public:
     // A font by its group in the fonts archive, kept once built; font 1
     // ("p12_full") while the group is not downloaded.
     jstring::PixfontGeneric& GetFontFromGroupId(int groupId);
-    torvik3::Cask* GetArchive(int id) const { return id >= 0 && id < ARCHIVE_COUNT ? m_archives[size_t(id)] : nullptr; }
-    const FontMap& GetFontMap() const { return m_fontMap; }
-    const shared_ptr<jstring::PixfontGeneric>& GetFontB12() const { return m_fontB12; }
-    const defaults::GraphicsDefaults& GetGraphicsDefaults() const { return m_graphicsDefaults; }
-    int32_t GetScriptVersion() const { return m_scriptVersion; }
-    int GetSpriteSetsPresent() const { return m_spriteSetsPresent; }
-    sound::PCMPlayer* GetPcmPlayer() const { return m_pcmPlayer.get(); }
-    const shared_ptr<sound::Mixer>& GetMasterMixer() const { return m_masterMixer; }
-    const shared_ptr<sound::Mixer>& GetSoundEffectMixer() const { return m_soundEffectMixer; }
-    const sound::Decimator* GetDecimator() const { return m_decimator.get(); }
-    const std::array<shared_ptr<midi2::MidiPlayerMainThread>, 3>& GetMidiPlayers() const { return m_pMidi; }
-    // The chat-text coding, built by the word-pack stage; null before it.
-    game::WordPack* GetWordPack() const { return m_wordPack.get(); }
+    LoadedAssets& GetLoadedAssets() { return m_assets; }
+    const LoadedAssets& GetLoadedAssets() const { return m_assets; }
 
     // ---- Configuration reload ----
     // Throws away everything loaded from the classic store, sets up a new
@@ -348,14 +312,8 @@ public:
     // Drops the unpacked bytes of every file of every open archive.
     void DiscardCASKData();
     void ResetSprites();
-    CaskResourceProvider* GetResourceProvider() const { return m_resourceProvider.get(); }
-    // The client's own variable types of clan settings and clan variables,
-    // made once the config archive is in (null before).
-    configdecoder::QuellmarkVarTypeList* GetClanSettingVarTypeList() const { return m_clanSettingVarTypeList.get(); }
-    configdecoder::QuellmarkVarTypeList* GetClanVarTypeList() const { return m_clanVarTypeList.get(); }
-    // The database indexes over archive 21, made with the config types
-    // (null before) and dropped on a config reload.
-    DBTableIndexCache* GetDBTableIndexCache() const { return m_dbTableIndexCache.get(); }
+    ClassicStore& GetClassicStore() { return m_classicStore; }
+    const ClassicStore& GetClassicStore() const { return m_classicStore; }
 
     // ---- Log file, crash dump and build information ----
     // App thread, once before the logic thread exists: this run's log file.
@@ -366,23 +324,13 @@ public:
     // ---- Arguments and settings ----
     void SetLowMem();
     void SetHighMem();
-    bool GetLowMem() const { return m_lowMem; }
-    int32_t GetWorldId() const { return m_worldId; }
+    ClientSettings& GetSettings() { return m_settings; }
+    const ClientSettings& GetSettings() const { return m_settings; }
+    bool GetLowMem() const { return m_settings.GetLowMem(); }
+    int32_t GetWorldId() const { return m_settings.GetWorldId(); }
+    const std::vector<int>& GetDeepLinkingIDs() const { return m_settings.GetDeepLinkingIDs(); }
     // The world id, remembered as the last world in the device options too.
     void SetWorldId(int32_t id);
-    constants::ContentMode GetContentMode() const { return m_contentMode; }
-    const std::vector<int>& GetDeepLinkingIDs() const { return m_deepLinkingIDs; }
-    const ModeWhere& GetModeWhere() const { return ModeWhere::GetByID(static_cast<unsigned>(m_modeWhere)); }
-    bool IsMembersWorld() const { return m_membersWorld; }
-    const Language* GetLanguage() const { return m_language; }
-    const std::string& GetGameHost() const { return m_gameHost; }
-    bool IsGameHostGiven() const { return m_gameHostGiven; }
-    const std::string& GetConfigUri() const { return m_configUri; }
-    const std::string& GetWorldListUrl() const { return m_worldListUrl; }
-    const std::string& GetLiveConfigUrl() const { return m_liveConfigUrl; }
-    int32_t GetFrameSizeWidth() const { return m_frameSizeWidth; }
-    int32_t GetFrameSizeHeight() const { return m_frameSizeHeight; }
-    bool IsMobileClientType() const { return m_mobileClientType; }
     DiscordMain* GetDiscord() const { return m_discord.get(); }
     QuellClient& GetQuellClient() const { return m_quellClient; }
 
@@ -390,9 +338,10 @@ public:
     // One in-game tick: up to 100 server messages, the input reports, the
     // idle notice and the keep-alive.
     void GameLoop();
+    GameSession& GetGameSession() { return m_gameSession; }
+    const GameSession& GetGameSession() const { return m_gameSession; }
     // The next tick stops the program.
-    void HardError() { m_hardErrorPending = true; }
-    void SetLostConnectionPending() { m_lostConnectionPending = true; }
+    void HardError() { m_gameSession.m_hardErrorPending = true; }
     // One server message; false when none was waiting (a connection that
     // has ended is then handled as lost) or the handler ends the read.
     bool TcpIn();
@@ -422,67 +371,24 @@ public:
     // and 57) with the code's screen and lines. The first 68 since the last
     // login reloads the configs instead (main state 2).
     void LoginError(int32_t code);
-    // Set by the reload a 68 asked for; a completed login clears it.
-    bool AreConfigsReloaded() const { return m_configsReloaded; }
-    // How the last login step handed back ended: its step, the server's
-    // reply code and the connection's error; and the code of the last
-    // LoginError (0 before any).
-    struct LoginOutcome {
-        int32_t step = -1;
-        int32_t response = -1;
-        int32_t error = 0;
-        int32_t errorCode = 0;
-    };
-    const LoginOutcome& GetLastLoginOutcome() const { return m_lastLoginOutcome; }
-    // The world the next attempt connects to; until set, the game host on
-    // the mode's game port (43594 live, else 40000 + world id).
-    void SetWorld(const std::string& host, int32_t port) {
-        m_worldHost = host;
-        m_worldPort = port;
-    }
+    LoginAttempt& GetLoginAttempt() { return m_loginAttempt; }
+    const LoginAttempt& GetLoginAttempt() const { return m_loginAttempt; }
     std::string GetWorldAddress() const;
-    // The console's "forceloginfailure": the reply code the next failure
-    // reports, 0 for none.
-    void SetForcedLoginFailure(int32_t code) { m_forcedLoginFailure = code; }
-    int32_t GetForcedLoginFailure() const { return m_forcedLoginFailure; }
-    int32_t GetHopWaitTicks() const { return m_hopWaitTicks; }
     // The game's input handler consumes every event, so its slot of the
     // input queue comes after the title screen's (2): while the title
     // screen is open its handler sees the clicks and keys first.
     static constexpr uint8_t GAME_INPUT_SLOT = 3;
-    // Whether the last date-of-birth reply let the date be typed in the
-    // client; without it the date-of-birth screen sends the player to the web.
-    bool IsDobEntryInClient() const { return m_dobEntryInClient; }
-    bool HasPendingLoginState() const { return m_pendingLoginState != nullptr; }
-    // The ISAAC seeds of the last login packet built; a reconnection sends them.
-    const std::array<int, 4>& GetPreviousSeeds() const { return m_previousSeeds; }
     // Replaces the login manager InitLogin made.
     void SetLoginManager(std::unique_ptr<LoginManager> manager) { m_loginManager = std::move(manager); }
     // From the last login's success block.
     int32_t GetStaffModLevel() const { return m_staffModLevel; }
-    bool IsPlayerMod() const { return m_playerMod; }
     int32_t GetLocalPlayerIndex() const { return m_localPlayerIndex; }
-    int64_t GetAccountStorageId() const { return m_accountStorageId; }
-    // When the last session ended (steady clock ms), -1 before the first.
-    int64_t GetLogoutTimeMillis() const { return m_logoutTimeMillis; }
-    void SetLoginStartTimeForTesting(int64_t ms) { m_loginStartTime = ms; }
     // Counts a map-build tick; every 50, or when forced, message 40 goes out.
     void PreventTimeout(bool force);
     ServerConnection& GetOrCreateGameConnection();
     ServerConnection* GetGameConnection() const { return m_gameCon.get(); }
     bool IsGameConnected() const;
-    int64_t GetServerMessagesHandled() const { return m_serverMessagesHandled; }
-    // One line a server message at INFO; no code path of the client sets it.
-    bool GetTraceProtocol() const { return m_traceProtocol; }
-    void SetTraceProtocol(bool trace) { m_traceProtocol = trace; }
-    void SetServerMajorVersion(int32_t version) { m_serverMajorVersion = version; }
     void SetCameraAngles(int32_t pitch, int32_t yaw) { m_cameraPitch = pitch; m_cameraYaw = yaw; }
-    int32_t GetExpectedDisconnectTicks() const { return m_expectedDisconnectTicks; }
-    void SetExpectedDisconnectTicks(int32_t ticks) { m_expectedDisconnectTicks = ticks; }
-    int32_t GetSystemUpdateTimer() const { return m_systemUpdateTimer; }
-    void SetSystemUpdateTimer(int32_t ticks) { m_systemUpdateTimer = ticks; }
-    int32_t GetTicksSinceDraw() const { return m_ticksSinceDraw; }
-    int32_t GetInterfaceUpdateCycle() const { return m_interfaceUpdateCycle; }
 
     // ---- Map build (main state 25) ----
     static constexpr int32_t MAP_BUILD_WAIT_LIMIT_TICKS = 3000;
@@ -520,7 +426,6 @@ public:
     void SetMapBuildGroupIdsForTesting(size_t square, int32_t ground, int32_t location, int32_t environment);
 
     // ---- Redraw and frame composition ----
-    static constexpr int32_t MAX_SCREEN_AREAS = 100;
     // What the frame shows by main state, into the frame target.
     void ComposeFrame(bool fullRedraw);
     void GameDraw();
@@ -529,14 +434,12 @@ public:
     void MessageBox(const std::string& text, bool flush);
     const std::string& GetLastMessageBoxText() const { return m_lastMessageBoxText; }
     // Mark every registered area that overlaps the rectangle.
-    void DirtyArea(int32_t x, int32_t y, int32_t width, int32_t height);
-    void BlitArea(int32_t x, int32_t y, int32_t width, int32_t height);
+    void DirtyArea(int32_t x, int32_t y, int32_t width, int32_t height) {
+        m_screenAreas.MarkRedraw(x, y, width, height);
+    }
+    void BlitArea(int32_t x, int32_t y, int32_t width, int32_t height) { m_screenAreas.MarkBlit(x, y, width, height); }
     // Interface drawing registers the area of each top-level component.
-    void SetScreenArea(int32_t index, int32_t x, int32_t y, int32_t width, int32_t height);
-    int32_t GetScreenAreaCount() const { return m_areaCount; }
-    bool GetAreaRedraw(int32_t i) const { return m_areaRedraw[i]; }
-    bool GetAreaBlit(int32_t i) const { return m_areaBlit[i]; }
-    bool GetAreaDrawnThisFrame(int32_t i) const { return m_areaDrawnThisFrame[i]; }
+    ScreenAreas& GetScreenAreas() { return m_screenAreas; }
     // Where frames are drawn: the pixel toolkit's drawer unless one is set.
     void SetFrameTarget(graphics::Pix2D* target) { m_frameTarget = target; }
     graphics::Pix2D* GetFrameTarget() const;
@@ -558,13 +461,8 @@ public:
     // loads its client variables.
     void InitAndLoadPerAccountData(int64_t accountId);
     void SavePermClientVars();
-    ClientVarValues* GetClientVarValues() const { return m_clientVarValues.get(); }
-    // Built from the config archive's definitions once loading has them.
-    void SetClientVarValues(std::unique_ptr<ClientVarValues> values);
-    int32_t GetMembership() const { return m_membership; }
-    void SetMembership(int32_t membership) { m_membership = membership; }
-    const std::string& GetLocalPlayerDisplayName() const { return m_localPlayerDisplayName; }
-    void SetLocalPlayerDisplayName(const std::string& name) { m_localPlayerDisplayName = name; }
+    AccountData& GetAccountData() { return m_accountData; }
+    const AccountData& GetAccountData() const { return m_accountData; }
 
     // ---- Connection report and web-content addresses ----
     shared::ConnectionTelemetry& GetConnectionTelemetry() { return m_connectionTelemetry; }
@@ -588,7 +486,7 @@ public:
     // Queued for the next frame; a full queue is refused in the chat.
     void RequestOpenPopoutSideBar(sidebars::SideBarData data);
     void RequestClosePopoutSideBar(int32_t id);
-    sidebars::SideBars& GetSideBars() { return m_sideBars; }
+    WindowLayout& GetWindowLayout() { return m_windowLayout; }
     // The canvas size for the window mode (the resizable layout follows the
     // window, up to 7680 x 2160; a fixed layout is the minimum width by 503
     // times the screen's zoom), reported to the server once connected.
@@ -598,11 +496,6 @@ public:
     // The redraw's call: the mode change once the resize deadline has passed,
     // in main states below 11, 20 and 30. True when it was applied.
     bool ApplyWindowModeWhenDue(int64_t nowMs);
-    int64_t GetWindowResizeDeadline() const { return m_windowResizeDeadline; }
-    bool IsResizableLayout() const { return m_resizableLayout; }
-    // The window's device options (2 is the resizable window mode).
-    sidebars::WindowOptions& GetWindowOptions() { return m_windowOptions; }
-    int32_t GetWindowMode() const { return m_windowOptions.windowMode; }
     // Store the option and run its change handler, as the option store does.
     void SetWindowMode(int32_t mode);
     void SetWindowTopmost(bool topmost);
@@ -727,19 +620,6 @@ public:
     bool RunUpdateObjStackTrigger(int32_t level, int32_t x, int32_t z);
 
     // ---- Sound and music ----
-    // The sound queue: sound effects waiting for their delay, positional
-    // ones (zone area sounds, animation sounds) with their build-area tile
-    // and range in tiles, the others with position 0. Its effects, once
-    // loaded, are kept beside it in GetTvkFx().
-    static constexpr int32_t SOUND_QUEUE_SIZE = 50;
-    struct QueuedSound {
-        int32_t id = 0;     // in the sound-effect archive
-        int32_t loops = 0;  // times to play
-        int32_t delay = 0;  // logic ticks to wait; -100 once played or dropped
-        int32_t position = 0;  // x << 16 | z << 8 | range, 0 for none
-    };
-    const std::array<QueuedSound, SOUND_QUEUE_SIZE>& GetSoundQueue() const { return m_soundQueue; }
-    int32_t GetSoundQueueCount() const { return m_soundQueueCount; }
     // The volumes sounds start at: the game option's percentage scaled (to
     // 0..127 for effects and ambient sounds, 0..255 for music) and by the
     // master volume, rounded; 0 is muted.
@@ -770,11 +650,11 @@ public:
     void GlDoSoundsQueue();
     // The music volume option changed.
     void OnMidiVolumeChanged();
-    bool IsJinglePlaying() const { return m_jinglePlaying; }
+    SoundSystem& GetSoundSystem() { return m_soundSystem; }
+    using TvkFxArray = SoundSystem::TvkFxArray;
     // The sound tree without an output: the mixers, the three MIDI players
     // and the music manager, as loading builds them.
     void InitSoundTreeForTesting();
-    void SetArchiveForTesting(int id, torvik3::Cask* archive) { m_archives[size_t(id)] = archive; }
 
     // The level the area is shown and changed on, and the server's tick
     // count (message 62 advances it).
@@ -848,9 +728,6 @@ public:
     int32_t GetCameraPitchStep() const { return m_cameraPitchStep; }
     int32_t GetCameraYawStep() const { return m_cameraYawStep; }
     movement::ExactTileDestination CreateExactTileDestination(int32_t x, int32_t z);
-    // The 50 synthesised sound effects the area sounds mix (made with the
-    // client object; asserted).
-    using TvkFxArray = std::array<shared_ptr<sound::TvkFX>, SOUND_QUEUE_SIZE>;
     TvkFxArray* GetTvkFx() const;
     // NPCs in the last NPC update's list.
     int32_t GetNPCCount() const { return m_npcCount; }
@@ -859,11 +736,8 @@ public:
     static int32_t ComputeFinalAmbientVolume(int32_t ambientPercent, float masterVolume);
 
     // ---- Friends, ignores and channels ----
-    FriendSystem& GetFriendSystem() { return *m_friendSystem; }
-    social::FriendChatChannel* GetFriendChatChannel() const { return m_friendChatChannel.get(); }
-    void SetFriendChatChannel(std::unique_ptr<social::FriendChatChannel> channel);
-    // Slots 0 to 3; a negative slot names the channel kept apart from them.
-    void SetClanChannel(int32_t slot, std::shared_ptr<vd2lib::social::ClanChannel> channel);
+    // The friend and ignore lists, the friend chat and the clan records.
+    SocialLists& GetSocialLists() { return m_socialLists; }
     // Drop the cached relations so that they are looked up again: of the
     // chat lines and the friend chat's members, and of the players of the
     // last player update.
@@ -871,24 +745,13 @@ public:
     void ResetPlayerIgnoreIndicators();
     void ResetPlayerFriendChatIndicators();
     void ResetPlayerClanIndicators();
-    void NotifyFriendSystemUpdate() { m_friendListTransmitCycle = m_interfaceLoopCycle; }
-    void NotifyFriendChatUpdate() {
-        m_friendChatTransmitCycle = m_interfaceLoopCycle;
-        m_friendChatChanged = true;
-    }
-    void NotifyClanSettingsUpdate() {
-        m_clanTransmitCycle = m_interfaceLoopCycle;
-        m_clanChanged = true;
-    }
+    void NotifyFriendSystemUpdate() { m_socialLists.StampFriendList(m_interfaceLoopCycle); }
+    void NotifyFriendChatUpdate() { m_socialLists.StampFriendChat(m_interfaceLoopCycle); }
+    void NotifyClanSettingsUpdate() { m_socialLists.StampClanSettings(m_interfaceLoopCycle); }
     // The in-game tick's follow-ups of those changes: the channel's members
     // sorted and the cached relations dropped, then the flag cleared.
     void GlCheckFriendChatState();
     void GlCheckClanState();
-    int32_t GetFriendListTransmitCycle() const { return m_friendListTransmitCycle; }
-    int32_t GetFriendChatTransmitCycle() const { return m_friendChatTransmitCycle; }
-    int32_t GetClanTransmitCycle() const { return m_clanTransmitCycle; }
-    bool IsFriendChatChanged() const { return m_friendChatChanged; }
-    bool IsClanChanged() const { return m_clanChanged; }
     void SetInterfaceLoopCycleForTesting(int32_t cycle) { m_interfaceLoopCycle = cycle; }
     void FriendsChatKickUser(const std::string& name);
     void FriendsChatJoinChat(const std::string& name);
@@ -896,30 +759,11 @@ public:
     void ClanChannelKickUser(int32_t slot, int32_t userIndex);
     void AffinedClanSettingsAddBannedFromChannel(int32_t slot, int32_t userIndex);
     void AffinedClanSettingsSetMutedFromChannel(int32_t slot, int32_t userIndex, bool muted);
-    // The server's clan channel messages. A full channel: the slot as a
-    // signed byte, then the record (the slot alone drops the slot's
-    // channel). A delta: applied when it continues the held channel,
-    // ignored when older, and answered by a request for the whole channel
-    // when there is none or updates were missed. False when the message does
-    // not decode (nothing changes then).
-    bool HandleClanChannelFull(core::SuperPacket& packet);
-    bool HandleClanChannelDelta(core::SuperPacket& packet);
-    // Message 96 with the slot; servers before major version 216 get none.
+    // The whole clan channel (message 96) or clan settings record (97) of
+    // a slot, asked for when a delta cannot be applied; servers before
+    // major version 216 get none.
     bool RequestClanChannelFull(int32_t slot);
-    // Slots 0 to 3, a negative slot the channel kept apart; null when none.
-    vd2lib::social::ClanChannel* GetClanChannel(int32_t slot) const { return GetClanChannelForSlot(slot); }
-    int32_t GetClanChannelTransmitCycle() const { return m_clanChannelTransmitCycle; }
-    // The server's clan settings messages, by the rules of the channel's
-    // (full: the slot alone drops the slot's record; delta: applied,
-    // ignored or answered by a request for the whole record). A negative
-    // slot is the record kept apart; slots above 3 name no record and are
-    // ignored. False when the message does not decode.
-    bool HandleClanSettingsFull(core::SuperPacket& packet);
-    bool HandleClanSettingsDelta(core::SuperPacket& packet);
-    // Message 97 with the slot; servers before major version 216 get none.
     bool RequestClanSettingsFull(int32_t slot);
-    // Slots 0 to 3, a negative slot the record kept apart; null when none.
-    vd2lib::social::ClanSettings* GetClanSettings(int32_t slot) const;
     // The friend chat's whole channel (version 1 or 2; an empty payload is
     // leaving it) and one member's change. False for another version: the
     // members are emptied and the tick's message handling ends.
@@ -927,52 +771,18 @@ public:
     bool HandleUpdateFriendChatChannelSingleUserServerProt(core::SuperPacket& packet);
 
     // ---- Chat and social messages ----
-    // The ids of the player chat messages last shown, shared by the friends
-    // chat, private and clan messages.
-    RecentMessageIds& GetRecentMessageIds() { return m_recentMessageIds; }
-    // The public, private and third chat filter values the server set.
-    void SetChatFilterValues(int32_t publicFilter, int32_t thirdFilter) {
-        m_publicChatFilterValue = publicFilter;
-        m_thirdChatFilterValue = thirdFilter;
-    }
-    void SetPrivateChatFilterValue(int32_t value) { m_privateChatFilterValue = value; }
-    int32_t GetPublicChatFilterValue() const { return m_publicChatFilterValue; }
-    int32_t GetPrivateChatFilterValue() const { return m_privateChatFilterValue; }
-    int32_t GetThirdChatFilterValue() const { return m_thirdChatFilterValue; }
-    minimenu::PlayerOpChoices& GetPlayerOpChoices() { return m_playerOpChoices; }
-    HiscoresManager& GetHiscoresManager() { return *m_hiscoresManager; }
     // Server message 118; a reply that cannot be read is logged.
     void UnpackHiscoresPacket(core::SuperPacket& packet);
-
-    // What server messages changed, for the interface scripts' transmit
-    // hooks: inventory ids are pushed & 0x7FFF.
-    TransmitRing& GetVarpChanges() { return m_varpChanges; }
-    TransmitRing& GetInvChanges() { return m_invChanges; }
-    TransmitRing& GetStatChanges() { return m_statChanges; }
-    TransmitRing& GetClanVarChanges() { return m_clanVarChanges; }
+    ChatState& GetChatState() { return m_chatState; }
 
     // ---- The open interface tree ----
-    // The top-level interface (-1 none), the sub-interfaces open on layer
-    // components (by the layer's combined id), the flags the server set on
-    // components (by ServerActive::Key) and the component whose continue
-    // reply is awaited. A descent through layers and sub-interfaces stops
-    // MAX_INTERFACE_DEPTH levels down, so a group shown inside itself or
-    // layers that name each other as parents end instead of recursing.
-    static constexpr int32_t MAX_INTERFACE_DEPTH = 64;
-    using SubInterfaceMap = std::unordered_map<int32_t, SubInterface>;
-    using ServerActiveMap = std::unordered_map<uint64_t, int32_t>;
-    int32_t GetToplevelInterface() const { return m_toplevelInterface; }
-    // m_toplevelInterface = group; lays it out, resets its animations, runs
-    // its load hooks and asks for a full redraw.
+    // The top-level interface becomes group; it is laid out, its animations
+    // reset, its load hooks run and a full redraw asked for.
     void SetToplevelInterface(int32_t group);
-    SubInterfaceMap& GetSubInterfaces() { return m_subInterfaces; }
+    InterfaceTree& GetInterfaceTree() { return m_interfaceTree; }
+    const InterfaceTree& GetInterfaceTree() const { return m_interfaceTree; }
     // The components of a loaded interface group; empty for one not loaded.
     static const std::vector<std::shared_ptr<vd2lib::IfType>>& LoadedInterfaceGroup(int32_t group);
-    ServerActiveMap& GetServerActive() { return m_serverActive; }
-    const std::shared_ptr<vd2lib::IfType>& GetPauseContinueComponent() const { return m_pauseContinueComponent; }
-    void SetPauseContinueComponent(std::shared_ptr<vd2lib::IfType> component) {
-        m_pauseContinueComponent = std::move(component);
-    }
     // Redraws the pause-continue component, if any, and forgets it.
     void ClearPauseContinueComponent();
     SubInterface& OpenSubinterface(int32_t layer, int32_t group, int32_t type);
@@ -1001,10 +811,6 @@ public:
     void ComponentUpdated(const vd2lib::IfType* component);
     // The layer components of open sub-interfaces in the older format.
     void LegacyUpdated();
-    int32_t GetDrawCycle() const { return m_drawCycle; }
-    // The developer's debug logging of the interface code (off by default).
-    bool GetDebugLogging() const { return m_debugLogging; }
-    void SetDebugLogging(bool on) { m_debugLogging = on; }
 
     // ---- Interface layout ----
     // The top-level interface in the interface size. With runResizeHooks a
@@ -1028,10 +834,8 @@ public:
     std::shared_ptr<const vd2lib::IfType> GetInterfaceLayer(const vd2lib::IfType& component);
     // Hook requests waiting for the tick's hook run (resize hooks that
     // layout queued); RunHookQueue runs them in order.
-    std::vector<HookReq>& GetHookQueue() { return m_hookQueue; }
+    std::vector<HookReq>& GetHookQueue() { return m_interfaceTree.m_hookQueue; }
     void RunHookQueue();
-    // The component of content type 1337 last laid out.
-    const std::shared_ptr<vd2lib::IfType>& GetGameViewComponent() const { return m_gameViewComponent; }
 
     // ---- Support operations of the server messages ----
     void SetCameraMode(shared::FollowCameraMode mode) { m_followCameraMode = mode; }
@@ -1049,38 +853,17 @@ public:
     void OnMidiEnd(int32_t song);
     // The music manager's listener: OnMidiEnd of the client, when there is one.
     static void SongEnded(int group);
-    void SetJinglePlaying(bool playing) { m_jinglePlaying = playing; }
-    // The remembered authenticator pass codes; made by Init, null before.
-    TotpPassCodes* GetTotpPassCodes() const { return m_totpPassCodes.get(); }
-    // The settings of this computer; made by Init, null before.
-    option::DeviceOptions* GetDeviceOptions() const { return m_deviceOptions.get(); }
     // The store's master volume then scales the music at once.
     void SetDeviceOptions(std::unique_ptr<option::DeviceOptions> options);
-    // Whether a successful login keeps its username for the next start.
-    bool GetRememberUsername() const { return m_rememberUsername; }
-    void SetRememberUsername(bool remember) { m_rememberUsername = remember; }
+    ComputerSettings& GetComputerSettings() { return m_computerSettings; }
+    const ComputerSettings& GetComputerSettings() const { return m_computerSettings; }
     // The accepted terms version is at least the one the configuration asks.
     bool HasAcceptedTermsAndPrivacy() const;
     void AcceptTermsAndPrivacy();
     // The title screen's tick with the title fonts (main states 5 to 50).
     void TitleScreenTick();
-    void SetTotpPassCodes(std::unique_ptr<TotpPassCodes> codes) { m_totpPassCodes = std::move(codes); }
 
     // ---- World switch and service messages ----
-    void SetMembersWorld(bool members) { m_membersWorld = members; }
-    void SetGameHost(const std::string& host) { m_gameHost = host; }
-    void SetWorldFlags(int32_t flags) { m_worldFlags = flags; }
-    void SetCacheDirSuffix(const std::string& suffix) { m_cacheDirSuffix = suffix; }
-    bool IsLiveMode() const { return m_modeWhere == int32_t(ModeWhere::LIVE.id); }
-    // The chosen world's game port, second port and third port.
-    void SetGamePorts(int32_t game, int32_t second, int32_t third) {
-        m_gamePort = game;
-        m_gamePortSecond = second;
-        m_gamePortThird = third;
-    }
-    int32_t GetGamePort() const { return m_gamePort; }
-    int32_t GetGamePortSecond() const { return m_gamePortSecond; }
-    int32_t GetGamePortThird() const { return m_gamePortThird; }
     // The device options' world preselected at start-up (-1 none, and
     // without device options).
     int32_t GetDefaultWorldId() const;
@@ -1092,35 +875,12 @@ public:
     // http or https on a trusted host; anything else is logged and dropped.
     // False when it was dropped or the browser could not be started.
     bool OpenServerURL(const std::string& address);
-    int32_t GetServerTickCount() const { return m_serverTickCount; }
-    void CountServerTick() { ++m_serverTickCount; }
-    int64_t GetServerTimeOffset() const { return m_serverTimeOffset; }
-    void SetServerTimeOffset(int64_t offset) { m_serverTimeOffset = offset; }
-    // The minimap's toggle state as the server last set it.
-    void SetMinimapToggle(int32_t state) { m_minimapToggle = state; }
-    int32_t GetMinimapToggle() const { return m_minimapToggle; }
-    // The market messages' transmit stamps (interface loop cycles).
-    void StampStockOffersTransmit() { m_stockOffersTransmit = m_interfaceLoopCycle; }
-    void StampStockSlotTransmit() { m_stockSlotTransmit = m_interfaceLoopCycle; }
-    int32_t GetStockOffersTransmit() const { return m_stockOffersTransmit; }
-    int32_t GetStockSlotTransmit() const { return m_stockSlotTransmit; }
-    // Whether the server has active market offers for the player (the last
-    // offers message had them), and the emptied slots.
-    // The market's active offers the server last sent; none after a clear.
-    bool HasActiveMarketOffers() const { return m_activeMarketOffers != nullptr; }
-    const vd2lib::ActiveOffersReply* GetActiveMarketOffers() const { return m_activeMarketOffers.get(); }
-    void SetActiveMarketOffers(std::unique_ptr<vd2lib::ActiveOffersReply> offers) {
-        m_activeMarketOffers = std::move(offers);
-    }
-    // The player's own offers, one per market slot.
-    const vd2lib::StockPlayerOffer& GetStockSlot(int32_t slot) const { return m_stockSlots[size_t(slot)]; }
-    void SetStockSlot(int32_t slot, vd2lib::StockPlayerOffer offer) { m_stockSlots[size_t(slot)] = std::move(offer); }
+    // The market's offers and the player's slots as the server last sent them.
+    StockMarket& GetStockMarket() { return m_stockMarket; }
     // Haptic feedback: presets 4 to 6 are raised to 4 + the strength option;
     // the call is handed to the application thread. Returns the preset used.
     int32_t Vibrate(int32_t preset);
     static int32_t HapticPresetFor(int32_t preset, int32_t strength);
-    int32_t GetHapticFeedbackStrength() const { return m_hapticFeedbackStrength; }
-    void SetHapticFeedbackStrength(int32_t strength) { m_hapticFeedbackStrength = strength; }
     // The brightness option changed to gamma: the toolkit, the colour table,
     // the texture cache, the object sprites and a built map follow. Nothing
     // happens when the toolkit already has that gamma. False then.
@@ -1177,7 +937,7 @@ public:
 
     // ---- Client scripts ----
     // The client-script archive (null before the archives are opened).
-    torvik3::Cask* GetClientScripts() const { return m_archives[CLIENT_SCRIPT_ARCHIVE]; }
+    torvik3::Cask* GetClientScripts() const { return m_assets.m_archives[CLIENT_SCRIPT_ARCHIVE]; }
     static constexpr int32_t CLIENT_SCRIPT_ARCHIVE = 12;
 
 private:
@@ -1193,64 +953,25 @@ private:
     void ReportKeys();
     void ReportCamera();
     std::unique_ptr<ServerConnection> m_gameCon;
+    GameSession m_gameSession;
     std::unique_ptr<LoginManager> m_loginManager;
 
     // Login attempt.
+    AccountData m_accountData;
+    ChatState m_chatState;
+    InterfaceTree m_interfaceTree;
     void ActOnLoginStep(std::unique_ptr<LoginState> state);
     bool BuildLoginPacketFor(LoginState& state);
     void LoginSucceeded(LoginState& state);
     // The ending of a refusal: a signed-in account sees the lines on the
     // message screen, or is signed out when there are none.
     void EndRefusedLogin();
-    bool m_configsReloaded = false;
-    std::unique_ptr<LoginState> m_pendingLoginState;
-    std::string m_worldHost;
-    int32_t m_worldPort = 0;
-    int32_t m_hopWaitTicks = 0;
-    bool m_dobEntryInClient = false;
-    std::array<int, 4> m_previousSeeds {};
-    int32_t m_forcedLoginFailure = 0;
-    LoginOutcome m_lastLoginOutcome;
+    LoginAttempt m_loginAttempt;
     int32_t m_staffModLevel = 0;
-    bool m_playerMod = false;
     int32_t m_localPlayerIndex = -1;
-    int64_t m_accountStorageId = 0;
-    std::string m_lastLoginName;
-    std::string m_lastLoginDisplayName;
-    int64_t m_serverMessagesHandled = 0;
-    bool m_traceProtocol = false;
-    TransmitRing m_varpChanges;
-    TransmitRing m_invChanges;
-    TransmitRing m_statChanges;
-    TransmitRing m_clanVarChanges;
-    int32_t m_toplevelInterface = -1;
-    SubInterfaceMap m_subInterfaces;
-    SubInterface m_closedSubInterface;
-    ServerActiveMap m_serverActive;
-    std::shared_ptr<vd2lib::IfType> m_pauseContinueComponent;
-    std::shared_ptr<vd2lib::IfType> m_gameViewComponent;
-    int32_t m_interfaceDepth = 0;
-    std::vector<HookReq> m_hookQueue;
-    bool m_debugLogging = false;
     shared::FollowCameraMode m_followCameraMode = shared::FOLLOW_CAMERA_NORMAL;
     std::shared_ptr<game::VarContainerSparse> m_clanVarValues;
-    bool m_jinglePlaying = false;
-    std::unique_ptr<TotpPassCodes> m_totpPassCodes;
-    std::unique_ptr<option::DeviceOptions> m_deviceOptions;
-    bool m_rememberUsername = false;
-    bool m_hardErrorPending = false;
-    bool m_lostConnectionPending = false;
-    int64_t m_logoutTimeMillis = -1;
-    int32_t m_systemUpdateTimer = 0;
-    int32_t m_expectedDisconnectTicks = 0;
-    int32_t m_ticksSinceDraw = 0;
-    int32_t m_interfaceUpdateCycle = 0;
-    int32_t m_lastSentMouseX = -1;
-    int32_t m_lastSentMouseY = -1;
-    int64_t m_lastClickTimeMillis = 0;
-    int64_t m_lastKeyTimeMillis = 0;
-    int32_t m_cameraKeyTimer = 0;
-    bool m_cameraKeysUsed = false;
+    ComputerSettings m_computerSettings;
     int32_t m_cameraPitch = 128;
     int32_t m_cameraYaw = 0;
 
@@ -1302,10 +1023,9 @@ private:
     std::array<vd2lib::CoordZoneSource, size_t(BUILD_LEVELS * BUILD_ZONES * BUILD_ZONES)> m_mapBuildRegionZoneSources {};
     std::vector<ObjStack> m_objStacks = std::vector<ObjStack>(size_t(BUILD_LEVELS * BUILD_AREA_SIZE * BUILD_AREA_SIZE));
     std::list<LocChange> m_locChanges;
-    std::array<QueuedSound, SOUND_QUEUE_SIZE> m_soundQueue {};
-    int32_t m_soundQueueCount = 0;
     void QueueSound(int32_t id, int32_t loops, int32_t delay, int32_t position);
     void RemoveQueuedSound(int32_t index);
+    SoundSystem m_soundSystem;
     std::unique_ptr<option::GameOptions> m_gameOptions = std::make_unique<option::GameOptions>();
     int32_t m_zoneBaseX = 0;
     int32_t m_zoneBaseZ = 0;
@@ -1323,33 +1043,20 @@ private:
     std::array<std::shared_ptr<movement::CollisionMap>, size_t(BUILD_LEVELS)> m_collisionMaps;
 
     // Redraw.
-    void MarkAreas(bool (&flags)[MAX_SCREEN_AREAS], int32_t x, int32_t y, int32_t width, int32_t height);
     graphics::Pix2D* m_frameTarget = nullptr;
     std::string m_lastMessageBoxText;
     float m_tickFraction = 0.0f;
-    int32_t m_areaCount = 0;
-    int32_t m_areaX[MAX_SCREEN_AREAS] = {};
-    int32_t m_areaY[MAX_SCREEN_AREAS] = {};
-    int32_t m_areaWidth[MAX_SCREEN_AREAS] = {};
-    int32_t m_areaHeight[MAX_SCREEN_AREAS] = {};
-    bool m_areaRedraw[MAX_SCREEN_AREAS] = {};
-    bool m_areaBlit[MAX_SCREEN_AREAS] = {};
-    bool m_areaDrawnThisFrame[MAX_SCREEN_AREAS] = {};
-    int32_t m_drawCycle = 0;
+    ScreenAreas m_screenAreas;
     int32_t m_viewportDrawX = -1;
     int32_t m_viewportDrawY = -1;
 
-    vd2lib::social::ClanChannel* GetClanChannelForSlot(int32_t slot) const;
     // The user's display name when the slot's channel holds userIndex and,
     // when rankMustBeGuest, the user is not a clan member; else null.
     const std::string* GetClanRequestUser(vd2lib::social::ClanChannel* channel, int32_t userIndex,
                                           bool rankMustBeGuest) const;
 
     ClientMessageSink* m_clientMessageSink = nullptr;
-    sidebars::SideBars m_sideBars;
-    int64_t m_windowResizeDeadline = 0;
-    bool m_resizableLayout = true;
-    sidebars::WindowOptions m_windowOptions;
+    WindowLayout m_windowLayout;
     EntityOverlays m_entityOverlays;
     std::list<std::shared_ptr<ClientProj>> m_projectiles;
     std::list<std::shared_ptr<MapSpotAnim>> m_mapSpotAnims;
@@ -1382,32 +1089,11 @@ private:
     int16_t m_cameraZoomMin = 256;
     int16_t m_cameraZoomMax = 320;
     movement::ExactTileDestination m_exactTileDestination;
-    std::unique_ptr<TvkFxArray> m_pTvkFx = std::make_unique<TvkFxArray>();
     int32_t m_npcCount = 0;
     shared::ConnectionTelemetry m_connectionTelemetry;
     int64_t m_accountId = -1;
     EndpointURLProvider m_endpointURLProvider {*this};
-    std::unique_ptr<ClientVarValues> m_clientVarValues;
-    int32_t m_membership = 0;
-    std::string m_localPlayerDisplayName;
-    std::unique_ptr<FriendSystem> m_friendSystem;
-    std::unique_ptr<social::FriendChatChannel> m_friendChatChannel;
-    std::array<std::shared_ptr<vd2lib::social::ClanChannel>, 4> m_clanChannels {};
-    std::shared_ptr<vd2lib::social::ClanChannel> m_negativeSlotClanChannel;
-    int32_t m_friendListTransmitCycle = 0;
-    int32_t m_friendChatTransmitCycle = 0;
-    int32_t m_clanTransmitCycle = 0;
-    int32_t m_clanChannelTransmitCycle = 0;
-    bool m_friendChatChanged = false;
-    bool m_clanChanged = false;
-    std::array<std::shared_ptr<vd2lib::social::ClanSettings>, 4> m_clanSettings {};
-    std::shared_ptr<vd2lib::social::ClanSettings> m_negativeSlotClanSettings;
-    RecentMessageIds m_recentMessageIds;
-    int32_t m_publicChatFilterValue = 0;
-    int32_t m_privateChatFilterValue = 0;
-    int32_t m_thirdChatFilterValue = 0;
-    minimenu::PlayerOpChoices m_playerOpChoices;
-    std::unique_ptr<HiscoresManager> m_hiscoresManager;
+    SocialLists m_socialLists;
 
     // NPCs: the table by NPC index, the list of the last update (its count
     // is m_npcCount), and the message's extended and removal lists.
@@ -1432,57 +1118,25 @@ private:
     static shared_ptr<LogFileSink> m_logFileSink;
 
     std::unique_ptr<DiscordMain> m_discord;
-    bool m_membersWorld = false;
-    bool m_mobileClientType = false;
-    const Language* m_language = &Language::EN;
-    const ModeGame* m_modeGame = &ModeGame::QUELLMARK;
+    ClientSettings m_settings;
     MainState m_mainState = STATE_LOADING;
     int32_t m_loopCycle = 0;
     int32_t m_interfaceLoopCycle = 0;
     int32_t m_chatTransmitCycle = 0;
     console::Console* m_console = nullptr;
-    int32_t m_wheelRotation = 0;
-    int32_t m_modeWhere = 0;
-    bool m_gameHostGiven = false;
-    std::string m_gameHost;
-    std::string m_worldListUrl;
-    std::string m_configUri;
-    int64_t m_configAttempt = 0;
-    std::string m_liveConfigUrl;
-    std::string m_serverBranch = "unknown";
-    std::string m_serverCommitHash = "unknown";
-    std::string m_serverVersion = "unknown";
-    std::string m_serverContentDir = "unknown";
-    constants::EngineMode m_engineMode = constants::ENGINE_MODE_ERROR;
-    int32_t m_serverMajorVersion = 216;
-    int32_t m_serverMinorVersion = 1;
     bool m_forceCrash = false;
     bool m_forceCrashKeyAllowed = false;
     QuellClient& m_quellClient;
     bool m_verboseLogging = false;
-    std::string m_cacheName = "quellmark";
-    constants::ContentMode m_contentMode = constants::CONTENT_MODE_ERROR;
-    int32_t m_worldId = 1;
-    bool m_lowMem = false;
     bool m_renderDeviceNotReady = false;
     int64_t m_lastInputTimeMillis = 0;
-    int64_t m_loginStartTime = 0;
-    std::vector<int> m_deepLinkingIDs;
     SystemSettings m_systemSettings;
     game::HostPlatformStats m_hostPlatformStats;
     bool m_frozen = false;
     ClientInputHandler m_inputHandler {*this};
-    bool m_playerAdmin = false;
-    bool m_middleButtonCamera = false;
-    bool m_minimenuRightPress = false;
-    ClientInputHandler::Position m_pressPosition;
-    ClientInputHandler::Position m_releasePosition;
-    ClientInputHandler::Position m_gameScreenDragAnchor;
-    std::map<int64_t, ScheduledFunction> m_scheduledFunctions;
-    int64_t m_nextScheduledFunctionId = 0;
+    InputState m_inputState;
+    ScheduledFunctions m_scheduledFunctions;
     int32_t m_totpMode = 2;
-    int32_t m_frameSizeWidth = 765;
-    int32_t m_frameSizeHeight = 503;
     // Per axis: active, random part, amplitude, rate, current cycle.
     struct CameraShake {
         bool active = false;
@@ -1494,33 +1148,13 @@ private:
     CameraShake m_cameraShake[5];
 
     // Configuration document and endpoints.
-    int32_t m_nameSpace = 0;
-    int32_t m_worldFlags = 0;
-    std::string m_webPathValueP;
-    int32_t m_webPathValueA = 0;
-    std::string m_authServiceUrl;
-    std::string m_steamAuthServiceUrl;
+    ConfigDocument m_configDocument;
     // The process-wide application context this client made: it refers to this
     // client's store integration, so it goes when the client does.
     ApplicationContext* m_madeApplicationContext = nullptr;
-    std::string m_authExtraText;
-    std::string m_storeUrl;
-    int32_t m_termsAndPrivacyVersion = 0;
-    int32_t m_param8 = 0;
-    std::string m_param19;
-    std::string m_cacheDirSuffix;
-    std::string m_priceDigestUrl;
-    int32_t m_assetPortPrimary = 0;
-    int32_t m_assetPortSecondary = 0;
-    int32_t m_loadStage = 0;
-    std::unique_ptr<torvik3::CaskLoader> m_caskLoader;
-    // The newer engine's view of the classic store, over m_caskLoader.
-    std::unique_ptr<CaskResourceProvider> m_resourceProvider;
-    std::unique_ptr<configdecoder::QuellmarkVarTypeList> m_clanSettingVarTypeList;
-    std::unique_ptr<configdecoder::QuellmarkVarTypeList> m_clanVarTypeList;
-    std::unique_ptr<DBTableIndexCache> m_dbTableIndexCache;
     // Lists first: they read through the provider and the config archive.
     void ReleaseVarTypes();
+    ClassicStore m_classicStore;
     // The archives go; the config types, which hold them class-wide, are
     // told there are none.
     void DropArchives();
@@ -1531,45 +1165,8 @@ private:
     void InitLateConfigTypes();
     void InitSoundEngine();
     void BuildSoundTree();
-    std::unique_ptr<sound::PCMPlayer> m_pcmPlayer;
-    shared_ptr<sound::Mixer> m_soundEffectMixer;
-    shared_ptr<sound::Mixer> m_masterMixer;
-    std::unique_ptr<sound::Decimator> m_decimator;
-    std::array<shared_ptr<midi2::MidiPlayerMainThread>, 3> m_pMidi {};
-    std::array<torvik3::Cask*, ARCHIVE_COUNT> m_archives {};
-    defaults::GraphicsDefaults m_graphicsDefaults;
-    std::unique_ptr<FontLoader> m_fontLoader;
-    FontMap m_fontMap;
-    shared_ptr<jstring::PixfontGeneric> m_fontP11;
-    shared_ptr<jstring::PixfontGeneric> m_fontP12;
-    shared_ptr<jstring::PixfontGeneric> m_fontB12;
-    shared_ptr<jstring::PixfontGeneric> m_fontVerdana11;
-    std::unordered_map<int64_t, jstring::PixfontGeneric> m_groupIdFonts;
-    Array<graphics::Pix8> m_spriteSetA;
-    Array<graphics::Pix32> m_spriteSetB;
-    Array<graphics::Pix32> m_spriteSetC;
-    Array<graphics::Pix32> m_spriteSetD;
-    Array<graphics::Pix32> m_spriteSetE;
-    Array<graphics::Pix8> m_spriteSetF;
-    Array<graphics::Pix8> m_spriteSetG;
-    shared_ptr<graphics::Pix32> m_minimapSprite1;
-    shared_ptr<graphics::Pix32> m_minimapSprite2;
-    Array<graphics::Pix32> m_minimapSprites7;
-    Array<graphics::Pix32> m_minimapSprites9;
-    int m_spriteSetsPresent = 0;
-    std::unique_ptr<game::WordPack> m_wordPack;
-    int32_t m_scriptVersion = 0;
-    int32_t m_gamePort = 0;
-    int32_t m_gamePortSecond = 0;
-    int32_t m_gamePortThird = 0;
-    int32_t m_serverTickCount = 0;
-    int64_t m_serverTimeOffset = 0;
-    int32_t m_minimapToggle = 0;
-    int32_t m_stockOffersTransmit = 0;
-    int32_t m_stockSlotTransmit = 0;
-    std::unique_ptr<vd2lib::ActiveOffersReply> m_activeMarketOffers;
-    std::array<vd2lib::StockPlayerOffer, size_t(STOCK_MARKET_SLOTS)> m_stockSlots {};
-    int32_t m_hapticFeedbackStrength = 0;
+    LoadedAssets m_assets;
+    StockMarket m_stockMarket;
     int32_t m_brightnessChanges = 0;
     float m_appliedGamma = -1.0f;  // without a toolkit: the last gamma applied
 
@@ -1612,8 +1209,6 @@ public:
     // Set by the scene pass where overhead public chat is not shown.
     bool GdmGetSpecialArea() const { return m_chatRestrictedArea; }
     void SetSpecialArea(bool restricted) { m_chatRestrictedArea = restricted; }
-    bool IsLostConnectionPending() const { return m_lostConnectionPending; }
-    void SetWordPackForTesting(std::unique_ptr<game::WordPack> pack) { m_wordPack = std::move(pack); }
     void SetBuildCentreZoneForTesting(int32_t zoneX, int32_t zoneZ) {
         m_mapBuildCentreZoneX = zoneX;
         m_mapBuildCentreZoneZ = zoneZ;
@@ -1630,35 +1225,16 @@ private:
 
     // ---- Variables, stats and the single values the server sets ----
 public:
-    static constexpr int32_t STAT_COUNT = 25;
     // A player variable changed: older interfaces are marked for redraw.
     void ClientVar(int32_t id);
     // How often the older-format sub-interfaces were marked for redraw.
     int32_t GetLegacyUpdates() const { return m_legacyUpdates; }
-    // A stat 0 to 24 (any other is ignored): its experience and current
-    // level, its base level from the experience table.
-    void SetStat(int32_t stat, int32_t experience, int32_t level);
-    // 0 for a stat outside 0 to 24.
-    int32_t GetStatExperience(int32_t stat) const { return StatIndex(stat) ? m_statExperience[size_t(stat)] : 0; }
-    int32_t GetStatLevel(int32_t stat) const { return StatIndex(stat) ? m_statLevel[size_t(stat)] : 0; }
-    int32_t GetStatBaseLevel(int32_t stat) const { return StatIndex(stat) ? m_statBaseLevel[size_t(stat)] : 0; }
-    // Run energy in hundredths of a percent; the carried weight may be negative.
-    void SetRunEnergy(int32_t energy) { m_runEnergy = energy; }
-    int32_t GetRunEnergy() const { return m_runEnergy; }
-    void SetRunWeight(int32_t weight) { m_runWeight = weight; }
-    int32_t GetRunWeight() const { return m_runWeight; }
-    // The stamp of the energy, weight and reboot-timer changes.
-    void StampMiscTransmit() { m_miscTransmit = m_interfaceLoopCycle; }
-    int32_t GetMiscTransmit() const { return m_miscTransmit; }
+    // The stats, run energy and weight, minimap toggle and server tick count.
+    ServerValues& GetServerValues() { return m_serverValues; }
+    void StampMiscTransmit() { m_serverValues.StampMiscTransmit(m_interfaceLoopCycle); }
 
 private:
-    static bool StatIndex(int32_t stat) { return stat >= 0 && stat < STAT_COUNT; }
-    std::array<int32_t, size_t(STAT_COUNT)> m_statExperience {};
-    std::array<int32_t, size_t(STAT_COUNT)> m_statLevel {};
-    std::array<int32_t, size_t(STAT_COUNT)> m_statBaseLevel {};
-    int32_t m_runEnergy = 0;
-    int32_t m_runWeight = 0;
-    int32_t m_miscTransmit = 0;
+    ServerValues m_serverValues;
     int32_t m_legacyUpdates = 0;
 
     // ---- Cinematic camera and free camera ----

@@ -16,25 +16,25 @@ using torvik3::CaskRemoteServerInfo;
 
 bool Client::InitCaskRemoteLoader() {
     auto loader = std::make_unique<CaskRemoteLoader>();
-    const std::string primary = m_gameHost + ":" + std::to_string(m_assetPortPrimary);
-    const std::string secondary = m_gameHost + ":" + std::to_string(m_assetPortSecondary);
+    const std::string primary = m_settings.m_gameHost + ":" + std::to_string(m_configDocument.m_assetPortPrimary);
+    const std::string secondary = m_settings.m_gameHost + ":" + std::to_string(m_configDocument.m_assetPortSecondary);
     const CaskRemoteServerInfo servers[] = {{primary.c_str()}, {secondary.c_str()}, {nullptr}};
 
     const Filename dataDirectory = VovoVodur3Cache::GetDataDirectory();
     CaskRemoteLoader::RequestCacheDirectoryPermissions(Filename(VovoVodur3Cache::GetQMRKCacheFolderName()) /
                                                        VovoVodur3Cache::GetDataFolderName());
     Filename cacheDirectory = dataDirectory;
-    if (!m_cacheDirSuffix.empty()) cacheDirectory = Filename(std::string(dataDirectory.c_str()) + "-" + m_cacheDirSuffix);
+    if (!m_configDocument.m_cacheDirSuffix.empty()) cacheDirectory = Filename(std::string(dataDirectory.c_str()) + "-" + m_configDocument.m_cacheDirSuffix);
 
     const Error error = loader->Initialize(cacheDirectory, servers);
     if (error.IsError()) {
         LOG_ERROR("Error initializing remote loader: %s\n", error.GetErrorString().c_str());
         return false;
     }
-    m_systemSettings.SetModeGame(*m_modeGame);
-    m_systemSettings.SetLanguage(*m_language);
-    m_caskLoader = std::move(loader);
-    m_resourceProvider = std::make_unique<cask::QuellmarkCaskResourceProvider>(&m_systemSettings, *m_caskLoader);
+    m_systemSettings.SetModeGame(*m_configDocument.m_modeGame);
+    m_systemSettings.SetLanguage(*m_settings.m_language);
+    m_classicStore.m_caskLoader = std::move(loader);
+    m_classicStore.m_resourceProvider = std::make_unique<cask::QuellmarkCaskResourceProvider>(&m_systemSettings, *m_classicStore.m_caskLoader);
     return true;
 }
 

@@ -36,28 +36,28 @@ bool IsTrue(const std::string& text) { return strcasecmp(text.c_str(), "true") =
 
 std::string Client::ConstructRentalJavConfigUrl(const char* scheme, uint16_t portBase) const {
     char url[512];
-    std::snprintf(url, sizeof url, "%s://%s:%i/jav_config.ws", scheme, m_gameHost.c_str(), portBase + m_worldId);
+    std::snprintf(url, sizeof url, "%s://%s:%i/jav_config.ws", scheme, m_settings.m_gameHost.c_str(), portBase + m_settings.m_worldId);
     return url;
 }
 
 std::string Client::GetBaseUrl(const std::string& subdomain, bool secure) const {
     std::string host = subdomain;
     const char* suffix = "";
-    if (m_modeWhere == int32_t(ModeWhere::WTRC.id)) {
+    if (m_settings.m_modeWhere == int32_t(ModeWhere::WTRC.id)) {
         suffix = "-wtrc";
-    } else if (m_modeWhere == int32_t(ModeWhere::WTQA.id)) {
+    } else if (m_settings.m_modeWhere == int32_t(ModeWhere::WTQA.id)) {
         suffix = "-wtqa";
-    } else if (m_modeWhere == int32_t(ModeWhere::WTWIP.id)) {
+    } else if (m_settings.m_modeWhere == int32_t(ModeWhere::WTWIP.id)) {
         suffix = "-wtwip";
-    } else if (m_modeWhere == int32_t(ModeWhere::WTI.id)) {
+    } else if (m_settings.m_modeWhere == int32_t(ModeWhere::WTI.id)) {
         suffix = "-wti";
-    } else if (m_modeWhere == int32_t(ModeWhere::LOCAL.id)) {
+    } else if (m_settings.m_modeWhere == int32_t(ModeWhere::LOCAL.id)) {
         host = "local";
     }
-    const std::string path = m_webPathValueP.empty() ? std::string() : "/p=" + m_webPathValueP;
+    const std::string path = m_configDocument.m_webPathValueP.empty() ? std::string() : "/p=" + m_configDocument.m_webPathValueP;
     char url[1024];
     std::snprintf(url, sizeof url, "%s%s%s.%s/l=%s/a=%i%s/", secure ? "https://" : "http://", host.c_str(), suffix,
-                  TVK_WEB_DOMAIN, m_language->code, m_webPathValueA, path.c_str());
+                  TVK_WEB_DOMAIN, m_settings.m_language->code, m_configDocument.m_webPathValueA, path.c_str());
     return url;
 }
 
@@ -74,30 +74,30 @@ void Client::StartJavConfigDownload(const std::string& url) {
 
 void Client::MainFetchConfig() {
     TitleScreen::m_loadString = "Reading server config...";
-    const bool live = m_modeWhere == int32_t(ModeWhere::LIVE.id);
-    if (m_configAttempt == 0) {
+    const bool live = m_settings.m_modeWhere == int32_t(ModeWhere::LIVE.id);
+    if (m_configDocument.m_configAttempt == 0) {
         std::string launchUrl;
         SystemDetails::GetDeepLinkingValueForKey(SystemDetails::GetDeepLink(), "launchurl", launchUrl);
-        if (live || !m_configUri.empty()) {
-            StartJavConfigDownload(!m_configUri.empty() ? m_configUri : m_liveConfigUrl);
+        if (live || !m_settings.m_configUri.empty()) {
+            StartJavConfigDownload(!m_settings.m_configUri.empty() ? m_settings.m_configUri : m_settings.m_liveConfigUrl);
         } else if (!launchUrl.empty()) {
             LOG_INFO("Attempting to download JavConfig using deeplink.");
             // The deep link's address is fetched like an explicit one: a
             // failure ends in the error state instead of waiting forever.
-            m_configUri = "http://" + launchUrl + "/jav_config.ws?binaryType=VYR_BINARY_TYPE";
-            StartJavConfigDownload(m_configUri);
-        } else if (m_gameHost != LOOPBACK) {
+            m_settings.m_configUri = "http://" + launchUrl + "/jav_config.ws?binaryType=VYR_BINARY_TYPE";
+            StartJavConfigDownload(m_settings.m_configUri);
+        } else if (m_settings.m_gameHost != LOOPBACK) {
             const std::string url = ConstructRentalJavConfigUrl("https", 50000);
             LOG_INFO("Attempting to download JavConfig from a rental server: %s", url.c_str());
             StartJavConfigDownload(url);
-        } else if (m_modeWhere == int32_t(ModeWhere::LOCAL.id)) {
+        } else if (m_settings.m_modeWhere == int32_t(ModeWhere::LOCAL.id)) {
             LOG_INFO("Local modewhere: Continuing without JavConfig data");
             FinishInitialization();
             SetMainState(STATE_LOADING);
         }
-        m_configAttempt = 1;
+        m_configDocument.m_configAttempt = 1;
     }
-    if (m_configAttempt == 1 && m_mainState == STATE_FETCH_CONFIG) {
+    if (m_configDocument.m_configAttempt == 1 && m_mainState == STATE_FETCH_CONFIG) {
         const int state = LoadJavConfigFromUrl();
         if (state == javapal::JAVCONFIG_LOADED) {
             if (ReadJavConfigParameters()) {
@@ -109,23 +109,23 @@ void Client::MainFetchConfig() {
             }
         } else if (state == javapal::JAVCONFIG_FAILED) {
             if (live) {
-                LOG_ERROR("Failed to download JavConfig for live server: %s", http::UrlForLog(m_liveConfigUrl.c_str()).c_str());
+                LOG_ERROR("Failed to download JavConfig for live server: %s", http::UrlForLog(m_settings.m_liveConfigUrl.c_str()).c_str());
                 TitleScreen::m_loadString = CONNECT_ERROR_TEXT;
                 SetMainState(STATE_ERROR);
-            } else if (!m_configUri.empty()) {
-                LOG_ERROR("Failed to download JavConfig from specific URL: %s", http::UrlForLog(m_configUri.c_str()).c_str());
+            } else if (!m_settings.m_configUri.empty()) {
+                LOG_ERROR("Failed to download JavConfig from specific URL: %s", http::UrlForLog(m_settings.m_configUri.c_str()).c_str());
                 TitleScreen::m_loadString = CONNECT_ERROR_TEXT;
                 SetMainState(STATE_ERROR);
-            } else if (m_gameHost != LOOPBACK) {
+            } else if (m_settings.m_gameHost != LOOPBACK) {
                 LOG_INFO("Failed first attempt to download JavConfig. Retrying...");
                 const std::string url = ConstructRentalJavConfigUrl("http", 7000);
                 LOG_INFO("Attempting to download JavConfig from a rental server: %s", url.c_str());
                 StartJavConfigDownload(url);
-                m_configAttempt = 2;
+                m_configDocument.m_configAttempt = 2;
             }
         }
     }
-    if (m_configAttempt == 2 && m_mainState == STATE_FETCH_CONFIG) {
+    if (m_configDocument.m_configAttempt == 2 && m_mainState == STATE_FETCH_CONFIG) {
         const int state = LoadJavConfigFromUrl();
         if (state == javapal::JAVCONFIG_FAILED) {
             LOG_INFO("Failed to download JavConfig after two attempts");
@@ -147,84 +147,84 @@ bool Client::ReadJavConfigParameters() {
         const std::string& value = GetParameter(key);
         if (value.empty()) continue;
         switch (number) {
-            case 2: m_storeUrl = value; break;
-            case 3: m_membersWorld = IsTrue(value); break;
-            case 5: m_worldFlags = Decimal(value); break;
+            case 2: m_configDocument.m_storeUrl = value; break;
+            case 3: m_settings.m_membersWorld = IsTrue(value); break;
+            case 5: m_configDocument.m_worldFlags = Decimal(value); break;
             case 6: {
                 // Only ids of the language table; another keeps the language.
                 const int32_t id = Decimal(value);
                 if (id >= 0 && uint32_t(id) < Language::ENUM_SIZE) {
-                    m_language = &Language::GetByID(uint32_t(id));
+                    m_settings.m_language = &Language::GetByID(uint32_t(id));
                 } else {
                     LOG_WARN("Ignoring language %i from the configuration", id);
                 }
                 break;
             }
-            case 7: m_contentMode = Decimal(value); break;
-            case 8: m_param8 = IsTrue(value) ? 1 : 0; break;
-            case 9: m_webPathValueP = value; break;
+            case 7: m_settings.m_contentMode = Decimal(value); break;
+            case 8: m_configDocument.m_param8 = IsTrue(value) ? 1 : 0; break;
+            case 9: m_configDocument.m_webPathValueP = value; break;
             case 10: {
                 const int32_t id = Decimal(value);
                 if (id >= 0 && uint32_t(id) < ModeGame::ENUM_SIZE) {
-                    m_modeGame = &ModeGame::GetByID(uint32_t(id));
-                    m_nameSpace = m_modeGame == &ModeGame::QUELLMARK ? 0 : -1;
+                    m_configDocument.m_modeGame = &ModeGame::GetByID(uint32_t(id));
+                    m_configDocument.m_nameSpace = m_configDocument.m_modeGame == &ModeGame::QUELLMARK ? 0 : -1;
                 } else {
                     LOG_WARN("Ignoring game mode %i from the configuration", id);
                 }
                 break;
             }
-            case 11: m_authServiceUrl = value; break;
-            case 12: m_worldId = Decimal(value); break;
-            case 14: m_webPathValueA = Decimal(value); break;
+            case 11: m_configDocument.m_authServiceUrl = value; break;
+            case 12: m_settings.m_worldId = Decimal(value); break;
+            case 14: m_configDocument.m_webPathValueA = Decimal(value); break;
             case 15:
-                m_modeWhere = Decimal(value);
+                m_settings.m_modeWhere = Decimal(value);
                 // The document cannot vouch for itself: a live document must
                 // come from a trusted host.
-                if (m_modeWhere == int32_t(ModeWhere::LIVE.id) && !CheckHost()) {
+                if (m_settings.m_modeWhere == int32_t(ModeWhere::LIVE.id) && !CheckHost()) {
                     LOG_WARN("Environment is LIVE, but Config URL is not compatible!");
                     return false;
                 }
                 break;
-            case 17: m_worldListUrl = value; break;
-            case 19: m_param19 = value; break;
-            case 20: m_steamAuthServiceUrl = value; break;
-            case 21: m_termsAndPrivacyVersion = Decimal(value); break;
-            case 23: m_serverBranch = value; break;
-            case 24: m_serverCommitHash = value; break;
+            case 17: m_settings.m_worldListUrl = value; break;
+            case 19: m_configDocument.m_param19 = value; break;
+            case 20: m_configDocument.m_steamAuthServiceUrl = value; break;
+            case 21: m_configDocument.m_termsAndPrivacyVersion = Decimal(value); break;
+            case 23: m_configDocument.m_serverBranch = value; break;
+            case 24: m_configDocument.m_serverCommitHash = value; break;
             case 25: {
-                m_serverVersion = value;
+                m_configDocument.m_serverVersion = value;
                 int major = 0;
                 int minor = 0;
                 const int read = std::sscanf(value.c_str(), "%d.%d", &major, &minor);
                 if (read >= 1) {
-                    m_serverMajorVersion = major;
-                    m_serverMinorVersion = read == 2 ? minor : 1;
+                    m_configDocument.m_serverMajorVersion = major;
+                    m_configDocument.m_serverMinorVersion = read == 2 ? minor : 1;
                 }
                 break;
             }
-            case 26: m_engineMode = Decimal(value); break;
-            case 27: m_serverContentDir = value; break;
-            case 28: m_authExtraText = value; break;
+            case 26: m_configDocument.m_engineMode = Decimal(value); break;
+            case 27: m_configDocument.m_serverContentDir = value; break;
+            case 28: m_configDocument.m_authExtraText = value; break;
             default: break;  // 0, 1, 4, 13, 16, 18 and 22 are not used
         }
     }
-    if ((m_worldFlags & 0x10000) != 0) m_cacheDirSuffix = BETA_CACHE_DIR_SUFFIX;
+    if ((m_configDocument.m_worldFlags & 0x10000) != 0) m_configDocument.m_cacheDirSuffix = BETA_CACHE_DIR_SUFFIX;
     std::string digest;
     if (GetAppletConfigString(digest, "gedigesturl")) {
-        m_priceDigestUrl = digest.rfind("http", 0) == 0 ? digest : std::string();
+        m_configDocument.m_priceDigestUrl = digest.rfind("http", 0) == 0 ? digest : std::string();
     }
-    if (!m_gameHostGiven) m_gameHost = GetCodeBaseHost();
+    if (!m_settings.m_gameHostGiven) m_settings.m_gameHost = GetCodeBaseHost();
     return true;
 }
 
 void Client::FinishInitialization() {
-    m_loadStage = 0;
-    if (m_modeWhere == int32_t(ModeWhere::LIVE.id)) {
-        m_assetPortPrimary = 43594;
-        m_assetPortSecondary = 443;
+    m_assets.m_loadStage = 0;
+    if (m_settings.m_modeWhere == int32_t(ModeWhere::LIVE.id)) {
+        m_configDocument.m_assetPortPrimary = 43594;
+        m_configDocument.m_assetPortSecondary = 443;
     } else {
-        m_assetPortPrimary = 40000 + m_worldId;
-        m_assetPortSecondary = 50000 + m_worldId;
+        m_configDocument.m_assetPortPrimary = 40000 + m_settings.m_worldId;
+        m_configDocument.m_assetPortSecondary = 50000 + m_settings.m_worldId;
     }
     if (!InitCaskRemoteLoader()) {
         LOG_ERROR("Couldn't set up CaskLocalloader. Quitting...");
@@ -234,7 +234,7 @@ void Client::FinishInitialization() {
     vd2lib::PlayerModel::CopyRecolourTables();
     vd2lib::PlayerModelUtil::InstallHeadModelSource();
     // The friend lists build their names in the namespace the document gave.
-    m_friendSystem = std::make_unique<FriendSystem>(*this, m_nameSpace);
+    m_socialLists.SetFriendSystem(std::make_unique<FriendSystem>(*this, m_configDocument.m_nameSpace));
     InitLogin();
     ClientGameInit();
 }

@@ -10,26 +10,27 @@ namespace tvk::quellmark {
 
 bool Client::HandleUpdateFriendChatChannelFullServerProt(core::SuperPacket& packet, unsigned version) {
     if (packet.GetSize() == 0) {
-        m_friendChatChannel.reset();
+        m_socialLists.SetFriendChatChannel(nullptr);
         NotifyFriendChatUpdate();
         return true;
     }
-    if (!m_friendChatChannel) {
-        m_friendChatChannel = std::make_unique<social::FriendChatChannel>(
-            m_nameSpace, [this] { return GetLocalPlayerDisplayName(); });
+    if (m_socialLists.GetFriendChatChannel() == nullptr) {
+        m_socialLists.SetFriendChatChannel(std::make_unique<social::FriendChatChannel>(
+            m_configDocument.m_nameSpace, [this] { return m_accountData.GetLocalPlayerDisplayName(); }));
     }
     if (version != 1 && version != 2) {
         char text[64];
         std::snprintf(text, sizeof text, "Unrecognized process full update version: %u", version);
         QuellmarkClientError::ReportError(text, nullptr);
     }
-    const bool result = m_friendChatChannel->ProcessFullUpdate(packet, version);
+    const bool result = m_socialLists.GetFriendChatChannel()->ProcessFullUpdate(packet, version);
     NotifyFriendChatUpdate();
     return result;
 }
 
 bool Client::HandleUpdateFriendChatChannelSingleUserServerProt(core::SuperPacket& packet) {
-    if (m_friendChatChannel) m_friendChatChannel->ProcessSingleUserUpdate(packet);
+    if (social::FriendChatChannel* channel = m_socialLists.GetFriendChatChannel())
+        channel->ProcessSingleUserUpdate(packet);
     NotifyFriendChatUpdate();
     return true;
 }

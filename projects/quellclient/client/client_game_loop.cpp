@@ -22,11 +22,13 @@
 #include "quellmark/torvik3/core/utils/safe_time.h"
 #include "quellmark/torvik3/graphics/toolkit/vyr_pix_toolkit.h"
 #include "quellmark/torvik3/midi2/miditask/midi_manager.h"
+#include "quellmark/torvik3/shared/client_prot.h"
 
 namespace tvk::quellmark {
 
 using core::SafeTime;
 using shared::ClientMessage;
+using shared::ClientProt;
 
 namespace {
 
@@ -83,14 +85,14 @@ bool Client::TcpIn() {
         if (m_gameCon->GetConnectionState() != ServerConnection::CONNECTED) LostCon();
         return false;
     }
-    ++m_serverMessagesHandled;
+    ++m_gameSession.m_serverMessagesHandled;
     m_connectionTelemetry.MarkServerDataSeen();
     return messages::DispatchServerMessage(*this, message);
 }
 
 void Client::LostCon() {
     const int64_t sinceLoop = SafeTime::CurrentTimeMillis() - GetLastGameLoopTimeMillis();
-    if (m_expectedDisconnectTicks <= 0 && sinceLoop <= 60000) {
+    if (m_gameSession.m_expectedDisconnectTicks <= 0 && sinceLoop <= 60000) {
         m_connectionTelemetry.MarkLostCon();
         SetMainState(STATE_RECONNECT);
         return;
@@ -99,8 +101,8 @@ void Client::LostCon() {
 }
 
 void Client::Logout() {
-    m_logoutTimeMillis = SafeTime::CurrentTimeMillis();
-    m_serverTickCount = 0;
+    m_loginAttempt.m_logoutTimeMillis = SafeTime::CurrentTimeMillis();
+    m_serverValues.ResetServerTickCount();
     if (m_gameCon) {
         m_gameCon->Close();
         // Whatever the server sent last is dropped with the session, until
@@ -135,14 +137,14 @@ void Client::LogoutWithReason(shared::PlayerFacingLogoutReason::ID reason) {
 }
 
 void Client::GameLoop() {
-    if (m_hardErrorPending) {
-        m_hardErrorPending = false;
+    if (m_gameSession.m_hardErrorPending) {
+        m_gameSession.m_hardErrorPending = false;
         LogAndAbort(__FILE__, __LINE__, "Hard error unhandled");
     }
-    if (m_systemUpdateTimer >= 2) --m_systemUpdateTimer;
-    if (m_expectedDisconnectTicks > 0) --m_expectedDisconnectTicks;
-    if (m_lostConnectionPending) {
-        m_lostConnectionPending = false;
+    if (m_gameSession.m_systemUpdateTimer >= 2) --m_gameSession.m_systemUpdateTimer;
+    if (m_gameSession.m_expectedDisconnectTicks > 0) --m_gameSession.m_expectedDisconnectTicks;
+    if (m_gameSession.m_lostConnectionPending) {
+        m_gameSession.m_lostConnectionPending = false;
         LostCon();
         return;
     }
@@ -170,16 +172,16 @@ void Client::GameLoop() {
     const bool click = m_inputHandler.GetClickPosition().x != -1;
     if (click || m_inputHandler.GetMovementSampleCount() >= MOVEMENT_REPORT_SAMPLES) ReportMouseMovement();
     if (click) ReportClick(uiWidth, uiHeight);
-    if (GetServerMajorVersion() > 214 && m_wheelRotation != 0) {
-        ClientMessage message = MakeMessage(62);
-        message.p.p2(m_wheelRotation);
+    if (GetServerMajorVersion() > 214 && m_inputState.m_wheelRotation != 0) {
+        ClientMessage message = MakeMessage(ClientProt::EVENT_MOUSE_SCROLL);
+        message.p.p2(m_inputState.m_wheelRotation);
         Send(std::move(message));
     }
     if (m_inputHandler.GetKeyEventCount() != 0) ReportKeys();
     ReportCamera();
     GlCheckFriendChatState();
     GlCheckClanState();
-    m_hiscoresManager->ServiceHTTPRequests();
+    m_chatState.m_hiscoresManager->ServiceHTTPRequests();
     if (m_mainState != STATE_GAME) return;
     // The players and NPCs move and their overhead text counts down on
     // running ticks.
@@ -192,15 +194,15 @@ void Client::GameLoop() {
     if (!m_frozen) {
         LocChangeDoQueue();
         GlDoSoundsQueue();
-        ++m_ticksSinceDraw;
+        ++m_gameSession.m_ticksSinceDraw;
     }
     // Staff level change: the wheel with Shift and Command held is taken
     // from the scripts either way.
-    if (m_playerAdmin && m_inputHandler.KeyHeld(KEY_COMMAND) && m_inputHandler.KeyHeld(KEY_SHIFT) &&
-        m_wheelRotation != 0) {
-        m_wheelRotation = 0;
+    if (m_inputState.m_playerAdmin && m_inputHandler.KeyHeld(KEY_COMMAND) && m_inputHandler.KeyHeld(KEY_SHIFT) &&
+        m_inputState.m_wheelRotation != 0) {
+        m_inputState.m_wheelRotation = 0;
     }
-    ++m_interfaceUpdateCycle;
+    ++m_gameSession.m_interfaceUpdateCycle;
     // The follow camera, then the server's camera: eased back to the
     // follow camera, or moved on.
     GlFollowCamera();
@@ -210,18 +212,18 @@ void Client::GameLoop() {
         GlCinemaCamera();
     for (CameraShake& axis : m_cameraShake) ++axis.cycle;
 
-    if (m_clientVarValues) m_clientVarValues->Service();
+    if (m_accountData.m_clientVarValues) m_accountData.m_clientVarValues->Service();
     if (GetIdleTimeRemaining() <= 0) {
-        m_expectedDisconnectTicks = EXPECTED_DISCONNECT_TICKS;
-        Send(MakeMessage(24));
+        m_gameSession.m_expectedDisconnectTicks = EXPECTED_DISCONNECT_TICKS;
+        Send(MakeMessage(ClientProt::IDLE_NOTICE));
     }
-    m_friendSystem->Service();
+    m_socialLists.GetFriendSystem().Service();
     // The server times out a client it has not heard from: in the game the
     // keep-alive goes out every 51 running ticks whatever else is sent.
     if (m_gameCon && !m_frozen) {
         m_gameCon->IncrementNoTimeOutTickCounter();
         if (m_gameCon->GetTicksSinceNoTimeOutPacket() >= KEEP_ALIVE_TICKS) {
-            Send(MakeMessage(40));
+            Send(MakeMessage(ClientProt::NO_TIMEOUT));
             m_gameCon->ResetNoTimeOutTickCounter();
         }
     }
@@ -248,9 +250,9 @@ void Client::ReportMouseMovement() {
         const ClientInputHandler::MovementSample& sample = m_inputHandler.GetMovementSample(index);
         const int32_t x = std::clamp(sample.x, -1, 65534);
         const int32_t y = std::clamp(sample.y, -1, 65534);
-        if (x == m_lastSentMouseX && y == m_lastSentMouseY) continue;
+        if (x == m_gameSession.m_lastSentMouseX && y == m_gameSession.m_lastSentMouseY) continue;
         if (!started) {
-            message = MakeMessage(72);
+            message = MakeMessage(ClientProt::EVENT_MOUSE_MOVE);
             TVK_ASSERT_MSG(message.p.GetSize() >= 260, "mes.p.GetSize() >= 260");
             message.p.p1(0);
             lengthPos = message.p.GetPos();
@@ -269,11 +271,11 @@ void Client::ReportMouseMovement() {
             const int64_t elapsed = int64_t(sample.time) - int64_t(previousTime);
             t = static_cast<int32_t>(elapsed / 20);
             remainderSum += static_cast<int32_t>(elapsed % 20);
-            dx = x - m_lastSentMouseX;
-            dy = y - m_lastSentMouseY;
+            dx = x - m_gameSession.m_lastSentMouseX;
+            dy = y - m_gameSession.m_lastSentMouseY;
         }
-        m_lastSentMouseX = x;
-        m_lastSentMouseY = y;
+        m_gameSession.m_lastSentMouseX = x;
+        m_gameSession.m_lastSentMouseY = y;
         if (t <= 7 && dx >= -32 && dx <= 31 && dy >= -32 && dy <= 31) {
             message.p.p2(t * 4096 + (dx + 32) * 64 + (dy + 32));
         } else if (t <= 31 && dx >= -128 && dx <= 127 && dy >= -128 && dy <= 127) {
@@ -307,13 +309,13 @@ void Client::ReportMouseMovement() {
 void Client::ReportClick(int32_t uiWidth, int32_t uiHeight) {
     const int64_t time = static_cast<int64_t>(m_inputHandler.GetClickTime());
     // As unsigned: a clock that ran backwards reads as a long pause.
-    uint64_t elapsed = static_cast<uint64_t>(time - m_lastClickTimeMillis);
+    uint64_t elapsed = static_cast<uint64_t>(time - m_gameSession.m_lastClickTimeMillis);
     if (elapsed > 32767) elapsed = 32767;
-    m_lastClickTimeMillis = time;
+    m_gameSession.m_lastClickTimeMillis = time;
     const ClientInputHandler::Position click = m_inputHandler.GetClickPosition();
     const int32_t x = std::clamp(click.x, 0, std::max(uiWidth, 0));
     const int32_t y = std::clamp(click.y, 0, std::max(uiHeight, 0));
-    ClientMessage message = MakeMessage(33);
+    ClientMessage message = MakeMessage(ClientProt::EVENT_MOUSE_CLICK);
     message.p.p2(static_cast<int32_t>(elapsed) * 2 + (m_inputHandler.GetClickRightButton() ? 1 : 0));
     message.p.p2(x);
     message.p.p2(y);
@@ -321,7 +323,7 @@ void Client::ReportClick(int32_t uiWidth, int32_t uiHeight) {
     const int32_t first = m_inputHandler.GetLowLevelMouseValue(0);
     const int32_t second = m_inputHandler.GetLowLevelMouseValue(1);
     if (second != -1) {
-        ClientMessage lowLevel = MakeMessage(45);
+        ClientMessage lowLevel = MakeMessage(ClientProt::EVENT_NATIVE_MOUSE_CLICK);
         lowLevel.p.p4_alt2(AbsolutePosition(x, y));
         lowLevel.p.p2_alt3(static_cast<int32_t>(elapsed));
         lowLevel.p.p1_alt1((second & 1) + first * 2);
@@ -330,7 +332,7 @@ void Client::ReportClick(int32_t uiWidth, int32_t uiHeight) {
 }
 
 void Client::ReportKeys() {
-    ClientMessage message = MakeMessage(29);
+    ClientMessage message = MakeMessage(ClientProt::EVENT_KEYBOARD);
     message.p.p2(0);
     const uint64_t start = message.p.GetPos();
     const int64_t now = SafeTime::CurrentTimeMillis();
@@ -338,9 +340,9 @@ void Client::ReportKeys() {
     for (uint64_t i = 0; i < count; ++i) {
         const int32_t code = m_inputHandler.GetKeyEventCode(i);
         if (code == -1) continue;
-        int64_t elapsed = now - m_lastKeyTimeMillis;
+        int64_t elapsed = now - m_gameSession.m_lastKeyTimeMillis;
         if (elapsed > 16777215) elapsed = 16777215;
-        m_lastKeyTimeMillis = now;
+        m_gameSession.m_lastKeyTimeMillis = now;
         message.p.p1_alt2(code);
         message.p.p3_alt1(static_cast<int32_t>(elapsed));
     }
@@ -349,15 +351,15 @@ void Client::ReportKeys() {
 }
 
 void Client::ReportCamera() {
-    if (m_cameraKeyTimer > 0) --m_cameraKeyTimer;
+    if (m_gameSession.m_cameraKeyTimer > 0) --m_gameSession.m_cameraKeyTimer;
     if (m_inputHandler.KeyHeld(KEY_LEFT) || m_inputHandler.KeyHeld(KEY_RIGHT) || m_inputHandler.KeyHeld(KEY_UP) ||
         m_inputHandler.KeyHeld(KEY_DOWN)) {
-        m_cameraKeysUsed = true;
+        m_gameSession.m_cameraKeysUsed = true;
     }
-    if (!m_cameraKeysUsed || m_cameraKeyTimer > 0) return;
-    m_cameraKeyTimer = CAMERA_REPORT_TICKS;
-    m_cameraKeysUsed = false;
-    ClientMessage message = MakeMessage(23);
+    if (!m_gameSession.m_cameraKeysUsed || m_gameSession.m_cameraKeyTimer > 0) return;
+    m_gameSession.m_cameraKeyTimer = CAMERA_REPORT_TICKS;
+    m_gameSession.m_cameraKeysUsed = false;
+    ClientMessage message = MakeMessage(ClientProt::EVENT_CAMERA_POSITION);
     message.p.p2(m_cameraYaw);
     message.p.p2_alt2(m_cameraPitch);
     Send(std::move(message));
@@ -369,8 +371,9 @@ void Client::PreventTimeout(bool force) {
     if (m_gameCon->GetTicksSinceNoTimeOutPacket() < 50 && !force) return;
     m_gameCon->ResetNoTimeOutTickCounter();
     // Making a message takes a mask value: none is made that cannot go out.
-    if (m_lostConnectionPending || m_gameCon->GetConnectionState() == ServerConnection::DISCONNECTED) return;
-    Send(MakeMessage(40));
+    if (m_gameSession.m_lostConnectionPending || m_gameCon->GetConnectionState() == ServerConnection::DISCONNECTED)
+        return;
+    Send(MakeMessage(ClientProt::NO_TIMEOUT));
 }
 
 }  // namespace tvk::quellmark

@@ -47,11 +47,12 @@ void ClampScroll(IfType& c) {
 }  // namespace
 
 void Client::InterfaceCalculateSizeAndPosAll(bool runResizeHooks, bool forceResizeHooks) {
-    if (m_toplevelInterface == -1) return;
+    if (m_interfaceTree.m_toplevelInterface == -1) return;
     int32_t width = 0;
     int32_t height = 0;
     GetInterfaceSize(width, height);
-    InterfaceCalculateSizeAndPosInterface(m_toplevelInterface, width, height, runResizeHooks, forceResizeHooks);
+    InterfaceCalculateSizeAndPosInterface(m_interfaceTree.m_toplevelInterface, width, height, runResizeHooks,
+                                          forceResizeHooks);
 }
 
 bool Client::InterfaceCalculateSizeAndPosInterface(int32_t group, int32_t parentWidth, int32_t parentHeight,
@@ -78,7 +79,7 @@ void Client::InterfaceCalculateSizeAndPosComponent(const IfType::Ptr& component)
         height = parent->m_renderHeight;
     }
     InterfaceCalculateSize(component, width, height, false, false);
-    if (component->m_contentType == GAME_VIEW_CONTENT) m_gameViewComponent = component;
+    if (component->m_contentType == GAME_VIEW_CONTENT) m_interfaceTree.m_gameViewComponent = component;
     InterfaceCalculatePosition(*component, width, height);
 }
 
@@ -103,7 +104,7 @@ void Client::InterfaceCalculateSize(const IfType::Ptr& component, int32_t parent
         HookReq request;
         request.m_source = component;
         request.m_args.assign(c.m_onResize.begin(), c.m_onResize.end());
-        m_hookQueue.push_back(std::move(request));
+        m_interfaceTree.m_hookQueue.push_back(std::move(request));
     }
 }
 
@@ -115,12 +116,12 @@ void Client::InterfaceCalculatePosition(IfType& c, int32_t parentWidth, int32_t 
 void Client::InterfaceCalculateSizeAndPosArray(const std::vector<IfType::Ptr>& list, int32_t layerId,
                                                int32_t parentWidth, int32_t parentHeight, bool runResizeHooks,
                                                bool forceResizeHooks) {
-    if (m_interfaceDepth >= MAX_INTERFACE_DEPTH) return;
-    ++m_interfaceDepth;
+    if (m_interfaceTree.m_interfaceDepth >= InterfaceTree::MAX_INTERFACE_DEPTH) return;
+    ++m_interfaceTree.m_interfaceDepth;
     for (const IfType::Ptr& component : list) {
         if (!component || component->m_layer != layerId) continue;
         InterfaceCalculateSize(component, parentWidth, parentHeight, runResizeHooks, forceResizeHooks);
-        if (component->m_contentType == GAME_VIEW_CONTENT) m_gameViewComponent = component;
+        if (component->m_contentType == GAME_VIEW_CONTENT) m_interfaceTree.m_gameViewComponent = component;
         InterfaceCalculatePosition(*component, parentWidth, parentHeight);
         ClampScroll(*component);
         if (component->m_type == IfType::LAYER) {
@@ -131,24 +132,24 @@ void Client::InterfaceCalculateSizeAndPosArray(const std::vector<IfType::Ptr>& l
             }
         }
     }
-    --m_interfaceDepth;
+    --m_interfaceTree.m_interfaceDepth;
 }
 
 void Client::InterfaceCalculateSizeAndPosSubcomponents(const std::vector<IfType::Ptr>& list, const IfType::Ptr& layer,
                                                        bool runResizeHooks) {
-    if (!layer || m_interfaceDepth >= MAX_INTERFACE_DEPTH) return;
-    ++m_interfaceDepth;
+    if (!layer || m_interfaceTree.m_interfaceDepth >= InterfaceTree::MAX_INTERFACE_DEPTH) return;
+    ++m_interfaceTree.m_interfaceDepth;
     const int32_t width = layer->m_scrollWidth != 0 ? layer->m_scrollWidth : layer->m_renderWidth;
     const int32_t height = layer->m_scrollHeight != 0 ? layer->m_scrollHeight : layer->m_renderHeight;
     InterfaceCalculateSizeAndPosArray(list, layer->m_id, width, height, runResizeHooks, false);
     if (!layer->m_children.empty())
         InterfaceCalculateSizeAndPosArray(layer->m_children, layer->m_id, width, height, runResizeHooks, false);
     if (!layer->m_isEntityOverlay && layer->m_subId == -1) {
-        const auto mounted = m_subInterfaces.find(layer->m_id);
-        if (mounted != m_subInterfaces.end())
+        const auto mounted = m_interfaceTree.m_subInterfaces.find(layer->m_id);
+        if (mounted != m_interfaceTree.m_subInterfaces.end())
             InterfaceCalculateSizeAndPosInterface(mounted->second.m_interface, width, height, runResizeHooks, false);
     }
-    --m_interfaceDepth;
+    --m_interfaceTree.m_interfaceDepth;
 }
 
 void Client::InterfacePositionOverlay(const IfType::Ptr& root, const IfType& host, bool runResizeHooks) {

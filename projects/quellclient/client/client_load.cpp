@@ -87,33 +87,34 @@ bool IsComplete(Cask* archive) { return archive != nullptr && archive->RequestFu
 void Client::AddPrecacheCASK(Cask*, const std::string&) {}
 
 jstring::PixfontGeneric& Client::GetFontFromGroupId(int groupId) {
-    const auto found = m_groupIdFonts.find(int64_t(groupId));
-    if (found != m_groupIdFonts.end()) return found->second;
+    const auto found = m_assets.m_groupIdFonts.find(int64_t(groupId));
+    if (found != m_assets.m_groupIdFonts.end()) return found->second;
     torvik3::CaskPacketPtr file;
-    if (m_archives[13] != nullptr && m_archives[13]->GetFile(file, groupId, 0) == torvik3::StatusReady() && file) {
+    if (m_assets.m_archives[13] != nullptr &&
+        m_assets.m_archives[13]->GetFile(file, groupId, 0) == torvik3::StatusReady() && file) {
         // The metrics alone: a font for measuring text, not for drawing it.
         const uint8_t* begin = file->GetDataPtr() + file->GetPos();
         const uint8_t* end = file->GetDataPtr() + file->GetSize();
         jstring::PixfontGeneric font(Array<uint8_t>(begin, end), Array<int32_t>(), Array<int32_t>(), Array<int32_t>(),
                                      Array<int32_t>(), SharedArray<uint32_t>(), jstring::PixfontGeneric::Glyphs());
-        return m_groupIdFonts.emplace(int64_t(groupId), std::move(font)).first->second;
+        return m_assets.m_groupIdFonts.emplace(int64_t(groupId), std::move(font)).first->second;
     }
-    const shared_ptr<jstring::PixfontGeneric>& fallback = m_fontMap[Font::P12_FULL];
+    const shared_ptr<jstring::PixfontGeneric>& fallback = m_assets.m_fontMap[Font::P12_FULL];
     TVK_ASSERT_MSG(fallback, "fonts are loaded before text is measured");
     return *fallback;
 }
 
 Cask* Client::OpenCask(CaskArchiveId id, bool discardPacked, bool discardUnpacked, bool prefetchAll, bool optional) {
-    if (!m_caskLoader) return nullptr;
+    if (!m_classicStore.m_caskLoader) return nullptr;
     Error error;
-    shared_ptr<Cask>& archive = m_caskLoader->OpenCask(id, discardPacked, discardUnpacked, prefetchAll, optional, &error);
+    shared_ptr<Cask>& archive = m_classicStore.m_caskLoader->OpenCask(id, discardPacked, discardUnpacked, prefetchAll, optional, &error);
     if (error.IsError()) LOG_INFO("Failed to open archive %u, error %s", unsigned(int32_t(id)), error.GetErrorString().c_str());
     return archive.get();
 }
 
 int Client::GetIndexProgress() {
     auto percent = [this](int id) {
-        const Cask* archive = m_archives[size_t(id)];
+        const Cask* archive = m_assets.m_archives[size_t(id)];
         // An optional archive that is absent holds nothing to wait for.
         if (archive == nullptr) return id == 21 ? 100 : 0;
         return archive->GetIndexPercentage();
@@ -123,16 +124,16 @@ int Client::GetIndexProgress() {
     sum += percent(4) * 6 / 100 + percent(7) * 55 / 100;
     for (int id : {18, 19, 20, 21}) sum += percent(id) / 100;
     // Every group of the defaults archive downloaded (asked for when not).
-    Cask* defaults = m_archives[17];
+    Cask* defaults = m_assets.m_archives[17];
     if (defaults != nullptr && defaults->GetIndexIsReady() && IsComplete(defaults)) sum += 1;
     return sum;
 }
 
 bool Client::LoadSpriteSets() {
-    Cask* sprites = m_archives[8];
+    Cask* sprites = m_assets.m_archives[8];
     if (sprites == nullptr) return false;
     using namespace graphics::pixloader;
-    const defaults::GraphicsDefaults& d = m_graphicsDefaults;
+    const defaults::GraphicsDefaults& d = m_assets.m_graphicsDefaults;
     int present = 0;
     // A set counts once it was in before this call; one loaded now counts
     // from the next call on, so the percentage never runs ahead.
@@ -157,19 +158,19 @@ bool Client::LoadSpriteSets() {
             sprite = Makepix32(*sprites, d.GetGroup(value), 0);
         }
     };
-    set8(m_spriteSetA, 3);
-    set32(m_spriteSetB, 4);
-    set32(m_spriteSetC, 5);
-    set32(m_spriteSetD, 6);
-    set32(m_spriteSetE, 8);
-    set8(m_spriteSetF, 10);
-    set8(m_spriteSetG, 11);
+    set8(m_assets.m_spriteSetA, 3);
+    set32(m_assets.m_spriteSetB, 4);
+    set32(m_assets.m_spriteSetC, 5);
+    set32(m_assets.m_spriteSetD, 6);
+    set32(m_assets.m_spriteSetE, 8);
+    set8(m_assets.m_spriteSetF, 10);
+    set8(m_assets.m_spriteSetG, 11);
     // The minimap's own four, held here for it.
-    single32(m_minimapSprite1, 1);
-    single32(m_minimapSprite2, 2);
-    set32(m_minimapSprites7, 7);
-    set32(m_minimapSprites9, 9);
-    m_spriteSetsPresent = present;
+    single32(m_assets.m_minimapSprite1, 1);
+    single32(m_assets.m_minimapSprite2, 2);
+    set32(m_assets.m_minimapSprites7, 7);
+    set32(m_assets.m_minimapSprites9, 9);
+    m_assets.m_spriteSetsPresent = present;
     return present > 10;
 }
 
@@ -178,8 +179,8 @@ bool Client::LoadSpriteSets() {
 // records are read only when first listed.
 void Client::InitConfigTypes() {
     using namespace configdecoder;
-    Cask* const config = GetArchive(2);
-    Cask* const models = GetArchive(7);
+    Cask* const config = m_assets.GetArchive(2);
+    Cask* const models = m_assets.GetArchive(7);
     FloType::Init(config);
     FluType::Init(config);
     IdkType::Init(config, models);
@@ -187,12 +188,12 @@ void Client::InitConfigTypes() {
     NpcType::Init(config, models);
     StructType::Init(config);
     // The stack-count font is not loaded yet at this stage.
-    ObjType::Init(config, models, IsMembersWorld(), nullptr);
-    SeqType::Init(config, GetArchive(0), GetArchive(1));
+    ObjType::Init(config, models, m_settings.IsMembersWorld(), nullptr);
+    SeqType::Init(config, m_assets.GetArchive(0), m_assets.GetArchive(1));
     SpotType::Init(config, models);
     VarBitType::Init(config);
     VarpType::Init(config);
-    vd2lib::IfType::Init(GetArchive(3), models, GetArchive(8), GetArchive(13));
+    vd2lib::IfType::Init(m_assets.GetArchive(3), models, m_assets.GetArchive(8), m_assets.GetArchive(13));
     InvType::Init(config);
     EnumType::Init(config);
     VarcType::Init(config);
@@ -205,16 +206,16 @@ void Client::InitConfigTypes() {
 // The sprite-backed types, after the variable stores.
 void Client::InitLateConfigTypes() {
     using namespace configdecoder;
-    HitmarkType::Init(GetArchive(2), GetArchive(8), GetArchive(13));
-    HeadbarType::Init(GetArchive(2), GetArchive(8));
-    MapElementType::Init(GetArchive(2), GetArchive(8));
+    HitmarkType::Init(m_assets.GetArchive(2), m_assets.GetArchive(8), m_assets.GetArchive(13));
+    HeadbarType::Init(m_assets.GetArchive(2), m_assets.GetArchive(8));
+    MapElementType::Init(m_assets.GetArchive(2), m_assets.GetArchive(8));
 }
 
 // The config types keep the archives class-wide, past this client: with the
 // archives gone they learn that there are none, so that no later lookup (nor
 // a later client's) reads an archive that no longer exists.
 void Client::DropArchives() {
-    m_archives.fill(nullptr);
+    m_assets.m_archives.fill(nullptr);
     InitConfigTypes();
     InitLateConfigTypes();
 }
@@ -223,10 +224,10 @@ void Client::InitSoundEngine() {
     constexpr int RATE = 22050;
     // The logic thread builds the sound objects and queues work to them.
     sound::SetMainThread();
-    sound::PCMPlayer::Init(RATE, !m_lowMem);
-    m_pcmPlayer = sound::PCMPlayer::GetPlayer(0, 2048);
+    sound::PCMPlayer::Init(RATE, !m_settings.m_lowMem);
+    m_soundSystem.m_pcmPlayer = sound::PCMPlayer::GetPlayer(0, 2048);
     BuildSoundTree();
-    m_pcmPlayer->SetInput(m_masterMixer);
+    m_soundSystem.m_pcmPlayer->SetInput(m_soundSystem.m_masterMixer);
 }
 
 void Client::InitSoundTreeForTesting() {
@@ -237,40 +238,41 @@ void Client::InitSoundTreeForTesting() {
 
 void Client::BuildSoundTree() {
     constexpr int RATE = 22050;
-    m_soundEffectMixer = make_shared<sound::Mixer>();
-    m_masterMixer = make_shared<sound::Mixer>();
-    m_masterMixer->QueuePlayStream(m_soundEffectMixer);
-    for (auto& slot : m_pMidi) {
+    m_soundSystem.m_soundEffectMixer = make_shared<sound::Mixer>();
+    m_soundSystem.m_masterMixer = make_shared<sound::Mixer>();
+    m_soundSystem.m_masterMixer->QueuePlayStream(m_soundSystem.m_soundEffectMixer);
+    for (auto& slot : m_soundSystem.m_pMidi) {
         auto player = make_shared<midi2::MidiPlayer>();
         player->QueueSetDefInst(9, 128);
-        m_masterMixer->QueuePlayStream(player);
+        m_soundSystem.m_masterMixer->QueuePlayStream(player);
         slot = player;
     }
-    midi2::MidiManager::Init(GetArchive(15), GetArchive(14), GetArchive(4), m_pMidi);
+    midi2::MidiManager::Init(m_assets.GetArchive(15), m_assets.GetArchive(14), m_assets.GetArchive(4),
+                             m_soundSystem.m_pMidi);
     midi2::MidiManager::SetSongEndListener(&Client::SongEnded);
-    m_decimator = std::make_unique<sound::Decimator>(RATE, sound::PCMPlayer::m_frequency);
+    m_soundSystem.m_decimator = std::make_unique<sound::Decimator>(RATE, sound::PCMPlayer::m_frequency);
 }
 
 void Client::MainLoad() {
-    switch (m_loadStage) {
+    switch (m_assets.m_loadStage) {
         case 0:
             Show("Starting game engine...", 5);
-            m_loadStage = 1;
+            m_assets.m_loadStage = 1;
             break;
         case 1:
             Show("Prepared visibility map", 10);
-            m_loadStage = 2;
+            m_assets.m_loadStage = 2;
             break;
         case 2:
             for (const ArchiveToOpen& a : ARCHIVES) {
                 // Every group is queued once the index is in: the data
                 // download prompt is always taken as accepted here.
-                m_archives[size_t(a.id)] = OpenCask(CaskArchiveId(a.id), a.discardPacked, a.discardUnpacked, true,
-                                                    a.optional);
+                m_assets.m_archives[size_t(a.id)] =
+                    OpenCask(CaskArchiveId(a.id), a.discardPacked, a.discardUnpacked, true, a.optional);
             }
             ClientScript::SetArchive(GetClientScripts());
             Show("Connecting to update server", 20);
-            m_loadStage = 3;
+            m_assets.m_loadStage = 3;
             break;
         case 3: {
             const int sum = GetIndexProgress();
@@ -279,161 +281,168 @@ void Client::MainLoad() {
                 ShowPercent("Checking for updates - ", sum, 30);
                 break;
             }
-            for (const auto& label : PRECACHE_LABELS) AddPrecacheCASK(m_archives[size_t(std::atoi(label[0]))], label[1]);
+            for (const auto& label : PRECACHE_LABELS)
+                AddPrecacheCASK(m_assets.m_archives[size_t(std::atoi(label[0]))], label[1]);
             torvik3::CaskPacketPtr file;
-            if (m_archives[17] != nullptr && m_archives[17]->GetFile(file, 3, 0) == torvik3::StatusReady() && file) {
-                m_graphicsDefaults.Decode(file->GetDataPtr() + file->GetPos(), size_t(file->GetSize() - file->GetPos()));
+            if (m_assets.m_archives[17] != nullptr &&
+                m_assets.m_archives[17]->GetFile(file, 3, 0) == torvik3::StatusReady() && file) {
+                m_assets.m_graphicsDefaults.Decode(file->GetDataPtr() + file->GetPos(),
+                                                   size_t(file->GetSize() - file->GetPos()));
             }
             Show("Loaded update list", 30);
-            m_loadStage = 4;
+            m_assets.m_loadStage = 4;
             break;
         }
         case 4:
             InitSoundEngine();
             Show("Prepared sound engine", 35);
-            m_fontLoader = std::make_unique<FontLoader>(m_archives[8], m_archives[13]);
-            m_loadStage = 5;
+            m_assets.m_fontLoader = std::make_unique<FontLoader>(m_assets.m_archives[8], m_assets.m_archives[13]);
+            m_assets.m_loadStage = 5;
             break;
         case 5:
-            m_fontMap = m_fontLoader->LoadFonts(AllFonts);
-            if (m_fontMap.size() < AllFonts.size()) {
-                ShowPercent("Loading fonts - ", int(m_fontMap.size() * 100 / AllFonts.size()), 40);
+            m_assets.m_fontMap = m_assets.m_fontLoader->LoadFonts(AllFonts);
+            if (m_assets.m_fontMap.size() < AllFonts.size()) {
+                ShowPercent("Loading fonts - ", int(m_assets.m_fontMap.size() * 100 / AllFonts.size()), 40);
                 break;
             }
-            m_fontP11 = m_fontMap[Font::P11_FULL];
-            m_fontP12 = m_fontMap[Font::P12_FULL];
-            m_fontB12 = m_fontMap[Font::B12_FULL];
-            m_fontVerdana11 = m_fontMap[Font::VERDANA_11];
+            m_assets.m_fontP11 = m_assets.m_fontMap[Font::P11_FULL];
+            m_assets.m_fontP12 = m_assets.m_fontMap[Font::P12_FULL];
+            m_assets.m_fontB12 = m_assets.m_fontMap[Font::B12_FULL];
+            m_assets.m_fontVerdana11 = m_assets.m_fontMap[Font::VERDANA_11];
             Show("Loaded fonts", 40);
-            m_loadStage = 6;
+            m_assets.m_loadStage = 6;
             break;
         case 6: {
-            if (m_archives[10] == nullptr || m_archives[8] == nullptr) break;
-            const int ready = TitleScreen::Ready(*m_archives[10], *m_archives[8]);
-            const int max = TitleScreen::ReadyMax(*m_archives[8]);
+            if (m_assets.m_archives[10] == nullptr || m_assets.m_archives[8] == nullptr) break;
+            const int ready = TitleScreen::Ready(*m_assets.m_archives[10], *m_assets.m_archives[8]);
+            const int max = TitleScreen::ReadyMax(*m_assets.m_archives[8]);
             if (ready < max) {
                 ShowPercent("Loading title screen - ", ready * 100 / max, 50);
                 break;
             }
             Show("Loaded title screen", 50);
             SetMainState(STATE_TITLESCREEN_LOADING);
-            m_loadStage = 7;
+            m_assets.m_loadStage = 7;
             break;
         }
         case 7:
-            if (!IsComplete(m_archives[2])) {
-                ShowPercent("Loading config - ", m_archives[2] ? m_archives[2]->GetDataPercent() / 5 : 0, 60);
+            if (!IsComplete(m_assets.m_archives[2])) {
+                ShowPercent("Loading config - ",
+                            m_assets.m_archives[2] ? m_assets.m_archives[2]->GetDataPercent() / 5 : 0, 60);
                 break;
             }
-            if (m_archives[21] != nullptr) (void)m_archives[21]->RequestFullDownload();
+            if (m_assets.m_archives[21] != nullptr) (void)m_assets.m_archives[21]->RequestFullDownload();
             InitConfigTypes();
             game::BaseVarType::Initialise();
             ScriptVarType::Initialise();
-            m_dbTableIndexCache = std::make_unique<DBTableIndexCache>(m_archives[21]);
-            if (m_resourceProvider) {
-                m_clanSettingVarTypeList = std::make_unique<configdecoder::QuellmarkVarTypeList>(
-                    m_modeGame, game::CaskConfigGroup::VARCLANSETTINGTYPE, m_language, *m_resourceProvider,
-                    m_archives[2]);
-                m_clanVarTypeList = std::make_unique<configdecoder::QuellmarkVarTypeList>(
-                    m_modeGame, game::CaskConfigGroup::VARCLANTYPE, m_language, *m_resourceProvider, m_archives[2]);
+            m_classicStore.m_dbTableIndexCache = std::make_unique<DBTableIndexCache>(m_assets.m_archives[21]);
+            if (m_classicStore.m_resourceProvider) {
+                m_classicStore.m_clanSettingVarTypeList = std::make_unique<configdecoder::QuellmarkVarTypeList>(
+                    m_configDocument.m_modeGame, game::CaskConfigGroup::VARCLANSETTINGTYPE, m_settings.m_language,
+                    *m_classicStore.m_resourceProvider, m_assets.m_archives[2]);
+                m_classicStore.m_clanVarTypeList = std::make_unique<configdecoder::QuellmarkVarTypeList>(
+                    m_configDocument.m_modeGame, game::CaskConfigGroup::VARCLANTYPE, m_settings.m_language,
+                    *m_classicStore.m_resourceProvider, m_assets.m_archives[2]);
             }
-            if (m_archives[2] != nullptr) {
-                m_clientVarValues = std::make_unique<ClientVarValues>(
-                    ClientVarDefinitions::FromConfigArchive(*m_archives[2]),
-                    constants::ContentModeInternalName(m_contentMode));
+            if (m_assets.m_archives[2] != nullptr) {
+                m_accountData.m_clientVarValues =
+                    std::make_unique<ClientVarValues>(ClientVarDefinitions::FromConfigArchive(*m_assets.m_archives[2]),
+                                                      constants::ContentModeInternalName(m_settings.m_contentMode));
             }
             InitLateConfigTypes();
             Show("Loaded config", 60);
-            m_loadStage = 8;
+            m_assets.m_loadStage = 8;
             break;
         case 8:
             if (!LoadSpriteSets()) {
-                ShowPercent("Loading sprites - ", m_spriteSetsPresent * 100 / 11, 70);
+                ShowPercent("Loading sprites - ", m_assets.m_spriteSetsPresent * 100 / 11, 70);
                 break;
             }
             Show("Loaded sprites", 70);
-            m_loadStage = 9;
+            m_assets.m_loadStage = 9;
             break;
         case 9:
-            if (!IsComplete(m_archives[9])) {
+            if (!IsComplete(m_assets.m_archives[9])) {
                 Show("Loading textures - 0%", 90);
                 break;
             }
-            m_loadStage = 10;
+            m_assets.m_loadStage = 10;
             break;
         case 10:
             Show("Loaded textures", 90);
-            m_loadStage = 11;
+            m_assets.m_loadStage = 11;
             break;
         case 11: {
-            if (m_archives[10] == nullptr || !m_archives[10]->RequestDownload("huffman", "")) {
+            if (m_assets.m_archives[10] == nullptr || !m_assets.m_archives[10]->RequestDownload("huffman", "")) {
                 Show("Loading wordpack - 0%", 94);
                 break;
             }
             torvik3::CaskPacketPtr file;
-            if (m_archives[10]->GetFile(file, "huffman", "") == torvik3::StatusReady() && file) {
+            if (m_assets.m_archives[10]->GetFile(file, "huffman", "") == torvik3::StatusReady() && file) {
                 // The code table from the file's bytes; a table that does
                 // not decode leaves a word pack that reports not ready.
                 const uint64_t size = file->GetSize() - file->GetPos();
                 BucketPacket table(file->GetDataPtr() + file->GetPos(), size);
-                m_wordPack = std::make_unique<game::WordPack>(table);
+                m_assets.m_wordPack = std::make_unique<game::WordPack>(table);
             }
             Show("Loaded wordpack", 94);
-            m_loadStage = 12;
+            m_assets.m_loadStage = 12;
             break;
         }
         case 12: {
-            if (!IsComplete(m_archives[3])) {
-                ShowPercent("Loading interfaces - ", m_archives[3] ? m_archives[3]->GetDataPercent() * 4 / 5 : 0, 96);
+            if (!IsComplete(m_assets.m_archives[3])) {
+                ShowPercent("Loading interfaces - ",
+                            m_assets.m_archives[3] ? m_assets.m_archives[3]->GetDataPercent() * 4 / 5 : 0, 96);
                 break;
             }
-            if (!IsComplete(m_archives[12])) {
-                ShowPercent("Loading interfaces - ", 80 + (m_archives[12] ? m_archives[12]->GetDataPercent() / 6 : 0),
-                            96);
+            if (!IsComplete(m_assets.m_archives[12])) {
+                ShowPercent("Loading interfaces - ",
+                            80 + (m_assets.m_archives[12] ? m_assets.m_archives[12]->GetDataPercent() / 6 : 0), 96);
                 break;
             }
-            if (!IsComplete(m_archives[13])) {
-                ShowPercent("Loading interfaces - ", 96 + (m_archives[13] ? m_archives[13]->GetDataPercent() / 50 : 0),
-                            96);
+            if (!IsComplete(m_assets.m_archives[13])) {
+                ShowPercent("Loading interfaces - ",
+                            96 + (m_assets.m_archives[13] ? m_assets.m_archives[13]->GetDataPercent() / 50 : 0), 96);
                 break;
             }
             torvik3::CaskPacketPtr version;
-            if (m_archives[12]->GetDoesFileExist("version.dat", "") &&
-                m_archives[12]->GetFile(version, "version.dat", "") == torvik3::StatusReady() && version) {
+            if (m_assets.m_archives[12]->GetDoesFileExist("version.dat", "") &&
+                m_assets.m_archives[12]->GetFile(version, "version.dat", "") == torvik3::StatusReady() && version) {
                 const int value = version->g2();
-                if (version->Ok()) m_scriptVersion = value;
+                if (version->Ok()) m_assets.m_scriptVersion = value;
             }
             Show("Loaded interfaces", 98);
-            m_loadStage = 13;
+            m_assets.m_loadStage = 13;
             break;
         }
         case 13:
             TitleScreen::m_loadPos = 100;
-            if (m_archives[19] == nullptr || !m_archives[19]->RequestGroupDownload("details")) {
-                ShowPercent("Loading world map - ",
-                            m_archives[19] ? m_archives[19]->GetGroupLoadPercentage("details") / 10 : 0, 100);
+            if (m_assets.m_archives[19] == nullptr || !m_assets.m_archives[19]->RequestGroupDownload("details")) {
+                ShowPercent(
+                    "Loading world map - ",
+                    m_assets.m_archives[19] ? m_assets.m_archives[19]->GetGroupLoadPercentage("details") / 10 : 0, 100);
                 break;
             }
             Show("Loaded world map", 100);
-            m_loadStage = 14;
+            m_assets.m_loadStage = 14;
             break;
         case 14: {
             // A player who has logged in before comes back to the world they
             // chose as default, or else to the one they were last on. Only the
             // live environment has a world list to look them up in.
-            const option::DeviceOptions* options = GetDeviceOptions();
-            if (m_modeWhere == int32_t(ModeWhere::LIVE.id) && options != nullptr && options->GetLastWorldId() != 0) {
+            const option::DeviceOptions* options = m_computerSettings.GetDeviceOptions();
+            if (m_settings.m_modeWhere == int32_t(ModeWhere::LIVE.id) && options != nullptr && options->GetLastWorldId() != 0) {
                 if (!GameWorld::ListFetch()) break;
                 const GameWorld* world = GameWorld::GetByID(options->GetDefaultWorldId());
                 if (world == nullptr) world = GameWorld::GetByID(options->GetLastWorldId());
                 if (world != nullptr) TitleScreen::SwitchToWorld(*world);
             }
-            m_loadStage = 15;
+            m_assets.m_loadStage = 15;
             break;
         }
         default: break;
     }
-    if (m_loadStage == 15) SetMainState(STATE_TITLESCREEN);
+    if (m_assets.m_loadStage == 15) SetMainState(STATE_TITLESCREEN);
 }
 
 }  // namespace tvk::quellmark

@@ -39,9 +39,9 @@ std::string Client::GetBuildInfoPrettyPrint() const {
     server.sprintf(
         "content mode: %s<br>engine mode: %s<br>account type: %s<br>where: %s<br>version: %s<br>content dir: "
         "%s<br>branch: %s<br>commit hash: %s<br>node: %d",
-        constants::ContentModeInternalName(m_contentMode), constants::EngineModeInternalName(m_engineMode),
-        m_membersWorld ? "members" : "free", GetModeWhere().name, m_serverVersion.c_str(), m_serverContentDir.c_str(),
-        m_serverBranch.c_str(), m_serverCommitHash.c_str(), m_worldId);
+        constants::ContentModeInternalName(m_settings.m_contentMode), constants::EngineModeInternalName(m_configDocument.m_engineMode),
+        m_settings.m_membersWorld ? "members" : "free", m_settings.GetModeWhere().name, m_configDocument.m_serverVersion.c_str(), m_configDocument.m_serverContentDir.c_str(),
+        m_configDocument.m_serverBranch.c_str(), m_configDocument.m_serverCommitHash.c_str(), m_settings.m_worldId);
     fixed_string<512> client;
     client.sprintf("version: %d.%d<br>branch: %s<br>commit hash: %s<br>build type: %s", CLIENT_VERSION_MAJOR,
                    CLIENT_VERSION_MINOR, m_gitBranchName, m_gitCommitHash, BUILD_TYPE);

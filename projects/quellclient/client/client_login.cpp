@@ -22,7 +22,7 @@ constexpr const char* DEV_CREDENTIALS_FILE = "devCredentials.txt";
 
 void Client::InitLogin() {
     ApplicationContext& context = *GetApplicationContext();
-    context.InitAuthLibWrapper(m_authServiceUrl, GetParameter("28"), m_steamAuthServiceUrl, m_storeUrl,
+    context.InitAuthLibWrapper(m_configDocument.m_authServiceUrl, GetParameter("28"), m_configDocument.m_steamAuthServiceUrl, m_configDocument.m_storeUrl,
                                GetBaseUrl("secure", true));
     auth::AuthLibWrapper* wrapper = context.GetAuthLibWrapper();
     m_loginManager = std::make_unique<LoginManager>(wrapper);

@@ -24,29 +24,29 @@ void Client::LoginDone() {
     // The developer quick-login remembers a password login that worked.
     if (m_loginManager && !TitleScreen::m_loginUser.empty() && !TitleScreen::m_loginPass.empty())
         m_loginManager->SaveDevCredentialsToFile();
-    InitAndLoadPerAccountData(m_accountStorageId);
+    InitAndLoadPerAccountData(m_loginAttempt.m_accountStorageId);
     // The credential served its login; the title screen prepares the next.
     if (m_loginManager) m_loginManager->ResetLoginCredentials();
-    m_expectedDisconnectTicks = 0;
+    m_gameSession.m_expectedDisconnectTicks = 0;
     ResetIdleTimeRemaining();
     m_inputHandler.ResetOnLogin();
     ChatHistory::SetTimestampMode(0);
-    if (m_logoutTimeMillis != -1 && m_logoutTimeMillis < m_loginStartTime - CHAT_KEPT_AFTER_LOGOUT_MS)
+    if (m_loginAttempt.m_logoutTimeMillis != -1 && m_loginAttempt.m_logoutTimeMillis < m_loginAttempt.m_loginStartTime - CHAT_KEPT_AFTER_LOGOUT_MS)
         ChatHistory::ResetHistory();
     // A new session starts with no players and no appearances kept.
     ReceivePlayerPositions::Reset();
     ResetPlayers();
-    m_friendSystem->Reset();
+    m_socialLists.GetFriendSystem().Reset();
     // The server sets the right-click options on players again.
-    m_playerOpChoices.ResetPlayerOpChoices();
-    if (m_clientVarValues) m_clientVarValues->ResetTempVars();
+    m_chatState.m_playerOpChoices.ResetPlayerOpChoices();
+    if (m_accountData.m_clientVarValues) m_accountData.m_clientVarValues->ResetTempVars();
     // The server opens the interfaces and sends every inventory again.
     CloseAllSubinterfaces();
     ClientInvCache::DeleteAll();
-    std::fill(std::begin(m_areaRedraw), std::end(m_areaRedraw), true);
+    m_screenAreas.RedrawAll();
     SendWindowMode();
     // A later out-of-date reply may reload the configs again.
-    m_configsReloaded = false;
+    m_loginAttempt.m_configsReloaded = false;
 }
 
 void Client::ReconnectDone() {

@@ -52,12 +52,12 @@ void Client::EndRefusedLogin() {
 }
 
 void Client::LoginError(int32_t code) {
-    if (m_forcedLoginFailure != 0) {
-        code = m_forcedLoginFailure;
-        m_forcedLoginFailure = 0;
+    if (m_loginAttempt.m_forcedLoginFailure != 0) {
+        code = m_loginAttempt.m_forcedLoginFailure;
+        m_loginAttempt.m_forcedLoginFailure = 0;
     }
-    m_pendingLoginState.reset();
-    m_lastLoginOutcome.errorCode = code;
+    m_loginAttempt.m_pendingLoginState.reset();
+    m_loginAttempt.m_lastLoginOutcome.errorCode = code;
     if (code == LOGIN_ERROR_AUTHENTICATOR_NEEDED || code == LOGIN_ERROR_AUTHENTICATOR_WRONG) {
         SetMainState(STATE_TITLESCREEN_LOGIN_ERROR);
         DeriveTOTPMode(true);
@@ -92,7 +92,7 @@ void Client::LoginError(int32_t code) {
             EndRefusedLogin();
             return;
         case 6:
-            if (m_mobileClientType) {
+            if (m_settings.m_mobileClientType) {
                 TitleScreen::m_loginscreen = LOGINSCREEN_UPDATE_APP;
                 Show(triple::login66);
                 return;
@@ -141,8 +141,8 @@ void Client::LoginError(int32_t code) {
         case 68:
             // The first out-of-date reply since the last login is answered by
             // loading the configs again; a second means the app itself is old.
-            if (!m_configsReloaded) {
-                m_configsReloaded = true;
+            if (!m_loginAttempt.m_configsReloaded) {
+                m_loginAttempt.m_configsReloaded = true;
                 ReloadConfigs();
                 return;
             }

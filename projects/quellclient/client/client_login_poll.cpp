@@ -47,10 +47,10 @@ constexpr int32_t LOGIN_ERROR_FAILED = 65;
 }  // namespace
 
 std::string Client::GetWorldAddress() const {
-    if (!m_worldHost.empty()) return m_worldHost + ":" + std::to_string(m_worldPort);
-    const bool live = m_modeWhere == static_cast<int32_t>(ModeWhere::LIVE.id);
-    const int32_t port = live ? LIVE_GAME_PORT : GAME_PORT_BASE + m_worldId;
-    return m_gameHost + ":" + std::to_string(port);
+    if (!m_loginAttempt.m_worldHost.empty()) return m_loginAttempt.m_worldHost + ":" + std::to_string(m_loginAttempt.m_worldPort);
+    const bool live = m_settings.m_modeWhere == static_cast<int32_t>(ModeWhere::LIVE.id);
+    const int32_t port = live ? LIVE_GAME_PORT : GAME_PORT_BASE + m_settings.m_worldId;
+    return m_settings.m_gameHost + ":" + std::to_string(port);
 }
 
 void Client::LoginPoll() {
@@ -63,18 +63,18 @@ void Client::LoginPoll() {
         // the next one connects again like one from nothing.
         case ServerConnection::CONNECTING_IDLE:
         case ServerConnection::DISCONNECTED: {
-            if (m_hopWaitTicks > 0) {
-                --m_hopWaitTicks;
+            if (m_loginAttempt.m_hopWaitTicks > 0) {
+                --m_loginAttempt.m_hopWaitTicks;
                 return;
             }
-            if (!m_pendingLoginState) {
-                m_pendingLoginState = std::make_unique<LoginState>();
-                m_pendingLoginState->m_address = GetWorldAddress();
-                m_pendingLoginState->m_isReconnect = m_mainState == STATE_RECONNECT;
-                m_pendingLoginState->m_oneTimeTokenRequested =
+            if (!m_loginAttempt.m_pendingLoginState) {
+                m_loginAttempt.m_pendingLoginState = std::make_unique<LoginState>();
+                m_loginAttempt.m_pendingLoginState->m_address = GetWorldAddress();
+                m_loginAttempt.m_pendingLoginState->m_isReconnect = m_mainState == STATE_RECONNECT;
+                m_loginAttempt.m_pendingLoginState->m_oneTimeTokenRequested =
                     m_loginManager && m_loginManager->IsOneTimeLoginTokenRequested();
             }
-            LoginState& state = *m_pendingLoginState;
+            LoginState& state = *m_loginAttempt.m_pendingLoginState;
             // An attempt kept through a hop wait starts again from the connect,
             // with nothing the server replied last time.
             if (state.m_loginProgress != LOGIN_STEP_AWAIT_GAME_TOKEN && state.m_loginProgress != LOGIN_STEP_PREPARE) {
@@ -112,14 +112,14 @@ void Client::LoginPoll() {
                 // The login manager no longer wants a token: connect.
                 state.m_loginProgress = LOGIN_STEP_PREPARE;
             }
-            connection.BeginAsyncConnectionWork(std::move(m_pendingLoginState));
+            connection.BeginAsyncConnectionWork(std::move(m_loginAttempt.m_pendingLoginState));
             return;
         }
         case ServerConnection::CONNECTING_BUSY: {
             std::unique_ptr<LoginState> state = connection.ConsumeUpdatedLoginState();
             if (!state) {
                 const int64_t now = SafeTime::CurrentTimeMillis();
-                if (now - m_loginStartTime >= LOGIN_STAMP_REFRESH_MS) m_loginStartTime = now;
+                if (now - m_loginAttempt.m_loginStartTime >= LOGIN_STAMP_REFRESH_MS) m_loginAttempt.m_loginStartTime = now;
                 return;
             }
             m_connectionTelemetry.MarkServerDataSeen();
@@ -135,14 +135,14 @@ void Client::LoginPoll() {
 
 void Client::ActOnLoginStep(std::unique_ptr<LoginState> state) {
     ServerConnection& connection = *m_gameCon;
-    m_lastLoginOutcome.step = state->m_loginProgress;
-    m_lastLoginOutcome.response = state->m_loginResponse;
-    m_lastLoginOutcome.error = state->m_error.GetCode();
+    m_loginAttempt.m_lastLoginOutcome.step = state->m_loginProgress;
+    m_loginAttempt.m_lastLoginOutcome.response = state->m_loginResponse;
+    m_loginAttempt.m_lastLoginOutcome.error = state->m_error.GetCode();
     switch (state->m_loginProgress) {
         case LOGIN_STEP_SEND_LOGIN_PACKET:
             if (!BuildLoginPacketFor(*state)) {
                 // Nothing can be sent: the attempt ends here, the socket with it.
-                m_pendingLoginState = std::move(state);
+                m_loginAttempt.m_pendingLoginState = std::move(state);
                 connection.Close();
                 LoginError(LOGIN_ERROR_FAILED);
                 return;
@@ -161,12 +161,12 @@ void Client::ActOnLoginStep(std::unique_ptr<LoginState> state) {
             return;
         }
         case LOGIN_STEP_WAIT_HOP:
-            m_hopWaitTicks = state->m_hopWaitTicks;
-            m_loginStartTime = SafeTime::CurrentTimeMillis();
+            m_loginAttempt.m_hopWaitTicks = state->m_hopWaitTicks;
+            m_loginAttempt.m_loginStartTime = SafeTime::CurrentTimeMillis();
             TitleScreen::LoginMes(constants::text::loginhop_a, constants::text::loginhop_b,
-                                  std::to_string(m_hopWaitTicks / TICKS_PER_SECOND) + constants::text::loginhop_c);
+                                  std::to_string(m_loginAttempt.m_hopWaitTicks / TICKS_PER_SECOND) + constants::text::loginhop_c);
             // The same attempt starts again once the wait has run out.
-            m_pendingLoginState = std::move(state);
+            m_loginAttempt.m_pendingLoginState = std::move(state);
             return;
         case LOGIN_STEP_SERVER_MESSAGE:
             TitleScreen::LoginMes(state->m_messageLines[0], state->m_messageLines[1], state->m_messageLines[2]);
@@ -190,9 +190,10 @@ void Client::ActOnLoginStep(std::unique_ptr<LoginState> state) {
             connection.Close();
             return;
         case LOGIN_STEP_FAILED:
-            if (state->m_loginResponse == LOGIN_REPLY_DOB_REQUIRED) m_dobEntryInClient = state->m_dobEntryInClient;
-            m_pendingLoginState = std::move(state);
-            LoginError(m_pendingLoginState->m_loginResponse);
+            if (state->m_loginResponse == LOGIN_REPLY_DOB_REQUIRED)
+                m_loginAttempt.m_dobEntryInClient = state->m_dobEntryInClient;
+            m_loginAttempt.m_pendingLoginState = std::move(state);
+            LoginError(m_loginAttempt.m_pendingLoginState->m_loginResponse);
             return;
         default:
             // The connection hands back no other step.
@@ -205,14 +206,14 @@ void Client::ActOnLoginStep(std::unique_ptr<LoginState> state) {
 bool Client::BuildLoginPacketFor(LoginState& state) {
     LoginPacketFields fields;
     fields.reconnect = state.m_isReconnect;
-    fields.previousSeeds = m_previousSeeds;
-    fields.forcedLoginFailure = m_forcedLoginFailure;
+    fields.previousSeeds = m_loginAttempt.m_previousSeeds;
+    fields.forcedLoginFailure = m_loginAttempt.m_forcedLoginFailure;
     fields.dobSubmitted = TitleScreen::m_dobSubmitted;
     fields.dobValue = TitleScreen::m_dobInput;
     fields.authenticatorMode = m_totpMode;
     fields.typedPin = TitleScreen::m_loginTotpPin;
-    if (m_loginManager && m_totpPassCodes)
-        fields.rememberedPassCode = m_totpPassCodes->GetTotpPassCode(m_loginManager->GetAuthenticatorUserHash());
+    if (m_loginManager && m_computerSettings.m_totpPassCodes)
+        fields.rememberedPassCode = m_computerSettings.m_totpPassCodes->GetTotpPassCode(m_loginManager->GetAuthenticatorUserHash());
     if (m_loginManager) {
         const LoginManager& manager = *m_loginManager;
         fields.packCredentials = [&manager](core::SuperPacket& block) { manager.PackLoginRSAData(block); };
@@ -220,22 +221,22 @@ bool Client::BuildLoginPacketFor(LoginState& state) {
     }
     fields.publishingPlatform = GetPublishingPlatformType();
     fields.loginName = TitleScreen::m_loginUser;
-    fields.mobileLayout = m_mobileClientType;
-    fields.resizable = m_resizableLayout || m_mobileClientType;
-    fields.lowMemory = m_lowMem;
+    fields.mobileLayout = m_settings.m_mobileClientType;
+    fields.resizable = m_windowLayout.m_resizableLayout || m_settings.m_mobileClientType;
+    fields.lowMemory = m_settings.m_lowMem;
     fields.canvasWidth = GetCanvasWidth();
     fields.canvasHeight = GetCanvasHeight();
     core::SuperPacket uid(static_cast<uint64_t>(PackedUID::UID_PACKED_SIZE));
     m_packedUID.SerialiseCurrentPackedUIDToPacket(uid);
     fields.deviceIdentifier.assign(uid.GetDataPtr(), uid.GetDataPtr() + uid.GetPos());
-    fields.configText = m_webPathValueP;
-    fields.configNumber = m_webPathValueA;
-    fields.serverMajorVersion = m_serverMajorVersion;
-    fields.deepLinks.assign(m_deepLinkingIDs.begin(), m_deepLinkingIDs.end());
+    fields.configText = m_configDocument.m_webPathValueP;
+    fields.configNumber = m_configDocument.m_webPathValueA;
+    fields.serverMajorVersion = m_configDocument.m_serverMajorVersion;
+    fields.deepLinks.assign(m_settings.m_deepLinkingIDs.begin(), m_settings.m_deepLinkingIDs.end());
     const Packet stats = m_hostPlatformStats.Serialise();
     fields.platformStats.assign(stats.GetDataPtr(), stats.GetDataPtr() + stats.GetPos());
-    for (size_t i = 0; i < m_archives.size(); ++i) {
-        if (m_archives[i] != nullptr) fields.archiveCrcs[i] = m_archives[i]->GetIndexCrc();
+    for (size_t i = 0; i < m_assets.m_archives.size(); ++i) {
+        if (m_assets.m_archives[i] != nullptr) fields.archiveCrcs[i] = m_assets.m_archives[i]->GetIndexCrc();
     }
 
     SecureRandom& random = SecureRandom::Instance();
@@ -243,30 +244,30 @@ bool Client::BuildLoginPacketFor(LoginState& state) {
     if (!BuildLoginPacket(fields, seeds, state)) return false;
     // The block carries the date of birth once.
     if (!fields.reconnect) TitleScreen::m_dobSubmitted = false;
-    m_previousSeeds = seeds;
+    m_loginAttempt.m_previousSeeds = seeds;
     return true;
 }
 
 void Client::LoginSucceeded(LoginState& state) {
     const int32_t authenticatorHash = m_loginManager ? m_loginManager->GetAuthenticatorUserHash() : 0;
-    if (state.m_authenticatorTrusted && authenticatorHash != 0 && m_totpPassCodes)
-        m_totpPassCodes->PutTotpPassCode(authenticatorHash, state.m_authenticatorPassCode);
+    if (state.m_authenticatorTrusted && authenticatorHash != 0 && m_computerSettings.m_totpPassCodes)
+        m_computerSettings.m_totpPassCodes->PutTotpPassCode(authenticatorHash, state.m_authenticatorPassCode);
     const std::string& name = TitleScreen::m_loginUser;
     const std::string& displayName = TitleScreen::m_displayName;
     // The next start offers the name again only when the player asked for it.
-    if (m_deviceOptions) m_deviceOptions->SetCachedUserName(m_rememberUsername ? name : std::string());
-    if (name != m_lastLoginName || displayName != m_lastLoginDisplayName) {
+    if (m_computerSettings.m_deviceOptions) m_computerSettings.m_deviceOptions->SetCachedUserName(m_computerSettings.m_rememberUsername ? name : std::string());
+    if (name != m_loginAttempt.m_lastLoginName || displayName != m_loginAttempt.m_lastLoginDisplayName) {
         ChatHistory::ResetHistory();
-        m_lastLoginName = name;
-        m_lastLoginDisplayName = displayName;
+        m_loginAttempt.m_lastLoginName = name;
+        m_loginAttempt.m_lastLoginDisplayName = displayName;
     }
     if (shared_ptr<ApplicationContext> context = GetApplicationContext()) context->CloseActiveInputForm();
     m_staffModLevel = state.m_staffLevel;
-    m_playerMod = state.m_flag;
+    m_loginAttempt.m_playerMod = state.m_flag;
     m_localPlayerIndex = state.m_localPlayerIndex;
-    m_membership = state.m_membership;
+    m_accountData.m_membership = state.m_membership;
     m_accountId = state.m_accountId;
-    m_accountStorageId = state.m_accountStorageId;
+    m_loginAttempt.m_accountStorageId = state.m_accountStorageId;
     m_connectionTelemetry.MarkLoginComplete();
     LoginDone();
     // The first message places the players, then gives the region around

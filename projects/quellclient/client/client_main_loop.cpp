@@ -42,7 +42,7 @@ void Client::SetMainState(MainState state) {
     if (state == STATE_LOGIN || state == STATE_RECONNECT || state == STATE_WORLD_HOP)
         m_connectionTelemetry.MarkLoginStarted(state);
     if (state == STATE_LOGIN || state == STATE_RECONNECT) {
-        m_loginStartTime = SafeTime::CurrentTimeMillis();
+        m_loginAttempt.m_loginStartTime = SafeTime::CurrentTimeMillis();
         if (state == STATE_RECONNECT) DeriveTOTPMode(false);
     }
     if (state == STATE_MAP_BUILD) {
@@ -61,8 +61,8 @@ void Client::SetMainState(MainState state) {
         ClearSideBars();
     // The title screen opens with the title states and the login, runs in
     // the background of a logout transfer and closes with the game.
-    torvik3::Cask* titleArchive = GetArchive(TITLE_ARCHIVE);
-    torvik3::Cask* spriteArchive = GetArchive(SPRITE_ARCHIVE);
+    torvik3::Cask* titleArchive = m_assets.GetArchive(TITLE_ARCHIVE);
+    torvik3::Cask* spriteArchive = m_assets.GetArchive(SPRITE_ARCHIVE);
     if (state == STATE_FETCH_CONFIG || state == STATE_LOADING || state == STATE_TITLESCREEN_LOADING ||
         state == STATE_TITLESCREEN || state == STATE_ERROR) {
         TitleScreen::Open(titleArchive, spriteArchive, true, 0);
@@ -72,7 +72,7 @@ void Client::SetMainState(MainState state) {
         TitleScreen::Open(titleArchive, spriteArchive, false,
                           previous == STATE_TITLESCREEN_LOGIN_ERROR ? LOGINSCREEN_AUTHENTICATOR : 0);
     } else if (state == STATE_WORLD_HOP) {
-        m_loginStartTime = SafeTime::CurrentTimeMillis();
+        m_loginAttempt.m_loginStartTime = SafeTime::CurrentTimeMillis();
         TitleScreen::OpenInBackgroundMode();
     } else if (state == STATE_WORLD_HOP_LOGIN) {
         return;
@@ -84,10 +84,10 @@ void Client::SetMainState(MainState state) {
 }
 
 void Client::TitleScreenTick() {
-    const auto p12 = m_fontMap.find(Font::P12_FULL);
-    const auto p11 = m_fontMap.find(Font::P11_FULL);
-    TitleScreen::Loop(*this, GetFrameTarget(), p12 != m_fontMap.end() ? p12->second.get() : nullptr,
-                      p11 != m_fontMap.end() ? p11->second.get() : nullptr);
+    const auto p12 = m_assets.m_fontMap.find(Font::P12_FULL);
+    const auto p11 = m_assets.m_fontMap.find(Font::P11_FULL);
+    TitleScreen::Loop(*this, GetFrameTarget(), p12 != m_assets.m_fontMap.end() ? p12->second.get() : nullptr,
+                      p11 != m_assets.m_fontMap.end() ? p11->second.get() : nullptr);
 }
 
 void Client::MainLoop() {
@@ -116,7 +116,7 @@ void Client::MainLoop() {
             DispatchInput();
         }
     }
-    if (m_mainState != STATE_FETCH_CONFIG && m_deviceOptions) m_deviceOptions->MainLogic();
+    if (m_mainState != STATE_FETCH_CONFIG && m_computerSettings.m_deviceOptions) m_computerSettings.m_deviceOptions->MainLogic();
     if (m_mainState != STATE_FETCH_CONFIG) m_gameOptions->MainLogic();
     const MainState state = m_mainState;
     if (state == STATE_FETCH_CONFIG) {
@@ -141,56 +141,28 @@ void Client::MainLoop() {
     if (state == STATE_GAME) GameLoop();
     if (state == STATE_RECONNECT) LoginPoll();
     if (state == STATE_WORLD_HOP && ready) TitleScreenTick();
-    if (m_totpPassCodes) m_totpPassCodes->MainLogic();
+    if (m_computerSettings.m_totpPassCodes) m_computerSettings.m_totpPassCodes->MainLogic();
     if (m_discord) m_discord->MainLogic(m_loopCycle);
 }
 
-
 int64_t Client::AddScheduledFunction(const std::function<bool()>& function, uint64_t intervalMs, int64_t id) {
-    if (id == -1) id = m_nextScheduledFunctionId++;
-    const int64_t interval = static_cast<int64_t>(intervalMs);
-    m_scheduledFunctions[id] = ScheduledFunction {function, static_cast<int64_t>(SystemTimer::GetTimeMS()) + interval,
-                                                  interval};
-    return id;
+    return m_scheduledFunctions.Add(function, intervalMs, id, static_cast<int64_t>(SystemTimer::GetTimeMS()));
 }
 
-bool Client::RemoveScheduledFunction(int64_t id) { return m_scheduledFunctions.erase(id) != 0; }
-
 void Client::ExecuteScheduledFunctions() {
-    const int64_t now = static_cast<int64_t>(SystemTimer::GetTimeMS());
-    for (auto it = m_scheduledFunctions.begin(); it != m_scheduledFunctions.end();) {
-        if (now < it->second.nextTime) {
-            ++it;
-            continue;
-        }
-        // A copy: the function may add or remove scheduled functions.
-        const std::function<bool()> function = it->second.function;
-        const int64_t id = it->first;
-        const bool again = function && function();
-        it = m_scheduledFunctions.find(id);
-        if (it == m_scheduledFunctions.end()) {
-            it = m_scheduledFunctions.upper_bound(id);
-            continue;
-        }
-        if (again) {
-            it->second.nextTime = now + it->second.interval;
-            ++it;
-        } else {
-            it = m_scheduledFunctions.erase(it);
-        }
-    }
+    m_scheduledFunctions.Execute(static_cast<int64_t>(SystemTimer::GetTimeMS()));
 }
 
 void Client::ServiceNetClient() {
     if (m_mainState == STATE_ERROR) return;
     // The classic loader takes what its threads finished and issues more.
-    if (m_caskLoader) m_caskLoader->MainLogic();
+    if (m_classicStore.m_caskLoader) m_classicStore.m_caskLoader->MainLogic();
 }
 
 void Client::DispatchInput() {
-    m_wheelRotation = 0;
+    m_inputState.m_wheelRotation = 0;
     const int rotation = GetMouseListener().GetAndResetWheelRotation();
-    if (rotation != 0) m_wheelRotation = rotation;
+    if (rotation != 0) m_inputState.m_wheelRotation = rotation;
     m_inputHandler.ServicePreDispatch();
     // Pointer positions arrive in window pixels; the handlers turn them into
     // interface pixels through the screen, which knows where the canvas
@@ -214,17 +186,17 @@ int32_t Client::GetIdleTimeRemaining() const {
 
 void Client::SaveAndClosePerAccountData() {
     if (!VovoVodur3Cache::HasLoggedInAccountId()) return;
-    if (m_clientVarValues) m_clientVarValues->SaveAndReset();
+    if (m_accountData.m_clientVarValues) m_accountData.m_clientVarValues->SaveAndReset();
     VovoVodur3Cache::ClearLoggedInAccountId();
 }
 
 bool Client::HasAcceptedTermsAndPrivacy() const {
-    return m_deviceOptions && m_deviceOptions->GetTermsAndPrivacyVersion() >= m_termsAndPrivacyVersion;
+    return m_computerSettings.m_deviceOptions && m_computerSettings.m_deviceOptions->GetTermsAndPrivacyVersion() >= m_configDocument.m_termsAndPrivacyVersion;
 }
 
 void Client::AcceptTermsAndPrivacy() {
-    if (HasAcceptedTermsAndPrivacy() || !m_deviceOptions) return;
-    m_deviceOptions->SetTermsAndPrivacyVersion(m_termsAndPrivacyVersion);
+    if (HasAcceptedTermsAndPrivacy() || !m_computerSettings.m_deviceOptions) return;
+    m_computerSettings.m_deviceOptions->SetTermsAndPrivacyVersion(m_configDocument.m_termsAndPrivacyVersion);
     if (m_pApplicationContext) m_pApplicationContext->InitServices();
 }
 
@@ -240,7 +212,7 @@ void Client::DeriveTOTPMode(bool afterCodeEntry) {
     }
     // A remembered pass code for the account is sent in place of a typed one.
     const int32_t hash = m_loginManager ? m_loginManager->GetAuthenticatorUserHash() : 0;
-    const bool remembered = hash != 0 && m_totpPassCodes && m_totpPassCodes->GetTotpPassCode(hash) != 0;
+    const bool remembered = hash != 0 && m_computerSettings.m_totpPassCodes && m_computerSettings.m_totpPassCodes->GetTotpPassCode(hash) != 0;
     m_totpMode = remembered ? 0 : 2;
 }
 
@@ -248,19 +220,19 @@ void Client::MainQuit() {
     SaveAndClosePerAccountData();
     ReleaseVarTypes();
     // The loader's threads end before the archives they fill go away.
-    if (m_caskLoader) m_caskLoader->Shutdown();
-    if (m_resourceProvider) m_resourceProvider->Shutdown();
+    if (m_classicStore.m_caskLoader) m_classicStore.m_caskLoader->Shutdown();
+    if (m_classicStore.m_resourceProvider) m_classicStore.m_resourceProvider->Shutdown();
     ResetCache();
     // The music manager lets go of the players before the output stops.
     midi2::MidiManager::Shutdown();
-    m_pMidi = {};
-    if (m_pcmPlayer) m_pcmPlayer->QueueQuit();
-    m_pcmPlayer.reset();
+    m_soundSystem.m_pMidi = {};
+    if (m_soundSystem.m_pcmPlayer) m_soundSystem.m_pcmPlayer->QueueQuit();
+    m_soundSystem.m_pcmPlayer.reset();
     // Scripts stay cached; their archive goes with the others.
     ClientScript::SetArchive(nullptr);
     DropArchives();
-    m_resourceProvider.reset();
-    m_caskLoader.reset();
+    m_classicStore.m_resourceProvider.reset();
+    m_classicStore.m_caskLoader.reset();
 }
 
 }  // namespace tvk::quellmark

@@ -12,6 +12,7 @@
 #include "quellmark/torvik3/shared/rebuild_message.h"
 #include "quellmark/vd2lib/movement/collision_map.h"
 #include "quellmark/vd2lib/shared/region_rotate.h"
+#include "quellmark/torvik3/shared/client_prot.h"
 
 namespace tvk::quellmark {
 
@@ -60,7 +61,7 @@ bool Client::ApplyRebuild(const shared::RebuildArea& area) {
     const bool onlyWhenMoved = area.region ? !area.force : true;
     if (!RebuildAccepted(area.zoneX, area.zoneZ, onlyWhenMoved)) return true;
     const std::vector<MapSquare>& squares = area.squares;
-    Cask* maps = GetArchive(MAPS_ARCHIVE);
+    Cask* maps = m_assets.GetArchive(MAPS_ARCHIVE);
     auto groupId = [maps](char kind, const MapSquare& s) {
         return maps != nullptr ? int32_t(maps->GetGroupId(MapSquareGroupName(kind, s.x, s.z).c_str())) : -1;
     };
@@ -153,9 +154,9 @@ void Client::EnterRebuild(int32_t centreZoneX, int32_t centreZoneZ) {
     // coordinates: they end with it. So do the queued area sounds.
     m_projectiles.clear();
     m_mapSpotAnims.clear();
-    m_soundQueueCount = 0;
-    m_soundQueue = {};
-    for (shared_ptr<sound::TvkFX>& effect : *m_pTvkFx) effect.reset();
+    m_soundSystem.m_soundQueueCount = 0;
+    m_soundSystem.m_soundQueue = {};
+    for (shared_ptr<sound::TvkFX>& effect : *m_soundSystem.m_pTvkFx) effect.reset();
     m_cinemaCamera = false;
     m_camera.x -= dx * 128;
     m_camera.z -= dz * 128;
@@ -190,7 +191,7 @@ void Client::RebuildMap() {
 }
 
 bool Client::MapBuildFilesReady(bool& failed) {
-    Cask* maps = GetArchive(MAPS_ARCHIVE);
+    Cask* maps = m_assets.GetArchive(MAPS_ARCHIVE);
     m_mapBuildPendingFiles = 0;
     bool ready = true;
     auto fetch = [&](int32_t group, CaskPacketPtr& data, const torvik3::CaskKeyWords* key) {
@@ -258,7 +259,7 @@ void Client::MapBuildLoop() {
 
     m_mapBuildCacheHints.clear();
     if (!m_mapBuildRegionMode) {
-        Cask* maps = GetArchive(MAPS_ARCHIVE);
+        Cask* maps = m_assets.GetArchive(MAPS_ARCHIVE);
         const int32_t lowX = (m_mapBuildCentreZoneX - 6) / 8;
         const int32_t highX = (m_mapBuildCentreZoneX + 6) / 8;
         const int32_t lowZ = (m_mapBuildCentreZoneZ - 6) / 8;
@@ -277,7 +278,7 @@ void Client::MapBuildLoop() {
     }
 
     SetMainState(STATE_GAME);
-    Send(MakeMessage(17));
+    Send(MakeMessage(shared::ClientProt::MAP_BUILD_COMPLETE));
     DoneSlowUpdate();
     m_mapBuilt = true;
 }

@@ -260,7 +260,7 @@ bool Client::GetNPCPosExtended(SuperPacket& packet) {
 }
 
 bool Client::GetNPCPosExtendedOne(ClientNpc& npc, int32_t index, SuperPacket& p) {
-    const bool trace = m_traceProtocol;
+    const bool trace = m_gameSession.m_traceProtocol;
     uint32_t flags = p.g1();
     if (flags & kSecondByte) flags |= uint32_t(p.g1()) << 8;
     if (flags & kThirdByte) flags |= uint32_t(p.g1()) << 16;
@@ -306,7 +306,7 @@ bool Client::GetNPCPosExtendedOne(ClientNpc& npc, int32_t index, SuperPacket& p)
         const bool instant = p.g1_alt2() != 0;
         if (p.Ok()) {
             npc.m_pendingFaceInstant = instant;
-            if (m_serverMajorVersion >= 212) {
+            if (m_configDocument.m_serverMajorVersion >= 212) {
                 npc.m_pendingFaceTile = vd2lib::CoordGrid(0, x, z);
             } else {
                 const int32_t dx = npc.m_x + m_mapBuildOriginX * 128 - x * 64;

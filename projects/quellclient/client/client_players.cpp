@@ -84,9 +84,9 @@ int32_t Client::GetPlayerBaseZ() const { return m_mapBuildOriginZ; }
 
 AppearanceRules Client::GetAppearanceRules() const {
     AppearanceRules rules;
-    rules.serverMajorVersion = m_serverMajorVersion;
-    rules.nameSpace = m_nameSpace;
-    rules.seeHidden = GetModeWhere().id == ModeWhere::LIVE.id && m_staffModLevel >= 2;
+    rules.serverMajorVersion = m_configDocument.m_serverMajorVersion;
+    rules.nameSpace = m_configDocument.m_nameSpace;
+    rules.seeHidden = m_settings.GetModeWhere().id == ModeWhere::LIVE.id && m_staffModLevel >= 2;
     return rules;
 }
 
@@ -115,7 +115,8 @@ void ForLastUpdatedPlayers(const Client& client, Each each) {
 void Client::ResetPlayerFriendIndicators() {
     ForLastUpdatedPlayers(*this, [](ClientPlayer& p) { p.m_onlineFriendState = ClientPlayer::RELATION_UNKNOWN; });
     ChatHistory::ResetFriendIndicators();
-    if (m_friendChatChannel) m_friendChatChannel->ResetCachedFriendIndicators();
+    if (social::FriendChatChannel* channel = m_socialLists.GetFriendChatChannel())
+        channel->ResetCachedFriendIndicators();
 }
 
 void Client::ResetPlayerFriendChatIndicators() {

@@ -38,7 +38,7 @@ graphics::Pix2D* Client::GetFrameTarget() const {
 void Client::MessageBox(const std::string& text, bool flush) {
     m_lastMessageBoxText = text;
     graphics::Pix2D* target = GetFrameTarget();
-    const shared_ptr<jstring::PixfontGeneric>& font = m_fontP12;
+    const shared_ptr<jstring::PixfontGeneric>& font = m_assets.m_fontP12;
     if (target == nullptr || !font || target->GetWidth() <= 0) return;
     const int x = GetSafeArea().x;
     const int y = GetSafeArea().y;
@@ -51,68 +51,39 @@ void Client::MessageBox(const std::string& text, bool flush) {
     if (!flush) BlitArea(x + 4, y + 4, w, 13 * n);
 }
 
-void Client::MarkAreas(bool (&flags)[MAX_SCREEN_AREAS], int32_t x, int32_t y, int32_t width, int32_t height) {
-    // Strict: an area that only touches the rectangle's edge is left alone.
-    for (int32_t i = 0; i < m_areaCount; ++i) {
-        if (m_areaX[i] + m_areaWidth[i] > x && m_areaX[i] < x + width && m_areaY[i] + m_areaHeight[i] > y &&
-            m_areaY[i] < y + height) {
-            flags[i] = true;
-        }
-    }
-}
-
-void Client::DirtyArea(int32_t x, int32_t y, int32_t width, int32_t height) {
-    MarkAreas(m_areaRedraw, x, y, width, height);
-}
-
-void Client::BlitArea(int32_t x, int32_t y, int32_t width, int32_t height) {
-    MarkAreas(m_areaBlit, x, y, width, height);
-}
-
-void Client::SetScreenArea(int32_t index, int32_t x, int32_t y, int32_t width, int32_t height) {
-    if (index < 0 || index >= MAX_SCREEN_AREAS) return;
-    m_areaX[index] = x;
-    m_areaY[index] = y;
-    m_areaWidth[index] = width;
-    m_areaHeight[index] = height;
-    m_areaCount = std::max(m_areaCount, index + 1);
-}
 
 void Client::GameDraw() {
     if (graphics::Pix2D* target = GetFrameTarget()) target->Cls();
-    for (int32_t i = 0; i < m_areaCount; ++i) {
-        if (m_areaRedraw[i]) m_areaBlit[i] = true;
-        m_areaDrawnThisFrame[i] = m_areaRedraw[i];
-        m_areaRedraw[i] = false;
-    }
-    m_drawCycle = m_loopCycle;
+    m_screenAreas.BeginFrame();
+    m_interfaceTree.m_drawCycle = m_loopCycle;
     m_viewportDrawX = -1;
     m_viewportDrawY = -1;
     // No top-level interface is drawn yet: the interface layers are not part
     // of the client. The ambient sounds of the elapsed ticks are consumed.
-    m_ticksSinceDraw = 0;
+    m_gameSession.m_ticksSinceDraw = 0;
 }
 
 void Client::ComposeFrame(bool fullRedraw) {
-    if (fullRedraw) std::fill(std::begin(m_areaRedraw), std::end(m_areaRedraw), true);
+    if (fullRedraw) m_screenAreas.RedrawAll();
     graphics::Pix2D* target = GetFrameTarget();
     const bool titleState = m_mainState == STATE_TITLESCREEN || m_mainState == STATE_TITLESCREEN_LOGIN_ERROR;
     if (titleState && TitleScreen::m_worldSwitcherOpen && target != nullptr) {
         // The switcher takes the whole title frame while it is open.
-        const auto large = m_fontMap.find(Font::P12_FULL);
-        const auto small = m_fontMap.find(Font::P11_FULL);
-        if (large != m_fontMap.end() && small != m_fontMap.end() && large->second && small->second) {
+        const auto large = m_assets.m_fontMap.find(Font::P12_FULL);
+        const auto small = m_assets.m_fontMap.find(Font::P11_FULL);
+        if (large != m_assets.m_fontMap.end() && small != m_assets.m_fontMap.end() && large->second && small->second) {
             TitleScreen::WorldSwitchRender(*large->second, *small->second, *target);
         }
     } else if (m_mainState < 21 || m_mainState == STATE_ERROR) {
-        const auto p11 = m_fontMap.find(Font::P11_FULL);
-        const auto p12 = m_fontMap.find(Font::P12_FULL);
-        const bool fonts = m_fontB12 && p11 != m_fontMap.end() && p12 != m_fontMap.end() && p11->second && p12->second;
+        const auto p11 = m_assets.m_fontMap.find(Font::P11_FULL);
+        const auto p12 = m_assets.m_fontMap.find(Font::P12_FULL);
+        const bool fonts = m_assets.m_fontB12 && p11 != m_assets.m_fontMap.end() && p12 != m_assets.m_fontMap.end() &&
+                           p11->second && p12->second;
         if (target != nullptr && fonts && TitleScreen::IsOpen() && !TitleScreen::m_backgroundMode && TitleScreen::m_titleBack) {
-            TitleScreen::Draw(m_fontB12, p11->second, p12->second, false, *target);
-        } else if (target != nullptr && m_fontB12 && target->GetWidth() > 0) {
+            TitleScreen::Draw(m_assets.m_fontB12, p11->second, p12->second, false, *target);
+        } else if (target != nullptr && m_assets.m_fontB12 && target->GetWidth() > 0) {
             // Before the title screen opens only the loading box shows.
-            TitleScreen::DrawLoading(*target, *m_fontB12, (target->GetWidth() - 765) / 2);
+            TitleScreen::DrawLoading(*target, *m_assets.m_fontB12, (target->GetWidth() - 765) / 2);
         }
     } else if (m_mainState == STATE_MAP_BUILD) {
         MessageBox(GetMapBuildLoadingText(), false);
@@ -134,7 +105,7 @@ void Client::MainRedraw(bool fullRedraw, float tickFraction) {
     // Presenting the toolkit's frame meets the app thread at the renderer's
     // barrier: that is what paces the logic thread, whose loop never sleeps.
     if (graphics::VYRPixToolkit* toolkit = GetPixToolkit()) toolkit->Render(0, 0);
-    for (int32_t i = 0; i < m_areaCount; ++i) m_areaBlit[i] = false;
+    m_screenAreas.ClearBlits();
     if (m_mapRebuildRequested) RebuildMap();
 }
 

@@ -22,29 +22,29 @@
 namespace tvk::quellmark {
 
 void Client::DiscardCASKData() {
-    for (torvik3::Cask* archive : m_archives) {
+    for (torvik3::Cask* archive : m_assets.m_archives) {
         if (archive != nullptr) archive->DiscardAllFiles();
     }
 }
 
 void Client::ResetSprites() {
-    m_spriteSetA = {};
-    m_spriteSetB = {};
-    m_spriteSetC = {};
-    m_spriteSetD = {};
-    m_spriteSetE = {};
-    m_spriteSetF = {};
-    m_spriteSetG = {};
-    m_minimapSprite1.reset();
-    m_minimapSprite2.reset();
-    m_minimapSprites7 = {};
-    m_minimapSprites9 = {};
-    m_spriteSetsPresent = 0;
+    m_assets.m_spriteSetA = {};
+    m_assets.m_spriteSetB = {};
+    m_assets.m_spriteSetC = {};
+    m_assets.m_spriteSetD = {};
+    m_assets.m_spriteSetE = {};
+    m_assets.m_spriteSetF = {};
+    m_assets.m_spriteSetG = {};
+    m_assets.m_minimapSprite1.reset();
+    m_assets.m_minimapSprite2.reset();
+    m_assets.m_minimapSprites7 = {};
+    m_assets.m_minimapSprites9 = {};
+    m_assets.m_spriteSetsPresent = 0;
 }
 
 void Client::ReleaseVarTypes() {
-    m_clanSettingVarTypeList.reset();
-    m_clanVarTypeList.reset();
+    m_classicStore.m_clanSettingVarTypeList.reset();
+    m_classicStore.m_clanVarTypeList.reset();
     game::BaseVarType::Destroy();
     ScriptVarType::LOOKUP_MAP.clear();
     ScriptVarType::Destroy();
@@ -58,16 +58,16 @@ void Client::ReloadConfigs() {
     // archive, so they go before either.
     ReleaseVarTypes();
     // The store's threads stop before the data they fill is dropped.
-    if (m_caskLoader) m_caskLoader->Shutdown();
-    if (m_resourceProvider) m_resourceProvider->Shutdown();
+    if (m_classicStore.m_caskLoader) m_classicStore.m_caskLoader->Shutdown();
+    if (m_classicStore.m_resourceProvider) m_classicStore.m_resourceProvider->Shutdown();
     DiscardCASKData();
     ResetCache();
     // Scripts stay cached; their archive goes with the others.
     ClientScript::SetArchive(nullptr);
-    m_dbTableIndexCache.reset();
+    m_classicStore.m_dbTableIndexCache.reset();
     DropArchives();
-    m_resourceProvider.reset();
-    m_caskLoader.reset();
+    m_classicStore.m_resourceProvider.reset();
+    m_classicStore.m_caskLoader.reset();
 
     if (midi2::MidiManager::IsInitialised()) midi2::MidiManager::Stop(100, 0);
     midi2::MidiManager::ResetPreviousSongs();
@@ -75,33 +75,32 @@ void Client::ReloadConfigs() {
     midi2::MidiManager::ResetTaskList();
 
     // The player is told to quit through its queue before it is released.
-    if (m_pcmPlayer) m_pcmPlayer->QueueQuit();
-    m_soundEffectMixer.reset();
-    m_masterMixer.reset();
-    m_pcmPlayer.reset();
-    m_pMidi = {};
-    m_decimator.reset();
+    if (m_soundSystem.m_pcmPlayer) m_soundSystem.m_pcmPlayer->QueueQuit();
+    m_soundSystem.m_soundEffectMixer.reset();
+    m_soundSystem.m_masterMixer.reset();
+    m_soundSystem.m_pcmPlayer.reset();
+    m_soundSystem.m_pMidi = {};
+    m_soundSystem.m_decimator.reset();
 
     ResetSprites();
     m_entityOverlays.DestroyAllStaticOverlays();
     // Made again from the new config archive; the clan channels come again
     // from the server.
-    m_clientVarValues.reset();
-    m_clanChannels = {};
-    m_negativeSlotClanChannel.reset();
+    m_accountData.m_clientVarValues.reset();
+    m_socialLists.ClearClanChannels();
     TitleScreen::Close();
     // The font map and its handles stay until stage 5 replaces them.
-    m_fontLoader.reset();
-    m_fontP11.reset();
-    m_fontP12.reset();
-    m_fontB12.reset();
-    m_wordPack.reset();
+    m_assets.m_fontLoader.reset();
+    m_assets.m_fontP11.reset();
+    m_assets.m_fontP12.reset();
+    m_assets.m_fontB12.reset();
+    m_assets.m_wordPack.reset();
 
     if (!InitCaskRemoteLoader()) {
         LOG_ERROR("Couldn't set up CaskLocalloader. Quitting...");
         std::exit(-1);
     }
-    m_loadStage = 0;
+    m_assets.m_loadStage = 0;
     SetMainState(STATE_LOADING);
 }
 

@@ -19,11 +19,11 @@
 namespace tvk::quellmark {
 
 void Client::SetWorldId(int32_t id) {
-    m_worldId = id;
-    if (m_deviceOptions) m_deviceOptions->SetLastWorldId(id);
+    m_settings.m_worldId = id;
+    if (m_computerSettings.m_deviceOptions) m_computerSettings.m_deviceOptions->SetLastWorldId(id);
 }
 
-int32_t Client::GetDefaultWorldId() const { return m_deviceOptions ? m_deviceOptions->GetDefaultWorldId() : -1; }
+int32_t Client::GetDefaultWorldId() const { return m_computerSettings.m_deviceOptions ? m_computerSettings.m_deviceOptions->GetDefaultWorldId() : -1; }
 
 void Client::LogoutTransfer(const std::string& host, int32_t worldId, uint32_t flags) {
     GameWorld world;
@@ -61,7 +61,7 @@ int32_t Client::HapticPresetFor(int32_t preset, int32_t strength) {
 }
 
 int32_t Client::Vibrate(int32_t preset) {
-    const int32_t used = HapticPresetFor(preset, m_hapticFeedbackStrength);
+    const int32_t used = HapticPresetFor(preset, m_computerSettings.m_hapticFeedbackStrength);
     m_quellClient.QueueMainThreadEvent([used](BaseApp*) {
         hal::Haptics::Instance().Vibrate(static_cast<hal::Haptics::Preset>(used));
     });

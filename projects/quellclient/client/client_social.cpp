@@ -13,16 +13,12 @@
 #include "quellmark/vd2lib/social/clan_channel.h"
 #include "quellmark/vd2lib/social/friend_chat_channel.h"
 #include "tvl/diagnostics/error_capture.h"
+#include "quellmark/torvik3/shared/client_prot.h"
 
 namespace tvk::quellmark {
 
 namespace {
-constexpr int32_t FRIENDS_CHAT_KICK = 87;
-constexpr int32_t FRIENDS_CHAT_JOIN_LEAVE = 67;
-constexpr int32_t CLAN_CHANNEL_KICK = 83;
-constexpr int32_t CLAN_CHANNEL_BAN = 70;
-constexpr int32_t CLAN_CHANNEL_MUTE = 21;
-constexpr int32_t CONNECTION_TELEMETRY = 15;
+using shared::ClientProt;
 }  // namespace
 
 bool Client::SendNameMessage(int32_t type, std::initializer_list<uint8_t> prefix, const std::string* name) {
@@ -50,7 +46,7 @@ bool Client::SendConnectionTelemetry() {
     ClientMessageSink* const sink = GetClientMessageSink();
     if (!m_connectionTelemetry.IsReportPending() || sink == nullptr) return false;
     shared::ClientMessage message =
-        shared::ClientMessage::MakeClientMessage(CONNECTION_TELEMETRY, sink->GetOutgoingEncryption());
+        shared::ClientMessage::MakeClientMessage(ClientProt::CONNECTION_TELEMETRY, sink->GetOutgoingEncryption());
     core::SuperPacket& p = message.p;
     p.p1(0);
     const uint64_t start = p.GetPos();
@@ -70,73 +66,53 @@ void Client::InitAndLoadPerAccountData(int64_t accountId) {
     // The id names a folder: only its decimal digits may reach the path.
     VovoVodur3Cache::SetLoggedInAccountId(std::to_string(accountId));
     VovoVodur3Cache::CreateCache();
-    if (!m_clientVarValues) return;
-    m_clientVarValues->ResetForNewLogin();
-    m_clientVarValues->LoadPermVars();
+    if (!m_accountData.m_clientVarValues) return;
+    m_accountData.m_clientVarValues->ResetForNewLogin();
+    m_accountData.m_clientVarValues->LoadPermVars();
 }
 
 void Client::SavePermClientVars() {
-    if (m_clientVarValues && m_clientVarValues->ArePermVarsModified()) m_clientVarValues->SavePermVars();
-}
-
-void Client::SetClientVarValues(std::unique_ptr<ClientVarValues> values) { m_clientVarValues = std::move(values); }
-
-void Client::SetFriendChatChannel(std::unique_ptr<social::FriendChatChannel> channel) {
-    m_friendChatChannel = std::move(channel);
-}
-
-void Client::SetClanChannel(int32_t slot, std::shared_ptr<vd2lib::social::ClanChannel> channel) {
-    if (slot < 0)
-        m_negativeSlotClanChannel = std::move(channel);
-    else if (slot < static_cast<int32_t>(m_clanChannels.size()))
-        m_clanChannels[static_cast<size_t>(slot)] = std::move(channel);
+    if (m_accountData.m_clientVarValues && m_accountData.m_clientVarValues->ArePermVarsModified())
+        m_accountData.m_clientVarValues->SavePermVars();
 }
 
 // A reply that cannot be read leaves the lookup in its error state and is
 // logged; the connection goes on (the next lookup starts afresh).
 void Client::UnpackHiscoresPacket(core::SuperPacket& packet) {
     ErrorCapture capture(true);
-    m_hiscoresManager->UnpackHiscoresPacket(packet, capture);
+    m_chatState.m_hiscoresManager->UnpackHiscoresPacket(packet, capture);
     if (capture.IsRaised() && !capture.Messages().empty())
         LOG_WARN("Hiscores reply: %s", capture.Messages().front().c_str());
 }
 
 void Client::ResetPlayerIgnoreIndicators() {
     ChatHistory::ResetIgnoreIndicators();
-    if (m_friendChatChannel) m_friendChatChannel->ResetCachedIgnoreIndicators();
+    if (social::FriendChatChannel* channel = m_socialLists.GetFriendChatChannel())
+        channel->ResetCachedIgnoreIndicators();
 }
 
 void Client::GlCheckFriendChatState() {
-    if (!m_friendChatChanged) return;
-    if (m_friendChatChannel) m_friendChatChannel->Sort();
+    if (!m_socialLists.TakeFriendChatChanged()) return;
+    if (social::FriendChatChannel* channel = m_socialLists.GetFriendChatChannel()) channel->Sort();
     ResetPlayerFriendChatIndicators();
-    m_friendChatChanged = false;
 }
 
 void Client::GlCheckClanState() {
-    if (!m_clanChanged) return;
+    if (!m_socialLists.TakeClanChanged()) return;
     ResetPlayerClanIndicators();
-    m_clanChanged = false;
 }
 
 void Client::FriendsChatKickUser(const std::string& name) {
-    if (!m_friendChatChannel) return;
-    SendNameMessage(FRIENDS_CHAT_KICK, {}, &name);
+    if (m_socialLists.GetFriendChatChannel() == nullptr) return;
+    SendNameMessage(ClientProt::FRIENDCHAT_KICK, {}, &name);
 }
 
 void Client::FriendsChatJoinChat(const std::string& name) {
     if (name.empty()) return;
-    SendNameMessage(FRIENDS_CHAT_JOIN_LEAVE, {}, &name);
+    SendNameMessage(ClientProt::FRIENDCHAT_JOIN_LEAVE, {}, &name);
 }
 
-void Client::FriendsChatLeaveChat() { SendNameMessage(FRIENDS_CHAT_JOIN_LEAVE, {}, nullptr); }
-
-vd2lib::social::ClanChannel* Client::GetClanChannelForSlot(int32_t slot) const {
-    if (slot < 0) return m_negativeSlotClanChannel.get();
-    // Slots past the four the server fills name no channel.
-    if (slot >= static_cast<int32_t>(m_clanChannels.size())) return nullptr;
-    return m_clanChannels[static_cast<size_t>(slot)].get();
-}
+void Client::FriendsChatLeaveChat() { SendNameMessage(ClientProt::FRIENDCHAT_JOIN_LEAVE, {}, nullptr); }
 
 const std::string* Client::GetClanRequestUser(vd2lib::social::ClanChannel* channel, int32_t userIndex,
                                               bool rankMustBeGuest) const {
@@ -147,27 +123,27 @@ const std::string* Client::GetClanRequestUser(vd2lib::social::ClanChannel* chann
 }
 
 void Client::ClanChannelKickUser(int32_t slot, int32_t userIndex) {
-    const std::string* name = GetClanRequestUser(GetClanChannelForSlot(slot), userIndex, true);
+    const std::string* name = GetClanRequestUser(m_socialLists.GetClanChannel(slot), userIndex, true);
     if (name == nullptr) return;
-    SendNameMessage(CLAN_CHANNEL_KICK,
+    SendNameMessage(ClientProt::CLANCHANNEL_KICK,
                     {static_cast<uint8_t>(slot), static_cast<uint8_t>(userIndex >> 8), static_cast<uint8_t>(userIndex)},
                     name);
 }
 
 void Client::AffinedClanSettingsAddBannedFromChannel(int32_t slot, int32_t userIndex) {
     if (slot < 0) return;
-    const std::string* name = GetClanRequestUser(GetClanChannelForSlot(slot), userIndex, true);
+    const std::string* name = GetClanRequestUser(m_socialLists.GetClanChannel(slot), userIndex, true);
     if (name == nullptr) return;
-    SendNameMessage(CLAN_CHANNEL_BAN,
+    SendNameMessage(ClientProt::CLANCHANNEL_BAN,
                     {static_cast<uint8_t>(slot), static_cast<uint8_t>(userIndex >> 8), static_cast<uint8_t>(userIndex)},
                     name);
 }
 
 void Client::AffinedClanSettingsSetMutedFromChannel(int32_t slot, int32_t userIndex, bool muted) {
     if (slot < 0) return;
-    const std::string* name = GetClanRequestUser(GetClanChannelForSlot(slot), userIndex, false);
+    const std::string* name = GetClanRequestUser(m_socialLists.GetClanChannel(slot), userIndex, false);
     if (name == nullptr) return;
-    SendNameMessage(CLAN_CHANNEL_MUTE,
+    SendNameMessage(ClientProt::CLANCHANNEL_MUTE,
                     {static_cast<uint8_t>(slot), static_cast<uint8_t>(userIndex >> 8), static_cast<uint8_t>(userIndex),
                      static_cast<uint8_t>(muted ? 1 : 0)},
                     name);

@@ -3,19 +3,19 @@
 // teleport request. Logic thread only.
 #include "quellclient/client/client.h"
 #include "quellmark/torvik3/dash3d/raster/pix3d.h"
+#include "quellmark/torvik3/shared/client_prot.h"
 
 namespace tvk::quellmark {
 
 namespace {
 
-constexpr int32_t TELEPORT = 27;
 constexpr int32_t FREECAM_TELEPORT_TICKS = 50;
 constexpr int32_t FREECAM_STAFF_LEVEL = 2;
 
 }  // namespace
 
 void Client::TelePlayer(int32_t x, int32_t z, int32_t level, bool withFreecamKey) {
-    shared::ClientMessage message = MakeMessage(TELEPORT);
+    shared::ClientMessage message = MakeMessage(shared::ClientProt::TELEPORT);
     message.p.p1_alt2(level);
     message.p.p2(z);
     message.p.p4_alt3(uint32_t(withFreecamKey ? m_freecamKey : 0));

@@ -156,7 +156,7 @@ void Client::ApplyZoneMessage(const ZoneMessage& m) {
     case ZoneProt::LOC_ANIM: ZoneLocAnim(m, x, z); return;
     case ZoneProt::P_LOCMERGE: ZoneLocMerge(m, x, z); return;
     case ZoneProt::MAP_ANIM:
-        if (m_traceProtocol)
+        if (m_gameSession.m_traceProtocol)
             LOG_INFO("Received map_anim x:%d z:%d spotanim:%d height:%d time:%d", x, z, m.spotAnim, m.height, m.delay);
         if (!InBuildArea(x, z)) return;
         m_mapSpotAnims.push_back(std::make_shared<MapSpotAnim>(
@@ -166,7 +166,7 @@ void Client::ApplyZoneMessage(const ZoneMessage& m) {
     case ZoneProt::LOC_DEL:
     case ZoneProt::LOC_ADD_CHANGE: {
         const bool add = m.id == ZoneProt::LOC_ADD_CHANGE;
-        if (m_traceProtocol)
+        if (m_gameSession.m_traceProtocol)
             LOG_INFO(add ? "Received loc_add_change_v2 x:%d z:%d id:%d rotate:%d shape:%u"
                          : "Received loc_del x:%d z:%d id:%d rotate:%d shape:%u",
                      x, z, add ? m.locId : -1, m.rotation, unsigned(m.shape));
@@ -190,20 +190,22 @@ void Client::ZoneSoundArea(const ZoneMessage& m, int32_t x, int32_t z) {
     const bool player = m_localPlayerSource && m_localPlayerSource(place);
     const int32_t playerX = place.routeX;
     const int32_t playerZ = place.routeZ;
-    if (m_traceProtocol)
+    if (m_gameSession.m_traceProtocol)
         LOG_INFO("Received sound_area x:%i z:%i range:%i synth:%i loops:%i rx:%i rz:%i", x, z, m.range, m.effectId,
                  m.loops, playerX, playerZ);
     if (!InBuildArea(x, z) || !player) return;
     const int32_t reach = m.range + 1;
     if (playerX < x - reach || playerX > x + reach || playerZ < z - reach || playerZ > z + reach) return;
-    if (GetFinalAmbientVolume() == 0 || m.loops == 0 || m_soundQueueCount >= SOUND_QUEUE_SIZE) return;
+    if (GetFinalAmbientVolume() == 0 || m.loops == 0 ||
+        m_soundSystem.m_soundQueueCount >= SoundSystem::SOUND_QUEUE_SIZE)
+        return;
     QueueSound(m.effectId, m.loops, m.delay, (x << 16) | (z << 8) | m.range);
 }
 
 void Client::ZoneProjectile(const ZoneMessage& m, int32_t x, int32_t z) {
     const int32_t toX = x + m.dx;
     const int32_t toZ = z + m.dz;
-    if (m_traceProtocol) {
+    if (m_gameSession.m_traceProtocol) {
         if (m.id == ZoneProt::PROJANIM_SOURCE) {
             LOG_INFO("Received projanim x:%i z:%i x2:%i z2:%i sourceEntity:%i targetEntity:%i spotanim:%i h1:%i h2:%i "
                      "t1:%i t2:%i angle:%i startpos:%i",
@@ -232,7 +234,7 @@ void Client::ZoneProjectile(const ZoneMessage& m, int32_t x, int32_t z) {
 }
 
 void Client::ZoneLocAnim(const ZoneMessage& m, int32_t x, int32_t z) {
-    if (m_traceProtocol)
+    if (m_gameSession.m_traceProtocol)
         LOG_INFO("Received loc_anim x:%i z:%i seq:%i layer:%u", x, z, m.sequence,
                  unsigned(constants::LocShape::ToLayer(m.shape)));
     // The animated models reach one tile further: the last row is left out.
@@ -246,7 +248,7 @@ void Client::ZoneLocAnim(const ZoneMessage& m, int32_t x, int32_t z) {
 
 void Client::ZoneObjects(const ZoneMessage& m, int32_t x, int32_t z) {
     const int32_t level = m_currentLevel;
-    if (m_traceProtocol) {
+    if (m_gameSession.m_traceProtocol) {
         switch (m.id) {
         case ZoneProt::OBJ_ENABLED_OPS:
             LOG_INFO("Received obj_enabled_ops x:%d z:%d type:%d enabledOpsBitMask:%u", x, z, m.typeId,
@@ -322,7 +324,7 @@ void Client::ObjStackChanged(int32_t x, int32_t z) {
 }
 
 void Client::ZoneLocMerge(const ZoneMessage& m, int32_t x, int32_t z) {
-    if (m_traceProtocol)
+    if (m_gameSession.m_traceProtocol)
         LOG_INFO("Received p_locmerge x:%d z:%d id:%d rotate:%d shape:%u", x, z, m.locId, m.rotation,
                  unsigned(m.shape));
     // The merged model samples the heights of the tiles it covers: only

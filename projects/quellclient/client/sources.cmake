@@ -32,7 +32,8 @@ list(APPEND QUELLCLIENT_SOURCES
   client/client_social.cpp
   client/client_teleport.cpp
   client/client_world_effects.cpp
-  client/client_zone.cpp)
+  client/client_zone.cpp
+  client/scheduled_functions.cpp)
 list(APPEND QUELLCLIENT_TESTS
   client/tests/channel_actions_test.cpp
   client/tests/client_args_test.cpp

@@ -1,6 +1,8 @@
-# The client variables' values and which of them persist.
+# The client variables' values and which of them persist, and the single
+# values the server sets.
 list(APPEND QUELLCLIENT_SOURCES
   clientvars/client_var_definitions.cpp
-  clientvars/client_var_values.cpp)
+  clientvars/client_var_values.cpp
+  clientvars/server_values.cpp)
 list(APPEND QUELLCLIENT_TESTS
   clientvars/tests/client_var_values_test.cpp)

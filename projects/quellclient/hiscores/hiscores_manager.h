@@ -12,6 +12,7 @@
 #include <unordered_map>
 
 #include "bytepacking/packet.h"
+#include "quellmark/torvik3/shared/client_prot.h"
 
 namespace tvk {
 class ErrorCapture;
@@ -56,7 +57,7 @@ using HiscoresDataSource = int32_t;
 class HiscoresManager {
 public:
     enum Status : int32_t { STATUS_NONE = 0, STATUS_PENDING = 1, STATUS_READY = 2, STATUS_ERROR = 3 };
-    static constexpr int32_t REQUEST_MESSAGE = 42;
+    static constexpr int32_t REQUEST_MESSAGE = shared::ClientProt::HISCORES_REQUEST;
     static constexpr int32_t SKILL_LINES = 23;
     static const HiscoresEntry NULL_ENTRY;
 

@@ -53,7 +53,7 @@ void ClientInputHandler::SetCurrentAction(int32_t action) {
             break;
         case ACTION_DRAG_SCREEN: {
             const Position anchor = m_currentPositions[size_t(m_activePointer)];
-            m_client.SetGameScreenDragAnchor(anchor.x, anchor.y);
+            m_client.GetInputState().SetGameScreenDragAnchor(anchor.x, anchor.y);
             break;
         }
         default:
@@ -232,7 +232,7 @@ bool ClientInputHandler::PointerPress(int pointer, int button, int wx, int wy, u
     m_pointersDown = std::min(m_pointersDown + 1, m_pointersPressed);
     m_currentPositions[size_t(pointer)] = {x, y};
     if (button > 0) m_buttonMask |= button;
-    m_client.SetPressPosition(x, y);
+    m_client.GetInputState().SetPressPosition(x, y);
     if (button == BUTTON_LEFT) m_clearFocus = true;
     LOG_INFO("pointer:%i buttonType:%i uiX: %i uiY:%i numPointersCurrent: %i Total:%i currentAction:%i", pointer, button,
              x, y, m_pointersDown, m_pointersPressed, m_currentAction);
@@ -241,7 +241,7 @@ bool ClientInputHandler::PointerPress(int pointer, int button, int wx, int wy, u
         case ACTION_REST:
         case ACTION_DRAG_SCREEN:
         case ACTION_TO_REST:
-            if (button == BUTTON_MIDDLE && m_client.GetMiddleButtonCamera()) {
+            if (button == BUTTON_MIDDLE && m_client.GetInputState().GetMiddleButtonCamera()) {
                 SetCurrentAction(ACTION_DRAG_SCREEN);
                 break;
             }
@@ -249,7 +249,7 @@ bool ClientInputHandler::PointerPress(int pointer, int button, int wx, int wy, u
             m_minimenuBuild = {x, y};
             if (button == BUTTON_RIGHT) {
                 SetCurrentAction(ACTION_MINIMENU_REQUESTED);
-                m_client.SetMinimenuRightPress(true);
+                m_client.GetInputState().SetMinimenuRightPress(true);
             } else {
                 SetCurrentAction(ACTION_PRESSED);
             }
@@ -258,7 +258,7 @@ bool ClientInputHandler::PointerPress(int pointer, int button, int wx, int wy, u
         case ACTION_MINIMENU_OPEN:
             if (button == BUTTON_LEFT && !m_client.Frozen())
                 SetCurrentAction(ACTION_PRIMARY_OP);
-            else if (button == BUTTON_MIDDLE && m_client.GetMiddleButtonCamera())
+            else if (button == BUTTON_MIDDLE && m_client.GetInputState().GetMiddleButtonCamera())
                 SetCurrentAction(ACTION_DRAG_SCREEN);
             break;
         default:
@@ -273,7 +273,7 @@ bool ClientInputHandler::PointerRelease(int pointer, int button, int wx, int wy,
     ToUI(wx, wy, x, y);
     if (pointer < 0 || pointer >= MAX_POINTERS || m_pointersDown == 0) return true;
     --m_pointersDown;
-    if (pointer == 0) m_client.SetReleasePosition(x, y);
+    if (pointer == 0) m_client.GetInputState().SetReleasePosition(x, y);
     if (m_pointersDown == 0) {
         switch (m_currentAction) {
             case ACTION_PRESSED: SetCurrentAction(ACTION_PRIMARY_OP); break;

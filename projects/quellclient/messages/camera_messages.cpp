@@ -138,7 +138,7 @@ LookAngles AnglesTowards(int32_t dx, int32_t dy, int32_t dz) {
 bool OnCamMoveTo(Client& client, SuperPacket& p) {
     CamRateTarget m;
     if (!Decode(p, m)) return false;
-    if (client.GetTraceProtocol())
+    if (client.GetGameSession().GetTraceProtocol())
         LOG_INFO("cam_moveto lx:%d lz:%d hei:%d rate:%d rate2:%d", m.x, m.z, m.height, m.rate, m.rate2);
     client.TakeCinemaCamera();
     Client::CinemaCameraData& cinema = client.GetCinemaCameraData();
@@ -157,7 +157,7 @@ bool OnCamMoveTo(Client& client, SuperPacket& p) {
 bool OnCamLookAt(Client& client, SuperPacket& p) {
     CamRateTarget m;
     if (!Decode(p, m)) return false;
-    if (client.GetTraceProtocol())
+    if (client.GetGameSession().GetTraceProtocol())
         LOG_INFO("cam_lookat lx:%i lz:%i hei:%i rate:%i rate2:%i", m.x, m.z, m.height, m.rate, m.rate2);
     client.TakeCinemaCamera();
     Client::CinemaCameraData& cinema = client.GetCinemaCameraData();
@@ -179,7 +179,7 @@ bool OnCamLookAt(Client& client, SuperPacket& p) {
 bool OnCamMoveToCycles(Client& client, SuperPacket& p) {
     CamMoveToCycles m;
     if (!DecodeMoveToCycles(p, m)) return false;
-    if (client.GetTraceProtocol())
+    if (client.GetGameSession().GetTraceProtocol())
         LOG_INFO("cam_moveto_cycles lx:%d lz:%d hei:%d cycles:%d ignoreTerrain:%d easing:%d", m.x, m.z, m.height,
                  m.cycles, int(m.ignoreTerrain), m.easing);
     return ApplyMoveToCycles(client, m, false);
@@ -188,7 +188,7 @@ bool OnCamMoveToCycles(Client& client, SuperPacket& p) {
 bool OnCamMoveToArc(Client& client, SuperPacket& p) {
     CamMoveToCycles m;
     if (!DecodeMoveToArc(p, m)) return false;
-    if (client.GetTraceProtocol())
+    if (client.GetGameSession().GetTraceProtocol())
         LOG_INFO("cam_moveto_arc lx:%d lz:%d hei:%d tertiaryx:%d tertiaryz:%d cycles:%d ignoreTerrain:%d easing:%d", m.x,
                  m.z, m.height, m.thirdX, m.thirdZ, m.cycles, int(m.ignoreTerrain), m.easing);
     return ApplyMoveToCycles(client, m, true);
@@ -197,7 +197,7 @@ bool OnCamMoveToArc(Client& client, SuperPacket& p) {
 bool OnCamRotateToCoordinate(Client& client, SuperPacket& p) {
     CamRotateToCoordinate m;
     if (!Decode(p, m)) return false;
-    if (client.GetTraceProtocol())
+    if (client.GetGameSession().GetTraceProtocol())
         LOG_INFO("cam_rotateto_coordinate lx:%d lz:%d hei:%d cycles:%d easing:%d", m.x, m.z, m.height, m.cycles,
                  m.easing);
     client.TakeCinemaCamera();
@@ -218,7 +218,7 @@ bool OnCamRotateToCoordinate(Client& client, SuperPacket& p) {
 bool OnCamRotateTo(Client& client, SuperPacket& p) {
     CamRotate m;
     if (!Decode(p, m)) return false;
-    if (client.GetTraceProtocol())
+    if (client.GetGameSession().GetTraceProtocol())
         LOG_INFO("cam_rotateto yaw:%d pitch:%d cycles:%d easing:%d", m.yaw, m.pitch, m.cycles, m.easing);
     client.TakeCinemaCamera();
     client.GetCinemaCameraData().rotationByCycles = true;
@@ -235,7 +235,7 @@ bool OnCamRotateBy(Client& client, SuperPacket& p) {
     const int32_t pitch = dash3d::world::ClampPitchAngle((camera.pitch + m.pitch) & FULL_TURN_MASK);
     // Not masked or wrapped: a change past a half turn turns that far.
     const int32_t yaw = camera.yaw + m.yaw;
-    if (client.GetTraceProtocol())
+    if (client.GetGameSession().GetTraceProtocol())
         LOG_INFO("cam_rotateby yaw:%d (target yaw:%d) pitch:%d (target pitch:%d) cycles:%d easing:%d", m.yaw, yaw,
                  m.pitch, pitch, m.cycles, m.easing);
     client.TakeCinemaCamera();
@@ -247,7 +247,7 @@ bool OnCamRotateBy(Client& client, SuperPacket& p) {
 bool OnCamShake(Client& client, SuperPacket& p) {
     CamShake m;
     if (!Decode(p, m)) return false;
-    if (client.GetTraceProtocol())
+    if (client.GetGameSession().GetTraceProtocol())
         LOG_INFO("cam_shake axis:%d ran:%d amp:%d rate:%d", m.axis, m.random, m.amplitude, m.rate);
     if (m.axis < SHAKE_AXES) client.SetCameraShake(m.axis, m.random, m.amplitude, m.rate);
     return true;
@@ -272,7 +272,7 @@ bool OnCamSmoothReset(Client& client, SuperPacket& p) {
 }
 
 bool OnCamReset(Client& client, SuperPacket&) {
-    if (client.GetTraceProtocol()) LOG_INFO("cam_reset");
+    if (client.GetGameSession().GetTraceProtocol()) LOG_INFO("cam_reset");
     client.ResetCinemaCamera();
     return true;
 }

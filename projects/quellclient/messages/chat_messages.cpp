@@ -44,7 +44,7 @@ uint64_t ReadMessageId(SuperPacket& p) {
 
 // The rest of the message as chat text; false when it does not decode.
 bool ReadHuffmanText(Client& client, SuperPacket& p, std::string& text) {
-    game::WordPack* const pack = client.GetWordPack();
+    game::WordPack* const pack = client.GetLoadedAssets().GetWordPack();
     if (pack == nullptr) return false;
     return pack->UnpackCP1252AsUTF8(text, p);
 }
@@ -58,10 +58,10 @@ std::string CrownedName(const ChatCrownType& crown, const std::string& sender) {
     return crown.m_iconId != -1 ? StringConstants::TAG_IMG(crown.m_iconId) + sender : sender;
 }
 
-bool IsIgnored(Client& client, const std::string& sender) { return client.GetFriendSystem().IsIgnored(sender); }
+bool IsIgnored(Client& client, const std::string& sender) { return client.GetSocialLists().GetFriendSystem().IsIgnored(sender); }
 
 // A negative slot is the guest channel; 4 and above name none.
-vd2lib::social::ClanChannel* ClanChannelOfSlot(Client& client, int32_t slot) { return client.GetClanChannel(slot); }
+vd2lib::social::ClanChannel* ClanChannelOfSlot(Client& client, int32_t slot) { return client.GetSocialLists().GetClanChannel(slot); }
 
 }  // namespace
 
@@ -81,7 +81,7 @@ bool OnMessagePrivate(Client& client, SuperPacket& p) {
     const uint64_t id = ReadMessageId(p);
     const ChatCrownType* crown = ReadCrown(p);
     if (!p.Ok() || crown == nullptr) return false;
-    RecentMessageIds& recent = client.GetRecentMessageIds();
+    RecentMessageIds& recent = client.GetChatState().GetRecentMessageIds();
     if (recent.Contains(id) || IsIgnored(client, sender) || client.GdmGetSpecialArea()) return true;
     std::string text;
     if (!ReadHuffmanText(client, p, text)) return false;
@@ -106,7 +106,7 @@ bool OnMessageFriendChannel(Client& client, SuperPacket& p) {
     const uint64_t id = ReadMessageId(p);
     const ChatCrownType* crown = ReadCrown(p);
     if (!p.Ok() || crown == nullptr) return false;
-    RecentMessageIds& recent = client.GetRecentMessageIds();
+    RecentMessageIds& recent = client.GetChatState().GetRecentMessageIds();
     if (recent.Contains(id) || (crown->m_isFilterable && IsIgnored(client, sender)) || client.GdmGetSpecialArea())
         return true;
     std::string text;
@@ -125,7 +125,7 @@ bool OnMessageClanChannel(Client& client, SuperPacket& p) {
     const ChatCrownType* crown = ReadCrown(p);
     if (!p.Ok() || crown == nullptr) return false;
     const vd2lib::social::ClanChannel* channel = ClanChannelOfSlot(client, slot);
-    RecentMessageIds& recent = client.GetRecentMessageIds();
+    RecentMessageIds& recent = client.GetChatState().GetRecentMessageIds();
     if (channel == nullptr || recent.Contains(id) || (crown->m_isFilterable && IsIgnored(client, sender)))
         return true;
     std::string text;
@@ -141,7 +141,7 @@ bool OnMessageClanChannelSystem(Client& client, SuperPacket& p) {
     const uint64_t id = ReadMessageId(p);
     if (!p.Ok()) return false;
     const vd2lib::social::ClanChannel* channel = ClanChannelOfSlot(client, slot);
-    RecentMessageIds& recent = client.GetRecentMessageIds();
+    RecentMessageIds& recent = client.GetChatState().GetRecentMessageIds();
     if (channel == nullptr || recent.Contains(id)) return true;
     std::string text;
     if (!ReadHuffmanText(client, p, text)) return false;
@@ -154,14 +154,14 @@ bool OnChatFilterSettings(Client& client, SuperPacket& p) {
     const int32_t third = p.g1();
     const int32_t publicFilter = p.g1_alt1();
     if (!p.Ok()) return false;
-    client.SetChatFilterValues(publicFilter, third);
+    client.GetChatState().SetChatFilterValues(publicFilter, third);
     return true;
 }
 
 bool OnChatFilterSettingsPrivateChat(Client& client, SuperPacket& p) {
     const int32_t value = p.g1();
     if (!p.Ok()) return false;
-    client.SetPrivateChatFilterValue(vd2lib::FriendPrivacyUtils::GetBySaveValue(value));
+    client.GetChatState().SetPrivateChatFilterValue(vd2lib::FriendPrivacyUtils::GetBySaveValue(value));
     return true;
 }
 
@@ -171,7 +171,7 @@ bool OnSetPlayerOp(Client& client, SuperPacket& p) {
     const int32_t option = p.g1_alt3();
     if (!p.Ok()) return false;
     // A flag byte of 0 lists the option below the plain ones.
-    client.GetPlayerOpChoices().UpdatePlayerOpChoice(option, text, flag != 0);
+    client.GetChatState().GetPlayerOpChoices().UpdatePlayerOpChoice(option, text, flag != 0);
     return true;
 }
 
@@ -186,10 +186,6 @@ bool OnFriendChatFullVersion2(Client& client, SuperPacket& p) {
 bool OnFriendChatSingleUser(Client& client, SuperPacket& p) {
     return client.HandleUpdateFriendChatChannelSingleUserServerProt(p);
 }
-
-bool OnClanSettingsFull(Client& client, SuperPacket& p) { return client.HandleClanSettingsFull(p); }
-
-bool OnClanSettingsDelta(Client& client, SuperPacket& p) { return client.HandleClanSettingsDelta(p); }
 
 bool OnHiscoresReply(Client& client, SuperPacket& p) {
     client.UnpackHiscoresPacket(p);

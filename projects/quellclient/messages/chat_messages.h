@@ -1,7 +1,7 @@
 #pragma once
 // The server's chat and social messages (game, private and channel chat
 // lines, the chat filters, the players' right-click options) and its friend
-// chat, clan settings and high-score messages, as dispatch handlers: each
+// chat and high-score messages, as dispatch handlers: each
 // reads its fields with the packet's fail-soft readers and returns false,
 // nothing applied, when they failed or the message is dropped as malformed.
 // Player chat lines pass the shared duplicate filter and the ignore checks.
@@ -27,8 +27,6 @@ bool OnSetPlayerOp(Client& client, core::SuperPacket& p);                    // 
 bool OnFriendChatFullVersion1(Client& client, core::SuperPacket& p);         // 50
 bool OnFriendChatFullVersion2(Client& client, core::SuperPacket& p);         // 34
 bool OnFriendChatSingleUser(Client& client, core::SuperPacket& p);           // 37
-bool OnClanSettingsFull(Client& client, core::SuperPacket& p);               // 57
-bool OnClanSettingsDelta(Client& client, core::SuperPacket& p);              // 17
 bool OnHiscoresReply(Client& client, core::SuperPacket& p);                  // 118
 
 }  // namespace messages

@@ -4,6 +4,7 @@
 #include "game/marrow5/vars/var_domain_type.h"
 #include "quellclient/client/client.h"
 #include "quellmark/torvik3/shared/client_message.h"
+#include "quellmark/torvik3/shared/client_prot.h"
 
 namespace tvk::quellmark {
 
@@ -11,7 +12,6 @@ namespace {
 
 constexpr int32_t HALF_TURN = 1024;
 constexpr int32_t FULL_TURN = 2048;
-constexpr int32_t SONG_ENDED_MESSAGE = 92;
 
 }  // namespace
 
@@ -28,8 +28,8 @@ void Client::EnableClanVarValues() {
 
 void Client::OnMidiEnd(int32_t song) {
     if (!IsGameConnected() || song < 0) return;
-    if (GetFinalMidiVolume() <= 0 || m_jinglePlaying) return;
-    shared::ClientMessage message = MakeMessage(SONG_ENDED_MESSAGE);
+    if (GetFinalMidiVolume() <= 0 || m_soundSystem.m_jinglePlaying) return;
+    shared::ClientMessage message = MakeMessage(shared::ClientProt::SOUND_SONGEND);
     message.p.p4(song);
     Send(std::move(message));
 }

@@ -43,7 +43,7 @@ const vd2lib::PlayerModel* LocalAppearance(Client& client) {
 bool OnIfOpenTop(Client& client, SuperPacket& p) {
     const int32_t group = p.g2();
     if (!p.Ok()) return false;
-    if (client.GetTraceProtocol()) LOG_INFO("if_opentop - ifid:%i", group);
+    if (client.GetGameSession().GetTraceProtocol()) LOG_INFO("if_opentop - ifid:%i", group);
     client.SetToplevelInterface(group);
     return true;
 }
@@ -53,9 +53,10 @@ bool OnIfOpenSub(Client& client, SuperPacket& p) {
     const int32_t type = p.g1_alt3();
     const int32_t group = p.g2_alt3();
     if (!p.Ok()) return false;
-    if (client.GetTraceProtocol()) LOG_INFO("if_opensub - layer:%d ifid:%d interfacetype:%d", layer, group, type);
-    const auto open = client.GetSubInterfaces().find(layer);
-    if (open != client.GetSubInterfaces().end()) {
+    if (client.GetGameSession().GetTraceProtocol())
+        LOG_INFO("if_opensub - layer:%d ifid:%d interfacetype:%d", layer, group, type);
+    const auto open = client.GetInterfaceTree().GetSubInterfaces().find(layer);
+    if (open != client.GetInterfaceTree().GetSubInterfaces().end()) {
         // The same group shown again keeps its decoded components.
         const int32_t old = open->second.m_interface;
         client.CloseSubinterface(layer, old, group != old);
@@ -67,9 +68,10 @@ bool OnIfOpenSub(Client& client, SuperPacket& p) {
 bool OnIfCloseSub(Client& client, SuperPacket& p) {
     const int32_t layer = Com(p.g4());
     if (!p.Ok()) return false;
-    if (client.GetTraceProtocol()) LOG_INFO("if_closesub - layer:%d", layer);
-    const auto open = client.GetSubInterfaces().find(layer);
-    if (open != client.GetSubInterfaces().end()) client.CloseSubinterface(layer, open->second.m_interface, true);
+    if (client.GetGameSession().GetTraceProtocol()) LOG_INFO("if_closesub - layer:%d", layer);
+    const auto open = client.GetInterfaceTree().GetSubInterfaces().find(layer);
+    if (open != client.GetInterfaceTree().GetSubInterfaces().end())
+        client.CloseSubinterface(layer, open->second.m_interface, true);
     client.ClearPauseContinueComponent();
     return true;
 }
@@ -78,8 +80,9 @@ bool OnIfMoveSub(Client& client, SuperPacket& p) {
     const int32_t destination = Com(p.g4());
     const int32_t source = Com(p.g4_alt1());
     if (!p.Ok()) return false;
-    if (client.GetTraceProtocol()) LOG_INFO("if_movesub - srclayer:%i destlayer:%i", source, destination);
-    Client::SubInterfaceMap& subs = client.GetSubInterfaces();
+    if (client.GetGameSession().GetTraceProtocol())
+        LOG_INFO("if_movesub - srclayer:%i destlayer:%i", source, destination);
+    InterfaceTree::SubInterfaceMap& subs = client.GetInterfaceTree().GetSubInterfaces();
     const auto from = subs.find(source);
     const int32_t sourceGroup = from != subs.end() ? from->second.m_interface : -1;
     const auto onto = subs.find(destination);
@@ -101,8 +104,8 @@ bool OnIfMoveSub(Client& client, SuperPacket& p) {
         client.InterfaceCalculateSizeAndPosSubcomponents(Client::LoadedInterfaceGroup(destination >> 16),
                                                          destinationComponent, true);
     }
-    if (client.GetToplevelInterface() != -1)
-        client.RunHookImmediate(client.GetToplevelInterface(), IfType::HOOK_SUB_CHANGE);
+    if (client.GetInterfaceTree().GetToplevelInterface() != -1)
+        client.RunHookImmediate(client.GetInterfaceTree().GetToplevelInterface(), IfType::HOOK_SUB_CHANGE);
     return true;
 }
 
@@ -137,10 +140,10 @@ bool OnIfResync(Client& client, SuperPacket& p) {
     }
     if (!p.Ok()) return false;
 
-    const bool trace = client.GetTraceProtocol();
+    const bool trace = client.GetGameSession().GetTraceProtocol();
     if (trace) LOG_INFO("Received if resync - toplevel:%d", toplevel);
-    if (toplevel != client.GetToplevelInterface()) client.SetToplevelInterface(toplevel);
-    Client::SubInterfaceMap& open = client.GetSubInterfaces();
+    if (toplevel != client.GetInterfaceTree().GetToplevelInterface()) client.SetToplevelInterface(toplevel);
+    InterfaceTree::SubInterfaceMap& open = client.GetInterfaceTree().GetSubInterfaces();
     for (const Sub& s : subs) {
         if (trace) LOG_INFO("Received if resync - layer:%d ifid:%d type:%d", s.layer, s.group, s.type);
         const auto found = open.find(s.layer);
@@ -171,7 +174,7 @@ bool OnIfResync(Client& client, SuperPacket& p) {
             LOG_INFO("Purging unopen SubInterface - layer:%d ifid:%d type:%d", layer, sub.m_interface, sub.m_type);
         client.CloseSubinterface(layer, sub.m_interface, true);
     }
-    Client::ServerActiveMap& active = client.GetServerActive();
+    InterfaceTree::ServerActiveMap& active = client.GetInterfaceTree().GetServerActive();
     active.clear();
     for (const Events& e : events) {
         if (trace)
@@ -190,18 +193,18 @@ bool OnIfSetEvents(Client& client, SuperPacket& p) {
     const int32_t component = p.g4s_alt3();
     const int32_t first = IdOrNone(p.g2_alt3());
     if (!p.Ok()) return false;
-    if (client.GetTraceProtocol())
+    if (client.GetGameSession().GetTraceProtocol())
         LOG_INFO("if_setevents - com:%d subid1:%d subid2:%d serveractive:%d", component, first, last, flags);
     if (first > last) return true;
-    Client::ServerActiveMap& active = client.GetServerActive();
+    InterfaceTree::ServerActiveMap& active = client.GetInterfaceTree().GetServerActive();
     active.reserve(active.size() + size_t(last - first + 1));
     for (int32_t sub = first; sub <= last; ++sub) active.insert_or_assign(ServerActive::Key(component, sub), flags);
     return true;
 }
 
 bool OnIfRunHookToplevel(Client& client, SuperPacket&) {
-    if (client.GetToplevelInterface() != -1)
-        client.RunHookImmediate(client.GetToplevelInterface(), IfType::HOOK_GROUP_EVENT);
+    if (client.GetInterfaceTree().GetToplevelInterface() != -1)
+        client.RunHookImmediate(client.GetInterfaceTree().GetToplevelInterface(), IfType::HOOK_GROUP_EVENT);
     return true;
 }
 
@@ -223,7 +226,7 @@ bool OnRunClientScript(Client& client, SuperPacket& p) {
     }
     request.m_args[0] = HookArg(p.g4s());
     if (!p.Ok()) return false;
-    if (client.GetTraceProtocol()) LOG_INFO("runclientscript - params:%s", signature.c_str());
+    if (client.GetGameSession().GetTraceProtocol()) LOG_INFO("runclientscript - params:%s", signature.c_str());
     ScriptRunner::ExecuteScript(request, ScriptRunner::DEFAULT_MAX_OPS);
     return true;
 }
@@ -308,7 +311,7 @@ bool OnIfSetModel(Client& client, SuperPacket& p) {
     const int32_t model = p.g2_alt2();
     const int32_t com = Com(p.g4_alt2());
     if (!p.Ok()) return false;
-    if (client.GetTraceProtocol()) LOG_INFO("if_setmodel - com:%i m:%i", com, model);
+    if (client.GetGameSession().GetTraceProtocol()) LOG_INFO("if_setmodel - com:%i m:%i", com, model);
     SetModel(client, com, MODEL_ID, model);
     return true;
 }
@@ -326,7 +329,7 @@ bool OnIfSetObject(Client& client, SuperPacket& p) {
     const int32_t com = Com(p.g4());
     const int32_t n = p.g4s_alt3();
     if (!p.Ok()) return false;
-    if (client.GetTraceProtocol()) LOG_INFO("if_setobject c:%d obj:%d zoomorcount:%d", com, obj, n);
+    if (client.GetGameSession().GetTraceProtocol()) LOG_INFO("if_setobject c:%d obj:%d zoomorcount:%d", com, obj, n);
     const IfType::Ptr c = IfType::Get(com);
     if (!c) return true;
     if (!c->m_if3 && obj == -1) {

@@ -1,12 +1,16 @@
 # Server messages applied by type: the dispatcher and its support
-# operations, and the chat, world effect, variable, camera, sound and
-# interface messages.
+# operations, and the connection, service, market, social, chat, world
+# effect, variable, camera, sound and interface messages.
 list(APPEND QUELLCLIENT_SOURCES
   messages/camera_messages.cpp
   messages/chat_messages.cpp
   messages/client_message_support.cpp
+  messages/connection_messages.cpp
   messages/interface_messages.cpp
+  messages/market_messages.cpp
   messages/server_message_dispatch.cpp
+  messages/service_messages.cpp
+  messages/social_messages.cpp
   messages/sound_messages.cpp
   messages/variable_messages.cpp
   messages/world_effect_decode.cpp

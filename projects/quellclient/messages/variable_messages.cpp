@@ -31,7 +31,7 @@ void SetVarp(Client& client, const VarpSet& m) {
     ClientVarCache::m_varServ.Set(m.id, m.value);
     if (ClientVarCache::m_var.Get(m.id) != m.value) ClientVarCache::m_var.Set(m.id, m.value);
     client.ClientVar(m.id);
-    client.GetVarpChanges().Push(m.id);
+    client.GetServerValues().GetVarpChanges().Push(m.id);
 }
 
 void ApplyInventory(Client& client, const InvUpdate& m, bool whole) {
@@ -53,7 +53,7 @@ void ApplyInventory(Client& client, const InvUpdate& m, bool whole) {
     }
     if (component) client.ComponentUpdated(component.get());
     client.LegacyUpdated();
-    client.GetInvChanges().Push(inv & INV_ID_MASK);
+    client.GetServerValues().GetInvChanges().Push(inv & INV_ID_MASK);
 }
 
 }  // namespace
@@ -124,7 +124,7 @@ int32_t InventoryKey(int32_t component, int32_t inventory) {
 bool OnVarpLarge(Client& client, SuperPacket& p) {
     VarpSet m;
     if (!DecodeVarpLarge(p, m)) return false;
-    if (client.GetTraceProtocol()) LOG_INFO("Received big variable:%i value:%i", m.id, m.value);
+    if (client.GetGameSession().GetTraceProtocol()) LOG_INFO("Received big variable:%i value:%i", m.id, m.value);
     SetVarp(client, m);
     return true;
 }
@@ -132,13 +132,14 @@ bool OnVarpLarge(Client& client, SuperPacket& p) {
 bool OnVarpSmall(Client& client, SuperPacket& p) {
     VarpSet m;
     if (!DecodeVarpSmall(p, m)) return false;
-    if (client.GetTraceProtocol()) LOG_INFO("Received small variable:%i value:%i", m.id, m.value);
+    if (client.GetGameSession().GetTraceProtocol()) LOG_INFO("Received small variable:%i value:%i", m.id, m.value);
     SetVarp(client, m);
     return true;
 }
 
 bool OnResetClientVarcache(Client& client, SuperPacket&) {
-    if (client.GetTraceProtocol()) LOG_INFO("Resetting variables to 0 in preperation for full transmit");
+    if (client.GetGameSession().GetTraceProtocol())
+        LOG_INFO("Resetting variables to 0 in preperation for full transmit");
     for (int32_t id = 0; id < configdecoder::VarpType::m_numDefinitions && ClientVarCache::Vars::InRange(id); ++id) {
         if (!configdecoder::VarpType::List(id)) continue;
         ClientVarCache::m_varServ.Set(id, 0);
@@ -148,26 +149,36 @@ bool OnResetClientVarcache(Client& client, SuperPacket&) {
     // More than a whole ring ahead: every component's variable hook runs,
     // whatever ids it names (a ring exactly full would still name the old
     // ids, and hooks naming none of them would stay quiet).
-    client.GetVarpChanges().count += TransmitRing::SIZE + 1;
+    client.GetServerValues().GetVarpChanges().count += TransmitRing::SIZE + 1;
     return true;
 }
 
 bool OnResyncClientVarcache(Client& client, SuperPacket&) {
-    if (client.GetTraceProtocol()) LOG_INFO("Resetting variables to authoritative set");
+    if (client.GetGameSession().GetTraceProtocol()) LOG_INFO("Resetting variables to authoritative set");
     for (int32_t id = 0; id < ClientVarCache::VAR_COUNT; ++id) {
         const int32_t server = ClientVarCache::m_varServ.Get(id);
         if (ClientVarCache::m_var.Get(id) == server) continue;
         ClientVarCache::m_var.Set(id, server);
         client.ClientVar(id);
-        client.GetVarpChanges().Push(id);
+        client.GetServerValues().GetVarpChanges().Push(id);
     }
+    return true;
+}
+
+bool OnVarClanEnable(Client& client, SuperPacket&) {
+    client.EnableClanVarValues();
+    return true;
+}
+
+bool OnVarClanDisable(Client& client, SuperPacket&) {
+    client.DisableClanVarValues();
     return true;
 }
 
 bool OnVarClan(Client& client, SuperPacket& p) {
     client.EnableClanVarValues();
     std::pair<uint32_t, game::VarValue> value {0xFFFFFFFFu, game::VarValue()};
-    if (configdecoder::QuellmarkVarTypeList* types = client.GetClanVarTypeList())
+    if (configdecoder::QuellmarkVarTypeList* types = client.GetClassicStore().GetClanVarTypeList())
         types->DecodeVarValue(value, p);
     else
         p.g2();
@@ -176,24 +187,24 @@ bool OnVarClan(Client& client, SuperPacket& p) {
     // the server's list and the client's disagree.
     const auto id = static_cast<int32_t>(value.first);
     client.GetClanVarValues()->SetVarValueByID(id, std::move(value.second));
-    client.GetClanVarChanges().Push(id);
+    client.GetServerValues().GetClanVarChanges().Push(id);
     return true;
 }
 
 bool OnUpdateStat(Client& client, SuperPacket& p) {
     StatUpdate m;
     if (!Decode(p, m)) return false;
-    if (m.stat >= Client::STAT_COUNT) return true;
+    if (m.stat >= ServerValues::STAT_COUNT) return true;
     client.LegacyUpdated();
-    client.SetStat(m.stat, m.experience, m.level);
-    client.GetStatChanges().Push(m.stat);
+    client.GetServerValues().SetStat(m.stat, m.experience, m.level);
+    client.GetServerValues().GetStatChanges().Push(m.stat);
     return true;
 }
 
 bool OnUpdateInvFull(Client& client, SuperPacket& p) {
     InvUpdate m;
     if (!DecodeInvFull(p, m)) return false;
-    if (client.GetTraceProtocol())
+    if (client.GetGameSession().GetTraceProtocol())
         LOG_INFO("Received full inventory for inventory: %d component: %d", m.inventory, m.component);
     ApplyInventory(client, m, true);
     return true;
@@ -202,7 +213,7 @@ bool OnUpdateInvFull(Client& client, SuperPacket& p) {
 bool OnUpdateInvPartial(Client& client, SuperPacket& p) {
     InvUpdate m;
     if (!DecodeInvPartial(p, m)) return false;
-    if (client.GetTraceProtocol())
+    if (client.GetGameSession().GetTraceProtocol())
         LOG_INFO("Received inventory update for inventory: %d component: %d", m.inventory, m.component);
     ApplyInventory(client, m, false);
     return true;
@@ -212,7 +223,7 @@ bool OnUpdateInvStopTransmit(Client& client, SuperPacket& p) {
     const int32_t inv = p.g2_alt1();
     if (!p.Ok()) return false;
     ClientInvCache::Delete(inv);
-    client.GetInvChanges().Push(inv & INV_ID_MASK);
+    client.GetServerValues().GetInvChanges().Push(inv & INV_ID_MASK);
     return true;
 }
 
@@ -220,7 +231,7 @@ bool OnUpdateRunEnergy(Client& client, SuperPacket& p) {
     const int32_t energy = p.g2();
     if (!p.Ok()) return false;
     client.LegacyUpdated();
-    client.SetRunEnergy(energy);
+    client.GetServerValues().SetRunEnergy(energy);
     client.StampMiscTransmit();
     return true;
 }
@@ -229,7 +240,7 @@ bool OnUpdateRunWeight(Client& client, SuperPacket& p) {
     const int32_t weight = p.g2s();
     if (!p.Ok()) return false;
     client.LegacyUpdated();
-    client.SetRunWeight(weight);
+    client.GetServerValues().SetRunWeight(weight);
     client.StampMiscTransmit();
     return true;
 }
@@ -238,7 +249,7 @@ bool OnUpdateRebootTimer(Client& client, SuperPacket& p) {
     const int32_t time = p.g2_alt2();
     if (!p.Ok()) return false;
     LOG_WARN("Unimplemented Serverprot UPDATE_REBOOT_TIMER");
-    client.SetSystemUpdateTimer(time * REBOOT_TICKS_PER_UNIT);
+    client.GetGameSession().SetSystemUpdateTimer(time * REBOOT_TICKS_PER_UNIT);
     client.StampMiscTransmit();
     return true;
 }

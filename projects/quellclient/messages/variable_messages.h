@@ -55,6 +55,9 @@ bool OnVarpSmall(Client& client, core::SuperPacket& p);
 bool OnResetClientVarcache(Client& client, core::SuperPacket& p);
 bool OnResyncClientVarcache(Client& client, core::SuperPacket& p);
 bool OnVarClan(Client& client, core::SuperPacket& p);
+// The clan variable container made (values kept when one is there) or dropped.
+bool OnVarClanEnable(Client& client, core::SuperPacket& p);
+bool OnVarClanDisable(Client& client, core::SuperPacket& p);
 bool OnUpdateStat(Client& client, core::SuperPacket& p);
 bool OnUpdateInvFull(Client& client, core::SuperPacket& p);
 bool OnUpdateInvPartial(Client& client, core::SuperPacket& p);

@@ -87,7 +87,7 @@ bool OnNpcAnimSpecific(Client& client, core::SuperPacket& p) {
     const shared_ptr<ClientNpc> npc = client.GetNpc(anim.index);
     if (!npc) return true;
     const ClientEntity::SeqRequest result = npc->RequestSequence(anim.sequence, anim.delay);
-    if (client.GetTraceProtocol()) {
+    if (client.GetGameSession().GetTraceProtocol()) {
         if (result == ClientEntity::SeqRequest::DUPLICATE)
             LOG_INFO("Duplicate npc anim: %d delay:%d", anim.sequence, anim.delay);
         else if (result == ClientEntity::SeqRequest::ACCEPTED)
@@ -101,7 +101,8 @@ bool OnPlayerAnimSpecific(Client& client, core::SuperPacket& p) {
     if (!DecodePlayerAnim(p, anim)) return false;
     if (ClientEntity* player = client.GetPlayerEntity(client.GetLocalPlayerIndex())) {
         player->RequestSequence(anim.sequence, anim.delay);
-        if (client.GetTraceProtocol()) LOG_INFO("Triggered anim_specific: %d delay:%d", anim.sequence, anim.delay);
+        if (client.GetGameSession().GetTraceProtocol())
+            LOG_INFO("Triggered anim_specific: %d delay:%d", anim.sequence, anim.delay);
     }
     return true;
 }
@@ -131,7 +132,7 @@ bool OnNpcHeadIconSpecific(Client& client, core::SuperPacket& p) {
 }
 
 bool OnResetAnims(Client& client, core::SuperPacket&) {
-    if (client.GetTraceProtocol()) LOG_INFO("Resetting all animations");
+    if (client.GetGameSession().GetTraceProtocol()) LOG_INFO("Resetting all animations");
     for (int32_t i = 0; i < PLAYER_SLOTS; ++i)
         if (ClientEntity* player = client.GetPlayerEntity(i)) player->m_seq = -1;
     for (int32_t i = 0; i < Client::MAX_NPCS; ++i)

@@ -39,7 +39,7 @@ void Client::DrawDynamicObjects(int32_t currentLevel, const SceneEntities& entit
 
 void Client::GdmAddProjectiles(int32_t currentLevel, const SceneEntities& entities, DynamicObjectSink& scene) {
     const int32_t now = m_loopCycle;
-    const int32_t ticks = m_ticksSinceDraw;
+    const int32_t ticks = m_gameSession.m_ticksSinceDraw;
     RunDynamicPass(m_projectiles,
                    [&](ClientProj& proj) { return proj.DrawPass(currentLevel, now, ticks, entities, scene); });
 }
@@ -51,7 +51,7 @@ void Client::GdmAddProjectiles(int32_t currentLevel, DynamicObjectSink& scene) {
 
 void Client::GdmAddMapAnim(int32_t currentLevel, DynamicObjectSink& scene) {
     const int32_t now = m_loopCycle;
-    const int32_t ticks = m_ticksSinceDraw;
+    const int32_t ticks = m_gameSession.m_ticksSinceDraw;
     RunDynamicPass(m_mapSpotAnims, [&](MapSpotAnim& anim) { return anim.DrawPass(currentLevel, now, ticks, scene); });
 }
 

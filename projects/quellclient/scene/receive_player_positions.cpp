@@ -401,8 +401,8 @@ void ReceivePlayerPositions::DecodeChat(Client& client, SuperPacket& packet, int
         return;
     }
     const constants::ChatCrownType& crown = *constants::ChatCrownType::FromId(crownId);
-    const bool ignored = crown.m_isFilterable && client.GetFriendSystem().IsIgnored(player.GetName());
-    game::WordPack* wordPack = client.GetWordPack();
+    const bool ignored = crown.m_isFilterable && client.GetSocialLists().GetFriendSystem().IsIgnored(player.GetName());
+    game::WordPack* wordPack = client.GetLoadedAssets().GetWordPack();
     if (!player.HasAppearance() || ignored || client.GdmGetSpecialArea() || player.m_hidden || wordPack == nullptr) {
         packet.SetPos(end);
         return;

@@ -7,7 +7,9 @@
 
 namespace tvk::quellmark {
 
-ClientVarValues* ClientScriptHost::GetClientVarValues() { return m_client.GetClientVarValues(); }
+ClientVarValues* ClientScriptHost::GetClientVarValues() {
+    return m_client.GetAccountData().GetClientVarValues();
+}
 
 const game::VarContainerSparse* ClientScriptHost::GetVarContainer() { return m_client.GetClanVarValues().get(); }
 
@@ -17,7 +19,7 @@ void ClientScriptHost::AddChat(int32_t type, const std::string& sender, const st
     m_client.AddChat(type, sender, text);
 }
 
-bool ClientScriptHost::IsLive() { return m_client.GetModeWhere().id == ModeWhere::LIVE.id; }
+bool ClientScriptHost::IsLive() { return m_client.GetSettings().GetModeWhere().id == ModeWhere::LIVE.id; }
 
 std::shared_ptr<vd2lib::IfType> ClientScriptHost::GetComponent(int32_t id, int32_t subId) {
     return subId == -1 ? vd2lib::IfType::Get(id) : vd2lib::IfType::Get(id, subId);

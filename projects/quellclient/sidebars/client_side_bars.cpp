@@ -18,12 +18,12 @@ const RenderState* LogicRenderState() {
 
 void Client::RequestOpenPopoutSideBar(sidebars::SideBarData data) {
     std::string refusal;
-    if (!m_sideBars.RequestOpen(data, refusal)) AddChat(refusal);
+    if (!m_windowLayout.m_sideBars.RequestOpen(data, refusal)) AddChat(refusal);
 }
 
 void Client::RequestClosePopoutSideBar(int32_t id) {
     std::string refusal;
-    if (!m_sideBars.RequestClose(id, refusal)) AddChat(refusal);
+    if (!m_windowLayout.m_sideBars.RequestClose(id, refusal)) AddChat(refusal);
 }
 
 bool Client::ShouldExpandWindowForSideBars(const RenderState::WindowProperties& properties,
@@ -35,7 +35,7 @@ bool Client::ShouldExpandWindowForSideBars(const RenderState::WindowProperties& 
 }
 
 void Client::ProcessSideBarRequests() {
-    if (!m_sideBars.HasRequests()) return;
+    if (!m_windowLayout.m_sideBars.HasRequests()) return;
     sidebars::SideBarWindow window;
     if (const RenderState* state = LogicRenderState()) {
         const RenderState::WindowProperties& properties = state->m_windowProperties;
@@ -46,7 +46,7 @@ void Client::ProcessSideBarRequests() {
         window.rightMost = properties.GetRightMostScreenPointForWindowExpansion(options);
     }
     const sidebars::SideBarOutcome outcome =
-        m_sideBars.ProcessRequests(window, GetMinimumCanvasWidth(), m_mobileClientType);
+        m_windowLayout.m_sideBars.ProcessRequests(window, GetMinimumCanvasWidth(), m_settings.m_mobileClientType);
     for (const sidebars::SideBarOutcome::Refusal& refusal : outcome.refusals) {
         if (refusal.shown) AddChat(refusal.text);
     }
@@ -62,21 +62,21 @@ void Client::ProcessSideBarRequests() {
         SetWindowWidth(*outcome.windowWidth, true);
     else if (outcome.applyWindowMode)
         OnWindowModeChanged();
-    m_windowOptions.sideBarsWidth = outcome.sideBarsWidth;
+    m_windowLayout.m_windowOptions.sideBarsWidth = outcome.sideBarsWidth;
 }
 
 void Client::ClearSideBars() {
     bool expand = false;
     if (const RenderState* state = LogicRenderState())
         expand = ShouldExpandWindowForSideBars(state->m_windowProperties, state->m_windowSetOptions);
-    const sidebars::SideBarOutcome outcome = m_sideBars.Clear(expand, m_windowOptions.windowWidth,
-                                                              GetMinimumCanvasWidth(), m_windowOptions.sideBarsWidth);
+    const sidebars::SideBarOutcome outcome = m_windowLayout.m_sideBars.Clear(expand, m_windowLayout.m_windowOptions.windowWidth,
+                                                              GetMinimumCanvasWidth(), m_windowLayout.m_windowOptions.sideBarsWidth);
     if (outcome.windowWidth) SetWindowWidth(*outcome.windowWidth, true);
     // Without bars there is nothing to give back (at start-up the game shell
     // has no minimum canvas yet).
-    if (outcome.minimumCanvasWidth && m_windowOptions.sideBarsWidth != 0)
+    if (outcome.minimumCanvasWidth && m_windowLayout.m_windowOptions.sideBarsWidth != 0)
         SetMinimumCanvasSize(*outcome.minimumCanvasWidth, GetMinimumCanvasHeight());
-    m_windowOptions.sideBarsWidth = outcome.sideBarsWidth;
+    m_windowLayout.m_windowOptions.sideBarsWidth = outcome.sideBarsWidth;
 }
 
 }  // namespace tvk::quellmark

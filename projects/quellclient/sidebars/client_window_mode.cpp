@@ -10,6 +10,7 @@
 #include "quellclient/client/client_message_sink.h"
 #include "quellclient/sidebars/logic_render_core.h"
 #include "quellmark/torvik3/graphics/toolkit/vyr_pix_toolkit.h"
+#include "quellmark/torvik3/shared/client_prot.h"
 
 namespace tvk::quellmark {
 
@@ -17,12 +18,11 @@ namespace {
 constexpr int32_t MAX_CANVAS_WIDTH = 7680;
 constexpr int32_t MAX_CANVAS_HEIGHT = 2160;
 constexpr int64_t RESIZE_SETTLE_MS = 500;
-constexpr int32_t WINDOW_MODE_MESSAGE = 90;
 }  // namespace
 
 bool Client::NotifyResize(bool) {
     // Every resize moves the deadline: the mode change follows the last one.
-    m_windowResizeDeadline = static_cast<int64_t>(SystemTimer::GetTimeMS()) + RESIZE_SETTLE_MS;
+    m_windowLayout.m_windowResizeDeadline = static_cast<int64_t>(SystemTimer::GetTimeMS()) + RESIZE_SETTLE_MS;
     // The interface layers are laid out again here once a top-level
     // interface can be open; there is none yet.
     SetWindowWidth(GetFrameWidth(), false);
@@ -31,7 +31,7 @@ bool Client::NotifyResize(bool) {
 }
 
 bool Client::ApplyWindowModeWhenDue(int64_t nowMs) {
-    if (m_windowResizeDeadline == 0 || nowMs <= m_windowResizeDeadline) return false;
+    if (m_windowLayout.m_windowResizeDeadline == 0 || nowMs <= m_windowLayout.m_windowResizeDeadline) return false;
     if (!(m_mainState < STATE_TITLESCREEN_LOGIN_ERROR || m_mainState == STATE_LOGIN || m_mainState == STATE_GAME))
         return false;
     OnWindowModeChanged();
@@ -39,14 +39,14 @@ bool Client::ApplyWindowModeWhenDue(int64_t nowMs) {
 }
 
 void Client::OnWindowModeChanged() {
-    m_windowResizeDeadline = 0;
-    m_resizableLayout = m_windowOptions.windowMode == sidebars::WindowOptions::RESIZABLE_MODE || m_mobileClientType;
+    m_windowLayout.m_windowResizeDeadline = 0;
+    m_windowLayout.m_resizableLayout = m_windowLayout.m_windowOptions.windowMode == sidebars::WindowOptions::RESIZABLE_MODE || m_settings.m_mobileClientType;
     if (QuellRenderCore_LogicThread_Common* core = sidebars::GetLogicRenderCore()) {
-        if (!m_mobileClientType) core->SetClientSize(m_windowOptions.windowWidth, m_windowOptions.windowHeight);
+        if (!m_settings.m_mobileClientType) core->SetClientSize(m_windowLayout.m_windowOptions.windowWidth, m_windowLayout.m_windowOptions.windowHeight);
         const RenderState& state = core->GetLogicRenderState();
         core->SetResizable(!state.m_windowProperties.GetIsFullScreen(state.m_windowSetOptions));
     }
-    if (m_resizableLayout) {
+    if (m_windowLayout.m_resizableLayout) {
         const math::Rect<int> top = GetTopSize();
         SetDesiredCanvasSize(std::min(MAX_CANVAS_WIDTH, top.width), std::min(MAX_CANVAS_HEIGHT, top.height));
     } else {
@@ -65,8 +65,8 @@ bool Client::SendWindowMode() {
     ClientMessageSink* const sink = GetClientMessageSink();
     if (sink == nullptr) return false;
     shared::ClientMessage message =
-        shared::ClientMessage::MakeClientMessage(WINDOW_MODE_MESSAGE, sink->GetOutgoingEncryption());
-    message.p.p1(m_windowOptions.windowMode);
+        shared::ClientMessage::MakeClientMessage(shared::ClientProt::WINDOW_STATUS, sink->GetOutgoingEncryption());
+    message.p.p1(m_windowLayout.m_windowOptions.windowMode);
     message.p.p2(m_sWid);
     message.p.p2(m_sHei);
     sink->SendClientMessage(std::move(message));
@@ -74,37 +74,37 @@ bool Client::SendWindowMode() {
 }
 
 void Client::SetWindowMode(int32_t mode) {
-    m_windowOptions.windowMode = mode;
+    m_windowLayout.m_windowOptions.windowMode = mode;
     OnWindowModeChanged();
 }
 
 void Client::SetWindowWidth(int32_t width, bool notify) {
-    m_windowOptions.SetWindowWidth(width);
+    m_windowLayout.m_windowOptions.SetWindowWidth(width);
     if (notify) OnWindowModeChanged();
 }
 
 void Client::SetWindowHeight(int32_t height, bool notify) {
-    m_windowOptions.SetWindowHeight(height);
+    m_windowLayout.m_windowOptions.SetWindowHeight(height);
     if (notify) OnWindowModeChanged();
 }
 
 void Client::SetWindowTopmost(bool topmost) {
-    m_windowOptions.windowTopmost = topmost;
+    m_windowLayout.m_windowOptions.windowTopmost = topmost;
     OnWindowTopmostChanged();
 }
 
 void Client::OnWindowTopmostChanged() {
     if (QuellRenderCore_LogicThread_Common* core = sidebars::GetLogicRenderCore())
-        core->SetWindowTopmost(m_windowOptions.windowTopmost);
+        core->SetWindowTopmost(m_windowLayout.m_windowOptions.windowTopmost);
 }
 
 void Client::SetUIQuality(ScaledUIQuality quality) {
-    m_windowOptions.uiQuality = quality;
+    m_windowLayout.m_windowOptions.uiQuality = quality;
     OnScaledUIQualityChanged();
 }
 
 void Client::OnScaledUIQualityChanged() {
-    if (graphics::VYRPixToolkit* toolkit = GetPixToolkit()) toolkit->SetScaledUIQuality(m_windowOptions.uiQuality);
+    if (graphics::VYRPixToolkit* toolkit = GetPixToolkit()) toolkit->SetScaledUIQuality(m_windowLayout.m_windowOptions.uiQuality);
 }
 
 void Client::CheckResize() {

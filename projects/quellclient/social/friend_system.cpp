@@ -50,7 +50,7 @@ void FriendSystem::Reset() {
 }
 
 bool FriendSystem::IsLocalPlayer(const social::DisplayName& name) const {
-    const std::string& local = m_client.GetLocalPlayerDisplayName();
+    const std::string& local = m_client.GetAccountData().GetLocalPlayerDisplayName();
     return !local.empty() && MakeName(local) == name;
 }
 
@@ -70,11 +70,13 @@ bool FriendSystem::IsOnlineFriend(const std::string& name) const {
 }
 
 bool FriendSystem::IsFriendListAtMaxCapacity() const {
-    return m_friends.IsFull() || (m_friends.GetNumEntries() >= FREE_FRIEND_LIMIT && m_client.GetMembership() != 1);
+    return m_friends.IsFull() ||
+           (m_friends.GetNumEntries() >= FREE_FRIEND_LIMIT && m_client.GetAccountData().GetMembership() != 1);
 }
 
 bool FriendSystem::IsIgnoreListAtMaxCapacity() const {
-    return m_ignores.IsFull() || (m_ignores.GetNumEntries() >= FREE_IGNORE_LIMIT && m_client.GetMembership() != 1);
+    return m_ignores.IsFull() ||
+           (m_ignores.GetNumEntries() >= FREE_IGNORE_LIMIT && m_client.GetAccountData().GetMembership() != 1);
 }
 
 void FriendSystem::AddFriendSystemChatNotification(const std::string& text) {

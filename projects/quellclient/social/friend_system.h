@@ -10,6 +10,7 @@
 
 #include "quellmark/vd2lib/social/friend_list.h"
 #include "quellmark/vd2lib/social/ignore_list.h"
+#include "quellmark/torvik3/shared/client_prot.h"
 
 namespace tvk {
 class ErrorCapture;
@@ -21,11 +22,11 @@ class Client;
 
 class FriendSystem {
 public:
-    static constexpr int32_t ADD_FRIEND = 19;
-    static constexpr int32_t ADD_IGNORE = 4;
-    static constexpr int32_t DEL_FRIEND = 86;
-    static constexpr int32_t DEL_IGNORE = 57;
-    static constexpr int32_t SET_FRIEND_RANK = 74;
+    static constexpr int32_t ADD_FRIEND = shared::ClientProt::FRIENDLIST_ADD;
+    static constexpr int32_t ADD_IGNORE = shared::ClientProt::IGNORELIST_ADD;
+    static constexpr int32_t DEL_FRIEND = shared::ClientProt::FRIENDLIST_DEL;
+    static constexpr int32_t DEL_IGNORE = shared::ClientProt::IGNORELIST_DEL;
+    static constexpr int32_t SET_FRIEND_RANK = shared::ClientProt::FRIEND_SETRANK;
     static constexpr int32_t FREE_FRIEND_LIMIT = 200;
     static constexpr int32_t FREE_IGNORE_LIMIT = 100;
     static constexpr int32_t NOTICE_CHAT_TYPE = 30;

@@ -34,37 +34,37 @@ midi2::MidiRequestPtr Request(torvik3::Cask* archive, int32_t id, int32_t volume
 }  // namespace
 
 int32_t Client::GetFinalWaveVolume() const {
-    const float master = m_deviceOptions ? m_deviceOptions->GetMasterVolume() : 1.0f;
+    const float master = m_computerSettings.m_deviceOptions ? m_computerSettings.m_deviceOptions->GetMasterVolume() : 1.0f;
     return math::RoundFloatToInt(float(m_gameOptions->GetWaveVolume() * 127 / 100) * master);
 }
 
 int32_t Client::GetFinalMidiVolume() const {
-    const float master = m_deviceOptions ? m_deviceOptions->GetMasterVolume() : 1.0f;
+    const float master = m_computerSettings.m_deviceOptions ? m_computerSettings.m_deviceOptions->GetMasterVolume() : 1.0f;
     return math::RoundFloatToInt(float(m_gameOptions->GetMidiVolume() * 255 / 100) * master);
 }
 
 int32_t Client::GetFinalAmbientVolume() const {
     return ComputeFinalAmbientVolume(m_gameOptions->GetAmbientVolume(),
-                                     m_deviceOptions ? m_deviceOptions->GetMasterVolume() : 1.0f);
+                                     m_computerSettings.m_deviceOptions ? m_computerSettings.m_deviceOptions->GetMasterVolume() : 1.0f);
 }
 
 torvik3::Cask* Client::GetMidi() const {
-    torvik3::Cask* archive = GetArchive(MUSIC_ARCHIVE);
-    TVK_ASSERT_MSG(archive != nullptr, "m_pMidi != nullptr");
+    torvik3::Cask* archive = m_assets.GetArchive(MUSIC_ARCHIVE);
+    TVK_ASSERT_MSG(archive != nullptr, "m_soundSystem.m_pMidi != nullptr");
     return archive;
 }
 
 void Client::PlaySong(int32_t song) {
-    if (m_traceProtocol) LOG_INFO("midi:%i", song);
+    if (m_gameSession.m_traceProtocol) LOG_INFO("midi:%i", song);
     if (!midi2::MidiManager::IsInitialised()) return;
     if (song == -1) {
-        if (!m_jinglePlaying) midi2::MidiManager::Stop(0, 0);
+        if (!m_soundSystem.m_jinglePlaying) midi2::MidiManager::Stop(0, 0);
         return;
     }
     const int32_t volume = GetFinalMidiVolume();
     if (midi2::MidiManager::HasPreviousSong(song) || volume == 0) return;
     const midi2::MidiRequestList requests {Request(GetMidi(), song, volume)};
-    if (m_jinglePlaying) {
+    if (m_soundSystem.m_jinglePlaying) {
         midi2::MidiManager::SetPreviousRequests(requests, 0, 100, 100, 0);
     } else {
         midi2::MidiManager::Play(requests, 0, 100, 100, 0, false);
@@ -75,7 +75,7 @@ void Client::PlaySongs(const std::vector<int32_t>& songs, int32_t fadeOutDelay, 
                        int32_t fadeInDelay, int32_t fadeInDuration) {
     if (songs.empty() || !midi2::MidiManager::IsInitialised()) return;
     const int32_t first = songs.front();
-    if (first == -1 && !m_jinglePlaying) {
+    if (first == -1 && !m_soundSystem.m_jinglePlaying) {
         midi2::MidiManager::Stop(0, 0);
         return;
     }
@@ -83,7 +83,7 @@ void Client::PlaySongs(const std::vector<int32_t>& songs, int32_t fadeOutDelay, 
     if (first == -1 || midi2::MidiManager::HasPreviousSong(first) || volume == 0) return;
     midi2::MidiRequestList requests;
     for (const int32_t song : songs) requests.push_back(Request(GetMidi(), song, volume));
-    if (m_jinglePlaying) {
+    if (m_soundSystem.m_jinglePlaying) {
         midi2::MidiManager::SetPreviousRequests(requests, fadeOutDelay, fadeOutDuration, fadeInDelay, fadeInDuration);
     } else {
         midi2::MidiManager::Play(requests, fadeOutDelay, fadeOutDuration, fadeInDelay, fadeInDuration, false);
@@ -91,65 +91,66 @@ void Client::PlaySongs(const std::vector<int32_t>& songs, int32_t fadeOutDelay, 
 }
 
 void Client::PlayJingle(int32_t jingle, int32_t lengthMs) {
-    if (m_traceProtocol) LOG_INFO("jingle:%i ms:%i", jingle, lengthMs);
+    if (m_gameSession.m_traceProtocol) LOG_INFO("jingle:%i ms:%i", jingle, lengthMs);
     if (!midi2::MidiManager::IsInitialised() || GetFinalMidiVolume() == 0 || jingle == -1) return;
-    torvik3::Cask* archive = GetArchive(JINGLE_ARCHIVE);
+    torvik3::Cask* archive = m_assets.GetArchive(JINGLE_ARCHIVE);
     if (archive == nullptr) return;
     midi2::MidiManager::Play({Request(archive, jingle, GetFinalMidiVolume())}, 0, 0, 0, 0, true);
-    m_jinglePlaying = true;
+    m_soundSystem.m_jinglePlaying = true;
 }
 
 void Client::QueueSound(int32_t id, int32_t loops, int32_t delay, int32_t position) {
-    QueuedSound& entry = m_soundQueue[size_t(m_soundQueueCount)];
-    entry = QueuedSound {id, loops, delay, position};
-    (*m_pTvkFx)[size_t(m_soundQueueCount)].reset();
-    ++m_soundQueueCount;
+    SoundSystem::QueuedSound& entry = m_soundSystem.m_soundQueue[size_t(m_soundSystem.m_soundQueueCount)];
+    entry = SoundSystem::QueuedSound{id, loops, delay, position};
+    (*m_soundSystem.m_pTvkFx)[size_t(m_soundSystem.m_soundQueueCount)].reset();
+    ++m_soundSystem.m_soundQueueCount;
 }
 
 void Client::RemoveQueuedSound(int32_t index) {
-    for (int32_t j = index; j + 1 < m_soundQueueCount; ++j) {
-        m_soundQueue[size_t(j)] = m_soundQueue[size_t(j + 1)];
-        (*m_pTvkFx)[size_t(j)] = std::move((*m_pTvkFx)[size_t(j + 1)]);
+    for (int32_t j = index; j + 1 < m_soundSystem.m_soundQueueCount; ++j) {
+        m_soundSystem.m_soundQueue[size_t(j)] = m_soundSystem.m_soundQueue[size_t(j + 1)];
+        (*m_soundSystem.m_pTvkFx)[size_t(j)] = std::move((*m_soundSystem.m_pTvkFx)[size_t(j + 1)]);
     }
-    --m_soundQueueCount;
-    (*m_pTvkFx)[size_t(m_soundQueueCount)].reset();
+    --m_soundSystem.m_soundQueueCount;
+    (*m_soundSystem.m_pTvkFx)[size_t(m_soundSystem.m_soundQueueCount)].reset();
 }
 
 void Client::PlaySynth(int32_t sound, int32_t loops, int32_t delay) {
-    if (m_traceProtocol) LOG_INFO("Synth sound:%i loops:%i delay:%i", sound, loops, delay);
-    if (GetFinalWaveVolume() == 0 || loops == 0 || m_soundQueueCount >= SOUND_QUEUE_SIZE) return;
+    if (m_gameSession.m_traceProtocol) LOG_INFO("Synth sound:%i loops:%i delay:%i", sound, loops, delay);
+    if (GetFinalWaveVolume() == 0 || loops == 0 || m_soundSystem.m_soundQueueCount >= SoundSystem::SOUND_QUEUE_SIZE)
+        return;
     QueueSound(sound, loops, delay, 0);
 }
 
 void Client::TriggerSeqSound(const configdecoder::SeqType& seq, int32_t frame, int32_t x, int32_t z) {
-    if (m_soundQueueCount >= SOUND_QUEUE_SIZE || GetFinalAmbientVolume() == 0) return;
+    if (m_soundSystem.m_soundQueueCount >= SoundSystem::SOUND_QUEUE_SIZE || GetFinalAmbientVolume() == 0) return;
     if (frame < 0 || size_t(frame) >= seq.m_sounds.size()) return;
     TriggerSeqSound(seq.m_sounds[size_t(frame)], x, z);
 }
 
 void Client::TriggerSeqSoundKeyFramed(const configdecoder::SeqType& seq, int32_t frame, int32_t x, int32_t z) {
-    if (m_soundQueueCount >= SOUND_QUEUE_SIZE || GetFinalAmbientVolume() == 0) return;
+    if (m_soundSystem.m_soundQueueCount >= SoundSystem::SOUND_QUEUE_SIZE || GetFinalAmbientVolume() == 0) return;
     const auto it = seq.m_keyFrameSounds.find(frame);
     if (it != seq.m_keyFrameSounds.end()) TriggerSeqSound(it->second, x, z);
 }
 
 void Client::TriggerSeqSound(int32_t packed, int32_t x, int32_t z) {
-    if (packed == 0 || m_soundQueueCount >= SOUND_QUEUE_SIZE) return;
+    if (packed == 0 || m_soundSystem.m_soundQueueCount >= SoundSystem::SOUND_QUEUE_SIZE) return;
     const int32_t position = (((x - 64) / 128) << 16) + (((z - 64) / 128) << 8);
     QueueSound(packed >> 8, (packed >> 4) & 7, 0, position | (packed & 15));
 }
 
 void Client::GlDoSoundsQueue() {
-    for (int32_t i = 0; i < m_soundQueueCount;) {
-        QueuedSound& entry = m_soundQueue[size_t(i)];
-        shared_ptr<sound::TvkFX>& effect = (*m_pTvkFx)[size_t(i)];
+    for (int32_t i = 0; i < m_soundSystem.m_soundQueueCount;) {
+        SoundSystem::QueuedSound& entry = m_soundSystem.m_soundQueue[size_t(i)];
+        shared_ptr<sound::TvkFX>& effect = (*m_soundSystem.m_pTvkFx)[size_t(i)];
         --entry.delay;
         if (entry.delay < LATEST) {
             RemoveQueuedSound(i);
             continue;
         }
         if (!effect) {
-            torvik3::Cask* archive = GetArchive(EFFECT_ARCHIVE);
+            torvik3::Cask* archive = m_assets.GetArchive(EFFECT_ARCHIVE);
             if (archive != nullptr) effect = sound::TvkFX::Load(*archive, entry.id, 0);
             if (!effect) {
                 ++i;  // asked again next tick, until it is too late
@@ -174,12 +175,12 @@ void Client::GlDoSoundsQueue() {
                 }
                 // A range of 0 within the tile's allowance plays at full volume.
             }
-            if (volume > 0 && m_soundEffectMixer) {
+            if (volume > 0 && m_soundSystem.m_soundEffectMixer) {
                 const shared_ptr<sound::Wave> wave = effect->ToWave();
-                if (m_decimator) wave->Decimate(*m_decimator);
+                if (m_soundSystem.m_decimator) wave->Decimate(*m_soundSystem.m_decimator);
                 if (const shared_ptr<sound::WaveStream> stream = sound::WaveStream::NewRatePercent(wave, 100, volume)) {
                     stream->SetLoopCount(entry.loops - 1);
-                    sound::MixerMainThread& mixer = *m_soundEffectMixer;
+                    sound::MixerMainThread& mixer = *m_soundSystem.m_soundEffectMixer;
                     mixer.QueuePlayStream(stream);
                 }
             }
@@ -187,11 +188,11 @@ void Client::GlDoSoundsQueue() {
         }
         ++i;
     }
-    if (m_jinglePlaying && midi2::MidiManager::IsInitialised() && !midi2::MidiManager::IsPlaying()) {
+    if (m_soundSystem.m_jinglePlaying && midi2::MidiManager::IsInitialised() && !midi2::MidiManager::IsPlaying()) {
         const int32_t volume = GetFinalMidiVolume();
         if (volume != 0 && midi2::MidiManager::CanPlayPreviousSongs())
             midi2::MidiManager::PlayPreviousSongs(GetMidi(), volume);
-        m_jinglePlaying = false;
+        m_soundSystem.m_jinglePlaying = false;
     }
 }
 
@@ -200,12 +201,12 @@ void Client::OnMidiVolumeChanged() {
     const int32_t volume = GetFinalMidiVolume();
     if (volume == 0) {
         midi2::MidiManager::Stop(0, 0);
-        m_jinglePlaying = false;
+        m_soundSystem.m_jinglePlaying = false;
         return;
     }
     if (midi2::MidiManager::CanPlayPreviousSongs() && !midi2::MidiManager::IsPlaying()) {
         midi2::MidiManager::PlayPreviousSongs(GetMidi(), volume);
-        m_jinglePlaying = false;
+        m_soundSystem.m_jinglePlaying = false;
         return;
     }
     midi2::MidiManager::SetVolume(volume);

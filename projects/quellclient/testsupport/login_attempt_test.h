@@ -48,7 +48,7 @@ protected:
     void NewClient(quellmark::auth::AuthLibWrapper* wrapper = nullptr) {
         m_app.reset();
         m_app = std::make_unique<QuellClient>();
-        client().SetWorld("127.0.0.1", server().Port());
+        client().GetLoginAttempt().SetWorld("127.0.0.1", server().Port());
         UseLoginManager(wrapper);
         client().SetMainState(quellmark::STATE_LOGIN);
     }

@@ -30,8 +30,8 @@ inline void StartTestWorldLogin(testworld::World& world, quellmark::Client& clie
     VovoVodur3Cache::m_uidDat.reset();
     TitleScreen::m_loginUser = "tester";
     TitleScreen::m_loginPass = "";
-    client.SetModeWhereForTesting(int32_t(ModeWhere::LOCAL.id));
-    client.SetWorld("127.0.0.1", world.Game().Port());
+    client.GetSettings().SetModeWhereForTesting(int32_t(ModeWhere::LOCAL.id));
+    client.GetLoginAttempt().SetWorld("127.0.0.1", world.Game().Port());
     auto manager = std::make_unique<LoginManager>(nullptr);
     manager->PreparePasswordLogin("secret", false);
     client.SetLoginManager(std::move(manager));
@@ -43,7 +43,7 @@ inline void StartTestWorldLogin(testworld::World& world, quellmark::Client& clie
 inline bool WaitForTestWorldLogin(quellmark::Client& client) {
     return WaitFor([&] {
         client.LoginPoll();
-        return client.GetLastLoginOutcome().step == quellmark::LOGIN_STEP_LOGGED_IN;
+        return client.GetLoginAttempt().GetLastLoginOutcome().step == quellmark::LOGIN_STEP_LOGGED_IN;
     }, std::chrono::seconds(20));
 }
 

@@ -93,7 +93,7 @@ bool GameWorld::ListFetch() {
     switch (request.GetState()) {
         case http::HTTPRequestState::NOTSENT: {
             std::string url = m_listUrl;
-            if (url.empty() && Client::Instance() != nullptr) url = Client::Instance()->GetWorldListUrl();
+            if (url.empty() && Client::Instance() != nullptr) url = Client::Instance()->GetSettings().GetWorldListUrl();
             request.Get(url);
             return false;
         }

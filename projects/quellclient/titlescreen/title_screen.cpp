@@ -153,8 +153,8 @@ void TitleScreen::Open(torvik3::Cask* titleArchive, torvik3::Cask* spriteArchive
     m_loginCheckboxWidth = m_optionsRadioButtonNone ? m_optionsRadioButtonNone->m_width : 0;
     m_loginCheckboxHeight = m_optionsRadioButtonNone ? m_optionsRadioButtonNone->m_height : 0;
     if (reopening) return;
-    if (client != nullptr && client->GetDeviceOptions() != nullptr) {
-        const option::DeviceOptions& options = *client->GetDeviceOptions();
+    if (client != nullptr && client->GetComputerSettings().GetDeviceOptions() != nullptr) {
+        const option::DeviceOptions& options = *client->GetComputerSettings().GetDeviceOptions();
         m_defaultWorldCheckboxTicked = options.GetDefaultWorldId() != -1 && options.GetDefaultWorldId() == client->GetWorldId();
         m_toggleFullscreenCheckboxTicked = options.GetFullscreen();
     }

@@ -137,7 +137,7 @@ void DrawUsernamePassword(graphics::Pix2D& target, const Font& b12, const Font& 
                    C() - 108, Y() + 97, WHITE, 0, target);
     const Client* client = TheClient();
     const option::DeviceOptions* options = Options();
-    const bool remember = client != nullptr && client->GetRememberUsername();
+    const bool remember = client != nullptr && client->GetComputerSettings().GetRememberUsername();
     const bool hide = options != nullptr && options->GetHideUserName();
     const int w = TitleScreen::m_loginCheckboxWidth;
     if (const graphics::Pix32* box = TitleScreen::GetRadioButton(remember, TitleScreen::m_loginRememberUserCheckboxHighlighted))
@@ -213,7 +213,7 @@ void DrawScreen(graphics::Pix2D& target, const Font& b12, const Font& p11, const
     // date may only be set on the web.
     int32_t screen = TitleScreen::m_loginscreen;
     const Client* client = TheClient();
-    if (screen == LOGINSCREEN_DATE_OF_BIRTH && client != nullptr && !client->IsDobEntryInClient())
+    if (screen == LOGINSCREEN_DATE_OF_BIRTH && client != nullptr && !client->GetLoginAttempt().IsDobEntryInClient())
         screen = LOGINSCREEN_DOB_NOT_SET;
     switch (screen) {
     case LOGINSCREEN_NEW_EXISTING_USER:
@@ -444,7 +444,8 @@ void DrawLegalStrip(graphics::Pix2D& target, const Font& b12, const Font& p11, i
     Client* client = TheClient();
     const int xOf = TitleScreen::m_xOf;
     const bool firstPass = !TitleScreen::m_slButton;
-    if (firstPass && client != nullptr) TitleScreen::m_slButton = LoadSprite(client->GetArchive(8), "sl_button");
+    if (firstPass && client != nullptr)
+        TitleScreen::m_slButton = LoadSprite(client->GetLoadedAssets().GetArchive(8), "sl_button");
     else if (TitleScreen::m_slButton) target.PlotSprite(*TitleScreen::m_slButton, xOf + 20, bottom - 55);
     const int32_t worldId = client != nullptr ? client->GetWorldId() : 0;
     b12.CentreString("World " + std::to_string(worldId), xOf + 70, bottom - 40, WHITE, 0, target);
@@ -503,7 +504,7 @@ void TitleScreen::LoadDrawSprites(torvik3::Cask* spriteArchive) {
                                                  ? graphics::pixloader::Makepix8Array(*spriteArchive, "vosks", "")
                                                  : Array<graphics::Pix8>());
     const Client* client = TheClient();
-    if (spriteArchive != nullptr) SetLogo(*spriteArchive, client != nullptr ? int(client->GetWorldFlags()) : 0);
+    if (spriteArchive != nullptr) SetLogo(*spriteArchive, client != nullptr ? int(client->GetConfigDocument().GetWorldFlags()) : 0);
     m_initialOpenAnimStartTime = -1;
     m_initialOpenAnimFinishTime = -1;
     if (option::DeviceOptions* options = Options())
@@ -516,7 +517,8 @@ void TitleScreen::StartTitleMusic() {
     if (client == nullptr || !midi2::MidiManager::IsInitialised()) return;
     const int32_t volume = Muted() ? 0 : TitleVolume();
     midi2::MidiRequestList requests;
-    requests.push_back(tvk::make_shared<midi2::MidiRequest>(client->GetArchive(6), "vale main", "", volume, true));
+    requests.push_back(
+        tvk::make_shared<midi2::MidiRequest>(client->GetLoadedAssets().GetArchive(6), "vale main", "", volume, true));
     midi2::MidiManager::Play(requests, 0, 0, 0, 100, false);
     midi2::MidiManager::ResetPreviousSongs();
 }
@@ -602,9 +604,10 @@ void TitleScreen::Draw(const shared_ptr<jstring::PixfontGeneric>& b12, const sha
     const int bottom = StripBottom();
     bool opened = false;
     if (m_titleBack) {
-        if (m_volumeOptionsBobbleSlider.size() == 0 && client != nullptr && client->GetArchive(8) != nullptr)
-            m_volumeOptionsBobbleSlider =
-                graphics::pixloader::Makepix32Array(*client->GetArchive(8), "volume_options_bobble_slider", "");
+        if (m_volumeOptionsBobbleSlider.size() == 0 && client != nullptr &&
+            client->GetLoadedAssets().GetArchive(8) != nullptr)
+            m_volumeOptionsBobbleSlider = graphics::pixloader::Makepix32Array(*client->GetLoadedAssets().GetArchive(8),
+                                                                              "volume_options_bobble_slider", "");
         const size_t pieces = m_volumeOptionsBobbleSlider.size() > 0 ? m_volumeOptionsBobbleSlider.size() - 1 : 0;
         m_volumeSliderPositions.resize(pieces);
         for (size_t i = 0; i < pieces; ++i) {
@@ -646,7 +649,7 @@ void TitleScreen::Draw(const shared_ptr<jstring::PixfontGeneric>& b12, const sha
     }
     if (opened) DrawFlames(target);
     DrawSoundControls(target, bottom);
-    const bool english = client == nullptr || client->GetLanguage() == &Language::EN;
+    const bool english = client == nullptr || client->GetSettings().GetLanguage() == &Language::EN;
     if (state >= 6 && english) DrawLegalStrip(target, *b12, *p11, bottom);
     target.ResetClipping();
 }

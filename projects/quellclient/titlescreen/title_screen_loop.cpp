@@ -208,8 +208,8 @@ void UsernamePassword(const TickInput& in) {
     const int32_t w = TitleScreen::m_loginCheckboxWidth;
     const int32_t h = TitleScreen::m_loginCheckboxHeight;
     if (in.ClickInHalfOpen(C() - 117, w, Y() + 106, h) && client != nullptr) {
-        const bool wasSet = client->GetRememberUsername();
-        client->SetRememberUsername(!wasSet);
+        const bool wasSet = client->GetComputerSettings().GetRememberUsername();
+        client->GetComputerSettings().SetRememberUsername(!wasSet);
         if (wasSet && options != nullptr) options->SetCachedUserName("");
     }
     if (in.ClickInHalfOpen(C() + 24, w, Y() + 106, h) && options != nullptr) {
@@ -303,7 +303,7 @@ void DateOfBirth(const TickInput& in) {
     if (client == nullptr) return;
     // Where the server wants the date set on the web, this is the screen
     // that sends the player there.
-    if (!client->IsDobEntryInClient()) {
+    if (!client->GetLoginAttempt().IsDobEntryInClient()) {
         DateOfBirthNotSet(in);
         return;
     }
@@ -613,7 +613,7 @@ void TitleScreen::Loop(javapal::RadiZeved& shell, graphics::Pix2D* target, const
     if (state == STATE_TITLESCREEN_LOADING) return;
     if (state != STATE_TITLESCREEN && state != STATE_TITLESCREEN_LOGIN_ERROR && state != STATE_WORLD_HOP) return;
 
-    const bool english = client == nullptr || client->GetLanguage() == nullptr || client->GetLanguage() == &Language::EN;
+    const bool english = client == nullptr || client->GetSettings().GetLanguage() == nullptr || client->GetSettings().GetLanguage() == &Language::EN;
     if (english && BottomStrip(in, shell)) return;
 
     EaseLoginBox();

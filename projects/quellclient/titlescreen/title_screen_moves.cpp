@@ -88,19 +88,19 @@ void TitleScreen::RestoreLoginUserFromRememberedUsername() {
     if (!m_loginUser.empty()) return;
     Client* client = TheClient();
     if (client == nullptr) return;
-    const option::DeviceOptions* options = client->GetDeviceOptions();
+    const option::DeviceOptions* options = client->GetComputerSettings().GetDeviceOptions();
     const std::string cached = options != nullptr ? options->GetCachedUserName() : std::string();
     if (!cached.empty()) {
         m_loginUser = cached;
-        client->SetRememberUsername(true);
+        client->GetComputerSettings().SetRememberUsername(true);
     } else {
-        client->SetRememberUsername(false);
+        client->GetComputerSettings().SetRememberUsername(false);
     }
 }
 
 void TitleScreen::SetDefaultLoginSelect() {
     Client* client = TheClient();
-    if (client != nullptr && client->GetRememberUsername() && !m_loginUser.empty())
+    if (client != nullptr && client->GetComputerSettings().GetRememberUsername() && !m_loginUser.empty())
         SelectPasswordField();
     else
         SelectUsernameField();
@@ -151,7 +151,7 @@ bool TitleScreen::OpenDataDownloadPrompt(int32_t postAction) {
 bool TitleScreen::ShowWorldWarningScreen(int32_t postAction) {
     Client* client = TheClient();
     if (m_worldWarningAccepted || client == nullptr) return false;
-    const int32_t flags = client->GetWorldFlags();
+    const int32_t flags = client->GetConfigDocument().GetWorldFlags();
     const bool pvp = (flags & WORLD_FLAG_PVP) != 0;
     const bool highRisk = (flags & WORLD_FLAG_HIGH_RISK) != 0;
     if ((flags & WORLD_FLAG_NO_SAVE) != 0) {

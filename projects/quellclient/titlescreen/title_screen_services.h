@@ -27,7 +27,7 @@ inline LoginManager* Manager() {
 
 inline option::DeviceOptions* Options() {
     Client* client = TheClient();
-    return client != nullptr ? client->GetDeviceOptions() : nullptr;
+    return client != nullptr ? client->GetComputerSettings().GetDeviceOptions() : nullptr;
 }
 
 inline void ShowLines(const constants::text::TextTriple& lines) { TitleScreen::LoginMes(lines.a, lines.b, lines.c); }

@@ -65,7 +65,7 @@ void BoxOrigin(const WorldSwitcherStructure& s, int32_t index, int32_t& x, int32
 void LoadSprites() {
     if (TitleScreen::m_slSpritesRequested) return;
     Client* client = Client::Instance();
-    torvik3::Cask* sprites = client != nullptr ? client->GetArchive(8) : nullptr;
+    torvik3::Cask* sprites = client != nullptr ? client->GetLoadedAssets().GetArchive(8) : nullptr;
     if (sprites == nullptr) return;
     TitleScreen::m_slSpritesRequested = true;
     TitleScreen::m_slBack = LoadSet(*sprites, "sl_back");
@@ -143,28 +143,28 @@ bool TitleScreen::SwitchNeedsConfigReload(uint32_t oldFlags, uint32_t newFlags) 
 void TitleScreen::SwitchToWorld(const GameWorld& world) {
     Client* client = Client::Instance();
     if (client == nullptr) return;
-    if (world.IsMembers() != client->IsMembersWorld()) {
-        client->SetMembersWorld(world.IsMembers());
+    if (world.IsMembers() != client->GetSettings().IsMembersWorld()) {
+        client->GetSettings().SetMembersWorld(world.IsMembers());
         configdecoder::ObjType::SwitchMembers(world.IsMembers());
         if (shared_ptr<ApplicationContext> context = client->GetApplicationContext())
             context->StorePreferenceOnDevice(ApplicationContext::MEMBERS_PREFERENCE_KEY, world.IsMembers() ? 1 : 0);
     }
     // The logo follows the world's mode (seasonal, speed-running and the rest).
-    if (int32_t(world.m_flags) != client->GetWorldFlags()) {
-        if (torvik3::Cask* sprites = client->GetArchive(8)) SetLogo(*sprites, int32_t(world.m_flags));
+    if (int32_t(world.m_flags) != client->GetConfigDocument().GetWorldFlags()) {
+        if (torvik3::Cask* sprites = client->GetLoadedAssets().GetArchive(8)) SetLogo(*sprites, int32_t(world.m_flags));
     }
-    client->SetGameHost(world.m_host);
+    client->GetSettings().SetGameHost(world.m_host);
     client->SetWorldId(world.m_id);
-    client->SetWorldFlags(static_cast<int32_t>(world.m_flags));
-    client->SetCacheDirSuffix(world.m_cacheSuffix);
-    if (client->IsLiveMode()) {
-        client->SetGamePorts(Client::LIVE_GAME_PORT, 443, Client::LIVE_GAME_PORT);
+    client->GetConfigDocument().SetWorldFlags(static_cast<int32_t>(world.m_flags));
+    client->GetConfigDocument().SetCacheDirSuffix(world.m_cacheSuffix);
+    if (client->GetSettings().IsLiveMode()) {
+        client->GetSettings().SetGamePorts(Client::LIVE_GAME_PORT, 443, Client::LIVE_GAME_PORT);
     } else {
-        client->SetGamePorts(Client::GAME_PORT_BASE + world.m_id, 50000 + world.m_id,
+        client->GetSettings().SetGamePorts(Client::GAME_PORT_BASE + world.m_id, 50000 + world.m_id,
                              Client::GAME_PORT_BASE + world.m_id);
     }
     // The next login goes to the chosen world's host and port.
-    client->SetWorld(world.m_host, client->GetGamePort());
+    client->GetLoginAttempt().SetWorld(world.m_host, client->GetSettings().GetGamePort());
     m_worldWarningAccepted = false;
     SetDefaultWorldCheckboxState();
 }
@@ -176,7 +176,7 @@ void TitleScreen::SetDefaultWorldCheckboxState() {
 
 void TitleScreen::SaveDefaultWorld() {
     Client* client = Client::Instance();
-    option::DeviceOptions* options = client != nullptr ? client->GetDeviceOptions() : nullptr;
+    option::DeviceOptions* options = client != nullptr ? client->GetComputerSettings().GetDeviceOptions() : nullptr;
     if (options == nullptr) return;
     if (m_defaultWorldCheckboxTicked) {
         options->SetDefaultWorldId(client->GetWorldId());
@@ -342,7 +342,7 @@ void TitleScreen::WorldSwitchLoop(javapal::RadiZeved& app, graphics::Pix2D* targ
             GameWorld world = *GameWorld::GetAt(m_slLastWorld);
             if (world.IsBeta()) world.m_cacheSuffix = Client::BETA_CACHE_DIR_SUFFIX;
             Client* client = Client::Instance();
-            const uint32_t oldFlags = client != nullptr ? uint32_t(client->GetWorldFlags()) : 0;
+            const uint32_t oldFlags = client != nullptr ? uint32_t(client->GetConfigDocument().GetWorldFlags()) : 0;
             SwitchToWorld(world);
             WorldSwitchExit(target);
             SetDefaultWorldCheckboxState();

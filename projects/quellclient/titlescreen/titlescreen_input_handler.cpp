@@ -95,7 +95,7 @@ void TitlescreenInputHandler::RegisterPointerClick(int button, int x, int y) {
     if (button == BUTTON_MIDDLE) {
         // While scripts give the middle button to the camera it is no click.
         const Client* client = Client::Instance();
-        registers = client == nullptr || !client->GetMiddleButtonCamera();
+        registers = client == nullptr || !client->GetInputState().GetMiddleButtonCamera();
     }
     if (!registers) return;
     m_pointerX = x;

@@ -110,7 +110,7 @@ TEST_F(FollowCameraTest, HeldArrowTurnsWithMomentumOneTickLate) {
 TEST_F(FollowCameraTest, DragTurnsByTheSensitivityAndEasesThePointerIn) {
     client().SetCameraAngles(200, 0);
     client().SetCameraSensitivity(1.5f);
-    client().SetMiddleButtonCamera(true);
+    client().GetInputState().SetMiddleButtonCamera(true);
     ClientInputHandler& input = client().GetInputHandler();
     // Ticks without a drag remember where the pointer is.
     input.MouseMove(100, 100, 0);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "quellclient/client/client.h"
+#include "quellclient/messages/social_messages.h"
 #include "quellclient/quell_client.h"
 #include "quellmark/torvik3/shared/client_prot.h"
 #include "quellmark/vd2lib/social/clan_channel.h"
@@ -35,7 +36,7 @@ TEST_F(ChannelActionsTest, JoinLeaveAndKickInTheFriendChat) {
     client().FriendsChatJoinChat("");
     client().FriendsChatJoinChat("Owner");
     client().FriendsChatKickUser("Pest");
-    client().SetFriendChatChannel(std::make_unique<social::FriendChatChannel>(0));
+    client().GetSocialLists().SetFriendChatChannel(std::make_unique<social::FriendChatChannel>(0));
     client().FriendsChatKickUser("Pest");
     ASSERT_EQ(Sent().size(), 3u);
     EXPECT_EQ(Sent()[0].type, ClientProt::FRIENDCHAT_JOIN_LEAVE);
@@ -47,7 +48,7 @@ TEST_F(ChannelActionsTest, JoinLeaveAndKickInTheFriendChat) {
 }
 
 TEST_F(ChannelActionsTest, KickAndBanOnlyGuestsInsideTheList) {
-    client().SetClanChannel(1, Channel({{-1, "Guest"}, {0, "Member"}}));
+    client().GetSocialLists().SetClanChannel(1, Channel({{-1, "Guest"}, {0, "Member"}}));
     client().ClanChannelKickUser(1, 2);
     client().ClanChannelKickUser(1, -1);
     client().ClanChannelKickUser(1, 1);
@@ -65,7 +66,7 @@ TEST_F(ChannelActionsTest, KickAndBanOnlyGuestsInsideTheList) {
 }
 
 TEST_F(ChannelActionsTest, NegativeSlotKickAddressesTheChannelApartAsSlot255) {
-    client().SetClanChannel(-1, Channel({{0, "A"}, {-1, "B"}}));
+    client().GetSocialLists().SetClanChannel(-1, Channel({{0, "A"}, {-1, "B"}}));
     client().ClanChannelKickUser(-1, 1);
     // Ban and mute have no channel apart.
     client().AffinedClanSettingsAddBannedFromChannel(-1, 1);
@@ -77,7 +78,7 @@ TEST_F(ChannelActionsTest, NegativeSlotKickAddressesTheChannelApartAsSlot255) {
 TEST_F(ChannelActionsTest, MuteWorksOnUsersOfAnyRank) {
     auto channel = Channel({});
     for (int i = 0; i < 300; ++i) channel->m_users.push_back(std::make_shared<ClanChannelUser>(ClanChannelUser {0, 5, 1, {"M", 0}, 0, false}));
-    client().SetClanChannel(3, channel);
+    client().GetSocialLists().SetClanChannel(3, channel);
     client().AffinedClanSettingsSetMutedFromChannel(3, 299, true);
     client().AffinedClanSettingsSetMutedFromChannel(3, 0, false);
     client().AffinedClanSettingsSetMutedFromChannel(4, 0, false);
@@ -91,18 +92,18 @@ TEST_F(ChannelActionsTest, ChannelChangesStampTheirCycleAndSortOnTheNextTick) {
     auto channel = std::make_unique<social::FriendChatChannel>(0);
     channel->AddPlayer({"Zoe", 0});
     channel->AddPlayer({"Adam", 0});
-    client().SetFriendChatChannel(std::move(channel));
+    client().GetSocialLists().SetFriendChatChannel(std::move(channel));
     client().SetInterfaceLoopCycleForTesting(12);
     client().NotifyFriendChatUpdate();
     client().NotifyClanSettingsUpdate();
-    EXPECT_EQ(client().GetFriendChatTransmitCycle(), 12);
-    EXPECT_EQ(client().GetClanTransmitCycle(), 12);
-    EXPECT_TRUE(client().IsFriendChatChanged());
+    EXPECT_EQ(client().GetSocialLists().GetFriendChatTransmitCycle(), 12);
+    EXPECT_EQ(client().GetSocialLists().GetClanTransmitCycle(), 12);
+    EXPECT_TRUE(client().GetSocialLists().IsFriendChatChanged());
     client().GlCheckFriendChatState();
     client().GlCheckClanState();
-    EXPECT_FALSE(client().IsFriendChatChanged());
-    EXPECT_FALSE(client().IsClanChanged());
-    EXPECT_EQ(client().GetFriendChatChannel()->GetPlayerBySlot(0)->GetDisplayName().GetDisplayName(), "Adam");
+    EXPECT_FALSE(client().GetSocialLists().IsFriendChatChanged());
+    EXPECT_FALSE(client().GetSocialLists().IsClanChanged());
+    EXPECT_EQ(client().GetSocialLists().GetFriendChatChannel()->GetPlayerBySlot(0)->GetDisplayName().GetDisplayName(), "Adam");
 }
 
 // A clan channel message: the slot, then a record or delta of clan 77.
@@ -135,13 +136,13 @@ Bytes RenameDelta(int64_t update) { return Cat({Long(77), Long(update), {4, 'D',
 TEST_F(ChannelActionsTest, FullClanChannelFillsItsSlotAndTheSlotAloneDropsIt) {
     client().SetInterfaceLoopCycleForTesting(9);
     core::SuperPacket full = ClanMessage(2, ChannelRecord(5));
-    ASSERT_TRUE(client().HandleClanChannelFull(full));
-    EXPECT_EQ(client().GetClanChannelTransmitCycle(), 9);
-    ASSERT_NE(client().GetClanChannel(2), nullptr);
-    EXPECT_EQ(client().GetClanChannel(2)->m_name, "C");
+    ASSERT_TRUE(messages::OnClanChannelFull(client(), full));
+    EXPECT_EQ(client().GetSocialLists().GetClanChannelTransmitCycle(), 9);
+    ASSERT_NE(client().GetSocialLists().GetClanChannel(2), nullptr);
+    EXPECT_EQ(client().GetSocialLists().GetClanChannel(2)->m_name, "C");
     core::SuperPacket apart = ClanMessage(-1, ChannelRecord(1));
-    ASSERT_TRUE(client().HandleClanChannelFull(apart));
-    ASSERT_NE(client().GetClanChannel(-1), nullptr);
+    ASSERT_TRUE(messages::OnClanChannelFull(client(), apart));
+    ASSERT_NE(client().GetSocialLists().GetClanChannel(-1), nullptr);
     // The new channel's guest can be kicked by its slot.
     client().ClanChannelKickUser(2, 0);
     ASSERT_EQ(Sent().size(), 1u);
@@ -150,12 +151,12 @@ TEST_F(ChannelActionsTest, FullClanChannelFillsItsSlotAndTheSlotAloneDropsIt) {
     Bytes cut = ChannelRecord(5);
     cut.resize(cut.size() - 3);
     core::SuperPacket broken = ClanMessage(2, cut);
-    EXPECT_FALSE(client().HandleClanChannelFull(broken));
-    EXPECT_EQ(client().GetClanChannel(2)->m_updateNum, 5) << "a record that does not decode changes nothing";
+    EXPECT_FALSE(messages::OnClanChannelFull(client(), broken));
+    EXPECT_EQ(client().GetSocialLists().GetClanChannel(2)->m_updateNum, 5) << "a record that does not decode changes nothing";
     core::SuperPacket reset = ClanMessage(2, {});
-    ASSERT_TRUE(client().HandleClanChannelFull(reset));
-    EXPECT_EQ(client().GetClanChannel(2), nullptr);
-    EXPECT_NE(client().GetClanChannel(-1), nullptr);
+    ASSERT_TRUE(messages::OnClanChannelFull(client(), reset));
+    EXPECT_EQ(client().GetSocialLists().GetClanChannel(2), nullptr);
+    EXPECT_NE(client().GetSocialLists().GetClanChannel(-1), nullptr);
 }
 
 TEST_F(ChannelActionsTest, ClanDeltaAppliesInOrderAndAGapAsksForTheWholeChannel) {
@@ -169,28 +170,28 @@ TEST_F(ChannelActionsTest, ClanDeltaAppliesInOrderAndAGapAsksForTheWholeChannel)
         SCOPED_TRACE(c.deltaUpdate);
         m_sink.Clear();
         core::SuperPacket full = ClanMessage(1, ChannelRecord(5));
-        ASSERT_TRUE(client().HandleClanChannelFull(full));
+        ASSERT_TRUE(messages::OnClanChannelFull(client(), full));
         core::SuperPacket delta = ClanMessage(1, RenameDelta(c.deltaUpdate));
-        ASSERT_TRUE(client().HandleClanChannelDelta(delta));
-        EXPECT_EQ(client().GetClanChannel(1)->m_name, c.name);
+        ASSERT_TRUE(messages::OnClanChannelDelta(client(), delta));
+        EXPECT_EQ(client().GetSocialLists().GetClanChannel(1)->m_name, c.name);
         ASSERT_EQ(Sent().size(), c.fullRequested ? 1u : 0u);
         if (c.fullRequested) {
             EXPECT_EQ(Sent()[0].type, ClientProt::CLANCHANNEL_FULL_REQUEST);
             EXPECT_EQ(Sent()[0].payload, (Bytes {1}));
         }
     }
-    EXPECT_EQ(client().GetClanChannel(1)->m_updateNum, 5);
+    EXPECT_EQ(client().GetSocialLists().GetClanChannel(1)->m_updateNum, 5);
 
     // No channel: slot 7 goes to the channel apart, which is not there, so
     // the whole channel is asked for once; old servers are not asked.
     m_sink.Clear();
     core::SuperPacket orphan = ClanMessage(7, RenameDelta(5));
-    ASSERT_TRUE(client().HandleClanChannelDelta(orphan));
+    ASSERT_TRUE(messages::OnClanChannelDelta(client(), orphan));
     ASSERT_EQ(Sent().size(), 1u);
     EXPECT_EQ(Sent()[0].payload, (Bytes {7}));
-    client().SetServerMajorVersion(215);
+    client().GetConfigDocument().SetServerMajorVersion(215);
     core::SuperPacket old = ClanMessage(7, RenameDelta(5));
-    ASSERT_TRUE(client().HandleClanChannelDelta(old));
+    ASSERT_TRUE(messages::OnClanChannelDelta(client(), old));
     EXPECT_EQ(Sent().size(), 1u);
 }
 

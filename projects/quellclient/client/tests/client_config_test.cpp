@@ -63,23 +63,23 @@ TEST_F(ClientConfigTest, TheDocumentsParametersReachTheClient) {
     ASSERT_TRUE(client().Main(Args("1", "local", {"--configURI", world.GetPorts().configUri})));
     ASSERT_EQ(RunConfig(), quellmark::STATE_LOADING) << world.Log();
     EXPECT_EQ(TitleScreen::m_loadString, "Reading server config...");
-    EXPECT_EQ(client().GetServerVersion(), "217.3");
+    EXPECT_EQ(client().GetConfigDocument().GetServerVersion(), "217.3");
     EXPECT_EQ(client().GetServerMajorVersion(), 217);
-    EXPECT_EQ(client().GetServerMinorVersion(), 3);
-    EXPECT_EQ(client().GetCacheDirSuffix(), "beta");
-    EXPECT_TRUE(client().IsMembersWorld());
-    EXPECT_EQ(client().GetParam8(), 0);
-    EXPECT_EQ(client().GetTermsAndPrivacyVersion(), 4);
-    EXPECT_EQ(client().GetEngineMode(), 2);
-    EXPECT_EQ(client().GetAuthServiceUrl(), "https://auth.example/");
-    EXPECT_EQ(client().GetModeWhere().id, ModeWhere::LOCAL.id);
+    EXPECT_EQ(client().GetConfigDocument().GetServerMinorVersion(), 3);
+    EXPECT_EQ(client().GetConfigDocument().GetCacheDirSuffix(), "beta");
+    EXPECT_TRUE(client().GetSettings().IsMembersWorld());
+    EXPECT_EQ(client().GetConfigDocument().GetParam8(), 0);
+    EXPECT_EQ(client().GetConfigDocument().GetTermsAndPrivacyVersion(), 4);
+    EXPECT_EQ(client().GetConfigDocument().GetEngineMode(), 2);
+    EXPECT_EQ(client().GetConfigDocument().GetAuthServiceUrl(), "https://auth.example/");
+    EXPECT_EQ(client().GetSettings().GetModeWhere().id, ModeWhere::LOCAL.id);
     // The world and its asset ports come from the document.
     EXPECT_EQ(client().GetWorldId(), world.GetPorts().worldId);
-    EXPECT_EQ(client().GetGameHost(), "127.0.0.1");
-    EXPECT_EQ(client().GetAssetPortPrimary(), world.GetPorts().asset);
-    EXPECT_EQ(client().GetAssetPortSecondary(), 50000 + world.GetPorts().worldId);
-    EXPECT_NE(client().GetCaskLoader(), nullptr);
-    EXPECT_EQ(client().GetLoadStage(), 0);
+    EXPECT_EQ(client().GetSettings().GetGameHost(), "127.0.0.1");
+    EXPECT_EQ(client().GetConfigDocument().GetAssetPortPrimary(), world.GetPorts().asset);
+    EXPECT_EQ(client().GetConfigDocument().GetAssetPortSecondary(), 50000 + world.GetPorts().worldId);
+    EXPECT_NE(client().GetClassicStore().GetCaskLoader(), nullptr);
+    EXPECT_EQ(client().GetLoadedAssets().GetLoadStage(), 0);
     // The account services: the desktop wrapper the context owns, and the
     // login manager over it; no quick-login file outside developer builds.
     ASSERT_NE(client().GetLoginManager(), nullptr);
@@ -100,12 +100,12 @@ TEST_F(ClientConfigTest, ParameterConversions) {
     for (const Case& c : versions) {
         m_app.reset();
         m_app = std::make_unique<QuellClient>();
-        client().SetModeWhereForTesting(int32_t(ModeWhere::LOCAL.id));
+        client().GetSettings().SetModeWhereForTesting(int32_t(ModeWhere::LOCAL.id));
         client().SetParameter(c.number, c.value);
         ASSERT_TRUE(client().ReadJavConfigParameters());
         EXPECT_EQ(client().GetServerMajorVersion(), c.major) << c.value;
-        EXPECT_EQ(client().GetServerMinorVersion(), c.minor) << c.value;
-        EXPECT_EQ(client().GetServerVersion(), c.value);
+        EXPECT_EQ(client().GetConfigDocument().GetServerMinorVersion(), c.minor) << c.value;
+        EXPECT_EQ(client().GetConfigDocument().GetServerVersion(), c.value);
     }
 }
 
@@ -123,14 +123,14 @@ TEST_F(ClientConfigTest, OutOfRangeLanguageAndGameModeKeepTheirDefaults) {
     for (const Case& c : cases) {
         m_app.reset();
         m_app = std::make_unique<QuellClient>();
-        client().SetModeWhereForTesting(int32_t(ModeWhere::LOCAL.id));
+        client().GetSettings().SetModeWhereForTesting(int32_t(ModeWhere::LOCAL.id));
         client().SetParameter(6, c.language);
         client().SetParameter(10, c.modeGame);
         ASSERT_TRUE(client().ReadJavConfigParameters());
-        EXPECT_EQ(client().GetLanguage(), c.expectedLanguage) << c.language;
-        EXPECT_EQ(client().GetNameSpace(), c.nameSpace) << c.modeGame;
+        EXPECT_EQ(client().GetSettings().GetLanguage(), c.expectedLanguage) << c.language;
+        EXPECT_EQ(client().GetConfigDocument().GetNameSpace(), c.nameSpace) << c.modeGame;
         if (c.nameSpace == 0) {
-            EXPECT_EQ(client().GetModeGame(), &ModeGame::QUELLMARK) << c.modeGame;
+            EXPECT_EQ(client().GetConfigDocument().GetModeGame(), &ModeGame::QUELLMARK) << c.modeGame;
         }
     }
 }
@@ -140,13 +140,13 @@ TEST_F(ClientConfigTest, DigestAddressAndBetaFlag) {
     ASSERT_TRUE(world.IsRunning());
     ASSERT_TRUE(client().Main(Args("1", "local", {"--configURI", world.GetPorts().configUri})));
     ASSERT_EQ(RunConfig(), quellmark::STATE_LOADING);
-    EXPECT_EQ(client().GetCacheDirSuffix(), "");
-    EXPECT_EQ(client().GetPriceDigestUrl(), "");
+    EXPECT_EQ(client().GetConfigDocument().GetCacheDirSuffix(), "");
+    EXPECT_EQ(client().GetConfigDocument().GetPriceDigestUrl(), "");
 }
 
 TEST_F(ClientConfigTest, ALiveDocumentFromAnUntrustedHostIsRejected) {
     RadiZeved::SetTrustedDomains("", "");
-    client().SetModeWhereForTesting(int32_t(ModeWhere::LOCAL.id));
+    client().GetSettings().SetModeWhereForTesting(int32_t(ModeWhere::LOCAL.id));
     // The reader only names the address here; nothing is fetched.
     client().SetJavConfigReader("http://localhost:1/jav_config.ws");
     client().SetParameter(15, "0");
@@ -156,7 +156,7 @@ TEST_F(ClientConfigTest, ALiveDocumentFromAnUntrustedHostIsRejected) {
     EXPECT_FALSE(client().ReadJavConfigParameters());
     EXPECT_TRUE(log.Contains("Environment is LIVE, but Config URL is not compatible!"));
     EXPECT_EQ(client().GetServerMajorVersion(), 216);  // parameters after 15 are not applied
-    EXPECT_NE(client().GetWorldListUrl(), "http://worlds.example/");
+    EXPECT_NE(client().GetSettings().GetWorldListUrl(), "http://worlds.example/");
 }
 
 TEST_F(ClientConfigTest, AnUntrustedConfigurationHostIsNeverFetched) {
@@ -210,7 +210,7 @@ TEST_F(ClientConfigTest, AFailedFetchEndsInTheErrorState) {
         EXPECT_TRUE(log.Contains(c.logLine)) << c.modeWhere;
         EXPECT_EQ(TitleScreen::m_loadString,
                   "Error connecting to server.<br>Please check your network connection and try again");
-        EXPECT_EQ(client().GetCaskLoader(), nullptr);
+        EXPECT_EQ(client().GetClassicStore().GetCaskLoader(), nullptr);
     }
 }
 
@@ -230,10 +230,10 @@ TEST_F(ClientConfigTest, ARentalServerIsTriedOverHttpsThenHttpThenGoneWithout) {
                                                 "http://localhost:7007/jav_config.ws"}));
     EXPECT_TRUE(log.Contains("Failed first attempt to download JavConfig. Retrying..."));
     EXPECT_TRUE(log.Contains("Failed to download JavConfig after two attempts"));
-    EXPECT_EQ(client().GetConfigAttempt(), 2);
+    EXPECT_EQ(client().GetConfigDocument().GetConfigAttempt(), 2);
     // Without a document the command line's world and host stand.
-    EXPECT_EQ(client().GetAssetPortPrimary(), 40007);
-    EXPECT_EQ(client().GetGameHost(), "localhost");
+    EXPECT_EQ(client().GetConfigDocument().GetAssetPortPrimary(), 40007);
+    EXPECT_EQ(client().GetSettings().GetGameHost(), "localhost");
 }
 
 TEST_F(ClientConfigTest, LocalWithoutAnAddressGoesOnWithoutADocument) {
@@ -241,9 +241,9 @@ TEST_F(ClientConfigTest, LocalWithoutAnAddressGoesOnWithoutADocument) {
     ASSERT_TRUE(client().Main(Args("12", "local", {})));
     EXPECT_EQ(RunConfig(), quellmark::STATE_LOADING);
     EXPECT_TRUE(log.Contains("Local modewhere: Continuing without JavConfig data"));
-    EXPECT_EQ(client().GetAssetPortPrimary(), 40012);
-    EXPECT_EQ(client().GetAssetPortSecondary(), 50012);
-    EXPECT_EQ(client().GetConfigAttempt(), 1);
+    EXPECT_EQ(client().GetConfigDocument().GetAssetPortPrimary(), 40012);
+    EXPECT_EQ(client().GetConfigDocument().GetAssetPortSecondary(), 50012);
+    EXPECT_EQ(client().GetConfigDocument().GetConfigAttempt(), 1);
 }
 
 TEST_F(ClientConfigTest, WebAndRentalAddresses) {
@@ -266,7 +266,7 @@ TEST_F(ClientConfigTest, WebAndRentalAddresses) {
         {int32_t(ModeWhere::LIVE.id), "services", true, "https://services." + web + "/l=en/a=0/"},
     };
     for (const Case& c : cases) {
-        client().SetModeWhereForTesting(c.modeWhere);
+        client().GetSettings().SetModeWhereForTesting(c.modeWhere);
         EXPECT_EQ(client().GetBaseUrl(c.subdomain, c.secure), c.expected);
     }
     client().SetParameter(9, "pv");

@@ -73,7 +73,7 @@ TEST_F(ClientGameLoopTest, WheelIsReportedOnlyToServersAbove214) {
     };
     for (const Case& c : {Case {214, -2.0f, false, 0}, Case {215, -2.0f, true, 2}, Case {215, 3.0f, true, -3}}) {
         SCOPED_TRACE(c.version);
-        client().SetServerMajorVersion(c.version);
+        client().GetConfigDocument().SetServerMajorVersion(c.version);
         m_system.OnMouseWheel(0, 0, 0, c.dy);
         client().GameLoop();
         const std::vector<Sent> wheel = OfType(TakeSent(), 62);
@@ -85,13 +85,13 @@ TEST_F(ClientGameLoopTest, WheelIsReportedOnlyToServersAbove214) {
 }
 
 TEST_F(ClientGameLoopTest, StaffWheelWithShiftAndCommandIsConsumed) {
-    client().SetPlayerAdmin(true);
+    client().GetInputState().SetPlayerAdmin(true);
     events().KeyPressed(81, 1);
     events().KeyPressed(107, 1);
     client().GameLoop();
     m_system.OnMouseWheel(0, 0, 0, -1.0f);
     client().GameLoop();
-    EXPECT_EQ(client().GetWheelRotation(), 0);
+    EXPECT_EQ(client().GetInputState().GetWheelRotation(), 0);
     // The report of the tick still carried it.
     EXPECT_EQ(OfType(TakeSent(), 62).size(), 1u);
 }
@@ -251,7 +251,7 @@ TEST_F(ClientGameLoopTest, IdleNoticeRepeatsWhileIdleAndExpectsTheDisconnect) {
         const std::vector<Sent> idle = OfType(TakeSent(), 24);
         ASSERT_EQ(idle.size(), 1u);
         EXPECT_TRUE(idle[0].payload.empty());
-        EXPECT_EQ(client().GetExpectedDisconnectTicks(), 250);
+        EXPECT_EQ(client().GetGameSession().GetExpectedDisconnectTicks(), 250);
     }
 }
 
@@ -261,23 +261,23 @@ TEST_F(ClientGameLoopTest, ReadsAtMostOneHundredServerMessagesATickAndNoneWhileF
     client().SetFrozen(true);
     events().KeyPressed(5, 1);
     client().GameLoop();
-    EXPECT_EQ(client().GetServerMessagesHandled(), 0);
+    EXPECT_EQ(client().GetGameSession().GetServerMessagesHandled(), 0);
     EXPECT_EQ(OfType(TakeSent(), 29).size(), 1u) << "keys are reported while frozen";
-    EXPECT_EQ(client().GetTicksSinceDraw(), 0);
+    EXPECT_EQ(client().GetGameSession().GetTicksSinceDraw(), 0);
     client().SetFrozen(false);
     client().GameLoop();
-    EXPECT_EQ(client().GetServerMessagesHandled(), 100);
-    EXPECT_EQ(client().GetTicksSinceDraw(), 1);
+    EXPECT_EQ(client().GetGameSession().GetServerMessagesHandled(), 100);
+    EXPECT_EQ(client().GetGameSession().GetTicksSinceDraw(), 1);
     client().GameLoop();
-    EXPECT_EQ(client().GetServerMessagesHandled(), 150);
+    EXPECT_EQ(client().GetGameSession().GetServerMessagesHandled(), 150);
 }
 
 TEST_F(ClientGameLoopTest, TimersCountDownAndRest) {
-    client().SetSystemUpdateTimer(3);
-    client().SetExpectedDisconnectTicks(2);
+    client().GetGameSession().SetSystemUpdateTimer(3);
+    client().GetGameSession().SetExpectedDisconnectTicks(2);
     for (int i = 0; i < 4; ++i) client().GameLoop();
-    EXPECT_EQ(client().GetSystemUpdateTimer(), 1);
-    EXPECT_EQ(client().GetExpectedDisconnectTicks(), 0);
+    EXPECT_EQ(client().GetGameSession().GetSystemUpdateTimer(), 1);
+    EXPECT_EQ(client().GetGameSession().GetExpectedDisconnectTicks(), 0);
 }
 
 TEST_F(ClientGameLoopTest, LostConnectionReconnectsUnlessTheLossWasExpected) {
@@ -289,7 +289,7 @@ TEST_F(ClientGameLoopTest, LostConnectionReconnectsUnlessTheLossWasExpected) {
         SCOPED_TRACE(c.expectedTicks);
         client().GetOrCreateGameConnection().BeginGameSession({1, 2, 3, 4});
         client().SetMainState(STATE_GAME);
-        client().SetExpectedDisconnectTicks(c.expectedTicks);
+        client().GetGameSession().SetExpectedDisconnectTicks(c.expectedTicks);
         // The game shell's loop ran moments ago.
         s_nowMs = javapal::RadiZeved::GetLastGameLoopTimeMillis() + 1000;
         core::SafeTime::ResetForTesting();
@@ -303,7 +303,7 @@ TEST_F(ClientGameLoopTest, LostConnectionReconnectsUnlessTheLossWasExpected) {
 
 TEST_F(ClientGameLoopTest, PendingLostConnectionEndsTheTickBeforeAnyReport) {
     events().KeyPressed(5, 1);
-    client().SetLostConnectionPending();
+    client().GetGameSession().SetLostConnectionPending();
     s_nowMs = javapal::RadiZeved::GetLastGameLoopTimeMillis() + 1000;
     core::SafeTime::ResetForTesting();
     client().GameLoop();
@@ -341,8 +341,8 @@ TEST_F(ClientGameLoopTest, ChannelChangesAreFollowedUpByTheNextTick) {
     client().NotifyFriendChatUpdate();
     client().NotifyClanSettingsUpdate();
     client().GameLoop();
-    EXPECT_FALSE(client().IsFriendChatChanged());
-    EXPECT_FALSE(client().IsClanChanged());
+    EXPECT_FALSE(client().GetSocialLists().IsFriendChatChanged());
+    EXPECT_FALSE(client().GetSocialLists().IsClanChanged());
 }
 
 }  // namespace

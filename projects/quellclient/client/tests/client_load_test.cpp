@@ -81,13 +81,16 @@ TEST_F(ClientLoadTest, LoadsToTheTitleScreenWithItsFontsAndSprites) {
     std::vector<int> stages;
     bool sawTitleScreenLoading = false;
     ASSERT_TRUE(Tick([&] {
-        if (captions.empty() || captions.back() != TitleScreen::m_loadString) captions.push_back(TitleScreen::m_loadString);
-        if (stages.empty() || stages.back() != client().GetLoadStage()) stages.push_back(client().GetLoadStage());
+        if (captions.empty() || captions.back() != TitleScreen::m_loadString)
+            captions.push_back(TitleScreen::m_loadString);
+        if (stages.empty() || stages.back() != client().GetLoadedAssets().GetLoadStage())
+            stages.push_back(client().GetLoadedAssets().GetLoadStage());
         sawTitleScreenLoading |= client().GetMainState() == quellmark::STATE_TITLESCREEN_LOADING;
         return client().GetMainState() == quellmark::STATE_TITLESCREEN;
-    })) << "stage " << client().GetLoadStage() << ": " << TitleScreen::m_loadString;
+    })) << "stage "
+        << client().GetLoadedAssets().GetLoadStage() << ": " << TitleScreen::m_loadString;
     EXPECT_TRUE(sawTitleScreenLoading);
-    EXPECT_EQ(client().GetLoadStage(), 15);
+    EXPECT_EQ(client().GetLoadedAssets().GetLoadStage(), 15);
     // One stage a call at most: every stage was seen on its way.
     for (int stage = 0; stage <= 15; ++stage) {
         EXPECT_NE(std::find(stages.begin(), stages.end(), stage), stages.end()) << stage;
@@ -100,30 +103,32 @@ TEST_F(ClientLoadTest, LoadsToTheTitleScreenWithItsFontsAndSprites) {
     EXPECT_EQ(TitleScreen::m_loadPos, 100);
 
     // Fonts, graphics defaults, sprite sets and the script version are in.
-    EXPECT_EQ(client().GetFontMap().size(), 6u);
-    ASSERT_TRUE(client().GetFontB12());
-    EXPECT_EQ(client().GetGraphicsDefaults().GetGroup(1), 100);
-    EXPECT_EQ(client().GetGraphicsDefaults().GetGroup(11), 110);
-    EXPECT_EQ(client().GetSpriteSetsPresent(), 11);
-    EXPECT_EQ(client().GetScriptVersion(), 0x0102);
+    EXPECT_EQ(client().GetLoadedAssets().GetFontMap().size(), 6u);
+    ASSERT_TRUE(client().GetLoadedAssets().GetFontB12());
+    EXPECT_EQ(client().GetLoadedAssets().GetGraphicsDefaults().GetGroup(1), 100);
+    EXPECT_EQ(client().GetLoadedAssets().GetGraphicsDefaults().GetGroup(11), 110);
+    EXPECT_EQ(client().GetLoadedAssets().GetSpriteSetsPresent(), 11);
+    EXPECT_EQ(client().GetLoadedAssets().GetScriptVersion(), 0x0102);
     // The word pack is built from the "huffman" group (random bytes in the
     // fixture, so its code does not decode and it reports not ready).
-    ASSERT_NE(client().GetWordPack(), nullptr);
-    ASSERT_NE(client().GetArchive(8), nullptr);
-    ASSERT_NE(client().GetArchive(10), nullptr);
-    EXPECT_EQ(TitleScreen::ReadyMax(*client().GetArchive(8)), 22);  // no "logo_speedrunning" in the fixture
-    EXPECT_EQ(TitleScreen::Ready(*client().GetArchive(10), *client().GetArchive(8)), 22);
-    EXPECT_EQ(client().GetArchive(16), nullptr);
+    ASSERT_NE(client().GetLoadedAssets().GetWordPack(), nullptr);
+    ASSERT_NE(client().GetLoadedAssets().GetArchive(8), nullptr);
+    ASSERT_NE(client().GetLoadedAssets().GetArchive(10), nullptr);
+    EXPECT_EQ(TitleScreen::ReadyMax(*client().GetLoadedAssets().GetArchive(8)),
+              22);  // no "logo_speedrunning" in the fixture
+    EXPECT_EQ(TitleScreen::Ready(*client().GetLoadedAssets().GetArchive(10), *client().GetLoadedAssets().GetArchive(8)),
+              22);
+    EXPECT_EQ(client().GetLoadedAssets().GetArchive(16), nullptr);
     // The sound engine: the player runs the master mixer, which plays the
     // sound-effect mixer; the decimator keeps 22050 Hz.
-    ASSERT_NE(client().GetPcmPlayer(), nullptr);
-    EXPECT_TRUE(client().GetPcmPlayer()->IsRunning());
+    ASSERT_NE(client().GetSoundSystem().GetPcmPlayer(), nullptr);
+    EXPECT_TRUE(client().GetSoundSystem().GetPcmPlayer()->IsRunning());
     EXPECT_EQ(quellmark::sound::PCMPlayer::m_frequency, 22050);
     EXPECT_TRUE(quellmark::sound::PCMPlayer::m_stereo);
-    ASSERT_NE(client().GetDecimator(), nullptr);
-    EXPECT_TRUE(client().GetDecimator()->IsIdentity());
+    ASSERT_NE(client().GetSoundSystem().GetDecimator(), nullptr);
+    EXPECT_TRUE(client().GetSoundSystem().GetDecimator()->IsIdentity());
     // Three MIDI players, none playing yet, handed to the music manager.
-    for (const auto& player : client().GetMidiPlayers()) {
+    for (const auto& player : client().GetSoundSystem().GetMidiPlayers()) {
         ASSERT_TRUE(player);
         EXPECT_FALSE(player->IsPlayingFile());
     }
@@ -131,40 +136,41 @@ TEST_F(ClientLoadTest, LoadsToTheTitleScreenWithItsFontsAndSprites) {
 
     // The config types read the config archive and their other archives.
     namespace cd = quellmark::configdecoder;
-    EXPECT_EQ(cd::NpcType::m_pConfigClient, client().GetArchive(2));
-    EXPECT_EQ(cd::NpcType::m_pModels, client().GetArchive(7));
-    EXPECT_EQ(cd::SpotType::m_pModels, client().GetArchive(7));
-    EXPECT_EQ(cd::SeqType::m_pAnims, client().GetArchive(0));
-    EXPECT_EQ(cd::SeqType::m_pBases, client().GetArchive(1));
+    EXPECT_EQ(cd::NpcType::m_pConfigClient, client().GetLoadedAssets().GetArchive(2));
+    EXPECT_EQ(cd::NpcType::m_pModels, client().GetLoadedAssets().GetArchive(7));
+    EXPECT_EQ(cd::SpotType::m_pModels, client().GetLoadedAssets().GetArchive(7));
+    EXPECT_EQ(cd::SeqType::m_pAnims, client().GetLoadedAssets().GetArchive(0));
+    EXPECT_EQ(cd::SeqType::m_pBases, client().GetLoadedAssets().GetArchive(1));
     EXPECT_TRUE(cd::SeqType::IsInitComplete());
-    EXPECT_EQ(cd::VarpType::m_pConfigClient, client().GetArchive(2));
-    EXPECT_EQ(cd::ParamType::m_pConfigClient, client().GetArchive(2));
-    EXPECT_EQ(cd::HeadbarType::m_pSprites, client().GetArchive(8));
-    EXPECT_EQ(cd::LocType::m_pConfigClient, client().GetArchive(2));
-    EXPECT_EQ(cd::LocType::m_pModels, client().GetArchive(7));
+    EXPECT_EQ(cd::VarpType::m_pConfigClient, client().GetLoadedAssets().GetArchive(2));
+    EXPECT_EQ(cd::ParamType::m_pConfigClient, client().GetLoadedAssets().GetArchive(2));
+    EXPECT_EQ(cd::HeadbarType::m_pSprites, client().GetLoadedAssets().GetArchive(8));
+    EXPECT_EQ(cd::LocType::m_pConfigClient, client().GetLoadedAssets().GetArchive(2));
+    EXPECT_EQ(cd::LocType::m_pModels, client().GetLoadedAssets().GetArchive(7));
     EXPECT_EQ(cd::LocType::m_lowMem, client().GetLowMem());
-    EXPECT_EQ(cd::ObjType::m_pModels, client().GetArchive(7));
-    EXPECT_EQ(cd::ObjType::m_memServer, client().IsMembersWorld());
+    EXPECT_EQ(cd::ObjType::m_pModels, client().GetLoadedAssets().GetArchive(7));
+    EXPECT_EQ(cd::ObjType::m_memServer, client().GetSettings().IsMembersWorld());
     // Client scripts read the script archive.
     ASSERT_NE(client().GetClientScripts(), nullptr);
     EXPECT_EQ(quellmark::ClientScript::GetArchive(), client().GetClientScripts());
 
     // A font by group id: built once from the metrics, then the same object.
-    const int group = client().GetArchive(13)->GetGroupId("b12_full");
+    const int group = client().GetLoadedAssets().GetArchive(13)->GetGroupId("b12_full");
     ASSERT_GE(group, 0);
     quellmark::jstring::PixfontGeneric& first = client().GetFontFromGroupId(group);
     EXPECT_EQ(&client().GetFontFromGroupId(group), &first);
     EXPECT_GT(first.CharWid(u'A'), 0);
     // A group that is not there gives the "p12_full" font of the map.
-    EXPECT_EQ(&client().GetFontFromGroupId(9999), client().GetFontMap().at(quellmark::Font::P12_FULL).get());
+    EXPECT_EQ(&client().GetFontFromGroupId(9999),
+              client().GetLoadedAssets().GetFontMap().at(quellmark::Font::P12_FULL).get());
 }
 
 TEST_F(ClientLoadTest, TheLoadingBoxShowsTheBarAndCaption) {
     test::TestWorld world(Served());
     ASSERT_TRUE(world.IsRunning());
     Start(world);
-    ASSERT_TRUE(Tick([&] { return client().GetLoadStage() >= 6; }));
-    ASSERT_TRUE(client().GetFontB12());
+    ASSERT_TRUE(Tick([&] { return client().GetLoadedAssets().GetLoadStage() >= 6; }));
+    ASSERT_TRUE(client().GetLoadedAssets().GetFontB12());
 
     constexpr int W = 765, H = 503;
     SharedArray<uint32_t> pixels(uint64_t(W) * H);
@@ -173,7 +179,7 @@ TEST_F(ClientLoadTest, TheLoadingBoxShowsTheBarAndCaption) {
     canvas.SetPixels(pixels, W, H);
     TitleScreen::m_loadPos = 40;
     TitleScreen::m_loadString = "Loaded fonts";
-    TitleScreen::DrawLoading(canvas, *client().GetFontB12(), 0);
+    TitleScreen::DrawLoading(canvas, *client().GetLoadedAssets().GetFontB12(), 0);
 
     const int x = 202, y = TitleScreen::SY;
     auto rgb = [&](int px, int py) { return canvas.GetPixel(px, py) & 0xFFFFFF; };
@@ -218,14 +224,16 @@ TEST_F(ClientLoadTest, AWithheldGroupHoldsItsStageAndCaption) {
         test::TestWorld world(Served(), {"--withhold", c.withheld});
         ASSERT_TRUE(world.IsRunning());
         Start(world);
-        ASSERT_TRUE(Tick([&] { return client().GetLoadStage() == c.stage && TitleScreen::m_loadString == c.caption; }))
-            << client().GetLoadStage() << ": " << TitleScreen::m_loadString;
+        ASSERT_TRUE(Tick([&] {
+            return client().GetLoadedAssets().GetLoadStage() == c.stage && TitleScreen::m_loadString == c.caption;
+        })) << client().GetLoadedAssets().GetLoadStage()
+            << ": " << TitleScreen::m_loadString;
         // Held: many more ticks change nothing.
         for (int i = 0; i < 300; ++i) {
             client().MainLoop();
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
-        EXPECT_EQ(client().GetLoadStage(), c.stage);
+        EXPECT_EQ(client().GetLoadedAssets().GetLoadStage(), c.stage);
         EXPECT_EQ(TitleScreen::m_loadString, c.caption);
         EXPECT_EQ(client().GetMainState(), c.state);
         client().MainQuit();
@@ -275,53 +283,56 @@ TEST_F(ClientLoadTest, AReloadLoadsEverythingAgainFromStageZero) {
     ASSERT_TRUE(world.IsRunning());
     Start(world);
     ASSERT_TRUE(Tick([&] { return client().GetMainState() == quellmark::STATE_TITLESCREEN; }));
-    ASSERT_NE(client().GetClanVarTypeList(), nullptr);
-    ASSERT_NE(client().GetClanSettingVarTypeList(), nullptr);
-    ASSERT_NE(client().GetDBTableIndexCache(), nullptr);
-    EXPECT_EQ(client().GetClanVarTypeList()->GetConfigGroup(), game::CaskConfigGroup::VARCLANTYPE);
-    ASSERT_NE(client().GetResourceProvider(), nullptr);
-    ASSERT_NE(client().GetClientVarValues(), nullptr);
-    ASSERT_NE(client().GetWordPack(), nullptr);
+    ASSERT_NE(client().GetClassicStore().GetClanVarTypeList(), nullptr);
+    ASSERT_NE(client().GetClassicStore().GetClanSettingVarTypeList(), nullptr);
+    ASSERT_NE(client().GetClassicStore().GetDBTableIndexCache(), nullptr);
+    EXPECT_EQ(client().GetClassicStore().GetClanVarTypeList()->GetConfigGroup(), game::CaskConfigGroup::VARCLANTYPE);
+    ASSERT_NE(client().GetClassicStore().GetResourceProvider(), nullptr);
+    ASSERT_NE(client().GetAccountData().GetClientVarValues(), nullptr);
+    ASSERT_NE(client().GetLoadedAssets().GetWordPack(), nullptr);
     const quellmark::vd2lib::CoordGrid tile(0, 5, 5);  // inside the build area
     client().GetEntityOverlays().CreateStaticOverlay(1, tile, quellmark::StaticEntityOverlayType::WALL);
     ASSERT_TRUE(client().GetEntityOverlays().AnyOverlaysOnTile(tile));
 
     client().ReloadConfigs();
-    EXPECT_EQ(client().GetClientVarValues(), nullptr);
+    EXPECT_EQ(client().GetAccountData().GetClientVarValues(), nullptr);
     EXPECT_EQ(client().GetMainState(), quellmark::STATE_LOADING);
-    EXPECT_EQ(client().GetLoadStage(), 0);
-    for (int id = 0; id < Client::ARCHIVE_COUNT; ++id) EXPECT_EQ(client().GetArchive(id), nullptr) << id;
+    EXPECT_EQ(client().GetLoadedAssets().GetLoadStage(), 0);
+    for (int id = 0; id < quellmark::LoadedAssets::ARCHIVE_COUNT; ++id)
+        EXPECT_EQ(client().GetLoadedAssets().GetArchive(id), nullptr) << id;
     EXPECT_EQ(quellmark::ClientScript::GetArchive(), nullptr);
-    EXPECT_EQ(client().GetClanVarTypeList(), nullptr);
-    EXPECT_EQ(client().GetDBTableIndexCache(), nullptr);
+    EXPECT_EQ(client().GetClassicStore().GetClanVarTypeList(), nullptr);
+    EXPECT_EQ(client().GetClassicStore().GetDBTableIndexCache(), nullptr);
     EXPECT_EQ(quellmark::ScriptVarType::LOOKUP_MAP.size(), 0u);
-    EXPECT_EQ(client().GetPcmPlayer(), nullptr);
-    EXPECT_FALSE(client().GetFontB12());
-    EXPECT_EQ(client().GetFontMap().size(), 6u);  // kept until stage 5 loads it again
-    EXPECT_EQ(client().GetSpriteSetsPresent(), 0);
-    EXPECT_EQ(client().GetWordPack(), nullptr);
+    EXPECT_EQ(client().GetSoundSystem().GetPcmPlayer(), nullptr);
+    EXPECT_FALSE(client().GetLoadedAssets().GetFontB12());
+    EXPECT_EQ(client().GetLoadedAssets().GetFontMap().size(), 6u);  // kept until stage 5 loads it again
+    EXPECT_EQ(client().GetLoadedAssets().GetSpriteSetsPresent(), 0);
+    EXPECT_EQ(client().GetLoadedAssets().GetWordPack(), nullptr);
     EXPECT_FALSE(client().GetEntityOverlays().AnyOverlaysOnTile(tile));
-    ASSERT_NE(client().GetCaskLoader(), nullptr);
-    ASSERT_NE(client().GetResourceProvider(), nullptr);
+    ASSERT_NE(client().GetClassicStore().GetCaskLoader(), nullptr);
+    ASSERT_NE(client().GetClassicStore().GetResourceProvider(), nullptr);
 
     client().MainLoop();
     EXPECT_EQ(TitleScreen::m_loadString, "Starting game engine...");
     std::vector<int> stages;
     ASSERT_TRUE(Tick([&] {
-        if (stages.empty() || stages.back() != client().GetLoadStage()) stages.push_back(client().GetLoadStage());
+        if (stages.empty() || stages.back() != client().GetLoadedAssets().GetLoadStage())
+            stages.push_back(client().GetLoadedAssets().GetLoadStage());
         return client().GetMainState() == quellmark::STATE_TITLESCREEN;
-    })) << "stage " << client().GetLoadStage() << ": " << TitleScreen::m_loadString;
+    })) << "stage "
+        << client().GetLoadedAssets().GetLoadStage() << ": " << TitleScreen::m_loadString;
     // Stage 1 passed with the first tick above; the title-screen wait (6) too.
     for (int stage = 2; stage <= 15; ++stage) {
         EXPECT_NE(std::find(stages.begin(), stages.end(), stage), stages.end()) << stage;
     }
-    EXPECT_EQ(client().GetSpriteSetsPresent(), 11);
-    EXPECT_NE(client().GetWordPack(), nullptr);
-    EXPECT_TRUE(client().GetFontB12());
-    EXPECT_NE(client().GetClanVarTypeList(), nullptr);
-    EXPECT_NE(client().GetClientVarValues(), nullptr);
+    EXPECT_EQ(client().GetLoadedAssets().GetSpriteSetsPresent(), 11);
+    EXPECT_NE(client().GetLoadedAssets().GetWordPack(), nullptr);
+    EXPECT_TRUE(client().GetLoadedAssets().GetFontB12());
+    EXPECT_NE(client().GetClassicStore().GetClanVarTypeList(), nullptr);
+    EXPECT_NE(client().GetAccountData().GetClientVarValues(), nullptr);
     EXPECT_NE(quellmark::ScriptVarType::GetByID(36), nullptr);
-    EXPECT_NE(client().GetDBTableIndexCache(), nullptr);
+    EXPECT_NE(client().GetClassicStore().GetDBTableIndexCache(), nullptr);
 }
 
 TEST_F(ClientLoadTest, AReloadWhoseLoaderCannotBeSetUpEndsTheProcess) {
@@ -334,7 +345,7 @@ TEST_F(ClientLoadTest, AReloadWhoseLoaderCannotBeSetUpEndsTheProcess) {
     // The new world's cache folder cannot be made: a file stands in its place.
     const std::string blocked = std::string(quellmark::VovoVodur3Cache::GetDataDirectory().c_str()) + "-blocked";
     { std::ofstream(blocked) << "x"; }
-    client().SetCacheDirSuffixForTesting("blocked");
+    client().GetConfigDocument().SetCacheDirSuffix("blocked");
     EXPECT_EXIT((dup2(STDERR_FILENO, STDOUT_FILENO), client().ReloadConfigs()), ::testing::ExitedWithCode(255),
                 "Couldn't set up CaskLocalloader. Quitting...");
     std::error_code ignored;

@@ -63,7 +63,7 @@ protected:
         return test::WaitFor([&] {
             if (alsoEachTick) alsoEachTick();
             client().LoginPoll();
-            const int32_t step = client().GetLastLoginOutcome().step;
+            const int32_t step = client().GetLoginAttempt().GetLastLoginOutcome().step;
             const bool ended = step == LOGIN_STEP_LOGGED_IN || step == LOGIN_STEP_RECONNECTED ||
                                step == LOGIN_STEP_WAIT_HOP || step == LOGIN_STEP_SERVER_MESSAGE ||
                                step == LOGIN_STEP_FAILED || step == LOGIN_STEP_PENDING_TRANSACTIONS;
@@ -91,15 +91,15 @@ TEST_F(ClientLoginPollTest, APasswordLoginSendsPacket16WithItsCredentialAndTakes
     server().Script({ok});
     ASSERT_TRUE(PollUntilEnded());
 
-    EXPECT_EQ(client().GetLastLoginOutcome().step, LOGIN_STEP_LOGGED_IN);
+    EXPECT_EQ(client().GetLoginAttempt().GetLastLoginOutcome().step, LOGIN_STEP_LOGGED_IN);
     EXPECT_EQ(ConnectionState(), ServerConnection::CONNECTED);
-    EXPECT_FALSE(client().HasPendingLoginState());
+    EXPECT_FALSE(client().GetLoginAttempt().HasPendingLoginState());
     EXPECT_EQ(client().GetStaffModLevel(), 2);
-    EXPECT_TRUE(client().IsPlayerMod());
+    EXPECT_TRUE(client().GetLoginAttempt().IsPlayerMod());
     EXPECT_EQ(client().GetLocalPlayerIndex(), 77);
-    EXPECT_EQ(client().GetMembership(), 1);
+    EXPECT_EQ(client().GetAccountData().GetMembership(), 1);
     EXPECT_EQ(client().GetAccountID(), 0x1122334455ll);
-    EXPECT_EQ(client().GetAccountStorageId(), 987);
+    EXPECT_EQ(client().GetLoginAttempt().GetAccountStorageId(), 987);
     // The first message is the region around the player.
     EXPECT_EQ(client().GetMainState(), STATE_MAP_BUILD);
     EXPECT_EQ(client().GetMapBuildCentreZoneX(), 400);
@@ -118,7 +118,7 @@ TEST_F(ClientLoginPollTest, APasswordLoginSendsPacket16WithItsCredentialAndTakes
     EXPECT_EQ(Bytes(login.body.begin(), login.body.begin() + 9), (Bytes{0, 0, 0, 0xD8, 0, 0, 0, 1, 5}));
     ASSERT_TRUE(login.rsaOpened);
     EXPECT_EQ(login.rsaPlain[0], 1);
-    EXPECT_EQ(login.seeds, client().GetPreviousSeeds());
+    EXPECT_EQ(login.seeds, client().GetLoginAttempt().GetPreviousSeeds());
     // No authenticator code (mode 2: a zero), then password mode and the password.
     EXPECT_EQ(login.rsaRest, (Bytes{2, 0, 0, 0, 0, 0, 's', 'e', 'c', 'r', 'e', 't', 0}));
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(login.tail.data())), "tester");
@@ -127,8 +127,8 @@ TEST_F(ClientLoginPollTest, APasswordLoginSendsPacket16WithItsCredentialAndTakes
 TEST_F(ClientLoginPollTest, AReconnectionSendsPacket18EndingWithThePreviousSeeds) {
     server().Script({GameServer::Reply::LoggedIn(ServerProt::REBUILD_NORMAL, RebuildPayload())});
     ASSERT_TRUE(PollUntilEnded());
-    ASSERT_EQ(client().GetLastLoginOutcome().step, LOGIN_STEP_LOGGED_IN);
-    const std::array<int, 4> first = client().GetPreviousSeeds();
+    ASSERT_EQ(client().GetLoginAttempt().GetLastLoginOutcome().step, LOGIN_STEP_LOGGED_IN);
+    const std::array<int, 4> first = client().GetLoginAttempt().GetPreviousSeeds();
 
     // The connection is lost; the client reconnects in main state 40.
     server().Script({GameServer::Reply::Reconnected({})});
@@ -140,7 +140,7 @@ TEST_F(ClientLoginPollTest, AReconnectionSendsPacket18EndingWithThePreviousSeeds
     client().SetMainState(STATE_RECONNECT);
     ASSERT_TRUE(PollUntilEnded());
 
-    EXPECT_EQ(client().GetLastLoginOutcome().step, LOGIN_STEP_RECONNECTED);
+    EXPECT_EQ(client().GetLoginAttempt().GetLastLoginOutcome().step, LOGIN_STEP_RECONNECTED);
     EXPECT_EQ(ConnectionState(), ServerConnection::CONNECTED);
     EXPECT_EQ(client().GetMainState(), STATE_GAME);
     const std::vector<GameServer::Login> logins = server().Logins();
@@ -148,7 +148,7 @@ TEST_F(ClientLoginPollTest, AReconnectionSendsPacket18EndingWithThePreviousSeeds
     EXPECT_EQ(logins[1].type, shared::LoginPhaseProt::RECONNECTION);
     EXPECT_EQ(logins[1].rsaRest, BigEndian(first));
     EXPECT_NE(logins[1].seeds, first);
-    EXPECT_EQ(client().GetPreviousSeeds(), logins[1].seeds);
+    EXPECT_EQ(client().GetLoginAttempt().GetPreviousSeeds(), logins[1].seeds);
 }
 
 TEST_F(ClientLoginPollTest, AttemptsEndWithTheStepReplyAndErrorOfTheirReplies) {
@@ -245,18 +245,18 @@ TEST_F(ClientLoginPollTest, AttemptsEndWithTheStepReplyAndErrorOfTheirReplies) {
         server().ClearRecords();
         test::LogCapture log;
         ASSERT_TRUE(PollUntilEnded()) << c.name;
-        const Client::LoginOutcome& outcome = client().GetLastLoginOutcome();
+        const LoginAttempt::LoginOutcome& outcome = client().GetLoginAttempt().GetLastLoginOutcome();
         EXPECT_EQ(outcome.step, c.step) << c.name;
         EXPECT_EQ(outcome.response, c.response) << c.name;
         EXPECT_EQ(outcome.error, c.error) << c.name;
-        EXPECT_EQ(client().GetHopWaitTicks(), c.hopTicks) << c.name;
+        EXPECT_EQ(client().GetLoginAttempt().GetHopWaitTicks(), c.hopTicks) << c.name;
         EXPECT_EQ(ConnectionState(), c.connectionState) << c.name;
         EXPECT_EQ(server().Logins().size(), c.packets) << c.name;
         if (c.step == LOGIN_STEP_FAILED) {
             // The failure reaches the login results with the server's code,
             // the attempt dropped and the title screen back.
             EXPECT_EQ(outcome.errorCode, c.response) << c.name;
-            EXPECT_FALSE(client().HasPendingLoginState()) << c.name;
+            EXPECT_FALSE(client().GetLoginAttempt().HasPendingLoginState()) << c.name;
             EXPECT_EQ(client().GetMainState(), STATE_TITLESCREEN) << c.name;
         }
         if (c.step == LOGIN_STEP_PENDING_TRANSACTIONS) {
@@ -283,15 +283,15 @@ TEST_F(ClientLoginPollTest, AHopWaitsItsTicksWithTheSameAttemptThenConnectsAgain
     server().Script(
         {GameServer::Reply::Raw({21, 0}), GameServer::Reply::LoggedIn(ServerProt::REBUILD_NORMAL, RebuildPayload())});
     ASSERT_TRUE(PollUntilEnded());
-    ASSERT_EQ(client().GetLastLoginOutcome().step, LOGIN_STEP_WAIT_HOP);
+    ASSERT_EQ(client().GetLoginAttempt().GetLastLoginOutcome().step, LOGIN_STEP_WAIT_HOP);
     EXPECT_EQ(TitleScreen::m_loginMes1, "You have only just left another world.");
     EXPECT_EQ(TitleScreen::m_loginMes2, "Your profile will be transferred in:");
     EXPECT_EQ(TitleScreen::m_loginMes3, "3 seconds.");
-    EXPECT_TRUE(client().HasPendingLoginState());
+    EXPECT_TRUE(client().GetLoginAttempt().HasPendingLoginState());
     const size_t openings = server().Openings();
 
     for (int tick = 0; tick < 180; ++tick) client().LoginPoll();
-    EXPECT_EQ(client().GetHopWaitTicks(), 0);
+    EXPECT_EQ(client().GetLoginAttempt().GetHopWaitTicks(), 0);
     EXPECT_EQ(ConnectionState(), ServerConnection::DISCONNECTED);
     EXPECT_EQ(server().Openings(), openings);
     // The 181st tick starts the attempt again.
@@ -299,7 +299,7 @@ TEST_F(ClientLoginPollTest, AHopWaitsItsTicksWithTheSameAttemptThenConnectsAgain
     EXPECT_EQ(ConnectionState(), ServerConnection::CONNECTING_BUSY);
     ASSERT_TRUE(test::WaitFor([&] {
         client().LoginPoll();
-        return client().GetLastLoginOutcome().step == LOGIN_STEP_LOGGED_IN;
+        return client().GetLoginAttempt().GetLastLoginOutcome().step == LOGIN_STEP_LOGGED_IN;
     }));
     EXPECT_EQ(server().Openings(), openings + 1);
 }
@@ -308,25 +308,25 @@ TEST_F(ClientLoginPollTest, AfterPendingTransactionsTheNextLoginConnectsAgain) {
     server().Script(
         {GameServer::Reply::Raw({66}), GameServer::Reply::LoggedIn(ServerProt::REBUILD_NORMAL, RebuildPayload())});
     ASSERT_TRUE(PollUntilEnded());
-    ASSERT_EQ(client().GetLastLoginOutcome().step, LOGIN_STEP_PENDING_TRANSACTIONS);
+    ASSERT_EQ(client().GetLoginAttempt().GetLastLoginOutcome().step, LOGIN_STEP_PENDING_TRANSACTIONS);
     EXPECT_EQ(client().GetMainState(), STATE_TITLESCREEN);
 
     client().SetMainState(STATE_LOGIN);
     ASSERT_TRUE(test::WaitFor([&] {
         client().LoginPoll();
-        return client().GetLastLoginOutcome().step == LOGIN_STEP_LOGGED_IN;
+        return client().GetLoginAttempt().GetLastLoginOutcome().step == LOGIN_STEP_LOGGED_IN;
     }));
     EXPECT_EQ(server().Openings(), 2u);
 }
 
 TEST_F(ClientLoginPollTest, AForcedFailureSendsTheFixedNonceAndReportsItsCodeOnce) {
-    client().SetForcedLoginFailure(7);
+    client().GetLoginAttempt().SetForcedLoginFailure(7);
     ASSERT_TRUE(PollUntilEnded());
-    EXPECT_EQ(client().GetLastLoginOutcome().step, LOGIN_STEP_FAILED);
+    EXPECT_EQ(client().GetLoginAttempt().GetLastLoginOutcome().step, LOGIN_STEP_FAILED);
     // The server refuses the nonce; the forced code is what is reported.
-    EXPECT_EQ(client().GetLastLoginOutcome().response, 3);
-    EXPECT_EQ(client().GetLastLoginOutcome().errorCode, 7);
-    EXPECT_EQ(client().GetForcedLoginFailure(), 0);
+    EXPECT_EQ(client().GetLoginAttempt().GetLastLoginOutcome().response, 3);
+    EXPECT_EQ(client().GetLoginAttempt().GetLastLoginOutcome().errorCode, 7);
+    EXPECT_EQ(client().GetLoginAttempt().GetForcedLoginFailure(), 0);
     ASSERT_EQ(server().Logins().size(), 1u);
     EXPECT_EQ(server().Logins()[0].nonce, 0xBEEFCAFE);
 
@@ -335,7 +335,7 @@ TEST_F(ClientLoginPollTest, AForcedFailureSendsTheFixedNonceAndReportsItsCodeOnc
     client().SetMainState(STATE_LOGIN);
     ASSERT_TRUE(server().WaitForDisconnect());
     ASSERT_TRUE(PollUntilEnded());
-    EXPECT_EQ(client().GetLastLoginOutcome().step, LOGIN_STEP_LOGGED_IN);
+    EXPECT_EQ(client().GetLoginAttempt().GetLastLoginOutcome().step, LOGIN_STEP_LOGGED_IN);
     ASSERT_EQ(server().Logins().size(), 2u);
     EXPECT_NE(server().Logins()[1].nonce, 0xBEEFCAFE);
 }
@@ -360,10 +360,10 @@ TEST_F(ClientLoginPollTest, ChatHistoryIsKeptAcrossLoginsOfTheSameNameAndDisplay
         server().Script({GameServer::Reply::LoggedIn(ServerProt::REBUILD_NORMAL, RebuildPayload())});
         client().SetMainState(STATE_LOGIN);
         ASSERT_TRUE(PollUntilEnded()) << l.name;
-        ASSERT_EQ(client().GetLastLoginOutcome().step, LOGIN_STEP_LOGGED_IN) << l.name;
+        ASSERT_EQ(client().GetLoginAttempt().GetLastLoginOutcome().step, LOGIN_STEP_LOGGED_IN) << l.name;
         EXPECT_EQ(ChatHistory::GetHistoryLength(0) > 0, l.kept) << l.name << " " << l.displayName;
         client().Logout();
-        client().SetLoginStartTimeForTesting(client().GetLogoutTimeMillis());
+        client().GetLoginAttempt().SetLoginStartTimeForTesting(client().GetLoginAttempt().GetLogoutTimeMillis());
         ASSERT_TRUE(server().WaitForDisconnect());
         // The next attempt is a new one.
         client().GetOrCreateGameConnection();
@@ -373,12 +373,12 @@ TEST_F(ClientLoginPollTest, ChatHistoryIsKeptAcrossLoginsOfTheSameNameAndDisplay
 
 TEST_F(ClientLoginPollTest, WithoutAWorldChosenTheGameHostOnTheModesGamePort) {
     NewClient();
-    client().SetWorld("", 0);
+    client().GetLoginAttempt().SetWorld("", 0);
     client().SetWorldId(7);
-    client().SetModeWhereForTesting(int32_t(ModeWhere::LIVE.id));
-    EXPECT_EQ(client().GetWorldAddress(), client().GetGameHost() + ":43594");
-    client().SetModeWhereForTesting(int32_t(ModeWhere::WTQA.id));
-    EXPECT_EQ(client().GetWorldAddress(), client().GetGameHost() + ":40007");
+    client().GetSettings().SetModeWhereForTesting(int32_t(ModeWhere::LIVE.id));
+    EXPECT_EQ(client().GetWorldAddress(), client().GetSettings().GetGameHost() + ":43594");
+    client().GetSettings().SetModeWhereForTesting(int32_t(ModeWhere::WTQA.id));
+    EXPECT_EQ(client().GetWorldAddress(), client().GetSettings().GetGameHost() + ":40007");
 }
 
 TEST_F(ClientLoginPollTest, TheMainLoopPollsTheLoginWhileReconnecting) {
@@ -408,7 +408,7 @@ TEST_F(ClientGameTokenLoginTest, TheTokenIsFetchedBeforeConnectingAndCarriedInTh
     EXPECT_EQ(ConnectionState(), ServerConnection::DISCONNECTED);
     EXPECT_EQ(server().Openings(), 0u);
     ASSERT_TRUE(PollUntilEnded([this] { TitleScreenTick(); }));
-    EXPECT_EQ(client().GetLastLoginOutcome().step, LOGIN_STEP_LOGGED_IN);
+    EXPECT_EQ(client().GetLoginAttempt().GetLastLoginOutcome().step, LOGIN_STEP_LOGGED_IN);
     const std::vector<GameServer::Login> logins = server().Logins();
     ASSERT_EQ(logins.size(), 1u);
     const std::string token = "game-token-1";
@@ -428,7 +428,7 @@ TEST_F(ClientGameTokenLoginTest, AOneTimeTokenReplyNamesTheAccountAndTheLoginGoe
     token.accountId = 5;
     server().Script({token, GameServer::Reply::LoggedIn(ServerProt::REBUILD_NORMAL, RebuildPayload())});
     ASSERT_TRUE(PollUntilEnded([this] { TitleScreenTick(); }));
-    EXPECT_EQ(client().GetLastLoginOutcome().step, LOGIN_STEP_LOGGED_IN);
+    EXPECT_EQ(client().GetLoginAttempt().GetLastLoginOutcome().step, LOGIN_STEP_LOGGED_IN);
     // The title screen closed with the map build; error reports keep the name.
     EXPECT_EQ(QuellmarkClientError::Get().GetUserName(), "Tess");
     ASSERT_EQ(server().Logins().size(), 1u);
@@ -456,7 +456,7 @@ TEST_F(ClientGameTokenLoginTest, TheServersLinesKeepASignedInAccountUnlessTheyAr
         TitleScreen::m_loginscreen = 4;
         server().Script({GameServer::Reply::Raw(c.reply)});
         ASSERT_TRUE(PollUntilEnded([this] { TitleScreenTick(); }));
-        ASSERT_EQ(client().GetLastLoginOutcome().step, LOGIN_STEP_SERVER_MESSAGE);
+        ASSERT_EQ(client().GetLoginAttempt().GetLastLoginOutcome().step, LOGIN_STEP_SERVER_MESSAGE);
         EXPECT_EQ(client().GetMainState(), STATE_TITLESCREEN);
         EXPECT_EQ(TitleScreen::m_loginscreen, c.screen);
         EXPECT_EQ(TitleScreen::m_loginUser.empty(), !c.stillSignedIn);
@@ -479,11 +479,11 @@ TEST_F(ClientGameTokenLoginTest, ATokenRefusedByTheServiceSignsOutWithoutConnect
     ASSERT_TRUE(test::WaitFor([&] {
         TitleScreenTick();
         client().LoginPoll();
-        return client().GetLastLoginOutcome().errorCode != 0;
+        return client().GetLoginAttempt().GetLastLoginOutcome().errorCode != 0;
     }));
-    EXPECT_EQ(client().GetLastLoginOutcome().errorCode, 63);
+    EXPECT_EQ(client().GetLoginAttempt().GetLastLoginOutcome().errorCode, 63);
     EXPECT_EQ(client().GetMainState(), STATE_TITLESCREEN);
-    EXPECT_FALSE(client().HasPendingLoginState());
+    EXPECT_FALSE(client().GetLoginAttempt().HasPendingLoginState());
     EXPECT_EQ(server().Openings(), 0u);
 }
 
@@ -492,7 +492,7 @@ TEST_F(ClientGameTokenLoginTest, WithoutAWrapperATokenLoginFailsWith65) {
     manager->PrepareGameTokenLogin(false);
     client().SetLoginManager(std::move(manager));
     client().LoginPoll();
-    EXPECT_EQ(client().GetLastLoginOutcome().errorCode, 65);
+    EXPECT_EQ(client().GetLoginAttempt().GetLastLoginOutcome().errorCode, 65);
     EXPECT_EQ(client().GetMainState(), STATE_TITLESCREEN);
     EXPECT_EQ(server().Openings(), 0u);
 }
@@ -506,7 +506,7 @@ namespace {
 TEST_F(ClientLoginPollTest, ATrustedLoginRemembersItsPassCodeAndTheNextLoginSendsIt) {
     test::TempFolder folder;
     const Filename storeFolder(folder.Path().c_str());
-    client().SetTotpPassCodes(std::make_unique<TotpPassCodes>(storeFolder, nullptr));
+    client().GetComputerSettings().SetTotpPassCodes(std::make_unique<TotpPassCodes>(storeFolder, nullptr));
     client().GetLoginManager()->SetAuthenticatorUserHash(77);
     TitleScreen::m_loginPass = "secret";
     GameServer::Reply trusted = GameServer::Reply::LoggedIn(ServerProt::REBUILD_NORMAL, RebuildPayload());
@@ -514,12 +514,12 @@ TEST_F(ClientLoginPollTest, ATrustedLoginRemembersItsPassCodeAndTheNextLoginSend
     trusted.passCode = 0x00ABCDEF;
     server().Script({trusted});
     ASSERT_TRUE(PollUntilEnded());
-    ASSERT_EQ(client().GetLastLoginOutcome().step, LOGIN_STEP_LOGGED_IN);
-    EXPECT_EQ(client().GetTotpPassCodes()->GetTotpPassCode(77), 0x00ABCDEF);
-    client().GetTotpPassCodes()->MainLogic();
+    ASSERT_EQ(client().GetLoginAttempt().GetLastLoginOutcome().step, LOGIN_STEP_LOGGED_IN);
+    EXPECT_EQ(client().GetComputerSettings().GetTotpPassCodes()->GetTotpPassCode(77), 0x00ABCDEF);
+    client().GetComputerSettings().GetTotpPassCodes()->MainLogic();
 
     NewClient();
-    client().SetTotpPassCodes(std::make_unique<TotpPassCodes>(storeFolder, nullptr));
+    client().GetComputerSettings().SetTotpPassCodes(std::make_unique<TotpPassCodes>(storeFolder, nullptr));
     client().GetLoginManager()->SetAuthenticatorUserHash(77);
     client().DeriveTOTPMode(false);
     server().Script({GameServer::Reply::LoggedIn(ServerProt::REBUILD_NORMAL, RebuildPayload())});

@@ -84,14 +84,14 @@ protected:
         }, std::chrono::seconds(20));
         if (!ended)
             ADD_FAILURE() << "main state " << client().GetMainState() << ", connection " << ConnectionState()
-                          << ", step " << client().GetLastLoginOutcome().step;
+                          << ", step " << client().GetLoginAttempt().GetLastLoginOutcome().step;
         return ended;
     }
 
     // Logged in and playing: main state 30 with the game connection up.
     void EnterGame() {
         ASSERT_TRUE(LogIn({GameServer::Reply::LoggedIn(ServerProt::REBUILD_NORMAL, RebuildPayload())}));
-        ASSERT_EQ(client().GetLastLoginOutcome().step, LOGIN_STEP_LOGGED_IN);
+        ASSERT_EQ(client().GetLoginAttempt().GetLastLoginOutcome().step, LOGIN_STEP_LOGGED_IN);
         client().GetInputHandler().Init();
         client().SetupKeyboard(&m_system);
         client().SetupMouse(&m_system);
@@ -167,7 +167,7 @@ TEST_F(ClientLoginResultsTest, EachRefusalShowsItsLinesOnItsScreen) {
         TitleScreen::m_loginHelp = 1;
         TitleScreen::LoginMes(kept, kept, kept);
         ASSERT_TRUE(LogIn({GameServer::Reply::Raw({uint8_t(c.code)})}));
-        EXPECT_EQ(client().GetLastLoginOutcome().errorCode, c.code);
+        EXPECT_EQ(client().GetLoginAttempt().GetLastLoginOutcome().errorCode, c.code);
         EXPECT_EQ(client().GetMainState(), c.state);
         const Lines shown = Shown();
         EXPECT_EQ(shown.a, c.lines.a);
@@ -178,7 +178,7 @@ TEST_F(ClientLoginResultsTest, EachRefusalShowsItsLinesOnItsScreen) {
         if (c.code == 4) {
             EXPECT_EQ(TitleScreen::m_currentSupportReason, 0);
         }
-        EXPECT_FALSE(client().HasPendingLoginState());
+        EXPECT_FALSE(client().GetLoginAttempt().HasPendingLoginState());
     }
 }
 
@@ -188,11 +188,11 @@ TEST_F(ClientLoginResultsTest, TheConnectionsOwnFailuresShowTheirLines) {
         testworld::World other {{}, nullptr};
         return other.Game().Port();
     }();
-    client().SetWorld("127.0.0.1", closedPort);
+    client().GetLoginAttempt().SetWorld("127.0.0.1", closedPort);
     ASSERT_TRUE(LogIn({}));
     EXPECT_EQ(client().GetMainState(), STATE_TITLESCREEN);
     // No reply code was read.
-    EXPECT_EQ(client().GetLastLoginOutcome().errorCode, -1);
+    EXPECT_EQ(client().GetLoginAttempt().GetLastLoginOutcome().errorCode, -1);
     EXPECT_EQ(Shown().a, "No response from server.");
     EXPECT_EQ(Shown().b, "Please try using a different world.");
 }
@@ -201,11 +201,11 @@ TEST_F(ClientLoginResultsTest, TheFirstOutOfDateReplyReloadsTheConfigsAndTheSeco
     // The reload sets up a new asset loader over the client's cache folder.
     VovoVodur3Cache::GetDataDirectory().CreateDirectories();
     ASSERT_TRUE(LogIn({GameServer::Reply::Raw({68})}));
-    EXPECT_EQ(client().GetLastLoginOutcome().errorCode, 68);
-    EXPECT_TRUE(client().AreConfigsReloaded());
+    EXPECT_EQ(client().GetLoginAttempt().GetLastLoginOutcome().errorCode, 68);
+    EXPECT_TRUE(client().GetLoginAttempt().AreConfigsReloaded());
     // Loading again from stage 0, with nothing shown.
     EXPECT_EQ(client().GetMainState(), STATE_LOADING);
-    EXPECT_EQ(client().GetLoadStage(), 0);
+    EXPECT_EQ(client().GetLoadedAssets().GetLoadStage(), 0);
     EXPECT_EQ(Shown().a, "");
     EXPECT_EQ(Shown().b, "");
 
@@ -217,7 +217,7 @@ TEST_F(ClientLoginResultsTest, TheFirstOutOfDateReplyReloadsTheConfigsAndTheSeco
 
     // A login that gets through lets a later 68 reload once more.
     ASSERT_TRUE(LogIn({GameServer::Reply::LoggedIn(ServerProt::REBUILD_NORMAL, RebuildPayload())}));
-    EXPECT_FALSE(client().AreConfigsReloaded());
+    EXPECT_FALSE(client().GetLoginAttempt().AreConfigsReloaded());
     client().Logout();
     ASSERT_TRUE(LogIn({GameServer::Reply::Raw({68})}));
     EXPECT_EQ(client().GetMainState(), STATE_LOADING);
@@ -262,7 +262,7 @@ TEST_F(ClientSignedInLoginResultsTest, ARefusalKeepsTheAccountWhileItHasLinesToS
         TitleScreen::m_loginUser = "tester";
         TitleScreen::LoginMes("", "", "");
         ASSERT_TRUE(LogIn({GameServer::Reply::Raw({uint8_t(c.code)})}, [this] { m_wrapper->MainLogic(); }));
-        EXPECT_EQ(client().GetLastLoginOutcome().errorCode, c.code);
+        EXPECT_EQ(client().GetLoginAttempt().GetLastLoginOutcome().errorCode, c.code);
         EXPECT_EQ(TitleScreen::m_loginscreen, c.screen);
         EXPECT_EQ(TitleScreen::m_loginUser.empty(), !c.signedIn);
         if (c.signedIn) {
@@ -314,7 +314,7 @@ TEST_F(ClientLoginResultsTest, AWrongPasswordIsReportedAsAFailedLoginOnly) {
         manager->PreparePasswordLogin("secret", false);
         client().SetLoginManager(std::move(manager));
         ASSERT_TRUE(LogIn({GameServer::Reply::Raw({uint8_t(c.code)})}));
-        EXPECT_EQ(client().GetLastLoginOutcome().errorCode, c.code);
+        EXPECT_EQ(client().GetLoginAttempt().GetLastLoginOutcome().errorCode, c.code);
         const std::vector<std::string> expected =
             c.reported ? std::vector<std::string>{auth::AppsFlyerEvent::LOGIN_FAILED} : std::vector<std::string>{};
         EXPECT_EQ(wrapper.m_analytics, expected);
@@ -377,7 +377,7 @@ TEST_F(ClientLoginResultsTest, ALostConnectionReconnectsUnlessTheGameLoopStalled
         EXPECT_EQ(client().GetMainState(), c.after);
         EXPECT_EQ(ConnectionState(), ServerConnection::DISCONNECTED);
         // A logout is a session's end; a reconnection is not.
-        EXPECT_EQ(client().GetLogoutTimeMillis() != -1, c.after == STATE_TITLESCREEN);
+        EXPECT_EQ(client().GetLoginAttempt().GetLogoutTimeMillis() != -1, c.after == STATE_TITLESCREEN);
     }
 }
 
@@ -431,7 +431,7 @@ TEST_F(ClientLoginResultsTest, ALoginFifteenMinutesAfterALogoutStartsWithAnEmpty
         // The title screen opened afresh: the player types the name again.
         TitleScreen::m_loginUser = "tester";
         ASSERT_TRUE(LogIn({GameServer::Reply::LoggedIn(ServerProt::REBUILD_NORMAL, RebuildPayload())}));
-        ASSERT_EQ(client().GetLastLoginOutcome().step, LOGIN_STEP_LOGGED_IN);
+        ASSERT_EQ(client().GetLoginAttempt().GetLastLoginOutcome().step, LOGIN_STEP_LOGGED_IN);
         EXPECT_EQ(ChatHistory::GetHistoryLength(0) > 0, c.kept);
         client().Logout();
         ASSERT_TRUE(server().WaitForDisconnect());

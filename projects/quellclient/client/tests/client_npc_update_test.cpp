@@ -351,7 +351,7 @@ TEST_F(NpcUpdateTest, EveryOtherBlockIsApplied) {
 }
 
 TEST_F(NpcUpdateTest, OldServersGiveTheFaceDirectionAtOnce) {
-    client().SetServerMajorVersion(211);
+    client().GetConfigDocument().SetServerMajorVersion(211);
     client().SetMapBuildOriginForTesting(3200, 3200);
     NpcExtended e;
     // Half tiles: the NPC stands at tile (3250, 3260) + (0.5, 0.5); face
@@ -371,7 +371,7 @@ TEST_F(NpcUpdateTest, OldServersGiveTheFaceDirectionAtOnce) {
     u.extended = {e};
     ASSERT_TRUE(Apply(u));
     EXPECT_EQ(npc.m_pendingFaceAngle, -1);
-    client().SetServerMajorVersion(216);
+    client().GetConfigDocument().SetServerMajorVersion(216);
 }
 
 TEST_F(NpcUpdateTest, AnimationRequestsFollowRestartModeAndPriority) {

@@ -37,10 +37,10 @@ TEST(NpcWorldScript, NpcsAppearMoveLeaveAndAreStruck) {
     client.SetPlayerEntityLookup([&player](int32_t index) { return index == 77 ? &player : nullptr; });
     const std::vector<testworld::NpcScriptMessage> script = testworld::NpcWorldScript();
     for (const testworld::NpcScriptMessage& m : script) world.Game().SendServerMessage(m.type, m.payload);
-    const int64_t before = client.GetServerMessagesHandled();
+    const int64_t before = client.GetGameSession().GetServerMessagesHandled();
     ASSERT_TRUE(test::WaitFor([&] {
         client.TcpIn();
-        return client.GetServerMessagesHandled() - before >= int64_t(script.size());
+        return client.GetGameSession().GetServerMessagesHandled() - before >= int64_t(script.size());
     }));
 
     ASSERT_EQ(client.GetLastNpcNum(), 2);

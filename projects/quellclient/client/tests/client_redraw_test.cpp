@@ -20,11 +20,11 @@ protected:
 };
 
 TEST_F(ClientRedrawTest, DirtyAndBlitMarkOnlyAreasThatOverlapStrictly) {
-    client().SetScreenArea(0, 10, 10, 20, 20);  // 10..29 each way
-    client().SetScreenArea(1, 100, 100, 5, 5);
+    client().GetScreenAreas().Set(0, 10, 10, 20, 20);  // 10..29 each way
+    client().GetScreenAreas().Set(1, 100, 100, 5, 5);
     client().BlitArea(100, 100, 1, 1);
-    EXPECT_TRUE(client().GetAreaBlit(1));
-    EXPECT_FALSE(client().GetAreaBlit(0));
+    EXPECT_TRUE(client().GetScreenAreas().GetBlit(1));
+    EXPECT_FALSE(client().GetScreenAreas().GetBlit(0));
     struct Case {
         int x, y, w, h;
         bool first;
@@ -41,24 +41,24 @@ TEST_F(ClientRedrawTest, DirtyAndBlitMarkOnlyAreasThatOverlapStrictly) {
         SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " " << c.w << "x" << c.h);
         client().GameDraw();  // clears the redraw flags
         client().DirtyArea(c.x, c.y, c.w, c.h);
-        EXPECT_EQ(client().GetAreaRedraw(0), c.first);
-        EXPECT_FALSE(client().GetAreaRedraw(1));
+        EXPECT_EQ(client().GetScreenAreas().GetRedraw(0), c.first);
+        EXPECT_FALSE(client().GetScreenAreas().GetRedraw(1));
     }
 }
 
 TEST_F(ClientRedrawTest, FullRedrawMarksAllHundredAreasAndTheGameDrawConsumesThem) {
-    client().SetScreenArea(2, 0, 0, 10, 10);
+    client().GetScreenAreas().Set(2, 0, 0, 10, 10);
     client().SetMainState(STATE_GAME);
     client().ComposeFrame(true);
-    EXPECT_EQ(client().GetScreenAreaCount(), 3);
+    EXPECT_EQ(client().GetScreenAreas().GetCount(), 3);
     for (int i = 0; i < 3; ++i) {
-        EXPECT_FALSE(client().GetAreaRedraw(i));
-        EXPECT_TRUE(client().GetAreaDrawnThisFrame(i));
-        EXPECT_TRUE(client().GetAreaBlit(i));
+        EXPECT_FALSE(client().GetScreenAreas().GetRedraw(i));
+        EXPECT_TRUE(client().GetScreenAreas().GetDrawnThisFrame(i));
+        EXPECT_TRUE(client().GetScreenAreas().GetBlit(i));
     }
     // Areas beyond those registered stay marked until they are drawn.
-    for (int i = 3; i < Client::MAX_SCREEN_AREAS; ++i) EXPECT_TRUE(client().GetAreaRedraw(i)) << i;
-    EXPECT_EQ(client().GetTicksSinceDraw(), 0);
+    for (int i = 3; i < ScreenAreas::MAX_AREAS; ++i) EXPECT_TRUE(client().GetScreenAreas().GetRedraw(i)) << i;
+    EXPECT_EQ(client().GetGameSession().GetTicksSinceDraw(), 0);
 }
 
 TEST_F(ClientRedrawTest, MapBuildTextShowsEachPhaseHalf) {

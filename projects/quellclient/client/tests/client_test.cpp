@@ -53,7 +53,7 @@ TEST_F(ClientTest, OneClientAtATime) {
     EXPECT_EQ(Client::Instance(), &client());
     EXPECT_EQ(client().GetMainState(), quellmark::STATE_LOADING);
     EXPECT_EQ(client().GetWorldId(), 1);
-    EXPECT_EQ(client().GetContentMode(), quellmark::constants::CONTENT_MODE_ERROR);
+    EXPECT_EQ(client().GetSettings().GetContentMode(), quellmark::constants::CONTENT_MODE_ERROR);
     EXPECT_DEATH({ LogToStderr(); Client second(*m_app); }, "m_pMyThis == nullptr");
 }
 
@@ -61,19 +61,19 @@ TEST_F(ClientTest, MainTakesTheArgumentsOver) {
     ASSERT_TRUE(client().Main({"302", "wtqa", "live", "lowmem", "free", "german", "quellmark", "--configURI",
                                "http://127.0.0.1/jav_config.ws", "--frame", "0,0,1024,768"}));
     EXPECT_EQ(client().GetWorldId(), 302);
-    EXPECT_EQ(client().GetModeWhere().id, ModeWhere::WTQA.id);
-    EXPECT_EQ(client().GetContentMode(), quellmark::constants::CONTENT_MODE_LIVE);
+    EXPECT_EQ(client().GetSettings().GetModeWhere().id, ModeWhere::WTQA.id);
+    EXPECT_EQ(client().GetSettings().GetContentMode(), quellmark::constants::CONTENT_MODE_LIVE);
     EXPECT_TRUE(client().GetLowMem());
-    EXPECT_FALSE(client().IsMembersWorld());
-    EXPECT_EQ(client().GetLanguage(), &Language::EN);
-    EXPECT_EQ(client().GetConfigUri(), "http://127.0.0.1/jav_config.ws");
-    EXPECT_EQ(client().GetFrameSizeWidth(), 1024);
-    EXPECT_EQ(client().GetFrameSizeHeight(), 768);
+    EXPECT_FALSE(client().GetSettings().IsMembersWorld());
+    EXPECT_EQ(client().GetSettings().GetLanguage(), &Language::EN);
+    EXPECT_EQ(client().GetSettings().GetConfigUri(), "http://127.0.0.1/jav_config.ws");
+    EXPECT_EQ(client().GetSettings().GetFrameSizeWidth(), 1024);
+    EXPECT_EQ(client().GetSettings().GetFrameSizeHeight(), 768);
     EXPECT_EQ(m_app->GetWindowInitParams().width, 1089u);
     EXPECT_EQ(m_app->GetWindowInitParams().height, 671u);
     EXPECT_EQ(m_app->GetWindowInitParams().minClientWidth, 1024);
-    EXPECT_NE(client().GetWorldListUrl().find("/slr.ws?order=LPWM"), std::string::npos);
-    EXPECT_NE(client().GetLiveConfigUrl().find("/jav_config.ws?m=0"), std::string::npos);
+    EXPECT_NE(client().GetSettings().GetWorldListUrl().find("/slr.ws?order=LPWM"), std::string::npos);
+    EXPECT_NE(client().GetSettings().GetLiveConfigUrl().find("/jav_config.ws?m=0"), std::string::npos);
     ASSERT_NE(client().GetDiscord(), nullptr);
     EXPECT_FALSE(client().GetDiscord()->GetIsDiscordInitialized());
 }
@@ -109,14 +109,14 @@ TEST_F(ClientTest, LoginStatesStampTheLoginStart) {
     UseTestClock(&TestClock);
     g_now = 5000;
     client().SetMainState(quellmark::STATE_LOGIN);
-    EXPECT_EQ(client().GetLoginStartTime(), 5000);
+    EXPECT_EQ(client().GetLoginAttempt().GetLoginStartTime(), 5000);
     g_now = 7000;
     client().SetMainState(quellmark::STATE_RECONNECT);
-    EXPECT_EQ(client().GetLoginStartTime(), 7000);
+    EXPECT_EQ(client().GetLoginAttempt().GetLoginStartTime(), 7000);
     EXPECT_EQ(client().GetTOTPMode(), 2);
     g_now = 9000;
     client().SetMainState(quellmark::STATE_GAME);
-    EXPECT_EQ(client().GetLoginStartTime(), 7000);
+    EXPECT_EQ(client().GetLoginAttempt().GetLoginStartTime(), 7000);
 }
 
 TEST_F(ClientTest, AScheduledFunctionReturningFalseRunsOnce) {

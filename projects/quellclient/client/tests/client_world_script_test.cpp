@@ -68,7 +68,7 @@ protected:
                                    world.GetPorts().configUri}));
         client().SetMainState(STATE_FETCH_CONFIG);
         ASSERT_TRUE(Run([&] { return client().GetMainState() == STATE_TITLESCREEN; })) << world.Log();
-        client().SetWorld("127.0.0.1", world.GetPorts().game);
+        client().GetLoginAttempt().SetWorld("127.0.0.1", world.GetPorts().game);
     }
 
     std::unique_ptr<QuellClient> m_app;
@@ -136,7 +136,7 @@ TEST_F(ClientWorldScriptTest, AWrongPasswordIsRefusedAndTheRightOneStillEnters) 
             ASSERT_TRUE(Run([&] { return client().GetMainState() == STATE_GAME; })) << world.Log();
         } else {
             EXPECT_EQ(client().GetMainState(), STATE_TITLESCREEN);
-            EXPECT_EQ(client().GetLastLoginOutcome().response, 3);
+            EXPECT_EQ(client().GetLoginAttempt().GetLastLoginOutcome().response, 3);
             EXPECT_EQ(TitleScreen::m_loginscreen, LOGINSCREEN_INVALID_USERNAME);
             EXPECT_NE(world.Log().find("game login refused: wrong password"), std::string::npos) << world.Log();
         }

@@ -277,7 +277,7 @@ TEST_F(ClientZoneTest, LocationAnimationStopsOneRowShortOfTheOthers) {
                                {zone::SoundArea(7, 7, 300, 2, 1, 0), proj, zone::ObjEnabledOps(7, 7, 995, 2),
                                 zone::ObjCount(7, 7, 995, 1, 4), zone::LocDel(7, 6, 0, 0)}));
     Tick();
-    EXPECT_EQ(client().GetSoundQueueCount(), 1);
+    EXPECT_EQ(client().GetSoundSystem().GetSoundQueueCount(), 1);
     EXPECT_EQ(client().GetProjectiles().size(), 1u);
     ASSERT_EQ(client().GetObjStack(0, 103, 103).size(), 1u);
     EXPECT_EQ(client().GetObjStack(0, 103, 103).front()->m_enabledOps, 2);
@@ -368,8 +368,8 @@ TEST_F(ClientZoneTest, AreaSoundsAreQueuedNearThePlayerUpToFifty) {
     QueueZone(16, 16, zone::SoundArea(0, 4, 301, 2, 1, 5));
     QueueZone(16, 16, zone::SoundArea(4, 4, 302, 2, 0, 5));
     Tick();
-    ASSERT_EQ(client().GetSoundQueueCount(), 1);
-    const Client::QueuedSound& sound = client().GetSoundQueue()[0];
+    ASSERT_EQ(client().GetSoundSystem().GetSoundQueueCount(), 1);
+    const SoundSystem::QueuedSound& sound = client().GetSoundSystem().GetSoundQueue()[0];
     EXPECT_EQ(sound.id, 300);
     EXPECT_EQ(sound.loops, 1);
     EXPECT_EQ(sound.delay, 4) << "the tick's sound service counted it down once";
@@ -379,18 +379,18 @@ TEST_F(ClientZoneTest, AreaSoundsAreQueuedNearThePlayerUpToFifty) {
         if (i % 40 == 39) Tick();
     }
     Tick();
-    EXPECT_EQ(client().GetSoundQueueCount(), 50);
-    EXPECT_EQ(client().GetSoundQueue()[49].id, 448) << "the 51st and later are dropped";
+    EXPECT_EQ(client().GetSoundSystem().GetSoundQueueCount(), 50);
+    EXPECT_EQ(client().GetSoundSystem().GetSoundQueue()[49].id, 448) << "the 51st and later are dropped";
     // Muted area sounds queue nothing; a rebuild empties the queue.
     Queue(ServerProt::REBUILD_NORMAL,
           zone::Rebuild(401, 400, std::vector<zone::Key>(size_t(zone::RebuildSquareCount(401, 400)))));
     Tick();
-    EXPECT_EQ(client().GetSoundQueueCount(), 0);
+    EXPECT_EQ(client().GetSoundSystem().GetSoundQueueCount(), 0);
     client().MapBuildLoop();
     client().GetGameOptions().SetAmbientVolume(0);
     QueueZone(16, 16, zone::SoundArea(4, 4, 300, 2, 1, 5));
     Tick();
-    EXPECT_EQ(client().GetSoundQueueCount(), 0);
+    EXPECT_EQ(client().GetSoundSystem().GetSoundQueueCount(), 0);
 }
 
 TEST_F(ClientZoneTest, LocationMessagesKeepOneRecordPerTileAndLayer) {

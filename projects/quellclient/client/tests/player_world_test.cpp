@@ -80,7 +80,7 @@ TEST_F(PlayerWorldTest, PlayersComeWalkSpeakAndLeave) {
     const std::shared_ptr<ChatLine> line = ChatHistory::GetLine(2, 0);
     ASSERT_TRUE(line);
     EXPECT_EQ(line->GetText(), std::string(PlayerWorld::ANN_SAYS + 1));
-    EXPECT_FALSE(client().IsLostConnectionPending());
+    EXPECT_FALSE(client().GetGameSession().IsLostConnectionPending());
 }
 
 }  // namespace

@@ -211,40 +211,40 @@ TEST_F(ClientVarValuesTest, UnwritableFolderSkipsTheSaveAndKeepsTheValuesModifie
 TEST_F(ClientVarValuesTest, ClientSavesAtCloseIntoTheAccountsDecimalFolder) {
     auto app = std::make_unique<QuellClient>();
     Client& client = app->GetClient();
-    client.SetClientVarValues(std::make_unique<ClientVarValues>(Definitions(), "live"));
+    client.GetAccountData().SetClientVarValues(std::make_unique<ClientVarValues>(Definitions(), "live"));
     client.InitAndLoadPerAccountData(1234567890123);
     EXPECT_EQ(VovoVodur3Cache::m_accountId, "1234567890123");
-    client.GetClientVarValues()->SetVarValueString(2, std::string("kept"));
+    client.GetAccountData().GetClientVarValues()->SetVarValueString(2, std::string("kept"));
     client.SaveAndClosePerAccountData();
     EXPECT_FALSE(VovoVodur3Cache::HasLoggedInAccountId());
-    EXPECT_EQ(client.GetClientVarValues()->getVarValueString(2), "");
+    EXPECT_EQ(client.GetAccountData().GetClientVarValues()->getVarValueString(2), "");
     const Filename saved = VovoVodur3Cache::GetRootStorage() / "users" / "1234567890123" / "preferences2.dat";
     EXPECT_TRUE(saved.Exists());
 
     client.InitAndLoadPerAccountData(1234567890123);
-    EXPECT_EQ(client.GetClientVarValues()->getVarValueString(2), "kept");
+    EXPECT_EQ(client.GetAccountData().GetClientVarValues()->getVarValueString(2), "kept");
 }
 
 TEST_F(ClientVarValuesTest, TheGameTickSavesAChangedPersistentValue) {
     auto app = std::make_unique<QuellClient>();
     Client& client = app->GetClient();
-    client.SetClientVarValues(std::make_unique<ClientVarValues>(Definitions(), "live"));
+    client.GetAccountData().SetClientVarValues(std::make_unique<ClientVarValues>(Definitions(), "live"));
     client.InitAndLoadPerAccountData(77);
     client.GetOrCreateGameConnection().BeginGameSession({1, 2, 3, 4});
     client.SetMainState(STATE_GAME);
     client.GameLoop();
     EXPECT_FALSE((VovoVodur3Cache::GetRootStorage() / "users" / "77" / "preferences2.dat").Exists());
-    client.GetClientVarValues()->SetVarValueInt(0, 5);
+    client.GetAccountData().GetClientVarValues()->SetVarValueInt(0, 5);
     client.GameLoop();
     EXPECT_TRUE((VovoVodur3Cache::GetRootStorage() / "users" / "77" / "preferences2.dat").Exists());
-    EXPECT_FALSE(client.GetClientVarValues()->ArePermVarsModified());
+    EXPECT_FALSE(client.GetAccountData().GetClientVarValues()->ArePermVarsModified());
 }
 
 TEST_F(ClientVarValuesTest, CompletedLoginDropsTemporaryValuesAndEveryInventory) {
     auto app = std::make_unique<QuellClient>();
     Client& client = app->GetClient();
-    client.SetClientVarValues(std::make_unique<ClientVarValues>(Definitions(), "live"));
-    ClientVarValues& values = *client.GetClientVarValues();
+    client.GetAccountData().SetClientVarValues(std::make_unique<ClientVarValues>(Definitions(), "live"));
+    ClientVarValues& values = *client.GetAccountData().GetClientVarValues();
     // The account the login names (storage id 0) has a permanent value stored.
     client.InitAndLoadPerAccountData(0);
     values.SetVarValueInt(0, 10);
@@ -257,7 +257,7 @@ TEST_F(ClientVarValuesTest, CompletedLoginDropsTemporaryValuesAndEveryInventory)
     EXPECT_EQ(values.GetVarValueInt(0), 10);
     EXPECT_EQ(values.GetVarValueInt(1), -1);
     EXPECT_EQ(ClientInvCache::GetType(93, 0), -1);
-    EXPECT_FALSE(client.GetFriendSystem().IsReady());
+    EXPECT_FALSE(client.GetSocialLists().GetFriendSystem().IsReady());
 
     ClientInvCache::Set(93, 0, 995, 1);
     client.SetMainState(STATE_RECONNECT);
@@ -279,7 +279,7 @@ TEST_F(ClientVarValuesTest, LoginLongAfterTheLastLogoutStartsAnEmptyChat) {
         ChatHistory::SetTimestampMode(2);
         client.Logout();
         client.AddChat("before");
-        client.SetLoginStartTimeForTesting(client.GetLogoutTimeMillis() + c.loginAfterLogoutMs);
+        client.GetLoginAttempt().SetLoginStartTimeForTesting(client.GetLoginAttempt().GetLogoutTimeMillis() + c.loginAfterLogoutMs);
         client.LoginDone();
         EXPECT_EQ(ChatHistory::GetHistoryLength(0), c.linesLeft);
         EXPECT_EQ(ChatHistory::GetTimestampMode(), 0);

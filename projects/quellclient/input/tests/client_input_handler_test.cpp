@@ -53,8 +53,8 @@ TEST_F(ClientInputHandlerTest, DeadZoneIsTwelveInterfacePixelsAroundThePress) {
         EXPECT_EQ(handler().GetDragDetected(), c.leaves);
         EXPECT_EQ(handler().GetCurrentAction(), c.leaves ? H::ACTION_DRAG_SCREEN : H::ACTION_PRESSED);
         if (c.leaves) {
-            EXPECT_EQ(client().GetGameScreenDragAnchor().x, 200 + c.dx);
-            EXPECT_EQ(client().GetGameScreenDragAnchor().y, 150 + c.dy);
+            EXPECT_EQ(client().GetInputState().GetGameScreenDragAnchor().x, 200 + c.dx);
+            EXPECT_EQ(client().GetInputState().GetGameScreenDragAnchor().y, 150 + c.dy);
             EXPECT_TRUE(handler().IsDragging());
         }
         handler().PointerRelease(0, H::BUTTON_LEFT, 0, 0, 3);
@@ -116,11 +116,11 @@ TEST_F(ClientInputHandlerTest, LeftPressBecomesPrimaryOperationAtReleaseOrMinime
     EXPECT_EQ(handler().GetClickTime(), 77u);
     EXPECT_FALSE(handler().GetClickRightButton());
     EXPECT_TRUE(handler().IsMouseButtonPressed(H::BUTTON_LEFT));
-    EXPECT_EQ(client().GetPressPosition().x, 30);
+    EXPECT_EQ(client().GetInputState().GetPressPosition().x, 30);
     handler().PointerRelease(0, H::BUTTON_LEFT, 31, 41, 78);
     EXPECT_EQ(handler().GetCurrentAction(), H::ACTION_PRIMARY_OP);
     EXPECT_EQ(handler().GetButtonMask(), 0);
-    EXPECT_EQ(client().GetReleasePosition().y, 41);
+    EXPECT_EQ(client().GetInputState().GetReleasePosition().y, 41);
 
     handler().ResetState();
     handler().PointerPress(0, H::BUTTON_LEFT, 30, 40, 79);
@@ -161,7 +161,7 @@ TEST_F(ClientInputHandlerTest, PickedUpComponentDragsDropsAndReturnsToRest) {
 TEST_F(ClientInputHandlerTest, RightPressOpensTheMinimenuAtOnce) {
     handler().PointerPress(0, H::BUTTON_RIGHT, 12, 34, 5);
     EXPECT_EQ(handler().GetCurrentAction(), H::ACTION_MINIMENU_OPEN);
-    EXPECT_TRUE(client().GetMinimenuRightPress());
+    EXPECT_TRUE(client().GetInputState().GetMinimenuRightPress());
     EXPECT_TRUE(handler().GetClickRightButton());
     EXPECT_FALSE(handler().GetClearFocus());
     // A left press while it is open chooses.
@@ -177,11 +177,11 @@ TEST_F(ClientInputHandlerTest, MiddlePressDragsTheScreenOnlyWithTheCameraSetting
     handler().ResetState();
     handler().ServicePreDispatch();
 
-    client().SetMiddleButtonCamera(true);
+    client().GetInputState().SetMiddleButtonCamera(true);
     handler().PointerPress(0, H::BUTTON_MIDDLE, 60, 70, 2);
     EXPECT_EQ(handler().GetCurrentAction(), H::ACTION_DRAG_SCREEN);
-    EXPECT_EQ(client().GetGameScreenDragAnchor().x, 60);
-    EXPECT_EQ(client().GetGameScreenDragAnchor().y, 70);
+    EXPECT_EQ(client().GetInputState().GetGameScreenDragAnchor().x, 60);
+    EXPECT_EQ(client().GetInputState().GetGameScreenDragAnchor().y, 70);
     EXPECT_EQ(handler().GetClickPosition().x, -1);  // no click report for a camera drag
     handler().PointerDrag(0, 90, 95, 3);
     EXPECT_EQ(handler().GetMinimenuBuildPosition().x, 90);
@@ -198,7 +198,7 @@ TEST_F(ClientInputHandlerTest, FrozenClientOnlyTracksThePointer) {
     EXPECT_EQ(handler().GetPointersDown(), 1);
     EXPECT_EQ(handler().GetPressPosition(0).x, 15);
     EXPECT_EQ(handler().GetCurrentPosition(0).y, 25);
-    EXPECT_EQ(client().GetPressPosition().x, 15);
+    EXPECT_EQ(client().GetInputState().GetPressPosition().x, 15);
     EXPECT_EQ(handler().GetClickPosition().x, -1);
     EXPECT_EQ(handler().GetMinimenuBuildPosition().x, -1);
 }
@@ -338,7 +338,7 @@ TEST_F(ClientInputHandlerClipboardTest, CtrlCCopiesTheChatHistoryOnlyForAdminist
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.admin << c.ctrl << c.key);
         ASSERT_TRUE(Clipboard::SetText("kept", 4));
-        client().SetPlayerAdmin(c.admin);
+        client().GetInputState().SetPlayerAdmin(c.admin);
         if (c.ctrl) handler().KeyPressed(H::KEY_CTRL, 1);
         handler().KeyPressed(c.key, 2);
         EXPECT_EQ(ClipboardText(), c.copies ? ChatHistory::GetCopyBuffer() : "kept");

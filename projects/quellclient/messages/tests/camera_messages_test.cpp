@@ -274,15 +274,15 @@ TEST(CameraAndVariableMessagesFromTheServer, ArriveFramedByTheirSizes) {
     client.SetCamera({0, 0, 0, 200, 100});
     ASSERT_TRUE(test::WaitFor([&] {
         client.GameLoop();
-        return client.GetServerMessagesHandled() >= 5;
+        return client.GetGameSession().GetServerMessagesHandled() >= 5;
     }));
     EXPECT_EQ(ClientVarCache::m_var.Get(300), -127);
     EXPECT_EQ(ClientInvCache::GetCount(94, 3), 1000);
     ASSERT_NE(client.GetCameraYawTween(), nullptr);
     EXPECT_EQ(client.GetCameraYawTween()->GetEnd(), -48);
     EXPECT_EQ(client.GetCameraPitchTween()->GetEnd(), 383);
-    EXPECT_EQ(client.GetStatBaseLevel(3), 2);
-    EXPECT_GE(client.GetSystemUpdateTimer(), 290) << "300 ticks, counting down";
+    EXPECT_EQ(client.GetServerValues().GetStatBaseLevel(3), 2);
+    EXPECT_GE(client.GetGameSession().GetSystemUpdateTimer(), 290) << "300 ticks, counting down";
     EXPECT_TRUE(log.Contains("Unimplemented Serverprot UPDATE_REBOOT_TIMER"));
     TitleScreen::m_loginUser.clear();
     ClientInvCache::DeleteAll();

@@ -38,7 +38,7 @@ protected:
     void SetUp() override {
         InGameClientTest::SetUp();
         ChatHistory::ResetHistory();
-        client().SetWordPackForTesting(FlatWordPack());
+        client().GetLoadedAssets().SetWordPackForTesting(FlatWordPack());
         m_pack = FlatWordPack();
     }
     void TearDown() override {
@@ -56,14 +56,14 @@ protected:
         // An ignore entry: add (type 0), the name, no previous name, no text.
         ASSERT_TRUE(Dispatch(ServerProt::UPDATE_IGNORELIST,
                              testworld::MessageWriter().P1(0).PString(name).PString("").PString("").GetBytes()));
-        ASSERT_TRUE(client().GetFriendSystem().IsIgnored(name));
+        ASSERT_TRUE(client().GetSocialLists().GetFriendSystem().IsIgnored(name));
     }
     void HoldClanChannel(int32_t slot, const std::string& name) {
         so::ClanChannelRecord record;
         record.clanHash = 77;
         record.name = name;
         ASSERT_TRUE(Dispatch(ServerProt::CLANCHANNEL_FULL, so::ClanChannelFull(slot, record)));
-        ASSERT_NE(client().GetClanChannel(slot), nullptr);
+        ASSERT_NE(client().GetSocialLists().GetClanChannel(slot), nullptr);
     }
     void Private(const std::string& sender, uint32_t low, int32_t crown, const std::string& text) {
         Dispatch(ServerProt::MESSAGE_PRIVATE, so::MessagePrivate(sender, {0, low}, crown, Packed(text)));
@@ -235,17 +235,17 @@ TEST_F(ChatMessagesTest, ATruncatedChatMessageChangesNothing) {
 
 TEST_F(ChatMessagesTest, ChatFilterValues) {
     ASSERT_TRUE(Dispatch(ServerProt::CHAT_FILTER_SETTINGS, so::ChatFilterSettings(2, 1)));
-    EXPECT_EQ(client().GetPublicChatFilterValue(), 2);
-    EXPECT_EQ(client().GetThirdChatFilterValue(), 1);
+    EXPECT_EQ(client().GetChatState().GetPublicChatFilterValue(), 2);
+    EXPECT_EQ(client().GetChatState().GetThirdChatFilterValue(), 1);
     const std::pair<int32_t, int32_t> privates[] = {{0, 0}, {1, 1}, {2, 2}, {3, -1}, {255, -1}};
     for (const auto& [sent, stored] : privates) {
         ASSERT_TRUE(Dispatch(ServerProt::CHAT_FILTER_SETTINGS_PRIVATECHAT, so::ChatFilterSettingsPrivateChat(sent)));
-        EXPECT_EQ(client().GetPrivateChatFilterValue(), stored) << sent;
+        EXPECT_EQ(client().GetChatState().GetPrivateChatFilterValue(), stored) << sent;
     }
 }
 
 TEST_F(ChatMessagesTest, PlayerOptionsOneToEight) {
-    const minimenu::PlayerOpChoices& ops = client().GetPlayerOpChoices();
+    const minimenu::PlayerOpChoices& ops = client().GetChatState().GetPlayerOpChoices();
     ASSERT_TRUE(Dispatch(ServerProt::SET_PLAYER_OP, so::SetPlayerOp(1, "Follow", 0)));
     ASSERT_TRUE(Dispatch(ServerProt::SET_PLAYER_OP, so::SetPlayerOp(8, "Trade with", 1)));
     EXPECT_EQ(ops.GetText(0), "Follow");
@@ -278,17 +278,17 @@ TEST_F(ChatMessagesTest, OnlyAListUpdateReadToItsEndTellsTheScripts) {
                           .P1(0).PString("").PString("").PString("").GetBytes();
     test::LogCapture log;
     EXPECT_TRUE(Dispatch(ServerProt::UPDATE_IGNORELIST, bad));
-    EXPECT_TRUE(client().GetFriendSystem().IsIgnored("Eve"));  // kept as far as it was read
-    EXPECT_NE(client().GetFriendListTransmitCycle(), 10);
+    EXPECT_TRUE(client().GetSocialLists().GetFriendSystem().IsIgnored("Eve"));  // kept as far as it was read
+    EXPECT_NE(client().GetSocialLists().GetFriendListTransmitCycle(), 10);
     EXPECT_TRUE(log.Contains("social list update stopped: Name is not valid"));
     client().SetInterfaceLoopCycleForTesting(11);
     ASSERT_TRUE(Dispatch(ServerProt::UPDATE_IGNORELIST,
                          MessageWriter().P1(0).PString("Mallory").PString("").PString("").GetBytes()));
-    EXPECT_EQ(client().GetFriendListTransmitCycle(), 11);
+    EXPECT_EQ(client().GetSocialLists().GetFriendListTransmitCycle(), 11);
     client().SetInterfaceLoopCycleForTesting(12);
     ASSERT_TRUE(Dispatch(ServerProt::FRIENDLIST_CONNECTING, {}));
-    EXPECT_EQ(client().GetFriendSystem().GetState(), FriendSystem::STATE_CONNECTING);
-    EXPECT_EQ(client().GetFriendListTransmitCycle(), 12);
+    EXPECT_EQ(client().GetSocialLists().GetFriendSystem().GetState(), FriendSystem::STATE_CONNECTING);
+    EXPECT_EQ(client().GetSocialLists().GetFriendListTransmitCycle(), 12);
 }
 
 }  // namespace

@@ -50,7 +50,7 @@ so::FriendChatFull ChannelWithoutList(const std::string& owner, int32_t kickRank
 
 class ClanMessagesTest : public ::tvk::test::InGameRecordingClientTest {
 protected:
-    social::FriendChatChannel* FriendChat() { return client().GetFriendChatChannel(); }
+    social::FriendChatChannel* FriendChat() { return client().GetSocialLists().GetFriendChatChannel(); }
     std::vector<std::string> FriendChatNames() {
         std::vector<std::string> names;
         if (FriendChat() == nullptr) return names;
@@ -97,12 +97,12 @@ TEST_F(ClanMessagesTest, FriendChatFullUpdateListsItsUsers) {
     EXPECT_EQ(alice->m_world, 301);
     EXPECT_EQ(alice->m_rank, 2);
     EXPECT_EQ(alice->m_worldText, "World 301");
-    EXPECT_EQ(client().GetFriendChatTransmitCycle(), 40);
-    EXPECT_TRUE(client().IsFriendChatChanged());
+    EXPECT_EQ(client().GetSocialLists().GetFriendChatTransmitCycle(), 40);
+    EXPECT_TRUE(client().GetSocialLists().IsFriendChatChanged());
 }
 
 TEST_F(ClanMessagesTest, TheLocalPlayersOwnRankFollowsItsEntry) {
-    client().SetLocalPlayerDisplayName("Me Myself");
+    client().GetAccountData().SetLocalPlayerDisplayName("Me Myself");
     ASSERT_TRUE(Dispatch(ServerProt::UPDATE_FRIENDCHAT_CHANNEL_FULL_V2,
                          so::FriendChatFullUpdate(Channel({{"Alice", 301, 2, "A"}, {"me myself", 301, 4, "A"}}), 2)));
     EXPECT_EQ(FriendChat()->m_localPlayerRank, 4);
@@ -173,7 +173,7 @@ TEST_F(ClanMessagesTest, AnEmptyFriendChatUpdateLeavesTheChannel) {
     client().SetInterfaceLoopCycleForTesting(12);
     ASSERT_TRUE(Dispatch(ServerProt::UPDATE_FRIENDCHAT_CHANNEL_FULL_V1, {}));
     EXPECT_EQ(FriendChat(), nullptr);
-    EXPECT_EQ(client().GetFriendChatTransmitCycle(), 12);
+    EXPECT_EQ(client().GetSocialLists().GetFriendChatTransmitCycle(), 12);
 }
 
 TEST_F(ClanMessagesTest, AnUnknownFriendChatVersionEmptiesTheUsersAndEndsTheTick) {
@@ -193,7 +193,7 @@ TEST_F(ClanMessagesTest, FriendChatSingleUsersJoinChangeAndLeave) {
     ASSERT_TRUE(
         Dispatch(ServerProt::UPDATE_FRIENDCHAT_CHANNEL_SINGLEUSER, so::FriendChatUserUpdate({"Alice", 301, 2, "A"})));
     EXPECT_EQ(FriendChat(), nullptr);
-    EXPECT_EQ(client().GetFriendChatTransmitCycle(), 5);
+    EXPECT_EQ(client().GetSocialLists().GetFriendChatTransmitCycle(), 5);
 
     ASSERT_TRUE(Dispatch(ServerProt::UPDATE_FRIENDCHAT_CHANNEL_FULL_V2,
                          so::FriendChatFullUpdate(Channel({{"Alice", 301, 2, "A"}}), 2)));
@@ -232,13 +232,13 @@ TEST_F(ClanMessagesTest, ClanChannelDeltasApplyIgnoreOrAskForTheWholeChannel) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         m_sink.Clear();
-        client().SetServerMajorVersion(c.serverMajor);
+        client().GetConfigDocument().SetServerMajorVersion(c.serverMajor);
         ASSERT_TRUE(Dispatch(ServerProt::CLANCHANNEL_FULL, so::ClanReset(0)));
         if (c.held) HoldChannel(0, 5);
         ASSERT_TRUE(
             Dispatch(ServerProt::CLANCHANNEL_DELTA, so::ClanChannelDeltaAddUser(0, 77, c.deltaNum, "Dave", 302, -1)));
         EXPECT_EQ(SentRequests(), c.requests);
-        const vd2lib::social::ClanChannel* channel = client().GetClanChannel(0);
+        const vd2lib::social::ClanChannel* channel = client().GetSocialLists().GetClanChannel(0);
         if (c.users < 0) {
             EXPECT_EQ(channel, nullptr);
             continue;
@@ -269,15 +269,15 @@ TEST_F(ClanMessagesTest, ClanSettingsDeltasApplyIgnoreOrAskForTheWholeRecord) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         m_sink.Clear();
-        client().SetServerMajorVersion(c.serverMajor);
+        client().GetConfigDocument().SetServerMajorVersion(c.serverMajor);
         ASSERT_TRUE(Dispatch(ServerProt::CLANSETTINGS_FULL, so::ClanReset(0)));
         if (c.held) HoldSettings(0, 8);
         client().SetInterfaceLoopCycleForTesting(c.deltaNum);
         ASSERT_TRUE(
             Dispatch(ServerProt::CLANSETTINGS_DELTA, so::ClanSettingsDeltaSetName(0, 0, c.deltaNum, "Renamed", 1)));
         EXPECT_EQ(SentRequests(), c.requests);
-        EXPECT_EQ(client().GetClanTransmitCycle(), c.deltaNum);
-        const vd2lib::social::ClanSettings* settings = client().GetClanSettings(0);
+        EXPECT_EQ(client().GetSocialLists().GetClanTransmitCycle(), c.deltaNum);
+        const vd2lib::social::ClanSettings* settings = client().GetSocialLists().GetClanSettings(0);
         if (c.name == nullptr) {
             EXPECT_EQ(settings, nullptr);
             continue;
@@ -291,25 +291,25 @@ TEST_F(ClanMessagesTest, ClanSettingsDeltasApplyIgnoreOrAskForTheWholeRecord) {
 TEST_F(ClanMessagesTest, ClanRecordsBySlot) {
     HoldChannel(2, 1);
     HoldSettings(-1, 3);
-    ASSERT_NE(client().GetClanChannel(2), nullptr);
-    EXPECT_EQ(client().GetClanChannel(2)->m_name, "Clan");
-    EXPECT_EQ(client().GetClanChannel(2)->GetUser(0)->m_displayName.GetDisplayName(), "Carol");
-    ASSERT_NE(client().GetClanSettings(-1), nullptr);
-    EXPECT_EQ(client().GetClanSettings(-1)->m_updateNum, 3);
-    EXPECT_EQ(client().GetClanSettings(0), nullptr);
+    ASSERT_NE(client().GetSocialLists().GetClanChannel(2), nullptr);
+    EXPECT_EQ(client().GetSocialLists().GetClanChannel(2)->m_name, "Clan");
+    EXPECT_EQ(client().GetSocialLists().GetClanChannel(2)->GetUser(0)->m_displayName.GetDisplayName(), "Carol");
+    ASSERT_NE(client().GetSocialLists().GetClanSettings(-1), nullptr);
+    EXPECT_EQ(client().GetSocialLists().GetClanSettings(-1)->m_updateNum, 3);
+    EXPECT_EQ(client().GetSocialLists().GetClanSettings(0), nullptr);
     // A channel delta for slot 7 goes to the channel kept apart, a settings
     // delta for slot -1 to the settings kept apart.
     HoldChannel(-1, 4);
     ASSERT_TRUE(Dispatch(ServerProt::CLANCHANNEL_DELTA, so::ClanChannelDeltaAddUser(7, 77, 4, "Dave", 302, -1)));
-    EXPECT_EQ(client().GetClanChannel(-1)->GetUserListSize(), 2);
+    EXPECT_EQ(client().GetSocialLists().GetClanChannel(-1)->GetUserListSize(), 2);
     ASSERT_TRUE(Dispatch(ServerProt::CLANSETTINGS_DELTA, so::ClanSettingsDeltaSetName(-1, 0, 3, "Renamed", 1)));
-    EXPECT_EQ(client().GetClanSettings(-1)->m_clanName, "Renamed");
+    EXPECT_EQ(client().GetSocialLists().GetClanSettings(-1)->m_clanName, "Renamed");
     EXPECT_TRUE(SentRequests().empty());
     // The slot alone drops the slot's record.
     ASSERT_TRUE(Dispatch(ServerProt::CLANCHANNEL_FULL, so::ClanReset(2)));
     ASSERT_TRUE(Dispatch(ServerProt::CLANSETTINGS_FULL, so::ClanReset(-1)));
-    EXPECT_EQ(client().GetClanChannel(2), nullptr);
-    EXPECT_EQ(client().GetClanSettings(-1), nullptr);
+    EXPECT_EQ(client().GetSocialLists().GetClanChannel(2), nullptr);
+    EXPECT_EQ(client().GetSocialLists().GetClanSettings(-1), nullptr);
 }
 
 TEST_F(ClanMessagesTest, SlotsAboveThreeInFullMessagesAndSettingsDeltasAddressNoRecord) {
@@ -333,13 +333,13 @@ TEST_F(ClanMessagesTest, SlotsAboveThreeInFullMessagesAndSettingsDeltasAddressNo
         ASSERT_TRUE(Dispatch(ServerProt::CLANSETTINGS_DELTA, so::ClanSettingsDeltaSetName(slot, 0, 1, "Elsewhere", 1)));
         EXPECT_TRUE(SentRequests().empty());
         for (int32_t held : {-1, 0, 1, 2, 3}) {
-            ASSERT_NE(client().GetClanChannel(held), nullptr) << held;
-            EXPECT_EQ(client().GetClanChannel(held)->m_name, "Clan");
-            ASSERT_NE(client().GetClanSettings(held), nullptr) << held;
-            EXPECT_EQ(client().GetClanSettings(held)->m_clanName, "Clan");
-            EXPECT_EQ(client().GetClanSettings(held)->m_updateNum, 1);
+            ASSERT_NE(client().GetSocialLists().GetClanChannel(held), nullptr) << held;
+            EXPECT_EQ(client().GetSocialLists().GetClanChannel(held)->m_name, "Clan");
+            ASSERT_NE(client().GetSocialLists().GetClanSettings(held), nullptr) << held;
+            EXPECT_EQ(client().GetSocialLists().GetClanSettings(held)->m_clanName, "Clan");
+            EXPECT_EQ(client().GetSocialLists().GetClanSettings(held)->m_updateNum, 1);
         }
-        EXPECT_EQ(client().GetClanSettings(slot), nullptr);
+        EXPECT_EQ(client().GetSocialLists().GetClanSettings(slot), nullptr);
     }
 }
 
@@ -353,15 +353,15 @@ TEST_F(ClanMessagesTest, AClanDeltaThatDoesNotDecodeChangesNothing) {
     Bytes unknown(settingsDelta.begin(), settingsDelta.begin() + 13);
     unknown.push_back(99);
     ASSERT_TRUE(Dispatch(ServerProt::CLANSETTINGS_DELTA, unknown));
-    EXPECT_EQ(client().GetClanChannel(0)->GetUserListSize(), 1);
-    EXPECT_EQ(client().GetClanChannel(0)->m_updateNum, 5);
-    EXPECT_EQ(client().GetClanSettings(0)->m_clanName, "Clan");
-    EXPECT_EQ(client().GetClanSettings(0)->m_updateNum, 8);
+    EXPECT_EQ(client().GetSocialLists().GetClanChannel(0)->GetUserListSize(), 1);
+    EXPECT_EQ(client().GetSocialLists().GetClanChannel(0)->m_updateNum, 5);
+    EXPECT_EQ(client().GetSocialLists().GetClanSettings(0)->m_clanName, "Clan");
+    EXPECT_EQ(client().GetSocialLists().GetClanSettings(0)->m_updateNum, 8);
     EXPECT_TRUE(SentRequests().empty());
 }
 
 TEST_F(ClanMessagesTest, TheProtocolTraceNamesClanRecordsSetAndReset) {
-    client().SetTraceProtocol(true);
+    client().GetGameSession().SetTraceProtocol(true);
     ::tvk::test::LogCapture log;
     HoldChannel(1, 9);
     HoldSettings(2, 4);
@@ -401,21 +401,22 @@ TEST(ClanMessagesWorld, AMissedClanUpdateIsAskedForOnceOverLoopback) {
     world.Game().SendServerMessage(ServerProt::CLANCHANNEL_DELTA,
                                    so::ClanChannelDeltaAddUser(0, 77, 7, "Erin", 303, -1));
     world.Game().SendServerMessage(ServerProt::CLANSETTINGS_DELTA, so::ClanSettingsDeltaSetName(2, 0, 3, "Renamed", 1));
-    const int64_t before = client.GetServerMessagesHandled();
+    const int64_t before = client.GetGameSession().GetServerMessagesHandled();
     ASSERT_TRUE(::tvk::test::WaitFor([&] {
         client.TcpIn();
-        const vd2lib::social::ClanChannel* channel = client.GetClanChannel(0);
-        return client.GetServerMessagesHandled() - before >= 4 && channel != nullptr && channel->m_updateNum == 7;
+        const vd2lib::social::ClanChannel* channel = client.GetSocialLists().GetClanChannel(0);
+        return client.GetGameSession().GetServerMessagesHandled() - before >= 4 && channel != nullptr &&
+               channel->m_updateNum == 7;
     }));
-    EXPECT_EQ(client.GetClanChannel(0)->GetUserListSize(), 2);
+    EXPECT_EQ(client.GetSocialLists().GetClanChannel(0)->GetUserListSize(), 2);
     // The answered channel takes the next delta.
     world.Game().SendServerMessage(ServerProt::CLANCHANNEL_DELTA,
                                    so::ClanChannelDeltaAddUser(0, 77, 7, "Erin", 303, -1));
     ASSERT_TRUE(::tvk::test::WaitFor([&] {
         client.TcpIn();
-        return client.GetClanChannel(0)->m_updateNum == 8;
+        return client.GetSocialLists().GetClanChannel(0)->m_updateNum == 8;
     }));
-    EXPECT_EQ(client.GetClanChannel(0)->GetUserListSize(), 3);
+    EXPECT_EQ(client.GetSocialLists().GetClanChannel(0)->GetUserListSize(), 3);
 
     std::vector<testworld::GameServer::ClientMessage> requests;
     for (const testworld::GameServer::ClientMessage& m : world.Game().ClientMessages())

@@ -60,7 +60,7 @@ TEST(ClientMessageSupportTest, SongEndIsToldOnlyWhenItCanBeHeard) {
         Client& client = app->GetClient();
         if (c.connected) client.GetOrCreateGameConnection().BeginGameSession({1, 2, 3, 4});
         client.GetGameOptions().SetMidiVolume(c.volume);
-        client.SetJinglePlaying(c.jingle);
+        client.GetSoundSystem().SetJinglePlaying(c.jingle);
         client.OnMidiEnd(c.song);
         std::vector<shared::ClientMessage> sent;
         if (client.GetGameConnection() != nullptr) sent = client.GetGameConnection()->TakeOutgoingMessages();
@@ -107,10 +107,10 @@ TEST(ClientMessageSupportTest, AuthenticatorModeSendsARememberedPassCode) {
         test::TempFolder folder;
         auto app = std::make_unique<QuellClient>();
         Client& client = app->GetClient();
-        client.SetTotpPassCodes(std::make_unique<TotpPassCodes>(Filename(folder.Path().c_str()), nullptr));
+        client.GetComputerSettings().SetTotpPassCodes(std::make_unique<TotpPassCodes>(Filename(folder.Path().c_str()), nullptr));
         client.SetLoginManager(std::make_unique<LoginManager>(nullptr));
         client.GetLoginManager()->SetAuthenticatorUserHash(c.hash);
-        if (c.stored) client.GetTotpPassCodes()->PutTotpPassCode(5, 123456);
+        if (c.stored) client.GetComputerSettings().GetTotpPassCodes()->PutTotpPassCode(5, 123456);
         client.DeriveTOTPMode(false);
         EXPECT_EQ(client.GetTOTPMode(), c.mode);
         // A typed code is trusted for later logins when the player ticked it.

@@ -193,14 +193,14 @@ protected:
         g_SRStatics.SetEngine(nullptr);
     }
     static IfType::Ptr C(int32_t com) { return IfType::Get(com); }
-    Client::SubInterfaceMap& Subs() { return client().GetSubInterfaces(); }
+    InterfaceTree::SubInterfaceMap& Subs() { return client().GetInterfaceTree().GetSubInterfaces(); }
     int32_t OpenOn(int32_t layer) {
         const auto found = Subs().find(layer);
         return found != Subs().end() ? found->second.m_interface : -1;
     }
     // The component as drawn in the last redraw, in redraw area `area`.
     void Drawn(int32_t com, int32_t area) {
-        C(com)->m_drawCycle = client().GetDrawCycle();
+        C(com)->m_drawCycle = client().GetInterfaceTree().GetDrawCycle();
         C(com)->m_drawRectIndex = area;
     }
     void ApplyAll(const std::vector<std::pair<int32_t, Bytes>>& messages) {
@@ -245,8 +245,8 @@ TEST(InterfaceMessageEncoding, EveryFixedPayloadHasItsSize) {
 
 TEST_F(InterfaceMessages, OpeningTheTopLevelLaysItOutAndAsksForAFullRedraw) {
     ASSERT_TRUE(Dispatch(ServerProt::IF_OPENTOP, ifm::IfOpenTop(kTop)));
-    EXPECT_EQ(client().GetToplevelInterface(), kTop);
-    for (int32_t i = 0; i < Client::MAX_SCREEN_AREAS; ++i) EXPECT_TRUE(client().GetAreaRedraw(i)) << i;
+    EXPECT_EQ(client().GetInterfaceTree().GetToplevelInterface(), kTop);
+    for (int32_t i = 0; i < ScreenAreas::MAX_AREAS; ++i) EXPECT_TRUE(client().GetScreenAreas().GetRedraw(i)) << i;
     // Half of the root's 765 pixels; the layer at its base position.
     EXPECT_EQ(C(kMountB)->m_renderWidth, 382);
     EXPECT_EQ(C(kMountA)->m_renderX, 10);
@@ -309,19 +309,19 @@ TEST_F(InterfaceMessages, ClosingDropsTheGroupsFlagsAndAnyPendingContinue) {
     ASSERT_TRUE(Dispatch(ServerProt::IF_OPENSUB, ifm::IfOpenSub(kMountA, kSubA, 0)));
     ApplyAll({{ServerProt::IF_SETEVENTS, ifm::IfSetEvents(Com(kSubA, 1), 0, 3, 0x7E)},
               {ServerProt::IF_SETEVENTS, ifm::IfSetEvents(Com(kSubB, 0), 0, 0, 0x2)}});
-    ASSERT_EQ(client().GetServerActive().size(), 5u);
+    ASSERT_EQ(client().GetInterfaceTree().GetServerActive().size(), 5u);
     Drawn(Com(kParts, 3), 41);
-    client().SetPauseContinueComponent(C(Com(kParts, 3)));
+    client().GetInterfaceTree().SetPauseContinueComponent(C(Com(kParts, 3)));
     ASSERT_TRUE(Dispatch(ServerProt::IF_CLOSESUB, ifm::IfCloseSub(kMountA)));
-    EXPECT_EQ(client().GetServerActive().size(), 1u);
-    EXPECT_EQ(client().GetServerActive().count(ServerActive::Key(Com(kSubB, 0), 0)), 1u);
-    EXPECT_EQ(client().GetPauseContinueComponent(), nullptr);
-    EXPECT_TRUE(client().GetAreaRedraw(41));
+    EXPECT_EQ(client().GetInterfaceTree().GetServerActive().size(), 1u);
+    EXPECT_EQ(client().GetInterfaceTree().GetServerActive().count(ServerActive::Key(Com(kSubB, 0), 0)), 1u);
+    EXPECT_EQ(client().GetInterfaceTree().GetPauseContinueComponent(), nullptr);
+    EXPECT_TRUE(client().GetScreenAreas().GetRedraw(41));
 
     // An empty layer still clears a pending continue.
-    client().SetPauseContinueComponent(C(Com(kParts, 3)));
+    client().GetInterfaceTree().SetPauseContinueComponent(C(Com(kParts, 3)));
     ASSERT_TRUE(Dispatch(ServerProt::IF_CLOSESUB, ifm::IfCloseSub(kMountC)));
-    EXPECT_EQ(client().GetPauseContinueComponent(), nullptr);
+    EXPECT_EQ(client().GetInterfaceTree().GetPauseContinueComponent(), nullptr);
 }
 
 TEST_F(InterfaceMessages, MovingASubInterface) {
@@ -363,7 +363,7 @@ TEST_F(InterfaceMessages, ResyncClosesWhatIsNotListedAndSetsTheEventsAfresh) {
     client().OpenSubinterface(kMountA, kSubA, 1);
     client().OpenSubinterface(kMountB, kSubA, 1);
     client().OpenSubinterface(kMountC, kSubB, 1);
-    client().GetServerActive()[ServerActive::Key(Com(kTop, 0), 0)] = 1;
+    client().GetInterfaceTree().GetServerActive()[ServerActive::Key(Com(kTop, 0), 0)] = 1;
     ASSERT_TRUE(Dispatch(ServerProt::IF_RESYNC,
                          ifm::IfResync(kTop,
                                        {{kMountA, kSubA, 3},   // same interface, another type: kept as it is
@@ -371,7 +371,7 @@ TEST_F(InterfaceMessages, ResyncClosesWhatIsNotListedAndSetsTheEventsAfresh) {
                                        {{Com(kParts, 1), 2, 4, 0x10},
                                         {Com(kParts, 1), 4, 5, 0x20},
                                         {Com(kParts, 2), 3, 1, 0x40}})));  // last below first: nothing
-    EXPECT_EQ(client().GetToplevelInterface(), kTop);
+    EXPECT_EQ(client().GetInterfaceTree().GetToplevelInterface(), kTop);
     EXPECT_EQ(Subs().size(), 2u);
     EXPECT_EQ(OpenOn(kMountA), kSubA);
     EXPECT_EQ(Subs()[kMountA].m_type, 1);
@@ -383,7 +383,8 @@ TEST_F(InterfaceMessages, ResyncClosesWhatIsNotListedAndSetsTheEventsAfresh) {
                                                   {ServerActive::Key(Com(kParts, 1), 3), 0x10},
                                                   {ServerActive::Key(Com(kParts, 1), 4), 0x10},  // the first kept
                                                   {ServerActive::Key(Com(kParts, 1), 5), 0x20}};
-    const std::map<uint64_t, int32_t> stored(client().GetServerActive().begin(), client().GetServerActive().end());
+    const std::map<uint64_t, int32_t> stored(client().GetInterfaceTree().GetServerActive().begin(),
+                                             client().GetInterfaceTree().GetServerActive().end());
     EXPECT_EQ(stored, expected);
 }
 
@@ -392,7 +393,7 @@ TEST_F(InterfaceMessages, ACutResyncChangesNothing) {
     Bytes cut = ifm::IfResync(kSubB, {}, {{Com(kParts, 1), 0, 1, 1}});
     cut.pop_back();
     ASSERT_TRUE(Dispatch(ServerProt::IF_RESYNC, cut));
-    EXPECT_EQ(client().GetToplevelInterface(), -1);
+    EXPECT_EQ(client().GetInterfaceTree().GetToplevelInterface(), -1);
     EXPECT_EQ(OpenOn(kMountA), kSubA);
 }
 
@@ -408,10 +409,10 @@ TEST_F(InterfaceMessages, SetEventsStoresARangeOfSubComponents) {
         {0, 2, {uint64_t(com) << 32, (uint64_t(com) << 32) + 1, (uint64_t(com) << 32) + 2}},
     };
     for (const Case& c : cases) {
-        client().GetServerActive().clear();
+        client().GetInterfaceTree().GetServerActive().clear();
         ASSERT_TRUE(Dispatch(ServerProt::IF_SETEVENTS, ifm::IfSetEvents(com, c.first, c.last, 0x1234)));
         std::vector<uint64_t> keys;
-        for (const auto& [key, flags] : client().GetServerActive()) {
+        for (const auto& [key, flags] : client().GetInterfaceTree().GetServerActive()) {
             keys.push_back(key);
             EXPECT_EQ(flags, 0x1234);
         }
@@ -420,7 +421,7 @@ TEST_F(InterfaceMessages, SetEventsStoresARangeOfSubComponents) {
     }
     // A second message replaces the flags.
     ASSERT_TRUE(Dispatch(ServerProt::IF_SETEVENTS, ifm::IfSetEvents(com, 1, 1, 0x55)));
-    EXPECT_EQ(client().GetServerActive()[ServerActive::Key(com, 1)], 0x55);
+    EXPECT_EQ(client().GetInterfaceTree().GetServerActive()[ServerActive::Key(com, 1)], 0x55);
     EXPECT_EQ(client().GetActive(*C(com)), C(com)->m_events);  // sub-component -1 has no entry now
 }
 
@@ -444,7 +445,7 @@ TEST_F(InterfaceMessages, AGroupShownInsideItselfEndsItsDescent) {
     // depth limit instead of recursing for ever.
     ASSERT_TRUE(Dispatch(ServerProt::IF_OPENSUB, ifm::IfOpenSub(kMountA, kTop, 0)));
     ASSERT_TRUE(Dispatch(ServerProt::IF_RUNHOOK_TOPLEVEL, ifm::IfRunHookToplevel()));
-    EXPECT_EQ(int32_t(m_engine.m_runs.size()), Client::MAX_INTERFACE_DEPTH);
+    EXPECT_EQ(int32_t(m_engine.m_runs.size()), InterfaceTree::MAX_INTERFACE_DEPTH);
     ASSERT_TRUE(Dispatch(ServerProt::IF_SETPOSITION, ifm::IfSetPosition(kMountA, 1, 2)));
     EXPECT_EQ(C(kMountA)->m_renderX, 1);
 }
@@ -491,8 +492,8 @@ TEST_F(InterfaceMessages, OlderSubInterfacesAreRedrawnOnLegacyChanges) {
     Drawn(kMountA, 12);
     Drawn(kMountB, 13);
     client().LegacyUpdated();
-    EXPECT_TRUE(client().GetAreaRedraw(12));
-    EXPECT_FALSE(client().GetAreaRedraw(13));
+    EXPECT_TRUE(client().GetScreenAreas().GetRedraw(12));
+    EXPECT_FALSE(client().GetScreenAreas().GetRedraw(13));
 }
 
 TEST_F(InterfaceMessages, AModalCloseRemovesTypesZeroAndThreeAndTellsTheServer) {
@@ -507,13 +508,13 @@ TEST_F(InterfaceMessages, AModalCloseRemovesTypesZeroAndThreeAndTellsTheServer) 
     client().OpenSubinterface(kMountA, kSubA, 0);
     client().OpenSubinterface(kMountB, kSubB, 1);
     client().OpenSubinterface(kMountC, kOld, 3);
-    client().SetPauseContinueComponent(C(kPartsText));
+    client().GetInterfaceTree().SetPauseContinueComponent(C(kPartsText));
     client().CloseModal();
     EXPECT_EQ(sentTypes(), (std::vector<int32_t>{ClientProt::CLOSE_MODAL}));
     EXPECT_EQ(OpenOn(kMountA), -1);
     EXPECT_EQ(OpenOn(kMountB), kSubB);
     EXPECT_EQ(OpenOn(kMountC), -1);
-    EXPECT_EQ(client().GetPauseContinueComponent(), nullptr);
+    EXPECT_EQ(client().GetInterfaceTree().GetPauseContinueComponent(), nullptr);
     EXPECT_FALSE(g_SRStatics.m_ifCloseDisallowed);
 }
 
@@ -537,7 +538,7 @@ TEST_F(InterfaceMessages, ALayoutThatResizesAComponentQueuesItsResizeHook) {
 }
 
 TEST_F(InterfaceMessages, TheProtocolTraceNamesEachTreeMessage) {
-    client().SetTraceProtocol(true);
+    client().GetGameSession().SetTraceProtocol(true);
     test::LogCapture log;
     ApplyAll({{ServerProt::IF_OPENTOP, ifm::IfOpenTop(kTop)},
               {ServerProt::IF_OPENSUB, ifm::IfOpenSub(kMountA, kSubA, 3)},
@@ -548,7 +549,7 @@ TEST_F(InterfaceMessages, TheProtocolTraceNamesEachTreeMessage) {
               {ServerProt::RUNCLIENTSCRIPT, ifm::RunClientScript(3, {ifm::ScriptArg(1)})},
               {ServerProt::IF_SETMODEL, ifm::IfSetModel(kPartsModel, 9)},
               {ServerProt::IF_SETOBJECT, ifm::IfSetObject(kPartsModel, kObject, 2)}});
-    client().SetTraceProtocol(false);
+    client().GetGameSession().SetTraceProtocol(false);
     for (const char* line :
          {"if_opentop - ifid:0", "if_opensub - layer:1 ifid:1 interfacetype:3", "if_movesub - srclayer:1 destlayer:2",
           "if_setevents - com:2 subid1:-1 subid2:2 serveractive:9", "Received if resync - toplevel:0",
@@ -615,9 +616,9 @@ TEST_F(InterfaceMessages, ColourKeepsEachChannelsFiveBitsAtTheTop) {
     // again does not.
     Drawn(kPartsText, 3);
     ASSERT_TRUE(Dispatch(ServerProt::IF_SETCOLOUR, ifm::IfSetColour(kPartsText, 0)));
-    EXPECT_FALSE(client().GetAreaRedraw(3));
+    EXPECT_FALSE(client().GetScreenAreas().GetRedraw(3));
     ASSERT_TRUE(Dispatch(ServerProt::IF_SETCOLOUR, ifm::IfSetColour(kPartsText, 0x001F)));
-    EXPECT_TRUE(client().GetAreaRedraw(3));
+    EXPECT_TRUE(client().GetScreenAreas().GetRedraw(3));
 }
 
 TEST_F(InterfaceMessages, HideReadsTheNegatedByte) {
@@ -783,7 +784,7 @@ TEST(InterfaceMessagesWorld, TheGameServerOpensAndChangesInterfacesOverLoopback)
     // A new login starts with no sub-interface open.
     client.OpenSubinterface(kMountC, kSubB, 0);
     ASSERT_TRUE(test::LogInToTestWorld(world, client));
-    EXPECT_TRUE(client.GetSubInterfaces().empty());
+    EXPECT_TRUE(client.GetInterfaceTree().GetSubInterfaces().empty());
 
     world.Game().SendServerMessage(ServerProt::IF_OPENTOP, ifm::IfOpenTop(kTop));
     world.Game().SendServerMessage(ServerProt::IF_OPENSUB, ifm::IfOpenSub(kMountA, kSubA, 1));
@@ -791,14 +792,14 @@ TEST(InterfaceMessagesWorld, TheGameServerOpensAndChangesInterfacesOverLoopback)
     world.Game().SendServerMessage(ServerProt::IF_SETTEXT, ifm::IfSetText(kPartsText, "Over the wire"));
     world.Game().SendServerMessage(ServerProt::RUNCLIENTSCRIPT,
                                    ifm::RunClientScript(55, {ifm::ScriptArg(std::string("a"))}));
-    const int64_t before = client.GetServerMessagesHandled();
+    const int64_t before = client.GetGameSession().GetServerMessagesHandled();
     ASSERT_TRUE(test::WaitFor([&] {
         client.TcpIn();
-        return client.GetServerMessagesHandled() - before >= 5;
+        return client.GetGameSession().GetServerMessagesHandled() - before >= 5;
     }));
-    EXPECT_EQ(client.GetToplevelInterface(), kTop);
-    ASSERT_EQ(client.GetSubInterfaces().count(kMountA), 1u);
-    EXPECT_EQ(client.GetSubInterfaces()[kMountA].m_interface, kSubA);
+    EXPECT_EQ(client.GetInterfaceTree().GetToplevelInterface(), kTop);
+    ASSERT_EQ(client.GetInterfaceTree().GetSubInterfaces().count(kMountA), 1u);
+    EXPECT_EQ(client.GetInterfaceTree().GetSubInterfaces()[kMountA].m_interface, kSubA);
     EXPECT_EQ(client.GetActive(*IfType::Get(Com(kSubA, 1))), 0x7E);
     EXPECT_EQ(IfType::Get(kPartsText)->m_text, "Over the wire");
     ASSERT_EQ(engine.Scripts(), (std::vector<int32_t> {55}));

@@ -51,10 +51,10 @@ TEST_F(ServerMessageDispatchTest, HundredATickInArrivalOrder) {
     // Camera modes 0..149 in turn: the last applied tells how far the tick got.
     for (int i = 0; i < 150; ++i) Queue(ServerProt::CAM_SETMODE, {uint8_t(i)});
     client().GameLoop();
-    EXPECT_EQ(client().GetServerMessagesHandled(), 100);
+    EXPECT_EQ(client().GetGameSession().GetServerMessagesHandled(), 100);
     EXPECT_EQ(client().GetCameraMode(), 99);
     client().GameLoop();
-    EXPECT_EQ(client().GetServerMessagesHandled(), 150);
+    EXPECT_EQ(client().GetGameSession().GetServerMessagesHandled(), 150);
     EXPECT_EQ(client().GetCameraMode(), 149);
     client().GameLoop();
     EXPECT_EQ(client().GetMainState(), STATE_GAME) << "no message while connected is no loss";
@@ -74,12 +74,12 @@ TEST_F(ServerMessageDispatchTest, LogoutMidBatchEndsIt) {
         SCOPED_TRACE(c.type);
         StartSession();
         client().SetCameraMode(shared::FOLLOW_CAMERA_NORMAL);
-        const int64_t before = client().GetServerMessagesHandled();
+        const int64_t before = client().GetGameSession().GetServerMessagesHandled();
         for (int i = 0; i < 10; ++i) Queue(ServerProt::CAM_SETMODE, {0});
         Queue(c.type, c.payload);
         for (int i = 0; i < 10; ++i) Queue(ServerProt::CAM_SETMODE, {1});
         client().GameLoop();
-        EXPECT_EQ(client().GetServerMessagesHandled() - before, 11);
+        EXPECT_EQ(client().GetGameSession().GetServerMessagesHandled() - before, 11);
         EXPECT_EQ(client().GetCameraMode(), shared::FOLLOW_CAMERA_NORMAL);
         // A transfer waits in the world hop for the login to the new world.
         EXPECT_EQ(client().GetMainState(), c.type == ServerProt::LOGOUT_TRANSFER ? STATE_WORLD_HOP : STATE_TITLESCREEN);
@@ -123,12 +123,12 @@ TEST_F(ServerMessageDispatchTest, FrozenConsumesNothing) {
     Queue(ServerProt::VARCLAN_ENABLE, {});
     client().SetFrozen(true);
     for (int i = 0; i < 3; ++i) client().GameLoop();
-    EXPECT_EQ(client().GetServerMessagesHandled(), 0);
+    EXPECT_EQ(client().GetGameSession().GetServerMessagesHandled(), 0);
     EXPECT_EQ(client().GetCameraMode(), shared::FOLLOW_CAMERA_NORMAL);
     EXPECT_FALSE(client().GetClanVarValues());
     client().SetFrozen(false);
     client().GameLoop();
-    EXPECT_EQ(client().GetServerMessagesHandled(), 2);
+    EXPECT_EQ(client().GetGameSession().GetServerMessagesHandled(), 2);
     EXPECT_EQ(client().GetCameraMode(), shared::FOLLOW_CAMERA_FREE);
     EXPECT_TRUE(client().GetClanVarValues());
 }
@@ -153,13 +153,13 @@ TEST_F(ServerMessageDispatchTest, TruncatedPayloadsAreLoggedOnceAndDropped) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sizeClass);
         test::LogCapture log;
-        const int64_t before = client().GetServerMessagesHandled();
+        const int64_t before = client().GetGameSession().GetServerMessagesHandled();
         Queue(c.type, c.payload);
         Queue(ServerProt::VARCLAN_ENABLE, {});  // applied after it: the batch goes on
         client().DisableClanVarValues();
         client().GameLoop();
         EXPECT_EQ(log.Count("Dropping server message " + std::to_string(c.type)), 1u);
-        EXPECT_EQ(client().GetServerMessagesHandled() - before, 2);
+        EXPECT_EQ(client().GetGameSession().GetServerMessagesHandled() - before, 2);
         EXPECT_TRUE(client().GetClanVarValues());
         EXPECT_EQ(client().GetMainState(), STATE_GAME);
         EXPECT_EQ(client().GetCameraMode(), shared::FOLLOW_CAMERA_NORMAL);
@@ -191,12 +191,12 @@ TEST_F(ServerMessageDispatchTest, ClanVariablesAndFriendLists) {
     Queue(ServerProt::FRIENDLIST_CONNECTING, {});
     client().GameLoop();
     EXPECT_EQ(client().GetClanVarValues().get(), held) << "an existing container is kept with its values";
-    EXPECT_EQ(client().GetFriendSystem().GetState(), FriendSystem::STATE_CONNECTING);
+    EXPECT_EQ(client().GetSocialLists().GetFriendSystem().GetState(), FriendSystem::STATE_CONNECTING);
     Queue(ServerProt::VARCLAN_DISABLE, {});
     Queue(ServerProt::UPDATE_FRIENDLIST, {});
     client().GameLoop();
     EXPECT_FALSE(client().GetClanVarValues());
-    EXPECT_EQ(client().GetFriendSystem().GetState(), FriendSystem::STATE_RECEIVED);
+    EXPECT_EQ(client().GetSocialLists().GetFriendSystem().GetState(), FriendSystem::STATE_RECEIVED);
 }
 
 TEST_F(ServerMessageDispatchTest, TypesWithoutHandlersAreDroppedAndNamedOnce) {
@@ -211,7 +211,7 @@ TEST_F(ServerMessageDispatchTest, TypesWithoutHandlersAreDroppedAndNamedOnce) {
     Queue(type, Bytes(size_t(size), 0));
     Queue(type, {});
     client().GameLoop();
-    EXPECT_EQ(client().GetServerMessagesHandled(), 3);
+    EXPECT_EQ(client().GetGameSession().GetServerMessagesHandled(), 3);
     const std::string label = messages::ServerMessageLabel(type);
     EXPECT_EQ(log.Count("Server message " + std::to_string(type) + " (" + label + ") is dropped"), 1u);
     EXPECT_EQ(log.Count("Dropping server message " + std::to_string(type) + " "), 1u)
@@ -222,12 +222,12 @@ TEST_F(ServerMessageDispatchTest, TypesWithoutHandlersAreDroppedAndNamedOnce) {
 
 TEST_F(ServerMessageDispatchTest, TraceNamesEachMessage) {
     test::LogCapture log;
-    client().SetTraceProtocol(true);
+    client().GetGameSession().SetTraceProtocol(true);
     Queue(ServerProt::CAM_SETMODE, {1});
     Queue(ServerProt::LOC_ANIM, {1, 2, 3, 4});
     client().GameLoop();
     EXPECT_TRUE(log.Contains("Got ptype: CAM_SETMODE(69), 1"));
-    EXPECT_TRUE(log.Contains("Got ptype: zone message: location animation(8), 4"));
+    EXPECT_TRUE(log.Contains("Got ptype: LOC_ANIM(8), 4"));
 }
 
 }  // namespace

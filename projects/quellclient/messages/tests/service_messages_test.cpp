@@ -76,7 +76,7 @@ protected:
         m_context = tvk::make_shared<RecordingContext>(m_app->GetSteamSDK());
         m_savedContext = javapal::RadiZeved::m_pApplicationContext;
         javapal::RadiZeved::m_pApplicationContext = m_context;
-        client().SetModeWhereForTesting(int32_t(ModeWhere::LOCAL.id));
+        client().GetSettings().SetModeWhereForTesting(int32_t(ModeWhere::LOCAL.id));
     }
     void TearDown() override {
         javapal::RadiZeved::m_pApplicationContext = m_savedContext;
@@ -106,18 +106,18 @@ TEST_F(ServiceMessagesTest, TransferToABetaWorldEntersTheWorldHopAndSwitches) {
     EXPECT_EQ(client().GetMainState(), STATE_WORLD_HOP);
     EXPECT_EQ(client().GetGameConnection(), nullptr);
     EXPECT_EQ(client().GetWorldId(), 77);
-    EXPECT_EQ(client().GetGameHost(), "beta.example");
-    EXPECT_EQ(client().GetWorldFlags(), 0x10000);
-    EXPECT_EQ(client().GetCacheDirSuffix(), Client::BETA_CACHE_DIR_SUFFIX);
+    EXPECT_EQ(client().GetSettings().GetGameHost(), "beta.example");
+    EXPECT_EQ(client().GetConfigDocument().GetWorldFlags(), 0x10000);
+    EXPECT_EQ(client().GetConfigDocument().GetCacheDirSuffix(), Client::BETA_CACHE_DIR_SUFFIX);
     EXPECT_EQ(client().GetWorldAddress(), "beta.example:40077");
 }
 
 TEST_F(ServiceMessagesTest, TransferToAnotherWorldKeepsNoBetaSuffix) {
-    client().SetCacheDirSuffix(Client::BETA_CACHE_DIR_SUFFIX);
+    client().GetConfigDocument().SetCacheDirSuffix(Client::BETA_CACHE_DIR_SUFFIX);
     Queue(ServerProt::LOGOUT_TRANSFER, MessageWriter().PString("w3.example").P2(3).P4(0x1).GetBytes());
     Run();
-    EXPECT_EQ(client().GetCacheDirSuffix(), "");
-    EXPECT_TRUE(client().IsMembersWorld());
+    EXPECT_EQ(client().GetConfigDocument().GetCacheDirSuffix(), "");
+    EXPECT_TRUE(client().GetSettings().IsMembersWorld());
 }
 
 TEST_F(ServiceMessagesTest, OnlyWebPagesOnTrustedHostsAreOpened) {
@@ -142,22 +142,22 @@ TEST_F(ServiceMessagesTest, OnlyWebPagesOnTrustedHostsAreOpened) {
 }
 
 TEST_F(ServiceMessagesTest, MarketOffersStampEvenWhenCleared) {
-    client().SetActiveMarketOffers(std::make_unique<vd2lib::ActiveOffersReply>());
+    client().GetStockMarket().SetActiveOffers(std::make_unique<vd2lib::ActiveOffersReply>(), 0);
     Run();  // one tick moves the interface cycle on
     Queue(ServerProt::UPDATE_STOCKMARKET_OFFERS, {0});
     Run();
-    EXPECT_FALSE(client().HasActiveMarketOffers());
-    const int32_t stamped = client().GetStockOffersTransmit();
+    EXPECT_FALSE(client().GetStockMarket().HasActiveOffers());
+    const int32_t stamped = client().GetStockMarket().GetOffersTransmit();
     EXPECT_GT(stamped, 0);
     const int64_t serverTime = core::SafeTime::CurrentTimeMillis() - 5000;
     MessageWriter present;
     present.P1(1).P4(uint32_t(uint64_t(serverTime) >> 32)).P4(uint32_t(serverTime));
     Queue(ServerProt::UPDATE_STOCKMARKET_OFFERS, present.GetBytes());
     Run();
-    EXPECT_TRUE(client().HasActiveMarketOffers());
-    EXPECT_EQ(client().GetActiveMarketOffers()->GetActiveOfferCount(), 0);
-    EXPECT_NEAR(double(client().GetServerTimeOffset()), 5000.0, 1000.0);
-    EXPECT_GT(client().GetStockOffersTransmit(), stamped);
+    EXPECT_TRUE(client().GetStockMarket().HasActiveOffers());
+    EXPECT_EQ(client().GetStockMarket().GetActiveOffers()->GetActiveOfferCount(), 0);
+    EXPECT_NEAR(double(client().GetStockMarket().GetServerTimeOffset()), 5000.0, 1000.0);
+    EXPECT_GT(client().GetStockMarket().GetOffersTransmit(), stamped);
 }
 
 TEST_F(ServiceMessagesTest, MarketOffersAndSlotsDecodeTheirRecords) {
@@ -186,9 +186,9 @@ TEST_F(ServiceMessagesTest, MarketOffersAndSlotsDecodeTheirRecords) {
     Queue(ServerProt::UPDATE_STOCKMARKET_SLOT, slot);
     Run();
 
-    ASSERT_TRUE(client().HasActiveMarketOffers());
-    EXPECT_EQ(client().GetActiveMarketOffers()->GetActiveOfferCount(), 2);
-    const vd2lib::StockPlayerOffer& kept = client().GetStockSlot(5);
+    ASSERT_TRUE(client().GetStockMarket().HasActiveOffers());
+    EXPECT_EQ(client().GetStockMarket().GetActiveOffers()->GetActiveOfferCount(), 2);
+    const vd2lib::StockPlayerOffer& kept = client().GetStockMarket().GetSlot(5);
     EXPECT_EQ(kept.GetOfferStatus(), 2);
     EXPECT_EQ(kept.GetOfferType(), 1);
     EXPECT_EQ(kept.GetItem(), 4151);
@@ -201,7 +201,7 @@ TEST_F(ServiceMessagesTest, MarketOffersAndSlotsDecodeTheirRecords) {
     emptied[0] = 5;
     Queue(ServerProt::UPDATE_STOCKMARKET_SLOT, emptied);
     Run();
-    EXPECT_EQ(client().GetStockSlot(5).GetItem(), 0);
+    EXPECT_EQ(client().GetStockMarket().GetSlot(5).GetItem(), 0);
     EXPECT_EQ(client().GetMainState(), STATE_GAME);
 }
 
@@ -211,12 +211,12 @@ TEST_F(ServiceMessagesTest, MarketSlotBeyondTheEighthIsIgnored) {
     beyond[0] = 8;
     Queue(ServerProt::UPDATE_STOCKMARKET_SLOT, beyond);
     Run();
-    EXPECT_EQ(client().GetStockSlotTransmit(), 0);
+    EXPECT_EQ(client().GetStockMarket().GetSlotTransmit(), 0);
     Bytes emptied(20, 0);
     emptied[0] = 2;
     Queue(ServerProt::UPDATE_STOCKMARKET_SLOT, emptied);
     Run();
-    EXPECT_GT(client().GetStockSlotTransmit(), 0);
+    EXPECT_GT(client().GetStockMarket().GetSlotTransmit(), 0);
 }
 
 TEST_F(ServiceMessagesTest, TicksMinimapAndWarningOnlyTypes) {
@@ -227,8 +227,8 @@ TEST_F(ServiceMessagesTest, TicksMinimapAndWarningOnlyTypes) {
     Queue(ServerProt::SET_HEATMAP_ENABLED, {1});
     Queue(ServerProt::REFLECTION_CHECKER, {1, 2, 3});
     Run();
-    EXPECT_EQ(client().GetServerTickCount(), 3);
-    EXPECT_EQ(client().GetMinimapToggle(), 2);
+    EXPECT_EQ(client().GetServerValues().GetServerTickCount(), 3);
+    EXPECT_EQ(client().GetServerValues().GetMinimapToggle(), 2);
     EXPECT_TRUE(log.Contains("unimplemented message SITE_SETTINGS. Dumped setting [lang=en]"));
     EXPECT_TRUE(log.Contains("Unimplemented Serverprot SET_HEATMAP_ENABLED"));
     EXPECT_TRUE(log.Contains("Unimplemented Serverprot REFLECTION_CHECKER"));
@@ -236,7 +236,7 @@ TEST_F(ServiceMessagesTest, TicksMinimapAndWarningOnlyTypes) {
     // A logout ends the count.
     Queue(ServerProt::LOGOUT, {});
     Run();
-    EXPECT_EQ(client().GetServerTickCount(), 0);
+    EXPECT_EQ(client().GetServerValues().GetServerTickCount(), 0);
 }
 
 TEST_F(ServiceMessagesTest, CutShortPayloadsAreDropped) {
@@ -245,9 +245,9 @@ TEST_F(ServiceMessagesTest, CutShortPayloadsAreDropped) {
     Queue(ServerProt::UPDATE_STOCKMARKET_OFFERS, {1, 0, 0});
     Run();
     EXPECT_EQ(client().GetMainState(), STATE_GAME);
-    EXPECT_EQ(client().GetWorldFlags(), 0);
-    EXPECT_FALSE(client().HasActiveMarketOffers());
-    EXPECT_EQ(client().GetStockOffersTransmit(), 0);
+    EXPECT_EQ(client().GetConfigDocument().GetWorldFlags(), 0);
+    EXPECT_FALSE(client().GetStockMarket().HasActiveOffers());
+    EXPECT_EQ(client().GetStockMarket().GetOffersTransmit(), 0);
     EXPECT_TRUE(log.Contains("Dropping server message 80"));
 }
 
@@ -262,7 +262,7 @@ TEST(HapticPresets, GradedImpactsFollowTheStrength) {
 }
 
 TEST_F(ServiceMessagesTest, VibrateHandsTheRaisedPresetOn) {
-    client().SetHapticFeedbackStrength(2);
+    client().GetComputerSettings().SetHapticFeedbackStrength(2);
     EXPECT_EQ(client().Vibrate(5), 6);
     EXPECT_EQ(client().Vibrate(3), 3);
     m_app->ExecuteMainThreadEvents();
@@ -287,10 +287,10 @@ TEST(ServiceMessagesWorld, GameServerPlaysServiceMessagesOverLoopback) {
     world.Game().SendServerMessage(ServerProt::SERVER_TICK_END, {});
     world.Game().SendServerMessage(ServerProt::UPDATE_UID192, UidMessage(0x21, false));
     world.Game().SendServerMessage(ServerProt::SEND_PING, MessageWriter().P4(1).P4(2).GetBytes());
-    const int64_t before = client.GetServerMessagesHandled();
+    const int64_t before = client.GetGameSession().GetServerMessagesHandled();
     ASSERT_TRUE(test::WaitFor([&] {
         client.TcpIn();
-        return client.GetServerMessagesHandled() - before >= 4;
+        return client.GetGameSession().GetServerMessagesHandled() - before >= 4;
     }));
     // The ping's answer reaches the server. A transfer closes the socket at
     // once, dropping what the writer has not sent yet, so the transfer is
@@ -310,12 +310,12 @@ TEST(ServiceMessagesWorld, GameServerPlaysServiceMessagesOverLoopback) {
                                    MessageWriter().PString("127.0.0.1").P2(9).P4(0x10000).GetBytes());
     ASSERT_TRUE(test::WaitFor([&] {
         client.TcpIn();
-        return client.GetServerMessagesHandled() - before >= 5;
+        return client.GetGameSession().GetServerMessagesHandled() - before >= 5;
     }));
     EXPECT_FALSE(client.GetPackedUID().HasCachedUID());
     EXPECT_EQ(client.GetMainState(), STATE_WORLD_HOP);
     EXPECT_EQ(client.GetGameConnection(), nullptr);
-    EXPECT_EQ(client.GetCacheDirSuffix(), Client::BETA_CACHE_DIR_SUFFIX);
+    EXPECT_EQ(client.GetConfigDocument().GetCacheDirSuffix(), Client::BETA_CACHE_DIR_SUFFIX);
     EXPECT_EQ(client.GetWorldAddress(), "127.0.0.1:40009");
     EXPECT_TRUE(world.Game().WaitForDisconnect());
     app.reset();

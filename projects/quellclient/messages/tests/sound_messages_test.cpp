@@ -155,9 +155,9 @@ protected:
         InGameClientTest::SetUp();
         client().SetDeviceOptions(std::make_unique<option::DeviceOptions>());
         client().InitSoundTreeForTesting();
-        client().SetArchiveForTesting(4, m_effects.cask);
-        client().SetArchiveForTesting(6, m_songs.cask);
-        client().SetArchiveForTesting(11, m_jingles.cask);
+        client().GetLoadedAssets().SetArchiveForTesting(4, m_effects.cask);
+        client().GetLoadedAssets().SetArchiveForTesting(6, m_songs.cask);
+        client().GetLoadedAssets().SetArchiveForTesting(11, m_jingles.cask);
         client().SetLocalPlayerSource([this](Client::LocalPlayerPlace& place) {
             place = m_place;
             return true;
@@ -175,7 +175,7 @@ protected:
     }
     // The wave streams the sound queue handed to the sound-effect mixer.
     std::vector<sound::WaveStream*> Streams() {
-        sound::Mixer& mixer = *client().GetSoundEffectMixer();
+        sound::Mixer& mixer = *client().GetSoundSystem().GetSoundEffectMixer();
         mixer.PretendToMix(0);  // applies what was queued, as the audio worker does
         std::vector<sound::WaveStream*> out;
         for (sound::PCMStream* s = mixer.GetStreams().Front().get(); s != nullptr;
@@ -189,7 +189,7 @@ protected:
         std::vector<int> buffer(256, 0);
         for (int i = 0; i < n; ++i) {
             MidiManager::Service();
-            client().GetMasterMixer()->DoMix(buffer.data(), 0, 256);
+            client().GetSoundSystem().GetMasterMixer()->DoMix(buffer.data(), 0, 256);
         }
     }
     std::vector<int32_t> ActiveSongs() {
@@ -208,22 +208,22 @@ protected:
 
 TEST_F(SoundMessagesTest, SynthSoundsQueueUpToFiftyWithLoops) {
     EXPECT_TRUE(Dispatch(ServerProt::SYNTH_SOUND, snd::SynthSound(7, 0, 0)));
-    EXPECT_EQ(client().GetSoundQueueCount(), 0) << "no loops queue nothing";
+    EXPECT_EQ(client().GetSoundSystem().GetSoundQueueCount(), 0) << "no loops queue nothing";
     for (int i = 0; i < 51; ++i) Dispatch(ServerProt::SYNTH_SOUND, snd::SynthSound(100 + i, 1, i));
-    ASSERT_EQ(client().GetSoundQueueCount(), 50);
-    EXPECT_EQ(client().GetSoundQueue()[49].id, 149) << "the 51st is dropped";
-    EXPECT_EQ(client().GetSoundQueue()[49].delay, 49);
-    EXPECT_EQ(client().GetSoundQueue()[49].position, 0);
+    ASSERT_EQ(client().GetSoundSystem().GetSoundQueueCount(), 50);
+    EXPECT_EQ(client().GetSoundSystem().GetSoundQueue()[49].id, 149) << "the 51st is dropped";
+    EXPECT_EQ(client().GetSoundSystem().GetSoundQueue()[49].delay, 49);
+    EXPECT_EQ(client().GetSoundSystem().GetSoundQueue()[49].position, 0);
 }
 
 TEST_F(SoundMessagesTest, MutedEffectsQueueNothing) {
     client().GetGameOptions().SetWaveVolume(0);
     Dispatch(ServerProt::SYNTH_SOUND, snd::SynthSound(7, 1, 0));
-    EXPECT_EQ(client().GetSoundQueueCount(), 0);
+    EXPECT_EQ(client().GetSoundSystem().GetSoundQueueCount(), 0);
     client().GetGameOptions().SetWaveVolume(100);
-    client().GetDeviceOptions()->SetMasterVolume(0);
+    client().GetComputerSettings().GetDeviceOptions()->SetMasterVolume(0);
     Dispatch(ServerProt::SYNTH_SOUND, snd::SynthSound(7, 1, 0));
-    EXPECT_EQ(client().GetSoundQueueCount(), 0) << "the master volume scales it to 0";
+    EXPECT_EQ(client().GetSoundSystem().GetSoundQueueCount(), 0) << "the master volume scales it to 0";
 }
 
 TEST_F(SoundMessagesTest, AnEffectPlaysAfterItsDelayAndTheTrimmedSilence) {
@@ -242,9 +242,9 @@ TEST_F(SoundMessagesTest, AnEffectPlaysAfterItsDelayAndTheTrimmedSilence) {
     EXPECT_EQ(streams[0]->GetWave().m_samples.size(), size_t(55 * 22050 / 1000))
         << "the trimmed effect starts 5 ms before its tone";
     EXPECT_EQ(streams[0]->GetWave().m_loopStart, 10 * 22050 / 1000);
-    EXPECT_EQ(client().GetSoundQueueCount(), 1);
+    EXPECT_EQ(client().GetSoundSystem().GetSoundQueueCount(), 1);
     client().GlDoSoundsQueue();
-    EXPECT_EQ(client().GetSoundQueueCount(), 0) << "a played entry leaves on the next service";
+    EXPECT_EQ(client().GetSoundSystem().GetSoundQueueCount(), 0) << "a played entry leaves on the next service";
 }
 
 TEST_F(SoundMessagesTest, AnEffectNotDownloadedIsDroppedAfterWaitingTenTicksTooLong) {
@@ -252,11 +252,11 @@ TEST_F(SoundMessagesTest, AnEffectNotDownloadedIsDroppedAfterWaitingTenTicksTooL
     Dispatch(ServerProt::SYNTH_SOUND, snd::SynthSound(9, 1, 20));
     for (int service = 1; service <= 10; ++service) {
         client().GlDoSoundsQueue();
-        ASSERT_EQ(client().GetSoundQueueCount(), 2) << service;
+        ASSERT_EQ(client().GetSoundSystem().GetSoundQueueCount(), 2) << service;
     }
     client().GlDoSoundsQueue();
-    ASSERT_EQ(client().GetSoundQueueCount(), 1);
-    EXPECT_EQ(client().GetSoundQueue()[0].id, 9) << "the entries after it move down";
+    ASSERT_EQ(client().GetSoundSystem().GetSoundQueueCount(), 1);
+    EXPECT_EQ(client().GetSoundSystem().GetSoundQueue()[0].id, 9) << "the entries after it move down";
     EXPECT_TRUE(Streams().empty());
 }
 
@@ -278,13 +278,13 @@ TEST_F(SoundMessagesTest, PositionalSoundsFadeWithDistanceWithinTheirRange) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        while (client().GetSoundQueueCount() != 0) client().GlDoSoundsQueue();
+        while (client().GetSoundSystem().GetSoundQueueCount() != 0) client().GlDoSoundsQueue();
         for (sound::WaveStream* s : Streams()) s->RemoveFromMixer();
         PlaceAt(20, 20, c.fineOffset);
         Dispatch(ServerProt::UPDATE_ZONE_PARTIAL_FOLLOWS, zone::ZoneBase(16, 16));
         const shared::ZoneMessage m = zone::SoundArea(c.tileX - 16, 4, 7, c.range, 1, 0);
         Dispatch(shared::ZoneProt::ServerType(m.id), zone::Encode(m));
-        ASSERT_EQ(client().GetSoundQueueCount(), 1);
+        ASSERT_EQ(client().GetSoundSystem().GetSoundQueueCount(), 1);
         for (int i = 0; i < 3; ++i) client().GlDoSoundsQueue();
         const std::vector<sound::WaveStream*> streams = Streams();
         ASSERT_EQ(streams.size(), c.plays ? 1u : 0u);
@@ -306,13 +306,14 @@ TEST_F(SoundMessagesTest, AnimationFrameSoundsQueueWithTheEntitysTileAndTheirRan
     client().TriggerSeqSound(seq, 3, fineX, fineZ);
     client().TriggerSeqSound(seq, -1, fineX, fineZ);
     client().TriggerSeqSoundKeyFramed(seq, 39, fineX, fineZ);
-    EXPECT_EQ(client().GetSoundQueueCount(), 0) << "no sound, frames outside the list, no key-frame entry";
+    EXPECT_EQ(client().GetSoundSystem().GetSoundQueueCount(), 0)
+        << "no sound, frames outside the list, no key-frame entry";
 
     client().TriggerSeqSound(seq, 1, fineX, fineZ);
     client().TriggerSeqSound(seq, 2, fineX, fineZ);
     client().TriggerSeqSoundKeyFramed(seq, 40, fineX, fineZ);
-    ASSERT_EQ(client().GetSoundQueueCount(), 3);
-    const auto& q = client().GetSoundQueue();
+    ASSERT_EQ(client().GetSoundSystem().GetSoundQueueCount(), 3);
+    const auto& q = client().GetSoundSystem().GetSoundQueue();
     EXPECT_EQ(q[0].id, 0x1234);
     EXPECT_EQ(q[0].loops, 3);
     EXPECT_EQ(q[0].delay, 0);
@@ -325,11 +326,13 @@ TEST_F(SoundMessagesTest, AnimationFrameSoundsQueueWithTheEntitysTileAndTheirRan
     client().GetGameOptions().SetAmbientVolume(0);
     client().TriggerSeqSound(seq, 1, fineX, fineZ);
     client().TriggerSeqSoundKeyFramed(seq, 40, fineX, fineZ);
-    EXPECT_EQ(client().GetSoundQueueCount(), 3) << "muted ambient sounds queue nothing";
+    EXPECT_EQ(client().GetSoundSystem().GetSoundQueueCount(), 3) << "muted ambient sounds queue nothing";
     client().GetGameOptions().SetAmbientVolume(50);
-    while (client().GetSoundQueueCount() < Client::SOUND_QUEUE_SIZE) client().TriggerSeqSound(seq, 1, fineX, fineZ);
+    while (client().GetSoundSystem().GetSoundQueueCount() < SoundSystem::SOUND_QUEUE_SIZE)
+        client().TriggerSeqSound(seq, 1, fineX, fineZ);
     client().TriggerSeqSound(q[0].id << 8 | 1 << 4, fineX, fineZ);
-    EXPECT_EQ(client().GetSoundQueueCount(), Client::SOUND_QUEUE_SIZE) << "a full queue takes no more";
+    EXPECT_EQ(client().GetSoundSystem().GetSoundQueueCount(), SoundSystem::SOUND_QUEUE_SIZE)
+        << "a full queue takes no more";
 }
 
 TEST_F(SoundMessagesTest, StoppingSongIsAtOnceExceptDuringAJingle) {
@@ -343,7 +346,7 @@ TEST_F(SoundMessagesTest, StoppingSongIsAtOnceExceptDuringAJingle) {
     Dispatch(ServerProt::MIDI_SONG, snd::MidiSong(3));
     MusicTicks(2);
     Dispatch(ServerProt::MIDI_JINGLE, snd::MidiJingle(5, 3000));
-    EXPECT_TRUE(client().IsJinglePlaying());
+    EXPECT_TRUE(client().GetSoundSystem().IsJinglePlaying());
     MusicTicks(3);
     EXPECT_EQ(ActiveSongs(), std::vector<int32_t> {5}) << "the jingle stopped the song at once";
     Dispatch(ServerProt::MIDI_SONG, snd::MidiSong(65535));
@@ -359,13 +362,13 @@ TEST_F(SoundMessagesTest, ASongDuringAJingleWaitsForTheJingleToEnd) {
     EXPECT_EQ(ActiveSongs(), std::vector<int32_t> {5});
     EXPECT_TRUE(MidiManager::HasPreviousSong(4)) << "kept to resume";
     client().GlDoSoundsQueue();
-    EXPECT_TRUE(client().IsJinglePlaying()) << "the jingle still plays";
+    EXPECT_TRUE(client().GetSoundSystem().IsJinglePlaying()) << "the jingle still plays";
     // The jingle ends: its player stops.
     MidiManager::GetCurrentActiveRequests().front()->m_player->QueueStopFile();
     MusicTicks(1);
     ASSERT_FALSE(MidiManager::IsPlaying());
     client().GlDoSoundsQueue();
-    EXPECT_FALSE(client().IsJinglePlaying());
+    EXPECT_FALSE(client().GetSoundSystem().IsJinglePlaying());
     MusicTicks(2);
     EXPECT_EQ(ActiveSongs(), (std::vector<int32_t> {5, 4})) << "the song is added beside the ended jingle";
     MusicTicks(1);
@@ -388,7 +391,7 @@ TEST_F(SoundMessagesTest, TheSongAlreadyPlayingRestartsNothing) {
 TEST_F(SoundMessagesTest, JingleAndSongsNeedAudibleMusic) {
     client().GetGameOptions().SetMidiVolume(0);
     Dispatch(ServerProt::MIDI_JINGLE, snd::MidiJingle(5, 1000));
-    EXPECT_FALSE(client().IsJinglePlaying());
+    EXPECT_FALSE(client().GetSoundSystem().IsJinglePlaying());
     Dispatch(ServerProt::MIDI_SONG, snd::MidiSong(3));
     Dispatch(ServerProt::MIDI_SONG_TWIN, snd::MidiSongTwin(3, 4, {}));
     MusicTicks(2);
@@ -425,7 +428,7 @@ TEST_F(SoundMessagesTest, MusicVolumeChangesReachTheMusic) {
     ASSERT_EQ(ActiveSongs(), std::vector<int32_t> {3});
     client().GetGameOptions().SetMidiVolume(100);
     EXPECT_EQ(MidiManager::GetCurrentActiveRequests()[0]->m_volume, 255);
-    client().GetDeviceOptions()->SetMasterVolume(50);
+    client().GetComputerSettings().GetDeviceOptions()->SetMasterVolume(50);
     EXPECT_EQ(MidiManager::GetCurrentActiveRequests()[0]->m_volume, 128) << "255 × 0.5 rounded";
     client().GetGameOptions().SetMidiVolume(0);
     EXPECT_TRUE(ActiveSongs().empty()) << "muting stops the music";
@@ -453,10 +456,10 @@ TEST(SoundMessagesFromTheServer, ArriveFramedByTheirSizes) {
     client.SetMainState(STATE_GAME);
     ASSERT_TRUE(test::WaitFor([&] {
         client.GameLoop();
-        return client.GetServerMessagesHandled() >= 8;
+        return client.GetGameSession().GetServerMessagesHandled() >= 8;
     }));
-    ASSERT_EQ(client.GetSoundQueueCount(), 1) << "the effect without loops queued nothing";
-    const Client::QueuedSound& queued = client.GetSoundQueue()[0];
+    ASSERT_EQ(client.GetSoundSystem().GetSoundQueueCount(), 1) << "the effect without loops queued nothing";
+    const SoundSystem::QueuedSound& queued = client.GetSoundSystem().GetSoundQueue()[0];
     EXPECT_EQ(queued.id, 0xABCD);
     EXPECT_EQ(queued.loops, 2);
     EXPECT_GT(queued.delay, 59000);

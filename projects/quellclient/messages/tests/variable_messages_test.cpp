@@ -161,7 +161,7 @@ protected:
 };
 
 TEST_F(VariableMessagesTest, VariablesStoreBothValuesAndAreAlwaysAnnounced) {
-    TransmitRing& ring = client().GetVarpChanges();
+    TransmitRing& ring = client().GetServerValues().GetVarpChanges();
     ASSERT_TRUE(Dispatch(ServerProt::VARP_SMALL, {0x7F, 0x00, 0x80 + 12}));
     EXPECT_EQ(ClientVarCache::m_varServ.Get(12), -127);
     EXPECT_EQ(ClientVarCache::m_var.Get(12), -127);
@@ -188,7 +188,7 @@ TEST_F(VariableMessagesTest, VariablesStoreBothValuesAndAreAlwaysAnnounced) {
 TEST_F(VariableMessagesTest, ThirtyThreeChangesInATickRunEveryVariableHook) {
     for (int32_t id = 0; id < 33; ++id) Queue(ServerProt::VARP_LARGE, vars::VarpLarge(id, id + 1));
     client().GameLoop();
-    const TransmitRing& ring = client().GetVarpChanges();
+    const TransmitRing& ring = client().GetServerValues().GetVarpChanges();
     ASSERT_EQ(ring.count, 33);
     EXPECT_EQ(ClientVarCache::m_var.Get(32), 33);
     // Hooks that saw nothing of this tick, whatever ids they name.
@@ -206,8 +206,8 @@ TEST_F(VariableMessagesTest, ResetZeroesTheDefinedVariablesAndRunsEveryHook) {
     ClientVarCache::m_varServ.Set(5, 9);
     const int32_t legacy = client().GetLegacyUpdates();
     ASSERT_TRUE(Dispatch(ServerProt::RESET_CLIENT_VARCACHE, vars::ResetClientVarcache()));
-    EXPECT_EQ(client().GetVarpChanges().count, 33);
-    EXPECT_TRUE(client().GetVarpChanges().HookDue(0, {1234})) << "a hook that had seen every change before";
+    EXPECT_EQ(client().GetServerValues().GetVarpChanges().count, 33);
+    EXPECT_TRUE(client().GetServerValues().GetVarpChanges().HookDue(0, {1234})) << "a hook that had seen every change before";
     EXPECT_EQ(client().GetLegacyUpdates(), legacy + 1);
     // Without variable definitions loaded no variable counts as defined.
     EXPECT_EQ(ClientVarCache::m_var.Get(5), 9);
@@ -222,7 +222,7 @@ TEST_F(VariableMessagesTest, ResyncPutsClientChangesBackToTheServersValues) {
     ASSERT_TRUE(Dispatch(ServerProt::RESYNC_CLIENT_VARCACHE, vars::ResyncClientVarcache()));
     EXPECT_EQ(ClientVarCache::m_var.Get(7), 70);
     EXPECT_EQ(ClientVarCache::m_var.Get(3999), 0);
-    const TransmitRing& ring = client().GetVarpChanges();
+    const TransmitRing& ring = client().GetServerValues().GetVarpChanges();
     ASSERT_EQ(ring.count, 2) << "only the two that differed";
     EXPECT_EQ(ring.At(0), 7);
     EXPECT_EQ(ring.At(1), 3999);
@@ -236,11 +236,11 @@ TEST_F(VariableMessagesTest, StatsFollowTheExperienceTable) {
                           {5, 99, 200000000, 99}};
     for (const Case& c : cases) {
         ASSERT_TRUE(Dispatch(ServerProt::UPDATE_STAT, vars::UpdateStat(c.stat, c.level, c.experience)));
-        EXPECT_EQ(client().GetStatExperience(c.stat), c.experience);
-        EXPECT_EQ(client().GetStatLevel(c.stat), c.level);
-        EXPECT_EQ(client().GetStatBaseLevel(c.stat), c.base) << c.experience;
+        EXPECT_EQ(client().GetServerValues().GetStatExperience(c.stat), c.experience);
+        EXPECT_EQ(client().GetServerValues().GetStatLevel(c.stat), c.level);
+        EXPECT_EQ(client().GetServerValues().GetStatBaseLevel(c.stat), c.base) << c.experience;
     }
-    const TransmitRing& ring = client().GetStatChanges();
+    const TransmitRing& ring = client().GetServerValues().GetStatChanges();
     EXPECT_EQ(ring.count, 5);
     EXPECT_EQ(ring.At(3), 24);
     // Stat 25 is beyond the arrays: ignored.
@@ -260,8 +260,8 @@ TEST_F(VariableMessagesTest, WholeInventoryReplacesTheComponentsGridAndTheCache)
     EXPECT_EQ(ClientInvCache::GetCount(93, 2), 300);
     EXPECT_EQ(ClientInvCache::GetType(93, 3), 1) << "beyond the grid: the cache only";
     EXPECT_EQ(ClientInvCache::GetType(93, 6), -1) << "the old slots were blanked";
-    EXPECT_EQ(client().GetInvChanges().count, 1);
-    EXPECT_EQ(client().GetInvChanges().At(0), 93);
+    EXPECT_EQ(client().GetServerValues().GetInvChanges().count, 1);
+    EXPECT_EQ(client().GetServerValues().GetInvChanges().At(0), 93);
 
     // A shorter inventory later empties the grid's other slots.
     ASSERT_TRUE(Dispatch(ServerProt::UPDATE_INV_FULL, vars::UpdateInvFull(2, 93, {{20, 4}})));
@@ -274,7 +274,7 @@ TEST_F(VariableMessagesTest, SecondSetInventoryChangesNoComponent) {
     EXPECT_EQ(ClientInvCache::GetType(5 + ClientInvCache::SECOND_SET_OFFSET, 0), 995);
     EXPECT_EQ(ClientInvCache::GetLength(5), 0);
     EXPECT_EQ(component->m_invObjs, (std::vector<int32_t> {7, 7}));
-    EXPECT_EQ(client().GetInvChanges().At(0), (5 + ClientInvCache::SECOND_SET_OFFSET) & 0x7FFF);
+    EXPECT_EQ(client().GetServerValues().GetInvChanges().At(0), (5 + ClientInvCache::SECOND_SET_OFFSET) & 0x7FFF);
 }
 
 TEST_F(VariableMessagesTest, PartialInventoryChangesOnlyTheNamedSlots) {
@@ -291,27 +291,27 @@ TEST_F(VariableMessagesTest, PartialInventoryChangesOnlyTheNamedSlots) {
 
     ASSERT_TRUE(Dispatch(ServerProt::UPDATE_INV_STOP_TRANSMIT, vars::UpdateInvStopTransmit(93)));
     EXPECT_EQ(ClientInvCache::GetLength(93), 0);
-    EXPECT_EQ(client().GetInvChanges().count, 2);
+    EXPECT_EQ(client().GetServerValues().GetInvChanges().count, 2);
 }
 
 TEST_F(VariableMessagesTest, SingleValuesStampTheMiscTransmit) {
     client().SetInterfaceLoopCycleForTesting(41);
     test::LogCapture log;
     ASSERT_TRUE(Dispatch(ServerProt::UPDATE_RUN_ENERGY, vars::UpdateRunEnergy(6543)));
-    EXPECT_EQ(client().GetRunEnergy(), 6543);
-    EXPECT_EQ(client().GetMiscTransmit(), 41);
+    EXPECT_EQ(client().GetServerValues().GetRunEnergy(), 6543);
+    EXPECT_EQ(client().GetServerValues().GetMiscTransmit(), 41);
     client().SetInterfaceLoopCycleForTesting(42);
     ASSERT_TRUE(Dispatch(ServerProt::UPDATE_RUN_WEIGHT, vars::UpdateRunWeight(-12)));
-    EXPECT_EQ(client().GetRunWeight(), -12);
-    EXPECT_EQ(client().GetMiscTransmit(), 42);
+    EXPECT_EQ(client().GetServerValues().GetRunWeight(), -12);
+    EXPECT_EQ(client().GetServerValues().GetMiscTransmit(), 42);
     client().SetInterfaceLoopCycleForTesting(43);
     ASSERT_TRUE(Dispatch(ServerProt::UPDATE_REBOOT_TIMER, vars::UpdateRebootTimer(10)));
-    EXPECT_EQ(client().GetSystemUpdateTimer(), 300);
-    EXPECT_EQ(client().GetMiscTransmit(), 43);
+    EXPECT_EQ(client().GetGameSession().GetSystemUpdateTimer(), 300);
+    EXPECT_EQ(client().GetServerValues().GetMiscTransmit(), 43);
     EXPECT_EQ(log.Count("Unimplemented Serverprot UPDATE_REBOOT_TIMER"), size_t(1));
     // The game loop counts the timer down.
     client().GameLoop();
-    EXPECT_EQ(client().GetSystemUpdateTimer(), 299);
+    EXPECT_EQ(client().GetGameSession().GetSystemUpdateTimer(), 299);
 }
 
 TEST_F(VariableMessagesTest, ClanVariablesNeedTheContainer) {
@@ -322,11 +322,11 @@ TEST_F(VariableMessagesTest, ClanVariablesNeedTheContainer) {
     ASSERT_TRUE(Dispatch(ServerProt::VARCLAN, vars::VarClan(17, {0, 0, 0, 5})));
     ASSERT_NE(client().GetClanVarValues(), nullptr);
     EXPECT_EQ(client().GetClanVarValues()->GetValues().count(-1), size_t(1));
-    EXPECT_EQ(client().GetClanVarChanges().count, 1);
-    EXPECT_EQ(client().GetClanVarChanges().At(0), -1);
+    EXPECT_EQ(client().GetServerValues().GetClanVarChanges().count, 1);
+    EXPECT_EQ(client().GetServerValues().GetClanVarChanges().At(0), -1);
     // A message without even the id is dropped.
     ASSERT_TRUE(Dispatch(ServerProt::VARCLAN, {0x01}));
-    EXPECT_EQ(client().GetClanVarChanges().count, 1);
+    EXPECT_EQ(client().GetServerValues().GetClanVarChanges().count, 1);
 }
 
 }  // namespace

@@ -294,7 +294,7 @@ TEST_F(WorldEffectMessagesTest, NpcMessagesReachTheNpcTheyName) {
     ASSERT_TRUE(client().GetNpc(65000));
     client().SetLoopCycleForTesting(50);
     test::LogCapture log;
-    client().SetTraceProtocol(true);
+    client().GetGameSession().SetTraceProtocol(true);
 
     Dispatch(ServerProt::NPC_ANIM_SPECIFIC, fx::NpcAnimSpecific(300, 808, 4));
     EXPECT_EQ(npc->m_seq, 808);
@@ -364,7 +364,7 @@ TEST_F(WorldEffectMessagesTest, PlayerAnimationsGoToTheLocalPlayer) {
     ClientEntity& local = players.Add(9);
     ClientEntity& other = players.Add(10);
     test::LogCapture log;
-    client().SetTraceProtocol(true);
+    client().GetGameSession().SetTraceProtocol(true);
     Dispatch(ServerProt::PLAYER_ANIM_SPECIFIC, fx::PlayerAnimSpecific(808, 3));
     EXPECT_EQ(local.m_seq, 808);
     EXPECT_EQ(local.m_seqDelay, 3);
@@ -381,7 +381,7 @@ TEST_F(WorldEffectMessagesTest, ResetAnimsStopsEveryPlayersSequence) {
     first.m_seq = 10;
     last.m_seq = 11;
     test::LogCapture log;
-    client().SetTraceProtocol(true);
+    client().GetGameSession().SetTraceProtocol(true);
     Send(ServerProt::RESET_ANIMS, fx::ResetAnims());
     EXPECT_EQ(first.m_seq, -1);
     EXPECT_EQ(last.m_seq, -1);
@@ -537,7 +537,7 @@ TEST(WorldEffectMessagesFromTheServer, ArriveFramedByTheirSizes) {
     client.SetMainState(STATE_GAME);
     ASSERT_TRUE(test::WaitFor([&] {
         client.GameLoop();
-        return client.GetServerMessagesHandled() >= 3;
+        return client.GetGameSession().GetServerMessagesHandled() >= 3;
     }));
     const messages::HintArrow& arrow = client.GetHintArrow();
     EXPECT_EQ(arrow.kind, 10);

@@ -92,7 +92,7 @@ protected:
         ChatHistory::ResetHistory();
         client().SetBuildCentreZoneForTesting(400, 400);
         client().SetLocalPlayer(kLocal);
-        client().SetWordPackForTesting(FlatWordPack());
+        client().GetLoadedAssets().SetWordPackForTesting(FlatWordPack());
         core::SuperPacket login = Message(m_encoder.AbsolutePositions(kLocal, 0, kBase + 50, kBase + 40));
         ASSERT_TRUE(ReceivePlayerPositions::GetAbsolutePlayerPositions(client(), login));
     }
@@ -277,7 +277,7 @@ TEST_F(PlayerUpdateTest, PublicChatIsCapitalisedWithItsPattern) {
         PlayerExtended::Chat chat;
         chat.colour = c.colour;
         chat.effect = 2;
-        chat.packed = Pack(*client().GetWordPack(), "hello WORLD. bye");
+        chat.packed = Pack(*client().GetLoadedAssets().GetWordPack(), "hello WORLD. bye");
         chat.pattern.assign(c.pattern, 7);
         ext.chat = chat;
         Update u;
@@ -307,7 +307,7 @@ TEST_F(PlayerUpdateTest, ChatTextIsUnpackedFromItsOwnBytesOnly) {
         u.extended = EncodeExtended(ext);
         return Apply({{kOther, u}});
     };
-    ASSERT_TRUE(say(Pack(*client().GetWordPack(), "a long first line of chat")));
+    ASSERT_TRUE(say(Pack(*client().GetLoadedAssets().GetWordPack(), "a long first line of chat")));
     // Ten characters promised, two there: nothing is shown, the update reads on.
     ASSERT_TRUE(say({10, 'h', 'i'}));
     EXPECT_EQ(client().GetPlayer(kOther)->m_chatText, "A long first line of chat");
@@ -320,7 +320,7 @@ TEST_F(PlayerUpdateTest, IgnoredChatStillAdvancesPastTextAndPattern) {
     PlayerExtended ext;
     PlayerExtended::Chat chat;
     chat.colour = 16;
-    chat.packed = Pack(*client().GetWordPack(), "unseen");
+    chat.packed = Pack(*client().GetLoadedAssets().GetWordPack(), "unseen");
     chat.pattern.assign(4, 1);
     ext.chat = chat;
     ext.standingSpeed = 2;  // a block after the chat still reads right
@@ -361,9 +361,9 @@ TEST_F(PlayerUpdateTest, ProtocolErrorsFailTheUpdateAndDropTheConnection) {
     // alone, and it says 3 more are idle.
     const Bytes skip = {0x23};  // 0: idle, 01 00011: three more idle
     shared::ServerMessage message(31, Message(skip));
-    EXPECT_FALSE(client().IsLostConnectionPending());
+    EXPECT_FALSE(client().GetGameSession().IsLostConnectionPending());
     EXPECT_TRUE(messages::DispatchServerMessage(client(), message));
-    EXPECT_TRUE(client().IsLostConnectionPending());
+    EXPECT_TRUE(client().GetGameSession().IsLostConnectionPending());
     // The local player dropped to low resolution.
     ReceivePlayerPositions::Reset();
     core::SuperPacket login = Message(m_encoder.AbsolutePositions(kLocal, 0, kBase + 50, kBase + 40));

@@ -195,11 +195,11 @@ TEST_F(ClientWindowModeTest, TwoResizes300msApartApplyTheModeOnce500msAfterTheSe
     client().NotifyResize(false);
     g_nowMs = 1300;
     client().NotifyResize(false);
-    EXPECT_EQ(client().GetWindowResizeDeadline(), 1800);
+    EXPECT_EQ(client().GetWindowLayout().GetWindowResizeDeadline(), 1800);
     EXPECT_FALSE(client().ApplyWindowModeWhenDue(1500));
     EXPECT_FALSE(client().ApplyWindowModeWhenDue(1800));
     EXPECT_TRUE(client().ApplyWindowModeWhenDue(1801));
-    EXPECT_EQ(client().GetWindowResizeDeadline(), 0);
+    EXPECT_EQ(client().GetWindowLayout().GetWindowResizeDeadline(), 0);
     EXPECT_FALSE(client().ApplyWindowModeWhenDue(1900));
 }
 
@@ -212,13 +212,13 @@ TEST_F(ClientWindowModeTest, ModeChangeWaitsOutTheMapBuild) {
     EXPECT_TRUE(client().ApplyWindowModeWhenDue(600));
     // The resize kept the game shell's frame in the options, never below
     // their minimum.
-    EXPECT_EQ(client().GetWindowOptions().windowWidth, std::max(client().GetFrameWidth(), 765));
-    EXPECT_EQ(client().GetWindowOptions().windowHeight, std::max(client().GetFrameHeight(), 503));
+    EXPECT_EQ(client().GetWindowLayout().GetWindowOptions().windowWidth, std::max(client().GetFrameWidth(), 765));
+    EXPECT_EQ(client().GetWindowLayout().GetWindowOptions().windowHeight, std::max(client().GetFrameHeight(), 503));
 }
 
 TEST_F(ClientWindowModeTest, FixedLayoutAsksForTheMinimumWidthBy503AndReportsOnceConnected) {
     client().SetWindowMode(1);
-    EXPECT_FALSE(client().IsResizableLayout());
+    EXPECT_FALSE(client().GetWindowLayout().IsResizableLayout());
     EXPECT_EQ(client().GetDesiredCanvasWidth(), 800);
     EXPECT_EQ(client().GetDesiredCanvasHeight(), 503);
     EXPECT_TRUE(m_sink.GetSent().empty());
@@ -234,7 +234,7 @@ TEST_F(ClientWindowModeTest, FixedLayoutAsksForTheMinimumWidthBy503AndReportsOnc
 
 TEST_F(ClientWindowModeTest, ResizableLayoutFollowsTheWindow) {
     client().SetWindowMode(2);
-    EXPECT_TRUE(client().IsResizableLayout());
+    EXPECT_TRUE(client().GetWindowLayout().IsResizableLayout());
     // No render device here: the window is the minimum canvas.
     EXPECT_EQ(client().GetDesiredCanvasWidth(), 800);
     EXPECT_EQ(client().GetDesiredCanvasHeight(), 503);
@@ -242,7 +242,7 @@ TEST_F(ClientWindowModeTest, ResizableLayoutFollowsTheWindow) {
 
 TEST_F(ClientWindowModeTest, OpeningASideBarGrowsTheWindowThroughTheRenderCore) {
     ReportWindow();
-    client().GetWindowOptions().SetWindowWidth(990);
+    client().GetWindowLayout().GetWindowOptions().SetWindowWidth(990);
     client().SetMainState(STATE_GAME);
     client().RequestOpenPopoutSideBar({7, 200});
     client().ProcessSideBarRequests();
@@ -258,17 +258,17 @@ TEST_F(ClientWindowModeTest, OpeningASideBarGrowsTheWindowThroughTheRenderCore) 
     EXPECT_EQ(asked.m_clientWidth, 1190);
     EXPECT_TRUE(asked.m_changeMask & RenderState::WindowSetOptions::RESIZABLE);
     EXPECT_TRUE(asked.m_resizable);
-    EXPECT_EQ(client().GetWindowOptions().windowWidth, 1190);
-    EXPECT_EQ(client().GetWindowOptions().sideBarsWidth, 200);
+    EXPECT_EQ(client().GetWindowLayout().GetWindowOptions().windowWidth, 1190);
+    EXPECT_EQ(client().GetWindowLayout().GetWindowOptions().sideBarsWidth, 200);
     EXPECT_EQ(client().GetMinimumCanvasWidth(), 1000);
 
     // Back on the title screen the bars close and give their width back,
     // and the window is asked to shrink again.
     client().SetMainState(STATE_TITLESCREEN);
-    EXPECT_TRUE(client().GetSideBars().GetOpenSideBars().empty());
-    EXPECT_EQ(client().GetWindowOptions().windowWidth, 990);
+    EXPECT_TRUE(client().GetWindowLayout().GetSideBars().GetOpenSideBars().empty());
+    EXPECT_EQ(client().GetWindowLayout().GetWindowOptions().windowWidth, 990);
     EXPECT_EQ(logicState().m_windowSetOptions.m_clientWidth, 990);
-    EXPECT_EQ(client().GetWindowOptions().sideBarsWidth, 0);
+    EXPECT_EQ(client().GetWindowLayout().GetWindowOptions().sideBarsWidth, 0);
     // Then the title screen asks for its own frame as the smallest canvas.
     EXPECT_EQ(client().GetMinimumCanvasWidth(), 765);
 }
@@ -282,21 +282,21 @@ TEST_F(ClientWindowModeTest, MaximizedOrUnreportedWindowOnlyWidensTheCanvas) {
         client().RequestOpenPopoutSideBar({1, 100});
         client().ProcessSideBarRequests();
         EXPECT_EQ(client().GetMinimumCanvasWidth(), 900);
-        EXPECT_EQ(client().GetWindowOptions().windowWidth, 800);
+        EXPECT_EQ(client().GetWindowLayout().GetWindowOptions().windowWidth, 800);
         EXPECT_FALSE(logicState().m_windowSetOptions.m_changeMask & RenderState::WindowSetOptions::POSITION);
-        EXPECT_EQ(client().GetWindowOptions().sideBarsWidth, 100);
+        EXPECT_EQ(client().GetWindowLayout().GetWindowOptions().sideBarsWidth, 100);
         client().ClearSideBars();
         EXPECT_EQ(client().GetMinimumCanvasWidth(), 800);
-        EXPECT_EQ(client().GetWindowOptions().windowWidth, 800);
-        EXPECT_EQ(client().GetWindowOptions().sideBarsWidth, 0);
+        EXPECT_EQ(client().GetWindowLayout().GetWindowOptions().windowWidth, 800);
+        EXPECT_EQ(client().GetWindowLayout().GetWindowOptions().sideBarsWidth, 0);
     }
 }
 
 TEST_F(ClientWindowModeTest, TheFramesResizeCheckCarriesOutTheQueuedRequests) {
     client().RequestOpenPopoutSideBar({2, 40});
     client().CheckResize();
-    EXPECT_FALSE(client().GetSideBars().HasRequests());
-    EXPECT_EQ(client().GetSideBars().GetOpenSideBars().size(), 1u);
+    EXPECT_FALSE(client().GetWindowLayout().GetSideBars().HasRequests());
+    EXPECT_EQ(client().GetWindowLayout().GetSideBars().GetOpenSideBars().size(), 1u);
     EXPECT_EQ(client().GetMinimumCanvasWidth(), 840);
 }
 
@@ -316,9 +316,9 @@ TEST_F(ClientWindowModeTest, TopmostAndInterfaceQualityReachTheWindowAndTheToolk
     const RenderState::WindowSetOptions& asked = logicState().m_windowSetOptions;
     EXPECT_TRUE(asked.m_changeMask & RenderState::WindowSetOptions::TOPMOST);
     EXPECT_TRUE(asked.m_topmost);
-    EXPECT_TRUE(client().GetWindowOptions().windowTopmost);
+    EXPECT_TRUE(client().GetWindowLayout().GetWindowOptions().windowTopmost);
     client().SetUIQuality(ScaledUIQuality::LANCZOS2);
-    EXPECT_EQ(client().GetWindowOptions().uiQuality, ScaledUIQuality::LANCZOS2);
+    EXPECT_EQ(client().GetWindowLayout().GetWindowOptions().uiQuality, ScaledUIQuality::LANCZOS2);
 }
 
 }  // namespace

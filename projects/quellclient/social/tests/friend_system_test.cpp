@@ -41,10 +41,10 @@ protected:
     void SetUp() override {
         ChatHistory::ResetHistory();
         RecordingClientTest::SetUp();
-        client().SetLocalPlayerDisplayName("Me Myself");
+        client().GetAccountData().SetLocalPlayerDisplayName("Me Myself");
         friends().Reset();
     }
-    FriendSystem& friends() { return client().GetFriendSystem(); }
+    FriendSystem& friends() { return client().GetSocialLists().GetFriendSystem(); }
     void Update(const Bytes& bytes) {
         BucketPacket packet(bytes.data(), bytes.size());
         ErrorCapture errors(true);
@@ -120,7 +120,7 @@ TEST_F(FriendSystemTest, AFriendsPreviousNameCountsAsAlreadyListed) {
 TEST_F(FriendSystemTest, FreeListsAreFullAt200FriendsAnd100Ignores) {
     FillFriends(200);
     FillIgnores(100);
-    client().SetMembership(0);
+    client().GetAccountData().SetMembership(0);
     // Full comes first, even for oneself.
     friends().AddFriend("Me Myself");
     EXPECT_EQ(LastNotice(FriendSystem::NOTICE_CHAT_TYPE),
@@ -130,7 +130,7 @@ TEST_F(FriendSystemTest, FreeListsAreFullAt200FriendsAnd100Ignores) {
               "Your ignore list is full. Max of 100 for free users, and 400 for members");
     EXPECT_TRUE(m_sink.GetSent().empty());
 
-    client().SetMembership(1);
+    client().GetAccountData().SetMembership(1);
     friends().AddFriend("Someone");
     friends().AddIgnore("Other");
     ASSERT_EQ(m_sink.GetSent().size(), 2u);
@@ -141,7 +141,7 @@ TEST_F(FriendSystemTest, FreeListsAreFullAt200FriendsAnd100Ignores) {
 }
 
 TEST_F(FriendSystemTest, MembersListIsFullAt400) {
-    client().SetMembership(1);
+    client().GetAccountData().SetMembership(1);
     FillFriends(400);
     friends().AddFriend("One More");
     EXPECT_EQ(LastNotice(FriendSystem::NOTICE_CHAT_TYPE),
@@ -155,7 +155,7 @@ TEST_F(FriendSystemTest, DeletesChangeTheListAndSendOnlyWhenAsked) {
     client().SetInterfaceLoopCycleForTesting(77);
     friends().DelFriend("friend1");
     EXPECT_EQ(friends().GetFriends().GetNumEntries(), 2);
-    EXPECT_EQ(client().GetFriendListTransmitCycle(), 77);
+    EXPECT_EQ(client().GetSocialLists().GetFriendListTransmitCycle(), 77);
     friends().DelIgnore("ignored0", false);
     EXPECT_EQ(friends().GetIgnores().GetNumEntries(), 1);
     friends().DelIgnore("ignored1", true);

@@ -82,7 +82,7 @@ protected:
         m_app.reset();
     }
     Client& client() { return m_app->GetClient(); }
-    option::DeviceOptions& options() { return *client().GetDeviceOptions(); }
+    option::DeviceOptions& options() { return *client().GetComputerSettings().GetDeviceOptions(); }
 
     static int64_t Now() { return int64_t(SystemTimer::GetTimeMS()); }
     // The opening animation long over.

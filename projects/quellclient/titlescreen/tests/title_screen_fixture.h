@@ -56,7 +56,7 @@ protected:
         TitleScreen::m_loginPass.clear();
     }
     Client& client() { return m_app->GetClient(); }
-    option::DeviceOptions& options() { return *client().GetDeviceOptions(); }
+    option::DeviceOptions& options() { return *client().GetComputerSettings().GetDeviceOptions(); }
     input::InputEventQueue& events() { return client().GetInputEventQueue(); }
     static int32_t X() { return TitleScreen::m_sXOf; }
     static int32_t C() { return TitleScreen::m_sXOfCentre; }

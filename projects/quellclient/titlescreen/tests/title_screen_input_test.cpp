@@ -357,7 +357,7 @@ TEST_F(TitleScreenInputTest, WhichButtonsClick) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "button " << c.button << " camera " << c.middleCamera);
         handler().ResetInteractionState();
-        client().SetMiddleButtonCamera(c.middleCamera);
+        client().GetInputState().SetMiddleButtonCamera(c.middleCamera);
         handler().RegisterPointerClick(c.button, 40, 50);
         EXPECT_EQ(handler().GetClicked(), c.registers);
         if (c.registers) {

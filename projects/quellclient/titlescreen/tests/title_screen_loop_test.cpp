@@ -191,7 +191,7 @@ TEST_F(TitleScreenLoopTest, ExistingUserAcceptsTheTermsFirstThenShowsTheLoginFor
     EXPECT_EQ(TitleScreen::m_postAction, 1);
     Click(X() + 100, Y() + 140);  // Accept
     EXPECT_TRUE(client().HasAcceptedTermsAndPrivacy());
-    EXPECT_EQ(options().GetTermsAndPrivacyVersion(), client().GetTermsAndPrivacyVersion());
+    EXPECT_EQ(options().GetTermsAndPrivacyVersion(), client().GetConfigDocument().GetTermsAndPrivacyVersion());
     EXPECT_EQ(TitleScreen::m_loginscreen, LOGINSCREEN_USERNAME_PASSWORD);
     EXPECT_EQ(TitleScreen::m_postAction, -1);
     ExpectLines(text::triple::pleaselogin);
@@ -295,7 +295,7 @@ TEST_F(TitleScreenLoopTest, SigningOutForgetsTheAccountAndEmptiesTheFields) {
 class TitleScreenDobTest : public TitleScreenFixture {
 protected:
     void AskedForTheDateOfBirth(bool inClient) {
-        client().SetWorld("127.0.0.1", m_world.Game().Port());
+        client().GetLoginAttempt().SetWorld("127.0.0.1", m_world.Game().Port());
         m_world.Game().Script({GameServer::Reply::Raw({61, uint8_t(inClient ? 1 : 0)})});
         client().AcceptTermsAndPrivacy();
         Key(H::KEY_RETURN);
@@ -311,7 +311,7 @@ protected:
         }, std::chrono::seconds(20)));
         ASSERT_EQ(client().GetMainState(), STATE_TITLESCREEN);
         ASSERT_EQ(TitleScreen::m_loginscreen, LOGINSCREEN_DATE_OF_BIRTH);
-        ASSERT_EQ(client().IsDobEntryInClient(), inClient);
+        ASSERT_EQ(client().GetLoginAttempt().IsDobEntryInClient(), inClient);
         ExpectLines(text::triple::dobPrompt);
     }
     testworld::World m_world {{}, nullptr};
@@ -409,7 +409,7 @@ TEST_F(TitleScreenLoopTest, TheWorldWarningByTheWorldsFlags) {
     client().AcceptTermsAndPrivacy();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.flags);
-        client().SetWorldFlagsForTesting(c.flags);
+        client().GetConfigDocument().SetWorldFlags(c.flags);
         TitleScreen::m_worldWarningAccepted = false;
         OnScreen(LOGINSCREEN_NEW_EXISTING_USER);
         Key(H::KEY_RETURN);  // Existing User
@@ -425,7 +425,7 @@ TEST_F(TitleScreenLoopTest, TheWorldWarningByTheWorldsFlags) {
         EXPECT_EQ(TitleScreen::m_loginscreen, LOGINSCREEN_USERNAME_PASSWORD);
     }
     // Play Now on a PvP world: the warning, then the token login.
-    client().SetWorldFlagsForTesting(0x4);
+    client().GetConfigDocument().SetWorldFlags(0x4);
     TitleScreen::m_worldWarningAccepted = false;
     OnScreen(LOGINSCREEN_PLAY_NOW);
     Key(H::KEY_RETURN);
@@ -534,17 +534,17 @@ TEST_F(TitleScreenLoopTest, RememberAndHideUsernameBoxes) {
     ASSERT_EQ(TitleScreen::m_loginscreen, LOGINSCREEN_USERNAME_PASSWORD);
     // The remembered name is filled in and the password field takes focus.
     EXPECT_EQ(TitleScreen::m_loginUser, "ann");
-    EXPECT_TRUE(client().GetRememberUsername());
+    EXPECT_TRUE(client().GetComputerSettings().GetRememberUsername());
     EXPECT_EQ(TitleScreen::m_loginSelect, 1);
 
     // Unticking "Remember username" forgets the stored name.
     Click(C() - 117, Y() + 106);
-    EXPECT_FALSE(client().GetRememberUsername());
+    EXPECT_FALSE(client().GetComputerSettings().GetRememberUsername());
     EXPECT_EQ(options().GetCachedUserName(), "");
     Click(C() - 117 + 15, Y() + 121);
-    EXPECT_TRUE(client().GetRememberUsername());
+    EXPECT_TRUE(client().GetComputerSettings().GetRememberUsername());
     Click(C() - 117 + 16, Y() + 106);  // just beside the box
-    EXPECT_TRUE(client().GetRememberUsername());
+    EXPECT_TRUE(client().GetComputerSettings().GetRememberUsername());
     // The pointer over a box highlights it.
     events().MouseMove(C() + 30, Y() + 110, 0);
     Tick();
@@ -648,7 +648,7 @@ TEST_F(TitleScreenLoopTest, ALogoutTransferReplaysThePasswordLoginWithoutThePlay
 // game; the remembered username is written to the preferences file.
 TEST_F(TitleScreenLoopTest, ALoginTypedOnTheTitleScreenReachesTheGame) {
     testworld::World world {{}, nullptr};
-    client().SetWorld("127.0.0.1", world.Game().Port());
+    client().GetLoginAttempt().SetWorld("127.0.0.1", world.Game().Port());
     world.Game().Script({GameServer::Reply::LoggedIn(ServerProt::REBUILD_NORMAL, test::RebuildPayload())});
 
     Key(H::KEY_RETURN);
@@ -676,7 +676,7 @@ TEST_F(TitleScreenLoopTest, ALoginTypedOnTheTitleScreenReachesTheGame) {
     ASSERT_EQ(logins.size(), 1u);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(logins[0].tail.data())), "tester");
     EXPECT_EQ(logins[0].rsaRest, (std::vector<uint8_t>{2, 0, 0, 0, 0, 0, 's', 'e', 'c', 'r', 'e', 't', 0}));
-    client().GetDeviceOptions()->MainLogic();
+    client().GetComputerSettings().GetDeviceOptions()->MainLogic();
     EXPECT_NE(test::ReadText(m_folder / "Quellmark/preferences_client.dat").find("CachedUserName tester\r\n"),
               std::string::npos);
 }

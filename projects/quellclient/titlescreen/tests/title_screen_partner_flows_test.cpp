@@ -415,7 +415,7 @@ protected:
         auth::AuthLibWrapper* library = wrapper.get();
         m_context->SetAuthLibWrapper(std::move(wrapper));
         client().SetLoginManager(std::make_unique<LoginManager>(library));
-        client().SetWorld("127.0.0.1", m_world.Game().Port());
+        client().GetLoginAttempt().SetWorld("127.0.0.1", m_world.Game().Port());
     }
     void TearDown() override {
         // The wrapper holds the store pointer: it goes first.

@@ -61,7 +61,7 @@ protected:
     void SetUp() override {
         GameWorld::Reset();
         m_app = std::make_unique<QuellClient>();
-        client().SetModeWhereForTesting(int32_t(ModeWhere::LOCAL.id));
+        client().GetSettings().SetModeWhereForTesting(int32_t(ModeWhere::LOCAL.id));
         client().SetDeviceOptions(std::make_unique<option::DeviceOptions>());
         font = jstring::test::MakeTestFont();
         ASSERT_TRUE(font);
@@ -252,7 +252,7 @@ TEST_F(WorldSwitcherTest, ClickAfterAScrollMovedTheBoxDoesNothing) {
 }
 
 TEST_F(WorldSwitcherTest, ClickingAWorldSwitchesToItAndCloses) {
-    client().SetWorldFlags(0x4);
+    client().GetConfigDocument().SetWorldFlags(0x4);
     InstallWorlds({{7, 0x0, "w7.example", "-", 0, 100}});
     Point(340, 260);
     Render();
@@ -260,7 +260,7 @@ TEST_F(WorldSwitcherTest, ClickingAWorldSwitchesToItAndCloses) {
     Loop();
     EXPECT_FALSE(TitleScreen::m_worldSwitcherOpen);
     EXPECT_EQ(client().GetWorldId(), 7);
-    EXPECT_EQ(client().GetGameHost(), "w7.example");
+    EXPECT_EQ(client().GetSettings().GetGameHost(), "w7.example");
     EXPECT_EQ(client().GetWorldAddress(), "w7.example:40007");
 }
 
@@ -296,24 +296,24 @@ TEST_F(WorldSwitcherTest, SwitchSetsPortsByModeAndMembership) {
     w.m_host = "w12.example";
     w.m_flags = 0x1;
     w.m_cacheSuffix = Client::BETA_CACHE_DIR_SUFFIX;
-    client().SetMembersWorld(false);
+    client().GetSettings().SetMembersWorld(false);
     TitleScreen::m_worldWarningAccepted = true;
     TitleScreen::SwitchToWorld(w);
-    EXPECT_TRUE(client().IsMembersWorld());
+    EXPECT_TRUE(client().GetSettings().IsMembersWorld());
     EXPECT_EQ(client().GetWorldId(), 12);
-    EXPECT_EQ(client().GetDeviceOptions()->GetLastWorldId(), 12);
-    EXPECT_EQ(client().GetWorldFlags(), 0x1);
-    EXPECT_EQ(client().GetCacheDirSuffix(), "beta");
-    EXPECT_EQ(client().GetGamePort(), 40012);
-    EXPECT_EQ(client().GetGamePortSecond(), 50012);
-    EXPECT_EQ(client().GetGamePortThird(), 40012);
+    EXPECT_EQ(client().GetComputerSettings().GetDeviceOptions()->GetLastWorldId(), 12);
+    EXPECT_EQ(client().GetConfigDocument().GetWorldFlags(), 0x1);
+    EXPECT_EQ(client().GetConfigDocument().GetCacheDirSuffix(), "beta");
+    EXPECT_EQ(client().GetSettings().GetGamePort(), 40012);
+    EXPECT_EQ(client().GetSettings().GetGamePortSecond(), 50012);
+    EXPECT_EQ(client().GetSettings().GetGamePortThird(), 40012);
     EXPECT_FALSE(TitleScreen::m_worldWarningAccepted);
 
-    client().SetModeWhereForTesting(int32_t(ModeWhere::LIVE.id));
+    client().GetSettings().SetModeWhereForTesting(int32_t(ModeWhere::LIVE.id));
     TitleScreen::SwitchToWorld(w);
-    EXPECT_EQ(client().GetGamePort(), 43594);
-    EXPECT_EQ(client().GetGamePortSecond(), 443);
-    EXPECT_EQ(client().GetGamePortThird(), 43594);
+    EXPECT_EQ(client().GetSettings().GetGamePort(), 43594);
+    EXPECT_EQ(client().GetSettings().GetGamePortSecond(), 443);
+    EXPECT_EQ(client().GetSettings().GetGamePortThird(), 43594);
     EXPECT_EQ(client().GetWorldAddress(), "w12.example:43594");
 }
 
@@ -365,7 +365,7 @@ TEST_F(WorldSwitcherTest, EnterOpensOnceTheDownloadInstallsAList) {
 TEST_F(WorldSwitcherTest, MembershipIsRememberedOnTheDeviceOnlyWhenItChanges) {
     auto context = tvk::make_shared<PreferenceContext>(m_app->GetSteamSDK());
     client().SetApplicationContext(context);
-    client().SetMembersWorld(false);
+    client().GetSettings().SetMembersWorld(false);
     GameWorld w;
     w.m_id = 7;
     w.m_flags = 0x1;
@@ -409,14 +409,14 @@ TEST_F(WorldSwitcherTest, LoadingReturnsToTheRememberedWorldInTheLiveEnvironment
         SCOPED_TRACE(testing::Message() << "last " << c.lastWorld << " default " << c.defaultWorld);
         GameWorld::Reset();
         GameWorld::SetListUrl(world.WorldListUrl());
-        client().SetModeWhereForTesting(c.where);
+        client().GetSettings().SetModeWhereForTesting(c.where);
         client().SetWorldId(-1);
-        client().GetDeviceOptions()->SetLastWorldId(c.lastWorld);
-        client().GetDeviceOptions()->SetDefaultWorldId(c.defaultWorld);
-        client().SetLoadStageForTesting(14);
+        client().GetComputerSettings().GetDeviceOptions()->SetLastWorldId(c.lastWorld);
+        client().GetComputerSettings().GetDeviceOptions()->SetDefaultWorldId(c.defaultWorld);
+        client().GetLoadedAssets().SetLoadStageForTesting(14);
         ASSERT_TRUE(test::WaitFor([&] {
             client().MainLoad();
-            return client().GetLoadStage() == 15;
+            return client().GetLoadedAssets().GetLoadStage() == 15;
         }));
         EXPECT_EQ(GameWorld::GetCount(), c.fetches ? 2 : 0);
         EXPECT_EQ(client().GetWorldId(), c.expectedWorld);

@@ -1,0 +1,32 @@
+#pragma once
+// The logged-in account's own data: its client variables (built from the
+// config archive's definitions once loading has them, loaded and saved per
+// account), its membership, and the local player's display name.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "quellclient/clientvars/client_var_values.h"
+
+namespace tvk::quellmark {
+
+class AccountData {
+public:
+    // Built from the config archive's definitions once loading has them.
+    void SetClientVarValues(std::unique_ptr<ClientVarValues> values) { m_clientVarValues = std::move(values); }
+    ClientVarValues* GetClientVarValues() const { return m_clientVarValues.get(); }
+    int32_t GetMembership() const { return m_membership; }
+    void SetMembership(int32_t membership) { m_membership = membership; }
+    const std::string& GetLocalPlayerDisplayName() const { return m_localPlayerDisplayName; }
+    void SetLocalPlayerDisplayName(const std::string& name) { m_localPlayerDisplayName = name; }
+
+private:
+    // The client's own code works on these fields directly.
+    friend class Client;
+
+    std::unique_ptr<ClientVarValues> m_clientVarValues;
+    int32_t m_membership = 0;
+    std::string m_localPlayerDisplayName;
+};
+
+}  // namespace tvk::quellmark

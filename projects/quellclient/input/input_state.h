@@ -1,0 +1,47 @@
+#pragma once
+// What the client's input handling remembers between events: where the last
+// press and release of the first pointer landed (interface coordinates) and
+// where a game-screen drag started, whether the pending minimenu build was
+// asked for by a right press, the wheel's rotation this tick, and the two
+// switches that widen what input may do (the staff member's admin keys, the
+// script-set middle-button camera drag).
+#include <cstdint>
+
+#include "quellclient/input/client_input_handler.h"
+
+namespace tvk::quellmark {
+
+class InputState {
+public:
+    int32_t GetWheelRotation() const { return m_wheelRotation; }
+    bool IsPlayerAdmin() const { return m_playerAdmin; }
+    void SetPlayerAdmin(bool admin) { m_playerAdmin = admin; }
+    // The script-set switch that lets the middle button drag the camera.
+    bool GetMiddleButtonCamera() const { return m_middleButtonCamera; }
+    void SetMiddleButtonCamera(bool on) { m_middleButtonCamera = on; }
+    // Where the last press and release of the first pointer landed, in
+    // interface coordinates, and where a game-screen drag started.
+    void SetPressPosition(int32_t x, int32_t y) { m_pressPosition = {x, y}; }
+    void SetReleasePosition(int32_t x, int32_t y) { m_releasePosition = {x, y}; }
+    void SetGameScreenDragAnchor(int32_t x, int32_t y) { m_gameScreenDragAnchor = {x, y}; }
+    ClientInputHandler::Position GetPressPosition() const { return m_pressPosition; }
+    ClientInputHandler::Position GetReleasePosition() const { return m_releasePosition; }
+    ClientInputHandler::Position GetGameScreenDragAnchor() const { return m_gameScreenDragAnchor; }
+    // Marks the pending minimenu build as asked for by a right press.
+    void SetMinimenuRightPress(bool right) { m_minimenuRightPress = right; }
+    bool GetMinimenuRightPress() const { return m_minimenuRightPress; }
+
+private:
+    // The client's own code works on these fields directly.
+    friend class Client;
+
+    int32_t m_wheelRotation = 0;
+    bool m_playerAdmin = false;
+    bool m_middleButtonCamera = false;
+    bool m_minimenuRightPress = false;
+    ClientInputHandler::Position m_pressPosition;
+    ClientInputHandler::Position m_releasePosition;
+    ClientInputHandler::Position m_gameScreenDragAnchor;
+};
+
+}  // namespace tvk::quellmark

@@ -1,0 +1,73 @@
+#pragma once
+// What the loading stages made from the classic store: the open archives by
+// id, the fonts (named, and by group once built), the sprite sets and
+// minimap sprites, the graphics defaults, the chat-text coding and the
+// client-script version, and the stage loading has reached. The client's
+// loading and reload code fills and empties it.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+
+#include "game/shared/chat/word_pack.h"
+#include "quellclient/fonts/font_loader.h"
+#include "quellclient/loading/graphics_defaults.h"
+#include "quellmark/torvik3/cask/cask_types.h"
+#include "quellmark/torvik3/graphics/sprites/pix32.h"
+#include "quellmark/torvik3/graphics/sprites/pix8.h"
+#include "tvl/containers/array.h"
+
+namespace tvk::quellmark {
+
+namespace torvik3 {
+class Cask;
+}
+
+class LoadedAssets {
+public:
+    static constexpr int32_t ARCHIVE_COUNT = 22;
+
+    torvik3::Cask* GetArchive(int id) const { return id >= 0 && id < ARCHIVE_COUNT ? m_archives[size_t(id)] : nullptr; }
+    const FontMap& GetFontMap() const { return m_fontMap; }
+    const shared_ptr<jstring::PixfontGeneric>& GetFontB12() const { return m_fontB12; }
+    const defaults::GraphicsDefaults& GetGraphicsDefaults() const { return m_graphicsDefaults; }
+    int32_t GetScriptVersion() const { return m_scriptVersion; }
+    int GetSpriteSetsPresent() const { return m_spriteSetsPresent; }
+    // The chat-text coding, built by the word-pack stage; null before it.
+    game::WordPack* GetWordPack() const { return m_wordPack.get(); }
+    int32_t GetLoadStage() const { return m_loadStage; }
+    void SetLoadStageForTesting(int32_t stage) { m_loadStage = stage; }
+    void SetArchiveForTesting(int id, torvik3::Cask* archive) { m_archives[size_t(id)] = archive; }
+    void SetWordPackForTesting(std::unique_ptr<game::WordPack> pack) { m_wordPack = std::move(pack); }
+
+private:
+    // The client's own code works on these fields directly.
+    friend class Client;
+
+    int32_t m_loadStage = 0;
+    std::array<torvik3::Cask*, ARCHIVE_COUNT> m_archives{};
+    defaults::GraphicsDefaults m_graphicsDefaults;
+    std::unique_ptr<FontLoader> m_fontLoader;
+    FontMap m_fontMap;
+    shared_ptr<jstring::PixfontGeneric> m_fontP11;
+    shared_ptr<jstring::PixfontGeneric> m_fontP12;
+    shared_ptr<jstring::PixfontGeneric> m_fontB12;
+    shared_ptr<jstring::PixfontGeneric> m_fontVerdana11;
+    std::unordered_map<int64_t, jstring::PixfontGeneric> m_groupIdFonts;
+    Array<graphics::Pix8> m_spriteSetA;
+    Array<graphics::Pix32> m_spriteSetB;
+    Array<graphics::Pix32> m_spriteSetC;
+    Array<graphics::Pix32> m_spriteSetD;
+    Array<graphics::Pix32> m_spriteSetE;
+    Array<graphics::Pix8> m_spriteSetF;
+    Array<graphics::Pix8> m_spriteSetG;
+    shared_ptr<graphics::Pix32> m_minimapSprite1;
+    shared_ptr<graphics::Pix32> m_minimapSprite2;
+    Array<graphics::Pix32> m_minimapSprites7;
+    Array<graphics::Pix32> m_minimapSprites9;
+    int m_spriteSetsPresent = 0;
+    std::unique_ptr<game::WordPack> m_wordPack;
+    int32_t m_scriptVersion = 0;
+};
+
+}  // namespace tvk::quellmark

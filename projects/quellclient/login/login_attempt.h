@@ -1,0 +1,74 @@
+#pragma once
+// The client's login attempt across main states 20, 50 and 40: the world it
+// connects to, the hop wait, the login step under way, how the last step
+// ended, the ISAAC seeds a reconnection sends again, and what the last
+// successful login told about the account. The client's login code drives it.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "quellclient/connection/server_connection.h"
+
+namespace tvk::quellmark {
+
+class LoginAttempt {
+public:
+    // Set by the reload a 68 asked for; a completed login clears it.
+    bool AreConfigsReloaded() const { return m_configsReloaded; }
+    // How the last login step handed back ended: its step, the server's
+    // reply code and the connection's error; and the code of the last
+    // LoginError (0 before any).
+    struct LoginOutcome {
+        int32_t step = -1;
+        int32_t response = -1;
+        int32_t error = 0;
+        int32_t errorCode = 0;
+    };
+    const LoginOutcome& GetLastLoginOutcome() const { return m_lastLoginOutcome; }
+    // The world the next attempt connects to; until set, the game host on
+    // the mode's game port (43594 live, else 40000 + world id).
+    void SetWorld(const std::string& host, int32_t port) {
+        m_worldHost = host;
+        m_worldPort = port;
+    }
+    // The console's "forceloginfailure": the reply code the next failure
+    // reports, 0 for none.
+    void SetForcedLoginFailure(int32_t code) { m_forcedLoginFailure = code; }
+    int32_t GetForcedLoginFailure() const { return m_forcedLoginFailure; }
+    int32_t GetHopWaitTicks() const { return m_hopWaitTicks; }
+    // Whether the last date-of-birth reply let the date be typed in the
+    // client; without it the date-of-birth screen sends the player to the web.
+    bool IsDobEntryInClient() const { return m_dobEntryInClient; }
+    bool HasPendingLoginState() const { return m_pendingLoginState != nullptr; }
+    // The ISAAC seeds of the last login packet built; a reconnection sends them.
+    const std::array<int, 4>& GetPreviousSeeds() const { return m_previousSeeds; }
+    bool IsPlayerMod() const { return m_playerMod; }
+    int64_t GetAccountStorageId() const { return m_accountStorageId; }
+    // When the last session ended (steady clock ms), -1 before the first.
+    int64_t GetLogoutTimeMillis() const { return m_logoutTimeMillis; }
+    void SetLoginStartTimeForTesting(int64_t ms) { m_loginStartTime = ms; }
+    int64_t GetLoginStartTime() const { return m_loginStartTime; }
+
+private:
+    // The client works the attempt through its fields directly.
+    friend class Client;
+
+    bool m_configsReloaded = false;
+    std::unique_ptr<LoginState> m_pendingLoginState;
+    std::string m_worldHost;
+    int32_t m_worldPort = 0;
+    int32_t m_hopWaitTicks = 0;
+    bool m_dobEntryInClient = false;
+    std::array<int, 4> m_previousSeeds {};
+    int32_t m_forcedLoginFailure = 0;
+    LoginOutcome m_lastLoginOutcome;
+    bool m_playerMod = false;
+    int64_t m_accountStorageId = 0;
+    std::string m_lastLoginName;
+    std::string m_lastLoginDisplayName;
+    int64_t m_logoutTimeMillis = -1;
+    int64_t m_loginStartTime = 0;
+};
+
+}  // namespace tvk::quellmark
