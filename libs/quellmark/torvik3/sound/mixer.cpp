@@ -46,9 +46,8 @@ void Mixer::PlayStream(const shared_ptr<PCMStream>& stream) {
     ASSERT_SOUND_WORKER_THREAD();
     TVK_FATAL_IF(!stream, "PlayStream needs a stream");
     if (stream->IsLinked() && !m_repriAlreadyWarned) {
-        LOG_TRACE(
-            "Warning: if you were calling playstream in an attempt to get the stream reprioritised, it "
-            "doesn't work that way any more - you should set wantmix instead");
+        LOG_TRACE("Warning: if you were calling playstream in an attempt to get the stream reprioritised, it "
+                  "doesn't work that way any more - you should set wantmix instead");
         m_repriAlreadyWarned = true;
     }
     m_streams.PushFront(stream);

@@ -29,8 +29,8 @@ public:
     int m_cost;
     int m_framesToLive;
     int m_channels = 1;
-    std::atomic<int> m_mixed{0};
-    std::atomic<int> m_pretended{0};
+    std::atomic<int> m_mixed {0};
+    std::atomic<int> m_pretended {0};
 
 private:
     void Age(int frames) {
