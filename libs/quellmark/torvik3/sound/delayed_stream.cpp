@@ -1,5 +1,7 @@
 #include "quellmark/torvik3/sound/delayed_stream.h"
 
+#include <cstdint>
+
 #include "core/assert.h"
 #include "quellmark/torvik3/sound/pcm_player.h"
 #include "quellmark/torvik3/sound/sound_threads.h"
@@ -18,7 +20,8 @@ shared_ptr<DelayedStream> DelayedStream::BySamples(shared_ptr<PCMStream> stream,
 }
 
 shared_ptr<DelayedStream> DelayedStream::ByMillis(shared_ptr<PCMStream> stream, int millis) {
-    return BySamples(std::move(stream), millis * PCMPlayer::m_frequency / 1000);
+    // Widened so that a delay of minutes cannot overflow the product.
+    return BySamples(std::move(stream), int(int64_t(millis) * PCMPlayer::m_frequency / 1000));
 }
 
 int DelayedStream::HandOver() {

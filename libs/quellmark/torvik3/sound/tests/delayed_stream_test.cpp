@@ -59,6 +59,7 @@ TEST(DelayedStream, InnerStreamStartsWhereTheDelayRunsOut) {
         {"a block less one frame", 255, {0, 255}},
     };
     EXPECT_EQ(cases[0].delayFrames, 2205);
+    EXPECT_EQ(DelayedStream::ByMillis(make_shared<ConstantStream>(1), 200000)->GetDelayRemaining(), 4410000);
     for (const Case& c : cases) {
         Mixer mixer;
         auto inner = make_shared<ConstantStream>(1);
