@@ -103,6 +103,8 @@ int AudioRenderer::BufferMasterOutput(uint8_t* stream, int bytes) {
     return copied;
 }
 
+VoiceInstance* AudioRenderer::ClaimVoice(BussType type) { return m_mixer ? m_mixer->ClaimVoice(type) : nullptr; }
+
 decoders::AudioDecoder* AudioRenderer::GetDecoder(const AudioFormat&) {
     for (int i = 0; i < DECODER_COUNT; ++i) {
         bool expected = false;

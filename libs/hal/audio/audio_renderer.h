@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "hal/audio/audio_buffer.h"
+#include "hal/audio/audio_buss.h"
 #include "hal/audio/audio_system_params.h"
 #include "hal/audio/decoders/vorbis/vorbis_decoder.h"
 
@@ -21,6 +22,7 @@ namespace tvk::hal::audio {
 
 class AudioAPI;
 class AudioMixer;
+class VoiceInstance;
 
 class AudioRenderer {
 public:
@@ -45,6 +47,9 @@ public:
     virtual void Update(float dt);
     // May set state 2 when the output device has gone.
     virtual void VerifyDefaultAudioDevice() {}
+
+    // The mixer's ClaimVoice; null without a mixer.
+    VoiceInstance* ClaimVoice(BussType type);
 
     // Lends the first free decoder, lock-free; null when all are lent. Every
     // decoder decodes Vorbis: the format is not examined.
