@@ -2,6 +2,7 @@
 // first part and decode messages of the rest, every response handed to a
 // voice's DecodeCallback. The input's length says where to cut. Nothing
 // may read or write outside its buffers, spin, or lose count of the bytes.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 

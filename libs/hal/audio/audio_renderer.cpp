@@ -37,7 +37,8 @@ DebugData& Debug() {
 
 AudioRenderer::AudioRenderer() = default;
 
-AudioRenderer::~AudioRenderer() = default;
+// The mixer goes first: its voices give their decoders back.
+AudioRenderer::~AudioRenderer() { m_mixer.reset(); }
 
 void AudioRenderer::MakeOutputBuffers(int period, unsigned rate) {
     for (std::unique_ptr<AudioBuffer>& buffer : m_outputBuffers) {

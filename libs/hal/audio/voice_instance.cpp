@@ -8,6 +8,12 @@ namespace tvk::hal::audio {
 
 VoiceInstance::VoiceInstance() : m_send(*this) {}
 
+VoiceInstance::~VoiceInstance() {
+    if (m_decoder == nullptr) return;
+    m_decoder->SetCallback({});
+    if (m_renderer != nullptr) m_renderer->FreeDecoder(m_decoder);
+}
+
 void VoiceInstance::Init(AudioRenderer* renderer, int samples) {
     m_renderer = renderer;
     const unsigned rate = renderer != nullptr ? renderer->GetStartParams().m_sampleRate : 44100u;

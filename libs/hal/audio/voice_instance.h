@@ -45,6 +45,9 @@ public:
     static constexpr size_t MAX_QUEUED_CHUNKS = 49;
 
     VoiceInstance();
+    // A voice going with its mixer gives back its decoder, so that no late
+    // response reaches it.
+    ~VoiceInstance();
     VoiceInstance(const VoiceInstance&) = delete;
     VoiceInstance& operator=(const VoiceInstance&) = delete;
 

@@ -3,6 +3,8 @@
 // device's file at its own pitch and without a gap between decoded blocks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>

@@ -223,4 +223,17 @@ TEST_F(VoiceTest, EncodedVoicesBorrowADecoderAndQueueItsBlocks) {
     EXPECT_EQ(renderer->ActiveDecoderCount(), 5);
 }
 
+TEST_F(VoiceTest, AVoiceGoingWithItsMixerGivesItsDecoderBack) {
+    auto chunk = std::make_shared<AudioBuffer>(64u, AudioFormat::VORBIS);
+    VoiceInstance* voice = m_mixer->ClaimVoice(BUSS_MASTER);
+    voice->ConfigureVoice(std::make_shared<VoiceInstance::SoundData>(VoiceInstance::SoundData{chunk}),
+                          AudioFormat::VORBIS);
+    voice->Start();
+    Pass();
+    AudioRenderer* renderer = m_api.GetRenderer();
+    EXPECT_EQ(renderer->ActiveDecoderCount(), 1);
+    renderer->Shutdown();  // the mixer and its voices go; the decoders stay
+    EXPECT_EQ(renderer->ActiveDecoderCount(), 0);
+}
+
 }  // namespace
