@@ -42,6 +42,13 @@ add_library(tvk::threads ALIAS Threads::Threads)
 find_path(STB_INCLUDE_DIR stb_image_write.h PATH_SUFFIXES stb REQUIRED)
 add_library(tvk::stb INTERFACE IMPORTED)
 target_include_directories(tvk::stb INTERFACE ${STB_INCLUDE_DIR})
+# stb_vorbis decodes downloaded data: it is linked from the distribution's
+# library (libstb), which the distribution keeps patched, rather than
+# compiled in from the header's implementation.
+find_library(STB_LIBRARY stb REQUIRED)
+add_library(tvk::stb_vorbis INTERFACE IMPORTED)
+target_include_directories(tvk::stb_vorbis INTERFACE ${STB_INCLUDE_DIR})
+target_link_libraries(tvk::stb_vorbis INTERFACE ${STB_LIBRARY})
 
 pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui)
 add_library(tvk::imgui ALIAS PkgConfig::IMGUI)
@@ -60,3 +67,7 @@ target_include_directories(tvk_lzma_sdk_encoder SYSTEM PUBLIC ${LZMA_SDK_DIR})
 target_compile_definitions(tvk_lzma_sdk_encoder PUBLIC _7ZIP_ST)
 target_compile_options(tvk_lzma_sdk_encoder PRIVATE -w)
 add_library(tvk::lzma_encoder ALIAS tvk_lzma_sdk_encoder)
+
+# The Vorbis encoder makes tone fixtures in tools/cachegen only.
+pkg_check_modules(VORBISENC REQUIRED IMPORTED_TARGET vorbisenc vorbis ogg)
+add_library(tvk::vorbisenc ALIAS PkgConfig::VORBISENC)

@@ -3,6 +3,7 @@
 // ends and the derived lookups stay in range.
 #include <cstdint>
 
+#include "engine_record_decode.h"
 #include "fuzz_input.h"
 #include "game/marrow5/types/bas_type.h"
 #include "game/marrow5/types/effect_anim_type.h"
@@ -33,10 +34,7 @@ struct Tables {
 
 template <class T>
 tvk::shared_ptr<T> Decode(tvk::Packet& packet) {
-    tvk::shared_ptr<T> record = tvk::game::MakeRecord<T>(nullptr, 1);
-    record->Decode(packet);
-    record->PostDecode();
-    return record;
+    return tvk::fuzz::DecodeEngineRecord<T>(packet);
 }
 
 }  // namespace

@@ -1346,6 +1346,66 @@ bool SoundEffects() {
     return ok;
 }
 
+// The frame-set target reads a flag byte, a frame count, the frames as
+// length-prefixed blocks, a base count and the bases the same way.
+Bytes FuzzBlock(const Bytes& b) {
+    if (b.size() > 255) std::fprintf(stderr, "make_seeds: a block of %zu bytes does not fit\n", b.size());
+    return Cat({{uint8_t(b.size())}, b});
+}
+
+bool AnimFrameSets() {
+    AnimBaseRecord plain;
+    plain.types = {0, 1, 2, 3};
+    plain.labels = {{0}, {1, 2}, {3}, {4}};
+    AnimBaseRecord skeleton = plain;
+    skeleton.joints = {{-1, {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 10, 0, 1}}}, {0, {}}};
+    const Bytes turn = EncodeAnimFrame({0, {0, 7, 1}, {3, 4, 5, 64}, {}});
+    const Bytes onSecond = EncodeAnimFrame({1, {1, 0, 2}, {-20, 9}, {}});
+    bool ok = true;
+    // One frame over one base, each in a group of its own.
+    ok = Write("anim_frame_set", "one_frame_one_base",
+               Cat({{0x00, 0x00}, FuzzBlock(turn), {0x00}, FuzzBlock(EncodeAnimBase(plain))})) && ok;
+    // Two frames over two bases kept as files of group 0.
+    ok = Write("anim_frame_set", "bases_in_group_zero",
+               Cat({{0x01, 0x01}, FuzzBlock(turn), FuzzBlock(onSecond), {0x00, 0x01},
+                    FuzzBlock(EncodeAnimBase(plain)), FuzzBlock(EncodeAnimBase(skeleton))})) && ok;
+    // A frame naming a base that is not there, next to a good one.
+    ok = Write("anim_frame_set", "missing_base",
+               Cat({{0x00, 0x01}, FuzzBlock(turn), FuzzBlock(onSecond), {0x00}, FuzzBlock(EncodeAnimBase(plain))})) &&
+         ok;
+    // A frame with more transforms than its base has.
+    const Bytes tooMany = EncodeAnimFrame({0, {1, 1, 1, 1, 1, 1}, {1, 2, 3, 4, 5, 6}, {}});
+    ok = Write("anim_frame_set", "past_its_base",
+               Cat({{0x00, 0x00}, FuzzBlock(tooMany), {0x00}, FuzzBlock(EncodeAnimBase(plain))})) && ok;
+    return ok;
+}
+
+// A prepared archive file: the index container, then every listed group's
+// container back to back in id order.
+bool LocalLoaderFiles() {
+    const auto file = [](const std::vector<std::pair<int32_t, Bytes>>& groups, size_t cut) {
+        IndexLayout layout;
+        Bytes containers;
+        for (const auto& [id, data] : groups) {
+            const Bytes container = EncodeContainer(id % 2 ? Compression::GZIP : Compression::NONE, data);
+            IndexGroup group = Group(id);
+            group.crc = Crc32(container);
+            layout.groups.push_back(group);
+            containers.insert(containers.end(), container.begin(), container.end());
+        }
+        Bytes out = Cat({EncodeContainer(Compression::GZIP, EncodeIndex(layout)), containers});
+        out.resize(out.size() - std::min(cut, out.size()));
+        return out;
+    };
+    bool ok = true;
+    ok = Write("local_loader_file", "two_groups", file({{0, Pattern(40, 1)}, {3, Pattern(300, 2)}}, 0)) && ok;
+    // Longer than one page, so the group's first page is not all of it.
+    ok = Write("local_loader_file", "group_over_a_page", file({{1, Pattern(9000, 3)}}, 0)) && ok;
+    ok = Write("local_loader_file", "last_group_cut", file({{0, Pattern(40, 1)}, {2, Pattern(600, 4)}}, 50)) && ok;
+    ok = Write("local_loader_file", "index_only", file({}, 0)) && ok;
+    return ok;
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: make_seeds <corpus-folder>\n");
@@ -1361,7 +1421,8 @@ int main(int argc, char** argv) {
                     InterfaceComponentsAndViews() && NpcUpdates() && ClientScripts() && InputFieldEdits() &&
                     GameWorldLists() && ZoneAndRebuildMessages() && DbMapAndMarketRecords() &&
                     WorldEffectMessages() && PlayerUpdates() && SocialMessages() &&
-                    VariableCameraMessages() && SoundEffects() && SoundMessages();
+                    VariableCameraMessages() && SoundEffects() && SoundMessages() && AnimFrameSets() &&
+                    LocalLoaderFiles();
     if (!ok) std::fprintf(stderr, "make_seeds: could not write every seed into %s\n", g_root.c_str());
     return ok ? 0 : 1;
 }

@@ -21,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (bridge) ClientBuild::Write3DArray(ClientBuild::m_mapl, 1, 50, 50, ClientBuild::MAPL_LINK_BELOW);
     static movement::CollisionMap maps[4] = {{104, 104}, {104, 104}, {104, 104}, {104, 104}};
     movement::CollisionMap* levels[4] = {&maps[0], &maps[1], &maps[2], &maps[3]};
-    dash3d::world scene(4, 104, 104, 25, ClientBuild::m_groundh, nullptr);
+    // Built once: a scene of this size costs more than reading most inputs.
+    static dash3d::world scene(4, 104, 104, 25, ClientBuild::m_groundh, nullptr);
 
     GamePacket check(begin, bytes.size());
     FUZZ_CHECK(ClientBuild::CheckLocations(check, xOffset, zOffset) >= 0);
@@ -32,5 +33,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(info.GetLevel() >= 0 && info.GetLevel() <= 3);
     }
     for (auto& map : maps) map.Reset();
+    scene.ResetMap();
     return 0;
 }

@@ -7,13 +7,15 @@ PACKAGES=(
   build-essential g++ cmake ninja-build ccache pkg-config git python3
   libsdl2-dev libglew-dev libgl-dev libgl1-mesa-dri mesa-utils
   libsqlite3-dev sqlite3 zlib1g-dev libbz2-dev lzma-dev libpng-dev libfreetype-dev
-  libtommath-dev nettle-dev libsecret-1-dev libjsoncpp-dev libcurl4-openssl-dev libimgui-dev libstb-dev
+  libtommath-dev nettle-dev libsecret-1-dev libjsoncpp-dev libcurl4-openssl-dev libimgui-dev libstb-dev libvorbis-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libssl-dev  # the Whirlpool benchmark's baseline only
   xvfb xauth iputils-ping libx11-dev libxtst-dev
   # The typeface cachegen rasterises the fixture fonts from, at build time
   # only: nothing of it is shipped in or read by the client.
   fonts-dejavu-core
+  # libvorbis-dev: the Vorbis encoder cachegen makes the tone fixtures with;
+  # the client decodes with stb_vorbis and links nothing of it.
 )
 # The clang build and the fuzzers (tools/test.sh --clang, tools/fuzz.sh) ask for
 # these too; the default gcc build does not need them.

@@ -1,22 +1,34 @@
 // Cache writes per second under the blob-style file system's database
 // settings: the earlier ones (no journal, no syncing; a kill could damage the
-// file) against the current ones (write-ahead log, syncing at checkpoints).
-// Both write the same groups into the same table with one statement per
-// write, as the file system does outside a transaction. BM_CacheWriteRatio
-// runs both in turns and reports current / earlier as "current_vs_earlier".
+// file) against a write-ahead log synced at checkpoints, one commit a write.
+// BM_CacheWrites and BM_CacheWriteRatio write the same groups straight into
+// the same table with one statement a write; BM_CacheWriteRatio runs both in
+// turns and reports logged / earlier as "current_vs_earlier". The file system
+// itself now keeps the log unsynced and batches its commits.
+// BM_BlobCacheAgainstEarlierSettings measures the file system itself (its
+// worker batching queued writes into one commit, each answered once
+// committed) against the earlier settings' statement-a-write, by the wall
+// clock: "speed_ratio" is the file system's write rate over the earlier one.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <unistd.h>
+
 #include <chrono>
+#include <cstring>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "support/baseline.h"
+#include "hal/filesystem/file_system.h"
 #include "hal/filesystem/sql_init.h"
+#include "hal/paths/system_paths.h"
 
 namespace {
 
 constexpr const char* EARLIER = "PRAGMA journal_mode=OFF;PRAGMA synchronous=OFF;";
+// A write-ahead log synced at every checkpoint, as the newer store's disk cache keeps it.
 constexpr const char* CURRENT = "PRAGMA journal_mode=WAL;PRAGMA synchronous=NORMAL;";
 constexpr int GROUPS = 256;  // keys written round and round
 
@@ -51,10 +63,11 @@ public:
     CacheDatabase& operator=(const CacheDatabase&) = delete;
 
     // One group of a size between 1 and 32 KiB.
-    void Write(const std::vector<unsigned char>& bytes) {
-        const size_t size = 1024 + (m_next * 7919u) % (31 * 1024);
+    void Write(const std::vector<unsigned char>& bytes) { WriteBytes(bytes.data(), NextSize()); }
+    size_t NextSize() const { return 1024 + (m_next * 7919u) % (31 * 1024); }
+    void WriteBytes(const void* bytes, size_t size) {
         sqlite3_bind_text(m_insert, 1, m_keys[m_next % GROUPS].c_str(), -1, SQLITE_STATIC);
-        sqlite3_bind_blob(m_insert, 2, bytes.data(), static_cast<int>(size), SQLITE_STATIC);
+        sqlite3_bind_blob(m_insert, 2, bytes, static_cast<int>(size), SQLITE_STATIC);
         sqlite3_step(m_insert);
         sqlite3_reset(m_insert);
         ++m_next;
@@ -107,5 +120,50 @@ void BM_CacheWriteRatio(benchmark::State& state) {
     state.counters["current_vs_earlier"] = currentRate / earlierRate;
 }
 BENCHMARK(BM_CacheWriteRatio)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// Rounds of 200 writes: queued through the blob-style file system, the
+// round ending when the last write has been answered, against the same
+// writes under the earlier settings. Both sides first copy each group into a
+// buffer of its own, as a caller of the file system must, so that the ratio
+// compares the stores, not the copy.
+void BM_BlobCacheAgainstEarlierSettings(benchmark::State& state) {
+    constexpr int ROUND = 200;
+    tvk::SystemPaths::SetCacheFolder(tvk::Filename(TempFile("")));
+    auto fs = tvk::FileSystem::NewFileSystem("BlobBench", tvk::FileSystem::CACHE_FOLDER, "blob", false);
+    CacheDatabase earlier("blob-earlier.tcache", EARLIER);
+    std::vector<std::string> keys;
+    for (int i = 0; i < GROUPS; ++i) keys.push_back("group/" + std::to_string(i));
+    size_t next = 0;
+    tvk::bench::CompareWithBaseline(
+        state,
+        [&] {
+            int answered = 0;
+            for (int i = 0; i < ROUND; ++i, ++next) {
+                const size_t size = 1024 + (next * 7919u) % (31 * 1024);
+                tvk::filesystem::DataArray data(size);
+                std::memcpy(data.data(), Content().data(), size);
+                fs->WriteFile(keys[next % GROUPS], std::move(data), false,
+                              [&answered](const tvk::Filename&) { ++answered; });
+            }
+            // A service call answers a bounded number; it sleeps only when a
+            // call brought nothing.
+            while (answered < ROUND) {
+                const int before = answered;
+                tvk::FileSystem::Service();
+                if (answered == before) usleep(50);
+            }
+        },
+        [&] {
+            for (int i = 0; i < ROUND; ++i) {
+                const size_t size = earlier.NextSize();
+                tvk::filesystem::DataArray data(size);
+                std::memcpy(data.data(), Content().data(), size);
+                earlier.WriteBytes(data.data(), data.size());
+            }
+        },
+        tvk::bench::RoundClock::Wall);
+    state.SetItemsProcessed(state.iterations() * ROUND);
+}
+BENCHMARK(BM_BlobCacheAgainstEarlierSettings)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -6,6 +6,9 @@
 // cachegen --keys <out.json>: writes a new set of a deployment's RSA key pairs
 // (see deployment_keys.h).
 //
+// cachegen --vorbis-tone <channels> <hertz> <seconds> <out>: writes a sine
+// tone as an Ogg Vorbis file.
+//
 // cachegen --font <sans|bold> <pixels> <sprites-out> <metrics-out>: writes a
 // typeface rasterised at a size as the classic font's sprite file and its
 // form-B metrics (see typeface_font_encoder.h).
@@ -18,6 +21,7 @@
 #include "cachegen/deployment_keys.h"
 #include "cachegen/fixture_builder.h"
 #include "cachegen/typeface_font_encoder.h"
+#include "cachegen/vorbis_tone_encoder.h"
 
 namespace {
 
@@ -49,6 +53,25 @@ int WriteFont(const std::string& face, const char* size, const char* spritesPath
     return 0;
 }
 
+// A short sine tone as an Ogg Vorbis file (the decoder's fuzz seeds).
+int WriteVorbisTone(const char* channels, const char* hertz, const char* seconds, const char* path) {
+    tvk::cachegen::VorbisTone tone;
+    tone.m_channels = std::atoi(channels);
+    tone.m_frequency = std::atof(hertz);
+    tone.m_seconds = std::atof(seconds);
+    tvk::cachegen::EncodedVorbisTone out;
+    if (tone.m_channels < 1 || tone.m_channels > 8 || tone.m_frequency <= 0.0 || tone.m_seconds <= 0.0 ||
+        tone.m_seconds > 60.0 || !tvk::cachegen::EncodeVorbisTone(tone, out)) {
+        std::fprintf(stderr, "cachegen: --vorbis-tone takes 1 to 8 channels, a frequency and up to 60 seconds\n");
+        return 2;
+    }
+    if (!WriteWhole(path, out.m_bytes)) {
+        std::fprintf(stderr, "cachegen: cannot write %s\n", path);
+        return 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -63,9 +86,13 @@ int main(int argc, char** argv) {
         return std::fclose(out) == 0 ? 0 : 1;
     }
     if (argc == 6 && std::strcmp(argv[1], "--font") == 0) return WriteFont(argv[2], argv[3], argv[4], argv[5]);
+    if (argc == 6 && std::strcmp(argv[1], "--vorbis-tone") == 0) {
+        return WriteVorbisTone(argv[2], argv[3], argv[4], argv[5]);
+    }
     if (argc != 3) {
         std::fprintf(stderr, "usage: cachegen <description.json> <out-folder>\n       cachegen --keys <out.json>\n"
-                     "       cachegen --font <sans|bold> <pixels> <sprites-out> <metrics-out>\n");
+                     "       cachegen --font <sans|bold> <pixels> <sprites-out> <metrics-out>\n"
+                     "       cachegen --vorbis-tone <channels> <hertz> <seconds> <out.ogg>\n");
         return 2;
     }
     std::string error;

@@ -4,8 +4,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
+#include <thread>
 
 #include "bytepacking/packet.h"
 #include "encryption/isaac.h"
@@ -183,6 +185,17 @@ void GameServer::SendRaw(const Bytes& bytes) {
 void GameServer::AnswerClientMessages(int32_t type, Answer answer) {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_clientAnswers[type] = std::move(answer);
+}
+
+void GameServer::SetReading(bool reading) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_reading = reading;
+}
+
+void GameServer::Flood(uint64_t count) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_flood += count;
+    m_floodSent = 0;
 }
 
 void GameServer::DropConnection() {
@@ -471,6 +484,29 @@ void GameServer::RunGame(Session& session) {
                                        : b);
             }
             if (!session.Send(wire)) return;
+        }
+        uint64_t flood = 0;
+        bool reading = true;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            flood = std::min<uint64_t>(m_flood, 65536);
+            m_flood -= flood;
+            reading = m_reading;
+        }
+        if (flood != 0) {
+            constexpr int32_t NO_PAYLOAD = 7;
+            Bytes wire(flood);
+            for (uint8_t& b : wire) b = uint8_t(NO_PAYLOAD + session.toClient.TakeNextValue());
+            if (!session.Send(wire)) {
+                Report("game flood ended: the client has gone");
+                return;
+            }
+            m_floodSent.fetch_add(flood);
+            continue;
+        }
+        if (!reading) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            continue;
         }
         pollfd p = {session.fd, POLLIN, 0};
         const int ready = ::poll(&p, 1, 20);

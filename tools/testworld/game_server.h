@@ -134,6 +134,14 @@ public:
     void AnswerClientMessages(int32_t type, Answer answer);
     // Ends the current connection.
     void DropConnection();
+    // Faults of a game session: the server stops reading (the client's sends
+    // then fill the socket buffers and block), or reads again; and a flood of
+    // count one-byte messages (a type without payload) sent as fast as the
+    // client takes them, until the client goes.
+    void SetReading(bool reading);
+    void Flood(uint64_t count);
+    // One-byte messages of the flood sent so far.
+    uint64_t FloodSent() const { return m_floodSent.load(); }
 
     size_t Openings() const;
     std::vector<Login> Logins() const;
@@ -175,6 +183,9 @@ private:
         Bytes bytes;
     };
     std::deque<Outgoing> m_outgoing;  // framed as they are sent, in the session's stream
+    bool m_reading = true;
+    uint64_t m_flood = 0;  // flood messages still to send
+    std::atomic<uint64_t> m_floodSent{0};
     std::vector<Login> m_logins;
     std::vector<ClientMessage> m_clientMessages;
     std::map<int32_t, Answer> m_clientAnswers;  // by client message type

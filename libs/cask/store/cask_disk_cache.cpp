@@ -143,8 +143,7 @@ void CaskDiskCache::DeleteCache() {
     Shutdown();
     for (uint32_t id = 0; id < CaskConstants::NUM_FIXED_ARCHIVES; ++id) {
         if (m_databases[id].m_archiveId < 0) continue;
-        const Filename file = GetDatabaseFilename(id, false);
-        if (file.Exists()) file.RemoveFile();
+        Database::RemoveFiles(GetDatabaseFilename(id, false));
     }
     Startup();
 }
@@ -660,12 +659,14 @@ void CaskDiskCache::LoadFullArchive(uint32_t archive) {
     for (const uint32_t g : index->GetGroupList()) states[int32_t(g)] = CaskDiskCacheFileStatus::STATE_MISSING;
     std::vector<QueueResultItem> results;
     std::vector<int32_t> toDelete;
+    bool corrupt = false;
     sqlite3_stmt* statement = db.GetStatement(Database::SELECT_ALL);
     if (statement == nullptr) {
         LOG_ERROR("Error loading SQL SelectAllStatement");
     } else {
         const CaskDiskCacheFormat format = settings->GetDiskEncodeType();
-        while (sqlite3_step(statement) == SQLITE_ROW) {
+        int code;
+        while ((code = sqlite3_step(statement)) == SQLITE_ROW) {
             const int32_t key = sqlite3_column_int(statement, 3);
             const int32_t version = sqlite3_column_int(statement, 1);
             const int32_t crc = sqlite3_column_int(statement, 2);
@@ -701,9 +702,22 @@ void CaskDiskCache::LoadFullArchive(uint32_t archive) {
                 }
             }
         }
-        sqlite3_reset(statement);
+        const int resetCode = sqlite3_reset(statement);
+        if (code == SQLITE_DONE) code = resetCode;
+        if (code != SQLITE_DONE && code != SQLITE_OK) {
+            // The pass stopped on a fault, not at the end of the rows: what
+            // it read is not the archive, and a damaged file is replaced.
+            db.HandleSQLError(code);
+            corrupt = true;
+        }
     }
     db.Close();
+    if (corrupt) {
+        results.clear();
+        toDelete.clear();
+        for (auto& [group, state] : states) state = CaskDiskCacheFileStatus::STATE_MISSING;
+        if (db.m_resetRequested) ProcessOpen(db);
+    }
     for (const int32_t key : toDelete) DeleteGroup(archive, key);
     {
         std::lock_guard<std::mutex> lock(m_resultMutex);
@@ -720,13 +734,15 @@ void CaskDiskCache::LoadFullArchive(uint32_t archive) {
             groupStates[slot] = state;
             missing += state == CaskDiskCacheFileStatus::STATE_MISSING;
         }
-        if (status == NOT_ON_DISK) {
+        if (status == NOT_ON_DISK || corrupt) {
             m_archivesInCache[archive].missingGroups = missing;
         } else {
             m_archivesInCache[archive].missingGroups = 0;
         }
     }
-    m_fullArchiveRequestStatus[archive] = status == NOT_ON_DISK ? DELIVERED : LOADED;
+    // After a fault nothing was delivered: the groups come group by group,
+    // from the network.
+    m_fullArchiveRequestStatus[archive] = status == NOT_ON_DISK || corrupt ? DELIVERED : LOADED;
 }
 
 }  // namespace tvk

@@ -138,7 +138,12 @@ public:
         bool HandleSQLError(int code);
         void HandleSQLErrorImpl(int code);
         bool DoBeginTransaction();
+        // A commit marks the batch's groups present; a failed one, or a
+        // close inside the batch, marks them missing.
         bool DoEndTransaction();
+        void ForgetUncommitted();
+        // The database file with its log and shared-memory files.
+        static void RemoveFiles(const Filename& path);
         bool Vacuum();
         // Reads the page and free-list counts afresh (deletes change them
         // without telling).
@@ -158,6 +163,8 @@ public:
         int32_t m_mode = 1;  // 0 read-only core file, 1 writable, 2 writable beside a core file
         bool m_resetRequested = false;
         bool m_inTransaction = false;
+        // Groups written in the open batch, reported present once it commits.
+        std::vector<int32_t> m_uncommitted;
         std::thread::id m_validatingThread;
         Filename m_path;
         int32_t m_pageSize = 0;

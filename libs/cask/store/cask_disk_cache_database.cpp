@@ -76,17 +76,23 @@ bool CaskDiskCache::Database::Open() {
         m_connection = nullptr;
         return false;
     }
+    // Writable files keep a write-ahead log and sync it at checkpoints, so a
+    // killed process loses at most the batch it had not committed and the
+    // file itself stays whole. A read-only core file is never written, so
+    // its journal is left as it is.
+    const char* journal = m_mode == 0 ? "PRAGMA journal_mode=OFF;PRAGMA synchronous=OFF;"
+                                      : "PRAGMA journal_mode=WAL;PRAGMA synchronous=NORMAL;";
     char settings[512];
     if (existed) {
         std::snprintf(settings, sizeof(settings),
                       "PRAGMA page_size;PRAGMA page_count;PRAGMA freelist_count;PRAGMA temp_store=MEMORY;"
-                      "PRAGMA journal_mode=OFF;PRAGMA synchronous=OFF;PRAGMA auto_vacuum=NONE;%s;%s;",
-                      "PRAGMA application_id", "PRAGMA user_version");
+                      "%sPRAGMA auto_vacuum=NONE;%s;%s;",
+                      journal, "PRAGMA application_id", "PRAGMA user_version");
     } else {
         std::snprintf(settings, sizeof(settings),
                       "PRAGMA page_size;PRAGMA page_count;PRAGMA freelist_count;PRAGMA temp_store=MEMORY;"
-                      "PRAGMA journal_mode=OFF;PRAGMA synchronous=OFF;PRAGMA auto_vacuum=NONE;%s=%u;%s=%u;",
-                      "PRAGMA application_id", APPLICATION_ID, "PRAGMA user_version", USER_VERSION);
+                      "%sPRAGMA auto_vacuum=NONE;%s=%u;%s=%u;",
+                      journal, "PRAGMA application_id", APPLICATION_ID, "PRAGMA user_version", USER_VERSION);
     }
     rc = sqlite3_exec(m_connection, settings, &SQLcallback, this, nullptr);
     if (rc != SQLITE_OK) {
@@ -110,6 +116,8 @@ bool CaskDiskCache::Database::Close() {
         if (statement != nullptr) ok = sqlite3_finalize(statement) == SQLITE_OK && ok;
         statement = nullptr;
     }
+    // Closing rolls an open batch back: what it wrote was never there.
+    ForgetUncommitted();
     m_inTransaction = false;
     if (m_connection == nullptr) return ok;
     const int rc = sqlite3_close(m_connection);
@@ -147,6 +155,7 @@ bool CaskDiskCache::Database::DoBeginTransaction() {
     sqlite3_reset(statement);
     if (rc == SQLITE_DONE) {
         m_inTransaction = true;
+        m_uncommitted.clear();
         return true;
     }
     return HandleSQLError(rc);
@@ -160,13 +169,47 @@ bool CaskDiskCache::Database::DoEndTransaction() {
     sqlite3_reset(statement);
     if (rc == SQLITE_DONE) {
         m_inTransaction = false;
+        // Only now are the batch's groups on disk.
+        if (m_owner != nullptr) {
+            for (const int32_t group : m_uncommitted) {
+                m_owner->SetGroupState(m_archiveId, group, CaskDiskCacheFileStatus::STATE_PRESENT);
+            }
+        }
+        m_uncommitted.clear();
         return true;
     }
     if (SQLInit::IsDBLockedError(rc)) {
+        // The batch stays open and its groups busy until the delayed end.
         m_owner->DelayedEndTransaction(m_archiveId);
         return false;
     }
-    return HandleSQLError(rc);
+    HandleSQLError(rc);
+    // A commit that failed otherwise is given up: the batch is rolled back,
+    // so the file is not left inside a transaction nothing will end.
+    if (m_connection != nullptr && !sqlite3_get_autocommit(m_connection)) {
+        sqlite3_exec(m_connection, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    ForgetUncommitted();
+    m_inTransaction = false;
+    return false;
+}
+
+void CaskDiskCache::Database::ForgetUncommitted() {
+    if (m_owner != nullptr) {
+        for (const int32_t group : m_uncommitted) {
+            m_owner->SetGroupState(m_archiveId, group, CaskDiskCacheFileStatus::STATE_MISSING);
+        }
+    }
+    m_uncommitted.clear();
+}
+
+void CaskDiskCache::Database::RemoveFiles(const Filename& path) {
+    // A log or shared-memory file left beside a replaced database would be
+    // replayed into the new one.
+    for (const char* suffix : {"-wal", "-shm", ""}) {
+        const Filename file(std::string(path.c_str()) + suffix);
+        if (file.Exists()) file.RemoveFile();
+    }
 }
 
 bool CaskDiskCache::Database::Vacuum() {
@@ -204,8 +247,7 @@ Filename CaskDiskCache::FilenameUnder(const Filename& root, uint32_t archive, bo
 void CaskDiskCache::DeleteOldArchives() {
     for (uint32_t id = 0; id <= m_archiveSet.GetMaximumArchiveID() && id < CaskConstants::NUM_FIXED_ARCHIVES; ++id) {
         if (id < m_archiveSet.GetTableSize() && m_archiveSet.GetByArchiveID(id) != nullptr) continue;
-        const Filename old = GetDatabaseFilename(id, false);
-        if (old.Exists()) old.RemoveFile();
+        Database::RemoveFiles(GetDatabaseFilename(id, false));
     }
 }
 
@@ -218,7 +260,7 @@ void CaskDiskCache::ProcessOpen(Database& db) {
             db.m_resetRequested = false;
             std::lock_guard<std::mutex> lock(m_archiveMutexes[db.m_archiveId]);
             if (db.IsOpen()) db.Close();
-            db.m_path.RemoveFile();
+            Database::RemoveFiles(db.m_path);
             ArchiveCacheStatusData& status = m_archivesInCache[db.m_archiveId];
             for (CaskDiskCacheFileStatus& s : status.states) {
                 if (s == CaskDiskCacheFileStatus::STATE_PRESENT) s = CaskDiskCacheFileStatus::STATE_UNKNOWN;
@@ -303,8 +345,15 @@ bool CaskDiskCache::PerformRead(Database& db, QueueRequestItem& item) {
         }
         code = SQLITE_OK;
     }
-    sqlite3_reset(statement);
-    if (invalidRow && db.m_mode != 0) PerformDelete(db, item, true);
+    // A fault met while stepping is reported again here; it must not pass
+    // for a clean read.
+    const int resetCode = sqlite3_reset(statement);
+    if (code == SQLITE_OK && resetCode != SQLITE_OK) {
+        code = resetCode;
+        result.status = RESULT_ERROR;
+        state = CaskDiskCacheFileStatus::STATE_MISSING;
+    }
+    if (invalidRow && db.m_mode != 0 && code == SQLITE_OK) PerformDelete(db, item, true);
     if (SQLInit::IsDBLockedError(code)) {
         RescheduleRequest(std::move(item), true);
         return true;
@@ -430,8 +479,15 @@ bool CaskDiskCache::PerformWrite(Database& db, QueueRequestItem& item, bool lock
         return true;
     }
     db.HandleSQLError(code);
-    SetGroupState(item.m_archive, item.m_group,
-                  code == SQLITE_OK ? CaskDiskCacheFileStatus::STATE_PRESENT : CaskDiskCacheFileStatus::STATE_MISSING);
+    if (code == SQLITE_OK && db.m_inTransaction) {
+        // Present once the batch commits; busy until then.
+        SetGroupState(item.m_archive, item.m_group, CaskDiskCacheFileStatus::STATE_BUSY);
+        db.m_uncommitted.push_back(item.m_group);
+    } else {
+        SetGroupState(item.m_archive, item.m_group,
+                      code == SQLITE_OK ? CaskDiskCacheFileStatus::STATE_PRESENT
+                                        : CaskDiskCacheFileStatus::STATE_MISSING);
+    }
     return code == SQLITE_OK;
 }
 
@@ -457,6 +513,8 @@ bool CaskDiskCache::PerformDelete(Database& db, QueueRequestItem& item, bool loc
         return true;
     }
     if (statement != nullptr) db.HandleSQLError(code);
+    // A write of the same group earlier in the batch is undone by this.
+    std::erase(db.m_uncommitted, item.m_group);
     SetGroupState(item.m_archive, item.m_group, CaskDiskCacheFileStatus::STATE_MISSING);
     return code == SQLITE_OK;
 }

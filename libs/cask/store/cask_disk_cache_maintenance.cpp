@@ -58,8 +58,9 @@ void CaskDiskCache::ValidateDatabase(uint32_t archive) {
     }
     const int32_t highest = index->GetHighestGroupID();
     bool apply = true;
+    int code = SQLITE_DONE;
     while (!m_stop.load() && !db.m_closeRequested.load() && !m_folderMoveInProgress.load() &&
-           sqlite3_step(statement) == SQLITE_ROW) {
+           (code = sqlite3_step(statement)) == SQLITE_ROW) {
         if (!m_validationAllowed.load() || Now() < m_validationPauseUntil.load()) {
             // Urgent work came in: the pass stops and the database stays marked.
             db.m_closeRequestTime = 0;
@@ -77,6 +78,12 @@ void CaskDiskCache::ValidateDatabase(uint32_t archive) {
         state = valid ? CaskDiskCacheFileStatus::STATE_PRESENT : CaskDiskCacheFileStatus::STATE_MISSING;
     }
     if (m_stop.load() || db.m_closeRequested.load() || m_folderMoveInProgress.load()) apply = false;
+    if (code != SQLITE_ROW && code != SQLITE_DONE) {
+        // A fault ends the pass: the states stay unknown and a damaged file
+        // is replaced below, never taken for what it lists.
+        db.HandleSQLError(code);
+        apply = false;
+    }
     if (apply) {
         std::lock_guard<std::mutex> lock(m_archiveMutexes[archive]);
         std::vector<CaskDiskCacheFileStatus>& states = m_archivesInCache[archive].states;
@@ -97,6 +104,7 @@ void CaskDiskCache::ValidateDatabase(uint32_t archive) {
     sqlite3_finalize(statement);
     db.Close();
     finish();
+    if (db.m_resetRequested) ProcessOpen(db);
 }
 
 void CaskDiskCache::ClearSQLSoftCache() {
@@ -221,8 +229,18 @@ void CaskDiskCache::OnCacheFolderChangedImpl(const Filename& oldFolder, const Fi
             Error error;
             bool moved = !move.source.Exists() || move.source.Rename(move.target, &error);
             if (!moved && move.target.Exists()) {
-                move.target.RemoveFile();
+                Database::RemoveFiles(move.target);
                 moved = move.source.Rename(move.target, &error);
+            }
+            if (moved) {
+                // A log a killed run left travels with its file (a clean
+                // close leaves none).
+                for (const char* suffix : {"-wal", "-shm"}) {
+                    const Filename log(std::string(move.source.c_str()) + suffix);
+                    const Filename there(std::string(move.target.c_str()) + suffix);
+                    if (there.Exists()) there.RemoveFile();
+                    if (log.Exists()) log.Rename(there, nullptr);
+                }
             }
             db.m_path = moved ? move.target : move.source;
             if (moved) {

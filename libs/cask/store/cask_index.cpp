@@ -94,10 +94,11 @@ bool CaskIndex::LoadIndex(Packet& data, bool checkVersion) {
     if (!data.Ok()) return Fail(data.ErrorText());
     m_groupCount = n;
     m_highestGroupId = n == 0 ? -1 : static_cast<int32_t>(m_groupIds.back());
-    const size_t tableSize = static_cast<size_t>(m_highestGroupId + 1);
-    m_groupCrcs.assign(tableSize, 0);
-    m_fileCounts.assign(tableSize, 0);
-    if (flags & FLAG_DIGESTS) m_groupDigests.assign(tableSize, CaskDigest{});
+    // The tables hold one entry per listed group, in the order of the ids: a
+    // tiny index naming a high id must not cost a table up to that id.
+    m_groupCrcs.assign(n, 0);
+    m_fileCounts.assign(n, 0);
+    if (flags & FLAG_DIGESTS) m_groupDigests.assign(n, CaskDigest{});
 
     const int32_t mainHash = NameHash("main");
     if (flags & FLAG_NAMES) {
@@ -107,10 +108,10 @@ bool CaskIndex::LoadIndex(Packet& data, bool checkVersion) {
             if (m_nameHashes[i] == mainHash) m_mainGroupId = static_cast<int32_t>(m_groupIds[i]);
         }
     }
-    for (uint32_t i = 0; i < n; ++i) m_groupCrcs[m_groupIds[i]] = data.g4s();
+    for (uint32_t i = 0; i < n; ++i) m_groupCrcs[i] = data.g4s();
     if (flags & FLAG_EXTRA) data.Skip(uint64_t(n) * 4);
     if (flags & FLAG_DIGESTS) {
-        for (uint32_t i = 0; i < n; ++i) data.gArrayBuffer(m_groupDigests[m_groupIds[i]].data(), 0, 64);
+        for (uint32_t i = 0; i < n; ++i) data.gArrayBuffer(m_groupDigests[i].data(), 0, 64);
     }
     if (flags & FLAG_SIZES) {
         m_totalPackedGroupSize = 0;
@@ -119,20 +120,19 @@ bool CaskIndex::LoadIndex(Packet& data, bool checkVersion) {
             data.g4s();
         }
     }
-    std::vector<int32_t> versions(tableSize, -1);
-    for (uint32_t i = 0; i < n; ++i) versions[m_groupIds[i]] = static_cast<int32_t>(data.g4());
+    std::vector<int32_t> versions(n, -1);
+    for (uint32_t i = 0; i < n; ++i) versions[i] = static_cast<int32_t>(data.g4());
     for (uint32_t i = 0; i < n; ++i) {
         const uint32_t count = data.gSmart2or4();
         if (count > MAX_FILE_COUNT) return Fail("file count of 65536 or more");
-        m_fileCounts[m_groupIds[i]] = static_cast<uint16_t>(count);
+        m_fileCounts[i] = static_cast<uint16_t>(count);
     }
     if (!data.Ok()) return Fail(data.ErrorText());
 
     uint32_t budget = MAX_MISSING_FILE_IDS;
     std::vector<uint32_t> ids;
     for (uint32_t i = 0; i < n; ++i) {
-        const uint32_t group = m_groupIds[i];
-        const uint32_t count = m_fileCounts[group];
+        const uint32_t count = m_fileCounts[i];
         if (count > data.GetSpace() / 2) return Fail("file ids past the data");
         ids.resize(count);
         uint64_t file = 0;
@@ -144,7 +144,7 @@ bool CaskIndex::LoadIndex(Packet& data, bool checkVersion) {
             ids[f] = static_cast<uint32_t>(file);
         }
         if (!data.Ok()) return Fail(data.ErrorText());
-        if (count > 0 && ids.back() + 1 != count && !RecordMissingFiles(group, ids, budget)) {
+        if (count > 0 && ids.back() + 1 != count && !RecordMissingFiles(i, ids, budget)) {
             return Fail("file id gaps past the limit");
         }
     }
@@ -153,9 +153,9 @@ bool CaskIndex::LoadIndex(Packet& data, bool checkVersion) {
     return true;
 }
 
-bool CaskIndex::RecordMissingFiles(uint32_t group, const std::vector<uint32_t>& ids, uint32_t& budget) {
-    if (m_missingFiles.empty()) m_missingFiles.resize(static_cast<size_t>(m_highestGroupId + 1));
-    MissingFiles& missing = m_missingFiles[group];
+bool CaskIndex::RecordMissingFiles(uint32_t slot, const std::vector<uint32_t>& ids, uint32_t& budget) {
+    if (m_missingFiles.empty()) m_missingFiles.resize(m_groupIds.size());
+    MissingFiles& missing = m_missingFiles[slot];
     uint32_t next = 0;
     uint16_t running = 0;
     for (const uint32_t id : ids) {
@@ -169,35 +169,52 @@ bool CaskIndex::RecordMissingFiles(uint32_t group, const std::vector<uint32_t>& 
     return true;
 }
 
+int64_t CaskIndex::Slot(uint32_t group) const {
+    // Ids rise strictly from 0 or more, so an id equal to its place means
+    // every id up to it is listed: the common, gapless index needs no search.
+    if (group < m_groupIds.size() && m_groupIds[group] == group) return group;
+    const auto found = std::lower_bound(m_groupIds.begin(), m_groupIds.end(), group);
+    if (found == m_groupIds.end() || *found != group) return -1;
+    return found - m_groupIds.begin();
+}
+
 const CaskIndex::MissingFiles* CaskIndex::GetMissingFiles(uint32_t group) const {
-    if (group >= m_missingFiles.size() || m_missingFiles[group].empty()) return nullptr;
-    return &m_missingFiles[group];
+    const int64_t slot = Slot(group);
+    if (slot < 0 || size_t(slot) >= m_missingFiles.size() || m_missingFiles[size_t(slot)].empty()) return nullptr;
+    return &m_missingFiles[size_t(slot)];
 }
 
 bool CaskIndex::DoesGroupExist(uint32_t group) const {
-    return m_highestGroupId >= 0 && group <= static_cast<uint32_t>(m_highestGroupId) && !m_groupVersions.empty() &&
-           m_groupVersions[group] != -1;
+    if (m_groupVersions.empty()) return false;
+    const int64_t slot = Slot(group);
+    return slot >= 0 && m_groupVersions[size_t(slot)] != -1;
 }
 
 int32_t CaskIndex::GetGroupCRC(uint32_t group) const {
     if (m_dummy) return static_cast<int32_t>(m_indexCrc);
-    return group < m_groupCrcs.size() ? m_groupCrcs[group] : -1;
+    const int64_t slot = Slot(group);
+    if (slot >= 0 && size_t(slot) < m_groupCrcs.size()) return m_groupCrcs[size_t(slot)];
+    // A group the index does not list, below its highest id, has CRC 0.
+    return m_highestGroupId >= 0 && group <= uint32_t(m_highestGroupId) ? 0 : -1;
 }
 
 int32_t CaskIndex::GetGroupVersion(uint32_t group) const {
     if (m_dummy) return static_cast<int32_t>(m_version);
-    return group < m_groupVersions.size() ? m_groupVersions[group] : -1;
+    const int64_t slot = Slot(group);
+    return slot >= 0 && size_t(slot) < m_groupVersions.size() ? m_groupVersions[size_t(slot)] : -1;
 }
 
 uint32_t CaskIndex::GetFileCount(uint32_t group) const {
     if (m_dummy) return m_groupCount;
-    return group < m_fileCounts.size() ? m_fileCounts[group] : 0;
+    const int64_t slot = Slot(group);
+    return slot >= 0 && size_t(slot) < m_fileCounts.size() ? m_fileCounts[size_t(slot)] : 0;
 }
 
 uint32_t CaskIndex::GetMaximumFileID(uint32_t group) const {
-    if (group >= m_fileCounts.size()) return 0;
+    const int64_t slot = Slot(group);
+    if (slot < 0 || size_t(slot) >= m_fileCounts.size()) return 0;
     const MissingFiles* missing = GetMissingFiles(group);
-    return m_fileCounts[group] + (missing ? static_cast<uint32_t>(missing->size()) : 0);
+    return m_fileCounts[size_t(slot)] + (missing ? static_cast<uint32_t>(missing->size()) : 0);
 }
 
 bool CaskIndex::IsFileListContiguous(uint32_t group) const { return GetMissingFiles(group) == nullptr; }
@@ -222,7 +239,7 @@ uint32_t CaskIndex::GetFileIndex(uint32_t group, uint32_t file) const {
 }
 
 bool CaskIndex::GetFirstFileID(uint32_t group, uint32_t& file) const {
-    if (!DoesGroupExist(group) || m_fileCounts[group] == 0) return false;
+    if (!DoesGroupExist(group) || GetFileCount(group) == 0) return false;
     const MissingFiles* missing = GetMissingFiles(group);
     uint32_t f = 0;
     if (missing != nullptr) {
@@ -242,7 +259,7 @@ void CaskIndex::GetFileList(std::vector<uint32_t>& out, uint32_t group) const {
             "just a sequential list.");
     }
     const uint32_t limit = GetMaximumFileID(group);
-    out.reserve(m_fileCounts[group]);
+    out.reserve(GetFileCount(group));
     for (uint32_t f = 0; f < limit; ++f) {
         if (missing == nullptr || missing->find(f) == missing->end()) out.push_back(f);
     }
@@ -266,7 +283,8 @@ const DataStatus* CaskIndex::GetGroupIDFromHash(uint32_t& id, int32_t hash) cons
 }
 
 const CaskDigest* CaskIndex::GetGroupWhirlpool(uint32_t group) const {
-    return group < m_groupDigests.size() ? &m_groupDigests[group] : nullptr;
+    const int64_t slot = Slot(group);
+    return slot >= 0 && size_t(slot) < m_groupDigests.size() ? &m_groupDigests[size_t(slot)] : nullptr;
 }
 
 }  // namespace tvk

@@ -81,7 +81,9 @@ protected:
     const MissingFiles* GetMissingFiles(uint32_t group) const;
     // Records the gaps of one group's ascending file id list; false past the
     // missing-id budget.
-    bool RecordMissingFiles(uint32_t group, const std::vector<uint32_t>& ids, uint32_t& budget);
+    bool RecordMissingFiles(uint32_t slot, const std::vector<uint32_t>& ids, uint32_t& budget);
+    // The group's place among the listed ones (the tables' index), or -1.
+    int64_t Slot(uint32_t group) const;
 
     uint32_t m_indexCrc = 0;
     std::vector<uint8_t> m_indexDigest;

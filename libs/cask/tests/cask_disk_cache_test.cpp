@@ -51,6 +51,13 @@ CaskIndex IndexOf(uint32_t groups, int32_t crcBase = 100) {
     return CaskIndex(0, {}, data);
 }
 
+// Bytes that do not compress, so that writing them takes a while.
+Bytes Noise(size_t size, uint32_t seed) {
+    Bytes noise(size);
+    for (uint8_t& b : noise) b = uint8_t((seed = seed * 1103515245u + 12345u) >> 24);
+    return noise;
+}
+
 // An unmapped address the sanitizers do not flag, so the fault is real.
 volatile uintptr_t g_unmapped = 0x10;
 
@@ -251,13 +258,12 @@ TEST_F(CaskDiskCacheTest, AMoreImportantReadEndsALowWriteBatchAfterTheItemInHand
     Write(7, 299, Bytes(10, 1), 399, 1);
     ASSERT_TRUE(Settled(7, 299));
     cache->Shutdown();
-    // Incompressible groups, so that each write takes a while.
-    Bytes noise(256 * 1024);
-    uint32_t x = 1;
-    for (uint8_t& b : noise) b = uint8_t((x = x * 1103515245u + 12345u) >> 24);
+    const Bytes noise = Noise(256 * 1024, 1);
     for (int32_t g = 0; g < 200; ++g) Write(7, g, noise, 100 + g, 1);
     cache->Startup();
-    ASSERT_TRUE(test::WaitFor([&] { return cache->CheckGroup(7, 0) == CaskDiskCacheFileStatus::STATE_PRESENT; }));
+    // The batch is under way once its first group is written: busy until the
+    // batch commits (the restart left every state unknown).
+    ASSERT_TRUE(test::WaitFor([&] { return cache->CheckGroup(7, 0) == CaskDiskCacheFileStatus::STATE_BUSY; }));
     cache->GetGroup(7, 299, owner.indexes[7], CaskDiskCacheFormat::CLIENT_COMPRESSED, &Priority::HIGHEST, true, false);
     ASSERT_TRUE(Deliveries(1));
     int written = 0;
@@ -265,6 +271,87 @@ TEST_F(CaskDiskCacheTest, AMoreImportantReadEndsALowWriteBatchAfterTheItemInHand
     EXPECT_LT(written, 200);
     EXPECT_TRUE(owner.deliveries[0].loaded);
     EXPECT_TRUE(test::WaitFor([&] { return cache->GetQueueSize() == 0 && Settled(7, 199); }, std::chrono::seconds(60)));
+}
+
+TEST_F(CaskDiskCacheTest, AWritableFileKeepsAWriteAheadLogSyncedAtCheckpoints) {
+    Start();
+    Write(7, 0, Bytes(10, 1), 100, 1);
+    ASSERT_TRUE(Settled(7, 0));
+    cache.reset();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(File(7).c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* s = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &s, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)), "wal");
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+}
+
+TEST_F(CaskDiskCacheTest, AGroupIsReportedPresentOnlyOnceItsBatchHasCommitted) {
+    Start();
+    cache->Shutdown();
+    const Bytes noise = Noise(256 * 1024, 7);
+    for (int32_t g = 0; g < 100; ++g) Write(7, g, noise, 100 + g, 1);
+    cache->Startup();
+    ASSERT_TRUE(test::WaitFor([&] { return cache->CheckGroup(7, 0) == CaskDiskCacheFileStatus::STATE_PRESENT; },
+                              std::chrono::seconds(60)));
+    // Another connection sees only committed rows: what a killed process
+    // would leave.
+    EXPECT_EQ(Query(File(7), "SELECT count(*) FROM cache WHERE KEY = 0"), 1);
+    EXPECT_TRUE(test::WaitFor([&] { return cache->GetQueueSize() == 0 && Settled(7, 99); }, std::chrono::seconds(60)));
+}
+
+// Overwrites pages in the middle of the file, where the group rows are.
+void DamageMiddlePages(const std::string& path) {
+    std::FILE* f = std::fopen(path.c_str(), "r+b");
+    ASSERT_NE(f, nullptr);
+    std::fseek(f, 0, SEEK_END);
+    const long size = std::ftell(f);
+    const long page = 4096;
+    const std::string junk(size_t(page) * 4, char(0xFF));
+    std::fseek(f, (size / page / 2) * page, SEEK_SET);
+    std::fwrite(junk.data(), 1, junk.size(), f);
+    std::fclose(f);
+}
+
+TEST_F(CaskDiskCacheTest, AFaultMetWhileReadingReplacesTheFileAndNothingHalfReadIsTaken) {
+    enum Pass { WHOLE_ARCHIVE, ONE_GROUP, VALIDATION };
+    for (const Pass pass : {WHOLE_ARCHIVE, ONE_GROUP, VALIDATION}) {
+        SCOPED_TRACE(int(pass));
+        owner.deliveries.clear();
+        Start();
+        const Bytes noise = Noise(3000, 3);
+        for (int32_t g = 0; g < 100; ++g) Write(7, g, noise, 100 + g, 1);
+        ASSERT_TRUE(test::WaitFor([&] { return cache->GetQueueSize() == 0 && Settled(7, 99); }));
+        cache.reset();
+        DamageMiddlePages(File(7));
+        test::LogCapture log;
+        Start();
+        if (pass == WHOLE_ARCHIVE) {
+            cache->RequestFullArchive(7);
+            ASSERT_TRUE(
+                test::WaitFor([&] { return cache->GetStateFulllArchiveLoad(7) == CaskDiskCache::DELIVERED; }));
+            for (const auto& d : owner.deliveries) EXPECT_FALSE(d.loaded) << d.group;
+            EXPECT_EQ(cache->GetMissingGroupCount(7), 300u);
+        } else if (pass == ONE_GROUP) {
+            // The group in the damaged middle.
+            cache->GetGroup(7, 50, owner.indexes[7], CaskDiskCacheFormat::CLIENT_COMPRESSED, &Priority::HIGH, true,
+                            false);
+            ASSERT_TRUE(Deliveries(1));
+            EXPECT_FALSE(owner.deliveries[0].loaded);
+        } else {
+            cache->Validate(7);
+            ASSERT_TRUE(test::WaitFor([&] { return log.Contains("CaskDiskCache corruption in archive 7"); }));
+        }
+        EXPECT_TRUE(log.Contains("CaskDiskCache corruption in archive 7. Deleting"));
+        // The replacement is a sound, empty file that takes groups again.
+        Write(7, 1, Bytes(30, 4), 101, 1);
+        ASSERT_TRUE(Settled(7, 1));
+        EXPECT_EQ(cache->CheckGroup(7, 1), CaskDiskCacheFileStatus::STATE_PRESENT);
+        cache.reset();
+        EXPECT_EQ(Query(File(7), "SELECT count(*) FROM cache"), 1);
+    }
 }
 
 TEST_F(CaskDiskCacheTest, ADamagedFileIsReplacedButAnUnopenableOneIsKept) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <vector>
+
 #include "assert_capture.h"
 #include "cachegen/cask_index_encoder.h"
 #include "log_capture.h"
@@ -45,6 +48,42 @@ TEST(CaskIndex, GroupIdGapsHaveNoVersionAndDoNotExist) {
     EXPECT_EQ(index.GetGroupCRC(5), 0x105);
     EXPECT_EQ(index.GetGroupCRC(6), -1);
     EXPECT_FALSE(index.DoesGroupExist(6));
+}
+
+// The resident memory of this process, in bytes.
+int64_t ResidentBytes() {
+    std::FILE* f = std::fopen("/proc/self/statm", "r");
+    long long pages = 0, resident = 0;
+    if (f == nullptr || std::fscanf(f, "%lld %lld", &pages, &resident) != 2) resident = -1;
+    if (f != nullptr) std::fclose(f);
+    return resident * 4096;
+}
+
+TEST(CaskIndex, TablesAreSizedByTheGroupsListedNotByTheHighestId) {
+    CaskIndexLayout layout;
+    layout.flags = 2;  // digests, 64 bytes a group
+    layout.groups = {Group(3, {0}), Group(1048575, {0, 5})};
+    const int64_t before = ResidentBytes();
+    std::vector<CaskIndex> indexes;
+    for (int i = 0; i < 4; ++i) indexes.push_back(Load(layout));
+    // Tables up to the highest id would take about 100 MB each.
+    EXPECT_LT(ResidentBytes() - before, 16 * 1024 * 1024);
+    const CaskIndex& index = indexes[0];
+    ASSERT_TRUE(index.IsValid());
+    EXPECT_EQ(index.GetHighestGroupID(), 1048575);
+    EXPECT_EQ(index.GetGroupCRC(3), 0x103);
+    EXPECT_EQ(index.GetGroupCRC(1048575), int32_t(0x100 + 1048575));
+    EXPECT_EQ(index.GetGroupCRC(4), 0);  // unlisted below the highest id
+    EXPECT_EQ(index.GetGroupCRC(1048576), -1);
+    EXPECT_EQ(index.GetGroupVersion(4), -1);
+    EXPECT_TRUE(index.DoesGroupExist(1048575));
+    EXPECT_FALSE(index.DoesGroupExist(1000));
+    EXPECT_EQ(index.GetFileCount(1048575), 2u);
+    EXPECT_EQ(index.GetMaximumFileID(1048575), 6u);
+    EXPECT_TRUE(index.DoesFileExist(1048575, 5));
+    EXPECT_FALSE(index.DoesFileExist(1048575, 3));
+    EXPECT_NE(index.GetGroupWhirlpool(3), nullptr);
+    EXPECT_EQ(index.GetGroupWhirlpool(4), nullptr);
 }
 
 TEST(CaskIndex, FileIdGapsAreCountedBelowEachId) {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/assert.h"
+#include "hal/paths/system_paths.h"
 #include "hal/render/device/render_device.h"
 #include "logger/logger.h"
 
@@ -34,7 +35,29 @@ void Screengrabber::RequestScreenshot(const std::string& fileName) {
         return;
     }
     std::lock_guard<std::mutex> lock(m_requestsMutex);
-    m_pendingRequests.push_back(fileName);
+    m_pendingRequests.push_back({fileName, false});
+}
+
+bool Screengrabber::IsPlainFileName(const std::string& name) {
+    if (name.empty() || name.find_first_not_of('.') == std::string::npos) return false;
+    for (const char c : name) {
+        if (static_cast<unsigned char>(c) < 32 || c == '/' || c == '\\') return false;
+    }
+    return true;
+}
+
+bool Screengrabber::RequestPeerScreenshot(const std::string& fileName) {
+    if (!IsPlainFileName(fileName)) {
+        LOG_WARN("Refusing screenshot name from the automation server: %s", fileName.c_str());
+        return false;
+    }
+    std::lock_guard<std::mutex> lock(m_requestsMutex);
+    m_pendingRequests.push_back({fileName, true});
+    return true;
+}
+
+Filename Screengrabber::GetPeerFolder() const {
+    return m_peerFolder.IsEmpty() ? SystemPaths::GetUserPicturesFolder() / "automation" : m_peerFolder;
 }
 
 void Screengrabber::RegisterOnScreenGrabbedListener(const OnScreenGrabbedListener& listener) {
@@ -77,7 +100,7 @@ Screengrabber::PixelBuffer Screengrabber::ReadBackbuffer(unsigned width, unsigne
 void Screengrabber::WriteOutScreenshots(const PixelBuffer& buffer, unsigned width, unsigned height,
                                         unsigned bytesPerPixel) {
     // Requests arriving while these are written wait for the next frame.
-    std::vector<std::string> requests;
+    std::vector<Request> requests;
     {
         std::lock_guard<std::mutex> lock(m_requestsMutex);
         requests.swap(m_pendingRequests);
@@ -88,8 +111,15 @@ void Screengrabber::WriteOutScreenshots(const PixelBuffer& buffer, unsigned widt
     const int stride = components * w;
     const bool enoughPixels = buffer.size() >= static_cast<size_t>(width) * height * bytesPerPixel;
 
-    for (const std::string& request : requests) {
-        const std::string path = WithPngExtension(request);
+    for (const Request& request : requests) {
+        const std::string name = WithPngExtension(request.name);
+        // A peer's file goes only into the peer's folder.
+        std::string path = name;
+        if (request.fromPeer && (m_saveMode & SAVE_MODE_FILE) != 0) {
+            const Filename folder = GetPeerFolder();
+            folder.CreateDirectories();
+            path = (folder / name.c_str()).c_str();
+        }
         LOG_INFO("Writing screenshot to: %s", path.c_str());
         // The read-back starts at the bottom row; a PNG starts at the top.
         stbi_flip_vertically_on_write(1);
@@ -98,7 +128,7 @@ void Screengrabber::WriteOutScreenshots(const PixelBuffer& buffer, unsigned widt
             if (enoughPixels &&
                 stbi_write_png_to_func(&Screengrabber::WritePNGDataToPacket, &png, w, h, components, buffer.data(),
                                        stride) != 0) {
-                m_recentScreenshots.emplace_back(std::move(png), path);
+                m_recentScreenshots.emplace_back(std::move(png), request.fromPeer ? name : path);
             } else {
                 LOG_ERROR("Failed to write PNG screenshot for: %s", path.c_str());
             }

@@ -12,6 +12,7 @@
 #include "bytepacking/packet.h"
 #include "tvl/array.h"
 #include "tvl/fixed_function.h"
+#include "hal/file/filename.h"
 #include "tvl/singleton.h"
 
 namespace tvk::graphicutils {
@@ -33,6 +34,15 @@ public:
     // Any thread. An empty name is refused (logged); a name that does not end
     // in ".png" gets it appended when written.
     void RequestScreenshot(const std::string& fileName);
+    // A request the automation peer named: only a plain file name (no folder,
+    // not a dot name) is taken, and in file mode it is written inside the
+    // peer's folder, never elsewhere. False, logged, for any other name.
+    bool RequestPeerScreenshot(const std::string& fileName);
+    // The peer's folder: "automation" in the user's pictures folder unless
+    // set; made when the first file goes there.
+    void SetPeerFolder(const Filename& folder) { m_peerFolder = folder; }
+    Filename GetPeerFolder() const;
+    static bool IsPlainFileName(const std::string& name);
     // Stored only; the grab does not call them.
     void RegisterOnScreenGrabbedListener(const OnScreenGrabbedListener& listener);
 
@@ -59,7 +69,12 @@ private:
     uint8_t m_saveMode = SAVE_MODE_FILE;
     // Guards the pending names: requests come from other threads.
     std::mutex m_requestsMutex;
-    std::vector<std::string> m_pendingRequests;
+    struct Request {
+        std::string name;
+        bool fromPeer = false;
+    };
+    std::vector<Request> m_pendingRequests;
+    Filename m_peerFolder;
     std::vector<OnScreenGrabbedListener> m_listeners;
 };
 

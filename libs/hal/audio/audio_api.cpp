@@ -56,6 +56,19 @@ void AudioAPI::StopAudioSystem() {
     SetRenderer(nullptr);
 }
 
+decoders::AudioDecoder* AudioAPI::GetDecoder(const AudioFormat& format) {
+    std::lock_guard<std::mutex> lock(AudioRenderer::m_audioMutex);
+    return m_renderer ? m_renderer->GetDecoder(format) : nullptr;
+}
+
+void AudioAPI::FreeDecoder(decoders::AudioDecoder* decoder) {
+    if (decoder == nullptr) return;
+    std::lock_guard<std::mutex> lock(AudioRenderer::m_audioMutex);
+    if (m_renderer) m_renderer->FreeDecoder(decoder);
+}
+
+int AudioAPI::ActiveDecoderCount() const { return m_renderer ? m_renderer->ActiveDecoderCount() : -1; }
+
 void AudioAPI::ServiceAudio(float dt) {
     if (m_renderer) m_renderer->Update(dt);
 }

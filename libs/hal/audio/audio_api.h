@@ -7,6 +7,7 @@
 
 #include "hal/audio/audio_buss.h"
 #include "hal/audio/audio_system_params.h"
+#include "hal/audio/decoders/audio_decoder.h"
 
 namespace tvk::hal::audio {
 
@@ -36,6 +37,13 @@ public:
     // The renderer's Update (mixer worker, under the audio lock).
     void ServiceAudio(float dt);
     void VerifyDefaultAudioDevice();
+
+    // Under the audio lock, forwarded to the renderer: null, or nothing for
+    // a null decoder, without one.
+    decoders::AudioDecoder* GetDecoder(const AudioFormat& format);
+    void FreeDecoder(decoders::AudioDecoder* decoder);
+    // -1 without a renderer.
+    int ActiveDecoderCount() const;
 
     bool ConfigureRoutingArchitecture(const AudioOptionsCallbacks& callbacks);
     void AddMixBuss(BussType type, unsigned rate, int channels, float priority, BussType parentType,

@@ -43,11 +43,39 @@ void AddSaturated(uint8_t* at, long long add) {
 void AudioBuffer::AudioDataContainer::Resize(uint32_t bytes) {
     TVK_FATAL_IF(!Empty(), "m_DataByteView.empty()");
     m_storage.assign((size_t(bytes) + 3) / 4, 0.0f);
+    m_bytes = reinterpret_cast<uint8_t*>(m_storage.data());
     m_sizeBytes = bytes;
     m_WriteOffsetBytes = 0;
     m_ReadOffsetBytes = 0;
     m_BytesCanBeWritten = int32_t(bytes);
     m_BytesCanBeRead = 0;
+}
+
+void AudioBuffer::AudioDataContainer::View(void* data, uint32_t bytes) {
+    TVK_FATAL_IF(!Empty(), "m_DataByteView.empty()");
+    m_storage.clear();
+    m_bytes = static_cast<uint8_t*>(data);
+    m_sizeBytes = bytes;
+    m_WriteOffsetBytes = 0;
+    m_ReadOffsetBytes = 0;
+    m_BytesCanBeWritten = 0;
+    m_BytesCanBeRead = 0;
+}
+
+AudioBuffer::AudioBuffer(uint32_t bytes, const AudioFormat& format)
+    : m_DataFormat(&format), m_DataLengthBytes(bytes), m_NumberOfChannels(1), m_encodedBytes(true) {
+    m_data[0].Resize(bytes);
+}
+
+AudioBuffer::AudioBuffer(void* data, int samples, int channels, unsigned rate, const AudioFormat& format)
+    : m_DataFormat(&format),
+      m_DataLengthBytes(uint32_t(std::max(samples, 0)) * format.m_SampleSizeInBytes),
+      m_NumberOfChannels(channels),
+      m_sampleRate(rate),
+      m_baseSampleRate(rate) {
+    TVK_FATAL_IF(channels < 1 || channels > MAX_CHANNELS, "An audio buffer has one or two rings, not %d channels",
+                 channels);
+    m_data[0].View(data, m_DataLengthBytes * uint32_t(format.m_interleaved ? channels : 1));
 }
 
 AudioBuffer::AudioBuffer(int samples, int channels, unsigned rate, const AudioFormat& format, bool)
@@ -72,7 +100,7 @@ int AudioBuffer::GetNumberBytesCanBeRead(int channel, int minus) const {
 }
 
 int AudioBuffer::GetNumberBytesCanBeWritten(int channel, int minus) const {
-    if (!HasChannel(channel) || m_DataFormat->m_encoded) return 0;
+    if (!HasChannel(channel) || m_encodedBytes) return 0;
     return Container(channel).m_BytesCanBeWritten - minus;
 }
 
@@ -91,7 +119,7 @@ bool AudioBuffer::CanReadSample(int channel, int index) const {
 
 bool AudioBuffer::CanWriteSample(int channel, int index) const {
     const int size = int(m_DataFormat->m_SampleSizeInBytes);
-    return !m_DataFormat->m_encoded && GetNumberBytesCanBeWritten(channel, 0) - index * size >= size;
+    return !m_encodedBytes && GetNumberBytesCanBeWritten(channel, 0) - index * size >= size;
 }
 
 int AudioBuffer::GetReadOffsetSamples(int channel) const {
@@ -108,22 +136,22 @@ int AudioBuffer::GetWriteOffsetSamples(int channel) const {
 
 const float* AudioBuffer::GetData(int channel) const {
     const AudioDataContainer& c = Container(HasChannel(channel) ? channel : 0);
-    return c.m_sizeBytes % 4 == 0 ? c.m_storage.data() : nullptr;
+    return c.m_sizeBytes % 4 == 0 ? reinterpret_cast<const float*>(c.Bytes()) : nullptr;
 }
 
 float* AudioBuffer::GetData(int channel) {
     AudioDataContainer& c = Container(HasChannel(channel) ? channel : 0);
-    return c.m_sizeBytes % 4 == 0 ? c.m_storage.data() : nullptr;
+    return c.m_sizeBytes % 4 == 0 ? reinterpret_cast<float*>(c.Bytes()) : nullptr;
 }
 
 int16_t* AudioBuffer::GetDataShort(int channel) {
     AudioDataContainer& c = Container(HasChannel(channel) ? channel : 0);
-    return c.m_sizeBytes % 2 == 0 ? reinterpret_cast<int16_t*>(c.m_storage.data()) : nullptr;
+    return c.m_sizeBytes % 2 == 0 ? reinterpret_cast<int16_t*>(c.Bytes()) : nullptr;
 }
 
 const int16_t* AudioBuffer::GetDataShort(int channel) const {
     const AudioDataContainer& c = Container(HasChannel(channel) ? channel : 0);
-    return c.m_sizeBytes % 2 == 0 ? reinterpret_cast<const int16_t*>(c.m_storage.data()) : nullptr;
+    return c.m_sizeBytes % 2 == 0 ? reinterpret_cast<const int16_t*>(c.Bytes()) : nullptr;
 }
 
 uint8_t* AudioBuffer::GetDataRaw() {
@@ -133,7 +161,7 @@ uint8_t* AudioBuffer::GetDataRaw() {
 }
 
 void AudioBuffer::WroteSamples(int n) {
-    if (m_DataFormat->m_encoded || m_DataLengthBytes == 0) return;
+    if (m_encodedBytes || m_DataLengthBytes == 0) return;
     const int32_t bytes = n * int32_t(m_DataFormat->m_SampleSizeInBytes);
     for (int i = 0; i < ContainerCount(); ++i) {
         AudioDataContainer& c = m_data[i];
@@ -180,7 +208,7 @@ void AudioBuffer::Reset(unsigned flags, bool full) {
         AudioDataContainer& c = m_data[i];
         if (all || (flags & RESET_READ_OFFSET)) c.m_ReadOffsetBytes = 0;
         if (all || (flags & RESET_READABLE)) c.m_BytesCanBeRead = full ? int32_t(m_DataLengthBytes) : 0;
-        if (m_DataFormat->m_encoded) continue;
+        if (m_encodedBytes) continue;
         if (all || (flags & RESET_WRITE_OFFSET)) c.m_WriteOffsetBytes = 0;
         if (all || (flags & RESET_WRITABLE)) c.m_BytesCanBeWritten = full ? 0 : int32_t(m_DataLengthBytes);
         if (all || (flags & RESET_DATA)) std::memset(c.Bytes(), 0, c.m_sizeBytes);
@@ -225,7 +253,7 @@ float AudioBuffer::ReadSample(int channel, int index, bool normalise) const {
 }
 
 void AudioBuffer::WriteSample(float value, int channel, int index, bool normalise) {
-    if (m_DataFormat->m_encoded || !HasChannel(channel)) return;
+    if (m_encodedBytes || !HasChannel(channel)) return;
     TVK_FATAL_IF(index >= GetNumberSamplesCanBeWritten(channel), "Audio buffer is over-running");
     AudioDataContainer& c = Container(channel);
     uint8_t* at = c.Bytes() + ElementByte(channel, index, c.m_WriteOffsetBytes);
@@ -249,7 +277,7 @@ void AudioBuffer::WriteSamples(const SampleReadable& source, int sourceChannel, 
                                int& samplesWritten, bool noMix, float gain, float pan) {
     samplesRead = 0;
     samplesWritten = 0;
-    if (m_DataFormat->m_encoded || sourceChannel >= source.NumberOfChannels() || !HasChannel(channel)) return;
+    if (m_encodedBytes || sourceChannel >= source.NumberOfChannels() || !HasChannel(channel)) return;
     const int writable = GetNumberSamplesCanBeWritten(channel);
     const int readable = source.GetNumberSamplesCanBeRead(sourceChannel);
     const unsigned r = SampleRate();
@@ -276,6 +304,50 @@ void AudioBuffer::WriteSamples(const SampleReadable& source, int sourceChannel, 
         samplesRead = r == t ? count : int(std::lround(double(count) * double(t) / double(r)));
     } else {
         samplesRead = readable;  // too few to make one output sample: dropped
+    }
+}
+
+void AudioBuffer::WriteSamples(const std::shared_ptr<SampleReadable>& source, int sourceChannel, int channel,
+                               int& samplesRead, int& samplesWritten, bool noMix, float gain, float pan) {
+    samplesRead = 0;
+    samplesWritten = 0;
+    if (!source) return;
+    WriteSamples(*source, sourceChannel, channel, samplesRead, samplesWritten, noMix, gain, pan);
+}
+
+void AudioBuffer::WriteByteData(const uint8_t* bytes, uint32_t from, uint32_t size) {
+    if (!m_DataFormat->m_encoded) {
+        LOG_ERROR(
+            "AUDIO ERROR: Trying to write binary data into an audio buffer with a non-encoded format. Use "
+            "WriteSample or change the buffer type.");
+        return;
+    }
+    if (size == 0) return;
+    AudioDataContainer& dataPoint = m_data[0];
+    TVK_FATAL_IF(!(bytes && static_cast<int>(size) <= dataPoint.m_BytesCanBeWritten),
+                 "val && static_cast<int>(size) <= dataPoint.m_BytesCanBeWritten");
+    TVK_FATAL_IF(!(uint64_t(dataPoint.m_WriteOffsetBytes) + size <= dataPoint.m_sizeBytes),
+                 "dataPoint.m_WriteOffsetBytes + size <= dataPoint.m_DataByteView.size()");
+    std::memcpy(dataPoint.Bytes() + dataPoint.m_WriteOffsetBytes, bytes + from, size);
+    dataPoint.m_WriteOffsetBytes += int32_t(size);
+    dataPoint.m_BytesCanBeWritten -= int32_t(size);
+}
+
+void AudioBuffer::WriteFromInterleavedPacket(const uint8_t* packetData, uint32_t position, uint32_t packetSize,
+                                             int nsamples, int channels) {
+    if (nsamples <= 0) return;
+    TVK_FATAL_IF(GetWriteOffsetSamples(0) + nsamples > GetMaximumSamples(),
+                 "Wrapping shouldn't be an issue here because this method is used for filling the AudioBuffer for "
+                 "the first time, but it's showing signs of wrapping...");
+    TVK_FATAL_IF(channels != m_NumberOfChannels || m_DataFormat->m_interleaved || !IsFloat(*m_DataFormat),
+                 "channels == m_NumberOfChannels && !m_DataFormat->m_interleaved");
+    TVK_FATAL_IF(uint64_t(nsamples) * uint64_t(channels) * 4u > packetSize, "nsamples * channels * 4 <= packetSize");
+    const uint8_t* from = packetData + position;
+    for (int c = 0; c < channels; ++c) {
+        float* to = GetData(c) + GetWriteOffsetSamples(c);
+        for (int i = 0; i < nsamples; ++i) {
+            std::memcpy(&to[i], from + (size_t(i) * size_t(channels) + size_t(c)) * 4u, 4);
+        }
     }
 }
 

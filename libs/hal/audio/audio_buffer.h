@@ -7,6 +7,7 @@
 // interleaved one keeps all channels in ring 0 and counts per-channel bytes.
 // No lock: the owner guards a buffer shared between threads.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "hal/audio/audio_format.h"
@@ -32,6 +33,13 @@ public:
     // The last argument is accepted and has no effect.
     AudioBuffer(int samples, int channels, unsigned rate, const AudioFormat& format = AudioFormat::FLOAT,
                 bool unused = false);
+    // An encoded-bytes buffer of `bytes` zero bytes, one channel, rate 0:
+    // filled with WriteByteData, never with samples.
+    AudioBuffer(uint32_t bytes, const AudioFormat& format);
+    // Views laid over caller-owned memory of samples x sample size (x channels
+    // when interleaved) bytes; nothing is copied or owned and every counter
+    // starts at 0.
+    AudioBuffer(void* data, int samples, int channels, unsigned rate, const AudioFormat& format);
     AudioBuffer(const AudioBuffer&) = delete;
     AudioBuffer& operator=(const AudioBuffer&) = delete;
 
@@ -80,6 +88,20 @@ public:
     void WriteSamples(const SampleReadable& source, int sourceChannel, int channel, int& samplesRead,
                       int& samplesWritten, bool noMix, float gain, float pan);
 
+    // The shared-pointer form does nothing for an empty pointer.
+    void WriteSamples(const std::shared_ptr<SampleReadable>& source, int sourceChannel, int channel,
+                      int& samplesRead, int& samplesWritten, bool noMix, float gain, float pan);
+
+    // Appends `size` bytes from bytes + from to an encoded buffer; logs and
+    // writes nothing when the format holds samples.
+    void WriteByteData(const uint8_t* bytes, uint32_t from, uint32_t size);
+    // De-interleaves `nsamples` frames of native 32-bit floats at
+    // packetData + position into the channels' float rings at their write
+    // positions. Counters are not moved.
+    void WriteFromInterleavedPacket(const uint8_t* packetData, uint32_t position, uint32_t packetSize,
+                                    int nsamples, int channels);
+    bool IsEncodedBytes() const { return m_encodedBytes; }
+
     void SetRate(int rate) override;
 
     // Equal-power pan: -1 is all channel 0, +1 all channel 1.
@@ -93,12 +115,15 @@ public:
 private:
     struct AudioDataContainer {
         void Resize(uint32_t bytes);
-        uint8_t* Bytes() { return reinterpret_cast<uint8_t*>(m_storage.data()); }
-        const uint8_t* Bytes() const { return reinterpret_cast<const uint8_t*>(m_storage.data()); }
+        // Lays the views over memory the caller owns; counters all 0.
+        void View(void* data, uint32_t bytes);
+        uint8_t* Bytes() { return m_bytes; }
+        const uint8_t* Bytes() const { return m_bytes; }
         bool Empty() const { return m_sizeBytes == 0; }
 
-        // Float storage keeps every view aligned.
+        // Float storage keeps every view aligned; empty over caller memory.
         std::vector<float> m_storage;
+        uint8_t* m_bytes = nullptr;
         uint32_t m_sizeBytes = 0;
         int32_t m_WriteOffsetBytes = 0;
         int32_t m_ReadOffsetBytes = 0;
@@ -120,6 +145,7 @@ private:
     int m_NumberOfChannels = 0;
     unsigned m_sampleRate = 0;
     unsigned m_baseSampleRate = 0;
+    bool m_encodedBytes = false;
 };
 
 }  // namespace tvk::hal::audio

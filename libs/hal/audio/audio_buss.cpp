@@ -52,6 +52,40 @@ bool AudioBuss::IsMixBussInChain(BussType type) const {
     return false;
 }
 
+int AudioBuss::MixFromBuffer(const AudioBuffer& source, bool noMix, float gain) {
+    if (!m_buffer) return 0;
+    const int count = std::min(source.GetNumberSamplesCanBeRead(0), m_buffer->GetNumberSamplesCanBeWritten(0));
+    if (count <= 0) return 0;
+    if (!noMix) {
+        const int targetMaximum = m_buffer->GetMaximumSamples();
+        const int sourceMaximum = source.GetMaximumSamples();
+        for (int i = 0; i < m_buffer->NumberOfChannels(); ++i) {
+            const int from = source.HasChannel(i) ? i : 0;
+            const float* in = source.GetData(from);
+            float* out = m_buffer->GetData(i);
+            if (in == nullptr || out == nullptr) continue;
+            const int write = m_buffer->GetWriteOffsetSamples(i);
+            const int read = source.GetReadOffsetSamples(from);
+            for (int j = 0; j < count; ++j) {
+                out[(write + j) % targetMaximum] += in[(read + j) % sourceMaximum] * gain;
+            }
+        }
+    }
+    m_mostSamplesMixed = std::max(m_mostSamplesMixed, unsigned(count));
+    return count;
+}
+
+int AudioBuss::MixFromBufferWithResample(const SampleReadable& source, bool noMix, float gain, float pan) {
+    if (!m_buffer) return 0;
+    int read = 0;
+    int written = 0;
+    for (int i = 0; i < m_buffer->NumberOfChannels(); ++i) {
+        m_buffer->WriteSamples(source, source.HasChannel(i) ? i : 0, i, read, written, noMix, gain, pan);
+    }
+    m_mostSamplesMixed = std::max(m_mostSamplesMixed, unsigned(written));
+    return read;
+}
+
 void AudioBuss::MixToBuffer(AudioBuffer* output) {
     if (output == nullptr || !m_buffer) return;
     AudioBuffer& master = *m_buffer;

@@ -66,6 +66,14 @@ public:
     float GetTotalGainOfChain() const;
     bool IsMixBussInChain(BussType type) const;
 
+    // Adds the source's readable samples (as many as this buffer can take)
+    // at `gain` to every channel, a mono source feeding both; returns the
+    // count. Counters are not moved; the most-mixed count is raised.
+    int MixFromBuffer(const AudioBuffer& source, bool noMix, float gain);
+    // The same through the source's own rate and `pan`; returns the source
+    // samples read.
+    int MixFromBufferWithResample(const SampleReadable& source, bool noMix, float gain, float pan);
+
     // Turns the readable samples into a whole output buffer: its first part
     // the master's samples, the rest silence; the master's samples are
     // consumed (and zeroed for the next mix).

@@ -1,6 +1,8 @@
 #include "hal/audio/audio_renderer.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "core/assert.h"
@@ -35,7 +37,8 @@ DebugData& Debug() {
 
 AudioRenderer::AudioRenderer() = default;
 
-AudioRenderer::~AudioRenderer() = default;
+// The mixer goes first: its voices give their decoders back.
+AudioRenderer::~AudioRenderer() { m_mixer.reset(); }
 
 void AudioRenderer::MakeOutputBuffers(int period, unsigned rate) {
     for (std::unique_ptr<AudioBuffer>& buffer : m_outputBuffers) {
@@ -99,6 +102,45 @@ int AudioRenderer::BufferMasterOutput(uint8_t* stream, int bytes) {
         std::memset(stream + copied, 0, size_t(bytes - copied));
     }
     return copied;
+}
+
+VoiceInstance* AudioRenderer::ClaimVoice(BussType type) { return m_mixer ? m_mixer->ClaimVoice(type) : nullptr; }
+
+decoders::AudioDecoder* AudioRenderer::GetDecoder(const AudioFormat&) {
+    for (int i = 0; i < DECODER_COUNT; ++i) {
+        bool expected = false;
+        if (m_decoderInUse[i].compare_exchange_strong(expected, true)) {
+            m_decodersInUse.fetch_add(1);
+            return &m_decoders[i];
+        }
+    }
+    return nullptr;
+}
+
+void AudioRenderer::FreeDecoder(decoders::AudioDecoder* decoder) {
+    TVK_FATAL_IF(!(uintptr_t(decoder) >= uintptr_t(&m_decoders[0]) &&
+                   uintptr_t(decoder) < uintptr_t(&m_decoders[0]) + sizeof(m_decoders)),
+                 "decoder >= &m_decoders[0] && uintptr_t(decoder) < uintptr_t(&m_decoders[0]) + sizeof(m_decoders)");
+    const auto index = (uintptr_t(decoder) - uintptr_t(&m_decoders[0])) / sizeof(m_decoders[0]);
+    if (m_decoderInUse[index].exchange(false)) m_decodersInUse.fetch_sub(1);
+}
+
+void AudioRenderer::InjectTestTone(AudioBuffer& buffer, int nsamples) {
+    static double phase = 0.0;
+    const double step = buffer.SampleRate() != 0 ? 300.0 / double(buffer.SampleRate()) : 0.0;
+    int count = 0;
+    for (int c = 0; c < buffer.NumberOfChannels(); ++c) {
+        count = 0;
+        while (buffer.CanWriteSample(c, count) && (nsamples < 0 || count < nsamples)) {
+            buffer.WriteSample(float(std::sin(2.0 * M_PI * phase) * 0.9), c, count, true);
+            ++count;
+            phase += step;
+            // Wrapped by a whole turn: restarting at 0 would drop the
+            // fraction and flatten the tone (298 Hz at 22050 Hz).
+            if (phase > 1.0) phase -= 1.0;
+        }
+    }
+    buffer.WroteSamples(count);
 }
 
 void AudioRenderer::RecordDebugValue(int channel, float value) {

@@ -14,12 +14,15 @@
 #include <vector>
 
 #include "hal/audio/audio_buffer.h"
+#include "hal/audio/audio_buss.h"
 #include "hal/audio/audio_system_params.h"
+#include "hal/audio/decoders/vorbis/vorbis_decoder.h"
 
 namespace tvk::hal::audio {
 
 class AudioAPI;
 class AudioMixer;
+class VoiceInstance;
 
 class AudioRenderer {
 public:
@@ -45,6 +48,16 @@ public:
     // May set state 2 when the output device has gone.
     virtual void VerifyDefaultAudioDevice() {}
 
+    // The mixer's ClaimVoice; null without a mixer.
+    VoiceInstance* ClaimVoice(BussType type);
+
+    // Lends the first free decoder, lock-free; null when all are lent. Every
+    // decoder decodes Vorbis: the format is not examined.
+    virtual decoders::AudioDecoder* GetDecoder(const AudioFormat& format);
+    // A decoder this renderer did not lend is a fatal error.
+    virtual void FreeDecoder(decoders::AudioDecoder* decoder);
+    virtual int ActiveDecoderCount() const { return m_decodersInUse.load(); }
+
     // Null until Init and after Shutdown.
     AudioMixer* GetMixer() const { return m_mixer.get(); }
     const AudioSystemStartParams& GetStartParams() const { return m_startParams; }
@@ -61,6 +74,10 @@ public:
     // A copy of a channel's trace, newest first.
     static std::vector<float> GetDebugHistory(int channel);
     static void ClearDebugHistory();
+    // A diagnostic: adds a 300 Hz sine at 0.9 to every channel while it can
+    // take samples (at most `nsamples` when that is not negative), then
+    // declares them written.
+    static void InjectTestTone(AudioBuffer& buffer, int nsamples);
 
     // The audio lock: the master bus and the output buffers are touched only
     // under it.
@@ -81,6 +98,10 @@ protected:
     int m_fillIndex = 0;
     int m_initialised = 0;
     std::vector<uint8_t> m_scratch;
+    static constexpr int DECODER_COUNT = 6;
+    decoders::vorbis::VorbisDecoder m_decoders[DECODER_COUNT];
+    std::atomic<bool> m_decoderInUse[DECODER_COUNT] = {};
+    std::atomic<int> m_decodersInUse{0};
 
 private:
     std::atomic<int> m_state{STATE_CREATED};

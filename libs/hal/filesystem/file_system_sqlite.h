@@ -115,6 +115,13 @@ private:
     void WorkerLoop();
     // Runs one queued request while the connection is held.
     void ProcessLocked(filesystem::QueueItem& item);
+    // Blob-style writes and deletes outside a caller's transaction.
+    bool IsBatchable(const filesystem::QueueItem& item) const;
+    // A write or delete that may join the batch already open.
+    bool JoinsBatch(const filesystem::QueueItem& item) const;
+    // Runs the request and the batchable ones queued behind it in one
+    // transaction, answering them once it has committed.
+    void ProcessBatch(filesystem::QueueItem& first);
 
     bool SQLOpen();
     bool SQLClose();
@@ -175,6 +182,9 @@ private:
     bool m_usageStale = false;
     bool m_tookLastQueued = false;
     bool m_inTransaction = false;
+    // Inside ProcessBatch: answers wait in m_batchResponses for the commit.
+    bool m_batching = false;
+    std::list<filesystem::QueueItem> m_batchResponses;
     uint32_t m_databasePageSize = 0;
     uint32_t m_userVersion = 0;
     uint32_t m_applicationId = 0;

@@ -167,6 +167,9 @@ void HTTPRequest::CurlRequest() {
     curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &HTTPRequest::CurlHeaderCallback);
     curl_easy_setopt(curl, CURLOPT_HEADERDATA, this);
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, m_followRedirects ? 1L : 0L);
+    // A chain of redirects ends after a few, and only ever leads to the web.
+    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, static_cast<long>(MAX_REDIRECTS));
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(curl, CURLOPT_TIMEOUT, static_cast<long>(m_totalTimeoutSeconds));
     // An announced length past the limit fails before any of the body comes.
     curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(m_maxBodySize));

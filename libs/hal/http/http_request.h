@@ -36,6 +36,9 @@ public:
     // Set-up, before sending. Headers go out in the order added.
     void AddHTTPHeader(const std::string& name, const std::string& value);
     void SetTotalTimeoutSeconds(int seconds) { m_totalTimeoutSeconds = seconds; }
+    // Followed redirects are at most MAX_REDIRECTS in a row, to http or https
+    // addresses only; past that the request fails.
+    static constexpr int MAX_REDIRECTS = 10;
     void SetFollowRedirects(bool follow) { m_followRedirects = follow; }
     // A reply body longer than this ends the request FAILED (logged).
     void SetMaxBodySize(uint64_t bytes) { m_maxBodySize = bytes; }

@@ -187,7 +187,11 @@ size_t ClientSocket::Read(uint8_t* buffer, size_t size, Error* error) {
     return static_cast<size_t>(received);
 }
 
-int ClientSocket::WaitReadable(int ms, Error* error) {
+int ClientSocket::WaitReadable(int ms, Error* error) { return WaitFor(POLLIN, ms, error); }
+
+int ClientSocket::WaitWritable(int ms, Error* error) { return WaitFor(POLLOUT, ms, error); }
+
+int ClientSocket::WaitFor(short events, int ms, Error* error) {
     TVK_FATAL_IF(!m_Connected, "Socket is not connected");
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     for (;;) {
@@ -197,7 +201,7 @@ int ClientSocket::WaitReadable(int ms, Error* error) {
                 std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
             wait = left.count() > 0 ? static_cast<int>(left.count()) : 0;
         }
-        pollfd entry = {m_socket, POLLIN, 0};
+        pollfd entry = {m_socket, events, 0};
         const int ready = poll(&entry, 1, wait);
         if (ready > 0) return 1;
         if (ready == 0) return 0;
@@ -208,10 +212,10 @@ int ClientSocket::WaitReadable(int ms, Error* error) {
     }
 }
 
-size_t ClientSocket::Write(const uint8_t* buffer, size_t size, Error* error) {
+size_t ClientSocket::Write(const uint8_t* buffer, size_t size, Error* error, bool noWait) {
     TVK_FATAL_IF(!m_Connected, "Socket is not connected");
     // A peer that has gone must give EPIPE, not end the process.
-    const ssize_t sent = send(m_socket, buffer, size, MSG_NOSIGNAL);
+    const ssize_t sent = send(m_socket, buffer, size, MSG_NOSIGNAL | (noWait ? MSG_DONTWAIT : 0));
     if (sent < 0) {
         // The send time-out ran out with no room: say so, not "try again".
         StoreError(error, errno == EAGAIN || errno == EWOULDBLOCK ? ETIMEDOUT : errno);

@@ -37,11 +37,15 @@ public:
     // A send that could move nothing before the send time-out fails with
     // ETIMEDOUT.
     size_t Read(uint8_t* buffer, size_t size, Error* error);
-    size_t Write(const uint8_t* buffer, size_t size, Error* error);
+    // noWait: moves what fits now, failing with ETIMEDOUT when nothing does.
+    size_t Write(const uint8_t* buffer, size_t size, Error* error, bool noWait = false);
     // Waits at most ms milliseconds (negative: for ever) until a Read would
     // not block: bytes, the peer's end, an error or an Interrupt. 1 then, 0
     // when the time ran out first, -1 when the wait itself failed.
     int WaitReadable(int ms, Error* error);
+    // The same for a Write: room in the send buffer, the stream shut down or
+    // an error.
+    int WaitWritable(int ms, Error* error);
     // Without blocking: true when the connection has ended, either closed by
     // the peer (no error) or failed (the error is stored). False while it
     // stands, bytes waiting or not.
@@ -68,6 +72,8 @@ public:
     const sock::AddressBase& GetAddress() const { return m_address; }
 
 private:
+    // Waits for the poll events (see WaitReadable).
+    int WaitFor(short events, int ms, Error* error);
     struct TimeOut {
         int32_t seconds = -1;
         int32_t microseconds = -1;

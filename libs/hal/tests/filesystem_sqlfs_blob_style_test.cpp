@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <string>
 #include <vector>
 
@@ -68,4 +70,38 @@ TEST(SqlBlobStyle, TransactionsGroupWritesAndQueriesAnswerAsTheKindSays) {
 }
 
 }  // namespace
+// Writes and deletes that wait in the queue together go into one commit: the
+// write-ahead log grows by the pages they touch once, not by a commit's worth
+// of pages for each. All are answered, in order, once that commit is made.
+TEST(SqlBlobStyle, RequestsQueuedTogetherShareOneCommit) {
+    auto fs = test::GatedFileSystem::Create("SqlBlobBatch", FileSystem::CACHE_FOLDER, "blobbatch", false);
+    const std::string log = CacheDatabase("blobbatch", "SqlBlobBatch") + "-wal";
+    Recorder r;
+    fs->WriteFile("before", Bytes("0"), false, r.Done(), r.Error());
+    fs->ReadFile("before", r.Read(), r.Error());  // holds the worker at the gate
+    ASSERT_TRUE(test::WaitFor([&] { return fs->Gate()->readsStarted.load() == 1; }));
+    const auto logSize = [&] {
+        struct stat st {};
+        return stat(log.c_str(), &st) == 0 ? int64_t(st.st_size) : int64_t(-1);
+    };
+    const int64_t start = logSize();
+    ASSERT_GT(start, 0);
+    std::vector<std::string> expected = {"done before", "read before=0"};
+    for (int i = 0; i < 60; ++i) {
+        const std::string name = "g" + std::to_string(i);
+        if (i % 6 == 5) {
+            fs->DeleteFile("g" + std::to_string(i - 1), r.Done(), r.Error());
+            expected.push_back("done g" + std::to_string(i - 1));
+        } else {
+            fs->WriteFile(name, Bytes(std::string(100, char('a' + i % 26))), false, r.Done(), r.Error());
+            expected.push_back("done " + name);
+        }
+    }
+    fs->Gate()->fence.Signal();
+    ASSERT_TRUE(ServiceUntil([&] { return r.calls.size() == expected.size(); }));
+    EXPECT_EQ(r.calls, expected);
+    const int64_t frame = std::stoll(Db(CacheDatabase("blobbatch", "SqlBlobBatch")).One("PRAGMA page_size")) + 24;
+    EXPECT_LT((logSize() - start) / frame, 10) << "log frames written by 60 queued requests";
+}
+
 }  // namespace tvk

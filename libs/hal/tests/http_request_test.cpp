@@ -75,6 +75,43 @@ TEST(HTTPRequest, OutcomeFollowsTheResponseCode) {
     }
 }
 
+TEST(HTTPRequest, FollowedRedirectsStopAtTheLimit) {
+    LoopbackHttpServer server;
+    // /hop/N redirects to /hop/N+1 and /hop/20 answers; a request from
+    // /hop/M crosses 20 - M redirects.
+    for (int n = 0; n < 20; ++n) {
+        server.RawRoute("/hop/" + std::to_string(n), "HTTP/1.1 302 Found\r\nLocation: /hop/" + std::to_string(n + 1) +
+                                                          "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+    }
+    server.Route("/hop/20", "end");
+    struct Case {
+        int from;
+        HTTPRequestState state;
+    };
+    const Case cases[] = {{20 - HTTPRequest::MAX_REDIRECTS, HTTPRequestState::SUCCEEDED},
+                          {19 - HTTPRequest::MAX_REDIRECTS, HTTPRequestState::FAILED}};
+    for (const Case& c : cases) {
+        test::LogCapture log;
+        HTTPRequest request;
+        request.GetSync(server.Url("/hop/" + std::to_string(c.from)));
+        EXPECT_EQ(request.GetState(), c.state) << c.from;
+        if (c.state == HTTPRequestState::SUCCEEDED) {
+            EXPECT_EQ(Text(request.GetData()), "end");
+        }
+    }
+}
+
+TEST(HTTPRequest, ARedirectToAnotherSchemeIsNotFollowed) {
+    LoopbackHttpServer server;
+    server.RawRoute("/away",
+                    "HTTP/1.1 302 Found\r\nLocation: file:///etc/passwd\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+    test::LogCapture log;
+    HTTPRequest request;
+    request.GetSync(server.Url("/away"));
+    EXPECT_EQ(request.GetState(), HTTPRequestState::FAILED);
+    EXPECT_TRUE(request.GetData().empty());
+}
+
 // A body past the request's limit ends it FAILED with one line, whether the
 // server announces its length or sends it in chunks without one; the kept
 // part never passes the limit.

@@ -310,7 +310,7 @@ void OrreryConnection::HandleFrame(const std::vector<uint8_t>& body) {
                 LOG_WARN("No screenshot grabber: screenshot %s not taken", name.c_str());
                 return;
             }
-            grabber->RequestScreenshot(std::string(name.view()));
+            grabber->RequestPeerScreenshot(std::string(name.view()));
             return;
         }
         case OrreryConnectionServerProt::SHUTDOWN:

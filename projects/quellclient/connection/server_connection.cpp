@@ -1,5 +1,6 @@
 #include "quellclient/connection/server_connection.h"
 
+#include <cerrno>
 #include <thread>
 #include <utility>
 
@@ -68,6 +69,7 @@ void ServerConnection::JoinReader() {
 // ---- Logic thread ----
 
 void ServerConnection::BeginGameSession(const std::array<int, 4>& seeds) {
+    m_dropping = false;
     m_outgoingIsaac.Init(seeds);
     m_incomingIsaac.Init({seeds[0] + 50, seeds[1] + 50, seeds[2] + 50, seeds[3] + 50});
     m_noTimeOutTicks = 0;
@@ -163,14 +165,39 @@ bool ServerConnection::GetNextServerMessage(shared::ServerMessage& out) {
     m_takenResults = item->m_next;
     out = std::move(static_cast<MessageFromServer*>(item)->message);
     delete item;
+    m_incomingCount.fetch_sub(1);
+    m_incomingBytes.fetch_sub(QueuedCost(out.p));
     return true;
 }
 
 void ServerConnection::SendClientMessage(shared::ClientMessage&& message) {
-    if (m_connectionState != CONNECTED) return;
+    if (m_connectionState != CONNECTED || m_dropping.load()) return;
+    const int64_t cost = QueuedCost(message.p);
+    if (m_outgoingCount.load() + 1 > MAX_QUEUED_MESSAGES || m_outgoingBytes.load() + cost > MAX_QUEUED_CLIENT_BYTES) {
+        LOG_WARN("Client messages past the queue's bound (%u messages, %lld bytes unsent): closing the connection",
+                 unsigned(m_outgoingCount.load()), static_cast<long long>(m_outgoingBytes.load()));
+        Drop("client messages past the queue's bound");
+        return;
+    }
+    m_outgoingCount.fetch_add(1);
+    m_outgoingBytes.fetch_add(cost);
     m_bytesSent += static_cast<int64_t>(message.p.GetPos());
     m_writerQueue.PushHead(new MessageToServer(std::move(message)));
     if (m_writerThread.Joinable()) m_writerSignal.RaiseSignal();
+}
+
+void ServerConnection::Drop(const char* reason) {
+    if (m_dropping.exchange(true)) return;
+    m_dropReason = reason;
+    bool readerRuns;
+    {
+        std::lock_guard<std::mutex> lock(m_readerLock);
+        readerRuns = m_readerThread.Joinable();
+    }
+    // The reader ends on the woken read and reports the end as for any
+    // broken stream.
+    if (m_socket.IsOpen()) m_socket.Interrupt();
+    if (!readerRuns) QueueDisconnected();
 }
 
 std::vector<shared::ClientMessage> ServerConnection::TakeOutgoingMessages() {
@@ -180,15 +207,29 @@ std::vector<shared::ClientMessage> ServerConnection::TakeOutgoingMessages() {
     for (WorkItem* item = Reverse(m_writerQueue.TakeStack()); item != nullptr;) {
         WorkItem* next = item->m_next;
         messages.push_back(std::move(static_cast<MessageToServer*>(item)->message));
+        m_outgoingCount.fetch_sub(1);
+        m_outgoingBytes.fetch_sub(QueuedCost(messages.back().p));
         delete item;
         item = next;
     }
     return messages;
 }
 
-void ServerConnection::QueueServerMessage(shared::ServerMessage&& message) {
+bool ServerConnection::QueueServerMessage(shared::ServerMessage&& message) {
+    const int64_t cost = QueuedCost(message.p);
+    if (m_incomingCount.load() + 1 > MAX_QUEUED_MESSAGES || m_incomingBytes.load() + cost > MAX_QUEUED_SERVER_BYTES) {
+        if (!m_dropping.load()) {
+            LOG_WARN("Server messages past the queue's bound (%u messages, %lld bytes waiting): closing the connection",
+                     unsigned(m_incomingCount.load()), static_cast<long long>(m_incomingBytes.load()));
+        }
+        Drop("server messages past the queue's bound");
+        return false;
+    }
+    m_incomingCount.fetch_add(1);
+    m_incomingBytes.fetch_add(cost);
     m_bytesReceived.fetch_add(static_cast<int64_t>(message.p.GetSize()));
     m_workerResults.PushHead(new MessageFromServer(std::move(message)));
+    return true;
 }
 
 void ServerConnection::QueueDisconnected() {
@@ -212,7 +253,9 @@ void ServerConnection::Close() {
         readerRuns = m_readerThread.Joinable();
     }
     // Wakes the reader's blocked read; the reader closes the socket as it
-    // ends. Without a reader the next connect closes it.
+    // ends. Without a reader the next connect closes it. Sends that fail
+    // from here on are this close's, not a fault to report.
+    m_dropping = true;
     if (m_socket.IsOpen()) m_socket.Interrupt();
     // A session without a socket has no reader to report its end.
     if (m_connectionState == CONNECTED && !readerRuns) QueueDisconnected();
@@ -236,6 +279,10 @@ void ServerConnection::EndAndJoin() {
     FreeItems(m_takenResults);
     m_takenResults = nullptr;
     FreeItems(m_workerResults.TakeStack());
+    m_outgoingCount = 0;
+    m_outgoingBytes = 0;
+    m_incomingCount = 0;
+    m_incomingBytes = 0;
 }
 
 // ---- Writer thread ----
@@ -247,9 +294,19 @@ void ServerConnection::Writer_Run() {
             item->m_next = nullptr;
             if (item->m_kind == WorkItem::MESSAGE_TO_SERVER) {
                 const shared::ClientMessage& message = static_cast<MessageToServer*>(item)->message;
-                // A broken connection is noticed by the reader.
-                Error ignored;
-                m_socket.Write(message.p.GetDataPtr(), static_cast<uint32_t>(message.p.GetPos()), &ignored);
+                m_outgoingCount.fetch_sub(1);
+                m_outgoingBytes.fetch_sub(QueuedCost(message.p));
+                Error error;
+                if (!m_dropping.load() && m_socket.IsOpen() &&
+                    !m_socket.Write(message.p.GetDataPtr(), static_cast<uint32_t>(message.p.GetPos()), &error) &&
+                    !m_dropping.load()) {
+                    // The reader may be waiting on a server that still sends:
+                    // the stream is ended here, not left to the reader.
+                    const bool timedOut = error.GetCode() == ETIMEDOUT;
+                    LOG_WARN("Sending to the server %s: closing the connection",
+                             timedOut ? "timed out" : "failed");
+                    Drop(timedOut ? "send timed out" : "send failed");
+                }
                 m_workerResults.PushHead(item);
             } else if (item->m_kind == WorkItem::LOGIN) {
                 Writer_ConnectAndLogin();
@@ -266,6 +323,7 @@ void ServerConnection::Writer_Prepare(LoginState& state) {
     m_socket.Initialize();
     m_socket.SetConnectTimeOut(CONNECT_TIME_OUT_MS);
     m_socket.SetReadTimeOut(-1);
+    m_socket.SetSendTimeOut(m_sendTimeOutMs);
     if (!m_socket.Connect(state.m_address.c_str(), &state.m_error)) {
         if (!state.m_error.IsError()) state.m_error.SetCode(CONNECTION_ERROR_EXCHANGE);
         return;
@@ -349,7 +407,10 @@ void ServerConnection::Writer_ConnectAndLogin() {
     // The reader starts behind the handed-back item, so the logic thread
     // takes the login's end before any message of the session.
     std::lock_guard<std::mutex> lock(m_readerLock);
-    if (startReader) m_endQueued = false;
+    if (startReader) {
+        m_endQueued = false;
+        m_dropping = false;
+    }
     m_workerResults.PushHead(&m_connectionRequest);
     if (startReader) m_readerThread.Start("ServerConnection Reader", nullptr, [this] { Reader_Run(); });
 }
@@ -366,7 +427,7 @@ void ServerConnection::Reader_Run() {
         if (result == shared::ReadResult::BAD_TYPE)
             LOG_WARN("Server message type out of range: closing the connection");
         if (result != shared::ReadResult::OK) break;
-        QueueServerMessage(std::move(message));
+        if (!QueueServerMessage(std::move(message))) break;
     }
     m_socket.Close();
     QueueDisconnected();

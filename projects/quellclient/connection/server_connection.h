@@ -44,6 +44,21 @@ public:
     static constexpr uint32_t RECEIVE_BUFFER_SIZE = 4096;
     static constexpr int CONNECT_TIME_OUT_MS = 3000;
     static constexpr int RECEIVE_TIME_OUT_MS = 15000;
+    // A send that cannot finish within this ends the connection, as a
+    // silent server does for the receive time-out.
+    static constexpr int SEND_TIME_OUT_MS = 15000;
+    // The queues between the threads are bounded, so that a server that
+    // floods the client or stops reading costs bounded memory: a hundred
+    // ticks' worth of messages (the game loop takes 100 a tick), and a tick's
+    // worth of the largest message (a two-byte length from the server, the
+    // 30000-byte class from the client). Past either bound the connection
+    // is dropped, with the reason logged.
+    static constexpr uint32_t MAX_QUEUED_MESSAGES = 100 * 100;
+    static constexpr int64_t MAX_QUEUED_SERVER_BYTES = 100 * (65535 + 128);
+    static constexpr int64_t MAX_QUEUED_CLIENT_BYTES = 100 * 30000;
+    // What a queued message holds besides its bytes: the item, its buffer's
+    // block and the stack links.
+    static constexpr int64_t QUEUED_ITEM_COST = 128;
 
     // The common head of everything the queues carry.
     struct WorkItem {
@@ -86,8 +101,10 @@ public:
     // A session without a socket: every queued client message, in the order
     // queued (the writer takes them itself once it runs).
     std::vector<shared::ClientMessage> TakeOutgoingMessages();
-    // The reader's side (any thread).
-    void QueueServerMessage(shared::ServerMessage&& message);
+    // The reader's side (any thread). False, with the message dropped and
+    // the reason logged, when the incoming queue is past its bound: the
+    // connection is then to end.
+    bool QueueServerMessage(shared::ServerMessage&& message);
     // At most once per session; later calls do nothing.
     void QueueDisconnected();
 
@@ -99,6 +116,14 @@ public:
     // Bytes of client messages queued and of server message payloads read.
     int64_t GetBytesSent() const { return m_bytesSent; }
     int64_t GetBytesReceived() const { return m_bytesReceived.load(); }
+
+    // Bytes the queued, unsent client messages hold.
+    int64_t GetUnsentBytes() const { return m_outgoingBytes.load(); }
+    // Why the last session was dropped by this side (a send time-out, a
+    // queue past its bound), or null.
+    const char* GetDropReason() const { return m_dropReason.load(); }
+    // Sends of later sessions give up after ms milliseconds (tests shorten it).
+    void SetSendTimeOut(int ms) { m_sendTimeOutMs = ms; }
 
     // How long a proof-of-work search may take before the login fails.
     void SetProofOfWorkTimeOut(std::chrono::milliseconds timeOut) { m_proofOfWorkTimeOut = timeOut; }
@@ -139,6 +164,10 @@ private:
     void Writer_ConnectAndLogin();
     void Writer_Prepare(LoginState& state);
     void Reader_Run();
+    // Records the reason and ends the session: the reader's read is woken
+    // (or, without a socket, the end report queued). Once per session.
+    void Drop(const char* reason);
+    static int64_t QueuedCost(const core::SuperPacket& p) { return int64_t(p.GetSize()) + QUEUED_ITEM_COST; }
 
     Thread m_readerThread;
     Thread m_writerThread;
@@ -165,6 +194,15 @@ private:
     // The end report is one item: it is queued at most once per session.
     std::atomic<bool> m_endQueued{false};
     int64_t m_noTimeOutTicks = 0;
+    // What the queues hold: client messages not yet sent, server messages
+    // not yet taken.
+    std::atomic<uint32_t> m_outgoingCount{0};
+    std::atomic<int64_t> m_outgoingBytes{0};
+    std::atomic<uint32_t> m_incomingCount{0};
+    std::atomic<int64_t> m_incomingBytes{0};
+    std::atomic<const char*> m_dropReason{nullptr};
+    std::atomic<bool> m_dropping{false};
+    int m_sendTimeOutMs = SEND_TIME_OUT_MS;
     std::chrono::milliseconds m_proofOfWorkTimeOut{15000};
     void (*m_setNotificationUserId)(uint64_t) = nullptr;
 };

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <mutex>
 #include <vector>
 
@@ -162,6 +164,60 @@ TEST(AudioRenderer, DebugTraceKeepsThePeakOfEach480Values) {
     ASSERT_EQ(AudioRenderer::GetDebugHistory(0).size(), 1u);
     EXPECT_EQ(AudioRenderer::GetDebugHistory(0)[0], -0.9f);
     EXPECT_EQ(AudioRenderer::GetDebugHistory(1)[0], 0.8f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AudioAPITest, SixDecodersAreLentAtATime) {
+    AudioAPI api;
+    EXPECT_EQ(api.ActiveDecoderCount(), -1);
+    EXPECT_EQ(api.GetDecoder(AudioFormat::VORBIS), nullptr);
+    api.FreeDecoder(nullptr);
+    ASSERT_TRUE(api.StartAudioSystem(ClassicParams(), nullptr));
+    EXPECT_EQ(api.ActiveDecoderCount(), 0);
+    std::vector<tvk::hal::audio::decoders::AudioDecoder*> lent;
+    for (int i = 0; i < 6; ++i) {
+        lent.push_back(api.GetDecoder(AudioFormat::VORBIS));
+        ASSERT_NE(lent.back(), nullptr);
+        EXPECT_EQ(&lent.back()->GetDecoderTypeEnum(), &AudioFormat::VORBIS);
+    }
+    EXPECT_EQ(api.ActiveDecoderCount(), 6);
+    EXPECT_EQ(api.GetDecoder(AudioFormat::FLOAT), nullptr);
+    api.FreeDecoder(lent[3]);
+    EXPECT_EQ(api.ActiveDecoderCount(), 5);
+    EXPECT_EQ(api.GetDecoder(AudioFormat::VORBIS), lent[3]);
+    api.StopAudioSystem();
+    EXPECT_EQ(api.ActiveDecoderCount(), -1);
+}
+
+TEST(AudioRendererDeathTest, FreeingADecoderNotLentStops) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    SDLAudioRenderer renderer;
+    tvk::hal::audio::decoders::vorbis::VorbisDecoder stranger;
+    EXPECT_DEATH(renderer.FreeDecoder(&stranger), "decoder >= &m_decoders\\[0\\]");
+}
+
+TEST(AudioRenderer, TestToneIsA300HertzSineAt0Point9) {
+    AudioBuffer buffer(22050, 2, 22050);
+    AudioRenderer::InjectTestTone(buffer, -1);
+    EXPECT_EQ(buffer.GetNumberSamplesCanBeRead(0), 22050);
+    for (int c = 0; c < 2; ++c) {
+        const float* s = buffer.GetData(c);
+        float peak = 0.0f;
+        int rising = 0;
+        for (int i = 1; i < 22050; ++i) {
+            peak = std::max(peak, std::abs(s[i]));
+            rising += s[i - 1] < 0.0f && s[i] >= 0.0f;
+        }
+        EXPECT_NEAR(peak, 0.9f, 0.001f);
+        EXPECT_NEAR(rising, 300, 1);
+    }
+    AudioBuffer limited(64, 1, 22050);
+    AudioRenderer::InjectTestTone(limited, 10);
+    EXPECT_EQ(limited.GetNumberSamplesCanBeRead(0), 10);
+    EXPECT_EQ(limited.GetData(0)[10], 0.0f);
 }
 
 }  // namespace

@@ -78,6 +78,22 @@ Filename DirectoryLocator::GetLocatorFile(const std::string& game, const std::st
     return GetHomeDirectory() / name.c_str();
 }
 
+bool DirectoryLocator::DecodeCacheLocator(Packet& packet, std::string& path, std::string& old, uint8_t& flag) {
+    path.clear();
+    old.clear();
+    flag = 0;
+    const uint8_t version = packet.g1();
+    bool ok = packet.Ok() && version >= 1 && version <= 3;
+    flag = ok && version >= 2 ? packet.g1() : 0;
+    if (ok) {
+        ok = version == 3 ? Packet_gUTF8(path, packet) : ReadLegacyString(path, packet);
+    }
+    if (ok && flag == 1) {
+        ok = version == 3 ? Packet_gUTF8(old, packet) : ReadLegacyString(old, packet);
+    }
+    return ok && packet.Ok();
+}
+
 void DirectoryLocator::ReadCacheLocatorFile(const Filename& file) {
     m_cachePath.clear();
     m_oldCacheLocation.clear();
@@ -85,18 +101,10 @@ void DirectoryLocator::ReadCacheLocatorFile(const Filename& file) {
     File in(file, File::READONLY_OPEN_MODE, &error);
     const std::string bytes = in.isopen() ? ReadAll(in, &error) : std::string();
     Packet packet(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
-    const uint8_t version = packet.g1();
-    bool ok = packet.Ok() && version >= 1 && version <= 3;
-    const uint8_t flag = ok && version >= 2 ? packet.g1() : 0;
     std::string path;
     std::string old;
-    if (ok) {
-        ok = version == 3 ? Packet_gUTF8(path, packet) : ReadLegacyString(path, packet);
-    }
-    if (ok && flag == 1) {
-        ok = version == 3 ? Packet_gUTF8(old, packet) : ReadLegacyString(old, packet);
-    }
-    if (!ok || !packet.Ok()) {
+    uint8_t flag = 0;
+    if (!DecodeCacheLocator(packet, path, old, flag)) {
         const std::string reason = error.IsError() ? error.GetErrorString() : std::string("unreadable");
         LOG_PRINTF("Cache: Error opening cache locator file (%s): %s", file.c_str(), reason.c_str());
         return;

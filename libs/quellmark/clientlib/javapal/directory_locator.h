@@ -31,6 +31,10 @@ public:
     void SetupHistoricDirectories(int storeId);
     bool SearchHistoricDirectories(const std::string& game);
     void ReadCacheLocatorFile(const Filename& file);
+    // A locator file's bytes: its version (1 to 3), the state flag from
+    // version 2, the cache path and, with flag 1, the old cache's path.
+    // False, failing soft, on anything else.
+    static bool DecodeCacheLocator(Packet& packet, std::string& path, std::string& old, uint8_t& flag);
     void WriteCacheLocator(const Filename& file, const std::string& location);
     // Copies every file of from into to; the first failure stops it.
     bool TransferOldCache(const Filename& from, const Filename& to);

@@ -107,75 +107,55 @@ bool CaskLocalCache::DataFile::ReadFromFile(BufferedRandomAccessFile& handle, Ca
     return true;
 }
 
-// One attempt at storing the request's group: in place over its old chain or
-// appended at the end of the file. False when an old sector belongs to
-// something else (the caller then appends).
-static bool WriteChain(BufferedRandomAccessFile& handle, uint32_t& nextFree, CaskRemoteRequestData& request,
-                       bool inPlace);
+// A group is always written to new sectors at the end of the file, and its
+// index entry moves to them only once they are all written (MainLogic): a
+// kill at any moment leaves the entry on the old chain, which nothing has
+// touched, or on the new one, whole. The old sectors are left unused.
+static bool AppendChain(BufferedRandomAccessFile& handle, uint32_t& nextFree, CaskRemoteRequestData& request);
 
 void CaskLocalCache::DataFile::WriteToFile(CaskRemoteRequestData& request) {
     request.m_written = false;
     if (!request.m_data || request.m_data->GetSize() > MAX_GROUP_SIZE) return;
-    const bool inPlace = request.m_wasInIndex && request.m_sector != 0 && request.m_sector < m_nextFreeSector;
-    // A broken old chain is not repaired in place: the group is appended.
-    if (WriteChain(m_readWrite, m_nextFreeSector, request, inPlace) ||
-        (inPlace && WriteChain(m_readWrite, m_nextFreeSector, request, false))) {
+    const uint32_t start = m_nextFreeSector;
+    if (AppendChain(m_readWrite, m_nextFreeSector, request)) {
         m_readWrite.FlushToDisk();
         request.m_written = true;
+    } else {
+        // The sectors of a failed write are never pointed at; the next group
+        // takes their place.
+        m_nextFreeSector = start;
     }
 }
 
-static bool WriteChain(BufferedRandomAccessFile& handle, uint32_t& nextFree, CaskRemoteRequestData& request,
-                       bool inPlace) {
+static bool AppendChain(BufferedRandomAccessFile& handle, uint32_t& nextFree, CaskRemoteRequestData& request) {
     using Cache = CaskLocalCache;
     const uint32_t size = uint32_t(request.m_data->GetSize());
     const uint8_t* data = request.m_data->GetDataPtr();
-    uint32_t sector = inPlace ? request.m_sector : nextFree;
-    request.m_sector = sector;
-    request.m_size = size;
+    const uint32_t sectors = std::max<uint32_t>(1, (size + Cache::SECTOR_DATA - 1) / Cache::SECTOR_DATA);
+    if (uint64_t(nextFree) + sectors - 1 > kMaxSector) return false;
+    uint32_t sector = nextFree;
     uint32_t remaining = size;
-    for (uint32_t part = 0;; ++part) {
+    for (uint32_t part = 0; part < sectors; ++part, ++sector) {
         const uint32_t n = std::min(remaining, Cache::SECTOR_DATA);
-        const bool last = remaining <= Cache::SECTOR_DATA;
-        bool headerNeeded = false;
-        uint32_t existingNext = 0;
-        if (sector == 0 || sector >= nextFree) {
-            if (nextFree > kMaxSector) return false;
-            sector = nextFree++;
-            headerNeeded = true;
-        } else {
-            Cache::BlockHeader old;
-            if (!Cache::DataFile::ReadBlockHeader(old, handle, SectorPosition(sector)) ||
-                !old.Matches(request.m_key.m_archive, request.m_key.m_group, part)) {
-                return false;
-            }
-            existingNext = old.m_next;
-        }
-        uint32_t next = 0;
-        if (last) {
-            headerNeeded = headerNeeded || existingNext != 0;
-        } else if (existingNext != 0 && existingNext < nextFree) {
-            next = existingNext;
-        } else {
-            next = nextFree;
-            headerNeeded = true;
-        }
+        const bool last = part + 1 == sectors;
         const uint64_t at = SectorPosition(sector);
         Cache::BlockHeader header;
         header.m_group = uint16_t(request.m_key.m_group);
         header.m_part = uint16_t(part);
-        header.m_next = next;
+        header.m_next = last ? 0 : sector + 1;
         header.m_archive = uint8_t(request.m_key.m_archive);
-        if (headerNeeded && !Cache::DataFile::WriteBlockHeader(header, handle, at)) return false;
+        if (!Cache::DataFile::WriteBlockHeader(header, handle, at)) return false;
         if (n != 0 && !handle.Write(data + (size - remaining), n, at + Cache::SECTOR_HEADER)) return false;
         if (n < Cache::SECTOR_DATA) {
             static const uint8_t zeros[Cache::SECTOR_DATA] = {};
             if (!handle.Write(zeros, Cache::SECTOR_DATA - n, at + Cache::SECTOR_HEADER + n)) return false;
         }
-        if (last) return true;
         remaining -= n;
-        sector = next;
     }
+    request.m_sector = nextFree;
+    request.m_size = size;
+    nextFree = sector;
+    return true;
 }
 
 CaskStatus CaskLocalCache::DataFile::FetchDataFromMainThread(CaskRemoteRequestData& request) {

@@ -1,5 +1,6 @@
 #include "quellmark/torvik3/cask/cask_remote_loader.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "core/assert.h"
@@ -112,10 +113,13 @@ void CaskRemoteLoader::SendNewRequests() {
         }
     }
     m_netThread->SendRequests();
-    if (wantConnection) {
-        m_connectionState = CONNECTION_WANTED;
-        m_netThread->SetWantConnection(true);
-    }
+    if (wantConnection) RequestConnection();
+}
+
+void CaskRemoteLoader::RequestConnection() {
+    if (std::chrono::steady_clock::now() < m_reconnectNotBefore) return;
+    m_connectionState = CONNECTION_WANTED;
+    m_netThread->SetWantConnection(true);
 }
 
 void CaskRemoteLoader::ConsumeResults() {
@@ -134,7 +138,10 @@ void CaskRemoteLoader::ConsumeResults() {
             m_requests.MarkWaiting(record->m_key);
             record->m_params.m_priority = params->m_priority;
             if (!record->m_error.IsError()) {
-                if (record->m_kind == CaskRemoteRequestData::WRITE) m_flushNeeded = true;
+                if (record->m_kind == CaskRemoteRequestData::WRITE) {
+                    m_flushNeeded = true;
+                    m_reconnectPauseMs = 0;  // a good response from the server
+                }
                 OnDataRetrieved(*record);
             } else if (record->m_kind == CaskRemoteRequestData::READ) {
                 m_localCache->InvalidateFromMainThread(record->m_key);
@@ -150,10 +157,10 @@ void CaskRemoteLoader::ConsumeResults() {
         // Without a connection the next request asks for one; with requests
         // in flight a new connection is wanted at once.
         m_connectionState = NOT_CONNECTED;
-        if (!m_inFlight.empty()) {
-            m_connectionState = CONNECTION_WANTED;
-            m_netThread->SetWantConnection(true);
-        }
+        m_reconnectPauseMs = m_reconnectPauseMs == 0 ? RECONNECT_PAUSE_MS
+                                                     : std::min(2 * m_reconnectPauseMs, RECONNECT_PAUSE_CAP_MS);
+        m_reconnectNotBefore = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_reconnectPauseMs);
+        if (!m_inFlight.empty()) RequestConnection();
     }
 }
 

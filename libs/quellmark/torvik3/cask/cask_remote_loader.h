@@ -4,6 +4,7 @@
 // otherwise. Ticked once per logic tick by MainLogic, which never blocks:
 // it takes finished work from the result stack, then issues new work from
 // the front of the request list, at most 200 requests in flight.
+#include <chrono>
 #include <memory>
 #include <unordered_map>
 
@@ -29,6 +30,11 @@ public:
     };
 
     static constexpr size_t MAX_IN_FLIGHT = 200;
+    // After a lost connection (a bad response among the causes) the next one
+    // waits: the download thread's pause, doubled after each loss in a row up
+    // to the cap, and back to none once a group has arrived.
+    static constexpr int64_t RECONNECT_PAUSE_MS = 250;
+    static constexpr int64_t RECONNECT_PAUSE_CAP_MS = 16000;
     enum ConnectionState { NOT_CONNECTED = 0, CONNECTION_WANTED = 1, CONNECTED = 2 };
 
     CaskRemoteLoader();
@@ -52,6 +58,8 @@ public:
     static void RequestCacheDirectoryPermissions(const Filename&) {}
 
     int GetConnectionState() const { return m_connectionState; }
+    // The pause the last lost connection set, 0 after a good response.
+    int64_t GetReconnectPauseMs() const { return m_reconnectPauseMs; }
     size_t GetInFlightCount() const { return m_inFlight.size(); }
     bool GetMasterIndexReceived() const { return m_masterIndexReceived; }
     CaskLocalCache* GetLocalCache() { return m_localCache.get(); }
@@ -65,10 +73,15 @@ private:
     int Progress(const CaskRequestKey& key) const;
     CaskRemote* GetRemoteCask(CaskArchiveId id) { return static_cast<CaskRemote*>(GetLoaderCask(id)); }
     void DrainResults();
+    // Asks the download thread for a connection unless the back-off's pause
+    // still runs (the request is then made on a later tick).
+    void RequestConnection();
 
     std::unordered_map<CaskRequestKey, std::unique_ptr<CaskRemoteRequestData>, CaskRequestKeyHash> m_inFlight;
     LockFreeStack<CaskRemoteRequestData> m_results;
     int m_connectionState = NOT_CONNECTED;
+    int64_t m_reconnectPauseMs = 0;
+    std::chrono::steady_clock::time_point m_reconnectNotBefore{};
     std::unique_ptr<CaskLocalCache> m_localCache;
     std::unique_ptr<CaskNetThread> m_netThread;
     bool m_masterIndexRequested = false;

@@ -6,7 +6,14 @@
 #include <cstdint>
 
 #include "quellmark/torvik3/cask/lock_free_stack.h"
+#include "quellmark/torvik3/sound/mixer_controller.h"
 #include "quellmark/torvik3/sound/pcm_stream.h"
+#include "quellmark/torvik3/sound/wave.h"
+#include "tvl/containers/shared_ptr_list.h"
+
+namespace tvk {
+class ErrorCapture;
+}
 
 namespace tvk::quellmark::sound {
 
@@ -34,7 +41,32 @@ public:
     // Audio worker.
     void PlayStream(const shared_ptr<PCMStream>& stream);
     void StopStream(const shared_ptr<PCMStream>& stream);
+    // A positive delay wraps the stream (the argument then names the
+    // wrapper) before it is played.
+    void PlaystreamDelayedMillis(shared_ptr<PCMStream>& stream, int millis);
     void SyncWithMainThread();
+
+    // Audio worker: wave streams built by the wave stream factories and
+    // played at once or after a delay. The wave must have samples.
+    void PlayWaveRatePercent(const shared_ptr<Wave>& wave, int ratePercent, int volume);
+    void PlayWaveRatePercent(const shared_ptr<Wave>& wave, int ratePercent, int volume, int pan);
+    void PlayWaveRatePercentFineVolPan(const shared_ptr<Wave>& wave, int ratePercent, int volumeFine, int panFine);
+    void PlayWaveRateRaw(const shared_ptr<Wave>& wave, int rate, int volume);
+    void PlayWaveRateRaw(const shared_ptr<Wave>& wave, int rate, int volume, int pan);
+    void PlayWaveRatePercentDelayedMillis(const shared_ptr<Wave>& wave, int ratePercent, int volume, int millis);
+    void PlayWaveRatePercentDelayedMillis(const shared_ptr<Wave>& wave, int ratePercent, int volume, int pan,
+                                          int millis);
+    void PlayWaveRateRawDelayedMillis(const shared_ptr<Wave>& wave, int rate, int volume, int millis);
+    void PlayWaveRateRawDelayedMillis(const shared_ptr<Wave>& wave, int rate, int volume, int pan, int millis);
+
+    // Audio worker: controllers in wait order. Misuse is raised on errors.
+    void AddController(const shared_ptr<MixerController>& controller, ErrorCapture& errors);
+    void RemoveController(const shared_ptr<MixerController>& controller, ErrorCapture& errors);
+    // Takes the frames mixed since the last change off every wait.
+    void FixMixerWait();
+    const SharedPtrList<MixerController>& GetControllers() const { return m_controllers; }
+    int GetControllerElapsed() const { return m_controllerElapsed; }
+    int GetControllerNextWait() const { return m_controllerNextWait; }
 
     shared_ptr<PCMStream> SubstreamStart() override;
     shared_ptr<PCMStream> SubstreamNext() override;
@@ -59,11 +91,17 @@ private:
     template <class Fn>
     int ForEachChild(Fn&& fn);
     void CountAndWarn(int count);
+    // Moves the controller behind every one whose wait is not greater.
+    void SortController(const shared_ptr<MixerController>& controller);
+    void PassControllerGate(int frames);
 
     int64_t m_lastWarningTime = 0;
     int m_streamCountLastMix = 0;
     PCMStreamList m_streams;
     shared_ptr<PCMStream> m_substreamCursor;
+    SharedPtrList<MixerController> m_controllers;
+    int m_controllerElapsed = 0;
+    int m_controllerNextWait = -1;
     torvik3::LockFreeStack<QueuedOp> m_queue;
 };
 

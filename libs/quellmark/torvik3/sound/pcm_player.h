@@ -81,6 +81,9 @@ protected:
     // Stops the worker; every concrete player calls it from its destructor,
     // before its own members go.
     void StopWorker();
+    // Decides which streams of the input may mix until the next pass (the
+    // worker runs it every sixteenth of a second).
+    void Reprioritise();
 
     int m_maxMixCost = 32;
     std::atomic<int> m_muted {0};  // written by the main thread, read by the worker
@@ -93,7 +96,6 @@ private:
 
     void ResetWantMix(PCMStream& stream);
     void AddToBands(const shared_ptr<PCMStream>& stream, int priority);
-    void Reprioritise();
 
     static std::unique_ptr<PCMPlayerFactory> m_pcmPlayerFactory;
 

@@ -72,6 +72,10 @@ public:
     // Unlinks the stream from any list first.
     void PushFront(const shared_ptr<PCMStream>& stream);
     static void Unlink(PCMStream& stream);
+    // The replacement takes the stream's place in the list that holds it
+    // (leaving any list of its own first); nothing when the stream is in
+    // none. The list's reference to the stream goes last.
+    static void Replace(PCMStream& stream, const shared_ptr<PCMStream>& replacement);
     void Clear();
 
     const shared_ptr<PCMStream>& Front() const { return m_head; }
@@ -79,6 +83,9 @@ public:
     bool Empty() const { return !m_head; }
 
 private:
+    // Detaches the stream; the reference its owner held goes to successor.
+    static void HandOverPlace(PCMStream& stream, shared_ptr<PCMStream> successor);
+
     shared_ptr<PCMStream> m_head;
 };
 

@@ -328,6 +328,11 @@ int WaveStream::MixBackwardSto(int* buffer, int frame, int end, int bound, int e
 // is brought to the nearest sample. False when the stream ended.
 bool WaveStream::ClampToSamples(int D, int S, int E, int L) {
     if (D <= 0 || S < 0 || E > L) m_loopCount = 0;
+    // A block that ends just as a loop reaches its boundary leaves the
+    // position there, unwrapped; where that boundary is an end of the wave
+    // the loop brings the position back, so the sound has not ended.
+    if (m_loopCount != 0 && ((m_rate >= 0 && m_position >= E && E == L) || (m_rate < 0 && m_position < S && S == 0)))
+        return true;
     if (m_position < 0) {
         if (m_rate <= 0) {
             Finish();

@@ -494,6 +494,25 @@ TEST_F(OrreryTest, ScreenshotNamesFromTheServerStayInTheScreenshotFolder) {
     EXPECT_EQ(names, (std::vector<std::string>{"plain.png", "..-..-etc-evil.png", "sub-dir-x.png"}));
 }
 
+TEST_F(OrreryTest, InFileModeTheServersScreenshotsAreWrittenOnlyInThePeerFolder) {
+    test::TempFolder peer;
+    ASSERT_TRUE(peer.Ok());
+    new Screengrabber();
+    Screengrabber::Instance().SetScreenshotSaveMode(Screengrabber::SAVE_MODE_FILE);
+    Screengrabber::Instance().SetPeerFolder(Filename(peer.Path()));
+    Connect(0);
+    const std::string name = "orrery-peer-shot-" + std::to_string(::getpid());
+    Send(5, ServerString(name));
+    link->MainLogic();
+    Screengrabber::PixelBuffer pixels(4 * 4 * 4);
+    Screengrabber::Instance().WriteOutScreenshots(pixels, 4, 4, 4);
+    EXPECT_TRUE(Filename((peer / (name + ".png")).c_str()).IsFile());
+    // Never in the working folder.
+    EXPECT_FALSE(Filename((name + ".png").c_str()).Exists());
+    EXPECT_FALSE(Screengrabber::IsPlainFileName(".."));
+    EXPECT_FALSE(Screengrabber::IsPlainFileName("a/b"));
+}
+
 TEST_F(OrreryTest, TestRunnerReceivesScriptsAndMetadataAndResultsGoBack) {
     test::TempFolder folder;
     ASSERT_TRUE(folder.Ok());

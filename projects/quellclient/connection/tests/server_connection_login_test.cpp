@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <thread>
@@ -412,6 +413,114 @@ TEST_F(ServerConnectionLoginTest, CloseInTheGameEndsTheSessionBehindItsMessages)
         shared::ClientMessage::MakeClientMessage(ClientProt::NO_TIMEOUT, connection.GetOutgoingEncryption()));
     EXPECT_TRUE(server().WaitForDisconnect());
     EXPECT_TRUE(server().ClientMessages().empty());
+}
+
+// A client message of the two-byte-length type with `size` payload bytes.
+shared::ClientMessage BigMessage(ServerConnection& on, uint32_t size) {
+    shared::ClientMessage m = shared::ClientMessage::MakeClientMessage(22, on.GetOutgoingEncryption());
+    m.p.p2(0);
+    for (uint32_t i = 0; i < size; ++i) m.p.p1(int(i));
+    m.p.pSize2(static_cast<uint16_t>(m.p.GetPos() - 3));
+    return m;
+}
+
+// Takes server messages until the session has ended; how many were taken.
+int DrainUntilDisconnected(ServerConnection& connection) {
+    shared::ServerMessage message;
+    int taken = 0;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (connection.GetConnectionState() == ServerConnection::CONNECTED && std::chrono::steady_clock::now() < until) {
+        if (connection.GetNextServerMessage(message)) {
+            ++taken;
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+    return taken;
+}
+
+TEST_F(ServerConnectionLoginTest, AServerThatStopsReadingEndsTheSessionAtTheSendTimeOut) {
+    constexpr int TIME_OUT_MS = 300;
+    connection.SetSendTimeOut(TIME_OUT_MS);
+    server().Script({GameServer::Reply::LoggedIn(7, {})});
+    ASSERT_TRUE(Attempt());
+    ASSERT_EQ(connection.GetConnectionState(), ServerConnection::CONNECTED);
+    server().SetReading(false);
+    test::LogCapture log;
+    // Keeps about a megabyte unsent (below the queue's bound) until the
+    // socket's buffers are full and a send waits past its time-out.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (connection.GetDropReason() == nullptr && std::chrono::steady_clock::now() < until) {
+        if (connection.GetUnsentBytes() < 1000000) {
+            connection.SendClientMessage(BigMessage(connection, 20000));
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    ASSERT_NE(connection.GetDropReason(), nullptr);
+    EXPECT_STREQ(connection.GetDropReason(), "send timed out");
+    EXPECT_TRUE(log.Contains("Sending to the server timed out: closing the connection"));
+    const auto start = std::chrono::steady_clock::now();
+    connection.Close();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(TIME_OUT_MS));
+    DrainUntilDisconnected(connection);
+    EXPECT_EQ(connection.GetConnectionState(), ServerConnection::DISCONNECTED);
+}
+
+TEST_F(ServerConnectionLoginTest, CloseReturnsWhileASendIsBlockedAndTheOutgoingQueueIsBounded) {
+    server().Script({GameServer::Reply::LoggedIn(7, {})});
+    ASSERT_TRUE(Attempt());
+    ASSERT_EQ(connection.GetConnectionState(), ServerConnection::CONNECTED);
+    server().SetReading(false);
+    test::LogCapture log;
+    // 40 MB at once: more than the socket buffers take, so the writer blocks
+    // in a send (the time-out is the full 15 s) and the rest waits queued.
+    for (int i = 0; i < 2000 && connection.GetDropReason() == nullptr; ++i) {
+        connection.SendClientMessage(BigMessage(connection, 20000));
+    }
+    ASSERT_NE(connection.GetDropReason(), nullptr);
+    EXPECT_STREQ(connection.GetDropReason(), "client messages past the queue's bound");
+    EXPECT_TRUE(log.Contains("Client messages past the queue's bound"));
+    EXPECT_LE(connection.GetUnsentBytes(), ServerConnection::MAX_QUEUED_CLIENT_BYTES);
+    const auto start = std::chrono::steady_clock::now();
+    connection.Close();
+    DrainUntilDisconnected(connection);
+    EXPECT_EQ(connection.GetConnectionState(), ServerConnection::DISCONNECTED);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(ServerConnection::SEND_TIME_OUT_MS));
+}
+
+// The resident memory of this process, in bytes.
+int64_t ResidentBytes() {
+    std::FILE* f = std::fopen("/proc/self/status", "r");
+    if (f == nullptr) return -1;
+    char line[256];
+    int64_t kb = -1;
+    while (std::fgets(line, sizeof line, f) != nullptr) {
+        if (std::sscanf(line, "VmRSS: %lld kB", reinterpret_cast<long long*>(&kb)) == 1) break;
+    }
+    std::fclose(f);
+    return kb * 1024;
+}
+
+TEST_F(ServerConnectionLoginTest, AServerFloodingOneByteMessagesIsDroppedAtTheIncomingBound) {
+    server().Script({GameServer::Reply::LoggedIn(7, {})});
+    ASSERT_TRUE(Attempt());
+    ASSERT_EQ(connection.GetConnectionState(), ServerConnection::CONNECTED);
+    test::LogCapture log;
+    const int64_t before = ResidentBytes();
+    // The game loop takes nothing meanwhile.
+    server().Flood(4000000);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (connection.GetDropReason() == nullptr && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_NE(connection.GetDropReason(), nullptr);
+    EXPECT_STREQ(connection.GetDropReason(), "server messages past the queue's bound");
+    EXPECT_TRUE(log.Contains("Server messages past the queue's bound"));
+    EXPECT_LT(ResidentBytes() - before, ServerConnection::MAX_QUEUED_SERVER_BYTES + 50 * 1024 * 1024);
+    // What was queued before the bound is still taken, then the end.
+    EXPECT_EQ(DrainUntilDisconnected(connection), int(ServerConnection::MAX_QUEUED_MESSAGES));
+    EXPECT_EQ(connection.GetConnectionState(), ServerConnection::DISCONNECTED);
 }
 
 // The packet's fields, with a checksum per archive that names the archive.

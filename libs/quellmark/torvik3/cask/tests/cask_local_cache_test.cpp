@@ -102,30 +102,55 @@ TEST(CaskLocalCache, SectorLayoutOfOneAndTwoSectorGroups) {
     EXPECT_EQ(out, a);
 }
 
-TEST(CaskLocalCache, RewritesKeepTheChainOrGrowIt) {
+TEST(CaskLocalCache, ARewriteGoesToNewSectorsAndTheOldChainStaysWhole) {
     Cache c;
-    const Bytes big = Pattern(1300, 3), small = Pattern(100, 4), other = Pattern(10, 5), bigger = Pattern(1100, 6);
+    const Bytes big = Pattern(1300, 3), small = Pattern(100, 4), other = Pattern(10, 5);
     c.Write(0, 1, big);    // sectors 1, 2, 3
     c.Write(0, 2, other);  // sector 4
+    const Bytes before = FileBytes(c.Data());
     c.Write(0, 1, small, true);
-    Bytes expected = DataFileImage({SectorChain(0, 1, small, 1)});
-    const Bytes afterFirst = FileBytes(c.Data());
-    // The first sector is rewritten with next = 0; the old parts stay behind.
-    EXPECT_EQ(Bytes(afterFirst.begin(), afterFirst.begin() + 2 * 520), expected);
+    const Bytes after = FileBytes(c.Data());
+    // Appended at sector 5; the old chain is left as it was.
+    ASSERT_EQ(after.size(), 520u * 6);
+    EXPECT_EQ(Bytes(after.begin(), after.begin() + 5 * 520), before);
+    EXPECT_EQ(Bytes(after.begin() + 5 * 520, after.end()), SectorChain(0, 1, small, 5));
+    const Bytes index = FileBytes(c.Index(0));
+    ASSERT_EQ(index.size(), 18u);  // groups 1 and 2
+    EXPECT_EQ(Bytes(index.begin() + 6, index.begin() + 12), IndexEntry(100, 5));
     Bytes out;
     ASSERT_EQ(c.ReadNow(0, 1, out), StatusReady());
     EXPECT_EQ(out, small);
-    // Three blocks again: sector 1 is kept, the rest are appended after the end.
-    c.Write(0, 1, bigger, true);
-    const Bytes after = FileBytes(c.Data());
-    ASSERT_EQ(after.size(), 520u * 7);
-    EXPECT_EQ(after[1 * 520 + 6], 5);  // sector 1 now continues at sector 5
-    EXPECT_EQ(after[5 * 520 + 6], 6);
-    EXPECT_EQ(after[6 * 520 + 6], 0);
-    ASSERT_EQ(c.ReadNow(0, 1, out), StatusReady());
-    EXPECT_EQ(out, bigger);
     ASSERT_EQ(c.ReadNow(0, 2, out), StatusReady());
     EXPECT_EQ(out, other);
+}
+
+TEST(CaskLocalCache, AGroupWrittenButNotYetIndexedReadsAsTheOldOneWhole) {
+    // What a kill between the group's sectors and its index entry leaves.
+    TempFolder dir;
+    const Bytes old = Pattern(1300, 3), fresh = Pattern(1200, 8);
+    Cache c(dir.Path());
+    c.Write(0, 1, old);  // sectors 1, 2, 3
+    CaskRemoteRequestData& r = c.Record(0, 1);
+    ASSERT_EQ(c.cache.EnqueueRequestFromMainThread(r), StatusNotLoaded());
+    c.WaitFor(r);
+    r.m_kind = CaskRemoteRequestData::WRITE;
+    r.m_data = tvk::make_shared<CaskPacket>(fresh);
+    c.cache.ProvideDataFromNetThread(r);
+    // The disk-cache thread writes the sectors; the index is not told yet
+    // (that is MainLogic's, which is not called).
+    const Bytes chain = SectorChain(0, 1, fresh, 4);
+    EXPECT_TRUE(tvk::test::WaitFor([&] {
+        const Bytes data = FileBytes(c.Data());
+        return data.size() == 520u * 7 && Bytes(data.begin() + 4 * 520, data.end()) == chain;
+    }));
+    Cache reader(dir.Path());
+    Bytes out;
+    ASSERT_EQ(reader.ReadNow(0, 1, out, tvk::CRC32(old.data(), old.size())), StatusReady());
+    EXPECT_EQ(out, old);
+    c.WaitFor(r);  // the index entry moves now
+    Cache later(dir.Path());
+    ASSERT_EQ(later.ReadNow(0, 1, out, tvk::CRC32(fresh.data(), fresh.size())), StatusReady());
+    EXPECT_EQ(out, fresh);
 }
 
 TEST(CaskLocalCache, WhatIsNeverStored) {
@@ -201,7 +226,7 @@ TEST(CaskLocalCache, CorruptChainsAreMissingAndRepairedByTheNextWrite) {
         EXPECT_EQ(c.cache.EnqueueRequestFromMainThread(queued), StatusNotLoaded()) << k.name;
         c.WaitFor(queued);
         EXPECT_EQ(queued.m_error.GetCode(), 5) << k.name;
-        // The next download is stored again, in place or appended, and reads back.
+        // The next download is stored again, appended, and reads back.
         EXPECT_TRUE(c.Write(1, 4, g, true).m_written) << k.name;
         ASSERT_EQ(c.ReadNow(1, 4, out), StatusReady()) << k.name;
         EXPECT_EQ(out, g) << k.name;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 
 #include "cachegen/disk_cache_encoder.h"
@@ -320,6 +321,35 @@ TEST(CaskRemoteLoader, LostConnectionIsMadeAgainAndRequestsRepeated) {
     ASSERT_EQ(client.Fetch(a0, 1, 0, out), StatusReady());
     EXPECT_EQ(server.Connections(), 2u);
     EXPECT_EQ(server.Requests().back(), (Request{1, 0, 1}));  // sent again on the new connection
+}
+
+TEST(CaskRemoteLoader, ReconnectsAfterBadResponsesBackOffAndAGoodOneResetsThePause) {
+    AssetServer server;
+    server.ServeArchives({{0, Groups({{1, EncodeContainer(Compression::NONE, Pattern(1000, 1))}})}});
+    Client client(server, "");
+    Cask& a0 = client.Open(0);
+    ASSERT_TRUE(client.TickUntil([&] { return a0.GetIndexIsReady(); }));
+    // Every group response is cut off after its first block.
+    AssetServer::FaultPlan plan;
+    plan.kind = AssetServer::Fault::CUT;
+    plan.count = 1000;
+    server.SetFault(plan);
+    CaskPacketPtr packet;
+    a0.GetFile(packet, 1, 0);
+    // Three losses in a row: pauses of 250, 500 and 1000 ms.
+    ASSERT_TRUE(client.TickUntil([&] { return client.loader.GetReconnectPauseMs() == 1000; }));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(server.Connections(), 3u);
+    ASSERT_TRUE(client.TickUntil([&] { return server.Connections() >= 4; }));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(900));
+    ASSERT_TRUE(client.TickUntil([&] { return client.loader.GetReconnectPauseMs() == 2000; }));
+    // Then the server answers rightly: the group arrives and the pause is gone.
+    server.SetFault({});
+    Bytes out;
+    ASSERT_EQ(client.Fetch(a0, 1, 0, out), StatusReady());
+    EXPECT_EQ(out, Pattern(1000, 1));
+    EXPECT_EQ(client.loader.GetReconnectPauseMs(), 0);
+    EXPECT_EQ(CaskRemoteLoader::RECONNECT_PAUSE_CAP_MS, 16000);
 }
 
 TEST(CaskRemoteLoader, RejectedHandshakeIsLogged) {

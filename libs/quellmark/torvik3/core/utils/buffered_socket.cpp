@@ -1,6 +1,8 @@
 #include "quellmark/torvik3/core/utils/buffered_socket.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 
 #include "core/assert.h"
@@ -33,8 +35,14 @@ bool BufferedSocket::Connect(const char* address, Error* error) {
 }
 
 void BufferedSocket::Close() {
-    std::lock_guard<std::mutex> lock(m_lock);
+    std::unique_lock<std::mutex> lock(m_lock);
     m_open.store(false, std::memory_order_release);
+    if (m_writing) {
+        // A send in progress fails at once on the shut-down stream; its
+        // descriptor is released once it has.
+        m_socket.Interrupt(nullptr);
+        m_writeEnded.wait(lock, [this] { return !m_writing; });
+    }
     m_socket.Close(nullptr);
 }
 
@@ -45,9 +53,47 @@ void BufferedSocket::Interrupt() {
 
 bool BufferedSocket::Write(const uint8_t* data, uint32_t length, Error* error) {
     if (length == 0) return true;
-    std::lock_guard<std::mutex> lock(m_lock);
-    if (!m_open.load(std::memory_order_relaxed)) return false;
-    return m_socket.Write(data, length, error) == length;
+    {
+        std::unique_lock<std::mutex> lock(m_lock);
+        // One write at a time, so that whole requests never interleave; the
+        // wait is bounded by the other write's time-out.
+        m_writeEnded.wait(lock, [this] { return !m_writing || !m_open.load(std::memory_order_relaxed); });
+        if (!m_open.load(std::memory_order_relaxed)) return false;
+        m_writing = true;
+    }
+    const int timeOutMs = m_sendTimeOutMs.load(std::memory_order_relaxed);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(timeOutMs, 0));
+    bool ok = true;
+    while (length != 0) {
+        if (timeOutMs >= 0) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
+                                                                                     std::chrono::steady_clock::now());
+            const int ready = m_socket.WaitWritable(int(std::max<int64_t>(left.count(), 0)), error);
+            if (ready <= 0) {
+                if (ready == 0 && error != nullptr) error->SetCode(ETIMEDOUT);
+                ok = false;
+                break;
+            }
+        }
+        // With a time-out the send takes only what fits, so that it never
+        // blocks past the deadline.
+        Error sendError;
+        const size_t sent = m_socket.Write(data, length, &sendError, timeOutMs >= 0);
+        if (sent == 0) {
+            if (timeOutMs >= 0 && sendError.GetCode() == ETIMEDOUT) continue;  // no room after all; wait again
+            if (error != nullptr) *error = sendError;
+            ok = false;
+            break;
+        }
+        data += sent;
+        length -= uint32_t(sent);
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_writing = false;
+    }
+    m_writeEnded.notify_all();
+    return ok;
 }
 
 bool BufferedSocket::Read(uint8_t* destination, uint32_t length, Error* error) {

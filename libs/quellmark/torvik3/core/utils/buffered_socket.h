@@ -1,9 +1,13 @@
 #pragma once
-// A TCP client socket with a read buffer, read by one thread. Another thread
-// may write whole requests to it at the same time: writes, closing and the
-// open state are kept consistent under one lock, so a write racing a close
-// fails instead of touching a closed socket.
+// A TCP client socket with a read buffer, read by one thread. Other threads
+// may write whole requests to it at the same time. No lock is held across a
+// send: a write registers itself and sends on its own, bounded by the send
+// time-out, so closing and interrupting never wait behind a peer that has
+// stopped reading. Close shuts the stream down first (a blocked send fails at
+// once) and releases the descriptor only when no write uses it any more, so a
+// write racing a close fails instead of touching a closed socket.
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 
@@ -28,8 +32,13 @@ public:
     // Wakes a read blocked in the reading thread; the reader then fails and
     // closes. Any thread.
     void Interrupt();
-    // True when length is 0 or all bytes went out in one call. Any thread.
+    // True when length is 0 or all bytes went out; false when closed, on
+    // error, or with ETIMEDOUT when the send time-out ran out first. Whole
+    // writes of different threads do not interleave. Any thread.
     bool Write(const uint8_t* data, uint32_t length, Error* error);
+    // Later writes give up after ms milliseconds without the room to finish;
+    // negative waits for ever. Set before the writes it is to bound.
+    void SetSendTimeOut(int ms) { m_sendTimeOutMs.store(ms, std::memory_order_relaxed); }
     // Later reads fail with ETIMEDOUT when no byte arrives for ms
     // milliseconds; negative waits for ever. Reading thread only.
     void SetReadTimeOut(int ms) { m_readTimeOutMs = ms; }
@@ -59,7 +68,12 @@ private:
     uint32_t m_readPos = 0;
     uint32_t m_filled = 0;
     int m_readTimeOutMs = -1;
-    std::mutex m_lock;  // guards writes, closing and m_open against each other
+    std::atomic<int> m_sendTimeOutMs{-1};
+    // Guards m_open, the write in progress and the descriptor's release; never
+    // held across a send.
+    std::mutex m_lock;
+    std::condition_variable m_writeEnded;
+    bool m_writing = false;
     std::atomic<bool> m_open{false};
 };
 

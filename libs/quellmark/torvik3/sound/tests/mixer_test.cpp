@@ -15,10 +15,7 @@ using tvk::make_shared;
 using tvk::shared_ptr;
 
 std::vector<PCMStream*> Children(const Mixer& mixer) {
-    std::vector<PCMStream*> out;
-    for (PCMStream* s = mixer.GetStreams().Front().get(); s != nullptr; s = PCMStreamList::Next(*s).get())
-        out.push_back(s);
-    return out;
+    return test::Children(mixer.GetStreams());
 }
 
 TEST(Mixer, QueuedOperationsApplyInArrivalOrderNewestFirst) {

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "cachegen/sound_effect_encoder.h"
 #include "framework/graphicsapp/graphics_app.h"
 #include "hal/audio/audio_api.h"
 #include "hal/audio/audio_buffer.h"
@@ -18,6 +19,7 @@
 #include "quellmark/quellrendercore/quell_render_core.h"
 #include "quellmark/torvik3/sound/mixer.h"
 #include "quellmark/torvik3/sound/sound_threads.h"
+#include "quellmark/torvik3/sound/tvk_fx.h"
 #include "quellmark/torvik3/sound/vyr_pcm_player.h"
 #include "test_streams.h"
 #include "wait_for.h"
@@ -271,6 +273,96 @@ TEST_F(VYRPCMPlayerTest, StoppedOutputIsStartedAgainByTheNextService) {
     ASSERT_TRUE(tvk::test::WaitFor([&] { return vyr->IsOutputOpen() && tone->m_mixed > 2048; },
                                    std::chrono::milliseconds(5000)));
     player->QueueQuit();
+}
+
+// Everything written into the master bus's two channels from now on, read
+// while it waits there: the recorder must look more often than the output
+// drains the buffered samples.
+class MasterBusRecorder {
+public:
+    explicit MasterBusRecorder(tvk::quellmark::QuellRenderCore_Impl& core)
+        : m_master(*core.GetAudioAPI().GetRenderer()->GetMixer()->GetMasterBuss()->GetBuffer()) {
+        std::lock_guard<std::mutex> lock(tvk::hal::audio::AudioRenderer::m_audioMutex);
+        m_lastWrite = m_master.GetWriteOffsetSamples(0);
+    }
+
+    // False when samples were drained before they were seen.
+    bool Poll() {
+        std::lock_guard<std::mutex> lock(tvk::hal::audio::AudioRenderer::m_audioMutex);
+        const int size = m_master.GetMaximumSamples();
+        const int write = m_master.GetWriteOffsetSamples(0);
+        const int fresh = (write - m_lastWrite + size) % size;
+        if (fresh > m_master.GetNumberSamplesCanBeRead(0)) return false;
+        for (int i = 0; i < fresh; ++i) {
+            const int index = (m_lastWrite + i) % size;
+            m_left.push_back(m_master.GetData(0)[index]);
+            m_right.push_back(m_master.GetData(1)[index]);
+        }
+        m_lastWrite = write;
+        return true;
+    }
+
+    std::vector<float> m_left;
+    std::vector<float> m_right;
+
+private:
+    const tvk::hal::audio::AudioBuffer& m_master;
+    int m_lastWrite = 0;
+};
+
+int FirstSound(const std::vector<float>& samples) {
+    for (size_t i = 0; i < samples.size(); ++i) {
+        if (samples[i] != 0.0f) return int(i);
+    }
+    return -1;
+}
+
+TEST_F(VYRPCMPlayerTest, ADelayedEffectReachesTheMasterBusItsDelayLater) {
+    // A 200 ms effect, rendered at the player's rate.
+    tvk::cachegen::SynthTone tone;
+    tone.pitch.form = 1;
+    tone.pitch.start = tone.pitch.end = 440;
+    tone.volume.points = {{0, 40000}, {65535, 40000}};
+    tone.harmonics = {{100, 0, 0}};
+    tone.duration = 200;
+    tvk::cachegen::SynthEffect effect;
+    effect.tones[0] = tone;
+    auto fx = TvkFX::FromPacked(tvk::cachegen::EncodeSoundEffect(effect));
+    ASSERT_TRUE(fx);
+    shared_ptr<Wave> wave = fx->ToWave();
+    ASSERT_EQ(wave->m_samples.size(), 4410u);
+
+    auto player = PCMPlayer::GetPlayer(0, 2048);
+    ASSERT_TRUE(static_cast<VYRPCMPlayer*>(player.get())->IsOutputOpen());
+    // The same effect at once on the left only and 100 ms later on the
+    // right only. The worker has not started, so this thread may play them.
+    auto effects = make_shared<Mixer>();
+    effects->PlayWaveRatePercent(wave, 100, 128, 0);
+    effects->PlayWaveRatePercentDelayedMillis(wave, 100, 128, 256, 100);
+    auto top = make_shared<Mixer>();
+    player->SetInput(top);
+    // The output takes its first buffers at once; afterwards the master bus
+    // drains at the device's pace and the recorder sees every sample.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    MasterBusRecorder recorder(*m_core);
+    top->QueuePlayStream(effects);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (recorder.m_left.size() < 8192 && std::chrono::steady_clock::now() < deadline) {
+        ASSERT_TRUE(recorder.Poll());
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    player->QueueQuit();
+    ASSERT_GE(recorder.m_left.size(), 8192u);
+
+    const int left = FirstSound(recorder.m_left);
+    const int right = FirstSound(recorder.m_right);
+    ASSERT_GE(left, 0);
+    EXPECT_EQ(right - left, 2205);
+    // Frame for frame the right channel is the left one 2205 frames on,
+    // through both effects and the silence after them.
+    for (size_t i = 2205; i < recorder.m_right.size(); ++i)
+        ASSERT_EQ(recorder.m_right[i], recorder.m_left[i - 2205]) << i;
+    EXPECT_EQ(effects->GetStreamCountLastMix(), 0);  // both finished and left
 }
 
 TEST_F(PCMPlayerTest, ClientPlayerWithoutARenderCoreMixesNothing) {

@@ -3,6 +3,7 @@
 // counts what it mixed and pretended, and can leave its mixer after a given
 // number of frames, as a finished sound does.
 #include <atomic>
+#include <vector>
 
 #include "quellmark/torvik3/sound/pcm_stream.h"
 
@@ -38,5 +39,12 @@ private:
         if (m_framesToLive <= 0) RemoveFromMixer();
     }
 };
+
+// A list's streams, front to back.
+inline std::vector<PCMStream*> Children(const PCMStreamList& list) {
+    std::vector<PCMStream*> out;
+    for (PCMStream* s = list.Front().get(); s != nullptr; s = PCMStreamList::Next(*s).get()) out.push_back(s);
+    return out;
+}
 
 }  // namespace tvk::quellmark::sound::test

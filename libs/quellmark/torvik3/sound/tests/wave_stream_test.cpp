@@ -110,6 +110,36 @@ TEST_F(WaveStreamTest, LoopPointsThatSpanNoSampleDisableTheLoop) {
     EXPECT_TRUE(stream->Isfinished());
 }
 
+TEST_F(WaveStreamTest, ALoopOverTheWholeWaveOutlivesABlockEndingAtItsBoundary) {
+    std::vector<int8_t> samples(512);
+    for (size_t i = 0; i < samples.size(); ++i) samples[i] = int8_t(i * 5 + 1);
+    struct Case {
+        const char* name;
+        bool backwards;
+        bool bidirectional;
+        bool pretendSecond;  // the block after the boundary only advances
+    };
+    for (const Case& c :
+         {Case{"forwards", false, false, false}, Case{"backwards", true, false, false},
+          Case{"forwards, then pretending", false, false, true}, Case{"backwards, then pretending", true, false, true},
+          Case{"bidirectional", false, true, false}}) {
+        Mixer mixer;
+        auto stream = WaveStream::NewRateRawFineVolPan(MakeWave(samples, 0, 512, c.bidirectional), 256, 64, 8192);
+        stream->SetLoopCount(-1);
+        if (c.backwards) stream->SetReverseFromEnd();
+        mixer.PlayStream(stream);
+        const std::vector<int> first = MixInMixer(mixer, 512);  // the whole wave, ending on its boundary
+        if (c.pretendSecond) {
+            mixer.PretendToMix(512);
+        } else {
+            const std::vector<int> second = MixInMixer(mixer, 512);
+            if (!c.bidirectional) EXPECT_EQ(second, first) << c.name;
+        }
+        EXPECT_TRUE(stream->IsLinked()) << c.name;
+        if (!c.bidirectional) EXPECT_EQ(MixInMixer(mixer, 512), first) << c.name;
+    }
+}
+
 TEST_F(WaveStreamTest, BidirectionalLoopMirrorsTheOvershootAtEachEnd) {
     auto stream = WaveStream::NewRateRawFineVolPan(MakeWave(ThreeSegments(), 100, 200, true), 256, 64, 8192);
     stream->SetLoopCount(-1);

@@ -1,0 +1,43 @@
+#pragma once
+// The game client the message targets drive: made once per process (making
+// one costs far more than any input), with a context that opens no browser
+// for an address a server message names, and a socketless game session that
+// a target starts again whenever a message has ended it.
+#include <memory>
+#include <string>
+
+#include "quellclient/client/client.h"
+#include "quellclient/connection/server_connection.h"
+#include "quellclient/quell_client.h"
+#include "quellmark/clientlib/app/application_context.h"
+
+namespace tvk::fuzz {
+
+class NoBrowserContext : public quellmark::DesktopApplicationContext {
+public:
+    using DesktopApplicationContext::DesktopApplicationContext;
+    bool OpenURL(const std::string&, bool) override { return false; }
+};
+
+inline quellmark::Client& FuzzGameClient() {
+    static std::unique_ptr<QuellClient> app = [] {
+        auto made = std::make_unique<QuellClient>();
+        quellmark::javapal::RadiZeved::m_pApplicationContext = tvk::make_shared<NoBrowserContext>(made->GetSteamSDK());
+        return made;
+    }();
+    return app->GetClient();
+}
+
+// A dropped session's end report is taken first, then a new session begins
+// in the game state.
+inline void StartGameSession(quellmark::Client& client) {
+    quellmark::ServerConnection& connection = client.GetOrCreateGameConnection();
+    quellmark::shared::ServerMessage discarded;
+    while (connection.GetNextServerMessage(discarded)) {
+    }
+    connection.BeginGameSession({1, 2, 3, 4});
+    client.SetMainState(quellmark::STATE_GAME);
+    client.ResetIdleTimeRemaining();
+}
+
+}  // namespace tvk::fuzz

@@ -1,0 +1,343 @@
+#include "killtest/kill_stores.h"
+
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <thread>
+
+#include "cask/store/cask_disk_cache.h"
+#include "hal/filesystem/file_system.h"
+#include "hal/paths/system_paths.h"
+#include "hal/settings/settings.h"
+#include "hal/settings/system_settings.h"
+#include "quellmark/torvik3/cask/cask_local_cache.h"
+
+namespace tvk::killtest {
+
+namespace {
+
+constexpr uint32_t KEYS = 2000;  // keys written round and round, new ones first
+
+void Report(uint32_t key, uint32_t version) {
+    std::printf("%u %u\n", key, version);
+    std::fflush(stdout);
+}
+
+// Keys new to the store first, then rewrites of old ones mixed in.
+class KeyChooser {
+public:
+    explicit KeyChooser(uint32_t seed) : m_random(seed) {}
+    uint32_t Next() {
+        if (m_fresh < KEYS && (m_fresh == 0 || m_random() % 3 != 0)) return m_fresh++;
+        return m_fresh == 0 ? 0 : uint32_t(m_random() % m_fresh);
+    }
+
+private:
+    std::mt19937 m_random;
+    uint32_t m_fresh = 0;
+};
+
+// Checks one value read back against the version reported committed.
+void CheckValue(CheckResult& result, uint32_t key, uint32_t reported, const uint8_t* data, size_t size,
+                size_t maxSize) {
+    ++result.checked;
+    auto fault = [&](uint64_t& counter, const std::string& what) {
+        ++counter;
+        if (result.examples.size() < 5) result.examples.push_back("key " + std::to_string(key) + ": " + what);
+    };
+    if (data == nullptr) return fault(result.lost, "missing");
+    if (size < 8) return fault(result.garbled, "shorter than its head");
+    uint32_t storedKey = 0;
+    uint32_t version = 0;
+    std::memcpy(&storedKey, data, 4);
+    std::memcpy(&version, data + 4, 4);
+    if (storedKey != key) return fault(result.garbled, "holds key " + std::to_string(storedKey));
+    if (version < reported) {
+        return fault(result.lost, "version " + std::to_string(version) + " below " + std::to_string(reported));
+    }
+    if (std::vector<uint8_t>(data, data + size) != ValueBytes(key, version, maxSize)) {
+        fault(result.garbled, "bytes of version " + std::to_string(version) + " damaged");
+    }
+}
+
+// ---- the settings store ----
+
+constexpr size_t SETTINGS_SIZE = 48;
+
+std::string SettingKey(uint32_t key) { return "k" + std::to_string(key); }
+
+// The value's bytes as hexadecimal text: settings hold text.
+std::string SettingText(uint32_t key, uint32_t version) {
+    static const char* const digits = "0123456789abcdef";
+    std::string text;
+    for (const uint8_t b : ValueBytes(key, version, SETTINGS_SIZE)) {
+        text += digits[b >> 4];
+        text += digits[b & 15];
+    }
+    return text;
+}
+
+bool FromHex(const std::string& text, std::vector<uint8_t>& out) {
+    if (text.size() % 2 != 0) return false;
+    out.clear();
+    for (size_t i = 0; i < text.size(); i += 2) {
+        const auto nibble = [](char c) { return c >= 'a' ? c - 'a' + 10 : c - '0'; };
+        out.push_back(uint8_t(nibble(text[i]) << 4 | nibble(text[i + 1])));
+    }
+    return true;
+}
+
+// Services until the store's file system has carried out everything queued
+// before: its writes are then committed.
+void Drain(Settings& settings) {
+    bool answered = false;
+    settings.GetFileSystem()->ReadFile(
+        "DrainProbe/*", [&](const Filename& name, filesystem::DataArray) { answered = name == "--end--"; },
+        [&](const Filename&, int, const char*) { answered = true; });
+    while (!answered) {
+        FileSystem::Service();
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+}
+
+class SettingsStore final : public Store {
+public:
+    const char* Name() const override { return "settings"; }
+    [[noreturn]] void RunChild(const std::string&, uint32_t firstVersion, uint32_t seed) override {
+        Settings settings("Kill", "kill", "", Settings::USER, "Config", false);
+        settings.WaitForSettingsToBeReady();
+        KeyChooser keys(seed);
+        for (uint32_t version = firstVersion;;) {
+            std::vector<std::pair<uint32_t, uint32_t>> batch;
+            for (int i = 0; i < 16; ++i, ++version) {
+                const uint32_t key = keys.Next();
+                const std::string text = SettingText(key, version);
+                settings.SetStringImpl(SettingKey(key).c_str(), text.c_str(), text.size());
+                batch.emplace_back(key, version);
+            }
+            Drain(settings);
+            for (const auto& [key, v] : batch) Report(key, v);
+        }
+    }
+    CheckResult Check(const std::string&, const std::map<uint32_t, uint32_t>& committed) override {
+        CheckResult result;
+        Settings settings("Kill", "kill", "", Settings::USER, "Config", false);
+        settings.WaitForSettingsToBeReady();
+        for (const auto& [key, version] : committed) {
+            std::string text;
+            std::vector<uint8_t> bytes;
+            const bool there = settings.GetValue(text, SettingKey(key).c_str());
+            if (there && !FromHex(text, bytes)) bytes.assign(1, 0);
+            CheckValue(result, key, version, there ? bytes.data() : nullptr, bytes.size(), SETTINGS_SIZE);
+        }
+        return result;
+    }
+};
+
+// ---- the newer store's disk cache ----
+
+constexpr uint32_t ARCHIVE = 7;
+constexpr size_t GROUP_SIZE = 16384;
+constexpr size_t MAX_PENDING = 256;
+
+class NoIndexOwner final : public CaskDiskCacheOwner {
+public:
+    const CaskIndex* GetDiskCacheIndex(uint32_t) override { return nullptr; }
+    bool IsLocalMode() const override { return false; }
+    void OnGroupLoaded(int32_t, int32_t, Packet&&, uint32_t, uint32_t, const Priority*, bool, bool, bool) override {}
+    void OnGroupLoadFailed(int32_t, int32_t, const Priority*, bool) override {}
+};
+
+std::string DiskCacheFile(const std::string& folder) {
+    return folder + "/store/cask-" + std::to_string(ARCHIVE) + ".tcache";
+}
+
+class DiskCacheStore final : public Store {
+public:
+    const char* Name() const override { return "disk"; }
+    [[noreturn]] void RunChild(const std::string& folder, uint32_t firstVersion, uint32_t seed) override {
+        SystemPaths::SetCacheFolder(Filename(folder.c_str()));
+        CaskArchiveSetSettings set;
+        auto* archive = new CaskArchiveSettings(ARCHIVE, &Priority::LOW, 0, false, &EncodeType::NONE, false,
+                                                CaskDiskCacheFormat::CLIENT_COMPRESSED, "");
+        archive->SetGroupIDLimit(KEYS);
+        set.Add(*archive);
+        SystemSettings settings;
+        NoIndexOwner owner;
+        CaskDiskCache cache(owner, "store", &settings, set);
+        KeyChooser keys(seed);
+        std::map<uint32_t, uint32_t> pending;  // written, not yet reported present
+        for (uint32_t version = firstVersion;;) {
+            while (pending.size() < MAX_PENDING) {
+                const uint32_t key = keys.Next();
+                if (pending.count(key) != 0) continue;
+                const std::vector<uint8_t> bytes = ValueBytes(key, version, GROUP_SIZE);
+                cache.ProvideGroup(ARCHIVE, int32_t(key), make_shared<Packet>(bytes.data(), bytes.size()), version,
+                                   version, CaskDiskCacheFormat::CLIENT_COMPRESSED);
+                pending[key] = version++;
+            }
+            for (auto it = pending.begin(); it != pending.end();) {
+                const CaskDiskCacheFileStatus state = cache.CheckGroup(ARCHIVE, int32_t(it->first));
+                if (state == CaskDiskCacheFileStatus::STATE_PRESENT) Report(it->first, it->second);
+                if (state == CaskDiskCacheFileStatus::STATE_PRESENT || state == CaskDiskCacheFileStatus::STATE_MISSING) {
+                    it = pending.erase(it);
+                } else {
+                    ++it;
+                }
+            }
+            cache.Service();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    CheckResult Check(const std::string& folder, const std::map<uint32_t, uint32_t>& committed) override {
+        CheckResult result;
+        sqlite3* db = nullptr;
+        const std::string path = DiskCacheFile(folder);
+        if (access(path.c_str(), F_OK) != 0 && !committed.empty()) ++result.resets;
+        if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+            sqlite3_close(db);
+            db = nullptr;
+        }
+        bool whole = db != nullptr;
+        sqlite3_stmt* s = nullptr;
+        if (whole && sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &s, nullptr) == SQLITE_OK &&
+            sqlite3_step(s) == SQLITE_ROW) {
+            whole = std::strcmp(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)), "ok") == 0;
+        }
+        sqlite3_finalize(s);
+        s = nullptr;
+        if (db != nullptr && !whole) {
+            ++result.resets;
+            result.examples.push_back("the file is damaged: the cache would replace it");
+        }
+        if (db != nullptr) sqlite3_prepare_v2(db, "SELECT DATA FROM cache WHERE KEY = ?", -1, &s, nullptr);
+        for (const auto& [key, version] : committed) {
+            Packet group;
+            bool there = false;
+            if (s != nullptr) {
+                sqlite3_bind_int(s, 1, int(key));
+                if (sqlite3_step(s) == SQLITE_ROW) {
+                    const auto* blob = static_cast<const uint8_t*>(sqlite3_column_blob(s, 0));
+                    there = true;
+                    if (!CaskDiskCache::UnpackBlob(blob, sqlite3_column_bytes(s, 0),
+                                                   CaskDiskCacheFormat::CLIENT_COMPRESSED, nullptr, int32_t(ARCHIVE),
+                                                   int32_t(key), group)) {
+                        group = Packet(uint64_t(1));  // unreadable: garbled
+                    }
+                }
+                sqlite3_reset(s);
+            }
+            CheckValue(result, key, version, there ? group.GetDataPtr() : nullptr, size_t(group.GetSize()),
+                       GROUP_SIZE);
+        }
+        sqlite3_finalize(s);
+        sqlite3_close(db);
+        return result;
+    }
+};
+
+// ---- the classic sector cache ----
+
+using torvik3Data = quellmark::torvik3::CaskRemoteRequestData;
+using quellmark::torvik3::CaskLocalCache;
+using quellmark::torvik3::CaskPacket;
+using fetch = quellmark::torvik3::CaskFetchPriority;
+
+constexpr size_t CLASSIC_SIZE = 6000;
+constexpr size_t IN_FLIGHT = 32;
+
+class ClassicCacheStore final : public Store {
+public:
+    const char* Name() const override { return "classic"; }
+    [[noreturn]] void RunChild(const std::string& folder, uint32_t firstVersion, uint32_t seed) override {
+        CaskLocalCache::RequestStack results;
+        CaskLocalCache cache(results);
+        cache.Initialize(Filename((folder + "/classic").c_str()));
+        cache.InitializeArchive(0);
+        std::array<torvik3Data, IN_FLIGHT> records;
+        std::vector<torvik3Data*> free;
+        for (torvik3Data& r : records) free.push_back(&r);
+        std::map<uint32_t, uint32_t> writing;
+        std::map<torvik3Data*, uint32_t> versions;
+        KeyChooser keys(seed);
+        for (uint32_t version = firstVersion;;) {
+            while (!free.empty()) {
+                const uint32_t key = keys.Next();
+                if (writing.count(key) != 0) continue;
+                torvik3Data& r = *free.back();
+                free.pop_back();
+                // As the remote loader does: a read that fails its check leaves
+                // the old index entry in the record, then the download is
+                // handed over to be written.
+                r.Reset({0, int32_t(key)}, {fetch::URGENT, 1, 1});
+                (void)cache.BlockingFetchFromMainThread(r);
+                r.m_kind = torvik3Data::WRITE;
+                r.m_params.m_priority = fetch::PREFETCH;
+                const std::vector<uint8_t> bytes = ValueBytes(key, version, CLASSIC_SIZE);
+                r.m_data = tvk::make_shared<CaskPacket>(bytes);
+                writing[key] = version;
+                versions[&r] = version++;
+                cache.ProvideDataFromNetThread(r);
+            }
+            cache.MainLogic();  // moves written groups' index entries, then flushes the indexes
+            for (torvik3Data* r = results.TakeStack(); r != nullptr;) {
+                torvik3Data* next = r->m_next;
+                const uint32_t key = uint32_t(r->m_key.m_group);
+                if (r->m_written) Report(key, versions[r]);
+                writing.erase(key);
+                free.push_back(r);
+                r = next;
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    }
+    CheckResult Check(const std::string& folder, const std::map<uint32_t, uint32_t>& committed) override {
+        CheckResult result;
+        CaskLocalCache::RequestStack results;
+        CaskLocalCache cache(results);
+        cache.Initialize(Filename((folder + "/classic").c_str()));
+        cache.InitializeArchive(0);
+        for (const auto& [key, version] : committed) {
+            torvik3Data r;
+            r.Reset({0, int32_t(key)}, {fetch::URGENT, 0, 0});
+            const bool there = cache.BlockingFetchFromMainThread(r) == quellmark::torvik3::StatusReady();
+            CheckValue(result, key, version, there ? r.m_data->GetDataPtr() : nullptr,
+                       there ? size_t(r.m_data->GetSize()) : 0, CLASSIC_SIZE);
+        }
+        cache.EndAndJoin();
+        return result;
+    }
+};
+
+}  // namespace
+
+std::vector<uint8_t> ValueBytes(uint32_t key, uint32_t version, size_t maxSize) {
+    const size_t size = 8 + (size_t(version) * 2654435761u + key * 40503u) % (maxSize - 8);
+    std::vector<uint8_t> bytes(size);
+    std::memcpy(bytes.data(), &key, 4);
+    std::memcpy(bytes.data() + 4, &version, 4);
+    for (size_t i = 8; i < size; ++i) bytes[i] = uint8_t(key * 31 + version * 7 + i * 13);
+    return bytes;
+}
+
+const std::vector<std::string>& StoreNames() {
+    static const std::vector<std::string> names = {"settings", "disk", "classic"};
+    return names;
+}
+
+Store* FindStore(const std::string& name) {
+    static SettingsStore settings;
+    static DiskCacheStore disk;
+    static ClassicCacheStore classic;
+    if (name == "settings") return &settings;
+    if (name == "disk") return &disk;
+    if (name == "classic") return &classic;
+    return nullptr;
+}
+
+}  // namespace tvk::killtest
