@@ -20,6 +20,9 @@ bool OnNpcUpdateLarge(Client& client, SuperPacket& p) {
     return true;
 }
 
+// A player update is coded against the last one: one that does not decode
+// leaves the client's players out of step with the server for good, so the
+// connection goes (the decoder logged why).
 bool OnPlayerInfo(Client& client, SuperPacket& p) {
     if (!ReceivePlayerPositions::GetPlayerInfo(client, p, int32_t(p.GetSize())))
         client.GetGameSession().SetLostConnectionPending();

@@ -46,7 +46,6 @@ struct Entry {
     const char* missing;  // what is still to be built for the type, or null
 };
 
-
 // Every type the server sends, by type. A row without a handler is a type
 // whose handler is not written yet: its payload is taken by the size rule
 // and dropped, and the first one of a run is logged. A row with a handler
