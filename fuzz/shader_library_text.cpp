@@ -46,7 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const char* const inlineData[3] = {"", "", ""};
     const char* const folders[3] = {"lib", "lib", "lib"};
     tvk::graphics::ShaderSourceLibrary library(
-        tvk::graphics::ShaderSourceTables{3, names, inlineData, folders, ""}, root.string(), true);
+        tvk::graphics::ShaderSourceTables{3, names, inlineData, folders, ""}, root.string(),
+        tvk::graphics::ShaderDiskPolicy{true, true, "SOURCE_ROOT"});
     library.ForceFileLoading();
     tvk::test::AssertCapture asserts;
     const std::string& expanded = library.GetExpanded(0);

@@ -43,10 +43,11 @@ int64_t ShaderLibraryCompilationTime() {
     return static_cast<int64_t>(std::mktime(&tm));
 }
 
-ShaderSourceLibrary::ShaderSourceLibrary(const ShaderSourceTables& tables, std::string sourceRoot, bool diskReload)
+ShaderSourceLibrary::ShaderSourceLibrary(const ShaderSourceTables& tables, std::string sourceRoot,
+                                         const ShaderDiskPolicy& policy)
     : m_tables(tables),
       m_sourceRoot(std::move(sourceRoot)),
-      m_diskReload(diskReload),
+      m_policy(policy),
       m_cache(size_t(tables.m_count)),
       m_expanding(size_t(tables.m_count), false) {}
 
@@ -65,9 +66,9 @@ std::string ShaderSourceLibrary::GetFilename(int index) const {
 std::string ShaderSourceLibrary::GetPath(int index) const {
     if (!InTable(index)) return NOT_FOUND;
     std::string root = m_sourceRoot;
-    if (!root.empty() && root.back() == '/') root.pop_back();
+    if (!root.empty() && root.back() != '/') root += '/';
     const std::string folder = m_tables.m_folders != nullptr ? m_tables.m_folders[index] : "";
-    return root + "/" + (folder.empty() ? std::string() : folder + "/") + GetFilename(index);
+    return root + (folder.empty() ? std::string() : folder + "/") + GetFilename(index);
 }
 
 std::string ShaderSourceLibrary::DecodeInline(int index) const {
@@ -85,9 +86,10 @@ int64_t ShaderSourceLibrary::ReferenceTime() const {
 
 std::string ShaderSourceLibrary::GetRawData(int index) const {
     if (!InTable(index)) return NOT_FOUND;
-    if (!m_diskReload) return DecodeInline(index);
     const std::string path = GetPath(index);
-    if (!m_forceFileLoading && Filename(path).GetLastModified() < ReferenceTime()) return DecodeInline(index);
+    const bool forced = m_forceFileLoading && m_policy.m_forcedCopies;
+    const bool newer = m_policy.m_newerCopies && Filename(path).GetLastModified() >= ReferenceTime();
+    if (!forced && !newer) return DecodeInline(index);
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         LOG_DEBUG("Raw Resource file not found at %s", path.c_str());
@@ -182,7 +184,7 @@ void ShaderSourceLibrary::ClearCache() {
 
 void ShaderSourceLibrary::ForceFileLoading() {
     m_forceFileLoading = true;
-    LOG_DEBUG("Forcing shaders to be loaded from disk. SOURCE_ROOT: %s", m_sourceRoot.c_str());
+    LOG_DEBUG("Forcing shaders to be loaded from disk. %s: %s", m_policy.m_rootName, m_sourceRoot.c_str());
 }
 
 }  // namespace tvk::graphics

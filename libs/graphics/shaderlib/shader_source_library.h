@@ -6,8 +6,7 @@
 // expanded text, each file headed by a "// <path>" line; expanded texts are
 // cached. A developer build takes a file from the source tree instead when
 // it is at least as new as the built-in tables, or always once loading from
-// disk is forced; a build without disk reloading never reads shader text
-// from disk. Render thread only: nothing here takes a lock.
+// disk is forced, as its ShaderDiskPolicy allows. Render thread only: nothing here takes a lock.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -15,6 +14,16 @@
 #include "hal/render/shaders/shader_source.h"
 
 namespace tvk::graphics {
+
+// When a file on disk may take the place of its built-in text.
+struct ShaderDiskPolicy {
+    // A copy at least as new as the built-in tables wins.
+    bool m_newerCopies = false;
+    // Once ForceFileLoading() is called every copy on disk wins.
+    bool m_forcedCopies = false;
+    // How ForceFileLoading() names the source root in its log line.
+    const char* m_rootName = "SOURCE_ROOT";
+};
 
 struct ShaderSourceTables {
     int m_count = 0;
@@ -30,7 +39,7 @@ public:
     static constexpr const char* NOT_FOUND = "ResourceNotFound";
     static constexpr int MAX_INCLUDES = 100;
 
-    ShaderSourceLibrary(const ShaderSourceTables& tables, std::string sourceRoot, bool diskReload);
+    ShaderSourceLibrary(const ShaderSourceTables& tables, std::string sourceRoot, const ShaderDiskPolicy& policy);
 
     int GetCount() const { return m_tables.m_count; }
     bool InTable(int index) const { return index >= 0 && index < m_tables.m_count; }
@@ -62,7 +71,7 @@ private:
 
     ShaderSourceTables m_tables;
     std::string m_sourceRoot;
-    bool m_diskReload;
+    ShaderDiskPolicy m_policy;
     bool m_forceFileLoading = false;
     std::vector<std::string> m_cache;
     // Files whose includes are being expanded: a file that includes itself,

@@ -20,6 +20,8 @@ namespace tvk::graphics {
 
 namespace {
 
+// Disk text replaces code built into the program: only a developer build
+// takes it, newer or forced.
 constexpr bool DiskReloadEnabled() {
 #ifdef TVK_SHADER_DISK_RELOAD
     return true;
@@ -32,7 +34,7 @@ ShaderSourceLibrary& Library() {
     static ShaderSourceLibrary library(
         ShaderSourceTables{generated::g_shaderCount, generated::g_shaderFileNames, generated::g_shaderInlineData,
                            generated::g_shaderFolders, TVK_SHADER_REFERENCE_PATH},
-        TVK_SHADER_SOURCE_ROOT, DiskReloadEnabled());
+        TVK_SHADER_SOURCE_ROOT, ShaderDiskPolicy{DiskReloadEnabled(), DiskReloadEnabled(), "SOURCE_ROOT"});
     return library;
 }
 
