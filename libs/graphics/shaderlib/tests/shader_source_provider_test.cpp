@@ -3,6 +3,7 @@
 // copies in a developer build, and the fallbacks and assertions of broken
 // trees and stages.
 #include "graphics/shaderlib/shader_source_provider.h"
+#include "graphics/shaderlib/pack_utils.h"
 
 #include <gtest/gtest.h>
 
@@ -214,6 +215,20 @@ TEST_F(EngineShaderLibraryOnDevice, CompletedShadersCarryTheStageHeaderAndCompil
         const bool isPixel = name.ends_with(".fs");
         if (!isPixel && !name.ends_with(".vs")) continue;
         EXPECT_EQ(Compile(isPixel ? GL_FRAGMENT_SHADER : GL_VERTEX_SHADER, ssp::GetCompletedShader(r)), "") << name;
+    }
+
+    // The sRGB cube-map fragment compiles in both forms.
+    for (bool native : {false, true}) {
+        render::PixelShaderSourceStream stream(render::ShaderPrecisionProfile{{render::PRECISION_MEDIUM,
+                                                                               render::PRECISION_MEDIUM,
+                                                                               render::PRECISION_MEDIUM,
+                                                                               render::PRECISION_MEDIUM,
+                                                                               render::PRECISION_MEDIUM,
+                                                                               render::PRECISION_MEDIUM}});
+        stream << TextureCubeUtils::BuildFragment(native)
+               << "uniform samplerCube uCube;\nvoid main()\n{\n    gl_FragColor = textureCubeSRGB(uCube, "
+                  "vec3(1.0)) + textureCubeLodSRGB(uCube, vec3(1.0), 0.0);\n}\n";
+        EXPECT_EQ(Compile(GL_FRAGMENT_SHADER, stream.str()), "") << native;
     }
 
     test::AssertCapture asserts;
