@@ -15,11 +15,9 @@
 
 #include <unistd.h>
 
-#include <GL/glew.h>
-
 #include "assert_capture.h"
-#include "hal/render/tests/render_test_fixture.h"
 #include "log_capture.h"
+#include "shader_compile_fixture.h"
 
 namespace tvk::graphics {
 namespace {
@@ -168,35 +166,7 @@ TEST(EngineShaderLibrary, DiskCopiesWinOnlyWhenNewerAndNotEmpty) {
 
 // On the device's own GLSL (Mesa under Xvfb): every whole shader of the
 // library compiles once completed with its stage's header.
-class EngineShaderLibraryOnDevice : public test::RenderDeviceFixture {
-protected:
-    void SetUp() override {
-        RenderDeviceFixture::SetUp();
-        if (IsSkipped()) return;
-        ASSERT_TRUE(CreateContexts());
-        Primary().LockContext();
-    }
-    void TearDown() override {
-        if (render::RenderDevice* device = render::RenderDevice::InstancePtr();
-            device && device->GetPrimaryRenderContext()) {
-            Primary().UnlockContext();
-        }
-        RenderDeviceFixture::TearDown();
-    }
-    static std::string Compile(GLenum stage, const std::string& text) {
-        GLuint shader = glCreateShader(stage);
-        const char* source = text.c_str();
-        glShaderSource(shader, 1, &source, nullptr);
-        glCompileShader(shader);
-        GLint ok = GL_FALSE;
-        glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-        std::string log(4096, '\0');
-        GLsizei length = 0;
-        glGetShaderInfoLog(shader, GLsizei(log.size()), &length, log.data());
-        glDeleteShader(shader);
-        return ok == GL_TRUE ? std::string() : "failed: " + log.substr(0, size_t(length));
-    }
-};
+class EngineShaderLibraryOnDevice : public test::ShaderCompileFixture {};
 
 TEST_F(EngineShaderLibraryOnDevice, CompletedShadersCarryTheStageHeaderAndCompile) {
     ssp::ClearResourceCache();

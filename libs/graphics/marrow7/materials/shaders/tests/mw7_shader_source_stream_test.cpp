@@ -1,0 +1,84 @@
+// The engine's shader streams: header, effect defines and the mandatory
+// fragments, as text and compiled on the device (Mesa under Xvfb).
+#include "graphics/marrow7/materials/shaders/mw7_shader_source_stream.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "graphics/shaderlib/shader_source_provider.h"
+#include "graphics/shaderlib/tests/shader_compile_fixture.h"
+
+namespace tvk::graphics {
+namespace {
+
+// A model vertex source's lists in miniature: SSAO is not among them.
+class ListedSource : public ShaderSource {
+public:
+    ListedSource() : ShaderSource({VIEW_TRANSFORMS}, {DIFFUSE_MAP, TEXTURE_ATLAS}) {}
+    std::string GetSource(const EffectManager&, const EffectList& requested) const override { return Text(requested); }
+    // No source consults the effect manager.
+    std::string Text(const EffectList& requested) const {
+        MW7VertexShaderSourceStream stream(*this, requested);
+        stream << "void main()\n{\n    gl_Position = vec4(0.0, 0.0, 0.0, 1.0);\n}\n";
+        return stream.str();
+    }
+};
+
+const char* const DEFINES_BANNER =
+    "\n/***************************************************/\n"
+    "/***************** Effect Defines ******************/\n"
+    "/***************************************************/\n";
+
+class MW7ShaderSourceStreamTest : public test::ShaderCompileFixture {};
+
+TEST_F(MW7ShaderSourceStreamTest, AnEmptyRequestWritesHeaderEmptyDefinesAndTheMandatoryBlock) {
+    MW7PixelShaderSourceStream stream{EffectList()};
+    const std::string text = stream.str();
+    const std::string header = render::PixelShaderSourceStream(MW7PixelShaderSourceStream::DefaultPrecisions()).str();
+    ASSERT_EQ(text.rfind(header, 0), 0u);
+    const std::string rest = text.substr(header.size());
+    const std::string emptyDefines =
+        std::string(DEFINES_BANNER) + "\n/*************************************************/\n\n";
+    ASSERT_EQ(rest.rfind(emptyDefines, 0), 0u);
+    const std::string mandatory = rest.substr(emptyDefines.size());
+    EXPECT_EQ(mandatory.rfind("\n/***************************************************/\n"
+                              "/********** Mandatory Shader Fragments *************/\n",
+                              0),
+              0u);
+    EXPECT_NE(mandatory.find("#define MATERIAL_SETTINGS_TEXTURE_RESOLUTION 128.0\n"), std::string::npos);
+    // The shared files in their order.
+    size_t last = 0;
+    for (ShaderResource file : {MATH_UTILS_INC, CONVERSION_UTILS_INC, PACK_UTILS_INC, UNPACK_UTILS_INC,
+                                SHARED_MULTISAMPLE_TEXTURE_INC, SHARED_VIEWPORT_LOOKUP_SCALE_UNIFORMS_INC}) {
+        const size_t at = mandatory.find(shadersourceprovider::GetShaderString(file), last);
+        ASSERT_NE(at, std::string::npos) << GetResourceFilename(file);
+        last = at + 1;
+    }
+    EXPECT_EQ(mandatory.substr(mandatory.size() - 56), "\n/***************************************************/\n\n");
+
+    EXPECT_EQ(Compile(GL_FRAGMENT_SHADER, text + "void main()\n{\n    gl_FragColor = vec4(1.0);\n}\n"), "");
+}
+
+TEST_F(MW7ShaderSourceStreamTest, ASourceDefinesOnlyTheRequestedEffectsItUnderstands) {
+    const ListedSource source;
+    const std::string text = source.Text(EffectList{SSAO, TEXTURE_ATLAS, VIEW_TRANSFORMS});
+    EXPECT_NE(text.find(std::string(DEFINES_BANNER) + "#define TEXTURE_ATLAS\n#define VIEW_TRANSFORMS\n\n/****"),
+              std::string::npos);
+    EXPECT_EQ(text.find("#define SSAO"), std::string::npos);
+    EXPECT_EQ(Compile(GL_VERTEX_SHADER, text), "");
+
+    // Without a source every requested effect is defined.
+    MW7VertexShaderSourceStream all{EffectList{SSAO}};
+    EXPECT_NE(all.str().find("#define SSAO\n"), std::string::npos);
+}
+
+TEST(ShaderTypes, NamesFollowTheTypes) {
+    EXPECT_STREQ(ShaderTypeStrings[SHADER_TYPE_MODEL_GEOMETRY], "MODEL_GEOMETRY");
+    EXPECT_STREQ(ShaderTypeStrings[SHADER_TYPE_HBAO], "HBAO");
+    EXPECT_STREQ(ShaderTypeStrings[SHADER_TYPE_DEFERRED_SHADOWS], "DEFERRED_SHADOWS");
+    EXPECT_STREQ(ShaderTypeStrings[SHADER_TYPE_DEPTH_DOWNSAMPLE_PACKED], "DEPTH_DOWNSAMPLE_PACKED");
+}
+
+}  // namespace
+}  // namespace tvk::graphics
