@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "graphics/marrow7/materials/shaders/effect_shader_texts.h"
+#include "graphics/marrow7/materials/shaders/shader_variables.h"
 #include "graphics/shaderlib/shader_source_provider.h"
 #include "graphics/shaderlib/tests/shader_compile_fixture.h"
 
@@ -71,6 +73,27 @@ TEST_F(MW7ShaderSourceStreamTest, ASourceDefinesOnlyTheRequestedEffectsItUnderst
     // Without a source every requested effect is defined.
     MW7VertexShaderSourceStream all{EffectList{SSAO}};
     EXPECT_NE(all.str().find("#define SSAO\n"), std::string::npos);
+}
+
+// The effect modules' declarations name table variables and compile inside
+// an engine pixel shader.
+TEST_F(MW7ShaderSourceStreamTest, EffectDeclarationsCompileAndNameTableVariables) {
+    MW7PixelShaderSourceStream stream{EffectList()};
+    stream << StippleCutoutEffect::BuildUniforms() << DebugMaterialHighlightEffect::BuildUniforms()
+           << WaterCommonShaderEffect::BuildDefines() << WaterCommonShaderEffect::BuildUniforms()
+           << "void main()\n{\n    gl_FragColor = uStippleCutoutPosDepthVisibility + "
+              "uStippleCutoutStartRangeAndMinAlpha + vec4(uDebugMaterialHighlight) + uWaterFeatureFlags + "
+              "uWaterNormalMapTextureScales_FlowNoiseScale + uWaterTickFade.xyxy;\n}\n";
+    EXPECT_EQ(Compile(GL_FRAGMENT_SHADER, stream.str()), "");
+    for (ShaderVariable v : {SV_U_STIPPLE_CUTOUT_POS_DEPTH_VISIBILITY, SV_U_STIPPLE_CUTOUT_START_RANGE_AND_MIN_ALPHA,
+                             SV_U_DEBUG_MATERIAL_HIGHLIGHT, SV_U_WATER_FEATURE_FLAGS,
+                             SV_U_WATER_NORMAL_MAP_TEXTURE_SCALES_FLOW_NOISE_SCALE, SV_U_WATER_TICK_FADE}) {
+        EXPECT_NE(stream.str().find(std::string(" ") + (*v).m_name.c_str() + ";\n"), std::string::npos)
+            << (*v).m_name.c_str();
+    }
+    EXPECT_EQ(StippleCutoutEffect::BuildUniforms().rfind("   uniform highp vec4 ", 0), 0u);
+    EXPECT_FALSE(WaterCommonShaderEffect::UseGLES2CompatMode());
+    EXPECT_EQ(DebugMaterialHighlightEffect::m_materialHighlightID, -1);
 }
 
 TEST(ShaderTypes, NamesFollowTheTypes) {
