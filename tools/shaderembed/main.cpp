@@ -1,8 +1,11 @@
-// shaderembed <out.cpp> <namespace> <file>...: writes two string tables in
-// the given namespace, g_shaderFileNames and g_shaderInlineData, one entry
-// per file in the order given: the Base64 of the file's name and the Base64
-// of its zlib-compressed text. Exits 1 when a file cannot be read or the
-// output cannot be written.
+// shaderembed <out.cpp> <namespace> [-C <folder>] <file>...: writes string
+// tables in the given namespace, g_shaderFileNames and g_shaderInlineData,
+// one entry per file in the order given: the Base64 of the file's name and
+// the Base64 of its zlib-compressed text. Files named after "-C <folder>"
+// are read from that folder and keep their path relative to it as their
+// name (as includes name them), and the folder goes into a third table,
+// g_shaderFolders; other files are named by their last path part alone.
+// Exits 1 when a file cannot be read or the output cannot be written.
 #include <zlib.h>
 
 #include <cstdio>
@@ -62,14 +65,22 @@ void WriteLiteral(std::ostream& out, const std::string& text) {
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: shaderembed <out.cpp> <namespace> <file>...\n");
+        std::fprintf(stderr, "usage: shaderembed <out.cpp> <namespace> [-C <folder>] <file>...\n");
         return 1;
     }
-    std::vector<std::string> names, data;
+    std::vector<std::string> names, data, folders;
+    std::string folder;
+    bool relative = false;
     for (int i = 3; i < argc; ++i) {
+        if (std::string(argv[i]) == "-C" && i + 1 < argc) {
+            folder = argv[++i];
+            relative = true;
+            continue;
+        }
+        const std::string path = relative ? folder + "/" + argv[i] : std::string(argv[i]);
         std::string text;
-        if (!ReadFile(argv[i], text)) {
-            std::fprintf(stderr, "shaderembed: cannot read %s\n", argv[i]);
+        if (!ReadFile(path, text)) {
+            std::fprintf(stderr, "shaderembed: cannot read %s\n", path.c_str());
             return 1;
         }
         const std::string compressed = Compress(text);
@@ -77,8 +88,9 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "shaderembed: cannot compress %s\n", argv[i]);
             return 1;
         }
-        names.push_back(Base64Of(FileName(argv[i])));
+        names.push_back(Base64Of(relative ? std::string(argv[i]) : FileName(argv[i])));
         data.push_back(Base64Of(compressed));
+        folders.push_back(folder);
     }
     std::ostringstream out;
     out << "// Made by shaderembed from the shader files; edit those instead.\n"
@@ -88,6 +100,8 @@ int main(int argc, char** argv) {
     for (const std::string& name : names) WriteLiteral(out, name);
     out << "};\nextern const char* const g_shaderInlineData[] = {\n";
     for (const std::string& text : data) WriteLiteral(out, text);
+    out << "};\nextern const char* const g_shaderFolders[] = {\n";
+    for (const std::string& name : folders) WriteLiteral(out, name);
     out << "};\n\n}  // namespace " << argv[2] << "\n";
     std::ofstream file(argv[1], std::ios::binary | std::ios::trunc);
     file << out.str();

@@ -1,0 +1,5 @@
+// Geometry-aware (depth) blur of the ambient-occlusion term: not written yet; writes black.
+void main()
+{
+    gl_FragColor = vec4(0.0, 0.0, 0.0, 1.0);
+}

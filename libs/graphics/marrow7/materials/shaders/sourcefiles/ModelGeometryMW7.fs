@@ -1,0 +1,5 @@
+// Model geometry pixel shader (version-7 materials): not written yet; writes black.
+void main()
+{
+    gl_FragColor = vec4(0.0, 0.0, 0.0, 1.0);
+}

@@ -1,0 +1,5 @@
+// Normal and depth output pixel shader (classic materials): not written yet; writes black.
+void main()
+{
+    gl_FragColor = vec4(0.0, 0.0, 0.0, 1.0);
+}

@@ -1,0 +1,5 @@
+// Overdraw counting vertex shader for particles: not written yet; places every vertex at the origin.
+void main()
+{
+    gl_Position = vec4(0.0, 0.0, 0.0, 1.0);
+}

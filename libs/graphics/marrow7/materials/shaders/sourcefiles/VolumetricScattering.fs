@@ -1,0 +1,5 @@
+// Volumetric scattering ray march (full-screen): not written yet; writes black.
+void main()
+{
+    gl_FragColor = vec4(0.0, 0.0, 0.0, 1.0);
+}

@@ -1,0 +1,5 @@
+// Dual-filtering blur (down and up passes): not written yet; writes black.
+void main()
+{
+    gl_FragColor = vec4(0.0, 0.0, 0.0, 1.0);
+}

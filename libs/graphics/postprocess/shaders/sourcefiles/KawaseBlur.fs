@@ -1,0 +1,5 @@
+// Kawase blur pass: not written yet; writes black.
+void main()
+{
+    gl_FragColor = vec4(0.0, 0.0, 0.0, 1.0);
+}

@@ -1,0 +1,158 @@
+#pragma once
+// The engine's built-in GLSL library: 119 files, whole shaders (".fs" pixel,
+// ".vs" vertex) and include files, handed out with their includes expanded.
+// See ShaderSourceLibrary for the rules on disk copies and caching.
+#include <string>
+
+#include "graphics/shaderlib/shader_source_library.h"
+#include "hal/render/shaders/shader_source.h"
+
+namespace tvk::graphics {
+
+enum ShaderResource : int {
+    ALUPERF_FS = 0,
+    ALUPERF_VS = 1,
+    BILATERAL_BLUR_FS = 2,
+    BILATERAL_UPSAMPLE_FS = 3,
+    BRIGHT_PASS_FS = 4,
+    COLOUR_CORRECTION_INC = 5,
+    COMMON_INC = 6,
+    CONVERSION_UTILS_INC = 7,
+    DEBUG_FS = 8,
+    DEFERRED_SHADOWS_FS = 9,
+    DEFERRED_SHADOWS_VS = 10,
+    DEFINE_IN_OUT_INC = 11,
+    DEPTH_DOWNSAMPLE_FS = 12,
+    DEPTH_OF_FIELD_FS = 13,
+    DEPTH_OF_FIELD_FILTER_FS = 14,
+    DEPTH_OF_FIELD_FOCUS_FS = 15,
+    DEPTH_OF_FIELD_SCENE_BLUR_FS = 16,
+    DEPTH_OF_FIELD_SHARED_INC = 17,
+    DUAL_FILTERING_BLUR_FS = 18,
+    EQUIRECTANGULAR_FROM_CUBEMAP_FS = 19,
+    GUI_FS = 20,
+    GUI_VS = 21,
+    GAUSSIAN_BLUR_FS = 22,
+    GEOMETRY_AWARE_BLUR_FS = 23,
+    HBAO_FS = 24,
+    HL2_BASIS_INC = 25,
+    KAWASE_BLUR_FS = 26,
+    KAWASE_FILTER_INC = 27,
+    LUMINANCE_UTILS_INC = 28,
+    MATH_UTILS_INC = 29,
+    MODEL_BILLBOARD_FS = 30,
+    MODEL_BILLBOARD_VS = 31,
+    MODEL_BILLBOARD_MW7_FS = 32,
+    MODEL_GEOMETRY_FS = 33,
+    MODEL_GEOMETRY_VS = 34,
+    MODEL_GEOMETRY_HIGHLIGHT_FS = 35,
+    MODEL_GEOMETRY_HIGHLIGHT_VS = 36,
+    MODEL_GEOMETRY_NORMAL_FS = 37,
+    MODEL_GEOMETRY_NORMAL_VS = 38,
+    MODEL_GEOMETRY_NORMAL_MW7_FS = 39,
+    MODEL_GEOMETRY_MW7_FS = 40,
+    OUTLINE_AND_SHADOW_FS = 41,
+    PACK_UTILS_INC = 42,
+    PARTICLE_FS = 43,
+    PARTICLE_VS = 44,
+    PARTICLE_COMMON_INC = 45,
+    PARTICLE_DISTORTION_FS = 46,
+    PARTICLE_DISTORTION_VS = 47,
+    PARTICLE_LIGHTING_INC = 48,
+    PARTICLE_OVERDRAW_FS = 49,
+    PARTICLE_OVERDRAW_VS = 50,
+    PARTICLE_SHADOW_VS = 51,
+    RGBLOG_LUMINANCE_COMPUTE_INC = 52,
+    SSAO_FS = 53,
+    SSAO_VS = 54,
+    SHADOW_CASCADE_SELECTION_VS = 55,
+    SHADOW_MAPPING_INC = 56,
+    SHARED_CAUSTICS_INC = 57,
+    SHARED_CLIP_PLANE_UNIFORMS_INC = 58,
+    SHARED_DEPTH_UTILS_INC = 59,
+    SHARED_DIR_LIGHT_SHADOW_MAPPING_INC = 60,
+    SHARED_DISTANCE_FOG_FUNCTIONS_INC = 61,
+    SHARED_DISTANCE_FOG_UNIFORMS_INC = 62,
+    SHARED_ENV_LIGHTING_UTILS_INC = 63,
+    SHARED_ENV_MAPPING_INC = 64,
+    SHARED_FOG_SCATTERING_UTILS_INC = 65,
+    SHARED_INCLUDE_TEST_INC = 66,
+    SHARED_LIGHT_SCATTERING_FSFUNCTIONS_INC = 67,
+    SHARED_LIGHT_SCATTERING_FSVARYINGS_INC = 68,
+    SHARED_LIGHT_SCATTERING_VSFUNCTIONS_INC = 69,
+    SHARED_LIGHT_SCATTERING_VSUNIFORMS_INC = 70,
+    SHARED_LIGHT_SCATTERING_VSVARYINGS_INC = 71,
+    SHARED_LIGHTING_UTILS_INC = 72,
+    SHARED_MODEL_GEOMETRY_FRAGMENT_UTILS_INC = 73,
+    SHARED_MODEL_GEOMETRY_UTILS_INC = 74,
+    SHARED_MODEL_GEOMETRY_VERTEX_UTILS_INC = 75,
+    SHARED_MODEL_UTILS_INC = 76,
+    SHARED_MULTISAMPLE_TEXTURE_INC = 77,
+    SHARED_NOISE_UTILS_INC = 78,
+    SHARED_NORMAL_MAP_INC = 79,
+    SHARED_POINT_LIGHT_INDICES_INC = 80,
+    SHARED_POINT_LIGHT_SHADOW_MAPPING_INC = 81,
+    SHARED_REFRACTION_REFRACTION_INC = 82,
+    SHARED_REFRACTION_UNIFORMS_INC = 83,
+    SHARED_STIPPLE_COMMON_INC = 84,
+    SHARED_STIPPLE_CUTOUT_UTILS_INC = 85,
+    SHARED_STIPPLE_TRANSPARENCY_UTILS_INC = 86,
+    SHARED_TERRAIN_TEXTURE_INC = 87,
+    SHARED_TERRAIN_TEXTURE_MW7_INC = 88,
+    SHARED_TEXTURE_ATLAS_LOOKUP_INC = 89,
+    SHARED_TEXTURE_ATLAS_LOOKUP_METHODS_INC = 90,
+    SHARED_TEXTURE_COMPRESSION_INC = 91,
+    SHARED_TEXTURE_SETTINGS_INC = 92,
+    SHARED_TEXTURE_SETTINGS_MW7_INC = 93,
+    SHARED_VIEWPORT_LOOKUP_SCALE_UNIFORMS_INC = 94,
+    SHARED_VIEWPORT_MAP_VIEWPORT_MAP_INC = 95,
+    SHARED_VOLUMETRIC_SCATTERING_APPLY_VOLUMETRICS_INC = 96,
+    SHARED_VOLUMETRIC_SCATTERING_VOLUMETRIC_FUNCTIONS_INC = 97,
+    SKY_BOX_FS = 98,
+    TERRAIN_FS = 99,
+    TERRAIN_VS = 100,
+    TERRAIN_NORMAL_FS = 101,
+    TERRAIN_NORMAL_VS = 102,
+    TERRAIN_NORMAL_MW7_FS = 103,
+    TERRAIN_MW7_FS = 104,
+    TEXTURE_CUBE_UTILS_INC = 105,
+    TONE_MAP_BLOOM_FS = 106,
+    TONE_MAP_OPERATORS_INC = 107,
+    UNDEFINE_IN_OUT_INC = 108,
+    UNPACK_UTILS_INC = 109,
+    VOLUMETRIC_SCATTERING_FS = 110,
+    WATER_FS = 111,
+    WATER_VS = 112,
+    LIGHTING_LIGHTING_INC = 113,
+    LIGHTING_SHADOW_UTILS_INC = 114,
+    LIGHTING_BRDF_BRDF_INC = 115,
+    LIGHTING_BRDF_FRESNEL_INC = 116,
+    LIGHTING_BRDF_NDF_INC = 117,
+    LIGHTING_BRDF_VIS_FUNC_INC = 118,
+};
+constexpr int SHADER_RESOURCE_COUNT = 119;
+
+// The tables' entries; "ResourceNotFound" for an index outside them
+// (negative ones included).
+const char* GetResourceInline(ShaderResource resource);
+std::string GetResourcePath(ShaderResource resource);
+std::string GetResourceFilename(ShaderResource resource);
+
+namespace shadersourceprovider {
+
+std::string GetRawResourceData(ShaderResource resource);
+// Owned by the cache: valid until ClearResourceCache().
+const char* GetShaderString(ShaderResource resource);
+std::string GetCompletedShader(ShaderResource resource);
+std::string GetCompletedShader(ShaderResource resource, render::ShaderType type);
+void ClearResourceCache();
+void ForceFileLoading();
+bool IsFileLoadingForced();
+
+// The checkout the disk paths start from (fixed at build time); tests point
+// it at a copy.
+const std::string& GetSourceRoot();
+void SetSourceRoot(const std::string& root);
+
+}  // namespace shadersourceprovider
+}  // namespace tvk::graphics
