@@ -3,7 +3,7 @@
 //   testworld [--fixture <served-folder>] [--store-fixture <store-folder>] [--ports-file <path>]
 //             [--fault <kind>[:<after>[:<count>]]] [--delay-ms <n>]
 //             [--withhold <archive>/<group>]... [--param <number>=<value>]...
-//             [--world-script on]
+//             [--world-script on] [--world-password <password>]
 //
 // Serves the configuration document over HTTP and the classic asset protocol
 // from a cachegen output's served folder (and the newer store's protocol, over
@@ -15,8 +15,9 @@
 // stall) after <after> right responses, for <count> responses (default 1).
 // --withhold (repeatable) never answers one group, so loading waits on it.
 // --param (repeatable) sets a numbered parameter of the served document.
-// --world-script on lets every login with the password "quellmark" (any user
-// name) into the world script's world, and refuses other passwords.
+// --world-script on lets every login with the password "quellmark" (or the
+// one --world-password gives; any user name) into the world script's world,
+// and refuses other passwords.
 // Exits cleanly on SIGTERM, SIGINT or SIGHUP, and when its parent dies.
 #include <signal.h>
 #include <sys/prctl.h>
@@ -51,7 +52,8 @@ int Usage(const char* why) {
                  "testworld: %s\nusage: testworld [--fixture <served-folder>] [--store-fixture <store-folder>]\n"
                  "                 [--ports-file <path>] "
                  "[--fault <kind>[:<after>[:<count>]]] [--delay-ms <n>] [--withhold <archive>/<group>]...\n"
-                 "                 [--param <number>=<value>]... [--world-script on]\n",
+                 "                 [--param <number>=<value>]... [--world-script on]\n"
+                 "                 [--world-password <password>]\n",
                  why);
     return 2;
 }
@@ -99,6 +101,7 @@ int main(int argc, char** argv) {
     std::vector<std::pair<uint32_t, uint32_t>> withheld;
     std::vector<std::pair<uint32_t, std::string>> parameters;
     bool worldScript = false;
+    std::string worldPassword = tvk::testworld::WorldScript::PASSWORD;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (i + 1 >= argc) return Usage(("missing value after " + arg).c_str());
@@ -129,6 +132,9 @@ int main(int argc, char** argv) {
         } else if (arg == "--world-script") {
             if (value != "on") return Usage(("bad --world-script \"" + value + "\"").c_str());
             worldScript = true;
+        } else if (arg == "--world-password") {
+            if (value.empty()) return Usage("empty --world-password");
+            worldPassword = value;
         } else if (arg == "--delay-ms") {
             uint32_t ms = 0;
             if (!Number(value, ms)) return Usage("bad --delay-ms");
@@ -173,7 +179,7 @@ int main(int argc, char** argv) {
     // port, shared with the assets.
     std::unique_ptr<tvk::testworld::SharedPortFront> front;
     if (worldScript) {
-        tvk::testworld::WorldScript::InstallForEveryLogin(world.Game());
+        tvk::testworld::WorldScript::InstallForEveryLogin(world.Game(), worldPassword);
         front = std::make_unique<tvk::testworld::SharedPortFront>(world.Assets().Port(), world.Game().Port());
         if (!front->IsListening()) {
             Log("cannot listen on a world port on loopback");

@@ -54,8 +54,8 @@ void WorldScript::Install(GameServer& server) {
     for (const auto& [type, payload] : AfterLogin()) server.SendServerMessage(type, payload);
 }
 
-void WorldScript::InstallForEveryLogin(GameServer& server) {
-    server.SetPassword(PASSWORD);
+void WorldScript::InstallForEveryLogin(GameServer& server, const std::string& password) {
+    server.SetPassword(password);
     server.SetStandingLogin(LoginReply(), AfterLogin());
 }
 

@@ -7,6 +7,7 @@
 // say where everything lies.
 #include <array>
 #include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -51,11 +52,11 @@ public:
     static std::vector<std::pair<int32_t, Bytes>> AfterLogin();
     // The login reply and the messages, queued on the server.
     static void Install(GameServer& server);
-    // The run command's world: any user name with PASSWORD enters the world
-    // (each login afresh); any other password is refused as a player would
-    // be refused.
+    // The run command's world: any user name with `password` enters the
+    // world (each login afresh); any other password is refused as a player
+    // would be refused. PASSWORD is the documented default.
     static constexpr const char* PASSWORD = "quellmark";
-    static void InstallForEveryLogin(GameServer& server);
+    static void InstallForEveryLogin(GameServer& server, const std::string& password = PASSWORD);
 };
 
 }  // namespace tvk::testworld
