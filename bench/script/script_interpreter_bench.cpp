@@ -19,7 +19,7 @@ constexpr int32_t kSteps = 10000;
 constexpr int32_t kInstructionsPerStep = 13;
 constexpr int32_t kAdd = 4000;
 
-int AddFamily(ScriptRunnerImpl& runner, ScriptOp, const ClientScript&, bool) {
+int AddFamily(ScriptRunnerImpl& runner, ScriptOp, const ClientScript&, bool, bool) {
     const int32_t b = runner.PopInt();
     const int32_t a = runner.PopInt();
     runner.PushInt(static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b)));
@@ -39,7 +39,7 @@ tvk::shared_ptr<ClientScript> LoopScript() {
 }
 
 void BM_ScriptLoopAgainstCpp(benchmark::State& state) {
-    ScriptRunnerImpl::SetCommandFamily(kAdd / 100, AddFamily);
+    ScriptRunnerImpl::SetCommandHandler(4099, AddFamily);
     ClientScript::m_cache.Put(LoopScript(), 1, 1);
     HookReq request;
     request.m_args = {HookArg(1)};
@@ -61,7 +61,7 @@ void BM_ScriptLoopAgainstCpp(benchmark::State& state) {
         state.SkipWithError("the loop script did not finish with its sum");
     state.SetItemsProcessed(state.iterations() * int64_t(kSteps) * kInstructionsPerStep);
     ClientScript::ResetCache();
-    ScriptRunnerImpl::SetCommandFamily(kAdd / 100, nullptr);
+    ScriptRunnerImpl::SetCommandHandler(4099, nullptr);
 }
 BENCHMARK(BM_ScriptLoopAgainstCpp)->UseManualTime();
 

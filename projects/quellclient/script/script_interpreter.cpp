@@ -18,9 +18,22 @@
 
 namespace tvk::quellmark {
 
-std::array<CommandFamily, ScriptRunnerImpl::COMMAND_HUNDREDS> ScriptRunnerImpl::m_commandFamilies {};
+std::array<CommandHandler, ScriptRunnerImpl::COMMAND_ROWS> ScriptRunnerImpl::m_commandHandlers {};
 
 namespace {
+
+// Some hundreds have no handler of their own: their numbers fall to the next
+// row up, whose handler answers 2 for what it does not know.
+constexpr std::array<CommandRow, ScriptRunnerImpl::COMMAND_ROWS> COMMAND_TABLE {{
+    {999, false},  {1099, true},  {1199, true},  {1299, true},  {1399, true},  {1499, true},  {1599, false},
+    {1699, false}, {1799, false}, {1899, false}, {1999, true},  {2599, false}, {2699, false}, {2799, false},
+    {2899, false}, {3199, false}, {3299, false}, {3399, false}, {3499, false}, {3599, false}, {3699, false},
+    {3799, false}, {3899, false}, {3999, false}, {4099, false}, {4199, false}, {4299, false}, {5099, false},
+    {5399, false}, {5599, false}, {5699, false}, {6299, false}, {6599, false}, {6699, false}, {6799, false},
+    {6899, false}, {6999, false}, {7099, false}, {7199, false}, {7299, false}, {7499, false}, {7599, false},
+    {7699, false}, {7899, false}, {8099, false},
+}};
+static_assert(COMMAND_TABLE.back().m_upperBound == ScriptRunnerImpl::LAST_COMMAND);
 
 constexpr int32_t FAULT = 1;
 constexpr int32_t UNKNOWN_COMMAND = 2;
@@ -70,9 +83,24 @@ void AppendArguments(std::string& out, const ClientScript& script, const std::ve
 
 ScriptRunnerImpl::ScriptRunnerImpl() = default;
 
-void ScriptRunnerImpl::SetCommandFamily(int32_t hundred, CommandFamily family) {
-    if (hundred >= 1 && hundred < COMMAND_HUNDREDS) m_commandFamilies[size_t(hundred)] = family;
+const std::array<CommandRow, ScriptRunnerImpl::COMMAND_ROWS>& ScriptRunnerImpl::GetCommandRows() {
+    return COMMAND_TABLE;
 }
+
+int32_t ScriptRunnerImpl::FindCommandRow(int32_t foldedOp) {
+    const auto row = std::lower_bound(COMMAND_TABLE.begin(), COMMAND_TABLE.end(), foldedOp,
+                                      [](const CommandRow& r, int32_t op) { return r.m_upperBound < op; });
+    return row == COMMAND_TABLE.end() ? -1 : static_cast<int32_t>(row - COMMAND_TABLE.begin());
+}
+
+bool ScriptRunnerImpl::SetCommandHandler(int32_t upperBound, CommandHandler handler) {
+    const int32_t row = FindCommandRow(upperBound);
+    if (row < 0 || COMMAND_TABLE[size_t(row)].m_upperBound != upperBound) return false;
+    m_commandHandlers[size_t(row)] = handler;
+    return true;
+}
+
+void ScriptRunnerImpl::ClearCommandHandlers() { m_commandHandlers.fill(nullptr); }
 
 void ScriptRunnerImpl::Fault(const char* what) { m_errorCapture.Raise(FAULT, "%s", what); }
 
@@ -144,10 +172,18 @@ void ScriptRunnerImpl::PrepareLocals(const ClientScript& script) {
 }
 
 int32_t ScriptRunnerImpl::ExecuteOtherCommand(ScriptOp op, const ClientScript& script, bool secondary) {
-    const int32_t hundred = static_cast<int32_t>(op) / 100;
-    if (hundred < 1 || hundred >= COMMAND_HUNDREDS) return 2;
-    const CommandFamily family = m_commandFamilies[size_t(hundred)];
-    return family != nullptr ? family(*this, op, script, secondary) : 2;
+    int32_t number = static_cast<int32_t>(op);
+    // The 2000-range forms of the component commands name their component
+    // on the stack and share the handlers of their plain numbers; 2500 to
+    // 2899 are commands of their own.
+    const bool fromStack = number >= 2000 && number <= 2999 && !(number >= 2500 && number <= 2899);
+    if (fromStack) number -= 1000;
+    const int32_t row = FindCommandRow(number);
+    if (row < 0) return 2;
+    const CommandHandler handler = m_commandHandlers[size_t(row)];
+    if (handler == nullptr) return 2;
+    return handler(*this, static_cast<ScriptOp>(number), script, secondary,
+                   fromStack && COMMAND_TABLE[size_t(row)].m_takesFromStack);
 }
 
 ScriptRunnerImpl::End ScriptRunnerImpl::Gosub(int32_t id) {

@@ -90,9 +90,19 @@ struct ClientGosubFrame {
 };
 
 class ScriptRunnerImpl;
-// The handler of one hundred of engine commands: 0 it raised an error and
-// the script stops, 1 done, 2 not one of its commands.
-using CommandFamily = int (*)(ScriptRunnerImpl& runner, ScriptOp op, const ClientScript& script, bool secondary);
+// The handler of one row of engine commands: 0 it raised an error and the
+// script stops, 1 done, 2 not one of its commands. fromStack is only ever
+// true for the rows of the component commands, whose 2000-range forms take
+// the component id from the stack.
+using CommandHandler = int (*)(ScriptRunnerImpl& runner, ScriptOp op, const ClientScript& script, bool secondary,
+                               bool fromStack);
+
+// One row of the command table: the row takes every (folded) command above
+// the previous row's bound up to its own, gaps between the hundreds included.
+struct CommandRow {
+    int32_t m_upperBound;
+    bool m_takesFromStack;
+};
 
 class ScriptRunnerImpl {
 public:
@@ -100,7 +110,9 @@ public:
     static constexpr int32_t MAX_FRAMES = 50;
     static constexpr int32_t ARRAY_COUNT = 5;
     static constexpr int32_t MAX_ARRAY_SIZE = 5000;
-    static constexpr int32_t COMMAND_HUNDREDS = 81;  // 100 to 8099
+    // The highest command number; anything above it is unknown.
+    static constexpr int32_t LAST_COMMAND = 8099;
+    static constexpr size_t COMMAND_ROWS = 45;
     // The first placeholder of a hook's int arguments (mouse x); the last is
     // the key char.
     static constexpr int32_t PLACEHOLDER_MOUSE_X = static_cast<int32_t>(0x80000001u);
@@ -137,9 +149,15 @@ public:
     ScriptEngine* GetEngine() const { return m_engine; }
     void SetHost(ScriptHost* host) { m_host = host; }
     ScriptHost* GetHost() const { return m_host; }
-    // The handler of the commands hundred * 100 to hundred * 100 + 99; null
-    // leaves them unknown.
-    static void SetCommandFamily(int32_t hundred, CommandFamily family);
+    // Installs the handler of the table row with this upper bound (999,
+    // 1099, ... 8099); null leaves the row's commands unknown. False when no
+    // row has that bound.
+    static bool SetCommandHandler(int32_t upperBound, CommandHandler handler);
+    static void ClearCommandHandlers();
+    // The rows in bound order, and the row a folded command falls in (-1
+    // above the last bound).
+    static const std::array<CommandRow, COMMAND_ROWS>& GetCommandRows();
+    static int32_t FindCommandRow(int32_t foldedOp);
 
     // ---- What command handlers use ----
     void PushInt(int32_t v);
@@ -223,7 +241,7 @@ private:
 
     ScriptEngine* m_engine = nullptr;
     ScriptHost* m_host = nullptr;
-    static std::array<CommandFamily, COMMAND_HUNDREDS> m_commandFamilies;
+    static std::array<CommandHandler, COMMAND_ROWS> m_commandHandlers;
 };
 
 extern ScriptRunnerImpl g_SRStatics;

@@ -7,6 +7,7 @@ list(APPEND QUELLCLIENT_SOURCES
   script/script_runner.cpp)
 list(APPEND QUELLCLIENT_TESTS
   script/tests/client_script_test.cpp
+  script/tests/script_dispatch_test.cpp
   script/tests/script_hooks_test.cpp
   script/tests/script_interpreter_test.cpp
   script/tests/script_runner_test.cpp)

@@ -182,7 +182,7 @@ protected:
         g_SRStatics.SetEngine(nullptr);
         g_SRStatics.m_triggerOps.clear();
         g_SRStatics.m_ifCloseDisallowed = false;
-        for (int32_t h = 1; h < ScriptRunnerImpl::COMMAND_HUNDREDS; ++h) ScriptRunnerImpl::SetCommandFamily(h, nullptr);
+        ScriptRunnerImpl::ClearCommandHandlers();
         ClientScript::SetArchive(nullptr);
         ClientScript::ResetCache();
         ClientVarCache::m_var.Clear();

@@ -16,7 +16,7 @@ using vd2lib::ClientTriggerType;
 RecordingHost* g_host = nullptr;
 // 1928-like: queue op 1 and op 2 of components 10 and 11; 3103-like: ask
 // for a close and note whether the host saw one yet.
-int QueueOpsFamily(ScriptRunnerImpl& runner, ScriptOp op, const ClientScript&, bool) {
+int QueueOpsFamily(ScriptRunnerImpl& runner, ScriptOp op, const ClientScript&, bool, bool) {
     if (op == 1900) {
         runner.QueueTriggerOp(1, g_host->GetComponent(10, -1));
         runner.QueueTriggerOp(2, g_host->GetComponent(11, -1));
@@ -36,7 +36,7 @@ protected:
     void SetUp() override {
         ScriptTest::SetUp();
         g_host = &m_host;
-        ScriptRunnerImpl::SetCommandFamily(19, QueueOpsFamily);
+        ScriptRunnerImpl::SetCommandHandler(1999, QueueOpsFamily);
     }
 };
 
@@ -147,7 +147,7 @@ TEST_F(ScriptHooks, QueuedComponentOpsRunInOrderAfterTheScript) {
     EXPECT_TRUE(g_SRStatics.m_triggerOps.empty());
 
     // A component deleted before the events run is skipped.
-    ScriptRunnerImpl::SetCommandFamily(19, [](ScriptRunnerImpl& runner, ScriptOp, const ClientScript&, bool) {
+    ScriptRunnerImpl::SetCommandHandler(1999, [](ScriptRunnerImpl& runner, ScriptOp, const ClientScript&, bool, bool) {
         runner.QueueTriggerOp(1, g_host->GetComponent(10, -1));
         runner.QueueTriggerOp(2, g_host->GetComponent(11, -1));
         g_host->m_components.erase({10, -1});

@@ -12,16 +12,16 @@ namespace tvk::quellmark::test {
 namespace {
 
 int g_counted = 0;
-int CountingFamily(ScriptRunnerImpl&, ScriptOp, const ClientScript&, bool) {
+int CountingFamily(ScriptRunnerImpl&, ScriptOp, const ClientScript&, bool, bool) {
     ++g_counted;
     return 1;
 }
-int RaisingFamily(ScriptRunnerImpl& runner, ScriptOp, const ClientScript&, bool) {
+int RaisingFamily(ScriptRunnerImpl& runner, ScriptOp, const ClientScript&, bool, bool) {
     runner.GetErrorCapture().Raise(1, "command fault");
     return 0;
 }
 // Pushes its secondary flag and the opcode.
-int EchoFamily(ScriptRunnerImpl& runner, ScriptOp op, const ClientScript&, bool secondary) {
+int EchoFamily(ScriptRunnerImpl& runner, ScriptOp op, const ClientScript&, bool secondary, bool) {
     runner.PushInt(secondary ? 1 : 0);
     runner.PushInt(op);
     return 1;
@@ -167,7 +167,7 @@ TEST_F(ScriptInterpreter, LocalArrays) {
 }
 
 TEST_F(ScriptInterpreter, AnEndlessLoopStopsAtTheOperationLimit) {
-    ScriptRunnerImpl::SetCommandFamily(1, CountingFamily);
+    ScriptRunnerImpl::SetCommandHandler(999, CountingFamily);
     m_archive.AddById(1, Script("spin", {Op(150), Op(BRANCH, -2)}));
     Build();
     g_counted = 0;
@@ -181,7 +181,7 @@ TEST_F(ScriptInterpreter, AnEndlessLoopStopsAtTheOperationLimit) {
 }
 
 TEST_F(ScriptInterpreter, CommandsReachTheirFamilyWithTheSecondaryFlag) {
-    ScriptRunnerImpl::SetCommandFamily(42, EchoFamily);
+    ScriptRunnerImpl::SetCommandHandler(4299, EchoFamily);
     m_archive.AddById(1, Script("echo", {Op(4205, 1), Op(4299, 0), Op(4200, 255), Op(RETURN)}));
     Build();
     RunHook(1);
@@ -205,7 +205,7 @@ TEST_F(ScriptInterpreter, AnUnknownCommandEndsTheRunWithTheReport) {
 }
 
 TEST_F(ScriptInterpreter, ACommandThatRaisesStopsTheRunQuietly) {
-    ScriptRunnerImpl::SetCommandFamily(1, RaisingFamily);
+    ScriptRunnerImpl::SetCommandHandler(999, RaisingFamily);
     m_archive.AddById(1, Script("stop", {Op(PUSH_CONSTANT_INT, 1), Op(100), Op(PUSH_CONSTANT_INT, 2), Op(RETURN)}));
     m_archive.AddById(2, Script("next", {Op(PUSH_CONSTANT_INT, 3), Op(RETURN)}));
     Build();
