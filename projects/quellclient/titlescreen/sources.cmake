@@ -25,8 +25,9 @@ list(APPEND QUELLCLIENT_TESTS
   titlescreen/tests/world_switcher_test.cpp)
 # The flames regenerate a 32768-cell cooling map every time the title screen
 # opens, which a fuzzed logout does for nearly every input: their loops stay
-# out of the coverage feedback (they read no outside data, and their hooks
-# would cost more than the messages under test). The sanitizers still run.
+# out of the coverage feedback (they decode nothing, and their hooks
+# would cost more than the messages under test), and they are optimised as in
+# a release build. The sanitizers still run.
 if(TVK_FUZZ)
-  set_source_files_properties(titlescreen/title_flames.cpp PROPERTIES COMPILE_OPTIONS -fno-sanitize=fuzzer-no-link)
+  set_source_files_properties(titlescreen/title_flames.cpp PROPERTIES COMPILE_OPTIONS "-fno-sanitize=fuzzer-no-link;-O2")
 endif()
