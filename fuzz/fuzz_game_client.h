@@ -3,13 +3,20 @@
 // one costs far more than any input), with a context that opens no browser
 // for an address a server message names, and a socketless game session that
 // a target starts again whenever a message has ended it.
+// The client's clock stands still at the moment the game loop last ran, so a
+// message that breaks the protocol takes the lost-connection path to the
+// reconnect state, as a playing client would, rather than a logout whose
+// title screen costs a hundred times more than any input.
 #include <memory>
 #include <string>
 
 #include "quellclient/client/client.h"
 #include "quellclient/connection/server_connection.h"
 #include "quellclient/quell_client.h"
+#include "hal/time/system_timer.h"
 #include "quellmark/clientlib/app/application_context.h"
+#include "quellmark/clientlib/javapal/radi_zeved.h"
+#include "quellmark/torvik3/core/utils/safe_time.h"
 
 namespace tvk::fuzz {
 
@@ -23,6 +30,9 @@ inline quellmark::Client& FuzzGameClient() {
     static std::unique_ptr<QuellClient> app = [] {
         auto made = std::make_unique<QuellClient>();
         quellmark::javapal::RadiZeved::m_pApplicationContext = tvk::make_shared<NoBrowserContext>(made->GetSteamSDK());
+        SystemTimer::SetTimeSourceForTesting(
+            [] { return SystemTimer::ConvertMStoNS(uint64_t(quellmark::javapal::RadiZeved::GetLastGameLoopTimeMillis())); });
+        quellmark::core::SafeTime::ResetForTesting();
         return made;
     }();
     return app->GetClient();

@@ -23,3 +23,11 @@ list(APPEND QUELLCLIENT_TESTS
   titlescreen/tests/title_screen_loop_test.cpp
   titlescreen/tests/title_screen_partner_flows_test.cpp
   titlescreen/tests/world_switcher_test.cpp)
+# The flames regenerate a 32768-cell cooling map every time the title screen
+# opens, which a fuzzed logout does for nearly every input: their loops stay
+# out of the coverage feedback (they decode nothing, and their hooks
+# would cost more than the messages under test), and they are optimised as in
+# a release build. The sanitizers still run.
+if(TVK_FUZZ)
+  set_source_files_properties(titlescreen/title_flames.cpp PROPERTIES COMPILE_OPTIONS "-fno-sanitize=fuzzer-no-link;-O2")
+endif()
