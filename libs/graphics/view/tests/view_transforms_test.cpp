@@ -58,7 +58,7 @@ TEST(ViewTransforms, OrthographicAndObliqueModesUseTheClipExtents) {
         camera.SetTopClip(3);
         camera.SetNearClip(1);
         camera.SetFarClip(11);
-        const Matrix44T<float>& p = ViewTransforms(camera).GetProjMatrix();
+        const Matrix44T<float> p = ViewTransforms(camera).GetProjMatrix();
         ExpectMatrixNear(p, Matrix44T<float>(Vector4T<float>(0.25f, 0, 0, 0), Vector4T<float>(0, 0.5f, 0, 0),
                                              Vector4T<float>(0, 0, 0.2f, 0), Vector4T<float>(-0.5f, -0.5f, -1.2f, 1)));
     }
