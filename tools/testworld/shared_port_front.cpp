@@ -7,6 +7,7 @@
 
 #include "quellmark/torvik3/shared/login_phase_prot.h"
 #include "testworld/assets/loopback_listener.h"
+#include "testworld/assets/socket_send.h"
 #include "testworld/world.h"
 
 namespace tvk::testworld {
@@ -24,16 +25,6 @@ int ConnectToLoopback(uint16_t port) {
         return -1;
     }
     return fd;
-}
-
-bool SendAll(int fd, const uint8_t* data, size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::send(fd, data, size, MSG_NOSIGNAL);
-        if (n <= 0) return false;
-        data += n;
-        size -= size_t(n);
-    }
-    return true;
 }
 
 }  // namespace
@@ -76,7 +67,7 @@ void SharedPortFront::Pipe(int client) {
         return;
     }
     const int server = ConnectToLoopback(first == quellmark::shared::LoginPhaseProt::OPENING ? m_gamePort : m_assetPort);
-    if (server < 0 || !SendAll(server, &first, 1)) {
+    if (server < 0 || !SendAllBytes(server, &first, 1)) {
         if (server >= 0) ::close(server);
         ::close(client);
         return;
@@ -90,7 +81,7 @@ void SharedPortFront::Pipe(int client) {
         for (int i = 0; i < 2 && open; ++i) {
             if ((ends[i].revents & (POLLIN | POLLHUP | POLLERR)) == 0) continue;
             const ssize_t n = ::recv(ends[i].fd, buffer, sizeof(buffer), 0);
-            open = n > 0 && SendAll(ends[1 - i].fd, buffer, size_t(n));
+            open = n > 0 && SendAllBytes(ends[1 - i].fd, buffer, size_t(n));
         }
         if (!open) break;
     }
