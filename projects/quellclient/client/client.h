@@ -728,6 +728,10 @@ public:
                                   bool runResizeHooks);
     // The component's parent: the root of its entity overlay, or its layer.
     std::shared_ptr<const vd2lib::IfType> GetInterfaceLayer(const vd2lib::IfType& component);
+    // The component registered under the component's id: for a dynamic
+    // child the layer that holds it, from the entity overlays for an overlay
+    // component. Empty for none.
+    std::shared_ptr<vd2lib::IfType> GetParentInterface(const std::shared_ptr<vd2lib::IfType>& component);
     // Hook requests waiting for the tick's hook run (resize hooks that
     // layout queued); RunHookQueue runs them in order.
     std::vector<HookReq>& GetHookQueue() { return m_interfaceTree.m_hookQueue; }

@@ -68,6 +68,13 @@ std::shared_ptr<const IfType> Client::GetInterfaceLayer(const IfType& component)
     return IfType::Get(component.m_layer);
 }
 
+std::shared_ptr<IfType> Client::GetParentInterface(const std::shared_ptr<IfType>& component) {
+    if (!component) return nullptr;
+    if (!component->m_isEntityOverlay) return IfType::Get(component->m_id);
+    EntityOverlays::Overlay* overlay = m_entityOverlays.GetOverlay(component->m_id);
+    return overlay != nullptr && !overlay->empty() ? overlay->front() : nullptr;
+}
+
 void Client::InterfaceCalculateSizeAndPosComponent(const IfType::Ptr& component) {
     if (!component) return;
     int32_t width = 0;

@@ -2,7 +2,9 @@
 
 #include "quellclient/client/client.h"
 #include "quellclient/clientvars/client_var_values.h"
+#include "quellclient/script/script_runner.h"
 #include "quellmark/vd2lib/configdecoder/if_type.h"
+#include "quellmark/vd2lib/configdecoder/map_element_type.h"
 #include "quellmark/vd2lib/configdecoder/obj_type.h"
 
 namespace tvk::quellmark {
@@ -49,6 +51,26 @@ int32_t ClientScriptHost::GetObjCategory(int32_t obj) {
     return type ? type->m_category : -1;
 }
 
-int32_t ClientScriptHost::GetMapElementCategory(int32_t) { return -1; }
+int32_t ClientScriptHost::GetMapElementCategory(int32_t type) {
+    // The type comes from map data: one the list does not hold has no category.
+    if (type < 0 || type >= configdecoder::MapElementType::m_num) return -1;
+    return configdecoder::MapElementType::List(type).m_category;
+}
+
+std::shared_ptr<vd2lib::IfType> ClientScriptHost::GetParentInterface(const std::shared_ptr<vd2lib::IfType>& component) {
+    return m_client.GetParentInterface(component);
+}
+
+std::shared_ptr<vd2lib::IfType> ClientScriptHost::GetOverlayLayer(int32_t index) {
+    // The overlay's own root, which the commands add children to.
+    EntityOverlays::Overlay* overlay = m_client.GetEntityOverlays().GetOverlay(index);
+    return overlay != nullptr && !overlay->empty() ? overlay->front() : nullptr;
+}
+
+void ClientScriptHost::ComponentUpdated(const std::shared_ptr<vd2lib::IfType>& component) {
+    m_client.ComponentUpdated(component);
+}
+
+void ClientScriptHost::QueueHookRequest(const HookReq& request) { m_client.GetHookQueue().push_back(request); }
 
 }  // namespace tvk::quellmark

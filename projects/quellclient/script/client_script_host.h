@@ -1,9 +1,9 @@
 #pragma once
 // The client's side of the script runner: its variables, chat and
-// environment, object categories, the interface components and the actions
-// of the deferred events: a modal close closes the modal sub-interfaces. The
-// client has no component ops or player-variable effects yet, so ops do
-// nothing and a changed player variable has no further effect.
+// environment, object and map-element categories, the interface components
+// with their entity overlays and hook queue, and the actions of the deferred
+// events: a modal close closes the modal sub-interfaces. The client has no
+// component ops yet, so queued ops do nothing.
 #include "quellclient/script/script_host.h"
 
 namespace tvk::quellmark {
@@ -29,6 +29,10 @@ public:
     void CloseModal() override;
     int32_t GetObjCategory(int32_t obj) override;
     int32_t GetMapElementCategory(int32_t type) override;
+    std::shared_ptr<vd2lib::IfType> GetParentInterface(const std::shared_ptr<vd2lib::IfType>& component) override;
+    std::shared_ptr<vd2lib::IfType> GetOverlayLayer(int32_t index) override;
+    void ComponentUpdated(const std::shared_ptr<vd2lib::IfType>& component) override;
+    void QueueHookRequest(const HookReq& request) override;
 
 private:
     Client& m_client;

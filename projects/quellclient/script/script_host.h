@@ -21,6 +21,7 @@ namespace vd2lib {
 class IfType;
 }
 class ClientVarValues;
+struct HookReq;
 
 class ScriptHost {
 public:
@@ -58,6 +59,17 @@ public:
     // The category of an object type and of a map-element type (-1 for none).
     virtual int32_t GetObjCategory(int32_t obj) = 0;
     virtual int32_t GetMapElementCategory(int32_t type) = 0;
+
+    // ---- Dynamic components ----
+    // The layer that holds a component under the component's id: the owner
+    // of a dynamic child, or none.
+    virtual std::shared_ptr<vd2lib::IfType> GetParentInterface(const std::shared_ptr<vd2lib::IfType>& component) = 0;
+    // The root layer of a live entity overlay, or none.
+    virtual std::shared_ptr<vd2lib::IfType> GetOverlayLayer(int32_t index) = 0;
+    // The component must be drawn again.
+    virtual void ComponentUpdated(const std::shared_ptr<vd2lib::IfType>& component) = 0;
+    // A hook request the client runs later in the tick, never inside a run.
+    virtual void QueueHookRequest(const HookReq& request) = 0;
 };
 
 }  // namespace tvk::quellmark

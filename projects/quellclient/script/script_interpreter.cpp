@@ -18,7 +18,21 @@
 
 namespace tvk::quellmark {
 
-std::array<CommandHandler, ScriptRunnerImpl::COMMAND_ROWS> ScriptRunnerImpl::m_commandHandlers {};
+namespace {
+
+// The families the runner has of its own; the later ones are installed by
+// their rows.
+constexpr std::array<CommandHandler, ScriptRunnerImpl::COMMAND_ROWS> BUILT_IN_HANDLERS = [] {
+    std::array<CommandHandler, ScriptRunnerImpl::COMMAND_ROWS> rows {};
+    rows[0] = [](ScriptRunnerImpl& runner, ScriptOp op, const ClientScript& script, bool secondary, bool) {
+        return runner.ExecuteCommand100To999(op, script, secondary);
+    };
+    return rows;
+}();
+
+}  // namespace
+
+std::array<CommandHandler, ScriptRunnerImpl::COMMAND_ROWS> ScriptRunnerImpl::m_commandHandlers = BUILT_IN_HANDLERS;
 
 namespace {
 
@@ -51,6 +65,9 @@ std::string ScriptLabel(const ClientScript& script) {
     return text;
 }
 
+// Arguments go into the report as ints and as the lengths of the strings:
+// a string argument may be text typed into an input field, a password
+// among them, and the report leaves the machine.
 void AppendArguments(std::string& out, const ClientScript& script, const std::vector<int32_t>& ints,
                      const std::vector<std::string>& strings) {
     char text[32];
@@ -70,10 +87,8 @@ void AppendArguments(std::string& out, const ClientScript& script, const std::ve
     if (script.m_stringArgumentCount > 0) {
         out += " strings";
         for (int32_t i = 0; i < script.m_stringArgumentCount && i < static_cast<int32_t>(strings.size()); ++i) {
-            out += i == 0 ? '(' : ',';
-            out += '"';
-            out += strings[size_t(i)];
-            out += '"';
+            std::snprintf(text, sizeof(text), "%clength %zu", i == 0 ? '(' : ',', strings[size_t(i)].size());
+            out += text;
         }
         out += ')';
     }
@@ -100,7 +115,7 @@ bool ScriptRunnerImpl::SetCommandHandler(int32_t upperBound, CommandHandler hand
     return true;
 }
 
-void ScriptRunnerImpl::ClearCommandHandlers() { m_commandHandlers.fill(nullptr); }
+void ScriptRunnerImpl::ResetCommandHandlers() { m_commandHandlers = BUILT_IN_HANDLERS; }
 
 void ScriptRunnerImpl::Fault(const char* what) { m_errorCapture.Raise(FAULT, "%s", what); }
 
@@ -669,14 +684,17 @@ void ScriptRunnerImpl::WriteErrorReport() {
         report += "\n  " + innermost;
         AppendArguments(report, *m_script, m_intLocals, m_stringLocals);
     }
-    for (int32_t d = m_gosubDepth - 1; d >= 0; --d) {
+    // Fifty callers with their arguments would outgrow any report: the
+    // trace stops at the cap, which leaves room for the message.
+    for (int32_t d = m_gosubDepth - 1; d >= 0 && report.size() < MAX_ERROR_TRACE; --d) {
         const ClientGosubFrame& frame = m_frames[size_t(d)];
         if (!frame.m_script) continue;
         report += "\n  " + ScriptLabel(*frame.m_script);
         AppendArguments(report, *frame.m_script, frame.m_intLocals, frame.m_stringLocals);
     }
+    if (report.size() > MAX_ERROR_TRACE) report.resize(MAX_ERROR_TRACE);
     report += "\n    message: ";
-    report += m_errorCapture.GetMessage();
+    report += m_errorCapture.GetMessage().substr(0, MAX_ERROR_REPORT - report.size());
     m_lastErrorReport = report;
     LOG_DEBUG("Clientscript error:%s", report.c_str());
     if (m_host != nullptr && !m_host->IsLive()) m_host->AddChat(0, "", "Clientscript error in: " + innermost);

@@ -6,43 +6,59 @@
 
 namespace tvk::quellmark {
 
+// The named opcodes, once: the enumeration below and the name table that
+// tools write and read scripts by.
+#define TVK_SCRIPT_NAMED_OPS(X) \
+    X(PUSH_CONSTANT_INT, 0) \
+    X(PUSH_VAR, 1) \
+    X(POP_VAR, 2) \
+    X(PUSH_CONSTANT_STRING, 3) \
+    X(BRANCH, 6) \
+    X(BRANCH_NOT, 7) \
+    X(BRANCH_EQUALS, 8) \
+    X(BRANCH_LESS_THAN, 9) \
+    X(BRANCH_GREATER_THAN, 10) \
+    X(RETURN, 21) \
+    X(PUSH_VARBIT, 25) \
+    X(POP_VARBIT, 27) \
+    X(BRANCH_LESS_THAN_OR_EQUALS, 31) \
+    X(BRANCH_GREATER_THAN_OR_EQUALS, 32) \
+    X(PUSH_INT_LOCAL, 33) \
+    X(POP_INT_LOCAL, 34) \
+    X(PUSH_STRING_LOCAL, 35) \
+    X(POP_STRING_LOCAL, 36) \
+    X(JOIN_STRING, 37) \
+    X(POP_INT_DISCARD, 38) \
+    X(POP_STRING_DISCARD, 39) \
+    X(GOSUB_WITH_PARAMS, 40) \
+    X(PUSH_VARC_INT, 42) \
+    X(POP_VARC_INT, 43) \
+    X(DEFINE_ARRAY, 44) \
+    X(PUSH_ARRAY_INT, 45) \
+    X(POP_ARRAY_INT, 46) \
+    X(PUSH_VARC_STRING_OLD, 47) \
+    X(POP_VARC_STRING_OLD, 48) \
+    X(PUSH_VARC_STRING, 49) \
+    X(POP_VARC_STRING, 50) \
+    X(SWITCH, 60) \
+    X(PUSH_VARCLANSETTING, 74) \
+    X(PUSH_VARCLAN, 76) \
+    X(CC_CREATE, 100) \
+    X(CC_DELETE, 101) \
+    X(CC_DELETEALL, 102) \
+    X(CC_CREATE_OVERLAY, 103) \
+    X(CC_DELETEALL_OVERLAY, 104) \
+    X(CC_FIND, 200) \
+    X(IF_FIND, 201) \
+    X(OVERLAY_FIND, 202) \
+    X(OVERLAY_CC_FIND, 203) \
+    X(SET_OBJECT_NO_NUM, 1205)
+
 enum ScriptOp : int32_t {
-    PUSH_CONSTANT_INT = 0,
-    PUSH_VAR = 1,
-    POP_VAR = 2,
-    PUSH_CONSTANT_STRING = 3,
-    BRANCH = 6,
-    BRANCH_NOT = 7,
-    BRANCH_EQUALS = 8,
-    BRANCH_LESS_THAN = 9,
-    BRANCH_GREATER_THAN = 10,
-    RETURN = 21,
-    PUSH_VARBIT = 25,
-    POP_VARBIT = 27,
-    BRANCH_LESS_THAN_OR_EQUALS = 31,
-    BRANCH_GREATER_THAN_OR_EQUALS = 32,
-    PUSH_INT_LOCAL = 33,
-    POP_INT_LOCAL = 34,
-    PUSH_STRING_LOCAL = 35,
-    POP_STRING_LOCAL = 36,
-    JOIN_STRING = 37,
-    POP_INT_DISCARD = 38,
-    POP_STRING_DISCARD = 39,
-    GOSUB_WITH_PARAMS = 40,
-    PUSH_VARC_INT = 42,
-    POP_VARC_INT = 43,
-    DEFINE_ARRAY = 44,
-    PUSH_ARRAY_INT = 45,
-    POP_ARRAY_INT = 46,
-    PUSH_VARC_STRING_OLD = 47,
-    POP_VARC_STRING_OLD = 48,
-    PUSH_VARC_STRING = 49,
-    POP_VARC_STRING = 50,
-    SWITCH = 60,
-    PUSH_VARCLANSETTING = 74,
-    PUSH_VARCLAN = 76,
+#define TVK_SCRIPT_OP_ENUMERATOR(name, value) name = value,
+    TVK_SCRIPT_NAMED_OPS(TVK_SCRIPT_OP_ENUMERATOR)
+#undef TVK_SCRIPT_OP_ENUMERATOR
     FIRST_COMMAND = 100,
-    SET_OBJECT_NO_NUM = 1205,
 };
 
 // Opcodes whose stored operand is one unsigned byte rather than four; 3

@@ -113,6 +113,10 @@ public:
     // The highest command number; anything above it is unknown.
     static constexpr int32_t LAST_COMMAND = 8099;
     static constexpr size_t COMMAND_ROWS = 45;
+    // The error report's length: the trace of scripts and their arguments,
+    // and the whole report with the message.
+    static constexpr size_t MAX_ERROR_TRACE = 768;
+    static constexpr size_t MAX_ERROR_REPORT = 1024;
     // The first placeholder of a hook's int arguments (mouse x); the last is
     // the key char.
     static constexpr int32_t PLACEHOLDER_MOUSE_X = static_cast<int32_t>(0x80000001u);
@@ -153,7 +157,9 @@ public:
     // 1099, ... 8099); null leaves the row's commands unknown. False when no
     // row has that bound.
     static bool SetCommandHandler(int32_t upperBound, CommandHandler handler);
-    static void ClearCommandHandlers();
+    // Back to the families the runner has of its own (100 to 999), every
+    // other row without a handler.
+    static void ResetCommandHandlers();
     // The rows in bound order, and the row a folded command falls in (-1
     // above the last bound).
     static const std::array<CommandRow, COMMAND_ROWS>& GetCommandRows();
@@ -187,6 +193,12 @@ public:
     void ResetStackFrame();
     void RunDeferredEvents();
 
+    // ---- Command families ----
+    // Dynamic components: 100 to 104 create and delete children of layers
+    // and entity overlay layers, 200 to 203 find components into the active
+    // slot.
+    int32_t ExecuteCommand100To999(ScriptOp op, const ClientScript& script, bool secondary);
+
     // ---- State the facade and the commands share ----
     std::array<std::shared_ptr<vd2lib::IfType>, 2> m_activeComponent;
     vd2lib::worldmap::MapElementPosition m_activeMapElement;
@@ -219,6 +231,9 @@ private:
     void WarnAtOpCount(int32_t ops, int32_t maxOps) const;
     void WriteErrorReport();
     void Fault(const char* what);
+    int32_t CreateDynamicChild(const std::shared_ptr<vd2lib::IfType>& parent, int32_t parentId, int32_t type,
+                               int32_t index, bool overlay, bool secondary);
+    int32_t EmptyDynamicChildren(const std::shared_ptr<vd2lib::IfType>& parent, int32_t parentId, bool overlay);
 
     bool m_executingScript = false;
     std::vector<int32_t> m_intLocals;

@@ -134,6 +134,12 @@ public:
         const auto found = m_elementCategories.find(type);
         return found != m_elementCategories.end() ? found->second : -1;
     }
+    std::shared_ptr<vd2lib::IfType> GetParentInterface(const std::shared_ptr<vd2lib::IfType>& c) override {
+        return c ? GetComponent(c->m_id, -1) : nullptr;
+    }
+    std::shared_ptr<vd2lib::IfType> GetOverlayLayer(int32_t) override { return nullptr; }
+    void ComponentUpdated(const std::shared_ptr<vd2lib::IfType>& c) override { m_updated.push_back(c); }
+    void QueueHookRequest(const HookReq& request) override { m_queuedHooks.push_back(request); }
 
     // A component the host knows, with its sub-id and object.
     std::shared_ptr<vd2lib::IfType> Component(int32_t id, int32_t subId = -1, int32_t obj = -1) {
@@ -154,6 +160,8 @@ public:
     std::map<int32_t, std::vector<OnLoadHook>> m_onLoad;
     std::map<int32_t, int32_t> m_objCategories, m_elementCategories;
     std::vector<int32_t> m_opened;
+    std::vector<std::shared_ptr<vd2lib::IfType>> m_updated;
+    std::vector<HookReq> m_queuedHooks;
     std::vector<std::string> m_ops;
     int m_opsWhileRunning = 0;
     int m_closes = 0;
@@ -182,7 +190,7 @@ protected:
         g_SRStatics.SetEngine(nullptr);
         g_SRStatics.m_triggerOps.clear();
         g_SRStatics.m_ifCloseDisallowed = false;
-        ScriptRunnerImpl::ClearCommandHandlers();
+        ScriptRunnerImpl::ResetCommandHandlers();
         ClientScript::SetArchive(nullptr);
         ClientScript::ResetCache();
         ClientVarCache::m_var.Clear();

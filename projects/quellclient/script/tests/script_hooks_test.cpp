@@ -3,10 +3,13 @@
 // events after a run.
 #include <gtest/gtest.h>
 
+#include "cachegen/db_record_encoder.h"
 #include "cachegen/interface_encoder.h"
 #include "quellclient/quell_client.h"
 #include "quellclient/script/tests/script_fixture.h"
 #include "quellmark/torvik3/graphics/tests/sprite_archive.h"
+#include "quellmark/vd2lib/configdecoder/map_element_type.h"
+#include "quellmark/vd2lib/configdecoder/tests/config_archive.h"
 
 namespace tvk::quellmark::test {
 namespace {
@@ -276,6 +279,44 @@ TEST_F(ScriptHooks, TheClientRunsTheOnLoadHooksOfADecodedInterface) {
     }
     vd2lib::IfType::Init(nullptr, nullptr, nullptr, nullptr);
     vd2lib::IfType::ResetCache();
+}
+
+// The client answers an element's category from the map-element types it
+// loaded, so an element whose type has no script of its own runs its
+// category's script.
+TEST_F(ScriptHooks, TheClientRunsTheCategoryScriptOfAMapElementsType) {
+    const auto trigger = ClientTriggerType::OPWORLDMAPELEMENT1;
+    m_archive.AddByHash(ScriptTriggerHelpers::GetScriptHash(2, trigger), Script("own", {Op(PUSH_CONSTANT_INT, 2), Op(RETURN)}));
+    m_archive.AddByHash(ScriptTriggerHelpers::GetCategoryScriptHash(6, trigger), Script("cat6", {Op(PUSH_CONSTANT_INT, 6), Op(RETURN)}));
+    m_archive.AddByHash(ScriptTriggerHelpers::GetGlobalScriptHash(trigger), Script("all", {Op(PUSH_CONSTANT_INT, -1), Op(RETURN)}));
+    Build();
+    cachegen::MapElementRecord plain;
+    cachegen::MapElementRecord categorised;
+    categorised.category = 6;
+    configdecoder::test::ConfigArchive config({{configdecoder::MapElementType::CONFIG_GROUP,
+                                                {cachegen::EncodeMapElement(plain), cachegen::EncodeMapElement(categorised),
+                                                 cachegen::EncodeMapElement(categorised)}}});
+    ASSERT_TRUE(config.ok);
+    configdecoder::MapElementType::Init(config.archive, nullptr);
+    g_SRStatics.SetHost(nullptr);
+    {
+        auto app = std::make_unique<QuellClient>();
+        ASSERT_NE(g_SRStatics.GetHost(), nullptr);
+        EXPECT_EQ(g_SRStatics.GetHost()->GetMapElementCategory(1), 6);
+        // Types the list does not hold (map data is outside data) have none.
+        EXPECT_EQ(g_SRStatics.GetHost()->GetMapElementCategory(3), -1);
+        EXPECT_EQ(g_SRStatics.GetHost()->GetMapElementCategory(-1), -1);
+        // type, the script it runs: its own, its category's, everyone's.
+        for (auto [type, ran] : {std::pair {1, 6}, {2, 2}, {0, -1}, {9, -1}}) {
+            HookReq request;
+            request.m_triggerType = trigger;
+            request.m_args.emplace_back(vd2lib::worldmap::MapElementPosition {type, vd2lib::CoordGrid(0, 3200, 3200),
+                                                                             vd2lib::CoordGrid(0, 3200, 3200)});
+            ScriptRunner::ExecuteScript(request, ScriptRunner::DEFAULT_MAX_OPS);
+            EXPECT_EQ(TakeInts(), std::vector<int32_t> {ran}) << type;
+        }
+    }
+    configdecoder::MapElementType::Init(nullptr, nullptr);
 }
 
 }  // namespace

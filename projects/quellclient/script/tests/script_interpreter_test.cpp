@@ -116,9 +116,26 @@ TEST_F(ScriptInterpreter, TheReportListsTheCallersAndTheirArguments) {
     RunHook(1, {HookArg(std::string("bank")), HookArg(5)});
     EXPECT_EQ(g_SRStatics.GetLastErrorReport(),
               "\n  script_2 ints(32766,-32766,0x00007FFF,0xFFFF8001)"
-              "\n  outer ints(5) strings(\"bank\")"
+              "\n  outer ints(5) strings(length 4)"
               "\n    message: Invalid array index: 3 Local array: 0");
     EXPECT_EQ(m_host.m_chat, std::vector<std::string> {"0||Clientscript error in: script_2"});
+}
+
+TEST_F(ScriptInterpreter, TheReportOfADeepChainIsCapped) {
+    // Calls itself with its three ints and its string until the depth runs out.
+    ScriptRecord recursive = Script("recursive", {Op(PUSH_INT_LOCAL, 0), Op(PUSH_INT_LOCAL, 1), Op(PUSH_INT_LOCAL, 2),
+                                                  Op(PUSH_STRING_LOCAL, 0), Op(GOSUB_WITH_PARAMS, 3), Op(RETURN)},
+                                    3, 1);
+    recursive.intArgs = 3;
+    recursive.stringArgs = 1;
+    m_archive.AddById(3, recursive);
+    Build();
+    RunHook(3, {HookArg(-40000), HookArg(2), HookArg(3), HookArg(std::string("secret"))});
+    const std::string& report = g_SRStatics.GetLastErrorReport();
+    EXPECT_LE(report.size(), ScriptRunnerImpl::MAX_ERROR_REPORT);
+    EXPECT_EQ(report.rfind("\n  recursive ints(0xFFFF63C0,2,3) strings(length 6)\n  recursive", 0), 0u) << report;
+    EXPECT_NE(report.find("\n    message: gosub depth exceeds 50 calling script-num: 3"), std::string::npos);
+    EXPECT_EQ(report.find("secret"), std::string::npos);
 }
 
 TEST_F(ScriptInterpreter, LocalArrays) {
