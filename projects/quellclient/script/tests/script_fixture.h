@@ -5,6 +5,7 @@
 // client variables in a temporary home.
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <map>
 #include <memory>
 #include <string>
@@ -13,6 +14,7 @@
 
 #include "client_home.h"
 #include "cachegen/client_script_encoder.h"
+#include "cachegen/client_script_text.h"
 #include "cachegen/group_encoder.h"
 #include "cachegen/index_encoder.h"
 #include "file_test_folder.h"
@@ -81,6 +83,12 @@ public:
     }
     // The download of a group arrives.
     void Deliver(int32_t id) { m_loader.Deliver({kScriptArchive, id}, m_containers[id]); }
+    // Every script in its readable form, for a failing test to show.
+    void PrintScripts(std::ostream& out) const {
+        for (const auto& [id, group] : m_groups)
+            out << "script group " << id << (group.name.empty() ? "" : " \"" + group.name + "\"") << ":\n"
+                << cachegen::DisassembleClientScript(group.file);
+    }
 
 private:
     struct Group {
@@ -186,6 +194,7 @@ protected:
         g_SRStatics.SetEngine(&g_interpreterEngine);
     }
     void TearDown() override {
+        if (HasFailure()) m_archive.PrintScripts(std::cout);
         g_SRStatics.SetHost(nullptr);
         g_SRStatics.SetEngine(nullptr);
         g_SRStatics.m_triggerOps.clear();

@@ -138,6 +138,53 @@ TEST_F(ScriptInterpreter, TheReportOfADeepChainIsCapped) {
     EXPECT_EQ(report.find("secret"), std::string::npos);
 }
 
+TEST_F(ScriptInterpreter, AScriptWrittenAsTextRunsItsLabelledBranchesAndCases) {
+    // Sums 0 to 4 into local 1, then a switch on the sum picks the pushed word.
+    const char* text = R"(
+        .name "labelled"
+        .locals 2 0
+        loop:
+          push_int_local 0
+          push_constant_int 5
+          branch_greater_than_or_equals done
+          push_int_local 0
+          push_int_local 1
+          4000
+          pop_int_local 1
+          push_int_local 0
+          push_constant_int 1
+          4000
+          pop_int_local 0
+          branch loop
+        done:
+          push_int_local 1
+          switch 9:nine 10:ten
+          push_constant_string "other"
+          return
+        nine:
+          push_constant_string "nine"
+          return
+        ten:
+          push_constant_string "ten"
+          return
+    )";
+    ScriptRecord record;
+    std::string error;
+    ASSERT_TRUE(cachegen::ParseScriptText(text, record, error)) << error;
+    m_archive.AddById(1, record);
+    Build();
+    ScriptRunnerImpl::SetCommandHandler(4099, [](ScriptRunnerImpl& runner, ScriptOp, const ClientScript&, bool, bool) {
+        const int32_t b = runner.PopInt();
+        runner.PushInt(runner.PopInt() + b);
+        return 1;
+    });
+    RunHook(1);
+    EXPECT_FALSE(g_SRStatics.GetErrorCapture().IsRaised());
+    EXPECT_EQ(g_SRStatics.GetIntLocals(), (std::vector<int32_t> {5, 10}));
+    ASSERT_EQ(g_SRStatics.GetStringStackSize(), 1);
+    EXPECT_EQ(g_SRStatics.PopString(), "ten");
+}
+
 TEST_F(ScriptInterpreter, LocalArrays) {
     auto define = [](int32_t array, char type, int32_t size) {
         return std::vector<ScriptInstruction> {Op(PUSH_CONSTANT_INT, size),
