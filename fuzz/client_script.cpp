@@ -1,16 +1,64 @@
 // A compiled client-script file: either refused or decoded into parallel
 // arrays of the declared length whose operands fit their opcodes; a decoded
 // script then runs under a small operation limit without reading outside
-// the runner's storage.
+// the runner's storage. It runs in a game client over a small interface (a
+// root layer holding a layer and a graphic) and one entity overlay, so the
+// dynamic-component commands act on real layers: after every run each
+// child a layer holds sits at its own sub-id, is no layer, and the lists
+// grew by no more than one entry a command.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+#include "cachegen/interface_encoder.h"
 #include "fuzz_input.h"
+#include "quellclient/client/client.h"
+#include "quellclient/quell_client.h"
 #include "quellclient/script/client_script.h"
 #include "quellclient/script/script_runner.h"
+#include "quellmark/torvik3/graphics/tests/sprite_archive.h"
+#include "quellmark/vd2lib/configdecoder/if_type.h"
+
+namespace {
+
+using tvk::quellmark::vd2lib::IfType;
+
+constexpr int32_t kMaxOps = 2000;
+
+std::vector<uint8_t> Component(uint8_t type, uint16_t parent) {
+    tvk::cachegen::NewComponent c;
+    c.type = type;
+    c.layer = parent;
+    c.width = 64;
+    c.height = 64;
+    return tvk::cachegen::EncodeNewComponent(c);
+}
+
+// Group 1 is the tree the seeds name (0x10000 the root, 0x10001 the inner
+// layer, 0x10002 the graphic); the overlay is the client's first, index 0.
+struct Fixture {
+    Fixture()
+        : interfaces(3, {{"g0", {{"", {0}}}},
+                         {"g1", {{"root", Component(IfType::LAYER, 0xFFFF)}, {"inner", Component(IfType::LAYER, 0)},
+                                 {"graphic", Component(IfType::GRAPHIC, 0)}}}}) {
+        IfType::Init(interfaces.archive, nullptr, nullptr, nullptr);
+        if (!IfType::OpenInterface(1)) IfType::OpenInterface(1);
+        app = std::make_unique<tvk::QuellClient>();
+        tvk::quellmark::EntityOverlays& overlays = app->GetClient().GetEntityOverlays();
+        overlayRoot = overlays.GetOverlay(overlays.CreateOverlay())->front();
+        layers = {IfType::Get(0x10000), IfType::Get(0x10001), IfType::Get(0x10002), overlayRoot};
+    }
+    tvk::quellmark::graphics::test::SpriteArchive interfaces;
+    std::unique_ptr<tvk::QuellClient> app;
+    std::shared_ptr<IfType> overlayRoot;
+    std::vector<std::shared_ptr<IfType>> layers;
+};
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace tvk::quellmark;
+    static Fixture fixture;
     GamePacket packet(data, size);
     tvk::shared_ptr<ClientScript> script = ClientScript::DecodeScript(packet);
     if (!script) return 0;
@@ -23,14 +71,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (ScriptOpHasByteOperand(op)) FUZZ_CHECK(script->m_intOperands[i] >= 0 && script->m_intOperands[i] <= 255);
         if (op != PUSH_CONSTANT_STRING) FUZZ_CHECK(script->m_stringOperands[i].empty());
     }
+    // Every input starts from the same tree.
+    for (const std::shared_ptr<IfType>& layer : fixture.layers) {
+        FUZZ_CHECK(layer != nullptr);
+        layer->m_children.clear();
+    }
+    g_SRStatics.m_activeComponent = {};
+
     // Run it as script 1 (the only one there is), gosubs to itself included.
     ClientScript::ResetCache();
     ClientScript::m_cache.Put(script, 1, 1);
     HookReq request;
     request.m_args = {HookArg(1), HookArg(int32_t(0x80000001u)), HookArg(std::string("event_opbase"))};
-    g_SRStatics.ExecuteHook(request, 2000, 0);
+    g_SRStatics.ExecuteHook(request, kMaxOps, 0);
     FUZZ_CHECK(!g_SRStatics.IsExecuting());
     FUZZ_CHECK(g_SRStatics.GetIntStackSize() >= 0 && g_SRStatics.GetIntStackSize() <= ScriptRunnerImpl::STACK_SIZE);
+    for (const std::shared_ptr<IfType>& layer : fixture.layers) {
+        FUZZ_CHECK(layer->m_children.size() <= size_t(kMaxOps));
+        for (size_t i = 0; i < layer->m_children.size(); ++i) {
+            const std::shared_ptr<IfType>& child = layer->m_children[i];
+            if (!child) continue;
+            FUZZ_CHECK(child->m_subId == int32_t(i) && child->m_id == layer->m_id && child->m_layer == layer->m_id);
+            FUZZ_CHECK(child->m_type != IfType::LAYER);
+            FUZZ_CHECK(child->m_isEntityOverlay == (layer == fixture.overlayRoot));
+        }
+    }
+    // Hook requests an input field queued are the next tick's.
+    fixture.app->GetClient().GetHookQueue().clear();
     ClientScript::ResetCache();
     return 0;
 }

@@ -18,6 +18,7 @@
 #include "cachegen/cask_pack_encoder.h"
 #include "cachegen/classic_record_encoder.h"
 #include "cachegen/client_script_encoder.h"
+#include "cachegen/client_script_text.h"
 #include "cachegen/config_record_encoder.h"
 #include "cachegen/db_record_encoder.h"
 #include "cachegen/disk_cache_encoder.h"
@@ -977,6 +978,126 @@ bool ClientScripts() {
     return Write("client_script", "cut_short", cut) && ok;
 }
 
+// Scripts of the dynamic-component commands, on the client_script target's
+// tree (root layer 0x10000 = 65536, inner layer 65537, graphic 65538) and
+// its entity overlay 0.
+bool DynamicComponentScripts() {
+    const char* const seeds[][2] = {
+        {"create_find_delete", R"(
+            .name "create_find_delete"
+            push_constant_int 65536
+            push_constant_int 5
+            push_constant_int 0
+            cc_create
+            push_constant_int 65536
+            push_constant_int 4
+            push_constant_int 1
+            cc_create
+            push_constant_int 65537
+            push_constant_int 3
+            push_constant_int 0
+            cc_create 1
+            push_constant_int 65536
+            push_constant_int 1
+            cc_find
+            pop_int_discard
+            cc_delete
+            push_constant_int 65536
+            push_constant_int 1
+            cc_find
+            push_constant_int 65536
+            push_constant_int -1
+            cc_find
+            push_constant_int 65538
+            if_find
+            push_constant_int 65536
+            push_constant_int 5
+            push_constant_int 0
+            cc_create
+            push_constant_int 65536
+            cc_deleteall
+            return
+        )"},
+        {"overlay", R"(
+            .name "overlay"
+            push_constant_int 0
+            overlay_find
+            push_constant_int 0
+            push_constant_int 5
+            push_constant_int 0
+            cc_create_overlay
+            push_constant_int 0
+            push_constant_int 0
+            overlay_cc_find
+            push_constant_int 0
+            push_constant_int 1
+            overlay_cc_find
+            cc_delete
+            push_constant_int 7
+            overlay_find
+            push_constant_int 0
+            cc_deleteall_overlay
+            return
+        )"},
+        {"refused", R"(
+            .name "refused"
+            .locals 1 0
+            push_constant_int 65536
+            push_constant_int 5
+            push_int_local 0
+            switch 0:gap 1:layer 2:negative
+            push_constant_int 2147483647
+            cc_create
+            return
+        gap:
+            push_constant_int 3
+            cc_create
+            return
+        layer:
+            pop_int_discard
+            push_constant_int 0
+            push_constant_int 0
+            cc_create
+            return
+        negative:
+            push_constant_int -1
+            cc_create
+            return
+        )"},
+        {"input_field", R"(
+            .name "input_field"
+            .args 0 1
+            .locals 0 1
+            push_constant_int 65536
+            push_constant_int 12
+            push_constant_int 0
+            cc_create
+            push_constant_int 65536
+            push_constant_int 0
+            cc_find
+            push_constant_int 1
+            branch_equals found
+            cc_delete
+        found:
+            push_constant_int 65538
+            push_constant_int 0
+            cc_find
+            return
+        )"},
+    };
+    bool ok = true;
+    for (const auto& [name, text] : seeds) {
+        ScriptRecord record;
+        std::string error;
+        if (!ParseScriptText(text, record, error)) {
+            std::fprintf(stderr, "seed %s: %s\n", name, error.c_str());
+            return false;
+        }
+        ok = Write("client_script", name, EncodeClientScript(record)) && ok;
+    }
+    return ok;
+}
+
 // Player updates: a placement block, updates of players coming into view
 // with their appearance, chat and moves, an appearance block alone, and an
 // update whose declared size is wrong.
@@ -1418,7 +1539,8 @@ int main(int argc, char** argv) {
                     OverlayAndFloorRecords() && ClassicRecordTypes() && LocationAndObjectRecords() &&
                     ClanSettingsUpdates() && EngineDefaults() && QuickChat() && MapLocations() &&
                     EngineConfigRecords() && SeqRecords() && CoordGridTexts() &&
-                    InterfaceComponentsAndViews() && NpcUpdates() && ClientScripts() && InputFieldEdits() &&
+                    InterfaceComponentsAndViews() && NpcUpdates() && ClientScripts() && DynamicComponentScripts() &&
+                    InputFieldEdits() &&
                     GameWorldLists() && ZoneAndRebuildMessages() && DbMapAndMarketRecords() &&
                     WorldEffectMessages() && PlayerUpdates() && SocialMessages() &&
                     VariableCameraMessages() && SoundEffects() && SoundMessages() && AnimFrameSets() &&
