@@ -102,10 +102,28 @@ const std::array<CommandRow, ScriptRunnerImpl::COMMAND_ROWS>& ScriptRunnerImpl::
     return COMMAND_TABLE;
 }
 
+namespace {
+
+// Every bound ends a hundred, so the row of a command is the row of its
+// hundred: one look-up instead of a search through the bounds.
+constexpr int32_t HUNDREDS = ScriptRunnerImpl::LAST_COMMAND / 100 + 1;
+constexpr std::array<int8_t, HUNDREDS> ROW_OF_HUNDRED = [] {
+    std::array<int8_t, HUNDREDS> rows {};
+    size_t row = 0;
+    for (int32_t h = 0; h < HUNDREDS; ++h) {
+        while (COMMAND_TABLE[row].m_upperBound < h * 100) ++row;
+        rows[size_t(h)] = static_cast<int8_t>(row);
+    }
+    return rows;
+}();
+static_assert(std::all_of(COMMAND_TABLE.begin(), COMMAND_TABLE.end(),
+                          [](const CommandRow& r) { return r.m_upperBound % 100 == 99; }));
+
+}  // namespace
+
 int32_t ScriptRunnerImpl::FindCommandRow(int32_t foldedOp) {
-    const auto row = std::lower_bound(COMMAND_TABLE.begin(), COMMAND_TABLE.end(), foldedOp,
-                                      [](const CommandRow& r, int32_t op) { return r.m_upperBound < op; });
-    return row == COMMAND_TABLE.end() ? -1 : static_cast<int32_t>(row - COMMAND_TABLE.begin());
+    if (foldedOp > LAST_COMMAND) return -1;
+    return ROW_OF_HUNDRED[static_cast<size_t>(std::max(foldedOp, 0) / 100)];
 }
 
 bool ScriptRunnerImpl::SetCommandHandler(int32_t upperBound, CommandHandler handler) {

@@ -193,6 +193,11 @@ public:
     void ResetStackFrame();
     void RunDeferredEvents();
 
+    // An engine command through the table: the 2000-range component forms
+    // folded with the from-stack flag, then the handler of the command's
+    // row. 0 the handler raised and the script stops, 1 done, 2 unknown.
+    int32_t ExecuteOtherCommand(ScriptOp op, const ClientScript& script, bool secondary);
+
     // ---- Command families ----
     // Dynamic components: 100 to 104 create and delete children of layers
     // and entity overlay layers, 200 to 203 find components into the active
@@ -226,7 +231,6 @@ private:
     End Step(int32_t op, int32_t operand, const std::string& text);
     End Gosub(int32_t id);
     void ReturnFromGosub();
-    int32_t ExecuteOtherCommand(ScriptOp op, const ClientScript& script, bool secondary);
     int32_t ReplacePlaceholder(int32_t value, const HookReq& request) const;
     void WarnAtOpCount(int32_t ops, int32_t maxOps) const;
     void WriteErrorReport();

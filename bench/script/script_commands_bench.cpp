@@ -1,0 +1,153 @@
+// Engine commands in the interpreter. BM_MixedCommandsAgainstCoreLoop runs
+// a loop whose steps mix core instructions with the dynamic-component
+// commands on a real interface tree in a game client (100 creates a child,
+// 200 finds it, 201 finds a component, 102 empties the layer) against the
+// core-ops loop of bench_script_interpreter in the same rounds;
+// "instruction_rate_ratio" is the mixed loop's instructions a second over
+// the core loop's. BM_DispatchAgainstDirectCall sends commands through the
+// command table (a plain number and a folded 2000-range form) against
+// calling their handler directly.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "cachegen/client_script_text.h"
+#include "cachegen/interface_encoder.h"
+#include "core_loop.h"
+#include "quellclient/client/client.h"
+#include "quellclient/quell_client.h"
+#include "quellmark/torvik3/graphics/tests/sprite_archive.h"
+#include "quellmark/vd2lib/configdecoder/if_type.h"
+#include "support/baseline.h"
+
+namespace {
+
+using namespace tvk::quellmark;
+using namespace tvk::bench::script;
+using vd2lib::IfType;
+
+constexpr int32_t kMixedSteps = 6190;
+constexpr int32_t kMixedInstructionsPerStep = 21;
+constexpr int64_t kMixedInstructions = int64_t(kMixedSteps) * kMixedInstructionsPerStep + 4;
+
+// 65536 is the root layer, 65538 a graphic in it.
+const char* const kMixedText = R"(
+    .name "mixed"
+    .locals 1 0
+    loop:
+      push_int_local 0
+      push_constant_int 6190
+      branch_greater_than_or_equals done
+      push_constant_int 65536
+      push_constant_int 5
+      push_constant_int 0
+      cc_create
+      push_constant_int 65536
+      push_constant_int 0
+      cc_find
+      pop_int_discard
+      push_constant_int 65538
+      if_find
+      pop_int_discard
+      push_constant_int 65536
+      cc_deleteall
+      push_int_local 0
+      push_constant_int 1
+      4000
+      pop_int_local 0
+      branch loop
+    done:
+      return
+)";
+
+std::vector<uint8_t> Component(uint8_t type, uint16_t parent) {
+    tvk::cachegen::NewComponent c;
+    c.type = type;
+    c.layer = parent;
+    c.width = 64;
+    c.height = 64;
+    return tvk::cachegen::EncodeNewComponent(c);
+}
+
+// A game client over a one-group interface (a root layer, an inner layer and
+// a graphic), whose side of the runner the commands use.
+struct Tree {
+    Tree()
+        : interfaces(3, {{"g0", {{"", {0}}}},
+                         {"g1", {{"root", Component(IfType::LAYER, 0xFFFF)}, {"inner", Component(IfType::LAYER, 0)},
+                                 {"graphic", Component(IfType::GRAPHIC, 0)}}}}) {
+        IfType::Init(interfaces.archive, nullptr, nullptr, nullptr);
+        if (!IfType::OpenInterface(1)) IfType::OpenInterface(1);
+        app = std::make_unique<tvk::QuellClient>();
+    }
+    tvk::quellmark::graphics::test::SpriteArchive interfaces;
+    std::unique_ptr<tvk::QuellClient> app;
+};
+
+void BM_MixedCommandsAgainstCoreLoop(benchmark::State& state) {
+    static Tree tree;
+    tvk::cachegen::ScriptRecord mixed;
+    std::string error;
+    if (!tvk::cachegen::ParseScriptText(kMixedText, mixed, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    ScriptRunnerImpl::SetCommandHandler(kAddRow, AddFamily);
+    ClientScript::m_cache.Put(LoopScript(), 1, 1);
+    ClientScript::m_cache.Put(Decoded(mixed), 1, 2);
+    HookReq core;
+    core.m_args = {HookArg(1)};
+    HookReq commands;
+    commands.m_args = {HookArg(2)};
+    bool failed = false;
+    tvk::bench::CompareWithBaseline(
+        state,
+        [&] {
+            g_SRStatics.ExecuteHook(commands, 1 << 30, 0);
+            failed = failed || g_SRStatics.GetErrorCapture().IsRaised() || g_SRStatics.GetIntLocals()[0] != kMixedSteps;
+        },
+        [&] {
+            g_SRStatics.ExecuteHook(core, 1 << 30, 0);
+            benchmark::DoNotOptimize(g_SRStatics.GetIntLocals()[1]);
+        });
+    if (failed) state.SkipWithError("the mixed script did not run to its end");
+    state.counters["instruction_rate_ratio"] = state.counters["speed_ratio"] * double(kMixedInstructions) /
+                                               double(kLoopInstructions);
+    state.SetItemsProcessed(state.iterations() * kMixedInstructions);
+    ClientScript::ResetCache();
+    ScriptRunnerImpl::SetCommandHandler(kAddRow, nullptr);
+}
+BENCHMARK(BM_MixedCommandsAgainstCoreLoop)->UseManualTime();
+
+[[gnu::noinline]] int NopFamily(ScriptRunnerImpl&, ScriptOp op, const ClientScript&, bool, bool fromStack) {
+    benchmark::DoNotOptimize(op);
+    benchmark::DoNotOptimize(fromStack);
+    return 1;
+}
+
+// state.range(0): the command sent, 4050 (the 4000 row) or 2005 (the 1000
+// row in its from-stack form).
+void BM_DispatchAgainstDirectCall(benchmark::State& state) {
+    constexpr int kCalls = 64;
+    const auto op = static_cast<ScriptOp>(state.range(0));
+    const int32_t row = op == 2005 ? 1099 : kAddRow;
+    const auto folded = static_cast<ScriptOp>(op == 2005 ? 1005 : int32_t(op));
+    ScriptRunnerImpl::SetCommandHandler(row, NopFamily);
+    const tvk::shared_ptr<ClientScript> script = LoopScript();
+    int32_t results = 0;
+    tvk::bench::CompareWithBaseline(
+        state,
+        [&] {
+            for (int i = 0; i < kCalls; ++i) results += g_SRStatics.ExecuteOtherCommand(op, *script, false);
+        },
+        [&] {
+            for (int i = 0; i < kCalls; ++i) results += NopFamily(g_SRStatics, folded, *script, false, op == 2005);
+        });
+    benchmark::DoNotOptimize(results);
+    state.SetItemsProcessed(state.iterations() * kCalls);
+    ScriptRunnerImpl::ResetCommandHandlers();
+}
+BENCHMARK(BM_DispatchAgainstDirectCall)->Arg(4050)->Arg(2005)->UseManualTime();
+
+}  // namespace
