@@ -10,46 +10,29 @@
 #include <memory>
 #include <vector>
 
-#include "cachegen/interface_encoder.h"
 #include "fuzz_input.h"
 #include "quellclient/client/client.h"
-#include "quellclient/quell_client.h"
 #include "quellclient/script/client_script.h"
 #include "quellclient/script/script_runner.h"
-#include "quellmark/torvik3/graphics/tests/sprite_archive.h"
+#include "quellclient/script/tests/script_interface_tree.h"
 #include "quellmark/vd2lib/configdecoder/if_type.h"
 
 namespace {
 
 using tvk::quellmark::vd2lib::IfType;
+using Tree = tvk::quellmark::test::ScriptInterfaceTree;
 
 constexpr int32_t kMaxOps = 2000;
 
-std::vector<uint8_t> Component(uint8_t type, uint16_t parent) {
-    tvk::cachegen::NewComponent c;
-    c.type = type;
-    c.layer = parent;
-    c.width = 64;
-    c.height = 64;
-    return tvk::cachegen::EncodeNewComponent(c);
-}
-
-// Group 1 is the tree the seeds name (0x10000 the root, 0x10001 the inner
-// layer, 0x10002 the graphic); the overlay is the client's first, index 0.
+// The seeds name the tree's components (65536 the root, 65537 the inner
+// layer, 65538 the graphic) and the client's first entity overlay, index 0.
 struct Fixture {
-    Fixture()
-        : interfaces(3, {{"g0", {{"", {0}}}},
-                         {"g1", {{"root", Component(IfType::LAYER, 0xFFFF)}, {"inner", Component(IfType::LAYER, 0)},
-                                 {"graphic", Component(IfType::GRAPHIC, 0)}}}}) {
-        IfType::Init(interfaces.archive, nullptr, nullptr, nullptr);
-        if (!IfType::OpenInterface(1)) IfType::OpenInterface(1);
-        app = std::make_unique<tvk::QuellClient>();
-        tvk::quellmark::EntityOverlays& overlays = app->GetClient().GetEntityOverlays();
+    Fixture() {
+        tvk::quellmark::EntityOverlays& overlays = tree.client().GetEntityOverlays();
         overlayRoot = overlays.GetOverlay(overlays.CreateOverlay())->front();
-        layers = {IfType::Get(0x10000), IfType::Get(0x10001), IfType::Get(0x10002), overlayRoot};
+        layers = {IfType::Get(Tree::ROOT), IfType::Get(Tree::INNER), IfType::Get(Tree::GRAPHIC), overlayRoot};
     }
-    tvk::quellmark::graphics::test::SpriteArchive interfaces;
-    std::unique_ptr<tvk::QuellClient> app;
+    Tree tree;
     std::shared_ptr<IfType> overlayRoot;
     std::vector<std::shared_ptr<IfType>> layers;
 };
@@ -97,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
     // Hook requests an input field queued are the next tick's.
-    fixture.app->GetClient().GetHookQueue().clear();
+    fixture.tree.client().GetHookQueue().clear();
     ClientScript::ResetCache();
     return 0;
 }

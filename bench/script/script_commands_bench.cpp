@@ -13,19 +13,14 @@
 #include <string>
 
 #include "cachegen/client_script_text.h"
-#include "cachegen/interface_encoder.h"
 #include "core_loop.h"
-#include "quellclient/client/client.h"
-#include "quellclient/quell_client.h"
-#include "quellmark/torvik3/graphics/tests/sprite_archive.h"
-#include "quellmark/vd2lib/configdecoder/if_type.h"
+#include "quellclient/script/tests/script_interface_tree.h"
 #include "support/baseline.h"
 
 namespace {
 
 using namespace tvk::quellmark;
 using namespace tvk::bench::script;
-using vd2lib::IfType;
 
 constexpr int32_t kMixedSteps = 6190;
 constexpr int32_t kMixedInstructionsPerStep = 21;
@@ -61,32 +56,10 @@ const char* const kMixedText = R"(
       return
 )";
 
-std::vector<uint8_t> Component(uint8_t type, uint16_t parent) {
-    tvk::cachegen::NewComponent c;
-    c.type = type;
-    c.layer = parent;
-    c.width = 64;
-    c.height = 64;
-    return tvk::cachegen::EncodeNewComponent(c);
-}
-
-// A game client over a one-group interface (a root layer, an inner layer and
-// a graphic), whose side of the runner the commands use.
-struct Tree {
-    Tree()
-        : interfaces(3, {{"g0", {{"", {0}}}},
-                         {"g1", {{"root", Component(IfType::LAYER, 0xFFFF)}, {"inner", Component(IfType::LAYER, 0)},
-                                 {"graphic", Component(IfType::GRAPHIC, 0)}}}}) {
-        IfType::Init(interfaces.archive, nullptr, nullptr, nullptr);
-        if (!IfType::OpenInterface(1)) IfType::OpenInterface(1);
-        app = std::make_unique<tvk::QuellClient>();
-    }
-    tvk::quellmark::graphics::test::SpriteArchive interfaces;
-    std::unique_ptr<tvk::QuellClient> app;
-};
-
 void BM_MixedCommandsAgainstCoreLoop(benchmark::State& state) {
-    static Tree tree;
+    // A game client over a small interface, whose side of the runner the
+    // commands use.
+    static tvk::quellmark::test::ScriptInterfaceTree tree;
     tvk::cachegen::ScriptRecord mixed;
     std::string error;
     if (!tvk::cachegen::ParseScriptText(kMixedText, mixed, error)) {

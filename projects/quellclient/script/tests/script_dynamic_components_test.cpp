@@ -1,5 +1,5 @@
 // Commands 100 to 999 run by a real client: dynamic children made in the
-// layers of an interface decoded from a cachegen interface archive and in
+// root layer of an interface decoded from a cachegen interface archive and in
 // the client's own entity overlays, deleted, emptied and found again into
 // the active slots, and input fields whose changes queue their hooks on the
 // client's hook queue.
@@ -9,11 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "cachegen/interface_encoder.h"
 #include "quellclient/client/client.h"
-#include "quellclient/quell_client.h"
 #include "quellclient/script/tests/script_fixture.h"
-#include "quellmark/torvik3/graphics/tests/sprite_archive.h"
+#include "quellclient/script/tests/script_interface_tree.h"
 #include "quellmark/vd2lib/configdecoder/input_field_wrapper.h"
 
 namespace tvk::quellmark::test {
@@ -21,10 +19,9 @@ namespace {
 
 using vd2lib::IfType;
 
-constexpr int32_t kGroup = 1;
-constexpr int32_t kLayer = kGroup << 16;             // a root layer
-constexpr int32_t kGraphic = (kGroup << 16) | 1;     // a graphic in it
-constexpr int32_t kMissing = (kGroup << 16) | 9;     // no such component
+constexpr int32_t kLayer = ScriptInterfaceTree::ROOT;
+constexpr int32_t kGraphic = ScriptInterfaceTree::GRAPHIC;
+constexpr int32_t kMissing = (ScriptInterfaceTree::GROUP << 16) | 9;  // no such component
 
 std::vector<ScriptInstruction> Push(std::initializer_list<int32_t> values) {
     std::vector<ScriptInstruction> code;
@@ -45,37 +42,18 @@ class DynamicComponents : public ScriptTest {
 protected:
     void SetUp() override {
         ScriptTest::SetUp();
-        cachegen::NewComponent layer;
-        layer.type = IfType::LAYER;
-        layer.width = 100;
-        layer.height = 100;
-        cachegen::NewComponent graphic;
-        graphic.type = IfType::GRAPHIC;
-        graphic.layer = 0;
-        m_interfaces = std::make_unique<graphics::test::SpriteArchive>(
-            3, std::vector<graphics::test::NamedGroup> {
-                   {"g0", {{"", {0}}}},
-                   {"g1", {{"c0", cachegen::EncodeNewComponent(layer)}, {"c1", cachegen::EncodeNewComponent(graphic)}}}});
-        ASSERT_TRUE(m_interfaces->ok);
-        IfType::Init(m_interfaces->archive, nullptr, nullptr, nullptr);
-        // The first request only asks for the group's download.
-        for (int i = 0; i < 3 && !IfType::OpenInterface(kGroup); ++i) {
-        }
-        ASSERT_TRUE(IfType::OpenInterface(kGroup));
         // The client installs its own side of the runner.
         g_SRStatics.SetHost(nullptr);
-        m_app = std::make_unique<QuellClient>();
+        m_tree = std::make_unique<ScriptInterfaceTree>();
         ASSERT_NE(g_SRStatics.GetHost(), nullptr);
+        ASSERT_TRUE(IfType::Get(kLayer));
     }
     void TearDown() override {
         g_SRStatics.m_activeComponent = {};
-        m_app.reset();
-        IfType::CloseInterface(kGroup);
-        IfType::Init(nullptr, nullptr, nullptr, nullptr);
-        IfType::ResetCache();
+        m_tree.reset();
         ScriptTest::TearDown();
     }
-    Client& client() { return m_app->GetClient(); }
+    Client& client() { return m_tree->client(); }
     const IfType::Ptr& Layer() { return IfType::Get(kLayer); }
     // Runs the script of that id and returns the int stack.
     std::vector<int32_t> Run(int32_t id) {
@@ -84,8 +62,7 @@ protected:
     }
     const std::string& Message() { return g_SRStatics.GetErrorCapture().GetMessage(); }
 
-    std::unique_ptr<graphics::test::SpriteArchive> m_interfaces;
-    std::unique_ptr<QuellClient> m_app;
+    std::unique_ptr<ScriptInterfaceTree> m_tree;
 };
 
 TEST_F(DynamicComponents, CreatingAChildKeepsItLastAndRefusesGapsBeforeTheListChanges) {
@@ -205,7 +182,7 @@ TEST_F(DynamicComponents, DeletingWithoutADynamicActiveComponentIsAScriptFault) 
     // A component of the interface is no dynamic child.
     g_SRStatics.m_activeComponent[0] = IfType::Get(kGraphic);
     EXPECT_TRUE(Run(1).empty());
-    EXPECT_EQ(Message(), "Component 65537:-1 is not a dynamic component");
+    EXPECT_EQ(Message(), "Component 65538:-1 is not a dynamic component");
     EXPECT_TRUE(Run(2).empty());
     EXPECT_EQ(Message(), "No IfType 65545 to empty");
 }
