@@ -37,12 +37,13 @@ Bytes EncodeWholeSound(const SoundContainerInfo& info, const Bytes& vorbis) {
     return out;
 }
 
-std::vector<Bytes> EncodeStreamedSound(const SoundContainerInfo& info, const Bytes& vorbis,
+std::vector<Bytes> EncodeStreamedSound(const SoundContainerInfo& info, const Bytes& vorbis, size_t headerBytes,
                                        const std::vector<uint32_t>& chunkGroups) {
     const size_t count = std::max<size_t>(1, chunkGroups.size());
+    const size_t start = std::min(headerBytes, vorbis.size());
     std::vector<size_t> cuts = {0};
     for (size_t i = 1; i < count; ++i) {
-        size_t at = vorbis.size() * i / count;
+        size_t at = start + (vorbis.size() - start) * i / count;
         // A cut on a page boundary would leave the decoder nothing to carry
         // over, and it would look for a fresh page and drop a frame.
         while (at < vorbis.size() && (PageStartsAt(vorbis, at) || at <= cuts.back())) ++at;

@@ -5,6 +5,7 @@
 // A whole sound is one file; a streamed one is cut into chunk files, the
 // first carrying the header, each cut placed inside an Ogg page so that a
 // decoder fed chunk after chunk never restarts at a join.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -25,8 +26,10 @@ Bytes EncodeSoundContainerHeader(const SoundContainerInfo& info, const std::vect
 Bytes EncodeWholeSound(const SoundContainerInfo& info, const Bytes& vorbis);
 
 // One file per entry of chunkGroups (at least one): the first is the header
-// and the stream's first part, the others its following parts.
-std::vector<Bytes> EncodeStreamedSound(const SoundContainerInfo& info, const Bytes& vorbis,
+// and the stream's first part, the others its following parts. The first
+// part holds the stream's headerBytes whole (a decoder opens a stream from
+// its first hand-over) and the rest is shared out evenly.
+std::vector<Bytes> EncodeStreamedSound(const SoundContainerInfo& info, const Bytes& vorbis, size_t headerBytes,
                                        const std::vector<uint32_t>& chunkGroups);
 
 }  // namespace tvk::cachegen

@@ -79,7 +79,7 @@ TEST(SoundContainer, StreamedChunksCarryTheWholeStreamCutInsidePages) {
     cachegen::SoundContainerInfo info;
     info.samples = 1000;
     const std::vector<uint32_t> groups = {5, 6, 7, 8};  // cuts at 300, 600 and 900 fall on pages
-    const std::vector<Bytes> chunks = cachegen::EncodeStreamedSound(info, stream, groups);
+    const std::vector<Bytes> chunks = cachegen::EncodeStreamedSound(info, stream, 0, groups);
     ASSERT_EQ(chunks.size(), 4u);
     SoundContainerHeader header;
     ASSERT_EQ(ReadSoundContainerHeader(chunks[0].data(), chunks[0].size(), true, header), SoundContainerError::NONE);

@@ -25,6 +25,7 @@ namespace tvk::test {
 
 struct ToneSound {
     cachegen::Bytes vorbis;
+    size_t headerBytes = 0;
     cachegen::SoundContainerInfo info;
 };
 
@@ -39,6 +40,7 @@ inline ToneSound MakeToneSound(int channels, unsigned rate, double hertz, double
     cachegen::EncodeVorbisTone(tone, encoded);
     ToneSound sound;
     sound.vorbis = encoded.m_bytes;
+    sound.headerBytes = encoded.m_headerBytes;
     sound.info.samples = uint32_t(std::lround(double(rate) * seconds));
     sound.info.rate = rate;
     sound.info.channels = uint32_t(channels);

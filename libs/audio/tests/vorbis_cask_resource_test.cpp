@@ -110,7 +110,7 @@ TEST_F(VorbisCaskResourceTest, AWholeSoundWhoseDecodeEndsEarlyPlaysSilenceToItsD
 TEST_F(VorbisCaskResourceTest, AStreamIsUsableAfterThreeChunksAndReadyAfterAllWithNoFurtherFetch) {
     const test::ToneSound tone = test::MakeToneSound(2, 44100, 440.0, 1.0);
     const std::vector<uint32_t> groups = {20, 31, 32, 33, 34};
-    store.AddStreamedSound(groups, cachegen::EncodeStreamedSound(tone.info, tone.vorbis, groups));
+    store.AddStreamedSound(groups, cachegen::EncodeStreamedSound(tone.info, tone.vorbis, tone.headerBytes, groups));
     store.Start();
     auto resource = Resource(20, true);
     bool sawUsableWhileFetching = false;
@@ -171,7 +171,7 @@ TEST_F(VorbisCaskResourceTest, RefusedContainersFailWithoutBorrowingADecoder) {
     stereoish.channels = 3;
     cachegen::SoundContainerInfo tooLong = tone.info;
     tooLong.samples = uint32_t(tone.vorbis.size()) * 4096u + 1u;
-    Bytes streamNoMagic = cachegen::EncodeStreamedSound(tone.info, tone.vorbis, {60})[0];
+    Bytes streamNoMagic = cachegen::EncodeStreamedSound(tone.info, tone.vorbis, tone.headerBytes, {60})[0];
     streamNoMagic[0] = 0;
     store.AddWholeSound(1, noMagic);
     store.AddWholeSound(2, cachegen::EncodeWholeSound(stereoish, tone.vorbis));
