@@ -273,7 +273,7 @@ TEST_F(SoundManagerTest, AJinglePausesTheSongWhichResumesAfterIt) {
     EXPECT_TRUE(song->IsPlaying());
 }
 
-TEST_F(SoundManagerTest, MutedMusicRemembersItsSongAndAskedBackWhenAudible) {
+TEST_F(SoundManagerTest, MutedMusicRemembersItsSongAndAsksForItBackWhenAudible) {
     AddSong(100, 3.0);
     AddSong(200, 1.0);
     Start();
@@ -285,14 +285,17 @@ TEST_F(SoundManagerTest, MutedMusicRemembersItsSongAndAskedBackWhenAudible) {
     EXPECT_FALSE(manager->IsMusicAudible());
     ASSERT_TRUE(PassUntil([&] { return manager->GetInstanceCount() == 0; }));
     EXPECT_TRUE(finished.empty());
+    manager->SetVolume(VOLUME_MUSIC, 128);
+    EXPECT_EQ(finished, std::vector<int>{100});
+    EXPECT_EQ(manager->GetDeferredSongId(), -1);
     // A song asked for while its bus is silent is only remembered.
+    manager->SetVolume(VOLUME_MASTER, 0);
     ASSERT_TRUE(WaitForBussGain(hal::audio::BUSS_MUSIC_SUB, 0.0f));
     manager->PlaySong(200, 255, false);
     EXPECT_EQ(manager->GetCurrentSongInstance(), nullptr);
     EXPECT_EQ(manager->GetDeferredSongId(), 200);
-    manager->SetVolume(VOLUME_MUSIC, 128);
-    EXPECT_EQ(finished, std::vector<int>{200});
-    EXPECT_EQ(manager->GetDeferredSongId(), -1);
+    manager->SetVolume(VOLUME_MASTER, 255);
+    EXPECT_EQ(finished, (std::vector<int>{100, 200}));
 }
 
 TEST_F(SoundManagerTest, ASongThatPlaysToItsEndIsReported) {
@@ -392,6 +395,52 @@ TEST_F(SoundManagerTest, AFailingRestartResetsAndADeviceArrivalTriesAgain) {
     EXPECT_TRUE(log.Contains("Successfully recovered audio."));
     EXPECT_TRUE(manager->IsReady());
     EXPECT_EQ(manager->GetAudioAPI().GetRenderer()->GetState(), AudioRenderer::STATE_RUNNING);
+    // Without a renderer an arriving device starts the audio afresh.
+    manager->StopAudioSystem();
+    manager->Shutdown();
+    EXPECT_FALSE(manager->GetAudioAPI().IsRendererValid());
+    manager->NotifyAudioDeviceArrival();
+    EXPECT_TRUE(manager->IsReady());
+    EXPECT_EQ(manager->GetAudioAPI().GetRenderer()->GetMixer()->GetBussCount(), 16u);
+}
+
+TEST_F(SoundManagerTest, AddedBussesTakeTheirGainsInSixtyFourThousandths) {
+    Start();
+    manager->AddMixBuss(hal::audio::BUSS_TYPE_COUNT, hal::audio::BUSS_SFX, 32768);
+    const std::shared_ptr<hal::audio::AudioBuss>& added = manager->GetAudioAPI().GetMixBuss(hal::audio::BUSS_TYPE_COUNT);
+    ASSERT_TRUE(added);
+    EXPECT_FLOAT_EQ(added->GetPriority(), 0.5f);
+    EXPECT_TRUE(manager->GetAudioAPI().IsMixBussInChain(hal::audio::BUSS_TYPE_COUNT, hal::audio::BUSS_SFX));
+    struct Case {
+        int gain;
+        float expected;
+    };
+    for (const Case c : {Case{16384, 0.25f}, Case{200000, 1.0f}, Case{-5, 0.0f}}) {
+        manager->SetMixBussGain(hal::audio::BUSS_TYPE_COUNT, c.gain);
+        EXPECT_FLOAT_EQ(added->GetGain(), c.expected) << c.gain;
+    }
+}
+
+TEST_F(SoundManagerTest, PreloadingAsksForTheSoundAndTheCacheLetsGoOfWhatIsUnusedForLong) {
+    AddEffect(11, 0.1);
+    AddSong(100, 1.0, 3);
+    Start();
+    EXPECT_TRUE(manager->PreLoadResource(11, false));  // only asked for
+    EXPECT_EQ(manager->GetNumberOfLoadingSoundResources(), 0);
+    EXPECT_FALSE(manager->PreLoadResource(-1, true));
+    ASSERT_TRUE(PassUntil([&] { return manager->PreLoadResource(100, true); }));
+    ASSERT_TRUE(PassUntil([&] { return manager->IsCached(201); }));
+    AudioRenderer::m_debugShowAudio = true;
+    manager->UpdateDebugData();
+    AudioRenderer::m_debugShowAudio = false;
+    EXPECT_EQ(manager->GetDebugData().m_instanceCount, 0);
+    EXPECT_EQ(manager->GetDebugData().m_loadingResources, 0);
+    EXPECT_EQ(manager->GetDebugData().m_activeDecoders, 0);
+    manager->LoadResource(100, true);  // found in the cache: used now
+    for (uint64_t i = 0; i + 1 < SoundManager::CACHE_MAX_AGE; ++i) manager->MainLogic();
+    EXPECT_TRUE(manager->IsCached(201));
+    manager->MainLogic();
+    EXPECT_FALSE(manager->IsCached(201));
 }
 
 TEST(SoundManagerSingleton, IsAbsentUntilMadeAndGoneWithIt) {
