@@ -107,6 +107,57 @@ TEST_F(VorbisCaskResourceTest, AWholeSoundWhoseDecodeEndsEarlyPlaysSilenceToItsD
     EXPECT_EQ(late, 0.0f);
 }
 
+// A decoded block as the decoding task sends it: consumed bytes, samples,
+// channels, rate, padding to 16, then interleaved floats.
+Packet DecodedBlock(uint32_t consumed, uint32_t samples, uint8_t channels, float value) {
+    Packet packet(16 + size_t(samples) * channels * 4);
+    packet.p1(20);
+    packet.p4(consumed);
+    packet.p4(samples);
+    packet.p1(channels);
+    packet.p4(44100);
+    packet.p1(0);
+    packet.p1(0);
+    for (uint32_t i = 0; i < samples * channels; ++i) packet.pFloatPlatformEndian(value);
+    return packet;
+}
+
+TEST_F(VorbisCaskResourceTest, AWholeSoundMayPlayOnceMoreThan14336SamplesAreDecoded) {
+    const test::ToneSound tone = test::MakeToneSound(1, 44100, 440.0, 1.0);
+    store.AddWholeSound(8, cachegen::EncodeWholeSound(tone.info, tone.vorbis));
+    store.Start();
+    auto resource = Resource(8, false);
+    ASSERT_TRUE(UpdateUntil(*resource, [&] { return resource->GetState() != VorbisCaskResource::STATE_FETCHING; }));
+    ASSERT_EQ(resource->GetState(), VorbisCaskResource::STATE_DECODING);
+    ASSERT_TRUE(resource->HoldsDecoder());
+    // From here the blocks are this test's own: the task's replies wait in
+    // the runner, which is not serviced.
+    struct Step {
+        Packet block;
+        int readable;
+        int state;
+    };
+    Step steps[] = {
+        {DecodedBlock(10, 7168, 1, 0.25f), 7168, VorbisCaskResource::STATE_DECODING},
+        {DecodedBlock(10, 7168, 2, 0.25f), 7168, VorbisCaskResource::STATE_DECODING},  // wrong channels: dropped
+        {DecodedBlock(10, 7168, 1, 0.25f), 14336, VorbisCaskResource::STATE_DECODING},
+        {DecodedBlock(10, 1, 1, 0.25f), 14337, VorbisCaskResource::STATE_READY},
+    };
+    for (Step& step : steps) {
+        resource->DecodeCallback(step.block);
+        resource->Update(0.016f);
+        EXPECT_EQ(resource->IsUsablePrematurely(), step.readable > VorbisCaskResource::USABLE_SAMPLES)
+            << step.readable;
+        EXPECT_EQ(resource->GetState(), step.state) << step.readable;
+    }
+    // Usable, and still decoding.
+    ASSERT_TRUE(resource->IsReady());
+    EXPECT_TRUE(resource->HoldsDecoder());
+    const AudioBuffer& buffer = *(*resource->GetResource())[0];
+    EXPECT_EQ(buffer.GetNumberSamplesCanBeRead(0), 14337);
+    EXPECT_EQ(buffer.GetData(0)[100], 0.25f);
+}
+
 TEST_F(VorbisCaskResourceTest, AStreamIsUsableAfterThreeChunksAndReadyAfterAllWithNoFurtherFetch) {
     const test::ToneSound tone = test::MakeToneSound(2, 44100, 440.0, 1.0);
     const std::vector<uint32_t> groups = {20, 31, 32, 33, 34};
