@@ -190,13 +190,19 @@ TEST_F(SoundManagerTest, AnEffectLoadsOncePlaysAndIsCachedUnderItsKey) {
 
 TEST_F(SoundManagerTest, AResourceThatFailsStopsItsInstancesAndLeavesTheLoadingList) {
     AddEffect(11, 0.2);
+    // A container that would size a buffer of three channels is refused.
+    tvk::test::ToneSound tone = tvk::test::MakeToneSound(1, 44100, 440.0, 0.2);
+    tone.info.channels = 3;
+    store.AddWholeSound(13, cachegen::EncodeWholeSound(tone.info, tone.vorbis));
     Start();
-    SoundInstance* instance = manager->PlayVorbis(12, 404, 1, 255, hal::audio::BUSS_SFX, audio::SOUND_SHAPE_NONE, 0,
-                                                  0, Vec(), -1, 256, 0);
-    ASSERT_NE(instance, nullptr);
-    ASSERT_TRUE(PassUntil([&] { return manager->GetInstanceCount() == 0; }));
-    EXPECT_EQ(manager->GetNumberOfLoadingSoundResources(), 0);
-    EXPECT_FALSE(manager->IsCached(808));
+    for (int id : {404, 13}) {
+        SoundInstance* instance = manager->PlayVorbis(12, id, -1, 255, hal::audio::BUSS_SFX, audio::SOUND_SHAPE_NONE,
+                                                      0, 0, Vec(), -1, 256, 0);
+        ASSERT_NE(instance, nullptr) << id;
+        ASSERT_TRUE(PassUntil([&] { return manager->GetInstanceCount() == 0; })) << id;
+        EXPECT_EQ(manager->GetNumberOfLoadingSoundResources(), 0) << id;
+        EXPECT_FALSE(manager->IsCached(uint64_t(id) * 2)) << id;
+    }
 }
 
 TEST_F(SoundManagerTest, ASoundBiggerThanTheWholeCacheIsKeptOutOfIt) {
