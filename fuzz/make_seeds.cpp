@@ -31,9 +31,11 @@
 #include "cachegen/interface_encoder.h"
 #include "cachegen/market_record_encoder.h"
 #include "cachegen/model_encoder.h"
+#include "cachegen/sound_container_encoder.h"
 #include "cachegen/sound_effect_encoder.h"
 #include "cachegen/sprite_encoder.h"
 #include "cachegen/typeface_font_encoder.h"
+#include "cachegen/vorbis_tone_encoder.h"
 #include "quellmark/vd2lib/shared/coord_zone_source.h"
 #include "quellmark/vd2lib/social/clan_settings_delta.h"
 #include "testworld/assets/asset_server.h"
@@ -1527,6 +1529,37 @@ bool LocalLoaderFiles() {
     return ok;
 }
 
+// Engine sound containers around a short tone: whole, a stream's first
+// chunk, and faults next to them. The first byte picks whole (0) or
+// streamed (1).
+bool SoundContainers() {
+    VorbisTone tone;
+    tone.m_seconds = 0.1;
+    EncodedVorbisTone encoded;
+    if (!EncodeVorbisTone(tone, encoded)) return false;
+    SoundContainerInfo info;
+    info.samples = 4410;
+    auto seed = [](uint8_t streamed, Bytes bytes) {
+        bytes.insert(bytes.begin(), streamed);
+        return bytes;
+    };
+    const Bytes whole = EncodeWholeSound(info, encoded.m_bytes);
+    const Bytes first = EncodeStreamedSound(info, encoded.m_bytes, encoded.m_headerBytes, {8, 9, 10})[0];
+    Bytes threeChannels = whole;
+    threeChannels[19] = 3;
+    Bytes tableTooLong = first;
+    tableTooLong[22] = 0x7F;  // some eight million chunk entries
+    SoundContainerInfo tooLong = info;
+    tooLong.samples = uint32_t(encoded.m_bytes.size()) * 4096u + 1u;
+    bool ok = Write("sound_container", "whole", seed(0, whole));
+    ok = Write("sound_container", "stream_first_chunk", seed(1, first)) && ok;
+    ok = Write("sound_container", "three_channels", seed(0, threeChannels)) && ok;
+    ok = Write("sound_container", "chunk_table_past_bytes", seed(1, tableTooLong)) && ok;
+    ok = Write("sound_container", "samples_past_bytes", seed(0, EncodeWholeSound(tooLong, encoded.m_bytes))) && ok;
+    ok = Write("sound_container", "header_cut", seed(0, Bytes(whole.begin(), whole.begin() + 20))) && ok;
+    return ok;
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: make_seeds <corpus-folder>\n");
@@ -1544,7 +1577,7 @@ int main(int argc, char** argv) {
                     GameWorldLists() && ZoneAndRebuildMessages() && DbMapAndMarketRecords() &&
                     WorldEffectMessages() && PlayerUpdates() && SocialMessages() &&
                     VariableCameraMessages() && SoundEffects() && SoundMessages() && AnimFrameSets() &&
-                    LocalLoaderFiles();
+                    LocalLoaderFiles() && SoundContainers();
     if (!ok) std::fprintf(stderr, "make_seeds: could not write every seed into %s\n", g_root.c_str());
     return ok ? 0 : 1;
 }

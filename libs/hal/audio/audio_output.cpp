@@ -57,6 +57,8 @@ bool AudioOutput::OpenDevice(int frequency, int channels, bool pull, int periodF
         return false;
     }
     m_device = device;
+    m_removed.store(false);
+    SDL_AddEventWatch(&AudioOutput::WatchRemoval, this);
     m_frequency = frequency;
     m_channels = channels;
     SDL_PauseAudioDevice(device, 0);
@@ -65,6 +67,7 @@ bool AudioOutput::OpenDevice(int frequency, int channels, bool pull, int periodF
 
 void AudioOutput::Close() {
     if (m_device == 0) return;
+    SDL_DelEventWatch(&AudioOutput::WatchRemoval, this);
     // Waits for a pull in progress to finish.
     SDL_CloseAudioDevice(m_device);
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -74,8 +77,17 @@ void AudioOutput::Close() {
     m_channels = 0;
 }
 
+int AudioOutput::WatchRemoval(void* user, SDL_Event* event) {
+    AudioOutput& output = *static_cast<AudioOutput*>(user);
+    if (event->type == SDL_AUDIODEVICEREMOVED && event->adevice.iscapture == 0 &&
+        event->adevice.which == output.m_device) {
+        output.m_removed.store(true);
+    }
+    return 0;
+}
+
 bool AudioOutput::IsDeviceLost() const {
-    return m_device != 0 && SDL_GetAudioDeviceStatus(m_device) == SDL_AUDIO_STOPPED;
+    return m_device != 0 && (m_removed.load() || SDL_GetAudioDeviceStatus(m_device) == SDL_AUDIO_STOPPED);
 }
 
 bool AudioOutput::QueueFrames(const float* samples, int frames) {

@@ -5,8 +5,11 @@
 // 16-bit frames that the device pulls through a function called on the
 // system's audio thread. One thread at a time may open, close or feed an
 // output.
+#include <atomic>
 #include <cstdint>
 #include <functional>
+
+union SDL_Event;
 
 namespace tvk::hal::audio {
 
@@ -31,7 +34,10 @@ public:
     void Resume();
     void Close();
     bool IsOpen() const { return m_device != 0; }
-    // An opened device that the system has since stopped (unplugged, lost).
+    // The system's id of the open device, 0 when closed.
+    uint32_t GetDevice() const { return m_device; }
+    // An opened device that the system has since stopped (unplugged, lost),
+    // or for which a removal event has been pushed.
     bool IsDeviceLost() const;
 
     // Appends `frames` frames of `channels` floats each; false when closed or
@@ -47,9 +53,13 @@ public:
 private:
     bool OpenDevice(int frequency, int channels, bool pull, int periodFrames);
     static void PullCallback(void* user, uint8_t* stream, int bytes);
+    // Sees every event as it is pushed, on the pushing thread: a removal of
+    // this output's device marks it lost.
+    static int WatchRemoval(void* user, SDL_Event* event);
 
     PullFunction m_pull;
     uint32_t m_device = 0;
+    std::atomic<bool> m_removed{false};
     int m_frequency = 0;
     int m_channels = 0;
 };

@@ -2,8 +2,9 @@
 // The audio renderer of this platform: the default output device, opened
 // for 16-bit stereo at the start parameters' rate, pulls one period at a
 // time out of the three output buffers on the system's audio thread; a
-// drained buffer plays silence. A device the system has stopped is reported
-// as lost (state 2) when the device is verified.
+// drained buffer plays silence. A device the system has stopped, or whose
+// removal event has been pushed, is reported as lost (state 2) when the
+// device is verified.
 #include "hal/audio/audio_output.h"
 #include "hal/audio/audio_renderer.h"
 
@@ -22,6 +23,7 @@ public:
     void VerifyDefaultAudioDevice() override;
 
     bool IsOutputOpen() const { return m_output.IsOpen(); }
+    uint32_t GetOutputDevice() const { return m_output.GetDevice(); }
 
 private:
     // The device's pull, on the system's audio thread.

@@ -77,6 +77,16 @@ void StoreServer::ServeStored(const cachegen::StoredContainers& stored) {
     for (const auto& [key, container] : stored) SetGroup(key.first, key.second, container);
 }
 
+void StoreServer::ServeArchives(const std::map<uint8_t, cachegen::CaskFixtureArchive>& archives) {
+    std::map<uint8_t, cachegen::CaskBuiltArchive> built;
+    for (const auto& [id, archive] : archives) {
+        built[id] = cachegen::BuildCaskArchive(archive);
+        for (const auto& [group, container] : built[id].containers) SetGroup(id, group, container);
+        SetGroup(255, id, built[id].indexContainer);
+    }
+    SetGroup(255, 255, cachegen::EncodeCaskMasterIndexOf(built, archives, false));
+}
+
 void StoreServer::SetHandshake(uint32_t length, uint8_t answer, uint32_t replyWords) {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_handshakeLength = length;

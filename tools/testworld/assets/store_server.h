@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "cachegen/cask_pack_encoder.h"
 #include "cachegen/fixture_builder.h"
 
 namespace tvk::testworld {
@@ -60,6 +61,9 @@ public:
     // master index at (255, 255).
     void SetGroup(uint8_t archive, uint32_t group, Bytes container);
     void ServeStored(const cachegen::StoredContainers& stored);
+    // Builds these archives of the newer store and serves their groups,
+    // their indexes and a master index over them all.
+    void ServeArchives(const std::map<uint8_t, cachegen::CaskFixtureArchive>& archives);
 
     void SetHandshake(uint32_t length, uint8_t answer, uint32_t replyWords);
     void SetAnswering(bool answer);

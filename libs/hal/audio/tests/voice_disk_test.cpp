@@ -20,22 +20,12 @@
 #include "hal/audio/voice_instance.h"
 #include "hal/audio/workers/vorbis_worker.h"
 #include "hal/task/task_runner.h"
+#include "disk_audio.h"
 #include "wait_for.h"
 
 namespace {
 
 using namespace tvk::hal::audio;
-
-std::vector<int16_t> ReadAll(const std::string& path) {
-    std::vector<int16_t> samples;
-    FILE* in = std::fopen(path.c_str(), "rb");
-    if (in == nullptr) return samples;
-    int16_t block[4096];
-    size_t n = 0;
-    while ((n = std::fread(block, sizeof block[0], 4096, in)) > 0) samples.insert(samples.end(), block, block + n);
-    std::fclose(in);
-    return samples;
-}
 
 TEST(VoiceDiskEndToEnd, EncodedToneReachesTheDeviceAtItsPitchWithoutGaps) {
     const std::string path = ::testing::TempDir() + "voice_disk_test.raw";
@@ -85,37 +75,16 @@ TEST(VoiceDiskEndToEnd, EncodedToneReachesTheDeviceAtItsPitchWithoutGaps) {
         setenv("SDL_AUDIODRIVER", restore.c_str(), 1);
     }
 
-    const std::vector<int16_t> frames = ReadAll(path);
+    const std::vector<int16_t> frames = tvk::test::ReadDiskAudio(path);
     ASSERT_GT(frames.size(), 44100u);
-    // The left channel's audible span.
-    std::vector<int> left;
-    for (size_t i = 0; i + 1 < frames.size(); i += 2) left.push_back(frames[i]);
-    size_t first = 0;
-    while (first < left.size() && std::abs(left[first]) < 1000) ++first;
-    size_t last = left.size();
-    while (last > first && std::abs(left[last - 1]) < 1000) --last;
-    ASSERT_GT(last - first, 40000u);
-    // Trim the encoder's edges, then count rising zero crossings.
-    first += 2048;
-    last -= 2048;
-    int rising = 0;
-    size_t firstRise = 0, lastRise = 0;
-    size_t quietRun = 0, longestQuiet = 0;
-    for (size_t i = first + 1; i < last; ++i) {
-        if (left[i - 1] < 0 && left[i] >= 0) {
-            if (rising == 0) firstRise = i;
-            lastRise = i;
-            ++rising;
-        }
-        quietRun = std::abs(left[i]) < 200 ? quietRun + 1 : 0;
-        longestQuiet = std::max(longestQuiet, quietRun);
-    }
-    ASSERT_GT(rising, 100);
-    const double hertz = double(rising - 1) * 44100.0 / double(lastRise - firstRise);
-    EXPECT_NEAR(hertz, 440.0, 1.0);
+    // The encoder's edges trimmed.
+    const tvk::test::HeardTone heard = tvk::test::MeasureTone(frames, 44100, 1000, 200, 2048);
+    ASSERT_GT(heard.audibleFrames, 40000u);
+    ASSERT_GT(heard.risingCrossings, 100);
+    EXPECT_NEAR(heard.hertz, 440.0, 1.0);
     // A 440 Hz sine at this level is near zero for a sample or two per
     // crossing; a gap between blocks would be silent for many.
-    EXPECT_LE(longestQuiet, 4u);
+    EXPECT_LE(heard.longestQuiet, 4u);
     std::remove(path.c_str());
 }
 

@@ -1,0 +1,7 @@
+#include "audio/sound_resource.h"
+
+namespace tvk::audio {
+
+const std::shared_ptr<SoundResource::SoundData> SoundResource::NullSoundResourceData;
+
+}  // namespace tvk::audio

@@ -1,0 +1,48 @@
+#pragma once
+// The base of every object of the version-7 world scene. This part of it
+// holds the entity's type and level, names it by its combined id, places
+// its sounds (the second base keeps up to five of them) and turns the
+// sound frames of its animations into sequence sounds of the sound manager.
+// The scene-graph node is not part of it yet: the entity keeps the
+// translation its node would carry.
+#include <functional>
+
+#include "game/marrow5/audio/mini_sound_manager.h"
+#include "game/marrow5/scene/entity_combined_id.h"
+#include "hal/audio/audio_buss.h"
+#include "math/vector/vector3.h"
+
+namespace tvk::game {
+
+class Entity : public MiniSoundManager {
+public:
+    // The audio trigger handed to animated models: six numbers of a sound
+    // frame, passed through to the sound manager untouched.
+    using AnimationSoundCallback = std::function<void(int, int, int, int, int, int)>;
+
+    Entity(EntityType type, int level);
+    ~Entity() override;
+
+    virtual EntityCombinedID GetCombinedID() const { return NO_ENTITY; }
+    virtual void SetTranslation(const math::Vector3T<float>& translation) { m_translation = translation; }
+    const math::Vector3T<float>& GetTranslation() const { return m_translation; }
+    // Where its sounds are placed: its world position.
+    const math::Vector3T<float>& GetSoundPosition() const override { return m_translation; }
+    virtual hal::audio::BussType GetAnimationAudioBussType() const;
+    virtual SoundType GetAnimationAudioSoundType() const;
+
+    EntityType GetEntityType() const { return m_type; }
+    int GetLevel() const { return m_level; }
+    void SetLevel(int level) { m_level = level; }
+    const AnimationSoundCallback& GetAnimationSoundCallback() const { return m_animationSoundCallback; }
+
+private:
+    void PlayAnimationSound(int id, int loops, int volume, int percent, int radius, int rate);
+
+    EntityType m_type;
+    int m_level;
+    math::Vector3T<float> m_translation;
+    AnimationSoundCallback m_animationSoundCallback;
+};
+
+}  // namespace tvk::game
