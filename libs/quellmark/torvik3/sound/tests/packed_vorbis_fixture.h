@@ -5,6 +5,8 @@
 // to the wave's bytes, and a copy of a setup with its residue types changed,
 // found by walking the record with the decoder's own pieces.
 #include <gtest/gtest.h>
+// The implementation comes from the distribution library.
+#define STB_VORBIS_HEADER_ONLY
 #include <stb_vorbis.h>
 #include <vorbis/codec.h>
 
@@ -103,9 +105,15 @@ inline cachegen::PackedVorbisTone Tone(double frequency, double seconds, float a
     return t;
 }
 
-// The record with every residue's 16-bit type set to type; the setup header
-// of the same change for the reference decoder comes in setupHeader.
-inline Bytes WithResidueType(const Bytes& record, int type, Bytes& setupHeader) {
+// Where the 16-bit type fields of a setup record lie (bit positions), found
+// by walking it with the decoder's own pieces.
+struct SetupFields {
+    std::vector<uint64_t> floorTypes;
+    std::vector<uint64_t> residueTypes;
+};
+
+inline SetupFields FindSetupFields(const Bytes& record) {
+    SetupFields out;
     BitUnpacker in(record.data(), record.size());
     in.ReadBits(8);
     uint64_t budget = CodeBook::MAX_SETUP_VALUES;
@@ -115,22 +123,33 @@ inline Bytes WithResidueType(const Bytes& record, int type, Bytes& setupHeader) 
     for (uint32_t i = 0; i < times; ++i) in.ReadBits(16);
     std::vector<Floor> floors(in.ReadBits(6) + 1);
     for (Floor& f : floors) {
+        out.floorTypes.push_back(in.BitPosition());
         EXPECT_EQ(in.ReadBits(16), 1u);
         EXPECT_TRUE(f.Read(in, books));
     }
-    Bytes out = record;
     const uint32_t residues = in.ReadBits(6) + 1;
     for (uint32_t r = 0; r < residues; ++r) {
-        const uint64_t at = in.BitPosition();
+        out.residueTypes.push_back(in.BitPosition());
         in.ReadBits(16);
         Residue residue;
         EXPECT_TRUE(residue.Read(0, in, books));
-        for (int b = 0; b < 16; ++b) {
-            const uint64_t bit = at + uint64_t(b);
-            const uint8_t mask = uint8_t(1u << (bit % 8));
-            out[bit / 8] = uint8_t((type >> b) & 1 ? out[bit / 8] | mask : out[bit / 8] & ~mask);
-        }
     }
+    return out;
+}
+
+inline void SetBits(Bytes& bytes, uint64_t at, int count, uint32_t value) {
+    for (int b = 0; b < count; ++b) {
+        const uint64_t bit = at + uint64_t(b);
+        const uint8_t mask = uint8_t(1u << (bit % 8));
+        bytes[bit / 8] = uint8_t((value >> b) & 1 ? bytes[bit / 8] | mask : bytes[bit / 8] & ~mask);
+    }
+}
+
+// The record with every residue's type set to type; the setup header of the
+// same change, for the reference decoders, comes in setupHeader.
+inline Bytes WithResidueType(const Bytes& record, int type, Bytes& setupHeader) {
+    Bytes out = record;
+    for (uint64_t at : FindSetupFields(record).residueTypes) SetBits(out, at, 16, uint32_t(type));
     setupHeader = {5, 'v', 'o', 'r', 'b', 'i', 's'};
     setupHeader.insert(setupHeader.end(), out.begin() + 1, out.end());
     return out;
