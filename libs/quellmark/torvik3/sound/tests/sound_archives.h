@@ -5,6 +5,7 @@
 // sounds load from in the client.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <map>
 #include <string>
 #include <vector>
@@ -74,6 +75,14 @@ struct SoundArchives {
             loader.MainLogic();
             return cond();
         });
+    }
+    void TickFor(std::chrono::milliseconds time) {
+        tvk::test::WaitFor(
+            [&] {
+                loader.MainLogic();
+                return false;
+            },
+            time);
     }
     // Whether the test world was asked for the group of the archive.
     bool Asked(int archive, int group) const {
