@@ -38,6 +38,9 @@ public:
     // A sound file against a given setup; empty when it does not decode.
     static shared_ptr<TvkVorbis> FromBytes(const uint8_t* data, size_t size, shared_ptr<const VorbisSetup> setup);
 
+    // Vorbis I float32_unpack, as the setup's codebooks read their values.
+    static float Float32Unpack(uint32_t v) { return CodeBook::Float32Unpack(v); }
+
     explicit TvkVorbis(shared_ptr<const VorbisSetup> setup);
     bool DecodeTvkVorbis(const uint8_t* data, size_t size);
 

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "quellmark/torvik3/sound/tvk_vorbis.h"
+
 namespace {
 
 using namespace tvk::quellmark::sound;
@@ -157,6 +159,16 @@ TEST(CodeBook, CountsBeyondTheDataOrTheBudgetAreRefused) {
     BitUnpacker c(values.bytes.data(), values.bytes.size());
     budget = CodeBook::MAX_SETUP_VALUES;
     EXPECT_FALSE(book.Read(c, budget));
+}
+
+TEST(CodeBook, Float32UnpackIsMantissaTimesAPowerOfTwo) {
+    struct Case {
+        uint32_t bits;
+        float value;
+    };
+    const Case cases[] = {{788u << 21 | 1, 1.0f}, {0x80000000u | 788u << 21 | 3, -3.0f}, {(788u - 4) << 21 | 8, 0.5f},
+                          {0, 0.0f}, {(788u + 10) << 21 | 0x1FFFFF, 2097151.0f * 1024}};
+    for (const Case& c : cases) EXPECT_FLOAT_EQ(TvkVorbis::Float32Unpack(c.bits), c.value) << std::hex << c.bits;
 }
 
 TEST(CodeBook, Lookup1ValuesIsTheLargestRootThatFits) {
