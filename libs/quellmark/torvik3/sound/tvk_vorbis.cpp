@@ -102,11 +102,14 @@ bool TvkVorbis::DecodeTvkVorbis(const uint8_t* data, size_t size) {
     if (!p.Ok() || rate == 0 || rate > 0x7FFFFFFFu || samples > MAX_SAMPLES) return false;
     // Each packet takes at least its one length byte.
     if (uint64_t(packets) > p.GetSize() - p.GetPos()) return false;
+    const bool bidirectional = loopEnd < 0;
+    const int32_t loopEndAt = bidirectional ? ~loopEnd : loopEnd;
+    if (loopStart < 0 || uint32_t(loopStart) > MAX_SAMPLES || uint32_t(loopEndAt) > MAX_SAMPLES) return false;
     m_sampleRate = int(rate);
     m_sampleCount = int(samples);
     m_loopStart = loopStart;
-    m_bidirectional = loopEnd < 0;
-    m_loopEnd = m_bidirectional ? ~loopEnd : loopEnd;
+    m_loopEnd = loopEndAt;
+    m_bidirectional = bidirectional;
     m_packets.assign(packets, {});
     const uint8_t* bytes = p.GetDataPtr();
     uint64_t pos = p.GetPos();

@@ -20,8 +20,10 @@ namespace tvk::quellmark::sound {
 
 class TvkVorbis {
 public:
-    // The longest sound a file may ask for (about six minutes at 22050 Hz).
-    static constexpr uint32_t MAX_SAMPLES = uint32_t(1) << 23;
+    // The longest sound a file may ask for, and the furthest loop point
+    // (about three minutes at 22050 Hz): the streams that play a wave count
+    // its positions in 1/256 of a sample in an int.
+    static constexpr uint32_t MAX_SAMPLES = uint32_t(1) << 22;
 
     // True once the shared setup is read (fetching it when needed); false
     // while it is not downloaded, or when it was refused.

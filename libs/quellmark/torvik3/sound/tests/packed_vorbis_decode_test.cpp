@@ -123,10 +123,14 @@ TEST(PackedVorbisDecode, FirstPacketYieldsNothingAndEachLaterOneItsBlocksMiddle)
         size_t produced = 0;
         for (size_t i = 0; i < k; ++i) {
             const size_t n = part->DecodeAudioPacket(int(i)).size();
-            if (i == 0) EXPECT_EQ(n, 0u);
+            if (i == 0) {
+                EXPECT_EQ(n, 0u);
+            }
             produced += n;
         }
-        if (k == 1) EXPECT_EQ(produced, 0u);
+        if (k == 1) {
+            EXPECT_EQ(produced, 0u);
+        }
         const shared_ptr<Wave> wave = part->ToWave();
         ASSERT_EQ(wave->m_samples.size(), size_t(1 << 20));
         // Packets 2 to k give the start of the whole decode; the rest is zero.
@@ -208,7 +212,9 @@ TEST(PackedVorbisDecode, BudgetSmallerThanAPacketDecodesOnePacketACall) {
         std::vector<int> budget {1};
         wave = sound->ToWaveMultistep(budget);
         ++calls;
-        if (!wave) EXPECT_LE(budget[0], 0) << "each call stops once its one sample is spent";
+        if (!wave) {
+            EXPECT_LE(budget[0], 0) << "each call stops once its one sample is spent";
+        }
     }
     // The first call also takes the first packet, which yields nothing.
     EXPECT_EQ(calls, packets - 1);

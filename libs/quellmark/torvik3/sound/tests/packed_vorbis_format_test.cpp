@@ -100,12 +100,18 @@ TEST(PackedVorbisFormat, FilesThatDoNotAddUpAreNoSound) {
         {"cut in the last packet", Bytes(good.begin(), good.end() - 1)},
         {"a rate of 0", with(good, 0, {0, 0, 0, 0})},
         {"a negative rate", with(good, 0, {0x80, 0, 0, 1})},
-        {"more samples than the cap", with(good, 4, {0x00, 0x80, 0x00, 0x01})},
+        {"more samples than the cap", with(good, 4, {0x00, 0x40, 0x00, 0x01})},
+        {"a negative loop start", with(good, 8, {0xFF, 0xFF, 0xFF, 0xFE})},
+        {"a loop start past the cap", with(good, 8, {0x00, 0x40, 0x00, 0x01})},
+        {"a loop end past the cap", with(good, 12, {0x00, 0x40, 0x00, 0x01})},
+        {"a back-and-forth loop end past the cap", with(good, 12, {0xFF, 0xBF, 0xFF, 0xFE})},
         {"more packets than bytes", with(good, 16, {0, 0x10, 0, 0})},
         {"a length run past the end", unendingRun},
     };
     const auto setup = SetupOf(Set().m_setupRecord);
     ASSERT_TRUE(TvkVorbis::FromBytes(good.data(), good.size(), setup));
+    for (const Bytes& atTheCap : {with(good, 4, {0x00, 0x40, 0x00, 0x00}), with(good, 12, {0xFF, 0xBF, 0xFF, 0xFF})})
+        EXPECT_TRUE(TvkVorbis::FromBytes(atTheCap.data(), atTheCap.size(), setup));
     for (const Case& c : cases) EXPECT_FALSE(TvkVorbis::FromBytes(c.file.data(), c.file.size(), setup)) << c.what;
 }
 
