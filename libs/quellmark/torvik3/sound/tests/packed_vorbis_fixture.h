@@ -3,7 +3,7 @@
 // the fixture encoder, the reference decode of the same packets by
 // stb_vorbis (from the set's Ogg streams), the conversion of float samples
 // to the wave's bytes, and a copy of a setup with its residue types changed,
-// found by walking the record with the decoder's own pieces.
+// found by walking the record with the decoder's own readers.
 #include <gtest/gtest.h>
 // The implementation comes from the distribution library.
 #define STB_VORBIS_HEADER_ONLY
@@ -106,7 +106,7 @@ inline cachegen::PackedVorbisTone Tone(double frequency, double seconds, float a
 }
 
 // Where the 16-bit type fields of a setup record lie (bit positions), found
-// by walking it with the decoder's own pieces.
+// by walking it with the decoder's own readers.
 struct SetupFields {
     std::vector<uint64_t> floorTypes;
     std::vector<uint64_t> residueTypes;
