@@ -32,6 +32,7 @@
 #include "cachegen/market_record_encoder.h"
 #include "cachegen/model_encoder.h"
 #include "cachegen/sound_container_encoder.h"
+#include "cachegen/packed_vorbis_encoder.h"
 #include "cachegen/sound_effect_encoder.h"
 #include "cachegen/sprite_encoder.h"
 #include "cachegen/typeface_font_encoder.h"
@@ -1469,6 +1470,34 @@ bool SoundEffects() {
     return ok;
 }
 
+// Both packed-sound targets read a 2-byte setup length, the setup record,
+// then the rest: packets cut in three (setup) or a sound file (sound).
+bool PackedVorbisSounds() {
+    PackedVorbisTone steady;
+    steady.m_seconds = 0.15;
+    PackedVorbisTone onset = steady;
+    onset.m_onset = 0.05;
+    onset.m_amplitude = 1.2f;
+    onset.m_noise = 0.1f;
+    onset.m_loopEnd = -1;
+    PackedVorbisSet set;
+    if (!PackVorbisTones({steady, onset}, set)) return false;
+    const Bytes& record = set.m_setupRecord;
+    const Bytes withLength = Cat({U16(uint32_t(record.size())), record});
+    const Bytes& file = set.m_soundFiles[1];
+    Bytes packets;
+    for (size_t i = 1; i < 4 && i < set.m_packets[1].size(); ++i)
+        packets.insert(packets.end(), set.m_packets[1][i].begin(), set.m_packets[1][i].end());
+    Bytes cutRecord = Cat({U16(uint32_t(record.size() / 2)), Bytes(record.begin(), record.begin() + long(record.size() / 2))});
+    return Write("packed_vorbis_setup", "encoder_setup", withLength) &&
+           Write("packed_vorbis_setup", "encoder_setup_with_packets", Cat({withLength, packets})) &&
+           Write("packed_vorbis_setup", "cut_in_half", cutRecord) &&
+           Write("packed_vorbis_sound", "steady_tone", Cat({withLength, set.m_soundFiles[0]})) &&
+           Write("packed_vorbis_sound", "onset_looped", Cat({withLength, file})) &&
+           Write("packed_vorbis_sound", "cut_in_a_packet", Cat({withLength, Bytes(file.begin(), file.end() - 9)})) &&
+           Write("packed_vorbis_sound", "no_packets", Cat({withLength, EncodePackedVorbisSound(22050, 300, 0, 0, {})}));
+}
+
 // The frame-set target reads a flag byte, a frame count, the frames as
 // length-prefixed blocks, a base count and the bases the same way.
 Bytes FuzzBlock(const Bytes& b) {
@@ -1576,7 +1605,7 @@ int main(int argc, char** argv) {
                     InputFieldEdits() &&
                     GameWorldLists() && ZoneAndRebuildMessages() && DbMapAndMarketRecords() &&
                     WorldEffectMessages() && PlayerUpdates() && SocialMessages() &&
-                    VariableCameraMessages() && SoundEffects() && SoundMessages() && AnimFrameSets() &&
+                    VariableCameraMessages() && SoundEffects() && SoundMessages() && AnimFrameSets() && PackedVorbisSounds() &&
                     LocalLoaderFiles() && SoundContainers();
     if (!ok) std::fprintf(stderr, "make_seeds: could not write every seed into %s\n", g_root.c_str());
     return ok ? 0 : 1;

@@ -171,6 +171,10 @@ void AssetServer::ServeArchives(const std::map<uint8_t, Archive>& archives) {
                 g.version = 1;
                 const auto files = it->second.files.find(id);
                 if (files != it->second.files.end()) g.files = files->second;
+                const auto name = it->second.groupNames.find(id);
+                if (name != it->second.groupNames.end()) g.nameHash = name->second;
+                for (const cachegen::IndexFile& f : g.files) layout.names |= f.nameHash != 0;
+                layout.names |= g.nameHash != 0;
                 layout.groups.push_back(g);
                 SetGroup(uint8_t(a), id, container);
             }

@@ -43,6 +43,9 @@ public:
     struct Archive {
         std::map<uint16_t, Bytes> groups;
         std::map<uint16_t, std::vector<cachegen::IndexFile>> files;  // default: one file, id 0
+        // Name hashes of groups; any name (of a group or a file) makes the
+        // index one with names.
+        std::map<uint16_t, int32_t> groupNames;
         uint8_t indexFormat = 6;
         Compression indexCompression = cachegen::Compression::GZIP;
     };

@@ -1,0 +1,187 @@
+#include "quellmark/torvik3/sound/vorbis_codebook.h"
+
+#include <cmath>
+
+#include "quellmark/torvik3/core/utils/math_tool.h"
+
+namespace tvk::quellmark::sound {
+
+namespace {
+
+using core::math::MathTool;
+
+bool Charge(uint64_t& budget, uint64_t amount) {
+    if (amount > budget) return false;
+    budget -= amount;
+    return true;
+}
+
+}  // namespace
+
+float CodeBook::Float32Unpack(uint32_t v) {
+    double mantissa = double(v & 0x1FFFFFu);
+    if (v & 0x80000000u) mantissa = -mantissa;
+    const int exponent = int((v & 0x7FE00000u) >> 21);
+    return float(std::ldexp(mantissa, exponent - 788));
+}
+
+int CodeBook::Lookup1Values(int entries, int dimensions) {
+    if (entries <= 0 || dimensions <= 0) return 0;
+    auto fits = [&](int64_t r) {
+        int64_t p = 1;
+        for (int i = 0; i < dimensions; ++i) {
+            p *= r;
+            if (p > entries) return false;
+        }
+        return true;
+    };
+    int64_t r = int64_t(std::floor(std::pow(double(entries), 1.0 / double(dimensions))));
+    while (r > 0 && !fits(r)) --r;
+    while (fits(r + 1)) ++r;
+    return int(r);
+}
+
+bool CodeBook::Read(BitUnpacker& in, uint64_t& budget) {
+    in.ReadBits(24);  // sync pattern, not checked
+    m_dimensions = int(in.ReadBits(16));
+    m_entries = int(in.ReadBits(24));
+    if (in.PastEnd() || m_dimensions < 1 || m_entries < 1 || !Charge(budget, uint64_t(m_entries))) return false;
+    m_lengths.assign(size_t(m_entries), 0);
+    if (in.ReadBit() == 0) {
+        const bool sparse = in.ReadBit() != 0;
+        // Every entry takes at least a bit, so the count is bounded by the data.
+        if (uint64_t(m_entries) > in.BitsLeft()) return false;
+        for (uint8_t& length : m_lengths)
+            if (!sparse || in.ReadBit() != 0) length = uint8_t(in.ReadBits(5) + 1);
+    } else {
+        int entry = 0;
+        int length = int(in.ReadBits(5)) + 1;
+        while (entry < m_entries) {
+            const int count = int(in.ReadBits(MathTool::BitsRequired(m_entries - entry)));
+            if (length > 32 || count > m_entries - entry || in.PastEnd()) return false;
+            for (int i = 0; i < count; ++i) m_lengths[size_t(entry + i)] = uint8_t(length);
+            entry += count;
+            ++length;
+        }
+    }
+    if (in.PastEnd()) return false;
+
+    m_lookupType = int(in.ReadBits(4));
+    if (m_lookupType != 0) {
+        const float minimum = Float32Unpack(in.ReadBits(32));
+        const float delta = Float32Unpack(in.ReadBits(32));
+        const int valueBits = int(in.ReadBits(4)) + 1;
+        const bool sequence = in.ReadBit() != 0;
+        const uint64_t values = m_lookupType == 1 ? uint64_t(Lookup1Values(m_entries, m_dimensions))
+                                                  : uint64_t(m_entries) * uint64_t(m_dimensions);
+        if (in.PastEnd() || values == 0 || values * uint64_t(valueBits) > in.BitsLeft()) return false;
+        const uint64_t vectorValues = uint64_t(m_entries) * uint64_t(m_dimensions);
+        if (!Charge(budget, values + vectorValues)) return false;
+        std::vector<uint32_t> multiplicands(static_cast<size_t>(values));
+        for (uint32_t& m : multiplicands) m = in.ReadBits(valueBits);
+        m_vectors.assign(size_t(vectorValues), 0.0f);
+        for (int e = 0; e < m_entries; ++e) {
+            float last = 0;
+            uint64_t divisor = 1;
+            for (int d = 0; d < m_dimensions; ++d) {
+                const uint64_t offset = m_lookupType == 1 ? (uint64_t(e) / divisor) % values
+                                                          : uint64_t(e) * uint64_t(m_dimensions) + uint64_t(d);
+                const float v = float(multiplicands[size_t(offset)]) * delta + minimum + last;
+                m_vectors[size_t(e) * size_t(m_dimensions) + size_t(d)] = v;
+                if (sequence) last = v;
+                // Once past every entry number the offset stays 0; stop before it overflows.
+                if (m_lookupType == 1 && divisor <= uint64_t(m_entries)) divisor *= values;
+            }
+        }
+    }
+    return !in.PastEnd() && AssignCodewords(budget);
+}
+
+bool CodeBook::AssignCodewords(uint64_t& budget) {
+    uint64_t totalLength = 0;
+    for (uint8_t length : m_lengths) totalLength += length;
+    if (!Charge(budget, 2 * totalLength + 2 + (uint64_t(1) << TABLE_BITS))) return false;
+    // Each entry in order takes the lowest free codeword of its length: the
+    // leftmost free place at that depth. minFree is the shallowest depth at
+    // which a node's subtree still has room (kNone: full).
+    constexpr uint8_t kNone = 255;
+    m_tree.assign(2, 0);
+    std::vector<uint8_t> minFree(1, 1);
+    std::vector<uint32_t> codewords(m_lengths.size(), 0);
+    int path[33];
+    for (size_t e = 0; e < m_lengths.size(); ++e) {
+        const int length = m_lengths[e];
+        if (length == 0) continue;
+        if (minFree[0] > length) return false;  // more words than the lengths allow
+        int node = 0;
+        uint32_t word = 0;
+        for (int depth = 0;; ++depth) {
+            path[depth] = node;
+            int side = -1;
+            for (int s = 0; s < 2 && side < 0; ++s) {
+                const int32_t child = m_tree[size_t(node * 2 + s)];
+                if (child == 0 || (child > 0 && minFree[size_t(child)] <= length)) side = s;
+            }
+            if (side < 0) return false;
+            word = (word << 1) | uint32_t(side);
+            const size_t slot = size_t(node * 2 + side);
+            if (depth + 1 == length) {
+                m_tree[slot] = -int32_t(e) - 1;
+                for (int d = depth; d >= 0; --d) {
+                    const int n = path[d];
+                    uint8_t best = kNone;
+                    for (int s = 0; s < 2; ++s) {
+                        const int32_t c = m_tree[size_t(n * 2 + s)];
+                        const uint8_t f = c == 0 ? uint8_t(d + 1) : c > 0 ? minFree[size_t(c)] : kNone;
+                        if (f < best) best = f;
+                    }
+                    minFree[size_t(n)] = best;
+                }
+                break;
+            }
+            if (m_tree[slot] == 0) {
+                m_tree[slot] = int32_t(minFree.size());
+                minFree.push_back(uint8_t(depth + 2));
+                m_tree.push_back(0);
+                m_tree.push_back(0);
+            }
+            node = m_tree[slot];
+        }
+        codewords[e] = word;
+    }
+    m_tableEntry.assign(size_t(1) << TABLE_BITS, 0);
+    m_tableLength.assign(size_t(1) << TABLE_BITS, 0);
+    for (size_t e = 0; e < m_lengths.size(); ++e) {
+        const int length = m_lengths[e];
+        if (length == 0 || length > TABLE_BITS) continue;
+        const uint32_t first = uint32_t(MathTool::BitReverse(int32_t(codewords[e]), length));
+        for (uint32_t i = first; i < (1u << TABLE_BITS); i += 1u << length) {
+            m_tableEntry[i] = int32_t(e) + 1;
+            m_tableLength[i] = uint8_t(length);
+        }
+    }
+    return true;
+}
+
+int CodeBook::DecodeScalar(BitUnpacker& in) const {
+    const uint32_t first = in.PeekBits(TABLE_BITS);
+    if (m_tableLength[first] != 0) {
+        in.Skip(m_tableLength[first]);
+        return m_tableEntry[first] - 1;
+    }
+    int node = 0;
+    for (;;) {
+        const int32_t child = m_tree[size_t(node * 2) + in.ReadBit()];
+        if (child < 0) return -child - 1;
+        if (child == 0) return -1;
+        node = child;
+    }
+}
+
+const float* CodeBook::DecodeVQ(BitUnpacker& in) const {
+    const int entry = DecodeScalar(in);
+    if (entry < 0 || m_vectors.empty()) return nullptr;
+    return &m_vectors[size_t(entry) * size_t(m_dimensions)];
+}
+
+}  // namespace tvk::quellmark::sound
