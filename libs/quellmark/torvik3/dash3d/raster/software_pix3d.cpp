@@ -29,6 +29,56 @@ inline uint32_t ColourAt(int value) {
     return Pix3D::GetColourTable()[size_t(index)];
 }
 
+#if defined(TVK_BLEND_ROWS_AVX2)
+// Eight pixels a step where the colour moves at most one table entry a pixel
+// (a face lit across its width, the usual case): their eight colours lie in
+// eight neighbouring entries, loaded at once and put in place by a permute.
+// Answers how many pixels it drew; the caller draws the rest.
+__attribute__((target("avx2"))) int GouraudSpanNeighbouringEntries(uint32_t* p, int n, int value, int step,
+                                                                    const uint32_t* table) {
+    if (step < -256 || step > 256 || n < 8) return 0;
+    const int64_t last = int64_t(value) + int64_t(step) * (n - 1);
+    // The highest entry a load reaches stays inside the table.
+    if ((std::max<int64_t>(value, last) >> 8) + 7 > 65535) return 0;
+    __m256i values = _mm256_add_epi32(_mm256_set1_epi32(value),
+                                      _mm256_mullo_epi32(_mm256_set1_epi32(step), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
+    const __m256i step8 = _mm256_set1_epi32(step * 8);
+    // The lowest of the eight: the first pixel's, or the last's when falling.
+    int low = step < 0 ? value + 7 * step : value;
+    int i = 0;
+    for (; i + 8 <= n; i += 8, low += step * 8, values = _mm256_add_epi32(values, step8)) {
+        const int base = low >> 8;
+        const __m256i entries = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(table + base));
+        const __m256i offsets = _mm256_sub_epi32(_mm256_srli_epi32(values, 8), _mm256_set1_epi32(base));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + i), _mm256_permutevar8x32_epi32(entries, offsets));
+    }
+    return i;
+}
+#endif
+
+// A Gouraud span whose values all lie inside the colour table: no clamp.
+void GouraudSpanInTable(uint32_t* p, int n, int value, int step) {
+    const uint32_t* table = Pix3D::GetColourTable().data();
+    int i = 0;
+#if defined(TVK_BLEND_ROWS_AVX2)
+    if (graphics::avx2::Available()) {
+        i = GouraudSpanNeighbouringEntries(p, n, value, step, table);
+        value += step * i;
+    }
+#endif
+    // Four independent values: the loads do not wait on one another's adds.
+    // (Unsigned: past the span's end the sums may wrap; they are not used.)
+    const uint32_t s = uint32_t(step), s4 = s * 4;
+    uint32_t v0 = uint32_t(value), v1 = v0 + s, v2 = v1 + s, v3 = v2 + s;
+    for (; i + 4 <= n; i += 4, v0 += s4, v1 += s4, v2 += s4, v3 += s4) {
+        p[i] = table[v0 >> 8];
+        p[i + 1] = table[v1 >> 8];
+        p[i + 2] = table[v2 >> 8];
+        p[i + 3] = table[v3 >> 8];
+    }
+    for (; i < n; ++i, v0 += s) p[i] = table[v0 >> 8];
+}
+
 inline uint32_t Blend(uint32_t rgb, int trans, uint32_t dst) {
     const uint32_t a = uint32_t(256 - trans);
     return graphics::BlendPixel(graphics::ComputeCompositeRGB(rgb, a), a, uint32_t(trans - 1), dst);
@@ -175,8 +225,7 @@ void SoftwarePix3D::GouraudRaster(int rowBase, int start, int end, int value, in
         const int64_t last = int64_t(value) + int64_t(step) * (n - 1);
         constexpr int64_t kTableEnd = int64_t(65536) << 8;
         if (value >= 0 && value < kTableEnd && last >= 0 && last < kTableEnd) {
-            const uint32_t* table = Pix3D::GetColourTable().data();
-            for (int i = 0; i < n; ++i, value = Add(value, step)) p[i] = table[uint32_t(value) >> 8];
+            GouraudSpanInTable(p, n, value, step);
             return;
         }
         for (int i = 0; i < n; ++i, value = Add(value, step)) p[i] = ColourAt(value);

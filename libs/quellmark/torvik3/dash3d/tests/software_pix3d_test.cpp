@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "golden_image.h"
@@ -165,6 +166,43 @@ TEST(SoftwarePix3D, GouraudWithEqualCornersAndOutOfRangeColours) {
     Canvas flat(16, 12);
     flat.pix->GouraudTriangle(0, 5, 10, 0, 5, 10, 1, 2, 3);
     EXPECT_EQ(flat.Count(0xFF102030u), 16 * 12);
+}
+
+// Every full-detail opaque span takes the entry of its own value, clamped to
+// the table, whichever way the row is drawn: slow and fast colour changes,
+// rising and falling, spans of every length near both ends of the table.
+TEST(SoftwarePix3D, GouraudSpanTakesEachPixelsOwnEntry) {
+    const auto& table = Pix3D::GetColourTable();
+    struct Case {
+        int value, step;
+    };
+    constexpr int kEnd = 65536 << 8;
+    const Case cases[] = {
+        {0x1040 << 8, 0},      {0x1040 << 8, 1},          {0x1040 << 8, 37},      {0x1040 << 8, -37},
+        {0x3C7F << 8, 255},    {0x3C7F << 8, 256},        {0x3C7F << 8, -256},    {0x3C7F << 8, 257},
+        {0x3C7F << 8, -257},   {0x3C7F << 8, 5650},       {0x8020 << 8, -5650},   {0x7FFF << 8 | 0xFF, 256},
+        {kEnd - 1, -256},      {kEnd - 8 * 256, 256},     {kEnd - 700, 100},      {0, 200},
+        {255, -1},             {100 * 256, -256},         {kEnd - 1, 0},          {-300, 256},
+        {kEnd - 2000, 256},    {kEnd - 100, -90000},      {0x1040 << 8, 1 << 30}, {-5000, 40},
+    };
+    for (const Case& k : cases) {
+        for (int n : {1, 3, 7, 8, 9, 15, 16, 17, 64, 300}) {
+            Canvas c(320, 1);
+            c.pix->SetLowDetail(false);
+            c.pix->GouraudRaster(0, 5, 5 + n, k.value, k.step);
+            for (int i = 0; i < n; ++i) {
+                const int64_t v = int64_t(k.value) + int64_t(k.step) * (i + 5);
+                const int64_t wrapped = int32_t(uint32_t(uint64_t(v)));
+                const int index = int(std::clamp<int64_t>(wrapped, 0, int64_t(kEnd) - 1) >> 8);
+                ASSERT_EQ(c.At(5 + i, 0), table[size_t(index)])
+                    << "value " << k.value << " step " << k.step << " n " << n << " pixel " << i;
+            }
+            EXPECT_EQ(c.At(4, 0), 0xFF102030u);
+            if (5 + n < 320) {
+                EXPECT_EQ(c.At(5 + n, 0), 0xFF102030u);
+            }
+        }
+    }
 }
 
 TEST(SoftwarePix3D, GouraudGolden) {
