@@ -317,6 +317,119 @@ inline TexelSample Sample(int c, int r, int w, bool small, bool clampColumn) {
     return {col, Div(r, divisor)};
 }
 
+#if defined(TVK_BLEND_ROWS_AVX2)
+struct SamplesAvx2 {
+    __m256i col, row;
+};
+
+// c / d truncated, lane by lane, d given as doubles (its low and high four).
+__attribute__((target("avx2"))) inline __m256i Quotients(__m256i c, __m256d low, __m256d high) {
+    const __m128i qLow = _mm256_cvttpd_epi32(_mm256_div_pd(_mm256_cvtepi32_pd(_mm256_castsi256_si128(c)), low));
+    const __m128i qHigh = _mm256_cvttpd_epi32(_mm256_div_pd(_mm256_cvtepi32_pd(_mm256_extracti128_si256(c, 1)), high));
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(qLow), qHigh, 1);
+}
+
+// The perspective samples k to k + 7 of a span (Sample above), each quotient
+// a double-precision divide: for 32-bit operands the truncated quotient is
+// exact (the nearest double to c / d is never past the next integer).
+template <bool kSmall>
+__attribute__((target("avx2"))) inline SamplesAvx2 Samples8(int k, int u, int v, int w, int uStep, int vStep,
+                                                            int wStep) {
+    constexpr int kDivisorShift = kSmall ? 12 : 14, kMaxCol = kSmall ? 4032 : 16256;
+    constexpr uint32_t kThreshold = kSmall ? 4096u : 16384u;
+    const __m256i ks = _mm256_add_epi32(_mm256_set1_epi32(k), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    const __m256i uk = _mm256_add_epi32(_mm256_set1_epi32(u), _mm256_mullo_epi32(_mm256_set1_epi32(uStep), ks));
+    const __m256i vk = _mm256_add_epi32(_mm256_set1_epi32(v), _mm256_mullo_epi32(_mm256_set1_epi32(vStep), ks));
+    const __m256i wk = _mm256_add_epi32(_mm256_set1_epi32(w), _mm256_mullo_epi32(_mm256_set1_epi32(wStep), ks));
+    // uint32(w) >= threshold, as a signed compare of flipped values.
+    const __m256i flip = _mm256_set1_epi32(int(0x80000000u));
+    const __m256i valid =
+        _mm256_cmpgt_epi32(_mm256_xor_si256(wk, flip), _mm256_set1_epi32(int((kThreshold - 1) ^ 0x80000000u)));
+    const __m256i divisor = _mm256_blendv_epi8(_mm256_set1_epi32(1), _mm256_srai_epi32(wk, kDivisorShift), valid);
+    const __m256d dLow = _mm256_cvtepi32_pd(_mm256_castsi256_si128(divisor));
+    const __m256d dHigh = _mm256_cvtepi32_pd(_mm256_extracti128_si256(divisor, 1));
+    __m256i col = Quotients(uk, dLow, dHigh);
+    col = _mm256_min_epi32(_mm256_max_epi32(col, _mm256_setzero_si256()), _mm256_set1_epi32(kMaxCol));
+    return {_mm256_and_si256(col, valid), _mm256_and_si256(Quotients(vk, dLow, dHigh), valid)};
+}
+
+// Lanes 1 to 7 of a, then lane 0 of b.
+__attribute__((target("avx2"))) inline __m256i NextLanes(__m256i a, __m256i b) {
+    const __m256i rotate = _mm256_setr_epi32(1, 2, 3, 4, 5, 6, 7, 0);
+    return _mm256_blend_epi32(_mm256_permutevar8x32_epi32(a, rotate), _mm256_permutevar8x32_epi32(b, rotate), 0x80);
+}
+
+// Whole blocks of eight textured pixels. The samples at the blocks' ends and
+// each block's first texel position, step and shade are worked out eight
+// blocks at a time; then each block's eight texels are gathered and shaded
+// together, or by the per-pixel rule where the shade is past 256. u, v and w
+// end at the sample after the last block.
+template <bool kSmall, bool kSolid>
+__attribute__((target("avx2"))) void TextureBlocksAvx2(const uint32_t* texels, uint32_t* p, int blocks, int x,
+                                                       int shade, int shadeStep, int& u, int& v, int& w, int uStep,
+                                                       int vStep, int wStep) {
+    constexpr int kColShift = kSmall ? 20 : 18, kStepShift = kSmall ? 17 : 15, kTopShift = kSmall ? 26 : 25;
+    constexpr uint32_t kRowMask = kSmall ? 0xFC0u : 0x3F80u;
+    constexpr int kChunk = 32;
+    alignas(32) uint32_t starts[kChunk], steps[kChunk], shades[kChunk];
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i highBytes = _mm256_set1_epi32(int(0xFF00FF00u));
+    const __m256i rowMask = _mm256_set1_epi32(int(kRowMask));
+    const __m256i opaque = _mm256_set1_epi32(int(0xFF000000u));
+    const __m256i zero = _mm256_setzero_si256();
+    while (blocks > 0) {
+        const int chunk = std::min(blocks, kChunk);
+        SamplesAvx2 first = Samples8<kSmall>(0, u, v, w, uStep, vStep, wStep);
+        for (int b = 0; b < chunk; b += 8) {
+            const SamplesAvx2 next = Samples8<kSmall>(b + 8, u, v, w, uStep, vStep, wStep);
+            const __m256i c0 = first.col, r0 = first.row;
+            const __m256i c1 = NextLanes(c0, next.col), r1 = NextLanes(r0, next.row);
+            const __m256i g = _mm256_add_epi32(r0, _mm256_slli_epi32(c0, kColShift));
+            const __m256i step = _mm256_add_epi32(
+                _mm256_slli_epi32(_mm256_and_si256(_mm256_sub_epi32(c1, c0), _mm256_set1_epi32(~7)), kStepShift),
+                _mm256_srai_epi32(_mm256_sub_epi32(r1, r0), 3));
+            const __m256i xs = _mm256_add_epi32(_mm256_set1_epi32(x + 8 * b), _mm256_slli_epi32(lanes, 3));
+            const __m256i sh = _mm256_srai_epi32(
+                _mm256_add_epi32(_mm256_set1_epi32(shade), _mm256_mullo_epi32(_mm256_set1_epi32(shadeStep), xs)), 8);
+            _mm256_store_si256(reinterpret_cast<__m256i*>(starts + b), g);
+            _mm256_store_si256(reinterpret_cast<__m256i*>(steps + b), step);
+            _mm256_store_si256(reinterpret_cast<__m256i*>(shades + b), sh);
+            first = next;
+        }
+        // Shaded eight at a time: a channel c times the shade, over 256, is
+        // the high half of (c << 8) times the shade, for channels in the low
+        // byte of a 16-bit lane (blue, red) and in the high byte (green).
+        for (int b = 0; b < chunk; ++b, p += 8) {
+            const uint32_t sh = shades[b];
+            const __m256i gs = _mm256_add_epi32(_mm256_set1_epi32(int(starts[b])),
+                                                _mm256_mullo_epi32(_mm256_set1_epi32(int(steps[b])), lanes));
+            const __m256i index = _mm256_or_si256(_mm256_srli_epi32(gs, kTopShift), _mm256_and_si256(gs, rowMask));
+            const __m256i tex = _mm256_i32gather_epi32(reinterpret_cast<const int*>(texels), index, 4);
+            if (sh > 256) {
+                alignas(32) uint32_t in[8];
+                _mm256_store_si256(reinterpret_cast<__m256i*>(in), tex);
+                for (int i = 0; i < 8; ++i)
+                    if (kSolid || in[i] != 0) p[i] = TextureRasterWithAlphaChannel(in[i], sh);
+                continue;
+            }
+            const __m256i factor = _mm256_set1_epi16(int16_t(sh));
+            const __m256i low = _mm256_mulhi_epu16(_mm256_slli_epi16(tex, 8), factor);
+            const __m256i high = _mm256_mulhi_epu16(_mm256_and_si256(tex, highBytes), factor);
+            __m256i shaded = _mm256_or_si256(_mm256_or_si256(low, _mm256_slli_epi16(high, 8)), opaque);
+            if (!kSolid)
+                shaded = _mm256_blendv_epi8(shaded, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)),
+                                            _mm256_cmpeq_epi32(tex, zero));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), shaded);
+        }
+        x += 8 * chunk;
+        u = Add(u, Mul(uStep, chunk));
+        v = Add(v, Mul(vStep, chunk));
+        w = Add(w, Mul(wStep, chunk));
+        blocks -= chunk;
+    }
+}
+#endif
+
 }  // namespace
 
 void SoftwarePix3D::TextureRaster(const uint32_t* texels, int rowBase, int start, int end, int shade, int shadeStep,
@@ -333,8 +446,33 @@ void SoftwarePix3D::TextureRaster(const uint32_t* texels, int rowBase, int start
     const int topShift = small ? 26 : 25;
     const uint32_t rowMask = small ? 0xFC0u : 0x3F80u;
     uint32_t* p = m_dest.data() + rowBase + start;
-    TexelSample s0 = Sample(u, v, w, small, true);
     int x = start;
+#if defined(TVK_BLEND_ROWS_AVX2)
+    if (graphics::avx2::Available() && n >= 8) {
+        const int blocks = n >> 3;
+        auto run = small ? (solid ? TextureBlocksAvx2<true, true> : TextureBlocksAvx2<true, false>)
+                         : (solid ? TextureBlocksAvx2<false, true> : TextureBlocksAvx2<false, false>);
+        run(texels, p, blocks, x, shade, shadeStep, u, v, w, uStep, vStep, wStep);
+        if ((n & 7) == 0) return;
+        p += blocks * 8;
+        x += blocks * 8;
+        const TexelSample s0 = Sample(u, v, w, small, true);
+        // The rest, under eight pixels, as below.
+        u = Add(u, uStep);
+        v = Add(v, vStep);
+        w = Add(w, wStep);
+        const TexelSample s1 = Sample(u, v, w, small, true);
+        uint32_t g = uint32_t(s0.row) + (uint32_t(s0.col) << colShift);
+        const uint32_t step = (uint32_t((s1.col - s0.col) & ~7) << stepShift) + uint32_t((s1.row - s0.row) >> 3);
+        const uint32_t sh = uint32_t(Add(shade, Mul(shadeStep, x)) >> 8);
+        for (int i = 0; i < (n & 7); ++i, g += step) {
+            const uint32_t texel = texels[(g >> topShift) | (g & rowMask)];
+            if (texel != 0 || solid) p[i] = TextureRasterWithAlphaChannel(texel, sh);
+        }
+        return;
+    }
+#endif
+    TexelSample s0 = Sample(u, v, w, small, true);
     auto block = [&](int count) {
         u = Add(u, uStep);
         v = Add(v, vStep);
