@@ -447,29 +447,15 @@ void SoftwarePix3D::TextureRaster(const uint32_t* texels, int rowBase, int start
     const uint32_t rowMask = small ? 0xFC0u : 0x3F80u;
     uint32_t* p = m_dest.data() + rowBase + start;
     int x = start;
+    int blocks = n >> 3;
 #if defined(TVK_BLEND_ROWS_AVX2)
-    if (graphics::avx2::Available() && n >= 8) {
-        const int blocks = n >> 3;
+    if (graphics::avx2::Available() && blocks > 0) {
         auto run = small ? (solid ? TextureBlocksAvx2<true, true> : TextureBlocksAvx2<true, false>)
                          : (solid ? TextureBlocksAvx2<false, true> : TextureBlocksAvx2<false, false>);
         run(texels, p, blocks, x, shade, shadeStep, u, v, w, uStep, vStep, wStep);
-        if ((n & 7) == 0) return;
         p += blocks * 8;
         x += blocks * 8;
-        const TexelSample s0 = Sample(u, v, w, small, true);
-        // The rest, under eight pixels, as below.
-        u = Add(u, uStep);
-        v = Add(v, vStep);
-        w = Add(w, wStep);
-        const TexelSample s1 = Sample(u, v, w, small, true);
-        uint32_t g = uint32_t(s0.row) + (uint32_t(s0.col) << colShift);
-        const uint32_t step = (uint32_t((s1.col - s0.col) & ~7) << stepShift) + uint32_t((s1.row - s0.row) >> 3);
-        const uint32_t sh = uint32_t(Add(shade, Mul(shadeStep, x)) >> 8);
-        for (int i = 0; i < (n & 7); ++i, g += step) {
-            const uint32_t texel = texels[(g >> topShift) | (g & rowMask)];
-            if (texel != 0 || solid) p[i] = TextureRasterWithAlphaChannel(texel, sh);
-        }
-        return;
+        blocks = 0;
     }
 #endif
     TexelSample s0 = Sample(u, v, w, small, true);
@@ -515,7 +501,7 @@ void SoftwarePix3D::TextureRaster(const uint32_t* texels, int rowBase, int start
         x += count;
         s0 = s1;
     };
-    for (int b = 0; b < n >> 3; ++b) block(8);
+    for (int b = 0; b < blocks; ++b) block(8);
     if (n & 7) block(n & 7);
 }
 
