@@ -373,7 +373,6 @@ __attribute__((target("avx2"))) void TextureBlocksAvx2(const uint32_t* texels, u
     constexpr int kChunk = 32;
     alignas(32) uint32_t starts[kChunk], steps[kChunk], shades[kChunk];
     const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    const __m256i highBytes = _mm256_set1_epi32(int(0xFF00FF00u));
     const __m256i rowMask = _mm256_set1_epi32(int(kRowMask));
     const __m256i opaque = _mm256_set1_epi32(int(0xFF000000u));
     const __m256i zero = _mm256_setzero_si256();
@@ -396,9 +395,6 @@ __attribute__((target("avx2"))) void TextureBlocksAvx2(const uint32_t* texels, u
             _mm256_store_si256(reinterpret_cast<__m256i*>(shades + b), sh);
             first = next;
         }
-        // Shaded eight at a time: a channel c times the shade, over 256, is
-        // the high half of (c << 8) times the shade, for channels in the low
-        // byte of a 16-bit lane (blue, red) and in the high byte (green).
         for (int b = 0; b < chunk; ++b, p += 8) {
             const uint32_t sh = shades[b];
             const __m256i gs = _mm256_add_epi32(_mm256_set1_epi32(int(starts[b])),
@@ -412,10 +408,7 @@ __attribute__((target("avx2"))) void TextureBlocksAvx2(const uint32_t* texels, u
                     if (kSolid || in[i] != 0) p[i] = TextureRasterWithAlphaChannel(in[i], sh);
                 continue;
             }
-            const __m256i factor = _mm256_set1_epi16(int16_t(sh));
-            const __m256i low = _mm256_mulhi_epu16(_mm256_slli_epi16(tex, 8), factor);
-            const __m256i high = _mm256_mulhi_epu16(_mm256_and_si256(tex, highBytes), factor);
-            __m256i shaded = _mm256_or_si256(_mm256_or_si256(low, _mm256_slli_epi16(high, 8)), opaque);
+            __m256i shaded = _mm256_or_si256(graphics::avx2::Scale(tex, graphics::avx2::Factor(sh)), opaque);
             if (!kSolid)
                 shaded = _mm256_blendv_epi8(shaded, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)),
                                             _mm256_cmpeq_epi32(tex, zero));

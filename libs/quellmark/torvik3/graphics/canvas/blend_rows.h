@@ -43,16 +43,12 @@ inline bool Available() {
 }
 
 TVK_AVX2_FUNCTION inline __m256i Scale(__m256i px, __m256i factor16) {
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i lo = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(px, zero), factor16), 8);
-    const __m256i hi = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(px, zero), factor16), 8);
-    return _mm256_packus_epi16(lo, hi);
+    const __m256i blueRed = _mm256_mulhi_epu16(_mm256_slli_epi16(px, 8), factor16);
+    const __m256i green = _mm256_mulhi_epu16(_mm256_and_si256(px, _mm256_set1_epi32(0xFF00)), factor16);
+    return _mm256_or_si256(blueRed, _mm256_slli_epi16(green, 8));
 }
 
-TVK_AVX2_FUNCTION inline __m256i Factor(uint32_t f) {
-    const auto c = int16_t(f);
-    return _mm256_set_epi16(0, c, c, c, 0, c, c, c, 0, c, c, c, 0, c, c, c);
-}
+TVK_AVX2_FUNCTION inline __m256i Factor(uint32_t f) { return _mm256_set1_epi16(int16_t(f)); }
 
 TVK_AVX2_FUNCTION inline __m256i OverOpaque(__m256i d, __m256i kept16, __m256i premultiplied) {
     return _mm256_or_si256(_mm256_add_epi32(Scale(d, kept16), premultiplied), _mm256_set1_epi32(int(0xFF000000u)));
@@ -130,19 +126,17 @@ TVK_AVX2_FUNCTION inline int TransSpriteRow(uint32_t* d, const uint32_t* s, int 
 namespace sse2 {
 
 // Red, green and blue of four pixels scaled by factor / 256 (factor <= 256),
-// alpha bytes 0: the factor's alpha lanes are 0 (see Factor).
+// alpha bytes 0. A channel c scaled is the high half of (c << 8) times the
+// factor, with no unpacking: blue and red are the low bytes of their 16-bit
+// lanes, green the high byte of its lane, and alpha is masked off.
 inline __m128i Scale(__m128i px, __m128i factor16) {
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i lo = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(px, zero), factor16), 8);
-    const __m128i hi = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(px, zero), factor16), 8);
-    return _mm_packus_epi16(lo, hi);
+    const __m128i blueRed = _mm_mulhi_epu16(_mm_slli_epi16(px, 8), factor16);
+    const __m128i green = _mm_mulhi_epu16(_mm_and_si128(px, _mm_set1_epi32(0xFF00)), factor16);
+    return _mm_or_si128(blueRed, _mm_slli_epi16(green, 8));
 }
 
-// A factor for Scale: f for blue, green and red, 0 for alpha.
-inline __m128i Factor(uint32_t f) {
-    const auto c = int16_t(f);
-    return _mm_set_epi16(0, c, c, c, 0, c, c, c);
-}
+// A factor for Scale: f in every 16-bit lane.
+inline __m128i Factor(uint32_t f) { return _mm_set1_epi16(int16_t(f)); }
 
 // BlendPixel over four opaque pixels, with premultiplied as its contract has
 // it (ComputeCompositeRGB of a colour by srcA): the channel sums stay below
