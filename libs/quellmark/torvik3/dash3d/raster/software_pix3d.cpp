@@ -329,18 +329,14 @@ __attribute__((target("avx2"))) inline __m256i Quotients(__m256i c, __m256d low,
     return _mm256_inserti128_si256(_mm256_castsi128_si256(qLow), qHigh, 1);
 }
 
-// The perspective samples k to k + 7 of a span (Sample above), each quotient
-// a double-precision divide: for 32-bit operands the truncated quotient is
-// exact (the nearest double to c / d is never past the next integer).
+// The perspective samples of a span (Sample above) at eight points (u, v
+// and w by lane), each quotient a double-precision divide: for 32-bit
+// operands the truncated quotient is exact (the nearest double to c / d is
+// never past the next integer).
 template <bool kSmall>
-__attribute__((target("avx2"))) inline SamplesAvx2 Samples8(int k, int u, int v, int w, int uStep, int vStep,
-                                                            int wStep) {
+__attribute__((target("avx2"))) inline SamplesAvx2 Samples8(__m256i uk, __m256i vk, __m256i wk) {
     constexpr int kDivisorShift = kSmall ? 12 : 14, kMaxCol = kSmall ? 4032 : 16256;
     constexpr uint32_t kThreshold = kSmall ? 4096u : 16384u;
-    const __m256i ks = _mm256_add_epi32(_mm256_set1_epi32(k), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
-    const __m256i uk = _mm256_add_epi32(_mm256_set1_epi32(u), _mm256_mullo_epi32(_mm256_set1_epi32(uStep), ks));
-    const __m256i vk = _mm256_add_epi32(_mm256_set1_epi32(v), _mm256_mullo_epi32(_mm256_set1_epi32(vStep), ks));
-    const __m256i wk = _mm256_add_epi32(_mm256_set1_epi32(w), _mm256_mullo_epi32(_mm256_set1_epi32(wStep), ks));
     // uint32(w) >= threshold, as a signed compare of flipped values.
     const __m256i flip = _mm256_set1_epi32(int(0x80000000u));
     const __m256i valid =
@@ -376,23 +372,32 @@ __attribute__((target("avx2"))) void TextureBlocksAvx2(const uint32_t* texels, u
     const __m256i rowMask = _mm256_set1_epi32(int(kRowMask));
     const __m256i opaque = _mm256_set1_epi32(int(0xFF000000u));
     const __m256i zero = _mm256_setzero_si256();
+    // The sample points and the blocks' shades, eight blocks ahead at a time.
+    const auto ahead = [&](int a, int step) __attribute__((target("avx2"))) {
+        return _mm256_add_epi32(_mm256_set1_epi32(a), _mm256_mullo_epi32(_mm256_set1_epi32(step), lanes));
+    };
+    __m256i uk = ahead(u, uStep), vk = ahead(v, vStep), wk = ahead(w, wStep), shadeAt = ahead(Add(shade, Mul(shadeStep, x)), Mul(shadeStep, 8));
+    const __m256i u8 = _mm256_set1_epi32(Mul(uStep, 8)), v8 = _mm256_set1_epi32(Mul(vStep, 8));
+    const __m256i w8 = _mm256_set1_epi32(Mul(wStep, 8)), shade64 = _mm256_set1_epi32(Mul(shadeStep, 64));
+    SamplesAvx2 first = Samples8<kSmall>(uk, vk, wk);
+    u = Add(u, Mul(uStep, blocks));
+    v = Add(v, Mul(vStep, blocks));
+    w = Add(w, Mul(wStep, blocks));
     while (blocks > 0) {
         const int chunk = std::min(blocks, kChunk);
-        SamplesAvx2 first = Samples8<kSmall>(0, u, v, w, uStep, vStep, wStep);
         for (int b = 0; b < chunk; b += 8) {
-            const SamplesAvx2 next = Samples8<kSmall>(b + 8, u, v, w, uStep, vStep, wStep);
+            uk = _mm256_add_epi32(uk, u8), vk = _mm256_add_epi32(vk, v8), wk = _mm256_add_epi32(wk, w8);
+            const SamplesAvx2 next = Samples8<kSmall>(uk, vk, wk);
             const __m256i c0 = first.col, r0 = first.row;
             const __m256i c1 = NextLanes(c0, next.col), r1 = NextLanes(r0, next.row);
             const __m256i g = _mm256_add_epi32(r0, _mm256_slli_epi32(c0, kColShift));
             const __m256i step = _mm256_add_epi32(
                 _mm256_slli_epi32(_mm256_and_si256(_mm256_sub_epi32(c1, c0), _mm256_set1_epi32(~7)), kStepShift),
                 _mm256_srai_epi32(_mm256_sub_epi32(r1, r0), 3));
-            const __m256i xs = _mm256_add_epi32(_mm256_set1_epi32(x + 8 * b), _mm256_slli_epi32(lanes, 3));
-            const __m256i sh = _mm256_srai_epi32(
-                _mm256_add_epi32(_mm256_set1_epi32(shade), _mm256_mullo_epi32(_mm256_set1_epi32(shadeStep), xs)), 8);
             _mm256_store_si256(reinterpret_cast<__m256i*>(starts + b), g);
             _mm256_store_si256(reinterpret_cast<__m256i*>(steps + b), step);
-            _mm256_store_si256(reinterpret_cast<__m256i*>(shades + b), sh);
+            _mm256_store_si256(reinterpret_cast<__m256i*>(shades + b), _mm256_srai_epi32(shadeAt, 8));
+            shadeAt = _mm256_add_epi32(shadeAt, shade64);
             first = next;
         }
         for (int b = 0; b < chunk; ++b, p += 8) {
@@ -414,10 +419,6 @@ __attribute__((target("avx2"))) void TextureBlocksAvx2(const uint32_t* texels, u
                                             _mm256_cmpeq_epi32(tex, zero));
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), shaded);
         }
-        x += 8 * chunk;
-        u = Add(u, Mul(uStep, chunk));
-        v = Add(v, Mul(vStep, chunk));
-        w = Add(w, Mul(wStep, chunk));
         blocks -= chunk;
     }
 }
