@@ -219,12 +219,15 @@ void SoftwarePix3D::GouraudRaster(int rowBase, int start, int end, int value, in
         for (; i < n; ++i) blend(i, c);
         return;
     }
+    // A span whose values all lie inside the table needs no clamp: they are
+    // linear, so both ends inside means every one is.
+    constexpr int64_t kTableEnd = int64_t(65536) << 8;
+    auto inTable = [&](int64_t lastUsed) {
+        const int64_t last = int64_t(value) + int64_t(step) * lastUsed;
+        return value >= 0 && value < kTableEnd && last >= 0 && last < kTableEnd;
+    };
     if (!m_lowDetail) {
-        // A span whose values all lie inside the table needs no clamp: they
-        // are linear, so both ends inside means every one is.
-        const int64_t last = int64_t(value) + int64_t(step) * (n - 1);
-        constexpr int64_t kTableEnd = int64_t(65536) << 8;
-        if (value >= 0 && value < kTableEnd && last >= 0 && last < kTableEnd) {
+        if (inTable(n - 1)) {
             GouraudSpanInTable(p, n, value, step);
             return;
         }
@@ -233,6 +236,17 @@ void SoftwarePix3D::GouraudRaster(int rowBase, int start, int end, int value, in
     }
     int i = 0;
 #if defined(__SSE2__)
+    // Low detail: one colour each four pixels, two lookups under way at once.
+    if (inTable((n - 1) & ~3)) {
+        const uint32_t* table = Pix3D::GetColourTable().data();
+        const uint32_t s4 = uint32_t(step) * 4, s8 = s4 * 2;
+        uint32_t v0 = uint32_t(value), v1 = v0 + s4;
+        for (; i + 8 <= n; i += 8, v0 += s8, v1 += s8) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), _mm_set1_epi32(int(table[v0 >> 8])));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i + 4), _mm_set1_epi32(int(table[v1 >> 8])));
+        }
+        value = int(v0);
+    }
     for (; i + 4 <= n; i += 4, value = Add(value, Mul(step, 4)))
         _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), _mm_set1_epi32(int(ColourAt(value))));
 #else

@@ -170,9 +170,10 @@ TEST(SoftwarePix3D, GouraudWithEqualCornersAndOutOfRangeColours) {
     EXPECT_EQ(flat.Count(0xFF102030u), 16 * 12);
 }
 
-// Every full-detail opaque span takes the entry of its own value, clamped to
-// the table, whichever way the row is drawn: slow and fast colour changes,
-// rising and falling, spans of every length near both ends of the table.
+// Every opaque span takes the entry of its own value (at low detail, of the
+// first value of its four pixels), clamped to the table, whichever way the
+// row is drawn: slow and fast colour changes, rising and falling, spans of
+// every length near both ends of the table.
 TEST(SoftwarePix3D, GouraudSpanTakesEachPixelsOwnEntry) {
     const auto& table = Pix3D::GetColourTable();
     struct Case {
@@ -188,16 +189,18 @@ TEST(SoftwarePix3D, GouraudSpanTakesEachPixelsOwnEntry) {
         {kEnd - 2000, 256},    {kEnd - 100, -90000},      {0x1040 << 8, 1 << 30}, {-5000, 40},
     };
     for (const Case& k : cases) {
-        for (int n : {1, 3, 7, 8, 9, 15, 16, 17, 64, 300}) {
+        for (int n : {1, 3, 7, 8, 9, 15, 16, 17, 64, 300})
+        for (bool lowDetail : {false, true}) {
             Canvas c(320, 1);
-            c.pix->SetLowDetail(false);
+            c.pix->SetLowDetail(lowDetail);
             c.pix->GouraudRaster(0, 5, 5 + n, k.value, k.step);
             for (int i = 0; i < n; ++i) {
-                const int64_t v = int64_t(k.value) + int64_t(k.step) * (i + 5);
+                const int64_t v = int64_t(k.value) + int64_t(k.step) * ((lowDetail ? i & ~3 : i) + 5);
                 const int64_t wrapped = int32_t(uint32_t(uint64_t(v)));
                 const int index = int(std::clamp<int64_t>(wrapped, 0, int64_t(kEnd) - 1) >> 8);
                 ASSERT_EQ(c.At(5 + i, 0), table[size_t(index)])
-                    << "value " << k.value << " step " << k.step << " n " << n << " pixel " << i;
+                    << "value " << k.value << " step " << k.step << " n " << n << " pixel " << i << " low "
+                    << lowDetail;
             }
             EXPECT_EQ(c.At(4, 0), 0xFF102030u);
             if (5 + n < 320) {
