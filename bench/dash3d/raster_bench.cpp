@@ -1,8 +1,8 @@
 // Fill speed of the software rasteriser (items = pixels written, so the
 // rate is pixels per second; "triangles" counts triangles per second) against
 // a memset of the same pixels in the same run, for flat, Gouraud (low detail
-// on and off) and perspective-textured triangles; and the table and texture
-// builds in milliseconds.
+// on and off, and a lit face at full detail) and perspective-textured
+// triangles; and the table and texture builds in milliseconds.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -60,20 +60,39 @@ void BM_FlatFill(benchmark::State& state) {
 }
 BENCHMARK(BM_FlatFill)->Arg(0)->Arg(128)->UseManualTime();
 
-void BM_GouraudFill(benchmark::State& state) {
+// Colours at the corners (A, B, C) of the two triangles.
+struct GouraudCorners {
+    int upper[3], lower[3];
+};
+
+void GouraudRounds(benchmark::State& state, bool lowDetail, const GouraudCorners& c) {
     Target t;
-    t.pix.SetLowDetail(state.range(0) != 0);
+    t.pix.SetLowDetail(lowDetail);
     tvk::bench::CompareWithBaseline(
         state,
         [&] {
-            t.pix.GouraudTriangle(0, 0, kH, kW, 0, 0, 0x1040, 0x3C7F, 0x8020);
-            t.pix.GouraudTriangle(0, kH, kH, kW, 0, kW, 0x1040, 0x8020, 0x5050);
+            t.pix.GouraudTriangle(0, 0, kH, kW, 0, 0, c.upper[0], c.upper[1], c.upper[2]);
+            t.pix.GouraudTriangle(0, kH, kH, kW, 0, kW, c.lower[0], c.lower[1], c.lower[2]);
             benchmark::ClobberMemory();
         },
         [&] { t.Memset(); });
     Report(state);
 }
+
+// Corners of different hues: the colour sweeps about twenty table entries a
+// pixel.
+void BM_GouraudFill(benchmark::State& state) {
+    GouraudRounds(state, state.range(0) != 0, {{0x1040, 0x3C7F, 0x8020}, {0x1040, 0x8020, 0x5050}});
+}
 BENCHMARK(BM_GouraudFill)->Arg(0)->Arg(1)->UseManualTime();
+
+// Full detail, the corners of one hue and saturation and only their lightness
+// apart, as a model face's lighting gives them: the colour moves less than
+// one table entry a pixel.
+void BM_GouraudFillLit(benchmark::State& state) {
+    GouraudRounds(state, false, {{0x1010, 0x1070, 0x1040}, {0x1010, 0x1040, 0x1030}});
+}
+BENCHMARK(BM_GouraudFillLit)->UseManualTime();
 
 // A texture provider over an archive of one 128-texel sprite.
 struct Textured {

@@ -29,6 +29,56 @@ inline uint32_t ColourAt(int value) {
     return Pix3D::GetColourTable()[size_t(index)];
 }
 
+#if defined(TVK_BLEND_ROWS_AVX2)
+// Eight pixels a step where the colour moves at most one table entry a pixel
+// (a face lit across its width, the usual case): their eight colours lie in
+// eight neighbouring entries, loaded at once and put in place by a permute.
+// Answers how many pixels it drew; the caller draws the rest.
+__attribute__((target("avx2"))) int GouraudSpanNeighbouringEntries(uint32_t* p, int n, int value, int step,
+                                                                    const uint32_t* table) {
+    if (step < -256 || step > 256 || n < 8) return 0;
+    const int64_t last = int64_t(value) + int64_t(step) * (n - 1);
+    // The highest entry a load reaches stays inside the table.
+    if ((std::max<int64_t>(value, last) >> 8) + 7 > 65535) return 0;
+    __m256i values = _mm256_add_epi32(_mm256_set1_epi32(value),
+                                      _mm256_mullo_epi32(_mm256_set1_epi32(step), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
+    const __m256i step8 = _mm256_set1_epi32(step * 8);
+    // The lowest of the eight: the first pixel's, or the last's when falling.
+    int low = step < 0 ? value + 7 * step : value;
+    int i = 0;
+    for (; i + 8 <= n; i += 8, low += step * 8, values = _mm256_add_epi32(values, step8)) {
+        const int base = low >> 8;
+        const __m256i entries = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(table + base));
+        const __m256i offsets = _mm256_sub_epi32(_mm256_srli_epi32(values, 8), _mm256_set1_epi32(base));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + i), _mm256_permutevar8x32_epi32(entries, offsets));
+    }
+    return i;
+}
+#endif
+
+// A Gouraud span whose values all lie inside the colour table: no clamp.
+void GouraudSpanInTable(uint32_t* p, int n, int value, int step) {
+    const uint32_t* table = Pix3D::GetColourTable().data();
+    int i = 0;
+#if defined(TVK_BLEND_ROWS_AVX2)
+    if (graphics::avx2::Available()) {
+        i = GouraudSpanNeighbouringEntries(p, n, value, step, table);
+        value += step * i;
+    }
+#endif
+    // Four independent values: the loads do not wait on one another's adds.
+    // (Unsigned: past the span's end the sums may wrap; they are not used.)
+    const uint32_t s = uint32_t(step), s4 = s * 4;
+    uint32_t v0 = uint32_t(value), v1 = v0 + s, v2 = v1 + s, v3 = v2 + s;
+    for (; i + 4 <= n; i += 4, v0 += s4, v1 += s4, v2 += s4, v3 += s4) {
+        p[i] = table[v0 >> 8];
+        p[i + 1] = table[v1 >> 8];
+        p[i + 2] = table[v2 >> 8];
+        p[i + 3] = table[v3 >> 8];
+    }
+    for (; i < n; ++i, v0 += s) p[i] = table[v0 >> 8];
+}
+
 inline uint32_t Blend(uint32_t rgb, int trans, uint32_t dst) {
     const uint32_t a = uint32_t(256 - trans);
     return graphics::BlendPixel(graphics::ComputeCompositeRGB(rgb, a), a, uint32_t(trans - 1), dst);
@@ -169,14 +219,16 @@ void SoftwarePix3D::GouraudRaster(int rowBase, int start, int end, int value, in
         for (; i < n; ++i) blend(i, c);
         return;
     }
+    // A span whose values all lie inside the table needs no clamp: they are
+    // linear, so both ends inside means every one is.
+    constexpr int64_t kTableEnd = int64_t(65536) << 8;
+    auto inTable = [&](int64_t lastUsed) {
+        const int64_t last = int64_t(value) + int64_t(step) * lastUsed;
+        return value >= 0 && value < kTableEnd && last >= 0 && last < kTableEnd;
+    };
     if (!m_lowDetail) {
-        // A span whose values all lie inside the table needs no clamp: they
-        // are linear, so both ends inside means every one is.
-        const int64_t last = int64_t(value) + int64_t(step) * (n - 1);
-        constexpr int64_t kTableEnd = int64_t(65536) << 8;
-        if (value >= 0 && value < kTableEnd && last >= 0 && last < kTableEnd) {
-            const uint32_t* table = Pix3D::GetColourTable().data();
-            for (int i = 0; i < n; ++i, value = Add(value, step)) p[i] = table[uint32_t(value) >> 8];
+        if (inTable(n - 1)) {
+            GouraudSpanInTable(p, n, value, step);
             return;
         }
         for (int i = 0; i < n; ++i, value = Add(value, step)) p[i] = ColourAt(value);
@@ -184,6 +236,17 @@ void SoftwarePix3D::GouraudRaster(int rowBase, int start, int end, int value, in
     }
     int i = 0;
 #if defined(__SSE2__)
+    // Low detail: one colour each four pixels, two lookups under way at once.
+    if (inTable((n - 1) & ~3)) {
+        const uint32_t* table = Pix3D::GetColourTable().data();
+        const uint32_t s4 = uint32_t(step) * 4, s8 = s4 * 2;
+        uint32_t v0 = uint32_t(value), v1 = v0 + s4;
+        for (; i + 8 <= n; i += 8, v0 += s8, v1 += s8) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), _mm_set1_epi32(int(table[v0 >> 8])));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i + 4), _mm_set1_epi32(int(table[v1 >> 8])));
+        }
+        value = int(v0);
+    }
     for (; i + 4 <= n; i += 4, value = Add(value, Mul(step, 4)))
         _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), _mm_set1_epi32(int(ColourAt(value))));
 #else
@@ -268,6 +331,113 @@ inline TexelSample Sample(int c, int r, int w, bool small, bool clampColumn) {
     return {col, Div(r, divisor)};
 }
 
+#if defined(TVK_BLEND_ROWS_AVX2)
+struct SamplesAvx2 {
+    __m256i col, row;
+};
+
+// c / d truncated, lane by lane, d given as doubles (its low and high four).
+__attribute__((target("avx2"))) inline __m256i Quotients(__m256i c, __m256d low, __m256d high) {
+    const __m128i qLow = _mm256_cvttpd_epi32(_mm256_div_pd(_mm256_cvtepi32_pd(_mm256_castsi256_si128(c)), low));
+    const __m128i qHigh = _mm256_cvttpd_epi32(_mm256_div_pd(_mm256_cvtepi32_pd(_mm256_extracti128_si256(c, 1)), high));
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(qLow), qHigh, 1);
+}
+
+// The perspective samples of a span (Sample above) at eight points (u, v
+// and w by lane), each quotient a double-precision divide: for 32-bit
+// operands the truncated quotient is exact (the nearest double to c / d is
+// never past the next integer).
+template <bool kSmall>
+__attribute__((target("avx2"))) inline SamplesAvx2 Samples8(__m256i uk, __m256i vk, __m256i wk) {
+    constexpr int kDivisorShift = kSmall ? 12 : 14, kMaxCol = kSmall ? 4032 : 16256;
+    constexpr uint32_t kThreshold = kSmall ? 4096u : 16384u;
+    // uint32(w) >= threshold, as a signed compare of flipped values.
+    const __m256i flip = _mm256_set1_epi32(int(0x80000000u));
+    const __m256i valid =
+        _mm256_cmpgt_epi32(_mm256_xor_si256(wk, flip), _mm256_set1_epi32(int((kThreshold - 1) ^ 0x80000000u)));
+    const __m256i divisor = _mm256_blendv_epi8(_mm256_set1_epi32(1), _mm256_srai_epi32(wk, kDivisorShift), valid);
+    const __m256d dLow = _mm256_cvtepi32_pd(_mm256_castsi256_si128(divisor));
+    const __m256d dHigh = _mm256_cvtepi32_pd(_mm256_extracti128_si256(divisor, 1));
+    __m256i col = Quotients(uk, dLow, dHigh);
+    col = _mm256_min_epi32(_mm256_max_epi32(col, _mm256_setzero_si256()), _mm256_set1_epi32(kMaxCol));
+    return {_mm256_and_si256(col, valid), _mm256_and_si256(Quotients(vk, dLow, dHigh), valid)};
+}
+
+// Lanes 1 to 7 of a, then lane 0 of b.
+__attribute__((target("avx2"))) inline __m256i NextLanes(__m256i a, __m256i b) {
+    const __m256i rotate = _mm256_setr_epi32(1, 2, 3, 4, 5, 6, 7, 0);
+    return _mm256_blend_epi32(_mm256_permutevar8x32_epi32(a, rotate), _mm256_permutevar8x32_epi32(b, rotate), 0x80);
+}
+
+// Whole blocks of eight textured pixels. The samples at the blocks' ends and
+// each block's first texel position, step and shade are worked out eight
+// blocks at a time; then each block's eight texels are gathered and shaded
+// together, or by the per-pixel rule where the shade is past 256. u, v and w
+// end at the sample after the last block.
+template <bool kSmall, bool kSolid>
+__attribute__((target("avx2"))) void TextureBlocksAvx2(const uint32_t* texels, uint32_t* p, int blocks, int x,
+                                                       int shade, int shadeStep, int& u, int& v, int& w, int uStep,
+                                                       int vStep, int wStep) {
+    constexpr int kColShift = kSmall ? 20 : 18, kStepShift = kSmall ? 17 : 15, kTopShift = kSmall ? 26 : 25;
+    constexpr uint32_t kRowMask = kSmall ? 0xFC0u : 0x3F80u;
+    constexpr int kChunk = 32;
+    alignas(32) uint32_t starts[kChunk], steps[kChunk], shades[kChunk];
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i rowMask = _mm256_set1_epi32(int(kRowMask));
+    const __m256i opaque = _mm256_set1_epi32(int(0xFF000000u));
+    const __m256i zero = _mm256_setzero_si256();
+    // The sample points and the blocks' shades, eight blocks ahead at a time.
+    const auto ahead = [&](int a, int step) __attribute__((target("avx2"))) {
+        return _mm256_add_epi32(_mm256_set1_epi32(a), _mm256_mullo_epi32(_mm256_set1_epi32(step), lanes));
+    };
+    __m256i uk = ahead(u, uStep), vk = ahead(v, vStep), wk = ahead(w, wStep), shadeAt = ahead(Add(shade, Mul(shadeStep, x)), Mul(shadeStep, 8));
+    const __m256i u8 = _mm256_set1_epi32(Mul(uStep, 8)), v8 = _mm256_set1_epi32(Mul(vStep, 8));
+    const __m256i w8 = _mm256_set1_epi32(Mul(wStep, 8)), shade64 = _mm256_set1_epi32(Mul(shadeStep, 64));
+    SamplesAvx2 first = Samples8<kSmall>(uk, vk, wk);
+    u = Add(u, Mul(uStep, blocks));
+    v = Add(v, Mul(vStep, blocks));
+    w = Add(w, Mul(wStep, blocks));
+    while (blocks > 0) {
+        const int chunk = std::min(blocks, kChunk);
+        for (int b = 0; b < chunk; b += 8) {
+            uk = _mm256_add_epi32(uk, u8), vk = _mm256_add_epi32(vk, v8), wk = _mm256_add_epi32(wk, w8);
+            const SamplesAvx2 next = Samples8<kSmall>(uk, vk, wk);
+            const __m256i c0 = first.col, r0 = first.row;
+            const __m256i c1 = NextLanes(c0, next.col), r1 = NextLanes(r0, next.row);
+            const __m256i g = _mm256_add_epi32(r0, _mm256_slli_epi32(c0, kColShift));
+            const __m256i step = _mm256_add_epi32(
+                _mm256_slli_epi32(_mm256_and_si256(_mm256_sub_epi32(c1, c0), _mm256_set1_epi32(~7)), kStepShift),
+                _mm256_srai_epi32(_mm256_sub_epi32(r1, r0), 3));
+            _mm256_store_si256(reinterpret_cast<__m256i*>(starts + b), g);
+            _mm256_store_si256(reinterpret_cast<__m256i*>(steps + b), step);
+            _mm256_store_si256(reinterpret_cast<__m256i*>(shades + b), _mm256_srai_epi32(shadeAt, 8));
+            shadeAt = _mm256_add_epi32(shadeAt, shade64);
+            first = next;
+        }
+        for (int b = 0; b < chunk; ++b, p += 8) {
+            const uint32_t sh = shades[b];
+            const __m256i gs = _mm256_add_epi32(_mm256_set1_epi32(int(starts[b])),
+                                                _mm256_mullo_epi32(_mm256_set1_epi32(int(steps[b])), lanes));
+            const __m256i index = _mm256_or_si256(_mm256_srli_epi32(gs, kTopShift), _mm256_and_si256(gs, rowMask));
+            const __m256i tex = _mm256_i32gather_epi32(reinterpret_cast<const int*>(texels), index, 4);
+            if (sh > 256) {
+                alignas(32) uint32_t in[8];
+                _mm256_store_si256(reinterpret_cast<__m256i*>(in), tex);
+                for (int i = 0; i < 8; ++i)
+                    if (kSolid || in[i] != 0) p[i] = TextureRasterWithAlphaChannel(in[i], sh);
+                continue;
+            }
+            __m256i shaded = _mm256_or_si256(graphics::avx2::Scale(tex, graphics::avx2::Factor(sh)), opaque);
+            if (!kSolid)
+                shaded = _mm256_blendv_epi8(shaded, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)),
+                                            _mm256_cmpeq_epi32(tex, zero));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), shaded);
+        }
+        blocks -= chunk;
+    }
+}
+#endif
+
 }  // namespace
 
 void SoftwarePix3D::TextureRaster(const uint32_t* texels, int rowBase, int start, int end, int shade, int shadeStep,
@@ -284,8 +454,19 @@ void SoftwarePix3D::TextureRaster(const uint32_t* texels, int rowBase, int start
     const int topShift = small ? 26 : 25;
     const uint32_t rowMask = small ? 0xFC0u : 0x3F80u;
     uint32_t* p = m_dest.data() + rowBase + start;
-    TexelSample s0 = Sample(u, v, w, small, true);
     int x = start;
+    int blocks = n >> 3;
+#if defined(TVK_BLEND_ROWS_AVX2)
+    if (graphics::avx2::Available() && blocks > 0) {
+        auto run = small ? (solid ? TextureBlocksAvx2<true, true> : TextureBlocksAvx2<true, false>)
+                         : (solid ? TextureBlocksAvx2<false, true> : TextureBlocksAvx2<false, false>);
+        run(texels, p, blocks, x, shade, shadeStep, u, v, w, uStep, vStep, wStep);
+        p += blocks * 8;
+        x += blocks * 8;
+        blocks = 0;
+    }
+#endif
+    TexelSample s0 = Sample(u, v, w, small, true);
     auto block = [&](int count) {
         u = Add(u, uStep);
         v = Add(v, vStep);
@@ -328,7 +509,7 @@ void SoftwarePix3D::TextureRaster(const uint32_t* texels, int rowBase, int start
         x += count;
         s0 = s1;
     };
-    for (int b = 0; b < n >> 3; ++b) block(8);
+    for (int b = 0; b < blocks; ++b) block(8);
     if (n & 7) block(n & 7);
 }
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
+#include <random>
 #include <string>
 
 #include "golden_image.h"
@@ -167,6 +170,46 @@ TEST(SoftwarePix3D, GouraudWithEqualCornersAndOutOfRangeColours) {
     EXPECT_EQ(flat.Count(0xFF102030u), 16 * 12);
 }
 
+// Every opaque span takes the entry of its own value (at low detail, of the
+// first value of its four pixels), clamped to the table, whichever way the
+// row is drawn: slow and fast colour changes, rising and falling, spans of
+// every length near both ends of the table.
+TEST(SoftwarePix3D, GouraudSpanTakesEachPixelsOwnEntry) {
+    const auto& table = Pix3D::GetColourTable();
+    struct Case {
+        int value, step;
+    };
+    constexpr int kEnd = 65536 << 8;
+    const Case cases[] = {
+        {0x1040 << 8, 0},      {0x1040 << 8, 1},          {0x1040 << 8, 37},      {0x1040 << 8, -37},
+        {0x3C7F << 8, 255},    {0x3C7F << 8, 256},        {0x3C7F << 8, -256},    {0x3C7F << 8, 257},
+        {0x3C7F << 8, -257},   {0x3C7F << 8, 5650},       {0x8020 << 8, -5650},   {0x7FFF << 8 | 0xFF, 256},
+        {kEnd - 1, -256},      {kEnd - 8 * 256, 256},     {kEnd - 700, 100},      {0, 200},
+        {255, -1},             {100 * 256, -256},         {kEnd - 1, 0},          {-300, 256},
+        {kEnd - 2000, 256},    {kEnd - 100, -90000},      {0x1040 << 8, 1 << 30}, {-5000, 40},
+    };
+    for (const Case& k : cases) {
+        for (int n : {1, 3, 7, 8, 9, 15, 16, 17, 64, 300})
+        for (bool lowDetail : {false, true}) {
+            Canvas c(320, 1);
+            c.pix->SetLowDetail(lowDetail);
+            c.pix->GouraudRaster(0, 5, 5 + n, k.value, k.step);
+            for (int i = 0; i < n; ++i) {
+                const int64_t v = int64_t(k.value) + int64_t(k.step) * ((lowDetail ? i & ~3 : i) + 5);
+                const int64_t wrapped = int32_t(uint32_t(uint64_t(v)));
+                const int index = int(std::clamp<int64_t>(wrapped, 0, int64_t(kEnd) - 1) >> 8);
+                ASSERT_EQ(c.At(5 + i, 0), table[size_t(index)])
+                    << "value " << k.value << " step " << k.step << " n " << n << " pixel " << i << " low "
+                    << lowDetail;
+            }
+            EXPECT_EQ(c.At(4, 0), 0xFF102030u);
+            if (5 + n < 320) {
+                EXPECT_EQ(c.At(5 + n, 0), 0xFF102030u);
+            }
+        }
+    }
+}
+
 TEST(SoftwarePix3D, GouraudGolden) {
     Canvas c(64, 48);
     c.pix->SetLowDetail(false);
@@ -276,6 +319,88 @@ TEST(SoftwarePix3D, NearPlaneSamplesReadTheFirstTexel) {
     c.pix->TextureTriangle(0, 0, 10, 10, 0, 0, 128, 128, 128, 0, 10, 0, 0, 0, 10, 0, 0, 0, 0);
     EXPECT_EQ(c.At(0, 0), TextureRasterWithAlphaChannel(RampPalette()[0], 256));
     EXPECT_EQ(c.Count(c.At(0, 0)), 55);
+}
+
+// The textured span's rule, pixel by pixel: a perspective sample every eight
+// pixels (the quotients of the column and row planes by the depth plane),
+// texel positions stepped linearly between samples, each block shaded by
+// its first pixel's shade, transparent texels kept out unless solid.
+struct SpanRule {
+    bool small, solid;
+    int xOrigin;
+
+    static int Quotient(int a, int b) { return b == -1 ? int(0u - uint32_t(a)) : a / b; }
+    void Sample(int c, int r, int w, int& col, int& row) const {
+        col = row = 0;
+        if (uint32_t(w) < (small ? 4096u : 16384u)) return;
+        const int divisor = w >> (small ? 12 : 14);
+        col = std::clamp(Quotient(c, divisor), 0, small ? 4032 : 16256);
+        row = Quotient(r, divisor);
+    }
+    void Draw(const uint32_t* texels, uint32_t* row0, int start, int end, int shade, int shadeStep, int u, int v,
+              int w, int uStep, int vStep, int wStep) const {
+        auto add = [](int a, int64_t b) { return int(uint32_t(a) + uint32_t(uint64_t(b))); };
+        const int dx = start - xOrigin;
+        u = add(u, int64_t(dx) * (uStep >> 3));
+        v = add(v, int64_t(dx) * (vStep >> 3));
+        w = add(w, int64_t(dx) * (wStep >> 3));
+        const int colShift = small ? 20 : 18, stepShift = small ? 17 : 15, topShift = small ? 26 : 25;
+        const uint32_t rowMask = small ? 0xFC0u : 0x3F80u;
+        int col0, r0;
+        Sample(u, v, w, col0, r0);
+        for (int x = start; x < end; x += 8) {
+            u = add(u, uStep), v = add(v, vStep), w = add(w, wStep);
+            int col1, r1;
+            Sample(u, v, w, col1, r1);
+            uint32_t g = uint32_t(r0) + (uint32_t(col0) << colShift);
+            const uint32_t step =
+                (uint32_t((col1 - col0) & ~7) << stepShift) + uint32_t(int(uint32_t(r1) - uint32_t(r0)) >> 3);
+            const uint32_t sh = uint32_t(add(shade, int64_t(shadeStep) * x) >> 8);
+            for (int i = x; i < std::min(x + 8, end); ++i, g += step) {
+                const uint32_t texel = texels[(g >> topShift) | (g & rowMask)];
+                if (texel != 0 || solid) row0[i] = TextureRasterWithAlphaChannel(texel, sh);
+            }
+            col0 = col1, r0 = r1;
+        }
+    }
+};
+
+struct SpanPix3D : SoftwarePix3D {
+    using SoftwarePix3D::SoftwarePix3D;
+    void SetTexture(bool small, bool solid) { m_textureSmall = small, m_textureSolid = solid; }
+};
+
+// Every span, however it is drawn, matches the rule: long and short spans,
+// shades past 256 and below 0, depths below the sampling threshold, negative
+// and near the 32-bit ends, transparent and solid, small and large textures.
+TEST(SoftwarePix3D, TextureSpanFollowsTheRuleForEveryPixel) {
+    InitTablesOnce();
+    std::mt19937 random(20261218);
+    auto any = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+    std::vector<uint32_t> texels(16384);
+    for (uint32_t& t : texels) t = any(0, 3) == 0 ? 0 : uint32_t(random()) | 0x01000000u;
+    constexpr int kWidth = 200;
+    SharedArray<unsigned int> pixels(kWidth);
+    SpanPix3D pix(pixels, kWidth, 1);
+    const int depths[] = {0, 4095, 4096, 16383, 16384, 70000, 1 << 20, 1 << 28, INT32_MAX, INT32_MIN, -20000};
+    for (int round = 0; round < 4000; ++round) {
+        const bool small = round & 1, solid = (round >> 1) & 1;
+        pix.SetTexture(small, solid);
+        const SpanRule rule{small, solid, pix.GetXOrigin()};
+        const int start = any(0, 20), end = start + any(1, kWidth - 20);
+        const int shade = any(0, 3) == 0 ? any(INT32_MIN / 2, INT32_MAX / 2) : any(0, 160 * 512);
+        const int shadeStep = any(0, 3) == 0 ? any(-1 << 20, 1 << 20) : any(-600, 600);
+        const int w = any(0, 2) == 0 ? depths[size_t(any(0, 10))] : any(-(1 << 24), 1 << 26);
+        const int wStep = any(0, 2) == 0 ? 0 : any(-(1 << 20), 1 << 20);
+        const int u = random(), v = random(), uStep = any(-(1 << 24), 1 << 24), vStep = any(-(1 << 24), 1 << 24);
+        for (int i = 0; i < kWidth; ++i) pixels[uint64_t(i)] = 0xFF102030u + uint32_t(i);
+        std::vector<uint32_t> expected(pixels.data(), pixels.data() + kWidth);
+        rule.Draw(texels.data(), expected.data(), start, end, shade, shadeStep, u, v, w, uStep, vStep, wStep);
+        pix.TextureRaster(texels.data(), 0, start, end, shade, shadeStep, u, v, w, uStep, vStep, wStep);
+        for (int i = 0; i < kWidth; ++i)
+            ASSERT_EQ(pixels[uint64_t(i)], expected[size_t(i)])
+                << "round " << round << " pixel " << i << " of " << start << ".." << end;
+    }
 }
 
 TEST(SoftwarePix3D, WindowAndOrigin) {

@@ -33,6 +33,13 @@ inline void TransPixel(uint32_t& d, uint32_t s, uint32_t a) {
     d = d == 0 ? ((s & 0xFFFFFFu) | a << 24) : BlendPixel(ComputeCompositeRGB(s, a), a, 255 - a, d);
 }
 
+// TransPixel over n pixels where the source is not 0; kept out of line so
+// that the vector loops calling it for a mixed group keep their registers.
+[[gnu::noinline]] inline void TransPixels(uint32_t* d, const uint32_t* s, int n, uint32_t a) {
+    for (int k = 0; k < n; ++k)
+        if (s[k] != 0) TransPixel(d[k], s[k], a);
+}
+
 #if defined(TVK_BLEND_ROWS_AVX2)
 // The same pieces as sse2 below, eight pixels wide.
 namespace avx2 {
@@ -43,23 +50,25 @@ inline bool Available() {
 }
 
 TVK_AVX2_FUNCTION inline __m256i Scale(__m256i px, __m256i factor16) {
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i lo = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(px, zero), factor16), 8);
-    const __m256i hi = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(px, zero), factor16), 8);
-    return _mm256_packus_epi16(lo, hi);
+    const __m256i blueRed = _mm256_mulhi_epu16(_mm256_slli_epi16(px, 8), factor16);
+    const __m256i green = _mm256_mulhi_epu16(_mm256_and_si256(px, _mm256_set1_epi32(0xFF00)), factor16);
+    return _mm256_or_si256(blueRed, _mm256_slli_epi16(green, 8));
 }
 
-TVK_AVX2_FUNCTION inline __m256i Factor(uint32_t f) {
-    const auto c = int16_t(f);
-    return _mm256_set_epi16(0, c, c, c, 0, c, c, c, 0, c, c, c, 0, c, c, c);
-}
+TVK_AVX2_FUNCTION inline __m256i Factor(uint32_t f) { return _mm256_set1_epi16(int16_t(f)); }
 
+// sse2::OverOpaque, with d's alpha byte (255) scaled in its lane by 65535 /
+// 65536, which leaves 255: the sum comes out opaque without an or.
 TVK_AVX2_FUNCTION inline __m256i OverOpaque(__m256i d, __m256i kept16, __m256i premultiplied) {
-    return _mm256_or_si256(_mm256_add_epi32(Scale(d, kept16), premultiplied), _mm256_set1_epi32(int(0xFF000000u)));
+    const __m256i keptAndAll = _mm256_or_si256(kept16, _mm256_set1_epi32(int(0xFFFF0000u)));
+    const __m256i blueRed = _mm256_mulhi_epu16(_mm256_slli_epi16(d, 8), kept16);
+    const __m256i greenAlpha = _mm256_mulhi_epu16(_mm256_and_si256(d, _mm256_set1_epi32(int(0xFF00FF00u))), keptAndAll);
+    return _mm256_add_epi32(_mm256_or_si256(blueRed, _mm256_slli_epi16(greenAlpha, 8)), premultiplied);
 }
 
-TVK_AVX2_FUNCTION inline __m256i OpaqueLanes(__m256i d) {
-    return _mm256_cmpeq_epi32(_mm256_or_si256(d, _mm256_set1_epi32(0x00FFFFFF)), _mm256_set1_epi32(-1));
+// True when every lane of d is opaque or set in skipped.
+TVK_AVX2_FUNCTION inline bool OpaqueOrSkipped(__m256i d, __m256i skipped) {
+    return _mm256_testc_si256(skipped, _mm256_andnot_si256(d, _mm256_set1_epi32(int(0xFF000000u))));
 }
 
 template <bool kEmptyTakesPlain>
@@ -81,7 +90,7 @@ TVK_AVX2_FUNCTION inline int BlendRow(uint32_t* d, int n, uint32_t premultiplied
     for (; i + 8 <= n; i += 8) {
         const __m256i px = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
         const __m256i empty = kEmptyTakesPlain ? _mm256_cmpeq_epi32(px, zero) : zero;
-        if (_mm256_movemask_epi8(_mm256_or_si256(OpaqueLanes(px), empty)) != -1) {
+        if (!OpaqueOrSkipped(px, empty)) {
             for (int k = i; k < i + 8; ++k) d[k] = BlendRowPixel(d[k], premultiplied, srcA, kEmptyTakesPlain, overEmpty);
             continue;
         }
@@ -91,8 +100,7 @@ TVK_AVX2_FUNCTION inline int BlendRow(uint32_t* d, int n, uint32_t premultiplied
         const __m256i lanes = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
         const __m256i px = _mm256_maskload_epi32(reinterpret_cast<const int*>(d + i), lanes);
         const __m256i empty = kEmptyTakesPlain ? _mm256_and_si256(_mm256_cmpeq_epi32(px, zero), lanes) : zero;
-        const __m256i ok = _mm256_or_si256(_mm256_or_si256(OpaqueLanes(px), empty), _mm256_xor_si256(lanes, _mm256_set1_epi32(-1)));
-        if (_mm256_movemask_epi8(ok) == -1) {
+        if (OpaqueOrSkipped(px, _mm256_or_si256(empty, _mm256_xor_si256(lanes, _mm256_set1_epi32(-1))))) {
             _mm256_maskstore_epi32(reinterpret_cast<int*>(d + i), lanes,
                                    OverOpaqueOrPlain<kEmptyTakesPlain>(px, empty, kept16, pre, plain));
             i = n;
@@ -101,23 +109,33 @@ TVK_AVX2_FUNCTION inline int BlendRow(uint32_t* d, int n, uint32_t premultiplied
     return i;
 }
 
-// Groups of eight of TransSpriteRow; answers how many pixels it took.
+// Groups of eight of TransSpriteRow; answers how many pixels it took. The
+// groups that need the per-pixel rule are noted and done after each run of
+// up to 64 groups, so that the vector loop makes no call and keeps its
+// constants in registers.
 TVK_AVX2_FUNCTION inline int TransSpriteRow(uint32_t* d, const uint32_t* s, int n, uint32_t alpha) {
     const __m256i kept16 = Factor(((255 - alpha) * 255) >> 8);
     const __m256i alpha16 = Factor(alpha);
     const __m256i zero = _mm256_setzero_si256();
     int i = 0;
-    for (; i + 8 <= n; i += 8) {
-        const __m256i src = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
-        const __m256i px = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
-        const __m256i keep = _mm256_cmpeq_epi32(src, zero);
-        if (_mm256_movemask_epi8(_mm256_or_si256(keep, OpaqueLanes(px))) != -1) {
-            for (int k = i; k < i + 8; ++k)
-                if (s[k] != 0) TransPixel(d[k], s[k], alpha);
-            continue;
+    while (i + 8 <= n) {
+        const int first = i;
+        uint64_t mixed = 0;
+        for (int group = 0; group < 64 && i + 8 <= n; ++group, i += 8) {
+            const __m256i src = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+            const __m256i px = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+            const __m256i keep = _mm256_cmpeq_epi32(src, zero);
+            if (!OpaqueOrSkipped(px, keep)) {
+                mixed |= uint64_t(1) << group;
+                continue;
+            }
+            const __m256i blended = OverOpaque(px, kept16, Scale(src, alpha16));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_blendv_epi8(blended, px, keep));
         }
-        const __m256i blended = OverOpaque(px, kept16, Scale(src, alpha16));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_blendv_epi8(blended, px, keep));
+        for (; mixed != 0; mixed &= mixed - 1) {
+            const int at = first + 8 * __builtin_ctzll(mixed);
+            TransPixels(d + at, s + at, 8, alpha);
+        }
     }
     return i;
 }
@@ -130,19 +148,17 @@ TVK_AVX2_FUNCTION inline int TransSpriteRow(uint32_t* d, const uint32_t* s, int 
 namespace sse2 {
 
 // Red, green and blue of four pixels scaled by factor / 256 (factor <= 256),
-// alpha bytes 0: the factor's alpha lanes are 0 (see Factor).
+// alpha bytes 0. A channel c scaled is the high half of (c << 8) times the
+// factor, with no unpacking: blue and red are the low bytes of their 16-bit
+// lanes, green the high byte of its lane, and alpha is masked off.
 inline __m128i Scale(__m128i px, __m128i factor16) {
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i lo = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(px, zero), factor16), 8);
-    const __m128i hi = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(px, zero), factor16), 8);
-    return _mm_packus_epi16(lo, hi);
+    const __m128i blueRed = _mm_mulhi_epu16(_mm_slli_epi16(px, 8), factor16);
+    const __m128i green = _mm_mulhi_epu16(_mm_and_si128(px, _mm_set1_epi32(0xFF00)), factor16);
+    return _mm_or_si128(blueRed, _mm_slli_epi16(green, 8));
 }
 
-// A factor for Scale: f for blue, green and red, 0 for alpha.
-inline __m128i Factor(uint32_t f) {
-    const auto c = int16_t(f);
-    return _mm_set_epi16(0, c, c, c, 0, c, c, c);
-}
+// A factor for Scale: f in every 16-bit lane.
+inline __m128i Factor(uint32_t f) { return _mm_set1_epi16(int16_t(f)); }
 
 // BlendPixel over four opaque pixels, with premultiplied as its contract has
 // it (ComputeCompositeRGB of a colour by srcA): the channel sums stay below
@@ -214,16 +230,14 @@ inline void TransSpriteRow(uint32_t* d, const uint32_t* s, int n, uint32_t alpha
         // Keyed-out lanes and opaque ones; an empty destination is rare
         // and takes the per-pixel rule.
         if (_mm_movemask_epi8(_mm_or_si128(keep, OpaqueLanes(px))) != 0xFFFF) {
-            for (int k = i; k < i + 4; ++k)
-                if (s[k] != 0) TransPixel(d[k], s[k], alpha);
+            TransPixels(d + i, s + i, 4, alpha);
             continue;
         }
         const __m128i blended = OverOpaque(px, kept16, Scale(src, alpha16));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), Select(keep, px, blended));
     }
 #endif
-    for (; i < n; ++i)
-        if (s[i] != 0) TransPixel(d[i], s[i], alpha);
+    TransPixels(d + i, s + i, n - i, alpha);
 }
 
 // d[i] = s[i] where s[i] is not 0.

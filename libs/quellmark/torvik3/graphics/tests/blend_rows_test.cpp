@@ -65,7 +65,8 @@ TEST(BlendRows, ARowBlendsAsEachPixelWould) {
 
 TEST(BlendRows, TranslucentAndKeyedSpriteRowsWriteOnlyTheirPixels) {
     for (uint32_t alpha : {1u, 77u, 128u, 254u})
-        for (int n : {1, 4, 6, 64, 65}) {
+        // 600: more than one run of 64 eight-pixel groups.
+        for (int n : {1, 4, 6, 64, 65, 600}) {
             const std::vector<uint32_t> before = Pixels(n, alpha + uint32_t(n) * 31);
             std::vector<uint32_t> source = Pixels(n, alpha * 3 + 1);
             for (uint32_t& s : source)
