@@ -21,6 +21,8 @@ void CaskWalCheckpointer::Stop() {
     {
         std::lock_guard<std::mutex> lock(m_queueMutex);
         m_stopping = true;
+        // Dropped entries may be asked for again once the thread restarts.
+        for (Target* target : m_queue) target->m_queued = false;
         m_queue.clear();
     }
     m_queueChanged.notify_all();
@@ -74,7 +76,10 @@ void CaskWalCheckpointer::Request(Target& target) {
     if (target.m_queued.exchange(true)) return;
     {
         std::lock_guard<std::mutex> lock(m_queueMutex);
-        if (m_stopping) return;
+        if (m_stopping || !m_thread.joinable()) {
+            target.m_queued = false;
+            return;
+        }
         m_queue.push_back(&target);
     }
     m_queueChanged.notify_one();

@@ -88,6 +88,19 @@ TEST_F(CaskWalCheckpointerTest, DetachLetsGoOfTheFileSoTheWritersCloseRemovesThe
     EXPECT_EQ(FileSize(path), -1);
 }
 
+TEST_F(CaskWalCheckpointerTest, AFileAskedForWhileTheThreadWasStoppedIsCopiedAfterARestart) {
+    ASSERT_TRUE(checkpointer.Start());
+    Writer writer(path);
+    checkpointer.Attach(target, writer.db, path);
+    checkpointer.Stop();
+    writer.WritePages(CaskWalCheckpointer::ASK_PAGES + 100, 0);
+    EXPECT_EQ(checkpointer.GetThreadCheckpoints(), 0u);
+    ASSERT_TRUE(checkpointer.Start());
+    writer.WritePages(8, 200000);
+    EXPECT_TRUE(test::WaitFor([&] { return checkpointer.GetThreadCheckpoints() >= 1; }));
+    checkpointer.Detach(target);
+}
+
 TEST_F(CaskWalCheckpointerTest, WithoutTheThreadTheWriterKeepsSqlitesOwnCheckpoints) {
     // The checkpointer is never started.
     Writer writer(path);
