@@ -118,6 +118,7 @@ void CaskDiskCache::Startup() {
     DeleteOldArchives();
     m_running = true;
     m_serving = true;
+    if (!m_checkpointer.Start()) LOG_ERROR("CaskDiskCache: no checkpoint thread; writes copy their own logs");
     char name[32];
     std::snprintf(name, sizeof name, "SQLCache-%d", SERVICE_THREAD_NUMBER);
     if (m_thread.Start(name, nullptr, [this] { ThreadRunner(SERVICE_THREAD_NUMBER); }) != 0) {
@@ -136,6 +137,7 @@ void CaskDiskCache::Shutdown() {
         m_mainQueueChanged.notify_all();
     }
     m_thread.Join();
+    m_checkpointer.Stop();
     m_running = false;
 }
 

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "bytepacking/packet.h"
+#include "cask/store/cask_wal_checkpointer.h"
 #include "cask/store/cask_archive_settings.h"
 #include "cask/store/cask_constants.h"
 #include "cask/store/cask_disk_cache_state.h"
@@ -174,6 +175,7 @@ public:
         int32_t m_infoPhase = 0;
         sqlite3* m_connection = nullptr;
         std::array<sqlite3_stmt*, STATEMENT_COUNT> m_statements{};
+        CaskWalCheckpointer::Target m_walCheckpoint;
     };
 
     CaskDiskCache(CaskDiskCacheOwner& owner, const std::string& storeName, SystemSettings* systemSettings,
@@ -333,6 +335,8 @@ private:
 
     std::array<Database, CaskConstants::NUM_FIXED_ARCHIVES> m_databases;
     std::array<Database, CaskConstants::NUM_FIXED_ARCHIVES> m_readOnlyDatabases;
+    // After the files, so that it stops before they go.
+    CaskWalCheckpointer m_checkpointer;
     mutable std::array<std::mutex, CaskConstants::NUM_FIXED_ARCHIVES> m_archiveMutexes;
     std::array<ArchiveCacheStatusData, CaskConstants::NUM_FIXED_ARCHIVES> m_archivesInCache;
     std::array<int8_t, CaskConstants::NUM_FIXED_ARCHIVES> m_archivesInUse{};

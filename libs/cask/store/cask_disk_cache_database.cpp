@@ -81,7 +81,7 @@ bool CaskDiskCache::Database::Open() {
     // file itself stays whole. A read-only core file is never written, so
     // its journal is left as it is.
     const char* journal = m_mode == 0 ? "PRAGMA journal_mode=OFF;PRAGMA synchronous=OFF;"
-                                      : "PRAGMA journal_mode=WAL;PRAGMA synchronous=NORMAL;";
+                                      : "PRAGMA journal_mode=WAL;PRAGMA synchronous=NORMAL;PRAGMA journal_size_limit=4194304;";
     char settings[512];
     if (existed) {
         std::snprintf(settings, sizeof(settings),
@@ -100,10 +100,14 @@ bool CaskDiskCache::Database::Open() {
         Close();
         return false;
     }
+    if (m_mode != 0 && m_owner != nullptr) m_owner->m_checkpointer.Attach(m_walCheckpoint, m_connection, m_path.c_str());
     return true;
 }
 
 bool CaskDiskCache::Database::Close() {
+    // The checkpoint thread lets go of the file first: it must not copy
+    // into a file that is being closed, moved or deleted.
+    if (m_owner != nullptr) m_owner->m_checkpointer.Detach(m_walCheckpoint);
     if (m_validating.load() && m_validatingThread != std::this_thread::get_id()) {
         if (!m_closeRequested.exchange(true)) m_closeRequestTime = SystemTimer::GetTimeNS();
         while (m_validating.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
