@@ -62,10 +62,11 @@ bool Shader::ValidateShader(ShaderType type, const ShaderSource& vertexSource, c
     const EffectList allowed = mandatory | vertexSource.GetOptionalEffects() | pixelSource.GetOptionalEffects();
     bool valid = true;
     const EffectList unlisted = Outside(requested, allowed);
-    if (!unlisted.IsEmpty() || (requested.GetWord(1) >> (EFFECT_TYPE_COUNT - 64)) != 0) {
+    const bool beyondLastType = (requested.GetWord(1) >> (EFFECT_TYPE_COUNT - 64)) != 0;
+    if (!unlisted.IsEmpty() || beyondLastType) {
         LOG_ERROR("Requested effects not available in provided shader. Shader type: %i", int(type));
         LogEffects(unlisted);
-        TVK_ASSERT(unlisted.IsEmpty());
+        TVK_ASSERT(unlisted.IsEmpty() && !beyondLastType);
         valid = false;
     }
     const EffectList missing = Outside(mandatory, requested);
@@ -113,7 +114,10 @@ Shader::Shader(ShaderType type, const std::string& vertexText, const std::string
 
 bool Shader::CreateProgram(const std::string& vertexText, const std::string& pixelText,
                            const render::VertexDeclaration* declaration, uint8_t flags) {
-    const bool created = m_program.CreateFromSourceString(vertexText.c_str(), pixelText.c_str(), declaration, flags);
+    // A request without a layout builds with no bound attribute locations.
+    const bool created = declaration != nullptr
+                             ? m_program.CreateFromSourceString(vertexText.c_str(), pixelText.c_str(), declaration, flags)
+                             : m_program.CreateFromSourceString(vertexText.c_str(), pixelText.c_str(), nullptr, 0u, flags);
     m_program.SetName(ShaderTypeStrings[m_type]);
     return created;
 }
@@ -148,6 +152,12 @@ bool Shader::ReloadProgramFromSource(const EffectManager& effectManager, ShaderR
 
 void Shader::RebuildProgramFromInternalSource(const EffectManager& effectManager) {
     m_bound = false;
+    // The program keeps its texts only until it links; without a driver
+    // binary the texts are made again from the sources.
+    if (!m_program.HasBinary()) {
+        ReloadProgramFromSource(effectManager, SHADER_RELOAD_ONCE);
+        return;
+    }
     m_program.RebuildFromInternalSource();
     PostBuild(effectManager);
 }

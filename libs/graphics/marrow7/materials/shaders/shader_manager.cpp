@@ -188,8 +188,10 @@ void ShaderManager::SerialisePermutations(Packet& packet) const {
     const render::VertexDeclarationManager* declarations = render::VertexDeclarationManager::InstancePtr();
     std::vector<ShaderPermutation> records;
     records.reserve(m_cache.size());
+    // A shader several keys share is one record: its program has one layout.
+    std::set<const Shader*> written;
     for (const Entry& entry : m_cache) {
-        if (!entry.second) continue;
+        if (!entry.second || !written.insert(entry.second.get()).second) continue;
         const Shader& shader = *entry.second;
         const uint32_t declarationHash = shader.GetProgram().GetVertexDecl().hash();
         if (declarations == nullptr || declarations->GetVertexDeclaration(declarationHash) == nullptr) continue;
