@@ -1,6 +1,8 @@
 #include "graphics/marrow7/materials/effects/effect_manager.h"
 
 #include "core/assert.h"
+#include "graphics/marrow7/materials/effects/clip_plane_effect.h"
+#include "graphics/marrow7/materials/effects/vertex_transforms_2d_effect.h"
 #include "graphics/marrow7/materials/effects/view_transforms_effect.h"
 #include "hal/render/device/render_device.h"
 #include "hal/render/shaders/shader_program.h"
@@ -12,6 +14,7 @@ namespace {
 
 // The constant-buffer slot of the view transforms, vertex and pixel stage.
 constexpr int VIEW_TRANSFORMS_SLOT = 0;
+constexpr int CLIP_PLANE_SLOT = 9;
 
 bool DeviceHasUniformBuffers() {
     const render::RenderDevice* device = render::RenderDevice::InstancePtr();
@@ -24,6 +27,12 @@ EffectManager::EffectManager() {
     for (int type = 0; type < EFFECT_TYPE_COUNT; ++type) {
         if (type == VIEW_TRANSFORMS) {
             m_effects[type] = std::make_unique<ViewTransformsEffect>(VIEW_TRANSFORMS_SLOT);
+            m_moduleEffects.Add(EffectType(type));
+        } else if (type == CLIP_PLANE) {
+            m_effects[type] = std::make_unique<ClipPlaneEffect>(CLIP_PLANE_SLOT);
+            m_moduleEffects.Add(EffectType(type));
+        } else if (type == VERTEX_TRANSFORMS2D) {
+            m_effects[type] = std::make_unique<VertexTransforms2D>();
             m_moduleEffects.Add(EffectType(type));
         } else {
             m_effects[type] = std::make_unique<Effect>();

@@ -17,6 +17,8 @@
 
 #include "assert_capture.h"
 #include "graphics/marrow7/materials/effects/effect_manager.h"
+#include "graphics/marrow7/materials/effects/clip_plane_effect.h"
+#include "graphics/marrow7/materials/effects/vertex_transforms_2d_effect.h"
 #include "graphics/marrow7/materials/effects/view_transforms_effect.h"
 #include "graphics/marrow7/materials/shaders/shader_sources.h"
 #include "hal/render/resources/vertex_declaration.h"
@@ -472,6 +474,101 @@ TEST_F(ShaderManagerTest, ViewTransformsConstantsReachTheDrawState) {
     EXPECT_EQ(pipeline.GetVSConstBuffers()[0].first, uint32_t(module.GetSlot()));
     EXPECT_EQ(pipeline.GetVSConstBuffers()[0].second, &module.GetConstBuffer());
     ASSERT_EQ(pipeline.GetPSConstBuffers().size(), 1u);
+}
+
+TEST_F(ShaderManagerTest, ViewTransformsBlockHoldsTheCameraAndDepthParameters) {
+    EffectManager effects;
+    effects.EnableEffect(VIEW_TRANSFORMS, true);
+    auto& module = effects.GetEffect<ViewTransformsEffect>(VIEW_TRANSFORMS);
+    const auto readBlock = [&] {
+        std::vector<float> block(ViewTransformsEffect::CONST_BUFFER_SIZE / 4, -1.0f);
+        glBindBuffer(GL_UNIFORM_BUFFER, module.GetConstBuffer().GetNativeBuffer());
+        glGetBufferSubData(GL_UNIFORM_BUFFER, 0, ViewTransformsEffect::CONST_BUFFER_SIZE, block.data());
+        glBindBuffer(GL_UNIFORM_BUFFER, 0);
+        return block;
+    };
+    // Before any camera: zero position, identity matrices, zero depth parameters.
+    std::vector<float> block = readBlock();
+    EXPECT_EQ(std::vector<float>(block.begin(), block.begin() + 4), std::vector<float>(4, 0.0f));
+    for (int matrix = 0; matrix < 3; ++matrix) {
+        for (int i = 0; i < 16; ++i) EXPECT_EQ(block[size_t(4 + 16 * matrix + i)], i % 5 == 0 ? 1.0f : 0.0f);
+    }
+    EXPECT_EQ(std::vector<float>(block.begin() + 52, block.end()), std::vector<float>(4, 0.0f));
+
+    math::Matrix44T<float> view;
+    view[3][0] = -3.0f;
+    view[3][2] = 7.0f;
+    module.SetViewTransforms(view, math::Matrix44T<float>(), 1.0f, 1000.0f);
+    block = readBlock();
+    EXPECT_EQ(std::vector<float>(block.begin(), block.begin() + 3), (std::vector<float>{3.0f, 0.0f, -7.0f}));
+    EXPECT_EQ(block[4 + 12], -3.0f);
+    EXPECT_EQ(std::vector<float>(block.begin() + 52, block.end()), (std::vector<float>{1000.0f, -999.0f, 1000.0f, 1.0f}));
+
+    // Device loss keeps the values: the block is made again from them.
+    effects.DestroyRenderingResources();
+    effects.CreateRenderingResources();
+    block = readBlock();
+    EXPECT_EQ(std::vector<float>(block.begin() + 52, block.end()), (std::vector<float>{1000.0f, -999.0f, 1000.0f, 1.0f}));
+    effects.DestroyRenderingResources();
+}
+
+TEST_F(ShaderManagerTest, ClipPlaneReachesThePixelStageAtItsSlot) {
+    m_effects.EnableEffect(CLIP_PLANE, true);
+    ASSERT_TRUE(m_effects.IsEnabled(CLIP_PLANE));
+    auto& module = m_effects.GetEffect<ClipPlaneEffect>(CLIP_PLANE);
+    module.SetClipPlane({0.0f, 1.0f, 0.0f, -12.5f});
+    float stored[4] = {};
+    glBindBuffer(GL_UNIFORM_BUFFER, module.GetConstBuffer().GetNativeBuffer());
+    glGetBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(stored), stored);
+    glBindBuffer(GL_UNIFORM_BUFFER, 0);
+    EXPECT_EQ(std::vector<float>(stored, stored + 4), (std::vector<float>{0.0f, 1.0f, 0.0f, -12.5f}));
+
+    ShaderManager manager(4);
+    EffectList list = Mandatory(SHADER_TYPE_MODEL_GEOMETRY);
+    list.Add(CLIP_PLANE);
+    shared_ptr<Shader>& shader = manager.GetShader(SHADER_TYPE_MODEL_GEOMETRY, m_effects, list,
+                                                   LayoutFor(SHADER_TYPE_MODEL_GEOMETRY));
+    ASSERT_TRUE(shader && shader->IsReady());
+    // The program's block is bound to the module's slot when the shader is made.
+    const GLuint native = shader->GetProgram().GetNativeShaderProgram();
+    const GLuint blockIndex = glGetUniformBlockIndex(native, "ClipPlane");
+    ASSERT_NE(blockIndex, GL_INVALID_INDEX);
+    GLint binding = -1;
+    glGetActiveUniformBlockiv(native, blockIndex, GL_UNIFORM_BLOCK_BINDING, &binding);
+    EXPECT_EQ(binding, module.GetSlot());
+    EXPECT_EQ(module.GetSlot(), 9);
+
+    render::DrawCallState state;
+    m_effects.SetShaderConstants(state, Primary(), *shader, EffectList({CLIP_PLANE}));
+    const render::RenderPipelineState& pipeline = state.GetRenderPipelineState();
+    EXPECT_TRUE(pipeline.GetVSConstBuffers().empty());
+    ASSERT_EQ(pipeline.GetPSConstBuffers().size(), 1u);
+    EXPECT_EQ(pipeline.GetPSConstBuffers()[0].first, 9u);
+    EXPECT_EQ(pipeline.GetPSConstBuffers()[0].second, &module.GetConstBuffer());
+}
+
+TEST_F(ShaderManagerTest, GuiProjectionIsSetOnTheProgram) {
+    m_effects.EnableEffect(VERTEX_TRANSFORMS2D, true);
+    auto& module = m_effects.GetEffect<VertexTransforms2D>(VERTEX_TRANSFORMS2D);
+    EXPECT_EQ(module.GetTransforms(), math::Matrix44T<float>());
+    math::Matrix44T<float> projection;
+    math::Matrix44OrthographicLH(projection, 0.0f, 640.0f, 480.0f, 0.0f, 0.0f, 1.0f,
+                                 math::MATRIX_PROJECTION_RANGE_ZERO_TO_ONE);
+    module.SetTransforms(projection);
+
+    ShaderManager manager(4);
+    shared_ptr<Shader>& shader = Build(manager, SHADER_TYPE_LINE, LayoutFor(SHADER_TYPE_LINE));
+    ASSERT_TRUE(shader && shader->IsReady());
+    render::DrawCallState state;
+    m_effects.SetShaderConstants(state, Primary(), *shader, Mandatory(SHADER_TYPE_LINE));
+    shader->GetProgram().SetProgramActive();
+    const GLuint native = shader->GetProgram().GetNativeShaderProgram();
+    float set[16] = {};
+    glGetUniformfv(native, glGetUniformLocation(native, "uProjectionMatrix"), set);
+    EXPECT_FLOAT_EQ(set[0], 2.0f / 640.0f);
+    EXPECT_FLOAT_EQ(set[5], -2.0f / 480.0f);
+    EXPECT_FLOAT_EQ(set[12], -1.0f);
+    EXPECT_FLOAT_EQ(set[13], 1.0f);
 }
 
 // A point where the camera's block puts it: a camera at (10, 20, 0) looking
