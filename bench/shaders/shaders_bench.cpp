@@ -10,8 +10,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <deque>
-#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -19,6 +17,7 @@
 #include "graphics/marrow7/materials/effects/effect_manager.h"
 #include "graphics/marrow7/materials/shaders/shader_manager.h"
 #include "graphics/marrow7/materials/shaders/shader_sources.h"
+#include "graphics/marrow7/materials/shaders/tests/type_layouts.h"
 #include "hal/render/shaders/shader_program.h"
 #include "hal/render/shaders/shader_source.h"
 #include "render/bench_device.h"
@@ -37,38 +36,12 @@ EffectList Mandatory(ShaderType type) {
 struct ShaderScene {
     ShaderScene() : device("shader bench", false, true) {
         effects.EnableEffect(VIEW_TRANSFORMS, true);
-        for (int type = 0; type < SHADER_TYPE_COUNT; ++type) layouts.push_back(LayoutFor(ShaderType(type)));
-    }
-
-    // Every attribute the type's vertex text declares, in one stream.
-    const render::VertexDeclaration* LayoutFor(ShaderType type) {
-        const std::string text = (*type).m_vertexSource->GetSource(effects, Mandatory(type));
-        std::vector<render::VertexElementDesc> elements;
-        size_t at = 0;
-        while ((at = text.find("attribute ", at)) != std::string::npos) {
-            const size_t end = text.find(';', at);
-            const std::string declaration = text.substr(at + 10, end - at - 10);
-            at = end;
-            const size_t space = declaration.rfind(' ');
-            const std::string kind = declaration.substr(0, space);
-            const int width = kind.find("vec2") != std::string::npos   ? 2
-                              : kind.find("vec3") != std::string::npos ? 3
-                              : kind.find("vec4") != std::string::npos ? 4
-                                                                       : 1;
-            names.push_back(declaration.substr(space + 1));
-            elements.emplace_back(0, names.back().c_str(),
-                                  render::ShaderInputFormat(render::SHADER_INPUT_FORMAT_FLOAT1 + width - 1), false,
-                                  render::VERTEX_USAGE_TEXCOORD, uint32_t(elements.size()));
-        }
-        declarations.emplace_back(std::make_unique<render::VertexDeclaration>());
-        declarations.back()->Create(elements.data(), elements.size());
-        return declarations.back().get();
+        for (int type = 0; type < SHADER_TYPE_COUNT; ++type) layouts.push_back(typeLayouts.For(ShaderType(type), effects));
     }
 
     bench::BenchDevice device;
     EffectManager effects;
-    std::deque<std::string> names;
-    std::vector<std::unique_ptr<render::VertexDeclaration>> declarations;
+    test::TypeLayouts typeLayouts;
     std::vector<const render::VertexDeclaration*> layouts;
 };
 

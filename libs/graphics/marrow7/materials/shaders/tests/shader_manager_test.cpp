@@ -21,6 +21,7 @@
 #include "graphics/marrow7/materials/effects/vertex_transforms_2d_effect.h"
 #include "graphics/marrow7/materials/effects/view_transforms_effect.h"
 #include "graphics/marrow7/materials/shaders/shader_sources.h"
+#include "graphics/marrow7/materials/shaders/tests/type_layouts.h"
 #include "hal/render/resources/vertex_declaration.h"
 #include "hal/render/shaders/shader_source.h"
 #include "hal/render/state/draw_call_state.h"
@@ -66,7 +67,7 @@ protected:
         if (render::VertexDeclarationManager::InstancePtr() != nullptr) {
             render::VertexDeclarationManager::Instance().Unregister(&m_position);
             render::VertexDeclarationManager::Instance().Unregister(&m_positionColour);
-            for (const auto& layout : m_layouts) {
+            for (const auto& layout : m_layouts.All()) {
                 if (render::VertexDeclarationManager::Instance().GetVertexDeclaration(layout->hash()) == layout.get()) {
                     render::VertexDeclarationManager::Instance().Unregister(layout.get());
                 }
@@ -101,39 +102,17 @@ protected:
         return packet;
     }
 
-    // A layout of every attribute the type's vertex text declares, in one
-    // stream, as a model's would be: the link refuses active inputs the
-    // layout lacks.
     const render::VertexDeclaration* LayoutFor(ShaderType type, bool registered = true) {
-        const std::string text = (*type).m_vertexSource->GetSource(m_effects, Mandatory(type));
-        std::vector<render::VertexElementDesc> elements;
-        size_t at = 0;
-        while ((at = text.find("attribute ", at)) != std::string::npos) {
-            const size_t end = text.find(';', at);
-            const std::string declaration = text.substr(at + 10, end - at - 10);
-            at = end;
-            const size_t space = declaration.rfind(' ');
-            const std::string kind = declaration.substr(0, space);
-            const int width = kind.find("vec2") != std::string::npos   ? 2
-                              : kind.find("vec3") != std::string::npos ? 3
-                              : kind.find("vec4") != std::string::npos ? 4
-                                                                       : 1;
-            m_names.push_back(declaration.substr(space + 1));
-            elements.emplace_back(0, m_names.back().c_str(), render::ShaderInputFormat(render::SHADER_INPUT_FORMAT_FLOAT1 + width - 1),
-                                  false, render::VERTEX_USAGE_TEXCOORD, uint32_t(elements.size()));
-        }
-        m_layouts.emplace_back(std::make_unique<render::VertexDeclaration>());
-        m_layouts.back()->Create(elements.data(), elements.size());
-        if (registered) render::VertexDeclarationManager::Instance().Register(m_layouts.back().get());
-        return m_layouts.back().get();
+        const render::VertexDeclaration* layout = m_layouts.For(type, m_effects);
+        if (registered) render::VertexDeclarationManager::Instance().Register(layout);
+        return layout;
     }
 
     EffectManager m_effects;
     render::VertexDeclaration m_position;
     render::VertexDeclaration m_positionColour;
     render::VertexDeclaration m_twoStreams;
-    std::deque<std::string> m_names;
-    std::vector<std::unique_ptr<render::VertexDeclaration>> m_layouts;
+    test::TypeLayouts m_layouts;
 };
 
 TEST_F(ShaderManagerTest, EveryTypeIsBuiltAndBoundThroughGetShader) {
