@@ -26,15 +26,21 @@
 #include "hal/render/shaders/shader_source.h"
 #include "hal/render/state/draw_call_state.h"
 #include "hal/render/state/render_pipeline_state.h"
+#include "hal/render/targets/render_targets.h"
 #include "hal/render/tests/program_draw_fixture.h"
 #include "hal/time/date_tools.h"
 #include "hal/time/frame_time.h"
+#include "hal/filesystem/file_system.h"
 #include "log_capture.h"
+#include "temporary_home.h"
 #include "math/matrix/projection.h"
 #include "tvl/serialise/data_serialise.h"
 
 namespace tvk::graphics {
 namespace {
+
+// The preload store lives in the cache folder under HOME.
+const bool g_home = (test::UseTemporaryHome(), true);
 
 EffectList Mandatory(ShaderType type) {
     const ShaderTypeValue& pair = *type;
@@ -378,6 +384,39 @@ TEST_F(ShaderManagerTest, DeviceLossDropsAndRemakesThePrograms) {
     EXPECT_EQ(manager.GetCacheSize(), 1u);
 }
 
+TEST_F(ShaderManagerTest, PreloadListIsWrittenAtShutDownAndReadByTheNextRun) {
+    const std::string mode = "preload_round_trip";
+    {
+        ShaderManager writer(8);
+        writer.Initialise(&m_effects);
+        ASSERT_TRUE(writer.InitialisePreloadFromDisk(mode));
+        ASSERT_TRUE(Build(writer, SHADER_TYPE_TERRAIN_SIMPLE, &m_positionColour));
+        Build(writer, SHADER_TYPE_TERRAIN_SIMPLE, &m_positionColour)->GetProgram().SetLastUsedTimeSeconds(-60.0f);
+        // The store finishes its queued write when it goes.
+        writer.Destroy();
+        EXPECT_EQ(writer.GetCacheSize(), 0u);
+    }
+    ShaderManager reader(8);
+    reader.Initialise(&m_effects);
+    ASSERT_TRUE(reader.InitialisePreloadFromDisk(mode));
+    test::LogCapture log;
+    reader.StartShaderPreload();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!reader.IsPreloadingShaders() && !log.Contains("so using defaults") &&
+           std::chrono::steady_clock::now() < deadline) {
+        FileSystem::Service();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(reader.IsPreloadingShaders());
+    EXPECT_TRUE(log.Contains("Shader preload list loaded from"));
+    reader.PreloadShaders();
+    ASSERT_EQ(reader.GetCacheSize(), 1u);
+    const Shader* shader = *reader.GetUniqueShaders().begin();
+    EXPECT_EQ(shader->GetType(), SHADER_TYPE_TERRAIN_SIMPLE);
+    EXPECT_EQ(shader->GetEffects(), Mandatory(SHADER_TYPE_TERRAIN_SIMPLE));
+    EXPECT_FLOAT_EQ(shader->GetProgram().GetLastUsedTimeSeconds(), FrameTime::GetSecondsSinceProgramStart() - 60.0f);
+}
+
 TEST(ShaderManagerFolderTest, GameModeNamesThatLeaveTheFolderAreRefused) {
     struct Case {
         const char* name;
@@ -550,8 +589,9 @@ TEST_F(ShaderManagerTest, GuiProjectionIsSetOnTheProgram) {
     EXPECT_FLOAT_EQ(set[13], 1.0f);
 }
 
-// A point where the camera's block puts it: a camera at (10, 20, 0) looking
-// down +z through a pixel-sized orthographic box.
+// A point where the camera's block puts it, drawn into a render-target set:
+// a camera at (10, 20, 0) looking down +z through a pixel-sized
+// orthographic box.
 TEST_F(ShaderManagerTest, DrawnPointLandsWhereTheViewTransformsPutIt) {
     auto& module = m_effects.GetEffect<ViewTransformsEffect>(VIEW_TRANSFORMS);
     math::Matrix44T<float> projection;
@@ -596,15 +636,25 @@ TEST_F(ShaderManagerTest, DrawnPointLandsWhereTheViewTransformsPutIt) {
     Primary().GetImmediateContext().SetDepthStencilState(
         &render::BuiltinStates::Instance().m_DepthDisabledDepthStencilState);
 
+    // The scene's own colour target, the size of the window.
+    shared_ptr<render::RenderTargets> targets = make_shared<render::RenderTargets>();
+    render::Texture::Desc colourDesc;
+    colourDesc.m_Width = WINDOW_WIDTH;
+    colourDesc.m_Height = WINDOW_HEIGHT;
+    colourDesc.m_Format = render::FORMAT_R8G8B8A8_UNORM;
+    ASSERT_TRUE(targets->Create("PointScene", render::TEXTURE_TYPE_2D, &colourDesc, 1, render::Texture::Desc(), 0));
+    Primary().SetRenderTargets(targets.get());
+
     const auto drawnAt = [&](int x, int y) {
-        Clear();
+        const math::Vector4 black(0.0f, 0.0f, 0.0f, 1.0f);
+        Primary().ClearRenderTargets(&black, 1);
         program.SetProgramActive();
         glBindBufferBase(GL_UNIFORM_BUFFER, GLuint(module.GetSlot()), module.GetConstBuffer().GetNativeBuffer());
         glBindVertexArray(vao);
         glDrawArrays(GL_POINTS, 0, 1);
         std::vector<uint8_t> pixel(4, 0);
-        Primary().ReadColourTargetData(nullptr, pixel.data(), render::FORMAT_R8G8B8A8_UNORM, 0, 0, unsigned(x),
-                                       unsigned(y), 1, 1);
+        Primary().ReadColourTargetData(targets.get(), pixel.data(), render::FORMAT_R8G8B8A8_UNORM, 0, 0,
+                                       unsigned(x), unsigned(y), 1, 1);
         pixel.resize(3);
         return pixel;
     };
@@ -621,6 +671,8 @@ TEST_F(ShaderManagerTest, DrawnPointLandsWhereTheViewTransformsPutIt) {
     EXPECT_EQ(drawnAt(cx + 20, cy + 10), magenta);
     EXPECT_EQ(drawnAt(cx + 40, cy + 30), black);
 
+    Primary().SetRenderTargets(Primary().GetBackBuffer());
+    render::RenderTargets::SafeReset(targets);
     glBindVertexArray(0);
     glDeleteBuffers(1, &vbo);
     glDeleteVertexArrays(1, &vao);
