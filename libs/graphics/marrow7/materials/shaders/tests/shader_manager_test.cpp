@@ -10,6 +10,8 @@
 
 #include <chrono>
 #include <deque>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -22,6 +24,7 @@
 #include "graphics/marrow7/materials/effects/view_transforms_effect.h"
 #include "graphics/marrow7/materials/shaders/shader_sources.h"
 #include "graphics/marrow7/materials/shaders/tests/type_layouts.h"
+#include "graphics/shaderlib/shader_source_provider.h"
 #include "hal/render/resources/vertex_declaration.h"
 #include "hal/render/shaders/shader_source.h"
 #include "hal/render/state/draw_call_state.h"
@@ -415,6 +418,45 @@ TEST_F(ShaderManagerTest, PreloadListIsWrittenAtShutDownAndReadByTheNextRun) {
     EXPECT_EQ(shader->GetType(), SHADER_TYPE_TERRAIN_SIMPLE);
     EXPECT_EQ(shader->GetEffects(), Mandatory(SHADER_TYPE_TERRAIN_SIMPLE));
     EXPECT_FLOAT_EQ(shader->GetProgram().GetLastUsedTimeSeconds(), FrameTime::GetSecondsSinceProgramStart() - 60.0f);
+}
+
+// A library file broken on disk (developer builds read newer disk copies):
+// the rebuild gives up after its attempts instead of holding the render
+// thread, and a mended file builds again.
+TEST_F(ShaderManagerTest, ARebuildThatKeepsFailingIsSkippedAfterItsAttempts) {
+    namespace ssp = shadersourceprovider;
+    ShaderManager manager(4);
+    manager.Initialise(&m_effects);
+    Shader* shader = Build(manager, SHADER_TYPE_GUI, LayoutFor(SHADER_TYPE_GUI)).get();
+    ASSERT_TRUE(shader && shader->IsReady());
+
+    const std::string realRoot = ssp::GetSourceRoot();
+    const std::filesystem::path root =
+        std::filesystem::temp_directory_path() / ("engine-shader-rebuild-" + std::to_string(::getpid()));
+    ssp::SetSourceRoot(root.string());
+    ssp::ClearResourceCache();
+    const std::filesystem::path path(GetResourcePath(GUI_VS));
+    std::filesystem::create_directories(path.parent_path());
+    const std::string broken = "void main() { gl_Position = notDeclaredAnywhere; }\n";
+    std::ofstream(path, std::ios::binary) << broken;
+    const bool diskCopiesRead = ssp::GetRawResourceData(GUI_VS) == broken;
+
+    if (diskCopiesRead) {
+        test::LogCapture log;
+        manager.ReloadShadersFromSource(SHADER_RELOAD_UNTIL_COMPILED_NOW);
+        EXPECT_EQ(log.Count("Shader GUI could not be built after 3 attempts and is skipped"), 1u);
+        EXPECT_FALSE(shader->IsReady());
+        // Mended: the next reload builds it.
+        std::filesystem::remove(path);
+        ssp::SetSourceRoot(realRoot);
+        manager.ReloadShadersFromSource(SHADER_RELOAD_UNTIL_COMPILED_NOW);
+        EXPECT_TRUE(shader->IsReady());
+    }
+    ssp::SetSourceRoot(realRoot);
+    ssp::ClearResourceCache();
+    std::error_code ignored;
+    std::filesystem::remove_all(root, ignored);
+    if (!diskCopiesRead) GTEST_SKIP() << "this build reads no disk copies of the library";
 }
 
 TEST(ShaderManagerFolderTest, GameModeNamesThatLeaveTheFolderAreRefused) {
