@@ -179,11 +179,16 @@ TEST_F(EngineShaderLibraryOnDevice, CompletedShadersCarryTheStageHeaderAndCompil
     EXPECT_EQ(vertex.find("#define SHADER_TYPE_PIXEL"), std::string::npos);
     EXPECT_NE(vertex.find("#define OGL_BACKEND"), std::string::npos);
 
+    // The bodies of the engine's 28 shader types need the declarations
+    // (attributes, uniforms, varyings, sampler macros) their types write in
+    // front of them: they compile only inside their types' texts, which the
+    // materials tests link.
     for (int i = 0; i < SHADER_RESOURCE_COUNT; ++i) {
         const ShaderResource r = ShaderResource(i);
         const std::string name = GetResourceFilename(r);
         const bool isPixel = name.ends_with(".fs");
         if (!isPixel && !name.ends_with(".vs")) continue;
+        if (GetResourcePath(r).find("marrow7/materials/shaders/") != std::string::npos) continue;
         EXPECT_EQ(Compile(isPixel ? GL_FRAGMENT_SHADER : GL_VERTEX_SHADER, ssp::GetCompletedShader(r)), "") << name;
     }
 

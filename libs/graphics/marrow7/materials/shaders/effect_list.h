@@ -172,6 +172,13 @@ public:
     bool operator!=(const EffectList& other) const { return !(*this == other); }
 
     uint64_t GetWord(int index) const { return m_words[index]; }
+    // A list from its two words as stored (effects 0-63, then 64-120).
+    static EffectList FromWords(uint64_t low, uint64_t high) {
+        EffectList list;
+        list.m_words[0] = low;
+        list.m_words[1] = high;
+        return list;
+    }
     uint64_t GetEffectListHash() const;
     // The effect-defines block: a banner, "#define NAME" for each set type
     // in increasing number, a closing comment line and a blank line.

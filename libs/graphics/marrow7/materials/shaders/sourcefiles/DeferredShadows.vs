@@ -1,5 +1,10 @@
-// Full-screen vertex shader for the deferred shadow mask: not written yet; places every vertex at the origin.
+// Full-screen vertex shader of the deferred shadow mask.
+attribute vec3 aVertexPosition;
+attribute vec2 aTextureUV;
+out vec2 vTextureUV;
+
 void main()
 {
-    gl_Position = vec4(0.0, 0.0, 0.0, 1.0);
+    vTextureUV = aTextureUV;
+    gl_Position = vec4(aVertexPosition.xy, 0.0, 1.0);
 }

@@ -1,5 +1,13 @@
-// GUI vertex shader (2-D transform): not written yet; places every vertex at the origin.
+// GUI vertex shader: the 2-D position through the projection, the colour,
+// and the texture UV with the atlas rectangle it must stay inside.
 void main()
 {
-    gl_Position = vec4(0.0, 0.0, 0.0, 1.0);
+    gl_Position = uProjectionMatrix * vec4(aVertexPosition2D, 0.0, 1.0);
+#if defined(VERTEX_COLOUR)
+    vColour = aVertexColour;
+#endif
+#if defined(DIFFUSE_MAP)
+    vTextureUV2D = aTextureUV;
+    vTextureUVAtlasMin_Extents = vec4(aTextureUVAtlasMin, aTextureUVAtlasExtents);
+#endif
 }

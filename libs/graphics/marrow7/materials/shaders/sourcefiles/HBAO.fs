@@ -1,5 +1,49 @@
-// Horizon-based ambient occlusion: not written yet; writes black.
+// Horizon-based ambient occlusion: along four rotated directions in screen
+// space, the highest horizon angle above the pixel's tangent plane is
+// found by marching the depth; occlusion is the sine of that angle,
+// attenuated with distance.
+uniform SAMPLER_2D_AUTO_MULTISAMPLE uNormalTexture;
+uniform sampler2D uNoiseTexture;
+uniform vec2 uInverseNoiseTexSize;
+uniform highp vec4 uParams;
+uniform highp mat4 uInvProjectionMatrix;
+uniform highp float uZFar;
+uniform highp vec2 uTexelSize;
+in vec2 vTextureUV;
+
+vec3 HBAOViewPosition(vec2 uv)
+{
+    vec4 texel = texture2DMultisample(uNormalTexture, uv, uFullScreenLookupScale.zw);
+    float depth = (texel.z + texel.w / 255.0) * uZFar;
+    vec4 ray = uInvProjectionMatrix * vec4(uv * 2.0 - 1.0, 1.0, 1.0);
+    return ray.xyz / ray.z * depth;
+}
+
 void main()
 {
-    gl_FragColor = vec4(0.0, 0.0, 0.0, 1.0);
+    vec2 uv = vTextureUV * uViewportOffsetScale.zw + uViewportOffsetScale.xy;
+    vec3 position = HBAOViewPosition(uv);
+    vec4 texel = texture2DMultisample(uNormalTexture, uv, uFullScreenLookupScale.zw);
+    vec3 normal = NormalUnpackSphereMap(texel.xy);
+    float jitter = texture2D(uNoiseTexture, gl_FragCoord.xy * uInverseNoiseTexSize).r;
+    float radius = uParams.x;
+    float stepPixels = max(radius / max(position.z, 0.0001) * uParams.w / 4.0, 1.0);
+    float occlusion = 0.0;
+    for (int d = 0; d < 4; ++d)
+    {
+        float angle = (float(d) + jitter) * 1.5707963;
+        vec2 direction = vec2(cos(angle), sin(angle));
+        float horizon = -1.0;
+        for (int s = 1; s <= 4; ++s)
+        {
+            vec2 sampleUV = uv + direction * uTexelSize * stepPixels * float(s);
+            vec3 toSample = HBAOViewPosition(sampleUV) - position;
+            float distance = length(toSample);
+            float sine = dot(normal, toSample) / max(distance, 0.0001);
+            float falloff = clamp(1.0 - distance * distance / max(radius * radius, 0.0001), 0.0, 1.0);
+            horizon = max(horizon, sine * falloff);
+        }
+        occlusion += clamp(horizon - uParams.y, 0.0, 1.0);
+    }
+    gl_FragColor = vec4(clamp(1.0 - occlusion * 0.25 * uParams.z, 0.0, 1.0), 0.0, 0.0, 1.0);
 }

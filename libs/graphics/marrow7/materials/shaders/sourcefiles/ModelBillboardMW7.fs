@@ -1,5 +1,2 @@
-// Billboard pixel shader (version-7 materials): not written yet; writes black.
-void main()
-{
-    gl_FragColor = vec4(0.0, 0.0, 0.0, 1.0);
-}
+// Billboard pixel shader (version-7 materials): the shared one.
+#include "ModelBillboard.fs"

@@ -1,5 +1,3 @@
-// Model geometry pixel shader (version-7 materials): not written yet; writes black.
-void main()
-{
-    gl_FragColor = vec4(0.0, 0.0, 0.0, 1.0);
-}
+// Model geometry pixel shader (version-7 materials): the shared model
+// shader, whose lighting follows MW7_MATERIAL.
+#include "ModelGeometry.fs"

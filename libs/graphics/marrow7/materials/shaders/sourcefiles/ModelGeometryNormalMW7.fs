@@ -1,5 +1,3 @@
-// Normal and depth output pixel shader (version-7 materials): not written yet; writes black.
-void main()
-{
-    gl_FragColor = vec4(0.0, 0.0, 0.0, 1.0);
-}
+// Normal and depth output pixel shader (version-7 materials): the shared
+// one, taking the normal-map strength from the version-7 record.
+#include "ModelGeometryNormal.fs"

@@ -1,5 +1,17 @@
-// Particle shadow-map vertex shader: not written yet; places every vertex at the origin.
+// Particle shadow-map vertex shader: the particle's quad as the light
+// sees it (the view transforms are the light's), with its colour and
+// animation frames for the transmittance.
+uniform highp mat4 uInvViewMatrix;
+
+#include "ParticleCommon.inc"
+
 void main()
 {
-    gl_Position = vec4(0.0, 0.0, 0.0, 1.0);
+    vec3 world = ParticleCentre() + ParticleCornerOffset();
+    float interpolation;
+    vTextureUV = ParticleFrameUVs(interpolation);
+    vUVInterpolationAmount = interpolation;
+    vMaterialSettingsSlotXY = aMaterialSettingsSlotXY_Rotation.xy;
+    vVertexAlbedo = aVertexColour;
+    gl_Position = uViewProjMatrix * vec4(world, 1.0);
 }

@@ -1,5 +1,11 @@
-// Full-screen vertex shader for ambient occlusion: not written yet; places every vertex at the origin.
+// Full-screen vertex shader of the ambient-occlusion passes: a quad in
+// clip space with its texture UV.
+attribute vec3 aVertexPosition;
+attribute vec2 aTextureUV;
+out vec2 vTextureUV;
+
 void main()
 {
-    gl_Position = vec4(0.0, 0.0, 0.0, 1.0);
+    vTextureUV = aTextureUV;
+    gl_Position = vec4(aVertexPosition.xy, 0.0, 1.0);
 }

@@ -1,5 +1,12 @@
-// Shadow cascade selection vertex shader: not written yet; places every vertex at the origin.
+// Shadow cascade selection vertex shader: the cascade's bounding volume,
+// already in clip space, with its packed cascade index as the output value.
+attribute vec4 aVertexPosition;
+uniform mat4 uViewProjMatrix;
+flat out float vColor;
+
 void main()
 {
-    gl_Position = vec4(0.0, 0.0, 0.0, 1.0);
+    int cascade = UnpackShadowCascadeIndex(aVertexPosition.w);
+    vColor = float(cascade) / 4.0;
+    gl_Position = uViewProjMatrix * vec4(aVertexPosition.xyz, 1.0);
 }

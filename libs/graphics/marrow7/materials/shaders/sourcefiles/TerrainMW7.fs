@@ -1,5 +1,3 @@
-// Terrain pixel shader (version-7 materials): not written yet; writes black.
-void main()
-{
-    gl_FragColor = vec4(0.0, 0.0, 0.0, 1.0);
-}
+// Terrain pixel shader (version-7 materials): the shared terrain shader,
+// whose layer lighting follows MW7_MATERIAL.
+#include "Terrain.fs"

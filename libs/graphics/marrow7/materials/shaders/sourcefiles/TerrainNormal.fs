@@ -1,5 +1,35 @@
-// Terrain normal and depth output pixel shader: not written yet; writes black.
+// Terrain normal and depth output pixel shader: the view-space normal
+// packed into two channels and the linear view depth into two more; the layers' normal maps (beside their albedo in the atlas)
+// bend the normal when asked.
+#include "Shared/NormalMap.inc"
+#if defined(TEXTURE_ATLAS) && defined(NORMAL_MAP) && defined(MW7_MATERIAL)
+#include "Shared/TerrainTextureMW7.inc"
+#elif defined(TEXTURE_ATLAS) && defined(NORMAL_MAP)
+#include "Shared/TerrainTexture.inc"
+#endif
+#if defined(STIPPLE_TRANSPARENCY_CLIP_FAR)
+#include "Shared/StippleTransparencyUtils.inc"
+#endif
+
 void main()
 {
-    gl_FragColor = vec4(0.0, 0.0, 0.0, 1.0);
+    float viewDepth = (uViewMatrix * vec4(vWorldPosition, 1.0)).z;
+#if defined(STIPPLE_TRANSPARENCY_CLIP_FAR)
+    StippleTransparencyClip(gl_FragCoord.xy, viewDepth);
+#endif
+    vec3 normal = normalize(vNormal);
+#if defined(TEXTURE_ATLAS) && defined(NORMAL_MAP)
+    vec4 textureMeta1;
+    vec4 textureMeta2;
+    getTextureSettings(TerrainSlotXY(vMaterialSettingsSlots1D.x), textureMeta1, textureMeta2);
+    vec4 normalMeta = textureMeta1 + vec4(textureMeta1.z, 0.0, 0.0, 0.0);
+    vec2 uv = vWorldPosition.xz / max(uGridSize * vTextureScale.x, 0.0001);
+    mat3 frame = TangentFrameFromDerivatives(normal, vWorldPosition, uv);
+    normal = ApplyNormalMap(frame, getTexel(uv, normalMeta, uAtlasMeta, 1.0, uTextureAtlas), textureMeta2.w);
+#endif
+    vec3 viewNormal = normalize(Mat4ToMat3(uViewMatrix) * normal);
+    float linearDepth = clamp(viewDepth / max(uZBufferParams.y, 0.0001), 0.0, 0.999999);
+    vec2 packedDepth = fract(linearDepth * vec2(1.0, 255.0));
+    packedDepth.x -= packedDepth.y / 255.0;
+    gl_FragColor = vec4(NormalPackSphereMap(viewNormal), packedDepth);
 }

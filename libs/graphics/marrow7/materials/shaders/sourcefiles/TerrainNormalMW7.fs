@@ -1,5 +1,3 @@
-// Terrain normal output pixel shader (version-7 materials): not written yet; writes black.
-void main()
-{
-    gl_FragColor = vec4(0.0, 0.0, 0.0, 1.0);
-}
+// Terrain normal and depth output pixel shader (version-7 materials): the
+// shared one.
+#include "TerrainNormal.fs"

@@ -1,0 +1,63 @@
+#include "graphics/marrow7/materials/effects/clip_plane_effect.h"
+
+#include "graphics/marrow7/materials/shaders/shader.h"
+#include "graphics/marrow7/materials/shaders/shader_variables.h"
+#include "hal/render/device/render_device.h"
+#include "hal/render/shaders/shader_program.h"
+#include "hal/render/state/draw_call_state.h"
+#include "hal/render/state/render_pipeline_state.h"
+
+namespace tvk::graphics {
+
+namespace {
+
+bool UniformBuffers() {
+    const render::RenderDevice* device = render::RenderDevice::InstancePtr();
+    return device != nullptr && device->GetDeviceCaps().m_UniformBuffers;
+}
+
+constexpr render::UpdateType UPDATE_NOW = 1;
+
+}  // namespace
+
+void ClipPlaneEffect::SetClipPlane(const math::Vector4T<float>& plane) {
+    m_plane = plane;
+    UpdateShaderConstants();
+}
+
+void ClipPlaneEffect::UpdateShaderConstants() {
+    // Without uniform buffers each draw sets the plain uniform instead.
+    if (!UniformBuffers() || !m_buffer.IsCreated()) return;
+    const float values[4] = {m_plane.x, m_plane.y, m_plane.z, m_plane.w};
+    m_buffer.Update(0, CONST_BUFFER_SIZE, values, UPDATE_NOW);
+}
+
+bool ClipPlaneEffect::Initialise() {
+    const bool created = CreateRenderingResources();
+    UpdateShaderConstants();
+    return created;
+}
+
+bool ClipPlaneEffect::CreateRenderingResources() {
+    if (!UniformBuffers() || m_buffer.IsCreated()) return true;
+    const float values[4] = {m_plane.x, m_plane.y, m_plane.z, m_plane.w};
+    return m_buffer.Create(CONST_BUFFER_SIZE, render::DYNAMIC_BUFFER, values);
+}
+
+void ClipPlaneEffect::DestroyRenderingResources() { m_buffer.Destroy(); }
+
+void ClipPlaneEffect::BindConstBufferToShader(render::ShaderProgram& program) const {
+    if (!UniformBuffers()) return;
+    static const HashedString blockName("ClipPlane");
+    program.BindConstBufferSlot(unsigned(m_slot), blockName, CONST_BUFFER_SIZE);
+}
+
+void ClipPlaneEffect::SetShaderConstants(render::DrawCallState& state, render::RenderContext&, Shader& shader) const {
+    if (UniformBuffers()) {
+        state.GetRenderPipelineState().SetPSShaderConstBuffer(uint32_t(m_slot), &m_buffer);
+        return;
+    }
+    shader.GetProgram().SetShaderConstFloat4((*SV_U_CLIP_PLANE).m_name, m_plane.x, m_plane.y, m_plane.z, m_plane.w);
+}
+
+}  // namespace tvk::graphics

@@ -1,0 +1,17 @@
+#include "graphics/marrow7/materials/effects/effect.h"
+
+#include "core/assert.h"
+
+namespace tvk::graphics {
+
+void Effect::SetShaderConstants(render::DrawCallState&, render::RenderContext&, Shader&) const {
+    TVK_FATAL("A plain effect has no shader constants to set");
+}
+
+bool ShaderEffect::SetQuality(GraphicsQuality quality) {
+    if (quality == m_quality) return true;
+    m_quality = quality;
+    return OnQualityChange(quality);
+}
+
+}  // namespace tvk::graphics

@@ -1,0 +1,57 @@
+#pragma once
+// An effect: a switch of the shader permutations and, for the types that
+// have one, a module that owns the effect's resources and shader constants.
+// A plain Effect is a switch alone; modules derive from ShaderEffect, whose
+// resources follow the graphics quality.
+namespace tvk::render {
+class DrawCallState;
+class RenderContext;
+class ShaderProgram;
+}  // namespace tvk::render
+
+namespace tvk::graphics {
+
+class Shader;
+
+enum GraphicsQuality : int {
+    GRAPHICS_QUALITY_NONE = -1,
+    GRAPHICS_QUALITY_LOW = 0,
+    GRAPHICS_QUALITY_MEDIUM = 1,
+    GRAPHICS_QUALITY_HIGH = 2,
+    GRAPHICS_QUALITY_ULTRA = 3,
+};
+
+class Effect {
+public:
+    virtual ~Effect() = default;
+    virtual bool Initialise() { return CreateRenderingResources(); }
+    virtual void OnEnabled() {}
+    virtual void OnDisabled() {}
+    virtual bool IsSupported() const { return true; }
+    // A plain effect has no constants: the manager never asks it.
+    virtual void SetShaderConstants(render::DrawCallState& state, render::RenderContext& context,
+                                    Shader& shader) const;
+    virtual void BindConstBufferToShader(render::ShaderProgram& program) const { (void)program; }
+    virtual bool CreateRenderingResources() { return true; }
+    virtual void DestroyRenderingResources() {}
+    virtual void OnEndFrame() {}
+};
+
+class ShaderEffect : public Effect {
+public:
+    void SetShaderConstants(render::DrawCallState& state, render::RenderContext& context,
+                            Shader& shader) const override = 0;
+    bool CreateRenderingResources() override { return OnQualityChange(m_quality); }
+    void DestroyRenderingResources() override { OnQualityChange(GRAPHICS_QUALITY_NONE); }
+    virtual bool OnQualityChange(GraphicsQuality quality) {
+        (void)quality;
+        return true;
+    }
+    bool SetQuality(GraphicsQuality quality);
+    GraphicsQuality GetQuality() const { return m_quality; }
+
+private:
+    GraphicsQuality m_quality = GRAPHICS_QUALITY_NONE;
+};
+
+}  // namespace tvk::graphics

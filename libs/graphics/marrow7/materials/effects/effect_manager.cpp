@@ -1,0 +1,146 @@
+#include "graphics/marrow7/materials/effects/effect_manager.h"
+
+#include "core/assert.h"
+#include "graphics/marrow7/materials/effects/clip_plane_effect.h"
+#include "graphics/marrow7/materials/effects/vertex_transforms_2d_effect.h"
+#include "graphics/marrow7/materials/effects/view_transforms_effect.h"
+#include "hal/render/device/render_device.h"
+#include "hal/render/shaders/shader_program.h"
+#include "logger/logger.h"
+
+namespace tvk::graphics {
+
+namespace {
+
+// The constant-buffer slot of the view transforms, vertex and pixel stage.
+constexpr int VIEW_TRANSFORMS_SLOT = 0;
+constexpr int CLIP_PLANE_SLOT = 9;
+
+bool DeviceHasUniformBuffers() {
+    const render::RenderDevice* device = render::RenderDevice::InstancePtr();
+    return device != nullptr && device->GetDeviceCaps().m_UniformBuffers;
+}
+
+}  // namespace
+
+EffectManager::EffectManager() {
+    for (int type = 0; type < EFFECT_TYPE_COUNT; ++type) {
+        if (type == VIEW_TRANSFORMS) {
+            m_effects[type] = std::make_unique<ViewTransformsEffect>(VIEW_TRANSFORMS_SLOT);
+            m_moduleEffects.Add(EffectType(type));
+        } else if (type == CLIP_PLANE) {
+            m_effects[type] = std::make_unique<ClipPlaneEffect>(CLIP_PLANE_SLOT);
+            m_moduleEffects.Add(EffectType(type));
+        } else if (type == VERTEX_TRANSFORMS2D) {
+            m_effects[type] = std::make_unique<VertexTransforms2D>();
+            m_moduleEffects.Add(EffectType(type));
+        } else {
+            m_effects[type] = std::make_unique<Effect>();
+        }
+    }
+}
+
+EffectManager::~EffectManager() = default;
+
+void EffectManager::Destroy() {
+    for (auto& effect : m_effects) effect.reset();
+}
+
+void EffectManager::SetEffectObject(EffectType type, std::unique_ptr<Effect> effect, bool isModule) {
+    TVK_ASSERT(!m_initialisedEffects.Contains(type));
+    m_effects[type] = std::move(effect);
+    m_moduleEffects.Set(type, isModule);
+    m_activeEffects = m_enabledEffects & m_moduleEffects;
+}
+
+template <class F>
+void EffectManager::ForEach(const EffectList& list, F&& f) const {
+    for (int word = 0; word < 2; ++word) {
+        uint64_t bits = list.GetWord(word);
+        while (bits != 0) {
+            const int type = word * 64 + __builtin_ctzll(bits);
+            bits &= bits - 1;
+            if (type < EFFECT_TYPE_COUNT && m_effects[type]) f(EffectType(type), *m_effects[type]);
+        }
+    }
+}
+
+void EffectManager::EnableEffect(EffectType type, bool enable) {
+    if (type < 0 || type >= EFFECT_TYPE_COUNT || !m_effects[type]) return;
+    if (!enable) {
+        m_enabledEffects.Remove(type);
+    } else if (m_initialisedEffects.Contains(type)) {
+        m_enabledEffects.Add(type);
+    } else if (!m_effects[type]->IsSupported()) {
+        LOG_WARN("Effect %s not enabled as it is unsupported", EffectTypeStrings[type]);
+    } else if (m_effects[type]->Initialise()) {
+        m_enabledEffects.Add(type);
+        m_initialisedEffects.Add(type);
+    } else {
+        LOG_ERROR("Failed to initialise effect %s", EffectTypeStrings[type]);
+    }
+    m_activeEffects = m_enabledEffects & m_moduleEffects;
+}
+
+bool EffectManager::ToggleEffect(EffectType type) {
+    const bool wanted = !IsEnabled(type);
+    EnableEffect(type, wanted);
+    return wanted;
+}
+
+void EffectManager::SetShaderConstants(render::DrawCallState& state, render::RenderContext& context, Shader& shader,
+                                       EffectList list) const {
+    ForEach(list & m_activeEffects,
+            [&](EffectType, Effect& effect) { effect.SetShaderConstants(state, context, shader); });
+}
+
+void EffectManager::BindConstBufferToShader(render::ShaderProgram& program, const EffectList& list) const {
+    TVK_ASSERT(program.IsReady());
+    if (!DeviceHasUniformBuffers()) return;
+    ForEach(list, [&](EffectType, Effect& effect) { effect.BindConstBufferToShader(program); });
+}
+
+void EffectManager::CreateRenderingResources() {
+    ForEach(m_initialisedEffects, [](EffectType, Effect& effect) { effect.CreateRenderingResources(); });
+}
+
+void EffectManager::DestroyRenderingResources() {
+    ForEach(m_initialisedEffects, [](EffectType, Effect& effect) { effect.DestroyRenderingResources(); });
+}
+
+void EffectManager::OnEndFrame() {
+    ForEach(m_initialisedEffects, [](EffectType, Effect& effect) { effect.OnEndFrame(); });
+}
+
+void EffectManager::SetEffectsQuality(GraphicsQuality quality) {
+    ForEach(m_initialisedEffects & m_moduleEffects, [&](EffectType, Effect& effect) {
+        static_cast<ShaderEffect&>(effect).SetQuality(quality);
+    });
+}
+
+bool EffectManager::SetEffectQuality(EffectType type, GraphicsQuality quality) {
+    if (!m_initialisedEffects.Contains(type)) return true;
+    auto& module = static_cast<ShaderEffect&>(*m_effects[type]);
+    if (module.GetQuality() == quality) return true;
+    const bool ok = module.SetQuality(quality);
+    if (!ok) DisableEffect(type);
+    return ok;
+}
+
+GraphicsQuality EffectManager::GetEffectQuality(EffectType type) const {
+    return static_cast<const ShaderEffect&>(*m_effects[type]).GetQuality();
+}
+
+EffectStateSaveRestore::EffectStateSaveRestore(EffectManager& manager, const std::map<EffectType, bool>& states)
+    : m_manager(manager) {
+    for (const auto& [type, enable] : states) {
+        m_saved[type] = m_manager.IsEnabled(type);
+        m_manager.EnableEffect(type, enable);
+    }
+}
+
+EffectStateSaveRestore::~EffectStateSaveRestore() {
+    for (const auto& [type, enabled] : m_saved) m_manager.EnableEffect(type, enabled);
+}
+
+}  // namespace tvk::graphics

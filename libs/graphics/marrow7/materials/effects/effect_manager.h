@@ -1,0 +1,86 @@
+#pragma once
+// The registry of the 121 effect types: which are switched on, the effect
+// list a draw's shader is chosen by, and the modules that set constants and
+// bind their constant blocks for it. A type's object is initialised on its
+// first successful enable and stays initialised; disabling only takes it out
+// of the enabled list.
+#include <map>
+#include <memory>
+
+#include "graphics/marrow7/materials/effects/effect.h"
+#include "graphics/marrow7/materials/shaders/effect_list.h"
+
+namespace tvk::graphics {
+
+class EffectManager {
+public:
+    EffectManager();
+    ~EffectManager();
+    EffectManager(const EffectManager&) = delete;
+    EffectManager& operator=(const EffectManager&) = delete;
+
+    void Destroy();
+
+    void EnableEffect(EffectType type, bool enable);
+    void DisableEffect(EffectType type) { EnableEffect(type, false); }
+    // The state asked for, even when enabling then fails.
+    bool ToggleEffect(EffectType type);
+    bool IsEnabled(EffectType type) const { return m_enabledEffects.Contains(type); }
+
+    // The enabled effects among those wanted: the list a shader is chosen by.
+    EffectList BuildShaderEffectList(const EffectList& wanted) const { return m_enabledEffects & wanted; }
+    // The constants of every enabled module of the list, in type order.
+    void SetShaderConstants(render::DrawCallState& state, render::RenderContext& context, Shader& shader,
+                            EffectList list) const;
+    // Every type of the list binds its constant block to the program; nothing
+    // on a device without uniform buffers.
+    void BindConstBufferToShader(render::ShaderProgram& program, const EffectList& list) const;
+
+    void CreateRenderingResources();
+    void DestroyRenderingResources();
+    void OnEndFrame();
+    void SetEffectsQuality(GraphicsQuality quality);
+    bool SetEffectQuality(EffectType type, GraphicsQuality quality);
+    GraphicsQuality GetEffectQuality(EffectType type) const;
+
+    // The caller names the module class of the type.
+    template <class T>
+    T& GetEffect(EffectType type) {
+        return static_cast<T&>(*m_effects[type]);
+    }
+    template <class T>
+    const T& GetEffect(EffectType type) const {
+        return static_cast<const T&>(*m_effects[type]);
+    }
+
+    const EffectList& GetModuleEffects() const { return m_moduleEffects; }
+    const EffectList& GetActiveEffects() const { return m_activeEffects; }
+
+    // Replaces a type's object; for tests, before the type is first enabled.
+    void SetEffectObject(EffectType type, std::unique_ptr<Effect> effect, bool isModule);
+
+private:
+    template <class F>
+    void ForEach(const EffectList& list, F&& f) const;
+
+    EffectList m_enabledEffects;
+    EffectList m_moduleEffects;
+    EffectList m_activeEffects;
+    EffectList m_initialisedEffects;
+    std::unique_ptr<Effect> m_effects[EFFECT_TYPE_COUNT];
+};
+
+// Enables the listed types for its lifetime and restores their states after.
+class EffectStateSaveRestore {
+public:
+    EffectStateSaveRestore(EffectManager& manager, const std::map<EffectType, bool>& states);
+    ~EffectStateSaveRestore();
+    EffectStateSaveRestore(const EffectStateSaveRestore&) = delete;
+    EffectStateSaveRestore& operator=(const EffectStateSaveRestore&) = delete;
+
+private:
+    EffectManager& m_manager;
+    std::map<EffectType, bool> m_saved;
+};
+
+}  // namespace tvk::graphics
