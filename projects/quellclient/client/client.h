@@ -751,6 +751,9 @@ public:
     static void SongEnded(int group);
     // The store's master volume then scales the music at once.
     void SetDeviceOptions(std::unique_ptr<option::DeviceOptions> options);
+    // App thread: the window's new placement, handed to the device options
+    // on the logic thread's next tick.
+    void SaveWindowPosition(const WindowSavedPosition& record) { m_computerSettings.PostWindowSavedPosition(record); }
     ComputerSettings& GetComputerSettings() { return m_computerSettings; }
     const ComputerSettings& GetComputerSettings() const { return m_computerSettings; }
     // The accepted terms version is at least the one the configuration asks.

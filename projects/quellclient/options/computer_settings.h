@@ -2,9 +2,12 @@
 // The settings kept on this computer rather than with the account: the
 // device options store, the remembered authenticator pass codes (both made
 // by the client's Init, null before), whether a successful login keeps its
-// username for the next start, and the haptic feedback strength option.
+// username for the next start, and the window placement the app thread
+// reports, held until the logic thread's next tick hands it to the store.
 #include <cstdint>
 #include <memory>
+#include <mutex>
+#include <optional>
 
 #include "quellclient/options/device_options.h"
 #include "quellclient/passcodes/totp_pass_codes.h"
@@ -20,9 +23,32 @@ public:
     // Whether a successful login keeps its username for the next start.
     bool GetRememberUsername() const { return m_rememberUsername; }
     void SetRememberUsername(bool remember) { m_rememberUsername = remember; }
-    int32_t GetHapticFeedbackStrength() const { return m_hapticFeedbackStrength; }
-    void SetHapticFeedbackStrength(int32_t strength) { m_hapticFeedbackStrength = strength; }
+    // The device option; 0 (light) without device options.
+    int32_t GetHapticFeedbackStrength() const {
+        return m_deviceOptions ? int32_t(m_deviceOptions->GetHapticFeedbackStrength()) : 0;
+    }
+    void SetHapticFeedbackStrength(int32_t strength) {
+        if (m_deviceOptions) m_deviceOptions->SetHapticFeedbackStrength(hal::Haptics::ImpactStrength(strength));
+    }
     void SetTotpPassCodes(std::unique_ptr<TotpPassCodes> codes) { m_totpPassCodes = std::move(codes); }
+
+    // Any thread: the newest placement replaces one not yet handed over.
+    void PostWindowSavedPosition(const WindowSavedPosition& record) {
+        std::lock_guard<std::mutex> lock(m_windowPositionLock);
+        m_pendingWindowPosition = record;
+    }
+    // Logic thread, every tick: a posted placement goes to the device
+    // options (dropped without them), then their tick runs.
+    void MainLogic() {
+        std::optional<WindowSavedPosition> record;
+        {
+            std::lock_guard<std::mutex> lock(m_windowPositionLock);
+            record.swap(m_pendingWindowPosition);
+        }
+        if (!m_deviceOptions) return;
+        if (record) m_deviceOptions->SetWindowSavedPosition(*record);
+        m_deviceOptions->MainLogic();
+    }
 
 private:
     // The client's own code works on these fields directly.
@@ -31,7 +57,8 @@ private:
     std::unique_ptr<TotpPassCodes> m_totpPassCodes;
     std::unique_ptr<option::DeviceOptions> m_deviceOptions;
     bool m_rememberUsername = false;
-    int32_t m_hapticFeedbackStrength = 0;
+    std::mutex m_windowPositionLock;
+    std::optional<WindowSavedPosition> m_pendingWindowPosition;
 };
 
 }  // namespace tvk::quellmark
