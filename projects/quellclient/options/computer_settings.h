@@ -2,13 +2,15 @@
 // The settings kept on this computer rather than with the account: the
 // device options store, the remembered authenticator pass codes (both made
 // by the client's Init, null before), whether a successful login keeps its
-// username for the next start, and the window placement the app thread
-// reports, held until the logic thread's next tick hands it to the store.
+// username for the next start, the window placement the app thread reports,
+// held until the logic thread's next tick hands it to the store, and the
+// one folder request for the screenshot folder.
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
 
+#include "quellclient/folderbrowser/folder_selection.h"
 #include "quellclient/options/device_options.h"
 #include "quellclient/passcodes/totp_pass_codes.h"
 
@@ -31,6 +33,7 @@ public:
         if (m_deviceOptions) m_deviceOptions->SetHapticFeedbackStrength(hal::Haptics::ImpactStrength(strength));
     }
     void SetTotpPassCodes(std::unique_ptr<TotpPassCodes> codes) { m_totpPassCodes = std::move(codes); }
+    void SetDeviceOptions(std::unique_ptr<option::DeviceOptions> options) { m_deviceOptions = std::move(options); }
 
     // Any thread: the newest placement replaces one not yet handed over.
     void PostWindowSavedPosition(const WindowSavedPosition& record) {
@@ -50,6 +53,22 @@ public:
         m_deviceOptions->MainLogic();
     }
 
+    // Starts the folder chooser for the screenshot folder, unless a request
+    // is held already.
+    void RequestScreenshotFolder() {
+        if (!m_folderRequest) m_folderRequest = FolderSelection::RequestFolderPath();
+    }
+    bool HasFolderRequest() const { return m_folderRequest != nullptr; }
+    // Every game tick: a chosen folder becomes the screenshot folder, and a
+    // request that is no longer pending is dropped.
+    void ServiceFolderRequest() {
+        if (!m_folderRequest) return;
+        const int32_t status = m_folderRequest->status.load();
+        if (status == FolderSelection::PENDING) return;
+        if (status == FolderSelection::CHOSEN && m_deviceOptions) m_deviceOptions->SetScreenshotPath(m_folderRequest->path);
+        m_folderRequest.reset();
+    }
+
 private:
     // The client's own code works on these fields directly.
     friend class Client;
@@ -59,6 +78,7 @@ private:
     bool m_rememberUsername = false;
     std::mutex m_windowPositionLock;
     std::optional<WindowSavedPosition> m_pendingWindowPosition;
+    std::shared_ptr<FolderSelection::FolderSelectionRequest> m_folderRequest;
 };
 
 }  // namespace tvk::quellmark
