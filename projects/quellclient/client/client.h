@@ -42,7 +42,6 @@
 #include "quellclient/scene/player_table.h"
 #include "quellclient/scene/world_effects.h"
 #include "quellclient/sidebars/side_bars.h"
-#include "quellclient/sidebars/window_options.h"
 #include "quellclient/market/stock_market.h"
 #include "quellclient/social/social_lists.h"
 #include "quellmark/quellrendercore/render_state.h"

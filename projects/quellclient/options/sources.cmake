@@ -6,6 +6,7 @@ list(APPEND QUELLCLIENT_SOURCES
   options/game_options.cpp
   options/option.cpp)
 list(APPEND QUELLCLIENT_TESTS
+  options/tests/device_options_client_test.cpp
   options/tests/device_options_test.cpp
   options/tests/game_options_test.cpp
   options/tests/option_test.cpp)
