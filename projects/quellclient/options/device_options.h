@@ -107,11 +107,6 @@ public:
     // (100 - brightness) x 0.005 + 0.5: 1.0 at 0, 0.5 at 100.
     float GetGamma() const;
 
-    // What runs when the title sound options change (null handlers unbind).
-    void BindTitleSoundHandlers(Option<bool>::Handler mute, Option<int32_t>::Handler volume) {
-        m_muteTitleScreen.Bind(std::move(mute));
-        m_titleVolume.Bind(std::move(volume));
-    }
     // Binds every option to the client operation that applies it, then runs
     // each handler once in name order so the loaded values take effect.
     void BindHandlers();

@@ -81,6 +81,20 @@ TEST_F(DeviceOptionsClientTest, WindowSettingsBecomeWindowRequests) {
     EXPECT_EQ(asked().m_clientHeight, 700);
 }
 
+TEST_F(DeviceOptionsClientTest, BindingAppliesTheLoadedValues) {
+    BaseApp::SetAppInstance(m_app.get());
+    ASSERT_TRUE(tvk::test::WriteText(m_home / "Quellmark/preferences_client.dat",
+                                     "Brightness 70\nFpsLimit 25\nWindowWidth 900\nWindowHeight 650\n"));
+    client().SetDeviceOptions(std::make_unique<DeviceOptions>());
+    EXPECT_NE(m_app->GetMaxForegroundFps(), 25) << "nothing applies before binding";
+    asked() = RenderState::WindowSetOptions();
+    options().BindHandlers();
+    EXPECT_EQ(m_app->GetMaxForegroundFps(), 25);
+    EXPECT_FLOAT_EQ(m_toolkit.GetGamma(), 0.65f);
+    EXPECT_EQ(asked().m_clientWidth, 900);
+    EXPECT_EQ(asked().m_clientHeight, 650);
+}
+
 TEST_F(DeviceOptionsClientTest, TheBrightnessSetsTheToolkitsGamma) {
     options().SetBrightness(70);
     EXPECT_FLOAT_EQ(m_toolkit.GetGamma(), 0.65f);
