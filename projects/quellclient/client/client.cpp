@@ -118,7 +118,6 @@ void Client::Init() {
     QuellmarkClientError::Get().SetClientType(GetClientType());
     ResetAndStoreLogFile();
     if (!m_computerSettings.m_totpPassCodes) m_computerSettings.m_totpPassCodes = std::make_unique<TotpPassCodes>();
-    if (!m_computerSettings.m_deviceOptions) SetDeviceOptions(std::make_unique<option::DeviceOptions>());
 }
 
 void Client::SetDeviceOptions(std::unique_ptr<option::DeviceOptions> options) {
@@ -196,8 +195,11 @@ void Client::MainInit(tvk::input::Input* input, tvk::input::InputHandler* handle
     SetFixedCanvasSize(m_settings.m_frameSizeWidth, m_settings.m_frameSizeHeight);
     SetPixToolkit(TOOLKIT_GPU);
     SetMainState(STATE_FETCH_CONFIG);
-    // The window and the first main state exist: the loaded values apply.
-    if (m_computerSettings.m_deviceOptions) m_computerSettings.m_deviceOptions->BindHandlers();
+    // The device options are made once the render device exists, which
+    // bounds their anti-aliasing level; with the window and the first main
+    // state there, the loaded values apply.
+    if (!m_computerSettings.m_deviceOptions) SetDeviceOptions(std::make_unique<option::DeviceOptions>());
+    m_computerSettings.m_deviceOptions->BindHandlers();
 }
 
 void Client::Destroy() {

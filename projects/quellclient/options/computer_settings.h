@@ -1,7 +1,7 @@
 #pragma once
 // The settings kept on this computer rather than with the account: the
-// device options store, the remembered authenticator pass codes (both made
-// by the client's Init, null before), whether a successful login keeps its
+// device options store (made by the client's MainInit, null before), the
+// remembered authenticator pass codes (made by its Init), whether a successful login keeps its
 // username for the next start, the window placement the app thread reports,
 // held until the logic thread's next tick hands it to the store, and the
 // one folder request for the screenshot folder.
@@ -20,7 +20,7 @@ class ComputerSettings {
 public:
     // The remembered authenticator pass codes; made by Init, null before.
     TotpPassCodes* GetTotpPassCodes() const { return m_totpPassCodes.get(); }
-    // The settings of this computer; made by Init, null before.
+    // The settings of this computer; made by MainInit, null before.
     option::DeviceOptions* GetDeviceOptions() const { return m_deviceOptions.get(); }
     // Whether a successful login keeps its username for the next start.
     bool GetRememberUsername() const { return m_rememberUsername; }
