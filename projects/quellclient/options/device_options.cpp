@@ -22,7 +22,7 @@ bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool IsQuote(char c) { return c == '\'' || c == '"'; }
 
 // One "Key value" line as the reader sees it; nothing for a line without a
-// separator or without a value after it.
+// separator. The value is empty when only blanks follow the separator.
 struct PreferenceLine {
     std::string key;
     std::string value;
@@ -34,7 +34,6 @@ std::optional<PreferenceLine> SplitLine(const std::string& line) {
     if (separator == line.size()) return std::nullopt;
     size_t start = separator;
     while (start < line.size() && IsBlank(line[start])) ++start;
-    if (start == line.size()) return std::nullopt;
     return PreferenceLine {line.substr(0, separator), line.substr(start)};
 }
 
@@ -238,6 +237,12 @@ bool DeviceOptions::InitFromFile(File& file) {
     while (file.tell() < length) {
         const std::optional<PreferenceLine> line = SplitLine(file.readline());
         if (!line) continue;
+        // A line with a separator counts even when no value follows it; the
+        // start-up instance leaves out the other keys' lines uncounted.
+        if (line->value.empty()) {
+            ++lineCounter;
+            continue;
+        }
         if (m_isStartup && !IsStartupOption(line->key.c_str())) continue;
         std::string value = line->value;
         // A quoted value runs to the next quote of either kind, or to the end.
@@ -298,7 +303,7 @@ std::vector<std::string> DeviceOptions::KeptLinesForStartup() const {
     while (file->tell() < length) {
         std::string text = file->readline();
         const std::optional<PreferenceLine> line = SplitLine(text);
-        if (line && !IsStartupOption(line->key.c_str())) kept.push_back(std::move(text));
+        if (line && !line->value.empty() && !IsStartupOption(line->key.c_str())) kept.push_back(std::move(text));
     }
     file->close();
     return kept;

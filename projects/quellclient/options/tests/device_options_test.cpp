@@ -89,7 +89,9 @@ TEST_F(DeviceOptionsTest, LinesOfTheFile) {
         {"windowwidth 700\n", "WindowWidth", "765", nullptr},
         {"TITLEVOLUME 250\n", "TitleVolume", "100", nullptr},
         {"WindowMode 3\n", "WindowMode", "2", "PREFS: Unable to set 'WindowMode' to '3' (0)"},
+        // Counted: every line with a separator, with or without a value.
         {"Unknown 5\nLine\nWindowMode 0\n", "WindowMode", "2", "PREFS: Unable to set 'WindowMode' to '0' (1)"},
+        {"Brightness  \nWindowMode 0\n", "WindowMode", "2", "PREFS: Unable to set 'WindowMode' to '0' (1)"},
         {"FpsLimit\t30\n", "FpsLimit", "30", nullptr},
         {"WindowSavedPosition AAAAAQ==\n", "WindowSavedPosition", "AAAAAQ==", nullptr},
     };
@@ -294,7 +296,8 @@ TEST_F(DeviceOptionsTest, AnEmptyPackedFileIsInvalidAndTheDefaultsAreWritten) {
 }
 
 TEST_F(DeviceOptionsTest, TheStartupInstanceServesOnlyTheWindowPosition) {
-    ASSERT_TRUE(test::WriteText(FilePath(), "Brightness 70\nWindowSavedPosition AAAAAQ==\nOther  x y\nNoValue\n"));
+    ASSERT_TRUE(test::WriteText(FilePath(),
+                                "Brightness 70\nWindowSavedPosition AAAAAQ==\nOther  x y\nNoValue\nBlank \n"));
     {
         DeviceOptions startup(true);
         EXPECT_EQ(startup.GetWindowSavedPosition(), (WindowSavedPosition {{0, 0, 0, 1}}));
