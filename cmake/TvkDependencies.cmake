@@ -21,6 +21,8 @@ pkg_check_modules(NETTLE REQUIRED IMPORTED_TARGET nettle)
 # The desktop's secret service, where the credential store keeps secrets when
 # a session bus is there.
 pkg_check_modules(LIBSECRET REQUIRED IMPORTED_TARGET libsecret-1)
+# The session bus, over which the desktop portal shows the folder chooser.
+pkg_check_modules(DBUS REQUIRED IMPORTED_TARGET dbus-1)
 
 add_library(tvk::sdl2 ALIAS PkgConfig::SDL2)
 add_library(tvk::glew INTERFACE IMPORTED)
@@ -29,6 +31,7 @@ add_library(tvk::jsoncpp ALIAS PkgConfig::JSONCPP)
 add_library(tvk::tommath ALIAS PkgConfig::TOMMATH)
 add_library(tvk::nettle ALIAS PkgConfig::NETTLE)
 add_library(tvk::secret ALIAS PkgConfig::LIBSECRET)
+add_library(tvk::dbus ALIAS PkgConfig::DBUS)
 add_library(tvk::sqlite3 ALIAS SQLite::SQLite3)
 add_library(tvk::zlib ALIAS ZLIB::ZLIB)
 add_library(tvk::bzip2 ALIAS BZip2::BZip2)

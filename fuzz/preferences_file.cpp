@@ -1,6 +1,7 @@
 // A preferences file as it may be found on disk: whatever it holds, the
 // options stay within their rules, and saving what was read and reading it
-// back gives the same values.
+// back gives the same values. The same bytes are then read as an older
+// packed file, which never reads past its end and keeps the rules too.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "fuzz_input.h"
 #include "quellclient/options/device_options.h"
@@ -60,5 +62,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // are compared.
     if (std::string(reinterpret_cast<const char*>(data), size).find('\0') == std::string::npos)
         FUZZ_CHECK(Values(again) == Values(options));
+
+    const std::vector<uint8_t> packed(data, data + size);
+    const bool read = again.InitFromLegacyFormat(packed);
+    FUZZ_CHECK(size > 0 || !read);
+    FUZZ_CHECK(again.GetBrightness() >= 0 && again.GetBrightness() <= 100);
+    FUZZ_CHECK(tvk::quellmark::IsValidEnumValue(again.GetWindowMode()));
+    FUZZ_CHECK(tvk::quellmark::IsValidEnumValue(again.GetUIQuality()));
+    FUZZ_CHECK(again.GetCachedUserName().find_first_of(std::string("\r\n\0", 3)) == std::string::npos);
     return 0;
 }

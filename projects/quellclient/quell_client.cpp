@@ -18,6 +18,7 @@
 #include "hal/system/callstack/callstack_resolved.h"
 #include "hal/task/task_runner.h"
 #include "hal/window/opengl_view.h"
+#include "hal/window/window.h"
 #include "hal/thread/this_thread.h"
 #include "hal/thread/thread_pool.h"
 #include "logger/debug_output.h"
@@ -232,6 +233,14 @@ void QuellClient::MainShutdown() {
     if (const shared_ptr<OpenGLView>& view = GetView()) view->SetWindowEnabled(true);
     m_client.Destroy();
     GraphicsApp::MainShutdown();
+}
+
+void QuellClient::SaveWindowPosition(const Window* window) {
+    Packet packet;
+    window->GetWindowSavePositionData(packet);
+    quellmark::WindowSavedPosition record;
+    record.bytes.assign(packet.GetDataPtr(), packet.GetDataPtr() + packet.GetSize());
+    m_client.SaveWindowPosition(record);
 }
 
 void QuellClient::DeviceLostFocus() {

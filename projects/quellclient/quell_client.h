@@ -55,6 +55,8 @@ public:
     input::Input* GetInputHAL() override { return &m_input; }
     void DeviceLostFocus() override;
     void PauseAudio() override;
+    // The window moved or was resized: its placement goes to the client.
+    void SaveWindowPosition(const Window* window) override;
     void ResumeAudio() override;
 
     // Crash handling: the crash dump is written with secrets masked.

@@ -172,8 +172,6 @@ public:
     void SetFreeCamSpeeds(int32_t normal, int32_t withShift) { m_freeCamSpeeds = {normal, withShift}; }
     // 16 times the units a tick the free camera moves now.
     int32_t GetFreeCamSpeed() const { return m_freeCamSpeed; }
-    // How far a drag of one pixel turns the camera.
-    void SetCameraSensitivity(float sensitivity) { m_cameraSensitivity = sensitivity; }
 
 private:
     void GlTrailPlayer();
@@ -205,7 +203,6 @@ private:
     int32_t m_freeCamSpeed = 0;
     int32_t m_freeCamDirection = -1;
     int32_t m_freeCamVertical = 0;
-    float m_cameraSensitivity = 1.0f;
     CinemaCameraData m_cinema;
     std::unique_ptr<CinemaCameraMovementTween> m_cameraPositionTween;
     std::unique_ptr<CinemaCameraRotationTween> m_cameraPitchTween;

@@ -138,8 +138,10 @@ void CameraState::GlOrbitAngles() {
         const ClientInputHandler::Position p = input.GetCurrentPosition(0);
         const int32_t dy = p.y - m_dragLastY;
         const int32_t dx = m_dragLastX - p.x;
-        m_orbitPitchSpeed = static_cast<int32_t>(std::lround(m_cameraSensitivity * float(dy)));
-        m_orbitYawSpeed = static_cast<int32_t>(std::lround(m_cameraSensitivity * float(dx)));
+        // How far a drag of one pixel turns the camera is a game option.
+        const float sensitivity = m_client.GetGameOptions().GetCameraSensitivity();
+        m_orbitPitchSpeed = static_cast<int32_t>(std::lround(sensitivity * float(dy)));
+        m_orbitYawSpeed = static_cast<int32_t>(std::lround(sensitivity * float(dx)));
         m_dragLastY = std::abs(dy) == 1 ? p.y : (m_dragLastY + p.y) / 2;
         m_dragLastX = std::abs(dx) == 1 ? p.x : (m_dragLastX + p.x) / 2;
     } else {

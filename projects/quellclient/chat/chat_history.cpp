@@ -173,10 +173,15 @@ void ChatHistory::ResetIgnoreIndicators() {
     for (auto& [uid, line] : m_historyByUid) line->ResetIgnoreIndicator();
 }
 
-ChatTimestampMode ChatHistory::GetTimestampMode() { return m_timestampMode; }
+// The mode is the client's game option; without a client it is kept here.
+ChatTimestampMode ChatHistory::GetTimestampMode() {
+    if (Client* client = Client::Instance()) return client->GetGameOptions().GetChatTimestampMode();
+    return m_timestampMode;
+}
 
 void ChatHistory::SetTimestampMode(ChatTimestampMode mode) {
     m_timestampMode = mode;
+    if (Client* client = Client::Instance()) client->GetGameOptions().SetChatTimestampMode(mode);
     for (auto& [uid, line] : m_historyByUid) line->ApplyTimeStamp();
 }
 

@@ -66,7 +66,7 @@ Client::Client(QuellClient& app)
     if (g_SRStatics.GetHost() == nullptr) g_SRStatics.SetHost(m_scriptHost.get());
     if (g_SRStatics.GetEngine() == nullptr) g_SRStatics.SetEngine(&g_interpreterEngine);
     // The entity logic finds players (face targets, the local player) here.
-    m_gameOptions->BindMidiVolumeHandler([this](const int32_t&) { OnMidiVolumeChanged(); });
+    m_gameOptions->BindHandlers();
     SetLocalPlayerSource([this](LocalPlayerPlace& place) {
         const ClientPlayer* local = m_playerTable.GetLocalPlayer();
         if (local == nullptr) return false;
@@ -118,7 +118,6 @@ void Client::Init() {
     QuellmarkClientError::Get().SetClientType(GetClientType());
     ResetAndStoreLogFile();
     if (!m_computerSettings.m_totpPassCodes) m_computerSettings.m_totpPassCodes = std::make_unique<TotpPassCodes>();
-    if (!m_computerSettings.m_deviceOptions) SetDeviceOptions(std::make_unique<option::DeviceOptions>(m_configDocument.m_modeGame != nullptr ? m_configDocument.m_modeGame->name : ""));
 }
 
 void Client::SetDeviceOptions(std::unique_ptr<option::DeviceOptions> options) {
@@ -169,6 +168,9 @@ bool Client::Main(const std::vector<std::string>& args) {
     window.minClientWidth = m_settings.m_frameSizeWidth;
     window.minClientHeight = m_settings.m_frameSizeHeight;
     window.systemFlag = true;
+    // The placement the window had in the last run, as the start-up
+    // instance of the device options reads it.
+    window.savedPosition = Packet(option::DeviceOptions(true).GetWindowSavedPosition().bytes);
     m_quellClient.SetWindowInitParams(window);
 
     m_settings.m_worldListUrl = std::string(TVK_WEB_SERVICE_BASE) + "/slr.ws?order=LPWM";
@@ -193,6 +195,11 @@ void Client::MainInit(tvk::input::Input* input, tvk::input::InputHandler* handle
     SetFixedCanvasSize(m_settings.m_frameSizeWidth, m_settings.m_frameSizeHeight);
     SetPixToolkit(TOOLKIT_GPU);
     SetMainState(STATE_FETCH_CONFIG);
+    // The device options are made once the render device exists, which
+    // bounds their anti-aliasing level; with the window and the first main
+    // state there, the loaded values apply.
+    if (!m_computerSettings.m_deviceOptions) SetDeviceOptions(std::make_unique<option::DeviceOptions>());
+    m_computerSettings.m_deviceOptions->BindHandlers();
 }
 
 void Client::Destroy() {

@@ -42,7 +42,6 @@
 #include "quellclient/scene/player_table.h"
 #include "quellclient/scene/world_effects.h"
 #include "quellclient/sidebars/side_bars.h"
-#include "quellclient/sidebars/window_options.h"
 #include "quellclient/market/stock_market.h"
 #include "quellclient/social/social_lists.h"
 #include "quellmark/quellrendercore/render_state.h"
@@ -755,6 +754,9 @@ public:
     static void SongEnded(int group);
     // The store's master volume then scales the music at once.
     void SetDeviceOptions(std::unique_ptr<option::DeviceOptions> options);
+    // App thread: the window's new placement, handed to the device options
+    // on the logic thread's next tick.
+    void SaveWindowPosition(const WindowSavedPosition& record) { m_computerSettings.PostWindowSavedPosition(record); }
     ComputerSettings& GetComputerSettings() { return m_computerSettings; }
     const ComputerSettings& GetComputerSettings() const { return m_computerSettings; }
     // The accepted terms version is at least the one the configuration asks.

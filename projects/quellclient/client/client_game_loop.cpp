@@ -181,6 +181,7 @@ void Client::GameLoop() {
     GlCheckFriendChatState();
     GlCheckClanState();
     m_chatState.m_hiscoresManager->ServiceHTTPRequests();
+    m_computerSettings.ServiceFolderRequest();
     if (m_mainState != STATE_GAME) return;
     // The players and NPCs move and their overhead text counts down on
     // running ticks.

@@ -109,7 +109,7 @@ void Client::MainLoop() {
             DispatchInput();
         }
     }
-    if (m_mainState != STATE_FETCH_CONFIG && m_computerSettings.m_deviceOptions) m_computerSettings.m_deviceOptions->MainLogic();
+    if (m_mainState != STATE_FETCH_CONFIG) m_computerSettings.MainLogic();
     if (m_mainState != STATE_FETCH_CONFIG) m_gameOptions->MainLogic();
     const MainState state = m_mainState;
     if (state == STATE_FETCH_CONFIG) {

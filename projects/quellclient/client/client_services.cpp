@@ -61,7 +61,7 @@ int32_t Client::HapticPresetFor(int32_t preset, int32_t strength) {
 }
 
 int32_t Client::Vibrate(int32_t preset) {
-    const int32_t used = HapticPresetFor(preset, m_computerSettings.m_hapticFeedbackStrength);
+    const int32_t used = HapticPresetFor(preset, m_computerSettings.GetHapticFeedbackStrength());
     m_quellClient.QueueMainThreadEvent([used](BaseApp*) {
         hal::Haptics::Instance().Vibrate(static_cast<hal::Haptics::Preset>(used));
     });

@@ -12,7 +12,7 @@
 
 #include "quellclient/scene/client_entity.h"
 #include "quellmark/torvik3/core/bytepacking/packet.h"
-#include "quellmark/vd2lib/shared/display_name.h"
+#include "quellmark/vd2lib/social/display_name.h"
 #include "quellmark/vd2lib/util/player_model.h"
 #include "tvl/containers/fixed_vector.h"
 #include "tvl/shared_ptr.h"

@@ -14,6 +14,11 @@ const RenderState* LogicRenderState() {
     return core != nullptr ? &core->GetLogicRenderState() : nullptr;
 }
 
+// The open bars' width is a device option (dropped without a store).
+void SetSideBarsWidth(option::DeviceOptions* options, int32_t width) {
+    if (options != nullptr) options->SetSideBarsWidth(width);
+}
+
 }  // namespace
 
 void Client::RequestOpenPopoutSideBar(sidebars::SideBarData data) {
@@ -62,21 +67,23 @@ void Client::ProcessSideBarRequests() {
         SetWindowWidth(*outcome.windowWidth, true);
     else if (outcome.applyWindowMode)
         OnWindowModeChanged();
-    m_windowLayout.m_windowOptions.sideBarsWidth = outcome.sideBarsWidth;
+    SetSideBarsWidth(m_computerSettings.GetDeviceOptions(), outcome.sideBarsWidth);
 }
 
 void Client::ClearSideBars() {
     bool expand = false;
     if (const RenderState* state = LogicRenderState())
         expand = ShouldExpandWindowForSideBars(state->m_windowProperties, state->m_windowSetOptions);
-    const sidebars::SideBarOutcome outcome = m_windowLayout.m_sideBars.Clear(expand, m_windowLayout.m_windowOptions.windowWidth,
-                                                              GetMinimumCanvasWidth(), m_windowLayout.m_windowOptions.sideBarsWidth);
+    const option::DeviceOptions* options = m_computerSettings.GetDeviceOptions();
+    const int32_t sideBarsWidth = options != nullptr ? options->GetSideBarsWidth() : 0;
+    const sidebars::SideBarOutcome outcome = m_windowLayout.m_sideBars.Clear(
+        expand, options != nullptr ? options->GetWindowWidth() : 800, GetMinimumCanvasWidth(), sideBarsWidth);
     if (outcome.windowWidth) SetWindowWidth(*outcome.windowWidth, true);
     // Without bars there is nothing to give back (at start-up the game shell
     // has no minimum canvas yet).
-    if (outcome.minimumCanvasWidth && m_windowLayout.m_windowOptions.sideBarsWidth != 0)
+    if (outcome.minimumCanvasWidth && sideBarsWidth != 0)
         SetMinimumCanvasSize(*outcome.minimumCanvasWidth, GetMinimumCanvasHeight());
-    m_windowLayout.m_windowOptions.sideBarsWidth = outcome.sideBarsWidth;
+    SetSideBarsWidth(m_computerSettings.GetDeviceOptions(), outcome.sideBarsWidth);
 }
 
 }  // namespace tvk::quellmark

@@ -15,6 +15,25 @@
 namespace tvk::quellmark {
 
 namespace {
+// The window's settings are device options; without a store the defaults
+// stand and changes are dropped.
+struct WindowSettings {
+    ClientWindowMode mode = CLIENT_WINDOW_MODE_RESIZABLE;
+    int32_t width = 800;
+    int32_t height = 600;
+    bool topmost = false;
+    ScaledUIQuality quality = ScaledUIQuality::LANCZOS2;
+};
+WindowSettings ReadWindowSettings(const option::DeviceOptions* options) {
+    WindowSettings settings;
+    if (options == nullptr) return settings;
+    settings.mode = options->GetWindowMode();
+    settings.width = options->GetWindowWidth();
+    settings.height = options->GetWindowHeight();
+    settings.topmost = options->GetWindowTopmost();
+    settings.quality = options->GetUIQuality();
+    return settings;
+}
 constexpr int32_t MAX_CANVAS_WIDTH = 7680;
 constexpr int32_t MAX_CANVAS_HEIGHT = 2160;
 constexpr int64_t RESIZE_SETTLE_MS = 500;
@@ -40,9 +59,10 @@ bool Client::ApplyWindowModeWhenDue(int64_t nowMs) {
 
 void Client::OnWindowModeChanged() {
     m_windowLayout.m_windowResizeDeadline = 0;
-    m_windowLayout.m_resizableLayout = m_windowLayout.m_windowOptions.windowMode == sidebars::WindowOptions::RESIZABLE_MODE || m_settings.m_mobileClientType;
+    const WindowSettings window = ReadWindowSettings(m_computerSettings.GetDeviceOptions());
+    m_windowLayout.m_resizableLayout = window.mode == CLIENT_WINDOW_MODE_RESIZABLE || m_settings.m_mobileClientType;
     if (QuellRenderCore_LogicThread_Common* core = sidebars::GetLogicRenderCore()) {
-        if (!m_settings.m_mobileClientType) core->SetClientSize(m_windowLayout.m_windowOptions.windowWidth, m_windowLayout.m_windowOptions.windowHeight);
+        if (!m_settings.m_mobileClientType) core->SetClientSize(window.width, window.height);
         const RenderState& state = core->GetLogicRenderState();
         core->SetResizable(!state.m_windowProperties.GetIsFullScreen(state.m_windowSetOptions));
     }
@@ -66,45 +86,43 @@ bool Client::SendWindowMode() {
     if (sink == nullptr) return false;
     shared::ClientMessage message =
         shared::ClientMessage::MakeClientMessage(shared::ClientProt::WINDOW_STATUS, sink->GetOutgoingEncryption());
-    message.p.p1(m_windowLayout.m_windowOptions.windowMode);
+    message.p.p1(ReadWindowSettings(m_computerSettings.GetDeviceOptions()).mode);
     message.p.p2(m_sWid);
     message.p.p2(m_sHei);
     sink->SendClientMessage(std::move(message));
     return true;
 }
 
+// The setters go through the device options, whose handlers apply them.
 void Client::SetWindowMode(int32_t mode) {
-    m_windowLayout.m_windowOptions.windowMode = mode;
-    OnWindowModeChanged();
+    if (option::DeviceOptions* options = m_computerSettings.GetDeviceOptions())
+        options->SetWindowMode(static_cast<ClientWindowMode>(mode));
 }
 
 void Client::SetWindowWidth(int32_t width, bool notify) {
-    m_windowLayout.m_windowOptions.SetWindowWidth(width);
-    if (notify) OnWindowModeChanged();
+    if (option::DeviceOptions* options = m_computerSettings.GetDeviceOptions()) options->SetWindowWidth(width, notify);
 }
 
 void Client::SetWindowHeight(int32_t height, bool notify) {
-    m_windowLayout.m_windowOptions.SetWindowHeight(height);
-    if (notify) OnWindowModeChanged();
+    if (option::DeviceOptions* options = m_computerSettings.GetDeviceOptions()) options->SetWindowHeight(height, notify);
 }
 
 void Client::SetWindowTopmost(bool topmost) {
-    m_windowLayout.m_windowOptions.windowTopmost = topmost;
-    OnWindowTopmostChanged();
+    if (option::DeviceOptions* options = m_computerSettings.GetDeviceOptions()) options->SetWindowTopmost(topmost);
 }
 
 void Client::OnWindowTopmostChanged() {
     if (QuellRenderCore_LogicThread_Common* core = sidebars::GetLogicRenderCore())
-        core->SetWindowTopmost(m_windowLayout.m_windowOptions.windowTopmost);
+        core->SetWindowTopmost(ReadWindowSettings(m_computerSettings.GetDeviceOptions()).topmost);
 }
 
 void Client::SetUIQuality(ScaledUIQuality quality) {
-    m_windowLayout.m_windowOptions.uiQuality = quality;
-    OnScaledUIQualityChanged();
+    if (option::DeviceOptions* options = m_computerSettings.GetDeviceOptions()) options->SetUIQuality(quality);
 }
 
 void Client::OnScaledUIQualityChanged() {
-    if (graphics::VYRPixToolkit* toolkit = GetPixToolkit()) toolkit->SetScaledUIQuality(m_windowLayout.m_windowOptions.uiQuality);
+    if (graphics::VYRPixToolkit* toolkit = GetPixToolkit())
+        toolkit->SetScaledUIQuality(ReadWindowSettings(m_computerSettings.GetDeviceOptions()).quality);
 }
 
 void Client::CheckResize() {

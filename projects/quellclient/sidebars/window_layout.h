@@ -1,13 +1,13 @@
 #pragma once
 // The window's layout as the logic thread keeps it: the side bars and their
-// queued requests, the window's device options (mode, size, topmost,
-// interface quality), whether the interface follows the window (the
-// resizable layout), and the deadline the last resize set for applying the
-// window mode. The client's window-mode and side-bar code drives it.
+// queued requests, whether the interface follows the window (the resizable
+// layout), and the deadline the last resize set for applying the window
+// mode. The window's settings themselves (mode, size, topmost, interface
+// quality, the bars' width) are device options. The client's window-mode
+// and side-bar code drives it.
 #include <cstdint>
 
 #include "quellclient/sidebars/side_bars.h"
-#include "quellclient/sidebars/window_options.h"
 
 namespace tvk::quellmark {
 
@@ -16,9 +16,6 @@ public:
     sidebars::SideBars& GetSideBars() { return m_sideBars; }
     int64_t GetWindowResizeDeadline() const { return m_windowResizeDeadline; }
     bool IsResizableLayout() const { return m_resizableLayout; }
-    // The window's device options (2 is the resizable window mode).
-    sidebars::WindowOptions& GetWindowOptions() { return m_windowOptions; }
-    int32_t GetWindowMode() const { return m_windowOptions.windowMode; }
 
 private:
     // The client's own code works on these fields directly.
@@ -27,7 +24,6 @@ private:
     sidebars::SideBars m_sideBars;
     int64_t m_windowResizeDeadline = 0;
     bool m_resizableLayout = true;
-    sidebars::WindowOptions m_windowOptions;
 };
 
 }  // namespace tvk::quellmark

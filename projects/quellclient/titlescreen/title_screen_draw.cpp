@@ -507,9 +507,6 @@ void TitleScreen::LoadDrawSprites(torvik3::Cask* spriteArchive) {
     if (spriteArchive != nullptr) SetLogo(*spriteArchive, client != nullptr ? int(client->GetConfigDocument().GetWorldFlags()) : 0);
     m_initialOpenAnimStartTime = -1;
     m_initialOpenAnimFinishTime = -1;
-    if (option::DeviceOptions* options = Options())
-        options->BindTitleSoundHandlers([](const bool&) { OnMuteTitleScreenChanged(); },
-                                        [](const int32_t&) { OnMidiVolumeChanged(); });
 }
 
 void TitleScreen::StartTitleMusic() {
@@ -544,7 +541,6 @@ void TitleScreen::ReleaseDrawSprites() {
     m_loginIcon = Array<graphics::Pix32>();
     if (m_flames) m_flames->Close();
     m_flames.reset();
-    if (option::DeviceOptions* options = Options()) options->BindTitleSoundHandlers(nullptr, nullptr);
 }
 
 void TitleScreen::SetLogo(torvik3::Cask& sprites, int worldFlags) {

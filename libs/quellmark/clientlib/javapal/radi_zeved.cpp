@@ -255,6 +255,10 @@ bool RadiZeved::SetSafeArea(int top, int right, int bottom, int left) {
     return true;
 }
 
+void RadiZeved::SetFrameRate(int fps) {
+    if (m_pixToolkit != nullptr) m_pixToolkit->SetFrameRate(fps);
+}
+
 graphics::VYRPixToolkit* RadiZeved::GetOrCreatePixToolkit(int toolkitID) {
     if (toolkitID == TOOLKIT_SOFTWARE) {
         TVK_ASSERT_MSG(toolkitID != TOOLKIT_SOFTWARE, "Somebody asked for Software PixToolkit, which we don't have.");

@@ -182,6 +182,8 @@ public:
     // A toolkit owned elsewhere (tests).
     void SetPixToolkit(graphics::VYRPixToolkit* toolkit) { m_pixToolkit = toolkit; }
     graphics::VYRPixToolkit* GetPixToolkit() const { return m_pixToolkit; }
+    // Hands the frame-rate cap to the toolkit, when there is one.
+    void SetFrameRate(int fps);
 
     void SetPublishingPlatformType(int type) { m_publishingPlatformType = type; }
     int GetPublishingPlatformType() const { return m_publishingPlatformType; }

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "bytepacking/packet.h"
-#include "quellmark/vd2lib/shared/display_name.h"
+#include "quellmark/vd2lib/social/display_name.h"
 
 namespace tvk::quellmark::social {
 

@@ -109,7 +109,7 @@ TEST_F(FollowCameraTest, HeldArrowTurnsWithMomentumOneTickLate) {
 
 TEST_F(FollowCameraTest, DragTurnsByTheSensitivityAndEasesThePointerIn) {
     client().GetCameraState().SetCameraAngles(200, 0);
-    client().GetCameraState().SetCameraSensitivity(1.5f);
+    client().GetGameOptions().SetCameraSensitivity(1.5f);
     client().GetInputState().SetMiddleButtonCamera(true);
     ClientInputHandler& input = client().GetInputHandler();
     // Ticks without a drag remember where the pointer is.

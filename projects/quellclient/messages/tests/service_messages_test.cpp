@@ -11,10 +11,12 @@
 #include <vector>
 
 #include "cachegen/market_record_encoder.h"
+#include "client_home.h"
 #include "in_game_client.h"
 #include "log_capture.h"
 #include "quellclient/client/client.h"
 #include "quellclient/connection/server_connection.h"
+#include "quellclient/options/device_options.h"
 #include "quellclient/quell_client.h"
 #include "quellclient/titlescreen/title_screen.h"
 #include "quellmark/clientlib/app/application_context.h"
@@ -262,6 +264,10 @@ TEST(HapticPresets, GradedImpactsFollowTheStrength) {
 }
 
 TEST_F(ServiceMessagesTest, VibrateHandsTheRaisedPresetOn) {
+    // The strength is a device option.
+    tvk::test::ClientHome home;
+    VovoVodur3Cache::GetRootStorage().CreateDirectories();
+    client().SetDeviceOptions(std::make_unique<option::DeviceOptions>());
     client().GetComputerSettings().SetHapticFeedbackStrength(2);
     EXPECT_EQ(client().Vibrate(5), 6);
     EXPECT_EQ(client().Vibrate(3), 3);

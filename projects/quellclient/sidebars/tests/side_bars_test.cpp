@@ -5,12 +5,15 @@
 
 #include <string>
 
+#include "client_home.h"
 #include "hal/time/system_timer.h"
 #include "log_capture.h"
 #include "recording_client.h"
 #include "quellclient/chat/chat_history.h"
 #include "quellclient/client/client.h"
+#include "quellclient/options/device_options.h"
 #include "quellclient/quell_client.h"
+#include "quellmark/clientlib/cache/vovo_vodur3_cache.h"
 #include "quellmark/quellrendercore/quell_render_core.h"
 #include "quellmark/torvik3/shared/client_prot.h"
 #include "recording_message_sink.h"
@@ -174,7 +177,15 @@ protected:
         // The test thread plays the logic thread of the render core.
         static_cast<QuellRenderCore_LogicThread_Common&>(m_app->GetRenderCore()).SetThreadID();
         client().SetMinimumCanvasSize(800, 503);
+        // The window's settings are device options, applied by their handlers.
+        VovoVodur3Cache::GetRootStorage().CreateDirectories();
+        client().SetDeviceOptions(std::make_unique<option::DeviceOptions>());
+        options().BindHandlers();
+        // What binding applied is not what the tests ask of the window.
+        logicState().m_windowSetOptions = RenderState::WindowSetOptions();
+        m_sink.Clear();
     }
+    option::DeviceOptions& options() { return *client().GetComputerSettings().GetDeviceOptions(); }
     RenderState& logicState() { return m_app->GetRenderCore().GetLogicRenderState(); }
     // A 1000-wide window at x 500 on one 1600 x 900 screen, as reported.
     void ReportWindow(bool maximized = false) {
@@ -188,6 +199,8 @@ protected:
         RecordingClientTest::TearDown();
         SystemTimer::SetTimeSourceForTesting(nullptr);
     }
+
+    tvk::test::ClientHome m_home;
 };
 
 TEST_F(ClientWindowModeTest, TwoResizes300msApartApplyTheModeOnce500msAfterTheSecond) {
@@ -212,8 +225,8 @@ TEST_F(ClientWindowModeTest, ModeChangeWaitsOutTheMapBuild) {
     EXPECT_TRUE(client().ApplyWindowModeWhenDue(600));
     // The resize kept the game shell's frame in the options, never below
     // their minimum.
-    EXPECT_EQ(client().GetWindowLayout().GetWindowOptions().windowWidth, std::max(client().GetFrameWidth(), 765));
-    EXPECT_EQ(client().GetWindowLayout().GetWindowOptions().windowHeight, std::max(client().GetFrameHeight(), 503));
+    EXPECT_EQ(options().GetWindowWidth(), std::max(client().GetFrameWidth(), 765));
+    EXPECT_EQ(options().GetWindowHeight(), std::max(client().GetFrameHeight(), 503));
 }
 
 TEST_F(ClientWindowModeTest, FixedLayoutAsksForTheMinimumWidthBy503AndReportsOnceConnected) {
@@ -242,7 +255,7 @@ TEST_F(ClientWindowModeTest, ResizableLayoutFollowsTheWindow) {
 
 TEST_F(ClientWindowModeTest, OpeningASideBarGrowsTheWindowThroughTheRenderCore) {
     ReportWindow();
-    client().GetWindowLayout().GetWindowOptions().SetWindowWidth(990);
+    options().SetWindowWidth(990, false);
     client().SetMainState(STATE_GAME);
     client().RequestOpenPopoutSideBar({7, 200});
     client().ProcessSideBarRequests();
@@ -258,17 +271,17 @@ TEST_F(ClientWindowModeTest, OpeningASideBarGrowsTheWindowThroughTheRenderCore) 
     EXPECT_EQ(asked.m_clientWidth, 1190);
     EXPECT_TRUE(asked.m_changeMask & RenderState::WindowSetOptions::RESIZABLE);
     EXPECT_TRUE(asked.m_resizable);
-    EXPECT_EQ(client().GetWindowLayout().GetWindowOptions().windowWidth, 1190);
-    EXPECT_EQ(client().GetWindowLayout().GetWindowOptions().sideBarsWidth, 200);
+    EXPECT_EQ(options().GetWindowWidth(), 1190);
+    EXPECT_EQ(options().GetSideBarsWidth(), 200);
     EXPECT_EQ(client().GetMinimumCanvasWidth(), 1000);
 
     // Back on the title screen the bars close and give their width back,
     // and the window is asked to shrink again.
     client().SetMainState(STATE_TITLESCREEN);
     EXPECT_TRUE(client().GetWindowLayout().GetSideBars().GetOpenSideBars().empty());
-    EXPECT_EQ(client().GetWindowLayout().GetWindowOptions().windowWidth, 990);
+    EXPECT_EQ(options().GetWindowWidth(), 990);
     EXPECT_EQ(logicState().m_windowSetOptions.m_clientWidth, 990);
-    EXPECT_EQ(client().GetWindowLayout().GetWindowOptions().sideBarsWidth, 0);
+    EXPECT_EQ(options().GetSideBarsWidth(), 0);
     // Then the title screen asks for its own frame as the smallest canvas.
     EXPECT_EQ(client().GetMinimumCanvasWidth(), 765);
 }
@@ -282,13 +295,13 @@ TEST_F(ClientWindowModeTest, MaximizedOrUnreportedWindowOnlyWidensTheCanvas) {
         client().RequestOpenPopoutSideBar({1, 100});
         client().ProcessSideBarRequests();
         EXPECT_EQ(client().GetMinimumCanvasWidth(), 900);
-        EXPECT_EQ(client().GetWindowLayout().GetWindowOptions().windowWidth, 800);
+        EXPECT_EQ(options().GetWindowWidth(), 800);
         EXPECT_FALSE(logicState().m_windowSetOptions.m_changeMask & RenderState::WindowSetOptions::POSITION);
-        EXPECT_EQ(client().GetWindowLayout().GetWindowOptions().sideBarsWidth, 100);
+        EXPECT_EQ(options().GetSideBarsWidth(), 100);
         client().ClearSideBars();
         EXPECT_EQ(client().GetMinimumCanvasWidth(), 800);
-        EXPECT_EQ(client().GetWindowLayout().GetWindowOptions().windowWidth, 800);
-        EXPECT_EQ(client().GetWindowLayout().GetWindowOptions().sideBarsWidth, 0);
+        EXPECT_EQ(options().GetWindowWidth(), 800);
+        EXPECT_EQ(options().GetSideBarsWidth(), 0);
     }
 }
 
@@ -316,9 +329,9 @@ TEST_F(ClientWindowModeTest, TopmostAndInterfaceQualityReachTheWindowAndTheToolk
     const RenderState::WindowSetOptions& asked = logicState().m_windowSetOptions;
     EXPECT_TRUE(asked.m_changeMask & RenderState::WindowSetOptions::TOPMOST);
     EXPECT_TRUE(asked.m_topmost);
-    EXPECT_TRUE(client().GetWindowLayout().GetWindowOptions().windowTopmost);
+    EXPECT_TRUE(options().GetWindowTopmost());
     client().SetUIQuality(ScaledUIQuality::LANCZOS2);
-    EXPECT_EQ(client().GetWindowLayout().GetWindowOptions().uiQuality, ScaledUIQuality::LANCZOS2);
+    EXPECT_EQ(options().GetUIQuality(), ScaledUIQuality::LANCZOS2);
 }
 
 }  // namespace

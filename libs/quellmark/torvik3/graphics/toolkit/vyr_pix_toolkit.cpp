@@ -1,5 +1,6 @@
 #include "quellmark/torvik3/graphics/toolkit/vyr_pix_toolkit.h"
 
+#include "quellmark/quellrendercore/quell_render_core.h"
 #include "quellmark/torvik3/vyrrenderer/vyr_renderer.h"
 
 namespace tvk::quellmark::graphics {
@@ -28,6 +29,10 @@ void VYRPixToolkit::SetGamma(float gamma) {
 }
 float VYRPixToolkit::GetGamma() const {
     return m_renderer->GetGamma();
+}
+
+void VYRPixToolkit::SetFrameRate(int fps) {
+    if (QuellRenderCore_Impl::GetCore() != nullptr) QuellRenderCore_AnyThread::Instance().SetFpsLimit(fps);
 }
 
 void VYRPixToolkit::SetViewportRect(int x, int y, int width, int height) {

@@ -38,6 +38,9 @@ public:
     void Set2DOnlyFrame() override;
     void SetGamma(float gamma) override;
     float GetGamma() const;
+    // Caps the application's foreground and background frame rates (0: no
+    // cap) through the render core, when there is one.
+    void SetFrameRate(int fps);
 
     VYRPixScreen& GetScreen() { return m_screen; }
     int GetViewportX() const { return m_screen.GetViewportX(); }

@@ -1,0 +1,41 @@
+// What applies each device option once the client is set up. The client's
+// handlers ignore the value they are passed and read the options instead.
+#include "quellclient/client/client.h"
+#include "quellclient/options/device_options.h"
+#include "quellclient/sidebars/logic_render_core.h"
+#include "quellclient/titlescreen/title_screen.h"
+#include "quellmark/torvik3/dash3d/world/world.h"
+
+namespace tvk::quellmark::option {
+
+void DeviceOptions::BindHandlers() {
+    Client* client = Client::Instance();
+    if (client != nullptr) {
+        const auto windowMode = [client](const auto&) { client->OnWindowModeChanged(); };
+        m_windowMode.Bind(windowMode);
+        m_windowWidth.Bind(windowMode);
+        m_windowHeight.Bind(windowMode);
+        m_uiQuality.Bind([client](const ScaledUIQuality&) { client->OnScaledUIQualityChanged(); });
+        m_fpsLimit.Bind([client](const int32_t& fps) { client->SetFrameRate(fps); });
+        m_brightness.Bind([this, client](const int32_t&) { client->OnBrightnessChanged(GetGamma()); });
+        m_windowTopmost.Bind([client](const bool&) { client->OnWindowTopmostChanged(); });
+        m_masterVolume.Bind([client](const int32_t&) { client->OnMidiVolumeChanged(); });
+    }
+    m_drawDistance.Bind([](const int32_t& distance) { dash3d::world::SetDrawDistance(distance); });
+    m_muteTitleScreen.Bind([](const bool&) {
+        if (TitleScreen::IsOpen()) TitleScreen::OnMuteTitleScreenChanged();
+    });
+    m_titleVolume.Bind([](const int32_t&) {
+        if (TitleScreen::IsOpen()) TitleScreen::OnMidiVolumeChanged();
+    });
+    m_fullscreen.Bind([](const bool& fullScreen) {
+        if (QuellRenderCore_LogicThread_Common* core = sidebars::GetLogicRenderCore()) core->SetFullScreen(fullScreen);
+    });
+    m_antiAliasingSampleLevel.Bind([](const int32_t& level) {
+        if (QuellRenderCore_LogicThread_Common* core = sidebars::GetLogicRenderCore())
+            core->SetAntialiasingSampleLevel(level);
+    });
+    ForEachOption([](IOption& option) { option.TriggerValueChangedHandler(); });
+}
+
+}  // namespace tvk::quellmark::option
