@@ -1,6 +1,9 @@
 #include "cachegen/map_square_encoder.h"
 
+#include "cachegen/classic_record_encoder.h"
+#include "cachegen/floor_record_encoder.h"
 #include "cachegen/map_loc_encoder.h"
+#include "cachegen/model_encoder.h"
 
 namespace tvk::cachegen {
 
@@ -43,17 +46,24 @@ std::vector<uint8_t> EncodeEnvironment(const EnvironmentSettings& s) {
 
 namespace {
 
+const std::string kKinds =
+    "\"ground\", \"locations\", \"environment\", \"loc\", \"underlay\", \"overlay\" or \"box\"";
+
 class MapReader {
 public:
     explicit MapReader(std::string& error) : m_error(error) {}
 
     bool Read(const Json::Value& v, const std::string& where, std::vector<uint8_t>& out) {
         if (!v.isObject() || v.size() != 1)
-            return Fail(where + ": \"map\" must hold one of \"ground\", \"locations\" or \"environment\"");
+            return Fail(where + ": \"map\" must hold one of " + kKinds);
         if (v.isMember("ground")) return Ground(v["ground"], where + ": \"ground\"", out);
         if (v.isMember("locations")) return Locations(v["locations"], where + ": \"locations\"", out);
         if (v.isMember("environment")) return Environment(v["environment"], where + ": \"environment\"", out);
-        return Fail(where + ": \"map\" must hold one of \"ground\", \"locations\" or \"environment\"");
+        if (v.isMember("loc")) return Loc(v["loc"], where + ": \"loc\"", out);
+        if (v.isMember("underlay")) return Underlay(v["underlay"], where + ": \"underlay\"", out);
+        if (v.isMember("overlay")) return Overlay(v["overlay"], where + ": \"overlay\"", out);
+        if (v.isMember("box")) return Box(v["box"], where + ": \"box\"", out);
+        return Fail(where + ": \"map\" must hold one of " + kKinds);
     }
 
 private:
@@ -170,6 +180,91 @@ private:
             s.tile = t;
         }
         out = EncodeEnvironment(s);
+        return true;
+    }
+
+    // A location type: its models by shape, size, whether it is interactive
+    // (its options) and whether it blocks.
+    bool Loc(const Json::Value& v, const std::string& where, std::vector<uint8_t>& out) {
+        if (!Known(v, where, {"models", "name", "width", "length", "ops", "blockWalk", "noCollision", "occludes"}))
+            return false;
+        LocRecord r;
+        const Json::Value& models = v["models"];
+        if (!models.isArray() || models.empty()) return Fail(where + ": \"models\" must list [model, shape] pairs");
+        std::vector<std::pair<uint16_t, uint8_t>> shaped;
+        for (const Json::Value& m : models) {
+            if (!m.isArray() || m.size() != 2 || !m[0].isInt() || !m[1].isInt() || m[0].asInt() < 0 ||
+                m[0].asInt() > 65535 || m[1].asInt() < 0 || m[1].asInt() > 22)
+                return Fail(where + ": \"models\" must list [model, shape] pairs");
+            shaped.emplace_back(uint16_t(m[0].asInt()), uint8_t(m[1].asInt()));
+        }
+        r.shapedModels = {shaped};
+        int width = 1, length = 1;
+        if (!Int(v, "width", 1, 255, where, width) || !Int(v, "length", 1, 255, where, length)) return false;
+        if (width != 1) r.width = uint8_t(width);
+        if (length != 1) r.length = uint8_t(length);
+        if (v.isMember("name")) {
+            if (!v["name"].isString()) return Fail(where + ": \"name\" must be a text");
+            r.name = v["name"].asString();
+        }
+        const Json::Value& ops = v["ops"];
+        if (!ops.isNull() && (!ops.isArray() || ops.size() > 5)) return Fail(where + ": \"ops\" must list up to 5 texts");
+        for (Json::ArrayIndex i = 0; i < ops.size(); ++i) {
+            if (!ops[i].isString()) return Fail(where + ": \"ops\" must list up to 5 texts");
+            r.ops[i] = ops[i].asString();
+        }
+        r.blockWalk = v["blockWalk"].asBool();
+        r.noCollision = v["noCollision"].asBool();
+        if (v["occludes"].asBool()) r.raw.push_back(23);
+        out = EncodeLoc(r);
+        return true;
+    }
+
+    bool Underlay(const Json::Value& v, const std::string& where, std::vector<uint8_t>& out) {
+        if (!Known(v, where, {"rgb"})) return false;
+        int rgb = 0;
+        if (!Int(v, "rgb", 0, 0xFFFFFF, where, rgb)) return false;
+        UnderlayRecord r;
+        r.rgb = uint32_t(rgb);
+        out = EncodeUnderlay(r);
+        return true;
+    }
+
+    bool Overlay(const Json::Value& v, const std::string& where, std::vector<uint8_t>& out) {
+        if (!Known(v, where, {"rgb", "secondaryRgb", "noOcclude"})) return false;
+        int rgb = 0, secondary = -1;
+        if (!Int(v, "rgb", 0, 0xFFFFFF, where, rgb) || !Int(v, "secondaryRgb", 0, 0xFFFFFF, where, secondary))
+            return false;
+        OverlayRecord r;
+        r.rgb = uint32_t(rgb);
+        if (secondary >= 0) r.secondaryRgb = uint32_t(secondary);
+        r.noOcclude = v["noOcclude"].asBool();
+        out = EncodeOverlay(r);
+        return true;
+    }
+
+    // A model: a box from (x0, y0, z0) to (x1, y1, z1) of one colour (packed
+    // HSL), y growing down, its faces turned outwards.
+    bool Box(const Json::Value& v, const std::string& where, std::vector<uint8_t>& out) {
+        if (!Known(v, where, {"x0", "y0", "z0", "x1", "y1", "z1", "colour"})) return false;
+        int c[6] = {0, 0, 0, 0, 0, 0}, colour = 0;
+        const char* names[6] = {"x0", "y0", "z0", "x1", "y1", "z1"};
+        for (int i = 0; i < 6; ++i)
+            if (!Int(v, names[i], -4096, 4096, where, c[i])) return false;
+        if (!Int(v, "colour", 0, 65535, where, colour)) return false;
+        ModelRecord m;
+        for (int i = 0; i < 8; ++i)
+            m.vertices.push_back({(i & 1) ? c[3] : c[0], (i & 2) ? c[4] : c[1], (i & 4) ? c[5] : c[2], 0, {}});
+        // Two triangles a side, as seen from outside.
+        static constexpr int kFaces[12][3] = {{0, 2, 3}, {0, 3, 1}, {4, 5, 7}, {4, 7, 6}, {0, 1, 5}, {0, 5, 4},
+                                              {2, 6, 7}, {2, 7, 3}, {0, 4, 6}, {0, 6, 2}, {1, 3, 7}, {1, 7, 5}};
+        for (const auto& f : kFaces) {
+            ModelFace face;
+            face.a = f[0], face.b = f[1], face.c = f[2];
+            face.colour = uint16_t(colour);
+            m.faces.push_back(face);
+        }
+        out = EncodeModel(m, ModelLayout::OB2_ENGINE200);
         return true;
     }
 

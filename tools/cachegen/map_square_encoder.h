@@ -18,6 +18,11 @@
 //   {"locations": [{"id": 0, "level": 0, "x": 20, "z": 20, "shape": 0, "rotation": 0}]}
 //   {"environment": {"red": 10, "green": 20, "blue": 30, "fogStart": 40, "fogIntensity": 5,
 //                    "tile": {"red": 1, "green": 2, "blue": 3, "fogStart": 4}}}
+// and the map's types and models:
+//   {"loc": {"models": [[0, 0]], "name": "Wall", "width": 1, "length": 1,
+//            "ops": ["Open"], "blockWalk": false, "noCollision": false, "occludes": true}}
+//   {"underlay": {"rgb": 4235546}}, {"overlay": {"rgb": 8421504, "secondaryRgb": 0, "noOcclude": false}}
+//   {"box": {"x0": 0, "y0": -200, "z0": 0, "x1": 16, "y1": 0, "z1": 128, "colour": 1234}} (a model)
 // The default applies to level 0; tiles of the upper levels start with a
 // generated height and no floors. Areas, in order, set the fields they name
 // on a rectangle (width and length default to 1). A height is a byte or
