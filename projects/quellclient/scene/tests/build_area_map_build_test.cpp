@@ -25,6 +25,7 @@
 #include "quellmark/torvik3/shared/client_prot.h"
 #include "run_fixture.h"
 #include "test_world.h"
+#include "testworld/world_script.h"
 
 namespace tvk::quellmark {
 namespace {
@@ -285,6 +286,44 @@ TEST_F(ClientMapBuildTest, ASecondRebuildKeepsNothingOfTheFirstScene) {
     EXPECT_FALSE(scene.GetWall(0, kSquareX + 5, kSquareZ + 3));
     const movement::CollisionMap& collision = client().GetBuildArea().GetCollisionMap(0);
     EXPECT_EQ(collision.GetFlags(kSquareX + 5, kSquareZ + 3) & 0xFF, 0);
+}
+
+TEST_F(ClientMapBuildTest, ARegionRebuildCopiesTurnedZonesOfTheFixture) {
+    using testworld::WorldScript;
+    test::TestWorld world(Served());
+    ASSERT_TRUE(world.IsRunning());
+    LoadFrom(world);
+    const std::vector<uint8_t> payload = WorldScript::RegionRebuildPayload();
+    core::SuperPacket message(payload.data(), payload.size());
+    ASSERT_TRUE(client().RebuildPacket(true, message));
+    BuildTicks(20000);
+    ASSERT_EQ(client().GetMainState(), STATE_GAME);
+    BuildArea& area = client().GetBuildArea();
+    ASSERT_TRUE(area.IsRegionMode());
+    dash3d::world& scene = area.GetScene();
+    // The wall along x 5 of zone (400, 400), turned once: along z 2 of zone (6, 6).
+    const int zx = WorldScript::REGION_WALL_ZONE_X * 8, zz = WorldScript::REGION_WALL_ZONE_Z * 8;
+    for (int i = 0; i < 8; ++i) {
+        const shared_ptr<dash3d::Wall> wall = scene.GetWall(0, zx + i, zz + 2);
+        ASSERT_TRUE(wall) << i;
+        EXPECT_EQ(wall->m_type1, ClientBuild::WSHAPE0[1]);
+    }
+    EXPECT_FALSE(scene.GetWall(0, zx + 5, zz + 3));
+    // The tree of zone (401, 400), unturned, and the copied ground's height.
+    EXPECT_TRUE(scene.GetScene(0, WorldScript::REGION_TREE_ZONE_X * 8, WorldScript::REGION_TREE_ZONE_Z * 8 + 2));
+    EXPECT_EQ(ClientBuildGround::GetGroundHeight(0, zx + 3, zz + 3), -32);
+    // Zones without a source are flat.
+    EXPECT_EQ(ClientBuildGround::GetGroundHeight(0, 20, 20), 0);
+    // The turned wall spans the zone, and the zones round it are not
+    // loaded: nothing walks north across it, though the zone is walkable.
+    std::array<int32_t, movement::RouteFinding::MAX_POINTS> rx{}, rz{};
+    const movement::ExactTileDestination across(zx + 4, zz + 3, 1, 1), along(zx + 1, zz + 2, 1, 1);
+    EXPECT_EQ(movement::RouteFinding::FindRoute(zx + 4, zz + 2, 1, across, area.GetCollisionMap(0), false, rx.data(),
+                                                rz.data()),
+              -1);
+    EXPECT_EQ(movement::RouteFinding::FindRoute(zx + 4, zz + 2, 1, along, area.GetCollisionMap(0), false, rx.data(),
+                                                rz.data()),
+              1);
 }
 
 class ClientMapBuildOfflineTest : public ::testing::Test {
