@@ -26,6 +26,7 @@
 #include "cachegen/entity_overlay_record_encoder.h"
 #include "cachegen/floor_record_encoder.h"
 #include "cachegen/map_loc_encoder.h"
+#include "cachegen/map_square_encoder.h"
 #include "cachegen/group_encoder.h"
 #include "cachegen/index_encoder.h"
 #include "cachegen/interface_encoder.h"
@@ -870,6 +871,42 @@ bool MapLocations() {
     return Write("map_locations", "odd_shapes_and_no_end", seed(3, 3, 0, odd.Bytes())) && ok;
 }
 
+// Ground data of a square (floors, settings, a raised block, an upper
+// level) and of a generated one, as a square or a turned zone, one cut
+// inside an overlay record; environment data uniform, per tile, cut. The
+// leading bytes are the targets' offsets and zone choices.
+bool MapGroundAndEnvironment() {
+    using tvk::cachegen::GroundSquare;
+    GroundSquare floors;
+    for (int x = 0; x < 64; ++x)
+        for (int z = 0; z < 64; ++z) {
+            floors.At(0, x, z).height = 4;
+            floors.At(0, x, z).underlay = 1;
+        }
+    for (int z = 4; z < 20; ++z) floors.At(0, 1, z).overlay = 1;
+    for (int x = 10; x < 14; ++x)
+        for (int z = 10; z < 14; ++z) floors.At(0, x, z).height = 12;
+    floors.At(0, 23, 20) = {4, 1, 2, 1, 1, 1};
+    for (int x = 30; x < 38; ++x)
+        for (int z = 30; z < 38; ++z) floors.At(1, x, z) = {30, 2, 0, 0, 0, 2};
+    GroundSquare generated;
+    for (int x = 0; x < 64; ++x)
+        for (int z = 0; z < 64; ++z) generated.At(0, x, z).underlay = 2;
+    const Bytes square = tvk::cachegen::EncodeGround(floors);
+    Bytes cut(square.begin(), square.begin() + 1000);
+    cut.insert(cut.end(), {0, 2, 1});
+    bool ok = Write("map_ground", "square_with_floors", Cat({{0, 64, 64, 0, 0, 0, 0, 0}, square}));
+    ok = Write("map_ground", "generated_square_west_of_the_area",
+               Cat({{0, 0, 64, 0, 0, 0, 0, 0}, tvk::cachegen::EncodeGround(generated)})) && ok;
+    ok = Write("map_ground", "zone_turned_once", Cat({{1, 40, 48, 1, 1, 2, 1, 2}, square})) && ok;
+    ok = Write("map_ground", "cut_inside_an_overlay", Cat({{0, 16, 16, 0, 0, 0, 0, 0}, cut})) && ok;
+    const Bytes uniform = tvk::cachegen::EncodeEnvironment({150, 180, 220, 30, 4, {}, 0});
+    const Bytes perTile = tvk::cachegen::EncodeEnvironment({90, 100, 140, 20, 6, std::array<int, 4>{80, 90, 120, 25}, 3});
+    ok = Write("map_environment", "uniform", Cat({{16, 16}, uniform})) && ok;
+    ok = Write("map_environment", "per_tile_at_the_edge", Cat({{80, 10}, perTile})) && ok;
+    return Write("map_environment", "cut_after_the_flag", Cat({{16, 16}, Cut(perTile, 0, 5)})) && ok;
+}
+
 // Quick chat records: a leading byte picks a category (0) or a phrase (1).
 bool QuickChat() {
     Bytes category = ConfigRecordWriter().Op(1).Raw({'C', 0}).Op(2).P1(2).P2(12).P1('a').P2(15).P1('b').Op(4).Finish();
@@ -1599,7 +1636,7 @@ int main(int argc, char** argv) {
                     DownloadResponses() && ModelRenders() && CaskPackFiles() && CaskNetReplies() &&
                     CaskWorkerDownloads() && CaskDiskBlobs() && ConfigRecords() &&
                     OverlayAndFloorRecords() && ClassicRecordTypes() && LocationAndObjectRecords() &&
-                    ClanSettingsUpdates() && EngineDefaults() && QuickChat() && MapLocations() &&
+                    ClanSettingsUpdates() && EngineDefaults() && QuickChat() && MapLocations() && MapGroundAndEnvironment() &&
                     EngineConfigRecords() && SeqRecords() && CoordGridTexts() &&
                     InterfaceComponentsAndViews() && NpcUpdates() && ClientScripts() && DynamicComponentScripts() &&
                     InputFieldEdits() &&

@@ -9,6 +9,7 @@
 #include <memory>
 #include <set>
 
+#include "cachegen/map_square_encoder.h"
 #include "cachegen/sprite_encoder.h"
 #include "cachegen/title_art_encoder.h"
 #include "cachegen/typeface_font_encoder.h"
@@ -189,16 +190,17 @@ private:
         }
         out.id = int32_t(id);
         const std::string where = Where(archive, group, out.id);
-        if (!Known(f, where, {"id", "name", "text", "path", "bytes", "sprite", "font", "art", "hex"})) return false;
+        if (!Known(f, where, {"id", "name", "text", "path", "bytes", "sprite", "font", "art", "hex", "map"})) return false;
         if (!Text(f, "name", where, out.name)) return false;
         const int sources = int(f.isMember("text")) + int(f.isMember("path")) + int(f.isMember("bytes")) +
                             int(f.isMember("sprite")) + int(f.isMember("font")) + int(f.isMember("art")) +
-                            int(f.isMember("hex"));
+                            int(f.isMember("hex")) + int(f.isMember("map"));
         if (sources != 1) {
             return Fail(where +
-                        ": needs exactly one of \"text\", \"path\", \"bytes\", \"sprite\", \"font\", \"art\" or \"hex\"");
+                        ": needs exactly one of \"text\", \"path\", \"bytes\", \"sprite\", \"font\", \"art\", \"hex\" or \"map\"");
         }
         if (f.isMember("hex")) return Hex(f["hex"], where, out.data);
+        if (f.isMember("map")) return ReadMapFile(f["map"], where, out.data, m_error);
         if (f.isMember("sprite")) return Sprite(f["sprite"], where, out.data);
         if (f.isMember("font")) return Font(f["font"], where, out.data);
         if (f.isMember("art")) return Art(f["art"], where, out.data);

@@ -29,7 +29,8 @@
 // font (sprite_encoder.h), or, as an object, of DejaVu Sans ("sans") or
 // DejaVu Sans Bold ("bold") rasterised at "size" pixels
 // (typeface_font_encoder.h); "art" a title-screen picture drawn by name
-// (title_art_encoder.h); "hex" bytes written as hexadecimal digit pairs. "generated" adds count one-file
+// (title_art_encoder.h); "hex" bytes written as hexadecimal digit pairs; "map" a map square's
+// ground, locations or environment from a readable description (map_square_encoder.h). "generated" adds count one-file
 // groups of such contents from group id first on. The index lists names when
 // any group or file of the archive has one. Defaults: index format 6, gzip
 // index, group compression "none", version 1, one chunk, one file with id 0.

@@ -5,6 +5,7 @@
 #include "testworld/world_messages/message_writer.h"
 #include "testworld/world_messages/npc_messages.h"
 #include "testworld/world_messages/zone_messages.h"
+#include "quellmark/vd2lib/shared/coord_zone_source.h"
 
 namespace tvk::testworld {
 
@@ -19,6 +20,17 @@ WorldScript::Bytes WorldScript::LoginFirstPayload() {
     const Bytes rebuild = zone::Rebuild(CENTRE_ZONE_X, CENTRE_ZONE_Z, std::vector<zone::Key>(size_t(squares), MAP_KEY));
     payload.insert(payload.end(), rebuild.begin(), rebuild.end());
     return payload;
+}
+
+WorldScript::Bytes WorldScript::RegionRebuildPayload() {
+    std::vector<int32_t> sources(4 * 13 * 13, -1);
+    auto index = [](int32_t level, int32_t x, int32_t z) { return size_t((level * 13 + x) * 13 + z); };
+    sources[index(0, REGION_WALL_ZONE_X, REGION_WALL_ZONE_Z)] =
+        quellmark::vd2lib::CoordZoneSource::Pack(CENTRE_ZONE_X, CENTRE_ZONE_Z, 0, REGION_WALL_ROTATION);
+    sources[index(0, REGION_TREE_ZONE_X, REGION_TREE_ZONE_Z)] =
+        quellmark::vd2lib::CoordZoneSource::Pack(CENTRE_ZONE_X + 1, CENTRE_ZONE_Z, 0, 0);
+    // Both come from square (50, 50), the one key.
+    return zone::RegionRebuild(true, REGION_CENTRE_ZONE_X, REGION_CENTRE_ZONE_Z, sources, {MAP_KEY});
 }
 
 std::vector<std::pair<int32_t, WorldScript::Bytes>> WorldScript::AfterLogin() {

@@ -43,11 +43,22 @@ public:
     static constexpr int32_t LOCATION_SHAPE = 10;
     static constexpr int32_t MAP_ANIM_SPOT = 1;
 
+    // A region rebuild around zone (600, 600): zone (6, 6) of level 0 copies
+    // world zone (400, 400) turned once (the fixture's wall, which runs along
+    // z there, then runs along x), zone (6, 7) copies zone (401, 400)
+    // unturned (the fixture's tree); every other zone has no source.
+    static constexpr int32_t REGION_CENTRE_ZONE_X = 600;
+    static constexpr int32_t REGION_CENTRE_ZONE_Z = 600;
+    static constexpr int32_t REGION_WALL_ZONE_X = 6, REGION_WALL_ZONE_Z = 6, REGION_WALL_ROTATION = 1;
+    static constexpr int32_t REGION_TREE_ZONE_X = 6, REGION_TREE_ZONE_Z = 7;
+
     // The absolute player positions: the local player's packed tile in 30
     // bits, then 18 bits (level, region x, region z) for every other index.
     static Bytes PlayerPositions(int32_t level, int32_t x, int32_t z, uint16_t localIndex);
     // The login's first message: the positions, then the rebuild (type 70).
     static Bytes LoginFirstPayload();
+    // The REBUILD_REGION payload of that area (forced).
+    static Bytes RegionRebuildPayload();
     // The messages after the login, as (type, payload), in order.
     static std::vector<std::pair<int32_t, Bytes>> AfterLogin();
     // The login reply and the messages, queued on the server.

@@ -533,6 +533,8 @@ public:
         return m_buildArea.LocChangeAnim(level, x, z, layer, sequence);
     }
     void OnLoadLocation(const LocInfo& info) { m_buildArea.OnLoadLocation(info); }
+    void OnLoadLocations(const std::vector<LocInfo>& placed) { m_buildArea.OnLoadLocations(placed); }
+    void LocChangePostBuildCorrect() { m_buildArea.LocChangePostBuildCorrect(); }
     void LocChangeSetOld(LocChange& change) { m_buildArea.LocChangeSetOld(change); }
     LocChange FindLocChange(int32_t level, int32_t x, int32_t z, int32_t newId) const {
         return m_buildArea.FindLocChange(level, x, z, newId);

@@ -64,6 +64,7 @@ public:
     bool HasNoEnvironmentData() const { return m_noEnvironmentData; }
     int32_t GetMapBuildPhase() const { return m_mapBuildPhase; }
     int32_t GetMapBuildPendingFiles() const { return m_mapBuildPendingFiles; }
+    int32_t GetMapBuildPendingLocs() const { return m_mapBuildPendingLocs; }
     int32_t GetCentreZoneX() const { return m_centreZoneX; }
     int32_t GetCentreZoneZ() const { return m_centreZoneZ; }
     // The world tile of build-area tile (0, 0).
@@ -130,6 +131,11 @@ public:
     const std::list<LocChange>& GetLocChanges() const { return m_locChanges; }
     // Announces a location just placed: trigger 37 for an interactive type.
     void OnLoadLocation(const LocInfo& info);
+    // Every location a build placed, in order.
+    void OnLoadLocations(const std::vector<LocInfo>& placed);
+    // After a build: changes that end are dropped, the rest start again at
+    // once with the old location read from the new scene.
+    void LocChangePostBuildCorrect();
     // The world scene the area is built into and each level's collision
     // map, made on first use.
     dash3d::world& GetScene();
@@ -146,6 +152,14 @@ public:
 
 private:
     bool MapBuildFilesReady(bool& failed);
+    // Asks for the models of every location placed inside the area; true
+    // when none is missing.
+    bool MapBuildLocationsReady();
+    // The whole build of the area from the fetched map files.
+    void BuildScene();
+    // A square's south-west tile in the build area.
+    int32_t SquareOffsetX(size_t square) const;
+    int32_t SquareOffsetZ(size_t square) const;
     void MapBuildFailed(const char* why);
     // The duplicate and connection checks of a rebuild (each logged).
     bool RebuildAccepted(int32_t centreZoneX, int32_t centreZoneZ, bool onlyWhenMoved) const;

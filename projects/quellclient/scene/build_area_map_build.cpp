@@ -1,15 +1,18 @@
 // The map build of main state 25: the rebuild message names the map squares
 // of the new area, StartRebuild enters the state, and MapBuildLoop waits
-// tick by tick until every map file is in, then finishes the build and
-// enters main state 30. It never blocks; a file that cannot arrive ends the
-// wait after a bound instead of holding the client in state 25 for ever.
+// tick by tick until every map file is in and every location's models are
+// downloaded, then builds the scene in one call and enters main state 30.
+// It never blocks; a file or model that cannot arrive ends the wait after a
+// bound instead of holding the client in state 25 for ever.
 #include <algorithm>
 #include <string>
 
 #include "logger/logger.h"
 #include "quellclient/client/client.h"
 #include "quellclient/scene/build_area.h"
+#include "core/assert.h"
 #include "quellmark/torvik3/cask/cask.h"
+#include "quellmark/torvik3/clientbuild/client_build.h"
 #include "quellmark/torvik3/shared/rebuild_message.h"
 #include "quellmark/vd2lib/movement/collision_map.h"
 #include "quellmark/vd2lib/shared/region_rotate.h"
@@ -225,6 +228,19 @@ void BuildArea::MapBuildFailed(const char* why) {
     m_client.DropConnectionAsLost();
 }
 
+bool BuildArea::MapBuildLocationsReady() {
+    m_mapBuildPendingLocs = 0;
+    for (size_t n = 0; n < m_squares.size(); ++n) {
+        const CaskPacketPtr& data = m_locationData[n];
+        if (!data) continue;
+        TVK_ASSERT_MSG(data->GetPos() == 0, "m_mapBuildLocationData[n]->GetPos() == 0");
+        const int32_t dx = m_regionMode ? 10 : SquareOffsetX(n), dz = m_regionMode ? 10 : SquareOffsetZ(n);
+        m_mapBuildPendingLocs += ClientBuild::CheckLocations(*data, dx, dz);
+        data->SetPos(0);
+    }
+    return m_mapBuildPendingLocs == 0;
+}
+
 void BuildArea::MapBuildLoop() {
     m_client.PreventTimeout(false);
     bool failed = false;
@@ -238,19 +254,15 @@ void BuildArea::MapBuildLoop() {
         }
         return;
     }
+    if (!MapBuildLocationsReady()) {
+        if (m_mapBuildPhase != 2) m_mapBuildWaitTicks = 0;
+        m_mapBuildPhase = 2;
+        if (++m_mapBuildWaitTicks >= MAP_BUILD_WAIT_LIMIT_TICKS) MapBuildFailed("location models did not arrive in time");
+        return;
+    }
     m_mapBuildWaitTicks = 0;
-    m_mapBuildPendingLocs = 0;
-    // The location model check and the scene build need the world scene and
-    // the location types, which are not part of the client yet: the build
-    // ends once the map files are in.
     if (m_mapBuildPhase != 0) m_client.MessageBox(MapBuildBoxText(100), true);
-    // Static overlays belong to the scene that is replaced.
-    m_client.GetEntityOverlays().DestroyAllStaticOverlays();
-
-    bool anyEnvironment = false;
-    for (const CaskPacketPtr& data : m_environmentData) anyEnvironment = anyEnvironment || data != nullptr;
-    m_noEnvironmentData = !anyEnvironment;
-    m_client.PreventTimeout(true);
+    BuildScene();
 
     for (CaskPacketPtr& data : m_groundData) data.reset();
     for (CaskPacketPtr& data : m_locationData) data.reset();
@@ -278,6 +290,7 @@ void BuildArea::MapBuildLoop() {
     }
 
     m_client.SetMainState(STATE_GAME);
+    ClientBuild::Quit();
     m_client.SendMapBuilt();
     m_mapBuilt = true;
 }

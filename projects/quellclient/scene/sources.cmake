@@ -6,6 +6,7 @@ list(APPEND QUELLCLIENT_SOURCES
   scene/build_area.cpp
   scene/build_area_loc_changes.cpp
   scene/build_area_map_build.cpp
+  scene/build_area_scene_build.cpp
   scene/client_entity.cpp
   scene/client_ground.cpp
   scene/client_npc.cpp

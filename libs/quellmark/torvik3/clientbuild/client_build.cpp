@@ -9,6 +9,7 @@
 #include "quellmark/vd2lib/configdecoder/loc_type.h"
 #include "quellmark/vd2lib/constants/loc_shape.h"
 #include "quellmark/vd2lib/movement/collision_map.h"
+#include "quellmark/vd2lib/shared/region_rotate.h"
 
 namespace tvk::quellmark {
 
@@ -275,7 +276,9 @@ namespace {
 // with its positions. End of data where a delta would start ends the stream.
 class LocStream {
 public:
-    explicit LocStream(GamePacket& packet) : m_packet(packet) { m_packet.SetPos(0); }
+    explicit LocStream(GamePacket& packet, bool fromStart = true) : m_packet(packet) {
+        if (fromStart) m_packet.SetPos(0);
+    }
 
     bool NextId() {
         if (!More()) return false;
@@ -309,6 +312,18 @@ private:
 bool InLocArea(int32_t x, int32_t z) {
     return x >= ClientBuild::FIRST_LOC_TILE && x <= ClientBuild::LAST_LOC_TILE && z >= ClientBuild::FIRST_LOC_TILE &&
            z <= ClientBuild::LAST_LOC_TILE;
+}
+
+// A location of a square's data placed with the collision map of its level
+// (one lower on a bridge tile) and recorded when it was added.
+void AddLoaded(int32_t level, int32_t x, int32_t z, int32_t id, int32_t rotation, int32_t shape, dash3d::world& world,
+               movement::CollisionMap* const* collisionMaps, int32_t cycle, std::vector<LocInfo>& added) {
+    const bool bridge = ClientBuild::IsBridge(x, z);
+    const int32_t collisionLevel = bridge ? level - 1 : level;
+    movement::CollisionMap* collision = collisionLevel >= 0 && collisionMaps ? collisionMaps[collisionLevel] : nullptr;
+    if (!ClientBuild::AddLoc(level, x, z, id, rotation, shape, world, collision, cycle)) return;
+    added.emplace_back(bridge && level > 0 ? level - 1 : level, x, z, rotation,
+                       LocLayer(constants::LocShape::ToLayer(shape)), LocType::List(id));
 }
 
 }  // namespace
@@ -350,13 +365,34 @@ std::vector<LocInfo> ClientBuild::LoadLocations(GamePacket& packet, int32_t xOff
         while (stream.NextPosition(position, attributes)) {
             const int32_t level = position >> 12, x = (position >> 6 & 63) + xOffset, z = (position & 63) + zOffset;
             if (!InLocArea(x, z) || level >= LEVELS) continue;
-            const int32_t rotation = attributes & 3, shape = attributes >> 2;
-            const bool bridge = IsBridge(x, z);
-            const int32_t collisionLevel = bridge ? level - 1 : level;
-            movement::CollisionMap* collision = collisionLevel >= 0 && collisionMaps ? collisionMaps[collisionLevel] : nullptr;
-            if (!AddLoc(level, x, z, stream.Id(), rotation, shape, world, collision, cycle)) continue;
-            added.emplace_back(bridge && level > 0 ? level - 1 : level, x, z, rotation,
-                               LocLayer(constants::LocShape::ToLayer(shape)), LocType::List(stream.Id()));
+            AddLoaded(level, x, z, stream.Id(), attributes & 3, attributes >> 2, world, collisionMaps, cycle, added);
+        }
+    }
+    return added;
+}
+
+std::vector<LocInfo> ClientBuild::LoadLocationsRegion(GamePacket& packet, int32_t level, int32_t zoneX, int32_t zoneZ,
+                                                      int32_t sourceLevel, int32_t sourceZoneX, int32_t sourceZoneZ,
+                                                      int32_t rotation, dash3d::world& world,
+                                                      movement::CollisionMap* const* collisionMaps, int32_t cycle) {
+    std::vector<LocInfo> added;
+    if (level < 0 || level >= LEVELS) return added;
+    LocStream stream(packet, false);
+    while (stream.NextId()) {
+        int32_t position = 0, attributes = 0;
+        while (stream.NextPosition(position, attributes)) {
+            const int32_t sourceX = position >> 6 & 63, sourceZ = position & 63;
+            if (position >> 12 != sourceLevel || sourceX < sourceZoneX || sourceX >= sourceZoneX + 8 ||
+                sourceZ < sourceZoneZ || sourceZ >= sourceZoneZ + 8)
+                continue;
+            const int32_t locRotation = attributes & 3, shape = attributes >> 2;
+            const LocType& loc = *LocType::List(stream.Id());
+            const int32_t x = zoneX + util::RegionRotate::DX(sourceX & 7, sourceZ & 7, rotation, loc.m_width,
+                                                             loc.m_length, locRotation);
+            const int32_t z = zoneZ + util::RegionRotate::DZ(sourceX & 7, sourceZ & 7, rotation, loc.m_width,
+                                                             loc.m_length, locRotation);
+            if (!InLocArea(x, z)) continue;
+            AddLoaded(level, x, z, stream.Id(), (rotation + locRotation) & 3, shape, world, collisionMaps, cycle, added);
         }
     }
     return added;

@@ -6,6 +6,14 @@
 // that the models they need are downloaded. One build at a time, on the
 // logic thread.
 //
+// Ground data of a map square: 4 x 64 x 64 tile records, level by level,
+// column by column (x), row by row (z), each a run of 16-bit opcodes: 0 ends
+// with a generated height, 1 ends with a height byte, 2 to 49 an overlay
+// (shape and rotation in the opcode, a 16-bit id after it), 50 to 81 the
+// tile settings, 82 and up an underlay. Environment data: red, green, blue,
+// fog start, fog intensity and a uniform flag, four more bytes (red, green,
+// blue, fog start) when the flag is 0, then a smart count.
+//
 // Location data of a map square: an extended smart id delta (0 ends the
 // stream; the first id is -1 plus the delta), then per position a smart
 // position delta (0 ends the id's positions; position = previous + delta - 1,
@@ -67,6 +75,54 @@ public:
     static LocInfo ChangeLocUnchecked(int32_t level, int32_t heightLevel, int32_t x, int32_t z, int32_t id,
                                       int32_t rotation, int32_t shape, int32_t animation, dash3d::world& world,
                                       movement::CollisionMap* collisionMap, int32_t cycle);
+
+    // ---- Ground ----
+    // One square's ground at build-area tile (xOffset, zOffset); originX and
+    // originZ are the world tile of the build area's corner. Data that ends
+    // inside a record stops the square there (logged); false then.
+    static bool LoadGround(GamePacket& packet, int32_t xOffset, int32_t zOffset, int32_t originX, int32_t originZ,
+                           movement::CollisionMap* const* collisionMaps);
+    // One tile record; a tile outside the build area is read and dropped.
+    // False when the data ends inside the record.
+    static bool LoadGroundSquare(GamePacket& packet, int32_t level, int32_t x, int32_t z, int32_t worldX,
+                                 int32_t worldZ, int32_t rotation);
+    // One 8 x 8 zone of a source square's ground copied, turned by rotation,
+    // to the zone at build-area tile (zoneX, zoneZ) of level.
+    static bool LoadGroundRegion(GamePacket& packet, int32_t level, int32_t zoneX, int32_t zoneZ, int32_t sourceLevel,
+                                 int32_t sourceZoneX, int32_t sourceZoneZ, int32_t rotation, int32_t worldDeltaX,
+                                 int32_t worldDeltaZ, movement::CollisionMap* const* collisionMaps);
+    // A zone without a source: flat, its west and south edges following
+    // the neighbours.
+    static void AutoGroundRegion(int32_t level, int32_t zoneX, int32_t zoneZ);
+    // Levels the edge of an area without ground data from its neighbours.
+    static void FadeAdjacent(int32_t x, int32_t z, int32_t width, int32_t height);
+    // Water on level 0, flat and without settings on every level.
+    static void SetToSea(int32_t x, int32_t z, int32_t width, int32_t height);
+    // One square's environment; false (nothing applied) when it is short.
+    static bool LoadEnvironmentSettings(GamePacket& packet, int32_t xOffset, int32_t zOffset);
+    // Completes the build: blocked ground, blended and lit grounds handed to
+    // the world, layers, shared normals, bridges and occluders.
+    static void FinishBuild(dash3d::world& world, movement::CollisionMap* const* collisionMaps, bool computeLighting);
+
+    // Colour helpers: a packed HSL colour, and one lit (-1 the hidden
+    // colour 12345678; an overlay's -2 hidden and -1 textured).
+    static constexpr int32_t HIDDEN_COLOUR = 12345678;
+    static int32_t GetTable(int32_t hue, int32_t saturation, int32_t lightness);
+    static int32_t GetUCol(int32_t hsl, int32_t light);
+    static int32_t GetOCol(int32_t hsl, int32_t light);
+    // Generated heights: 10 to 60 from smoothed, interpolated noise.
+    static int32_t Noise(int32_t x, int32_t z);
+    static int32_t SmoothNoise(int32_t x, int32_t z);
+    static int32_t Interpolate(int32_t a, int32_t b, int32_t fraction, int32_t scale);
+    static int32_t InterpolatedNoise(int32_t x, int32_t z, int32_t scale);
+    static int32_t PerlinNoise(int32_t x, int32_t z);
+
+    // A rotated 8 x 8 zone of a source square's locations, read from the
+    // stream's current position.
+    static std::vector<LocInfo> LoadLocationsRegion(GamePacket& packet, int32_t level, int32_t zoneX, int32_t zoneZ,
+                                                    int32_t sourceLevel, int32_t sourceZoneX, int32_t sourceZoneZ,
+                                                    int32_t rotation, dash3d::world& world,
+                                                    movement::CollisionMap* const* collisionMaps, int32_t cycle);
 
     struct Placement;
 

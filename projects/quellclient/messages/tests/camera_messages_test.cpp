@@ -11,6 +11,7 @@
 #include "log_capture.h"
 #include "quellclient/inventory/client_inv_cache.h"
 #include "quellclient/titlescreen/title_screen.h"
+#include "quellmark/torvik3/clientbuild/ground/client_build_ground.h"
 #include "quellmark/torvik3/shared/server_prot.h"
 #include "quellmark/vd2lib/configdecoder/client_var_cache.h"
 #include "testworld/world.h"
@@ -72,7 +73,16 @@ TEST(CameraMessageDecode, AnglesAreSignedAndTheArcCarriesItsThirdTile) {
     EXPECT_FALSE(messages::DecodeMoveToArc(r, move));
 }
 
-using CameraMessagesTest = test::InGameClientTest;
+// The cinematic moves below work out heights over flat ground; a map build
+// earlier in the same process leaves its ground heights behind, so each test
+// starts from fresh, level ground.
+class CameraMessagesTest : public test::InGameClientTest {
+protected:
+    void SetUp() override {
+        test::InGameClientTest::SetUp();
+        ClientBuildGround::Init();
+    }
+};
 
 TEST_F(CameraMessagesTest, RotateToClampsThePitchAndTurnsTheShortWay) {
     struct Case {

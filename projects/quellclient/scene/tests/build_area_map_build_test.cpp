@@ -16,9 +16,16 @@
 #include "quellclient/connection/server_connection.h"
 #include "quellclient/quell_client.h"
 #include "quellmark/torvik3/cask/cask.h"
+#include "quellmark/torvik3/clientbuild/client_build.h"
+#include "quellmark/torvik3/dash3d/picking/mouse_picking_helper.h"
+#include "quellmark/torvik3/dash3d/world/world.h"
+#include "quellmark/vd2lib/configdecoder/loc_type.h"
+#include "quellmark/vd2lib/movement/collision_map.h"
+#include "quellmark/vd2lib/movement/route_finding.h"
 #include "quellmark/torvik3/shared/client_prot.h"
 #include "run_fixture.h"
 #include "test_world.h"
+#include "testworld/world_script.h"
 
 namespace tvk::quellmark {
 namespace {
@@ -145,7 +152,7 @@ TEST_F(ClientMapBuildTest, ABuildThatWaitedShowsTheFullBoxAndEndsInTheGame) {
     BuildTicks(20000);
     EXPECT_EQ(client().GetMainState(), STATE_GAME);
     EXPECT_TRUE(client().GetBuildArea().IsMapBuilt());
-    EXPECT_TRUE(client().GetBuildArea().HasNoEnvironmentData());
+    EXPECT_FALSE(client().GetBuildArea().HasNoEnvironmentData());  // two squares have "e" groups
     EXPECT_EQ(client().GetLastMessageBoxText(), "Loading - please wait.<br> (100%)");
     const std::vector<int32_t> sent = SentTypes(connection());
     ASSERT_FALSE(sent.empty());
@@ -181,6 +188,142 @@ TEST_F(ClientMapBuildTest, AGroupTheArchiveCannotGiveFailsAtOnce) {
     client().GetBuildArea().SetGroupIdsForTesting(0, 9999, -1, -1);
     EXPECT_EQ(BuildTicks(100), 1);
     EXPECT_NE(client().GetMainState(), STATE_MAP_BUILD);
+}
+
+// What the run command's fixture lays out in square (50, 50), whose south-west
+// tile is build-area tile (48, 48) of the area around zone (400, 400).
+constexpr int kSquareX = 48, kSquareZ = 48;
+
+TEST_F(ClientMapBuildTest, TheBuildWaitsForWithheldLocationModels) {
+    test::TestWorld world(Served(), {"--withhold", "7/1"});
+    ASSERT_TRUE(world.IsRunning());
+    LoadFrom(world);
+    core::SuperPacket message = RebuildMessage(400, 400, 4);
+    ASSERT_TRUE(client().RebuildPacket(false, message));
+    for (int i = 0; i < 20000 && client().GetBuildArea().GetMapBuildPhase() != 2; ++i) {
+        client().ServiceNetClient();
+        client().MapBuildLoop();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(client().GetBuildArea().GetMapBuildPhase(), 2);
+    BuildTicks(200);
+    EXPECT_EQ(client().GetMainState(), STATE_MAP_BUILD) << "the wall's model is withheld";
+    EXPECT_EQ(client().GetBuildArea().GetMapBuildPendingLocs(), 1);
+    ASSERT_NE(world.HttpGet("/release?7/1").find(" 200 "), std::string::npos);
+    BuildTicks(20000);
+    EXPECT_EQ(client().GetMainState(), STATE_GAME);
+    EXPECT_EQ(client().GetLastMessageBoxText(), "Loading - please wait.<br> (100%)");
+}
+
+TEST_F(ClientMapBuildTest, TheFixtureSquaresAreBuiltIntoTheSceneAndCollisionMaps) {
+    test::TestWorld world(Served());
+    ASSERT_TRUE(world.IsRunning());
+    LoadFrom(world);
+    core::SuperPacket message = RebuildMessage(400, 400, 4);
+    ASSERT_TRUE(client().RebuildPacket(false, message));
+    BuildTicks(20000);
+    ASSERT_EQ(client().GetMainState(), STATE_GAME);
+    BuildArea& area = client().GetBuildArea();
+    dash3d::world& scene = area.GetScene();
+    using MPH = dash3d::MousePickingHelper;
+    using configdecoder::LocType;
+    // The wall along the west edge of x 5, z 0 to 7; a tree at (8, 2); flowers at (2, 2).
+    for (int z = 0; z < 8; ++z)
+        EXPECT_EQ(scene.WallType(0, kSquareX + 5, kSquareZ + z),
+                  MPH::GetPackedTypeCodeLoc(kSquareX + 5, kSquareZ + z, 0, LocType::List(0)->m_active == 0, 0, 0));
+    EXPECT_EQ(scene.SceneType(0, kSquareX + 8, kSquareZ + 2),
+              MPH::GetPackedTypeCodeLoc(kSquareX + 8, kSquareZ + 2, 0, LocType::List(1)->m_active == 0, 1, 2));
+    EXPECT_EQ(scene.GdType(0, kSquareX + 2, kSquareZ + 2),
+              MPH::GetPackedTypeCodeLoc(kSquareX + 2, kSquareZ + 2, 0, LocType::List(2)->m_active == 0, 2, 3));
+    // Heights as encoded: byte 12 on the raised block, 4 around it.
+    EXPECT_EQ(ClientBuildGround::GetGroundHeight(0, kSquareX + 11, kSquareZ + 11), -96);
+    EXPECT_EQ(ClientBuildGround::GetGroundHeight(0, kSquareX + 20, kSquareZ + 40), -32);
+    const shared_ptr<dash3d::Square> tile = scene.GetSquare(0, kSquareX + 11, kSquareZ + 11);
+    ASSERT_TRUE(tile && tile->m_quickGround);
+    // The wall stops a walk across it: the route goes round its end.
+    const movement::CollisionMap& collision = area.GetCollisionMap(0);
+    std::array<int32_t, movement::RouteFinding::MAX_POINTS> rx{}, rz{};
+    const movement::ExactTileDestination across(kSquareX + 5, kSquareZ + 3, 1, 1);
+    const int points = movement::RouteFinding::FindRoute(kSquareX + 4, kSquareZ + 3, 1, across, collision, false,
+                                                         rx.data(), rz.data());
+    ASSERT_GT(points, 1);
+    bool roundTheEnd = false;
+    for (int i = 0; i < points; ++i) roundTheEnd = roundTheEnd || rz[size_t(i)] > kSquareZ + 7 || rz[size_t(i)] < kSquareZ;
+    EXPECT_TRUE(roundTheEnd);
+    const movement::ExactTileDestination along(kSquareX + 4, kSquareZ + 6, 1, 1);
+    EXPECT_EQ(movement::RouteFinding::FindRoute(kSquareX + 4, kSquareZ + 3, 1, along, collision, false, rx.data(),
+                                                rz.data()),
+              1);
+    // Blocked water tiles.
+    EXPECT_NE(collision.GetFlags(kSquareX + 21, kSquareZ + 21) & movement::CollisionMap::GROUND, 0);
+}
+
+TEST_F(ClientMapBuildTest, ASecondRebuildKeepsNothingOfTheFirstScene) {
+    test::TestWorld world(Served());
+    ASSERT_TRUE(world.IsRunning());
+    LoadFrom(world);
+    core::SuperPacket first = RebuildMessage(400, 400, 4);
+    ASSERT_TRUE(client().RebuildPacket(false, first));
+    BuildTicks(20000);
+    ASSERT_EQ(client().GetMainState(), STATE_GAME);
+    dash3d::world& scene = client().GetBuildArea().GetScene();
+    const shared_ptr<dash3d::Square> before = scene.GetSquare(0, kSquareX + 5, kSquareZ + 3);
+    ASSERT_TRUE(before && before->m_wall);
+    // One zone east: the same squares, everything 8 tiles further west.
+    core::SuperPacket second = RebuildMessage(401, 400, 4);
+    ASSERT_TRUE(client().RebuildPacket(false, second));
+    BuildTicks(20000);
+    ASSERT_EQ(client().GetMainState(), STATE_GAME);
+    int walls = 0;
+    for (int x = 0; x < 104; ++x)
+        for (int z = 0; z < 104; ++z) {
+            const shared_ptr<dash3d::Square> s = scene.GetSquare(0, x, z);
+            walls += s && s->m_wall ? 1 : 0;
+            EXPECT_NE(s.get(), before.get());
+        }
+    EXPECT_EQ(walls, 8);
+    EXPECT_TRUE(scene.GetWall(0, kSquareX - 8 + 5, kSquareZ + 3));
+    EXPECT_FALSE(scene.GetWall(0, kSquareX + 5, kSquareZ + 3));
+    const movement::CollisionMap& collision = client().GetBuildArea().GetCollisionMap(0);
+    EXPECT_EQ(collision.GetFlags(kSquareX + 5, kSquareZ + 3) & 0xFF, 0);
+}
+
+TEST_F(ClientMapBuildTest, ARegionRebuildCopiesTurnedZonesOfTheFixture) {
+    using testworld::WorldScript;
+    test::TestWorld world(Served());
+    ASSERT_TRUE(world.IsRunning());
+    LoadFrom(world);
+    const std::vector<uint8_t> payload = WorldScript::RegionRebuildPayload();
+    core::SuperPacket message(payload.data(), payload.size());
+    ASSERT_TRUE(client().RebuildPacket(true, message));
+    BuildTicks(20000);
+    ASSERT_EQ(client().GetMainState(), STATE_GAME);
+    BuildArea& area = client().GetBuildArea();
+    ASSERT_TRUE(area.IsRegionMode());
+    dash3d::world& scene = area.GetScene();
+    // The wall along x 5 of zone (400, 400), turned once: along z 2 of zone (6, 6).
+    const int zx = WorldScript::REGION_WALL_ZONE_X * 8, zz = WorldScript::REGION_WALL_ZONE_Z * 8;
+    for (int i = 0; i < 8; ++i) {
+        const shared_ptr<dash3d::Wall> wall = scene.GetWall(0, zx + i, zz + 2);
+        ASSERT_TRUE(wall) << i;
+        EXPECT_EQ(wall->m_type1, ClientBuild::WSHAPE0[1]);
+    }
+    EXPECT_FALSE(scene.GetWall(0, zx + 5, zz + 3));
+    // The tree of zone (401, 400), unturned, and the copied ground's height.
+    EXPECT_TRUE(scene.GetScene(0, WorldScript::REGION_TREE_ZONE_X * 8, WorldScript::REGION_TREE_ZONE_Z * 8 + 2));
+    EXPECT_EQ(ClientBuildGround::GetGroundHeight(0, zx + 3, zz + 3), -32);
+    // Zones without a source are flat.
+    EXPECT_EQ(ClientBuildGround::GetGroundHeight(0, 20, 20), 0);
+    // The turned wall spans the zone, and the zones round it are not
+    // loaded: nothing walks north across it, though the zone is walkable.
+    std::array<int32_t, movement::RouteFinding::MAX_POINTS> rx{}, rz{};
+    const movement::ExactTileDestination across(zx + 4, zz + 3, 1, 1), along(zx + 1, zz + 2, 1, 1);
+    EXPECT_EQ(movement::RouteFinding::FindRoute(zx + 4, zz + 2, 1, across, area.GetCollisionMap(0), false, rx.data(),
+                                                rz.data()),
+              -1);
+    EXPECT_EQ(movement::RouteFinding::FindRoute(zx + 4, zz + 2, 1, along, area.GetCollisionMap(0), false, rx.data(),
+                                                rz.data()),
+              1);
 }
 
 class ClientMapBuildOfflineTest : public ::testing::Test {

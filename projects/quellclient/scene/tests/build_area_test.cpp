@@ -78,6 +78,9 @@ protected:
         ASSERT_TRUE(client().RebuildPacket(false, p));
         client().MapBuildLoop();
         ASSERT_EQ(client().GetMainState(), STATE_GAME);
+        // The build tells the scripts of every tile's object stack.
+        EXPECT_EQ(m_engine.triggers.size(), size_t(104 * 104));
+        m_engine.triggers.clear();
     }
     std::vector<int32_t> StackIds(int32_t x, int32_t z, int32_t level = 0) {
         std::vector<int32_t> ids;

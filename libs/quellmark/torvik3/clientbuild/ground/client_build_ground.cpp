@@ -10,7 +10,23 @@ Array<int32_t> ClientBuildGround::m_groundh(VERTEX_ENTRIES);
 Array<int8_t> ClientBuildGround::m_mapl(TILE_ENTRIES);
 Array<int8_t> ClientBuildGround::m_shadow(VERTEX_ENTRIES);
 Array<int32_t> ClientBuildGround::m_mapo(VERTEX_ENTRIES);
+Array<int16_t> ClientBuildGround::m_floort1(TILE_ENTRIES);
+Array<int16_t> ClientBuildGround::m_floort2(TILE_ENTRIES);
+Array<int8_t> ClientBuildGround::m_floors(TILE_ENTRIES);
+Array<int8_t> ClientBuildGround::m_floorr(TILE_ENTRIES);
+Array<std::array<float, 4>> ClientBuildGround::m_skyboxColour(VERTEX_ENTRIES);
+Array<int32_t> ClientBuildGround::m_fogStartDistance(VERTEX_ENTRIES);
+Array<int32_t> ClientBuildGround::m_fogIntensity(VERTEX_ENTRIES);
+Array<int32_t> ClientBuildGround::m_lightmap(LIGHTMAP_ENTRIES);
+Array<int32_t> ClientBuildGround::m_huetot(SIZE);
+Array<int32_t> ClientBuildGround::m_sattot(SIZE);
+Array<int32_t> ClientBuildGround::m_ligtot(SIZE);
+Array<int32_t> ClientBuildGround::m_comtot(SIZE);
+Array<int32_t> ClientBuildGround::m_tot(SIZE);
 int32_t ClientBuildGround::minusedlevel = 99;
+int32_t ClientBuildGround::m_hueOff = 1000;
+int32_t ClientBuildGround::m_ligOff = 1000;
+bool ClientBuildGround::m_applyBlobShadows = true;
 
 void ClientBuildGround::Init() {
     minusedlevel = 99;
@@ -18,9 +34,26 @@ void ClientBuildGround::Init() {
     m_mapl = Array<int8_t>(TILE_ENTRIES);
     m_shadow = Array<int8_t>(VERTEX_ENTRIES);
     m_mapo = Array<int32_t>(VERTEX_ENTRIES);
+    m_floort1 = Array<int16_t>(TILE_ENTRIES);
+    m_floort2 = Array<int16_t>(TILE_ENTRIES);
+    m_floors = Array<int8_t>(TILE_ENTRIES);
+    m_floorr = Array<int8_t>(TILE_ENTRIES);
+    m_skyboxColour = Array<std::array<float, 4>>(VERTEX_ENTRIES);
+    m_fogStartDistance = Array<int32_t>(VERTEX_ENTRIES);
+    m_fogIntensity = Array<int32_t>(VERTEX_ENTRIES);
+    m_lightmap = Array<int32_t>(LIGHTMAP_ENTRIES);
+    m_huetot = Array<int32_t>(SIZE);
+    m_sattot = Array<int32_t>(SIZE);
+    m_ligtot = Array<int32_t>(SIZE);
+    m_comtot = Array<int32_t>(SIZE);
+    m_tot = Array<int32_t>(SIZE);
 }
 
 void ClientBuildGround::Quit() {
+    m_floort1.clear();
+    m_floort2.clear();
+    m_floors.clear();
+    m_floorr.clear();
     m_shadow.clear();
     m_mapo.clear();
 }

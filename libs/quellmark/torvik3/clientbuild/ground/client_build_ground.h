@@ -5,6 +5,7 @@
 // location building writes, and the ground-following step that bends models
 // onto the heights. All state is static: one build at a time, on the logic
 // thread. ClientBuild (one folder up) builds locations on top of it.
+#include <array>
 #include <cstdint>
 
 #include "quellmark/torvik3/clientbuild/ground/hill_skew_build_input.h"
@@ -18,6 +19,7 @@ public:
     static constexpr int SIZE = 104;
     static constexpr int HEIGHT_SIZE = 105;
     static constexpr uint64_t TILE_ENTRIES = uint64_t(LEVELS) * SIZE * SIZE;             // 43264
+    static constexpr uint64_t LIGHTMAP_ENTRIES = uint64_t(HEIGHT_SIZE) * HEIGHT_SIZE;
     static constexpr uint64_t VERTEX_ENTRIES = uint64_t(LEVELS) * HEIGHT_SIZE * HEIGHT_SIZE;  // 44100
 
     // Tile settings bits of m_mapl.
@@ -51,8 +53,9 @@ public:
     // Starts a build: minusedlevel back to 99 and every tile array
     // allocated again and filled with zeros.
     static void Init();
-    // Frees the arrays used only while building; heights and tile settings
-    // stay, as they are read until the next build.
+    // Frees the floor, shadow and occluder arrays, used only while building;
+    // heights, tile settings and the environment stay, as they are read
+    // until the next build.
     static void Quit();
     static void ResetMapL();
 
@@ -92,6 +95,28 @@ public:
     static Array<int8_t> m_mapl;      // 4 x 104 x 104 tile settings
     static Array<int8_t> m_shadow;    // 4 x 105 x 105 shadow strength per vertex
     static Array<int32_t> m_mapo;     // 4 x 105 x 105 occluder candidate bits
+    // Floors of each tile, 1-based ids (0 none; the low 11 bits count), and
+    // the overlay's shape 0 to 11 and rotation 0 to 3.
+    static Array<int16_t> m_floort1;  // underlay
+    static Array<int16_t> m_floort2;  // overlay
+    static Array<int8_t> m_floors;
+    static Array<int8_t> m_floorr;
+    // Environment per tile (addressed with side 104): sky colour red, green,
+    // blue (0 to 255) and 1, fog start distance and fog intensity.
+    static Array<std::array<float, 4>> m_skyboxColour;
+    static Array<int32_t> m_fogStartDistance;
+    static Array<int32_t> m_fogIntensity;
+    // Light per vertex of the level being finished, 105 x 105; only 1 to
+    // 102 each way is written.
+    static Array<int32_t> m_lightmap;
+    // Per-row sums of the colour-blending window.
+    static Array<int32_t> m_huetot, m_sattot, m_ligtot, m_comtot, m_tot;
+    // Hue (-8 to 8) and lightness (-16 to 16) offsets of the minimap
+    // colours; 1000 until the first build chooses them, then they drift.
+    static int32_t m_hueOff;
+    static int32_t m_ligOff;
+    static bool m_applyBlobShadows;
+    static void SetApplyBlobShadows(bool apply) { m_applyBlobShadows = apply; }
     // The lowest level anything was built on; 99 until the first location or
     // ground tile of a build lowers it.
     static int32_t minusedlevel;

@@ -284,6 +284,36 @@ TEST_F(Build, LoadingASquareSkipsTheBorderAndRecordsWhatWasPlaced) {
     EXPECT_EQ(ClientBuild::minusedlevel, 0);
 }
 
+TEST_F(Build, ARotatedZoneKeepsItsLocationsInsideIt) {
+    // Source zone (8, 16) of level 0; the zone is copied to (40, 48) of level 1, turned once.
+    const std::vector<uint8_t> data = cachegen::EncodeMapLocs({
+        {kTable, 0, 8, 16, 10, 0},  // 2 x 1 at (0, 0): lands at (0, 6), turned to rotation 1
+        {kWall, 0, 11, 16, 0, 0},   // (3, 0): lands at (0, 4)
+        {kTree, 0, 16, 16, 10, 0},  // outside the source zone
+        {kTree, 1, 8, 16, 10, 0},   // another level
+    });
+    GamePacket packet(data);
+    movement::CollisionMap level1(104, 104);
+    for (int x = 1; x < 99; ++x)
+        for (int z = 1; z < 99; ++z) level1.RemCMap(x, z, CollisionMap::NOT_LOADED);
+    movement::CollisionMap* maps[4] = {&m_collision, &level1, nullptr, nullptr};
+    const std::vector<LocInfo> placed =
+        ClientBuild::LoadLocationsRegion(packet, 1, 40, 48, 0, 8, 16, 1, m_world, maps, 0);
+    const shared_ptr<dash3d::Sprite> table = m_world.GetScene(1, 40, 54);
+    ASSERT_TRUE(table);
+    EXPECT_EQ(table->m_maxTileX, 40);
+    EXPECT_EQ(table->m_maxTileZ, 55);
+    EXPECT_EQ(table->m_info, 256 + 64 + 10);
+    ASSERT_EQ(placed.size(), 1u);  // the table casts no shadow: placed, not recorded
+    EXPECT_EQ(placed[0].GetLocType()->m_id, kWall);
+    EXPECT_EQ(placed[0].GetX(), 40);
+    EXPECT_EQ(placed[0].GetZ(), 52);
+    EXPECT_EQ(placed[0].GetRotate(), 1);
+    EXPECT_EQ(m_world.GetWall(1, 40, 52)->m_type1, ClientBuild::WSHAPE0[1]);
+    EXPECT_FALSE(m_world.GetScene(1, 48, 48));
+    EXPECT_EQ(level1.GetFlags(40, 55) & CollisionMap::LOC, CollisionMap::LOC);
+}
+
 TEST_F(Build, BridgeTilesBuildOneLevelLower) {
     ClientBuild::Write3DArray(ClientBuild::m_mapl, 1, 20, 20, ClientBuild::MAPL_LINK_BELOW);
     const std::vector<uint8_t> data = cachegen::EncodeMapLocs({{kTree, 1, 20, 20, 10, 0}, {kTree, 0, 20, 20, 10, 0}});

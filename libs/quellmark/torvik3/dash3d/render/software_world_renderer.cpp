@@ -15,4 +15,9 @@ void SoftwareWorldRenderer::RenderGround(const world&, const Ground&, int, int, 
     LOG_ERROR("SoftwareWorldRenderer::RenderGround is not implemented");
 }
 
+void SoftwareWorldRenderer::RenderSquareOverGround(const world&, int, int, int, int, int, int, int, int, int, int,
+                                                   int) {
+    LOG_ERROR("SoftwareWorldRenderer::RenderSquareOverGround is not implemented");
+}
+
 }  // namespace tvk::quellmark::dash3d

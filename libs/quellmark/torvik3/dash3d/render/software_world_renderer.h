@@ -18,6 +18,8 @@ public:
                            int k, int l, int m) override;
     void RenderGround(const world& w, const Ground& ground, int a, int b, int c, int d, int e, int f,
                       int g) override;
+    void RenderSquareOverGround(const world& w, int level, int sinX, int cosX, int sinY, int cosY, int fineX,
+                                int fineZ, int edgeMask, int outlineWidth, int colour, int alpha) override;
 
 private:
     SoftwareModelLitRenderer m_modelLitRenderer;

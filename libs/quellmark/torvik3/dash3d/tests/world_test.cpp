@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "quellmark/torvik3/dash3d/tests/payload_model.h"
+
 #include "quellmark/torvik3/dash3d/picking/mouse_picking_helper.h"
 
 namespace tvk::quellmark::dash3d {
@@ -9,16 +11,7 @@ namespace {
 
 using MPH = MousePickingHelper;
 
-// A model source that is only carried by the scene.
-class Payload : public ModelSource {
-public:
-    shared_ptr<ModelLit> GetTempModel(int) override { return {}; }
-    bool IsLit() const override { return false; }
-    bool IsUnlit() const override { return true; }
-    bool IsClientLocAnim() const override { return false; }
-};
-
-shared_ptr<ModelSource> Model() { return make_shared<Payload>(); }
+shared_ptr<ModelSource> Model() { return test::PayloadModel(); }
 
 long long Loc(int x, int z, int level, int id, int layer) { return MPH::GetPackedTypeCodeLoc(x, z, level, false, id, layer); }
 

@@ -5,6 +5,8 @@
 // draws nothing and covers one tile.
 #include <cstdint>
 
+#include "quellmark/torvik3/dash3d/render/renderable_overlay.h"
+
 namespace tvk::quellmark::dash3d {
 
 struct EntityHighlight {
@@ -14,6 +16,8 @@ struct EntityHighlight {
     static constexpr uint16_t TILE_FILL = 1 << 3;
     static constexpr uint16_t ALWAYS_ON_TOP = 1 << 4;
     static constexpr uint16_t INSIDE_EDGES = 1 << 5;
+    // A multi-tile object's tile highlight covers its south-west tile only.
+    static constexpr uint16_t SOUTH_WEST_ONLY = 1 << 6;
     static constexpr uint16_t SNAP_TO_GRID = 1 << 7;
     static constexpr uint16_t IGNORE_REBUILD = 1 << 9;
 
@@ -32,6 +36,15 @@ struct EntityHighlight {
     bool HasModelHighlight() const { return HasModelOutline() || HasModelFill(); }
     bool AlwaysOnTop() const { return (m_flags & ALWAYS_ON_TOP) != 0; }
     bool SnapToGrid() const { return (m_flags & SNAP_TO_GRID) != 0; }
+    bool ShowInsideEdges() const { return (m_flags & INSIDE_EDGES) != 0; }
+    bool SouthWestOnly() const { return (m_flags & SOUTH_WEST_ONLY) != 0; }
+    int GetTileOutlineWidth() const { return HasTileOutline() ? m_outlineWidth : 0; }
+    int GetTileTintAlpha() const { return HasTileFill() ? m_tintAlpha : 0; }
+    int GetModelOutlineWidth() const { return HasModelOutline() ? m_outlineWidth : 0; }
+    int GetModelTintAlpha() const { return HasModelFill() ? m_tintAlpha : 0; }
+    RenderableOverlay GetModelOverlayProperties() const {
+        return {m_colour, uint16_t(GetModelOutlineWidth()), uint8_t(GetModelTintAlpha())};
+    }
     bool operator==(const EntityHighlight&) const = default;
 };
 

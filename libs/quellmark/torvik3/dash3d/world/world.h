@@ -13,11 +13,14 @@
 #include <cstdint>
 #include <array>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
 
+#include "quellmark/torvik3/dash3d/world/deferred_highlight.h"
 #include "quellmark/torvik3/dash3d/world/scene_objects.h"
+#include "quellmark/torvik3/dash3d/world/scene_renderers.h"
 #include "quellmark/vd2lib/shared/coord_grid.h"
 #include "tvl/containers/array.h"
 
@@ -41,6 +44,10 @@ public:
     static constexpr int MAX_DYNAMIC_SPRITES = 5000;
     static constexpr int SPRITE_SCRATCH = 100;
     static constexpr int ENTITY_DRAW_ORDER = 10000;
+    static constexpr int DEFERRED_HIGHLIGHTS = 1024;
+    // Ground this far below the camera is drawn whatever the visibility
+    // tables say.
+    static constexpr int GROUND_ALWAYS_VISIBLE_BELOW = 1999;
     static constexpr int LEVELS_WITH_OCCLUDERS = 4;
     static constexpr int OCCLUDERS_PER_LEVEL = 500;
     static constexpr int MAX_ACTIVE_OCCLUDERS = 500;
@@ -75,6 +82,51 @@ public:
     world& operator=(const world&) = delete;
 
     static int ClampPitchAngle(int angle);
+
+    // ---- Drawing ----
+    // Draw order by the camera's side of a tile (index dirX + 3 when the
+    // camera is on the tile's row, + 6 north of it, + 0 south; dirX 1 on its
+    // column, 2 west, 0 east): wall and decoration parts drawn before the
+    // tile's locations, corner walls that wait for the locations on their
+    // near side and the span bits of those, and the parts drawn last.
+    static constexpr std::array<int32_t, 9> PRETAB = {19, 55, 38, 155, 255, 110, 137, 205, 76};
+    static constexpr std::array<int32_t, 9> MIDTAB = {160, 192, 80, 96, 0, 144, 80, 48, 160};
+    static constexpr std::array<int32_t, 9> POSTTAB = {76, 8, 137, 4, 0, 1, 38, 2, 19};
+    static constexpr std::array<int32_t, 9> MIDDEP_16 = {0, 0, 2, 0, 0, 2, 1, 1, 0};
+    static constexpr std::array<int32_t, 9> MIDDEP_32 = {2, 0, 0, 2, 0, 0, 0, 4, 4};
+    static constexpr std::array<int32_t, 9> MIDDEP_64 = {0, 4, 4, 8, 0, 0, 8, 0, 0};
+    static constexpr std::array<int32_t, 9> MIDDEP_128 = {1, 1, 0, 0, 0, 8, 0, 0, 8};
+
+    // The camera of the next Render: clamped to the world, the draw window
+    // around its tile, the draw order emptied.
+    void PrepRender(int32_t cx, int32_t cy, int32_t cz, int32_t pitch, int32_t yaw, int32_t maxLevel);
+    // Draws the tiles back to front through the renderer; tiles above
+    // topLevel are hidden. cycle goes to every model (its animation frame).
+    void Render(SceneRenderer& renderer, int32_t cx, int32_t cy, int32_t cz, int32_t pitch, int32_t yaw,
+                int32_t topLevel, int32_t cycle);
+    // From a camera distance units from the focus (x, y, z).
+    void RenderFollow(SceneRenderer& renderer, int32_t x, int32_t y, int32_t z, int32_t pitch, int32_t yaw,
+                      int32_t distance, int32_t topLevel, int32_t cycle);
+    // Every tile of the world, without visibility tables or occluders, with
+    // the renderers of the last Render.
+    void RenderAllSlow(int32_t cx, int32_t cy, int32_t cz, int32_t pitch, int32_t yaw, int32_t maxLevel,
+                       int32_t cycle);
+    // The traversal from one start tile.
+    void Fill(const shared_ptr<Square>& start, bool firstPass, int32_t cycle);
+    // One model at (x, y, z) relative to the camera; an always-on-top model
+    // highlight is drawn later, with the deferred highlights.
+    void SubmitModelForRender(const shared_ptr<ModelSource>& model, int32_t angle, int32_t sinX, int32_t cosX,
+                              int32_t sinY, int32_t cosY, int32_t x, int32_t y, int32_t z, long long typeCode,
+                              int32_t cycle, const EntityHighlight& highlight);
+    void RenderAlwaysOnTopHighlights(int32_t cycle);
+    // A camera-relative point on the screen through the rasteriser's zoom
+    // and centre; false when there is no rasteriser.
+    static bool TransformWorldToScreenCoord(int32_t x, int32_t y, int32_t z, int32_t& sx, int32_t& sy);
+    // The type codes of what the last frame drew, in draw order.
+    const std::vector<long long>& GetLastEntityDrawOrder() const { return m_entityDrawOrder; }
+    const std::vector<std::unique_ptr<DeferredHighlight>>& GetDeferredHighlights() const {
+        return m_deferredHighlights;
+    }
 
     // Empties every tile slot and releases the frame's moving entities.
     void ResetMap();
@@ -291,6 +343,11 @@ public:
     static int32_t m_cx, m_cy, m_cz, m_gx, m_gz;
     static int32_t m_maxLevel;
     static int32_t m_cycleNo;
+    // The drawn tile window and the visible tiles still to finish.
+    static int32_t m_minX, m_maxX, m_minZ, m_maxZ;
+    static int32_t m_fillLeft;
+    static SceneRenderer* m_worldRenderer;
+    static SceneModelRenderer* m_modelLitRenderer;
     static int32_t m_cameraAngleXSlice, m_cameraAngleYSlice;
     static int32_t m_xClip, m_yClip, m_xClip2, m_yClip2, m_xOrig, m_yOrig;
     static bool m_lowMem;
@@ -307,6 +364,22 @@ private:
     void CreateDown(int32_t level, int32_t x, int32_t z);
     bool OccludedPoints(std::initializer_list<std::array<int32_t, 3>> points) const;
     Square* Find(int32_t level, int32_t x, int32_t z) const;
+    // The traversal's steps.
+    void RenderPasses(int32_t range, int32_t cycle);
+    bool FirstStageWaits(const Square& t) const;
+    void FirstStage(Square& t, int32_t cycle);
+    void DrawLocations(Square& t, int32_t cycle);
+    bool LastStageWaits(const Square& t) const;
+    void LastStage(Square& t, int32_t cycle);
+    void DrawBridge(const Square& bridge, int32_t x, int32_t z, int32_t cycle);
+    void DrawDecor(const Decor& d, int32_t level, int32_t x, int32_t z, int32_t cycle, bool withOffsets,
+                   bool second);
+    void DrawObjStack(const GroundObject& o, int32_t lift, int32_t cycle);
+    void DrawTileHighlight(int32_t level, const GridRect& area, int32_t fineX, int32_t fineZ, bool fine,
+                           const EntityHighlight& h);
+    void Queue(int32_t level, int32_t x, int32_t z);
+    void AppendDrawOrder(long long typeCode);
+    void Defer(std::unique_ptr<DeferredHighlight> highlight);
 
     static VisCalcParams m_visCalcParams;
     static int32_t m_drawDistanceRange;
@@ -318,6 +391,10 @@ private:
     std::array<const Occlude*, MAX_ACTIVE_OCCLUDERS> m_activeOccluders{};
     int32_t m_levels, m_sizeX, m_sizeZ;
     Array<shared_ptr<Square>> m_squares;
+    SharedPtrList<Square> m_drawQueue;
+    std::vector<std::unique_ptr<DeferredHighlight>> m_deferredHighlights;
+    std::vector<long long> m_entityDrawOrder;
+    bool m_drawOrderFull = false, m_deferredFull = false;  // logged this frame
     const Array<int32_t>& m_heights;
     int32_t m_minLevel = 0;
     int32_t m_dynamicSpriteCount = 0;

@@ -1,0 +1,155 @@
+// The classic scene traversal: one frame of a dense area (a ground on every
+// tile, a wall on every fourth, a location on every third) with 2048 players
+// and 500 NPCs added as moving entities and removed again, drawn through the
+// software model renderer into a 512 x 334 view, the grounds handed to a
+// renderer that only counts them. Baselines: the same frame through
+// RenderAllSlow (every tile, no visibility tables or occluders); and, for
+// picking, the frame with the mouse outside the view against the frame with
+// the mouse over the middle of it.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+#include "cachegen/model_encoder.h"
+#include "math/random/random.h"
+#include "quellmark/torvik3/dash3d/model/model_lit_impl.h"
+#include "quellmark/torvik3/dash3d/model/model_unlit_impl.h"
+#include "quellmark/torvik3/dash3d/picking/mouse_picking_helper.h"
+#include "quellmark/torvik3/dash3d/world/world.h"
+#include "quellmark/torvik3/graphics/offscreen/offscreen_software_pix_toolkit.h"
+#include "support/baseline.h"
+
+namespace {
+
+using namespace tvk::quellmark::dash3d;
+using tvk::quellmark::graphics::OffscreenSoftwarePixToolkit;
+using MPH = MousePickingHelper;
+
+// Models drawn for real; grounds only counted.
+class CountingGroundRenderer final : public WorldRenderer<SoftwarePix3D> {
+public:
+    explicit CountingGroundRenderer(OffscreenSoftwarePixToolkit& toolkit) : m_toolkit(toolkit) {}
+    SoftwarePix3D* GetPix3D() override { return m_toolkit.GetPix3D(); }
+    ModelLitRenderer<SoftwarePix3D>* GetModelLitRenderer() override {
+        return m_toolkit.GetWorldRenderer().GetModelLitRenderer();
+    }
+    void RenderQuickGround(const world&, int, int, int, int, int, int, int, int, int, int, int, int, int) override {
+        ++grounds;
+    }
+    void RenderGround(const world&, const Ground&, int, int, int, int, int, int, int) override { ++grounds; }
+    void RenderSquareOverGround(const world&, int, int, int, int, int, int, int, int, int, int, int) override {}
+    int64_t grounds = 0;
+
+private:
+    OffscreenSoftwarePixToolkit& m_toolkit;
+};
+
+tvk::shared_ptr<ModelSource> Box(int half, int height, uint16_t colour) {
+    tvk::cachegen::ModelRecord m;
+    for (int i = 0; i < 8; ++i)
+        m.vertices.push_back({(i & 1) ? half : -half, (i & 2) ? 0 : -height, (i & 4) ? half : -half, 0, {}});
+    const int faces[12][3] = {{0, 2, 3}, {0, 3, 1}, {4, 5, 7}, {4, 7, 6}, {0, 1, 5}, {0, 5, 4},
+                              {2, 6, 7}, {2, 7, 3}, {0, 4, 6}, {0, 6, 2}, {1, 3, 7}, {1, 7, 5}};
+    for (const auto& f : faces) {
+        tvk::cachegen::ModelFace face;
+        face.a = f[0], face.b = f[1], face.c = f[2], face.colour = colour;
+        m.faces.push_back(face);
+    }
+    const std::vector<uint8_t> bytes = tvk::cachegen::EncodeModel(m, tvk::cachegen::ModelLayout::OB3);
+    auto unlit = tvk::make_shared<ModelUnlitImpl>(bytes.data(), bytes.size(), 1);
+    return unlit->Light(64, 768, -50, -10, -50);
+}
+
+struct Scene {
+    Scene() : toolkit(std::make_unique<OffscreenSoftwarePixToolkit>()), renderer(*toolkit) {
+        Pix3D::InitTables();
+        Pix3D::InitColourTable(0.8);
+        ModelUnlitImpl::Init();
+        tvk::math::g_Rand = tvk::math::Random(1, 2);
+        toolkit->SetScreenSize(512, 334);
+        toolkit->GetPix3D()->SetRenderDepth(3500);
+        world::ResetVisCalc(std::vector<int32_t>(9, -600), 500, 800, 445, 334);
+        world::SetDrawDistance(25);
+        loc = Box(40, 200, 0x2040);
+        wall = Box(8, 300, 0x4040);
+        entity = Box(24, 180, 0x6040);
+        for (int x = 0; x < 104; ++x) {
+            for (int z = 0; z < 104; ++z) {
+                area.SetGround(0, x, z, 0, 0, -1, 0, 0, 0, 0, 100, 100, 100, 100, 0, 0, 0, 0, 0, 0);
+                if ((x + z) % 4 == 0)
+                    area.SetWall(0, x, z, 0, wall, {}, EDGE_WEST, 0, MPH::GetPackedTypeCodeLoc(x, z, 0, false, 1, 0), 0);
+                if ((x * 7 + z) % 3 == 0)
+                    area.AddScenery(0, x, z, 0, 1, 1, loc, 0, MPH::GetPackedTypeCodeLoc(x, z, 0, false, 2, 2), 0);
+            }
+        }
+        tvk::math::Random random(5, 7);
+        for (int i = 0; i < 2048 + 500; ++i)
+            positions.push_back({30 * 128 + random.Rand(44 * 128), 30 * 128 + random.Rand(44 * 128)});
+    }
+    void AddEntities() {
+        for (size_t i = 0; i < positions.size(); ++i) {
+            const long long code = MPH::GetPackedTypeCode(positions[i].first >> 7, positions[i].second >> 7, 0,
+                                                          i < 2048 ? 0 : 1, false, int(i));
+            area.AddDynamic(0, positions[i].first, positions[i].second, 0, 60, entity, int(i % 4) * 512, code, true);
+        }
+    }
+    void Frame() {
+        AddEntities();
+        area.PrepRender(kCamera, -700, kCamera, 300, 1024, 3);
+        area.Render(renderer, kCamera, -700, kCamera, 300, 1024, 3, 1);
+        area.RemoveSprites();
+    }
+    void SlowFrame() {
+        AddEntities();
+        area.PrepRender(kCamera, -700, kCamera, 300, 1024, 3);  // the frame's draw order starts afresh
+        area.RenderAllSlow(kCamera, -700, kCamera, 300, 1024, 3, 1);
+        area.RemoveSprites();
+    }
+
+    static constexpr int kCamera = 52 * 128 + 64;
+    tvk::Array<int32_t> heights = tvk::Array<int32_t>(uint64_t(4 * 105 * 105));
+    world area{4, 104, 104, 25, heights, nullptr};
+    std::unique_ptr<OffscreenSoftwarePixToolkit> toolkit;
+    CountingGroundRenderer renderer;
+    tvk::shared_ptr<ModelSource> loc, wall, entity;
+    std::vector<std::pair<int, int>> positions;
+};
+
+Scene& TheScene() {
+    static Scene scene;
+    return scene;
+}
+
+void BM_TraversalFrameAgainstRenderAllSlow(benchmark::State& state) {
+    Scene& s = TheScene();
+    MPH::SetMouseCoords(-1, -1, false);
+    s.Frame();  // RenderAllSlow uses the renderers of the last Render
+    tvk::bench::CompareWithBaseline(
+        state, [&] { s.Frame(); }, [&] { s.SlowFrame(); });
+    s.renderer.grounds = 0;
+    s.Frame();
+    state.counters["grounds"] = double(s.renderer.grounds);
+    state.counters["drawn"] = double(s.area.GetLastEntityDrawOrder().size());
+}
+BENCHMARK(BM_TraversalFrameAgainstRenderAllSlow)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_PickingFrameAgainstTheMouseOutsideTheView(benchmark::State& state) {
+    Scene& s = TheScene();
+    int picked = 0;
+    tvk::bench::CompareWithBaseline(
+        state,
+        [&] {
+            MPH::SetMouseCoords(256, 167, true);
+            s.Frame();
+            picked = MPH::GetPickedEntityCount();
+        },
+        [&] {
+            MPH::SetMouseCoords(-1000, -1000, true);
+            s.Frame();
+        });
+    state.counters["picked"] = double(picked);
+}
+BENCHMARK(BM_PickingFrameAgainstTheMouseOutsideTheView)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace

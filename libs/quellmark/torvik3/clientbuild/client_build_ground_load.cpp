@@ -1,0 +1,297 @@
+// Reading the ground and environment data of map squares into the builder's
+// arrays, whole squares and rotated zones, and the generated heights and
+// edges of the places that have no data.
+#include <algorithm>
+
+#include "logger/logger.h"
+#include "quellmark/torvik3/clientbuild/client_build.h"
+#include "quellmark/torvik3/dash3d/raster/pix3d.h"
+#include "quellmark/vd2lib/configdecoder/flo_type.h"
+#include "quellmark/vd2lib/movement/collision_map.h"
+#include "quellmark/vd2lib/shared/region_rotate.h"
+
+namespace tvk::quellmark {
+
+namespace {
+
+constexpr int32_t kSquare = 64;
+constexpr int32_t kZone = 8;
+
+// One tile record as read, before it is applied.
+struct GroundRecord {
+    bool generated = false;  // opcode 0
+    int32_t heightByte = 0;  // opcode 1
+    bool hasOverlay = false;
+    int16_t overlay = 0;
+    int32_t overlayOpcode = 0;
+    bool hasSettings = false;
+    int8_t settings = 0;
+    bool hasUnderlay = false;
+    int16_t underlay = 0;
+};
+
+// False when the data ends before the record does.
+bool ReadGroundRecord(GamePacket& packet, GroundRecord& r) {
+    for (;;) {
+        const int32_t op = packet.g2();
+        if (!packet.Ok()) return false;
+        if (op == 0) {
+            r.generated = true;
+            return true;
+        }
+        if (op == 1) {
+            r.heightByte = packet.g1();
+            return packet.Ok();
+        }
+        if (op <= 49) {
+            r.hasOverlay = true;
+            r.overlayOpcode = op;
+            r.overlay = packet.g2s();
+            if (!packet.Ok()) return false;
+        } else if (op <= 81) {
+            r.hasSettings = true;
+            r.settings = int8_t(op - 49);
+        } else {
+            r.hasUnderlay = true;
+            r.underlay = int16_t(op - 81);
+        }
+    }
+}
+
+bool InsideArea(int32_t level, int32_t x, int32_t z) {
+    return level >= 0 && level < ClientBuild::LEVELS && x >= 0 && x < ClientBuild::SIZE && z >= 0 &&
+           z < ClientBuild::SIZE;
+}
+
+void ApplyGroundRecord(const GroundRecord& r, int32_t level, int32_t x, int32_t z, int32_t worldX, int32_t worldZ,
+                       int32_t rotation) {
+    using CB = ClientBuild;
+    CB::Write3DArray(CB::m_mapl, CB::SIZE, level, x, z, int8_t(0));
+    if (r.hasOverlay) {
+        CB::Write3DArray(CB::m_floort2, CB::SIZE, level, x, z, r.overlay);
+        CB::Write3DArray(CB::m_floors, CB::SIZE, level, x, z, int8_t((r.overlayOpcode - 2) / 4));
+        CB::Write3DArray(CB::m_floorr, CB::SIZE, level, x, z, int8_t((r.overlayOpcode - 2 + rotation) & 3));
+    }
+    if (r.hasSettings) CB::Write3DArray(CB::m_mapl, CB::SIZE, level, x, z, r.settings);
+    if (r.hasUnderlay) CB::Write3DArray(CB::m_floort1, CB::SIZE, level, x, z, r.underlay);
+    const int32_t below = level > 0 ? CB::Read3DArray(CB::m_groundh, CB::HEIGHT_SIZE, level - 1, x, z) : 0;
+    int32_t height = 0;
+    if (r.generated) {
+        height = level == 0 ? -8 * CB::PerlinNoise(worldX + 932731, worldZ + 556238) : below - 240;
+    } else {
+        const int32_t h = r.heightByte == 1 ? 0 : r.heightByte;
+        height = level == 0 ? -8 * h : below - 8 * h;
+    }
+    CB::Write3DArray(CB::m_groundh, CB::HEIGHT_SIZE, level, x, z, height);
+}
+
+void ClearNotLoaded(movement::CollisionMap* map, int32_t x0, int32_t z0, int32_t size) {
+    if (map == nullptr) return;
+    for (int32_t x = x0; x < x0 + size; ++x)
+        for (int32_t z = z0; z < z0 + size; ++z)
+            if (x >= 1 && x <= 102 && z >= 1 && z <= 102) map->RemCMap(x, z, movement::CollisionMap::NOT_LOADED);
+}
+
+void CopyHeight(int32_t level, int32_t toX, int32_t toZ, int32_t fromX, int32_t fromZ) {
+    using CB = ClientBuild;
+    CB::Write3DArray(CB::m_groundh, CB::HEIGHT_SIZE, level, toX, toZ,
+                     CB::Read3DArray(CB::m_groundh, CB::HEIGHT_SIZE, level, fromX, fromZ));
+}
+
+}  // namespace
+
+bool ClientBuild::LoadGroundSquare(GamePacket& packet, int32_t level, int32_t x, int32_t z, int32_t worldX,
+                                   int32_t worldZ, int32_t rotation) {
+    GroundRecord record;
+    if (!ReadGroundRecord(packet, record)) return false;
+    if (InsideArea(level, x, z)) ApplyGroundRecord(record, level, x, z, worldX, worldZ, rotation);
+    return true;
+}
+
+bool ClientBuild::LoadGround(GamePacket& packet, int32_t xOffset, int32_t zOffset, int32_t originX, int32_t originZ,
+                             movement::CollisionMap* const* collisionMaps) {
+    for (int32_t level = 0; level < LEVELS && collisionMaps; ++level)
+        ClearNotLoaded(collisionMaps[level], xOffset, zOffset, kSquare);
+    for (int32_t level = 0; level < LEVELS; ++level) {
+        for (int32_t x = 0; x < kSquare; ++x) {
+            for (int32_t z = 0; z < kSquare; ++z) {
+                if (LoadGroundSquare(packet, level, xOffset + x, zOffset + z, originX + xOffset + x,
+                                     originZ + zOffset + z, 0))
+                    continue;
+                LOG_WARN("ground data of the square at %i, %i ends inside tile %i, %i, %i: %s", xOffset, zOffset,
+                         level, x, z, packet.ErrorText());
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool ClientBuild::LoadGroundRegion(GamePacket& packet, int32_t level, int32_t zoneX, int32_t zoneZ,
+                                   int32_t sourceLevel, int32_t sourceZoneX, int32_t sourceZoneZ, int32_t rotation,
+                                   int32_t worldDeltaX, int32_t worldDeltaZ,
+                                   movement::CollisionMap* const* collisionMaps) {
+    if (collisionMaps && level >= 0 && level < LEVELS) ClearNotLoaded(collisionMaps[level], zoneX, zoneZ, kZone);
+    for (int32_t l = 0; l < LEVELS; ++l) {
+        for (int32_t x = 0; x < kSquare; ++x) {
+            for (int32_t z = 0; z < kSquare; ++z) {
+                GroundRecord record;
+                if (!ReadGroundRecord(packet, record)) {
+                    LOG_WARN("ground data of the zone copied to %i, %i ends inside tile %i, %i, %i: %s", zoneX, zoneZ,
+                             l, x, z, packet.ErrorText());
+                    return false;
+                }
+                const bool inZone = l == sourceLevel && x >= sourceZoneX && x < sourceZoneX + kZone &&
+                                    z >= sourceZoneZ && z < sourceZoneZ + kZone;
+                if (!inZone) continue;
+                const int32_t dx = x & 7, dz = z & 7;
+                const int32_t tx = zoneX + util::RegionRotate::DX(dx, dz, rotation);
+                const int32_t tz = zoneZ + util::RegionRotate::DZ(dx, dz, rotation);
+                if (InsideArea(level, tx, tz))
+                    ApplyGroundRecord(record, level, tx, tz, zoneX + worldDeltaX + dx, zoneZ + worldDeltaZ + dz,
+                                      rotation);
+            }
+        }
+    }
+    return true;
+}
+
+void ClientBuild::AutoGroundRegion(int32_t level, int32_t zoneX, int32_t zoneZ) {
+    if (level < 0 || level >= LEVELS || zoneX < 0 || zoneZ < 0 || zoneX + kZone > HEIGHT_SIZE ||
+        zoneZ + kZone > HEIGHT_SIZE)
+        return;
+    for (int32_t i = 0; i < kZone; ++i)
+        for (int32_t j = 0; j < kZone; ++j) Write3DArray(m_groundh, HEIGHT_SIZE, level, zoneX + i, zoneZ + j, 0);
+    if (zoneX > 0)
+        for (int32_t i = 1; i < kZone; ++i) CopyHeight(level, zoneX, zoneZ + i, zoneX - 1, zoneZ + i);
+    if (zoneZ > 0)
+        for (int32_t i = 1; i < kZone; ++i) CopyHeight(level, zoneX + i, zoneZ, zoneX + i, zoneZ - 1);
+    auto h = [level](int32_t x, int32_t z) { return Read3DArray(m_groundh, HEIGHT_SIZE, level, x, z); };
+    int32_t corner = 0;
+    if (zoneX > 0 && h(zoneX - 1, zoneZ) != 0) {
+        corner = h(zoneX - 1, zoneZ);
+    } else if (zoneZ > 0 && h(zoneX, zoneZ - 1) != 0) {
+        corner = h(zoneX, zoneZ - 1);
+    } else if (zoneX > 0 && zoneZ > 0 && h(zoneX - 1, zoneZ - 1) != 0) {
+        corner = h(zoneX - 1, zoneZ - 1);
+    }
+    Write3DArray(m_groundh, HEIGHT_SIZE, level, zoneX, zoneZ, corner);
+}
+
+void ClientBuild::FadeAdjacent(int32_t x, int32_t z, int32_t width, int32_t height) {
+    for (int32_t i = x; i <= x + width; ++i) {
+        for (int32_t j = z; j <= z + height; ++j) {
+            if (i < 0 || i >= SIZE || j < 0 || j >= SIZE) continue;
+            Write3DArray(m_shadow, HEIGHT_SIZE, 0, i, j, int8_t(127));
+            if (i == x && i > 0) CopyHeight(0, i, j, i - 1, j);
+            if (i == x + width && i <= 102) CopyHeight(0, i, j, i + 1, j);
+            if (j == z && j > 0) CopyHeight(0, i, j, i, j - 1);
+            if (j == z + height && j < 103) CopyHeight(0, i, j, i, j + 1);
+        }
+    }
+}
+
+void ClientBuild::SetToSea(int32_t x, int32_t z, int32_t width, int32_t height) {
+    for (int32_t i = x; i < x + width; ++i) {
+        for (int32_t j = z; j < z + height; ++j) {
+            if (i < 0 || i >= SIZE || j < 0 || j >= SIZE) continue;
+            Write3DArray(m_floort2, SIZE, 0, i, j, int16_t(configdecoder::FloType::m_defaultWater));
+            for (int32_t level = 0; level < LEVELS; ++level) {
+                Write3DArray(m_groundh, HEIGHT_SIZE, level, i, j, 0);
+                Write3DArray(m_mapl, SIZE, level, i, j, int8_t(0));
+            }
+        }
+    }
+}
+
+bool ClientBuild::LoadEnvironmentSettings(GamePacket& packet, int32_t xOffset, int32_t zOffset) {
+    const int32_t red = packet.g1(), green = packet.g1(), blue = packet.g1();
+    const int32_t fogStart = packet.g1(), fogIntensity = packet.g1();
+    const bool uniform = packet.g1() != 0;
+    int32_t tileRed = red, tileGreen = green, tileBlue = blue, tileFogStart = fogStart;
+    if (!uniform) {
+        tileRed = packet.g1();
+        tileGreen = packet.g1();
+        tileBlue = packet.g1();
+        tileFogStart = packet.g1();
+    }
+    packet.gSmart2or4();  // what follows the count is not read
+    if (!packet.Ok()) {
+        LOG_WARN("dropping the environment of the square at %i, %i: %s", xOffset, zOffset, packet.ErrorText());
+        return false;
+    }
+    const std::array<float, 4> sky = {float(tileRed), float(tileGreen), float(tileBlue), 1.0f};
+    for (int32_t level = 0; level < LEVELS; ++level) {
+        for (int32_t x = 0; x < kSquare; ++x) {
+            for (int32_t z = 0; z < kSquare; ++z) {
+                const int32_t tx = xOffset + x, tz = zOffset + z;
+                if (tx < 0 || tx >= SIZE || tz < 0 || tz >= SIZE) continue;
+                Write3DArray(m_skyboxColour, SIZE, level, tx, tz, sky);
+                Write3DArray(m_fogStartDistance, SIZE, level, tx, tz, tileFogStart);
+                Write3DArray(m_fogIntensity, SIZE, level, tx, tz, fogIntensity);
+            }
+        }
+    }
+    return true;
+}
+
+// ---- Colours and noise ----
+
+int32_t ClientBuild::GetTable(int32_t hue, int32_t saturation, int32_t lightness) {
+    if (lightness >= 180) saturation /= 2;
+    if (lightness > 192) saturation /= 2;
+    if (lightness > 217) saturation /= 2;
+    if (lightness > 243) saturation /= 2;
+    return (hue / 4) * 1024 + (saturation / 32) * 128 + lightness / 2;
+}
+
+int32_t ClientBuild::GetUCol(int32_t hsl, int32_t light) {
+    if (hsl == -1) return HIDDEN_COLOUR;
+    const int32_t l = (hsl & 127) * light / 128;
+    return (hsl & 0xFF80) + std::clamp(l, 2, 126);
+}
+
+int32_t ClientBuild::GetOCol(int32_t hsl, int32_t light) {
+    if (hsl == -2) return HIDDEN_COLOUR;
+    if (hsl == -1) return std::clamp(light, 2, 126);
+    return GetUCol(hsl, light);
+}
+
+int32_t ClientBuild::Noise(int32_t x, int32_t z) {
+    uint32_t n = uint32_t(x) + 57u * uint32_t(z);
+    n = (n << 13) ^ n;
+    const uint32_t v = n * (n * n * 15731u + 789221u) + 34135309u;
+    return int32_t((v >> 19) & 255);
+}
+
+int32_t ClientBuild::SmoothNoise(int32_t x, int32_t z) {
+    const int32_t corners = Noise(x - 1, z - 1) + Noise(x + 1, z - 1) + Noise(x - 1, z + 1) + Noise(x + 1, z + 1);
+    const int32_t sides = Noise(x - 1, z) + Noise(x + 1, z) + Noise(x, z - 1) + Noise(x, z + 1);
+    return corners / 16 + sides / 8 + Noise(x, z) / 4;
+}
+
+int32_t ClientBuild::Interpolate(int32_t a, int32_t b, int32_t fraction, int32_t scale) {
+    // The rasteriser's tables may not be made yet when the first map builds.
+    static const bool tables = (dash3d::Pix3D::InitTables(), true);
+    (void)tables;
+    const int32_t f = (65536 - dash3d::Pix3D::GetCosTable()[size_t(((fraction * 1024) / scale) & 2047)]) >> 1;
+    return ((65536 - f) * a >> 16) + (b * f >> 16);
+}
+
+int32_t ClientBuild::InterpolatedNoise(int32_t x, int32_t z, int32_t scale) {
+    const int32_t ix = x / scale, fx = x & (scale - 1), iz = z / scale, fz = z & (scale - 1);
+    const int32_t south = Interpolate(SmoothNoise(ix, iz), SmoothNoise(ix + 1, iz), fx, scale);
+    const int32_t north = Interpolate(SmoothNoise(ix, iz + 1), SmoothNoise(ix + 1, iz + 1), fx, scale);
+    return Interpolate(south, north, fz, scale);
+}
+
+int32_t ClientBuild::PerlinNoise(int32_t x, int32_t z) {
+    const int32_t v = InterpolatedNoise(x + 45365, z + 91923, 4) - 128 +
+                      ((InterpolatedNoise(x + 10294, z + 37821, 2) - 128) >> 1) +
+                      ((InterpolatedNoise(x, z, 1) - 128) >> 2);
+    const int32_t t = int32_t(double(v) * 0.3);
+    if (t < -25) return 10;
+    return std::min(t, 25) + 35;
+}
+
+}  // namespace tvk::quellmark

@@ -1,0 +1,280 @@
+#include "cachegen/map_square_encoder.h"
+
+#include "cachegen/classic_record_encoder.h"
+#include "cachegen/floor_record_encoder.h"
+#include "cachegen/map_loc_encoder.h"
+#include "cachegen/model_encoder.h"
+
+namespace tvk::cachegen {
+
+GroundWriter& GroundWriter::Op(int opcode) { return Short(opcode); }
+
+GroundWriter& GroundWriter::Byte(int v) {
+    m_bytes.push_back(uint8_t(v));
+    return *this;
+}
+
+GroundWriter& GroundWriter::Short(int v) {
+    m_bytes.push_back(uint8_t(v >> 8));
+    m_bytes.push_back(uint8_t(v));
+    return *this;
+}
+
+GroundWriter& GroundWriter::Tile(const GroundTile& t) {
+    if (t.overlay != 0) Op(2 + t.shape * 4 + (t.rotation & 3)).Short(t.overlay);
+    if (t.settings != 0) Op(49 + t.settings);
+    if (t.underlay != 0) Op(81 + t.underlay);
+    if (t.height) return Op(1).Byte(*t.height);
+    return Op(0);
+}
+
+std::vector<uint8_t> EncodeGround(const GroundSquare& square) {
+    GroundWriter w;
+    for (const GroundTile& t : square.tiles) w.Tile(t);
+    return w.Bytes();
+}
+
+std::vector<uint8_t> EncodeEnvironment(const EnvironmentSettings& s) {
+    std::vector<uint8_t> out = {uint8_t(s.red), uint8_t(s.green), uint8_t(s.blue), uint8_t(s.fogStart),
+                                uint8_t(s.fogIntensity), uint8_t(s.tile ? 0 : 1)};
+    if (s.tile)
+        for (int v : *s.tile) out.push_back(uint8_t(v));
+    out.push_back(uint8_t(s.count >> 8));
+    out.push_back(uint8_t(s.count));
+    return out;
+}
+
+namespace {
+
+const std::string kKinds =
+    "\"ground\", \"locations\", \"environment\", \"loc\", \"underlay\", \"overlay\" or \"box\"";
+
+class MapReader {
+public:
+    explicit MapReader(std::string& error) : m_error(error) {}
+
+    bool Read(const Json::Value& v, const std::string& where, std::vector<uint8_t>& out) {
+        if (!v.isObject() || v.size() != 1)
+            return Fail(where + ": \"map\" must hold one of " + kKinds);
+        if (v.isMember("ground")) return Ground(v["ground"], where + ": \"ground\"", out);
+        if (v.isMember("locations")) return Locations(v["locations"], where + ": \"locations\"", out);
+        if (v.isMember("environment")) return Environment(v["environment"], where + ": \"environment\"", out);
+        if (v.isMember("loc")) return Loc(v["loc"], where + ": \"loc\"", out);
+        if (v.isMember("underlay")) return Underlay(v["underlay"], where + ": \"underlay\"", out);
+        if (v.isMember("overlay")) return Overlay(v["overlay"], where + ": \"overlay\"", out);
+        if (v.isMember("box")) return Box(v["box"], where + ": \"box\"", out);
+        return Fail(where + ": \"map\" must hold one of " + kKinds);
+    }
+
+private:
+    bool Fail(std::string message) {
+        m_error = std::move(message);
+        return false;
+    }
+
+    bool Known(const Json::Value& v, const std::string& where, std::initializer_list<const char*> names) {
+        if (!v.isObject()) return Fail(where + ": must be an object");
+        for (const std::string& member : v.getMemberNames()) {
+            bool known = false;
+            for (const char* n : names) known = known || member == n;
+            if (!known) return Fail(where + ": unknown member \"" + member + "\"");
+        }
+        return true;
+    }
+
+    bool Int(const Json::Value& v, const char* name, int lo, int hi, const std::string& where, int& out) {
+        if (!v.isMember(name)) return true;
+        const Json::Value& m = v[name];
+        if (!m.isInt() || m.asInt() < lo || m.asInt() > hi)
+            return Fail(where + ": \"" + name + "\" must be a whole number from " + std::to_string(lo) + " to " +
+                        std::to_string(hi));
+        out = m.asInt();
+        return true;
+    }
+
+    // The floor fields a default or an area sets on a tile.
+    bool Fields(const Json::Value& v, const std::string& where, GroundTile& t) {
+        if (v.isMember("height")) {
+            const Json::Value& h = v["height"];
+            if (h.isString() && h.asString() == "generated") {
+                t.height.reset();
+            } else if (h.isInt() && h.asInt() >= 0 && h.asInt() <= 255) {
+                t.height = h.asInt();
+            } else {
+                return Fail(where + ": \"height\" must be a byte or \"generated\"");
+            }
+        }
+        return Int(v, "underlay", 0, 32767 - 81, where, t.underlay) && Int(v, "overlay", 0, 32767, where, t.overlay) &&
+               Int(v, "shape", 0, 11, where, t.shape) && Int(v, "rotation", 0, 3, where, t.rotation) &&
+               Int(v, "settings", 0, 32, where, t.settings);
+    }
+
+    bool Ground(const Json::Value& v, const std::string& where, std::vector<uint8_t>& out) {
+        if (!Known(v, where, {"default", "areas"})) return false;
+        GroundSquare square;
+        for (int l = 1; l < GroundSquare::LEVELS; ++l)
+            for (int x = 0; x < GroundSquare::SIZE; ++x)
+                for (int z = 0; z < GroundSquare::SIZE; ++z) square.At(l, x, z).height.reset();
+        GroundTile base;
+        base.height = 0;
+        if (v.isMember("default")) {
+            const std::string at = where + ": \"default\"";
+            if (!Known(v["default"], at, {"height", "underlay", "overlay", "shape", "rotation", "settings"}) ||
+                !Fields(v["default"], at, base))
+                return false;
+        }
+        for (int x = 0; x < GroundSquare::SIZE; ++x)
+            for (int z = 0; z < GroundSquare::SIZE; ++z) square.At(0, x, z) = base;
+        const Json::Value& areas = v["areas"];
+        if (!areas.isNull() && !areas.isArray()) return Fail(where + ": \"areas\" must be a list");
+        for (Json::ArrayIndex i = 0; i < areas.size(); ++i) {
+            const Json::Value& a = areas[i];
+            const std::string at = where + ", area " + std::to_string(i);
+            if (!Known(a, at, {"level", "x", "z", "width", "length", "height", "underlay", "overlay", "shape",
+                               "rotation", "settings"}))
+                return false;
+            int level = 0, x = 0, z = 0, width = 1, length = 1;
+            if (!Int(a, "level", 0, 3, at, level) || !Int(a, "x", 0, 63, at, x) || !Int(a, "z", 0, 63, at, z) ||
+                !Int(a, "width", 1, 64 - x, at, width) || !Int(a, "length", 1, 64 - z, at, length))
+                return false;
+            for (int i2 = x; i2 < x + width; ++i2)
+                for (int j = z; j < z + length; ++j)
+                    if (!Fields(a, at, square.At(level, i2, j))) return false;
+        }
+        out = EncodeGround(square);
+        return true;
+    }
+
+    bool Locations(const Json::Value& v, const std::string& where, std::vector<uint8_t>& out) {
+        if (!v.isArray()) return Fail(where + ": must be a list");
+        std::vector<MapLoc> locs;
+        for (Json::ArrayIndex i = 0; i < v.size(); ++i) {
+            const std::string at = where + ", location " + std::to_string(i);
+            if (!Known(v[i], at, {"id", "level", "x", "z", "shape", "rotation"})) return false;
+            MapLoc l;
+            if (!v[i].isMember("id")) return Fail(at + ": needs \"id\"");
+            if (!Int(v[i], "id", 0, 1 << 20, at, l.id) || !Int(v[i], "level", 0, 3, at, l.level) ||
+                !Int(v[i], "x", 0, 63, at, l.x) || !Int(v[i], "z", 0, 63, at, l.z) ||
+                !Int(v[i], "shape", 0, 22, at, l.shape) || !Int(v[i], "rotation", 0, 3, at, l.rotation))
+                return false;
+            locs.push_back(l);
+        }
+        out = EncodeMapLocs(locs);
+        return true;
+    }
+
+    bool Environment(const Json::Value& v, const std::string& where, std::vector<uint8_t>& out) {
+        if (!Known(v, where, {"red", "green", "blue", "fogStart", "fogIntensity", "tile", "count"})) return false;
+        EnvironmentSettings s;
+        if (!Int(v, "red", 0, 255, where, s.red) || !Int(v, "green", 0, 255, where, s.green) ||
+            !Int(v, "blue", 0, 255, where, s.blue) || !Int(v, "fogStart", 0, 255, where, s.fogStart) ||
+            !Int(v, "fogIntensity", 0, 255, where, s.fogIntensity) || !Int(v, "count", 0, 32767, where, s.count))
+            return false;
+        if (v.isMember("tile")) {
+            const std::string at = where + ": \"tile\"";
+            if (!Known(v["tile"], at, {"red", "green", "blue", "fogStart"})) return false;
+            std::array<int, 4> t = {0, 0, 0, 0};
+            if (!Int(v["tile"], "red", 0, 255, at, t[0]) || !Int(v["tile"], "green", 0, 255, at, t[1]) ||
+                !Int(v["tile"], "blue", 0, 255, at, t[2]) || !Int(v["tile"], "fogStart", 0, 255, at, t[3]))
+                return false;
+            s.tile = t;
+        }
+        out = EncodeEnvironment(s);
+        return true;
+    }
+
+    // A location type: its models by shape, size, whether it is interactive
+    // (its options) and whether it blocks.
+    bool Loc(const Json::Value& v, const std::string& where, std::vector<uint8_t>& out) {
+        if (!Known(v, where, {"models", "name", "width", "length", "ops", "blockWalk", "noCollision", "occludes"}))
+            return false;
+        LocRecord r;
+        const Json::Value& models = v["models"];
+        if (!models.isArray() || models.empty()) return Fail(where + ": \"models\" must list [model, shape] pairs");
+        std::vector<std::pair<uint16_t, uint8_t>> shaped;
+        for (const Json::Value& m : models) {
+            if (!m.isArray() || m.size() != 2 || !m[0].isInt() || !m[1].isInt() || m[0].asInt() < 0 ||
+                m[0].asInt() > 65535 || m[1].asInt() < 0 || m[1].asInt() > 22)
+                return Fail(where + ": \"models\" must list [model, shape] pairs");
+            shaped.emplace_back(uint16_t(m[0].asInt()), uint8_t(m[1].asInt()));
+        }
+        r.shapedModels = {shaped};
+        int width = 1, length = 1;
+        if (!Int(v, "width", 1, 255, where, width) || !Int(v, "length", 1, 255, where, length)) return false;
+        if (width != 1) r.width = uint8_t(width);
+        if (length != 1) r.length = uint8_t(length);
+        if (v.isMember("name")) {
+            if (!v["name"].isString()) return Fail(where + ": \"name\" must be a text");
+            r.name = v["name"].asString();
+        }
+        const Json::Value& ops = v["ops"];
+        if (!ops.isNull() && (!ops.isArray() || ops.size() > 5)) return Fail(where + ": \"ops\" must list up to 5 texts");
+        for (Json::ArrayIndex i = 0; i < ops.size(); ++i) {
+            if (!ops[i].isString()) return Fail(where + ": \"ops\" must list up to 5 texts");
+            r.ops[i] = ops[i].asString();
+        }
+        r.blockWalk = v["blockWalk"].asBool();
+        r.noCollision = v["noCollision"].asBool();
+        if (v["occludes"].asBool()) r.raw.push_back(23);
+        out = EncodeLoc(r);
+        return true;
+    }
+
+    bool Underlay(const Json::Value& v, const std::string& where, std::vector<uint8_t>& out) {
+        if (!Known(v, where, {"rgb"})) return false;
+        int rgb = 0;
+        if (!Int(v, "rgb", 0, 0xFFFFFF, where, rgb)) return false;
+        UnderlayRecord r;
+        r.rgb = uint32_t(rgb);
+        out = EncodeUnderlay(r);
+        return true;
+    }
+
+    bool Overlay(const Json::Value& v, const std::string& where, std::vector<uint8_t>& out) {
+        if (!Known(v, where, {"rgb", "secondaryRgb", "noOcclude"})) return false;
+        int rgb = 0, secondary = -1;
+        if (!Int(v, "rgb", 0, 0xFFFFFF, where, rgb) || !Int(v, "secondaryRgb", 0, 0xFFFFFF, where, secondary))
+            return false;
+        OverlayRecord r;
+        r.rgb = uint32_t(rgb);
+        if (secondary >= 0) r.secondaryRgb = uint32_t(secondary);
+        r.noOcclude = v["noOcclude"].asBool();
+        out = EncodeOverlay(r);
+        return true;
+    }
+
+    // A model: a box from (x0, y0, z0) to (x1, y1, z1) of one colour (packed
+    // HSL), y growing down, its faces turned outwards.
+    bool Box(const Json::Value& v, const std::string& where, std::vector<uint8_t>& out) {
+        if (!Known(v, where, {"x0", "y0", "z0", "x1", "y1", "z1", "colour"})) return false;
+        int c[6] = {0, 0, 0, 0, 0, 0}, colour = 0;
+        const char* names[6] = {"x0", "y0", "z0", "x1", "y1", "z1"};
+        for (int i = 0; i < 6; ++i)
+            if (!Int(v, names[i], -4096, 4096, where, c[i])) return false;
+        if (!Int(v, "colour", 0, 65535, where, colour)) return false;
+        ModelRecord m;
+        for (int i = 0; i < 8; ++i)
+            m.vertices.push_back({(i & 1) ? c[3] : c[0], (i & 2) ? c[4] : c[1], (i & 4) ? c[5] : c[2], 0, {}});
+        // Two triangles a side, as seen from outside.
+        static constexpr int kFaces[12][3] = {{0, 2, 3}, {0, 3, 1}, {4, 5, 7}, {4, 7, 6}, {0, 1, 5}, {0, 5, 4},
+                                              {2, 6, 7}, {2, 7, 3}, {0, 4, 6}, {0, 6, 2}, {1, 3, 7}, {1, 7, 5}};
+        for (const auto& f : kFaces) {
+            ModelFace face;
+            face.a = f[0], face.b = f[1], face.c = f[2];
+            face.colour = uint16_t(colour);
+            m.faces.push_back(face);
+        }
+        out = EncodeModel(m, ModelLayout::OB2_ENGINE200);
+        return true;
+    }
+
+    std::string& m_error;
+};
+
+}  // namespace
+
+bool ReadMapFile(const Json::Value& v, const std::string& where, std::vector<uint8_t>& out, std::string& error) {
+    return MapReader(error).Read(v, where, out);
+}
+
+}  // namespace tvk::cachegen

@@ -1,0 +1,106 @@
+#include "cachegen/map_square_encoder.h"
+
+#include <gtest/gtest.h>
+#include <json/reader.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace tvk::cachegen;
+using Bytes = std::vector<uint8_t>;
+
+Json::Value Parse(const std::string& text) {
+    Json::CharReaderBuilder builder;
+    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    Json::Value v;
+    std::string errors;
+    EXPECT_TRUE(reader->parse(text.data(), text.data() + text.size(), &v, &errors)) << errors;
+    return v;
+}
+
+Bytes Read(const std::string& text) {
+    Bytes out;
+    std::string error;
+    EXPECT_TRUE(ReadMapFile(Parse(text), "f", out, error)) << error;
+    return out;
+}
+
+constexpr size_t kTiles = 64 * 64;
+// A level-0 tile of the default below: underlay 1, then height byte 0.
+const Bytes kDefaultTile = {0, 82, 0, 1, 0};
+// An upper-level tile left alone: a generated height and no floors.
+const Bytes kGeneratedTile = {0, 0};
+
+TEST(MapSquareGround, AreasOverrideTheDefaultTileByTileInLevelXZOrder) {
+    const Bytes b = Read(R"({"ground": {"default": {"height": 0, "underlay": 1},
+        "areas": [{"level": 0, "x": 10, "z": 10, "width": 2, "height": "generated",
+                   "overlay": 2, "shape": 1, "rotation": 3, "settings": 1},
+                  {"level": 1, "x": 0, "z": 0, "height": 7}]}})");
+    // The two area tiles of level 0 grow from 5 to 10 bytes, the level-1
+    // tile from 2 to 3.
+    ASSERT_EQ(b.size(), kTiles * 5 + 2 * 5 + 3 * kTiles * 2 + 1);
+    const Bytes area = {0, 9, 0, 2, 0, 50, 0, 82, 0, 0};
+    // Tile (10, 10) is record 10 * 64 + 10 of level 0.
+    const size_t at = (10 * 64 + 10) * 5;
+    EXPECT_EQ(Bytes(b.begin() + at - 5, b.begin() + at), kDefaultTile);
+    EXPECT_EQ(Bytes(b.begin() + at, b.begin() + at + 10), area);
+    EXPECT_EQ(Bytes(b.begin() + at + 10, b.begin() + at + 15), kDefaultTile);
+    // Width runs along x: the next area tile is (11, 10), 64 records on.
+    const size_t next = at + 10 + 63 * 5;
+    EXPECT_EQ(Bytes(b.begin() + next, b.begin() + next + 10), area);
+    const size_t level1 = kTiles * 5 + 2 * 5;
+    EXPECT_EQ(Bytes(b.begin() + level1, b.begin() + level1 + 3), Bytes({0, 1, 7}));
+    EXPECT_EQ(Bytes(b.end() - 2, b.end()), kGeneratedTile);
+}
+
+TEST(MapSquareGround, WithoutADefaultLevel0IsFlatAtHeight0WithoutFloors) {
+    const Bytes b = Read(R"({"ground": {}})");
+    ASSERT_EQ(b.size(), kTiles * 3 + 3 * kTiles * 2);
+    EXPECT_EQ(Bytes(b.begin(), b.begin() + 3), Bytes({0, 1, 0}));
+}
+
+TEST(MapSquareEnvironment, TheUniformFlagIsClearedByATileColour) {
+    EXPECT_EQ(Read(R"({"environment": {"red": 10, "green": 20, "blue": 30, "fogStart": 40,
+                                       "fogIntensity": 5, "count": 258}})"),
+              Bytes({10, 20, 30, 40, 5, 1, 1, 2}));
+    EXPECT_EQ(Read(R"({"environment": {"red": 10, "tile": {"red": 1, "green": 2, "blue": 3, "fogStart": 4}}})"),
+              Bytes({10, 0, 0, 0, 0, 0, 1, 2, 3, 4, 0, 0}));
+}
+
+TEST(MapSquareDescription, FaultsNameWhereTheyAre) {
+    struct Case {
+        const char* json;
+        const char* error;
+    };
+    const Case cases[] = {
+        {R"({"ground": {}, "environment": {}})", "f: \"map\" must hold one of"},
+        {R"({"mountain": {}})", "f: \"map\" must hold one of"},
+        {R"({"ground": {"colour": 1}})", "f: \"ground\": unknown member \"colour\""},
+        {R"({"ground": {"default": {"height": 256}}})", "f: \"ground\": \"default\": \"height\" must be a byte"},
+        {R"({"ground": {"default": {"height": "flat"}}})", "\"height\" must be a byte or \"generated\""},
+        {R"({"ground": {"areas": {}}})", "f: \"ground\": \"areas\" must be a list"},
+        {R"({"ground": {"areas": [{}, {"x": 60, "width": 5}]}})",
+         "f: \"ground\", area 1: \"width\" must be a whole number from 1 to 4"},
+        {R"({"ground": {"areas": [{"shape": 12}]}})", "area 0: \"shape\" must be a whole number from 0 to 11"},
+        {R"({"locations": [{"x": 1}]})", "f: \"locations\", location 0: needs \"id\""},
+        {R"({"locations": [{"id": 1, "shape": 23}]})", "\"shape\" must be a whole number from 0 to 22"},
+        {R"({"environment": {"tile": {"alpha": 1}}})", "f: \"environment\": \"tile\": unknown member \"alpha\""},
+        {R"({"environment": {"count": 40000}})", "\"count\" must be a whole number from 0 to 32767"},
+        {R"({"loc": {"models": []}})", "f: \"loc\": \"models\" must list [model, shape] pairs"},
+        {R"({"loc": {"models": [[1, 0]], "ops": ["a", "b", "c", "d", "e", "f"]}})", "\"ops\" must list up to 5"},
+        {R"({"overlay": {"rgb": -1}})", "f: \"overlay\": \"rgb\" must be a whole number"},
+        {R"({"box": {"x1": 5000}})", "f: \"box\": \"x1\" must be a whole number from -4096 to 4096"},
+    };
+    for (const Case& c : cases) {
+        Bytes out = {7};
+        std::string error;
+        EXPECT_FALSE(ReadMapFile(Parse(c.json), "f", out, error)) << c.json;
+        EXPECT_NE(error.find(c.error), std::string::npos) << c.json << " gave: " << error;
+        EXPECT_EQ(out, Bytes({7})) << c.json;
+    }
+}
+
+}  // namespace
