@@ -363,13 +363,23 @@ protected:
     }
     // The picture against its golden; the state behind it is checked by the caller.
     // golden defaults to the one of the picture's name.
+    // The window takes its saved size once the device options apply, after
+    // it has opened: on a slow machine the first screenshots can still show
+    // the opening size, so a picture of another size is taken again for a
+    // while before it counts as different.
     void ExpectPicture(const std::string& name, std::string golden = "") {
-        tvk::test::RgbaImage picture;
-        ASSERT_TRUE(m_link.Screenshot(name, picture)) << m_link.Log();
-        m_lastOffset = FrameOffset(picture);
         if (golden.empty()) golden = std::string(TVK_E2E_GOLDEN_DIR) + "/" + name + ".png";
-        m_lastDifference = tvk::test::CompareWithGoldenWithin(picture.rgba, int(picture.width), int(picture.height),
-                                                              golden, PictureTolerance(m_lastOffset));
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+        do {
+            tvk::test::RgbaImage picture;
+            ASSERT_TRUE(m_link.Screenshot(name, picture)) << m_link.Log();
+            m_lastOffset = FrameOffset(picture);
+            m_lastDifference = tvk::test::CompareWithGoldenWithin(picture.rgba, int(picture.width),
+                                                                  int(picture.height), golden,
+                                                                  PictureTolerance(m_lastOffset));
+            if (m_lastDifference.rfind("size ", 0) != 0) return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        } while (std::chrono::steady_clock::now() < end);
     }
 
     PrivateDisplay m_display;
