@@ -37,11 +37,21 @@ WindowSettings ReadWindowSettings(const option::DeviceOptions* options) {
 constexpr int32_t MAX_CANVAS_WIDTH = 7680;
 constexpr int32_t MAX_CANVAS_HEIGHT = 2160;
 constexpr int64_t RESIZE_SETTLE_MS = 500;
+// A window manager may refuse the saved size (a smaller screen): after this
+// many asks the window's own size is taken.
+constexpr int MAX_SAVED_SIZE_ASKS = 3;
 }  // namespace
 
 bool Client::NotifyResize(bool) {
     // Every resize moves the deadline: the mode change follows the last one.
     m_windowLayout.m_windowResizeDeadline = static_cast<int64_t>(SystemTimer::GetTimeMS()) + RESIZE_SETTLE_MS;
+    if (!m_windowLayout.m_savedSizeReached) {
+        const WindowSettings saved = ReadWindowSettings(m_computerSettings.GetDeviceOptions());
+        const bool reached = saved.width == GetFrameWidth() && saved.height == GetFrameHeight();
+        // Not stored yet: the settle deadline asks the window again.
+        if (!reached && m_windowLayout.m_savedSizeAsks < MAX_SAVED_SIZE_ASKS) return true;
+        m_windowLayout.m_savedSizeReached = true;
+    }
     // The interface layers are laid out again here once a top-level
     // interface can be open; there is none yet.
     SetWindowWidth(GetFrameWidth(), false);
@@ -53,6 +63,7 @@ bool Client::ApplyWindowModeWhenDue(int64_t nowMs) {
     if (m_windowLayout.m_windowResizeDeadline == 0 || nowMs <= m_windowLayout.m_windowResizeDeadline) return false;
     if (!(m_mainState < STATE_TITLESCREEN_LOGIN_ERROR || m_mainState == STATE_LOGIN || m_mainState == STATE_GAME))
         return false;
+    if (!m_windowLayout.m_savedSizeReached) ++m_windowLayout.m_savedSizeAsks;
     OnWindowModeChanged();
     return true;
 }
@@ -60,6 +71,11 @@ bool Client::ApplyWindowModeWhenDue(int64_t nowMs) {
 void Client::OnWindowModeChanged() {
     m_windowLayout.m_windowResizeDeadline = 0;
     const WindowSettings window = ReadWindowSettings(m_computerSettings.GetDeviceOptions());
+    // Binding the options asks first; each settled resize short of the
+    // saved size asks again.
+    if (!m_windowLayout.m_savedSizeReached && m_windowLayout.m_savedSizeAsks == 0 &&
+        m_computerSettings.GetDeviceOptions() != nullptr)
+        m_windowLayout.m_savedSizeAsks = 1;
     m_windowLayout.m_resizableLayout = window.mode == CLIENT_WINDOW_MODE_RESIZABLE || m_settings.m_mobileClientType;
     if (QuellRenderCore_LogicThread_Common* core = sidebars::GetLogicRenderCore()) {
         if (!m_settings.m_mobileClientType) core->SetClientSize(window.width, window.height);

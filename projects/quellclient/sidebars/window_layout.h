@@ -24,6 +24,12 @@ private:
     sidebars::SideBars m_sideBars;
     int64_t m_windowResizeDeadline = 0;
     bool m_resizableLayout = true;
+    // The window opens at its first size and is then asked for the saved
+    // one. Until it has that size (or has been asked a few times), its
+    // resizes are not stored as the saved size: the opening size, arriving
+    // late, would otherwise replace what the last run saved.
+    bool m_savedSizeReached = false;
+    int m_savedSizeAsks = 0;
 };
 
 }  // namespace tvk::quellmark

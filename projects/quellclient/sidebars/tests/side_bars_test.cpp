@@ -216,7 +216,31 @@ TEST_F(ClientWindowModeTest, TwoResizes300msApartApplyTheModeOnce500msAfterTheSe
     EXPECT_FALSE(client().ApplyWindowModeWhenDue(1900));
 }
 
+// The window opens at its first size and is then asked for the saved one: a
+// resize to the opening size reported after that ask (a slow window system)
+// leaves the saved size, which is asked again, and after the last ask the
+// window's own size stands.
+TEST_F(ClientWindowModeTest, TheOpeningSizeReportedLateDoesNotReplaceTheSavedSizeUntilTheLastAsk) {
+    // Without a render device the frame is the minimum canvas, 800 x 503,
+    // and binding the options asked the window for the saved 800 x 600.
+    g_nowMs = 0;
+    client().QuickResize();
+    ASSERT_EQ(client().GetFrameHeight(), 503);
+    EXPECT_EQ(options().GetWindowHeight(), 600);
+    for (int ask = 2; ask <= 3; ++ask) {
+        g_nowMs += 600;
+        EXPECT_TRUE(client().ApplyWindowModeWhenDue(g_nowMs));
+        client().QuickResize();
+        EXPECT_EQ(options().GetWindowHeight(), ask < 3 ? 600 : 503) << "after ask " << ask;
+    }
+    // From then on every resize is stored.
+    EXPECT_EQ(options().GetWindowWidth(), client().GetFrameWidth());
+}
+
 TEST_F(ClientWindowModeTest, ModeChangeWaitsOutTheMapBuild) {
+    // The window has the saved size, so its resizes are stored.
+    options().SetWindowWidth(client().GetFrameWidth(), false);
+    options().SetWindowHeight(client().GetFrameHeight(), false);
     g_nowMs = 0;
     client().NotifyResize(false);
     client().SetMainState(STATE_MAP_BUILD);
