@@ -14,11 +14,14 @@ CollisionMap::CollisionMap(int32_t minZoneX, int32_t maxZoneX, int32_t minZoneZ,
 }
 
 void CollisionMap::Reset() {
-    for (int32_t x = 0; x < m_sizeX; ++x) {
+    // Row by row on the storage itself: a map is reset at every build.
+    TVK_ASSERT(m_flags.size() >= uint64_t(m_sizeX) * uint64_t(m_sizeZ));
+    int32_t* row = m_flags.data();
+    for (int32_t x = 0; x < m_sizeX; ++x, row += m_sizeZ) {
         const bool borderX = x == 0 || x >= m_sizeX - 5;
         for (int32_t z = 0; z < m_sizeZ; ++z) {
             const bool border = borderX || z == 0 || z >= m_sizeZ - 5;
-            m_flags[uint64_t(x) * uint64_t(m_sizeZ) + uint64_t(z)] = border ? BLOCKED : NOT_LOADED;
+            row[z] = border ? BLOCKED : NOT_LOADED;
         }
     }
 }

@@ -1,5 +1,8 @@
 #include "quellmark/torvik3/clientbuild/ground/client_build_ground.h"
 
+#include <cstring>
+#include <type_traits>
+
 #include "core/assert.h"
 
 namespace tvk::quellmark {
@@ -28,25 +31,44 @@ int32_t ClientBuildGround::m_hueOff = 1000;
 int32_t ClientBuildGround::m_ligOff = 1000;
 bool ClientBuildGround::m_applyBlobShadows = true;
 
+namespace {
+
+// Every build starts from zeroed arrays. Arrays of the right size are
+// cleared in place rather than made anew: a build's arrays are a few
+// megabytes, and allocating them again costs more than clearing them.
+template <class T>
+void Zeroed(Array<T>& array, uint64_t entries) {
+    if (array.size() != entries) {
+        array = Array<T>(entries);
+        return;
+    }
+    // All of them are plain numbers (or arrays of them), for which zero
+    // bytes are the zero value.
+    static_assert(std::is_trivially_copyable_v<T>);
+    if (entries != 0) std::memset(static_cast<void*>(array.data()), 0, entries * sizeof(T));
+}
+
+}  // namespace
+
 void ClientBuildGround::Init() {
     minusedlevel = 99;
-    m_groundh = Array<int32_t>(VERTEX_ENTRIES);
-    m_mapl = Array<int8_t>(TILE_ENTRIES);
-    m_shadow = Array<int8_t>(VERTEX_ENTRIES);
-    m_mapo = Array<int32_t>(VERTEX_ENTRIES);
-    m_floort1 = Array<int16_t>(TILE_ENTRIES);
-    m_floort2 = Array<int16_t>(TILE_ENTRIES);
-    m_floors = Array<int8_t>(TILE_ENTRIES);
-    m_floorr = Array<int8_t>(TILE_ENTRIES);
-    m_skyboxColour = Array<std::array<float, 4>>(VERTEX_ENTRIES);
-    m_fogStartDistance = Array<int32_t>(VERTEX_ENTRIES);
-    m_fogIntensity = Array<int32_t>(VERTEX_ENTRIES);
-    m_lightmap = Array<int32_t>(LIGHTMAP_ENTRIES);
-    m_huetot = Array<int32_t>(SIZE);
-    m_sattot = Array<int32_t>(SIZE);
-    m_ligtot = Array<int32_t>(SIZE);
-    m_comtot = Array<int32_t>(SIZE);
-    m_tot = Array<int32_t>(SIZE);
+    Zeroed(m_groundh, VERTEX_ENTRIES);
+    Zeroed(m_mapl, TILE_ENTRIES);
+    Zeroed(m_shadow, VERTEX_ENTRIES);
+    Zeroed(m_mapo, VERTEX_ENTRIES);
+    Zeroed(m_floort1, TILE_ENTRIES);
+    Zeroed(m_floort2, TILE_ENTRIES);
+    Zeroed(m_floors, TILE_ENTRIES);
+    Zeroed(m_floorr, TILE_ENTRIES);
+    Zeroed(m_skyboxColour, VERTEX_ENTRIES);
+    Zeroed(m_fogStartDistance, VERTEX_ENTRIES);
+    Zeroed(m_fogIntensity, VERTEX_ENTRIES);
+    Zeroed(m_lightmap, LIGHTMAP_ENTRIES);
+    Zeroed(m_huetot, SIZE);
+    Zeroed(m_sattot, SIZE);
+    Zeroed(m_ligtot, SIZE);
+    Zeroed(m_comtot, SIZE);
+    Zeroed(m_tot, SIZE);
 }
 
 void ClientBuildGround::Quit() {
