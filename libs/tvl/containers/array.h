@@ -4,6 +4,7 @@
 // and null exactly when empty. Every element access is bounds-checked.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <iterator>
 #include <memory>
@@ -20,7 +21,14 @@ namespace tvk {
 // Element lifetime helpers for raw array storage.
 template <class T>
 void initialise_array(T* p, size_t n) {
-    for (size_t i = 0; i < n; ++i) ::new (static_cast<void*>(p + i)) T();
+    // Value-initialised numbers, enumerations and pointers are all-zero
+    // bytes: one fill instead of a loop that unoptimised and instrumented
+    // builds run element by element.
+    if constexpr (std::is_arithmetic_v<T> || std::is_enum_v<T> || std::is_pointer_v<T>) {
+        if (n != 0) std::memset(static_cast<void*>(p), 0, n * sizeof(T));
+    } else {
+        for (size_t i = 0; i < n; ++i) ::new (static_cast<void*>(p + i)) T();
+    }
 }
 template <class T>
 void destruct_array_objects(T* p, size_t n) {

@@ -37,6 +37,15 @@ int QuellmarkAnimCurve::LoadFromPacket(Packet& packet, int version) {
     m_preInfinity = packet.g1();
     m_postInfinity = packet.g1();
     m_weighted = packet.g1() != 0;
+    // A key is 22 bytes: a count the rest of the file cannot hold is refused
+    // before anything is allocated for it, as reading on would fail anyway.
+    constexpr uint64_t kKeyBytes = 2 + 5 * 4;
+    const uint64_t left = packet.GetPos() <= packet.GetSize() ? packet.GetSize() - packet.GetPos() : 0;
+    if (uint64_t(n) * kKeyBytes > left) {
+        packet.Skip(left + 1);
+        m_keys = Array<shared_ptr<QuellmarkAnimKey>>();
+        return 0;
+    }
     m_keys = Array<shared_ptr<QuellmarkAnimKey>>(n);
     for (unsigned i = 0; i < n; ++i) {
         m_keys[i] = make_shared<QuellmarkAnimKey>();

@@ -1,5 +1,6 @@
 #include "quellmark/torvik3/graphics/sprites/pixloader.h"
 
+#include <cstring>
 #include <utility>
 
 #include "logger/logger.h"
@@ -111,7 +112,7 @@ bool Depack(GamePacket& whole) {
         for (uint64_t k = 0; k < n; ++k)
             if (src[k] > paletteSize) return Reject("palette index beyond the palette");
         if (order == 0) {
-            for (uint64_t k = 0; k < n; ++k) indices[k] = src[k];
+            if (n != 0) std::memcpy(indices.data(), src, n);
         } else {
             uint64_t k = 0;
             for (int x = 0; x < w; ++x)
@@ -138,7 +139,14 @@ void BuildPix32(int i, Pix32& out) {
     out.m_fullWidth = s.m_owi;
     out.m_fullHeight = s.m_ohi;
     const Array<uint8_t>& indices = s.m_bspr[i];
-    for (uint64_t k = 0; k < indices.size(); ++k) out.m_pixels[k] = s.m_bpal[indices[k]];
+    // Depack has checked every index against the palette, so the copy runs
+    // on plain pointers.
+    const uint64_t n = indices.size();
+    TVK_ASSERT(out.m_pixels.size() >= n);
+    const uint8_t* from = indices.data();
+    const uint32_t* palette = s.m_bpal.data();
+    uint32_t* to = out.m_pixels.data();
+    for (uint64_t k = 0; k < n; ++k) to[k] = palette[from[k]];
 }
 
 void BuildPix8(int i, Pix8& out) {

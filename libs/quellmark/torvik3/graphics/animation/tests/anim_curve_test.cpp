@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <thread>
+#include <vector>
 
 #include "quellmark/torvik3/graphics/animation/anim_target.h"
 
@@ -195,6 +196,36 @@ TEST(AnimTarget, TablesAndNames) {
     EXPECT_STREQ(GetName(AnimTargetType::ALPHA), "alpha");
     EXPECT_STREQ(GetName(AnimRotationOrder(3)), "zxy");
     EXPECT_STREQ(GetName(AnimRotationOrder(0)), "invalid");
+}
+
+}  // namespace
+}  // namespace tvk::quellmark::graphics::animation
+
+namespace tvk::quellmark::graphics::animation {
+namespace {
+
+// The curve header (key count, kind, infinities, weighting) and `keys` keys
+// of 22 bytes each, all zero.
+Packet CurveBytes(uint16_t claimed, unsigned keys) {
+    std::vector<uint8_t> bytes = {uint8_t(claimed >> 8), uint8_t(claimed), 0, 0, 0, 0};
+    bytes.resize(bytes.size() + keys * 22u, 0);
+    return Packet(bytes.data(), bytes.size());
+}
+
+TEST(AnimCurve, AKeyCountTheBytesCannotHoldIsRefusedAndFailsTheRead) {
+    struct Case {
+        uint16_t claimed;
+        unsigned present;
+        int loaded;
+        bool ok;
+    };
+    for (const Case& c : {Case{3, 3, 3, true}, Case{3, 2, 0, false}, Case{65535, 1, 0, false}, Case{0, 0, 0, true}}) {
+        Packet p = CurveBytes(c.claimed, c.present);
+        QuellmarkAnimCurve curve;
+        EXPECT_EQ(curve.LoadFromPacket(p, 1), c.loaded) << c.claimed << " keys, " << c.present << " present";
+        EXPECT_EQ(p.Ok(), c.ok) << c.claimed << " keys, " << c.present << " present";
+        EXPECT_EQ(curve.GetNumKeys(), c.loaded);
+    }
 }
 
 }  // namespace
