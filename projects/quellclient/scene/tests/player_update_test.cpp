@@ -18,6 +18,7 @@
 #include "quellclient/scene/client_player.h"
 #include "quellclient/scene/receive_player_positions.h"
 #include "quellclient/script/script_runner.h"
+#include "quellmark/torvik3/shared/server_prot.h"
 #include "quellmark/vd2lib/util/player_model.h"
 #include "testworld/world_messages/player_messages.h"
 
@@ -360,7 +361,7 @@ TEST_F(PlayerUpdateTest, ProtocolErrorsFailTheUpdateAndDropTheConnection) {
     // A skip count past the players of a pass: pass 0 holds the local player
     // alone, and it says 3 more are idle.
     const Bytes skip = {0x23};  // 0: idle, 01 00011: three more idle
-    shared::ServerMessage message(31, Message(skip));
+    shared::ServerMessage message(shared::ServerProt::PLAYER_INFO, Message(skip));
     EXPECT_FALSE(client().GetGameSession().IsLostConnectionPending());
     EXPECT_TRUE(messages::DispatchServerMessage(client(), message));
     EXPECT_TRUE(client().GetGameSession().IsLostConnectionPending());
