@@ -206,8 +206,8 @@ void CameraState::ForceRecentreFreecam() {
 
 void CameraState::CheckRecentreFreecam() {
     if (!m_freecamRecentre) return;
-    Client::LocalPlayerPlace player;
-    if (!m_client.GetLocalPlayerPlace(player)) return;
+    PlayerTable::LocalPlayerPlace player;
+    if (!m_client.GetPlayerTable().GetLocalPlayerPlace(player)) return;
     if (!BuildArea::InArea(player.routeX, player.routeZ)) return;
     m_focusX = player.fineX;
     m_focusZ = player.fineZ;

@@ -17,7 +17,7 @@ int32_t Client::ComputeFinalAmbientVolume(int32_t ambientPercent, float masterVo
     return static_cast<int32_t>(std::lround(static_cast<float>(ambient) * masterVolume));
 }
 
-Client::TvkFxArray* Client::GetTvkFx() const {
+SoundSystem::TvkFxArray* Client::GetTvkFx() const {
     TVK_ASSERT_MSG(m_soundSystem.m_pTvkFx != nullptr, "the effects array is not created yet");
     return m_soundSystem.m_pTvkFx.get();
 }

@@ -370,7 +370,6 @@ public:
     void SetLoginManager(std::unique_ptr<LoginManager> manager) { m_loginManager = std::move(manager); }
     // From the last login's success block.
     int32_t GetStaffModLevel() const { return m_staffModLevel; }
-    int32_t GetLocalPlayerIndex() const { return m_playerTable.GetLocalPlayerIndex(); }
     // Counts a map-build tick; every 50, or when forced, message 40 goes out.
     void PreventTimeout(bool force);
     ServerConnection& GetOrCreateGameConnection();
@@ -383,13 +382,9 @@ public:
     const BuildArea& GetBuildArea() const { return m_buildArea; }
     // The rebuild message (the login's first message carries one too).
     bool RebuildPacket(bool regionMode, core::SuperPacket& packet);
-    void StartRebuild(int32_t centreZoneX, int32_t centreZoneZ, bool onlyWhenMoved) {
-        m_buildArea.StartRebuild(centreZoneX, centreZoneZ, onlyWhenMoved);
-    }
     void MapBuildLoop() { m_buildArea.MapBuildLoop(); }
     void RebuildMap() { m_buildArea.RebuildMap(); }
     void RequestMapRebuild() { m_buildArea.RequestMapRebuild(); }
-    void SetUsingHeptar(bool use, bool immediate) { m_buildArea.SetUsingHeptar(use, immediate); }
     // What the build area needs of the client: the connection dropped as
     // lost, the build's end announced (message 17), and the move of what
     // is held in build-area tiles outside the area (entities, effects,
@@ -497,13 +492,6 @@ public:
     // ---- Short-lived scene objects ----
     // ---- World effects: the hint arrow and the map flag ----
     WorldEffects& GetWorldEffects() { return m_worldEffects; }
-    // The world tile of a build-area tile: the area's origin added.
-    vd2lib::CoordGrid WorldCoordFromBuildCoord(int32_t level, int32_t x, int32_t z) const {
-        return m_buildArea.WorldCoordFromBuildCoord(level, x, z);
-    }
-    vd2lib::CoordGrid WorldCoordFromBuildCoord(const vd2lib::CoordGrid& coord) const {
-        return WorldCoordFromBuildCoord(coord.GetLevel(), coord.GetX(), coord.GetZ());
-    }
     void SetPlayerDestination(int32_t x, int32_t z) { m_worldEffects.SetPlayerDestination(x, z); }
     highlight::HighlightManager& GetHighlightManager() { return m_worldEffects.GetHighlightManager(); }
 
@@ -513,16 +501,9 @@ public:
     int32_t GetAvH(int32_t x, int32_t z, int32_t level) const;
 
     // ---- Build area: zone sources, ground objects, location changes, zone messages ----
-    static constexpr int32_t BUILD_AREA_SIZE = BuildArea::SIZE;
-    static constexpr int32_t BUILD_LEVELS = BuildArea::LEVELS;
-    static constexpr int32_t BUILD_ZONES = BuildArea::ZONES;
-    using ObjStack = BuildArea::ObjStack;
     bool IsMapBuildRegionMode() const { return m_buildArea.IsRegionMode(); }
     const vd2lib::CoordZoneSource& GetMapBuildRegionZoneSource(int32_t level, int32_t zoneX, int32_t zoneZ) const {
         return m_buildArea.GetRegionZoneSource(level, zoneX, zoneZ);
-    }
-    vd2lib::CoordGrid WorldCoordToSourceCoord(const vd2lib::CoordGrid& coord) const {
-        return m_buildArea.WorldCoordToSourceCoord(coord);
     }
     // One zone message of an id sent on its own (0-11; any other is ignored).
     bool ZonePacket(int32_t id, core::SuperPacket& packet);
@@ -580,7 +561,6 @@ public:
     // The music volume option changed.
     void OnMidiVolumeChanged();
     SoundSystem& GetSoundSystem() { return m_soundSystem; }
-    using TvkFxArray = SoundSystem::TvkFxArray;
     // The sound tree without an output: the mixers, the three MIDI players
     // and the music manager, as loading builds them.
     void InitSoundTreeForTesting();
@@ -591,19 +571,6 @@ public:
     void SetCurrentLevel(int32_t level) { m_currentLevel = level & 3; }
     int32_t GetServerTick() const { return m_serverTick; }
     void SetServerTick(int32_t tick) { m_serverTick = tick; }
-    // Where the local player stands: its newest route tile (what area
-    // sounds are heard from), its fine position and level. The player table
-    // installs it; false while there is no local player.
-    struct LocalPlayerPlace {
-        int32_t routeX = 0;
-        int32_t routeZ = 0;
-        int32_t fineX = 0;
-        int32_t fineZ = 0;
-        int32_t level = 0;
-    };
-    using LocalPlayerFn = std::function<bool(LocalPlayerPlace& place)>;
-    void SetLocalPlayerSource(LocalPlayerFn source) { m_localPlayerSource = std::move(source); }
-    bool GetLocalPlayerPlace(LocalPlayerPlace& place) const { return m_localPlayerSource && m_localPlayerSource(place); }
     // A zone's area sound at a packed build-area position; dropped when the
     // ambient volume is muted, without loops or with the queue full.
     void QueueAreaSound(int32_t id, int32_t loops, int32_t delay, int32_t position);
@@ -624,7 +591,7 @@ public:
         return m_cameraState.GetAdjustedCameraZoom(zoom, viewportHeight);
     }
     movement::ExactTileDestination CreateExactTileDestination(int32_t x, int32_t z);
-    TvkFxArray* GetTvkFx() const;
+    SoundSystem::TvkFxArray* GetTvkFx() const;
     // NPCs in the last NPC update's list.
     int32_t GetNPCCount() const { return m_npcTable.GetCount(); }
     // The ambient volume percentage scaled to 0 to 127, times the master
@@ -784,7 +751,6 @@ public:
     int32_t GetBrightnessChanges() const { return m_brightnessChanges; }
 
     // ---- NPCs: the NPC updates and every entity's per-tick moves ----
-    static constexpr int32_t MAX_NPCS = NpcTable::MAX_NPCS;
     NpcTable& GetNpcTable() { return m_npcTable; }
     const NpcTable& GetNpcTable() const { return m_npcTable; }
     EntityMoves& GetEntityMoves() { return m_entityMoves; }
@@ -792,7 +758,6 @@ public:
     void DestroyNpc(int32_t index) { m_npcTable.DestroyNpc(index); }
     int32_t GetLastNpcNum() const { return m_npcTable.GetCount(); }
     int32_t GetLastNpcId(int32_t position) const { return m_npcTable.GetLastNpcId(position); }
-    shared_ptr<ClientNpc> GetNpc(int32_t index) const { return m_npcTable.GetNpc(index); }
     void GlMoveNpcs() { m_npcTable.GlMoveNpcs(); }
     // Counts down the players' and the NPCs' overhead text.
     void GlTimeoutChat() {
@@ -848,7 +813,6 @@ private:
     std::unique_ptr<option::GameOptions> m_gameOptions = std::make_unique<option::GameOptions>();
     int32_t m_currentLevel = 0;
     int32_t m_serverTick = 0;
-    LocalPlayerFn m_localPlayerSource;
     BuildArea m_buildArea {*this};
 
     // Redraw.
@@ -929,19 +893,10 @@ private:
 
     // ---- Players: the table the player update keeps ----
 public:
-    static constexpr int32_t MAX_PLAYERS = PlayerTable::MAX_PLAYERS;
     PlayerTable& GetPlayerTable() { return m_playerTable; }
     const PlayerTable& GetPlayerTable() const { return m_playerTable; }
-    // What the player update decoder reaches the table and the client by.
-    ClientPlayer* GetPlayer(int32_t index) const { return m_playerTable.GetPlayer(index); }
     ClientPlayer& CreatePlayer(int32_t index) { return m_playerTable.CreatePlayer(index); }
     void DestroyPlayer(int32_t index) { m_playerTable.DestroyPlayer(index); }
-    void ResetPlayers() { m_playerTable.ResetPlayers(); }
-    void SetLocalPlayer(int32_t index) { m_playerTable.SetLocalPlayer(index); }
-    void SetPlayerLevel(int32_t level) { m_playerTable.SetPlayerLevel(level); }
-    // World tile of local tile (0, 0).
-    int32_t GetPlayerBaseX() const { return m_buildArea.GetOriginX(); }
-    int32_t GetPlayerBaseZ() const { return m_buildArea.GetOriginZ(); }
     AppearanceRules GetAppearanceRules() const;
     // Starts a sequence on a player unless the running one has priority.
     void TriggerPlayerAnim(ClientPlayer& player, int32_t sequence, int32_t delay);
@@ -949,7 +904,6 @@ public:
     // last, as route points.
     void InjectRoutePoints(ClientPlayer& player, int32_t x, int32_t z, uint8_t speed);
     void GlMovePlayers() { m_playerTable.GlMovePlayers(); }
-    void GlTimeoutPlayerChat() { m_playerTable.GlTimeoutPlayerChat(); }
     bool GdmGetSpecialArea() const { return m_playerTable.IsSpecialArea(); }
     bool IsVerboseLogging() const { return m_verboseLogging; }
 

@@ -34,7 +34,7 @@ namespace {
 template <class Each>
 void ForLastUpdatedPlayers(const Client& client, Each each) {
     for (int32_t k = 0; k < ReceivePlayerPositions::m_lastNum; ++k)
-        if (ClientPlayer* player = client.GetPlayer(ReceivePlayerPositions::m_lastID[size_t(k)])) each(*player);
+        if (ClientPlayer* player = client.GetPlayerTable().GetPlayer(ReceivePlayerPositions::m_lastID[size_t(k)])) each(*player);
 }
 
 }  // namespace

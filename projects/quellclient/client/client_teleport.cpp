@@ -54,8 +54,8 @@ void Client::CamFollow(int32_t x, int32_t y, int32_t z, int32_t pitch, int32_t y
     if (GetCameraMode() != shared::FOLLOW_CAMERA_FREE || m_staffModLevel < FREECAM_STAFF_LEVEL ||
         m_loopCycle % FREECAM_TELEPORT_TICKS != 0)
         return;
-    LocalPlayerPlace player;
-    if (!GetLocalPlayerPlace(player)) return;
+    PlayerTable::LocalPlayerPlace player;
+    if (!m_playerTable.GetLocalPlayerPlace(player)) return;
     const int32_t tileX = m_cameraState.GetFollowFocusX() >> 7;
     const int32_t tileZ = m_cameraState.GetFollowFocusZ() >> 7;
     if (tileX == player.fineX >> 7 && tileZ == player.fineZ >> 7) return;

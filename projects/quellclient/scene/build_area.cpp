@@ -149,8 +149,8 @@ void BuildArea::ZoneLocation(const ZoneMessage& m, int32_t x, int32_t z) {
 }
 
 void BuildArea::ZoneSoundArea(const ZoneMessage& m, int32_t x, int32_t z) {
-    Client::LocalPlayerPlace place;
-    const bool player = m_client.GetLocalPlayerPlace(place);
+    PlayerTable::LocalPlayerPlace place;
+    const bool player = m_client.GetPlayerTable().GetLocalPlayerPlace(place);
     const int32_t playerX = place.routeX;
     const int32_t playerZ = place.routeZ;
     if (m_client.GetGameSession().GetTraceProtocol())

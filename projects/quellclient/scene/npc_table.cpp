@@ -216,7 +216,7 @@ bool NpcTable::Apply(const NpcUpdate& update) {
             return ProtocolError(text);
         }
     }
-    const ClientEntity* localPlayer = m_client.GetPlayerTable().GetPlayerEntity(m_client.GetLocalPlayerIndex());
+    const ClientEntity* localPlayer = m_client.GetPlayerTable().GetPlayerEntity(m_client.GetPlayerTable().GetLocalPlayerIndex());
     const int32_t baseX = localPlayer ? localPlayer->GetServerX() : 0;
     const int32_t baseZ = localPlayer ? localPlayer->GetServerZ() : 0;
     for (const NpcUpdate::Added& entry : update.added) ApplyAdded(entry, baseX, baseZ);

@@ -173,7 +173,7 @@ bool ReceivePlayerPositions::DecodePositions(const Client& client, SuperPacket& 
 
 bool ReceivePlayerPositions::DecodeHighRes(const Client& client, SuperPacket::Bit& bits, int32_t index,
                                            PlayerUpdate& out) {
-    if (client.GetPlayer(index) == nullptr) {
+    if (client.GetPlayerTable().GetPlayer(index) == nullptr) {
         LOG_ERROR("high res player %d is missing", index);
         return false;
     }
@@ -185,7 +185,7 @@ bool ReceivePlayerPositions::DecodeHighRes(const Client& client, SuperPacket::Bi
             out.moves.push_back(move);
             return true;
         }
-        if (index == client.GetLocalPlayerIndex()) {
+        if (index == client.GetPlayerTable().GetLocalPlayerIndex()) {
             LOG_ERROR("Self was moved to low resolution!");
             return false;
         }
@@ -238,7 +238,7 @@ bool ReceivePlayerPositions::DecodeLowRes(const Client& client, SuperPacket::Bit
         move.z = int32_t(bits.gBit(13));
         move.extended = bits.gBit(1) == 1;
         if (!bits.Ok()) return false;
-        if (!afterRemoval && client.GetPlayer(index) != nullptr) {
+        if (!afterRemoval && client.GetPlayerTable().GetPlayer(index) != nullptr) {
             LOG_ERROR("high res player when expecting low res");
             return false;
         }
@@ -407,12 +407,12 @@ void ReceivePlayerPositions::ApplyPlayerInfo(Client& client, const PlayerUpdate&
     m_lastLowRes = 0;
     for (int32_t index = 1; index < MAX_PLAYERS; ++index) {
         m_plStationary[size_t(index)] >>= 1;
-        if (client.GetPlayer(index) != nullptr) m_lastID[size_t(m_lastNum++)] = index;
+        if (client.GetPlayerTable().GetPlayer(index) != nullptr) m_lastID[size_t(m_lastNum++)] = index;
         else m_lowResPlayerID[size_t(m_lastLowRes++)] = index;
     }
     for (size_t i = 0; i < update.extendedCount; ++i) {
         const PlayerExtendedInfo& info = update.extended[i];
-        ClientPlayer* player = client.GetPlayer(info.index);
+        ClientPlayer* player = client.GetPlayerTable().GetPlayer(info.index);
         TVK_ASSERT_MSG(player != nullptr, "extended information for player %d, whom the moves did not leave in view",
                        info.index);
         ApplyExtend(client, info, *player);
@@ -431,11 +431,11 @@ void ReceivePlayerPositions::ApplyMove(Client& client, const PlayerMove& move) {
     int32_t regionZ = position & 0xff;
     switch (move.kind) {
         case PlayerMove::IDLE: m_plStationary[size_t(index)] |= 2; return;
-        case PlayerMove::STAY: client.GetPlayer(index)->m_pendingMove = false; return;
+        case PlayerMove::STAY: client.GetPlayerTable().GetPlayer(index)->m_pendingMove = false; return;
         case PlayerMove::TO_LOW_RES: {
-            const ClientPlayer& player = *client.GetPlayer(index);
-            const int32_t x = client.GetPlayerBaseX() + player.m_routeX[0];
-            const int32_t z = client.GetPlayerBaseZ() + player.m_routeZ[0];
+            const ClientPlayer& player = *client.GetPlayerTable().GetPlayer(index);
+            const int32_t x = client.GetBuildArea().GetOriginX() + player.m_routeX[0];
+            const int32_t z = client.GetBuildArea().GetOriginZ() + player.m_routeZ[0];
             position = player.m_level << 28 | (x >> 13) << 14 | (z >> 13);
             m_lowResFacing[size_t(index)] =
                 player.m_pendingFaceAngle != -1 ? player.m_pendingFaceAngle : player.m_targetYaw;
@@ -446,7 +446,7 @@ void ReceivePlayerPositions::ApplyMove(Client& client, const PlayerMove& move) {
         case PlayerMove::WALK:
         case PlayerMove::RUN:
         case PlayerMove::JUMP:
-        case PlayerMove::JUMP_FAR: ApplyHighResMove(client, move, *client.GetPlayer(index)); return;
+        case PlayerMove::JUMP_FAR: ApplyHighResMove(client, move, *client.GetPlayerTable().GetPlayer(index)); return;
         case PlayerMove::COARSE_LEVEL: level += int32_t(move.code); break;
         case PlayerMove::COARSE_STEP:
             level += int32_t((move.code >> 3) & 3);
@@ -466,8 +466,8 @@ void ReceivePlayerPositions::ApplyMove(Client& client, const PlayerMove& move) {
             player.m_faceEntity = m_lowResFaceEntity[size_t(index)];
             player.m_routeSpeed[0] = m_plMoveSpeed[size_t(index)];
             player.m_level = level;
-            player.InstantMove(regionX * 8192 + move.x - client.GetPlayerBaseX(),
-                               regionZ * 8192 + move.z - client.GetPlayerBaseZ());
+            player.InstantMove(regionX * 8192 + move.x - client.GetBuildArea().GetOriginX(),
+                               regionZ * 8192 + move.z - client.GetBuildArea().GetOriginZ());
             player.m_pendingMove = false;
             m_newVisIDs.push_back(index);
             m_updatedRouteIDs.push_back(index);
@@ -493,8 +493,8 @@ void ReceivePlayerPositions::ApplyHighResMove(Client& client, const PlayerMove& 
         int32_t levelChange;
         if (move.kind == PlayerMove::JUMP_FAR) {
             levelChange = int32_t(v >> 28);
-            const int32_t baseX = client.GetPlayerBaseX();
-            const int32_t baseZ = client.GetPlayerBaseZ();
+            const int32_t baseX = client.GetBuildArea().GetOriginX();
+            const int32_t baseZ = client.GetBuildArea().GetOriginZ();
             x = int32_t((uint32_t(baseX + x) + (v >> 14)) & 0x3fff) - baseX;
             z = int32_t((uint32_t(baseZ + z) + v) & 0x3fff) - baseZ;
         } else {
@@ -503,9 +503,9 @@ void ReceivePlayerPositions::ApplyHighResMove(Client& client, const PlayerMove& 
             z += Signed5(v & 31);
         }
         player.m_level = (player.m_level + levelChange) & 3;
-        if (index == client.GetLocalPlayerIndex()) client.SetPlayerLevel(player.m_level);
+        if (index == client.GetPlayerTable().GetLocalPlayerIndex()) client.GetPlayerTable().SetPlayerLevel(player.m_level);
     }
-    if (index == client.GetLocalPlayerIndex() && (player.m_x < kLocalWalkMin || player.m_x > kLocalWalkMax ||
+    if (index == client.GetPlayerTable().GetLocalPlayerIndex() && (player.m_x < kLocalWalkMin || player.m_x > kLocalWalkMax ||
                                                  player.m_z < kLocalWalkMin || player.m_z > kLocalWalkMax)) {
         player.InstantMove(x, z);
         player.m_pendingMove = false;
@@ -520,7 +520,7 @@ void ReceivePlayerPositions::ApplyHighResMove(Client& client, const PlayerMove& 
 }
 
 bool ReceivePlayerPositions::GetAbsolutePlayerPositions(Client& client, SuperPacket& packet) {
-    const int32_t local = client.GetLocalPlayerIndex();
+    const int32_t local = client.GetPlayerTable().GetLocalPlayerIndex();
     if (local <= 0 || local >= MAX_PLAYERS) {
         LOG_ERROR("The local player index %d is not a player index", local);
         return false;
@@ -534,21 +534,21 @@ bool ReceivePlayerPositions::GetAbsolutePlayerPositions(Client& client, SuperPac
     if (!packet.Ok()) return false;
     // Everybody else starts in low resolution: players kept from before a
     // reconnection would contradict that and stop the next update.
-    client.ResetPlayers();
+    client.GetPlayerTable().ResetPlayers();
     const uint32_t v = g_placement.local;
     ClientPlayer& player = client.CreatePlayer(local);
-    client.SetLocalPlayer(local);
+    client.GetPlayerTable().SetLocalPlayer(local);
     player.m_index = local;
     const int32_t level = int32_t(v >> 28);
-    const int32_t x = int32_t((v >> 14) & 0x3fff) - client.GetPlayerBaseX();
-    const int32_t z = int32_t(v & 0x3fff) - client.GetPlayerBaseZ();
+    const int32_t x = int32_t((v >> 14) & 0x3fff) - client.GetBuildArea().GetOriginX();
+    const int32_t z = int32_t(v & 0x3fff) - client.GetBuildArea().GetOriginZ();
     player.m_level = level;
     player.m_routeX[0] = x;
     player.m_routeZ[0] = z;
     const int32_t size = player.GetSize();
     player.m_x = x * 128 + size * 64;
     player.m_z = z * 128 + size * 64;
-    client.SetPlayerLevel(level);
+    client.GetPlayerTable().SetPlayerLevel(level);
     ApplyCachedAppearance(client, local, player);
     m_newVisIDs.clear();
     m_updatedRouteIDs.clear();
@@ -574,7 +574,7 @@ void ReceivePlayerPositions::ApplyCachedAppearance(Client& client, int32_t index
     const std::shared_ptr<GamePacket>& cached = m_apCache[size_t(index)];
     if (!cached) return;
     if (!player.SetAppearance(*cached, client.GetAppearanceRules())) return;
-    if (index == client.GetLocalPlayerIndex()) QuellmarkClientError::Get().SetUserName(player.GetName());
+    if (index == client.GetPlayerTable().GetLocalPlayerIndex()) QuellmarkClientError::Get().SetUserName(player.GetName());
 }
 
 void ReceivePlayerPositions::ApplyChat(Client& client, const PlayerExtendedInfo::Chat& chat, int32_t index,
@@ -610,7 +610,7 @@ void ReceivePlayerPositions::ApplyChat(Client& client, const PlayerExtendedInfo:
     player.m_chatFiltered = false;
     player.m_chatPattern.clear();
     for (const uint8_t step : chat.pattern) player.m_chatPattern.push_back(step);
-    if (index != client.GetLocalPlayerIndex() && crown.m_isFilterable) {
+    if (index != client.GetPlayerTable().GetLocalPlayerIndex() && crown.m_isFilterable) {
         const std::string& filter = client.GetPlayerTable().GetPublicChatFilter();
         player.m_chatFiltered = !filter.empty() && Lower(text).find(filter) == std::string::npos;
     }
@@ -627,7 +627,7 @@ void ReceivePlayerPositions::ApplyExtend(Client& client, const PlayerExtendedInf
     if (info.appearance) {
         m_apCache[size_t(index)] = info.appearance;
         if (player.SetAppearance(*info.appearance, client.GetAppearanceRules())) {
-            if (index == client.GetLocalPlayerIndex()) QuellmarkClientError::Get().SetUserName(player.GetName());
+            if (index == client.GetPlayerTable().GetLocalPlayerIndex()) QuellmarkClientError::Get().SetUserName(player.GetName());
         } else {
             LOG_WARN("Player %d appearance block of %u bytes does not decode", index,
                      unsigned(info.appearance->GetSize()));
@@ -678,7 +678,7 @@ void ReceivePlayerPositions::ApplyExtend(Client& client, const PlayerExtendedInf
         if (!say.empty() && say[0] == '~') {
             say.erase(0, 1);
             client.AddChat(2, player.GetName(), say);
-        } else if (index == client.GetLocalPlayerIndex()) {
+        } else if (index == client.GetPlayerTable().GetLocalPlayerIndex()) {
             client.AddChat(2, player.GetName(), say);
         }
         player.m_chatText = say;

@@ -164,8 +164,8 @@ void Client::GlDoSoundsQueue() {
                 const int32_t range = (entry.position & 0xFF) * 128;
                 const int32_t sourceX = ((entry.position >> 16) & 0xFF) * 128 + 64;
                 const int32_t sourceZ = ((entry.position >> 8) & 0xFF) * 128 + 64;
-                LocalPlayerPlace place;
-                const bool player = m_localPlayerSource && m_localPlayerSource(place);
+                PlayerTable::LocalPlayerPlace place;
+                const bool player = m_playerTable.GetLocalPlayerPlace(place);
                 const int32_t distance =
                     std::abs(sourceX - place.fineX) + std::abs(sourceZ - place.fineZ) - 128;
                 if (!player || distance > range) {

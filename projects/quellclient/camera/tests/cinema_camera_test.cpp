@@ -159,8 +159,8 @@ TEST_F(CinemaCameraTest, FreeCameraRecentresOverThePlayerInTheArea) {
     client().SetCameraMode(shared::FOLLOW_CAMERA_FREE);
     Dispatch(ServerProt::CAM_FREECAM_KEY, cam::FreecamKey(12));
     ASSERT_TRUE(client().GetCameraState().IsFreecamRecentreRequested());
-    Client::LocalPlayerPlace place {200, 5, 3000, 700, 0};
-    client().SetLocalPlayerSource([&](Client::LocalPlayerPlace& out) {
+    PlayerTable::LocalPlayerPlace place {200, 5, 3000, 700, 0};
+    client().GetPlayerTable().SetLocalPlayerSource([&](PlayerTable::LocalPlayerPlace& out) {
         out = place;
         return true;
     });

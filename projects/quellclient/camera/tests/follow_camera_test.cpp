@@ -28,7 +28,7 @@ protected:
         client().RegisterInputHandler(&client().GetInputHandler(), 0);
         ClientBuildGround::Init();
         dash3d::Pix3D::InitTables();  // what the client's loading fills
-        client().SetLocalPlayerSource([this](Client::LocalPlayerPlace& out) {
+        client().GetPlayerTable().SetLocalPlayerSource([this](PlayerTable::LocalPlayerPlace& out) {
             out = m_player;
             return true;
         });
@@ -41,7 +41,7 @@ protected:
     input::InputEventQueue& events() { return client().GetInputEventQueue(); }
 
     tvk::input::InputHandler m_system;
-    Client::LocalPlayerPlace m_player {10, 10, 1344, 1344, 0};
+    PlayerTable::LocalPlayerPlace m_player {10, 10, 1344, 1344, 0};
 };
 
 TEST_F(FollowCameraTest, FocusJumpsOverFourTilesAndTrailsShorterSteps) {

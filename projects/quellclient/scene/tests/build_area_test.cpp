@@ -228,7 +228,7 @@ TEST_F(ClientZoneTest, SourceCoordinatesOfARegionBuild) {
         {{0, 3200, 3200}, {0, 3200, 3200}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(client().WorldCoordToSourceCoord(c.in), c.out) << c.in.GetX() << "," << c.in.GetZ();
+        EXPECT_EQ(client().GetBuildArea().WorldCoordToSourceCoord(c.in), c.out) << c.in.GetX() << "," << c.in.GetZ();
 
     // A normal rebuild of the same centre is a duplicate: nothing changes.
     Queue(ServerProt::REBUILD_NORMAL,
@@ -240,7 +240,7 @@ TEST_F(ClientZoneTest, SourceCoordinatesOfARegionBuild) {
           zone::Rebuild(806, 805, std::vector<zone::Key>(size_t(zone::RebuildSquareCount(806, 805)))));
     Tick();
     ASSERT_FALSE(client().IsMapBuildRegionMode());
-    EXPECT_EQ(client().WorldCoordToSourceCoord({0, zoneTile + 2, zoneTile + 5}),
+    EXPECT_EQ(client().GetBuildArea().WorldCoordToSourceCoord({0, zoneTile + 2, zoneTile + 5}),
               CoordGrid(0, zoneTile + 2, zoneTile + 5));
 }
 
@@ -264,7 +264,7 @@ TEST_F(ClientZoneTest, LocationAnimationStopsOneRowShortOfTheOthers) {
     EXPECT_EQ(client().GetWorldEffects().GetMapSpotAnims().size(), 1u);
 
     // The rest of the zone messages reach 103 as well.
-    client().SetLocalPlayerSource([](Client::LocalPlayerPlace& place) {
+    client().GetPlayerTable().SetLocalPlayerSource([](PlayerTable::LocalPlayerPlace& place) {
         place.routeX = 101;
         place.routeZ = 101;
         return true;
@@ -295,7 +295,7 @@ TEST_F(ClientZoneTest, ObjectMessagesMatchIdsMaskedAndTheAddKeepsItsId) {
                                {zone::ObjAdd(1, 1, 0x8123, 5), zone::ObjAdd(1, 1, 7, 5),
                                 zone::ObjEnabledOps(1, 1, 0x8007, 0x3), zone::ObjCount(1, 1, 0x8007, 5, 9)}));
     Tick();
-    const Client::ObjStack& stack = client().GetBuildArea().GetObjStack(0, 1, 1);
+    const BuildArea::ObjStack& stack = client().GetBuildArea().GetObjStack(0, 1, 1);
     ASSERT_EQ(stack.size(), 2u);
     EXPECT_EQ(stack.front()->m_id, 0x8123) << "stored as sent";
     EXPECT_EQ(stack.back()->m_enabledOps, 3);
@@ -317,7 +317,7 @@ TEST_F(ClientZoneTest, AddedObjectsCarryTheirTicksAndRunTheirTriggersInOrder) {
     add.enabledOps = 5;
     QueueZone(8, 16, add);
     Tick();
-    const Client::ObjStack& stack = client().GetBuildArea().GetObjStack(0, 10, 19);
+    const BuildArea::ObjStack& stack = client().GetBuildArea().GetObjStack(0, 10, 19);
     ASSERT_EQ(stack.size(), 1u);
     const ClientObj& obj = *stack.front();
     EXPECT_EQ(obj.m_revealTick, 1100);
@@ -358,7 +358,7 @@ TEST_F(ClientZoneTest, RemovalWithoutAMatchStillRefreshesButAnEmptyStackDoesNoth
 
 TEST_F(ClientZoneTest, AreaSoundsAreQueuedNearThePlayerUpToFifty) {
     EnterArea(400, 400);
-    client().SetLocalPlayerSource([](Client::LocalPlayerPlace& place) {
+    client().GetPlayerTable().SetLocalPlayerSource([](PlayerTable::LocalPlayerPlace& place) {
         place.routeX = 20;
         place.routeZ = 20;
         return true;
@@ -642,7 +642,7 @@ TEST_F(ClientZoneTest, TheFollowCameraOrbitsItsFocusAndMovesStaffInFreeMode) {
     client().SetCameraMode(shared::FOLLOW_CAMERA_FREE);
     client().SetStaffModLevelForTesting(2);
     client().GetCameraState().SetFreecamKey(0x01020304);
-    client().SetLocalPlayerSource([](Client::LocalPlayerPlace& place) {
+    client().GetPlayerTable().SetLocalPlayerSource([](PlayerTable::LocalPlayerPlace& place) {
         place.fineX = 48 * 128 + 64;
         place.fineZ = 48 * 128 + 64;
         place.level = 1;

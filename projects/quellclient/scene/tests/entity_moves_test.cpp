@@ -457,7 +457,7 @@ TEST_F(EntityLogicTest, MovingNpcsRunTrigger50WhenTheirRouteChanges) {
     testworld::NpcUpdate walk;
     walk.known = {{testworld::NpcKnownMove::Kind::WALK, 4}};
     ASSERT_TRUE(apply(walk));
-    ClientNpc& npc = *client().GetNpc(12);
+    ClientNpc& npc = *client().GetNpcTable().GetNpc(12);
     ASSERT_EQ(npc.m_routeLength, 1);
     g_SRStatics.SetEngine(&engine);
     client().GlMoveNpcs();  // 4 units on: the route is unchanged
