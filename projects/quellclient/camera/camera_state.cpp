@@ -201,7 +201,7 @@ void CameraState::SmoothResetCamera() {
 }
 
 void CameraState::ForceRecentreFreecam() {
-    if (m_client.GetCameraMode() == shared::FOLLOW_CAMERA_FREE) m_freecamRecentre = true;
+    if (GetFollowCameraMode() == shared::FOLLOW_CAMERA_FREE) m_freecamRecentre = true;
 }
 
 void CameraState::CheckRecentreFreecam() {

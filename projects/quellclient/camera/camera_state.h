@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "quellclient/camera/cinema_camera_tween.h"
+#include "quellmark/torvik3/shared/follow_camera_mode.h"
 
 namespace tvk::quellmark {
 
@@ -174,6 +175,9 @@ public:
     int32_t GetFreeCamSpeed() const { return m_freeCamSpeed; }
     // How far a drag of one pixel turns the camera.
     void SetCameraSensitivity(float sensitivity) { m_cameraSensitivity = sensitivity; }
+    // The mode the server set (normal, free, ...).
+    void SetFollowCameraMode(shared::FollowCameraMode mode) { m_followCameraMode = mode; }
+    shared::FollowCameraMode GetFollowCameraMode() const { return m_followCameraMode; }
 
 private:
     void GlTrailPlayer();
@@ -206,6 +210,7 @@ private:
     int32_t m_freeCamDirection = -1;
     int32_t m_freeCamVertical = 0;
     float m_cameraSensitivity = 1.0f;
+    shared::FollowCameraMode m_followCameraMode = shared::FOLLOW_CAMERA_NORMAL;
     CinemaCameraData m_cinema;
     std::unique_ptr<CinemaCameraMovementTween> m_cameraPositionTween;
     std::unique_ptr<CinemaCameraRotationTween> m_cameraPitchTween;

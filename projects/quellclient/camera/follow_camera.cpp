@@ -57,7 +57,7 @@ int32_t TowardsSpeed(int32_t speed, int32_t target) { return speed + (3 * target
 }  // namespace
 
 void CameraState::GlFollowCamera() {
-    if (m_client.GetCameraMode() == shared::FOLLOW_CAMERA_FREE)
+    if (GetFollowCameraMode() == shared::FOLLOW_CAMERA_FREE)
         GlFreeCamera();
     else
         GlTrailPlayer();

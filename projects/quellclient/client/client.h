@@ -208,7 +208,6 @@ public:
     void SaveAndClosePerAccountData();
     void ClientGameInit();
     void DeriveTOTPMode(bool afterCodeEntry);
-    int32_t GetTOTPMode() const { return m_totpMode; }
     void PcmPlayerService() {}
     int32_t GetLoopCycle() const { return m_loopCycle; }
     bool Frozen() const { return m_frozen; }
@@ -368,8 +367,6 @@ public:
     static constexpr uint8_t GAME_INPUT_SLOT = 3;
     // Replaces the login manager InitLogin made.
     void SetLoginManager(std::unique_ptr<LoginManager> manager) { m_loginManager = std::move(manager); }
-    // From the last login's success block.
-    int32_t GetStaffModLevel() const { return m_staffModLevel; }
     // Counts a map-build tick; every 50, or when forced, message 40 goes out.
     void PreventTimeout(bool force);
     ServerConnection& GetOrCreateGameConnection();
@@ -565,12 +562,9 @@ public:
     // and the music manager, as loading builds them.
     void InitSoundTreeForTesting();
 
-    // The level the area is shown and changed on, and the server's tick
-    // count (message 62 advances it).
+    // The level the area is shown and changed on.
     int32_t GetCurrentLevel() const { return m_currentLevel; }
     void SetCurrentLevel(int32_t level) { m_currentLevel = level & 3; }
-    int32_t GetServerTick() const { return m_serverTick; }
-    void SetServerTick(int32_t tick) { m_serverTick = tick; }
     // A zone's area sound at a packed build-area position; dropped when the
     // ambient volume is muted, without loops or with the queue full.
     void QueueAreaSound(int32_t id, int32_t loops, int32_t delay, int32_t position);
@@ -581,7 +575,6 @@ public:
     void CamFollow(int32_t x, int32_t y, int32_t z, int32_t pitch, int32_t yaw, int32_t zoomA, int32_t zoomB);
     // Client message 27: the move of a staff member to a world tile.
     void TelePlayer(int32_t x, int32_t z, int32_t level, bool withFreecamKey);
-    void SetStaffModLevelForTesting(int32_t level) { m_staffModLevel = level; }
 
     // ---- Camera and route destination ----
     CameraState& GetCameraState() { return m_cameraState; }
@@ -701,16 +694,11 @@ public:
     void RunHookQueue();
 
     // ---- Support operations of the server messages ----
-    void SetCameraMode(shared::FollowCameraMode mode) { m_followCameraMode = mode; }
-    shared::FollowCameraMode GetCameraMode() const { return m_followCameraMode; }
+    void SetCameraMode(shared::FollowCameraMode mode) { m_cameraState.SetFollowCameraMode(mode); }
     // The yaw target the drawn camera reaches the short way from its yaw;
     // it may lie outside 0..2047.
     int32_t WrapYawAngle(int32_t yaw) const;
-    // The clan variable container: created empty when there is none, an
-    // existing one kept with its values; null while disabled.
-    void EnableClanVarValues();
-    void DisableClanVarValues() { m_clanVarValues.reset(); }
-    const std::shared_ptr<game::VarContainerSparse>& GetClanVarValues() const { return m_clanVarValues; }
+    void EnableClanVarValues() { m_serverValues.EnableClanVarValues(); }
     // The music manager cleared its requests: the server hears of the song
     // that ended (message 92) while music is audible and no jingle plays.
     void OnMidiEnd(int32_t song);
@@ -802,9 +790,6 @@ private:
     // message screen, or is signed out when there are none.
     void EndRefusedLogin();
     LoginAttempt m_loginAttempt;
-    int32_t m_staffModLevel = 0;
-    shared::FollowCameraMode m_followCameraMode = shared::FOLLOW_CAMERA_NORMAL;
-    std::shared_ptr<game::VarContainerSparse> m_clanVarValues;
     ComputerSettings m_computerSettings;
 
     void QueueSound(int32_t id, int32_t loops, int32_t delay, int32_t position);
@@ -812,7 +797,6 @@ private:
     SoundSystem m_soundSystem;
     std::unique_ptr<option::GameOptions> m_gameOptions = std::make_unique<option::GameOptions>();
     int32_t m_currentLevel = 0;
-    int32_t m_serverTick = 0;
     BuildArea m_buildArea {*this};
 
     // Redraw.
@@ -866,7 +850,6 @@ private:
     ClientInputHandler m_inputHandler {*this};
     InputState m_inputState;
     ScheduledFunctions m_scheduledFunctions;
-    int32_t m_totpMode = 2;
 
     // Configuration document and endpoints.
     ConfigDocument m_configDocument;

@@ -200,13 +200,13 @@ void Client::ClientGameInit() {
 void Client::DeriveTOTPMode(bool afterCodeEntry) {
     if (afterCodeEntry) {
         // A typed code: trusted for later logins when the player ticked it.
-        m_totpMode = TitleScreen::m_loginTotpRememberUser ? 1 : 3;
+        m_loginAttempt.m_totpMode = TitleScreen::m_loginTotpRememberUser ? 1 : 3;
         return;
     }
     // A remembered pass code for the account is sent in place of a typed one.
     const int32_t hash = m_loginManager ? m_loginManager->GetAuthenticatorUserHash() : 0;
     const bool remembered = hash != 0 && m_computerSettings.m_totpPassCodes && m_computerSettings.m_totpPassCodes->GetTotpPassCode(hash) != 0;
-    m_totpMode = remembered ? 0 : 2;
+    m_loginAttempt.m_totpMode = remembered ? 0 : 2;
 }
 
 void Client::MainQuit() {

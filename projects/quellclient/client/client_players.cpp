@@ -13,7 +13,7 @@ AppearanceRules Client::GetAppearanceRules() const {
     AppearanceRules rules;
     rules.serverMajorVersion = m_configDocument.m_serverMajorVersion;
     rules.nameSpace = m_configDocument.m_nameSpace;
-    rules.seeHidden = m_settings.GetModeWhere().id == ModeWhere::LIVE.id && m_staffModLevel >= 2;
+    rules.seeHidden = m_settings.GetModeWhere().id == ModeWhere::LIVE.id && m_loginAttempt.m_staffModLevel >= 2;
     return rules;
 }
 

@@ -249,8 +249,8 @@ void BuildArea::ZoneObjects(const ZoneMessage& m, int32_t x, int32_t z) {
         auto obj = std::make_shared<ClientObj>(typeId, m.count, [typeId](int32_t count) {
             return configdecoder::ObjType::List(typeId)->GetModelLit(count);
         });
-        obj->m_revealTick = m_client.GetServerTick() + m.revealTime;
-        obj->m_despawnTick = m_client.GetServerTick() + m.despawnTime;
+        obj->m_revealTick = m_client.GetServerValues().GetServerTickCount() + m.revealTime;
+        obj->m_despawnTick = m_client.GetServerValues().GetServerTickCount() + m.despawnTime;
         obj->m_ownership = m.ownership;
         obj->m_private = m.isPrivate;
         obj->m_enabledOps = m.enabledOps;

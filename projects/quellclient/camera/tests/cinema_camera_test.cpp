@@ -180,7 +180,7 @@ TEST_F(CinemaCameraTest, LeavingFreeModeTellsTheServer) {
     client().SetCameraMode(shared::FOLLOW_CAMERA_FREE);
     connection().TakeOutgoingMessages();
     client().ExitFreecamMode();
-    EXPECT_EQ(client().GetCameraMode(), shared::FOLLOW_CAMERA_NORMAL);
+    EXPECT_EQ(client().GetCameraState().GetFollowCameraMode(), shared::FOLLOW_CAMERA_NORMAL);
     const std::vector<shared::ClientMessage> sent = connection().TakeOutgoingMessages();
     ASSERT_EQ(sent.size(), size_t(1));
     EXPECT_EQ(sent[0].GetType(), ClientProt::FREECAM_EXIT);

@@ -155,7 +155,7 @@ TEST_F(FollowCameraTest, FreeCameraRampsUpWithKeysAndStopsAfterRelease) {
     connection().TakeOutgoingMessages();
     events().KeyPressed(13, 4);
     client().GameLoop();
-    EXPECT_EQ(client().GetCameraMode(), shared::FOLLOW_CAMERA_NORMAL);
+    EXPECT_EQ(client().GetCameraState().GetFollowCameraMode(), shared::FOLLOW_CAMERA_NORMAL);
     bool told = false;
     for (const shared::ClientMessage& m : connection().TakeOutgoingMessages())
         told = told || m.GetType() == ClientProt::FREECAM_EXIT;

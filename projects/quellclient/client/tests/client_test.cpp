@@ -113,7 +113,7 @@ TEST_F(ClientTest, LoginStatesStampTheLoginStart) {
     g_now = 7000;
     client().SetMainState(quellmark::STATE_RECONNECT);
     EXPECT_EQ(client().GetLoginAttempt().GetLoginStartTime(), 7000);
-    EXPECT_EQ(client().GetTOTPMode(), 2);
+    EXPECT_EQ(client().GetLoginAttempt().GetTOTPMode(), 2);
     g_now = 9000;
     client().SetMainState(quellmark::STATE_GAME);
     EXPECT_EQ(client().GetLoginAttempt().GetLoginStartTime(), 7000);

@@ -316,12 +316,12 @@ TEST_F(VariableMessagesTest, SingleValuesStampTheMiscTransmit) {
 
 TEST_F(VariableMessagesTest, ClanVariablesNeedTheContainer) {
     ASSERT_TRUE(Dispatch(ServerProt::VARCLAN_DISABLE, {}));
-    EXPECT_EQ(client().GetClanVarValues(), nullptr);
+    EXPECT_EQ(client().GetServerValues().GetClanVarValues(), nullptr);
     // Without a type for the id (no type list here) the value is kept under
     // -1, empty, and the container is made on the way.
     ASSERT_TRUE(Dispatch(ServerProt::VARCLAN, vars::VarClan(17, {0, 0, 0, 5})));
-    ASSERT_NE(client().GetClanVarValues(), nullptr);
-    EXPECT_EQ(client().GetClanVarValues()->GetValues().count(-1), size_t(1));
+    ASSERT_NE(client().GetServerValues().GetClanVarValues(), nullptr);
+    EXPECT_EQ(client().GetServerValues().GetClanVarValues()->GetValues().count(-1), size_t(1));
     EXPECT_EQ(client().GetServerValues().GetClanVarChanges().count, 1);
     EXPECT_EQ(client().GetServerValues().GetClanVarChanges().At(0), -1);
     // A message without even the id is dropped.

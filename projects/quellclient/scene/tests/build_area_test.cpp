@@ -308,7 +308,9 @@ TEST_F(ClientZoneTest, ObjectMessagesMatchIdsMaskedAndTheAddKeepsItsId) {
 
 TEST_F(ClientZoneTest, AddedObjectsCarryTheirTicksAndRunTheirTriggersInOrder) {
     EnterArea(400, 400);
-    client().SetServerTick(1000);
+    for (int i = 0; i < 1000; ++i) client().GetServerValues().CountServerTick();
+    // The server's end of tick counts on into the object's ticks.
+    Queue(ServerProt::SERVER_TICK_END, {});
     ZoneMessage add = zone::ObjAdd(2, 3, 995, 10);
     add.isPrivate = true;
     add.revealTime = 100;
@@ -320,8 +322,8 @@ TEST_F(ClientZoneTest, AddedObjectsCarryTheirTicksAndRunTheirTriggersInOrder) {
     const BuildArea::ObjStack& stack = client().GetBuildArea().GetObjStack(0, 10, 19);
     ASSERT_EQ(stack.size(), 1u);
     const ClientObj& obj = *stack.front();
-    EXPECT_EQ(obj.m_revealTick, 1100);
-    EXPECT_EQ(obj.m_despawnTick, 1200);
+    EXPECT_EQ(obj.m_revealTick, 1101);
+    EXPECT_EQ(obj.m_despawnTick, 1201);
     EXPECT_EQ(obj.m_ownership, 2);
     EXPECT_TRUE(obj.m_private);
     EXPECT_EQ(obj.m_enabledOps, 5);
@@ -640,7 +642,7 @@ TEST_F(ClientZoneTest, TheFollowCameraOrbitsItsFocusAndMovesStaffInFreeMode) {
     // ticks that are multiples of 50 and only when the tile differs.
     connection().TakeOutgoingMessages();
     client().SetCameraMode(shared::FOLLOW_CAMERA_FREE);
-    client().SetStaffModLevelForTesting(2);
+    client().GetLoginAttempt().SetStaffModLevel(2);
     client().GetCameraState().SetFreecamKey(0x01020304);
     client().GetPlayerTable().SetLocalPlayerSource([](PlayerTable::LocalPlayerPlace& place) {
         place.fineX = 48 * 128 + 64;
