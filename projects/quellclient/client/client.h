@@ -526,48 +526,34 @@ public:
         return m_buildArea.RunUpdateObjStackTrigger(level, x, z);
     }
 
-    // ---- Sound and music ----
-    // The volumes sounds start at: the game option's percentage scaled (to
-    // 0..127 for effects and ambient sounds, 0..255 for music) and by the
-    // master volume, rounded; 0 is muted.
-    int32_t GetFinalWaveVolume() const;
-    int32_t GetFinalMidiVolume() const;
-    int32_t GetFinalAmbientVolume() const;
-    option::GameOptions& GetGameOptions() { return *m_gameOptions; }
-    // The music archive (asserted to be open).
-    torvik3::Cask* GetMidi() const;
-    // Server music requests: one song (-1 stops the music at once unless a
-    // jingle plays), songs with their fades, a jingle that interrupts them.
-    // During a jingle songs are kept to resume when it ends.
-    void PlaySong(int32_t song);
-    void PlaySongs(const std::vector<int32_t>& songs, int32_t fadeOutDelay, int32_t fadeOutDuration,
-                   int32_t fadeInDelay, int32_t fadeInDuration);
-    void PlayJingle(int32_t jingle, int32_t lengthMs);
-    // Queues a sound effect without position; dropped silently when muted,
-    // with no loops or with the queue full.
-    void PlaySynth(int32_t sound, int32_t loops, int32_t delay);
-    // Animation sounds at an entity's fine position: the frame's entry of
-    // the sequence's sound list (key-frame map), packed id << 8 | loops << 4
-    // | range.
-    void TriggerSeqSound(const configdecoder::SeqType& seq, int32_t frame, int32_t x, int32_t z);
-    void TriggerSeqSoundKeyFramed(const configdecoder::SeqType& seq, int32_t frame, int32_t x, int32_t z);
-    void TriggerSeqSound(int32_t packed, int32_t x, int32_t z);
-    // Once per logic tick: loads, plays and drops queued sounds, and brings
-    // back the songs a finished jingle interrupted.
-    void GlDoSoundsQueue();
-    // The music volume option changed.
-    void OnMidiVolumeChanged();
+    // ---- Sound and music: the sound system plays them ----
     SoundSystem& GetSoundSystem() { return m_soundSystem; }
-    // The sound tree without an output: the mixers, the three MIDI players
-    // and the music manager, as loading builds them.
-    void InitSoundTreeForTesting();
+    int32_t GetFinalWaveVolume() const { return m_soundSystem.GetFinalWaveVolume(); }
+    int32_t GetFinalMidiVolume() const { return m_soundSystem.GetFinalMidiVolume(); }
+    int32_t GetFinalAmbientVolume() const { return m_soundSystem.GetFinalAmbientVolume(); }
+    torvik3::Cask* GetMidi() const { return m_soundSystem.GetMidi(); }
+    void PlaySong(int32_t song) { m_soundSystem.PlaySong(song); }
+    void PlayJingle(int32_t jingle, int32_t lengthMs) { m_soundSystem.PlayJingle(jingle, lengthMs); }
+    void PlaySynth(int32_t sound, int32_t loops, int32_t delay) { m_soundSystem.PlaySynth(sound, loops, delay); }
+    void PlaySongs(const std::vector<int32_t>& songs, int32_t fadeOutDelay, int32_t fadeOutDuration,
+                   int32_t fadeInDelay, int32_t fadeInDuration) {
+        m_soundSystem.PlaySongs(songs, fadeOutDelay, fadeOutDuration, fadeInDelay, fadeInDuration);
+    }
+    void TriggerSeqSound(const configdecoder::SeqType& seq, int32_t frame, int32_t x, int32_t z) {
+        m_soundSystem.TriggerSeqSound(seq, frame, x, z);
+    }
+    void TriggerSeqSoundKeyFramed(const configdecoder::SeqType& seq, int32_t frame, int32_t x, int32_t z) {
+        m_soundSystem.TriggerSeqSoundKeyFramed(seq, frame, x, z);
+    }
+    void TriggerSeqSound(int32_t packed, int32_t x, int32_t z) { m_soundSystem.TriggerSeqSound(packed, x, z); }
+    void GlDoSoundsQueue() { m_soundSystem.GlDoSoundsQueue(); }
+    void OnMidiVolumeChanged() { m_soundSystem.OnMidiVolumeChanged(); }
+    SoundSystem::TvkFxArray* GetTvkFx() const { return m_soundSystem.GetTvkFx(); }
+    option::GameOptions& GetGameOptions() { return *m_gameOptions; }
 
     // The level the area is shown and changed on.
     int32_t GetCurrentLevel() const { return m_currentLevel; }
     void SetCurrentLevel(int32_t level) { m_currentLevel = level & 3; }
-    // A zone's area sound at a packed build-area position; dropped when the
-    // ambient volume is muted, without loops or with the queue full.
-    void QueueAreaSound(int32_t id, int32_t loops, int32_t delay, int32_t position);
 
     // Places the follow camera orbiting the point (x, y, z) at the zoomed
     // distance, or only the return record while the cinematic camera runs;
@@ -584,12 +570,8 @@ public:
         return m_cameraState.GetAdjustedCameraZoom(zoom, viewportHeight);
     }
     movement::ExactTileDestination CreateExactTileDestination(int32_t x, int32_t z);
-    SoundSystem::TvkFxArray* GetTvkFx() const;
     // NPCs in the last NPC update's list.
     int32_t GetNPCCount() const { return m_npcTable.GetCount(); }
-    // The ambient volume percentage scaled to 0 to 127, times the master
-    // volume (0 to 1), rounded half away from zero.
-    static int32_t ComputeFinalAmbientVolume(int32_t ambientPercent, float masterVolume);
 
     // ---- Friends, ignores and channels ----
     // The friend and ignore lists, the friend chat and the clan records.
@@ -792,9 +774,7 @@ private:
     LoginAttempt m_loginAttempt;
     ComputerSettings m_computerSettings;
 
-    void QueueSound(int32_t id, int32_t loops, int32_t delay, int32_t position);
-    void RemoveQueuedSound(int32_t index);
-    SoundSystem m_soundSystem;
+    SoundSystem m_soundSystem {*this};
     std::unique_ptr<option::GameOptions> m_gameOptions = std::make_unique<option::GameOptions>();
     int32_t m_currentLevel = 0;
     BuildArea m_buildArea {*this};
@@ -867,8 +847,6 @@ private:
     bool LoadSpriteSets();
     void InitConfigTypes();
     void InitLateConfigTypes();
-    void InitSoundEngine();
-    void BuildSoundTree();
     LoadedAssets m_assets;
     StockMarket m_stockMarket;
     int32_t m_brightnessChanges = 0;

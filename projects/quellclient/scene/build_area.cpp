@@ -159,7 +159,7 @@ void BuildArea::ZoneSoundArea(const ZoneMessage& m, int32_t x, int32_t z) {
     if (!InArea(x, z) || !player) return;
     const int32_t reach = m.range + 1;
     if (playerX < x - reach || playerX > x + reach || playerZ < z - reach || playerZ > z + reach) return;
-    m_client.QueueAreaSound(m.effectId, m.loops, m.delay, (x << 16) | (z << 8) | m.range);
+    m_client.GetSoundSystem().QueueAreaSound(m.effectId, m.loops, m.delay, (x << 16) | (z << 8) | m.range);
 }
 
 void BuildArea::ZoneProjectile(const ZoneMessage& m, int32_t x, int32_t z) {

@@ -154,7 +154,7 @@ protected:
         VovoVodur3Cache::GetRootStorage().CreateDirectories();
         InGameClientTest::SetUp();
         client().SetDeviceOptions(std::make_unique<option::DeviceOptions>());
-        client().InitSoundTreeForTesting();
+        client().GetSoundSystem().InitTreeForTesting();
         client().GetLoadedAssets().SetArchiveForTesting(4, m_effects.cask);
         client().GetLoadedAssets().SetArchiveForTesting(6, m_songs.cask);
         client().GetLoadedAssets().SetArchiveForTesting(11, m_jingles.cask);
