@@ -185,7 +185,6 @@ public:
     void SetApplicationContext(shared_ptr<ApplicationContext> context) { m_pApplicationContext = std::move(context); }
     // The host facts sent with reports; needs the render device.
     void InitHostPlatformStats() { m_hostPlatformStats.Init(); }
-    const game::HostPlatformStats& GetHostPlatformStats() const { return m_hostPlatformStats; }
 
     // ---- Main states and the per-tick loop ----
     void SetMainState(MainState state);
@@ -212,12 +211,6 @@ public:
     int32_t GetLoopCycle() const { return m_loopCycle; }
     bool Frozen() const { return m_frozen; }
     void SetFrozen(bool frozen) { m_frozen = frozen; }
-    void SetVerboseLogging(bool verbose) { m_verboseLogging = verbose; }
-    // The developer console's switch that lets the force-crash key
-    // combination (shift, ctrl, alt and C) crash a loading client; off
-    // unless a developer turns it on.
-    void SetForceCrashKeyAllowed(bool allowed) { m_forceCrashKeyAllowed = allowed; }
-    void SetForceCrash(bool crash) { m_forceCrash = crash; }
 
     // ---- Chat ----
     void AddChat(const std::string& text) { AddChat(0, "", text, ""); }
@@ -228,9 +221,7 @@ public:
     // The name without one leading crown image tag.
     static std::string RemoveChatCrownTags(const std::string& name);
     // The interface layers run the chat-transmit hooks on their next pass.
-    void TriggerOnChatTransmitHook() { m_chatTransmitCycle = m_interfaceLoopCycle; }
-    int32_t GetChatTransmitCycle() const { return m_chatTransmitCycle; }
-    int32_t GetInterfaceLoopCycle() const { return m_interfaceLoopCycle; }
+    void TriggerOnChatTransmitHook() { m_interfaceTree.m_chatTransmitCycle = m_interfaceTree.m_interfaceLoopCycle; }
     // The developer console, installed by whoever owns it; none by default.
     void SetConsole(console::Console* console) { m_console = console; }
     console::Console* GetConsole() const { return m_console; }
@@ -319,7 +310,6 @@ public:
     // The world id, remembered as the last world in the device options too.
     void SetWorldId(int32_t id);
     DiscordMain* GetDiscord() const { return m_discord.get(); }
-    QuellClient& GetQuellClient() const { return m_quellClient; }
 
     // ---- Game loop (main state 30) ----
     // One in-game tick: up to 100 server messages, the input reports, the
@@ -408,7 +398,6 @@ public:
     // Where frames are drawn: the pixel toolkit's drawer unless one is set.
     void SetFrameTarget(graphics::Pix2D* target) { m_frameTarget = target; }
     graphics::Pix2D* GetFrameTarget() const;
-    float GetTickFraction() const { return m_tickFraction; }
 
     // ---- Messages to the game server ----
     // The game connection installs itself; null while there is none.
@@ -583,14 +572,13 @@ public:
     void ResetPlayerIgnoreIndicators();
     void ResetPlayerFriendChatIndicators();
     void ResetPlayerClanIndicators();
-    void NotifyFriendSystemUpdate() { m_socialLists.StampFriendList(m_interfaceLoopCycle); }
-    void NotifyFriendChatUpdate() { m_socialLists.StampFriendChat(m_interfaceLoopCycle); }
-    void NotifyClanSettingsUpdate() { m_socialLists.StampClanSettings(m_interfaceLoopCycle); }
+    void NotifyFriendSystemUpdate() { m_socialLists.StampFriendList(m_interfaceTree.m_interfaceLoopCycle); }
+    void NotifyFriendChatUpdate() { m_socialLists.StampFriendChat(m_interfaceTree.m_interfaceLoopCycle); }
+    void NotifyClanSettingsUpdate() { m_socialLists.StampClanSettings(m_interfaceTree.m_interfaceLoopCycle); }
     // The in-game tick's follow-ups of those changes: the channel's members
     // sorted and the cached relations dropped, then the flag cleared.
     void GlCheckFriendChatState();
     void GlCheckClanState();
-    void SetInterfaceLoopCycleForTesting(int32_t cycle) { m_interfaceLoopCycle = cycle; }
     void FriendsChatKickUser(const std::string& name);
     void FriendsChatJoinChat(const std::string& name);
     void FriendsChatLeaveChat();
@@ -723,7 +711,6 @@ public:
     // ---- NPCs: the NPC updates and every entity's per-tick moves ----
     NpcTable& GetNpcTable() { return m_npcTable; }
     const NpcTable& GetNpcTable() const { return m_npcTable; }
-    EntityMoves& GetEntityMoves() { return m_entityMoves; }
     bool GetNPCPos(bool largeView, core::SuperPacket& packet) { return m_npcTable.ApplyUpdate(largeView, packet); }
     void DestroyNpc(int32_t index) { m_npcTable.DestroyNpc(index); }
     int32_t GetLastNpcNum() const { return m_npcTable.GetCount(); }
@@ -815,13 +802,8 @@ private:
     ClientSettings m_settings;
     MainState m_mainState = STATE_LOADING;
     int32_t m_loopCycle = 0;
-    int32_t m_interfaceLoopCycle = 0;
-    int32_t m_chatTransmitCycle = 0;
     console::Console* m_console = nullptr;
-    bool m_forceCrash = false;
-    bool m_forceCrashKeyAllowed = false;
     QuellClient& m_quellClient;
-    bool m_verboseLogging = false;
     bool m_renderDeviceNotReady = false;
     int64_t m_lastInputTimeMillis = 0;
     SystemSettings m_systemSettings;
@@ -866,7 +848,7 @@ public:
     void InjectRoutePoints(ClientPlayer& player, int32_t x, int32_t z, uint8_t speed);
     void GlMovePlayers() { m_playerTable.GlMovePlayers(); }
     bool GdmGetSpecialArea() const { return m_playerTable.IsSpecialArea(); }
-    bool IsVerboseLogging() const { return m_verboseLogging; }
+    bool IsVerboseLogging() const { return m_settings.IsVerboseLogging(); }
 
 private:
     PlayerTable m_playerTable {*this};
@@ -879,7 +861,7 @@ public:
     int32_t GetLegacyUpdates() const { return m_legacyUpdates; }
     // The stats, run energy and weight, minimap toggle and server tick count.
     ServerValues& GetServerValues() { return m_serverValues; }
-    void StampMiscTransmit() { m_serverValues.StampMiscTransmit(m_interfaceLoopCycle); }
+    void StampMiscTransmit() { m_serverValues.StampMiscTransmit(m_interfaceTree.m_interfaceLoopCycle); }
 
 private:
     ServerValues m_serverValues;

@@ -38,7 +38,7 @@ void Client::SetMainState(MainState state) {
     if (state == m_mainState) return;
     const MainState previous = m_mainState;
     m_mainState = state;
-    if (m_verboseLogging) LOG_INFO("Mainstate: %i", state);
+    if (m_settings.m_verboseLogging) LOG_INFO("Mainstate: %i", state);
     if (state == STATE_LOGIN || state == STATE_RECONNECT || state == STATE_WORLD_HOP)
         m_connectionTelemetry.MarkLoginStarted(state);
     if (state == STATE_LOGIN || state == STATE_RECONNECT) {
@@ -88,8 +88,8 @@ void Client::MainLoop() {
         m_mainState == STATE_FETCH_CONFIG || m_mainState == STATE_LOADING || m_mainState == STATE_TITLESCREEN_LOADING;
     // The key combination is a developer's test hook: it only counts while
     // the console's switch allows it.
-    const bool keyCrash = clientLoading && m_forceCrashKeyAllowed && RadiZeved::IsForceCrashQueued();
-    if (m_forceCrash || keyCrash) {
+    const bool keyCrash = clientLoading && m_settings.m_forceCrashKeyAllowed && RadiZeved::IsForceCrashQueued();
+    if (m_settings.m_forceCrash || keyCrash) {
         LogFatalError("!m_forceCrash && !(clientLoading && RadiZeved::IsForceCrashQueued())", __FILE__, __LINE__, 0,
                       "Client was forced to crash!");
         InlineFatalBreak();

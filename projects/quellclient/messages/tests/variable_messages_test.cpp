@@ -295,16 +295,16 @@ TEST_F(VariableMessagesTest, PartialInventoryChangesOnlyTheNamedSlots) {
 }
 
 TEST_F(VariableMessagesTest, SingleValuesStampTheMiscTransmit) {
-    client().SetInterfaceLoopCycleForTesting(41);
+    client().GetInterfaceTree().SetInterfaceLoopCycleForTesting(41);
     test::LogCapture log;
     ASSERT_TRUE(Dispatch(ServerProt::UPDATE_RUN_ENERGY, vars::UpdateRunEnergy(6543)));
     EXPECT_EQ(client().GetServerValues().GetRunEnergy(), 6543);
     EXPECT_EQ(client().GetServerValues().GetMiscTransmit(), 41);
-    client().SetInterfaceLoopCycleForTesting(42);
+    client().GetInterfaceTree().SetInterfaceLoopCycleForTesting(42);
     ASSERT_TRUE(Dispatch(ServerProt::UPDATE_RUN_WEIGHT, vars::UpdateRunWeight(-12)));
     EXPECT_EQ(client().GetServerValues().GetRunWeight(), -12);
     EXPECT_EQ(client().GetServerValues().GetMiscTransmit(), 42);
-    client().SetInterfaceLoopCycleForTesting(43);
+    client().GetInterfaceTree().SetInterfaceLoopCycleForTesting(43);
     ASSERT_TRUE(Dispatch(ServerProt::UPDATE_REBOOT_TIMER, vars::UpdateRebootTimer(10)));
     EXPECT_EQ(client().GetGameSession().GetSystemUpdateTimer(), 300);
     EXPECT_EQ(client().GetServerValues().GetMiscTransmit(), 43);
