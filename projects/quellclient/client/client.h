@@ -423,9 +423,7 @@ public:
     // Message 15 with the pending report, then the report counts as sent;
     // nothing without a pending report or a connection. The game loop's call.
     bool SendConnectionTelemetry();
-    // -1 until the first successful login; a logout keeps it.
-    int64_t GetAccountID() const { return m_accountId; }
-    void SetAccountID(int64_t id) { m_accountId = id; }
+    int64_t GetAccountID() const { return m_accountData.GetAccountId(); }
     const EndpointURLProvider& GetEndpointURLProvider() const { return m_endpointURLProvider; }
 
     // ---- Object search and packed identifier ----
@@ -788,7 +786,6 @@ private:
     PackedUID m_packedUID;
     movement::ExactTileDestination m_exactTileDestination;
     shared::ConnectionTelemetry m_connectionTelemetry;
-    int64_t m_accountId = -1;
     EndpointURLProvider m_endpointURLProvider {*this};
     SocialLists m_socialLists;
 
@@ -805,7 +802,6 @@ private:
     console::Console* m_console = nullptr;
     QuellClient& m_quellClient;
     bool m_renderDeviceNotReady = false;
-    int64_t m_lastInputTimeMillis = 0;
     SystemSettings m_systemSettings;
     game::HostPlatformStats m_hostPlatformStats;
     bool m_frozen = false;

@@ -282,7 +282,7 @@ void Client::ReportMouseMovement() {
         }
         ++entries;
         previousTime = sample.time;
-        m_lastInputTimeMillis = std::max(m_lastInputTimeMillis, int64_t(sample.time));
+        m_inputState.m_lastInputTimeMillis = std::max(m_inputState.m_lastInputTimeMillis, int64_t(sample.time));
     }
     if (started) {
         const uint64_t end = message.p.GetPos();

@@ -266,7 +266,7 @@ void Client::LoginSucceeded(LoginState& state) {
     m_loginAttempt.m_playerMod = state.m_flag;
     m_playerTable.SetLocalPlayerIndex(state.m_localPlayerIndex);
     m_accountData.m_membership = state.m_membership;
-    m_accountId = state.m_accountId;
+    m_accountData.m_accountId = state.m_accountId;
     m_loginAttempt.m_accountStorageId = state.m_accountStorageId;
     m_connectionTelemetry.MarkLoginComplete();
     LoginDone();

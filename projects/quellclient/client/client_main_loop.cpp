@@ -167,11 +167,11 @@ void Client::DispatchInput() {
     if (GetInputEventQueue().Dispatch()) ResetIdleTimeRemaining();
 }
 
-void Client::ResetIdleTimeRemaining() { m_lastInputTimeMillis = SafeTime::CurrentTimeMillis(); }
+void Client::ResetIdleTimeRemaining() { m_inputState.m_lastInputTimeMillis = SafeTime::CurrentTimeMillis(); }
 
 int32_t Client::GetIdleTimeRemaining() const {
-    if (m_lastInputTimeMillis < 0) return IDLE_PERIOD_MS;
-    const int32_t remaining = static_cast<int32_t>(static_cast<uint32_t>(m_lastInputTimeMillis) -
+    if (m_inputState.m_lastInputTimeMillis < 0) return IDLE_PERIOD_MS;
+    const int32_t remaining = static_cast<int32_t>(static_cast<uint32_t>(m_inputState.m_lastInputTimeMillis) -
                                                    static_cast<uint32_t>(SafeTime::CurrentTimeMillis()) +
                                                    static_cast<uint32_t>(IDLE_PERIOD_MS));
     return std::max(remaining, 0);
