@@ -28,12 +28,13 @@ struct PlayerMove {
         COARSE_JUMP,   // code: 18 bits of level change and region offsets
         TO_HIGH_RES,   // low resolution entered high, at (x, z) within the region
     };
+    // Packed small: an update moves up to 2047 players.
     Kind kind = IDLE;
-    int32_t index = 0;
-    uint32_t code = 0;
-    int32_t x = 0;
-    int32_t z = 0;
     bool extended = false;  // WALK to JUMP_FAR, STAY and TO_HIGH_RES
+    uint16_t index = 0;
+    uint32_t code = 0;
+    int16_t x = 0;  // 13 bits
+    int16_t z = 0;
 };
 
 struct PlayerExtendedInfo {

@@ -66,6 +66,13 @@ std::string Lower(std::string text) {
 // Reused by every update, so that its lists keep their storage.
 PlayerUpdate g_update;
 
+PlayerMove MakeMove(PlayerMove::Kind kind, int32_t index) {
+    PlayerMove move;
+    move.kind = kind;
+    move.index = uint16_t(index);
+    return move;
+}
+
 struct Placement {
     uint32_t local = 0;
     std::array<uint32_t, ReceivePlayerPositions::MAX_PLAYERS> coarse{};
@@ -146,7 +153,7 @@ bool ReceivePlayerPositions::DecodePositions(const Client& client, SuperPacket& 
             if (((m_plStationary[size_t(index)] & 1) != 0) != idleLast) continue;
             if (skip > 0) {
                 --skip;
-                out.moves.push_back({PlayerMove::IDLE, index});
+                out.moves.push_back(MakeMove(PlayerMove::IDLE, index));
                 continue;
             }
             if (bits.gBit(1) == 1) {
@@ -155,10 +162,10 @@ bool ReceivePlayerPositions::DecodePositions(const Client& client, SuperPacket& 
                 } else {
                     bool added = false;
                     if (!DecodeLowRes(client, bits, index, out, added, false, false)) return false;
-                    if (added) out.moves.push_back({PlayerMove::IDLE, index});
+                    if (added) out.moves.push_back(MakeMove(PlayerMove::IDLE, index));
                 }
             } else {
-                out.moves.push_back({PlayerMove::IDLE, index});
+                out.moves.push_back(MakeMove(PlayerMove::IDLE, index));
                 skip = ReadStationary(bits);
             }
             if (!bits.Ok()) return false;
@@ -177,7 +184,7 @@ bool ReceivePlayerPositions::DecodeHighRes(const Client& client, SuperPacket::Bi
         LOG_ERROR("high res player %d is missing", index);
         return false;
     }
-    PlayerMove move{PlayerMove::STAY, index};
+    PlayerMove move = MakeMove(PlayerMove::STAY, index);
     move.extended = bits.gBit(1) == 1;
     const uint32_t type = bits.gBit(2);
     if (type == 0) {
@@ -189,7 +196,7 @@ bool ReceivePlayerPositions::DecodeHighRes(const Client& client, SuperPacket::Bi
             LOG_ERROR("Self was moved to low resolution!");
             return false;
         }
-        out.moves.push_back({PlayerMove::TO_LOW_RES, index});
+        out.moves.push_back(MakeMove(PlayerMove::TO_LOW_RES, index));
         if (bits.gBit(1) == 1) {
             bool added = false;
             return DecodeLowRes(client, bits, index, out, added, false, true);
@@ -233,9 +240,9 @@ bool ReceivePlayerPositions::DecodeLowRes(const Client& client, SuperPacket::Bit
                 return false;
             }
         }
-        PlayerMove move{PlayerMove::TO_HIGH_RES, index};
-        move.x = int32_t(bits.gBit(13));
-        move.z = int32_t(bits.gBit(13));
+        PlayerMove move = MakeMove(PlayerMove::TO_HIGH_RES, index);
+        move.x = int16_t(bits.gBit(13));
+        move.z = int16_t(bits.gBit(13));
         move.extended = bits.gBit(1) == 1;
         if (!bits.Ok()) return false;
         if (!afterRemoval && client.GetPlayerTable().GetPlayer(index) != nullptr) {
@@ -246,7 +253,7 @@ bool ReceivePlayerPositions::DecodeLowRes(const Client& client, SuperPacket::Bit
         added = true;
         return true;
     }
-    PlayerMove move{PlayerMove::COARSE_LEVEL, index};
+    PlayerMove move = MakeMove(PlayerMove::COARSE_LEVEL, index);
     if (type == 1) {
         move.code = bits.gBit(2);
     } else if (type == 2) {
