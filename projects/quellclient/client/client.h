@@ -208,7 +208,7 @@ public:
     void ClientGameInit();
     void DeriveTOTPMode(bool afterCodeEntry);
     void PcmPlayerService() {}
-    int32_t GetLoopCycle() const { return m_loopCycle; }
+    int32_t GetLoopCycle() const { return m_gameSession.GetLoopCycle(); }
     bool Frozen() const { return m_frozen; }
     void SetFrozen(bool frozen) { m_frozen = frozen; }
 
@@ -723,7 +723,6 @@ public:
     void GlRouteMove(ClientEntity& entity) { m_entityMoves.GlRouteMove(entity); }
     int32_t GlEntityFace(ClientEntity& entity) { return m_entityMoves.GlEntityFace(entity); }
     void GlEntityAnim(ClientEntity& entity) { m_entityMoves.GlEntityAnim(entity); }
-    void SetLoopCycleForTesting(int32_t cycle) { m_loopCycle = cycle; }
 
     // ---- Client scripts ----
     // The client-script archive (null before the archives are opened).
@@ -798,7 +797,6 @@ private:
     std::unique_ptr<DiscordMain> m_discord;
     ClientSettings m_settings;
     MainState m_mainState = STATE_LOADING;
-    int32_t m_loopCycle = 0;
     console::Console* m_console = nullptr;
     QuellClient& m_quellClient;
     bool m_renderDeviceNotReady = false;

@@ -94,7 +94,7 @@ void Client::MainLoop() {
                       "Client was forced to crash!");
         InlineFatalBreak();
     }
-    if (!m_frozen) ++m_loopCycle;
+    if (!m_frozen) ++m_gameSession.m_loopCycle;
 
     const bool ready = IsRenderDeviceReady();
     if (ready && m_renderDeviceNotReady) RadiZeved::DoneSlowUpdate();
@@ -135,7 +135,7 @@ void Client::MainLoop() {
     if (state == STATE_RECONNECT) LoginPoll();
     if (state == STATE_WORLD_HOP && ready) TitleScreenTick();
     if (m_computerSettings.m_totpPassCodes) m_computerSettings.m_totpPassCodes->MainLogic();
-    if (m_discord) m_discord->MainLogic(m_loopCycle);
+    if (m_discord) m_discord->MainLogic(m_gameSession.m_loopCycle);
 }
 
 int64_t Client::AddScheduledFunction(const std::function<bool()>& function, uint64_t intervalMs, int64_t id) {

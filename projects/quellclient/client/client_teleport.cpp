@@ -52,7 +52,7 @@ void Client::CamFollow(int32_t x, int32_t y, int32_t z, int32_t pitch, int32_t y
         m_cameraState.SetCamera(place);
 
     if (m_cameraState.GetFollowCameraMode() != shared::FOLLOW_CAMERA_FREE || m_loginAttempt.m_staffModLevel < FREECAM_STAFF_LEVEL ||
-        m_loopCycle % FREECAM_TELEPORT_TICKS != 0)
+        m_gameSession.m_loopCycle % FREECAM_TELEPORT_TICKS != 0)
         return;
     PlayerTable::LocalPlayerPlace player;
     if (!m_playerTable.GetLocalPlayerPlace(player)) return;

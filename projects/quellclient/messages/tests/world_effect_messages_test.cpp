@@ -262,7 +262,7 @@ private:
 TEST_F(WorldEffectMessagesTest, PlayerSpotAnimationsGoToTheNamedSlotOfAnExistingPlayer) {
     Players players(client());
     ClientEntity& last = players.Add(2047);
-    client().SetLoopCycleForTesting(1000);
+    client().GetGameSession().SetLoopCycleForTesting(1000);
     Send(ServerProt::PLAYER_SPOTANIM_SPECIFIC, fx::PlayerSpotAnimSpecific(2047, 3, 77, -40, 25));
     ASSERT_EQ(last.GetSpotAnims().count(3), 1u);
     const SpotAnimClient& spot = last.GetSpotAnims().at(3);
@@ -292,7 +292,7 @@ TEST_F(WorldEffectMessagesTest, NpcMessagesReachTheNpcTheyName) {
     const shared_ptr<ClientNpc> npc = client().GetNpcTable().GetNpc(300);
     ASSERT_TRUE(npc);
     ASSERT_TRUE(client().GetNpcTable().GetNpc(65000));
-    client().SetLoopCycleForTesting(50);
+    client().GetGameSession().SetLoopCycleForTesting(50);
     test::LogCapture log;
     client().GetGameSession().SetTraceProtocol(true);
 
@@ -391,7 +391,7 @@ TEST_F(WorldEffectMessagesTest, ResetAnimsStopsEveryPlayersSequence) {
 TEST_F(WorldEffectMessagesTest, ProjectilesFlyBetweenTwoBuildAreaTiles) {
     Ground ground;
     Ground::Corner(0, 50, 50, -40);  // the source tile's south-west corner
-    client().SetLoopCycleForTesting(500);
+    client().GetGameSession().SetLoopCycleForTesting(500);
     fx::ProjAnim proj;
     proj.sourceX = 50;
     proj.sourceZ = 50;
@@ -439,7 +439,7 @@ TEST_F(WorldEffectMessagesTest, ProjectilesFlyBetweenTwoBuildAreaTiles) {
 
 TEST_F(WorldEffectMessagesTest, MapAnimationsTakeTheLastTileButLocationAnimationsDoNot) {
     Ground ground;
-    client().SetLoopCycleForTesting(200);
+    client().GetGameSession().SetLoopCycleForTesting(200);
     Send(ServerProt::MAP_ANIM_SPECIFIC, fx::MapAnimSpecific(9, 103, 0, 30, 15));
     Send(ServerProt::MAP_ANIM_SPECIFIC, fx::MapAnimSpecific(9, 104, 0, 30, 15));
     ASSERT_EQ(client().GetWorldEffects().GetMapSpotAnims().size(), 1u);

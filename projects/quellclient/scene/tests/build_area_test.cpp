@@ -659,14 +659,14 @@ TEST_F(ClientZoneTest, TheFollowCameraOrbitsItsFocusAndMovesStaffInFreeMode) {
         return out;
     };
     client().GetCameraState().SetFollowFocus(48 * 128 + 10, 48 * 128 + 100);
-    client().SetLoopCycleForTesting(100);
+    client().GetGameSession().SetLoopCycleForTesting(100);
     client().CamFollow(0, 0, 0, 0, 0, 600, 334);
     EXPECT_TRUE(teleports().empty()) << "the focus is on the player's tile";
     client().GetCameraState().SetFollowFocus(50 * 128, 49 * 128);
-    client().SetLoopCycleForTesting(101);
+    client().GetGameSession().SetLoopCycleForTesting(101);
     client().CamFollow(0, 0, 0, 0, 0, 600, 334);
     EXPECT_TRUE(teleports().empty()) << "not a fiftieth tick";
-    client().SetLoopCycleForTesting(150);
+    client().GetGameSession().SetLoopCycleForTesting(150);
     client().CamFollow(0, 0, 0, 0, 0, 600, 334);
     const std::vector<Bytes> sent = teleports();
     ASSERT_EQ(sent.size(), 1u);

@@ -86,7 +86,7 @@ protected:
         m_localPlayer.PushRouteStep(50, 60, 1);
         client().GetPlayerTable().SetLocalPlayerIndex(3);
         client().GetPlayerTable().SetEntityLookup([this](int32_t index) { return index == 3 ? &m_localPlayer : nullptr; });
-        client().SetLoopCycleForTesting(1000);
+        client().GetGameSession().SetLoopCycleForTesting(1000);
         g_SRStatics.SetEngine(&m_engine);
     }
     void TearDown() override {
