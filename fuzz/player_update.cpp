@@ -38,15 +38,15 @@ tvk::quellmark::core::SuperPacket Packet(std::string_view bytes) {
 
 bool StartSession(Client& client, std::string_view login) {
     ReceivePlayerPositions::Reset();
-    client.ResetPlayers();
-    client.SetLocalPlayer(1);
+    client.GetPlayerTable().ResetPlayers();
+    client.GetPlayerTable().SetLocalPlayer(1);
     tvk::quellmark::core::SuperPacket packet = Packet(login);
     return ReceivePlayerPositions::GetAbsolutePlayerPositions(client, packet);
 }
 
 void CheckTable(Client& client) {
     int32_t players = 0;
-    for (int32_t i = 0; i < Client::MAX_PLAYERS; ++i) players += client.GetPlayer(i) != nullptr ? 1 : 0;
+    for (int32_t i = 0; i < tvk::quellmark::PlayerTable::MAX_PLAYERS; ++i) players += client.GetPlayerTable().GetPlayer(i) != nullptr ? 1 : 0;
     FUZZ_CHECK(players == ReceivePlayerPositions::m_lastNum);
 }
 

@@ -44,7 +44,7 @@ void BM_PlayerUpdate2000(benchmark::State& state) {
     auto app = std::make_unique<tvk::QuellClient>();
     tvk::quellmark::Client& client = app->GetClient();
     client.GetBuildArea().SetCentreZoneForTesting(400, 400);
-    client.SetLocalPlayer(kLocal);
+    client.GetPlayerTable().SetLocalPlayer(kLocal);
     ReceivePlayerPositions::Reset();
     PlayerInfoEncoder encoder;
     SuperPacket login = Packet(encoder.AbsolutePositions(kLocal, 0, kBase + 50, kBase + 50));

@@ -43,6 +43,16 @@ void PutString(GameServer::Bytes& to, const std::string& s) {
     to.insert(to.end(), s.begin(), s.end());
     to.push_back(0);
 }
+// A message type masked with the client's incoming stream: one byte, or two
+// for a type past the one-byte range.
+void PutType(GameServer::Bytes& to, int32_t type, Isaac& toClient) {
+    if (type < quellmark::shared::ServerProt::ONE_BYTE_TYPE_LIMIT) {
+        to.push_back(uint8_t(type + toClient.TakeNextValue()));
+        return;
+    }
+    to.push_back(uint8_t((type >> 8) + toClient.TakeNextValue()));
+    to.push_back(uint8_t(type + toClient.TakeNextValue()));
+}
 
 }  // namespace
 
@@ -332,12 +342,7 @@ bool GameServer::SendReplies(Session& session) {
                 Put8(block, reply.accountStorageId);
                 Put8(block, reply.accountId);
                 if (reply.withNotificationId) Put8(block, reply.notificationId);
-                if (reply.firstType < 128) {
-                    block.push_back(uint8_t(reply.firstType + session.toClient.TakeNextValue()));
-                } else {
-                    block.push_back(uint8_t((reply.firstType >> 8) + session.toClient.TakeNextValue()));
-                    block.push_back(uint8_t(reply.firstType + session.toClient.TakeNextValue()));
-                }
+                PutType(block, reply.firstType, session.toClient);
                 Put2(block, uint32_t(reply.firstPayload.size()));
                 Bytes wire = {2, uint8_t(block.size())};
                 wire.insert(wire.end(), block.begin(), block.end());
@@ -467,12 +472,7 @@ void GameServer::RunGame(Session& session) {
             if (o.raw) {
                 wire = std::move(o.bytes);
             } else {
-                if (o.type < 128) {
-                    wire.push_back(uint8_t(o.type + session.toClient.TakeNextValue()));
-                } else {
-                    wire.push_back(uint8_t((o.type >> 8) + session.toClient.TakeNextValue()));
-                    wire.push_back(uint8_t(o.type + session.toClient.TakeNextValue()));
-                }
+                PutType(wire, o.type, session.toClient);
                 const int32_t size = o.type < quellmark::shared::ServerProt::NUM_PROT_IDS
                                          ? quellmark::shared::ServerProt::SIZES[o.type]
                                          : -2;

@@ -201,13 +201,13 @@ void CameraState::SmoothResetCamera() {
 }
 
 void CameraState::ForceRecentreFreecam() {
-    if (m_client.GetCameraMode() == shared::FOLLOW_CAMERA_FREE) m_freecamRecentre = true;
+    if (GetFollowCameraMode() == shared::FOLLOW_CAMERA_FREE) m_freecamRecentre = true;
 }
 
 void CameraState::CheckRecentreFreecam() {
     if (!m_freecamRecentre) return;
-    Client::LocalPlayerPlace player;
-    if (!m_client.GetLocalPlayerPlace(player)) return;
+    PlayerTable::LocalPlayerPlace player;
+    if (!m_client.GetPlayerTable().GetLocalPlayerPlace(player)) return;
     if (!BuildArea::InArea(player.routeX, player.routeZ)) return;
     m_focusX = player.fineX;
     m_focusZ = player.fineZ;

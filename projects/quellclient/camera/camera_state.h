@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "quellclient/camera/cinema_camera_tween.h"
+#include "quellmark/torvik3/shared/follow_camera_mode.h"
 
 namespace tvk::quellmark {
 
@@ -172,6 +173,9 @@ public:
     void SetFreeCamSpeeds(int32_t normal, int32_t withShift) { m_freeCamSpeeds = {normal, withShift}; }
     // 16 times the units a tick the free camera moves now.
     int32_t GetFreeCamSpeed() const { return m_freeCamSpeed; }
+    // The mode the server set (normal, free, ...).
+    void SetFollowCameraMode(shared::FollowCameraMode mode) { m_followCameraMode = mode; }
+    shared::FollowCameraMode GetFollowCameraMode() const { return m_followCameraMode; }
 
 private:
     void GlTrailPlayer();
@@ -203,6 +207,7 @@ private:
     int32_t m_freeCamSpeed = 0;
     int32_t m_freeCamDirection = -1;
     int32_t m_freeCamVertical = 0;
+    shared::FollowCameraMode m_followCameraMode = shared::FOLLOW_CAMERA_NORMAL;
     CinemaCameraData m_cinema;
     std::unique_ptr<CinemaCameraMovementTween> m_cameraPositionTween;
     std::unique_ptr<CinemaCameraRotationTween> m_cameraPitchTween;

@@ -57,7 +57,7 @@ int32_t TowardsSpeed(int32_t speed, int32_t target) { return speed + (3 * target
 }  // namespace
 
 void CameraState::GlFollowCamera() {
-    if (m_client.GetCameraMode() == shared::FOLLOW_CAMERA_FREE)
+    if (GetFollowCameraMode() == shared::FOLLOW_CAMERA_FREE)
         GlFreeCamera();
     else
         GlTrailPlayer();
@@ -65,8 +65,8 @@ void CameraState::GlFollowCamera() {
 }
 
 void CameraState::GlTrailPlayer() {
-    Client::LocalPlayerPlace player;
-    if (!m_client.GetLocalPlayerPlace(player)) return;
+    PlayerTable::LocalPlayerPlace player;
+    if (!m_client.GetPlayerTable().GetLocalPlayerPlace(player)) return;
     const int32_t dx = player.fineX - m_focusX;
     const int32_t dz = player.fineZ - m_focusZ;
     if (std::abs(dx) > FOCUS_JUMP || std::abs(dz) > FOCUS_JUMP) {

@@ -67,16 +67,6 @@ Client::Client(QuellClient& app)
     if (g_SRStatics.GetEngine() == nullptr) g_SRStatics.SetEngine(&g_interpreterEngine);
     // The entity logic finds players (face targets, the local player) here.
     m_gameOptions->BindHandlers();
-    SetLocalPlayerSource([this](LocalPlayerPlace& place) {
-        const ClientPlayer* local = m_playerTable.GetLocalPlayer();
-        if (local == nullptr) return false;
-        place.routeX = local->m_routeX[0];
-        place.routeZ = local->m_routeZ[0];
-        place.fineX = local->m_x;
-        place.fineZ = local->m_z;
-        place.level = local->m_level;
-        return true;
-    });
 }
 
 Client::~Client() {

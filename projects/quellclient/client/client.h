@@ -184,7 +184,6 @@ public:
     void SetApplicationContext(shared_ptr<ApplicationContext> context) { m_pApplicationContext = std::move(context); }
     // The host facts sent with reports; needs the render device.
     void InitHostPlatformStats() { m_hostPlatformStats.Init(); }
-    const game::HostPlatformStats& GetHostPlatformStats() const { return m_hostPlatformStats; }
 
     // ---- Main states and the per-tick loop ----
     void SetMainState(MainState state);
@@ -207,17 +206,10 @@ public:
     void SaveAndClosePerAccountData();
     void ClientGameInit();
     void DeriveTOTPMode(bool afterCodeEntry);
-    int32_t GetTOTPMode() const { return m_totpMode; }
     void PcmPlayerService() {}
-    int32_t GetLoopCycle() const { return m_loopCycle; }
+    int32_t GetLoopCycle() const { return m_gameSession.GetLoopCycle(); }
     bool Frozen() const { return m_frozen; }
     void SetFrozen(bool frozen) { m_frozen = frozen; }
-    void SetVerboseLogging(bool verbose) { m_verboseLogging = verbose; }
-    // The developer console's switch that lets the force-crash key
-    // combination (shift, ctrl, alt and C) crash a loading client; off
-    // unless a developer turns it on.
-    void SetForceCrashKeyAllowed(bool allowed) { m_forceCrashKeyAllowed = allowed; }
-    void SetForceCrash(bool crash) { m_forceCrash = crash; }
 
     // ---- Chat ----
     void AddChat(const std::string& text) { AddChat(0, "", text, ""); }
@@ -228,9 +220,7 @@ public:
     // The name without one leading crown image tag.
     static std::string RemoveChatCrownTags(const std::string& name);
     // The interface layers run the chat-transmit hooks on their next pass.
-    void TriggerOnChatTransmitHook() { m_chatTransmitCycle = m_interfaceLoopCycle; }
-    int32_t GetChatTransmitCycle() const { return m_chatTransmitCycle; }
-    int32_t GetInterfaceLoopCycle() const { return m_interfaceLoopCycle; }
+    void TriggerOnChatTransmitHook() { m_interfaceTree.m_chatTransmitCycle = m_interfaceTree.m_interfaceLoopCycle; }
     // The developer console, installed by whoever owns it; none by default.
     void SetConsole(console::Console* console) { m_console = console; }
     console::Console* GetConsole() const { return m_console; }
@@ -319,7 +309,6 @@ public:
     // The world id, remembered as the last world in the device options too.
     void SetWorldId(int32_t id);
     DiscordMain* GetDiscord() const { return m_discord.get(); }
-    QuellClient& GetQuellClient() const { return m_quellClient; }
 
     // ---- Game loop (main state 30) ----
     // One in-game tick: up to 100 server messages, the input reports, the
@@ -367,9 +356,6 @@ public:
     static constexpr uint8_t GAME_INPUT_SLOT = 3;
     // Replaces the login manager InitLogin made.
     void SetLoginManager(std::unique_ptr<LoginManager> manager) { m_loginManager = std::move(manager); }
-    // From the last login's success block.
-    int32_t GetStaffModLevel() const { return m_staffModLevel; }
-    int32_t GetLocalPlayerIndex() const { return m_playerTable.GetLocalPlayerIndex(); }
     // Counts a map-build tick; every 50, or when forced, message 40 goes out.
     void PreventTimeout(bool force);
     ServerConnection& GetOrCreateGameConnection();
@@ -382,13 +368,9 @@ public:
     const BuildArea& GetBuildArea() const { return m_buildArea; }
     // The rebuild message (the login's first message carries one too).
     bool RebuildPacket(bool regionMode, core::SuperPacket& packet);
-    void StartRebuild(int32_t centreZoneX, int32_t centreZoneZ, bool onlyWhenMoved) {
-        m_buildArea.StartRebuild(centreZoneX, centreZoneZ, onlyWhenMoved);
-    }
     void MapBuildLoop() { m_buildArea.MapBuildLoop(); }
     void RebuildMap() { m_buildArea.RebuildMap(); }
     void RequestMapRebuild() { m_buildArea.RequestMapRebuild(); }
-    void SetUsingHeptar(bool use, bool immediate) { m_buildArea.SetUsingHeptar(use, immediate); }
     // What the build area needs of the client: the connection dropped as
     // lost, the build's end announced (message 17), and the move of what
     // is held in build-area tiles outside the area (entities, effects,
@@ -415,7 +397,6 @@ public:
     // Where frames are drawn: the pixel toolkit's drawer unless one is set.
     void SetFrameTarget(graphics::Pix2D* target) { m_frameTarget = target; }
     graphics::Pix2D* GetFrameTarget() const;
-    float GetTickFraction() const { return m_tickFraction; }
 
     // ---- Messages to the game server ----
     // The game connection installs itself; null while there is none.
@@ -441,9 +422,7 @@ public:
     // Message 15 with the pending report, then the report counts as sent;
     // nothing without a pending report or a connection. The game loop's call.
     bool SendConnectionTelemetry();
-    // -1 until the first successful login; a logout keeps it.
-    int64_t GetAccountID() const { return m_accountId; }
-    void SetAccountID(int64_t id) { m_accountId = id; }
+    int64_t GetAccountID() const { return m_accountData.GetAccountId(); }
     const EndpointURLProvider& GetEndpointURLProvider() const { return m_endpointURLProvider; }
 
     // ---- Object search and packed identifier ----
@@ -496,13 +475,6 @@ public:
     // ---- Short-lived scene objects ----
     // ---- World effects: the hint arrow and the map flag ----
     WorldEffects& GetWorldEffects() { return m_worldEffects; }
-    // The world tile of a build-area tile: the area's origin added.
-    vd2lib::CoordGrid WorldCoordFromBuildCoord(int32_t level, int32_t x, int32_t z) const {
-        return m_buildArea.WorldCoordFromBuildCoord(level, x, z);
-    }
-    vd2lib::CoordGrid WorldCoordFromBuildCoord(const vd2lib::CoordGrid& coord) const {
-        return WorldCoordFromBuildCoord(coord.GetLevel(), coord.GetX(), coord.GetZ());
-    }
     void SetPlayerDestination(int32_t x, int32_t z) { m_worldEffects.SetPlayerDestination(x, z); }
     highlight::HighlightManager& GetHighlightManager() { return m_worldEffects.GetHighlightManager(); }
 
@@ -512,16 +484,9 @@ public:
     int32_t GetAvH(int32_t x, int32_t z, int32_t level) const;
 
     // ---- Build area: zone sources, ground objects, location changes, zone messages ----
-    static constexpr int32_t BUILD_AREA_SIZE = BuildArea::SIZE;
-    static constexpr int32_t BUILD_LEVELS = BuildArea::LEVELS;
-    static constexpr int32_t BUILD_ZONES = BuildArea::ZONES;
-    using ObjStack = BuildArea::ObjStack;
     bool IsMapBuildRegionMode() const { return m_buildArea.IsRegionMode(); }
     const vd2lib::CoordZoneSource& GetMapBuildRegionZoneSource(int32_t level, int32_t zoneX, int32_t zoneZ) const {
         return m_buildArea.GetRegionZoneSource(level, zoneX, zoneZ);
-    }
-    vd2lib::CoordGrid WorldCoordToSourceCoord(const vd2lib::CoordGrid& coord) const {
-        return m_buildArea.WorldCoordToSourceCoord(coord);
     }
     // One zone message of an id sent on its own (0-11; any other is ignored).
     bool ZonePacket(int32_t id, core::SuperPacket& packet);
@@ -549,65 +514,34 @@ public:
         return m_buildArea.RunUpdateObjStackTrigger(level, x, z);
     }
 
-    // ---- Sound and music ----
-    // The volumes sounds start at: the game option's percentage scaled (to
-    // 0..127 for effects and ambient sounds, 0..255 for music) and by the
-    // master volume, rounded; 0 is muted.
-    int32_t GetFinalWaveVolume() const;
-    int32_t GetFinalMidiVolume() const;
-    int32_t GetFinalAmbientVolume() const;
-    option::GameOptions& GetGameOptions() { return *m_gameOptions; }
-    // The music archive (asserted to be open).
-    torvik3::Cask* GetMidi() const;
-    // Server music requests: one song (-1 stops the music at once unless a
-    // jingle plays), songs with their fades, a jingle that interrupts them.
-    // During a jingle songs are kept to resume when it ends.
-    void PlaySong(int32_t song);
-    void PlaySongs(const std::vector<int32_t>& songs, int32_t fadeOutDelay, int32_t fadeOutDuration,
-                   int32_t fadeInDelay, int32_t fadeInDuration);
-    void PlayJingle(int32_t jingle, int32_t lengthMs);
-    // Queues a sound effect without position; dropped silently when muted,
-    // with no loops or with the queue full.
-    void PlaySynth(int32_t sound, int32_t loops, int32_t delay);
-    // Animation sounds at an entity's fine position: the frame's entry of
-    // the sequence's sound list (key-frame map), packed id << 8 | loops << 4
-    // | range.
-    void TriggerSeqSound(const configdecoder::SeqType& seq, int32_t frame, int32_t x, int32_t z);
-    void TriggerSeqSoundKeyFramed(const configdecoder::SeqType& seq, int32_t frame, int32_t x, int32_t z);
-    void TriggerSeqSound(int32_t packed, int32_t x, int32_t z);
-    // Once per logic tick: loads, plays and drops queued sounds, and brings
-    // back the songs a finished jingle interrupted.
-    void GlDoSoundsQueue();
-    // The music volume option changed.
-    void OnMidiVolumeChanged();
+    // ---- Sound and music: the sound system plays them ----
     SoundSystem& GetSoundSystem() { return m_soundSystem; }
-    using TvkFxArray = SoundSystem::TvkFxArray;
-    // The sound tree without an output: the mixers, the three MIDI players
-    // and the music manager, as loading builds them.
-    void InitSoundTreeForTesting();
+    int32_t GetFinalWaveVolume() const { return m_soundSystem.GetFinalWaveVolume(); }
+    int32_t GetFinalMidiVolume() const { return m_soundSystem.GetFinalMidiVolume(); }
+    int32_t GetFinalAmbientVolume() const { return m_soundSystem.GetFinalAmbientVolume(); }
+    torvik3::Cask* GetMidi() const { return m_soundSystem.GetMidi(); }
+    void PlaySong(int32_t song) { m_soundSystem.PlaySong(song); }
+    void PlayJingle(int32_t jingle, int32_t lengthMs) { m_soundSystem.PlayJingle(jingle, lengthMs); }
+    void PlaySynth(int32_t sound, int32_t loops, int32_t delay) { m_soundSystem.PlaySynth(sound, loops, delay); }
+    void PlaySongs(const std::vector<int32_t>& songs, int32_t fadeOutDelay, int32_t fadeOutDuration,
+                   int32_t fadeInDelay, int32_t fadeInDuration) {
+        m_soundSystem.PlaySongs(songs, fadeOutDelay, fadeOutDuration, fadeInDelay, fadeInDuration);
+    }
+    void TriggerSeqSound(const configdecoder::SeqType& seq, int32_t frame, int32_t x, int32_t z) {
+        m_soundSystem.TriggerSeqSound(seq, frame, x, z);
+    }
+    void TriggerSeqSoundKeyFramed(const configdecoder::SeqType& seq, int32_t frame, int32_t x, int32_t z) {
+        m_soundSystem.TriggerSeqSoundKeyFramed(seq, frame, x, z);
+    }
+    void TriggerSeqSound(int32_t packed, int32_t x, int32_t z) { m_soundSystem.TriggerSeqSound(packed, x, z); }
+    void GlDoSoundsQueue() { m_soundSystem.GlDoSoundsQueue(); }
+    void OnMidiVolumeChanged() { m_soundSystem.OnMidiVolumeChanged(); }
+    SoundSystem::TvkFxArray* GetTvkFx() const { return m_soundSystem.GetTvkFx(); }
+    option::GameOptions& GetGameOptions() { return *m_gameOptions; }
 
-    // The level the area is shown and changed on, and the server's tick
-    // count (message 62 advances it).
+    // The level the area is shown and changed on.
     int32_t GetCurrentLevel() const { return m_currentLevel; }
     void SetCurrentLevel(int32_t level) { m_currentLevel = level & 3; }
-    int32_t GetServerTick() const { return m_serverTick; }
-    void SetServerTick(int32_t tick) { m_serverTick = tick; }
-    // Where the local player stands: its newest route tile (what area
-    // sounds are heard from), its fine position and level. The player table
-    // installs it; false while there is no local player.
-    struct LocalPlayerPlace {
-        int32_t routeX = 0;
-        int32_t routeZ = 0;
-        int32_t fineX = 0;
-        int32_t fineZ = 0;
-        int32_t level = 0;
-    };
-    using LocalPlayerFn = std::function<bool(LocalPlayerPlace& place)>;
-    void SetLocalPlayerSource(LocalPlayerFn source) { m_localPlayerSource = std::move(source); }
-    bool GetLocalPlayerPlace(LocalPlayerPlace& place) const { return m_localPlayerSource && m_localPlayerSource(place); }
-    // A zone's area sound at a packed build-area position; dropped when the
-    // ambient volume is muted, without loops or with the queue full.
-    void QueueAreaSound(int32_t id, int32_t loops, int32_t delay, int32_t position);
 
     // Places the follow camera orbiting the point (x, y, z) at the zoomed
     // distance, or only the return record while the cinematic camera runs;
@@ -615,7 +549,6 @@ public:
     void CamFollow(int32_t x, int32_t y, int32_t z, int32_t pitch, int32_t yaw, int32_t zoomA, int32_t zoomB);
     // Client message 27: the move of a staff member to a world tile.
     void TelePlayer(int32_t x, int32_t z, int32_t level, bool withFreecamKey);
-    void SetStaffModLevelForTesting(int32_t level) { m_staffModLevel = level; }
 
     // ---- Camera and route destination ----
     CameraState& GetCameraState() { return m_cameraState; }
@@ -625,12 +558,8 @@ public:
         return m_cameraState.GetAdjustedCameraZoom(zoom, viewportHeight);
     }
     movement::ExactTileDestination CreateExactTileDestination(int32_t x, int32_t z);
-    TvkFxArray* GetTvkFx() const;
     // NPCs in the last NPC update's list.
     int32_t GetNPCCount() const { return m_npcTable.GetCount(); }
-    // The ambient volume percentage scaled to 0 to 127, times the master
-    // volume (0 to 1), rounded half away from zero.
-    static int32_t ComputeFinalAmbientVolume(int32_t ambientPercent, float masterVolume);
 
     // ---- Friends, ignores and channels ----
     // The friend and ignore lists, the friend chat and the clan records.
@@ -642,14 +571,13 @@ public:
     void ResetPlayerIgnoreIndicators();
     void ResetPlayerFriendChatIndicators();
     void ResetPlayerClanIndicators();
-    void NotifyFriendSystemUpdate() { m_socialLists.StampFriendList(m_interfaceLoopCycle); }
-    void NotifyFriendChatUpdate() { m_socialLists.StampFriendChat(m_interfaceLoopCycle); }
-    void NotifyClanSettingsUpdate() { m_socialLists.StampClanSettings(m_interfaceLoopCycle); }
+    void NotifyFriendSystemUpdate() { m_socialLists.StampFriendList(m_interfaceTree.m_interfaceLoopCycle); }
+    void NotifyFriendChatUpdate() { m_socialLists.StampFriendChat(m_interfaceTree.m_interfaceLoopCycle); }
+    void NotifyClanSettingsUpdate() { m_socialLists.StampClanSettings(m_interfaceTree.m_interfaceLoopCycle); }
     // The in-game tick's follow-ups of those changes: the channel's members
     // sorted and the cached relations dropped, then the flag cleared.
     void GlCheckFriendChatState();
     void GlCheckClanState();
-    void SetInterfaceLoopCycleForTesting(int32_t cycle) { m_interfaceLoopCycle = cycle; }
     void FriendsChatKickUser(const std::string& name);
     void FriendsChatJoinChat(const std::string& name);
     void FriendsChatLeaveChat();
@@ -739,16 +667,11 @@ public:
     void RunHookQueue();
 
     // ---- Support operations of the server messages ----
-    void SetCameraMode(shared::FollowCameraMode mode) { m_followCameraMode = mode; }
-    shared::FollowCameraMode GetCameraMode() const { return m_followCameraMode; }
+    void SetCameraMode(shared::FollowCameraMode mode) { m_cameraState.SetFollowCameraMode(mode); }
     // The yaw target the drawn camera reaches the short way from its yaw;
     // it may lie outside 0..2047.
     int32_t WrapYawAngle(int32_t yaw) const;
-    // The clan variable container: created empty when there is none, an
-    // existing one kept with its values; null while disabled.
-    void EnableClanVarValues();
-    void DisableClanVarValues() { m_clanVarValues.reset(); }
-    const std::shared_ptr<game::VarContainerSparse>& GetClanVarValues() const { return m_clanVarValues; }
+    void EnableClanVarValues() { m_serverValues.EnableClanVarValues(); }
     // The music manager cleared its requests: the server hears of the song
     // that ended (message 92) while music is audible and no jingle plays.
     void OnMidiEnd(int32_t song);
@@ -792,15 +715,12 @@ public:
     int32_t GetBrightnessChanges() const { return m_brightnessChanges; }
 
     // ---- NPCs: the NPC updates and every entity's per-tick moves ----
-    static constexpr int32_t MAX_NPCS = NpcTable::MAX_NPCS;
     NpcTable& GetNpcTable() { return m_npcTable; }
     const NpcTable& GetNpcTable() const { return m_npcTable; }
-    EntityMoves& GetEntityMoves() { return m_entityMoves; }
     bool GetNPCPos(bool largeView, core::SuperPacket& packet) { return m_npcTable.ApplyUpdate(largeView, packet); }
     void DestroyNpc(int32_t index) { m_npcTable.DestroyNpc(index); }
     int32_t GetLastNpcNum() const { return m_npcTable.GetCount(); }
     int32_t GetLastNpcId(int32_t position) const { return m_npcTable.GetLastNpcId(position); }
-    shared_ptr<ClientNpc> GetNpc(int32_t index) const { return m_npcTable.GetNpc(index); }
     void GlMoveNpcs() { m_npcTable.GlMoveNpcs(); }
     // Counts down the players' and the NPCs' overhead text.
     void GlTimeoutChat() {
@@ -811,7 +731,6 @@ public:
     void GlRouteMove(ClientEntity& entity) { m_entityMoves.GlRouteMove(entity); }
     int32_t GlEntityFace(ClientEntity& entity) { return m_entityMoves.GlEntityFace(entity); }
     void GlEntityAnim(ClientEntity& entity) { m_entityMoves.GlEntityAnim(entity); }
-    void SetLoopCycleForTesting(int32_t cycle) { m_loopCycle = cycle; }
 
     // ---- Client scripts ----
     // The client-script archive (null before the archives are opened).
@@ -845,18 +764,11 @@ private:
     // message screen, or is signed out when there are none.
     void EndRefusedLogin();
     LoginAttempt m_loginAttempt;
-    int32_t m_staffModLevel = 0;
-    shared::FollowCameraMode m_followCameraMode = shared::FOLLOW_CAMERA_NORMAL;
-    std::shared_ptr<game::VarContainerSparse> m_clanVarValues;
     ComputerSettings m_computerSettings;
 
-    void QueueSound(int32_t id, int32_t loops, int32_t delay, int32_t position);
-    void RemoveQueuedSound(int32_t index);
-    SoundSystem m_soundSystem;
+    SoundSystem m_soundSystem {*this};
     std::unique_ptr<option::GameOptions> m_gameOptions = std::make_unique<option::GameOptions>();
     int32_t m_currentLevel = 0;
-    int32_t m_serverTick = 0;
-    LocalPlayerFn m_localPlayerSource;
     BuildArea m_buildArea {*this};
 
     // Redraw.
@@ -881,7 +793,6 @@ private:
     PackedUID m_packedUID;
     movement::ExactTileDestination m_exactTileDestination;
     shared::ConnectionTelemetry m_connectionTelemetry;
-    int64_t m_accountId = -1;
     EndpointURLProvider m_endpointURLProvider {*this};
     SocialLists m_socialLists;
 
@@ -894,23 +805,15 @@ private:
     std::unique_ptr<DiscordMain> m_discord;
     ClientSettings m_settings;
     MainState m_mainState = STATE_LOADING;
-    int32_t m_loopCycle = 0;
-    int32_t m_interfaceLoopCycle = 0;
-    int32_t m_chatTransmitCycle = 0;
     console::Console* m_console = nullptr;
-    bool m_forceCrash = false;
-    bool m_forceCrashKeyAllowed = false;
     QuellClient& m_quellClient;
-    bool m_verboseLogging = false;
     bool m_renderDeviceNotReady = false;
-    int64_t m_lastInputTimeMillis = 0;
     SystemSettings m_systemSettings;
     game::HostPlatformStats m_hostPlatformStats;
     bool m_frozen = false;
     ClientInputHandler m_inputHandler {*this};
     InputState m_inputState;
     ScheduledFunctions m_scheduledFunctions;
-    int32_t m_totpMode = 2;
 
     // Configuration document and endpoints.
     ConfigDocument m_configDocument;
@@ -928,8 +831,6 @@ private:
     bool LoadSpriteSets();
     void InitConfigTypes();
     void InitLateConfigTypes();
-    void InitSoundEngine();
-    void BuildSoundTree();
     LoadedAssets m_assets;
     StockMarket m_stockMarket;
     int32_t m_brightnessChanges = 0;
@@ -937,19 +838,10 @@ private:
 
     // ---- Players: the table the player update keeps ----
 public:
-    static constexpr int32_t MAX_PLAYERS = PlayerTable::MAX_PLAYERS;
     PlayerTable& GetPlayerTable() { return m_playerTable; }
     const PlayerTable& GetPlayerTable() const { return m_playerTable; }
-    // What the player update decoder reaches the table and the client by.
-    ClientPlayer* GetPlayer(int32_t index) const { return m_playerTable.GetPlayer(index); }
     ClientPlayer& CreatePlayer(int32_t index) { return m_playerTable.CreatePlayer(index); }
     void DestroyPlayer(int32_t index) { m_playerTable.DestroyPlayer(index); }
-    void ResetPlayers() { m_playerTable.ResetPlayers(); }
-    void SetLocalPlayer(int32_t index) { m_playerTable.SetLocalPlayer(index); }
-    void SetPlayerLevel(int32_t level) { m_playerTable.SetPlayerLevel(level); }
-    // World tile of local tile (0, 0).
-    int32_t GetPlayerBaseX() const { return m_buildArea.GetOriginX(); }
-    int32_t GetPlayerBaseZ() const { return m_buildArea.GetOriginZ(); }
     AppearanceRules GetAppearanceRules() const;
     // Starts a sequence on a player unless the running one has priority.
     void TriggerPlayerAnim(ClientPlayer& player, int32_t sequence, int32_t delay);
@@ -957,9 +849,8 @@ public:
     // last, as route points.
     void InjectRoutePoints(ClientPlayer& player, int32_t x, int32_t z, uint8_t speed);
     void GlMovePlayers() { m_playerTable.GlMovePlayers(); }
-    void GlTimeoutPlayerChat() { m_playerTable.GlTimeoutPlayerChat(); }
     bool GdmGetSpecialArea() const { return m_playerTable.IsSpecialArea(); }
-    bool IsVerboseLogging() const { return m_verboseLogging; }
+    bool IsVerboseLogging() const { return m_settings.IsVerboseLogging(); }
 
 private:
     PlayerTable m_playerTable {*this};
@@ -972,7 +863,7 @@ public:
     int32_t GetLegacyUpdates() const { return m_legacyUpdates; }
     // The stats, run energy and weight, minimap toggle and server tick count.
     ServerValues& GetServerValues() { return m_serverValues; }
-    void StampMiscTransmit() { m_serverValues.StampMiscTransmit(m_interfaceLoopCycle); }
+    void StampMiscTransmit() { m_serverValues.StampMiscTransmit(m_interfaceTree.m_interfaceLoopCycle); }
 
 private:
     ServerValues m_serverValues;

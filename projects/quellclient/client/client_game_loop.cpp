@@ -159,7 +159,7 @@ void Client::GameLoop() {
         DoneSlowUpdate();
         return;
     }
-    if (!m_frozen) ++m_interfaceLoopCycle;
+    if (!m_frozen) ++m_interfaceTree.m_interfaceLoopCycle;
     // The hooks the tick's interface work queued (resize hooks of layout).
     RunHookQueue();
     DispatchInput();
@@ -283,7 +283,7 @@ void Client::ReportMouseMovement() {
         }
         ++entries;
         previousTime = sample.time;
-        m_lastInputTimeMillis = std::max(m_lastInputTimeMillis, int64_t(sample.time));
+        m_inputState.m_lastInputTimeMillis = std::max(m_inputState.m_lastInputTimeMillis, int64_t(sample.time));
     }
     if (started) {
         const uint64_t end = message.p.GetPos();

@@ -220,39 +220,6 @@ void Client::DropArchives() {
     InitLateConfigTypes();
 }
 
-void Client::InitSoundEngine() {
-    constexpr int RATE = 22050;
-    // The logic thread builds the sound objects and queues work to them.
-    sound::SetMainThread();
-    sound::PCMPlayer::Init(RATE, !m_settings.m_lowMem);
-    m_soundSystem.m_pcmPlayer = sound::PCMPlayer::GetPlayer(0, 2048);
-    BuildSoundTree();
-    m_soundSystem.m_pcmPlayer->SetInput(m_soundSystem.m_masterMixer);
-}
-
-void Client::InitSoundTreeForTesting() {
-    sound::SetMainThread();
-    sound::PCMPlayer::Init(22050, false);
-    BuildSoundTree();
-}
-
-void Client::BuildSoundTree() {
-    constexpr int RATE = 22050;
-    m_soundSystem.m_soundEffectMixer = make_shared<sound::Mixer>();
-    m_soundSystem.m_masterMixer = make_shared<sound::Mixer>();
-    m_soundSystem.m_masterMixer->QueuePlayStream(m_soundSystem.m_soundEffectMixer);
-    for (auto& slot : m_soundSystem.m_pMidi) {
-        auto player = make_shared<midi2::MidiPlayer>();
-        player->QueueSetDefInst(9, 128);
-        m_soundSystem.m_masterMixer->QueuePlayStream(player);
-        slot = player;
-    }
-    midi2::MidiManager::Init(m_assets.GetArchive(15), m_assets.GetArchive(14), m_assets.GetArchive(4),
-                             m_soundSystem.m_pMidi);
-    midi2::MidiManager::SetSongEndListener(&Client::SongEnded);
-    m_soundSystem.m_decimator = std::make_unique<sound::Decimator>(RATE, sound::PCMPlayer::m_frequency);
-}
-
 void Client::MainLoad() {
     switch (m_assets.m_loadStage) {
         case 0:
@@ -294,7 +261,7 @@ void Client::MainLoad() {
             break;
         }
         case 4:
-            InitSoundEngine();
+            m_soundSystem.Init(m_settings.m_lowMem);
             Show("Prepared sound engine", 35);
             m_assets.m_fontLoader = std::make_unique<FontLoader>(m_assets.m_archives[8], m_assets.m_archives[13]);
             m_assets.m_loadStage = 5;

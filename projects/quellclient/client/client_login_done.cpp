@@ -35,7 +35,7 @@ void Client::LoginDone() {
         ChatHistory::ResetHistory();
     // A new session starts with no players and no appearances kept.
     ReceivePlayerPositions::Reset();
-    ResetPlayers();
+    m_playerTable.ResetPlayers();
     m_socialLists.GetFriendSystem().Reset();
     // The server sets the right-click options on players again.
     m_chatState.m_playerOpChoices.ResetPlayerOpChoices();

@@ -210,7 +210,7 @@ bool Client::BuildLoginPacketFor(LoginState& state) {
     fields.forcedLoginFailure = m_loginAttempt.m_forcedLoginFailure;
     fields.dobSubmitted = TitleScreen::m_dobSubmitted;
     fields.dobValue = TitleScreen::m_dobInput;
-    fields.authenticatorMode = m_totpMode;
+    fields.authenticatorMode = m_loginAttempt.m_totpMode;
     fields.typedPin = TitleScreen::m_loginTotpPin;
     if (m_loginManager && m_computerSettings.m_totpPassCodes)
         fields.rememberedPassCode = m_computerSettings.m_totpPassCodes->GetTotpPassCode(m_loginManager->GetAuthenticatorUserHash());
@@ -262,11 +262,11 @@ void Client::LoginSucceeded(LoginState& state) {
         m_loginAttempt.m_lastLoginDisplayName = displayName;
     }
     if (shared_ptr<ApplicationContext> context = GetApplicationContext()) context->CloseActiveInputForm();
-    m_staffModLevel = state.m_staffLevel;
+    m_loginAttempt.m_staffModLevel = state.m_staffLevel;
     m_loginAttempt.m_playerMod = state.m_flag;
     m_playerTable.SetLocalPlayerIndex(state.m_localPlayerIndex);
     m_accountData.m_membership = state.m_membership;
-    m_accountId = state.m_accountId;
+    m_accountData.m_accountId = state.m_accountId;
     m_loginAttempt.m_accountStorageId = state.m_accountStorageId;
     m_connectionTelemetry.MarkLoginComplete();
     LoginDone();

@@ -38,7 +38,7 @@ void Client::SetMainState(MainState state) {
     if (state == m_mainState) return;
     const MainState previous = m_mainState;
     m_mainState = state;
-    if (m_verboseLogging) LOG_INFO("Mainstate: %i", state);
+    if (m_settings.m_verboseLogging) LOG_INFO("Mainstate: %i", state);
     if (state == STATE_LOGIN || state == STATE_RECONNECT || state == STATE_WORLD_HOP)
         m_connectionTelemetry.MarkLoginStarted(state);
     if (state == STATE_LOGIN || state == STATE_RECONNECT) {
@@ -88,13 +88,13 @@ void Client::MainLoop() {
         m_mainState == STATE_FETCH_CONFIG || m_mainState == STATE_LOADING || m_mainState == STATE_TITLESCREEN_LOADING;
     // The key combination is a developer's test hook: it only counts while
     // the console's switch allows it.
-    const bool keyCrash = clientLoading && m_forceCrashKeyAllowed && RadiZeved::IsForceCrashQueued();
-    if (m_forceCrash || keyCrash) {
+    const bool keyCrash = clientLoading && m_settings.m_forceCrashKeyAllowed && RadiZeved::IsForceCrashQueued();
+    if (m_settings.m_forceCrash || keyCrash) {
         LogFatalError("!m_forceCrash && !(clientLoading && RadiZeved::IsForceCrashQueued())", __FILE__, __LINE__, 0,
                       "Client was forced to crash!");
         InlineFatalBreak();
     }
-    if (!m_frozen) ++m_loopCycle;
+    if (!m_frozen) ++m_gameSession.m_loopCycle;
 
     const bool ready = IsRenderDeviceReady();
     if (ready && m_renderDeviceNotReady) RadiZeved::DoneSlowUpdate();
@@ -135,7 +135,7 @@ void Client::MainLoop() {
     if (state == STATE_RECONNECT) LoginPoll();
     if (state == STATE_WORLD_HOP && ready) TitleScreenTick();
     if (m_computerSettings.m_totpPassCodes) m_computerSettings.m_totpPassCodes->MainLogic();
-    if (m_discord) m_discord->MainLogic(m_loopCycle);
+    if (m_discord) m_discord->MainLogic(m_gameSession.m_loopCycle);
 }
 
 int64_t Client::AddScheduledFunction(const std::function<bool()>& function, uint64_t intervalMs, int64_t id) {
@@ -167,11 +167,11 @@ void Client::DispatchInput() {
     if (GetInputEventQueue().Dispatch()) ResetIdleTimeRemaining();
 }
 
-void Client::ResetIdleTimeRemaining() { m_lastInputTimeMillis = SafeTime::CurrentTimeMillis(); }
+void Client::ResetIdleTimeRemaining() { m_inputState.m_lastInputTimeMillis = SafeTime::CurrentTimeMillis(); }
 
 int32_t Client::GetIdleTimeRemaining() const {
-    if (m_lastInputTimeMillis < 0) return IDLE_PERIOD_MS;
-    const int32_t remaining = static_cast<int32_t>(static_cast<uint32_t>(m_lastInputTimeMillis) -
+    if (m_inputState.m_lastInputTimeMillis < 0) return IDLE_PERIOD_MS;
+    const int32_t remaining = static_cast<int32_t>(static_cast<uint32_t>(m_inputState.m_lastInputTimeMillis) -
                                                    static_cast<uint32_t>(SafeTime::CurrentTimeMillis()) +
                                                    static_cast<uint32_t>(IDLE_PERIOD_MS));
     return std::max(remaining, 0);
@@ -200,13 +200,13 @@ void Client::ClientGameInit() {
 void Client::DeriveTOTPMode(bool afterCodeEntry) {
     if (afterCodeEntry) {
         // A typed code: trusted for later logins when the player ticked it.
-        m_totpMode = TitleScreen::m_loginTotpRememberUser ? 1 : 3;
+        m_loginAttempt.m_totpMode = TitleScreen::m_loginTotpRememberUser ? 1 : 3;
         return;
     }
     // A remembered pass code for the account is sent in place of a typed one.
     const int32_t hash = m_loginManager ? m_loginManager->GetAuthenticatorUserHash() : 0;
     const bool remembered = hash != 0 && m_computerSettings.m_totpPassCodes && m_computerSettings.m_totpPassCodes->GetTotpPassCode(hash) != 0;
-    m_totpMode = remembered ? 0 : 2;
+    m_loginAttempt.m_totpMode = remembered ? 0 : 2;
 }
 
 void Client::MainQuit() {

@@ -13,7 +13,7 @@ AppearanceRules Client::GetAppearanceRules() const {
     AppearanceRules rules;
     rules.serverMajorVersion = m_configDocument.m_serverMajorVersion;
     rules.nameSpace = m_configDocument.m_nameSpace;
-    rules.seeHidden = m_settings.GetModeWhere().id == ModeWhere::LIVE.id && m_staffModLevel >= 2;
+    rules.seeHidden = m_settings.GetModeWhere().id == ModeWhere::LIVE.id && m_loginAttempt.m_staffModLevel >= 2;
     return rules;
 }
 
@@ -34,7 +34,7 @@ namespace {
 template <class Each>
 void ForLastUpdatedPlayers(const Client& client, Each each) {
     for (int32_t k = 0; k < ReceivePlayerPositions::m_lastNum; ++k)
-        if (ClientPlayer* player = client.GetPlayer(ReceivePlayerPositions::m_lastID[size_t(k)])) each(*player);
+        if (ClientPlayer* player = client.GetPlayerTable().GetPlayer(ReceivePlayerPositions::m_lastID[size_t(k)])) each(*player);
 }
 
 }  // namespace

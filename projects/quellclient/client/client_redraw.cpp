@@ -44,7 +44,7 @@ void Client::MessageBox(const std::string& text, bool flush) {
 void Client::GameDraw() {
     if (graphics::Pix2D* target = GetFrameTarget()) target->Cls();
     m_screenAreas.BeginFrame();
-    m_interfaceTree.m_drawCycle = m_loopCycle;
+    m_interfaceTree.m_drawCycle = m_gameSession.m_loopCycle;
     m_viewportDrawX = -1;
     m_viewportDrawY = -1;
     // No top-level interface is drawn yet: the interface layers are not part

@@ -43,6 +43,15 @@ public:
     int32_t GetGamePort() const { return m_gamePort; }
     int32_t GetGamePortSecond() const { return m_gamePortSecond; }
     int32_t GetGamePortThird() const { return m_gamePortThird; }
+    // A line at INFO for each main state change and map build.
+    bool IsVerboseLogging() const { return m_verboseLogging; }
+    void SetVerboseLogging(bool verbose) { m_verboseLogging = verbose; }
+    // The developer console's switch that lets the force-crash key
+    // combination (shift, ctrl, alt and C) crash a loading client; off
+    // unless a developer turns it on.
+    void SetForceCrashKeyAllowed(bool allowed) { m_forceCrashKeyAllowed = allowed; }
+    // The next main loop crashes the client on purpose.
+    void SetForceCrash(bool crash) { m_forceCrash = crash; }
 
 private:
     // The client's own code works on these fields directly.
@@ -67,6 +76,9 @@ private:
     int32_t m_gamePort = 0;
     int32_t m_gamePortSecond = 0;
     int32_t m_gamePortThird = 0;
+    bool m_verboseLogging = false;
+    bool m_forceCrash = false;
+    bool m_forceCrashKeyAllowed = false;
 };
 
 }  // namespace tvk::quellmark

@@ -51,11 +51,11 @@ void Client::CamFollow(int32_t x, int32_t y, int32_t z, int32_t pitch, int32_t y
     else
         m_cameraState.SetCamera(place);
 
-    if (GetCameraMode() != shared::FOLLOW_CAMERA_FREE || m_staffModLevel < FREECAM_STAFF_LEVEL ||
-        m_loopCycle % FREECAM_TELEPORT_TICKS != 0)
+    if (m_cameraState.GetFollowCameraMode() != shared::FOLLOW_CAMERA_FREE || m_loginAttempt.m_staffModLevel < FREECAM_STAFF_LEVEL ||
+        m_gameSession.m_loopCycle % FREECAM_TELEPORT_TICKS != 0)
         return;
-    LocalPlayerPlace player;
-    if (!GetLocalPlayerPlace(player)) return;
+    PlayerTable::LocalPlayerPlace player;
+    if (!m_playerTable.GetLocalPlayerPlace(player)) return;
     const int32_t tileX = m_cameraState.GetFollowFocusX() >> 7;
     const int32_t tileZ = m_cameraState.GetFollowFocusZ() >> 7;
     if (tileX == player.fineX >> 7 && tileZ == player.fineZ >> 7) return;

@@ -32,15 +32,8 @@ void Client::OnBuildAreaMoved(int32_t dx, int32_t dz) {
     // Projectiles and map animations are placed in the old area's
     // coordinates: they end with it. So do the queued area sounds.
     m_worldEffects.ClearDynamicObjects();
-    m_soundSystem.m_soundQueueCount = 0;
-    m_soundSystem.m_soundQueue = {};
-    for (shared_ptr<sound::TvkFX>& effect : *m_soundSystem.m_pTvkFx) effect.reset();
+    m_soundSystem.ClearQueue();
     m_cameraState.Shift(dx, dz);
-}
-
-void Client::QueueAreaSound(int32_t id, int32_t loops, int32_t delay, int32_t position) {
-    if (GetFinalAmbientVolume() == 0 || loops == 0 || m_soundSystem.m_soundQueueCount >= SoundSystem::SOUND_QUEUE_SIZE) return;
-    QueueSound(id, loops, delay, position);
 }
 
 }  // namespace tvk::quellmark

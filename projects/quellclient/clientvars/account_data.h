@@ -19,6 +19,9 @@ public:
     void SetMembership(int32_t membership) { m_membership = membership; }
     const std::string& GetLocalPlayerDisplayName() const { return m_localPlayerDisplayName; }
     void SetLocalPlayerDisplayName(const std::string& name) { m_localPlayerDisplayName = name; }
+    // -1 until the first successful login; a logout keeps it.
+    int64_t GetAccountId() const { return m_accountId; }
+    void SetAccountId(int64_t id) { m_accountId = id; }
 
 private:
     // The client's own code works on these fields directly.
@@ -27,6 +30,7 @@ private:
     std::unique_ptr<ClientVarValues> m_clientVarValues;
     int32_t m_membership = 0;
     std::string m_localPlayerDisplayName;
+    int64_t m_accountId = -1;
 };
 
 }  // namespace tvk::quellmark

@@ -9,8 +9,13 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "quellclient/messages/transmit_ring.h"
+
+namespace tvk::game {
+class VarContainerSparse;
+}
 
 namespace tvk::quellmark {
 
@@ -46,6 +51,11 @@ public:
     TransmitRing& GetInvChanges() { return m_invChanges; }
     TransmitRing& GetStatChanges() { return m_statChanges; }
     TransmitRing& GetClanVarChanges() { return m_clanVarChanges; }
+    // The clan variable container: created empty when there is none, an
+    // existing one kept with its values; null while disabled.
+    void EnableClanVarValues();
+    void DisableClanVarValues() { m_clanVarValues.reset(); }
+    const std::shared_ptr<game::VarContainerSparse>& GetClanVarValues() const { return m_clanVarValues; }
 
 private:
     static bool StatIndex(int32_t stat) { return stat >= 0 && stat < STAT_COUNT; }
@@ -58,6 +68,7 @@ private:
     int32_t m_miscTransmit = 0;
     int32_t m_minimapToggle = 0;
     int32_t m_serverTickCount = 0;
+    std::shared_ptr<game::VarContainerSparse> m_clanVarValues;
     TransmitRing m_varpChanges;
     TransmitRing m_invChanges;
     TransmitRing m_statChanges;

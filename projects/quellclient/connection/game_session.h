@@ -2,8 +2,9 @@
 // The in-game session's bookkeeping: the server messages handled, whether
 // each is traced, the stop and lost-connection requests the next tick acts
 // on, the server's reboot timer and an expected disconnect, the ticks since
-// the last draw, and what the input reports last sent (mouse position, click
-// and key times, the camera keys' timer). The client's game loop drives it.
+// the last draw, the logic loop's cycle count, and what the input reports
+// last sent (mouse position, click and key times, the camera keys' timer).
+// The client's main and game loops drive it.
 #include <cstdint>
 
 namespace tvk::quellmark {
@@ -22,6 +23,9 @@ public:
     int32_t GetTicksSinceDraw() const { return m_ticksSinceDraw; }
     int32_t GetInterfaceUpdateCycle() const { return m_interfaceUpdateCycle; }
     bool IsLostConnectionPending() const { return m_lostConnectionPending; }
+    // One a logic tick while the client is not frozen, in every main state.
+    int32_t GetLoopCycle() const { return m_loopCycle; }
+    void SetLoopCycleForTesting(int32_t cycle) { m_loopCycle = cycle; }
 
 private:
     // The client's own code works on these fields directly.
@@ -34,6 +38,7 @@ private:
     int32_t m_systemUpdateTimer = 0;
     int32_t m_expectedDisconnectTicks = 0;
     int32_t m_ticksSinceDraw = 0;
+    int32_t m_loopCycle = 0;
     int32_t m_interfaceUpdateCycle = 0;
     int32_t m_lastSentMouseX = -1;
     int32_t m_lastSentMouseY = -1;

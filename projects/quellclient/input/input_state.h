@@ -42,6 +42,8 @@ private:
     ClientInputHandler::Position m_pressPosition;
     ClientInputHandler::Position m_releasePosition;
     ClientInputHandler::Position m_gameScreenDragAnchor;
+    // When the player last gave input (ms), for the idle period.
+    int64_t m_lastInputTimeMillis = 0;
 };
 
 }  // namespace tvk::quellmark

@@ -40,6 +40,12 @@ public:
     void SetDebugLogging(bool on) { m_debugLogging = on; }
     // The component of content type 1337 last laid out.
     const std::shared_ptr<vd2lib::IfType>& GetGameViewComponent() const { return m_gameViewComponent; }
+    // The interfaces' clock: one a game tick while the client is not frozen.
+    // The transmit stamps hooks watch are taken from it.
+    int32_t GetInterfaceLoopCycle() const { return m_interfaceLoopCycle; }
+    void SetInterfaceLoopCycleForTesting(int32_t cycle) { m_interfaceLoopCycle = cycle; }
+    // When the chat-transmit hooks were last asked to run.
+    int32_t GetChatTransmitCycle() const { return m_chatTransmitCycle; }
 
 private:
     // The client's own code works on these fields directly.
@@ -55,6 +61,8 @@ private:
     std::vector<HookReq> m_hookQueue;
     bool m_debugLogging = false;
     int32_t m_drawCycle = 0;
+    int32_t m_interfaceLoopCycle = 0;
+    int32_t m_chatTransmitCycle = 0;
 };
 
 }  // namespace tvk::quellmark

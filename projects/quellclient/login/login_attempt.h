@@ -49,6 +49,11 @@ public:
     int64_t GetLogoutTimeMillis() const { return m_logoutTimeMillis; }
     void SetLoginStartTimeForTesting(int64_t ms) { m_loginStartTime = ms; }
     int64_t GetLoginStartTime() const { return m_loginStartTime; }
+    // From the last login's success block.
+    int32_t GetStaffModLevel() const { return m_staffModLevel; }
+    void SetStaffModLevel(int32_t level) { m_staffModLevel = level; }
+    // How the login form asks for an authenticator code (DeriveTOTPMode).
+    int32_t GetTOTPMode() const { return m_totpMode; }
 
 private:
     // The client works the attempt through its fields directly.
@@ -69,6 +74,8 @@ private:
     std::string m_lastLoginDisplayName;
     int64_t m_logoutTimeMillis = -1;
     int64_t m_loginStartTime = 0;
+    int32_t m_staffModLevel = 0;
+    int32_t m_totpMode = 2;
 };
 
 }  // namespace tvk::quellmark

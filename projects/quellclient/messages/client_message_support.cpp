@@ -23,13 +23,9 @@ int32_t Client::WrapYawAngle(int32_t yaw) const {
     return yaw < cameraYaw ? yaw + FULL_TURN : yaw - FULL_TURN;
 }
 
-void Client::EnableClanVarValues() {
-    if (!m_clanVarValues) m_clanVarValues = std::make_shared<game::VarContainerSparse>();
-}
-
 void Client::OnMidiEnd(int32_t song) {
     if (!IsGameConnected() || song < 0) return;
-    if (GetFinalMidiVolume() <= 0 || m_soundSystem.m_jinglePlaying) return;
+    if (GetFinalMidiVolume() <= 0 || m_soundSystem.IsJinglePlaying()) return;
     shared::ClientMessage message = MakeMessage(shared::ClientProt::SOUND_SONGEND);
     message.p.p4(song);
     Send(std::move(message));

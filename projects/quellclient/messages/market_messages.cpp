@@ -53,7 +53,7 @@ bool OnStockMarketOffers(Client& client, SuperPacket& p) {
     if (!Decode(p, m)) return false;
     StockMarket& market = client.GetStockMarket();
     if (m.offers) market.SetServerTimeOffset(core::SafeTime::CurrentTimeMillis() - m.serverTime);
-    market.SetActiveOffers(std::move(m.offers), client.GetInterfaceLoopCycle());
+    market.SetActiveOffers(std::move(m.offers), client.GetInterfaceTree().GetInterfaceLoopCycle());
     return true;
 }
 
@@ -61,7 +61,7 @@ bool OnStockMarketSlot(Client& client, SuperPacket& p) {
     MarketSlot m;
     if (!Decode(p, m)) return false;
     if (m.slot >= StockMarket::SLOTS) return true;
-    client.GetStockMarket().SetSlot(m.slot, std::move(m.offer), client.GetInterfaceLoopCycle());
+    client.GetStockMarket().SetSlot(m.slot, std::move(m.offer), client.GetInterfaceTree().GetInterfaceLoopCycle());
     return true;
 }
 

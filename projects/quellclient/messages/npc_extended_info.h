@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "quellclient/messages/entity_hits.h"
 #include "quellmark/torvik3/core/bytepacking/super_packet.h"
 #include "quellmark/vd2lib/configdecoder/npc_customisation.h"
 #include "tvl/containers/array.h"
@@ -45,22 +46,8 @@ struct NpcExtendedInfo {
         HEAD_ICONS = 0x40000,
     };
     static constexpr int32_t BASE_ANIM_COUNT = 15;
-    // -1 for the parts a hitmark does not have.
-    struct Hitmark {
-        int32_t type = -1;
-        int32_t value = -1;
-        int32_t type2 = -1;
-        int32_t value2 = -1;
-        int32_t delay = 0;
-    };
-    struct Headbar {
-        int32_t bar = 0;
-        bool clear = false;  // the bar goes; nothing else was sent
-        int32_t duration = 0;
-        int32_t delay = 0;
-        int32_t startFill = 0;
-        int32_t endFill = 0;
-    };
+    using Hitmark = EntityHitmark;
+    using Headbar = EntityHeadbar;
     // Cleared, or replaced by the lists it carries (empty: the type's).
     struct Customisation {
         bool clear = false;

@@ -69,7 +69,7 @@ bool OnUpdateIgnoreList(Client& client, SuperPacket& p) {
 
 bool OnClanChannelFull(Client& client, SuperPacket& p) {
     SocialLists& lists = client.GetSocialLists();
-    lists.StampClanChannel(client.GetInterfaceLoopCycle());
+    lists.StampClanChannel(client.GetInterfaceTree().GetInterfaceLoopCycle());
     ClanChannelFull m;
     if (!Decode(p, m)) return false;
     if (m.slot >= SocialLists::CLAN_SLOTS) return true;
@@ -85,7 +85,7 @@ bool OnClanChannelFull(Client& client, SuperPacket& p) {
 
 bool OnClanChannelDelta(Client& client, SuperPacket& p) {
     SocialLists& lists = client.GetSocialLists();
-    lists.StampClanChannel(client.GetInterfaceLoopCycle());
+    lists.StampClanChannel(client.GetInterfaceTree().GetInterfaceLoopCycle());
     ClanChannelDeltaRecord m;
     if (!Decode(p, m)) return false;
     const int32_t held = m.slot >= 0 && m.slot < SocialLists::CLAN_SLOTS ? m.slot : -1;

@@ -171,7 +171,7 @@ bool OnVarClanEnable(Client& client, SuperPacket&) {
 }
 
 bool OnVarClanDisable(Client& client, SuperPacket&) {
-    client.DisableClanVarValues();
+    client.GetServerValues().DisableClanVarValues();
     return true;
 }
 
@@ -186,7 +186,7 @@ bool OnVarClan(Client& client, SuperPacket& p) {
     // A variable without a type is kept under -1 with an empty value, as
     // the server's list and the client's disagree.
     const auto id = static_cast<int32_t>(value.first);
-    client.GetClanVarValues()->SetVarValueByID(id, std::move(value.second));
+    client.GetServerValues().GetClanVarValues()->SetVarValueByID(id, std::move(value.second));
     client.GetServerValues().GetClanVarChanges().Push(id);
     return true;
 }

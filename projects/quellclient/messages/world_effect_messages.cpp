@@ -84,7 +84,7 @@ void AddSpotAnim(Client& client, ClientEntity* entity, const EntitySpotAnimSpeci
 bool OnNpcAnimSpecific(Client& client, core::SuperPacket& p) {
     EntityAnimSpecific anim;
     if (!DecodeNpcAnim(p, anim)) return false;
-    const shared_ptr<ClientNpc> npc = client.GetNpc(anim.index);
+    const shared_ptr<ClientNpc> npc = client.GetNpcTable().GetNpc(anim.index);
     if (!npc) return true;
     const ClientEntity::SeqRequest result = npc->RequestSequence(anim.sequence, anim.delay);
     if (client.GetGameSession().GetTraceProtocol()) {
@@ -99,7 +99,7 @@ bool OnNpcAnimSpecific(Client& client, core::SuperPacket& p) {
 bool OnPlayerAnimSpecific(Client& client, core::SuperPacket& p) {
     EntityAnimSpecific anim;
     if (!DecodePlayerAnim(p, anim)) return false;
-    if (ClientEntity* player = client.GetPlayerTable().GetPlayerEntity(client.GetLocalPlayerIndex())) {
+    if (ClientEntity* player = client.GetPlayerTable().GetPlayerEntity(client.GetPlayerTable().GetLocalPlayerIndex())) {
         player->RequestSequence(anim.sequence, anim.delay);
         if (client.GetGameSession().GetTraceProtocol())
             LOG_INFO("Triggered anim_specific: %d delay:%d", anim.sequence, anim.delay);
@@ -110,7 +110,7 @@ bool OnPlayerAnimSpecific(Client& client, core::SuperPacket& p) {
 bool OnNpcSpotAnimSpecific(Client& client, core::SuperPacket& p) {
     EntitySpotAnimSpecific spot;
     if (!DecodeNpcSpotAnim(p, spot)) return false;
-    AddSpotAnim(client, client.GetNpc(spot.index).get(), spot);
+    AddSpotAnim(client, client.GetNpcTable().GetNpc(spot.index).get(), spot);
     return true;
 }
 
@@ -126,7 +126,7 @@ bool OnNpcHeadIconSpecific(Client& client, core::SuperPacket& p) {
     if (!Decode(p, icon)) return false;
     // An NPC has eight head-icon slots; a slot beyond them changes nothing.
     if (icon.slot >= HEAD_ICON_SLOTS) return true;
-    if (const shared_ptr<ClientNpc> npc = client.GetNpc(icon.index))
+    if (const shared_ptr<ClientNpc> npc = client.GetNpcTable().GetNpc(icon.index))
         npc->SetHeadIcon(icon.slot, icon.spriteGroup, icon.spriteIndex);
     return true;
 }
@@ -135,8 +135,8 @@ bool OnResetAnims(Client& client, core::SuperPacket&) {
     if (client.GetGameSession().GetTraceProtocol()) LOG_INFO("Resetting all animations");
     for (int32_t i = 0; i < PLAYER_SLOTS; ++i)
         if (ClientEntity* player = client.GetPlayerTable().GetPlayerEntity(i)) player->m_seq = -1;
-    for (int32_t i = 0; i < Client::MAX_NPCS; ++i)
-        if (const shared_ptr<ClientNpc> npc = client.GetNpc(i)) npc->m_seq = -1;
+    for (int32_t i = 0; i < NpcTable::MAX_NPCS; ++i)
+        if (const shared_ptr<ClientNpc> npc = client.GetNpcTable().GetNpc(i)) npc->m_seq = -1;
     return true;
 }
 

@@ -149,8 +149,8 @@ void BuildArea::ZoneLocation(const ZoneMessage& m, int32_t x, int32_t z) {
 }
 
 void BuildArea::ZoneSoundArea(const ZoneMessage& m, int32_t x, int32_t z) {
-    Client::LocalPlayerPlace place;
-    const bool player = m_client.GetLocalPlayerPlace(place);
+    PlayerTable::LocalPlayerPlace place;
+    const bool player = m_client.GetPlayerTable().GetLocalPlayerPlace(place);
     const int32_t playerX = place.routeX;
     const int32_t playerZ = place.routeZ;
     if (m_client.GetGameSession().GetTraceProtocol())
@@ -159,7 +159,7 @@ void BuildArea::ZoneSoundArea(const ZoneMessage& m, int32_t x, int32_t z) {
     if (!InArea(x, z) || !player) return;
     const int32_t reach = m.range + 1;
     if (playerX < x - reach || playerX > x + reach || playerZ < z - reach || playerZ > z + reach) return;
-    m_client.QueueAreaSound(m.effectId, m.loops, m.delay, (x << 16) | (z << 8) | m.range);
+    m_client.GetSoundSystem().QueueAreaSound(m.effectId, m.loops, m.delay, (x << 16) | (z << 8) | m.range);
 }
 
 void BuildArea::ZoneProjectile(const ZoneMessage& m, int32_t x, int32_t z) {
@@ -249,8 +249,8 @@ void BuildArea::ZoneObjects(const ZoneMessage& m, int32_t x, int32_t z) {
         auto obj = std::make_shared<ClientObj>(typeId, m.count, [typeId](int32_t count) {
             return configdecoder::ObjType::List(typeId)->GetModelLit(count);
         });
-        obj->m_revealTick = m_client.GetServerTick() + m.revealTime;
-        obj->m_despawnTick = m_client.GetServerTick() + m.despawnTime;
+        obj->m_revealTick = m_client.GetServerValues().GetServerTickCount() + m.revealTime;
+        obj->m_despawnTick = m_client.GetServerValues().GetServerTickCount() + m.despawnTime;
         obj->m_ownership = m.ownership;
         obj->m_private = m.isPrivate;
         obj->m_enabledOps = m.enabledOps;

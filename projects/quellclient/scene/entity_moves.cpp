@@ -61,7 +61,7 @@ void EntityMoves::GlMoveEntity(ClientEntity& e) {
         e.AbortRoute();
     };
     if (e.m_x < 128 || e.m_x >= 13184 || e.m_z < 128 || e.m_z > 13183) reset();
-    if (&e == m_client.GetPlayerTable().GetPlayerEntity(m_client.GetLocalPlayerIndex()) &&
+    if (&e == m_client.GetPlayerTable().GetPlayerEntity(m_client.GetPlayerTable().GetLocalPlayerIndex()) &&
         (e.m_x < 1536 || e.m_x >= 11776 || e.m_z < 1536 || e.m_z > 11775))
         reset();
     GlEntityFace(e);

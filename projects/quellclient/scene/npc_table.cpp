@@ -1,9 +1,10 @@
 // The NPC update: the bit-packed moves of the NPCs already known, the newly
 // visible NPCs, then the byte-aligned extended information of every NPC the
-// first two passes flagged. Anything the decoder cannot follow (more NPCs
-// than known, a missing NPC, bytes left over, a message cut short) leaves
-// the NPC state out of step with the server, so the connection is dropped
-// as lost and the reconnection starts afresh.
+// first two passes flagged, all read before any of it is applied. Anything
+// the decoder cannot follow (more NPCs than known, a missing NPC, bytes left
+// over, a message cut short) would leave the NPC state out of step with the
+// server, so the connection is dropped as lost and the reconnection starts
+// afresh.
 #include <cstdio>
 #include <utility>
 
@@ -51,26 +52,187 @@ void NpcTable::RunNpcTrigger(ClientTriggerType::ID trigger, int32_t index, const
 }
 
 bool NpcTable::ApplyUpdate(bool largeView, SuperPacket& packet) {
-    m_npcRemovalCount = 0;
-    m_npcExtendedCount = 0;
     ++m_npcUpdateSerial;
+    return DecodeUpdate(largeView, packet, m_update) && Apply(m_update);
+}
+
+const NpcType* NpcTable::PendingType(int32_t index) const {
+    if (m_pendingTypeSerial[size_t(index)] == m_npcUpdateSerial) return m_pendingType[size_t(index)];
+    const shared_ptr<ClientNpc>& npc = m_npcs[size_t(index)];
+    return npc ? npc->m_type.get() : nullptr;
+}
+
+void NpcTable::SetPendingType(int32_t index, const NpcType* type) {
+    m_pendingTypeSerial[size_t(index)] = m_npcUpdateSerial;
+    m_pendingType[size_t(index)] = type;
+}
+
+bool NpcTable::DecodeUpdate(bool largeView, SuperPacket& packet, NpcUpdate& out) {
+    out.Clear();
     bool positions = false;
     {
         // The known and the new NPCs are one bit section, which ends before
         // the extended blocks.
         SuperPacket::Bit bits(packet);
-        positions = ReadKnown(packet, bits) && ReadNew(largeView, packet, bits);
+        positions = DecodeKnown(packet, bits, out) && DecodeNew(largeView, packet, bits, out);
     }
-    if (!positions || !ReadExtended(packet)) return false;
+    if (!positions || !DecodeExtended(packet, out)) return false;
+    if (packet.GetPos() != packet.GetSize()) {
+        char text[96];
+        snprintf(text, sizeof text, "gnp1 pos : %i psize : %i", int(packet.GetPos()), int(packet.GetSize()));
+        return ProtocolError(text);
+    }
+    return true;
+}
+
+bool NpcTable::DecodeKnown(SuperPacket& packet, SuperPacket::Bit& bits, NpcUpdate& out) {
+    const int32_t n = int32_t(bits.gBit(8));
+    char text[96];
+    if (n > m_npcCount) {
+        snprintf(text, sizeof text, "Received more npcs (%i) than expected (%i)", int(n), int(m_npcCount));
+        return ProtocolError(text);
+    }
+    for (int32_t i = 0; i < n; ++i) {
+        NpcUpdate::Known entry;
+        entry.index = m_npcList[size_t(i)];
+        if (!m_npcs[size_t(entry.index)]) {
+            snprintf(text, sizeof text, "gnp2 pos: %i size: %i", int(i), int(n));
+            return ProtocolError(text);
+        }
+        bool moved = false;
+        if (bits.gBit(1) == 1) {
+            const uint32_t t = bits.gBit(2);
+            if (t == 3) {
+                entry.kind = NpcUpdate::Known::REMOVED;
+            } else if (t == 0) {
+                entry.kind = NpcUpdate::Known::STAY;
+                entry.extended = true;
+            } else {
+                moved = true;
+                if (t == 1) {
+                    entry.kind = NpcUpdate::Known::WALK;
+                    entry.first = uint8_t(bits.gBit(3));
+                } else {
+                    const uint32_t run = bits.gBit(1);
+                    entry.kind = run == 1 ? NpcUpdate::Known::RUN : NpcUpdate::Known::CRAWL;
+                    entry.first = uint8_t(bits.gBit(3));
+                    if (run == 1) entry.second = uint8_t(bits.gBit(3));
+                }
+                entry.extended = bits.gBit(1) == 1;
+            }
+        }
+        out.knownKept += entry.kind != NpcUpdate::Known::REMOVED ? 1 : 0;
+        out.knownExtended += entry.extended ? 1 : 0;
+        out.known.push_back(entry);
+        if (moved && !packet.Ok()) break;
+    }
+    if (!packet.Ok()) {
+        snprintf(text, sizeof text, "known NPCs cut short: %s", packet.ErrorText());
+        return ProtocolError(text);
+    }
+    return true;
+}
+
+bool NpcTable::DecodeNew(bool largeView, SuperPacket& packet, SuperPacket::Bit& bits, NpcUpdate& out) {
+    const int offsetBits = largeView ? 8 : 5;
+    const int len = int(packet.GetSize());
+    // What the list and the extended list will hold once the known NPCs are
+    // applied, for the limit on both.
+    int32_t listed = out.knownKept;
+    int32_t extended = out.knownExtended;
+    char text[96];
+    while (bits.bitsLeft(unsigned(len)) >= 28) {
+        NpcUpdate::Added entry;
+        entry.index = int32_t(bits.gBit(16));
+        if (entry.index == 65535) break;
+        if (listed >= MAX_NPCS || extended >= MAX_NPCS) return ProtocolError("too many NPCs listed");
+        entry.dx = Signed(bits.gBit(offsetBits), offsetBits);
+        entry.creationCycle = bits.gBit(1) == 1 ? int32_t(bits.gBit(32)) : 0;
+        entry.jump = bits.gBit(1) == 1;
+        entry.direction = int32_t(bits.gBit(3));
+        const int32_t type = int32_t(bits.gBit(14));
+        entry.extended = bits.gBit(1) == 1;
+        entry.dz = Signed(bits.gBit(offsetBits), offsetBits);
+        if (!packet.Ok()) break;
+        entry.type = NpcType::List(type);
+        SetPendingType(entry.index, entry.type.get());
+        ++listed;
+        extended += entry.extended ? 1 : 0;
+        out.added.push_back(std::move(entry));
+    }
+    if (!packet.Ok()) {
+        snprintf(text, sizeof text, "new NPCs cut short: %s", packet.ErrorText());
+        return ProtocolError(text);
+    }
+    return true;
+}
+
+bool NpcTable::DecodeExtended(SuperPacket& packet, NpcUpdate& out) {
+    // The blocks follow in the order the NPCs were flagged: the known ones,
+    // then the new ones.
+    const auto decodeOne = [&](int32_t index) {
+        if (out.extendedCount == out.extended.size()) out.extended.emplace_back();
+        NpcUpdate::Extended& block = out.extended[out.extendedCount++];
+        block.index = index;
+        block.transformed.reset();
+        switch (messages::DecodeNpcExtendedInfo(packet, PendingType(index), block.info)) {
+        case messages::NpcExtendedDecode::OK: break;
+        case messages::NpcExtendedDecode::CUT_SHORT: break;  // the packet's error is reported below
+        case messages::NpcExtendedDecode::HEAD_WITHOUT_TYPE:
+            return ProtocolError("head customisation of an NPC without a type");
+        case messages::NpcExtendedDecode::BODY_WITHOUT_TYPE:
+            return ProtocolError("body customisation of an NPC without a type");
+        }
+        if (!packet.Ok()) {
+            char text[96];
+            snprintf(text, sizeof text, "extended information of NPC %i cut short: %s", int(index),
+                     packet.ErrorText());
+            return ProtocolError(text);
+        }
+        if (block.info.flags & NpcExtendedInfo::TRANSFORM) {
+            block.transformed = NpcType::List(block.info.transformType);
+            SetPendingType(index, block.transformed.get());
+        }
+        return true;
+    };
+    for (const NpcUpdate::Known& entry : out.known)
+        if (entry.extended && !decodeOne(entry.index)) return false;
+    for (const NpcUpdate::Added& entry : out.added)
+        if (entry.extended && !decodeOne(entry.index)) return false;
+    return true;
+}
+
+bool NpcTable::Apply(const NpcUpdate& update) {
+    m_npcRemovalCount = 0;
+    const int32_t n = int32_t(update.known.size());
+    for (int32_t i = n; i < m_npcCount; ++i) m_npcRemovalList[size_t(m_npcRemovalCount++)] = m_npcList[size_t(i)];
+    // The list is rebuilt in place: entry i was read before it can be
+    // overwritten, since at most i entries are written before it.
+    m_npcCount = 0;
+    char text[96];
+    for (int32_t i = 0; i < n; ++i) {
+        if (!ApplyKnown(update.known[size_t(i)])) {
+            snprintf(text, sizeof text, "gnp2 pos: %i size: %i", int(i), int(n));
+            return ProtocolError(text);
+        }
+    }
+    const ClientEntity* localPlayer = m_client.GetPlayerTable().GetPlayerEntity(m_client.GetPlayerTable().GetLocalPlayerIndex());
+    const int32_t baseX = localPlayer ? localPlayer->GetServerX() : 0;
+    const int32_t baseZ = localPlayer ? localPlayer->GetServerZ() : 0;
+    for (const NpcUpdate::Added& entry : update.added) ApplyAdded(entry, baseX, baseZ);
+    for (size_t i = 0; i < update.extendedCount; ++i) {
+        const NpcUpdate::Extended& block = update.extended[i];
+        ClientNpc* npc = m_npcs[size_t(block.index)].get();
+        if (!npc) {
+            snprintf(text, sizeof text, "no NPC %i for its extended information", int(block.index));
+            return ProtocolError(text);
+        }
+        ApplyExtended(*npc, block.index, block.info);
+    }
     for (int32_t i = 0; i < m_npcRemovalCount; ++i) {
         const int32_t index = m_npcRemovalList[size_t(i)];
         const shared_ptr<ClientNpc>& npc = m_npcs[size_t(index)];
         if (npc && npc->m_lastUpdateSerial != m_npcUpdateSerial) DestroyNpc(index);
-    }
-    char text[96];
-    if (packet.GetPos() != packet.GetSize()) {
-        snprintf(text, sizeof text, "gnp1 pos : %i psize : %i", int(packet.GetPos()), int(packet.GetSize()));
-        return ProtocolError(text);
     }
     for (int32_t i = 0; i < m_npcCount; ++i) {
         if (!m_npcs[size_t(m_npcList[size_t(i)])]) {
@@ -81,138 +243,53 @@ bool NpcTable::ApplyUpdate(bool largeView, SuperPacket& packet) {
     return true;
 }
 
-bool NpcTable::ReadKnown(SuperPacket& packet, SuperPacket::Bit& bits) {
-    const int32_t n = int32_t(bits.gBit(8));
-    char text[96];
-    if (n > m_npcCount) {
-        snprintf(text, sizeof text, "Received more npcs (%i) than expected (%i)", int(n), int(m_npcCount));
-        return ProtocolError(text);
+bool NpcTable::ApplyKnown(const NpcUpdate::Known& entry) {
+    const int32_t index = entry.index;
+    // The triggers of the entries before may have changed the table.
+    if (!m_npcs[size_t(index)]) return false;
+    if (entry.kind == NpcUpdate::Known::REMOVED) {
+        m_npcRemovalList[size_t(m_npcRemovalCount++)] = index;
+        return true;
     }
-    for (int32_t i = n; i < m_npcCount; ++i) m_npcRemovalList[size_t(m_npcRemovalCount++)] = m_npcList[size_t(i)];
-    m_npcCount = 0;
-    for (int32_t i = 0; i < n; ++i) {
-        // The list is rebuilt in place: entry i is read before it can be
-        // overwritten, since at most i entries have been written.
-        const int32_t index = m_npcList[size_t(i)];
-        ClientNpc* npc = m_npcs[size_t(index)].get();
-        if (!npc) {
-            snprintf(text, sizeof text, "gnp2 pos: %i size: %i", int(i), int(n));
-            return ProtocolError(text);
-        }
-        if (bits.gBit(1) == 0) {
-            m_npcList[size_t(m_npcCount++)] = index;
-            npc->m_lastUpdateCycle = m_client.GetLoopCycle();
-            npc->m_lastUpdateSerial = m_npcUpdateSerial;
-            continue;
-        }
-        const uint32_t t = bits.gBit(2);
-        if (t == 3) {
-            m_npcRemovalList[size_t(m_npcRemovalCount++)] = index;
-            continue;
-        }
-        m_npcList[size_t(m_npcCount++)] = index;
-        npc->m_lastUpdateCycle = m_client.GetLoopCycle();
-        npc->m_lastUpdateSerial = m_npcUpdateSerial;
-        if (t == 0) {
-            m_npcExtendedList[size_t(m_npcExtendedCount++)] = index;
-            continue;
-        }
-        if (t == 1) {
-            npc->MoveCode(int32_t(bits.gBit(3)), 1);
-        } else {
-            const uint32_t run = bits.gBit(1);
-            const int32_t direction = int32_t(bits.gBit(3));
-            if (run == 1) {
-                npc->MoveCode(direction, 2);
-                npc->MoveCode(int32_t(bits.gBit(3)), 2);
-            } else {
-                npc->MoveCode(direction, 0);
-            }
-        }
-        if (bits.gBit(1) == 1) m_npcExtendedList[size_t(m_npcExtendedCount++)] = index;
-        if (!packet.Ok()) break;
-        RunNpcTrigger(ClientTriggerType::NPC_MOVED, index, *npc);
+    ClientNpc& npc = *m_npcs[size_t(index)];
+    m_npcList[size_t(m_npcCount++)] = index;
+    npc.m_lastUpdateCycle = m_client.GetLoopCycle();
+    npc.m_lastUpdateSerial = m_npcUpdateSerial;
+    switch (entry.kind) {
+    case NpcUpdate::Known::STILL:
+    case NpcUpdate::Known::STAY:
+    case NpcUpdate::Known::REMOVED: return true;
+    case NpcUpdate::Known::WALK: npc.MoveCode(entry.first, 1); break;
+    case NpcUpdate::Known::RUN:
+        npc.MoveCode(entry.first, 2);
+        npc.MoveCode(entry.second, 2);
+        break;
+    case NpcUpdate::Known::CRAWL: npc.MoveCode(entry.first, 0); break;
     }
-    if (!packet.Ok()) {
-        snprintf(text, sizeof text, "known NPCs cut short: %s", packet.ErrorText());
-        return ProtocolError(text);
-    }
+    RunNpcTrigger(ClientTriggerType::NPC_MOVED, index, npc);
     return true;
 }
 
-bool NpcTable::ReadNew(bool largeView, SuperPacket& packet, SuperPacket::Bit& bits) {
-    const int offsetBits = largeView ? 8 : 5;
-    const ClientEntity* localPlayer = m_client.GetPlayerTable().GetPlayerEntity(m_client.GetLocalPlayerIndex());
-    const int32_t baseX = localPlayer ? localPlayer->GetServerX() : 0;
-    const int32_t baseZ = localPlayer ? localPlayer->GetServerZ() : 0;
-    const int len = int(packet.GetSize());
-    char text[96];
-    while (bits.bitsLeft(unsigned(len)) >= 28) {
-        const int32_t index = int32_t(bits.gBit(16));
-        if (index == 65535) break;
-        shared_ptr<ClientNpc>& slot = m_npcs[size_t(index)];
-        const bool isNew = !slot;
-        if (isNew) slot = make_shared<ClientNpc>();
-        ClientNpc& npc = *slot;
-        if (m_npcCount >= MAX_NPCS || m_npcExtendedCount >= MAX_NPCS) return ProtocolError("too many NPCs listed");
-        m_npcList[size_t(m_npcCount++)] = index;
-        npc.m_lastUpdateCycle = m_client.GetLoopCycle();
-        npc.m_lastUpdateSerial = m_npcUpdateSerial;
-        const int32_t dx = Signed(bits.gBit(offsetBits), offsetBits);
-        npc.SetCreationCycle(bits.gBit(1) == 1 ? int32_t(bits.gBit(32)) : 0);
-        const bool jump = bits.gBit(1) == 1;
-        const int32_t direction = int32_t(bits.gBit(3));
-        if (isNew) {
-            npc.m_yaw = FACING_MAP[direction];
-            npc.m_targetYaw = npc.m_yaw;
-        }
-        npc.m_type = NpcType::List(int32_t(bits.gBit(14)));
-        if (bits.gBit(1) == 1) m_npcExtendedList[size_t(m_npcExtendedCount++)] = index;
-        const int32_t dz = Signed(bits.gBit(offsetBits), offsetBits);
-        if (!packet.Ok()) break;
-        ResetNpcAnim(npc);
-        if (npc.m_turnSpeed == 0) npc.m_yaw = 0;
-        npc.Teleport(baseX + dx, baseZ + dz, jump);
-        if (isNew) RunNpcTrigger(ClientTriggerType::NPC_ADDED, index, npc);
-        RunNpcTrigger(ClientTriggerType::NPC_MOVED, index, npc);
+void NpcTable::ApplyAdded(const NpcUpdate::Added& entry, int32_t baseX, int32_t baseZ) {
+    const int32_t index = entry.index;
+    shared_ptr<ClientNpc>& slot = m_npcs[size_t(index)];
+    const bool isNew = !slot;
+    if (isNew) slot = make_shared<ClientNpc>();
+    ClientNpc& npc = *slot;
+    m_npcList[size_t(m_npcCount++)] = index;
+    npc.m_lastUpdateCycle = m_client.GetLoopCycle();
+    npc.m_lastUpdateSerial = m_npcUpdateSerial;
+    npc.SetCreationCycle(entry.creationCycle);
+    if (isNew) {
+        npc.m_yaw = FACING_MAP[entry.direction];
+        npc.m_targetYaw = npc.m_yaw;
     }
-    if (!packet.Ok()) {
-        snprintf(text, sizeof text, "new NPCs cut short: %s", packet.ErrorText());
-        return ProtocolError(text);
-    }
-    return true;
-}
-
-bool NpcTable::ReadExtended(SuperPacket& packet) {
-    char text[96];
-    for (int32_t i = 0; i < m_npcExtendedCount; ++i) {
-        const int32_t index = m_npcExtendedList[size_t(i)];
-        ClientNpc* npc = m_npcs[size_t(index)].get();
-        if (!npc) {
-            snprintf(text, sizeof text, "no NPC %i for its extended information", int(index));
-            return ProtocolError(text);
-        }
-        if (!ReadExtendedOne(*npc, index, packet)) return false;
-        if (!packet.Ok()) {
-            snprintf(text, sizeof text, "extended information of NPC %i cut short: %s", int(index),
-                     packet.ErrorText());
-            return ProtocolError(text);
-        }
-    }
-    return true;
-}
-
-bool NpcTable::ReadExtendedOne(ClientNpc& npc, int32_t index, SuperPacket& p) {
-    switch (messages::DecodeNpcExtendedInfo(p, npc.m_type.get(), m_extended)) {
-    case messages::NpcExtendedDecode::OK: break;
-    case messages::NpcExtendedDecode::CUT_SHORT: return true;  // the caller reports the packet's error
-    case messages::NpcExtendedDecode::HEAD_WITHOUT_TYPE:
-        return ProtocolError("head customisation of an NPC without a type");
-    case messages::NpcExtendedDecode::BODY_WITHOUT_TYPE:
-        return ProtocolError("body customisation of an NPC without a type");
-    }
-    ApplyExtended(npc, index, m_extended);
-    return true;
+    npc.m_type = entry.type;
+    ResetNpcAnim(npc);
+    if (npc.m_turnSpeed == 0) npc.m_yaw = 0;
+    npc.Teleport(baseX + entry.dx, baseZ + entry.dz, entry.jump);
+    if (isNew) RunNpcTrigger(ClientTriggerType::NPC_ADDED, index, npc);
+    RunNpcTrigger(ClientTriggerType::NPC_MOVED, index, npc);
 }
 
 void NpcTable::ApplyCustomisation(ClientNpc& npc, bool body, const NpcExtendedInfo::Customisation& c) {

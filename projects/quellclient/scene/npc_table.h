@@ -8,6 +8,7 @@
 
 #include "quellclient/messages/npc_extended_info.h"
 #include "quellclient/scene/client_npc.h"
+#include "quellclient/scene/npc_update.h"
 #include "quellmark/torvik3/core/bytepacking/super_packet.h"
 #include "quellmark/vd2lib/constants/client_trigger_type.h"
 
@@ -26,11 +27,17 @@ public:
     NpcTable& operator=(const NpcTable&) = delete;
 
     // One NPC update: the known NPCs' moves, the newly visible ones, then the
-    // extended information of those flagged. Its bit-packed moves are coded
-    // against the table, so they are read and applied in one pass; each
-    // extended block is decoded into a record, then applied. A protocol
-    // error drops the connection (as lost) with one log line; false then.
+    // extended information of those flagged, decoded whole into a record and
+    // then applied. A protocol error drops the connection (as lost) with one
+    // log line; false then, and nothing of the update is applied.
     bool ApplyUpdate(bool largeView, core::SuperPacket& packet);
+    // The update read into out against the NPCs the last update left, none of
+    // which it changes (a protocol error drops the connection).
+    bool DecodeUpdate(bool largeView, core::SuperPacket& packet, NpcUpdate& out);
+    // A decoded update applied: moves, additions and extended blocks in the
+    // order they were read, with their triggers, then the NPCs gone from
+    // the list destroyed.
+    bool Apply(const NpcUpdate& update);
     // Trigger 36, the NPC's scripted overlays destroyed, its slot emptied.
     void DestroyNpc(int32_t index);
     // Size, turn speed and the fifteen base animations from the NPC's type.
@@ -51,11 +58,15 @@ public:
     void GlTimeoutChat();
 
 private:
-    bool ReadKnown(core::SuperPacket& packet, core::SuperPacket::Bit& bits);
-    bool ReadNew(bool largeView, core::SuperPacket& packet, core::SuperPacket::Bit& bits);
-    bool ReadExtended(core::SuperPacket& packet);
-    // One NPC's block decoded into the scratch record, then applied.
-    bool ReadExtendedOne(ClientNpc& npc, int32_t index, core::SuperPacket& packet);
+    bool DecodeKnown(core::SuperPacket& packet, core::SuperPacket::Bit& bits, NpcUpdate& out);
+    bool DecodeNew(bool largeView, core::SuperPacket& packet, core::SuperPacket::Bit& bits, NpcUpdate& out);
+    bool DecodeExtended(core::SuperPacket& packet, NpcUpdate& out);
+    // The type an NPC has when its extended block is read: the one this
+    // update gave it so far, else its own.
+    const configdecoder::NpcType* PendingType(int32_t index) const;
+    void SetPendingType(int32_t index, const configdecoder::NpcType* type);
+    bool ApplyKnown(const NpcUpdate::Known& entry);
+    void ApplyAdded(const NpcUpdate::Added& entry, int32_t baseX, int32_t baseZ);
     void ApplyExtended(ClientNpc& npc, int32_t index, const messages::NpcExtendedInfo& info);
     static void ApplyCustomisation(ClientNpc& npc, bool body, const messages::NpcExtendedInfo::Customisation& c);
     bool ProtocolError(const char* text);
@@ -65,15 +76,17 @@ private:
     std::vector<shared_ptr<ClientNpc>> m_npcs = std::vector<shared_ptr<ClientNpc>>(MAX_NPCS);
     std::vector<int32_t> m_npcList = std::vector<int32_t>(MAX_NPCS);
     int32_t m_npcCount = 0;
-    std::vector<int32_t> m_npcExtendedList = std::vector<int32_t>(MAX_NPCS);
-    int32_t m_npcExtendedCount = 0;
     std::vector<int32_t> m_npcRemovalList = std::vector<int32_t>(MAX_NPCS);
     int32_t m_npcRemovalCount = 0;
     // Counts NPC updates, so that an NPC listed again by the same update is
     // told apart from one listed by an earlier update of the same tick.
     uint32_t m_npcUpdateSerial = 0;
-    // Reused by every block, so that its lists keep their storage.
-    messages::NpcExtendedInfo m_extended;
+    // The types the update being read gave NPCs, valid where their serial is
+    // the update's.
+    std::vector<uint32_t> m_pendingTypeSerial = std::vector<uint32_t>(MAX_NPCS);
+    std::vector<const configdecoder::NpcType*> m_pendingType = std::vector<const configdecoder::NpcType*>(MAX_NPCS);
+    // Reused by every update, so that its lists keep their storage.
+    NpcUpdate m_update;
 };
 
 }  // namespace tvk::quellmark

@@ -12,7 +12,18 @@
 namespace tvk::quellmark {
 
 PlayerTable::PlayerTable(Client& client)
-    : m_client(client), m_entityLookup([this](int32_t index) -> ClientEntity* { return GetPlayer(index); }) {}
+    : m_client(client), m_entityLookup([this](int32_t index) -> ClientEntity* { return GetPlayer(index); }) {
+    m_localPlayerSource = [this](LocalPlayerPlace& place) {
+        const ClientPlayer* local = GetLocalPlayer();
+        if (local == nullptr) return false;
+        place.routeX = local->m_routeX[0];
+        place.routeZ = local->m_routeZ[0];
+        place.fineX = local->m_x;
+        place.fineZ = local->m_z;
+        place.level = local->m_level;
+        return true;
+    };
+}
 
 ClientPlayer* PlayerTable::GetPlayer(int32_t index) const {
     if (index < 0 || index >= MAX_PLAYERS) return nullptr;

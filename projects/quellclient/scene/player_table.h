@@ -60,6 +60,20 @@ public:
     using EntityLookup = std::function<ClientEntity*(int32_t index)>;
     void SetEntityLookup(EntityLookup lookup) { m_entityLookup = std::move(lookup); }
     ClientEntity* GetPlayerEntity(int32_t index) const;
+    // Where the local player stands: its newest route tile (what area
+    // sounds are heard from), its fine position and level; false while
+    // there is no local player. The table's own local player unless a test
+    // installs another source.
+    struct LocalPlayerPlace {
+        int32_t routeX = 0;
+        int32_t routeZ = 0;
+        int32_t fineX = 0;
+        int32_t fineZ = 0;
+        int32_t level = 0;
+    };
+    using LocalPlayerFn = std::function<bool(LocalPlayerPlace& place)>;
+    void SetLocalPlayerSource(LocalPlayerFn source) { m_localPlayerSource = std::move(source); }
+    bool GetLocalPlayerPlace(LocalPlayerPlace& place) const { return m_localPlayerSource && m_localPlayerSource(place); }
 
 private:
     Client& m_client;
@@ -70,6 +84,7 @@ private:
     std::string m_publicChatFilter;
     bool m_chatRestrictedArea = false;
     EntityLookup m_entityLookup;
+    LocalPlayerFn m_localPlayerSource;
 };
 
 }  // namespace tvk::quellmark

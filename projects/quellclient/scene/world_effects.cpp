@@ -18,7 +18,7 @@ public:
         shared_ptr<ClientNpc> npc;
         const ClientEntity* found = nullptr;
         if (entity > 0) {
-            npc = m_client.GetNpc(entity - 1);
+            npc = m_client.GetNpcTable().GetNpc(entity - 1);
             found = npc.get();
         } else if (entity < 0) {
             found = m_client.GetPlayerTable().GetPlayerEntity(-entity - 1);
@@ -74,14 +74,14 @@ void WorldEffects::SetPlayerDestination(int32_t x, int32_t z) {
     const int32_t level = m_client.GetCurrentLevel();
     if (m_playerRouteHighlighter.m_enabled) {
         BuildArea& area = m_client.GetBuildArea();
-        if (const ClientEntity* local = m_client.GetPlayerTable().GetPlayerEntity(m_client.GetLocalPlayerIndex()))
+        if (const ClientEntity* local = m_client.GetPlayerTable().GetPlayerEntity(m_client.GetPlayerTable().GetLocalPlayerIndex()))
             m_playerRouteHighlighter.HighlightRoute(level, x, z, local->m_routeX[0], local->m_routeZ[0],
                                                     area.GetOriginX(), area.GetOriginZ(), area.GetCollisionMap(level));
     }
     m_destinationFlagX = x;
     m_destinationFlagZ = z;
-    ScriptRunner::SetActivePlayer(m_client.GetLocalPlayerIndex());
-    const vd2lib::CoordGrid tile = m_client.WorldCoordFromBuildCoord(level, x, z);
+    ScriptRunner::SetActivePlayer(m_client.GetPlayerTable().GetLocalPlayerIndex());
+    const vd2lib::CoordGrid tile = m_client.GetBuildArea().WorldCoordFromBuildCoord(level, x, z);
     ScriptRunner::SetActiveTile(tile.GetLevel(), tile.GetX(), tile.GetZ());
     ScriptRunner::ExecuteScript(vd2lib::ClientTriggerType::LOCAL_DESTINATION_SET, -1, -1,
                                 ScriptRunner::DEFAULT_MAX_OPS);

@@ -13,7 +13,7 @@ ClientVarValues* ClientScriptHost::GetClientVarValues() {
     return m_client.GetAccountData().GetClientVarValues();
 }
 
-const game::VarContainerSparse* ClientScriptHost::GetVarContainer() { return m_client.GetClanVarValues().get(); }
+const game::VarContainerSparse* ClientScriptHost::GetVarContainer() { return m_client.GetServerValues().GetClanVarValues().get(); }
 
 void ClientScriptHost::ClientVar(int32_t id) { m_client.ClientVar(id); }
 

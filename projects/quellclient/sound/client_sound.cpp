@@ -1,14 +1,21 @@
-// The client object's sound and music operations: final volumes, the song
-// and jingle requests to the music manager, and the sound queue that plays
-// synthesised effects on the sound-effect mixer.
+// The sound system's operations: final volumes, the song and jingle requests
+// to the music manager, and the sound queue that plays synthesised effects on
+// the sound-effect mixer.
+#include "quellclient/sound/sound_system.h"
+
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "core/assert.h"
 #include "logger/logger.h"
 #include "math/scalar/scalar.h"
 #include "quellclient/client/client.h"
+#include "quellclient/options/device_options.h"
+#include "quellmark/torvik3/midi2/midi_player.h"
 #include "quellmark/torvik3/midi2/miditask/midi_manager.h"
+#include "quellmark/torvik3/sound/pcm_player.h"
+#include "quellmark/torvik3/sound/sound_threads.h"
 #include "quellmark/torvik3/sound/decimator.h"
 #include "quellmark/torvik3/sound/mixer.h"
 #include "quellmark/torvik3/sound/tvk_fx.h"
@@ -27,55 +34,61 @@ constexpr int32_t DONE = -100;
 // An entry that has waited this many ticks past its time is dropped.
 constexpr int32_t LATEST = -10;
 
+// The device options' master volume; full without device options.
+float MasterVolume(Client& client) {
+    const option::DeviceOptions* options = client.GetComputerSettings().GetDeviceOptions();
+    return options ? options->GetMasterVolume() : 1.0f;
+}
+
 midi2::MidiRequestPtr Request(torvik3::Cask* archive, int32_t id, int32_t volume) {
     return tvk::make_shared<midi2::MidiRequest>(archive, id, 0, volume, false);
 }
 
 }  // namespace
 
-int32_t Client::GetFinalWaveVolume() const {
-    const float master = m_computerSettings.m_deviceOptions ? m_computerSettings.m_deviceOptions->GetMasterVolume() : 1.0f;
-    return math::RoundFloatToInt(float(m_gameOptions->GetWaveVolume() * 127 / 100) * master);
+int32_t SoundSystem::GetFinalWaveVolume() const {
+    const float master = MasterVolume(m_client);
+    return math::RoundFloatToInt(float(m_client.GetGameOptions().GetWaveVolume() * 127 / 100) * master);
 }
 
-int32_t Client::GetFinalMidiVolume() const {
-    const float master = m_computerSettings.m_deviceOptions ? m_computerSettings.m_deviceOptions->GetMasterVolume() : 1.0f;
-    return math::RoundFloatToInt(float(m_gameOptions->GetMidiVolume() * 255 / 100) * master);
+int32_t SoundSystem::GetFinalMidiVolume() const {
+    const float master = MasterVolume(m_client);
+    return math::RoundFloatToInt(float(m_client.GetGameOptions().GetMidiVolume() * 255 / 100) * master);
 }
 
-int32_t Client::GetFinalAmbientVolume() const {
-    return ComputeFinalAmbientVolume(m_gameOptions->GetAmbientVolume(),
-                                     m_computerSettings.m_deviceOptions ? m_computerSettings.m_deviceOptions->GetMasterVolume() : 1.0f);
+int32_t SoundSystem::GetFinalAmbientVolume() const {
+    return ComputeFinalAmbientVolume(m_client.GetGameOptions().GetAmbientVolume(),
+                                     MasterVolume(m_client));
 }
 
-torvik3::Cask* Client::GetMidi() const {
-    torvik3::Cask* archive = m_assets.GetArchive(MUSIC_ARCHIVE);
-    TVK_ASSERT_MSG(archive != nullptr, "m_soundSystem.m_pMidi != nullptr");
+torvik3::Cask* SoundSystem::GetMidi() const {
+    torvik3::Cask* archive = m_client.GetLoadedAssets().GetArchive(MUSIC_ARCHIVE);
+    TVK_ASSERT_MSG(archive != nullptr, "the music archive is not open");
     return archive;
 }
 
-void Client::PlaySong(int32_t song) {
-    if (m_gameSession.m_traceProtocol) LOG_INFO("midi:%i", song);
+void SoundSystem::PlaySong(int32_t song) {
+    if (m_client.GetGameSession().GetTraceProtocol()) LOG_INFO("midi:%i", song);
     if (!midi2::MidiManager::IsInitialised()) return;
     if (song == -1) {
-        if (!m_soundSystem.m_jinglePlaying) midi2::MidiManager::Stop(0, 0);
+        if (!m_jinglePlaying) midi2::MidiManager::Stop(0, 0);
         return;
     }
     const int32_t volume = GetFinalMidiVolume();
     if (midi2::MidiManager::HasPreviousSong(song) || volume == 0) return;
     const midi2::MidiRequestList requests {Request(GetMidi(), song, volume)};
-    if (m_soundSystem.m_jinglePlaying) {
+    if (m_jinglePlaying) {
         midi2::MidiManager::SetPreviousRequests(requests, 0, 100, 100, 0);
     } else {
         midi2::MidiManager::Play(requests, 0, 100, 100, 0, false);
     }
 }
 
-void Client::PlaySongs(const std::vector<int32_t>& songs, int32_t fadeOutDelay, int32_t fadeOutDuration,
+void SoundSystem::PlaySongs(const std::vector<int32_t>& songs, int32_t fadeOutDelay, int32_t fadeOutDuration,
                        int32_t fadeInDelay, int32_t fadeInDuration) {
     if (songs.empty() || !midi2::MidiManager::IsInitialised()) return;
     const int32_t first = songs.front();
-    if (first == -1 && !m_soundSystem.m_jinglePlaying) {
+    if (first == -1 && !m_jinglePlaying) {
         midi2::MidiManager::Stop(0, 0);
         return;
     }
@@ -83,74 +96,74 @@ void Client::PlaySongs(const std::vector<int32_t>& songs, int32_t fadeOutDelay, 
     if (first == -1 || midi2::MidiManager::HasPreviousSong(first) || volume == 0) return;
     midi2::MidiRequestList requests;
     for (const int32_t song : songs) requests.push_back(Request(GetMidi(), song, volume));
-    if (m_soundSystem.m_jinglePlaying) {
+    if (m_jinglePlaying) {
         midi2::MidiManager::SetPreviousRequests(requests, fadeOutDelay, fadeOutDuration, fadeInDelay, fadeInDuration);
     } else {
         midi2::MidiManager::Play(requests, fadeOutDelay, fadeOutDuration, fadeInDelay, fadeInDuration, false);
     }
 }
 
-void Client::PlayJingle(int32_t jingle, int32_t lengthMs) {
-    if (m_gameSession.m_traceProtocol) LOG_INFO("jingle:%i ms:%i", jingle, lengthMs);
+void SoundSystem::PlayJingle(int32_t jingle, int32_t lengthMs) {
+    if (m_client.GetGameSession().GetTraceProtocol()) LOG_INFO("jingle:%i ms:%i", jingle, lengthMs);
     if (!midi2::MidiManager::IsInitialised() || GetFinalMidiVolume() == 0 || jingle == -1) return;
-    torvik3::Cask* archive = m_assets.GetArchive(JINGLE_ARCHIVE);
+    torvik3::Cask* archive = m_client.GetLoadedAssets().GetArchive(JINGLE_ARCHIVE);
     if (archive == nullptr) return;
     midi2::MidiManager::Play({Request(archive, jingle, GetFinalMidiVolume())}, 0, 0, 0, 0, true);
-    m_soundSystem.m_jinglePlaying = true;
+    m_jinglePlaying = true;
 }
 
-void Client::QueueSound(int32_t id, int32_t loops, int32_t delay, int32_t position) {
-    SoundSystem::QueuedSound& entry = m_soundSystem.m_soundQueue[size_t(m_soundSystem.m_soundQueueCount)];
-    entry = SoundSystem::QueuedSound{id, loops, delay, position};
-    (*m_soundSystem.m_pTvkFx)[size_t(m_soundSystem.m_soundQueueCount)].reset();
-    ++m_soundSystem.m_soundQueueCount;
+void SoundSystem::QueueSound(int32_t id, int32_t loops, int32_t delay, int32_t position) {
+    QueuedSound& entry = m_soundQueue[size_t(m_soundQueueCount)];
+    entry = QueuedSound{id, loops, delay, position};
+    (*m_pTvkFx)[size_t(m_soundQueueCount)].reset();
+    ++m_soundQueueCount;
 }
 
-void Client::RemoveQueuedSound(int32_t index) {
-    for (int32_t j = index; j + 1 < m_soundSystem.m_soundQueueCount; ++j) {
-        m_soundSystem.m_soundQueue[size_t(j)] = m_soundSystem.m_soundQueue[size_t(j + 1)];
-        (*m_soundSystem.m_pTvkFx)[size_t(j)] = std::move((*m_soundSystem.m_pTvkFx)[size_t(j + 1)]);
+void SoundSystem::RemoveQueuedSound(int32_t index) {
+    for (int32_t j = index; j + 1 < m_soundQueueCount; ++j) {
+        m_soundQueue[size_t(j)] = m_soundQueue[size_t(j + 1)];
+        (*m_pTvkFx)[size_t(j)] = std::move((*m_pTvkFx)[size_t(j + 1)]);
     }
-    --m_soundSystem.m_soundQueueCount;
-    (*m_soundSystem.m_pTvkFx)[size_t(m_soundSystem.m_soundQueueCount)].reset();
+    --m_soundQueueCount;
+    (*m_pTvkFx)[size_t(m_soundQueueCount)].reset();
 }
 
-void Client::PlaySynth(int32_t sound, int32_t loops, int32_t delay) {
-    if (m_gameSession.m_traceProtocol) LOG_INFO("Synth sound:%i loops:%i delay:%i", sound, loops, delay);
-    if (GetFinalWaveVolume() == 0 || loops == 0 || m_soundSystem.m_soundQueueCount >= SoundSystem::SOUND_QUEUE_SIZE)
+void SoundSystem::PlaySynth(int32_t sound, int32_t loops, int32_t delay) {
+    if (m_client.GetGameSession().GetTraceProtocol()) LOG_INFO("Synth sound:%i loops:%i delay:%i", sound, loops, delay);
+    if (GetFinalWaveVolume() == 0 || loops == 0 || m_soundQueueCount >= SOUND_QUEUE_SIZE)
         return;
     QueueSound(sound, loops, delay, 0);
 }
 
-void Client::TriggerSeqSound(const configdecoder::SeqType& seq, int32_t frame, int32_t x, int32_t z) {
-    if (m_soundSystem.m_soundQueueCount >= SoundSystem::SOUND_QUEUE_SIZE || GetFinalAmbientVolume() == 0) return;
+void SoundSystem::TriggerSeqSound(const configdecoder::SeqType& seq, int32_t frame, int32_t x, int32_t z) {
+    if (m_soundQueueCount >= SOUND_QUEUE_SIZE || GetFinalAmbientVolume() == 0) return;
     if (frame < 0 || size_t(frame) >= seq.m_sounds.size()) return;
     TriggerSeqSound(seq.m_sounds[size_t(frame)], x, z);
 }
 
-void Client::TriggerSeqSoundKeyFramed(const configdecoder::SeqType& seq, int32_t frame, int32_t x, int32_t z) {
-    if (m_soundSystem.m_soundQueueCount >= SoundSystem::SOUND_QUEUE_SIZE || GetFinalAmbientVolume() == 0) return;
+void SoundSystem::TriggerSeqSoundKeyFramed(const configdecoder::SeqType& seq, int32_t frame, int32_t x, int32_t z) {
+    if (m_soundQueueCount >= SOUND_QUEUE_SIZE || GetFinalAmbientVolume() == 0) return;
     const auto it = seq.m_keyFrameSounds.find(frame);
     if (it != seq.m_keyFrameSounds.end()) TriggerSeqSound(it->second, x, z);
 }
 
-void Client::TriggerSeqSound(int32_t packed, int32_t x, int32_t z) {
-    if (packed == 0 || m_soundSystem.m_soundQueueCount >= SoundSystem::SOUND_QUEUE_SIZE) return;
+void SoundSystem::TriggerSeqSound(int32_t packed, int32_t x, int32_t z) {
+    if (packed == 0 || m_soundQueueCount >= SOUND_QUEUE_SIZE) return;
     const int32_t position = (((x - 64) / 128) << 16) + (((z - 64) / 128) << 8);
     QueueSound(packed >> 8, (packed >> 4) & 7, 0, position | (packed & 15));
 }
 
-void Client::GlDoSoundsQueue() {
-    for (int32_t i = 0; i < m_soundSystem.m_soundQueueCount;) {
-        SoundSystem::QueuedSound& entry = m_soundSystem.m_soundQueue[size_t(i)];
-        shared_ptr<sound::TvkFX>& effect = (*m_soundSystem.m_pTvkFx)[size_t(i)];
+void SoundSystem::GlDoSoundsQueue() {
+    for (int32_t i = 0; i < m_soundQueueCount;) {
+        QueuedSound& entry = m_soundQueue[size_t(i)];
+        shared_ptr<sound::TvkFX>& effect = (*m_pTvkFx)[size_t(i)];
         --entry.delay;
         if (entry.delay < LATEST) {
             RemoveQueuedSound(i);
             continue;
         }
         if (!effect) {
-            torvik3::Cask* archive = m_assets.GetArchive(EFFECT_ARCHIVE);
+            torvik3::Cask* archive = m_client.GetLoadedAssets().GetArchive(EFFECT_ARCHIVE);
             if (archive != nullptr) effect = sound::TvkFX::Load(*archive, entry.id, 0);
             if (!effect) {
                 ++i;  // asked again next tick, until it is too late
@@ -164,8 +177,8 @@ void Client::GlDoSoundsQueue() {
                 const int32_t range = (entry.position & 0xFF) * 128;
                 const int32_t sourceX = ((entry.position >> 16) & 0xFF) * 128 + 64;
                 const int32_t sourceZ = ((entry.position >> 8) & 0xFF) * 128 + 64;
-                LocalPlayerPlace place;
-                const bool player = m_localPlayerSource && m_localPlayerSource(place);
+                PlayerTable::LocalPlayerPlace place;
+                const bool player = m_client.GetPlayerTable().GetLocalPlayerPlace(place);
                 const int32_t distance =
                     std::abs(sourceX - place.fineX) + std::abs(sourceZ - place.fineZ) - 128;
                 if (!player || distance > range) {
@@ -175,12 +188,12 @@ void Client::GlDoSoundsQueue() {
                 }
                 // A range of 0 within the tile's allowance plays at full volume.
             }
-            if (volume > 0 && m_soundSystem.m_soundEffectMixer) {
+            if (volume > 0 && m_soundEffectMixer) {
                 const shared_ptr<sound::Wave> wave = effect->ToWave();
-                if (m_soundSystem.m_decimator) wave->Decimate(*m_soundSystem.m_decimator);
+                if (m_decimator) wave->Decimate(*m_decimator);
                 if (const shared_ptr<sound::WaveStream> stream = sound::WaveStream::NewRatePercent(wave, 100, volume)) {
                     stream->SetLoopCount(entry.loops - 1);
-                    sound::MixerMainThread& mixer = *m_soundSystem.m_soundEffectMixer;
+                    sound::MixerMainThread& mixer = *m_soundEffectMixer;
                     mixer.QueuePlayStream(stream);
                 }
             }
@@ -188,28 +201,80 @@ void Client::GlDoSoundsQueue() {
         }
         ++i;
     }
-    if (m_soundSystem.m_jinglePlaying && midi2::MidiManager::IsInitialised() && !midi2::MidiManager::IsPlaying()) {
+    if (m_jinglePlaying && midi2::MidiManager::IsInitialised() && !midi2::MidiManager::IsPlaying()) {
         const int32_t volume = GetFinalMidiVolume();
         if (volume != 0 && midi2::MidiManager::CanPlayPreviousSongs())
             midi2::MidiManager::PlayPreviousSongs(GetMidi(), volume);
-        m_soundSystem.m_jinglePlaying = false;
+        m_jinglePlaying = false;
     }
 }
 
-void Client::OnMidiVolumeChanged() {
+void SoundSystem::OnMidiVolumeChanged() {
     if (!midi2::MidiManager::IsInitialised()) return;
     const int32_t volume = GetFinalMidiVolume();
     if (volume == 0) {
         midi2::MidiManager::Stop(0, 0);
-        m_soundSystem.m_jinglePlaying = false;
+        m_jinglePlaying = false;
         return;
     }
     if (midi2::MidiManager::CanPlayPreviousSongs() && !midi2::MidiManager::IsPlaying()) {
         midi2::MidiManager::PlayPreviousSongs(GetMidi(), volume);
-        m_soundSystem.m_jinglePlaying = false;
+        m_jinglePlaying = false;
         return;
     }
     midi2::MidiManager::SetVolume(volume);
+}
+
+void SoundSystem::QueueAreaSound(int32_t id, int32_t loops, int32_t delay, int32_t position) {
+    if (GetFinalAmbientVolume() == 0 || loops == 0 || m_soundQueueCount >= SOUND_QUEUE_SIZE) return;
+    QueueSound(id, loops, delay, position);
+}
+
+void SoundSystem::ClearQueue() {
+    m_soundQueueCount = 0;
+    m_soundQueue = {};
+    for (shared_ptr<sound::TvkFX>& effect : *m_pTvkFx) effect.reset();
+}
+
+int32_t SoundSystem::ComputeFinalAmbientVolume(int32_t ambientPercent, float masterVolume) {
+    const int32_t ambient = ambientPercent * 127 / 100;
+    return static_cast<int32_t>(std::lround(static_cast<float>(ambient) * masterVolume));
+}
+
+SoundSystem::TvkFxArray* SoundSystem::GetTvkFx() const {
+    TVK_ASSERT_MSG(m_pTvkFx != nullptr, "the effects array is not created yet");
+    return m_pTvkFx.get();
+}
+
+void SoundSystem::Init(bool lowMem) {
+    // The logic thread builds the sound objects and queues work to them.
+    sound::SetMainThread();
+    sound::PCMPlayer::Init(RATE, !lowMem);
+    m_pcmPlayer = sound::PCMPlayer::GetPlayer(0, 2048);
+    BuildTree();
+    m_pcmPlayer->SetInput(m_masterMixer);
+}
+
+void SoundSystem::InitTreeForTesting() {
+    sound::SetMainThread();
+    sound::PCMPlayer::Init(RATE, false);
+    BuildTree();
+}
+
+void SoundSystem::BuildTree() {
+    m_soundEffectMixer = make_shared<sound::Mixer>();
+    m_masterMixer = make_shared<sound::Mixer>();
+    m_masterMixer->QueuePlayStream(m_soundEffectMixer);
+    for (auto& slot : m_pMidi) {
+        auto player = make_shared<midi2::MidiPlayer>();
+        player->QueueSetDefInst(9, 128);
+        m_masterMixer->QueuePlayStream(player);
+        slot = player;
+    }
+    const LoadedAssets& assets = m_client.GetLoadedAssets();
+    midi2::MidiManager::Init(assets.GetArchive(15), assets.GetArchive(14), assets.GetArchive(4), m_pMidi);
+    midi2::MidiManager::SetSongEndListener(&Client::SongEnded);
+    m_decimator = std::make_unique<sound::Decimator>(RATE, sound::PCMPlayer::m_frequency);
 }
 
 }  // namespace tvk::quellmark

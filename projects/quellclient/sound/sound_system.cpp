@@ -8,7 +8,7 @@
 
 namespace tvk::quellmark {
 
-SoundSystem::SoundSystem() = default;
+SoundSystem::SoundSystem(Client& client) : m_client(client) {}
 SoundSystem::~SoundSystem() = default;
 
 }  // namespace tvk::quellmark

@@ -3,14 +3,23 @@
 // the master and sound-effect mixers, the decimator, the three MIDI players,
 // the sound queue with the 50 synthesised effects its entries load into, and
 // whether a jingle interrupts the music. Loading builds the tree; the
-// client's sound code plays through it.
+// game plays its effects and music through it.
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "tvl/memory/shared_ptr.h"
 
 namespace tvk::quellmark {
+
+class Client;
+namespace configdecoder {
+class SeqType;
+}
+namespace torvik3 {
+class Cask;
+}
 
 namespace sound {
 class TvkFX;
@@ -24,7 +33,7 @@ class MidiPlayerMainThread;
 
 class SoundSystem {
 public:
-    SoundSystem();
+    explicit SoundSystem(Client& client);
     ~SoundSystem();
     SoundSystem(const SoundSystem&) = delete;
     SoundSystem& operator=(const SoundSystem&) = delete;
@@ -51,12 +60,63 @@ public:
     // The 50 synthesised sound effects the area sounds mix (made with the
     // client object; asserted).
     using TvkFxArray = std::array<shared_ptr<sound::TvkFX>, SOUND_QUEUE_SIZE>;
+    TvkFxArray* GetTvkFx() const;
     void SetJinglePlaying(bool playing) { m_jinglePlaying = playing; }
 
+    // Loading's sound tree with its output, at the low-memory rate or not.
+    void Init(bool lowMem);
+    // The sound tree without an output: the mixers, the three MIDI players
+    // and the music manager, as loading builds them.
+    void InitTreeForTesting();
+
+    // The volumes sounds start at: the game option's percentage scaled (to
+    // 0..127 for effects and ambient sounds, 0..255 for music) and by the
+    // master volume, rounded; 0 is muted.
+    int32_t GetFinalWaveVolume() const;
+    int32_t GetFinalMidiVolume() const;
+    int32_t GetFinalAmbientVolume() const;
+    // The ambient volume percentage scaled to 0 to 127, times the master
+    // volume (0 to 1), rounded half away from zero.
+    static int32_t ComputeFinalAmbientVolume(int32_t ambientPercent, float masterVolume);
+    // The music archive (asserted to be open).
+    torvik3::Cask* GetMidi() const;
+    // Server music requests: one song (-1 stops the music at once unless a
+    // jingle plays), songs with their fades, a jingle that interrupts them.
+    // During a jingle songs are kept to resume when it ends.
+    void PlaySong(int32_t song);
+    void PlaySongs(const std::vector<int32_t>& songs, int32_t fadeOutDelay, int32_t fadeOutDuration,
+                   int32_t fadeInDelay, int32_t fadeInDuration);
+    void PlayJingle(int32_t jingle, int32_t lengthMs);
+    // Queues a sound effect without position; dropped silently when muted,
+    // with no loops or with the queue full.
+    void PlaySynth(int32_t sound, int32_t loops, int32_t delay);
+    // A zone's area sound at a packed build-area position; dropped when the
+    // ambient volume is muted, without loops or with the queue full.
+    void QueueAreaSound(int32_t id, int32_t loops, int32_t delay, int32_t position);
+    // Animation sounds at an entity's fine position: the frame's entry of
+    // the sequence's sound list (key-frame map), packed id << 8 | loops << 4
+    // | range.
+    void TriggerSeqSound(const configdecoder::SeqType& seq, int32_t frame, int32_t x, int32_t z);
+    void TriggerSeqSoundKeyFramed(const configdecoder::SeqType& seq, int32_t frame, int32_t x, int32_t z);
+    void TriggerSeqSound(int32_t packed, int32_t x, int32_t z);
+    // Once per logic tick: loads, plays and drops queued sounds, and brings
+    // back the songs a finished jingle interrupted.
+    void GlDoSoundsQueue();
+    // Every queued sound dropped (a new session).
+    void ClearQueue();
+    // The music volume option changed.
+    void OnMidiVolumeChanged();
+
 private:
+    static constexpr int RATE = 22050;
+    void BuildTree();
+    void QueueSound(int32_t id, int32_t loops, int32_t delay, int32_t position);
+    void RemoveQueuedSound(int32_t index);
+
     // The client's own code works on these fields directly.
     friend class Client;
 
+    Client& m_client;
     bool m_jinglePlaying = false;
     std::array<QueuedSound, SOUND_QUEUE_SIZE> m_soundQueue{};
     int32_t m_soundQueueCount = 0;

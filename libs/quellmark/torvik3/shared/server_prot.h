@@ -21,6 +21,9 @@ struct ServerProt {
         TVK_QUELLMARK_SERVER_PROT_LIST(TVK_QUELLMARK_SERVER_PROT_COUNT)
 #undef TVK_QUELLMARK_SERVER_PROT_COUNT
         ;
+    // Types below this go on the wire in one byte; from it on in two, the
+    // first with its top bit set.
+    static constexpr int32_t ONE_BYTE_TYPE_LIMIT = 128;
     static const int32_t SIZES[NUM_PROT_IDS];
     // Kept beside the sizes; every entry is empty.
     static const char* const NAMES[NUM_PROT_IDS];

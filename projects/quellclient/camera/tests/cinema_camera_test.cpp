@@ -159,8 +159,8 @@ TEST_F(CinemaCameraTest, FreeCameraRecentresOverThePlayerInTheArea) {
     client().SetCameraMode(shared::FOLLOW_CAMERA_FREE);
     Dispatch(ServerProt::CAM_FREECAM_KEY, cam::FreecamKey(12));
     ASSERT_TRUE(client().GetCameraState().IsFreecamRecentreRequested());
-    Client::LocalPlayerPlace place {200, 5, 3000, 700, 0};
-    client().SetLocalPlayerSource([&](Client::LocalPlayerPlace& out) {
+    PlayerTable::LocalPlayerPlace place {200, 5, 3000, 700, 0};
+    client().GetPlayerTable().SetLocalPlayerSource([&](PlayerTable::LocalPlayerPlace& out) {
         out = place;
         return true;
     });
@@ -180,7 +180,7 @@ TEST_F(CinemaCameraTest, LeavingFreeModeTellsTheServer) {
     client().SetCameraMode(shared::FOLLOW_CAMERA_FREE);
     connection().TakeOutgoingMessages();
     client().ExitFreecamMode();
-    EXPECT_EQ(client().GetCameraMode(), shared::FOLLOW_CAMERA_NORMAL);
+    EXPECT_EQ(client().GetCameraState().GetFollowCameraMode(), shared::FOLLOW_CAMERA_NORMAL);
     const std::vector<shared::ClientMessage> sent = connection().TakeOutgoingMessages();
     ASSERT_EQ(sent.size(), size_t(1));
     EXPECT_EQ(sent[0].GetType(), ClientProt::FREECAM_EXIT);

@@ -88,7 +88,7 @@ TEST(ClientAmbientVolume, ScalesThePercentageAndRoundsHalfAwayFromZero) {
     const Case cases[] = {{50, 1.0f, 63}, {50, 0.5f, 32}, {50, 0.0f, 0}, {100, 1.0f, 127}, {0, 1.0f, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.ambient << " " << c.master);
-        EXPECT_EQ(Client::ComputeFinalAmbientVolume(c.ambient, c.master), c.volume);
+        EXPECT_EQ(SoundSystem::ComputeFinalAmbientVolume(c.ambient, c.master), c.volume);
     }
 }
 

@@ -28,7 +28,7 @@ protected:
         client().RegisterInputHandler(&client().GetInputHandler(), 0);
         ClientBuildGround::Init();
         dash3d::Pix3D::InitTables();  // what the client's loading fills
-        client().SetLocalPlayerSource([this](Client::LocalPlayerPlace& out) {
+        client().GetPlayerTable().SetLocalPlayerSource([this](PlayerTable::LocalPlayerPlace& out) {
             out = m_player;
             return true;
         });
@@ -41,7 +41,7 @@ protected:
     input::InputEventQueue& events() { return client().GetInputEventQueue(); }
 
     tvk::input::InputHandler m_system;
-    Client::LocalPlayerPlace m_player {10, 10, 1344, 1344, 0};
+    PlayerTable::LocalPlayerPlace m_player {10, 10, 1344, 1344, 0};
 };
 
 TEST_F(FollowCameraTest, FocusJumpsOverFourTilesAndTrailsShorterSteps) {
@@ -155,7 +155,7 @@ TEST_F(FollowCameraTest, FreeCameraRampsUpWithKeysAndStopsAfterRelease) {
     connection().TakeOutgoingMessages();
     events().KeyPressed(13, 4);
     client().GameLoop();
-    EXPECT_EQ(client().GetCameraMode(), shared::FOLLOW_CAMERA_NORMAL);
+    EXPECT_EQ(client().GetCameraState().GetFollowCameraMode(), shared::FOLLOW_CAMERA_NORMAL);
     bool told = false;
     for (const shared::ClientMessage& m : connection().TakeOutgoingMessages())
         told = told || m.GetType() == ClientProt::FREECAM_EXIT;

@@ -133,7 +133,7 @@ TEST_F(ChatHistoryTest, AnUnnamedLineIsNeitherFriendNorIgnored) {
 TEST_F(ChatHistoryTest, LinesStampTheLoopCycleAndSignalTheTransmitHook) {
     client().AddChat(0, "", "a");
     EXPECT_EQ(ChatHistory::GetLine(0, 0)->GetCycle(), client().GetLoopCycle());
-    EXPECT_EQ(client().GetChatTransmitCycle(), client().GetInterfaceLoopCycle());
+    EXPECT_EQ(client().GetInterfaceTree().GetChatTransmitCycle(), client().GetInterfaceTree().GetInterfaceLoopCycle());
 }
 
 TEST_F(ChatHistoryTest, TypeNinetyNineEchoesLiterallyToTheConsole) {

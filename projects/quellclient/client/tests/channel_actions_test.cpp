@@ -93,7 +93,7 @@ TEST_F(ChannelActionsTest, ChannelChangesStampTheirCycleAndSortOnTheNextTick) {
     channel->AddPlayer({"Zoe", 0});
     channel->AddPlayer({"Adam", 0});
     client().GetSocialLists().SetFriendChatChannel(std::move(channel));
-    client().SetInterfaceLoopCycleForTesting(12);
+    client().GetInterfaceTree().SetInterfaceLoopCycleForTesting(12);
     client().NotifyFriendChatUpdate();
     client().NotifyClanSettingsUpdate();
     EXPECT_EQ(client().GetSocialLists().GetFriendChatTransmitCycle(), 12);
@@ -134,7 +134,7 @@ Bytes ChannelRecord(int64_t update) {
 Bytes RenameDelta(int64_t update) { return Cat({Long(77), Long(update), {4, 'D', 0, 1, 0, 0, 0}}); }
 
 TEST_F(ChannelActionsTest, FullClanChannelFillsItsSlotAndTheSlotAloneDropsIt) {
-    client().SetInterfaceLoopCycleForTesting(9);
+    client().GetInterfaceTree().SetInterfaceLoopCycleForTesting(9);
     core::SuperPacket full = ClanMessage(2, ChannelRecord(5));
     ASSERT_TRUE(messages::OnClanChannelFull(client(), full));
     EXPECT_EQ(client().GetSocialLists().GetClanChannelTransmitCycle(), 9);

@@ -94,9 +94,9 @@ TEST_F(ClientLoginPollTest, APasswordLoginSendsPacket16WithItsCredentialAndTakes
     EXPECT_EQ(client().GetLoginAttempt().GetLastLoginOutcome().step, LOGIN_STEP_LOGGED_IN);
     EXPECT_EQ(ConnectionState(), ServerConnection::CONNECTED);
     EXPECT_FALSE(client().GetLoginAttempt().HasPendingLoginState());
-    EXPECT_EQ(client().GetStaffModLevel(), 2);
+    EXPECT_EQ(client().GetLoginAttempt().GetStaffModLevel(), 2);
     EXPECT_TRUE(client().GetLoginAttempt().IsPlayerMod());
-    EXPECT_EQ(client().GetLocalPlayerIndex(), 77);
+    EXPECT_EQ(client().GetPlayerTable().GetLocalPlayerIndex(), 77);
     EXPECT_EQ(client().GetAccountData().GetMembership(), 1);
     EXPECT_EQ(client().GetAccountID(), 0x1122334455ll);
     EXPECT_EQ(client().GetLoginAttempt().GetAccountStorageId(), 987);

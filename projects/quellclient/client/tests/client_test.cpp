@@ -92,7 +92,7 @@ TEST_F(ClientTest, BadArgumentsShowTheUsageAndExitWithOne) {
 }
 
 TEST_F(ClientTest, EnteringTheCurrentStateDoesNothing) {
-    client().SetVerboseLogging(true);
+    client().GetSettings().SetVerboseLogging(true);
     test::LogCapture log;
     client().SetMainState(quellmark::STATE_LOADING);
     EXPECT_EQ(log.Count("Mainstate"), 0u);
@@ -113,7 +113,7 @@ TEST_F(ClientTest, LoginStatesStampTheLoginStart) {
     g_now = 7000;
     client().SetMainState(quellmark::STATE_RECONNECT);
     EXPECT_EQ(client().GetLoginAttempt().GetLoginStartTime(), 7000);
-    EXPECT_EQ(client().GetTOTPMode(), 2);
+    EXPECT_EQ(client().GetLoginAttempt().GetTOTPMode(), 2);
     g_now = 9000;
     client().SetMainState(quellmark::STATE_GAME);
     EXPECT_EQ(client().GetLoginAttempt().GetLoginStartTime(), 7000);
@@ -180,7 +180,7 @@ TEST_F(ClientTest, TheLoopCycleStopsWhileFrozenButTheTickGoesOn) {
 }
 
 TEST_F(ClientTest, AForcedCrashStopsTheClient) {
-    client().SetForceCrash(true);
+    client().GetSettings().SetForceCrash(true);
     EXPECT_DEATH((LogToStderr(), client().MainLoop()), "Client was forced to crash!");
 }
 
@@ -195,7 +195,7 @@ TEST_F(ClientTest, TheForceCrashKeysCountOnlyWhereTheConsoleAllowsThem) {
     EXPECT_TRUE(quellmark::javapal::RadiZeved::IsForceCrashQueued());
     EXPECT_EQ(client().GetLoopCycle(), 1);
 
-    client().SetForceCrashKeyAllowed(true);
+    client().GetSettings().SetForceCrashKeyAllowed(true);
     client().SetMainState(quellmark::STATE_TITLESCREEN);
     client().MainLoopWrapper();  // not while loading: nothing happens
     EXPECT_EQ(client().GetLoopCycle(), 2);

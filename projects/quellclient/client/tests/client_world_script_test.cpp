@@ -91,7 +91,7 @@ TEST_F(ClientWorldScriptTest, ALoginEntersTheScriptedWorldWithItsAreaBuilt) {
     });
     ASSERT_TRUE(Run([&] { return client().GetMainState() == STATE_GAME && client().GetBuildArea().IsMapBuilt(); })) << world.Log();
 
-    EXPECT_EQ(client().GetLocalPlayerIndex(), WorldScript::PLAYER_INDEX);
+    EXPECT_EQ(client().GetPlayerTable().GetLocalPlayerIndex(), WorldScript::PLAYER_INDEX);
     EXPECT_EQ(client().GetCurrentLevel(), WorldScript::PLAYER_LEVEL);
     EXPECT_EQ(client().GetBuildArea().GetCentreZoneX(), WorldScript::CENTRE_ZONE_X);
     EXPECT_EQ(client().GetBuildArea().GetOriginX(), WorldScript::BASE_X);
@@ -99,7 +99,7 @@ TEST_F(ClientWorldScriptTest, ALoginEntersTheScriptedWorldWithItsAreaBuilt) {
               (std::vector<BuildArea::MapSquare> {{49, 49}, {49, 50}, {50, 49}, {50, 50}}));
 
     // The zone messages come in the game loop once the area stands.
-    const Client::ObjStack& stack = client().GetBuildArea().GetObjStack(0, WorldScript::OBJECT_X, WorldScript::OBJECT_Z);
+    const BuildArea::ObjStack& stack = client().GetBuildArea().GetObjStack(0, WorldScript::OBJECT_X, WorldScript::OBJECT_Z);
     ASSERT_TRUE(Run([&] { return stack.size() == 2 && !client().GetWorldEffects().GetMapSpotAnims().empty(); }, 5000));
     // Sorted by value for the scene, which shows the stack on its tile.
     std::map<int32_t, int32_t> counts;
@@ -110,9 +110,9 @@ TEST_F(ClientWorldScriptTest, ALoginEntersTheScriptedWorldWithItsAreaBuilt) {
     EXPECT_TRUE(client().FindLocChange(0, WorldScript::LOCATION_X, WorldScript::LOCATION_Z, WorldScript::LOCATION_ID)
                     .found);
     // Then the NPC script: two NPCs stay, the third has left.
-    ASSERT_TRUE(Run([&] { return client().GetNpc(101) && client().GetNpc(101)->HasHeadbar(); }, 5000));
+    ASSERT_TRUE(Run([&] { return client().GetNpcTable().GetNpc(101) && client().GetNpcTable().GetNpc(101)->HasHeadbar(); }, 5000));
     EXPECT_EQ(client().GetLastNpcNum(), 2);
-    EXPECT_FALSE(client().GetNpc(103));
+    EXPECT_FALSE(client().GetNpcTable().GetNpc(103));
     EXPECT_EQ(client().GetMainState(), STATE_GAME);
     client().GetPlayerTable().SetEntityLookup({});
     EXPECT_NE(world.Log().find("game login packet 16 of"), std::string::npos) << world.Log();

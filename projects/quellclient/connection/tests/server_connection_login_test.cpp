@@ -417,7 +417,7 @@ TEST_F(ServerConnectionLoginTest, CloseInTheGameEndsTheSessionBehindItsMessages)
 
 // A client message of the two-byte-length type with `size` payload bytes.
 shared::ClientMessage BigMessage(ServerConnection& on, uint32_t size) {
-    shared::ClientMessage m = shared::ClientMessage::MakeClientMessage(22, on.GetOutgoingEncryption());
+    shared::ClientMessage m = shared::ClientMessage::MakeClientMessage(ClientProt::UNNAMED_22, on.GetOutgoingEncryption());
     m.p.p2(0);
     for (uint32_t i = 0; i < size; ++i) m.p.p1(int(i));
     m.p.pSize2(static_cast<uint16_t>(m.p.GetPos() - 3));

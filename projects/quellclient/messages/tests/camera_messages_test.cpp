@@ -254,7 +254,7 @@ TEST_F(CameraMessagesTest, FreecamKeyRecentresOnlyWhenItChangesInFreeMode) {
     EXPECT_EQ(client().GetCameraState().GetFreecamKey(), 9);
     EXPECT_FALSE(client().GetCameraState().IsFreecamRecentreRequested()) << "the follow camera needs no recentring";
     ASSERT_TRUE(Dispatch(ServerProt::CAM_SETMODE, cam::SetMode(1)));
-    EXPECT_EQ(client().GetCameraMode(), shared::FOLLOW_CAMERA_FREE);
+    EXPECT_EQ(client().GetCameraState().GetFollowCameraMode(), shared::FOLLOW_CAMERA_FREE);
     ASSERT_TRUE(Dispatch(ServerProt::CAM_FREECAM_KEY, cam::FreecamKey(9)));
     EXPECT_FALSE(client().GetCameraState().IsFreecamRecentreRequested()) << "the value already stored";
     ASSERT_TRUE(Dispatch(ServerProt::CAM_FREECAM_KEY, cam::FreecamKey(-77)));

@@ -272,7 +272,7 @@ TEST_F(ChatMessagesTest, PlayerOptionsOneToEight) {
 
 TEST_F(ChatMessagesTest, OnlyAListUpdateReadToItsEndTellsTheScripts) {
     using testworld::MessageWriter;
-    client().SetInterfaceLoopCycleForTesting(10);
+    client().GetInterfaceTree().SetInterfaceLoopCycleForTesting(10);
     // Ignore entries: the second has no name, which stops the update.
     const Bytes bad = MessageWriter().P1(0).PString("Eve").PString("").PString("")
                           .P1(0).PString("").PString("").PString("").GetBytes();
@@ -281,11 +281,11 @@ TEST_F(ChatMessagesTest, OnlyAListUpdateReadToItsEndTellsTheScripts) {
     EXPECT_TRUE(client().GetSocialLists().GetFriendSystem().IsIgnored("Eve"));  // kept as far as it was read
     EXPECT_NE(client().GetSocialLists().GetFriendListTransmitCycle(), 10);
     EXPECT_TRUE(log.Contains("social list update stopped: Name is not valid"));
-    client().SetInterfaceLoopCycleForTesting(11);
+    client().GetInterfaceTree().SetInterfaceLoopCycleForTesting(11);
     ASSERT_TRUE(Dispatch(ServerProt::UPDATE_IGNORELIST,
                          MessageWriter().P1(0).PString("Mallory").PString("").PString("").GetBytes()));
     EXPECT_EQ(client().GetSocialLists().GetFriendListTransmitCycle(), 11);
-    client().SetInterfaceLoopCycleForTesting(12);
+    client().GetInterfaceTree().SetInterfaceLoopCycleForTesting(12);
     ASSERT_TRUE(Dispatch(ServerProt::FRIENDLIST_CONNECTING, {}));
     EXPECT_EQ(client().GetSocialLists().GetFriendSystem().GetState(), FriendSystem::STATE_CONNECTING);
     EXPECT_EQ(client().GetSocialLists().GetFriendListTransmitCycle(), 12);

@@ -85,7 +85,7 @@ protected:
 using RequestList = std::vector<std::pair<int32_t, int32_t>>;
 
 TEST_F(ClanMessagesTest, FriendChatFullUpdateListsItsUsers) {
-    client().SetInterfaceLoopCycleForTesting(40);
+    client().GetInterfaceTree().SetInterfaceLoopCycleForTesting(40);
     ASSERT_TRUE(Dispatch(ServerProt::UPDATE_FRIENDCHAT_CHANNEL_FULL_V2,
                          so::FriendChatFullUpdate(Channel({{"Alice", 301, 2, "World 301"}, {"Bob", 0, -1, ""}}), 2)));
     ASSERT_NE(FriendChat(), nullptr);
@@ -170,7 +170,7 @@ TEST_F(ClanMessagesTest, AnEmptyFriendChatUpdateLeavesTheChannel) {
     ASSERT_TRUE(Dispatch(ServerProt::UPDATE_FRIENDCHAT_CHANNEL_FULL_V2,
                          so::FriendChatFullUpdate(Channel({{"Alice", 301, 2, "A"}}), 2)));
     ASSERT_NE(FriendChat(), nullptr);
-    client().SetInterfaceLoopCycleForTesting(12);
+    client().GetInterfaceTree().SetInterfaceLoopCycleForTesting(12);
     ASSERT_TRUE(Dispatch(ServerProt::UPDATE_FRIENDCHAT_CHANNEL_FULL_V1, {}));
     EXPECT_EQ(FriendChat(), nullptr);
     EXPECT_EQ(client().GetSocialLists().GetFriendChatTransmitCycle(), 12);
@@ -189,7 +189,7 @@ TEST_F(ClanMessagesTest, AnUnknownFriendChatVersionEmptiesTheUsersAndEndsTheTick
 
 TEST_F(ClanMessagesTest, FriendChatSingleUsersJoinChangeAndLeave) {
     // Without a channel nothing is read, yet the change is announced.
-    client().SetInterfaceLoopCycleForTesting(5);
+    client().GetInterfaceTree().SetInterfaceLoopCycleForTesting(5);
     ASSERT_TRUE(
         Dispatch(ServerProt::UPDATE_FRIENDCHAT_CHANNEL_SINGLEUSER, so::FriendChatUserUpdate({"Alice", 301, 2, "A"})));
     EXPECT_EQ(FriendChat(), nullptr);
@@ -272,7 +272,7 @@ TEST_F(ClanMessagesTest, ClanSettingsDeltasApplyIgnoreOrAskForTheWholeRecord) {
         client().GetConfigDocument().SetServerMajorVersion(c.serverMajor);
         ASSERT_TRUE(Dispatch(ServerProt::CLANSETTINGS_FULL, so::ClanReset(0)));
         if (c.held) HoldSettings(0, 8);
-        client().SetInterfaceLoopCycleForTesting(c.deltaNum);
+        client().GetInterfaceTree().SetInterfaceLoopCycleForTesting(c.deltaNum);
         ASSERT_TRUE(
             Dispatch(ServerProt::CLANSETTINGS_DELTA, so::ClanSettingsDeltaSetName(0, 0, c.deltaNum, "Renamed", 1)));
         EXPECT_EQ(SentRequests(), c.requests);

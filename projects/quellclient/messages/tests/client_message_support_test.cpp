@@ -112,14 +112,14 @@ TEST(ClientMessageSupportTest, AuthenticatorModeSendsARememberedPassCode) {
         client.GetLoginManager()->SetAuthenticatorUserHash(c.hash);
         if (c.stored) client.GetComputerSettings().GetTotpPassCodes()->PutTotpPassCode(5, 123456);
         client.DeriveTOTPMode(false);
-        EXPECT_EQ(client.GetTOTPMode(), c.mode);
+        EXPECT_EQ(client.GetLoginAttempt().GetTOTPMode(), c.mode);
         // A typed code is trusted for later logins when the player ticked it.
         TitleScreen::m_loginTotpRememberUser = true;
         client.DeriveTOTPMode(true);
-        EXPECT_EQ(client.GetTOTPMode(), 1);
+        EXPECT_EQ(client.GetLoginAttempt().GetTOTPMode(), 1);
         TitleScreen::m_loginTotpRememberUser = false;
         client.DeriveTOTPMode(true);
-        EXPECT_EQ(client.GetTOTPMode(), 3);
+        EXPECT_EQ(client.GetLoginAttempt().GetTOTPMode(), 3);
         TitleScreen::m_loginTotpRememberUser = true;
     }
 }

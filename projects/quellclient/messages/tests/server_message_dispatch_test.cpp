@@ -52,10 +52,10 @@ TEST_F(ServerMessageDispatchTest, HundredATickInArrivalOrder) {
     for (int i = 0; i < 150; ++i) Queue(ServerProt::CAM_SETMODE, {uint8_t(i)});
     client().GameLoop();
     EXPECT_EQ(client().GetGameSession().GetServerMessagesHandled(), 100);
-    EXPECT_EQ(client().GetCameraMode(), 99);
+    EXPECT_EQ(client().GetCameraState().GetFollowCameraMode(), 99);
     client().GameLoop();
     EXPECT_EQ(client().GetGameSession().GetServerMessagesHandled(), 150);
-    EXPECT_EQ(client().GetCameraMode(), 149);
+    EXPECT_EQ(client().GetCameraState().GetFollowCameraMode(), 149);
     client().GameLoop();
     EXPECT_EQ(client().GetMainState(), STATE_GAME) << "no message while connected is no loss";
 }
@@ -80,7 +80,7 @@ TEST_F(ServerMessageDispatchTest, LogoutMidBatchEndsIt) {
         for (int i = 0; i < 10; ++i) Queue(ServerProt::CAM_SETMODE, {1});
         client().GameLoop();
         EXPECT_EQ(client().GetGameSession().GetServerMessagesHandled() - before, 11);
-        EXPECT_EQ(client().GetCameraMode(), shared::FOLLOW_CAMERA_NORMAL);
+        EXPECT_EQ(client().GetCameraState().GetFollowCameraMode(), shared::FOLLOW_CAMERA_NORMAL);
         // A transfer waits in the world hop for the login to the new world.
         EXPECT_EQ(client().GetMainState(), c.type == ServerProt::LOGOUT_TRANSFER ? STATE_WORLD_HOP : STATE_TITLESCREEN);
     }
@@ -115,7 +115,7 @@ TEST_F(ServerMessageDispatchTest, UnrecognisedTypeIsLoggedReportedAndLogsOut) {
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_NE(reports[0].find("&e=Unrecognized+packet+type%3A+122"), std::string::npos) << reports[0];
     EXPECT_EQ(client().GetMainState(), STATE_TITLESCREEN) << "logged out, not reconnecting";
-    EXPECT_EQ(client().GetCameraMode(), shared::FOLLOW_CAMERA_NORMAL);
+    EXPECT_EQ(client().GetCameraState().GetFollowCameraMode(), shared::FOLLOW_CAMERA_NORMAL);
 }
 
 TEST_F(ServerMessageDispatchTest, FrozenConsumesNothing) {
@@ -124,13 +124,13 @@ TEST_F(ServerMessageDispatchTest, FrozenConsumesNothing) {
     client().SetFrozen(true);
     for (int i = 0; i < 3; ++i) client().GameLoop();
     EXPECT_EQ(client().GetGameSession().GetServerMessagesHandled(), 0);
-    EXPECT_EQ(client().GetCameraMode(), shared::FOLLOW_CAMERA_NORMAL);
-    EXPECT_FALSE(client().GetClanVarValues());
+    EXPECT_EQ(client().GetCameraState().GetFollowCameraMode(), shared::FOLLOW_CAMERA_NORMAL);
+    EXPECT_FALSE(client().GetServerValues().GetClanVarValues());
     client().SetFrozen(false);
     client().GameLoop();
     EXPECT_EQ(client().GetGameSession().GetServerMessagesHandled(), 2);
-    EXPECT_EQ(client().GetCameraMode(), shared::FOLLOW_CAMERA_FREE);
-    EXPECT_TRUE(client().GetClanVarValues());
+    EXPECT_EQ(client().GetCameraState().GetFollowCameraMode(), shared::FOLLOW_CAMERA_FREE);
+    EXPECT_TRUE(client().GetServerValues().GetClanVarValues());
 }
 
 TEST_F(ServerMessageDispatchTest, TruncatedPayloadsAreLoggedOnceAndDropped) {
@@ -156,13 +156,13 @@ TEST_F(ServerMessageDispatchTest, TruncatedPayloadsAreLoggedOnceAndDropped) {
         const int64_t before = client().GetGameSession().GetServerMessagesHandled();
         Queue(c.type, c.payload);
         Queue(ServerProt::VARCLAN_ENABLE, {});  // applied after it: the batch goes on
-        client().DisableClanVarValues();
+        client().GetServerValues().DisableClanVarValues();
         client().GameLoop();
         EXPECT_EQ(log.Count("Dropping server message " + std::to_string(c.type)), 1u);
         EXPECT_EQ(client().GetGameSession().GetServerMessagesHandled() - before, 2);
-        EXPECT_TRUE(client().GetClanVarValues());
+        EXPECT_TRUE(client().GetServerValues().GetClanVarValues());
         EXPECT_EQ(client().GetMainState(), STATE_GAME);
-        EXPECT_EQ(client().GetCameraMode(), shared::FOLLOW_CAMERA_NORMAL);
+        EXPECT_EQ(client().GetCameraState().GetFollowCameraMode(), shared::FOLLOW_CAMERA_NORMAL);
         EXPECT_TRUE(Sent(ClientProt::SEND_PING_REPLY).empty());
     }
 }
@@ -172,7 +172,7 @@ TEST_F(ServerMessageDispatchTest, OverlongPayloadIsAppliedAndItsExtraBytesIgnore
     Queue(ServerProt::CAM_SETMODE, {1, 0xEE, 0xEE});
     Queue(ServerProt::SEND_PING, {0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88, 0x99});
     client().GameLoop();
-    EXPECT_EQ(client().GetCameraMode(), shared::FOLLOW_CAMERA_FREE);
+    EXPECT_EQ(client().GetCameraState().GetFollowCameraMode(), shared::FOLLOW_CAMERA_FREE);
     const std::vector<Bytes> pings = Sent(ClientProt::SEND_PING_REPLY);
     ASSERT_EQ(pings.size(), 1u);
     const uint8_t fps = uint8_t(javapal::RadiZeved::GetFPS());
@@ -184,18 +184,18 @@ TEST_F(ServerMessageDispatchTest, OverlongPayloadIsAppliedAndItsExtraBytesIgnore
 TEST_F(ServerMessageDispatchTest, ClanVariablesAndFriendLists) {
     Queue(ServerProt::VARCLAN_ENABLE, {});
     client().GameLoop();
-    ASSERT_TRUE(client().GetClanVarValues());
-    client().GetClanVarValues()->SetVarValueByID(3, tvk::game::VarValue());
-    const tvk::game::VarContainerSparse* held = client().GetClanVarValues().get();
+    ASSERT_TRUE(client().GetServerValues().GetClanVarValues());
+    client().GetServerValues().GetClanVarValues()->SetVarValueByID(3, tvk::game::VarValue());
+    const tvk::game::VarContainerSparse* held = client().GetServerValues().GetClanVarValues().get();
     Queue(ServerProt::VARCLAN_ENABLE, {});
     Queue(ServerProt::FRIENDLIST_CONNECTING, {});
     client().GameLoop();
-    EXPECT_EQ(client().GetClanVarValues().get(), held) << "an existing container is kept with its values";
+    EXPECT_EQ(client().GetServerValues().GetClanVarValues().get(), held) << "an existing container is kept with its values";
     EXPECT_EQ(client().GetSocialLists().GetFriendSystem().GetState(), FriendSystem::STATE_CONNECTING);
     Queue(ServerProt::VARCLAN_DISABLE, {});
     Queue(ServerProt::UPDATE_FRIENDLIST, {});
     client().GameLoop();
-    EXPECT_FALSE(client().GetClanVarValues());
+    EXPECT_FALSE(client().GetServerValues().GetClanVarValues());
     EXPECT_EQ(client().GetSocialLists().GetFriendSystem().GetState(), FriendSystem::STATE_RECEIVED);
 }
 

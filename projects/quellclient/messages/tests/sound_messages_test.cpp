@@ -154,11 +154,11 @@ protected:
         VovoVodur3Cache::GetRootStorage().CreateDirectories();
         InGameClientTest::SetUp();
         client().SetDeviceOptions(std::make_unique<option::DeviceOptions>());
-        client().InitSoundTreeForTesting();
+        client().GetSoundSystem().InitTreeForTesting();
         client().GetLoadedAssets().SetArchiveForTesting(4, m_effects.cask);
         client().GetLoadedAssets().SetArchiveForTesting(6, m_songs.cask);
         client().GetLoadedAssets().SetArchiveForTesting(11, m_jingles.cask);
-        client().SetLocalPlayerSource([this](Client::LocalPlayerPlace& place) {
+        client().GetPlayerTable().SetLocalPlayerSource([this](PlayerTable::LocalPlayerPlace& place) {
             place = m_place;
             return true;
         });
@@ -202,7 +202,7 @@ protected:
                                           {MISSING_EFFECT}};
     sound::test::EffectArchive m_songs {{{3, ASong(60)}, {4, ASong(64)}}, {}, 6};
     sound::test::EffectArchive m_jingles {{{5, ASong(72)}}, {}, 11};
-    Client::LocalPlayerPlace m_place;
+    PlayerTable::LocalPlayerPlace m_place;
     tvk::test::ClientHome m_folder;
 };
 

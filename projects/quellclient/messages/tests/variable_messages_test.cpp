@@ -295,16 +295,16 @@ TEST_F(VariableMessagesTest, PartialInventoryChangesOnlyTheNamedSlots) {
 }
 
 TEST_F(VariableMessagesTest, SingleValuesStampTheMiscTransmit) {
-    client().SetInterfaceLoopCycleForTesting(41);
+    client().GetInterfaceTree().SetInterfaceLoopCycleForTesting(41);
     test::LogCapture log;
     ASSERT_TRUE(Dispatch(ServerProt::UPDATE_RUN_ENERGY, vars::UpdateRunEnergy(6543)));
     EXPECT_EQ(client().GetServerValues().GetRunEnergy(), 6543);
     EXPECT_EQ(client().GetServerValues().GetMiscTransmit(), 41);
-    client().SetInterfaceLoopCycleForTesting(42);
+    client().GetInterfaceTree().SetInterfaceLoopCycleForTesting(42);
     ASSERT_TRUE(Dispatch(ServerProt::UPDATE_RUN_WEIGHT, vars::UpdateRunWeight(-12)));
     EXPECT_EQ(client().GetServerValues().GetRunWeight(), -12);
     EXPECT_EQ(client().GetServerValues().GetMiscTransmit(), 42);
-    client().SetInterfaceLoopCycleForTesting(43);
+    client().GetInterfaceTree().SetInterfaceLoopCycleForTesting(43);
     ASSERT_TRUE(Dispatch(ServerProt::UPDATE_REBOOT_TIMER, vars::UpdateRebootTimer(10)));
     EXPECT_EQ(client().GetGameSession().GetSystemUpdateTimer(), 300);
     EXPECT_EQ(client().GetServerValues().GetMiscTransmit(), 43);
@@ -316,12 +316,12 @@ TEST_F(VariableMessagesTest, SingleValuesStampTheMiscTransmit) {
 
 TEST_F(VariableMessagesTest, ClanVariablesNeedTheContainer) {
     ASSERT_TRUE(Dispatch(ServerProt::VARCLAN_DISABLE, {}));
-    EXPECT_EQ(client().GetClanVarValues(), nullptr);
+    EXPECT_EQ(client().GetServerValues().GetClanVarValues(), nullptr);
     // Without a type for the id (no type list here) the value is kept under
     // -1, empty, and the container is made on the way.
     ASSERT_TRUE(Dispatch(ServerProt::VARCLAN, vars::VarClan(17, {0, 0, 0, 5})));
-    ASSERT_NE(client().GetClanVarValues(), nullptr);
-    EXPECT_EQ(client().GetClanVarValues()->GetValues().count(-1), size_t(1));
+    ASSERT_NE(client().GetServerValues().GetClanVarValues(), nullptr);
+    EXPECT_EQ(client().GetServerValues().GetClanVarValues()->GetValues().count(-1), size_t(1));
     EXPECT_EQ(client().GetServerValues().GetClanVarChanges().count, 1);
     EXPECT_EQ(client().GetServerValues().GetClanVarChanges().At(0), -1);
     // A message without even the id is dropped.

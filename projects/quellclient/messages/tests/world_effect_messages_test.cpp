@@ -262,7 +262,7 @@ private:
 TEST_F(WorldEffectMessagesTest, PlayerSpotAnimationsGoToTheNamedSlotOfAnExistingPlayer) {
     Players players(client());
     ClientEntity& last = players.Add(2047);
-    client().SetLoopCycleForTesting(1000);
+    client().GetGameSession().SetLoopCycleForTesting(1000);
     Send(ServerProt::PLAYER_SPOTANIM_SPECIFIC, fx::PlayerSpotAnimSpecific(2047, 3, 77, -40, 25));
     ASSERT_EQ(last.GetSpotAnims().count(3), 1u);
     const SpotAnimClient& spot = last.GetSpotAnims().at(3);
@@ -289,10 +289,10 @@ Bytes AddNpcs(const std::vector<uint16_t>& indices) {
 
 TEST_F(WorldEffectMessagesTest, NpcMessagesReachTheNpcTheyName) {
     Dispatch(ServerProt::NPC_INFO, AddNpcs({300, 65000}));
-    const shared_ptr<ClientNpc> npc = client().GetNpc(300);
+    const shared_ptr<ClientNpc> npc = client().GetNpcTable().GetNpc(300);
     ASSERT_TRUE(npc);
-    ASSERT_TRUE(client().GetNpc(65000));
-    client().SetLoopCycleForTesting(50);
+    ASSERT_TRUE(client().GetNpcTable().GetNpc(65000));
+    client().GetGameSession().SetLoopCycleForTesting(50);
     test::LogCapture log;
     client().GetGameSession().SetTraceProtocol(true);
 
@@ -313,17 +313,17 @@ TEST_F(WorldEffectMessagesTest, NpcMessagesReachTheNpcTheyName) {
 
     Dispatch(ServerProt::NPC_HEADICON_SPECIFIC, fx::NpcHeadIconSpecific(65000, 8, 5, 6));
     Dispatch(ServerProt::NPC_HEADICON_SPECIFIC, fx::NpcHeadIconSpecific(65000, 255, 5, 6));
-    EXPECT_EQ(client().GetNpc(65000)->GetHeadIconCustomisation(), nullptr) << "slots past the eighth change nothing";
+    EXPECT_EQ(client().GetNpcTable().GetNpc(65000)->GetHeadIconCustomisation(), nullptr) << "slots past the eighth change nothing";
     Dispatch(ServerProt::NPC_HEADICON_SPECIFIC, fx::NpcHeadIconSpecific(65000, 7, 5, -2));
-    ASSERT_NE(client().GetNpc(65000)->GetHeadIconCustomisation(), nullptr);
-    EXPECT_EQ(client().GetNpc(65000)->GetHeadIconGraphics()[7], 5);
-    EXPECT_EQ(client().GetNpc(65000)->GetHeadIconIndices()[7], -2);
+    ASSERT_NE(client().GetNpcTable().GetNpc(65000)->GetHeadIconCustomisation(), nullptr);
+    EXPECT_EQ(client().GetNpcTable().GetNpc(65000)->GetHeadIconGraphics()[7], 5);
+    EXPECT_EQ(client().GetNpcTable().GetNpc(65000)->GetHeadIconIndices()[7], -2);
 
     // Messages for empty slots are read and change nothing.
     EXPECT_TRUE(Dispatch(ServerProt::NPC_ANIM_SPECIFIC, fx::NpcAnimSpecific(301, 808, 4)));
     EXPECT_TRUE(Dispatch(ServerProt::NPC_SPOTANIM_SPECIFIC, fx::NpcSpotAnimSpecific(301, 1, 99, 20, 5)));
     EXPECT_TRUE(Dispatch(ServerProt::NPC_HEADICON_SPECIFIC, fx::NpcHeadIconSpecific(301, 1, 5, 6)));
-    EXPECT_FALSE(client().GetNpc(301));
+    EXPECT_FALSE(client().GetNpcTable().GetNpc(301));
     EXPECT_FALSE(log.Contains("Dropping"));
 
     npc->m_seq = 12;
@@ -391,7 +391,7 @@ TEST_F(WorldEffectMessagesTest, ResetAnimsStopsEveryPlayersSequence) {
 TEST_F(WorldEffectMessagesTest, ProjectilesFlyBetweenTwoBuildAreaTiles) {
     Ground ground;
     Ground::Corner(0, 50, 50, -40);  // the source tile's south-west corner
-    client().SetLoopCycleForTesting(500);
+    client().GetGameSession().SetLoopCycleForTesting(500);
     fx::ProjAnim proj;
     proj.sourceX = 50;
     proj.sourceZ = 50;
@@ -439,7 +439,7 @@ TEST_F(WorldEffectMessagesTest, ProjectilesFlyBetweenTwoBuildAreaTiles) {
 
 TEST_F(WorldEffectMessagesTest, MapAnimationsTakeTheLastTileButLocationAnimationsDoNot) {
     Ground ground;
-    client().SetLoopCycleForTesting(200);
+    client().GetGameSession().SetLoopCycleForTesting(200);
     Send(ServerProt::MAP_ANIM_SPECIFIC, fx::MapAnimSpecific(9, 103, 0, 30, 15));
     Send(ServerProt::MAP_ANIM_SPECIFIC, fx::MapAnimSpecific(9, 104, 0, 30, 15));
     ASSERT_EQ(client().GetWorldEffects().GetMapSpotAnims().size(), 1u);

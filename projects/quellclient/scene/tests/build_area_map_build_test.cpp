@@ -403,7 +403,7 @@ TEST_F(ClientMapBuildOfflineTest, RebuildMapBuildsTheSameAreaAgainAndAppliesTheR
     ASSERT_TRUE(client().RebuildPacket(false, message));
     client().MapBuildLoop();
     ASSERT_EQ(client().GetMainState(), STATE_GAME);
-    client().SetUsingHeptar(true, false);
+    client().GetBuildArea().SetUsingHeptar(true, false);
     EXPECT_TRUE(client().GetBuildArea().IsMapRebuildRequested());
     EXPECT_FALSE(client().GetBuildArea().IsUsingHeptar());
     client().RebuildMap();

@@ -231,7 +231,7 @@ TEST_F(ClientZoneTest, SourceCoordinatesOfARegionBuild) {
         {{0, 3200, 3200}, {0, 3200, 3200}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(client().WorldCoordToSourceCoord(c.in), c.out) << c.in.GetX() << "," << c.in.GetZ();
+        EXPECT_EQ(client().GetBuildArea().WorldCoordToSourceCoord(c.in), c.out) << c.in.GetX() << "," << c.in.GetZ();
 
     // A normal rebuild of the same centre is a duplicate: nothing changes.
     Queue(ServerProt::REBUILD_NORMAL,
@@ -243,7 +243,7 @@ TEST_F(ClientZoneTest, SourceCoordinatesOfARegionBuild) {
           zone::Rebuild(806, 805, std::vector<zone::Key>(size_t(zone::RebuildSquareCount(806, 805)))));
     Tick();
     ASSERT_FALSE(client().IsMapBuildRegionMode());
-    EXPECT_EQ(client().WorldCoordToSourceCoord({0, zoneTile + 2, zoneTile + 5}),
+    EXPECT_EQ(client().GetBuildArea().WorldCoordToSourceCoord({0, zoneTile + 2, zoneTile + 5}),
               CoordGrid(0, zoneTile + 2, zoneTile + 5));
 }
 
@@ -267,7 +267,7 @@ TEST_F(ClientZoneTest, LocationAnimationStopsOneRowShortOfTheOthers) {
     EXPECT_EQ(client().GetWorldEffects().GetMapSpotAnims().size(), 1u);
 
     // The rest of the zone messages reach 103 as well.
-    client().SetLocalPlayerSource([](Client::LocalPlayerPlace& place) {
+    client().GetPlayerTable().SetLocalPlayerSource([](PlayerTable::LocalPlayerPlace& place) {
         place.routeX = 101;
         place.routeZ = 101;
         return true;
@@ -298,7 +298,7 @@ TEST_F(ClientZoneTest, ObjectMessagesMatchIdsMaskedAndTheAddKeepsItsId) {
                                {zone::ObjAdd(1, 1, 0x8123, 5), zone::ObjAdd(1, 1, 7, 5),
                                 zone::ObjEnabledOps(1, 1, 0x8007, 0x3), zone::ObjCount(1, 1, 0x8007, 5, 9)}));
     Tick();
-    const Client::ObjStack& stack = client().GetBuildArea().GetObjStack(0, 1, 1);
+    const BuildArea::ObjStack& stack = client().GetBuildArea().GetObjStack(0, 1, 1);
     ASSERT_EQ(stack.size(), 2u);
     EXPECT_EQ(stack.front()->m_id, 0x8123) << "stored as sent";
     EXPECT_EQ(stack.back()->m_enabledOps, 3);
@@ -311,7 +311,9 @@ TEST_F(ClientZoneTest, ObjectMessagesMatchIdsMaskedAndTheAddKeepsItsId) {
 
 TEST_F(ClientZoneTest, AddedObjectsCarryTheirTicksAndRunTheirTriggersInOrder) {
     EnterArea(400, 400);
-    client().SetServerTick(1000);
+    for (int i = 0; i < 1000; ++i) client().GetServerValues().CountServerTick();
+    // The server's end of tick counts on into the object's ticks.
+    Queue(ServerProt::SERVER_TICK_END, {});
     ZoneMessage add = zone::ObjAdd(2, 3, 995, 10);
     add.isPrivate = true;
     add.revealTime = 100;
@@ -320,11 +322,11 @@ TEST_F(ClientZoneTest, AddedObjectsCarryTheirTicksAndRunTheirTriggersInOrder) {
     add.enabledOps = 5;
     QueueZone(8, 16, add);
     Tick();
-    const Client::ObjStack& stack = client().GetBuildArea().GetObjStack(0, 10, 19);
+    const BuildArea::ObjStack& stack = client().GetBuildArea().GetObjStack(0, 10, 19);
     ASSERT_EQ(stack.size(), 1u);
     const ClientObj& obj = *stack.front();
-    EXPECT_EQ(obj.m_revealTick, 1100);
-    EXPECT_EQ(obj.m_despawnTick, 1200);
+    EXPECT_EQ(obj.m_revealTick, 1101);
+    EXPECT_EQ(obj.m_despawnTick, 1201);
     EXPECT_EQ(obj.m_ownership, 2);
     EXPECT_TRUE(obj.m_private);
     EXPECT_EQ(obj.m_enabledOps, 5);
@@ -361,7 +363,7 @@ TEST_F(ClientZoneTest, RemovalWithoutAMatchStillRefreshesButAnEmptyStackDoesNoth
 
 TEST_F(ClientZoneTest, AreaSoundsAreQueuedNearThePlayerUpToFifty) {
     EnterArea(400, 400);
-    client().SetLocalPlayerSource([](Client::LocalPlayerPlace& place) {
+    client().GetPlayerTable().SetLocalPlayerSource([](PlayerTable::LocalPlayerPlace& place) {
         place.routeX = 20;
         place.routeZ = 20;
         return true;
@@ -643,9 +645,9 @@ TEST_F(ClientZoneTest, TheFollowCameraOrbitsItsFocusAndMovesStaffInFreeMode) {
     // ticks that are multiples of 50 and only when the tile differs.
     connection().TakeOutgoingMessages();
     client().SetCameraMode(shared::FOLLOW_CAMERA_FREE);
-    client().SetStaffModLevelForTesting(2);
+    client().GetLoginAttempt().SetStaffModLevel(2);
     client().GetCameraState().SetFreecamKey(0x01020304);
-    client().SetLocalPlayerSource([](Client::LocalPlayerPlace& place) {
+    client().GetPlayerTable().SetLocalPlayerSource([](PlayerTable::LocalPlayerPlace& place) {
         place.fineX = 48 * 128 + 64;
         place.fineZ = 48 * 128 + 64;
         place.level = 1;
@@ -660,14 +662,14 @@ TEST_F(ClientZoneTest, TheFollowCameraOrbitsItsFocusAndMovesStaffInFreeMode) {
         return out;
     };
     client().GetCameraState().SetFollowFocus(48 * 128 + 10, 48 * 128 + 100);
-    client().SetLoopCycleForTesting(100);
+    client().GetGameSession().SetLoopCycleForTesting(100);
     client().CamFollow(0, 0, 0, 0, 0, 600, 334);
     EXPECT_TRUE(teleports().empty()) << "the focus is on the player's tile";
     client().GetCameraState().SetFollowFocus(50 * 128, 49 * 128);
-    client().SetLoopCycleForTesting(101);
+    client().GetGameSession().SetLoopCycleForTesting(101);
     client().CamFollow(0, 0, 0, 0, 0, 600, 334);
     EXPECT_TRUE(teleports().empty()) << "not a fiftieth tick";
-    client().SetLoopCycleForTesting(150);
+    client().GetGameSession().SetLoopCycleForTesting(150);
     client().CamFollow(0, 0, 0, 0, 0, 600, 334);
     const std::vector<Bytes> sent = teleports();
     ASSERT_EQ(sent.size(), 1u);

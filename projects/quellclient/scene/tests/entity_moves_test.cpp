@@ -60,7 +60,7 @@ protected:
         SeqType::Init(m_config.archive, nullptr, nullptr);
         SpotType::Init(m_config.archive, nullptr);
         m_app = std::make_unique<QuellClient>();
-        client().SetLoopCycleForTesting(1000);
+        client().GetGameSession().SetLoopCycleForTesting(1000);
     }
     void TearDown() override {
         m_app.reset();
@@ -323,12 +323,12 @@ TEST_F(EntityLogicTest, ForcedMoveGlidesThenInterpolates) {
     EXPECT_EQ(e.m_x, 50 * 128 + 64 + 128);
     EXPECT_EQ(e.m_routeStall, 0);
     EXPECT_EQ(e.m_targetYaw, 1024);
-    client().SetLoopCycleForTesting(1003);
+    client().GetGameSession().SetLoopCycleForTesting(1003);
     client().GlMoveEntity(e);  // a quarter of the second leg
     EXPECT_EQ(e.m_x, 52 * 128 + 64);
     EXPECT_EQ(e.m_z, 50 * 128 + 64 + 128);
     EXPECT_EQ(e.m_yaw, 1024);
-    client().SetLoopCycleForTesting(1006);
+    client().GetGameSession().SetLoopCycleForTesting(1006);
     client().GlMoveEntity(e);
     EXPECT_EQ(e.m_z, 54 * 128 + 64);
 }
@@ -426,7 +426,7 @@ TEST_F(EntityLogicTest, SpotAnimationsStartAfterTheirDelayAndEnd) {
     EXPECT_EQ(e.GetSpotAnims().at(1).m_frame, -1);
     std::vector<int32_t> frames;
     for (int32_t cycle = 1002; cycle < 1012 && !e.GetSpotAnims().empty(); ++cycle) {
-        client().SetLoopCycleForTesting(cycle);
+        client().GetGameSession().SetLoopCycleForTesting(cycle);
         client().GlEntityAnim(e);
         frames.push_back(e.GetSpotAnims().empty() ? -2 : e.GetSpotAnims().at(1).m_frame);
     }
@@ -457,7 +457,7 @@ TEST_F(EntityLogicTest, MovingNpcsRunTrigger50WhenTheirRouteChanges) {
     testworld::NpcUpdate walk;
     walk.known = {{testworld::NpcKnownMove::Kind::WALK, 4}};
     ASSERT_TRUE(apply(walk));
-    ClientNpc& npc = *client().GetNpc(12);
+    ClientNpc& npc = *client().GetNpcTable().GetNpc(12);
     ASSERT_EQ(npc.m_routeLength, 1);
     g_SRStatics.SetEngine(&engine);
     client().GlMoveNpcs();  // 4 units on: the route is unchanged

@@ -86,7 +86,7 @@ protected:
         m_localPlayer.PushRouteStep(50, 60, 1);
         client().GetPlayerTable().SetLocalPlayerIndex(3);
         client().GetPlayerTable().SetEntityLookup([this](int32_t index) { return index == 3 ? &m_localPlayer : nullptr; });
-        client().SetLoopCycleForTesting(1000);
+        client().GetGameSession().SetLoopCycleForTesting(1000);
         g_SRStatics.SetEngine(&m_engine);
     }
     void TearDown() override {
@@ -125,7 +125,7 @@ protected:
         for (int32_t i = 0; i < client().GetLastNpcNum(); ++i) out.push_back(client().GetLastNpcId(i));
         return out;
     }
-    ClientNpc& Npc(int32_t index) { return *client().GetNpc(index); }
+    ClientNpc& Npc(int32_t index) { return *client().GetNpcTable().GetNpc(index); }
     // One NPC known, its extended block applied.
     ClientNpc& WithExtended(const NpcExtended& e, uint16_t type = 0) {
         AddNpcs({{7, type}});
@@ -197,22 +197,22 @@ TEST_F(NpcUpdateTest, NoKnownNpcsRemovesEveryOneWithTrigger36) {
     AddNpcs({{5, 0}, {6, 2}});
     ASSERT_TRUE(Apply(NpcUpdate {}));
     EXPECT_TRUE(List().empty());
-    EXPECT_FALSE(client().GetNpc(5));
-    EXPECT_FALSE(client().GetNpc(6));
+    EXPECT_FALSE(client().GetNpcTable().GetNpc(5));
+    EXPECT_FALSE(client().GetNpcTable().GetNpc(6));
     const std::vector<Trigger> expected = {{36, 0, -1, 5}, {36, 2, 7, 6}};
     EXPECT_EQ(m_engine.triggers, expected);
 }
 
 TEST_F(NpcUpdateTest, RemovedAndAddedAgainKeepsItsObject) {
     AddNpcs({{5, 0}, {6, 0}});
-    const ClientNpc* before = client().GetNpc(5).get();
+    const ClientNpc* before = client().GetNpcTable().GetNpc(5).get();
     NpcUpdate u;
     u.known = {{Kind::REMOVE}, {Kind::STAY}};
     NpcAdded again;
     again.index = 5;
     u.added.push_back(again);
     ASSERT_TRUE(Apply(u));
-    EXPECT_EQ(client().GetNpc(5).get(), before);
+    EXPECT_EQ(client().GetNpcTable().GetNpc(5).get(), before);
     EXPECT_EQ(List(), (std::vector<int32_t> {6, 5}));
     // Only trigger 50 of the new-visible pass: no 36, no 35.
     const std::vector<Trigger> expected = {{50, 0, -1, 5}};
@@ -239,7 +239,7 @@ TEST_F(NpcUpdateTest, KnownNpcsMoveAndTriggersFollowThePassOrder) {
     EXPECT_EQ(Npc(2).m_routeSpeed[1], 2);
     EXPECT_EQ(Npc(3).GetServerZ(), 59);
     EXPECT_EQ(Npc(3).m_routeSpeed[0], 0);
-    EXPECT_FALSE(client().GetNpc(4));
+    EXPECT_FALSE(client().GetNpcTable().GetNpc(4));
     const std::vector<Trigger> expected = {{50, 0, -1, 1}, {50, 0, -1, 2}, {50, 0, -1, 3}, {35, 0, -1, 8},
                                            {50, 0, -1, 8}, {50, 0, -1, 8}, {36, 0, -1, 4}};
     EXPECT_EQ(m_engine.triggers, expected);
@@ -517,7 +517,7 @@ TEST_F(NpcUpdateTest, SecondUpdateOfATickStillRemoves) {
     NpcUpdate remove;
     remove.known = {{Kind::REMOVE}};
     ASSERT_TRUE(Apply(remove));  // same loop cycle
-    EXPECT_FALSE(client().GetNpc(5));
+    EXPECT_FALSE(client().GetNpcTable().GetNpc(5));
     ASSERT_EQ(m_engine.triggers.size(), 1u);
     EXPECT_EQ(m_engine.triggers[0].trigger, 36);
 }
@@ -528,7 +528,7 @@ TEST_F(NpcUpdateTest, DestroyedNpcTakesItsScriptedOverlays) {
     Npc(5).SetScriptedOverlay(1, overlay);
     client().DestroyNpc(5);
     EXPECT_FALSE(client().GetEntityOverlays().OverlayExistsAtIndex(overlay));
-    EXPECT_FALSE(client().GetNpc(5));
+    EXPECT_FALSE(client().GetNpcTable().GetNpc(5));
     EXPECT_FALSE(client().GetNpcTable().GetClientNpcWeakPtr(5).lock());
     EXPECT_FALSE(client().GetNpcTable().GetClientNpcWeakPtr(65536).lock());
     EXPECT_EQ(client().GetLastNpcId(-1), -1);

@@ -29,7 +29,7 @@ TEST(NpcWorldScript, NpcsAppearMoveLeaveAndAreStruck) {
     ok.playerIndex = 77;
     test::StartTestWorldLogin(world, client, ok);
     ASSERT_TRUE(test::WaitForTestWorldLogin(client));
-    ASSERT_EQ(client.GetLocalPlayerIndex(), 77);
+    ASSERT_EQ(client.GetPlayerTable().GetLocalPlayerIndex(), 77);
 
     // The local player stands on tile (40, 40) of the area.
     ClientEntity player;
@@ -46,8 +46,8 @@ TEST(NpcWorldScript, NpcsAppearMoveLeaveAndAreStruck) {
     ASSERT_EQ(client.GetLastNpcNum(), 2);
     EXPECT_EQ(client.GetLastNpcId(0), 101);
     EXPECT_EQ(client.GetLastNpcId(1), 102);
-    EXPECT_FALSE(client.GetNpc(103));
-    const shared_ptr<ClientNpc> guard = client.GetNpc(101);
+    EXPECT_FALSE(client.GetNpcTable().GetNpc(103));
+    const shared_ptr<ClientNpc> guard = client.GetNpcTable().GetNpc(101);
     ASSERT_TRUE(guard);
     EXPECT_EQ(guard->GetDisplayName(), "Gate guard");
     EXPECT_EQ(guard->m_chatText, "Halt! Who goes there?");
@@ -55,7 +55,7 @@ TEST(NpcWorldScript, NpcsAppearMoveLeaveAndAreStruck) {
     EXPECT_EQ(guard->GetServerZ(), 41);
     EXPECT_EQ(guard->GetHitmarks()[0].m_value, 7);
     EXPECT_TRUE(guard->HasHeadbar());
-    const shared_ptr<ClientNpc> runner = client.GetNpc(102);
+    const shared_ptr<ClientNpc> runner = client.GetNpcTable().GetNpc(102);
     ASSERT_TRUE(runner);
     EXPECT_EQ(runner->GetServerZ(), 46);  // (37, 44), two steps north
     EXPECT_EQ(runner->m_routeLength, 2);

@@ -18,6 +18,7 @@
 #include "quellclient/scene/client_player.h"
 #include "quellclient/scene/receive_player_positions.h"
 #include "quellclient/script/script_runner.h"
+#include "quellmark/torvik3/shared/server_prot.h"
 #include "quellmark/vd2lib/util/player_model.h"
 #include "testworld/world_messages/player_messages.h"
 
@@ -49,7 +50,7 @@ public:
     explicit RecordingEngine(Client& client) : m_client(client) {}
     bool RunTrigger(ClientTriggerType::ID trigger, int32_t, int32_t, int32_t) override {
         const int32_t index = g_SRStatics.m_activePlayer;
-        const ClientPlayer* player = m_client.GetPlayer(index);
+        const ClientPlayer* player = m_client.GetPlayerTable().GetPlayer(index);
         m_runs.push_back({trigger, index, player ? player->m_routeLength : -1});
         return true;
     }
@@ -91,7 +92,7 @@ protected:
         ReceivePlayerPositions::Reset();
         ChatHistory::ResetHistory();
         client().GetBuildArea().SetCentreZoneForTesting(400, 400);
-        client().SetLocalPlayer(kLocal);
+        client().GetPlayerTable().SetLocalPlayer(kLocal);
         client().GetLoadedAssets().SetWordPackForTesting(FlatWordPack());
         core::SuperPacket login = Message(m_encoder.AbsolutePositions(kLocal, 0, kBase + 50, kBase + 40));
         ASSERT_TRUE(ReceivePlayerPositions::GetAbsolutePlayerPositions(client(), login));
@@ -119,7 +120,7 @@ protected:
         add.z = kBase + z;
         add.extended = EncodeExtended(ext);
         ASSERT_TRUE(Apply({{kOther, add}}));
-        ASSERT_NE(client().GetPlayer(kOther), nullptr);
+        ASSERT_NE(client().GetPlayerTable().GetPlayer(kOther), nullptr);
     }
     static PlayerExtended WithLook(const std::string& name) {
         PlayerExtended ext;
@@ -140,7 +141,7 @@ protected:
 TEST_F(PlayerUpdateTest, LoginPlacesTheLocalPlayerAloneInHighResolution) {
     ClientPlayer* local = client().GetPlayerTable().GetLocalPlayer();
     ASSERT_NE(local, nullptr);
-    EXPECT_EQ(local, client().GetPlayer(kLocal));
+    EXPECT_EQ(local, client().GetPlayerTable().GetPlayer(kLocal));
     EXPECT_EQ(local->m_routeX[0], 50);
     EXPECT_EQ(local->m_routeZ[0], 40);
     EXPECT_EQ(local->m_x, 50 * 128 + 64);
@@ -158,7 +159,7 @@ TEST_F(PlayerUpdateTest, AReconnectionPlacesEverybodyElseInLowResolutionAgain) {
     AddOther(52, 41, WithLook("Ann"));
     core::SuperPacket again = Message(m_encoder.AbsolutePositions(kLocal, 0, kBase + 50, kBase + 40));
     ASSERT_TRUE(ReceivePlayerPositions::GetAbsolutePlayerPositions(client(), again));
-    EXPECT_EQ(client().GetPlayer(kOther), nullptr);
+    EXPECT_EQ(client().GetPlayerTable().GetPlayer(kOther), nullptr);
     ASSERT_NE(client().GetPlayerTable().GetLocalPlayer(), nullptr);
     // The other player can be added again by the next update.
     AddOther(52, 41, WithLook("Ann"));
@@ -168,7 +169,7 @@ TEST_F(PlayerUpdateTest, PlayerThatLeavesAndReturnsKeepsItsAppearance) {
     ASSERT_TRUE(Apply({}));
     m_engine->m_runs.clear();
     AddOther(52, 41, WithLook("Ann"));
-    ClientPlayer* other = client().GetPlayer(kOther);
+    ClientPlayer* other = client().GetPlayerTable().GetPlayer(kOther);
     EXPECT_EQ(other->GetName(), "Ann");
     EXPECT_EQ(other->m_routeX[0], 52);
     EXPECT_EQ(other->m_routeZ[0], 41);
@@ -178,14 +179,14 @@ TEST_F(PlayerUpdateTest, PlayerThatLeavesAndReturnsKeepsItsAppearance) {
     Update leave;
     leave.kind = Kind::TO_LOW_RES;
     ASSERT_TRUE(Apply({{kOther, leave}}));
-    EXPECT_EQ(client().GetPlayer(kOther), nullptr);
+    EXPECT_EQ(client().GetPlayerTable().GetPlayer(kOther), nullptr);
     EXPECT_EQ(Triggers(), (std::vector{ClientTriggerType::PLAYER_REMOVED}));
 
     // Back without an appearance block: the one sent before is used.
     AddOther(60, 41, PlayerExtended{});
-    EXPECT_EQ(client().GetPlayer(kOther)->GetName(), "Ann");
-    EXPECT_TRUE(client().GetPlayer(kOther)->HasAppearance());
-    EXPECT_EQ(client().GetPlayer(kOther)->m_appearance->GetColours()[2], 3);
+    EXPECT_EQ(client().GetPlayerTable().GetPlayer(kOther)->GetName(), "Ann");
+    EXPECT_TRUE(client().GetPlayerTable().GetPlayer(kOther)->HasAppearance());
+    EXPECT_EQ(client().GetPlayerTable().GetPlayer(kOther)->m_appearance->GetColours()[2], 3);
 }
 
 TEST_F(PlayerUpdateTest, MovesWaitForExtendedInformationAndRouteTriggersComeLast) {
@@ -196,7 +197,7 @@ TEST_F(PlayerUpdateTest, MovesWaitForExtendedInformationAndRouteTriggersComeLast
     walk.kind = Kind::WALK;
     walk.dx = 1;
     ASSERT_TRUE(Apply({{kOther, walk}}));
-    ClientPlayer* other = client().GetPlayer(kOther);
+    ClientPlayer* other = client().GetPlayerTable().GetPlayer(kOther);
     EXPECT_EQ(other->m_routeX[0], 53);
     EXPECT_EQ(other->m_routeLength, 1);
 
@@ -242,7 +243,7 @@ TEST_F(PlayerUpdateTest, MovesWaitForExtendedInformationAndRouteTriggersComeLast
 TEST_F(PlayerUpdateTest, ANewBuildAreaMovesThePlayersTheOtherWay) {
     ASSERT_TRUE(Apply({}));
     AddOther(52, 41, WithLook("Flo"));
-    ClientPlayer* other = client().GetPlayer(kOther);
+    ClientPlayer* other = client().GetPlayerTable().GetPlayer(kOther);
     const int32_t fineX = other->m_x;
     client().GetPlayerTable().Shift(8, -2);  // the origin moved 8 tiles east and 2 south
     EXPECT_EQ(other->m_routeX[0], 44);
@@ -283,7 +284,7 @@ TEST_F(PlayerUpdateTest, PublicChatIsCapitalisedWithItsPattern) {
         Update u;
         u.extended = EncodeExtended(ext);
         ASSERT_TRUE(Apply({{kOther, u}})) << c.colour;  // read to the last byte
-        ClientPlayer* other = client().GetPlayer(kOther);
+        ClientPlayer* other = client().GetPlayerTable().GetPlayer(kOther);
         EXPECT_EQ(other->m_chatText, "Hello World. Bye");
         EXPECT_EQ(other->m_chatColour, c.colour);
         EXPECT_EQ(other->m_chatEffect, 2);
@@ -310,7 +311,7 @@ TEST_F(PlayerUpdateTest, ChatTextIsUnpackedFromItsOwnBytesOnly) {
     ASSERT_TRUE(say(Pack(*client().GetLoadedAssets().GetWordPack(), "a long first line of chat")));
     // Ten characters promised, two there: nothing is shown, the update reads on.
     ASSERT_TRUE(say({10, 'h', 'i'}));
-    EXPECT_EQ(client().GetPlayer(kOther)->m_chatText, "A long first line of chat");
+    EXPECT_EQ(client().GetPlayerTable().GetPlayer(kOther)->m_chatText, "A long first line of chat");
     EXPECT_EQ(ChatHistory::GetHistoryLength(2), 1);
 }
 
@@ -327,7 +328,7 @@ TEST_F(PlayerUpdateTest, IgnoredChatStillAdvancesPastTextAndPattern) {
     Update u;
     u.extended = EncodeExtended(ext);
     ASSERT_TRUE(Apply({{kOther, u}}));
-    EXPECT_EQ(client().GetPlayer(kOther)->m_chatText, "");
+    EXPECT_EQ(client().GetPlayerTable().GetPlayer(kOther)->m_chatText, "");
     EXPECT_EQ(ReceivePlayerPositions::m_plMoveSpeed[kOther], 2);
 }
 
@@ -339,7 +340,7 @@ TEST_F(PlayerUpdateTest, SayWithATildeGoesToTheChatHistoryForAnyPlayer) {
     Update u;
     u.extended = EncodeExtended(ext);
     ASSERT_TRUE(Apply({{kOther, u}}));
-    EXPECT_EQ(client().GetPlayer(kOther)->m_chatText, "hello");
+    EXPECT_EQ(client().GetPlayerTable().GetPlayer(kOther)->m_chatText, "hello");
     const std::shared_ptr<ChatLine> line = ChatHistory::GetLine(2, 0);
     ASSERT_TRUE(line);
     EXPECT_EQ(line->GetText(), "hello");
@@ -360,7 +361,7 @@ TEST_F(PlayerUpdateTest, ProtocolErrorsFailTheUpdateAndDropTheConnection) {
     // A skip count past the players of a pass: pass 0 holds the local player
     // alone, and it says 3 more are idle.
     const Bytes skip = {0x23};  // 0: idle, 01 00011: three more idle
-    shared::ServerMessage message(31, Message(skip));
+    shared::ServerMessage message(shared::ServerProt::PLAYER_INFO, Message(skip));
     EXPECT_FALSE(client().GetGameSession().IsLostConnectionPending());
     EXPECT_TRUE(messages::DispatchServerMessage(client(), message));
     EXPECT_TRUE(client().GetGameSession().IsLostConnectionPending());

@@ -70,10 +70,10 @@ TEST_F(PlayerWorldTest, PlayersComeWalkSpeakAndLeave) {
     client().SetMainState(STATE_GAME);
     ASSERT_TRUE(test::WaitFor([&] {
         client().GameLoop();
-        const ClientPlayer* ann = client().GetPlayer(PlayerWorld::ANN);
-        return ann != nullptr && ann->m_routeX[0] == 51 && client().GetPlayer(PlayerWorld::BO) == nullptr;
+        const ClientPlayer* ann = client().GetPlayerTable().GetPlayer(PlayerWorld::ANN);
+        return ann != nullptr && ann->m_routeX[0] == 51 && client().GetPlayerTable().GetPlayer(PlayerWorld::BO) == nullptr;
     }, std::chrono::seconds(20)));
-    const ClientPlayer* ann = client().GetPlayer(PlayerWorld::ANN);
+    const ClientPlayer* ann = client().GetPlayerTable().GetPlayer(PlayerWorld::ANN);
     EXPECT_EQ(ann->GetName(), "Ann");
     EXPECT_EQ(ann->m_routeZ[0], 49);
     EXPECT_EQ(ann->m_chatText, std::string(PlayerWorld::ANN_SAYS + 1));

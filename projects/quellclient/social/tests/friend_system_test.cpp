@@ -152,7 +152,7 @@ TEST_F(FriendSystemTest, MembersListIsFullAt400) {
 TEST_F(FriendSystemTest, DeletesChangeTheListAndSendOnlyWhenAsked) {
     FillFriends(3);
     FillIgnores(2);
-    client().SetInterfaceLoopCycleForTesting(77);
+    client().GetInterfaceTree().SetInterfaceLoopCycleForTesting(77);
     friends().DelFriend("friend1");
     EXPECT_EQ(friends().GetFriends().GetNumEntries(), 2);
     EXPECT_EQ(client().GetSocialLists().GetFriendListTransmitCycle(), 77);

@@ -147,7 +147,7 @@ TEST_F(ConnectionTelemetryTest, EndpointAddressGetsTheAccountOnlyAfterLoginAndOn
     EXPECT_FALSE(provider.GetEndpointURL(out, "http://127.0.0.1/u=%userid%"));
     EXPECT_EQ(out, "unchanged");
 
-    client.SetAccountID(42);
+    client.GetAccountData().SetAccountId(42);
     EXPECT_TRUE(provider.GetEndpointURL(out, "http://127.0.0.1/a/%userid%/b?%userid%"));
     EXPECT_EQ(out, "http://127.0.0.1/a/42/b?%userid%");
     out = "unchanged";

@@ -154,7 +154,7 @@ int FirePixels(const graphics::VYRPix2D& canvas, int left, uint32_t background) 
 TEST_F(TitleScreenDrawTest, TheFlamesBurnOnBothSidesOnceTheOpeningIsOver) {
     math::g_Rand.SetSeed(7);
     TitleScreen::m_flames = std::make_unique<TitleFlames>(Array<graphics::Pix8>());
-    client().SetLoopCycleForTesting(100);
+    client().GetGameSession().SetLoopCycleForTesting(100);
     // The first frame draws the blank fire.
     Draw();
     const int left = TitleScreen::m_xOf - 22;
@@ -162,7 +162,7 @@ TEST_F(TitleScreenDrawTest, TheFlamesBurnOnBothSidesOnceTheOpeningIsOver) {
     EXPECT_EQ(FirePixels(m_canvas, left + 30, BACK), 0);
     // Later ticks advance it: both sides burn alike.
     for (int tick = 110; tick <= 300; tick += 10) {
-        client().SetLoopCycleForTesting(tick);
+        client().GetGameSession().SetLoopCycleForTesting(tick);
         Draw();
     }
     const int burning = FirePixels(m_canvas, left + 30, BACK);
@@ -177,7 +177,7 @@ TEST_F(TitleScreenDrawTest, TheFlamesBurnOnBothSidesOnceTheOpeningIsOver) {
     // During the opening there are no flames.
     TitleScreen::m_initialOpenAnimStartTime = Now() - 100;
     TitleScreen::m_initialOpenAnimFinishTime = Now() + 500;
-    client().SetLoopCycleForTesting(310);
+    client().GetGameSession().SetLoopCycleForTesting(310);
     Draw();
     EXPECT_EQ(FirePixels(m_canvas, left + 30, 0), 0);
     TitleScreen::m_flames.reset();

@@ -578,7 +578,7 @@ TEST_F(TitleScreenLoopTest, TheAuthenticatorCode) {
     EXPECT_EQ(TitleScreen::m_loginTotpPinString, "");
     ExpectLines(text::triple::connecting);
     EXPECT_EQ(client().GetMainState(), STATE_LOGIN);
-    EXPECT_EQ(client().GetTOTPMode(), 3);
+    EXPECT_EQ(client().GetLoginAttempt().GetTOTPMode(), 3);
 }
 
 TEST_F(TitleScreenLoopTest, WhileLoggingInOnlyTheWorldSwitcherTakesInput) {
