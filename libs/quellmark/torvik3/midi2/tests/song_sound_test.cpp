@@ -73,4 +73,38 @@ TEST(SongSound, ANoteSoundsAtItsFrequencyBetweenTheSamplesTheScheduleGives) {
     EXPECT_FALSE(v.player->IsPlayingFile());
 }
 
+TEST(SongSound, APauseStopsTheEventsWhileSoundingNotesDecay) {
+    tvk::cachegen::PatchEnvelopeFixture decaying = Release(0);
+    decaying.decay = 200;
+    VoicePlayer v({OneWavePatch(WaveCode(LOOPED_TONE, true, true), decaying)});
+    tvk::cachegen::SongTrack t;
+    t.events = {{0, SongEvent::NOTE_ON, 0, 69, 100}, {48, SongEvent::NOTE_OFF, 0, 69, 0}};
+    t.endDelta = 48;
+    const MidiFile song = Song({t});
+    ASSERT_TRUE(v.Load(song));
+    tvk::ErrorCapture error(true);
+    v.player->QueuePlayFile(song, false, error);
+    std::vector<int> out(256 * 2);
+    v.player->DoMix(out.data(), 0, 256);
+    ASSERT_EQ(v.Voices(), 1u);
+    MidiNote* note = v.Voice(0);
+    v.player->QueuePause(true);
+    // Long past the note off at sample 5514: the note is still held, and
+    // its decay goes on.
+    for (int i = 0; i < 40; ++i) v.player->DoMix(out.data(), 0, 256);
+    ASSERT_EQ(v.Voices(), 1u);
+    EXPECT_TRUE(note->IsHeld());
+    const int decayed = note->m_decayPosition;
+    EXPECT_GT(decayed, 0);
+    v.player->DoMix(out.data(), 0, 256);
+    EXPECT_GT(note->m_decayPosition, decayed);
+    EXPECT_TRUE(v.player->IsPlayingFile());
+    // The clock stood still: the note off comes 5514 played samples in.
+    v.player->QueuePause(false);
+    for (int i = 0; i < 20; ++i) v.player->DoMix(out.data(), 0, 256);
+    EXPECT_TRUE(note->IsHeld());
+    v.player->DoMix(out.data(), 0, 256);
+    EXPECT_FALSE(note->IsHeld());
+}
+
 }  // namespace
