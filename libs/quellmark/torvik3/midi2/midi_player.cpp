@@ -65,15 +65,15 @@ bool MidiPlayer::LoadAndQueuePatches(const MidiFile& file, torvik3::Cask& patche
             it = m_patches.emplace(id, std::move(patch)).first;
         }
         Patch& patch = *it->second;
-        const size_t before = patch.m_loadedWaves.size();
         if (!patch.LoadWaves(waves, notes.m_keys, error)) {
             if (error.IsRaised()) return false;
             complete = false;
+            continue;
         }
-        // Waves of an earlier, incomplete call were queued then.
+        // Every call gets a fresh queue, so a complete patch queues all its
+        // waves each time: the queue of the call that completes holds them all.
         if (queue)
-            for (size_t w = before; w < patch.m_loadedWaves.size(); ++w)
-                queue->push({notes.m_firstUse, patch.m_loadedWaves[w]});
+            for (const sound::LazyWave& wave : patch.m_loadedWaves) queue->push({notes.m_firstUse, wave});
     }
     return complete;
 }

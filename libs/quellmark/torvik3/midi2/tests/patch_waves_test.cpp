@@ -126,6 +126,10 @@ TEST(PatchWaves, LoadingASongQueuesEachCollectedWaveByItsPatchsFirstUse) {
     for (; !queue.empty(); queue.pop()) order.push_back(queue.top().m_priority);
     EXPECT_EQ(order, (std::vector<int>{first0, first0, first1}));
     EXPECT_TRUE(v.player->HasPatchesLoaded());
+    // A later call (the loader retries until everything is in) queues them all again.
+    MidiPlayerMainThread::WaveQueue again;
+    ASSERT_TRUE(v.Load(song, &again));
+    EXPECT_EQ(again.size(), 3u);
     v.player->QueueDropWaveIds();
     EXPECT_TRUE(v.player->GetPatch(0)->m_waveCodes.empty());
     EXPECT_TRUE(v.player->GetPatch(1)->m_waveCodes.empty());
