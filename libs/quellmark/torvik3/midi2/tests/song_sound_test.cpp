@@ -15,7 +15,6 @@ namespace {
 
 using namespace tvk::quellmark::midi2;
 using namespace tvk::quellmark::midi2::test;
-using tvk::cachegen::SongEvent;
 
 bool Silent(const std::vector<int>& stereo, int from, int to) {
     for (int i = from * 2; i < to * 2; ++i)
@@ -38,14 +37,7 @@ int ZeroCrossings(const std::vector<int>& stereo, int from, int to) {
 
 TEST(SongSound, ANoteSoundsAtItsFrequencyBetweenTheSamplesTheScheduleGives) {
     VoicePlayer v({OneWavePatch(WaveCode(LOOPED_TONE, true, true), Release(0))});
-    tvk::cachegen::SongTrack t;
-    t.events = {{48, SongEvent::NOTE_ON, 0, 69, 100}, {96, SongEvent::NOTE_OFF, 0, 69, 0}};
-    t.endDelta = 96;
-    const MidiFile song = Song({t});
-    ASSERT_TRUE(v.Load(song));
-    tvk::ErrorCapture error(true);
-    v.player->QueuePlayFile(song, false, error);
-    ASSERT_FALSE(error.IsRaised());
+    ASSERT_TRUE(v.LoadAndPlay(OneNoteSong(48, 96, 96)));
 
     auto root = tvk::make_shared<tvk::quellmark::sound::Mixer>();
     root->PlayStream(v.player);
@@ -77,13 +69,7 @@ TEST(SongSound, APauseStopsTheEventsWhileSoundingNotesDecay) {
     tvk::cachegen::PatchEnvelopeFixture decaying = Release(0);
     decaying.decay = 200;
     VoicePlayer v({OneWavePatch(WaveCode(LOOPED_TONE, true, true), decaying)});
-    tvk::cachegen::SongTrack t;
-    t.events = {{0, SongEvent::NOTE_ON, 0, 69, 100}, {48, SongEvent::NOTE_OFF, 0, 69, 0}};
-    t.endDelta = 48;
-    const MidiFile song = Song({t});
-    ASSERT_TRUE(v.Load(song));
-    tvk::ErrorCapture error(true);
-    v.player->QueuePlayFile(song, false, error);
+    ASSERT_TRUE(v.LoadAndPlay(OneNoteSong(0, 48, 48)));
     std::vector<int> out(256 * 2);
     v.player->DoMix(out.data(), 0, 256);
     ASSERT_EQ(v.Voices(), 1u);

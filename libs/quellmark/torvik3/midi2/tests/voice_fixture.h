@@ -95,6 +95,15 @@ inline std::map<uint8_t, sound::test::Archive> WithPatches(std::map<uint8_t, sou
     return more;
 }
 
+// Key 69 on channel 0: on after onDelta ticks, off offDelta ticks later, the
+// end of the track endDelta ticks after that.
+inline MidiFile OneNoteSong(int onDelta, int offDelta, int endDelta) {
+    cachegen::SongTrack t;
+    t.events = {{onDelta, cachegen::SongEvent::NOTE_ON, 0, 69, 100}, {offDelta, cachegen::SongEvent::NOTE_OFF, 0, 69, 0}};
+    t.endDelta = endDelta;
+    return Song({t});
+}
+
 struct VoicePlayer {
     sound::test::SoundArchives archives;
     torvik3::Cask* patches = nullptr;
@@ -120,6 +129,13 @@ struct VoicePlayer {
             archives.TickUntil([&] { return player->LoadAndQueuePatches(song, *patches, cache, queue, error); });
         EXPECT_FALSE(error.IsRaised());
         return loaded;
+    }
+    // Loads the song's instruments and queues it to play.
+    bool LoadAndPlay(const MidiFile& song) {
+        if (!Load(song)) return false;
+        ErrorCapture error(true);
+        player->QueuePlayFile(song, false, error);
+        return !error.IsRaised();
     }
     MidiMixer& Mixer() { return player->GetMixer(); }
     size_t Voices() { return Mixer().Notes().size(); }
