@@ -6,6 +6,7 @@
 #include "quellmark/torvik3/midi2/midi_file.h"
 #include "quellmark/torvik3/sound/pcm_player.h"
 #include "quellmark/torvik3/sound/sound_threads.h"
+#include "hal/thread/thread_pool.h"
 
 namespace tvk::quellmark::midi2 {
 
@@ -47,21 +48,56 @@ void MidiPlayer::QueueSetDefInst(int channel, int instrument) {
     m_xfer.m_defInstQueued.store(true);
 }
 
-bool MidiPlayer::LoadAndQueuePatches(const MidiFile& file, torvik3::Cask& patches, ErrorCapture& error) {
+bool MidiPlayer::LoadAndQueuePatches(const MidiFile& file, torvik3::Cask& patches, sound::WaveCache& waves,
+                                     WaveQueue* queue, ErrorCapture& error) {
     ASSERT_SOUND_MAIN_THREAD();
     if (error.IsRaised()) return false;
     std::lock_guard lock(m_patchMutex);
     bool complete = true;
-    for (const auto& [id, keys] : file.GetPatches()) {
-        if (m_patches.count(id)) continue;
-        shared_ptr<Patch> patch = Patch::Load(patches, id);
-        if (!patch) {
-            complete = false;  // not downloaded yet
+    for (const auto& [id, notes] : file.GetPatches()) {
+        auto it = m_patches.find(id);
+        if (it == m_patches.end()) {
+            shared_ptr<Patch> patch = Patch::Load(patches, id);
+            if (!patch) {
+                complete = false;  // not downloaded yet
+                continue;
+            }
+            it = m_patches.emplace(id, std::move(patch)).first;
+        }
+        Patch& patch = *it->second;
+        if (!patch.LoadWaves(waves, notes.m_keys, error)) {
+            if (error.IsRaised()) return false;
+            complete = false;
             continue;
         }
-        m_patches.emplace(id, std::move(patch));
+        // Every call gets a fresh queue, so a complete patch queues all its
+        // waves each time: the queue of the call that completes holds them all.
+        if (queue)
+            for (const sound::LazyWave& wave : patch.m_loadedWaves) queue->push({notes.m_firstUse, wave});
     }
     return complete;
+}
+
+void MidiPlayer::QueueDropWaveIds() {
+    std::lock_guard lock(m_patchMutex);
+    for (auto& [id, patch] : m_patches)
+        if (patch) patch->DropWaveIds();
+}
+
+void MidiPlayer::SpawnWaveLoadingTask(shared_ptr<WaveQueue>&& queue) {
+    ASSERT_SOUND_MAIN_THREAD();
+    if (m_waveLoadCancel) m_waveLoadCancel->store(true);
+    m_waveLoadCancel = tvk::make_shared<std::atomic<bool>>(false);
+    if (!queue) return;
+    ThreadPoolSingleton::Instance().AddTask(
+        "QMRK WAV Load", [queue = std::move(queue), cancel = m_waveLoadCancel]() {
+            while (!queue->empty() && !cancel->load()) {
+                // A wave another thread is decoding is skipped: that thread
+                // finishes it.
+                (void)queue->top().m_wave.TryGet();
+                queue->pop();
+            }
+        });
 }
 
 void MidiPlayer::QueueDropPatches() {
@@ -219,9 +255,10 @@ void MidiPlayer::ProcessMidi2(int event) {
     const int first = (event >> 8) & 0x7F;
     const int second = (event >> 16) & 0x7F;
     switch (status & 0xF0) {
-        case 0x80:
+        case 0x80: StopNote2(channel, first, second); break;
         case 0x90:
-            // Voices are not built yet: notes make no sound.
+            if (second > 0) PlayNote2(channel, first, second);
+            else StopNote2(channel, first, second);  // velocity 0 is a note off
             break;
         case 0xB0: Controller(channel, first, second); break;
         case 0xC0: SetInst2(channel, first + m_bank[size_t(channel)]); break;
@@ -266,12 +303,20 @@ void MidiPlayer::Controller(int channel, int number, int v) {
             m_channelFlags[c] = v >= 64 ? m_channelFlags[c] | SUSTAIN : m_channelFlags[c] & ~SUSTAIN;
             break;
         case 65:
-            if (v >= 64) m_channelFlags[c] |= PORTAMENTO;
-            else m_channelFlags[c] &= ~PORTAMENTO;
+            if (v >= 64) {
+                m_channelFlags[c] |= PORTAMENTO;
+            } else {
+                CleanPorta(channel);
+                m_channelFlags[c] &= ~PORTAMENTO;
+            }
             break;
         case 81:
-            if (v >= 64) m_channelFlags[c] |= RETRIGGER;
-            else m_channelFlags[c] &= ~RETRIGGER;
+            if (v >= 64) {
+                m_channelFlags[c] |= RETRIGGER;
+            } else {
+                CleanRetrig(channel);
+                m_channelFlags[c] &= ~RETRIGGER;
+            }
             break;
         case 98: m_parameterNumber[c] = (m_parameterNumber[c] & 0x3F80) | v; break;
         case 99: m_parameterNumber[c] = (m_parameterNumber[c] & 0x7F) | v << 7; break;
@@ -302,11 +347,8 @@ void MidiPlayer::SetDefInst2(int channel, int instrument) {
 void MidiPlayer::SetInst2(int channel, int instrument) {
     if (m_instrument[size_t(channel)] == instrument) return;
     m_instrument[size_t(channel)] = instrument;
+    for (shared_ptr<MidiNote>& slot : m_notesByClass[size_t(channel)]) slot.reset();
 }
-
-// Without voices there is nothing to cut; the controllers still reset.
-void MidiPlayer::AllSoundOff2(int) {}
-void MidiPlayer::AllNotesOff2(int) {}
 
 void MidiPlayer::AllControllersOff2(int channel) {
     const int from = channel < 0 ? 0 : channel;
@@ -319,6 +361,8 @@ void MidiPlayer::AllControllersOff2(int channel) {
         m_pan[c] = 8192;
         m_expression[c] = 16383;
         m_pitchWheel[c] = 8192;
+        CleanPorta(ch);
+        CleanRetrig(ch);
         m_channelFlags[c] = 0;
         m_sampleOffset[c] = 0;
         m_parameterNumber[c] = 32767;
@@ -327,9 +371,5 @@ void MidiPlayer::AllControllersOff2(int channel) {
     }
 }
 
-void MidiPlayer::SetRetrigRate(int channel, int rate) {
-    m_retriggerRate[size_t(channel)] = rate;
-    m_retriggerStep[size_t(channel)] = int32_t(std::floor(std::pow(2.0, rate * 9.0 / 16384.0) * 2097152.0 + 0.5));
-}
 
 }  // namespace tvk::quellmark::midi2

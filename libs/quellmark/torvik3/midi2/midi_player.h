@@ -33,8 +33,11 @@ public:
     bool IsPlayingFile() const override { return m_xfer.m_playing.load(); }
     void QueueSetDefInst(int channel, int instrument) override;
     void QueuePause(bool paused) override { m_xfer.m_paused.store(paused); }
-    bool LoadAndQueuePatches(const MidiFile& file, torvik3::Cask& patches, ErrorCapture& error) override;
+    bool LoadAndQueuePatches(const MidiFile& file, torvik3::Cask& patches, sound::WaveCache& waves,
+                             WaveQueue* queue, ErrorCapture& error) override;
+    void QueueDropWaveIds() override;
     void QueueDropPatches() override;
+    void SpawnWaveLoadingTask(shared_ptr<WaveQueue>&& queue) override;
     bool HasPatchesLoaded() const override;
     // The instrument of a patch id, empty when not loaded.
     shared_ptr<Patch> GetPatch(int id) const;
@@ -58,6 +61,22 @@ public:
     void AllControllersOff2(int channel);
     void SetRetrigRate(int channel, int rate);
 
+    // Voices (audio worker, under the patch lock while events run).
+    void PlayNote2(int channel, int key, int velocity);
+    void StopNote2(int channel, int key, int velocity);
+    void CleanPorta(int channel);
+    void CleanRetrig(int channel);
+    int GetRateRaw(const MidiNote& note) const;
+    int GetVolume(const MidiNote& note) const;
+    int GetPan(const MidiNote& note) const;
+    void SetSampleOffset(const MidiNote& note, bool looping) const;
+    // Moves the envelopes on by 10 ms and ramps the stream there; true when
+    // the voice ended in this slice and rendered the rest of it (into
+    // buffer at offset for count samples, or skipped them without one).
+    bool UpdateNote(MidiNote& note, int* buffer, int offset, int count);
+    // True for a voice without a stream; a released one also leaves.
+    bool UpdateStreamlessNote(MidiNote& note);
+
     // Channel state, for the voices and for inspection.
     static constexpr int CHANNELS = 16;
     using ChannelInts = std::array<int32_t, CHANNELS>;
@@ -75,6 +94,11 @@ public:
     int64_t NextEventTime() const { return m_nextEventTime; }
     int64_t SampleTime() const { return m_sampleTime; }
     bool HasSong() const { return m_parser.GotMidi(); }
+    using NoteSlots = std::array<std::array<shared_ptr<MidiNote>, 128>, CHANNELS>;
+    // The sounding note of each key, and the latest note of each exclusive
+    // class, per channel.
+    NoteSlots m_notesByKey;
+    NoteSlots m_notesByClass;
 
 private:
     struct ThreadStateTransfer {
@@ -95,6 +119,11 @@ private:
     void UpdateMidi();
     void EndSong();
     void Controller(int channel, int number, int value);
+    // Releases a held note: its key slot is cleared by the caller.
+    static void Release(MidiNote& note) { note.m_releasePosition = 0; }
+    bool HoldsClassSlot(const MidiNote& note) const;
+    // Takes an ended or cut voice out: its class slot and the voice list.
+    void RemoveNote(MidiNote& note);
 
     // Patch ids (program plus bank bits) to instruments. The worker holds
     // the lock for the whole of its event processing.

@@ -236,6 +236,35 @@ bool Patch::NoteWillStop(int key) const {
     return !(loops && volumeHolds && noRelease);
 }
 
+bool Patch::LoadWaves(sound::WaveCache& cache, const std::bitset<128>& keys, ErrorCapture& error) {
+    if (m_waveCodes.empty()) return true;  // the song started: nothing is asked any more
+    bool complete = true;
+    int previousCode = 0;
+    sound::LazyWave previousWave;
+    std::bitset<128> left = keys;
+    for (int key; (key = CountBitsetTrailingZeros(left)) < KEYS;) {
+        left.reset(size_t(key));
+        const int code = m_waveCodes[size_t(key)];
+        if (code == 0) continue;
+        if (code != previousCode) {
+            previousCode = code;
+            const int id = (code - 1) >> 2;
+            previousWave = (code & 1) ? sound::LazyWave(cache.GetTvkFx(id, error)) : cache.GetTvkVorbisLazy(id, error);
+            if (error.IsRaised()) return false;
+            if (previousWave.Empty()) {
+                complete = false;  // not downloaded yet
+                continue;
+            }
+            m_loadedWaves.push_back(previousWave);
+        } else if (previousWave.Empty()) {
+            continue;
+        }
+        m_waves[size_t(key)] = previousWave;
+        m_waveCodes[size_t(key)] = 0;
+    }
+    return complete;
+}
+
 int Patch::CountBitsetTrailingZeros(const std::bitset<128>& bits) {
     for (int i = 0; i < 128; ++i)
         if (bits.test(size_t(i))) return i;

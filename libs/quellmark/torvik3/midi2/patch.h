@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "quellmark/torvik3/cask/cask.h"
+#include "quellmark/torvik3/sound/lazy_wave.h"
+#include "quellmark/torvik3/sound/wave_cache.h"
+#include "tvl/diagnostics/error_capture.h"
 #include "tvl/memory/shared_ptr.h"
 
 namespace tvk::quellmark::midi2 {
@@ -45,16 +48,24 @@ public:
     int GetWaveId(int key) const { return (GetWaveCode(key) - 1) >> 2; }
     bool IsTvkFX(int key) const { return (GetWaveCode(key) & 1) != 0; }
     bool IsVorbis(int key) const { return GetWaveCode(key) != 0 && (GetWaveCode(key) & 1) == 0; }
+    // Loads the waves of the set keys through the cache, each distinct code
+    // once; keys done have code 0, so a later call fetches only what is
+    // missing. False while a wave is not downloaded, or when the cache
+    // raised error for a broken one.
+    bool LoadWaves(sound::WaveCache& cache, const std::bitset<128>& keys, ErrorCapture& error);
     void DropWaveIds() { m_waveCodes.clear(); }
     bool NoteWillStop(int key) const;
     static int CountBitsetTrailingZeros(const std::bitset<128>& bits);
 
     int32_t m_volume = 0;                  // 1-256
+    std::array<sound::LazyWave, KEYS> m_waves{};  // empty until loaded
     std::array<uint16_t, KEYS> m_pitch{};  // bits 0-14 root pitch (1/256 semitone), bit 15 loops
     std::array<uint8_t, KEYS> m_noteVolume{};
     std::array<uint8_t, KEYS> m_notePan{};  // 64 centre, 0-128
     std::array<shared_ptr<EnvelopeSet>, KEYS> m_envelopes{};
     std::array<int8_t, KEYS> m_exclusiveClass{};  // -1: none
+    // Every distinct wave obtained, in load order, for the decoding job.
+    std::vector<sound::LazyWave> m_loadedWaves;
     std::vector<int> m_waveCodes;
 
 private:

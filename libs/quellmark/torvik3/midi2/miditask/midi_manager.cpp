@@ -99,6 +99,8 @@ void MidiManager::Play(const MidiRequestList& requests, int fadeOutDelay, int fa
                        int fadeInDuration, bool jingle) {
     ASSERT_SOUND_MAIN_THREAD();
     if (requests.empty()) return;
+    if (requests.size() > MAX_REQUESTS)
+        LOG_WARN("music: %zu songs asked at once, playing the first %zu", requests.size(), MAX_REQUESTS);
     m_pendingRequests.clear();
     m_taskList.clear();
     ValidateActiveRequests(jingle);
@@ -106,7 +108,7 @@ void MidiManager::Play(const MidiRequestList& requests, int fadeOutDelay, int fa
     if (m_pendingRequests.empty()) return;
     SetFadeParameters(fadeOutDelay, fadeOutDuration, fadeInDelay, fadeInDuration);
     m_taskList.push_back(tvk::make_shared<AddRequestTask>(nullptr, m_activeRequests, m_pendingRequests, m_midiPlayers));
-    m_taskList.push_back(tvk::make_shared<LoadSongTask>(nullptr, m_activeRequests, m_pPatches));
+    m_taskList.push_back(tvk::make_shared<LoadSongTask>(nullptr, m_activeRequests, m_pPatches, m_pTvkFX, m_pVorbis));
     const MidiTaskPtr start = tvk::make_shared<StartSongTask>(
         tvk::make_shared<FadeInTask>(nullptr, m_pendingRequests.front(), m_fadeInDuration), m_activeRequests);
     if (m_activeRequests.empty()) {

@@ -6,6 +6,7 @@
 #include "quellmark/torvik3/cask/cask.h"
 #include "quellmark/torvik3/midi2/midi_file.h"
 #include "quellmark/torvik3/midi2/midi_player_main_thread.h"
+#include "quellmark/torvik3/sound/wave_cache.h"
 #include "tvl/memory/shared_ptr.h"
 
 namespace tvk::quellmark::midi2 {
@@ -43,7 +44,9 @@ public:
     bool m_fading = false;
     bool m_validated = false;
     shared_ptr<MidiPlayerMainThread> m_player;
+    // Kept while loading, released when the song starts.
     shared_ptr<MidiFile> m_midiFile;
+    shared_ptr<sound::WaveCache> m_waveCache;
 };
 
 }  // namespace tvk::quellmark::midi2

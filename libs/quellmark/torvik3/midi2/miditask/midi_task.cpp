@@ -61,8 +61,15 @@ bool LoadSongTask::LoadRequest(MidiRequest& request, ErrorCapture& error) {
     if (!request.m_archive || request.m_group < 0 || request.m_file < 0) return true;
     if (!request.m_midiFile) request.m_midiFile = MidiFile::Load(*request.m_archive, request.m_group, request.m_file);
     if (!request.m_midiFile) return false;  // not downloaded yet
-    if (!m_patches || !request.m_player) return true;
-    return request.m_player->LoadAndQueuePatches(*request.m_midiFile, *m_patches, error);
+    if (!m_patches || !m_effects || !m_vorbis || !request.m_player) return true;
+    if (!request.m_waveCache) request.m_waveCache = tvk::make_shared<sound::WaveCache>(*m_effects, *m_vorbis);
+    auto queue = tvk::make_shared<MidiPlayerMainThread::WaveQueue>();
+    if (!request.m_player->LoadAndQueuePatches(*request.m_midiFile, *m_patches, *request.m_waveCache, queue.get(),
+                                               error)) {
+        return false;
+    }
+    request.m_player->SpawnWaveLoadingTask(std::move(queue));
+    return true;
 }
 
 bool LoadSongTask::Execute() {
@@ -93,9 +100,11 @@ bool StartSongTask::Execute() {
     ErrorCapture error(true);
     for (const MidiRequestPtr& request : m_active) {
         if (!request || request->m_started || !request->m_player) continue;
+        request->m_player->QueueDropWaveIds();
         if (request->m_midiFile) request->m_player->QueuePlayFile(*request->m_midiFile, request->m_loop, error);
         request->m_player->QueueSetGlobalVolume(0);  // the fade-in raises it
         request->m_midiFile.reset();
+        request->m_waveCache.reset();
         request->m_archive = nullptr;
         request->m_started = true;
         if (error.IsRaised()) break;

@@ -68,15 +68,23 @@ private:
 
 class LoadSongTask : public MidiTask {
 public:
-    // patches: the instrument archive; without one songs load bare.
-    LoadSongTask(MidiTaskPtr completion, MidiRequestList& active, torvik3::Cask* patches)
-        : MidiTask(std::move(completion), "LoadSongTask"), m_active(active), m_patches(patches) {}
+    // patches: the instrument archive, effects and vorbis the archives of
+    // the patch waves; without all three songs load bare.
+    LoadSongTask(MidiTaskPtr completion, MidiRequestList& active, torvik3::Cask* patches, torvik3::Cask* effects,
+                 torvik3::Cask* vorbis)
+        : MidiTask(std::move(completion), "LoadSongTask"),
+          m_active(active),
+          m_patches(patches),
+          m_effects(effects),
+          m_vorbis(vorbis) {}
     bool Execute() override;
 
 private:
     bool LoadRequest(MidiRequest& request, ErrorCapture& error);
     MidiRequestList& m_active;
     torvik3::Cask* m_patches;
+    torvik3::Cask* m_effects;
+    torvik3::Cask* m_vorbis;
 };
 
 class StartSongTask : public MidiTask {

@@ -49,7 +49,7 @@ protected:
     void Mix(int frames) {
         std::vector<int> buffer(size_t(frames) * 2 + 2);
         m_player->DoMix(buffer.data(), 1, frames);
-        for (int v : buffer) ASSERT_EQ(v, 0);  // no voices yet: the player adds silence
+        for (int v : buffer) ASSERT_EQ(v, 0);  // no patches loaded: notes make no sound
     }
     tvk::shared_ptr<MidiPlayer> m_player;
 };

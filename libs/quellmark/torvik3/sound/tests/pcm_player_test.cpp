@@ -21,13 +21,16 @@
 #include "quellmark/torvik3/sound/sound_threads.h"
 #include "quellmark/torvik3/sound/tvk_fx.h"
 #include "quellmark/torvik3/sound/vyr_pcm_player.h"
+#include "master_bus_recorder.h"
 #include "test_streams.h"
 #include "wait_for.h"
 
 namespace {
 
 using namespace tvk::quellmark::sound;
+using test::AudioOnlyApp;
 using test::ConstantStream;
+using test::MasterBusRecorder;
 using tvk::make_shared;
 using tvk::shared_ptr;
 
@@ -182,17 +185,6 @@ TEST_F(PCMPlayerTest, DummyPlayerGeneratesItsCapacityAndDiscardsIt) {
     EXPECT_EQ(stream->m_mixed % 1024, 0);  // whole services of 1024 frames
 }
 
-// A graphics application that never opens a window: the render core needs
-// one, its audio facades nothing of it.
-class AudioOnlyApp final : public tvk::GraphicsApp {
-public:
-    tvk::input::Input* GetInputHAL() override { return &m_input; }
-    bool OnMainInit(const tvk::SystemInitParams&) override { return true; }
-    void MainLogic(bool) override {}
-    void MainDraw(float) override {}
-    tvk::input::Input m_input;
-};
-
 class VYRPCMPlayerTest : public PCMPlayerTest {
 protected:
     void SetUp() override {
@@ -274,41 +266,6 @@ TEST_F(VYRPCMPlayerTest, StoppedOutputIsStartedAgainByTheNextService) {
                                    std::chrono::milliseconds(5000)));
     player->QueueQuit();
 }
-
-// Everything written into the master bus's two channels from now on, read
-// while it waits there: the recorder must look more often than the output
-// drains the buffered samples.
-class MasterBusRecorder {
-public:
-    explicit MasterBusRecorder(tvk::quellmark::QuellRenderCore_Impl& core)
-        : m_master(*core.GetAudioAPI().GetRenderer()->GetMixer()->GetMasterBuss()->GetBuffer()) {
-        std::lock_guard<std::mutex> lock(tvk::hal::audio::AudioRenderer::m_audioMutex);
-        m_lastWrite = m_master.GetWriteOffsetSamples(0);
-    }
-
-    // False when samples were drained before they were seen.
-    bool Poll() {
-        std::lock_guard<std::mutex> lock(tvk::hal::audio::AudioRenderer::m_audioMutex);
-        const int size = m_master.GetMaximumSamples();
-        const int write = m_master.GetWriteOffsetSamples(0);
-        const int fresh = (write - m_lastWrite + size) % size;
-        if (fresh > m_master.GetNumberSamplesCanBeRead(0)) return false;
-        for (int i = 0; i < fresh; ++i) {
-            const int index = (m_lastWrite + i) % size;
-            m_left.push_back(m_master.GetData(0)[index]);
-            m_right.push_back(m_master.GetData(1)[index]);
-        }
-        m_lastWrite = write;
-        return true;
-    }
-
-    std::vector<float> m_left;
-    std::vector<float> m_right;
-
-private:
-    const tvk::hal::audio::AudioBuffer& m_master;
-    int m_lastWrite = 0;
-};
 
 int FirstSound(const std::vector<float>& samples) {
     for (size_t i = 0; i < samples.size(); ++i) {

@@ -47,14 +47,21 @@ struct SoundArchives {
     torvik3::CaskRemoteLoader loader;
     torvik3::Cask* effects = nullptr;
     torvik3::Cask* vorbis = nullptr;
+    std::map<int, torvik3::Cask*> opened;
 
+    // more: further archives served beside the two (the music player's
+    // patches and songs), opened with them and found with Open.
     SoundArchives(const Archive& effectArchive, const Archive& vorbisArchive,
-                  const std::vector<uint16_t>& withheldVorbisGroups = {}) {
+                  const std::vector<uint16_t>& withheldVorbisGroups = {}, std::map<uint8_t, Archive> more = {}) {
         for (uint16_t g : withheldVorbisGroups) server.Withhold(VORBIS_ARCHIVE, g);
-        server.ServeArchives({{EFFECT_ARCHIVE, effectArchive}, {VORBIS_ARCHIVE, vorbisArchive}});
+        more[EFFECT_ARCHIVE] = effectArchive;
+        more[VORBIS_ARCHIVE] = vorbisArchive;
+        server.ServeArchives(more);
         const std::string address = server.Address();
         const torvik3::CaskRemoteServerInfo servers[] = {{address.c_str()}, {nullptr}};
         EXPECT_FALSE(loader.Initialize(tvk::Filename(folder.Path()), servers).IsError());
+        // Every archive is opened before the master index arrives.
+        for (const auto& served : more) Open(served.first);
         effects = Open(EFFECT_ARCHIVE);
         vorbis = Open(VORBIS_ARCHIVE);
         // An archive without groups is missing rather than ready.
@@ -64,9 +71,11 @@ struct SoundArchives {
         }));
     }
     torvik3::Cask* Open(int id) {
+        if (const auto it = opened.find(id); it != opened.end()) return it->second;
         tvk::Error error;
         tvk::shared_ptr<torvik3::Cask>& cask = loader.OpenCask(id, false, false, false, false, &error);
         EXPECT_FALSE(error.IsError());
+        opened[id] = cask.get();
         return cask.get();
     }
     template <class Cond>

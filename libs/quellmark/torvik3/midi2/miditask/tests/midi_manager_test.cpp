@@ -9,7 +9,9 @@
 #include "cachegen/group_encoder.h"
 #include "cachegen/index_encoder.h"
 #include "cachegen/patch_encoder.h"
+#include "cachegen/sound_effect_encoder.h"
 #include "cachegen/song_encoder.h"
+#include "logger/logger.h"
 #include "quellmark/torvik3/cask/tests/memory_loader.h"
 #include "quellmark/torvik3/midi2/midi_player.h"
 #include "quellmark/torvik3/sound/pcm_player.h"
@@ -67,6 +69,19 @@ std::vector<uint8_t> APatch() {
     f.waveCodes = {1};
     f.waveVolumes = {0};
     return EncodePatch(f);
+}
+
+// The wave of APatch's keys: effect 0, a short square tone.
+std::vector<uint8_t> AnEffect() {
+    SynthTone t;
+    t.pitch.form = 1;
+    t.pitch.start = t.pitch.end = 1000;
+    t.volume.points = {{0, 40000}, {65535, 40000}};
+    t.harmonics = {{100, 0, 0}};
+    t.duration = 100;
+    SynthEffect e;
+    e.tones[0] = t;
+    return EncodeSoundEffect(e);
 }
 
 // Drums on channel 9 (patch 128 + 2) and a piano on channel 0 (patch 0).
@@ -233,7 +248,9 @@ TEST_F(MidiManagerTest, SongsLoadTheirPatchesBeforeTheyStart) {
     MusicArchive songs({ABand()});
     for (bool drumsThere : {false, true}) {
         MusicArchive patches({APatch(), APatch()}, drumsThere ? std::vector<int>{} : std::vector<int>{130}, {0, 130});
-        MidiManager::Init(patches.cask, nullptr, nullptr, {m_players[0], m_players[1], m_players[2]});
+        MusicArchive effects({AnEffect()});
+        MusicArchive vorbis({});
+        MidiManager::Init(patches.cask, vorbis.cask, effects.cask, {m_players[0], m_players[1], m_players[2]});
         MidiManager::Play({make_shared<MidiRequest>(songs.cask, 0, 0, 256, false)}, 0, 0, 0, 0, true);
         for (int i = 0; i < 4; ++i) MidiManager::Service();
         const auto active = MidiManager::GetCurrentActiveRequests();
@@ -258,6 +275,64 @@ TEST_F(MidiManagerTest, ASongThePlayerRejectsClearsEverything) {
     // Requests without a song id are ignored.
     MidiManager::Play({make_shared<MidiRequest>(m_archive.cask, -1, 0, 256, false)}, 0, 0, 0, 0, false);
     EXPECT_FALSE(MidiManager::IsPlaying());
+}
+
+TEST_F(MidiManagerTest, EachRequestLoadsItsWavesThroughItsOwnCacheAndLetsGoWhenItStarts) {
+    MusicArchive songs({ASong()});
+    MusicArchive patches({APatch()});
+    MusicArchive effects({AnEffect()});
+    MusicArchive vorbis({});
+    MidiManager::Init(patches.cask, vorbis.cask, effects.cask, {m_players[0], m_players[1], m_players[2]});
+    MidiManager::Play({make_shared<MidiRequest>(songs.cask, 0, 0, 256, false)}, 0, 0, 10, 0, false);
+    MidiManager::Service();  // add
+    MidiManager::Service();  // load
+    const auto active = MidiManager::GetCurrentActiveRequests();
+    ASSERT_EQ(active.size(), 1u);
+    MidiRequest& request = *active[0];
+    auto& player = static_cast<MidiPlayer&>(*request.m_player);
+    ASSERT_TRUE(request.m_loaded);
+    ASSERT_TRUE(request.m_waveCache);
+    ASSERT_TRUE(player.m_waveLoadCancel);  // the wave job was started
+    EXPECT_FALSE(player.m_waveLoadCancel->load());
+    ASSERT_TRUE(player.GetPatch(0));
+    EXPECT_FALSE(player.GetPatch(0)->m_waves[60].Empty());
+    EXPECT_EQ(player.GetPatch(0)->m_loadedWaves.size(), 1u);
+    int steps = 0;
+    while (!MidiManager::Service() && steps < 20) ++steps;  // the fade-in delay, then the start
+    EXPECT_EQ(steps, 11);
+    EXPECT_FALSE(request.m_waveCache);
+    EXPECT_FALSE(request.m_midiFile);
+    EXPECT_EQ(request.m_archive, nullptr);
+    EXPECT_TRUE(player.GetPatch(0)->m_waveCodes.empty());
+    EXPECT_FALSE(player.GetPatch(0)->m_waves[60].Empty());  // the voices keep the waves
+}
+
+struct WarningSink : tvk::logger::Sink {
+    std::vector<std::string> lines;
+    void Write(const tvk::logger::LogString& line, tvk::logger::LogLevel level) override {
+        if (level == tvk::logger::LOGLEVEL_WARN) lines.emplace_back(line.c_str());
+    }
+};
+
+TEST_F(MidiManagerTest, APlayOfMoreThanFourRequestsKeepsFourAndWarns) {
+    auto sink = make_shared<WarningSink>();
+    tvk::logger::default_logger().AddSink(sink);
+    MidiRequestList five;
+    for (int i = 0; i < 5; ++i) five.push_back(make_shared<MidiRequest>(m_archive.cask, 0, 0, 256, false));
+    MidiManager::Play(five, 0, 0, 0, 0, false);
+    tvk::logger::default_logger().RemoveSink(sink);
+    ASSERT_EQ(sink->lines.size(), 1u);
+    EXPECT_NE(sink->lines[0].find("music: 5 songs asked at once, playing the first 4"), std::string::npos)
+        << sink->lines[0];
+    MidiManager::Service();
+    EXPECT_EQ(MidiManager::GetCurrentActiveRequests().size(), 4u);
+    // Four give no warning.
+    auto quiet = make_shared<WarningSink>();
+    tvk::logger::default_logger().AddSink(quiet);
+    five.pop_back();
+    MidiManager::Play(five, 0, 0, 0, 0, true);
+    tvk::logger::default_logger().RemoveSink(quiet);
+    EXPECT_TRUE(quiet->lines.empty());
 }
 
 }  // namespace
