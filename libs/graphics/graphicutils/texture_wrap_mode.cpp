@@ -1,0 +1,20 @@
+#include "graphics/graphicutils/texture_wrap_mode.h"
+
+namespace tvk::graphicutils {
+namespace {
+
+const TextureWrapMode g_modes[TextureWrapMode::ENUM_SIZE] = {
+    {0, "CLAMP"}, {1, "REPEAT"}, {2, "MIRROR"}, {3, "BORDER"}};
+
+}  // namespace
+
+const TextureWrapMode& TextureWrapMode::CLAMP = g_modes[0];
+const TextureWrapMode& TextureWrapMode::REPEAT = g_modes[1];
+const TextureWrapMode& TextureWrapMode::MIRROR = g_modes[2];
+const TextureWrapMode& TextureWrapMode::BORDER = g_modes[3];
+
+const TextureWrapMode* TextureWrapMode::FindByID(int32_t id) {
+    return id >= 0 && id < ENUM_SIZE ? &g_modes[id] : nullptr;
+}
+
+}  // namespace tvk::graphicutils
