@@ -5,6 +5,8 @@
 
 #include "core/assert.h"
 #include "graphics/graphicutils/texture_creation.h"
+#include "graphics/marrow7/materials/material_manager.h"
+#include "graphics/marrow7/materials/textures/texture_atlas_material_settings.h"
 #include "hal/render/device/render_device.h"
 #include "hal/render/utils/format.h"
 #include "hal/time/frame_time.h"
@@ -21,8 +23,10 @@ TextureManager::TextureManager()
       m_cubeCache("HAL Texture Cube Cache", 64, KEEP_ALIVE_SECONDS),
       m_dataCache("Texture Data Cache", 1024, KEEP_ALIVE_SECONDS) {}
 
-void TextureManager::Initialise(CaskResourceProvider* resourceProvider, TextureDataProvider* textureDataProvider) {
-    TVK_ASSERT(resourceProvider && textureDataProvider);
+void TextureManager::Initialise(MaterialManager* materialManager, CaskResourceProvider* resourceProvider,
+                                TextureDataProvider* textureDataProvider) {
+    TVK_ASSERT(materialManager && resourceProvider && textureDataProvider);
+    m_materialManager = materialManager;
     m_resourceProvider = resourceProvider;
     m_textureDataProvider = textureDataProvider;
 }
@@ -139,13 +143,36 @@ shared_ptr<render::Texture> TextureManager::GetHALTexture(const TextureType* tex
     return m_textureCache.Insert(key, texture);
 }
 
-shared_ptr<render::TextureCube> TextureManager::GetHALTextureCubeByTextureID(uint32_t id,
-                                                                             render::TextureFormatBitSet formats,
-                                                                             bool hasMipLevels) {
-    const uint64_t key = GetCacheKey(id, &tvk::TextureType::CUBEMAP, formats, false);
+shared_ptr<TextureData> TextureManager::GetCubeTextureData(uint32_t materialID,
+                                                           render::TextureFormatBitSet formats) {
+    if (!m_materialManager->MaterialsReady()) return NullTextureData;
+    const Material& material = m_materialManager->GetMaterial(int32_t(materialID));
+    if (!material.IsValid()) {
+        LOG_ERROR("TextureManager.getCubeMap: Missing material with ID %u", materialID);
+        return NullTextureData;
+    }
+    if (material.IsMW7()) {
+        LOG_ERROR("TextureManager.getCubeMap: Material with ID %u must be an MW5 material but is not",
+                          materialID);
+        return NullTextureData;
+    }
+    if (!material.HasCubemap()) {
+        LOG_ERROR("TextureManager.getCubeMap: Material with ID %u does not have a cubemap defined",
+                          materialID);
+        return NullTextureData;
+    }
+    const uint32_t textureID = uint32_t(material.GetDiffuseMapID());
+    return GetTextureData(&tvk::TextureType::CUBEMAP, textureID, formats,
+                          GetCacheKey(textureID, &tvk::TextureType::CUBEMAP, formats, false));
+}
+
+shared_ptr<render::TextureCube> TextureManager::GetHALTextureCube(uint32_t materialID,
+                                                                  render::TextureFormatBitSet formats,
+                                                                  bool hasMipLevels) {
+    const uint64_t key = GetCacheKey(materialID, &tvk::TextureType::CUBEMAP, formats, false);
     if (shared_ptr<render::TextureCube> found = m_cubeCache.Find(key)) return found;
-    shared_ptr<TextureData> data = GetTextureData(&tvk::TextureType::CUBEMAP, id, formats, key);
-    if (!data || !CoversChain(*data, formats, render::CUBE_FACE_COUNT, id)) return NullTextureCube;
+    shared_ptr<TextureData> data = GetCubeTextureData(materialID, formats);
+    if (!data || !CoversChain(*data, formats, render::CUBE_FACE_COUNT, materialID)) return NullTextureCube;
     shared_ptr<render::TextureCube> cube =
         graphicutils::CreateHALTextureCube(data->m_width, data->m_height, data->m_rgbData.get(), data->m_mipCount,
                                            data->m_size, hasMipLevels, true, formats);
@@ -154,10 +181,15 @@ shared_ptr<render::TextureCube> TextureManager::GetHALTextureCubeByTextureID(uin
     return m_cubeCache.Insert(key, cube);
 }
 
-render::TextureFormatBitSet TextureManager::GetDefaultCubeFormats() {
+bool TextureManager::UseCompressedTextures() const {
+    return render::RenderDevice::Instance().GetDeviceCaps().GetCompressedTextures();
+}
+
+shared_ptr<render::TextureCube> TextureManager::GetDefaultTextureCube(int32_t materialID, bool hasMipLevels) {
+    TVK_ASSERT(materialID > -1);
     const render::RenderDeviceCaps& caps = render::RenderDevice::Instance().GetDeviceCaps();
     render::TextureFormatBitSet formats;
-    if (!caps.GetCompressedTextures()) {
+    if (!UseCompressedTextures()) {
         formats.AddFormatType(render::TextureFormatType::RGBA8);
     } else if (caps.m_CompressedTexturesDXT) {
         formats.AddFormatType(render::TextureFormatType::DXT1);
@@ -165,7 +197,17 @@ render::TextureFormatBitSet TextureManager::GetDefaultCubeFormats() {
         formats.AddFormatType(render::TextureFormatType::ETC2);
     }
     if (caps.m_sRGBTextures) formats.AddFormatType(render::TextureFormatType::SRGB);
-    return formats;
+    return GetHALTextureCube(uint32_t(materialID), formats, hasMipLevels);
+}
+
+bool TextureManager::GetMaterialSettings(TextureAtlasMaterialSettings& settings, uint32_t materialID) {
+    if (!m_materialManager->MaterialsReady()) return false;
+    const Material& material = m_materialManager->GetMaterial(int32_t(materialID));
+    if (!material.IsValid()) {
+        LOG_ERROR("TextureManager::GetMaterialSettings - Missing material with ID %u", materialID);
+        return false;
+    }
+    return settings.Initialise(material);
 }
 
 }  // namespace tvk::graphics

@@ -22,6 +22,9 @@ class CaskResourceProvider;
 
 namespace tvk::graphics {
 
+class MaterialManager;
+class TextureAtlasMaterialSettings;
+
 class TextureManager {
 public:
     static constexpr float KEEP_ALIVE_SECONDS = 30.0f;
@@ -33,7 +36,9 @@ public:
     TextureManager(const TextureManager&) = delete;
     TextureManager& operator=(const TextureManager&) = delete;
 
-    void Initialise(CaskResourceProvider* resourceProvider, TextureDataProvider* textureDataProvider);
+    // The material manager is the engine core's; none of the three is owned.
+    void Initialise(MaterialManager* materialManager, CaskResourceProvider* resourceProvider,
+                    TextureDataProvider* textureDataProvider);
     void Destroy();
     void CreateRenderingResources() {}
     // No device object outlives its device.
@@ -48,12 +53,17 @@ public:
     // A volume is stored as n slices of n x n side by side (n*n wide, n high).
     shared_ptr<render::Texture> GetHALTexture(const TextureType* textureType, uint32_t id,
                                               render::TextureFormatBitSet formats, bool hasMipLevels, bool as3D);
-    // The cube map stored under `id` in the texture archives.
-    shared_ptr<render::TextureCube> GetHALTextureCubeByTextureID(uint32_t id, render::TextureFormatBitSet formats,
-                                                                 bool hasMipLevels);
-    // RGBA8 unless the device has compressed textures, then DXT1 or ETC2; sRGB
+    // The cube map of an older-format material with one: the texture of its
+    // diffuse map id. Null (silently) while materials are loading.
+    shared_ptr<TextureData> GetCubeTextureData(uint32_t materialID, render::TextureFormatBitSet formats);
+    shared_ptr<render::TextureCube> GetHALTextureCube(uint32_t materialID, render::TextureFormatBitSet formats,
+                                                      bool hasMipLevels);
+    // RGBA8 unless compressed textures are in use, then DXT1 or ETC2; sRGB
     // where the device has it.
-    static render::TextureFormatBitSet GetDefaultCubeFormats();
+    shared_ptr<render::TextureCube> GetDefaultTextureCube(int32_t materialID, bool hasMipLevels);
+    // False, the record untouched, while materials are loading.
+    bool GetMaterialSettings(TextureAtlasMaterialSettings& settings, uint32_t materialID);
+    bool UseCompressedTextures() const;
 
     // id in bits 0-31, the 3-D flag in bit 32, the type in bits 33-40 and
     // the low 21 bits of the format set in bits 42-62.
@@ -74,6 +84,7 @@ private:
     static bool CoversChain(const TextureData& data, render::TextureFormatBitSet formats, uint32_t faces,
                             uint32_t id);
 
+    MaterialManager* m_materialManager = nullptr;
     CaskResourceProvider* m_resourceProvider = nullptr;
     TextureDataProvider* m_textureDataProvider = nullptr;
     KeepAliveCache<uint64_t, render::Texture> m_textureCache;

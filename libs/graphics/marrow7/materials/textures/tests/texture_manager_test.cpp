@@ -17,11 +17,14 @@
 #include "assert_capture.h"
 #include "cachegen/cask_pack_encoder.h"
 #include "cachegen/engine_texture_encoder.h"
+#include "cachegen/material_record_encoder.h"
+#include "graphics/marrow7/materials/material_manager.h"
 #include "cask/store/cask_resource_provider.h"
 #include "file_test_folder.h"
 #include "hal/paths/system_paths.h"
 #include "hal/render/context/immediate_render_context.h"
 #include "hal/render/tests/program_draw_fixture.h"
+#include "graphics/marrow7/materials/textures/texture_atlas_material_settings.h"
 #include "log_capture.h"
 
 namespace tvk::graphics {
@@ -35,6 +38,11 @@ constexpr uint32_t kDXTArchive = 40;
 constexpr uint32_t kETCArchive = 41;
 constexpr uint32_t kMippedArchive = 42;
 constexpr uint32_t kSpriteArchive = 43;
+constexpr uint32_t kMaterialsArchive = 44;
+
+// Materials: 0 an older one with a cube map of texture CUBE_2X2, 1 a
+// version-7 one, 2 an older one without a cube map.
+enum : uint32_t { CUBE_MATERIAL = 0, MW7_MATERIAL = 1, PLAIN_MATERIAL = 2 };
 
 // Texture ids in the fixture archives.
 enum : uint32_t { RAW_4X4 = 1, VOLUME_8 = 2, CUBE_2X2 = 3, DXT1_8X8 = 4, DXT5_8X4 = 5, DXT3_4X4 = 6, ETC_8X8 = 7 };
@@ -91,7 +99,17 @@ protected:
         WritePack(kMippedArchive, Archive({{RAW_4X4, raw}, {VOLUME_8, volume}, {CUBE_2X2, cube}}));
         WritePack(kDXTArchive, Archive({{DXT1_8X8, dxt1}, {DXT5_8X4, dxt5}, {DXT3_4X4, dxt3}}));
         WritePack(kETCArchive, Archive({{ETC_8X8, etc}}));
-        for (uint32_t id : {kDXTArchive, kETCArchive, kMippedArchive, kSpriteArchive}) {
+        cachegen::OlderMaterialRecord cubeMaterial;
+        cubeMaterial.flagsA = 0x10;
+        cubeMaterial.diffuseMapID = CUBE_2X2;
+        cachegen::CaskFixtureArchive materials;
+        materials.groups.resize(1);
+        materials.groups[0].fileIds = {CUBE_MATERIAL, MW7_MATERIAL, PLAIN_MATERIAL};
+        materials.groups[0].files = {cachegen::EncodeOlderMaterialRecord(cubeMaterial),
+                                     cachegen::EncodeNewerMaterialRecord(cachegen::NewerMaterialRecord()),
+                                     cachegen::EncodeOlderMaterialRecord(cachegen::OlderMaterialRecord())};
+        WritePack(kMaterialsArchive, materials);
+        for (uint32_t id : {kDXTArchive, kETCArchive, kMippedArchive, kSpriteArchive, kMaterialsArchive}) {
             m_names.push_back("pack" + std::to_string(id));
             m_set.Add(*new CaskArchiveSettings(id, &Priority::LOW, 0, false, &EncodeType::NONE, false,
                                                CaskDiskCacheFormat::CLIENT_COMPRESSED, m_names.back().c_str()));
@@ -101,12 +119,16 @@ protected:
         m_data = std::make_unique<MW7TextureDataProvider>(
             m_provider.get(), m_set.GetByArchiveID(kDXTArchive), m_set.GetByArchiveID(kETCArchive),
             m_set.GetByArchiveID(kMippedArchive), m_set.GetByArchiveID(kSpriteArchive));
-        m_manager.Initialise(m_provider.get(), m_data.get());
+        m_materialSource =
+            std::make_unique<MW7MaterialRawProvider>(m_provider.get(), m_set.GetByArchiveID(kMaterialsArchive));
+        m_materials.Initialise(m_materialSource.get());
+        m_manager.Initialise(&m_materials, m_provider.get(), m_data.get());
     }
     void TearDown() override {
         if (!IsSkipped()) {
             m_manager.Destroy();
             m_data.reset();
+            m_materialSource.reset();
             m_provider.reset();
             SystemPaths::SetCacheFolder(m_previousCache);
         }
@@ -155,6 +177,8 @@ protected:
     CaskArchiveSetSettings m_set;
     std::unique_ptr<CaskResourceProvider> m_provider;
     std::unique_ptr<MW7TextureDataProvider> m_data;
+    std::unique_ptr<MW7MaterialRawProvider> m_materialSource;
+    MaterialManager m_materials;
     TextureManager m_manager;
 };
 
@@ -191,10 +215,13 @@ TEST_F(TextureManagerTest, A64By8ImageReadsBackAsAn8By8By8Volume) {
     EXPECT_EQ(Read(*flat, GL_TEXTURE_2D, 0, 512), image);
 }
 
-TEST_F(TextureManagerTest, ACubeMapTakesSixFacesOneAfterAnother) {
+TEST_F(TextureManagerTest, AMaterialsCubeMapTakesSixFacesOneAfterAnother) {
+    // Materials still loading: nothing, and nothing said.
+    EXPECT_FALSE(m_manager.GetHALTextureCube(CUBE_MATERIAL, TextureFormatType::RGBA8, false));
     shared_ptr<render::TextureCube> cube;
     for (int attempt = 0; attempt < 50 && !cube; ++attempt) {
-        cube = m_manager.GetHALTextureCubeByTextureID(CUBE_2X2, TextureFormatType::RGBA8, false);
+        m_materials.MainLogic();
+        cube = m_manager.GetHALTextureCube(CUBE_MATERIAL, TextureFormatType::RGBA8, false);
         if (!cube) m_provider->Service();
     }
     ASSERT_TRUE(cube);
@@ -203,6 +230,41 @@ TEST_F(TextureManagerTest, ACubeMapTakesSixFacesOneAfterAnother) {
         EXPECT_EQ(Read(*cube, GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, 0, 4), RGBA(4, face * 4)) << face;
     }
     EXPECT_EQ(m_manager.GetCachedCubeCount(), 1u);
+    EXPECT_EQ(m_manager.GetHALTextureCube(CUBE_MATERIAL, TextureFormatType::RGBA8, false).get(), cube.get());
+
+    struct Case {
+        uint32_t material;
+        const char* log;
+    };
+    const Case kRefused[] = {
+        {MW7_MATERIAL, "TextureManager.getCubeMap: Material with ID 1 must be an MW5 material but is not"},
+        {PLAIN_MATERIAL, "TextureManager.getCubeMap: Material with ID 2 does not have a cubemap defined"},
+        // An id without a material is served the default material, which has none.
+        {9, "TextureManager.getCubeMap: Material with ID 9 does not have a cubemap defined"},
+    };
+    for (const Case& c : kRefused) {
+        test::LogCapture log;
+        EXPECT_FALSE(m_manager.GetHALTextureCube(c.material, TextureFormatType::RGBA8, false));
+        EXPECT_TRUE(log.Contains(c.log)) << c.material;
+    }
+    EXPECT_EQ(m_manager.GetCachedCubeCount(), 1u);
+}
+
+TEST_F(TextureManagerTest, MaterialSettingsWaitForTheMaterials) {
+    TextureAtlasMaterialSettings settings;
+    EXPECT_FALSE(m_manager.GetMaterialSettings(settings, MW7_MATERIAL));
+    for (int attempt = 0; attempt < 50 && !m_materials.MaterialsReady(); ++attempt) {
+        m_materials.MainLogic();
+        m_provider->Service();
+    }
+    ASSERT_TRUE(m_manager.GetMaterialSettings(settings, MW7_MATERIAL));
+    EXPECT_TRUE(settings.IsMW7());
+    const auto& data = settings.GetData();
+    EXPECT_EQ(reinterpret_cast<const uint8_t*>(data.data())[11 * 4 + 1], MW7_MATERIAL);
+    // An id without a material gets the default material's record.
+    ASSERT_TRUE(m_manager.GetMaterialSettings(settings, 9));
+    EXPECT_FALSE(settings.IsMW7());
+    EXPECT_EQ(reinterpret_cast<const uint8_t*>(data.data())[11 * 4 + 1], 0xFF);
 }
 
 TEST_F(TextureManagerTest, CompressedFilesDecodeToTheirBlocksColours) {
