@@ -13,8 +13,9 @@ public:
     static const TextureWrapMode& MIRROR;
     static const TextureWrapMode& BORDER;
 
-    // Null for an id outside 0..3.
+    // Null for an id outside 0..3; GetByID also asserts.
     static const TextureWrapMode* FindByID(int32_t id);
+    static const TextureWrapMode* GetByID(int32_t id);
 
     constexpr TextureWrapMode(int32_t id, const char* name) : m_id(id), m_name(name) {}
     TextureWrapMode(const TextureWrapMode&) = delete;
