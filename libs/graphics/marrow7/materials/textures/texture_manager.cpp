@@ -29,17 +29,33 @@ void TextureManager::Initialise(MaterialManager* materialManager, CaskResourcePr
     m_materialManager = materialManager;
     m_resourceProvider = resourceProvider;
     m_textureDataProvider = textureDataProvider;
+    m_spriteAtlasManager.Initialise(this, resourceProvider, textureDataProvider->GetSpritesArchive());
 }
 
-void TextureManager::Destroy() {
+void TextureManager::ClearCaches() {
     m_textureCache.clear();
     m_cubeCache.clear();
     m_dataCache.clear();
 }
 
-void TextureManager::DestroyRenderingResources() { Destroy(); }
+void TextureManager::Destroy() {
+    ClearCaches();
+    m_spriteAtlasManager.Destroy();
+}
 
-void TextureManager::MainDraw() { UpdateCaches(); }
+void TextureManager::CreateRenderingResources() {
+    m_spriteAtlasManager.Initialise(this, m_resourceProvider, m_textureDataProvider->GetSpritesArchive());
+}
+
+void TextureManager::DestroyRenderingResources() {
+    ClearCaches();
+    m_spriteAtlasManager.DestroyRenderingResources();
+}
+
+void TextureManager::MainDraw() {
+    m_spriteAtlasManager.MainDraw();
+    UpdateCaches();
+}
 
 void TextureManager::UpdateCaches() { UpdateCaches(FrameTime::GetSecondsSinceProgramStart()); }
 

@@ -7,6 +7,7 @@
 // caches lock for themselves.
 #include <cstdint>
 
+#include "graphics/marrow7/materials/sprites/sprite_atlas_manager.h"
 #include "graphics/marrow7/materials/textures/texture_data.h"
 #include "graphics/marrow7/materials/textures/texture_data_provider.h"
 #include "graphics/marrow7/materials/textures/texture_type.h"
@@ -40,10 +41,13 @@ public:
     void Initialise(MaterialManager* materialManager, CaskResourceProvider* resourceProvider,
                     TextureDataProvider* textureDataProvider);
     void Destroy();
-    void CreateRenderingResources() {}
+    // The sprite atlas manager starts again with the same archive.
+    void CreateRenderingResources();
     // No device object outlives its device.
     void DestroyRenderingResources();
+    void MainLogic() { m_spriteAtlasManager.MainLogic(); }
     void MainDraw();
+    SpriteAtlasManager& GetSpriteAtlasManager() { return m_spriteAtlasManager; }
     // Sweeps the three caches at `currentSeconds`.
     void UpdateCaches(float currentSeconds);
     void UpdateCaches();
@@ -78,6 +82,7 @@ public:
     size_t GetCachedDataCount() const { return m_dataCache.size(); }
 
 private:
+    void ClearCaches();
     shared_ptr<TextureData> GetTextureData(const TextureType* textureType, uint32_t id,
                                            render::TextureFormatBitSet formats, uint64_t key);
     // The data holds the whole chain its shape calls for in the device format.
@@ -90,6 +95,7 @@ private:
     KeepAliveCache<uint64_t, render::Texture> m_textureCache;
     KeepAliveCache<uint64_t, render::TextureCube> m_cubeCache;
     KeepAliveCache<uint64_t, TextureData> m_dataCache;
+    SpriteAtlasManager m_spriteAtlasManager;
 };
 
 }  // namespace tvk::graphics
