@@ -6,14 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <memory>
 
-#include "cachegen/cask_pack_encoder.h"
 #include "cachegen/material_record_encoder.h"
-#include "cask/store/cask_resource_provider.h"
-#include "file_test_folder.h"
-#include "hal/paths/system_paths.h"
+#include "graphics/marrow7/materials/tests/local_packs.h"
 #include "log_capture.h"
 
 namespace tvk::graphics {
@@ -34,27 +30,12 @@ cachegen::OlderMaterialRecord Blended(int8_t alphaUsage) {
 
 class MaterialManagerTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        m_previousCache = SystemPaths::GetCacheFolder();
-        SystemPaths::SetCacheFolder(Filename(m_cache.Path()));
-        // The set owns its settings.
-        m_settings = new CaskArchiveSettings(kMaterialsArchive, &Priority::LOW, 0, false, &EncodeType::NONE, false,
-                                             CaskDiskCacheFormat::CLIENT_COMPRESSED, "pack26");
-        m_set.Add(*m_settings);
-    }
-    void TearDown() override { SystemPaths::SetCacheFolder(m_previousCache); }
-
     void Start(const std::vector<cachegen::CaskFixtureGroup>& groups) {
         cachegen::CaskFixtureArchive archive;
         archive.groups = groups;
-        const Bytes pack = cachegen::EncodeCaskPackFile(cachegen::BuildCaskArchive(archive));
-        std::FILE* f = std::fopen((m_packs.Path() + "/pack26").c_str(), "wb");
-        ASSERT_NE(f, nullptr);
-        std::fwrite(pack.data(), 1, pack.size(), f);
-        std::fclose(f);
-        m_provider = std::make_unique<CaskResourceProvider>(std::vector<std::string>{m_packs.Path()}, nullptr, m_set,
-                                                            nullptr, nullptr, nullptr, "local", false);
-        m_source = std::make_unique<MW7MaterialRawProvider>(m_provider.get(), m_settings);
+        ASSERT_NO_FATAL_FAILURE(m_packs.Add(kMaterialsArchive, &archive));
+        m_provider = m_packs.Open();
+        m_source = std::make_unique<MW7MaterialRawProvider>(m_provider, m_packs.Settings(kMaterialsArchive));
         m_manager.Initialise(m_source.get());
     }
     // Ticks as the core does until the archive has been read.
@@ -65,12 +46,8 @@ protected:
         }
     }
 
-    test::TempFolder m_cache;
-    test::TempFolder m_packs;
-    Filename m_previousCache;
-    CaskArchiveSettings* m_settings = nullptr;
-    CaskArchiveSetSettings m_set;
-    std::unique_ptr<CaskResourceProvider> m_provider;
+    test::LocalPacks m_packs;
+    CaskResourceProvider* m_provider = nullptr;
     std::unique_ptr<MW7MaterialRawProvider> m_source;
     MaterialManager m_manager;
 };

@@ -9,18 +9,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdio>
-#include <deque>
 #include <memory>
 
 #include "assert_capture.h"
-#include "cachegen/cask_pack_encoder.h"
 #include "cachegen/sprite_encoder.h"
-#include "cask/store/cask_resource_provider.h"
-#include "file_test_folder.h"
 #include "graphics/marrow7/materials/material_manager.h"
+#include "graphics/marrow7/materials/tests/local_packs.h"
 #include "graphics/marrow7/materials/textures/texture_manager.h"
-#include "hal/paths/system_paths.h"
 #include "hal/render/context/immediate_render_context.h"
 #include "hal/render/tests/program_draw_fixture.h"
 #include "log_capture.h"
@@ -52,8 +47,7 @@ protected:
         ProgramDrawFixture::SetUp();
         if (IsSkipped()) return;
         ASSERT_NO_FATAL_FAILURE(StartDrawing());
-        m_previousCache = SystemPaths::GetCacheFolder();
-        SystemPaths::SetCacheFolder(Filename(m_cache.Path()));
+        m_packs = std::make_unique<test::LocalPacks>();
         cachegen::CaskFixtureArchive sprites;
         for (auto [id, bytes] : {std::pair<uint32_t, Bytes>{5, SolidSprite(16, 0xFF0000)},
                                  std::pair<uint32_t, Bytes>{6, SolidSprite(4, 0x00FF00)},
@@ -63,32 +57,22 @@ protected:
             group.files = {bytes};
             sprites.groups.push_back(group);
         }
-        const Bytes pack = cachegen::EncodeCaskPackFile(cachegen::BuildCaskArchive(sprites));
-        std::FILE* f = std::fopen((m_packs.Path() + "/pack8").c_str(), "wb");
-        ASSERT_NE(f, nullptr);
-        std::fwrite(pack.data(), 1, pack.size(), f);
-        std::fclose(f);
-        for (uint32_t id : {kSpriteArchive, kOtherArchive}) {
-            m_names.push_back("pack" + std::to_string(id));
-            m_set.Add(*new CaskArchiveSettings(id, &Priority::LOW, 0, false, &EncodeType::NONE, false,
-                                               CaskDiskCacheFormat::CLIENT_COMPRESSED, m_names.back().c_str()));
-        }
-        m_provider = std::make_unique<CaskResourceProvider>(std::vector<std::string>{m_packs.Path()}, nullptr, m_set,
-                                                            nullptr, nullptr, nullptr, "local", false);
-        const CaskArchiveSettings* other = m_set.GetByArchiveID(kOtherArchive);
-        m_data = std::make_unique<MW7TextureDataProvider>(m_provider.get(), other, other, other,
-                                                          m_set.GetByArchiveID(kSpriteArchive));
-        m_materialSource = std::make_unique<MW7MaterialRawProvider>(m_provider.get(), other);
+        ASSERT_NO_FATAL_FAILURE(m_packs->Add(kSpriteArchive, &sprites));
+        m_packs->Add(kOtherArchive);
+        m_provider = m_packs->Open();
+        const CaskArchiveSettings* other = m_packs->Settings(kOtherArchive);
+        m_data = std::make_unique<MW7TextureDataProvider>(m_provider, other, other, other,
+                                                          m_packs->Settings(kSpriteArchive));
+        m_materialSource = std::make_unique<MW7MaterialRawProvider>(m_provider, other);
         m_materials.Initialise(m_materialSource.get());
-        m_textures.Initialise(&m_materials, m_provider.get(), m_data.get());
+        m_textures.Initialise(&m_materials, m_provider, m_data.get());
     }
     void TearDown() override {
         if (!IsSkipped()) {
             m_textures.Destroy();
             m_data.reset();
             m_materialSource.reset();
-            m_provider.reset();
-            SystemPaths::SetCacheFolder(m_previousCache);
+            m_packs.reset();
         }
         ProgramDrawFixture::TearDown();
     }
@@ -120,12 +104,8 @@ protected:
         return out;
     }
 
-    test::TempFolder m_cache;
-    test::TempFolder m_packs;
-    Filename m_previousCache;
-    std::deque<std::string> m_names;
-    CaskArchiveSetSettings m_set;
-    std::unique_ptr<CaskResourceProvider> m_provider;
+    std::unique_ptr<test::LocalPacks> m_packs;
+    CaskResourceProvider* m_provider = nullptr;
     std::unique_ptr<MW7TextureDataProvider> m_data;
     std::unique_ptr<MW7MaterialRawProvider> m_materialSource;
     MaterialManager m_materials;

@@ -7,21 +7,15 @@
 
 #include <GL/glew.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
-#include <cstdio>
-#include <deque>
 #include <memory>
 #include <vector>
 
 #include "assert_capture.h"
-#include "cachegen/cask_pack_encoder.h"
 #include "cachegen/engine_texture_encoder.h"
 #include "cachegen/material_record_encoder.h"
 #include "graphics/marrow7/materials/material_manager.h"
-#include "cask/store/cask_resource_provider.h"
-#include "file_test_folder.h"
-#include "hal/paths/system_paths.h"
+#include "graphics/marrow7/materials/tests/local_packs.h"
 #include "hal/render/context/immediate_render_context.h"
 #include "hal/render/tests/program_draw_fixture.h"
 #include "graphics/marrow7/materials/textures/texture_atlas_material_settings.h"
@@ -80,8 +74,7 @@ protected:
         ProgramDrawFixture::SetUp();
         if (IsSkipped()) return;
         ASSERT_NO_FATAL_FAILURE(StartDrawing());
-        m_previousCache = SystemPaths::GetCacheFolder();
-        SystemPaths::SetCacheFolder(Filename(m_cache.Path()));
+        m_packs = std::make_unique<test::LocalPacks>();
 
         const Bytes raw = cachegen::EncodeRawMippedTexture(4, 4, 3, RGBA(16 + 4 + 1));
         const Bytes volume = cachegen::EncodeRawMippedTexture(64, 8, 1, RGBA(64 * 8));
@@ -95,10 +88,6 @@ protected:
         face.levels = {Repeat(cachegen::SolidETC2Block(15, 0, 8, 0x40), 4)};
         face.keyValueData.assign(8, 0x20);
         const Bytes etc = cachegen::EncodeKTXTexture({face});
-
-        WritePack(kMippedArchive, Archive({{RAW_4X4, raw}, {VOLUME_8, volume}, {CUBE_2X2, cube}}));
-        WritePack(kDXTArchive, Archive({{DXT1_8X8, dxt1}, {DXT5_8X4, dxt5}, {DXT3_4X4, dxt3}}));
-        WritePack(kETCArchive, Archive({{ETC_8X8, etc}}));
         cachegen::OlderMaterialRecord cubeMaterial;
         cubeMaterial.flagsA = 0x10;
         cubeMaterial.diffuseMapID = CUBE_2X2;
@@ -108,38 +97,31 @@ protected:
         materials.groups[0].files = {cachegen::EncodeOlderMaterialRecord(cubeMaterial),
                                      cachegen::EncodeNewerMaterialRecord(cachegen::NewerMaterialRecord()),
                                      cachegen::EncodeOlderMaterialRecord(cachegen::OlderMaterialRecord())};
-        WritePack(kMaterialsArchive, materials);
-        for (uint32_t id : {kDXTArchive, kETCArchive, kMippedArchive, kSpriteArchive, kMaterialsArchive}) {
-            m_names.push_back("pack" + std::to_string(id));
-            m_set.Add(*new CaskArchiveSettings(id, &Priority::LOW, 0, false, &EncodeType::NONE, false,
-                                               CaskDiskCacheFormat::CLIENT_COMPRESSED, m_names.back().c_str()));
-        }
-        m_provider = std::make_unique<CaskResourceProvider>(std::vector<std::string>{m_packs.Path()}, nullptr, m_set,
-                                                            nullptr, nullptr, nullptr, "local", false);
+
+        const cachegen::CaskFixtureArchive mipped = Archive({{RAW_4X4, raw}, {VOLUME_8, volume}, {CUBE_2X2, cube}});
+        const cachegen::CaskFixtureArchive dxt = Archive({{DXT1_8X8, dxt1}, {DXT5_8X4, dxt5}, {DXT3_4X4, dxt3}});
+        const cachegen::CaskFixtureArchive ktx = Archive({{ETC_8X8, etc}});
+        ASSERT_NO_FATAL_FAILURE(m_packs->Add(kDXTArchive, &dxt));
+        ASSERT_NO_FATAL_FAILURE(m_packs->Add(kETCArchive, &ktx));
+        ASSERT_NO_FATAL_FAILURE(m_packs->Add(kMippedArchive, &mipped));
+        ASSERT_NO_FATAL_FAILURE(m_packs->Add(kMaterialsArchive, &materials));
+        m_packs->Add(kSpriteArchive);
+        m_provider = m_packs->Open();
         m_data = std::make_unique<MW7TextureDataProvider>(
-            m_provider.get(), m_set.GetByArchiveID(kDXTArchive), m_set.GetByArchiveID(kETCArchive),
-            m_set.GetByArchiveID(kMippedArchive), m_set.GetByArchiveID(kSpriteArchive));
-        m_materialSource =
-            std::make_unique<MW7MaterialRawProvider>(m_provider.get(), m_set.GetByArchiveID(kMaterialsArchive));
+            m_provider, m_packs->Settings(kDXTArchive), m_packs->Settings(kETCArchive),
+            m_packs->Settings(kMippedArchive), m_packs->Settings(kSpriteArchive));
+        m_materialSource = std::make_unique<MW7MaterialRawProvider>(m_provider, m_packs->Settings(kMaterialsArchive));
         m_materials.Initialise(m_materialSource.get());
-        m_manager.Initialise(&m_materials, m_provider.get(), m_data.get());
+        m_manager.Initialise(&m_materials, m_provider, m_data.get());
     }
     void TearDown() override {
         if (!IsSkipped()) {
             m_manager.Destroy();
             m_data.reset();
             m_materialSource.reset();
-            m_provider.reset();
-            SystemPaths::SetCacheFolder(m_previousCache);
+            m_packs.reset();
         }
         ProgramDrawFixture::TearDown();
-    }
-    void WritePack(uint32_t archive, const cachegen::CaskFixtureArchive& source) {
-        const Bytes pack = cachegen::EncodeCaskPackFile(cachegen::BuildCaskArchive(source));
-        std::FILE* f = std::fopen((m_packs.Path() + "/pack" + std::to_string(archive)).c_str(), "wb");
-        ASSERT_NE(f, nullptr);
-        std::fwrite(pack.data(), 1, pack.size(), f);
-        std::fclose(f);
     }
 
     // Asked again while the store loads the group, as a caller does each frame.
@@ -170,12 +152,8 @@ protected:
         return out;
     }
 
-    test::TempFolder m_cache;
-    test::TempFolder m_packs;
-    Filename m_previousCache;
-    std::deque<std::string> m_names;  // the settings keep pointers to them
-    CaskArchiveSetSettings m_set;
-    std::unique_ptr<CaskResourceProvider> m_provider;
+    std::unique_ptr<test::LocalPacks> m_packs;
+    CaskResourceProvider* m_provider = nullptr;
     std::unique_ptr<MW7TextureDataProvider> m_data;
     std::unique_ptr<MW7MaterialRawProvider> m_materialSource;
     MaterialManager m_materials;
