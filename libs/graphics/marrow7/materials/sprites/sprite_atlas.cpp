@@ -212,6 +212,41 @@ void SpriteAtlas::DecrementAlwaysLoaded(int64_t hash) {
     }
 }
 
+void SpriteAtlas::GetUsageMap(SpriteAtlasUsageMap& map) const {
+    map = SpriteAtlasUsageMap();
+    for (size_t i = 0; i < m_references.size(); ++i) {
+        if (!m_references[i]) continue;
+        const uint64_t id = m_mappings[i].m_rectID;
+        if (m_references[i]->ShouldAlwaysBeLoaded()) {
+            map.m_permanentIDs.push_back(id);
+        } else if (m_timers[i].IsDisabled()) {
+            map.m_filledIDs.push_back(id);
+        } else {
+            map.m_pendingIDs.push_back(id);
+        }
+    }
+    m_packer.getAvailableUsageRectangles(map.m_available);
+    m_packer.getFilledUsageRectanglesByID(map.m_filled, map.m_filledIDs);
+    m_packer.getFilledUsageRectanglesByID(map.m_permanent, map.m_permanentIDs);
+    m_packer.getFilledUsageRectanglesByID(map.m_pending, map.m_pendingIDs);
+}
+
+bool SpriteAtlas::GetDetailsAtPosition(int32_t& spriteID, SpriteAtlasUsageType& usage, math::Rect<int>& rect,
+                                       int32_t x, int32_t y) const {
+    for (size_t i = 0; i < m_mappings.size(); ++i) {
+        const math::Rect<int>& r = m_mappings[i].m_rect;
+        if (r.width <= 0 || x < r.x || y < r.y || x >= r.x + r.width || y >= r.y + r.height) continue;
+        const Reference& reference = m_references[i];
+        if (!reference) return false;
+        spriteID = int32_t(reference->GetSpriteHash() & 0xFFFF);
+        usage = m_usage;
+        const SpriteAtlasMapping& m = m_mappings[i];
+        rect = math::Rect<int>(r.x + m.m_padding, r.y + m.m_padding, m.m_spriteWidth, m.m_spriteHeight);
+        return true;
+    }
+    return false;
+}
+
 void SpriteAtlas::MainLogic(CountdownTimerT::Clock::time_point now) {
     for (size_t i = 0; i < m_references.size(); ++i) {
         const Reference& reference = m_references[i];

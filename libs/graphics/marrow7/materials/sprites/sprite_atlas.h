@@ -61,6 +61,18 @@ struct SpriteAtlasMapping {
     int32_t TotalHeight() const { return m_spriteHeight + m_margins[1] + m_margins[3]; }
 };
 
+// What an atlas holds, for the debug view: rectangles in fractions of the
+// atlas size, by state (free, in use, evicting, always loaded).
+struct SpriteAtlasUsageMap {
+    std::vector<uint64_t> m_pendingIDs;
+    std::vector<uint64_t> m_filledIDs;
+    std::vector<uint64_t> m_permanentIDs;
+    std::vector<math::Rect<float>> m_available;
+    std::vector<math::Rect<float>> m_filled;
+    std::vector<math::Rect<float>> m_pending;
+    std::vector<math::Rect<float>> m_permanent;
+};
+
 class SpriteAtlasReference {
 public:
     static const shared_ptr<SpriteAtlasReference> NullSpriteAtlasReference;
@@ -123,6 +135,11 @@ public:
     const SpriteAtlasMapping& GetSpriteRenderMapping(int32_t index) const;
     void IncrementAlwaysLoaded(int64_t hash);
     void DecrementAlwaysLoaded(int64_t hash);
+    void GetUsageMap(SpriteAtlasUsageMap& map) const;
+    // The sprite whose rectangle holds (x, y): its id, usage type and
+    // unpadded rectangle; false when none or it has no reference.
+    bool GetDetailsAtPosition(int32_t& spriteID, SpriteAtlasUsageType& usage, math::Rect<int>& rect, int32_t x,
+                              int32_t y) const;
     // Eviction at `now`.
     void MainLogic(CountdownTimerT::Clock::time_point now = CountdownTimerT::Clock::now());
     bool IsEmpty() const { return m_hashes.empty(); }

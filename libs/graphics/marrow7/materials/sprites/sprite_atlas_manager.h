@@ -43,6 +43,10 @@ public:
     void Destroy();
     void DestroyRenderingResources() { Destroy(); }
     const shared_ptr<SpriteAtlas>& GetAtlasByID(int32_t id) const;
+    // Nothing when there is no such atlas.
+    void GetUsageMapByID(SpriteAtlasUsageMap& map, int32_t id) const {
+        if (const shared_ptr<SpriteAtlas>& atlas = GetAtlasByID(id)) atlas->GetUsageMap(map);
+    }
     const std::vector<shared_ptr<SpriteAtlas>>& GetAtlases() const { return m_atlases; }
     size_t GetLoadingRequestCount() const { return m_loadingRequests.size(); }
 

@@ -193,6 +193,39 @@ TEST_F(SpriteAtlasManagerTest, AlwaysLoadedSpritesAreNeverEvicted) {
     EXPECT_EQ(Sprites().FindSpriteReference(7, SpriteAtlasManager::NullSpriteAtlas), nullptr);
 }
 
+TEST_F(SpriteAtlasManagerTest, TheUsageMapAndTheDebugLookupReportEachSprite) {
+    shared_ptr<SpriteAtlasReference> held = Load(5);
+    shared_ptr<SpriteAtlasReference> dropped = Load(6);
+    Sprites().RegisterSpriteIDAlwaysLoaded(2, 7, false);
+    for (int i = 0; i < 50 && Sprites().GetLoadingRequestCount() > 0; ++i) {
+        m_provider->Service();
+        m_textures.MainDraw();
+    }
+    const math::Rect<int> droppedRect = dropped->GetRenderMapping().m_rect;
+    dropped.reset();
+    Sprites().MainLogic();  // its eviction timer starts
+    SpriteAtlasUsageMap map;
+    Sprites().GetUsageMapByID(map, int32_t(held->GetSpriteAtlas()->GetID()));
+    EXPECT_EQ(map.m_filled.size(), 1u);
+    EXPECT_EQ(map.m_pending.size(), 1u);
+    EXPECT_EQ(map.m_permanent.size(), 1u);
+    EXPECT_FALSE(map.m_available.empty());
+    EXPECT_FLOAT_EQ(map.m_filled[0].width, 18.0f / 4096.0f);
+
+    int32_t id = 0;
+    SpriteAtlasUsageType usage = SpriteAtlasUsageType::OTHER;
+    math::Rect<int> rect;
+    const math::Rect<int>& heldRect = held->GetRenderMapping().m_rect;
+    ASSERT_TRUE(held->GetSpriteAtlas()->GetDetailsAtPosition(id, usage, rect, heldRect.x + 17, heldRect.y));
+    EXPECT_EQ(id, 5);
+    EXPECT_EQ(usage, SpriteAtlasUsageType::DEFAULT);
+    EXPECT_EQ(rect.x, heldRect.x + 1);
+    EXPECT_EQ(rect.width, 16);
+    EXPECT_TRUE(held->GetSpriteAtlas()->GetDetailsAtPosition(id, usage, rect, droppedRect.x, droppedRect.y));
+    EXPECT_EQ(id, 6);
+    EXPECT_FALSE(held->GetSpriteAtlas()->GetDetailsAtPosition(id, usage, rect, 4000, 4000));
+}
+
 TEST_F(SpriteAtlasManagerTest, RuntimeAndObjectSpritesAndUnknownObjectHashes) {
     const std::vector<uint8_t> pixels(4 * 4 * 4, 0x7F);
     const int32_t margins[4] = {1, 2, 3, 4};
