@@ -43,6 +43,14 @@ public:
         return result.m_resource;
     }
 
+    // The object already stored under the key, else `object` stored there:
+    // two callers that built the same object keep one entry and both get it.
+    shared_ptr<T> InsertOrFind(const Key& key, const shared_ptr<T>& object) {
+        std::lock_guard<std::mutex> lock(m_insertMutex);
+        if (shared_ptr<T> found = Find(key)) return found;
+        return Insert(key, object);
+    }
+
     // Stamps what only the cache holds and erases what has been dying for
     // longer than the keep-alive time; true when the entry count changed.
     bool Update(float currentSeconds) {
@@ -75,6 +83,7 @@ private:
     const char* m_name;
     float m_keepAliveSeconds;
     ResourceList<Key, T> m_list;
+    std::mutex m_insertMutex;  // makes InsertOrFind's look-up and store one step
     std::mutex m_stampsMutex;
     std::map<Key, float> m_dyingSince;
 };

@@ -3,6 +3,9 @@
 // between restarts the count, and a key holds one object.
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <vector>
+
 #include "assert_capture.h"
 #include "tvl/containers/keep_alive_cache.h"
 
@@ -56,6 +59,18 @@ TEST(KeepAliveCacheTest, InsertingAnotherObjectUnderAHeldKeyAsserts) {
     cache.Insert(3, make_shared<Thing>());
     EXPECT_GE(asserts.Count(), 1u);
     EXPECT_EQ(cache.Find(3).get(), first.get());
+}
+
+TEST(KeepAliveCacheTest, RacingBuildersKeepOneEntryAndShareIt) {
+    KeepAliveCache<uint64_t, Thing> cache("test", 0, 30.0f);
+    std::vector<std::thread> threads;
+    std::vector<shared_ptr<Thing>> got(8);
+    for (size_t i = 0; i < got.size(); ++i) {
+        threads.emplace_back([&, i] { got[i] = cache.InsertOrFind(9, make_shared<Thing>()); });
+    }
+    for (std::thread& t : threads) t.join();
+    for (const shared_ptr<Thing>& thing : got) EXPECT_EQ(thing.get(), got[0].get());
+    EXPECT_EQ(cache.size(), 1u);
 }
 
 }  // namespace

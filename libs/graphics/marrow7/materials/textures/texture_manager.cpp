@@ -86,8 +86,7 @@ shared_ptr<TextureData> TextureManager::GetTextureData(const TextureType* textur
     }
     shared_ptr<TextureData> stored = make_shared<TextureData>(std::move(data));
     // Two callers may have built the same data; the first one stored wins.
-    if (shared_ptr<TextureData> raced = m_dataCache.Find(key)) return raced;
-    return m_dataCache.Insert(key, stored);
+    return m_dataCache.InsertOrFind(key, stored);
 }
 
 bool TextureManager::CoversChain(const TextureData& data, render::TextureFormatBitSet formats, uint32_t faces,
@@ -155,8 +154,7 @@ shared_ptr<render::Texture> TextureManager::GetHALTexture(const TextureType* tex
                                                    hasMipLevels, true, true, formats);
     }
     if (!texture) return NullTexture;
-    if (shared_ptr<render::Texture> raced = m_textureCache.Find(key)) return raced;
-    return m_textureCache.Insert(key, texture);
+    return m_textureCache.InsertOrFind(key, texture);
 }
 
 shared_ptr<TextureData> TextureManager::GetCubeTextureData(uint32_t materialID,
@@ -193,8 +191,7 @@ shared_ptr<render::TextureCube> TextureManager::GetHALTextureCube(uint32_t mater
         graphicutils::CreateHALTextureCube(data->m_width, data->m_height, data->m_rgbData.get(), data->m_mipCount,
                                            data->m_size, hasMipLevels, true, formats);
     if (!cube) return NullTextureCube;
-    if (shared_ptr<render::TextureCube> raced = m_cubeCache.Find(key)) return raced;
-    return m_cubeCache.Insert(key, cube);
+    return m_cubeCache.InsertOrFind(key, cube);
 }
 
 bool TextureManager::UseCompressedTextures() const {
