@@ -19,8 +19,8 @@ const shared_ptr<render::TextureCube> TextureManager::NullTextureCube;
 const shared_ptr<TextureData> TextureManager::NullTextureData;
 
 TextureManager::TextureManager()
-    : m_textureCache("HAL Texture Cache", 1024, KEEP_ALIVE_SECONDS),
-      m_cubeCache("HAL Texture Cube Cache", 64, KEEP_ALIVE_SECONDS),
+    : m_textureCache("HAL Texture Cache", 32, KEEP_ALIVE_SECONDS),
+      m_cubeCache("HAL Texture Cube Cache", 32, KEEP_ALIVE_SECONDS),
       m_dataCache("Texture Data Cache", 1024, KEEP_ALIVE_SECONDS) {}
 
 void TextureManager::Initialise(MaterialManager* materialManager, CaskResourceProvider* resourceProvider,
