@@ -9,4 +9,5 @@ list(APPEND TVL_TESTS
   tests/containers_lru_cache_test.cpp
   tests/containers_wrap_array_value_copy_test.cpp
   tests/containers_resource_list_test.cpp
+  tests/containers_keep_alive_cache_test.cpp
   tests/containers_shared_ptr_list_test.cpp)

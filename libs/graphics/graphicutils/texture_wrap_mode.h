@@ -1,0 +1,31 @@
+#pragma once
+// How a texture coordinate outside 0..1 is treated, as stored in material
+// records (0 clamp, 1 repeat, 2 mirror, 3 border); compared by identity.
+#include <cstdint>
+
+namespace tvk::graphicutils {
+
+class TextureWrapMode {
+public:
+    static constexpr int32_t ENUM_SIZE = 4;
+    static const TextureWrapMode& CLAMP;
+    static const TextureWrapMode& REPEAT;
+    static const TextureWrapMode& MIRROR;
+    static const TextureWrapMode& BORDER;
+
+    // Null for an id outside 0..3; GetByID also asserts.
+    static const TextureWrapMode* FindByID(int32_t id);
+    static const TextureWrapMode* GetByID(int32_t id);
+
+    constexpr TextureWrapMode(int32_t id, const char* name) : m_id(id), m_name(name) {}
+    TextureWrapMode(const TextureWrapMode&) = delete;
+    TextureWrapMode& operator=(const TextureWrapMode&) = delete;
+    int32_t GetID() const { return m_id; }
+    const char* GetName() const { return m_name; }
+
+private:
+    int32_t m_id;
+    const char* m_name;
+};
+
+}  // namespace tvk::graphicutils
