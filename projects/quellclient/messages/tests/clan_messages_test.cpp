@@ -343,7 +343,7 @@ TEST_F(ClanMessagesTest, SlotsAboveThreeInFullMessagesAndSettingsDeltasAddressNo
     }
 }
 
-TEST_F(ClanMessagesTest, AClanDeltaThatDoesNotDecodeChangesNothing) {
+TEST_F(ClanMessagesTest, AClanDeltaThatDoesNotDecodeChangesNothingAndAsksForTheRecord) {
     HoldChannel(0, 5);
     HoldSettings(0, 8);
     const Bytes channelDelta = so::ClanChannelDeltaAddUser(0, 77, 5, "Dave", 302, -1);
@@ -357,7 +357,8 @@ TEST_F(ClanMessagesTest, AClanDeltaThatDoesNotDecodeChangesNothing) {
     EXPECT_EQ(client().GetSocialLists().GetClanChannel(0)->m_updateNum, 5);
     EXPECT_EQ(client().GetSocialLists().GetClanSettings(0)->m_clanName, "Clan");
     EXPECT_EQ(client().GetSocialLists().GetClanSettings(0)->m_updateNum, 8);
-    EXPECT_TRUE(SentRequests().empty());
+    EXPECT_EQ(SentRequests(), (std::vector<std::pair<int32_t, int32_t>> {{ClientProt::CLANCHANNEL_FULL_REQUEST, 0},
+                                                                         {ClientProt::CLANSETTINGS_FULL_REQUEST, 0}}));
 }
 
 TEST_F(ClanMessagesTest, TheProtocolTraceNamesClanRecordsSetAndReset) {
