@@ -54,6 +54,18 @@ void Record(std::string_view bytes) {
     tvk::BucketPacket out(static_cast<uint64_t>(length));
     settings.Encode(out, true, true);
     FUZZ_CHECK(out.GetPos() == uint64_t(length));
+    // What the record holds encodes back the same from the second round on.
+    const std::vector<uint8_t> first(out.GetDataPtr(), out.GetDataPtr() + out.GetPos());
+    tvk::BucketPacket again(first.data(), first.size());
+    ClanSettings second(again);
+    tvk::BucketPacket out2(static_cast<uint64_t>(second.GetEncodeLength(true, true)));
+    second.Encode(out2, true, true);
+    if (settings.m_extraSettings.size() <= 1)
+        FUZZ_CHECK(std::vector<uint8_t>(out2.GetDataPtr(), out2.GetDataPtr() + out2.GetPos()) == first);
+    // A copy keeps everything but the clan hash.
+    const auto copy = settings.Copy();
+    FUZZ_CHECK(copy->m_clanHash == 0 && copy->m_memberCount == settings.m_memberCount);
+    (void)ClanSettings::ValidateClanName(settings.m_clanName);
 }
 
 }  // namespace

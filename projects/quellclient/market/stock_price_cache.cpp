@@ -162,6 +162,12 @@ bool StockPriceCache::DBImpl::Init(bool withoutAddress) {
         Destroy();
         return false;
     }
+    // The schema changed under the statement prepared before: made anew
+    // below with the others.
+    if (dropped) {
+        sqlite3_finalize(m_statements[META_READ].m_handle);
+        m_statements[META_READ].m_handle = nullptr;
+    }
     if (!Exec("CREATE TABLE IF NOT EXISTS curPrice (KEY INTEGER PRIMARY KEY, PRICE INTEGER)")) {
         Destroy();
         return false;

@@ -7,9 +7,13 @@
 #include <sqlite3.h>
 
 #include <fstream>
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "client_home.h"
+#include "quellclient/client/client.h"
+#include "quellclient/quell_client.h"
 #include "log_capture.h"
 #include "testworld/world.h"
 #include "wait_for.h"
@@ -189,6 +193,31 @@ TEST(StockPriceDigest, LinesAreCheckedOneByOne) {
                                             [&](int32_t id, int64_t price) { seen.push_back({id, price}); }, stored));
     EXPECT_EQ(stored, 2);
     EXPECT_EQ(seen, (std::vector<std::pair<int32_t, int64_t>> {{1, 1}, {2, 3}}));
+}
+
+// The client reads the digest address from the test world's configuration
+// document ("gedigesturl") and its lookups download from there.
+TEST_F(StockPriceCacheTest, TheClientTakesTheAddressFromTheConfigurationDocument) {
+    m_world.SetWebContent("digest", "text/csv", "id,price\n4151,1200000\n");
+    m_world.SetConfigEntry("gedigesturl", m_world.WebContentUrl("digest"));
+    auto app = std::make_unique<QuellClient>();
+    Client& client = app->GetClient();
+    client.GetSettings().SetModeWhereForTesting(int32_t(ModeWhere::LOCAL.id));
+    client.SetJavConfigReader(m_world.ConfigUri());
+    int state = client.LoadJavConfigFromUrl();
+    for (int i = 0; i < 5000 && state == javapal::JAVCONFIG_FETCHING; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        state = client.LoadJavConfigFromUrl();
+    }
+    ASSERT_EQ(state, javapal::JAVCONFIG_LOADED);
+    ASSERT_TRUE(client.ReadJavConfigParameters());
+    EXPECT_EQ(client.GetConfigDocument().GetPriceDigestUrl(), m_world.WebContentUrl("digest"));
+    int64_t price = 0;
+    StockPriceCache& cache = client.GetStockMarket().GetPriceCache();
+    EXPECT_EQ(&cache.GetMarketPriceForObj(price, 4151), &DataStatus::NOTLOADED);
+    ASSERT_EQ(&LookUpWhenSettled(cache, price, 4151), &DataStatus::READY);
+    EXPECT_EQ(price, 1200000);
+    EXPECT_EQ(m_world.WebContentRequests("digest"), 1);
 }
 
 }  // namespace
