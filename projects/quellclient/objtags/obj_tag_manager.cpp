@@ -3,6 +3,7 @@
 #include <fcntl.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <sstream>
 
@@ -204,15 +205,23 @@ void ObjTagManager::SaveTags() {
             LOG_ERROR("Error removing obj tag file %s: %s", path.c_str(), error.GetErrorString().c_str());
         return;
     }
-    File file(path, O_CREAT | O_TRUNC | O_RDWR, &error);
+    // Written beside the file and moved over it once whole, so that a save
+    // that fails half-way leaves the previous file as it was.
+    const Filename temp(std::string(path.c_str()) + ".tmp");
+    File file(temp, O_CREAT | O_TRUNC | O_RDWR, &error);
     if (!file.isopen()) {
         LOG_ERROR("Error creating Obj Tags file %s: %s", path.c_str(), error.GetErrorString().c_str());
         return;
     }
     Json::StreamWriterBuilder builder;
     builder["indentation"] = "";
-    file.write(Json::writeString(builder, SerializeTags()), &error);
-    file.close();
+    const std::string text = Json::writeString(builder, SerializeTags());
+    const bool written = file.write(text, &error) == text.size() && !error.IsError();
+    file.close(&error);
+    if (!written || error.IsError() || std::rename(temp.c_str(), path.c_str()) != 0) {
+        LOG_ERROR("Error creating Obj Tags file %s: %s", path.c_str(), error.GetErrorString().c_str());
+        temp.RemoveFile();
+    }
 }
 
 }  // namespace tvk::quellmark::objtags

@@ -107,6 +107,20 @@ TEST_F(ObjTagManagerTest, SavesCompactJsonAndLoadsItBack) {
     back.ResetAll();
 }
 
+TEST_F(ObjTagManagerTest, AFailedSaveLeavesThePreviousFile) {
+    const std::string previous = R"([{"Group":0,"Tags":{"a":[1]}}])";
+    WriteFile(previous);
+    // Something in the way of the file written beside it.
+    Filename(Path() + ".tmp").CreateDirectories();
+    tvk::test::LogCapture log;
+    ObjTagManager tags;
+    tags.AddTag(2, "b", 1);
+    tags.SaveTags();
+    EXPECT_TRUE(log.Contains("Error creating Obj Tags file"));
+    EXPECT_EQ(ReadFile(), previous);
+    tags.ResetAll();
+}
+
 TEST_F(ObjTagManagerTest, NoTagsAtSaveMeansNoFile) {
     WriteFile(R"([{"Group":0,"Tags":{"a":[1]}}])");
     ObjTagManager tags;
