@@ -47,13 +47,31 @@ void Update(std::string_view bytes) {
 
 void Record(std::string_view bytes) {
     tvk::BucketPacket packet(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-    ClanSettings settings(packet);
+    ClanSettings settings;
+    const bool whole = settings.Decode(packet);
     FUZZ_CHECK(settings.m_currentOwnerSlot >= -1 && settings.m_currentOwnerSlot < std::max(settings.m_memberCount, 1));
     FUZZ_CHECK(settings.GetMemberSortedIndex().size() == size_t(settings.m_memberCount));
     const int32_t length = settings.GetEncodeLength(true, true);
     tvk::BucketPacket out(static_cast<uint64_t>(length));
     settings.Encode(out, true, true);
     FUZZ_CHECK(out.GetPos() == uint64_t(length));
+    // What a whole record holds encodes back the same from the second round
+    // on (one cut short has not had its owners worked out, and a rank above
+    // the owner's is brought down to it one member a decode).
+    const std::vector<uint8_t> first(out.GetDataPtr(), out.GetDataPtr() + out.GetPos());
+    tvk::BucketPacket again(first.data(), first.size());
+    ClanSettings second(again);
+    tvk::BucketPacket out2(static_cast<uint64_t>(second.GetEncodeLength(true, true)));
+    second.Encode(out2, true, true);
+    bool ranksInRange = true;
+    for (int32_t i = 0; i < settings.m_memberCount; ++i)
+        ranksInRange = ranksInRange && settings.m_memberRanks[size_t(i)] <= ClanSettings::RANK_OWNER;
+    if (whole && ranksInRange && settings.m_extraSettings.size() <= 1)
+        FUZZ_CHECK(std::vector<uint8_t>(out2.GetDataPtr(), out2.GetDataPtr() + out2.GetPos()) == first);
+    // A copy keeps everything but the clan hash.
+    const auto copy = settings.Copy();
+    FUZZ_CHECK(copy->m_clanHash == 0 && copy->m_memberCount == settings.m_memberCount);
+    (void)ClanSettings::ValidateClanName(settings.m_clanName);
 }
 
 }  // namespace

@@ -58,6 +58,7 @@ World::World(const cachegen::StoredContainers& stored, std::function<void(const 
     });
     m_web.Handle("/webcontent", [this](const std::string& query) {
         std::lock_guard<std::mutex> lock(m_webContentLock);
+        ++m_webContentRequests[query];
         const auto it = m_webContent.find(query);
         return it == m_webContent.end() ? WebResponse{404, "text/plain; charset=utf-8", "no such content\n"}
                                         : it->second;
@@ -90,6 +91,17 @@ void World::SetWebContent(const std::string& name, const std::string& contentTyp
     m_webContent[name] = WebResponse{200, contentType, body};
 }
 
+int World::WebContentRequests(const std::string& name) const {
+    std::lock_guard<std::mutex> lock(m_webContentLock);
+    const auto it = m_webContentRequests.find(name);
+    return it == m_webContentRequests.end() ? 0 : it->second;
+}
+
+void World::SetConfigEntry(const std::string& name, const std::string& value) {
+    std::lock_guard<std::mutex> lock(m_parametersLock);
+    m_configEntries[name] = value;
+}
+
 std::vector<std::string> World::ClientErrorReports() const {
     std::lock_guard<std::mutex> lock(m_parametersLock);
     return m_clientErrors;
@@ -114,12 +126,15 @@ std::string World::ConfigDocument() const {
     // (4, a local one), 25 the server version.
     std::map<int, std::string> parameters = {{3, "false"}, {5, "0"}, {6, "0"}, {7, "0"},
                                              {12, std::to_string(WorldId())}, {15, "4"}, {25, "216.1"}};
+    std::map<std::string, std::string> entries;
     {
         std::lock_guard<std::mutex> lock(m_parametersLock);
         for (const auto& [number, value] : m_parameters) parameters[number] = value;
+        entries = m_configEntries;
     }
     std::string document = "# The test world's configuration document.\n"
                            "codebase=http://127.0.0.1:" + std::to_string(HttpPort()) + "/\n";
+    for (const auto& [name, value] : entries) document += name + "=" + value + "\n";
     for (const auto& [number, value] : parameters) {
         document += "param=" + std::to_string(number) + "=" + value + "\n";
     }

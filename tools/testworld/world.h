@@ -61,6 +61,10 @@ public:
     // Web content (descriptions of web-content views, their images) served
     // as "/webcontent?<name>"; a name never set answers 404.
     void SetWebContent(const std::string& name, const std::string& contentType, const std::string& body);
+    // How often "/webcontent?<name>" was asked for, set or not.
+    int WebContentRequests(const std::string& name) const;
+    // A named entry of the document ("<name>=<value>", as "gedigesturl").
+    void SetConfigEntry(const std::string& name, const std::string& value);
     std::string WebContentUrl(const std::string& name) const {
         return "http://127.0.0.1:" + std::to_string(HttpPort()) + "/webcontent?" + name;
     }
@@ -90,6 +94,8 @@ private:
     std::vector<std::string> m_clientErrors;
     mutable std::mutex m_webContentLock;  // guards m_webContent (web thread)
     std::map<std::string, WebResponse> m_webContent;
+    std::map<std::string, int> m_webContentRequests;
+    std::map<std::string, std::string> m_configEntries;  // guarded by m_parametersLock
     mutable std::mutex m_worldListLock;  // guards the world list's fields (web thread)
     std::vector<uint8_t> m_worldList = EncodeWorldList({});
     int m_worldListFailures = 0;

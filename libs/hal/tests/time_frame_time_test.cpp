@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ctime>
+
 #include "hal/time/frame_time.h"
 #include "hal/time/system_timer.h"
 #include "hal/time/timer.h"
@@ -24,6 +26,15 @@ TEST(SystemTimerTest, ConversionsAndSteadyReadings) {
     const uint64_t b = SystemTimer::GetTimeNS();
     EXPECT_LE(a, b);
     EXPECT_NEAR(static_cast<double>(SystemTimer::GetTimeMS()), static_cast<double>(b / 1000000), 1000.0);
+}
+
+// The wall clock stays the wall clock when the steady one is faked.
+TEST_F(FakeClockTest, TimeSecsIsTheWallClockEvenWithAFakeSteadyClock) {
+    const int64_t before = static_cast<int64_t>(time(nullptr));
+    const int64_t secs = SystemTimer::GetTimeSecs();
+    const int64_t after = static_cast<int64_t>(time(nullptr));
+    EXPECT_GE(secs, before);
+    EXPECT_LE(secs, after);
 }
 
 TEST_F(FakeClockTest, TimeSourceReplacesTheSteadyClock) {

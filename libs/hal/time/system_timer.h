@@ -1,6 +1,6 @@
 #pragma once
 // The platform's steady (monotonic) clock, read in nanoseconds or milliseconds,
-// and the unit conversions used with it. Tests can put a fake clock in place
+// the wall clock in whole seconds, and the unit conversions used with it. Tests can put a fake clock in place
 // so that frame and gesture timing is reproducible.
 #include <cstdint>
 
@@ -12,6 +12,9 @@ public:
 
     static uint64_t GetTimeNS();
     static uint64_t GetTimeMS() { return GetTimeNS() / 1000000ull; }
+    // Whole seconds since the Unix epoch by the system (wall) clock, not the
+    // steady one: for time stamps that are stored or sent.
+    static int64_t GetTimeSecs();
 
     static constexpr uint64_t ConvertMStoNS(uint64_t ms) { return ms * 1000000ull; }
     static constexpr uint64_t ConvertNStoMS(uint64_t ns) { return ns / 1000000ull; }

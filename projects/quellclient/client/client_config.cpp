@@ -213,6 +213,7 @@ bool Client::ReadJavConfigParameters() {
     if (GetAppletConfigString(digest, "gedigesturl")) {
         m_configDocument.m_priceDigestUrl = digest.rfind("http", 0) == 0 ? digest : std::string();
     }
+    if (!m_configDocument.m_priceDigestUrl.empty()) m_stockMarket.GetPriceCache().Init(m_configDocument.m_priceDigestUrl);
     if (!m_settings.m_gameHostGiven) m_settings.m_gameHost = GetCodeBaseHost();
     return true;
 }

@@ -179,6 +179,9 @@ int32_t Client::GetIdleTimeRemaining() const {
 
 void Client::SaveAndClosePerAccountData() {
     if (!VovoVodur3Cache::HasLoggedInAccountId()) return;
+    m_accountData.m_objTags.SaveTags();
+    m_accountData.m_objTags.ResetAll();
+    m_accountData.m_lootTracker.Close();
     if (m_accountData.m_clientVarValues) m_accountData.m_clientVarValues->SaveAndReset();
     VovoVodur3Cache::ClearLoggedInAccountId();
 }

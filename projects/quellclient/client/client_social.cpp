@@ -66,9 +66,13 @@ void Client::InitAndLoadPerAccountData(int64_t accountId) {
     // The id names a folder: only its decimal digits may reach the path.
     VovoVodur3Cache::SetLoggedInAccountId(std::to_string(accountId));
     VovoVodur3Cache::CreateCache();
-    if (!m_accountData.m_clientVarValues) return;
-    m_accountData.m_clientVarValues->ResetForNewLogin();
-    m_accountData.m_clientVarValues->LoadPermVars();
+    m_accountData.m_lootTracker.Init();
+    if (m_accountData.m_clientVarValues) {
+        m_accountData.m_clientVarValues->ResetForNewLogin();
+        m_accountData.m_clientVarValues->LoadPermVars();
+    }
+    m_accountData.m_objTags.ResetAll();
+    m_accountData.m_objTags.LoadTags();
 }
 
 void Client::SavePermClientVars() {

@@ -1,12 +1,16 @@
 #pragma once
 // The logged-in account's own data: its client variables (built from the
 // config archive's definitions once loading has them, loaded and saved per
-// account), its membership, and the local player's display name.
+// account), its object tags and loot record (loaded or opened at login,
+// saved or closed at logout), its membership, and the local player's display
+// name.
 #include <cstdint>
 #include <memory>
 #include <string>
 
 #include "quellclient/clientvars/client_var_values.h"
+#include "quellclient/loottracker/loot_tracker_save_handler.h"
+#include "quellclient/objtags/obj_tag_manager.h"
 
 namespace tvk::quellmark {
 
@@ -17,6 +21,8 @@ public:
     ClientVarValues* GetClientVarValues() const { return m_clientVarValues.get(); }
     int32_t GetMembership() const { return m_membership; }
     void SetMembership(int32_t membership) { m_membership = membership; }
+    objtags::ObjTagManager& GetObjTags() { return m_objTags; }
+    loottracker::LootTrackerSaveHandler& GetLootTracker() { return m_lootTracker; }
     const std::string& GetLocalPlayerDisplayName() const { return m_localPlayerDisplayName; }
     void SetLocalPlayerDisplayName(const std::string& name) { m_localPlayerDisplayName = name; }
     // -1 until the first successful login; a logout keeps it.
@@ -28,6 +34,8 @@ private:
     friend class Client;
 
     std::unique_ptr<ClientVarValues> m_clientVarValues;
+    objtags::ObjTagManager m_objTags;
+    loottracker::LootTrackerSaveHandler m_lootTracker;
     int32_t m_membership = 0;
     std::string m_localPlayerDisplayName;
     int64_t m_accountId = -1;

@@ -9,6 +9,7 @@
 #include "quellclient/client/client.h"
 #include "quellclient/client/client_message_sink.h"
 #include "quellmark/clientlib/error/cp1252_url.h"
+#include "quellmark/vd2lib/social/display_name_tools.h"
 #include "tvl/diagnostics/error_capture.h"
 
 namespace tvk::quellmark {
@@ -85,6 +86,16 @@ const char* HiscoresInstanceName(HiscoresInstance instance) {
     return index >= 0 && index < int32_t(HiscoresInstance::COUNT) ? kTableNames[index] : "";
 }
 
+namespace {
+// Characters of a UTF-8 text: every byte that does not continue one.
+int32_t CountCharacters(const std::string& text) {
+    int32_t count = 0;
+    for (const char c : text)
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++count;
+    return count;
+}
+}  // namespace
+
 HiscoresManager::HiscoresManager(Client& client) : m_client(client) {}
 
 HiscoresManager::~HiscoresManager() = default;
@@ -104,15 +115,16 @@ void HiscoresManager::RequestHiscoresData(const std::string& name, HiscoresInsta
 }
 
 void HiscoresManager::RequestFromP2PService(const std::string& name, HiscoresInstance instance) {
+    // No player has a longer name: the server is not asked, and the lookup
+    // ends at once instead of waiting for a reply that cannot come.
+    if (CountCharacters(name) > vd2lib::social::DisplayNameTools::GetMaxLength(m_client.GetConfigDocument().GetNameSpace())) {
+        RaiseError("Player name is too long");
+        return;
+    }
     ++m_requestCounter;
     m_serverRequest = true;
     ClientMessageSink* const sink = m_client.GetClientMessageSink();
     if (sink == nullptr) return;
-    const uint64_t length = 2 + Packet::predictLengthPStringUTF8ToCP1252(name, false);
-    if (length > 255) {
-        LOG_WARN("Hiscores request: the name does not fit the message");
-        return;
-    }
     shared::ClientMessage message = shared::ClientMessage::MakeClientMessage(REQUEST_MESSAGE, sink->GetOutgoingEncryption());
     core::SuperPacket& p = message.p;
     p.p1(0);

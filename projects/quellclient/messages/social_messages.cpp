@@ -34,6 +34,7 @@ bool DecodeFull(SuperPacket& p, Full& out) {
 template <class DeltaRecord>
 bool DecodeDelta(SuperPacket& p, DeltaRecord& out) {
     out.slot = p.g1s();
+    out.slotRead = p.Ok();
     return p.Ok() && out.delta.Decode(p);
 }
 
@@ -87,8 +88,14 @@ bool OnClanChannelDelta(Client& client, SuperPacket& p) {
     SocialLists& lists = client.GetSocialLists();
     lists.StampClanChannel(client.GetInterfaceTree().GetInterfaceLoopCycle());
     ClanChannelDeltaRecord m;
-    if (!Decode(p, m)) return false;
+    const bool decoded = Decode(p, m);
     const int32_t held = m.slot >= 0 && m.slot < SocialLists::CLAN_SLOTS ? m.slot : -1;
+    // A delta that cannot be read whole (cut short, an entry type unknown
+    // here) is dropped; the channel it was for is asked for anew.
+    if (!decoded) {
+        if (m.slotRead && lists.GetClanChannel(held) != nullptr) client.RequestClanChannelFull(m.slot);
+        return false;
+    }
     if (!lists.ApplyClanChannelDelta(held, m.delta)) {
         client.RequestClanChannelFull(m.slot);
     } else if (client.GetGameSession().GetTraceProtocol() && lists.GetClanChannel(held) != nullptr) {
@@ -112,8 +119,12 @@ bool OnClanSettingsFull(Client& client, SuperPacket& p) {
 bool OnClanSettingsDelta(Client& client, SuperPacket& p) {
     client.NotifyClanSettingsUpdate();
     ClanSettingsDeltaRecord m;
-    if (!Decode(p, m)) return false;
-    if (m.slot >= SocialLists::CLAN_SLOTS) return true;
+    const bool decoded = Decode(p, m);
+    if (m.slotRead && m.slot >= SocialLists::CLAN_SLOTS) return decoded;
+    if (!decoded) {
+        if (m.slotRead && client.GetSocialLists().GetClanSettings(m.slot) != nullptr) client.RequestClanSettingsFull(m.slot);
+        return false;
+    }
     if (!client.GetSocialLists().ApplyClanSettingsDelta(m.slot, m.delta)) client.RequestClanSettingsFull(m.slot);
     return true;
 }

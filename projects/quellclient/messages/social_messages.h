@@ -35,12 +35,15 @@ bool Decode(core::SuperPacket& p, ClanChannelFull& out);
 bool Decode(core::SuperPacket& p, ClanSettingsFull& out);
 
 // A delta after its signed slot, read whatever the slot.
+// slotRead: the slot came whole, even when the delta after it did not.
 struct ClanChannelDeltaRecord {
     int32_t slot = 0;
+    bool slotRead = false;
     vd2lib::social::ClanChannelDelta delta;
 };
 struct ClanSettingsDeltaRecord {
     int32_t slot = 0;
+    bool slotRead = false;
     vd2lib::social::ClanSettingsDelta delta;
 };
 bool Decode(core::SuperPacket& p, ClanChannelDeltaRecord& out);

@@ -15,8 +15,9 @@ namespace {
 template <class Record, class Delta, class Apply>
 bool FollowDelta(Record* record, const Delta& delta, Apply apply) {
     if (record == nullptr || delta.m_updateNum > record->m_updateNum) return false;
-    if (delta.m_updateNum == record->m_updateNum) apply(*record);
-    return true;
+    // A delta of the record's number that it still refuses (another clan, a
+    // slot the record does not have) leaves the record to be asked for anew.
+    return delta.m_updateNum < record->m_updateNum || apply(*record);
 }
 }  // namespace
 
@@ -58,12 +59,12 @@ void SocialLists::SetClanChannel(int32_t slot, std::shared_ptr<vd2lib::social::C
 
 bool SocialLists::ApplyClanChannelDelta(int32_t slot, const vd2lib::social::ClanChannelDelta& delta) {
     return FollowDelta(HeldClanChannel(slot).get(), delta,
-                       [&](vd2lib::social::ClanChannel& held) { delta.ApplyToClanChannel(held); });
+                       [&](vd2lib::social::ClanChannel& held) { return delta.ApplyToClanChannel(held); });
 }
 
 bool SocialLists::ApplyClanSettingsDelta(int32_t slot, const vd2lib::social::ClanSettingsDelta& delta) {
     return FollowDelta(HeldClanSettings(slot).get(), delta,
-                       [&](vd2lib::social::ClanSettings& held) { delta.ApplyToClanSettings(held); });
+                       [&](vd2lib::social::ClanSettings& held) { return delta.ApplyToClanSettings(held); });
 }
 
 void SocialLists::ClearClanChannels() {

@@ -50,8 +50,10 @@ public:
     void SetClanChannel(int32_t slot, std::shared_ptr<vd2lib::social::ClanChannel> channel);
     // A delta continues the held record only when it was made against the
     // record's update number: an older one is already in and is ignored. A
-    // newer one means updates were missed: false then, as with no record,
-    // and the whole record is to be asked for. Slot as for HeldClanChannel.
+    // newer one means updates were missed: false then, as with no record or
+    // when the record refuses a delta of its number (another clan, an entry
+    // that does not fit), and the whole record is to be asked for. Slot as
+    // for HeldClanChannel.
     bool ApplyClanChannelDelta(int32_t slot, const vd2lib::social::ClanChannelDelta& delta);
     bool ApplyClanSettingsDelta(int32_t slot, const vd2lib::social::ClanSettingsDelta& delta);
     // Every clan channel dropped (a configuration reload).

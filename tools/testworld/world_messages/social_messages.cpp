@@ -121,6 +121,13 @@ Bytes ClanSettingsDeltaSetName(int32_t slot, int64_t clanHash, int32_t updateNum
     return w.P1(0).GetBytes();
 }
 
+Bytes ClanSettingsDeltaSetOwner(int32_t slot, int64_t clanHash, int32_t updateNum, int32_t memberSlot) {
+    MessageWriter w;
+    w.P1(slot).P8(uint64_t(clanHash)).P4(uint32_t(updateNum));
+    w.P1(15).P2(memberSlot);
+    return w.P1(0).GetBytes();
+}
+
 Bytes HiscoresReply(int32_t counter, const HiscoresData& data) {
     MessageWriter w;
     w.P1(counter).P1(0).P1(1).P1(int32_t(data.skills.size()));

@@ -89,6 +89,8 @@ Bytes ClanSettingsFull(int32_t slot, const ClanSettingsRecord& record);
 // A clan settings delta that renames the clan.
 Bytes ClanSettingsDeltaSetName(int32_t slot, int64_t clanHash, int32_t updateNum, const std::string& name,
                                int32_t nameStamp);
+// A clan settings delta that makes the member at memberSlot the owner.
+Bytes ClanSettingsDeltaSetOwner(int32_t slot, int64_t clanHash, int32_t updateNum, int32_t memberSlot);
 
 // The high-score reply: data (status 0, version 1) or an error text (status 1).
 struct HiscoresEntry {

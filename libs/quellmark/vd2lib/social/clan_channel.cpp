@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "logger/logger.h"
+#include "quellmark/vd2lib/social/clan_update_fields.h"
 
 namespace tvk::quellmark::vd2lib::social {
 
@@ -21,6 +22,9 @@ std::string LowerAscii(std::string text) {
 }
 
 }  // namespace
+
+bool ClanChannel::m_verbose = false;
+bool ClanChannel::m_fluttered = false;
 
 bool ClanChannel::Decode(BucketPacket& packet) {
     const uint8_t flags = packet.g1();
@@ -42,6 +46,7 @@ bool ClanChannel::Decode(BucketPacket& packet) {
         user->m_rank = packet.g1s();
         user->m_world = packet.g2();
         if (version >= 3) user->m_userFlag = packet.g1() != 0;
+        TraceUserEntry(m_verbose && !m_fluttered, user->m_userHash, user->m_displayName.GetDisplayName());
         users.push_back(std::move(user));
     }
     if (!packet.Ok()) {
@@ -61,6 +66,53 @@ bool ClanChannel::Decode(BucketPacket& packet) {
         m_sortedIndex.clear();
     }
     return true;
+}
+
+void ClanChannel::Encode(BucketPacket& packet, int32_t version, bool storeUserHashes, bool storeDisplayNames) const {
+    if (!storeUserHashes && !storeDisplayNames) LOG_DEBUG("Must encode with at least one of UserHashes or DisplayNames!");
+    if (storeUserHashes && !m_useUserHashes) LOG_DEBUG("Asked to store UserHashes when not present");
+    if (storeDisplayNames && !m_useDisplayNames) LOG_DEBUG("Asked to store DisplayNames when not present");
+    const bool versioned = version >= 3;
+    packet.p1((storeUserHashes ? FLAG_USER_HASHES : 0) | (storeDisplayNames ? FLAG_DISPLAY_NAMES : 0) |
+              (versioned ? FLAG_VERSION : 0));
+    if (versioned) packet.p1(version);
+    packet.p8(m_clanHash);
+    packet.p8(m_updateNum);
+    packet.pStringUTF8ToCP1252(m_name, false);
+    packet.p1(m_allowNonMembers ? 1 : 0);
+    packet.p1(m_rankKick);
+    packet.p1(m_rankTalk);
+    if (version < 2)
+        packet.p1(GetUserListSize());
+    else
+        packet.p2(GetUserListSize());
+    for (const std::shared_ptr<ClanChannelUser>& user : m_users) {
+        if (storeUserHashes) packet.p8(user->m_userHash);
+        if (storeDisplayNames) packet.pStringUTF8ToCP1252(user->m_displayName.GetDisplayName(), false);
+        TraceUserEntry(m_verbose && !m_fluttered, user->m_userHash, user->m_displayName.GetDisplayName());
+        packet.p1(user->m_rank);
+        packet.p2(user->m_world);
+        if (versioned) packet.p1(user->m_userFlag ? 1 : 0);
+    }
+}
+
+int32_t ClanChannel::GetEncodeLength(bool storeUserHashes, bool storeDisplayNames) const {
+    const auto encoded = [](const std::string& text) {
+        return static_cast<int32_t>(BucketPacket::predictLengthPStringUTF8ToCP1252(text.data(), text.size(), false));
+    };
+    int32_t length = 23 + encoded(m_name);
+    for (const std::shared_ptr<ClanChannelUser>& user : m_users) {
+        length += 4;
+        if (storeUserHashes) length += 8;
+        if (storeDisplayNames) length += encoded(user->m_displayName.GetDisplayName());
+    }
+    return length;
+}
+
+ClanChannel ClanChannel::DeepCopy() const {
+    ClanChannel copy(*this);
+    for (std::shared_ptr<ClanChannelUser>& user : copy.m_users) user = std::make_shared<ClanChannelUser>(*user);
+    return copy;
 }
 
 bool ClanChannel::AddUser(std::shared_ptr<ClanChannelUser> user) {

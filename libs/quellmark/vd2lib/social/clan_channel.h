@@ -30,6 +30,11 @@ class ClanChannel {
 public:
     static constexpr int32_t GUEST_LIMIT = 100;
 
+    // Diagnostics switches for the party that makes channels: user entries
+    // are traced while verbose, and fluttered blanks the warnings' texts.
+    static bool m_verbose;
+    static bool m_fluttered;
+
     ClanChannel() = default;
     ClanChannel(int64_t clanHash, bool useUserHashes, bool useDisplayNames)
         : m_clanHash(clanHash), m_useUserHashes(useUserHashes), m_useDisplayNames(useDisplayNames) {}
@@ -38,6 +43,19 @@ public:
     // The channel record from the packet's position; false, with the channel
     // unchanged, when it is cut short.
     bool Decode(BucketPacket& packet);
+    // The channel record in version 1, 2, or 3 and above. Requests the
+    // channel cannot meet (hashes or names it does not keep) are logged and
+    // encoding goes on. Version 1 counts users in one byte: only readers of
+    // that version take it.
+    void Encode(BucketPacket& packet, int32_t version, bool storeUserHashes, bool storeDisplayNames) const;
+    void EncodeV2(BucketPacket& packet, bool storeUserHashes, bool storeDisplayNames) const {
+        Encode(packet, 2, storeUserHashes, storeDisplayNames);
+    }
+    // The length of the version-3 record.
+    int32_t GetEncodeLength(bool storeUserHashes, bool storeDisplayNames) const;
+    // The users are copied too, so that changes to the copy leave this
+    // channel's users alone.
+    ClanChannel DeepCopy() const;
 
     // False when a user with the same hash is in the channel.
     bool AddUser(std::shared_ptr<ClanChannelUser> user);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "game/shared/time_tools.h"
+#include "hal/time/system_timer.h"
 #include "logger/logger.h"
 
 namespace tvk::quellmark::vd2lib::social {
@@ -39,12 +41,91 @@ void GrowTo(std::vector<T>& v, size_t n) {
     if (v.size() < n) v.resize(n);
 }
 
+template <class T>
+bool Store(T& field, T value) {
+    if (field == value) return false;
+    field = value;
+    return true;
+}
+
+bool IsSpaceOrTab(char c) { return c == ' ' || c == '\t'; }
+
+std::string TrimSpacesAndTabs(const std::string& text) {
+    size_t begin = 0, end = text.size();
+    while (begin < end && IsSpaceOrTab(text[begin])) ++begin;
+    while (end > begin && IsSpaceOrTab(text[end - 1])) --end;
+    return text.substr(begin, end - begin);
+}
+
+bool IsAsciiAlphaNumeric(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+bool IsRegexSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+
 }  // namespace
+
+bool ClanSettings::m_verbose = false;
+bool ClanSettings::m_fluttered = false;
+
+ClanSettings::ClanSettings(const std::string& name, int64_t ownerHash) : m_useUserHashes(true), m_clanName(name) {
+    DoAddMember(ownerHash, std::string(), game::TimeTools::VoskDay());
+    m_timeStamp = static_cast<int32_t>(SystemTimer::GetTimeSecs() / 60);
+}
+
+std::shared_ptr<ClanSettings> ClanSettings::Copy() const {
+    auto copy = std::make_shared<ClanSettings>(*this);
+    copy->m_clanHash = 0;
+    copy->m_sortedMemberIndex.clear();
+    return copy;
+}
+
+std::string ClanSettings::ValidateClanName(const std::string& name) {
+    if (name.empty()) return std::string();
+    const std::string trimmed = TrimSpacesAndTabs(name);
+    std::string kept;
+    for (const char c : trimmed) {
+        if (kept.size() >= 20) break;
+        if (IsAsciiAlphaNumeric(c))
+            kept += c;
+        else if (!kept.empty())
+            kept += ' ';
+    }
+    // Runs of two or more white-space characters become one space.
+    std::string collapsed;
+    for (size_t i = 0; i < kept.size();) {
+        size_t run = i;
+        while (run < kept.size() && IsRegexSpace(kept[run])) ++run;
+        if (run - i >= 2) {
+            collapsed += ' ';
+            i = run;
+        } else {
+            collapsed += kept[i++];
+        }
+    }
+    return TrimSpacesAndTabs(collapsed);
+}
+
+int32_t ClanSettings::SetMemberMuted(int64_t userHash, bool muted) {
+    const int32_t slot = FindMember(userHash);
+    return slot == -1 ? -1 : SetMemberMutedBySlot(slot, muted);
+}
+
+int32_t ClanSettings::SetMemberExtraInfo(int64_t userHash, int32_t value, uint32_t startBit, uint32_t endBit) {
+    const int32_t slot = FindMember(userHash);
+    return slot == -1 ? -1 : SetMemberExtraInfoBySlot(slot, value, startBit, endBit);
+}
+
+bool ClanSettings::SetAllowNonMembers(bool allow) { return Store(m_allowNonMembers, allow); }
+bool ClanSettings::SetRankTalk(int8_t rank) { return Store(m_rankTalk, rank); }
+bool ClanSettings::SetRankKick(int8_t rank) { return Store(m_rankKick, rank); }
+bool ClanSettings::SetRankLootShare(int8_t rank) { return Store(m_rankLootShare, rank); }
+bool ClanSettings::SetCoinShare(int8_t share) { return Store(m_coinShare, share); }
 
 bool ClanSettings::Decode(BucketPacket& packet) {
     const int32_t version = packet.g1();
     if (packet.Ok() && (version < 1 || version > RECORD_VERSION))
-        LOG_WARN("%s %i", "Unsupported ClanSettings version: ", version);
+        LOG_WARN("%s %i", m_fluttered ? "" : "Unsupported ClanSettings version: ", version);
     const uint8_t flags = packet.g1();
     m_useUserHashes = (flags & 1) != 0;
     m_useDisplayNames = (flags & 2) != 0;

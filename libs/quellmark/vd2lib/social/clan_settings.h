@@ -7,6 +7,7 @@
 // counts the updates applied to it. Everything starts empty: numbers 0, no
 // name, no owners (-1).
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -37,7 +38,15 @@ public:
     static constexpr int32_t BANNED_LIMIT = 100;
     static constexpr int32_t RECORD_VERSION = 6;
 
+    // Diagnostics switches for the party that makes records: verbose traces
+    // the updates' entries, fluttered blanks the warnings' texts.
+    static bool m_verbose;
+    static bool m_fluttered;
+
     ClanSettings() = default;
+    // A new clan: the owner is its only member (so its owner, rank 126),
+    // kept by hash, joined today; stamped with the wall clock's minute.
+    ClanSettings(const std::string& name, int64_t ownerHash);
     // A record read from the server's full record (see Decode); the record
     // itself carries no clan hash.
     explicit ClanSettings(BucketPacket& packet) { Decode(packet); }
@@ -53,6 +62,12 @@ public:
     int32_t GetEncodeLength(bool storeUserHashes, bool storeDisplayNames) const;
     static int32_t GetMaximumSize(bool storeUserHashes, bool storeDisplayNames, int32_t memberCount,
                                   int32_t bannedCount, int32_t extraCount);
+
+    // Every field but the clan hash (0 in the copy) and the sorted index.
+    std::shared_ptr<ClanSettings> Copy() const;
+    // The name cut to its letters and digits (at most 20 characters), other
+    // characters as single spaces, trimmed; empty when nothing is left.
+    static std::string ValidateClanName(const std::string& name);
 
     // Lookups by hash find nothing in a record without hashes, by name
     // nothing in one without names; a hash of 0 is never found.
@@ -77,6 +92,18 @@ public:
     bool AddBanned(int64_t userHash);
     int32_t DeleteBanned(int64_t userHash);
     int32_t SetMemberRank(int64_t userHash, int8_t rank);
+    // The slot when the flag or bits changed, -1 otherwise or for a hash
+    // that is not a member's.
+    int32_t SetMemberMuted(int64_t userHash, bool muted);
+    int32_t SetMemberExtraInfo(int64_t userHash, int32_t value, uint32_t startBit, uint32_t endBit);
+    // True when the value changed.
+    bool SetAllowNonMembers(bool allow);
+    bool SetRankTalk(int8_t rank);
+    bool SetRankKick(int8_t rank);
+    bool SetRankLootShare(int8_t rank);
+    bool SetCoinShare(int8_t share);
+    bool IsMemberSlot(int32_t slot) const { return slot >= 0 && slot < m_memberCount; }
+    bool IsBannedSlot(int32_t slot) const { return slot >= 0 && slot < m_bannedCount; }
 
     int32_t FindMember(int64_t userHash) const;
     std::optional<int32_t> GetExtraSettingAsInt(int32_t key) const;
@@ -134,7 +161,6 @@ public:
     std::vector<int32_t> m_sortedMemberIndex;
 
 private:
-    bool IsMemberSlot(int32_t slot) const { return slot >= 0 && slot < m_memberCount; }
     bool SetExtraSettingNumber(int32_t key, int32_t type, int64_t value);
     void WarnAdditionArgs(int64_t userHash, const std::string& name) const;
 };

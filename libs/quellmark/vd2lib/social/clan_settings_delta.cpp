@@ -10,6 +10,11 @@ using Delta = ClanSettingsDelta;
 
 namespace {
 
+bool Traced() { return ClanSettings::m_verbose && !ClanSettings::m_fluttered; }
+
+// A bit field of a 32-bit word runs from its start to its end bit.
+bool IsBitRange(uint32_t startBit, uint32_t endBit) { return startBit <= endBit && endBit <= 31; }
+
 // The additions' hash and name: an absent hash or name that was asked to
 // be stored is logged; the name is written anyway, the hash as absent (its
 // eight 0xFF bytes would read back as absent after the first, leaving seven
@@ -19,6 +24,8 @@ void EncodeAddition(BucketPacket& packet, const char* what, bool storeUserHashes
     if (storeUserHashes && userHash == -1)
         LOG_DEBUG("%s.encode() was asked to storeUserHashes but userhash not present!", what);
     WriteOptionalUserHash(packet, storeUserHashes && userHash != -1, userHash);
+    if (Traced()) LOG_INFO(storeUserHashes && userHash != -1 ? "Pushed userhash" : "pushed 255");
+    TraceUserEntry(Traced(), userHash, name);
     if (storeDisplayNames && name.empty())
         LOG_DEBUG("%s.encode() was asked to storeDisplayNames but display name not present!", what);
     packet.pStringUTF8ToCP1252(storeDisplayNames ? name : std::string(), false);
@@ -29,12 +36,16 @@ void EncodeAddition(BucketPacket& packet, const char* what, bool storeUserHashes
 bool Delta::AddMemberOldV1::Decode(BucketPacket& packet) {
     m_userHash = ReadOptionalUserHash(packet);
     m_name = packet.gStringCP1252ToUTF8(false);
+    TraceUserEntry(Traced(), m_userHash, m_name);
     return packet.Ok();
 }
 void Delta::AddMemberOldV1::Encode(BucketPacket& packet, bool storeUserHashes, bool storeDisplayNames) const {
     EncodeAddition(packet, "addMember", storeUserHashes, storeDisplayNames, m_userHash, m_name);
 }
-void Delta::AddMemberOldV1::Apply(ClanSettings& settings) const { settings.DoAddMember(m_userHash, m_name, 0); }
+bool Delta::AddMemberOldV1::Apply(ClanSettings& settings) const {
+    settings.DoAddMember(m_userHash, m_name, 0);
+    return true;
+}
 
 bool Delta::SetMemberRank::Decode(BucketPacket& packet) {
     m_slot = packet.g2();
@@ -45,17 +56,25 @@ void Delta::SetMemberRank::Encode(BucketPacket& packet, bool, bool) const {
     packet.p2(m_slot);
     packet.p1(m_rank);
 }
-void Delta::SetMemberRank::Apply(ClanSettings& settings) const { settings.SetMemberRankBySlot(m_slot, m_rank); }
+bool Delta::SetMemberRank::Apply(ClanSettings& settings) const {
+    if (!settings.IsMemberSlot(m_slot)) return false;
+    settings.SetMemberRankBySlot(m_slot, m_rank);
+    return true;
+}
 
 bool Delta::AddBanned::Decode(BucketPacket& packet) {
     m_userHash = ReadOptionalUserHash(packet);
     m_name = packet.gStringCP1252ToUTF8(false);
+    TraceUserEntry(Traced(), m_userHash, m_name);
     return packet.Ok();
 }
 void Delta::AddBanned::Encode(BucketPacket& packet, bool storeUserHashes, bool storeDisplayNames) const {
     EncodeAddition(packet, "addBanned", storeUserHashes, storeDisplayNames, m_userHash, m_name);
 }
-void Delta::AddBanned::Apply(ClanSettings& settings) const { settings.DoAddBanned(m_userHash, m_name); }
+bool Delta::AddBanned::Apply(ClanSettings& settings) const {
+    settings.DoAddBanned(m_userHash, m_name);
+    return true;
+}
 
 bool Delta::UpdateClanSettingsBaseSettings::Decode(BucketPacket& packet) {
     m_allowNonMembers = packet.g1() == 1;
@@ -72,12 +91,13 @@ void Delta::UpdateClanSettingsBaseSettings::Encode(BucketPacket& packet, bool, b
     packet.p1(m_rankLootShare);
     packet.p1(m_coinShare);
 }
-void Delta::UpdateClanSettingsBaseSettings::Apply(ClanSettings& settings) const {
+bool Delta::UpdateClanSettingsBaseSettings::Apply(ClanSettings& settings) const {
     settings.m_allowNonMembers = m_allowNonMembers;
     settings.m_rankTalk = m_rankTalk;
     settings.m_rankKick = m_rankKick;
     settings.m_rankLootShare = m_rankLootShare;
     settings.m_coinShare = m_coinShare;
+    return true;
 }
 
 bool Delta::DeleteMember::Decode(BucketPacket& packet) {
@@ -85,14 +105,22 @@ bool Delta::DeleteMember::Decode(BucketPacket& packet) {
     return packet.Ok();
 }
 void Delta::DeleteMember::Encode(BucketPacket& packet, bool, bool) const { packet.p2(m_slot); }
-void Delta::DeleteMember::Apply(ClanSettings& settings) const { settings.DoDeleteMember(m_slot); }
+bool Delta::DeleteMember::Apply(ClanSettings& settings) const {
+    if (!settings.IsMemberSlot(m_slot)) return false;
+    settings.DoDeleteMember(m_slot);
+    return true;
+}
 
 bool Delta::DeleteBanned::Decode(BucketPacket& packet) {
     m_slot = packet.g2();
     return packet.Ok();
 }
 void Delta::DeleteBanned::Encode(BucketPacket& packet, bool, bool) const { packet.p2(m_slot); }
-void Delta::DeleteBanned::Apply(ClanSettings& settings) const { settings.DoDeleteBanned(m_slot); }
+bool Delta::DeleteBanned::Apply(ClanSettings& settings) const {
+    if (!settings.IsBannedSlot(m_slot)) return false;
+    settings.DoDeleteBanned(m_slot);
+    return true;
+}
 
 bool Delta::SetMemberExtraInfo::Decode(BucketPacket& packet) {
     m_slot = packet.g2();
@@ -107,8 +135,10 @@ void Delta::SetMemberExtraInfo::Encode(BucketPacket& packet, bool, bool) const {
     packet.p1(m_startBit);
     packet.p1(m_endBit);
 }
-void Delta::SetMemberExtraInfo::Apply(ClanSettings& settings) const {
+bool Delta::SetMemberExtraInfo::Apply(ClanSettings& settings) const {
+    if (!settings.IsMemberSlot(m_slot) || !IsBitRange(m_startBit, m_endBit)) return false;
     settings.SetMemberExtraInfoBySlot(m_slot, m_value, m_startBit, m_endBit);
+    return true;
 }
 
 bool Delta::SetExtraSettingInt::Decode(BucketPacket& packet) {
@@ -120,7 +150,10 @@ void Delta::SetExtraSettingInt::Encode(BucketPacket& packet, bool, bool) const {
     packet.p4(m_key);
     packet.p4(m_value);
 }
-void Delta::SetExtraSettingInt::Apply(ClanSettings& settings) const { settings.SetExtraSettingInt(m_key, m_value); }
+bool Delta::SetExtraSettingInt::Apply(ClanSettings& settings) const {
+    settings.SetExtraSettingInt(m_key, m_value);
+    return true;
+}
 
 bool Delta::SetExtraSettingLong::Decode(BucketPacket& packet) {
     m_key = packet.g4s();
@@ -131,7 +164,10 @@ void Delta::SetExtraSettingLong::Encode(BucketPacket& packet, bool, bool) const 
     packet.p4(m_key);
     packet.p8(m_value);
 }
-void Delta::SetExtraSettingLong::Apply(ClanSettings& settings) const { settings.SetExtraSettingLong(m_key, m_value); }
+bool Delta::SetExtraSettingLong::Apply(ClanSettings& settings) const {
+    settings.SetExtraSettingLong(m_key, m_value);
+    return true;
+}
 
 bool Delta::SetExtraSettingString::Decode(BucketPacket& packet) {
     m_key = packet.g4s();
@@ -142,7 +178,10 @@ void Delta::SetExtraSettingString::Encode(BucketPacket& packet, bool, bool) cons
     packet.p4(m_key);
     packet.pStringUTF8ToCP1252(m_text, false);
 }
-void Delta::SetExtraSettingString::Apply(ClanSettings& settings) const { settings.SetExtraSettingString(m_key, m_text); }
+bool Delta::SetExtraSettingString::Apply(ClanSettings& settings) const {
+    settings.SetExtraSettingString(m_key, m_text);
+    return true;
+}
 
 bool Delta::SetExtraSettingIntVarbit::Decode(BucketPacket& packet) {
     m_key = packet.g4s();
@@ -157,8 +196,10 @@ void Delta::SetExtraSettingIntVarbit::Encode(BucketPacket& packet, bool, bool) c
     packet.p1(m_startBit);
     packet.p1(m_endBit);
 }
-void Delta::SetExtraSettingIntVarbit::Apply(ClanSettings& settings) const {
+bool Delta::SetExtraSettingIntVarbit::Apply(ClanSettings& settings) const {
+    if (!IsBitRange(m_startBit, m_endBit)) return false;
     settings.SetExtraSettingIntVarbit(m_key, m_value, m_startBit, m_endBit);
+    return true;
 }
 
 bool Delta::SetClanName::Decode(BucketPacket& packet) {
@@ -170,14 +211,16 @@ void Delta::SetClanName::Encode(BucketPacket& packet, bool, bool) const {
     packet.pStringUTF8ToCP1252(m_name, false);
     packet.p4(m_nameStamp);
 }
-void Delta::SetClanName::Apply(ClanSettings& settings) const {
+bool Delta::SetClanName::Apply(ClanSettings& settings) const {
     settings.m_clanName = m_name;
     settings.m_nameStamp = m_nameStamp;
+    return true;
 }
 
 bool Delta::AddMember::Decode(BucketPacket& packet) {
     m_userHash = ReadOptionalUserHash(packet);
     m_name = packet.gStringCP1252ToUTF8(false);
+    TraceUserEntry(Traced(), m_userHash, m_name);
     m_joinDay = packet.g2();
     return packet.Ok();
 }
@@ -185,7 +228,10 @@ void Delta::AddMember::Encode(BucketPacket& packet, bool storeUserHashes, bool s
     EncodeAddition(packet, "addMember", storeUserHashes, storeDisplayNames, m_userHash, m_name);
     packet.p2(m_joinDay);
 }
-void Delta::AddMember::Apply(ClanSettings& settings) const { settings.DoAddMember(m_userHash, m_name, m_joinDay); }
+bool Delta::AddMember::Apply(ClanSettings& settings) const {
+    settings.DoAddMember(m_userHash, m_name, m_joinDay);
+    return true;
+}
 
 bool Delta::SetMemberMuted::Decode(BucketPacket& packet) {
     m_slot = packet.g2();
@@ -196,14 +242,22 @@ void Delta::SetMemberMuted::Encode(BucketPacket& packet, bool, bool) const {
     packet.p2(m_slot);
     packet.p1(m_muted ? 1 : 0);
 }
-void Delta::SetMemberMuted::Apply(ClanSettings& settings) const { settings.SetMemberMutedBySlot(m_slot, m_muted); }
+bool Delta::SetMemberMuted::Apply(ClanSettings& settings) const {
+    if (!settings.IsMemberSlot(m_slot)) return false;
+    settings.SetMemberMutedBySlot(m_slot, m_muted);
+    return true;
+}
 
 bool Delta::SetOwner::Decode(BucketPacket& packet) {
     m_slot = packet.g2();
     return packet.Ok();
 }
 void Delta::SetOwner::Encode(BucketPacket& packet, bool, bool) const { packet.p2(m_slot); }
-void Delta::SetOwner::Apply(ClanSettings& settings) const { settings.SetOwnerBySlot(m_slot); }
+bool Delta::SetOwner::Apply(ClanSettings& settings) const {
+    if (!settings.IsMemberSlot(m_slot)) return false;
+    settings.SetOwnerBySlot(m_slot);
+    return true;
+}
 
 namespace {
 shared_ptr<Delta::ClanSettingsDeltaEntry> MakeEntry(int type) {
@@ -256,7 +310,8 @@ void ForEachAddition(const SharedPtrList<Delta::ClanSettingsDeltaEntry>& entries
 bool Delta::Decode(BucketPacket& packet) {
     m_clanHash = packet.g8s();
     m_updateNum = packet.g4s();
-    return DecodeDeltaEntries(packet, m_entries, MakeEntry, "Unrecognised ClanSettingsDelta type in decode()");
+    return DecodeDeltaEntries(packet, m_entries, MakeEntry,
+                              ClanSettings::m_fluttered ? "" : "Unrecognised ClanSettingsDelta type in decode()", Traced());
 }
 
 void Delta::Encode(BucketPacket& packet, bool storeUserHashes, bool storeDisplayNames) const {
@@ -265,17 +320,34 @@ void Delta::Encode(BucketPacket& packet, bool storeUserHashes, bool storeDisplay
     EncodeDeltaEntries(packet, m_entries, storeUserHashes, storeDisplayNames);
 }
 
-void Delta::ApplyToClanSettings(ClanSettings& settings) const {
-    if (settings.m_clanHash != m_clanHash || settings.m_updateNum != m_updateNum) {
+bool Delta::ApplyToClanSettings(ClanSettings& settings) const {
+    // A record read from a message carries no clan hash (0), and neither does
+    // a delta encoded without hashes: there the update number decides alone.
+    const bool otherClan = settings.m_clanHash != 0 && settings.m_clanHash != m_clanHash;
+    if (otherClan || settings.m_updateNum != m_updateNum) {
         using core::stringtools::general::UserhashTools;
-        LOG_INFO("ClanSettingsDelta.applyToClanSettings(): Credentials do not match! Settings.owner: %s updateNum: %i "
-                 "delta.owner: %s updateNum: %i",
-                 UserhashTools::ToRawUsername(settings.m_clanHash).c_str(), settings.m_updateNum,
-                 UserhashTools::ToRawUsername(m_clanHash).c_str(), m_updateNum);
+        if (!ClanSettings::m_fluttered)
+            LOG_INFO("ClanSettingsDelta.applyToClanSettings(): Credentials do not match! Settings.owner: %s updateNum: %i "
+                     "delta.owner: %s updateNum: %i",
+                     UserhashTools::ToRawUsername(settings.m_clanHash).c_str(), settings.m_updateNum,
+                     UserhashTools::ToRawUsername(m_clanHash).c_str(), m_updateNum);
+        return false;
     }
-    for (const ClanSettingsDeltaEntry* e = m_entries.front(); e; e = m_entries.next(*e)) e->Apply(settings);
+    // Entries build on the ones before them (a removal moves the later
+    // slots), so each is tried on a copy; the record takes the copy only when
+    // every entry fitted.
+    ClanSettings next = settings;
+    int32_t position = 0;
+    for (const ClanSettingsDeltaEntry* e = m_entries.front(); e; e = m_entries.next(*e), ++position) {
+        if (!e->Apply(next)) {
+            LOG_WARN("Clan settings delta refused: entry %d (type %d) does not fit the record", position, e->GetID());
+            return false;
+        }
+    }
     // The number comes from the server: counting on from the highest wraps.
-    settings.m_updateNum = static_cast<int32_t>(static_cast<uint32_t>(settings.m_updateNum) + 1u);
+    next.m_updateNum = static_cast<int32_t>(static_cast<uint32_t>(next.m_updateNum) + 1u);
+    settings = std::move(next);
+    return true;
 }
 
 void Delta::AddMemberToEntryList(int64_t userHash, const std::string& name, int32_t joinDay) {

@@ -24,14 +24,17 @@ public:
         // False when the body is cut short.
         virtual bool Decode(BucketPacket& packet) = 0;
         virtual void Encode(BucketPacket& packet, bool storeUserHashes, bool storeDisplayNames) const = 0;
-        virtual void Apply(ClanSettings& settings) const = 0;
+        // False when the entry does not fit the record (a slot it does not
+        // have, a bit range outside the word), which may then be half
+        // changed: the delta applies to a copy for that reason.
+        virtual bool Apply(ClanSettings& settings) const = 0;
     };
 
 #define TVK_CLAN_SETTINGS_ENTRY(id)                                                                    \
     int32_t GetID() const override { return id; }                                                      \
     bool Decode(BucketPacket& packet) override;                                                        \
     void Encode(BucketPacket& packet, bool storeUserHashes, bool storeDisplayNames) const override;    \
-    void Apply(ClanSettings& settings) const override;
+    bool Apply(ClanSettings& settings) const override;
 
     // The older form of AddMember, without a join day.
     class AddMemberOldV1 final : public ClanSettingsDeltaEntry {
@@ -197,7 +200,11 @@ public:
     bool Decode(BucketPacket& packet);
     // The clan hash is written as 0 without user hashes.
     void Encode(BucketPacket& packet, bool storeUserHashes, bool storeDisplayNames) const;
-    void ApplyToClanSettings(ClanSettings& settings) const;
+    // False, with the record unchanged, when the record is not in the state
+    // the delta was made against (another update number, or another clan
+    // hash when the record holds one) or an entry does not fit it: the
+    // caller asks for the whole record.
+    bool ApplyToClanSettings(ClanSettings& settings) const;
 
     void AddMemberToEntryList(int64_t userHash, const std::string& name, int32_t joinDay);
     void DeleteMemberToEntryList(int32_t slot);

@@ -20,10 +20,9 @@ using vd2lib::social::DisplayName;
 class PlayerData {
 public:
     virtual ~PlayerData() = default;
-    // The list's natural order; the base orders by base display name.
-    int32_t CompareTo(const PlayerData& other) const {
-        return m_displayName.GetBaseDisplayName().compare(other.m_displayName.GetBaseDisplayName());
-    }
+    // The list's natural order; the base orders by display name, so that a
+    // player whose name has no base form sorts after every other.
+    int32_t CompareTo(const PlayerData& other) const { return m_displayName.CompareTo(other.m_displayName); }
     const DisplayName& GetDisplayName() const { return m_displayName; }
     const DisplayName& GetPreviousDisplayName() const { return m_previousDisplayName; }
     bool SetDisplayNames(const DisplayName& current, const DisplayName& previous) {

@@ -64,6 +64,21 @@ TEST_F(HiscoresTest, ALookupSendsTheCounterTheTableAndTheName) {
     EXPECT_EQ(hiscores().GetStatus(), HiscoresManager::STATUS_PENDING);
 }
 
+// Names up to the display-name maximum (12 characters here) are asked for;
+// a longer one is not sent and ends the lookup in its error state.
+TEST_F(HiscoresTest, ANameOverTheDisplayNameMaximumIsNotSent) {
+    hiscores().RequestHiscoresData("Twelve Chars", HiscoresInstance::NORMAL);
+    EXPECT_EQ(m_sink.GetSent().size(), 1u);
+    hiscores().RequestHiscoresData("Thirteen Char", HiscoresInstance::NORMAL);
+    EXPECT_EQ(m_sink.GetSent().size(), 1u);
+    EXPECT_EQ(hiscores().GetStatus(), HiscoresManager::STATUS_ERROR);
+    EXPECT_EQ(ErrorText(), "Player name is too long");
+    // Characters count, not bytes.
+    hiscores().RequestHiscoresData("\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9",
+                                   HiscoresInstance::NORMAL);
+    EXPECT_EQ(m_sink.GetSent().size(), 2u);
+}
+
 TEST_F(HiscoresTest, TableIdsSkipTwo) {
     const std::pair<HiscoresInstance, int32_t> cases[] = {
         {HiscoresInstance::NORMAL, 0}, {HiscoresInstance::VUDIVAD, 1}, {HiscoresInstance::HARDCORE_VUDIVAD, 3},

@@ -343,7 +343,7 @@ TEST_F(ClanMessagesTest, SlotsAboveThreeInFullMessagesAndSettingsDeltasAddressNo
     }
 }
 
-TEST_F(ClanMessagesTest, AClanDeltaThatDoesNotDecodeChangesNothing) {
+TEST_F(ClanMessagesTest, AClanDeltaThatDoesNotDecodeChangesNothingAndAsksForTheRecord) {
     HoldChannel(0, 5);
     HoldSettings(0, 8);
     const Bytes channelDelta = so::ClanChannelDeltaAddUser(0, 77, 5, "Dave", 302, -1);
@@ -357,7 +357,28 @@ TEST_F(ClanMessagesTest, AClanDeltaThatDoesNotDecodeChangesNothing) {
     EXPECT_EQ(client().GetSocialLists().GetClanChannel(0)->m_updateNum, 5);
     EXPECT_EQ(client().GetSocialLists().GetClanSettings(0)->m_clanName, "Clan");
     EXPECT_EQ(client().GetSocialLists().GetClanSettings(0)->m_updateNum, 8);
-    EXPECT_TRUE(SentRequests().empty());
+    EXPECT_EQ(SentRequests(), (std::vector<std::pair<int32_t, int32_t>> {{ClientProt::CLANCHANNEL_FULL_REQUEST, 0},
+                                                                         {ClientProt::CLANSETTINGS_FULL_REQUEST, 0}}));
+}
+
+// A delta of the record's number that the record still refuses (another
+// clan, a member slot it does not have) changes nothing and asks for the
+// whole record; a settings record from a message has no clan hash, so any
+// clan's delta of its number applies.
+TEST_F(ClanMessagesTest, ARefusedClanDeltaAsksForTheWholeRecord) {
+    HoldChannel(0, 5);
+    HoldSettings(1, 8);
+    ASSERT_TRUE(Dispatch(ServerProt::CLANCHANNEL_DELTA, so::ClanChannelDeltaAddUser(0, 78, 5, "Dave", 302, -1)));
+    EXPECT_EQ(client().GetSocialLists().GetClanChannel(0)->GetUserListSize(), 1);
+    EXPECT_EQ(client().GetSocialLists().GetClanChannel(0)->m_updateNum, 5);
+    ASSERT_TRUE(Dispatch(ServerProt::CLANSETTINGS_DELTA, so::ClanSettingsDeltaSetOwner(1, 0, 8, 3)));
+    EXPECT_EQ(client().GetSocialLists().GetClanSettings(1)->m_updateNum, 8);
+    EXPECT_EQ(SentRequests(), (std::vector<std::pair<int32_t, int32_t>> {{ClientProt::CLANCHANNEL_FULL_REQUEST, 0},
+                                                                         {ClientProt::CLANSETTINGS_FULL_REQUEST, 1}}));
+    ASSERT_TRUE(Dispatch(ServerProt::CLANSETTINGS_DELTA, so::ClanSettingsDeltaSetName(1, 4242, 8, "Renamed", 1)));
+    EXPECT_EQ(client().GetSocialLists().GetClanSettings(1)->m_clanName, "Renamed");
+    EXPECT_EQ(client().GetSocialLists().GetClanSettings(1)->m_updateNum, 9);
+    EXPECT_EQ(SentRequests().size(), 2u);
 }
 
 TEST_F(ClanMessagesTest, TheProtocolTraceNamesClanRecordsSetAndReset) {

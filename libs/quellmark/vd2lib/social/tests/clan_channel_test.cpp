@@ -107,21 +107,24 @@ WireBytes Delta(int64_t update) {
 TEST(ClanChannelDelta, AppliesOnlyToTheStateItWasMadeAgainst) {
     ClanChannel channel = Decoded(Header(0x02).Short(1).Text("Dee").Byte(0).Short(1));
     WireBytes bytes = Delta(5);
-    // Add Gus without a hash, rename slot 0 (version 2, flag set), delete
-    // nobody valid, then new base settings.
+    // Add Gus without a hash, rename slot 0 (version 2, flag set), add and
+    // delete Hal, then new base settings.
     bytes.Byte(1).Byte(0xFF).Text("Gus").Short(9).Byte(-1).Long(42);
     bytes.Byte(5).Byte(1).Short(0).Byte(2).Short(8).Long(7).Text("Dora").Byte(1);
-    bytes.Byte(3).Short(9).Byte(0).Byte(0xFF);
+    bytes.Byte(1).Byte(0xFF).Text("Hal").Short(9).Byte(-1).Long(0);
+    bytes.Byte(3).Short(2).Byte(0).Byte(0xFF);
     bytes.Byte(4).Text("New").Byte(1).Byte(2).Byte(6);
     bytes.Byte(0);
     ClanChannelDelta delta;
     BucketPacket packet = bytes.Packet();
     ASSERT_TRUE(delta.Decode(packet));
-    ASSERT_EQ(delta.m_entries.size(), 4u);
-    const auto* added = static_cast<const ClanChannelDelta::AddUser*>(delta.m_entries[0].get());
+    ASSERT_EQ(delta.m_entries.size(), 5u);
+    const auto* added = static_cast<const ClanChannelDelta::AddUser*>(delta.m_entries.front());
     EXPECT_EQ(added->m_userHash, -1);
 
-    ClanChannelDelta stale = delta;
+    ClanChannelDelta stale;
+    BucketPacket again = bytes.Packet();
+    ASSERT_TRUE(stale.Decode(again));
     stale.m_updateNum = 4;
     tvk::test::LogCapture log;
     EXPECT_FALSE(stale.ApplyToClanChannel(channel));
@@ -179,16 +182,128 @@ TEST(ClanChannelDelta, UnknownEntryOrCutShortDeltaIsDropped) {
     }
 }
 
-TEST(ClanChannelDelta, EntriesForSlotsTheChannelDoesNotHaveChangeNothing) {
-    ClanChannel channel = Decoded(Header(0x02).Short(1).Text("Dee").Byte(0).Short(1));
-    WireBytes bytes = Delta(5);
-    bytes.Byte(2).Short(4).Byte(1).Short(1).Long(0).Text("Ghost").Byte(3).Short(4).Byte(0).Byte(0xFF).Byte(0);
-    ClanChannelDelta delta;
-    BucketPacket packet = bytes.Packet();
-    ASSERT_TRUE(delta.Decode(packet));
-    EXPECT_TRUE(delta.ApplyToClanChannel(channel));
-    ASSERT_EQ(channel.GetUserListSize(), 1);
-    EXPECT_EQ(channel.GetUser(0)->m_displayName.GetDisplayName(), "Dee");
+// One entry that names a slot the channel does not have refuses the whole
+// delta, including the entries before it, and keeps the update number.
+TEST(ClanChannelDelta, AnEntryForASlotTheChannelDoesNotHaveRefusesTheWholeDelta) {
+    struct Case {
+        const char* what;
+        int type;
+    };
+    for (const Case& c : {Case {"details", 2}, Case {"details v2", 5}, Case {"delete", 3}}) {
+        SCOPED_TRACE(c.what);
+        ClanChannel channel = Decoded(Header(0x02).Short(1).Text("Dee").Byte(0).Short(1));
+        ClanChannelDelta delta(channel);
+        delta.AddUserToEntryList(1002, "Eve", 301, 0, 0);
+        delta.UpdateBaseSettingsInEntryList("Renamed", true, 1, 2);
+        if (c.type == 2 || c.type == 5) delta.UpdateUserDetailsInEntryList(2, 1, 1, 0, "Ghost", true);
+        if (c.type == 3) delta.DeleteUserInEntryList(2, 0, -1);
+        tvk::test::LogCapture log;
+        EXPECT_FALSE(delta.ApplyToClanChannel(channel));
+        EXPECT_TRUE(log.Contains("Clan channel delta refused: entry 2"));
+        EXPECT_EQ(channel.m_updateNum, 5);
+        EXPECT_EQ(channel.m_name, "Clan");
+        ASSERT_EQ(channel.GetUserListSize(), 1);
+        EXPECT_EQ(channel.GetUser(0)->m_displayName.GetDisplayName(), "Dee");
+    }
+}
+
+std::vector<uint8_t> Bytes(const BucketPacket& packet) {
+    return std::vector<uint8_t>(packet.GetDataPtr(), packet.GetDataPtr() + packet.GetPos());
+}
+
+TEST(ClanChannel, VersionThreeRecordReEncodesToTheSameBytes) {
+    WireBytes bytes = Header(0x07, 3);
+    bytes.Short(2).Long(1001).Text("Alice").Byte(-1).Short(12).Byte(1).Long(1002).Text("Bob").Byte(4).Short(300).Byte(0);
+    const ClanChannel channel = Decoded(bytes);
+    BucketPacket out(1024);
+    channel.Encode(out, 3, true, true);
+    EXPECT_EQ(Bytes(out), bytes.Get());
+    EXPECT_EQ(channel.GetEncodeLength(true, true), int32_t(bytes.Get().size()));
+    // Hashes only: the names' bytes go, 8 per user stay.
+    BucketPacket hashes(1024);
+    channel.Encode(hashes, 3, true, false);
+    EXPECT_EQ(channel.GetEncodeLength(true, false), int32_t(hashes.GetPos()));
+}
+
+TEST(ClanChannel, VersionTwoHasNoVersionByteNorUserFlags) {
+    WireBytes bytes = Header(0x07, 3);
+    bytes.Short(2).Long(1001).Text("Alice").Byte(-1).Short(12).Byte(1).Long(1002).Text("Bob").Byte(4).Short(300).Byte(1);
+    const ClanChannel channel = Decoded(bytes);
+    BucketPacket out(1024);
+    channel.EncodeV2(out, true, true);
+    WireBytes expected = Header(0x03);
+    expected.Short(2).Long(1001).Text("Alice").Byte(-1).Short(12).Long(1002).Text("Bob").Byte(4).Short(300);
+    EXPECT_EQ(Bytes(out), expected.Get());
+    const ClanChannel back = Decoded(expected);
+    ASSERT_EQ(back.GetUserListSize(), 2);
+    EXPECT_FALSE(back.GetUser(0)->m_userFlag);
+    EXPECT_FALSE(back.GetUser(1)->m_userFlag);
+    EXPECT_EQ(back.GetUser(1)->m_userHash, 1002);
+}
+
+TEST(ClanChannel, VersionOneCountsUsersInOneByteAndUnkeptFieldsAreLogged) {
+    ClanChannel channel(77, false, true);
+    channel.m_name = "Clan";
+    auto user = std::make_shared<ClanChannelUser>();
+    user->m_displayName = DisplayName("Ann", 0);
+    channel.DoAddUser(user);
+    tvk::test::LogCapture log;
+    BucketPacket out(1024);
+    channel.Encode(out, 1, true, true);
+    EXPECT_TRUE(log.Contains("Asked to store UserHashes when not present"));
+    WireBytes expected;
+    expected.Byte(0x03).Long(77).Long(0).Text("Clan").Byte(0).Byte(0).Byte(0).Byte(1).Long(0).Text("Ann").Byte(-1).Short(0);
+    EXPECT_EQ(Bytes(out), expected.Get());
+    BucketPacket none(64);
+    channel.Encode(none, 3, false, false);
+    EXPECT_TRUE(log.Contains("Must encode with at least one of UserHashes or DisplayNames!"));
+}
+
+TEST(ClanChannelDelta, BuiltEntriesEncodeAndDecodeBack) {
+    ClanChannel channel(77, true, true);
+    channel.m_updateNum = 9;
+    ClanChannelDelta delta(channel);
+    delta.AddUserToEntryList(-1, "Gus", 301, 3, 42);
+    delta.DeleteUserInEntryList(0, 7, 1001);
+    delta.UpdateUserDetailsInEntryList(1, 4, 302, 5, "Dora", true);
+    delta.UpdateBaseSettingsInEntryList("", true, 1, 2);
+    BucketPacket out(1024);
+    delta.Encode(out, false, true);
+    WireBytes expected = Delta(9);
+    expected.Byte(1).Byte(0xFF).Text("Gus").Short(301).Byte(3).Long(42);
+    expected.Byte(3).Short(0).Byte(7).Byte(0xFF);
+    expected.Byte(5).Byte(1).Short(1).Byte(4).Short(302).Long(5).Text("Dora").Byte(1);
+    expected.Byte(4).Byte(0);
+    expected.Byte(0);
+    EXPECT_EQ(Bytes(out), expected.Get());
+
+    ClanChannelDelta back;
+    BucketPacket in(out.GetDataPtr(), out.GetPos());
+    ASSERT_TRUE(back.Decode(in));
+    ASSERT_EQ(back.m_entries.size(), 4u);
+    const auto* added = static_cast<const ClanChannelDelta::AddUser*>(back.m_entries.front());
+    EXPECT_EQ(added->m_userHash, -1);
+    EXPECT_EQ(added->m_name, "Gus");
+
+    // With hashes the delete carries its 8-byte hash.
+    BucketPacket hashed(1024);
+    delta.Encode(hashed, true, true);
+    EXPECT_EQ(hashed.GetPos(), out.GetPos() + 7);
+}
+
+TEST(ClanChannel, VerboseTracesUserEntriesUnlessFluttered) {
+    WireBytes bytes = Header(0x07, 3);
+    bytes.Short(1).Long(1001).Text("Alice").Byte(0).Short(12).Byte(0);
+    tvk::test::LogCapture log;
+    ClanChannel::m_verbose = true;
+    Decoded(bytes);
+    EXPECT_TRUE(log.Contains("memberhash: 1001 membername: Alice"));
+    ClanChannel::m_fluttered = true;
+    log.Clear();
+    Decoded(bytes);
+    EXPECT_FALSE(log.Contains("memberhash"));
+    ClanChannel::m_verbose = false;
+    ClanChannel::m_fluttered = false;
 }
 
 }  // namespace

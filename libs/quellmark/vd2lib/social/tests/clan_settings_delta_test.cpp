@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/shared/time_tools.h"
+#include "log_capture.h"
 
 namespace tvk::quellmark::vd2lib::social {
 namespace {
@@ -216,6 +217,95 @@ TEST(ClanSettingsDelta, UserHashesAndNamesOfTheAdditions) {
     Delta partial(ClanSettings{});
     EXPECT_FALSE(partial.Decode(cut));
     EXPECT_EQ(partial.m_entries.size(), 0u);
+}
+
+// A delta applies only to the state it was made against: another update
+// number, or another clan hash on a record that holds one, changes nothing;
+// a record read from a message (clan hash 0) goes by the number alone.
+TEST(ClanSettingsDelta, OnlyTheStateItWasMadeAgainstTakesIt) {
+    struct Case {
+        const char* what;
+        int64_t recordHash;
+        int64_t deltaHash;
+        int32_t deltaNum;
+        bool applies;
+    };
+    const Case cases[] = {
+        {"same", 55, 55, 4, true},
+        {"other number", 55, 55, 3, false},
+        {"other clan", 55, 56, 4, false},
+        {"record without hash", 0, 56, 4, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClanSettings s = WithRanks({126, 0});
+        s.m_clanHash = c.recordHash;
+        s.m_updateNum = 4;
+        Delta delta;
+        delta.m_clanHash = c.deltaHash;
+        delta.m_updateNum = c.deltaNum;
+        delta.SetClanNameToEntryList("Renamed", 2);
+        EXPECT_EQ(delta.ApplyToClanSettings(s), c.applies);
+        EXPECT_EQ(s.m_clanName, c.applies ? "Renamed" : "");
+        EXPECT_EQ(s.m_updateNum, c.applies ? 5 : 4);
+    }
+}
+
+// An entry that does not fit the record refuses the whole delta, the
+// entries before it included.
+TEST(ClanSettingsDelta, AnEntryThatDoesNotFitRefusesTheWholeDelta) {
+    struct Case {
+        const char* what;
+        void (*add)(Delta&);
+    };
+    const Case cases[] = {
+        {"rank", [](Delta& d) { d.SetMemberRankToEntryList(2, 5); }},
+        {"delete member", [](Delta& d) { d.DeleteMemberToEntryList(2); }},
+        {"delete banned", [](Delta& d) { d.DeleteBannedToEntryList(0); }},
+        {"owner", [](Delta& d) { d.SetOwnerToEntryList(7); }},
+        {"muted", [](Delta& d) { d.SetMemberMutedToEntryList(2, true); }},
+        {"extra slot", [](Delta& d) { d.SetMemberExtraInfoToEntryList(2, 1, 0, 3); }},
+        {"extra bits", [](Delta& d) { d.SetMemberExtraInfoToEntryList(0, 1, 5, 32); }},
+        {"extra reversed", [](Delta& d) { d.SetMemberExtraInfoToEntryList(0, 1, 6, 5); }},
+        {"varbit", [](Delta& d) { d.SetExtraSettingIntVarbitToEntryList(3, 1, 0, 40); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClanSettings s = WithRanks({126, 0});
+        Delta delta(s);
+        delta.AddMemberToEntryList(9, "", 100);
+        delta.DeleteMemberToEntryList(2);  // the member just added: fits
+        delta.SetClanNameToEntryList("Renamed", 2);
+        c.add(delta);
+        EXPECT_FALSE(delta.ApplyToClanSettings(s));
+        EXPECT_EQ(s.m_memberCount, 2);
+        EXPECT_EQ(s.m_clanName, "");
+        EXPECT_EQ(s.m_updateNum, 0);
+    }
+}
+
+TEST(ClanSettingsDelta, VerboseTracesEntryTypesAndHashes) {
+    ClanSettings s = WithRanks({126});
+    Delta delta(s);
+    delta.AddMemberToEntryList(1234, "Ann", 5);
+    delta.AddBannedToEntryList(-1, "Bob");
+    ClanSettings::m_verbose = true;
+    tvk::test::LogCapture log;
+    const std::vector<uint8_t> bytes = Encoded(delta, true, true);
+    EXPECT_TRUE(log.Contains("Pushed userhash"));
+    EXPECT_TRUE(log.Contains("pushed 255"));
+    EXPECT_TRUE(log.Contains("memberhash: 1234 membername: Ann"));
+    log.Clear();
+    BucketPacket packet(bytes.data(), bytes.size());
+    const Delta back(packet);
+    EXPECT_TRUE(log.Contains("t:13"));
+    EXPECT_TRUE(log.Contains("t:3"));
+    ClanSettings::m_fluttered = true;
+    log.Clear();
+    Encoded(delta, true, true);
+    EXPECT_FALSE(log.Contains("pushed"));
+    ClanSettings::m_verbose = false;
+    ClanSettings::m_fluttered = false;
 }
 
 TEST(ClanSettings, DayNumbersCountFromTheClansEpoch) {

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "game/shared/time_tools.h"
+#include "hal/time/system_timer.h"
 #include "log_capture.h"
 
 namespace tvk::quellmark::vd2lib::social {
@@ -152,6 +154,74 @@ TEST(ClanSettings, SortedMembers) {
     EXPECT_EQ(s.GetMemberSortedIndex(), (std::vector<int32_t>{1, 0, 2}));
     s.DoDeleteMember(1);
     EXPECT_EQ(s.GetMemberSortedIndex(), (std::vector<int32_t>{0, 1}));
+}
+
+TEST(ClanSettings, NewClanHasItsOwnerAsOnlyMember) {
+    const int64_t before = SystemTimer::GetTimeSecs() / 60;
+    const ClanSettings s("Kings", 4242);
+    const int64_t after = SystemTimer::GetTimeSecs() / 60;
+    EXPECT_EQ(s.m_clanName, "Kings");
+    EXPECT_TRUE(s.m_useUserHashes);
+    EXPECT_FALSE(s.m_useDisplayNames);
+    ASSERT_EQ(s.m_memberCount, 1);
+    EXPECT_EQ(s.FindMember(int64_t(4242)), 0);
+    EXPECT_EQ(s.GetMemberRank(4242), 126);
+    EXPECT_EQ(s.m_currentOwnerSlot, 0);
+    EXPECT_EQ(s.GetMemberJoinVoskday(4242), game::TimeTools::VoskDay());
+    // Minutes of the wall clock since 1970.
+    EXPECT_GE(s.m_timeStamp, before);
+    EXPECT_LE(s.m_timeStamp, after);
+
+    ClanSettings held("Kings", 4242);
+    held.m_clanHash = 99;
+    held.m_updateNum = 12;
+    held.GetMemberSortedIndex();
+    const std::shared_ptr<ClanSettings> copy = held.Copy();
+    EXPECT_EQ(copy->m_clanHash, 0);
+    EXPECT_EQ(copy->m_updateNum, 12);
+    EXPECT_EQ(copy->GetMemberRank(4242), 126);
+    EXPECT_TRUE(copy->m_sortedMemberIndex.empty());
+}
+
+TEST(ClanSettings, ValidatedClanNames) {
+    struct Case {
+        const char* in;
+        const char* out;
+    };
+    const Case cases[] = {
+        {"  my--clan  name ", "my clan name"},
+        {"!!!", ""},
+        {"", ""},
+        {"\tKings\t", "Kings"},
+        {"-Lead", "Lead"},
+        {"abcdefghijklmnopqrstuvwxyz", "abcdefghijklmnopqrst"},
+        {"a b", "a b"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ClanSettings::ValidateClanName(c.in), c.out) << c.in;
+}
+
+TEST(ClanSettings, SettersTellWhetherTheyChangedSomething) {
+    ClanSettings s("Kings", 4242);
+    s.AddMember(77, 0);
+    EXPECT_TRUE(s.SetAllowNonMembers(true));
+    EXPECT_FALSE(s.SetAllowNonMembers(true));
+    EXPECT_TRUE(s.SetRankTalk(3));
+    EXPECT_FALSE(s.SetRankTalk(3));
+    EXPECT_TRUE(s.SetRankKick(4));
+    EXPECT_TRUE(s.SetRankLootShare(5));
+    EXPECT_TRUE(s.SetCoinShare(6));
+    EXPECT_FALSE(s.SetCoinShare(6));
+    EXPECT_EQ(s.m_rankKick, 4);
+    EXPECT_EQ(s.m_rankLootShare, 5);
+
+    EXPECT_EQ(s.SetMemberMuted(77, true), 1);
+    EXPECT_EQ(s.SetMemberMuted(77, true), -1);
+    EXPECT_TRUE(s.GetMemberMuted(77));
+    EXPECT_EQ(s.SetMemberMuted(78, true), -1);
+    EXPECT_EQ(s.SetMemberExtraInfo(77, 5, 4, 7), 1);
+    EXPECT_EQ(s.GetMemberExtraInfo(77, 4, 7), 5);
+    EXPECT_EQ(s.SetMemberExtraInfo(77, 5, 4, 7), -1);
+    EXPECT_EQ(s.SetMemberExtraInfo(78, 5, 4, 7), -1);
 }
 
 }  // namespace

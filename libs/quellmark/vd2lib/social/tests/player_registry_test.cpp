@@ -75,3 +75,21 @@ TEST(PlayerRegistry, FullRegistryAddsNothingAndResetEmptiesIt) {
 
 }  // namespace
 }  // namespace tvk::quellmark::social
+
+namespace tvk::quellmark::social {
+namespace {
+
+// The base order is the display names' order: a record without a name (or
+// one that has no base form) goes after every named one.
+TEST(PlayerData, BaseOrderPutsNamelessRecordsLast) {
+    OnlinePlayerData named, nameless, separators;
+    named.SetDisplayNames(DisplayName("a", 0), DisplayName());
+    separators.SetDisplayNames(DisplayName("__", 0), DisplayName());
+    EXPECT_GT(nameless.CompareTo(named), 0);
+    EXPECT_LT(named.CompareTo(nameless), 0);
+    EXPECT_GT(separators.CompareTo(named), 0);
+    EXPECT_EQ(nameless.CompareTo(separators), 0);
+}
+
+}  // namespace
+}  // namespace tvk::quellmark::social

@@ -27,6 +27,7 @@ public:
         return Byte(0);
     }
     BucketPacket Packet() const { return BucketPacket(m_bytes.data(), m_bytes.size()); }
+    const std::vector<uint8_t>& Get() const { return m_bytes; }
 
 private:
     std::vector<uint8_t> m_bytes;
