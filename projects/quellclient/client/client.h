@@ -377,6 +377,10 @@ public:
     // queued area sounds and the camera) when the area shifts by (dx, dz).
     void DropConnectionAsLost();
     void SendMapBuilt();
+    // After a build, a client whose window is not full-screen says so with
+    // message 88, holding a fixed mark.
+    void SendWindowedAfterBuild();
+    static constexpr int32_t WINDOWED_BUILD_MARK = 0x51574E44;
     void OnBuildAreaMoved(int32_t dx, int32_t dz);
 
     // ---- Redraw and frame composition ----

@@ -5,6 +5,7 @@
 #include "quellclient/connection/server_connection.h"
 #include "quellclient/messages/rebuild_messages.h"
 #include "quellclient/messages/zone_messages.h"
+#include "quellclient/sidebars/logic_render_core.h"
 #include "quellmark/torvik3/shared/client_prot.h"
 #include "quellmark/torvik3/sound/tvk_fx.h"
 
@@ -24,6 +25,18 @@ void Client::DropConnectionAsLost() {
 void Client::SendMapBuilt() {
     Send(MakeMessage(shared::ClientProt::MAP_BUILD_COMPLETE));
     DoneSlowUpdate();
+}
+
+void Client::SendWindowedAfterBuild() {
+    // Without a render core (a test's client) the window counts as windowed,
+    // which is how it opens.
+    if (QuellRenderCore_LogicThread_Common* core = sidebars::GetLogicRenderCore()) {
+        const RenderState& state = core->GetLogicRenderState();
+        if (state.m_windowProperties.GetIsFullScreen(state.m_windowSetOptions)) return;
+    }
+    shared::ClientMessage message = MakeMessage(shared::ClientProt::UNNAMED_88);
+    message.p.p4(WINDOWED_BUILD_MARK);
+    Send(std::move(message));
 }
 
 void Client::OnBuildAreaMoved(int32_t dx, int32_t dz) {

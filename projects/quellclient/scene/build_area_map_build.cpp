@@ -263,6 +263,7 @@ void BuildArea::MapBuildLoop() {
     m_mapBuildWaitTicks = 0;
     if (m_mapBuildPhase != 0) m_client.MessageBox(MapBuildBoxText(100), true);
     BuildScene();
+    m_client.SendWindowedAfterBuild();
 
     for (CaskPacketPtr& data : m_groundData) data.reset();
     for (CaskPacketPtr& data : m_locationData) data.reset();

@@ -155,8 +155,10 @@ TEST_F(ClientMapBuildTest, ABuildThatWaitedShowsTheFullBoxAndEndsInTheGame) {
     EXPECT_FALSE(client().GetBuildArea().HasNoEnvironmentData());  // two squares have "e" groups
     EXPECT_EQ(client().GetLastMessageBoxText(), "Loading - please wait.<br> (100%)");
     const std::vector<int32_t> sent = SentTypes(connection());
-    ASSERT_FALSE(sent.empty());
+    ASSERT_GE(sent.size(), 2u);
     EXPECT_EQ(sent.back(), ClientProt::MAP_BUILD_COMPLETE);
+    // A client that is not full-screen says so before the build's end.
+    EXPECT_EQ(sent[sent.size() - 2], ClientProt::UNNAMED_88);
     // A duplicate of the same centre changes nothing.
     core::SuperPacket again = RebuildMessage(400, 400, 4);
     client().RebuildPacket(false, again);
