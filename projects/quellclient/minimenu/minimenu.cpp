@@ -4,6 +4,7 @@
 #include "quellclient/client/client.h"
 #include "quellclient/script/script_runner.h"
 #include "quellmark/torvik3/dash3d/picking/mouse_picking_helper.h"
+#include "quellmark/torvik3/jstring/pixfont_generic.h"
 #include "quellmark/vd2lib/shared/client_constants.h"
 
 namespace tvk::quellmark::minimenu {
@@ -16,7 +17,11 @@ const MinimenuEntry& Minimenu::CANCEL_ENTRY() {
     return *entry;
 }
 
-Minimenu::Minimenu(bool touchMode) : m_touchMode(touchMode) {
+Minimenu::Minimenu(bool touchMode, const jstring::PixfontGeneric* font) : m_font(font), m_touchMode(touchMode) {
+    if (font != nullptr) {
+        m_lineHeight = touchMode ? 2 * font->m_maxAscent : font->m_maxAscent + font->m_maxDescent - 1;
+        m_textInset = font->m_maxDescent;
+    }
     m_addModes.fill(ADD_ALWAYS);
     m_addModes[size_t(OpProperty::FEEDBACK)] = ADD_NEVER;
     m_addModes[size_t(OpProperty::GLOBAL)] = ADD_WITH_SHIFT;

@@ -13,11 +13,20 @@
 #include "quellclient/minimenu/minimenu_entry.h"
 #include "quellclient/minimenu/minimenu_ops.h"
 
+namespace tvk::quellmark::jstring {
+class PixfontGeneric;
+}
+
 namespace tvk::quellmark::minimenu {
 
 // Kinds of global (script-added) entries.
 enum class Minimenu3DSubjectType : int32_t { NPC = 0, LOC = 1, GROUND_OBJ = 2, PLAYER = 3, GROUND = 4 };
 constexpr int32_t MINIMENU_3D_SUBJECT_TYPES = 5;
+
+// A screen rectangle: left and top inclusive, right and bottom exclusive.
+struct MinimenuRect {
+    int32_t left = 0, top = 0, right = 0, bottom = 0;
+};
 
 struct MinimenuGlobalEntryData {
     std::string text;
@@ -45,7 +54,9 @@ public:
 
     static const MinimenuEntry& CANCEL_ENTRY();
 
-    explicit Minimenu(bool touchMode = false);
+    // The font sets the line height and the text inset; without one (menus
+    // that are never drawn) both are 0.
+    explicit Minimenu(bool touchMode = false, const jstring::PixfontGeneric* font = nullptr);
 
     // The single way entries are added. Refused while open, when the op's
     // properties do not allow it, and beyond MAX_ENTRIES.
@@ -124,9 +135,47 @@ public:
     const std::string& GetTargetVerb() const { return m_targetVerb; }
     const std::string& GetTargetName() const { return m_targetName; }
 
+    // Labels: the colour tag of a level against the local player's, and an
+    // NPC's name with its level (no level for 0 or less, no colour when the
+    // local level is unknown, -1).
+    static std::string CombatColourCode(int32_t level, int32_t localLevel);
+    static std::string GetNpcOpBase(const std::string& name, int32_t level, int32_t localLevel);
+    // Gives the first walk entry the subject name in white.
+    void UpdateWalkSubject(const std::string& name);
+
     // The build area moved by (dx, dz) tiles: ground, location and ground
     // object entries follow it unless they would leave the area.
     void OnMapRebuild(int32_t dx, int32_t dz);
+
+    // ---- Layout ----
+    // Placement around (x, y), kept inside the safe area: centred on x, and
+    // pulled up so that the start hover row is under y.
+    void CalculateMinimenuDimensions(int32_t x, int32_t y, const MinimenuRect& safeArea);
+    void RecalculateMinimenuDimensions(const MinimenuRect& safeArea) {
+        CalculateMinimenuDimensions(m_menuX + m_menuWidth / 2, m_menuY, safeArea);
+    }
+    int32_t CalculateMouseStartPosition() const;
+    // The text of a row: the verb, then the subject when it has one.
+    std::string GetLine(int32_t index) const;
+    // Top of entry index's row; the last entry is the first row under the header.
+    int32_t RowTop(int32_t index) const {
+        return m_menuY + m_topPadding + m_lineHeight * (m_headerLines + m_entryCount - 1 - index);
+    }
+    // The entry whose row holds (x, y), or -1 (the header, the padding, outside).
+    int32_t EntryAt(int32_t x, int32_t y) const;
+    bool IsMouseFarFromMenu(int32_t x, int32_t y) const;
+    void SetDrawHeader(bool draw) {
+        m_headerLines = draw ? 1 : 0;
+        m_topPadding = 2 * m_headerLines + 1;
+        m_bottomPadding = 2 * m_headerLines + 2;
+    }
+    void SetStartHoverIndex(int32_t index) { m_startHoverIndex = index; }
+    int32_t GetStartHoverIndex() const { return m_startHoverIndex; }
+    MinimenuRect GetMenuRect() const { return {m_menuX, m_menuY, m_menuX + m_menuWidth, m_menuY + m_menuHeight}; }
+    int32_t GetLineHeight() const { return m_lineHeight; }
+    int32_t GetTopPadding() const { return m_topPadding; }
+    int32_t GetBottomPadding() const { return m_bottomPadding; }
+    int32_t GetHeaderLines() const { return m_headerLines; }
 
     bool IsOpen() const { return m_open; }
     bool InTouchMode() const { return m_touchMode; }
@@ -137,7 +186,15 @@ private:
     void RunTargetHook(int32_t componentId, bool enter) const;
 
     MinimenuOps m_ops;
+    const jstring::PixfontGeneric* m_font = nullptr;
+    int32_t m_lineHeight = 0;
+    int32_t m_textInset = 0;
     bool m_touchMode = false;
+    int32_t m_menuX = 0, m_menuY = 0, m_menuWidth = 0, m_menuHeight = 0;
+    int32_t m_startHoverIndex = 0;
+    int32_t m_headerLines = 1;
+    int32_t m_topPadding = 3;
+    int32_t m_bottomPadding = 4;
     bool m_simulatedShiftActive = false;
 
     bool m_targetMode = false;
