@@ -103,6 +103,14 @@ void Minimenu::Reset() {
     Close();
 }
 
+void Minimenu::ResetOnLogin() {
+    SetTargetMode(false);
+    m_playerOpChoices.ResetPlayerOpChoices();
+    m_attackPriorityPlayer = 0;
+    m_attackPriorityNpc = 0;
+    Reset();
+}
+
 void Minimenu::ResetMinimenu() {
     Reset();
     if (!CanAddOp(m_ops.GetOp(MinimenuOps::OP_CANCEL))) return;

@@ -12,6 +12,7 @@
 
 #include "quellclient/minimenu/minimenu_entry.h"
 #include "quellclient/minimenu/minimenu_ops.h"
+#include "quellclient/minimenu/player_op_choices.h"
 
 namespace tvk::quellmark::jstring {
 class PixfontGeneric;
@@ -107,6 +108,13 @@ public:
     int32_t GetAddMode(int32_t property) const { return m_addModes[size_t(property)]; }
     int32_t GetBlockMode(int32_t property) const { return m_blockModes[size_t(property)]; }
     int32_t GetPriorityMode(int32_t property) const { return m_priorityModes[size_t(property)]; }
+
+    // The options the server puts on other players.
+    PlayerOpChoices& GetPlayerOpChoices() { return m_playerOpChoices; }
+    const PlayerOpChoices& GetPlayerOpChoices() const { return m_playerOpChoices; }
+    // A new session: no target mode, no player options, default attack
+    // priorities and no entries.
+    void ResetOnLogin();
 
     // Settings used by script commands and the action dispatcher.
     void SetShiftClickEnabled(bool enabled) { m_shiftClickEnabled = enabled; }
@@ -205,6 +213,7 @@ private:
     std::string m_targetVerb;
     std::string m_targetName;
 
+    PlayerOpChoices m_playerOpChoices;
     std::array<GlobalEntries, MINIMENU_3D_SUBJECT_TYPES> m_globalEntries;
 
     bool m_open = false;

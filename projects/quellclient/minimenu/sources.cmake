@@ -8,6 +8,7 @@ list(APPEND QUELLCLIENT_SOURCES
   minimenu/minimenu_ops.cpp
   minimenu/player_op_choices.cpp)
 list(APPEND QUELLCLIENT_TESTS
+  minimenu/tests/minimenu_client_test.cpp
   minimenu/tests/minimenu_labels_test.cpp
   minimenu/tests/minimenu_layout_test.cpp
   minimenu/tests/minimenu_ops_test.cpp
