@@ -233,6 +233,21 @@ TEST(Minimenu, TargetModeHoldsItsComponentUntilEnded) {
     EXPECT_EQ(menu.GetTargetLinkObject(), -1);
 }
 
+TEST(Minimenu, ALoginEndsTargetModeAndForgetsThePlayerOptions) {
+    Minimenu menu;
+    menu.EnterTargetMode(5, 6, Minimenu::TARGET_LOC, 7);
+    menu.GetPlayerOpChoices().UpdatePlayerOpChoice(2, "Trade with", true);
+    menu.SetAttackPriorityNpc(3);
+    menu.SetAttackPriorityPlayer(4);
+    menu.AddEntry("Walk here", Named(""), Op::OP_WALK, false, 0, 0, 0, 0);
+    menu.ResetOnLogin();
+    EXPECT_FALSE(menu.GetTargetMode());
+    EXPECT_EQ(menu.GetPlayerOpChoices().GetText(1), "");
+    EXPECT_EQ(menu.GetAttackPriorityNpc(), 0);
+    EXPECT_EQ(menu.GetAttackPriorityPlayer(), 0);
+    EXPECT_EQ(menu.GetNumEntries(), 0);
+}
+
 TEST(Minimenu, MapRebuildMovesWorldEntriesThatStayInsideTheArea) {
     Minimenu menu;
     const int64_t inside = MousePickingHelper::GetPackedTypeCodeLoc(20, 30, 1, false, 1234, 2);
