@@ -31,8 +31,8 @@ Minimenu::Minimenu(bool touchMode, const jstring::PixfontGeneric* font) : m_font
 
 bool Minimenu::IsShiftDown() const {
     if (m_simulatedShiftActive) return true;
-    const Client* client = Client::Instance();
-    return client != nullptr && const_cast<Client*>(client)->GetInputHandler().KeyHeld(SHIFT_KEY);
+    Client* client = Client::Instance();
+    return client != nullptr && client->GetInputHandler().KeyHeld(SHIFT_KEY);
 }
 
 bool Minimenu::ModeHolds(Table table, int32_t property) const {
