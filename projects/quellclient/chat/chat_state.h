@@ -2,14 +2,12 @@
 // What the server's chat and social messages leave behind: the ids of the
 // player chat messages last shown (shared by the friends chat, private and
 // clan messages, so one message is shown once), the public, private and
-// third chat filter values the server set, the players' right-click options,
-// and the high-score lookup.
+// third chat filter values the server set, and the high-score lookup.
 #include <cstdint>
 #include <memory>
 
 #include "quellclient/chat/recent_message_ids.h"
 #include "quellclient/hiscores/hiscores_manager.h"
-#include "quellclient/minimenu/player_op_choices.h"
 
 namespace tvk::quellmark {
 
@@ -27,7 +25,6 @@ public:
     int32_t GetPublicChatFilterValue() const { return m_publicChatFilterValue; }
     int32_t GetPrivateChatFilterValue() const { return m_privateChatFilterValue; }
     int32_t GetThirdChatFilterValue() const { return m_thirdChatFilterValue; }
-    minimenu::PlayerOpChoices& GetPlayerOpChoices() { return m_playerOpChoices; }
     HiscoresManager& GetHiscoresManager() { return *m_hiscoresManager; }
 
 private:
@@ -38,7 +35,6 @@ private:
     int32_t m_publicChatFilterValue = 0;
     int32_t m_privateChatFilterValue = 0;
     int32_t m_thirdChatFilterValue = 0;
-    minimenu::PlayerOpChoices m_playerOpChoices;
     std::unique_ptr<HiscoresManager> m_hiscoresManager;
 };
 

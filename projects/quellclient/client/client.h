@@ -34,7 +34,7 @@
 #include "quellclient/overlays/entity_overlays.h"
 #include "quellclient/messages/transmit_ring.h"
 #include "quellclient/chat/recent_message_ids.h"
-#include "quellclient/minimenu/player_op_choices.h"
+#include "quellclient/minimenu/minimenu.h"
 #include "quellclient/passcodes/totp_pass_codes.h"
 #include "quellclient/scene/entity_moves.h"
 #include "quellclient/scene/npc_table.h"
@@ -542,6 +542,8 @@ public:
     void OnMidiVolumeChanged() { m_soundSystem.OnMidiVolumeChanged(); }
     SoundSystem::TvkFxArray* GetTvkFx() const { return m_soundSystem.GetTvkFx(); }
     option::GameOptions& GetGameOptions() { return *m_gameOptions; }
+    // The right-click menu.
+    minimenu::Minimenu& GetMinimenu() { return m_minimenu; }
 
     // The level the area is shown and changed on.
     int32_t GetCurrentLevel() const { return m_currentLevel; }
@@ -771,6 +773,8 @@ private:
     ComputerSettings m_computerSettings;
 
     SoundSystem m_soundSystem {*this};
+    // Before the game options, whose handlers reach it.
+    minimenu::Minimenu m_minimenu;
     std::unique_ptr<option::GameOptions> m_gameOptions = std::make_unique<option::GameOptions>();
     int32_t m_currentLevel = 0;
     BuildArea m_buildArea {*this};

@@ -38,7 +38,7 @@ void Client::LoginDone() {
     m_playerTable.ResetPlayers();
     m_socialLists.GetFriendSystem().Reset();
     // The server sets the right-click options on players again.
-    m_chatState.m_playerOpChoices.ResetPlayerOpChoices();
+    m_minimenu.ResetOnLogin();
     if (m_accountData.m_clientVarValues) m_accountData.m_clientVarValues->ResetTempVars();
     // The server opens the interfaces and sends every inventory again.
     CloseAllSubinterfaces();

@@ -171,7 +171,7 @@ bool OnSetPlayerOp(Client& client, SuperPacket& p) {
     const int32_t option = p.g1_alt3();
     if (!p.Ok()) return false;
     // A flag byte of 0 lists the option below the plain ones.
-    client.GetChatState().GetPlayerOpChoices().UpdatePlayerOpChoice(option, text, flag != 0);
+    client.GetMinimenu().GetPlayerOpChoices().UpdatePlayerOpChoice(option, text, flag != 0);
     return true;
 }
 

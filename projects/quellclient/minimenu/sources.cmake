@@ -1,3 +1,15 @@
-# The right-click options the server puts on other players.
+# The right-click minimenu: its op table, entries and rules, and the options
+# the server puts on other players.
 list(APPEND QUELLCLIENT_SOURCES
+  minimenu/minimenu.cpp
+  minimenu/minimenu_entry.cpp
+  minimenu/minimenu_labels.cpp
+  minimenu/minimenu_layout.cpp
+  minimenu/minimenu_ops.cpp
   minimenu/player_op_choices.cpp)
+list(APPEND QUELLCLIENT_TESTS
+  minimenu/tests/minimenu_client_test.cpp
+  minimenu/tests/minimenu_labels_test.cpp
+  minimenu/tests/minimenu_layout_test.cpp
+  minimenu/tests/minimenu_ops_test.cpp
+  minimenu/tests/minimenu_test.cpp)

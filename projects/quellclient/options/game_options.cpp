@@ -16,9 +16,11 @@ GameOptions::GameOptions(bool hapticsEnabled)
 
 void GameOptions::BindHandlers() {
     if (Client* client = Client::Instance()) m_midiVolume.Bind([client](const int32_t&) { client->OnMidiVolumeChanged(); });
-    // "DrawMinimenuHeader" and "MinimenuMouseStartIndex" are bound to the
-    // client's minimenu here once the client has one; until then setting
-    // them changes the options only.
+    if (Client* client = Client::Instance()) {
+        minimenu::Minimenu& menu = client->GetMinimenu();
+        m_drawMinimenuHeader.Bind([&menu](const bool& draw) { menu.SetDrawHeader(draw); });
+        m_minimenuMouseStartIndex.Bind([&menu](const int32_t& index) { menu.SetStartHoverIndex(index); });
+    }
     ForEachOption([](IOption& option) { option.TriggerValueChangedHandler(); });
 }
 

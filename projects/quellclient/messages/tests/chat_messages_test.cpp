@@ -245,7 +245,7 @@ TEST_F(ChatMessagesTest, ChatFilterValues) {
 }
 
 TEST_F(ChatMessagesTest, PlayerOptionsOneToEight) {
-    const minimenu::PlayerOpChoices& ops = client().GetChatState().GetPlayerOpChoices();
+    const minimenu::PlayerOpChoices& ops = client().GetMinimenu().GetPlayerOpChoices();
     ASSERT_TRUE(Dispatch(ServerProt::SET_PLAYER_OP, so::SetPlayerOp(1, "Follow", 0)));
     ASSERT_TRUE(Dispatch(ServerProt::SET_PLAYER_OP, so::SetPlayerOp(8, "Trade with", 1)));
     EXPECT_EQ(ops.GetText(0), "Follow");
