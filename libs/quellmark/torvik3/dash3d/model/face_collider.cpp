@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "core/assert.h"
 #include "quellmark/torvik3/dash3d/model/model_unlit_impl.h"
@@ -184,15 +185,33 @@ bool FaceCollider::Do2dTrianglesOverlap(const Vec3f t1[3], const Vec3f t2[3]) {
 }
 
 bool FaceCollider::TestPairs(const ModelPointers& a, const ModelPointers& b, bool same, const Callback& callback) {
+    // B's faces and unit normals once, so that the scan turns most pairs
+    // away on the normals alone.
+    struct Candidate {
+        Face face;
+        Vec3f normal;
+        bool usable;
+    };
+    std::vector<Candidate> bs(size_t(b.NumFaces()));
+    for (int j = 0; j < b.NumFaces(); ++j) {
+        Candidate& c = bs[size_t(j)];
+        c.face = b.GetFace(j);
+        c.usable = b.IsFaceEnabled(j) && UnitNormal(c.face, c.normal);
+    }
     for (int i = 0; i < a.NumFaces(); ++i) {
         if (!a.IsFaceEnabled(i)) continue;
         FaceWithIntermediates fa;
         static_cast<Face&>(fa) = a.GetFace(i);
         fa.ComputeIntermdiates();
+        const float* na = fa.m_matrix[2];
         for (int j = same ? i + 1 : 0; j < b.NumFaces(); ++j) {
-            if (!b.IsFaceEnabled(j)) continue;
+            const Candidate& c = bs[size_t(j)];
+            if (!c.usable || !(std::fabs(c.normal.x - na[0]) < kNormalTolerance) ||
+                !(std::fabs(c.normal.y - na[1]) < kNormalTolerance) ||
+                !(std::fabs(c.normal.z - na[2]) < kNormalTolerance))
+                continue;
             float depth = 0;
-            if (TestFacePair(fa, b.GetFace(j), depth, false) && callback(i, j, depth)) return true;
+            if (TestFacePair(fa, c.face, depth, false) && callback(i, j, depth)) return true;
         }
     }
     return false;
