@@ -13,6 +13,7 @@
 #include "core/assert.h"
 #include "quellmark/torvik3/cask/cask.h"
 #include "quellmark/torvik3/clientbuild/client_build.h"
+#include "quellmark/torvik3/dash3d/model/model_unlit.h"
 #include "quellmark/torvik3/shared/rebuild_message.h"
 #include "quellmark/vd2lib/movement/collision_map.h"
 #include "quellmark/vd2lib/shared/region_rotate.h"
@@ -190,6 +191,8 @@ void BuildArea::RebuildMap() {
         m_usingHeptar = m_requestedUsingHeptar;
         m_client.ResetCache();  // cached models were built for the other renderer
     }
+    // Model loading and the model-cache keys follow the renderer from here on.
+    dash3d::g_usingHeptar = m_usingHeptar;
     StartRebuild(m_centreZoneX, m_centreZoneZ, false);
     m_mapRebuildRequested = false;
 }

@@ -17,6 +17,7 @@
 #include "quellclient/quell_client.h"
 #include "quellmark/torvik3/cask/cask.h"
 #include "quellmark/torvik3/clientbuild/client_build.h"
+#include "quellmark/torvik3/dash3d/model/model_unlit.h"
 #include "quellmark/torvik3/dash3d/picking/mouse_picking_helper.h"
 #include "quellmark/torvik3/dash3d/world/world.h"
 #include "quellmark/vd2lib/configdecoder/loc_type.h"
@@ -410,10 +411,15 @@ TEST_F(ClientMapBuildOfflineTest, RebuildMapBuildsTheSameAreaAgainAndAppliesTheR
     EXPECT_FALSE(client().GetBuildArea().IsUsingHeptar());
     client().RebuildMap();
     EXPECT_TRUE(client().GetBuildArea().IsUsingHeptar());
+    // The model loaders and cache keys see the switch too.
+    EXPECT_TRUE(dash3d::g_usingHeptar);
     EXPECT_EQ(client().GetMainState(), STATE_MAP_BUILD);
     EXPECT_EQ(client().GetBuildArea().GetCentreZoneX(), 400);
     client().MapBuildLoop();
     EXPECT_EQ(client().GetMainState(), STATE_GAME);
+    client().GetBuildArea().SetUsingHeptar(false, true);
+    EXPECT_FALSE(dash3d::g_usingHeptar);
+    client().MapBuildLoop();
 }
 
 TEST_F(ClientMapBuildOfflineTest, KeepAliveDuringTheWaitEveryFiftyTicks) {

@@ -13,12 +13,16 @@
 #include <cstdint>
 
 #include "game/shared/coord.h"
+#include "math/geometry/rect.h"
+#include "math/matrix/matrix44.h"
+#include "math/vector/vector2.h"
 #include "quellmark/torvik3/dash3d/model/model_lit.h"
 
 namespace tvk::quellmark::dash3d {
 
 class ModelLitImpl;
 class Pix3D;
+class world;
 
 class MousePickingHelper {
 public:
@@ -85,6 +89,23 @@ public:
         return IsMouseIntersectingModelAABB(model, yaw, x, y, z, false);
     }
 
+    // The version-7 engine's view of the scene: its viewport on the screen,
+    // field of view and camera view-projection, set each frame it draws.
+    static void SetViewportDimensions(const math::Rect<int>& rect, int fov);
+    static const math::Rect<int>& GetViewportRect() { return m_viewportRect; }
+    static int GetViewportFov() { return m_viewportFov; }
+    static void SetViewProjectionMatrix(const math::Matrix44T<float>& m) { m_viewProjectionMatrixHeptar = m; }
+    static const math::Matrix44T<float>& GetViewProjectionMatrix() { return m_viewProjectionMatrixHeptar; }
+    // The mouse ray through the engine camera, near plane to far plane; a ray
+    // that starts above the ground plane and ends below it is cut just under it.
+    static void CalculateMouseWorldVectorHeptar(const math::Vector2T<int>& mouse, math::Vector3T<int>& start,
+                                                math::Vector3T<int>& end);
+    // Marches the ray (heights negated: y up) to its first point below the
+    // ground; tile is (x, level, z) and point (x, height, z) of the hit.
+    static bool GetGroundIntersection(const world& scene, const math::Vector3T<int>& start,
+                                      const math::Vector3T<int>& end, math::Vector3T<int>& tile,
+                                      math::Vector3T<int>& point);
+
     static long long GetPackedTypeCode(int x, int z, int level, int type, bool inactive, int id) {
         return (long long)(uint64_t(uint32_t(x) & 127) | uint64_t(uint32_t(z) & 127) << 7 |
                            uint64_t(uint32_t(level << 14) & 0xFFFF) | uint64_t(uint32_t(type) & 7) << 16 |
@@ -122,6 +143,13 @@ public:
     // Scene models are picked by their box against the ray rather than by
     // their screen rectangle and faces.
     static bool m_useAABBMouseCheck;
+    static math::Rect<int> m_viewportRect;
+    static int32_t m_viewportFov;
+    static math::Matrix44T<float> m_viewProjectionMatrixHeptar;
+
+private:
+    static bool GroundMarch(const world& scene, const math::Vector3T<float>& start, const math::Vector3T<float>& end,
+                            int depth, math::Vector3T<int>& tile, math::Vector3T<int>& point);
 };
 
 }  // namespace tvk::quellmark::dash3d
