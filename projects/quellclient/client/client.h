@@ -183,7 +183,7 @@ public:
     // would show).
     void SetApplicationContext(shared_ptr<ApplicationContext> context) { m_pApplicationContext = std::move(context); }
     // The host facts sent with reports; needs the render device.
-    void InitHostPlatformStats() { m_hostPlatformStats.Init(); }
+    void InitHostPlatformStats() { m_loginAttempt.GetHostPlatformStats().Init(); }
 
     // ---- Main states and the per-tick loop ----
     void SetMainState(MainState state);
@@ -336,20 +336,11 @@ public:
     void LoginDone();
     void ReconnectDone();
 
-    // ---- Login attempt (main states 20, 50 and 40) ----
-    // One logic tick of the attempt: the hop wait, the game-token wait, each
-    // login step handed to the game connection and acted on when it comes
-    // back, the login packet built once the server's nonce is in.
-    void LoginPoll();
-    // Ends a failed attempt: a forced failure's code replaces code (once),
-    // the pending attempt is dropped so that the next one starts afresh, and
-    // the title screen is entered (main state 11 for the authenticator's 56
-    // and 57) with the code's screen and lines. The first 68 since the last
-    // login reloads the configs instead (main state 2).
-    void LoginError(int32_t code);
+    // ---- Login attempt (main states 20, 50 and 40): the attempt does the work ----
+    void LoginPoll() { m_loginAttempt.LoginPoll(); }
+    void LoginError(int32_t code) { m_loginAttempt.LoginError(code); }
     LoginAttempt& GetLoginAttempt() { return m_loginAttempt; }
     const LoginAttempt& GetLoginAttempt() const { return m_loginAttempt; }
-    std::string GetWorldAddress() const;
     // The game's input handler consumes every event, so its slot of the
     // input queue comes after the title screen's (2): while the title
     // screen is open its handler sees the clicks and keys first.
@@ -757,13 +748,7 @@ private:
     AccountData m_accountData;
     ChatState m_chatState;
     InterfaceTree m_interfaceTree;
-    void ActOnLoginStep(std::unique_ptr<LoginState> state);
-    bool BuildLoginPacketFor(LoginState& state);
-    void LoginSucceeded(LoginState& state);
-    // The ending of a refusal: a signed-in account sees the lines on the
-    // message screen, or is signed out when there are none.
-    void EndRefusedLogin();
-    LoginAttempt m_loginAttempt;
+    LoginAttempt m_loginAttempt {*this};
     ComputerSettings m_computerSettings;
 
     SoundSystem m_soundSystem {*this};
@@ -809,7 +794,6 @@ private:
     QuellClient& m_quellClient;
     bool m_renderDeviceNotReady = false;
     SystemSettings m_systemSettings;
-    game::HostPlatformStats m_hostPlatformStats;
     bool m_frozen = false;
     ClientInputHandler m_inputHandler {*this};
     InputState m_inputState;

@@ -56,6 +56,7 @@ public:
 private:
     // The client's own code works on these fields directly.
     friend class Client;
+    friend class LoginAttempt;
 
     bool m_membersWorld = false;
     bool m_mobileClientType = false;

@@ -16,8 +16,6 @@ list(APPEND QUELLCLIENT_SOURCES
   client/client_log.cpp
   client/client_login.cpp
   client/client_login_done.cpp
-  client/client_login_error.cpp
-  client/client_login_poll.cpp
   client/client_main_loop.cpp
   client/client_players.cpp
   client/client_redraw.cpp

@@ -38,6 +38,7 @@ public:
 private:
     // The client's own code works on these fields directly.
     friend class Client;
+    friend class LoginAttempt;
 
     const ModeGame* m_modeGame = &ModeGame::QUELLMARK;
     int64_t m_configAttempt = 0;
