@@ -235,16 +235,9 @@ public:
     bool CopyToClipboard();
 
     // ---- Configuration document and endpoints ----
-    // Main state 0, one tick: choose the document's address, poll its
-    // download, then read it and finish initialising (main state 2), or stop
-    // in main state 1000.
-    void MainFetchConfig();
-    // Copies parameters 0 to 28 into the members; false when the document
-    // names the live environment but its host is not trusted.
-    bool ReadJavConfigParameters();
-    // Asset ports, the classic loader and the client's services; ends the
-    // process when the loader cannot be set up.
-    void FinishInitialization();
+    void MainFetchConfig() { m_configDocument.MainFetchConfig(); }
+    bool ReadJavConfigParameters() { return m_configDocument.ReadJavConfigParameters(); }
+    void FinishInitialization() { m_configDocument.FinishInitialization(); }
     // The account-service wrapper (from configuration parameters 11, 28, 20
     // and 2 and the secure base address) and the login manager over it; the
     // developer quick-login file only in developer builds.
@@ -252,12 +245,9 @@ public:
     // Made by FinishInitialization; null before.
     LoginManager* GetLoginManager() const { return m_loginManager.get(); }
     bool InitCaskRemoteLoader();
-    std::string GetBaseUrl(const std::string& subdomain, bool secure) const;
-    std::string ConstructRentalJavConfigUrl(const char* scheme, uint16_t portBase) const;
-    // Starts the download when url's host is trusted; otherwise the fetch is
-    // refused and reads as failed. Either way the host is checked before
-    // anything is fetched, whichever way the address was chosen.
-    void StartJavConfigDownload(const std::string& url);
+    std::string GetBaseUrl(const std::string& subdomain, bool secure) const {
+        return m_configDocument.GetBaseUrl(subdomain, secure);
+    }
     ConfigDocument& GetConfigDocument() { return m_configDocument; }
     const ConfigDocument& GetConfigDocument() const { return m_configDocument; }
     int32_t GetServerMajorVersion() const { return m_configDocument.GetServerMajorVersion(); }
@@ -800,7 +790,7 @@ private:
     ScheduledFunctions m_scheduledFunctions;
 
     // Configuration document and endpoints.
-    ConfigDocument m_configDocument;
+    ConfigDocument m_configDocument {*this};
     // The process-wide application context this client made: it refers to this
     // client's store integration, so it goes when the client does.
     ApplicationContext* m_madeApplicationContext = nullptr;
