@@ -545,36 +545,20 @@ public:
     // ---- Friends, ignores and channels ----
     // The friend and ignore lists, the friend chat and the clan records.
     SocialLists& GetSocialLists() { return m_socialLists; }
-    // Drop the cached relations so that they are looked up again: of the
-    // chat lines and the friend chat's members, and of the players of the
-    // last player update.
-    void ResetPlayerFriendIndicators();
-    void ResetPlayerIgnoreIndicators();
-    void ResetPlayerFriendChatIndicators();
-    void ResetPlayerClanIndicators();
+    void ResetPlayerFriendIndicators() { m_socialLists.ResetPlayerFriendIndicators(); }
+    void ResetPlayerIgnoreIndicators() { m_socialLists.ResetPlayerIgnoreIndicators(); }
+    void ResetPlayerFriendChatIndicators() { m_socialLists.ResetPlayerFriendChatIndicators(); }
+    void ResetPlayerClanIndicators() { m_socialLists.ResetPlayerClanIndicators(); }
     void NotifyFriendSystemUpdate() { m_socialLists.StampFriendList(m_interfaceTree.m_interfaceLoopCycle); }
     void NotifyFriendChatUpdate() { m_socialLists.StampFriendChat(m_interfaceTree.m_interfaceLoopCycle); }
     void NotifyClanSettingsUpdate() { m_socialLists.StampClanSettings(m_interfaceTree.m_interfaceLoopCycle); }
-    // The in-game tick's follow-ups of those changes: the channel's members
-    // sorted and the cached relations dropped, then the flag cleared.
-    void GlCheckFriendChatState();
-    void GlCheckClanState();
-    void FriendsChatKickUser(const std::string& name);
-    void FriendsChatJoinChat(const std::string& name);
-    void FriendsChatLeaveChat();
-    void ClanChannelKickUser(int32_t slot, int32_t userIndex);
-    void AffinedClanSettingsAddBannedFromChannel(int32_t slot, int32_t userIndex);
-    void AffinedClanSettingsSetMutedFromChannel(int32_t slot, int32_t userIndex, bool muted);
-    // The whole clan channel (message 96) or clan settings record (97) of
-    // a slot, asked for when a delta cannot be applied; servers before
-    // major version 216 get none.
-    bool RequestClanChannelFull(int32_t slot);
-    bool RequestClanSettingsFull(int32_t slot);
-    // The friend chat's whole channel (version 1 or 2; an empty payload is
-    // leaving it) and one member's change. False for another version: the
-    // members are emptied and the tick's message handling ends.
-    bool HandleUpdateFriendChatChannelFullServerProt(core::SuperPacket& packet, unsigned version);
-    bool HandleUpdateFriendChatChannelSingleUserServerProt(core::SuperPacket& packet);
+    void GlCheckFriendChatState() { m_socialLists.GlCheckFriendChatState(); }
+    void GlCheckClanState() { m_socialLists.GlCheckClanState(); }
+    void FriendsChatKickUser(const std::string& name) { m_socialLists.FriendsChatKickUser(name); }
+    void FriendsChatJoinChat(const std::string& name) { m_socialLists.FriendsChatJoinChat(name); }
+    void FriendsChatLeaveChat() { m_socialLists.FriendsChatLeaveChat(); }
+    bool RequestClanChannelFull(int32_t slot) { return m_socialLists.RequestClanChannelFull(slot); }
+    bool RequestClanSettingsFull(int32_t slot) { return m_socialLists.RequestClanSettingsFull(slot); }
 
     // ---- Chat and social messages ----
     // Server message 118; a reply that cannot be read is logged.
@@ -754,11 +738,6 @@ private:
     int32_t m_viewportDrawX = -1;
     int32_t m_viewportDrawY = -1;
 
-    // The user's display name when the slot's channel holds userIndex and,
-    // when rankMustBeGuest, the user is not a clan member; else null.
-    const std::string* GetClanRequestUser(vd2lib::social::ClanChannel* channel, int32_t userIndex,
-                                          bool rankMustBeGuest) const;
-
     ClientMessageSink* m_clientMessageSink = nullptr;
     WindowLayout m_windowLayout;
     EntityOverlays m_entityOverlays;
@@ -769,7 +748,7 @@ private:
     movement::ExactTileDestination m_exactTileDestination;
     shared::ConnectionTelemetry m_connectionTelemetry;
     EndpointURLProvider m_endpointURLProvider {*this};
-    SocialLists m_socialLists;
+    SocialLists m_socialLists {*this};
 
     NpcTable m_npcTable {*this};
     EntityMoves m_entityMoves {*this};

@@ -6,8 +6,6 @@ list(APPEND QUELLCLIENT_SOURCES
   client/client_args.cpp
   client/client_cask.cpp
   client/client_chat.cpp
-  client/client_clan_channels.cpp
-  client/client_friend_chat.cpp
   client/client_game_loop.cpp
   client/client_interface_layout.cpp
   client/client_interfaces.cpp
