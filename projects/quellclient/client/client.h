@@ -71,6 +71,7 @@
 #include "quellclient/sidebars/window_layout.h"
 #include "quellclient/clientvars/server_values.h"
 #include "quellclient/client/scheduled_functions.h"
+#include "quellclient/redraw/frame_composer.h"
 #include "quellclient/redraw/screen_areas.h"
 #include "quellclient/login/login_attempt.h"
 #include "quellclient/client/sub_interface.h"
@@ -361,13 +362,14 @@ public:
     void OnBuildAreaMoved(int32_t dx, int32_t dz);
 
     // ---- Redraw and frame composition ----
-    // What the frame shows by main state, into the frame target.
-    void ComposeFrame(bool fullRedraw);
+    // The frame composer decides what the frame shows.
+    void ComposeFrame(bool fullRedraw) { m_frameComposer.ComposeFrame(fullRedraw); }
     void GameDraw();
     // The map build's box text; keeps the largest pending counts seen.
     std::string GetMapBuildLoadingText();
-    void MessageBox(const std::string& text, bool flush);
-    const std::string& GetLastMessageBoxText() const { return m_lastMessageBoxText; }
+    void MessageBox(const std::string& text, bool flush) { m_frameComposer.MessageBox(text, flush); }
+    const std::string& GetLastMessageBoxText() const { return m_frameComposer.GetLastMessageBoxText(); }
+    void SetFrameTarget(graphics::Pix2D* target) { m_frameComposer.SetFrameTarget(target); }
     // Mark every registered area that overlaps the rectangle.
     void DirtyArea(int32_t x, int32_t y, int32_t width, int32_t height) {
         m_screenAreas.MarkRedraw(x, y, width, height);
@@ -375,9 +377,7 @@ public:
     void BlitArea(int32_t x, int32_t y, int32_t width, int32_t height) { m_screenAreas.MarkBlit(x, y, width, height); }
     // Interface drawing registers the area of each top-level component.
     ScreenAreas& GetScreenAreas() { return m_screenAreas; }
-    // Where frames are drawn: the pixel toolkit's drawer unless one is set.
-    void SetFrameTarget(graphics::Pix2D* target) { m_frameTarget = target; }
-    graphics::Pix2D* GetFrameTarget() const;
+    graphics::Pix2D* GetFrameTarget() const { return m_frameComposer.GetFrameTarget(); }
 
     // ---- Messages to the game server ----
     // The game connection installs itself; null while there is none.
@@ -731,8 +731,7 @@ private:
     BuildArea m_buildArea {*this};
 
     // Redraw.
-    graphics::Pix2D* m_frameTarget = nullptr;
-    std::string m_lastMessageBoxText;
+    FrameComposer m_frameComposer {*this};
     float m_tickFraction = 0.0f;
     ScreenAreas m_screenAreas;
     int32_t m_viewportDrawX = -1;
