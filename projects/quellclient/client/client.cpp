@@ -194,7 +194,7 @@ void Client::MainInit(tvk::input::Input* input, tvk::input::InputHandler* handle
 
 void Client::Destroy() {
     m_discord.reset();
-    m_hostPlatformStats.Reset();
+    m_loginAttempt.GetHostPlatformStats().Reset();
     m_scheduledFunctions.Clear();
     m_pMyThis = nullptr;
     RadiZeved::Destroy();

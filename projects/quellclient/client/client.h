@@ -71,6 +71,7 @@
 #include "quellclient/sidebars/window_layout.h"
 #include "quellclient/clientvars/server_values.h"
 #include "quellclient/client/scheduled_functions.h"
+#include "quellclient/redraw/frame_composer.h"
 #include "quellclient/redraw/screen_areas.h"
 #include "quellclient/login/login_attempt.h"
 #include "quellclient/client/sub_interface.h"
@@ -183,7 +184,7 @@ public:
     // would show).
     void SetApplicationContext(shared_ptr<ApplicationContext> context) { m_pApplicationContext = std::move(context); }
     // The host facts sent with reports; needs the render device.
-    void InitHostPlatformStats() { m_hostPlatformStats.Init(); }
+    void InitHostPlatformStats() { m_loginAttempt.GetHostPlatformStats().Init(); }
 
     // ---- Main states and the per-tick loop ----
     void SetMainState(MainState state);
@@ -235,16 +236,9 @@ public:
     bool CopyToClipboard();
 
     // ---- Configuration document and endpoints ----
-    // Main state 0, one tick: choose the document's address, poll its
-    // download, then read it and finish initialising (main state 2), or stop
-    // in main state 1000.
-    void MainFetchConfig();
-    // Copies parameters 0 to 28 into the members; false when the document
-    // names the live environment but its host is not trusted.
-    bool ReadJavConfigParameters();
-    // Asset ports, the classic loader and the client's services; ends the
-    // process when the loader cannot be set up.
-    void FinishInitialization();
+    void MainFetchConfig() { m_configDocument.MainFetchConfig(); }
+    bool ReadJavConfigParameters() { return m_configDocument.ReadJavConfigParameters(); }
+    void FinishInitialization() { m_configDocument.FinishInitialization(); }
     // The account-service wrapper (from configuration parameters 11, 28, 20
     // and 2 and the secure base address) and the login manager over it; the
     // developer quick-login file only in developer builds.
@@ -252,12 +246,9 @@ public:
     // Made by FinishInitialization; null before.
     LoginManager* GetLoginManager() const { return m_loginManager.get(); }
     bool InitCaskRemoteLoader();
-    std::string GetBaseUrl(const std::string& subdomain, bool secure) const;
-    std::string ConstructRentalJavConfigUrl(const char* scheme, uint16_t portBase) const;
-    // Starts the download when url's host is trusted; otherwise the fetch is
-    // refused and reads as failed. Either way the host is checked before
-    // anything is fetched, whichever way the address was chosen.
-    void StartJavConfigDownload(const std::string& url);
+    std::string GetBaseUrl(const std::string& subdomain, bool secure) const {
+        return m_configDocument.GetBaseUrl(subdomain, secure);
+    }
     ConfigDocument& GetConfigDocument() { return m_configDocument; }
     const ConfigDocument& GetConfigDocument() const { return m_configDocument; }
     int32_t GetServerMajorVersion() const { return m_configDocument.GetServerMajorVersion(); }
@@ -336,20 +327,11 @@ public:
     void LoginDone();
     void ReconnectDone();
 
-    // ---- Login attempt (main states 20, 50 and 40) ----
-    // One logic tick of the attempt: the hop wait, the game-token wait, each
-    // login step handed to the game connection and acted on when it comes
-    // back, the login packet built once the server's nonce is in.
-    void LoginPoll();
-    // Ends a failed attempt: a forced failure's code replaces code (once),
-    // the pending attempt is dropped so that the next one starts afresh, and
-    // the title screen is entered (main state 11 for the authenticator's 56
-    // and 57) with the code's screen and lines. The first 68 since the last
-    // login reloads the configs instead (main state 2).
-    void LoginError(int32_t code);
+    // ---- Login attempt (main states 20, 50 and 40): the attempt does the work ----
+    void LoginPoll() { m_loginAttempt.LoginPoll(); }
+    void LoginError(int32_t code) { m_loginAttempt.LoginError(code); }
     LoginAttempt& GetLoginAttempt() { return m_loginAttempt; }
     const LoginAttempt& GetLoginAttempt() const { return m_loginAttempt; }
-    std::string GetWorldAddress() const;
     // The game's input handler consumes every event, so its slot of the
     // input queue comes after the title screen's (2): while the title
     // screen is open its handler sees the clicks and keys first.
@@ -384,13 +366,14 @@ public:
     void OnBuildAreaMoved(int32_t dx, int32_t dz);
 
     // ---- Redraw and frame composition ----
-    // What the frame shows by main state, into the frame target.
-    void ComposeFrame(bool fullRedraw);
+    // The frame composer decides what the frame shows.
+    void ComposeFrame(bool fullRedraw) { m_frameComposer.ComposeFrame(fullRedraw); }
     void GameDraw();
     // The map build's box text; keeps the largest pending counts seen.
     std::string GetMapBuildLoadingText();
-    void MessageBox(const std::string& text, bool flush);
-    const std::string& GetLastMessageBoxText() const { return m_lastMessageBoxText; }
+    void MessageBox(const std::string& text, bool flush) { m_frameComposer.MessageBox(text, flush); }
+    const std::string& GetLastMessageBoxText() const { return m_frameComposer.GetLastMessageBoxText(); }
+    void SetFrameTarget(graphics::Pix2D* target) { m_frameComposer.SetFrameTarget(target); }
     // Mark every registered area that overlaps the rectangle.
     void DirtyArea(int32_t x, int32_t y, int32_t width, int32_t height) {
         m_screenAreas.MarkRedraw(x, y, width, height);
@@ -398,9 +381,7 @@ public:
     void BlitArea(int32_t x, int32_t y, int32_t width, int32_t height) { m_screenAreas.MarkBlit(x, y, width, height); }
     // Interface drawing registers the area of each top-level component.
     ScreenAreas& GetScreenAreas() { return m_screenAreas; }
-    // Where frames are drawn: the pixel toolkit's drawer unless one is set.
-    void SetFrameTarget(graphics::Pix2D* target) { m_frameTarget = target; }
-    graphics::Pix2D* GetFrameTarget() const;
+    graphics::Pix2D* GetFrameTarget() const { return m_frameComposer.GetFrameTarget(); }
 
     // ---- Messages to the game server ----
     // The game connection installs itself; null while there is none.
@@ -570,36 +551,20 @@ public:
     // ---- Friends, ignores and channels ----
     // The friend and ignore lists, the friend chat and the clan records.
     SocialLists& GetSocialLists() { return m_socialLists; }
-    // Drop the cached relations so that they are looked up again: of the
-    // chat lines and the friend chat's members, and of the players of the
-    // last player update.
-    void ResetPlayerFriendIndicators();
-    void ResetPlayerIgnoreIndicators();
-    void ResetPlayerFriendChatIndicators();
-    void ResetPlayerClanIndicators();
+    void ResetPlayerFriendIndicators() { m_socialLists.ResetPlayerFriendIndicators(); }
+    void ResetPlayerIgnoreIndicators() { m_socialLists.ResetPlayerIgnoreIndicators(); }
+    void ResetPlayerFriendChatIndicators() { m_socialLists.ResetPlayerFriendChatIndicators(); }
+    void ResetPlayerClanIndicators() { m_socialLists.ResetPlayerClanIndicators(); }
     void NotifyFriendSystemUpdate() { m_socialLists.StampFriendList(m_interfaceTree.m_interfaceLoopCycle); }
     void NotifyFriendChatUpdate() { m_socialLists.StampFriendChat(m_interfaceTree.m_interfaceLoopCycle); }
     void NotifyClanSettingsUpdate() { m_socialLists.StampClanSettings(m_interfaceTree.m_interfaceLoopCycle); }
-    // The in-game tick's follow-ups of those changes: the channel's members
-    // sorted and the cached relations dropped, then the flag cleared.
-    void GlCheckFriendChatState();
-    void GlCheckClanState();
-    void FriendsChatKickUser(const std::string& name);
-    void FriendsChatJoinChat(const std::string& name);
-    void FriendsChatLeaveChat();
-    void ClanChannelKickUser(int32_t slot, int32_t userIndex);
-    void AffinedClanSettingsAddBannedFromChannel(int32_t slot, int32_t userIndex);
-    void AffinedClanSettingsSetMutedFromChannel(int32_t slot, int32_t userIndex, bool muted);
-    // The whole clan channel (message 96) or clan settings record (97) of
-    // a slot, asked for when a delta cannot be applied; servers before
-    // major version 216 get none.
-    bool RequestClanChannelFull(int32_t slot);
-    bool RequestClanSettingsFull(int32_t slot);
-    // The friend chat's whole channel (version 1 or 2; an empty payload is
-    // leaving it) and one member's change. False for another version: the
-    // members are emptied and the tick's message handling ends.
-    bool HandleUpdateFriendChatChannelFullServerProt(core::SuperPacket& packet, unsigned version);
-    bool HandleUpdateFriendChatChannelSingleUserServerProt(core::SuperPacket& packet);
+    void GlCheckFriendChatState() { m_socialLists.GlCheckFriendChatState(); }
+    void GlCheckClanState() { m_socialLists.GlCheckClanState(); }
+    void FriendsChatKickUser(const std::string& name) { m_socialLists.FriendsChatKickUser(name); }
+    void FriendsChatJoinChat(const std::string& name) { m_socialLists.FriendsChatJoinChat(name); }
+    void FriendsChatLeaveChat() { m_socialLists.FriendsChatLeaveChat(); }
+    bool RequestClanChannelFull(int32_t slot) { return m_socialLists.RequestClanChannelFull(slot); }
+    bool RequestClanSettingsFull(int32_t slot) { return m_socialLists.RequestClanSettingsFull(slot); }
 
     // ---- Chat and social messages ----
     // Server message 118; a reply that cannot be read is logged.
@@ -763,13 +728,7 @@ private:
     AccountData m_accountData;
     ChatState m_chatState;
     InterfaceTree m_interfaceTree;
-    void ActOnLoginStep(std::unique_ptr<LoginState> state);
-    bool BuildLoginPacketFor(LoginState& state);
-    void LoginSucceeded(LoginState& state);
-    // The ending of a refusal: a signed-in account sees the lines on the
-    // message screen, or is signed out when there are none.
-    void EndRefusedLogin();
-    LoginAttempt m_loginAttempt;
+    LoginAttempt m_loginAttempt {*this};
     ComputerSettings m_computerSettings;
 
     SoundSystem m_soundSystem {*this};
@@ -780,17 +739,11 @@ private:
     BuildArea m_buildArea {*this};
 
     // Redraw.
-    graphics::Pix2D* m_frameTarget = nullptr;
-    std::string m_lastMessageBoxText;
+    FrameComposer m_frameComposer {*this};
     float m_tickFraction = 0.0f;
     ScreenAreas m_screenAreas;
     int32_t m_viewportDrawX = -1;
     int32_t m_viewportDrawY = -1;
-
-    // The user's display name when the slot's channel holds userIndex and,
-    // when rankMustBeGuest, the user is not a clan member; else null.
-    const std::string* GetClanRequestUser(vd2lib::social::ClanChannel* channel, int32_t userIndex,
-                                          bool rankMustBeGuest) const;
 
     ClientMessageSink* m_clientMessageSink = nullptr;
     WindowLayout m_windowLayout;
@@ -802,7 +755,7 @@ private:
     movement::ExactTileDestination m_exactTileDestination;
     shared::ConnectionTelemetry m_connectionTelemetry;
     EndpointURLProvider m_endpointURLProvider {*this};
-    SocialLists m_socialLists;
+    SocialLists m_socialLists {*this};
 
     NpcTable m_npcTable {*this};
     EntityMoves m_entityMoves {*this};
@@ -817,14 +770,13 @@ private:
     QuellClient& m_quellClient;
     bool m_renderDeviceNotReady = false;
     SystemSettings m_systemSettings;
-    game::HostPlatformStats m_hostPlatformStats;
     bool m_frozen = false;
     ClientInputHandler m_inputHandler {*this};
     InputState m_inputState;
     ScheduledFunctions m_scheduledFunctions;
 
     // Configuration document and endpoints.
-    ConfigDocument m_configDocument;
+    ConfigDocument m_configDocument {*this};
     // The process-wide application context this client made: it refers to this
     // client's store integration, so it goes when the client does.
     ApplicationContext* m_madeApplicationContext = nullptr;

@@ -28,30 +28,4 @@ void Client::InjectRoutePoints(ClientPlayer& player, int32_t x, int32_t z, uint8
     (void)speed;
 }
 
-namespace {
-
-// Each player of the last player update.
-template <class Each>
-void ForLastUpdatedPlayers(const Client& client, Each each) {
-    for (int32_t k = 0; k < ReceivePlayerPositions::m_lastNum; ++k)
-        if (ClientPlayer* player = client.GetPlayerTable().GetPlayer(ReceivePlayerPositions::m_lastID[size_t(k)])) each(*player);
-}
-
-}  // namespace
-
-void Client::ResetPlayerFriendIndicators() {
-    ForLastUpdatedPlayers(*this, [](ClientPlayer& p) { p.m_onlineFriendState = ClientPlayer::RELATION_UNKNOWN; });
-    ChatHistory::ResetFriendIndicators();
-    if (social::FriendChatChannel* channel = m_socialLists.GetFriendChatChannel())
-        channel->ResetCachedFriendIndicators();
-}
-
-void Client::ResetPlayerFriendChatIndicators() {
-    ForLastUpdatedPlayers(*this, [](ClientPlayer& p) { p.m_friendChatState = ClientPlayer::RELATION_UNKNOWN; });
-}
-
-void Client::ResetPlayerClanIndicators() {
-    ForLastUpdatedPlayers(*this, [](ClientPlayer& p) { p.m_clanState = ClientPlayer::RELATION_UNKNOWN; });
-}
-
 }  // namespace tvk::quellmark

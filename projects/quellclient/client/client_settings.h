@@ -56,6 +56,8 @@ public:
 private:
     // The client's own code works on these fields directly.
     friend class Client;
+    friend class LoginAttempt;
+    friend class ConfigDocument;
 
     bool m_membersWorld = false;
     bool m_mobileClientType = false;

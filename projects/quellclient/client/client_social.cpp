@@ -1,5 +1,5 @@
-// The client's per-account data, its connection report, its friend and
-// channel requests and the messages they send.
+// The client's per-account data, its connection report, its object search,
+// its hiscores replies and the name messages the social requests send.
 #include <string>
 
 #include "logger/logger.h"
@@ -87,70 +87,6 @@ void Client::UnpackHiscoresPacket(core::SuperPacket& packet) {
     m_chatState.m_hiscoresManager->UnpackHiscoresPacket(packet, capture);
     if (capture.IsRaised() && !capture.Messages().empty())
         LOG_WARN("Hiscores reply: %s", capture.Messages().front().c_str());
-}
-
-void Client::ResetPlayerIgnoreIndicators() {
-    ChatHistory::ResetIgnoreIndicators();
-    if (social::FriendChatChannel* channel = m_socialLists.GetFriendChatChannel())
-        channel->ResetCachedIgnoreIndicators();
-}
-
-void Client::GlCheckFriendChatState() {
-    if (!m_socialLists.TakeFriendChatChanged()) return;
-    if (social::FriendChatChannel* channel = m_socialLists.GetFriendChatChannel()) channel->Sort();
-    ResetPlayerFriendChatIndicators();
-}
-
-void Client::GlCheckClanState() {
-    if (!m_socialLists.TakeClanChanged()) return;
-    ResetPlayerClanIndicators();
-}
-
-void Client::FriendsChatKickUser(const std::string& name) {
-    if (m_socialLists.GetFriendChatChannel() == nullptr) return;
-    SendNameMessage(ClientProt::FRIENDCHAT_KICK, {}, &name);
-}
-
-void Client::FriendsChatJoinChat(const std::string& name) {
-    if (name.empty()) return;
-    SendNameMessage(ClientProt::FRIENDCHAT_JOIN_LEAVE, {}, &name);
-}
-
-void Client::FriendsChatLeaveChat() { SendNameMessage(ClientProt::FRIENDCHAT_JOIN_LEAVE, {}, nullptr); }
-
-const std::string* Client::GetClanRequestUser(vd2lib::social::ClanChannel* channel, int32_t userIndex,
-                                              bool rankMustBeGuest) const {
-    if (channel == nullptr) return nullptr;
-    const vd2lib::social::ClanChannelUser* user = channel->GetUser(userIndex);
-    if (user == nullptr || (rankMustBeGuest && user->m_rank != -1)) return nullptr;
-    return &user->m_displayName.GetDisplayName();
-}
-
-void Client::ClanChannelKickUser(int32_t slot, int32_t userIndex) {
-    const std::string* name = GetClanRequestUser(m_socialLists.GetClanChannel(slot), userIndex, true);
-    if (name == nullptr) return;
-    SendNameMessage(ClientProt::CLANCHANNEL_KICK,
-                    {static_cast<uint8_t>(slot), static_cast<uint8_t>(userIndex >> 8), static_cast<uint8_t>(userIndex)},
-                    name);
-}
-
-void Client::AffinedClanSettingsAddBannedFromChannel(int32_t slot, int32_t userIndex) {
-    if (slot < 0) return;
-    const std::string* name = GetClanRequestUser(m_socialLists.GetClanChannel(slot), userIndex, true);
-    if (name == nullptr) return;
-    SendNameMessage(ClientProt::CLANCHANNEL_BAN,
-                    {static_cast<uint8_t>(slot), static_cast<uint8_t>(userIndex >> 8), static_cast<uint8_t>(userIndex)},
-                    name);
-}
-
-void Client::AffinedClanSettingsSetMutedFromChannel(int32_t slot, int32_t userIndex, bool muted) {
-    if (slot < 0) return;
-    const std::string* name = GetClanRequestUser(m_socialLists.GetClanChannel(slot), userIndex, false);
-    if (name == nullptr) return;
-    SendNameMessage(ClientProt::CLANCHANNEL_MUTE,
-                    {static_cast<uint8_t>(slot), static_cast<uint8_t>(userIndex >> 8), static_cast<uint8_t>(userIndex),
-                     static_cast<uint8_t>(muted ? 1 : 0)},
-                    name);
 }
 
 }  // namespace tvk::quellmark

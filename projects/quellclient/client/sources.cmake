@@ -6,9 +6,6 @@ list(APPEND QUELLCLIENT_SOURCES
   client/client_args.cpp
   client/client_cask.cpp
   client/client_chat.cpp
-  client/client_clan_channels.cpp
-  client/client_config.cpp
-  client/client_friend_chat.cpp
   client/client_game_loop.cpp
   client/client_interface_layout.cpp
   client/client_interfaces.cpp
@@ -16,8 +13,6 @@ list(APPEND QUELLCLIENT_SOURCES
   client/client_log.cpp
   client/client_login.cpp
   client/client_login_done.cpp
-  client/client_login_error.cpp
-  client/client_login_poll.cpp
   client/client_main_loop.cpp
   client/client_players.cpp
   client/client_redraw.cpp

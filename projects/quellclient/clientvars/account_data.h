@@ -32,6 +32,7 @@ public:
 private:
     // The client's own code works on these fields directly.
     friend class Client;
+    friend class LoginAttempt;
 
     std::unique_ptr<ClientVarValues> m_clientVarValues;
     objtags::ObjTagManager m_objTags;

@@ -3,8 +3,8 @@
 // parameters: the name space, world flags, web paths, account-service and
 // store addresses, terms version, cache suffix, price digest, asset ports)
 // and what the server reports of itself (versions, branch, content folder,
-// engine mode), with the count of document fetches begun. The client's
-// configuration code fills it; a world switch changes the flags and suffix.
+// engine mode), with the count of document fetches begun. Main state 0
+// fetches and reads it; a world switch changes the flags and suffix.
 #include <cstdint>
 #include <string>
 
@@ -13,8 +13,31 @@
 
 namespace tvk::quellmark {
 
+class Client;
+
 class ConfigDocument {
 public:
+    explicit ConfigDocument(Client& client) : m_client(client) {}
+    ConfigDocument(const ConfigDocument&) = delete;
+    ConfigDocument& operator=(const ConfigDocument&) = delete;
+
+    // Main state 0, one tick: choose the document's address, poll its
+    // download, then read it and finish initialising (main state 2), or stop
+    // in main state 1000.
+    void MainFetchConfig();
+    // Copies parameters 0 to 28 into the fields; false when the document
+    // names the live environment but its host is not trusted.
+    bool ReadJavConfigParameters();
+    // Asset ports, the classic loader and the client's services; ends the
+    // process when the loader cannot be set up.
+    void FinishInitialization();
+    std::string GetBaseUrl(const std::string& subdomain, bool secure) const;
+    std::string ConstructRentalJavConfigUrl(const char* scheme, uint16_t portBase) const;
+    // Starts the download when url's host is trusted; otherwise the fetch is
+    // refused and reads as failed. Either way the host is checked before
+    // anything is fetched, whichever way the address was chosen.
+    void StartJavConfigDownload(const std::string& url);
+
     int64_t GetConfigAttempt() const { return m_configAttempt; }
     int32_t GetServerMajorVersion() const { return m_serverMajorVersion; }
     int32_t GetServerMinorVersion() const { return m_serverMinorVersion; }
@@ -38,7 +61,9 @@ public:
 private:
     // The client's own code works on these fields directly.
     friend class Client;
+    friend class LoginAttempt;
 
+    Client& m_client;
     const ModeGame* m_modeGame = &ModeGame::QUELLMARK;
     int64_t m_configAttempt = 0;
     std::string m_serverBranch = "unknown";

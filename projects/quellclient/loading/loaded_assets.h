@@ -43,6 +43,9 @@ public:
 private:
     // The client's own code works on these fields directly.
     friend class Client;
+    friend class LoginAttempt;
+    friend class ConfigDocument;
+    friend class FrameComposer;
 
     int32_t m_loadStage = 0;
     std::array<torvik3::Cask*, ARCHIVE_COUNT> m_archives{};

@@ -2,18 +2,39 @@
 // The client's login attempt across main states 20, 50 and 40: the world it
 // connects to, the hop wait, the login step under way, how the last step
 // ended, the ISAAC seeds a reconnection sends again, and what the last
-// successful login told about the account. The client's login code drives it.
+// successful login told about the account. The client's main loop polls it.
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
 
+#include "game/shared/host_platform_stats.h"
 #include "quellclient/connection/server_connection.h"
 
 namespace tvk::quellmark {
 
+class Client;
+
 class LoginAttempt {
 public:
+    explicit LoginAttempt(Client& client) : m_client(client) {}
+    LoginAttempt(const LoginAttempt&) = delete;
+    LoginAttempt& operator=(const LoginAttempt&) = delete;
+
+    // One logic tick of the attempt: the hop wait, the game-token wait, each
+    // login step handed to the game connection and acted on when it comes
+    // back, the login packet built once the server's nonce is in.
+    void LoginPoll();
+    // Ends a failed attempt: a forced failure's code replaces code (once),
+    // the pending attempt is dropped so that the next one starts afresh, and
+    // the title screen is entered (main state 11 for the authenticator's 56
+    // and 57) with the code's screen and lines. The first 68 since the last
+    // login reloads the configs instead (main state 2).
+    void LoginError(int32_t code);
+    std::string GetWorldAddress() const;
+    // The host facts sent with the login packet; needs the render device.
+    game::HostPlatformStats& GetHostPlatformStats() { return m_hostPlatformStats; }
+
     // Set by the reload a 68 asked for; a completed login clears it.
     bool AreConfigsReloaded() const { return m_configsReloaded; }
     // How the last login step handed back ended: its step, the server's
@@ -56,8 +77,18 @@ public:
     int32_t GetTOTPMode() const { return m_totpMode; }
 
 private:
-    // The client works the attempt through its fields directly.
+    void ActOnLoginStep(std::unique_ptr<LoginState> state);
+    bool BuildLoginPacketFor(LoginState& state);
+    void LoginSucceeded(LoginState& state);
+    // The ending of a refusal: a signed-in account sees the lines on the
+    // message screen, or is signed out when there are none.
+    void EndRefusedLogin();
+
+    // The client resets the attempt's fields at logout and reload.
     friend class Client;
+
+    Client& m_client;
+    game::HostPlatformStats m_hostPlatformStats;
 
     bool m_configsReloaded = false;
     std::unique_ptr<LoginState> m_pendingLoginState;

@@ -176,15 +176,15 @@ bool OnSetPlayerOp(Client& client, SuperPacket& p) {
 }
 
 bool OnFriendChatFullVersion1(Client& client, SuperPacket& p) {
-    return client.HandleUpdateFriendChatChannelFullServerProt(p, 1);
+    return client.GetSocialLists().HandleUpdateFriendChatChannelFullServerProt(p, 1);
 }
 
 bool OnFriendChatFullVersion2(Client& client, SuperPacket& p) {
-    return client.HandleUpdateFriendChatChannelFullServerProt(p, 2);
+    return client.GetSocialLists().HandleUpdateFriendChatChannelFullServerProt(p, 2);
 }
 
 bool OnFriendChatSingleUser(Client& client, SuperPacket& p) {
-    return client.HandleUpdateFriendChatChannelSingleUserServerProt(p);
+    return client.GetSocialLists().HandleUpdateFriendChatChannelSingleUserServerProt(p);
 }
 
 bool OnHiscoresReply(Client& client, SuperPacket& p) {

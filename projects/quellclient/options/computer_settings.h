@@ -72,6 +72,7 @@ public:
 private:
     // The client's own code works on these fields directly.
     friend class Client;
+    friend class LoginAttempt;
 
     std::unique_ptr<TotpPassCodes> m_totpPassCodes;
     std::unique_ptr<option::DeviceOptions> m_deviceOptions;

@@ -20,6 +20,7 @@ public:
 private:
     // The client's own code works on these fields directly.
     friend class Client;
+    friend class LoginAttempt;
 
     sidebars::SideBars m_sideBars;
     int64_t m_windowResizeDeadline = 0;

@@ -21,7 +21,7 @@ bool FollowDelta(Record* record, const Delta& delta, Apply apply) {
 }
 }  // namespace
 
-SocialLists::SocialLists() = default;
+SocialLists::SocialLists(Client& client) : m_client(client) {}
 SocialLists::~SocialLists() = default;
 
 void SocialLists::SetFriendSystem(std::unique_ptr<FriendSystem> friends) { m_friendSystem = std::move(friends); }

@@ -8,11 +8,16 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <utility>
 
 namespace tvk::quellmark {
 
+class Client;
 class FriendSystem;
+namespace core {
+class SuperPacket;
+}
 namespace social {
 class FriendChatChannel;
 }
@@ -27,10 +32,38 @@ class SocialLists {
 public:
     static constexpr int32_t CLAN_SLOTS = 4;
 
-    SocialLists();
+    explicit SocialLists(Client& client);
     ~SocialLists();
     SocialLists(const SocialLists&) = delete;
     SocialLists& operator=(const SocialLists&) = delete;
+
+    // Drop the cached relations so that they are looked up again: of the
+    // chat lines and the friend chat's members, and of the players of the
+    // last player update.
+    void ResetPlayerFriendIndicators();
+    void ResetPlayerIgnoreIndicators();
+    void ResetPlayerFriendChatIndicators();
+    void ResetPlayerClanIndicators();
+    // The in-game tick's follow-ups of the changes: the channel's members
+    // sorted and the cached relations dropped, then the flag cleared.
+    void GlCheckFriendChatState();
+    void GlCheckClanState();
+    void FriendsChatKickUser(const std::string& name);
+    void FriendsChatJoinChat(const std::string& name);
+    void FriendsChatLeaveChat();
+    void ClanChannelKickUser(int32_t slot, int32_t userIndex);
+    void AffinedClanSettingsAddBannedFromChannel(int32_t slot, int32_t userIndex);
+    void AffinedClanSettingsSetMutedFromChannel(int32_t slot, int32_t userIndex, bool muted);
+    // The whole clan channel (message 96) or clan settings record (97) of
+    // a slot, asked for when a delta cannot be applied; servers before
+    // major version 216 get none.
+    bool RequestClanChannelFull(int32_t slot);
+    bool RequestClanSettingsFull(int32_t slot);
+    // The friend chat's whole channel (version 1 or 2; an empty payload is
+    // leaving it) and one member's change. False for another version: the
+    // members are emptied and the tick's message handling ends.
+    bool HandleUpdateFriendChatChannelFullServerProt(core::SuperPacket& packet, unsigned version);
+    bool HandleUpdateFriendChatChannelSingleUserServerProt(core::SuperPacket& packet);
 
     // Made again when the configuration names the players' name space.
     void SetFriendSystem(std::unique_ptr<FriendSystem> friends);
@@ -80,6 +113,7 @@ public:
     bool TakeClanChanged() { return std::exchange(m_clanChanged, false); }
 
 private:
+    Client& m_client;
     std::unique_ptr<FriendSystem> m_friendSystem;
     std::unique_ptr<social::FriendChatChannel> m_friendChatChannel;
     std::array<std::shared_ptr<vd2lib::social::ClanChannel>, CLAN_SLOTS> m_clanChannels {};

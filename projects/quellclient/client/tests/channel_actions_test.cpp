@@ -49,15 +49,15 @@ TEST_F(ChannelActionsTest, JoinLeaveAndKickInTheFriendChat) {
 
 TEST_F(ChannelActionsTest, KickAndBanOnlyGuestsInsideTheList) {
     client().GetSocialLists().SetClanChannel(1, Channel({{-1, "Guest"}, {0, "Member"}}));
-    client().ClanChannelKickUser(1, 2);
-    client().ClanChannelKickUser(1, -1);
-    client().ClanChannelKickUser(1, 1);
-    client().ClanChannelKickUser(2, 0);
-    client().AffinedClanSettingsAddBannedFromChannel(1, 1);
+    client().GetSocialLists().ClanChannelKickUser(1, 2);
+    client().GetSocialLists().ClanChannelKickUser(1, -1);
+    client().GetSocialLists().ClanChannelKickUser(1, 1);
+    client().GetSocialLists().ClanChannelKickUser(2, 0);
+    client().GetSocialLists().AffinedClanSettingsAddBannedFromChannel(1, 1);
     EXPECT_TRUE(Sent().empty());
 
-    client().ClanChannelKickUser(1, 0);
-    client().AffinedClanSettingsAddBannedFromChannel(1, 0);
+    client().GetSocialLists().ClanChannelKickUser(1, 0);
+    client().GetSocialLists().AffinedClanSettingsAddBannedFromChannel(1, 0);
     ASSERT_EQ(Sent().size(), 2u);
     EXPECT_EQ(Sent()[0].type, ClientProt::CLANCHANNEL_KICK);
     EXPECT_EQ(Sent()[0].payload, (Bytes {9, 1, 0, 0, 'G', 'u', 'e', 's', 't', 0}));
@@ -67,10 +67,10 @@ TEST_F(ChannelActionsTest, KickAndBanOnlyGuestsInsideTheList) {
 
 TEST_F(ChannelActionsTest, NegativeSlotKickAddressesTheChannelApartAsSlot255) {
     client().GetSocialLists().SetClanChannel(-1, Channel({{0, "A"}, {-1, "B"}}));
-    client().ClanChannelKickUser(-1, 1);
+    client().GetSocialLists().ClanChannelKickUser(-1, 1);
     // Ban and mute have no channel apart.
-    client().AffinedClanSettingsAddBannedFromChannel(-1, 1);
-    client().AffinedClanSettingsSetMutedFromChannel(-1, 1, true);
+    client().GetSocialLists().AffinedClanSettingsAddBannedFromChannel(-1, 1);
+    client().GetSocialLists().AffinedClanSettingsSetMutedFromChannel(-1, 1, true);
     ASSERT_EQ(Sent().size(), 1u);
     EXPECT_EQ(Sent()[0].payload, (Bytes {5, 255, 0, 1, 'B', 0}));
 }
@@ -79,9 +79,9 @@ TEST_F(ChannelActionsTest, MuteWorksOnUsersOfAnyRank) {
     auto channel = Channel({});
     for (int i = 0; i < 300; ++i) channel->m_users.push_back(std::make_shared<ClanChannelUser>(ClanChannelUser {0, 5, 1, {"M", 0}, 0, false}));
     client().GetSocialLists().SetClanChannel(3, channel);
-    client().AffinedClanSettingsSetMutedFromChannel(3, 299, true);
-    client().AffinedClanSettingsSetMutedFromChannel(3, 0, false);
-    client().AffinedClanSettingsSetMutedFromChannel(4, 0, false);
+    client().GetSocialLists().AffinedClanSettingsSetMutedFromChannel(3, 299, true);
+    client().GetSocialLists().AffinedClanSettingsSetMutedFromChannel(3, 0, false);
+    client().GetSocialLists().AffinedClanSettingsSetMutedFromChannel(4, 0, false);
     ASSERT_EQ(Sent().size(), 2u);
     EXPECT_EQ(Sent()[0].type, ClientProt::CLANCHANNEL_MUTE);
     EXPECT_EQ(Sent()[0].payload, (Bytes {6, 3, 1, 43, 1, 'M', 0}));
@@ -144,7 +144,7 @@ TEST_F(ChannelActionsTest, FullClanChannelFillsItsSlotAndTheSlotAloneDropsIt) {
     ASSERT_TRUE(messages::OnClanChannelFull(client(), apart));
     ASSERT_NE(client().GetSocialLists().GetClanChannel(-1), nullptr);
     // The new channel's guest can be kicked by its slot.
-    client().ClanChannelKickUser(2, 0);
+    client().GetSocialLists().ClanChannelKickUser(2, 0);
     ASSERT_EQ(Sent().size(), 1u);
     EXPECT_EQ(Sent()[0].type, ClientProt::CLANCHANNEL_KICK);
 

@@ -248,7 +248,7 @@ TEST_F(ClientConfigTest, LocalWithoutAnAddressGoesOnWithoutADocument) {
 
 TEST_F(ClientConfigTest, WebAndRentalAddresses) {
     ASSERT_TRUE(client().Main(Args("5", "wtqa", {"--gameaddress", "rental.example"})));
-    EXPECT_EQ(client().ConstructRentalJavConfigUrl("https", 50000), "https://rental.example:50005/jav_config.ws");
+    EXPECT_EQ(client().GetConfigDocument().ConstructRentalJavConfigUrl("https", 50000), "https://rental.example:50005/jav_config.ws");
     struct Case {
         int32_t modeWhere;
         const char* subdomain;

@@ -376,9 +376,9 @@ TEST_F(ClientLoginPollTest, WithoutAWorldChosenTheGameHostOnTheModesGamePort) {
     client().GetLoginAttempt().SetWorld("", 0);
     client().SetWorldId(7);
     client().GetSettings().SetModeWhereForTesting(int32_t(ModeWhere::LIVE.id));
-    EXPECT_EQ(client().GetWorldAddress(), client().GetSettings().GetGameHost() + ":43594");
+    EXPECT_EQ(client().GetLoginAttempt().GetWorldAddress(), client().GetSettings().GetGameHost() + ":43594");
     client().GetSettings().SetModeWhereForTesting(int32_t(ModeWhere::WTQA.id));
-    EXPECT_EQ(client().GetWorldAddress(), client().GetSettings().GetGameHost() + ":40007");
+    EXPECT_EQ(client().GetLoginAttempt().GetWorldAddress(), client().GetSettings().GetGameHost() + ":40007");
 }
 
 TEST_F(ClientLoginPollTest, TheMainLoopPollsTheLoginWhileReconnecting) {

@@ -180,7 +180,7 @@ TEST_F(ClanMessagesTest, AnUnknownFriendChatVersionEmptiesTheUsersAndEndsTheTick
     const Bytes full = so::FriendChatFullUpdate(Channel({{"Alice", 301, 2, "A"}}), 2);
     ASSERT_TRUE(Dispatch(ServerProt::UPDATE_FRIENDCHAT_CHANNEL_FULL_V2, full));
     core::SuperPacket p(full.data(), full.size());
-    EXPECT_FALSE(client().HandleUpdateFriendChatChannelFullServerProt(p, 3));
+    EXPECT_FALSE(client().GetSocialLists().HandleUpdateFriendChatChannelFullServerProt(p, 3));
     EXPECT_TRUE(FriendChatNames().empty());
     // A whole channel cut short ends the tick's handling as well.
     EXPECT_FALSE(Dispatch(ServerProt::UPDATE_FRIENDCHAT_CHANNEL_FULL_V2, Bytes(full.begin(), full.end() - 3)));

@@ -111,7 +111,7 @@ TEST_F(ServiceMessagesTest, TransferToABetaWorldEntersTheWorldHopAndSwitches) {
     EXPECT_EQ(client().GetSettings().GetGameHost(), "beta.example");
     EXPECT_EQ(client().GetConfigDocument().GetWorldFlags(), 0x10000);
     EXPECT_EQ(client().GetConfigDocument().GetCacheDirSuffix(), Client::BETA_CACHE_DIR_SUFFIX);
-    EXPECT_EQ(client().GetWorldAddress(), "beta.example:40077");
+    EXPECT_EQ(client().GetLoginAttempt().GetWorldAddress(), "beta.example:40077");
 }
 
 TEST_F(ServiceMessagesTest, TransferToAnotherWorldKeepsNoBetaSuffix) {
@@ -322,7 +322,7 @@ TEST(ServiceMessagesWorld, GameServerPlaysServiceMessagesOverLoopback) {
     EXPECT_EQ(client.GetMainState(), STATE_WORLD_HOP);
     EXPECT_EQ(client.GetGameConnection(), nullptr);
     EXPECT_EQ(client.GetConfigDocument().GetCacheDirSuffix(), Client::BETA_CACHE_DIR_SUFFIX);
-    EXPECT_EQ(client.GetWorldAddress(), "127.0.0.1:40009");
+    EXPECT_EQ(client.GetLoginAttempt().GetWorldAddress(), "127.0.0.1:40009");
     EXPECT_TRUE(world.Game().WaitForDisconnect());
     app.reset();
     TitleScreen::m_loginUser.clear();

@@ -261,7 +261,7 @@ TEST_F(WorldSwitcherTest, ClickingAWorldSwitchesToItAndCloses) {
     EXPECT_FALSE(TitleScreen::m_worldSwitcherOpen);
     EXPECT_EQ(client().GetWorldId(), 7);
     EXPECT_EQ(client().GetSettings().GetGameHost(), "w7.example");
-    EXPECT_EQ(client().GetWorldAddress(), "w7.example:40007");
+    EXPECT_EQ(client().GetLoginAttempt().GetWorldAddress(), "w7.example:40007");
 }
 
 TEST_F(WorldSwitcherTest, HeaderClicksSortAndCancelCloses) {
@@ -314,7 +314,7 @@ TEST_F(WorldSwitcherTest, SwitchSetsPortsByModeAndMembership) {
     EXPECT_EQ(client().GetSettings().GetGamePort(), 43594);
     EXPECT_EQ(client().GetSettings().GetGamePortSecond(), 443);
     EXPECT_EQ(client().GetSettings().GetGamePortThird(), 43594);
-    EXPECT_EQ(client().GetWorldAddress(), "w12.example:43594");
+    EXPECT_EQ(client().GetLoginAttempt().GetWorldAddress(), "w12.example:43594");
 }
 
 TEST_F(WorldSwitcherTest, DefaultWorldCheckbox) {
@@ -421,7 +421,7 @@ TEST_F(WorldSwitcherTest, LoadingReturnsToTheRememberedWorldInTheLiveEnvironment
         EXPECT_EQ(GameWorld::GetCount(), c.fetches ? 2 : 0);
         EXPECT_EQ(client().GetWorldId(), c.expectedWorld);
         if (c.expectedWorld > 0) {
-            EXPECT_EQ(client().GetWorldAddress().rfind("w" + std::to_string(c.expectedWorld), 0), 0u);
+            EXPECT_EQ(client().GetLoginAttempt().GetWorldAddress().rfind("w" + std::to_string(c.expectedWorld), 0), 0u);
         }
     }
 }

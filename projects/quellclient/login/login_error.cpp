@@ -2,6 +2,8 @@
 // lines for each code, the authenticator's codes kept on main state 11, the
 // silent config reload the first out-of-date reply asks for, and the common
 // ending that keeps or forgets a signed-in account.
+#include "quellclient/login/login_attempt.h"
+
 #include "quellclient/client/client.h"
 #include "quellclient/titlescreen/title_screen.h"
 #include "quellmark/clientlib/auth/apps_flyer_event.h"
@@ -38,31 +40,31 @@ void Show(const TextTriple& lines) { TitleScreen::LoginMes(lines.a, lines.b, lin
 
 }  // namespace
 
-void Client::EndRefusedLogin() {
-    if (!m_loginManager || !m_loginManager->IsRefreshTokenAvailable()) return;
+void LoginAttempt::EndRefusedLogin() {
+    if (!m_client.GetLoginManager() || !m_client.GetLoginManager()->IsRefreshTokenAvailable()) return;
     if (TitleScreen::HasLoginMessage()) {
         TitleScreen::m_loginscreen = LOGINSCREEN_ERROR_TRY_AGAIN;
         return;
     }
     // Nothing to say to a signed-in account: it is signed out, and the
     // title screen starts from its first screen with empty fields.
-    m_loginManager->ResetLoginCredentials();
-    m_loginManager->InvalidateRefreshToken();
+    m_client.GetLoginManager()->ResetLoginCredentials();
+    m_client.GetLoginManager()->InvalidateRefreshToken();
     TitleScreen::MoveToInitialScreen(true, true);
 }
 
-void Client::LoginError(int32_t code) {
-    if (m_loginAttempt.m_forcedLoginFailure != 0) {
-        code = m_loginAttempt.m_forcedLoginFailure;
-        m_loginAttempt.m_forcedLoginFailure = 0;
+void LoginAttempt::LoginError(int32_t code) {
+    if (m_forcedLoginFailure != 0) {
+        code = m_forcedLoginFailure;
+        m_forcedLoginFailure = 0;
     }
-    m_loginAttempt.m_pendingLoginState.reset();
-    m_loginAttempt.m_lastLoginOutcome.errorCode = code;
+    m_pendingLoginState.reset();
+    m_lastLoginOutcome.errorCode = code;
     if (code == LOGIN_ERROR_AUTHENTICATOR_NEEDED || code == LOGIN_ERROR_AUTHENTICATOR_WRONG) {
-        SetMainState(STATE_TITLESCREEN_LOGIN_ERROR);
-        DeriveTOTPMode(true);
+        m_client.SetMainState(STATE_TITLESCREEN_LOGIN_ERROR);
+        m_client.DeriveTOTPMode(true);
     } else {
-        SetMainState(STATE_TITLESCREEN);
+        m_client.SetMainState(STATE_TITLESCREEN);
     }
 
     for (const PlainRefusal& refusal : kPlainRefusals) {
@@ -73,9 +75,9 @@ void Client::LoginError(int32_t code) {
     }
     switch (code) {
         case 3:
-            if (m_loginManager && m_loginManager->GetAuthWrapper()) {
-                m_loginManager->GetAuthWrapper()->SendAttributionEvent(auth::AppsFlyerEvent::LOGIN_FAILED);
-                m_loginManager->GetAuthWrapper()->SendAnalyticsEvent(auth::AppsFlyerEvent::LOGIN_FAILED);
+            if (m_client.GetLoginManager() && m_client.GetLoginManager()->GetAuthWrapper()) {
+                m_client.GetLoginManager()->GetAuthWrapper()->SendAttributionEvent(auth::AppsFlyerEvent::LOGIN_FAILED);
+                m_client.GetLoginManager()->GetAuthWrapper()->SendAnalyticsEvent(auth::AppsFlyerEvent::LOGIN_FAILED);
             }
             TitleScreen::m_loginscreen = LOGINSCREEN_INVALID_USERNAME;
             TitleScreen::m_loginHelp = LOGIN_HELP_ARTICLE;
@@ -84,7 +86,7 @@ void Client::LoginError(int32_t code) {
             TitleScreen::SwitchToLoginSupport(0);
             // The desktop keeps no authenticator hash or display name on the
             // device, so there is nothing else to forget.
-            if (m_loginManager) m_loginManager->InvalidateRefreshToken();
+            if (m_client.GetLoginManager() != nullptr) m_client.GetLoginManager()->InvalidateRefreshToken();
             return;
         case 5:
             TitleScreen::m_loginHelp = LOGIN_HELP_SUPPORT_HOME;
@@ -92,7 +94,7 @@ void Client::LoginError(int32_t code) {
             EndRefusedLogin();
             return;
         case 6:
-            if (m_settings.m_mobileClientType) {
+            if (m_client.GetSettings().m_mobileClientType) {
                 TitleScreen::m_loginscreen = LOGINSCREEN_UPDATE_APP;
                 Show(triple::login66);
                 return;
@@ -131,7 +133,7 @@ void Client::LoginError(int32_t code) {
         case 63:
             TitleScreen::m_loginscreen = LOGINSCREEN_ERROR_TRY_AGAIN;
             Show(triple::login63);
-            if (m_loginManager) m_loginManager->InvalidateRefreshToken();
+            if (m_client.GetLoginManager() != nullptr) m_client.GetLoginManager()->InvalidateRefreshToken();
             return;
         case 65:
         case 67:
@@ -141,9 +143,9 @@ void Client::LoginError(int32_t code) {
         case 68:
             // The first out-of-date reply since the last login is answered by
             // loading the configs again; a second means the app itself is old.
-            if (!m_loginAttempt.m_configsReloaded) {
-                m_loginAttempt.m_configsReloaded = true;
-                ReloadConfigs();
+            if (!m_configsReloaded) {
+                m_configsReloaded = true;
+                m_client.ReloadConfigs();
                 return;
             }
             Show(triple::login6);

@@ -1,0 +1,74 @@
+// What one game-shell pass draws by main state, and the message box.
+#include "quellclient/redraw/frame_composer.h"
+
+#include <algorithm>
+#include <string>
+
+#include "quellclient/client/client.h"
+#include "quellclient/titlescreen/title_screen.h"
+#include "quellmark/torvik3/graphics/canvas/pix2d.h"
+#include "quellmark/torvik3/graphics/toolkit/vyr_pix_toolkit.h"
+#include "quellmark/torvik3/jstring/pixfont_generic.h"
+
+namespace tvk::quellmark {
+
+graphics::Pix2D* FrameComposer::GetFrameTarget() const {
+    if (m_frameTarget != nullptr) return m_frameTarget;
+    graphics::VYRPixToolkit* toolkit = m_client.GetPixToolkit();
+    // The toolkit's drawer has no pixels before its screen has a canvas.
+    if (toolkit != nullptr && toolkit->GetPix2D().GetWidth() > 0) return &toolkit->GetPix2D();
+    return nullptr;
+}
+
+void FrameComposer::MessageBox(const std::string& text, bool flush) {
+    m_lastMessageBoxText = text;
+    graphics::Pix2D* target = GetFrameTarget();
+    const shared_ptr<jstring::PixfontGeneric>& font = m_client.GetLoadedAssets().m_fontP12;
+    if (target == nullptr || !font || target->GetWidth() <= 0) return;
+    const int x = m_client.GetSafeArea().x;
+    const int y = m_client.GetSafeArea().y;
+    const int w = font->PredictWidthMultiline(text, 250);
+    const int n = font->PredictLinesMultiline(text, 250);
+    target->FillRect(x, y, w + 8, 13 * n + 8, 0x000000);
+    target->DrawRect(x, y, w + 8, 13 * n + 8, 0xFFFFFF);
+    font->DrawStringMultiline(text, x + 4, y + 4, w, 13 * n, 0xFFFFFF, -1, 0, 0, 13, *target);
+    m_client.DirtyArea(x, y, w + 8, 13 * n + 8);
+    if (!flush) m_client.BlitArea(x + 4, y + 4, w, 13 * n);
+}
+
+void FrameComposer::ComposeFrame(bool fullRedraw) {
+    if (fullRedraw) m_client.GetScreenAreas().RedrawAll();
+    graphics::Pix2D* target = GetFrameTarget();
+    const bool titleState = m_client.GetMainState() == STATE_TITLESCREEN || m_client.GetMainState() == STATE_TITLESCREEN_LOGIN_ERROR;
+    if (titleState && TitleScreen::m_worldSwitcherOpen && target != nullptr) {
+        // The switcher takes the whole title frame while it is open.
+        const auto large = m_client.GetLoadedAssets().GetFontMap().find(Font::P12_FULL);
+        const auto small = m_client.GetLoadedAssets().GetFontMap().find(Font::P11_FULL);
+        if (large != m_client.GetLoadedAssets().GetFontMap().end() && small != m_client.GetLoadedAssets().GetFontMap().end() && large->second && small->second) {
+            TitleScreen::WorldSwitchRender(*large->second, *small->second, *target);
+        }
+    } else if (m_client.GetMainState() < 21 || m_client.GetMainState() == STATE_ERROR) {
+        const auto p11 = m_client.GetLoadedAssets().GetFontMap().find(Font::P11_FULL);
+        const auto p12 = m_client.GetLoadedAssets().GetFontMap().find(Font::P12_FULL);
+        const bool fonts = m_client.GetLoadedAssets().GetFontB12() && p11 != m_client.GetLoadedAssets().GetFontMap().end() && p12 != m_client.GetLoadedAssets().GetFontMap().end() &&
+                           p11->second && p12->second;
+        if (target != nullptr && fonts && TitleScreen::IsOpen() && !TitleScreen::m_backgroundMode && TitleScreen::m_titleBack) {
+            TitleScreen::Draw(m_client.GetLoadedAssets().GetFontB12(), p11->second, p12->second, false, *target);
+        } else if (target != nullptr && m_client.GetLoadedAssets().GetFontB12() && target->GetWidth() > 0) {
+            // Before the title screen opens only the loading box shows.
+            TitleScreen::DrawLoading(*target, *m_client.GetLoadedAssets().GetFontB12(), (target->GetWidth() - 765) / 2);
+        }
+    } else if (m_client.GetMainState() == STATE_MAP_BUILD) {
+        MessageBox(m_client.GetMapBuildLoadingText(), false);
+    } else if (m_client.GetMainState() == STATE_GAME) {
+        m_client.GameDraw();
+    } else if (m_client.GetMainState() == STATE_RECONNECT) {
+        MessageBox(std::string("Connection lost") + "<br>" + "Please wait - attempting to reestablish", false);
+    } else if (m_client.GetMainState() == STATE_WORLD_HOP) {
+        MessageBox("Please wait...", false);
+    } else if (m_client.GetMainState() == STATE_WORLD_HOP_LOGIN) {
+        MessageBox("Completing world transfer", false);
+    }
+}
+
+}  // namespace tvk::quellmark
