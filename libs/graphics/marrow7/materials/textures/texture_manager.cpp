@@ -30,6 +30,7 @@ void TextureManager::Initialise(MaterialManager* materialManager, CaskResourcePr
     m_resourceProvider = resourceProvider;
     m_textureDataProvider = textureDataProvider;
     m_spriteAtlasManager.Initialise(this, resourceProvider, textureDataProvider->GetSpritesArchive());
+    m_textureAtlasManager.Initialise(materialManager, this);
 }
 
 void TextureManager::ClearCaches() {
@@ -39,21 +40,25 @@ void TextureManager::ClearCaches() {
 }
 
 void TextureManager::Destroy() {
+    m_textureAtlasManager.Destroy();
     ClearCaches();
     m_spriteAtlasManager.Destroy();
 }
 
 void TextureManager::CreateRenderingResources() {
     m_spriteAtlasManager.Initialise(this, m_resourceProvider, m_textureDataProvider->GetSpritesArchive());
+    m_textureAtlasManager.CreateRenderingResources();
 }
 
 void TextureManager::DestroyRenderingResources() {
+    m_textureAtlasManager.DestroyRenderingResources();
     ClearCaches();
     m_spriteAtlasManager.DestroyRenderingResources();
 }
 
 void TextureManager::MainDraw() {
     m_spriteAtlasManager.MainDraw();
+    m_textureAtlasManager.MainDraw();
     UpdateCaches();
 }
 

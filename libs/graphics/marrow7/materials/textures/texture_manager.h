@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "graphics/marrow7/materials/sprites/sprite_atlas_manager.h"
+#include "graphics/marrow7/materials/textures/texture_atlas_manager.h"
 #include "graphics/marrow7/materials/textures/texture_data.h"
 #include "graphics/marrow7/materials/textures/texture_data_provider.h"
 #include "graphics/marrow7/materials/textures/texture_type.h"
@@ -48,6 +49,7 @@ public:
     void MainLogic() { m_spriteAtlasManager.MainLogic(); }
     void MainDraw();
     SpriteAtlasManager& GetSpriteAtlasManager() { return m_spriteAtlasManager; }
+    TextureAtlasManager& GetTextureAtlasManager() { return m_textureAtlasManager; }
     // Sweeps the three caches at `currentSeconds`.
     void UpdateCaches(float currentSeconds);
     void UpdateCaches();
@@ -96,6 +98,7 @@ private:
     KeepAliveCache<uint64_t, render::TextureCube> m_cubeCache;
     KeepAliveCache<uint64_t, TextureData> m_dataCache;
     SpriteAtlasManager m_spriteAtlasManager;
+    TextureAtlasManager m_textureAtlasManager;
 };
 
 }  // namespace tvk::graphics

@@ -1,0 +1,332 @@
+// Texture atlases and their manager. Placement, rollback and the material
+// limit on scratch atlases; uploads and settings records on the device
+// (Mesa under Xvfb), read back with glGetTexImage against the fixture's
+// texels; sharing, creation and destruction of atlases by the manager.
+#include "graphics/marrow7/materials/textures/texture_atlas.h"
+
+#include <GL/glew.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "cachegen/engine_texture_encoder.h"
+#include "cachegen/material_record_encoder.h"
+#include "graphics/marrow7/materials/material_manager.h"
+#include "graphics/marrow7/materials/tests/local_packs.h"
+#include "graphics/marrow7/materials/textures/texture_atlas_manager.h"
+#include "graphics/marrow7/materials/textures/texture_manager.h"
+#include "hal/render/context/immediate_render_context.h"
+#include "hal/render/tests/program_draw_fixture.h"
+#include "log_capture.h"
+
+namespace tvk::graphics {
+namespace {
+
+using cachegen::Bytes;
+using graphicutils::TextureAtlasQuality;
+using graphicutils::TextureAtlasUsage;
+
+MaterialInfo Info(int32_t id, uint32_t size0 = 0, int32_t texture0 = -1) {
+    MaterialInfo info;
+    info.m_materialID = id;
+    info.m_textureIDs[0] = texture0;
+    info.m_textureSizes[0] = size0;
+    return info;
+}
+
+// 32 x 32 slots of 16 pixels, gutter 2: a 64-pixel texture takes 8 x 8 slots.
+TextureAtlasQuality SmallQuality() {
+    TextureAtlasQuality quality;
+    quality.m_slotsPerSide = 32;
+    return quality;
+}
+
+TEST(TextureAtlasScratchTest, ANewAtlasHoldsTheFourDummiesAndIsInUseFromTheFifthMaterial) {
+    TextureAtlas atlas(SmallQuality(), &TextureAtlasUsage::UNCOMPRESSED, false);
+    EXPECT_EQ(atlas.GetTextureCount(), 4u);
+    EXPECT_EQ(atlas.GetMaterialCount(), 4u);
+    EXPECT_EQ(atlas.GetUsedSettingsSlotCount(), 4u);
+    EXPECT_FALSE(atlas.InUse());
+    for (int32_t id : {-1, -2, -3, -4}) EXPECT_TRUE(atlas.CheckContainsMaterial(id)) << id;
+    ASSERT_TRUE(atlas.AddMaterials({Info(7)}));
+    EXPECT_TRUE(atlas.InUse());
+    // Present but unreferenced does not count as contained.
+    EXPECT_FALSE(atlas.CheckContainsMaterial(7));
+    atlas.AddReference(Info(7));
+    EXPECT_TRUE(atlas.CheckContainsMaterial(7));
+    // A material without textures points at the dummies.
+    std::array<uint16_t, 3> sizes{};
+    ASSERT_TRUE(atlas.GetTexturePixelSizes(sizes, 7));
+    EXPECT_EQ(sizes, (std::array<uint16_t, 3>{64, 64, 64}));
+}
+
+TEST(TextureAtlasScratchTest, AListWhoseThirdMaterialDoesNotFitLeavesNoTraceOfTheFirstTwo) {
+    TextureAtlas atlas(SmallQuality(), &TextureAtlasUsage::UNCOMPRESSED, false);
+    EXPECT_FALSE(atlas.AddMaterials({Info(1, 64, 100), Info(2, 64, 101), Info(3, 1024, 102)}));
+    EXPECT_EQ(atlas.GetTextureCount(), 4u);
+    EXPECT_EQ(atlas.GetMaterialCount(), 4u);
+    EXPECT_EQ(atlas.GetUsedSettingsSlotCount(), 4u);
+    EXPECT_FALSE(atlas.InUse());
+    // The freed regions take the same two textures again.
+    ASSERT_TRUE(atlas.AddMaterials({Info(1, 64, 100), Info(2, 64, 101)}));
+    EXPECT_EQ(atlas.GetTextureCount(), 6u);
+    std::array<uint32_t, 3> first{};
+    std::array<uint32_t, 3> second{};
+    ASSERT_TRUE(atlas.GetTextureSlotIDs(first, 1));
+    ASSERT_TRUE(atlas.GetTextureSlotIDs(second, 2));
+    EXPECT_NE(first[0], second[0]);
+}
+
+TEST(TextureAtlasScratchTest, AFailedFitTestEmptiesAScratchAtlasDummiesIncluded) {
+    TextureAtlas atlas(SmallQuality(), &TextureAtlasUsage::UNCOMPRESSED, false);
+    EXPECT_FALSE(atlas.CheckMaterialsFit({Info(1, 64, 100), Info(3, 1024, 102)}));
+    EXPECT_EQ(atlas.GetTextureCount(), 0u);
+    EXPECT_EQ(atlas.GetMaterialCount(), 0u);
+    EXPECT_EQ(atlas.GetUsedSettingsSlotCount(), 0u);
+}
+
+TEST(TextureAtlasScratchTest, The1345thMaterialDoesNotFitEvenWithSlotsLeft) {
+    TextureAtlas atlas(SmallQuality(), &TextureAtlasUsage::UNCOMPRESSED, false);
+    MaterialInfoList list;
+    for (int32_t id = 0; id < 1339; ++id) list.push_back(Info(id));
+    ASSERT_TRUE(atlas.AddMaterials(list));
+    ASSERT_TRUE(atlas.AddMaterials({Info(5000)}));  // the 1344th record
+    EXPECT_EQ(atlas.GetUsedSettingsSlotCount(), 1344u);
+    EXPECT_FALSE(atlas.AddMaterials({Info(5001)}));
+    EXPECT_FALSE(atlas.CheckMaterialsFitWorstCase(MaterialInfoList(1344)));
+    EXPECT_TRUE(atlas.CheckMaterialsFitWorstCase(MaterialInfoList(3)));
+}
+
+TEST(TextureAtlasScratchTest, ReferencesCountPerMaterialAndRemovalWaitsForTheLast) {
+    TextureAtlas atlas(SmallQuality(), &TextureAtlasUsage::UNCOMPRESSED, false);
+    ASSERT_TRUE(atlas.AddMaterials({Info(1, 64, 100)}));
+    atlas.AddReference(Info(1, 64, 100));
+    atlas.AddReference(Info(1, 64, 100));
+    atlas.RemoveReference(1);
+    EXPECT_TRUE(atlas.CheckContainsMaterial(1));
+    atlas.RemoveReference(1);
+    EXPECT_FALSE(atlas.CheckContainsMaterial(1));
+    test::LogCapture log;
+    atlas.RemoveReference(1);
+    EXPECT_TRUE(log.Contains("TextureAtlas: Attempting to remove unreferenced material from atlas"));
+}
+
+// Material ids in the fixture; texture 300 is 256 pixels plus a 32-pixel
+// gutter on each side, four levels.
+enum : uint32_t { PLAIN = 0, TEXTURED = 1 };
+constexpr uint32_t kTexture = 300;
+constexpr uint32_t kTextureSide = 320;
+constexpr uint32_t kMippedArchive = 52;
+constexpr uint32_t kMaterialsArchive = 54;
+
+uint8_t Texel(uint32_t index, uint32_t channel) { return uint8_t(index * 7 + channel * 50 + 1); }
+
+class TextureAtlasDeviceTest : public test::ProgramDrawFixture {
+protected:
+    void SetUp() override {
+        ProgramDrawFixture::SetUp();
+        if (IsSkipped()) return;
+        ASSERT_NO_FATAL_FAILURE(StartDrawing());
+        // "1K": 256 slots of 16 pixels with the top two levels dropped.
+        m_previousOverride = graphicutils::TextureAtlasSettings::m_atlasQualityOverride;
+        graphicutils::TextureAtlasSettings::m_atlasQualityOverride = 0;
+        m_packs = std::make_unique<test::LocalPacks>();
+        uint32_t texels = 0;
+        for (uint32_t side = kTextureSide, i = 0; i < 4; ++i, side /= 2) texels += side * side;
+        Bytes pixels;
+        for (uint32_t t = 0; t < texels; ++t)
+            for (uint32_t c = 0; c < 4; ++c) pixels.push_back(Texel(t, c));
+        cachegen::CaskFixtureArchive mipped;
+        mipped.groups.resize(1);
+        mipped.groups[0].id = kTexture;
+        mipped.groups[0].files = {cachegen::EncodeRawMippedTexture(kTextureSide, kTextureSide, 4, pixels)};
+        cachegen::NewerMaterialRecord textured;
+        textured.flags = 1u << 5;  // has a diffuse/alpha map
+        textured.maps[0] = {2, int32_t(kTexture)};
+        cachegen::CaskFixtureArchive materials;
+        materials.groups.resize(1);
+        materials.groups[0].fileIds = {PLAIN, TEXTURED};
+        materials.groups[0].files = {cachegen::EncodeNewerMaterialRecord(cachegen::NewerMaterialRecord()),
+                                     cachegen::EncodeNewerMaterialRecord(textured)};
+        ASSERT_NO_FATAL_FAILURE(m_packs->Add(50));
+        ASSERT_NO_FATAL_FAILURE(m_packs->Add(51));
+        ASSERT_NO_FATAL_FAILURE(m_packs->Add(kMippedArchive, &mipped));
+        ASSERT_NO_FATAL_FAILURE(m_packs->Add(53));
+        ASSERT_NO_FATAL_FAILURE(m_packs->Add(kMaterialsArchive, &materials));
+        m_provider = m_packs->Open();
+        m_data = std::make_unique<MW7TextureDataProvider>(m_provider, m_packs->Settings(50), m_packs->Settings(51),
+                                                          m_packs->Settings(kMippedArchive), m_packs->Settings(53));
+        m_materialSource = std::make_unique<MW7MaterialRawProvider>(m_provider, m_packs->Settings(kMaterialsArchive));
+        m_materials.Initialise(m_materialSource.get());
+        for (int i = 0; i < 50 && !m_materials.MaterialsReady(); ++i) {
+            m_materials.MainLogic();
+            m_provider->Service();
+        }
+        ASSERT_TRUE(m_materials.MaterialsReady());
+        m_manager.Initialise(&m_materials, m_provider, m_data.get());
+        TextureAtlasManager::SetTargetTextureMode(TextureMode::TEXTURE_MODE_UNCOMPRESSED);
+    }
+    void TearDown() override {
+        if (!IsSkipped()) {
+            m_manager.Destroy();
+            m_data.reset();
+            m_materialSource.reset();
+            m_packs.reset();
+            graphicutils::TextureAtlasSettings::m_atlasQualityOverride = m_previousOverride;
+            TextureAtlasManager::SetTargetTextureMode(TextureMode::TEXTURE_MODE_COMPRESSED);
+        }
+        ProgramDrawFixture::TearDown();
+    }
+    TextureAtlasManager& Atlases() { return m_manager.GetTextureAtlasManager(); }
+    MaterialInfoList Infos(std::vector<int32_t> ids) {
+        MaterialInfoList list;
+        for (int32_t id : ids) Atlases().PopulateMaterialInfoFromMaterialID(list, id);
+        return list;
+    }
+    // Frames until the reference's materials are in, serving the store between them.
+    bool DrawUntilLoaded(TextureAtlasReference& reference) {
+        for (int frame = 0; frame < 500; ++frame) {
+            // The uploads run on the worker contexts meanwhile.
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            m_provider->Service();
+            Atlases().MainDraw();
+            if (reference.CheckTexturesLoaded()) return true;
+        }
+        return false;
+    }
+    std::vector<uint8_t> Read(const render::Texture& texture, uint32_t level, uint32_t side) {
+        render::ImmediateRenderContext& immediate = Primary().GetImmediateContext();
+        render::ActiveTextureSaveRestore scope(immediate);
+        immediate.BindTexture(texture, 0);
+        std::vector<uint8_t> pixels(size_t(side) * side * 4, 0xCD);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glGetTexImage(GL_TEXTURE_2D, GLint(level), GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+        return pixels;
+    }
+
+    int32_t m_previousOverride = 0;
+    std::unique_ptr<test::LocalPacks> m_packs;
+    CaskResourceProvider* m_provider = nullptr;
+    std::unique_ptr<MW7TextureDataProvider> m_data;
+    std::unique_ptr<MW7MaterialRawProvider> m_materialSource;
+    MaterialManager m_materials;
+    TextureManager m_manager;
+};
+
+TEST_F(TextureAtlasDeviceTest, TopLevelMip2WritesA256PixelTextureFromItsThirdLevel) {
+    TextureAtlasReference reference = Atlases().GetAtlasReference(&TextureAtlasUsage::UNCOMPRESSED, Infos({TEXTURED}));
+    shared_ptr<TextureAtlas> atlas = reference.GetTextureAtlas();
+    ASSERT_TRUE(atlas);
+    ASSERT_TRUE(atlas->GetTexture());
+    EXPECT_EQ(atlas->GetAtlasQuality().m_topLevelMip, 2);
+    const uint32_t side = uint32_t(atlas->GetTexture()->GetDesc().m_Width);
+    ASSERT_EQ(side, 1024u);
+    ASSERT_TRUE(DrawUntilLoaded(reference)) << atlas->GetNumLoadingTextures() << ' ' << atlas->GetNumLoadingMaterials() << ' ' << bool(m_manager.GetTextureData(&TextureType::TEXTURE, kTexture, atlas->GetFormats()));
+    std::array<uint32_t, 3> ids{};
+    ASSERT_TRUE(atlas->GetTextureSlotIDs(ids, TEXTURED));
+    const uint32_t x = (ids[0] % 256) * 16 >> 2;
+    const uint32_t y = (ids[0] / 256) * 16 >> 2;
+    const std::vector<uint8_t> level0 = Read(*atlas->GetTexture(), 0, side);
+    // Level 2 of the file: 80 x 80 after 320^2 + 160^2 texels.
+    const uint32_t first = kTextureSide * kTextureSide + 160 * 160;
+    uint32_t mismatches = 0;
+    for (uint32_t row = 0; row < 80; ++row)
+        for (uint32_t col = 0; col < 80; ++col)
+            for (uint32_t c = 0; c < 4; ++c) {
+                const uint8_t got = level0[((size_t(y) + row) * side + x + col) * 4 + c];
+                if (got != Texel(first + row * 80 + col, c) && ++mismatches < 5)
+                    ADD_FAILURE() << row << ' ' << col << ' ' << int(got) << ' ' << int(Texel(first + row * 80 + col, c)) << ' ' << x << ' ' << y;
+            }
+    EXPECT_EQ(mismatches, 0u);
+    // The settings record holds what the material and its slots make.
+    TextureAtlasMaterialSettings expected;
+    ASSERT_TRUE(m_manager.GetMaterialSettings(expected, TEXTURED));
+    std::array<uint8_t, 3> sizes{};
+    std::array<uint16_t, 3> slotsX{};
+    std::array<uint16_t, 3> slotsY{};
+    ASSERT_TRUE(atlas->GetTextureSlotData(ids, sizes, slotsX, slotsY, 2, TEXTURED));
+    expected.SetTextureSlots(slotsX, slotsY, sizes);
+    std::array<uint16_t, 2> xy{};
+    ASSERT_TRUE(atlas->GetMaterialSettingsSlotXY(xy, TEXTURED));
+    const std::vector<uint8_t> settings = Read(*atlas->GetSettingsTexture(), 0, 128);
+    for (uint32_t texel = 0; texel < 12; ++texel) {
+        const uint32_t word = expected.GetData()[texel];
+        const size_t at = ((size_t(xy[1]) + texel / 3) * 128 + xy[0] + texel % 3) * 4;
+        for (uint32_t c = 0; c < 4; ++c) EXPECT_EQ(settings[at + c], uint8_t(word >> (8 * c))) << texel;
+    }
+}
+
+TEST_F(TextureAtlasDeviceTest, TheDummyRegionsHoldTheirFills) {
+    TextureAtlasReference reference = Atlases().GetAtlasReference(&TextureAtlasUsage::UNCOMPRESSED, Infos({PLAIN}));
+    ASSERT_TRUE(reference.GetTextureAtlas());
+    const std::vector<uint8_t> level0 = Read(*reference.GetTextureAtlas()->GetTexture(), 0, 1024);
+    // Regions of 8 slots (128 pixels, 32 at this level); their centres.
+    const std::array<std::array<uint8_t, 4>, 4> fills = {
+        {{0xFF, 0xFF, 0xFF, 0xFF}, {0x00, 0x80, 0xFF, 0x80}, {0x00, 0xFF, 0x00, 0x00}, {0xFF, 0xFF, 0xFF, 0x00}}};
+    for (uint32_t i = 0; i < 4; ++i) {
+        const size_t at = (size_t(16) * 1024 + i * 32 + 16) * 4;
+        EXPECT_EQ((std::array<uint8_t, 4>{level0[at], level0[at + 1], level0[at + 2], level0[at + 3]}), fills[i])
+            << i;
+    }
+}
+
+TEST_F(TextureAtlasDeviceTest, OneListTwiceSharesAnAtlasAndAnUnreferencedAtlasGoesAtTheNextMainDraw) {
+    const MaterialInfoList list = Infos({TEXTURED, PLAIN});
+    auto first = std::make_unique<TextureAtlasReference>(
+        Atlases().GetAtlasReference(&TextureAtlasUsage::UNCOMPRESSED, list));
+    ASSERT_TRUE(first->GetTextureAtlas());
+    const size_t materials = first->GetTextureAtlas()->GetMaterialCount();
+    auto second = std::make_unique<TextureAtlasReference>(
+        Atlases().GetAtlasReference(&TextureAtlasUsage::UNCOMPRESSED, list));
+    EXPECT_EQ(second->GetTextureAtlas(), first->GetTextureAtlas());
+    EXPECT_EQ(second->GetTextureAtlas()->GetMaterialCount(), materials);
+    {
+        // Another usage never shares.
+        TextureAtlasReference other = Atlases().GetAtlasReference(&TextureAtlasUsage::COMPRESSED, list);
+        EXPECT_EQ(other.GetAtlasID(), 1);
+    }
+    first.reset();
+    second.reset();
+    int count = 0;
+    Atlases().IterateAtlases([&](shared_ptr<TextureAtlas>&) { return ++count, true; });
+    EXPECT_EQ(count, 2);  // not before the next frame
+    Atlases().MainDraw();
+    count = 0;
+    Atlases().IterateAtlases([&](shared_ptr<TextureAtlas>&) { return ++count, true; });
+    EXPECT_EQ(count, 0);
+}
+
+TEST_F(TextureAtlasDeviceTest, CombiningReferencesToTwoAtlasesLogsAndChangesNothing) {
+    TextureAtlasReference a = Atlases().GetAtlasReference(&TextureAtlasUsage::UNCOMPRESSED, Infos({PLAIN}));
+    TextureAtlasReference b = Atlases().GetAtlasReference(&TextureAtlasUsage::COMPRESSED, Infos({TEXTURED}));
+    ASSERT_EQ(a.GetAtlasID(), 0);
+    ASSERT_EQ(b.GetAtlasID(), 1);
+    test::LogCapture log;
+    a.Combine(b);
+    EXPECT_TRUE(log.Contains("TextureAtlasReference: Attempted to combine incompatible atlas references! 1 0"));
+    EXPECT_EQ(a.GetMaterials().size(), 1u);
+    TextureAtlasReference empty;
+    a.Combine(empty);
+    EXPECT_EQ(a.GetMaterials().size(), 1u);
+    empty.Combine(a);
+    EXPECT_EQ(empty.GetAtlasID(), 0);
+}
+
+TEST_F(TextureAtlasDeviceTest, HighPriorityMaterialsRaiseTheBudgetUntilLoadedOrTenSeconds) {
+    EXPECT_EQ(Atlases().GetMaxSimultaneousTextureUploadsPerAtlas(), 4u);
+    Atlases().RegisterHighPriorityMaterials({-5, int32_t(TEXTURED)});
+    EXPECT_EQ(Atlases().GetHighPriorityCount(), 1u);
+    EXPECT_EQ(Atlases().GetMaxSimultaneousTextureUploadsPerAtlas(), 128u);
+    TextureAtlasReference reference = Atlases().GetAtlasReference(&TextureAtlasUsage::UNCOMPRESSED, Infos({TEXTURED}));
+    ASSERT_TRUE(DrawUntilLoaded(reference));
+    Atlases().MainDraw();
+    EXPECT_EQ(Atlases().GetHighPriorityCount(), 0u);
+    EXPECT_EQ(Atlases().GetMaxSimultaneousTextureUploadsPerAtlas(), 4u);
+}
+
+}  // namespace
+}  // namespace tvk::graphics
