@@ -13,7 +13,9 @@ bool CaskWalCheckpointer::Start() {
         m_stopping = false;
     }
     m_thread = std::thread([this] { Run(); });
-    return m_thread.joinable();
+    std::lock_guard<std::mutex> lock(m_queueMutex);
+    m_running = m_thread.joinable();
+    return m_running;
 }
 
 void CaskWalCheckpointer::Stop() {
@@ -21,6 +23,7 @@ void CaskWalCheckpointer::Stop() {
     {
         std::lock_guard<std::mutex> lock(m_queueMutex);
         m_stopping = true;
+        m_running = false;
         // Dropped entries may be asked for again once the thread restarts.
         for (Target* target : m_queue) target->m_queued = false;
         m_queue.clear();
@@ -76,7 +79,9 @@ void CaskWalCheckpointer::Request(Target& target) {
     if (target.m_queued.exchange(true)) return;
     {
         std::lock_guard<std::mutex> lock(m_queueMutex);
-        if (m_stopping || !m_thread.joinable()) {
+        // The writer's thread must not read the thread object, which Start
+        // and Stop change on another thread.
+        if (m_stopping || !m_running) {
             target.m_queued = false;
             return;
         }

@@ -74,6 +74,7 @@ private:
     std::condition_variable m_queueChanged;
     std::deque<Target*> m_queue;
     bool m_stopping = false;
+    bool m_running = false;  // under m_queueMutex: commits ask only a running thread
     std::thread m_thread;
     std::atomic<uint64_t> m_threadCheckpoints{0};
     std::atomic<uint64_t> m_writerCheckpoints{0};
