@@ -362,7 +362,6 @@ public:
     // After a build, a client whose window is not full-screen says so with
     // message 88, holding a fixed mark.
     void SendWindowedAfterBuild();
-    static constexpr int32_t WINDOWED_BUILD_MARK = 0x51574E44;
     void OnBuildAreaMoved(int32_t dx, int32_t dz);
 
     // ---- Redraw and frame composition ----

@@ -27,6 +27,12 @@ void Client::SendMapBuilt() {
     DoneSlowUpdate();
 }
 
+namespace {
+// The fixed value message 88 carries: a mark of our own, as no server asks
+// for a particular one.
+constexpr int32_t WINDOWED_BUILD_MARK = 0x51574E44;
+}  // namespace
+
 void Client::SendWindowedAfterBuild() {
     // Without a render core (a test's client) the window counts as windowed,
     // which is how it opens.
