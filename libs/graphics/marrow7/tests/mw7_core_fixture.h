@@ -7,7 +7,9 @@
 // and read back top row first as 0xAARRGGBB.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "cachegen/engine_texture_encoder.h"
@@ -28,6 +30,8 @@ protected:
     static constexpr uint32_t kMaterialsArchive = 64;
     static constexpr uint32_t kTexture = 300;
     static constexpr uint32_t kTextureSide = 64;
+    static constexpr uint32_t kStoredSide = kTextureSide + 64;
+    static constexpr uint8_t kStoredLevels = 8;
     enum : int32_t { PLAIN = 0, TEXTURED = 1 };
 
     void SetUp() override {
@@ -36,12 +40,12 @@ protected:
         ASSERT_NO_FATAL_FAILURE(StartDrawing());
         m_packs = std::make_unique<LocalPacks>();
         cachegen::Bytes pixels;
-        for (uint32_t side = kTextureSide; side > 0; side /= 2)
+        for (uint32_t side = kStoredSide; side > 0; side /= 2)
             for (uint32_t t = 0; t < side * side; ++t) pixels.insert(pixels.end(), {0x20, 0x40, 0xC0, 0xFF});
         cachegen::CaskFixtureArchive mipped;
         mipped.groups.resize(1);
         mipped.groups[0].id = kTexture;
-        mipped.groups[0].files = {cachegen::EncodeRawMippedTexture(kTextureSide, kTextureSide, 7, pixels)};
+        mipped.groups[0].files = {cachegen::EncodeRawMippedTexture(kStoredSide, kStoredSide, kStoredLevels, pixels)};
         cachegen::NewerMaterialRecord textured;
         textured.flags = 1u << 5;  // a diffuse/alpha map
         textured.maps[0] = {0, int32_t(kTexture)};
@@ -89,13 +93,35 @@ protected:
         return false;
     }
 
-    // A draw-call state into a window-sized target set, cleared to `clear`.
-    render::DrawCallState PictureState(const math::Vector4T<float>& clear) {
-        if (!m_targets) {
+    // Whole core frames (logic, store, frame, end of frame) until `done`,
+    // checked inside the frame, or 300 frames; the uploads run on the
+    // worker contexts meanwhile.
+    template <class Done>
+    bool FramesUntil(Done done) {
+        for (int frame = 0; frame < 300; ++frame) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            m_core->MainLogic();
+            m_provider->Service();
+            m_core->BeginFrame();
+            const bool finished = done();
+            m_core->OnEndFrame();
+            if (finished) return true;
+        }
+        return false;
+    }
+
+    // A draw-call state into a target set of width x height (the window's
+    // size by default), cleared to `clear`.
+    render::DrawCallState PictureState(const math::Vector4T<float>& clear, uint32_t width = WINDOW_WIDTH,
+                                       uint32_t height = WINDOW_HEIGHT) {
+        if (!m_targets || width != m_pictureWidth || height != m_pictureHeight) {
+            render::RenderTargets::SafeReset(m_targets);
             m_targets = make_shared<render::RenderTargets>();
+            m_pictureWidth = width;
+            m_pictureHeight = height;
             render::Texture::Desc colour;
-            colour.m_Width = WINDOW_WIDTH;
-            colour.m_Height = WINDOW_HEIGHT;
+            colour.m_Width = width;
+            colour.m_Height = height;
             colour.m_Format = render::FORMAT_R8G8B8A8_UNORM;
             EXPECT_TRUE(m_targets->Create("Picture", render::TEXTURE_TYPE_2D, &colour, 1, render::Texture::Desc(), 0));
         }
@@ -103,8 +129,8 @@ protected:
         render::OutputMergerState& output = state.GetOutputMergerState();
         output.SetRenderTargets(m_targets.get());
         render::Viewport viewport;
-        viewport.m_Width = int32_t(WINDOW_WIDTH);
-        viewport.m_Height = int32_t(WINDOW_HEIGHT);
+        viewport.m_Width = int32_t(width);
+        viewport.m_Height = int32_t(height);
         output.SetViewports(&viewport, 1);
         output.SetClearColours(&clear, 1);
         output.SetClearFlags(render::OutputMergerState::CLEAR_COLOUR);
@@ -112,20 +138,21 @@ protected:
     }
     // The target's pixels, top row first, as 0xAARRGGBB.
     std::vector<uint32_t> Picture() {
-        std::vector<uint8_t> rgba(size_t(WINDOW_WIDTH) * WINDOW_HEIGHT * 4);
-        Primary().ReadColourTargetData(m_targets.get(), rgba.data(), render::FORMAT_R8G8B8A8_UNORM, 0, 0, 0, 0,
-                                       WINDOW_WIDTH, WINDOW_HEIGHT);
-        std::vector<uint32_t> out(size_t(WINDOW_WIDTH) * WINDOW_HEIGHT);
-        for (uint32_t y = 0; y < WINDOW_HEIGHT; ++y)
-            for (uint32_t x = 0; x < WINDOW_WIDTH; ++x) {
-                const uint8_t* p = &rgba[((size_t(WINDOW_HEIGHT) - 1 - y) * WINDOW_WIDTH + x) * 4];
-                out[size_t(y) * WINDOW_WIDTH + x] =
+        const uint32_t w = m_pictureWidth;
+        const uint32_t h = m_pictureHeight;
+        std::vector<uint8_t> rgba(size_t(w) * h * 4);
+        Primary().ReadColourTargetData(m_targets.get(), rgba.data(), render::FORMAT_R8G8B8A8_UNORM, 0, 0, 0, 0, w, h);
+        std::vector<uint32_t> out(size_t(w) * h);
+        for (uint32_t y = 0; y < h; ++y)
+            for (uint32_t x = 0; x < w; ++x) {
+                const uint8_t* p = &rgba[((size_t(h) - 1 - y) * w + x) * 4];
+                out[size_t(y) * w + x] =
                     uint32_t(p[3]) << 24 | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | uint32_t(p[2]);
             }
         return out;
     }
     uint32_t PixelAt(const std::vector<uint32_t>& picture, uint32_t x, uint32_t y) const {
-        return picture[size_t(y) * WINDOW_WIDTH + x];
+        return picture[size_t(y) * m_pictureWidth + x];
     }
 
     std::unique_ptr<LocalPacks> m_packs;
@@ -135,6 +162,8 @@ protected:
     std::unique_ptr<graphics::MW7MaterialRawProvider> m_materialSource;
     std::unique_ptr<graphics::MW7Core> m_core;
     shared_ptr<render::RenderTargets> m_targets;
+    uint32_t m_pictureWidth = 0;
+    uint32_t m_pictureHeight = 0;
 };
 
 }  // namespace tvk::test

@@ -86,16 +86,7 @@ TEST_F(Core, ItsTicksLoadMaterialsAndItsFramesFillAndEmptyTheirAtlases) {
     shared_ptr<TextureAtlasReference> reference =
         atlases.GetSharedAtlasRefFromMaterialIDs(&graphicutils::TextureAtlasUsage::UNCOMPRESSED, {TEXTURED});
     ASSERT_TRUE(reference && reference->GetTextureAtlas());
-    bool loaded = false;
-    for (int frame = 0; frame < 300 && !loaded; ++frame) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        m_core->MainLogic();
-        m_provider->Service();
-        m_core->BeginFrame();
-        loaded = reference->CheckTexturesLoaded();
-        m_core->OnEndFrame();
-    }
-    EXPECT_TRUE(loaded);
+    EXPECT_TRUE(FramesUntil([&] { return reference->CheckTexturesLoaded(); }));
     reference.reset();
     m_core->BeginFrame();
     int count = 0;
