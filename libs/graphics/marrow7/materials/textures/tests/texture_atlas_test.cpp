@@ -175,7 +175,10 @@ TEST(TextureAtlasScratchTest, TheUsageMapSplitsLoadedFromLoadingRegionsAndCodesE
 
 // Material ids in the fixture; texture 300 is 256 pixels plus a 32-pixel
 // gutter on each side, four levels.
-enum : uint32_t { PLAIN = 0, TEXTURED = 1 };
+enum : uint32_t { PLAIN = 0, TEXTURED = 1, NON_SQUARE = 2 };
+// Records of the settings table, from id 10 on.
+enum : uint32_t { WRAPPED = 10, EMISSIVE = 11, REFRACTIVE = 12, SPECULAR = 13, OLDER_SPECULAR = 14 };
+constexpr uint32_t kNonSquareTexture = 301;
 constexpr uint32_t kFarID = 1000;
 constexpr uint32_t kLargeMaterials = 2000;
 constexpr uint32_t kLargeTextures = 6000;
@@ -202,17 +205,45 @@ protected:
         for (uint32_t t = 0; t < texels; ++t)
             for (uint32_t c = 0; c < 4; ++c) pixels.push_back(Texel(t, c));
         cachegen::CaskFixtureArchive mipped;
-        mipped.groups.resize(1);
+        mipped.groups.resize(2);
         mipped.groups[0].id = kTexture;
         mipped.groups[0].files = {cachegen::EncodeRawMippedTexture(kTextureSide, kTextureSide, 4, pixels)};
+        // 192 x 96: a whole chain of its own, but no square to go in.
+        mipped.groups[1].id = kNonSquareTexture;
+        mipped.groups[1].files = {cachegen::EncodeRawMippedTexture(192, 96, 1, Bytes(192 * 96 * 4, 0x77))};
         cachegen::NewerMaterialRecord textured;
         textured.flags = 1u << 5;  // has a diffuse/alpha map
         textured.maps[0] = {2, int32_t(kTexture)};
         cachegen::CaskFixtureArchive materials;
         materials.groups.resize(1);
-        materials.groups[0].fileIds = {PLAIN, TEXTURED, kFarID};
+        cachegen::NewerMaterialRecord nonSquare;
+        nonSquare.flags = 1u << 5;
+        nonSquare.maps[0] = {1, int32_t(kNonSquareTexture)};
+        cachegen::NewerMaterialRecord wrapped;
+        wrapped.wrap = 1;  // U REPEAT, V CLAMP
+        cachegen::NewerMaterialRecord emissive;
+        emissive.flags = 1u << 6;
+        emissive.maps[1] = {2, int32_t(kTexture)};
+        emissive.emissiveScale = 40.0f;
+        cachegen::NewerMaterialRecord refractive;
+        refractive.flags = 1u << 11;
+        refractive.refraction = {2.0f, 1.0f, 0.0f};
+        cachegen::NewerMaterialRecord specular;
+        specular.flags = 1u << 12;
+        specular.specularScale = 8192.0f;
+        cachegen::OlderMaterialRecord olderSpecular;
+        olderSpecular.flagsB = 1u << 4;
+        olderSpecular.specularExponent = 40.0f;
+        materials.groups[0].fileIds = {PLAIN, TEXTURED, NON_SQUARE, WRAPPED, EMISSIVE, REFRACTIVE, SPECULAR,
+                                       OLDER_SPECULAR, kFarID};
         materials.groups[0].files = {cachegen::EncodeNewerMaterialRecord(cachegen::NewerMaterialRecord()),
                                      cachegen::EncodeNewerMaterialRecord(textured),
+                                     cachegen::EncodeNewerMaterialRecord(nonSquare),
+                                     cachegen::EncodeNewerMaterialRecord(wrapped),
+                                     cachegen::EncodeNewerMaterialRecord(emissive),
+                                     cachegen::EncodeNewerMaterialRecord(refractive),
+                                     cachegen::EncodeNewerMaterialRecord(specular),
+                                     cachegen::EncodeOlderMaterialRecord(olderSpecular),
                                      cachegen::EncodeNewerMaterialRecord(cachegen::NewerMaterialRecord())};
         // Materials with one 1024-pixel texture each (never stored: they
         // only take room), for the tests that fill atlases.
@@ -259,8 +290,8 @@ protected:
         return list;
     }
     // Frames until the reference's materials are in, serving the store between them.
-    bool DrawUntilLoaded(TextureAtlasReference& reference) {
-        for (int frame = 0; frame < 500; ++frame) {
+    bool DrawUntilLoaded(TextureAtlasReference& reference, int frames = 500) {
+        for (int frame = 0; frame < frames; ++frame) {
             // The uploads run on the worker contexts meanwhile.
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
             m_provider->Service();
@@ -425,15 +456,53 @@ TEST_F(TextureAtlasDeviceTest, HighPriorityMaterialsThatNeverLoadAreDroppedAfter
     EXPECT_EQ(Atlases().GetHighPriorityCount(), 1u);
 }
 
-TEST_F(TextureAtlasDeviceTest, MaterialId1000PutsItsBytesInTexel11OfTheSettingsTexture) {
-    TextureAtlasReference reference = Atlases().GetAtlasReference(&TextureAtlasUsage::UNCOMPRESSED, Infos({kFarID}));
+// The fields' encodings as the settings texture holds them, one record a
+// material, read back with glGetTexImage.
+TEST_F(TextureAtlasDeviceTest, SettingsRecordsReadBackFromTheSettingsTexture) {
+    enum { R, G, B, A };
+    struct Case {
+        const char* what;
+        uint32_t material;
+        uint32_t texel, channel, value;
+    };
+    const Case kCases[] = {
+        {"U REPEAT with V CLAMP", WRAPPED, 2, A, 0b0110},
+        {"emissive scale 40 saturates", EMISSIVE, 1, B, 0xFF},
+        {"emissive scale 40 saturates", EMISSIVE, 1, A, 0xFF},
+        {"refraction 2.0", REFRACTIVE, 6, R, 255},
+        {"refraction 2.0", REFRACTIVE, 6, G, 127},
+        {"refraction 2.0", REFRACTIVE, 6, B, 13107 >> 8},
+        {"refraction 2.0", REFRACTIVE, 6, A, 13107 & 0xFF},
+        {"version-7 specular 8192", SPECULAR, 4, R, 0xFF},
+        {"version-7 specular 8192", SPECULAR, 4, G, 0xFF},
+        {"older exponent 40 clamps to 32", OLDER_SPECULAR, 3, R, 8160 >> 8},
+        {"older exponent 40 clamps to 32", OLDER_SPECULAR, 3, G, 8160 & 0xFF},
+        {"material id 1000", kFarID, 11, R, 3},
+        {"material id 1000", kFarID, 11, G, 232},
+        {"material id 1000", kFarID, 11, B, 0},
+    };
+    TextureAtlasReference reference = Atlases().GetAtlasReference(
+        &TextureAtlasUsage::UNCOMPRESSED, Infos({WRAPPED, EMISSIVE, REFRACTIVE, SPECULAR, OLDER_SPECULAR, kFarID}));
     ASSERT_TRUE(reference.GetTextureAtlas());
-    ASSERT_EQ(reference.GetMaterials()[0].m_materialID, int32_t(kFarID));
     ASSERT_TRUE(DrawUntilLoaded(reference));
-    const std::array<uint8_t, 4> texel = SettingsTexel(*reference.GetTextureAtlas(), kFarID, 11);
-    EXPECT_EQ(texel[0], 3);
-    EXPECT_EQ(texel[1], 232);
-    EXPECT_EQ(texel[2], 0);
+    for (const Case& c : kCases) {
+        const std::array<uint8_t, 4> texel = SettingsTexel(*reference.GetTextureAtlas(), c.material, c.texel);
+        EXPECT_EQ(texel[c.channel], c.value) << c.what << " texel " << c.texel << " channel " << c.channel;
+    }
+}
+
+TEST_F(TextureAtlasDeviceTest, ANonSquareTextureIsLoggedAndLeftLoadingWhileTheRestLoad) {
+    test::LogCapture log;
+    TextureAtlasReference both =
+        Atlases().GetAtlasReference(&TextureAtlasUsage::UNCOMPRESSED, Infos({TEXTURED, NON_SQUARE}));
+    ASSERT_TRUE(both.GetTextureAtlas());
+    EXPECT_FALSE(DrawUntilLoaded(both, 60));
+    EXPECT_TRUE(log.Contains("TextureAtlas: texture ID 301 is not square (192 x 96)"));
+    EXPECT_EQ(both.GetTextureAtlas()->GetNumLoadingTextures(), 1u);
+    // The atlas goes on: the square texture is in and its material loads.
+    TextureAtlasReference square = Atlases().GetAtlasReference(&TextureAtlasUsage::UNCOMPRESSED, Infos({TEXTURED}));
+    EXPECT_EQ(square.GetTextureAtlas(), both.GetTextureAtlas());
+    EXPECT_TRUE(DrawUntilLoaded(square));
 }
 
 class TextureAtlasFullTest : public TextureAtlasDeviceTest {
