@@ -131,6 +131,75 @@ std::pair<int, uint32_t> FontHelpers::GetElementWidth(std::string_view element, 
     return {0, 0};
 }
 
+namespace {
+
+// Unsigned hexadecimal with an optional "0x"; the whole text must be digits
+// and fit 32 bits.
+bool ParseHex(std::string_view text, uint32_t& value) {
+    if (StartsWith(text, "0x") || StartsWith(text, "0X")) text.remove_prefix(2);
+    if (text.empty()) return false;
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value, 16);
+    return ec == std::errc() && ptr == end;
+}
+
+}  // namespace
+
+void FontHelpers::FontState::ResetState(uint32_t colour, std::optional<uint32_t> shadowColour) {
+    m_strikethroughColour = NONE;
+    m_underlineColour = NONE;
+    m_colour = colour;
+    m_baseColour = colour;
+    m_extraSpaceWidth = 0;
+    m_shadowOn = shadowColour.has_value();
+    m_shadowColour = shadowColour.value_or(0);
+    m_baseShadowColour = m_shadowColour;
+}
+
+void FontHelpers::FontState::UpdateState(std::string_view tag) {
+    const uint32_t alpha = m_colour & 0xFF;
+    uint32_t value = 0;
+    const auto warn = [&](const char* what) {
+        LOG_WARN("Failed to parse %s tag value from %.*s", what, int(tag.size()), tag.data());
+    };
+    if (tag == "/col") {
+        m_colour = (m_baseColour & 0xFFFFFF00u) | alpha;
+    } else if (StartsWith(tag, "col=")) {
+        const std::string_view text = tag.substr(4);
+        if (!ParseHex(text, value)) return warn("colour");
+        const bool rgb = text.size() <= 6 || (text.size() == 8 && StartsWith(text, "0x"));
+        m_colour = rgb ? (value << 8) | 0xFF : value;
+    } else if (StartsWith(tag, "argb=")) {
+        if (!ParseHex(tag.substr(5), value)) return warn("argb");
+        m_colour = (value << 8) | (value >> 24);
+    } else if (tag == "/argb") {
+        m_colour = m_baseColour;
+    } else if (StartsWith(tag, "str=")) {
+        if (!ParseHex(tag.substr(4), value)) return warn("strikethrough");
+        m_strikethroughColour = (value << 8) | alpha;
+    } else if (tag == "str") {
+        m_strikethroughColour = 0x80000000u | alpha;
+    } else if (tag == "/str") {
+        m_strikethroughColour = NONE;
+    } else if (StartsWith(tag, "u=")) {
+        if (!ParseHex(tag.substr(2), value)) return warn("m_underline");
+        m_underlineColour = (value << 8) | alpha;
+    } else if (tag == "u") {
+        m_underlineColour = alpha;
+    } else if (tag == "/u") {
+        m_underlineColour = NONE;
+    } else if (StartsWith(tag, "shad=")) {
+        const bool parsed = ParseHex(tag.substr(5), value);
+        m_shadowColour = parsed && value != 0xFFFFFFFFu ? (value << 8) | alpha : 0;
+    } else if (tag == "shad") {
+        m_shadowColour = alpha;
+    } else if (tag == "/shad") {
+        m_shadowColour = m_baseShadowColour;
+    } else if (tag == "br") {
+        ResetState(m_baseColour, m_baseShadowColour);
+    }
+}
+
 int FontHelpers::GetStringWidth(std::string_view text, const FontMetrics& metrics, bool ignoreTags) {
     const TextFlags flags(ignoreTags ? TextFlags::IGNORE_TAGS : TextFlags::DEFAULT);
     int width = 0;

@@ -72,6 +72,25 @@ public:
     // The character a whole tag text ("lt", "nbsp", ...) stands for.
     static std::optional<uint32_t> ConvertTagCharCodes(std::string_view tag);
 
+    // The markup state of one draw: tags change it left to right and "<br>"
+    // resets it. Colours are 0xRRGGBBAA; 0xFFFFFFFF is "no line".
+    struct FontState {
+        static constexpr uint32_t NONE = 0xFFFFFFFFu;
+        uint32_t m_strikethroughColour = NONE;
+        uint32_t m_underlineColour = NONE;
+        uint32_t m_colour = 0xFFFFFFFFu;
+        uint32_t m_baseColour = 0xFFFFFFFFu;
+        int32_t m_extraSpaceWidth = 0;
+        bool m_shadowOn = false;
+        uint32_t m_shadowColour = 0;
+        uint32_t m_baseShadowColour = 0;
+
+        void ResetState(uint32_t colour, std::optional<uint32_t> shadowColour);
+        // One tag without its brackets; tags it does not know change nothing.
+        // A shadow is switched on only by "br".
+        void UpdateState(std::string_view tag);
+    };
+
     // When 0 or more, the byte length every truncation keeps.
     static inline int32_t m_overrideTruncatedStringLength = -1;
 

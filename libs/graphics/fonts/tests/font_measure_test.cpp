@@ -103,6 +103,70 @@ TEST(FontMeasure, NamedCharactersAndDrawableCodePoints) {
     EXPECT_FALSE(FontHelpers::IsDrawableCodepoint(0x0100));
 }
 
+// Each case starts from the colour 0x102030C0 with no shadow, or with the
+// shadow 0x0A0B0CFF, and applies its tags in order.
+TEST(FontState, MarkupTagsChangeColoursAndLines) {
+    using State = FontHelpers::FontState;
+    constexpr uint32_t NONE = State::NONE;
+    struct Case {
+        std::vector<const char*> tags;
+        bool shadow;
+        uint32_t colour, strikethrough, underline, shadowColour;
+        bool shadowOn;
+        const char* warning;
+    };
+    const Case kCases[] = {
+        {{}, false, 0x102030C0, NONE, NONE, 0, false, nullptr},
+        {{"col=ff0000"}, false, 0xFF0000FF, NONE, NONE, 0, false, nullptr},
+        {{"col=0xff0000"}, false, 0xFF0000FF, NONE, NONE, 0, false, nullptr},
+        {{"col=ff"}, false, 0x0000FFFF, NONE, NONE, 0, false, nullptr},
+        {{"col=ff000080"}, false, 0xFF000080, NONE, NONE, 0, false, nullptr},
+        {{"col=f000080"}, false, 0x0F000080, NONE, NONE, 0, false, nullptr},
+        {{"col=red"}, false, 0x102030C0, NONE, NONE, 0, false, "Failed to parse colour tag value from col=red"},
+        {{"col=ff0000", "/col"}, false, 0x102030FF, NONE, NONE, 0, false, nullptr},
+        {{"argb=80ff0000"}, false, 0xFF000080, NONE, NONE, 0, false, nullptr},
+        {{"argb=80ff0000", "/argb"}, false, 0x102030C0, NONE, NONE, 0, false, nullptr},
+        {{"argb=zz"}, false, 0x102030C0, NONE, NONE, 0, false, "Failed to parse argb tag value from argb=zz"},
+        {{"str"}, false, 0x102030C0, 0x800000C0, NONE, 0, false, nullptr},
+        {{"str=00ff00"}, false, 0x102030C0, 0x00FF00C0, NONE, 0, false, nullptr},
+        {{"str", "/str"}, false, 0x102030C0, NONE, NONE, 0, false, nullptr},
+        {{"str=g"}, false, 0x102030C0, NONE, NONE, 0, false, "Failed to parse strikethrough tag value from str=g"},
+        {{"u"}, false, 0x102030C0, NONE, 0x000000C0, 0, false, nullptr},
+        {{"u=0000ff", "str"}, false, 0x102030C0, 0x800000C0, 0x0000FFC0, 0, false, nullptr},
+        {{"u", "/u"}, false, 0x102030C0, NONE, NONE, 0, false, nullptr},
+        {{"u=?"}, false, 0x102030C0, NONE, NONE, 0, false, "Failed to parse m_underline tag value from u=?"},
+        // Shadow tags change the colour but never switch a shadow on.
+        {{"shad=00ff00"}, false, 0x102030C0, NONE, NONE, 0x00FF00C0, false, nullptr},
+        {{"shad=nope"}, true, 0x102030C0, NONE, NONE, 0, true, nullptr},
+        {{"shad=ffffffff"}, true, 0x102030C0, NONE, NONE, 0, true, nullptr},
+        {{"shad"}, true, 0x102030C0, NONE, NONE, 0x000000C0, true, nullptr},
+        {{"shad", "/shad"}, true, 0x102030C0, NONE, NONE, 0x0A0B0CFF, true, nullptr},
+        // "br" resets to the base colours and switches the shadow on.
+        {{"col=ff0000", "str", "u", "br"}, false, 0x102030C0, NONE, NONE, 0, true, nullptr},
+        {{"COL=ff0000", "b", "/col"}, false, 0x102030C0, NONE, NONE, 0, false, nullptr},
+    };
+    for (const Case& c : kCases) {
+        test::LogCapture log;
+        State state;
+        state.m_extraSpaceWidth = 7;
+        state.ResetState(0x102030C0, c.shadow ? std::optional<uint32_t>(0x0A0B0CFF) : std::nullopt);
+        std::string what;
+        for (const char* tag : c.tags) {
+            state.UpdateState(tag);
+            what += std::string(tag) + " ";
+        }
+        EXPECT_EQ(state.m_colour, c.colour) << what;
+        EXPECT_EQ(state.m_baseColour, 0x102030C0u) << what;
+        EXPECT_EQ(state.m_strikethroughColour, c.strikethrough) << what;
+        EXPECT_EQ(state.m_underlineColour, c.underline) << what;
+        EXPECT_EQ(state.m_shadowColour, c.shadowColour) << what;
+        EXPECT_EQ(state.m_shadowOn, c.shadowOn) << what;
+        EXPECT_EQ(state.m_extraSpaceWidth, 0) << what;
+        if (c.warning) EXPECT_TRUE(log.Contains(c.warning)) << what;
+        else EXPECT_TRUE(log.Lines().empty()) << what;
+    }
+}
+
 TEST(FontMeasure, WordWrap) {
     using L = std::vector<std::string>;
     // 27 holds "aaa", the space and one b.
