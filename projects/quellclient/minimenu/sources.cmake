@@ -12,8 +12,11 @@ list(APPEND QUELLCLIENT_SOURCES
   minimenu/minimenu_ops.cpp
   minimenu/player_op_choices.cpp)
 list(APPEND QUELLCLIENT_TESTS
+  minimenu/tests/minimenu_build_test.cpp
   minimenu/tests/minimenu_client_test.cpp
+  minimenu/tests/minimenu_draw_test.cpp
   minimenu/tests/minimenu_labels_test.cpp
   minimenu/tests/minimenu_layout_test.cpp
+  minimenu/tests/minimenu_loop_test.cpp
   minimenu/tests/minimenu_ops_test.cpp
   minimenu/tests/minimenu_test.cpp)
