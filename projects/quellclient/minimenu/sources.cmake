@@ -19,4 +19,5 @@ list(APPEND QUELLCLIENT_TESTS
   minimenu/tests/minimenu_layout_test.cpp
   minimenu/tests/minimenu_loop_test.cpp
   minimenu/tests/minimenu_ops_test.cpp
-  minimenu/tests/minimenu_test.cpp)
+  minimenu/tests/minimenu_test.cpp
+  minimenu/tests/minimenu_world_test.cpp)
