@@ -328,7 +328,8 @@ void Minimenu::AddPlayerOptions(ClientPlayer& player, int32_t index, int32_t x, 
 
 void Minimenu::AddNpcOptionsOnSameTile(const ClientEntity& entity, int32_t x, int32_t z) {
     const Client* client = Client::Instance();
-    if (client == nullptr) return;
+    // A full menu takes no entity options: no need to look for any.
+    if (client == nullptr || m_entryCount >= ENTITY_ENTRY_LIMIT) return;
     const NpcTable& npcs = client->GetNpcTable();
     for (int32_t i = 0; i < npcs.GetCount(); ++i) {
         const int32_t index = npcs.GetLastNpcId(i);
@@ -340,7 +341,7 @@ void Minimenu::AddNpcOptionsOnSameTile(const ClientEntity& entity, int32_t x, in
 
 void Minimenu::AddPlayerOptionsOnSameTile(const ClientEntity& entity, int32_t x, int32_t z) {
     const Client* client = Client::Instance();
-    if (client == nullptr) return;
+    if (client == nullptr || m_entryCount >= ENTITY_ENTRY_LIMIT) return;
     for (int32_t i = 0; i < ReceivePlayerPositions::m_lastNum; ++i) {
         const int32_t index = ReceivePlayerPositions::m_lastID[size_t(i)];
         ClientPlayer* player = client->GetPlayerTable().GetPlayer(index);
