@@ -167,6 +167,35 @@ TEST_F(MinimenuDraw, TheRedCrossRunsThroughItsFramesThenTheTextStaysAlone) {
     EXPECT_EQ(gone.At(40 + 12 + 8 - 4, 30 - 7), kBackground & 0xffffff);
 }
 
+TEST_F(MinimenuDraw, AFadingCrossAndTextGoTranslucent) {
+    Minimenu& menu = client().GetMinimenu();
+    menu.SetFont(font.get());
+    menu.SetFeedbackSprites(CrossFrames());
+    // No sprite archive: the group stays pending and the frames stay.
+    menu.SetFeedbackSprite(77, true);
+    menu.SetFeedbackShowPopupText(true);
+    menu.StartFeedback(40, 30, true, "", "Attack");
+    Canvas opaque(160, 60);
+    menu.DrawFeedback(opaque.pix);
+    EXPECT_EQ(opaque.At(32, 22), 0xff0000u) << "alpha 255 at the start";
+    for (int i = 0; i < 10; ++i) menu.AdvanceFeedback();
+    Canvas half(160, 60);
+    menu.DrawFeedback(half.pix);
+    const uint32_t blended = half.At(32, 22);
+    EXPECT_NE(blended, 0xc00000u);
+    EXPECT_NE(blended, kBackground & 0xffffff);
+    EXPECT_GT(blended >> 16 & 0xff, 0x20u) << "the red shows through at about half";
+    // The text box stays opaque for the first duration, then fades out over
+    // the second.
+    EXPECT_EQ(half.At(40 + 12 + 8 - 4, 30 - 7), 0x666666u);
+    for (int i = 0; i < 20; ++i) menu.AdvanceFeedback();
+    Canvas fading(160, 60);
+    menu.DrawFeedback(fading.pix);
+    const uint32_t box = fading.At(40 + 12 + 8 - 4, 30 - 7);
+    EXPECT_NE(box, 0x666666u);
+    EXPECT_NE(box, kBackground & 0xffffff);
+}
+
 TEST_F(MinimenuDraw, AWalkClickIsAYellowCrossWithoutText) {
     Minimenu& menu = client().GetMinimenu();
     menu.SetFont(font.get());

@@ -16,6 +16,7 @@
 #include "quellclient/minimenu/minimenu.h"
 #include "quellclient/options/game_options.h"
 #include "quellclient/script/script_runner.h"
+#include "quellmark/torvik3/dash3d/picking/mouse_picking_helper.h"
 #include "quellmark/torvik3/jstring/tests/test_font.h"
 #include "recording_client.h"
 
@@ -221,6 +222,30 @@ TEST_F(MinimenuLoop, AClickOnAMenuOnlyDefaultOpensTheMenu) {
     LeftClick(400, 300);
     EXPECT_TRUE(menu().IsOpen());
     EXPECT_TRUE(chosen.empty());
+}
+
+TEST_F(MinimenuLoop, APendingBuildHoldsTheTickUntilPickingHasSeenThePointer) {
+    dash3d::MousePickingHelper::SetMouseCoords(1, 1, true);
+    menu().SetRightClickBuild(true);
+    menu().Build(400, 300, 0, 0);
+    ASSERT_TRUE(menu().IsBuildingPending());
+    Open(400, 300);
+    EXPECT_FALSE(menu().IsOpen()) << "the right press waits for the rebuilt menu";
+    menu().ResetMinimenu();
+    EXPECT_FALSE(menu().IsBuildingPending());
+    menu().AddEntry("Walk here", MinimenuSubject(), MinimenuOps::OP_WALK, false, 0, 400, 300, 0);
+    Tick();
+    EXPECT_TRUE(menu().IsOpen());
+    dash3d::MousePickingHelper::SetMouseCoords(0, 0, false);
+}
+
+TEST_F(MinimenuLoop, AScreenDragOverTheMenuClosesItWithoutTrigger83) {
+    Open(400, 300);
+    input().SetCurrentAction(H::ACTION_DRAG_SCREEN);
+    menu().Close();
+    EXPECT_FALSE(menu().IsOpen());
+    EXPECT_EQ(input().GetCurrentAction(), H::ACTION_DRAG_SCREEN);
+    EXPECT_EQ(engine.runs, (std::vector<TriggerRun> {kOpened}));
 }
 
 TEST_F(MinimenuLoop, ResetClosesAnOpenMenu) {
