@@ -73,6 +73,14 @@ protected:
         menu.CalculateMinimenuDimensions(80, 10, MinimenuRect {0, 0, 160, 90});
     }
     void PointAt(int32_t x, int32_t y) { client().GetInputHandler().MouseMove(x, y, 0); }
+    // The client's menu with the font, the cross frames and the popup text.
+    Minimenu& FeedbackMenu() {
+        Minimenu& menu = client().GetMinimenu();
+        menu.SetFont(font.get());
+        menu.SetFeedbackSprites(CrossFrames());
+        menu.SetFeedbackShowPopupText(true);
+        return menu;
+    }
 
     shared_ptr<jstring::PixfontGeneric> font;
     std::vector<hal::Haptics::Preset> presets;
@@ -137,12 +145,9 @@ TEST_F(MinimenuDraw, HoveringANewRowVibratesOnceWithTheOption) {
 }
 
 TEST_F(MinimenuDraw, TheRedCrossRunsThroughItsFramesThenTheTextStaysAlone) {
-    Minimenu& menu = client().GetMinimenu();
-    menu.SetFont(font.get());
-    menu.SetFeedbackSprites(CrossFrames());
+    Minimenu& menu = FeedbackMenu();
     EXPECT_EQ(menu.GetFeedbackDuration(), 20) << "at least 20 ticks";
     EXPECT_EQ(menu.GetFeedbackTick(), 20) << "nothing showing";
-    menu.SetFeedbackShowPopupText(true);
     menu.StartFeedback(40, 30, true, "<col=ffff00>Guard", "Attack");
 
     Canvas first(160, 60);
@@ -168,12 +173,9 @@ TEST_F(MinimenuDraw, TheRedCrossRunsThroughItsFramesThenTheTextStaysAlone) {
 }
 
 TEST_F(MinimenuDraw, AFadingCrossAndTextGoTranslucent) {
-    Minimenu& menu = client().GetMinimenu();
-    menu.SetFont(font.get());
-    menu.SetFeedbackSprites(CrossFrames());
+    Minimenu& menu = FeedbackMenu();
     // No sprite archive: the group stays pending and the frames stay.
     menu.SetFeedbackSprite(77, true);
-    menu.SetFeedbackShowPopupText(true);
     menu.StartFeedback(40, 30, true, "", "Attack");
     Canvas opaque(160, 60);
     menu.DrawFeedback(opaque.pix);
@@ -197,10 +199,7 @@ TEST_F(MinimenuDraw, AFadingCrossAndTextGoTranslucent) {
 }
 
 TEST_F(MinimenuDraw, AWalkClickIsAYellowCrossWithoutText) {
-    Minimenu& menu = client().GetMinimenu();
-    menu.SetFont(font.get());
-    menu.SetFeedbackSprites(CrossFrames());
-    menu.SetFeedbackShowPopupText(true);
+    Minimenu& menu = FeedbackMenu();
     menu.StartFeedback(120, 30, false);
     Canvas canvas(160, 60);
     menu.DrawFeedback(canvas.pix);
