@@ -524,6 +524,11 @@ public:
     option::GameOptions& GetGameOptions() { return *m_gameOptions; }
     // The right-click menu.
     minimenu::Minimenu& GetMinimenu() { return m_minimenu; }
+    // Carries out a chosen minimenu entry; R may carry the deprioritised
+    // offset. The action dispatch does the work.
+    void DoAction(int32_t x, int32_t z, int32_t r, int32_t t, const std::string& verb,
+                  const minimenu::MinimenuSubject& subject, int32_t mouseX, int32_t mouseY,
+                  const std::shared_ptr<vd2lib::IfType>& component);
 
     // The level the area is shown and changed on.
     int32_t GetCurrentLevel() const { return m_currentLevel; }

@@ -202,6 +202,7 @@ void Client::GameLoop() {
         m_inputState.m_wheelRotation != 0) {
         m_inputState.m_wheelRotation = 0;
     }
+    m_minimenu.GameLoop();
     ++m_gameSession.m_interfaceUpdateCycle;
     m_cameraState.Tick();
 
