@@ -1,6 +1,7 @@
 // Picking for the version-7 engine: the mouse ray from the engine camera's
 // matrices instead of the rasteriser's projection, and the ground found by
 // marching along it.
+#include "graphics/marrow7/model/picking_helper.h"
 #include "quellmark/torvik3/clientbuild/ground/client_build_ground.h"
 #include "quellmark/torvik3/dash3d/picking/mouse_picking_helper.h"
 #include "quellmark/torvik3/dash3d/world/world.h"
@@ -37,6 +38,14 @@ void MousePickingHelper::CalculateMouseWorldVectorHeptar(const math::Vector2T<in
     if (s.y > 0 && e.y < 0) e = s + (e - s) * ((s.y + 1.0f) / (s.y - e.y));
     start = {int(s.x), int(s.y), int(s.z)};
     end = {int(e.x), int(e.y), int(e.z)};
+}
+
+void MousePickingHelper::SetupPickingHelper(::tvk::graphics::PickingHelper& pickingHelper) {
+    const math::Rect<float> viewport(float(m_viewportRect.x), float(m_viewportRect.y), float(m_viewportRect.width),
+                                     float(m_viewportRect.height));
+    pickingHelper.ResetPointTest(m_viewProjectionMatrixHeptar, viewport,
+                                 math::Vector2T<float>(float(m_mouseX), float(m_viewportRect.height - m_mouseY)), false,
+                                 5.0f);
 }
 
 bool MousePickingHelper::GetGroundIntersection(const world& scene, const Vector3T<int>& start,
