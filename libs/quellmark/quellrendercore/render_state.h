@@ -9,12 +9,17 @@
 // light submissions are here; the classic triangle lists come with their
 // path.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "graphics/marrow7/lighting/point_light.h"
 #include "math/geometry/rect.h"
 #include "tvl/containers/fixed_vector.h"
 #include "tvl/memory/shared_ptr.h"
+
+namespace tvk::quellmark::heptar {
+struct MapRebuildResults;
+}
 
 namespace tvk {
 
@@ -98,6 +103,9 @@ public:
         graphics::PointLight m_light;
         long long m_typeCode = 0;
     };
+    // Freed by the version-7 terrain's own deleter.
+    using MapRebuildResultsPtr =
+        std::unique_ptr<quellmark::heptar::MapRebuildResults, void (*)(quellmark::heptar::MapRebuildResults*)>;
     static constexpr size_t MAX_MODEL_SUBMISSIONS_HEPTAR = 32768;
     static constexpr size_t MAX_LIGHT_SUBMISSIONS_HEPTAR = 255;
 
@@ -119,6 +127,8 @@ public:
     // order, and the frame's point lights; emptied by the render side when
     // it takes them.
     std::vector<shared_ptr<ModelSubmissionHeptar>> m_modelSubmissionsHeptar;
+    // The terrain of the last map build, until the render side takes it.
+    MapRebuildResultsPtr m_mapRebuildResults{nullptr, nullptr};
     fixed_vector<LightSubmissionHeptar, MAX_LIGHT_SUBMISSIONS_HEPTAR> m_lightSubmissionsHeptar;
     WindowSetOptions m_windowSetOptions;
     WindowProperties m_windowProperties;

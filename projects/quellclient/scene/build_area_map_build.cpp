@@ -16,6 +16,7 @@
 #include "quellmark/quellrendercore/quell_render_core.h"
 #include "quellmark/torvik3/dash3d/model/model_unlit.h"
 #include "quellmark/torvik3/dash3d/render/heptar_model_lit_renderer.h"
+#include "quellmark/torvik3/dash3d/terrain/map_rebuild_handler.h"
 #include "quellmark/torvik3/dash3d/world/world.h"
 #include "quellmark/torvik3/shared/rebuild_message.h"
 #include "quellmark/vd2lib/movement/collision_map.h"
@@ -317,6 +318,12 @@ void BuildArea::MapBuildLoop() {
             }
         }
     }
+
+    // The version-7 engine draws the ground as terrain of its own.
+    Cask* sprites = m_client.GetLoadedAssets().GetArchive(SPRITES_ARCHIVE);
+    if (m_usingHeptar && m_heptarRenderer && sprites != nullptr)
+        heptar::MapRebuildHandler_LogicThread::HandleRebuild(GetScene(), vd2lib::CoordGrid(0, m_originX, m_originZ),
+                                                            *sprites, m_heptarRenderer->GetRenderState());
 
     m_client.SetMainState(STATE_GAME);
     ClientBuild::Quit();

@@ -23,7 +23,7 @@
 #include "quellmark/torvik3/dash3d/world/entity_highlight.h"
 #include "tvl/memory/shared_ptr.h"
 
-namespace tvk::torvik3 {
+namespace tvk::quellmark::torvik3 {
 class Cask;
 }
 
@@ -49,6 +49,8 @@ public:
     HeptarModelLitRenderer(const HeptarModelLitRenderer&) = delete;
     HeptarModelLitRenderer& operator=(const HeptarModelLitRenderer&) = delete;
 
+    // The render state this frame's submissions go to.
+    RenderState& GetRenderState() const { return m_renderState(); }
     void SetSpritesCask(torvik3::Cask* sprites) { m_sprites = sprites; }
     torvik3::Cask* GetSpritesCask() const { return m_sprites; }
     // The render side drops every model of the old map; the record here goes.

@@ -5,7 +5,11 @@
 
 #include "core/assert.h"
 #include "math/colour/marrow_colour.h"
+#include "quellmark/quellrendercore/render_state.h"
+#include "quellmark/torvik3/cask/cask.h"
 #include "quellmark/torvik3/dash3d/raster/pix3d.h"
+#include "quellmark/torvik3/dash3d/texture/texture.h"
+#include "quellmark/torvik3/dash3d/texture/texture_provider.h"
 #include "quellmark/torvik3/dash3d/world/ground.h"
 #include "quellmark/torvik3/dash3d/world/world.h"
 
@@ -255,6 +259,74 @@ void MapRebuildHandler_LogicThread::CollectGroundData(const Square& square, cons
         result.m_faces.push_back(face);
     }
     ++result.m_squareCount;
+}
+
+void MapRebuildHandler::DeleteRebuildResults(MapRebuildResults* results) { delete results; }
+
+void MapRebuildHandler_LogicThread::HandleRebuild(const world& scene, const vd2lib::CoordGrid& root,
+                                                  torvik3::Cask& sprites, RenderState& renderState) {
+    auto* results = new MapRebuildResults();
+    results->m_root = root;
+    // A result the render side has not taken yet is replaced (and freed).
+    renderState.m_mapRebuildResults = RenderState::MapRebuildResultsPtr(results, &MapRebuildHandler::DeleteRebuildResults);
+    RebuildTerrain(scene, root, *results);
+
+    std::unordered_set<int32_t> images;
+    const shared_ptr<dash3d::TextureProvider>& textures = dash3d::Pix3D::GetTextures();
+    for (int32_t id : results->m_textureIds) {
+        if (id == -1 || !textures) continue;
+        const shared_ptr<dash3d::Texture> texture = textures->GetTexture(id);
+        if (!texture) continue;
+        for (int32_t image : texture->m_spriteIds) images.insert(image);
+    }
+    for (int32_t image : images) {
+        torvik3::CaskPacketPtr packet;
+        const torvik3::CaskStatus e = sprites.GetFile(packet, image);
+        // The main load waits for every texture image before a map is built.
+        TVK_ASSERT_MSG(e == torvik3::StatusReady(), "e == DataStatus::READY");
+        if (e == torvik3::StatusReady() && packet) results->m_textureImages.emplace(image, packet);
+    }
+}
+
+void MapRebuildHandler_LogicThread::RebuildTerrain(const world& scene, const vd2lib::CoordGrid& root,
+                                                   MapRebuildResults& results) {
+    const int32_t firstX = root.GetX() >> 6, lastX = (root.GetX() + BUILD_SIZE) >> 6;
+    const int32_t firstZ = root.GetZ() >> 6, lastZ = (root.GetZ() + BUILD_SIZE) >> 6;
+    for (int32_t msx = firstX; msx <= lastX; ++msx) {
+        for (int32_t msz = firstZ; msz <= lastZ; ++msz) {
+            MapRebuildSquare square;
+            square.m_root = root;
+            square.m_mapSquareX = msx;
+            square.m_mapSquareZ = msz;
+            RebuildSquare(scene, square, results.m_textureIds);
+            results.m_squares.push_back(std::move(square));
+        }
+    }
+}
+
+void MapRebuildHandler_LogicThread::RebuildSquare(const world& scene, MapRebuildSquare& square,
+                                                  TextureIdSet& textureIds) {
+    int32_t x0 = square.m_mapSquareX * 64 - square.m_root.GetX(), z0 = square.m_mapSquareZ * 64 - square.m_root.GetZ();
+    int32_t x1 = x0 + 64, z1 = z0 + 64;
+    const int32_t dx = -128 * x0, dz = -128 * z0;
+    x0 = std::max(x0, 0);
+    z0 = std::max(z0, 0);
+    x1 = std::min(x1, BUILD_SIZE);
+    z1 = std::min(z1, BUILD_SIZE);
+    for (shared_ptr<BuildTerrainResultLevel>& level : square.m_levels) level = BuildTerrainResultLevelPool::MakeShared();
+    for (int32_t x = x0; x < x1; ++x) {
+        for (int32_t z = z0; z < z1; ++z) {
+            for (int32_t level = 0; level < scene.GetLevels() && level < 4; ++level) {
+                const shared_ptr<Square> top = scene.GetSquare(level, x, z);
+                ForSquareAndBelow(top.get(), [&](const Square& s) {
+                    BuildTerrainResultLevel& result = *square.m_levels[size_t(s.m_layer & 3)];
+                    CollectGroundData(s, scene, textureIds, result, dx, dz);
+                });
+            }
+        }
+    }
+    for (shared_ptr<BuildTerrainResultLevel>& level : square.m_levels)
+        if (level->m_faces.size() <= 127) level->m_faces.shrink_to_fit();
 }
 
 }  // namespace tvk::quellmark::heptar

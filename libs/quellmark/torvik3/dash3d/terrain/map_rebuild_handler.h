@@ -1,21 +1,31 @@
 #pragma once
 // The classic scene's ground as version-7 terrain, built on the logic
-// thread: per square, its faces with positions (fine units, y the negated
-// classic height), normals scaled to about 256 and packed RGBA colours, and
-// the texture ids they use. Untextured underlay colours may be blended
-// across the vertices they share.
-//
-// So far the one-square collection that the tile highlights take their
-// ground from is here; the whole-scene rebuild and its hand-over to the
-// render thread come with the version-7 terrain.
+// thread at the end of a map build: map square by map square and level by
+// level, its faces with positions (fine units from the map square's
+// south-west corner, y the negated classic height), normals scaled to about
+// 256 and packed RGBA colours, the texture ids they use and the sprite
+// images of those textures. Untextured underlay colours may be blended
+// across the vertices they share. The result waits in the logic thread's
+// render state for the render thread, which owns it from the hand-over.
+// The tile highlights take their ground from the one-square collection.
 #include <array>
 #include <cstdint>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
 #include "math/vector/vector3.h"
 #include "math/vector/vector4.h"
+#include "quellmark/torvik3/cask/cask_types.h"
+#include "quellmark/vd2lib/shared/coord_grid.h"
 #include "tvl/memory/make_shared_pool.h"
+
+namespace tvk {
+class RenderState;
+}
+namespace tvk::quellmark::torvik3 {
+class Cask;
+}
 
 namespace tvk::quellmark::dash3d {
 class world;
@@ -48,9 +58,41 @@ struct BuildTerrainResultLevel {
 };
 using BuildTerrainResultLevelPool = MakeSharedPool<BuildTerrainResultLevel, 64>;
 
+// One map square of the scene: a result per level, by the squares' layers.
+struct MapRebuildSquare {
+    std::array<shared_ptr<BuildTerrainResultLevel>, 4> m_levels;
+    vd2lib::CoordGrid m_root;
+    int32_t m_mapSquareX = 0;
+    int32_t m_mapSquareZ = 0;
+};
+
+struct MapRebuildResults {
+    std::vector<MapRebuildSquare> m_squares;
+    vd2lib::CoordGrid m_root;
+    std::unordered_set<int32_t> m_textureIds;  // may hold -1 (untextured)
+    std::unordered_map<int32_t, torvik3::CaskPacketPtr> m_textureImages;
+};
+
+class MapRebuildHandler {
+public:
+    // Null is allowed.
+    static void DeleteRebuildResults(MapRebuildResults* results);
+};
+
 class MapRebuildHandler_LogicThread {
 public:
     using TextureIdSet = std::unordered_set<int32_t>;
+    static constexpr int32_t BUILD_SIZE = 104;
+
+    // The whole scene's terrain, with root the scene's south-west tile on
+    // level 0, into the render state; the sprite images of its textures
+    // from `sprites`.
+    static void HandleRebuild(const dash3d::world& scene, const vd2lib::CoordGrid& root, torvik3::Cask& sprites,
+                              RenderState& renderState);
+    // The map squares from the root's to the one holding root + 104 in
+    // each direction, x outer.
+    static void RebuildTerrain(const dash3d::world& scene, const vd2lib::CoordGrid& root, MapRebuildResults& results);
+    static void RebuildSquare(const dash3d::world& scene, MapRebuildSquare& square, TextureIdSet& textureIds);
 
     // Appends the ground faces of one square, x and z moved by the offsets,
     // and records the texture ids they use. A square without ground, a

@@ -7,8 +7,11 @@
 #include "graphics/marrow7/model/model.h"
 #include "math/colour/marrow_colour.h"
 #include "quellmark/torvik3/dash3d/heptar/model_heptar.h"
+#include "quellmark/quellrendercore/render_state.h"
 #include "quellmark/torvik3/dash3d/raster/pix3d.h"
 #include "quellmark/torvik3/dash3d/terrain/map_rebuild_handler.h"
+#include "quellmark/torvik3/dash3d/tests/texture_fixture.h"
+#include "quellmark/torvik3/dash3d/texture/texture_cache.h"
 #include "quellmark/torvik3/dash3d/world/ground.h"
 #include "quellmark/torvik3/dash3d/world/tile_highlight_generator.h"
 #include "quellmark/torvik3/dash3d/world/world.h"
@@ -208,6 +211,83 @@ TEST_F(TerrainGround, TheTileHighlightModelFollowsTheSquaresGroundAndIsMadeOnce)
     EXPECT_EQ(batch.GetIndexCount(), triangles * 3);
     EXPECT_EQ(batch.GetVertexDataBufferPos()[0].y, -49.0f);
     EXPECT_EQ(batch.GetVertexDataBuffer()[0].normal[1], 127) << "the fill faces up";
+}
+
+TEST_F(TerrainGround, TheSceneIsRebuiltMapSquareByMapSquareFromTheRoot) {
+    for (int x = 0; x < 104; ++x)
+        for (int z = 0; z < 3; ++z) Plain(x, z, 100);
+    struct Case {
+        const char* name;
+        int rootX;
+        std::vector<int> squaresX;
+        std::vector<size_t> columns;  // scene columns each square of row 0 holds
+    };
+    const Case cases[] = {
+        {"root inside a square", 3224, {50, 51, 52}, {40, 64, 0}},
+        {"root on a square's edge", 3200, {50, 51}, {64, 40}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        heptar::MapRebuildResults results;
+        MapRebuildHandler_LogicThread::RebuildTerrain(m_world, vd2lib::CoordGrid(0, c.rootX, 3200), results);
+        ASSERT_EQ(results.m_squares.size(), c.squaresX.size() * 2) << "z squares 50 and 51";
+        for (size_t i = 0; i < c.squaresX.size(); ++i) {
+            const heptar::MapRebuildSquare& square = results.m_squares[i * 2];
+            EXPECT_EQ(square.m_mapSquareX, c.squaresX[i]);
+            EXPECT_EQ(square.m_mapSquareZ, 50);
+            EXPECT_EQ(square.m_levels[0]->m_faces.size(), c.columns[i] * 3 * 2) << "three rows of two faces";
+            // Positions from the map square's own corner.
+            for (const TerrainFace& f : square.m_levels[0]->m_faces)
+                for (const heptar::TerrainVertex& v : f.m_vertices) {
+                    EXPECT_GE(v.m_position.x, 0);
+                    EXPECT_LE(v.m_position.x, 64 * 128);
+                }
+        }
+        EXPECT_EQ(results.m_textureIds.count(-1), 1u);
+    }
+}
+
+TEST_F(TerrainGround, GroundPushedUnderABridgeGoesToTheLevelOfItsOwnLayer) {
+    Plain(7, 7, 100);
+    m_world.SetGround(1, 7, 7, 0, 0, -1, 0, 0, 0, 0, 200, 200, 200, 200, 0, 0, 0, 0, 0, 0);
+    m_world.PushDown(7, 7);
+    const shared_ptr<Square> top = m_world.GetSquare(0, 7, 7);
+    ASSERT_TRUE(top && top->m_bridge);
+    top->m_layer = 1;
+    top->m_bridge->m_layer = 0;
+    heptar::MapRebuildSquare square;
+    square.m_root = vd2lib::CoordGrid(0, 0, 0);
+    MapRebuildHandler_LogicThread::RebuildSquare(m_world, square, m_textures);
+    EXPECT_EQ(square.m_levels[0]->m_faces.size(), 2u) << "the ground under the bridge";
+    EXPECT_EQ(square.m_levels[1]->m_faces.size(), 2u) << "the bridge's own";
+    EXPECT_EQ(square.m_levels[0]->m_faces[1].m_vertices[0].m_colour, Table(100));
+}
+
+TEST_F(TerrainGround, TheRebuildWaitsInTheRenderStateWithItsTexturesImages) {
+    test::SpriteArchive sprites = test::MakeSpriteArchive(
+        {test::SquareSprite(64, test::RampPalette(), [](int x, int) { return 1 + x % 4; }),
+         test::SquareSprite(64, test::RampPalette(), [](int, int y) { return 1 + y % 4; })});
+    test::SpriteArchive textures = test::MakeTextureArchive({test::OneLayer(1)});
+    const shared_ptr<TextureProvider> before = Pix3D::GetTextures();
+    Pix3D::SetTextures(tvk::make_shared<TextureCache>(*textures.archive, *sprites.archive, 20, 1.0, 128));
+    Plain(3, 3, 40, 0);
+    Plain(4, 3, 100);
+    RenderState state;
+    MapRebuildHandler_LogicThread::HandleRebuild(m_world, vd2lib::CoordGrid(0, 3200, 3200), *sprites.archive, state);
+    Pix3D::SetTextures(before);
+    const heptar::MapRebuildResults* results = state.m_mapRebuildResults.get();
+    ASSERT_NE(results, nullptr);
+    EXPECT_EQ(results->m_root, vd2lib::CoordGrid(0, 3200, 3200));
+    EXPECT_EQ(results->m_squares.size(), 4u);
+    EXPECT_EQ(results->m_textureIds, (std::unordered_set<int32_t>{-1, 0}));
+    ASSERT_EQ(results->m_textureImages.size(), 1u) << "the one image of texture 0";
+    ASSERT_EQ(results->m_textureImages.count(1), 1u);
+    EXPECT_GT(results->m_textureImages.at(1)->GetSize(), 0u);
+
+    // A rebuild the render side has not taken yet is replaced.
+    MapRebuildHandler_LogicThread::HandleRebuild(m_world, vd2lib::CoordGrid(0, 3224, 3200), *sprites.archive, state);
+    ASSERT_NE(state.m_mapRebuildResults, nullptr);
+    EXPECT_EQ(state.m_mapRebuildResults->m_squares.size(), 6u);
 }
 
 }  // namespace
