@@ -58,7 +58,15 @@ bool MousePickingHelper::GroundMarch(const world& scene, const Vector3T<float>& 
                                      int depth, Vector3T<int>& tile, Vector3T<int>& point) {
     const float step = float(depth) * 0.001f;
     Vector3T<float> above = start;
-    for (float t = 0; t + step < 1.0f + step; t += step) {
+    // The steps stop short of the end, so the end itself is tried last: a
+    // ray cut just below the ground plane meets flat ground at height 0
+    // only there.
+    bool last = false;
+    for (float t = 0; !last; t += step) {
+        if (t + step >= 1.0f + step) {
+            t = 1.0f;
+            last = true;
+        }
         const Vector3T<float> f = start + (end - start) * t;
         const int x = int(f.x), y = int(f.y), z = int(f.z);
         const int tx = x >> 7, tz = z >> 7;

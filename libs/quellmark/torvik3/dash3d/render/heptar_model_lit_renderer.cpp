@@ -1,6 +1,7 @@
 #include "quellmark/torvik3/dash3d/render/heptar_model_lit_renderer.h"
 
 #include <cmath>
+#include <numbers>
 #include <utility>
 
 #include "core/assert.h"
@@ -50,13 +51,15 @@ const HeptarModelLitRenderer::ModelSubmission* HeptarModelLitRenderer::GetLastSu
 void HeptarModelLitRenderer::PushSubmission(shared_ptr<ModelSubmission> submission) {
     std::vector<shared_ptr<ModelSubmission>>& list = m_renderState().m_modelSubmissionsHeptar;
     if (list.size() >= RenderState::MAX_MODEL_SUBMISSIONS_HEPTAR) {
-        // The render side keeps its old copy of this key for a frame more.
+        // Dropped: the render side keeps what it had for this key. Logged
+        // once until the list has room again.
         if (!m_submissionsFullLogged)
-            LOG_WARN("HeptarModelLitRenderer: more than %zu model submissions this frame; the rest wait",
+            LOG_WARN("HeptarModelLitRenderer: the render state holds %zu model submissions; later ones are dropped",
                      RenderState::MAX_MODEL_SUBMISSIONS_HEPTAR);
         m_submissionsFullLogged = true;
         return;
     }
+    m_submissionsFullLogged = false;
     list.push_back(std::move(submission));
 }
 
@@ -78,7 +81,6 @@ void HeptarModelLitRenderer::OnBeginWorldRender(const world& scene) {
     MousePickingHelper::SetupPickingHelper(m_pickingHelper);
     m_worldCurrentlyRendering = &scene;
     m_lights.clear();
-    m_submissionsFullLogged = false;
 }
 
 void HeptarModelLitRenderer::ResolveAndSendToRenderThread(ModelHeptarLit& model, ActiveModel& active, int yaw,
@@ -217,7 +219,7 @@ math::Matrix44T<float> HeptarModelLitRenderer::CreateViewMatrix(const math::Vect
 
 double HeptarModelLitRenderer::FieldOfViewForZoom(double zoom) {
     const double t = zoom - 181.0;
-    return M_PI / ((6.103515625e-7 * t + 0.0083984375) * t + 2.111);
+    return std::numbers::pi / ((6.103515625e-7 * t + 0.0083984375) * t + 2.111);
 }
 
 math::Matrix44T<float> HeptarModelLitRenderer::CreateProjectionMatrix(double zoom, double aspect) {

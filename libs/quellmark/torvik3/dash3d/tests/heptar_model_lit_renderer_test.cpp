@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 
 #include "assert_capture.h"
+#include "log_capture.h"
 #include "quellmark/torvik3/dash3d/heptar/model_submission_heptar.h"
 #include "quellmark/torvik3/dash3d/picking/mouse_picking_helper.h"
 #include "quellmark/torvik3/dash3d/render/heptar_model_lit_renderer.h"
@@ -274,6 +276,21 @@ TEST_F(HeptarRenderer, ResetMapTellsTheRenderSideAndForgetsEverything) {
     EXPECT_EQ(Take().size(), 1u);
 }
 
+TEST_F(HeptarRenderer, AFullRenderStateDropsLaterSubmissionsLoggedOnce) {
+    m_state.m_modelSubmissionsHeptar.resize(RenderState::MAX_MODEL_SUBMISSIONS_HEPTAR);
+    HeptarSource a, b;
+    ::tvk::test::LogCapture log;
+    m_renderer.OnBeginWorldRender(m_world);
+    Submit(a, 640, 1);
+    Submit(b, 640, 2);
+    m_renderer.OnEndWorldRender();
+    EXPECT_EQ(m_state.m_modelSubmissionsHeptar.size(), RenderState::MAX_MODEL_SUBMISSIONS_HEPTAR);
+    EXPECT_EQ(log.Count("later ones are dropped"), 1u);
+    m_state.m_modelSubmissionsHeptar.clear();
+    m_renderer.ResetMap();
+    EXPECT_EQ(m_state.m_modelSubmissionsHeptar.size(), 1u) << "room again";
+}
+
 TEST_F(HeptarRenderer, FrameStampsAdvanceAtEachEnd) {
     const int32_t start = m_renderer.GetCurrentFrameStamp();
     EXPECT_EQ(start, 1);
@@ -298,9 +315,9 @@ TEST_F(HeptarRenderer, BeginSetsUpThePointTestAtTheMouse) {
 }
 
 TEST(HeptarCamera, TheClassicZoomGivesTheFieldOfView) {
-    EXPECT_DOUBLE_EQ(HeptarModelLitRenderer::FieldOfViewForZoom(181), M_PI / 2.111);
+    EXPECT_DOUBLE_EQ(HeptarModelLitRenderer::FieldOfViewForZoom(181), std::numbers::pi / 2.111);
     const math::Matrix44T<float> p = HeptarModelLitRenderer::CreateProjectionMatrix(181, 1.0);
-    EXPECT_NEAR(p[1][1], 1.0 / std::tan(M_PI / 2.111 / 2), 1e-4);
+    EXPECT_NEAR(p[1][1], 1.0 / std::tan(std::numbers::pi / 2.111 / 2), 1e-4);
     EXPECT_GT(HeptarModelLitRenderer::FieldOfViewForZoom(100), HeptarModelLitRenderer::FieldOfViewForZoom(400))
         << "a larger zoom narrows the view";
 }

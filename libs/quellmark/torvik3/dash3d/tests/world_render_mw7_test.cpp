@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "quellmark/torvik3/clientbuild/ground/client_build_ground.h"
 #include "quellmark/torvik3/dash3d/heptar/model_submission_heptar.h"
 #include "quellmark/torvik3/dash3d/model/model_unlit.h"
 #include "quellmark/torvik3/dash3d/picking/mouse_picking_helper.h"
@@ -129,6 +130,23 @@ TEST_F(WorldMw7, EachPartOfATileGoesWithItsKind) {
     EXPECT_EQ(m_world.GetLastEntityDrawOrder(), order);
 }
 
+TEST_F(WorldMw7, WhatIsUnderABridgeGoesWithTheBridgeKindsAndNoCodes) {
+    auto wall = make_shared<HeptarSource>(), loc = make_shared<HeptarSource>();
+    const long long wallCode = Loc(40, 40, 1, 0), locCode = Loc(40, 40, 2, 2);
+    ASSERT_TRUE(m_world.SetWall(0, 40, 40, 0, wall, nullptr, EDGE_WEST, 0, wallCode, 0));
+    ASSERT_TRUE(m_world.AddScenery(0, 40, 40, 0, 1, 1, loc, 512, locCode, 0));
+    m_world.SetGround(1, 40, 40, 0, 0, -1, 0, 0, 0, 0, 9, 9, 9, 9, 0, 0, 0, 0, 0, 0);
+    m_world.PushDown(40, 40);
+    Frame();
+    EXPECT_EQ(SentFor(Key(wallCode, Kind::BRIDGE_WALL)), 1u);
+    const RenderState::ModelSubmissionHeptar* onBridge = Sent(Key(locCode, Kind::BRIDGE_LOCATION));
+    ASSERT_NE(onBridge, nullptr);
+    EXPECT_EQ(onBridge->m_yaw, 512);
+    EXPECT_EQ(SentFor(Key(locCode, Kind::LOCATION_OR_ENTITY)), 0u);
+    const std::vector<long long> order = {GroundCode(40, 40)};
+    EXPECT_EQ(m_world.GetLastEntityDrawOrder(), order);
+}
+
 TEST_F(WorldMw7, ATileWithoutGroundKeepsTheCodesButNotTheGroundDecorationAndObjects) {
     auto gd = make_shared<HeptarSource>(), o1 = make_shared<HeptarSource>();
     const long long ground = Loc(30, 30, 3, 3);
@@ -174,6 +192,36 @@ TEST_F(WorldMw7, AFrameWithoutAPendingClickLeavesTheClickedGroundAlone) {
     Frame();
     EXPECT_EQ(world::m_groundX, 17);
     EXPECT_EQ(world::m_groundZ, 18);
+}
+
+TEST_F(WorldMw7, APendingClickIsAnsweredWithTheGroundUnderItOnce) {
+    ClientBuildGround::Init();
+    ClientBuildGround::ResetMapL();
+    // Ground 100 units up (classic heights grow downward).
+    for (auto& h : ClientBuildGround::m_groundh) h = -100;
+    const std::array<int32_t, 5> saved = {world::m_minX, world::m_maxX, world::m_minZ, world::m_maxZ,
+                                          world::m_groundPickingLevel};
+    world::m_minX = world::m_minZ = 0;
+    world::m_maxX = world::m_maxZ = 104;
+    world::SetMaxGroundPickingLevel(0);
+    world::RequestGroundCoordsForOp(0, 256, 167, false);
+    Frame();
+    EXPECT_FALSE(world::m_click) << "answered in this frame";
+    EXPECT_GE(world::m_groundX, 0);
+    EXPECT_EQ(world::m_groundY, 0) << "the level";
+    // The mouse is where the click was: both find the same tile, ahead of
+    // the camera (tile 40) that looks down along z.
+    EXPECT_EQ(world::m_groundX, world::m_mouseoverGroundX);
+    EXPECT_EQ(world::m_groundZ, world::m_mouseoverGroundZ);
+    EXPECT_EQ(world::m_groundX, 40);
+    EXPECT_GT(world::m_groundZ, 40);
+    EXPECT_NEAR(world::m_mouseoverGroundFine.y, -100, 4) << "a classic height";
+    world::m_groundX = 7;
+    Frame();
+    EXPECT_EQ(world::m_groundX, 7) << "no click, no answer";
+    world::m_minX = saved[0], world::m_maxX = saved[1], world::m_minZ = saved[2], world::m_maxZ = saved[3];
+    world::SetMaxGroundPickingLevel(saved[4]);
+    for (auto& h : ClientBuildGround::m_groundh) h = 0;
 }
 
 TEST_F(WorldMw7, ResetMapDropsTheRenderersModels) {
