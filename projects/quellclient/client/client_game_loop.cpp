@@ -183,18 +183,15 @@ void Client::GameLoop() {
     m_chatState.m_hiscoresManager->ServiceHTTPRequests();
     m_computerSettings.ServiceFolderRequest();
     if (m_mainState != STATE_GAME) return;
-    // The players and NPCs move and their overhead text counts down on
-    // running ticks.
-    if (!m_frozen) {
-        GlMovePlayers();
-        GlMoveNpcs();
-        GlTimeoutChat();
-    }
-
+    // On running ticks the queued location changes and sounds come first,
+    // then the players and NPCs move and their overhead text counts down.
     if (!m_frozen) {
         LocChangeDoQueue();
         GlDoSoundsQueue();
         ++m_gameSession.m_ticksSinceDraw;
+        GlMovePlayers();
+        GlMoveNpcs();
+        GlTimeoutChat();
     }
     // Staff level change: the wheel with Shift and Command held is taken
     // from the scripts either way.
