@@ -199,6 +199,8 @@ void Client::GameLoop() {
         m_inputState.m_wheelRotation != 0) {
         m_inputState.m_wheelRotation = 0;
     }
+    // The interface walk, its hook queues and the drags.
+    GetInterfaceLoop().Tick(uiWidth, uiHeight);
     ++m_gameSession.m_interfaceUpdateCycle;
     m_cameraState.Tick();
 

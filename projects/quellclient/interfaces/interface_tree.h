@@ -18,6 +18,8 @@
 namespace tvk::quellmark {
 
 struct HookReq;
+class InputFieldKeyboardHandler;
+class InterfaceLoop;
 namespace vd2lib {
 class IfType;
 }
@@ -63,6 +65,10 @@ private:
     int32_t m_drawCycle = 0;
     int32_t m_interfaceLoopCycle = 0;
     int32_t m_chatTransmitCycle = 0;
+    // Made on first use by the client: the per-tick walk and the handler
+    // that routes keys to the focused input field.
+    std::shared_ptr<InterfaceLoop> m_loop;
+    std::shared_ptr<InputFieldKeyboardHandler> m_keyboardHandler;
 };
 
 }  // namespace tvk::quellmark

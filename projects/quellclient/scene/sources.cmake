@@ -16,6 +16,7 @@ list(APPEND QUELLCLIENT_SOURCES
   scene/entity_moves.cpp
   scene/map_spot_anim.cpp
   scene/npc_table.cpp
+  scene/player_op.cpp
   scene/player_table.cpp
   scene/receive_player_positions.cpp
   scene/spot_anim_look.cpp

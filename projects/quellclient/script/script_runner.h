@@ -61,6 +61,9 @@ struct HookReq {
     std::shared_ptr<vd2lib::IfType> m_drop;
     int32_t m_keyCode = 0;
     int32_t m_keyChar = 0;
+    // A wheel request: its rotation, which the script reads as the mouse y.
+    bool m_scrollEvent = false;
+    int32_t m_scrollRotation = 0;
     std::string m_opBase;
     int32_t m_nesting = 0;
     vd2lib::ClientTriggerType::ID m_triggerType = vd2lib::ClientTriggerType::CLIENTSCRIPT;
