@@ -159,7 +159,6 @@ void Client::GameLoop() {
         DoneSlowUpdate();
         return;
     }
-    if (!m_frozen) ++m_interfaceTree.m_interfaceLoopCycle;
     // The hooks the tick's interface work queued (resize hooks of layout).
     RunHookQueue();
     DispatchInput();

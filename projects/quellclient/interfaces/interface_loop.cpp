@@ -53,6 +53,7 @@ void InterfaceLoop::Tick(int32_t width, int32_t height) {
         LoopInterface(top, {0, 0, width, height}, 0, 0);
         PostLoopInterface();
     }
+    if (!m_client.Frozen()) m_client.GetInterfaceTree().AdvanceInterfaceLoopCycle();
     m_client.GetMinimenu().Sort();
     RunHookQueues();
     std::vector<InterfaceMouseEvent> events;
@@ -124,15 +125,15 @@ void InterfaceLoop::WalkComponent(const Layer& layer, size_t index, int32_t pare
         if (c.ServiceInputField()) m_client.ComponentUpdated(component);
     }
 
-    const int32_t ax = x + c.m_x;
-    const int32_t ay = y + c.m_y;
-    int32_t bx1 = ax, by1 = ay, bx2 = ax + c.m_width, by2 = ay + c.m_height;
+    const int32_t ax = x + c.m_renderX;
+    const int32_t ay = y + c.m_renderY;
+    int32_t bx1 = ax, by1 = ay, bx2 = ax + c.m_renderWidth, by2 = ay + c.m_renderHeight;
     if (c.m_type == IfType::LINE) {
         // The box spanned by the two ends, so negative sizes work.
-        bx1 = std::min(ax, ax + c.m_width);
-        by1 = std::min(ay, ay + c.m_height);
-        bx2 = std::max(ax, ax + c.m_width) + 1;
-        by2 = std::max(ay, ay + c.m_height) + 1;
+        bx1 = std::min(ax, ax + c.m_renderWidth);
+        by1 = std::min(ay, ay + c.m_renderHeight);
+        bx2 = std::max(ax, ax + c.m_renderWidth) + 1;
+        by2 = std::max(ay, ay + c.m_renderHeight) + 1;
     }
     const InterfaceClip clipped {std::max(bx1, clip.x1), std::max(by1, clip.y1), std::min(bx2, clip.x2),
                                  std::min(by2, clip.y2)};
@@ -180,12 +181,12 @@ void InterfaceLoop::WalkComponent(const Layer& layer, size_t index, int32_t pare
             m_hovered = redirect >= 0 && size_t(redirect) < layer.size() ? layer[size_t(redirect)] : component;
         }
         if (c.m_type == IfType::HOVER_TEXT) m_tooltip = component;
-        if (c.m_scrollHeight > c.m_height) {
+        if (c.m_scrollHeight > c.m_renderHeight) {
             if (input.GetCurrentAction() == ClientInputHandler::ACTION_PRESSED) {
                 TryStartDragContents(component);
                 input.SetContentsDrag(true);
             }
-            DoScrollbar(component, ax + c.m_width, ay, c.m_height, c.m_scrollHeight, pointer.x, pointer.y);
+            DoScrollbar(component, ax + c.m_renderWidth, ay, c.m_renderHeight, c.m_scrollHeight, pointer.x, pointer.y);
         }
     }
 
@@ -278,11 +279,12 @@ void InterfaceLoop::ScriptedHooks(const Ptr& component, const InterfaceClip& cli
     IfType& c = *component;
     ClientInputHandler& input = m_client.GetInputHandler();
     const ClientInputHandler::Position pointer = input.GetCurrentPosition(0);
-    bool pressed = inside && input.GetPointersPressed() > 0;
+    // A press this tick leaves its click position for the reports.
+    bool pressed = inside && input.GetClickPosition().x != -1;
     bool held = inside && input.GetPointersDown() > 0;
     if (input.GetCurrentAction() == ClientInputHandler::ACTION_PRESSED && inside) {
         DragTryPickup(component, pointer.x - ax, pointer.y - ay);
-        if (c.m_scrollHeight > c.m_height || c.m_scrollWidth > c.m_width) TryStartDragContents(component);
+        if (c.m_scrollHeight > c.m_renderHeight || c.m_scrollWidth > c.m_renderWidth) TryStartDragContents(component);
     }
     if (c.HasHardcodedMouseInputBehaviour() && inside) {
         if (pressed) m_mouseEvents.push_back({pointer.x - ax, pointer.y - ay, InterfaceMouseEvent::PRESS, component});
@@ -532,9 +534,9 @@ void InterfaceLoop::LoopIf3Drag() {
     }
     if (action == ClientInputHandler::ACTION_DRAG_COMPONENT) {
         if (m_dragComponentFound && m_dragLayerFound) {
-            dragX = std::clamp(dragX, m_dragLayerX, std::max(m_dragLayerX, m_dragLayerX + m_dragLayer->m_width - drag->m_width));
+            dragX = std::clamp(dragX, m_dragLayerX, std::max(m_dragLayerX, m_dragLayerX + m_dragLayer->m_renderWidth - drag->m_renderWidth));
             dragY = std::clamp(dragY, m_dragLayerY,
-                               std::max(m_dragLayerY, m_dragLayerY + m_dragLayer->m_height - drag->m_height));
+                               std::max(m_dragLayerY, m_dragLayerY + m_dragLayer->m_renderHeight - drag->m_renderHeight));
             if (!m_dragAccepted && m_dragTime > drag->m_dragDeadTime &&
                 (std::abs(dragX - m_dragComponentX) > drag->m_dragDeadZone ||
                  std::abs(dragY - m_dragComponentY) > drag->m_dragDeadZone)) {
@@ -601,9 +603,9 @@ void InterfaceLoop::GlIf3DragContents() {
     }
     bool moved = false;
     if (m_contentDeltaX != 0 || m_contentDeltaY != 0) {
-        const int32_t x = std::clamp(m_contentStartX - 2 * m_contentDeltaX, 0, std::max(0, layer->m_scrollWidth - layer->m_width));
+        const int32_t x = std::clamp(m_contentStartX - 2 * m_contentDeltaX, 0, std::max(0, layer->m_scrollWidth - layer->m_renderWidth));
         const int32_t y =
-            std::clamp(m_contentStartY - 2 * m_contentDeltaY, 0, std::max(0, layer->m_scrollHeight - layer->m_height));
+            std::clamp(m_contentStartY - 2 * m_contentDeltaY, 0, std::max(0, layer->m_scrollHeight - layer->m_renderHeight));
         if (x != layer->m_scrollX || y != layer->m_scrollY) {
             layer->m_scrollX = x;
             layer->m_scrollY = y;

@@ -46,6 +46,9 @@ public:
     // The transmit stamps hooks watch are taken from it.
     int32_t GetInterfaceLoopCycle() const { return m_interfaceLoopCycle; }
     void SetInterfaceLoopCycleForTesting(int32_t cycle) { m_interfaceLoopCycle = cycle; }
+    // Once a running tick, after the walk: what happens from here on is
+    // newer than what the walk's components have seen.
+    void AdvanceInterfaceLoopCycle() { ++m_interfaceLoopCycle; }
     // When the chat-transmit hooks were last asked to run.
     int32_t GetChatTransmitCycle() const { return m_chatTransmitCycle; }
 
