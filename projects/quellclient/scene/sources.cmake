@@ -36,6 +36,7 @@ list(APPEND QUELLCLIENT_TESTS
   scene/tests/npc_table_test.cpp
   scene/tests/npc_world_test.cpp
   scene/tests/player_update_test.cpp
+  scene/tests/player_op_test.cpp
   scene/tests/player_world_test.cpp
   scene/tests/world_effect_scene_test.cpp)
 list(APPEND QUELLCLIENT_DEPS tvk_torvik3_clientbuild tvk_torvik3_clientbuild_ground tvk_vd2lib_movement tvk_vd2lib_util)
