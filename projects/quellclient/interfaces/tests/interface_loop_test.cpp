@@ -2,7 +2,8 @@
 // (a root layer holding an inner layer and a graphic): hooks queued and run
 // in the tick's order, key-bound options with their repeat timing and
 // modifiers, the target option, click-through blockers, change-driven hooks,
-// drags with the drop message and the flick of a content drag. The engine
+// drags with the drop message, the flick of a content drag and a web
+// view's open-page action. The engine
 // the runner is given records which scripts the tick starts.
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include "quellclient/interfaces/interface_loop.h"
 #include "quellclient/script/tests/script_interface_tree.h"
 #include "quellmark/vd2lib/shared/server_active.h"
+#include "recording_context.h"
 
 namespace tvk::quellmark::test {
 namespace {
@@ -352,6 +354,42 @@ TEST_F(InterfaceLoopTest, AFlickCoastsAtNinetySevenHundredthsAndStopsAtTheEnd) {
     EXPECT_EQ(scrolls.back(), 800);
     EXPECT_FALSE(loop().GetDragScrollLayer());
     EXPECT_EQ(loop().GetFlickVelocityY(), 0);
+}
+
+TEST_F(InterfaceLoopTest, AWebViewPressOpensOnlyASecurePageOnATrustedHost) {
+    std::unique_ptr<Steam> steam;
+    auto context = tvk::make_shared<tvk::test::RecordingContext>(steam);
+    shared_ptr<ApplicationContext> saved = client().GetApplicationContext();
+    client().SetApplicationContext(context);
+    struct Case {
+        std::string endpoint;
+        bool opened;
+    };
+    const Case cases[] = {
+        {"https://127.0.0.1/shop", true},
+        {"http://127.0.0.1/shop", false},     // not encrypted
+        {"https://example.com/shop", false},  // not one of our hosts
+    };
+    graphic->m_type = IfType::CRMVIEW;
+    for (const Case& c : cases) {
+        context->m_opened.clear();
+        graphic->InitialiseCRMFromJSON("{\"message\":{\"meta\":{\"action\":0},\"behaviour\":{\"endpoint\":\"" +
+                                       c.endpoint + "\",\"clickbounds\":[0,0,1,1]}}}");
+        ASSERT_NE(graphic->GetCRMViewHandler(), nullptr);
+        Move(130, 10);
+        input().PointerPress(0, ClientInputHandler::BUTTON_LEFT, 130, 10, ++m_time);
+        Tick();
+        input().PointerRelease(0, ClientInputHandler::BUTTON_LEFT, 130, 10, ++m_time);
+        Tick();
+        if (c.opened) {
+            EXPECT_EQ(context->m_opened, (std::vector<std::string> {c.endpoint})) << c.endpoint;
+            EXPECT_EQ(context->m_externals, (std::vector<bool> {true}));
+        } else {
+            EXPECT_TRUE(context->m_opened.empty()) << c.endpoint;
+        }
+        context->m_externals.clear();
+    }
+    client().SetApplicationContext(saved);
 }
 
 }  // namespace
