@@ -7,5 +7,6 @@ list(APPEND QUELLCLIENT_SOURCES
 list(APPEND QUELLCLIENT_TESTS
   interfaces/tests/input_field_keyboard_handler_test.cpp
   interfaces/tests/input_field_renderer_test.cpp
+  interfaces/tests/interface_hook_scripts_test.cpp
   interfaces/tests/interface_loop_test.cpp
   interfaces/tests/interface_messages_test.cpp)
