@@ -86,7 +86,9 @@ void UploadRounds(benchmark::State& state, std::optional<QuellRenderCore_Impl::U
     app.MainWindowShutdown();
     tvk::BaseApp::SetAppInstance(nullptr);
 }
-void BM_UIUpload1920x1080(benchmark::State& state) { UploadRounds(state, std::nullopt); }
+void BM_UIUpload1920x1080(benchmark::State& state) {
+    UploadRounds(state, std::nullopt);
+}
 BENCHMARK(BM_UIUpload1920x1080)->Unit(benchmark::kMicrosecond);
 
 // A frame in which 108 of the 1080 rows changed (a chat box, a counter):

@@ -179,9 +179,8 @@ const ShaderProgram* RenderTargetResolver::ChooseProgram(const Texture* srcColou
     return program;
 }
 
-const ShaderProgram* RenderTargetResolver::PickProgram(const Texture* srcColourTexture,
-                                                       const Texture* srcDepthTexture, unsigned resolveMask,
-                                                       const math::Rect<unsigned>& srcRect,
+const ShaderProgram* RenderTargetResolver::PickProgram(const Texture* srcColourTexture, const Texture* srcDepthTexture,
+                                                       unsigned resolveMask, const math::Rect<unsigned>& srcRect,
                                                        const math::Rect<unsigned>& dstRect) const {
     const bool colour = (resolveMask & GL_COLOR_BUFFER_BIT) != 0;
     const bool depth = (resolveMask & GL_DEPTH_BUFFER_BIT) != 0;

@@ -408,12 +408,13 @@ TEST_F(RenderCoreTest, OnlyTheRowsTheSlotLacksGoUpWhenTheCanvasSaysWhichChanged)
     // The image with the marker outside [top, bottom).
     auto handed = [&](unsigned top, unsigned bottom) {
         std::vector<uint32_t> out(image.size(), kMarker);
-        std::copy(image.begin() + ptrdiff_t(top) * W, image.begin() + ptrdiff_t(bottom) * W, out.begin() + ptrdiff_t(top) * W);
+        std::copy(image.begin() + ptrdiff_t(top) * W, image.begin() + ptrdiff_t(bottom) * W,
+                  out.begin() + ptrdiff_t(top) * W);
         return out;
     };
     struct Frame {
-        unsigned top, bottom;   // the rows changed in this frame
-        bool said;              // whether the canvas says so
+        unsigned top, bottom;          // the rows changed in this frame
+        bool said;                     // whether the canvas says so
         unsigned sentTop, sentBottom;  // the rows that should go up
     };
     const Frame frames[] = {

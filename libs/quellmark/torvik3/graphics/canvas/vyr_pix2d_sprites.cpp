@@ -62,8 +62,8 @@ void VYRPix2D::PlotStoredBlock(const Src* src, uint64_t srcSize, int storedW, in
     // means every one is.
     const uint64_t size = m_pixels.size(), first = IndexOf(c.x0, c.y0), last = IndexOf(c.x0, c.y0 + c.rows - 1);
     if (first < size && last < size && uint64_t(c.n) <= size - last) {
-        fn(m_pixels.data() + first, ptrdiff_t(m_width), src + uint64_t(c.y0 - dy) * uint64_t(storedW) + uint64_t(c.x0 - dx),
-           ptrdiff_t(storedW), c.n, c.rows);
+        fn(m_pixels.data() + first, ptrdiff_t(m_width),
+           src + uint64_t(c.y0 - dy) * uint64_t(storedW) + uint64_t(c.x0 - dx), ptrdiff_t(storedW), c.n, c.rows);
         return;
     }
     PlotStoredRows(src, srcSize, storedW, storedH, dx, dy,

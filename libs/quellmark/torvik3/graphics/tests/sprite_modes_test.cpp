@@ -99,14 +99,13 @@ TEST(SpriteModes, LitRecolourAndTrans) {
 // pixel follows the per-pixel rule, and nothing outside the sprite changes.
 TEST(SpriteModes, TranslucentPlotFollowsThePixelRuleWhereverTheSpriteLies) {
     std::vector<uint32_t> values;
-    for (int i = 0; i < 21 * 13; ++i)
-        values.push_back(i % 5 == 0 ? 0 : 0xFF000000u | uint32_t(i) * 0x010305u);
+    for (int i = 0; i < 21 * 13; ++i) values.push_back(i % 5 == 0 ? 0 : 0xFF000000u | uint32_t(i) * 0x010305u);
     const Pix32 s = MakeSprite(21, 13, values);
     struct Case {
         int x, y;
         bool clip;
     };
-    const Case cases[] = {{5, 5, false},  {-7, 3, false}, {30, -4, false}, {40, 22, false},
+    const Case cases[] = {{5, 5, false},   {-7, 3, false}, {30, -4, false}, {40, 22, false},
                           {-30, 0, false}, {0, 40, false}, {3, 2, true},    {20, 15, true}};
     for (const Case& k : cases) {
         TestCanvas c(48, 32);
@@ -123,9 +122,10 @@ TEST(SpriteModes, TranslucentPlotFollowsThePixelRuleWhereverTheSpriteLies) {
             for (int x = 0; x < 48; ++x) {
                 uint32_t expected = before[size_t(y * 48 + x)];
                 const int sx = x - k.x, sy = y - k.y;
-                const bool inside = sx >= 0 && sx < 21 && sy >= 0 && sy < 13 && x >= left && x < right &&
-                                    y >= top && y < bottom;
-                if (inside && values[size_t(sy * 21 + sx)] != 0) TransPixel(expected, values[size_t(sy * 21 + sx)], 100);
+                const bool inside =
+                    sx >= 0 && sx < 21 && sy >= 0 && sy < 13 && x >= left && x < right && y >= top && y < bottom;
+                if (inside && values[size_t(sy * 21 + sx)] != 0)
+                    TransPixel(expected, values[size_t(sy * 21 + sx)], 100);
                 ASSERT_EQ(c.At(x, y), expected) << k.x << "," << k.y << " clip " << k.clip << " at " << x << "," << y;
             }
     }
