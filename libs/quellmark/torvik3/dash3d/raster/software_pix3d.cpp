@@ -99,9 +99,10 @@ inline int RunInside(int value, int step, int64_t low, int64_t high, int n) {
 }
 
 // An opaque full-detail span: each pixel its own value's entry. Values wrap
-// as 32-bit integers, and those past either end of the table (a face whose
-// colours run on past its corners) take its end entry, so the span is drawn
-// as runs of one colour before and past the table and of lookups inside it.
+// as 32-bit integers, and those past either end of the table (a large face
+// whose colour steps overflowed, or a span's end a pixel past its corner)
+// take its end entry, so the span is drawn as runs of one colour before and
+// past the table and of lookups inside it.
 void GouraudSpan(uint32_t* p, int n, int value, int step) {
     const uint32_t* table = Pix3D::GetColourTable().data();
     if (InTable(value, step, n - 1)) {
