@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "framework/graphicsapp/graphics_app.h"
@@ -38,7 +39,9 @@ public:
     tvk::input::Input m_input;
 };
 
-void BM_UIUpload1920x1080(benchmark::State& state) {
+// Rounds of uploads; where `changed` is given, the canvas says that only
+// those rows changed each frame.
+void UploadRounds(benchmark::State& state, std::optional<QuellRenderCore_Impl::UIRows> changed) {
     setenv("SDL_VIDEODRIVER", "x11", 0);
     tvk::this_thread::SetMainThread(true);
     if (!tvk::window_thread::IsInitialised() && !tvk::window_thread::Init()) {
@@ -67,7 +70,7 @@ void BM_UIUpload1920x1080(benchmark::State& state) {
         tvk::bench::CompareWithBaseline(
             state,
             [&] {
-                core.UploadUI(pixels.data(), pixels.size());
+                core.UploadUI(pixels.data(), pixels.size(), changed);
                 glFinish();
                 core.EndFrame2D();  // as every frame does: the next round writes the other slot
             },
@@ -83,6 +86,16 @@ void BM_UIUpload1920x1080(benchmark::State& state) {
     app.MainWindowShutdown();
     tvk::BaseApp::SetAppInstance(nullptr);
 }
+void BM_UIUpload1920x1080(benchmark::State& state) {
+    UploadRounds(state, std::nullopt);
+}
 BENCHMARK(BM_UIUpload1920x1080)->Unit(benchmark::kMicrosecond);
+
+// A frame in which 108 of the 1080 rows changed (a chat box, a counter):
+// against the memcpy of the whole image, as above.
+void BM_UIUploadTenthOfTheRows1920x1080(benchmark::State& state) {
+    UploadRounds(state, QuellRenderCore_Impl::UIRows{540, 648});
+}
+BENCHMARK(BM_UIUploadTenthOfTheRows1920x1080)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "quellmark/quellrendercore/render_thread_ui.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -63,7 +64,9 @@ void QuellRenderCore_RenderThread_UI::DestroyUIResources() {
         m_textureUI.GetWrite()->Destroy();
         m_uiVertexLists.GetWrite().clear();
         m_uiVertexBuffers.Advance();
+        m_textureUIImage.GetWrite() = 0;
         m_textureUI.Advance();
+        m_textureUIImage.Advance();
         m_uiVertexLists.Advance();
     }
 }
@@ -83,19 +86,48 @@ void QuellRenderCore_RenderThread_UI::SetUISize(unsigned width, unsigned height)
             if (width > 0 && height > 0 && texture.Create(desc, nullptr, 0)) {
                 texture.SetSamplerState(ClassicTextureSampler(), true);
             }
+            m_textureUIImage.GetWrite() = 0;
         }
         m_textureUI.Advance();
+        m_textureUIImage.Advance();
     }
 }
 
-void QuellRenderCore_RenderThread_UI::UploadUI(const uint32_t* pixels, size_t count) {
+void QuellRenderCore_RenderThread_UI::MissUIFrame() {
+    ++m_uiUploads;
+    m_lastChangedRows.reset();
+}
+
+void QuellRenderCore_RenderThread_UI::UploadUI(const uint32_t* pixels, size_t count, std::optional<UIRows> changed) {
     render::Texture2D& texture = *m_textureUI.GetWrite();
-    if (!texture.IsCreated() || pixels == nullptr) return;
     const unsigned width = texture.GetDesc().m_Width;
     const unsigned height = texture.GetDesc().m_Height;
     // A buffer that does not cover the texture would be read past its end.
-    if (count < size_t(width) * size_t(height)) return;
-    texture.Update(0, 0, 0, width, height, render::FORMAT_B8G8R8A8_UNORM, pixels);
+    if (!texture.IsCreated() || pixels == nullptr || count < size_t(width) * size_t(height)) {
+        MissUIFrame();
+        return;
+    }
+    // The slot's texture holds the image of two uploads ago when it holds
+    // any: it lacks the rows changed since, in the last upload and this one.
+    const uint64_t upload = ++m_uiUploads;
+    const uint64_t held = m_textureUIImage.GetWrite();
+    UIRows rows{0, height};
+    if (changed && m_lastChangedRows && held != 0 && held + 2 == upload) {
+        const auto clamp = [height](unsigned row) { return std::min(row, height); };
+        const UIRows spans[2] = {{clamp(changed->top), clamp(changed->bottom)},
+                                 {clamp(m_lastChangedRows->top), clamp(m_lastChangedRows->bottom)}};
+        rows = {height, 0};
+        for (const UIRows& r : spans)
+            if (r.top < r.bottom) rows = {std::min(rows.top, r.top), std::max(rows.bottom, r.bottom)};
+        if (rows.top >= rows.bottom) rows = {0, 0};
+    }
+    m_lastChangedRows = changed;
+    if (rows.top < rows.bottom) {
+        texture.Update(0, 0, rows.top, width, rows.bottom - rows.top, render::FORMAT_B8G8R8A8_UNORM,
+                       pixels + size_t(rows.top) * width);
+    }
+    m_lastUploadedRows = rows;
+    m_textureUIImage.GetWrite() = upload;
     VertexList& list = m_uiVertexLists.GetWrite();
     if (list.size() + 6 > MAX_UI_VERTICES) return;
     static const math::Vector2T<float> QUAD[6] = {{0.0f, 0.0f}, {0.0f, 1.0f}, {1.0f, 1.0f},
@@ -111,6 +143,7 @@ void QuellRenderCore_RenderThread_UI::EndFrame2D() {
                       CURRENT_THREAD_UPDATE);
     }
     m_textureUI.Advance();
+    m_textureUIImage.Advance();
     m_uiVertexBuffers.Advance();
     m_uiVertexLists.Advance();
     // The slot now written next still holds what was drawn two frames ago.

@@ -9,6 +9,7 @@
 // other still holds the previous frame for the GPU.
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "hal/render/buffers/device_buffers.h"
 #include "hal/render/resources/vertex_declaration.h"
@@ -47,10 +48,23 @@ public:
     void SetUISize(unsigned width, unsigned height);
     void SetUIViewRect(int x, int y, int width, int height) { m_uiViewRect.Set(x, y, width, height); }
     void SetScaledUIQuality(ScaledUIQuality quality) { m_scaledUIQuality = quality; }
-    // The whole image into the write slot's texture, and one quad over it.
+    // Rows [top, bottom) of a UI image: the rows in which it differs from
+    // the image of the frame before.
+    struct UIRows {
+        unsigned top = 0, bottom = 0;
+    };
+    // The image into the write slot's texture, and one quad over it.
     // `count` is the number of pixels the caller holds; a buffer smaller
-    // than the texture is not uploaded.
-    void UploadUI(const uint32_t* pixels, size_t count);
+    // than the texture is not uploaded. Where the caller says which rows
+    // changed, only the rows the slot's texture lacks go up: those changed
+    // in this frame and in the one before (the slot holds the image of two
+    // frames ago); without the word, or when the slot holds anything else,
+    // the whole image.
+    void UploadUI(const uint32_t* pixels, size_t count, std::optional<UIRows> changed = std::nullopt);
+    // A frame whose image is not uploaded: the next one goes up whole.
+    void MissUIFrame();
+    // The rows the last UploadUI sent (for tests and statistics).
+    UIRows GetLastUploadedUIRows() const { return m_lastUploadedRows; }
     void DrawUI(render::RenderContext& context);
     static void ClearPixelBuffer(uint32_t* pixels, size_t count);
 
@@ -79,6 +93,13 @@ private:
     render::VertexDeclaration m_inputLayout;
     render::ShaderProgram m_programs[UI_PROGRAM_COUNT];
     RoundRobin<std::unique_ptr<render::Texture2D>> m_textureUI;
+    // Per slot, the number of the upload whose image its texture holds (0:
+    // none known); they advance with the textures.
+    RoundRobin<uint64_t> m_textureUIImage;
+    uint64_t m_uiUploads = 0;
+    // What the last upload's caller said changed (nothing known: nullopt).
+    std::optional<UIRows> m_lastChangedRows;
+    UIRows m_lastUploadedRows;
     ScaledUIQuality m_scaledUIQuality = ScaledUIQuality::NONE;
     bool m_pixelBufferUploadMode = false;
     render::DrawCallState m_drawState;

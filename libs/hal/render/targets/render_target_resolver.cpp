@@ -2,6 +2,7 @@
 
 #include <GL/glew.h>
 
+#include <iterator>
 #include <string>
 
 #include "core/assert.h"
@@ -96,48 +97,69 @@ RenderTargetResolver::RenderTargetResolver()
       m_depthProgramMS("textureDepthMSCopyShader"),
       m_depthMaxProgramMS("textureDepthDownsampleMSCopyShader") {}
 
-bool RenderTargetResolver::CreateRenderingResources() {
-    bool ok = m_quad.Create(0);
-    const RenderDeviceCaps& caps = RenderDevice::Instance().GetDeviceCaps();
-    const std::string vertexText = ResolveQuad::VertexText();
-    auto make = [&](ShaderProgram& program, const ProgramText& text) {
-        const std::string pixelText = ResolveQuad::PixelText(PixelBody(text).c_str());
-        ok = program.CreateFromSourceString(vertexText.c_str(), pixelText.c_str(), ResolveQuad::Elements(), 1,
-                                            SHADER_THREAD_SAFE_CACHE) &&
-             ok;
+namespace {
+
+// Each program's text, and what the device must have to run it.
+struct ProgramRecipe {
+    ShaderProgram RenderTargetResolver::*program;
+    ProgramText text;  // multisampled slice colour depth max
+};
+
+}  // namespace
+
+// Inside the class's scope for its private members; the order is that of
+// m_built's bits.
+struct RenderTargetResolverRecipes {
+    static constexpr ProgramRecipe kPrograms[] = {
+        {&RenderTargetResolver::m_colourProgram, {false, false, true, false, false}},
+        {&RenderTargetResolver::m_sliceColourProgram, {false, true, true, false, false}},
+        {&RenderTargetResolver::m_colourDepthProgram, {false, false, true, true, false}},
+        {&RenderTargetResolver::m_colourDepthMaxProgram, {false, false, true, true, true}},
+        {&RenderTargetResolver::m_depthProgram, {false, false, false, true, false}},
+        {&RenderTargetResolver::m_depthMaxProgram, {false, false, false, true, true}},
+        {&RenderTargetResolver::m_sliceDepthProgram, {false, true, false, true, false}},
+        {&RenderTargetResolver::m_sliceColourDepthProgram, {false, true, true, true, false}},
+        {&RenderTargetResolver::m_colourDepthProgramMS, {true, false, true, true, false}},
+        {&RenderTargetResolver::m_colourDepthMaxProgramMS, {true, false, true, true, true}},
+        {&RenderTargetResolver::m_colourProgramMS, {true, false, true, false, false}},
+        {&RenderTargetResolver::m_depthProgramMS, {true, false, false, true, false}},
+        {&RenderTargetResolver::m_depthMaxProgramMS, {true, false, false, true, true}},
+        {&RenderTargetResolver::m_sliceColourProgramMS, {true, true, true, false, false}},
+        {&RenderTargetResolver::m_sliceDepthProgramMS, {true, true, false, true, false}},
+        {&RenderTargetResolver::m_sliceColourDepthProgramMS, {true, true, true, true, false}},
     };
-    //                        multisampled slice colour depth max
-    make(m_colourProgram, {false, false, true, false, false});
-    make(m_sliceColourProgram, {false, true, true, false, false});
-    if (caps.m_FragDepth) {
-        make(m_colourDepthProgram, {false, false, true, true, false});
-        make(m_colourDepthMaxProgram, {false, false, true, true, true});
-        make(m_depthProgram, {false, false, false, true, false});
-        make(m_depthMaxProgram, {false, false, false, true, true});
-        make(m_sliceDepthProgram, {false, true, false, true, false});
-        make(m_sliceColourDepthProgram, {false, true, true, true, false});
+};
+
+bool RenderTargetResolver::CreateRenderingResources() {
+    m_built = 0;
+    return m_quad.Create(0);
+}
+
+void RenderTargetResolver::Build(const ShaderProgram& wanted) const {
+    const auto& recipes = RenderTargetResolverRecipes::kPrograms;
+    static_assert(std::size(RenderTargetResolverRecipes::kPrograms) <= 32, "m_built holds a bit a program");
+    for (size_t i = 0; i < std::size(recipes); ++i) {
+        ShaderProgram& program = const_cast<RenderTargetResolver*>(this)->*recipes[i].program;
+        if (&program != &wanted) continue;
+        if ((m_built & (1u << i)) != 0) return;
+        m_built |= 1u << i;
+        const ProgramText& text = recipes[i].text;
+        const RenderDeviceCaps& caps = RenderDevice::Instance().GetDeviceCaps();
+        if ((text.depth && !caps.m_FragDepth) || (text.multisampled && !caps.m_MultisampleTextures)) return;
+        const std::string vertexText = ResolveQuad::VertexText();
+        const std::string pixelText = ResolveQuad::PixelText(PixelBody(text).c_str());
+        if (!program.CreateFromSourceString(vertexText.c_str(), pixelText.c_str(), ResolveQuad::Elements(), 1,
+                                            SHADER_THREAD_SAFE_CACHE)) {
+            LOG_ERROR("The resolve program %s did not build", program.GetName().c_str());
+        }
+        return;
     }
-    if (caps.m_MultisampleTextures) {
-        make(m_colourDepthProgramMS, {true, false, true, true, false});
-        make(m_colourDepthMaxProgramMS, {true, false, true, true, true});
-        make(m_colourProgramMS, {true, false, true, false, false});
-        make(m_depthProgramMS, {true, false, false, true, false});
-        make(m_depthMaxProgramMS, {true, false, false, true, true});
-        make(m_sliceColourProgramMS, {true, true, true, false, false});
-        make(m_sliceDepthProgramMS, {true, true, false, true, false});
-        make(m_sliceColourDepthProgramMS, {true, true, true, true, false});
-    }
-    return ok;
 }
 
 void RenderTargetResolver::DestroyRenderingResources() {
     m_quad.Destroy();
-    ShaderProgram* const programs[] = {
-        &m_sliceColourDepthProgramMS, &m_sliceColourDepthProgram, &m_sliceDepthProgramMS, &m_sliceDepthProgram,
-        &m_sliceColourProgramMS,      &m_sliceColourProgram,      &m_depthMaxProgramMS,   &m_depthProgramMS,
-        &m_colourProgramMS,           &m_colourDepthMaxProgramMS, &m_colourDepthProgramMS, &m_depthMaxProgram,
-        &m_depthProgram,              &m_colourProgram,           &m_colourDepthMaxProgram, &m_colourDepthProgram};
-    for (ShaderProgram* program : programs) program->Destroy();
+    for (const ProgramRecipe& recipe : RenderTargetResolverRecipes::kPrograms) (this->*recipe.program).Destroy();
+    m_built = 0;
 }
 
 bool RenderTargetResolver::IsSliceResolve(const Texture* srcColourTexture, const Texture* srcDepthTexture,
@@ -152,6 +174,14 @@ const ShaderProgram* RenderTargetResolver::ChooseProgram(const Texture* srcColou
                                                          const Texture* srcDepthTexture, unsigned resolveMask,
                                                          const math::Rect<unsigned>& srcRect,
                                                          const math::Rect<unsigned>& dstRect) const {
+    const ShaderProgram* program = PickProgram(srcColourTexture, srcDepthTexture, resolveMask, srcRect, dstRect);
+    if (program != nullptr) Build(*program);
+    return program;
+}
+
+const ShaderProgram* RenderTargetResolver::PickProgram(const Texture* srcColourTexture, const Texture* srcDepthTexture,
+                                                       unsigned resolveMask, const math::Rect<unsigned>& srcRect,
+                                                       const math::Rect<unsigned>& dstRect) const {
     const bool colour = (resolveMask & GL_COLOR_BUFFER_BIT) != 0;
     const bool depth = (resolveMask & GL_DEPTH_BUFFER_BIT) != 0;
     const bool colourMS = IsMultisampled(srcColourTexture);

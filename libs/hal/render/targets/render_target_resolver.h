@@ -3,10 +3,11 @@
 // small program that samples the source colour and/or depth: the way the
 // immediate context copies what an image copy or a blit cannot (part of a
 // multisampled source, depth between sizes, a slice of the source). A
-// smaller destination keeps the largest depth of each source block. Every
-// program the device can run is compiled with the context's rendering
-// resources; a resolve never compiles. Render thread, inside a frame;
-// stencil is never resolved.
+// smaller destination keeps the largest depth of each source block. A
+// program is compiled when a resolve first needs it (most runs need one or
+// two of the sixteen, or none, and compiling them all cost start-up about
+// 20 ms on a software driver); the device's capabilities decide which it can
+// run. Render thread, inside a frame; stencil is never resolved.
 #include <cstdint>
 
 #include "hal/render/shaders/shader_program.h"
@@ -20,12 +21,14 @@ class RenderTargets;
 class Texture;
 
 class RenderTargetResolver {
+    friend struct RenderTargetResolverRecipes;
+
 public:
     RenderTargetResolver();
     RenderTargetResolver(const RenderTargetResolver&) = delete;
     RenderTargetResolver& operator=(const RenderTargetResolver&) = delete;
 
-    // True when every creation attempted succeeded.
+    // The quad; the programs come when first chosen. True when it was made.
     bool CreateRenderingResources();
     void DestroyRenderingResources();
 
@@ -33,14 +36,26 @@ public:
     void ResolveViaQuad(ImmediateRenderContext& context, const Texture* srcColourTexture,
                         const Texture* srcDepthTexture, const RenderTargets* dstRenderTargets, unsigned resolveMask,
                         const math::Rect<unsigned>& srcRect, const math::Rect<unsigned>& dstRect);
-    // The program a resolve would draw with (null when none fits).
+    // The program a resolve would draw with (null when none fits), built
+    // now if it was not yet; a program the device cannot run, or whose build
+    // failed, is not ready.
     const ShaderProgram* ChooseProgram(const Texture* srcColourTexture, const Texture* srcDepthTexture,
                                        unsigned resolveMask, const math::Rect<unsigned>& srcRect,
                                        const math::Rect<unsigned>& dstRect) const;
 
+    // How many programs were built (or their build tried) since the
+    // resources were made.
+    int GetBuiltProgramCount() const { return __builtin_popcount(m_built); }
+
 private:
     static bool IsSliceResolve(const Texture* srcColourTexture, const Texture* srcDepthTexture,
                                const math::Rect<unsigned>& srcRect);
+    // The program ChooseProgram picks, before it is built.
+    const ShaderProgram* PickProgram(const Texture* srcColourTexture, const Texture* srcDepthTexture,
+                                     unsigned resolveMask, const math::Rect<unsigned>& srcRect,
+                                     const math::Rect<unsigned>& dstRect) const;
+    // Builds `program` from its text the first time it is asked for.
+    void Build(const ShaderProgram& program) const;
 
     ResolveQuad m_quad;
     ShaderProgram m_colourDepthProgram;
@@ -59,6 +74,9 @@ private:
     ShaderProgram m_sliceDepthProgramMS;
     ShaderProgram m_sliceColourDepthProgram;
     ShaderProgram m_sliceColourDepthProgramMS;
+    // The programs whose build was tried since the resources were made (a
+    // failed build is not tried again each resolve); bit i for kPrograms[i].
+    mutable uint32_t m_built = 0;
 };
 
 }  // namespace tvk::render

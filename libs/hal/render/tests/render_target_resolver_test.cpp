@@ -1,7 +1,7 @@
 // The resolver's quad on Mesa: which of its programs a resolve takes, depth
 // copied and reduced to the largest value of each 2 x 2 block, a
 // multisampled colour source resolved into part of a target through the
-// context, and the stencil assertion.
+// context, the stencil assertion, and programs built when first chosen.
 #include <GL/glew.h>
 
 #include <gtest/gtest.h>
@@ -55,6 +55,37 @@ protected:
 
     std::vector<shared_ptr<RenderTargets>> m_targets;
 };
+
+// The programs are built when a resolve first chooses them, each once:
+// start-up compiles none of them.
+TEST_F(ResolverTest, AProgramIsBuiltWhenFirstChosenAndOnlyOnce) {
+    Resolver().DestroyRenderingResources();
+    ASSERT_TRUE(Resolver().CreateRenderingResources());
+    EXPECT_EQ(Resolver().GetBuiltProgramCount(), 0);
+    RenderTargets* source = MakeTargets(4, true);
+    const Texture* colour = source->GetColourTargetTextures()[0];
+    const Texture* depth = source->GetDepthStencilTargetTexture();
+    const math::Rect<unsigned> whole(0, 0, 4, 4);
+    struct Case {
+        unsigned mask;
+        const char* program;
+        int built;  // after the choice
+    };
+    const Case kCases[] = {
+        {GL_COLOR_BUFFER_BIT, "textureColourCopyShader", 1},
+        {GL_COLOR_BUFFER_BIT, "textureColourCopyShader", 1},
+        {GL_DEPTH_BUFFER_BIT, "textureDepthCopyShader", 2},
+        {GL_DEPTH_BUFFER_BIT | GL_COLOR_BUFFER_BIT, "textureColourDepthCopyShader", 3},
+        {GL_DEPTH_BUFFER_BIT, "textureDepthCopyShader", 3},
+    };
+    for (const Case& c : kCases) {
+        const ShaderProgram* program = Resolver().ChooseProgram(colour, depth, c.mask, whole, whole);
+        ASSERT_NE(program, nullptr);
+        EXPECT_EQ(program->GetName(), c.program);
+        EXPECT_TRUE(program->IsReady()) << c.program;
+        EXPECT_EQ(Resolver().GetBuiltProgramCount(), c.built) << c.program;
+    }
+}
 
 TEST_F(ResolverTest, DepthOnlyResolvesCopyAtTheSameSizeAndKeepTheMaximumAtHalfSize) {
     if (!Caps().m_FragDepth) GTEST_SKIP() << "no depth output";

@@ -389,6 +389,80 @@ TEST_F(RenderCoreTest, AntialiasedFramesGoThroughMultisampledTargets) {
     EXPECT_EQ(m_core->GetColourRenderBuffer(), nullptr);
 }
 
+// Where the canvas says which rows changed, a slot's texture gets only the
+// rows it lacks: those changed in this frame and the one before. The images
+// handed over hold a marker outside those rows, so a row sent that should
+// not have been shows in the texture.
+TEST_F(RenderCoreTest, OnlyTheRowsTheSlotLacksGoUpWhenTheCanvasSaysWhichChanged) {
+    ASSERT_TRUE(m_core->CreateRenderingResources());
+    constexpr unsigned W = 16, H = 12;
+    constexpr uint32_t kMarker = 0xFF999999u;
+    using Rows = QuellRenderCore_RenderThread_UI::UIRows;
+    m_core->SetUISize(W, H);
+    // Image k: row y is 0xFF000000 | k << 8 | y where it changed last in
+    // frame k.
+    std::vector<uint32_t> image(size_t(W) * H);
+    auto change = [&](uint32_t frame, unsigned top, unsigned bottom) {
+        for (unsigned y = top; y < bottom; ++y) std::fill_n(&image[size_t(y) * W], W, 0xFF000000u | frame << 8 | y);
+    };
+    // The image with the marker outside [top, bottom).
+    auto handed = [&](unsigned top, unsigned bottom) {
+        std::vector<uint32_t> out(image.size(), kMarker);
+        std::copy(image.begin() + ptrdiff_t(top) * W, image.begin() + ptrdiff_t(bottom) * W,
+                  out.begin() + ptrdiff_t(top) * W);
+        return out;
+    };
+    struct Frame {
+        unsigned top, bottom;          // the rows changed in this frame
+        bool said;                     // whether the canvas says so
+        unsigned sentTop, sentBottom;  // the rows that should go up
+    };
+    const Frame frames[] = {
+        {0, H, false, 0, H},  // slot 0: the first image, whole
+        {2, 4, true, 0, H},   // slot 1 holds nothing yet: whole
+        {6, 8, true, 2, 8},   // slot 0 holds frame 0: the rows of frames 1 and 2
+        {0, 0, true, 6, 8},   // nothing changed; slot 1 lacks frame 2's rows
+        {0, 0, true, 0, 0},   // nothing changed in two frames: nothing sent
+        {1, 2, false, 0, H},  // no word: whole
+        {3, 5, true, 0, H},   // the frame before gave no word: whole
+        {5, 9, true, 3, 9},
+    };
+    std::vector<uint32_t> expected[2];
+    uint32_t number = 0;
+    for (const Frame& f : frames) {
+        change(++number, f.top, f.bottom);
+        const std::vector<uint32_t> pixels = handed(f.sentTop, f.sentBottom);
+        m_core->UploadUI(pixels.data(), pixels.size(),
+                         f.said ? std::optional<Rows>(Rows{f.top, f.bottom}) : std::nullopt);
+        const Rows sent = m_core->GetLastUploadedUIRows();
+        EXPECT_EQ(sent.top, f.sentTop) << "frame " << number;
+        EXPECT_EQ(sent.bottom, f.sentBottom) << "frame " << number;
+        EXPECT_EQ(ReadTexture(m_core->GetUITextureWrite()), image) << "frame " << number;
+        m_core->EndFrame2D();
+    }
+    // A frame not uploaded breaks the chain; so does a new texture size.
+    m_core->MissUIFrame();
+    m_core->EndFrame2D();
+    change(++number, 0, 1);
+    m_core->UploadUI(image.data(), image.size(), Rows{0, 1});
+    EXPECT_EQ(m_core->GetLastUploadedUIRows().bottom, H);
+    m_core->EndFrame2D();
+    m_core->SetUISize(W, H - 2);
+    m_core->UploadUI(image.data(), image.size(), Rows{0, 1});
+    m_core->EndFrame2D();
+    m_core->UploadUI(image.data(), image.size(), Rows{0, 1});
+    EXPECT_EQ(m_core->GetLastUploadedUIRows().bottom, H - 2);
+    // Rows past the image are cut to it.
+    m_core->EndFrame2D();
+    m_core->UploadUI(image.data(), image.size(), Rows{7, 400});
+    EXPECT_EQ(m_core->GetLastUploadedUIRows().top, 0u);
+    EXPECT_EQ(m_core->GetLastUploadedUIRows().bottom, H - 2);
+    m_core->EndFrame2D();
+    m_core->UploadUI(image.data(), image.size(), Rows{7, 400});
+    EXPECT_EQ(m_core->GetLastUploadedUIRows().top, 7u);
+    EXPECT_EQ(m_core->GetLastUploadedUIRows().bottom, H - 2);
+}
+
 TEST_F(RenderCoreTest, FpsLimitSetsBothCaps) {
     QuellRenderCore_AnyThread::Instance().SetFpsLimit(30);
     EXPECT_EQ(m_app->GetMaxForegroundFps(), 30);

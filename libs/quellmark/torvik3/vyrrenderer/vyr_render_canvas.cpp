@@ -1,5 +1,7 @@
 #include "quellmark/torvik3/vyrrenderer/vyr_render_canvas.h"
 
+#include <optional>
+
 #include "hal/time/system_timer.h"
 #include "quellmark/quellrendercore/quell_render_core.h"
 
@@ -16,6 +18,10 @@ void VYRRenderCanvas::SetUIRect(int x, int y, int uiWidth, int uiHeight) {
 }
 
 void VYRRenderCanvas::RenderThread_Render(bool render) {
+    // The painter's word holds for this frame only.
+    std::optional<QuellRenderCore_RenderThread_UI::UIRows> changed;
+    if (m_changedUIRowsKnown) changed = {{unsigned(m_changedUITop), unsigned(m_changedUIBottom)}};
+    m_changedUIRowsKnown = false;
     QuellRenderCore_Impl* core = QuellRenderCore_Impl::GetCore();
     if (core == nullptr) return;
     QuellRenderCore_RenderThread& renderer = *core;
@@ -38,7 +44,7 @@ void VYRRenderCanvas::RenderThread_Render(bool render) {
         } else {
             renderer.NewFrame3D();
         }
-        renderer.UploadUI(m_pixels.data(), size_t(m_pixels.size()));
+        renderer.UploadUI(m_pixels.data(), size_t(m_pixels.size()), changed);
         renderer.UploadBuffers(!m_2dOnlyFrame);
         if (m_2dOnlyFrame) {
             renderer.EndFrame2D();
@@ -46,6 +52,7 @@ void VYRRenderCanvas::RenderThread_Render(bool render) {
             renderer.EndFrame3D();
         }
     } else {
+        renderer.MissUIFrame();
         renderer.UploadBuffers(false);
     }
     m_lastVertexCount = render ? renderer.GetNumVerts() : 0;

@@ -46,6 +46,20 @@ public:
     void SetScaledUIQuality(ScaledUIQuality quality) { m_scaledUIQuality = quality; }
     void SetDepthBufferEnabled(bool enabled) { m_depthBufferEnabled = enabled; }
     void Set2DOnlyFrame() { m_2dOnlyFrame = true; }
+    // The painter's word on which rows [top, bottom) of the pixel buffer
+    // differ from the image it handed over the frame before (an empty range:
+    // none). Without it the whole image is uploaded; it holds for this
+    // canvas's next frame only.
+    void SetChangedUIRows(int top, int bottom) {
+        m_changedUIRowsKnown = true;
+        m_changedUITop = top < 0 ? 0 : top;
+        m_changedUIBottom = bottom < m_changedUITop ? m_changedUITop : bottom;
+    }
+    bool GetChangedUIRows(int& top, int& bottom) const {
+        top = m_changedUITop;
+        bottom = m_changedUIBottom;
+        return m_changedUIRowsKnown;
+    }
 
     // Render thread, once per frame after the swap: hands the canvas's
     // settings to the render core, uploads the UI image and paints, when
@@ -108,6 +122,9 @@ private:
     SharedArray<uint32_t> m_pixels;
     int32_t m_lastVertexCount = 0;
     bool m_2dOnlyFrame = false;
+    bool m_changedUIRowsKnown = false;
+    int32_t m_changedUITop = 0;
+    int32_t m_changedUIBottom = 0;
 };
 
 }  // namespace tvk::quellmark::dash3d

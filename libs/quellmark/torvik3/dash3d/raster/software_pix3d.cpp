@@ -1,6 +1,8 @@
 #include "quellmark/torvik3/dash3d/raster/software_pix3d.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdlib>
 
 #include "core/assert.h"
 #include "quellmark/torvik3/dash3d/texture/texture_provider.h"
@@ -77,6 +79,52 @@ void GouraudSpanInTable(uint32_t* p, int n, int value, int step) {
         p[i + 3] = table[v3 >> 8];
     }
     for (; i < n; ++i, v0 += s) p[i] = table[v0 >> 8];
+}
+
+// A span whose values all lie inside the table needs no clamp: they are
+// linear, so both ends inside means every one is.
+constexpr int64_t kTableEnd = int64_t(65536) << 8;  // the first value past the colour table
+
+inline bool InTable(int value, int step, int64_t lastUsed) {
+    const int64_t last = int64_t(value) + int64_t(step) * lastUsed;
+    return value >= 0 && value < kTableEnd && last >= 0 && last < kTableEnd;
+}
+
+// How many pixels from value on, stepping by step (without wrapping), stay
+// inside [low, high] (value is inside); at most n.
+inline int RunInside(int value, int step, int64_t low, int64_t high, int n) {
+    if (step == 0) return n;
+    const int64_t run = step > 0 ? (high - value) / step + 1 : (value - low) / -int64_t(step) + 1;
+    return int(std::min<int64_t>(run, n));
+}
+
+// An opaque full-detail span: each pixel its own value's entry. Values wrap
+// as 32-bit integers, and those past either end of the table (a large face
+// whose colour steps overflowed, or a span's end a pixel past its corner)
+// take its end entry, so the span is drawn as runs of one colour before and
+// past the table and of lookups inside it.
+void GouraudSpan(uint32_t* p, int n, int value, int step) {
+    const uint32_t* table = Pix3D::GetColourTable().data();
+    if (InTable(value, step, n - 1)) {
+        GouraudSpanInTable(p, n, value, step);
+        return;
+    }
+    while (n > 0) {
+        int run;
+        if (value < 0) {
+            run = RunInside(value, step, INT32_MIN, -1, n);
+            std::fill_n(p, run, table[0]);
+        } else if (value < kTableEnd) {
+            run = RunInside(value, step, 0, kTableEnd - 1, n);
+            GouraudSpanInTable(p, run, value, step);
+        } else {
+            run = RunInside(value, step, kTableEnd, INT32_MAX, n);
+            std::fill_n(p, run, table[65535]);
+        }
+        p += run;
+        n -= run;
+        value = Add(value, Mul(step, run));
+    }
 }
 
 inline uint32_t Blend(uint32_t rgb, int trans, uint32_t dst) {
@@ -219,21 +267,11 @@ void SoftwarePix3D::GouraudRaster(int rowBase, int start, int end, int value, in
         for (; i < n; ++i) blend(i, c);
         return;
     }
-    // A span whose values all lie inside the table needs no clamp: they are
-    // linear, so both ends inside means every one is.
-    constexpr int64_t kTableEnd = int64_t(65536) << 8;
-    auto inTable = [&](int64_t lastUsed) {
-        const int64_t last = int64_t(value) + int64_t(step) * lastUsed;
-        return value >= 0 && value < kTableEnd && last >= 0 && last < kTableEnd;
-    };
     if (!m_lowDetail) {
-        if (inTable(n - 1)) {
-            GouraudSpanInTable(p, n, value, step);
-            return;
-        }
-        for (int i = 0; i < n; ++i, value = Add(value, step)) p[i] = ColourAt(value);
+        GouraudSpan(p, n, value, step);
         return;
     }
+    auto inTable = [&](int64_t lastUsed) { return InTable(value, step, lastUsed); };
     int i = 0;
 #if defined(__SSE2__)
     // Low detail: one colour each four pixels, two lookups under way at once.

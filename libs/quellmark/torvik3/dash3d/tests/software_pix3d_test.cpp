@@ -210,6 +210,49 @@ TEST(SoftwarePix3D, GouraudSpanTakesEachPixelsOwnEntry) {
     }
 }
 
+// Spans that leave the table, come back, and wrap around the 32-bit range
+// on the way: a full-detail span is drawn in runs before, inside and past
+// the table, each pixel still its own value's entry.
+TEST(SoftwarePix3D, GouraudSpanRunsAcrossTheTableEndsAndTheWrap) {
+    const auto& table = Pix3D::GetColourTable();
+    constexpr int64_t kEnd = int64_t(65536) << 8;
+    std::mt19937 rng(82);
+    auto pick = [&](int64_t low, int64_t high) { return std::uniform_int_distribution<int64_t>(low, high)(rng); };
+    Canvas c(600, 1);
+    c.pix->SetLowDetail(false);
+    for (int round = 0; round < 3000; ++round) {
+        const int n = int(pick(1, 590));
+        int value, step;
+        switch (round % 4) {
+            case 0:  // starting near either end of the table
+                value = int(pick(-3000, 3000) + (pick(0, 1) ? kEnd : 0));
+                step = int(pick(-6000, 6000));
+                break;
+            case 1:  // crossing the whole table within the span
+                value = int(pick(-kEnd, 2 * kEnd));
+                step = int(pick(-kEnd / 40, kEnd / 40));
+                break;
+            case 2:  // wrapping past the 32-bit ends
+                value = int(pick(INT32_MIN, INT32_MAX));
+                step = int(pick(-(int64_t(1) << 31) / 3, (int64_t(1) << 31) / 3));
+                break;
+            default:  // any value, any step
+                value = int(pick(INT32_MIN, INT32_MAX));
+                step = int(pick(INT32_MIN, INT32_MAX));
+        }
+        std::fill(c.pixels.data(), c.pixels.data() + 600, 0xFF102030u);
+        c.pix->GouraudRaster(0, 3, 3 + n, value, step);
+        for (int i = 0; i < n; ++i) {
+            const int32_t v = int32_t(uint32_t(value) + uint32_t(step) * uint32_t(i + 3));
+            const int index = int(std::clamp<int64_t>(v, 0, kEnd - 1) >> 8);
+            ASSERT_EQ(c.At(3 + i, 0), table[size_t(index)])
+                << "value " << value << " step " << step << " n " << n << " pixel " << i;
+        }
+        ASSERT_EQ(c.At(2, 0), 0xFF102030u);
+        ASSERT_EQ(c.At(3 + n, 0), 0xFF102030u);
+    }
+}
+
 TEST(SoftwarePix3D, GouraudGolden) {
     Canvas c(64, 48);
     c.pix->SetLowDetail(false);

@@ -6,6 +6,7 @@
 // keeps alpha 255 and its reciprocal is exactly 256, so it reduces to
 // per-channel products of at most 255 x 253, which 16-bit lanes hold; a group
 // with any other pixel takes the per-pixel rule.
+#include <cstddef>
 #include <cstdint>
 
 #include "quellmark/torvik3/graphics/canvas/blend.h"
@@ -113,9 +114,8 @@ TVK_AVX2_FUNCTION inline int BlendRow(uint32_t* d, int n, uint32_t premultiplied
 // groups that need the per-pixel rule are noted and done after each run of
 // up to 64 groups, so that the vector loop makes no call and keeps its
 // constants in registers.
-TVK_AVX2_FUNCTION inline int TransSpriteRow(uint32_t* d, const uint32_t* s, int n, uint32_t alpha) {
-    const __m256i kept16 = Factor(((255 - alpha) * 255) >> 8);
-    const __m256i alpha16 = Factor(alpha);
+TVK_AVX2_FUNCTION inline int TransSpriteGroups(uint32_t* d, const uint32_t* s, int n, uint32_t alpha, __m256i kept16,
+                                               __m256i alpha16) {
     const __m256i zero = _mm256_setzero_si256();
     int i = 0;
     while (i + 8 <= n) {
@@ -138,6 +138,21 @@ TVK_AVX2_FUNCTION inline int TransSpriteRow(uint32_t* d, const uint32_t* s, int 
         }
     }
     return i;
+}
+
+TVK_AVX2_FUNCTION inline int TransSpriteRow(uint32_t* d, const uint32_t* s, int n, uint32_t alpha) {
+    return TransSpriteGroups(d, s, n, alpha, Factor(((255 - alpha) * 255) >> 8), Factor(alpha));
+}
+
+// The rows of a sprite plot in one call: the constants are made once, not
+// once a row, which for small sprites cost as much as their pixels.
+TVK_AVX2_FUNCTION inline void TransSpriteRows(uint32_t* d, ptrdiff_t dStride, const uint32_t* s, ptrdiff_t sStride,
+                                              int n, int rows, uint32_t alpha) {
+    const __m256i kept16 = Factor(((255 - alpha) * 255) >> 8), alpha16 = Factor(alpha);
+    for (int row = 0; row < rows; ++row, d += dStride, s += sStride) {
+        const int i = TransSpriteGroups(d, s, n, alpha, kept16, alpha16);
+        if (i < n) TransPixels(d + i, s + i, n - i, alpha);
+    }
 }
 
 }  // namespace avx2
@@ -238,6 +253,18 @@ inline void TransSpriteRow(uint32_t* d, const uint32_t* s, int n, uint32_t alpha
     }
 #endif
     TransPixels(d + i, s + i, n - i, alpha);
+}
+
+// TransSpriteRow over rows rows, d and s advancing by their strides.
+inline void TransSpriteRows(uint32_t* d, ptrdiff_t dStride, const uint32_t* s, ptrdiff_t sStride, int n, int rows,
+                            uint32_t alpha) {
+#if defined(TVK_BLEND_ROWS_AVX2)
+    if (avx2::Available()) {
+        avx2::TransSpriteRows(d, dStride, s, sStride, n, rows, alpha);
+        return;
+    }
+#endif
+    for (int row = 0; row < rows; ++row, d += dStride, s += sStride) TransSpriteRow(d, s, n, alpha);
 }
 
 // d[i] = s[i] where s[i] is not 0.

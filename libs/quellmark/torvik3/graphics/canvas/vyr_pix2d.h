@@ -76,6 +76,16 @@ private:
     // The same placement, one clipped row at a time: fn(dest, src, count).
     template <class Src, class Fn>
     void PlotStoredRows(const Src* src, uint64_t srcSize, int storedW, int storedH, int dx, int dy, Fn&& fn);
+    // The same placement, all clipped rows in one call: fn(dest, destStride,
+    // src, srcStride, count, rows). Rows the buffer does not hold are left
+    // to PlotStoredRows, which reports them.
+    template <class Src, class Fn>
+    void PlotStoredBlock(const Src* src, uint64_t srcSize, int storedW, int storedH, int dx, int dy, Fn&& fn);
+    // The clipped part of a stored image placed at (dx, dy): false when none.
+    struct StoredClip {
+        int x0, y0, n, rows;
+    };
+    bool ClipStored(bool hasSource, uint64_t srcSize, int storedW, int storedH, int dx, int dy, StoredClip& clip) const;
     // Scaled plots: the full box scaled to w x h at (x, y); fn(dst, srcIndex).
     template <class Fn>
     void PlotScaled(int fullW, int fullH, int storedW, int storedH, int offX, int offY, int x, int y, int w, int h,

@@ -34,18 +34,40 @@ bool HasPixels(const Pix8& s) {
 
 }  // namespace
 
-template <class Src, class Fn>
-void VYRPix2D::PlotStoredRows(const Src* src, uint64_t srcSize, int storedW, int storedH, int dx, int dy, Fn&& fn) {
-    if (src == nullptr || uint64_t(storedW) * uint64_t(storedH) > srcSize) return;
+bool VYRPix2D::ClipStored(bool hasSource, uint64_t srcSize, int storedW, int storedH, int dx, int dy,
+                          StoredClip& clip) const {
+    if (!hasSource || uint64_t(storedW) * uint64_t(storedH) > srcSize) return false;
     const int x0 = std::max(dx, m_clipLeft), y0 = std::max(dy, m_clipTop);
     const int x1 = std::min(dx + storedW, m_clipRight), y1 = std::min(dy + storedH, m_clipBottom);
-    if (x1 <= x0 || y1 <= y0) return;
-    const int n = x1 - x0;
-    for (int row = y0; row < y1; ++row) {
-        uint32_t* d = Span(IndexOf(x0, row), uint64_t(n));
+    clip = {x0, y0, x1 - x0, y1 - y0};
+    return x1 > x0 && y1 > y0;
+}
+
+template <class Src, class Fn>
+void VYRPix2D::PlotStoredRows(const Src* src, uint64_t srcSize, int storedW, int storedH, int dx, int dy, Fn&& fn) {
+    StoredClip c;
+    if (!ClipStored(src != nullptr, srcSize, storedW, storedH, dx, dy, c)) return;
+    for (int row = c.y0; row < c.y0 + c.rows; ++row) {
+        uint32_t* d = Span(IndexOf(c.x0, row), uint64_t(c.n));
         if (!d) return;
-        fn(d, src + uint64_t(row - dy) * uint64_t(storedW) + uint64_t(x0 - dx), n);
+        fn(d, src + uint64_t(row - dy) * uint64_t(storedW) + uint64_t(c.x0 - dx), c.n);
     }
+}
+
+template <class Src, class Fn>
+void VYRPix2D::PlotStoredBlock(const Src* src, uint64_t srcSize, int storedW, int storedH, int dx, int dy, Fn&& fn) {
+    StoredClip c;
+    if (!ClipStored(src != nullptr, srcSize, storedW, storedH, dx, dy, c)) return;
+    // Rows lie at one stride, so the first and the last inside the buffer
+    // means every one is.
+    const uint64_t size = m_pixels.size(), first = IndexOf(c.x0, c.y0), last = IndexOf(c.x0, c.y0 + c.rows - 1);
+    if (first < size && last < size && uint64_t(c.n) <= size - last) {
+        fn(m_pixels.data() + first, ptrdiff_t(m_width),
+           src + uint64_t(c.y0 - dy) * uint64_t(storedW) + uint64_t(c.x0 - dx), ptrdiff_t(storedW), c.n, c.rows);
+        return;
+    }
+    PlotStoredRows(src, srcSize, storedW, storedH, dx, dy,
+                   [&](uint32_t* d, const Src* s, int n) { fn(d, ptrdiff_t(0), s, ptrdiff_t(0), n, 1); });
 }
 
 template <class Src, class Fn>
@@ -85,9 +107,11 @@ void VYRPix2D::TransPlotSprite(const Pix32& sprite, int x, int y, int alpha) {
     }
     if (!HasPixels(sprite)) return;
     const uint32_t a = uint32_t(alpha);
-    PlotStoredRows(sprite.m_pixels.data(), sprite.m_pixels.size(), sprite.m_width, sprite.m_height,
-                   x + sprite.m_offsetX, y + sprite.m_offsetY,
-                   [a](uint32_t* d, const uint32_t* s, int n) { TransSpriteRow(d, s, n, a); });
+    PlotStoredBlock(sprite.m_pixels.data(), sprite.m_pixels.size(), sprite.m_width, sprite.m_height,
+                    x + sprite.m_offsetX, y + sprite.m_offsetY,
+                    [a](uint32_t* d, ptrdiff_t dStride, const uint32_t* s, ptrdiff_t sStride, int n, int rows) {
+                        TransSpriteRows(d, dStride, s, sStride, n, rows, a);
+                    });
 }
 
 void VYRPix2D::AddPlotSprite(const Pix32& sprite, int x, int y, int alpha) {

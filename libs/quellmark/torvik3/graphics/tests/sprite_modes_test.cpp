@@ -3,6 +3,7 @@
 #include "assert_capture.h"
 #include "canvas_fixture.h"
 #include "quellmark/torvik3/graphics/canvas/blend.h"
+#include "quellmark/torvik3/graphics/canvas/blend_rows.h"
 
 namespace tvk::quellmark::graphics {
 namespace {
@@ -91,6 +92,43 @@ TEST(SpriteModes, LitRecolourAndTrans) {
     trans.pix.TransPlotSprite(s, 0, 0, 128);
     EXPECT_EQ(trans.At(0, 0), 0xFF7F7F7Fu);
     EXPECT_EQ(trans.At(1, 0), 0x80102030u);
+}
+
+// The translucent plot draws all its clipped rows in one pass: wherever the
+// sprite lies (inside, over each edge, outside, under a clip rectangle) each
+// pixel follows the per-pixel rule, and nothing outside the sprite changes.
+TEST(SpriteModes, TranslucentPlotFollowsThePixelRuleWhereverTheSpriteLies) {
+    std::vector<uint32_t> values;
+    for (int i = 0; i < 21 * 13; ++i) values.push_back(i % 5 == 0 ? 0 : 0xFF000000u | uint32_t(i) * 0x010305u);
+    const Pix32 s = MakeSprite(21, 13, values);
+    struct Case {
+        int x, y;
+        bool clip;
+    };
+    const Case cases[] = {{5, 5, false},   {-7, 3, false}, {30, -4, false}, {40, 22, false},
+                          {-30, 0, false}, {0, 40, false}, {3, 2, true},    {20, 15, true}};
+    for (const Case& k : cases) {
+        TestCanvas c(48, 32);
+        for (uint64_t i = 0; i < c.pixels.size(); ++i)  // opaque mostly, some empty and translucent
+            c.pixels[i] = i % 11 == 0 ? 0 : i % 13 == 0 ? 0x40506070u : 0xFF000000u | uint32_t(i * 0x0A0B0Cu);
+        int left = 0, top = 0, right = 48, bottom = 32;
+        if (k.clip) {
+            left = 6, top = 4, right = 30, bottom = 20;
+            c.pix.SetClipping(left, top, right, bottom);
+        }
+        const std::vector<uint32_t> before = c.Copy();
+        c.pix.TransPlotSprite(s, k.x, k.y, 100);
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 48; ++x) {
+                uint32_t expected = before[size_t(y * 48 + x)];
+                const int sx = x - k.x, sy = y - k.y;
+                const bool inside =
+                    sx >= 0 && sx < 21 && sy >= 0 && sy < 13 && x >= left && x < right && y >= top && y < bottom;
+                if (inside && values[size_t(sy * 21 + sx)] != 0)
+                    TransPixel(expected, values[size_t(sy * 21 + sx)], 100);
+                ASSERT_EQ(c.At(x, y), expected) << k.x << "," << k.y << " clip " << k.clip << " at " << x << "," << y;
+            }
+    }
 }
 
 TEST(SpriteModes, ScaledPlots) {

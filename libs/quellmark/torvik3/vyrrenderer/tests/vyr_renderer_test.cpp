@@ -41,6 +41,24 @@ TEST(VYRRenderCanvas, StartsAtOneByOneAndReallocatesOnlyWhenThePixelCountChanges
     for (uint64_t i = 0; i < 16; ++i) EXPECT_EQ(canvas.GetPixelBuffer()[i], 0u);
 }
 
+TEST(VYRRenderCanvas, ThePaintersWordOnChangedRowsHoldsForOneFrame) {
+    VYRRenderCanvas canvas;
+    int top = -1, bottom = -1;
+    EXPECT_FALSE(canvas.GetChangedUIRows(top, bottom));
+    struct Case {
+        int top, bottom, wantTop, wantBottom;
+    };
+    const Case cases[] = {{3, 9, 3, 9}, {-4, 2, 0, 2}, {5, 1, 5, 5}, {-3, -5, 0, 0}};
+    for (const Case& c : cases) {
+        canvas.SetChangedUIRows(c.top, c.bottom);
+        ASSERT_TRUE(canvas.GetChangedUIRows(top, bottom));
+        EXPECT_EQ(top, c.wantTop);
+        EXPECT_EQ(bottom, c.wantBottom);
+    }
+    canvas.RenderThread_Render(false);
+    EXPECT_FALSE(canvas.GetChangedUIRows(top, bottom));
+}
+
 TEST(VYRRenderer, PresentMeetsTheRenderThreadAndSwapsCanvasesAndUploads) {
     VYRRenderer renderer;
     renderer.LogicThread_Init();
