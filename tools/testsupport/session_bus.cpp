@@ -132,6 +132,9 @@ void PortalPeer::Run() {
                 m_lastTitle = title;
             }
             m_askedForDirectory = directory;
+            // Counted before the answer goes out: the client may act on the
+            // answer before this thread runs again.
+            ++m_requests;
             std::string sender = dbus_message_get_sender(message) + 1;
             for (char& c : sender)
                 if (c == '.') c = '_';
@@ -166,7 +169,6 @@ void PortalPeer::Run() {
             dbus_connection_send(connection, signal, nullptr);
             dbus_message_unref(signal);
             dbus_connection_flush(connection);
-            ++m_requests;
             dbus_message_unref(message);
         }
     }
