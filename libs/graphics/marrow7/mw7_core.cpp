@@ -1,0 +1,252 @@
+#include "graphics/marrow7/mw7_core.h"
+
+#include <algorithm>
+#include <cmath>
+#include <thread>
+
+#include "core/assert.h"
+#include "graphics/marrow7/renderer/drawable_batch_renderer.h"
+#include "hal/render/context/render_context.h"
+#include "hal/render/device/render_device.h"
+#include "hal/render/state/builtin_states.h"
+#include "hal/window/opengl_view.h"
+#include "logger/logger.h"
+
+namespace tvk::graphics {
+
+namespace {
+render::Texture::Desc TargetDesc(unsigned width, unsigned height, render::Format format, unsigned samples) {
+    render::Texture::Desc desc;
+    desc.m_Width = width;
+    desc.m_Height = height;
+    desc.m_Format = format;
+    desc.m_SampleCount = samples;
+    return desc;
+}
+
+void SetPointClamp(render::Texture* texture) {
+    if (texture != nullptr) {
+        texture->SetSamplerState(render::BuiltinStates::Instance().m_PointClampSamplerState, false);
+    }
+}
+}  // namespace
+
+unsigned MW7Core::GetImmediatePoolThreadCount() {
+    return std::max(std::thread::hardware_concurrency() / 2, 2u);
+}
+
+MW7Core::MW7Core(unsigned msaaSamples, unsigned gBufferColourTargets)
+    : render::RenderDeviceCallback(true, RENDER_DEVICE_CALLBACK_GROUP),
+      render::RenderDeviceOnEndFrame(true),
+      m_msaaSampleCount(int(msaaSamples)),
+      m_gBufferColourTargets(int(gBufferColourTargets)),
+      m_immediateThreadPool(std::make_unique<ThreadPool>(GetImmediatePoolThreadCount(), "ImmediateTP")),
+      m_renderTargetsManager("GlobalRTManager", 128, -1) {
+    m_immediateThreadPool->SetAffinity(IMMEDIATE_POOL_AFFINITY);
+}
+
+MW7Core::~MW7Core() {
+    DestroyRenderTargets();
+    m_immediateThreadPool.reset();
+}
+
+render::RenderContext& MW7Core::GetRenderContext() {
+    return *render::RenderDevice::Instance().GetPrimaryRenderContext();
+}
+unsigned MW7Core::GetBackBufferWidth() { return GetRenderContext().GetBackBufferWidth(); }
+unsigned MW7Core::GetBackBufferHeight() { return GetRenderContext().GetBackBufferHeight(); }
+unsigned MW7Core::GetInterfaceWidth() const { return GetBackBufferWidth(); }
+unsigned MW7Core::GetInterfaceHeight() const { return GetBackBufferHeight(); }
+
+bool MW7Core::SetViewportRTSize(unsigned width, unsigned height) {
+    unsigned w = width;
+    unsigned h = height;
+    if (const shared_ptr<OpenGLView>& view = GetRenderContext().GetDesc().m_View) {
+        unsigned maxW = 0;
+        unsigned maxH = 0;
+        view->GetFixedMaxScreenSize(maxW, maxH);
+        if (view->IsFullScreen()) {
+            view->GetFullScreenResolution(w, h);
+        } else if (maxW != 0 && maxH != 0) {
+            w = std::min(w, maxW);
+            h = std::min(h, maxH);
+        }
+        const float scale = view->GetMainRenderTargetScaleFactor();
+        w = unsigned(float(w) * scale);
+        h = unsigned(float(h) * scale);
+    }
+    if (w == 0) {
+        LOG_WARN("Attempting to set a fullscreen resolution with width == 0, falling back to current back buffer "
+                 "width (%u)", width);
+        w = width;
+    }
+    if (h == 0) {
+        LOG_WARN("Attempting to set a fullscreen resolution with height == 0, falling back to current back buffer "
+                 "height (%u)", height);
+        h = height;
+    }
+    if (w == m_viewportRTWidth && h == m_viewportRTHeight) return false;
+    m_viewportRTWidth = w;
+    m_viewportRTHeight = h;
+    LOG_INFO("MW7Core Main Render Target Viewport Resolution: %u, %u", w, h);
+    LOG_INFO("Render Context Back Buffer Resolution: %d, %d", int(GetBackBufferWidth()), int(GetBackBufferHeight()));
+    return true;
+}
+
+MW7Core::DepthFormats MW7Core::GetDepthFormats() {
+    return GetDepthFormats(render::RenderDevice::Instance().GetDeviceCaps());
+}
+
+MW7Core::DepthFormats MW7Core::GetDepthFormats(const render::RenderDeviceCaps& caps) {
+    DepthFormats formats;
+    if (caps.m_32BitDepthTextures) formats.push_back(render::FORMAT_D32_UINT);
+    if (caps.m_24BitDepthTextures) formats.push_back(render::FORMAT_D24_X8_UINT);
+    if (caps.m_PackedDepthStencilTextures) formats.push_back(render::FORMAT_D24_S8_UINT);
+    formats.push_back(render::FORMAT_D16_UINT);
+    return formats;
+}
+
+bool MW7Core::InitRenderTargets(unsigned samples) {
+    const unsigned width = m_viewportRTWidth;
+    const unsigned height = m_viewportRTHeight;
+    if (width == 0 && height == 0) {
+        TVK_ASSERT_ALWAYS("Attempt to create render targets with a width and height of zero size");
+        return false;
+    }
+    render::RenderDevice& device = render::RenderDevice::Instance();
+    int validated = int(samples);
+    device.ValidateMSAATextureSamples(validated);
+    const unsigned sampleCount = unsigned(std::max(validated, 1));
+
+    const render::Texture::Desc colour = TargetDesc(width, height, render::FORMAT_R8G8B8_UNORM, sampleCount);
+    const render::Texture::Desc colourDescs[2] = {colour, colour};
+    const render::Texture::Desc depth = TargetDesc(width, height, GetDepthFormats()[0], sampleCount);
+
+    m_GBufferRT = make_shared<render::RenderTargets>();
+    const int gBufferTargets = std::clamp(m_gBufferColourTargets, 1, 2);
+    m_GBufferRT->Create("GBufferNormalDepth", render::TEXTURE_TYPE_2D, colourDescs, gBufferTargets, depth, 0);
+    for (render::Texture* texture : m_GBufferRT->GetColourTargetTextures()) SetPointClamp(texture);
+    SetPointClamp(m_GBufferRT->GetDepthStencilTargetTexture());
+
+    TVK_ASSERT(!m_forwardLightingRT);
+    const render::Texture::Desc forward =
+        TargetDesc(width, height, device.GetLowestPrecisionRGBFloatFormat(), sampleCount);
+    render::Texture::Desc noDepth = TargetDesc(width, height, render::FORMAT_UNKNOWN, sampleCount);
+    m_forwardLightingRT = make_shared<render::RenderTargets>();
+    m_forwardLightingRT->Create("ForwardLighting", render::TEXTURE_TYPE_2D, &forward, 1, noDepth, 0);
+    m_forwardLightingRT->BindDepthStencilTargetTexture(m_GBufferRT->GetDepthStencilTargetTexture());
+
+    const render::Texture::Desc ssao =
+        TargetDesc(width, height, render::GetAlpha8TextureFormat(device.GetDeviceCaps()), 1);
+    const render::Texture::Desc ssaoDescs[2] = {ssao, ssao};
+    m_SSAORT = m_renderTargetsManager.Register("SSAO", render::TEXTURE_TYPE_2D, ssaoDescs, 1,
+                                               TargetDesc(width, height, render::FORMAT_UNKNOWN, 1), 0, true);
+    TVK_ASSERT(m_SSAORT != nullptr);
+    if (m_SSAORT != nullptr && m_SSAORT->HasColourTargets()) SetPointClamp(m_SSAORT->GetColourTargetTextures()[0]);
+    SetPointClamp(m_forwardLightingRT->GetColourTargetTextures()[0]);
+    SetPointClamp(m_forwardLightingRT->GetDepthStencilTargetTexture());
+
+    m_furtherRT = make_shared<render::RenderTargets>();
+    m_msaaSampleCount = int(sampleCount);
+    return true;
+}
+
+void MW7Core::DestroyRenderTargets() {
+    if (m_shadowBufferRT) m_renderTargetsManager.Unregister(m_shadowBufferRT);
+    render::RenderTargets::SafeReset(m_forwardLightingRT);
+    render::RenderTargets::SafeReset(m_GBufferRT);
+    if (m_SSAORT) m_renderTargetsManager.Unregister(m_SSAORT);
+    render::RenderTargets::SafeReset(m_furtherRT);
+    for (shared_ptr<render::RenderTargets>& sprite : m_objectSpriteRTs) {
+        if (sprite) m_renderTargetsManager.Unregister(sprite);
+    }
+    m_renderTargetsManager.GarbageCollect(true);
+}
+
+bool MW7Core::CanUseGBuffer(const render::RenderTargets* a, const render::RenderTargets* b) {
+    if (a == nullptr || b == nullptr) return false;
+    if (!a->HasColourTargets() || !b->HasColourTargets()) return false;
+    const render::Texture* ta = a->GetColourTargetTextures()[0];
+    const render::Texture* tb = b->GetColourTargetTextures()[0];
+    return ta->GetDesc().m_Width == tb->GetDesc().m_Width && ta->GetDesc().m_Height == tb->GetDesc().m_Height;
+}
+
+render::Texture* MW7Core::GetForwardDepthTexture() const {
+    if (m_GBufferRT) return m_GBufferRT->GetDepthStencilTargetTexture();
+    if (m_forwardLightingRT) return m_forwardLightingRT->GetDepthStencilTargetTexture();
+    return nullptr;
+}
+
+void MW7Core::BeginFrame() {
+    m_beginFrameCalled = true;
+    render::BuiltinStates& states = render::BuiltinStates::Instance();
+    render::RasteriserState::Desc rs = states.m_DefaultRasteriserState.GetDesc();
+    rs.m_RasteriserDiscard = m_rasteriserDiscard;
+    states.m_DefaultRasteriserState.Create(rs);
+    rs = states.m_CullBackRasteriserState.GetDesc();
+    rs.m_RasteriserDiscard = m_rasteriserDiscard;
+    states.m_CullBackRasteriserState.Create(rs);
+    for (DrawableBatchRenderer* renderer : m_drawableBatchRenderers) {
+        if (renderer != nullptr) renderer->ClearPendingBatchData();
+    }
+}
+
+void MW7Core::OnEndFrame() {
+    TVK_ASSERT(m_beginFrameCalled);
+    m_effectManager.OnEndFrame();
+    if (m_GBufferRT) {
+        TVK_ASSERT(m_GBufferRT->GetDepthStencilTargetTexture());
+        if (m_forwardLightingRT) {
+            m_forwardLightingRT->BindDepthStencilTargetTexture(m_GBufferRT->GetDepthStencilTargetTexture());
+        }
+    }
+}
+
+void MW7Core::OnWindowResize(const math::Rect<unsigned>& windowRect) {
+    TVK_ASSERT(windowRect.width != 0 && windowRect.height != 0);
+    const float subScale = 1.0f;
+    const unsigned width = unsigned(std::ceil(float(GetBackBufferWidth()) * subScale));
+    const unsigned height = unsigned(std::ceil(float(GetBackBufferHeight()) * subScale));
+    if (SetViewportRTSize(width, height)) {
+        DestroyRenderTargets();
+        InitRenderTargets(unsigned(m_msaaSampleCount));
+    }
+    LOG_DEBUG("void MW7Core::OnWindowResize() windowRect.width: %u, windowRect.height: %u, viewportRTWidth: %u, "
+              "viewportRTHeight: %u",
+              windowRect.width, windowRect.height, m_viewportRTWidth, m_viewportRTHeight);
+}
+
+void MW7Core::SetClippingRectangle(int x, int y, int width, int height, bool replace) {
+    ClippingRectangle& r = m_clippingRect;
+    if (replace) {
+        r = {x, y, x + width, y + height};
+    } else if (r.m_left == x && r.m_top == y && m_clippingWidth == width && m_clippingHeight == height) {
+        return;
+    } else if (!r.IsActive()) {
+        r = {x, y, x + width, y + height};
+    } else {
+        r.m_left = std::max(r.m_left, x);
+        r.m_top = std::max(r.m_top, y);
+        r.m_right = std::min(r.m_right, x + width);
+        r.m_bottom = std::min(r.m_bottom, y + height);
+    }
+    m_clippingWidth = r.m_right - r.m_left;
+    m_clippingHeight = r.m_bottom - r.m_top;
+}
+
+void MW7Core::SetClippingRectToViewport() {
+    SetClippingRectangle(0, 0, int(GetBackBufferWidth()), int(GetBackBufferHeight()), true);
+}
+
+bool MW7Core::ClippingTest(int x0, int y0, int x1, int y1) const {
+    const ClippingRectangle& r = m_clippingRect;
+    if (!r.IsActive()) return true;
+    return r.m_right >= x0 && r.m_left <= x1 && r.m_bottom >= y0 && r.m_top <= y1;
+}
+
+math::Rect<int> MW7Core::GetScissorRectFromClippingRect() const {
+    return math::Rect<int>(m_clippingRect.m_left, int(GetInterfaceHeight()) - m_clippingRect.m_bottom,
+                           m_clippingWidth, m_clippingHeight);
+}
+
+}  // namespace tvk::graphics

@@ -1,0 +1,98 @@
+#include "graphics/marrow7/tests/core_draw_fixture.h"
+
+namespace tvk::graphics::test {
+
+namespace {
+GLuint Compile(GLenum stage, const char* text) {
+    GLuint shader = glCreateShader(stage);
+    glShaderSource(shader, 1, &text, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    EXPECT_EQ(ok, GL_TRUE);
+    return shader;
+}
+}  // namespace
+
+QuadPainter::QuadPainter() {
+    const GLuint vs = Compile(GL_VERTEX_SHADER,
+                              "#version 330 core\nlayout(location = 0) in vec2 aPos;\n"
+                              "void main() { gl_Position = vec4(aPos, 0.0, 1.0); }\n");
+    const GLuint fs = Compile(GL_FRAGMENT_SHADER,
+                              "#version 330 core\nuniform vec3 uColour;\nout vec4 oColour;\n"
+                              "void main() { oColour = vec4(uColour, 1.0); }\n");
+    m_program = glCreateProgram();
+    glAttachShader(m_program, vs);
+    glAttachShader(m_program, fs);
+    glLinkProgram(m_program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    m_colourLocation = glGetUniformLocation(m_program, "uColour");
+    glGenVertexArrays(1, &m_vao);
+    glGenBuffers(1, &m_vbo);
+}
+
+QuadPainter::~QuadPainter() {
+    glBindVertexArray(0);
+    glDeleteBuffers(1, &m_vbo);
+    glDeleteVertexArrays(1, &m_vao);
+    glDeleteProgram(m_program);
+}
+
+void QuadPainter::Clear(const Colour& c) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, WIDTH, HEIGHT);
+    glClearColor(c[0] / 255.0f, c[1] / 255.0f, c[2] / 255.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+}
+
+void QuadPainter::Draw(const PixelRect& r, const Colour& c) {
+    const float x0 = 2.0f * float(r.x) / WIDTH - 1.0f;
+    const float y0 = 2.0f * float(r.y) / HEIGHT - 1.0f;
+    const float x1 = 2.0f * float(r.x + r.w) / WIDTH - 1.0f;
+    const float y1 = 2.0f * float(r.y + r.h) / HEIGHT - 1.0f;
+    const float corners[] = {x0, y0, x1, y0, x0, y1, x1, y1};
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, WIDTH, HEIGHT);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glUseProgram(m_program);
+    glUniform3f(m_colourLocation, c[0] / 255.0f, c[1] / 255.0f, c[2] / 255.0f);
+    glBindVertexArray(m_vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
+    glBufferData(GL_ARRAY_BUFFER, sizeof(corners), corners, GL_STREAM_DRAW);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glEnableVertexAttribArray(0);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    glBindVertexArray(0);
+    glUseProgram(0);
+}
+
+Colour QuadPainter::Read(int x, int y) const {
+    uint8_t pixel[4] = {};
+    glFinish();
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    return {pixel[0], pixel[1], pixel[2]};
+}
+
+void CoreDrawFixture::SetUp() {
+    ProgramDrawFixture::SetUp();
+    if (IsSkipped()) return;
+    ASSERT_NO_FATAL_FAILURE(StartDrawing());
+    m_core = std::make_unique<MW7Core>(0, 2);
+    m_core->GetDrawableBatchRenderers()[0] = &m_batches;
+    m_painter = std::make_unique<QuadPainter>();
+}
+
+void CoreDrawFixture::TearDown() {
+    m_painter.reset();
+    m_core.reset();
+    ProgramDrawFixture::TearDown();
+}
+
+}  // namespace tvk::graphics::test
