@@ -6,6 +6,7 @@
 
 #include "core/assert.h"
 #include "graphics/marrow7/renderer/drawable_batch_renderer.h"
+#include "graphics/marrow7/scenegraph/graph_node.h"
 #include "hal/render/context/render_context.h"
 #include "hal/render/device/render_device.h"
 #include "hal/render/state/builtin_states.h"
@@ -43,11 +44,13 @@ MW7Core::MW7Core(unsigned msaaSamples, unsigned gBufferColourTargets)
       m_immediateThreadPool(std::make_unique<ThreadPool>(GetImmediatePoolThreadCount(), "ImmediateTP")),
       m_renderTargetsManager("GlobalRTManager", 128, -1) {
     m_immediateThreadPool->SetAffinity(IMMEDIATE_POOL_AFFINITY);
+    GraphNode::InitPool();
 }
 
 MW7Core::~MW7Core() {
     DestroyRenderTargets();
     m_immediateThreadPool.reset();
+    GraphNode::DeletePool();
 }
 
 render::RenderContext& MW7Core::GetRenderContext() {

@@ -152,6 +152,7 @@ TEST_F(MW7CoreTest, TargetsFollowTheViewportAndGBufferCount) {
 }
 
 TEST_F(MW7CoreTest, OneGBufferColourTargetWhenAskedForOne) {
+    m_core.reset();  // one core at a time: each makes the node pool
     MW7Core core(0, 1);
     core.SetViewportRTSize(32, 32);
     ASSERT_TRUE(core.InitRenderTargets(1));
