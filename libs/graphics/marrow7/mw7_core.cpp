@@ -42,12 +42,15 @@ MW7Core::MW7Core(unsigned msaaSamples, unsigned gBufferColourTargets)
       m_msaaSampleCount(int(msaaSamples)),
       m_gBufferColourTargets(int(gBufferColourTargets)),
       m_immediateThreadPool(std::make_unique<ThreadPool>(GetImmediatePoolThreadCount(), "ImmediateTP")),
-      m_renderTargetsManager("GlobalRTManager", 128, -1) {
+      m_renderTargetsManager("GlobalRTManager", 128, -1),
+      m_postProcessManager(&m_renderTargetsManager, 8) {
     m_immediateThreadPool->SetAffinity(IMMEDIATE_POOL_AFFINITY);
     GraphNode::InitPool();
 }
 
 MW7Core::~MW7Core() {
+    DestroyPostProcessing();
+    DestroySSAO();
     DestroyRenderTargets();
     m_immediateThreadPool.reset();
     GraphNode::DeletePool();
@@ -178,6 +181,54 @@ render::Texture* MW7Core::GetForwardDepthTexture() const {
     if (m_GBufferRT) return m_GBufferRT->GetDepthStencilTargetTexture();
     if (m_forwardLightingRT) return m_forwardLightingRT->GetDepthStencilTargetTexture();
     return nullptr;
+}
+
+bool MW7Core::InitSSAO() {
+    const bool ok = m_SSAOContext.Init();
+    SSAOParams& params = m_SSAOContext.GetSSAOParams();
+    params.m_radius = 250.0f;
+    params.m_powerExponent = 2.75f;
+    params.m_blurSharpness = 0.1f;
+    if (!ok) LOG_WARN("Failed to initialise MW7 SSAO effect");
+    return ok;
+}
+
+void MW7Core::DestroySSAO() { m_SSAOContext.Destroy(); }
+
+bool MW7Core::InitPostProcessing() {
+    bool ok = m_postProcessManager.Init();
+    m_colourGradingBloomEffect = make_shared<postprocess::ColourGradingBloomEffect>();
+    m_fxaaEffect = make_shared<postprocess::FXAAEffect>();
+    m_outlineAndShadowEffect = make_shared<postprocess::OutlineAndShadowEffect>();
+    m_equirectangularEffect = make_shared<postprocess::EquirectangularEffect>();
+    m_depthOfFieldEffect = make_shared<postprocess::DepthOfFieldEffect>();
+    ok = m_colourGradingBloomEffect->Init() && ok;
+    m_colourGradingBloomEffect->SetEnabled(true);
+    ok = m_fxaaEffect->Init() && ok;
+    ok = m_outlineAndShadowEffect->Init() && ok;
+    ok = m_equirectangularEffect->Init() && ok;
+    ok = m_depthOfFieldEffect->Init() && ok;
+    if (!ok) LOG_ERROR("Failed to initialise MW7 post processing");
+    m_postProcessManager.AddEffect(m_colourGradingBloomEffect);
+    m_postProcessManager.AddEffect(m_fxaaEffect);
+    m_postProcessManager.AddEffect(m_outlineAndShadowEffect);
+    m_postProcessManager.AddEffect(m_equirectangularEffect);
+    m_postProcessManager.AddEffect(m_depthOfFieldEffect);
+    m_postProcessController.SetPostProcessManager(&m_postProcessManager);
+    m_postProcessController.SetMW7Core(this);
+    return ok;
+}
+
+void MW7Core::DestroyPostProcessing() {
+    for (postprocess::PostProcessEffect* effect :
+         {static_cast<postprocess::PostProcessEffect*>(m_colourGradingBloomEffect.get()),
+          static_cast<postprocess::PostProcessEffect*>(m_fxaaEffect.get()),
+          static_cast<postprocess::PostProcessEffect*>(m_outlineAndShadowEffect.get()),
+          static_cast<postprocess::PostProcessEffect*>(m_equirectangularEffect.get())}) {
+        if (effect != nullptr) effect->Destroy();
+    }
+    m_postProcessManager.Destroy();
+    m_depthOfFieldEffect.reset();
 }
 
 void MW7Core::BeginFrame() {

@@ -8,7 +8,12 @@
 #include <cstdint>
 #include <memory>
 
+#include "graphics/marrow7/lighting/ambientocclusion/ssao_context.h"
 #include "graphics/marrow7/materials/effects/effect_manager.h"
+#include "graphics/marrow7/postprocess/post_process_controller.h"
+#include "graphics/postprocess/effects/colour_grading_bloom_effect.h"
+#include "graphics/postprocess/effects/screen_effects.h"
+#include "graphics/postprocess/post_process_manager.h"
 #include "hal/render/device/render_device_callback.h"
 #include "hal/render/targets/render_targets.h"
 #include "hal/render/targets/render_targets_manager.h"
@@ -53,6 +58,13 @@ public:
     // max(hardware threads / 2, 2).
     static unsigned GetImmediatePoolThreadCount();
 
+    // Ambient occlusion and the post-processing chain; false when a part
+    // failed (logged).
+    bool InitSSAO();
+    void DestroySSAO();
+    bool InitPostProcessing();
+    void DestroyPostProcessing();
+
     // Per frame.
     void BeginFrame();
     void EndFrame() {}
@@ -90,6 +102,15 @@ public:
     render::RenderTargetsManager& GetRenderTargetsManager() { return m_renderTargetsManager; }
     EffectManager& GetEffectManager() { return m_effectManager; }
     DrawableBatchRenderers& GetDrawableBatchRenderers() { return m_drawableBatchRenderers; }
+    postprocess::PostProcessManager& GetPostProcessManager() { return m_postProcessManager; }
+    PostProcessController& GetPostProcessController() { return m_postProcessController; }
+    const shared_ptr<postprocess::EquirectangularEffect>& GetEquirectangularEffect() const {
+        return m_equirectangularEffect;
+    }
+    const shared_ptr<postprocess::ColourGradingBloomEffect>& GetColourGradingBloomEffect() const {
+        return m_colourGradingBloomEffect;
+    }
+    SSAOContext& GetSSAOContext() { return m_SSAOContext; }
 
     const shared_ptr<render::RenderTargets>& GetGBufferRT() const { return m_GBufferRT; }
     const shared_ptr<render::RenderTargets>& GetSSAORT() const { return m_SSAORT; }
@@ -110,6 +131,7 @@ private:
     int m_gBufferColourTargets;
     std::unique_ptr<ThreadPool> m_immediateThreadPool;
     render::RenderTargetsManager m_renderTargetsManager;
+    postprocess::PostProcessManager m_postProcessManager;
     DrawableBatchRenderers m_drawableBatchRenderers{};
     shared_ptr<render::RenderTargets> m_GBufferRT;
     shared_ptr<render::RenderTargets> m_SSAORT;
@@ -117,6 +139,13 @@ private:
     shared_ptr<render::RenderTargets> m_shadowBufferRT;
     shared_ptr<render::RenderTargets> m_furtherRT;
     std::array<shared_ptr<render::RenderTargets>, OBJECT_SPRITE_TARGETS> m_objectSpriteRTs;
+    PostProcessController m_postProcessController;
+    shared_ptr<postprocess::ColourGradingBloomEffect> m_colourGradingBloomEffect;
+    shared_ptr<postprocess::FXAAEffect> m_fxaaEffect;
+    shared_ptr<postprocess::OutlineAndShadowEffect> m_outlineAndShadowEffect;
+    shared_ptr<postprocess::EquirectangularEffect> m_equirectangularEffect;
+    shared_ptr<postprocess::DepthOfFieldEffect> m_depthOfFieldEffect;
+    SSAOContext m_SSAOContext;
     EffectManager m_effectManager;
     bool m_beginFrameCalled = false;
 };
