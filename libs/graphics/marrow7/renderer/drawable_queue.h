@@ -35,7 +35,12 @@ public:
 
     // Over the reserved capacity it warns and keeps the entry all the same.
     void AddDrawable(DrawableSortKey key, DrawableElementPtr element, Drawable* drawable, DrawableGroupType group,
-                     RenderPassType pass);
+                     RenderPassType pass) {
+        DrawableGroup& target = m_passes[PassIndex(pass)][group];
+        std::vector<DrawableElementInfo>& entries = target.GetDrawableElements();
+        if (entries.size() >= target.GetReservedCapacity()) WarnOverCapacity(pass, target.GetReservedCapacity());
+        entries.emplace_back(key, std::move(element), drawable);
+    }
 
     DrawableGroup& GetDrawableGroup(RenderPassType pass, DrawableGroupType group);
     const DrawableGroup& GetDrawableGroup(RenderPassType pass, DrawableGroupType group) const;
@@ -84,6 +89,14 @@ public:
     ThreadPool& GetThreadPool() const { return *m_threadPool; }
 
 private:
+    static size_t PassIndex(RenderPassType pass) {
+        const int index = int(pass);
+        if (index >= 0 && index < int(SCENE_RENDER_PASS_NTYPES)) return size_t(index);
+        BadPass(index);
+        return 0;
+    }
+    static void BadPass(int index);
+    static void WarnOverCapacity(RenderPassType pass, size_t capacity);
     static bool SortKeyLessThan(const DrawableElementInfo& lhs, const DrawableElementInfo& rhs);
     static void FlushBatchRenderers(MW7Core& core, const render::DrawCallState& state, const SceneViewData& view,
                                     RenderPassType pass, EffectManager& effects);

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+
 #include "assert_capture.h"
 #include "graphics/marrow7/renderer/scene_view_data.h"
 #include "graphics/marrow7/tests/core_draw_fixture.h"
@@ -193,6 +196,57 @@ TEST_F(DrawableQueueTest, ConfigurationsSetOpaqueKeyTypesAndClearingResetsFlags)
     queue.ClearAllGroupsInAllPasses();
     EXPECT_EQ(groups[0u].GetFlags(), 0u);
     EXPECT_TRUE(queue.IsDrawableGroupEmpty(RenderPassType::SUN_SHADOW_CASCADE, kGroup));
+}
+
+TEST_F(DrawableQueueTest, LargeGroupsSortByKeyAndKeepTheGatherOrderOfEqualKeys) {
+    // Keys over every digit, keys sharing their top bits, and many repeats:
+    // the order must be that of a stable sort by key, every element once.
+    std::mt19937_64 random(65);
+    for (int shape = 0; shape < 3; ++shape) {
+        DrawableQueue queue(&m_core->GetImmediateThreadPool(), Configs(4096));
+        std::vector<std::pair<uint64_t, int>> expected;
+        for (int i = 0; i < 3000; ++i) {
+            uint64_t key = random();
+            if (shape == 1) key = (uint64_t(0x02) << 56) | (key & 0xFFFFFFFFull);
+            if (shape == 2) key = (key % 37) << 40;
+            Add(queue, key, {0, 0, 1, 1}, RED, 0, i);
+            expected.emplace_back(key, i);
+        }
+        std::stable_sort(expected.begin(), expected.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        queue.SortGroup(kGroup, kPass);
+        m_log.clear();
+        queue.RenderGroup(*m_core, m_state, m_view, kGroup, kPass, m_core->GetEffectManager());
+        std::vector<uint64_t> keys;
+        queue.Iter(kGroup, kPass, [&](const DrawableElementInfo& e) { keys.push_back(e.m_sortKey); });
+        ASSERT_EQ(m_log.size(), expected.size()) << shape;
+        for (size_t i = 0; i < expected.size(); ++i) {
+            ASSERT_EQ(keys[i], expected[i].first) << shape << " at " << i;
+            ASSERT_EQ(m_log[i], expected[i].second) << shape << " at " << i;
+        }
+    }
+}
+
+TEST_F(DrawableQueueTest, FiltersOfManyEntriesKeepTheSameEntriesInOrderAndReleaseTheRest) {
+    for (bool async : {false, true}) {
+        DrawableQueue queue(&m_core->GetImmediateThreadPool(), Configs(2048));
+        for (int i = 0; i < 2000; ++i) Add(queue, uint64_t(i), {0, 0, 1, 1}, RED, uint32_t(i % 7 == 0 ? 1 : 0), i);
+        const int releasedBefore = QuadElement::s_released;
+        const DrawableQueue::KeepFunction keep = [](const Drawable*, const DrawableElement& element) {
+            return element.GetRenderFlags() != 0;
+        };
+        if (async) {
+            queue.FilterAsync(kGroup, kPass, keep);
+        } else {
+            queue.Filter(kGroup, kPass, keep);
+        }
+        EXPECT_EQ(QuadElement::s_released - releasedBefore, 2000 - 286) << async;
+        std::vector<uint64_t> keys;
+        queue.Iter(kGroup, kPass, [&](const DrawableElementInfo& e) { keys.push_back(e.m_sortKey); });
+        std::vector<uint64_t> expected;
+        for (uint64_t k = 0; k < 2000; k += 7) expected.push_back(k);
+        EXPECT_EQ(keys, expected) << async;
+    }
 }
 
 }  // namespace
