@@ -9,8 +9,10 @@
 #include "graphics/marrow7/scenegraph/graph_node.h"
 #include "hal/render/context/render_context.h"
 #include "hal/render/device/render_device.h"
+#include "hal/hardware/hardware_info.h"
 #include "hal/render/state/builtin_states.h"
 #include "hal/window/opengl_view.h"
+#include "hal/window/window.h"
 #include "logger/logger.h"
 
 namespace tvk::graphics {
@@ -30,6 +32,41 @@ void SetPointClamp(render::Texture* texture) {
         texture->SetSamplerState(render::BuiltinStates::Instance().m_PointClampSamplerState, false);
     }
 }
+
+// The scale manager's view of the machine: the core's render context and
+// the application view it was made for, and the hardware information once
+// it is complete (before that the display DPI counts as unknown).
+class CoreScaleHost final : public ScaleManager::Host {
+public:
+    unsigned GetBackBufferWidth() const override { return MW7Core::GetBackBufferWidth(); }
+    unsigned GetBackBufferHeight() const override { return MW7Core::GetBackBufferHeight(); }
+    int32_t GetDisplayDPI() const override {
+        const hardware::HardwareInfo& info = hardware::HardwareInfo::Instance();
+        return info.IsInitComplete() ? info.GetDPI() : 0;
+    }
+    void GetPhysicalScreenSize(float& width, float& height) const override {
+        const hardware::HardwareInfo& info = hardware::HardwareInfo::Instance();
+        width = height = 0.0f;
+        if (info.IsInitComplete()) info.GetPhysicalScreenSize(width, height);
+    }
+    math::Rect<unsigned> GetSafeAreaInsets() const override {
+        const shared_ptr<OpenGLView>& view = MW7Core::GetRenderContext().GetDesc().m_View;
+        if (view && view->GetWindow() != nullptr) return view->GetWindow()->GetSafeAreaInsets();
+        return math::Rect<unsigned>(0, 0, 0, 0);
+    }
+    bool IsDeviceReady() const override {
+        return render::RenderDevice::Instance().GetReadyState() == render::RenderContextReadyState::STATE_READY;
+    }
+    void UpdateBackBufferSize() override { MW7Core::GetRenderContext().UpdateBackBufferSize(true); }
+    void SetMainRenderTargetScaleFactor(float scale) override {
+        if (const shared_ptr<OpenGLView>& view = MW7Core::GetRenderContext().GetDesc().m_View) {
+            view->SetMainRenderTargetScaleFactor(scale);
+        }
+    }
+    // The engine has no GUI manager yet to take the zoom as its projection.
+    void SetProjectionOverride(int, int, int, int) override {}
+    void ResetProjectionOverride() override {}
+};
 }  // namespace
 
 unsigned MW7Core::GetImmediatePoolThreadCount() {
@@ -43,7 +80,9 @@ MW7Core::MW7Core(unsigned msaaSamples, unsigned gBufferColourTargets)
       m_gBufferColourTargets(int(gBufferColourTargets)),
       m_immediateThreadPool(std::make_unique<ThreadPool>(GetImmediatePoolThreadCount(), "ImmediateTP")),
       m_renderTargetsManager("GlobalRTManager", 128, -1),
-      m_postProcessManager(&m_renderTargetsManager, 8) {
+      m_postProcessManager(&m_renderTargetsManager, 8),
+      m_scaleHost(std::make_unique<CoreScaleHost>()),
+      m_scaleManager(std::make_unique<ScaleManager>(*m_scaleHost)) {
     m_immediateThreadPool->SetAffinity(IMMEDIATE_POOL_AFFINITY);
     GraphNode::InitPool();
 }
@@ -61,8 +100,8 @@ render::RenderContext& MW7Core::GetRenderContext() {
 }
 unsigned MW7Core::GetBackBufferWidth() { return GetRenderContext().GetBackBufferWidth(); }
 unsigned MW7Core::GetBackBufferHeight() { return GetRenderContext().GetBackBufferHeight(); }
-unsigned MW7Core::GetInterfaceWidth() const { return GetBackBufferWidth(); }
-unsigned MW7Core::GetInterfaceHeight() const { return GetBackBufferHeight(); }
+unsigned MW7Core::GetInterfaceWidth() const { return m_scaleManager->GetInterfaceWidth(); }
+unsigned MW7Core::GetInterfaceHeight() const { return m_scaleManager->GetInterfaceHeight(); }
 
 bool MW7Core::SetViewportRTSize(unsigned width, unsigned height) {
     unsigned w = width;
@@ -231,8 +270,11 @@ void MW7Core::DestroyPostProcessing() {
     m_depthOfFieldEffect.reset();
 }
 
+void MW7Core::MainLogic() { m_scaleManager->MainLogic(); }
+
 void MW7Core::BeginFrame() {
     m_beginFrameCalled = true;
+    m_scaleManager->MainDraw();
     render::BuiltinStates& states = render::BuiltinStates::Instance();
     render::RasteriserState::Desc rs = states.m_DefaultRasteriserState.GetDesc();
     rs.m_RasteriserDiscard = m_rasteriserDiscard;
@@ -258,7 +300,7 @@ void MW7Core::OnEndFrame() {
 
 void MW7Core::OnWindowResize(const math::Rect<unsigned>& windowRect) {
     TVK_ASSERT(windowRect.width != 0 && windowRect.height != 0);
-    const float subScale = 1.0f;
+    const float subScale = m_scaleManager->GetSubScaleFactor();
     const unsigned width = unsigned(std::ceil(float(GetBackBufferWidth()) * subScale));
     const unsigned height = unsigned(std::ceil(float(GetBackBufferHeight()) * subScale));
     if (SetViewportRTSize(width, height)) {

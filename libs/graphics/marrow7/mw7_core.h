@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "graphics/marrow7/gui/scale_manager.h"
 #include "graphics/marrow7/lighting/ambientocclusion/ssao_context.h"
 #include "graphics/marrow7/materials/effects/effect_manager.h"
 #include "graphics/marrow7/postprocess/post_process_controller.h"
@@ -66,6 +67,8 @@ public:
     void DestroyPostProcessing();
 
     // Per frame.
+    // The logic tick's share: a requested interface scale is applied.
+    void MainLogic();
     void BeginFrame();
     void EndFrame() {}
     void OnEndFrame() override;
@@ -111,6 +114,7 @@ public:
         return m_colourGradingBloomEffect;
     }
     SSAOContext& GetSSAOContext() { return m_SSAOContext; }
+    ScaleManager& GetScaleManager() { return *m_scaleManager; }
 
     const shared_ptr<render::RenderTargets>& GetGBufferRT() const { return m_GBufferRT; }
     const shared_ptr<render::RenderTargets>& GetSSAORT() const { return m_SSAORT; }
@@ -148,6 +152,8 @@ private:
     SSAOContext m_SSAOContext;
     EffectManager m_effectManager;
     bool m_beginFrameCalled = false;
+    std::unique_ptr<ScaleManager::Host> m_scaleHost;
+    std::unique_ptr<ScaleManager> m_scaleManager;
 };
 
 }  // namespace tvk::graphics

@@ -163,6 +163,11 @@ TEST_F(MW7CoreTest, OneGBufferColourTargetWhenAskedForOne) {
 TEST_F(MW7CoreTest, BeginFrameClearsBatchesAndEndOfFrameRebindsTheDepth) {
     m_core->BeginFrame();
     EXPECT_EQ(m_batches.m_clears, 1);
+    m_core->OnEndFrame();
+    // The first frame's back-buffer update ran the resize, which made the
+    // targets at the window's size.
+    EXPECT_TRUE(m_core->GetGBufferRT());
+    m_core->DestroyRenderTargets();
     m_core->OnEndFrame();  // no G-buffer: only the manager calls
     m_core->SetViewportRTSize(32, 32);
     ASSERT_TRUE(m_core->InitRenderTargets(1));
