@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "core/assert.h"
+#include "graphics/marrow7/animation/animation_manager.h"
 #include "graphics/marrow7/renderer/drawable_batch_renderer.h"
 #include "graphics/marrow7/scenegraph/graph_node.h"
 #include "hal/render/context/render_context.h"
@@ -85,6 +86,8 @@ MW7Core::MW7Core(unsigned msaaSamples, unsigned gBufferColourTargets)
       m_scaleManager(std::make_unique<ScaleManager>(*m_scaleHost)) {
     m_immediateThreadPool->SetAffinity(IMMEDIATE_POOL_AFFINITY);
     GraphNode::InitPool();
+    // Lives on past the core, to the end of the process.
+    AnimationManager::Create();
 }
 
 MW7Core::~MW7Core() {

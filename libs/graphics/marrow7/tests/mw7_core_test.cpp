@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "assert_capture.h"
+#include "graphics/marrow7/animation/animation_manager.h"
 #include "graphics/marrow7/tests/core_draw_fixture.h"
 #include "hal/render/device/render_device_caps.h"
 #include "log_capture.h"
@@ -74,6 +75,13 @@ TEST_F(MW7CoreTest, ImmediatePoolHasHalfTheHardwareThreadsAndAtLeastTwo) {
     EXPECT_EQ(m_core->GetImmediateThreadPool().GetNumberOfThreads(), expected);
     // Its workers take jobs.
     EXPECT_EQ(m_core->GetImmediateThreadPool().AddTask("probe", [] { return 7; }).get(), 7);
+}
+
+TEST_F(MW7CoreTest, TheCoreMakesTheAnimationManagerWhichOutlivesIt) {
+    AnimationManager* manager = AnimationManager::InstancePtr();
+    ASSERT_NE(manager, nullptr);
+    m_core.reset();
+    EXPECT_EQ(AnimationManager::InstancePtr(), manager);
 }
 
 TEST_F(MW7CoreTest, ClippingNarrowsNeverWidensAndAnEqualRectangleDoesNothing) {
