@@ -1018,6 +1018,22 @@ bool ClientScripts() {
     return Write("client_script", "cut_short", cut) && ok;
 }
 
+// Script seeds of the client_script target in the scripts' text form.
+template <size_t N>
+bool WriteScriptSeeds(const char* const (&seeds)[N][2]) {
+    bool ok = true;
+    for (const auto& [name, text] : seeds) {
+        ScriptRecord record;
+        std::string error;
+        if (!ParseScriptText(text, record, error)) {
+            std::fprintf(stderr, "seed %s: %s\n", name, error.c_str());
+            return false;
+        }
+        ok = Write("client_script", name, EncodeClientScript(record)) && ok;
+    }
+    return ok;
+}
+
 // Scripts of the dynamic-component commands, on the client_script target's
 // tree (root layer 0x10000 = 65536, inner layer 65537, graphic 65538) and
 // its entity overlay 0.
@@ -1125,17 +1141,186 @@ bool DynamicComponentScripts() {
             return
         )"},
     };
-    bool ok = true;
-    for (const auto& [name, text] : seeds) {
-        ScriptRecord record;
-        std::string error;
-        if (!ParseScriptText(text, record, error)) {
-            std::fprintf(stderr, "seed %s: %s\n", name, error.c_str());
-            return false;
-        }
-        ok = Write("client_script", name, EncodeClientScript(record)) && ok;
-    }
-    return ok;
+    return WriteScriptSeeds(seeds);
+}
+
+// Scripts of the component commands 1000 to 1499 and their 2000 forms on
+// the same tree: geometry and look on the root and the inner layer, option
+// keys and hooks on the graphic (faults among them: a transmit list the
+// hook has not, arguments the stack has not), and a created input field's
+// settings, keys and focus.
+bool ComponentCommandScripts() {
+    const char* const seeds[][2] = {
+        {"component_geometry_look", R"(
+            .name "component_geometry_look"
+            push_constant_int 65536
+            if_find
+            pop_int_discard
+            push_constant_int 10
+            push_constant_int 20
+            push_constant_int 0
+            push_constant_int 0
+            1000
+            push_constant_int 100
+            push_constant_int 50
+            push_constant_int 0
+            push_constant_int 0
+            push_constant_int 65537
+            2001
+            push_constant_int 1
+            1003
+            push_constant_int 1
+            1005
+            push_constant_int 1
+            1006
+            push_constant_int 16711680
+            1101
+            push_constant_int 3
+            1125
+            push_constant_string "text"
+            1112
+            push_constant_int 1
+            push_constant_int 2
+            push_constant_int 12
+            1114
+            push_constant_int 400
+            push_constant_int 800
+            1120
+            push_constant_int 5
+            push_constant_int 6
+            push_constant_int 65537
+            2100
+            return
+        )"},
+        {"component_keys_hooks", R"(
+            .name "component_keys_hooks"
+            push_constant_int 65538
+            if_find
+            pop_int_discard
+            push_constant_int 11
+            push_constant_string "Eleventh"
+            1300
+            push_constant_int 3
+            push_constant_int 65
+            push_constant_int 0
+            push_constant_int 66
+            push_constant_int 1
+            push_constant_int -1
+            push_constant_int 0
+            push_constant_int 70
+            push_constant_int 0
+            push_constant_int 71
+            push_constant_int 0
+            1350
+            push_constant_int 3
+            push_constant_int 10
+            push_constant_int 20
+            1352
+            push_constant_int 10
+            push_constant_int 20
+            1353
+            push_constant_int 3
+            1354
+            push_constant_int 1000
+            push_constant_int 5
+            push_constant_string "x"
+            push_constant_string "is"
+            1400
+            push_constant_int 1000
+            push_constant_int 5
+            push_constant_int 100
+            push_constant_int 200
+            push_constant_int 2
+            push_constant_string "iY"
+            1407
+            push_constant_int -1
+            push_constant_string ""
+            1408
+            push_constant_int 1000
+            push_constant_int 2
+            push_constant_string "Y"
+            1400
+            return
+        )"},
+        {"component_hook_short_stack", R"(
+            .name "component_hook_short_stack"
+            push_constant_int 65537
+            if_find
+            pop_int_discard
+            push_constant_int 9
+            push_constant_string "iY"
+            1414
+            push_constant_string "sss"
+            1403
+            return
+        )"},
+        {"component_input_field", R"(
+            .name "component_input_field"
+            push_constant_int 65536
+            push_constant_int 12
+            push_constant_int 0
+            cc_create
+            push_constant_string "typed"
+            1112
+            push_constant_int 200
+            1137
+            push_constant_int 259
+            1138
+            push_constant_int -1
+            1139
+            push_constant_int 4
+            push_constant_int 1
+            1142
+            push_constant_int 1
+            1144
+            push_constant_int 2
+            1145
+            push_constant_int 9
+            1146
+            push_constant_int 1
+            1147
+            push_constant_int 97
+            push_constant_int 1
+            1148
+            push_constant_int 65
+            push_constant_int 0
+            1149
+            push_constant_int 1
+            1140
+            push_constant_int 1000
+            push_constant_string ""
+            1436
+            push_constant_int 0
+            1141
+            push_constant_int 108
+            push_constant_int 3
+            1148
+            return
+        )"},
+        {"component_objects", R"(
+            .name "component_objects"
+            push_constant_int 65538
+            if_find
+            pop_int_discard
+            push_constant_int 1234
+            push_constant_int 1
+            1200
+            push_constant_int 55
+            push_constant_int 2
+            push_constant_int 7
+            1213
+            push_constant_int 9
+            1201
+            1202
+            push_constant_int 1
+            1207
+            push_constant_int 1000
+            push_constant_string "i"
+            1439
+            return
+        )"},
+    };
+    return WriteScriptSeeds(seeds);
 }
 
 // Player updates: a placement block, updates of players coming into view
@@ -1638,7 +1823,7 @@ int main(int argc, char** argv) {
                     OverlayAndFloorRecords() && ClassicRecordTypes() && LocationAndObjectRecords() &&
                     ClanSettingsUpdates() && EngineDefaults() && QuickChat() && MapLocations() && MapGroundAndEnvironment() &&
                     EngineConfigRecords() && SeqRecords() && CoordGridTexts() &&
-                    InterfaceComponentsAndViews() && NpcUpdates() && ClientScripts() && DynamicComponentScripts() &&
+                    InterfaceComponentsAndViews() && NpcUpdates() && ClientScripts() && DynamicComponentScripts() && ComponentCommandScripts() &&
                     InputFieldEdits() &&
                     GameWorldLists() && ZoneAndRebuildMessages() && DbMapAndMarketRecords() &&
                     WorldEffectMessages() && PlayerUpdates() && SocialMessages() &&

@@ -8,11 +8,19 @@
 // the mouse over the middle of it.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
 #include "cachegen/model_encoder.h"
+#include "graphics/marrow7/model/model.h"
 #include "math/random/random.h"
+#include "quellmark/quellrendercore/render_state.h"
+#include "bytepacking/packet_view.h"
+#include "quellmark/torvik3/dash3d/heptar/model_export.h"
+#include "quellmark/torvik3/dash3d/heptar/model_heptar.h"
+#include "quellmark/torvik3/dash3d/heptar/model_submission_heptar.h"
+#include "quellmark/torvik3/dash3d/render/heptar_model_lit_renderer.h"
 #include "quellmark/torvik3/dash3d/model/model_lit_impl.h"
 #include "quellmark/torvik3/dash3d/model/model_unlit_impl.h"
 #include "quellmark/torvik3/dash3d/picking/mouse_picking_helper.h"
@@ -45,7 +53,7 @@ private:
     OffscreenSoftwarePixToolkit& m_toolkit;
 };
 
-tvk::shared_ptr<ModelSource> Box(int half, int height, uint16_t colour) {
+tvk::shared_ptr<ModelUnlitImpl> BoxUnlit(int half, int height, uint16_t colour) {
     tvk::cachegen::ModelRecord m;
     for (int i = 0; i < 8; ++i)
         m.vertices.push_back({(i & 1) ? half : -half, (i & 2) ? 0 : -height, (i & 4) ? half : -half, 0, {}});
@@ -57,8 +65,36 @@ tvk::shared_ptr<ModelSource> Box(int half, int height, uint16_t colour) {
         m.faces.push_back(face);
     }
     const std::vector<uint8_t> bytes = tvk::cachegen::EncodeModel(m, tvk::cachegen::ModelLayout::OB3);
-    auto unlit = tvk::make_shared<ModelUnlitImpl>(bytes.data(), bytes.size(), 1);
-    return unlit->Light(64, 768, -50, -10, -50);
+    return tvk::make_shared<ModelUnlitImpl>(bytes.data(), bytes.size(), 1);
+}
+
+tvk::shared_ptr<ModelSource> Box(int half, int height, uint16_t colour) {
+    return BoxUnlit(half, height, colour)->Light(64, 768, -50, -10, -50);
+}
+
+// The same box exported to the engine, as the model loader makes it.
+tvk::shared_ptr<ModelSource> HeptarBox(int half, int height, uint16_t colour) {
+    tvk::shared_ptr<ModelUnlitImpl> classic = BoxUnlit(half, height, colour);
+    classic->CalculateNormals();
+    const tvk::quellmark::heptar::DashExportResult exported =
+        tvk::quellmark::heptar::ModelDash3dToMW7Exporter::Export(*classic, false);
+    auto engine = tvk::make_shared<tvk::graphics::Model>();
+    engine->LoadDataFromModelRawMW7(tvk::PacketView(exported.m_model->data(), exported.m_model->size()));
+    ModelHeptarUnlit unlit(engine, false);
+    return unlit.Light(64, 768, -50, -10, -50);
+}
+
+// A ground on every tile, a wall on every fourth, a location on every third.
+void FillArea(world& area, const tvk::shared_ptr<ModelSource>& loc, const tvk::shared_ptr<ModelSource>& wall) {
+    for (int x = 0; x < 104; ++x) {
+        for (int z = 0; z < 104; ++z) {
+            area.SetGround(0, x, z, 0, 0, -1, 0, 0, 0, 0, 100, 100, 100, 100, 0, 0, 0, 0, 0, 0);
+            if ((x + z) % 4 == 0)
+                area.SetWall(0, x, z, 0, wall, {}, EDGE_WEST, 0, MPH::GetPackedTypeCodeLoc(x, z, 0, false, 1, 0), 0);
+            if ((x * 7 + z) % 3 == 0)
+                area.AddScenery(0, x, z, 0, 1, 1, loc, 0, MPH::GetPackedTypeCodeLoc(x, z, 0, false, 2, 2), 0);
+        }
+    }
 }
 
 struct Scene {
@@ -74,25 +110,34 @@ struct Scene {
         loc = Box(40, 200, 0x2040);
         wall = Box(8, 300, 0x4040);
         entity = Box(24, 180, 0x6040);
-        for (int x = 0; x < 104; ++x) {
-            for (int z = 0; z < 104; ++z) {
-                area.SetGround(0, x, z, 0, 0, -1, 0, 0, 0, 0, 100, 100, 100, 100, 0, 0, 0, 0, 0, 0);
-                if ((x + z) % 4 == 0)
-                    area.SetWall(0, x, z, 0, wall, {}, EDGE_WEST, 0, MPH::GetPackedTypeCodeLoc(x, z, 0, false, 1, 0), 0);
-                if ((x * 7 + z) % 3 == 0)
-                    area.AddScenery(0, x, z, 0, 1, 1, loc, 0, MPH::GetPackedTypeCodeLoc(x, z, 0, false, 2, 2), 0);
-            }
-        }
+        FillArea(area, loc, wall);
+        heptarEntity = HeptarBox(24, 180, 0x6040);
+        FillArea(heptarArea, HeptarBox(40, 200, 0x2040), HeptarBox(8, 300, 0x4040));
         tvk::math::Random random(5, 7);
         for (int i = 0; i < 2048 + 500; ++i)
             positions.push_back({30 * 128 + random.Rand(44 * 128), 30 * 128 + random.Rand(44 * 128)});
     }
-    void AddEntities() {
+    void AddEntities(world& into, const tvk::shared_ptr<ModelSource>& model) {
         for (size_t i = 0; i < positions.size(); ++i) {
             const long long code = MPH::GetPackedTypeCode(positions[i].first >> 7, positions[i].second >> 7, 0,
                                                           i < 2048 ? 0 : 1, false, int(i));
-            area.AddDynamic(0, positions[i].first, positions[i].second, 0, 60, entity, int(i % 4) * 512, code, true);
+            into.AddDynamic(0, positions[i].first, positions[i].second, 0, 60, model, int(i % 4) * 512, code, true);
         }
+    }
+    void AddEntities() { AddEntities(area, entity); }
+    // The version-7 frame; the render side takes what was sent.
+    void HeptarFrame() {
+        g_usingHeptar = true;
+        world::m_modelLitRendererMw7 = &heptarRenderer;
+        AddEntities(heptarArea, heptarEntity);
+        heptarArea.PrepRender(kCamera, -700, kCamera, 300, 1024, 3);
+        heptarArea.Render(renderer, kCamera, -700, kCamera, 300, 1024, 3, 1);
+        heptarArea.RemoveSprites();
+        sent += heptarState.m_modelSubmissionsHeptar.size();
+        heptarState.m_modelSubmissionsHeptar.clear();
+        heptarState.m_lightSubmissionsHeptar.clear();
+        world::m_modelLitRendererMw7 = nullptr;
+        g_usingHeptar = false;
     }
     void Frame() {
         AddEntities();
@@ -113,6 +158,11 @@ struct Scene {
     std::unique_ptr<OffscreenSoftwarePixToolkit> toolkit;
     CountingGroundRenderer renderer;
     tvk::shared_ptr<ModelSource> loc, wall, entity;
+    world heptarArea{4, 104, 104, 25, heights, nullptr};
+    tvk::RenderState heptarState;
+    HeptarModelLitRenderer heptarRenderer{[this]() -> tvk::RenderState& { return heptarState; }};
+    tvk::shared_ptr<ModelSource> heptarEntity;
+    size_t sent = 0;
     std::vector<std::pair<int, int>> positions;
 };
 
@@ -151,5 +201,20 @@ void BM_PickingFrameAgainstTheMouseOutsideTheView(benchmark::State& state) {
     state.counters["picked"] = double(picked);
 }
 BENCHMARK(BM_PickingFrameAgainstTheMouseOutsideTheView)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// A steady version-7 frame sends nothing new: the cost is the walk over the
+// tiles and the renderer's record of what it sent.
+void BM_HeptarSubmissionFrameAgainstTheClassicTraversal(benchmark::State& state) {
+    Scene& s = TheScene();
+    MPH::SetMouseCoords(256, 167, true);
+    MPH::SetViewportDimensions(tvk::math::Rect<int>(0, 0, 512, 334), 512);
+    s.HeptarFrame();  // the first frame sends the whole scene
+    s.sent = 0;
+    tvk::bench::CompareWithBaseline(
+        state, [&] { s.HeptarFrame(); }, [&] { s.Frame(); });
+    state.counters["submitted"] = double(s.heptarRenderer.GetActiveModelCount());
+    state.counters["sent_per_frame"] = double(s.sent) / double(std::max<int64_t>(state.iterations(), 1));
+}
+BENCHMARK(BM_HeptarSubmissionFrameAgainstTheClassicTraversal)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

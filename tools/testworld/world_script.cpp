@@ -4,6 +4,8 @@
 
 #include "testworld/world_messages/message_writer.h"
 #include "testworld/world_messages/npc_messages.h"
+#include "testworld/world_messages/player_world.h"
+#include "testworld/world_messages/social_messages.h"
 #include "testworld/world_messages/zone_messages.h"
 #include "quellmark/vd2lib/shared/coord_zone_source.h"
 
@@ -48,6 +50,12 @@ std::vector<std::pair<int32_t, WorldScript::Bytes>> WorldScript::AfterLogin() {
     messages.emplace_back(ServerProt::MAP_ANIM,
                           zone::Encode(zone::MapAnim(LOCATION_X & 7, LOCATION_Z & 7, MAP_ANIM_SPOT, 0, 0)));
     for (const NpcScriptMessage& npc : NpcWorldScript()) messages.emplace_back(npc.type, npc.payload);
+    // The option other players offer, then the players themselves: Ann
+    // ends on the tile the first NPC walked to.
+    messages.emplace_back(ServerProt::SET_PLAYER_OP, social::SetPlayerOp(PLAYER_OPTION, PLAYER_OPTION_TEXT, 1));
+    PlayerWorld players(PLAYER_INDEX, PLAYER_X, PLAYER_Z);
+    players.LoginPositions();  // the updates are coded against the login's positions
+    for (Bytes& update : players.Updates()) messages.emplace_back(ServerProt::PLAYER_INFO, std::move(update));
     return messages;
 }
 

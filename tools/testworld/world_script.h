@@ -2,7 +2,8 @@
 // The world a scripted login enters: the login reply places the local player
 // (the absolute player positions) and rebuilds the area around it (the map
 // squares of the run command's fixture), then zone messages lay out what is
-// on the ground near the player and the NPC script's NPCs come and go.
+// on the ground near the player, the NPC script's NPCs come and go, and two
+// players come into view (one ends on the first NPC's tile).
 // Tests and the run command install it on the game server; its constants
 // say where everything lies.
 #include <array>
@@ -42,6 +43,13 @@ public:
     static constexpr int32_t LOCATION_ID = 1;
     static constexpr int32_t LOCATION_SHAPE = 10;
     static constexpr int32_t MAP_ANIM_SPOT = 1;
+    // The right-click option other players offer, and where the NPC script's
+    // first NPC (101) and the second player (PlayerWorld::ANN) both end, in
+    // local tiles: on one tile centre.
+    static constexpr int32_t PLAYER_OPTION = 1;
+    static constexpr const char* PLAYER_OPTION_TEXT = "Trade with";
+    static constexpr int32_t MEETING_X = PLAYER_X - BASE_X + 3;
+    static constexpr int32_t MEETING_Z = PLAYER_Z - BASE_Z + 1;
 
     // A region rebuild around zone (600, 600): zone (6, 6) of level 0 copies
     // world zone (400, 400) turned once (the fixture's wall, which runs along

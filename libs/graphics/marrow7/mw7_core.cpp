@@ -6,6 +6,7 @@
 
 #include "core/assert.h"
 #include "graphics/marrow7/animation/animation_manager.h"
+#include "graphics/marrow7/materials/shaders/shader_manager.h"
 #include "graphics/marrow7/renderer/drawable_batch_renderer.h"
 #include "graphics/marrow7/scenegraph/graph_node.h"
 #include "hal/render/context/render_context.h"
@@ -64,9 +65,14 @@ public:
             view->SetMainRenderTargetScaleFactor(scale);
         }
     }
-    // The engine has no GUI manager yet to take the zoom as its projection.
-    void SetProjectionOverride(int, int, int, int) override {}
-    void ResetProjectionOverride() override {}
+    explicit CoreScaleHost(MW7Core& core) : m_core(core) {}
+    void SetProjectionOverride(int x, int y, int width, int height) override {
+        m_core.GetGUIManager().SetProjectionOverride(x, y, uint32_t(width), uint32_t(height));
+    }
+    void ResetProjectionOverride() override { m_core.GetGUIManager().ResetProjectionOverride(); }
+
+private:
+    MW7Core& m_core;
 };
 }  // namespace
 
@@ -74,28 +80,84 @@ unsigned MW7Core::GetImmediatePoolThreadCount() {
     return std::max(std::thread::hardware_concurrency() / 2, 2u);
 }
 
-MW7Core::MW7Core(unsigned msaaSamples, unsigned gBufferColourTargets)
+MW7Core::MW7Core(CaskResourceProvider& resourceProvider, MW7GraphicsArchiveBundle& archives,
+                 MaterialRawProvider& materialRawProvider, TextureDataProvider& textureDataProvider,
+                 IConfigProvider* configProvider, unsigned particleArgA, unsigned particleArgB, unsigned msaaSamples,
+                 unsigned gBufferColourTargets)
     : render::RenderDeviceCallback(true, RENDER_DEVICE_CALLBACK_GROUP),
       render::RenderDeviceOnEndFrame(true),
+      m_resourceProvider(resourceProvider),
+      m_archives(archives),
       m_msaaSampleCount(int(msaaSamples)),
       m_gBufferColourTargets(int(gBufferColourTargets)),
       m_immediateThreadPool(std::make_unique<ThreadPool>(GetImmediatePoolThreadCount(), "ImmediateTP")),
       m_renderTargetsManager("GlobalRTManager", 128, -1),
       m_postProcessManager(&m_renderTargetsManager, 8),
-      m_scaleHost(std::make_unique<CoreScaleHost>()),
+      m_scaleHost(std::make_unique<CoreScaleHost>(*this)),
       m_scaleManager(std::make_unique<ScaleManager>(*m_scaleHost)) {
+    // The particle manager takes these when it arrives.
+    (void)configProvider;
+    (void)particleArgA;
+    (void)particleArgB;
     m_immediateThreadPool->SetAffinity(IMMEDIATE_POOL_AFFINITY);
     GraphNode::InitPool();
-    // Lives on past the core, to the end of the process.
+    m_shaderManager.Initialise(&m_effectManager);
+    m_materialManager.Initialise(&materialRawProvider);
+    m_textureManager.Initialise(&m_materialManager, &m_resourceProvider, &textureDataProvider);
+    m_guiManager.Initialise(this);
+    const render::RenderDeviceCaps& caps = render::RenderDevice::Instance().GetDeviceCaps();
+    m_psTextureSlotManager.SetMaxSize(uint32_t(std::max(caps.m_MaxFSTextureUnits, 0)));
+    m_uniformBufferSlotManager.SetMaxSize(uint32_t(std::max(caps.m_MaxUniformBufferBindings, 0)));
     AnimationManager::Create();
 }
 
 MW7Core::~MW7Core() {
+    Shutdown();
+    m_immediateThreadPool.reset();
+}
+
+bool MW7Core::Initialise(const SystemSettings* settings) {
+    SetViewportRTSize(GetBackBufferWidth(), GetBackBufferHeight());
+    LOG_DEBUG("MW7Core::Initialise(SystemSettings* pSystemSettings)");
+    bool ok = InitRenderTargets(unsigned(m_msaaSampleCount));
+    ok = InitSSAO() && ok;
+    ok = InitPostProcessing() && ok;
+    m_shaderManager.InitialisePreloadFromDisk(settings);
+    if (!ok) Shutdown();
+    return ok;
+}
+
+void MW7Core::Shutdown() {
+    if (m_shutDown) return;
+    m_shutDown = true;
+    AnimationManager::Destroy();
+    m_guiManager.Destroy();
+    m_materialManager.Destroy();
+    m_shaderManager.Destroy();
+    m_effectManager.Destroy();
+    m_textureManager.Destroy();
     DestroyPostProcessing();
     DestroySSAO();
     DestroyRenderTargets();
-    m_immediateThreadPool.reset();
     GraphNode::DeletePool();
+}
+
+bool MW7Core::CreateRenderingResources() {
+    m_effectManager.CreateRenderingResources();
+    bool ok = true;
+    if (!m_GBufferRT && m_viewportRTWidth != 0) ok = InitRenderTargets(unsigned(m_msaaSampleCount));
+    ok = InitSSAO() && ok;
+    m_textureManager.CreateRenderingResources();
+    m_guiManager.Initialise(this);
+    return ok;
+}
+
+void MW7Core::DestroyRenderingResources() {
+    m_guiManager.Destroy();
+    m_textureManager.DestroyRenderingResources();
+    DestroySSAO();
+    DestroyRenderTargets();
+    m_effectManager.DestroyRenderingResources();
 }
 
 render::RenderContext& MW7Core::GetRenderContext() {
@@ -273,11 +335,17 @@ void MW7Core::DestroyPostProcessing() {
     m_depthOfFieldEffect.reset();
 }
 
-void MW7Core::MainLogic() { m_scaleManager->MainLogic(); }
+void MW7Core::MainLogic() {
+    m_materialManager.MainLogic();
+    m_textureManager.MainLogic();
+    m_shaderManager.MainLogic();
+    m_scaleManager->MainLogic();
+}
 
 void MW7Core::BeginFrame() {
     m_beginFrameCalled = true;
     m_scaleManager->MainDraw();
+    m_textureManager.MainDraw();
     render::BuiltinStates& states = render::BuiltinStates::Instance();
     render::RasteriserState::Desc rs = states.m_DefaultRasteriserState.GetDesc();
     rs.m_RasteriserDiscard = m_rasteriserDiscard;
@@ -291,7 +359,8 @@ void MW7Core::BeginFrame() {
 }
 
 void MW7Core::OnEndFrame() {
-    TVK_ASSERT(m_beginFrameCalled);
+    TVK_ASSERT_MSG(m_beginFrameCalled, "m_beginFrameCalled");
+    m_guiManager.OnEndFrame();
     m_effectManager.OnEndFrame();
     if (m_GBufferRT) {
         TVK_ASSERT(m_GBufferRT->GetDepthStencilTargetTexture());

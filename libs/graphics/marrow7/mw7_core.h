@@ -1,16 +1,24 @@
 #pragma once
-// The single object of the version-7 graphics engine, driven on the render
-// thread: it owns the immediate thread pool, the engine-wide render targets
-// (G-buffer, forward lighting, SSAO) and the renderers and managers the
-// engine reaches through it, keeps the main render-target viewport size and
-// the 2-D clipping rectangle, and hears the device's resize and end of frame.
+// The version-7 engine's one core object: it owns the engine's managers
+// (shader, effect, material, texture with its atlas managers, GUI, scale,
+// the two shader slot managers), the immediate thread pool, the engine-wide
+// render targets (G-buffer, forward lighting, SSAO) and the post-processing
+// chain, keeps the main viewport size and the 2-D clipping rectangle, and is
+// the handle the rest of the engine is given. Created, initialised and
+// driven once per frame on the render thread; it hears the device's resize
+// and end of frame.
 #include <array>
 #include <cstdint>
 #include <memory>
 
+#include "graphics/marrow7/gui/gui_manager.h"
 #include "graphics/marrow7/gui/scale_manager.h"
 #include "graphics/marrow7/lighting/ambientocclusion/ssao_context.h"
 #include "graphics/marrow7/materials/effects/effect_manager.h"
+#include "graphics/marrow7/materials/material_manager.h"
+#include "graphics/marrow7/materials/shader_slot_manager.h"
+#include "graphics/marrow7/materials/shaders/shader_manager.h"
+#include "graphics/marrow7/materials/textures/texture_manager.h"
 #include "graphics/marrow7/postprocess/post_process_controller.h"
 #include "graphics/postprocess/effects/colour_grading_bloom_effect.h"
 #include "graphics/postprocess/effects/screen_effects.h"
@@ -24,6 +32,13 @@
 #include "tvl/fixed_vector.h"
 #include "tvl/shared_ptr.h"
 
+namespace tvk {
+class CaskArchiveSettings;
+class CaskResourceProvider;
+class IConfigProvider;
+class SystemSettings;
+}  // namespace tvk
+
 namespace tvk::render {
 struct RenderDeviceCaps;
 class RenderContext;
@@ -33,7 +48,22 @@ class Texture;
 namespace tvk::graphics {
 
 class DrawableBatchRenderer;
+class MaterialRawProvider;
+class TextureDataProvider;
 
+// The archives the engine reads.
+struct MW7GraphicsArchiveBundle {
+    const CaskArchiveSettings& m_texturesCompressedDXT;
+    const CaskArchiveSettings& m_texturesCompressedETC;
+    const CaskArchiveSettings& m_texturesMippedPNG;
+    const CaskArchiveSettings& m_sprites;
+    const CaskArchiveSettings& m_materials;
+    const CaskArchiveSettings& m_billboardConfig;
+    const CaskArchiveSettings& m_particleConfig;
+    const CaskArchiveSettings& m_vfx;
+};
+
+// Edges in interface units; all -1 while no clipping is active.
 struct ClippingRectangle {
     int32_t m_left = -1;
     int32_t m_top = -1;
@@ -51,13 +81,29 @@ public:
     using DrawableBatchRenderers = std::array<DrawableBatchRenderer*, 1>;
     using DepthFormats = fixed_vector<render::Format, 4>;
 
-    MW7Core(unsigned msaaSamples, unsigned gBufferColourTargets);
+    static constexpr unsigned long SHADER_CACHE_CAPACITY = 200;
+
+    // The render device must exist; the providers outlive the core.
+    MW7Core(CaskResourceProvider& resourceProvider, MW7GraphicsArchiveBundle& archives,
+            MaterialRawProvider& materialRawProvider, TextureDataProvider& textureDataProvider,
+            IConfigProvider* configProvider, unsigned particleArgA, unsigned particleArgB, unsigned msaaSamples,
+            unsigned gBufferColourTargets);
+    // Shuts down first.
     ~MW7Core() override;
     MW7Core(const MW7Core&) = delete;
     MW7Core& operator=(const MW7Core&) = delete;
 
     // max(hardware threads / 2, 2).
     static unsigned GetImmediatePoolThreadCount();
+
+    // The viewport, the engine targets, ambient occlusion, post-processing
+    // and the shader preload store; false (after a shutdown) when a part
+    // failed.
+    bool Initialise(const SystemSettings* settings);
+    // Once; the destructor calls it.
+    void Shutdown();
+    bool CreateRenderingResources();
+    void DestroyRenderingResources();
 
     // Ambient occlusion and the post-processing chain; false when a part
     // failed (logged).
@@ -66,8 +112,8 @@ public:
     bool InitPostProcessing();
     void DestroyPostProcessing();
 
-    // Per frame.
-    // The logic tick's share: a requested interface scale is applied.
+    // Per frame, in this order, then the device's end of frame. The logic
+    // tick ticks the managers and applies a requested interface scale.
     void MainLogic();
     void BeginFrame();
     void EndFrame() {}
@@ -100,6 +146,14 @@ public:
     unsigned GetViewportWidth() const { return m_viewportRTWidth; }
     unsigned GetViewportHeight() const { return m_viewportRTHeight; }
     int& GetMSAASampleCount() { return m_msaaSampleCount; }
+    CaskResourceProvider& GetResourceProvider() { return m_resourceProvider; }
+    const MW7GraphicsArchiveBundle& GetArchives() const { return m_archives; }
+    ShaderManager& GetShaderManager() { return m_shaderManager; }
+    MaterialManager& GetMaterialManager() { return m_materialManager; }
+    TextureManager& GetTextureManager() { return m_textureManager; }
+    GUIManager& GetGUIManager() { return m_guiManager; }
+    ShaderResourceSlotManager& GetPSTextureSlotManager() { return m_psTextureSlotManager; }
+    ShaderResourceSlotManager& GetUniformBufferSlotManager() { return m_uniformBufferSlotManager; }
     int GetGBufferColourTargetCount() const { return m_gBufferColourTargets; }
     ThreadPool& GetImmediateThreadPool() { return *m_immediateThreadPool; }
     render::RenderTargetsManager& GetRenderTargetsManager() { return m_renderTargetsManager; }
@@ -126,6 +180,8 @@ public:
     static inline bool m_rasteriserDiscard = false;
 
 private:
+    CaskResourceProvider& m_resourceProvider;
+    MW7GraphicsArchiveBundle m_archives;
     unsigned m_viewportRTWidth = 0;
     unsigned m_viewportRTHeight = 0;
     ClippingRectangle m_clippingRect;
@@ -150,8 +206,15 @@ private:
     shared_ptr<postprocess::EquirectangularEffect> m_equirectangularEffect;
     shared_ptr<postprocess::DepthOfFieldEffect> m_depthOfFieldEffect;
     SSAOContext m_SSAOContext;
+    ShaderManager m_shaderManager{SHADER_CACHE_CAPACITY};
+    MaterialManager m_materialManager;
+    TextureManager m_textureManager;
+    GUIManager m_guiManager;
+    ShaderResourceSlotManager m_psTextureSlotManager;
+    ShaderResourceSlotManager m_uniformBufferSlotManager;
     EffectManager m_effectManager;
     bool m_beginFrameCalled = false;
+    bool m_shutDown = false;
     std::unique_ptr<ScaleManager::Host> m_scaleHost;
     std::unique_ptr<ScaleManager> m_scaleManager;
 };

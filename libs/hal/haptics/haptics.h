@@ -1,8 +1,9 @@
 #pragma once
-// Haptic feedback. This platform has no actuator: presets are accepted and
-// nothing is played; only the enabled switch is kept, for the options that
-// read it back.
+// Haptic feedback. This platform has no actuator: presets are handed to an
+// installed preset sink (none by default, when nothing is played); the
+// enabled switch is kept for the options that read it back.
 #include <cstdint>
+#include <functional>
 
 #include "tvl/singleton.h"
 
@@ -30,13 +31,19 @@ public:
     ~Haptics() = default;
 
     void Prepare() {}
-    void Vibrate(Preset preset) { (void)preset; }
+    void Vibrate(Preset preset) {
+        if (m_sink) m_sink(preset);
+    }
+    // Where played presets go; an empty sink drops them.
+    using PresetSink = std::function<void(Preset)>;
+    void SetPresetSink(PresetSink sink) { m_sink = std::move(sink); }
 
     bool GetEnabled() const { return m_enabled; }
     void SetEnabled(bool enabled) { m_enabled = enabled; }
 
 private:
     bool m_enabled = false;
+    PresetSink m_sink;
 };
 
 }  // namespace tvk::hal

@@ -5,12 +5,21 @@
 // Everything the logic thread writes in frame n is read by the render thread
 // in frame n + 1; the statistics fields travel the other way.
 //
-// Of the per-frame lists only what the classic UI frame needs is here: the
-// classic triangle lists and the version-7 submissions come with their paths.
+// Of the per-frame lists the classic UI frame's and the version-7 model and
+// light submissions are here; the classic triangle lists come with their
+// path.
 #include <cstdint>
+#include <memory>
+#include <vector>
 
+#include "graphics/marrow7/lighting/point_light.h"
 #include "math/geometry/rect.h"
 #include "tvl/containers/fixed_vector.h"
+#include "tvl/memory/shared_ptr.h"
+
+namespace tvk::quellmark::heptar {
+struct MapRebuildResults;
+}
 
 namespace tvk {
 
@@ -85,7 +94,22 @@ public:
         bool m_isFullScreen = false;
     };
 
-    RenderState() = default;
+    // One version-7 model instance as the logic thread resolved it; the
+    // version-7 model path defines it. A sent record is never edited.
+    struct ModelSubmissionHeptar;
+    // A point light of the frame, placed in world units (y up), with the
+    // type code of the entity that gave it.
+    struct LightSubmissionHeptar {
+        graphics::PointLight m_light;
+        long long m_typeCode = 0;
+    };
+    // Freed by the version-7 terrain's own deleter.
+    using MapRebuildResultsPtr =
+        std::unique_ptr<quellmark::heptar::MapRebuildResults, void (*)(quellmark::heptar::MapRebuildResults*)>;
+    static constexpr size_t MAX_MODEL_SUBMISSIONS_HEPTAR = 32768;
+    static constexpr size_t MAX_LIGHT_SUBMISSIONS_HEPTAR = 255;
+
+    RenderState() { m_modelSubmissionsHeptar.reserve(MAX_MODEL_SUBMISSIONS_HEPTAR); }
     RenderState(const RenderState&) = delete;
     RenderState& operator=(const RenderState&) = delete;
 
@@ -99,6 +123,13 @@ public:
     bool m_showSkybox = false;
     // The client drew the 3-D game scene into this frame.
     bool m_sceneDrawn = false;
+    // Version-7 models added, changed or removed this frame, in submission
+    // order, and the frame's point lights; emptied by the render side when
+    // it takes them.
+    std::vector<shared_ptr<ModelSubmissionHeptar>> m_modelSubmissionsHeptar;
+    // The terrain of the last map build, until the render side takes it.
+    MapRebuildResultsPtr m_mapRebuildResults{nullptr, nullptr};
+    fixed_vector<LightSubmissionHeptar, MAX_LIGHT_SUBMISSIONS_HEPTAR> m_lightSubmissionsHeptar;
     WindowSetOptions m_windowSetOptions;
     WindowProperties m_windowProperties;
     // Per classic texture, its scroll offsets in texels (0 to 127).

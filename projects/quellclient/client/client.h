@@ -62,6 +62,8 @@
 #include "quellclient/clientvars/account_data.h"
 #include "quellclient/connection/game_session.h"
 #include "quellclient/chat/chat_state.h"
+#include "quellclient/interfaces/input_field_keyboard_handler.h"
+#include "quellclient/interfaces/interface_loop.h"
 #include "quellclient/interfaces/interface_tree.h"
 #include "quellclient/loading/loaded_assets.h"
 #include "quellclient/sound/sound_system.h"
@@ -524,6 +526,11 @@ public:
     option::GameOptions& GetGameOptions() { return *m_gameOptions; }
     // The right-click menu.
     minimenu::Minimenu& GetMinimenu() { return m_minimenu; }
+    // Carries out a chosen minimenu entry; R may carry the deprioritised
+    // offset. The action dispatch does the work.
+    void DoAction(int32_t x, int32_t z, int32_t r, int32_t t, const std::string& verb,
+                  const minimenu::MinimenuSubject& subject, int32_t mouseX, int32_t mouseY,
+                  const std::shared_ptr<vd2lib::IfType>& component);
 
     // The level the area is shown and changed on.
     int32_t GetCurrentLevel() const { return m_currentLevel; }
@@ -701,6 +708,28 @@ public:
     void GlRouteMove(ClientEntity& entity) { m_entityMoves.GlRouteMove(entity); }
     int32_t GlEntityFace(ClientEntity& entity) { return m_entityMoves.GlEntityFace(entity); }
     void GlEntityAnim(ClientEntity& entity) { m_entityMoves.GlEntityAnim(entity); }
+
+    // ---- Interface walk, input-field keys and player options: the subject objects do the work ----
+    // Both made on first use; the keyboard handler then takes its input slot.
+    InterfaceLoop& GetInterfaceLoop();
+    InputFieldKeyboardHandler& GetInputFieldKeyboardHandler();
+    static constexpr uint8_t INPUT_FIELD_INPUT_SLOT = 1;
+    bool Hide(const std::shared_ptr<vd2lib::IfType>& component) { return GetInterfaceLoop().Hide(component); }
+    void DragTryPickup(const std::shared_ptr<vd2lib::IfType>& component, int32_t dx, int32_t dy) {
+        GetInterfaceLoop().DragTryPickup(component, dx, dy);
+    }
+    void TryStartDragContents(const std::shared_ptr<vd2lib::IfType>& component) {
+        GetInterfaceLoop().TryStartDragContents(component);
+    }
+    void ClearHookQueueMouseEvents(bool scrollOnly) { GetInterfaceLoop().ClearHookQueueMouseEvents(scrollOnly); }
+    void IfButtonX(int32_t op, const std::shared_ptr<vd2lib::IfType>& component, const std::string& text, int32_t item) {
+        GetInterfaceLoop().IfButtonX(op, component, text, item);
+    }
+    std::string TargetVerb(const vd2lib::IfType& component) { return GetInterfaceLoop().TargetVerb(component); }
+    void DoStashed(int32_t x, int32_t y) { GetInterfaceLoop().DoStashed(x, y); }
+    // Player option op (1 to 7) on the player of that name, or a chat line
+    // when none is near.
+    void OpPlayer(int32_t op, const std::string& name) { m_playerTable.OpPlayer(op, name); }
 
     // ---- Client scripts ----
     // The client-script archive (null before the archives are opened).

@@ -159,7 +159,6 @@ void Client::GameLoop() {
         DoneSlowUpdate();
         return;
     }
-    if (!m_frozen) ++m_interfaceTree.m_interfaceLoopCycle;
     // The hooks the tick's interface work queued (resize hooks of layout).
     RunHookQueue();
     DispatchInput();
@@ -183,18 +182,15 @@ void Client::GameLoop() {
     m_chatState.m_hiscoresManager->ServiceHTTPRequests();
     m_computerSettings.ServiceFolderRequest();
     if (m_mainState != STATE_GAME) return;
-    // The players and NPCs move and their overhead text counts down on
-    // running ticks.
-    if (!m_frozen) {
-        GlMovePlayers();
-        GlMoveNpcs();
-        GlTimeoutChat();
-    }
-
+    // On running ticks the queued location changes and sounds come first,
+    // then the players and NPCs move and their overhead text counts down.
     if (!m_frozen) {
         LocChangeDoQueue();
         GlDoSoundsQueue();
         ++m_gameSession.m_ticksSinceDraw;
+        GlMovePlayers();
+        GlMoveNpcs();
+        GlTimeoutChat();
     }
     // Staff level change: the wheel with Shift and Command held is taken
     // from the scripts either way.
@@ -202,6 +198,10 @@ void Client::GameLoop() {
         m_inputState.m_wheelRotation != 0) {
         m_inputState.m_wheelRotation = 0;
     }
+    // The interface walk, its hook queues and the drags, then the menu's
+    // own tick over what the walk left.
+    GetInterfaceLoop().Tick(uiWidth, uiHeight);
+    m_minimenu.GameLoop();
     ++m_gameSession.m_interfaceUpdateCycle;
     m_cameraState.Tick();
 

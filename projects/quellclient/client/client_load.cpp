@@ -276,6 +276,7 @@ void Client::MainLoad() {
             m_assets.m_fontP12 = m_assets.m_fontMap[Font::P12_FULL];
             m_assets.m_fontB12 = m_assets.m_fontMap[Font::B12_FULL];
             m_assets.m_fontVerdana11 = m_assets.m_fontMap[Font::VERDANA_11];
+            m_minimenu.SetFont(m_assets.m_fontB12.get());
             Show("Loaded fonts", 40);
             m_assets.m_loadStage = 6;
             break;

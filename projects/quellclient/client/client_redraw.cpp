@@ -16,7 +16,12 @@ void Client::GameDraw() {
     m_viewportDrawX = -1;
     m_viewportDrawY = -1;
     // No top-level interface is drawn yet: the interface layers are not part
-    // of the client. The ambient sounds of the elapsed ticks are consumed.
+    // of the client. The open minimenu and the click feedback go on top.
+    if (graphics::Pix2D* target = GetFrameTarget()) {
+        if (m_minimenu.IsOpen()) m_minimenu.Draw(*target);
+        m_minimenu.DrawFeedback(*target);
+    }
+    // The ambient sounds of the elapsed ticks are consumed.
     m_gameSession.m_ticksSinceDraw = 0;
 }
 

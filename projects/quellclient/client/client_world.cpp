@@ -53,6 +53,7 @@ void Client::OnBuildAreaMoved(int32_t dx, int32_t dz) {
     m_worldEffects.ClearDynamicObjects();
     m_soundSystem.ClearQueue();
     m_cameraState.Shift(dx, dz);
+    m_minimenu.OnMapRebuild(dx, dz);
 }
 
 }  // namespace tvk::quellmark

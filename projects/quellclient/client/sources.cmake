@@ -6,6 +6,7 @@ list(APPEND QUELLCLIENT_SOURCES
   client/client_args.cpp
   client/client_cask.cpp
   client/client_chat.cpp
+  client/client_do_action.cpp
   client/client_game_loop.cpp
   client/client_interface_layout.cpp
   client/client_interfaces.cpp

@@ -273,7 +273,8 @@ void ServerConnection::EndAndJoin() {
     // (a hop, the server's lines) left it open.
     m_socket.Close();
     WorkItem* queued = m_writerQueue.TakeStack();
-    // The writer handles its whole queue before it looks at the running flag.
+    // The writer read the cleared running flag before its last round, so
+    // that round took all that was queued before the end.
     TVK_ASSERT(!writerRan || queued == nullptr);
     FreeItems(queued);
     FreeItems(m_takenResults);
@@ -289,6 +290,10 @@ void ServerConnection::EndAndJoin() {
 
 void ServerConnection::Writer_Run() {
     for (;;) {
+        // The flag is read before the queue is taken: whatever was queued
+        // before the end was asked is then handled in this round, and the
+        // end finds the queue empty.
+        const bool running = m_running.load();
         for (WorkItem* item = Reverse(m_writerQueue.TakeStack()); item != nullptr;) {
             WorkItem* next = item->m_next;
             item->m_next = nullptr;
@@ -313,7 +318,7 @@ void ServerConnection::Writer_Run() {
             }
             item = next;
         }
-        if (!m_running) return;
+        if (!running) return;
         m_writerSignal.WaitForAndLowerSignal();
     }
 }

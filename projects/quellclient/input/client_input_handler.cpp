@@ -249,7 +249,7 @@ bool ClientInputHandler::PointerPress(int pointer, int button, int wx, int wy, u
             m_minimenuBuild = {x, y};
             if (button == BUTTON_RIGHT) {
                 SetCurrentAction(ACTION_MINIMENU_REQUESTED);
-                m_client.GetInputState().SetMinimenuRightPress(true);
+                m_client.GetMinimenu().SetRightClickBuild(true);
             } else {
                 SetCurrentAction(ACTION_PRESSED);
             }

@@ -1,8 +1,7 @@
 #pragma once
 // What the client's input handling remembers between events: where the last
 // press and release of the first pointer landed (interface coordinates) and
-// where a game-screen drag started, whether the pending minimenu build was
-// asked for by a right press, the wheel's rotation this tick, and the two
+// where a game-screen drag started, the wheel's rotation this tick, and the two
 // switches that widen what input may do (the staff member's admin keys, the
 // script-set middle-button camera drag).
 #include <cstdint>
@@ -27,9 +26,6 @@ public:
     ClientInputHandler::Position GetPressPosition() const { return m_pressPosition; }
     ClientInputHandler::Position GetReleasePosition() const { return m_releasePosition; }
     ClientInputHandler::Position GetGameScreenDragAnchor() const { return m_gameScreenDragAnchor; }
-    // Marks the pending minimenu build as asked for by a right press.
-    void SetMinimenuRightPress(bool right) { m_minimenuRightPress = right; }
-    bool GetMinimenuRightPress() const { return m_minimenuRightPress; }
 
 private:
     // The client's own code works on these fields directly.
@@ -38,7 +34,6 @@ private:
     int32_t m_wheelRotation = 0;
     bool m_playerAdmin = false;
     bool m_middleButtonCamera = false;
-    bool m_minimenuRightPress = false;
     ClientInputHandler::Position m_pressPosition;
     ClientInputHandler::Position m_releasePosition;
     ClientInputHandler::Position m_gameScreenDragAnchor;

@@ -18,6 +18,8 @@
 namespace tvk::quellmark {
 
 struct HookReq;
+class InputFieldKeyboardHandler;
+class InterfaceLoop;
 namespace vd2lib {
 class IfType;
 }
@@ -44,6 +46,9 @@ public:
     // The transmit stamps hooks watch are taken from it.
     int32_t GetInterfaceLoopCycle() const { return m_interfaceLoopCycle; }
     void SetInterfaceLoopCycleForTesting(int32_t cycle) { m_interfaceLoopCycle = cycle; }
+    // Once a running tick, after the walk: what happens from here on is
+    // newer than what the walk's components have seen.
+    void AdvanceInterfaceLoopCycle() { ++m_interfaceLoopCycle; }
     // When the chat-transmit hooks were last asked to run.
     int32_t GetChatTransmitCycle() const { return m_chatTransmitCycle; }
 
@@ -63,6 +68,10 @@ private:
     int32_t m_drawCycle = 0;
     int32_t m_interfaceLoopCycle = 0;
     int32_t m_chatTransmitCycle = 0;
+    // Made on first use by the client: the per-tick walk and the handler
+    // that routes keys to the focused input field.
+    std::shared_ptr<InterfaceLoop> m_loop;
+    std::shared_ptr<InputFieldKeyboardHandler> m_keyboardHandler;
 };
 
 }  // namespace tvk::quellmark

@@ -17,11 +17,8 @@ const MinimenuEntry& Minimenu::CANCEL_ENTRY() {
     return *entry;
 }
 
-Minimenu::Minimenu(bool touchMode, const jstring::PixfontGeneric* font) : m_font(font), m_touchMode(touchMode) {
-    if (font != nullptr) {
-        m_lineHeight = touchMode ? 2 * font->m_maxAscent : font->m_maxAscent + font->m_maxDescent - 1;
-        m_textInset = font->m_maxDescent;
-    }
+Minimenu::Minimenu(bool touchMode, const jstring::PixfontGeneric* font) : m_touchMode(touchMode) {
+    SetFont(font);
     m_addModes.fill(ADD_ALWAYS);
     m_addModes[size_t(OpProperty::FEEDBACK)] = ADD_NEVER;
     m_addModes[size_t(OpProperty::GLOBAL)] = ADD_WITH_SHIFT;

@@ -13,9 +13,22 @@
 #include "quellclient/minimenu/minimenu_entry.h"
 #include "quellclient/minimenu/minimenu_ops.h"
 #include "quellclient/minimenu/player_op_choices.h"
+#include "quellmark/torvik3/graphics/sprites/pix32.h"
+#include "tvl/containers/array.h"
 
 namespace tvk::quellmark::jstring {
 class PixfontGeneric;
+}
+namespace tvk::quellmark::graphics {
+class Pix2D;
+}
+namespace tvk::quellmark::configdecoder {
+class NpcType;
+}
+namespace tvk::quellmark {
+class ClientEntity;
+class ClientNpc;
+class ClientPlayer;
 }
 
 namespace tvk::quellmark::minimenu {
@@ -49,6 +62,7 @@ public:
     // Entity builders stop adding at this count so that later kinds still fit.
     static constexpr int32_t ENTITY_ENTRY_LIMIT = 400;
     static constexpr int32_t SHIFT_KEY = 81;
+    static constexpr const char* HEADER_TEXT = "Choose Option";
     // Target mask bits: what a selected target verb may apply to.
     static constexpr uint32_t TARGET_GROUND_OBJ = 1, TARGET_NPC = 2, TARGET_LOC = 4, TARGET_PLAYER = 8,
                               TARGET_COMPONENT = 32;
@@ -69,7 +83,6 @@ public:
 
     void ResetMinimenu();
     void Reset();
-    void Close() { m_open = false; }
     void RemoveInterfaceEntries();
     static bool IsInterfaceEntry(int32_t storedOp);
 
@@ -155,6 +168,90 @@ public:
     // object entries follow it unless they would leave the area.
     void OnMapRebuild(int32_t dx, int32_t dz);
 
+    // ---- Building from the world and interfaces ----
+    // The world entries for the mouse position: "Walk here", then the
+    // entities mouse picking found under the pointer in picking order (later
+    // entries end higher), sorted, with the priority player's options last.
+    // The view offsets are the game view's origin on the canvas.
+    void Build(int32_t mouseX, int32_t mouseY, int32_t viewOffsetX, int32_t viewOffsetY);
+    // The entries of one interface component under the build point.
+    void AddComponent(const vd2lib::IfType::Ptr& component);
+    // The per-entity builders; both add nothing once the menu holds
+    // ENTITY_ENTRY_LIMIT entries.
+    void AddNpcOptions(const ClientNpc& npc, int32_t index, int32_t x, int32_t z);
+    void AddPlayerOptions(ClientPlayer& player, int32_t index, int32_t x, int32_t z);
+    // The other NPCs and players of the last updates standing at entity's
+    // fine position.
+    void AddNpcOptionsOnSameTile(const ClientEntity& entity, int32_t x, int32_t z);
+    void AddPlayerOptionsOnSameTile(const ClientEntity& entity, int32_t x, int32_t z);
+    // A component op text the server or a script enabled, or "".
+    std::string GetIftypeOpName(const vd2lib::IfType& component, int32_t index) const;
+    // The NPC label from a type (its name and level), or from an NPC (its
+    // display name and own level, the type's when it has none).
+    static std::string GetNpcOpBase(const configdecoder::NpcType& type, int32_t localLevel);
+    static std::string GetNpcOpBase(const ClientNpc& npc, const configdecoder::NpcType& type, int32_t localLevel);
+    // Set by the input handler when a right press starts a build: the build
+    // then waits until picking has seen the pointer.
+    void SetRightClickBuild(bool build) { m_rightClickBuild = build; }
+    bool GetRightClickBuild() const { return m_rightClickBuild; }
+    bool IsBuildingPending() const { return m_buildingPending; }
+    // What the builders need of the session that the action dispatch and
+    // the server set: an object selected for use (mode 1, with its name),
+    // the player whose options go on top (-1 none) and the local player's
+    // follower NPC (-1 none).
+    void SetUseMode(int32_t mode, const std::string& objName) {
+        m_useMode = mode;
+        m_useObjName = objName;
+    }
+    int32_t GetUseMode() const { return m_useMode; }
+    void SetPriorityPlayer(int32_t index) { m_priorityPlayer = index; }
+    int32_t GetPriorityPlayer() const { return m_priorityPlayer; }
+    void SetFollowerIndex(int32_t index) { m_followerIndex = index; }
+    int32_t GetFollowerIndex() const { return m_followerIndex; }
+
+    // ---- Per tick, opening, clicking ----
+    // Once per logic tick: the feedback advances, the input action is
+    // followed (a click runs the default entry, a right press opens the
+    // menu, a click on the open menu chooses a row) and the entries sorted.
+    void GameLoop();
+    // Opening runs trigger 82, closing trigger 83.
+    void Open(int32_t x, int32_t y);
+    void Close();
+    void DirtyArea() const;
+    // Chooses the row under (x, y), if any, and closes the menu.
+    void ProcessClick(int32_t x, int32_t y);
+    bool IsMouseOverEntry(int32_t x, int32_t y, int32_t rowTop) const;
+    void DoEntry(int32_t index);
+    // Hands the entry to the client's action dispatcher with R as stored;
+    // an op with the feedback property starts the red cross.
+    void DoAction(const MinimenuEntry& entry, int32_t x, int32_t y);
+
+    // ---- Drawing and click feedback ----
+    // Draws the open menu: background, outline, the header when the game
+    // option asks for it, and the rows bottom entry last.
+    void Draw(graphics::Pix2D& pix);
+    // The font the rows are measured and drawn with.
+    void SetFont(const jstring::PixfontGeneric* font);
+    // The cross frames: yellow in the first half, red in the second. The
+    // feedback lasts max(frames, 20) ticks.
+    void SetFeedbackSprites(std::shared_ptr<Array<graphics::Pix32>> sprites);
+    // A sprite group of the sprite archive replaces the frames once it loads.
+    void SetFeedbackSprite(int32_t group, bool fade);
+    void LoadPendingFeedback();
+    void SetFeedbackShowPopupText(bool show) { m_feedbackShowPopupText = show; }
+    void StartFeedback(int32_t x, int32_t y, bool red) { StartFeedback(x, y, red, std::string(), std::string()); }
+    void StartFeedback(int32_t x, int32_t y, bool red, const std::string& subject, const std::string& verb);
+    void AdvanceFeedback() { ++m_feedbackTick; }
+    void DrawFeedback(graphics::Pix2D& pix);
+    void DrawFeedbackText(graphics::Pix2D& pix, int32_t crossWidth);
+    int32_t GetFeedbackTick() const { return m_feedbackTick; }
+    int32_t GetFeedbackDuration() const { return m_feedbackDuration; }
+    bool IsFeedbackRed() const { return m_feedbackRed; }
+    int32_t GetFeedbackX() const { return m_feedbackX; }
+    int32_t GetFeedbackY() const { return m_feedbackY; }
+    const std::string& GetFeedbackVerb() const { return m_feedbackVerb; }
+    const std::string& GetFeedbackSubject() const { return m_feedbackSubject; }
+
     // ---- Layout ----
     // Placement around (x, y), kept inside the safe area: centred on x, and
     // pulled up so that the start hover row is under y.
@@ -190,6 +287,12 @@ public:
 
 private:
     enum class Table { ADD, BLOCK };
+    void BuildLocation(int64_t typecode, int32_t x, int32_t z, int32_t id);
+    void BuildGroundObjects(int32_t level, int32_t x, int32_t z);
+    void AddGlobalEntries(Minimenu3DSubjectType kind, MinimenuOps::Value op, const MinimenuSubject& subject, int32_t t,
+                          int32_t z);
+    void ClosedMouseLoop(int32_t mouseX, int32_t mouseY);
+    void Vibrate(bool wanted) const;
     bool ModeHolds(Table table, int32_t property) const;
     void RunTargetHook(int32_t componentId, bool enter) const;
 
@@ -223,6 +326,23 @@ private:
     std::unique_ptr<MinimenuEntry> m_stashedEntry;
 
     bool m_buildingPending = false;
+    bool m_rightClickBuild = false;
+    int32_t m_useMode = 0;
+    std::string m_useObjName;
+    int32_t m_priorityPlayer = -1;
+    int32_t m_followerIndex = -1;
+
+    // Click feedback.
+    int32_t m_feedbackX = 0, m_feedbackY = 0;
+    std::string m_feedbackSubject;
+    std::string m_feedbackVerb;
+    int32_t m_feedbackTick = 20;
+    int32_t m_feedbackDuration = 20;
+    bool m_feedbackRed = false;
+    std::shared_ptr<Array<graphics::Pix32>> m_feedbackSprites;
+    bool m_feedbackFade = false;
+    int32_t m_feedbackPendingGroup = -1;
+    bool m_feedbackShowPopupText = false;
     bool m_followerLowPriority = false;
     bool m_shiftClickEnabled = false;
     int32_t m_attackPriorityPlayer = 0;

@@ -84,6 +84,7 @@ public:
     bool IsShiftClickable() const { return (m_flags & FLAG_SHIFT_CLICKABLE) != 0; }
     bool IgnoreSingleClickMode() const { return (m_flags & FLAG_IGNORE_SINGLE_CLICK) != 0; }
     bool IsGlobalEntry() const { return (m_flags & FLAG_GLOBAL) != 0; }
+    const MinimenuSubject& GetSubject() const { return m_subject; }
     const std::string& GetSubjectName() const { return m_subject.name; }
     MinimenuSubjType GetSubjectType() const { return m_subject.type; }
     int64_t GetSubjectTypecode() const { return m_subject.typecode; }

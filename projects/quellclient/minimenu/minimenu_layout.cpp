@@ -7,7 +7,6 @@
 namespace tvk::quellmark::minimenu {
 
 namespace {
-constexpr char kHeader[] = "Choose Option";
 // How far the pointer may stray outside the menu before it closes.
 constexpr int32_t kCloseMargin = 10;
 }  // namespace
@@ -28,7 +27,7 @@ int32_t Minimenu::CalculateMouseStartPosition() const {
 void Minimenu::CalculateMinimenuDimensions(int32_t x, int32_t y, const MinimenuRect& safe) {
     int32_t width = 0;
     if (m_font != nullptr) {
-        width = m_font->StringWid(kHeader);
+        width = m_font->StringWid(HEADER_TEXT);
         for (int32_t i = 0; i < m_entryCount; ++i) width = std::max(width, m_font->StringWid(GetLine(i)));
     }
     width += 2 * m_textInset;

@@ -14,6 +14,11 @@ GameOptions::GameOptions(bool hapticsEnabled)
     hal::Haptics::Instance().SetEnabled(hapticsEnabled);
 }
 
+void GameOptions::SetHapticsEnabled(bool enabled) {
+    m_hapticsEnabled = enabled;
+    hal::Haptics::Instance().SetEnabled(enabled);
+}
+
 void GameOptions::BindHandlers() {
     if (Client* client = Client::Instance()) m_midiVolume.Bind([client](const int32_t&) { client->OnMidiVolumeChanged(); });
     if (Client* client = Client::Instance()) {

@@ -21,6 +21,8 @@ public:
     bool GetRemoveRoof() const { return m_removeRoof.GetValue(); }
     void SetRemoveRoof(bool remove) { m_removeRoof.SetValue(remove, true); }
     void ToggleRemoveRoof() { SetRemoveRoof(!GetRemoveRoof()); }
+    // The client's mobile mode: haptics on, with the platform's switch.
+    void SetHapticsEnabled(bool enabled);
     // False without haptics whatever the option holds.
     bool GetHapticOnOp() const { return m_hapticsEnabled && m_hapticOnOp.GetValue(); }
     bool GetHapticOnDrag() const { return m_hapticsEnabled && m_hapticOnDrag.GetValue(); }

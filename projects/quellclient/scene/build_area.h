@@ -26,6 +26,7 @@ namespace tvk::quellmark {
 class Client;
 class LocInfo;
 namespace dash3d {
+class HeptarModelLitRenderer;
 class world;
 }
 namespace movement {
@@ -41,7 +42,8 @@ public:
     using MapSquare = shared::RebuildArea::Square;
     using ObjStack = std::list<std::shared_ptr<ClientObj>>;
 
-    explicit BuildArea(Client& client) : m_client(client) {}
+    explicit BuildArea(Client& client);
+    ~BuildArea();
     BuildArea(const BuildArea&) = delete;
     BuildArea& operator=(const BuildArea&) = delete;
 
@@ -59,6 +61,9 @@ public:
     void RequestMapRebuild();
     void SetUsingHeptar(bool use, bool immediate);
     bool IsUsingHeptar() const { return m_usingHeptar; }
+    // The version-7 model renderer the scene submits to while that renderer
+    // is in use; made at the first switch to it.
+    dash3d::HeptarModelLitRenderer* GetHeptarRenderer() const { return m_heptarRenderer.get(); }
     bool IsMapRebuildRequested() const { return m_mapRebuildRequested; }
     bool IsMapBuilt() const { return m_mapBuilt; }
     bool HasNoEnvironmentData() const { return m_noEnvironmentData; }
@@ -200,6 +205,7 @@ private:
     bool m_noEnvironmentData = false;
     bool m_usingHeptar = false;
     bool m_requestedUsingHeptar = false;
+    std::unique_ptr<dash3d::HeptarModelLitRenderer> m_heptarRenderer;
     bool m_mapRebuildRequested = false;
     std::array<vd2lib::CoordZoneSource, size_t(LEVELS * ZONES * ZONES)> m_regionZoneSources {};
     std::vector<ObjStack> m_objStacks = std::vector<ObjStack>(size_t(LEVELS * SIZE * SIZE));

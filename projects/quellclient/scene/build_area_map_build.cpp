@@ -13,7 +13,11 @@
 #include "core/assert.h"
 #include "quellmark/torvik3/cask/cask.h"
 #include "quellmark/torvik3/clientbuild/client_build.h"
+#include "quellmark/quellrendercore/quell_render_core.h"
 #include "quellmark/torvik3/dash3d/model/model_unlit.h"
+#include "quellmark/torvik3/dash3d/render/heptar_model_lit_renderer.h"
+#include "quellmark/torvik3/dash3d/terrain/map_rebuild_handler.h"
+#include "quellmark/torvik3/dash3d/world/world.h"
 #include "quellmark/torvik3/shared/rebuild_message.h"
 #include "quellmark/vd2lib/movement/collision_map.h"
 #include "quellmark/vd2lib/shared/region_rotate.h"
@@ -27,6 +31,7 @@ using torvik3::StatusMissing;
 namespace {
 
 constexpr int32_t MAPS_ARCHIVE = 5;
+constexpr int32_t SPRITES_ARCHIVE = 8;
 const char* const LOADING_TEXT = "Loading - please wait.";
 
 }  // namespace
@@ -186,10 +191,31 @@ void BuildArea::SetUsingHeptar(bool use, bool immediate) {
     }
 }
 
+BuildArea::BuildArea(Client& client) : m_client(client) {}
+
+BuildArea::~BuildArea() {
+    if (dash3d::world::m_modelLitRendererMw7 == m_heptarRenderer.get()) dash3d::world::m_modelLitRendererMw7 = nullptr;
+}
+
 void BuildArea::RebuildMap() {
     if (m_requestedUsingHeptar != m_usingHeptar) {
         m_usingHeptar = m_requestedUsingHeptar;
         m_client.ResetCache();  // cached models were built for the other renderer
+        if (m_usingHeptar) {
+            if (!m_heptarRenderer) {
+                // The render state the logic thread writes this frame; with
+                // no render core (a run without a window) nobody reads it.
+                m_heptarRenderer = std::make_unique<dash3d::HeptarModelLitRenderer>([]() -> RenderState& {
+                    static RenderState detached;
+                    QuellRenderCore_Impl* core = QuellRenderCore_Impl::GetCore();
+                    return core != nullptr ? core->GetLogicRenderState() : detached;
+                });
+            }
+            m_heptarRenderer->SetSpritesCask(m_client.GetLoadedAssets().GetArchive(SPRITES_ARCHIVE));
+            dash3d::world::m_modelLitRendererMw7 = m_heptarRenderer.get();
+        } else {
+            dash3d::world::m_modelLitRendererMw7 = nullptr;
+        }
     }
     // Model loading and the model-cache keys follow the renderer from here on.
     dash3d::g_usingHeptar = m_usingHeptar;
@@ -292,6 +318,12 @@ void BuildArea::MapBuildLoop() {
             }
         }
     }
+
+    // The version-7 engine draws the ground as terrain of its own.
+    Cask* sprites = m_client.GetLoadedAssets().GetArchive(SPRITES_ARCHIVE);
+    if (m_usingHeptar && m_heptarRenderer && sprites != nullptr)
+        heptar::MapRebuildHandler_LogicThread::HandleRebuild(GetScene(), vd2lib::CoordGrid(0, m_originX, m_originZ),
+                                                            *sprites, m_heptarRenderer->GetRenderState());
 
     m_client.SetMainState(STATE_GAME);
     ClientBuild::Quit();

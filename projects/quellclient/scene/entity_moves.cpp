@@ -246,16 +246,24 @@ void EntityMoves::GlEntityAnim(ClientEntity& e) {
         }
         return false;
     };
+    // A frame reached plays its sound where the entity stands.
+    auto frameSound = [&](const SeqType& seq, int32_t frame) {
+        if (seq.IsKeyFramed())
+            m_client.TriggerSeqSoundKeyFramed(seq, frame, e.m_x, e.m_z);
+        else
+            m_client.TriggerSeqSound(seq, frame, e.m_x, e.m_z);
+    };
 
     if (e.m_moveAnim != -1) {
         const shared_ptr<SeqType> seq = SeqType::List(e.m_moveAnim);
         if (!seq || !Playable(*seq)) {
             e.m_moveAnim = -1;
         } else {
+            bool moved = true;
             if (seq->IsKeyFramed())
                 ++e.m_moveAnimFrame;
             else
-                stepFrame(*seq, e.m_moveAnimFrame, e.m_moveAnimCycle);
+                moved = stepFrame(*seq, e.m_moveAnimFrame, e.m_moveAnimCycle);
             const int32_t count = seq->IsKeyFramed() ? seq->GetDuration() : seq->GetNumFrames();
             if (e.m_moveAnimFrame >= count) {
                 if (seq->m_loopOffset > 0) {
@@ -272,6 +280,7 @@ void EntityMoves::GlEntityAnim(ClientEntity& e) {
                     e.m_moveAnimCycle = 0;
                 }
             }
+            if (moved) frameSound(*seq, e.m_moveAnimFrame);
         }
     }
 
@@ -287,12 +296,16 @@ void EntityMoves::GlEntityAnim(ClientEntity& e) {
             } else {
                 spot.m_frame = std::max(spot.m_frame, 0);
                 const shared_ptr<SeqType> seq = SeqType::List(anim);
-                if (seq->IsKeyFramed()) {
+                if (!seq) {
+                    remove = true;
+                } else if (seq->IsKeyFramed()) {
                     ++spot.m_frame;
                     remove = spot.m_frame >= seq->GetDuration();
+                    if (!remove) frameSound(*seq, spot.m_frame);
                 } else if (seq->GetNumFrames() > 0) {
-                    stepFrame(*seq, spot.m_frame, spot.m_frameTime);
+                    const bool moved = stepFrame(*seq, spot.m_frame, spot.m_frameTime);
                     remove = spot.m_frame >= seq->GetNumFrames();
+                    if (moved && !remove) frameSound(*seq, spot.m_frame);
                 } else {
                     remove = true;
                 }
@@ -314,16 +327,18 @@ void EntityMoves::GlEntityAnim(ClientEntity& e) {
         if (!seq || !Playable(*seq)) {
             e.m_seq = -1;
         } else {
+            bool moved = true;
             if (seq->IsKeyFramed())
                 ++e.m_seqFrame;
             else
-                stepFrame(*seq, e.m_seqFrame, e.m_seqCycle);
+                moved = stepFrame(*seq, e.m_seqFrame, e.m_seqCycle);
             const int32_t count = seq->IsKeyFramed() ? seq->GetDuration() : seq->GetNumFrames();
             if (e.m_seqFrame >= count) {
                 e.m_seqFrame -= seq->m_loopOffset;
                 ++e.m_seqLoops;
                 if (e.m_seqLoops >= seq->m_maxLoops || e.m_seqFrame < 0 || e.m_seqFrame >= count) e.m_seq = -1;
             }
+            if (moved && e.m_seq != -1) frameSound(*seq, e.m_seqFrame);
             if (!seq->IsKeyFramed()) e.m_animFlag = seq->m_entityAnimFlag;
         }
     }

@@ -67,6 +67,15 @@ void PlayerTable::SetPlayerLevel(int32_t level) {
 }
 
 void PlayerTable::GlMovePlayers() {
+    // The developer's route marking ends once the local player stands on
+    // its destination.
+    RouteHighlighter& route = m_client.GetWorldEffects().GetPlayerRouteHighlighter();
+    if (route.m_enabled && !route.Empty() && m_localPlayer) {
+        const BuildArea& area = m_client.GetBuildArea();
+        if (route.FoundDestination(m_localPlayer->m_x / 128 + area.GetOriginX(),
+                                   m_localPlayer->m_z / 128 + area.GetOriginZ()))
+            route.ClearRoute();
+    }
     for (int32_t k = 0; k < ReceivePlayerPositions::m_lastNum; ++k) {
         const int32_t index = ReceivePlayerPositions::m_lastID[size_t(k)];
         ClientPlayer* player = GetPlayer(index);

@@ -46,6 +46,10 @@ public:
     // changed route length; their overhead chat counts down.
     void GlMovePlayers();
     void GlTimeoutPlayerChat();
+    // Player option op (1 to 7) on the first player of the last update (not
+    // the local player) whose display name equals name: ops 1, 4, 6 and 7
+    // send their message, 2, 3 and 5 nothing; no such player is a chat line.
+    void OpPlayer(int32_t op, const std::string& name);
     // The public-chat filter text scripts set: other players' filterable chat
     // that does not contain it is marked filtered.
     const std::string& GetPublicChatFilter() const { return m_publicChatFilter; }

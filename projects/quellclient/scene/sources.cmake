@@ -16,6 +16,7 @@ list(APPEND QUELLCLIENT_SOURCES
   scene/entity_moves.cpp
   scene/map_spot_anim.cpp
   scene/npc_table.cpp
+  scene/player_op.cpp
   scene/player_table.cpp
   scene/receive_player_positions.cpp
   scene/spot_anim_look.cpp
@@ -35,6 +36,7 @@ list(APPEND QUELLCLIENT_TESTS
   scene/tests/npc_table_test.cpp
   scene/tests/npc_world_test.cpp
   scene/tests/player_update_test.cpp
+  scene/tests/player_op_test.cpp
   scene/tests/player_world_test.cpp
   scene/tests/world_effect_scene_test.cpp)
 list(APPEND QUELLCLIENT_DEPS tvk_torvik3_clientbuild tvk_torvik3_clientbuild_ground tvk_vd2lib_movement tvk_vd2lib_util)

@@ -1,6 +1,9 @@
 #include "quellclient/script/client_script_host.h"
 
+#include <algorithm>
+
 #include "quellclient/client/client.h"
+#include "quellclient/scene/client_player.h"
 #include "quellclient/clientvars/client_var_values.h"
 #include "quellclient/script/script_runner.h"
 #include "quellmark/vd2lib/configdecoder/if_type.h"
@@ -72,5 +75,48 @@ void ClientScriptHost::ComponentUpdated(const std::shared_ptr<vd2lib::IfType>& c
 }
 
 void ClientScriptHost::QueueHookRequest(const HookReq& request) { m_client.GetHookQueue().push_back(request); }
+
+void ClientScriptHost::LayOutComponent(const std::shared_ptr<vd2lib::IfType>& component) {
+    m_client.InterfaceCalculateSizeAndPosComponent(component);
+}
+
+void ClientScriptHost::LayOutSubcomponents(const std::shared_ptr<vd2lib::IfType>& component) {
+    m_client.InterfaceCalculateSizeAndPosSubcomponents(Client::LoadedInterfaceGroup(component->m_id >> 16), component,
+                                                       false);
+}
+
+void ClientScriptHost::SetComponentScrollPos(const std::shared_ptr<vd2lib::IfType>& component, int32_t x, int32_t y) {
+    // Kept inside the scrollable extent.
+    component->m_scrollX = std::clamp(x, 0, std::max(0, component->m_scrollWidth - component->m_width));
+    component->m_scrollY = std::clamp(y, 0, std::max(0, component->m_scrollHeight - component->m_height));
+    m_client.ComponentUpdated(component);
+}
+
+void ClientScriptHost::PauseContinue(const std::shared_ptr<vd2lib::IfType>& component) {
+    m_client.GetInterfaceTree().SetPauseContinueComponent(component);
+}
+
+const http::CRMData::ClientDataProvider* ClientScriptHost::GetEndpointURLProvider() {
+    return &m_client.GetEndpointURLProvider();
+}
+
+const vd2lib::PlayerModel* ClientScriptHost::GetLocalPlayerModel() {
+    const ClientPlayer* local = m_client.GetPlayerTable().GetLocalPlayer();
+    return local != nullptr ? local->m_appearance.get() : nullptr;
+}
+
+void ClientScriptHost::DestroyOverlay(int32_t index) {
+    if (m_client.GetEntityOverlays().OverlayExistsAtIndex(index)) m_client.GetEntityOverlays().DestroyOverlay(index);
+}
+
+void ClientScriptHost::SetFocusedComponent(const std::shared_ptr<vd2lib::IfType>& component) {
+    m_client.GetInputFieldKeyboardHandler().SetFocusedComponent(component);
+}
+
+void ClientScriptHost::ClearFocusedComponent() { m_client.GetInputFieldKeyboardHandler().ClearFocusedComponent(); }
+
+std::shared_ptr<vd2lib::IfType> ClientScriptHost::GetFocusedComponent() {
+    return m_client.GetInputFieldKeyboardHandler().GetFocusedComponent();
+}
 
 }  // namespace tvk::quellmark

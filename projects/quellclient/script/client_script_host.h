@@ -33,6 +33,16 @@ public:
     std::shared_ptr<vd2lib::IfType> GetOverlayLayer(int32_t index) override;
     void ComponentUpdated(const std::shared_ptr<vd2lib::IfType>& component) override;
     void QueueHookRequest(const HookReq& request) override;
+    void LayOutComponent(const std::shared_ptr<vd2lib::IfType>& component) override;
+    void LayOutSubcomponents(const std::shared_ptr<vd2lib::IfType>& component) override;
+    void SetComponentScrollPos(const std::shared_ptr<vd2lib::IfType>& component, int32_t x, int32_t y) override;
+    void PauseContinue(const std::shared_ptr<vd2lib::IfType>& component) override;
+    const http::CRMData::ClientDataProvider* GetEndpointURLProvider() override;
+    const vd2lib::PlayerModel* GetLocalPlayerModel() override;
+    void DestroyOverlay(int32_t index) override;
+    void SetFocusedComponent(const std::shared_ptr<vd2lib::IfType>& component) override;
+    void ClearFocusedComponent() override;
+    std::shared_ptr<vd2lib::IfType> GetFocusedComponent() override;
 
 private:
     Client& m_client;

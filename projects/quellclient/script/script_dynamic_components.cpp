@@ -18,10 +18,7 @@ namespace {
 
 using vd2lib::IfType;
 
-constexpr int32_t FAULT = 1;
-constexpr int32_t DONE = 1;
-constexpr int32_t STOPPED = 0;
-constexpr int32_t UNKNOWN = 2;
+using namespace command_result;
 
 // A change of the field's text or selection queues the component's hook of
 // that kind, when it has one. The callback lives inside the component, so

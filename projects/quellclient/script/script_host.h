@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "hal/http/crm_data.h"
 #include "quellclient/script/hook_arg.h"
 
 namespace tvk::game {
@@ -19,6 +20,7 @@ namespace tvk::quellmark {
 
 namespace vd2lib {
 class IfType;
+class PlayerModel;
 }
 class ClientVarValues;
 struct HookReq;
@@ -70,6 +72,26 @@ public:
     virtual void ComponentUpdated(const std::shared_ptr<vd2lib::IfType>& component) = 0;
     // A hook request the client runs later in the tick, never inside a run.
     virtual void QueueHookRequest(const HookReq& request) = 0;
+
+    // ---- What the component commands ask of the client ----
+    // Each does nothing (or has nothing) unless the host has it.
+    // Lays the component out again against its parent.
+    virtual void LayOutComponent(const std::shared_ptr<vd2lib::IfType>&) {}
+    // Lays out the layer's sub-components of its group's list.
+    virtual void LayOutSubcomponents(const std::shared_ptr<vd2lib::IfType>&) {}
+    // The scroll position of a component other than an input field.
+    virtual void SetComponentScrollPos(const std::shared_ptr<vd2lib::IfType>&, int32_t, int32_t) {}
+    // Answers the component's pause button.
+    virtual void PauseContinue(const std::shared_ptr<vd2lib::IfType>&) {}
+    // What a web-content view fills its address from.
+    virtual const http::CRMData::ClientDataProvider* GetEndpointURLProvider() { return nullptr; }
+    // The local player's appearance, none before there is one.
+    virtual const vd2lib::PlayerModel* GetLocalPlayerModel() { return nullptr; }
+    virtual void DestroyOverlay(int32_t) {}
+    // The one input field that takes the keys.
+    virtual void SetFocusedComponent(const std::shared_ptr<vd2lib::IfType>&) {}
+    virtual void ClearFocusedComponent() {}
+    virtual std::shared_ptr<vd2lib::IfType> GetFocusedComponent() { return nullptr; }
 };
 
 }  // namespace tvk::quellmark

@@ -27,6 +27,21 @@ constexpr std::array<CommandHandler, ScriptRunnerImpl::COMMAND_ROWS> BUILT_IN_HA
     rows[0] = [](ScriptRunnerImpl& runner, ScriptOp op, const ClientScript& script, bool secondary, bool) {
         return runner.ExecuteCommand100To999(op, script, secondary);
     };
+    rows[1] = [](ScriptRunnerImpl& runner, ScriptOp op, const ClientScript& script, bool secondary, bool stack) {
+        return runner.ExecuteCommand1000To1099Or2000To2099(op, script, secondary, stack);
+    };
+    rows[2] = [](ScriptRunnerImpl& runner, ScriptOp op, const ClientScript& script, bool secondary, bool stack) {
+        return runner.ExecuteCommand1100To1199Or2100To2199(op, script, secondary, stack);
+    };
+    rows[3] = [](ScriptRunnerImpl& runner, ScriptOp op, const ClientScript& script, bool secondary, bool stack) {
+        return runner.ExecuteCommand1200To1299Or2200To2299(op, script, secondary, stack);
+    };
+    rows[4] = [](ScriptRunnerImpl& runner, ScriptOp op, const ClientScript& script, bool secondary, bool stack) {
+        return runner.ExecuteCommand1300To1399Or2300To2399(op, script, secondary, stack);
+    };
+    rows[5] = [](ScriptRunnerImpl& runner, ScriptOp op, const ClientScript& script, bool secondary, bool stack) {
+        return runner.ExecuteCommand1400To1499Or2400To2499(op, script, secondary, stack);
+    };
     return rows;
 }();
 

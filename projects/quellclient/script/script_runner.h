@@ -61,6 +61,9 @@ struct HookReq {
     std::shared_ptr<vd2lib::IfType> m_drop;
     int32_t m_keyCode = 0;
     int32_t m_keyChar = 0;
+    // A wheel request: its rotation, which the script reads as the mouse y.
+    bool m_scrollEvent = false;
+    int32_t m_scrollRotation = 0;
     std::string m_opBase;
     int32_t m_nesting = 0;
     vd2lib::ClientTriggerType::ID m_triggerType = vd2lib::ClientTriggerType::CLIENTSCRIPT;
@@ -94,6 +97,13 @@ class ScriptRunnerImpl;
 // script stops, 1 done, 2 not one of its commands. fromStack is only ever
 // true for the rows of the component commands, whose 2000-range forms take
 // the component id from the stack.
+namespace command_result {
+// What a handler returns, and the error type a script fault raises.
+constexpr int32_t STOPPED = 0;
+constexpr int32_t DONE = 1;
+constexpr int32_t UNKNOWN = 2;
+constexpr int32_t FAULT = 1;
+}  // namespace command_result
 using CommandHandler = int (*)(ScriptRunnerImpl& runner, ScriptOp op, const ClientScript& script, bool secondary,
                                bool fromStack);
 
@@ -203,6 +213,32 @@ public:
     // and entity overlay layers, 200 to 203 find components into the active
     // slot.
     int32_t ExecuteCommand100To999(ScriptOp op, const ClientScript& script, bool secondary);
+    // Component commands: the plain form acts on the active component, the
+    // from-stack form (2000 up) on the component whose id it pops first.
+    // Position, size, visibility and the mouse blockers.
+    int32_t ExecuteCommand1000To1099Or2000To2099(ScriptOp op, const ClientScript& script, bool secondary,
+                                                bool fromStack);
+    // Look, text, input fields and web-content views.
+    int32_t ExecuteCommand1100To1199Or2100To2199(ScriptOp op, const ClientScript& script, bool secondary,
+                                                bool fromStack);
+    // Objects and models shown.
+    int32_t ExecuteCommand1200To1299Or2200To2299(ScriptOp op, const ClientScript& script, bool secondary,
+                                                bool fromStack);
+    // Options, dragging and option keys.
+    int32_t ExecuteCommand1300To1399Or2300To2399(ScriptOp op, const ClientScript& script, bool secondary,
+                                                bool fromStack);
+    // Hooks.
+    int32_t ExecuteCommand1400To1499Or2400To2499(ScriptOp op, const ClientScript& script, bool secondary,
+                                                bool fromStack);
+    // The component a component command acts on, its id popped first in the
+    // from-stack form; none raises.
+    std::shared_ptr<vd2lib::IfType> PopCommandComponent(bool secondary, bool fromStack);
+    // Option keys of a component: option 0 to 9, or 10 the target option.
+    void CcIfSetOpOptKey(vd2lib::IfType& component, int32_t option, const std::vector<uint8_t>& keys,
+                         const std::vector<uint8_t>& modifiers);
+    void CcIfSetOpOptKeyRate(vd2lib::IfType& component, int32_t option, int32_t first, int32_t second,
+                             ErrorCapture& error);
+    void CcIfSetOpOptKeyIgnoreHeld(vd2lib::IfType& component, int32_t option, ErrorCapture& error);
 
     // ---- State the facade and the commands share ----
     std::array<std::shared_ptr<vd2lib::IfType>, 2> m_activeComponent;

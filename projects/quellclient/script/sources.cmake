@@ -3,11 +3,14 @@
 list(APPEND QUELLCLIENT_SOURCES
   script/client_script.cpp
   script/client_script_host.cpp
+  script/script_component_commands.cpp
+  script/script_component_hooks.cpp
   script/script_dynamic_components.cpp
   script/script_interpreter.cpp
   script/script_runner.cpp)
 list(APPEND QUELLCLIENT_TESTS
   script/tests/client_script_test.cpp
+  script/tests/script_component_commands_test.cpp
   script/tests/script_dispatch_test.cpp
   script/tests/script_dynamic_components_test.cpp
   script/tests/script_error_report_test.cpp

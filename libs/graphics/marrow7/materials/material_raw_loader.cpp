@@ -1,5 +1,7 @@
 #include "graphics/marrow7/materials/material_raw_loader.h"
 
+#include <cstdint>
+
 #include "bytepacking/packet_view.h"
 #include "cask/store/cask_resource_provider.h"
 #include "core/assert.h"
@@ -22,11 +24,19 @@ int32_t MW7MaterialRawProvider::GetMaximumMaterialRawId() {
     if (m_resourceProvider->GetIndex(&index, *m_materialsArchive) != &DataStatus::READY || index == nullptr) {
         return -1;
     }
-    const uint32_t count = index->GetFileCount(0);
-    return count == 0 ? -1 : int32_t(count);
+    // Material ids are file ids, and the group may have gaps: the records
+    // run to the highest id, not to the number of files.
+    if (index->GetFileCount(0) == 0) return -1;
+    const uint32_t count = index->GetMaximumFileID(0);
+    return count == 0 || count > uint32_t(INT32_MAX) ? -1 : int32_t(count);
 }
 
 bool MW7MaterialRawProvider::GetMaterialRaw(MaterialRaw& out, uint32_t id) {
+    const CaskIndex* index = nullptr;
+    if (m_resourceProvider->GetIndex(&index, *m_materialsArchive) != &DataStatus::READY || index == nullptr ||
+        !index->DoesFileExist(0, id)) {
+        return false;
+    }
     shared_ptr<Packet> file;
     if (m_resourceProvider->GetFile(file, *m_materialsArchive, 0, id, &Priority::HIGH, true, false, false) !=
             &DataStatus::READY ||

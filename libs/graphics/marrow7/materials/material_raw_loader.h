@@ -18,7 +18,7 @@ class MaterialRawProvider {
 public:
     virtual ~MaterialRawProvider() = default;
     virtual bool IsReady() = 0;
-    // The number of material ids; -1 or 0 when there are none yet.
+    // One past the highest material id; -1 or 0 when there are none yet.
     virtual int32_t GetMaximumMaterialRawId() = 0;
     // True when the record was fetched and decoded into `out`.
     virtual bool GetMaterialRaw(MaterialRaw& out, uint32_t id) = 0;

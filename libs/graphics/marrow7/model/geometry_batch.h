@@ -7,6 +7,9 @@
 #include <map>
 #include <vector>
 
+#include "math/vector/vector2.h"
+#include "math/vector/vector3.h"
+#include "math/vector/vector4.h"
 #include "math/volumes/aabb.h"
 
 namespace tvk {
@@ -77,6 +80,18 @@ public:
     };
     // One mesh section of a model record.
     MeshLoad LoadMeshFromModelRawMW7(PacketView& packet, unsigned meshFlags);
+    // A batch of plain triangles from interleaved arrays: each pointer (any
+    // but positions may be null) advances by stride bytes a vertex. Every
+    // face takes `colour` (RGB, 0 to 1) and is opaque; the five LOD lists
+    // are all `indices`. Face colours, transparency and labels cannot come
+    // this way (asserted), nor an index count that makes no triangles.
+    bool LoadMeshFromData(size_t vertexCount, size_t stride, const math::Vector3T<float>* positions,
+                          const math::Vector3T<float>* normals, const math::Vector4T<float>* tangents,
+                          const math::Vector2T<float>* texCoords, size_t indexCount, const uint16_t* indices,
+                          const math::Vector3T<float>& colour, unsigned generalFlags);
+    bool IsTransformed() const { return m_transformed; }
+    void SetTransformed(bool transformed) { m_transformed = transformed; }
+    unsigned GetNumLods() const { return m_numLods; }
 
     void UpdateAABB();
     const math::AABB& GetAABB() const { return m_aabb; }
@@ -121,6 +136,8 @@ private:
     math::AABB m_aabb;
     uint8_t m_boneCount = 1;
     uint8_t m_jointCount = 0;
+    bool m_transformed = false;
+    unsigned m_numLods = 1;
     bool m_hasColoredVertices = false;
     bool m_hasTransparentVertices = false;
     bool m_hidden = false;

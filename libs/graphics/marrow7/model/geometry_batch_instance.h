@@ -3,6 +3,7 @@
 // batch or hold their own copy of it.
 #include "geometry_batch.h"
 #include "math/vector/vector4.h"
+#include "tvl/memory/make_unique_pool.h"
 #include "tvl/shared_ptr.h"
 
 namespace tvk::graphics {
@@ -46,5 +47,15 @@ private:
     bool m_hasSource = false;
     math::Vector4T<float> m_tint{0.0f, 0.0f, 0.0f, 0.0f};
 };
+
+// Models own their instances from one process-wide pool of 3,072 slots
+// (it grows when a frame needs more).
+using GeometryBatchInstancePool = MakeUniquePool<GeometryBatchInstance, 3072>;
+using GeometryBatchInstancePtr = GeometryBatchInstancePool::unique_ptr;
+
+template <class... Args>
+GeometryBatchInstancePtr MakeGeometryBatchInstance(Args&&... args) {
+    return GeometryBatchInstancePool::MakeUnique(std::forward<Args>(args)...);
+}
 
 }  // namespace tvk::graphics

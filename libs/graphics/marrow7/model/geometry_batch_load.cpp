@@ -1,9 +1,13 @@
 // Reading one mesh section of a model record into a batch.
+#include <algorithm>
 #include <array>
 
 #include "bytepacking/packet_view.h"
+#include "core/assert.h"
 #include "geometry_batch.h"
 #include "logger/logger.h"
+#include "math/colour/marrow_colour.h"
+#include "tvl/string/float16.h"
 
 namespace tvk::graphics {
 
@@ -56,6 +60,7 @@ GeometryBatch::MeshLoad GeometryBatch::LoadMeshFromModelRawMW7(PacketView& p, un
         for (uint16_t& index : m_vertexIndexBuffers[i]) index = p.g2LE();
     }
     for (unsigned i = lods; i < MAX_LOD_LEVELS; ++i) m_vertexIndexBuffers[i] = m_vertexIndexBuffers[lods - 1];
+    m_numLods = MAX_LOD_LEVELS;
 
     const uint16_t vertices = p.g2LE();
     if (!p.Ok()) return MeshLoad::MALFORMED;
@@ -141,6 +146,83 @@ GeometryBatch::MeshLoad GeometryBatch::LoadMeshFromModelRawMW7(PacketView& p, un
         }
     }
     return p.Ok() ? MeshLoad::OK : MeshLoad::MALFORMED;
+}
+
+namespace {
+
+template <class T>
+const T* Advance(const T* p, size_t stride) {
+    return reinterpret_cast<const T*>(reinterpret_cast<const unsigned char*>(p) + stride);
+}
+
+int8_t ToSignedByte(float v) { return int8_t(v * 127.0f); }
+
+uint8_t ToUnsignedByte(float v) { return uint8_t(std::clamp(v, 0.0f, 1.0f) * 255.0f); }
+
+}  // namespace
+
+bool GeometryBatch::LoadMeshFromData(size_t vertexCount, size_t stride, const math::Vector3T<float>* positions,
+                                     const math::Vector3T<float>* normals, const math::Vector4T<float>* tangents,
+                                     const math::Vector2T<float>* texCoords, size_t indexCount,
+                                     const uint16_t* indices, const math::Vector3T<float>& colour,
+                                     unsigned generalFlags) {
+    m_transformed = false;
+    m_hasColoredVertices = (generalFlags & FLAG_FACE_COLOURS) != 0;
+    m_hasTransparentVertices = (generalFlags & FLAG_FACE_TRANSPARENCY) != 0;
+    m_hidden = (generalFlags & FLAG_HIDDEN) != 0;
+    TVK_ASSERT_MSG(!m_hasColoredVertices, "Colored vertices not supported when loading from raw mesh data");
+    TVK_ASSERT_MSG(!m_hasTransparentVertices, "Transparent vertices not supported when loading from raw mesh data");
+    TVK_ASSERT_MSG(!(generalFlags & FLAG_FACE_LABELS), "Model label IDs not supported when loading from raw mesh data");
+    const size_t faceCount = indexCount / 3;
+    TVK_ASSERT_MSG(faceCount * 3 == indexCount, "faceCount * 3 == indexCount");
+    TVK_ASSERT_MSG(indexCount > 0, "indexCount > 0");
+    TVK_ASSERT_MSG(positions != nullptr, "pVertexPosData != nullptr");
+    if (positions == nullptr || (indexCount > 0 && indices == nullptr)) return false;
+
+    const uint32_t rgb = uint32_t(ToUnsignedByte(colour.x)) << 16 | uint32_t(ToUnsignedByte(colour.y)) << 8 |
+                         uint32_t(ToUnsignedByte(colour.z));
+    m_faceHSL.assign(faceCount, math::MarrowColour::RGBToHSL(rgb));
+    m_faceTransparency.assign(faceCount, 255);
+    m_vertexIndexBuffers[0].assign(indices, indices + indexCount);
+    for (unsigned lod = 1; lod < MAX_LOD_LEVELS; ++lod) m_vertexIndexBuffers[lod] = m_vertexIndexBuffers[0];
+    m_numLods = MAX_LOD_LEVELS;
+
+    m_vertexDataBuffer.assign(vertexCount, GeometryBatchVertex());
+    m_vertexDataBufferPos.assign(vertexCount, GeometryBatchVertexPos());
+    m_vertexDataBufferSkin.assign(vertexCount, GeometryBatchVertexSkin());
+    m_labelCount = 1;
+    m_labelIDMap.clear();
+    m_boneCount = 1;
+    m_boneIDMap.clear();
+
+    for (size_t i = 0; i < vertexCount; ++i) {
+        GeometryBatchVertexPos& pos = m_vertexDataBufferPos[i];
+        pos.x = positions->x;
+        pos.y = positions->y;
+        pos.z = positions->z;
+        positions = Advance(positions, stride);
+        GeometryBatchVertex& v = m_vertexDataBuffer[i];
+        if (normals != nullptr) {
+            v.normal[0] = ToSignedByte(normals->x);
+            v.normal[1] = ToSignedByte(normals->y);
+            v.normal[2] = ToSignedByte(normals->z);
+            normals = Advance(normals, stride);
+        }
+        if (tangents != nullptr) {
+            v.tangent[0] = ToSignedByte(tangents->x);
+            v.tangent[1] = ToSignedByte(tangents->y);
+            v.tangent[2] = ToSignedByte(tangents->z);
+            // Handedness as MirrorZ keeps it: 127 or -128.
+            v.tangent[3] = tangents->w < 0.0f ? int8_t(-128) : int8_t(127);
+            tangents = Advance(tangents, stride);
+        }
+        if (texCoords != nullptr) {
+            v.u = types::FloatToFloat16(texCoords->x);
+            v.v = types::FloatToFloat16(texCoords->y);
+            texCoords = Advance(texCoords, stride);
+        }
+    }
+    return faceCount * 3 == indexCount;
 }
 
 }  // namespace tvk::graphics

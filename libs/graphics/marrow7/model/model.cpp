@@ -23,9 +23,9 @@ Model::Model(const Model& source, ModelCopyType type)
       m_externalId(source.m_externalId),
       m_rawUniqueId(source.m_rawUniqueId) {
     m_batches.reserve(source.m_batches.size());
-    for (const std::unique_ptr<GeometryBatchInstance>& instance : source.m_batches) {
+    for (const GeometryBatchInstancePtr& instance : source.m_batches) {
         // The instance's own state (source, material, tint) comes along.
-        auto copy = std::make_unique<GeometryBatchInstance>(*instance);
+        auto copy = MakeGeometryBatchInstance(*instance);
         if (type != ModelCopyType::SHARE && instance->GetBatch())
             copy->SetBatch(make_shared<GeometryBatch>(*instance->GetBatch()));
         m_batches.push_back(std::move(copy));
@@ -33,7 +33,7 @@ Model::Model(const Model& source, ModelCopyType type)
 }
 
 void Model::ChangeSourceExternalIDs(int id) {
-    for (std::unique_ptr<GeometryBatchInstance>& instance : m_batches) instance->ChangeSourceExternalID(id);
+    for (GeometryBatchInstancePtr& instance : m_batches) instance->ChangeSourceExternalID(id);
 }
 
 void Model::StartTransform() {
@@ -43,7 +43,7 @@ void Model::StartTransform() {
 
 void Model::Transform(const math::Matrix44T<float>& m) {
     TVK_ASSERT_MSG(m_inTransform, "Transform outside StartTransform");
-    for (std::unique_ptr<GeometryBatchInstance>& instance : m_batches) {
+    for (GeometryBatchInstancePtr& instance : m_batches) {
         if (!instance->GetBatch()) continue;
         for (GeometryBatchVertexPos& v : instance->GetBatch()->GetVertexDataBufferPos()) {
             const math::Vector3T<float> p = math::Vector3T<float>(v.x, v.y, v.z) * m;
@@ -56,7 +56,7 @@ void Model::Transform(const math::Matrix44T<float>& m) {
 
 void Model::TransformNormals(const math::Matrix44T<float>& m, bool normalise) {
     TVK_ASSERT_MSG(m_inTransform, "TransformNormals outside StartTransform");
-    for (std::unique_ptr<GeometryBatchInstance>& instance : m_batches) {
+    for (GeometryBatchInstancePtr& instance : m_batches) {
         if (!instance->GetBatch()) continue;
         for (GeometryBatchVertex& v : instance->GetBatch()->GetVertexDataBuffer()) {
             math::Vector3T<float> n =
@@ -79,7 +79,7 @@ void Model::EndTransform(bool updateAABB) {
 
 void Model::UpdateAABB() {
     m_aabb.Reset();
-    for (const std::unique_ptr<GeometryBatchInstance>& instance : m_batches) {
+    for (const GeometryBatchInstancePtr& instance : m_batches) {
         if (!instance->GetBatch()) continue;
         instance->GetBatch()->UpdateAABB();
         if (instance->GetAABB().IsValid()) m_aabb.Union(instance->GetAABB());
@@ -119,7 +119,7 @@ bool Model::LoadDataFromModelRawMW7(PacketView p) {
             ok = false;
             break;
         }
-        auto instance = std::make_unique<GeometryBatchInstance>(batch);
+        auto instance = MakeGeometryBatchInstance(batch);
         if ((flags & GeometryBatch::FLAG_HIDDEN) == 0) instance->SetInitialSource(m_externalId, sequence, material);
         m_batches.push_back(std::move(instance));
     }

@@ -29,7 +29,7 @@ enum class ModelCopyType : uint8_t {
 
 class Model {
 public:
-    using BatchList = std::vector<std::unique_ptr<GeometryBatchInstance>>;
+    using BatchList = std::vector<GeometryBatchInstancePtr>;
 
     Model() = default;
     Model(const Model& source, ModelCopyType type);
@@ -78,7 +78,7 @@ public:
     const BatchList& GetBatchList() const { return m_batches; }
     size_t GetBatchCount() const { return m_batches.size(); }
     void AddBatch(const shared_ptr<GeometryBatch>& batch) {
-        m_batches.push_back(std::make_unique<GeometryBatchInstance>(batch));
+        m_batches.push_back(MakeGeometryBatchInstance(batch));
     }
 
 private:

@@ -13,7 +13,7 @@ ModelCombineHelper::~ModelCombineHelper() { TVK_ASSERT_MSG(m_finished, "A combin
 void ModelCombineHelper::Combine(Model& part) {
     TVK_ASSERT_MSG(!m_finished, "Combine after FinishCombine");
     Model::BatchList& out = m_destination.GetBatchList();
-    for (std::unique_ptr<GeometryBatchInstance>& instance : part.GetBatchList()) out.push_back(std::move(instance));
+    for (GeometryBatchInstancePtr& instance : part.GetBatchList()) out.push_back(std::move(instance));
     part.GetBatchList().clear();
 }
 

@@ -64,6 +64,12 @@ void PostProcessController::ApplyConfig(const Config& config) {
                 continue;
             }
             TVK_ASSERT(m_mw7Core != nullptr);
+            if (m_mw7Core == nullptr) continue;
+            // Look-up tables are plain RGBA8 images, volumes when the effect
+            // reads them as such.
+            copy.m_colourCorrection.m_textures[i] = m_mw7Core->GetTextureManager().GetHALTexture(
+                &TextureType::TEXTURE, uint32_t(id), render::TextureFormatBitSet(render::TextureFormatType::RGBA8),
+                false, copy.m_colourCorrection.m_volumeTextures);
         }
         grading.SetConfig(copy);
     }

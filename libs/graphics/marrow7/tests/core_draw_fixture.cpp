@@ -81,18 +81,15 @@ Colour QuadPainter::Read(int x, int y) const {
 }
 
 void CoreDrawFixture::SetUp() {
-    ProgramDrawFixture::SetUp();
-    if (IsSkipped()) return;
-    ASSERT_NO_FATAL_FAILURE(StartDrawing());
-    m_core = std::make_unique<MW7Core>(0, 2);
+    MW7CoreFixture::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     m_core->GetDrawableBatchRenderers()[0] = &m_batches;
     m_painter = std::make_unique<QuadPainter>();
 }
 
 void CoreDrawFixture::TearDown() {
     m_painter.reset();
-    m_core.reset();
-    ProgramDrawFixture::TearDown();
+    MW7CoreFixture::TearDown();
 }
 
 }  // namespace tvk::graphics::test

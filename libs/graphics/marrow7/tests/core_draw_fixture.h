@@ -15,6 +15,7 @@
 #include "graphics/marrow7/mw7_core.h"
 #include "graphics/marrow7/renderer/drawable.h"
 #include "graphics/marrow7/renderer/drawable_batch_renderer.h"
+#include "graphics/marrow7/tests/mw7_core_fixture.h"
 #include "hal/render/tests/program_draw_fixture.h"
 
 namespace tvk::graphics::test {
@@ -83,12 +84,13 @@ public:
     int m_clears = 0;
 };
 
-class CoreDrawFixture : public tvk::test::ProgramDrawFixture {
+// The core over local packs (MW7CoreFixture) with a counting batch
+// renderer in its slot and a quad painter.
+class CoreDrawFixture : public tvk::test::MW7CoreFixture {
 protected:
     void SetUp() override;
     void TearDown() override;
 
-    std::unique_ptr<MW7Core> m_core;
     std::unique_ptr<QuadPainter> m_painter;
     CountingBatchRenderer m_batches;
 };

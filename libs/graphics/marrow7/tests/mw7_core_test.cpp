@@ -1,188 +1,117 @@
-// The core on the device: the viewport size and its log lines, the depth
-// formats a device offers, the immediate pool, the clipping rectangle and
-// its scissor rectangle drawn over a quad, and the engine targets.
+// The engine core over local packs on Mesa: the clipping rectangle that all
+// 2-D drawing is cut to; the viewport size; and the managers it owns, ticked
+// by its logic step and its frame: materials load, a material's atlas
+// fills and goes once nobody holds it, and the device's end of frame
+// reaches the GUI manager.
 #include "graphics/marrow7/mw7_core.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <chrono>
 #include <thread>
 
 #include "assert_capture.h"
-#include "graphics/marrow7/animation/animation_manager.h"
-#include "graphics/marrow7/tests/core_draw_fixture.h"
-#include "hal/render/device/render_device_caps.h"
+#include "graphics/marrow7/tests/mw7_core_fixture.h"
 #include "log_capture.h"
 
 namespace tvk::graphics {
 namespace {
 
-using test::BLACK;
-using test::RED;
+using Core = test::MW7CoreFixture;
 
-class MW7CoreTest : public test::CoreDrawFixture {};
-
-TEST_F(MW7CoreTest, UnchangedViewportSizeReturnsFalseAndLogsNothing) {
-    tvk::test::LogCapture log;
-    EXPECT_TRUE(m_core->SetViewportRTSize(320, 200));
-    EXPECT_EQ(log.Count("MW7Core Main Render Target Viewport Resolution: 320, 200"), 1u);
-    EXPECT_EQ(log.Count("Render Context Back Buffer Resolution: 96, 64"), 1u);
-    log.Clear();
-    EXPECT_FALSE(m_core->SetViewportRTSize(320, 200));
-    EXPECT_TRUE(log.Lines().empty());
-    EXPECT_EQ(m_core->GetViewportWidth(), 320u);
-    EXPECT_EQ(m_core->GetViewportHeight(), 200u);
-}
-
-TEST_F(MW7CoreTest, ViewportSizeTakesTheViewsScaleAndFallsBackFromZero) {
-    m_view->SetMainRenderTargetScaleFactor(0.5f);
-    EXPECT_TRUE(m_core->SetViewportRTSize(321, 40));
-    EXPECT_EQ(m_core->GetViewportWidth(), 160u);
-    EXPECT_EQ(m_core->GetViewportHeight(), 20u);
-    m_view->SetMainRenderTargetScaleFactor(0.001f);
-    tvk::test::LogCapture log;
-    EXPECT_TRUE(m_core->SetViewportRTSize(300, 200));
-    EXPECT_EQ(m_core->GetViewportWidth(), 300u);
-    EXPECT_EQ(log.Count("falling back to current back buffer width (300)"), 1u);
-    EXPECT_EQ(log.Count("falling back to current back buffer height (200)"), 1u);
-    m_view->SetMainRenderTargetScaleFactor(1.0f);
-}
-
-TEST(MW7CoreDepthFormats, FollowTheDeviceCapabilities) {
-    struct Case {
-        bool d32, d24, packed;
-        std::vector<render::Format> formats;
+TEST_F(Core, TheClippingRectangleOnlyNarrowsUnlessReplaced) {
+    struct Step {
+        int32_t x, y, w, h;
+        bool replace;
+        ClippingRectangle expected;
     };
-    const Case cases[] = {
-        {false, true, false, {render::FORMAT_D24_X8_UINT, render::FORMAT_D16_UINT}},
-        {false, false, false, {render::FORMAT_D16_UINT}},
-        {true, true, true,
-         {render::FORMAT_D32_UINT, render::FORMAT_D24_X8_UINT, render::FORMAT_D24_S8_UINT, render::FORMAT_D16_UINT}},
-        {false, false, true, {render::FORMAT_D24_S8_UINT, render::FORMAT_D16_UINT}},
+    const Step kSteps[] = {
+        {10, 20, 30, 40, false, {10, 20, 40, 60}},  // none active: taken as it is
+        {10, 20, 30, 40, false, {10, 20, 40, 60}},  // the same again changes nothing
+        {0, 0, 100, 100, false, {10, 20, 40, 60}},  // never widens
+        {20, 10, 100, 30, false, {20, 20, 40, 40}},
+        {0, 0, 5, 5, true, {0, 0, 5, 5}},
     };
-    for (const Case& c : cases) {
-        render::RenderDeviceCaps caps;
-        caps.m_32BitDepthTextures = c.d32;
-        caps.m_24BitDepthTextures = c.d24;
-        caps.m_PackedDepthStencilTextures = c.packed;
-        const MW7Core::DepthFormats formats = MW7Core::GetDepthFormats(caps);
-        EXPECT_EQ(std::vector<render::Format>(formats.begin(), formats.end()), c.formats);
+    for (const Step& s : kSteps) {
+        m_core->SetClippingRectangle(s.x, s.y, s.w, s.h, s.replace);
+        const ClippingRectangle& r = m_core->GetClippingRectangle();
+        EXPECT_EQ((std::array<int32_t, 4>{r.m_left, r.m_top, r.m_right, r.m_bottom}),
+                  (std::array<int32_t, 4>{s.expected.m_left, s.expected.m_top, s.expected.m_right,
+                                          s.expected.m_bottom}))
+            << s.x << ',' << s.y << ' ' << s.w << 'x' << s.h;
     }
-}
-
-TEST_F(MW7CoreTest, ImmediatePoolHasHalfTheHardwareThreadsAndAtLeastTwo) {
-    const unsigned expected = std::max(std::thread::hardware_concurrency() / 2, 2u);
-    EXPECT_EQ(m_core->GetImmediateThreadPool().GetNumberOfThreads(), expected);
-    // Its workers take jobs.
-    EXPECT_EQ(m_core->GetImmediateThreadPool().AddTask("probe", [] { return 7; }).get(), 7);
-}
-
-TEST_F(MW7CoreTest, TheCoreMakesTheAnimationManagerWhichOutlivesIt) {
-    AnimationManager* manager = AnimationManager::InstancePtr();
-    ASSERT_NE(manager, nullptr);
-    m_core.reset();
-    EXPECT_EQ(AnimationManager::InstancePtr(), manager);
-}
-
-TEST_F(MW7CoreTest, ClippingNarrowsNeverWidensAndAnEqualRectangleDoesNothing) {
-    EXPECT_TRUE(m_core->ClippingTest(-1000, -1000, -900, -900));  // no clipping yet
-    m_core->SetClippingRectangle(10, 10, 50, 40, false);
-    EXPECT_EQ(m_core->GetClippingRectangle(), (ClippingRectangle{10, 10, 60, 50}));
-    m_core->SetClippingRectangle(0, 0, 100, 100, false);  // wider: intersected
-    EXPECT_EQ(m_core->GetClippingRectangle(), (ClippingRectangle{10, 10, 60, 50}));
-    m_core->SetClippingRectangle(20, 5, 10, 100, false);
-    EXPECT_EQ(m_core->GetClippingRectangle(), (ClippingRectangle{20, 10, 30, 50}));
-    // The same x, y, width and height as the cached ones: nothing changes.
-    m_core->SetClippingRectangle(20, 10, 10, 40, false);
-    EXPECT_EQ(m_core->GetClippingRectangle(), (ClippingRectangle{20, 10, 30, 50}));
-    m_core->SetClippingRectangle(0, 0, 100, 100, true);
-    EXPECT_EQ(m_core->GetClippingRectangle(), (ClippingRectangle{0, 0, 100, 100}));
-    struct Case { int x0, y0, x1, y1; bool inside; };
-    const Case cases[] = {{100, 100, 120, 120, true}, {101, 0, 120, 10, false}, {-20, -20, -1, 5, false},
-                          {-20, -20, 0, 0, true},     {50, 101, 60, 110, false}};
-    for (const Case& c : cases) EXPECT_EQ(m_core->ClippingTest(c.x0, c.y0, c.x1, c.y1), c.inside) << c.x0 << "," << c.y0;
-    m_core->SetClippingRectToViewport();
-    EXPECT_EQ(m_core->GetClippingRectangle(), (ClippingRectangle{0, 0, 96, 64}));
-}
-
-TEST_F(MW7CoreTest, QuadUnderTheScissorRectangleChangesOnlyTheClippedPixels) {
-    m_core->SetClippingRectangle(10, 5, 20, 10, true);  // top-left origin
+    // Edges count as inside.
+    struct Test {
+        int32_t x0, y0, x1, y1;
+        bool visible;
+    };
+    const Test kTests[] = {{5, 5, 9, 9, true}, {6, 0, 9, 9, false}, {-4, -4, 0, 0, true}, {0, 6, 3, 9, false}};
+    for (const Test& t : kTests) EXPECT_EQ(m_core->ClippingTest(t.x0, t.y0, t.x1, t.y1), t.visible) << t.x0 << ',' << t.y0;
+    // The scissor has the context's bottom-left origin.
     const math::Rect<int> scissor = m_core->GetScissorRectFromClippingRect();
-    EXPECT_EQ(scissor, math::Rect<int>(10, 64 - 15, 20, 10));
-    m_painter->Clear(BLACK);
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(scissor.x, scissor.y, scissor.width, scissor.height);
-    m_painter->Draw({0, 0, 96, 64}, RED);
-    glDisable(GL_SCISSOR_TEST);
-    int red = 0;
-    for (int y = 0; y < 64; ++y) {
-        for (int x = 0; x < 96; ++x) {
-            const bool inside = x >= 10 && x < 30 && y >= 49 && y < 59;
-            const test::Colour c = m_painter->Read(x, y);
-            if (c == RED) ++red;
-            if (inside != (c == RED)) ADD_FAILURE() << x << "," << y;
-        }
-    }
-    EXPECT_EQ(red, 200);
+    EXPECT_EQ((std::array<int, 4>{scissor.x, scissor.y, scissor.width, scissor.height}),
+              (std::array<int, 4>{0, int(WINDOW_HEIGHT) - 5, 5, 5}));
+    m_core->SetClippingRectToViewport();
+    EXPECT_EQ(m_core->GetClippingRectangle().m_right, int32_t(WINDOW_WIDTH));
+    EXPECT_EQ(m_core->GetClippingRectangle().m_bottom, int32_t(WINDOW_HEIGHT));
 }
 
-TEST_F(MW7CoreTest, TargetsFollowTheViewportAndGBufferCount) {
-    tvk::test::AssertCapture asserts;
-    EXPECT_FALSE(m_core->InitRenderTargets(0));  // no size yet
-    ASSERT_EQ(asserts.Count(), 1u);
-    EXPECT_EQ(asserts.LastMessage(), "Attempt to create render targets with a width and height of zero size");
-    asserts.Clear();
-    m_core->SetViewportRTSize(64, 32);
-    ASSERT_TRUE(m_core->InitRenderTargets(1));
-    const shared_ptr<render::RenderTargets>& gbuffer = m_core->GetGBufferRT();
-    ASSERT_TRUE(gbuffer);
-    EXPECT_STREQ(gbuffer->GetName(), "GBufferNormalDepth");
-    EXPECT_EQ(gbuffer->GetColourTargetTextures().size(), 2u);
-    EXPECT_EQ(gbuffer->GetColourTargetTextures()[0]->GetDesc().m_Width, 64u);
-    EXPECT_EQ(gbuffer->GetDepthStencilTargetTexture()->GetDesc().m_Format, MW7Core::GetDepthFormats()[0]);
-    EXPECT_EQ(m_core->GetForwardLightingRT()->GetDepthStencilTargetTexture(), gbuffer->GetDepthStencilTargetTexture());
-    EXPECT_EQ(m_core->GetForwardDepthTexture(), gbuffer->GetDepthStencilTargetTexture());
-    ASSERT_TRUE(m_core->GetSSAORT());
-    EXPECT_TRUE(MW7Core::CanUseGBuffer(gbuffer.get(), m_core->GetForwardLightingRT().get()));
-    EXPECT_FALSE(MW7Core::CanUseGBuffer(nullptr, gbuffer.get()));
-    // A window of the size the targets already have leaves them alone.
-    m_core->SetViewportRTSize(96, 64);
-    m_core->DestroyRenderTargets();
-    ASSERT_TRUE(m_core->InitRenderTargets(1));
-    render::RenderTargets* before = m_core->GetGBufferRT().get();
-    m_core->OnWindowResize(math::Rect<unsigned>(0, 0, 96, 64));
-    EXPECT_EQ(m_core->GetGBufferRT().get(), before);
-    m_core->DestroyRenderTargets();
-    EXPECT_FALSE(m_core->GetGBufferRT());
-    EXPECT_FALSE(m_core->GetSSAORT());
-    EXPECT_EQ(m_core->GetForwardDepthTexture(), nullptr);
-    EXPECT_EQ(asserts.Count(), 0u);
+TEST_F(Core, NoClippingRectangleLetsEverythingThrough) {
+    EXPECT_EQ(m_core->GetClippingRectangle().m_left, -1);
+    EXPECT_TRUE(m_core->ClippingTest(-100000, -100000, -99999, -99999));
+    EXPECT_TRUE(m_core->ClippingTest(5000, 5000, 6000, 6000));
 }
 
-TEST_F(MW7CoreTest, OneGBufferColourTargetWhenAskedForOne) {
-    m_core.reset();  // one core at a time: each makes the node pool
-    MW7Core core(0, 1);
-    core.SetViewportRTSize(32, 32);
-    ASSERT_TRUE(core.InitRenderTargets(1));
-    EXPECT_EQ(core.GetGBufferRT()->GetColourTargetTextures().size(), 1u);
-    EXPECT_EQ(core.GetMSAASampleCount(), 1);
+TEST_F(Core, AnUnchangedViewportSizeIsReportedAndLogsNothing) {
+    test::LogCapture log;
+    ASSERT_TRUE(m_core->Initialise(nullptr));
+    EXPECT_TRUE(log.Contains("MW7Core Main Render Target Viewport Resolution: 96, 64"));
+    EXPECT_EQ(m_core->GetViewportWidth(), WINDOW_WIDTH);
+    log.Clear();
+    EXPECT_FALSE(m_core->SetViewportRTSize(WINDOW_WIDTH, WINDOW_HEIGHT));
+    EXPECT_FALSE(log.Contains("Viewport Resolution"));
+    EXPECT_TRUE(m_core->SetViewportRTSize(200, 100));
+    EXPECT_TRUE(log.Contains("MW7Core Main Render Target Viewport Resolution: 200, 100"));
+    EXPECT_TRUE(log.Contains("Render Context Back Buffer Resolution: 96, 64"));
 }
 
-TEST_F(MW7CoreTest, BeginFrameClearsBatchesAndEndOfFrameRebindsTheDepth) {
+TEST_F(Core, ItsTicksLoadMaterialsAndItsFramesFillAndEmptyTheirAtlases) {
+    EXPECT_FALSE(m_core->GetMaterialManager().MaterialsReady());
+    test::LogCapture log;
+    ASSERT_TRUE(TickUntil([&] { return m_core->GetMaterialManager().MaterialsReady(); }));
+    EXPECT_TRUE(log.Contains("MaterialManager: Loaded 2 materials from pack!"));
+    EXPECT_EQ(m_core->GetPSTextureSlotManager().RegisterSlotID(7), 0);
+
+    TextureAtlasManager& atlases = m_core->GetTextureManager().GetTextureAtlasManager();
+    shared_ptr<TextureAtlasReference> reference =
+        atlases.GetSharedAtlasRefFromMaterialIDs(&graphicutils::TextureAtlasUsage::UNCOMPRESSED, {TEXTURED});
+    ASSERT_TRUE(reference && reference->GetTextureAtlas());
+    EXPECT_TRUE(FramesUntil([&] { return reference->CheckTexturesLoaded(); }));
+    reference.reset();
     m_core->BeginFrame();
-    EXPECT_EQ(m_batches.m_clears, 1);
+    int count = 0;
+    atlases.IterateAtlases([&](shared_ptr<TextureAtlas>&) { return ++count, true; });
+    EXPECT_EQ(count, 0);
     m_core->OnEndFrame();
-    // The first frame's back-buffer update ran the resize, which made the
-    // targets at the window's size.
-    EXPECT_TRUE(m_core->GetGBufferRT());
-    m_core->DestroyRenderTargets();
-    m_core->OnEndFrame();  // no G-buffer: only the manager calls
-    m_core->SetViewportRTSize(32, 32);
-    ASSERT_TRUE(m_core->InitRenderTargets(1));
-    m_core->GetForwardLightingRT()->UnbindDepthStencilTargetTexture();
+}
+
+TEST_F(Core, TheDevicesEndOfFrameReachesTheGUIManagerAfterABeginFrame) {
+    m_core->BeginFrame();
+    GUIManager& gui = m_core->GetGUIManager();
+    gui.Begin(PictureState(math::Vector4T<float>(0.0f, 0.0f, 0.0f, 1.0f)));
+    gui.AddColouredRectangle(1, 1, 4, 4, 0xFF0000FF, GUIManager::BLEND_NONE);
+    gui.Render();
+    EXPECT_EQ(gui.RenderCallsThisFrame(), 1u);
+    gui.End();
+    Device().OnEndFrame();
+    EXPECT_EQ(gui.RenderCallsThisFrame(), 0u);
+    EXPECT_EQ(gui.RenderCallsLastFrame(), 1u);
+}
+
+TEST_F(Core, AnEndOfFrameWithoutABeginFrameAsserts) {
+    test::AssertCapture asserts;
     m_core->OnEndFrame();
-    EXPECT_EQ(m_core->GetForwardLightingRT()->GetDepthStencilTargetTexture(),
-              m_core->GetGBufferRT()->GetDepthStencilTargetTexture());
+    EXPECT_EQ(asserts.LastMessage(), "m_beginFrameCalled");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "quellmark/torvik3/dash3d/model/model_unlit.h"
 #include "quellmark/torvik3/dash3d/raster/pix3d.h"
 #include "quellmark/torvik3/dash3d/texture/texture_provider.h"
+#include "quellmark/torvik3/dash3d/render/heptar_model_lit_renderer.h"
 #include "quellmark/torvik3/dash3d/world/world.h"
 #include "quellmark/vd2lib/configdecoder/flo_type.h"
 #include "quellmark/vd2lib/configdecoder/flu_type.h"
@@ -266,6 +267,12 @@ void ClientBuild::FinishBuild(dash3d::world& world, movement::CollisionMap* cons
         for (int32_t z = 0; z < SIZE; ++z)
             if (IsBridge(x, z)) world.PushDown(x, z);
     FindOccluders(world);
+    // The version-7 engine is handed the static scene once, as a frame of
+    // its own, before the game draws any.
+    if (dash3d::g_usingHeptar && dash3d::world::m_modelLitRendererMw7 != nullptr) {
+        world.RenderMw7(0, 1, 0, 0, 0, 1);
+        dash3d::world::m_modelLitRendererMw7->OnFinishRebuild();
+    }
 }
 
 }  // namespace tvk::quellmark

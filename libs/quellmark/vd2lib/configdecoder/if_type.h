@@ -354,6 +354,7 @@ public:
     HookList m_onCrmUpdate;
     HookList m_onCounter1425;
     HookList m_onCounter1426;
+    HookList m_onTargetVerb;
 
     std::vector<std::vector<int32_t>> m_scripts;
     std::vector<int32_t> m_scriptComparators;
@@ -374,8 +375,16 @@ public:
     int32_t m_lastStatTransmit = 0;
     int32_t m_drawRectIndex = -1;
     int32_t m_drawCycle = -1;
+    // The key-op timers: the client cycle at which a held option key fires
+    // again (0 idle, 2147483647 never again while held).
     std::array<int32_t, 11> m_opKeyIgnoreHeld {};
+    // True while some option of the key data has a key.
+    bool m_hasOpKeys = false;
     bool m_noClickThrough = false;
+    bool m_noScrollThrough = false;
+    // Flags scripts set and later code reads back (1127 and 1308).
+    bool m_flag1127 = false;
+    bool m_flag1308 = false;
     bool m_hoverFlag = false;
     bool m_opFlag = false;
     std::unique_ptr<CRMViewHandler> m_crmViewHandler;

@@ -162,6 +162,14 @@ bool InputField::SetPlaceholderText(const std::string& text) {
     return true;
 }
 
+void InputField::SetWrapMode(int mode) {
+    if (mode != 0 && mode != 1) {
+        LOG_ERROR("InputField::SetWrapMode: Invalid wrap mode. Given value: '%d'", mode);
+        return;
+    }
+    m_contents.SetWrapMode(static_cast<::tvk::graphics::TextWrapMode>(mode));
+}
+
 void InputField::SetContentVisibility(TextContentVisibility visibility) {
     m_contents.SetContentVisibility(visibility);
 }

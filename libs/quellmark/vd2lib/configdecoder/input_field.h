@@ -45,12 +45,18 @@ public:
     // 0, 1 or 2 each; anything else is logged and ignored.
     bool SetAlignment(int horizontal, int vertical);
     bool SetInputFilter(InputFieldFilter filter);
+    void SetLineSpacing(int spacing) { m_contents.SetLineSpacing(spacing); }
+    // 0 breaks at the character, 1 at the word; anything else is logged and ignored.
+    void SetWrapMode(int mode);
     bool SetPlaceholderText(const std::string& text);
     void SetContentVisibility(::tvk::graphics::TextContentVisibility visibility);
     void SetFocusAllowed(bool allowed);
     bool SetFocus(bool focus);
     bool HasFocus() const { return m_hasFocus; }
     bool HasFont() const { return m_hasFont; }
+    // The component's font changed: the next service sets it again, keeping
+    // the text, scroll and selection.
+    void ClearFont() { m_hasFont = false; }
     uint8_t GetMaxLineCount() const { return m_contents.GetMaxLineCount(); }
     bool IsMultiline() const { return GetMaxLineCount() >= 2; }
 

@@ -21,6 +21,10 @@ struct ServerActive {
     static constexpr int32_t ServerDraggable(int32_t flags) { return (flags >> 17) & 7; }
     static constexpr bool IsDragTarget(int32_t flags) { return ((flags >> 20) & 1) != 0; }
     static constexpr bool IsCRMTarget(int32_t flags) { return ((flags >> 22) & 1) != 0; }
+    // A pause button: choosing it answers the server's pause.
+    static constexpr bool PauseButton(int32_t flags) { return (flags & 1) != 0; }
+    // Target mode may apply its verb to the component.
+    static constexpr bool IsUseTarget(int32_t flags) { return ((flags >> 21) & 1) != 0; }
 };
 
 }  // namespace tvk::quellmark::vd2lib

@@ -4,11 +4,9 @@
 // the zone messages that follow lay out the ground around the player.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <map>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "quellclient/client/client.h"
 #include "quellclient/login/login_manager.h"
@@ -20,68 +18,18 @@
 #include "run_fixture.h"
 #include "test_world.h"
 #include "testworld/world_script.h"
+#include "world_script_client.h"
 
 namespace tvk::quellmark {
 namespace {
 
 using testworld::WorldScript;
 
-class ClientWorldScriptTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        TitleScreen::m_loginUser = "tester";
-        TitleScreen::m_loginPass = WorldScript::PASSWORD;
-        m_app = std::make_unique<QuellClient>();
-    }
-    void TearDown() override {
-        client().MainQuit();
-        m_app.reset();
-        TitleScreen::m_loginUser.clear();
-        TitleScreen::m_loginPass.clear();
-    }
-    Client& client() { return m_app->GetClient(); }
-    // Ticks until done() or the bound ran out; false then. Without a render
-    // device the main loop leaves the login and the map build alone: a tick
-    // runs them as the main loop would with one.
-    template <class Done>
-    bool Run(Done done, int limit = 30000) {
-        for (int i = 0; i < limit; ++i) {
-            if (done()) return true;
-            const MainState state = client().GetMainState();
-            if (state == STATE_LOGIN || state == STATE_MAP_BUILD) {
-                client().ServiceNetClient();
-                if (state == STATE_LOGIN) client().LoginPoll();
-                if (state == STATE_MAP_BUILD) client().MapBuildLoop();
-            } else {
-                client().MainLoop();
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return done();
-    }
-
-    // The client loaded from the world, waiting at the title screen, its next
-    // login going to the world's game server.
-    void LoadToTheTitleScreen(const test::TestWorld& world) {
-        ASSERT_TRUE(world.IsRunning());
-        ASSERT_TRUE(client().Main({"1", "local", "live", "highmem", "members", "english", "quellmark", "--configURI",
-                                   world.GetPorts().configUri}));
-        client().SetMainState(STATE_FETCH_CONFIG);
-        ASSERT_TRUE(Run([&] { return client().GetMainState() == STATE_TITLESCREEN; })) << world.Log();
-        client().GetLoginAttempt().SetWorld("127.0.0.1", world.GetPorts().game);
-    }
-
-    std::unique_ptr<QuellClient> m_app;
-};
+class ClientWorldScriptTest : public tvk::test::WorldScriptClientTest {};
 
 TEST_F(ClientWorldScriptTest, ALoginEntersTheScriptedWorldWithItsAreaBuilt) {
     test::TestWorld world(test::RunFixtureServed(), {"--world-script", "on"});
     ASSERT_NO_FATAL_FAILURE(LoadToTheTitleScreen(world));
-    TitleScreen::m_loginUser = "tester";  // the title screen cleared it when it opened
-    auto manager = std::make_unique<LoginManager>(nullptr);
-    manager->PreparePasswordLogin(WorldScript::PASSWORD, false);
-    client().SetLoginManager(std::move(manager));
-    client().SetMainState(STATE_LOGIN);
     // The NPCs are placed around the local player, whom the player table
     // would hold: it stands on the tile the login placed it on.
     ClientEntity player;
@@ -89,7 +37,7 @@ TEST_F(ClientWorldScriptTest, ALoginEntersTheScriptedWorldWithItsAreaBuilt) {
     client().GetPlayerTable().SetEntityLookup([&player](int32_t index) {
         return index == WorldScript::PLAYER_INDEX ? &player : nullptr;
     });
-    ASSERT_TRUE(Run([&] { return client().GetMainState() == STATE_GAME && client().GetBuildArea().IsMapBuilt(); })) << world.Log();
+    ASSERT_NO_FATAL_FAILURE(LoginToTheScriptedWorld(world));
 
     EXPECT_EQ(client().GetPlayerTable().GetLocalPlayerIndex(), WorldScript::PLAYER_INDEX);
     EXPECT_EQ(client().GetCurrentLevel(), WorldScript::PLAYER_LEVEL);

@@ -161,7 +161,7 @@ TEST_F(ClientInputHandlerTest, PickedUpComponentDragsDropsAndReturnsToRest) {
 TEST_F(ClientInputHandlerTest, RightPressOpensTheMinimenuAtOnce) {
     handler().PointerPress(0, H::BUTTON_RIGHT, 12, 34, 5);
     EXPECT_EQ(handler().GetCurrentAction(), H::ACTION_MINIMENU_OPEN);
-    EXPECT_TRUE(client().GetInputState().GetMinimenuRightPress());
+    EXPECT_TRUE(client().GetMinimenu().GetRightClickBuild());
     EXPECT_TRUE(handler().GetClickRightButton());
     EXPECT_FALSE(handler().GetClearFocus());
     // A left press while it is open chooses.

@@ -25,5 +25,15 @@ TEST_F(MinimenuClientTest, GameOptionsSetTheHeaderAndTheStartRow) {
     EXPECT_EQ(menu.GetTopPadding(), 3);
 }
 
+TEST_F(MinimenuClientTest, AMovedBuildAreaMovesTheMenusGroundEntries) {
+    Minimenu& menu = client().GetMinimenu();
+    menu.ResetMinimenu();
+    menu.AddEntry("Walk here", MinimenuSubject::CreateSubject("", MinimenuSubjType::GROUND, 0, 0, -1), MinimenuOps::OP_WALK,
+                  false, 0, 40, 40, 0);
+    client().OnBuildAreaMoved(8, -8);
+    EXPECT_EQ(menu.GetEntry(1).X(), 32);
+    EXPECT_EQ(menu.GetEntry(1).Z(), 48);
+}
+
 }  // namespace
 }  // namespace tvk::quellmark::minimenu

@@ -19,6 +19,8 @@
 #include "quellmark/torvik3/clientbuild/client_build.h"
 #include "quellmark/torvik3/dash3d/model/model_unlit.h"
 #include "quellmark/torvik3/dash3d/picking/mouse_picking_helper.h"
+#include "quellmark/torvik3/dash3d/render/heptar_model_lit_renderer.h"
+#include "quellmark/torvik3/dash3d/terrain/map_rebuild_handler.h"
 #include "quellmark/torvik3/dash3d/world/world.h"
 #include "quellmark/vd2lib/configdecoder/loc_type.h"
 #include "quellmark/vd2lib/movement/collision_map.h"
@@ -129,6 +131,37 @@ TEST_F(ClientMapBuildTest, WaitsForWithheldFilesShowingTheirShare) {
     EXPECT_EQ(client().GetMainState(), STATE_MAP_BUILD);
     EXPECT_EQ(client().GetBuildArea().GetMapBuildPhase(), 1);
     EXPECT_EQ(client().GetMapBuildLoadingText(), "Loading - please wait.<br> (25%)");
+}
+
+TEST_F(ClientMapBuildTest, WithTheVersion7RendererTheBuildHandsTheStaticSceneOverOnce) {
+    test::TestWorld world(Served(), {});
+    ASSERT_TRUE(world.IsRunning());
+    LoadFrom(world);
+    // The version-7 models resolve on the logic thread only: this one is.
+    static_cast<QuellRenderCore_LogicThread_Common&>(m_app->GetRenderCore()).SetThreadID();
+    client().GetBuildArea().SetUsingHeptar(true, true);
+    dash3d::HeptarModelLitRenderer* renderer = client().GetBuildArea().GetHeptarRenderer();
+    ASSERT_NE(renderer, nullptr);
+    EXPECT_EQ(dash3d::world::m_modelLitRendererMw7, renderer);
+    EXPECT_EQ(renderer->GetSpritesCask(), client().GetLoadedAssets().GetArchive(8));
+    const int32_t stamp = renderer->GetCurrentFrameStamp();
+    core::SuperPacket message = RebuildMessage(400, 400, 4);
+    ASSERT_TRUE(client().RebuildPacket(false, message));
+    BuildTicks(20000);
+    ASSERT_EQ(client().GetMainState(), STATE_GAME);
+    EXPECT_EQ(renderer->GetCurrentFrameStamp(), stamp + 1) << "one frame at the end of the build";
+    EXPECT_GT(renderer->GetActiveModelCount(), 0u) << "the fixture's walls, trees and flowers";
+    // The ground goes over as terrain, map square by map square.
+    const heptar::MapRebuildResults* terrain = renderer->GetRenderState().m_mapRebuildResults.get();
+    ASSERT_NE(terrain, nullptr);
+    EXPECT_EQ(terrain->m_root, vd2lib::CoordGrid(0, 400 * 8 - 48, 400 * 8 - 48));
+    ASSERT_EQ(terrain->m_squares.size(), 4u) << "squares 49 and 50 each way";
+    size_t faces = 0;
+    for (const heptar::MapRebuildSquare& square : terrain->m_squares) faces += square.m_levels[0]->m_faces.size();
+    EXPECT_GT(faces, 0u);
+    client().GetBuildArea().SetUsingHeptar(false, true);
+    EXPECT_EQ(dash3d::world::m_modelLitRendererMw7, nullptr);
+    BuildTicks(20000);
 }
 
 TEST_F(ClientMapBuildTest, ABuildThatWaitedShowsTheFullBoxAndEndsInTheGame) {

@@ -10,6 +10,8 @@
 #include "cachegen/config_record_encoder.h"
 #include "quellclient/client/client.h"
 #include "quellclient/quell_client.h"
+#include "quellclient/scene/client_player.h"
+#include "quellclient/sound/sound_system.h"
 #include "quellclient/script/script_runner.h"
 #include "quellmark/vd2lib/configdecoder/seq_type.h"
 #include "quellmark/vd2lib/configdecoder/spot_type.h"
@@ -24,6 +26,10 @@ using cachegen::ConfigRecordWriter;
 using configdecoder::SeqType;
 using configdecoder::SpotType;
 
+// Packed as effect id << 8 | loops << 4 | range in tiles.
+constexpr uint32_t kFrameSound1 = (7 << 8) | (1 << 4) | 5;
+constexpr uint32_t kFrameSound2 = (9 << 8) | (2 << 4) | 3;
+
 ConfigRecordWriter Frames(const std::vector<uint16_t>& delays) {
     ConfigRecordWriter w;
     w.Op(1).P2(uint16_t(delays.size()));
@@ -35,11 +41,13 @@ ConfigRecordWriter Frames(const std::vector<uint16_t>& delays) {
 
 // Sequences: 0 three frames of one tick; 1 two frames of two ticks, played
 // once; 2 the same, walking on while it plays (opcode 10 = 1), flagged
-// (opcode 4); 3 two frames looping back one frame, at most twice.
+// (opcode 4); 3 two frames looping back one frame, at most twice; 4 three
+// frames of one tick with a sound on frames 1 and 2.
 // Spot animations: 0 plays sequence 0, 1 has none.
 std::vector<cachegen::Bytes> SeqRecords() {
     return {Frames({1, 1, 1}).Finish(), Frames({2, 2}).Finish(), Frames({2, 2}).Op(10).P1(1).Op(4).Finish(),
-            Frames({1, 1}).Op(2).P2(1).Op(8).P1(2).Finish()};
+            Frames({1, 1}).Op(2).P2(1).Op(8).P1(2).Finish(),
+            Frames({1, 1, 1}).Op(13).P1(3).P3(0).P3(kFrameSound1).P3(kFrameSound2).Finish()};
 }
 
 std::vector<cachegen::Bytes> SpotRecords() {
@@ -383,6 +391,42 @@ TEST_F(EntityLogicTest, SequenceFramesAdvanceByTheirDelaysThenStop) {
     e.m_seq = -1;
     client().GlEntityAnim(e);
     EXPECT_FALSE(e.m_animFlag);
+}
+
+TEST_F(EntityLogicTest, AFramePastItsDelayPlaysItsSoundWhereTheEntityStands) {
+    ClientEntity e;
+    Place(e);
+    e.m_seq = 4;
+    const SoundSystem& sounds = client().GetSoundSystem();
+    ASSERT_GT(sounds.GetFinalAmbientVolume(), 0);
+    std::vector<int32_t> queued;
+    for (int i = 0; i < 4; ++i) {
+        client().GlEntityAnim(e);
+        queued.push_back(sounds.GetSoundQueueCount());
+    }
+    // Frame 0 holds no sound; frames 1 and 2 are reached on ticks 2 and 3.
+    EXPECT_EQ(queued, (std::vector<int32_t> {0, 1, 2, 2}));
+    const SoundSystem::QueuedSound& first = sounds.GetSoundQueue()[0];
+    EXPECT_EQ(first.id, 7);
+    EXPECT_EQ(first.loops, 1);
+    EXPECT_EQ(first.position, (50 << 16) | (50 << 8) | 5);
+    EXPECT_EQ(sounds.GetSoundQueue()[1].id, 9);
+}
+
+TEST_F(EntityLogicTest, ReachingTheHighlightedDestinationClearsTheRoute) {
+    RouteHighlighter& route = client().GetWorldEffects().GetPlayerRouteHighlighter();
+    route.m_enabled = true;
+    client().GetBuildArea().SetOriginForTesting(3200, 3100);
+    route.AddRoutePoint(3200 + 52, 3100 + 50);  // the destination comes first
+    route.AddRoutePoint(3200 + 51, 3100 + 50);
+    ClientPlayer& local = client().CreatePlayer(7);
+    client().GetPlayerTable().SetLocalPlayer(7);
+    Place(local);
+    client().GlMovePlayers();
+    EXPECT_EQ(route.GetCount(), 2) << "still on the way";
+    local.m_x = 52 * 128 + 64;
+    client().GlMovePlayers();
+    EXPECT_TRUE(route.Empty());
 }
 
 TEST_F(EntityLogicTest, LoopingSequenceStepsBackUntilItsLoopsAreUsed) {

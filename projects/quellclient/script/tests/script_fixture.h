@@ -148,6 +148,15 @@ public:
     std::shared_ptr<vd2lib::IfType> GetOverlayLayer(int32_t) override { return nullptr; }
     void ComponentUpdated(const std::shared_ptr<vd2lib::IfType>& c) override { m_updated.push_back(c); }
     void QueueHookRequest(const HookReq& request) override { m_queuedHooks.push_back(request); }
+    void LayOutComponent(const std::shared_ptr<vd2lib::IfType>& c) override { m_laidOut.push_back(c->m_id); }
+    void LayOutSubcomponents(const std::shared_ptr<vd2lib::IfType>& c) override { m_laidOutBelow.push_back(c->m_id); }
+    void DestroyOverlay(int32_t index) override { m_destroyedOverlays.push_back(index); }
+    void SetFocusedComponent(const std::shared_ptr<vd2lib::IfType>& c) override { m_focused = c; }
+    void ClearFocusedComponent() override {
+        ++m_focusClears;
+        m_focused.reset();
+    }
+    std::shared_ptr<vd2lib::IfType> GetFocusedComponent() override { return m_focused; }
 
     // A component the host knows, with its sub-id and object.
     std::shared_ptr<vd2lib::IfType> Component(int32_t id, int32_t subId = -1, int32_t obj = -1) {
@@ -170,6 +179,9 @@ public:
     std::vector<int32_t> m_opened;
     std::vector<std::shared_ptr<vd2lib::IfType>> m_updated;
     std::vector<HookReq> m_queuedHooks;
+    std::vector<int32_t> m_laidOut, m_laidOutBelow, m_destroyedOverlays;
+    std::shared_ptr<vd2lib::IfType> m_focused;
+    int m_focusClears = 0;
     std::vector<std::string> m_ops;
     int m_opsWhileRunning = 0;
     int m_closes = 0;

@@ -99,6 +99,28 @@ TEST_F(MaterialManagerTest, LoadsEveryValidRecordOnceTheArchiveIsReady) {
     EXPECT_EQ(m_manager.GetDefaultMaterial().GetID(), -1);
 }
 
+// Ids are file ids: a group with gaps keeps each record under its own id.
+TEST_F(MaterialManagerTest, AGroupWithGapsKeepsEachRecordUnderItsFileId) {
+    cachegen::NewerMaterialRecord newer;
+    cachegen::CaskFixtureGroup group;
+    group.fileIds = {0, 7, 1000};
+    group.files = {cachegen::EncodeOlderMaterialRecord(Blended(1)), cachegen::EncodeNewerMaterialRecord(newer),
+                   cachegen::EncodeNewerMaterialRecord(newer)};
+    ASSERT_NO_FATAL_FAILURE(Start({group}));
+    test::LogCapture log;
+    Tick();
+    ASSERT_TRUE(m_manager.MaterialsReady());
+    EXPECT_TRUE(log.Contains("MaterialManager: Loaded 3 materials from pack!"));
+    EXPECT_EQ(m_source->GetMaximumMaterialRawId(), 1001);
+    EXPECT_EQ(m_manager.GetMaximumMaterialID(), 1001u);
+    for (int32_t id : {0, 7, 1000}) {
+        EXPECT_TRUE(m_manager.IsValidMaterial(id)) << id;
+        EXPECT_EQ(m_manager.GetMaterial(id).GetID(), id);
+    }
+    EXPECT_TRUE(m_manager.GetMaterial(1000).IsMW7());
+    for (int32_t id : {1, 6, 8, 999, 1001}) EXPECT_FALSE(m_manager.IsValidMaterial(id)) << id;
+}
+
 TEST_F(MaterialManagerTest, AnArchiveWithoutMaterialsReportsNoIdsAndServesTheDefault) {
     cachegen::CaskFixtureGroup other;
     other.id = 1;

@@ -23,6 +23,7 @@
 #include "graphics/marrow7/materials/textures/texture_data.h"
 #include "hal/render/textures/texture_2d.h"
 #include "hal/render/textures/texture_format_bitset.h"
+#include "math/geometry/rect.h"
 #include "tvl/shared_ptr.h"
 
 namespace tvk::render {
@@ -65,6 +66,22 @@ struct TextureAtlasMaterialMapping {
 };
 
 using TextureAtlasSlot2DGroup = std::array<graphicutils::TextureAtlasSlot2D, 3>;
+
+// What an atlas holds, for the debug view: the regions of its textures in
+// fractions of the atlas side, loaded and still loading, and per material
+// the regions of its textures (~i for loaded region i, i + 1 for loading
+// region i).
+struct TextureAtlasUsageMap {
+    std::vector<math::Rect<float>> m_loaded;
+    std::vector<math::Rect<float>> m_loading;
+    std::vector<std::pair<int32_t, std::vector<int32_t>>> m_materials;
+};
+
+// A material using a texture: its id and which of its three textures it is.
+struct TextureAtlasMaterialUse {
+    int32_t m_materialID = -1;
+    uint32_t m_textureIndex = 0;
+};
 
 class TextureAtlas {
 public:
@@ -115,6 +132,13 @@ public:
     uint32_t GetNumLoadingTextures() const;
     uint32_t GetNumLoadingMaterials() const;
     bool InUse() const;
+
+    void GetUsageMap(TextureAtlasUsageMap& map) const;
+    // The texture whose region covers full-resolution atlas pixel (x, y),
+    // with its slot, pixel size and the materials using it; false outside
+    // the grid or on a free slot.
+    bool GetDetailsAtPosition(uint32_t& slotX, uint32_t& slotY, int32_t& textureID, uint32_t& sizePixels,
+                              std::vector<TextureAtlasMaterialUse>& materialUses, int32_t x, int32_t y) const;
     const shared_ptr<render::Texture2D>& GetTexture() const { return m_texture; }
     const shared_ptr<render::Texture2D>& GetSettingsTexture() const { return m_settingsTexture; }
     const graphicutils::TextureAtlasQuality& GetAtlasQuality() const { return m_quality; }

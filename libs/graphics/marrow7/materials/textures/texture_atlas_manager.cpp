@@ -162,9 +162,11 @@ void TextureAtlasManager::RebuildAtlases(bool now) {
     m_rebuild = false;
 }
 
-void TextureAtlasManager::MainDraw() {
+void TextureAtlasManager::MainDraw() { MainDraw(FrameTime::GetSecondsSinceProgramStart()); }
+
+void TextureAtlasManager::MainDraw(float nowSeconds) {
     m_loadingCount = 0;
-    RemoveLoadedHighPriorityMaterials();
+    RemoveLoadedHighPriorityMaterials(nowSeconds);
     std::vector<shared_ptr<TextureAtlas>> unused;
     IterateAtlases([&](shared_ptr<TextureAtlas>& atlas) {
         atlas->MainDraw();
@@ -309,18 +311,21 @@ TextureAtlas& TextureAtlasManager::GetVirtualAtlas(const graphicutils::TextureAt
 }
 
 void TextureAtlasManager::RegisterHighPriorityMaterials(const std::vector<int32_t>& ids) {
+    RegisterHighPriorityMaterials(ids, FrameTime::GetSecondsSinceProgramStart());
+}
+
+void TextureAtlasManager::RegisterHighPriorityMaterials(const std::vector<int32_t>& ids, float nowSeconds) {
     std::lock_guard<std::mutex> lock(m_mutex);
     for (int32_t id : ids) {
         if (id >= 0) m_highPriorityIDs.push_back(id);
     }
-    m_registrationTime = FrameTime::GetSecondsSinceProgramStart();
+    m_registrationTime = nowSeconds;
 }
 
-void TextureAtlasManager::RemoveLoadedHighPriorityMaterials() {
+void TextureAtlasManager::RemoveLoadedHighPriorityMaterials(float nowSeconds) {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        if (!m_highPriorityIDs.empty() &&
-            FrameTime::GetSecondsSinceProgramStart() - m_registrationTime > HIGH_PRIORITY_SECONDS) {
+        if (!m_highPriorityIDs.empty() && nowSeconds - m_registrationTime > HIGH_PRIORITY_SECONDS) {
             LOG_ERROR("High priority material(s) registered but not loaded - removing");
             m_highPriorityIDs.clear();
         }

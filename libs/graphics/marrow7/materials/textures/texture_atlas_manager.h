@@ -71,7 +71,10 @@ public:
     void IterateAtlases(const std::function<bool(shared_ptr<TextureAtlas>&)>& fn);
     void MainLogic();
     void RebuildAtlases(bool now);
+    // With the frame's time; the overloads with `nowSeconds` take the
+    // seconds since program start from the caller.
     void MainDraw();
+    void MainDraw(float nowSeconds);
 
     TextureAtlasReference GetAtlasReference(const graphicutils::TextureAtlasUsage* usage,
                                             const MaterialInfoList& materials);
@@ -89,8 +92,11 @@ public:
     static TextureAtlas& GetVirtualAtlas(const graphicutils::TextureAtlasQuality& quality,
                                          const graphicutils::TextureAtlasUsage* usage, bool useCompressedTextures);
 
+    // Negative ids are ignored. Until they are loaded, or for 10 seconds,
+    // every atlas gets the heavy upload budget.
     void RegisterHighPriorityMaterials(const std::vector<int32_t>& ids);
-    void RemoveLoadedHighPriorityMaterials();
+    void RegisterHighPriorityMaterials(const std::vector<int32_t>& ids, float nowSeconds);
+    void RemoveLoadedHighPriorityMaterials(float nowSeconds);
     uint32_t GetMaxSimultaneousTextureUploadsPerAtlas() const;
     uint32_t GetNumLoadingTextures() const { return m_loadingCount; }
     uint32_t GetLoadingPeak() const;

@@ -46,7 +46,10 @@ public:
     void CreateRenderingResources();
     // No device object outlives its device.
     void DestroyRenderingResources();
-    void MainLogic() { m_spriteAtlasManager.MainLogic(); }
+    void MainLogic() {
+        m_textureAtlasManager.MainLogic();
+        m_spriteAtlasManager.MainLogic();
+    }
     void MainDraw();
     SpriteAtlasManager& GetSpriteAtlasManager() { return m_spriteAtlasManager; }
     TextureAtlasManager& GetTextureAtlasManager() { return m_textureAtlasManager; }

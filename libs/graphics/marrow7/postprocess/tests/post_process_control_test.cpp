@@ -100,6 +100,26 @@ TEST_F(PostProcessControlTest, PoppingTheBaseDoesNothingAndAPoppedPushRestoresFX
     EXPECT_FALSE(Effect(3).GetEnabled());
 }
 
+TEST_F(PostProcessControlTest, ColourRemapTexturesComeFromTheCoresTextureManager) {
+    PostProcessController::Config config = Controller().GetCurrentConfig();
+    config.m_colourGradingBloom.m_colourCorrection.m_current = {{{int32_t(kTexture), 1.0f}, {-1, 0.0f}, {-1, 0.0f}}};
+    Controller().PushConfig(config);
+    auto& grading = static_cast<postprocess::ColourGradingBloomEffect&>(Effect(postprocess::ColourGradingBloomEffect::ID));
+    // The texture arrives from the store over a few frames.
+    EXPECT_TRUE(FramesUntil([&] {
+        Controller().ApplyConfig(Controller().GetCurrentConfig());
+        return grading.GetConfig().m_colourCorrection.m_textures[0] != nullptr;
+    }));
+    const auto& textures = grading.GetConfig().m_colourCorrection.m_textures;
+    ASSERT_TRUE(textures[0]);
+    EXPECT_EQ(textures[0]->GetDesc().m_Width, kStoredSide);
+    EXPECT_FALSE(textures[1]);
+    EXPECT_FALSE(textures[2]);
+    // Popping back to no remaps clears them.
+    Controller().PopConfig();
+    EXPECT_FALSE(grading.GetConfig().m_colourCorrection.m_textures[0]);
+}
+
 TEST_F(PostProcessControlTest, ChainHelpersCopyAndRestoreTheConfiguration) {
     auto source = MakeSet("source");
     auto destination = MakeSet("destination");

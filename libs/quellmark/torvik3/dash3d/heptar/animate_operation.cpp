@@ -11,6 +11,7 @@ namespace tvk::quellmark::dash3d {
 
 using ::tvk::graphics::GeometryBatch;
 using ::tvk::graphics::GeometryBatchInstance;
+using ::tvk::graphics::GeometryBatchInstancePtr;
 using ::tvk::graphics::Model;
 using ::tvk::graphics::ModelCopyType;
 
@@ -33,7 +34,7 @@ ResolvedModel AnimateBaseOperation::Apply(const ResolvedModel& input, const Oper
 void AnimateBaseOperation::LoadTransparencyAffectedLabels(const Model& model, const PoseStateHeptar& pose) const {
     if (m_affectedLabels) return;
     m_affectedLabels.emplace();
-    for (const std::unique_ptr<GeometryBatchInstance>& instance : model.GetBatchList()) {
+    for (const GeometryBatchInstancePtr& instance : model.GetBatchList()) {
         if (!instance->GetBatch()) continue;
         for (const auto& [label, slot] : instance->GetBatch()->GetLabelIDMap()) {
             (void)slot;
@@ -67,8 +68,8 @@ void PushFaceRange(const GeometryBatch& source, size_t from, size_t to, Geometry
 }
 
 // A copy of the instance over a deep copy of its batch without faces or labels.
-std::unique_ptr<GeometryBatchInstance> CopyBatchInstanceVertices(const GeometryBatchInstance& instance) {
-    auto copy = std::make_unique<GeometryBatchInstance>(instance);
+GeometryBatchInstancePtr CopyBatchInstanceVertices(const GeometryBatchInstance& instance) {
+    auto copy = ::tvk::graphics::MakeGeometryBatchInstance(instance);
     shared_ptr<GeometryBatch> batch = tvk::make_shared<GeometryBatch>(*instance.GetBatch());
     for (unsigned lod = 0; lod < GeometryBatch::MAX_LOD_LEVELS; ++lod) batch->GetVertexIndexBuffer(lod).clear();
     batch->GetFaceHSLBuffer().clear();
@@ -129,10 +130,10 @@ ResolvedModel AnimateBaseOperation::SeparateFacesByLabelTransparency(const Resol
     shared_ptr<Model> copy = CloneModel(*animated.GetModel(), ModelCopyType::SHARE);
     Model::BatchList out;
     out.reserve(copy->GetBatchCount() * 2);
-    for (const std::unique_ptr<GeometryBatchInstance>& instance : copy->GetBatchList()) {
+    for (const GeometryBatchInstancePtr& instance : copy->GetBatchList()) {
         if (!instance->GetBatch()) continue;
-        std::unique_ptr<GeometryBatchInstance> a = CopyBatchInstanceVertices(*instance);
-        std::unique_ptr<GeometryBatchInstance> b = CopyBatchInstanceVertices(*instance);
+        GeometryBatchInstancePtr a = CopyBatchInstanceVertices(*instance);
+        GeometryBatchInstancePtr b = CopyBatchInstanceVertices(*instance);
         SplitBatchIndices(*instance->GetBatch(), *m_affectedLabels, *a->GetBatch(), *b->GetBatch());
         if (a->GetBatch()->GetIndexCount() != 0) out.push_back(std::move(a));
         if (b->GetBatch()->GetIndexCount() != 0) out.push_back(std::move(b));

@@ -11,6 +11,7 @@ namespace tvk::quellmark::dash3d {
 
 using ::tvk::graphics::GeometryBatch;
 using ::tvk::graphics::GeometryBatchInstance;
+using ::tvk::graphics::GeometryBatchInstancePtr;
 using ::tvk::graphics::Model;
 using ::tvk::graphics::ModelCopyType;
 
@@ -45,14 +46,14 @@ struct Offsets {
 };
 
 void RelabelModelForAnimation(Model& model, Offsets& offsets) {
-    for (std::unique_ptr<GeometryBatchInstance>& instance : model.GetBatchList()) {
+    for (GeometryBatchInstancePtr& instance : model.GetBatchList()) {
         if (!instance->GetBatch()) continue;
         GeometryBatch& b = *instance->GetBatch();
         IncrementKeys(b.GetBoneIDMap(), offsets.m_bone);
         IncrementKeys(b.GetJointIDMap(), offsets.m_joint);
         IncrementKeys(b.GetLabelIDMap(), offsets.m_label);
     }
-    for (const std::unique_ptr<GeometryBatchInstance>& instance : model.GetBatchList()) {
+    for (const GeometryBatchInstancePtr& instance : model.GetBatchList()) {
         if (!instance->GetBatch()) continue;
         const GeometryBatch& b = *instance->GetBatch();
         IncrementOffset(offsets.m_bone, b.GetBoneIDMap());

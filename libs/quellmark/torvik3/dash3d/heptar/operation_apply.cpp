@@ -16,6 +16,7 @@ namespace tvk::quellmark::dash3d {
 
 using ::tvk::graphics::GeometryBatch;
 using ::tvk::graphics::GeometryBatchInstance;
+using ::tvk::graphics::GeometryBatchInstancePtr;
 using ::tvk::graphics::GeometryBatchVertex;
 using ::tvk::graphics::GeometryBatchVertexPos;
 using ::tvk::graphics::Model;
@@ -52,7 +53,7 @@ ResolvedModel GeometryEditBaseOperation::Apply(const ResolvedModel& input, const
 ResolvedModel BatchMapBaseOperation::ApplyFresh(const ResolvedModel& input, const OperationRecordEntry*) const {
     if (!input.GetModel()) return input;
     shared_ptr<Model> copy = CloneModel(*input.GetModel(), ModelCopyType::COPY_WITHOUT_ATLAS);
-    for (std::unique_ptr<GeometryBatchInstance>& instance : copy->GetBatchList())
+    for (GeometryBatchInstancePtr& instance : copy->GetBatchList())
         if (instance->GetBatch()) MapBatch(*instance);
     // The copy came with the input's box; an edit may have moved vertices.
     copy->UpdateAABB();
@@ -116,7 +117,7 @@ void FixNormalsOperation::MapBatch(GeometryBatchInstance& instance) const {
 ResolvedModel TintOperation::ApplyFresh(const ResolvedModel& input, const OperationRecordEntry*) const {
     if (!input.GetModel()) return input;
     shared_ptr<Model> copy = CloneModel(*input.GetModel(), ModelCopyType::SHARE);
-    for (std::unique_ptr<GeometryBatchInstance>& instance : copy->GetBatchList()) instance->SetTint(m_tint);
+    for (GeometryBatchInstancePtr& instance : copy->GetBatchList()) instance->SetTint(m_tint);
     return ResolvedModel(copy, input.GetAnimationState(), input.GetLocalTransform());
 }
 
@@ -174,7 +175,7 @@ void LightOperation::LightBatch(GeometryBatch& batch, const math::Matrix44T<floa
 ResolvedModel LightOperation::Apply(const ResolvedModel& input, const OperationRecordEntry*) const {
     if (!input.GetModel()) return input;
     shared_ptr<Model> copy = CloneModel(*input.GetModel(), ModelCopyType::COPY_WITHOUT_ATLAS);
-    for (std::unique_ptr<GeometryBatchInstance>& instance : copy->GetBatchList())
+    for (GeometryBatchInstancePtr& instance : copy->GetBatchList())
         if (instance->GetBatch()) LightBatch(*instance->GetBatch(), input.GetLocalTransform());
     return ResolvedModel(copy, input.GetAnimationState(), input.GetLocalTransform());
 }
@@ -254,7 +255,7 @@ shared_ptr<Model> HillSkewOperation::SkewModelExact(const ResolvedModel& input) 
         in.minZ = int(box.GetMin().z), in.maxZ = int(box.GetMax().z);
         in.height = int(box.GetHeight());
     }
-    for (std::unique_ptr<GeometryBatchInstance>& instance : copy->GetBatchList()) {
+    for (GeometryBatchInstancePtr& instance : copy->GetBatchList()) {
         if (!instance->GetBatch()) continue;
         std::vector<GeometryBatchVertexPos>& pos = instance->GetBatch()->GetVertexDataBufferPos();
         in.vertexCount = int(pos.size());

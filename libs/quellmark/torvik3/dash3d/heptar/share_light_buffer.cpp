@@ -52,7 +52,7 @@ void ShareLightCache::GeneratePoints(const ::tvk::graphics::Model& model) {
     std::unordered_map<ShareLightPointHeptar, uint32_t, PointHash> seen;
     static const math::Vector3T<int> kAround[7] = {{0, 0, 0},  {-1, 0, 0}, {1, 0, 0}, {0, -1, 0},
                                                    {0, 1, 0},  {0, 0, -1}, {0, 0, 1}};
-    for (const std::unique_ptr<::tvk::graphics::GeometryBatchInstance>& instance : model.GetBatchList()) {
+    for (const ::tvk::graphics::GeometryBatchInstancePtr& instance : model.GetBatchList()) {
         if (!instance->GetBatch()) continue;
         const ::tvk::graphics::GeometryBatch& batch = *instance->GetBatch();
         const auto& pos = batch.GetVertexDataBufferPos();
@@ -94,7 +94,7 @@ struct ShareLightNormalSum {
 void DegenerateFacesFromIteration(::tvk::graphics::Model& model, const std::vector<uint32_t>& vertexToPoint,
                                   const std::vector<ShareLightNormalSum>& sums, uint16_t request) {
     size_t firstVertex = 0;
-    for (std::unique_ptr<::tvk::graphics::GeometryBatchInstance>& instance : model.GetBatchList()) {
+    for (::tvk::graphics::GeometryBatchInstancePtr& instance : model.GetBatchList()) {
         if (!instance->GetBatch()) continue;
         ::tvk::graphics::GeometryBatch& batch = *instance->GetBatch();
         std::vector<uint16_t>& indices = batch.GetVertexIndexBuffer();
@@ -143,7 +143,7 @@ ResolvedModel ShareLightOperation::Apply(const ResolvedModel&, const OperationRe
         if (request.m_degenerate) DegenerateFacesFromIteration(*model, vertexToPoint, sums, uint16_t(i));
     }
     size_t firstVertex = 0;
-    for (std::unique_ptr<::tvk::graphics::GeometryBatchInstance>& instance : model->GetBatchList()) {
+    for (::tvk::graphics::GeometryBatchInstancePtr& instance : model->GetBatchList()) {
         if (!instance->GetBatch()) continue;
         ::tvk::graphics::GeometryBatch& batch = *instance->GetBatch();
         std::vector<::tvk::graphics::GeometryBatchVertex>& data = batch.GetVertexDataBuffer();

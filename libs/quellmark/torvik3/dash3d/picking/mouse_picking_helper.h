@@ -18,6 +18,10 @@
 #include "math/vector/vector2.h"
 #include "quellmark/torvik3/dash3d/model/model_lit.h"
 
+namespace tvk::graphics {
+class PickingHelper;
+}
+
 namespace tvk::quellmark::dash3d {
 
 class ModelLitImpl;
@@ -105,6 +109,9 @@ public:
     static bool GetGroundIntersection(const world& scene, const math::Vector3T<int>& start,
                                       const math::Vector3T<int>& end, math::Vector3T<int>& tile,
                                       math::Vector3T<int>& point);
+    // The engine's point test of the frame: the mouse (y up from the
+    // viewport's foot) against the stored camera, 5 pixels of tolerance.
+    static void SetupPickingHelper(::tvk::graphics::PickingHelper& pickingHelper);
 
     static long long GetPackedTypeCode(int x, int z, int level, int type, bool inactive, int id) {
         return (long long)(uint64_t(uint32_t(x) & 127) | uint64_t(uint32_t(z) & 127) << 7 |

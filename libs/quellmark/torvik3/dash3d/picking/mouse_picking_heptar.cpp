@@ -1,6 +1,7 @@
 // Picking for the version-7 engine: the mouse ray from the engine camera's
 // matrices instead of the rasteriser's projection, and the ground found by
 // marching along it.
+#include "graphics/marrow7/model/picking_helper.h"
 #include "quellmark/torvik3/clientbuild/ground/client_build_ground.h"
 #include "quellmark/torvik3/dash3d/picking/mouse_picking_helper.h"
 #include "quellmark/torvik3/dash3d/world/world.h"
@@ -39,6 +40,14 @@ void MousePickingHelper::CalculateMouseWorldVectorHeptar(const math::Vector2T<in
     end = {int(e.x), int(e.y), int(e.z)};
 }
 
+void MousePickingHelper::SetupPickingHelper(::tvk::graphics::PickingHelper& pickingHelper) {
+    const math::Rect<float> viewport(float(m_viewportRect.x), float(m_viewportRect.y), float(m_viewportRect.width),
+                                     float(m_viewportRect.height));
+    pickingHelper.ResetPointTest(m_viewProjectionMatrixHeptar, viewport,
+                                 math::Vector2T<float>(float(m_mouseX), float(m_viewportRect.height - m_mouseY)), false,
+                                 5.0f);
+}
+
 bool MousePickingHelper::GetGroundIntersection(const world& scene, const Vector3T<int>& start,
                                                const Vector3T<int>& end, Vector3T<int>& tile, Vector3T<int>& point) {
     return GroundMarch(scene, {float(start.x), float(start.y), float(start.z)},
@@ -49,7 +58,15 @@ bool MousePickingHelper::GroundMarch(const world& scene, const Vector3T<float>& 
                                      int depth, Vector3T<int>& tile, Vector3T<int>& point) {
     const float step = float(depth) * 0.001f;
     Vector3T<float> above = start;
-    for (float t = 0; t + step < 1.0f + step; t += step) {
+    // The steps stop short of the end, so the end itself is tried last: a
+    // ray cut just below the ground plane meets flat ground at height 0
+    // only there.
+    bool last = false;
+    for (float t = 0; !last; t += step) {
+        if (t + step >= 1.0f + step) {
+            t = 1.0f;
+            last = true;
+        }
         const Vector3T<float> f = start + (end - start) * t;
         const int x = int(f.x), y = int(f.y), z = int(f.z);
         const int tx = x >> 7, tz = z >> 7;

@@ -97,6 +97,15 @@ TEST_F(GroundMarch, FindsTheFirstPointBelowTheGround) {
     EXPECT_NEAR(point.y, 0, 2);  // refined to within the finest step of the ground
 }
 
+TEST_F(GroundMarch, ARayCutJustBelowThePlaneFindsFlatGroundAtItsEnd) {
+    V3 tile, point;
+    // As the mouse ray arrives: ending at y = -1 over ground of height 0.
+    ASSERT_TRUE(MPH::GetGroundIntersection(m_world, {5120, 749, 5158}, {5120, -1, 5728}, tile, point));
+    EXPECT_EQ(tile.x, 40);
+    EXPECT_EQ(tile.z, 5728 >> 7);
+    EXPECT_EQ(point.z, 5728);
+}
+
 TEST_F(GroundMarch, OnABridgeTileTheLevelAboveIsRead) {
     ClientBuildGround::Write3DArray(ClientBuildGround::m_mapl, 1, 10, 20, ClientBuildGround::MAPL_LINK_BELOW);
     V3 tile, point;

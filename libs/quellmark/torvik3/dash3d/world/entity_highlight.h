@@ -20,6 +20,11 @@ struct EntityHighlight {
     static constexpr uint16_t SOUTH_WEST_ONLY = 1 << 6;
     static constexpr uint16_t SNAP_TO_GRID = 1 << 7;
     static constexpr uint16_t IGNORE_REBUILD = 1 << 9;
+    // The version-7 renderer draws the highlighted model or tile area by
+    // itself, apart from the scene batch it belongs to.
+    static constexpr uint16_t DRAWN_ALONE = 1 << 10;
+    // The flags that change what a highlight looks like.
+    static constexpr uint16_t LOOK_FLAGS = 0x13F;
 
     uint16_t m_colour = 0;
     uint16_t m_outlineWidth = 0;
@@ -45,7 +50,18 @@ struct EntityHighlight {
     RenderableOverlay GetModelOverlayProperties() const {
         return {m_colour, uint16_t(GetModelOutlineWidth()), uint8_t(GetModelTintAlpha())};
     }
-    bool operator==(const EntityHighlight&) const = default;
+    // The tile outline and fill options become the model options (a tile
+    // highlight drawn as a model of its own).
+    void TransferTileOptionsToModel() {
+        m_flags = uint16_t((m_flags & ~(MODEL_OUTLINE | MODEL_FILL)) | ((m_flags & TILE_OUTLINE) ? MODEL_OUTLINE : 0) |
+                           ((m_flags & TILE_FILL) ? MODEL_FILL : 0));
+    }
+    // Equal looks: colour, width and alpha and the look flags; the tile area
+    // and the other flags do not count.
+    bool operator==(const EntityHighlight& o) const {
+        return m_colour == o.m_colour && m_outlineWidth == o.m_outlineWidth && m_tintAlpha == o.m_tintAlpha &&
+               ((m_flags ^ o.m_flags) & LOOK_FLAGS) == 0;
+    }
 };
 
 }  // namespace tvk::quellmark::dash3d

@@ -4,6 +4,9 @@
 #include <cmath>
 
 #include "core/assert.h"
+#include "graphics/marrow7/model/model.h"
+#include "quellmark/torvik3/dash3d/heptar/model_heptar.h"
+#include "quellmark/torvik3/dash3d/terrain/map_rebuild_handler.h"
 #include "quellmark/torvik3/dash3d/world/world.h"
 
 namespace tvk::quellmark::dash3d {
@@ -19,9 +22,19 @@ Vec3 Cross(const Vec3& a, const Vec3& b) { return {a.y * b.z - a.z * b.y, a.z * 
 
 }  // namespace
 
+TileHighlightGenerator::TileHighlightGenerator(const math::Rect<int>& rect, int level, const world& scene)
+    : m_rect(rect), m_level(level), m_world(scene) {}
+
 TileHighlightGenerator::TileHighlightGenerator(const math::Rect<int>& rect, int level, const world& scene,
                                                GroundCollector collector)
     : m_rect(rect), m_level(level), m_world(scene), m_collector(std::move(collector)) {}
+
+const shared_ptr<ModelLit>& TileHighlightGenerator::Generate() {
+    if (m_model) return m_model;
+    BuildTriangles();
+    m_model = CreateModelFromTriangles();
+    return m_model;
+}
 
 const std::vector<OutputTriangle>& TileHighlightGenerator::BuildTriangles() {
     if (m_built) return m_triangles;
@@ -45,10 +58,28 @@ void TileHighlightGenerator::TileRange(int& x0, int& x1, int& z0, int& z1) const
 void TileHighlightGenerator::LoadGroundTriangles() {
     int x0, x1, z0, z1;
     TileRange(x0, x1, z0, z1);
-    if (!m_collector) return;
     for (int z = z0; z <= z1; ++z)
-        for (int x = x0; x <= x1; ++x)
-            if (m_world.GetSquare(m_level, x, z)) m_collector(m_world, m_level, x, z, m_triangles);
+        for (int x = x0; x <= x1; ++x) LoadGroundTrianglesForTile(x, z);
+}
+
+void TileHighlightGenerator::LoadGroundTrianglesForTile(int tileX, int tileZ) {
+    const shared_ptr<Square> square = m_world.GetSquare(m_level, tileX, tileZ);
+    if (!square) return;
+    if (m_collector) {
+        m_collector(m_world, m_level, tileX, tileZ, m_triangles);
+        return;
+    }
+    heptar::MapRebuildHandler_LogicThread::TextureIdSet textures;
+    const shared_ptr<heptar::BuildTerrainResultLevel> level = heptar::BuildTerrainResultLevelPool::MakeShared();
+    heptar::MapRebuildHandler_LogicThread::CollectGroundData(*square, m_world, textures, *level, 0, 0);
+    for (const heptar::TerrainFace& face : level->m_faces) {
+        OutputTriangle t;
+        for (int i = 0; i < 3; ++i) {
+            const math::Vector3T<int32_t>& p = face.m_vertices[size_t(i)].m_position;
+            t.m_v[i] = OutputVertex(Vec3(float(p.x), float(p.y), float(p.z)));
+        }
+        m_triangles.push_back(t);
+    }
 }
 
 Vec3 TileHighlightGenerator::IntersectLinePlane(const Vec3& a, const Vec3& b, const Vec3& n) {
@@ -186,6 +217,20 @@ std::vector<uint16_t> TileHighlightGenerator::CreateIndicesForTriangles() const 
     std::vector<uint16_t> indices(m_triangles.size() * 3);
     for (size_t i = 0; i < indices.size(); ++i) indices[i] = uint16_t(i);
     return indices;
+}
+
+shared_ptr<ModelLit> TileHighlightGenerator::CreateModelFromTriangles() const {
+    auto model = tvk::make_shared<::tvk::graphics::Model>();
+    if (!m_triangles.empty()) {
+        const std::vector<uint16_t> indices = CreateIndicesForTriangles();
+        auto batch = tvk::make_shared<::tvk::graphics::GeometryBatch>();
+        const OutputVertex& first = m_triangles.front().m_v[0];
+        batch->LoadMeshFromData(m_triangles.size() * 3, sizeof(OutputVertex), &first.m_position, &first.m_normal,
+                                nullptr, nullptr, indices.size(), indices.data(), Vec3(1.0f, 1.0f, 1.0f), 0);
+        model->AddBatch(batch);
+    }
+    ModelHeptarUnlit unlit(model, true);
+    return unlit.Light(0, 256, 1, 1, 1);
 }
 
 }  // namespace tvk::quellmark::dash3d

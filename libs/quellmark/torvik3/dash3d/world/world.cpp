@@ -6,6 +6,7 @@
 #include "quellmark/torvik3/dash3d/model/model_lit.h"
 #include "quellmark/torvik3/dash3d/picking/mouse_picking_helper.h"
 #include "quellmark/torvik3/dash3d/raster/pix3d.h"
+#include "quellmark/torvik3/dash3d/render/heptar_model_lit_renderer.h"
 
 namespace tvk::quellmark::dash3d {
 
@@ -36,6 +37,8 @@ int32_t world::m_groundZ = -1;
 int32_t world::m_mouseoverGroundX = -1;
 int32_t world::m_mouseoverGroundY = -1;
 int32_t world::m_mouseoverGroundZ = -1;
+math::Vector3T<int32_t> world::m_mouseoverGroundFine{0, 0, 0};
+HeptarModelLitRenderer* world::m_modelLitRendererMw7 = nullptr;
 int32_t world::m_groundPickingLevel = 3;
 
 using MPH = MousePickingHelper;
@@ -76,6 +79,7 @@ void world::ResetMap() {
     for (shared_ptr<Sprite>& s : m_spriteScratch) s.reset();
     m_occluderCounts.fill(0);
     m_activeOccluderCount = 0;
+    if (m_modelLitRendererMw7 != nullptr) m_modelLitRendererMw7->ResetMap();
 }
 
 void world::ResetMapArea(int32_t x, int32_t z, int32_t width, int32_t length, int32_t level) {

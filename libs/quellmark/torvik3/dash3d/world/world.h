@@ -18,6 +18,7 @@
 #include <span>
 #include <vector>
 
+#include "math/vector/vector3.h"
 #include "quellmark/torvik3/dash3d/world/deferred_highlight.h"
 #include "quellmark/torvik3/dash3d/world/scene_objects.h"
 #include "quellmark/torvik3/dash3d/world/scene_renderers.h"
@@ -26,6 +27,7 @@
 
 namespace tvk::quellmark::dash3d {
 
+class HeptarModelLitRenderer;
 class ModelUnlit;
 class Pix3D;
 
@@ -104,6 +106,23 @@ public:
     // topLevel are hidden. cycle goes to every model (its animation frame).
     void Render(SceneRenderer& renderer, int32_t cx, int32_t cy, int32_t cz, int32_t pitch, int32_t yaw,
                 int32_t topLevel, int32_t cycle);
+    // The version-7 engine's frame (what Render does while g_usingHeptar is
+    // set): ground picking with the engine's camera, every object of the
+    // scene handed to m_modelLitRendererMw7 once, the demonstration light,
+    // and the picked list sorted. Nothing without that renderer.
+    void RenderMw7(int32_t cx, int32_t cy, int32_t cz, int32_t pitch, int32_t yaw, int32_t cycle);
+    // Every tile's objects in index order, the draw order rebuilt in
+    // submission order; a multi-tile object once, from the first tile of it
+    // visited.
+    void SubmitAllModelsMw7(int32_t cycle);
+    // The demonstration light, 32 units above the ground under the mouse,
+    // while it is switched on.
+    void SubmitDebugPointLight(int32_t cycle);
+    // The ground under the mouse and under a pending click, through the
+    // version-7 camera.
+    void UpdateMousePickingHeptar(int32_t cx, int32_t cy, int32_t cz, int32_t pitch, int32_t yaw);
+    bool GetShowDebugPointLight() const { return m_showDebugPointLight; }
+    void SetShowDebugPointLight(bool on) { m_showDebugPointLight = on; }
     // From a camera distance units from the focus (x, y, z).
     void RenderFollow(SceneRenderer& renderer, int32_t x, int32_t y, int32_t z, int32_t pitch, int32_t yaw,
                       int32_t distance, int32_t topLevel, int32_t cycle);
@@ -348,6 +367,9 @@ public:
     static int32_t m_fillLeft;
     static SceneRenderer* m_worldRenderer;
     static SceneModelRenderer* m_modelLitRenderer;
+    // The version-7 renderer while that engine draws the scene, else null
+    // (not owned).
+    static HeptarModelLitRenderer* m_modelLitRendererMw7;
     static int32_t m_cameraAngleXSlice, m_cameraAngleYSlice;
     static int32_t m_xClip, m_yClip, m_xClip2, m_yClip2, m_xOrig, m_yOrig;
     static bool m_lowMem;
@@ -358,6 +380,8 @@ public:
     static int32_t m_clickLev, m_clickX, m_clickY;
     static int32_t m_groundX, m_groundY, m_groundZ;
     static int32_t m_mouseoverGroundX, m_mouseoverGroundY, m_mouseoverGroundZ;
+    // The fine ground point under the mouse (x, height, z), version-7 path.
+    static math::Vector3T<int32_t> m_mouseoverGroundFine;
     static int32_t m_groundPickingLevel;
 
 private:
@@ -397,6 +421,7 @@ private:
     bool m_drawOrderFull = false, m_deferredFull = false;  // logged this frame
     const Array<int32_t>& m_heights;
     int32_t m_minLevel = 0;
+    bool m_showDebugPointLight = false;
     int32_t m_dynamicSpriteCount = 0;
     Array<shared_ptr<Sprite>> m_dynamicSprites;
     Array<int32_t> m_groundOcclusionCycle;

@@ -91,9 +91,12 @@ void world::PrepRender(int32_t cx, int32_t cy, int32_t cz, int32_t pitch, int32_
 
 void world::Render(SceneRenderer& renderer, int32_t cx, int32_t cy, int32_t cz, int32_t pitch, int32_t yaw,
                    int32_t topLevel, int32_t cycle) {
-    (void)cx, (void)cy, (void)cz, (void)pitch, (void)yaw;
     // The version-7 engine takes the scene whole, not through this traversal.
-    if (g_usingHeptar) return;
+    if (g_usingHeptar) {
+        RenderMw7(cx, cy, cz, pitch, yaw, cycle);
+        return;
+    }
+    (void)cx, (void)cy, (void)cz, (void)pitch, (void)yaw;
     m_worldRenderer = &renderer;
     m_modelLitRenderer = renderer.GetModelLitRenderer();
     CalcOcclude();

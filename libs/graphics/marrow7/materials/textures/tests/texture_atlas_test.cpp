@@ -7,6 +7,7 @@
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -114,9 +115,73 @@ TEST(TextureAtlasScratchTest, ReferencesCountPerMaterialAndRemovalWaitsForTheLas
     EXPECT_TRUE(log.Contains("TextureAtlas: Attempting to remove unreferenced material from atlas"));
 }
 
+// Row 0 holds the four dummies' regions of 8 slots (-1 at x 0 to -4 at x
+// 24); texture 100 takes the next free region, 8 slots down.
+TEST(TextureAtlasScratchTest, TheDebugViewFindsTheTextureAndItsMaterialsUnderAPoint) {
+    TextureAtlas atlas(SmallQuality(), &TextureAtlasUsage::UNCOMPRESSED, false);
+    ASSERT_TRUE(atlas.AddMaterials({Info(1, 64, 100), Info(2)}));
+    struct Case {
+        int32_t x, y;
+        bool found;
+        uint32_t slotX, slotY;
+        int32_t textureID;
+        std::vector<std::pair<int32_t, uint32_t>> uses;
+    };
+    const Case kCases[] = {
+        {5, 8 * 16 + 5, true, 0, 8, 100, {{1, 0}}},
+        {7 * 16 + 15, 8 * 16 + 127, true, 0, 8, 100, {{1, 0}}},  // the gutter belongs to the region
+        {5, 5, true, 0, 0, -1, {{2, 0}}},
+        {8 * 16, 0, true, 8, 0, -2, {{1, 1}, {2, 1}}},
+        {8 * 16, 8 * 16, false, 0, 0, 0, {}},  // a free slot
+        {-1, 0, false, 0, 0, 0, {}},
+        {32 * 16, 0, false, 0, 0, 0, {}},
+    };
+    for (const Case& c : kCases) {
+        uint32_t slotX = 0, slotY = 0, size = 0;
+        int32_t textureID = 0;
+        std::vector<TextureAtlasMaterialUse> uses;
+        ASSERT_EQ(atlas.GetDetailsAtPosition(slotX, slotY, textureID, size, uses, c.x, c.y), c.found) << c.x << ',' << c.y;
+        if (!c.found) continue;
+        EXPECT_EQ(slotX, c.slotX) << c.x << ',' << c.y;
+        EXPECT_EQ(slotY, c.slotY) << c.x << ',' << c.y;
+        EXPECT_EQ(textureID, c.textureID) << c.x << ',' << c.y;
+        EXPECT_EQ(size, 64u);
+        std::vector<std::pair<int32_t, uint32_t>> got;
+        for (const TextureAtlasMaterialUse& use : uses) got.emplace_back(use.m_materialID, use.m_textureIndex);
+        EXPECT_EQ(got, c.uses) << c.x << ',' << c.y;
+    }
+}
+
+TEST(TextureAtlasScratchTest, TheUsageMapSplitsLoadedFromLoadingRegionsAndCodesEachMaterials) {
+    TextureAtlas atlas(SmallQuality(), &TextureAtlasUsage::UNCOMPRESSED, false);
+    ASSERT_TRUE(atlas.AddMaterials({Info(1, 64, 100)}));
+    TextureAtlasUsageMap map;
+    atlas.GetUsageMap(map);
+    ASSERT_EQ(map.m_loaded.size(), 4u);  // the dummies, -4 first
+    EXPECT_FLOAT_EQ(map.m_loaded[3].x, 0.0f);
+    EXPECT_FLOAT_EQ(map.m_loaded[0].x, 0.75f);
+    ASSERT_EQ(map.m_loading.size(), 1u);  // texture 100: no device behind a scratch atlas
+    EXPECT_FLOAT_EQ(map.m_loading[0].x, 0.0f);
+    EXPECT_FLOAT_EQ(map.m_loading[0].y, 0.25f);
+    EXPECT_FLOAT_EQ(map.m_loading[0].width, 0.25f);
+    EXPECT_FLOAT_EQ(map.m_loading[0].height, 0.25f);
+    const auto material = std::find_if(map.m_materials.begin(), map.m_materials.end(),
+                                       [](const auto& entry) { return entry.first == 1; });
+    ASSERT_NE(material, map.m_materials.end());
+    // Texture 100 is loading region 0; -2 and -3 are loaded regions 2 and 1.
+    EXPECT_EQ(material->second, (std::vector<int32_t>{1, ~2, ~1}));
+    EXPECT_EQ(map.m_materials.size(), 5u);
+}
+
 // Material ids in the fixture; texture 300 is 256 pixels plus a 32-pixel
 // gutter on each side, four levels.
-enum : uint32_t { PLAIN = 0, TEXTURED = 1 };
+enum : uint32_t { PLAIN = 0, TEXTURED = 1, NON_SQUARE = 2 };
+// Records of the settings table, from id 10 on.
+enum : uint32_t { WRAPPED = 10, EMISSIVE = 11, REFRACTIVE = 12, SPECULAR = 13, OLDER_SPECULAR = 14 };
+constexpr uint32_t kNonSquareTexture = 301;
+constexpr uint32_t kFarID = 1000;
+constexpr uint32_t kLargeMaterials = 2000;
+constexpr uint32_t kLargeTextures = 6000;
 constexpr uint32_t kTexture = 300;
 constexpr uint32_t kTextureSide = 320;
 constexpr uint32_t kMippedArchive = 52;
@@ -140,17 +205,55 @@ protected:
         for (uint32_t t = 0; t < texels; ++t)
             for (uint32_t c = 0; c < 4; ++c) pixels.push_back(Texel(t, c));
         cachegen::CaskFixtureArchive mipped;
-        mipped.groups.resize(1);
+        mipped.groups.resize(2);
         mipped.groups[0].id = kTexture;
         mipped.groups[0].files = {cachegen::EncodeRawMippedTexture(kTextureSide, kTextureSide, 4, pixels)};
+        // 192 x 96: a whole chain of its own, but no square to go in.
+        mipped.groups[1].id = kNonSquareTexture;
+        mipped.groups[1].files = {cachegen::EncodeRawMippedTexture(192, 96, 1, Bytes(192 * 96 * 4, 0x77))};
         cachegen::NewerMaterialRecord textured;
         textured.flags = 1u << 5;  // has a diffuse/alpha map
         textured.maps[0] = {2, int32_t(kTexture)};
         cachegen::CaskFixtureArchive materials;
         materials.groups.resize(1);
-        materials.groups[0].fileIds = {PLAIN, TEXTURED};
+        cachegen::NewerMaterialRecord nonSquare;
+        nonSquare.flags = 1u << 5;
+        nonSquare.maps[0] = {1, int32_t(kNonSquareTexture)};
+        cachegen::NewerMaterialRecord wrapped;
+        wrapped.wrap = 1;  // U REPEAT, V CLAMP
+        cachegen::NewerMaterialRecord emissive;
+        emissive.flags = 1u << 6;
+        emissive.maps[1] = {2, int32_t(kTexture)};
+        emissive.emissiveScale = 40.0f;
+        cachegen::NewerMaterialRecord refractive;
+        refractive.flags = 1u << 11;
+        refractive.refraction = {2.0f, 1.0f, 0.0f};
+        cachegen::NewerMaterialRecord specular;
+        specular.flags = 1u << 12;
+        specular.specularScale = 8192.0f;
+        cachegen::OlderMaterialRecord olderSpecular;
+        olderSpecular.flagsB = 1u << 4;
+        olderSpecular.specularExponent = 40.0f;
+        materials.groups[0].fileIds = {PLAIN, TEXTURED, NON_SQUARE, WRAPPED, EMISSIVE, REFRACTIVE, SPECULAR,
+                                       OLDER_SPECULAR, kFarID};
         materials.groups[0].files = {cachegen::EncodeNewerMaterialRecord(cachegen::NewerMaterialRecord()),
-                                     cachegen::EncodeNewerMaterialRecord(textured)};
+                                     cachegen::EncodeNewerMaterialRecord(textured),
+                                     cachegen::EncodeNewerMaterialRecord(nonSquare),
+                                     cachegen::EncodeNewerMaterialRecord(wrapped),
+                                     cachegen::EncodeNewerMaterialRecord(emissive),
+                                     cachegen::EncodeNewerMaterialRecord(refractive),
+                                     cachegen::EncodeNewerMaterialRecord(specular),
+                                     cachegen::EncodeOlderMaterialRecord(olderSpecular),
+                                     cachegen::EncodeNewerMaterialRecord(cachegen::NewerMaterialRecord())};
+        // Materials with one 1024-pixel texture each (never stored: they
+        // only take room), for the tests that fill atlases.
+        for (uint32_t i = 0; i < m_largeMaterials; ++i) {
+            cachegen::NewerMaterialRecord large;
+            large.flags = 1u << 5;
+            large.maps[0] = {4, int32_t(kLargeTextures + i)};
+            materials.groups[0].fileIds.push_back(kLargeMaterials + i);
+            materials.groups[0].files.push_back(cachegen::EncodeNewerMaterialRecord(large));
+        }
         ASSERT_NO_FATAL_FAILURE(m_packs->Add(50));
         ASSERT_NO_FATAL_FAILURE(m_packs->Add(51));
         ASSERT_NO_FATAL_FAILURE(m_packs->Add(kMippedArchive, &mipped));
@@ -187,8 +290,8 @@ protected:
         return list;
     }
     // Frames until the reference's materials are in, serving the store between them.
-    bool DrawUntilLoaded(TextureAtlasReference& reference) {
-        for (int frame = 0; frame < 500; ++frame) {
+    bool DrawUntilLoaded(TextureAtlasReference& reference, int frames = 500) {
+        for (int frame = 0; frame < frames; ++frame) {
             // The uploads run on the worker contexts meanwhile.
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
             m_provider->Service();
@@ -196,6 +299,14 @@ protected:
             if (reference.CheckTexturesLoaded()) return true;
         }
         return false;
+    }
+    // Texel `texel` of the material's record in its atlas's settings texture.
+    std::array<uint8_t, 4> SettingsTexel(TextureAtlas& atlas, uint32_t materialID, uint32_t texel) {
+        std::array<uint16_t, 2> xy{};
+        EXPECT_TRUE(atlas.GetMaterialSettingsSlotXY(xy, materialID));
+        const std::vector<uint8_t> settings = Read(*atlas.GetSettingsTexture(), 0, 128);
+        const size_t at = ((size_t(xy[1]) + texel / 3) * 128 + xy[0] + texel % 3) * 4;
+        return {settings[at], settings[at + 1], settings[at + 2], settings[at + 3]};
     }
     std::vector<uint8_t> Read(const render::Texture& texture, uint32_t level, uint32_t side) {
         render::ImmediateRenderContext& immediate = Primary().GetImmediateContext();
@@ -208,6 +319,7 @@ protected:
         return pixels;
     }
 
+    uint32_t m_largeMaterials = 0;
     int32_t m_previousOverride = 0;
     std::unique_ptr<test::LocalPacks> m_packs;
     CaskResourceProvider* m_provider = nullptr;
@@ -326,6 +438,107 @@ TEST_F(TextureAtlasDeviceTest, HighPriorityMaterialsRaiseTheBudgetUntilLoadedOrT
     Atlases().MainDraw();
     EXPECT_EQ(Atlases().GetHighPriorityCount(), 0u);
     EXPECT_EQ(Atlases().GetMaxSimultaneousTextureUploadsPerAtlas(), 4u);
+}
+
+TEST_F(TextureAtlasDeviceTest, HighPriorityMaterialsThatNeverLoadAreDroppedAfterTenSeconds) {
+    Atlases().RegisterHighPriorityMaterials({int32_t(TEXTURED)}, 100.0f);  // never asked for: never loads
+    Atlases().MainDraw(110.0f);
+    EXPECT_EQ(Atlases().GetHighPriorityCount(), 1u);
+    EXPECT_EQ(Atlases().GetMaxSimultaneousTextureUploadsPerAtlas(), 128u);
+    test::LogCapture log;
+    Atlases().MainDraw(110.5f);
+    EXPECT_TRUE(log.Contains("High priority material(s) registered but not loaded - removing"));
+    EXPECT_EQ(Atlases().GetHighPriorityCount(), 0u);
+    EXPECT_EQ(Atlases().GetMaxSimultaneousTextureUploadsPerAtlas(), 4u);
+    // A later registration starts its own ten seconds.
+    Atlases().RegisterHighPriorityMaterials({int32_t(TEXTURED)}, 200.0f);
+    Atlases().MainDraw(205.0f);
+    EXPECT_EQ(Atlases().GetHighPriorityCount(), 1u);
+}
+
+// The fields' encodings as the settings texture holds them, one record a
+// material, read back with glGetTexImage.
+TEST_F(TextureAtlasDeviceTest, SettingsRecordsReadBackFromTheSettingsTexture) {
+    enum { R, G, B, A };
+    struct Case {
+        const char* what;
+        uint32_t material;
+        uint32_t texel, channel, value;
+    };
+    const Case kCases[] = {
+        {"U REPEAT with V CLAMP", WRAPPED, 2, A, 0b0110},
+        {"emissive scale 40 saturates", EMISSIVE, 1, B, 0xFF},
+        {"emissive scale 40 saturates", EMISSIVE, 1, A, 0xFF},
+        {"refraction 2.0", REFRACTIVE, 6, R, 255},
+        {"refraction 2.0", REFRACTIVE, 6, G, 127},
+        {"refraction 2.0", REFRACTIVE, 6, B, 13107 >> 8},
+        {"refraction 2.0", REFRACTIVE, 6, A, 13107 & 0xFF},
+        {"version-7 specular 8192", SPECULAR, 4, R, 0xFF},
+        {"version-7 specular 8192", SPECULAR, 4, G, 0xFF},
+        {"older exponent 40 clamps to 32", OLDER_SPECULAR, 3, R, 8160 >> 8},
+        {"older exponent 40 clamps to 32", OLDER_SPECULAR, 3, G, 8160 & 0xFF},
+        {"material id 1000", kFarID, 11, R, 3},
+        {"material id 1000", kFarID, 11, G, 232},
+        {"material id 1000", kFarID, 11, B, 0},
+    };
+    TextureAtlasReference reference = Atlases().GetAtlasReference(
+        &TextureAtlasUsage::UNCOMPRESSED, Infos({WRAPPED, EMISSIVE, REFRACTIVE, SPECULAR, OLDER_SPECULAR, kFarID}));
+    ASSERT_TRUE(reference.GetTextureAtlas());
+    ASSERT_TRUE(DrawUntilLoaded(reference));
+    for (const Case& c : kCases) {
+        const std::array<uint8_t, 4> texel = SettingsTexel(*reference.GetTextureAtlas(), c.material, c.texel);
+        EXPECT_EQ(texel[c.channel], c.value) << c.what << " texel " << c.texel << " channel " << c.channel;
+    }
+}
+
+TEST_F(TextureAtlasDeviceTest, ANonSquareTextureIsLoggedAndLeftLoadingWhileTheRestLoad) {
+    test::LogCapture log;
+    TextureAtlasReference both =
+        Atlases().GetAtlasReference(&TextureAtlasUsage::UNCOMPRESSED, Infos({TEXTURED, NON_SQUARE}));
+    ASSERT_TRUE(both.GetTextureAtlas());
+    EXPECT_FALSE(DrawUntilLoaded(both, 60));
+    EXPECT_TRUE(log.Contains("TextureAtlas: texture ID 301 is not square (192 x 96)"));
+    EXPECT_EQ(both.GetTextureAtlas()->GetNumLoadingTextures(), 1u);
+    // The atlas goes on: the square texture is in and its material loads.
+    TextureAtlasReference square = Atlases().GetAtlasReference(&TextureAtlasUsage::UNCOMPRESSED, Infos({TEXTURED}));
+    EXPECT_EQ(square.GetTextureAtlas(), both.GetTextureAtlas());
+    EXPECT_TRUE(DrawUntilLoaded(square));
+}
+
+class TextureAtlasFullTest : public TextureAtlasDeviceTest {
+protected:
+    TextureAtlasFullTest() { m_largeMaterials = 400; }
+};
+
+TEST_F(TextureAtlasFullTest, WithThirtyTwoFullAtlasesANewListGetsAnEmptyReference) {
+    std::vector<std::unique_ptr<TextureAtlasReference>> held;
+    uint32_t next = 0;
+    for (; next < m_largeMaterials; ++next) {
+        auto reference = std::make_unique<TextureAtlasReference>(
+            Atlases().GetAtlasReference(&TextureAtlasUsage::UNCOMPRESSED, Infos({int32_t(kLargeMaterials + next)})));
+        if (!reference->GetTextureAtlas()) break;
+        held.push_back(std::move(reference));
+    }
+    ASSERT_LT(next, m_largeMaterials) << "the atlases never filled";
+    int atlases = 0;
+    Atlases().IterateAtlases([&](shared_ptr<TextureAtlas>&) { return ++atlases, true; });
+    EXPECT_EQ(atlases, TextureAtlasManager::MAX_ATLASES);
+    EXPECT_EQ(held.back()->GetAtlasID(), TextureAtlasManager::MAX_ATLASES - 1);
+    // Each atlas took as many as the first.
+    const size_t perAtlas = held[0]->GetTextureAtlas()->GetMaterialCount() - TextureAtlas::DUMMY_COUNT;
+    EXPECT_GT(perAtlas, 1u);
+    EXPECT_EQ(held.size(), perAtlas * TextureAtlasManager::MAX_ATLASES);
+    test::LogCapture log;
+    TextureAtlasReference refused =
+        Atlases().GetAtlasReference(&TextureAtlasUsage::UNCOMPRESSED, Infos({int32_t(kLargeMaterials + next + 1)}));
+    EXPECT_FALSE(refused.GetTextureAtlas());
+    EXPECT_EQ(refused.GetAtlasID(), -1);
+    EXPECT_TRUE(log.Contains("TextureAtlasManager: Couldn't fit requested material list in an empty atlas, textures "
+                             "most likely too large"));
+    // A material already placed still gets its atlas.
+    TextureAtlasReference again =
+        Atlases().GetAtlasReference(&TextureAtlasUsage::UNCOMPRESSED, Infos({int32_t(kLargeMaterials)}));
+    EXPECT_EQ(again.GetAtlasID(), 0);
 }
 
 }  // namespace

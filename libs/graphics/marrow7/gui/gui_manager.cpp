@@ -1,0 +1,470 @@
+#include "graphics/marrow7/gui/gui_manager.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/assert.h"
+#include "graphics/marrow7/materials/effects/vertex_transforms_2d_effect.h"
+#include "graphics/marrow7/materials/shaders/shader.h"
+#include "graphics/marrow7/mw7_core.h"
+#include "hal/render/context/render_context.h"
+#include "hal/render/state/builtin_states.h"
+#include "hal/render/textures/texture.h"
+#include "logger/logger.h"
+#include "math/matrix/projection.h"
+
+namespace tvk::graphics {
+
+namespace {
+
+// Below this an extent is taken as zero and clamps.
+constexpr float kMinExtent = 6.10e-5f;
+
+const render::BlendState* BlendStateOf(GUIManager::BlendMode mode) {
+    render::BuiltinStates& states = render::BuiltinStates::Instance();
+    switch (mode) {
+        case GUIManager::BLEND_NONE: return &states.m_OpaqueBlendState;
+        case GUIManager::BLEND_PREMULTIPLIED_ALPHA: return &states.m_PremultipliedAlphaBlendState;
+        case GUIManager::BLEND_ALPHA: break;
+    }
+    return &states.m_AlphaBlendState;
+}
+
+// Cuts the span [a1, a2] to [lo, hi], moving its texture coordinates
+// [t1, t2] with it; an empty or reversed span is left alone.
+void ClipAxis(int32_t& a1, int32_t& a2, float& t1, float& t2, int32_t lo, int32_t hi) {
+    if (a2 - a1 <= 0) return;
+    const float length = float(a2 - a1);
+    const float dt = t2 - t1;
+    if (a1 < lo) {
+        t1 += float(lo - a1) * dt / length;
+        a1 = lo;
+    }
+    if (a2 > hi) {
+        t2 -= dt * float(a2 - hi) / length;
+        a2 = hi;
+    }
+}
+
+}  // namespace
+
+namespace internal {
+
+template <class T>
+bool DynamicBuffer<T>::Update(uint32_t offset, uint32_t size, const void* data) {
+    TVK_ASSERT_MSG(offset == 0, "offset == 0");
+    TVK_ASSERT_MSG(size > 0, "dataSize > 0");
+    TVK_ASSERT_MSG(data != nullptr, "pData");
+    if (m_buffers.size() >= EXCESSIVE_BUFFERS) {
+        LOG_WARN("Excessive buffers held within DynamicBuffer - make sure RotateBuffers is being called.");
+    }
+    m_buffers.emplace_back();
+    return m_buffers.back().m_buffer.Create(size, 8, data);
+}
+
+template <class T>
+const T& DynamicBuffer<T>::CurrentBuffer() const {
+    TVK_ASSERT_MSG(!m_buffers.empty(), "!m_buffers.empty()");
+    TVK_ASSERT_MSG(m_buffers.back().m_buffer.IsCreated(), "m_buffers.back().m_buffer.IsCreated()");
+    return m_buffers.back().m_buffer;
+}
+
+template <class T>
+void DynamicBuffer<T>::RotateBuffers() {
+    for (Buffer& buffer : m_buffers) --buffer.m_framesToLive;
+    while (m_buffers.size() > 1 && m_buffers.front().m_framesToLive < 0) m_buffers.pop_front();
+}
+
+template class DynamicBuffer<render::VertexBuffer>;
+
+template <class V>
+void VertexSetupRingArray<V>::Destroy() {
+    m_vertexBuffer.Destroy();
+    m_inputAssemblerState.Destroy();
+    m_indexBuffer.Destroy();
+    m_vertexDeclaration.Destroy();
+    m_shader.reset();
+}
+
+}  // namespace internal
+
+bool UpdateShader(const shared_ptr<Shader>& shader, const EffectList& effects) {
+    return !shader || shader->GetEffects() != effects;
+}
+
+bool GUIManager::Initialise(MW7Core* core) {
+    TVK_ASSERT(core != nullptr);
+    m_core = core;
+    CreateRenderingResources();
+    for (EffectType type : {DIFFUSE_MAP, GUI_MIPMAP, PREMULTIPLY_ALPHA, VERTEX_COLOUR, VERTEX_TRANSFORMS2D}) {
+        m_effects.Add(type);
+    }
+    // The projection reaches the programs through its module.
+    if (!m_core->GetEffectManager().IsEnabled(VERTEX_TRANSFORMS2D)) {
+        m_core->GetEffectManager().EnableEffect(VERTEX_TRANSFORMS2D, true);
+    }
+    UpdateProjection(true);
+    return true;
+}
+
+bool GUIManager::CreateRenderingResources() {
+    if (m_resourcesCreated) DestroyRenderingResources();
+    const render::VertexElementDesc elements[] = {
+        {0, "aVertexPosition2D", render::SHADER_INPUT_FORMAT_SHORT2, false, render::VERTEX_USAGE_POSITION, 0},
+        {0, "aVertexColour", render::SHADER_INPUT_FORMAT_UBYTE4, true, render::VERTEX_USAGE_COLOUR, 0},
+        {0, "aTextureUV", render::SHADER_INPUT_FORMAT_FLOAT2, false, render::VERTEX_USAGE_TEXCOORD, 0},
+        {0, "aTextureUVAtlasMin", render::SHADER_INPUT_FORMAT_FLOAT2, false, render::VERTEX_USAGE_TEXCOORD, 1},
+        {0, "aTextureUVAtlasExtents", render::SHADER_INPUT_FORMAT_FLOAT2, false, render::VERTEX_USAGE_TEXCOORD, 2}};
+    bool ok = m_vertexTriangle.m_vertexDeclaration.Create(elements, std::size(elements));
+    TVK_ASSERT_MSG(m_vertexTriangle.m_vertexDeclaration.GetVertexStride(0) == sizeof(GUIManagerVertex),
+                   "m_vertexTriangle.m_vertexDeclaration.GetVertexStride() == sizeof(GUIManagerVertex)");
+    m_vertexTriangle.m_vertexDataBuffer.assign(QUAD_VERTICES, GUIManagerVertex());
+    std::vector<uint16_t> quadIndexData;
+    quadIndexData.reserve(MAX_QUADS * 6);
+    for (uint32_t q = 0; q < MAX_QUADS; ++q) {
+        const uint16_t b = uint16_t(4 * q);
+        for (uint16_t i : {uint16_t(b + 2), uint16_t(b + 1), b, uint16_t(b + 3), uint16_t(b + 2), b}) {
+            quadIndexData.push_back(i);
+        }
+    }
+    TVK_ASSERT_MSG(quadIndexData.size() == (MAX_QUADS * 6), "quadIndexData.size() == (MAX_QUADS * 6)");
+    ok = m_vertexTriangle.m_indexBuffer.Create(uint32_t(quadIndexData.size() * sizeof(uint16_t)), 0,
+                                               quadIndexData.data(), render::INDEX_TYPE_USHORT) &&
+         ok;
+    m_vertexTriangle.m_inputAssemblerState.SetIndexBuffer(&m_vertexTriangle.m_indexBuffer);
+    m_vertexTriangle.m_inputAssemblerState.SetFlags(render::InputAssemblerState::FLAG_NO_VAO);
+    m_vertexTriangle.m_inputAssemblerState.SetPrimitiveType(render::PRIMITIVE_TRIANGLES);
+    ResetBatchState();
+    m_resourcesCreated = true;
+    return ok;
+}
+
+void GUIManager::DestroyRenderingResources() {
+    m_vertexTriangle.Destroy();
+    m_resourcesCreated = false;
+}
+
+void GUIManager::Destroy() {
+    m_effects.Remove(DIFFUSE_MAP);
+    m_currentTexture = nullptr;
+    m_currentTextureMask = nullptr;
+    DestroyRenderingResources();
+    m_viewportWidth = -1;
+    m_viewportHeight = -1;
+    ResetBatchState();
+}
+
+void GUIManager::OnEndFrame() {
+    if (m_currentBatchSize != 0) {
+        LOG_WARN("GUIManager frame ended while %u elements are still waiting to be rendered", m_currentBatchSize);
+    }
+    m_vertexTriangle.m_vertexBuffer.RotateBuffers();
+    ResetBatchState();
+    m_renderCallsLastFrame = m_renderCallsThisFrame;
+    m_renderCallsThisFrame = 0;
+    TVK_ASSERT_MSG(m_drawCallStates.empty(), "GUIManager has leaked DrawCallStates, check Begin/End calls");
+}
+
+void GUIManager::Begin(const render::DrawCallState& state) {
+    Render();
+    TVK_ASSERT_MSG(state.HasOutputMergerState(), "drawCallState.HasOutputMergerState()");
+    // Corners store y flipped by the projection height, so it is current
+    // before the first element of the scope.
+    UpdateProjection(false);
+    m_drawCallStates.push_back(state);
+    m_inBegin = true;
+}
+
+void GUIManager::End() {
+    Render();
+    m_inBegin = false;
+    m_blendMode = BLEND_NONE;
+    TVK_ASSERT_MSG(!m_drawCallStates.empty(), "!m_drawCallStates.empty()");
+    if (!m_drawCallStates.empty()) m_drawCallStates.pop_back();
+}
+
+void GUIManager::RemoveCurrentTexture(const render::Texture* texture) {
+    if (texture != m_currentTexture) return;
+    if (m_currentBatchSize != 0) Render();
+    m_currentTexture = nullptr;
+}
+
+void GUIManager::RemoveCurrentTextureMask(const render::Texture* texture) {
+    if (texture != m_currentTextureMask) return;
+    if (m_currentBatchSize != 0) Render();
+    m_currentTextureMask = nullptr;
+}
+
+void GUIManager::SetBatchMode(BatchMode mode) {
+    m_batchMode = mode;
+    if (mode == BATCH_QUADS) {
+        m_maxBatchSize = uint32_t(m_vertexTriangle.m_vertexDataBuffer.size() / 4);
+        return;
+    }
+    // Only the 16-bit quad batch has builders yet.
+    m_maxBatchSize = 0;
+    TVK_ASSERT_ALWAYS("GUIManager: batch mode %d has no builders", int(mode));
+}
+
+bool GUIManager::IsStateChangeNeeded(BlendMode& blend, BatchMode mode, uint32_t colour,
+                                     const render::Texture* texture, const render::Texture* mask,
+                                     bool maskTransition) const {
+    // An opaque untinted element joins whatever batch is open.
+    if (blend == BLEND_NONE && (colour & 0xFFu) == 0xFFu) blend = m_blendMode;
+    return mode != m_batchMode || (texture != nullptr && texture != m_currentTexture) ||
+           mask != m_currentTextureMask || maskTransition != m_maskTransition || blend != m_blendMode;
+}
+
+void GUIManager::ResetBatchState() {
+    m_currentBatchSize = 0;
+    m_vertexTriangle.m_vertexDataBufferPos = 0;
+}
+
+void GUIManager::Render(const render::SamplerState* sampler) {
+    if (m_currentBatchSize == 0) return;
+    UpdateProjection(false);
+    if (m_currentTexture != nullptr && m_batchMode != BATCH_LINES) {
+        m_effects.Add(DIFFUSE_MAP);
+        m_effects.Set(GUI_MIPMAP, m_currentTexture->GetFaceMipLevels() >= 2);
+        m_effects.Set(GUI_MASK, m_currentTextureMask != nullptr);
+        m_effects.Set(GUI_MASK_TRANSITION, m_currentTextureMask != nullptr && m_maskTransition);
+    } else {
+        m_effects.Remove(DIFFUSE_MAP);
+        m_effects.Remove(GUI_MASK);
+        m_effects.Remove(GUI_MASK_TRANSITION);
+    }
+    m_effects.Set(PREMULTIPLY_ALPHA, m_blendMode == BLEND_PREMULTIPLIED_ALPHA);
+    TVK_ASSERT_MSG(!m_drawCallStates.empty(), "Ensure Begin() is called with a valid DrawCallState before Render()");
+    if (m_drawCallStates.empty()) {
+        ResetBatchState();
+        return;
+    }
+    render::DrawCallState& top = m_drawCallStates.back();
+    render::DrawCallState state = top;
+    render::RenderPipelineState pipeline;
+    if (top.HasRenderPipelineState()) pipeline = top.GetRenderPipelineState();
+    render::BuiltinStates& builtins = render::BuiltinStates::Instance();
+    pipeline.SetBlendState(BlendStateOf(m_blendMode));
+    pipeline.SetDepthStencilState(&builtins.m_DepthDisabledDepthStencilState);
+    pipeline.SetRasteriserState(&builtins.m_CullNoneRasteriserState);
+    state.SetRenderPipelineState(&pipeline);
+    if (m_batchMode == BATCH_QUADS) DrawQuads(state, sampler);
+    MW7Core::GetRenderContext().SetInputAssemblerState(nullptr);
+    // A clear asked for with the state happens once, with its first batch.
+    top.GetOutputMergerState().SetClearFlags(0);
+    ++m_renderCallsThisFrame;
+    ResetBatchState();
+}
+
+void GUIManager::DrawQuads(render::DrawCallState& state, const render::SamplerState* sampler) {
+    internal::VertexSetupRingArray<GUIManagerVertex>& quads = m_vertexTriangle;
+    TVK_ASSERT_MSG(m_currentBatchSize <= quads.m_vertexDataBuffer.size(),
+                   "m_currentBatchSize <= m_vertexTriangle.m_vertexDataBuffer.size()");
+    TVK_ASSERT_MSG(m_currentBatchSize * 4 == quads.m_vertexDataBufferPos,
+                   "m_currentBatchSize * 4 == m_vertexTriangle.m_vertexDataBufferPos");
+    if (!m_enableRendering) return;
+    const uint32_t bytes = m_currentBatchSize * 4 * uint32_t(sizeof(GUIManagerVertex));
+    if (!quads.m_vertexBuffer.Update(0, bytes, quads.m_vertexDataBuffer.data())) return;
+    quads.m_inputAssemblerState.SetVertexStreamData(&quads.m_vertexDeclaration, &quads.m_vertexBuffer.CurrentBuffer());
+    state.SetInputAssemblerState(&quads.m_inputAssemblerState);
+    EffectManager& effects = m_core->GetEffectManager();
+    if (UpdateShader(quads.m_shader, m_effects)) {
+        quads.m_shader = m_core->GetShaderManager().GetShader(SHADER_TYPE_GUI, effects, m_effects,
+                                                              &quads.m_vertexDeclaration, 0, -1);
+    }
+    if (!quads.m_shader || !quads.m_shader->IsReady()) return;
+    render::ShaderProgram& program = quads.m_shader->GetProgram();
+    render::RenderPipelineState& pipeline = state.GetRenderPipelineState();
+    pipeline.SetShaderProgram(&program);
+    render::RenderContext& context = MW7Core::GetRenderContext();
+    effects.SetShaderConstants(state, context, *quads.m_shader, m_effects);
+    if (m_currentTexture != nullptr && m_effects.Contains(DIFFUSE_MAP)) {
+        pipeline.SetPSTextureSamplerPair(DIFFUSE_MAP_SLOT, m_currentTexture,
+                                         program.GetUniformLocationIndex(HashedString("uDiffuseMap")), sampler, false);
+    }
+    if (m_currentTextureMask != nullptr && m_effects.Contains(GUI_MASK)) {
+        pipeline.SetPSTextureSamplerPair(MASK_MAP_SLOT, m_currentTextureMask,
+                                         program.GetUniformLocationIndex(HashedString("uMaskMap")), sampler, false);
+    }
+    context.DrawIndexedPrimitives(state, render::PRIMITIVE_TRIANGLES, m_currentBatchSize * 6, 0);
+}
+
+void GUIManager::SetProjection(ProjectionMode mode, int32_t width, int32_t height) {
+    int32_t w = width;
+    int32_t h = height;
+    if (mode != ProjectionMode::PROJECTION_CUSTOM) {
+        w = int32_t(m_core->GetInterfaceWidth());
+        h = int32_t(m_core->GetInterfaceHeight());
+    }
+    if (w == m_viewportWidth && h == m_viewportHeight && mode == m_projectionMode) return;
+    m_viewportWidth = w;
+    m_viewportHeight = h;
+    m_projectionMode = mode;
+    UpdateProjection(true);
+}
+
+void GUIManager::UpdateProjection(bool force) {
+    bool changed = false;
+    if (m_projectionMode == ProjectionMode::PROJECTION_INTERFACE) {
+        const int32_t w = int32_t(m_core->GetInterfaceWidth());
+        const int32_t h = int32_t(m_core->GetInterfaceHeight());
+        changed = w != m_viewportWidth || h != m_viewportHeight;
+        m_viewportWidth = w;
+        m_viewportHeight = h;
+    }
+    if (!force && !changed) return;
+    const int32_t W = m_viewportWidth;
+    const int32_t H = m_viewportHeight;
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t w = W;
+    int32_t h = H;
+    if (m_projectionMode == ProjectionMode::PROJECTION_INTERFACE && int32_t(m_projectionOverrideWidth) >= 0 &&
+        H > 0) {
+        x = m_projectionOverrideX;
+        y = m_projectionOverrideY;
+        w = int32_t(m_projectionOverrideWidth);
+        h = int32_t(m_projectionOverrideHeight);
+        const float aspect = float(W) / float(H);
+        if (h > 0 && float(w) / float(h) >= aspect) {
+            const int32_t widened = int32_t(float(w) / aspect);
+            y -= (widened - h) / 2;
+            h = widened;
+        } else {
+            const int32_t widened = int32_t(aspect * float(h));
+            x -= (widened - w) / 2;
+            w = widened;
+        }
+    }
+    m_projectionExceedsViewport = x + w > W || x < 0 || y < 0 || y + h > H;
+    math::Matrix44T<float> projection;
+    math::Matrix44OrthographicLH(projection, float(x), float(x + w), float(H - y - h), float(H - y), 0.1f, 5000.0f,
+                                 math::MATRIX_PROJECTION_RANGE_ZERO_TO_ONE);
+    m_core->GetEffectManager().GetEffect<VertexTransforms2D>(VERTEX_TRANSFORMS2D).SetTransforms(projection);
+}
+
+void GUIManager::SetProjectionOverride(int32_t x, int32_t y, uint32_t width, uint32_t height) {
+    m_projectionOverrideX = x;
+    m_projectionOverrideY = y;
+    m_projectionOverrideWidth = width;
+    m_projectionOverrideHeight = height;
+    UpdateProjection(true);
+}
+
+void GUIManager::ResetProjectionOverride() { SetProjectionOverride(-1, -1, 0xFFFFFFFFu, 0xFFFFFFFFu); }
+
+math::Rect<unsigned int> GUIManager::GetProjectionOverrideRect() const {
+    return math::Rect<unsigned int>(unsigned(m_projectionOverrideX), unsigned(m_projectionOverrideY),
+                                    m_projectionOverrideWidth, m_projectionOverrideHeight);
+}
+
+void GUIManager::AddElement(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colour, float ua, float va,
+                            float ub, float vb, const render::Texture* texture, BlendMode blend) {
+    AddElementInner(x1, y1, x2, y2, colour, ua, va, ub, vb, texture, nullptr, false, blend, 1, 1);
+}
+
+void GUIManager::AddElement(const math::Rect<int>& rect, uint32_t colour, const math::Rect<float>& uv,
+                            const render::Texture* texture, BlendMode blend) {
+    AddElement(rect.x, rect.y, rect.x + rect.width, rect.y + rect.height, colour, uv.x, uv.y, uv.x + uv.width,
+               uv.y + uv.height, texture, blend);
+}
+
+void GUIManager::AddTexturedRectangle(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t colour,
+                                      const math::Rect<float>& uv, const render::Texture* texture, BlendMode blend) {
+    AddElementInner(x, y, x + width, y + height, colour, uv.x, uv.y, uv.x + uv.width, uv.y + uv.height, texture,
+                    nullptr, false, blend, 1, 1);
+}
+
+void GUIManager::AddColouredRectangle(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t colour,
+                                      BlendMode blend) {
+    AddElementInner(x, y, x + width, y + height, colour, 0.0f, 0.0f, 1.0f, 1.0f, nullptr, nullptr, false, blend, 1,
+                    1);
+}
+
+void GUIManager::AddOutline(int32_t x, int32_t y, int32_t width, int32_t height, int32_t thickness, uint32_t colour,
+                            BlendMode blend) {
+    const int32_t t = thickness;
+    AddColouredRectangle(x, y, width, t, colour, blend);
+    AddColouredRectangle(x, y + height - t, width, t, colour, blend);
+    AddColouredRectangle(x, y + t, t, height - 2 * t, colour, blend);
+    AddColouredRectangle(x + width - t, y + t, t, height - 2 * t, colour, blend);
+}
+
+void GUIManager::AddElementInner(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colour, float ua,
+                                 float va, float ub, float vb, const render::Texture* texture,
+                                 const render::Texture* mask, bool maskTransition, BlendMode blend, uint32_t repeatU,
+                                 uint32_t repeatV) {
+    TVK_ASSERT_MSG(!m_drawCallStates.empty(), "Ensure Begin() is called with a valid DrawCallState before submitting GUI elements to draw");
+    if (m_drawCallStates.empty()) return;
+    if (!m_core->ClippingTest(x1, y1, x2, y2)) return;
+    if (m_currentBatchSize >= m_maxBatchSize || m_batchMode != BATCH_QUADS ||
+        IsStateChangeNeeded(blend, BATCH_QUADS, colour, texture, mask, maskTransition)) {
+        Render();
+        SetBatchMode(BATCH_QUADS);
+        if (texture != nullptr) {
+            TVK_ASSERT_MSG(texture->IsCreated(), "GUIManager texture being added that has no native resources");
+            m_currentTexture = texture;
+        }
+        m_blendMode = blend;
+        TVK_ASSERT_MSG(mask == nullptr || mask->IsCreated(), "GUIManager textureMask being added that has no native resources");
+        m_currentTextureMask = mask;
+        m_maskTransition = maskTransition;
+    }
+    // The sprite's rectangle is the one passed, before repeats and clipping.
+    const float minU = std::min(ua, ub);
+    const float minV = std::min(va, vb);
+    const float extentU = repeatU > 1 ? std::fabs(ub - ua) : -std::fabs(ub - ua);
+    const float extentV = repeatV > 1 ? std::fabs(vb - va) : -std::fabs(vb - va);
+    if (repeatU != 1 || repeatV != 1) {
+        ub = ub + (ub - ua) * float(repeatU - 1);
+        vb = vb + (vb - va) * float(repeatV - 1);
+    }
+    const ClippingRectangle& clip = m_core->GetClippingRectangle();
+    if (clip.m_left != -1) {
+        ClipAxis(x1, x2, ua, ub, clip.m_left, clip.m_right);
+        ClipAxis(y1, y2, va, vb, clip.m_top, clip.m_bottom);
+    }
+    if (texture == nullptr) ua = va = ub = vb = UNTEXTURED;
+    const int32_t H = m_viewportHeight;
+    GUIManagerVertex* v = &m_vertexTriangle.m_vertexDataBuffer[m_vertexTriangle.m_vertexDataBufferPos];
+    const int32_t xs[4] = {x1, x2, x2, x1};
+    const int32_t ys[4] = {y1, y1, y2, y2};
+    const float us[4] = {ua, ub, ub, ua};
+    const float vs[4] = {va, va, vb, vb};
+    for (int i = 0; i < 4; ++i) {
+        v[i].x = int16_t(xs[i]);
+        v[i].y = int16_t(H - ys[i]);
+        v[i].colour = colour;
+        v[i].u = us[i];
+        v[i].v = vs[i];
+        v[i].minU = minU;
+        v[i].minV = minV;
+        v[i].extentU = extentU;
+        v[i].extentV = extentV;
+    }
+    m_vertexTriangle.m_vertexDataBufferPos += 4;
+    ++m_currentBatchSize;
+}
+
+GUIProjectionSaveRestore::GUIProjectionSaveRestore(GUIManager& gui)
+    : m_gui(gui),
+      m_mode(gui.GetProjectionMode()),
+      m_width(gui.GetLastViewportWidth()),
+      m_height(gui.GetLastViewportHeight()),
+      m_override(gui.GetProjectionOverrideRect()) {}
+
+GUIProjectionSaveRestore::~GUIProjectionSaveRestore() {
+    m_gui.SetProjection(m_mode, m_width, m_height);
+    m_gui.SetProjectionOverride(int32_t(m_override.x), int32_t(m_override.y), m_override.width, m_override.height);
+}
+
+ClippingState::ClippingState(MW7Core* core)
+    : m_core(core),
+      m_left(core->GetClippingRectangle().m_left),
+      m_top(core->GetClippingRectangle().m_top),
+      m_right(core->GetClippingRectangle().m_right),
+      m_bottom(core->GetClippingRectangle().m_bottom) {}
+
+ClippingState::~ClippingState() { m_core->SetClippingRectangle(m_left, m_top, m_right - m_left, m_bottom - m_top, true); }
+
+}  // namespace tvk::graphics

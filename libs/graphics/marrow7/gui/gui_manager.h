@@ -1,0 +1,240 @@
+#pragma once
+// The engine's 2-D renderer: rectangles, textured quads and outlines are
+// queued in interface units (y down, origin top left) into one open batch
+// of a single kind and state, which becomes one draw call whenever the
+// next element needs another texture, mask or blend mode, the batch is
+// full, the draw-call state changes or the caller flushes. Every flush
+// draws from a fresh pooled vertex buffer that lives seven frame ends.
+// Colours are 0xRRGGBBAA. One thread at a time, the one recording the
+// core's rendering; no locks.
+//
+// This far the 16-bit quad batch is built; float quads, lines and
+// triangle lists come with their builders.
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+#include "graphics/marrow7/materials/shaders/effect_list.h"
+#include "hal/render/buffers/device_buffers.h"
+#include "hal/render/buffers/pooled_buffer.h"
+#include "hal/render/resources/vertex_declaration.h"
+#include "hal/render/state/draw_call_state.h"
+#include "math/geometry/rect.h"
+#include "tvl/shared_ptr.h"
+
+namespace tvk::render {
+class SamplerState;
+class Texture;
+}  // namespace tvk::render
+
+namespace tvk::graphics {
+
+class MW7Core;
+class Shader;
+
+// One quad corner: the position, the colour (read as four bytes, R in the
+// highest), the texture coordinate and the sprite's rectangle in the
+// texture: its minimum corner and its extents, an axis clamped inside the
+// rectangle when its extent is negative and wrapped when it is positive.
+template <class T>
+struct GUIManagerVertexBase {
+    T x = 0;
+    T y = 0;
+    uint32_t colour = 0;
+    float u = 0.0f;
+    float v = 0.0f;
+    float minU = 0.0f;
+    float minV = 0.0f;
+    float extentU = 0.0f;
+    float extentV = 0.0f;
+};
+using GUIManagerVertex = GUIManagerVertexBase<int16_t>;
+static_assert(sizeof(GUIManagerVertex) == 32);
+
+enum class ProjectionMode : int32_t { PROJECTION_SNAPSHOT = 0, PROJECTION_INTERFACE = 1, PROJECTION_CUSTOM = 2 };
+
+namespace internal {
+
+// Device buffers written once each: every Update appends a new one, and a
+// buffer goes once it has aged past six rotations (the newest never).
+template <class T>
+class DynamicBuffer {
+public:
+    static constexpr int32_t FRAMES_TO_LIVE = 6;
+    static constexpr size_t EXCESSIVE_BUFFERS = 6001;
+
+    bool Update(uint32_t offset, uint32_t size, const void* data);
+    const T& CurrentBuffer() const;
+    void RotateBuffers();
+    void Destroy() { m_buffers.clear(); }
+    size_t GetBufferCount() const { return m_buffers.size(); }
+
+private:
+    struct Buffer {
+        render::PooledBuffer<T> m_buffer;
+        int32_t m_framesToLive = FRAMES_TO_LIVE;
+    };
+    std::deque<Buffer> m_buffers;
+};
+
+// The vertices of one batch kind and what draws them.
+template <class V>
+struct VertexSetupRingArray {
+    shared_ptr<Shader> m_shader;
+    render::VertexDeclaration m_vertexDeclaration;
+    std::vector<V> m_vertexDataBuffer;
+    uint32_t m_vertexDataBufferPos = 0;
+    DynamicBuffer<render::VertexBuffer> m_vertexBuffer;
+    render::IndexBuffer m_indexBuffer;
+    render::InputAssemblerState m_inputAssemblerState;
+
+    void Destroy();
+};
+
+}  // namespace internal
+
+// True when `shader` is empty or was made for another effect list.
+bool UpdateShader(const shared_ptr<Shader>& shader, const EffectList& effects);
+
+class GUIManager {
+public:
+    enum BlendMode : int32_t { BLEND_NONE = 0, BLEND_ALPHA = 1, BLEND_PREMULTIPLIED_ALPHA = 2 };
+    enum BatchMode : int32_t { BATCH_PRECISE_QUADS = 0, BATCH_DYNAMIC = 1, BATCH_QUADS = 2, BATCH_LINES = 3 };
+    static constexpr uint32_t MAX_QUADS = 4096;
+    static constexpr uint32_t QUAD_VERTICES = 4 * MAX_QUADS;
+    // The texture coordinate of an untextured corner.
+    static constexpr float UNTEXTURED = -65000.0f;
+    static constexpr uint32_t DIFFUSE_MAP_SLOT = 14;
+    static constexpr uint32_t MASK_MAP_SLOT = 15;
+
+    static inline bool m_enableRendering = true;
+
+    GUIManager() = default;
+    ~GUIManager() { Destroy(); }
+    GUIManager(const GUIManager&) = delete;
+    GUIManager& operator=(const GUIManager&) = delete;
+
+    // Always true; a failed resource creation shows in CreateRenderingResources.
+    bool Initialise(MW7Core* core);
+    bool CreateRenderingResources();
+    void DestroyRenderingResources();
+    void Destroy();
+    // Once a frame after the last flush: leftovers are dropped with a warning.
+    void OnEndFrame();
+
+    // The state must carry output-merger state; scopes nest.
+    void Begin(const render::DrawCallState& state);
+    void End();
+    render::DrawCallState* GetCurrentState() { return m_drawCallStates.empty() ? nullptr : &m_drawCallStates.back(); }
+    void Render(const render::SamplerState* sampler = nullptr);
+    // Before a texture goes: the batch using it is drawn and forgets it.
+    void RemoveCurrentTexture(const render::Texture* texture);
+    void RemoveCurrentTextureMask(const render::Texture* texture);
+    uint32_t RenderCallsThisFrame() const { return m_renderCallsThisFrame; }
+    uint32_t RenderCallsLastFrame() const { return m_renderCallsLastFrame; }
+    uint32_t GetCurrentBatchSize() const { return m_currentBatchSize; }
+    BlendMode GetBlendMode() const { return m_blendMode; }
+    const render::Texture* GetCurrentTexture() const { return m_currentTexture; }
+    const EffectList& GetEffects() const { return m_effects; }
+
+    void SetBatchMode(BatchMode mode);
+    // `blend` becomes the batch's own when it is BLEND_NONE and the colour opaque.
+    bool IsStateChangeNeeded(BlendMode& blend, BatchMode mode, uint32_t colour, const render::Texture* texture,
+                             const render::Texture* mask, bool maskTransition) const;
+    void ResetBatchState();
+
+    void SetProjection(ProjectionMode mode, int32_t width, int32_t height);
+    void UpdateProjection(bool force);
+    ProjectionMode GetProjectionMode() const { return m_projectionMode; }
+    int32_t GetLastViewportWidth() const { return m_viewportWidth; }
+    int32_t GetLastViewportHeight() const { return m_viewportHeight; }
+    // A zoom rectangle in interface units, widened to the viewport's aspect.
+    void SetProjectionOverride(int32_t x, int32_t y, uint32_t width, uint32_t height);
+    void ResetProjectionOverride();
+    math::Rect<unsigned int> GetProjectionOverrideRect() const;
+    bool ProjectionExceedsViewport() const { return m_projectionExceedsViewport; }
+
+    // Corners (x1, y1) and (x2, y2); UVs (ua, va) and (ub, vb) at them.
+    void AddElement(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colour, float ua, float va, float ub,
+                    float vb, const render::Texture* texture, BlendMode blend);
+    void AddElement(const math::Rect<int>& rect, uint32_t colour, const math::Rect<float>& uv,
+                    const render::Texture* texture, BlendMode blend);
+    void AddTexturedRectangle(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t colour,
+                              const math::Rect<float>& uv, const render::Texture* texture, BlendMode blend);
+    void AddColouredRectangle(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t colour,
+                              BlendMode blend);
+    void AddColouredRectangle(const math::Rect<int>& rect, uint32_t colour, BlendMode blend) {
+        AddColouredRectangle(rect.x, rect.y, rect.width, rect.height, colour, blend);
+    }
+    // A frame `thickness` wide inside the rectangle.
+    void AddOutline(int32_t x, int32_t y, int32_t width, int32_t height, int32_t thickness, uint32_t colour,
+                    BlendMode blend);
+    void AddOutline(const math::Rect<int>& rect, int32_t thickness, uint32_t colour, BlendMode blend) {
+        AddOutline(rect.x, rect.y, rect.width, rect.height, thickness, colour, blend);
+    }
+    void AddElementInner(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colour, float ua, float va,
+                         float ub, float vb, const render::Texture* texture, const render::Texture* mask,
+                         bool maskTransition, BlendMode blend, uint32_t repeatU, uint32_t repeatV);
+
+    // The open batch's corners, for tests.
+    const std::vector<GUIManagerVertex>& GetQuadVertices() const { return m_vertexTriangle.m_vertexDataBuffer; }
+    size_t GetQuadBufferCount() const { return m_vertexTriangle.m_vertexBuffer.GetBufferCount(); }
+
+private:
+    void DrawQuads(render::DrawCallState& state, const render::SamplerState* sampler);
+
+    MW7Core* m_core = nullptr;
+    ProjectionMode m_projectionMode = ProjectionMode::PROJECTION_INTERFACE;
+    EffectList m_effects;
+    int32_t m_viewportWidth = -1;
+    int32_t m_viewportHeight = -1;
+    std::vector<render::DrawCallState> m_drawCallStates;
+    bool m_inBegin = false;
+    BatchMode m_batchMode = BATCH_QUADS;
+    uint32_t m_currentBatchSize = 0;
+    uint32_t m_maxBatchSize = 0;
+    const render::Texture* m_currentTexture = nullptr;
+    const render::Texture* m_currentTextureMask = nullptr;
+    bool m_maskTransition = false;
+    BlendMode m_blendMode = BLEND_ALPHA;
+    internal::VertexSetupRingArray<GUIManagerVertex> m_vertexTriangle;
+    int32_t m_projectionOverrideX = -1;
+    int32_t m_projectionOverrideY = -1;
+    uint32_t m_projectionOverrideWidth = 0xFFFFFFFFu;
+    uint32_t m_projectionOverrideHeight = 0xFFFFFFFFu;
+    bool m_projectionExceedsViewport = false;
+    uint32_t m_renderCallsThisFrame = 0;
+    uint32_t m_renderCallsLastFrame = 0;
+    bool m_resourcesCreated = false;
+};
+
+// Saves the GUI projection and puts it back when it goes.
+class GUIProjectionSaveRestore {
+public:
+    explicit GUIProjectionSaveRestore(GUIManager& gui);
+    ~GUIProjectionSaveRestore();
+    GUIProjectionSaveRestore(const GUIProjectionSaveRestore&) = delete;
+    GUIProjectionSaveRestore& operator=(const GUIProjectionSaveRestore&) = delete;
+
+private:
+    GUIManager& m_gui;
+    ProjectionMode m_mode;
+    int32_t m_width;
+    int32_t m_height;
+    math::Rect<unsigned int> m_override;
+};
+
+// Saves the core's clipping rectangle and puts it back when it goes.
+class ClippingState {
+public:
+    explicit ClippingState(MW7Core* core);
+    ~ClippingState();
+    ClippingState(const ClippingState&) = delete;
+    ClippingState& operator=(const ClippingState&) = delete;
+
+private:
+    MW7Core* m_core;
+    int32_t m_left, m_top, m_right, m_bottom;
+};
+
+}  // namespace tvk::graphics

@@ -1,0 +1,169 @@
+#pragma once
+// For tests of the engine core and what it owns: the device's primary
+// context inside an open frame, the eight archives as local packs made by
+// our own encoders (materials: a plain one and one with a 64-pixel
+// texture; the texture itself in the mipped archive), and the core over
+// them. Pictures are drawn into a render-target set of the window's size
+// and read back top row first as 0xAARRGGBB.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "cachegen/engine_texture_encoder.h"
+#include "cachegen/material_record_encoder.h"
+#include "graphics/marrow7/materials/material_raw_loader.h"
+#include "graphics/marrow7/materials/tests/local_packs.h"
+#include "graphics/marrow7/materials/textures/texture_data_provider.h"
+#include "graphics/marrow7/mw7_core.h"
+#include "hal/render/targets/render_targets.h"
+#include "hal/render/tests/program_draw_fixture.h"
+
+namespace tvk::test {
+
+class MW7CoreFixture : public ProgramDrawFixture {
+protected:
+    static constexpr uint32_t kFirstArchive = 60;
+    static constexpr uint32_t kMippedArchive = 62;
+    static constexpr uint32_t kMaterialsArchive = 64;
+    static constexpr uint32_t kTexture = 300;
+    static constexpr uint32_t kTextureSide = 64;
+    static constexpr uint32_t kStoredSide = kTextureSide + 64;
+    static constexpr uint8_t kStoredLevels = 8;
+    enum : int32_t { PLAIN = 0, TEXTURED = 1 };
+
+    void SetUp() override {
+        ProgramDrawFixture::SetUp();
+        if (IsSkipped()) return;
+        ASSERT_NO_FATAL_FAILURE(StartDrawing());
+        m_packs = std::make_unique<LocalPacks>();
+        cachegen::Bytes pixels;
+        for (uint32_t side = kStoredSide; side > 0; side /= 2)
+            for (uint32_t t = 0; t < side * side; ++t) pixels.insert(pixels.end(), {0x20, 0x40, 0xC0, 0xFF});
+        cachegen::CaskFixtureArchive mipped;
+        mipped.groups.resize(1);
+        mipped.groups[0].id = kTexture;
+        mipped.groups[0].files = {cachegen::EncodeRawMippedTexture(kStoredSide, kStoredSide, kStoredLevels, pixels)};
+        cachegen::NewerMaterialRecord textured;
+        textured.flags = 1u << 5;  // a diffuse/alpha map
+        textured.maps[0] = {0, int32_t(kTexture)};
+        cachegen::CaskFixtureArchive materials;
+        materials.groups.resize(1);
+        materials.groups[0].fileIds = {uint32_t(PLAIN), uint32_t(TEXTURED)};
+        materials.groups[0].files = {cachegen::EncodeNewerMaterialRecord(cachegen::NewerMaterialRecord()),
+                                     cachegen::EncodeNewerMaterialRecord(textured)};
+        for (uint32_t id = kFirstArchive; id < kFirstArchive + 8; ++id) {
+            const cachegen::CaskFixtureArchive* source =
+                id == kMippedArchive ? &mipped : id == kMaterialsArchive ? &materials : nullptr;
+            ASSERT_NO_FATAL_FAILURE(m_packs->Add(id, source));
+        }
+        m_provider = m_packs->Open();
+        auto settings = [&](uint32_t i) -> const CaskArchiveSettings& { return *m_packs->Settings(kFirstArchive + i); };
+        m_bundle = std::make_unique<graphics::MW7GraphicsArchiveBundle>(graphics::MW7GraphicsArchiveBundle{
+            settings(0), settings(1), settings(2), settings(3), settings(4), settings(5), settings(6), settings(7)});
+        m_textureData = std::make_unique<graphics::MW7TextureDataProvider>(
+            m_provider, &settings(0), &settings(1), &settings(2), &settings(3));
+        m_materialSource = std::make_unique<graphics::MW7MaterialRawProvider>(m_provider, &settings(4));
+        m_core = std::make_unique<graphics::MW7Core>(*m_provider, *m_bundle, *m_materialSource, *m_textureData,
+                                                     nullptr, 0, 0, 1, 2);
+        graphics::TextureAtlasManager::SetTargetTextureMode(graphics::TextureMode::TEXTURE_MODE_UNCOMPRESSED);
+    }
+    void TearDown() override {
+        if (!IsSkipped()) {
+            render::RenderTargets::SafeReset(m_targets);
+            m_core.reset();
+            m_materialSource.reset();
+            m_textureData.reset();
+            m_packs.reset();
+            graphics::TextureAtlasManager::SetTargetTextureMode(graphics::TextureMode::TEXTURE_MODE_COMPRESSED);
+        }
+        ProgramDrawFixture::TearDown();
+    }
+
+    // Core ticks, serving the store between them, until `done` or 100 ticks.
+    template <class Done>
+    bool TickUntil(Done done) {
+        for (int i = 0; i < 100; ++i) {
+            m_core->MainLogic();
+            m_provider->Service();
+            if (done()) return true;
+        }
+        return false;
+    }
+
+    // Whole core frames (logic, store, frame, end of frame) until `done`,
+    // checked inside the frame, or 300 frames; the uploads run on the
+    // worker contexts meanwhile.
+    template <class Done>
+    bool FramesUntil(Done done) {
+        for (int frame = 0; frame < 300; ++frame) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            m_core->MainLogic();
+            m_provider->Service();
+            m_core->BeginFrame();
+            const bool finished = done();
+            m_core->OnEndFrame();
+            if (finished) return true;
+        }
+        return false;
+    }
+
+    // A draw-call state into a target set of width x height (the window's
+    // size by default), cleared to `clear`.
+    render::DrawCallState PictureState(const math::Vector4T<float>& clear, uint32_t width = WINDOW_WIDTH,
+                                       uint32_t height = WINDOW_HEIGHT) {
+        if (!m_targets || width != m_pictureWidth || height != m_pictureHeight) {
+            render::RenderTargets::SafeReset(m_targets);
+            m_targets = make_shared<render::RenderTargets>();
+            m_pictureWidth = width;
+            m_pictureHeight = height;
+            render::Texture::Desc colour;
+            colour.m_Width = width;
+            colour.m_Height = height;
+            colour.m_Format = render::FORMAT_R8G8B8A8_UNORM;
+            EXPECT_TRUE(m_targets->Create("Picture", render::TEXTURE_TYPE_2D, &colour, 1, render::Texture::Desc(), 0));
+        }
+        render::DrawCallState state;
+        render::OutputMergerState& output = state.GetOutputMergerState();
+        output.SetRenderTargets(m_targets.get());
+        render::Viewport viewport;
+        viewport.m_Width = int32_t(width);
+        viewport.m_Height = int32_t(height);
+        output.SetViewports(&viewport, 1);
+        output.SetClearColours(&clear, 1);
+        output.SetClearFlags(render::OutputMergerState::CLEAR_COLOUR);
+        return state;
+    }
+    // The target's pixels, top row first, as 0xAARRGGBB.
+    std::vector<uint32_t> Picture() {
+        const uint32_t w = m_pictureWidth;
+        const uint32_t h = m_pictureHeight;
+        std::vector<uint8_t> rgba(size_t(w) * h * 4);
+        Primary().ReadColourTargetData(m_targets.get(), rgba.data(), render::FORMAT_R8G8B8A8_UNORM, 0, 0, 0, 0, w, h);
+        std::vector<uint32_t> out(size_t(w) * h);
+        for (uint32_t y = 0; y < h; ++y)
+            for (uint32_t x = 0; x < w; ++x) {
+                const uint8_t* p = &rgba[((size_t(h) - 1 - y) * w + x) * 4];
+                out[size_t(y) * w + x] =
+                    uint32_t(p[3]) << 24 | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | uint32_t(p[2]);
+            }
+        return out;
+    }
+    uint32_t PixelAt(const std::vector<uint32_t>& picture, uint32_t x, uint32_t y) const {
+        return picture[size_t(y) * m_pictureWidth + x];
+    }
+
+    std::unique_ptr<LocalPacks> m_packs;
+    CaskResourceProvider* m_provider = nullptr;
+    std::unique_ptr<graphics::MW7GraphicsArchiveBundle> m_bundle;
+    std::unique_ptr<graphics::MW7TextureDataProvider> m_textureData;
+    std::unique_ptr<graphics::MW7MaterialRawProvider> m_materialSource;
+    std::unique_ptr<graphics::MW7Core> m_core;
+    shared_ptr<render::RenderTargets> m_targets;
+    uint32_t m_pictureWidth = 0;
+    uint32_t m_pictureHeight = 0;
+};
+
+}  // namespace tvk::test

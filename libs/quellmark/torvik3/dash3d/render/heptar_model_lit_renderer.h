@@ -1,0 +1,117 @@
+#pragma once
+// The version-7 model renderer on the logic thread: the scene hands it every
+// model, tile highlight and light of a frame, between OnBeginWorldRender and
+// OnEndWorldRender. It keeps a record of what it has sent under each model's
+// key and sends the render thread (through the logic thread's render state)
+// only what is new or changed; what a frame did not submit is removed at its
+// end. A key submitted twice in one frame is a contract failure.
+//
+// Every model is sent as a model of its own: the static scene is not merged
+// into per-zone batches yet, nor is picking done against the submissions,
+// and the textures the models need are not uploaded from here.
+#include <cstdint>
+#include <functional>
+#include <unordered_map>
+#include <vector>
+
+#include "graphics/marrow7/model/picking_helper.h"
+#include "math/matrix/matrix44.h"
+#include "math/vector/vector2.h"
+#include "math/vector/vector3.h"
+#include "quellmark/quellrendercore/render_state.h"
+#include "quellmark/torvik3/dash3d/render/model_typecode_type.h"
+#include "quellmark/torvik3/dash3d/world/entity_highlight.h"
+#include "tvl/memory/shared_ptr.h"
+
+namespace tvk::quellmark::torvik3 {
+class Cask;
+}
+
+namespace tvk::quellmark::dash3d {
+
+class ModelHeptarLit;
+class ModelSource;
+class PointLightSource;
+class world;
+
+class HeptarModelLitRenderer {
+public:
+    using ModelSubmission = RenderState::ModelSubmissionHeptar;
+    using LightSubmission = RenderState::LightSubmissionHeptar;
+    // The render state the logic thread is writing this frame (it changes at
+    // every frame hand-over).
+    using RenderStateSource = std::function<RenderState&()>;
+
+    static constexpr int64_t MAP_RESET_KEY = -1;
+
+    explicit HeptarModelLitRenderer(RenderStateSource renderState);
+    ~HeptarModelLitRenderer();
+    HeptarModelLitRenderer(const HeptarModelLitRenderer&) = delete;
+    HeptarModelLitRenderer& operator=(const HeptarModelLitRenderer&) = delete;
+
+    // The render state this frame's submissions go to.
+    RenderState& GetRenderState() const { return m_renderState(); }
+    void SetSpritesCask(torvik3::Cask* sprites) { m_sprites = sprites; }
+    torvik3::Cask* GetSpritesCask() const { return m_sprites; }
+    // The render side drops every model of the old map; the record here goes.
+    void ResetMap();
+    void OnFinishRebuild() {}
+
+    // One frame: begin, the models and their tile highlights, the lights, end.
+    void OnBeginWorldRender(const world& scene);
+    // x, y, z in fine world units, y growing downward; drawLevel is the
+    // square's layer, level its level; frameArg goes to the source's model.
+    void SubmitModel(ModelSource& source, int drawLevel, int level, int yaw, int x, int y, int z, long long typeCode,
+                     ModelTypecodeType kind, const EntityHighlight& highlight, int frameArg);
+    // The tile area of the highlight whose south-west corner is (x, z) fine.
+    void SubmitTileHighlight(int x, int z, int level, const EntityHighlight& highlight);
+    void SubmitLightSource(PointLightSource& source, int x, int y, int z, long long typeCode, int frameArg);
+    void OnEndWorldRender();
+
+    // The version-7 camera matching the classic one: angles are (pitch, yaw)
+    // in 2048ths of a turn, the position fine with y growing downward.
+    static math::Matrix44T<float> CreateViewMatrix(const math::Vector3T<int>& cameraPosition,
+                                                   const math::Vector2T<int>& cameraAngles);
+    static math::Matrix44T<float> CreateProjectionMatrix(double zoom, double aspect);
+    // The vertical field of view (radians) of a classic zoom.
+    static double FieldOfViewForZoom(double zoom);
+
+    // Keys: a model source with an identity of its own is keyed by it (kind
+    // 0), any other by its slot's kind over its type code.
+    static int64_t GetModelKey(const ModelSource& source, long long typeCode, ModelTypecodeType kind);
+    static int64_t GetTileHighlightKey(int level, int width, int depth, int x, int z);
+
+    int32_t GetCurrentFrameStamp() const { return m_curFrameStamp; }
+    bool IsActive(int64_t key) const { return m_activeModels.count(key) != 0; }
+    size_t GetActiveModelCount() const { return m_activeModels.size(); }
+    // The last record made for a key; null when it is not active.
+    const ModelSubmission* GetLastSubmission(int64_t key) const;
+    const std::vector<LightSubmission>& GetLights() const { return m_lights; }
+    bool IsWorldRendering() const { return m_worldCurrentlyRendering != nullptr; }
+    // Set up for the mouse at the start of each frame.
+    const ::tvk::graphics::PickingHelper& GetPickingHelper() const { return m_pickingHelper; }
+
+private:
+    struct ActiveModel {
+        shared_ptr<ModelSubmission> m_lastSubmission;
+        int32_t m_frameStamp = 0;
+    };
+
+    // A new record of the model resolved against the key's last one (so
+    // unchanged steps are reused), sent to the render state.
+    void ResolveAndSendToRenderThread(ModelHeptarLit& model, ActiveModel& active, int yaw, int drawLevel, int x,
+                                      int y, int z, long long typeCode, int64_t key, const EntityHighlight& highlight);
+    void PushRemoval(int64_t key);
+    void PushSubmission(shared_ptr<ModelSubmission> submission);
+
+    RenderStateSource m_renderState;
+    ::tvk::graphics::PickingHelper m_pickingHelper{true};
+    torvik3::Cask* m_sprites = nullptr;
+    const world* m_worldCurrentlyRendering = nullptr;
+    std::unordered_map<int64_t, ActiveModel> m_activeModels;
+    std::vector<LightSubmission> m_lights;
+    int32_t m_curFrameStamp = 1;
+    bool m_submissionsFullLogged = false;
+};
+
+}  // namespace tvk::quellmark::dash3d

@@ -1,0 +1,699 @@
+#include "quellclient/interfaces/interface_loop.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "bytepacking/shuffled_packet.h"
+#include "logger/logger.h"
+#include "quellclient/client/client.h"
+#include "quellclient/connection/server_connection.h"
+#include "quellmark/clientlib/app/application_context.h"
+#include "quellmark/torvik3/shared/client_prot.h"
+#include "quellmark/vd2lib/configdecoder/crm_view_handler.h"
+#include "quellmark/vd2lib/configdecoder/input_field.h"
+#include "quellmark/vd2lib/shared/server_active.h"
+
+namespace tvk::quellmark {
+
+using vd2lib::IfType;
+using vd2lib::ServerActive;
+
+namespace {
+
+// Input actions beyond the handler's named ones: a content drag and the
+// flick released from it.
+constexpr int32_t ACTION_DRAG_CONTENTS = 9;
+constexpr int32_t ACTION_FLICK = 10;
+constexpr int32_t HAPTIC_DRAG = 4;
+constexpr int32_t CRM_ACTION_OPEN = 0;
+constexpr int32_t CRM_ACTION_SERVER_OP = 1;
+// The option whose keys enter target mode.
+constexpr int32_t TARGET_OPTION = IfType::ServerKeyData::OPTIONS - 1;
+
+bool IsDynamicChildGone(Client& client, const IfType& component) {
+    if (component.m_subId < 0) return false;
+    const std::shared_ptr<const IfType> parent = client.GetInterfaceLayer(component);
+    const size_t sub = size_t(component.m_subId);
+    return !parent || parent->m_children.size() <= sub || parent->m_children[sub].get() != &component;
+}
+
+}  // namespace
+
+void InterfaceLoop::Tick(int32_t width, int32_t height) {
+    m_previousHovered = std::move(m_hovered);
+    m_hovered.reset();
+    m_tooltip.reset();
+    m_dragTarget.reset();
+    m_dragComponentFound = m_dragLayerFound = m_dragScrollFound = false;
+    ClientInputHandler& input = m_client.GetInputHandler();
+    if (input.GetMinimenuBuildPosition().x != -1) m_client.GetMinimenu().ResetMinimenu();
+    m_wheelRotation = m_client.GetInputState().GetWheelRotation();
+    const int32_t top = m_client.GetInterfaceTree().GetToplevelInterface();
+    if (top != -1) {
+        LoopInterface(top, {0, 0, width, height}, 0, 0);
+        PostLoopInterface();
+    }
+    if (!m_client.Frozen()) m_client.GetInterfaceTree().AdvanceInterfaceLoopCycle();
+    m_client.GetMinimenu().Sort();
+    RunHookQueues();
+    std::vector<InterfaceMouseEvent> events;
+    events.swap(m_mouseEvents);
+    for (const InterfaceMouseEvent& event : events) ExecuteHardcodedMouseEvent(event);
+    if (m_dragComponent) LoopIf3Drag();
+    if (m_dragScrollLayer) GlIf3DragContents();
+    if (m_hovered != m_previousHovered) {
+        m_client.ComponentUpdated(m_hovered);
+        m_client.ComponentUpdated(m_previousHovered);
+    }
+}
+
+void InterfaceLoop::RunHookQueues() {
+    // Timer hooks first, then leave and release, then the rest in walk
+    // order; what the runs queue waits for the next tick.
+    std::vector<HookReq>& pending = m_client.GetHookQueue();
+    std::vector<HookReq> main;
+    main.swap(pending);
+    std::vector<HookReq> later;
+    for (std::vector<HookReq>* queue : {&m_timerQueue, &m_leaveQueue, &main}) {
+        pending.swap(*queue);
+        queue->clear();
+        m_client.RunHookQueue();
+        for (HookReq& request : pending) later.push_back(std::move(request));
+        pending.clear();
+    }
+    pending.swap(later);
+}
+
+void InterfaceLoop::LoopInterface(int32_t group, const InterfaceClip& clip, int32_t x, int32_t y) {
+    if (!IfType::OpenInterface(group) || group < 0 || size_t(group) >= IfType::m_list.size()) return;
+    // A copy: a hook queued here may not run, but a component the walk
+    // holds must outlive a group closed under it.
+    const Layer layer = IfType::m_list[size_t(group)];
+    LoopLayer(layer, -1, clip, x, y);
+}
+
+void InterfaceLoop::LoopLayer(const Layer& layer, int32_t parent, const InterfaceClip& clip, int32_t x, int32_t y) {
+    // Layers naming each other as parents, or a group shown inside itself,
+    // end here instead of recursing without end.
+    if (m_depth >= InterfaceTree::MAX_INTERFACE_DEPTH) return;
+    ++m_depth;
+    for (size_t i = 0; i < layer.size(); ++i) WalkComponent(layer, i, parent, clip, x, y);
+    --m_depth;
+}
+
+bool InterfaceLoop::Hide(const Ptr& component) const { return component && component->m_hidden; }
+
+void InterfaceLoop::WalkComponent(const Layer& layer, size_t index, int32_t parent, const InterfaceClip& clip,
+                                  int32_t x, int32_t y) {
+    const Ptr component = layer[index];
+    if (!component) return;
+    IfType& c = *component;
+    c.m_lastLoopCycle = m_client.GetInterfaceTree().GetInterfaceLoopCycle();
+    if (c.m_layer != parent) return;
+    if (c.m_if3 ? Hide(component) : (c.m_type == IfType::LAYER && component != m_hovered && Hide(component))) return;
+    const int32_t active = m_client.GetActive(c);
+    if (!c.IsActiveComponent() && active == 0 && component != m_dragLayer) return;
+
+    if (c.m_type == IfType::CRMVIEW) {
+        vd2lib::CRMViewHandler* view = c.GetCRMViewHandler();
+        if (c.ServiceCRMView() && view != nullptr && view->HasSuccessfulResponse()) {
+            m_client.ComponentUpdated(component);
+            m_client.InterfaceCalculateSizeAndPosSubcomponents(c.m_children, component, false);
+            if (c.m_onCrmUpdate.size() != 0) QueueHook(m_client.GetHookQueue(), component, c.m_onCrmUpdate, false, 0, 0);
+        }
+    } else if (c.m_type == IfType::INPUTFIELD) {
+        if (c.ServiceInputField()) m_client.ComponentUpdated(component);
+    }
+
+    const int32_t ax = x + c.m_renderX;
+    const int32_t ay = y + c.m_renderY;
+    int32_t bx1 = ax, by1 = ay, bx2 = ax + c.m_renderWidth, by2 = ay + c.m_renderHeight;
+    if (c.m_type == IfType::LINE) {
+        // The box spanned by the two ends, so negative sizes work.
+        bx1 = std::min(ax, ax + c.m_renderWidth);
+        by1 = std::min(ay, ay + c.m_renderHeight);
+        bx2 = std::max(ax, ax + c.m_renderWidth) + 1;
+        by2 = std::max(ay, ay + c.m_renderHeight) + 1;
+    }
+    const InterfaceClip clipped {std::max(bx1, clip.x1), std::max(by1, clip.y1), std::min(bx2, clip.x2),
+                                 std::min(by2, clip.y2)};
+
+    ClientInputHandler& input = m_client.GetInputHandler();
+    if (component == m_dragComponent) {
+        m_dragComponentFound = true;
+        m_dragComponentX = ax;
+        m_dragComponentY = ay;
+    }
+    if (component == m_dragScrollLayer) {
+        m_dragScrollFound = true;
+        input.SetContentsDrag(true);
+    }
+    bool keysLive = false;
+    if (c.m_hasOpKeys) {
+        keysLive = m_keyOpScope == KEY_SCOPE_ALL || (m_keyOpScope == KEY_SCOPE_GROUP && (c.m_id >> 16) == m_keyOpTarget) ||
+                   (m_keyOpScope == KEY_SCOPE_COMPONENT && c.m_id == m_keyOpTarget);
+    }
+    if (c.CanSkipLogicIfNotVisible() && clipped.Empty() && !keysLive) return;
+
+    if (c.m_if3) {
+        const ClientInputHandler::Position build = input.GetMinimenuBuildPosition();
+        if (clipped.Inside(build.x, build.y)) {
+            if (c.m_noClickThrough) {
+                // What lies under the blocker gets neither the click nor
+                // its menu entries.
+                DropMouseRequestsAndDrag();
+                m_client.GetMinimenu().ResetMinimenu();
+            } else if (c.m_noScrollThrough) {
+                ClearHookQueueMouseEvents(true);
+                ResetDragScrollLayer();
+            }
+        }
+    }
+    const ClientInputHandler::Position pointer = input.GetCurrentPosition(0);
+    const bool inside = clipped.Inside(pointer.x, pointer.y);
+
+    if (keysLive) KeyOptions(component);
+    if (c.m_if3) ScriptedHooks(component, clipped, ax, ay, inside);
+
+    if (!c.m_if3 && !m_dragComponent && !m_client.GetMinimenu().IsOpen() && inside) {
+        if (c.m_overColour != 0 || c.m_mouseOverRedirect != -1) {
+            const int32_t redirect = c.m_mouseOverRedirect;
+            m_hovered = redirect >= 0 && size_t(redirect) < layer.size() ? layer[size_t(redirect)] : component;
+        }
+        if (c.m_type == IfType::HOVER_TEXT) m_tooltip = component;
+        if (c.m_scrollHeight > c.m_renderHeight) {
+            if (input.GetCurrentAction() == ClientInputHandler::ACTION_PRESSED) {
+                TryStartDragContents(component);
+                input.SetContentsDrag(true);
+            }
+            DoScrollbar(component, ax + c.m_renderWidth, ay, c.m_renderHeight, c.m_scrollHeight, pointer.x, pointer.y);
+        }
+    }
+
+    if (c.m_type == IfType::LAYER) {
+        LoopLayer(layer, c.m_id, clipped, ax - c.m_scrollX, ay - c.m_scrollY);
+        if (!c.m_children.empty()) {
+            const Layer children = c.m_children;
+            LoopLayer(children, c.m_id, clipped, ax - c.m_scrollX, ay - c.m_scrollY);
+        }
+        InterfaceTree::SubInterfaceMap& subs = m_client.GetInterfaceTree().GetSubInterfaces();
+        const auto mounted = c.m_isEntityOverlay ? subs.end() : subs.find(c.m_id);
+        if (mounted != subs.end()) {
+            const SubInterface sub = mounted->second;
+            if (sub.m_type == 0 && clipped.Inside(pointer.x, pointer.y) && !m_client.GetMinimenu().IsOpen()) {
+                DropMouseRequestsAndDrag();
+                if (input.GetMinimenuBuildPosition().x != -1) m_client.GetMinimenu().ResetMinimenu();
+            }
+            LoopInterface(sub.m_interface, clipped, ax, ay);
+        }
+    }
+    if (c.m_overlayId >= 0) {
+        if (EntityOverlays::Overlay* overlay = m_client.GetEntityOverlays().GetOverlay(c.m_overlayId)) {
+            const Layer roots = *overlay;
+            LoopLayer(roots, -1, clipped, ax - c.m_scrollX, ay - c.m_scrollY);
+        }
+    }
+}
+
+void InterfaceLoop::DropMouseRequestsAndDrag() {
+    ClearHookQueueMouseEvents(false);
+    ClearHardcodedMouseEvents();
+    if (m_dragTime == 0) {
+        m_dragComponent.reset();
+        m_dragLayer.reset();
+    }
+    m_client.GetInputHandler().ResetDragAction();
+    ResetDragScrollLayer();
+}
+
+void InterfaceLoop::KeyOptions(const Ptr& component) {
+    IfType& c = *component;
+    const IfType::ServerKeyData& data = *c.m_serverKeyData;
+    const ClientInputHandler& input = m_client.GetInputHandler();
+    const int32_t cycle = m_client.GetGameSession().GetLoopCycle();
+    auto down = [&](int32_t key) { return input.KeyHeld(key); };
+    for (int32_t option = 0; option < IfType::ServerKeyData::OPTIONS; ++option) {
+        const std::vector<uint8_t>& keys = data.m_keys[size_t(option)];
+        const std::vector<uint8_t>& modifiers = data.m_modifiers[size_t(option)];
+        int32_t& timer = c.m_opKeyIgnoreHeld[size_t(option)];
+        bool activeOption = false;
+        bool fire = false;
+        for (size_t k = 0; k < keys.size() && !fire; ++k) {
+            const int32_t key = keys[k];
+            if (!input.KeyHeld(key) && !input.KeyPressedThisTick(key)) continue;
+            activeOption = true;
+            if (timer > cycle) break;
+            const int32_t flags = k < modifiers.size() ? modifiers[k] : 0;
+            if (flags == 0) {
+                fire = true;
+                break;
+            }
+            if ((flags & MODIFIER_NONE_DOWN) != 0 && (down(KEY_ALT) || down(KEY_CONTROL) || down(KEY_SHIFT))) continue;
+            fire = ((flags & MODIFIER_ALT) == 0 || down(KEY_ALT)) && ((flags & MODIFIER_CONTROL) == 0 || down(KEY_CONTROL)) &&
+                   ((flags & MODIFIER_SHIFT) == 0 || down(KEY_SHIFT));
+        }
+        if (fire) {
+            if (option < TARGET_OPTION) {
+                IfButtonX(option + 1, component, std::string(), c.m_objId);
+            } else {
+                minimenu::Minimenu& menu = m_client.GetMinimenu();
+                menu.EndTargetMode();
+                menu.EnterTargetMode(c.m_id, c.m_subId, uint32_t(ServerActive::TargetMask(m_client.GetActive(c))),
+                                     c.m_objId);
+                std::string verb = TargetVerb(c);
+                if (verb.empty()) verb = "null";
+                menu.SetTargetStrings(verb, c.m_opBase + "<col=ffffff>");
+            }
+            const int32_t first = data.m_firstRate[size_t(option)];
+            if (first == 0)
+                timer = NO_REPEAT;
+            else
+                timer = cycle + first + (timer == 0 ? data.m_secondRate[size_t(option)] : 0);
+        }
+        if (!activeOption) timer = 0;
+    }
+}
+
+void InterfaceLoop::ScriptedHooks(const Ptr& component, const InterfaceClip& clipped, int32_t ax, int32_t ay,
+                                  bool inside) {
+    IfType& c = *component;
+    ClientInputHandler& input = m_client.GetInputHandler();
+    const ClientInputHandler::Position pointer = input.GetCurrentPosition(0);
+    // A press this tick leaves its click position for the reports.
+    bool pressed = inside && input.GetClickPosition().x != -1;
+    bool held = inside && input.GetPointersDown() > 0;
+    if (input.GetCurrentAction() == ClientInputHandler::ACTION_PRESSED && inside) {
+        DragTryPickup(component, pointer.x - ax, pointer.y - ay);
+        if (c.m_scrollHeight > c.m_renderHeight || c.m_scrollWidth > c.m_renderWidth) TryStartDragContents(component);
+    }
+    if (c.HasHardcodedMouseInputBehaviour() && inside) {
+        if (pressed) m_mouseEvents.push_back({pointer.x - ax, pointer.y - ay, InterfaceMouseEvent::PRESS, component});
+        if (held) m_mouseEvents.push_back({pointer.x - ax, pointer.y - ay, InterfaceMouseEvent::HELD, component});
+    }
+    if (m_dragComponent && m_dragComponent != component && inside &&
+        ServerActive::IsDragTarget(m_client.GetActive(c)))
+        m_dragTarget = component;
+    if (component == m_dragLayer) {
+        m_dragLayerFound = true;
+        m_dragLayerX = ax;
+        m_dragLayerY = ay;
+    }
+    (void)clipped;
+    if (!c.m_hasHooks) return;
+
+    bool scrolling = inside && c.m_onScrollWheel.size() != 0 && m_wheelRotation != 0;
+    bool in = inside;
+    if (m_dragComponent || m_client.GetMinimenu().IsOpen()) pressed = held = in = false;
+    std::vector<HookReq>& main = m_client.GetHookQueue();
+    const int32_t mx = pointer.x - ax;
+    const int32_t my = pointer.y - ay;
+    if (pressed && !c.m_isPressed) {
+        c.m_isPressed = true;
+        QueueHook(main, component, c.m_onClick, true, mx, my);
+    }
+    if (held && c.m_isPressed) QueueHook(main, component, c.m_onClickRepeat, true, mx, my);
+    if (!held && c.m_isPressed) {
+        c.m_isPressed = false;
+        QueueHook(m_leaveQueue, component, c.m_onRelease, true, mx, my);
+    }
+    if (held) {
+        QueueHook(main, component, c.m_onHold, true, mx, my);
+        if (c.m_onHold.size() != 0 && c.m_ops.size() <= 1) input.SetComponentPickup(false);
+    }
+    if (in && !c.m_isMouseOver) {
+        c.m_isMouseOver = true;
+        QueueHook(main, component, c.m_onMouseOver, true, mx, my);
+    }
+    if (in && c.m_isMouseOver) QueueHook(main, component, c.m_onMouseRepeat, true, mx, my);
+    if (!in && c.m_isMouseOver) {
+        c.m_isMouseOver = false;
+        QueueHook(m_leaveQueue, component, c.m_onMouseLeave, true, mx, my);
+    }
+
+    int32_t rotation = m_wheelRotation;
+    if ((c.m_id >> 16) == m_scrollFocusGroup) {
+        if (m_keyboardScroll != 0) {
+            rotation = m_keyboardScroll;
+            scrolling = c.m_onScrollWheel.size() != 0;
+        }
+    }
+    const bool dragScrolled = component == m_dragScrollLayer && m_dragScrollMoved;
+    if (scrolling || dragScrolled) {
+        const int32_t r = scrolling ? rotation : 0;
+        if (c.m_onScrollWheel.size() != 0) {
+            HookReq request;
+            request.m_source = component;
+            request.m_args.assign(c.m_onScrollWheel.begin(), c.m_onScrollWheel.end());
+            request.m_scrollEvent = true;
+            request.m_scrollRotation = r;
+            request.m_mouseY = r;
+            main.push_back(std::move(request));
+        }
+        if (m_client.GetInterfaceTree().GetDebugLogging())
+            LOG_INFO("com:%i %i %i scrollrotation:%i", c.m_id >> 16, c.m_id & 0xFFFF, c.m_contentType, r);
+    }
+    QueueHook(m_timerQueue, component, c.m_onTimer, false, 0, 0);
+    TransmitHooks(component);
+
+    for (uint64_t i = 0; i < input.GetKeyEventCount() && c.m_onKey.size() != 0; ++i) {
+        HookReq request;
+        request.m_source = component;
+        request.m_args.assign(c.m_onKey.begin(), c.m_onKey.end());
+        request.m_keyCode = input.GetKeyEventCode(i);
+        request.m_keyChar = input.GetKeyEventCharacter(i);
+        main.push_back(std::move(request));
+    }
+    auto keyHooks = [&](const vd2lib::HookList& hook, const auto& keys) {
+        if (hook.size() == 0) return;
+        for (const int32_t key : keys) {
+            HookReq request;
+            request.m_source = component;
+            request.m_args.assign(hook.begin(), hook.end());
+            request.m_keyCode = key;
+            main.push_back(std::move(request));
+        }
+    };
+    keyHooks(c.m_onKeyDown, input.GetPressedKeys());
+    keyHooks(c.m_onKeyUp, input.GetReleasedKeys());
+    if (m_flagHookPending) QueueHook(main, component, c.m_onClientEvent, false, 0, 0);
+}
+
+void InterfaceLoop::TransmitHooks(const Ptr& component) {
+    IfType& c = *component;
+    std::vector<HookReq>& main = m_client.GetHookQueue();
+    ServerValues& values = m_client.GetServerValues();
+    struct Ring {
+        const TransmitRing& ring;
+        int32_t& stamp;
+        const vd2lib::HookList& hook;
+        const std::vector<int32_t>& ids;
+    };
+    const Ring rings[] = {
+        {values.GetVarpChanges(), c.m_lastVarTransmit, c.m_onVarTransmit, c.m_varTransmitList},
+        {values.GetInvChanges(), c.m_lastInvTransmit, c.m_onInvTransmit, c.m_invTransmitList},
+        {values.GetStatChanges(), c.m_lastStatTransmit, c.m_onStatTransmit, c.m_statTransmitList},
+    };
+    for (const Ring& r : rings) {
+        if (r.ring.count <= r.stamp) continue;
+        if (r.hook.size() != 0 && r.ring.HookDue(r.stamp, r.ids)) QueueHook(main, component, r.hook, false, 0, 0);
+        r.stamp = r.ring.count;
+    }
+    const InterfaceTree& tree = m_client.GetInterfaceTree();
+    SocialLists& social = m_client.GetSocialLists();
+    StockMarket& market = m_client.GetStockMarket();
+    const std::pair<int32_t, const vd2lib::HookList*> counters[] = {
+        {tree.GetChatTransmitCycle(), &c.m_onCounter1418},
+        {social.GetFriendListTransmitCycle(), &c.m_onCounter1420},
+        {social.GetFriendChatTransmitCycle(), &c.m_onCounter1421},
+        {values.GetMiscTransmit(), &c.m_onCounter1422},
+        {market.GetSlotTransmit(), &c.m_onCounter1425},
+        {market.GetOffersTransmit(), &c.m_onCounter1426},
+        {social.GetClanTransmitCycle(), &c.m_onCounter1428},
+        {social.GetClanChannelTransmitCycle(), &c.m_onCounter1429},
+    };
+    for (const auto& [counter, hook] : counters)
+        if (counter > c.m_lastTransmitCycle) QueueHook(main, component, *hook, false, 0, 0);
+    c.m_lastTransmitCycle = tree.GetInterfaceLoopCycle();
+}
+
+void InterfaceLoop::QueueHook(std::vector<HookReq>& queue, const Ptr& component, const vd2lib::HookList& hook,
+                              bool mouse, int32_t mouseX, int32_t mouseY) {
+    if (hook.size() == 0) return;
+    HookReq request;
+    request.m_source = component;
+    request.m_args.assign(hook.begin(), hook.end());
+    request.m_mouseEvent = mouse;
+    request.m_mouseX = mouseX;
+    request.m_mouseY = mouseY;
+    queue.push_back(std::move(request));
+}
+
+void InterfaceLoop::ClearHookQueueMouseEvents(bool scrollOnly) {
+    auto drop = [scrollOnly](const HookReq& r) { return scrollOnly ? r.m_scrollEvent : r.m_mouseEvent; };
+    for (std::vector<HookReq>* queue : {&m_client.GetHookQueue(), &m_leaveQueue}) {
+        queue->erase(std::remove_if(queue->begin(), queue->end(), drop), queue->end());
+    }
+}
+
+void InterfaceLoop::DragTryPickup(const Ptr& component, int32_t dx, int32_t dy) {
+    const IfType& c = *component;
+    // Only what the server lets be dragged, or what has drag hooks, is taken up.
+    if (ServerActive::ServerDraggable(m_client.GetActive(c)) == 0 && c.m_onDrag.size() == 0 &&
+        c.m_onDragComplete.size() == 0)
+        return;
+    m_dragComponent = component;
+    m_dragLayer = c.m_dragParent ? c.m_dragParent : IfType::Get(c.m_layer);
+    m_dragStartX = dx;
+    m_dragStartY = dy;
+    m_dragTime = 0;
+    m_dragAccepted = false;
+    m_client.GetInputHandler().SetComponentPickup(true);
+}
+
+void InterfaceLoop::TryStartDragContents(const Ptr& component) {
+    m_dragScrollLayer = component;
+    m_contentStartX = component->m_scrollX;
+    m_contentStartY = component->m_scrollY;
+    m_contentDeltaX = m_contentDeltaY = 0;
+}
+
+void InterfaceLoop::DoScrollbar(const Ptr& component, int32_t x, int32_t y, int32_t height, int32_t scrollHeight,
+                                int32_t mouseX, int32_t mouseY) {
+    // The bar is 16 pixels wide at the layer's right edge: holding the
+    // pointer on its track moves the content to match.
+    const ClientInputHandler& input = m_client.GetInputHandler();
+    if (input.GetPointersDown() == 0 || mouseX < x - 16 || mouseX >= x || mouseY < y || mouseY >= y + height ||
+        height <= 0)
+        return;
+    const int32_t range = std::max(scrollHeight - height, 0);
+    const int32_t scroll = std::clamp(int32_t(int64_t(mouseY - y) * range / height), 0, range);
+    if (scroll != component->m_scrollY) {
+        component->m_scrollY = scroll;
+        m_client.ComponentUpdated(component);
+    }
+}
+
+void InterfaceLoop::IfButtonX(int32_t op, const Ptr& component, const std::string& opText, int32_t item) {
+    (void)item;
+    if (component->m_onOp.size() == 0) return;
+    HookReq request;
+    request.m_source = component;
+    request.m_args.assign(component->m_onOp.begin(), component->m_onOp.end());
+    request.m_opIndex = op;
+    request.m_opBase = opText;
+    m_client.GetHookQueue().push_back(std::move(request));
+}
+
+std::string InterfaceLoop::TargetVerb(const IfType& component) const {
+    return ServerActive::TargetMask(m_client.GetActive(component)) != 0 ? component.m_targetVerb : std::string();
+}
+
+void InterfaceLoop::DoStashed(int32_t x, int32_t y) {
+    // The click kept at the press is the one the minimenu stashed; the
+    // action dispatch performs it where the press was.
+    (void)x;
+    (void)y;
+    m_client.GetMinimenu().ClearStashed();
+}
+
+void InterfaceLoop::RunNow(const Ptr& component, const vd2lib::HookList& hook, const Ptr& drop) {
+    if (hook.size() == 0) return;
+    HookReq request;
+    request.m_source = component;
+    request.m_drop = drop;
+    request.m_args.assign(hook.begin(), hook.end());
+    request.m_mouseEvent = true;
+    const ClientInputHandler::Position pointer = m_client.GetInputHandler().GetCurrentPosition(0);
+    request.m_mouseX = pointer.x - m_dragStartX;
+    request.m_mouseY = pointer.y - m_dragStartY;
+    ScriptRunner::ExecuteScript(request, ScriptRunner::DEFAULT_MAX_OPS);
+}
+
+void InterfaceLoop::LoopIf3Drag() {
+    minimenu::Minimenu& menu = m_client.GetMinimenu();
+    if (menu.IsOpen()) return;
+    const Ptr drag = m_dragComponent;
+    if (m_client.GetInterfaceTree().GetDebugLogging()) LOG_INFO("loop_if3drag: %i", drag->m_layer);
+    m_client.ComponentUpdated(drag);
+    const ClientInputHandler& input = m_client.GetInputHandler();
+    const ClientInputHandler::Position pointer = input.GetCurrentPosition(0);
+    int32_t dragX = pointer.x - m_dragStartX;
+    int32_t dragY = pointer.y - m_dragStartY;
+    const int32_t previousTime = m_dragTime++;
+    const int32_t action = input.GetCurrentAction();
+    if (action == ClientInputHandler::ACTION_PRESSED) return;
+    if (action == ClientInputHandler::ACTION_COMPONENT_DROPPED) {
+        if (m_dragAccepted) {
+            RunNow(drag, drag->m_onDragComplete, m_dragTarget);
+            if (m_dragTarget && ServerActive::ServerDraggable(m_client.GetActive(*drag)) != 0) SendDrop();
+        } else if (menu.GetNumEntries() > 0) {
+            DoStashed(m_dragStartX + m_dragComponentX, m_dragStartY + m_dragComponentY);
+        }
+        m_dragComponent.reset();
+        return;
+    }
+    if (action == ClientInputHandler::ACTION_DRAG_COMPONENT) {
+        if (m_dragComponentFound && m_dragLayerFound) {
+            dragX = std::clamp(dragX, m_dragLayerX, std::max(m_dragLayerX, m_dragLayerX + m_dragLayer->m_renderWidth - drag->m_renderWidth));
+            dragY = std::clamp(dragY, m_dragLayerY,
+                               std::max(m_dragLayerY, m_dragLayerY + m_dragLayer->m_renderHeight - drag->m_renderHeight));
+            if (!m_dragAccepted && m_dragTime > drag->m_dragDeadTime &&
+                (std::abs(dragX - m_dragComponentX) > drag->m_dragDeadZone ||
+                 std::abs(dragY - m_dragComponentY) > drag->m_dragDeadZone)) {
+                m_dragAccepted = true;
+                if (m_client.GetGameOptions().GetHapticOnDrag()) m_client.Vibrate(HAPTIC_DRAG);
+            }
+            if (m_dragAccepted) RunNow(drag, drag->m_onDrag, nullptr);
+        } else if (previousTime > 0) {
+            if (m_client.GetInterfaceTree().GetDebugLogging())
+                LOG_INFO("Aborting: dragcom_found: %d draglayer_found: %d  if3_dragtime: %d", m_dragComponentFound,
+                         m_dragLayerFound, m_dragTime);
+            m_dragComponent.reset();
+            if (!m_dragAccepted && menu.GetNumEntries() > 0) DoStashed(pointer.x, pointer.y);
+        }
+        return;
+    }
+    m_dragComponent.reset();
+}
+
+void InterfaceLoop::SendDrop() {
+    const IfType& drag = *m_dragComponent;
+    const IfType& target = *m_dragTarget;
+    ServerConnection& connection = m_client.GetOrCreateGameConnection();
+    shared::ClientMessage message =
+        shared::ClientMessage::MakeClientMessage(shared::ClientProt::IF_BUTTOND, connection.GetOutgoingEncryption());
+    ShuffledPacket3(message.p).p4(uint32_t(drag.m_id));
+    ShuffledPacket2(message.p).p4(uint32_t(target.m_id));
+    message.p.p2(drag.m_subId);
+    message.p.p2(target.m_objId);
+    ShuffledPacket4(message.p).p2(target.m_subId);
+    ShuffledPacket4(message.p).p2(drag.m_objId);
+    connection.SendClientMessage(std::move(message));
+}
+
+void InterfaceLoop::GlIf3DragContents() {
+    if (!m_dragScrollFound) {
+        m_dragScrollLayer.reset();
+        return;
+    }
+    const Ptr layer = m_dragScrollLayer;
+    ClientInputHandler& input = m_client.GetInputHandler();
+    const int32_t action = input.GetCurrentAction();
+    if (action == ClientInputHandler::ACTION_PRESSED) {
+        m_contentStartX = layer->m_scrollX;
+        m_contentStartY = layer->m_scrollY;
+        m_contentDeltaX = m_contentDeltaY = 0;
+        return;
+    }
+    m_dragScrollMoved = false;
+    if (action == ACTION_FLICK) {
+        m_flickX = input.GetFlickHorizontalVelocity();
+        m_flickY = input.GetFlickVerticalVelocity();
+    } else if (action == ACTION_DRAG_CONTENTS) {
+        const ClientInputHandler::Position now = input.GetCurrentPosition(0);
+        const ClientInputHandler::Position press = input.GetPressPosition(0);
+        m_contentDeltaX = now.x - press.x;
+        m_contentDeltaY = now.y - press.y;
+        m_flickX = m_flickY = 0;
+    } else {
+        m_contentDeltaX += m_flickX;
+        m_contentDeltaY += m_flickY;
+        m_flickX = m_flickX * 97 / 100;
+        m_flickY = m_flickY * 97 / 100;
+    }
+    bool moved = false;
+    if (m_contentDeltaX != 0 || m_contentDeltaY != 0) {
+        const int32_t x = std::clamp(m_contentStartX - 2 * m_contentDeltaX, 0, std::max(0, layer->m_scrollWidth - layer->m_renderWidth));
+        const int32_t y =
+            std::clamp(m_contentStartY - 2 * m_contentDeltaY, 0, std::max(0, layer->m_scrollHeight - layer->m_renderHeight));
+        if (x != layer->m_scrollX || y != layer->m_scrollY) {
+            layer->m_scrollX = x;
+            layer->m_scrollY = y;
+            m_client.ComponentUpdated(layer);
+            m_dragScrollMoved = moved = true;
+        }
+    }
+    if (!moved) {
+        m_flickX = m_flickY = 0;
+        if (action != ACTION_DRAG_CONTENTS) m_dragScrollLayer.reset();
+    }
+}
+
+void InterfaceLoop::ExecuteHardcodedMouseEvent(const InterfaceMouseEvent& event) {
+    const Ptr& component = event.m_component;
+    if (!component || IsDynamicChildGone(m_client, *component)) return;
+    IfType& c = *component;
+    if (c.m_type == IfType::CRMVIEW && event.m_kind == InterfaceMouseEvent::PRESS) {
+        vd2lib::CRMViewHandler* view = c.GetCRMViewHandler();
+        if (view == nullptr || !c.IsInsideCRMClickBounds(event.m_x, event.m_y, 0, 0)) return;
+        const std::optional<http::CRMData::Value> kind = view->GetMetadataValue("action");
+        const int32_t action = kind && std::holds_alternative<int32_t>(*kind) ? std::get<int32_t>(*kind) : -1;
+        if (action == CRM_ACTION_OPEN) {
+            // The address comes from the server and the web: only a secure
+            // page on one of our own hosts is opened.
+            const std::string url = view->GetEndpointURL();
+            if (url.rfind("https://", 0) != 0 || !javapal::RadiZeved::IsTrustedHost(url)) {
+                LOG_WARN("Unable to open CRM URL: not a secure address on a trusted host");
+                return;
+            }
+            shared_ptr<ApplicationContext> context = m_client.GetApplicationContext();
+            if (!context || !context->OpenURL(url, true)) LOG_WARN("Unable to open CRM URL");
+        } else if (action == CRM_ACTION_SERVER_OP) {
+            if (!ServerActive::IsCRMTarget(m_client.GetActive(c))) {
+                LOG_WARN("Unable to perform IF_CRMVIEW_OP - Make sure to use if_setevents");
+                return;
+            }
+            if (!view->GeneratePayloadData()) {
+                LOG_WARN("Unable to perform IF_CRMVIEW_OP - Invalid payload data");
+                return;
+            }
+            SendCRMViewOp(c);
+        }
+        return;
+    }
+    if (c.m_type == IfType::INPUTFIELD) {
+        vd2lib::InputField* field = c.GetInputField();
+        if (field == nullptr) return;
+        if (event.m_kind == InterfaceMouseEvent::HELD) {
+            field->MouseHeld(event.m_x, event.m_y);
+        } else {
+            m_client.GetInputFieldKeyboardHandler().SetFocusedComponent(component);
+            const ClientInputHandler& input = m_client.GetInputHandler();
+            field->MouseDown(event.m_x, event.m_y, input.KeyHeld(KEY_SYSTEM), input.KeyHeld(KEY_SHIFT));
+        }
+    }
+}
+
+void InterfaceLoop::SendCRMViewOp(const IfType& component) {
+    const vd2lib::CRMViewHandler& view = *component.GetCRMViewHandler();
+    ServerConnection& connection = m_client.GetOrCreateGameConnection();
+    shared::ClientMessage message =
+        shared::ClientMessage::MakeClientMessage(shared::ClientProt::IF_CRMVIEW_OP, connection.GetOutgoingEncryption());
+    ShuffledPacket3(message.p).p4(uint32_t(view.GetPayload(1)));
+    ShuffledPacket4(message.p).p4(uint32_t(component.m_id));
+    ShuffledPacket2(message.p).p2(component.m_subId);
+    message.p.p4(uint32_t(view.GetServerTarget()));
+    ShuffledPacket4(message.p).p4(uint32_t(view.GetPayload(2)));
+    ShuffledPacket4(message.p).p4(uint32_t(view.GetPayload(0)));
+    connection.SendClientMessage(std::move(message));
+}
+
+}  // namespace tvk::quellmark
+
+namespace tvk::quellmark {
+
+InterfaceLoop& Client::GetInterfaceLoop() {
+    if (!m_interfaceTree.m_loop) m_interfaceTree.m_loop = std::make_shared<InterfaceLoop>(*this);
+    return *m_interfaceTree.m_loop;
+}
+
+InputFieldKeyboardHandler& Client::GetInputFieldKeyboardHandler() {
+    if (!m_interfaceTree.m_keyboardHandler) {
+        m_interfaceTree.m_keyboardHandler = std::make_shared<InputFieldKeyboardHandler>(*this);
+        // Before the game's handler, which takes every event.
+        RegisterInputHandler(m_interfaceTree.m_keyboardHandler.get(), INPUT_FIELD_INPUT_SLOT);
+    }
+    return *m_interfaceTree.m_keyboardHandler;
+}
+
+}  // namespace tvk::quellmark

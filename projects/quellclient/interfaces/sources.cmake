@@ -1,0 +1,12 @@
+# The interfaces: the open interface tree, the input fields' keyboard
+# handler and drawing, and the per-tick walk of the interface layers.
+list(APPEND QUELLCLIENT_SOURCES
+  interfaces/input_field_keyboard_handler.cpp
+  interfaces/input_field_renderer.cpp
+  interfaces/interface_loop.cpp)
+list(APPEND QUELLCLIENT_TESTS
+  interfaces/tests/input_field_keyboard_handler_test.cpp
+  interfaces/tests/input_field_renderer_test.cpp
+  interfaces/tests/interface_hook_scripts_test.cpp
+  interfaces/tests/interface_loop_test.cpp
+  interfaces/tests/interface_messages_test.cpp)

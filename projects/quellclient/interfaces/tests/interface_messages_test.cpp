@@ -1,0 +1,175 @@
+// The walk's messages end to end, from a client over a cachegen interface
+// group logged in to the test world: a press on a web view whose action is
+// a server option sends IF_CRMVIEW_OP with the view's three payload
+// integers, its component and the server target its address names (a view
+// the server has not made a target, or one whose payload is not integers,
+// sends nothing); a component dragged onto a drag target and dropped sends
+// IF_BUTTOND with both components and their objects.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bytepacking/packet.h"
+#include "bytepacking/shuffled_packet.h"
+#include "client_home.h"
+#include "quellclient/client/client.h"
+#include "quellclient/interfaces/interface_loop.h"
+#include "quellclient/quell_client.h"
+#include "quellclient/script/tests/script_interface_tree.h"
+#include "quellclient/titlescreen/title_screen.h"
+#include "quellmark/torvik3/shared/client_prot.h"
+#include "quellmark/vd2lib/configdecoder/crm_view_handler.h"
+#include "quellmark/vd2lib/configdecoder/if_type.h"
+#include "quellmark/vd2lib/shared/server_active.h"
+#include "testworld/world.h"
+#include "wait_for.h"
+#include "world_login.h"
+
+namespace tvk::quellmark {
+namespace {
+
+using shared::ClientProt;
+using testworld::GameServer;
+using vd2lib::IfType;
+
+constexpr int32_t CRM_TARGET = 1 << 22;
+constexpr char ENDPOINT[] = "https://127.0.0.1/offer";
+
+class InterfaceMessagesTest : public ::testing::Test {
+protected:
+    InterfaceMessagesTest() { m_tree = std::make_unique<test::ScriptInterfaceTree>(); }
+    ~InterfaceMessagesTest() override {
+        m_tree.reset();
+        TitleScreen::m_loginUser.clear();
+        TitleScreen::LoginMes("", "", "");
+    }
+    Client& client() { return m_tree->client(); }
+    GameServer& server() { return m_world.Game(); }
+    // A web view of 100 x 50 with a server-option action of the given
+    // behaviour members, the whole view clickable.
+    std::shared_ptr<IfType> View(const std::string& payload) {
+        auto view = std::make_shared<IfType>((77 << 16) | 9);
+        view->m_if3 = true;
+        view->m_type = IfType::CRMVIEW;
+        view->m_renderWidth = 100;
+        view->m_renderHeight = 50;
+        view->InitialiseCRMFromJSON(std::string("{\"message\":{\"meta\":{\"action\":1},\"behaviour\":{\"endpoint\":\"") +
+                                    ENDPOINT + "\"," + payload + "\"clickbounds\":[0,0,1,1]}}}");
+        if (view->GetCRMViewHandler() != nullptr) view->GetCRMViewHandler()->AssignServerTarget(ENDPOINT, 4321);
+        return view;
+    }
+    void Press(const std::shared_ptr<IfType>& view) {
+        client().GetInterfaceLoop().ExecuteHardcodedMouseEvent({20, 10, InterfaceMouseEvent::PRESS, view});
+    }
+    std::vector<GameServer::ClientMessage> Sent(int32_t type = ClientProt::IF_CRMVIEW_OP) {
+        std::vector<GameServer::ClientMessage> out;
+        for (const GameServer::ClientMessage& m : server().ClientMessages())
+            if (m.type == type) out.push_back(m);
+        return out;
+    }
+
+    tvk::test::ClientHome m_home;
+    testworld::World m_world {{}, nullptr};
+    std::unique_ptr<test::ScriptInterfaceTree> m_tree;
+};
+
+TEST_F(InterfaceMessagesTest, AServerOptionOnAWebViewSendsItsPayloadComponentAndTarget) {
+    ASSERT_TRUE(tvk::test::LogInToTestWorld(m_world, client()));
+    client().SetMainState(STATE_GAME);
+
+    // Not a target the server made, then a payload that is not integers:
+    // nothing is sent for either.
+    const std::shared_ptr<IfType> untargeted = View("\"a\":11,\"b\":22,\"c\":33,");
+    ASSERT_NE(untargeted->GetCRMViewHandler(), nullptr);
+    Press(untargeted);
+    const std::shared_ptr<IfType> text = View("\"a\":11,\"note\":\"x\",");
+    text->m_events = CRM_TARGET;
+    Press(text);
+
+    const std::shared_ptr<IfType> view = View("\"a\":11,\"b\":-22,\"c\":33,\"user_id\":\"me\",");
+    view->m_events = CRM_TARGET;
+    Press(view);
+    ASSERT_TRUE(tvk::test::WaitFor([&] { return !Sent().empty(); }, std::chrono::seconds(10)));
+    const std::vector<GameServer::ClientMessage> sent = Sent();
+    ASSERT_EQ(sent.size(), 1u);
+    const GameServer::ClientMessage& m = sent[0];
+    ASSERT_EQ(m.payload.size(), 22u);
+    BucketPacket p(m.payload.data(), m.payload.size());
+    EXPECT_EQ(int32_t(ShuffledPacket3(p).g4()), -22);
+    EXPECT_EQ(ShuffledPacket4(p).g4(), view->m_id);
+    EXPECT_EQ(ShuffledPacket2(p).g2(), 0xffff) << "a static component's sub-id is -1";
+    EXPECT_EQ(int32_t(p.g4()), 4321);
+    EXPECT_EQ(ShuffledPacket4(p).g4(), 33);
+    EXPECT_EQ(ShuffledPacket4(p).g4(), 11);
+}
+
+TEST_F(InterfaceMessagesTest, ADropOnADragTargetSendsBothComponentsAndTheirObjects) {
+    using Tree = test::ScriptInterfaceTree;
+    ASSERT_TRUE(tvk::test::LogInToTestWorld(m_world, client()));
+    client().SetMainState(STATE_GAME);
+    client().SetToplevelInterface(Tree::GROUP);
+    const IfType::Ptr root = IfType::Get(Tree::ROOT);
+    const IfType::Ptr inner = IfType::Get(Tree::INNER);
+    const IfType::Ptr graphic = IfType::Get(Tree::GRAPHIC);
+    ASSERT_TRUE(root && inner && graphic);
+    const auto place = [](IfType& c, int32_t x, int32_t y, int32_t w, int32_t h) {
+        c.m_renderX = x;
+        c.m_renderY = y;
+        c.m_renderWidth = w;
+        c.m_renderHeight = h;
+        c.m_hasHooks = true;
+    };
+    place(*root, 0, 0, 200, 200);
+    place(*inner, 0, 0, 100, 100);
+    place(*graphic, 120, 0, 40, 40);
+    graphic->m_objId = 1001;
+    inner->m_objId = 2002;
+    graphic->m_dragParent = root;
+    auto& active = client().GetInterfaceTree().GetServerActive();
+    active[vd2lib::ServerActive::Key(Tree::GRAPHIC, -1)] = 1 << 17;  // draggable
+    active[vd2lib::ServerActive::Key(Tree::INNER, -1)] = 1 << 20;    // a drop target
+
+    ClientInputHandler& input = client().GetInputHandler();
+    input.Init();  // as the client's start-up does: press mode and the drag dead zone
+    InterfaceLoop& loop = client().GetInterfaceLoop();
+    int32_t cycle = 100;
+    uint64_t time = 1000;
+    const auto tick = [&] {
+        client().GetGameSession().SetLoopCycleForTesting(++cycle);
+        loop.Tick(800, 600);
+        input.ServicePreDispatch();
+    };
+    input.MouseMove(130, 10, ++time);
+    input.PointerPress(0, ClientInputHandler::BUTTON_LEFT, 130, 10, ++time);
+    tick();
+    ASSERT_EQ(loop.GetDragComponent(), graphic);
+    for (int32_t x : {110, 90, 50}) {
+        input.PointerDrag(0, x, 20, ++time);
+        input.MouseMove(x, 20, ++time);
+        tick();
+    }
+    ASSERT_EQ(loop.GetDragTarget(), inner);
+    ASSERT_TRUE(loop.IsDragAccepted());
+    input.PointerRelease(0, ClientInputHandler::BUTTON_LEFT, 50, 20, ++time);
+    ASSERT_EQ(input.GetCurrentAction(), ClientInputHandler::ACTION_COMPONENT_DROPPED);
+    client().GetGameSession().SetLoopCycleForTesting(++cycle);
+    loop.Tick(800, 600);
+
+    ASSERT_TRUE(tvk::test::WaitFor([&] { return !Sent(ClientProt::IF_BUTTOND).empty(); }, std::chrono::seconds(10)));
+    const std::vector<GameServer::ClientMessage> sent = Sent(ClientProt::IF_BUTTOND);
+    ASSERT_EQ(sent.size(), 1u);
+    const GameServer::ClientMessage& m = sent[0];
+    ASSERT_EQ(m.payload.size(), 16u);
+    BucketPacket p(m.payload.data(), m.payload.size());
+    EXPECT_EQ(int32_t(ShuffledPacket3(p).g4()), Tree::GRAPHIC);
+    EXPECT_EQ(int32_t(ShuffledPacket2(p).g4()), Tree::INNER);
+    EXPECT_EQ(p.g2(), 0xffff);
+    EXPECT_EQ(p.g2(), 2002);
+    EXPECT_EQ(ShuffledPacket4(p).g2(), 0xffff);
+    EXPECT_EQ(ShuffledPacket4(p).g2(), 1001);
+}
+
+}  // namespace
+}  // namespace tvk::quellmark
