@@ -50,31 +50,39 @@ math::Rect<float> PickingHelper::Project(const std::vector<Position>& positions,
                                          const std::vector<uint16_t>& indices, size_t vertexStart, size_t vertexEnd,
                                          bool rectangleOnly) {
     const size_t count = std::min(vertexEnd, positions.size());
-    // Every vertex of the window is projected once, however many triangles
-    // share it; the rectangle test needs no per-vertex record.
+    // Vertices behind the camera keep the marker.
     m_screenPositions.assign(count, math::Vector2T<float>(INVALID_POSITION, INVALID_POSITION));
     if (m_debugDraw && !rectangleOnly) m_worldPositions.assign(count, math::Vector3T<float>());
-    std::vector<uint8_t> done(count, 0);
+    // First which vertices the ranges name, then those in vertex order: one
+    // sequential pass however the triangles share them.
+    std::vector<uint8_t>& needed = m_projected;
+    needed.assign(count, 0);
+    for (const auto& [begin, end] : ranges) {
+        const size_t last = std::min<size_t>(end, indices.size());
+        for (size_t k = begin; k < last; ++k) {
+            if (indices[k] < count) needed[indices[k]] = 1;
+        }
+    }
+    const bool keepWorld = m_debugDraw && !rectangleOnly;
     float minX = FLT_MAX, minY = FLT_MAX, maxX = -FLT_MAX, maxY = -FLT_MAX;
     const float halfWidth = m_viewport.width * 0.5f;
     const float halfHeight = m_viewport.height * 0.5f;
-    for (const auto& [begin, end] : ranges) {
-        for (unsigned k = begin; k < end && k < indices.size(); ++k) {
-            const size_t v = indices[k];
-            if (v < vertexStart || v >= count || done[v] != 0) continue;
-            done[v] = 1;
-            const math::Vector3T<float> p = PositionOf(positions[v]);
-            const math::Vector4T<float> clip = math::Vector4T<float>(p.x, p.y, p.z, 1.0f) * m_modelViewProjection;
-            if (m_debugDraw && !rectangleOnly) m_worldPositions[v] = p * m_world;
-            if (clip.w < 0.0f || clip.z / clip.w < -1.0f) continue;
-            const float x = (clip.x / clip.w + 1.0f) * halfWidth;
-            const float y = (clip.y / clip.w + 1.0f) * halfHeight;
-            m_screenPositions[v] = math::Vector2T<float>(x, y);
-            minX = std::min(minX, x);
-            minY = std::min(minY, y);
-            maxX = std::max(maxX, x);
-            maxY = std::max(maxY, y);
-        }
+    const math::Matrix44T<float>& m = m_modelViewProjection;
+    for (size_t v = vertexStart; v < count; ++v) {
+        if (needed[v] == 0) continue;
+        const math::Vector3T<float> p = PositionOf(positions[v]);
+        const float w = p.x * m[0][3] + p.y * m[1][3] + p.z * m[2][3] + m[3][3];
+        const float z = p.x * m[0][2] + p.y * m[1][2] + p.z * m[2][2] + m[3][2];
+        if (keepWorld) m_worldPositions[v] = p * m_world;
+        if (w < 0.0f || z / w < -1.0f) continue;
+        const float invW = 1.0f / w;
+        const float x = ((p.x * m[0][0] + p.y * m[1][0] + p.z * m[2][0] + m[3][0]) * invW + 1.0f) * halfWidth;
+        const float y = ((p.x * m[0][1] + p.y * m[1][1] + p.z * m[2][1] + m[3][1]) * invW + 1.0f) * halfHeight;
+        m_screenPositions[v] = math::Vector2T<float>(x, y);
+        minX = std::min(minX, x);
+        minY = std::min(minY, y);
+        maxX = std::max(maxX, x);
+        maxY = std::max(maxY, y);
     }
     if (minX > maxX) return math::Rect<float>(0.0f, 0.0f, -1.0f, -1.0f);
     return math::Rect<float>(minX, minY, maxX - minX, maxY - minY);
@@ -100,14 +108,21 @@ bool PickingHelper::RectangleTouched(const math::Rect<float>& rect) const {
     return math::RectLineIntersection(rect, m_lineStart.x, m_lineStart.y, m_lineEnd.x, m_lineEnd.y);
 }
 
-bool PickingHelper::TriangleTouched(const math::Vector2T<float>& a, const math::Vector2T<float>& b,
+inline bool PickingHelper::TriangleTouched(const math::Vector2T<float>& a, const math::Vector2T<float>& b,
                                     const math::Vector2T<float>& c, bool accurate) const {
     if (!m_pointTest) {
         return math::TriangleLineIntersection(m_lineStart.x, m_lineStart.y, m_lineEnd.x, m_lineEnd.y, a.x, a.y, b.x,
                                               b.y, c.x, c.y);
     }
-    if (accurate) return math::TrianglePointIntersection(m_point.x, m_point.y, a.x, a.y, b.x, b.y, c.x, c.y);
-    return math::TrianglePointIntersectionFast(m_point.x, m_point.y, a.x, a.y, b.x, b.y, c.x, c.y, m_pointTolerance);
+    // Most triangles of a model lie well away from the point: the box test
+    // turns them down here, before any edge function. With no margin it is
+    // exact for the accurate test, whose hits lie strictly inside the box;
+    // with the tolerance it is the whole fast test.
+    const float margin = accurate ? 0.0f : m_pointTolerance;
+    const float px = m_point.x, py = m_point.y;
+    if (!math::TrianglePointIntersectionFast(px, py, a.x, a.y, b.x, b.y, c.x, c.y, margin)) return false;
+    if (!accurate) return true;
+    return math::TrianglePointIntersection(px, py, a.x, a.y, b.x, b.y, c.x, c.y);
 }
 
 void PickingHelper::DebugRect(const math::Rect<float>& rect, uint32_t colour) const {

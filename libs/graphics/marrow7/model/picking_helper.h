@@ -96,6 +96,8 @@ private:
     float m_pointTolerance = 0.0f;
     bool m_debugDraw = false;
     std::vector<math::Vector2T<float>> m_screenPositions;
+    // Which vertices of the window this test has projected.
+    std::vector<uint8_t> m_projected;
     std::vector<std::pair<unsigned, unsigned>> m_ranges;
     std::vector<math::Vector3T<float>> m_worldPositions;
     std::vector<math::Vector3T<float>> m_debugTriangles;

@@ -15,6 +15,8 @@
 #include "graphics/marrow7/mw7_core.h"
 #include "graphics/marrow7/renderer/drawable.h"
 #include "graphics/marrow7/renderer/drawable_batch_renderer.h"
+#include "math/matrix/matrix44.h"
+#include "math/vector/vector3.h"
 #include "graphics/marrow7/tests/mw7_core_fixture.h"
 #include "hal/render/tests/program_draw_fixture.h"
 
@@ -37,6 +39,10 @@ public:
     ~QuadPainter();
     void Clear(const Colour& c);
     void Draw(const PixelRect& r, const Colour& c);
+    // Indexed triangles through `m` (row vectors: p x m), clipped and divided
+    // by the device.
+    void DrawTriangles(const std::vector<math::Vector3T<float>>& positions, const std::vector<uint16_t>& indices,
+                       const math::Matrix44T<float>& m, const Colour& c);
     Colour Read(int x, int y) const;
     static constexpr int WIDTH = 96;  // the fixture window
     static constexpr int HEIGHT = 64;
@@ -46,6 +52,7 @@ private:
     GLuint m_vao = 0;
     GLuint m_vbo = 0;
     GLint m_colourLocation = -1;
+    GLint m_matrixLocation = -1;
 };
 
 // An element that paints its quad in its colour and counts its draws.
