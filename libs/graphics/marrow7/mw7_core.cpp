@@ -2,32 +2,105 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
 
 #include "core/assert.h"
+#include "graphics/marrow7/animation/animation_manager.h"
+#include "graphics/marrow7/materials/shaders/shader_manager.h"
+#include "graphics/marrow7/renderer/drawable_batch_renderer.h"
+#include "graphics/marrow7/scenegraph/graph_node.h"
 #include "hal/render/context/render_context.h"
 #include "hal/render/device/render_device.h"
+#include "hal/hardware/hardware_info.h"
+#include "hal/render/state/builtin_states.h"
+#include "hal/window/opengl_view.h"
+#include "hal/window/window.h"
 #include "logger/logger.h"
 
 namespace tvk::graphics {
 
-// The device hears of the core in callback group 2, after the frame's own
-// and the shared renderers, before the buffer pools.
-constexpr int kDeviceCallbackGroup = 2;
+namespace {
+render::Texture::Desc TargetDesc(unsigned width, unsigned height, render::Format format, unsigned samples) {
+    render::Texture::Desc desc;
+    desc.m_Width = width;
+    desc.m_Height = height;
+    desc.m_Format = format;
+    desc.m_SampleCount = samples;
+    return desc;
+}
+
+void SetPointClamp(render::Texture* texture) {
+    if (texture != nullptr) {
+        texture->SetSamplerState(render::BuiltinStates::Instance().m_PointClampSamplerState, false);
+    }
+}
+
+// The scale manager's view of the machine: the core's render context and
+// the application view it was made for, and the hardware information once
+// it is complete (before that the display DPI counts as unknown).
+class CoreScaleHost final : public ScaleManager::Host {
+public:
+    unsigned GetBackBufferWidth() const override { return MW7Core::GetBackBufferWidth(); }
+    unsigned GetBackBufferHeight() const override { return MW7Core::GetBackBufferHeight(); }
+    int32_t GetDisplayDPI() const override {
+        const hardware::HardwareInfo& info = hardware::HardwareInfo::Instance();
+        return info.IsInitComplete() ? info.GetDPI() : 0;
+    }
+    void GetPhysicalScreenSize(float& width, float& height) const override {
+        const hardware::HardwareInfo& info = hardware::HardwareInfo::Instance();
+        width = height = 0.0f;
+        if (info.IsInitComplete()) info.GetPhysicalScreenSize(width, height);
+    }
+    math::Rect<unsigned> GetSafeAreaInsets() const override {
+        const shared_ptr<OpenGLView>& view = MW7Core::GetRenderContext().GetDesc().m_View;
+        if (view && view->GetWindow() != nullptr) return view->GetWindow()->GetSafeAreaInsets();
+        return math::Rect<unsigned>(0, 0, 0, 0);
+    }
+    bool IsDeviceReady() const override {
+        return render::RenderDevice::Instance().GetReadyState() == render::RenderContextReadyState::STATE_READY;
+    }
+    void UpdateBackBufferSize() override { MW7Core::GetRenderContext().UpdateBackBufferSize(true); }
+    void SetMainRenderTargetScaleFactor(float scale) override {
+        if (const shared_ptr<OpenGLView>& view = MW7Core::GetRenderContext().GetDesc().m_View) {
+            view->SetMainRenderTargetScaleFactor(scale);
+        }
+    }
+    explicit CoreScaleHost(MW7Core& core) : m_core(core) {}
+    void SetProjectionOverride(int x, int y, int width, int height) override {
+        m_core.GetGUIManager().SetProjectionOverride(x, y, uint32_t(width), uint32_t(height));
+    }
+    void ResetProjectionOverride() override { m_core.GetGUIManager().ResetProjectionOverride(); }
+
+private:
+    MW7Core& m_core;
+};
+}  // namespace
+
+unsigned MW7Core::GetImmediatePoolThreadCount() {
+    return std::max(std::thread::hardware_concurrency() / 2, 2u);
+}
 
 MW7Core::MW7Core(CaskResourceProvider& resourceProvider, MW7GraphicsArchiveBundle& archives,
                  MaterialRawProvider& materialRawProvider, TextureDataProvider& textureDataProvider,
                  IConfigProvider* configProvider, unsigned particleArgA, unsigned particleArgB, unsigned msaaSamples,
                  unsigned gBufferColourTargets)
-    : RenderDeviceCallback(true, kDeviceCallbackGroup),
-      RenderDeviceOnEndFrame(true),
+    : render::RenderDeviceCallback(true, RENDER_DEVICE_CALLBACK_GROUP),
+      render::RenderDeviceOnEndFrame(true),
       m_resourceProvider(resourceProvider),
       m_archives(archives),
-      m_msaaSamples(int32_t(msaaSamples)),
-      m_gBufferColourTargets(int32_t(gBufferColourTargets)) {
+      m_msaaSampleCount(int(msaaSamples)),
+      m_gBufferColourTargets(int(gBufferColourTargets)),
+      m_immediateThreadPool(std::make_unique<ThreadPool>(GetImmediatePoolThreadCount(), "ImmediateTP")),
+      m_renderTargetsManager("GlobalRTManager", 128, -1),
+      m_postProcessManager(&m_renderTargetsManager, 8),
+      m_scaleHost(std::make_unique<CoreScaleHost>(*this)),
+      m_scaleManager(std::make_unique<ScaleManager>(*m_scaleHost)) {
     // The particle manager takes these when it arrives.
     (void)configProvider;
     (void)particleArgA;
     (void)particleArgB;
+    m_immediateThreadPool->SetAffinity(IMMEDIATE_POOL_AFFINITY);
+    GraphNode::InitPool();
     m_shaderManager.Initialise(&m_effectManager);
     m_materialManager.Initialise(&materialRawProvider);
     m_textureManager.Initialise(&m_materialManager, &m_resourceProvider, &textureDataProvider);
@@ -35,61 +108,93 @@ MW7Core::MW7Core(CaskResourceProvider& resourceProvider, MW7GraphicsArchiveBundl
     const render::RenderDeviceCaps& caps = render::RenderDevice::Instance().GetDeviceCaps();
     m_psTextureSlotManager.SetMaxSize(uint32_t(std::max(caps.m_MaxFSTextureUnits, 0)));
     m_uniformBufferSlotManager.SetMaxSize(uint32_t(std::max(caps.m_MaxUniformBufferBindings, 0)));
+    AnimationManager::Create();
 }
 
-MW7Core::~MW7Core() { Shutdown(); }
+MW7Core::~MW7Core() {
+    Shutdown();
+    m_immediateThreadPool.reset();
+}
 
 bool MW7Core::Initialise(const SystemSettings* settings) {
     SetViewportRTSize(GetBackBufferWidth(), GetBackBufferHeight());
     LOG_DEBUG("MW7Core::Initialise(SystemSettings* pSystemSettings)");
+    bool ok = InitRenderTargets(unsigned(m_msaaSampleCount));
+    ok = InitSSAO() && ok;
+    ok = InitPostProcessing() && ok;
     m_shaderManager.InitialisePreloadFromDisk(settings);
-    return true;
+    if (!ok) Shutdown();
+    return ok;
 }
 
 void MW7Core::Shutdown() {
     if (m_shutDown) return;
     m_shutDown = true;
+    AnimationManager::Destroy();
     m_guiManager.Destroy();
     m_materialManager.Destroy();
     m_shaderManager.Destroy();
     m_effectManager.Destroy();
     m_textureManager.Destroy();
+    DestroyPostProcessing();
+    DestroySSAO();
+    DestroyRenderTargets();
+    GraphNode::DeletePool();
 }
 
-void MW7Core::MainLogic() {
-    m_materialManager.MainLogic();
-    m_textureManager.MainLogic();
-    m_shaderManager.MainLogic();
+bool MW7Core::CreateRenderingResources() {
+    m_effectManager.CreateRenderingResources();
+    bool ok = true;
+    if (!m_GBufferRT && m_viewportRTWidth != 0) ok = InitRenderTargets(unsigned(m_msaaSampleCount));
+    ok = InitSSAO() && ok;
+    m_textureManager.CreateRenderingResources();
+    m_guiManager.Initialise(this);
+    return ok;
 }
 
-void MW7Core::BeginFrame() {
-    m_beginFrameCalled = true;
-    m_textureManager.MainDraw();
+void MW7Core::DestroyRenderingResources() {
+    m_guiManager.Destroy();
+    m_textureManager.DestroyRenderingResources();
+    DestroySSAO();
+    DestroyRenderTargets();
+    m_effectManager.DestroyRenderingResources();
 }
 
-void MW7Core::OnEndFrame() {
-    TVK_ASSERT_MSG(m_beginFrameCalled, "m_beginFrameCalled");
-    m_guiManager.OnEndFrame();
-    m_effectManager.OnEndFrame();
+render::RenderContext& MW7Core::GetRenderContext() {
+    return *render::RenderDevice::Instance().GetPrimaryRenderContext();
 }
+unsigned MW7Core::GetBackBufferWidth() { return GetRenderContext().GetBackBufferWidth(); }
+unsigned MW7Core::GetBackBufferHeight() { return GetRenderContext().GetBackBufferHeight(); }
+unsigned MW7Core::GetInterfaceWidth() const { return m_scaleManager->GetInterfaceWidth(); }
+unsigned MW7Core::GetInterfaceHeight() const { return m_scaleManager->GetInterfaceHeight(); }
 
-void MW7Core::OnWindowResize(const math::Rect<unsigned int>& windowRect) {
-    TVK_ASSERT_MSG(windowRect.width != 0 && windowRect.height != 0,
-                   "windowRect.Width() != 0 && windowRect.Height() != 0");
-    // Without interface scaling the viewport is the back buffer.
-    const uint32_t width = uint32_t(std::ceil(double(GetBackBufferWidth())));
-    const uint32_t height = uint32_t(std::ceil(double(GetBackBufferHeight())));
-    SetViewportRTSize(width, height);
-    LOG_DEBUG("void MW7Core::OnWindowResize() windowRect.width: %u, windowRect.height: %u, viewportRTWidth: %u, "
-              "viewportRTHeight: %u",
-              windowRect.width, windowRect.height, m_viewportRTWidth, m_viewportRTHeight);
-}
-
-bool MW7Core::SetViewportRTSize(uint32_t width, uint32_t height) {
-    // Without a platform view of its own there is no full-screen size or
-    // maximum to apply: the size is the caller's.
-    const uint32_t w = width;
-    const uint32_t h = height;
+bool MW7Core::SetViewportRTSize(unsigned width, unsigned height) {
+    unsigned w = width;
+    unsigned h = height;
+    if (const shared_ptr<OpenGLView>& view = GetRenderContext().GetDesc().m_View) {
+        unsigned maxW = 0;
+        unsigned maxH = 0;
+        view->GetFixedMaxScreenSize(maxW, maxH);
+        if (view->IsFullScreen()) {
+            view->GetFullScreenResolution(w, h);
+        } else if (maxW != 0 && maxH != 0) {
+            w = std::min(w, maxW);
+            h = std::min(h, maxH);
+        }
+        const float scale = view->GetMainRenderTargetScaleFactor();
+        w = unsigned(float(w) * scale);
+        h = unsigned(float(h) * scale);
+    }
+    if (w == 0) {
+        LOG_WARN("Attempting to set a fullscreen resolution with width == 0, falling back to current back buffer "
+                 "width (%u)", width);
+        w = width;
+    }
+    if (h == 0) {
+        LOG_WARN("Attempting to set a fullscreen resolution with height == 0, falling back to current back buffer "
+                 "height (%u)", height);
+        h = height;
+    }
     if (w == m_viewportRTWidth && h == m_viewportRTHeight) return false;
     m_viewportRTWidth = w;
     m_viewportRTHeight = h;
@@ -98,26 +203,194 @@ bool MW7Core::SetViewportRTSize(uint32_t width, uint32_t height) {
     return true;
 }
 
-bool MW7Core::CreateRenderingResources() {
-    m_effectManager.CreateRenderingResources();
-    m_textureManager.CreateRenderingResources();
-    m_guiManager.Initialise(this);
+MW7Core::DepthFormats MW7Core::GetDepthFormats() {
+    return GetDepthFormats(render::RenderDevice::Instance().GetDeviceCaps());
+}
+
+MW7Core::DepthFormats MW7Core::GetDepthFormats(const render::RenderDeviceCaps& caps) {
+    DepthFormats formats;
+    if (caps.m_32BitDepthTextures) formats.push_back(render::FORMAT_D32_UINT);
+    if (caps.m_24BitDepthTextures) formats.push_back(render::FORMAT_D24_X8_UINT);
+    if (caps.m_PackedDepthStencilTextures) formats.push_back(render::FORMAT_D24_S8_UINT);
+    formats.push_back(render::FORMAT_D16_UINT);
+    return formats;
+}
+
+bool MW7Core::InitRenderTargets(unsigned samples) {
+    const unsigned width = m_viewportRTWidth;
+    const unsigned height = m_viewportRTHeight;
+    if (width == 0 && height == 0) {
+        TVK_ASSERT_ALWAYS("Attempt to create render targets with a width and height of zero size");
+        return false;
+    }
+    render::RenderDevice& device = render::RenderDevice::Instance();
+    int validated = int(samples);
+    device.ValidateMSAATextureSamples(validated);
+    const unsigned sampleCount = unsigned(std::max(validated, 1));
+
+    const render::Texture::Desc colour = TargetDesc(width, height, render::FORMAT_R8G8B8_UNORM, sampleCount);
+    const render::Texture::Desc colourDescs[2] = {colour, colour};
+    const render::Texture::Desc depth = TargetDesc(width, height, GetDepthFormats()[0], sampleCount);
+
+    m_GBufferRT = make_shared<render::RenderTargets>();
+    const int gBufferTargets = std::clamp(m_gBufferColourTargets, 1, 2);
+    m_GBufferRT->Create("GBufferNormalDepth", render::TEXTURE_TYPE_2D, colourDescs, gBufferTargets, depth, 0);
+    for (render::Texture* texture : m_GBufferRT->GetColourTargetTextures()) SetPointClamp(texture);
+    SetPointClamp(m_GBufferRT->GetDepthStencilTargetTexture());
+
+    TVK_ASSERT(!m_forwardLightingRT);
+    const render::Texture::Desc forward =
+        TargetDesc(width, height, device.GetLowestPrecisionRGBFloatFormat(), sampleCount);
+    render::Texture::Desc noDepth = TargetDesc(width, height, render::FORMAT_UNKNOWN, sampleCount);
+    m_forwardLightingRT = make_shared<render::RenderTargets>();
+    m_forwardLightingRT->Create("ForwardLighting", render::TEXTURE_TYPE_2D, &forward, 1, noDepth, 0);
+    m_forwardLightingRT->BindDepthStencilTargetTexture(m_GBufferRT->GetDepthStencilTargetTexture());
+
+    const render::Texture::Desc ssao =
+        TargetDesc(width, height, render::GetAlpha8TextureFormat(device.GetDeviceCaps()), 1);
+    const render::Texture::Desc ssaoDescs[2] = {ssao, ssao};
+    m_SSAORT = m_renderTargetsManager.Register("SSAO", render::TEXTURE_TYPE_2D, ssaoDescs, 1,
+                                               TargetDesc(width, height, render::FORMAT_UNKNOWN, 1), 0, true);
+    TVK_ASSERT(m_SSAORT != nullptr);
+    if (m_SSAORT != nullptr && m_SSAORT->HasColourTargets()) SetPointClamp(m_SSAORT->GetColourTargetTextures()[0]);
+    SetPointClamp(m_forwardLightingRT->GetColourTargetTextures()[0]);
+    SetPointClamp(m_forwardLightingRT->GetDepthStencilTargetTexture());
+
+    m_furtherRT = make_shared<render::RenderTargets>();
+    m_msaaSampleCount = int(sampleCount);
     return true;
 }
 
-void MW7Core::DestroyRenderingResources() {
-    m_guiManager.Destroy();
-    m_textureManager.DestroyRenderingResources();
-    m_effectManager.DestroyRenderingResources();
+void MW7Core::DestroyRenderTargets() {
+    if (m_shadowBufferRT) m_renderTargetsManager.Unregister(m_shadowBufferRT);
+    render::RenderTargets::SafeReset(m_forwardLightingRT);
+    render::RenderTargets::SafeReset(m_GBufferRT);
+    if (m_SSAORT) m_renderTargetsManager.Unregister(m_SSAORT);
+    render::RenderTargets::SafeReset(m_furtherRT);
+    for (shared_ptr<render::RenderTargets>& sprite : m_objectSpriteRTs) {
+        if (sprite) m_renderTargetsManager.Unregister(sprite);
+    }
+    m_renderTargetsManager.GarbageCollect(true);
 }
 
-void MW7Core::SetClippingRectangle(int32_t x, int32_t y, int32_t width, int32_t height, bool replace) {
-    ClippingRectangle& r = m_clippingRectangle;
+bool MW7Core::CanUseGBuffer(const render::RenderTargets* a, const render::RenderTargets* b) {
+    if (a == nullptr || b == nullptr) return false;
+    if (!a->HasColourTargets() || !b->HasColourTargets()) return false;
+    const render::Texture* ta = a->GetColourTargetTextures()[0];
+    const render::Texture* tb = b->GetColourTargetTextures()[0];
+    return ta->GetDesc().m_Width == tb->GetDesc().m_Width && ta->GetDesc().m_Height == tb->GetDesc().m_Height;
+}
+
+render::Texture* MW7Core::GetForwardDepthTexture() const {
+    if (m_GBufferRT) return m_GBufferRT->GetDepthStencilTargetTexture();
+    if (m_forwardLightingRT) return m_forwardLightingRT->GetDepthStencilTargetTexture();
+    return nullptr;
+}
+
+bool MW7Core::InitSSAO() {
+    const bool ok = m_SSAOContext.Init();
+    SSAOParams& params = m_SSAOContext.GetSSAOParams();
+    params.m_radius = 250.0f;
+    params.m_powerExponent = 2.75f;
+    params.m_blurSharpness = 0.1f;
+    if (!ok) LOG_WARN("Failed to initialise MW7 SSAO effect");
+    return ok;
+}
+
+void MW7Core::DestroySSAO() { m_SSAOContext.Destroy(); }
+
+bool MW7Core::InitPostProcessing() {
+    bool ok = m_postProcessManager.Init();
+    m_colourGradingBloomEffect = make_shared<postprocess::ColourGradingBloomEffect>();
+    m_fxaaEffect = make_shared<postprocess::FXAAEffect>();
+    m_outlineAndShadowEffect = make_shared<postprocess::OutlineAndShadowEffect>();
+    m_equirectangularEffect = make_shared<postprocess::EquirectangularEffect>();
+    m_depthOfFieldEffect = make_shared<postprocess::DepthOfFieldEffect>();
+    ok = m_colourGradingBloomEffect->Init() && ok;
+    m_colourGradingBloomEffect->SetEnabled(true);
+    ok = m_fxaaEffect->Init() && ok;
+    ok = m_outlineAndShadowEffect->Init() && ok;
+    ok = m_equirectangularEffect->Init() && ok;
+    ok = m_depthOfFieldEffect->Init() && ok;
+    if (!ok) LOG_ERROR("Failed to initialise MW7 post processing");
+    m_postProcessManager.AddEffect(m_colourGradingBloomEffect);
+    m_postProcessManager.AddEffect(m_fxaaEffect);
+    m_postProcessManager.AddEffect(m_outlineAndShadowEffect);
+    m_postProcessManager.AddEffect(m_equirectangularEffect);
+    m_postProcessManager.AddEffect(m_depthOfFieldEffect);
+    m_postProcessController.SetPostProcessManager(&m_postProcessManager);
+    m_postProcessController.SetMW7Core(this);
+    return ok;
+}
+
+void MW7Core::DestroyPostProcessing() {
+    for (postprocess::PostProcessEffect* effect :
+         {static_cast<postprocess::PostProcessEffect*>(m_colourGradingBloomEffect.get()),
+          static_cast<postprocess::PostProcessEffect*>(m_fxaaEffect.get()),
+          static_cast<postprocess::PostProcessEffect*>(m_outlineAndShadowEffect.get()),
+          static_cast<postprocess::PostProcessEffect*>(m_equirectangularEffect.get())}) {
+        if (effect != nullptr) effect->Destroy();
+    }
+    m_postProcessManager.Destroy();
+    m_depthOfFieldEffect.reset();
+}
+
+void MW7Core::MainLogic() {
+    m_materialManager.MainLogic();
+    m_textureManager.MainLogic();
+    m_shaderManager.MainLogic();
+    m_scaleManager->MainLogic();
+}
+
+void MW7Core::BeginFrame() {
+    m_beginFrameCalled = true;
+    m_scaleManager->MainDraw();
+    m_textureManager.MainDraw();
+    render::BuiltinStates& states = render::BuiltinStates::Instance();
+    render::RasteriserState::Desc rs = states.m_DefaultRasteriserState.GetDesc();
+    rs.m_RasteriserDiscard = m_rasteriserDiscard;
+    states.m_DefaultRasteriserState.Create(rs);
+    rs = states.m_CullBackRasteriserState.GetDesc();
+    rs.m_RasteriserDiscard = m_rasteriserDiscard;
+    states.m_CullBackRasteriserState.Create(rs);
+    for (DrawableBatchRenderer* renderer : m_drawableBatchRenderers) {
+        if (renderer != nullptr) renderer->ClearPendingBatchData();
+    }
+}
+
+void MW7Core::OnEndFrame() {
+    TVK_ASSERT_MSG(m_beginFrameCalled, "m_beginFrameCalled");
+    m_guiManager.OnEndFrame();
+    m_effectManager.OnEndFrame();
+    if (m_GBufferRT) {
+        TVK_ASSERT(m_GBufferRT->GetDepthStencilTargetTexture());
+        if (m_forwardLightingRT) {
+            m_forwardLightingRT->BindDepthStencilTargetTexture(m_GBufferRT->GetDepthStencilTargetTexture());
+        }
+    }
+}
+
+void MW7Core::OnWindowResize(const math::Rect<unsigned>& windowRect) {
+    TVK_ASSERT(windowRect.width != 0 && windowRect.height != 0);
+    const float subScale = m_scaleManager->GetSubScaleFactor();
+    const unsigned width = unsigned(std::ceil(float(GetBackBufferWidth()) * subScale));
+    const unsigned height = unsigned(std::ceil(float(GetBackBufferHeight()) * subScale));
+    if (SetViewportRTSize(width, height)) {
+        DestroyRenderTargets();
+        InitRenderTargets(unsigned(m_msaaSampleCount));
+    }
+    LOG_DEBUG("void MW7Core::OnWindowResize() windowRect.width: %u, windowRect.height: %u, viewportRTWidth: %u, "
+              "viewportRTHeight: %u",
+              windowRect.width, windowRect.height, m_viewportRTWidth, m_viewportRTHeight);
+}
+
+void MW7Core::SetClippingRectangle(int x, int y, int width, int height, bool replace) {
+    ClippingRectangle& r = m_clippingRect;
     if (replace) {
         r = {x, y, x + width, y + height};
     } else if (r.m_left == x && r.m_top == y && m_clippingWidth == width && m_clippingHeight == height) {
         return;
-    } else if (r.m_left == -1) {
+    } else if (!r.IsActive()) {
         r = {x, y, x + width, y + height};
     } else {
         r.m_left = std::max(r.m_left, x);
@@ -130,26 +403,18 @@ void MW7Core::SetClippingRectangle(int32_t x, int32_t y, int32_t width, int32_t 
 }
 
 void MW7Core::SetClippingRectToViewport() {
-    SetClippingRectangle(0, 0, int32_t(GetBackBufferWidth()), int32_t(GetBackBufferHeight()), true);
+    SetClippingRectangle(0, 0, int(GetBackBufferWidth()), int(GetBackBufferHeight()), true);
 }
 
-bool MW7Core::ClippingTest(int32_t x0, int32_t y0, int32_t x1, int32_t y1) const {
-    const ClippingRectangle& r = m_clippingRectangle;
-    if (r.m_left == -1) return true;
+bool MW7Core::ClippingTest(int x0, int y0, int x1, int y1) const {
+    const ClippingRectangle& r = m_clippingRect;
+    if (!r.IsActive()) return true;
     return r.m_right >= x0 && r.m_left <= x1 && r.m_bottom >= y0 && r.m_top <= y1;
 }
 
 math::Rect<int> MW7Core::GetScissorRectFromClippingRect() const {
-    const ClippingRectangle& r = m_clippingRectangle;
-    return math::Rect<int>(r.m_left, int32_t(GetInterfaceHeight()) - r.m_bottom, m_clippingWidth, m_clippingHeight);
+    return math::Rect<int>(m_clippingRect.m_left, int(GetInterfaceHeight()) - m_clippingRect.m_bottom,
+                           m_clippingWidth, m_clippingHeight);
 }
-
-render::RenderContext& MW7Core::GetRenderContext() {
-    return *render::RenderDevice::Instance().GetPrimaryRenderContext();
-}
-
-uint32_t MW7Core::GetBackBufferWidth() { return GetRenderContext().GetBackBufferWidth(); }
-
-uint32_t MW7Core::GetBackBufferHeight() { return GetRenderContext().GetBackBufferHeight(); }
 
 }  // namespace tvk::graphics

@@ -1,21 +1,36 @@
 #pragma once
-// The version-7 engine's one core object: it owns the engine's managers,
-// keeps the main viewport size and the 2-D clipping rectangle, and is the
-// handle the rest of the engine is given. Created, initialised and driven
-// once per frame on the render thread. This far it owns the shader, effect,
-// material, texture (with its texture and sprite atlas managers) and GUI
-// managers and the two shader slot managers; render targets, passes,
-// batch renderers and post-processing join it later.
+// The version-7 engine's one core object: it owns the engine's managers
+// (shader, effect, material, texture with its atlas managers, GUI, scale,
+// the two shader slot managers), the immediate thread pool, the engine-wide
+// render targets (G-buffer, forward lighting, SSAO) and the post-processing
+// chain, keeps the main viewport size and the 2-D clipping rectangle, and is
+// the handle the rest of the engine is given. Created, initialised and
+// driven once per frame on the render thread; it hears the device's resize
+// and end of frame.
+#include <array>
 #include <cstdint>
+#include <memory>
 
 #include "graphics/marrow7/gui/gui_manager.h"
+#include "graphics/marrow7/gui/scale_manager.h"
+#include "graphics/marrow7/lighting/ambientocclusion/ssao_context.h"
 #include "graphics/marrow7/materials/effects/effect_manager.h"
 #include "graphics/marrow7/materials/material_manager.h"
 #include "graphics/marrow7/materials/shader_slot_manager.h"
 #include "graphics/marrow7/materials/shaders/shader_manager.h"
 #include "graphics/marrow7/materials/textures/texture_manager.h"
+#include "graphics/marrow7/postprocess/post_process_controller.h"
+#include "graphics/postprocess/effects/colour_grading_bloom_effect.h"
+#include "graphics/postprocess/effects/screen_effects.h"
+#include "graphics/postprocess/post_process_manager.h"
 #include "hal/render/device/render_device_callback.h"
+#include "hal/render/targets/render_targets.h"
+#include "hal/render/targets/render_targets_manager.h"
+#include "hal/render/utils/format.h"
+#include "hal/thread/thread_pool.h"
 #include "math/geometry/rect.h"
+#include "tvl/fixed_vector.h"
+#include "tvl/shared_ptr.h"
 
 namespace tvk {
 class CaskArchiveSettings;
@@ -25,11 +40,14 @@ class SystemSettings;
 }  // namespace tvk
 
 namespace tvk::render {
+struct RenderDeviceCaps;
 class RenderContext;
-}
+class Texture;
+}  // namespace tvk::render
 
 namespace tvk::graphics {
 
+class DrawableBatchRenderer;
 class MaterialRawProvider;
 class TextureDataProvider;
 
@@ -51,76 +69,143 @@ struct ClippingRectangle {
     int32_t m_top = -1;
     int32_t m_right = -1;
     int32_t m_bottom = -1;
+    bool IsActive() const { return m_left != -1; }
+    bool operator==(const ClippingRectangle&) const = default;
 };
 
 class MW7Core : public render::RenderDeviceCallback, public render::RenderDeviceOnEndFrame {
 public:
+    static constexpr int RENDER_DEVICE_CALLBACK_GROUP = 2;
+    static constexpr unsigned IMMEDIATE_POOL_AFFINITY = 4;
+    static constexpr size_t OBJECT_SPRITE_TARGETS = 4;
+    using DrawableBatchRenderers = std::array<DrawableBatchRenderer*, 1>;
+    using DepthFormats = fixed_vector<render::Format, 4>;
+
     static constexpr unsigned long SHADER_CACHE_CAPACITY = 200;
-    static inline bool m_rasteriserDiscard = false;
 
     // The render device must exist; the providers outlive the core.
     MW7Core(CaskResourceProvider& resourceProvider, MW7GraphicsArchiveBundle& archives,
             MaterialRawProvider& materialRawProvider, TextureDataProvider& textureDataProvider,
             IConfigProvider* configProvider, unsigned particleArgA, unsigned particleArgB, unsigned msaaSamples,
             unsigned gBufferColourTargets);
+    // Shuts down first.
     ~MW7Core() override;
     MW7Core(const MW7Core&) = delete;
     MW7Core& operator=(const MW7Core&) = delete;
 
-    bool Initialise(const SystemSettings* settings);
-    void Shutdown();
+    // max(hardware threads / 2, 2).
+    static unsigned GetImmediatePoolThreadCount();
 
-    // Per frame, in this order, then the device's end of frame.
+    // The viewport, the engine targets, ambient occlusion, post-processing
+    // and the shader preload store; false (after a shutdown) when a part
+    // failed.
+    bool Initialise(const SystemSettings* settings);
+    // Once; the destructor calls it.
+    void Shutdown();
+    bool CreateRenderingResources();
+    void DestroyRenderingResources();
+
+    // Ambient occlusion and the post-processing chain; false when a part
+    // failed (logged).
+    bool InitSSAO();
+    void DestroySSAO();
+    bool InitPostProcessing();
+    void DestroyPostProcessing();
+
+    // Per frame, in this order, then the device's end of frame. The logic
+    // tick ticks the managers and applies a requested interface scale.
     void MainLogic();
     void BeginFrame();
     void EndFrame() {}
     void OnEndFrame() override;
-    void OnWindowResize(const math::Rect<unsigned int>& windowRect) override;
+    void OnDeviceLost() override {}
+    void OnWindowResize(const math::Rect<unsigned>& windowRect) override;
 
-    // False when the size is the one in use.
-    bool SetViewportRTSize(uint32_t width, uint32_t height);
-    bool CreateRenderingResources();
-    void DestroyRenderingResources();
+    // Render targets. Whether the size changed.
+    bool SetViewportRTSize(unsigned width, unsigned height);
+    bool InitRenderTargets(unsigned samples);
+    void DestroyRenderTargets();
+    static bool CanUseGBuffer(const render::RenderTargets* a, const render::RenderTargets* b);
+    static DepthFormats GetDepthFormats();
+    static DepthFormats GetDepthFormats(const render::RenderDeviceCaps& caps);
+    render::Texture* GetForwardDepthTexture() const;
 
-    // Without `replace` a new rectangle only narrows the active one.
-    void SetClippingRectangle(int32_t x, int32_t y, int32_t width, int32_t height, bool replace);
+    // 2-D clipping, in interface pixels with a top-left origin.
+    void SetClippingRectangle(int x, int y, int width, int height, bool replace);
     void SetClippingRectToViewport();
-    // Edges count as inside; always true while no clipping is active.
-    bool ClippingTest(int32_t x0, int32_t y0, int32_t x1, int32_t y1) const;
-    // The rectangle with the render context's bottom-left origin.
+    bool ClippingTest(int x0, int y0, int x1, int y1) const;
+    // The active rectangle with the render context's bottom-left origin.
     math::Rect<int> GetScissorRectFromClippingRect() const;
-    const ClippingRectangle& GetClippingRectangle() const { return m_clippingRectangle; }
+    const ClippingRectangle& GetClippingRectangle() const { return m_clippingRect; }
 
     static render::RenderContext& GetRenderContext();
-    static uint32_t GetBackBufferWidth();
-    static uint32_t GetBackBufferHeight();
-    // The interface is the back buffer until interface scaling arrives.
-    uint32_t GetInterfaceWidth() const { return GetBackBufferWidth(); }
-    uint32_t GetInterfaceHeight() const { return GetBackBufferHeight(); }
-    uint32_t GetViewportWidth() const { return m_viewportRTWidth; }
-    uint32_t GetViewportHeight() const { return m_viewportRTHeight; }
-    int32_t& GetMSAASampleCount() { return m_msaaSamples; }
+    static unsigned GetBackBufferWidth();
+    static unsigned GetBackBufferHeight();
+    unsigned GetInterfaceWidth() const;
+    unsigned GetInterfaceHeight() const;
+    unsigned GetViewportWidth() const { return m_viewportRTWidth; }
+    unsigned GetViewportHeight() const { return m_viewportRTHeight; }
+    int& GetMSAASampleCount() { return m_msaaSampleCount; }
     CaskResourceProvider& GetResourceProvider() { return m_resourceProvider; }
     const MW7GraphicsArchiveBundle& GetArchives() const { return m_archives; }
-
     ShaderManager& GetShaderManager() { return m_shaderManager; }
     MaterialManager& GetMaterialManager() { return m_materialManager; }
     TextureManager& GetTextureManager() { return m_textureManager; }
     GUIManager& GetGUIManager() { return m_guiManager; }
-    EffectManager& GetEffectManager() { return m_effectManager; }
     ShaderResourceSlotManager& GetPSTextureSlotManager() { return m_psTextureSlotManager; }
     ShaderResourceSlotManager& GetUniformBufferSlotManager() { return m_uniformBufferSlotManager; }
+    int GetGBufferColourTargetCount() const { return m_gBufferColourTargets; }
+    ThreadPool& GetImmediateThreadPool() { return *m_immediateThreadPool; }
+    render::RenderTargetsManager& GetRenderTargetsManager() { return m_renderTargetsManager; }
+    EffectManager& GetEffectManager() { return m_effectManager; }
+    DrawableBatchRenderers& GetDrawableBatchRenderers() { return m_drawableBatchRenderers; }
+    postprocess::PostProcessManager& GetPostProcessManager() { return m_postProcessManager; }
+    PostProcessController& GetPostProcessController() { return m_postProcessController; }
+    const shared_ptr<postprocess::EquirectangularEffect>& GetEquirectangularEffect() const {
+        return m_equirectangularEffect;
+    }
+    const shared_ptr<postprocess::ColourGradingBloomEffect>& GetColourGradingBloomEffect() const {
+        return m_colourGradingBloomEffect;
+    }
+    SSAOContext& GetSSAOContext() { return m_SSAOContext; }
+    ScaleManager& GetScaleManager() { return *m_scaleManager; }
+
+    const shared_ptr<render::RenderTargets>& GetGBufferRT() const { return m_GBufferRT; }
+    const shared_ptr<render::RenderTargets>& GetSSAORT() const { return m_SSAORT; }
+    const shared_ptr<render::RenderTargets>& GetForwardLightingRT() const { return m_forwardLightingRT; }
+    shared_ptr<render::RenderTargets>& GetShadowBufferRT() { return m_shadowBufferRT; }
+    shared_ptr<render::RenderTargets>& GetObjectSpriteRT(unsigned index) { return m_objectSpriteRTs[index]; }
+
+    // Nothing in the system sets it.
+    static inline bool m_rasteriserDiscard = false;
 
 private:
     CaskResourceProvider& m_resourceProvider;
     MW7GraphicsArchiveBundle m_archives;
-    uint32_t m_viewportRTWidth = 0;
-    uint32_t m_viewportRTHeight = 0;
-    ClippingRectangle m_clippingRectangle;
+    unsigned m_viewportRTWidth = 0;
+    unsigned m_viewportRTHeight = 0;
+    ClippingRectangle m_clippingRect;
     int32_t m_clippingWidth = -1;
     int32_t m_clippingHeight = -1;
-    int32_t m_msaaSamples;
-    int32_t m_gBufferColourTargets;
+    int m_msaaSampleCount;
+    int m_gBufferColourTargets;
+    std::unique_ptr<ThreadPool> m_immediateThreadPool;
+    render::RenderTargetsManager m_renderTargetsManager;
+    postprocess::PostProcessManager m_postProcessManager;
+    DrawableBatchRenderers m_drawableBatchRenderers{};
+    shared_ptr<render::RenderTargets> m_GBufferRT;
+    shared_ptr<render::RenderTargets> m_SSAORT;
+    shared_ptr<render::RenderTargets> m_forwardLightingRT;
+    shared_ptr<render::RenderTargets> m_shadowBufferRT;
+    shared_ptr<render::RenderTargets> m_furtherRT;
+    std::array<shared_ptr<render::RenderTargets>, OBJECT_SPRITE_TARGETS> m_objectSpriteRTs;
+    PostProcessController m_postProcessController;
+    shared_ptr<postprocess::ColourGradingBloomEffect> m_colourGradingBloomEffect;
+    shared_ptr<postprocess::FXAAEffect> m_fxaaEffect;
+    shared_ptr<postprocess::OutlineAndShadowEffect> m_outlineAndShadowEffect;
+    shared_ptr<postprocess::EquirectangularEffect> m_equirectangularEffect;
+    shared_ptr<postprocess::DepthOfFieldEffect> m_depthOfFieldEffect;
+    SSAOContext m_SSAOContext;
     ShaderManager m_shaderManager{SHADER_CACHE_CAPACITY};
     MaterialManager m_materialManager;
     TextureManager m_textureManager;
@@ -130,6 +215,8 @@ private:
     EffectManager m_effectManager;
     bool m_beginFrameCalled = false;
     bool m_shutDown = false;
+    std::unique_ptr<ScaleManager::Host> m_scaleHost;
+    std::unique_ptr<ScaleManager> m_scaleManager;
 };
 
 }  // namespace tvk::graphics

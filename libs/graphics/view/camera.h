@@ -9,8 +9,10 @@
 #include "math/vector/quaternion.h"
 #include "math/vector/vector3.h"
 
-namespace tvk::graphics {
+namespace tvk {
 
+// A view's projection; the GUI's projection modes are another type of the
+// graphics namespace, so this one lives a level up.
 enum ProjectionMode : int32_t {
     PERSPECTIVE_PROJECTION = 0,
     ORTHOGRAPHIC_PROJECTION = 1,
@@ -18,13 +20,17 @@ enum ProjectionMode : int32_t {
     OBLIQUE_PROJECTION = 2,
 };
 
+}  // namespace tvk
+
+namespace tvk::graphics {
+
 class Camera {
 public:
-    explicit Camera(ProjectionMode mode) : m_projectionMode(mode) {}
+    explicit Camera(tvk::ProjectionMode mode) : m_projectionMode(mode) {}
     virtual ~Camera() = default;
 
-    ProjectionMode GetProjectionMode() const { return m_projectionMode; }
-    void SetProjectionMode(ProjectionMode mode) { m_projectionMode = mode; }
+    tvk::ProjectionMode GetProjectionMode() const { return m_projectionMode; }
+    void SetProjectionMode(tvk::ProjectionMode mode) { m_projectionMode = mode; }
     float GetVerticalFov() const { return m_verticalFov; }
     void SetVerticalFov(float fov) { m_verticalFov = fov; }
     float GetAspect() const { return m_aspect; }
@@ -54,7 +60,7 @@ protected:
     math::Vector3T<float>& Pos() { return m_pos; }
 
 private:
-    ProjectionMode m_projectionMode;
+    tvk::ProjectionMode m_projectionMode;
     float m_verticalFov = 1.0471976f;
     float m_aspect = 1.3333334f;
     float m_leftClip = 0.0f;

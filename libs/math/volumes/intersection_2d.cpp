@@ -42,15 +42,6 @@ bool TrianglePointIntersection(float px, float py, float ax, float ay, float bx,
     return (e0 > 0.0f && e1 > 0.0f && e2 > 0.0f) || (e0 < 0.0f && e1 < 0.0f && e2 < 0.0f);
 }
 
-bool TrianglePointIntersectionFast(float px, float py, float ax, float ay, float bx, float by, float cx, float cy,
-                                   float margin) {
-    if (ax > px + margin && bx > px + margin && cx > px + margin) return false;
-    if (ax < px - margin && bx < px - margin && cx < px - margin) return false;
-    if (ay > py + margin && by > py + margin && cy > py + margin) return false;
-    if (ay < py - margin && by < py - margin && cy < py - margin) return false;
-    return true;
-}
-
 bool TriangleLineIntersection(float l1x, float l1y, float l2x, float l2y, float ax, float ay, float bx, float by,
                               float cx, float cy) {
     const float tMinX = std::min({ax, bx, cx}), tMaxX = std::max({ax, bx, cx});

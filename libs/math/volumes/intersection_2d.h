@@ -15,8 +15,15 @@ bool LineLineIntersection(float a1x, float a1y, float a2x, float a2y, float b1x,
 // Strictly inside: points on an edge are outside.
 bool TrianglePointIntersection(float px, float py, float ax, float ay, float bx, float by, float cx, float cy);
 // Rejects only when all three vertices lie beyond p +- margin on one side.
-bool TrianglePointIntersectionFast(float px, float py, float ax, float ay, float bx, float by, float cx, float cy,
-                                   float margin);
+// Inline: pickers run it on every triangle of a model.
+inline bool TrianglePointIntersectionFast(float px, float py, float ax, float ay, float bx, float by, float cx,
+                                          float cy, float margin) {
+    if (ax > px + margin && bx > px + margin && cx > px + margin) return false;
+    if (ax < px - margin && bx < px - margin && cx < px - margin) return false;
+    if (ay > py + margin && by > py + margin && cy > py + margin) return false;
+    if (ay < py - margin && by < py - margin && cy < py - margin) return false;
+    return true;
+}
 // The segment crosses one of the triangle's edges.
 bool TriangleLineIntersection(float l1x, float l1y, float l2x, float l2y, float ax, float ay, float bx, float by,
                               float cx, float cy);

@@ -4,4 +4,5 @@ list(APPEND TVL_SOURCES
 list(APPEND TVL_TESTS
   tests/memory_shared_ptr_test.cpp
   tests/memory_fast_pool_test.cpp
-  tests/memory_pool_test.cpp)
+  tests/memory_pool_test.cpp
+  tests/memory_simple_pool_test.cpp)

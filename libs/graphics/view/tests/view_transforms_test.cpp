@@ -50,7 +50,7 @@ TEST(ViewTransforms, DefaultCameraLooksDownZWithItsClipPlanes) {
 }
 
 TEST(ViewTransforms, OrthographicAndObliqueModesUseTheClipExtents) {
-    for (ProjectionMode mode : {ORTHOGRAPHIC_PROJECTION, OBLIQUE_PROJECTION}) {
+    for (tvk::ProjectionMode mode : {ORTHOGRAPHIC_PROJECTION, OBLIQUE_PROJECTION}) {
         Camera camera(mode);
         camera.SetLeftClip(-2);
         camera.SetRightClip(6);

@@ -1,0 +1,23 @@
+#pragma once
+// A renderer whose elements collect into batches while a group is drawn:
+// the queue flushes every such renderer of the core after each group.
+namespace tvk::render {
+class DrawCallState;
+class RenderContext;
+}  // namespace tvk::render
+
+namespace tvk::graphics {
+
+class EffectManager;
+class SceneViewData;
+enum class RenderPassType : int;
+
+class DrawableBatchRenderer {
+public:
+    virtual ~DrawableBatchRenderer() = default;
+    virtual void RenderPendingBatch(render::RenderContext& context, const render::DrawCallState& state,
+                                    const SceneViewData& view, RenderPassType pass, EffectManager& effects) = 0;
+    virtual void ClearPendingBatchData() = 0;
+};
+
+}  // namespace tvk::graphics

@@ -1,0 +1,39 @@
+#include "graphics/marrow7/renderer/render_pass.h"
+
+#include <algorithm>
+
+#include "core/assert.h"
+#include "tweaky/container.h"
+
+namespace tvk::graphics {
+
+RenderPass::RenderPass(RenderPassType type) : m_type(type) { m_renderPassList.push_back(this); }
+
+RenderPass::~RenderPass() {
+    auto it = std::find(m_renderPassList.begin(), m_renderPassList.end(), this);
+    if (it != m_renderPassList.end()) m_renderPassList.erase(it);
+}
+
+void RenderPass::PreparePass(MW7Core&, EffectManager&, const SceneViewData&, DrawableQueue&) {}
+
+bool RenderPass::BeginPass(render::DrawCallState&, render::RenderContext&, EffectManager&, const SceneViewData&,
+                           const DrawableQueue&) {
+    return true;
+}
+
+void RenderPass::EndPass(render::DrawCallState&, render::RenderContext&, EffectManager&, const DrawableQueue&) {}
+
+void RenderPass::RenderDebug(EffectManager&, DrawableQueue&) {}
+
+void RenderPass::RegisterTweakVarsOcclusion(tweak::Container&) {}
+
+void RenderPass::RegisterTweakVars(tweak::Container& container) {
+    container.AddCheckBox("Use Async Rasterisation", m_useAsyncRasterisation);
+    container.AddCheckBox("Use Async Reprojection", m_useAsyncReprojection);
+    for (RenderPass* renderPass : m_renderPassList) {
+        TVK_ASSERT(renderPass != nullptr);
+        renderPass->RegisterTweakVarsOcclusion(container);
+    }
+}
+
+}  // namespace tvk::graphics

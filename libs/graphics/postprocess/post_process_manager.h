@@ -1,0 +1,103 @@
+#pragma once
+// Turns a rendered view into the displayed image: an ordered list of
+// effects (highest priority first, equal priorities in the order added) run
+// one after the other, alternating between two intermediate sets from the
+// render-targets manager's pool, the last one writing the caller's
+// destination. With no enabled effect the source is copied straight over.
+//
+// This first form serves the effects' copy of the source and its depth; the
+// down-sampled colour and depth chains and the average luminance are not
+// built, and an effect that asks for them is run without them.
+#include <cstdint>
+#include <vector>
+
+#include "graphics/postprocess/post_process_effect.h"
+#include "graphics/view/view_transforms.h"
+#include "hal/render/targets/render_targets.h"
+#include "math/easing/transitionable.h"
+
+namespace tvk::render {
+class RenderTargetsManager;
+}
+
+namespace tvk::postprocess {
+
+struct PostProcessParams {
+    static constexpr float DEF_MIN_BLACK_LUM = 0.0f;
+    static constexpr float DEF_MAX_WHITE_LUM = 5.25f;
+    static constexpr float DEF_EXPOSURE_KEY = 2.75f;
+    static constexpr float DEF_MIN_AUTO_EXPOSURE = 0.0f;
+    static constexpr float DEF_MAX_AUTO_EXPOSURE = 5.0f;
+    static constexpr float DEF_EXPOSURE_SPEED_MUL = 0.5f;
+
+    math::Transitionable<float> m_minBlackLum{DEF_MIN_BLACK_LUM};
+    math::Transitionable<float> m_maxWhiteLum{DEF_MAX_WHITE_LUM};
+    math::Transitionable<float> m_exposureKey{DEF_EXPOSURE_KEY};
+    math::Transitionable<float> m_minAutoExposure{DEF_MIN_AUTO_EXPOSURE};
+    math::Transitionable<float> m_maxAutoExposure{DEF_MAX_AUTO_EXPOSURE};
+    math::Transitionable<float> m_exposureSpeedMul{DEF_EXPOSURE_SPEED_MUL};
+    bool m_adaptiveLumEnabled = true;
+};
+
+// The block the post-process controller copies into the manager whole.
+struct PostProcessSettings {
+    bool m_showDownSampledRTs = false;
+    bool m_showAvgLumRTs = false;
+    PostProcessParams m_params;
+};
+
+class PostProcessManager {
+public:
+    PostProcessManager(render::RenderTargetsManager* pRenderTargetsManager, unsigned initialEffectCapacity);
+    ~PostProcessManager();
+    PostProcessManager(const PostProcessManager&) = delete;
+    PostProcessManager& operator=(const PostProcessManager&) = delete;
+
+    bool Init();
+    bool CreateRenderingResources();
+    void DestroyRenderingResources();
+    void Destroy();
+
+    void AddEffect(const shared_ptr<PostProcessEffect>& effect);
+    void RemoveEffect(const shared_ptr<PostProcessEffect>& effect);
+    const shared_ptr<PostProcessEffect>& GetEffect(int id) const;
+    unsigned GetEnabledEffectCount() const;
+    const std::vector<shared_ptr<PostProcessEffect>>& GetEffects() const { return m_effects; }
+
+    void RenderEffects(render::RenderContext& context, const render::RenderTargets* pDstRT,
+                       const render::Texture* pSrcColourTexture, const render::Texture* pSrcDepthTexture,
+                       const render::Viewport& viewport, const graphics::ViewTransforms& transforms, float timeValue,
+                       unsigned levels, bool resolveViewport, graphics::ViewRenderTargets* viewTargets);
+    void RenderDebug(const render::Viewport& viewport);
+
+    // Copies a texture into the viewport of a set, as an effect without a
+    // program of its own does.
+    void CopyTexture(render::RenderContext& context, const render::RenderTargets* destination,
+                     const render::Texture* source, const render::Viewport& viewport);
+
+    // The luminance filter is not built: none is present.
+    bool HasAvgLuminanceFilter() const { return false; }
+    const graphics::ViewTransforms& GetViewTransforms() const { return m_viewTransforms; }
+    render::RenderTargetsManager& GetRenderTargetsManager() { return *m_renderTargetsManager; }
+    PostProcessSettings& GetSettings() { return m_settings; }
+    void SetSettings(const PostProcessSettings& settings) { m_settings = settings; }
+    // The sets of the call in progress (empty between calls).
+    const shared_ptr<render::RenderTargets>& GetSrcRT() const { return m_srcRT; }
+    const shared_ptr<render::RenderTargets>& GetDstRT() const { return m_dstRT; }
+
+private:
+    bool CreateRenderTargets(const render::Texture::Desc& colour, const render::Texture::Desc& depth,
+                             uint8_t requirements);
+    void DestroyRenderTargets();
+    void EnsureResolveRT();
+
+    PostProcessSettings m_settings;
+    render::RenderTargetsManager* m_renderTargetsManager;
+    std::vector<shared_ptr<PostProcessEffect>> m_effects;
+    shared_ptr<render::RenderTargets> m_resolveRT;
+    shared_ptr<render::RenderTargets> m_srcRT;
+    shared_ptr<render::RenderTargets> m_dstRT;
+    graphics::ViewTransforms m_viewTransforms;
+};
+
+}  // namespace tvk::postprocess

@@ -1,0 +1,235 @@
+// The post-processing chain on the device: effects ordered by priority, the
+// plain copy when nothing is enabled, and effects run through pooled
+// intermediates into the caller's destination, read back from the targets.
+#include "graphics/postprocess/post_process_manager.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <vector>
+
+#include "assert_capture.h"
+#include "graphics/postprocess/effects/colour_grading_bloom_effect.h"
+#include "graphics/postprocess/effects/screen_effects.h"
+#include "hal/render/context/render_context.h"
+#include "hal/render/targets/render_targets_manager.h"
+#include "hal/render/tests/program_draw_fixture.h"
+
+namespace tvk::postprocess {
+namespace {
+
+using Colour = std::array<uint8_t, 4>;
+
+// Fills its destination's viewport with its colour and records what it was given.
+class PaintEffect final : public PostProcessEffect {
+public:
+    PaintEffect(int id, int priority, math::Vector4 colour) : PostProcessEffect(id, priority), m_colour(colour) {}
+    void Render(render::RenderContext& context, const render::RenderTargets* destination,
+                const render::Texture* source, const render::Texture* depth, const render::Viewport& viewport,
+                graphics::ViewRenderTargets*, PostProcessManager&) override {
+        m_inputs.push_back(source);
+        m_destinations.push_back(destination);
+        m_viewports.push_back(viewport);
+        m_depths.push_back(depth);
+        context.SetRenderTargets(destination);
+        context.ClearRenderTargets(&m_colour, 1);
+    }
+    bool Init() override { return true; }
+    uint8_t GetRequirements() const override { return m_requirements; }
+    uint8_t m_requirements = 0;
+    math::Vector4 m_colour;
+    std::vector<const render::Texture*> m_inputs;
+    std::vector<const render::RenderTargets*> m_destinations;
+    std::vector<render::Viewport> m_viewports;
+    std::vector<const render::Texture*> m_depths;
+};
+
+class PostProcessManagerTest : public tvk::test::ProgramDrawFixture {
+protected:
+    void SetUp() override {
+        ProgramDrawFixture::SetUp();
+        if (IsSkipped()) return;
+        ASSERT_NO_FATAL_FAILURE(StartDrawing());
+        m_targets = std::make_unique<render::RenderTargetsManager>("GlobalRTManager", 128, -1);
+        m_manager = std::make_unique<PostProcessManager>(m_targets.get(), 8);
+        ASSERT_TRUE(m_manager->Init());
+        m_source = MakeSet("source", true);
+        m_destination = MakeSet("destination", false);
+        Fill(m_source.get(), math::Vector4(1.0f, 0.0f, 0.0f, 1.0f));
+        Fill(m_destination.get(), math::Vector4(0.0f, 0.0f, 0.0f, 1.0f));
+    }
+    void TearDown() override {
+        m_manager.reset();
+        m_source.reset();
+        m_destination.reset();
+        m_targets.reset();
+        ProgramDrawFixture::TearDown();
+    }
+    shared_ptr<render::RenderTargets> MakeSet(const char* name, bool depth) {
+        render::Texture::Desc colour;
+        colour.m_Width = 32;
+        colour.m_Height = 16;
+        colour.m_Format = render::FORMAT_R8G8B8A8_UNORM;
+        render::Texture::Desc depthDesc = colour;
+        depthDesc.m_Format = depth ? render::FORMAT_D24_S8_UINT : render::FORMAT_UNKNOWN;
+        auto set = make_shared<render::RenderTargets>();
+        EXPECT_TRUE(set->Create(name, render::TEXTURE_TYPE_2D, &colour, 1, depthDesc,
+                                render::RenderTargets::FORCE_SYNCHRONOUS_ALLOW_CREATION_FAILURE));
+        return set;
+    }
+    void Fill(const render::RenderTargets* set, const math::Vector4& c) {
+        Primary().SetRenderTargets(set);
+        Primary().ClearRenderTargets(&c, 1);
+    }
+    Colour Pixel(const render::RenderTargets* set, unsigned x, unsigned y) {
+        Colour c{};
+        Primary().ReadColourTargetData(set, c.data(), render::FORMAT_R8G8B8A8_UNORM, 0, 0, x, y, 1, 1);
+        return c;
+    }
+    render::Texture* SourceColour() const { return m_source->GetColourTargetTextures()[0]; }
+    render::Viewport Whole() const {
+        render::Viewport vp;
+        vp.m_Width = 32;
+        vp.m_Height = 16;
+        return vp;
+    }
+    void Run(const render::RenderTargets* destination, const render::Texture* colour, const render::Texture* depth) {
+        m_manager->RenderEffects(Primary(), destination, colour, depth, Whole(), graphics::ViewTransforms(), 0.0f, 2,
+                                 false, nullptr);
+    }
+
+    std::unique_ptr<render::RenderTargetsManager> m_targets;
+    std::unique_ptr<PostProcessManager> m_manager;
+    shared_ptr<render::RenderTargets> m_source;
+    shared_ptr<render::RenderTargets> m_destination;
+};
+
+TEST_F(PostProcessManagerTest, TheCoresFiveEffectsRunByPriorityAndAreFoundById) {
+    tvk::test::AssertCapture asserts;
+    auto grading = make_shared<ColourGradingBloomEffect>();
+    auto fxaa = make_shared<FXAAEffect>();
+    auto outline = make_shared<OutlineAndShadowEffect>();
+    auto equirect = make_shared<EquirectangularEffect>();
+    auto dof = make_shared<DepthOfFieldEffect>();
+    for (const shared_ptr<PostProcessEffect>& e : std::vector<shared_ptr<PostProcessEffect>>{grading, fxaa, outline,
+                                                                                            equirect, dof}) {
+        m_manager->AddEffect(e);
+    }
+    std::vector<int> ids;
+    for (const auto& e : m_manager->GetEffects()) ids.push_back(e->GetID());
+    EXPECT_EQ(ids, (std::vector<int>{4, 6, 1, 2, 3}));
+    EXPECT_EQ(m_manager->GetEffect(2).get(), fxaa.get());
+    EXPECT_FALSE(m_manager->GetEffect(5));
+    m_manager->AddEffect(fxaa);
+    ASSERT_EQ(asserts.Count(), 1u);
+    EXPECT_EQ(asserts.LastMessage(), "Effect already added!");
+    EXPECT_EQ(m_manager->GetEffects().size(), 5u);
+    grading->SetEnabled(true);
+    EXPECT_EQ(m_manager->GetEnabledEffectCount(), 1u);
+    m_manager->RemoveEffect(grading);
+    EXPECT_FALSE(m_manager->GetEffect(1));
+}
+
+TEST_F(PostProcessManagerTest, NothingEnabledCopiesTheSourceOnceOrLeavesItsOwnTargetAlone) {
+    auto effect = make_shared<PaintEffect>(7, 0, math::Vector4(0.0f, 1.0f, 0.0f, 1.0f));
+    m_manager->AddEffect(effect);
+    Run(m_destination.get(), SourceColour(), nullptr);
+    EXPECT_EQ(Pixel(m_destination.get(), 5, 5), (Colour{255, 0, 0, 255}));
+    EXPECT_TRUE(effect->m_inputs.empty());
+    // The destination's own colour texture: nothing to copy.
+    Fill(m_source.get(), math::Vector4(0.0f, 0.0f, 1.0f, 1.0f));
+    Run(m_source.get(), SourceColour(), nullptr);
+    EXPECT_EQ(Pixel(m_source.get(), 5, 5), (Colour{0, 0, 255, 255}));
+    EXPECT_EQ(m_targets->GetCount(), 0u);
+}
+
+TEST_F(PostProcessManagerTest, EnabledEffectsChainThroughIntermediatesIntoTheDestination) {
+    auto first = make_shared<PaintEffect>(7, 5, math::Vector4(0.0f, 1.0f, 0.0f, 1.0f));
+    auto notReady = make_shared<PaintEffect>(8, 3, math::Vector4(1.0f, 1.0f, 1.0f, 1.0f));
+    auto last = make_shared<PaintEffect>(9, 0, math::Vector4(0.0f, 0.0f, 1.0f, 1.0f));
+    m_manager->AddEffect(last);
+    m_manager->AddEffect(notReady);
+    m_manager->AddEffect(first);
+    first->SetEnabled(true);
+    last->SetEnabled(true);
+    Run(m_destination.get(), SourceColour(), nullptr);
+    ASSERT_EQ(first->m_inputs.size(), 1u);
+    ASSERT_EQ(last->m_inputs.size(), 1u);
+    EXPECT_TRUE(notReady->m_inputs.empty());
+    EXPECT_EQ(first->m_inputs[0], SourceColour());  // no copy: the caller's texture
+    EXPECT_NE(first->m_destinations[0], m_destination.get());
+    EXPECT_EQ(first->m_viewports[0].m_Width, 32);
+    EXPECT_EQ(last->m_destinations[0], m_destination.get());
+    EXPECT_EQ(last->m_inputs[0], first->m_destinations[0]->GetColourTargetTextures()[0]);
+    EXPECT_EQ(Pixel(m_destination.get(), 3, 3), (Colour{0, 0, 255, 255}));
+    EXPECT_FALSE(m_manager->GetSrcRT());
+    EXPECT_FALSE(m_manager->GetDstRT());
+    // A second run reuses the pooled sets.
+    const size_t pooled = m_targets->GetCount();
+    Run(m_destination.get(), SourceColour(), nullptr);
+    EXPECT_EQ(m_targets->GetCount(), pooled);
+}
+
+TEST_F(PostProcessManagerTest, DepthOrTheDestinationsOwnTextureMakesACopyFirst) {
+    auto only = make_shared<PaintEffect>(7, 0, math::Vector4(0.0f, 1.0f, 0.0f, 1.0f));
+    only->m_requirements = DEPTH;
+    only->SetEnabled(true);
+    m_manager->AddEffect(only);
+    Run(m_destination.get(), SourceColour(), m_source->GetDepthStencilTargetTexture());
+    ASSERT_EQ(only->m_inputs.size(), 1u);
+    EXPECT_NE(only->m_inputs[0], SourceColour());
+    ASSERT_NE(only->m_depths[0], nullptr);
+    EXPECT_NE(only->m_depths[0], m_source->GetDepthStencilTargetTexture());
+    EXPECT_EQ(only->m_destinations[0], m_destination.get());
+    tvk::test::AssertCapture asserts;
+    Run(m_destination.get(), SourceColour(), nullptr);  // depth needed, none given
+    EXPECT_EQ(asserts.Count(), 1u);
+    EXPECT_EQ(only->m_inputs.size(), 1u);
+}
+
+TEST_F(PostProcessManagerTest, CopyThroughEffectsHandTheirInputOn) {
+    auto fxaa = make_shared<FXAAEffect>();
+    ASSERT_TRUE(fxaa->Init());
+    fxaa->SetEnabled(true);
+    m_manager->AddEffect(fxaa);
+    Run(m_destination.get(), SourceColour(), nullptr);
+    EXPECT_EQ(Pixel(m_destination.get(), 30, 14), (Colour{255, 0, 0, 255}));
+}
+
+TEST(ColourCorrectionConfig, RemapsFadeInOutAndMergeKeepingTheStrongestThree) {
+    ColourCorrectionConfig c;
+    EXPECT_EQ(c.CountColourMappings(), 1);
+    c.SetColourRemap({{{5, 1.0f}, {}, {}}}, 100, 1000);
+    c.DoTransition(1050);
+    EXPECT_EQ(c.m_current[0].id, 5);
+    EXPECT_FLOAT_EQ(c.m_current[0].weight, 0.5f);  // fading in from the default
+    c.DoTransition(1101);
+    EXPECT_FLOAT_EQ(c.m_current[0].weight, 1.0f);
+    c.SetColourRemap({{{6, 0.5f}, {7, 0.3f}, {8, 0.2f}}}, 100, 2000);
+    c.DoTransition(2050);
+    // Four remaps: the weakest goes and the rest share the whole weight.
+    float sum = 0.0f;
+    for (const auto& r : c.m_current) sum += r.weight;
+    EXPECT_NEAR(sum, 1.0f, 1e-5f);
+    EXPECT_EQ(c.m_current[0].id, 5);
+    EXPECT_EQ(c.CountColourMappings(), 3);
+    c.SetColourRemap(ColourCorrectionConfig::COLOURREMAP_DEFAULT, 0, 3000);
+    EXPECT_EQ(c.m_current[0].id, -1);
+}
+
+TEST(ColourGradingBloomEffectConfig, QualityTableAndProgramEquality) {
+    ColourGradingBloomEffectConfig config;
+    config.SetBloomQuality(BLOOM_QUALITY_HIGH);
+    EXPECT_EQ(config.m_kawaseKernelSize, 5);
+    EXPECT_EQ(config.m_bloomSourceLevel, -1);
+    ColourGradingBloomEffectConfig other;
+    EXPECT_TRUE(config == other);  // kernels are constants, not program choices
+    other.m_toneMapOperator = FILMIC_HABLE;
+    EXPECT_FALSE(config == other);
+    config.m_bloomScaleT.SetValue(2.0f, 100, 0);
+    config.DoTransition(50);
+    EXPECT_FLOAT_EQ(config.m_bloomScale, 1.5f);
+}
+
+}  // namespace
+}  // namespace tvk::postprocess
