@@ -390,13 +390,8 @@ void GUIManager::AddOutline(int32_t x, int32_t y, int32_t width, int32_t height,
     AddColouredRectangle(x + width - t, y + t, t, height - 2 * t, colour, blend);
 }
 
-void GUIManager::AddElementInner(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colour, float ua,
-                                 float va, float ub, float vb, const render::Texture* texture,
-                                 const render::Texture* mask, bool maskTransition, BlendMode blend, uint32_t repeatU,
-                                 uint32_t repeatV) {
-    TVK_ASSERT_MSG(!m_drawCallStates.empty(), "Ensure Begin() is called with a valid DrawCallState before submitting GUI elements to draw");
-    if (m_drawCallStates.empty()) return;
-    if (!m_core->ClippingTest(x1, y1, x2, y2)) return;
+bool GUIManager::AdmitQuad(uint32_t colour, const render::Texture* texture, const render::Texture* mask,
+                           bool maskTransition, BlendMode blend) {
     if (m_currentBatchSize >= m_maxBatchSize || m_batchMode != BATCH_QUADS ||
         IsStateChangeNeeded(blend, BATCH_QUADS, colour, texture, mask, maskTransition)) {
         Render();
@@ -410,6 +405,24 @@ void GUIManager::AddElementInner(int32_t x1, int32_t y1, int32_t x2, int32_t y2,
         m_currentTextureMask = mask;
         m_maskTransition = maskTransition;
     }
+    return true;
+}
+
+GUIManagerVertex* GUIManager::NextQuad() {
+    GUIManagerVertex* v = &m_vertexTriangle.m_vertexDataBuffer[m_vertexTriangle.m_vertexDataBufferPos];
+    m_vertexTriangle.m_vertexDataBufferPos += 4;
+    ++m_currentBatchSize;
+    return v;
+}
+
+void GUIManager::AddElementInner(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colour, float ua,
+                                 float va, float ub, float vb, const render::Texture* texture,
+                                 const render::Texture* mask, bool maskTransition, BlendMode blend, uint32_t repeatU,
+                                 uint32_t repeatV) {
+    TVK_ASSERT_MSG(!m_drawCallStates.empty(), "Ensure Begin() is called with a valid DrawCallState before submitting GUI elements to draw");
+    if (m_drawCallStates.empty()) return;
+    if (!m_core->ClippingTest(x1, y1, x2, y2)) return;
+    AdmitQuad(colour, texture, mask, maskTransition, blend);
     // The sprite's rectangle is the one passed, before repeats and clipping.
     const float minU = std::min(ua, ub);
     const float minV = std::min(va, vb);
@@ -426,7 +439,7 @@ void GUIManager::AddElementInner(int32_t x1, int32_t y1, int32_t x2, int32_t y2,
     }
     if (texture == nullptr) ua = va = ub = vb = UNTEXTURED;
     const int32_t H = m_viewportHeight;
-    GUIManagerVertex* v = &m_vertexTriangle.m_vertexDataBuffer[m_vertexTriangle.m_vertexDataBufferPos];
+    GUIManagerVertex* v = NextQuad();
     const int32_t xs[4] = {x1, x2, x2, x1};
     const int32_t ys[4] = {y1, y1, y2, y2};
     const float us[4] = {ua, ub, ub, ua};
@@ -442,8 +455,6 @@ void GUIManager::AddElementInner(int32_t x1, int32_t y1, int32_t x2, int32_t y2,
         v[i].extentU = extentU;
         v[i].extentV = extentV;
     }
-    m_vertexTriangle.m_vertexDataBufferPos += 4;
-    ++m_currentBatchSize;
 }
 
 GUIProjectionSaveRestore::GUIProjectionSaveRestore(GUIManager& gui)

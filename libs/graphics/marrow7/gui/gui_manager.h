@@ -8,12 +8,15 @@
 // Colours are 0xRRGGBBAA. One thread at a time, the one recording the
 // core's rendering; no locks.
 //
-// This far the 16-bit quad batch is built; float quads, lines and
-// triangle lists come with their builders.
+// This far the 16-bit quad batch is built with its builders (rectangles,
+// outlines, sprites, tiling, rotation, gradients); float quads, native
+// lines and triangle lists come with theirs. It is also where text draws
+// (TextDrawTarget).
 #include <cstdint>
 #include <deque>
 #include <vector>
 
+#include "graphics/fonts/text_draw_target.h"
 #include "graphics/marrow7/materials/shaders/effect_list.h"
 #include "hal/render/buffers/device_buffers.h"
 #include "hal/render/buffers/pooled_buffer.h"
@@ -31,6 +34,7 @@ namespace tvk::graphics {
 
 class MW7Core;
 class Shader;
+class SpriteAtlasReference;
 
 // One quad corner: the position, the colour (read as four bytes, R in the
 // highest), the texture coordinate and the sprite's rectangle in the
@@ -96,7 +100,7 @@ struct VertexSetupRingArray {
 // True when `shader` is empty or was made for another effect list.
 bool UpdateShader(const shared_ptr<Shader>& shader, const EffectList& effects);
 
-class GUIManager {
+class GUIManager final : public TextDrawTarget {
 public:
     enum BlendMode : int32_t { BLEND_NONE = 0, BLEND_ALPHA = 1, BLEND_PREMULTIPLIED_ALPHA = 2 };
     enum BatchMode : int32_t { BATCH_PRECISE_QUADS = 0, BATCH_DYNAMIC = 1, BATCH_QUADS = 2, BATCH_LINES = 3 };
@@ -107,10 +111,16 @@ public:
     static constexpr uint32_t DIFFUSE_MAP_SLOT = 14;
     static constexpr uint32_t MASK_MAP_SLOT = 15;
 
+    // A rotation centre of this means the element's middle.
+    static constexpr float CENTRE = -999999.0f;
+
     static inline bool m_enableRendering = true;
+    // While set, the builders drop elements of that kind.
+    static inline bool m_skipTiledElements = false;
+    static inline bool m_skipRotatedElements = false;
 
     GUIManager() = default;
-    ~GUIManager() { Destroy(); }
+    ~GUIManager() override { Destroy(); }
     GUIManager(const GUIManager&) = delete;
     GUIManager& operator=(const GUIManager&) = delete;
 
@@ -159,8 +169,32 @@ public:
                     float vb, const render::Texture* texture, BlendMode blend);
     void AddElement(const math::Rect<int>& rect, uint32_t colour, const math::Rect<float>& uv,
                     const render::Texture* texture, BlendMode blend);
+    void AddElement(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colour, const math::Rect<float>& uv,
+                    const render::Texture* texture, BlendMode blend) {
+        AddElement(x1, y1, x2, y2, colour, uv.x, uv.y, uv.x + uv.width, uv.y + uv.height, texture, blend);
+    }
     void AddTexturedRectangle(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t colour,
                               const math::Rect<float>& uv, const render::Texture* texture, BlendMode blend);
+    void AddTexturedRectangle(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t colour, float ua,
+                              float va, float ub, float vb, const render::Texture* texture, BlendMode blend) {
+        AddElementInner(x, y, x + width, y + height, colour, ua, va, ub, vb, texture, nullptr, false, blend, 1, 1);
+    }
+    // The mask is sampled over the same rectangle; as a transition the
+    // colour's alpha is how far it has run.
+    void AddTexturedRectangleMasked(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t colour, float ua,
+                                    float va, float ub, float vb, const render::Texture* texture,
+                                    const render::Texture* mask, bool maskTransition, BlendMode blend) {
+        AddElementInner(x, y, x + width, y + height, colour, ua, va, ub, vb, texture, mask, maskTransition, blend, 1,
+                        1);
+    }
+    void AddHorizontalLine(int32_t x, int32_t y, int32_t length, int32_t thickness, uint32_t colour,
+                           BlendMode blend) {
+        AddColouredRectangle(x, y, length, thickness, colour, blend);
+    }
+    void AddVerticalLine(int32_t x, int32_t y, int32_t length, int32_t thickness, uint32_t colour,
+                         BlendMode blend) {
+        AddColouredRectangle(x, y, thickness, length, colour, blend);
+    }
     void AddColouredRectangle(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t colour,
                               BlendMode blend);
     void AddColouredRectangle(const math::Rect<int>& rect, uint32_t colour, BlendMode blend) {
@@ -176,11 +210,67 @@ public:
                          float ub, float vb, const render::Texture* texture, const render::Texture* mask,
                          bool maskTransition, BlendMode blend, uint32_t repeatU, uint32_t repeatV);
 
+    // Four free corners in the order drawn; culled only when all lie
+    // beyond one clipping edge, never cut.
+    void AddElementInnerClipped(const float xs[4], const float ys[4], uint32_t colour, float ua, float va, float ub,
+                                float vb, const render::Texture* texture, const render::Texture* mask,
+                                bool maskTransition, BlendMode blend);
+    // Turned by angle radians about (cx, cy) (CENTRE: the middle),
+    // clockwise on screen for a positive angle.
+    void AddElementRotated(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colour, float ua, float va,
+                           float ub, float vb, const render::Texture* texture, BlendMode blend, float angle,
+                           float cx = CENTRE, float cy = CENTRE);
+    void AddElementRotated(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colour,
+                           const math::Rect<float>& uv, const render::Texture* texture, BlendMode blend, float angle,
+                           float cx = CENTRE, float cy = CENTRE) {
+        AddElementRotated(x1, y1, x2, y2, colour, uv.x, uv.y, uv.x + uv.width, uv.y + uv.height, texture, blend,
+                          angle, cx, cy);
+    }
+    // The picture repeated at its texture size over the rectangle: without
+    // paddings one quad whose coordinates wrap (it may reach a tile past the
+    // far edges; callers clip), with paddings one quad per tile. A maximum
+    // count (0: none) stretches that many tiles over the extent.
+    void AddElementTiled(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colour, float ua, float va,
+                         float ub, float vb, const render::Texture* texture, BlendMode blend, uint32_t padLeft = 0,
+                         uint32_t padRight = 0, uint32_t padBottom = 0, uint32_t padTop = 0, uint32_t maxTilesX = 0,
+                         uint32_t maxTilesY = 0);
+    // Tiles each turned the other way from AddElementRotated, stepped by
+    // their bounding box from (x1, y1).
+    void AddElementRotatedTiled(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colour, float ua, float va,
+                                float ub, float vb, const render::Texture* texture, BlendMode blend, float angle,
+                                float cx = CENTRE, float cy = CENTRE);
+    // A placed sprite (the reference must be ready) stretched over the rectangle.
+    void AddSprite(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t colour,
+                   const shared_ptr<SpriteAtlasReference>& reference, BlendMode blend);
+    // Repeated at its size, clipped to the rectangle.
+    void AddSpriteTiled(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t colour,
+                        const shared_ptr<SpriteAtlasReference>& reference, BlendMode blend);
+    // Colour from left to right edge; fade is the height of a top and a
+    // bottom band cut diagonally at one side (swap: the other side).
+    void AddHorizontalGradientRectangle(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t left,
+                                        uint32_t right, BlendMode blend, int32_t fade, bool swap);
+
+    // TextDrawTarget: glyphs alpha-blended, lines as rectangles.
+    void AddTextQuad(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t colour,
+                     const math::Rect<float>& uv, const render::Texture* texture) override {
+        AddTexturedRectangle(x, y, width, height, colour, uv, texture, BLEND_ALPHA);
+    }
+    void AddTextLine(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t colour) override {
+        AddColouredRectangle(x, y, width, height, colour, BLEND_ALPHA);
+    }
+    int32_t GetTextViewportWidth() const override { return m_viewportWidth; }
+    int32_t GetTextViewportHeight() const override { return m_viewportHeight; }
+
     // The open batch's corners, for tests.
     const std::vector<GUIManagerVertex>& GetQuadVertices() const { return m_vertexTriangle.m_vertexDataBuffer; }
     size_t GetQuadBufferCount() const { return m_vertexTriangle.m_vertexBuffer.GetBufferCount(); }
 
 private:
+    // Admission of one 16-bit quad: flush when the batch is full or its state
+    // differs, then adopt the element's state. False without a scope.
+    bool AdmitQuad(uint32_t colour, const render::Texture* texture, const render::Texture* mask,
+                   bool maskTransition, BlendMode blend);
+    GUIManagerVertex* NextQuad();
     void DrawQuads(render::DrawCallState& state, const render::SamplerState* sampler);
 
     MW7Core* m_core = nullptr;

@@ -1,0 +1,289 @@
+// The GUI manager's builders beyond the plain quad: free corners, rotation,
+// tiling, sprites and gradients, each admitted into the open 16-bit quad
+// batch like any quad.
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "core/assert.h"
+#include "graphics/marrow7/gui/gui_manager.h"
+#include "graphics/marrow7/materials/sprites/sprite_atlas.h"
+#include "graphics/marrow7/mw7_core.h"
+#include "hal/render/textures/texture.h"
+
+namespace tvk::graphics {
+
+namespace {
+
+constexpr const char* kNoScope =
+    "Ensure Begin() is called with a valid DrawCallState before submitting GUI elements to draw";
+
+}  // namespace
+
+void GUIManager::AddElementInnerClipped(const float xs[4], const float ys[4], uint32_t colour, float ua, float va,
+                                        float ub, float vb, const render::Texture* texture,
+                                        const render::Texture* mask, bool maskTransition, BlendMode blend) {
+    TVK_ASSERT_MSG(!m_drawCallStates.empty(), "%s", kNoScope);
+    if (m_drawCallStates.empty()) return;
+    const ClippingRectangle& clip = m_core->GetClippingRectangle();
+    if (clip.m_left != -1) {
+        auto all = [](const float* values, auto beyond) {
+            return std::all_of(values, values + 4, beyond);
+        };
+        if (all(xs, [&](float x) { return x > float(clip.m_right); }) ||
+            all(xs, [&](float x) { return x < float(clip.m_left); }) ||
+            all(ys, [&](float y) { return y > float(clip.m_bottom); }) ||
+            all(ys, [&](float y) { return y < float(clip.m_top); })) {
+            return;
+        }
+    }
+    AdmitQuad(colour, texture, mask, maskTransition, blend);
+    if (texture == nullptr) ua = va = ub = vb = UNTEXTURED;
+    if (ub < ua) std::swap(ua, ub);
+    if (vb < va) std::swap(va, vb);
+    const float us[4] = {ua, ub, ub, ua};
+    const float vs[4] = {va, va, vb, vb};
+    const float H = float(m_viewportHeight);
+    GUIManagerVertex* v = NextQuad();
+    for (int i = 0; i < 4; ++i) {
+        v[i].x = int16_t(int32_t(xs[i]));
+        v[i].y = int16_t(int32_t(H - ys[i]));
+        v[i].colour = colour;
+        v[i].u = us[i];
+        v[i].v = vs[i];
+        v[i].minU = ua;
+        v[i].minV = va;
+        v[i].extentU = -(ub - ua);
+        v[i].extentV = -(vb - va);
+    }
+}
+
+void GUIManager::AddElementRotated(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colour, float ua,
+                                   float va, float ub, float vb, const render::Texture* texture, BlendMode blend,
+                                   float angle, float cx, float cy) {
+    if (angle == 0.0f) {
+        AddElementInner(x1, y1, x2, y2, colour, ua, va, ub, vb, texture, nullptr, false, blend, 1, 1);
+        return;
+    }
+    if (m_skipRotatedElements) return;
+    // A mirrored picture becomes mirrored geometry.
+    if (ub < ua) {
+        std::swap(ua, ub);
+        std::swap(x1, x2);
+    }
+    if (vb < va) {
+        std::swap(va, vb);
+        std::swap(y1, y2);
+    }
+    if (cx == CENTRE) {
+        cx = float(x1 + x2) * 0.5f;
+        cy = float(y1 + y2) * 0.5f;
+    }
+    const float s = std::sin(angle);
+    const float c = std::cos(angle);
+    const float cornersX[4] = {float(x1), float(x2), float(x2), float(x1)};
+    const float cornersY[4] = {float(y1), float(y1), float(y2), float(y2)};
+    float xs[4];
+    float ys[4];
+    for (int i = 0; i < 4; ++i) {
+        const float x = cornersX[i] - cx;
+        const float y = cornersY[i] - cy;
+        xs[i] = x * c - y * s + cx;
+        ys[i] = x * s + y * c + cy;
+    }
+    AddElementInnerClipped(xs, ys, colour, ua, va, ub, vb, texture, nullptr, false, blend);
+}
+
+void GUIManager::AddElementTiled(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colour, float ua,
+                                 float va, float ub, float vb, const render::Texture* texture, BlendMode blend,
+                                 uint32_t padLeft, uint32_t padRight, uint32_t padBottom, uint32_t padTop,
+                                 uint32_t maxTilesX, uint32_t maxTilesY) {
+    if (m_skipTiledElements) return;
+    TVK_ASSERT_MSG(texture != nullptr, "texture");
+    if (texture == nullptr) return;
+    float tileW = std::fabs(ub - ua) * float(texture->GetDesc().m_Width);
+    float tileH = std::fabs(vb - va) * float(texture->GetDesc().m_Height);
+    // A picture of no size tiles nothing.
+    if (tileW <= 0.0f || tileH <= 0.0f) return;
+    int32_t nx = int32_t(std::ceil(float(x2 - x1) / tileW));
+    int32_t ny = int32_t(std::ceil(float(y2 - y1) / tileH));
+    if (nx <= 0 || ny <= 0) return;
+    if (maxTilesX != 0) {
+        nx = std::min(nx, int32_t(maxTilesX));
+        tileW = float(x2 - x1) / float(nx);
+    }
+    if (maxTilesY != 0) {
+        ny = std::min(ny, int32_t(maxTilesY));
+        tileH = float(y2 - y1) / float(ny);
+    }
+    if (padLeft == 0 && padRight == 0 && padBottom == 0 && padTop == 0) {
+        AddElementInner(x1, y1, x1 + int32_t(tileW * float(nx)), y1 + int32_t(tileH * float(ny)), colour, ua, va, ub,
+                        vb, texture, nullptr, false, blend, uint32_t(nx), uint32_t(ny));
+        return;
+    }
+    const int32_t w = int32_t(tileW);
+    const int32_t h = int32_t(tileH);
+    for (int32_t i = 0; i < nx; ++i) {
+        for (int32_t j = 0; j < ny; ++j) {
+            const int32_t x = x1 + int32_t(padLeft) + i * (int32_t(padLeft) + w + int32_t(padRight));
+            const int32_t y = y1 + int32_t(padTop) + j * (int32_t(padTop) + h + int32_t(padBottom));
+            AddElementInner(x, y, x + w, y + h, colour, ua, va, ub, vb, texture, nullptr, false, blend, 1, 1);
+        }
+    }
+}
+
+void GUIManager::AddElementRotatedTiled(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colour, float ua,
+                                        float va, float ub, float vb, const render::Texture* texture,
+                                        BlendMode blend, float angle, float cx, float cy) {
+    if (m_skipTiledElements || m_skipRotatedElements) return;
+    TVK_ASSERT_MSG(texture != nullptr, "texture");
+    if (texture == nullptr) return;
+    const float tileW = std::fabs(ub - ua) * float(texture->GetDesc().m_Width);
+    const float tileH = std::fabs(vb - va) * float(texture->GetDesc().m_Height);
+    if (tileW <= 0.0f || tileH <= 0.0f) return;
+    const float s = std::sin(angle);
+    const float c = std::cos(angle);
+    const float left = float(x1);
+    const float top = float(y1);
+    if (cx == CENTRE) {
+        cx = left + tileW * 0.5f;
+        cy = top + tileH * 0.5f;
+    }
+    // The centre turns with the corners and the tile then moves so that its
+    // bounding box starts at (x1, y1): the centre shows no effect.
+    const float cornersX[4] = {left, left + tileW, left + tileW, left};
+    const float cornersY[4] = {top, top, top + tileH, top + tileH};
+    float xs[4];
+    float ys[4];
+    float minX = 0.0f;
+    float minY = 0.0f;
+    for (int i = 0; i < 4; ++i) {
+        const float x = cornersX[i] - cx;
+        const float y = cornersY[i] - cy;
+        xs[i] = x * c + y * s + cx;
+        ys[i] = -x * s + y * c + cy;
+        minX = i == 0 ? xs[i] : std::min(minX, xs[i]);
+        minY = i == 0 ? ys[i] : std::min(minY, ys[i]);
+    }
+    for (int i = 0; i < 4; ++i) {
+        xs[i] += left - minX;
+        ys[i] += top - minY;
+    }
+    const float stepX = std::fabs(c * tileW) + std::fabs(s * tileH);
+    const float stepY = std::fabs(c * tileH) + std::fabs(s * tileW);
+    const int32_t nx = int32_t(std::ceil(float(x2 - x1) / stepX));
+    const int32_t ny = int32_t(std::ceil(float(y2 - y1) / stepY));
+    for (int32_t i = 0; i < nx; ++i) {
+        for (int32_t j = 0; j < ny; ++j) {
+            float tx[4];
+            float ty[4];
+            for (int k = 0; k < 4; ++k) {
+                tx[k] = xs[k] + float(i) * stepX;
+                ty[k] = ys[k] + float(j) * stepY;
+            }
+            AddElementInnerClipped(tx, ty, colour, ua, va, ub, vb, texture, nullptr, false, blend);
+        }
+    }
+}
+
+void GUIManager::AddSprite(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t colour,
+                           const shared_ptr<SpriteAtlasReference>& reference, BlendMode blend) {
+    TVK_ASSERT_MSG(width > 0 || height > 0, "width > 0 || height > 0");
+    TVK_ASSERT_MSG(reference, "reference");
+    if (!reference) return;
+    TVK_ASSERT_MSG(reference->GetSpriteAtlas(), "atlas");
+    if (!reference->GetSpriteAtlas()) return;
+    const SpriteAtlasMapping& mapping = reference->GetRenderMapping();
+    AddElement(x, y, x + width, y + height, colour, mapping.m_uvRect,
+               reference->GetSpriteAtlas()->GetHALTexture().get(), blend);
+}
+
+void GUIManager::AddSpriteTiled(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t colour,
+                                const shared_ptr<SpriteAtlasReference>& reference, BlendMode blend) {
+    ClippingState restore(m_core);
+    m_core->SetClippingRectangle(x, y, width, height, false);
+    TVK_ASSERT_MSG(reference, "reference");
+    if (!reference) return;
+    TVK_ASSERT_MSG(reference->GetSpriteAtlas(), "atlas");
+    if (!reference->GetSpriteAtlas()) return;
+    const SpriteAtlasMapping& mapping = reference->GetRenderMapping();
+    const math::Rect<float>& uv = mapping.m_uvRect;
+    AddElementTiled(x, y, x + width, y + height, colour, uv.x, uv.y, uv.x + uv.width, uv.y + uv.height,
+                    reference->GetSpriteAtlas()->GetHALTexture().get(), blend, uint32_t(mapping.m_margins[0]),
+                    uint32_t(mapping.m_margins[1]), uint32_t(mapping.m_margins[2]), uint32_t(mapping.m_margins[3]),
+                    0, 0);
+}
+
+void GUIManager::AddHorizontalGradientRectangle(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t left,
+                                                uint32_t right, BlendMode blend, int32_t fade, bool swap) {
+    TVK_ASSERT_MSG(!m_drawCallStates.empty(), "%s", kNoScope);
+    if (m_drawCallStates.empty()) return;
+    int32_t x2 = x + width;
+    int32_t y2 = y + height;
+    if (!m_core->ClippingTest(x, y, x2, y2)) return;
+    // Three elements at most; both colours must suit the open batch.
+    BlendMode leftBlend = blend;
+    BlendMode rightBlend = blend;
+    if (m_currentBatchSize + 3 > m_maxBatchSize || m_batchMode != BATCH_QUADS ||
+        IsStateChangeNeeded(leftBlend, BATCH_QUADS, left, nullptr, nullptr, false) ||
+        IsStateChangeNeeded(rightBlend, BATCH_QUADS, right, nullptr, nullptr, false)) {
+        Render();
+        SetBatchMode(BATCH_QUADS);
+        m_blendMode = blend;
+        m_currentTextureMask = nullptr;
+        m_maskTransition = false;
+    }
+    int32_t topCut = 0;
+    int32_t bottomCut = 0;
+    const ClippingRectangle& clip = m_core->GetClippingRectangle();
+    if (clip.m_left != -1) {
+        if (width > 0) {
+            x = std::max(x, clip.m_left);
+            x2 = std::min(x2, clip.m_right);
+        }
+        if (height > 0) {
+            topCut = std::max(clip.m_top - y, 0);
+            bottomCut = std::max(y2 - clip.m_bottom, 0);
+            y = std::max(y, clip.m_top);
+            y2 = std::min(y2, clip.m_bottom);
+        }
+    }
+    if (x == x2) return;
+    const int32_t H = m_viewportHeight;
+    const int32_t yT = H - y;
+    const int32_t yB = H - y2;
+    struct Corner {
+        int32_t x, y;
+        uint32_t colour;
+    };
+    auto quad = [&](const Corner (&corners)[4]) {
+        GUIManagerVertex* v = NextQuad();
+        for (int i = 0; i < 4; ++i) {
+            v[i].x = int16_t(corners[i].x);
+            v[i].y = int16_t(corners[i].y);
+            v[i].colour = corners[i].colour;
+            v[i].u = v[i].v = UNTEXTURED;
+            v[i].minU = v[i].minV = UNTEXTURED;
+            v[i].extentU = v[i].extentV = 1.0f;
+        }
+    };
+    if (fade <= 0 || 2 * fade >= yT - yB) {
+        // The top edge sits 5 units below y, whatever the fade.
+        quad({{x, yT - 5, left}, {x2, yT - 5, right}, {x2, yB, right}, {x, yB, left}});
+        return;
+    }
+    const int32_t tR = std::max(fade - topCut, 0);
+    const int32_t bR = std::max(fade - bottomCut, 0);
+    int32_t xa = x, xb = x2;
+    uint32_t cA = left, cB = right;
+    if (swap) {
+        std::swap(xa, xb);
+        std::swap(cA, cB);
+    }
+    // The bands' two middle corners coincide: one triangle each.
+    quad({{xa, yT, cB}, {xb, yT - tR, cB}, {xb, yT - tR, cB}, {xa, yT - tR, cA}});
+    quad({{x, yT - tR, left}, {x2, yT - tR, right}, {x2, yB + bR, right}, {x, yB + bR, left}});
+    quad({{xa, yB + bR, cA}, {xb, yB + bR, cB}, {xb, yB + bR, cB}, {xa, yB, cB}});
+}
+
+}  // namespace tvk::graphics
