@@ -1,0 +1,238 @@
+// The GUI manager's builders beyond the plain quad on Mesa: the corners
+// and texture rectangles that rotation, tiling, gradients and lines make
+// (read from the open batch), and a picture of sprites, tiled sprites,
+// rotated pictures and gradients against its golden PNG.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "golden_image.h"
+#include "graphics/graphicutils/texture_creation.h"
+#include "graphics/marrow7/gui/gui_manager.h"
+#include "graphics/marrow7/tests/mw7_core_fixture.h"
+
+namespace tvk::graphics {
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+constexpr uint32_t kWidth = 160;
+constexpr uint32_t kHeight = 90;
+
+class GUIBuildersTest : public test::MW7CoreFixture {
+protected:
+    void SetUp() override {
+        MW7CoreFixture::SetUp();
+        if (IsSkipped()) return;
+        m_core->BeginFrame();
+        // 64 x 64: the left half red, the right half blue, a white top row.
+        std::vector<uint8_t> texels;
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) {
+                if (y == 0) {
+                    texels.insert(texels.end(), {255, 255, 255, 255});
+                } else if (x < 32) {
+                    texels.insert(texels.end(), {255, 0, 0, 255});
+                } else {
+                    texels.insert(texels.end(), {0, 0, 255, 255});
+                }
+            }
+        m_texture = graphicutils::CreateHALTexture2D(64, 64, texels.data(), 1, uint32_t(texels.size()), false, false,
+                                                     false, render::TextureFormatType::RGBA8, 0);
+        ASSERT_TRUE(m_texture);
+    }
+    void TearDown() override {
+        if (!IsSkipped()) {
+            Gui().RemoveCurrentTexture(m_texture.get());
+            m_texture.reset();
+            m_sprite.reset();
+        }
+        MW7CoreFixture::TearDown();
+    }
+    GUIManager& Gui() { return m_core->GetGUIManager(); }
+    void Begin() { Gui().Begin(PictureState(math::Vector4T<float>(0.0f, 0.0f, 0.0f, 1.0f))); }
+    // The corners of the last quad queued, in interface units (y down).
+    std::vector<std::pair<int, int>> LastCorners() {
+        const std::vector<GUIManagerVertex>& v = Gui().GetQuadVertices();
+        const uint32_t at = (Gui().GetCurrentBatchSize() - 1) * 4;
+        const int H = Gui().GetLastViewportHeight();
+        std::vector<std::pair<int, int>> out;
+        for (uint32_t i = 0; i < 4; ++i) out.push_back({v[at + i].x, H - v[at + i].y});
+        return out;
+    }
+    const GUIManagerVertex& LastVertex(uint32_t corner) {
+        return Gui().GetQuadVertices()[(Gui().GetCurrentBatchSize() - 1) * 4 + corner];
+    }
+
+    shared_ptr<render::Texture2D> m_texture;
+    shared_ptr<SpriteAtlasReference> m_sprite;
+};
+
+using Corners = std::vector<std::pair<int, int>>;
+
+TEST_F(GUIBuildersTest, RotationTurnsTheCornersClockwiseAboutTheMiddle) {
+    Begin();
+    GUIManager& gui = Gui();
+    gui.AddElementRotated(0, 0, 40, 20, 0xFFFFFFFF, 0.0f, 0.0f, 1.0f, 1.0f, m_texture.get(), GUIManager::BLEND_ALPHA,
+                          0.0f);
+    EXPECT_EQ(LastCorners(), (Corners{{0, 0}, {40, 0}, {40, 20}, {0, 20}}));
+    EXPECT_FLOAT_EQ(LastVertex(0).extentU, -1.0f);
+    // A quarter turn: (30, -10), (30, 30), (10, 30), (10, -10) before
+    // truncation, which may land a unit either side of each.
+    gui.AddElementRotated(0, 0, 40, 20, 0xFFFFFFFF, 0.0f, 0.0f, 1.0f, 1.0f, m_texture.get(), GUIManager::BLEND_ALPHA,
+                          kPi / 2);
+    const Corners expected = {{30, -10}, {30, 30}, {10, 30}, {10, -10}};
+    const Corners got = LastCorners();
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_NEAR(got[i].first, expected[i].first, 1) << i;
+        EXPECT_NEAR(got[i].second, expected[i].second, 1) << i;
+    }
+    // Mirrored coordinates become mirrored geometry with ordered ones.
+    gui.AddElementRotated(0, 0, 40, 20, 0xFFFFFFFF, 1.0f, 0.0f, 0.0f, 1.0f, m_texture.get(), GUIManager::BLEND_ALPHA,
+                          kPi);
+    EXPECT_FLOAT_EQ(LastVertex(0).u, 0.0f);
+    EXPECT_NEAR(LastCorners()[0].first, 0, 1);  // (40, 0) turned half round the middle
+    EXPECT_NEAR(LastCorners()[0].second, 20, 1);
+    // Skipped while rotated elements are switched off.
+    const uint32_t before = gui.GetCurrentBatchSize();
+    GUIManager::m_skipRotatedElements = true;
+    gui.AddElementRotated(0, 0, 40, 20, 0xFFFFFFFF, 0.0f, 0.0f, 1.0f, 1.0f, m_texture.get(), GUIManager::BLEND_ALPHA,
+                          1.0f);
+    GUIManager::m_skipRotatedElements = false;
+    EXPECT_EQ(gui.GetCurrentBatchSize(), before);
+    // Four free corners all beyond one clipping edge are dropped; one inside keeps the quad whole.
+    m_core->SetClippingRectangle(100, 100, 50, 50, true);
+    const float outX[4] = {0, 10, 10, 0};
+    const float ys[4] = {120, 120, 130, 130};
+    gui.AddElementInnerClipped(outX, ys, 0xFFFFFFFF, 0, 0, 1, 1, nullptr, nullptr, false, GUIManager::BLEND_ALPHA);
+    EXPECT_EQ(gui.GetCurrentBatchSize(), before);
+    const float acrossX[4] = {90, 110, 110, 90};
+    gui.AddElementInnerClipped(acrossX, ys, 0xFFFFFFFF, 0, 0, 1, 1, nullptr, nullptr, false, GUIManager::BLEND_ALPHA);
+    EXPECT_EQ(LastCorners()[0], std::make_pair(90, 120));
+    m_core->SetClippingRectangle(-1, -1, 0, 0, true);
+    gui.End();
+    m_core->OnEndFrame();
+}
+
+TEST_F(GUIBuildersTest, TilingRepeatsThePictureAtItsTextureSize) {
+    Begin();
+    GUIManager& gui = Gui();
+    struct Case {
+        const char* what;
+        uint32_t padLeft, maxTilesX;
+        uint32_t quads;
+        int x2;          // right edge of the first quad
+        float extentU;   // positive: the coordinate wraps
+        float ubAfter;   // u at the right corners
+    };
+    const Case cases[] = {
+        {"one quad over two tiles", 0, 0, 1, 10 + 128, 1.0f, 2.0f},
+        {"at most one tile, stretched", 0, 1, 1, 10 + 100, -1.0f, 1.0f},
+        {"padded: one quad a tile", 2, 0, 2, 10 + 2 + 64, -1.0f, 1.0f},
+    };
+    for (const Case& c : cases) {
+        const uint32_t before = gui.GetCurrentBatchSize();
+        gui.AddElementTiled(10, 10, 110, 50, 0xFFFFFFFF, 0.0f, 0.0f, 1.0f, 1.0f, m_texture.get(),
+                            GUIManager::BLEND_ALPHA, c.padLeft, 0, 0, 0, c.maxTilesX, 0);
+        ASSERT_EQ(gui.GetCurrentBatchSize() - before, c.quads) << c.what;
+        const GUIManagerVertex& first = gui.GetQuadVertices()[before * 4 + 1];
+        EXPECT_EQ(first.x, c.x2) << c.what;
+        EXPECT_FLOAT_EQ(first.extentU, c.extentU) << c.what;
+        EXPECT_FLOAT_EQ(first.u, c.ubAfter) << c.what;
+    }
+    // Rotated tiles start their bounding box at (x1, y1) whatever the centre.
+    gui.AddElementRotatedTiled(10, 10, 74, 74, 0xFFFFFFFF, 0.0f, 0.0f, 1.0f, 1.0f, m_texture.get(),
+                               GUIManager::BLEND_ALPHA, kPi / 2, 500.0f, 500.0f);
+    const Corners tile = LastCorners();
+    int minX = 1 << 20, minY = 1 << 20;
+    for (const auto& [x, y] : tile) {
+        minX = std::min(minX, x);
+        minY = std::min(minY, y);
+    }
+    EXPECT_NEAR(minX, 10, 1);
+    EXPECT_NEAR(minY, 10, 1);
+    // The other way from AddElementRotated: the first corner goes to the bottom left.
+    EXPECT_NEAR(tile[0].first, 10, 1);
+    EXPECT_NEAR(tile[0].second, 74, 1);
+    gui.End();
+    m_core->OnEndFrame();
+}
+
+TEST_F(GUIBuildersTest, GradientsTakeOneQuadOrThreeBands) {
+    Begin();
+    GUIManager& gui = Gui();
+    const int H = gui.GetLastViewportHeight();
+    gui.AddHorizontalGradientRectangle(0, 0, 50, 8, 0xFF0000FF, 0x0000FFFF, GUIManager::BLEND_ALPHA, 5, false);
+    EXPECT_EQ(gui.GetCurrentBatchSize(), 1u);
+    // The single quad's top edge is 5 below y.
+    EXPECT_EQ(LastCorners(), (Corners{{0, 5}, {50, 5}, {50, 8}, {0, 8}}));
+    EXPECT_EQ(LastVertex(0).colour, 0xFF0000FFu);
+    EXPECT_EQ(LastVertex(1).colour, 0x0000FFFFu);
+    EXPECT_EQ(LastVertex(0).u, GUIManager::UNTEXTURED);
+    EXPECT_FLOAT_EQ(LastVertex(0).extentU, 1.0f);
+    gui.AddHorizontalGradientRectangle(0, 100, 50, 20, 0xFF0000FF, 0x0000FFFF, GUIManager::BLEND_ALPHA, 5, false);
+    EXPECT_EQ(gui.GetCurrentBatchSize(), 4u);
+    const GUIManagerVertex* top = &gui.GetQuadVertices()[4];
+    EXPECT_EQ(H - top[0].y, 100);
+    EXPECT_EQ(H - top[1].y, 105);
+    EXPECT_EQ(top[1].x, top[2].x);  // a triangle: two corners coincide
+    EXPECT_EQ(top[1].y, top[2].y);
+    // Clipped to zero width: nothing.
+    m_core->SetClippingRectangle(200, 0, 0, 400, true);
+    gui.AddHorizontalGradientRectangle(150, 0, 50, 20, 0xFF0000FF, 0x0000FFFF, GUIManager::BLEND_ALPHA, 0, false);
+    EXPECT_EQ(gui.GetCurrentBatchSize(), 4u);
+    m_core->SetClippingRectangle(-1, -1, 0, 0, true);
+    // Lines are thin rectangles.
+    gui.AddHorizontalLine(10, 5, 11, 1, 0x00FF00FF, GUIManager::BLEND_ALPHA);
+    EXPECT_EQ(LastCorners(), (Corners{{10, 5}, {21, 5}, {21, 6}, {10, 6}}));
+    gui.AddVerticalLine(10, 5, 11, 2, 0x00FF00FF, GUIManager::BLEND_ALPHA);
+    EXPECT_EQ(LastCorners(), (Corners{{10, 5}, {12, 5}, {12, 16}, {10, 16}}));
+    gui.End();
+    m_core->OnEndFrame();
+}
+
+TEST_F(GUIBuildersTest, SpritesTilingRotationAndGradientsDrawAsTheGoldenShows) {
+    // A 16 x 16 runtime sprite: green with a yellow top-left quarter.
+    std::vector<uint8_t> pixels;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            const bool corner = x < 8 && y < 8;
+            pixels.insert(pixels.end(), {uint8_t(corner ? 255 : 0), 255, 0, 255});
+        }
+    const int32_t margins[4] = {0, 0, 0, 0};
+    m_sprite = m_core->GetTextureManager().GetSpriteAtlasManager().AddRuntimeSprite(
+        pixels.data(), 16, 16, 0, margins, SpriteAtlasManager::NullSpriteAtlas);
+    ASSERT_TRUE(m_sprite && m_sprite->IsReady());
+    GUIManager& gui = Gui();
+    gui.SetProjection(ProjectionMode::PROJECTION_CUSTOM, int32_t(kWidth), int32_t(kHeight));
+    gui.Begin(PictureState(math::Vector4T<float>(0x22 / 255.0f, 0x22 / 255.0f, 0x22 / 255.0f, 1.0f), kWidth,
+                           kHeight));
+    gui.AddSprite(4, 4, 32, 32, 0xFFFFFFFF, m_sprite, GUIManager::BLEND_ALPHA);
+    gui.AddSpriteTiled(40, 4, 40, 24, 0xFFFFFFFF, m_sprite, GUIManager::BLEND_ALPHA);
+    gui.AddElementRotated(100, 10, 140, 30, 0xFFFFFFFF, 0.0f, 0.0f, 1.0f, 1.0f, m_texture.get(),
+                          GUIManager::BLEND_ALPHA, kPi / 4);
+    gui.AddHorizontalGradientRectangle(4, 50, 64, 30, 0xFF0000FF, 0x0000FFFF, GUIManager::BLEND_ALPHA, 8, false);
+    gui.AddHorizontalGradientRectangle(80, 50, 64, 30, 0xFF0000FF, 0x0000FFFF, GUIManager::BLEND_ALPHA, 8, true);
+    gui.End();
+    const std::vector<uint32_t> picture = Picture();
+    EXPECT_EQ(PixelAt(picture, 5, 5), 0xFFFFFF00u);     // the sprite's yellow corner, stretched
+    EXPECT_EQ(PixelAt(picture, 30, 30), 0xFF00FF00u);
+    EXPECT_EQ(PixelAt(picture, 57, 5), 0xFFFFFF00u);    // the second tile's corner
+    EXPECT_EQ(PixelAt(picture, 70, 14), 0xFF00FF00u);
+    EXPECT_EQ(PixelAt(picture, 81, 10), 0xFF222222u);   // clipped to the rectangle
+    // The gradient runs from red at its left edge to blue at its right.
+    const uint32_t leftEdge = PixelAt(picture, 4, 65);
+    const uint32_t rightEdge = PixelAt(picture, 67, 65);
+    EXPECT_GT(int((leftEdge >> 16) & 0xFF), 230);
+    EXPECT_LT(int(leftEdge & 0xFF), 25);
+    EXPECT_GT(int(rightEdge & 0xFF), 230);
+    EXPECT_LT(int((rightEdge >> 16) & 0xFF), 25);
+    EXPECT_EQ(test::CompareWithGolden(picture.data(), int(kWidth), int(kHeight),
+                                      std::string(TVK_GOLDEN_DIR) + "/gui_builders.png"),
+              "");
+    m_core->OnEndFrame();
+}
+
+}  // namespace
+}  // namespace tvk::graphics
