@@ -30,22 +30,6 @@ const render::BlendState* BlendStateOf(GUIManager::BlendMode mode) {
     return &states.m_AlphaBlendState;
 }
 
-// Cuts the span [a1, a2] to [lo, hi], moving its texture coordinates
-// [t1, t2] with it; an empty or reversed span is left alone.
-void ClipAxis(int32_t& a1, int32_t& a2, float& t1, float& t2, int32_t lo, int32_t hi) {
-    if (a2 - a1 <= 0) return;
-    const float length = float(a2 - a1);
-    const float dt = t2 - t1;
-    if (a1 < lo) {
-        t1 += float(lo - a1) * dt / length;
-        a1 = lo;
-    }
-    if (a2 > hi) {
-        t2 -= dt * float(a2 - hi) / length;
-        a2 = hi;
-    }
-}
-
 }  // namespace
 
 namespace internal {
@@ -109,15 +93,20 @@ bool GUIManager::Initialise(MW7Core* core) {
 
 bool GUIManager::CreateRenderingResources() {
     if (m_resourcesCreated) DestroyRenderingResources();
-    const render::VertexElementDesc elements[] = {
-        {0, "aVertexPosition2D", render::SHADER_INPUT_FORMAT_SHORT2, false, render::VERTEX_USAGE_POSITION, 0},
+    render::VertexElementDesc elements[] = {
+        {0, "aVertexPosition2D", render::SHADER_INPUT_FORMAT_FLOAT2, false, render::VERTEX_USAGE_POSITION, 0},
         {0, "aVertexColour", render::SHADER_INPUT_FORMAT_UBYTE4, true, render::VERTEX_USAGE_COLOUR, 0},
         {0, "aTextureUV", render::SHADER_INPUT_FORMAT_FLOAT2, false, render::VERTEX_USAGE_TEXCOORD, 0},
         {0, "aTextureUVAtlasMin", render::SHADER_INPUT_FORMAT_FLOAT2, false, render::VERTEX_USAGE_TEXCOORD, 1},
         {0, "aTextureUVAtlasExtents", render::SHADER_INPUT_FORMAT_FLOAT2, false, render::VERTEX_USAGE_TEXCOORD, 2}};
-    bool ok = m_vertexTriangle.m_vertexDeclaration.Create(elements, std::size(elements));
+    bool ok = m_vertexPreciseTriangle.m_vertexDeclaration.Create(elements, std::size(elements));
+    TVK_ASSERT_MSG(m_vertexPreciseTriangle.m_vertexDeclaration.GetVertexStride(0) == sizeof(GUIManagerVertexPrecise),
+                   "m_vertexPreciseTriangle.m_vertexDeclaration.GetVertexStride() == sizeof(GUIManagerVertexPrecise)");
+    elements[0] = {0, "aVertexPosition2D", render::SHADER_INPUT_FORMAT_SHORT2, false, render::VERTEX_USAGE_POSITION, 0};
+    ok = m_vertexTriangle.m_vertexDeclaration.Create(elements, std::size(elements)) && ok;
     TVK_ASSERT_MSG(m_vertexTriangle.m_vertexDeclaration.GetVertexStride(0) == sizeof(GUIManagerVertex),
                    "m_vertexTriangle.m_vertexDeclaration.GetVertexStride() == sizeof(GUIManagerVertex)");
+    m_vertexPreciseTriangle.m_vertexDataBuffer.assign(4 * MAX_PRECISE_QUADS, GUIManagerVertexPrecise());
     m_vertexTriangle.m_vertexDataBuffer.assign(QUAD_VERTICES, GUIManagerVertex());
     std::vector<uint16_t> quadIndexData;
     quadIndexData.reserve(MAX_QUADS * 6);
@@ -131,15 +120,24 @@ bool GUIManager::CreateRenderingResources() {
     ok = m_vertexTriangle.m_indexBuffer.Create(uint32_t(quadIndexData.size() * sizeof(uint16_t)), 0,
                                                quadIndexData.data(), render::INDEX_TYPE_USHORT) &&
          ok;
+    // The float batch's quads are the first 128 of the same pattern.
+    ok = m_vertexPreciseTriangle.m_indexBuffer.Create(MAX_PRECISE_QUADS * 6 * uint32_t(sizeof(uint16_t)), 0,
+                                                      quadIndexData.data(), render::INDEX_TYPE_USHORT) &&
+         ok;
+    for (render::InputAssemblerState* assembler :
+         {&m_vertexTriangle.m_inputAssemblerState, &m_vertexPreciseTriangle.m_inputAssemblerState}) {
+        assembler->SetFlags(render::InputAssemblerState::FLAG_NO_VAO);
+        assembler->SetPrimitiveType(render::PRIMITIVE_TRIANGLES);
+    }
     m_vertexTriangle.m_inputAssemblerState.SetIndexBuffer(&m_vertexTriangle.m_indexBuffer);
-    m_vertexTriangle.m_inputAssemblerState.SetFlags(render::InputAssemblerState::FLAG_NO_VAO);
-    m_vertexTriangle.m_inputAssemblerState.SetPrimitiveType(render::PRIMITIVE_TRIANGLES);
+    m_vertexPreciseTriangle.m_inputAssemblerState.SetIndexBuffer(&m_vertexPreciseTriangle.m_indexBuffer);
     ResetBatchState();
     m_resourcesCreated = true;
     return ok;
 }
 
 void GUIManager::DestroyRenderingResources() {
+    m_vertexPreciseTriangle.Destroy();
     m_vertexTriangle.Destroy();
     m_resourcesCreated = false;
 }
@@ -158,6 +156,7 @@ void GUIManager::OnEndFrame() {
     if (m_currentBatchSize != 0) {
         LOG_WARN("GUIManager frame ended while %u elements are still waiting to be rendered", m_currentBatchSize);
     }
+    m_vertexPreciseTriangle.m_vertexBuffer.RotateBuffers();
     m_vertexTriangle.m_vertexBuffer.RotateBuffers();
     ResetBatchState();
     m_renderCallsLastFrame = m_renderCallsThisFrame;
@@ -201,7 +200,11 @@ void GUIManager::SetBatchMode(BatchMode mode) {
         m_maxBatchSize = uint32_t(m_vertexTriangle.m_vertexDataBuffer.size() / 4);
         return;
     }
-    // Only the 16-bit quad batch has builders yet.
+    if (mode == BATCH_PRECISE_QUADS) {
+        m_maxBatchSize = uint32_t(m_vertexPreciseTriangle.m_vertexDataBuffer.size() / 4);
+        return;
+    }
+    // Only the quad batches have builders yet.
     m_maxBatchSize = 0;
     TVK_ASSERT_ALWAYS("GUIManager: batch mode %d has no builders", int(mode));
 }
@@ -218,6 +221,7 @@ bool GUIManager::IsStateChangeNeeded(BlendMode& blend, BatchMode mode, uint32_t 
 void GUIManager::ResetBatchState() {
     m_currentBatchSize = 0;
     m_vertexTriangle.m_vertexDataBufferPos = 0;
+    m_vertexPreciseTriangle.m_vertexDataBufferPos = 0;
 }
 
 void GUIManager::Render(const render::SamplerState* sampler) {
@@ -248,7 +252,8 @@ void GUIManager::Render(const render::SamplerState* sampler) {
     pipeline.SetDepthStencilState(&builtins.m_DepthDisabledDepthStencilState);
     pipeline.SetRasteriserState(&builtins.m_CullNoneRasteriserState);
     state.SetRenderPipelineState(&pipeline);
-    if (m_batchMode == BATCH_QUADS) DrawQuads(state, sampler);
+    if (m_batchMode == BATCH_QUADS) DrawQuads(m_vertexTriangle, state, sampler);
+    if (m_batchMode == BATCH_PRECISE_QUADS) DrawQuads(m_vertexPreciseTriangle, state, sampler);
     MW7Core::GetRenderContext().SetInputAssemblerState(nullptr);
     // A clear asked for with the state happens once, with its first batch.
     top.GetOutputMergerState().SetClearFlags(0);
@@ -256,14 +261,15 @@ void GUIManager::Render(const render::SamplerState* sampler) {
     ResetBatchState();
 }
 
-void GUIManager::DrawQuads(render::DrawCallState& state, const render::SamplerState* sampler) {
-    internal::VertexSetupRingArray<GUIManagerVertex>& quads = m_vertexTriangle;
+template <class V>
+void GUIManager::DrawQuads(internal::VertexSetupRingArray<V>& quads, render::DrawCallState& state,
+                           const render::SamplerState* sampler) {
     TVK_ASSERT_MSG(m_currentBatchSize <= quads.m_vertexDataBuffer.size(),
                    "m_currentBatchSize <= m_vertexTriangle.m_vertexDataBuffer.size()");
     TVK_ASSERT_MSG(m_currentBatchSize * 4 == quads.m_vertexDataBufferPos,
                    "m_currentBatchSize * 4 == m_vertexTriangle.m_vertexDataBufferPos");
     if (!m_enableRendering) return;
-    const uint32_t bytes = m_currentBatchSize * 4 * uint32_t(sizeof(GUIManagerVertex));
+    const uint32_t bytes = m_currentBatchSize * 4 * uint32_t(sizeof(V));
     if (!quads.m_vertexBuffer.Update(0, bytes, quads.m_vertexDataBuffer.data())) return;
     quads.m_inputAssemblerState.SetVertexStreamData(&quads.m_vertexDeclaration, &quads.m_vertexBuffer.CurrentBuffer());
     state.SetInputAssemblerState(&quads.m_inputAssemblerState);
@@ -282,7 +288,8 @@ void GUIManager::DrawQuads(render::DrawCallState& state, const render::SamplerSt
         pipeline.SetPSTextureSamplerPair(DIFFUSE_MAP_SLOT, m_currentTexture,
                                          program.GetUniformLocationIndex(HashedString("uDiffuseMap")), sampler, false);
     }
-    if (m_currentTextureMask != nullptr && m_effects.Contains(GUI_MASK)) {
+    // The float batch takes no mask.
+    if (sizeof(V) == sizeof(GUIManagerVertex) && m_currentTextureMask != nullptr && m_effects.Contains(GUI_MASK)) {
         pipeline.SetPSTextureSamplerPair(MASK_MAP_SLOT, m_currentTextureMask,
                                          program.GetUniformLocationIndex(HashedString("uMaskMap")), sampler, false);
     }
@@ -391,11 +398,11 @@ void GUIManager::AddOutline(int32_t x, int32_t y, int32_t width, int32_t height,
 }
 
 bool GUIManager::AdmitQuad(uint32_t colour, const render::Texture* texture, const render::Texture* mask,
-                           bool maskTransition, BlendMode blend) {
-    if (m_currentBatchSize >= m_maxBatchSize || m_batchMode != BATCH_QUADS ||
-        IsStateChangeNeeded(blend, BATCH_QUADS, colour, texture, mask, maskTransition)) {
+                           bool maskTransition, BlendMode blend, BatchMode mode) {
+    if (m_currentBatchSize >= m_maxBatchSize || m_batchMode != mode ||
+        IsStateChangeNeeded(blend, mode, colour, texture, mask, maskTransition)) {
         Render();
-        SetBatchMode(BATCH_QUADS);
+        SetBatchMode(mode);
         if (texture != nullptr) {
             TVK_ASSERT_MSG(texture->IsCreated(), "GUIManager texture being added that has no native resources");
             m_currentTexture = texture;
@@ -406,6 +413,14 @@ bool GUIManager::AdmitQuad(uint32_t colour, const render::Texture* texture, cons
         m_maskTransition = maskTransition;
     }
     return true;
+}
+
+GUIManagerVertexPrecise* GUIManager::NextPreciseQuad() {
+    GUIManagerVertexPrecise* v =
+        &m_vertexPreciseTriangle.m_vertexDataBuffer[m_vertexPreciseTriangle.m_vertexDataBufferPos];
+    m_vertexPreciseTriangle.m_vertexDataBufferPos += 4;
+    ++m_currentBatchSize;
+    return v;
 }
 
 GUIManagerVertex* GUIManager::NextQuad() {
@@ -424,37 +439,16 @@ void GUIManager::AddElementInner(int32_t x1, int32_t y1, int32_t x2, int32_t y2,
     if (!m_core->ClippingTest(x1, y1, x2, y2)) return;
     AdmitQuad(colour, texture, mask, maskTransition, blend);
     // The sprite's rectangle is the one passed, before repeats and clipping.
-    const float minU = std::min(ua, ub);
-    const float minV = std::min(va, vb);
-    const float extentU = repeatU > 1 ? std::fabs(ub - ua) : -std::fabs(ub - ua);
-    const float extentV = repeatV > 1 ? std::fabs(vb - va) : -std::fabs(vb - va);
-    if (repeatU != 1 || repeatV != 1) {
-        ub = ub + (ub - ua) * float(repeatU - 1);
-        vb = vb + (vb - va) * float(repeatV - 1);
-    }
+    const std::array<float, 4> rectangle = internal::RepeatedRectangle(ua, va, ub, vb, repeatU, repeatV);
     const ClippingRectangle& clip = m_core->GetClippingRectangle();
     if (clip.m_left != -1) {
-        ClipAxis(x1, x2, ua, ub, clip.m_left, clip.m_right);
-        ClipAxis(y1, y2, va, vb, clip.m_top, clip.m_bottom);
+        internal::ClipSpan(x1, x2, ua, ub, clip.m_left, clip.m_right);
+        internal::ClipSpan(y1, y2, va, vb, clip.m_top, clip.m_bottom);
     }
     if (texture == nullptr) ua = va = ub = vb = UNTEXTURED;
-    const int32_t H = m_viewportHeight;
-    GUIManagerVertex* v = NextQuad();
     const int32_t xs[4] = {x1, x2, x2, x1};
     const int32_t ys[4] = {y1, y1, y2, y2};
-    const float us[4] = {ua, ub, ub, ua};
-    const float vs[4] = {va, va, vb, vb};
-    for (int i = 0; i < 4; ++i) {
-        v[i].x = int16_t(xs[i]);
-        v[i].y = int16_t(H - ys[i]);
-        v[i].colour = colour;
-        v[i].u = us[i];
-        v[i].v = vs[i];
-        v[i].minU = minU;
-        v[i].minV = minV;
-        v[i].extentU = extentU;
-        v[i].extentV = extentV;
-    }
+    internal::WriteQuadCorners(NextQuad(), xs, ys, m_viewportHeight, colour, ua, va, ub, vb, rectangle.data());
 }
 
 GUIProjectionSaveRestore::GUIProjectionSaveRestore(GUIManager& gui)

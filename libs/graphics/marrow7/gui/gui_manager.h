@@ -8,12 +8,16 @@
 // Colours are 0xRRGGBBAA. One thread at a time, the one recording the
 // core's rendering; no locks.
 //
-// This far the 16-bit quad batch is built with its builders (rectangles,
-// outlines, sprites, tiling, rotation, gradients); float quads, native
+// This far the 16-bit and float quad batches are built with their builders
+// (rectangles, outlines, sprites, tiling, rotation, gradients); native
 // lines and triangle lists come with theirs. It is also where text draws
 // (TextDrawTarget).
 #include <cstdint>
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <deque>
+#include <type_traits>
 #include <vector>
 
 #include "graphics/fonts/text_draw_target.h"
@@ -54,6 +58,8 @@ struct GUIManagerVertexBase {
 };
 using GUIManagerVertex = GUIManagerVertexBase<int16_t>;
 static_assert(sizeof(GUIManagerVertex) == 32);
+using GUIManagerVertexPrecise = GUIManagerVertexBase<float>;
+static_assert(sizeof(GUIManagerVertexPrecise) == 36);
 
 enum class ProjectionMode : int32_t { PROJECTION_SNAPSHOT = 0, PROJECTION_INTERFACE = 1, PROJECTION_CUSTOM = 2 };
 
@@ -95,6 +101,65 @@ struct VertexSetupRingArray {
     void Destroy();
 };
 
+// The sprite's rectangle (min u, min v, extent u, extent v) of the
+// coordinates as passed, an axis clamped unless it repeats; then ub and vb
+// stretched over the repeats.
+inline std::array<float, 4> RepeatedRectangle(float ua, float va, float& ub, float& vb, uint32_t repeatU,
+                                              uint32_t repeatV) {
+    const std::array<float, 4> rectangle = {std::min(ua, ub), std::min(va, vb),
+                                            repeatU > 1 ? std::fabs(ub - ua) : -std::fabs(ub - ua),
+                                            repeatV > 1 ? std::fabs(vb - va) : -std::fabs(vb - va)};
+    if (repeatU != 1 || repeatV != 1) {
+        ub = ub + (ub - ua) * float(repeatU - 1);
+        vb = vb + (vb - va) * float(repeatV - 1);
+    }
+    return rectangle;
+}
+
+// Cuts the span [a1, a2] to [lo, hi], moving its texture coordinates
+// [t1, t2] with it; an empty or reversed span is left alone.
+template <class P>
+void ClipSpan(P& a1, P& a2, float& t1, float& t2, P lo, P hi) {
+    if (a2 - a1 <= P(0)) return;
+    const float length = float(a2 - a1);
+    const float dt = t2 - t1;
+    if (a1 < lo) {
+        t1 += float(lo - a1) * dt / length;
+        a1 = lo;
+    }
+    if (a2 > hi) {
+        t2 -= dt * float(a2 - hi) / length;
+        a2 = hi;
+    }
+}
+
+// One quad's corners in drawing order, y flipped by the projection height,
+// with (ua, va) at the first corner and (ub, vb) at the third, and the
+// sprite's rectangle (min u, min v, extent u, extent v). 16-bit positions
+// are truncated.
+template <class V, class P>
+void WriteQuadCorners(V* v, const P xs[4], const P ys[4], P height, uint32_t colour, float ua, float va, float ub,
+                      float vb, const float rectangle[4]) {
+    const float us[4] = {ua, ub, ub, ua};
+    const float vs[4] = {va, va, vb, vb};
+    for (int i = 0; i < 4; ++i) {
+        if constexpr (std::is_integral_v<decltype(v[i].x)>) {
+            v[i].x = decltype(v[i].x)(int32_t(xs[i]));
+            v[i].y = decltype(v[i].y)(int32_t(height - ys[i]));
+        } else {
+            v[i].x = float(xs[i]);
+            v[i].y = float(height - ys[i]);
+        }
+        v[i].colour = colour;
+        v[i].u = us[i];
+        v[i].v = vs[i];
+        v[i].minU = rectangle[0];
+        v[i].minV = rectangle[1];
+        v[i].extentU = rectangle[2];
+        v[i].extentV = rectangle[3];
+    }
+}
+
 }  // namespace internal
 
 // True when `shader` is empty or was made for another effect list.
@@ -106,6 +171,7 @@ public:
     enum BatchMode : int32_t { BATCH_PRECISE_QUADS = 0, BATCH_DYNAMIC = 1, BATCH_QUADS = 2, BATCH_LINES = 3 };
     static constexpr uint32_t MAX_QUADS = 4096;
     static constexpr uint32_t QUAD_VERTICES = 4 * MAX_QUADS;
+    static constexpr uint32_t MAX_PRECISE_QUADS = 128;
     // The texture coordinate of an untextured corner.
     static constexpr float UNTEXTURED = -65000.0f;
     static constexpr uint32_t DIFFUSE_MAP_SLOT = 14;
@@ -210,6 +276,23 @@ public:
                          float ub, float vb, const render::Texture* texture, const render::Texture* mask,
                          bool maskTransition, BlendMode blend, uint32_t repeatU, uint32_t repeatV);
 
+    // Float corners: placed to the sub-pixel, 128 to a draw. A non-zero
+    // angle turns them as AddElementRotated does.
+    void AddElementPrecise(float x1, float y1, float x2, float y2, uint32_t colour, float ua, float va, float ub,
+                           float vb, const render::Texture* texture, BlendMode blend, float angle = 0.0f,
+                           float cx = CENTRE, float cy = CENTRE);
+    void AddElementPrecise(float x1, float y1, float x2, float y2, uint32_t colour, const math::Rect<float>& uv,
+                           const render::Texture* texture, BlendMode blend, float angle = 0.0f, float cx = CENTRE,
+                           float cy = CENTRE) {
+        AddElementPrecise(x1, y1, x2, y2, colour, uv.x, uv.y, uv.x + uv.width, uv.y + uv.height, texture, blend,
+                          angle, cx, cy);
+    }
+    void AddElementPreciseInner(float x1, float y1, float x2, float y2, uint32_t colour, float ua, float va,
+                                float ub, float vb, const render::Texture* texture, const render::Texture* mask,
+                                bool maskTransition, BlendMode blend, uint32_t repeatU, uint32_t repeatV);
+    void AddElementPreciseInnerClipped(const float xs[4], const float ys[4], uint32_t colour, float ua, float va,
+                                       float ub, float vb, const render::Texture* texture,
+                                       const render::Texture* mask, bool maskTransition, BlendMode blend);
     // Four free corners in the order drawn; culled only when all lie
     // beyond one clipping edge, never cut.
     void AddElementInnerClipped(const float xs[4], const float ys[4], uint32_t colour, float ua, float va, float ub,
@@ -263,15 +346,22 @@ public:
 
     // The open batch's corners, for tests.
     const std::vector<GUIManagerVertex>& GetQuadVertices() const { return m_vertexTriangle.m_vertexDataBuffer; }
+    const std::vector<GUIManagerVertexPrecise>& GetPreciseQuadVertices() const {
+        return m_vertexPreciseTriangle.m_vertexDataBuffer;
+    }
+    BatchMode GetBatchMode() const { return m_batchMode; }
     size_t GetQuadBufferCount() const { return m_vertexTriangle.m_vertexBuffer.GetBufferCount(); }
 
 private:
     // Admission of one 16-bit quad: flush when the batch is full or its state
     // differs, then adopt the element's state. False without a scope.
     bool AdmitQuad(uint32_t colour, const render::Texture* texture, const render::Texture* mask,
-                   bool maskTransition, BlendMode blend);
+                   bool maskTransition, BlendMode blend, BatchMode mode = BATCH_QUADS);
     GUIManagerVertex* NextQuad();
-    void DrawQuads(render::DrawCallState& state, const render::SamplerState* sampler);
+    GUIManagerVertexPrecise* NextPreciseQuad();
+    template <class V>
+    void DrawQuads(internal::VertexSetupRingArray<V>& quads, render::DrawCallState& state,
+                   const render::SamplerState* sampler);
 
     MW7Core* m_core = nullptr;
     ProjectionMode m_projectionMode = ProjectionMode::PROJECTION_INTERFACE;
@@ -287,6 +377,7 @@ private:
     const render::Texture* m_currentTextureMask = nullptr;
     bool m_maskTransition = false;
     BlendMode m_blendMode = BLEND_ALPHA;
+    internal::VertexSetupRingArray<GUIManagerVertexPrecise> m_vertexPreciseTriangle;
     internal::VertexSetupRingArray<GUIManagerVertex> m_vertexTriangle;
     int32_t m_projectionOverrideX = -1;
     int32_t m_projectionOverrideY = -1;

@@ -1,7 +1,8 @@
-// The GUI manager's builders beyond the plain quad: free corners, rotation,
-// tiling, sprites and gradients, each admitted into the open 16-bit quad
-// batch like any quad.
+// The GUI manager's builders beyond the plain quad: float quads, free
+// corners, rotation, tiling, sprites and gradients, each admitted into the
+// open 16-bit or float quad batch like any quad.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <utility>
 
@@ -18,44 +19,113 @@ namespace {
 constexpr const char* kNoScope =
     "Ensure Begin() is called with a valid DrawCallState before submitting GUI elements to draw";
 
+// Rounded half away from zero.
+int32_t RoundAway(float value) { return int32_t(std::lround(value)); }
+
+// Four corners turned by angle about (cx, cy), the middle for CENTRE; a
+// mirrored picture becomes mirrored geometry with ordered coordinates.
+void RotateCorners(float x1, float y1, float x2, float y2, float& ua, float& va, float& ub, float& vb, float angle,
+                   float cx, float cy, float xs[4], float ys[4]) {
+    if (ub < ua) {
+        std::swap(ua, ub);
+        std::swap(x1, x2);
+    }
+    if (vb < va) {
+        std::swap(va, vb);
+        std::swap(y1, y2);
+    }
+    if (cx == GUIManager::CENTRE) {
+        cx = (x1 + x2) * 0.5f;
+        cy = (y1 + y2) * 0.5f;
+    }
+    const float s = std::sin(angle);
+    const float c = std::cos(angle);
+    const float cornersX[4] = {x1, x2, x2, x1};
+    const float cornersY[4] = {y1, y1, y2, y2};
+    for (int i = 0; i < 4; ++i) {
+        const float x = cornersX[i] - cx;
+        const float y = cornersY[i] - cy;
+        xs[i] = x * c - y * s + cx;
+        ys[i] = x * s + y * c + cy;
+    }
+}
+
+// All four corners beyond one edge of the set clipping rectangle.
+bool AllBeyondClip(const ClippingRectangle& clip, const float xs[4], const float ys[4]) {
+    if (clip.m_left == -1) return false;
+    const auto all = [](const float* values, auto beyond) { return std::all_of(values, values + 4, beyond); };
+    return all(xs, [&](float x) { return x > float(clip.m_right); }) ||
+           all(xs, [&](float x) { return x < float(clip.m_left); }) ||
+           all(ys, [&](float y) { return y > float(clip.m_bottom); }) ||
+           all(ys, [&](float y) { return y < float(clip.m_top); });
+}
+
+// Free corners' coordinates, ordered (untextured: the marker), and the
+// rectangle they clamp to.
+std::array<float, 4> ClampedRectangle(const render::Texture* texture, float& ua, float& va, float& ub, float& vb) {
+    if (texture == nullptr) ua = va = ub = vb = GUIManager::UNTEXTURED;
+    if (ub < ua) std::swap(ua, ub);
+    if (vb < va) std::swap(va, vb);
+    return {ua, va, -(ub - ua), -(vb - va)};
+}
+
 }  // namespace
+
+void GUIManager::AddElementPrecise(float x1, float y1, float x2, float y2, uint32_t colour, float ua, float va,
+                                   float ub, float vb, const render::Texture* texture, BlendMode blend, float angle,
+                                   float cx, float cy) {
+    if (angle == 0.0f) {
+        AddElementPreciseInner(x1, y1, x2, y2, colour, ua, va, ub, vb, texture, nullptr, false, blend, 1, 1);
+        return;
+    }
+    if (m_skipRotatedElements) return;
+    float xs[4];
+    float ys[4];
+    RotateCorners(x1, y1, x2, y2, ua, va, ub, vb, angle, cx, cy, xs, ys);
+    AddElementPreciseInnerClipped(xs, ys, colour, ua, va, ub, vb, texture, nullptr, false, blend);
+}
+
+void GUIManager::AddElementPreciseInner(float x1, float y1, float x2, float y2, uint32_t colour, float ua, float va,
+                                        float ub, float vb, const render::Texture* texture,
+                                        const render::Texture* mask, bool maskTransition, BlendMode blend,
+                                        uint32_t repeatU, uint32_t repeatV) {
+    TVK_ASSERT_MSG(!m_drawCallStates.empty(), "%s", kNoScope);
+    if (m_drawCallStates.empty()) return;
+    if (!m_core->ClippingTest(int32_t(x1), int32_t(y1), RoundAway(x2), RoundAway(y2))) return;
+    AdmitQuad(colour, texture, mask, maskTransition, blend, BATCH_PRECISE_QUADS);
+    const std::array<float, 4> rectangle = internal::RepeatedRectangle(ua, va, ub, vb, repeatU, repeatV);
+    const ClippingRectangle& clip = m_core->GetClippingRectangle();
+    if (clip.m_left != -1) {
+        internal::ClipSpan(x1, x2, ua, ub, float(clip.m_left), float(clip.m_right));
+        internal::ClipSpan(y1, y2, va, vb, float(clip.m_top), float(clip.m_bottom));
+    }
+    if (texture == nullptr) ua = va = ub = vb = UNTEXTURED;
+    const float xs[4] = {x1, x2, x2, x1};
+    const float ys[4] = {y1, y1, y2, y2};
+    internal::WriteQuadCorners(NextPreciseQuad(), xs, ys, float(m_viewportHeight), colour, ua, va, ub, vb,
+                               rectangle.data());
+}
+
+void GUIManager::AddElementPreciseInnerClipped(const float xs[4], const float ys[4], uint32_t colour, float ua,
+                                               float va, float ub, float vb, const render::Texture* texture,
+                                               const render::Texture* mask, bool maskTransition, BlendMode blend) {
+    TVK_ASSERT_MSG(!m_drawCallStates.empty(), "%s", kNoScope);
+    if (m_drawCallStates.empty()) return;
+    if (AllBeyondClip(m_core->GetClippingRectangle(), xs, ys)) return;
+    AdmitQuad(colour, texture, mask, maskTransition, blend, BATCH_PRECISE_QUADS);
+    internal::WriteQuadCorners(NextPreciseQuad(), xs, ys, float(m_viewportHeight), colour, ua, va, ub, vb,
+                               ClampedRectangle(texture, ua, va, ub, vb).data());
+}
 
 void GUIManager::AddElementInnerClipped(const float xs[4], const float ys[4], uint32_t colour, float ua, float va,
                                         float ub, float vb, const render::Texture* texture,
                                         const render::Texture* mask, bool maskTransition, BlendMode blend) {
     TVK_ASSERT_MSG(!m_drawCallStates.empty(), "%s", kNoScope);
     if (m_drawCallStates.empty()) return;
-    const ClippingRectangle& clip = m_core->GetClippingRectangle();
-    if (clip.m_left != -1) {
-        auto all = [](const float* values, auto beyond) {
-            return std::all_of(values, values + 4, beyond);
-        };
-        if (all(xs, [&](float x) { return x > float(clip.m_right); }) ||
-            all(xs, [&](float x) { return x < float(clip.m_left); }) ||
-            all(ys, [&](float y) { return y > float(clip.m_bottom); }) ||
-            all(ys, [&](float y) { return y < float(clip.m_top); })) {
-            return;
-        }
-    }
+    if (AllBeyondClip(m_core->GetClippingRectangle(), xs, ys)) return;
     AdmitQuad(colour, texture, mask, maskTransition, blend);
-    if (texture == nullptr) ua = va = ub = vb = UNTEXTURED;
-    if (ub < ua) std::swap(ua, ub);
-    if (vb < va) std::swap(va, vb);
-    const float us[4] = {ua, ub, ub, ua};
-    const float vs[4] = {va, va, vb, vb};
-    const float H = float(m_viewportHeight);
-    GUIManagerVertex* v = NextQuad();
-    for (int i = 0; i < 4; ++i) {
-        v[i].x = int16_t(int32_t(xs[i]));
-        v[i].y = int16_t(int32_t(H - ys[i]));
-        v[i].colour = colour;
-        v[i].u = us[i];
-        v[i].v = vs[i];
-        v[i].minU = ua;
-        v[i].minV = va;
-        v[i].extentU = -(ub - ua);
-        v[i].extentV = -(vb - va);
-    }
+    internal::WriteQuadCorners(NextQuad(), xs, ys, float(m_viewportHeight), colour, ua, va, ub, vb,
+                               ClampedRectangle(texture, ua, va, ub, vb).data());
 }
 
 void GUIManager::AddElementRotated(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colour, float ua,
@@ -66,31 +136,9 @@ void GUIManager::AddElementRotated(int32_t x1, int32_t y1, int32_t x2, int32_t y
         return;
     }
     if (m_skipRotatedElements) return;
-    // A mirrored picture becomes mirrored geometry.
-    if (ub < ua) {
-        std::swap(ua, ub);
-        std::swap(x1, x2);
-    }
-    if (vb < va) {
-        std::swap(va, vb);
-        std::swap(y1, y2);
-    }
-    if (cx == CENTRE) {
-        cx = float(x1 + x2) * 0.5f;
-        cy = float(y1 + y2) * 0.5f;
-    }
-    const float s = std::sin(angle);
-    const float c = std::cos(angle);
-    const float cornersX[4] = {float(x1), float(x2), float(x2), float(x1)};
-    const float cornersY[4] = {float(y1), float(y1), float(y2), float(y2)};
     float xs[4];
     float ys[4];
-    for (int i = 0; i < 4; ++i) {
-        const float x = cornersX[i] - cx;
-        const float y = cornersY[i] - cy;
-        xs[i] = x * c - y * s + cx;
-        ys[i] = x * s + y * c + cy;
-    }
+    RotateCorners(float(x1), float(y1), float(x2), float(y2), ua, va, ub, vb, angle, cx, cy, xs, ys);
     AddElementInnerClipped(xs, ys, colour, ua, va, ub, vb, texture, nullptr, false, blend);
 }
 

@@ -159,6 +159,47 @@ TEST_F(GUIBuildersTest, TilingRepeatsThePictureAtItsTextureSize) {
     m_core->OnEndFrame();
 }
 
+TEST_F(GUIBuildersTest, FloatQuadsKeepTheirFractionsInABatchOfTheirOwn) {
+    Begin();
+    GUIManager& gui = Gui();
+    const float H = float(gui.GetLastViewportHeight());
+    gui.AddColouredRectangle(0, 0, 4, 4, 0xFFFFFFFF, GUIManager::BLEND_ALPHA);
+    gui.AddElementPrecise(10.5f, 10.25f, 20.75f, 30.0f, 0xFFFFFFFF, 0.0f, 0.0f, 1.0f, 1.0f, m_texture.get(),
+                          GUIManager::BLEND_ALPHA);
+    EXPECT_EQ(gui.RenderCallsThisFrame(), 1u);  // another batch kind: the quads went first
+    EXPECT_EQ(gui.GetBatchMode(), GUIManager::BATCH_PRECISE_QUADS);
+    const GUIManagerVertexPrecise* v = gui.GetPreciseQuadVertices().data();
+    EXPECT_FLOAT_EQ(v[0].x, 10.5f);
+    EXPECT_FLOAT_EQ(v[0].y, H - 10.25f);
+    EXPECT_FLOAT_EQ(v[2].x, 20.75f);
+    EXPECT_FLOAT_EQ(v[2].y, H - 30.0f);
+    EXPECT_FLOAT_EQ(v[0].extentU, -1.0f);
+    // Clipped at 15.5: a float edge moves the texture coordinate with it.
+    m_core->SetClippingRectangle(15, 0, 100, 100, true);
+    gui.AddElementPrecise(10.0f, 0.0f, 20.0f, 10.0f, 0xFFFFFFFF, 0.0f, 0.0f, 1.0f, 1.0f, m_texture.get(),
+                          GUIManager::BLEND_ALPHA);
+    EXPECT_FLOAT_EQ(v[4].x, 15.0f);
+    EXPECT_FLOAT_EQ(v[4].u, 0.5f);
+    m_core->SetClippingRectangle(-1, -1, 0, 0, true);
+    // A quarter turn about the middle, as for the 16-bit form but unrounded.
+    gui.AddElementPrecise(0.0f, 0.0f, 40.0f, 20.0f, 0xFFFFFFFF, 0.0f, 0.0f, 1.0f, 1.0f, m_texture.get(),
+                          GUIManager::BLEND_ALPHA, kPi / 2);
+    EXPECT_NEAR(v[8].x, 30.0f, 1e-4f);
+    EXPECT_NEAR(H - v[8].y, -10.0f, 1e-4f);
+    EXPECT_NEAR(v[9].x, 30.0f, 1e-4f);
+    EXPECT_NEAR(H - v[9].y, 30.0f, 1e-4f);
+    // The 129th float quad of one state starts a second draw.
+    const uint32_t draws = gui.RenderCallsThisFrame();
+    for (uint32_t i = gui.GetCurrentBatchSize(); i < GUIManager::MAX_PRECISE_QUADS + 1; ++i) {
+        gui.AddElementPrecise(0.0f, 0.0f, 1.0f, 1.0f, 0xFFFFFFFF, 0.0f, 0.0f, 1.0f, 1.0f, m_texture.get(),
+                              GUIManager::BLEND_ALPHA);
+    }
+    EXPECT_EQ(gui.RenderCallsThisFrame(), draws + 1);
+    EXPECT_EQ(gui.GetCurrentBatchSize(), 1u);
+    gui.End();
+    m_core->OnEndFrame();
+}
+
 TEST_F(GUIBuildersTest, GradientsTakeOneQuadOrThreeBands) {
     Begin();
     GUIManager& gui = Gui();
@@ -214,8 +255,12 @@ TEST_F(GUIBuildersTest, SpritesTilingRotationAndGradientsDrawAsTheGoldenShows) {
                           GUIManager::BLEND_ALPHA, kPi / 4);
     gui.AddHorizontalGradientRectangle(4, 50, 64, 30, 0xFF0000FF, 0x0000FFFF, GUIManager::BLEND_ALPHA, 8, false);
     gui.AddHorizontalGradientRectangle(80, 50, 64, 30, 0xFF0000FF, 0x0000FFFF, GUIManager::BLEND_ALPHA, 8, true);
+    gui.AddElementPrecise(150.5f, 4.0f, 158.5f, 12.0f, 0xFFFFFFFF, 0.0f, 0.0f, 1.0f, 1.0f, nullptr,
+                          GUIManager::BLEND_ALPHA);
     gui.End();
     const std::vector<uint32_t> picture = Picture();
+    EXPECT_EQ(PixelAt(picture, 154, 8), 0xFFFFFFFFu);
+    EXPECT_EQ(PixelAt(picture, 149, 8), 0xFF222222u);
     EXPECT_EQ(PixelAt(picture, 5, 5), 0xFFFFFF00u);     // the sprite's yellow corner, stretched
     EXPECT_EQ(PixelAt(picture, 30, 30), 0xFF00FF00u);
     EXPECT_EQ(PixelAt(picture, 57, 5), 0xFFFFFF00u);    // the second tile's corner
