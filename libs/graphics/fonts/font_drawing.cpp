@@ -10,6 +10,7 @@
 #include "graphics/fonts/font_metrics.h"
 #include "graphics/fonts/text_draw_target.h"
 #include "graphics/fonts/text_properties.h"
+#include "math/vector/vector4.h"
 #include "logger/logger.h"
 #include "tvl/string/text_conversion.h"
 
@@ -166,6 +167,17 @@ int FontHelpers::DrawString(std::string_view text, int x, int y, unsigned int wi
     const int d = metrics.IsVectorFont() ? metrics.GetMaxAscent() - metrics.GetMaxDescent()
                                          : metrics.GetVerticalSpacing();
     return DrawAlignedString(text, x, y + d, int(width), nullptr, properties);
+}
+
+void FontHelpers::DrawStringIn3DSpace(const math::Vector3T<float>& position, const math::Matrix44T<float>& a,
+                                      const math::Matrix44T<float>& b, const char* text, size_t length,
+                                      const TextProperties& properties) {
+    TVK_ASSERT_MSG(m_target != nullptr, "FontHelpers used before Initialise");
+    const math::Vector4T<float> clip = math::Vector4T<float>(position, 1.0f) * (b * a);
+    if (clip.w <= 0.0f) return;
+    const int x = int((clip.x / clip.w * 0.5f + 0.5f) * float(m_target->GetTextViewportWidth()));
+    const int y = int((clip.y / clip.w * 0.5f + 0.5f) * float(m_target->GetTextViewportHeight()));
+    DrawString(std::string_view(text, length), x, y, 0, properties);
 }
 
 int FontHelpers::DrawStringCustomOffsets(std::string_view text, int x, int y, int width, const Offsets& offsets,

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <utility>
 
+#include "math/matrix/matrix44.h"
+#include "math/vector/vector3.h"
 #include "tvl/fixed_vector.h"
 
 namespace tvk::render {
@@ -128,6 +130,12 @@ public:
     // ends in an ellipsis when lines were dropped. maxLines: a given 0 is no
     // limit, none is as many as the box holds.
     void DrawStringMultiline(std::string_view text, int x, int y, int width, int height, const int* maxLines,
+                             const TextProperties& properties);
+    // One line at the point where (position, 1) times b times a lands in
+    // the draw target's viewport (clip space x and y from -1 to 1, y not
+    // flipped); nothing when it lands behind the eye (w <= 0).
+    void DrawStringIn3DSpace(const math::Vector3T<float>& position, const math::Matrix44T<float>& a,
+                             const math::Matrix44T<float>& b, const char* text, size_t length,
                              const TextProperties& properties);
     // Markup is always read here, whatever the flags.
     int DrawStringCustomOffsets(std::string_view text, int x, int y, int width, const Offsets& offsets,

@@ -292,6 +292,26 @@ TEST_F(FontDrawingTest, AFontWhoseSheetIsNotPlacedDrawsNothing) {
     EXPECT_EQ(unplaced.GetCharactersTexture(), nullptr);
 }
 
+TEST_F(FontDrawingTest, TextAnchoredIn3DLandsWhereThePointProjects) {
+    // A projection that scales x and y by a half and keeps w at 1.
+    math::Matrix44T<float> half;
+    half.m[0].x = 0.5f;
+    half.m[1].y = 0.5f;
+    m_helpers.DrawStringIn3DSpace(math::Vector3T<float>(1.0f, -1.0f, 0.0f), half, math::Matrix44T<float>::IDENTITY,
+                                  "ab", 1, m_properties);
+    const std::vector<Drawn> glyphs = m_target.Glyphs();
+    ASSERT_EQ(glyphs.size(), 1u);  // only the bytes given
+    EXPECT_EQ(glyphs[0].x, 480);   // (0.5 * 0.5 + 0.5) * 640
+    EXPECT_EQ(glyphs[0].y, 120 + 3);  // (-0.5 * 0.5 + 0.5) * 480, no flip; then the bearing
+    // Behind the eye: nothing.
+    m_target.drawn.clear();
+    math::Matrix44T<float> behind;
+    behind.m[3].w = -1.0f;
+    m_helpers.DrawStringIn3DSpace(math::Vector3T<float>(0.0f, 0.0f, 0.0f), behind, math::Matrix44T<float>::IDENTITY,
+                                  "ab", 2, m_properties);
+    EXPECT_TRUE(m_target.drawn.empty());
+}
+
 TEST_F(FontDrawingTest, PredictedHeightIsOneLineOfAscentAndDescentPlusTheSpacingPerLine) {
     EXPECT_EQ(FontHelpers::PredictHeightAndLines("aaa bbb ccc", 25, m_properties), std::make_pair(2 * 10 + 11, 3));
     EXPECT_EQ(FontHelpers::PredictHeightAndLines("aaa", 25, m_properties), std::make_pair(11, 1));
