@@ -60,6 +60,15 @@ void DynamicBuffer<T>::RotateBuffers() {
 }
 
 template class DynamicBuffer<render::VertexBuffer>;
+template class DynamicBuffer<render::IndexBuffer>;
+
+void VertexSetupDynamic::Destroy() {
+    m_vertexBuffer.Destroy();
+    m_indexBuffer.Destroy();
+    m_inputAssemblerState.Destroy();
+    m_vertexDeclaration.Destroy();
+    m_shader.reset();
+}
 
 template <class V>
 void VertexSetupRingArray<V>::Destroy() {
@@ -106,7 +115,18 @@ bool GUIManager::CreateRenderingResources() {
     ok = m_vertexTriangle.m_vertexDeclaration.Create(elements, std::size(elements)) && ok;
     TVK_ASSERT_MSG(m_vertexTriangle.m_vertexDeclaration.GetVertexStride(0) == sizeof(GUIManagerVertex),
                    "m_vertexTriangle.m_vertexDeclaration.GetVertexStride() == sizeof(GUIManagerVertex)");
+    ok = m_vertexDynamic.m_vertexDeclaration.Create(elements, std::size(elements)) && ok;
+    TVK_ASSERT_MSG(m_vertexDynamic.m_vertexDeclaration.GetVertexStride(0) == sizeof(GUIManagerVertex),
+                   "m_vertexDynamic.m_vertexDeclaration.GetVertexStride() == sizeof(GUIManagerVertex)");
+    ok = m_vertexLine.m_vertexDeclaration.Create(elements, 2) && ok;
+    TVK_ASSERT_MSG(m_vertexLine.m_vertexDeclaration.GetVertexStride(0) == sizeof(GUIManagerLineVertex),
+                   "m_vertexLine.m_vertexDeclaration.GetVertexStride() == sizeof(GUIManagerLineVertex)");
     m_vertexPreciseTriangle.m_vertexDataBuffer.assign(4 * MAX_PRECISE_QUADS, GUIManagerVertexPrecise());
+    m_vertexLine.m_vertexDataBuffer.assign(LINE_VERTICES, GUIManagerLineVertex());
+    m_vertexDynamic.m_vertexDataBuffer.clear();
+    m_vertexDynamic.m_vertexDataBuffer.reserve(internal::VertexSetupDynamic::CAPACITY);
+    m_vertexDynamic.m_indexDataBuffer.clear();
+    m_vertexDynamic.m_indexDataBuffer.reserve(internal::VertexSetupDynamic::CAPACITY);
     m_vertexTriangle.m_vertexDataBuffer.assign(QUAD_VERTICES, GUIManagerVertex());
     std::vector<uint16_t> quadIndexData;
     quadIndexData.reserve(MAX_QUADS * 6);
@@ -125,10 +145,12 @@ bool GUIManager::CreateRenderingResources() {
                                                       quadIndexData.data(), render::INDEX_TYPE_USHORT) &&
          ok;
     for (render::InputAssemblerState* assembler :
-         {&m_vertexTriangle.m_inputAssemblerState, &m_vertexPreciseTriangle.m_inputAssemblerState}) {
+         {&m_vertexTriangle.m_inputAssemblerState, &m_vertexPreciseTriangle.m_inputAssemblerState,
+          &m_vertexDynamic.m_inputAssemblerState, &m_vertexLine.m_inputAssemblerState}) {
         assembler->SetFlags(render::InputAssemblerState::FLAG_NO_VAO);
         assembler->SetPrimitiveType(render::PRIMITIVE_TRIANGLES);
     }
+    m_vertexLine.m_inputAssemblerState.SetPrimitiveType(render::PRIMITIVE_LINES);
     m_vertexTriangle.m_inputAssemblerState.SetIndexBuffer(&m_vertexTriangle.m_indexBuffer);
     m_vertexPreciseTriangle.m_inputAssemblerState.SetIndexBuffer(&m_vertexPreciseTriangle.m_indexBuffer);
     ResetBatchState();
@@ -137,6 +159,8 @@ bool GUIManager::CreateRenderingResources() {
 }
 
 void GUIManager::DestroyRenderingResources() {
+    m_vertexDynamic.Destroy();
+    m_vertexLine.Destroy();
     m_vertexPreciseTriangle.Destroy();
     m_vertexTriangle.Destroy();
     m_resourcesCreated = false;
@@ -158,6 +182,9 @@ void GUIManager::OnEndFrame() {
     }
     m_vertexPreciseTriangle.m_vertexBuffer.RotateBuffers();
     m_vertexTriangle.m_vertexBuffer.RotateBuffers();
+    m_vertexLine.m_vertexBuffer.RotateBuffers();
+    m_vertexDynamic.m_vertexBuffer.RotateBuffers();
+    m_vertexDynamic.m_indexBuffer.RotateBuffers();
     ResetBatchState();
     m_renderCallsLastFrame = m_renderCallsThisFrame;
     m_renderCallsThisFrame = 0;
@@ -204,9 +231,17 @@ void GUIManager::SetBatchMode(BatchMode mode) {
         m_maxBatchSize = uint32_t(m_vertexPreciseTriangle.m_vertexDataBuffer.size() / 4);
         return;
     }
-    // Only the quad batches have builders yet.
+    if (mode == BATCH_LINES) {
+        m_maxBatchSize = uint32_t(m_vertexLine.m_vertexDataBuffer.size() / 2);
+        return;
+    }
+    // Triangle lists are bounded by the room in their vectors instead.
+    if (mode == BATCH_DYNAMIC) {
+        m_maxBatchSize = uint32_t(m_vertexDynamic.m_vertexDataBuffer.size());
+        return;
+    }
     m_maxBatchSize = 0;
-    TVK_ASSERT_ALWAYS("GUIManager: batch mode %d has no builders", int(mode));
+    TVK_ASSERT_ALWAYS("GUIManager: batch mode %d", int(mode));
 }
 
 bool GUIManager::IsStateChangeNeeded(BlendMode& blend, BatchMode mode, uint32_t colour,
@@ -222,6 +257,9 @@ void GUIManager::ResetBatchState() {
     m_currentBatchSize = 0;
     m_vertexTriangle.m_vertexDataBufferPos = 0;
     m_vertexPreciseTriangle.m_vertexDataBufferPos = 0;
+    m_vertexLine.m_vertexDataBufferPos = 0;
+    m_vertexDynamic.m_vertexDataBuffer.clear();
+    m_vertexDynamic.m_indexDataBuffer.clear();
 }
 
 void GUIManager::Render(const render::SamplerState* sampler) {
@@ -254,6 +292,8 @@ void GUIManager::Render(const render::SamplerState* sampler) {
     state.SetRenderPipelineState(&pipeline);
     if (m_batchMode == BATCH_QUADS) DrawQuads(m_vertexTriangle, state, sampler);
     if (m_batchMode == BATCH_PRECISE_QUADS) DrawQuads(m_vertexPreciseTriangle, state, sampler);
+    if (m_batchMode == BATCH_DYNAMIC) DrawTriangles(state, sampler);
+    if (m_batchMode == BATCH_LINES) DrawLines(state);
     MW7Core::GetRenderContext().SetInputAssemblerState(nullptr);
     // A clear asked for with the state happens once, with its first batch.
     top.GetOutputMergerState().SetClearFlags(0);
@@ -273,27 +313,75 @@ void GUIManager::DrawQuads(internal::VertexSetupRingArray<V>& quads, render::Dra
     if (!quads.m_vertexBuffer.Update(0, bytes, quads.m_vertexDataBuffer.data())) return;
     quads.m_inputAssemblerState.SetVertexStreamData(&quads.m_vertexDeclaration, &quads.m_vertexBuffer.CurrentBuffer());
     state.SetInputAssemblerState(&quads.m_inputAssemblerState);
-    EffectManager& effects = m_core->GetEffectManager();
-    if (UpdateShader(quads.m_shader, m_effects)) {
-        quads.m_shader = m_core->GetShaderManager().GetShader(SHADER_TYPE_GUI, effects, m_effects,
-                                                              &quads.m_vertexDeclaration, 0, -1);
+    // The float batch takes no mask.
+    if (!SetUpProgram(quads.m_shader, quads.m_vertexDeclaration, SHADER_TYPE_GUI, state, sampler,
+                      sizeof(V) == sizeof(GUIManagerVertex))) {
+        return;
     }
-    if (!quads.m_shader || !quads.m_shader->IsReady()) return;
-    render::ShaderProgram& program = quads.m_shader->GetProgram();
+    MW7Core::GetRenderContext().DrawIndexedPrimitives(state, render::PRIMITIVE_TRIANGLES, m_currentBatchSize * 6, 0);
+}
+
+bool GUIManager::SetUpProgram(shared_ptr<Shader>& shader, const render::VertexDeclaration& declaration,
+                              ShaderType type, render::DrawCallState& state, const render::SamplerState* sampler,
+                              bool mask) {
+    EffectManager& effects = m_core->GetEffectManager();
+    // The line program takes only the projection and the vertex colour; the
+    // texture switches the list keeps for the other kinds are no concern of it.
+    EffectList lineEffects;
+    for (EffectType effect : {VERTEX_TRANSFORMS2D, VERTEX_COLOUR}) lineEffects.Set(effect, m_effects.Contains(effect));
+    const EffectList& requested = type == SHADER_TYPE_LINE ? lineEffects : m_effects;
+    if (UpdateShader(shader, requested)) {
+        shader = m_core->GetShaderManager().GetShader(type, effects, requested, &declaration, 0, -1);
+    }
+    if (!shader || !shader->IsReady()) return false;
+    render::ShaderProgram& program = shader->GetProgram();
     render::RenderPipelineState& pipeline = state.GetRenderPipelineState();
     pipeline.SetShaderProgram(&program);
-    render::RenderContext& context = MW7Core::GetRenderContext();
-    effects.SetShaderConstants(state, context, *quads.m_shader, m_effects);
+    effects.SetShaderConstants(state, MW7Core::GetRenderContext(), *shader, requested);
+    if (type == SHADER_TYPE_LINE) return true;
     if (m_currentTexture != nullptr && m_effects.Contains(DIFFUSE_MAP)) {
         pipeline.SetPSTextureSamplerPair(DIFFUSE_MAP_SLOT, m_currentTexture,
                                          program.GetUniformLocationIndex(HashedString("uDiffuseMap")), sampler, false);
     }
-    // The float batch takes no mask.
-    if (sizeof(V) == sizeof(GUIManagerVertex) && m_currentTextureMask != nullptr && m_effects.Contains(GUI_MASK)) {
+    if (mask && m_currentTextureMask != nullptr && m_effects.Contains(GUI_MASK)) {
         pipeline.SetPSTextureSamplerPair(MASK_MAP_SLOT, m_currentTextureMask,
                                          program.GetUniformLocationIndex(HashedString("uMaskMap")), sampler, false);
     }
-    context.DrawIndexedPrimitives(state, render::PRIMITIVE_TRIANGLES, m_currentBatchSize * 6, 0);
+    return true;
+}
+
+void GUIManager::DrawTriangles(render::DrawCallState& state, const render::SamplerState* sampler) {
+    internal::VertexSetupDynamic& dynamic = m_vertexDynamic;
+    TVK_ASSERT_MSG(m_currentBatchSize == dynamic.m_indexDataBuffer.size(),
+                   "m_currentBatchSize == m_vertexDynamic.m_indexDataBuffer.size()");
+    if (!m_enableRendering) return;
+    if (!dynamic.m_indexBuffer.Update(0, uint32_t(dynamic.m_indexDataBuffer.size() * sizeof(uint16_t)),
+                                      dynamic.m_indexDataBuffer.data()) ||
+        !dynamic.m_vertexBuffer.Update(0, uint32_t(dynamic.m_vertexDataBuffer.size() * sizeof(GUIManagerVertex)),
+                                       dynamic.m_vertexDataBuffer.data())) {
+        return;
+    }
+    dynamic.m_inputAssemblerState.SetIndexBuffer(&dynamic.m_indexBuffer.CurrentBuffer());
+    dynamic.m_inputAssemblerState.SetVertexStreamData(&dynamic.m_vertexDeclaration,
+                                                      &dynamic.m_vertexBuffer.CurrentBuffer());
+    state.SetInputAssemblerState(&dynamic.m_inputAssemblerState);
+    if (!SetUpProgram(dynamic.m_shader, dynamic.m_vertexDeclaration, SHADER_TYPE_GUI, state, sampler, true)) return;
+    MW7Core::GetRenderContext().DrawIndexedPrimitives(state, render::PRIMITIVE_TRIANGLES, m_currentBatchSize, 0);
+}
+
+void GUIManager::DrawLines(render::DrawCallState& state) {
+    internal::VertexSetupRingArray<GUIManagerLineVertex>& lines = m_vertexLine;
+    TVK_ASSERT_MSG(m_currentBatchSize <= lines.m_vertexDataBuffer.size(),
+                   "m_currentBatchSize <= m_vertexLine.m_vertexDataBuffer.size()");
+    TVK_ASSERT_MSG(m_currentBatchSize * 2 == lines.m_vertexDataBufferPos,
+                   "m_currentBatchSize * 2 == m_vertexLine.m_vertexDataBufferPos");
+    if (!m_enableRendering) return;
+    const uint32_t bytes = m_currentBatchSize * 2 * uint32_t(sizeof(GUIManagerLineVertex));
+    if (!lines.m_vertexBuffer.Update(0, bytes, lines.m_vertexDataBuffer.data())) return;
+    lines.m_inputAssemblerState.SetVertexStreamData(&lines.m_vertexDeclaration, &lines.m_vertexBuffer.CurrentBuffer());
+    state.SetInputAssemblerState(&lines.m_inputAssemblerState);
+    if (!SetUpProgram(lines.m_shader, lines.m_vertexDeclaration, SHADER_TYPE_LINE, state, nullptr, false)) return;
+    MW7Core::GetRenderContext().DrawPrimitives(state, render::PRIMITIVE_LINES, 0, int(m_currentBatchSize * 2));
 }
 
 void GUIManager::SetProjection(ProjectionMode mode, int32_t width, int32_t height) {
@@ -401,18 +489,23 @@ bool GUIManager::AdmitQuad(uint32_t colour, const render::Texture* texture, cons
                            bool maskTransition, BlendMode blend, BatchMode mode) {
     if (m_currentBatchSize >= m_maxBatchSize || m_batchMode != mode ||
         IsStateChangeNeeded(blend, mode, colour, texture, mask, maskTransition)) {
-        Render();
-        SetBatchMode(mode);
-        if (texture != nullptr) {
-            TVK_ASSERT_MSG(texture->IsCreated(), "GUIManager texture being added that has no native resources");
-            m_currentTexture = texture;
-        }
-        m_blendMode = blend;
-        TVK_ASSERT_MSG(mask == nullptr || mask->IsCreated(), "GUIManager textureMask being added that has no native resources");
-        m_currentTextureMask = mask;
-        m_maskTransition = maskTransition;
+        StartBatch(mode, texture, blend, mask, maskTransition);
     }
     return true;
+}
+
+void GUIManager::StartBatch(BatchMode mode, const render::Texture* texture, BlendMode blend,
+                            const render::Texture* mask, bool maskTransition) {
+    Render();
+    SetBatchMode(mode);
+    if (texture != nullptr) {
+        TVK_ASSERT_MSG(texture->IsCreated(), "GUIManager texture being added that has no native resources");
+        m_currentTexture = texture;
+    }
+    m_blendMode = blend;
+    TVK_ASSERT_MSG(mask == nullptr || mask->IsCreated(), "GUIManager textureMask being added that has no native resources");
+    m_currentTextureMask = mask;
+    m_maskTransition = maskTransition;
 }
 
 GUIManagerVertexPrecise* GUIManager::NextPreciseQuad() {

@@ -8,9 +8,9 @@
 // Colours are 0xRRGGBBAA. One thread at a time, the one recording the
 // core's rendering; no locks.
 //
-// This far the 16-bit and float quad batches are built with their builders
-// (rectangles, outlines, sprites, tiling, rotation, gradients); native
-// lines and triangle lists come with theirs. It is also where text draws
+// Four batch kinds: 16-bit quads (rectangles, outlines, sprites, tiling,
+// rotation, gradients), float quads, triangle lists and native one-pixel
+// lines; a line joins whatever batch is open where it can. It is also where text draws
 // (TextDrawTarget).
 #include <cstdint>
 #include <algorithm>
@@ -22,6 +22,7 @@
 
 #include "graphics/fonts/text_draw_target.h"
 #include "graphics/marrow7/materials/shaders/effect_list.h"
+#include "graphics/marrow7/materials/shaders/shader_type.h"
 #include "hal/render/buffers/device_buffers.h"
 #include "hal/render/buffers/pooled_buffer.h"
 #include "hal/render/resources/vertex_declaration.h"
@@ -61,6 +62,14 @@ static_assert(sizeof(GUIManagerVertex) == 32);
 using GUIManagerVertexPrecise = GUIManagerVertexBase<float>;
 static_assert(sizeof(GUIManagerVertexPrecise) == 36);
 
+// A native line's end: the colour byte-reversed (0xAABBGGRR).
+struct GUIManagerLineVertex {
+    int16_t x = 0;
+    int16_t y = 0;
+    uint32_t colour = 0;
+};
+static_assert(sizeof(GUIManagerLineVertex) == 8);
+
 enum class ProjectionMode : int32_t { PROJECTION_SNAPSHOT = 0, PROJECTION_INTERFACE = 1, PROJECTION_CUSTOM = 2 };
 
 namespace internal {
@@ -98,6 +107,25 @@ struct VertexSetupRingArray {
     render::IndexBuffer m_indexBuffer;
     render::InputAssemblerState m_inputAssemblerState;
 
+    void Destroy();
+};
+
+// Triangle lists: vertices and their 16-bit indices gathered per batch and
+// uploaded, both, into fresh buffers at each flush.
+struct VertexSetupDynamic {
+    static constexpr size_t CAPACITY = 2048;
+    shared_ptr<Shader> m_shader;
+    render::VertexDeclaration m_vertexDeclaration;
+    render::InputAssemblerState m_inputAssemblerState;
+    std::vector<GUIManagerVertex> m_vertexDataBuffer;
+    DynamicBuffer<render::VertexBuffer> m_vertexBuffer;
+    std::vector<uint16_t> m_indexDataBuffer;
+    DynamicBuffer<render::IndexBuffer> m_indexBuffer;
+
+    bool HasRoom(size_t vertices, size_t indices) const {
+        return m_vertexDataBuffer.size() + vertices < m_vertexDataBuffer.capacity() &&
+               m_indexDataBuffer.size() + indices < m_indexDataBuffer.capacity();
+    }
     void Destroy();
 };
 
@@ -172,6 +200,10 @@ public:
     static constexpr uint32_t MAX_QUADS = 4096;
     static constexpr uint32_t QUAD_VERTICES = 4 * MAX_QUADS;
     static constexpr uint32_t MAX_PRECISE_QUADS = 128;
+    static constexpr uint32_t LINE_VERTICES = 0x8000;
+    // Triangle-list points: x, y, then the colour, then u, v (fixed point,
+    // 1.0 = 1 << 20), as the flags say.
+    enum TriangleListFlags : uint32_t { TRIANGLE_LIST_HAS_COLOUR = 1, TRIANGLE_LIST_HAS_UV = 2 };
     // The texture coordinate of an untextured corner.
     static constexpr float UNTEXTURED = -65000.0f;
     static constexpr uint32_t DIFFUSE_MAP_SLOT = 14;
@@ -184,6 +216,7 @@ public:
     // While set, the builders drop elements of that kind.
     static inline bool m_skipTiledElements = false;
     static inline bool m_skipRotatedElements = false;
+    static inline bool m_skipLineElements = false;
 
     GUIManager() = default;
     ~GUIManager() override { Destroy(); }
@@ -333,6 +366,28 @@ public:
     void AddHorizontalGradientRectangle(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t left,
                                         uint32_t right, BlendMode blend, int32_t fade, bool swap);
 
+    // Points as ints, three indices per triangle relative to the first
+    // point. Culled when a clipping rectangle is set and no point lies in
+    // it, unless skipCull.
+    void AddColouredTriangleList(const std::vector<int32_t>& points, const std::vector<int32_t>& indices,
+                                 uint32_t colour, BlendMode blend, bool skipCull = false);
+    // Points carry u, v.
+    void AddTexturedTriangleList(const std::vector<int32_t>& points, const std::vector<int32_t>& indices,
+                                 uint32_t colour, const render::Texture* texture, BlendMode blend,
+                                 bool skipCull = false);
+    void AddTriangleListInner(const std::vector<int32_t>& points, const std::vector<int32_t>& indices,
+                              uint32_t flags, uint32_t colour, float u, float v, const render::Texture* texture,
+                              BlendMode blend, bool skipCull);
+    // Points as x, y floats; never culled, never textured.
+    void AddTriangleListInner(const std::vector<float>& points, const std::vector<int32_t>& indices,
+                              uint32_t colour, BlendMode blend);
+    // A one-unit line joins an open quad batch as a rectangle when it is
+    // straight, an open compatible line batch as a native line, and
+    // otherwise the triangle batch as a band 2 x thickness wide;
+    // forceNative always draws a native line (thickness 1 only).
+    void AddGeneralLine(float x1, float y1, float x2, float y2, float thickness, uint32_t colour, BlendMode blend,
+                        bool forceNative = false);
+
     // TextDrawTarget: glyphs alpha-blended, lines as rectangles.
     void AddTextQuad(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t colour,
                      const math::Rect<float>& uv, const render::Texture* texture) override {
@@ -350,6 +405,9 @@ public:
         return m_vertexPreciseTriangle.m_vertexDataBuffer;
     }
     BatchMode GetBatchMode() const { return m_batchMode; }
+    const std::vector<GUIManagerLineVertex>& GetLineVertices() const { return m_vertexLine.m_vertexDataBuffer; }
+    const std::vector<GUIManagerVertex>& GetTriangleVertices() const { return m_vertexDynamic.m_vertexDataBuffer; }
+    const std::vector<uint16_t>& GetTriangleIndices() const { return m_vertexDynamic.m_indexDataBuffer; }
     size_t GetQuadBufferCount() const { return m_vertexTriangle.m_vertexBuffer.GetBufferCount(); }
 
 private:
@@ -358,7 +416,22 @@ private:
     bool AdmitQuad(uint32_t colour, const render::Texture* texture, const render::Texture* mask,
                    bool maskTransition, BlendMode blend, BatchMode mode = BATCH_QUADS);
     GUIManagerVertex* NextQuad();
+    // Draws the open batch and opens one of this kind and state (a null
+    // texture keeps the last one bound).
+    void StartBatch(BatchMode mode, const render::Texture* texture, BlendMode blend,
+                    const render::Texture* mask = nullptr, bool maskTransition = false);
+    // Admission of a triangle list; false when it cannot fit even an empty batch.
+    bool AdmitTriangles(size_t vertices, size_t indices, uint32_t colour, const render::Texture* texture,
+                        BlendMode blend);
+    // The list's indices after the batch's vertices so far.
+    void AppendTriangleIndices(const std::vector<int32_t>& indices);
     GUIManagerVertexPrecise* NextPreciseQuad();
+    void DrawTriangles(render::DrawCallState& state, const render::SamplerState* sampler);
+    void DrawLines(render::DrawCallState& state);
+    // Shader for the holder's declaration and the effects, constants set
+    // and the diffuse (and mask) texture bound; false when not ready.
+    bool SetUpProgram(shared_ptr<Shader>& shader, const render::VertexDeclaration& declaration, ShaderType type,
+                      render::DrawCallState& state, const render::SamplerState* sampler, bool mask);
     template <class V>
     void DrawQuads(internal::VertexSetupRingArray<V>& quads, render::DrawCallState& state,
                    const render::SamplerState* sampler);
@@ -379,6 +452,10 @@ private:
     BlendMode m_blendMode = BLEND_ALPHA;
     internal::VertexSetupRingArray<GUIManagerVertexPrecise> m_vertexPreciseTriangle;
     internal::VertexSetupRingArray<GUIManagerVertex> m_vertexTriangle;
+    internal::VertexSetupRingArray<GUIManagerLineVertex> m_vertexLine;
+    internal::VertexSetupDynamic m_vertexDynamic;
+    float m_lineThickness = 1.0f;
+    std::vector<float> m_lineQuadScratch = std::vector<float>(8, 0.0f);
     int32_t m_projectionOverrideX = -1;
     int32_t m_projectionOverrideY = -1;
     uint32_t m_projectionOverrideWidth = 0xFFFFFFFFu;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 #include "core/assert.h"
@@ -275,11 +276,7 @@ void GUIManager::AddHorizontalGradientRectangle(int32_t x, int32_t y, int32_t wi
     if (m_currentBatchSize + 3 > m_maxBatchSize || m_batchMode != BATCH_QUADS ||
         IsStateChangeNeeded(leftBlend, BATCH_QUADS, left, nullptr, nullptr, false) ||
         IsStateChangeNeeded(rightBlend, BATCH_QUADS, right, nullptr, nullptr, false)) {
-        Render();
-        SetBatchMode(BATCH_QUADS);
-        m_blendMode = blend;
-        m_currentTextureMask = nullptr;
-        m_maskTransition = false;
+        StartBatch(BATCH_QUADS, nullptr, blend);
     }
     int32_t topCut = 0;
     int32_t bottomCut = 0;
@@ -332,6 +329,167 @@ void GUIManager::AddHorizontalGradientRectangle(int32_t x, int32_t y, int32_t wi
     quad({{xa, yT, cB}, {xb, yT - tR, cB}, {xb, yT - tR, cB}, {xa, yT - tR, cA}});
     quad({{x, yT - tR, left}, {x2, yT - tR, right}, {x2, yB + bR, right}, {x, yB + bR, left}});
     quad({{xa, yB + bR, cA}, {xb, yB + bR, cB}, {xb, yB + bR, cB}, {xa, yB, cB}});
+}
+
+namespace {
+
+// Two triangles of a quad's four corners.
+const std::vector<int32_t> kQuadIndices = {0, 1, 2, 0, 2, 3};
+// Texture coordinates of integer triangle lists.
+constexpr float kFixedPointUV = 1.0f / float(1 << 20);
+
+}  // namespace
+
+bool GUIManager::AdmitTriangles(size_t vertices, size_t indices, uint32_t colour, const render::Texture* texture,
+                                BlendMode blend) {
+    if (!m_vertexDynamic.HasRoom(vertices, indices) ||
+        IsStateChangeNeeded(blend, BATCH_DYNAMIC, colour, texture, nullptr, false)) {
+        StartBatch(BATCH_DYNAMIC, texture, blend);
+    }
+    // A list larger than the whole batch cannot be drawn.
+    TVK_ASSERT_MSG(m_vertexDynamic.HasRoom(vertices, indices),
+                   "m_vertexDynamic.m_indexDataBuffer.size() < m_vertexDynamic.m_indexDataBuffer.capacity()");
+    return m_vertexDynamic.HasRoom(vertices, indices);
+}
+
+void GUIManager::AppendTriangleIndices(const std::vector<int32_t>& indices) {
+    const size_t base = m_vertexDynamic.m_vertexDataBuffer.size();
+    for (int32_t index : indices) {
+        TVK_ASSERT_MSG(index >= 0 && base + size_t(index) <= std::numeric_limits<uint16_t>::max(),
+                       "startIndex + index <= std::numeric_limits<uint16>::max()");
+        m_vertexDynamic.m_indexDataBuffer.push_back(uint16_t(base + size_t(index)));
+    }
+    m_currentBatchSize += uint32_t(indices.size());
+}
+
+void GUIManager::AddColouredTriangleList(const std::vector<int32_t>& points, const std::vector<int32_t>& indices,
+                                         uint32_t colour, BlendMode blend, bool skipCull) {
+    AddTriangleListInner(points, indices, 0, colour, 0.0f, 0.0f, nullptr, blend, skipCull);
+}
+
+void GUIManager::AddTexturedTriangleList(const std::vector<int32_t>& points, const std::vector<int32_t>& indices,
+                                         uint32_t colour, const render::Texture* texture, BlendMode blend,
+                                         bool skipCull) {
+    TVK_ASSERT_MSG(texture != nullptr, "Use AddColouredTriangleList if there is no texture");
+    AddTriangleListInner(points, indices, TRIANGLE_LIST_HAS_UV, colour, -1.0f, -1.0f, texture, blend, skipCull);
+}
+
+void GUIManager::AddTriangleListInner(const std::vector<int32_t>& points, const std::vector<int32_t>& indices,
+                                      uint32_t flags, uint32_t colour, float u, float v,
+                                      const render::Texture* texture, BlendMode blend, bool skipCull) {
+    TVK_ASSERT_MSG(indices.size() % 3 == 0, "indices.size() %% 3 == 0");
+    TVK_ASSERT_MSG((flags & TRIANGLE_LIST_HAS_UV) ? (texture != nullptr) : true,
+                   "(triangleListFlags & TRIANGLE_LIST_HAS_UV) ? (texture != nullptr) : true");
+    TVK_ASSERT_MSG(!m_drawCallStates.empty(), "%s", kNoScope);
+    if (m_drawCallStates.empty()) return;
+    const size_t colourAt = 2;
+    const size_t uvAt = colourAt + ((flags & TRIANGLE_LIST_HAS_COLOUR) ? 1 : 0);
+    const size_t stride = uvAt + ((flags & TRIANGLE_LIST_HAS_UV) ? 2 : 0);
+    const size_t n = points.size() / stride;
+    if (!skipCull) {
+        if (points.empty()) return;
+        const ClippingRectangle& clip = m_core->GetClippingRectangle();
+        if (clip.m_left != -1) {
+            bool inside = false;
+            for (size_t p = 0; p < n && !inside; ++p) {
+                const int32_t x = points[p * stride];
+                const int32_t y = points[p * stride + 1];
+                inside = x >= clip.m_left && x <= clip.m_right && y >= clip.m_top && y <= clip.m_bottom;
+            }
+            if (!inside) return;
+        }
+    }
+    if (!AdmitTriangles(n, indices.size(), colour, texture, blend)) return;
+    AppendTriangleIndices(indices);
+    const float H = float(m_viewportHeight);
+    for (size_t p = 0; p < n; ++p) {
+        const int32_t* point = &points[p * stride];
+        GUIManagerVertex vertex;
+        vertex.x = int16_t(point[0]);
+        vertex.y = int16_t(int32_t(H - float(point[1])));
+        vertex.colour = (flags & TRIANGLE_LIST_HAS_COLOUR) ? uint32_t(point[colourAt]) : colour;
+        vertex.u = (flags & TRIANGLE_LIST_HAS_UV) ? float(point[uvAt]) * kFixedPointUV : u;
+        vertex.v = (flags & TRIANGLE_LIST_HAS_UV) ? float(point[uvAt + 1]) * kFixedPointUV : v;
+        if (texture == nullptr) vertex.u = vertex.v = UNTEXTURED;
+        // Wrapped over the whole texture.
+        vertex.extentU = vertex.extentV = 1.0f;
+        m_vertexDynamic.m_vertexDataBuffer.push_back(vertex);
+    }
+}
+
+void GUIManager::AddTriangleListInner(const std::vector<float>& points, const std::vector<int32_t>& indices,
+                                      uint32_t colour, BlendMode blend) {
+    TVK_ASSERT_MSG(indices.size() % 3 == 0, "indices.size() %% 3 == 0");
+    TVK_ASSERT_MSG(!m_drawCallStates.empty(), "%s", kNoScope);
+    if (m_drawCallStates.empty()) return;
+    const size_t n = points.size() / 2;
+    if (!AdmitTriangles(n, indices.size(), colour, nullptr, blend)) return;
+    AppendTriangleIndices(indices);
+    const float H = float(m_viewportHeight);
+    for (size_t p = 0; p < n; ++p) {
+        GUIManagerVertex vertex;
+        vertex.x = int16_t(int32_t(points[2 * p]));
+        vertex.y = int16_t(int32_t(H - points[2 * p + 1]));
+        vertex.colour = colour;
+        vertex.u = vertex.v = UNTEXTURED;
+        vertex.extentU = vertex.extentV = 1.0f;
+        m_vertexDynamic.m_vertexDataBuffer.push_back(vertex);
+    }
+}
+
+void GUIManager::AddGeneralLine(float x1, float y1, float x2, float y2, float thickness, uint32_t colour,
+                                BlendMode blend, bool forceNative) {
+    if (m_skipLineElements || (x1 == x2 && y1 == y2)) return;
+    const ClippingRectangle& clip = m_core->GetClippingRectangle();
+    if (clip.m_left != -1) {
+        const float left = float(clip.m_left), right = float(clip.m_right);
+        const float top = float(clip.m_top), bottom = float(clip.m_bottom);
+        if ((x1 > right && x2 > right) || (x1 < left && x2 < left) || (y1 > bottom && y2 > bottom) ||
+            (y1 < top && y2 < top)) {
+            return;
+        }
+    }
+    if (!forceNative) {
+        // A straight one-unit line joins an open quad batch as a rectangle,
+        // both end points included.
+        if (m_batchMode == BATCH_QUADS && (x1 == x2 || y1 == y2) && thickness == 1.0f) {
+            AddColouredRectangle(int32_t(x1), int32_t(y1), int32_t(1.0f - x1 + x2), int32_t(1.0f - y1 + y2), colour,
+                                 blend);
+            return;
+        }
+        BlendMode lineBlend = blend;
+        if (IsStateChangeNeeded(lineBlend, BATCH_LINES, colour, nullptr, nullptr, false) || thickness != 1.0f) {
+            // A band thickness to each side, not past the end points.
+            const float dx = x2 - x1;
+            const float dy = y2 - y1;
+            const float length = std::sqrt(dx * dx + dy * dy);
+            const float nx = -dy / length * thickness;
+            const float ny = dx / length * thickness;
+            float* c = m_lineQuadScratch.data();
+            c[0] = x1 - nx, c[1] = y1 - ny;
+            c[2] = x2 - nx, c[3] = y2 - ny;
+            c[4] = x2 + nx, c[5] = y2 + ny;
+            c[6] = x1 + nx, c[7] = y1 + ny;
+            AddTriangleListInner(m_lineQuadScratch, kQuadIndices, colour, blend);
+            return;
+        }
+    }
+    TVK_ASSERT_MSG(thickness == 1.0f,
+                   "Lines with a thickness that is not 1 cannot be rendered using native line rasterisation.");
+    TVK_ASSERT_MSG(!m_drawCallStates.empty(), "%s", kNoScope);
+    if (m_drawCallStates.empty()) return;
+    if (m_currentBatchSize >= m_maxBatchSize || m_batchMode != BATCH_LINES || thickness != m_lineThickness ||
+        IsStateChangeNeeded(blend, BATCH_LINES, colour, nullptr, nullptr, false)) {
+        StartBatch(BATCH_LINES, nullptr, blend);
+        m_lineThickness = thickness;
+    }
+    const uint32_t reversed = (colour >> 24) | ((colour >> 8) & 0xFF00u) | ((colour << 8) & 0xFF0000u) | (colour << 24);
+    const float H = float(m_viewportHeight);
+    GUIManagerLineVertex* v = &m_vertexLine.m_vertexDataBuffer[m_vertexLine.m_vertexDataBufferPos];
+    v[0] = {int16_t(int32_t(x1)), int16_t(int32_t(H - y1)), reversed};
+    v[1] = {int16_t(int32_t(x2)), int16_t(int32_t(H - y2)), reversed};
+    m_vertexLine.m_vertexDataBufferPos += 2;
+    ++m_currentBatchSize;
 }
 
 }  // namespace tvk::graphics

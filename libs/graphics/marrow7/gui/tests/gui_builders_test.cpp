@@ -1,7 +1,8 @@
 // The GUI manager's builders beyond the plain quad on Mesa: the corners
-// and texture rectangles that rotation, tiling, gradients and lines make
-// (read from the open batch), and a picture of sprites, tiled sprites,
-// rotated pictures and gradients against its golden PNG.
+// and texture rectangles that rotation, tiling, gradients, float quads,
+// triangle lists and lines make (read from the open batch), and pictures of
+// sprites, tiled sprites, rotated pictures, gradients, triangles and lines
+// against their golden PNGs.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -230,6 +231,110 @@ TEST_F(GUIBuildersTest, GradientsTakeOneQuadOrThreeBands) {
     gui.AddVerticalLine(10, 5, 11, 2, 0x00FF00FF, GUIManager::BLEND_ALPHA);
     EXPECT_EQ(LastCorners(), (Corners{{10, 5}, {12, 5}, {12, 16}, {10, 16}}));
     gui.End();
+    m_core->OnEndFrame();
+}
+
+TEST_F(GUIBuildersTest, LinesJoinTheOpenBatchAsRectanglesBandsOrNativeLines) {
+    Begin();
+    GUIManager& gui = Gui();
+    const int H = gui.GetLastViewportHeight();
+    gui.AddColouredRectangle(0, 0, 1, 1, 0xFFFFFFFF, GUIManager::BLEND_ALPHA);
+    // Straight and one unit thick while quads are open: a rectangle, both ends included.
+    gui.AddGeneralLine(10, 5, 20, 5, 1.0f, 0xFF0000FF, GUIManager::BLEND_ALPHA);
+    EXPECT_EQ(gui.GetBatchMode(), GUIManager::BATCH_QUADS);
+    EXPECT_EQ(LastCorners(), (Corners{{10, 5}, {21, 5}, {21, 6}, {10, 6}}));
+    // Three thick: a band six wide among the triangles.
+    gui.AddGeneralLine(10, 50, 30, 50, 3.0f, 0xFF0000FF, GUIManager::BLEND_ALPHA);
+    EXPECT_EQ(gui.GetBatchMode(), GUIManager::BATCH_DYNAMIC);
+    ASSERT_EQ(gui.GetTriangleVertices().size(), 4u);
+    EXPECT_EQ(gui.GetTriangleIndices(), (std::vector<uint16_t>{0, 1, 2, 0, 2, 3}));
+    EXPECT_EQ(gui.GetCurrentBatchSize(), 6u);
+    const std::vector<GUIManagerVertex>& band = gui.GetTriangleVertices();
+    EXPECT_EQ(band[0].x, 10);
+    EXPECT_EQ(H - band[0].y, 47);
+    EXPECT_EQ(band[2].x, 30);
+    EXPECT_EQ(H - band[2].y, 53);
+    EXPECT_EQ(band[0].u, GUIManager::UNTEXTURED);
+    // A diagonal without an open line batch is a band too.
+    gui.AddGeneralLine(0, 0, 10, 10, 1.0f, 0xFF0000FF, GUIManager::BLEND_ALPHA);
+    EXPECT_EQ(gui.GetTriangleVertices().size(), 8u);
+    EXPECT_EQ(gui.GetTriangleIndices()[6], 4u);  // after the first band's vertices
+    // Forced native: a line batch, the colour byte-reversed; then a
+    // compatible line joins it natively.
+    gui.AddGeneralLine(0, 0, 10, 10, 1.0f, 0x11223344, GUIManager::BLEND_ALPHA, true);
+    EXPECT_EQ(gui.GetBatchMode(), GUIManager::BATCH_LINES);
+    EXPECT_EQ(gui.GetLineVertices()[0].colour, 0x44332211u);
+    EXPECT_EQ(gui.GetLineVertices()[1].x, 10);
+    EXPECT_EQ(H - gui.GetLineVertices()[1].y, 10);
+    gui.AddGeneralLine(5, 0, 15, 30, 1.0f, 0x11223344, GUIManager::BLEND_ALPHA);
+    EXPECT_EQ(gui.GetBatchMode(), GUIManager::BATCH_LINES);
+    EXPECT_EQ(gui.GetCurrentBatchSize(), 2u);
+    // Degenerate and wholly clipped lines add nothing.
+    gui.AddGeneralLine(3, 3, 3, 3, 1.0f, 0x11223344, GUIManager::BLEND_ALPHA, true);
+    m_core->SetClippingRectangle(50, 50, 10, 10, true);
+    gui.AddGeneralLine(0, 0, 40, 0, 1.0f, 0x11223344, GUIManager::BLEND_ALPHA, true);
+    m_core->SetClippingRectangle(-1, -1, 0, 0, true);
+    EXPECT_EQ(gui.GetCurrentBatchSize(), 2u);
+    gui.End();
+    m_core->OnEndFrame();
+}
+
+TEST_F(GUIBuildersTest, TriangleListsAreCulledByTheirPointsAndCarryTheirColoursAndUVs) {
+    Begin();
+    GUIManager& gui = Gui();
+    const std::vector<int32_t> triangle = {10, 10, 30, 10, 20, 30};
+    const std::vector<int32_t> indices = {0, 1, 2};
+    m_core->SetClippingRectangle(100, 100, 10, 10, true);
+    gui.AddColouredTriangleList(triangle, indices, 0x00FF00FF, GUIManager::BLEND_ALPHA);
+    EXPECT_EQ(gui.GetCurrentBatchSize(), 0u);  // no point inside
+    gui.AddColouredTriangleList(triangle, indices, 0x00FF00FF, GUIManager::BLEND_ALPHA, true);
+    EXPECT_EQ(gui.GetCurrentBatchSize(), 3u);
+    m_core->SetClippingRectangle(-1, -1, 0, 0, true);
+    gui.AddColouredTriangleList({}, {}, 0x00FF00FF, GUIManager::BLEND_ALPHA);  // empty: nothing
+    EXPECT_EQ(gui.GetCurrentBatchSize(), 3u);
+    // Per-point colours, and fixed-point UVs on a texture.
+    const std::vector<int32_t> coloured = {0, 0, int32_t(0xFF0000FF), 10, 0, int32_t(0x0000FFFF), 0, 10,
+                                           int32_t(0x00FF00FF)};
+    gui.AddTriangleListInner(coloured, indices, GUIManager::TRIANGLE_LIST_HAS_COLOUR, 0xFFFFFFFF, 0.0f, 0.0f, nullptr,
+                             GUIManager::BLEND_ALPHA, false);
+    EXPECT_EQ(gui.GetTriangleVertices()[4].colour, 0x0000FFFFu);
+    EXPECT_EQ(gui.GetTriangleIndices()[3], 3u);
+    const std::vector<int32_t> textured = {0, 0, 0, 0, 10, 0, 1 << 20, 0, 0, 10, 0, 1 << 19};
+    const uint32_t draws = gui.RenderCallsThisFrame();
+    gui.AddTexturedTriangleList(textured, indices, 0xFFFFFFFF, m_texture.get(), GUIManager::BLEND_ALPHA);
+    EXPECT_EQ(gui.RenderCallsThisFrame(), draws + 1);  // a texture of its own: the untextured lists went first
+    EXPECT_EQ(gui.GetCurrentTexture(), m_texture.get());
+    ASSERT_EQ(gui.GetTriangleVertices().size(), 3u);
+    const GUIManagerVertex& last = gui.GetTriangleVertices().back();
+    EXPECT_FLOAT_EQ(last.v, 0.5f);
+    EXPECT_FLOAT_EQ(gui.GetTriangleVertices()[1].u, 1.0f);
+    EXPECT_FLOAT_EQ(last.extentU, 1.0f);
+    gui.End();
+    m_core->OnEndFrame();
+}
+
+TEST_F(GUIBuildersTest, TrianglesBandsAndNativeLinesDrawAsTheGoldenShows) {
+    GUIManager& gui = Gui();
+    gui.SetProjection(ProjectionMode::PROJECTION_CUSTOM, int32_t(kWidth), int32_t(kHeight));
+    gui.Begin(PictureState(math::Vector4T<float>(0x22 / 255.0f, 0x22 / 255.0f, 0x22 / 255.0f, 1.0f), kWidth,
+                           kHeight));
+    gui.AddColouredTriangleList({10, 10, 60, 10, 10, 60}, {0, 1, 2}, 0x00FF00FF, GUIManager::BLEND_NONE);
+    gui.AddGeneralLine(70, 10, 150, 60, 4.0f, 0xFF8000FF, GUIManager::BLEND_NONE);
+    gui.AddGeneralLine(10, 80, 150, 80, 1.0f, 0x4080FFFF, GUIManager::BLEND_NONE, true);
+    gui.AddGeneralLine(100, 70, 150, 85, 1.0f, 0x4080FFFF, GUIManager::BLEND_NONE);
+    gui.End();
+    EXPECT_EQ(gui.RenderCallsThisFrame(), 2u);  // the triangle and the band; the lines
+    const std::vector<uint32_t> picture = Picture();
+    EXPECT_EQ(PixelAt(picture, 15, 15), 0xFF00FF00u);
+    EXPECT_EQ(PixelAt(picture, 55, 55), 0xFF222222u);
+    EXPECT_EQ(PixelAt(picture, 110, 35), 0xFFFF8000u);  // the band's middle
+    // The native line, its colour read back in the right order.
+    int blue = 0;
+    for (uint32_t y = 78; y <= 82; ++y) blue += PixelAt(picture, 40, y) == 0xFF4080FFu ? 1 : 0;
+    EXPECT_EQ(blue, 1);
+    EXPECT_EQ(test::CompareWithGolden(picture.data(), int(kWidth), int(kHeight),
+                                      std::string(TVK_GOLDEN_DIR) + "/gui_lines.png"),
+              "");
     m_core->OnEndFrame();
 }
 
