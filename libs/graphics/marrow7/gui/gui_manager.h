@@ -28,6 +28,8 @@
 #include "hal/render/resources/vertex_declaration.h"
 #include "hal/render/state/draw_call_state.h"
 #include "math/geometry/rect.h"
+#include "math/matrix/matrix44.h"
+#include "math/vector/vector3.h"
 #include "tvl/shared_ptr.h"
 
 namespace tvk::render {
@@ -387,6 +389,27 @@ public:
     // forceNative always draws a native line (thickness 1 only).
     void AddGeneralLine(float x1, float y1, float x2, float y2, float thickness, uint32_t colour, BlendMode blend,
                         bool forceNative = false);
+
+    // A picture whose top left is where (position, 1) times b times a lands
+    // in the projection (x and y divided by w, or by z, y not flipped),
+    // less the offsets. Nothing when the divisor is 0.
+    void AddElementIn3DSpace(const math::Vector3T<float>& position, int32_t width, int32_t height,
+                             const math::Matrix44T<float>& a, const math::Matrix44T<float>& b, uint32_t colour,
+                             float ua, float va, float ub, float vb, const render::Texture* texture, BlendMode blend,
+                             bool divideByW, int32_t offsetX, int32_t offsetY);
+    // Centred on the point.
+    void AddElementIn3DSpace(const math::Vector3T<float>& position, int32_t width, int32_t height,
+                             const math::Matrix44T<float>& a, const math::Matrix44T<float>& b, uint32_t colour,
+                             const math::Rect<float>& uv, const render::Texture* texture, BlendMode blend,
+                             bool divideByW) {
+        AddElementIn3DSpace(position, width, height, a, b, colour, uv.x, uv.y, uv.x + uv.width, uv.y + uv.height,
+                            texture, blend, divideByW, width / 2, height / 2);
+    }
+    // A line between two projected points (divided by w, y flipped);
+    // extendEnds lengthens it by thickness - 1 at each end.
+    void AddLineIn3DSpace(const math::Vector3T<float>& from, const math::Vector3T<float>& to, float thickness,
+                          const math::Matrix44T<float>& a, const math::Matrix44T<float>& b, uint32_t colour,
+                          BlendMode blend, bool extendEnds);
 
     // TextDrawTarget: glyphs alpha-blended, lines as rectangles.
     void AddTextQuad(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t colour,

@@ -12,6 +12,7 @@
 #include "graphics/marrow7/materials/sprites/sprite_atlas.h"
 #include "graphics/marrow7/mw7_core.h"
 #include "hal/render/textures/texture.h"
+#include "math/vector/vector4.h"
 
 namespace tvk::graphics {
 
@@ -490,6 +491,52 @@ void GUIManager::AddGeneralLine(float x1, float y1, float x2, float y2, float th
     v[1] = {int16_t(int32_t(x2)), int16_t(int32_t(H - y2)), reversed};
     m_vertexLine.m_vertexDataBufferPos += 2;
     ++m_currentBatchSize;
+}
+
+void GUIManager::AddElementIn3DSpace(const math::Vector3T<float>& position, int32_t width, int32_t height,
+                                     const math::Matrix44T<float>& a, const math::Matrix44T<float>& b,
+                                     uint32_t colour, float ua, float va, float ub, float vb,
+                                     const render::Texture* texture, BlendMode blend, bool divideByW,
+                                     int32_t offsetX, int32_t offsetY) {
+    const math::Vector4T<float> p = math::Vector4T<float>(position, 1.0f) * b * a;
+    const float divisor = divideByW ? p.w : p.z;
+    // A point on the eye's plane lands nowhere.
+    if (divisor == 0.0f) return;
+    const auto snap = [](float value) { return std::fabs(value) < 0.0005f ? 0.0f : value; };
+    const float x = snap(p.x / divisor);
+    const float y = snap(p.y / divisor);
+    const float sx = float(m_viewportWidth) * (x * 0.5f + 0.5f) - float(offsetX);
+    const float sy = float(m_viewportHeight) * (y * 0.5f + 0.5f) - float(offsetY);
+    AddElementInner(int32_t(sx), int32_t(sy), int32_t(float(width) + sx), int32_t(float(height) + sy), colour, ua, va,
+                    ub, vb, texture, nullptr, false, blend, 1, 1);
+}
+
+void GUIManager::AddLineIn3DSpace(const math::Vector3T<float>& from, const math::Vector3T<float>& to,
+                                  float thickness, const math::Matrix44T<float>& a, const math::Matrix44T<float>& b,
+                                  uint32_t colour, BlendMode blend, bool extendEnds) {
+    if (from.x == to.x && from.y == to.y && from.z == to.z) return;
+    const float W = float(m_viewportWidth);
+    const float H = float(m_viewportHeight);
+    float ends[2][2];
+    const math::Vector3T<float>* points[2] = {&from, &to};
+    for (int i = 0; i < 2; ++i) {
+        const math::Vector4T<float> p = math::Vector4T<float>(*points[i], 1.0f) * b * a;
+        if (p.w == 0.0f) return;
+        ends[i][0] = W * (p.x / p.w * 0.5f + 0.5f);
+        ends[i][1] = H - H * (p.y / p.w * 0.5f + 0.5f);
+    }
+    if (ends[0][0] == ends[1][0] && ends[0][1] == ends[1][1]) return;
+    if (extendEnds) {
+        const float dx = ends[1][0] - ends[0][0];
+        const float dy = ends[1][1] - ends[0][1];
+        const float length = std::sqrt(dx * dx + dy * dy);
+        const float grow = thickness - 1.0f;
+        ends[0][0] -= grow * dx / length;
+        ends[0][1] -= grow * dy / length;
+        ends[1][0] += grow * dx / length;
+        ends[1][1] += grow * dy / length;
+    }
+    AddGeneralLine(ends[0][0], ends[0][1], ends[1][0], ends[1][1], thickness, colour, blend, false);
 }
 
 }  // namespace tvk::graphics

@@ -313,6 +313,43 @@ TEST_F(GUIBuildersTest, TriangleListsAreCulledByTheirPointsAndCarryTheirColoursA
     m_core->OnEndFrame();
 }
 
+TEST_F(GUIBuildersTest, PicturesAndLinesAnchoredIn3DLandWhereTheirPointsProject) {
+    Begin();
+    GUIManager& gui = Gui();
+    const int W = gui.GetLastViewportWidth();
+    const int H = gui.GetLastViewportHeight();
+    // Halves x and y, keeps w at 1 and z at the point's z.
+    math::Matrix44T<float> half;
+    half.m[0].x = 0.5f;
+    half.m[1].y = 0.5f;
+    const math::Matrix44T<float>& I = math::Matrix44T<float>::IDENTITY;
+    gui.AddElementIn3DSpace(math::Vector3T<float>(1.0f, 1.0f, 0.0f), 10, 6, half, I, 0xFFFFFFFF, 0.0f, 0.0f, 1.0f,
+                            1.0f, nullptr, GUIManager::BLEND_ALPHA, true, 2, 1);
+    // x: W * 0.75 - 2; y: H * 0.75 - 1, not flipped.
+    const int x = int(float(W) * 0.75f - 2.0f);
+    const int y = int(float(H) * 0.75f - 1.0f);
+    EXPECT_EQ(LastCorners()[0], std::make_pair(x, y));
+    EXPECT_EQ(LastCorners()[2], std::make_pair(x + 10, y + 6));
+    // Divided by z instead: z is 0, so nothing is added.
+    const uint32_t before = gui.GetCurrentBatchSize();
+    gui.AddElementIn3DSpace(math::Vector3T<float>(1.0f, 1.0f, 0.0f), 10, 6, half, I, 0xFFFFFFFF, 0.0f, 0.0f, 1.0f,
+                            1.0f, nullptr, GUIManager::BLEND_ALPHA, false, 0, 0);
+    EXPECT_EQ(gui.GetCurrentBatchSize(), before);
+    // A line in 3-D is flipped in y; two ends on one screen point add nothing.
+    gui.AddLineIn3DSpace(math::Vector3T<float>(-1.0f, 1.0f, 0.0f), math::Vector3T<float>(1.0f, 1.0f, 0.0f), 1.0f,
+                         half, I, 0xFF0000FF, GUIManager::BLEND_ALPHA, false);
+    // Straight and thin among open quads: a rectangle from W/4 at H/4.
+    EXPECT_EQ(LastCorners()[0], std::make_pair(W / 4, H / 4));
+    const uint32_t quads = gui.GetCurrentBatchSize();
+    math::Matrix44T<float> flat;
+    flat.m[0].x = 0.0f;
+    gui.AddLineIn3DSpace(math::Vector3T<float>(-1.0f, 0.0f, 0.0f), math::Vector3T<float>(1.0f, 0.0f, 0.0f), 1.0f,
+                         flat, I, 0xFF0000FF, GUIManager::BLEND_ALPHA, false);
+    EXPECT_EQ(gui.GetCurrentBatchSize(), quads);
+    gui.End();
+    m_core->OnEndFrame();
+}
+
 TEST_F(GUIBuildersTest, TrianglesBandsAndNativeLinesDrawAsTheGoldenShows) {
     GUIManager& gui = Gui();
     gui.SetProjection(ProjectionMode::PROJECTION_CUSTOM, int32_t(kWidth), int32_t(kHeight));
