@@ -22,6 +22,7 @@
 #include "cachegen/config_record_encoder.h"
 #include "cachegen/db_record_encoder.h"
 #include "cachegen/disk_cache_encoder.h"
+#include "cachegen/engine_font_encoder.h"
 #include "cachegen/engine_model_encoder.h"
 #include "cachegen/entity_overlay_record_encoder.h"
 #include "cachegen/floor_record_encoder.h"
@@ -1811,6 +1812,47 @@ bool SoundContainers() {
     return ok;
 }
 
+// Font-metrics records of the newer engine: a sprite font with a
+// vertical spacing, one with kerning profiles and a divisor, a vector
+// font, an unknown type and a record cut inside its profiles.
+bool EngineFontMetricsRecords() {
+    tvk::cachegen::EngineFontRecord sprite;
+    for (int c = 33; c < 127; ++c) {
+        sprite.widths[size_t(c)] = uint8_t(4 + c % 5);
+        sprite.heights[size_t(c)] = uint8_t(6 + c % 4);
+        sprite.bearingY[size_t(c)] = int8_t(c % 3 - 1);
+        sprite.sheetX[size_t(c)] = uint16_t((c - 33) % 16 * 10);
+        sprite.sheetY[size_t(c)] = uint16_t((c - 33) / 16 * 12);
+    }
+    sprite.sheetWidth = 160;
+    sprite.sheetHeight = 72;
+    sprite.verticalSpacing = 10;
+    sprite.upperCaseAscent = 8;
+    sprite.lowerCaseAscent = 6;
+    sprite.maxAscent = 9;
+    sprite.maxDescent = 3;
+    tvk::cachegen::EngineFontRecord kerned = sprite;
+    kerned.type = 1;
+    kerned.sourcePackId = 12;
+    kerned.complexKerning = true;
+    kerned.scale = 2;
+    for (int c = 33; c < 127; ++c) {
+        kerned.leftProfiles[size_t(c)].assign(kerned.heights[size_t(c)], int8_t(c % 3));
+        kerned.rightProfiles[size_t(c)].assign(kerned.heights[size_t(c)], int8_t(c % 2 + 1));
+    }
+    tvk::cachegen::EngineFontRecord vector;
+    vector.type = 2;
+    vector.sourcePackId = 3;
+    vector.pixelSize = 16;
+    const Bytes kernedBytes = tvk::cachegen::EncodeEngineFontMetrics(kerned);
+    bool ok = Write("engine_font_metrics", "sprite", tvk::cachegen::EncodeEngineFontMetrics(sprite));
+    ok = Write("engine_font_metrics", "sprite_kerned_scaled", kernedBytes) && ok;
+    ok = Write("engine_font_metrics", "vector", tvk::cachegen::EncodeEngineFontMetrics(vector)) && ok;
+    ok = Write("engine_font_metrics", "unknown_type", Bytes{3, 1, 2, 3}) && ok;
+    ok = Write("engine_font_metrics", "profiles_cut", Bytes(kernedBytes.begin(), kernedBytes.end() - 40)) && ok;
+    return ok;
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: make_seeds <corpus-folder>\n");
@@ -1828,7 +1870,7 @@ int main(int argc, char** argv) {
                     GameWorldLists() && ZoneAndRebuildMessages() && DbMapAndMarketRecords() &&
                     WorldEffectMessages() && PlayerUpdates() && SocialMessages() &&
                     VariableCameraMessages() && SoundEffects() && SoundMessages() && AnimFrameSets() && PackedVorbisSounds() &&
-                    LocalLoaderFiles() && SoundContainers();
+                    LocalLoaderFiles() && SoundContainers() && EngineFontMetricsRecords();
     if (!ok) std::fprintf(stderr, "make_seeds: could not write every seed into %s\n", g_root.c_str());
     return ok ? 0 : 1;
 }

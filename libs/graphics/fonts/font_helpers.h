@@ -1,20 +1,31 @@
 #pragma once
 // The code map of the text code: Unicode code points to the 256 codes a
-// font's glyph tables are indexed by, which is Windows code page 1252. And
-// the measuring half of the text code: marked-up UTF-8 text laid out with a
+// font's glyph tables are indexed by, which is Windows code page 1252. The
+// measuring half of the text code: marked-up UTF-8 text laid out with a
 // font's metrics exactly as drawing lays it out (line widths, word wrap,
-// truncation, the vertical placement of a block, carets and clicks).
+// truncation, the vertical placement of a block, carets and clicks). And
+// the drawing half: one line, an aligned line, a wrapped block in a box,
+// glyph by glyph with the markup applied, into a TextDrawTarget.
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 
+#include "math/matrix/matrix44.h"
+#include "math/vector/vector3.h"
 #include "tvl/fixed_vector.h"
+
+namespace tvk::render {
+class Texture;
+}
 
 namespace tvk::graphics {
 
+class Font;
 class FontMetrics;
+class TextDrawTarget;
+class TextProperties;
 
 // Only the low 8 bits are looked at.
 class TextFlags {
@@ -86,6 +97,7 @@ public:
         uint32_t m_baseShadowColour = 0;
 
         void ResetState(uint32_t colour, std::optional<uint32_t> shadowColour);
+        void ResetState(const TextProperties& properties);
         // One tag without its brackets; tags it does not know change nothing.
         // A shadow is switched on only by "br".
         void UpdateState(std::string_view tag);
@@ -93,6 +105,49 @@ public:
 
     // When 0 or more, the byte length every truncation keeps.
     static inline int32_t m_overrideTruncatedStringLength = -1;
+    // When 0 or more, the wrap width of every wrapped block.
+    static inline int32_t m_overrideDrawAutoWrapWidth = -1;
+    // Glyphs of fonts that are not vector fonts are drawn in this colour
+    // while set, to find them on screen.
+    static inline bool m_highlightNonVectorFonts = false;
+    static constexpr uint32_t HIGHLIGHT_COLOUR = 0xCC11FFFFu;
+
+    // Per code point of a text, where its glyph moves from the pen.
+    using Offsets = fixed_vector<std::pair<int32_t, int32_t>, 256>;
+
+    void Initialise(TextDrawTarget* target) { m_target = target; }
+    void Shutdown() { m_target = nullptr; }
+    const FontState& GetState() const { return m_state; }
+
+    // Drawing. x is the left edge and y the top of the line; returns the
+    // drawn width (0 for empty text).
+    int DrawString(std::string_view text, int x, int y, unsigned int width, const TextProperties& properties);
+    // One non-empty line aligned at x (centred on it, ending at it, or
+    // justified into width); the markup state is the caller's.
+    int DrawAlignedString(std::string_view text, int x, int y, int width, const Offsets* offsets,
+                          const TextProperties& properties);
+    // A wrapped block in the box, aligned both ways; the last line that fits
+    // ends in an ellipsis when lines were dropped. maxLines: a given 0 is no
+    // limit, none is as many as the box holds.
+    void DrawStringMultiline(std::string_view text, int x, int y, int width, int height, const int* maxLines,
+                             const TextProperties& properties);
+    // One line at the point where (position, 1) times b times a lands in
+    // the draw target's viewport (clip space x and y from -1 to 1, y not
+    // flipped); nothing when it lands behind the eye (w <= 0).
+    void DrawStringIn3DSpace(const math::Vector3T<float>& position, const math::Matrix44T<float>& a,
+                             const math::Matrix44T<float>& b, const char* text, size_t length,
+                             const TextProperties& properties);
+    // Markup is always read here, whatever the flags.
+    int DrawStringCustomOffsets(std::string_view text, int x, int y, int width, const Offsets& offsets,
+                                const TextProperties& properties);
+    // The common core: y is the base line.
+    int DrawStringInner(std::string_view text, int x, int y, const Offsets* offsets,
+                        const TextProperties& properties);
+    void DrawLetter(uint32_t code, int x, int y, uint32_t colour, Font& font, const render::Texture* texture);
+
+    // (height, lines) of the text wrapped at width with the properties.
+    static std::pair<int, int> PredictHeightAndLines(std::string_view text, int width,
+                                                     const TextProperties& properties);
 
     // Measuring. An element is a whole tag ("<" to the next ">") or one code
     // point; without markup every code point is one. Advances pos past the
@@ -144,6 +199,13 @@ public:
     static int PredictCharAtPosMultiline(std::string_view text, const int* wrapWidth, int x, int y,
                                          const FontMetrics& metrics, TextFlags flags,
                                          std::optional<int> lineSpacing = std::nullopt);
+
+private:
+    // Underline and strikethrough of one character advance wide.
+    void DrawLines(int x, int baseLine, int advance, const FontMetrics& metrics);
+
+    FontState m_state;
+    TextDrawTarget* m_target = nullptr;
 };
 
 }  // namespace tvk::graphics

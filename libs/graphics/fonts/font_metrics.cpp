@@ -1,10 +1,170 @@
 #include "graphics/fonts/font_metrics.h"
 
+#include <algorithm>
+#include <array>
 #include <utility>
+#include <vector>
 
+#include "bytepacking/packet_view.h"
 #include "core/assert.h"
+#include "logger/logger.h"
 
 namespace tvk::graphics {
+
+namespace {
+
+constexpr int kTab = 9;
+constexpr int kSpace = 32;
+constexpr int kM = 77;
+
+// Per code, the blank columns on each row of the glyph box, left and right.
+struct KerningProfiles {
+    std::array<std::vector<int32_t>, 256> left;
+    std::array<std::vector<int32_t>, 256> right;
+};
+
+// One delta-coded list per code, as long as that glyph is high.
+void ReadProfiles(PacketView& packet, const fixed_vector<FontGlyphInfo, 256>& glyphs,
+                  std::array<std::vector<int32_t>, 256>& out) {
+    for (size_t c = 0; c < 256; ++c) {
+        out[c].resize(glyphs[c].height);
+        int32_t sum = 0;
+        for (int32_t& entry : out[c]) {
+            sum += packet.g1s();
+            entry = sum;
+        }
+    }
+}
+
+// Pairs close up by the narrowest blank gap over the rows they share, but
+// never by more than the narrower glyph; pairs with a space stay 0.
+void ComputeKerning(FontKerningData& kerning, const fixed_vector<FontGlyphInfo, 256>& glyphs,
+                    const KerningProfiles& profiles) {
+    for (int l = 0; l < 256; ++l) {
+        if (l == kSpace) continue;
+        const FontGlyphInfo& left = glyphs[size_t(l)];
+        for (int r = 0; r < 256; ++r) {
+            if (r == kSpace) continue;
+            const FontGlyphInfo& right = glyphs[size_t(r)];
+            int32_t limit = std::min<int32_t>(left.width, right.width);
+            const int32_t top = std::max<int32_t>(left.bearingY, right.bearingY);
+            const int32_t bottom =
+                std::min<int32_t>(left.bearingY + left.height, right.bearingY + right.height);
+            for (int32_t y = top; y < bottom; ++y) {
+                const int32_t gap = profiles.right[size_t(l)][size_t(y - left.bearingY)] +
+                                    profiles.left[size_t(r)][size_t(y - right.bearingY)];
+                limit = std::min(limit, gap);
+            }
+            kerning.table[size_t(l)][size_t(r)] = -limit;
+        }
+    }
+}
+
+}  // namespace
+
+bool FontMetrics::LoadFromPacket(unsigned int id, PacketView& packet) {
+    m_id = id;
+    const uint8_t type = packet.g1();
+    if (!packet.Ok()) {
+        LOG_WARN("FontMetricsLoader: font %u: %s", id, packet.ErrorText());
+        Clear();
+        return false;
+    }
+    if (type > uint8_t(FontSourceType::VECTOR)) {
+        LOG_ERROR("FontMetricsLoader: Unsupported font type %d", int(type));
+        Clear();
+        return false;
+    }
+    m_fontSourceType = FontSourceType(type);
+    if (m_fontSourceType == FontSourceType::VECTOR) {
+        m_sourcePackId = packet.g4s();
+        m_pixelSize = packet.g1();
+        if (!packet.Ok()) {
+            LOG_WARN("FontMetricsLoader: font %u: %s", id, packet.ErrorText());
+            Clear();
+            return false;
+        }
+        return true;
+    }
+
+    const bool complexKerning = (packet.g1() & 1) != 0;
+    m_sourcePackId = m_fontSourceType == FontSourceType::SPRITE_WITH_SOURCE ? packet.g4s() : int32_t(id);
+    fixed_vector<FontGlyphInfo, 256> glyphs(256);
+    for (FontGlyphInfo& glyph : glyphs) glyph.width = packet.g1();
+    for (FontGlyphInfo& glyph : glyphs) glyph.height = packet.g1();
+    for (FontGlyphInfo& glyph : glyphs) glyph.bearingY = packet.g1s();
+    m_fontSheetWidth = packet.g2();
+    m_fontSheetHeight = packet.g2();
+    m_fontSheetPositions.resize(256);
+    for (FontSheetPosition& position : m_fontSheetPositions) position.x = packet.g2();
+    for (size_t c = 0; c < 256; ++c) {
+        m_fontSheetPositions[c].y = packet.g2();
+        m_fontSheetPositions[c].width = glyphs[c].width;
+        m_fontSheetPositions[c].height = glyphs[c].height;
+    }
+    std::unique_ptr<FontKerningData> kerning;
+    int32_t verticalSpacing = 0;
+    if (complexKerning) {
+        auto profiles = std::make_unique<KerningProfiles>();
+        ReadProfiles(packet, glyphs, profiles->left);
+        ReadProfiles(packet, glyphs, profiles->right);
+        if (packet.Ok()) {
+            kerning = std::make_unique<FontKerningData>();
+            ComputeKerning(*kerning, glyphs, *profiles);
+        }
+        verticalSpacing = glyphs[kSpace].bearingY + glyphs[kSpace].height;
+    } else {
+        verticalSpacing = packet.g1();
+    }
+    uint8_t upperCaseAscent = packet.g1();
+    uint8_t lowerCaseAscent = packet.g1();
+    uint8_t maxAscent = packet.g1();
+    uint8_t maxDescent = packet.g1();
+    const uint8_t scale = packet.g1();
+    if (!packet.Ok() || scale == 0) {
+        if (packet.Ok()) {
+            LOG_WARN("FontMetricsLoader: font %u has a scale divisor of 0", id);
+        } else {
+            LOG_WARN("FontMetricsLoader: font %u: %s", id, packet.ErrorText());
+        }
+        Clear();
+        return false;
+    }
+    // The sheet keeps the glyphs at the larger size; only the boxes shrink.
+    if (scale != 1) {
+        verticalSpacing /= scale;
+        upperCaseAscent = uint8_t(upperCaseAscent / scale);
+        lowerCaseAscent = uint8_t(lowerCaseAscent / scale);
+        maxAscent = uint8_t(maxAscent / scale);
+        maxDescent = uint8_t(maxDescent / scale);
+        for (FontGlyphInfo& glyph : glyphs) {
+            glyph.width = uint8_t(glyph.width / scale);
+            glyph.height = uint8_t(glyph.height / scale);
+            glyph.bearingY = int8_t(glyph.bearingY / int(scale));
+        }
+        if (kerning) {
+            for (auto& row : kerning->table)
+                for (int32_t& entry : row) entry /= int32_t(scale);
+        }
+    }
+    for (FontGlyphInfo& glyph : glyphs) {
+        glyph.advance = glyph.width;
+        glyph.bearingX = 0;
+    }
+    FontGlyphInfo& tab = glyphs[kTab];
+    tab.width = tab.advance = uint8_t(4 * glyphs[kM].advance);
+    tab.height = 0;
+    tab.bearingX = tab.bearingY = 0;
+
+    m_glyphInfo = std::move(glyphs);
+    m_kerning = std::move(kerning);
+    m_verticalSpacing = verticalSpacing;
+    m_upperCaseAscent = upperCaseAscent;
+    m_lowerCaseAscent = lowerCaseAscent;
+    m_maxAscent = maxAscent;
+    m_maxDescent = maxDescent;
+    return true;
+}
 
 void FontMetrics::SetCoreMetricData(unsigned int id, fixed_vector<FontGlyphInfo, 256>&& glyphs,
                                     unsigned int verticalSpacing, uint8_t upperCaseAscent, uint8_t lowerCaseAscent,

@@ -1,15 +1,20 @@
 #pragma once
 // What text layout needs to know about one font: per code of the font's
 // code map (256 codes) the glyph box and advance, the font's vertical
-// measures and, for some fonts, a 256 x 256 kerning table. This first slice
-// holds metrics made by the classic engine's font converter
-// (SetCoreMetricData); such metrics have no source type, and asking for the
-// type is a programming error.
+// measures and, for some fonts, a 256 x 256 kerning table. Filled from a
+// font-metrics record of the store (LoadFromPacket: sprite fonts in full,
+// vector fonts as the face's pack and pixel size) or by the classic engine's
+// font converter (SetCoreMetricData); converted metrics have no source
+// type, and asking for the type is a programming error.
 #include <array>
 #include <cstdint>
 #include <memory>
 
 #include "tvl/fixed_vector.h"
+
+namespace tvk {
+class PacketView;
+}
 
 namespace tvk::graphics {
 
@@ -40,6 +45,11 @@ public:
     FontMetrics() = default;
     virtual ~FontMetrics() = default;
 
+    // Reads a font-metrics record. The record comes from outside: a short
+    // record, an unknown source type or a scale divisor of 0 logs, leaves
+    // the metrics INVALID and returns false.
+    bool LoadFromPacket(unsigned int id, PacketView& packet);
+
     // Sets exactly these seven things; type, source pack, sheet and kerning
     // keep their values.
     void SetCoreMetricData(unsigned int id, fixed_vector<FontGlyphInfo, 256>&& glyphs, unsigned int verticalSpacing,
@@ -67,6 +77,7 @@ public:
     uint8_t GetMaxDescent() const { return m_maxDescent; }
     uint8_t GetAscentDescentDelta() const { return uint8_t(m_maxAscent + m_maxDescent); }
     bool IsKerningComplex() const { return m_kerning != nullptr; }
+    bool IsValid() const { return m_fontSourceType != FontSourceType::INVALID; }
     int GetKerning(int code, int previousCode) const;
 
 private:

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "graphics/fonts/font_helpers.h"
+#include "graphics/fonts/text_properties.h"
 #include "graphics/marrow7/gui/gui_manager.h"
 #include "graphics/marrow7/materials/shaders/effect_shader_texts.h"
 #include "graphics/marrow7/mw7_core.h"
@@ -85,8 +87,25 @@ void TextureAtlasDebugView::StepHighlight(const std::vector<int32_t>& materials)
     }
 }
 
+void TextureAtlasDebugView::DrawTooltip(FontHelpers& fontHelpers, TextProperties& properties) {
+    const int wrap = int(TOOLTIP_WRAP_WIDTH);
+    const int height = FontHelpers::PredictHeightAndLines(m_tooltip, wrap, properties).first;
+    const int width =
+        FontHelpers::PredictWidthMultiLine(m_tooltip, wrap, properties.GetFontMetrics(), properties.GetFlags());
+    const int x = m_tooltipAnchor.x;
+    const int y = m_tooltipAnchor.y - height - 2 * TOOLTIP_PADDING;
+    // The description may reach past the thumbnails' clip.
+    m_core.SetClippingRectToViewport();
+    m_gui->AddColouredRectangle(x, y, width + 2 * TOOLTIP_PADDING, height + 2 * TOOLTIP_PADDING,
+                                TOOLTIP_BACKGROUND_COLOUR, GUIManager::BLEND_ALPHA);
+    const int noLineLimit = 0;
+    fontHelpers.DrawStringMultiline(m_tooltip, x + TOOLTIP_PADDING, y + TOOLTIP_PADDING, wrap, height, &noLineLimit,
+                                    properties);
+}
+
 void TextureAtlasDebugView::RenderDebug(const render::DrawCallState& state, int32_t cursorX, int32_t cursorY,
-                                        const NameLookup& names, const HighlightStep& highlightStep) {
+                                        const NameLookup& names, const HighlightStep& highlightStep,
+                                        FontHelpers& fontHelpers, TextProperties& properties) {
     m_tooltip.clear();
     m_spriteUnderCursor = -1;
     if (!DEBUG_ATLASES && !DEBUG_SPRITE_ATLASES) return;
@@ -192,6 +211,7 @@ void TextureAtlasDebugView::RenderDebug(const render::DrawCallState& state, int3
                               hoveredSprite.height + 4, 2, 0xFFFF00FF, GUIManager::BLEND_NONE);
         }
     }
+    if (!m_tooltip.empty()) DrawTooltip(fontHelpers, properties);
     if (highlightStep && highlightStep()) StepHighlight(hoveredMaterials);
     m_gui->End();
 }

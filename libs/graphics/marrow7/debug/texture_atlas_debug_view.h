@@ -6,11 +6,12 @@
 // the point under the cursor, with the texture or sprite there described;
 // and, step by step on request, the material highlight walking through the
 // materials using the texture under the cursor. Off unless a switch is set.
+// The description is drawn as marked-up text on a filled background just
+// above the hovered thumbnail, wrapped at TOOLTIP_WRAP_WIDTH, clipped only
+// to the back buffer.
 //
 // It draws with the GUI manager, which sits above the texture manager, so
-// it lives here and keeps the view's state itself. The description is
-// kept as text (GetTooltip) until fonts can draw it; drawing it is when
-// the clipping rectangle is to be widened to the whole back buffer.
+// it lives here and keeps the view's state itself.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -25,8 +26,10 @@ class Texture;
 
 namespace tvk::graphics {
 
+class FontHelpers;
 class GUIManager;
 class MW7Core;
+class TextProperties;
 
 class TextureAtlasDebugView {
 public:
@@ -45,6 +48,9 @@ public:
     static constexpr uint32_t LOADING_COLOUR = 0xFF000066u;
     static constexpr uint32_t SPRITE_COLOURS[3] = {0x00FF0066u, 0xFF00FF66u, 0xFF000066u};
     static constexpr uint32_t TOOLTIP_WRAP_WIDTH = 1024;
+    static constexpr uint32_t TOOLTIP_BACKGROUND_COLOUR = 0x000000C0u;
+    // Around the text, inside its background.
+    static constexpr int32_t TOOLTIP_PADDING = 2;
 
     // A name for a material or sprite id, for the description.
     using NameLookup = std::function<std::string(int32_t id)>;
@@ -53,13 +59,14 @@ public:
 
     explicit TextureAtlasDebugView(MW7Core& core) : m_core(core) {}
 
-    // Cursor in interface units.
+    // Cursor in interface units; the description is drawn with the text
+    // properties' font.
     void RenderDebug(const render::DrawCallState& state, int32_t cursorX, int32_t cursorY, const NameLookup& names,
-                     const HighlightStep& highlightStep);
+                     const HighlightStep& highlightStep, FontHelpers& fontHelpers, TextProperties& properties);
 
     // What the cursor is over, "" when nothing.
     const std::string& GetTooltip() const { return m_tooltip; }
-    // Where the description is to be drawn: the hovered thumbnail's top left.
+    // The hovered thumbnail, whose top left the description stands on.
     math::Rect<int> GetTooltipAnchor() const { return m_tooltipAnchor; }
     int32_t GetSpriteUnderCursor() const { return m_spriteUnderCursor; }
     const std::vector<int32_t>& GetHighlightMaterials() const { return m_previousMaterials; }
@@ -80,6 +87,7 @@ private:
     // (px, py) of it at the window's centre; returns the offset it was drawn at.
     Thumbnail DrawZoomed(const Thumbnail& window, const render::Texture& texture, int32_t px, int32_t py);
     void StepHighlight(const std::vector<int32_t>& materials);
+    void DrawTooltip(FontHelpers& fontHelpers, TextProperties& properties);
 
     MW7Core& m_core;
     GUIManager* m_gui = nullptr;

@@ -30,22 +30,6 @@ const render::BlendState* BlendStateOf(GUIManager::BlendMode mode) {
     return &states.m_AlphaBlendState;
 }
 
-// Cuts the span [a1, a2] to [lo, hi], moving its texture coordinates
-// [t1, t2] with it; an empty or reversed span is left alone.
-void ClipAxis(int32_t& a1, int32_t& a2, float& t1, float& t2, int32_t lo, int32_t hi) {
-    if (a2 - a1 <= 0) return;
-    const float length = float(a2 - a1);
-    const float dt = t2 - t1;
-    if (a1 < lo) {
-        t1 += float(lo - a1) * dt / length;
-        a1 = lo;
-    }
-    if (a2 > hi) {
-        t2 -= dt * float(a2 - hi) / length;
-        a2 = hi;
-    }
-}
-
 }  // namespace
 
 namespace internal {
@@ -76,6 +60,15 @@ void DynamicBuffer<T>::RotateBuffers() {
 }
 
 template class DynamicBuffer<render::VertexBuffer>;
+template class DynamicBuffer<render::IndexBuffer>;
+
+void VertexSetupDynamic::Destroy() {
+    m_vertexBuffer.Destroy();
+    m_indexBuffer.Destroy();
+    m_inputAssemblerState.Destroy();
+    m_vertexDeclaration.Destroy();
+    m_shader.reset();
+}
 
 template <class V>
 void VertexSetupRingArray<V>::Destroy() {
@@ -109,15 +102,31 @@ bool GUIManager::Initialise(MW7Core* core) {
 
 bool GUIManager::CreateRenderingResources() {
     if (m_resourcesCreated) DestroyRenderingResources();
-    const render::VertexElementDesc elements[] = {
-        {0, "aVertexPosition2D", render::SHADER_INPUT_FORMAT_SHORT2, false, render::VERTEX_USAGE_POSITION, 0},
+    render::VertexElementDesc elements[] = {
+        {0, "aVertexPosition2D", render::SHADER_INPUT_FORMAT_FLOAT2, false, render::VERTEX_USAGE_POSITION, 0},
         {0, "aVertexColour", render::SHADER_INPUT_FORMAT_UBYTE4, true, render::VERTEX_USAGE_COLOUR, 0},
         {0, "aTextureUV", render::SHADER_INPUT_FORMAT_FLOAT2, false, render::VERTEX_USAGE_TEXCOORD, 0},
         {0, "aTextureUVAtlasMin", render::SHADER_INPUT_FORMAT_FLOAT2, false, render::VERTEX_USAGE_TEXCOORD, 1},
         {0, "aTextureUVAtlasExtents", render::SHADER_INPUT_FORMAT_FLOAT2, false, render::VERTEX_USAGE_TEXCOORD, 2}};
-    bool ok = m_vertexTriangle.m_vertexDeclaration.Create(elements, std::size(elements));
+    bool ok = m_vertexPreciseTriangle.m_vertexDeclaration.Create(elements, std::size(elements));
+    TVK_ASSERT_MSG(m_vertexPreciseTriangle.m_vertexDeclaration.GetVertexStride(0) == sizeof(GUIManagerVertexPrecise),
+                   "m_vertexPreciseTriangle.m_vertexDeclaration.GetVertexStride() == sizeof(GUIManagerVertexPrecise)");
+    elements[0] = {0, "aVertexPosition2D", render::SHADER_INPUT_FORMAT_SHORT2, false, render::VERTEX_USAGE_POSITION, 0};
+    ok = m_vertexTriangle.m_vertexDeclaration.Create(elements, std::size(elements)) && ok;
     TVK_ASSERT_MSG(m_vertexTriangle.m_vertexDeclaration.GetVertexStride(0) == sizeof(GUIManagerVertex),
                    "m_vertexTriangle.m_vertexDeclaration.GetVertexStride() == sizeof(GUIManagerVertex)");
+    ok = m_vertexDynamic.m_vertexDeclaration.Create(elements, std::size(elements)) && ok;
+    TVK_ASSERT_MSG(m_vertexDynamic.m_vertexDeclaration.GetVertexStride(0) == sizeof(GUIManagerVertex),
+                   "m_vertexDynamic.m_vertexDeclaration.GetVertexStride() == sizeof(GUIManagerVertex)");
+    ok = m_vertexLine.m_vertexDeclaration.Create(elements, 2) && ok;
+    TVK_ASSERT_MSG(m_vertexLine.m_vertexDeclaration.GetVertexStride(0) == sizeof(GUIManagerLineVertex),
+                   "m_vertexLine.m_vertexDeclaration.GetVertexStride() == sizeof(GUIManagerLineVertex)");
+    m_vertexPreciseTriangle.m_vertexDataBuffer.assign(4 * MAX_PRECISE_QUADS, GUIManagerVertexPrecise());
+    m_vertexLine.m_vertexDataBuffer.assign(LINE_VERTICES, GUIManagerLineVertex());
+    m_vertexDynamic.m_vertexDataBuffer.clear();
+    m_vertexDynamic.m_vertexDataBuffer.reserve(internal::VertexSetupDynamic::CAPACITY);
+    m_vertexDynamic.m_indexDataBuffer.clear();
+    m_vertexDynamic.m_indexDataBuffer.reserve(internal::VertexSetupDynamic::CAPACITY);
     m_vertexTriangle.m_vertexDataBuffer.assign(QUAD_VERTICES, GUIManagerVertex());
     std::vector<uint16_t> quadIndexData;
     quadIndexData.reserve(MAX_QUADS * 6);
@@ -131,15 +140,28 @@ bool GUIManager::CreateRenderingResources() {
     ok = m_vertexTriangle.m_indexBuffer.Create(uint32_t(quadIndexData.size() * sizeof(uint16_t)), 0,
                                                quadIndexData.data(), render::INDEX_TYPE_USHORT) &&
          ok;
+    // The float batch's quads are the first 128 of the same pattern.
+    ok = m_vertexPreciseTriangle.m_indexBuffer.Create(MAX_PRECISE_QUADS * 6 * uint32_t(sizeof(uint16_t)), 0,
+                                                      quadIndexData.data(), render::INDEX_TYPE_USHORT) &&
+         ok;
+    for (render::InputAssemblerState* assembler :
+         {&m_vertexTriangle.m_inputAssemblerState, &m_vertexPreciseTriangle.m_inputAssemblerState,
+          &m_vertexDynamic.m_inputAssemblerState, &m_vertexLine.m_inputAssemblerState}) {
+        assembler->SetFlags(render::InputAssemblerState::FLAG_NO_VAO);
+        assembler->SetPrimitiveType(render::PRIMITIVE_TRIANGLES);
+    }
+    m_vertexLine.m_inputAssemblerState.SetPrimitiveType(render::PRIMITIVE_LINES);
     m_vertexTriangle.m_inputAssemblerState.SetIndexBuffer(&m_vertexTriangle.m_indexBuffer);
-    m_vertexTriangle.m_inputAssemblerState.SetFlags(render::InputAssemblerState::FLAG_NO_VAO);
-    m_vertexTriangle.m_inputAssemblerState.SetPrimitiveType(render::PRIMITIVE_TRIANGLES);
+    m_vertexPreciseTriangle.m_inputAssemblerState.SetIndexBuffer(&m_vertexPreciseTriangle.m_indexBuffer);
     ResetBatchState();
     m_resourcesCreated = true;
     return ok;
 }
 
 void GUIManager::DestroyRenderingResources() {
+    m_vertexDynamic.Destroy();
+    m_vertexLine.Destroy();
+    m_vertexPreciseTriangle.Destroy();
     m_vertexTriangle.Destroy();
     m_resourcesCreated = false;
 }
@@ -158,7 +180,11 @@ void GUIManager::OnEndFrame() {
     if (m_currentBatchSize != 0) {
         LOG_WARN("GUIManager frame ended while %u elements are still waiting to be rendered", m_currentBatchSize);
     }
+    m_vertexPreciseTriangle.m_vertexBuffer.RotateBuffers();
     m_vertexTriangle.m_vertexBuffer.RotateBuffers();
+    m_vertexLine.m_vertexBuffer.RotateBuffers();
+    m_vertexDynamic.m_vertexBuffer.RotateBuffers();
+    m_vertexDynamic.m_indexBuffer.RotateBuffers();
     ResetBatchState();
     m_renderCallsLastFrame = m_renderCallsThisFrame;
     m_renderCallsThisFrame = 0;
@@ -201,9 +227,21 @@ void GUIManager::SetBatchMode(BatchMode mode) {
         m_maxBatchSize = uint32_t(m_vertexTriangle.m_vertexDataBuffer.size() / 4);
         return;
     }
-    // Only the 16-bit quad batch has builders yet.
+    if (mode == BATCH_PRECISE_QUADS) {
+        m_maxBatchSize = uint32_t(m_vertexPreciseTriangle.m_vertexDataBuffer.size() / 4);
+        return;
+    }
+    if (mode == BATCH_LINES) {
+        m_maxBatchSize = uint32_t(m_vertexLine.m_vertexDataBuffer.size() / 2);
+        return;
+    }
+    // Triangle lists are bounded by the room in their vectors instead.
+    if (mode == BATCH_DYNAMIC) {
+        m_maxBatchSize = uint32_t(m_vertexDynamic.m_vertexDataBuffer.size());
+        return;
+    }
     m_maxBatchSize = 0;
-    TVK_ASSERT_ALWAYS("GUIManager: batch mode %d has no builders", int(mode));
+    TVK_ASSERT_ALWAYS("GUIManager: batch mode %d", int(mode));
 }
 
 bool GUIManager::IsStateChangeNeeded(BlendMode& blend, BatchMode mode, uint32_t colour,
@@ -218,6 +256,10 @@ bool GUIManager::IsStateChangeNeeded(BlendMode& blend, BatchMode mode, uint32_t 
 void GUIManager::ResetBatchState() {
     m_currentBatchSize = 0;
     m_vertexTriangle.m_vertexDataBufferPos = 0;
+    m_vertexPreciseTriangle.m_vertexDataBufferPos = 0;
+    m_vertexLine.m_vertexDataBufferPos = 0;
+    m_vertexDynamic.m_vertexDataBuffer.clear();
+    m_vertexDynamic.m_indexDataBuffer.clear();
 }
 
 void GUIManager::Render(const render::SamplerState* sampler) {
@@ -248,7 +290,10 @@ void GUIManager::Render(const render::SamplerState* sampler) {
     pipeline.SetDepthStencilState(&builtins.m_DepthDisabledDepthStencilState);
     pipeline.SetRasteriserState(&builtins.m_CullNoneRasteriserState);
     state.SetRenderPipelineState(&pipeline);
-    if (m_batchMode == BATCH_QUADS) DrawQuads(state, sampler);
+    if (m_batchMode == BATCH_QUADS) DrawQuads(m_vertexTriangle, state, sampler);
+    if (m_batchMode == BATCH_PRECISE_QUADS) DrawQuads(m_vertexPreciseTriangle, state, sampler);
+    if (m_batchMode == BATCH_DYNAMIC) DrawTriangles(state, sampler);
+    if (m_batchMode == BATCH_LINES) DrawLines(state);
     MW7Core::GetRenderContext().SetInputAssemblerState(nullptr);
     // A clear asked for with the state happens once, with its first batch.
     top.GetOutputMergerState().SetClearFlags(0);
@@ -256,37 +301,87 @@ void GUIManager::Render(const render::SamplerState* sampler) {
     ResetBatchState();
 }
 
-void GUIManager::DrawQuads(render::DrawCallState& state, const render::SamplerState* sampler) {
-    internal::VertexSetupRingArray<GUIManagerVertex>& quads = m_vertexTriangle;
+template <class V>
+void GUIManager::DrawQuads(internal::VertexSetupRingArray<V>& quads, render::DrawCallState& state,
+                           const render::SamplerState* sampler) {
     TVK_ASSERT_MSG(m_currentBatchSize <= quads.m_vertexDataBuffer.size(),
                    "m_currentBatchSize <= m_vertexTriangle.m_vertexDataBuffer.size()");
     TVK_ASSERT_MSG(m_currentBatchSize * 4 == quads.m_vertexDataBufferPos,
                    "m_currentBatchSize * 4 == m_vertexTriangle.m_vertexDataBufferPos");
     if (!m_enableRendering) return;
-    const uint32_t bytes = m_currentBatchSize * 4 * uint32_t(sizeof(GUIManagerVertex));
+    const uint32_t bytes = m_currentBatchSize * 4 * uint32_t(sizeof(V));
     if (!quads.m_vertexBuffer.Update(0, bytes, quads.m_vertexDataBuffer.data())) return;
     quads.m_inputAssemblerState.SetVertexStreamData(&quads.m_vertexDeclaration, &quads.m_vertexBuffer.CurrentBuffer());
     state.SetInputAssemblerState(&quads.m_inputAssemblerState);
-    EffectManager& effects = m_core->GetEffectManager();
-    if (UpdateShader(quads.m_shader, m_effects)) {
-        quads.m_shader = m_core->GetShaderManager().GetShader(SHADER_TYPE_GUI, effects, m_effects,
-                                                              &quads.m_vertexDeclaration, 0, -1);
+    // The float batch takes no mask.
+    if (!SetUpProgram(quads.m_shader, quads.m_vertexDeclaration, SHADER_TYPE_GUI, state, sampler,
+                      sizeof(V) == sizeof(GUIManagerVertex))) {
+        return;
     }
-    if (!quads.m_shader || !quads.m_shader->IsReady()) return;
-    render::ShaderProgram& program = quads.m_shader->GetProgram();
+    MW7Core::GetRenderContext().DrawIndexedPrimitives(state, render::PRIMITIVE_TRIANGLES, m_currentBatchSize * 6, 0);
+}
+
+bool GUIManager::SetUpProgram(shared_ptr<Shader>& shader, const render::VertexDeclaration& declaration,
+                              ShaderType type, render::DrawCallState& state, const render::SamplerState* sampler,
+                              bool mask) {
+    EffectManager& effects = m_core->GetEffectManager();
+    // The line program takes only the projection and the vertex colour; the
+    // texture switches the list keeps for the other kinds are no concern of it.
+    EffectList lineEffects;
+    for (EffectType effect : {VERTEX_TRANSFORMS2D, VERTEX_COLOUR}) lineEffects.Set(effect, m_effects.Contains(effect));
+    const EffectList& requested = type == SHADER_TYPE_LINE ? lineEffects : m_effects;
+    if (UpdateShader(shader, requested)) {
+        shader = m_core->GetShaderManager().GetShader(type, effects, requested, &declaration, 0, -1);
+    }
+    if (!shader || !shader->IsReady()) return false;
+    render::ShaderProgram& program = shader->GetProgram();
     render::RenderPipelineState& pipeline = state.GetRenderPipelineState();
     pipeline.SetShaderProgram(&program);
-    render::RenderContext& context = MW7Core::GetRenderContext();
-    effects.SetShaderConstants(state, context, *quads.m_shader, m_effects);
+    effects.SetShaderConstants(state, MW7Core::GetRenderContext(), *shader, requested);
+    if (type == SHADER_TYPE_LINE) return true;
     if (m_currentTexture != nullptr && m_effects.Contains(DIFFUSE_MAP)) {
         pipeline.SetPSTextureSamplerPair(DIFFUSE_MAP_SLOT, m_currentTexture,
                                          program.GetUniformLocationIndex(HashedString("uDiffuseMap")), sampler, false);
     }
-    if (m_currentTextureMask != nullptr && m_effects.Contains(GUI_MASK)) {
+    if (mask && m_currentTextureMask != nullptr && m_effects.Contains(GUI_MASK)) {
         pipeline.SetPSTextureSamplerPair(MASK_MAP_SLOT, m_currentTextureMask,
                                          program.GetUniformLocationIndex(HashedString("uMaskMap")), sampler, false);
     }
-    context.DrawIndexedPrimitives(state, render::PRIMITIVE_TRIANGLES, m_currentBatchSize * 6, 0);
+    return true;
+}
+
+void GUIManager::DrawTriangles(render::DrawCallState& state, const render::SamplerState* sampler) {
+    internal::VertexSetupDynamic& dynamic = m_vertexDynamic;
+    TVK_ASSERT_MSG(m_currentBatchSize == dynamic.m_indexDataBuffer.size(),
+                   "m_currentBatchSize == m_vertexDynamic.m_indexDataBuffer.size()");
+    if (!m_enableRendering) return;
+    if (!dynamic.m_indexBuffer.Update(0, uint32_t(dynamic.m_indexDataBuffer.size() * sizeof(uint16_t)),
+                                      dynamic.m_indexDataBuffer.data()) ||
+        !dynamic.m_vertexBuffer.Update(0, uint32_t(dynamic.m_vertexDataBuffer.size() * sizeof(GUIManagerVertex)),
+                                       dynamic.m_vertexDataBuffer.data())) {
+        return;
+    }
+    dynamic.m_inputAssemblerState.SetIndexBuffer(&dynamic.m_indexBuffer.CurrentBuffer());
+    dynamic.m_inputAssemblerState.SetVertexStreamData(&dynamic.m_vertexDeclaration,
+                                                      &dynamic.m_vertexBuffer.CurrentBuffer());
+    state.SetInputAssemblerState(&dynamic.m_inputAssemblerState);
+    if (!SetUpProgram(dynamic.m_shader, dynamic.m_vertexDeclaration, SHADER_TYPE_GUI, state, sampler, true)) return;
+    MW7Core::GetRenderContext().DrawIndexedPrimitives(state, render::PRIMITIVE_TRIANGLES, m_currentBatchSize, 0);
+}
+
+void GUIManager::DrawLines(render::DrawCallState& state) {
+    internal::VertexSetupRingArray<GUIManagerLineVertex>& lines = m_vertexLine;
+    TVK_ASSERT_MSG(m_currentBatchSize <= lines.m_vertexDataBuffer.size(),
+                   "m_currentBatchSize <= m_vertexLine.m_vertexDataBuffer.size()");
+    TVK_ASSERT_MSG(m_currentBatchSize * 2 == lines.m_vertexDataBufferPos,
+                   "m_currentBatchSize * 2 == m_vertexLine.m_vertexDataBufferPos");
+    if (!m_enableRendering) return;
+    const uint32_t bytes = m_currentBatchSize * 2 * uint32_t(sizeof(GUIManagerLineVertex));
+    if (!lines.m_vertexBuffer.Update(0, bytes, lines.m_vertexDataBuffer.data())) return;
+    lines.m_inputAssemblerState.SetVertexStreamData(&lines.m_vertexDeclaration, &lines.m_vertexBuffer.CurrentBuffer());
+    state.SetInputAssemblerState(&lines.m_inputAssemblerState);
+    if (!SetUpProgram(lines.m_shader, lines.m_vertexDeclaration, SHADER_TYPE_LINE, state, nullptr, false)) return;
+    MW7Core::GetRenderContext().DrawPrimitives(state, render::PRIMITIVE_LINES, 0, int(m_currentBatchSize * 2));
 }
 
 void GUIManager::SetProjection(ProjectionMode mode, int32_t width, int32_t height) {
@@ -390,6 +485,44 @@ void GUIManager::AddOutline(int32_t x, int32_t y, int32_t width, int32_t height,
     AddColouredRectangle(x + width - t, y + t, t, height - 2 * t, colour, blend);
 }
 
+bool GUIManager::AdmitQuad(uint32_t colour, const render::Texture* texture, const render::Texture* mask,
+                           bool maskTransition, BlendMode blend, BatchMode mode) {
+    if (m_currentBatchSize >= m_maxBatchSize || m_batchMode != mode ||
+        IsStateChangeNeeded(blend, mode, colour, texture, mask, maskTransition)) {
+        StartBatch(mode, texture, blend, mask, maskTransition);
+    }
+    return true;
+}
+
+void GUIManager::StartBatch(BatchMode mode, const render::Texture* texture, BlendMode blend,
+                            const render::Texture* mask, bool maskTransition) {
+    Render();
+    SetBatchMode(mode);
+    if (texture != nullptr) {
+        TVK_ASSERT_MSG(texture->IsCreated(), "GUIManager texture being added that has no native resources");
+        m_currentTexture = texture;
+    }
+    m_blendMode = blend;
+    TVK_ASSERT_MSG(mask == nullptr || mask->IsCreated(), "GUIManager textureMask being added that has no native resources");
+    m_currentTextureMask = mask;
+    m_maskTransition = maskTransition;
+}
+
+GUIManagerVertexPrecise* GUIManager::NextPreciseQuad() {
+    GUIManagerVertexPrecise* v =
+        &m_vertexPreciseTriangle.m_vertexDataBuffer[m_vertexPreciseTriangle.m_vertexDataBufferPos];
+    m_vertexPreciseTriangle.m_vertexDataBufferPos += 4;
+    ++m_currentBatchSize;
+    return v;
+}
+
+GUIManagerVertex* GUIManager::NextQuad() {
+    GUIManagerVertex* v = &m_vertexTriangle.m_vertexDataBuffer[m_vertexTriangle.m_vertexDataBufferPos];
+    m_vertexTriangle.m_vertexDataBufferPos += 4;
+    ++m_currentBatchSize;
+    return v;
+}
+
 void GUIManager::AddElementInner(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colour, float ua,
                                  float va, float ub, float vb, const render::Texture* texture,
                                  const render::Texture* mask, bool maskTransition, BlendMode blend, uint32_t repeatU,
@@ -397,53 +530,18 @@ void GUIManager::AddElementInner(int32_t x1, int32_t y1, int32_t x2, int32_t y2,
     TVK_ASSERT_MSG(!m_drawCallStates.empty(), "Ensure Begin() is called with a valid DrawCallState before submitting GUI elements to draw");
     if (m_drawCallStates.empty()) return;
     if (!m_core->ClippingTest(x1, y1, x2, y2)) return;
-    if (m_currentBatchSize >= m_maxBatchSize || m_batchMode != BATCH_QUADS ||
-        IsStateChangeNeeded(blend, BATCH_QUADS, colour, texture, mask, maskTransition)) {
-        Render();
-        SetBatchMode(BATCH_QUADS);
-        if (texture != nullptr) {
-            TVK_ASSERT_MSG(texture->IsCreated(), "GUIManager texture being added that has no native resources");
-            m_currentTexture = texture;
-        }
-        m_blendMode = blend;
-        TVK_ASSERT_MSG(mask == nullptr || mask->IsCreated(), "GUIManager textureMask being added that has no native resources");
-        m_currentTextureMask = mask;
-        m_maskTransition = maskTransition;
-    }
+    AdmitQuad(colour, texture, mask, maskTransition, blend);
     // The sprite's rectangle is the one passed, before repeats and clipping.
-    const float minU = std::min(ua, ub);
-    const float minV = std::min(va, vb);
-    const float extentU = repeatU > 1 ? std::fabs(ub - ua) : -std::fabs(ub - ua);
-    const float extentV = repeatV > 1 ? std::fabs(vb - va) : -std::fabs(vb - va);
-    if (repeatU != 1 || repeatV != 1) {
-        ub = ub + (ub - ua) * float(repeatU - 1);
-        vb = vb + (vb - va) * float(repeatV - 1);
-    }
+    const std::array<float, 4> rectangle = internal::RepeatedRectangle(ua, va, ub, vb, repeatU, repeatV);
     const ClippingRectangle& clip = m_core->GetClippingRectangle();
     if (clip.m_left != -1) {
-        ClipAxis(x1, x2, ua, ub, clip.m_left, clip.m_right);
-        ClipAxis(y1, y2, va, vb, clip.m_top, clip.m_bottom);
+        internal::ClipSpan(x1, x2, ua, ub, clip.m_left, clip.m_right);
+        internal::ClipSpan(y1, y2, va, vb, clip.m_top, clip.m_bottom);
     }
     if (texture == nullptr) ua = va = ub = vb = UNTEXTURED;
-    const int32_t H = m_viewportHeight;
-    GUIManagerVertex* v = &m_vertexTriangle.m_vertexDataBuffer[m_vertexTriangle.m_vertexDataBufferPos];
     const int32_t xs[4] = {x1, x2, x2, x1};
     const int32_t ys[4] = {y1, y1, y2, y2};
-    const float us[4] = {ua, ub, ub, ua};
-    const float vs[4] = {va, va, vb, vb};
-    for (int i = 0; i < 4; ++i) {
-        v[i].x = int16_t(xs[i]);
-        v[i].y = int16_t(H - ys[i]);
-        v[i].colour = colour;
-        v[i].u = us[i];
-        v[i].v = vs[i];
-        v[i].minU = minU;
-        v[i].minV = minV;
-        v[i].extentU = extentU;
-        v[i].extentV = extentV;
-    }
-    m_vertexTriangle.m_vertexDataBufferPos += 4;
-    ++m_currentBatchSize;
+    internal::WriteQuadCorners(NextQuad(), xs, ys, m_viewportHeight, colour, ua, va, ub, vb, rectangle.data());
 }
 
 GUIProjectionSaveRestore::GUIProjectionSaveRestore(GUIManager& gui)

@@ -27,6 +27,7 @@ class MW7CoreFixture : public ProgramDrawFixture {
 protected:
     static constexpr uint32_t kFirstArchive = 60;
     static constexpr uint32_t kMippedArchive = 62;
+    static constexpr uint32_t kSpritesArchive = 63;
     static constexpr uint32_t kMaterialsArchive = 64;
     static constexpr uint32_t kTexture = 300;
     static constexpr uint32_t kTextureSide = 64;
@@ -56,7 +57,10 @@ protected:
                                      cachegen::EncodeNewerMaterialRecord(textured)};
         for (uint32_t id = kFirstArchive; id < kFirstArchive + 8; ++id) {
             const cachegen::CaskFixtureArchive* source =
-                id == kMippedArchive ? &mipped : id == kMaterialsArchive ? &materials : nullptr;
+                id == kMippedArchive      ? &mipped
+                : id == kMaterialsArchive ? &materials
+                : id == kSpritesArchive && !m_sprites.groups.empty() ? &m_sprites
+                                                                     : nullptr;
             ASSERT_NO_FATAL_FAILURE(m_packs->Add(id, source));
         }
         m_provider = m_packs->Open();
@@ -155,6 +159,8 @@ protected:
         return picture[size_t(y) * m_pictureWidth + x];
     }
 
+    // Sprite groups a test serves, set before SetUp.
+    cachegen::CaskFixtureArchive m_sprites;
     std::unique_ptr<LocalPacks> m_packs;
     CaskResourceProvider* m_provider = nullptr;
     std::unique_ptr<graphics::MW7GraphicsArchiveBundle> m_bundle;

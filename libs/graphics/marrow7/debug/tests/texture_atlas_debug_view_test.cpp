@@ -1,20 +1,23 @@
 // The atlas debug view on Mesa over the core's own managers: a texture
 // atlas holding a material's texture and a sprite atlas holding a runtime
 // sprite drawn as thumbnails with their usage overlays, the hovered atlas
-// zoomed beside them (picture against its golden PNG); the description of
-// what is under the cursor; and the material highlight's steps.
+// zoomed beside them and its description drawn above it in the sans sprite
+// font (picture against its golden PNG); the description of what is under
+// the cursor; and the material highlight's steps.
 #include "graphics/marrow7/debug/texture_atlas_debug_view.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <string>
 #include <thread>
 
 #include "golden_image.h"
+#include "graphics/fonts/text_properties.h"
+#include "graphics/marrow7/fonts/tests/sans_sprite_font.h"
 #include "graphics/marrow7/materials/shaders/effect_shader_texts.h"
-#include "graphics/marrow7/tests/mw7_core_fixture.h"
 
 namespace tvk::graphics {
 namespace {
@@ -26,11 +29,13 @@ constexpr int32_t kSize = 128;
 // the zoom window at (304, 64).
 constexpr int32_t kRowY = int32_t(kHeight) - kSize - TextureAtlasDebugView::MARGIN_BOTTOM;
 
-class TextureAtlasDebugViewTest : public test::MW7CoreFixture {
+class TextureAtlasDebugViewTest : public test::SansSpriteFontFixture {
 protected:
     void SetUp() override {
-        MW7CoreFixture::SetUp();
+        SansSpriteFontFixture::SetUp();
         if (IsSkipped()) return;
+        ASSERT_TRUE(LoadFont());
+        m_properties = std::make_unique<TextProperties>(*m_font);
         TextureAtlasDebugView::DEBUG_ATLASES = true;
         TextureAtlasDebugView::DEBUG_SPRITE_ATLASES = true;
         TextureAtlasDebugView::DEBUG_TEXTURE_ATLAS_USAGE = true;
@@ -46,12 +51,14 @@ protected:
         m_sprite = m_core->GetTextureManager().GetSpriteAtlasManager().AddRuntimeSprite(
             yellow.data(), 64, 64, 0, margins, SpriteAtlasManager::NullSpriteAtlas);
         ASSERT_TRUE(m_sprite && m_sprite->IsReady());
+        m_helpers.Initialise(&m_core->GetGUIManager());
         m_core->BeginFrame();
         m_core->GetGUIManager().SetProjection(ProjectionMode::PROJECTION_CUSTOM, int32_t(kWidth), int32_t(kHeight));
     }
     void TearDown() override {
         if (!IsSkipped()) {
             m_core->GetGUIManager().RemoveCurrentTexture(m_core->GetGUIManager().GetCurrentTexture());
+            m_properties.reset();
             m_sprite.reset();
             m_material.reset();
             m_core->GetEffectManager().DisableEffect(DEBUG_MATERIAL_HIGHLIGHT);
@@ -62,7 +69,7 @@ protected:
         TextureAtlasDebugView::DEBUG_TEXTURE_ATLAS_USAGE = false;
         TextureAtlasDebugView::DEBUG_SPRITE_ATLAS_USAGE = false;
         TextureAtlasDebugView::DEBUG_ATLAS_RESOLUTION = 256;
-        MW7CoreFixture::TearDown();
+        SansSpriteFontFixture::TearDown();
     }
     // A thumbnail point whose atlas pixel lies among the material texture's
     // own texels (past its gutter), in the middle of those that do; and the
@@ -91,9 +98,11 @@ protected:
     void Draw(TextureAtlasDebugView& view, std::pair<int32_t, int32_t> cursor, bool step) {
         view.RenderDebug(PictureState(math::Vector4T<float>(0.1f, 0.1f, 0.1f, 1.0f), kWidth, kHeight), cursor.first,
                          cursor.second, [](int32_t id) { return id == TEXTURED ? "Textured" : "Sprite"; },
-                         [step] { return step; });
+                         [step] { return step; }, m_helpers, *m_properties);
     }
 
+    FontHelpers m_helpers;
+    std::unique_ptr<TextProperties> m_properties;
     shared_ptr<TextureAtlasReference> m_material;
     shared_ptr<SpriteAtlasReference> m_sprite;
 };
@@ -131,6 +140,18 @@ TEST_F(TextureAtlasDebugViewTest, TheHoveredTextureIsDescribedZoomedAndDrawnAsTh
     EXPECT_NEAR(int((centre >> 8) & 0xFF), stored(0x40), 2);
     EXPECT_NEAR(int(centre & 0xFF), stored(0xC0), 2);
     EXPECT_EQ(PixelAt(picture, 304 + kSize + 4, uint32_t(kRowY) + 64), 0xFF1A1A1Au);
+    // The description stands on the thumbnail's top edge: its background
+    // darkens the white frame there, and its text is light on it. The back
+    // buffer (the window) clips it.
+    const uint32_t under = PixelAt(picture, 33, uint32_t(kRowY) - 1);
+    EXPECT_NEAR(int(under & 0xFF), 0x3F, 2);
+    const int height = FontHelpers::PredictHeightAndLines(view.GetTooltip(), 1024, *m_properties).first;
+    int light = 0;
+    for (int y = std::max(0, kRowY - height); y < kRowY - 2; ++y)
+        for (int x = 32; x < int(WINDOW_WIDTH); ++x)
+            if ((PixelAt(picture, uint32_t(x), uint32_t(y)) & 0xFF) > 0x80) ++light;
+    EXPECT_GT(light, 40);
+    for (int x = int(WINDOW_WIDTH); x < 200; ++x) EXPECT_EQ(PixelAt(picture, uint32_t(x), 40), 0xFF1A1A1Au) << x;
     EXPECT_EQ(test::CompareWithGolden(picture.data(), int(kWidth), int(kHeight),
                                       std::string(TVK_GOLDEN_DIR) + "/atlas_debug_view.png"),
               "");
@@ -139,7 +160,12 @@ TEST_F(TextureAtlasDebugViewTest, TheHoveredTextureIsDescribedZoomedAndDrawnAsTh
 
 TEST_F(TextureAtlasDebugViewTest, ASpriteUnderTheCursorIsNamedWithItsSize) {
     TextureAtlasDebugView view(*m_core);
-    Draw(view, {168 + 1, kRowY + 1}, false);  // a thumbnail pixel is many atlas pixels
+    // The middle of the sprite's place (the font's sheet shares the atlas);
+    // a thumbnail pixel is many atlas pixels.
+    const math::Rect<int>& rect = m_sprite->GetRenderMapping().m_rect;
+    const int32_t side = int32_t(m_sprite->GetSpriteAtlas()->GetPixelWidth());
+    Draw(view, {168 + (rect.x + rect.width / 2) * kSize / side, kRowY + (rect.y + rect.height / 2) * kSize / side},
+         false);
     EXPECT_EQ(view.GetSpriteUnderCursor(), int32_t(m_sprite->GetSpriteHash() & 0xFFFF));
     EXPECT_EQ(view.GetTooltip(),
               "Sprite: Sprite (" + std::to_string(m_sprite->GetSpriteHash() & 0xFFFF) + ")<br>Resolution: 64x64");
