@@ -392,6 +392,11 @@ public:
     // as a zero-terminated CP-1252 string when given. False (nothing sent)
     // without a connection or when it would not fit its length byte.
     bool SendNameMessage(int32_t type, std::initializer_list<uint8_t> prefix, const std::string* name);
+    // A message of the type on the game connection (made when there is none).
+    shared::ClientMessage MakeMessage(int32_t type);
+    void Send(shared::ClientMessage&& message);
+    // The interface area: the toolkit's interface size, else the canvas.
+    void GetInterfaceSize(int32_t& width, int32_t& height);
 
     // ---- Per-account data and the logged-in player ----
     // Records the account (as decimal digits: it becomes a folder name) and
@@ -570,71 +575,32 @@ public:
     void UnpackHiscoresPacket(core::SuperPacket& packet);
     ChatState& GetChatState() { return m_chatState; }
 
-    // ---- The open interface tree ----
-    // The top-level interface becomes group; it is laid out, its animations
-    // reset, its load hooks run and a full redraw asked for.
-    void SetToplevelInterface(int32_t group);
+    // ---- The open interface tree and its layout: the tree does the work ----
     InterfaceTree& GetInterfaceTree() { return m_interfaceTree; }
     const InterfaceTree& GetInterfaceTree() const { return m_interfaceTree; }
-    // The components of a loaded interface group; empty for one not loaded.
-    static const std::vector<std::shared_ptr<vd2lib::IfType>>& LoadedInterfaceGroup(int32_t group);
-    // Redraws the pause-continue component, if any, and forgets it.
-    void ClearPauseContinueComponent();
-    SubInterface& OpenSubinterface(int32_t layer, int32_t group, int32_t type);
-    void CloseSubinterface(int32_t layer, int32_t group, bool unload);
-    // Tells the server (message 8), then closes the modal sub-interfaces
-    // (types 0 and 3) with scripts kept from closing interfaces meanwhile.
-    void CloseModal();
-    // Every sub-interface closed and its group unloaded (a new login).
-    void CloseAllSubinterfaces();
-    // Drops the server flags of every component of the group (sub-component
-    // 0 or more, and -1 for components 1 and up).
-    void PurgeServerActive(int32_t group);
-    // The server flags of the component, or its own default events.
-    int32_t GetActive(const vd2lib::IfType& component) const;
-    // False when the group is not available yet (nothing runs).
-    bool RunHookImmediate(int32_t group, int32_t hookKind);
-    // Runs the hooks of that kind (23 group event, 24 sub change, 26
-    // rebuild) of every component of the list, descending into created
-    // components and open sub-interfaces.
-    bool RunHookLayer(const std::vector<std::shared_ptr<vd2lib::IfType>>& list, int32_t hookKind);
-    // Frame and frame time 0 on every component of an open group.
-    void IfAnimReset(int32_t group);
-    // Flags the component's redraw area when it was drawn in the last
-    // redraw; null is ignored.
-    void ComponentUpdated(const std::shared_ptr<vd2lib::IfType>& component);
-    void ComponentUpdated(const vd2lib::IfType* component);
-    // The layer components of open sub-interfaces in the older format.
-    void LegacyUpdated();
-
-    // ---- Interface layout ----
-    // The top-level interface in the interface size. With runResizeHooks a
-    // component whose size changed (or any, with forceResizeHooks, at the
-    // top of the call) queues its resize hook on the hook queue.
-    void InterfaceCalculateSizeAndPosAll(bool runResizeHooks, bool forceResizeHooks);
-    bool InterfaceCalculateSizeAndPosInterface(int32_t group, int32_t parentWidth, int32_t parentHeight,
-                                               bool runResizeHooks, bool forceResizeHooks);
-    void InterfaceCalculateSizeAndPosComponent(const std::shared_ptr<vd2lib::IfType>& component);
-    void InterfaceCalculateSizeAndPosArray(const std::vector<std::shared_ptr<vd2lib::IfType>>& list, int32_t layerId,
-                                           int32_t parentWidth, int32_t parentHeight, bool runResizeHooks,
-                                           bool forceResizeHooks);
-    void InterfaceCalculateSizeAndPosSubcomponents(const std::vector<std::shared_ptr<vd2lib::IfType>>& list,
-                                                   const std::shared_ptr<vd2lib::IfType>& layer, bool runResizeHooks);
-    void InterfaceCalculateSize(const std::shared_ptr<vd2lib::IfType>& component, int32_t parentWidth, int32_t parentHeight,
-                                bool runResizeHooks, bool forceResizeHooks);
-    static void InterfaceCalculatePosition(vd2lib::IfType& component, int32_t parentWidth, int32_t parentHeight);
-    void InterfacePositionOverlay(const std::shared_ptr<vd2lib::IfType>& root, const vd2lib::IfType& host,
-                                  bool runResizeHooks);
-    // The component's parent: the root of its entity overlay, or its layer.
-    std::shared_ptr<const vd2lib::IfType> GetInterfaceLayer(const vd2lib::IfType& component);
-    // The component registered under the component's id: for a dynamic
-    // child the layer that holds it, from the entity overlays for an overlay
-    // component. Empty for none.
-    std::shared_ptr<vd2lib::IfType> GetParentInterface(const std::shared_ptr<vd2lib::IfType>& component);
-    // Hook requests waiting for the tick's hook run (resize hooks that
-    // layout queued); RunHookQueue runs them in order.
-    std::vector<HookReq>& GetHookQueue() { return m_interfaceTree.m_hookQueue; }
-    void RunHookQueue();
+    SubInterface& OpenSubinterface(int32_t layer, int32_t group, int32_t type) {
+        return m_interfaceTree.OpenSubinterface(layer, group, type);
+    }
+    void CloseSubinterface(int32_t layer, int32_t group, bool unload) {
+        m_interfaceTree.CloseSubinterface(layer, group, unload);
+    }
+    void CloseModal() { m_interfaceTree.CloseModal(); }
+    void PurgeServerActive(int32_t group) { m_interfaceTree.PurgeServerActive(group); }
+    int32_t GetActive(const vd2lib::IfType& component) const { return m_interfaceTree.GetActive(component); }
+    bool RunHookImmediate(int32_t group, int32_t hookKind) { return m_interfaceTree.RunHookImmediate(group, hookKind); }
+    void IfAnimReset(int32_t group) { m_interfaceTree.IfAnimReset(group); }
+    void ComponentUpdated(const std::shared_ptr<vd2lib::IfType>& component) {
+        m_interfaceTree.ComponentUpdated(component);
+    }
+    void ComponentUpdated(const vd2lib::IfType* component) { m_interfaceTree.ComponentUpdated(component); }
+    void LegacyUpdated() { m_interfaceTree.LegacyUpdated(); }
+    void InterfaceCalculateSizeAndPosAll(bool runResizeHooks, bool forceResizeHooks) {
+        m_interfaceTree.InterfaceCalculateSizeAndPosAll(runResizeHooks, forceResizeHooks);
+    }
+    std::shared_ptr<vd2lib::IfType> GetParentInterface(const std::shared_ptr<vd2lib::IfType>& component) {
+        return m_interfaceTree.GetParentInterface(component);
+    }
+    std::vector<HookReq>& GetHookQueue() { return m_interfaceTree.GetHookQueue(); }
 
     // ---- Support operations of the server messages ----
     void SetCameraMode(shared::FollowCameraMode mode) { m_cameraState.SetFollowCameraMode(mode); }
@@ -712,9 +678,6 @@ private:
     std::unique_ptr<ScriptHost> m_scriptHost;
 
     // Game loop.
-    shared::ClientMessage MakeMessage(int32_t type);
-    void Send(shared::ClientMessage&& message);
-    void GetInterfaceSize(int32_t& width, int32_t& height);
     void ReportMouseMovement();
     void ReportClick(int32_t uiWidth, int32_t uiHeight);
     void ReportKeys();
@@ -726,7 +689,7 @@ private:
     // Login attempt.
     AccountData m_accountData;
     ChatState m_chatState;
-    InterfaceTree m_interfaceTree;
+    InterfaceTree m_interfaceTree{*this};
     LoginAttempt m_loginAttempt {*this};
     ComputerSettings m_computerSettings;
 
@@ -818,15 +781,12 @@ private:
 public:
     // A player variable changed: older interfaces are marked for redraw.
     void ClientVar(int32_t id);
-    // How often the older-format sub-interfaces were marked for redraw.
-    int32_t GetLegacyUpdates() const { return m_legacyUpdates; }
     // The stats, run energy and weight, minimap toggle and server tick count.
     ServerValues& GetServerValues() { return m_serverValues; }
     void StampMiscTransmit() { m_serverValues.StampMiscTransmit(m_interfaceTree.m_interfaceLoopCycle); }
 
 private:
     ServerValues m_serverValues;
-    int32_t m_legacyUpdates = 0;
 
     // ---- Cinematic camera and free camera ----
 public:

@@ -161,7 +161,7 @@ void Client::GameLoop() {
     }
     if (!m_frozen) ++m_interfaceTree.m_interfaceLoopCycle;
     // The hooks the tick's interface work queued (resize hooks of layout).
-    RunHookQueue();
+    m_interfaceTree.RunHookQueue();
     DispatchInput();
     SendConnectionTelemetry();
 

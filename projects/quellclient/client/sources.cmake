@@ -7,8 +7,6 @@ list(APPEND QUELLCLIENT_SOURCES
   client/client_cask.cpp
   client/client_chat.cpp
   client/client_game_loop.cpp
-  client/client_interface_layout.cpp
-  client/client_interfaces.cpp
   client/client_load.cpp
   client/client_log.cpp
   client/client_login.cpp
