@@ -79,9 +79,10 @@ Client::~Client() {
     }
     // Without MainQuit the archives go with the loader below: the records
     // read from them and the types' pointers to them go first.
-    if (std::any_of(m_assets.m_archives.begin(), m_assets.m_archives.end(), [](const torvik3::Cask* archive) { return archive != nullptr; })) {
+    if (std::any_of(GetLoadedAssets().m_archives.begin(), GetLoadedAssets().m_archives.end(),
+                    [](const torvik3::Cask* archive) { return archive != nullptr; })) {
         ResetCache();
-        DropArchives();
+        m_assetLoader.DropArchives();
     }
     if (m_madeApplicationContext != nullptr && m_pApplicationContext.get() == m_madeApplicationContext) {
         m_pApplicationContext.reset();

@@ -4,10 +4,10 @@
 // client (Init and Main on the app thread, MainInit, the ticks and MainQuit
 // on the logic thread, Destroy on the app thread after the logic thread has
 // ended) and holds the state the main states work on.
-#include <cstdint>
 #include <array>
-#include <initializer_list>
+#include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <list>
 #include <map>
 #include <memory>
@@ -21,32 +21,52 @@
 #include "hal/file/filename.h"
 #include "hal/input/input_handler.h"
 #include "hal/settings/system_settings.h"
+#include "quellclient/camera/camera_state.h"
+#include "quellclient/chat/chat_state.h"
+#include "quellclient/chat/recent_message_ids.h"
+#include "quellclient/client/client_settings.h"
 #include "quellclient/client/discord_main.h"
+#include "quellclient/client/main_state.h"
+#include "quellclient/client/scheduled_functions.h"
+#include "quellclient/client/sub_interface.h"
+#include "quellclient/clientvars/account_data.h"
+#include "quellclient/clientvars/server_values.h"
+#include "quellclient/config/config_document.h"
+#include "quellclient/connection/game_session.h"
 #include "quellclient/connection/server_connection.h"
 #include "quellclient/fonts/font_loader.h"
 #include "quellclient/input/client_input_handler.h"
-#include "quellclient/login/login_manager.h"
+#include "quellclient/input/input_state.h"
+#include "quellclient/interfaces/interface_tree.h"
+#include "quellclient/loading/asset_loader.h"
 #include "quellclient/loading/graphics_defaults.h"
+#include "quellclient/login/login_attempt.h"
+#include "quellclient/login/login_manager.h"
+#include "quellclient/market/stock_market.h"
+#include "quellclient/messages/transmit_ring.h"
+#include "quellclient/minimenu/minimenu.h"
 #include "quellclient/objsearch/object_search.h"
+#include "quellclient/objsearch/packed_uid.h"
+#include "quellclient/options/computer_settings.h"
 #include "quellclient/options/device_options.h"
 #include "quellclient/options/game_options.h"
-#include "quellclient/objsearch/packed_uid.h"
 #include "quellclient/overlays/entity_overlays.h"
-#include "quellclient/messages/transmit_ring.h"
-#include "quellclient/chat/recent_message_ids.h"
-#include "quellclient/minimenu/minimenu.h"
 #include "quellclient/passcodes/totp_pass_codes.h"
+#include "quellclient/redraw/frame_composer.h"
+#include "quellclient/redraw/screen_areas.h"
+#include "quellclient/scene/build_area.h"
 #include "quellclient/scene/entity_moves.h"
 #include "quellclient/scene/npc_table.h"
-#include "quellclient/scene/build_area.h"
 #include "quellclient/scene/player_table.h"
 #include "quellclient/scene/world_effects.h"
 #include "quellclient/sidebars/side_bars.h"
-#include "quellclient/market/stock_market.h"
+#include "quellclient/sidebars/window_layout.h"
 #include "quellclient/social/social_lists.h"
-#include "quellmark/quellrendercore/render_state.h"
+#include "quellclient/sound/sound_system.h"
 #include "quellclient/telemetry/connection_telemetry.h"
 #include "quellclient/telemetry/endpoint_url_provider.h"
+#include "quellmark/clientlib/javapal/radi_zeved.h"
+#include "quellmark/quellrendercore/render_state.h"
 #include "quellmark/torvik3/cask/cask_types.h"
 #include "quellmark/torvik3/graphics/sprites/pix32.h"
 #include "quellmark/torvik3/graphics/sprites/pix8.h"
@@ -54,34 +74,13 @@
 #include "quellmark/torvik3/shared/follow_camera_mode.h"
 #include "quellmark/torvik3/shared/player_facing_logout_reason.h"
 #include "quellmark/torvik3/shared/server_message.h"
-#include "tvl/containers/array.h"
-#include "quellclient/client/main_state.h"
-#include "quellclient/camera/camera_state.h"
-#include "quellclient/options/computer_settings.h"
-#include "quellclient/loading/classic_store.h"
-#include "quellclient/clientvars/account_data.h"
-#include "quellclient/connection/game_session.h"
-#include "quellclient/chat/chat_state.h"
-#include "quellclient/interfaces/interface_tree.h"
-#include "quellclient/loading/loaded_assets.h"
-#include "quellclient/sound/sound_system.h"
-#include "quellclient/client/client_settings.h"
-#include "quellclient/config/config_document.h"
-#include "quellclient/input/input_state.h"
-#include "quellclient/sidebars/window_layout.h"
-#include "quellclient/clientvars/server_values.h"
-#include "quellclient/client/scheduled_functions.h"
-#include "quellclient/redraw/frame_composer.h"
-#include "quellclient/redraw/screen_areas.h"
-#include "quellclient/login/login_attempt.h"
-#include "quellclient/client/sub_interface.h"
-#include "quellmark/clientlib/javapal/radi_zeved.h"
+#include "quellmark/vd2lib/configdecoder/db_table_index_cache.h"
 #include "quellmark/vd2lib/constants/client_trigger_type.h"
 #include "quellmark/vd2lib/constants/content_mode.h"
 #include "quellmark/vd2lib/constants/engine_mode.h"
 #include "quellmark/vd2lib/shared/route_destination.h"
-#include "quellmark/vd2lib/configdecoder/db_table_index_cache.h"
 #include "quellmark/vd2lib/vartypes/quellmark_var_type.h"
+#include "tvl/containers/array.h"
 
 namespace tvk {
 class QuellClient;
@@ -148,9 +147,6 @@ public:
     static constexpr int CLIENT_VERSION_MAJOR = 216;
     static constexpr int CLIENT_VERSION_MINOR = 1;
     static constexpr const char* BUILD_TYPE = "RELEASE";
-    // The archives the title screen takes its background and sprites from.
-    static constexpr int32_t TITLE_ARCHIVE = 10;
-    static constexpr int32_t SPRITE_ARCHIVE = 8;
     static constexpr int32_t IDLE_PERIOD_MS = 300000;
     // The game port of the live worlds, and the base other worlds add their
     // id to.
@@ -245,7 +241,7 @@ public:
     void InitLogin();
     // Made by FinishInitialization; null before.
     LoginManager* GetLoginManager() const { return m_loginManager.get(); }
-    bool InitCaskRemoteLoader();
+    bool InitCaskRemoteLoader() { return m_assetLoader.InitCaskRemoteLoader(); }
     std::string GetBaseUrl(const std::string& subdomain, bool secure) const {
         return m_configDocument.GetBaseUrl(subdomain, secure);
     }
@@ -253,35 +249,24 @@ public:
     const ConfigDocument& GetConfigDocument() const { return m_configDocument; }
     int32_t GetServerMajorVersion() const { return m_configDocument.GetServerMajorVersion(); }
 
-    // ---- Loading stages, fonts and title-screen assets ----
-    // One stage of loading; stage 15 switches to main state 10.
-    void MainLoad();
-    // The archive from the loader's table (null when it could not be made);
-    // an open error is logged.
+    // ---- Loading stages and configuration reload: the asset loader does the work ----
+    AssetLoader& GetAssetLoader() { return m_assetLoader; }
+    void MainLoad() { m_assetLoader.MainLoad(); }
     torvik3::Cask* OpenCask(torvik3::CaskArchiveId id, bool discardPacked, bool discardUnpacked, bool prefetchAll,
-                            bool optional);
-    void AddPrecacheCASK(torvik3::Cask* archive, const std::string& label);
-    // The weighted sum of the archives' index percentages (100 when all are in).
-    int GetIndexProgress();
-    // A font by its group in the fonts archive, kept once built; font 1
-    // ("p12_full") while the group is not downloaded.
-    jstring::PixfontGeneric& GetFontFromGroupId(int groupId);
-    LoadedAssets& GetLoadedAssets() { return m_assets; }
-    const LoadedAssets& GetLoadedAssets() const { return m_assets; }
-
-    // ---- Configuration reload ----
-    // Throws away everything loaded from the classic store, sets up a new
-    // classic loader and resource provider and loads again from stage 0 (main
-    // state 2). Ends the process with exit code -1 when the new loader cannot
-    // be set up. Logic thread.
-    void ReloadConfigs();
-    // Empties the classic config caches the client resets (the list in the config decoder library).
-    void ResetCache();
-    // Drops the unpacked bytes of every file of every open archive.
-    void DiscardCASKData();
-    void ResetSprites();
-    ClassicStore& GetClassicStore() { return m_classicStore; }
-    const ClassicStore& GetClassicStore() const { return m_classicStore; }
+                            bool optional) {
+        return m_assetLoader.OpenCask(id, discardPacked, discardUnpacked, prefetchAll, optional);
+    }
+    void AddPrecacheCASK(torvik3::Cask* archive, const std::string& label) {
+        m_assetLoader.AddPrecacheCASK(archive, label);
+    }
+    jstring::PixfontGeneric& GetFontFromGroupId(int groupId) { return m_assetLoader.GetFontFromGroupId(groupId); }
+    LoadedAssets& GetLoadedAssets() { return m_assetLoader.GetAssets(); }
+    const LoadedAssets& GetLoadedAssets() const { return m_assetLoader.GetAssets(); }
+    void ReloadConfigs() { m_assetLoader.ReloadConfigs(); }
+    static void ResetCache() { AssetLoader::ResetCache(); }
+    ClassicStore& GetClassicStore() { return m_assetLoader.GetClassicStore(); }
+    const ClassicStore& GetClassicStore() const { return m_assetLoader.GetClassicStore(); }
+    torvik3::Cask* GetClientScripts() const { return m_assetLoader.GetClientScripts(); }
 
     // ---- Log file, crash dump and build information ----
     // App thread, once before the logic thread exists: this run's log file.
@@ -668,11 +653,6 @@ public:
     int32_t GlEntityFace(ClientEntity& entity) { return m_entityMoves.GlEntityFace(entity); }
     void GlEntityAnim(ClientEntity& entity) { m_entityMoves.GlEntityAnim(entity); }
 
-    // ---- Client scripts ----
-    // The client-script archive (null before the archives are opened).
-    torvik3::Cask* GetClientScripts() const { return m_assets.m_archives[CLIENT_SCRIPT_ARCHIVE]; }
-    static constexpr int32_t CLIENT_SCRIPT_ARCHIVE = 12;
-
 private:
     // The script runner's view of this client, installed while it lives.
     std::unique_ptr<ScriptHost> m_scriptHost;
@@ -731,7 +711,6 @@ private:
     console::Console* m_console = nullptr;
     QuellClient& m_quellClient;
     bool m_renderDeviceNotReady = false;
-    SystemSettings m_systemSettings;
     bool m_frozen = false;
     ClientInputHandler m_inputHandler {*this};
     InputState m_inputState;
@@ -742,18 +721,7 @@ private:
     // The process-wide application context this client made: it refers to this
     // client's store integration, so it goes when the client does.
     ApplicationContext* m_madeApplicationContext = nullptr;
-    // Lists first: they read through the provider and the config archive.
-    void ReleaseVarTypes();
-    ClassicStore m_classicStore;
-    // The archives go; the config types, which hold them class-wide, are
-    // told there are none.
-    void DropArchives();
-
-    // Loading stages.
-    bool LoadSpriteSets();
-    void InitConfigTypes();
-    void InitLateConfigTypes();
-    LoadedAssets m_assets;
+    AssetLoader m_assetLoader{*this};
     StockMarket m_stockMarket;
     int32_t m_brightnessChanges = 0;
     float m_appliedGamma = -1.0f;  // without a toolkit: the last gamma applied

@@ -115,6 +115,7 @@ private:
 
     // The client's own code works on these fields directly.
     friend class Client;
+    friend class AssetLoader;
 
     Client& m_client;
     bool m_jinglePlaying = false;
