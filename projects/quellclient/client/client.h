@@ -188,7 +188,7 @@ public:
     void MainLoop() override;
     void MainRedraw(bool fullRedraw, float tickFraction) override;
     void MainQuit() override;
-    bool NotifyResize(bool safeAreaChanged) override;
+    bool NotifyResize(bool) override { return m_windowLayout.NotifyResize(); }
     // id -1 asks for a new identifier; a function already under the id is
     // replaced. Due interval ms from now; returns the identifier.
     int64_t AddScheduledFunction(const std::function<bool()>& function, uint64_t intervalMs, int64_t id);
@@ -407,43 +407,22 @@ public:
     ObjectSearch& GetObjectSearch() { return m_objectSearch; }
     PackedUID& GetPackedUID() { return m_packedUID; }
 
-    // ---- Side bars and entity overlays ----
-    // Queued for the next frame; a full queue is refused in the chat.
-    void RequestOpenPopoutSideBar(sidebars::SideBarData data);
-    void RequestClosePopoutSideBar(int32_t id);
+    // ---- Side bars, window mode and entity overlays: the window layout does the work ----
     WindowLayout& GetWindowLayout() { return m_windowLayout; }
-    // The canvas size for the window mode (the resizable layout follows the
-    // window, up to 7680 x 2160; a fixed layout is the minimum width by 503
-    // times the screen's zoom), reported to the server once connected.
-    void OnWindowModeChanged();
-    // Message 90: the window mode, then the canvas width and height.
-    bool SendWindowMode();
-    // The redraw's call: the mode change once the resize deadline has passed,
-    // in main states below 11, 20 and 30. True when it was applied.
-    bool ApplyWindowModeWhenDue(int64_t nowMs);
-    // Store the option and run its change handler, as the option store does.
-    void SetWindowMode(int32_t mode);
-    void SetWindowTopmost(bool topmost);
-    // With notify the window mode is applied again (the size options'
-    // handler); a size the frame reports is recorded without it.
-    void SetWindowWidth(int32_t width, bool notify);
-    void SetWindowHeight(int32_t height, bool notify);
-    void OnWindowTopmostChanged();
-    // Carries out the queued side-bar requests against the window as the
-    // render thread last reported it, with its pending changes folded in.
-    void ProcessSideBarRequests();
-    // Closes every side bar at once (the title screen opening).
-    void ClearSideBars();
-    // Not when the window is maximized or (about to be) full screen, nor
-    // before the render thread has reported a window.
+    void RequestOpenPopoutSideBar(sidebars::SideBarData data) { m_windowLayout.RequestOpenPopoutSideBar(data); }
+    void RequestClosePopoutSideBar(int32_t id) { m_windowLayout.RequestClosePopoutSideBar(id); }
+    void OnWindowModeChanged() { m_windowLayout.OnWindowModeChanged(); }
+    bool SendWindowMode() { return m_windowLayout.SendWindowMode(); }
+    void OnWindowTopmostChanged() { m_windowLayout.OnWindowTopmostChanged(); }
+    void ProcessSideBarRequests() { m_windowLayout.ProcessSideBarRequests(); }
+    void ClearSideBars() { m_windowLayout.ClearSideBars(); }
     static bool ShouldExpandWindowForSideBars(const RenderState::WindowProperties& properties,
-                                              const RenderState::WindowSetOptions& options);
+                                              const RenderState::WindowSetOptions& options) {
+        return WindowLayout::ShouldExpandWindowForSideBars(properties, options);
+    }
     // Side-bar requests first, then the game shell's own check.
     void CheckResize() override;
-    // The interface quality option (always notifying) and its handler, which
-    // gives it to the pixel toolkit.
-    void SetUIQuality(ScaledUIQuality quality);
-    void OnScaledUIQualityChanged();
+    void OnScaledUIQualityChanged() { m_windowLayout.OnScaledUIQualityChanged(); }
     EntityOverlays& GetEntityOverlays() { return m_entityOverlays; }
 
     // ---- Short-lived scene objects ----
@@ -688,7 +667,7 @@ private:
     int32_t m_viewportDrawY = -1;
 
     ClientMessageSink* m_clientMessageSink = nullptr;
-    WindowLayout m_windowLayout;
+    WindowLayout m_windowLayout{*this};
     EntityOverlays m_entityOverlays;
     WorldEffects m_worldEffects {*this};
     const ObjTypeSearchSource* m_objTypeSearchSource = nullptr;
