@@ -106,6 +106,9 @@ public:
 
     // ---- The drawn camera and the follow camera's focus ----
     const CameraPlace& GetCamera() const { return m_camera; }
+    // The yaw target the drawn camera reaches the short way from its yaw;
+    // it may lie outside 0..2047.
+    int32_t WrapYawAngle(int32_t yaw) const;
     void SetCamera(const CameraPlace& place) { m_camera = place; }
     const CameraPlace& GetCameraReturn() const { return m_cameraReturn; }
     void SetCameraReturn(const CameraPlace& place) { m_cameraReturn = place; }

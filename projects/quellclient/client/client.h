@@ -568,15 +568,9 @@ public:
 
     // ---- Support operations of the server messages ----
     void SetCameraMode(shared::FollowCameraMode mode) { m_cameraState.SetFollowCameraMode(mode); }
-    // The yaw target the drawn camera reaches the short way from its yaw;
-    // it may lie outside 0..2047.
-    int32_t WrapYawAngle(int32_t yaw) const;
+    int32_t WrapYawAngle(int32_t yaw) const { return m_cameraState.WrapYawAngle(yaw); }
     void EnableClanVarValues() { m_serverValues.EnableClanVarValues(); }
-    // The music manager cleared its requests: the server hears of the song
-    // that ended (message 92) while music is audible and no jingle plays.
-    void OnMidiEnd(int32_t song);
-    // The music manager's listener: OnMidiEnd of the client, when there is one.
-    static void SongEnded(int group);
+    void OnMidiEnd(int32_t song) { m_soundSystem.OnMidiEnd(song); }
     // The store's master volume then scales the music at once.
     void SetDeviceOptions(std::unique_ptr<option::DeviceOptions> options);
     // App thread: the window's new placement, handed to the device options
@@ -727,10 +721,9 @@ private:
     // ---- Variables, stats and the single values the server sets ----
 public:
     // A player variable changed: older interfaces are marked for redraw.
-    void ClientVar(int32_t id);
+    void ClientVar(int32_t) { m_interfaceTree.LegacyUpdated(); }
     // The stats, run energy and weight, minimap toggle and server tick count.
     ServerValues& GetServerValues() { return m_serverValues; }
-    void StampMiscTransmit() { m_serverValues.StampMiscTransmit(m_interfaceTree.m_interfaceLoopCycle); }
 
 private:
     ServerValues m_serverValues;

@@ -12,7 +12,6 @@ list(APPEND QUELLCLIENT_SOURCES
   client/client_main_loop.cpp
   client/client_players.cpp
   client/client_redraw.cpp
-  client/client_server_values.cpp
   client/client_services.cpp
   client/client_social.cpp
   client/client_teleport.cpp
