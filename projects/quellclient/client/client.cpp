@@ -51,8 +51,7 @@ const char* const Client::USAGE_TEXT =
     "--frame <x>,<y>,<width>,<height>     Specfiy the frame size with four numbers\n"
     "--configURI <server>                 Specify a URL to use when fetch the JavConfig\n";
 
-Client::Client(QuellClient& app)
-    : m_quellClient(app) {
+Client::Client(QuellClient& app) : m_quellClient(app), m_deviceFeedback(*this, app) {
     TVK_ASSERT_MSG(m_pMyThis == nullptr, "a second client object");
     m_pMyThis = this;
     m_settings.m_liveConfigUrl = std::string(TVK_WEB_SERVICE_BASE) + "/jav_config.ws?m=0";

@@ -48,6 +48,7 @@
 #include "quellclient/objsearch/object_search.h"
 #include "quellclient/objsearch/packed_uid.h"
 #include "quellclient/options/computer_settings.h"
+#include "quellclient/options/device_feedback.h"
 #include "quellclient/options/device_options.h"
 #include "quellclient/options/game_options.h"
 #include "quellclient/overlays/entity_overlays.h"
@@ -598,15 +599,10 @@ public:
     bool OpenServerURL(const std::string& address);
     // The market's offers and the player's slots as the server last sent them.
     StockMarket& GetStockMarket() { return m_stockMarket; }
-    // Haptic feedback: presets 4 to 6 are raised to 4 + the strength option;
-    // the call is handed to the application thread. Returns the preset used.
-    int32_t Vibrate(int32_t preset);
-    static int32_t HapticPresetFor(int32_t preset, int32_t strength);
-    // The brightness option changed to gamma: the toolkit, the colour table,
-    // the texture cache, the object sprites and a built map follow. Nothing
-    // happens when the toolkit already has that gamma. False then.
-    bool OnBrightnessChanged(float gamma);
-    int32_t GetBrightnessChanges() const { return m_brightnessChanges; }
+    // Haptics and brightness: the device feedback does the work.
+    DeviceFeedback& GetDeviceFeedback() { return m_deviceFeedback; }
+    int32_t Vibrate(int32_t preset) { return m_deviceFeedback.Vibrate(preset); }
+    bool OnBrightnessChanged(float gamma) { return m_deviceFeedback.OnBrightnessChanged(gamma); }
 
     // ---- NPCs: the NPC updates and every entity's per-tick moves ----
     NpcTable& GetNpcTable() { return m_npcTable; }
@@ -696,8 +692,7 @@ private:
     ApplicationContext* m_madeApplicationContext = nullptr;
     AssetLoader m_assetLoader{*this};
     StockMarket m_stockMarket;
-    int32_t m_brightnessChanges = 0;
-    float m_appliedGamma = -1.0f;  // without a toolkit: the last gamma applied
+    DeviceFeedback m_deviceFeedback;
 
     // ---- Players: the table the player update keeps ----
 public:
