@@ -4,55 +4,36 @@
 // client (Init and Main on the app thread, MainInit, the ticks and MainQuit
 // on the logic thread, Destroy on the app thread after the logic thread has
 // ended) and holds the state the main states work on.
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
-#include <list>
-#include <map>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
-#include "constants/constants.h"
-#include "game/shared/chat/word_pack.h"
-#include "game/shared/host_platform_stats.h"
-#include "hal/file/filename.h"
-#include "hal/input/input_handler.h"
-#include "hal/settings/system_settings.h"
 #include "quellclient/camera/camera_state.h"
 #include "quellclient/chat/chat_state.h"
-#include "quellclient/chat/recent_message_ids.h"
 #include "quellclient/client/client_settings.h"
 #include "quellclient/client/discord_main.h"
 #include "quellclient/client/main_state.h"
 #include "quellclient/client/scheduled_functions.h"
-#include "quellclient/client/sub_interface.h"
 #include "quellclient/clientvars/account_data.h"
 #include "quellclient/clientvars/server_values.h"
 #include "quellclient/config/config_document.h"
 #include "quellclient/connection/game_session.h"
-#include "quellclient/connection/server_connection.h"
-#include "quellclient/fonts/font_loader.h"
-#include "quellclient/input/client_input_handler.h"
 #include "quellclient/input/input_state.h"
 #include "quellclient/interfaces/interface_tree.h"
 #include "quellclient/loading/asset_loader.h"
-#include "quellclient/loading/graphics_defaults.h"
 #include "quellclient/login/login_attempt.h"
 #include "quellclient/login/login_manager.h"
 #include "quellclient/market/stock_market.h"
-#include "quellclient/messages/transmit_ring.h"
 #include "quellclient/minimenu/minimenu.h"
 #include "quellclient/objsearch/object_search.h"
 #include "quellclient/objsearch/packed_uid.h"
 #include "quellclient/options/computer_settings.h"
 #include "quellclient/options/device_feedback.h"
-#include "quellclient/options/device_options.h"
 #include "quellclient/options/game_options.h"
 #include "quellclient/overlays/entity_overlays.h"
-#include "quellclient/passcodes/totp_pass_codes.h"
 #include "quellclient/redraw/frame_composer.h"
 #include "quellclient/redraw/screen_areas.h"
 #include "quellclient/scene/build_area.h"
@@ -60,28 +41,14 @@
 #include "quellclient/scene/npc_table.h"
 #include "quellclient/scene/player_table.h"
 #include "quellclient/scene/world_effects.h"
-#include "quellclient/sidebars/side_bars.h"
 #include "quellclient/sidebars/window_layout.h"
 #include "quellclient/social/social_lists.h"
 #include "quellclient/sound/sound_system.h"
 #include "quellclient/telemetry/connection_telemetry.h"
 #include "quellclient/telemetry/endpoint_url_provider.h"
 #include "quellmark/clientlib/javapal/radi_zeved.h"
-#include "quellmark/quellrendercore/render_state.h"
-#include "quellmark/torvik3/cask/cask_types.h"
-#include "quellmark/torvik3/graphics/sprites/pix32.h"
-#include "quellmark/torvik3/graphics/sprites/pix8.h"
-#include "quellmark/torvik3/shared/client_message.h"
-#include "quellmark/torvik3/shared/follow_camera_mode.h"
 #include "quellmark/torvik3/shared/player_facing_logout_reason.h"
-#include "quellmark/torvik3/shared/server_message.h"
-#include "quellmark/vd2lib/configdecoder/db_table_index_cache.h"
-#include "quellmark/vd2lib/constants/client_trigger_type.h"
-#include "quellmark/vd2lib/constants/content_mode.h"
-#include "quellmark/vd2lib/constants/engine_mode.h"
 #include "quellmark/vd2lib/shared/route_destination.h"
-#include "quellmark/vd2lib/vartypes/quellmark_var_type.h"
-#include "tvl/containers/array.h"
 
 namespace tvk {
 class QuellClient;
@@ -91,46 +58,22 @@ namespace tvk::console {
 class Console;
 }
 
-namespace tvk::game {
-class VarContainerSparse;
-}
-
 namespace tvk::quellmark {
 
 class ClientMessageSink;
 class ClientPlayer;
 struct HookReq;
 struct AppearanceRules;
-class ClientVarValues;
 class ScriptHost;
-class FriendSystem;
-class HiscoresManager;
 class LogFileSink;
-namespace social {
-class FriendChatChannel;
-}
 namespace vd2lib {
 class IfType;
 }
-namespace vd2lib::social {
-class ClanChannel;
-class ClanSettings;
-}
 namespace torvik3 {
 class Cask;
-class CaskLoader;
 }
 namespace configdecoder {
 class SeqType;
-}
-namespace sound {
-class TvkFX;
-class Decimator;
-class Mixer;
-class PCMPlayer;
-}
-namespace midi2 {
-class MidiPlayerMainThread;
 }
 namespace graphics {
 class Pix2D;
