@@ -148,7 +148,6 @@ public:
     void ClientGameInit();
     void DeriveTOTPMode(bool afterCodeEntry);
     void PcmPlayerService() {}
-    int32_t GetLoopCycle() const { return m_gameSession.GetLoopCycle(); }
     bool Frozen() const { return m_frozen; }
     void SetFrozen(bool frozen) { m_frozen = frozen; }
 
@@ -170,7 +169,6 @@ public:
     ClientInputHandler& GetInputHandler() { return m_inputHandler; }
     InputState& GetInputState() { return m_inputState; }
     const InputState& GetInputState() const { return m_inputState; }
-    bool IsPlayerAdmin() const { return m_inputState.IsPlayerAdmin(); }
     // Puts the chat history's copy text on the system clipboard; false when
     // the system did not take it.
     bool CopyToClipboard();
@@ -186,12 +184,8 @@ public:
     // Made by FinishInitialization; null before.
     LoginManager* GetLoginManager() const { return m_loginManager.get(); }
     bool InitCaskRemoteLoader() { return m_assetLoader.InitCaskRemoteLoader(); }
-    std::string GetBaseUrl(const std::string& subdomain, bool secure) const {
-        return m_configDocument.GetBaseUrl(subdomain, secure);
-    }
     ConfigDocument& GetConfigDocument() { return m_configDocument; }
     const ConfigDocument& GetConfigDocument() const { return m_configDocument; }
-    int32_t GetServerMajorVersion() const { return m_configDocument.GetServerMajorVersion(); }
 
     // ---- Loading stages and configuration reload: the asset loader does the work ----
     AssetLoader& GetAssetLoader() { return m_assetLoader; }
@@ -223,9 +217,6 @@ public:
     void SetHighMem();
     ClientSettings& GetSettings() { return m_settings; }
     const ClientSettings& GetSettings() const { return m_settings; }
-    bool GetLowMem() const { return m_settings.GetLowMem(); }
-    int32_t GetWorldId() const { return m_settings.GetWorldId(); }
-    const std::vector<int>& GetDeepLinkingIDs() const { return m_settings.GetDeepLinkingIDs(); }
     // The world id, remembered as the last world in the device options too.
     void SetWorldId(int32_t id);
     DiscordMain* GetDiscord() const { return m_discord.get(); }
@@ -340,7 +331,6 @@ public:
     // Message 15 with the pending report, then the report counts as sent;
     // nothing without a pending report or a connection. The game loop's call.
     bool SendConnectionTelemetry();
-    int64_t GetAccountID() const { return m_accountData.GetAccountId(); }
     const EndpointURLProvider& GetEndpointURLProvider() const { return m_endpointURLProvider; }
 
     // ---- Object search and packed identifier ----
@@ -373,18 +363,13 @@ public:
     // ---- World effects: the hint arrow and the map flag ----
     WorldEffects& GetWorldEffects() { return m_worldEffects; }
     void SetPlayerDestination(int32_t x, int32_t z) { m_worldEffects.SetPlayerDestination(x, z); }
-    highlight::HighlightManager& GetHighlightManager() { return m_worldEffects.GetHighlightManager(); }
 
     // ---- Ground under entities ----
     // The ground height at fine coordinates of a level, the level above on
     // a bridge tile; 0 off the build area (ClientBuild::GetAvH).
     int32_t GetAvH(int32_t x, int32_t z, int32_t level) const;
 
-    // ---- Build area: zone sources, ground objects, location changes, zone messages ----
-    bool IsMapBuildRegionMode() const { return m_buildArea.IsRegionMode(); }
-    const vd2lib::CoordZoneSource& GetMapBuildRegionZoneSource(int32_t level, int32_t zoneX, int32_t zoneZ) const {
-        return m_buildArea.GetRegionZoneSource(level, zoneX, zoneZ);
-    }
+    // ---- Build area: ground objects, location changes, zone messages ----
     // One zone message of an id sent on its own (0-11; any other is ignored).
     bool ZonePacket(int32_t id, core::SuperPacket& packet);
     LocChange& LocChangeCreate(int32_t level, int32_t x, int32_t z, int32_t layer, int32_t id, int32_t shape,
@@ -413,10 +398,6 @@ public:
 
     // ---- Sound and music: the sound system plays them ----
     SoundSystem& GetSoundSystem() { return m_soundSystem; }
-    int32_t GetFinalWaveVolume() const { return m_soundSystem.GetFinalWaveVolume(); }
-    int32_t GetFinalMidiVolume() const { return m_soundSystem.GetFinalMidiVolume(); }
-    int32_t GetFinalAmbientVolume() const { return m_soundSystem.GetFinalAmbientVolume(); }
-    torvik3::Cask* GetMidi() const { return m_soundSystem.GetMidi(); }
     void PlaySong(int32_t song) { m_soundSystem.PlaySong(song); }
     void PlayJingle(int32_t jingle, int32_t lengthMs) { m_soundSystem.PlayJingle(jingle, lengthMs); }
     void PlaySynth(int32_t sound, int32_t loops, int32_t delay) { m_soundSystem.PlaySynth(sound, loops, delay); }
@@ -433,7 +414,6 @@ public:
     void TriggerSeqSound(int32_t packed, int32_t x, int32_t z) { m_soundSystem.TriggerSeqSound(packed, x, z); }
     void GlDoSoundsQueue() { m_soundSystem.GlDoSoundsQueue(); }
     void OnMidiVolumeChanged() { m_soundSystem.OnMidiVolumeChanged(); }
-    SoundSystem::TvkFxArray* GetTvkFx() const { return m_soundSystem.GetTvkFx(); }
     option::GameOptions& GetGameOptions() { return *m_gameOptions; }
     // The right-click menu.
     minimenu::Minimenu& GetMinimenu() { return m_minimenu; }
@@ -453,12 +433,7 @@ public:
     CameraState& GetCameraState() { return m_cameraState; }
     const CameraState& GetCameraState() const { return m_cameraState; }
     void ForcePlayerCameraPosition(int32_t pitch, int32_t yaw) { m_cameraState.ForcePlayerCameraPosition(pitch, yaw); }
-    int32_t GetAdjustedCameraZoom(int32_t zoom, int32_t viewportHeight) const {
-        return m_cameraState.GetAdjustedCameraZoom(zoom, viewportHeight);
-    }
     movement::ExactTileDestination CreateExactTileDestination(int32_t x, int32_t z);
-    // NPCs in the last NPC update's list.
-    int32_t GetNPCCount() const { return m_npcTable.GetCount(); }
 
     // ---- Friends, ignores and channels ----
     // The friend and ignore lists, the friend chat and the clan records.
@@ -552,8 +527,6 @@ public:
     const NpcTable& GetNpcTable() const { return m_npcTable; }
     bool GetNPCPos(bool largeView, core::SuperPacket& packet) { return m_npcTable.ApplyUpdate(largeView, packet); }
     void DestroyNpc(int32_t index) { m_npcTable.DestroyNpc(index); }
-    int32_t GetLastNpcNum() const { return m_npcTable.GetCount(); }
-    int32_t GetLastNpcId(int32_t position) const { return m_npcTable.GetLastNpcId(position); }
     void GlMoveNpcs() { m_npcTable.GlMoveNpcs(); }
     // Counts down the players' and the NPCs' overhead text.
     void GlTimeoutChat() {
@@ -650,8 +623,6 @@ public:
     // last, as route points.
     void InjectRoutePoints(ClientPlayer& player, int32_t x, int32_t z, uint8_t speed);
     void GlMovePlayers() { m_playerTable.GlMovePlayers(); }
-    bool GdmGetSpecialArea() const { return m_playerTable.IsSpecialArea(); }
-    bool IsVerboseLogging() const { return m_settings.IsVerboseLogging(); }
 
 private:
     PlayerTable m_playerTable {*this};

@@ -191,7 +191,7 @@ void AssetLoader::InitConfigTypes() {
     FloType::Init(config);
     FluType::Init(config);
     IdkType::Init(config, models);
-    LocType::Init(config, models, m_client.GetLowMem());
+    LocType::Init(config, models, m_client.GetSettings().GetLowMem());
     NpcType::Init(config, models);
     StructType::Init(config);
     // The stack-count font is not loaded yet at this stage.

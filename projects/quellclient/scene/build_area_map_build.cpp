@@ -143,7 +143,8 @@ void BuildArea::StartRebuild(int32_t centreZoneX, int32_t centreZoneZ, bool only
 
 bool BuildArea::RebuildAccepted(int32_t centreZoneX, int32_t centreZoneZ, bool onlyWhenMoved) const {
     if (onlyWhenMoved && centreZoneX == m_centreZoneX && centreZoneZ == m_centreZoneZ) {
-        if (m_client.IsVerboseLogging()) LOG_INFO("Ignoring duplicate build coordinates: %i, %i", centreZoneX, centreZoneZ);
+        if (m_client.GetSettings().IsVerboseLogging())
+            LOG_INFO("Ignoring duplicate build coordinates: %i, %i", centreZoneX, centreZoneZ);
         return false;
     }
     if (!m_client.IsGameConnected()) {
@@ -154,7 +155,8 @@ bool BuildArea::RebuildAccepted(int32_t centreZoneX, int32_t centreZoneZ, bool o
 }
 
 void BuildArea::EnterRebuild(int32_t centreZoneX, int32_t centreZoneZ) {
-    if (m_client.IsVerboseLogging()) LOG_INFO("Got new build coordinates: %i, %i", centreZoneX, centreZoneZ);
+    if (m_client.GetSettings().IsVerboseLogging())
+        LOG_INFO("Got new build coordinates: %i, %i", centreZoneX, centreZoneZ);
     m_centreZoneX = centreZoneX;
     m_centreZoneZ = centreZoneZ;
     m_client.SetMainState(STATE_MAP_BUILD);
@@ -271,7 +273,7 @@ void BuildArea::MapBuildLoop() {
     for (CaskPacketPtr& data : m_groundData) data.reset();
     for (CaskPacketPtr& data : m_locationData) data.reset();
     for (CaskPacketPtr& data : m_environmentData) data.reset();
-    if (m_client.IsVerboseLogging()) LOG_INFO("done build");
+    if (m_client.GetSettings().IsVerboseLogging()) LOG_INFO("done build");
 
     m_cacheHints.clear();
     if (!m_regionMode) {

@@ -107,7 +107,7 @@ TEST_F(ServiceMessagesTest, TransferToABetaWorldEntersTheWorldHopAndSwitches) {
     Run();
     EXPECT_EQ(client().GetMainState(), STATE_WORLD_HOP);
     EXPECT_EQ(client().GetGameConnection(), nullptr);
-    EXPECT_EQ(client().GetWorldId(), 77);
+    EXPECT_EQ(client().GetSettings().GetWorldId(), 77);
     EXPECT_EQ(client().GetSettings().GetGameHost(), "beta.example");
     EXPECT_EQ(client().GetConfigDocument().GetWorldFlags(), 0x10000);
     EXPECT_EQ(client().GetConfigDocument().GetCacheDirSuffix(), Client::BETA_CACHE_DIR_SUFFIX);
