@@ -63,7 +63,6 @@ namespace tvk::quellmark {
 class ClientMessageSink;
 class ClientPlayer;
 struct HookReq;
-struct AppearanceRules;
 class ScriptHost;
 class LogFileSink;
 namespace vd2lib {
@@ -334,10 +333,9 @@ public:
     const EndpointURLProvider& GetEndpointURLProvider() const { return m_endpointURLProvider; }
 
     // ---- Object search and packed identifier ----
-    // The object types the search reads; none installed finds nothing.
-    void SetObjTypeSearchSource(const ObjTypeSearchSource* source) { m_objTypeSearchSource = source; }
-    // Returns the count the search command pushes (-1: more than 250).
-    int32_t FindObjects(const std::string& query, bool tradeableOnly);
+    int32_t FindObjects(const std::string& query, bool tradeableOnly) {
+        return m_objectSearch.FindObjects(query, tradeableOnly);
+    }
     ObjectSearch& GetObjectSearch() { return m_objectSearch; }
     PackedUID& GetPackedUID() { return m_packedUID; }
 
@@ -422,12 +420,12 @@ public:
     int32_t GetCurrentLevel() const { return m_currentLevel; }
     void SetCurrentLevel(int32_t level) { m_currentLevel = level & 3; }
 
-    // Places the follow camera orbiting the point (x, y, z) at the zoomed
-    // distance, or only the return record while the cinematic camera runs;
-    // a staff member in free-camera mode is moved to where it looks.
-    void CamFollow(int32_t x, int32_t y, int32_t z, int32_t pitch, int32_t yaw, int32_t zoomA, int32_t zoomB);
-    // Client message 27: the move of a staff member to a world tile.
-    void TelePlayer(int32_t x, int32_t z, int32_t level, bool withFreecamKey);
+    void CamFollow(int32_t x, int32_t y, int32_t z, int32_t pitch, int32_t yaw, int32_t zoomA, int32_t zoomB) {
+        m_cameraState.CamFollow(x, y, z, pitch, yaw, zoomA, zoomB);
+    }
+    void TelePlayer(int32_t x, int32_t z, int32_t level, bool withFreecamKey) {
+        m_cameraState.TelePlayer(x, z, level, withFreecamKey);
+    }
 
     // ---- Camera and route destination ----
     CameraState& GetCameraState() { return m_cameraState; }
@@ -575,8 +573,7 @@ private:
     ClientMessageSink* m_clientMessageSink = nullptr;
     WindowLayout m_windowLayout{*this};
     EntityOverlays m_entityOverlays;
-    WorldEffects m_worldEffects {*this};
-    const ObjTypeSearchSource* m_objTypeSearchSource = nullptr;
+    WorldEffects m_worldEffects{*this};
     ObjectSearch m_objectSearch;
     PackedUID m_packedUID;
     movement::ExactTileDestination m_exactTileDestination;
@@ -616,12 +613,12 @@ public:
     const PlayerTable& GetPlayerTable() const { return m_playerTable; }
     ClientPlayer& CreatePlayer(int32_t index) { return m_playerTable.CreatePlayer(index); }
     void DestroyPlayer(int32_t index) { m_playerTable.DestroyPlayer(index); }
-    AppearanceRules GetAppearanceRules() const;
-    // Starts a sequence on a player unless the running one has priority.
-    void TriggerPlayerAnim(ClientPlayer& player, int32_t sequence, int32_t delay);
-    // The path tiles of a run from the player's tile to (x, z), all but the
-    // last, as route points.
-    void InjectRoutePoints(ClientPlayer& player, int32_t x, int32_t z, uint8_t speed);
+    void TriggerPlayerAnim(ClientPlayer& player, int32_t sequence, int32_t delay) {
+        PlayerTable::TriggerPlayerAnim(player, sequence, delay);
+    }
+    void InjectRoutePoints(ClientPlayer& player, int32_t x, int32_t z, uint8_t speed) {
+        PlayerTable::InjectRoutePoints(player, x, z, speed);
+    }
     void GlMovePlayers() { m_playerTable.GlMovePlayers(); }
 
 private:
@@ -650,8 +647,7 @@ public:
     void ForceRecentreFreecam() { m_cameraState.ForceRecentreFreecam(); }
     void CheckRecentreFreecam() { m_cameraState.CheckRecentreFreecam(); }
     void GlFollowCamera() { m_cameraState.GlFollowCamera(); }
-    // Client message 75 and the follow camera back.
-    void ExitFreecamMode();
+    void ExitFreecamMode() { m_cameraState.ExitFreecamMode(); }
 
 private:
     CameraState m_cameraState {*this};

@@ -10,11 +10,9 @@ list(APPEND QUELLCLIENT_SOURCES
   client/client_login.cpp
   client/client_login_done.cpp
   client/client_main_loop.cpp
-  client/client_players.cpp
   client/client_redraw.cpp
   client/client_services.cpp
   client/client_social.cpp
-  client/client_teleport.cpp
   client/client_world.cpp
   client/scheduled_functions.cpp)
 list(APPEND QUELLCLIENT_TESTS

@@ -580,7 +580,7 @@ bool ReceivePlayerPositions::GetAbsolutePlayerPositions(Client& client, SuperPac
 void ReceivePlayerPositions::ApplyCachedAppearance(Client& client, int32_t index, ClientPlayer& player) {
     const std::shared_ptr<GamePacket>& cached = m_apCache[size_t(index)];
     if (!cached) return;
-    if (!player.SetAppearance(*cached, client.GetAppearanceRules())) return;
+    if (!player.SetAppearance(*cached, client.GetPlayerTable().GetAppearanceRules())) return;
     if (index == client.GetPlayerTable().GetLocalPlayerIndex()) QuellmarkClientError::Get().SetUserName(player.GetName());
 }
 
@@ -634,7 +634,7 @@ void ReceivePlayerPositions::ApplyExtend(Client& client, const PlayerExtendedInf
     const int32_t loopCycle = client.GetGameSession().GetLoopCycle();
     if (info.appearance) {
         m_apCache[size_t(index)] = info.appearance;
-        if (player.SetAppearance(*info.appearance, client.GetAppearanceRules())) {
+        if (player.SetAppearance(*info.appearance, client.GetPlayerTable().GetAppearanceRules())) {
             if (index == client.GetPlayerTable().GetLocalPlayerIndex()) QuellmarkClientError::Get().SetUserName(player.GetName());
         } else {
             LOG_WARN("Player %d appearance block of %u bytes does not decode", index,

@@ -17,6 +17,7 @@ list(APPEND QUELLCLIENT_SOURCES
   scene/map_spot_anim.cpp
   scene/npc_table.cpp
   scene/player_table.cpp
+  scene/player_table_rules.cpp
   scene/receive_player_positions.cpp
   scene/spot_anim_look.cpp
   scene/world_effect_scene.cpp
