@@ -536,11 +536,43 @@ public:
     int32_t GlEntityFace(ClientEntity& entity) { return m_entityMoves.GlEntityFace(entity); }
     void GlEntityAnim(ClientEntity& entity) { m_entityMoves.GlEntityAnim(entity); }
 
+    // ---- Players: the table the player update keeps ----
+    PlayerTable& GetPlayerTable() { return m_playerTable; }
+    const PlayerTable& GetPlayerTable() const { return m_playerTable; }
+    ClientPlayer& CreatePlayer(int32_t index) { return m_playerTable.CreatePlayer(index); }
+    void DestroyPlayer(int32_t index) { m_playerTable.DestroyPlayer(index); }
+    void TriggerPlayerAnim(ClientPlayer& player, int32_t sequence, int32_t delay) {
+        PlayerTable::TriggerPlayerAnim(player, sequence, delay);
+    }
+    void InjectRoutePoints(ClientPlayer& player, int32_t x, int32_t z, uint8_t speed) {
+        PlayerTable::InjectRoutePoints(player, x, z, speed);
+    }
+    void GlMovePlayers() { m_playerTable.GlMovePlayers(); }
+
+    // ---- Variables, stats and the single values the server sets ----
+    // A player variable changed: older interfaces are marked for redraw.
+    void ClientVar(int32_t) { m_interfaceTree.LegacyUpdated(); }
+    // The stats, run energy and weight, minimap toggle and server tick count.
+    ServerValues& GetServerValues() { return m_serverValues; }
+
+    // ---- Cinematic camera and free camera ----
+    void RecalcCameraFrustumTileVisibility(int32_t width, int32_t height) const {
+        m_cameraState.RecalcCameraFrustumTileVisibility(width, height);
+    }
+    void GlCinemaCamera() { m_cameraState.GlCinemaCamera(); }
+    void SmoothResetCamera() { m_cameraState.SmoothResetCamera(); }
+    void CinemaCameraMovePosition(int32_t x, int32_t z, int32_t y) { m_cameraState.CinemaCameraMovePosition(x, z, y); }
+    void CinemaCameraMoveAngle(int32_t pitch, int32_t yaw) { m_cameraState.CinemaCameraMoveAngle(pitch, yaw); }
+    void ForceRecentreFreecam() { m_cameraState.ForceRecentreFreecam(); }
+    void CheckRecentreFreecam() { m_cameraState.CheckRecentreFreecam(); }
+    void GlFollowCamera() { m_cameraState.GlFollowCamera(); }
+    void ExitFreecamMode() { m_cameraState.ExitFreecamMode(); }
+
 private:
     // The script runner's view of this client, installed while it lives.
     std::unique_ptr<ScriptHost> m_scriptHost;
 
-    // Game loop.
+    // The game loop's input reports.
     void ReportMouseMovement();
     void ReportClick(int32_t uiWidth, int32_t uiHeight);
     void ReportKeys();
@@ -549,7 +581,6 @@ private:
     GameSession m_gameSession;
     std::unique_ptr<LoginManager> m_loginManager;
 
-    // Login attempt.
     AccountData m_accountData;
     ChatState m_chatState;
     InterfaceTree m_interfaceTree{*this};
@@ -606,50 +637,8 @@ private:
     AssetLoader m_assetLoader{*this};
     StockMarket m_stockMarket;
     DeviceFeedback m_deviceFeedback;
-
-    // ---- Players: the table the player update keeps ----
-public:
-    PlayerTable& GetPlayerTable() { return m_playerTable; }
-    const PlayerTable& GetPlayerTable() const { return m_playerTable; }
-    ClientPlayer& CreatePlayer(int32_t index) { return m_playerTable.CreatePlayer(index); }
-    void DestroyPlayer(int32_t index) { m_playerTable.DestroyPlayer(index); }
-    void TriggerPlayerAnim(ClientPlayer& player, int32_t sequence, int32_t delay) {
-        PlayerTable::TriggerPlayerAnim(player, sequence, delay);
-    }
-    void InjectRoutePoints(ClientPlayer& player, int32_t x, int32_t z, uint8_t speed) {
-        PlayerTable::InjectRoutePoints(player, x, z, speed);
-    }
-    void GlMovePlayers() { m_playerTable.GlMovePlayers(); }
-
-private:
-    PlayerTable m_playerTable {*this};
-
-    // ---- Variables, stats and the single values the server sets ----
-public:
-    // A player variable changed: older interfaces are marked for redraw.
-    void ClientVar(int32_t) { m_interfaceTree.LegacyUpdated(); }
-    // The stats, run energy and weight, minimap toggle and server tick count.
-    ServerValues& GetServerValues() { return m_serverValues; }
-
-private:
+    PlayerTable m_playerTable{*this};
     ServerValues m_serverValues;
-
-    // ---- Cinematic camera and free camera ----
-public:
-    static int32_t GetFollowCameraDistance(int32_t angle) { return CameraState::GetFollowCameraDistance(angle); }
-    void RecalcCameraFrustumTileVisibility(int32_t width, int32_t height) const {
-        m_cameraState.RecalcCameraFrustumTileVisibility(width, height);
-    }
-    void GlCinemaCamera() { m_cameraState.GlCinemaCamera(); }
-    void SmoothResetCamera() { m_cameraState.SmoothResetCamera(); }
-    void CinemaCameraMovePosition(int32_t x, int32_t z, int32_t y) { m_cameraState.CinemaCameraMovePosition(x, z, y); }
-    void CinemaCameraMoveAngle(int32_t pitch, int32_t yaw) { m_cameraState.CinemaCameraMoveAngle(pitch, yaw); }
-    void ForceRecentreFreecam() { m_cameraState.ForceRecentreFreecam(); }
-    void CheckRecentreFreecam() { m_cameraState.CheckRecentreFreecam(); }
-    void GlFollowCamera() { m_cameraState.GlFollowCamera(); }
-    void ExitFreecamMode() { m_cameraState.ExitFreecamMode(); }
-
-private:
     CameraState m_cameraState {*this};
 };
 
