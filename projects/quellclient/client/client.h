@@ -272,16 +272,8 @@ public:
     void MapBuildLoop() { m_buildArea.MapBuildLoop(); }
     void RebuildMap() { m_buildArea.RebuildMap(); }
     void RequestMapRebuild() { m_buildArea.RequestMapRebuild(); }
-    // What the build area needs of the client: the connection dropped as
-    // lost, the build's end announced (message 17), and the move of what
-    // is held in build-area tiles outside the area (entities, effects,
-    // queued area sounds and the camera) when the area shifts by (dx, dz).
+    // A rebuild the session cannot go on from: the connection dropped as lost.
     void DropConnectionAsLost();
-    void SendMapBuilt();
-    // After a build, a client whose window is not full-screen says so with
-    // message 88, holding a fixed mark.
-    void SendWindowedAfterBuild();
-    void OnBuildAreaMoved(int32_t dx, int32_t dz);
 
     // ---- Redraw and frame composition ----
     // The frame composer decides what the frame shows.

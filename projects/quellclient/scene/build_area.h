@@ -166,6 +166,14 @@ private:
     // Main state 25 and the move of everything held in build-area tiles.
     void EnterRebuild(int32_t centreZoneX, int32_t centreZoneZ);
     void ShiftContents(int32_t dx, int32_t dz);
+    // What the client holds in build-area tiles: the entities, the effects,
+    // the queued area sounds and the camera.
+    void MoveClientContents(int32_t dx, int32_t dz);
+    // The build's end announced (message 17).
+    void SendMapBuilt();
+    // After a build, a client whose window is not full-screen says so with
+    // message 88, holding a fixed mark.
+    void SendWindowedAfterBuild();
     void ObjStackChanged(int32_t x, int32_t z);
     void ZoneSoundArea(const shared::ZoneMessage& m, int32_t x, int32_t z);
     void ZoneProjectile(const shared::ZoneMessage& m, int32_t x, int32_t z);

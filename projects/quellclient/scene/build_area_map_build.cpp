@@ -168,7 +168,7 @@ void BuildArea::EnterRebuild(int32_t centreZoneX, int32_t centreZoneZ) {
     m_originX = originX;
     m_originZ = originZ;
     ShiftContents(dx, dz);
-    m_client.OnBuildAreaMoved(dx, dz);
+    MoveClientContents(dx, dz);
     for (const std::shared_ptr<movement::CollisionMap>& map : m_collisionMaps) {
         if (map) map->Reset();
     }
@@ -268,7 +268,7 @@ void BuildArea::MapBuildLoop() {
     m_mapBuildWaitTicks = 0;
     if (m_mapBuildPhase != 0) m_client.MessageBox(MapBuildBoxText(100), true);
     BuildScene();
-    m_client.SendWindowedAfterBuild();
+    SendWindowedAfterBuild();
 
     for (CaskPacketPtr& data : m_groundData) data.reset();
     for (CaskPacketPtr& data : m_locationData) data.reset();
@@ -297,7 +297,7 @@ void BuildArea::MapBuildLoop() {
 
     m_client.SetMainState(STATE_GAME);
     ClientBuild::Quit();
-    m_client.SendMapBuilt();
+    SendMapBuilt();
     m_mapBuilt = true;
 }
 

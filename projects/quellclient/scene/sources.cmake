@@ -4,6 +4,7 @@
 # objects and the world effects with their scene side.
 list(APPEND QUELLCLIENT_SOURCES
   scene/build_area.cpp
+  scene/build_area_client.cpp
   scene/build_area_loc_changes.cpp
   scene/build_area_map_build.cpp
   scene/build_area_scene_build.cpp
