@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (kind == 2) {
             tvk::quellmark::GamePacket block(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
             tvk::quellmark::ClientPlayer player;
-            player.SetAppearance(block, client.GetAppearanceRules());
+            player.SetAppearance(block, client.GetPlayerTable().GetAppearanceRules());
             FUZZ_CHECK(block.GetPos() <= block.GetSize());
             continue;
         }

@@ -68,7 +68,7 @@ int64_t Visit(const IfType::Group& list, int32_t parent, int32_t stamp) {
 void Walk(benchmark::State& state, bool allOnScreen) {
     static Tree tree;
     Client& client = tree.client();
-    client.SetToplevelInterface(Tree::GROUP);
+    client.GetInterfaceTree().SetToplevelInterface(Tree::GROUP);
     IfType::Group& group = IfType::m_list[Tree::GROUP];
     if (group.size() < 3 || !group[0]) {
         state.SkipWithError("no interface group");

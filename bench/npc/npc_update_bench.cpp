@@ -58,7 +58,7 @@ void RunUpdates(benchmark::State& state, bool hits) {
     }
     const std::vector<uint8_t> first = tvk::testworld::EncodeNpcUpdate(add);
     SuperPacket addPacket(first.data(), first.size());
-    if (!client.GetNPCPos(false, addPacket) || client.GetLastNpcNum() != kNpcs) {
+    if (!client.GetNPCPos(false, addPacket) || client.GetNpcTable().GetCount() != kNpcs) {
         state.SkipWithError("the NPCs were not added");
         return;
     }

@@ -215,4 +215,13 @@ void CameraState::CheckRecentreFreecam() {
     m_freecamRecentre = false;
 }
 
+// From the drawn camera's yaw: the cinematic tweens turn from there.
+int32_t CameraState::WrapYawAngle(int32_t yaw) const {
+    constexpr int32_t HALF_TURN = 1024;
+    constexpr int32_t FULL_TURN = 2048;
+    const int32_t d = yaw - m_camera.yaw;
+    if (d >= -HALF_TURN && d <= HALF_TURN) return yaw;
+    return yaw < m_camera.yaw ? yaw + FULL_TURN : yaw - FULL_TURN;
+}
+
 }  // namespace tvk::quellmark

@@ -106,6 +106,17 @@ public:
 
     // ---- The drawn camera and the follow camera's focus ----
     const CameraPlace& GetCamera() const { return m_camera; }
+    // Places the follow camera orbiting the point (x, y, z) at the zoomed
+    // distance, or only the return record while the cinematic camera runs;
+    // a staff member in free-camera mode is moved to where it looks.
+    void CamFollow(int32_t x, int32_t y, int32_t z, int32_t pitch, int32_t yaw, int32_t zoomA, int32_t zoomB);
+    // Client message 27: the move of a staff member to a world tile.
+    void TelePlayer(int32_t x, int32_t z, int32_t level, bool withFreecamKey);
+    // Client message 75 and the follow camera back.
+    void ExitFreecamMode();
+    // The yaw target the drawn camera reaches the short way from its yaw;
+    // it may lie outside 0..2047.
+    int32_t WrapYawAngle(int32_t yaw) const;
     void SetCamera(const CameraPlace& place) { m_camera = place; }
     const CameraPlace& GetCameraReturn() const { return m_cameraReturn; }
     void SetCameraReturn(const CameraPlace& place) { m_cameraReturn = place; }

@@ -2,6 +2,7 @@
 # server drives and its timed moves.
 list(APPEND QUELLCLIENT_SOURCES
   camera/camera_state.cpp
+  camera/camera_teleport.cpp
   camera/cinema_camera_tween.cpp
   camera/client_camera.cpp
   camera/follow_camera.cpp)

@@ -29,7 +29,7 @@ ChatLine::ChatLine(int32_t type, const std::string& name, const std::string& cha
 void ChatLine::ReUse(int32_t type, const std::string& name, const std::string& channel, const std::string& text) {
     m_uidPosition = ChatHistory::GetNextUID();
     const Client* client = Client::Instance();
-    m_cycle = client != nullptr ? client->GetLoopCycle() : 0;
+    m_cycle = client != nullptr ? client->GetGameSession().GetLoopCycle() : 0;
     m_type = type;
     m_name = name;
     UpdatePlayerDisplayName();

@@ -51,8 +51,7 @@ const char* const Client::USAGE_TEXT =
     "--frame <x>,<y>,<width>,<height>     Specfiy the frame size with four numbers\n"
     "--configURI <server>                 Specify a URL to use when fetch the JavConfig\n";
 
-Client::Client(QuellClient& app)
-    : m_quellClient(app) {
+Client::Client(QuellClient& app) : m_quellClient(app), m_deviceFeedback(*this, app) {
     TVK_ASSERT_MSG(m_pMyThis == nullptr, "a second client object");
     m_pMyThis = this;
     m_settings.m_liveConfigUrl = std::string(TVK_WEB_SERVICE_BASE) + "/jav_config.ws?m=0";
@@ -79,9 +78,10 @@ Client::~Client() {
     }
     // Without MainQuit the archives go with the loader below: the records
     // read from them and the types' pointers to them go first.
-    if (std::any_of(m_assets.m_archives.begin(), m_assets.m_archives.end(), [](const torvik3::Cask* archive) { return archive != nullptr; })) {
+    if (std::any_of(GetLoadedAssets().m_archives.begin(), GetLoadedAssets().m_archives.end(),
+                    [](const torvik3::Cask* archive) { return archive != nullptr; })) {
         ResetCache();
-        DropArchives();
+        m_assetLoader.DropArchives();
     }
     if (m_madeApplicationContext != nullptr && m_pApplicationContext.get() == m_madeApplicationContext) {
         m_pApplicationContext.reset();

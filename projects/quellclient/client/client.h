@@ -5,85 +5,52 @@
 // on the logic thread, Destroy on the app thread after the logic thread has
 // ended) and holds the state the main states work on.
 #include <cstdint>
-#include <array>
-#include <initializer_list>
 #include <functional>
-#include <list>
-#include <map>
+#include <initializer_list>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
-#include "constants/constants.h"
-#include "game/shared/chat/word_pack.h"
-#include "game/shared/host_platform_stats.h"
-#include "hal/file/filename.h"
-#include "hal/input/input_handler.h"
-#include "hal/settings/system_settings.h"
-#include "quellclient/client/discord_main.h"
-#include "quellclient/connection/server_connection.h"
-#include "quellclient/fonts/font_loader.h"
-#include "quellclient/input/client_input_handler.h"
-#include "quellclient/login/login_manager.h"
-#include "quellclient/loading/graphics_defaults.h"
-#include "quellclient/objsearch/object_search.h"
-#include "quellclient/options/device_options.h"
-#include "quellclient/options/game_options.h"
-#include "quellclient/objsearch/packed_uid.h"
-#include "quellclient/overlays/entity_overlays.h"
-#include "quellclient/messages/transmit_ring.h"
-#include "quellclient/chat/recent_message_ids.h"
-#include "quellclient/minimenu/minimenu.h"
-#include "quellclient/passcodes/totp_pass_codes.h"
-#include "quellclient/scene/entity_moves.h"
-#include "quellclient/scene/npc_table.h"
-#include "quellclient/scene/build_area.h"
-#include "quellclient/scene/player_table.h"
-#include "quellclient/scene/world_effects.h"
-#include "quellclient/sidebars/side_bars.h"
-#include "quellclient/market/stock_market.h"
-#include "quellclient/social/social_lists.h"
-#include "quellmark/quellrendercore/render_state.h"
-#include "quellclient/telemetry/connection_telemetry.h"
-#include "quellclient/telemetry/endpoint_url_provider.h"
-#include "quellmark/torvik3/cask/cask_types.h"
-#include "quellmark/torvik3/graphics/sprites/pix32.h"
-#include "quellmark/torvik3/graphics/sprites/pix8.h"
-#include "quellmark/torvik3/shared/client_message.h"
-#include "quellmark/torvik3/shared/follow_camera_mode.h"
-#include "quellmark/torvik3/shared/player_facing_logout_reason.h"
-#include "quellmark/torvik3/shared/server_message.h"
-#include "tvl/containers/array.h"
-#include "quellclient/client/main_state.h"
 #include "quellclient/camera/camera_state.h"
-#include "quellclient/options/computer_settings.h"
-#include "quellclient/loading/classic_store.h"
-#include "quellclient/clientvars/account_data.h"
-#include "quellclient/connection/game_session.h"
 #include "quellclient/chat/chat_state.h"
 #include "quellclient/interfaces/input_field_keyboard_handler.h"
 #include "quellclient/interfaces/interface_loop.h"
-#include "quellclient/interfaces/interface_tree.h"
-#include "quellclient/loading/loaded_assets.h"
-#include "quellclient/sound/sound_system.h"
 #include "quellclient/client/client_settings.h"
-#include "quellclient/config/config_document.h"
-#include "quellclient/input/input_state.h"
-#include "quellclient/sidebars/window_layout.h"
-#include "quellclient/clientvars/server_values.h"
+#include "quellclient/client/discord_main.h"
+#include "quellclient/client/main_state.h"
 #include "quellclient/client/scheduled_functions.h"
+#include "quellclient/clientvars/account_data.h"
+#include "quellclient/clientvars/server_values.h"
+#include "quellclient/config/config_document.h"
+#include "quellclient/connection/game_session.h"
+#include "quellclient/input/input_state.h"
+#include "quellclient/interfaces/interface_tree.h"
+#include "quellclient/loading/asset_loader.h"
+#include "quellclient/login/login_attempt.h"
+#include "quellclient/login/login_manager.h"
+#include "quellclient/market/stock_market.h"
+#include "quellclient/minimenu/minimenu.h"
+#include "quellclient/objsearch/object_search.h"
+#include "quellclient/objsearch/packed_uid.h"
+#include "quellclient/options/computer_settings.h"
+#include "quellclient/options/device_feedback.h"
+#include "quellclient/options/game_options.h"
+#include "quellclient/overlays/entity_overlays.h"
 #include "quellclient/redraw/frame_composer.h"
 #include "quellclient/redraw/screen_areas.h"
-#include "quellclient/login/login_attempt.h"
-#include "quellclient/client/sub_interface.h"
+#include "quellclient/scene/build_area.h"
+#include "quellclient/scene/entity_moves.h"
+#include "quellclient/scene/npc_table.h"
+#include "quellclient/scene/player_table.h"
+#include "quellclient/scene/world_effects.h"
+#include "quellclient/sidebars/window_layout.h"
+#include "quellclient/social/social_lists.h"
+#include "quellclient/sound/sound_system.h"
+#include "quellclient/telemetry/connection_telemetry.h"
+#include "quellclient/telemetry/endpoint_url_provider.h"
 #include "quellmark/clientlib/javapal/radi_zeved.h"
-#include "quellmark/vd2lib/constants/client_trigger_type.h"
-#include "quellmark/vd2lib/constants/content_mode.h"
-#include "quellmark/vd2lib/constants/engine_mode.h"
+#include "quellmark/torvik3/shared/player_facing_logout_reason.h"
 #include "quellmark/vd2lib/shared/route_destination.h"
-#include "quellmark/vd2lib/configdecoder/db_table_index_cache.h"
-#include "quellmark/vd2lib/vartypes/quellmark_var_type.h"
 
 namespace tvk {
 class QuellClient;
@@ -93,46 +60,21 @@ namespace tvk::console {
 class Console;
 }
 
-namespace tvk::game {
-class VarContainerSparse;
-}
-
 namespace tvk::quellmark {
 
 class ClientMessageSink;
 class ClientPlayer;
 struct HookReq;
-struct AppearanceRules;
-class ClientVarValues;
 class ScriptHost;
-class FriendSystem;
-class HiscoresManager;
 class LogFileSink;
-namespace social {
-class FriendChatChannel;
-}
 namespace vd2lib {
 class IfType;
 }
-namespace vd2lib::social {
-class ClanChannel;
-class ClanSettings;
-}
 namespace torvik3 {
 class Cask;
-class CaskLoader;
 }
 namespace configdecoder {
 class SeqType;
-}
-namespace sound {
-class TvkFX;
-class Decimator;
-class Mixer;
-class PCMPlayer;
-}
-namespace midi2 {
-class MidiPlayerMainThread;
 }
 namespace graphics {
 class Pix2D;
@@ -150,9 +92,6 @@ public:
     static constexpr int CLIENT_VERSION_MAJOR = 216;
     static constexpr int CLIENT_VERSION_MINOR = 1;
     static constexpr const char* BUILD_TYPE = "RELEASE";
-    // The archives the title screen takes its background and sprites from.
-    static constexpr int32_t TITLE_ARCHIVE = 10;
-    static constexpr int32_t SPRITE_ARCHIVE = 8;
     static constexpr int32_t IDLE_PERIOD_MS = 300000;
     // The game port of the live worlds, and the base other worlds add their
     // id to.
@@ -194,7 +133,7 @@ public:
     void MainLoop() override;
     void MainRedraw(bool fullRedraw, float tickFraction) override;
     void MainQuit() override;
-    bool NotifyResize(bool safeAreaChanged) override;
+    bool NotifyResize(bool) override { return m_windowLayout.NotifyResize(); }
     // id -1 asks for a new identifier; a function already under the id is
     // replaced. Due interval ms from now; returns the identifier.
     int64_t AddScheduledFunction(const std::function<bool()>& function, uint64_t intervalMs, int64_t id);
@@ -210,7 +149,6 @@ public:
     void ClientGameInit();
     void DeriveTOTPMode(bool afterCodeEntry);
     void PcmPlayerService() {}
-    int32_t GetLoopCycle() const { return m_gameSession.GetLoopCycle(); }
     bool Frozen() const { return m_frozen; }
     void SetFrozen(bool frozen) { m_frozen = frozen; }
 
@@ -232,7 +170,6 @@ public:
     ClientInputHandler& GetInputHandler() { return m_inputHandler; }
     InputState& GetInputState() { return m_inputState; }
     const InputState& GetInputState() const { return m_inputState; }
-    bool IsPlayerAdmin() const { return m_inputState.IsPlayerAdmin(); }
     // Puts the chat history's copy text on the system clipboard; false when
     // the system did not take it.
     bool CopyToClipboard();
@@ -247,43 +184,28 @@ public:
     void InitLogin();
     // Made by FinishInitialization; null before.
     LoginManager* GetLoginManager() const { return m_loginManager.get(); }
-    bool InitCaskRemoteLoader();
-    std::string GetBaseUrl(const std::string& subdomain, bool secure) const {
-        return m_configDocument.GetBaseUrl(subdomain, secure);
-    }
+    bool InitCaskRemoteLoader() { return m_assetLoader.InitCaskRemoteLoader(); }
     ConfigDocument& GetConfigDocument() { return m_configDocument; }
     const ConfigDocument& GetConfigDocument() const { return m_configDocument; }
-    int32_t GetServerMajorVersion() const { return m_configDocument.GetServerMajorVersion(); }
 
-    // ---- Loading stages, fonts and title-screen assets ----
-    // One stage of loading; stage 15 switches to main state 10.
-    void MainLoad();
-    // The archive from the loader's table (null when it could not be made);
-    // an open error is logged.
+    // ---- Loading stages and configuration reload: the asset loader does the work ----
+    AssetLoader& GetAssetLoader() { return m_assetLoader; }
+    void MainLoad() { m_assetLoader.MainLoad(); }
     torvik3::Cask* OpenCask(torvik3::CaskArchiveId id, bool discardPacked, bool discardUnpacked, bool prefetchAll,
-                            bool optional);
-    void AddPrecacheCASK(torvik3::Cask* archive, const std::string& label);
-    // The weighted sum of the archives' index percentages (100 when all are in).
-    int GetIndexProgress();
-    // A font by its group in the fonts archive, kept once built; font 1
-    // ("p12_full") while the group is not downloaded.
-    jstring::PixfontGeneric& GetFontFromGroupId(int groupId);
-    LoadedAssets& GetLoadedAssets() { return m_assets; }
-    const LoadedAssets& GetLoadedAssets() const { return m_assets; }
-
-    // ---- Configuration reload ----
-    // Throws away everything loaded from the classic store, sets up a new
-    // classic loader and resource provider and loads again from stage 0 (main
-    // state 2). Ends the process with exit code -1 when the new loader cannot
-    // be set up. Logic thread.
-    void ReloadConfigs();
-    // Empties the classic config caches the client resets (the list in the config decoder library).
-    void ResetCache();
-    // Drops the unpacked bytes of every file of every open archive.
-    void DiscardCASKData();
-    void ResetSprites();
-    ClassicStore& GetClassicStore() { return m_classicStore; }
-    const ClassicStore& GetClassicStore() const { return m_classicStore; }
+                            bool optional) {
+        return m_assetLoader.OpenCask(id, discardPacked, discardUnpacked, prefetchAll, optional);
+    }
+    void AddPrecacheCASK(torvik3::Cask* archive, const std::string& label) {
+        m_assetLoader.AddPrecacheCASK(archive, label);
+    }
+    jstring::PixfontGeneric& GetFontFromGroupId(int groupId) { return m_assetLoader.GetFontFromGroupId(groupId); }
+    LoadedAssets& GetLoadedAssets() { return m_assetLoader.GetAssets(); }
+    const LoadedAssets& GetLoadedAssets() const { return m_assetLoader.GetAssets(); }
+    void ReloadConfigs() { m_assetLoader.ReloadConfigs(); }
+    static void ResetCache() { AssetLoader::ResetCache(); }
+    ClassicStore& GetClassicStore() { return m_assetLoader.GetClassicStore(); }
+    const ClassicStore& GetClassicStore() const { return m_assetLoader.GetClassicStore(); }
+    torvik3::Cask* GetClientScripts() const { return m_assetLoader.GetClientScripts(); }
 
     // ---- Log file, crash dump and build information ----
     // App thread, once before the logic thread exists: this run's log file.
@@ -296,9 +218,6 @@ public:
     void SetHighMem();
     ClientSettings& GetSettings() { return m_settings; }
     const ClientSettings& GetSettings() const { return m_settings; }
-    bool GetLowMem() const { return m_settings.GetLowMem(); }
-    int32_t GetWorldId() const { return m_settings.GetWorldId(); }
-    const std::vector<int>& GetDeepLinkingIDs() const { return m_settings.GetDeepLinkingIDs(); }
     // The world id, remembered as the last world in the device options too.
     void SetWorldId(int32_t id);
     DiscordMain* GetDiscord() const { return m_discord.get(); }
@@ -355,16 +274,8 @@ public:
     void MapBuildLoop() { m_buildArea.MapBuildLoop(); }
     void RebuildMap() { m_buildArea.RebuildMap(); }
     void RequestMapRebuild() { m_buildArea.RequestMapRebuild(); }
-    // What the build area needs of the client: the connection dropped as
-    // lost, the build's end announced (message 17), and the move of what
-    // is held in build-area tiles outside the area (entities, effects,
-    // queued area sounds and the camera) when the area shifts by (dx, dz).
+    // A rebuild the session cannot go on from: the connection dropped as lost.
     void DropConnectionAsLost();
-    void SendMapBuilt();
-    // After a build, a client whose window is not full-screen says so with
-    // message 88, holding a fixed mark.
-    void SendWindowedAfterBuild();
-    void OnBuildAreaMoved(int32_t dx, int32_t dz);
 
     // ---- Redraw and frame composition ----
     // The frame composer decides what the frame shows.
@@ -394,6 +305,11 @@ public:
     // as a zero-terminated CP-1252 string when given. False (nothing sent)
     // without a connection or when it would not fit its length byte.
     bool SendNameMessage(int32_t type, std::initializer_list<uint8_t> prefix, const std::string* name);
+    // A message of the type on the game connection (made when there is none).
+    shared::ClientMessage MakeMessage(int32_t type);
+    void Send(shared::ClientMessage&& message);
+    // The interface area: the toolkit's interface size, else the canvas.
+    void GetInterfaceSize(int32_t& width, int32_t& height);
 
     // ---- Per-account data and the logged-in player ----
     // Records the account (as decimal digits: it becomes a folder name) and
@@ -408,72 +324,44 @@ public:
     // Message 15 with the pending report, then the report counts as sent;
     // nothing without a pending report or a connection. The game loop's call.
     bool SendConnectionTelemetry();
-    int64_t GetAccountID() const { return m_accountData.GetAccountId(); }
     const EndpointURLProvider& GetEndpointURLProvider() const { return m_endpointURLProvider; }
 
     // ---- Object search and packed identifier ----
-    // The object types the search reads; none installed finds nothing.
-    void SetObjTypeSearchSource(const ObjTypeSearchSource* source) { m_objTypeSearchSource = source; }
-    // Returns the count the search command pushes (-1: more than 250).
-    int32_t FindObjects(const std::string& query, bool tradeableOnly);
+    int32_t FindObjects(const std::string& query, bool tradeableOnly) {
+        return m_objectSearch.FindObjects(query, tradeableOnly);
+    }
     ObjectSearch& GetObjectSearch() { return m_objectSearch; }
     PackedUID& GetPackedUID() { return m_packedUID; }
 
-    // ---- Side bars and entity overlays ----
-    // Queued for the next frame; a full queue is refused in the chat.
-    void RequestOpenPopoutSideBar(sidebars::SideBarData data);
-    void RequestClosePopoutSideBar(int32_t id);
+    // ---- Side bars, window mode and entity overlays: the window layout does the work ----
     WindowLayout& GetWindowLayout() { return m_windowLayout; }
-    // The canvas size for the window mode (the resizable layout follows the
-    // window, up to 7680 x 2160; a fixed layout is the minimum width by 503
-    // times the screen's zoom), reported to the server once connected.
-    void OnWindowModeChanged();
-    // Message 90: the window mode, then the canvas width and height.
-    bool SendWindowMode();
-    // The redraw's call: the mode change once the resize deadline has passed,
-    // in main states below 11, 20 and 30. True when it was applied.
-    bool ApplyWindowModeWhenDue(int64_t nowMs);
-    // Store the option and run its change handler, as the option store does.
-    void SetWindowMode(int32_t mode);
-    void SetWindowTopmost(bool topmost);
-    // With notify the window mode is applied again (the size options'
-    // handler); a size the frame reports is recorded without it.
-    void SetWindowWidth(int32_t width, bool notify);
-    void SetWindowHeight(int32_t height, bool notify);
-    void OnWindowTopmostChanged();
-    // Carries out the queued side-bar requests against the window as the
-    // render thread last reported it, with its pending changes folded in.
-    void ProcessSideBarRequests();
-    // Closes every side bar at once (the title screen opening).
-    void ClearSideBars();
-    // Not when the window is maximized or (about to be) full screen, nor
-    // before the render thread has reported a window.
+    void RequestOpenPopoutSideBar(sidebars::SideBarData data) { m_windowLayout.RequestOpenPopoutSideBar(data); }
+    void RequestClosePopoutSideBar(int32_t id) { m_windowLayout.RequestClosePopoutSideBar(id); }
+    void OnWindowModeChanged() { m_windowLayout.OnWindowModeChanged(); }
+    bool SendWindowMode() { return m_windowLayout.SendWindowMode(); }
+    void OnWindowTopmostChanged() { m_windowLayout.OnWindowTopmostChanged(); }
+    void ProcessSideBarRequests() { m_windowLayout.ProcessSideBarRequests(); }
+    void ClearSideBars() { m_windowLayout.ClearSideBars(); }
     static bool ShouldExpandWindowForSideBars(const RenderState::WindowProperties& properties,
-                                              const RenderState::WindowSetOptions& options);
+                                              const RenderState::WindowSetOptions& options) {
+        return WindowLayout::ShouldExpandWindowForSideBars(properties, options);
+    }
     // Side-bar requests first, then the game shell's own check.
     void CheckResize() override;
-    // The interface quality option (always notifying) and its handler, which
-    // gives it to the pixel toolkit.
-    void SetUIQuality(ScaledUIQuality quality);
-    void OnScaledUIQualityChanged();
+    void OnScaledUIQualityChanged() { m_windowLayout.OnScaledUIQualityChanged(); }
     EntityOverlays& GetEntityOverlays() { return m_entityOverlays; }
 
     // ---- Short-lived scene objects ----
     // ---- World effects: the hint arrow and the map flag ----
     WorldEffects& GetWorldEffects() { return m_worldEffects; }
     void SetPlayerDestination(int32_t x, int32_t z) { m_worldEffects.SetPlayerDestination(x, z); }
-    highlight::HighlightManager& GetHighlightManager() { return m_worldEffects.GetHighlightManager(); }
 
     // ---- Ground under entities ----
     // The ground height at fine coordinates of a level, the level above on
     // a bridge tile; 0 off the build area (ClientBuild::GetAvH).
     int32_t GetAvH(int32_t x, int32_t z, int32_t level) const;
 
-    // ---- Build area: zone sources, ground objects, location changes, zone messages ----
-    bool IsMapBuildRegionMode() const { return m_buildArea.IsRegionMode(); }
-    const vd2lib::CoordZoneSource& GetMapBuildRegionZoneSource(int32_t level, int32_t zoneX, int32_t zoneZ) const {
-        return m_buildArea.GetRegionZoneSource(level, zoneX, zoneZ);
-    }
+    // ---- Build area: ground objects, location changes, zone messages ----
     // One zone message of an id sent on its own (0-11; any other is ignored).
     bool ZonePacket(int32_t id, core::SuperPacket& packet);
     LocChange& LocChangeCreate(int32_t level, int32_t x, int32_t z, int32_t layer, int32_t id, int32_t shape,
@@ -502,10 +390,6 @@ public:
 
     // ---- Sound and music: the sound system plays them ----
     SoundSystem& GetSoundSystem() { return m_soundSystem; }
-    int32_t GetFinalWaveVolume() const { return m_soundSystem.GetFinalWaveVolume(); }
-    int32_t GetFinalMidiVolume() const { return m_soundSystem.GetFinalMidiVolume(); }
-    int32_t GetFinalAmbientVolume() const { return m_soundSystem.GetFinalAmbientVolume(); }
-    torvik3::Cask* GetMidi() const { return m_soundSystem.GetMidi(); }
     void PlaySong(int32_t song) { m_soundSystem.PlaySong(song); }
     void PlayJingle(int32_t jingle, int32_t lengthMs) { m_soundSystem.PlayJingle(jingle, lengthMs); }
     void PlaySynth(int32_t sound, int32_t loops, int32_t delay) { m_soundSystem.PlaySynth(sound, loops, delay); }
@@ -522,7 +406,6 @@ public:
     void TriggerSeqSound(int32_t packed, int32_t x, int32_t z) { m_soundSystem.TriggerSeqSound(packed, x, z); }
     void GlDoSoundsQueue() { m_soundSystem.GlDoSoundsQueue(); }
     void OnMidiVolumeChanged() { m_soundSystem.OnMidiVolumeChanged(); }
-    SoundSystem::TvkFxArray* GetTvkFx() const { return m_soundSystem.GetTvkFx(); }
     option::GameOptions& GetGameOptions() { return *m_gameOptions; }
     // The right-click menu.
     minimenu::Minimenu& GetMinimenu() { return m_minimenu; }
@@ -536,23 +419,18 @@ public:
     int32_t GetCurrentLevel() const { return m_currentLevel; }
     void SetCurrentLevel(int32_t level) { m_currentLevel = level & 3; }
 
-    // Places the follow camera orbiting the point (x, y, z) at the zoomed
-    // distance, or only the return record while the cinematic camera runs;
-    // a staff member in free-camera mode is moved to where it looks.
-    void CamFollow(int32_t x, int32_t y, int32_t z, int32_t pitch, int32_t yaw, int32_t zoomA, int32_t zoomB);
-    // Client message 27: the move of a staff member to a world tile.
-    void TelePlayer(int32_t x, int32_t z, int32_t level, bool withFreecamKey);
+    void CamFollow(int32_t x, int32_t y, int32_t z, int32_t pitch, int32_t yaw, int32_t zoomA, int32_t zoomB) {
+        m_cameraState.CamFollow(x, y, z, pitch, yaw, zoomA, zoomB);
+    }
+    void TelePlayer(int32_t x, int32_t z, int32_t level, bool withFreecamKey) {
+        m_cameraState.TelePlayer(x, z, level, withFreecamKey);
+    }
 
     // ---- Camera and route destination ----
     CameraState& GetCameraState() { return m_cameraState; }
     const CameraState& GetCameraState() const { return m_cameraState; }
     void ForcePlayerCameraPosition(int32_t pitch, int32_t yaw) { m_cameraState.ForcePlayerCameraPosition(pitch, yaw); }
-    int32_t GetAdjustedCameraZoom(int32_t zoom, int32_t viewportHeight) const {
-        return m_cameraState.GetAdjustedCameraZoom(zoom, viewportHeight);
-    }
     movement::ExactTileDestination CreateExactTileDestination(int32_t x, int32_t z);
-    // NPCs in the last NPC update's list.
-    int32_t GetNPCCount() const { return m_npcTable.GetCount(); }
 
     // ---- Friends, ignores and channels ----
     // The friend and ignore lists, the friend chat and the clan records.
@@ -577,83 +455,38 @@ public:
     void UnpackHiscoresPacket(core::SuperPacket& packet);
     ChatState& GetChatState() { return m_chatState; }
 
-    // ---- The open interface tree ----
-    // The top-level interface becomes group; it is laid out, its animations
-    // reset, its load hooks run and a full redraw asked for.
-    void SetToplevelInterface(int32_t group);
+    // ---- The open interface tree and its layout: the tree does the work ----
     InterfaceTree& GetInterfaceTree() { return m_interfaceTree; }
     const InterfaceTree& GetInterfaceTree() const { return m_interfaceTree; }
-    // The components of a loaded interface group; empty for one not loaded.
-    static const std::vector<std::shared_ptr<vd2lib::IfType>>& LoadedInterfaceGroup(int32_t group);
-    // Redraws the pause-continue component, if any, and forgets it.
-    void ClearPauseContinueComponent();
-    SubInterface& OpenSubinterface(int32_t layer, int32_t group, int32_t type);
-    void CloseSubinterface(int32_t layer, int32_t group, bool unload);
-    // Tells the server (message 8), then closes the modal sub-interfaces
-    // (types 0 and 3) with scripts kept from closing interfaces meanwhile.
-    void CloseModal();
-    // Every sub-interface closed and its group unloaded (a new login).
-    void CloseAllSubinterfaces();
-    // Drops the server flags of every component of the group (sub-component
-    // 0 or more, and -1 for components 1 and up).
-    void PurgeServerActive(int32_t group);
-    // The server flags of the component, or its own default events.
-    int32_t GetActive(const vd2lib::IfType& component) const;
-    // False when the group is not available yet (nothing runs).
-    bool RunHookImmediate(int32_t group, int32_t hookKind);
-    // Runs the hooks of that kind (23 group event, 24 sub change, 26
-    // rebuild) of every component of the list, descending into created
-    // components and open sub-interfaces.
-    bool RunHookLayer(const std::vector<std::shared_ptr<vd2lib::IfType>>& list, int32_t hookKind);
-    // Frame and frame time 0 on every component of an open group.
-    void IfAnimReset(int32_t group);
-    // Flags the component's redraw area when it was drawn in the last
-    // redraw; null is ignored.
-    void ComponentUpdated(const std::shared_ptr<vd2lib::IfType>& component);
-    void ComponentUpdated(const vd2lib::IfType* component);
-    // The layer components of open sub-interfaces in the older format.
-    void LegacyUpdated();
-
-    // ---- Interface layout ----
-    // The top-level interface in the interface size. With runResizeHooks a
-    // component whose size changed (or any, with forceResizeHooks, at the
-    // top of the call) queues its resize hook on the hook queue.
-    void InterfaceCalculateSizeAndPosAll(bool runResizeHooks, bool forceResizeHooks);
-    bool InterfaceCalculateSizeAndPosInterface(int32_t group, int32_t parentWidth, int32_t parentHeight,
-                                               bool runResizeHooks, bool forceResizeHooks);
-    void InterfaceCalculateSizeAndPosComponent(const std::shared_ptr<vd2lib::IfType>& component);
-    void InterfaceCalculateSizeAndPosArray(const std::vector<std::shared_ptr<vd2lib::IfType>>& list, int32_t layerId,
-                                           int32_t parentWidth, int32_t parentHeight, bool runResizeHooks,
-                                           bool forceResizeHooks);
-    void InterfaceCalculateSizeAndPosSubcomponents(const std::vector<std::shared_ptr<vd2lib::IfType>>& list,
-                                                   const std::shared_ptr<vd2lib::IfType>& layer, bool runResizeHooks);
-    void InterfaceCalculateSize(const std::shared_ptr<vd2lib::IfType>& component, int32_t parentWidth, int32_t parentHeight,
-                                bool runResizeHooks, bool forceResizeHooks);
-    static void InterfaceCalculatePosition(vd2lib::IfType& component, int32_t parentWidth, int32_t parentHeight);
-    void InterfacePositionOverlay(const std::shared_ptr<vd2lib::IfType>& root, const vd2lib::IfType& host,
-                                  bool runResizeHooks);
-    // The component's parent: the root of its entity overlay, or its layer.
-    std::shared_ptr<const vd2lib::IfType> GetInterfaceLayer(const vd2lib::IfType& component);
-    // The component registered under the component's id: for a dynamic
-    // child the layer that holds it, from the entity overlays for an overlay
-    // component. Empty for none.
-    std::shared_ptr<vd2lib::IfType> GetParentInterface(const std::shared_ptr<vd2lib::IfType>& component);
-    // Hook requests waiting for the tick's hook run (resize hooks that
-    // layout queued); RunHookQueue runs them in order.
-    std::vector<HookReq>& GetHookQueue() { return m_interfaceTree.m_hookQueue; }
-    void RunHookQueue();
+    SubInterface& OpenSubinterface(int32_t layer, int32_t group, int32_t type) {
+        return m_interfaceTree.OpenSubinterface(layer, group, type);
+    }
+    void CloseSubinterface(int32_t layer, int32_t group, bool unload) {
+        m_interfaceTree.CloseSubinterface(layer, group, unload);
+    }
+    void CloseModal() { m_interfaceTree.CloseModal(); }
+    void PurgeServerActive(int32_t group) { m_interfaceTree.PurgeServerActive(group); }
+    int32_t GetActive(const vd2lib::IfType& component) const { return m_interfaceTree.GetActive(component); }
+    bool RunHookImmediate(int32_t group, int32_t hookKind) { return m_interfaceTree.RunHookImmediate(group, hookKind); }
+    void IfAnimReset(int32_t group) { m_interfaceTree.IfAnimReset(group); }
+    void ComponentUpdated(const std::shared_ptr<vd2lib::IfType>& component) {
+        m_interfaceTree.ComponentUpdated(component);
+    }
+    void ComponentUpdated(const vd2lib::IfType* component) { m_interfaceTree.ComponentUpdated(component); }
+    void LegacyUpdated() { m_interfaceTree.LegacyUpdated(); }
+    void InterfaceCalculateSizeAndPosAll(bool runResizeHooks, bool forceResizeHooks) {
+        m_interfaceTree.InterfaceCalculateSizeAndPosAll(runResizeHooks, forceResizeHooks);
+    }
+    std::shared_ptr<vd2lib::IfType> GetParentInterface(const std::shared_ptr<vd2lib::IfType>& component) {
+        return m_interfaceTree.GetParentInterface(component);
+    }
+    std::vector<HookReq>& GetHookQueue() { return m_interfaceTree.GetHookQueue(); }
 
     // ---- Support operations of the server messages ----
     void SetCameraMode(shared::FollowCameraMode mode) { m_cameraState.SetFollowCameraMode(mode); }
-    // The yaw target the drawn camera reaches the short way from its yaw;
-    // it may lie outside 0..2047.
-    int32_t WrapYawAngle(int32_t yaw) const;
+    int32_t WrapYawAngle(int32_t yaw) const { return m_cameraState.WrapYawAngle(yaw); }
     void EnableClanVarValues() { m_serverValues.EnableClanVarValues(); }
-    // The music manager cleared its requests: the server hears of the song
-    // that ended (message 92) while music is audible and no jingle plays.
-    void OnMidiEnd(int32_t song);
-    // The music manager's listener: OnMidiEnd of the client, when there is one.
-    static void SongEnded(int group);
+    void OnMidiEnd(int32_t song) { m_soundSystem.OnMidiEnd(song); }
     // The store's master volume then scales the music at once.
     void SetDeviceOptions(std::unique_ptr<option::DeviceOptions> options);
     // App thread: the window's new placement, handed to the device options
@@ -681,23 +514,16 @@ public:
     bool OpenServerURL(const std::string& address);
     // The market's offers and the player's slots as the server last sent them.
     StockMarket& GetStockMarket() { return m_stockMarket; }
-    // Haptic feedback: presets 4 to 6 are raised to 4 + the strength option;
-    // the call is handed to the application thread. Returns the preset used.
-    int32_t Vibrate(int32_t preset);
-    static int32_t HapticPresetFor(int32_t preset, int32_t strength);
-    // The brightness option changed to gamma: the toolkit, the colour table,
-    // the texture cache, the object sprites and a built map follow. Nothing
-    // happens when the toolkit already has that gamma. False then.
-    bool OnBrightnessChanged(float gamma);
-    int32_t GetBrightnessChanges() const { return m_brightnessChanges; }
+    // Haptics and brightness: the device feedback does the work.
+    DeviceFeedback& GetDeviceFeedback() { return m_deviceFeedback; }
+    int32_t Vibrate(int32_t preset) { return m_deviceFeedback.Vibrate(preset); }
+    bool OnBrightnessChanged(float gamma) { return m_deviceFeedback.OnBrightnessChanged(gamma); }
 
     // ---- NPCs: the NPC updates and every entity's per-tick moves ----
     NpcTable& GetNpcTable() { return m_npcTable; }
     const NpcTable& GetNpcTable() const { return m_npcTable; }
     bool GetNPCPos(bool largeView, core::SuperPacket& packet) { return m_npcTable.ApplyUpdate(largeView, packet); }
     void DestroyNpc(int32_t index) { m_npcTable.DestroyNpc(index); }
-    int32_t GetLastNpcNum() const { return m_npcTable.GetCount(); }
-    int32_t GetLastNpcId(int32_t position) const { return m_npcTable.GetLastNpcId(position); }
     void GlMoveNpcs() { m_npcTable.GlMoveNpcs(); }
     // Counts down the players' and the NPCs' overhead text.
     void GlTimeoutChat() {
@@ -731,19 +557,43 @@ public:
     // when none is near.
     void OpPlayer(int32_t op, const std::string& name) { m_playerTable.OpPlayer(op, name); }
 
-    // ---- Client scripts ----
-    // The client-script archive (null before the archives are opened).
-    torvik3::Cask* GetClientScripts() const { return m_assets.m_archives[CLIENT_SCRIPT_ARCHIVE]; }
-    static constexpr int32_t CLIENT_SCRIPT_ARCHIVE = 12;
+    // ---- Players: the table the player update keeps ----
+    PlayerTable& GetPlayerTable() { return m_playerTable; }
+    const PlayerTable& GetPlayerTable() const { return m_playerTable; }
+    ClientPlayer& CreatePlayer(int32_t index) { return m_playerTable.CreatePlayer(index); }
+    void DestroyPlayer(int32_t index) { m_playerTable.DestroyPlayer(index); }
+    void TriggerPlayerAnim(ClientPlayer& player, int32_t sequence, int32_t delay) {
+        PlayerTable::TriggerPlayerAnim(player, sequence, delay);
+    }
+    void InjectRoutePoints(ClientPlayer& player, int32_t x, int32_t z, uint8_t speed) {
+        PlayerTable::InjectRoutePoints(player, x, z, speed);
+    }
+    void GlMovePlayers() { m_playerTable.GlMovePlayers(); }
+
+    // ---- Variables, stats and the single values the server sets ----
+    // A player variable changed: older interfaces are marked for redraw.
+    void ClientVar(int32_t) { m_interfaceTree.LegacyUpdated(); }
+    // The stats, run energy and weight, minimap toggle and server tick count.
+    ServerValues& GetServerValues() { return m_serverValues; }
+
+    // ---- Cinematic camera and free camera ----
+    void RecalcCameraFrustumTileVisibility(int32_t width, int32_t height) const {
+        m_cameraState.RecalcCameraFrustumTileVisibility(width, height);
+    }
+    void GlCinemaCamera() { m_cameraState.GlCinemaCamera(); }
+    void SmoothResetCamera() { m_cameraState.SmoothResetCamera(); }
+    void CinemaCameraMovePosition(int32_t x, int32_t z, int32_t y) { m_cameraState.CinemaCameraMovePosition(x, z, y); }
+    void CinemaCameraMoveAngle(int32_t pitch, int32_t yaw) { m_cameraState.CinemaCameraMoveAngle(pitch, yaw); }
+    void ForceRecentreFreecam() { m_cameraState.ForceRecentreFreecam(); }
+    void CheckRecentreFreecam() { m_cameraState.CheckRecentreFreecam(); }
+    void GlFollowCamera() { m_cameraState.GlFollowCamera(); }
+    void ExitFreecamMode() { m_cameraState.ExitFreecamMode(); }
 
 private:
     // The script runner's view of this client, installed while it lives.
     std::unique_ptr<ScriptHost> m_scriptHost;
 
-    // Game loop.
-    shared::ClientMessage MakeMessage(int32_t type);
-    void Send(shared::ClientMessage&& message);
-    void GetInterfaceSize(int32_t& width, int32_t& height);
+    // The game loop's input reports.
     void ReportMouseMovement();
     void ReportClick(int32_t uiWidth, int32_t uiHeight);
     void ReportKeys();
@@ -752,10 +602,9 @@ private:
     GameSession m_gameSession;
     std::unique_ptr<LoginManager> m_loginManager;
 
-    // Login attempt.
     AccountData m_accountData;
     ChatState m_chatState;
-    InterfaceTree m_interfaceTree;
+    InterfaceTree m_interfaceTree{*this};
     LoginAttempt m_loginAttempt {*this};
     ComputerSettings m_computerSettings;
 
@@ -774,10 +623,9 @@ private:
     int32_t m_viewportDrawY = -1;
 
     ClientMessageSink* m_clientMessageSink = nullptr;
-    WindowLayout m_windowLayout;
+    WindowLayout m_windowLayout{*this};
     EntityOverlays m_entityOverlays;
-    WorldEffects m_worldEffects {*this};
-    const ObjTypeSearchSource* m_objTypeSearchSource = nullptr;
+    WorldEffects m_worldEffects{*this};
     ObjectSearch m_objectSearch;
     PackedUID m_packedUID;
     movement::ExactTileDestination m_exactTileDestination;
@@ -797,7 +645,6 @@ private:
     console::Console* m_console = nullptr;
     QuellClient& m_quellClient;
     bool m_renderDeviceNotReady = false;
-    SystemSettings m_systemSettings;
     bool m_frozen = false;
     ClientInputHandler m_inputHandler {*this};
     InputState m_inputState;
@@ -808,72 +655,11 @@ private:
     // The process-wide application context this client made: it refers to this
     // client's store integration, so it goes when the client does.
     ApplicationContext* m_madeApplicationContext = nullptr;
-    // Lists first: they read through the provider and the config archive.
-    void ReleaseVarTypes();
-    ClassicStore m_classicStore;
-    // The archives go; the config types, which hold them class-wide, are
-    // told there are none.
-    void DropArchives();
-
-    // Loading stages.
-    bool LoadSpriteSets();
-    void InitConfigTypes();
-    void InitLateConfigTypes();
-    LoadedAssets m_assets;
+    AssetLoader m_assetLoader{*this};
     StockMarket m_stockMarket;
-    int32_t m_brightnessChanges = 0;
-    float m_appliedGamma = -1.0f;  // without a toolkit: the last gamma applied
-
-    // ---- Players: the table the player update keeps ----
-public:
-    PlayerTable& GetPlayerTable() { return m_playerTable; }
-    const PlayerTable& GetPlayerTable() const { return m_playerTable; }
-    ClientPlayer& CreatePlayer(int32_t index) { return m_playerTable.CreatePlayer(index); }
-    void DestroyPlayer(int32_t index) { m_playerTable.DestroyPlayer(index); }
-    AppearanceRules GetAppearanceRules() const;
-    // Starts a sequence on a player unless the running one has priority.
-    void TriggerPlayerAnim(ClientPlayer& player, int32_t sequence, int32_t delay);
-    // The path tiles of a run from the player's tile to (x, z), all but the
-    // last, as route points.
-    void InjectRoutePoints(ClientPlayer& player, int32_t x, int32_t z, uint8_t speed);
-    void GlMovePlayers() { m_playerTable.GlMovePlayers(); }
-    bool GdmGetSpecialArea() const { return m_playerTable.IsSpecialArea(); }
-    bool IsVerboseLogging() const { return m_settings.IsVerboseLogging(); }
-
-private:
-    PlayerTable m_playerTable {*this};
-
-    // ---- Variables, stats and the single values the server sets ----
-public:
-    // A player variable changed: older interfaces are marked for redraw.
-    void ClientVar(int32_t id);
-    // How often the older-format sub-interfaces were marked for redraw.
-    int32_t GetLegacyUpdates() const { return m_legacyUpdates; }
-    // The stats, run energy and weight, minimap toggle and server tick count.
-    ServerValues& GetServerValues() { return m_serverValues; }
-    void StampMiscTransmit() { m_serverValues.StampMiscTransmit(m_interfaceTree.m_interfaceLoopCycle); }
-
-private:
+    DeviceFeedback m_deviceFeedback;
+    PlayerTable m_playerTable{*this};
     ServerValues m_serverValues;
-    int32_t m_legacyUpdates = 0;
-
-    // ---- Cinematic camera and free camera ----
-public:
-    static int32_t GetFollowCameraDistance(int32_t angle) { return CameraState::GetFollowCameraDistance(angle); }
-    void RecalcCameraFrustumTileVisibility(int32_t width, int32_t height) const {
-        m_cameraState.RecalcCameraFrustumTileVisibility(width, height);
-    }
-    void GlCinemaCamera() { m_cameraState.GlCinemaCamera(); }
-    void SmoothResetCamera() { m_cameraState.SmoothResetCamera(); }
-    void CinemaCameraMovePosition(int32_t x, int32_t z, int32_t y) { m_cameraState.CinemaCameraMovePosition(x, z, y); }
-    void CinemaCameraMoveAngle(int32_t pitch, int32_t yaw) { m_cameraState.CinemaCameraMoveAngle(pitch, yaw); }
-    void ForceRecentreFreecam() { m_cameraState.ForceRecentreFreecam(); }
-    void CheckRecentreFreecam() { m_cameraState.CheckRecentreFreecam(); }
-    void GlFollowCamera() { m_cameraState.GlFollowCamera(); }
-    // Client message 75 and the follow camera back.
-    void ExitFreecamMode();
-
-private:
     CameraState m_cameraState {*this};
 };
 

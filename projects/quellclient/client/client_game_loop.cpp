@@ -160,7 +160,7 @@ void Client::GameLoop() {
         return;
     }
     // The hooks the tick's interface work queued (resize hooks of layout).
-    RunHookQueue();
+    m_interfaceTree.RunHookQueue();
     DispatchInput();
     SendConnectionTelemetry();
 
@@ -170,7 +170,7 @@ void Client::GameLoop() {
     const bool click = m_inputHandler.GetClickPosition().x != -1;
     if (click || m_inputHandler.GetMovementSampleCount() >= MOVEMENT_REPORT_SAMPLES) ReportMouseMovement();
     if (click) ReportClick(uiWidth, uiHeight);
-    if (GetServerMajorVersion() > 214 && m_inputState.m_wheelRotation != 0) {
+    if (m_configDocument.GetServerMajorVersion() > 214 && m_inputState.m_wheelRotation != 0) {
         ClientMessage message = MakeMessage(ClientProt::EVENT_MOUSE_SCROLL);
         message.p.p2(m_inputState.m_wheelRotation);
         Send(std::move(message));

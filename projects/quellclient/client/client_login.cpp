@@ -22,8 +22,9 @@ constexpr const char* DEV_CREDENTIALS_FILE = "devCredentials.txt";
 
 void Client::InitLogin() {
     ApplicationContext& context = *GetApplicationContext();
-    context.InitAuthLibWrapper(m_configDocument.m_authServiceUrl, GetParameter("28"), m_configDocument.m_steamAuthServiceUrl, m_configDocument.m_storeUrl,
-                               GetBaseUrl("secure", true));
+    context.InitAuthLibWrapper(m_configDocument.m_authServiceUrl, GetParameter("28"),
+                               m_configDocument.m_steamAuthServiceUrl, m_configDocument.m_storeUrl,
+                               m_configDocument.GetBaseUrl("secure", true));
     auth::AuthLibWrapper* wrapper = context.GetAuthLibWrapper();
     m_loginManager = std::make_unique<LoginManager>(wrapper);
     if (DEVELOPER_QUICK_LOGIN) {

@@ -41,7 +41,7 @@ void Client::LoginDone() {
     m_minimenu.ResetOnLogin();
     if (m_accountData.m_clientVarValues) m_accountData.m_clientVarValues->ResetTempVars();
     // The server opens the interfaces and sends every inventory again.
-    CloseAllSubinterfaces();
+    m_interfaceTree.CloseAllSubinterfaces();
     ClientInvCache::DeleteAll();
     m_screenAreas.RedrawAll();
     SendWindowMode();

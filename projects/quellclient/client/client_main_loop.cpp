@@ -54,8 +54,8 @@ void Client::SetMainState(MainState state) {
         ClearSideBars();
     // The title screen opens with the title states and the login, runs in
     // the background of a logout transfer and closes with the game.
-    torvik3::Cask* titleArchive = m_assets.GetArchive(TITLE_ARCHIVE);
-    torvik3::Cask* spriteArchive = m_assets.GetArchive(SPRITE_ARCHIVE);
+    torvik3::Cask* titleArchive = GetLoadedAssets().GetArchive(AssetLoader::TITLE_ARCHIVE);
+    torvik3::Cask* spriteArchive = GetLoadedAssets().GetArchive(AssetLoader::SPRITE_ARCHIVE);
     if (state == STATE_FETCH_CONFIG || state == STATE_LOADING || state == STATE_TITLESCREEN_LOADING ||
         state == STATE_TITLESCREEN || state == STATE_ERROR) {
         TitleScreen::Open(titleArchive, spriteArchive, true, 0);
@@ -77,10 +77,10 @@ void Client::SetMainState(MainState state) {
 }
 
 void Client::TitleScreenTick() {
-    const auto p12 = m_assets.m_fontMap.find(Font::P12_FULL);
-    const auto p11 = m_assets.m_fontMap.find(Font::P11_FULL);
-    TitleScreen::Loop(*this, GetFrameTarget(), p12 != m_assets.m_fontMap.end() ? p12->second.get() : nullptr,
-                      p11 != m_assets.m_fontMap.end() ? p11->second.get() : nullptr);
+    const auto p12 = GetLoadedAssets().m_fontMap.find(Font::P12_FULL);
+    const auto p11 = GetLoadedAssets().m_fontMap.find(Font::P11_FULL);
+    TitleScreen::Loop(*this, GetFrameTarget(), p12 != GetLoadedAssets().m_fontMap.end() ? p12->second.get() : nullptr,
+                      p11 != GetLoadedAssets().m_fontMap.end() ? p11->second.get() : nullptr);
 }
 
 void Client::MainLoop() {
@@ -149,7 +149,7 @@ void Client::ExecuteScheduledFunctions() {
 void Client::ServiceNetClient() {
     if (m_mainState == STATE_ERROR) return;
     // The classic loader takes what its threads finished and issues more.
-    if (m_classicStore.m_caskLoader) m_classicStore.m_caskLoader->MainLogic();
+    if (GetClassicStore().m_caskLoader) GetClassicStore().m_caskLoader->MainLogic();
 }
 
 void Client::DispatchInput() {
@@ -214,10 +214,10 @@ void Client::DeriveTOTPMode(bool afterCodeEntry) {
 
 void Client::MainQuit() {
     SaveAndClosePerAccountData();
-    ReleaseVarTypes();
+    m_assetLoader.ReleaseVarTypes();
     // The loader's threads end before the archives they fill go away.
-    if (m_classicStore.m_caskLoader) m_classicStore.m_caskLoader->Shutdown();
-    if (m_classicStore.m_resourceProvider) m_classicStore.m_resourceProvider->Shutdown();
+    if (GetClassicStore().m_caskLoader) GetClassicStore().m_caskLoader->Shutdown();
+    if (GetClassicStore().m_resourceProvider) GetClassicStore().m_resourceProvider->Shutdown();
     ResetCache();
     // The music manager lets go of the players before the output stops.
     midi2::MidiManager::Shutdown();
@@ -226,9 +226,9 @@ void Client::MainQuit() {
     m_soundSystem.m_pcmPlayer.reset();
     // Scripts stay cached; their archive goes with the others.
     ClientScript::SetArchive(nullptr);
-    DropArchives();
-    m_classicStore.m_resourceProvider.reset();
-    m_classicStore.m_caskLoader.reset();
+    m_assetLoader.DropArchives();
+    GetClassicStore().m_resourceProvider.reset();
+    GetClassicStore().m_caskLoader.reset();
 }
 
 }  // namespace tvk::quellmark

@@ -27,7 +27,7 @@ void Client::GameDraw() {
 
 void Client::MainRedraw(bool fullRedraw, float tickFraction) {
     m_tickFraction = tickFraction;
-    ApplyWindowModeWhenDue(static_cast<int64_t>(SystemTimer::GetTimeMS()));
+    m_windowLayout.ApplyWindowModeWhenDue(static_cast<int64_t>(SystemTimer::GetTimeMS()));
     m_frameComposer.ComposeFrame(fullRedraw);
     // Presenting the toolkit's frame meets the app thread at the renderer's
     // barrier: that is what paces the logic thread, whose loop never sleeps.

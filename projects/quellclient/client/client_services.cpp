@@ -1,20 +1,14 @@
 // What the client does for the service messages outside the protocol: the
-// move to another world, opening a server-sent address, haptic feedback and
-// the reaction to a brightness change.
+// move to another world and opening a server-sent address.
 #include <string>
 
-#include "hal/haptics/haptics.h"
 #include "hal/http/http_request.h"
 #include "logger/logger.h"
 #include "quellclient/client/client.h"
 #include "quellclient/options/device_options.h"
-#include "quellclient/quell_client.h"
 #include "quellclient/titlescreen/game_world.h"
 #include "quellclient/titlescreen/title_screen.h"
 #include "quellmark/clientlib/app/application_context.h"
-#include "quellmark/torvik3/dash3d/raster/pix3d.h"
-#include "quellmark/torvik3/graphics/toolkit/vyr_pix_toolkit.h"
-#include "quellmark/vd2lib/configdecoder/obj_type.h"
 
 namespace tvk::quellmark {
 
@@ -52,33 +46,6 @@ bool Client::OpenServerURL(const std::string& address) {
     }
     shared_ptr<ApplicationContext> context = GetApplicationContext();
     return context != nullptr && context->OpenURL(address, true);
-}
-
-int32_t Client::HapticPresetFor(int32_t preset, int32_t strength) {
-    if (preset < hal::Haptics::IMPACT_LIGHT || preset > hal::Haptics::IMPACT_HEAVY) return preset;
-    const int32_t graded = hal::Haptics::IMPACT_LIGHT + strength;
-    return preset < graded ? graded : preset;
-}
-
-int32_t Client::Vibrate(int32_t preset) {
-    const int32_t used = HapticPresetFor(preset, m_computerSettings.GetHapticFeedbackStrength());
-    m_quellClient.QueueMainThreadEvent([used](BaseApp*) {
-        hal::Haptics::Instance().Vibrate(static_cast<hal::Haptics::Preset>(used));
-    });
-    return used;
-}
-
-bool Client::OnBrightnessChanged(float gamma) {
-    graphics::VYRPixToolkit* toolkit = GetPixToolkit();
-    const float current = toolkit != nullptr ? toolkit->GetGamma() : m_appliedGamma;
-    if (current == gamma) return false;
-    if (toolkit != nullptr) toolkit->SetGamma(gamma);
-    m_appliedGamma = gamma;
-    dash3d::Pix3D::InitColourTable(gamma);
-    configdecoder::ObjType::ResetSpriteCache();
-    ++m_brightnessChanges;
-    if (m_buildArea.IsMapBuilt()) RebuildMap();
-    return true;
 }
 
 }  // namespace tvk::quellmark

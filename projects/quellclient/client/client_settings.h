@@ -58,6 +58,8 @@ private:
     friend class Client;
     friend class LoginAttempt;
     friend class ConfigDocument;
+    friend class WindowLayout;
+    friend class AssetLoader;
 
     bool m_membersWorld = false;
     bool m_mobileClientType = false;

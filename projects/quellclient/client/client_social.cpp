@@ -57,11 +57,6 @@ bool Client::SendConnectionTelemetry() {
     return true;
 }
 
-int32_t Client::FindObjects(const std::string& query, bool tradeableOnly) {
-    if (m_objTypeSearchSource != nullptr) m_objectSearch.FindObjects(*m_objTypeSearchSource, query, tradeableOnly);
-    return m_objectSearch.GetFoundObjectCount();
-}
-
 void Client::InitAndLoadPerAccountData(int64_t accountId) {
     // The id names a folder: only its decimal digits may reach the path.
     VovoVodur3Cache::SetLoggedInAccountId(std::to_string(accountId));

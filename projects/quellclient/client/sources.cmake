@@ -4,25 +4,16 @@
 list(APPEND QUELLCLIENT_SOURCES
   client/client.cpp
   client/client_args.cpp
-  client/client_cask.cpp
   client/client_chat.cpp
   client/client_do_action.cpp
   client/client_game_loop.cpp
-  client/client_interface_layout.cpp
-  client/client_interfaces.cpp
-  client/client_load.cpp
   client/client_log.cpp
   client/client_login.cpp
   client/client_login_done.cpp
   client/client_main_loop.cpp
-  client/client_players.cpp
   client/client_redraw.cpp
-  client/client_reload.cpp
-  client/client_reset_cache.cpp
-  client/client_server_values.cpp
   client/client_services.cpp
   client/client_social.cpp
-  client/client_teleport.cpp
   client/client_world.cpp
   client/scheduled_functions.cpp)
 list(APPEND QUELLCLIENT_TESTS
@@ -30,11 +21,9 @@ list(APPEND QUELLCLIENT_TESTS
   client/tests/client_args_test.cpp
   client/tests/client_config_test.cpp
   client/tests/client_game_loop_test.cpp
-  client/tests/client_load_test.cpp
   client/tests/client_login_poll_test.cpp
   client/tests/client_login_results_test.cpp
   client/tests/client_redraw_test.cpp
-  client/tests/client_reset_cache_test.cpp
   client/tests/client_test.cpp
   client/tests/client_world_script_test.cpp)
 list(APPEND QUELLCLIENT_DEPS tvk_torvik3_clientbuild tvk_torvik3_clientbuild_ground tvk_vd2lib_movement tvk_vd2lib_stockmarket tvk_vd2lib_util)

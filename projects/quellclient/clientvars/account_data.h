@@ -33,6 +33,7 @@ private:
     // The client's own code works on these fields directly.
     friend class Client;
     friend class LoginAttempt;
+    friend class AssetLoader;
 
     std::unique_ptr<ClientVarValues> m_clientVarValues;
     objtags::ObjTagManager m_objTags;

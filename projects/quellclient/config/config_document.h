@@ -62,6 +62,7 @@ private:
     // The client's own code works on these fields directly.
     friend class Client;
     friend class LoginAttempt;
+    friend class AssetLoader;
 
     Client& m_client;
     const ModeGame* m_modeGame = &ModeGame::QUELLMARK;

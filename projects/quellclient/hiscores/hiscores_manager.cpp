@@ -141,7 +141,7 @@ void HiscoresManager::RequestFromHTTP(const std::string& name, HiscoresInstance 
     http::ConfigureBasicHeader(*m_httpRequest, "application/x-www-form-urlencoded", "application/json");
     std::string url;
     if (m_dataSource == 1) {
-        url = MakeLiteUrl(m_client.GetBaseUrl("secure", true), instance, name);
+        url = MakeLiteUrl(m_client.GetConfigDocument().GetBaseUrl("secure", true), instance, name);
     } else {
         LOG_ERROR("JSON endpoint for hiscores not yet implemented. Request will fail.");
     }

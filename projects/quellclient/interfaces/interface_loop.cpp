@@ -32,7 +32,7 @@ constexpr int32_t TARGET_OPTION = IfType::ServerKeyData::OPTIONS - 1;
 
 bool IsDynamicChildGone(Client& client, const IfType& component) {
     if (component.m_subId < 0) return false;
-    const std::shared_ptr<const IfType> parent = client.GetInterfaceLayer(component);
+    const std::shared_ptr<const IfType> parent = client.GetInterfaceTree().GetInterfaceLayer(component);
     const size_t sub = size_t(component.m_subId);
     return !parent || parent->m_children.size() <= sub || parent->m_children[sub].get() != &component;
 }
@@ -77,7 +77,7 @@ void InterfaceLoop::RunHookQueues() {
     for (std::vector<HookReq>* queue : {&m_timerQueue, &m_leaveQueue, &main}) {
         pending.swap(*queue);
         queue->clear();
-        m_client.RunHookQueue();
+        m_client.GetInterfaceTree().RunHookQueue();
         for (HookReq& request : pending) later.push_back(std::move(request));
         pending.clear();
     }
@@ -118,7 +118,7 @@ void InterfaceLoop::WalkComponent(const Layer& layer, size_t index, int32_t pare
         vd2lib::CRMViewHandler* view = c.GetCRMViewHandler();
         if (c.ServiceCRMView() && view != nullptr && view->HasSuccessfulResponse()) {
             m_client.ComponentUpdated(component);
-            m_client.InterfaceCalculateSizeAndPosSubcomponents(c.m_children, component, false);
+            m_client.GetInterfaceTree().InterfaceCalculateSizeAndPosSubcomponents(c.m_children, component, false);
             if (c.m_onCrmUpdate.size() != 0) QueueHook(m_client.GetHookQueue(), component, c.m_onCrmUpdate, false, 0, 0);
         }
     } else if (c.m_type == IfType::INPUTFIELD) {

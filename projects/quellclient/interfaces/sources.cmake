@@ -1,9 +1,12 @@
-# The interfaces: the open interface tree, the input fields' keyboard
-# handler and drawing, and the per-tick walk of the interface layers.
+# The interfaces: the open interface tree with its sub-interfaces, hooks and
+# layout, the input fields' keyboard handler and drawing, and the per-tick
+# walk of the interface layers.
 list(APPEND QUELLCLIENT_SOURCES
   interfaces/input_field_keyboard_handler.cpp
   interfaces/input_field_renderer.cpp
-  interfaces/interface_loop.cpp)
+  interfaces/interface_layout.cpp
+  interfaces/interface_loop.cpp
+  interfaces/interface_tree.cpp)
 list(APPEND QUELLCLIENT_TESTS
   interfaces/tests/input_field_keyboard_handler_test.cpp
   interfaces/tests/input_field_renderer_test.cpp

@@ -39,6 +39,7 @@ public:
 private:
     // The client's own code works on these fields directly.
     friend class Client;
+    friend class AssetLoader;
 
     std::unique_ptr<torvik3::CaskLoader> m_caskLoader;
     // The newer engine's view of the classic store, over m_caskLoader.

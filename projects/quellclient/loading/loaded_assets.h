@@ -46,6 +46,7 @@ private:
     friend class LoginAttempt;
     friend class ConfigDocument;
     friend class FrameComposer;
+    friend class AssetLoader;
 
     int32_t m_loadStage = 0;
     std::array<torvik3::Cask*, ARCHIVE_COUNT> m_archives{};

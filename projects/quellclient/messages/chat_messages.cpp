@@ -82,7 +82,7 @@ bool OnMessagePrivate(Client& client, SuperPacket& p) {
     const ChatCrownType* crown = ReadCrown(p);
     if (!p.Ok() || crown == nullptr) return false;
     RecentMessageIds& recent = client.GetChatState().GetRecentMessageIds();
-    if (recent.Contains(id) || IsIgnored(client, sender) || client.GdmGetSpecialArea()) return true;
+    if (recent.Contains(id) || IsIgnored(client, sender) || client.GetPlayerTable().IsSpecialArea()) return true;
     std::string text;
     if (!ReadHuffmanText(client, p, text)) return false;
     recent.Record(id);
@@ -107,7 +107,8 @@ bool OnMessageFriendChannel(Client& client, SuperPacket& p) {
     const ChatCrownType* crown = ReadCrown(p);
     if (!p.Ok() || crown == nullptr) return false;
     RecentMessageIds& recent = client.GetChatState().GetRecentMessageIds();
-    if (recent.Contains(id) || (crown->m_isFilterable && IsIgnored(client, sender)) || client.GdmGetSpecialArea())
+    if (recent.Contains(id) || (crown->m_isFilterable && IsIgnored(client, sender)) ||
+        client.GetPlayerTable().IsSpecialArea())
         return true;
     std::string text;
     if (!ReadHuffmanText(client, p, text)) return false;

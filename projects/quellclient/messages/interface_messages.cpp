@@ -44,7 +44,7 @@ bool OnIfOpenTop(Client& client, SuperPacket& p) {
     const int32_t group = p.g2();
     if (!p.Ok()) return false;
     if (client.GetGameSession().GetTraceProtocol()) LOG_INFO("if_opentop - ifid:%i", group);
-    client.SetToplevelInterface(group);
+    client.GetInterfaceTree().SetToplevelInterface(group);
     return true;
 }
 
@@ -72,7 +72,7 @@ bool OnIfCloseSub(Client& client, SuperPacket& p) {
     const auto open = client.GetInterfaceTree().GetSubInterfaces().find(layer);
     if (open != client.GetInterfaceTree().GetSubInterfaces().end())
         client.CloseSubinterface(layer, open->second.m_interface, true);
-    client.ClearPauseContinueComponent();
+    client.GetInterfaceTree().ClearPauseContinueComponent();
     return true;
 }
 
@@ -101,8 +101,8 @@ bool OnIfMoveSub(Client& client, SuperPacket& p) {
     const IfType::Ptr destinationComponent = IfType::Get(destination);
     if (destinationComponent) {
         client.ComponentUpdated(destinationComponent);
-        client.InterfaceCalculateSizeAndPosSubcomponents(Client::LoadedInterfaceGroup(destination >> 16),
-                                                         destinationComponent, true);
+        client.GetInterfaceTree().InterfaceCalculateSizeAndPosSubcomponents(
+            InterfaceTree::LoadedInterfaceGroup(destination >> 16), destinationComponent, true);
     }
     if (client.GetInterfaceTree().GetToplevelInterface() != -1)
         client.RunHookImmediate(client.GetInterfaceTree().GetToplevelInterface(), IfType::HOOK_SUB_CHANGE);
@@ -142,7 +142,8 @@ bool OnIfResync(Client& client, SuperPacket& p) {
 
     const bool trace = client.GetGameSession().GetTraceProtocol();
     if (trace) LOG_INFO("Received if resync - toplevel:%d", toplevel);
-    if (toplevel != client.GetInterfaceTree().GetToplevelInterface()) client.SetToplevelInterface(toplevel);
+    if (toplevel != client.GetInterfaceTree().GetToplevelInterface())
+        client.GetInterfaceTree().SetToplevelInterface(toplevel);
     InterfaceTree::SubInterfaceMap& open = client.GetInterfaceTree().GetSubInterfaces();
     for (const Sub& s : subs) {
         if (trace) LOG_INFO("Received if resync - layer:%d ifid:%d type:%d", s.layer, s.group, s.type);
@@ -301,9 +302,10 @@ bool OnIfSetPosition(Client& client, SuperPacket& p) {
     c->m_xMode = 0;
     c->m_yMode = 0;
     client.ComponentUpdated(c);
-    client.InterfaceCalculateSizeAndPosComponent(c);
+    client.GetInterfaceTree().InterfaceCalculateSizeAndPosComponent(c);
     if (c->m_type == IfType::LAYER)
-        client.InterfaceCalculateSizeAndPosSubcomponents(Client::LoadedInterfaceGroup(com >> 16), c, false);
+        client.GetInterfaceTree().InterfaceCalculateSizeAndPosSubcomponents(
+            InterfaceTree::LoadedInterfaceGroup(com >> 16), c, false);
     return true;
 }
 

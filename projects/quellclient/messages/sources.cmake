@@ -4,7 +4,6 @@
 list(APPEND QUELLCLIENT_SOURCES
   messages/camera_messages.cpp
   messages/chat_messages.cpp
-  messages/client_message_support.cpp
   messages/entity_update_messages.cpp
   messages/connection_messages.cpp
   messages/interface_messages.cpp

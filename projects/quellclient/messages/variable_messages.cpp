@@ -227,12 +227,22 @@ bool OnUpdateInvStopTransmit(Client& client, SuperPacket& p) {
     return true;
 }
 
+namespace {
+
+// The hooks that watch the run energy, weight and reboot timer see the
+// interfaces' clock of the change.
+void StampMiscTransmit(Client& client) {
+    client.GetServerValues().StampMiscTransmit(client.GetInterfaceTree().GetInterfaceLoopCycle());
+}
+
+}  // namespace
+
 bool OnUpdateRunEnergy(Client& client, SuperPacket& p) {
     const int32_t energy = p.g2();
     if (!p.Ok()) return false;
     client.LegacyUpdated();
     client.GetServerValues().SetRunEnergy(energy);
-    client.StampMiscTransmit();
+    StampMiscTransmit(client);
     return true;
 }
 
@@ -241,7 +251,7 @@ bool OnUpdateRunWeight(Client& client, SuperPacket& p) {
     if (!p.Ok()) return false;
     client.LegacyUpdated();
     client.GetServerValues().SetRunWeight(weight);
-    client.StampMiscTransmit();
+    StampMiscTransmit(client);
     return true;
 }
 
@@ -250,7 +260,7 @@ bool OnUpdateRebootTimer(Client& client, SuperPacket& p) {
     if (!p.Ok()) return false;
     LOG_WARN("Unimplemented Serverprot UPDATE_REBOOT_TIMER");
     client.GetGameSession().SetSystemUpdateTimer(time * REBOOT_TICKS_PER_UNIT);
-    client.StampMiscTransmit();
+    StampMiscTransmit(client);
     return true;
 }
 

@@ -21,10 +21,11 @@ bool OnProjAnimSpecific(Client& client, core::SuperPacket& p) {
     const int32_t sourceZ = from.z * 128 + 64;
     const int32_t targetX = to.x * 128 + 64;
     const int32_t targetZ = to.z * 128 + 64;
-    const int32_t start = client.GetLoopCycle() + proj.startCycle;
-    auto projectile = std::make_shared<ClientProj>(
-        proj.spotAnim, level, sourceX, sourceZ, client.GetAvH(sourceX, sourceZ, level) - proj.startHeight * 4, start,
-        client.GetLoopCycle() + proj.endCycle, proj.angle, proj.startDistance, proj.target, proj.endHeight * 4);
+    const int32_t start = client.GetGameSession().GetLoopCycle() + proj.startCycle;
+    auto projectile = std::make_shared<ClientProj>(proj.spotAnim, level, sourceX, sourceZ,
+                                                   client.GetAvH(sourceX, sourceZ, level) - proj.startHeight * 4, start,
+                                                   client.GetGameSession().GetLoopCycle() + proj.endCycle, proj.angle,
+                                                   proj.startDistance, proj.target, proj.endHeight * 4);
     projectile->SetTarget(targetX, targetZ, client.GetAvH(targetX, targetZ, level) - proj.endHeight * 4, start);
     client.GetWorldEffects().GetProjectiles().push_back(std::move(projectile));
     return true;
@@ -36,8 +37,8 @@ bool OnLocAnimSpecific(Client& client, core::SuperPacket& p) {
     // The animated models reach one tile further: the last row and column
     // take none.
     if (anim.tile.x < 0 || anim.tile.x >= 103 || anim.tile.z < 0 || anim.tile.z >= 103) return true;
-    AnimateLocOnTile(client.GetBuildArea().GetScene(), client.GetCurrentLevel(), anim.tile.x, anim.tile.z, anim.shape, anim.rotation,
-                     anim.sequence, client.GetLoopCycle());
+    AnimateLocOnTile(client.GetBuildArea().GetScene(), client.GetCurrentLevel(), anim.tile.x, anim.tile.z, anim.shape,
+                     anim.rotation, anim.sequence, client.GetGameSession().GetLoopCycle());
     return true;
 }
 
@@ -48,8 +49,9 @@ bool OnMapAnimSpecific(Client& client, core::SuperPacket& p) {
     const int32_t level = client.GetCurrentLevel();
     const int32_t x = anim.tile.x * 128 + 64;
     const int32_t z = anim.tile.z * 128 + 64;
-    client.GetWorldEffects().GetMapSpotAnims().push_back(std::make_shared<MapSpotAnim>(
-        anim.spotAnim, level, x, z, client.GetAvH(x, z, level) - anim.height, client.GetLoopCycle(), anim.delay));
+    client.GetWorldEffects().GetMapSpotAnims().push_back(
+        std::make_shared<MapSpotAnim>(anim.spotAnim, level, x, z, client.GetAvH(x, z, level) - anim.height,
+                                      client.GetGameSession().GetLoopCycle(), anim.delay));
     return true;
 }
 
@@ -76,7 +78,7 @@ constexpr int32_t PLAYER_SLOTS = 2048;
 
 void AddSpotAnim(Client& client, ClientEntity* entity, const EntitySpotAnimSpecific& spot) {
     if (entity != nullptr)
-        entity->AddSpotAnim(spot.slot, spot.spotAnim, spot.height, spot.delay, client.GetLoopCycle());
+        entity->AddSpotAnim(spot.slot, spot.spotAnim, spot.height, spot.delay, client.GetGameSession().GetLoopCycle());
 }
 
 }  // namespace

@@ -84,7 +84,7 @@ void Minimenu::SetFeedbackSprite(int32_t group, bool fade) {
 void Minimenu::LoadPendingFeedback() {
     if (m_feedbackPendingGroup < 0) return;
     Client* client = Client::Instance();
-    torvik3::Cask* archive = client != nullptr ? client->GetLoadedAssets().GetArchive(Client::SPRITE_ARCHIVE) : nullptr;
+    torvik3::Cask* archive = client != nullptr ? client->GetLoadedAssets().GetArchive(AssetLoader::SPRITE_ARCHIVE) : nullptr;
     if (archive == nullptr) return;
     Array<graphics::Pix32> sprites = graphics::pixloader::Makepix32Array(*archive, m_feedbackPendingGroup, 0);
     // Not downloaded yet: the old frames stay and the next draw asks again.

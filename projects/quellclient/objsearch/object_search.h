@@ -40,6 +40,14 @@ public:
     // Case-blind for ASCII letters; certificate variants never match, and
     // with tradeableOnly neither do objects off the market.
     void FindObjects(const ObjTypeSearchSource& source, const std::string& query, bool tradeableOnly);
+    // The object types the search command reads; none installed finds nothing.
+    void SetSource(const ObjTypeSearchSource* source) { m_source = source; }
+    // The search command's search over the installed source; returns the
+    // count it pushes (-1: more than 250).
+    int32_t FindObjects(const std::string& query, bool tradeableOnly) {
+        if (m_source != nullptr) FindObjects(*m_source, query, tradeableOnly);
+        return m_foundObjectCount;
+    }
     // The next id, or -1 when the walk is done or the last search failed.
     int32_t NextFoundObject();
     void ResetCursor() { m_foundObjectCursor = 0; }
@@ -47,6 +55,7 @@ public:
     const std::vector<uint16_t>& GetFoundObjects() const { return m_foundObjects; }
 
 private:
+    const ObjTypeSearchSource* m_source = nullptr;
     std::vector<uint16_t> m_foundObjects;
     int32_t m_foundObjectCursor = 0;
     int32_t m_foundObjectCount = 0;

@@ -132,7 +132,7 @@ void BuildArea::ZoneMapAnim(const ZoneMessage& m, int32_t x, int32_t z) {
     const int32_t level = m_client.GetCurrentLevel();
     m_client.GetWorldEffects().GetMapSpotAnims().push_back(std::make_shared<MapSpotAnim>(
         m.spotAnim, level, x * 128 + 64, z * 128 + 64, m_client.GetAvH(x * 128 + 64, z * 128 + 64, level) - m.height,
-        m_client.GetLoopCycle(), m.delay, nullptr));
+        m_client.GetGameSession().GetLoopCycle(), m.delay, nullptr));
 }
 
 void BuildArea::ZoneLocation(const ZoneMessage& m, int32_t x, int32_t z) {
@@ -186,10 +186,10 @@ void BuildArea::ZoneProjectile(const ZoneMessage& m, int32_t x, int32_t z) {
     const int32_t toFineZ = toZ * 128 + 64;
     auto projectile = std::make_shared<ClientProj>(
         m.spotAnim, level, fromFineX, fromFineZ, m_client.GetAvH(fromFineX, fromFineZ, level) - m.startHeight,
-        m_client.GetLoopCycle() + m.startTime, m_client.GetLoopCycle() + m.endTime, m.angle, m.startDistance,
-        m.id == ZoneProt::PROJANIM_SOURCE ? m.sourceEntity : 0, m.targetEntity, m.endHeight);
+        m_client.GetGameSession().GetLoopCycle() + m.startTime, m_client.GetGameSession().GetLoopCycle() + m.endTime,
+        m.angle, m.startDistance, m.id == ZoneProt::PROJANIM_SOURCE ? m.sourceEntity : 0, m.targetEntity, m.endHeight);
     projectile->SetTarget(toFineX, toFineZ, m_client.GetAvH(toFineX, toFineZ, level) - m.endHeight,
-                          m_client.GetLoopCycle() + m.startTime);
+                          m_client.GetGameSession().GetLoopCycle() + m.startTime);
     m_client.GetWorldEffects().GetProjectiles().push_back(std::move(projectile));
 }
 
@@ -202,7 +202,8 @@ void BuildArea::ZoneLocAnim(const ZoneMessage& m, int32_t x, int32_t z) {
     const int32_t layer = constants::LocShape::ToLayer(m.shape);
     if (layer < 0) return;
     const int32_t level = m_client.GetCurrentLevel();
-    if (!AnimateLocOnTile(GetScene(), level, x, z, m.shape, m.rotation, m.sequence, m_client.GetLoopCycle()))
+    if (!AnimateLocOnTile(GetScene(), level, x, z, m.shape, m.rotation, m.sequence,
+                          m_client.GetGameSession().GetLoopCycle()))
         LocChangeAnim(level, x, z, layer, m.sequence);
 }
 

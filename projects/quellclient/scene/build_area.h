@@ -155,6 +155,12 @@ public:
         m_originZ = z;
     }
 
+public:
+    // What the client holds in build-area tiles moves with the area: the
+    // entities, the effects, the queued area sounds, the camera and the
+    // menu's ground entries.
+    void MoveClientContents(int32_t dx, int32_t dz);
+
 private:
     bool MapBuildFilesReady(bool& failed);
     // Asks for the models of every location placed inside the area; true
@@ -171,6 +177,11 @@ private:
     // Main state 25 and the move of everything held in build-area tiles.
     void EnterRebuild(int32_t centreZoneX, int32_t centreZoneZ);
     void ShiftContents(int32_t dx, int32_t dz);
+    // The build's end announced (message 17).
+    void SendMapBuilt();
+    // After a build, a client whose window is not full-screen says so with
+    // message 88, holding a fixed mark.
+    void SendWindowedAfterBuild();
     void ObjStackChanged(int32_t x, int32_t z);
     void ZoneSoundArea(const shared::ZoneMessage& m, int32_t x, int32_t z);
     void ZoneProjectile(const shared::ZoneMessage& m, int32_t x, int32_t z);

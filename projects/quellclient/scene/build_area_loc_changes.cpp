@@ -183,9 +183,8 @@ void BuildArea::LocChangeUnchecked(int32_t level, int32_t layer, int32_t x, int3
     if (id < 0) return;
     int32_t buildLevel = level;
     if (level <= 2 && ClientBuildGround::IsBridge(x, z)) buildLevel = level + 1;
-    const LocInfo info =
-        ClientBuild::ChangeLocUnchecked(level, buildLevel, x, z, id, rotation, shape, sequence, scene, &collision,
-                                        m_client.GetLoopCycle());
+    const LocInfo info = ClientBuild::ChangeLocUnchecked(level, buildLevel, x, z, id, rotation, shape, sequence, scene,
+                                                         &collision, m_client.GetGameSession().GetLoopCycle());
     OnLoadLocation(info);
 }
 

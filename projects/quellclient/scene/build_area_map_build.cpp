@@ -148,7 +148,8 @@ void BuildArea::StartRebuild(int32_t centreZoneX, int32_t centreZoneZ, bool only
 
 bool BuildArea::RebuildAccepted(int32_t centreZoneX, int32_t centreZoneZ, bool onlyWhenMoved) const {
     if (onlyWhenMoved && centreZoneX == m_centreZoneX && centreZoneZ == m_centreZoneZ) {
-        if (m_client.IsVerboseLogging()) LOG_INFO("Ignoring duplicate build coordinates: %i, %i", centreZoneX, centreZoneZ);
+        if (m_client.GetSettings().IsVerboseLogging())
+            LOG_INFO("Ignoring duplicate build coordinates: %i, %i", centreZoneX, centreZoneZ);
         return false;
     }
     if (!m_client.IsGameConnected()) {
@@ -159,7 +160,8 @@ bool BuildArea::RebuildAccepted(int32_t centreZoneX, int32_t centreZoneZ, bool o
 }
 
 void BuildArea::EnterRebuild(int32_t centreZoneX, int32_t centreZoneZ) {
-    if (m_client.IsVerboseLogging()) LOG_INFO("Got new build coordinates: %i, %i", centreZoneX, centreZoneZ);
+    if (m_client.GetSettings().IsVerboseLogging())
+        LOG_INFO("Got new build coordinates: %i, %i", centreZoneX, centreZoneZ);
     m_centreZoneX = centreZoneX;
     m_centreZoneZ = centreZoneZ;
     m_client.SetMainState(STATE_MAP_BUILD);
@@ -171,7 +173,7 @@ void BuildArea::EnterRebuild(int32_t centreZoneX, int32_t centreZoneZ) {
     m_originX = originX;
     m_originZ = originZ;
     ShiftContents(dx, dz);
-    m_client.OnBuildAreaMoved(dx, dz);
+    MoveClientContents(dx, dz);
     for (const std::shared_ptr<movement::CollisionMap>& map : m_collisionMaps) {
         if (map) map->Reset();
     }
@@ -292,12 +294,12 @@ void BuildArea::MapBuildLoop() {
     m_mapBuildWaitTicks = 0;
     if (m_mapBuildPhase != 0) m_client.MessageBox(MapBuildBoxText(100), true);
     BuildScene();
-    m_client.SendWindowedAfterBuild();
+    SendWindowedAfterBuild();
 
     for (CaskPacketPtr& data : m_groundData) data.reset();
     for (CaskPacketPtr& data : m_locationData) data.reset();
     for (CaskPacketPtr& data : m_environmentData) data.reset();
-    if (m_client.IsVerboseLogging()) LOG_INFO("done build");
+    if (m_client.GetSettings().IsVerboseLogging()) LOG_INFO("done build");
 
     m_cacheHints.clear();
     if (!m_regionMode) {
@@ -327,7 +329,7 @@ void BuildArea::MapBuildLoop() {
 
     m_client.SetMainState(STATE_GAME);
     ClientBuild::Quit();
-    m_client.SendMapBuilt();
+    SendMapBuilt();
     m_mapBuilt = true;
 }
 

@@ -35,7 +35,7 @@ void UseFromStart(const CaskPacketPtr& data, const char* what, Use use) {
 }  // namespace
 
 void BuildArea::BuildScene() {
-    const bool verbose = m_client.IsVerboseLogging();
+    const bool verbose = m_client.GetSettings().IsVerboseLogging();
     auto step = [verbose](const char* line) {
         if (verbose) LOG_INFO("%s", line);
     };
@@ -55,7 +55,7 @@ void BuildArea::BuildScene() {
     auto keep = [&placed](std::vector<LocInfo>&& more) {
         placed.insert(placed.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
     };
-    const int32_t cycle = m_client.GetLoopCycle();
+    const int32_t cycle = m_client.GetGameSession().GetLoopCycle();
     if (!m_regionMode) {
         step("loading ground");
         for (size_t n = 0; n < m_squares.size(); ++n) {
@@ -140,7 +140,7 @@ void BuildArea::BuildScene() {
     ClientBuild::FinishBuild(scene, maps, !m_usingHeptar);
     m_client.PreventTimeout(true);
     OnLoadLocations(placed);
-    scene.FillBaseLevel(m_client.GetLowMem() ? ClientBuild::minusedlevel : 0);
+    scene.FillBaseLevel(m_client.GetSettings().GetLowMem() ? ClientBuild::minusedlevel : 0);
 
     step("adding objects to map");
     for (int32_t x = 0; x < SIZE; ++x) {

@@ -45,9 +45,9 @@ int32_t SpeedForm(const ClientEntity& e, int32_t walk, bool run) {
 }  // namespace
 
 void EntityMoves::GlMoveEntity(ClientEntity& e) {
-    if (e.m_exactStartCycle >= m_client.GetLoopCycle())
+    if (e.m_exactStartCycle >= m_client.GetGameSession().GetLoopCycle())
         GlExactMove1(e);
-    else if (e.m_exactEndCycle >= m_client.GetLoopCycle())
+    else if (e.m_exactEndCycle >= m_client.GetGameSession().GetLoopCycle())
         GlExactMove2(e);
     else
         GlRouteMove(e);
@@ -66,11 +66,11 @@ void EntityMoves::GlMoveEntity(ClientEntity& e) {
         reset();
     GlEntityFace(e);
     GlEntityAnim(e);
-    e.ExpireHeadbars(m_client.GetLoopCycle());
+    e.ExpireHeadbars(m_client.GetGameSession().GetLoopCycle());
 }
 
 void EntityMoves::GlExactMove1(ClientEntity& e) {
-    const int32_t d = std::max(1, e.m_exactStartCycle - m_client.GetLoopCycle());
+    const int32_t d = std::max(1, e.m_exactStartCycle - m_client.GetGameSession().GetLoopCycle());
     const int32_t tx = FineOf(e.m_exactStartX, e.m_size);
     const int32_t tz = FineOf(e.m_exactStartZ, e.m_size);
     e.m_x += (tx - e.m_x) / d;
@@ -80,14 +80,14 @@ void EntityMoves::GlExactMove1(ClientEntity& e) {
 }
 
 void EntityMoves::GlExactMove2(ClientEntity& e) {
-    bool update = e.m_exactEndCycle == m_client.GetLoopCycle() || e.m_seq == -1 || e.m_seqDelay != 0;
+    bool update = e.m_exactEndCycle == m_client.GetGameSession().GetLoopCycle() || e.m_seq == -1 || e.m_seqDelay != 0;
     if (!update) {
         const shared_ptr<SeqType> seq = SeqType::List(e.m_seq);
         update = !seq || seq->IsKeyFramed() || e.m_seqCycle >= seq->GetFrameDelay(e.m_seqFrame);
     }
     if (update) {
         const int32_t span = e.m_exactEndCycle - e.m_exactStartCycle;
-        const int32_t elapsed = m_client.GetLoopCycle() - e.m_exactStartCycle;
+        const int32_t elapsed = m_client.GetGameSession().GetLoopCycle() - e.m_exactStartCycle;
         const int32_t sx = FineOf(e.m_exactStartX, e.m_size), sz = FineOf(e.m_exactStartZ, e.m_size);
         const int32_t ex = FineOf(e.m_exactEndX, e.m_size), ez = FineOf(e.m_exactEndZ, e.m_size);
         // The second leg is entered only after the start cycle: span >= 1.
@@ -288,7 +288,7 @@ void EntityMoves::GlEntityAnim(ClientEntity& e) {
     for (auto it = spots.begin(); it != spots.end();) {
         SpotAnimClient& spot = it->second;
         bool remove = false;
-        if (spot.m_id != -1 && spot.m_startCycle <= m_client.GetLoopCycle()) {
+        if (spot.m_id != -1 && spot.m_startCycle <= m_client.GetGameSession().GetLoopCycle()) {
             const shared_ptr<configdecoder::SpotType> type = configdecoder::SpotType::List(spot.m_id);
             const int32_t anim = type ? type->m_anim : -1;
             if (anim == -1) {
@@ -316,8 +316,9 @@ void EntityMoves::GlEntityAnim(ClientEntity& e) {
 
     if (e.m_seq != -1 && e.m_seqDelay <= 1) {
         const shared_ptr<SeqType> seq = SeqType::List(e.m_seq);
-        if (seq->m_preanimMove == 1 && e.m_preanimSteps > 0 && e.m_exactStartCycle <= m_client.GetLoopCycle() &&
-            e.m_exactEndCycle < m_client.GetLoopCycle()) {
+        if (seq->m_preanimMove == 1 && e.m_preanimSteps > 0 &&
+            e.m_exactStartCycle <= m_client.GetGameSession().GetLoopCycle() &&
+            e.m_exactEndCycle < m_client.GetGameSession().GetLoopCycle()) {
             e.m_seqDelay = 1;
             return;
         }

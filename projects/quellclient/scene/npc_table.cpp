@@ -253,7 +253,7 @@ bool NpcTable::ApplyKnown(const NpcUpdate::Known& entry) {
     }
     ClientNpc& npc = *m_npcs[size_t(index)];
     m_npcList[size_t(m_npcCount++)] = index;
-    npc.m_lastUpdateCycle = m_client.GetLoopCycle();
+    npc.m_lastUpdateCycle = m_client.GetGameSession().GetLoopCycle();
     npc.m_lastUpdateSerial = m_npcUpdateSerial;
     switch (entry.kind) {
     case NpcUpdate::Known::STILL:
@@ -277,7 +277,7 @@ void NpcTable::ApplyAdded(const NpcUpdate::Added& entry, int32_t baseX, int32_t 
     if (isNew) slot = make_shared<ClientNpc>();
     ClientNpc& npc = *slot;
     m_npcList[size_t(m_npcCount++)] = index;
-    npc.m_lastUpdateCycle = m_client.GetLoopCycle();
+    npc.m_lastUpdateCycle = m_client.GetGameSession().GetLoopCycle();
     npc.m_lastUpdateSerial = m_npcUpdateSerial;
     npc.SetCreationCycle(entry.creationCycle);
     if (isNew) {
@@ -309,7 +309,7 @@ void NpcTable::ApplyCustomisation(ClientNpc& npc, bool body, const NpcExtendedIn
 void NpcTable::ApplyExtended(ClientNpc& npc, int32_t index, const NpcExtendedInfo& e) {
     using F = NpcExtendedInfo;
     const bool trace = m_client.GetGameSession().GetTraceProtocol();
-    const int32_t now = m_client.GetLoopCycle();
+    const int32_t now = m_client.GetGameSession().GetLoopCycle();
     const uint32_t flags = e.flags;
     if (flags & F::HITS) {
         for (const F::Hitmark& h : e.hitmarks) npc.AddHitmark(h.type, h.value, h.type2, h.value2, now, h.delay);
@@ -323,7 +323,7 @@ void NpcTable::ApplyExtended(ClientNpc& npc, int32_t index, const NpcExtendedInf
     if (flags & F::HEAD_CUSTOM) ApplyCustomisation(npc, false, e.head);
     if (flags & F::FACE_COORD) {
         npc.m_pendingFaceInstant = e.faceInstant;
-        if (m_client.GetServerMajorVersion() >= 212) {
+        if (m_client.GetConfigDocument().GetServerMajorVersion() >= 212) {
             npc.m_pendingFaceTile = vd2lib::CoordGrid(0, e.faceX, e.faceZ);
         } else {
             const BuildArea& area = m_client.GetBuildArea();

@@ -14,6 +14,7 @@ namespace tvk::quellmark {
 class Client;
 class ClientEntity;
 class ClientPlayer;
+struct AppearanceRules;
 
 class PlayerTable {
 public:
@@ -29,6 +30,14 @@ public:
     ClientPlayer& CreatePlayer(int32_t index);
     // Trigger 42 for the player, its scripted overlays gone, the slot empty.
     void DestroyPlayer(int32_t index);
+    // What the player update reads appearances by: the server's version and
+    // name space, and whether staff on the live worlds see hidden players.
+    AppearanceRules GetAppearanceRules() const;
+    // Starts a sequence on a player unless the running one has priority.
+    static void TriggerPlayerAnim(ClientPlayer& player, int32_t sequence, int32_t delay);
+    // The path tiles of a run from the player's tile to (x, z), all but the
+    // last, as route points.
+    static void InjectRoutePoints(ClientPlayer& player, int32_t x, int32_t z, uint8_t speed);
     // Every slot emptied (no triggers), the local player too.
     void ResetPlayers();
     ClientPlayer* GetLocalPlayer() const { return m_localPlayer.get(); }

@@ -580,7 +580,7 @@ bool ReceivePlayerPositions::GetAbsolutePlayerPositions(Client& client, SuperPac
 void ReceivePlayerPositions::ApplyCachedAppearance(Client& client, int32_t index, ClientPlayer& player) {
     const std::shared_ptr<GamePacket>& cached = m_apCache[size_t(index)];
     if (!cached) return;
-    if (!player.SetAppearance(*cached, client.GetAppearanceRules())) return;
+    if (!player.SetAppearance(*cached, client.GetPlayerTable().GetAppearanceRules())) return;
     if (index == client.GetPlayerTable().GetLocalPlayerIndex()) QuellmarkClientError::Get().SetUserName(player.GetName());
 }
 
@@ -596,7 +596,8 @@ void ReceivePlayerPositions::ApplyChat(Client& client, const PlayerExtendedInfo:
     const constants::ChatCrownType& crown = *constants::ChatCrownType::FromId(chat.crownId);
     const bool ignored = crown.m_isFilterable && client.GetSocialLists().GetFriendSystem().IsIgnored(player.GetName());
     game::WordPack* wordPack = client.GetLoadedAssets().GetWordPack();
-    if (!player.HasAppearance() || ignored || client.GdmGetSpecialArea() || player.m_hidden || wordPack == nullptr)
+    if (!player.HasAppearance() || ignored || client.GetPlayerTable().IsSpecialArea() || player.m_hidden ||
+        wordPack == nullptr)
         return;
     // The text is unpacked from its own bytes alone: a length prefix that
     // promises more than they hold ends the text there.
@@ -630,10 +631,10 @@ void ReceivePlayerPositions::ApplyChat(Client& client, const PlayerExtendedInfo:
 void ReceivePlayerPositions::ApplyExtend(Client& client, const PlayerExtendedInfo& info, ClientPlayer& player) {
     const int32_t index = info.index;
     const uint32_t flags = info.flags;
-    const int32_t loopCycle = client.GetLoopCycle();
+    const int32_t loopCycle = client.GetGameSession().GetLoopCycle();
     if (info.appearance) {
         m_apCache[size_t(index)] = info.appearance;
-        if (player.SetAppearance(*info.appearance, client.GetAppearanceRules())) {
+        if (player.SetAppearance(*info.appearance, client.GetPlayerTable().GetAppearanceRules())) {
             if (index == client.GetPlayerTable().GetLocalPlayerIndex()) QuellmarkClientError::Get().SetUserName(player.GetName());
         } else {
             LOG_WARN("Player %d appearance block of %u bytes does not decode", index,

@@ -4,6 +4,7 @@
 # objects and the world effects with their scene side.
 list(APPEND QUELLCLIENT_SOURCES
   scene/build_area.cpp
+  scene/build_area_client.cpp
   scene/build_area_loc_changes.cpp
   scene/build_area_map_build.cpp
   scene/build_area_scene_build.cpp
@@ -18,6 +19,7 @@ list(APPEND QUELLCLIENT_SOURCES
   scene/npc_table.cpp
   scene/player_op.cpp
   scene/player_table.cpp
+  scene/player_table_rules.cpp
   scene/receive_player_positions.cpp
   scene/spot_anim_look.cpp
   scene/world_effect_scene.cpp

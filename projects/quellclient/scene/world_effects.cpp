@@ -52,7 +52,7 @@ void WorldEffects::DrawDynamicObjects(int32_t currentLevel, const SceneEntities&
 }
 
 void WorldEffects::GdmAddProjectiles(int32_t currentLevel, const SceneEntities& entities, DynamicObjectSink& scene) {
-    const int32_t now = m_client.GetLoopCycle();
+    const int32_t now = m_client.GetGameSession().GetLoopCycle();
     const int32_t ticks = m_client.GetGameSession().GetTicksSinceDraw();
     RunDynamicPass(m_projectiles,
                    [&](ClientProj& proj) { return proj.DrawPass(currentLevel, now, ticks, entities, scene); });
@@ -64,7 +64,7 @@ void WorldEffects::GdmAddProjectiles(int32_t currentLevel, DynamicObjectSink& sc
 }
 
 void WorldEffects::GdmAddMapAnim(int32_t currentLevel, DynamicObjectSink& scene) {
-    const int32_t now = m_client.GetLoopCycle();
+    const int32_t now = m_client.GetGameSession().GetLoopCycle();
     const int32_t ticks = m_client.GetGameSession().GetTicksSinceDraw();
     RunDynamicPass(m_mapSpotAnims, [&](MapSpotAnim& anim) { return anim.DrawPass(currentLevel, now, ticks, scene); });
 }

@@ -77,12 +77,13 @@ void ClientScriptHost::ComponentUpdated(const std::shared_ptr<vd2lib::IfType>& c
 void ClientScriptHost::QueueHookRequest(const HookReq& request) { m_client.GetHookQueue().push_back(request); }
 
 void ClientScriptHost::LayOutComponent(const std::shared_ptr<vd2lib::IfType>& component) {
-    m_client.InterfaceCalculateSizeAndPosComponent(component);
+    m_client.GetInterfaceTree().InterfaceCalculateSizeAndPosComponent(component);
 }
 
 void ClientScriptHost::LayOutSubcomponents(const std::shared_ptr<vd2lib::IfType>& component) {
-    m_client.InterfaceCalculateSizeAndPosSubcomponents(Client::LoadedInterfaceGroup(component->m_id >> 16), component,
-                                                       false);
+    InterfaceTree& tree = m_client.GetInterfaceTree();
+    tree.InterfaceCalculateSizeAndPosSubcomponents(InterfaceTree::LoadedInterfaceGroup(component->m_id >> 16), component,
+                                                   false);
 }
 
 void ClientScriptHost::SetComponentScrollPos(const std::shared_ptr<vd2lib::IfType>& component, int32_t x, int32_t y) {

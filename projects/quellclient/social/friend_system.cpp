@@ -18,7 +18,7 @@ FriendSystem::FriendSystem(Client& client, vd2lib::social::NameSpace nameSpace)
 }
 
 void FriendSystem::ProcessFriendListUpdate(BucketPacket& packet, uint64_t end, ErrorCapture& errors) {
-    m_friends.SetMyWorld(m_client.GetWorldId());
+    m_friends.SetMyWorld(m_client.GetSettings().GetWorldId());
     m_friends.ProcessUpdate(packet, end, errors);
     m_state = STATE_RECEIVED;
     m_client.ResetPlayerFriendIndicators();

@@ -44,7 +44,7 @@ const std::string* GetClanRequestUser(vd2lib::social::ClanChannel* channel, int3
 constexpr int32_t FULL_REQUEST_MIN_SERVER_VERSION = 216;
 
 bool SendFullRequest(Client& client, int32_t type, int32_t slot, const char* text) {
-    if (client.GetServerMajorVersion() < FULL_REQUEST_MIN_SERVER_VERSION) return false;
+    if (client.GetConfigDocument().GetServerMajorVersion() < FULL_REQUEST_MIN_SERVER_VERSION) return false;
     ClientMessageSink* const sink = client.GetClientMessageSink();
     if (sink == nullptr) return false;
     LOG_DEBUG("%s", text);

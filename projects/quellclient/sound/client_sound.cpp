@@ -1,8 +1,6 @@
 // The sound system's operations: final volumes, the song and jingle requests
 // to the music manager, and the sound queue that plays synthesised effects on
 // the sound-effect mixer.
-#include "quellclient/sound/sound_system.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -12,12 +10,15 @@
 #include "math/scalar/scalar.h"
 #include "quellclient/client/client.h"
 #include "quellclient/options/device_options.h"
+#include "quellclient/sound/sound_system.h"
 #include "quellmark/torvik3/midi2/midi_player.h"
 #include "quellmark/torvik3/midi2/miditask/midi_manager.h"
-#include "quellmark/torvik3/sound/pcm_player.h"
-#include "quellmark/torvik3/sound/sound_threads.h"
+#include "quellmark/torvik3/shared/client_message.h"
+#include "quellmark/torvik3/shared/client_prot.h"
 #include "quellmark/torvik3/sound/decimator.h"
 #include "quellmark/torvik3/sound/mixer.h"
+#include "quellmark/torvik3/sound/pcm_player.h"
+#include "quellmark/torvik3/sound/sound_threads.h"
 #include "quellmark/torvik3/sound/tvk_fx.h"
 #include "quellmark/torvik3/sound/wave_stream.h"
 #include "quellmark/vd2lib/configdecoder/seq_type.h"
@@ -273,8 +274,20 @@ void SoundSystem::BuildTree() {
     }
     const LoadedAssets& assets = m_client.GetLoadedAssets();
     midi2::MidiManager::Init(assets.GetArchive(15), assets.GetArchive(14), assets.GetArchive(4), m_pMidi);
-    midi2::MidiManager::SetSongEndListener(&Client::SongEnded);
+    midi2::MidiManager::SetSongEndListener(&SoundSystem::SongEnded);
     m_decimator = std::make_unique<sound::Decimator>(RATE, sound::PCMPlayer::m_frequency);
+}
+
+void SoundSystem::OnMidiEnd(int32_t song) {
+    if (!m_client.IsGameConnected() || song < 0) return;
+    if (GetFinalMidiVolume() <= 0 || IsJinglePlaying()) return;
+    shared::ClientMessage message = m_client.MakeMessage(shared::ClientProt::SOUND_SONGEND);
+    message.p.p4(song);
+    m_client.Send(std::move(message));
+}
+
+void SoundSystem::SongEnded(int group) {
+    if (Client* client = Client::Instance()) client->GetSoundSystem().OnMidiEnd(group);
 }
 
 }  // namespace tvk::quellmark

@@ -57,6 +57,11 @@ public:
     const sound::Decimator* GetDecimator() const { return m_decimator.get(); }
     const std::array<shared_ptr<midi2::MidiPlayerMainThread>, 3>& GetMidiPlayers() const { return m_pMidi; }
     bool IsJinglePlaying() const { return m_jinglePlaying; }
+    // The music manager cleared its requests: the server hears of the song
+    // that ended (message 92) while music is audible and no jingle plays.
+    void OnMidiEnd(int32_t song);
+    // The music manager's listener: OnMidiEnd of the client, when there is one.
+    static void SongEnded(int group);
     // The 50 synthesised sound effects the area sounds mix (made with the
     // client object; asserted).
     using TvkFxArray = std::array<shared_ptr<sound::TvkFX>, SOUND_QUEUE_SIZE>;
@@ -115,6 +120,7 @@ private:
 
     // The client's own code works on these fields directly.
     friend class Client;
+    friend class AssetLoader;
 
     Client& m_client;
     bool m_jinglePlaying = false;

@@ -11,7 +11,7 @@ bool EndpointURLProvider::GetEndpointURL(std::string& out, const std::string& ba
         out = base;
         return true;
     }
-    const int64_t accountId = m_client.GetAccountID();
+    const int64_t accountId = m_client.GetAccountData().GetAccountId();
     if (accountId == -1) {
         LOG_ERROR("ClientCRMView data provider - Not logged in");
         return false;

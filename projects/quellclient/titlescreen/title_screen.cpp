@@ -155,7 +155,8 @@ void TitleScreen::Open(torvik3::Cask* titleArchive, torvik3::Cask* spriteArchive
     if (reopening) return;
     if (client != nullptr && client->GetComputerSettings().GetDeviceOptions() != nullptr) {
         const option::DeviceOptions& options = *client->GetComputerSettings().GetDeviceOptions();
-        m_defaultWorldCheckboxTicked = options.GetDefaultWorldId() != -1 && options.GetDefaultWorldId() == client->GetWorldId();
+        m_defaultWorldCheckboxTicked =
+            options.GetDefaultWorldId() != -1 && options.GetDefaultWorldId() == client->GetSettings().GetWorldId();
         m_toggleFullscreenCheckboxTicked = options.GetFullscreen();
     }
     if (resetFields) {

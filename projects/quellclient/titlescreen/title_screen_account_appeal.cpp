@@ -26,7 +26,8 @@ int32_t Y() { return TitleScreen::m_sy; }
 
 void OpenCantLoginPage() {
     if (Client* client = TheClient())
-        TitleScreen::OpenPage(client->GetBaseUrl("secure", true) + "m=weblogin/g=quellmark/cant_log_in");
+        TitleScreen::OpenPage(client->GetConfigDocument().GetBaseUrl("secure", true) +
+                              "m=weblogin/g=quellmark/cant_log_in");
 }
 
 }  // namespace
@@ -50,9 +51,10 @@ void TitleScreen::AccountAppealLogin() {
         return;
     }
     Client* client = TheClient();
-    const std::string base = !m_accountAppealBaseUrl.empty() ? m_accountAppealBaseUrl
-                             : client != nullptr ? client->GetBaseUrl(quellmark::AccountAppealLogin::SUBDOMAIN, true)
-                                                 : std::string();
+    const std::string base =
+        !m_accountAppealBaseUrl.empty() ? m_accountAppealBaseUrl
+        : client != nullptr ? client->GetConfigDocument().GetBaseUrl(quellmark::AccountAppealLogin::SUBDOMAIN, true)
+                            : std::string();
     g_appeal.Start(base, name, Context());
 }
 

@@ -93,7 +93,7 @@ std::string Masked(const std::string& password) { return std::string(password.si
 // The blinking cursor after a focused field's value.
 std::string Cursor() {
     const Client* client = TheClient();
-    const int32_t cycle = client != nullptr ? client->GetLoopCycle() : 0;
+    const int32_t cycle = client != nullptr ? client->GetGameSession().GetLoopCycle() : 0;
     return cycle % 40 < 20 ? "<col=ffff00>|</col>" : "";
 }
 
@@ -421,7 +421,7 @@ void DrawFlames(graphics::Pix2D& target) {
     TitleFlames* flames = TitleScreen::m_flames.get();
     if (flames == nullptr) return;
     const Client* client = TheClient();
-    const int32_t time = client != nullptr ? client->GetLoopCycle() : 0;
+    const int32_t time = client != nullptr ? client->GetGameSession().GetLoopCycle() : 0;
     flames->RenderFlames(TitleScreen::m_xOf - 22, time, target);
     flames->RenderFlames(TitleScreen::m_xOf + 659, time, target);
 }
@@ -447,7 +447,7 @@ void DrawLegalStrip(graphics::Pix2D& target, const Font& b12, const Font& p11, i
     if (firstPass && client != nullptr)
         TitleScreen::m_slButton = LoadSprite(client->GetLoadedAssets().GetArchive(8), "sl_button");
     else if (TitleScreen::m_slButton) target.PlotSprite(*TitleScreen::m_slButton, xOf + 20, bottom - 55);
-    const int32_t worldId = client != nullptr ? client->GetWorldId() : 0;
+    const int32_t worldId = client != nullptr ? client->GetSettings().GetWorldId() : 0;
     b12.CentreString("World " + std::to_string(worldId), xOf + 70, bottom - 40, WHITE, 0, target);
     p11.CentreString(GameWorld::HasWorldListDownloadStarted() ? "Loading..." : "Click to switch", xOf + 70, bottom - 26,
                      WHITE, 0, target);

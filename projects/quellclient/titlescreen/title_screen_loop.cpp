@@ -292,7 +292,8 @@ void Authenticator(const TickInput& in) {
 void DateOfBirthNotSet(const TickInput& in) {
     if (LeftButton(in, 130)) {
         Client* client = TheClient();
-        if (client != nullptr) OpenPageWithBack(client->GetBaseUrl("secure", true) + "m=dob/set_dob.ws");
+        if (client != nullptr)
+            OpenPageWithBack(client->GetConfigDocument().GetBaseUrl("secure", true) + "m=dob/set_dob.ws");
     } else if (RightButton(in, 130)) {
         TitleScreen::MoveToUserPassEntryScreen(true);
     }
@@ -410,7 +411,8 @@ void TermsAndPrivacy(const TickInput& in, const jstring::PixfontGeneric* large) 
 void LoginSupport(const TickInput& in) {
     std::string page;
     Client* client = TheClient();
-    const std::string secure = client != nullptr ? client->GetBaseUrl("secure", true) : std::string();
+    const std::string secure =
+        client != nullptr ? client->GetConfigDocument().GetBaseUrl("secure", true) : std::string();
     switch (TitleScreen::m_currentSupportReason) {
         case 2: page = UNPAID_BALANCE_ARTICLE_URL; break;
         case 1: page = secure + "m=accountappeal/passwordrecovery"; break;
@@ -549,8 +551,8 @@ bool BottomStrip(const TickInput& in, const javapal::RadiZeved& shell) {
     if (in.ClickInHalfOpen(C() - 270, w, bottom - 82, h) && options != nullptr && client != nullptr) {
         TitleScreen::m_defaultWorldCheckboxTicked = !TitleScreen::m_defaultWorldCheckboxTicked;
         if (TitleScreen::m_defaultWorldCheckboxTicked)
-            options->SetDefaultWorldId(client->GetWorldId());
-        else if (options->GetDefaultWorldId() == client->GetWorldId())
+            options->SetDefaultWorldId(client->GetSettings().GetWorldId());
+        else if (options->GetDefaultWorldId() == client->GetSettings().GetWorldId())
             options->SetDefaultWorldId(-1);
     } else if (in.ClickInHalfOpen(C() - 270, w, bottom - 107, h) && options != nullptr) {
         options->ToggleFullscreen();

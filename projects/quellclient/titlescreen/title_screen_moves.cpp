@@ -129,7 +129,8 @@ void TitleScreen::LaunchAccountCreationFlow() {
         return;
     }
     if (Client* client = TheClient())
-        OpenPage(client->GetBaseUrl("secure", true) + "m=account-creation/g=quellmark/create_account_funnel.ws");
+        OpenPage(client->GetConfigDocument().GetBaseUrl("secure", true) +
+                 "m=account-creation/g=quellmark/create_account_funnel.ws");
 }
 
 bool TitleScreen::OpenTermsAndPrivacyScreen(int32_t postAction) {

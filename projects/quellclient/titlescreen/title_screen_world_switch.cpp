@@ -171,7 +171,8 @@ void TitleScreen::SwitchToWorld(const GameWorld& world) {
 
 void TitleScreen::SetDefaultWorldCheckboxState() {
     const Client* client = Client::Instance();
-    m_defaultWorldCheckboxTicked = client != nullptr && client->GetDefaultWorldId() == client->GetWorldId();
+    m_defaultWorldCheckboxTicked =
+        client != nullptr && client->GetDefaultWorldId() == client->GetSettings().GetWorldId();
 }
 
 void TitleScreen::SaveDefaultWorld() {
@@ -179,8 +180,8 @@ void TitleScreen::SaveDefaultWorld() {
     option::DeviceOptions* options = client != nullptr ? client->GetComputerSettings().GetDeviceOptions() : nullptr;
     if (options == nullptr) return;
     if (m_defaultWorldCheckboxTicked) {
-        options->SetDefaultWorldId(client->GetWorldId());
-    } else if (options->GetDefaultWorldId() == client->GetWorldId()) {
+        options->SetDefaultWorldId(client->GetSettings().GetWorldId());
+    } else if (options->GetDefaultWorldId() == client->GetSettings().GetWorldId()) {
         options->SetDefaultWorldId(-1);
     }
 }

@@ -51,15 +51,15 @@ TEST_F(ClientCameraTest, ZoomFollowsTheViewportHeightBetween334And434) {
     const Case cases[] = {{300, 600}, {333, 600}, {334, 600}, {384, 675}, {434, 750}, {1200, 750}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.height);
-        EXPECT_EQ(client().GetAdjustedCameraZoom(600, c.height), c.zoom);
+        EXPECT_EQ(client().GetCameraState().GetAdjustedCameraZoom(600, c.height), c.zoom);
     }
     // Signed division truncates toward zero.
-    EXPECT_EQ(client().GetAdjustedCameraZoom(-100, 384), -112);
+    EXPECT_EQ(client().GetCameraState().GetAdjustedCameraZoom(-100, 384), -112);
 }
 
 TEST_F(ClientCameraTest, ZoomRangeFallsBackToItsDefaultsForValuesNotPositive) {
     client().GetCameraState().SetCameraZoomRange(100, 200);
-    EXPECT_EQ(client().GetAdjustedCameraZoom(256, 384), 150);
+    EXPECT_EQ(client().GetCameraState().GetAdjustedCameraZoom(256, 384), 150);
     client().GetCameraState().SetCameraZoomRange(0, -5);
     EXPECT_EQ(client().GetCameraState().GetCameraZoomMin(), 256);
     EXPECT_EQ(client().GetCameraState().GetCameraZoomMax(), 320);

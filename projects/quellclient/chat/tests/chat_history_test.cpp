@@ -132,7 +132,7 @@ TEST_F(ChatHistoryTest, AnUnnamedLineIsNeitherFriendNorIgnored) {
 
 TEST_F(ChatHistoryTest, LinesStampTheLoopCycleAndSignalTheTransmitHook) {
     client().AddChat(0, "", "a");
-    EXPECT_EQ(ChatHistory::GetLine(0, 0)->GetCycle(), client().GetLoopCycle());
+    EXPECT_EQ(ChatHistory::GetLine(0, 0)->GetCycle(), client().GetGameSession().GetLoopCycle());
     EXPECT_EQ(client().GetInterfaceTree().GetChatTransmitCycle(), client().GetInterfaceTree().GetInterfaceLoopCycle());
 }
 

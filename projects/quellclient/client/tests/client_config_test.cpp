@@ -64,7 +64,7 @@ TEST_F(ClientConfigTest, TheDocumentsParametersReachTheClient) {
     ASSERT_EQ(RunConfig(), quellmark::STATE_LOADING) << world.Log();
     EXPECT_EQ(TitleScreen::m_loadString, "Reading server config...");
     EXPECT_EQ(client().GetConfigDocument().GetServerVersion(), "217.3");
-    EXPECT_EQ(client().GetServerMajorVersion(), 217);
+    EXPECT_EQ(client().GetConfigDocument().GetServerMajorVersion(), 217);
     EXPECT_EQ(client().GetConfigDocument().GetServerMinorVersion(), 3);
     EXPECT_EQ(client().GetConfigDocument().GetCacheDirSuffix(), "beta");
     EXPECT_TRUE(client().GetSettings().IsMembersWorld());
@@ -74,7 +74,7 @@ TEST_F(ClientConfigTest, TheDocumentsParametersReachTheClient) {
     EXPECT_EQ(client().GetConfigDocument().GetAuthServiceUrl(), "https://auth.example/");
     EXPECT_EQ(client().GetSettings().GetModeWhere().id, ModeWhere::LOCAL.id);
     // The world and its asset ports come from the document.
-    EXPECT_EQ(client().GetWorldId(), world.GetPorts().worldId);
+    EXPECT_EQ(client().GetSettings().GetWorldId(), world.GetPorts().worldId);
     EXPECT_EQ(client().GetSettings().GetGameHost(), "127.0.0.1");
     EXPECT_EQ(client().GetConfigDocument().GetAssetPortPrimary(), world.GetPorts().asset);
     EXPECT_EQ(client().GetConfigDocument().GetAssetPortSecondary(), 50000 + world.GetPorts().worldId);
@@ -103,7 +103,7 @@ TEST_F(ClientConfigTest, ParameterConversions) {
         client().GetSettings().SetModeWhereForTesting(int32_t(ModeWhere::LOCAL.id));
         client().SetParameter(c.number, c.value);
         ASSERT_TRUE(client().ReadJavConfigParameters());
-        EXPECT_EQ(client().GetServerMajorVersion(), c.major) << c.value;
+        EXPECT_EQ(client().GetConfigDocument().GetServerMajorVersion(), c.major) << c.value;
         EXPECT_EQ(client().GetConfigDocument().GetServerMinorVersion(), c.minor) << c.value;
         EXPECT_EQ(client().GetConfigDocument().GetServerVersion(), c.value);
     }
@@ -155,7 +155,7 @@ TEST_F(ClientConfigTest, ALiveDocumentFromAnUntrustedHostIsRejected) {
     test::LogCapture log;
     EXPECT_FALSE(client().ReadJavConfigParameters());
     EXPECT_TRUE(log.Contains("Environment is LIVE, but Config URL is not compatible!"));
-    EXPECT_EQ(client().GetServerMajorVersion(), 216);  // parameters after 15 are not applied
+    EXPECT_EQ(client().GetConfigDocument().GetServerMajorVersion(), 216);  // parameters after 15 are not applied
     EXPECT_NE(client().GetSettings().GetWorldListUrl(), "http://worlds.example/");
 }
 
@@ -255,7 +255,8 @@ TEST_F(ClientConfigTest, WebAndRentalAddresses) {
         bool secure;
         std::string expected;
     };
-    const std::string domain = client().GetBaseUrl("x", false).substr(std::string("http://x-wtqa.").size());
+    const std::string domain =
+        client().GetConfigDocument().GetBaseUrl("x", false).substr(std::string("http://x-wtqa.").size());
     const std::string tail = domain.substr(domain.find('/'));
     const std::string web = domain.substr(0, domain.find('/'));
     EXPECT_EQ(tail, "/l=en/a=0/");
@@ -267,12 +268,12 @@ TEST_F(ClientConfigTest, WebAndRentalAddresses) {
     };
     for (const Case& c : cases) {
         client().GetSettings().SetModeWhereForTesting(c.modeWhere);
-        EXPECT_EQ(client().GetBaseUrl(c.subdomain, c.secure), c.expected);
+        EXPECT_EQ(client().GetConfigDocument().GetBaseUrl(c.subdomain, c.secure), c.expected);
     }
     client().SetParameter(9, "pv");
     client().SetParameter(14, "3");
     ASSERT_TRUE(client().ReadJavConfigParameters());
-    EXPECT_EQ(client().GetBaseUrl("secure", true), "https://secure." + web + "/l=en/a=3/p=pv/");
+    EXPECT_EQ(client().GetConfigDocument().GetBaseUrl("secure", true), "https://secure." + web + "/l=en/a=3/p=pv/");
 }
 
 }  // namespace

@@ -98,7 +98,7 @@ TEST_F(ClientLoginPollTest, APasswordLoginSendsPacket16WithItsCredentialAndTakes
     EXPECT_TRUE(client().GetLoginAttempt().IsPlayerMod());
     EXPECT_EQ(client().GetPlayerTable().GetLocalPlayerIndex(), 77);
     EXPECT_EQ(client().GetAccountData().GetMembership(), 1);
-    EXPECT_EQ(client().GetAccountID(), 0x1122334455ll);
+    EXPECT_EQ(client().GetAccountData().GetAccountId(), 0x1122334455ll);
     EXPECT_EQ(client().GetLoginAttempt().GetAccountStorageId(), 987);
     // The first message is the region around the player.
     EXPECT_EQ(client().GetMainState(), STATE_MAP_BUILD);

@@ -52,7 +52,7 @@ protected:
 TEST_F(ClientTest, OneClientAtATime) {
     EXPECT_EQ(Client::Instance(), &client());
     EXPECT_EQ(client().GetMainState(), quellmark::STATE_LOADING);
-    EXPECT_EQ(client().GetWorldId(), 1);
+    EXPECT_EQ(client().GetSettings().GetWorldId(), 1);
     EXPECT_EQ(client().GetSettings().GetContentMode(), quellmark::constants::CONTENT_MODE_ERROR);
     EXPECT_DEATH({ LogToStderr(); Client second(*m_app); }, "m_pMyThis == nullptr");
 }
@@ -60,10 +60,10 @@ TEST_F(ClientTest, OneClientAtATime) {
 TEST_F(ClientTest, MainTakesTheArgumentsOver) {
     ASSERT_TRUE(client().Main({"302", "wtqa", "live", "lowmem", "free", "german", "quellmark", "--configURI",
                                "http://127.0.0.1/jav_config.ws", "--frame", "0,0,1024,768"}));
-    EXPECT_EQ(client().GetWorldId(), 302);
+    EXPECT_EQ(client().GetSettings().GetWorldId(), 302);
     EXPECT_EQ(client().GetSettings().GetModeWhere().id, ModeWhere::WTQA.id);
     EXPECT_EQ(client().GetSettings().GetContentMode(), quellmark::constants::CONTENT_MODE_LIVE);
-    EXPECT_TRUE(client().GetLowMem());
+    EXPECT_TRUE(client().GetSettings().GetLowMem());
     EXPECT_FALSE(client().GetSettings().IsMembersWorld());
     EXPECT_EQ(client().GetSettings().GetLanguage(), &Language::EN);
     EXPECT_EQ(client().GetSettings().GetConfigUri(), "http://127.0.0.1/jav_config.ws");
@@ -168,10 +168,10 @@ TEST_F(ClientTest, TheLoopCycleStopsWhileFrozenButTheTickGoesOn) {
     int ran = 0;
     client().AddScheduledFunction([&] { return ++ran, true; }, 0, -1);
     client().MainLoop();
-    EXPECT_EQ(client().GetLoopCycle(), 1);
+    EXPECT_EQ(client().GetGameSession().GetLoopCycle(), 1);
     client().SetFrozen(true);
     client().MainLoop();
-    EXPECT_EQ(client().GetLoopCycle(), 1);
+    EXPECT_EQ(client().GetGameSession().GetLoopCycle(), 1);
     EXPECT_EQ(ran, 2);
     // State 0 runs no scheduled functions.
     client().SetMainState(quellmark::STATE_FETCH_CONFIG);
@@ -193,12 +193,12 @@ TEST_F(ClientTest, TheForceCrashKeysCountOnlyWhereTheConsoleAllowsThem) {
     client().SetMainState(quellmark::STATE_FETCH_CONFIG);
     client().MainLoopWrapper();  // the developer switch is off: nothing happens
     EXPECT_TRUE(quellmark::javapal::RadiZeved::IsForceCrashQueued());
-    EXPECT_EQ(client().GetLoopCycle(), 1);
+    EXPECT_EQ(client().GetGameSession().GetLoopCycle(), 1);
 
     client().GetSettings().SetForceCrashKeyAllowed(true);
     client().SetMainState(quellmark::STATE_TITLESCREEN);
     client().MainLoopWrapper();  // not while loading: nothing happens
-    EXPECT_EQ(client().GetLoopCycle(), 2);
+    EXPECT_EQ(client().GetGameSession().GetLoopCycle(), 2);
     client().SetMainState(quellmark::STATE_LOADING);
     EXPECT_DEATH((LogToStderr(), client().MainLoopWrapper()), "Client was forced to crash!");
     client().Destroy();

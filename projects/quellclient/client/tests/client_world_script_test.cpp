@@ -59,7 +59,7 @@ TEST_F(ClientWorldScriptTest, ALoginEntersTheScriptedWorldWithItsAreaBuilt) {
                     .found);
     // Then the NPC script: two NPCs stay, the third has left.
     ASSERT_TRUE(Run([&] { return client().GetNpcTable().GetNpc(101) && client().GetNpcTable().GetNpc(101)->HasHeadbar(); }, 5000));
-    EXPECT_EQ(client().GetLastNpcNum(), 2);
+    EXPECT_EQ(client().GetNpcTable().GetCount(), 2);
     EXPECT_FALSE(client().GetNpcTable().GetNpc(103));
     EXPECT_EQ(client().GetMainState(), STATE_GAME);
     client().GetPlayerTable().SetEntityLookup({});

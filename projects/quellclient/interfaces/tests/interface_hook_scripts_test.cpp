@@ -33,7 +33,7 @@ protected:
         g_SRStatics.SetHost(nullptr);
         m_tree = std::make_unique<Tree>();
         client().GetInputHandler().Init();
-        client().SetToplevelInterface(Tree::GROUP);
+        client().GetInterfaceTree().SetToplevelInterface(Tree::GROUP);
         client().GetHookQueue().clear();
         root = IfType::Get(Tree::ROOT);
         inner = IfType::Get(Tree::INNER);

@@ -51,7 +51,7 @@ protected:
         input().Init();
         m_previousEngine = g_SRStatics.GetEngine();
         g_SRStatics.SetEngine(&m_engine);
-        client().SetToplevelInterface(Tree::GROUP);
+        client().GetInterfaceTree().SetToplevelInterface(Tree::GROUP);
         m_engine.ran.clear();
         client().GetHookQueue().clear();
         root = IfType::Get(Tree::ROOT);

@@ -109,7 +109,7 @@ TEST_F(InterfaceMessagesTest, ADropOnADragTargetSendsBothComponentsAndTheirObjec
     using Tree = test::ScriptInterfaceTree;
     ASSERT_TRUE(tvk::test::LogInToTestWorld(m_world, client()));
     client().SetMainState(STATE_GAME);
-    client().SetToplevelInterface(Tree::GROUP);
+    client().GetInterfaceTree().SetToplevelInterface(Tree::GROUP);
     const IfType::Ptr root = IfType::Get(Tree::ROOT);
     const IfType::Ptr inner = IfType::Get(Tree::INNER);
     const IfType::Ptr graphic = IfType::Get(Tree::GRAPHIC);

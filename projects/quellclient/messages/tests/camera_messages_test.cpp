@@ -301,9 +301,9 @@ TEST(CameraAndVariableMessagesFromTheServer, ArriveFramedByTheirSizes) {
 }
 
 TEST(ClientCameraDistance, GrowsThreeUnitsAPitchStep) {
-    EXPECT_EQ(Client::GetFollowCameraDistance(143), 1029);
-    EXPECT_EQ(Client::GetFollowCameraDistance(399), 1797);
-    EXPECT_EQ(Client::GetFollowCameraDistance(128), 984);
+    EXPECT_EQ(CameraState::GetFollowCameraDistance(143), 1029);
+    EXPECT_EQ(CameraState::GetFollowCameraDistance(399), 1797);
+    EXPECT_EQ(CameraState::GetFollowCameraDistance(128), 984);
 }
 
 }  // namespace

@@ -78,7 +78,7 @@ TEST(ClientMessageSupportTest, MusicManagersListenerReachesTheClient) {
     ASSERT_EQ(Client::Instance(), &client);
     client.GetOrCreateGameConnection().BeginGameSession({1, 2, 3, 4});
     client.GetGameOptions().SetMidiVolume(100);
-    Client::SongEnded(7);
+    SoundSystem::SongEnded(7);
     const std::vector<shared::ClientMessage> sent = client.GetGameConnection()->TakeOutgoingMessages();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].GetType(), ClientProt::SOUND_SONGEND);

@@ -533,7 +533,8 @@ TEST_F(InterfaceMessages, ALayoutThatResizesAComponentQueuesItsResizeHook) {
     EXPECT_EQ(m_engine.Scripts(), (std::vector<int32_t> {700}));
     EXPECT_TRUE(client().GetHookQueue().empty());
     // The same size again queues nothing.
-    client().InterfaceCalculateSizeAndPosSubcomponents(Client::LoadedInterfaceGroup(kTop), C(kMountB), true);
+    client().GetInterfaceTree().InterfaceCalculateSizeAndPosSubcomponents(InterfaceTree::LoadedInterfaceGroup(kTop),
+                                                                          C(kMountB), true);
     EXPECT_TRUE(client().GetHookQueue().empty());
 }
 
@@ -594,8 +595,8 @@ TEST_F(InterfaceMessages, LayoutModes) {
         component.m_aspectHeight = c.aspectHeight;
         component.m_renderWidth = 7;
         component.m_renderHeight = 7;
-        client().InterfaceCalculateSize(shared, 400, 200, false, false);
-        Client::InterfaceCalculatePosition(component, 400, 200);
+        client().GetInterfaceTree().InterfaceCalculateSize(shared, 400, 200, false, false);
+        InterfaceTree::InterfaceCalculatePosition(component, 400, 200);
         EXPECT_EQ(component.m_renderWidth, c.width) << c.widthMode << "/" << c.heightMode;
         EXPECT_EQ(component.m_renderHeight, c.height) << c.widthMode << "/" << c.heightMode;
         EXPECT_EQ(component.m_renderX, c.x) << "x mode " << c.xMode;

@@ -107,7 +107,7 @@ TEST_F(ServiceMessagesTest, TransferToABetaWorldEntersTheWorldHopAndSwitches) {
     Run();
     EXPECT_EQ(client().GetMainState(), STATE_WORLD_HOP);
     EXPECT_EQ(client().GetGameConnection(), nullptr);
-    EXPECT_EQ(client().GetWorldId(), 77);
+    EXPECT_EQ(client().GetSettings().GetWorldId(), 77);
     EXPECT_EQ(client().GetSettings().GetGameHost(), "beta.example");
     EXPECT_EQ(client().GetConfigDocument().GetWorldFlags(), 0x10000);
     EXPECT_EQ(client().GetConfigDocument().GetCacheDirSuffix(), Client::BETA_CACHE_DIR_SUFFIX);
@@ -259,7 +259,7 @@ TEST(HapticPresets, GradedImpactsFollowTheStrength) {
     };
     const Case cases[] = {{5, 2, 6}, {5, 0, 5}, {4, 1, 5}, {6, 0, 6}, {6, 2, 6}, {3, 2, 3}, {0, 2, 0}, {4, 0, 4}};
     for (const Case& c : cases) {
-        EXPECT_EQ(Client::HapticPresetFor(c.preset, c.strength), c.used) << c.preset << " " << c.strength;
+        EXPECT_EQ(DeviceFeedback::HapticPresetFor(c.preset, c.strength), c.used) << c.preset << " " << c.strength;
     }
 }
 
@@ -276,11 +276,11 @@ TEST_F(ServiceMessagesTest, VibrateHandsTheRaisedPresetOn) {
 
 TEST_F(ServiceMessagesTest, UnchangedBrightnessDoesNothing) {
     EXPECT_TRUE(client().OnBrightnessChanged(0.8f));
-    EXPECT_EQ(client().GetBrightnessChanges(), 1);
+    EXPECT_EQ(client().GetDeviceFeedback().GetBrightnessChanges(), 1);
     EXPECT_FALSE(client().OnBrightnessChanged(0.8f));
-    EXPECT_EQ(client().GetBrightnessChanges(), 1);
+    EXPECT_EQ(client().GetDeviceFeedback().GetBrightnessChanges(), 1);
     EXPECT_TRUE(client().OnBrightnessChanged(0.9f));
-    EXPECT_EQ(client().GetBrightnessChanges(), 2);
+    EXPECT_EQ(client().GetDeviceFeedback().GetBrightnessChanges(), 2);
 }
 
 TEST(ServiceMessagesWorld, GameServerPlaysServiceMessagesOverLoopback) {

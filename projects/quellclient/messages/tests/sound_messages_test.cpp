@@ -236,8 +236,8 @@ TEST_F(SoundMessagesTest, AnEffectPlaysAfterItsDelayAndTheTrimmedSilence) {
     client().GlDoSoundsQueue();
     const std::vector<sound::WaveStream*> streams = Streams();
     ASSERT_EQ(streams.size(), 1u);
-    EXPECT_EQ(streams[0]->GetVolume(), client().GetFinalWaveVolume());
-    EXPECT_EQ(client().GetFinalWaveVolume(), 63);  // 50 % of 127
+    EXPECT_EQ(streams[0]->GetVolume(), client().GetSoundSystem().GetFinalWaveVolume());
+    EXPECT_EQ(client().GetSoundSystem().GetFinalWaveVolume(), 63);  // 50 % of 127
     EXPECT_EQ(streams[0]->GetLoopCount(), 2) << "three plays: two repeats";
     EXPECT_EQ(streams[0]->GetWave().m_samples.size(), size_t(55 * 22050 / 1000))
         << "the trimmed effect starts 5 ms before its tone";
@@ -267,7 +267,7 @@ TEST_F(SoundMessagesTest, PositionalSoundsFadeWithDistanceWithinTheirRange) {
         bool plays;
         int32_t volume;
     };
-    const int32_t ambient = client().GetFinalAmbientVolume();
+    const int32_t ambient = client().GetSoundSystem().GetFinalAmbientVolume();
     ASSERT_EQ(ambient, 63);
     const Case cases[] = {
         {"range 2, three tiles east", 23, 2, 0, false, 0},
@@ -408,7 +408,8 @@ TEST_F(SoundMessagesTest, TwinSongsPlayAndSwapAndStopWithTheirFades) {
     ASSERT_EQ(active.size(), 2u);
     ASSERT_TRUE(active[0]->m_player->IsPlayingFile());
     ASSERT_TRUE(active[1]->m_player->IsPlayingFile());
-    EXPECT_EQ(active[0]->m_currentVolume, float(client().GetFinalMidiVolume())) << "a fade-in of 0 jumps";
+    EXPECT_EQ(active[0]->m_currentVolume, float(client().GetSoundSystem().GetFinalMidiVolume()))
+        << "a fade-in of 0 jumps";
 
     Dispatch(ServerProt::MIDI_SWAP, snd::MidiSwap({0, 4, 0, 4}));
     MusicTicks(1);

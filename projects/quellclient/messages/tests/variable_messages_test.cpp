@@ -170,10 +170,10 @@ TEST_F(VariableMessagesTest, VariablesStoreBothValuesAndAreAlwaysAnnounced) {
 
     // The value the client already uses: still announced and pushed.
     ClientVarCache::m_var.Set(40, 123456789);
-    const int32_t legacy = client().GetLegacyUpdates();
+    const int32_t legacy = client().GetInterfaceTree().GetLegacyUpdates();
     ASSERT_TRUE(Dispatch(ServerProt::VARP_LARGE, vars::VarpLarge(40, 123456789)));
     EXPECT_EQ(ClientVarCache::m_varServ.Get(40), 123456789);
-    EXPECT_EQ(client().GetLegacyUpdates(), legacy + 1) << "the variable's side effects ran";
+    EXPECT_EQ(client().GetInterfaceTree().GetLegacyUpdates(), legacy + 1) << "the variable's side effects ran";
     EXPECT_EQ(ring.count, 2);
     EXPECT_EQ(ring.At(1), 40);
 
@@ -204,11 +204,11 @@ TEST_F(VariableMessagesTest, ThirtyThreeChangesInATickRunEveryVariableHook) {
 TEST_F(VariableMessagesTest, ResetZeroesTheDefinedVariablesAndRunsEveryHook) {
     ClientVarCache::m_var.Set(5, 9);
     ClientVarCache::m_varServ.Set(5, 9);
-    const int32_t legacy = client().GetLegacyUpdates();
+    const int32_t legacy = client().GetInterfaceTree().GetLegacyUpdates();
     ASSERT_TRUE(Dispatch(ServerProt::RESET_CLIENT_VARCACHE, vars::ResetClientVarcache()));
     EXPECT_EQ(client().GetServerValues().GetVarpChanges().count, 33);
     EXPECT_TRUE(client().GetServerValues().GetVarpChanges().HookDue(0, {1234})) << "a hook that had seen every change before";
-    EXPECT_EQ(client().GetLegacyUpdates(), legacy + 1);
+    EXPECT_EQ(client().GetInterfaceTree().GetLegacyUpdates(), legacy + 1);
     // Without variable definitions loaded no variable counts as defined.
     EXPECT_EQ(ClientVarCache::m_var.Get(5), 9);
 }

@@ -507,7 +507,7 @@ TEST_F(WorldEffectMessagesTest, TheSwitchedOnRouteHighlighterShowsTheWalkToTheFl
     client().GetBuildArea().SetOriginForTesting(3200, 3100);
     client().GetBuildArea().GetScene().GetOrCreateSquare(0, 14, 10);
     Send(ServerProt::SET_MAP_FLAG, fx::SetMapFlag(13, 10));
-    EXPECT_EQ(client().GetHighlightManager().GetTileHighlightCount(), 0u) << "off by default";
+    EXPECT_EQ(client().GetWorldEffects().GetHighlightManager().GetTileHighlightCount(), 0u) << "off by default";
     client().GetWorldEffects().GetPlayerRouteHighlighter().m_enabled = true;
     Send(ServerProt::SET_MAP_FLAG, fx::SetMapFlag(14, 10));
     EXPECT_EQ(client().GetWorldEffects().GetPlayerRouteHighlighter().GetCount(), 4);

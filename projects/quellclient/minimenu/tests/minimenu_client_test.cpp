@@ -30,7 +30,7 @@ TEST_F(MinimenuClientTest, AMovedBuildAreaMovesTheMenusGroundEntries) {
     menu.ResetMinimenu();
     menu.AddEntry("Walk here", MinimenuSubject::CreateSubject("", MinimenuSubjType::GROUND, 0, 0, -1), MinimenuOps::OP_WALK,
                   false, 0, 40, 40, 0);
-    client().OnBuildAreaMoved(8, -8);
+    client().GetBuildArea().MoveClientContents(8, -8);
     EXPECT_EQ(menu.GetEntry(1).X(), 32);
     EXPECT_EQ(menu.GetEntry(1).Z(), 48);
 }

@@ -106,7 +106,7 @@ TEST_F(ClientZoneTest, NormalRebuildNamesTheSquaresAroundItsCentre) {
     EXPECT_EQ(BuildArea::MapSquareGroupName('e', 0, 4), "e0_4");
     EXPECT_EQ(client().GetBuildArea().GetOriginX(), 3 * 8 - 48);
     EXPECT_EQ(client().GetBuildArea().GetOriginZ(), 43 * 8 - 48);
-    EXPECT_FALSE(client().IsMapBuildRegionMode());
+    EXPECT_FALSE(client().GetBuildArea().IsRegionMode());
 }
 
 TEST_F(ClientZoneTest, RegionRebuildLoadsOneSquareForZonesOfOneSquare) {
@@ -116,10 +116,10 @@ TEST_F(ClientZoneTest, RegionRebuildLoadsOneSquareForZonesOfOneSquare) {
     Queue(ServerProt::REBUILD_REGION, zone::RegionRebuild(false, 401, 402, codes, {{5, 6, 7, 8}}));
     Tick();
     EXPECT_EQ(client().GetMainState(), STATE_MAP_BUILD);
-    EXPECT_TRUE(client().IsMapBuildRegionMode());
+    EXPECT_TRUE(client().GetBuildArea().IsRegionMode());
     EXPECT_EQ(client().GetBuildArea().GetSquares(), (std::vector<BuildArea::MapSquare> {{50, 50}}));
-    EXPECT_EQ(client().GetMapBuildRegionZoneSource(0, 0, 1), CoordZoneSource(401, 400, 1, 1));
-    EXPECT_FALSE(client().GetMapBuildRegionZoneSource(0, 13, 0).IsSet());
+    EXPECT_EQ(client().GetBuildArea().GetRegionZoneSource(0, 0, 1), CoordZoneSource(401, 400, 1, 1));
+    EXPECT_FALSE(client().GetBuildArea().GetRegionZoneSource(0, 13, 0).IsSet());
     client().MapBuildLoop();
     ASSERT_EQ(client().GetMainState(), STATE_GAME);
 
@@ -129,18 +129,18 @@ TEST_F(ClientZoneTest, RegionRebuildLoadsOneSquareForZonesOfOneSquare) {
     Tick();
     EXPECT_EQ(client().GetMainState(), STATE_GAME);
     EXPECT_EQ(client().GetBuildArea().GetSquares(), (std::vector<BuildArea::MapSquare> {{50, 50}}));
-    EXPECT_TRUE(client().GetMapBuildRegionZoneSource(0, 0, 1).IsSet());
+    EXPECT_TRUE(client().GetBuildArea().GetRegionZoneSource(0, 0, 1).IsSet());
     Queue(ServerProt::REBUILD_REGION, zone::RegionRebuild(true, 401, 402, std::vector<int32_t>(676, -1), {}));
     Tick();
     EXPECT_EQ(client().GetMainState(), STATE_MAP_BUILD);
     EXPECT_TRUE(client().GetBuildArea().GetSquares().empty());
-    EXPECT_FALSE(client().GetMapBuildRegionZoneSource(0, 0, 1).IsSet());
+    EXPECT_FALSE(client().GetBuildArea().GetRegionZoneSource(0, 0, 1).IsSet());
     client().MapBuildLoop();
 
     // A normal rebuild leaves region mode.
     Queue(ServerProt::REBUILD_NORMAL, zone::Rebuild(400, 400, std::vector<zone::Key>(4)));
     Tick();
-    EXPECT_FALSE(client().IsMapBuildRegionMode());
+    EXPECT_FALSE(client().GetBuildArea().IsRegionMode());
 }
 
 TEST_F(ClientZoneTest, FewerKeysThanSquaresDropsTheConnection) {
@@ -213,7 +213,7 @@ TEST_F(ClientZoneTest, SourceCoordinatesOfARegionBuild) {
     codes[shared::RebuildArea::ZoneIndex(1, 2, 1)] = CoordZoneSource::Pack(102, 202, 0, 0);
     Queue(ServerProt::REBUILD_REGION, zone::RegionRebuild(true, 805, 805, codes, std::vector<zone::Key>(3)));
     Tick();
-    ASSERT_TRUE(client().IsMapBuildRegionMode());
+    ASSERT_TRUE(client().GetBuildArea().IsRegionMode());
     const int32_t zoneTile = 800 * 8;
     struct Case {
         CoordGrid in, out;
@@ -237,12 +237,12 @@ TEST_F(ClientZoneTest, SourceCoordinatesOfARegionBuild) {
     Queue(ServerProt::REBUILD_NORMAL,
           zone::Rebuild(805, 805, std::vector<zone::Key>(size_t(zone::RebuildSquareCount(805, 805)))));
     Tick();
-    EXPECT_TRUE(client().IsMapBuildRegionMode());
+    EXPECT_TRUE(client().GetBuildArea().IsRegionMode());
     // Outside region mode every coordinate stays.
     Queue(ServerProt::REBUILD_NORMAL,
           zone::Rebuild(806, 805, std::vector<zone::Key>(size_t(zone::RebuildSquareCount(806, 805)))));
     Tick();
-    ASSERT_FALSE(client().IsMapBuildRegionMode());
+    ASSERT_FALSE(client().GetBuildArea().IsRegionMode());
     EXPECT_EQ(client().GetBuildArea().WorldCoordToSourceCoord({0, zoneTile + 2, zoneTile + 5}),
               CoordGrid(0, zoneTile + 2, zoneTile + 5));
 }
@@ -509,7 +509,7 @@ TEST_F(ClientZoneTest, ProjectilesStartFromTheirTileAndNeedBothEndsInTheArea) {
     ZoneMessage none = proj;
     none.spotAnim = 65535;
     Queue(ServerProt::UPDATE_ZONE_PARTIAL_ENCLOSED, zone::EnclosedUpdate(8, 8, {proj, sourced, outside, none}));
-    const int32_t cycle = client().GetLoopCycle();
+    const int32_t cycle = client().GetGameSession().GetLoopCycle();
     Tick();
     ASSERT_EQ(client().GetWorldEffects().GetProjectiles().size(), 2u);
     const ClientProj& first = *client().GetWorldEffects().GetProjectiles().front();
@@ -628,7 +628,7 @@ TEST_F(ClientZoneTest, ObjectStacksShowInTheSceneUntilEmpty) {
 TEST_F(ClientZoneTest, TheFollowCameraOrbitsItsFocusAndMovesStaffInFreeMode) {
     dash3d::Pix3D::InitTables();
     EnterArea(400, 400);
-    const int32_t distance = client().GetAdjustedCameraZoom(600, 334);
+    const int32_t distance = client().GetCameraState().GetAdjustedCameraZoom(600, 334);
     client().CamFollow(5000, -100, 6000, 0, 0, 600, 334);
     EXPECT_EQ(client().GetCameraState().GetCamera(), (CameraPlace {5000, -100, 6000 - distance, 0, 0}));
     // A quarter turn of yaw puts the camera on the x axis.

@@ -122,7 +122,8 @@ protected:
     }
     std::vector<int32_t> List() {
         std::vector<int32_t> out;
-        for (int32_t i = 0; i < client().GetLastNpcNum(); ++i) out.push_back(client().GetLastNpcId(i));
+        for (int32_t i = 0; i < client().GetNpcTable().GetCount(); ++i)
+            out.push_back(client().GetNpcTable().GetLastNpcId(i));
         return out;
     }
     ClientNpc& Npc(int32_t index) { return *client().GetNpcTable().GetNpc(index); }
@@ -531,8 +532,8 @@ TEST_F(NpcUpdateTest, DestroyedNpcTakesItsScriptedOverlays) {
     EXPECT_FALSE(client().GetNpcTable().GetNpc(5));
     EXPECT_FALSE(client().GetNpcTable().GetClientNpcWeakPtr(5).lock());
     EXPECT_FALSE(client().GetNpcTable().GetClientNpcWeakPtr(65536).lock());
-    EXPECT_EQ(client().GetLastNpcId(-1), -1);
-    EXPECT_EQ(client().GetLastNpcId(NpcTable::MAX_NPCS), -1);
+    EXPECT_EQ(client().GetNpcTable().GetLastNpcId(-1), -1);
+    EXPECT_EQ(client().GetNpcTable().GetLastNpcId(NpcTable::MAX_NPCS), -1);
 }
 
 TEST_F(NpcUpdateTest, ANewAreaShiftsEveryNpc) {

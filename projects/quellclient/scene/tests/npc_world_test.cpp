@@ -43,9 +43,9 @@ TEST(NpcWorldScript, NpcsAppearMoveLeaveAndAreStruck) {
         return client.GetGameSession().GetServerMessagesHandled() - before >= int64_t(script.size());
     }));
 
-    ASSERT_EQ(client.GetLastNpcNum(), 2);
-    EXPECT_EQ(client.GetLastNpcId(0), 101);
-    EXPECT_EQ(client.GetLastNpcId(1), 102);
+    ASSERT_EQ(client.GetNpcTable().GetCount(), 2);
+    EXPECT_EQ(client.GetNpcTable().GetLastNpcId(0), 101);
+    EXPECT_EQ(client.GetNpcTable().GetLastNpcId(1), 102);
     EXPECT_FALSE(client.GetNpcTable().GetNpc(103));
     const shared_ptr<ClientNpc> guard = client.GetNpcTable().GetNpc(101);
     ASSERT_TRUE(guard);

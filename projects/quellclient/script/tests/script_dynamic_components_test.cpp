@@ -212,7 +212,7 @@ TEST_F(DynamicComponents, EntityOverlayLayersTakeChildrenAndAreFound) {
     EXPECT_EQ(child->m_layer, overlay);
     EXPECT_EQ(g_SRStatics.m_activeComponent[0], child);
     // What the client's layout and walk see as the child's parent.
-    EXPECT_EQ(client().GetInterfaceLayer(*child), root);
+    EXPECT_EQ(client().GetInterfaceTree().GetInterfaceLayer(*child), root);
     EXPECT_EQ(client().GetParentInterface(child), root);
 
     g_SRStatics.m_activeComponent[0] = root;

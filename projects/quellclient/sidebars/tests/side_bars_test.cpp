@@ -209,11 +209,11 @@ TEST_F(ClientWindowModeTest, TwoResizes300msApartApplyTheModeOnce500msAfterTheSe
     g_nowMs = 1300;
     client().NotifyResize(false);
     EXPECT_EQ(client().GetWindowLayout().GetWindowResizeDeadline(), 1800);
-    EXPECT_FALSE(client().ApplyWindowModeWhenDue(1500));
-    EXPECT_FALSE(client().ApplyWindowModeWhenDue(1800));
-    EXPECT_TRUE(client().ApplyWindowModeWhenDue(1801));
+    EXPECT_FALSE(client().GetWindowLayout().ApplyWindowModeWhenDue(1500));
+    EXPECT_FALSE(client().GetWindowLayout().ApplyWindowModeWhenDue(1800));
+    EXPECT_TRUE(client().GetWindowLayout().ApplyWindowModeWhenDue(1801));
     EXPECT_EQ(client().GetWindowLayout().GetWindowResizeDeadline(), 0);
-    EXPECT_FALSE(client().ApplyWindowModeWhenDue(1900));
+    EXPECT_FALSE(client().GetWindowLayout().ApplyWindowModeWhenDue(1900));
 }
 
 // The window opens at its first size and is then asked for the saved one: a
@@ -229,7 +229,7 @@ TEST_F(ClientWindowModeTest, TheOpeningSizeReportedLateDoesNotReplaceTheSavedSiz
     EXPECT_EQ(options().GetWindowHeight(), 600);
     for (int ask = 2; ask <= 3; ++ask) {
         g_nowMs += 600;
-        EXPECT_TRUE(client().ApplyWindowModeWhenDue(g_nowMs));
+        EXPECT_TRUE(client().GetWindowLayout().ApplyWindowModeWhenDue(g_nowMs));
         client().QuickResize();
         EXPECT_EQ(options().GetWindowHeight(), ask < 3 ? 600 : 503) << "after ask " << ask;
     }
@@ -244,9 +244,9 @@ TEST_F(ClientWindowModeTest, ModeChangeWaitsOutTheMapBuild) {
     g_nowMs = 0;
     client().NotifyResize(false);
     client().SetMainState(STATE_MAP_BUILD);
-    EXPECT_FALSE(client().ApplyWindowModeWhenDue(600));
+    EXPECT_FALSE(client().GetWindowLayout().ApplyWindowModeWhenDue(600));
     client().SetMainState(STATE_GAME);
-    EXPECT_TRUE(client().ApplyWindowModeWhenDue(600));
+    EXPECT_TRUE(client().GetWindowLayout().ApplyWindowModeWhenDue(600));
     // The resize kept the game shell's frame in the options, never below
     // their minimum.
     EXPECT_EQ(options().GetWindowWidth(), std::max(client().GetFrameWidth(), 765));
@@ -254,7 +254,7 @@ TEST_F(ClientWindowModeTest, ModeChangeWaitsOutTheMapBuild) {
 }
 
 TEST_F(ClientWindowModeTest, FixedLayoutAsksForTheMinimumWidthBy503AndReportsOnceConnected) {
-    client().SetWindowMode(1);
+    client().GetWindowLayout().SetWindowMode(1);
     EXPECT_FALSE(client().GetWindowLayout().IsResizableLayout());
     EXPECT_EQ(client().GetDesiredCanvasWidth(), 800);
     EXPECT_EQ(client().GetDesiredCanvasHeight(), 503);
@@ -270,7 +270,7 @@ TEST_F(ClientWindowModeTest, FixedLayoutAsksForTheMinimumWidthBy503AndReportsOnc
 }
 
 TEST_F(ClientWindowModeTest, ResizableLayoutFollowsTheWindow) {
-    client().SetWindowMode(2);
+    client().GetWindowLayout().SetWindowMode(2);
     EXPECT_TRUE(client().GetWindowLayout().IsResizableLayout());
     // No render device here: the window is the minimum canvas.
     EXPECT_EQ(client().GetDesiredCanvasWidth(), 800);
@@ -349,12 +349,12 @@ TEST_F(ClientWindowModeTest, RefusedSideBarIsShownInTheChat) {
 }
 
 TEST_F(ClientWindowModeTest, TopmostAndInterfaceQualityReachTheWindowAndTheToolkit) {
-    client().SetWindowTopmost(true);
+    client().GetWindowLayout().SetWindowTopmost(true);
     const RenderState::WindowSetOptions& asked = logicState().m_windowSetOptions;
     EXPECT_TRUE(asked.m_changeMask & RenderState::WindowSetOptions::TOPMOST);
     EXPECT_TRUE(asked.m_topmost);
     EXPECT_TRUE(options().GetWindowTopmost());
-    client().SetUIQuality(ScaledUIQuality::LANCZOS2);
+    client().GetWindowLayout().SetUIQuality(ScaledUIQuality::LANCZOS2);
     EXPECT_EQ(options().GetUIQuality(), ScaledUIQuality::LANCZOS2);
 }
 

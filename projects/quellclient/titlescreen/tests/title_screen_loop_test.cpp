@@ -114,7 +114,7 @@ TEST_F(TitleScreenLoopTest, PagesOpenedFromTheScreens) {
         std::string url;
         int32_t expected;
     };
-    const std::string secure = client().GetBaseUrl("secure", true);
+    const std::string secure = client().GetConfigDocument().GetBaseUrl("secure", true);
     const Case cases[] = {
         {"terms and conditions", 8, 0, 100, 150, text::termsAndConditionsUrl, 6},
         {"locked account", 14, 1, 180, 100, secure + "m=accountappeal/passwordrecovery", 6},
@@ -209,7 +209,7 @@ TEST_F(TitleScreenLoopTest, NewUserResumesAccountCreationAfterTheTerms) {
     EXPECT_EQ(TitleScreen::m_postAction, 0);
     EXPECT_TRUE(m_context->m_opened.empty());
     Click(X() + 100, Y() + 140);  // Accept
-    EXPECT_EQ(m_context->m_opened, std::vector<std::string>{client().GetBaseUrl("secure", true) +
+    EXPECT_EQ(m_context->m_opened, std::vector<std::string>{client().GetConfigDocument().GetBaseUrl("secure", true) +
                                                             "m=account-creation/g=quellmark/create_account_funnel.ws"});
     EXPECT_EQ(TitleScreen::m_loginscreen, LOGINSCREEN_NEW_EXISTING_USER);
     EXPECT_EQ(TitleScreen::m_postAction, -1);

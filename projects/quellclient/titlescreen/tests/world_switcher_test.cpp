@@ -240,14 +240,14 @@ TEST_F(WorldSwitcherTest, ClickAfterAScrollMovedTheBoxDoesNothing) {
     std::vector<ListedWorld> worlds;
     for (int i = 1; i <= 169; ++i) worlds.push_back({uint16_t(i), 0, "h", "-", 0, 5});
     InstallWorlds(worlds);
-    const int32_t before = client().GetWorldId();
+    const int32_t before = client().GetSettings().GetWorldId();
     Point(60, 36);  // the first box
     Render();
     ASSERT_EQ(TitleScreen::m_slLastWorld, 0);
     TitleScreen::m_slStartColumn = 1;
     Click(60, 36);
     Loop();
-    EXPECT_EQ(client().GetWorldId(), before);
+    EXPECT_EQ(client().GetSettings().GetWorldId(), before);
     EXPECT_TRUE(TitleScreen::m_worldSwitcherOpen);
 }
 
@@ -259,7 +259,7 @@ TEST_F(WorldSwitcherTest, ClickingAWorldSwitchesToItAndCloses) {
     Click(340, 260);
     Loop();
     EXPECT_FALSE(TitleScreen::m_worldSwitcherOpen);
-    EXPECT_EQ(client().GetWorldId(), 7);
+    EXPECT_EQ(client().GetSettings().GetWorldId(), 7);
     EXPECT_EQ(client().GetSettings().GetGameHost(), "w7.example");
     EXPECT_EQ(client().GetLoginAttempt().GetWorldAddress(), "w7.example:40007");
 }
@@ -300,7 +300,7 @@ TEST_F(WorldSwitcherTest, SwitchSetsPortsByModeAndMembership) {
     TitleScreen::m_worldWarningAccepted = true;
     TitleScreen::SwitchToWorld(w);
     EXPECT_TRUE(client().GetSettings().IsMembersWorld());
-    EXPECT_EQ(client().GetWorldId(), 12);
+    EXPECT_EQ(client().GetSettings().GetWorldId(), 12);
     EXPECT_EQ(client().GetComputerSettings().GetDeviceOptions()->GetLastWorldId(), 12);
     EXPECT_EQ(client().GetConfigDocument().GetWorldFlags(), 0x1);
     EXPECT_EQ(client().GetConfigDocument().GetCacheDirSuffix(), "beta");
@@ -419,7 +419,7 @@ TEST_F(WorldSwitcherTest, LoadingReturnsToTheRememberedWorldInTheLiveEnvironment
             return client().GetLoadedAssets().GetLoadStage() == 15;
         }));
         EXPECT_EQ(GameWorld::GetCount(), c.fetches ? 2 : 0);
-        EXPECT_EQ(client().GetWorldId(), c.expectedWorld);
+        EXPECT_EQ(client().GetSettings().GetWorldId(), c.expectedWorld);
         if (c.expectedWorld > 0) {
             EXPECT_EQ(client().GetLoginAttempt().GetWorldAddress().rfind("w" + std::to_string(c.expectedWorld), 0), 0u);
         }

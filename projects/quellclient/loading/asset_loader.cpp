@@ -1,6 +1,8 @@
 // The loading stages: one stage's work per call, never waiting on an asset.
 // A stage whose assets are not in yet updates the loading caption and bar
 // and returns; the next tick asks again.
+#include "quellclient/loading/asset_loader.h"
+
 #include <cstdlib>
 #include <string>
 
@@ -28,6 +30,7 @@
 #include "quellmark/vd2lib/configdecoder/headbar_type.h"
 #include "quellmark/vd2lib/configdecoder/hitmark_type.h"
 #include "quellmark/vd2lib/configdecoder/idk_type.h"
+#include "quellmark/vd2lib/configdecoder/if_type.h"
 #include "quellmark/vd2lib/configdecoder/inv_type.h"
 #include "quellmark/vd2lib/configdecoder/loc_type.h"
 #include "quellmark/vd2lib/configdecoder/map_element_type.h"
@@ -37,7 +40,6 @@
 #include "quellmark/vd2lib/configdecoder/seq_type.h"
 #include "quellmark/vd2lib/configdecoder/spot_type.h"
 #include "quellmark/vd2lib/configdecoder/struct_type.h"
-#include "quellmark/vd2lib/configdecoder/if_type.h"
 #include "quellmark/vd2lib/configdecoder/var_bit_type.h"
 #include "quellmark/vd2lib/configdecoder/varc_type.h"
 #include "quellmark/vd2lib/configdecoder/varp_type.h"
@@ -66,27 +68,29 @@ struct ArchiveToOpen {
 };
 
 // Archives 0 to 15, then 17 to 21 (16 is not used); 21 may be absent.
-constexpr ArchiveToOpen ARCHIVES[] = {
-    {0, false, true, false},  {1, false, true, false},  {2, true, false, false},  {3, false, true, false},
-    {4, false, true, false},  {5, true, true, false},   {6, true, true, false},   {7, false, true, false},
-    {8, false, true, false},  {9, false, true, false},  {10, false, true, false}, {11, false, true, false},
-    {12, false, true, false}, {13, true, false, false}, {14, false, true, false}, {15, false, true, false},
-    {17, true, true, false},  {18, false, true, false}, {19, false, true, false}, {20, false, true, false},
-    {21, false, true, true}};
+constexpr ArchiveToOpen ARCHIVES[] = {{0, false, true, false},  {1, false, true, false},  {2, true, false, false},
+                                      {3, false, true, false},  {4, false, true, false},  {5, true, true, false},
+                                      {6, true, true, false},   {7, false, true, false},  {8, false, true, false},
+                                      {9, false, true, false},  {10, false, true, false}, {11, false, true, false},
+                                      {12, false, true, false}, {13, true, false, false}, {14, false, true, false},
+                                      {15, false, true, false}, {17, true, true, false},  {18, false, true, false},
+                                      {19, false, true, false}, {20, false, true, false}, {21, false, true, true}};
 
-const char* const PRECACHE_LABELS[][2] = {{"0", "Animations"},   {"1", "Skeletons"},     {"4", "Sound FX"},
-                                          {"5", "Maps"},         {"6", "Music Tracks"},  {"7", "Models"},
-                                          {"8", "Sprites"},      {"11", "Music Jingles"}, {"14", "Music Samples"},
-                                          {"15", "Music Patches"}, {"18", "World Map"},  {"19", "World Map Geography"},
-                                          {"20", "World Map Ground"}};
+const char* const PRECACHE_LABELS[][2] = {
+    {"0", "Animations"},       {"1", "Skeletons"},      {"4", "Sound FX"},   {"5", "Maps"},
+    {"6", "Music Tracks"},     {"7", "Models"},         {"8", "Sprites"},    {"11", "Music Jingles"},
+    {"14", "Music Samples"},   {"15", "Music Patches"}, {"18", "World Map"}, {"19", "World Map Geography"},
+    {"20", "World Map Ground"}};
 
-bool IsComplete(Cask* archive) { return archive != nullptr && archive->RequestFullDownload() == torvik3::StatusReady(); }
+bool IsComplete(Cask* archive) {
+    return archive != nullptr && archive->RequestFullDownload() == torvik3::StatusReady();
+}
 
 }  // namespace
 
-void Client::AddPrecacheCASK(Cask*, const std::string&) {}
+void AssetLoader::AddPrecacheCASK(Cask*, const std::string&) {}
 
-jstring::PixfontGeneric& Client::GetFontFromGroupId(int groupId) {
+jstring::PixfontGeneric& AssetLoader::GetFontFromGroupId(int groupId) {
     const auto found = m_assets.m_groupIdFonts.find(int64_t(groupId));
     if (found != m_assets.m_groupIdFonts.end()) return found->second;
     torvik3::CaskPacketPtr file;
@@ -104,15 +108,18 @@ jstring::PixfontGeneric& Client::GetFontFromGroupId(int groupId) {
     return *fallback;
 }
 
-Cask* Client::OpenCask(CaskArchiveId id, bool discardPacked, bool discardUnpacked, bool prefetchAll, bool optional) {
+Cask* AssetLoader::OpenCask(CaskArchiveId id, bool discardPacked, bool discardUnpacked, bool prefetchAll,
+                            bool optional) {
     if (!m_classicStore.m_caskLoader) return nullptr;
     Error error;
-    shared_ptr<Cask>& archive = m_classicStore.m_caskLoader->OpenCask(id, discardPacked, discardUnpacked, prefetchAll, optional, &error);
-    if (error.IsError()) LOG_INFO("Failed to open archive %u, error %s", unsigned(int32_t(id)), error.GetErrorString().c_str());
+    shared_ptr<Cask>& archive =
+        m_classicStore.m_caskLoader->OpenCask(id, discardPacked, discardUnpacked, prefetchAll, optional, &error);
+    if (error.IsError())
+        LOG_INFO("Failed to open archive %u, error %s", unsigned(int32_t(id)), error.GetErrorString().c_str());
     return archive.get();
 }
 
-int Client::GetIndexProgress() {
+int AssetLoader::GetIndexProgress() {
     auto percent = [this](int id) {
         const Cask* archive = m_assets.m_archives[size_t(id)];
         // An optional archive that is absent holds nothing to wait for.
@@ -129,7 +136,7 @@ int Client::GetIndexProgress() {
     return sum;
 }
 
-bool Client::LoadSpriteSets() {
+bool AssetLoader::LoadSpriteSets() {
     Cask* sprites = m_assets.m_archives[8];
     if (sprites == nullptr) return false;
     using namespace graphics::pixloader;
@@ -177,18 +184,18 @@ bool Client::LoadSpriteSets() {
 // The classic config types learn their archives in the order the loading
 // stage has always used (later types join the order where they belong);
 // records are read only when first listed.
-void Client::InitConfigTypes() {
+void AssetLoader::InitConfigTypes() {
     using namespace configdecoder;
     Cask* const config = m_assets.GetArchive(2);
     Cask* const models = m_assets.GetArchive(7);
     FloType::Init(config);
     FluType::Init(config);
     IdkType::Init(config, models);
-    LocType::Init(config, models, GetLowMem());
+    LocType::Init(config, models, m_client.GetSettings().GetLowMem());
     NpcType::Init(config, models);
     StructType::Init(config);
     // The stack-count font is not loaded yet at this stage.
-    ObjType::Init(config, models, m_settings.IsMembersWorld(), nullptr);
+    ObjType::Init(config, models, m_client.GetSettings().IsMembersWorld(), nullptr);
     SeqType::Init(config, m_assets.GetArchive(0), m_assets.GetArchive(1));
     SpotType::Init(config, models);
     VarBitType::Init(config);
@@ -204,7 +211,7 @@ void Client::InitConfigTypes() {
 }
 
 // The sprite-backed types, after the variable stores.
-void Client::InitLateConfigTypes() {
+void AssetLoader::InitLateConfigTypes() {
     using namespace configdecoder;
     HitmarkType::Init(m_assets.GetArchive(2), m_assets.GetArchive(8), m_assets.GetArchive(13));
     HeadbarType::Init(m_assets.GetArchive(2), m_assets.GetArchive(8));
@@ -214,13 +221,13 @@ void Client::InitLateConfigTypes() {
 // The config types keep the archives class-wide, past this client: with the
 // archives gone they learn that there are none, so that no later lookup (nor
 // a later client's) reads an archive that no longer exists.
-void Client::DropArchives() {
+void AssetLoader::DropArchives() {
     m_assets.m_archives.fill(nullptr);
     InitConfigTypes();
     InitLateConfigTypes();
 }
 
-void Client::MainLoad() {
+void AssetLoader::MainLoad() {
     switch (m_assets.m_loadStage) {
         case 0:
             Show("Starting game engine...", 5);
@@ -261,7 +268,7 @@ void Client::MainLoad() {
             break;
         }
         case 4:
-            m_soundSystem.Init(m_settings.m_lowMem);
+            m_client.GetSoundSystem().Init(m_client.GetSettings().m_lowMem);
             Show("Prepared sound engine", 35);
             m_assets.m_fontLoader = std::make_unique<FontLoader>(m_assets.m_archives[8], m_assets.m_archives[13]);
             m_assets.m_loadStage = 5;
@@ -276,7 +283,7 @@ void Client::MainLoad() {
             m_assets.m_fontP12 = m_assets.m_fontMap[Font::P12_FULL];
             m_assets.m_fontB12 = m_assets.m_fontMap[Font::B12_FULL];
             m_assets.m_fontVerdana11 = m_assets.m_fontMap[Font::VERDANA_11];
-            m_minimenu.SetFont(m_assets.m_fontB12.get());
+            m_client.GetMinimenu().SetFont(m_assets.m_fontB12.get());
             Show("Loaded fonts", 40);
             m_assets.m_loadStage = 6;
             break;
@@ -289,7 +296,7 @@ void Client::MainLoad() {
                 break;
             }
             Show("Loaded title screen", 50);
-            SetMainState(STATE_TITLESCREEN_LOADING);
+            m_client.SetMainState(STATE_TITLESCREEN_LOADING);
             m_assets.m_loadStage = 7;
             break;
         }
@@ -306,16 +313,16 @@ void Client::MainLoad() {
             m_classicStore.m_dbTableIndexCache = std::make_unique<DBTableIndexCache>(m_assets.m_archives[21]);
             if (m_classicStore.m_resourceProvider) {
                 m_classicStore.m_clanSettingVarTypeList = std::make_unique<configdecoder::QuellmarkVarTypeList>(
-                    m_configDocument.m_modeGame, game::CaskConfigGroup::VARCLANSETTINGTYPE, m_settings.m_language,
-                    *m_classicStore.m_resourceProvider, m_assets.m_archives[2]);
+                    m_client.GetConfigDocument().m_modeGame, game::CaskConfigGroup::VARCLANSETTINGTYPE,
+                    m_client.GetSettings().m_language, *m_classicStore.m_resourceProvider, m_assets.m_archives[2]);
                 m_classicStore.m_clanVarTypeList = std::make_unique<configdecoder::QuellmarkVarTypeList>(
-                    m_configDocument.m_modeGame, game::CaskConfigGroup::VARCLANTYPE, m_settings.m_language,
-                    *m_classicStore.m_resourceProvider, m_assets.m_archives[2]);
+                    m_client.GetConfigDocument().m_modeGame, game::CaskConfigGroup::VARCLANTYPE,
+                    m_client.GetSettings().m_language, *m_classicStore.m_resourceProvider, m_assets.m_archives[2]);
             }
             if (m_assets.m_archives[2] != nullptr) {
-                m_accountData.m_clientVarValues =
-                    std::make_unique<ClientVarValues>(ClientVarDefinitions::FromConfigArchive(*m_assets.m_archives[2]),
-                                                      constants::ContentModeInternalName(m_settings.m_contentMode));
+                m_client.GetAccountData().m_clientVarValues = std::make_unique<ClientVarValues>(
+                    ClientVarDefinitions::FromConfigArchive(*m_assets.m_archives[2]),
+                    constants::ContentModeInternalName(m_client.GetSettings().m_contentMode));
             }
             InitLateConfigTypes();
             Show("Loaded config", 60);
@@ -398,8 +405,9 @@ void Client::MainLoad() {
             // A player who has logged in before comes back to the world they
             // chose as default, or else to the one they were last on. Only the
             // live environment has a world list to look them up in.
-            const option::DeviceOptions* options = m_computerSettings.GetDeviceOptions();
-            if (m_settings.m_modeWhere == int32_t(ModeWhere::LIVE.id) && options != nullptr && options->GetLastWorldId() != 0) {
+            const option::DeviceOptions* options = m_client.GetComputerSettings().GetDeviceOptions();
+            if (m_client.GetSettings().m_modeWhere == int32_t(ModeWhere::LIVE.id) && options != nullptr &&
+                options->GetLastWorldId() != 0) {
                 if (!GameWorld::ListFetch()) break;
                 const GameWorld* world = GameWorld::GetByID(options->GetDefaultWorldId());
                 if (world == nullptr) world = GameWorld::GetByID(options->GetLastWorldId());
@@ -408,9 +416,10 @@ void Client::MainLoad() {
             m_assets.m_loadStage = 15;
             break;
         }
-        default: break;
+        default:
+            break;
     }
-    if (m_assets.m_loadStage == 15) SetMainState(STATE_TITLESCREEN);
+    if (m_assets.m_loadStage == 15) m_client.SetMainState(STATE_TITLESCREEN);
 }
 
 }  // namespace tvk::quellmark

@@ -9,6 +9,7 @@
 #include "quellclient/clientvars/client_var_values.h"
 #include "quellclient/connection/server_connection.h"
 #include "quellclient/fonts/font_loader.h"
+#include "quellclient/loading/asset_loader.h"
 #include "quellclient/script/client_script.h"
 #include "quellclient/titlescreen/title_screen.h"
 #include "quellmark/torvik3/cask/cask.h"
@@ -18,16 +19,24 @@
 #include "quellmark/torvik3/sound/decimator.h"
 #include "quellmark/torvik3/sound/mixer.h"
 #include "quellmark/torvik3/sound/pcm_player.h"
+#include "quellmark/vd2lib/configdecoder/classic_cache_reset.h"
+#include "quellmark/vd2lib/configdecoder/if_type.h"
 
 namespace tvk::quellmark {
 
-void Client::DiscardCASKData() {
+// The config types first; interface components come last.
+void AssetLoader::ResetCache() {
+    configdecoder::ResetClientCaches();
+    vd2lib::IfType::ResetCache();
+}
+
+void AssetLoader::DiscardCASKData() {
     for (torvik3::Cask* archive : m_assets.m_archives) {
         if (archive != nullptr) archive->DiscardAllFiles();
     }
 }
 
-void Client::ResetSprites() {
+void AssetLoader::ResetSprites() {
     m_assets.m_spriteSetA = {};
     m_assets.m_spriteSetB = {};
     m_assets.m_spriteSetC = {};
@@ -42,7 +51,7 @@ void Client::ResetSprites() {
     m_assets.m_spriteSetsPresent = 0;
 }
 
-void Client::ReleaseVarTypes() {
+void AssetLoader::ReleaseVarTypes() {
     m_classicStore.m_clanSettingVarTypeList.reset();
     m_classicStore.m_clanVarTypeList.reset();
     game::BaseVarType::Destroy();
@@ -50,10 +59,10 @@ void Client::ReleaseVarTypes() {
     ScriptVarType::Destroy();
 }
 
-void Client::ReloadConfigs() {
+void AssetLoader::ReloadConfigs() {
     LOG_DEBUG("Reloading new config packs.");
-    SaveAndClosePerAccountData();
-    if (m_gameCon) m_gameCon->Close();
+    m_client.SaveAndClosePerAccountData();
+    if (ServerConnection* connection = m_client.GetGameConnection()) connection->Close();
     // The variable type lists read through the provider and the config
     // archive, so they go before either.
     ReleaseVarTypes();
@@ -75,19 +84,19 @@ void Client::ReloadConfigs() {
     midi2::MidiManager::ResetTaskList();
 
     // The player is told to quit through its queue before it is released.
-    if (m_soundSystem.m_pcmPlayer) m_soundSystem.m_pcmPlayer->QueueQuit();
-    m_soundSystem.m_soundEffectMixer.reset();
-    m_soundSystem.m_masterMixer.reset();
-    m_soundSystem.m_pcmPlayer.reset();
-    m_soundSystem.m_pMidi = {};
-    m_soundSystem.m_decimator.reset();
+    if (m_client.GetSoundSystem().m_pcmPlayer) m_client.GetSoundSystem().m_pcmPlayer->QueueQuit();
+    m_client.GetSoundSystem().m_soundEffectMixer.reset();
+    m_client.GetSoundSystem().m_masterMixer.reset();
+    m_client.GetSoundSystem().m_pcmPlayer.reset();
+    m_client.GetSoundSystem().m_pMidi = {};
+    m_client.GetSoundSystem().m_decimator.reset();
 
     ResetSprites();
-    m_entityOverlays.DestroyAllStaticOverlays();
+    m_client.GetEntityOverlays().DestroyAllStaticOverlays();
     // Made again from the new config archive; the clan channels come again
     // from the server.
-    m_accountData.m_clientVarValues.reset();
-    m_socialLists.ClearClanChannels();
+    m_client.GetAccountData().m_clientVarValues.reset();
+    m_client.GetSocialLists().ClearClanChannels();
     TitleScreen::Close();
     // The font map and its handles stay until stage 5 replaces them.
     m_assets.m_fontLoader.reset();
@@ -101,7 +110,7 @@ void Client::ReloadConfigs() {
         std::exit(-1);
     }
     m_assets.m_loadStage = 0;
-    SetMainState(STATE_LOADING);
+    m_client.SetMainState(STATE_LOADING);
 }
 
 }  // namespace tvk::quellmark

@@ -4,6 +4,7 @@
 
 #include "quellclient/client/client.h"
 #include "quellclient/sidebars/logic_render_core.h"
+#include "quellclient/sidebars/window_layout.h"
 
 namespace tvk::quellmark {
 
@@ -21,26 +22,26 @@ void SetSideBarsWidth(option::DeviceOptions* options, int32_t width) {
 
 }  // namespace
 
-void Client::RequestOpenPopoutSideBar(sidebars::SideBarData data) {
+void WindowLayout::RequestOpenPopoutSideBar(sidebars::SideBarData data) {
     std::string refusal;
-    if (!m_windowLayout.m_sideBars.RequestOpen(data, refusal)) AddChat(refusal);
+    if (!m_sideBars.RequestOpen(data, refusal)) m_client.AddChat(refusal);
 }
 
-void Client::RequestClosePopoutSideBar(int32_t id) {
+void WindowLayout::RequestClosePopoutSideBar(int32_t id) {
     std::string refusal;
-    if (!m_windowLayout.m_sideBars.RequestClose(id, refusal)) AddChat(refusal);
+    if (!m_sideBars.RequestClose(id, refusal)) m_client.AddChat(refusal);
 }
 
-bool Client::ShouldExpandWindowForSideBars(const RenderState::WindowProperties& properties,
-                                           const RenderState::WindowSetOptions& options) {
+bool WindowLayout::ShouldExpandWindowForSideBars(const RenderState::WindowProperties& properties,
+                                                 const RenderState::WindowSetOptions& options) {
     // Before the render thread has reported a window there is none to grow.
     if (properties.IsEmpty()) return false;
     if (properties.GetIsMaximized()) return false;
     return !properties.GetIsFullScreen(options);
 }
 
-void Client::ProcessSideBarRequests() {
-    if (!m_windowLayout.m_sideBars.HasRequests()) return;
+void WindowLayout::ProcessSideBarRequests() {
+    if (!m_sideBars.HasRequests()) return;
     sidebars::SideBarWindow window;
     if (const RenderState* state = LogicRenderState()) {
         const RenderState::WindowProperties& properties = state->m_windowProperties;
@@ -50,12 +51,13 @@ void Client::ProcessSideBarRequests() {
         window.clientWidth = properties.GetClientRect(options).width;
         window.rightMost = properties.GetRightMostScreenPointForWindowExpansion(options);
     }
-    const sidebars::SideBarOutcome outcome =
-        m_windowLayout.m_sideBars.ProcessRequests(window, GetMinimumCanvasWidth(), m_settings.m_mobileClientType);
+    const sidebars::SideBarOutcome outcome = m_sideBars.ProcessRequests(window, m_client.GetMinimumCanvasWidth(),
+                                                                        m_client.GetSettings().IsMobileClientType());
     for (const sidebars::SideBarOutcome::Refusal& refusal : outcome.refusals) {
-        if (refusal.shown) AddChat(refusal.text);
+        if (refusal.shown) m_client.AddChat(refusal.text);
     }
-    if (outcome.minimumCanvasWidth) SetMinimumCanvasSize(*outcome.minimumCanvasWidth, GetMinimumCanvasHeight());
+    if (outcome.minimumCanvasWidth)
+        m_client.SetMinimumCanvasSize(*outcome.minimumCanvasWidth, m_client.GetMinimumCanvasHeight());
     if (outcome.windowPosition) {
         // A position is only asked for when the window may grow, which needs
         // the render core's window state.
@@ -67,23 +69,23 @@ void Client::ProcessSideBarRequests() {
         SetWindowWidth(*outcome.windowWidth, true);
     else if (outcome.applyWindowMode)
         OnWindowModeChanged();
-    SetSideBarsWidth(m_computerSettings.GetDeviceOptions(), outcome.sideBarsWidth);
+    SetSideBarsWidth(m_client.GetComputerSettings().GetDeviceOptions(), outcome.sideBarsWidth);
 }
 
-void Client::ClearSideBars() {
+void WindowLayout::ClearSideBars() {
     bool expand = false;
     if (const RenderState* state = LogicRenderState())
         expand = ShouldExpandWindowForSideBars(state->m_windowProperties, state->m_windowSetOptions);
-    const option::DeviceOptions* options = m_computerSettings.GetDeviceOptions();
+    const option::DeviceOptions* options = m_client.GetComputerSettings().GetDeviceOptions();
     const int32_t sideBarsWidth = options != nullptr ? options->GetSideBarsWidth() : 0;
-    const sidebars::SideBarOutcome outcome = m_windowLayout.m_sideBars.Clear(
-        expand, options != nullptr ? options->GetWindowWidth() : 800, GetMinimumCanvasWidth(), sideBarsWidth);
+    const sidebars::SideBarOutcome outcome = m_sideBars.Clear(
+        expand, options != nullptr ? options->GetWindowWidth() : 800, m_client.GetMinimumCanvasWidth(), sideBarsWidth);
     if (outcome.windowWidth) SetWindowWidth(*outcome.windowWidth, true);
     // Without bars there is nothing to give back (at start-up the game shell
     // has no minimum canvas yet).
     if (outcome.minimumCanvasWidth && sideBarsWidth != 0)
-        SetMinimumCanvasSize(*outcome.minimumCanvasWidth, GetMinimumCanvasHeight());
-    SetSideBarsWidth(m_computerSettings.GetDeviceOptions(), outcome.sideBarsWidth);
+        m_client.SetMinimumCanvasSize(*outcome.minimumCanvasWidth, m_client.GetMinimumCanvasHeight());
+    SetSideBarsWidth(m_client.GetComputerSettings().GetDeviceOptions(), outcome.sideBarsWidth);
 }
 
 }  // namespace tvk::quellmark

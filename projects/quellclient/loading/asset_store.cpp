@@ -5,6 +5,7 @@
 
 #include "logger/logger.h"
 #include "quellclient/client/client.h"
+#include "quellclient/loading/asset_loader.h"
 #include "quellmark/clientlib/cache/vovo_vodur3_cache.h"
 #include "quellmark/torvik3/cask/cask_remote_loader.h"
 #include "quellmark/torvik3/cask/quellmark_cask_resource_provider.h"
@@ -14,27 +15,32 @@ namespace tvk::quellmark {
 using torvik3::CaskRemoteLoader;
 using torvik3::CaskRemoteServerInfo;
 
-bool Client::InitCaskRemoteLoader() {
+bool AssetLoader::InitCaskRemoteLoader() {
     auto loader = std::make_unique<CaskRemoteLoader>();
-    const std::string primary = m_settings.m_gameHost + ":" + std::to_string(m_configDocument.m_assetPortPrimary);
-    const std::string secondary = m_settings.m_gameHost + ":" + std::to_string(m_configDocument.m_assetPortSecondary);
+    const std::string primary =
+        m_client.GetSettings().m_gameHost + ":" + std::to_string(m_client.GetConfigDocument().m_assetPortPrimary);
+    const std::string secondary =
+        m_client.GetSettings().m_gameHost + ":" + std::to_string(m_client.GetConfigDocument().m_assetPortSecondary);
     const CaskRemoteServerInfo servers[] = {{primary.c_str()}, {secondary.c_str()}, {nullptr}};
 
     const Filename dataDirectory = VovoVodur3Cache::GetDataDirectory();
     CaskRemoteLoader::RequestCacheDirectoryPermissions(Filename(VovoVodur3Cache::GetQMRKCacheFolderName()) /
                                                        VovoVodur3Cache::GetDataFolderName());
     Filename cacheDirectory = dataDirectory;
-    if (!m_configDocument.m_cacheDirSuffix.empty()) cacheDirectory = Filename(std::string(dataDirectory.c_str()) + "-" + m_configDocument.m_cacheDirSuffix);
+    if (!m_client.GetConfigDocument().m_cacheDirSuffix.empty())
+        cacheDirectory =
+            Filename(std::string(dataDirectory.c_str()) + "-" + m_client.GetConfigDocument().m_cacheDirSuffix);
 
     const Error error = loader->Initialize(cacheDirectory, servers);
     if (error.IsError()) {
         LOG_ERROR("Error initializing remote loader: %s\n", error.GetErrorString().c_str());
         return false;
     }
-    m_systemSettings.SetModeGame(*m_configDocument.m_modeGame);
-    m_systemSettings.SetLanguage(*m_settings.m_language);
+    m_systemSettings.SetModeGame(*m_client.GetConfigDocument().m_modeGame);
+    m_systemSettings.SetLanguage(*m_client.GetSettings().m_language);
     m_classicStore.m_caskLoader = std::move(loader);
-    m_classicStore.m_resourceProvider = std::make_unique<cask::QuellmarkCaskResourceProvider>(&m_systemSettings, *m_classicStore.m_caskLoader);
+    m_classicStore.m_resourceProvider =
+        std::make_unique<cask::QuellmarkCaskResourceProvider>(&m_systemSettings, *m_classicStore.m_caskLoader);
     return true;
 }
 

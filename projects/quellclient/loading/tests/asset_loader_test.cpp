@@ -147,7 +147,7 @@ TEST_F(ClientLoadTest, LoadsToTheTitleScreenWithItsFontsAndSprites) {
     EXPECT_EQ(cd::HeadbarType::m_pSprites, client().GetLoadedAssets().GetArchive(8));
     EXPECT_EQ(cd::LocType::m_pConfigClient, client().GetLoadedAssets().GetArchive(2));
     EXPECT_EQ(cd::LocType::m_pModels, client().GetLoadedAssets().GetArchive(7));
-    EXPECT_EQ(cd::LocType::m_lowMem, client().GetLowMem());
+    EXPECT_EQ(cd::LocType::m_lowMem, client().GetSettings().GetLowMem());
     EXPECT_EQ(cd::ObjType::m_pModels, client().GetLoadedAssets().GetArchive(7));
     EXPECT_EQ(cd::ObjType::m_memServer, client().GetSettings().IsMembersWorld());
     // Client scripts read the script archive.

@@ -1,0 +1,88 @@
+#pragma once
+// The client's loading: the classic store it reads, what the loading stages
+// made from it, the stages themselves (one stage's work per logic tick,
+// never waiting on an asset), the fonts by group, and the configuration
+// reload that throws it all away and loads again from stage 0.
+#include <cstdint>
+#include <string>
+
+#include "hal/settings/system_settings.h"
+#include "quellclient/loading/classic_store.h"
+#include "quellclient/loading/loaded_assets.h"
+#include "quellmark/torvik3/cask/cask_types.h"
+
+namespace tvk::quellmark {
+
+class Client;
+namespace torvik3 {
+class Cask;
+}
+
+class AssetLoader {
+public:
+    // The archives the title screen takes its background and sprites from,
+    // and the client scripts' archive.
+    static constexpr int32_t TITLE_ARCHIVE = 10;
+    static constexpr int32_t SPRITE_ARCHIVE = 8;
+    static constexpr int32_t CLIENT_SCRIPT_ARCHIVE = 12;
+
+    explicit AssetLoader(Client& client) : m_client(client) {}
+    AssetLoader(const AssetLoader&) = delete;
+    AssetLoader& operator=(const AssetLoader&) = delete;
+
+    LoadedAssets& GetAssets() { return m_assets; }
+    const LoadedAssets& GetAssets() const { return m_assets; }
+    ClassicStore& GetClassicStore() { return m_classicStore; }
+    const ClassicStore& GetClassicStore() const { return m_classicStore; }
+
+    // ---- Loading stages ----
+    // One stage of loading; stage 15 switches to main state 10.
+    void MainLoad();
+    // The classic loader and resource provider over the world's two asset
+    // servers and the cache folder; false (logged) when it cannot be set up.
+    bool InitCaskRemoteLoader();
+    // The archive from the loader's table (null when it could not be made);
+    // an open error is logged.
+    torvik3::Cask* OpenCask(torvik3::CaskArchiveId id, bool discardPacked, bool discardUnpacked, bool prefetchAll,
+                            bool optional);
+    void AddPrecacheCASK(torvik3::Cask* archive, const std::string& label);
+    // The weighted sum of the archives' index percentages (100 when all are in).
+    int GetIndexProgress();
+    // A font by its group in the fonts archive, kept once built; font 1
+    // ("p12_full") while the group is not downloaded.
+    jstring::PixfontGeneric& GetFontFromGroupId(int groupId);
+    // The client-script archive (null before the archives are opened).
+    torvik3::Cask* GetClientScripts() const { return m_assets.m_archives[CLIENT_SCRIPT_ARCHIVE]; }
+
+    // ---- Configuration reload and shut-down ----
+    // Throws away everything loaded from the classic store, sets up a new
+    // classic loader and resource provider and loads again from stage 0 (main
+    // state 2). Ends the process with exit code -1 when the new loader cannot
+    // be set up. Logic thread.
+    void ReloadConfigs();
+    // Empties the classic config caches the client resets (the list in the
+    // config decoder library); interface components come last.
+    static void ResetCache();
+    // Drops the unpacked bytes of every file of every open archive.
+    void DiscardCASKData();
+    void ResetSprites();
+    // Lists first: they read through the provider and the config archive.
+    void ReleaseVarTypes();
+    // The archives go; the config types, which hold them class-wide, are
+    // told there are none.
+    void DropArchives();
+
+private:
+    bool LoadSpriteSets();
+    void InitConfigTypes();
+    void InitLateConfigTypes();
+
+    Client& m_client;
+    // The resource provider reads the game mode and language from these, so
+    // they outlive the store.
+    SystemSettings m_systemSettings;
+    ClassicStore m_classicStore;
+    LoadedAssets m_assets;
+};
+
+}  // namespace tvk::quellmark
