@@ -61,7 +61,11 @@ void VorbisWorker::OnMessage(Packet& packet) {
             LOG_ERROR("Refused a vorbis stream whose headers declare more than they hold");
             return;
         }
-        m_vorbis = stb_vorbis_open_pushdata(packet.GetDataPtr() + 1, size, &used, &error, nullptr);
+        if (m_arena.empty()) m_arena.resize(ARENA_BYTES);
+        stb_vorbis_alloc arena;
+        arena.alloc_buffer = m_arena.data();
+        arena.alloc_buffer_length_in_bytes = int(m_arena.size());
+        m_vorbis = stb_vorbis_open_pushdata(packet.GetDataPtr() + 1, size, &used, &error, &arena);
         if (m_vorbis == nullptr) {
             LOG_ERROR("Failed to decode vorbis data - error: %i", error);
             return;
