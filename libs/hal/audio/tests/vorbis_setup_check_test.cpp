@@ -114,7 +114,11 @@ TEST(VorbisSetupCheck, CommentCountsAndLengthsMustFitTheirPacket) {
     } kCases[] = {
         {"vendor and two comments", CommentPacket(5, 5, 2, {3, 3}, 3), true},
         {"no comments", CommentPacket(0, 0, 0, {}, 0), true},
-        {"cut inside the count: nothing sized yet", {3, 'v', 'o', 'r', 'b', 'i', 's', 0, 0, 0, 0, 7}, true},
+        // The library reads past a packet's end as 0xFF bytes: a length cut
+        // short becomes one near 2^32.
+        {"cut inside the count", {3, 'v', 'o', 'r', 'b', 'i', 's', 0, 0, 0, 0, 7}, false},
+        {"cut inside the vendor length", {3, 'v', 'o', 'r', 'b', 'i', 's', 0, 0}, false},
+        {"cut inside a comment's length", {3, 'v', 'o', 'r', 'b', 'i', 's', 0, 0, 0, 0, 1, 0, 0, 0, 9}, false},
         {"vendor longer than the packet", CommentPacket(1000, 5, 0, {}, 0), false},
         {"vendor length that wraps an int", CommentPacket(0xFFFFFFFFu, 5, 0, {}, 0), false},
         {"more comments than the packet holds lengths for", CommentPacket(0, 0, 0x00202005u, {1, 1}, 1), false},
@@ -142,6 +146,29 @@ TEST(VorbisSetupCheck, AStreamWhoseCommentCountPassesItsPacketIsRefused) {
     bytes[count + 2] = 0x20;  // a count of over two million comments
     EXPECT_FALSE(VorbisHeadersFit(bytes.data(), bytes.size()));
     EXPECT_TRUE(VorbisHeadersFit(out.m_bytes.data(), out.m_bytes.size()));
+}
+
+// The library takes the header packets from the pages in turn without
+// looking at their serial numbers, so the check does the same.
+TEST(VorbisSetupCheck, TheCommentPageIsJudgedWhateverItsSerialNumber) {
+    cachegen::VorbisTone tone;
+    cachegen::EncodedVorbisTone out;
+    ASSERT_TRUE(cachegen::EncodeVorbisTone(tone, out));
+    std::vector<uint8_t> bytes = out.m_bytes;
+    size_t page = 1;
+    for (; page + 27 <= bytes.size(); ++page)
+        if (std::memcmp(bytes.data() + page, "OggS", 4) == 0) break;
+    ASSERT_LT(page + 27, bytes.size());
+    bytes[page + 14] ^= 0x01;  // the second page claims another stream
+    EXPECT_TRUE(VorbisHeadersFit(bytes.data(), bytes.size()));
+    const uint8_t mark[] = {3, 'v', 'o', 'r', 'b', 'i', 's'};
+    size_t at = page;
+    for (; at + 7 <= bytes.size(); ++at)
+        if (std::memcmp(bytes.data() + at, mark, 7) == 0) break;
+    ASSERT_LT(at + 11, bytes.size());
+    const size_t vendor = size_t(bytes[at + 7]) | size_t(bytes[at + 8]) << 8;
+    bytes[at + 11 + vendor + 2] = 0x20;  // a count of over two million comments
+    EXPECT_FALSE(VorbisHeadersFit(bytes.data(), bytes.size()));
 }
 
 }  // namespace

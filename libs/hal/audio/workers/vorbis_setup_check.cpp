@@ -96,27 +96,22 @@ Walk CheckCodebook(BitReader& in) {
     return in.Skip(bits) ? Walk::FITS : Walk::ENDED;
 }
 
-// The packets of the first logical stream, as far as the pages hold them.
+// The first packets of the stream, as far as the pages hold them.
 std::vector<std::vector<uint8_t>> FirstPackets(const uint8_t* data, size_t size, size_t wanted) {
     std::vector<std::vector<uint8_t>> packets(1);
     size_t pos = 0;
-    bool haveSerial = false;
-    uint32_t serial = 0;
+    // Every page in turn, whatever its serial number: the library reads the
+    // headers so, from the pages that follow the first one.
     while (pos + 27 <= size && packets.size() <= wanted) {
         if (std::memcmp(data + pos, "OggS", 4) != 0) break;
-        const uint32_t pageSerial = uint32_t(data[pos + 14]) | uint32_t(data[pos + 15]) << 8 |
-                                    uint32_t(data[pos + 16]) << 16 | uint32_t(data[pos + 17]) << 24;
         const size_t segments = data[pos + 26];
         if (pos + 27 + segments > size) break;
         const uint8_t* lacing = data + pos + 27;
         size_t body = pos + 27 + segments;
-        const bool ours = !haveSerial || pageSerial == serial;
-        haveSerial = true;
-        if (ours) serial = pageSerial;
         for (size_t s = 0; s < segments && body <= size; ++s) {
             const size_t n = lacing[s];
             const size_t take = body + n <= size ? n : size - body;
-            if (ours && packets.size() <= wanted) {
+            if (packets.size() <= wanted) {
                 packets.back().insert(packets.back().end(), data + body, data + body + take);
                 if (n < 255) packets.emplace_back();
             }
@@ -140,15 +135,18 @@ bool VorbisCommentsFit(const uint8_t* packet, size_t size) {
         pos += 4;
         return true;
     };
+    // A length the packet ends inside is refused too: the library reads the
+    // missing bytes as 0xFF, and a length near 2^32 wraps its int sums
+    // (len + 1 is 0 or negative) into allocations it then writes far past.
     uint64_t vendor = 0, count = 0;
-    if (!read32(vendor)) return true;
+    if (!read32(vendor)) return false;
     if (vendor > left()) return false;
     pos += size_t(vendor);
-    if (!read32(count)) return true;
+    if (!read32(count)) return false;
     if (count > left() / 4) return false;
     for (uint64_t i = 0; i < count; ++i) {
         uint64_t length = 0;
-        if (!read32(length)) return true;
+        if (!read32(length)) return false;
         if (length > left()) return false;
         pos += size_t(length);
     }

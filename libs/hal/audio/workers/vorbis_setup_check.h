@@ -15,10 +15,11 @@
 namespace tvk::hal::audio::workers {
 
 // False when the Ogg stream's comment or set-up packet (the second and third
-// packets of the first logical stream), as far as the bytes hold them,
-// declares more than the packet has left. True otherwise, also when the
-// bytes do not reach those packets: the library then asks for more data
-// before it sizes anything from them.
+// packets of the pages in turn, whatever their serial numbers, as the library
+// reads them), as far as the bytes hold them, declares more than the packet
+// has left, or ends inside one of the comment packet's length fields. True
+// otherwise, also when the bytes do not reach those packets: the library then
+// asks for more data before it sizes anything from them.
 bool VorbisHeadersFit(const uint8_t* stream, size_t size);
 
 // The checks on the packets themselves ("\x03vorbis" and "\x05vorbis"
