@@ -47,6 +47,17 @@ private:
 
 }  // namespace tvk::fuzz
 
+// For the helpers that check whole arrays after an input, reading each
+// entry of an array within its own size and nothing else: left out of the
+// coverage instrumentation and the sanitizers, which would trace and check
+// every comparison and load of them (costing more than the input) and teach
+// the fuzzer nothing. The code under test stays instrumented.
+#if defined(__clang__)
+#define FUZZ_PLAIN_SCAN __attribute__((no_sanitize("coverage", "address", "undefined")))
+#else
+#define FUZZ_PLAIN_SCAN
+#endif
+
 // A property every input must keep; a failure ends the run as a crash the
 // fuzzer records.
 #define FUZZ_CHECK(cond)                                                                       \

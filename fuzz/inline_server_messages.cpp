@@ -3,8 +3,8 @@
 // market, the minimap, site settings, pings, clan variables, stats, energy,
 // weight, the reboot timer, camera modes and keys): one message a step, the
 // first byte picking the type, straight through the dispatcher. The client
-// is made once per process; a message that ends the session has it started
-// again.
+// is made once per process; a message that ends the session ends the input,
+// and the next input starts the session again.
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -55,7 +55,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                                     payload.size()));
         tvk::quellmark::messages::DispatchServerMessage(client, message);
         client.GetOrCreateGameConnection().TakeOutgoingMessages();
-        if (client.GetMainState() != tvk::quellmark::STATE_GAME) tvk::fuzz::StartGameSession(client);
+        // A message that ended the session ends the input: the session after
+        // it would start as every input's does, and a logout's title screen
+        // costs more than the rest of an input.
+        if (client.GetMainState() != tvk::quellmark::STATE_GAME) break;
     }
     return 0;
 }

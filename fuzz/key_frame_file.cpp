@@ -2,6 +2,7 @@
 // (after its version byte and base id), against a base with a two-joint
 // skeleton and three transforms. Parsing and baking run on the real pool;
 // curves aimed outside the base are skipped, and every joint then poses.
+#include <chrono>
 #include <cstdint>
 #include <thread>
 
@@ -26,7 +27,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto packet = tvk::make_shared<tvk::quellmark::GamePacket>(data, size);
     QuellmarkAnimKeyFrameSet set(1);
     FUZZ_CHECK(set.StartLoad(base, packet, 1));
-    while (set.GetStatus() != &tvk::DataStatus::READY) std::this_thread::yield();
+    // Waits without spinning: a spinning caller takes a core from the
+    // pool's workers, which do the baking.
+    while (set.GetStatus() != &tvk::DataStatus::READY) std::this_thread::sleep_for(std::chrono::microseconds(20));
     for (unsigned j = 0; j < base->GetSkeleton()->GetNumOfJoints(); ++j) {
         QuellmarkJoint joint = *base->GetSkeleton()->GetJoint(j);
         set.SetJointLocal(set.GetStart(), joint, int(j));

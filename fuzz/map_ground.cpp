@@ -8,6 +8,26 @@
 #include "quellmark/torvik3/clientbuild/client_build.h"
 #include "quellmark/vd2lib/movement/collision_map.h"
 
+namespace {
+
+// The checks run over whole build-area arrays after every input, on their
+// raw storage.
+FUZZ_PLAIN_SCAN bool AllHeightsMultiplesOf8(const tvk::Array<int32_t>& heights) {
+    const int32_t* p = heights.data();
+    int32_t low = 0;
+    for (uint64_t i = 0, n = heights.size(); i < n; ++i) low |= p[i] & 7;
+    return low == 0;
+}
+
+FUZZ_PLAIN_SCAN bool AllWithin(const tvk::Array<int8_t>& values, int8_t lo, int8_t hi) {
+    const int8_t* p = values.data();
+    bool all = true;
+    for (uint64_t i = 0, n = values.size(); i < n; ++i) all &= p[i] >= lo && p[i] <= hi;
+    return all;
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace tvk::quellmark;
     tvk::fuzz::FuzzInput in(data, size);
@@ -28,9 +48,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
              : ClientBuild::LoadGround(packet, xOffset, zOffset, 3200, 3200, levels);
     FUZZ_CHECK(packet.GetPos() <= bytes.size());
     FUZZ_CHECK(!whole || packet.Ok());
-    for (const int32_t h : ClientBuild::m_groundh) FUZZ_CHECK(h % 8 == 0);
-    for (const int8_t s : ClientBuild::m_floors) FUZZ_CHECK(s >= 0 && s <= 11);
-    for (const int8_t r : ClientBuild::m_floorr) FUZZ_CHECK(r >= 0 && r <= 3);
+    FUZZ_CHECK(AllHeightsMultiplesOf8(ClientBuild::m_groundh));
+    FUZZ_CHECK(AllWithin(ClientBuild::m_floors, 0, 11));
+    FUZZ_CHECK(AllWithin(ClientBuild::m_floorr, 0, 3));
     for (auto& map : maps) map.Reset();
     return 0;
 }

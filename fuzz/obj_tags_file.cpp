@@ -11,6 +11,7 @@
 #include <json/writer.h>
 
 #include "fuzz_input.h"
+#include "hal/http/json_response.h"
 #include "quellclient/objtags/obj_tag_manager.h"
 
 using tvk::quellmark::objtags::ObjTagManager;
@@ -26,12 +27,10 @@ std::string Written(const ObjTagManager& tags) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    Json::CharReaderBuilder builder;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     Json::Value root;
     std::string message;
     const char* text = reinterpret_cast<const char*>(data);
-    if (!reader->parse(text, text + size, &root, &message)) return 0;
+    if (!tvk::http::ParseJSONText(text, text + size, root, message)) return 0;
     ObjTagManager tags;
     tags.DeserializeTags(root);
     const std::string first = Written(tags);
@@ -46,12 +45,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The file written parses; tag texts that are not UTF-8 come back as the
     // writer spelled them, after which the text stays as it is.
     Json::Value again;
-    FUZZ_CHECK(reader->parse(first.data(), first.data() + first.size(), &again, &message));
+    FUZZ_CHECK(tvk::http::ParseJSONText(first.data(), first.data() + first.size(), again, message));
     ObjTagManager back;
     back.DeserializeTags(again);
     const std::string second = Written(back);
     Json::Value third;
-    FUZZ_CHECK(reader->parse(second.data(), second.data() + second.size(), &third, &message));
+    FUZZ_CHECK(tvk::http::ParseJSONText(second.data(), second.data() + second.size(), third, message));
     ObjTagManager backAgain;
     backAgain.DeserializeTags(third);
     FUZZ_CHECK(Written(backAgain) == second);

@@ -80,8 +80,14 @@ bool CaskDiskCache::Database::Open() {
     // killed process loses at most the batch it had not committed and the
     // file itself stays whole. A read-only core file is never written, so
     // its journal is left as it is.
+    // The log is kept at up to 16 MiB when a checkpoint has emptied it (a
+    // smaller limit cut it back after every batch or two, and the next
+    // batches paid for growing the file again), and a writer keeps up to
+    // 8 MiB of pages (a replaced group's old pages are read to free them;
+    // SQLite's 2 MiB held less than one batch).
     const char* journal = m_mode == 0 ? "PRAGMA journal_mode=OFF;PRAGMA synchronous=OFF;"
-                                      : "PRAGMA journal_mode=WAL;PRAGMA synchronous=NORMAL;PRAGMA journal_size_limit=4194304;";
+                                      : "PRAGMA journal_mode=WAL;PRAGMA synchronous=NORMAL;"
+                                        "PRAGMA journal_size_limit=16777216;PRAGMA cache_size=-8192;";
     char settings[512];
     if (existed) {
         std::snprintf(settings, sizeof(settings),
@@ -444,6 +450,7 @@ bool CaskDiskCache::PerformWrite(Database& db, QueueRequestItem& item, bool lock
     }
     const uint8_t* bytes = item.data ? item.data->GetDataPtr() : nullptr;
     const uLong n = item.data ? uLong(item.data->GetSize()) : 0;
+    size_t stored = n;
     std::vector<uint8_t> blob;
     if (CaskDiskCacheFormat(item.m_diskCacheFormat) == CaskDiskCacheFormat::CLIENT_COMPRESSED) {
         blob.resize(compressBound(n) + 8);
@@ -464,19 +471,22 @@ bool CaskDiskCache::PerformWrite(Database& db, QueueRequestItem& item, bool lock
             packed = 0;
         }
         blob.resize(8 + packed);
-    } else if (n != 0) {
-        blob.assign(bytes, bytes + n);
+        bytes = blob.data();
+        stored = blob.size();
     }
     int parameter = 1;
     if (!index) sqlite3_bind_int(statement, parameter++, item.m_group);
-    // An empty blob still binds as a blob, not as NULL.
+    // The bytes stay where they are (the packed copy or the item's packet)
+    // until the statement is reset below, so SQLite reads them in place. An
+    // empty blob still binds as a blob, not as NULL.
     static const uint8_t kNothing = 0;
-    sqlite3_bind_blob(statement, parameter++, blob.empty() ? &kNothing : blob.data(), int(blob.size()),
-                      SQLITE_TRANSIENT);
+    sqlite3_bind_blob(statement, parameter++, stored == 0 ? &kNothing : bytes, int(stored), SQLITE_STATIC);
     sqlite3_bind_int(statement, parameter++, item.version);
     sqlite3_bind_int(statement, parameter++, int32_t(uint32_t(item.crc) + uint32_t(item.m_diskCacheFormat)));
     int code = sqlite3_step(statement);
     sqlite3_reset(statement);
+    // The statement keeps no pointer to bytes that go with the item.
+    sqlite3_clear_bindings(statement);
     if (code == SQLITE_DONE) code = SQLITE_OK;
     if (SQLInit::IsDBLockedError(code)) {
         RescheduleRequest(std::move(item), lockQueue);

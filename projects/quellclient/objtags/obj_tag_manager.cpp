@@ -12,6 +12,7 @@
 
 #include "hal/file/error.h"
 #include "hal/file/file.h"
+#include "hal/http/json_response.h"
 #include "logger/logger.h"
 #include "quellmark/clientlib/cache/vovo_vodur3_cache.h"
 
@@ -147,11 +148,11 @@ void ObjTagManager::LoadTags() {
         std::string text(static_cast<size_t>(length), '\0');
         const size_t read = file.read(text.data(), text.size(), 0, &error);
         text.resize(read);
-        Json::CharReaderBuilder builder;
-        std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+        // Through the shared reader, which refuses a document nested past
+        // its depth limit instead of letting the library throw.
         Json::Value root;
         std::string message;
-        if (reader->parse(text.data(), text.data() + text.size(), &root, &message))
+        if (::tvk::http::ParseJSONText(text.data(), text.data() + text.size(), root, message))
             DeserializeTags(root);
         else
             LOG_ERROR("Could not parse ObjTag JSON! Error: %s", message.c_str());

@@ -56,14 +56,22 @@ void TitleFlames::GenerateFlameCoolingMap(const graphics::Pix8* image) {
     // number of passes the result is back in the cooling map.
     Grid* source = &m_cooling;
     Grid* dest = &m_coolingScratch;
+    // Row by row on the grids' storage, the row's left and middle cells
+    // carried along: 20 passes over the map are made at every title screen.
     for (int pass = 0; pass < SMOOTH_PASSES; ++pass) {
-        const Grid& src = *source;
-        Grid& dst = *dest;
+        const int32_t* src = source->data();
+        int32_t* dst = dest->data();
         for (int y = 1; y < HEIGHT - 1; ++y) {
+            const int32_t* above = src + (y - 1) * WIDTH;
+            const int32_t* row = src + y * WIDTH;
+            const int32_t* below = src + (y + 1) * WIDTH;
+            int32_t* out = dst + y * WIDTH;
+            int32_t left = row[0], middle = row[1];
             for (int x = 1; x < WIDTH - 1; ++x) {
-                const int i = x + y * WIDTH;
-                dst[size_t(i)] = (src[size_t(i - 1)] + src[size_t(i + 1)] + src[size_t(i - WIDTH)] +
-                                  src[size_t(i + WIDTH)]) / 4;
+                const int32_t right = row[x + 1];
+                out[x] = (left + right + above[x] + below[x]) / 4;
+                left = middle;
+                middle = right;
             }
         }
         std::swap(source, dest);

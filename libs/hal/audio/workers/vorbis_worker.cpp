@@ -6,6 +6,7 @@
 #define STB_VORBIS_HEADER_ONLY
 #include <stb_vorbis.h>
 
+#include "hal/audio/workers/vorbis_setup_check.h"
 #include "logger/logger.h"
 
 namespace tvk::hal::audio::workers {
@@ -56,7 +57,15 @@ void VorbisWorker::OnMessage(Packet& packet) {
         const int size = int(std::min<uint64_t>(packet.GetSize() - 1, uint64_t(INT32_MAX)));
         int used = 0;
         int error = 0;
-        m_vorbis = stb_vorbis_open_pushdata(packet.GetDataPtr() + 1, size, &used, &error, nullptr);
+        if (!VorbisHeadersFit(packet.GetDataPtr() + 1, size_t(size))) {
+            LOG_ERROR("Refused a vorbis stream whose headers declare more than they hold");
+            return;
+        }
+        if (m_arena.empty()) m_arena.resize(ARENA_BYTES);
+        stb_vorbis_alloc arena;
+        arena.alloc_buffer = m_arena.data();
+        arena.alloc_buffer_length_in_bytes = int(m_arena.size());
+        m_vorbis = stb_vorbis_open_pushdata(packet.GetDataPtr() + 1, size, &used, &error, &arena);
         if (m_vorbis == nullptr) {
             LOG_ERROR("Failed to decode vorbis data - error: %i", error);
             return;

@@ -43,6 +43,10 @@ public:
     static constexpr int MAX_CHANNELS = 2;
     static constexpr unsigned MIN_RATE = 1000;
     static constexpr unsigned MAX_RATE = 192000;
+    // A stream's set-up (codebooks, floors, residues, the windows of both
+    // block sizes) and work space: about 190 KiB for the encoder's streams;
+    // one that needs more than this is refused as out of memory.
+    static constexpr size_t ARENA_BYTES = size_t(2) << 20;
 
     using Callback = std::function<void(Packet&)>;
 
@@ -74,6 +78,11 @@ private:
     int m_keptBytes = 0;
     Callback m_callback;
     stb_vorbis* m_vorbis = nullptr;
+    // The decoder library's memory for a stream (made at the first stream,
+    // kept for the next): it allocates nothing of its own, so the failure
+    // paths of a malformed stream can neither leak nor free what it never
+    // had.
+    std::vector<char> m_arena;
     std::vector<shared_ptr<Packet>> m_pending;
     std::mutex m_callbackLock;
     Sink m_sink;

@@ -87,9 +87,9 @@ void ApplyGroundRecord(const GroundRecord& r, int32_t level, int32_t x, int32_t 
 
 void ClearNotLoaded(movement::CollisionMap* map, int32_t x0, int32_t z0, int32_t size) {
     if (map == nullptr) return;
-    for (int32_t x = x0; x < x0 + size; ++x)
-        for (int32_t z = z0; z < z0 + size; ++z)
-            if (x >= 1 && x <= 102 && z >= 1 && z <= 102) map->RemCMap(x, z, movement::CollisionMap::NOT_LOADED);
+    // Only tiles 1 to 102 of the area.
+    map->RemCMapRect(std::max(x0, 1), std::max(z0, 1), std::min(x0 + size, 103), std::min(z0 + size, 103),
+                     movement::CollisionMap::NOT_LOADED);
 }
 
 void CopyHeight(int32_t level, int32_t toX, int32_t toZ, int32_t fromX, int32_t fromZ) {

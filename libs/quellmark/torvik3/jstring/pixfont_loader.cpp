@@ -20,7 +20,7 @@ shared_ptr<jstring::PixfontGeneric> MakePixfontGeneric(GamePacket& metrics) {
     }
     Array<uint8_t> bytes(begin, begin + size);
     jstring::PixfontGeneric::Glyphs glyphs(s.m_bspr.size());
-    for (uint64_t i = 0; i < s.m_bspr.size(); ++i) glyphs[i] = std::move(s.m_bspr[i]);
+    for (uint64_t i = 0; i < s.m_bspr.size(); ++i) glyphs[i] = TakeIndices(int(i));
     shared_ptr<jstring::PixfontGeneric> font =
         make_shared<jstring::PixfontGeneric>(std::move(bytes), std::move(s.m_xof), std::move(s.m_yof),
                                              std::move(s.m_wi), std::move(s.m_hi), s.m_bpal, std::move(glyphs));

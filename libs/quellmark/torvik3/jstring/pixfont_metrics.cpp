@@ -4,6 +4,7 @@
 #include <climits>
 #include <utility>
 
+#include "core/assert.h"
 #include "logger/logger.h"
 #include "quellmark/torvik3/jstring/char_mapping.h"
 #include "quellmark/torvik3/jstring/pixfont_generic.h"
@@ -98,10 +99,16 @@ int8_t PixfontGeneric::KernPair(const Array<Array<int8_t>>& leftGaps, const Arra
     const int top = std::max(firstRows[a], firstRows[b]);
     const int bottom = std::min(firstRows[a] + rowCounts[a], firstRows[b] + rowCounts[b]);
     int gap = std::min(advances[a], advances[b]);
-    const Array<int8_t>& right = rightGaps[uint64_t(a)];
-    const Array<int8_t>& left = leftGaps[uint64_t(b)];
-    for (int r = top; r < bottom; ++r)
-        gap = std::min(gap, right[uint64_t(r - firstRows[a])] + left[uint64_t(r - firstRows[b])]);
+    if (top >= bottom) return int8_t(-gap);
+    // The rows from top to bottom lie within both glyphs' row tables (top is
+    // at or below each first row, bottom at or above each last), so the
+    // tables are read on their storage: this runs for all 65,536 pairs.
+    TVK_ASSERT(rightGaps[uint64_t(a)].size() >= uint64_t(bottom - firstRows[a]) &&
+               leftGaps[uint64_t(b)].size() >= uint64_t(bottom - firstRows[b]));
+    const int8_t* right = rightGaps[uint64_t(a)].data();
+    const int8_t* left = leftGaps[uint64_t(b)].data();
+    const int firstA = firstRows[a], firstB = firstRows[b];
+    for (int r = top; r < bottom; ++r) gap = std::min(gap, right[r - firstA] + left[r - firstB]);
     return int8_t(-gap);
 }
 

@@ -1,5 +1,8 @@
 #include "quellmark/vd2lib/movement/collision_map.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace tvk::quellmark::movement {
 
 CollisionMap::CollisionMap(int32_t sizeX, int32_t sizeZ)
@@ -14,14 +17,26 @@ CollisionMap::CollisionMap(int32_t minZoneX, int32_t maxZoneX, int32_t minZoneZ,
 }
 
 void CollisionMap::Reset() {
-    // Row by row on the storage itself: a map is reset at every build.
+    // A map is reset at every build: the first row (all border) and the
+    // second (border at both ends) are written once and copied to the rest.
     TVK_ASSERT(m_flags.size() >= uint64_t(m_sizeX) * uint64_t(m_sizeZ));
-    int32_t* row = m_flags.data();
-    for (int32_t x = 0; x < m_sizeX; ++x, row += m_sizeZ) {
-        const bool borderX = x == 0 || x >= m_sizeX - 5;
-        for (int32_t z = 0; z < m_sizeZ; ++z) {
-            const bool border = borderX || z == 0 || z >= m_sizeZ - 5;
-            row[z] = border ? BLOCKED : NOT_LOADED;
+    if (m_sizeX == 0 || m_sizeZ == 0) return;
+    int32_t* const flags = m_flags.data();
+    const size_t rowBytes = size_t(m_sizeZ) * sizeof(int32_t);
+    // Columns 0 and from sizeZ - 5 on are border.
+    const int32_t innerEnd = std::max<int32_t>(1, m_sizeZ - 5);
+    for (int32_t z = 0; z < m_sizeZ; ++z) flags[z] = BLOCKED;
+    const int32_t* border = flags;
+    const int32_t* inner = nullptr;
+    for (int32_t x = 1; x < m_sizeX; ++x) {
+        int32_t* row = flags + size_t(x) * size_t(m_sizeZ);
+        if (x >= m_sizeX - 5) {
+            std::memcpy(row, border, rowBytes);
+        } else if (inner != nullptr) {
+            std::memcpy(row, inner, rowBytes);
+        } else {
+            for (int32_t z = 0; z < m_sizeZ; ++z) row[z] = z == 0 || z >= innerEnd ? BLOCKED : NOT_LOADED;
+            inner = row;
         }
     }
 }
@@ -38,6 +53,16 @@ void CollisionMap::AddCMap(int32_t localX, int32_t localZ, int32_t bits) {
 void CollisionMap::RemCMap(int32_t localX, int32_t localZ, int32_t bits) {
     if (localX < 0 || localX >= m_sizeX || localZ < 0 || localZ >= m_sizeZ) return;
     m_flags[uint64_t(localX) * uint64_t(m_sizeZ) + uint64_t(localZ)] &= ~bits;
+}
+
+void CollisionMap::RemCMapRect(int32_t localX, int32_t localZ, int32_t endX, int32_t endZ, int32_t bits) {
+    const int32_t x0 = std::max(localX, 0), x1 = std::min(endX, m_sizeX);
+    const int32_t z0 = std::max(localZ, 0), z1 = std::min(endZ, m_sizeZ);
+    if (x0 >= x1 || z0 >= z1) return;
+    for (int32_t x = x0; x < x1; ++x) {
+        int32_t* row = m_flags.data() + size_t(x) * size_t(m_sizeZ);
+        for (int32_t z = z0; z < z1; ++z) row[z] &= ~bits;
+    }
 }
 
 int32_t CollisionMap::GetFlags(int32_t x, int32_t z) const {

@@ -73,6 +73,9 @@ public:
 
     void AddCMap(int32_t localX, int32_t localZ, int32_t bits);
     void RemCMap(int32_t localX, int32_t localZ, int32_t bits);
+    // RemCMap over the cells from (localX, localZ) to before (endX, endZ),
+    // the part outside the map left out: a build clears whole squares.
+    void RemCMapRect(int32_t localX, int32_t localZ, int32_t endX, int32_t endZ, int32_t bits);
 
     // Shapes 0 (straight), 1 and 3 (corners) and 2 (L-shaped corner);
     // rotation 0 faces west, 1 north, 2 east, 3 south. Other shapes add

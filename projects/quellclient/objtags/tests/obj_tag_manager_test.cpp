@@ -149,6 +149,18 @@ TEST_F(ObjTagManagerTest, OutsideFilesFailSoft) {
          R"({"Group":1,"Tags":{"":[4],"a":[5,5,-1,"6",7.5],"b":"x"}},7])",
          true, nullptr},
     };
+    // Nested past the shared reader's limit (the library itself would
+    // throw at its own, lower one).
+    const std::string deep = std::string(3000, '[') + std::string(3000, ']');
+    {
+        SCOPED_TRACE("nested 3,000 deep");
+        WriteFile(deep);
+        tvk::test::LogCapture log;
+        ObjTagManager tags;
+        tags.LoadTags();
+        EXPECT_TRUE(log.Contains("Could not parse ObjTag JSON! Error: document nested deeper than"));
+        EXPECT_FALSE(tags.HasTag(5, "a", 1));
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         WriteFile(c.text);

@@ -244,6 +244,32 @@ TEST(TitleFlamesTest, FewerGlyphsThanChoicesStillMakeCoolingMaps) {
     EXPECT_EQ(flames->GetPendingSparks(), 0);
 }
 
+// The cooling map made at set-up against the rule cell by cell: the seeds
+// drawn from the same random stream, twenty passes of the four-neighbour
+// average over the interior, the border as seeded.
+TEST(TitleFlamesTest, SetUpSmoothsTheSeededCoolingMapByTheNeighbourRule) {
+    constexpr int W = TitleFlames::WIDTH, H = TitleFlames::HEIGHT;
+    math::g_Rand.SetSeed(77);
+    std::vector<int32_t> grid(size_t(W) * H, 0), scratch(size_t(W) * H, 0);
+    for (int i = 0; i < 5000; ++i) {
+        const int position = math::g_Rand.Rand(W * H);
+        grid[size_t(position)] = math::g_Rand.Rand(256);
+    }
+    std::vector<int32_t>* from = &grid;
+    std::vector<int32_t>* to = &scratch;
+    for (int pass = 0; pass < 20; ++pass) {
+        for (int y = 1; y < H - 1; ++y)
+            for (int x = 1; x < W - 1; ++x) {
+                const size_t i = size_t(x + y * W);
+                (*to)[i] = ((*from)[i - 1] + (*from)[i + 1] + (*from)[i - W] + (*from)[i + W]) / 4;
+            }
+        std::swap(from, to);
+    }
+    auto flames = MakeFlames(77);
+    const auto& cooling = flames->GetCoolingMap();
+    for (size_t i = 0; i < grid.size(); ++i) ASSERT_EQ(cooling[i], grid[i]) << "cell " << i;
+}
+
 TEST(TitleFlamesTest, SameSeedBurnsTheSameFire) {
     auto first = MakeFlames(21);
     Canvas a(300, 300);

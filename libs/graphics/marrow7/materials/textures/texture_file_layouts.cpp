@@ -16,12 +16,18 @@ constexpr uint8_t KTX_IDENTIFIER[12] = {0xAB, 'K', 'T', 'X', ' ', '1', '1', 0xBB
 
 uint32_t MipSide(uint32_t side, uint32_t level) { return std::max(1u, side >> level); }
 
-// Sides within the limit and no more levels than halving them allows.
+// Sides within the limit and no more levels than halving them allows. The
+// levels are counted only for sides within the limit: halving a side of 2^31
+// or more would shift by 32.
 bool ValidShape(uint32_t width, uint32_t height, uint32_t mips, const char* what) {
-    uint32_t possible = 1;
-    while ((std::max(width, height) >> possible) != 0) ++possible;
-    if (width == 0 || height == 0 || width > MAX_STORED_TEXTURE_SIDE || height > MAX_STORED_TEXTURE_SIDE ||
-        mips == 0 || mips > possible) {
+    bool valid = width != 0 && height != 0 && width <= MAX_STORED_TEXTURE_SIDE &&
+                 height <= MAX_STORED_TEXTURE_SIDE && mips != 0;
+    if (valid) {
+        uint32_t possible = 1;
+        while ((std::max(width, height) >> possible) != 0) ++possible;
+        valid = mips <= possible;
+    }
+    if (!valid) {
         LOG_ERROR("%s texture data has an invalid shape: %ux%u with %u mip levels", what, width, height, mips);
         return false;
     }

@@ -73,7 +73,9 @@ int world::ClampPitchAngle(int angle) {
 }
 
 void world::ResetMap() {
-    for (shared_ptr<Square>& square : m_squares) square.reset();
+    // Most of a build area's squares are empty; only the made ones are let go.
+    for (shared_ptr<Square>& square : m_squares)
+        if (square) square.reset();
     for (int32_t i = 0; i < m_dynamicSpriteCount; ++i) m_dynamicSprites[uint64_t(i)].reset();
     m_dynamicSpriteCount = 0;
     for (shared_ptr<Sprite>& s : m_spriteScratch) s.reset();

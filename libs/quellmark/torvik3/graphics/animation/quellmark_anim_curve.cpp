@@ -86,12 +86,36 @@ void QuellmarkAnimCurve::ConvertKeysToFrames() {
     // holds its first value.
     const int count = m_end >= m_start ? m_end - m_start + 1 : 1;
     m_frameValues = Array<float>(unsigned(count), 0.0f);
-    for (int f = 0; f < count; ++f) m_frameValues[unsigned(f)] = QuellmarkAnimCurveSampler::SampleCurve(this, m_start + f);
+    if (m_end < m_start || m_static) {
+        for (int f = 0; f < count; ++f)
+            m_frameValues[unsigned(f)] = QuellmarkAnimCurveSampler::SampleCurve(this, m_start + f);
+    } else {
+        BakeInsideKeys(count);
+    }
     if (m_end < m_start) m_end = m_start;
     m_valueBefore = QuellmarkAnimCurveSampler::SampleCurve(this, m_start - 1);
     m_valueAfter = QuellmarkAnimCurveSampler::SampleCurve(this, m_end + 1);
     for (unsigned i = 0; i < m_keys.size(); ++i) m_keys[i]->m_next.reset();
     m_keys = Array<shared_ptr<QuellmarkAnimKey>>();
+}
+
+void QuellmarkAnimCurve::BakeInsideKeys(int count) {
+    // Every frame lies between the first and the last key, so each sample is
+    // the one of its key's segment. The key of the frame before is kept and
+    // asked for again only once the frame passes the next key: the value is
+    // the sampler's, without a lookup of the keys for every frame.
+    float* out = m_frameValues.data();
+    const QuellmarkAnimKey* key = nullptr;
+    const QuellmarkAnimKey* next = nullptr;
+    for (int f = 0; f < count; ++f) {
+        const float t = float(m_start + f);
+        if (key == nullptr || t < float(key->m_time) || (next != nullptr && t >= float(next->m_time))) {
+            const int index = GetKeyIndexAtTime(t);
+            key = index >= 0 && index < GetNumKeys() ? m_keys[unsigned(index)].get() : nullptr;
+            next = key != nullptr ? key->m_next.get() : nullptr;
+        }
+        out[f] = key != nullptr ? QuellmarkAnimCurveSampler::SampleFromKey(this, *key, t) : 0.0f;
+    }
 }
 
 float QuellmarkAnimCurve::GetValue(int frame) const {
@@ -140,9 +164,14 @@ float QuellmarkAnimCurveSampler::SampleCurve(QuellmarkAnimCurve* c, float t) {
     if (t > float(last.m_time))
         return c->m_postInfinity != 0 ? SampleInfinities(c, t, false) : last.m_value;
     if (c->m_static) return first.m_value;
-    const shared_ptr<QuellmarkAnimKey> key = c->GetKeyAtTime(t);
-    if (!key) return 0.0f;
-    const QuellmarkAnimKey& k = *key;
+    // By index: a counted copy of the key for every sample would cost more
+    // than most segments' arithmetic.
+    const int index = c->GetKeyIndexAtTime(t);
+    if (index < 0 || index >= c->GetNumKeys() || !c->m_keys[unsigned(index)]) return 0.0f;
+    return SampleFromKey(c, *c->m_keys[unsigned(index)], t);
+}
+
+float QuellmarkAnimCurveSampler::SampleFromKey(QuellmarkAnimCurve* c, const QuellmarkAnimKey& k, float t) {
     if (k.m_outTangentX == 0.0f && k.m_outTangentY == 0.0f) return k.m_value;
     if (k.m_outTangentX == kTangentUnset && k.m_outTangentY == kTangentUnset)
         return t != float(k.m_time) && k.m_next ? k.m_next->m_value : k.m_value;

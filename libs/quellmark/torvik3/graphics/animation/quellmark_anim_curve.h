@@ -73,11 +73,17 @@ public:
     int32_t m_end = 0;
     float m_valueBefore = 0.0f;
     float m_valueAfter = 0.0f;
+
+private:
+    // Bakes the count frames from m_start, all within the keys' times.
+    void BakeInsideKeys(int count);
 };
 
 struct QuellmarkAnimCurveSampler {
     static float SampleCurve(QuellmarkAnimCurve* curve, float t);
     static float SampleCurve(QuellmarkAnimCurve* curve, int frame) { return SampleCurve(curve, float(frame)); }
+    // The value at t of the segment that starts at key, the key at t.
+    static float SampleFromKey(QuellmarkAnimCurve* curve, const QuellmarkAnimKey& key, float t);
     static float SampleInfinities(QuellmarkAnimCurve* curve, float t, bool pre);
     static void BezierCreate(QuellmarkAnimCurve* curve, float x[4], float y[4]);
     static void HermiteCreate(QuellmarkAnimCurve* curve, float x[4], float y[4]);

@@ -119,16 +119,21 @@ void QuellmarkAnimKeyFrameSet::LoadFromPacket(const shared_ptr<GamePacket>& pack
         LOG_DEBUG("Key-frame set %d: %d curves without a place skipped", m_id, m_skippedCurves);
 
     ThreadPoolSingleton& pool = ThreadPoolSingleton::Instance();
-    for (const std::pair<unsigned, unsigned>& group : pool.InitialiseWorkGroups(unsigned(jobs.size()), 0)) {
-        m_curveLoadFutures.push_back(pool.AddTask("QMRK Maya Curve Load", [this, jobs, group] {
-            BakeRange(jobs, group.first, group.second);
+    // Every baking job reads the same list, which nothing changes any more:
+    // shared, not copied into each job.
+    const unsigned count = unsigned(jobs.size());
+    const auto list = ::tvk::make_shared<const std::vector<QuellmarkAnimCurveLoadJob>>(std::move(jobs));
+    for (const std::pair<unsigned, unsigned>& group : pool.InitialiseWorkGroups(count, 0)) {
+        m_curveLoadFutures.push_back(pool.AddTask("QMRK Maya Curve Load", [this, list, group] {
+            BakeRange(*list, group.first, group.second);
         }));
     }
 }
 
-void QuellmarkAnimKeyFrameSet::BakeRange(std::vector<QuellmarkAnimCurveLoadJob> jobs, unsigned first, unsigned end) {
+void QuellmarkAnimKeyFrameSet::BakeRange(const std::vector<QuellmarkAnimCurveLoadJob>& jobs, unsigned first,
+                                         unsigned end) {
     for (unsigned i = first; i < end && i < jobs.size(); ++i) {
-        QuellmarkAnimCurveLoadJob& job = jobs[i];
+        const QuellmarkAnimCurveLoadJob& job = jobs[i];
         job.curve->ConvertKeysToFrames();
         CurveList& list = job.type == 1 ? m_jointCurves[unsigned(job.index)] : m_labelCurves[unsigned(job.index)];
         list[size_t(GetGroupIndex(AnimTargetSubType(job.subType)))] = job.curve;

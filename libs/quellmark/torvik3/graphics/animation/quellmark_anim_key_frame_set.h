@@ -72,7 +72,7 @@ public:
     const std::vector<CurveList>& GetLabelCurves() const { return m_labelCurves; }
 
 private:
-    void BakeRange(std::vector<QuellmarkAnimCurveLoadJob> jobs, unsigned first, unsigned end);
+    void BakeRange(const std::vector<QuellmarkAnimCurveLoadJob>& jobs, unsigned first, unsigned end);
     const QuellmarkAnimCurve* JointCurve(int jointIndex, int slot) const;
 
     int32_t m_id;

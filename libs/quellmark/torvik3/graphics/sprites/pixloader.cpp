@@ -102,12 +102,15 @@ bool Depack(GamePacket& whole) {
         const uint64_t n = uint64_t(w) * uint64_t(h);
         allocated += n;
         if (allocated > kMaxIndices) return Reject("sprites too large");
-        Array<uint8_t>& indices = s.m_bspr[i];
-        indices.set_max_size(n, Array<uint8_t>::RESIZE_EXISTING);
         if (packet.GetPos() + 1 > dataEnd) return Reject("pixel data does not fit the file");
         const int order = packet.g1();
-        if (order != 0 && order != 1) continue;
+        if (order != 0 && order != 1) {
+            s.m_blank[size_t(i)] = true;
+            continue;
+        }
         if (packet.GetPos() + n > dataEnd) return Reject("pixel data does not fit the file");
+        Array<uint8_t>& indices = s.m_bspr[i];
+        indices.set_max_size(n, Array<uint8_t>::RESIZE_EXISTING);
         const uint8_t* src = packet.GetDataPtr() + packet.GetPos();
         for (uint64_t k = 0; k < n; ++k)
             if (src[k] > paletteSize) return Reject("palette index beyond the palette");
@@ -124,6 +127,16 @@ bool Depack(GamePacket& whole) {
     return true;
 }
 
+Array<uint8_t> TakeIndices(int i) {
+    DepackedSprites& s = g_state;
+    if (i < 0 || uint64_t(i) >= s.m_bspr.size()) return Array<uint8_t>();
+    if (i < s.m_count && s.m_blank[size_t(i)]) {
+        s.m_blank[size_t(i)] = false;
+        return Array<uint8_t>(uint64_t(s.m_wi[i]) * uint64_t(s.m_hi[i]));
+    }
+    return std::move(s.m_bspr[i]);
+}
+
 void AddAlphaToPalette() {
     for (uint64_t i = 0; i < g_state.m_bpal.size(); ++i)
         if (g_state.m_bpal[i] != 0) g_state.m_bpal[i] |= 0xFF000000u;
@@ -138,6 +151,10 @@ void BuildPix32(int i, Pix32& out) {
     out.m_offsetY = s.m_yof[i];
     out.m_fullWidth = s.m_owi;
     out.m_fullHeight = s.m_ohi;
+    // A new image is all zero, the colour of index 0: a sprite of indices
+    // 0 alone, which may be large without a byte of the file behind it,
+    // needs no copy.
+    if (s.m_blank[size_t(i)]) return;
     const Array<uint8_t>& indices = s.m_bspr[i];
     // Depack has checked every index against the palette, so the copy runs
     // on plain pointers.
@@ -151,7 +168,7 @@ void BuildPix32(int i, Pix32& out) {
 
 void BuildPix8(int i, Pix8& out) {
     DepackedSprites& s = g_state;
-    out.m_pixels = std::move(s.m_bspr[i]);
+    out.m_pixels = TakeIndices(i);
     out.m_palette.ref_assign(s.m_bpal);
     out.m_width = s.m_wi[i];
     out.m_height = s.m_hi[i];

@@ -15,6 +15,7 @@
 // thread). Malformed files (more than 256 sprites, an index beyond the
 // palette, sizes that do not fit the file) are rejected: Depack logs and
 // returns false and the builders give their empty result.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -45,7 +46,16 @@ struct DepackedSprites {
     Array<int32_t> m_hi;
     SharedArray<uint32_t> m_bpal;  // entry 0 = 0
     Array<Array<uint8_t>> m_bspr;  // 256 index arrays
+    // Sprites the file gave no pixel bytes for: every index is 0, so every
+    // pixel is transparent. Their index arrays are made only when a builder
+    // takes them (TakeIndices), so that what Depack allocates stays within
+    // the file's own bytes.
+    std::array<bool, MAX_SPRITES> m_blank{};
 };
+
+// Moves sprite i's indices out of the module state: for a transparent
+// sprite, width x height zeros made now.
+Array<uint8_t> TakeIndices(int i);
 
 // The module state (for the font builder, which lives with the fonts).
 DepackedSprites& GetDepacked();

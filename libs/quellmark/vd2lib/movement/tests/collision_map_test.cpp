@@ -17,6 +17,49 @@ TEST(CollisionMap, ResetBlocksTheBorderAndMarksTheRestNotLoaded) {
     EXPECT_EQ(map.GetFlags(50, 50), 0x1000000);
 }
 
+// Every cell of maps of several shapes, the narrow ones all border, after
+// a reset over earlier changes: column and row 0 and the last five of each
+// are blocked, the rest not loaded.
+TEST(CollisionMap, ResetGivesEveryCellItsBorderRule) {
+    const struct {
+        int sizeX, sizeZ;
+    } kSizes[] = {{1, 1}, {3, 8}, {6, 6}, {7, 7}, {8, 3}, {30, 22}, {104, 104}};
+    for (const auto& size : kSizes) {
+        CollisionMap map(size.sizeX, size.sizeZ);
+        for (int x = 0; x < size.sizeX; ++x)
+            for (int z = 0; z < size.sizeZ; ++z) map.AddCMap(x, z, 0x100);
+        map.Reset();
+        for (int x = 0; x < size.sizeX; ++x) {
+            for (int z = 0; z < size.sizeZ; ++z) {
+                const bool border = x == 0 || x >= size.sizeX - 5 || z == 0 || z >= size.sizeZ - 5;
+                ASSERT_EQ(map.GetFlags(x, z), border ? 0xFFFFFF : 0x1000000)
+                    << size.sizeX << " x " << size.sizeZ << " at " << x << ", " << z;
+            }
+        }
+    }
+}
+
+// The rectangle clears the bits of its cells alone, the part of it outside
+// the map left out, and an empty or outside rectangle changes nothing.
+TEST(CollisionMap, RemCMapRectClearsItsCellsWithinTheMap) {
+    const struct {
+        int x0, z0, x1, z1;
+    } kRects[] = {{2, 3, 5, 7}, {-4, -4, 2, 3}, {8, 8, 20, 20}, {4, 4, 4, 9}, {12, 0, 15, 10}, {0, 0, 10, 10}};
+    for (const auto& r : kRects) {
+        CollisionMap map(10, 10);
+        for (int x = 0; x < 10; ++x)
+            for (int z = 0; z < 10; ++z) map.AddCMap(x, z, 0x300);
+        map.RemCMapRect(r.x0, r.z0, r.x1, r.z1, 0x100);
+        for (int x = 0; x < 10; ++x) {
+            for (int z = 0; z < 10; ++z) {
+                const bool inside = x >= r.x0 && x < r.x1 && z >= r.z0 && z < r.z1;
+                ASSERT_EQ(map.GetFlags(x, z) & 0x300, inside ? 0x200 : 0x300) << r.x0 << "," << r.z0 << " at " << x
+                                                                               << "," << z;
+            }
+        }
+    }
+}
+
 TEST(CollisionMap, ZoneAreaHasABorderBeforeAndAfter) {
     const CollisionMap map(10, 12, 20, 21);
     EXPECT_EQ(map.GetOriginX(), 79);

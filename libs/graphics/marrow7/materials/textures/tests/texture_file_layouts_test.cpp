@@ -74,6 +74,9 @@ TEST(TextureFileLayouts, RawMippedRecordsThatDoNotAddUpAreRefused) {
         {"too many levels", cachegen::EncodeRawMippedTexture(4, 4, 4, Levels(4, 4, 4, 1)), "invalid shape"},
         {"zero width", cachegen::EncodeRawMippedTexture(0, 8, 1, {}), "invalid shape"},
         {"huge", cachegen::EncodeRawMippedTexture(0x40000000, 0x40000000, 1, {}), "invalid shape"},
+        // Sides whose levels a shift could not count (a shift by 32).
+        {"side of 2^31", cachegen::EncodeRawMippedTexture(0x80000000u, 8, 1, {}), "invalid shape"},
+        {"side of 2^32 - 1", cachegen::EncodeRawMippedTexture(8, 0xFFFFFFFFu, 1, {}), "invalid shape"},
     };
     for (const Case& c : kCases) {
         test::LogCapture log;
