@@ -157,6 +157,7 @@ void InterfaceTree::InterfaceCalculateSizeAndPosSubcomponents(const std::vector<
                                                               const IfType::Ptr& layer, bool runResizeHooks) {
     if (!layer || m_interfaceDepth >= InterfaceTree::MAX_INTERFACE_DEPTH) return;
     ++m_interfaceDepth;
+    m_layoutWalk.Begin();
     const int32_t width = layer->m_scrollWidth != 0 ? layer->m_scrollWidth : layer->m_renderWidth;
     const int32_t height = layer->m_scrollHeight != 0 ? layer->m_scrollHeight : layer->m_renderHeight;
     InterfaceCalculateSizeAndPosArray(list, layer->m_id, width, height, runResizeHooks, false);
@@ -164,10 +165,11 @@ void InterfaceTree::InterfaceCalculateSizeAndPosSubcomponents(const std::vector<
         InterfaceCalculateSizeAndPosArray(layer->m_children, layer->m_id, width, height, runResizeHooks, false);
     if (!layer->m_isEntityOverlay && layer->m_subId == -1) {
         const auto mounted = m_subInterfaces.find(layer->m_id);
-        if (mounted != m_subInterfaces.end())
+        if (mounted != m_subInterfaces.end() && m_layoutWalk.Enter(mounted->second.m_interface))
             InterfaceCalculateSizeAndPosInterface(mounted->second.m_interface, width, height, runResizeHooks, false);
     }
     --m_interfaceDepth;
+    m_layoutWalk.End();
 }
 
 void InterfaceTree::InterfacePositionOverlay(const IfType::Ptr& root, const IfType& host, bool runResizeHooks) {

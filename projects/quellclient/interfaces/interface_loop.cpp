@@ -50,6 +50,7 @@ void InterfaceLoop::Tick(int32_t width, int32_t height) {
     m_wheelRotation = m_client.GetInputState().GetWheelRotation();
     const int32_t top = m_client.GetInterfaceTree().GetToplevelInterface();
     if (top != -1) {
+        m_walkedGroups = {top};
         LoopInterface(top, {0, 0, width, height}, 0, 0);
         PostLoopInterface();
     }
@@ -204,7 +205,7 @@ void InterfaceLoop::WalkComponent(const Layer& layer, size_t index, int32_t pare
                 DropMouseRequestsAndDrag();
                 if (input.GetMinimenuBuildPosition().x != -1) m_client.GetMinimenu().ResetMinimenu();
             }
-            LoopInterface(sub.m_interface, clipped, ax, ay);
+            if (m_walkedGroups.insert(sub.m_interface).second) LoopInterface(sub.m_interface, clipped, ax, ay);
         }
     }
     if (c.m_overlayId >= 0) {

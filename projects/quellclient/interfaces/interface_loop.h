@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "quellclient/script/script_runner.h"
@@ -158,6 +159,10 @@ private:
     int32_t m_keyOpTarget = -1;
     bool m_flagHookPending = false;
     int32_t m_depth = 0;
+    // The sub-interface groups this tick's walk has entered: a group the
+    // server mounts in several places is walked once, so the walk stays
+    // linear in the open components.
+    std::unordered_set<int32_t> m_walkedGroups;
     std::vector<HookReq> m_timerQueue;
     std::vector<HookReq> m_leaveQueue;
     std::vector<InterfaceMouseEvent> m_mouseEvents;

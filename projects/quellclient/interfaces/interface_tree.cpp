@@ -160,12 +160,17 @@ bool InterfaceTree::RunHookImmediate(int32_t group, int32_t hookKind) {
     if (!IfType::OpenInterface(group)) return false;
     // A copy: a hook that closes the group leaves the walk its components.
     const IfType::Group list = IfType::m_list[size_t(group)];
-    return RunHookLayer(list, hookKind);
+    m_hookWalk.Begin();
+    m_hookWalk.Enter(group);
+    const bool ran = RunHookLayer(list, hookKind);
+    m_hookWalk.End();
+    return ran;
 }
 
 bool InterfaceTree::RunHookLayer(const std::vector<IfType::Ptr>& list, int32_t hookKind) {
     if (m_interfaceDepth >= InterfaceTree::MAX_INTERFACE_DEPTH) return true;
     ++m_interfaceDepth;
+    m_hookWalk.Begin();
     for (const IfType::Ptr& entry : list) {
         if (!entry) continue;
         const IfType::Ptr component = entry;  // held while its hook runs
@@ -174,7 +179,8 @@ bool InterfaceTree::RunHookLayer(const std::vector<IfType::Ptr>& list, int32_t h
             RunHookLayer(children, hookKind);
             if (component->m_subId == -1) {
                 const auto mounted = m_subInterfaces.find(component->m_id);
-                if (mounted != m_subInterfaces.end()) RunHookImmediate(mounted->second.m_interface, hookKind);
+                if (mounted != m_subInterfaces.end() && m_hookWalk.Enter(mounted->second.m_interface))
+                    RunHookImmediate(mounted->second.m_interface, hookKind);
             }
         }
         const vd2lib::HookList* hook = HookOfKind(*component, hookKind);
@@ -196,6 +202,7 @@ bool InterfaceTree::RunHookLayer(const std::vector<IfType::Ptr>& list, int32_t h
         ScriptRunner::ExecuteScript(request, ScriptRunner::DEFAULT_MAX_OPS);
     }
     --m_interfaceDepth;
+    m_hookWalk.End();
     return true;
 }
 

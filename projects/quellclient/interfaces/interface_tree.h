@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "quellclient/client/sub_interface.h"
@@ -66,7 +67,10 @@ public:
     bool RunHookImmediate(int32_t group, int32_t hookKind);
     // Runs the hooks of that kind (23 group event, 24 sub change, 26
     // rebuild) of every component of the list, descending into created
-    // components and open sub-interfaces.
+    // components and open sub-interfaces. A group shown in several places
+    // (or inside itself) runs once a walk, and is laid out once a layout:
+    // both stay linear in the open components whatever the server mounts
+    // where.
     bool RunHookLayer(const ComponentList& list, int32_t hookKind);
     // Hook requests waiting for the tick's hook run (resize hooks that
     // layout queued); RunHookQueue runs them in order.
@@ -142,6 +146,19 @@ private:
     std::shared_ptr<vd2lib::IfType> m_pauseContinueComponent;
     std::shared_ptr<vd2lib::IfType> m_gameViewComponent;
     int32_t m_interfaceDepth = 0;
+    // The sub-interface groups a walk under way (hooks or layout) has
+    // entered, so that a group mounted in several places is entered once.
+    struct GroupWalk {
+        std::unordered_set<int32_t> m_groups;
+        int32_t m_nesting = 0;
+        bool Enter(int32_t group) { return m_groups.insert(group).second; }
+        void Begin() { ++m_nesting; }
+        void End() {
+            if (--m_nesting == 0) m_groups.clear();
+        }
+    };
+    GroupWalk m_hookWalk;
+    GroupWalk m_layoutWalk;
     std::vector<HookReq> m_hookQueue;
     bool m_debugLogging = false;
     int32_t m_drawCycle = 0;

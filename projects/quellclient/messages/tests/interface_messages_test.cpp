@@ -441,13 +441,27 @@ TEST_F(InterfaceMessages, TheTopLevelHookDescendsIntoOpenSubInterfaces) {
 TEST_F(InterfaceMessages, AGroupShownInsideItselfEndsItsDescent) {
     ASSERT_TRUE(Dispatch(ServerProt::IF_OPENTOP, ifm::IfOpenTop(kTop)));
     C(Com(kTop, 0))->m_onGroupEvent = {HookArg(800)};
-    // The top level on one of its own layers: layout and hooks stop at the
-    // depth limit instead of recursing for ever.
+    // The top level on one of its own layers: its hooks run once and layout
+    // ends instead of recursing for ever.
     ASSERT_TRUE(Dispatch(ServerProt::IF_OPENSUB, ifm::IfOpenSub(kMountA, kTop, 0)));
     ASSERT_TRUE(Dispatch(ServerProt::IF_RUNHOOK_TOPLEVEL, ifm::IfRunHookToplevel()));
-    EXPECT_EQ(int32_t(m_engine.m_runs.size()), InterfaceTree::MAX_INTERFACE_DEPTH);
+    EXPECT_EQ(m_engine.Scripts(), (std::vector<int32_t> {800}));
     ASSERT_TRUE(Dispatch(ServerProt::IF_SETPOSITION, ifm::IfSetPosition(kMountA, 1, 2)));
     EXPECT_EQ(C(kMountA)->m_renderX, 1);
+}
+
+TEST_F(InterfaceMessages, AGroupMountedInTwoPlacesRunsItsHooksOnce) {
+    // Mounts that branch would double the walk at every level: each open
+    // group is entered once a walk.
+    ASSERT_TRUE(Dispatch(ServerProt::IF_OPENTOP, ifm::IfOpenTop(kTop)));
+    ASSERT_TRUE(Dispatch(ServerProt::IF_OPENSUB, ifm::IfOpenSub(kMountA, kSubA, 0)));
+    ASSERT_TRUE(Dispatch(ServerProt::IF_OPENSUB, ifm::IfOpenSub(kMountB, kSubA, 0)));
+    C(Com(kSubA, 1))->m_onGroupEvent = {HookArg(801)};
+    ASSERT_TRUE(Dispatch(ServerProt::IF_RUNHOOK_TOPLEVEL, ifm::IfRunHookToplevel()));
+    EXPECT_EQ(m_engine.Scripts(), (std::vector<int32_t> {801}));
+    // A second walk enters it again.
+    ASSERT_TRUE(Dispatch(ServerProt::IF_RUNHOOK_TOPLEVEL, ifm::IfRunHookToplevel()));
+    EXPECT_EQ(m_engine.Scripts(), (std::vector<int32_t> {801, 801}));
 }
 
 TEST_F(InterfaceMessages, AClientScriptGetsItsArgumentsInSignatureOrder) {
