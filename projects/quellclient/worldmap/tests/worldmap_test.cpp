@@ -10,6 +10,7 @@
 
 #include "cachegen/group_encoder.h"
 #include "cachegen/index_encoder.h"
+#include "cachegen/fixture_source.h"
 #include "cachegen/worldmap_area_encoder.h"
 #include "in_game_recording_client.h"
 #include "log_capture.h"
@@ -170,6 +171,46 @@ TEST(WorldmapInitTest, AnAreaWithoutACompositeTextureOrLabelsStillFinishes) {
     Worldmap map(app.GetClient());
     map.Init(archive.cask, nullptr, nullptr);
     EXPECT_EQ(map.Load(), 100);
+}
+
+// The run command's world-map archive, from its description: both areas
+// read, the player's start lies on the default one, and the dungeon's three
+// kinds of sub-area map its tiles.
+TEST(WorldmapInitTest, TheRunFixtureAreasLoad) {
+    std::string json, error;
+    cachegen::Bytes text;
+    ASSERT_TRUE(cachegen::ReadFileBytes(TVK_RUN_FIXTURE_DESCRIPTION, text));
+    json.assign(text.begin(), text.end());
+    cachegen::FixtureSource source;
+    const std::string description = TVK_RUN_FIXTURE_DESCRIPTION;
+    ASSERT_TRUE(cachegen::ReadFixtureSource(json, description.substr(0, description.rfind('/')), source, error)) << error;
+    std::vector<std::pair<std::string, std::vector<NamedFile>>> groups;
+    for (const cachegen::SourceArchive& archive : source.archives) {
+        if (archive.id != 19) continue;
+        for (const cachegen::SourceGroup& g : archive.groups) {
+            ASSERT_EQ(g.id, int32_t(groups.size()));
+            std::vector<NamedFile> files;
+            for (const cachegen::SourceFile& f : g.files) files.push_back({f.name.value_or(""), f.data});
+            groups.push_back({g.name.value_or(""), files});
+        }
+    }
+    WorldmapArchive archive(groups);
+    archive.DeliverAll();
+    tvk::test::LogCapture log;
+    QuellClient app;
+    Worldmap map(app.GetClient());
+    map.Init(archive.cask, nullptr, nullptr);
+    EXPECT_FALSE(log.Contains("Failed to unpack worldmap area metadata"));
+    EXPECT_EQ(map.GetAreaCount(), 2u);
+    EXPECT_EQ(map.Load(), 100);
+    ASSERT_TRUE(map.FindMapareaForSourceTile(0, 3200, 3200));
+    EXPECT_EQ(map.FindMapareaForSourceTile(0, 3200, 3200), map.GetDefaultMaparea());
+    const AreaPtr dungeon = map.GetMapareaByName("dungeon");
+    ASSERT_TRUE(dungeon);
+    EXPECT_TRUE(dungeon->ContainsSourceTile(0, 150 * 64, 150 * 64));
+    EXPECT_TRUE(dungeon->ContainsSourceTile(1, 151 * 64 + 16, 150 * 64 + 24));
+    EXPECT_FALSE(dungeon->ContainsSourceTile(0, 151 * 64 + 16, 150 * 64 + 24));
+    EXPECT_TRUE(dungeon->ContainsSourceTile(0, 152 * 64 + 31, 150 * 64 + 8));
 }
 
 TEST_F(WorldmapTest, ZoomPercentsAndTheZoomGlide) {
