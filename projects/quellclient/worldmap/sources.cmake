@@ -4,5 +4,6 @@ list(APPEND QUELLCLIENT_SOURCES
   worldmap/worldmap.cpp
   worldmap/worldmap_loader.cpp)
 list(APPEND QUELLCLIENT_TESTS
-  worldmap/tests/worldmap_test.cpp)
+  worldmap/tests/worldmap_test.cpp
+  worldmap/tests/worldmap_world_test.cpp)
 list(APPEND QUELLCLIENT_DEPS tvk_vd2lib_worldmap)
