@@ -4,6 +4,7 @@
 
 #include "quellclient/client/client.h"
 #include "quellclient/client/client_message_sink.h"
+#include "quellclient/scene/client_entity.h"
 #include "quellmark/torvik3/clientbuild/ground/client_build_ground.h"
 #include "quellmark/torvik3/dash3d/picking/mouse_picking_helper.h"
 #include "quellmark/torvik3/dash3d/raster/pix3d.h"
@@ -273,6 +274,17 @@ bool Minimap::GlMinimapClick(Client& client, const InterfaceGraphicMask& mask, i
     client.SetPlayerDestination(tileX, tileZ);
     client.GetInputHandler().SetCurrentAction(ClientInputHandler::ACTION_TO_REST);
     return true;
+}
+
+}  // namespace tvk::quellmark::minimap
+
+namespace tvk::quellmark::minimap {
+
+void GlCheckMinimap(Client& client, Minimap& minimap) {
+    const int32_t level = client.GetCurrentLevel();
+    if (minimap.GetLevel() == level) return;
+    minimap.SetLevel(level);
+    minimap.BuildBuffer(level, client.GetBuildArea().GetScene());
 }
 
 }  // namespace tvk::quellmark::minimap

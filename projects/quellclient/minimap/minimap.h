@@ -192,3 +192,12 @@ private:
 };
 
 }  // namespace tvk::quellmark::minimap
+
+namespace tvk::quellmark::minimap {
+
+// The client's per-tick minimap step: the buffer is rebuilt from the build
+// area's scene when the client's level is not the one it was built for (or
+// a redraw asked for it).
+void GlCheckMinimap(Client& client, Minimap& minimap);
+
+}  // namespace tvk::quellmark::minimap

@@ -6,6 +6,7 @@
 
 #include "logger/logger.h"
 #include "quellclient/client/client.h"
+#include "quellclient/scene/client_entity.h"
 #include "quellmark/torvik3/cask/cask.h"
 #include "quellmark/torvik3/core/utils/safe_time.h"
 #include "quellmark/torvik3/graphics/canvas/pix2d.h"
@@ -314,6 +315,20 @@ void Worldmap::RenderWorldmap(int32_t x, int32_t y, int32_t width, int32_t heigh
     m_viewLeft = x;
     m_viewTop = y;
     target.RestoreClipping(saved);
+}
+
+}  // namespace tvk::quellmark::worldmap
+
+namespace tvk::quellmark::worldmap {
+
+void GlWorldMap(Client& client, Worldmap& map) {
+    if (const ClientEntity* local =
+            client.GetPlayerTable().GetPlayerEntity(client.GetPlayerTable().GetLocalPlayerIndex())) {
+        const BuildArea& area = client.GetBuildArea();
+        map.UpdateMaparea(client.GetCurrentLevel(), area.GetOriginX() + (local->m_x >> 7),
+                          area.GetOriginZ() + (local->m_z >> 7), false);
+    }
+    map.Load();
 }
 
 }  // namespace tvk::quellmark::worldmap

@@ -147,3 +147,12 @@ private:
 };
 
 }  // namespace tvk::quellmark::worldmap
+
+namespace tvk::quellmark::worldmap {
+
+// The client's per-tick world-map step: follow the local player's tile
+// (switching the area when the player crosses into another), then go on
+// loading the shown area's files.
+void GlWorldMap(Client& client, Worldmap& map);
+
+}  // namespace tvk::quellmark::worldmap

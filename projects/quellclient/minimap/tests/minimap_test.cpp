@@ -259,5 +259,18 @@ TEST_F(MinimapClickTest, AClickInsideTheMaskSendsTheWalk) {
     EXPECT_TRUE(m_sink.GetSent().empty());
 }
 
+TEST_F(MinimapClickTest, TheTickStepRebuildsForANewLevel) {
+    Minimap minimap;
+    EXPECT_EQ(minimap.GetLevel(), -1);
+    GlCheckMinimap(client(), minimap);
+    EXPECT_EQ(minimap.GetLevel(), client().GetCurrentLevel());
+    // Built: the margin is opaque black.
+    EXPECT_EQ(minimap.GetBuffer().GetPixel(0, 0), 0xff000000u);
+    minimap.Redraw();
+    EXPECT_EQ(minimap.GetLevel(), -1);
+    GlCheckMinimap(client(), minimap);
+    EXPECT_EQ(minimap.GetLevel(), client().GetCurrentLevel());
+}
+
 }  // namespace
 }  // namespace tvk::quellmark::minimap

@@ -19,6 +19,7 @@
 #include "quellmark/torvik3/cask/tests/memory_loader.h"
 #include "quellmark/torvik3/graphics/canvas/vyr_pix2d.h"
 #include "quellclient/quell_client.h"
+#include "quellclient/scene/client_entity.h"
 #include "quellmark/torvik3/shared/client_prot.h"
 
 namespace tvk::quellmark::worldmap {
@@ -340,6 +341,21 @@ TEST_F(WorldmapTest, WalkingIntoAnotherAreaSwitchesTheMap) {
     Map().UpdateMaparea(0, 100, 100, true);
     EXPECT_EQ(Map().GetCurrentMaparea()->GetDebugName(), "main");
     EXPECT_EQ(Map().GetSourcePosition(), CoordGrid(0, 3200, 3200));
+}
+
+TEST_F(WorldmapTest, TheTickStepFollowsTheLocalPlayer) {
+    client().GetPlayerTable().SetLocalPlayerIndex(3);
+    client().GetPlayerTable().CreatePlayer(3);
+    ClientEntity* local = client().GetPlayerTable().GetPlayerEntity(3);
+    ASSERT_NE(local, nullptr);
+    const BuildArea& area = client().GetBuildArea();
+    local->m_x = (9640 - area.GetOriginX()) * 128 + 64;
+    local->m_z = (9630 - area.GetOriginZ()) * 128 + 64;
+    GlWorldMap(client(), Map());
+    ASSERT_TRUE(Map().GetCurrentMaparea());
+    EXPECT_EQ(Map().GetCurrentMaparea()->GetDebugName(), "dungeon");
+    EXPECT_EQ(Map().GetSourcePosition(), CoordGrid(0, 9640, 9630));
+    EXPECT_TRUE(Map().IsLoaded());
 }
 
 }  // namespace
