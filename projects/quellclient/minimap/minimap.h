@@ -171,7 +171,6 @@ private:
         return size_t(i) < m_markers.size() && m_markers[size_t(i)] ? m_markers[size_t(i)].get() : nullptr;
     }
 
-    bool m_showIgnoredPlayers = true;
     int32_t m_level = -1;
     std::array<int32_t, LEVELS> m_iconCounts {};
     std::array<std::array<MinimapElement, MAX_ICONS>, LEVELS> m_icons;

@@ -23,9 +23,8 @@ constexpr uint32_t LOADING_RED = 0xffff0000;
 }  // namespace
 
 void Worldmap::Init(torvik3::Cask* details, torvik3::Cask* renderer1, torvik3::Cask* renderer2) {
-    m_details = details;
-    m_renderer1 = renderer1;
-    m_renderer2 = renderer2;
+    (void)renderer1;
+    (void)renderer2;
     m_loader = std::make_unique<WorldmapLoader>(details);
     m_areas.clear();
     m_defaultArea.reset();

@@ -53,7 +53,8 @@ public:
     explicit Worldmap(Client& client) : m_client(client) {}
 
     // Reads every area record of the details archive's "details" group; a
-    // record that does not unpack is logged and left out.
+    // record that does not unpack is logged and left out. The two renderer
+    // archives are for the map-square renderer, which is not built yet.
     void Init(torvik3::Cask* details, torvik3::Cask* renderer1, torvik3::Cask* renderer2);
 
     void UpdateMaparea(int32_t level, int32_t x, int32_t z, bool force);
@@ -118,9 +119,6 @@ private:
 
     Client& m_client;
     int32_t m_glideDivisor = 8;
-    torvik3::Cask* m_details = nullptr;
-    torvik3::Cask* m_renderer1 = nullptr;
-    torvik3::Cask* m_renderer2 = nullptr;
     std::unordered_map<std::string, AreaPtr> m_areas;
     AreaPtr m_defaultArea;
     AreaPtr m_currentArea;
