@@ -12,6 +12,7 @@
 #include "quellmark/torvik3/graphics/canvas/pix2d.h"
 #include "quellmark/torvik3/shared/client_message.h"
 #include "quellmark/torvik3/shared/client_prot.h"
+#include "quellmark/vd2lib/configdecoder/map_element_type.h"
 #include "tvl/diagnostics/error_capture.h"
 
 namespace tvk::quellmark::worldmap {
@@ -19,6 +20,14 @@ namespace tvk::quellmark::worldmap {
 namespace {
 
 constexpr uint32_t LOADING_RED = 0xffff0000;
+
+// Every map-element type id of the category.
+template <class F>
+void ForEachTypeOfCategory(int32_t category, F&& f) {
+    using configdecoder::MapElementType;
+    for (int32_t id = 0; id < MapElementType::m_num; ++id)
+        if (MapElementType::List(id).m_category == category) f(id);
+}
 
 }  // namespace
 
@@ -288,6 +297,56 @@ void Worldmap::SendDoubleClick(const CoordGrid& tile) {
     sink->SendClientMessage(std::move(message));
 }
 
+void Worldmap::FlashElement(int32_t typeId) {
+    m_flashing.clear();
+    m_flashing.insert(typeId);
+    m_flashCyclesDone = 0;
+    m_flashTicCounter = 0;
+}
+
+void Worldmap::FlashElementCategory(int32_t category) {
+    m_flashing.clear();
+    m_flashCyclesDone = 0;
+    m_flashTicCounter = 0;
+    ForEachTypeOfCategory(category, [this](int32_t id) { m_flashing.insert(id); });
+}
+
+void Worldmap::AdvanceFlash() {
+    if (m_flashing.empty()) return;
+    if (++m_flashTicCounter % m_flashTics == 0) {
+        m_flashTicCounter = 0;
+        ++m_flashCyclesDone;
+    }
+    if (m_flashCyclesDone >= m_flashCount && !m_perpetualFlash) m_flashing.clear();
+}
+
+void Worldmap::SetMapElementVisibility(int32_t typeId, bool visible) {
+    if (visible)
+        m_hiddenElements.erase(typeId);
+    else
+        m_hiddenElements.insert(typeId);
+    RederiveExcludedMapElements();
+}
+
+void Worldmap::SetMapElementCategoryVisibility(int32_t category, bool visible) {
+    if (visible)
+        m_hiddenCategories.erase(category);
+    else
+        m_hiddenCategories.insert(category);
+    ForEachTypeOfCategory(category, [&](int32_t id) {
+        if (visible)
+            m_categoryHiddenElements.erase(id);
+        else
+            m_categoryHiddenElements.insert(id);
+    });
+    RederiveExcludedMapElements();
+}
+
+void Worldmap::RederiveExcludedMapElements() {
+    m_excluded = m_hiddenElements;
+    m_excluded.insert(m_categoryHiddenElements.begin(), m_categoryHiddenElements.end());
+}
+
 void Worldmap::RenderProgress(int32_t x, int32_t y, int32_t width, int32_t height, graphics::Pix2D& target) const {
     const int32_t cx = x + width / 2;
     const int32_t cy = y + height / 2;
@@ -306,6 +365,7 @@ void Worldmap::RenderWorldmap(int32_t x, int32_t y, int32_t width, int32_t heigh
         target.RestoreClipping(saved);
         return;
     }
+    AdvanceFlash();
     if (m_currentArea && m_currentArea->GetBackgroundColour() != -1)
         target.FillRect(x, y, width, height, static_cast<uint32_t>(m_currentArea->GetBackgroundColour()));
     const float scale = 1.0f / m_zoom;

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "quellclient/worldmap/worldmap_loader.h"
 #include "quellmark/vd2lib/shared/coord_grid.h"
@@ -106,6 +107,26 @@ public:
     int32_t GetTileWidth() const { return m_viewWidth; }
     int32_t GetTileHeight() const { return m_viewHeight; }
     const CoordGrid& GetHoveredTile() const { return m_hoveredTile; }
+
+    // ---- Element flashing and visibility (script commands) ----
+    void SetFlashCount(int32_t n) { if (n > 0) m_flashCount = n; }
+    void SetFlashTics(int32_t n) { if (n > 0) m_flashTics = n; }
+    void SetFlashCountDefault() { m_flashCount = 3; }
+    void SetFlashTicsDefault() { m_flashTics = 50; }
+    void SetPerpetualFlash(bool on) { m_perpetualFlash = on; }
+    void FlashElement(int32_t typeId);
+    void FlashElementCategory(int32_t category);
+    void StopCurrentFlashes() { m_flashing.clear(); }
+    const std::unordered_set<int32_t>& GetFlashingElements() const { return m_flashing; }
+    void SetAllMapElementsVisibility(bool visible) { m_allHidden = !visible; }
+    bool GetAllMapElementsVisibility() const { return !m_allHidden; }
+    void SetMapElementVisibility(int32_t typeId, bool visible);
+    void SetMapElementCategoryVisibility(int32_t category, bool visible);
+    void RederiveExcludedMapElements();
+    bool IsMapElementVisible(int32_t typeId) const { return m_hiddenElements.count(typeId) == 0; }
+    bool IsMapElementCategoryVisible(int32_t category) const { return m_hiddenCategories.count(category) == 0; }
+    // What the renderer leaves out: hidden one by one or through a category.
+    const std::unordered_set<int32_t>& GetExcludedMapElements() const { return m_excluded; }
     bool IsDragging() const { return m_dragX != -1; }
 
 private:
@@ -116,6 +137,8 @@ private:
     void Move();
     void RenderProgress(int32_t x, int32_t y, int32_t width, int32_t height, graphics::Pix2D& target) const;
     void SendDoubleClick(const CoordGrid& tile);
+    // One drawn frame of the flash cycle.
+    void AdvanceFlash();
 
     Client& m_client;
     int32_t m_glideDivisor = 8;
@@ -142,6 +165,17 @@ private:
     int32_t m_lastPressX = 0;
     int32_t m_lastPressY = 0;
     CoordGrid m_hoveredTile;
+    int32_t m_flashCount = 3;
+    int32_t m_flashTics = 50;
+    bool m_perpetualFlash = false;
+    std::unordered_set<int32_t> m_flashing;
+    int32_t m_flashCyclesDone = 0;
+    int32_t m_flashTicCounter = 0;
+    std::unordered_set<int32_t> m_hiddenElements;
+    std::unordered_set<int32_t> m_hiddenCategories;
+    std::unordered_set<int32_t> m_categoryHiddenElements;
+    std::unordered_set<int32_t> m_excluded;
+    bool m_allHidden = false;
 };
 
 }  // namespace tvk::quellmark::worldmap

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "cachegen/db_record_encoder.h"
 #include "golden_image.h"
 #include "in_game_recording_client.h"
 #include "quellclient/minimap/minimap.h"
@@ -19,6 +20,8 @@
 #include "quellmark/torvik3/dash3d/world/world.h"
 #include "quellmark/torvik3/graphics/canvas/vyr_pix2d.h"
 #include "quellmark/torvik3/shared/client_prot.h"
+#include "quellmark/vd2lib/configdecoder/map_element_type.h"
+#include "quellmark/vd2lib/configdecoder/tests/config_archive.h"
 
 namespace tvk::quellmark::minimap {
 namespace {
@@ -147,6 +150,25 @@ TEST(MinimapTest, ALevelHoldsTwoHundredIcons) {
     // Negative ids and unknown element types are refused.
     EXPECT_FALSE(minimap.AddMelIcon(0, 5, 5, -1));
     EXPECT_FALSE(minimap.AddMelIcon(0, 5, 5, 1 << 20));
+}
+
+// Element type 0 shows on the minimap (flag 2), type 1 only on the world map.
+TEST(MinimapTest, OnlyMinimapElementTypesGetIcons) {
+    cachegen::MapElementRecord shown;
+    shown.flags = 3;
+    cachegen::MapElementRecord mapOnly;
+    mapOnly.flags = 1;
+    configdecoder::test::ConfigArchive config({{configdecoder::MapElementType::CONFIG_GROUP,
+                                                {cachegen::EncodeMapElement(shown), cachegen::EncodeMapElement(mapOnly)}}});
+    ASSERT_TRUE(config.ok);
+    configdecoder::MapElementType::Init(config.archive, nullptr);
+    ClientBuildGround::Init();
+    Minimap minimap;
+    EXPECT_TRUE(minimap.AddMelIcon(0, 10, 10, 0));
+    EXPECT_FALSE(minimap.AddMelIcon(0, 10, 10, 1));
+    EXPECT_EQ(minimap.GetIconCount(0), 1);
+    EXPECT_EQ(minimap.GetIcon(0, 0).typeId, 0);
+    configdecoder::MapElementType::Init(nullptr, nullptr);
 }
 
 TEST(MinimapTest, DotStylesAndTheirSprites) {

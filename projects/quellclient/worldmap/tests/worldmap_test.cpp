@@ -10,6 +10,7 @@
 
 #include "cachegen/group_encoder.h"
 #include "cachegen/index_encoder.h"
+#include "cachegen/db_record_encoder.h"
 #include "cachegen/fixture_source.h"
 #include "cachegen/worldmap_area_encoder.h"
 #include "in_game_recording_client.h"
@@ -21,6 +22,8 @@
 #include "quellclient/quell_client.h"
 #include "quellclient/scene/client_entity.h"
 #include "quellmark/torvik3/shared/client_prot.h"
+#include "quellmark/vd2lib/configdecoder/map_element_type.h"
+#include "quellmark/vd2lib/configdecoder/tests/config_archive.h"
 
 namespace tvk::quellmark::worldmap {
 namespace {
@@ -341,6 +344,58 @@ TEST_F(WorldmapTest, WalkingIntoAnotherAreaSwitchesTheMap) {
     Map().UpdateMaparea(0, 100, 100, true);
     EXPECT_EQ(Map().GetCurrentMaparea()->GetDebugName(), "main");
     EXPECT_EQ(Map().GetSourcePosition(), CoordGrid(0, 3200, 3200));
+}
+
+TEST_F(WorldmapTest, AFlashLastsItsCyclesUnlessPerpetual) {
+    Map().FlashElement(4);
+    int frames = 0;
+    while (!Map().GetFlashingElements().empty() && frames < 1000) {
+        Draw();
+        ++frames;
+    }
+    EXPECT_EQ(frames, 150);  // three cycles of 50 drawn frames
+    Map().SetFlashCount(0);  // ignored
+    Map().SetFlashTics(2);
+    Map().SetFlashCount(1);
+    Map().FlashElement(4);
+    Draw();
+    EXPECT_FALSE(Map().GetFlashingElements().empty());
+    Draw();
+    EXPECT_TRUE(Map().GetFlashingElements().empty());
+    Map().SetPerpetualFlash(true);
+    Map().FlashElement(4);
+    for (int i = 0; i < 300; ++i) Draw();
+    EXPECT_EQ(Map().GetFlashingElements().size(), 1u);
+    Map().StopCurrentFlashes();
+    EXPECT_TRUE(Map().GetFlashingElements().empty());
+}
+
+// Element types 0 and 2 of category 6, type 1 of none.
+TEST_F(WorldmapTest, HidingACategoryKeepsItsElementsHidden) {
+    cachegen::MapElementRecord plain;
+    cachegen::MapElementRecord six;
+    six.category = 6;
+    configdecoder::test::ConfigArchive config({{configdecoder::MapElementType::CONFIG_GROUP,
+                                                {cachegen::EncodeMapElement(six), cachegen::EncodeMapElement(plain),
+                                                 cachegen::EncodeMapElement(six)}}});
+    ASSERT_TRUE(config.ok);
+    configdecoder::MapElementType::Init(config.archive, nullptr);
+    Map().SetMapElementCategoryVisibility(6, false);
+    EXPECT_FALSE(Map().IsMapElementCategoryVisible(6));
+    EXPECT_EQ(Map().GetExcludedMapElements(), (std::unordered_set<int32_t> {0, 2}));
+    // Shown one by one, an element of the hidden category stays out.
+    Map().SetMapElementVisibility(0, true);
+    EXPECT_TRUE(Map().IsMapElementVisible(0));
+    EXPECT_EQ(Map().GetExcludedMapElements(), (std::unordered_set<int32_t> {0, 2}));
+    Map().SetMapElementVisibility(1, false);
+    EXPECT_EQ(Map().GetExcludedMapElements(), (std::unordered_set<int32_t> {0, 1, 2}));
+    Map().SetMapElementCategoryVisibility(6, true);
+    EXPECT_EQ(Map().GetExcludedMapElements(), (std::unordered_set<int32_t> {1}));
+    Map().FlashElementCategory(6);
+    EXPECT_EQ(Map().GetFlashingElements(), (std::unordered_set<int32_t> {0, 2}));
+    Map().SetAllMapElementsVisibility(false);
+    EXPECT_FALSE(Map().GetAllMapElementsVisibility());
+    configdecoder::MapElementType::Init(nullptr, nullptr);
 }
 
 TEST_F(WorldmapTest, TheTickStepFollowsTheLocalPlayer) {
