@@ -12,6 +12,9 @@
 // cachegen --font <sans|bold> <pixels> <sprites-out> <metrics-out>: writes a
 // typeface rasterised at a size as the classic font's sprite file and its
 // form-B metrics (see typeface_font_encoder.h).
+//
+// cachegen --worldmap-area <description.json> <out>: writes the world-map
+// area record a "worldmap" description gives (see worldmap_area_encoder.h).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,8 +23,10 @@
 
 #include "cachegen/deployment_keys.h"
 #include "cachegen/fixture_builder.h"
+#include "cachegen/fixture_source.h"
 #include "cachegen/typeface_font_encoder.h"
 #include "cachegen/vorbis_tone_encoder.h"
+#include "cachegen/worldmap_area_encoder.h"
 
 namespace {
 
@@ -74,6 +79,23 @@ int WriteVorbisTone(const char* channels, const char* hertz, const char* seconds
 
 }  // namespace
 
+static int WriteWorldmapArea(const char* descriptionPath, const char* outPath) {
+    std::vector<uint8_t> text;
+    std::string error;
+    Json::Value description;
+    if (!tvk::cachegen::ReadFileBytes(descriptionPath, text) ||
+        !Json::Reader().parse(std::string(text.begin(), text.end()), description)) {
+        std::fprintf(stderr, "cachegen: cannot read the description %s\n", descriptionPath);
+        return 1;
+    }
+    std::vector<uint8_t> record;
+    if (!tvk::cachegen::ReadWorldmapFile(description, descriptionPath, record, error)) {
+        std::fprintf(stderr, "cachegen: %s\n", error.c_str());
+        return 1;
+    }
+    return WriteWhole(outPath, record) ? 0 : 1;
+}
+
 int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "--keys") == 0) {
         const std::string json = tvk::cachegen::DeploymentKeysToJson(tvk::cachegen::GenerateDeploymentKeys());
@@ -85,6 +107,7 @@ int main(int argc, char** argv) {
         }
         return std::fclose(out) == 0 ? 0 : 1;
     }
+    if (argc == 4 && std::strcmp(argv[1], "--worldmap-area") == 0) return WriteWorldmapArea(argv[2], argv[3]);
     if (argc == 6 && std::strcmp(argv[1], "--font") == 0) return WriteFont(argv[2], argv[3], argv[4], argv[5]);
     if (argc == 6 && std::strcmp(argv[1], "--vorbis-tone") == 0) {
         return WriteVorbisTone(argv[2], argv[3], argv[4], argv[5]);

@@ -1,0 +1,393 @@
+#include "quellclient/worldmap/worldmap.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "logger/logger.h"
+#include "quellclient/client/client.h"
+#include "quellclient/scene/client_entity.h"
+#include "quellmark/torvik3/cask/cask.h"
+#include "quellmark/torvik3/core/utils/safe_time.h"
+#include "quellmark/torvik3/graphics/canvas/pix2d.h"
+#include "quellmark/torvik3/shared/client_message.h"
+#include "quellmark/torvik3/shared/client_prot.h"
+#include "quellmark/vd2lib/configdecoder/map_element_type.h"
+#include "tvl/diagnostics/error_capture.h"
+
+namespace tvk::quellmark::worldmap {
+
+namespace {
+
+constexpr uint32_t LOADING_RED = 0xffff0000;
+
+// Every map-element type id of the category.
+template <class F>
+void ForEachTypeOfCategory(int32_t category, F&& f) {
+    using configdecoder::MapElementType;
+    for (int32_t id = 0; id < MapElementType::m_num; ++id)
+        if (MapElementType::List(id).m_category == category) f(id);
+}
+
+}  // namespace
+
+void Worldmap::Init(torvik3::Cask* details, torvik3::Cask* renderer1, torvik3::Cask* renderer2) {
+    (void)renderer1;
+    (void)renderer2;
+    m_loader = std::make_unique<WorldmapLoader>(details);
+    m_areas.clear();
+    m_defaultArea.reset();
+    if (details != nullptr) {
+        const torvik3::CaskGroupId group = details->GetGroupId("details");
+        std::vector<int> files;
+        if (group != -1) details->GetFileList(files, group);
+        for (int file : files) {
+            torvik3::CaskPacketPtr bytes;
+            if (details->GetFile(bytes, group, file) != torvik3::StatusReady() || !bytes) continue;
+            PacketView view(bytes->GetDataPtr(), bytes->GetSize());
+            auto area = std::make_shared<WorldmapAreaMetadata>();
+            ErrorCapture error(true);
+            area->Unpack(view, file, error);
+            if (error.IsRaised()) {
+                const std::string message = error.Messages().empty() ? std::string() : error.Messages().back();
+                LOG_ERROR("Failed to unpack worldmap area metadata: %s", message.c_str());
+                continue;
+            }
+            m_areas[area->GetDebugName()] = area;
+            if (area->IsDefaultMap()) m_defaultArea = area;
+        }
+    }
+    SwitchToMap(m_defaultArea);
+    m_playerArea.reset();
+}
+
+AreaPtr Worldmap::FindMapareaForSourceTile(int32_t level, int32_t x, int32_t z) const {
+    for (const auto& [name, area] : m_areas)
+        if (area->ContainsSourceTile(level, x, z)) return area;
+    return nullptr;
+}
+
+AreaPtr Worldmap::GetMapareaById(int32_t id) const {
+    for (const auto& [name, area] : m_areas)
+        if (area->GetId() == id) return area;
+    return nullptr;
+}
+
+AreaPtr Worldmap::GetMapareaByName(const std::string& name) const {
+    const auto it = m_areas.find(name);
+    return it == m_areas.end() ? nullptr : it->second;
+}
+
+void Worldmap::SwitchToMap(const AreaPtr& area) {
+    if (area == m_currentArea) return;
+    MapSwitch(area);
+    Reset(-1, -1, -1);
+}
+
+void Worldmap::SwitchToMap(const AreaPtr& area, const CoordGrid& preferred, const CoordGrid& fallback, bool force) {
+    if (!area) return;
+    if (area != m_currentArea) MapSwitch(area);
+    if (!force && m_currentArea->ContainsSourceTile(preferred.GetLevel(), preferred.GetX(), preferred.GetZ()))
+        Reset(preferred.GetLevel(), preferred.GetX(), preferred.GetZ());
+    else
+        Reset(fallback.GetLevel(), fallback.GetX(), fallback.GetZ());
+}
+
+void Worldmap::MapSwitch(const AreaPtr& area) {
+    m_currentArea = area;
+    if (m_loader && area) m_loader->SwitchMapArea(area->GetDebugName());
+}
+
+void Worldmap::Reset(int32_t level, int32_t x, int32_t z) {
+    if (!m_currentArea) return;
+    auto target = m_currentArea->SourceToTargetTile(level, x, z);
+    if (!target)
+        target = m_currentArea->SourceToTargetTile(m_currentArea->GetOriginY(), m_currentArea->GetOriginX(),
+                                                   m_currentArea->GetOriginZ());
+    if (target)
+        UpdateTile(target->first - m_currentArea->GetMinMapX() * 64, target->second - m_currentArea->GetMinMapZ() * 64,
+                   true);
+    m_glideX = m_glideZ = -1;
+    m_zoom = m_targetZoom = m_zoomStart = ZoomPercentToScale(m_currentArea->GetAdvisedZoom());
+}
+
+void Worldmap::UpdateMaparea(int32_t level, int32_t x, int32_t z, bool force) {
+    AreaPtr area = FindMapareaForSourceTile(level, x, z);
+    if (!area) {
+        if (!force) return;
+        area = m_defaultArea;
+    }
+    if (force || area != m_playerArea) {
+        m_playerArea = area;
+        SwitchToMap(area);
+        Reset(level, x, z);
+    }
+}
+
+int32_t Worldmap::Load() { return m_loader ? m_loader->Load() : 0; }
+
+void Worldmap::UpdateTile(int32_t x, int32_t z, bool resetDrag) {
+    m_centreX = x;
+    m_centreZ = z;
+    if (resetDrag) ResetDrag();
+}
+
+float Worldmap::ZoomPercentToScale(int32_t percent) {
+    switch (percent) {
+        case 25: return 1.0f;
+        case 37: return 1.5f;
+        case 50: return 2.0f;
+        case 75: return 3.0f;
+        case 100: return 4.0f;
+        default: return 8.0f;
+    }
+}
+
+int32_t Worldmap::GetZoomPercent() const {
+    if (m_targetZoom == 1.0f) return 25;
+    if (m_targetZoom == 1.5f) return 37;
+    if (m_targetZoom == 2.0f) return 50;
+    if (m_targetZoom == 3.0f) return 75;
+    if (m_targetZoom == 4.0f) return 100;
+    return 200;
+}
+
+void Worldmap::SetZoomPercent(int32_t percent, uint64_t now) {
+    const float scale = ZoomPercentToScale(percent);
+    if (scale == m_targetZoom) return;
+    m_targetZoom = scale;
+    m_zoomStartTime = now;
+    m_zoomStart = m_zoom;
+}
+
+void Worldmap::Zoom(uint64_t now) {
+    if (m_zoom == m_targetZoom) return;
+    // A 32-bit difference, so a clock that wrapped still gives a short step.
+    const uint32_t elapsed = static_cast<uint32_t>(now - m_zoomStartTime);
+    if (elapsed <= ZOOM_MS)
+        m_zoom = m_zoomStart + (m_targetZoom - m_zoomStart) * static_cast<float>(elapsed) * 0.001953125f;
+    else
+        m_zoom = m_targetZoom;
+}
+
+void Worldmap::Move() {
+    if (!Moving()) return;
+    const auto step = [this](int32_t d) { return d == 0 ? 0 : d / std::min(m_glideDivisor, std::abs(d)); };
+    UpdateTile(m_centreX + step(m_glideX - m_centreX), m_centreZ + step(m_glideZ - m_centreZ), true);
+    if (m_centreX == m_glideX && m_centreZ == m_glideZ) m_glideX = m_glideZ = -1;
+}
+
+void Worldmap::LogicLoop(uint64_t now) {
+    if (!IsLoaded()) return;
+    Zoom(now);
+    Move();
+}
+
+void Worldmap::JumpToTargetTile(int32_t x, int32_t z) {
+    if (!m_currentArea || !m_currentArea->ContainsTargetTile(x, z)) return;
+    m_glideX = x - m_currentArea->GetMinMapX() * 64;
+    m_glideZ = z - m_currentArea->GetMinMapZ() * 64;
+}
+
+void Worldmap::JumpToTargetTileInstant(int32_t x, int32_t z) {
+    if (!m_currentArea) return;
+    UpdateTile(x - m_currentArea->GetMinMapX() * 64, z - m_currentArea->GetMinMapZ() * 64, true);
+    m_glideX = m_glideZ = -1;
+}
+
+void Worldmap::JumpToSourceTile(int32_t level, int32_t x, int32_t z) {
+    if (!m_currentArea) return;
+    if (const auto target = m_currentArea->SourceToTargetTile(level, x, z))
+        JumpToTargetTile(target->first, target->second);
+}
+
+void Worldmap::JumpToSourceTileInstant(int32_t level, int32_t x, int32_t z) {
+    if (!m_currentArea) return;
+    if (const auto target = m_currentArea->SourceToTargetTile(level, x, z))
+        JumpToTargetTileInstant(target->first, target->second);
+}
+
+int32_t Worldmap::GetAbsoluteTileX() const {
+    return m_currentArea ? m_centreX + m_currentArea->GetMinMapX() * 64 : -1;
+}
+
+int32_t Worldmap::GetAbsoluteTileZ() const {
+    return m_currentArea ? m_centreZ + m_currentArea->GetMinMapZ() * 64 : -1;
+}
+
+CoordGrid Worldmap::GetSourcePosition() const {
+    if (!m_currentArea) return CoordGrid::CoordGridNull;
+    return m_currentArea->TargetToSourceTile(GetAbsoluteTileX(), GetAbsoluteTileZ());
+}
+
+void Worldmap::HandleMouse(int32_t mouseX, int32_t mouseY, bool held, bool pressed) {
+    ClientInputHandler& input = m_client.GetInputHandler();
+    const ClientInputHandler::Position press = input.GetPressPosition(0);
+    const ClientInputHandler::Position current = input.GetCurrentPosition(0);
+    const ClickModifiers modifiers {m_client.IsPlayerAdmin(),
+                                    input.KeyHeld(KEY_COMMAND) && input.KeyHeld(KEY_SHIFT)};
+    HandleMouse(mouseX, mouseY, held, pressed, core::SafeTime::CurrentTimeMillis(), press.x, press.y, current.x,
+                current.y, input.IsDragging(), modifiers);
+}
+
+void Worldmap::HandleMouse(int32_t mouseX, int32_t mouseY, bool held, bool pressed, int64_t now, int32_t pressX,
+                           int32_t pressY, int32_t currentX, int32_t currentY, bool interfaceDrag,
+                           const ClickModifiers& modifiers) {
+    HandleClickLogic(mouseX, mouseY, pressed, now, modifiers);
+    if (Moving() || (!held && !pressed) || interfaceDrag) {
+        ResetDrag();
+        if (pressed) {
+            m_lastPressTime = now;
+            m_lastPressX = mouseX;
+            m_lastPressY = mouseY;
+        }
+        return;
+    }
+    if (pressed) {
+        m_dragX = m_centreX;
+        m_dragZ = m_centreZ;
+    }
+    if (m_dragX != -1 && m_dragZ != -1) {
+        const int32_t dx = currentX - pressX;
+        const int32_t dy = currentY - pressY;
+        UpdateTile(m_dragX - static_cast<int32_t>(static_cast<float>(dx) / m_targetZoom),
+                   m_dragZ + static_cast<int32_t>(static_cast<float>(dy) / m_targetZoom), false);
+    }
+    if (pressed) {
+        m_lastPressTime = now;
+        m_lastPressX = currentX;
+        m_lastPressY = currentY;
+    }
+}
+
+void Worldmap::HandleClickLogic(int32_t mouseX, int32_t mouseY, bool pressed, int64_t now,
+                                const ClickModifiers& modifiers) {
+    if (!m_currentArea) {
+        m_hoveredTile = CoordGrid::CoordGridNull;
+        return;
+    }
+    const float zoom = m_zoom;
+    const int32_t tx = static_cast<int32_t>((static_cast<float>(mouseX - m_viewLeft) - m_viewWidth * 0.5f * zoom) / zoom +
+                                            static_cast<float>(m_centreX)) +
+                       m_currentArea->GetMinMapX() * 64;
+    const int32_t tz = static_cast<int32_t>((m_viewHeight * 0.5f * zoom - static_cast<float>(mouseY - m_viewTop)) / zoom +
+                                            static_cast<float>(m_centreZ)) +
+                       m_currentArea->GetMinMapZ() * 64;
+    m_hoveredTile = m_currentArea->TargetToSourceTile(tx, tz);
+    if (!m_hoveredTile.IsSet() || !pressed) return;
+    if (modifiers.staff && modifiers.teleportKeys) {
+        m_client.TelePlayer(m_hoveredTile.GetX(), m_hoveredTile.GetZ(), m_hoveredTile.GetLevel(), false);
+        return;
+    }
+    const int32_t dx = mouseX - m_lastPressX;
+    const int32_t dy = mouseY - m_lastPressY;
+    if (now - m_lastPressTime > DOUBLE_CLICK_MS || dx < -DOUBLE_CLICK_PIXELS || dx > DOUBLE_CLICK_PIXELS ||
+        dy < -DOUBLE_CLICK_PIXELS || dy > DOUBLE_CLICK_PIXELS)
+        return;
+    SendDoubleClick(m_hoveredTile);
+    m_lastPressTime = 0;
+}
+
+void Worldmap::SendDoubleClick(const CoordGrid& tile) {
+    ClientMessageSink* const sink = m_client.GetClientMessageSink();
+    if (sink == nullptr) return;
+    shared::ClientMessage message =
+        shared::ClientMessage::MakeClientMessage(shared::ClientProt::TILE_DOUBLECLICK, sink->GetOutgoingEncryption());
+    message.p.p4(static_cast<uint32_t>(tile.ToBitPacked()));
+    sink->SendClientMessage(std::move(message));
+}
+
+void Worldmap::FlashElement(int32_t typeId) {
+    m_flashing.clear();
+    m_flashing.insert(typeId);
+    m_flashCyclesDone = 0;
+    m_flashTicCounter = 0;
+}
+
+void Worldmap::FlashElementCategory(int32_t category) {
+    m_flashing.clear();
+    m_flashCyclesDone = 0;
+    m_flashTicCounter = 0;
+    ForEachTypeOfCategory(category, [this](int32_t id) { m_flashing.insert(id); });
+}
+
+void Worldmap::AdvanceFlash() {
+    if (m_flashing.empty()) return;
+    if (++m_flashTicCounter % m_flashTics == 0) {
+        m_flashTicCounter = 0;
+        ++m_flashCyclesDone;
+    }
+    if (m_flashCyclesDone >= m_flashCount && !m_perpetualFlash) m_flashing.clear();
+}
+
+void Worldmap::SetMapElementVisibility(int32_t typeId, bool visible) {
+    if (visible)
+        m_hiddenElements.erase(typeId);
+    else
+        m_hiddenElements.insert(typeId);
+    RederiveExcludedMapElements();
+}
+
+void Worldmap::SetMapElementCategoryVisibility(int32_t category, bool visible) {
+    if (visible)
+        m_hiddenCategories.erase(category);
+    else
+        m_hiddenCategories.insert(category);
+    ForEachTypeOfCategory(category, [&](int32_t id) {
+        if (visible)
+            m_categoryHiddenElements.erase(id);
+        else
+            m_categoryHiddenElements.insert(id);
+    });
+    RederiveExcludedMapElements();
+}
+
+void Worldmap::RederiveExcludedMapElements() {
+    m_excluded = m_hiddenElements;
+    m_excluded.insert(m_categoryHiddenElements.begin(), m_categoryHiddenElements.end());
+}
+
+void Worldmap::RenderProgress(int32_t x, int32_t y, int32_t width, int32_t height, graphics::Pix2D& target) const {
+    const int32_t cx = x + width / 2;
+    const int32_t cy = y + height / 2;
+    target.FillRect(x, y, width, height, 0);
+    target.DrawRect(cx - 152, cy - 38, 304, 34, LOADING_RED);
+    target.FillRect(cx - 150, cy - 36, m_loader ? m_loader->GetProgress() * 3 : 0, 30, LOADING_RED);
+}
+
+void Worldmap::RenderWorldmap(int32_t x, int32_t y, int32_t width, int32_t height, graphics::Pix2D& target) {
+    graphics::ClipRecord saved;
+    target.SaveClipping(saved);
+    target.SetSubClipping(x, y, x + width, y + height);
+    target.FillRect(x, y, width, height, 0);
+    if (!m_loader || m_loader->GetProgress() < 100) {
+        RenderProgress(x, y, width, height, target);
+        target.RestoreClipping(saved);
+        return;
+    }
+    AdvanceFlash();
+    if (m_currentArea && m_currentArea->GetBackgroundColour() != -1)
+        target.FillRect(x, y, width, height, static_cast<uint32_t>(m_currentArea->GetBackgroundColour()));
+    const float scale = 1.0f / m_zoom;
+    m_viewWidth = static_cast<int32_t>(std::ceil(static_cast<float>(width) * scale));
+    m_viewHeight = static_cast<int32_t>(std::ceil(static_cast<float>(height) * scale));
+    m_viewLeft = x;
+    m_viewTop = y;
+    target.RestoreClipping(saved);
+}
+
+}  // namespace tvk::quellmark::worldmap
+
+namespace tvk::quellmark::worldmap {
+
+void GlWorldMap(Client& client, Worldmap& map) {
+    if (const ClientEntity* local =
+            client.GetPlayerTable().GetPlayerEntity(client.GetPlayerTable().GetLocalPlayerIndex())) {
+        const BuildArea& area = client.GetBuildArea();
+        map.UpdateMaparea(client.GetCurrentLevel(), area.GetOriginX() + (local->m_x >> 7),
+                          area.GetOriginZ() + (local->m_z >> 7), false);
+    }
+    map.Load();
+}
+
+}  // namespace tvk::quellmark::worldmap

@@ -1,0 +1,91 @@
+#include "testworld/world_moves.h"
+
+
+#include "quellmark/torvik3/shared/client_prot.h"
+#include "quellmark/torvik3/shared/server_prot.h"
+#include "testworld/world_messages/social_messages.h"
+
+namespace tvk::testworld {
+
+namespace {
+
+using quellmark::shared::ClientProt;
+using quellmark::shared::ServerProt;
+
+// Game messages of the plain chat type.
+constexpr int32_t CHAT_GAME = 0;
+// The farthest a near jump reaches each way.
+constexpr int32_t NEAR_JUMP = 15;
+
+}  // namespace
+
+WorldMoves::WorldMoves(uint16_t localIndex, int32_t level, int32_t x, int32_t z, uint8_t staffLevel)
+    : m_local(localIndex), m_level(level), m_x(x), m_z(z), m_staffLevel(staffLevel) {
+    // The same opening block the login sent, so the encoder knows who is in
+    // high resolution.
+    (void)m_encoder.AbsolutePositions(localIndex, level, x, z);
+}
+
+std::shared_ptr<WorldMoves> WorldMoves::Install(GameServer& server, uint16_t localIndex, int32_t level, int32_t x,
+                                                int32_t z, uint8_t staffLevel) {
+    auto moves = std::make_shared<WorldMoves>(localIndex, level, x, z, staffLevel);
+    for (const int32_t type : {int32_t(ClientProt::TILE_DOUBLECLICK), int32_t(ClientProt::MOVE_MINIMAPCLICK),
+                               int32_t(ClientProt::TELEPORT)})
+        server.AnswerClientMessages(type, [moves](const GameServer::ClientMessage& m) { return moves->Answer(m); });
+    return moves;
+}
+
+int32_t WorldMoves::GetLevel() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_level;
+}
+
+int32_t WorldMoves::GetX() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_x;
+}
+
+int32_t WorldMoves::GetZ() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_z;
+}
+
+std::vector<std::pair<int32_t, GameServer::Bytes>> WorldMoves::Answer(const GameServer::ClientMessage& message) {
+    const GameServer::Bytes& p = message.payload;
+    if (message.type == ClientProt::TILE_DOUBLECLICK && p.size() == 4) {
+        const uint32_t packed = uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+        return MoveTo(int32_t(packed >> 28 & 3), int32_t(packed >> 14 & 0x3fff), int32_t(packed & 0x3fff));
+    }
+    if (message.type == ClientProt::MOVE_MINIMAPCLICK && p.size() >= 5) {
+        // After the count byte: x high then low + 128, z low + 128 then high.
+        const int32_t x = p[1] << 8 | uint8_t(p[2] - 128);
+        const int32_t z = p[4] << 8 | uint8_t(p[3] - 128);
+        return MoveTo(GetLevel(), x, z);
+    }
+    if (message.type == ClientProt::TELEPORT && p.size() == 9) {
+        if (m_staffLevel < STAFF_TELEPORT_LEVEL)
+            return {{ServerProt::MESSAGE_GAME, social::MessageGame(CHAT_GAME, std::nullopt, TELEPORT_REFUSED)}};
+        // Level negated, z, the free-camera key, x low + 128 then high.
+        const int32_t level = uint8_t(-p[0]) & 3;
+        const int32_t z = p[1] << 8 | p[2];
+        const int32_t x = p[8] << 8 | uint8_t(p[7] - 128);
+        return MoveTo(level, x, z);
+    }
+    return {};
+}
+
+std::vector<std::pair<int32_t, GameServer::Bytes>> WorldMoves::MoveTo(int32_t level, int32_t x, int32_t z) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    PlayerInfoEncoder::Update jump;
+    jump.kind = PlayerInfoEncoder::Update::Kind::JUMP;
+    jump.dx = x - m_x;
+    jump.dz = z - m_z;
+    jump.levelChange = level - m_level;
+    jump.far = jump.dx < -NEAR_JUMP - 1 || jump.dx > NEAR_JUMP || jump.dz < -NEAR_JUMP - 1 || jump.dz > NEAR_JUMP;
+    m_level = level;
+    m_x = x;
+    m_z = z;
+    return {{ServerProt::PLAYER_INFO, m_encoder.Encode({{int(m_local), jump}})}};
+}
+
+}  // namespace tvk::testworld
