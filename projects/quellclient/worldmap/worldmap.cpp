@@ -224,7 +224,7 @@ void Worldmap::HandleMouse(int32_t mouseX, int32_t mouseY, bool held, bool press
     ClientInputHandler& input = m_client.GetInputHandler();
     const ClientInputHandler::Position press = input.GetPressPosition(0);
     const ClientInputHandler::Position current = input.GetCurrentPosition(0);
-    const ClickModifiers modifiers {m_client.IsPlayerAdmin(),
+    const ClickModifiers modifiers {m_client.GetInputState().IsPlayerAdmin(),
                                     input.KeyHeld(KEY_COMMAND) && input.KeyHeld(KEY_SHIFT)};
     HandleMouse(mouseX, mouseY, held, pressed, core::SafeTime::CurrentTimeMillis(), press.x, press.y, current.x,
                 current.y, input.IsDragging(), modifiers);
