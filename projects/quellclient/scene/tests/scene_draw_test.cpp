@@ -13,6 +13,7 @@
 #include "quellclient/quell_client.h"
 #include "quellclient/scene/client_npc.h"
 #include "quellclient/scene/scene_draw.h"
+#include "quellclient/script/script_runner.h"
 #include "quellclient/testsupport/recording_message_sink.h"
 #include "quellmark/torvik3/dash3d/world/world.h"
 #include "quellmark/torvik3/graphics/canvas/vyr_pix2d.h"
@@ -198,6 +199,48 @@ TEST(SceneCheat, ServerCommandsGoOnlyInGameAndOnlyWhenTheyFitTheirLengthByte) {
     EXPECT_FALSE(client.SendCheatToServer(std::string(254, 'a')));
     EXPECT_EQ(sink.GetSent().size(), 2u);
     client.SetClientMessageSink(nullptr);
+}
+
+}  // namespace
+}  // namespace tvk::quellmark
+
+namespace tvk::quellmark {
+namespace {
+
+class TriggerRecorder : public ScriptEngine {
+public:
+    bool RunTrigger(vd2lib::ClientTriggerType::ID trigger, int32_t, int32_t, int32_t maxOps) override {
+        runs.push_back({int32_t(trigger), g_SRStatics.m_activeTile.GetX(), g_SRStatics.m_activeTile.GetZ(), maxOps});
+        return true;
+    }
+    void RunHook(const HookReq&, int32_t) override {}
+    std::vector<std::array<int32_t, 4>> runs;
+};
+
+TEST(SceneMouseOver, EachNewGroundTileRunsTriggerFortyEightOnce) {
+    auto app = std::make_unique<QuellClient>();
+    Client& client = app->GetClient();
+    TriggerRecorder engine;
+    ScriptEngine* previous = g_SRStatics.GetEngine();
+    g_SRStatics.SetEngine(&engine);
+    auto hover = [&](int32_t level, int32_t x, int32_t z) {
+        dash3d::world::m_mouseoverGroundY = level;
+        dash3d::world::m_mouseoverGroundX = x;
+        dash3d::world::m_mouseoverGroundZ = z;
+        client.GlUpdateMouseOverTile();
+    };
+    const int32_t ox = client.GetBuildArea().GetOriginX(), oz = client.GetBuildArea().GetOriginZ();
+    hover(0, 10, 20);
+    hover(0, 10, 20);  // moved within the tile
+    ASSERT_EQ(engine.runs.size(), 1u);
+    EXPECT_EQ(engine.runs[0], (std::array<int32_t, 4> {48, ox + 10, oz + 20, 500000}));
+    hover(-1, 0, 0);   // off the ground: nothing, the tile kept
+    hover(0, 10, 20);  // back on it: nothing either
+    EXPECT_EQ(engine.runs.size(), 1u);
+    hover(0, 11, 20);
+    EXPECT_EQ(engine.runs.size(), 2u);
+    dash3d::world::m_mouseoverGroundY = -1;
+    g_SRStatics.SetEngine(previous);
 }
 
 }  // namespace
