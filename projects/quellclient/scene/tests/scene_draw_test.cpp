@@ -1,23 +1,33 @@
 // The scene draw pass's rules: the viewport's zoom and bars, one entity per
-// tile centre, the camera shake's ranges, the hint arrow's blinking, and the
-// developer controls and cheats through the real console.
+// tile centre, the camera shake's ranges, the hint arrow's blinking, the
+// overlay order, the mouse-over tile trigger, and the developer controls and
+// cheats through the real console.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 #include <random>
 #include <string>
 
+#include "cachegen/classic_record_encoder.h"
 #include "console/console.h"
 #include "quellclient/client/client.h"
 #include "quellclient/debug/scene_commands.h"
 #include "quellclient/quell_client.h"
 #include "quellclient/scene/client_npc.h"
+#include "quellclient/scene/client_player.h"
+#include "quellclient/scene/npc_update.h"
+#include "quellclient/scene/receive_player_positions.h"
 #include "quellclient/scene/scene_draw.h"
 #include "quellclient/script/script_runner.h"
 #include "quellclient/testsupport/recording_message_sink.h"
 #include "quellmark/torvik3/dash3d/world/world.h"
 #include "quellmark/torvik3/graphics/canvas/vyr_pix2d.h"
 #include "quellmark/torvik3/shared/client_prot.h"
+#include "quellmark/vd2lib/configdecoder/npc_type.h"
+#include "quellmark/vd2lib/configdecoder/tests/config_archive.h"
+#include "quellmark/vd2lib/social/display_name.h"
+#include "quellmark/vd2lib/util/player_model.h"
 
 namespace tvk::quellmark {
 namespace {
@@ -241,6 +251,66 @@ TEST(SceneMouseOver, EachNewGroundTileRunsTriggerFortyEightOnce) {
     EXPECT_EQ(engine.runs.size(), 2u);
     dash3d::world::m_mouseoverGroundY = -1;
     g_SRStatics.SetEngine(previous);
+}
+
+}  // namespace
+}  // namespace tvk::quellmark
+
+namespace tvk::quellmark {
+namespace {
+
+using configdecoder::NpcType;
+
+// A frame with three players and an NPC standing on the local player's tile
+// centre: the NPC is hidden behind the local player (added first) and its
+// overlays go just before the local player's; the local player's come after
+// every other entity's and the priority player's last.
+TEST(SceneOverlays, TheLocalAndPriorityPlayersComeLastWithWhatTheyHide) {
+    cachegen::NpcRecord goat;
+    goat.name = "Goat";
+    configdecoder::test::ConfigArchive types({{NpcType::CONFIG_GROUP, {cachegen::EncodeNpc(goat)}}});
+    NpcType::ResetCache();
+    NpcType::Init(types.archive, nullptr);
+    {
+        auto app = std::make_unique<QuellClient>();
+        Client& client = app->GetClient();
+        client.GetPlayerTable().SetLocalPlayerIndex(1);
+        for (int32_t i : {1, 2, 3}) {
+            ClientPlayer& p = client.CreatePlayer(i);
+            p.m_displayName = std::make_shared<vd2lib::social::DisplayName>("P", 0);
+            p.m_appearance = std::make_shared<vd2lib::PlayerModel>();
+            p.InstantMove(40 + i, 40);
+            ReceivePlayerPositions::m_lastID[size_t(i - 1)] = i;
+        }
+        ReceivePlayerPositions::m_lastNum = 3;
+        client.GetPlayerTable().SetLocalPlayer(1);
+        NpcUpdate update;
+        NpcUpdate::Added added;
+        added.index = 5;
+        added.dx = 0;  // on the local player's tile
+        added.dz = 0;
+        added.jump = true;
+        added.type = NpcType::List(0);
+        update.added.push_back(added);
+        ASSERT_TRUE(client.GetNpcTable().Apply(update));
+        ASSERT_EQ(client.GetNpcTable().GetNpc(5)->m_x, client.GetPlayerTable().GetPlayer(1)->m_x);
+        client.GetSceneDraw().SetPriorityPlayer(2);
+
+        SharedArray<uint32_t> pixels(uint64_t(200) * 150);
+        graphics::VYRPix2D canvas(pixels, 200, 150);
+        client.SetFrameTarget(&canvas);
+        client.GameDrawMain(0, 0, 200, 150, 0);
+        client.SetFrameTarget(nullptr);
+        EXPECT_TRUE(client.GetNpcTable().GetNpc(5)->IsHiddenBelowOtherEntity());
+        const std::vector<ClientEntityID>& order = client.GetSceneDraw().GetLastOverlayOrder();
+        ASSERT_GE(order.size(), 3u);
+        EXPECT_EQ(order[order.size() - 3], (ClientEntityID {1, 5}));
+        EXPECT_EQ(order[order.size() - 2], (ClientEntityID {0, 1}));
+        EXPECT_EQ(order.back(), (ClientEntityID {0, 2}));
+        ReceivePlayerPositions::m_lastNum = 0;
+    }
+    NpcType::ResetCache();
+    NpcType::Init(nullptr, nullptr);
 }
 
 }  // namespace
