@@ -46,5 +46,6 @@ list(APPEND QUELLCLIENT_TESTS
   scene/tests/player_world_test.cpp
   scene/tests/scene_draw_test.cpp
   scene/tests/scene_environment_test.cpp
+  scene/tests/scene_world_test.cpp
   scene/tests/world_effect_scene_test.cpp)
 list(APPEND QUELLCLIENT_DEPS tvk_torvik3_clientbuild tvk_torvik3_clientbuild_ground tvk_vd2lib_movement tvk_vd2lib_util)
