@@ -17,6 +17,9 @@ void Fog::UpdateFogViaDrawDistance(int32_t drawDistance, uint64_t nowMs) {
     if (distance <= 0.0f || span <= 0.0f) return;
     // -log2(0.95^(1 / D)) / span, the 95 % point spread over the view.
     const float intensity = -std::log2(std::pow(0.95f, 1.0f / distance)) / span;
+    // Called every frame: a move already heading there is left to finish
+    // rather than started again from where it is.
+    if (intensity == m_intensity.GetTarget()) return;
     m_intensity.SetValue(intensity, m_transitionMs, nowMs);
 }
 

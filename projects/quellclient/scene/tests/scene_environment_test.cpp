@@ -53,7 +53,11 @@ TEST_F(SceneEnvironment, DisabledFogHandsIntensityZeroToTheToolkit) {
 TEST_F(SceneEnvironment, FogFollowsTheDrawDistance) {
     Fog fog;
     fog.UpdateFogViaDrawDistance(25, 0);
-    EXPECT_NEAR(fog.GetIntensityTarget(), 0.0740006f / (7.0f * 35.0f), 1e-6f);
+    const float target = 0.0740006f / (7.0f * 35.0f);
+    EXPECT_NEAR(fog.GetIntensityTarget(), target, 1e-6f);
+    // Asked again every frame, the fade in progress still ends on time.
+    for (uint64_t t = 16; t < 600; t += 16) fog.UpdateFogViaDrawDistance(25, t);
+    EXPECT_FLOAT_EQ(fog.GetIntensity(600), fog.GetIntensityTarget());
 }
 
 TEST_F(SceneEnvironment, HidingTheSkyTurnsItBlackAtOnceAndShowingFadesIn) {

@@ -8,8 +8,10 @@
 #include <string>
 
 #include "golden_image.h"
+#include "math/random/random.h"
 #include "quellclient/client/client.h"
 #include "quellclient/scene/client_player.h"
+#include "quellmark/torvik3/clientbuild/ground/client_build_ground.h"
 #include "quellmark/torvik3/dash3d/raster/pix3d.h"
 #include "quellmark/torvik3/graphics/canvas/vyr_pix2d.h"
 #include "run_fixture.h"
@@ -24,6 +26,11 @@ class SceneWorld : public tvk::test::WorldScriptClientTest {};
 TEST_F(SceneWorld, TheRegionIsDrawnAroundThePlayer) {
     tvk::test::TestWorld world(tvk::test::RunFixtureServed(), {"--world-script", "on"});
     ASSERT_NO_FATAL_FAILURE(LoadToTheTitleScreen(world));
+    // The ground's colours drift by a random offset from build to build:
+    // this build starts from the first one's.
+    math::g_Rand.SetSeed(66);
+    ClientBuildGround::m_hueOff = 1000;
+    ClientBuildGround::m_ligOff = 1000;
     ASSERT_NO_FATAL_FAILURE(LoginToTheScriptedWorld(world));
     const ClientPlayer* self = client().GetPlayerTable().GetLocalPlayer();
     ASSERT_NE(self, nullptr);
