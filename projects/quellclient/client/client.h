@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "quellclient/scene/scene_draw.h"
 #include "quellclient/camera/camera_state.h"
 #include "quellclient/chat/chat_state.h"
 #include "quellclient/interfaces/input_field_keyboard_handler.h"
@@ -352,6 +353,30 @@ public:
     EntityOverlays& GetEntityOverlays() { return m_entityOverlays; }
 
     // ---- Short-lived scene objects ----
+    // ---- The scene draw pass, its sky and fog, and the game-loop services
+    // that go with it (the scene draw object does the work) ----
+    SceneDraw& GetSceneDraw() { return m_sceneDraw; }
+    void GameDrawMain(int32_t x, int32_t y, int32_t width, int32_t height, int32_t flags) {
+        m_sceneDraw.GameDrawMain(x, y, width, height, flags);
+    }
+    void GdmCalcWindowSize(int32_t x, int32_t y, int32_t width, int32_t height, bool drawBars) {
+        m_sceneDraw.GdmCalcWindowSize(x, y, width, height, drawBars);
+    }
+    void GlUpdateMouseOverTile() { m_sceneDraw.GlUpdateMouseOverTile(); }
+    void ToggleSkybox() { m_sceneDraw.ToggleSkybox(); }
+    void ToggleFog() { m_sceneDraw.ToggleFog(); }
+    Fog& GetFog() { return m_sceneDraw.GetFog(); }
+    float GetTickFraction() const { return m_tickFraction; }
+    // Pending key-frame downloads: dropped once their set is no longer missing.
+    void AddPendingKeyFrameSet(int32_t seq) { m_pendingKeyFrameSets.push_back(seq); }
+    const std::vector<int32_t>& GetPendingKeyFrameSets() const { return m_pendingKeyFrameSets; }
+    void ServicePendingKeyFrameSets();
+    // Client message 11 with a developer command for the server, in game only;
+    // a text too long for its length byte is not sent.
+    bool SendCheatToServer(const std::string& text);
+    // A script's cheat: only forwarded to the server, never run here.
+    bool DoCheat(const std::string& text) { return SendCheatToServer(text); }
+
     // ---- World effects: the hint arrow and the map flag ----
     WorldEffects& GetWorldEffects() { return m_worldEffects; }
     void SetPlayerDestination(int32_t x, int32_t z) { m_worldEffects.SetPlayerDestination(x, z); }
@@ -626,6 +651,8 @@ private:
     WindowLayout m_windowLayout{*this};
     EntityOverlays m_entityOverlays;
     WorldEffects m_worldEffects{*this};
+    SceneDraw m_sceneDraw{*this};
+    std::vector<int32_t> m_pendingKeyFrameSets;
     ObjectSearch m_objectSearch;
     PackedUID m_packedUID;
     movement::ExactTileDestination m_exactTileDestination;

@@ -162,6 +162,7 @@ void Client::GameLoop() {
     // The hooks the tick's interface work queued (resize hooks of layout).
     m_interfaceTree.RunHookQueue();
     DispatchInput();
+    if (!m_frozen) GlUpdateMouseOverTile();
     SendConnectionTelemetry();
 
     int32_t uiWidth = 0;
@@ -204,6 +205,7 @@ void Client::GameLoop() {
     m_minimenu.GameLoop();
     ++m_gameSession.m_interfaceUpdateCycle;
     m_cameraState.Tick();
+    ServicePendingKeyFrameSets();
 
     if (m_accountData.m_clientVarValues) m_accountData.m_clientVarValues->Service();
     if (GetIdleTimeRemaining() <= 0) {

@@ -15,8 +15,10 @@ void Client::GameDraw() {
     m_interfaceTree.m_drawCycle = m_gameSession.m_loopCycle;
     m_viewportDrawX = -1;
     m_viewportDrawY = -1;
-    // No top-level interface is drawn yet: the interface layers are not part
-    // of the client. The open minimenu and the click feedback go on top.
+    // No top-level interface is drawn yet, so no game-screen component asks
+    // for the scene: it fills the whole frame. The open minimenu and the
+    // click feedback go on top.
+    if (graphics::Pix2D* target = GetFrameTarget()) GameDrawMain(0, 0, target->GetWidth(), target->GetHeight(), 0);
     if (graphics::Pix2D* target = GetFrameTarget()) {
         if (m_minimenu.IsOpen()) m_minimenu.Draw(*target);
         m_minimenu.DrawFeedback(*target);

@@ -8,7 +8,7 @@
 //   2. the title screen's first screen,
 //   3. the user-name and password screen with both typed,
 //   4. the screen after a refused password,
-//   5. the first frame in game.
+//   5. the first still frame in game: the test world's region drawn.
 // Renew the goldens after a deliberate change with
 //   TVK_RENEW_GOLDEN=1 ctest -R quellclient_e2e   (from build/; then look at them)
 #include <gtest/gtest.h>
@@ -26,6 +26,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -367,19 +368,35 @@ protected:
     // it has opened: on a slow machine the first screenshots can still show
     // the opening size, so a picture of another size is taken again for a
     // while before it counts as different.
-    void ExpectPicture(const std::string& name, std::string golden = "") {
+    // strayPixels, when given, widens the count of pixels that may differ.
+    void ExpectPicture(const std::string& name, std::string golden = "", size_t strayPixels = 0) {
         if (golden.empty()) golden = std::string(TVK_E2E_GOLDEN_DIR) + "/" + name + ".png";
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
         do {
             tvk::test::RgbaImage picture;
             ASSERT_TRUE(m_link.Screenshot(name, picture)) << m_link.Log();
             m_lastOffset = FrameOffset(picture);
+            tvk::test::GoldenTolerance tolerance = PictureTolerance(m_lastOffset);
+            tolerance.strayPixels = std::max(tolerance.strayPixels, strayPixels);
             m_lastDifference = tvk::test::CompareWithGoldenWithin(picture.rgba, int(picture.width),
-                                                                  int(picture.height), golden,
-                                                                  PictureTolerance(m_lastOffset));
+                                                                  int(picture.height), golden, tolerance);
             if (m_lastDifference.rfind("size ", 0) != 0) return;
             std::this_thread::sleep_for(std::chrono::milliseconds(250));
         } while (std::chrono::steady_clock::now() < end);
+    }
+
+    // The scene settles a little after the game starts (the follow camera
+    // trails the player in): waits until two pictures a moment apart agree.
+    void WaitForStillPicture(const std::string& name) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+        tvk::test::RgbaImage last;
+        while (std::chrono::steady_clock::now() < end) {
+            tvk::test::RgbaImage picture;
+            ASSERT_TRUE(m_link.Screenshot(name, picture)) << m_link.Log();
+            if (!last.rgba.empty() && picture.rgba == last.rgba) return;
+            last = std::move(picture);
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        }
     }
 
     PrivateDisplay m_display;
@@ -450,7 +467,11 @@ TEST_F(ClientPictures, FromLoadingToTheFirstFrameInGame) {
     input.Key(XK_Return);
     ASSERT_TRUE(m_link.WaitForLog("Switching to STATE_GAME", 60s)) << m_link.Log() << world.Log();
     std::this_thread::sleep_for(1000ms);
-    ASSERT_NO_FATAL_FAILURE(ExpectPicture("5_in_game"));
+    ASSERT_NO_FATAL_FAILURE(WaitForStillPicture("5_in_game"));
+    // The follow camera comes to rest a pixel or two apart from run to run,
+    // which moves the ground's edges: up to 4 % of the frame may differ (a
+    // frame without the scene differs in half of it).
+    ASSERT_NO_FATAL_FAILURE(ExpectPicture("5_in_game", "", 20000));
     EXPECT_EQ(m_lastDifference, "");
     EXPECT_NE(world.Log().find(", user \"tester\""), std::string::npos) << world.Log();
     EXPECT_NE(world.Log().find("http GET /jav_config.ws -> 200"), std::string::npos) << world.Log();

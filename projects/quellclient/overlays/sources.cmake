@@ -1,5 +1,7 @@
 # Interface layers drawn over NPCs and players in the scene.
 list(APPEND QUELLCLIENT_SOURCES
-  overlays/entity_overlays.cpp)
+  overlays/entity_overlays.cpp
+  overlays/overhead_chat.cpp)
 list(APPEND QUELLCLIENT_TESTS
-  overlays/tests/entity_overlays_test.cpp)
+  overlays/tests/entity_overlays_test.cpp
+  overlays/tests/overhead_chat_test.cpp)

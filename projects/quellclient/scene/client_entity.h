@@ -43,6 +43,14 @@ private:
     std::vector<shared_ptr<dash3d::ModelLit>> m_models;
 };
 
+// Which entity: a player (kind 0) by its index or an NPC (kind 1) by its
+// slot; kind -1 none.
+struct ClientEntityID {
+    int32_t kind = -1;
+    int32_t index = -1;
+    bool operator==(const ClientEntityID&) const = default;
+};
+
 class ClientEntity : public dash3d::UniqueModelSource {
 public:
     static constexpr int32_t ROUTE_SIZE = 10;
@@ -109,6 +117,18 @@ public:
     // The overlay indices in slot order.
     std::vector<int32_t> GetScriptedOverlays() const;
     void ClearScriptedOverlays() { m_scriptedOverlays.clear(); }
+
+    // ---- Tile sharing in the scene pass ----
+    // Another entity already stands on this one's tile centre this frame, so
+    // this one is not drawn; its overlays are drawn with that entity's.
+    void SetHiddenBy(const ClientEntityID& by) { m_hiddenBy = by; }
+    void SetUnhidden() { m_hiddenBy = {}; }
+    bool IsHiddenBelowOtherEntity() const { return m_hiddenBy.kind >= 0; }
+    const ClientEntityID& GetHiddenBy() const { return m_hiddenBy; }
+    // The client cycle it was last put in the scene, and the ground height
+    // it was drawn at.
+    int32_t m_lastDrawnCycle = 0;
+    int32_t m_drawHeight = 0;
 
     // ---- Sequences ----
     enum class SeqRequest { DUPLICATE, ACCEPTED, IGNORED };
@@ -225,6 +245,7 @@ private:
     std::vector<shared_ptr<configdecoder::HeadbarQueue>> m_headbars;
     std::map<int32_t, SpotAnimClient> m_spotAnims;
     std::map<int32_t, int32_t> m_scriptedOverlays;
+    ClientEntityID m_hiddenBy;
 };
 
 }  // namespace tvk::quellmark

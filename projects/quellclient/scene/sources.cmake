@@ -15,13 +15,19 @@ list(APPEND QUELLCLIENT_SOURCES
   scene/client_player.cpp
   scene/client_proj.cpp
   scene/entity_moves.cpp
+  scene/fog.cpp
   scene/map_spot_anim.cpp
   scene/npc_table.cpp
   scene/player_op.cpp
   scene/player_table.cpp
   scene/player_table_rules.cpp
   scene/receive_player_positions.cpp
+  scene/scene_draw.cpp
+  scene/scene_services.cpp
+  scene/scene_world_renderer.cpp
+  scene/skybox.cpp
   scene/spot_anim_look.cpp
+  scene/sunlight_options.cpp
   scene/world_effect_scene.cpp
   scene/world_effects.cpp)
 list(APPEND QUELLCLIENT_TESTS
@@ -40,5 +46,8 @@ list(APPEND QUELLCLIENT_TESTS
   scene/tests/player_update_test.cpp
   scene/tests/player_op_test.cpp
   scene/tests/player_world_test.cpp
+  scene/tests/scene_draw_test.cpp
+  scene/tests/scene_environment_test.cpp
+  scene/tests/scene_world_test.cpp
   scene/tests/world_effect_scene_test.cpp)
 list(APPEND QUELLCLIENT_DEPS tvk_torvik3_clientbuild tvk_torvik3_clientbuild_ground tvk_vd2lib_movement tvk_vd2lib_util)

@@ -59,6 +59,10 @@ public:
     void ShowUI(bool show) { m_uiVisible = show; }
     bool GetUIVisible() const { return m_uiVisible; }
     void ShowSkybox(bool show) { m_skyboxVisible = show; }
+    const math::Vector4T<float>& GetSkyboxColour() const { return m_skyboxColour; }
+    float GetFogParam1() const { return m_fogParam1; }
+    float GetFogParam2() const { return m_fogParam2; }
+    bool IsSkyboxVisible() const { return m_skyboxVisible; }
     void SetDepthBufferEnabled(bool enabled) { m_depthBufferEnabled = enabled; }
 
     int GetUIWidth() const { return m_uiWidth; }

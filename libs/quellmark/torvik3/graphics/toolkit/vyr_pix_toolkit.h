@@ -43,6 +43,7 @@ public:
     void SetFrameRate(int fps);
 
     VYRPixScreen& GetScreen() { return m_screen; }
+    const VYRPixScreen& GetScreen() const { return m_screen; }
     int GetViewportX() const { return m_screen.GetViewportX(); }
     void SetViewportRect(int x, int y, int width, int height);
     void SetMinSize(int width, int height) { m_screen.SetMinSize(width, height); }

@@ -1,0 +1,139 @@
+// One scene draw pass with a full crowd, 2048 listed players (the local one
+// among them) and 500 NPCs on the build area's tiles, into a 765 x 503
+// frame, against that frame's world::Render alone (the same entities in the
+// scene, the same camera). The difference is what the pass adds: the entity
+// adds with their tile claims, the viewport, the camera, sky and fog, and
+// the overlay walk.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "cachegen/classic_record_encoder.h"
+#include "quellclient/client/client.h"
+#include "quellclient/quell_client.h"
+#include "quellclient/scene/client_player.h"
+#include "quellclient/scene/npc_update.h"
+#include "quellclient/scene/receive_player_positions.h"
+#include "quellclient/scene/scene_world_renderer.h"
+#include "quellmark/torvik3/dash3d/raster/pix3d.h"
+#include "quellmark/torvik3/dash3d/world/world.h"
+#include "quellmark/torvik3/graphics/canvas/vyr_pix2d.h"
+#include "quellmark/vd2lib/configdecoder/npc_type.h"
+#include "quellmark/vd2lib/configdecoder/tests/config_archive.h"
+#include "quellmark/vd2lib/social/display_name.h"
+#include "quellmark/vd2lib/util/player_model.h"
+
+namespace {
+
+using tvk::quellmark::Client;
+using tvk::quellmark::ReceivePlayerPositions;
+using tvk::quellmark::configdecoder::NpcType;
+
+constexpr int kPlayers = 2048;
+constexpr int kNpcs = 500;
+constexpr int kWidth = 765, kHeight = 503;
+
+struct Crowd {
+    Crowd() : types({{NpcType::CONFIG_GROUP, {tvk::cachegen::EncodeNpc(Guard())}}}) {
+        tvk::quellmark::dash3d::Pix3D::InitTables();
+        tvk::quellmark::dash3d::Pix3D::InitColourTable(0.8);
+        NpcType::ResetCache();
+        NpcType::Init(types.archive, nullptr);
+        app = std::make_unique<tvk::QuellClient>();
+        Client& client = app->GetClient();
+        tvk::quellmark::NpcUpdate update;
+        for (int i = 0; i < kNpcs; ++i) {
+            tvk::quellmark::NpcUpdate::Added added;
+            added.index = i + 1;
+            added.dx = 10 + i % 80;
+            added.dz = 10 + i / 80;
+            added.jump = true;
+            added.type = NpcType::List(0);
+            update.added.push_back(added);
+        }
+        ok = client.GetNpcTable().Apply(update);
+        client.GetPlayerTable().SetLocalPlayerIndex(0);
+        for (int i = 0; i < kPlayers; ++i) {
+            tvk::quellmark::ClientPlayer& player = client.CreatePlayer(i);
+            player.m_displayName = std::make_shared<tvk::quellmark::vd2lib::social::DisplayName>("Player", 0);
+            player.m_appearance = std::make_shared<tvk::quellmark::vd2lib::PlayerModel>();
+            player.InstantMove(10 + i % 84, 20 + (i / 84) % 80);
+            ReceivePlayerPositions::m_lastID[size_t(i)] = i;
+        }
+        ReceivePlayerPositions::m_lastNum = kPlayers;
+        client.GetPlayerTable().SetLocalPlayer(0);
+        canvas = std::make_unique<tvk::quellmark::graphics::VYRPix2D>(pixels, kWidth, kHeight);
+        client.SetFrameTarget(canvas.get());
+    }
+    ~Crowd() {
+        ReceivePlayerPositions::m_lastNum = 0;
+        app->GetClient().SetFrameTarget(nullptr);
+        app.reset();
+        NpcType::ResetCache();
+        NpcType::Init(nullptr, nullptr);
+    }
+    static tvk::cachegen::NpcRecord Guard() {
+        tvk::cachegen::NpcRecord guard;
+        guard.name = "Guard";
+        guard.level = 21;
+        return guard;
+    }
+    tvk::quellmark::configdecoder::test::ConfigArchive types;
+    std::unique_ptr<tvk::QuellClient> app;
+    tvk::SharedArray<uint32_t> pixels {uint64_t(kWidth) * kHeight};
+    std::unique_ptr<tvk::quellmark::graphics::VYRPix2D> canvas;
+    bool ok = false;
+};
+
+void BM_GameDrawMainCrowd(benchmark::State& state) {
+    Crowd crowd;
+    if (!crowd.ok) {
+        state.SkipWithError("the NPCs were not placed");
+        return;
+    }
+    Client& client = crowd.app->GetClient();
+    for (auto _ : state) client.GameDrawMain(0, 0, kWidth, kHeight, 0);
+    state.counters["drawn"] = double(client.GetBuildArea().GetScene().GetLastEntityDrawOrder().size());
+}
+BENCHMARK(BM_GameDrawMainCrowd)->Unit(benchmark::kMicrosecond);
+
+// A scene object with no model, as the players are until they have one.
+class Placeholder final : public tvk::quellmark::dash3d::ModelSource {
+public:
+    tvk::shared_ptr<tvk::quellmark::dash3d::ModelLit> GetTempModel(int) override { return {}; }
+    bool IsLit() const override { return false; }
+    bool IsUnlit() const override { return false; }
+    bool IsClientLocAnim() const override { return false; }
+};
+
+// Baseline: the frame's world::Render alone, over the same scene.
+void BM_GameDrawMainCrowdWorldRender(benchmark::State& state) {
+    Crowd crowd;
+    if (!crowd.ok) {
+        state.SkipWithError("the NPCs were not placed");
+        return;
+    }
+    Client& client = crowd.app->GetClient();
+    client.GameDrawMain(0, 0, kWidth, kHeight, 0);  // the viewport, the camera and the visibility tables
+    tvk::quellmark::dash3d::world& scene = client.GetBuildArea().GetScene();
+    tvk::quellmark::dash3d::SceneWorldRenderer renderer;
+    tvk::SharedArray<unsigned int> pixels;
+    pixels.ref_assign(crowd.pixels);
+    renderer.SetDestination(pixels, kWidth, kHeight);
+    renderer.GetPix3D()->SetClipping(0, 0, kWidth, kHeight);
+    renderer.GetPix3D()->SetRenderClipping();
+    renderer.GetPix3D()->SetZoom(std::max(client.GetSceneDraw().GetViewportScaledZoom(), 1));
+    const tvk::quellmark::CameraPlace c = client.GetCameraState().GetCamera();
+    for (auto _ : state) {
+        // The players' places in the scene, without the pass's rules.
+        for (int i = 0; i < kPlayers; ++i)
+            if (const tvk::quellmark::ClientPlayer* p = client.GetPlayerTable().GetPlayer(i))
+                scene.AddDynamic(0, p->m_x, p->m_z, 0, 60, tvk::make_shared<Placeholder>(), p->m_yaw, 0, false);
+        scene.PrepRender(c.x, c.y, c.z, c.pitch, c.yaw, 3);
+        scene.Render(renderer, c.x, c.y, c.z, c.pitch, c.yaw, 3, 0);
+        scene.RemoveSprites();
+    }
+}
+BENCHMARK(BM_GameDrawMainCrowdWorldRender)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

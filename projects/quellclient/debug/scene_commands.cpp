@@ -1,0 +1,35 @@
+#include "quellclient/debug/scene_commands.h"
+
+#include <string>
+
+#include "console/console.h"
+#include "quellclient/client/client.h"
+#include "quellmark/torvik3/dash3d/world/world.h"
+#include "quellmark/torvik3/graphics/toolkit/vyr_pix_toolkit.h"
+
+namespace tvk::quellmark {
+
+void RegisterSceneCommands(console::Console& console, Client& client) {
+    SceneDraw& scene = client.GetSceneDraw();
+    console.AddCommand("toggleskybox", [&scene]() { scene.ToggleSkybox(); }, -1);
+    console.AddCommand("setskyboxcolour", [&scene](int32_t r, int32_t g, int32_t b) { scene.SetSkyboxColour(r, g, b); },
+                       -1)
+        .SetArgNames({"red", "green", "blue"});
+    console.AddCommand("defaultskybox", [&scene]() { scene.DefaultSkybox(); }, -1);
+    console.AddCommand("togglefog", [&scene]() { scene.ToggleFog(); }, -1);
+    console.AddCommand("setfogintensity", [&scene](int32_t i) { scene.SetFogIntensity(float(i) * 0.00001f); }, -1)
+        .SetArgNames({"hundred-thousandths"});
+    console.AddCommand("setfogdistance", [&scene](int32_t d) { scene.SetFogDistance(float(d)); }, -1)
+        .SetArgNames({"tiles"});
+    console.AddCommand("defaultfogsettings", [&scene]() { scene.DefaultFogSettings(); }, -1);
+    console.AddCommand("renderself", [&scene]() { scene.SetRenderSelf(!scene.GetRenderSelf()); }, -1);
+    console.AddCommand("toggleui", [&client]() {
+        if (graphics::VYRPixToolkit* toolkit = client.GetPixToolkit()) toolkit->ShowUI(!toolkit->GetUIVisible());
+    }, -1);
+    console.AddCommand("harderror", [&client]() { client.HardError(); }, -1);
+    console.AddCommand("printdrawdistance", [&client]() {
+        client.AddChat(99, "Current Draw Distance is " + std::to_string(dash3d::world::GetDrawDistance()));
+    }, -1);
+}
+
+}  // namespace tvk::quellmark

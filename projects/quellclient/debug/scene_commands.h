@@ -1,0 +1,15 @@
+#pragma once
+// The developer console's commands for the scene: the sky box and fog
+// controls, drawing the local player, the interface, the hard-error stop and
+// the printed draw distance. The client must outlive the console.
+namespace tvk::console {
+class Console;
+}
+
+namespace tvk::quellmark {
+
+class Client;
+
+void RegisterSceneCommands(console::Console& console, Client& client);
+
+}  // namespace tvk::quellmark

@@ -1,0 +1,607 @@
+#include "quellclient/scene/scene_draw.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+#include "logger/logger.h"
+#include "quellclient/client/client.h"
+#include "quellclient/options/game_options.h"
+#include "quellclient/scene/client_npc.h"
+#include "quellclient/scene/client_player.h"
+#include "quellclient/scene/dynamic_object_sink.h"
+#include "quellclient/scene/npc_table.h"
+#include "quellclient/scene/player_table.h"
+#include "quellclient/scene/receive_player_positions.h"
+#include "quellclient/scene/scene_world_renderer.h"
+#include "quellclient/script/script_runner.h"
+#include "quellmark/torvik3/clientbuild/ground/client_build_ground.h"
+#include "quellmark/torvik3/dash3d/picking/mouse_picking_helper.h"
+#include "quellmark/torvik3/dash3d/raster/pix3d.h"
+#include "quellmark/torvik3/dash3d/world/world.h"
+#include "quellmark/torvik3/graphics/canvas/pix2d.h"
+#include "quellmark/torvik3/graphics/toolkit/vyr_pix_toolkit.h"
+#include "quellmark/vd2lib/configdecoder/npc_type.h"
+#include "quellmark/vd2lib/constants/client_trigger_type.h"
+
+namespace tvk::quellmark {
+
+namespace {
+
+constexpr int32_t AREA = 104;
+constexpr uint32_t BLACK = 0xff000000;
+constexpr int32_t VIEW_HEIGHT = 334;
+constexpr int32_t NEAR_DEPTH = 50;
+
+size_t TileIndex(int32_t x, int32_t z) { return size_t(x) * AREA + size_t(z); }
+
+// The scene's moving objects of one frame: each source is wrapped in a small
+// forwarding object, so the scene holds its own reference while the entity
+// stays owned by its table. The world drops them all by the frame's end.
+class FrameModel final : public dash3d::ModelSource {
+public:
+    explicit FrameModel(dash3d::ModelSource& source) : m_source(source) {
+        m_height = source.m_height;
+        m_modelId = source.m_modelId;
+    }
+    shared_ptr<dash3d::ModelLit> GetTempModel(int cycle) override { return m_source.GetTempModel(cycle); }
+    bool IsLit() const override { return m_source.IsLit(); }
+    bool IsUnlit() const override { return m_source.IsUnlit(); }
+    bool IsClientLocAnim() const override { return m_source.IsClientLocAnim(); }
+    bool GetUniqueID(uint64_t& id) const override { return m_source.GetUniqueID(id); }
+
+private:
+    dash3d::ModelSource& m_source;
+};
+
+class WorldSink final : public DynamicObjectSink {
+public:
+    explicit WorldSink(dash3d::world& scene) : m_scene(scene) {}
+    void AddDynamic(int32_t level, int32_t x, int32_t z, int32_t y, int32_t size, dash3d::ModelSource& source,
+                    int32_t orientation, int64_t key, bool flag) override {
+        m_scene.AddDynamic(level, x, z, y, size, make_shared<FrameModel>(source), orientation, key, flag);
+    }
+
+private:
+    dash3d::world& m_scene;
+};
+
+int32_t Clamp(int32_t v, int32_t lo, int32_t hi) { return std::max(lo, std::min(v, hi)); }
+
+int32_t RoundAway(float v) { return int32_t(v < 0 ? std::ceil(v - 0.5f) : std::floor(v + 0.5f)); }
+
+}  // namespace
+
+SceneDraw::SceneDraw(Client& client)
+    : m_client(client),
+      m_tileStamp(size_t(AREA) * AREA, -1),
+      m_tileOwner(size_t(AREA) * AREA) {}
+
+SceneDraw::~SceneDraw() = default;
+
+dash3d::SceneWorldRenderer& SceneDraw::Renderer() {
+    if (!m_renderer) m_renderer = std::make_unique<dash3d::SceneWorldRenderer>();
+    return *m_renderer;
+}
+
+float SceneDraw::ClampedUiZoom() const {
+    const graphics::VYRPixToolkit* toolkit = m_client.GetPixToolkit();
+    const float zoom = toolkit ? toolkit->GetScreen().GetClampedZoomValue() : 1.0f;
+    return zoom > 0.0f ? zoom : 1.0f;
+}
+
+uint64_t SceneDraw::NowMs() const {
+    return uint64_t(std::chrono::duration_cast<std::chrono::milliseconds>(
+                        std::chrono::steady_clock::now().time_since_epoch())
+                        .count());
+}
+
+// ---- Viewport ----
+
+SceneDraw::Viewport SceneDraw::CalcWindowSize(const ZoomRules& rules, int32_t x, int32_t y, int32_t w, int32_t h) {
+    w = std::max(w, 1);
+    h = std::max(h, 1);
+    Viewport v;
+    int64_t zoom = h <= 333  ? rules.small
+                   : h >= 434 ? rules.large
+                              : rules.small + (rules.large - rules.small) * (h - 334) / 100;
+    const int64_t r = int64_t(h) * 512 * zoom / (int64_t(w) * 334);
+    if (r < rules.ratioMin) {
+        zoom = int64_t(w) * 334 * rules.ratioMin / (int64_t(h) * 512);
+        if (zoom > rules.max) {
+            zoom = rules.max;
+            const int32_t bar = int32_t((w - int64_t(h) * 512 * rules.max / (int64_t(rules.ratioMin) * 334)) / 2);
+            v.barLeftRight = bar;
+            x += bar;
+            w -= 2 * bar;
+        }
+    } else if (r > rules.ratioMax) {
+        zoom = int64_t(w) * 334 * rules.ratioMax / (int64_t(h) * 512);
+        if (zoom < rules.min) {
+            zoom = rules.min;
+            const int32_t bar = int32_t((h - int64_t(w) * 334 * rules.ratioMax / (int64_t(rules.min) * 512)) / 2);
+            v.barTopBottom = bar;
+            y += bar;
+            h -= 2 * bar;
+        }
+    }
+    v.zoom = int32_t(zoom);
+    v.x = x;
+    v.y = y;
+    v.width = w;
+    v.height = h;
+    return v;
+}
+
+void SceneDraw::GdmCalcWindowSize(int32_t x, int32_t y, int32_t width, int32_t height, bool drawBars) {
+    m_viewport = CalcWindowSize(m_zoomRules, x, y, width, height);
+    graphics::Pix2D* target = m_client.GetFrameTarget();
+    if (!drawBars || target == nullptr) return;
+    const Viewport& v = m_viewport;
+    if (v.barLeftRight > 0) {
+        target->ResetClipping();
+        target->FillRect(x, y, v.barLeftRight, std::max(height, 1), BLACK);
+        target->FillRect(v.x + v.width, y, v.barLeftRight, std::max(height, 1), BLACK);
+    }
+    if (v.barTopBottom > 0) {
+        target->ResetClipping();
+        target->FillRect(x, y, std::max(width, 1), v.barTopBottom, BLACK);
+        target->FillRect(x, v.y + v.height, std::max(width, 1), v.barTopBottom, BLACK);
+    }
+}
+
+// ---- Entities ----
+
+bool SceneDraw::ClaimTile(ClientEntity& entity, const ClientEntityID& id) {
+    const int32_t tx = entity.m_x >> 7, tz = entity.m_z >> 7;
+    const size_t i = TileIndex(tx, tz);
+    if (m_tileStamp[i] == m_drawFrame) {
+        entity.SetHiddenBy(m_tileOwner[i]);
+        return false;
+    }
+    m_tileStamp[i] = m_drawFrame;
+    m_tileOwner[i] = id;
+    return true;
+}
+
+void SceneDraw::AddEntity(ClientEntity& entity, int32_t height, int32_t radius, long long typeCode) {
+    dash3d::world& scene = m_client.GetBuildArea().GetScene();
+    scene.AddDynamic(m_client.GetCurrentLevel(), entity.m_x, entity.m_z, height, radius,
+                     make_shared<FrameModel>(entity), entity.m_yaw, typeCode, entity.m_animFlag);
+}
+
+void SceneDraw::GdmAddPlayerToWorld(ClientPlayer& player, bool other) {
+    if (!player.Ready() || player.m_hidden) return;
+    const int32_t listed = ReceivePlayerPositions::m_lastNum;
+    // Crowds draw idle other players without animation; the client has no
+    // many-players option, so only the larger crowd counts.
+    const bool lowDetail = other && listed > CROWD && player.m_moveAnim == player.m_readyAnim;
+    if (!IsInsideScene(player.m_x, player.m_z)) return;
+    const int32_t level = m_client.GetCurrentLevel();
+    const long long code = dash3d::MousePickingHelper::GetPackedTypeCode(player.m_x >> 7, player.m_z >> 7, level, 0,
+                                                                         false, player.m_index);
+    if ((player.m_x & 127) == 64 && (player.m_z & 127) == 64 && !ClaimTile(player, {0, player.m_index})) return;
+    player.m_drawHeight = m_client.GetAvH(player.m_x, player.m_z, level);
+    player.m_lastDrawnCycle = m_client.GetGameSession().GetLoopCycle();
+    player.SetUnhidden();
+    const bool animFlag = player.m_animFlag;
+    if (lowDetail) player.m_animFlag = false;
+    AddEntity(player, player.m_drawHeight, PLAYER_RADIUS, code);
+    player.m_animFlag = animFlag;
+}
+
+void SceneDraw::GdmAddSelfPlayerToWorld() {
+    if (!m_renderSelf) return;
+    if (ClientPlayer* self = m_client.GetPlayerTable().GetLocalPlayer()) GdmAddPlayerToWorld(*self, false);
+}
+
+void SceneDraw::GdmAddPriorityPlayerToWorld() {
+    if (m_priorityPlayer < 0) return;
+    if (ClientPlayer* player = m_client.GetPlayerTable().GetPlayer(m_priorityPlayer)) GdmAddPlayerToWorld(*player, true);
+}
+
+void SceneDraw::GdmAddOtherPlayersToWorld() {
+    const PlayerTable& players = m_client.GetPlayerTable();
+    const int32_t local = players.GetLocalPlayerIndex();
+    for (int32_t k = 0; k < ReceivePlayerPositions::m_lastNum; ++k) {
+        const int32_t index = ReceivePlayerPositions::m_lastID[size_t(k)];
+        if (index == local || index == m_priorityPlayer) continue;
+        if (ClientPlayer* player = players.GetPlayer(index)) GdmAddPlayerToWorld(*player, true);
+    }
+}
+
+void SceneDraw::GdmAddNPCs(bool drawFirst) {
+    const NpcTable& npcs = m_client.GetNpcTable();
+    const int32_t level = m_client.GetCurrentLevel();
+    for (int32_t k = 0; k < npcs.GetCount(); ++k) {
+        const int32_t slot = npcs.GetLastNpcId(k);
+        const shared_ptr<ClientNpc> npc = npcs.GetNpc(slot);
+        if (!npc || !npc->Ready() || npc->m_type->m_drawPriority != drawFirst || !npc->m_type->IsMultiNpcVisible())
+            continue;
+        if (!IsInsideScene(npc->m_x, npc->m_z)) continue;
+        if (npc->m_size == 1 && (npc->m_x & 127) == 64 && (npc->m_z & 127) == 64 && !ClaimTile(*npc, {1, slot}))
+            continue;
+        npc->SetUnhidden();
+        const long long code = dash3d::MousePickingHelper::GetPackedTypeCode(npc->m_x >> 7, npc->m_z >> 7, level, 1,
+                                                                             !npc->m_type->m_active, slot);
+        npc->m_lastDrawnCycle = m_client.GetGameSession().GetLoopCycle();
+        const int32_t offset = npc->m_size * 64 - 64;
+        npc->m_drawHeight = m_client.GetAvH(npc->m_x + offset, npc->m_z + offset, level);
+        AddEntity(*npc, npc->m_drawHeight, npc->m_size * 64 - 4, code);
+    }
+}
+
+// ---- Camera ----
+
+int32_t SceneDraw::GdmRoofCheck() const {
+    const int32_t level = m_client.GetCurrentLevel();
+    if (m_client.GetGameOptions().GetRemoveRoof()) return level;
+    const CameraState& cs = m_client.GetCameraState();
+    const CameraPlace& cam = cs.GetCamera();
+    const ClientPlayer* self = m_client.GetPlayerTable().GetLocalPlayer();
+    auto roof = [&](int32_t x, int32_t z) {
+        return (ClientBuildGround::GetTileSettings(level, x, z) & ClientBuildGround::MAPL_ROOF) != 0;
+    };
+    int32_t result = 3;
+    if (cam.pitch <= 309) {
+        int32_t tx = cs.GetFollowFocusX(), tz = cs.GetFollowFocusZ();
+        if (cs.GetFollowCameraMode() != shared::FOLLOW_CAMERA_FREE && self != nullptr) tx = self->m_x, tz = self->m_z;
+        if (!IsInsideScene(cam.x, cam.z) || !IsInsideScene(tx, tz)) return level;
+        int32_t cx = cam.x >> 7, cz = cam.z >> 7;
+        tx >>= 7, tz >>= 7;
+        result = roof(cx, cz) ? level : 3;
+        const int32_t dx = std::abs(tx - cx), dz = std::abs(tz - cz);
+        const int32_t sx = tx > cx ? 1 : -1, sz = tz > cz ? 1 : -1;
+        if (dx > dz) {
+            int32_t frac = dz * 65536 / std::max(dx, 1), acc = 32768;
+            while (cx != tx) {
+                cx += sx;
+                acc += frac;
+                if (acc >= 65536) acc -= 65536, cz += sz;
+                if (roof(cx, cz)) result = level;
+            }
+        } else if (dz > 0) {
+            int32_t frac = dx * 65536 / dz, acc = 32768;
+            while (cz != tz) {
+                cz += sz;
+                acc += frac;
+                if (acc >= 65536) acc -= 65536, cx += sx;
+                if (roof(cx, cz)) result = level;
+            }
+        }
+    }
+    if (self == nullptr || !IsInsideScene(self->m_x, self->m_z) || roof(self->m_x >> 7, self->m_z >> 7)) return level;
+    return result;
+}
+
+int32_t SceneDraw::GdmRoofCheck2() const {
+    const int32_t level = m_client.GetCurrentLevel();
+    if (m_client.GetGameOptions().GetRemoveRoof()) return level;
+    const CameraPlace& cam = m_client.GetCameraState().GetCamera();
+    if (!IsInsideScene(cam.x, cam.z)) return level;
+    if (m_client.GetAvH(cam.x, cam.z, level) - cam.y >= 800) return 3;
+    if ((ClientBuildGround::GetTileSettings(level, cam.x >> 7, cam.z >> 7) & ClientBuildGround::MAPL_ROOF) == 0)
+        return 3;
+    return level;
+}
+
+CameraPlace SceneDraw::ApplyShake(const CameraPlace& camera, const CameraState& state, std::mt19937& rng) {
+    CameraPlace out = camera;
+    std::array<int32_t*, 5> axes {&out.x, &out.y, &out.z, &out.yaw, &out.pitch};
+    for (int32_t i = 0; i < CameraState::SHAKE_AXES; ++i) {
+        const CameraShake& s = state.GetCameraShake(i);
+        if (!s.active) continue;
+        std::uniform_real_distribution<float> uniform(0.0f, float(2 * s.random + 1));
+        const double wave = std::sin(double(s.cycle) * 0.01 * s.rate) * s.amplitude;
+        const int32_t delta = int32_t(wave + (uniform(rng) - float(s.random)));
+        *axes[size_t(i)] += delta;
+    }
+    out.yaw &= 2047;
+    out.pitch = dash3d::world::ClampPitchAngle(out.pitch);
+    return out;
+}
+
+// ---- The frame ----
+
+void SceneDraw::GameDrawMain(int32_t x, int32_t y, int32_t width, int32_t height, int32_t flags) {
+    const auto start = std::chrono::steady_clock::now();
+    const int64_t startNs =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(start.time_since_epoch()).count();
+    ++m_drawFrame;
+    CameraState& cs = m_client.GetCameraState();
+
+    // The destination flag goes once the player stands on it.
+    const WorldEffects& effects = m_client.GetWorldEffects();
+    if (const ClientPlayer* self = m_client.GetPlayerTable().GetLocalPlayer()) {
+        if (effects.GetDestinationFlagX() != 0 && (self->m_x >> 7) == effects.GetDestinationFlagX() &&
+            (self->m_z >> 7) == effects.GetDestinationFlagZ())
+            m_client.SetPlayerDestination(0, 0);
+    }
+
+    dash3d::world& scene = m_client.GetBuildArea().GetScene();
+    GdmAddSelfPlayerToWorld();
+    GdmAddPriorityPlayerToWorld();
+    GdmAddNPCs(true);
+    GdmAddOtherPlayersToWorld();
+    GdmAddNPCs(false);
+    {
+        WorldSink sink(scene);
+        m_client.GetWorldEffects().GdmAddProjectiles(m_client.GetCurrentLevel(), sink);
+        m_client.GetWorldEffects().GdmAddMapAnim(m_client.GetCurrentLevel(), sink);
+    }
+
+    GdmCalcWindowSize(x, y, width, height, true);
+    graphics::Pix2D* target = m_client.GetFrameTarget();
+    const float uiZoom = ClampedUiZoom();
+    const int32_t canvasW = target ? target->GetWidth() : 0, canvasH = target ? target->GetHeight() : 0;
+    const int32_t left = std::max(0, RoundAway(float(m_viewport.x) * uiZoom));
+    const int32_t top = std::max(0, RoundAway(float(m_viewport.y) * uiZoom));
+    const int32_t right = std::min(canvasW, RoundAway(float(m_viewport.x + m_viewport.width) * uiZoom));
+    const int32_t bottom = std::min(canvasH, RoundAway(float(m_viewport.y + m_viewport.height) * uiZoom));
+    const int32_t sw = std::max(0, right - left), sh = std::max(0, bottom - top);
+    m_viewportScaledZoom = sh * m_viewport.zoom / VIEW_HEIGHT;
+    if (sw != m_lastScaledWidth || sh != m_lastScaledHeight) {
+        cs.RecalcCameraFrustumTileVisibility(sw, sh);
+        m_lastScaledWidth = sw;
+        m_lastScaledHeight = sh;
+    }
+
+    // The camera follows the focus; the cinematic camera only keeps its
+    // return record up to date.
+    int32_t pitch = std::max(cs.GetTweenedPlayerCameraAngleX(m_client.GetTickFraction()), cs.GetPitchFloor() / 256);
+    if (cs.GetCameraShake(4).active) pitch = std::max(pitch, cs.GetCameraShake(4).amplitude + 128);
+    const int32_t yaw = cs.GetTweenedPlayerCameraAngleY(m_client.GetTickFraction()) & 2047;
+    m_client.CamFollow(cs.GetFollowFocusX(), cs.GetFollowFocusY(), cs.GetFollowFocusZ(), pitch, yaw,
+                       CameraState::GetFollowCameraDistance(pitch), m_viewport.height);
+    const int32_t topLevel = cs.IsCinemaCamera() ? GdmRoofCheck2() : GdmRoofCheck();
+    const CameraPlace saved = cs.GetCamera();
+    m_frameCamera = ApplyShake(saved, cs, m_shakeRandom);
+    cs.SetCamera(m_frameCamera);
+
+    // Picking: the pointer relative to the viewport.
+    if (m_client.Frozen()) {
+        dash3d::MousePickingHelper::SetMouseCoords(-1, -1, false);
+    } else {
+        const auto pos = m_client.GetInputHandler().GetHoverPosition();
+        const int32_t mx = int32_t(float(pos.x) * uiZoom), my = int32_t(float(pos.y) * uiZoom);
+        const bool inside = !m_client.GetMinimenu().IsOpen() && pos.x >= 0 && mx >= left && mx < right && my >= top &&
+                            my < bottom;
+        dash3d::MousePickingHelper::SetMouseCoords(mx - left, my - top, inside);
+    }
+
+    const int32_t cycle = m_client.GetGameSession().GetLoopCycle();
+    if (target != nullptr && sw > 0 && sh > 0) {
+        dash3d::SceneWorldRenderer& renderer = Renderer();
+        SharedArray<unsigned int> pixels;
+        pixels.ref_assign(target->GetPixels());
+        renderer.SetDestination(pixels, canvasW, canvasH);
+        dash3d::SoftwarePix3D& pix3D = *renderer.GetPix3D();
+        pix3D.SetClipping(left, top, right, bottom);
+        pix3D.SetRenderClipping();
+        pix3D.SetZoom(std::max(m_viewportScaledZoom, 1));
+        const CameraPlace& c = m_frameCamera;
+        scene.PrepRender(c.x, c.y, c.z, c.pitch, c.yaw, topLevel);
+        scene.Render(renderer, c.x, c.y, c.z, c.pitch, c.yaw, topLevel, cycle);
+        scene.RenderAlwaysOnTopHighlights(cycle);
+    }
+    if (const ClientPlayer* self = m_client.GetPlayerTable().GetLocalPlayer()) {
+        const int32_t level = m_client.GetCurrentLevel();
+        GdmDrawSkybox(level, self->m_x >> 7, self->m_z >> 7, startNs);
+        GdmDrawFog(level, self->m_x >> 7, self->m_z >> 7, startNs);
+    }
+    scene.RemoveSprites();
+
+    GdmEntityOverlays(m_viewport.x, m_viewport.y, m_viewport.width, m_viewport.height, flags);
+    GdmCoordArrow(m_viewport.x, m_viewport.y);
+    cs.SetCamera(saved);
+}
+
+// ---- Sky and fog ----
+
+void SceneDraw::GdmDrawSkybox(int32_t level, int32_t x, int32_t z, int64_t timeNs) {
+    if (!m_skybox.IsShown()) return;
+    if (m_client.GetBuildArea().HasNoEnvironmentData()) {
+        if (!m_skyboxOverride) m_skybox.SetSkyboxColour(0, 0, 0, timeNs);
+    } else if (!m_skyboxOverride && ClientBuildGround::m_skyboxColour.size() == ClientBuildGround::TILE_ENTRIES) {
+        const std::array<float, 4> c = ClientBuildGround::Read3DArray(ClientBuildGround::m_skyboxColour, level, x, z);
+        const int32_t r = int32_t(c[0]), g = int32_t(c[1]), b = int32_t(c[2]);
+        if (m_skybox.IsNewColour(r, g, b)) m_skybox.SetSkyboxColour(r, g, b, timeNs);
+    }
+    m_skybox.RenderSkybox(timeNs);
+}
+
+void SceneDraw::GdmDrawFog(int32_t level, int32_t x, int32_t z, int64_t timeNs) {
+    const uint64_t nowMs = uint64_t(std::max<int64_t>(timeNs, 0) / 1000000);
+    if (!m_fogDistanceOverride) {
+        int32_t distance = int32_t(Fog::DEFAULT_DISTANCE);
+        if (!m_client.GetBuildArea().HasNoEnvironmentData() &&
+            ClientBuildGround::m_fogStartDistance.size() == ClientBuildGround::TILE_ENTRIES)
+            distance = ClientBuildGround::Read3DArray(ClientBuildGround::m_fogStartDistance, level, x, z);
+        if (float(distance) != m_fog.GetDistanceTarget()) m_fog.SetFogDistance(distance, nowMs);
+    }
+    if (!m_fogIntensityOverride) m_fog.UpdateFogViaDrawDistance(dash3d::world::GetDrawDistance(), nowMs);
+    // The classic path draws no fog: the toolkit's parameters are cleared.
+    if (graphics::VYRPixToolkit* toolkit = m_client.GetPixToolkit()) toolkit->SetFogParams(0.0f, 0.0f);
+}
+
+void SceneDraw::ToggleSkybox() {
+    m_client.AddChat(99, m_skyboxDrawn ? "Turning off Skybox" : "Turning on Skybox");
+    m_skyboxDrawn = !m_skyboxDrawn;
+    m_skybox.DrawSkybox(m_skyboxDrawn);
+}
+
+void SceneDraw::SetSkyboxColour(int32_t r, int32_t g, int32_t b) {
+    m_skyboxOverride = true;
+    m_skybox.SetSkyboxColour(r, g, b, int64_t(NowMs()) * 1000000);
+}
+
+void SceneDraw::DefaultSkybox() {
+    m_skyboxOverride = false;
+    m_client.AddChat(99, "Resetting Skybox Colour");
+}
+
+void SceneDraw::ToggleFog() {
+    m_fog.SetEnabled(!m_fog.IsEnabled(), NowMs());
+    m_client.AddChat(99, m_fog.IsEnabled() ? "Turning on Fog Effect" : "Turning off Fog Effect");
+}
+
+void SceneDraw::SetFogIntensity(float intensity) {
+    m_fogIntensityOverride = true;
+    m_fog.SetFogIntensity(intensity, NowMs());
+}
+
+void SceneDraw::SetFogDistance(float distance) {
+    m_fogDistanceOverride = true;
+    m_fog.SetFogDistance(distance, NowMs());
+}
+
+void SceneDraw::DefaultFogSettings() {
+    m_fogDistanceOverride = false;
+    m_fogIntensityOverride = false;
+    m_client.AddChat(99, "Resetting Fog Settings");
+}
+
+// ---- Overlays ----
+
+bool SceneDraw::GetOverlayPos(int32_t level, int32_t fx, int32_t fz, int32_t height, int32_t& sx, int32_t& sy) const {
+    sx = sy = -1;
+    if (fx < 128 || fx > 13056 || fz < 128 || fz > 13056) return false;
+    const CameraPlace& c = m_frameCamera;
+    const auto& sine = dash3d::Pix3D::GetSinTable();
+    const auto& cosine = dash3d::Pix3D::GetCosTable();
+    const int32_t dx = fx - c.x, dz = fz - c.z;
+    const int32_t dy = m_client.GetAvH(fx, fz, level) - (height + c.y);
+    const int32_t sP = sine[size_t(c.pitch & 2047)], cP = cosine[size_t(c.pitch & 2047)];
+    const int32_t sY = sine[size_t(c.yaw & 2047)], cY = cosine[size_t(c.yaw & 2047)];
+    const int32_t t = int32_t((int64_t(cY) * dz - int64_t(sY) * dx) >> 16);
+    int64_t depth = int64_t(cP) * t + int64_t(sP) * dy;
+    if (depth < (int64_t(NEAR_DEPTH) << 16)) return false;
+    depth >>= 16;
+    const int32_t vx = int32_t((int64_t(sY) * dz + int64_t(cY) * dx) >> 16);
+    const int32_t vy = int32_t((int64_t(cP) * dy - int64_t(sP) * t) >> 16);
+    const float uiZoom = ClampedUiZoom();
+    const double k = 1.0 / (double(uiZoom) * double(depth));
+    sx = m_viewport.width / 2 + int32_t(double(vx) * m_viewportScaledZoom * k);
+    sy = m_viewport.height / 2 + int32_t(double(vy) * m_viewportScaledZoom * k);
+    return true;
+}
+
+OverlayPos SceneDraw::GetAllOverlayPositions(const ClientEntity& entity, int32_t height) const {
+    OverlayPos p;
+    const int32_t level = m_client.GetCurrentLevel();
+    const bool top = GetOverlayPos(level, entity.m_x, entity.m_z, height, p.x0, p.y0);
+    GetOverlayPos(level, entity.m_x, entity.m_z, height / 2, p.x1, p.y1);
+    GetOverlayPos(level, entity.m_x, entity.m_z, -15, p.x2, p.y2);
+    p.valid = top;
+    return p;
+}
+
+void SceneDraw::GdmEntityOverlays(int32_t x, int32_t y, int32_t width, int32_t height, int32_t) {
+    m_overheadChat.Clear();
+    m_overlayOrder.clear();
+    const PlayerTable& players = m_client.GetPlayerTable();
+    const NpcTable& npcs = m_client.GetNpcTable();
+    const int32_t local = players.GetLocalPlayerIndex();
+    const int32_t cycle = m_client.GetGameSession().GetLoopCycle();
+
+    // Entities hidden below another, by the one that hides them.
+    std::vector<std::pair<ClientEntityID, ClientEntityID>> hidden;
+    for (int32_t k = 0; k < ReceivePlayerPositions::m_lastNum; ++k) {
+        const int32_t index = ReceivePlayerPositions::m_lastID[size_t(k)];
+        if (const ClientPlayer* p = players.GetPlayer(index); p && p->IsHiddenBelowOtherEntity())
+            hidden.push_back({p->GetHiddenBy(), {0, index}});
+    }
+    for (int32_t k = 0; k < npcs.GetCount(); ++k) {
+        const int32_t slot = npcs.GetLastNpcId(k);
+        if (const shared_ptr<ClientNpc> n = npcs.GetNpc(slot); n && n->IsHiddenBelowOtherEntity())
+            hidden.push_back({n->GetHiddenBy(), {1, slot}});
+    }
+
+    auto entityOf = [&](const ClientEntityID& id) -> ClientEntity* {
+        if (id.kind == 0) return players.GetPlayer(id.index);
+        if (id.kind == 1) return npcs.GetNpc(id.index).get();
+        return nullptr;
+    };
+    // One entity's overlays: for now its overhead chat line.
+    auto drawOne = [&](const ClientEntityID& id) {
+        ClientEntity* e = entityOf(id);
+        if (e == nullptr) return;
+        m_overlayOrder.push_back(id);
+        if (e->m_chatText.empty() || e->m_chatTimer <= 0) return;
+        const ClientPlayer* player = id.kind == 0 ? static_cast<ClientPlayer*>(e) : nullptr;
+        OverheadChatEntry line;
+        const OverlayPos pos = GetAllOverlayPositions(*e, e->m_height > 0 ? e->m_height : 200);
+        if (!pos.valid) return;
+        line.x = pos.x0;
+        line.y = pos.y0;
+        line.text = e->m_chatText;
+        line.time = e->m_chatTimer;
+        line.colour = player ? player->m_chatColour : 0;
+        line.effect = player ? player->m_chatEffect : 0;
+        line.halfWidth = int32_t(e->m_chatText.size()) * 3 + 2;
+        line.height = 12;
+        m_overheadChat.Add(std::move(line));
+    };
+    auto drawWithHidden = [&](const ClientEntityID& id) {
+        for (const auto& [by, who] : hidden)
+            if (by == id) drawOne(who);
+        drawOne(id);
+    };
+
+    const dash3d::world& scene = m_client.GetBuildArea().GetScene();
+    for (const long long code : scene.GetLastEntityDrawOrder()) {
+        const int32_t type = int32_t((code >> 16) & 7);
+        const int32_t index = int32_t((uint64_t(code) >> 20) & 0xffffffffu);
+        if (type != 0 && type != 1) continue;
+        const ClientEntity* e = entityOf({type, index});
+        if (e == nullptr || e->IsHiddenBelowOtherEntity()) continue;
+        if (type == 0 && (index == local || index == m_priorityPlayer)) {
+            // Kept for last, with what they hide.
+            continue;
+        }
+        drawWithHidden({type, index});
+    }
+    if (local >= 0 && players.GetPlayer(local) != nullptr) drawWithHidden({0, local});
+    if (m_priorityPlayer >= 0 && m_priorityPlayer != local && players.GetPlayer(m_priorityPlayer) != nullptr)
+        drawWithHidden({0, m_priorityPlayer});
+
+    graphics::Pix2D* target = m_client.GetFrameTarget();
+    const shared_ptr<jstring::PixfontGeneric>& font = m_client.GetLoadedAssets().GetFontB12();
+    if (target != nullptr && font) m_overheadChat.Draw(*target, *font, x, y, width, height, cycle, m_chatEffectsOff);
+}
+
+void SceneDraw::GdmCoordArrow(int32_t x, int32_t y) {
+    const messages::HintArrow& hint = m_client.GetWorldEffects().GetHintArrow();
+    if (hint.kind != 2 || !HintArrowBlinkOn(m_client.GetGameSession().GetLoopCycle())) return;
+    const BuildArea& area = m_client.GetBuildArea();
+    int32_t sx = 0, sy = 0;
+    if (!GetOverlayPos(m_client.GetCurrentLevel(), (hint.x - area.GetOriginX()) * 128 + hint.offsetX,
+                       (hint.z - area.GetOriginZ()) * 128 + hint.offsetZ, hint.height * 2, sx, sy))
+        return;
+    graphics::Pix2D* target = m_client.GetFrameTarget();
+    if (target == nullptr) return;
+    // No hint-arrow sprite group is part of the client's content: a small
+    // downward marker stands in for sprite 0, its tip on the point.
+    const int32_t ax = x + sx - 12, ay = y + sy - 28;
+    for (int32_t row = 0; row < 12; ++row) target->HLine(ax + row, ay + 16 + row, 24 - 2 * row, 0xffffff00);
+    target->FillRect(ax + 8, ay, 8, 16, 0xffffff00);
+}
+
+// ---- Game tick ----
+
+void SceneDraw::GlUpdateMouseOverTile() {
+    const int32_t level = dash3d::world::m_mouseoverGroundY;
+    if (level == -1) return;
+    const BuildArea& area = m_client.GetBuildArea();
+    const int32_t x = dash3d::world::m_mouseoverGroundX + area.GetOriginX();
+    const int32_t z = dash3d::world::m_mouseoverGroundZ + area.GetOriginZ();
+    if (level == m_mouseOverLevel && x == m_mouseOverX && z == m_mouseOverZ) return;
+    ScriptRunner::SetActivePlayer(m_client.GetPlayerTable().GetLocalPlayerIndex());
+    ScriptRunner::SetActiveTile(level, x, z);
+    ScriptRunner::ExecuteScript(vd2lib::ClientTriggerType::MOUSE_TILE_CHANGED, -1, -1, ScriptRunner::DEFAULT_MAX_OPS);
+    m_mouseOverLevel = level;
+    m_mouseOverX = x;
+    m_mouseOverZ = z;
+}
+
+}  // namespace tvk::quellmark
