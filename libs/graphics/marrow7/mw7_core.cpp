@@ -135,6 +135,7 @@ void MW7Core::Shutdown() {
     m_materialManager.Destroy();
     m_shaderManager.Destroy();
     m_effectManager.Destroy();
+    m_geometryQueryManager.Destroy();
     m_textureManager.Destroy();
     DestroyPostProcessing();
     DestroySSAO();
@@ -356,11 +357,13 @@ void MW7Core::BeginFrame() {
     for (DrawableBatchRenderer* renderer : m_drawableBatchRenderers) {
         if (renderer != nullptr) renderer->ClearPendingBatchData();
     }
+    m_queryPassMode = m_geometryQueryManager.GetQueryPassMode();
 }
 
 void MW7Core::OnEndFrame() {
     TVK_ASSERT_MSG(m_beginFrameCalled, "m_beginFrameCalled");
     m_guiManager.OnEndFrame();
+    m_geometryQueryManager.OnEndFrame();
     m_effectManager.OnEndFrame();
     if (m_GBufferRT) {
         TVK_ASSERT(m_GBufferRT->GetDepthStencilTargetTexture());

@@ -20,6 +20,7 @@
 #include "graphics/marrow7/materials/shaders/shader_manager.h"
 #include "graphics/marrow7/materials/textures/texture_manager.h"
 #include "graphics/marrow7/postprocess/post_process_controller.h"
+#include "graphics/marrow7/queries/geometry_query.h"
 #include "graphics/postprocess/effects/colour_grading_bloom_effect.h"
 #include "graphics/postprocess/effects/screen_effects.h"
 #include "graphics/postprocess/post_process_manager.h"
@@ -169,6 +170,9 @@ public:
     }
     SSAOContext& GetSSAOContext() { return m_SSAOContext; }
     ScaleManager& GetScaleManager() { return *m_scaleManager; }
+    GeometryQueryManager& GetGeometryQueryManager() { return m_geometryQueryManager; }
+    // What the query pass does this frame, set at the start of each frame.
+    GeometryQueryManager::QueryPassMode GetQueryPassMode() const { return m_queryPassMode; }
 
     const shared_ptr<render::RenderTargets>& GetGBufferRT() const { return m_GBufferRT; }
     const shared_ptr<render::RenderTargets>& GetSSAORT() const { return m_SSAORT; }
@@ -217,6 +221,8 @@ private:
     bool m_shutDown = false;
     std::unique_ptr<ScaleManager::Host> m_scaleHost;
     std::unique_ptr<ScaleManager> m_scaleManager;
+    GeometryQueryManager m_geometryQueryManager;
+    GeometryQueryManager::QueryPassMode m_queryPassMode = GeometryQueryManager::QUERY_PASS_OFF;
 };
 
 }  // namespace tvk::graphics
