@@ -1,6 +1,7 @@
 #pragma once
 // The version-7 engine's one core object: it owns the engine's managers
 // (shader, effect, material, texture with its atlas managers, GUI, scale,
+// billboard, geometry query,
 // the two shader slot managers), the immediate thread pool, the engine-wide
 // render targets (G-buffer, forward lighting, SSAO) and the post-processing
 // chain, keeps the main viewport size and the 2-D clipping rectangle, and is
@@ -11,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "graphics/marrow7/billboards/billboard_manager.h"
 #include "graphics/marrow7/gui/gui_manager.h"
 #include "graphics/marrow7/gui/scale_manager.h"
 #include "graphics/marrow7/lighting/ambientocclusion/ssao_context.h"
@@ -171,6 +173,7 @@ public:
     SSAOContext& GetSSAOContext() { return m_SSAOContext; }
     ScaleManager& GetScaleManager() { return *m_scaleManager; }
     GeometryQueryManager& GetGeometryQueryManager() { return m_geometryQueryManager; }
+    BillboardManager& GetBillboardManager() { return m_billboardManager; }
     // What the query pass does this frame, set at the start of each frame.
     GeometryQueryManager::QueryPassMode GetQueryPassMode() const { return m_queryPassMode; }
 
@@ -214,6 +217,7 @@ private:
     MaterialManager m_materialManager;
     TextureManager m_textureManager;
     GUIManager m_guiManager;
+    BillboardManager m_billboardManager;
     ShaderResourceSlotManager m_psTextureSlotManager;
     ShaderResourceSlotManager m_uniformBufferSlotManager;
     EffectManager m_effectManager;
