@@ -105,6 +105,7 @@ MW7Core::MW7Core(CaskResourceProvider& resourceProvider, MW7GraphicsArchiveBundl
     m_materialManager.Initialise(&materialRawProvider);
     m_textureManager.Initialise(&m_materialManager, &m_resourceProvider, &textureDataProvider);
     m_guiManager.Initialise(this);
+    m_billboardManager.Initialise(&m_resourceProvider, &m_archives.m_billboardConfig);
     const render::RenderDeviceCaps& caps = render::RenderDevice::Instance().GetDeviceCaps();
     m_psTextureSlotManager.SetMaxSize(uint32_t(std::max(caps.m_MaxFSTextureUnits, 0)));
     m_uniformBufferSlotManager.SetMaxSize(uint32_t(std::max(caps.m_MaxUniformBufferBindings, 0)));
@@ -131,10 +132,12 @@ void MW7Core::Shutdown() {
     if (m_shutDown) return;
     m_shutDown = true;
     AnimationManager::Destroy();
+    m_billboardManager.Destroy();
     m_guiManager.Destroy();
     m_materialManager.Destroy();
     m_shaderManager.Destroy();
     m_effectManager.Destroy();
+    m_geometryQueryManager.Destroy();
     m_textureManager.Destroy();
     DestroyPostProcessing();
     DestroySSAO();
@@ -338,6 +341,7 @@ void MW7Core::DestroyPostProcessing() {
 void MW7Core::MainLogic() {
     m_materialManager.MainLogic();
     m_textureManager.MainLogic();
+    m_billboardManager.MainLogic();
     m_shaderManager.MainLogic();
     m_scaleManager->MainLogic();
 }
@@ -356,11 +360,13 @@ void MW7Core::BeginFrame() {
     for (DrawableBatchRenderer* renderer : m_drawableBatchRenderers) {
         if (renderer != nullptr) renderer->ClearPendingBatchData();
     }
+    m_queryPassMode = m_geometryQueryManager.GetQueryPassMode();
 }
 
 void MW7Core::OnEndFrame() {
     TVK_ASSERT_MSG(m_beginFrameCalled, "m_beginFrameCalled");
     m_guiManager.OnEndFrame();
+    m_geometryQueryManager.OnEndFrame();
     m_effectManager.OnEndFrame();
     if (m_GBufferRT) {
         TVK_ASSERT(m_GBufferRT->GetDepthStencilTargetTexture());

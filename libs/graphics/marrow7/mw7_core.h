@@ -1,6 +1,7 @@
 #pragma once
 // The version-7 engine's one core object: it owns the engine's managers
 // (shader, effect, material, texture with its atlas managers, GUI, scale,
+// billboard, geometry query,
 // the two shader slot managers), the immediate thread pool, the engine-wide
 // render targets (G-buffer, forward lighting, SSAO) and the post-processing
 // chain, keeps the main viewport size and the 2-D clipping rectangle, and is
@@ -11,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "graphics/marrow7/billboards/billboard_manager.h"
 #include "graphics/marrow7/gui/gui_manager.h"
 #include "graphics/marrow7/gui/scale_manager.h"
 #include "graphics/marrow7/lighting/ambientocclusion/ssao_context.h"
@@ -20,6 +22,7 @@
 #include "graphics/marrow7/materials/shaders/shader_manager.h"
 #include "graphics/marrow7/materials/textures/texture_manager.h"
 #include "graphics/marrow7/postprocess/post_process_controller.h"
+#include "graphics/marrow7/queries/geometry_query.h"
 #include "graphics/postprocess/effects/colour_grading_bloom_effect.h"
 #include "graphics/postprocess/effects/screen_effects.h"
 #include "graphics/postprocess/post_process_manager.h"
@@ -169,6 +172,10 @@ public:
     }
     SSAOContext& GetSSAOContext() { return m_SSAOContext; }
     ScaleManager& GetScaleManager() { return *m_scaleManager; }
+    GeometryQueryManager& GetGeometryQueryManager() { return m_geometryQueryManager; }
+    BillboardManager& GetBillboardManager() { return m_billboardManager; }
+    // What the query pass does this frame, set at the start of each frame.
+    GeometryQueryManager::QueryPassMode GetQueryPassMode() const { return m_queryPassMode; }
 
     const shared_ptr<render::RenderTargets>& GetGBufferRT() const { return m_GBufferRT; }
     const shared_ptr<render::RenderTargets>& GetSSAORT() const { return m_SSAORT; }
@@ -210,6 +217,7 @@ private:
     MaterialManager m_materialManager;
     TextureManager m_textureManager;
     GUIManager m_guiManager;
+    BillboardManager m_billboardManager;
     ShaderResourceSlotManager m_psTextureSlotManager;
     ShaderResourceSlotManager m_uniformBufferSlotManager;
     EffectManager m_effectManager;
@@ -217,6 +225,8 @@ private:
     bool m_shutDown = false;
     std::unique_ptr<ScaleManager::Host> m_scaleHost;
     std::unique_ptr<ScaleManager> m_scaleManager;
+    GeometryQueryManager m_geometryQueryManager;
+    GeometryQueryManager::QueryPassMode m_queryPassMode = GeometryQueryManager::QUERY_PASS_OFF;
 };
 
 }  // namespace tvk::graphics

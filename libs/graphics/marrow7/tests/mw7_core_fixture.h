@@ -2,7 +2,7 @@
 // For tests of the engine core and what it owns: the device's primary
 // context inside an open frame, the eight archives as local packs made by
 // our own encoders (materials: a plain one and one with a 64-pixel
-// texture; the texture itself in the mipped archive), and the core over
+// texture; the texture itself in the mipped archive; three billboard ids), and the core over
 // them. Pictures are drawn into a render-target set of the window's size
 // and read back top row first as 0xAARRGGBB.
 #include <gtest/gtest.h>
@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "cachegen/billboard_record_encoder.h"
 #include "cachegen/engine_texture_encoder.h"
 #include "cachegen/material_record_encoder.h"
 #include "graphics/marrow7/materials/material_raw_loader.h"
@@ -29,6 +30,8 @@ protected:
     static constexpr uint32_t kMippedArchive = 62;
     static constexpr uint32_t kSpritesArchive = 63;
     static constexpr uint32_t kMaterialsArchive = 64;
+    static constexpr uint32_t kBillboardArchive = 65;
+    static constexpr uint32_t kBillboards = 3;  // ids 0 to 2; id 1 has no record
     static constexpr uint32_t kTexture = 300;
     static constexpr uint32_t kTextureSide = 64;
     static constexpr uint32_t kStoredSide = kTextureSide + 64;
@@ -55,10 +58,17 @@ protected:
         materials.groups[0].fileIds = {uint32_t(PLAIN), uint32_t(TEXTURED)};
         materials.groups[0].files = {cachegen::EncodeNewerMaterialRecord(cachegen::NewerMaterialRecord()),
                                      cachegen::EncodeNewerMaterialRecord(textured)};
+        cachegen::BillboardRecord additive;
+        additive.firstBlendMode = 4;
+        cachegen::CaskFixtureArchive billboards;
+        billboards.groups.resize(1);
+        billboards.groups[0].fileIds = {0, kBillboards - 1};
+        billboards.groups[0].files = {cachegen::EncodeBillboardRecord({}), cachegen::EncodeBillboardRecord(additive)};
         for (uint32_t id = kFirstArchive; id < kFirstArchive + 8; ++id) {
             const cachegen::CaskFixtureArchive* source =
-                id == kMippedArchive      ? &mipped
-                : id == kMaterialsArchive ? &materials
+                id == kMippedArchive       ? &mipped
+                : id == kMaterialsArchive  ? &materials
+                : id == kBillboardArchive  ? &billboards
                 : id == kSpritesArchive && !m_sprites.groups.empty() ? &m_sprites
                                                                      : nullptr;
             ASSERT_NO_FATAL_FAILURE(m_packs->Add(id, source));
@@ -78,6 +88,7 @@ protected:
         if (!IsSkipped()) {
             render::RenderTargets::SafeReset(m_targets);
             m_core.reset();
+            graphics::BillboardManager::ResetTypes();
             m_materialSource.reset();
             m_textureData.reset();
             m_packs.reset();

@@ -1,7 +1,8 @@
 // The core's frame on the device: the viewport size and its log lines, the
 // depth formats a device offers, the immediate pool, the clipping rectangle
 // and its scissor rectangle drawn over a quad, the engine targets and the
-// animation manager it makes.
+// animation manager it makes, the query pass mode its geometry queries set
+// and the billboard table its logic tick fills.
 #include "graphics/marrow7/mw7_core.h"
 
 #include <gtest/gtest.h>
@@ -11,8 +12,10 @@
 
 #include "assert_capture.h"
 #include "graphics/marrow7/animation/animation_manager.h"
+#include "graphics/marrow7/materials/material_modes.h"
 #include "graphics/marrow7/scenegraph/graph_node.h"
 #include "graphics/marrow7/tests/core_draw_fixture.h"
+#include "hal/render/device/render_device.h"
 #include "hal/render/device/render_device_caps.h"
 #include "log_capture.h"
 
@@ -211,6 +214,39 @@ TEST_F(MW7CoreTest, TheZoomRectangleBecomesTheGUIProjectionOverride) {
     scale.ResetZoomRect();
     EXPECT_EQ(m_core->GetGUIManager().GetProjectionOverrideRect(),
               math::Rect<unsigned>(0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu));
+}
+
+TEST_F(MW7CoreTest, HeldGeometryQueriesSetTheQueryPassModeAtTheStartOfTheFrame) {
+    if (!render::RenderDevice::Instance().GetDeviceCaps().m_HardwareQueries) GTEST_SKIP() << "no queries";
+    GeometryQueryManager& queries = m_core->GetGeometryQueryManager();
+    shared_ptr<GeometryQuery> plain = queries.Create(render::QueryType::SAMPLES_PASSED, false);
+    shared_ptr<GeometryQuery> destructive = queries.Create(render::QueryType::SAMPLES_PASSED, true);
+    ASSERT_TRUE(destructive->CreateQueryInstances(1));
+    const GeometryQueryManager::QueryPassMode expected[] = {GeometryQueryManager::QUERY_PASS_OWN_TARGET,
+                                                            GeometryQueryManager::QUERY_PASS_FORWARD_DEPTH,
+                                                            GeometryQueryManager::QUERY_PASS_OFF};
+    for (GeometryQueryManager::QueryPassMode mode : expected) {
+        m_core->BeginFrame();
+        EXPECT_EQ(m_core->GetQueryPassMode(), mode);
+        m_core->OnEndFrame();
+        if (destructive) destructive.reset();
+        else plain.reset();
+    }
+    m_core->Shutdown();
+    EXPECT_EQ(queries.GetQueryCount(), 0u);
+}
+
+TEST_F(MW7CoreTest, TheLogicTickFillsTheBillboardTableOnceItsArchiveIsReady) {
+    EXPECT_FALSE(BillboardManager::BillboardsReady());
+    ASSERT_TRUE(TickUntil([] { return BillboardManager::BillboardsReady(); }));
+    const std::vector<BillboardType>& types = BillboardManager::GetTypes();
+    ASSERT_EQ(types.size(), size_t(kBillboards));
+    EXPECT_TRUE(types[0].m_valid);
+    EXPECT_FALSE(types[1].m_valid);
+    EXPECT_EQ(types[2].m_settings.m_firstBlendMode, &BlendMode::ADDITIVE);
+    // Shutting down releases the loader, not the table models are gated on.
+    m_core->Shutdown();
+    EXPECT_TRUE(BillboardManager::BillboardsReady());
 }
 
 }  // namespace

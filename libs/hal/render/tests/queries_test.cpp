@@ -7,52 +7,14 @@
 #include <vector>
 
 #include "assert_capture.h"
-#include "draw_test_fixture.h"
-#include "hal/render/buffers/device_buffers.h"
 #include "hal/render/queries/query.h"
-#include "hal/render/state/draw_call_state.h"
-#include "hal/render/targets/render_targets.h"
 #include "log_capture.h"
+#include "query_draw_fixture.h"
 
 namespace tvk::render {
 namespace {
 
-class QueriesTest : public test::DrawFixture {
-protected:
-    void SetUp() override {
-        DrawFixture::SetUp();
-        if (IsSkipped()) return;
-        if (!Caps().m_HardwareQueries) GTEST_SKIP() << "no queries on this device";
-        ASSERT_TRUE(m_decl.Create(PositionElements(), 1));
-        // Two triangles over the whole target.
-        const float quad[12] = {-1, -1, -1, 1, 1, 1, -1, -1, 1, 1, 1, -1};
-        ASSERT_TRUE(m_vertices.Create(sizeof(quad), 0, quad));
-        m_rt = make_shared<RenderTargets>();
-        Texture::Desc colour[2];
-        colour[0].m_Width = colour[0].m_Height = 8;
-        colour[0].m_Format = FORMAT_R8G8B8A8_UNORM;
-        ASSERT_TRUE(m_rt->Create("Queries", TEXTURE_TYPE_2D, colour, 1, Texture::Desc(), 0));
-        InputAssemblerState& input = m_state.GetInputAssemblerState();
-        input.SetPrimitiveType(PRIMITIVE_TRIANGLES);
-        input.SetVertexStreamData(&m_decl, &m_vertices);
-        m_state.GetRenderPipelineState().SetShaderProgram(&ColourProgram(1.0f, 1.0f, 1.0f));
-        m_state.GetRenderPipelineState().SetDepthStencilState(
-            &BuiltinStates::Instance().m_DepthDisabledDepthStencilState);
-        m_state.GetOutputMergerState().SetRenderTargets(m_rt.get());
-    }
-    void TearDown() override {
-        m_state.Clear();
-        RenderTargets::SafeReset(m_rt);
-        DrawFixture::TearDown();
-    }
-
-    void DrawQuad() { Primary().DrawPrimitives(m_state, PRIMITIVE_TRIANGLES, 0, 6); }
-
-    VertexDeclaration m_decl;
-    VertexBuffer m_vertices;
-    DrawCallState m_state;
-    shared_ptr<RenderTargets> m_rt;
-};
+class QueriesTest : public test::QueryDrawFixture {};
 
 TEST_F(QueriesTest, AFourSlotRingReadsTheSecondMeasurementOnceItHasWrapped) {
     shared_ptr<Query> query = make_shared<Query>();
