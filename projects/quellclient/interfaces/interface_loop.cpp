@@ -38,10 +38,14 @@ bool IsDynamicChildGone(Client& client, const IfType& component) {
 void InterfaceLoop::Tick(int32_t width, int32_t height) {
     m_previousHovered = std::move(m_hovered);
     m_hovered.reset();
+    const Ptr previousTooltip = std::move(m_tooltip);
     m_tooltip.reset();
     m_dragTarget.reset();
     m_dragComponentFound = m_dragLayerFound = m_dragScrollFound = false;
     ClientInputHandler& input = m_client.GetInputHandler();
+    // While a component is dragged the minimenu is built where the pointer
+    // is, so a drag that turns out to be a click has the click to perform.
+    if (m_dragComponent) input.RequestMinimenuBuild();
     if (input.GetMinimenuBuildPosition().x != -1) m_client.GetMinimenu().ResetMinimenu();
     // A left press anywhere takes the keyboard from the focused field; a
     // press on a field gives it back through the field's raw mouse event.
@@ -61,8 +65,25 @@ void InterfaceLoop::Tick(int32_t width, int32_t height) {
     if (m_dragComponent) LoopIf3Drag();
     if (m_dragScrollLayer) GlIf3DragContents();
     if (m_hovered != m_previousHovered) {
-        m_client.ComponentUpdated(m_hovered);
         m_client.ComponentUpdated(m_previousHovered);
+        m_client.ComponentUpdated(m_hovered);
+    }
+    TooltipDelay(previousTooltip);
+}
+
+void InterfaceLoop::TooltipDelay(const Ptr& previousTooltip) {
+    // A tooltip shows once the pointer has rested on it for the limit; one
+    // that replaces a shown tooltip shows at once, and the count runs down
+    // as slowly as it rose once the pointer leaves.
+    if (m_tooltip != previousTooltip && m_hoverDelayTicks == m_hoverDelayLimit) {
+        m_client.ComponentUpdated(previousTooltip);
+        m_client.ComponentUpdated(m_tooltip);
+    }
+    if (m_tooltip) {
+        if (m_hoverDelayTicks < m_hoverDelayLimit && ++m_hoverDelayTicks == m_hoverDelayLimit)
+            m_client.ComponentUpdated(m_tooltip);
+    } else if (m_hoverDelayTicks > 0) {
+        --m_hoverDelayTicks;
     }
 }
 

@@ -3,8 +3,9 @@
 // client's handlers at the start of each tick, then the walk, its queues and
 // drags and the minimenu's tick, in the game loop's order. Over a cachegen
 // interface group (a root layer holding an inner layer and a graphic), the
-// hover, press and key hooks, the focus a left press takes, a content drag that ends in a flick, and a
-// click on scrollable contents that stays a click.
+// hover, press and key hooks, the tooltip's rest count, the focus a left
+// press takes, a content drag that ends in a flick, and a click on
+// scrollable contents that stays a click.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -231,6 +232,26 @@ TEST_F(InterfaceWalkInput, ALeftPressTakesTheKeyboardFromTheFocusedField) {
         Tick();
         Ran();
     }
+}
+
+TEST_F(InterfaceWalkInput, ATooltipCountsThePointersRestUpToItsLimitAndDownAfterwards) {
+    graphic->m_if3 = false;  // tooltips are an older-format kind
+    graphic->m_type = IfType::HOVER_TEXT;
+    const int32_t limit = loop().GetHoverDelayLimit();
+    ASSERT_GT(limit, 2);
+    Move(130, 10);
+    Tick();
+    EXPECT_EQ(loop().GetTooltip(), graphic);
+    EXPECT_EQ(loop().GetHoverDelayTicks(), 1);
+    for (int32_t i = 0; i < limit + 5; ++i) Tick();
+    EXPECT_EQ(loop().GetHoverDelayTicks(), limit) << "never past the limit";
+    Move(300, 300);
+    Tick();
+    Tick();
+    EXPECT_FALSE(loop().GetTooltip());
+    EXPECT_EQ(loop().GetHoverDelayTicks(), limit - 2);
+    for (int32_t i = 0; i < limit; ++i) Tick();
+    EXPECT_EQ(loop().GetHoverDelayTicks(), 0);
 }
 
 }  // namespace
