@@ -32,7 +32,8 @@ void ClientInputHandler::ServicePreDispatch() {
     ResetMouseWatchClick();
     m_pressedThisTick.fill(false);
     m_releasedThisTick.fill(false);
-    if (m_currentAction == ACTION_COMPONENT_DROPPED) SetCurrentAction(ACTION_TO_REST);
+    if (m_currentAction == ACTION_COMPONENT_DROPPED || m_currentAction == ACTION_FLICK)
+        SetCurrentAction(ACTION_TO_REST);
 }
 
 void ClientInputHandler::SetCurrentAction(int32_t action) {
@@ -65,6 +66,9 @@ void ClientInputHandler::AdvanceBuildingMinimenuState() {
     if (m_currentAction != ACTION_PRESSED) return;
     ResetMinimenuBuildCoords();
     if (!m_dragDetected) {
+        // Over scrollable contents the pointer decides: leaving the dead
+        // zone drags them, a release is the primary operation.
+        if (m_contentsDrag && !m_componentPickup) return;
         TrySwitchToDrag(0, m_gameScreenDragAllowed);
         if (m_currentAction == ACTION_DRAG_COMPONENT) {
             m_dragDetected = true;
@@ -157,6 +161,8 @@ void ClientInputHandler::TrySwitchToDrag(uint64_t now, bool gameScreenDragAllowe
     if (!m_pressMode) return;
     if (m_componentPickup)
         SetCurrentAction(ACTION_DRAG_COMPONENT);
+    else if (m_contentsDrag)
+        SetCurrentAction(ACTION_DRAG_CONTENTS);
     else
         SetCurrentAction(gameScreenDragAllowed ? ACTION_DRAG_SCREEN : ACTION_TO_REST);
 }
@@ -278,6 +284,7 @@ bool ClientInputHandler::PointerRelease(int pointer, int button, int wx, int wy,
         switch (m_currentAction) {
             case ACTION_PRESSED: SetCurrentAction(ACTION_PRIMARY_OP); break;
             case ACTION_DRAG_COMPONENT: SetCurrentAction(ACTION_COMPONENT_DROPPED); break;
+            case ACTION_DRAG_CONTENTS: SetCurrentAction(ACTION_FLICK); break;
             case ACTION_DRAG_SCREEN: SetCurrentAction(ACTION_TO_REST); break;
             case ACTION_TO_REST: CheckMoveToRest(); break;
             default: break;

@@ -44,6 +44,11 @@ public:
     static constexpr int32_t ACTION_MINIMENU_OPEN = 5;
     static constexpr int32_t ACTION_DRAG_COMPONENT = 7;
     static constexpr int32_t ACTION_COMPONENT_DROPPED = 8;
+    // A press in a scrollable layer that left the dead zone drags the
+    // layer's contents; its release lets them coast for one tick's reading
+    // of the flick, then the action goes back to rest.
+    static constexpr int32_t ACTION_DRAG_CONTENTS = 9;
+    static constexpr int32_t ACTION_FLICK = 10;
     static constexpr int32_t ACTION_DRAG_SCREEN = 12;
     static constexpr int32_t ACTION_TO_REST = 17;
 

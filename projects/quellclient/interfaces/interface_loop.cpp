@@ -20,10 +20,6 @@ using vd2lib::ServerActive;
 
 namespace {
 
-// Input actions beyond the handler's named ones: a content drag and the
-// flick released from it.
-constexpr int32_t ACTION_DRAG_CONTENTS = 9;
-constexpr int32_t ACTION_FLICK = 10;
 constexpr int32_t HAPTIC_DRAG = 4;
 constexpr int32_t CRM_ACTION_OPEN = 0;
 constexpr int32_t CRM_ACTION_SERVER_OP = 1;
@@ -42,11 +38,18 @@ bool IsDynamicChildGone(Client& client, const IfType& component) {
 void InterfaceLoop::Tick(int32_t width, int32_t height) {
     m_previousHovered = std::move(m_hovered);
     m_hovered.reset();
+    const Ptr previousTooltip = std::move(m_tooltip);
     m_tooltip.reset();
     m_dragTarget.reset();
     m_dragComponentFound = m_dragLayerFound = m_dragScrollFound = false;
     ClientInputHandler& input = m_client.GetInputHandler();
+    // While a component is dragged the minimenu is built where the pointer
+    // is, so a drag that turns out to be a click has the click to perform.
+    if (m_dragComponent) input.RequestMinimenuBuild();
     if (input.GetMinimenuBuildPosition().x != -1) m_client.GetMinimenu().ResetMinimenu();
+    // A left press anywhere takes the keyboard from the focused field; a
+    // press on a field gives it back through the field's raw mouse event.
+    if (input.GetClearFocus()) m_client.GetInputFieldKeyboardHandler().ClearFocusedComponent();
     m_wheelRotation = m_client.GetInputState().GetWheelRotation();
     const int32_t top = m_client.GetInterfaceTree().GetToplevelInterface();
     if (top != -1) {
@@ -63,8 +66,25 @@ void InterfaceLoop::Tick(int32_t width, int32_t height) {
     if (m_dragComponent) LoopIf3Drag();
     if (m_dragScrollLayer) GlIf3DragContents();
     if (m_hovered != m_previousHovered) {
-        m_client.ComponentUpdated(m_hovered);
         m_client.ComponentUpdated(m_previousHovered);
+        m_client.ComponentUpdated(m_hovered);
+    }
+    TooltipDelay(previousTooltip);
+}
+
+void InterfaceLoop::TooltipDelay(const Ptr& previousTooltip) {
+    // A tooltip shows once the pointer has rested on it for the limit; one
+    // that replaces a shown tooltip shows at once, and the count runs down
+    // as slowly as it rose once the pointer leaves.
+    if (m_tooltip != previousTooltip && m_hoverDelayTicks == m_hoverDelayLimit) {
+        m_client.ComponentUpdated(previousTooltip);
+        m_client.ComponentUpdated(m_tooltip);
+    }
+    if (m_tooltip) {
+        if (m_hoverDelayTicks < m_hoverDelayLimit && ++m_hoverDelayTicks == m_hoverDelayLimit)
+            m_client.ComponentUpdated(m_tooltip);
+    } else if (m_hoverDelayTicks > 0) {
+        --m_hoverDelayTicks;
     }
 }
 
@@ -185,7 +205,6 @@ void InterfaceLoop::WalkComponent(const Layer& layer, size_t index, int32_t pare
         if (c.m_scrollHeight > c.m_renderHeight) {
             if (input.GetCurrentAction() == ClientInputHandler::ACTION_PRESSED) {
                 TryStartDragContents(component);
-                input.SetContentsDrag(true);
             }
             DoScrollbar(component, ax + c.m_renderWidth, ay, c.m_renderHeight, c.m_scrollHeight, pointer.x, pointer.y);
         }
@@ -204,6 +223,9 @@ void InterfaceLoop::WalkComponent(const Layer& layer, size_t index, int32_t pare
             if (sub.m_type == 0 && clipped.Inside(pointer.x, pointer.y) && !m_client.GetMinimenu().IsOpen()) {
                 DropMouseRequestsAndDrag();
                 if (input.GetMinimenuBuildPosition().x != -1) m_client.GetMinimenu().ResetMinimenu();
+    // A left press anywhere takes the keyboard from the focused field; a
+    // press on a field gives it back through the field's raw mouse event.
+    if (input.GetClearFocus()) m_client.GetInputFieldKeyboardHandler().ClearFocusedComponent();
             }
             if (m_walkedGroups.insert(sub.m_interface).second) LoopInterface(sub.m_interface, clipped, ax, ay);
         }
@@ -452,7 +474,12 @@ void InterfaceLoop::DragTryPickup(const Ptr& component, int32_t dx, int32_t dy) 
 }
 
 void InterfaceLoop::TryStartDragContents(const Ptr& component) {
+    // Started while the walk visits the layer, so the tick's content drag
+    // finds it; the input handler then waits for the pointer to leave the
+    // dead zone before it calls the press a drag.
     m_dragScrollLayer = component;
+    m_dragScrollFound = true;
+    m_client.GetInputHandler().SetContentsDrag(true);
     m_contentStartX = component->m_scrollX;
     m_contentStartY = component->m_scrollY;
     m_contentDeltaX = m_contentDeltaY = 0;
@@ -587,10 +614,10 @@ void InterfaceLoop::GlIf3DragContents() {
         return;
     }
     m_dragScrollMoved = false;
-    if (action == ACTION_FLICK) {
+    if (action == ClientInputHandler::ACTION_FLICK) {
         m_flickX = input.GetFlickHorizontalVelocity();
         m_flickY = input.GetFlickVerticalVelocity();
-    } else if (action == ACTION_DRAG_CONTENTS) {
+    } else if (action == ClientInputHandler::ACTION_DRAG_CONTENTS) {
         const ClientInputHandler::Position now = input.GetCurrentPosition(0);
         const ClientInputHandler::Position press = input.GetPressPosition(0);
         m_contentDeltaX = now.x - press.x;
@@ -614,9 +641,13 @@ void InterfaceLoop::GlIf3DragContents() {
             m_dragScrollMoved = moved = true;
         }
     }
-    if (!moved) {
+    // The release itself does not move the contents (the pointer is where
+    // the last drag left them): a flick taken on it coasts from the next
+    // tick instead of ending there.
+    const bool flickTaken = action == ClientInputHandler::ACTION_FLICK && (m_flickX != 0 || m_flickY != 0);
+    if (!moved && !flickTaken) {
         m_flickX = m_flickY = 0;
-        if (action != ACTION_DRAG_CONTENTS) m_dragScrollLayer.reset();
+        if (action != ClientInputHandler::ACTION_DRAG_CONTENTS) m_dragScrollLayer.reset();
     }
 }
 

@@ -51,6 +51,8 @@ public:
     // Key-op scope kinds: every component, one interface group, one component.
     static constexpr int32_t KEY_SCOPE_ALL = 0, KEY_SCOPE_GROUP = 2, KEY_SCOPE_COMPONENT = 3;
     static constexpr int32_t NO_REPEAT = 2147483647;
+    // Ticks the pointer rests on a tooltip component before it shows.
+    static constexpr int32_t TOOLTIP_DELAY_TICKS = 25;
     static constexpr int32_t KEY_SHIFT = 81, KEY_CONTROL = 82, KEY_ALT = 86, KEY_SYSTEM = 107;
     static constexpr int32_t MODIFIER_CONTROL = 1, MODIFIER_ALT = 2, MODIFIER_SHIFT = 4, MODIFIER_NONE_DOWN = 8;
     // Content types with per-tick logic of their own.
@@ -91,6 +93,9 @@ public:
     // ---- State the tests and the game loop read ----
     const Ptr& GetHovered() const { return m_hovered; }
     const Ptr& GetTooltip() const { return m_tooltip; }
+    // The tooltip component is drawn only while the two are equal.
+    int32_t GetHoverDelayTicks() const { return m_hoverDelayTicks; }
+    int32_t GetHoverDelayLimit() const { return m_hoverDelayLimit; }
     const Ptr& GetDragComponent() const { return m_dragComponent; }
     const Ptr& GetDragTarget() const { return m_dragTarget; }
     const Ptr& GetDragScrollLayer() const { return m_dragScrollLayer; }
@@ -121,6 +126,7 @@ public:
 private:
     void WalkComponent(const Layer& layer, size_t index, int32_t parent, const InterfaceClip& clip, int32_t x,
                        int32_t y);
+    void TooltipDelay(const Ptr& previousTooltip);
     void KeyOptions(const Ptr& component);
     void ScriptedHooks(const Ptr& component, const InterfaceClip& clipped, int32_t ax, int32_t ay, bool inside);
     void TransmitHooks(const Ptr& component);
@@ -163,6 +169,8 @@ private:
     // server mounts in several places is walked once, so the walk stays
     // linear in the open components.
     std::unordered_set<int32_t> m_walkedGroups;
+    int32_t m_hoverDelayTicks = 0;
+    int32_t m_hoverDelayLimit = TOOLTIP_DELAY_TICKS;
     std::vector<HookReq> m_timerQueue;
     std::vector<HookReq> m_leaveQueue;
     std::vector<InterfaceMouseEvent> m_mouseEvents;

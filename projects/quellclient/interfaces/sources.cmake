@@ -12,4 +12,5 @@ list(APPEND QUELLCLIENT_TESTS
   interfaces/tests/input_field_renderer_test.cpp
   interfaces/tests/interface_hook_scripts_test.cpp
   interfaces/tests/interface_loop_test.cpp
-  interfaces/tests/interface_messages_test.cpp)
+  interfaces/tests/interface_messages_test.cpp
+  interfaces/tests/interface_walk_input_test.cpp)

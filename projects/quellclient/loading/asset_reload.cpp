@@ -9,6 +9,7 @@
 #include "quellclient/clientvars/client_var_values.h"
 #include "quellclient/connection/server_connection.h"
 #include "quellclient/fonts/font_loader.h"
+#include "quellclient/interfaces/input_field_keyboard_handler.h"
 #include "quellclient/loading/asset_loader.h"
 #include "quellclient/script/client_script.h"
 #include "quellclient/titlescreen/title_screen.h"
@@ -93,6 +94,8 @@ void AssetLoader::ReloadConfigs() {
 
     ResetSprites();
     m_client.GetEntityOverlays().DestroyAllStaticOverlays();
+    // The field that had the keyboard belongs to the interfaces just dropped.
+    m_client.GetInputFieldKeyboardHandler().ClearFocusedComponent();
     // Made again from the new config archive; the clan channels come again
     // from the server.
     m_client.GetAccountData().m_clientVarValues.reset();

@@ -11,6 +11,7 @@
 
 #include "quellclient/client/client.h"
 #include "quellclient/interfaces/interface_loop.h"
+#include "quellclient/interfaces/tests/walk_tree.h"
 #include "quellclient/script/tests/script_fixture.h"
 #include "quellclient/script/tests/script_interface_tree.h"
 #include "log_capture.h"
@@ -25,7 +26,7 @@ constexpr int32_t MOUSE_X = ScriptRunnerImpl::PLACEHOLDER_MOUSE_X;
 constexpr int32_t MOUSE_Y = static_cast<int32_t>(0x80000002u);
 constexpr int32_t MISSING = (Tree::GROUP << 16) | 9;
 
-class InterfaceHookScripts : public ScriptTest {
+class InterfaceHookScripts : public ScriptTest, protected WalkTree {
 protected:
     void SetUp() override {
         ScriptTest::SetUp();
@@ -35,25 +36,12 @@ protected:
         client().GetInputHandler().Init();
         client().GetInterfaceTree().SetToplevelInterface(Tree::GROUP);
         client().GetHookQueue().clear();
-        root = IfType::Get(Tree::ROOT);
-        inner = IfType::Get(Tree::INNER);
-        graphic = IfType::Get(Tree::GRAPHIC);
-        ASSERT_TRUE(root && inner && graphic);
-        Place(*root, 0, 0, 200, 200);
-        Place(*inner, 0, 0, 100, 100);
-        Place(*graphic, 120, 0, 40, 40);
+        ASSERT_TRUE(LayOut());
     }
     void TearDown() override {
         g_SRStatics.m_activeComponent = {};
         m_tree.reset();
         ScriptTest::TearDown();
-    }
-    static void Place(IfType& c, int32_t x, int32_t y, int32_t w, int32_t h) {
-        c.m_renderX = x;
-        c.m_renderY = y;
-        c.m_renderWidth = w;
-        c.m_renderHeight = h;
-        c.m_hasHooks = true;
     }
     Client& client() { return m_tree->client(); }
     void Tick() {
@@ -71,7 +59,6 @@ protected:
     }
 
     std::unique_ptr<Tree> m_tree;
-    IfType::Ptr root, inner, graphic;
     int32_t m_cycle = 100;
     uint64_t m_time = 1000;
 };

@@ -13,6 +13,7 @@
 
 #include "quellclient/client/client.h"
 #include "quellclient/interfaces/interface_loop.h"
+#include "quellclient/interfaces/tests/walk_tree.h"
 #include "quellclient/script/tests/script_interface_tree.h"
 #include "quellmark/vd2lib/shared/server_active.h"
 #include "recording_context.h"
@@ -23,28 +24,7 @@ namespace {
 using vd2lib::IfType;
 using Tree = ScriptInterfaceTree;
 
-// Records the scripts runs start, by the id in argument 0.
-class RecordingEngine : public ScriptEngine {
-public:
-    bool RunTrigger(vd2lib::ClientTriggerType::ID, int32_t, int32_t, int32_t) override { return false; }
-    void RunHook(const HookReq& request, int32_t) override {
-        ran.push_back(request.m_args[0].IntValue());
-        requests.push_back(request);
-    }
-    std::vector<int32_t> ran;
-    std::vector<HookReq> requests;
-};
-
-vd2lib::HookList Hook(int32_t script) { return vd2lib::HookList {HookArg(script)}; }
-
-void Place(IfType& c, int32_t x, int32_t y, int32_t w, int32_t h) {
-    c.m_renderX = x;
-    c.m_renderY = y;
-    c.m_renderWidth = w;
-    c.m_renderHeight = h;
-}
-
-class InterfaceLoopTest : public ::testing::Test {
+class InterfaceLoopTest : public ::testing::Test, protected WalkTree {
 protected:
     void SetUp() override {
         m_tree = std::make_unique<Tree>();
@@ -54,16 +34,8 @@ protected:
         client().GetInterfaceTree().SetToplevelInterface(Tree::GROUP);
         m_engine.ran.clear();
         client().GetHookQueue().clear();
-        root = IfType::Get(Tree::ROOT);
-        inner = IfType::Get(Tree::INNER);
-        graphic = IfType::Get(Tree::GRAPHIC);
-        ASSERT_TRUE(root && inner && graphic);
+        ASSERT_TRUE(LayOut());
         ASSERT_TRUE(root->m_if3);
-        Place(*root, 0, 0, 200, 200);
-        Place(*inner, 0, 0, 100, 100);
-        Place(*graphic, 120, 0, 40, 40);
-        graphic->m_hasHooks = true;
-        inner->m_hasHooks = true;
         Move(300, 300);
     }
     void TearDown() override {
@@ -81,16 +53,11 @@ protected:
         loop().Tick(800, 600);
         input().ServicePreDispatch();
     }
-    std::vector<int32_t> Ran() {
-        std::vector<int32_t> out;
-        out.swap(m_engine.ran);
-        return out;
-    }
+    std::vector<int32_t> Ran() { return m_engine.Take(); }
 
     std::unique_ptr<Tree> m_tree;
     ScriptEngine* m_previousEngine = nullptr;
     RecordingEngine m_engine;
-    IfType::Ptr root, inner, graphic;
     uint64_t m_time = 1000;
     int32_t m_cycle = 100;
 };

@@ -16,6 +16,7 @@
 #include "client_home.h"
 #include "quellclient/client/client.h"
 #include "quellclient/interfaces/interface_loop.h"
+#include "quellclient/interfaces/tests/walk_tree.h"
 #include "quellclient/quell_client.h"
 #include "quellclient/script/tests/script_interface_tree.h"
 #include "quellclient/titlescreen/title_screen.h"
@@ -70,9 +71,24 @@ protected:
         return out;
     }
 
+    // The walk's tree with the graphic draggable within the root and the
+    // inner layer a drop target, each holding an object.
+    bool LayOutDraggable() {
+        using Tree = test::ScriptInterfaceTree;
+        if (!m_walk.LayOut()) return false;
+        m_walk.graphic->m_objId = 1001;
+        m_walk.inner->m_objId = 2002;
+        m_walk.graphic->m_dragParent = m_walk.root;
+        auto& active = client().GetInterfaceTree().GetServerActive();
+        active[vd2lib::ServerActive::Key(Tree::GRAPHIC, -1)] = 1 << 17;  // draggable
+        active[vd2lib::ServerActive::Key(Tree::INNER, -1)] = 1 << 20;    // a drop target
+        return true;
+    }
+
     tvk::test::ClientHome m_home;
     testworld::World m_world {{}, nullptr};
     std::unique_ptr<test::ScriptInterfaceTree> m_tree;
+    test::WalkTree m_walk;
 };
 
 TEST_F(InterfaceMessagesTest, AServerOptionOnAWebViewSendsItsPayloadComponentAndTarget) {
@@ -110,26 +126,9 @@ TEST_F(InterfaceMessagesTest, ADropOnADragTargetSendsBothComponentsAndTheirObjec
     ASSERT_TRUE(tvk::test::LogInToTestWorld(m_world, client()));
     client().SetMainState(STATE_GAME);
     client().GetInterfaceTree().SetToplevelInterface(Tree::GROUP);
-    const IfType::Ptr root = IfType::Get(Tree::ROOT);
-    const IfType::Ptr inner = IfType::Get(Tree::INNER);
-    const IfType::Ptr graphic = IfType::Get(Tree::GRAPHIC);
-    ASSERT_TRUE(root && inner && graphic);
-    const auto place = [](IfType& c, int32_t x, int32_t y, int32_t w, int32_t h) {
-        c.m_renderX = x;
-        c.m_renderY = y;
-        c.m_renderWidth = w;
-        c.m_renderHeight = h;
-        c.m_hasHooks = true;
-    };
-    place(*root, 0, 0, 200, 200);
-    place(*inner, 0, 0, 100, 100);
-    place(*graphic, 120, 0, 40, 40);
-    graphic->m_objId = 1001;
-    inner->m_objId = 2002;
-    graphic->m_dragParent = root;
-    auto& active = client().GetInterfaceTree().GetServerActive();
-    active[vd2lib::ServerActive::Key(Tree::GRAPHIC, -1)] = 1 << 17;  // draggable
-    active[vd2lib::ServerActive::Key(Tree::INNER, -1)] = 1 << 20;    // a drop target
+    ASSERT_TRUE(LayOutDraggable());
+    const IfType::Ptr& inner = m_walk.inner;
+    const IfType::Ptr& graphic = m_walk.graphic;
 
     ClientInputHandler& input = client().GetInputHandler();
     input.Init();  // as the client's start-up does: press mode and the drag dead zone
@@ -169,6 +168,52 @@ TEST_F(InterfaceMessagesTest, ADropOnADragTargetSendsBothComponentsAndTheirObjec
     EXPECT_EQ(p.g2(), 2002);
     EXPECT_EQ(ShuffledPacket4(p).g2(), 0xffff);
     EXPECT_EQ(ShuffledPacket4(p).g2(), 1001);
+}
+
+TEST_F(InterfaceMessagesTest, ADragFromQueuedPointerEventsSendsTheDropToTheServer) {
+    using Tree = test::ScriptInterfaceTree;
+    ASSERT_TRUE(tvk::test::LogInToTestWorld(m_world, client()));
+    client().SetMainState(STATE_GAME);
+    client().GetInterfaceTree().SetToplevelInterface(Tree::GROUP);
+    ASSERT_TRUE(LayOutDraggable());
+    const IfType::Ptr& graphic = m_walk.graphic;
+
+    // The platform's events go through the game shell's queue to the
+    // client's handler, as the client's start-up registers it.
+    ClientInputHandler& input = client().GetInputHandler();
+    input.Init();
+    client().RegisterInputHandler(&input, Client::GAME_INPUT_SLOT);
+    input::InputEventQueue& events = client().GetInputEventQueue();
+    int32_t cycle = 100;
+    uint64_t time = 1000;
+    const auto tick = [&] {
+        client().DispatchInput();
+        client().GetGameSession().SetLoopCycleForTesting(++cycle);
+        client().GetInterfaceLoop().Tick(800, 600);
+        client().GetMinimenu().GameLoop();
+    };
+    events.MouseMove(130, 10, ++time);
+    tick();
+    events.PointerPress(0, ClientInputHandler::BUTTON_LEFT, 130, 10, ++time);
+    tick();
+    ASSERT_EQ(client().GetInterfaceLoop().GetDragComponent(), graphic);
+    EXPECT_EQ(input.GetCurrentAction(), ClientInputHandler::ACTION_DRAG_COMPONENT);
+    for (int32_t x : {110, 90, 50}) {
+        events.PointerDrag(0, x, 20, ++time);
+        tick();
+    }
+    ASSERT_TRUE(client().GetInterfaceLoop().IsDragAccepted());
+    events.PointerRelease(0, ClientInputHandler::BUTTON_LEFT, 50, 20, ++time);
+    tick();
+    EXPECT_FALSE(client().GetInterfaceLoop().GetDragComponent());
+
+    ASSERT_TRUE(tvk::test::WaitFor([&] { return !Sent(ClientProt::IF_BUTTOND).empty(); }, std::chrono::seconds(10)));
+    const std::vector<GameServer::ClientMessage> sent = Sent(ClientProt::IF_BUTTOND);
+    ASSERT_EQ(sent.size(), 1u);
+    BucketPacket p(sent[0].payload.data(), sent[0].payload.size());
+    EXPECT_EQ(int32_t(ShuffledPacket3(p).g4()), Tree::GRAPHIC);
+    EXPECT_EQ(int32_t(ShuffledPacket2(p).g4()), Tree::INNER);
+    client().UnregisterInputHandler(Client::GAME_INPUT_SLOT);
 }
 
 }  // namespace

@@ -1,0 +1,258 @@
+// The interface walk driven by input as the platform delivers it: pointer
+// and key events recorded in the game shell's input queue, dispatched to the
+// client's handlers at the start of each tick, then the walk, its queues and
+// drags and the minimenu's tick, in the game loop's order. Over a cachegen
+// interface group (a root layer holding an inner layer and a graphic), the
+// hover, press and key hooks, the tooltip's rest count, the focus a left
+// press takes, a content drag that ends in a flick, and a click on
+// scrollable contents that stays a click.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "quellclient/client/client.h"
+#include "quellclient/interfaces/input_field_keyboard_handler.h"
+#include "quellclient/interfaces/interface_loop.h"
+#include "quellclient/interfaces/tests/walk_tree.h"
+#include "quellclient/script/tests/script_interface_tree.h"
+#include "quellmark/vd2lib/configdecoder/input_field.h"
+#include "quellmark/vd2lib/configdecoder/input_field_wrapper.h"
+
+namespace tvk::quellmark::test {
+namespace {
+
+using vd2lib::IfType;
+using Tree = ScriptInterfaceTree;
+using H = ClientInputHandler;
+
+class InterfaceWalkInput : public ::testing::Test, protected WalkTree {
+protected:
+    void SetUp() override {
+        m_tree = std::make_unique<Tree>();
+        // As the client's start-up does: press mode, the dead zone, the slot.
+        input().Init();
+        client().RegisterInputHandler(&input(), Client::GAME_INPUT_SLOT);
+        client().GetInputFieldKeyboardHandler();
+        m_previousEngine = g_SRStatics.GetEngine();
+        g_SRStatics.SetEngine(&m_engine);
+        client().GetInterfaceTree().SetToplevelInterface(Tree::GROUP);
+        client().GetHookQueue().clear();
+        ASSERT_TRUE(LayOut());
+        events().MouseMove(300, 300, ++m_time);
+        Tick();
+        Ran();
+    }
+    void TearDown() override {
+        g_SRStatics.SetEngine(m_previousEngine);
+        client().UnregisterInputHandler(Client::GAME_INPUT_SLOT);
+        m_tree.reset();
+    }
+    Client& client() { return m_tree->client(); }
+    InterfaceLoop& loop() { return client().GetInterfaceLoop(); }
+    H& input() { return client().GetInputHandler(); }
+    input::InputEventQueue& events() { return client().GetInputEventQueue(); }
+    // One tick as the game loop runs it: the queued events, the interfaces,
+    // then the minimenu's step over what the walk left.
+    void Tick() {
+        client().DispatchInput();
+        client().GetGameSession().SetLoopCycleForTesting(++m_cycle);
+        loop().Tick(800, 600);
+        client().GetMinimenu().GameLoop();
+    }
+    std::vector<int32_t> Ran() { return m_engine.Take(); }
+    void Move(int32_t x, int32_t y) { events().MouseMove(x, y, ++m_time); }
+    void Press(int32_t x, int32_t y) { events().PointerPress(0, H::BUTTON_LEFT, x, y, ++m_time); }
+    void Release(int32_t x, int32_t y) { events().PointerRelease(0, H::BUTTON_LEFT, x, y, ++m_time); }
+    // A move with the button held, as the mouse listener reports it.
+    void Drag(int32_t x, int32_t y) { events().PointerDrag(0, x, y, ++m_time); }
+
+    std::unique_ptr<Tree> m_tree;
+    ScriptEngine* m_previousEngine = nullptr;
+    RecordingEngine m_engine;
+    uint64_t m_time = 1000;
+    int32_t m_cycle = 100;
+};
+
+TEST_F(InterfaceWalkInput, HoverPressAndReleaseFromQueuedEventsQueueTheirHooksInTickOrder) {
+    inner->m_onMouseOver = Hook(11);
+    inner->m_onMouseRepeat = Hook(12);
+    inner->m_onMouseLeave = Hook(13);
+    inner->m_onClick = Hook(14);
+    inner->m_onClickRepeat = Hook(15);
+    inner->m_onRelease = Hook(16);
+    graphic->m_onMouseOver = Hook(21);
+    enum Event { NONE, MOVE, PRESS, RELEASE };
+    struct Step {
+        const char* what;
+        Event event;
+        int32_t x, y;
+        std::vector<int32_t> ran;
+    };
+    const Step steps[] = {
+        {"entering", MOVE, 50, 50, {11, 12}},
+        {"resting", NONE, 0, 0, {12}},
+        {"pressing", PRESS, 50, 50, {14, 15, 12}},
+        {"holding", NONE, 0, 0, {15, 12}},
+        // The release goes to the leave queue, which runs before the rest.
+        {"releasing", RELEASE, 50, 50, {16, 12}},
+        {"onto the graphic", MOVE, 130, 10, {13, 21}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        if (step.event == MOVE) Move(step.x, step.y);
+        if (step.event == PRESS) Press(step.x, step.y);
+        if (step.event == RELEASE) Release(step.x, step.y);
+        Tick();
+        EXPECT_EQ(Ran(), step.ran);
+    }
+    // The press hooks carry the pointer relative to the component.
+    ASSERT_GE(m_engine.requests.size(), 4u);
+    EXPECT_TRUE(m_engine.requests[3].m_mouseEvent);
+    EXPECT_EQ(m_engine.requests[3].m_mouseX, 50);
+}
+
+TEST_F(InterfaceWalkInput, QueuedKeysFireKeyHooksAndBoundOptions) {
+    graphic->m_onKeyDown = Hook(31);
+    graphic->m_onKeyUp = Hook(32);
+    graphic->m_onOp = Hook(33);
+    graphic->m_serverKeyData = std::make_unique<IfType::ServerKeyData>();
+    graphic->m_serverKeyData->m_keys[2] = {40};
+    graphic->m_serverKeyData->m_modifiers[2] = {0};
+    graphic->m_hasOpKeys = true;
+    events().KeyPressed(40, ++m_time);
+    Tick();
+    // The component's key options come before its hooks in the walk, so
+    // the option's op hook runs before the key-down hook.
+    EXPECT_EQ(Ran(), (std::vector<int32_t> {33, 31}));
+    ASSERT_GE(m_engine.requests.size(), 2u);
+    EXPECT_EQ(m_engine.requests[m_engine.requests.size() - 2].m_opIndex, 3);
+    EXPECT_EQ(m_engine.requests.back().m_keyCode, 40);
+    events().KeyReleased(40, ++m_time);
+    Tick();
+    EXPECT_EQ(Ran(), std::vector<int32_t> {32});
+}
+
+TEST_F(InterfaceWalkInput, DraggingScrollableContentsScrollsThemAndTheReleaseFlicksThem) {
+    inner->m_scrollHeight = 1000;
+    Move(50, 90);
+    Press(50, 90);
+    Tick();
+    EXPECT_EQ(loop().GetDragScrollLayer(), inner);
+    EXPECT_EQ(input().GetCurrentAction(), H::ACTION_PRESSED) << "inside the dead zone the press is undecided";
+    Drag(50, 80);  // 10 pixels: still inside the dead zone of 12
+    Tick();
+    EXPECT_EQ(input().GetCurrentAction(), H::ACTION_PRESSED);
+    EXPECT_EQ(inner->m_scrollY, 0);
+    Drag(50, 60);
+    Tick();
+    EXPECT_EQ(input().GetCurrentAction(), H::ACTION_DRAG_CONTENTS);
+    EXPECT_EQ(inner->m_scrollY, 60) << "twice the pointer's way up since the press";
+    Drag(50, 40);
+    Tick();
+    EXPECT_EQ(inner->m_scrollY, 100);
+    // Motion samples -10, -20 and -20 average to -16 per event.
+    Release(50, 40);
+    Tick();
+    EXPECT_EQ(input().GetCurrentAction(), H::ACTION_FLICK);
+    EXPECT_EQ(loop().GetFlickVelocityY(), -16);
+    EXPECT_EQ(inner->m_scrollY, 100);
+    Tick();
+    EXPECT_EQ(input().GetCurrentAction(), H::ACTION_REST);
+    EXPECT_EQ(inner->m_scrollY, 100 + 32);
+    EXPECT_EQ(loop().GetFlickVelocityY(), -15);
+    Tick();
+    EXPECT_EQ(inner->m_scrollY, 132 + 30);
+    // It coasts until the velocity dies away or the contents end.
+    for (int i = 0; i < 200 && loop().GetDragScrollLayer(); ++i) Tick();
+    EXPECT_FALSE(loop().GetDragScrollLayer());
+    EXPECT_GT(inner->m_scrollY, 162);
+    EXPECT_LE(inner->m_scrollY, 900);
+}
+
+TEST_F(InterfaceWalkInput, AFlickStopsAtTheEndOfTheContents) {
+    inner->m_scrollHeight = 160;  // 60 pixels to scroll
+    Move(50, 90);
+    Press(50, 90);
+    Tick();
+    for (int32_t y : {70, 60, 55}) {
+        Drag(50, y);
+        Tick();
+    }
+    EXPECT_EQ(inner->m_scrollY, 60) << "clamped to the scrollable extent";
+    Release(50, 55);
+    Tick();
+    Tick();
+    EXPECT_EQ(inner->m_scrollY, 60);
+    EXPECT_FALSE(loop().GetDragScrollLayer());
+    EXPECT_EQ(loop().GetFlickVelocityY(), 0);
+}
+
+TEST_F(InterfaceWalkInput, AClickOnScrollableContentsStaysAClick) {
+    inner->m_scrollHeight = 1000;
+    inner->m_onClick = Hook(41);
+    Move(50, 50);
+    Press(50, 50);
+    Tick();
+    EXPECT_EQ(Ran(), std::vector<int32_t> {41});
+    Release(50, 50);
+    Tick();
+    EXPECT_NE(input().GetCurrentAction(), H::ACTION_FLICK);
+    EXPECT_NE(input().GetCurrentAction(), H::ACTION_DRAG_CONTENTS);
+    EXPECT_EQ(inner->m_scrollY, 0);
+    EXPECT_FALSE(loop().GetDragScrollLayer());
+}
+
+TEST_F(InterfaceWalkInput, ALeftPressTakesTheKeyboardFromTheFocusedField) {
+    auto field = std::make_shared<IfType>((Tree::GROUP << 16) | 9);
+    field->m_if3 = true;
+    field->m_type = IfType::INPUTFIELD;
+    field->InitialiseInputField();
+    ASSERT_NE(field->GetInputFieldWrapper(), nullptr);
+    field->GetInputFieldWrapper()->m_onInputHook1436 = {HookArg(51)};
+    InputFieldKeyboardHandler& keys = client().GetInputFieldKeyboardHandler();
+    struct Case {
+        const char* what;
+        int32_t button;
+        bool keepsFocus;
+    };
+    for (const Case& c : {Case {"right press", H::BUTTON_RIGHT, true}, Case {"left press", H::BUTTON_LEFT, false}}) {
+        SCOPED_TRACE(c.what);
+        keys.SetFocusedComponent(field);
+        client().GetHookQueue().clear();
+        events().PointerPress(0, c.button, 300, 300, ++m_time);
+        Tick();
+        EXPECT_EQ(keys.GetFocusedComponent() == field, c.keepsFocus);
+        EXPECT_EQ(field->GetInputFieldWrapper()->m_inputField.HasFocus(), c.keepsFocus);
+        // Losing the focus runs the field's focus-change hook.
+        EXPECT_EQ(Ran(), c.keepsFocus ? std::vector<int32_t> {} : std::vector<int32_t> {51});
+        events().PointerRelease(0, c.button, 300, 300, ++m_time);
+        Tick();
+        client().GetMinimenu().Close();
+        Tick();
+        Ran();
+    }
+}
+
+TEST_F(InterfaceWalkInput, ATooltipCountsThePointersRestUpToItsLimitAndDownAfterwards) {
+    graphic->m_if3 = false;  // tooltips are an older-format kind
+    graphic->m_type = IfType::HOVER_TEXT;
+    const int32_t limit = loop().GetHoverDelayLimit();
+    ASSERT_GT(limit, 2);
+    Move(130, 10);
+    Tick();
+    EXPECT_EQ(loop().GetTooltip(), graphic);
+    EXPECT_EQ(loop().GetHoverDelayTicks(), 1);
+    for (int32_t i = 0; i < limit + 5; ++i) Tick();
+    EXPECT_EQ(loop().GetHoverDelayTicks(), limit) << "never past the limit";
+    Move(300, 300);
+    Tick();
+    Tick();
+    EXPECT_FALSE(loop().GetTooltip());
+    EXPECT_EQ(loop().GetHoverDelayTicks(), limit - 2);
+    for (int32_t i = 0; i < limit; ++i) Tick();
+    EXPECT_EQ(loop().GetHoverDelayTicks(), 0);
+}
+
+}  // namespace
+}  // namespace tvk::quellmark::test
