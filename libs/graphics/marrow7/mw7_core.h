@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "graphics/graphicutils/render_to_texture.h"
 #include "graphics/marrow7/gui/gui_manager.h"
 #include "graphics/marrow7/gui/scale_manager.h"
 #include "graphics/marrow7/lighting/ambientocclusion/ssao_context.h"
@@ -169,6 +170,8 @@ public:
     }
     SSAOContext& GetSSAOContext() { return m_SSAOContext; }
     ScaleManager& GetScaleManager() { return *m_scaleManager; }
+    // Its quads live from the core's creation to its end.
+    graphicutils::RenderToTextureHelper& GetRenderToTexture() { return *m_renderToTexture; }
 
     const shared_ptr<render::RenderTargets>& GetGBufferRT() const { return m_GBufferRT; }
     const shared_ptr<render::RenderTargets>& GetSSAORT() const { return m_SSAORT; }
@@ -217,6 +220,7 @@ private:
     bool m_shutDown = false;
     std::unique_ptr<ScaleManager::Host> m_scaleHost;
     std::unique_ptr<ScaleManager> m_scaleManager;
+    std::unique_ptr<graphicutils::RenderToTextureHelper> m_renderToTexture;
 };
 
 }  // namespace tvk::graphics
