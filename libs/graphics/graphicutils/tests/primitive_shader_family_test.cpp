@@ -105,15 +105,8 @@ protected:
         PrimitiveShaderFamilyTest::SetUp();
         if (IsSkipped()) return;
         ASSERT_TRUE(PrimitiveShaderFamily::Create());
-        render::Texture::Desc colour;
-        colour.m_Width = SIZE;
-        colour.m_Height = SIZE;
-        colour.m_Format = render::FORMAT_R8G8B8A8_UNORM;
-        render::Texture::Desc noDepth = colour;
-        noDepth.m_Format = render::FORMAT_UNKNOWN;
-        m_target = make_shared<render::RenderTargets>();
-        ASSERT_TRUE(m_target->Create("primitive test", render::TEXTURE_TYPE_2D, &colour, 1, noDepth,
-                                     render::RenderTargets::FORCE_SYNCHRONOUS_ALLOW_CREATION_FAILURE));
+        m_target = MakeColourSet("primitive test", SIZE, SIZE);
+        ASSERT_TRUE(m_target);
     }
     void TearDown() override {
         m_textures.clear();

@@ -57,15 +57,8 @@ protected:
     }
 
     render::RenderTargets& MakeSet(render::Format depth) {
-        render::Texture::Desc colour;
-        colour.m_Width = SIZE;
-        colour.m_Height = SIZE;
-        colour.m_Format = render::FORMAT_R8G8B8A8_UNORM;
-        render::Texture::Desc depthDesc = colour;
-        depthDesc.m_Format = depth;
-        auto set = make_shared<render::RenderTargets>();
-        EXPECT_TRUE(set->Create("rtt test", render::TEXTURE_TYPE_2D, &colour, 1, depthDesc,
-                                render::RenderTargets::FORCE_SYNCHRONOUS_ALLOW_CREATION_FAILURE));
+        shared_ptr<render::RenderTargets> set = MakeColourSet("rtt test", SIZE, SIZE, depth);
+        EXPECT_TRUE(set);
         m_targets.push_back(set);
         Fill(*set, math::Vector4(0.0f, 0.0f, 0.0f, 1.0f));
         return *set;

@@ -35,15 +35,8 @@ protected:
         // and a nearly invisible one at (0, 0).
         ASSERT_NO_FATAL_FAILURE(MakeSource({{3, 3, RED}, {6, 6, Colour{0, 0, 255, 128}},
                                             {0, 0, Colour{255, 255, 255, 3}}}));
-        render::Texture::Desc colour;
-        colour.m_Width = SIZE;
-        colour.m_Height = SIZE;
-        colour.m_Format = render::FORMAT_R8G8B8A8_UNORM;
-        render::Texture::Desc noDepth = colour;
-        noDepth.m_Format = render::FORMAT_UNKNOWN;
-        m_destination = make_shared<render::RenderTargets>();
-        ASSERT_TRUE(m_destination->Create("icon", render::TEXTURE_TYPE_2D, &colour, 1, noDepth,
-                                          render::RenderTargets::FORCE_SYNCHRONOUS_ALLOW_CREATION_FAILURE));
+        m_destination = MakeColourSet("icon", SIZE, SIZE);
+        ASSERT_TRUE(m_destination);
     }
     void TearDown() override {
         m_effect.Destroy();
