@@ -1,7 +1,8 @@
 // Drawing textures into render-target sets through the primitive programs
 // on Mesa, read back from the targets: the copy's orientation and
 // viewport, the one-shot copy's clear, the explicit depth and its clamp, a
-// depth source's copy into depth, and the refused cube face.
+// depth source's copy into depth, a cube face from a cube source, and the
+// refused cube face.
 #include "graphics/graphicutils/render_to_texture.h"
 
 #include <GL/glew.h>
@@ -188,6 +189,32 @@ TEST_F(RenderToTextureTest, ACubeFaceOutsideTheSixIsRefused) {
     m_helper->RenderTextureToQuad(Primary(), render::DrawCallState(), cube.get(), m_source.get(), nullptr, nullptr,
                                   -1);
     EXPECT_EQ(asserts.Count(), 2u);
+}
+
+TEST_F(RenderToTextureTest, ACubeFaceIsFilledFromTheSameFaceOfACubeSource) {
+    // One texel a face: +X red, -X green, +Y blue, -Y white, +Z yellow, -Z cyan.
+    const uint8_t faces[24] = {255, 0,   0,   255, 0,   255, 0,   255, 0, 0,   255, 255,
+                               255, 255, 255, 255, 255, 255, 0,   255, 0, 255, 255, 255};
+    shared_ptr<render::TextureCube> source =
+        CreateHALTextureCube(1, 1, faces, 1, sizeof(faces), false, false, TextureFormatType::RGBA8);
+    ASSERT_TRUE(source);
+    render::Texture::Desc face;
+    face.m_Width = SIZE;
+    face.m_Height = SIZE;
+    face.m_Format = render::FORMAT_R8G8B8A8_UNORM;
+    render::Texture::Desc noDepth = face;
+    noDepth.m_Format = render::FORMAT_UNKNOWN;
+    auto cube = make_shared<render::RenderTargets>();
+    ASSERT_TRUE(cube->Create("rtt cube", render::TEXTURE_TYPE_CUBE, &face, 1, noDepth,
+                             render::RenderTargets::FORCE_SYNCHRONOUS_ALLOW_CREATION_FAILURE));
+    m_targets.push_back(cube);
+    cube->SetTargetCubeMapFace(0, render::CUBEFACE_POSITIVE_Y);
+    RenderToTexture(*cube, *source, Primary(), render::DrawCallState(), 2);
+    EXPECT_EQ(Pixel(*cube, 8, 8), BLUE);
+    cube->SetTargetCubeMapFace(0, render::CUBEFACE_POSITIVE_Z);
+    m_helper->RenderTextureToQuad(Primary(), render::DrawCallState(), cube.get(), source.get(),
+                                  &render::BuiltinStates::Instance().m_PointClampSamplerState, nullptr, 4);
+    EXPECT_EQ(Pixel(*cube, 3, 12), (Colour{255, 255, 0, 255}));
 }
 
 TEST_F(RenderToTextureTest, AMissingSourceOrTargetIsRefused) {
