@@ -64,6 +64,22 @@ protected:
         Fill(*set, math::Vector4(0.0f, 0.0f, 0.0f, 1.0f));
         return *set;
     }
+    // A cube-map set of one colour target, face +X bound; null when refused.
+    shared_ptr<render::RenderTargets> MakeCubeSet() {
+        render::Texture::Desc face;
+        face.m_Width = SIZE;
+        face.m_Height = SIZE;
+        face.m_Format = render::FORMAT_R8G8B8A8_UNORM;
+        render::Texture::Desc noDepth = face;
+        noDepth.m_Format = render::FORMAT_UNKNOWN;
+        auto cube = make_shared<render::RenderTargets>();
+        if (!cube->Create("rtt cube", render::TEXTURE_TYPE_CUBE, &face, 1, noDepth,
+                          render::RenderTargets::FORCE_SYNCHRONOUS_ALLOW_CREATION_FAILURE)) {
+            return nullptr;
+        }
+        m_targets.push_back(cube);
+        return cube;
+    }
     void Fill(const render::RenderTargets& set, const math::Vector4& c) {
         Primary().SetRenderTargets(&set);
         Primary().ClearRenderTargets(&c, 1);
@@ -173,16 +189,8 @@ TEST_F(RenderToTextureTest, ADepthSourceIsCopiedIntoTheTargetsDepth) {
 }
 
 TEST_F(RenderToTextureTest, ACubeFaceOutsideTheSixIsRefused) {
-    render::Texture::Desc face;
-    face.m_Width = SIZE;
-    face.m_Height = SIZE;
-    face.m_Format = render::FORMAT_R8G8B8A8_UNORM;
-    render::Texture::Desc noDepth = face;
-    noDepth.m_Format = render::FORMAT_UNKNOWN;
-    auto cube = make_shared<render::RenderTargets>();
-    ASSERT_TRUE(cube->Create("rtt cube", render::TEXTURE_TYPE_CUBE, &face, 1, noDepth,
-                             render::RenderTargets::FORCE_SYNCHRONOUS_ALLOW_CREATION_FAILURE));
-    m_targets.push_back(cube);
+    shared_ptr<render::RenderTargets> cube = MakeCubeSet();
+    ASSERT_TRUE(cube);
     test::AssertCapture asserts;
     RenderToTexture(*cube, *m_source, Primary(), render::DrawCallState(), 6);
     EXPECT_EQ(asserts.LastMessage(), "iCubemapFace >= 0 && iCubemapFace < CUBEFACE_NTYPES");
@@ -198,16 +206,8 @@ TEST_F(RenderToTextureTest, ACubeFaceIsFilledFromTheSameFaceOfACubeSource) {
     shared_ptr<render::TextureCube> source =
         CreateHALTextureCube(1, 1, faces, 1, sizeof(faces), false, false, TextureFormatType::RGBA8);
     ASSERT_TRUE(source);
-    render::Texture::Desc face;
-    face.m_Width = SIZE;
-    face.m_Height = SIZE;
-    face.m_Format = render::FORMAT_R8G8B8A8_UNORM;
-    render::Texture::Desc noDepth = face;
-    noDepth.m_Format = render::FORMAT_UNKNOWN;
-    auto cube = make_shared<render::RenderTargets>();
-    ASSERT_TRUE(cube->Create("rtt cube", render::TEXTURE_TYPE_CUBE, &face, 1, noDepth,
-                             render::RenderTargets::FORCE_SYNCHRONOUS_ALLOW_CREATION_FAILURE));
-    m_targets.push_back(cube);
+    shared_ptr<render::RenderTargets> cube = MakeCubeSet();
+    ASSERT_TRUE(cube);
     cube->SetTargetCubeMapFace(0, render::CUBEFACE_POSITIVE_Y);
     RenderToTexture(*cube, *source, Primary(), render::DrawCallState(), 2);
     EXPECT_EQ(Pixel(*cube, 8, 8), BLUE);
