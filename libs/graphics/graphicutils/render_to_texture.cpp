@@ -154,7 +154,6 @@ bool RenderToTextureHelper::CreateRenderingResources() {
 }
 
 void RenderToTextureHelper::DestroyRenderingResources() {
-    m_inputAssemblerState.Clear();
     for (render::VertexBuffer* quad : {&m_quadPos, &m_quadUV, &m_quadUVCol}) {
         if (quad->IsCreated()) quad->Destroy();
     }

@@ -76,7 +76,6 @@ private:
     render::VertexBuffer m_quadPos;
     render::VertexBuffer m_quadUV;
     render::VertexBuffer m_quadUVCol;
-    render::InputAssemblerState m_inputAssemblerState;
 };
 
 }  // namespace tvk::graphicutils
