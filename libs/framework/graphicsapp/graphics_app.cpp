@@ -139,7 +139,6 @@ bool GraphicsApp::MainInit(const SystemInitParams& params) {
         QueueMainDrawThreadEvent([task](BaseApp*) { task(); });
     });
     SetSystemInitParams(params);
-    new PrimitiveShaderFamily();
     m_Timer.MainInit();
 
     render::RenderContext* context = device.GetCurrentThreadRenderContext();
@@ -147,6 +146,8 @@ bool GraphicsApp::MainInit(const SystemInitParams& params) {
     if (context != nullptr) {
         context->LockContext();
     }
+    // Its programs compile on the context just locked.
+    PrimitiveShaderFamily::Create();
     UpdateMainAppWindow();
     const bool result = OnMainInit(params);
     if (result) {
@@ -181,10 +182,11 @@ void GraphicsApp::MainShutdown() {
     render::RenderDevice::Instance().SetMainThreadEventQueue(render::MainThreadEventQueue());
     ThreadPoolSingleton::Instance().RunOnceOnAllThreads("Flush", [] {});
     ExecuteMainThreadEvents();
+    // Its programs go while their context still stands.
+    PrimitiveShaderFamily::Destroy();
     if (render::RenderContext* context = GetDefaultRenderContext()) {
         context->Shutdown();
     }
-    PrimitiveShaderFamily::Destroy();
     render::DestroyGlobalResources();
     render::RenderDevice::Destroy();
     BucketManager::PrintMetrics();

@@ -2,14 +2,16 @@
 // The process's family of small fixed shader programs for simple drawing
 // (positions, vertex colours, textured quads, depth and cube-map copies),
 // fetched by PRIM_SHADER_TYPE. The application frame creates it once the
-// render contexts exist and destroys it before the render device; it hears
-// of device events at priority 1 for as long as it lives.
-//
-// The programs come with the device's shader-program layer, which does not
-// exist yet: until then the family holds no programs.
+// render contexts exist (with the calling thread's context current) and
+// destroys it before the render device; it hears of device events at
+// priority 1 for as long as it lives. The program texts are fixed here;
+// nothing is read from files.
+#include <array>
 #include <cstdint>
 
 #include "hal/render/device/render_device_callback.h"
+#include "hal/render/resources/vertex_declaration.h"
+#include "hal/render/shaders/shader_program.h"
 #include "tvl/singleton.h"
 
 namespace tvk {
@@ -36,13 +38,68 @@ enum PRIM_SHADER_TYPE : int32_t {
     PRIM_SHADER_COUNT = 18,
 };
 
+// The vertex records the programs read, each with the element table the
+// device binds attributes by.
+struct PrimVertPos {
+    float m_pos[3];
+    static const render::VertexElementDesc m_VertexElemDescs[1];
+};
+struct PrimVertUV {
+    float m_uv[2];
+    static const render::VertexElementDesc m_VertexElemDescs[1];
+};
+struct PrimVertPosCol {
+    float m_pos[3];
+    float m_colour[4];
+    static const render::VertexElementDesc m_VertexElemDescs[2];
+};
+struct PrimVertPosUV {
+    float m_pos[3];
+    float m_uv[2];
+    static const render::VertexElementDesc m_VertexElemDescs[2];
+};
+struct PrimVertPosUVCol {
+    float m_pos[3];
+    float m_uv[2];
+    float m_colour[4];
+    static const render::VertexElementDesc m_VertexElemDescs[3];
+};
+struct PrimVertPosNormUV4Col {
+    float m_pos[3];
+    float m_uv[4][2];
+    float m_blendWeights[4];
+    float m_colour[4];
+    static const render::VertexElementDesc m_VertexElemDescs[7];
+};
+static_assert(sizeof(PrimVertPos) == 12 && sizeof(PrimVertPosCol) == 28 && sizeof(PrimVertPosUV) == 20 &&
+              sizeof(PrimVertPosUVCol) == 36);
+
 class PrimitiveShaderFamily : public Singleton<PrimitiveShaderFamily>, public render::RenderDeviceCallback {
 public:
     static constexpr int DEVICE_CALLBACK_PRIORITY = 1;
 
-    // The render device must exist.
+    // The render device must exist. Builds every program the device can
+    // run; a failed build logs "Failed to initialise primitive shaders".
     PrimitiveShaderFamily();
     ~PrimitiveShaderFamily() override;
+
+    // Makes the family; when a program fails to build the half-built family
+    // is dropped again, so that no instance exists. Whether it stands.
+    static bool Create();
+
+    // Builds the programs; true when every attempted one was created. A
+    // program whose device capability is missing is skipped, not failed.
+    bool Init();
+    bool IsInitialised() const { return m_initialised; }
+    // Uncreated for a program skipped for a missing capability.
+    const render::ShaderProgram& GetShaderProgram(PRIM_SHADER_TYPE type) const;
+    // The same program for setting its constants.
+    render::ShaderProgram& GetShaderProgram(PRIM_SHADER_TYPE type);
+    void DestroyGraphicResources();
+
+private:
+    std::array<render::ShaderProgram, PRIM_SHADER_COUNT> m_programs;
+    bool m_initialised = false;
 };
 
 }  // namespace tvk

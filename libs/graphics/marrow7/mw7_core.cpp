@@ -94,7 +94,8 @@ MW7Core::MW7Core(CaskResourceProvider& resourceProvider, MW7GraphicsArchiveBundl
       m_renderTargetsManager("GlobalRTManager", 128, -1),
       m_postProcessManager(&m_renderTargetsManager, 8),
       m_scaleHost(std::make_unique<CoreScaleHost>(*this)),
-      m_scaleManager(std::make_unique<ScaleManager>(*m_scaleHost)) {
+      m_scaleManager(std::make_unique<ScaleManager>(*m_scaleHost)),
+      m_renderToTexture(std::make_unique<graphicutils::RenderToTextureHelper>()) {
     // The particle manager takes these when it arrives.
     (void)configProvider;
     (void)particleArgA;

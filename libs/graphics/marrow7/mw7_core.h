@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "graphics/marrow7/billboards/billboard_manager.h"
+#include "graphics/graphicutils/render_to_texture.h"
 #include "graphics/marrow7/gui/gui_manager.h"
 #include "graphics/marrow7/gui/scale_manager.h"
 #include "graphics/marrow7/lighting/ambientocclusion/ssao_context.h"
@@ -176,6 +177,8 @@ public:
     BillboardManager& GetBillboardManager() { return m_billboardManager; }
     // What the query pass does this frame, set at the start of each frame.
     GeometryQueryManager::QueryPassMode GetQueryPassMode() const { return m_queryPassMode; }
+    // Its quads live from the core's creation to its end.
+    graphicutils::RenderToTextureHelper& GetRenderToTexture() { return *m_renderToTexture; }
 
     const shared_ptr<render::RenderTargets>& GetGBufferRT() const { return m_GBufferRT; }
     const shared_ptr<render::RenderTargets>& GetSSAORT() const { return m_SSAORT; }
@@ -227,6 +230,7 @@ private:
     std::unique_ptr<ScaleManager> m_scaleManager;
     GeometryQueryManager m_geometryQueryManager;
     GeometryQueryManager::QueryPassMode m_queryPassMode = GeometryQueryManager::QUERY_PASS_OFF;
+    std::unique_ptr<graphicutils::RenderToTextureHelper> m_renderToTexture;
 };
 
 }  // namespace tvk::graphics

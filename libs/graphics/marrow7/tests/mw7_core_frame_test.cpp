@@ -11,6 +11,8 @@
 #include <thread>
 
 #include "assert_capture.h"
+#include "graphics/graphicutils/primitive_shader_family.h"
+#include "graphics/graphicutils/texture_creation.h"
 #include "graphics/marrow7/animation/animation_manager.h"
 #include "graphics/marrow7/materials/material_modes.h"
 #include "graphics/marrow7/scenegraph/graph_node.h"
@@ -128,6 +130,36 @@ TEST_F(MW7CoreTest, QuadUnderTheScissorRectangleChangesOnlyTheClippedPixels) {
         }
     }
     EXPECT_EQ(red, 200);
+}
+
+TEST_F(MW7CoreTest, ItsRenderToTextureHelperCopiesIntoItsTargets) {
+    ASSERT_TRUE(m_core->GetRenderToTexture().IsCreated());
+    ASSERT_TRUE(PrimitiveShaderFamily::Create());
+    m_core->SetViewportRTSize(64, 32);
+    ASSERT_TRUE(m_core->InitRenderTargets(1));
+    const uint8_t red[4] = {255, 0, 0, 255};
+    shared_ptr<render::Texture2D> source = graphicutils::CreateHALTexture2D(
+        1, 1, red, 1, sizeof(red), false, false, false, render::TextureFormatType::RGBA8, 0);
+    ASSERT_TRUE(source);
+    const render::RenderTargets& target = *m_core->GetForwardLightingRT();
+    const math::Vector4 black(0.0f, 0.0f, 0.0f, 1.0f);
+    Primary().SetRenderTargets(&target);
+    Primary().ClearRenderTargets(&black, 1);
+    render::Viewport corner;
+    corner.m_Width = 8;
+    corner.m_Height = 4;
+    m_core->GetRenderToTexture().RenderTextureToQuad(Primary(), render::DrawCallState(), &target, source.get(),
+                                                     nullptr, &corner);
+    auto pixel = [&](unsigned x, unsigned y) {
+        std::array<uint8_t, 4> c{};
+        Primary().ReadColourTargetData(&target, c.data(), render::FORMAT_R8G8B8A8_UNORM, 0, 0, x, y, 1, 1);
+        return c;
+    };
+    EXPECT_EQ(pixel(7, 3), (std::array<uint8_t, 4>{255, 0, 0, 255}));
+    EXPECT_EQ(pixel(8, 3)[0], 0);
+    EXPECT_EQ(pixel(7, 4)[0], 0);
+    source.reset();
+    PrimitiveShaderFamily::Destroy();
 }
 
 TEST_F(MW7CoreTest, TargetsFollowTheViewportAndGBufferCount) {

@@ -3,8 +3,16 @@
 // outline and shadow (3, 0), equirectangular capture (4, 10) and depth of
 // field (6, 5), with the configurations the controller hands them.
 #include <cstdint>
+#include <memory>
 
 #include "graphics/postprocess/effects/copy_through_effect.h"
+
+namespace tvk::render {
+class ShaderProgram;
+}
+namespace tvk::graphicutils {
+class RenderToTextureHelper;
+}
 
 namespace tvk::postprocess {
 
@@ -20,22 +28,45 @@ private:
 };
 
 struct OutlineAndShadowEffectConfig {
-    uint32_t m_colour = 0xFF000000u;  // 0xAARRGGBB
-    uint32_t m_flags = 0;
-    float m_width = 1.0f;
+    // 0 none, 1 a dark outline, 2 a dark and then a white one.
+    int32_t m_outline = 0;
+    // Passes a step: outlines and shadow this many pixels wide, for icons
+    // rendered at a multiple of their final size.
+    int32_t m_scale = 1;
+    uint32_t m_shadowColour = 0;  // 0xAARRGGBB; 0 casts no shadow
     bool operator==(const OutlineAndShadowEffectConfig&) const = default;
 };
 static_assert(sizeof(OutlineAndShadowEffectConfig) == 12);
 
-class OutlineAndShadowEffect final : public CopyThroughEffect {
+// Finishes a rendered object icon: outlines grown around its opaque pixels,
+// a drop shadow towards the bottom right, then every pixel made fully
+// opaque or fully transparent. Its passes alternate between a pooled
+// intermediate ("OutlineAndShadowRT") and the destination, which the last
+// one writes.
+class OutlineAndShadowEffect final : public PostProcessEffect {
 public:
     static constexpr int32_t ID = 3;
-    OutlineAndShadowEffect() : CopyThroughEffect(ID, 0) {}
+    static constexpr uint32_t DARK_OUTLINE_COLOUR = 0xFF000002u;
+    static constexpr uint32_t WHITE_OUTLINE_COLOUR = 0xFFFFFFFFu;
+
+    OutlineAndShadowEffect();
+    ~OutlineAndShadowEffect() override;
     void SetConfig(const OutlineAndShadowEffectConfig& config) { m_config = config; }
     const OutlineAndShadowEffectConfig& GetConfig() const { return m_config; }
 
+    // Builds the program; whether it exists.
+    bool Init() override;
+    void Destroy() override;
+    void Render(render::RenderContext& context, const render::RenderTargets* destination,
+                const render::Texture* source, const render::Texture* depth, const render::Viewport& viewport,
+                graphics::ViewRenderTargets* viewTargets, PostProcessManager& manager) override;
+    // The passes a render draws: (outline + shadow + clamp) x scale.
+    unsigned GetPassCount() const;
+
 private:
     OutlineAndShadowEffectConfig m_config;
+    std::unique_ptr<render::ShaderProgram> m_program;
+    std::unique_ptr<graphicutils::RenderToTextureHelper> m_quad;
 };
 
 class EquirectangularEffect final : public CopyThroughEffect {

@@ -13,7 +13,7 @@
 #include "graphics/postprocess/effects/screen_effects.h"
 #include "hal/render/context/render_context.h"
 #include "hal/render/targets/render_targets_manager.h"
-#include "hal/render/tests/program_draw_fixture.h"
+#include "graphics/postprocess/tests/post_process_fixture.h"
 
 namespace tvk::postprocess {
 namespace {
@@ -44,15 +44,11 @@ public:
     std::vector<const render::Texture*> m_depths;
 };
 
-class PostProcessManagerTest : public tvk::test::ProgramDrawFixture {
+class PostProcessManagerTest : public test::PostProcessFixture {
 protected:
     void SetUp() override {
-        ProgramDrawFixture::SetUp();
+        PostProcessFixture::SetUp();
         if (IsSkipped()) return;
-        ASSERT_NO_FATAL_FAILURE(StartDrawing());
-        m_targets = std::make_unique<render::RenderTargetsManager>("GlobalRTManager", 128, -1);
-        m_manager = std::make_unique<PostProcessManager>(m_targets.get(), 8);
-        ASSERT_TRUE(m_manager->Init());
         m_source = MakeSet("source", true);
         m_destination = MakeSet("destination", false);
         Fill(m_source.get(), math::Vector4(1.0f, 0.0f, 0.0f, 1.0f));
@@ -62,8 +58,7 @@ protected:
         m_manager.reset();
         m_source.reset();
         m_destination.reset();
-        m_targets.reset();
-        ProgramDrawFixture::TearDown();
+        PostProcessFixture::TearDown();
     }
     shared_ptr<render::RenderTargets> MakeSet(const char* name, bool depth) {
         render::Texture::Desc colour;
@@ -98,8 +93,6 @@ protected:
                                  false, nullptr);
     }
 
-    std::unique_ptr<render::RenderTargetsManager> m_targets;
-    std::unique_ptr<PostProcessManager> m_manager;
     shared_ptr<render::RenderTargets> m_source;
     shared_ptr<render::RenderTargets> m_destination;
 };

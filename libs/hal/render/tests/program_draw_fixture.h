@@ -14,6 +14,7 @@
 #include "hal/render/shaders/shader_program.h"
 #include "hal/render/shaders/shader_source.h"
 #include "hal/render/state/builtin_states.h"
+#include "hal/render/targets/render_targets.h"
 #include "render_test_fixture.h"
 
 namespace tvk::test {
@@ -90,6 +91,24 @@ protected:
         std::vector<uint8_t> pixel = CentrePixel();
         pixel.resize(3);
         return pixel;
+    }
+
+    // A 2-D set of one RGBA8 colour target and, unless `depth` is
+    // FORMAT_UNKNOWN, a depth target; null when the device refused it.
+    static shared_ptr<render::RenderTargets> MakeColourSet(const char* name, uint32_t width, uint32_t height,
+                                                           render::Format depth = render::FORMAT_UNKNOWN) {
+        render::Texture::Desc colour;
+        colour.m_Width = width;
+        colour.m_Height = height;
+        colour.m_Format = render::FORMAT_R8G8B8A8_UNORM;
+        render::Texture::Desc depthDesc = colour;
+        depthDesc.m_Format = depth;
+        auto set = make_shared<render::RenderTargets>();
+        if (!set->Create(name, render::TEXTURE_TYPE_2D, &colour, 1, depthDesc,
+                         render::RenderTargets::FORCE_SYNCHRONOUS_ALLOW_CREATION_FAILURE)) {
+            return nullptr;
+        }
+        return set;
     }
 
     bool m_drawing = false;

@@ -1,0 +1,142 @@
+// The outline and shadow effect over a small icon on Mesa, read back from
+// the destination: dark and white outlines grown one pixel a pass, the drop
+// shadow towards the bottom right, and the final clamp to fully opaque or
+// fully transparent.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <vector>
+
+#include "graphics/graphicutils/texture_creation.h"
+#include "graphics/postprocess/effects/screen_effects.h"
+#include "hal/render/context/render_context.h"
+#include "graphics/postprocess/tests/post_process_fixture.h"
+
+namespace tvk::postprocess {
+namespace {
+
+using Colour = std::array<uint8_t, 4>;
+
+constexpr unsigned SIZE = 8;
+const Colour NONE{0, 0, 0, 0};
+const Colour RED{255, 0, 0, 255};
+const Colour DARK{0, 0, 2, 255};
+const Colour WHITE{255, 255, 255, 255};
+const Colour GREEN{0, 255, 0, 255};
+const Colour BLUE{0, 0, 255, 255};
+
+class OutlineAndShadowEffectTest : public test::PostProcessFixture {
+protected:
+    void SetUp() override {
+        PostProcessFixture::SetUp();
+        if (IsSkipped()) return;
+        ASSERT_TRUE(m_effect.Init());
+        // An opaque red pixel at (3, 3), a half-transparent blue one at (6, 6)
+        // and a nearly invisible one at (0, 0).
+        ASSERT_NO_FATAL_FAILURE(MakeSource({{3, 3, RED}, {6, 6, Colour{0, 0, 255, 128}},
+                                            {0, 0, Colour{255, 255, 255, 3}}}));
+        m_destination = MakeColourSet("icon", SIZE, SIZE);
+        ASSERT_TRUE(m_destination);
+    }
+    void TearDown() override {
+        m_effect.Destroy();
+        m_source.reset();
+        m_destination.reset();
+        PostProcessFixture::TearDown();
+    }
+    struct Texel {
+        unsigned x, y;
+        Colour colour;
+    };
+    void MakeSource(const std::vector<Texel>& pixels) {
+        std::vector<uint8_t> texels(SIZE * SIZE * 4, 0);
+        for (const Texel& t : pixels) std::copy(t.colour.begin(), t.colour.end(), &texels[(t.y * SIZE + t.x) * 4]);
+        m_source = graphicutils::CreateHALTexture2D(SIZE, SIZE, texels.data(), 1, uint32_t(texels.size()), false,
+                                                    false, false, render::TextureFormatType::RGBA8, 0);
+        ASSERT_TRUE(m_source);
+    }
+    void Run(const OutlineAndShadowEffectConfig& config) {
+        m_effect.SetConfig(config);
+        render::Viewport viewport;
+        viewport.m_Width = SIZE;
+        viewport.m_Height = SIZE;
+        m_effect.Render(Primary(), m_destination.get(), m_source.get(), nullptr, viewport, nullptr, *m_manager);
+    }
+    Colour Pixel(unsigned x, unsigned y) {
+        Colour c{};
+        Primary().ReadColourTargetData(m_destination.get(), c.data(), render::FORMAT_R8G8B8A8_UNORM, 0, 0, x, y, 1,
+                                       1);
+        return c;
+    }
+
+    OutlineAndShadowEffect m_effect;
+    shared_ptr<render::Texture2D> m_source;
+    shared_ptr<render::RenderTargets> m_destination;
+};
+
+TEST_F(OutlineAndShadowEffectTest, PassesGrowWithOutlineShadowAndScale) {
+    struct Case {
+        OutlineAndShadowEffectConfig config;
+        unsigned passes;
+    };
+    const Case cases[] = {
+        {{0, 1, 0}, 1},           {{1, 1, 0}, 2},          {{2, 1, 0xFF00FF00u}, 4},
+        {{1, 2, 0}, 4},           {{0, 1, 0xFF00FF00u}, 2},
+    };
+    for (const Case& c : cases) {
+        m_effect.SetConfig(c.config);
+        EXPECT_EQ(m_effect.GetPassCount(), c.passes);
+    }
+}
+
+TEST_F(OutlineAndShadowEffectTest, TheClampAloneMakesPixelsOpaqueOrTransparent) {
+    Run(OutlineAndShadowEffectConfig());
+    EXPECT_EQ(Pixel(3, 3), RED);
+    EXPECT_EQ(Pixel(6, 6), BLUE);  // alpha 0.5 ends opaque
+    EXPECT_EQ(Pixel(0, 0), NONE);  // alpha 0.01 ends transparent
+    EXPECT_EQ(Pixel(2, 3), NONE);
+}
+
+TEST_F(OutlineAndShadowEffectTest, ADarkOutlineSurroundsTheOpaquePixels) {
+    Run({1, 1, 0});
+    EXPECT_EQ(Pixel(3, 3), RED);
+    for (auto [x, y] : {std::pair{2u, 3u}, {4u, 3u}, {3u, 2u}, {3u, 4u}}) {
+        EXPECT_EQ(Pixel(x, y), DARK) << x << "," << y;
+    }
+    EXPECT_EQ(Pixel(2, 2), NONE);  // diagonal neighbours stay clear
+    EXPECT_EQ(Pixel(5, 3), NONE);
+    EXPECT_EQ(Pixel(1, 0), NONE);  // the faint pixel grows nothing
+}
+
+TEST_F(OutlineAndShadowEffectTest, ASecondLevelAddsAWhiteOutlineOutsideTheDarkOne) {
+    Run({2, 1, 0});
+    EXPECT_EQ(Pixel(2, 3), DARK);
+    EXPECT_EQ(Pixel(1, 3), WHITE);
+    EXPECT_EQ(Pixel(2, 2), WHITE);
+    EXPECT_EQ(Pixel(0, 3), NONE);
+}
+
+TEST_F(OutlineAndShadowEffectTest, TheShadowFallsTowardsTheBottomRight) {
+    // A 2 x 2 block from (3, 3): a shadow pixel needs a visible side
+    // neighbour and a visible top-left one.
+    ASSERT_NO_FATAL_FAILURE(MakeSource({{3, 3, RED}, {4, 3, RED}, {3, 4, RED}, {4, 4, RED}}));
+    Run({0, 1, 0xFF00FF00u});
+    EXPECT_EQ(Pixel(4, 4), RED);
+    EXPECT_EQ(Pixel(5, 3), GREEN);
+    EXPECT_EQ(Pixel(4, 2), GREEN);
+    EXPECT_EQ(Pixel(5, 4), NONE);
+    EXPECT_EQ(Pixel(3, 2), NONE);
+    EXPECT_EQ(Pixel(2, 3), NONE);
+    EXPECT_EQ(Pixel(5, 2), NONE);
+}
+
+TEST_F(OutlineAndShadowEffectTest, AScaleWidensTheOutline) {
+    Run({1, 2, 0});
+    EXPECT_EQ(Pixel(2, 3), DARK);
+    EXPECT_EQ(Pixel(1, 3), DARK);
+    EXPECT_EQ(Pixel(2, 2), DARK);
+    EXPECT_EQ(Pixel(0, 3), NONE);
+}
+
+}  // namespace
+}  // namespace tvk::postprocess
