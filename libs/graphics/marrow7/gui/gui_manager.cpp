@@ -17,9 +17,6 @@ namespace tvk::graphics {
 
 namespace {
 
-// Below this an extent is taken as zero and clamps.
-constexpr float kMinExtent = 6.10e-5f;
-
 const render::BlendState* BlendStateOf(GUIManager::BlendMode mode) {
     render::BuiltinStates& states = render::BuiltinStates::Instance();
     switch (mode) {
