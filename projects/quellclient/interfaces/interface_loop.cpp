@@ -1,6 +1,7 @@
 #include "quellclient/interfaces/interface_loop.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "bytepacking/shuffled_packet.h"
@@ -8,6 +9,7 @@
 #include "quellclient/client/client.h"
 #include "quellclient/connection/server_connection.h"
 #include "quellmark/clientlib/app/application_context.h"
+#include "quellmark/torvik3/graphics/toolkit/vyr_pix_toolkit.h"
 #include "quellmark/torvik3/shared/client_prot.h"
 #include "quellmark/vd2lib/configdecoder/crm_view_handler.h"
 #include "quellmark/vd2lib/configdecoder/input_field.h"
@@ -46,7 +48,7 @@ void InterfaceLoop::Tick(int32_t width, int32_t height) {
     // While a component is dragged the minimenu is built where the pointer
     // is, so a drag that turns out to be a click has the click to perform.
     if (m_dragComponent) input.RequestMinimenuBuild();
-    if (input.GetMinimenuBuildPosition().x != -1) m_client.GetMinimenu().ResetMinimenu();
+    if (NeedBuildMinimenu()) m_client.GetMinimenu().ResetMinimenu();
     // A left press anywhere takes the keyboard from the focused field; a
     // press on a field gives it back through the field's raw mouse event.
     if (input.GetClearFocus()) m_client.GetInputFieldKeyboardHandler().ClearFocusedComponent();
@@ -183,7 +185,7 @@ void InterfaceLoop::WalkComponent(const Layer& layer, size_t index, int32_t pare
                 // What lies under the blocker gets neither the click nor
                 // its menu entries.
                 DropMouseRequestsAndDrag();
-                m_client.GetMinimenu().ResetMinimenu();
+                if (NeedBuildMinimenu()) m_client.GetMinimenu().ResetMinimenu();
             } else if (c.m_noScrollThrough) {
                 ClearHookQueueMouseEvents(true);
                 ResetDragScrollLayer();
@@ -193,6 +195,7 @@ void InterfaceLoop::WalkComponent(const Layer& layer, size_t index, int32_t pare
     const ClientInputHandler::Position pointer = input.GetCurrentPosition(0);
     const bool inside = clipped.Inside(pointer.x, pointer.y);
 
+    ContentLogic(component, inside);
     if (keysLive) KeyOptions(component);
     if (c.m_if3) ScriptedHooks(component, clipped, ax, ay, inside);
 
@@ -222,10 +225,7 @@ void InterfaceLoop::WalkComponent(const Layer& layer, size_t index, int32_t pare
             const SubInterface sub = mounted->second;
             if (sub.m_type == 0 && clipped.Inside(pointer.x, pointer.y) && !m_client.GetMinimenu().IsOpen()) {
                 DropMouseRequestsAndDrag();
-                if (input.GetMinimenuBuildPosition().x != -1) m_client.GetMinimenu().ResetMinimenu();
-    // A left press anywhere takes the keyboard from the focused field; a
-    // press on a field gives it back through the field's raw mouse event.
-    if (input.GetClearFocus()) m_client.GetInputFieldKeyboardHandler().ClearFocusedComponent();
+                if (NeedBuildMinimenu()) m_client.GetMinimenu().ResetMinimenu();
             }
             if (m_walkedGroups.insert(sub.m_interface).second) LoopInterface(sub.m_interface, clipped, ax, ay);
         }
@@ -236,6 +236,37 @@ void InterfaceLoop::WalkComponent(const Layer& layer, size_t index, int32_t pare
             LoopLayer(roots, -1, clipped, ax - c.m_scrollX, ay - c.m_scrollY);
         }
     }
+}
+
+bool InterfaceLoop::NeedBuildMinimenu() const {
+    return m_client.GetInputHandler().GetMinimenuBuildPosition().x != -1 && !m_client.GetMinimenu().IsOpen();
+}
+
+void InterfaceLoop::ContentLogic(const Ptr& component, bool inside) {
+    minimenu::Minimenu& menu = m_client.GetMinimenu();
+    const int32_t content = component->m_contentType;
+    if (content == CONTENT_GAME_SCREEN) {
+        // The world entries come from what picking found under the pointer
+        // in the last drawn frame, at the view's place on the canvas.
+        if (NeedBuildMinimenu() && inside) {
+            const ClientInputHandler::Position build = m_client.GetInputHandler().GetMinimenuBuildPosition();
+            // Picking saw the pointer relative to the view's corner on the
+            // canvas, which the interface zoom scales.
+            const SceneDraw::Viewport& view = m_client.GetSceneDraw().GetViewport();
+            const graphics::VYRPixToolkit* toolkit = m_client.GetPixToolkit();
+            float zoom = toolkit != nullptr ? toolkit->GetScreen().GetClampedZoomValue() : 1.0f;
+            if (zoom <= 0.0f) zoom = 1.0f;
+            menu.Build(build.x, build.y, int32_t(std::lround(float(view.x) * zoom)),
+                       int32_t(std::lround(float(view.y) * zoom)));
+        } else {
+            menu.SetRightClickBuild(false);
+        }
+        return;
+    }
+    // The minimap and the world map have their own logic, not part of the
+    // client yet; the world map adds no entries of its own.
+    if (content == CONTENT_MINIMAP || content == CONTENT_WORLD_MAP) return;
+    if (NeedBuildMinimenu() && inside) menu.AddComponent(component);
 }
 
 void InterfaceLoop::DropMouseRequestsAndDrag() {
@@ -471,6 +502,10 @@ void InterfaceLoop::DragTryPickup(const Ptr& component, int32_t dx, int32_t dy) 
     m_dragTime = 0;
     m_dragAccepted = false;
     m_client.GetInputHandler().SetComponentPickup(true);
+    // The component's own entries are in by now: its default click is kept
+    // so a press that never becomes a drag still performs it.
+    minimenu::Minimenu& menu = m_client.GetMinimenu();
+    if (menu.GetDefaultClickIndex() != -1) menu.StashEntry(menu.GetDefaultClickIndex());
 }
 
 void InterfaceLoop::TryStartDragContents(const Ptr& component) {
@@ -519,9 +554,13 @@ std::string InterfaceLoop::TargetVerb(const IfType& component) const {
 void InterfaceLoop::DoStashed(int32_t x, int32_t y) {
     // The click kept at the press is the one the minimenu stashed; the
     // action dispatch performs it where the press was.
-    (void)x;
-    (void)y;
-    m_client.GetMinimenu().ClearStashed();
+    minimenu::Minimenu& menu = m_client.GetMinimenu();
+    if (const minimenu::MinimenuEntry* stashed = menu.GetStashed()) {
+        const minimenu::MinimenuEntry entry = *stashed;
+        m_client.DoAction(entry.X(), entry.Z(), entry.R(), entry.T(), entry.GetVerb(), entry.GetSubject(), x, y,
+                          entry.GetComponent());
+    }
+    menu.ClearStashed();
 }
 
 void InterfaceLoop::RunNow(const Ptr& component, const vd2lib::HookList& hook, const Ptr& drop) {
@@ -555,7 +594,15 @@ void InterfaceLoop::LoopIf3Drag() {
             RunNow(drag, drag->m_onDragComplete, m_dragTarget);
             if (m_dragTarget && ServerActive::ServerDraggable(m_client.GetActive(*drag)) != 0) SendDrop();
         } else if (menu.GetNumEntries() > 0) {
-            DoStashed(m_dragStartX + m_dragComponentX, m_dragStartY + m_dragComponentY);
+            // Not dragged far enough: it was a click on the component.
+            const int32_t x = m_dragStartX + m_dragComponentX, y = m_dragStartY + m_dragComponentY;
+            if (menu.IsMiniMenuOpenRequired()) {
+                // The kept click is not this one's to perform any more.
+                menu.ClearStashed();
+                menu.Open(x, y);
+            } else {
+                DoStashed(x, y);
+            }
         }
         m_dragComponent.reset();
         return;

@@ -89,6 +89,8 @@ public:
     std::string TargetVerb(const vd2lib::IfType& component) const;
     // The click the minimenu remembered at the press, performed at (x, y).
     void DoStashed(int32_t x, int32_t y);
+    // A build position is pending and the menu is closed.
+    bool NeedBuildMinimenu() const;
 
     // ---- State the tests and the game loop read ----
     const Ptr& GetHovered() const { return m_hovered; }
@@ -133,6 +135,9 @@ private:
     void QueueHook(std::vector<HookReq>& queue, const Ptr& component, const vd2lib::HookList& hook, bool mouse,
                    int32_t mouseX, int32_t mouseY);
     void DropMouseRequestsAndDrag();
+    // The per-tick part of the special content types: the game screen
+    // builds the world entries, other components offer their own.
+    void ContentLogic(const Ptr& component, bool inside);
     void RunNow(const Ptr& component, const vd2lib::HookList& hook, const Ptr& drop);
     void SendDrop();
     void SendCRMViewOp(const vd2lib::IfType& component);

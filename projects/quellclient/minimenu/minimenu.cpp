@@ -174,6 +174,12 @@ bool Minimenu::MenuOnly(int32_t index) const {
            RemovePriorityModifier(m_entries[size_t(index)].R()) == MinimenuOps::OP_IF_MENU_ONLY;
 }
 
+bool Minimenu::IsMiniMenuOpenRequired() const {
+    // (This client has no one-button mouse mode, which would open it for
+    // any click on three or more entries.)
+    return MenuOnly(GetDefaultClickIndex()) && !IsDefaultShiftClickOption();
+}
+
 void Minimenu::StashEntry(int32_t index) {
     if (index < 0 || index >= m_entryCount) return;
     m_stashedEntry = std::make_unique<MinimenuEntry>(m_entries[size_t(index)]);

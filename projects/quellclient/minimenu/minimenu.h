@@ -99,6 +99,9 @@ public:
     bool IsDefaultIgnoreSingleClickOption() const;
     bool IsShiftDown() const;
     bool MenuOnly(int32_t index) const;
+    // Whether a click must open the menu instead of acting: a menu-only
+    // default, unless shift-click performs it.
+    bool IsMiniMenuOpenRequired() const;
     static int32_t RemovePriorityModifier(int32_t op) {
         return op >= MinimenuOps::DEPRIORITISED_OFFSET ? op - MinimenuOps::DEPRIORITISED_OFFSET : op;
     }

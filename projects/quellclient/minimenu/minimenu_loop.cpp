@@ -60,10 +60,7 @@ void Minimenu::ClosedMouseLoop(int32_t mouseX, int32_t mouseY) {
     ClientInputHandler& input = client.GetInputHandler();
     int32_t action = input.GetCurrentAction();
     if (action == H::ACTION_REST || action == H::ACTION_TO_REST) return;
-    // A click on a menu-only default opens the menu instead. (This client
-    // has no one-button mouse mode, which would open it for any click on
-    // three or more entries.)
-    if (action == H::ACTION_PRIMARY_OP && MenuOnly(GetDefaultClickIndex()))
+    if (action == H::ACTION_PRIMARY_OP && IsMiniMenuOpenRequired())
         input.SetCurrentAction(H::ACTION_MINIMENU_REQUESTED);
     action = input.GetCurrentAction();
     if (action == H::ACTION_MINIMENU_REQUESTED || action == H::ACTION_MINIMENU_OPEN) {

@@ -5,12 +5,15 @@
 // interface group (a root layer holding an inner layer and a graphic), the
 // hover, press and key hooks, the tooltip's rest count, the focus a left
 // press takes, a content drag that ends in a flick, and a click on
-// scrollable contents that stays a click.
+// scrollable contents that stays a click; the minimenu the walk builds from
+// the components and the game view under the press, and a click on a
+// draggable component that performs the entry kept at the press.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
 
+#include "quellclient/actions/action_dispatch.h"
 #include "quellclient/client/client.h"
 #include "quellclient/interfaces/input_field_keyboard_handler.h"
 #include "quellclient/interfaces/interface_loop.h"
@@ -18,6 +21,7 @@
 #include "quellclient/script/tests/script_interface_tree.h"
 #include "quellmark/vd2lib/configdecoder/input_field.h"
 #include "quellmark/vd2lib/configdecoder/input_field_wrapper.h"
+#include "quellclient/minimenu/minimenu.h"
 
 namespace tvk::quellmark::test {
 namespace {
@@ -64,6 +68,12 @@ protected:
     void Move(int32_t x, int32_t y) { events().MouseMove(x, y, ++m_time); }
     void Press(int32_t x, int32_t y) { events().PointerPress(0, H::BUTTON_LEFT, x, y, ++m_time); }
     void Release(int32_t x, int32_t y) { events().PointerRelease(0, H::BUTTON_LEFT, x, y, ++m_time); }
+    // The menu opens only inside the safe area of the screen.
+    void SafeScreen() {
+        javapal::RadiZeved::m_sWid = 800;
+        javapal::RadiZeved::m_sHei = 600;
+        client().SetSafeArea(0, 0, 0, 0);
+    }
     // A move with the button held, as the mouse listener reports it.
     void Drag(int32_t x, int32_t y) { events().PointerDrag(0, x, y, ++m_time); }
 
@@ -252,6 +262,98 @@ TEST_F(InterfaceWalkInput, ATooltipCountsThePointersRestUpToItsLimitAndDownAfter
     EXPECT_EQ(loop().GetHoverDelayTicks(), limit - 2);
     for (int32_t i = 0; i < limit; ++i) Tick();
     EXPECT_EQ(loop().GetHoverDelayTicks(), 0);
+}
+
+TEST_F(InterfaceWalkInput, ARightPressOverAComponentWithOpsOpensTheMenuListingThemAboveCancel) {
+    graphic->m_ops = {"Wield", "", "Drop"};
+    graphic->m_onOp = Hook(61);
+    graphic->m_opBase = "Sword";
+    SafeScreen();
+    Move(130, 10);
+    events().PointerPress(0, H::BUTTON_RIGHT, 130, 10, ++m_time);
+    Tick();
+    const minimenu::Minimenu& menu = client().GetMinimenu();
+    ASSERT_TRUE(menu.IsOpen());
+    // Bottom entry first: the top row is the default, op 1.
+    ASSERT_EQ(menu.GetNumEntries(), 3);
+    EXPECT_EQ(menu.GetLine(0), "Cancel");
+    EXPECT_EQ(menu.GetLine(1), "Drop Sword");
+    EXPECT_EQ(menu.GetLine(2), "Wield Sword");
+    EXPECT_EQ(menu.GetEntry(1).R(), minimenu::MinimenuOps::OP_IF_OP);
+    EXPECT_EQ(menu.GetEntry(1).T(), 3);
+    EXPECT_EQ(menu.GetEntry(1).GetComponent(), graphic);
+    // The press position stays pending while the menu is up: the next
+    // walks must neither rebuild nor close it.
+    events().PointerRelease(0, H::BUTTON_RIGHT, 130, 10, ++m_time);
+    Tick();
+    Tick();
+    EXPECT_TRUE(menu.IsOpen());
+    EXPECT_EQ(menu.GetNumEntries(), 3);
+}
+
+TEST_F(InterfaceWalkInput, ARightPressOnTheGameScreenBuildsTheWorldEntriesAtThePress) {
+    inner->m_contentType = InterfaceLoop::CONTENT_GAME_SCREEN;
+    Move(50, 60);
+    events().PointerPress(0, H::BUTTON_RIGHT, 50, 60, ++m_time);
+    Tick();
+    const minimenu::Minimenu& menu = client().GetMinimenu();
+    ASSERT_EQ(menu.GetNumEntries(), 2);
+    EXPECT_EQ(menu.GetLine(1), "Walk here");
+    EXPECT_EQ(menu.GetEntry(1).X(), 50);
+    EXPECT_EQ(menu.GetEntry(1).Z(), 60);
+    // Nothing has been drawn, so picking has not seen the point: the menu
+    // waits for the frame that has, instead of opening without entities.
+    EXPECT_TRUE(menu.IsBuildingPending());
+    EXPECT_FALSE(menu.IsOpen());
+}
+
+TEST_F(InterfaceWalkInput, AClickOnADraggableComponentPerformsTheEntryKeptAtThePress) {
+    std::vector<actions::ActionRequest> done;
+    actions::ActionDispatch::SetWatcher([&done](const actions::ActionRequest& r) { done.push_back(r); });
+    struct Unwatch {
+        ~Unwatch() { actions::ActionDispatch::SetWatcher({}); }
+    } unwatch;
+    struct Case {
+        const char* what;
+        std::vector<std::string> ops;
+        bool opens;  // the menu opens at the press instead
+    };
+    const Case cases[] = {
+        {"plain op", {"Wield"}, false},
+        // An op listed only in the menu cannot be the click's action.
+        {"menu-only op", {"", "", "", "", "", "Inspect"}, true},
+    };
+    SafeScreen();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        graphic->m_ops = c.ops;
+        graphic->m_onOp = Hook(61);
+        graphic->m_onDrag = Hook(62);  // what makes it draggable
+        done.clear();
+        Move(130, 10);
+        Press(130, 10);
+        Tick();
+        EXPECT_EQ(loop().GetDragComponent(), graphic);
+        ASSERT_NE(client().GetMinimenu().GetStashed(), nullptr);
+        Release(130, 10);
+        Tick();
+        EXPECT_FALSE(loop().GetDragComponent());
+        EXPECT_EQ(client().GetMinimenu().GetStashed(), nullptr);
+        EXPECT_EQ(client().GetMinimenu().IsOpen(), c.opens);
+        if (c.opens) {
+            EXPECT_TRUE(done.empty());
+            client().GetMinimenu().Close();
+        } else {
+            ASSERT_EQ(done.size(), 1u) << "the stash performs it, not the minimenu's own click as well";
+            EXPECT_EQ(done[0].r, minimenu::MinimenuOps::OP_IF_OP);
+            EXPECT_EQ(done[0].t, 1);
+            EXPECT_EQ(done[0].component, graphic);
+            EXPECT_EQ(done[0].mouseX, 130);
+            EXPECT_EQ(done[0].mouseY, 10);
+        }
+        Tick();
+        Ran();
+    }
 }
 
 }  // namespace
