@@ -178,10 +178,7 @@ int main(int argc, char** argv) {
         glDeleteTextures(2, g_scene->baseline);
         g_scene->keeper.reset();
         g_scene->textures.Destroy();
-        bench::BenchDevice::Context().End();
-        bench::BenchDevice::Context().Shutdown();
-        render::DestroyGlobalResources();
-        render::RenderDevice::Destroy();
+        bench::BenchDevice::EndWithManagers();
     }
     return 0;
 }

@@ -13,12 +13,12 @@
 #include "quellclient/minimenu/minimenu.h"
 #include "quellclient/quell_client.h"
 #include "quellclient/scene/client_player.h"
-#include "quellclient/scene/npc_update.h"
 #include "quellmark/torvik3/dash3d/picking/mouse_picking_helper.h"
 #include "quellmark/vd2lib/configdecoder/npc_type.h"
 #include "quellmark/vd2lib/configdecoder/tests/config_archive.h"
 #include "quellmark/vd2lib/social/display_name.h"
 #include "quellmark/vd2lib/util/player_model.h"
+#include "support/npc_grid.h"
 
 namespace {
 
@@ -44,17 +44,7 @@ void BM_MinimenuBuildFullPickedList(benchmark::State& state) {
     NpcType::Init(types.archive, nullptr);
     auto app = std::make_unique<tvk::QuellClient>();
     tvk::quellmark::Client& client = app->GetClient();
-    tvk::quellmark::NpcUpdate update;
-    for (int i = 0; i < kNpcs; ++i) {
-        tvk::quellmark::NpcUpdate::Added added;
-        added.index = i + 1;
-        added.dx = 10 + i % 80;
-        added.dz = 10 + i / 80;
-        added.jump = true;
-        added.type = NpcType::List(0);
-        update.added.push_back(added);
-    }
-    if (!client.GetNpcTable().Apply(update)) {
+    if (!client.GetNpcTable().Apply(tvk::bench::NpcGridUpdate(kNpcs, NpcType::List(0)))) {
         state.SkipWithError("the NPCs were not placed");
         return;
     }

@@ -56,6 +56,15 @@ struct BenchDevice {
     }
     static render::RenderContext& Context() { return *render::RenderDevice::Instance().GetPrimaryRenderContext(); }
     static render::ImmediateRenderContext& Immediate() { return Context().GetImmediateContext(); }
+    // Ends a device made with `managers` and not deferred: the begun primary
+    // context, its programs, the render managers and the device, in that
+    // order. The owner has destroyed its own resources first.
+    static void EndWithManagers() {
+        Context().End();
+        Context().Shutdown();
+        render::DestroyGlobalResources();
+        render::RenderDevice::Destroy();
+    }
 
     SystemInitParams systemParams;
     input::Input input;

@@ -12,7 +12,6 @@
 #include "quellclient/client/client.h"
 #include "quellclient/quell_client.h"
 #include "quellclient/scene/client_player.h"
-#include "quellclient/scene/npc_update.h"
 #include "quellclient/scene/receive_player_positions.h"
 #include "quellclient/scene/scene_world_renderer.h"
 #include "quellmark/torvik3/dash3d/raster/pix3d.h"
@@ -22,6 +21,7 @@
 #include "quellmark/vd2lib/configdecoder/tests/config_archive.h"
 #include "quellmark/vd2lib/social/display_name.h"
 #include "quellmark/vd2lib/util/player_model.h"
+#include "support/npc_grid.h"
 
 namespace {
 
@@ -41,17 +41,7 @@ struct Crowd {
         NpcType::Init(types.archive, nullptr);
         app = std::make_unique<tvk::QuellClient>();
         Client& client = app->GetClient();
-        tvk::quellmark::NpcUpdate update;
-        for (int i = 0; i < kNpcs; ++i) {
-            tvk::quellmark::NpcUpdate::Added added;
-            added.index = i + 1;
-            added.dx = 10 + i % 80;
-            added.dz = 10 + i / 80;
-            added.jump = true;
-            added.type = NpcType::List(0);
-            update.added.push_back(added);
-        }
-        ok = client.GetNpcTable().Apply(update);
+        ok = client.GetNpcTable().Apply(tvk::bench::NpcGridUpdate(kNpcs, NpcType::List(0)));
         client.GetPlayerTable().SetLocalPlayerIndex(0);
         for (int i = 0; i < kPlayers; ++i) {
             tvk::quellmark::ClientPlayer& player = client.CreatePlayer(i);

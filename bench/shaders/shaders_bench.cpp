@@ -150,10 +150,7 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     if (g_scene != nullptr) {
         g_scene->effects.DestroyRenderingResources();
-        bench::BenchDevice::Context().End();
-        bench::BenchDevice::Context().Shutdown();
-        render::DestroyGlobalResources();
-        render::RenderDevice::Destroy();
+        bench::BenchDevice::EndWithManagers();
     }
     return 0;
 }

@@ -64,10 +64,7 @@ int main(int argc, char** argv) {
     if (g_scene != nullptr) {
         g_scene->held.clear();
         g_scene->sprites.Destroy();
-        bench::BenchDevice::Context().End();
-        bench::BenchDevice::Context().Shutdown();
-        render::DestroyGlobalResources();
-        render::RenderDevice::Destroy();
+        bench::BenchDevice::EndWithManagers();
     }
     return 0;
 }
