@@ -17,14 +17,19 @@ bool IsValid(const math::Vector2T<float>& p) { return p.x != PickingHelper::INVA
 
 PickingHelper::PickingHelper(bool trianglePicking) : m_trianglePicking(trianglePicking) { m_ranges.reserve(100); }
 
-void PickingHelper::ResetPointTest(const math::Matrix44T<float>& viewProjection, const math::Rect<float>& viewport,
-                                   const math::Vector2T<float>& point, bool debugDraw, float tolerance) {
+void PickingHelper::ResetView(const math::Matrix44T<float>& viewProjection, const math::Rect<float>& viewport,
+                              bool debugDraw) {
     m_resetValue = 0;
     m_viewProjection = viewProjection;
     m_modelViewProjection = viewProjection;
     m_world = math::Matrix44T<float>();
     m_viewport = viewport;
     m_debugDraw = debugDraw;
+}
+
+void PickingHelper::ResetPointTest(const math::Matrix44T<float>& viewProjection, const math::Rect<float>& viewport,
+                                   const math::Vector2T<float>& point, bool debugDraw, float tolerance) {
+    ResetView(viewProjection, viewport, debugDraw);
     m_pointTest = true;
     m_point = point;
     m_pointTolerance = tolerance;
@@ -33,12 +38,7 @@ void PickingHelper::ResetPointTest(const math::Matrix44T<float>& viewProjection,
 void PickingHelper::ResetLineTest(const math::Matrix44T<float>& viewProjection, const math::Rect<float>& viewport,
                                   const math::Vector2T<float>& start, const math::Vector2T<float>& end,
                                   bool debugDraw) {
-    m_resetValue = 0;
-    m_viewProjection = viewProjection;
-    m_modelViewProjection = viewProjection;
-    m_world = math::Matrix44T<float>();
-    m_viewport = viewport;
-    m_debugDraw = debugDraw;
+    ResetView(viewProjection, viewport, debugDraw);
     m_pointTest = false;
     m_lineStart = start;
     m_lineEnd = end;

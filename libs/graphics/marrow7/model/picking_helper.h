@@ -72,6 +72,8 @@ public:
     size_t GetTrianglesTested() const { return m_trianglesTested; }
 
 private:
+    // What both tests start from: the camera, the viewport, no model yet.
+    void ResetView(const math::Matrix44T<float>& viewProjection, const math::Rect<float>& viewport, bool debugDraw);
     template <class Position>
     math::Rect<float> Project(const std::vector<Position>& positions,
                               const std::vector<std::pair<unsigned, unsigned>>& ranges,
