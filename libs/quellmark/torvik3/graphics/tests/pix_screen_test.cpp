@@ -124,5 +124,53 @@ TEST(VYRPixToolkit, RenderHandsTheCanvasOverAndTheDrawerGetsTheNextWithAFullClip
     EXPECT_FLOAT_EQ(toolkit.GetGamma(), 0.5f);
 }
 
+// Each hand-over tells the canvas which rows differ from the image handed
+// over before it, so that only those are uploaded.
+TEST(VYRPixToolkit, EachHandOverNamesTheRowsThatDifferFromTheFrameBefore) {
+    VYRRenderer renderer;
+    renderer.LogicThread_Init();
+    VYRPixToolkit toolkit(400, 300, 400, 300, &renderer);
+    toolkit.SetMinSize(400, 300);
+    toolkit.SetScreenSize(400, 300);
+    toolkit.SetViewportRect(0, 0, 400, 300);
+    VYRPix2D& pix = toolkit.GetPix2D();
+    const auto handOver = [&] {
+        dash3d::VYRRenderCanvas* canvas = toolkit.GetScreen().GetCurrentRenderCanvas();
+        std::thread render([&] {
+            renderer.RenderThread_Init();
+            renderer.RenderThead_Service(true);
+        });
+        toolkit.Render(0, 0);
+        render.join();
+        return canvas;
+    };
+    struct Frame {
+        int bandTop, bandBottom;  // rows painted in the second colour
+        bool known;
+        int top, bottom;
+    };
+    const Frame frames[] = {
+        {-1, -1, false, 0, 0},   // the first frame has nothing to compare with
+        {100, 120, true, 100, 120},
+        {100, 120, true, 0, 0},  // the same image again: nothing changed
+        {0, 1, true, 0, 120},    // the first row, and the band that went
+        {299, 300, true, 0, 300},
+        {299, 300, true, 0, 0},
+    };
+    int index = 0;
+    for (const Frame& f : frames) {
+        pix.FillRect(0, 0, 400, 300, 0x112233);
+        if (f.bandTop >= 0) pix.FillRect(0, f.bandTop, 400, f.bandBottom - f.bandTop, 0x445566);
+        dash3d::VYRRenderCanvas* canvas = handOver();
+        int top = -1, bottom = -1;
+        EXPECT_EQ(canvas->GetChangedUIRows(top, bottom), f.known) << index;
+        if (f.known) {
+            EXPECT_EQ(top, f.top) << index;
+            EXPECT_EQ(bottom, f.bottom) << index;
+        }
+        ++index;
+    }
+}
+
 }  // namespace
 }  // namespace tvk::quellmark::graphics

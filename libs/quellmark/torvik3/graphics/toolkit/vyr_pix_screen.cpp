@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "math/scalar/scalar.h"
 #include "quellmark/torvik3/vyrrenderer/vyr_renderer.h"
@@ -73,10 +74,55 @@ void VYRPixScreen::CalculateUIRect() {
     m_clampedZoom = uiW > 0 ? float(screenW) / float(uiW) : 1.0f;
 }
 
+namespace {
+
+// The band of rows [top, bottom) outside which `now` equals `before` (an
+// empty band when the images are equal). It stops at the first differing
+// row from either end, so a frame that changes near both edges costs little
+// and an unchanged one a read of both images.
+void FindChangedRows(const uint32_t* now, const uint32_t* before, size_t width, int height, int& top,
+                     int& bottom) {
+    const size_t rowBytes = width * sizeof(uint32_t);
+    const auto differs = [&](int row) {
+        const size_t at = size_t(row) * width;
+        return std::memcmp(now + at, before + at, rowBytes) != 0;
+    };
+    top = 0;
+    while (top < height && !differs(top)) ++top;
+    bottom = height;
+    if (top == height) {
+        top = bottom = 0;
+        return;
+    }
+    while (bottom - 1 > top && !differs(bottom - 1)) --bottom;
+}
+
+}  // namespace
+
 void VYRPixScreen::Render(int x, int y) {
     (void)x;
     (void)y;
+    TellChangedRows();
     UpdateCurrentRenderCanvas(m_renderer->PresentFrontBuffer(m_currentRenderCanvas));
+}
+
+void VYRPixScreen::TellChangedRows() {
+    // The image handed over last frame is what the render thread uploads
+    // against, so the rows that differ from it are all that must go up. The
+    // other canvas is only read here, as the render thread only reads it.
+    const SharedArray<uint32_t>& now = m_currentRenderCanvas->GetPixelBuffer();
+    const int width = m_currentRenderCanvas->GetUIWidth();
+    const int height = m_currentRenderCanvas->GetUIHeight();
+    const bool comparable = width > 0 && height > 0 && !m_lastPresented.empty() && m_lastPresented.data() != now.data() &&
+                            m_lastPresented.size() == now.size() && m_lastPresentedWidth == width &&
+                            now.size() == uint64_t(width) * uint64_t(height);
+    if (comparable) {
+        int top = 0, bottom = 0;
+        FindChangedRows(now.data(), m_lastPresented.data(), size_t(width), height, top, bottom);
+        m_currentRenderCanvas->SetChangedUIRows(top, bottom);
+    }
+    m_lastPresented.ref_assign(now);
+    m_lastPresentedWidth = width;
 }
 
 void VYRPixScreen::UpdateCurrentRenderCanvas(dash3d::VYRRenderCanvas* canvas) {

@@ -86,9 +86,16 @@ public:
 
 private:
     void CalculateUIRect();
+    // Tells the canvas about to be handed over which of its rows differ from
+    // the one handed over before it.
+    void TellChangedRows();
 
     dash3d::VYRRenderer* m_renderer;
     dash3d::VYRRenderCanvas* m_currentRenderCanvas = nullptr;
+    // The pixels of the canvas handed over last, held so that they outlive a
+    // resize of that canvas.
+    SharedArray<uint32_t> m_lastPresented;
+    int32_t m_lastPresentedWidth = 0;
     int32_t m_viewportX = 0;
     int32_t m_viewportY = 0;
     int32_t m_clientWindowWidth;
