@@ -6,7 +6,6 @@ list(APPEND QUELLCLIENT_SOURCES
   client/client_args.cpp
   client/client_chat.cpp
   client/client_do_action.cpp
-  client/client_game_loop.cpp
   client/client_log.cpp
   client/client_login.cpp
   client/client_login_done.cpp

@@ -1,5 +1,7 @@
-# The game server connection and the login packet.
+# The game server connection, the in-game session over it and the login packet.
 list(APPEND QUELLCLIENT_SOURCES
+  connection/game_session.cpp
+  connection/game_session_tick.cpp
   connection/login_packet.cpp
   connection/server_connection.cpp)
 list(APPEND QUELLCLIENT_TESTS
