@@ -55,7 +55,8 @@ void GameSession::Send(ClientMessage&& message) { GetOrCreateConnection().SendCl
 bool GameSession::SendNameMessage(int32_t type, std::initializer_list<uint8_t> prefix, const std::string* name) {
     ClientMessageSink* const sink = GetMessageSink();
     if (sink == nullptr) return false;
-    const uint64_t length = prefix.size() + (name != nullptr ? Packet::predictLengthPStringUTF8ToCP1252(*name, false) : 0);
+    const uint64_t length =
+        prefix.size() + (name != nullptr ? Packet::predictLengthPStringUTF8ToCP1252(*name, false) : 0);
     if (length > 255) {
         LOG_WARN("Client message %d: %llu bytes do not fit its length byte", type,
                  static_cast<unsigned long long>(length));
@@ -75,7 +76,8 @@ bool GameSession::SendNameMessage(int32_t type, std::initializer_list<uint8_t> p
 bool GameSession::SendConnectionTelemetry() {
     ClientMessageSink* const sink = GetMessageSink();
     if (!m_connectionTelemetry.IsReportPending() || sink == nullptr) return false;
-    ClientMessage message = ClientMessage::MakeClientMessage(ClientProt::CONNECTION_TELEMETRY, sink->GetOutgoingEncryption());
+    ClientMessage message =
+        ClientMessage::MakeClientMessage(ClientProt::CONNECTION_TELEMETRY, sink->GetOutgoingEncryption());
     core::SuperPacket& p = message.p;
     p.p1(0);
     const uint64_t start = p.GetPos();

@@ -5,5 +5,6 @@ list(APPEND QUELLCLIENT_SOURCES
   connection/login_packet.cpp
   connection/server_connection.cpp)
 list(APPEND QUELLCLIENT_TESTS
+  connection/tests/game_session_test.cpp
   connection/tests/server_connection_login_test.cpp
   connection/tests/server_connection_test.cpp)

@@ -52,7 +52,7 @@ void InputReports::ReportMouseMovement() {
         if (x == m_lastSentMouseX && y == m_lastSentMouseY) continue;
         if (!started) {
             message = m_session.MakeMessage(ClientProt::EVENT_MOUSE_MOVE);
-            TVK_ASSERT_MSG(message.p.GetSize() >= 260, "mes.p.GetSize() >= 260");
+            TVK_ASSERT_MSG(message.p.GetSize() >= 260, "the movement report's buffer cannot hold its largest message");
             message.p.p1(0);
             lengthPos = message.p.GetPos();
             headerPos = lengthPos;

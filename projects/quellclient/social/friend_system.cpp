@@ -83,7 +83,9 @@ void FriendSystem::AddFriendSystemChatNotification(const std::string& text) {
     m_client.AddChat(NOTICE_CHAT_TYPE, "", text);
 }
 
-void FriendSystem::SendName(int32_t type, const std::string& name) { m_client.GetGameSession().SendNameMessage(type, {}, &name); }
+void FriendSystem::SendName(int32_t type, const std::string& name) {
+    m_client.GetGameSession().SendNameMessage(type, {}, &name);
+}
 
 void FriendSystem::AddFriend(const std::string& name) {
     if (name.empty()) return;

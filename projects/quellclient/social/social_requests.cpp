@@ -98,7 +98,9 @@ void SocialLists::FriendsChatJoinChat(const std::string& name) {
     m_client.GetGameSession().SendNameMessage(ClientProt::FRIENDCHAT_JOIN_LEAVE, {}, &name);
 }
 
-void SocialLists::FriendsChatLeaveChat() { m_client.GetGameSession().SendNameMessage(ClientProt::FRIENDCHAT_JOIN_LEAVE, {}, nullptr); }
+void SocialLists::FriendsChatLeaveChat() {
+    m_client.GetGameSession().SendNameMessage(ClientProt::FRIENDCHAT_JOIN_LEAVE, {}, nullptr);
+}
 
 void SocialLists::ClanChannelKickUser(int32_t slot, int32_t userIndex) {
     const std::string* name = GetClanRequestUser(GetClanChannel(slot), userIndex, true);

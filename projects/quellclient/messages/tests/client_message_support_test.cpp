@@ -63,7 +63,8 @@ TEST(ClientMessageSupportTest, SongEndIsToldOnlyWhenItCanBeHeard) {
         client.GetSoundSystem().SetJinglePlaying(c.jingle);
         client.OnMidiEnd(c.song);
         std::vector<shared::ClientMessage> sent;
-        if (client.GetGameSession().GetConnection() != nullptr) sent = client.GetGameSession().GetConnection()->TakeOutgoingMessages();
+        if (client.GetGameSession().GetConnection() != nullptr)
+            sent = client.GetGameSession().GetConnection()->TakeOutgoingMessages();
         ASSERT_EQ(sent.size(), c.sent ? 1u : 0u);
         if (!c.sent) continue;
         EXPECT_EQ(sent[0].GetType(), ClientProt::SOUND_SONGEND);
