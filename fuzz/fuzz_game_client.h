@@ -41,7 +41,7 @@ inline quellmark::Client& FuzzGameClient() {
 // A dropped session's end report is taken first, then a new session begins
 // in the game state.
 inline void StartGameSession(quellmark::Client& client) {
-    quellmark::ServerConnection& connection = client.GetOrCreateGameConnection();
+    quellmark::ServerConnection& connection = client.GetGameSession().GetOrCreateConnection();
     quellmark::shared::ServerMessage discarded;
     while (connection.GetNextServerMessage(discarded)) {
     }

@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             type, tvk::quellmark::core::SuperPacket(reinterpret_cast<const unsigned char*>(payload.data()),
                                                     payload.size()));
         tvk::quellmark::messages::DispatchServerMessage(client, message);
-        client.GetOrCreateGameConnection().TakeOutgoingMessages();
+        client.GetGameSession().GetOrCreateConnection().TakeOutgoingMessages();
         // A message that ended the session ends the input: the session after
         // it would start as every input's does, and a logout's title screen
         // costs more than the rest of an input.

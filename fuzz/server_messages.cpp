@@ -19,11 +19,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     while (!in.Empty()) {
         const int32_t type = static_cast<int32_t>(in.Choice(ServerProt::NUM_PROT_IDS));
         const std::string_view payload = in.Block();
-        client.GetOrCreateGameConnection().QueueServerMessage(ServerMessage(
+        client.GetGameSession().GetOrCreateConnection().QueueServerMessage(ServerMessage(
             type, tvk::quellmark::core::SuperPacket(reinterpret_cast<const unsigned char*>(payload.data()),
                                                     payload.size())));
         client.GameLoop();
-        client.GetOrCreateGameConnection().TakeOutgoingMessages();
+        client.GetGameSession().GetOrCreateConnection().TakeOutgoingMessages();
         if (client.GetMainState() != tvk::quellmark::STATE_GAME) tvk::fuzz::StartGameSession(client);
     }
     return 0;

@@ -32,7 +32,7 @@ ServerMessage Small(int i) {
 void BM_TcpInSmallFixedMessages(benchmark::State& state) {
     auto app = std::make_unique<tvk::QuellClient>();
     tvk::quellmark::Client& client = app->GetClient();
-    tvk::quellmark::ServerConnection& connection = client.GetOrCreateGameConnection();
+    tvk::quellmark::ServerConnection& connection = client.GetGameSession().GetOrCreateConnection();
     connection.BeginGameSession({1, 2, 3, 4});
     client.SetMainState(tvk::quellmark::STATE_GAME);
     tvk::bench::CompareWithBaseline(

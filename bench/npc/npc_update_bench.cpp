@@ -46,7 +46,7 @@ uint32_t ReadSameBits(SuperPacket& packet) {
 void RunUpdates(benchmark::State& state, bool hits) {
     auto app = std::make_unique<tvk::QuellClient>();
     tvk::quellmark::Client& client = app->GetClient();
-    client.GetOrCreateGameConnection().BeginGameSession({1, 2, 3, 4});
+    client.GetGameSession().GetOrCreateConnection().BeginGameSession({1, 2, 3, 4});
     client.SetMainState(tvk::quellmark::STATE_GAME);
     NpcUpdate add;
     for (int i = 0; i < kNpcs; ++i) {

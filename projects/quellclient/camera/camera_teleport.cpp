@@ -16,16 +16,16 @@ constexpr int32_t FREECAM_STAFF_LEVEL = 2;
 }  // namespace
 
 void CameraState::TelePlayer(int32_t x, int32_t z, int32_t level, bool withFreecamKey) {
-    shared::ClientMessage message = m_client.MakeMessage(shared::ClientProt::TELEPORT);
+    shared::ClientMessage message = m_client.GetGameSession().MakeMessage(shared::ClientProt::TELEPORT);
     message.p.p1_alt2(level);
     message.p.p2(z);
     message.p.p4_alt3(uint32_t(withFreecamKey ? GetFreecamKey() : 0));
     message.p.p2_alt3(x);
-    m_client.Send(std::move(message));
+    m_client.GetGameSession().Send(std::move(message));
 }
 
 void CameraState::ExitFreecamMode() {
-    m_client.Send(m_client.MakeMessage(shared::ClientProt::FREECAM_EXIT));
+    m_client.GetGameSession().Send(m_client.GetGameSession().MakeMessage(shared::ClientProt::FREECAM_EXIT));
     SetFollowCameraMode(shared::FOLLOW_CAMERA_NORMAL);
 }
 

@@ -6,7 +6,6 @@
 // ended) and holds the state the main states work on.
 #include <cstdint>
 #include <functional>
-#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,7 +46,6 @@
 #include "quellclient/sidebars/window_layout.h"
 #include "quellclient/social/social_lists.h"
 #include "quellclient/sound/sound_system.h"
-#include "quellclient/telemetry/connection_telemetry.h"
 #include "quellclient/telemetry/endpoint_url_provider.h"
 #include "quellmark/clientlib/javapal/radi_zeved.h"
 #include "quellmark/torvik3/shared/player_facing_logout_reason.h"
@@ -63,7 +61,6 @@ class Console;
 
 namespace tvk::quellmark {
 
-class ClientMessageSink;
 class ClientPlayer;
 struct HookReq;
 class ScriptHost;
@@ -223,26 +220,17 @@ public:
     void SetWorldId(int32_t id);
     DiscordMain* GetDiscord() const { return m_discord.get(); }
 
-    // ---- Game loop (main state 30) ----
-    // One in-game tick: up to 100 server messages, the input reports, the
-    // idle notice and the keep-alive.
-    void GameLoop();
+    // ---- Game loop (main state 30), the game connection and the messages sent on it ----
+    // The game session does the work.
     GameSession& GetGameSession() { return m_gameSession; }
     const GameSession& GetGameSession() const { return m_gameSession; }
-    // The next tick stops the program.
-    void HardError() { m_gameSession.m_hardErrorPending = true; }
-    // One server message; false when none was waiting (a connection that
-    // has ended is then handled as lost) or the handler ends the read.
-    bool TcpIn();
-    // Reconnect (main state 40) when the loss was not expected, else log out.
-    void LostCon();
-    // Ends the session and returns to the title screen: the connection
-    // closed and drained until its reader has ended, the per-account data
-    // saved and closed, the music stopped.
-    void Logout();
-    // Logout, then the screen for the server's reason (its update, its
-    // logout); any other reason only logs out.
-    void LogoutWithReason(shared::PlayerFacingLogoutReason::ID reason);
+    void GameLoop() { m_gameSession.GameLoop(!m_renderDeviceNotReady); }
+    void HardError() { m_gameSession.HardError(); }
+    bool TcpIn() { return m_gameSession.TcpIn(); }
+    void LostCon() { m_gameSession.LostCon(); }
+    void Logout() { m_gameSession.Logout(); }
+    void LogoutWithReason(shared::PlayerFacingLogoutReason::ID reason) { m_gameSession.LogoutWithReason(reason); }
+    void PreventTimeout(bool force) { m_gameSession.PreventTimeout(force); }
     // The services' resets once the login code has completed a login (the
     // account, membership and telemetry already recorded) or a reconnection;
     // a reconnection returns to the game.
@@ -260,11 +248,6 @@ public:
     static constexpr uint8_t GAME_INPUT_SLOT = 3;
     // Replaces the login manager InitLogin made.
     void SetLoginManager(std::unique_ptr<LoginManager> manager) { m_loginManager = std::move(manager); }
-    // Counts a map-build tick; every 50, or when forced, message 40 goes out.
-    void PreventTimeout(bool force);
-    ServerConnection& GetOrCreateGameConnection();
-    ServerConnection* GetGameConnection() const { return m_gameCon.get(); }
-    bool IsGameConnected() const;
 
     // ---- Map build (main state 25) ----
     // The build area holds the build; these are its entry points.
@@ -275,8 +258,6 @@ public:
     void MapBuildLoop() { m_buildArea.MapBuildLoop(); }
     void RebuildMap() { m_buildArea.RebuildMap(); }
     void RequestMapRebuild() { m_buildArea.RequestMapRebuild(); }
-    // A rebuild the session cannot go on from: the connection dropped as lost.
-    void DropConnectionAsLost();
 
     // ---- Redraw and frame composition ----
     // The frame composer decides what the frame shows.
@@ -295,20 +276,6 @@ public:
     // Interface drawing registers the area of each top-level component.
     ScreenAreas& GetScreenAreas() { return m_screenAreas; }
     graphics::Pix2D* GetFrameTarget() const { return m_frameComposer.GetFrameTarget(); }
-
-    // ---- Messages to the game server ----
-    // The game connection installs itself; null while there is none.
-    // Where the social, window-mode and telemetry messages go: the installed
-    // sink, else the game connection (null before there is one).
-    void SetClientMessageSink(ClientMessageSink* sink) { m_clientMessageSink = sink; }
-    ClientMessageSink* GetClientMessageSink() const;
-    // A message of a one-byte-length type: the prefix bytes, then the name
-    // as a zero-terminated CP-1252 string when given. False (nothing sent)
-    // without a connection or when it would not fit its length byte.
-    bool SendNameMessage(int32_t type, std::initializer_list<uint8_t> prefix, const std::string* name);
-    // A message of the type on the game connection (made when there is none).
-    shared::ClientMessage MakeMessage(int32_t type);
-    void Send(shared::ClientMessage&& message);
     // The interface area: the toolkit's interface size, else the canvas.
     void GetInterfaceSize(int32_t& width, int32_t& height);
 
@@ -320,11 +287,7 @@ public:
     AccountData& GetAccountData() { return m_accountData; }
     const AccountData& GetAccountData() const { return m_accountData; }
 
-    // ---- Connection report and web-content addresses ----
-    shared::ConnectionTelemetry& GetConnectionTelemetry() { return m_connectionTelemetry; }
-    // Message 15 with the pending report, then the report counts as sent;
-    // nothing without a pending report or a connection. The game loop's call.
-    bool SendConnectionTelemetry();
+    // ---- Web-content addresses ----
     const EndpointURLProvider& GetEndpointURLProvider() const { return m_endpointURLProvider; }
 
     // ---- Object search and packed identifier ----
@@ -618,13 +581,7 @@ private:
     // The script runner's view of this client, installed while it lives.
     std::unique_ptr<ScriptHost> m_scriptHost;
 
-    // The game loop's input reports.
-    void ReportMouseMovement();
-    void ReportClick(int32_t uiWidth, int32_t uiHeight);
-    void ReportKeys();
-    void ReportCamera();
-    std::unique_ptr<ServerConnection> m_gameCon;
-    GameSession m_gameSession;
+    GameSession m_gameSession{*this};
     std::unique_ptr<LoginManager> m_loginManager;
 
     AccountData m_accountData;
@@ -647,7 +604,6 @@ private:
     int32_t m_viewportDrawX = -1;
     int32_t m_viewportDrawY = -1;
 
-    ClientMessageSink* m_clientMessageSink = nullptr;
     WindowLayout m_windowLayout{*this};
     EntityOverlays m_entityOverlays;
     WorldEffects m_worldEffects{*this};
@@ -656,7 +612,6 @@ private:
     ObjectSearch m_objectSearch;
     PackedUID m_packedUID;
     movement::ExactTileDestination m_exactTileDestination;
-    shared::ConnectionTelemetry m_connectionTelemetry;
     EndpointURLProvider m_endpointURLProvider {*this};
     SocialLists m_socialLists {*this};
 

@@ -27,7 +27,7 @@ void Client::LoginDone() {
     InitAndLoadPerAccountData(m_loginAttempt.m_accountStorageId);
     // The credential served its login; the title screen prepares the next.
     if (m_loginManager) m_loginManager->ResetLoginCredentials();
-    m_gameSession.m_expectedDisconnectTicks = 0;
+    m_gameSession.SetExpectedDisconnectTicks(0);
     ResetIdleTimeRemaining();
     m_inputHandler.ResetOnLogin();
     ChatHistory::SetTimestampMode(0);

@@ -40,7 +40,7 @@ void Client::SetMainState(MainState state) {
     m_mainState = state;
     if (m_settings.m_verboseLogging) LOG_INFO("Mainstate: %i", state);
     if (state == STATE_LOGIN || state == STATE_RECONNECT || state == STATE_WORLD_HOP)
-        m_connectionTelemetry.MarkLoginStarted(state);
+        m_gameSession.GetConnectionTelemetry().MarkLoginStarted(state);
     if (state == STATE_LOGIN || state == STATE_RECONNECT) {
         m_loginAttempt.m_loginStartTime = SafeTime::CurrentTimeMillis();
         if (state == STATE_RECONNECT) DeriveTOTPMode(false);
@@ -94,7 +94,7 @@ void Client::MainLoop() {
                       "Client was forced to crash!");
         InlineFatalBreak();
     }
-    if (!m_frozen) ++m_gameSession.m_loopCycle;
+    if (!m_frozen) m_gameSession.AdvanceLoopCycle();
 
     const bool ready = IsRenderDeviceReady();
     if (ready && m_renderDeviceNotReady) RadiZeved::DoneSlowUpdate();
@@ -135,7 +135,7 @@ void Client::MainLoop() {
     if (state == STATE_RECONNECT) LoginPoll();
     if (state == STATE_WORLD_HOP && ready) TitleScreenTick();
     if (m_computerSettings.m_totpPassCodes) m_computerSettings.m_totpPassCodes->MainLogic();
-    if (m_discord) m_discord->MainLogic(m_gameSession.m_loopCycle);
+    if (m_discord) m_discord->MainLogic(m_gameSession.GetLoopCycle());
 }
 
 int64_t Client::AddScheduledFunction(const std::function<bool()>& function, uint64_t intervalMs, int64_t id) {

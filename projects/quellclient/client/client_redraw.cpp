@@ -1,5 +1,5 @@
 // The client's part of a game-shell pass: the in-game draw, and the present
-// that meets the app thread's next frame.
+// that meets the app thread's next frame; the interface area they work in.
 #include "hal/time/system_timer.h"
 #include "quellclient/client/client.h"
 #include "quellmark/torvik3/graphics/canvas/pix2d.h"
@@ -7,12 +7,22 @@
 
 namespace tvk::quellmark {
 
+void Client::GetInterfaceSize(int32_t& width, int32_t& height) {
+    if (graphics::VYRPixToolkit* toolkit = GetPixToolkit()) {
+        width = toolkit->GetScreen().GetUIWidth();
+        height = toolkit->GetScreen().GetUIHeight();
+    } else {
+        width = GetCanvasWidth();
+        height = GetCanvasHeight();
+    }
+}
+
 std::string Client::GetMapBuildLoadingText() { return m_buildArea.LoadingText(); }
 
 void Client::GameDraw() {
     if (graphics::Pix2D* target = GetFrameTarget()) target->Cls();
     m_screenAreas.BeginFrame();
-    m_interfaceTree.m_drawCycle = m_gameSession.m_loopCycle;
+    m_interfaceTree.m_drawCycle = m_gameSession.GetLoopCycle();
     m_viewportDrawX = -1;
     m_viewportDrawY = -1;
     // No top-level interface is drawn yet, so no game-screen component asks
@@ -24,7 +34,7 @@ void Client::GameDraw() {
         m_minimenu.DrawFeedback(*target);
     }
     // The ambient sounds of the elapsed ticks are consumed.
-    m_gameSession.m_ticksSinceDraw = 0;
+    m_gameSession.ResetTicksSinceDraw();
 }
 
 void Client::MainRedraw(bool fullRedraw, float tickFraction) {

@@ -27,10 +27,7 @@ void Client::LogoutTransfer(const std::string& host, int32_t worldId, uint32_t f
     if (world.IsBeta()) world.m_cacheSuffix = BETA_CACHE_DIR_SUFFIX;
     SavePermClientVars();
     SetMainState(STATE_WORLD_HOP);
-    if (m_gameCon) {
-        m_gameCon->Close();
-        m_gameCon.reset();
-    }
+    m_gameSession.DestroyConnection();
     TitleScreen::SwitchToWorld(world);
 }
 

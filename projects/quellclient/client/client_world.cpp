@@ -1,8 +1,6 @@
 // The client's entry points of the build area the messages and the login
-// use, and the drop of a connection a rebuild cannot go on from. Logic
-// thread only.
+// use. Logic thread only.
 #include "quellclient/client/client.h"
-#include "quellclient/connection/server_connection.h"
 #include "quellclient/messages/rebuild_messages.h"
 #include "quellclient/messages/zone_messages.h"
 
@@ -13,10 +11,5 @@ bool Client::RebuildPacket(bool regionMode, core::SuperPacket& packet) {
 }
 
 bool Client::ZonePacket(int32_t id, core::SuperPacket& packet) { return messages::OnZoneMessage(*this, id, packet); }
-
-void Client::DropConnectionAsLost() {
-    if (m_gameCon) m_gameCon->Close();
-    LostCon();
-}
 
 }  // namespace tvk::quellmark

@@ -6,7 +6,6 @@ list(APPEND QUELLCLIENT_SOURCES
   client/client_args.cpp
   client/client_chat.cpp
   client/client_do_action.cpp
-  client/client_game_loop.cpp
   client/client_log.cpp
   client/client_login.cpp
   client/client_login_done.cpp
@@ -20,7 +19,6 @@ list(APPEND QUELLCLIENT_TESTS
   client/tests/channel_actions_test.cpp
   client/tests/client_args_test.cpp
   client/tests/client_config_test.cpp
-  client/tests/client_game_loop_test.cpp
   client/tests/client_login_poll_test.cpp
   client/tests/client_login_results_test.cpp
   client/tests/client_redraw_test.cpp

@@ -123,7 +123,7 @@ void HiscoresManager::RequestFromP2PService(const std::string& name, HiscoresIns
     }
     ++m_requestCounter;
     m_serverRequest = true;
-    ClientMessageSink* const sink = m_client.GetClientMessageSink();
+    ClientMessageSink* const sink = m_client.GetGameSession().GetMessageSink();
     if (sink == nullptr) return;
     shared::ClientMessage message = shared::ClientMessage::MakeClientMessage(REQUEST_MESSAGE, sink->GetOutgoingEncryption());
     core::SuperPacket& p = message.p;

@@ -13,6 +13,13 @@ namespace tvk::quellmark {
 class InputState {
 public:
     int32_t GetWheelRotation() const { return m_wheelRotation; }
+    // The wheel's turn this tick is taken from the scripts.
+    void ClearWheelRotation() { m_wheelRotation = 0; }
+    // Input reported at that time (ms) counts for the idle period, unless
+    // later input already did.
+    void NoteInputTime(int64_t ms) {
+        if (ms > m_lastInputTimeMillis) m_lastInputTimeMillis = ms;
+    }
     bool IsPlayerAdmin() const { return m_playerAdmin; }
     void SetPlayerAdmin(bool admin) { m_playerAdmin = admin; }
     // The script-set switch that lets the middle button drag the camera.

@@ -634,7 +634,7 @@ void InterfaceLoop::LoopIf3Drag() {
 void InterfaceLoop::SendDrop() {
     const IfType& drag = *m_dragComponent;
     const IfType& target = *m_dragTarget;
-    ServerConnection& connection = m_client.GetOrCreateGameConnection();
+    ServerConnection& connection = m_client.GetGameSession().GetOrCreateConnection();
     shared::ClientMessage message =
         shared::ClientMessage::MakeClientMessage(shared::ClientProt::IF_BUTTOND, connection.GetOutgoingEncryption());
     ShuffledPacket3(message.p).p4(uint32_t(drag.m_id));
@@ -745,7 +745,7 @@ void InterfaceLoop::ExecuteHardcodedMouseEvent(const InterfaceMouseEvent& event)
 
 void InterfaceLoop::SendCRMViewOp(const IfType& component) {
     const vd2lib::CRMViewHandler& view = *component.GetCRMViewHandler();
-    ServerConnection& connection = m_client.GetOrCreateGameConnection();
+    ServerConnection& connection = m_client.GetGameSession().GetOrCreateConnection();
     shared::ClientMessage message =
         shared::ClientMessage::MakeClientMessage(shared::ClientProt::IF_CRMVIEW_OP, connection.GetOutgoingEncryption());
     ShuffledPacket3(message.p).p4(uint32_t(view.GetPayload(1)));

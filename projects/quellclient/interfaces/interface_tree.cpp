@@ -96,7 +96,7 @@ void InterfaceTree::CloseSubinterface(int32_t layer, int32_t group, bool unload)
 }
 
 void InterfaceTree::CloseModal() {
-    m_client.Send(m_client.MakeMessage(shared::ClientProt::CLOSE_MODAL));
+    m_client.GetGameSession().Send(m_client.GetGameSession().MakeMessage(shared::ClientProt::CLOSE_MODAL));
     ScriptRunner::DisallowIfClose();
     const std::vector<int32_t> modal = helpers::GetKeysIf(m_subInterfaces, [](const SubInterface& sub) {
         return sub.m_type == MODAL_TYPE || sub.m_type == MODAL_OVERLAY_TYPE;

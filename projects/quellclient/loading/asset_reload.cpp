@@ -63,7 +63,7 @@ void AssetLoader::ReleaseVarTypes() {
 void AssetLoader::ReloadConfigs() {
     LOG_DEBUG("Reloading new config packs.");
     m_client.SaveAndClosePerAccountData();
-    if (ServerConnection* connection = m_client.GetGameConnection()) connection->Close();
+    if (ServerConnection* connection = m_client.GetGameSession().GetConnection()) connection->Close();
     // The variable type lists read through the provider and the config
     // archive, so they go before either.
     ReleaseVarTypes();

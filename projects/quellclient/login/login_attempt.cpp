@@ -56,7 +56,7 @@ std::string LoginAttempt::GetWorldAddress() const {
 }
 
 void LoginAttempt::LoginPoll() {
-    ServerConnection& connection = m_client.GetOrCreateGameConnection();
+    ServerConnection& connection = m_client.GetGameSession().GetOrCreateConnection();
     if (SecureRandom::InstancePtr() == nullptr) new SecureRandom();  // registers itself as the instance
 
     switch (connection.GetConnectionState()) {
@@ -124,7 +124,7 @@ void LoginAttempt::LoginPoll() {
                 if (now - m_loginStartTime >= LOGIN_STAMP_REFRESH_MS) m_loginStartTime = now;
                 return;
             }
-            m_client.GetConnectionTelemetry().MarkServerDataSeen();
+            m_client.GetGameSession().GetConnectionTelemetry().MarkServerDataSeen();
             ActOnLoginStep(std::move(state));
             return;
         }
@@ -136,7 +136,7 @@ void LoginAttempt::LoginPoll() {
 }
 
 void LoginAttempt::ActOnLoginStep(std::unique_ptr<LoginState> state) {
-    ServerConnection& connection = *m_client.GetGameConnection();
+    ServerConnection& connection = *m_client.GetGameSession().GetConnection();
     m_lastLoginOutcome.step = state->m_loginProgress;
     m_lastLoginOutcome.response = state->m_loginResponse;
     m_lastLoginOutcome.error = state->m_error.GetCode();
@@ -179,7 +179,7 @@ void LoginAttempt::ActOnLoginStep(std::unique_ptr<LoginState> state) {
             LoginSucceeded(*state);
             return;
         case LOGIN_STEP_RECONNECTED:
-            m_client.GetConnectionTelemetry().MarkReconnectComplete();
+            m_client.GetGameSession().GetConnectionTelemetry().MarkReconnectComplete();
             m_client.ReconnectDone();
             // The reconnection's message places the players again.
             if (!ReceivePlayerPositions::GetAbsolutePlayerPositions(m_client, state->m_firstMessage.p))
@@ -270,7 +270,7 @@ void LoginAttempt::LoginSucceeded(LoginState& state) {
     m_client.GetAccountData().m_membership = state.m_membership;
     m_client.GetAccountData().m_accountId = state.m_accountId;
     m_accountStorageId = state.m_accountStorageId;
-    m_client.GetConnectionTelemetry().MarkLoginComplete();
+    m_client.GetGameSession().GetConnectionTelemetry().MarkLoginComplete();
     m_client.LoginDone();
     // The first message places the players, then gives the region around
     // the local player; a message that does not decode leaves the client

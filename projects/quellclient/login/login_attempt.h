@@ -68,6 +68,7 @@ public:
     int64_t GetAccountStorageId() const { return m_accountStorageId; }
     // When the last session ended (steady clock ms), -1 before the first.
     int64_t GetLogoutTimeMillis() const { return m_logoutTimeMillis; }
+    void SetLogoutTimeMillis(int64_t ms) { m_logoutTimeMillis = ms; }
     void SetLoginStartTimeForTesting(int64_t ms) { m_loginStartTime = ms; }
     int64_t GetLoginStartTime() const { return m_loginStartTime; }
     // From the last login's success block.

@@ -39,7 +39,7 @@ bool OnSendPing(Client& client, SuperPacket& p) {
     const uint32_t first = p.g4();
     const uint32_t second = p.g4();
     if (!p.Ok()) return false;
-    ClientMessageSink* const sink = client.GetClientMessageSink();
+    ClientMessageSink* const sink = client.GetGameSession().GetMessageSink();
     if (sink == nullptr) return true;
     shared::ClientMessage reply = shared::ClientMessage::MakeClientMessage(shared::ClientProt::SEND_PING_REPLY, sink->GetOutgoingEncryption());
     reply.p.p1(javapal::RadiZeved::GetFPS());

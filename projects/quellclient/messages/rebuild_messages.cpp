@@ -22,7 +22,7 @@ bool OnRebuild(Client& client, bool regionMode, SuperPacket& p) {
         // go on.
         LOG_ERROR("Rebuild message names %d map squares but carries fewer keys: dropping the connection",
                   int(area.squares.size()));
-        client.DropConnectionAsLost();
+        client.GetGameSession().DropConnectionAsLost();
         return true;
     }
     client.GetBuildArea().ApplyRebuild(area);

@@ -247,7 +247,7 @@ bool Minimap::GlMinimapClick(Client& client, const InterfaceGraphicMask& mask, i
     if (mx < start || mx > start + mask.m_lengths[size_t(my)]) return false;
     const ClientEntity* local = client.GetPlayerTable().GetPlayerEntity(client.GetPlayerTable().GetLocalPlayerIndex());
     if (local == nullptr) return false;
-    ClientMessageSink* const sink = client.GetClientMessageSink();
+    ClientMessageSink* const sink = client.GetGameSession().GetMessageSink();
     if (sink == nullptr) return false;
     const int32_t dx = mx - mask.m_width / 2;
     const int32_t dy = my - mask.m_height / 2;

@@ -9,7 +9,7 @@
 namespace tvk::quellmark {
 
 void BuildArea::SendMapBuilt() {
-    m_client.Send(m_client.MakeMessage(shared::ClientProt::MAP_BUILD_COMPLETE));
+    m_client.GetGameSession().Send(m_client.GetGameSession().MakeMessage(shared::ClientProt::MAP_BUILD_COMPLETE));
     javapal::RadiZeved::DoneSlowUpdate();
 }
 
@@ -26,9 +26,9 @@ void BuildArea::SendWindowedAfterBuild() {
         const RenderState& state = core->GetLogicRenderState();
         if (state.m_windowProperties.GetIsFullScreen(state.m_windowSetOptions)) return;
     }
-    shared::ClientMessage message = m_client.MakeMessage(shared::ClientProt::UNNAMED_88);
+    shared::ClientMessage message = m_client.GetGameSession().MakeMessage(shared::ClientProt::UNNAMED_88);
     message.p.p4(WINDOWED_BUILD_MARK);
-    m_client.Send(std::move(message));
+    m_client.GetGameSession().Send(std::move(message));
 }
 
 void BuildArea::MoveClientContents(int32_t dx, int32_t dz) {

@@ -152,7 +152,7 @@ bool BuildArea::RebuildAccepted(int32_t centreZoneX, int32_t centreZoneZ, bool o
             LOG_INFO("Ignoring duplicate build coordinates: %i, %i", centreZoneX, centreZoneZ);
         return false;
     }
-    if (!m_client.IsGameConnected()) {
+    if (!m_client.GetGameSession().IsConnected()) {
         LOG_INFO("Ignoring build request while disconnected");
         return false;
     }
@@ -256,7 +256,7 @@ void BuildArea::MapBuildFailed(const char* why) {
     m_mapBuildWaitTicks = 0;
     // As for a lost connection: the session ends and the client reconnects
     // or logs out, instead of showing the box for ever.
-    m_client.DropConnectionAsLost();
+    m_client.GetGameSession().DropConnectionAsLost();
 }
 
 bool BuildArea::MapBuildLocationsReady() {

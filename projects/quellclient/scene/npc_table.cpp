@@ -40,7 +40,7 @@ int32_t Signed(uint32_t value, int bits) {
 
 bool NpcTable::ProtocolError(const char* text) {
     LOG_ERROR("NPC update: %s", text);
-    m_client.DropConnectionAsLost();
+    m_client.GetGameSession().DropConnectionAsLost();
     return false;
 }
 

@@ -36,7 +36,7 @@ void PlayerTable::OpPlayer(int32_t op, const std::string& name) {
         case 7: type = ClientProt::UNNAMED_20; break;
         default: return;
     }
-    ServerConnection& connection = m_client.GetOrCreateGameConnection();
+    ServerConnection& connection = m_client.GetGameSession().GetOrCreateConnection();
     shared::ClientMessage message = shared::ClientMessage::MakeClientMessage(type, connection.GetOutgoingEncryption());
     switch (op) {
         case 1:

@@ -28,7 +28,7 @@ bool Client::SendCheatToServer(const std::string& text) {
                  static_cast<unsigned long long>(encoded));
         return false;
     }
-    return SendNameMessage(shared::ClientProt::CLIENT_CHEAT, {static_cast<uint8_t>(encoded)}, &text);
+    return m_gameSession.SendNameMessage(shared::ClientProt::CLIENT_CHEAT, {static_cast<uint8_t>(encoded)}, &text);
 }
 
 }  // namespace tvk::quellmark

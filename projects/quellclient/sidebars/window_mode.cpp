@@ -101,7 +101,7 @@ void WindowLayout::OnWindowModeChanged() {
 }
 
 bool WindowLayout::SendWindowMode() {
-    ClientMessageSink* const sink = m_client.GetClientMessageSink();
+    ClientMessageSink* const sink = m_client.GetGameSession().GetMessageSink();
     if (sink == nullptr) return false;
     shared::ClientMessage message =
         shared::ClientMessage::MakeClientMessage(shared::ClientProt::WINDOW_STATUS, sink->GetOutgoingEncryption());

@@ -83,7 +83,9 @@ void FriendSystem::AddFriendSystemChatNotification(const std::string& text) {
     m_client.AddChat(NOTICE_CHAT_TYPE, "", text);
 }
 
-void FriendSystem::SendName(int32_t type, const std::string& name) { m_client.SendNameMessage(type, {}, &name); }
+void FriendSystem::SendName(int32_t type, const std::string& name) {
+    m_client.GetGameSession().SendNameMessage(type, {}, &name);
+}
 
 void FriendSystem::AddFriend(const std::string& name) {
     if (name.empty()) return;
@@ -140,7 +142,7 @@ void FriendSystem::DelIgnore(const std::string& name, bool sendToServer) {
 }
 
 void FriendSystem::SetFriendRank(const std::string& name, int32_t rank) {
-    m_client.SendNameMessage(SET_FRIEND_RANK, {static_cast<uint8_t>(rank)}, &name);
+    m_client.GetGameSession().SendNameMessage(SET_FRIEND_RANK, {static_cast<uint8_t>(rank)}, &name);
 }
 
 }  // namespace tvk::quellmark

@@ -45,7 +45,7 @@ constexpr int32_t FULL_REQUEST_MIN_SERVER_VERSION = 216;
 
 bool SendFullRequest(Client& client, int32_t type, int32_t slot, const char* text) {
     if (client.GetConfigDocument().GetServerMajorVersion() < FULL_REQUEST_MIN_SERVER_VERSION) return false;
-    ClientMessageSink* const sink = client.GetClientMessageSink();
+    ClientMessageSink* const sink = client.GetGameSession().GetMessageSink();
     if (sink == nullptr) return false;
     LOG_DEBUG("%s", text);
     shared::ClientMessage message = shared::ClientMessage::MakeClientMessage(type, sink->GetOutgoingEncryption());
@@ -90,20 +90,22 @@ void SocialLists::GlCheckClanState() {
 
 void SocialLists::FriendsChatKickUser(const std::string& name) {
     if (GetFriendChatChannel() == nullptr) return;
-    m_client.SendNameMessage(ClientProt::FRIENDCHAT_KICK, {}, &name);
+    m_client.GetGameSession().SendNameMessage(ClientProt::FRIENDCHAT_KICK, {}, &name);
 }
 
 void SocialLists::FriendsChatJoinChat(const std::string& name) {
     if (name.empty()) return;
-    m_client.SendNameMessage(ClientProt::FRIENDCHAT_JOIN_LEAVE, {}, &name);
+    m_client.GetGameSession().SendNameMessage(ClientProt::FRIENDCHAT_JOIN_LEAVE, {}, &name);
 }
 
-void SocialLists::FriendsChatLeaveChat() { m_client.SendNameMessage(ClientProt::FRIENDCHAT_JOIN_LEAVE, {}, nullptr); }
+void SocialLists::FriendsChatLeaveChat() {
+    m_client.GetGameSession().SendNameMessage(ClientProt::FRIENDCHAT_JOIN_LEAVE, {}, nullptr);
+}
 
 void SocialLists::ClanChannelKickUser(int32_t slot, int32_t userIndex) {
     const std::string* name = GetClanRequestUser(GetClanChannel(slot), userIndex, true);
     if (name == nullptr) return;
-    m_client.SendNameMessage(ClientProt::CLANCHANNEL_KICK,
+    m_client.GetGameSession().SendNameMessage(ClientProt::CLANCHANNEL_KICK,
                              {static_cast<uint8_t>(slot), static_cast<uint8_t>(userIndex >> 8), static_cast<uint8_t>(userIndex)},
                              name);
 }
@@ -112,7 +114,7 @@ void SocialLists::AffinedClanSettingsAddBannedFromChannel(int32_t slot, int32_t 
     if (slot < 0) return;
     const std::string* name = GetClanRequestUser(GetClanChannel(slot), userIndex, true);
     if (name == nullptr) return;
-    m_client.SendNameMessage(ClientProt::CLANCHANNEL_BAN,
+    m_client.GetGameSession().SendNameMessage(ClientProt::CLANCHANNEL_BAN,
                              {static_cast<uint8_t>(slot), static_cast<uint8_t>(userIndex >> 8), static_cast<uint8_t>(userIndex)},
                              name);
 }
@@ -121,7 +123,7 @@ void SocialLists::AffinedClanSettingsSetMutedFromChannel(int32_t slot, int32_t u
     if (slot < 0) return;
     const std::string* name = GetClanRequestUser(GetClanChannel(slot), userIndex, false);
     if (name == nullptr) return;
-    m_client.SendNameMessage(ClientProt::CLANCHANNEL_MUTE,
+    m_client.GetGameSession().SendNameMessage(ClientProt::CLANCHANNEL_MUTE,
                              {static_cast<uint8_t>(slot), static_cast<uint8_t>(userIndex >> 8), static_cast<uint8_t>(userIndex),
                               static_cast<uint8_t>(muted ? 1 : 0)},
                              name);

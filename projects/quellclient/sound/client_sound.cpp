@@ -279,11 +279,11 @@ void SoundSystem::BuildTree() {
 }
 
 void SoundSystem::OnMidiEnd(int32_t song) {
-    if (!m_client.IsGameConnected() || song < 0) return;
+    if (!m_client.GetGameSession().IsConnected() || song < 0) return;
     if (GetFinalMidiVolume() <= 0 || IsJinglePlaying()) return;
-    shared::ClientMessage message = m_client.MakeMessage(shared::ClientProt::SOUND_SONGEND);
+    shared::ClientMessage message = m_client.GetGameSession().MakeMessage(shared::ClientProt::SOUND_SONGEND);
     message.p.p4(song);
-    m_client.Send(std::move(message));
+    m_client.GetGameSession().Send(std::move(message));
 }
 
 void SoundSystem::SongEnded(int group) {

@@ -44,7 +44,7 @@ protected:
         client().ResetIdleTimeRemaining();
     }
     Client& client() { return m_app->GetClient(); }
-    ServerConnection& connection() { return client().GetOrCreateGameConnection(); }
+    ServerConnection& connection() { return client().GetGameSession().GetOrCreateConnection(); }
     static quellmark::shared::ServerMessage Message(int32_t type, const Bytes& payload) {
         return quellmark::shared::ServerMessage(type, quellmark::core::SuperPacket(payload.data(), payload.size()));
     }

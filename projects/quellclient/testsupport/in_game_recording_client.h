@@ -11,10 +11,10 @@ class InGameRecordingClientTest : public InGameClientTest {
 protected:
     void SetUp() override {
         InGameClientTest::SetUp();
-        client().SetClientMessageSink(&m_sink);
+        client().GetGameSession().SetMessageSink(&m_sink);
     }
     void TearDown() override {
-        client().SetClientMessageSink(nullptr);
+        client().GetGameSession().SetMessageSink(nullptr);
         InGameClientTest::TearDown();
     }
 

@@ -73,7 +73,9 @@ protected:
     quellmark::Client& client() { return m_app->GetClient(); }
     testworld::GameServer& server() { return m_world.Game(); }
     int32_t ConnectionState() {
-        return client().GetGameConnection() ? client().GetGameConnection()->GetConnectionState() : -1;
+        return client().GetGameSession().GetConnection()
+                   ? client().GetGameSession().GetConnection()->GetConnectionState()
+                   : -1;
     }
 
     testworld::World m_world{{}, nullptr};

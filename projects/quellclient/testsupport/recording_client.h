@@ -18,10 +18,10 @@ class RecordingClientTest : public ::testing::Test {
 protected:
     void SetUp() override {
         m_app = std::make_unique<QuellClient>();
-        client().SetClientMessageSink(&m_sink);
+        client().GetGameSession().SetMessageSink(&m_sink);
     }
     void TearDown() override {
-        client().SetClientMessageSink(nullptr);
+        client().GetGameSession().SetMessageSink(nullptr);
         m_app.reset();
     }
     quellmark::Client& client() { return m_app->GetClient(); }

@@ -289,7 +289,7 @@ void Worldmap::HandleClickLogic(int32_t mouseX, int32_t mouseY, bool pressed, in
 }
 
 void Worldmap::SendDoubleClick(const CoordGrid& tile) {
-    ClientMessageSink* const sink = m_client.GetClientMessageSink();
+    ClientMessageSink* const sink = m_client.GetGameSession().GetMessageSink();
     if (sink == nullptr) return;
     shared::ClientMessage message =
         shared::ClientMessage::MakeClientMessage(shared::ClientProt::TILE_DOUBLECLICK, sink->GetOutgoingEncryption());

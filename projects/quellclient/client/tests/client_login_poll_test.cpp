@@ -366,7 +366,7 @@ TEST_F(ClientLoginPollTest, ChatHistoryIsKeptAcrossLoginsOfTheSameNameAndDisplay
         client().GetLoginAttempt().SetLoginStartTimeForTesting(client().GetLoginAttempt().GetLogoutTimeMillis());
         ASSERT_TRUE(server().WaitForDisconnect());
         // The next attempt is a new one.
-        client().GetOrCreateGameConnection();
+        client().GetGameSession().GetOrCreateConnection();
     }
     ChatHistory::ResetHistory();
 }
@@ -384,7 +384,7 @@ TEST_F(ClientLoginPollTest, WithoutAWorldChosenTheGameHostOnTheModesGamePort) {
 TEST_F(ClientLoginPollTest, TheMainLoopPollsTheLoginWhileReconnecting) {
     client().SetMainState(STATE_RECONNECT);
     client().MainLoop();
-    ASSERT_NE(client().GetGameConnection(), nullptr);
+    ASSERT_NE(client().GetGameSession().GetConnection(), nullptr);
     EXPECT_EQ(ConnectionState(), ServerConnection::CONNECTING_BUSY);
 }
 

@@ -62,7 +62,7 @@ TEST_F(ClientRedrawTest, FullRedrawMarksAllHundredAreasAndTheGameDrawConsumesThe
 }
 
 TEST_F(ClientRedrawTest, MapBuildTextShowsEachPhaseHalf) {
-    client().GetOrCreateGameConnection().BeginGameSession({0, 0, 0, 0});
+    client().GetGameSession().GetOrCreateConnection().BeginGameSession({0, 0, 0, 0});
     client().GetBuildArea().StartRebuild(400, 400, false);
     ASSERT_EQ(client().GetMainState(), STATE_MAP_BUILD);
     EXPECT_EQ(client().GetMapBuildLoadingText(), "Loading - please wait.");

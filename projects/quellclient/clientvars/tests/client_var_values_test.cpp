@@ -230,7 +230,7 @@ TEST_F(ClientVarValuesTest, TheGameTickSavesAChangedPersistentValue) {
     Client& client = app->GetClient();
     client.GetAccountData().SetClientVarValues(std::make_unique<ClientVarValues>(Definitions(), "live"));
     client.InitAndLoadPerAccountData(77);
-    client.GetOrCreateGameConnection().BeginGameSession({1, 2, 3, 4});
+    client.GetGameSession().GetOrCreateConnection().BeginGameSession({1, 2, 3, 4});
     client.SetMainState(STATE_GAME);
     client.GameLoop();
     EXPECT_FALSE((VovoVodur3Cache::GetRootStorage() / "users" / "77" / "preferences2.dat").Exists());

@@ -58,12 +58,13 @@ TEST(ClientMessageSupportTest, SongEndIsToldOnlyWhenItCanBeHeard) {
         SCOPED_TRACE(c.name);
         auto app = std::make_unique<QuellClient>();
         Client& client = app->GetClient();
-        if (c.connected) client.GetOrCreateGameConnection().BeginGameSession({1, 2, 3, 4});
+        if (c.connected) client.GetGameSession().GetOrCreateConnection().BeginGameSession({1, 2, 3, 4});
         client.GetGameOptions().SetMidiVolume(c.volume);
         client.GetSoundSystem().SetJinglePlaying(c.jingle);
         client.OnMidiEnd(c.song);
         std::vector<shared::ClientMessage> sent;
-        if (client.GetGameConnection() != nullptr) sent = client.GetGameConnection()->TakeOutgoingMessages();
+        if (client.GetGameSession().GetConnection() != nullptr)
+            sent = client.GetGameSession().GetConnection()->TakeOutgoingMessages();
         ASSERT_EQ(sent.size(), c.sent ? 1u : 0u);
         if (!c.sent) continue;
         EXPECT_EQ(sent[0].GetType(), ClientProt::SOUND_SONGEND);
@@ -76,10 +77,10 @@ TEST(ClientMessageSupportTest, MusicManagersListenerReachesTheClient) {
     auto app = std::make_unique<QuellClient>();
     Client& client = app->GetClient();
     ASSERT_EQ(Client::Instance(), &client);
-    client.GetOrCreateGameConnection().BeginGameSession({1, 2, 3, 4});
+    client.GetGameSession().GetOrCreateConnection().BeginGameSession({1, 2, 3, 4});
     client.GetGameOptions().SetMidiVolume(100);
     SoundSystem::SongEnded(7);
-    const std::vector<shared::ClientMessage> sent = client.GetGameConnection()->TakeOutgoingMessages();
+    const std::vector<shared::ClientMessage> sent = client.GetGameSession().GetConnection()->TakeOutgoingMessages();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].GetType(), ClientProt::SOUND_SONGEND);
 }

@@ -106,7 +106,7 @@ TEST_F(ServiceMessagesTest, TransferToABetaWorldEntersTheWorldHopAndSwitches) {
     Queue(ServerProt::LOGOUT_TRANSFER, MessageWriter().PString("beta.example").P2(77).P4(0x10000).GetBytes());
     Run();
     EXPECT_EQ(client().GetMainState(), STATE_WORLD_HOP);
-    EXPECT_EQ(client().GetGameConnection(), nullptr);
+    EXPECT_EQ(client().GetGameSession().GetConnection(), nullptr);
     EXPECT_EQ(client().GetSettings().GetWorldId(), 77);
     EXPECT_EQ(client().GetSettings().GetGameHost(), "beta.example");
     EXPECT_EQ(client().GetConfigDocument().GetWorldFlags(), 0x10000);
@@ -320,7 +320,7 @@ TEST(ServiceMessagesWorld, GameServerPlaysServiceMessagesOverLoopback) {
     }));
     EXPECT_FALSE(client.GetPackedUID().HasCachedUID());
     EXPECT_EQ(client.GetMainState(), STATE_WORLD_HOP);
-    EXPECT_EQ(client.GetGameConnection(), nullptr);
+    EXPECT_EQ(client.GetGameSession().GetConnection(), nullptr);
     EXPECT_EQ(client.GetConfigDocument().GetCacheDirSuffix(), Client::BETA_CACHE_DIR_SUFFIX);
     EXPECT_EQ(client.GetLoginAttempt().GetWorldAddress(), "127.0.0.1:40009");
     EXPECT_TRUE(world.Game().WaitForDisconnect());

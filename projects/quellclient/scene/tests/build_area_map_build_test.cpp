@@ -66,7 +66,7 @@ protected:
         m_app.reset();
     }
     Client& client() { return m_app->GetClient(); }
-    ServerConnection& connection() { return client().GetOrCreateGameConnection(); }
+    ServerConnection& connection() { return client().GetGameSession().GetOrCreateConnection(); }
 
     // Loads the client from the test world up to the title screen, then
     // opens a game session.
@@ -370,7 +370,7 @@ protected:
 };
 
 TEST_F(ClientMapBuildOfflineTest, SquaresWithoutGroupsBuildAtOnceWithTheRingOfCacheHints) {
-    client().GetOrCreateGameConnection().BeginGameSession({0, 0, 0, 0});
+    client().GetGameSession().GetOrCreateConnection().BeginGameSession({0, 0, 0, 0});
     core::SuperPacket message = RebuildMessage(400, 400, 4);
     ASSERT_TRUE(client().RebuildPacket(false, message));
     client().MapBuildLoop();
@@ -388,7 +388,7 @@ TEST_F(ClientMapBuildOfflineTest, SquaresWithoutGroupsBuildAtOnceWithTheRingOfCa
 }
 
 TEST_F(ClientMapBuildOfflineTest, ANewAreaDropsItsShortLivedObjectsAndStaticOverlays) {
-    client().GetOrCreateGameConnection().BeginGameSession({0, 0, 0, 0});
+    client().GetGameSession().GetOrCreateConnection().BeginGameSession({0, 0, 0, 0});
     EntityOverlays& overlays = client().GetEntityOverlays();
     const int32_t onTile = overlays.CreateStaticOverlay(9, {0, 10, 10}, StaticEntityOverlayType::WALL);
     const int32_t onNpc = overlays.CreateOverlay();
@@ -409,7 +409,7 @@ TEST_F(ClientMapBuildOfflineTest, ANewAreaDropsItsShortLivedObjectsAndStaticOver
 }
 
 TEST_F(ClientMapBuildOfflineTest, RebuildMessagesThatDoNotFitAreRefused) {
-    client().GetOrCreateGameConnection().BeginGameSession({0, 0, 0, 0});
+    client().GetGameSession().GetOrCreateConnection().BeginGameSession({0, 0, 0, 0});
     core::SuperPacket cut(uint64_t(8));
     cut.p2(400);
     cut.p2_alt3(400);
@@ -434,7 +434,7 @@ TEST_F(ClientMapBuildOfflineTest, RebuildMapWhileDisconnectedOnlyClearsTheReques
 }
 
 TEST_F(ClientMapBuildOfflineTest, RebuildMapBuildsTheSameAreaAgainAndAppliesTheRenderer) {
-    client().GetOrCreateGameConnection().BeginGameSession({0, 0, 0, 0});
+    client().GetGameSession().GetOrCreateConnection().BeginGameSession({0, 0, 0, 0});
     core::SuperPacket message = RebuildMessage(400, 400, 4);
     ASSERT_TRUE(client().RebuildPacket(false, message));
     client().MapBuildLoop();
@@ -456,7 +456,7 @@ TEST_F(ClientMapBuildOfflineTest, RebuildMapBuildsTheSameAreaAgainAndAppliesTheR
 }
 
 TEST_F(ClientMapBuildOfflineTest, KeepAliveDuringTheWaitEveryFiftyTicks) {
-    ServerConnection& connection = client().GetOrCreateGameConnection();
+    ServerConnection& connection = client().GetGameSession().GetOrCreateConnection();
     connection.BeginGameSession({0, 0, 0, 0});
     // Ticks of the wait itself, without a build to finish.
     int keepAlives = 0;

@@ -488,7 +488,7 @@ TEST_F(NpcUpdateTest, ProtocolErrorsDropTheConnection) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        client().GetOrCreateGameConnection().BeginGameSession({1, 2, 3, 4});
+        client().GetGameSession().GetOrCreateConnection().BeginGameSession({1, 2, 3, 4});
         client().SetMainState(STATE_GAME);
         ASSERT_TRUE(Apply(NpcUpdate {}));
         AddNpcs({{7, 0}});
@@ -503,7 +503,7 @@ TEST_F(NpcUpdateTest, ProtocolErrorsDropTheConnection) {
         EXPECT_EQ(lines, 1u);
         EXPECT_EQ(client().GetMainState(), STATE_RECONNECT);
         // The connection was closed: its end report is what comes next.
-        ServerConnection& connection = client().GetOrCreateGameConnection();
+        ServerConnection& connection = client().GetGameSession().GetOrCreateConnection();
         shared::ServerMessage next;
         EXPECT_FALSE(connection.GetNextServerMessage(next));
         EXPECT_EQ(connection.GetConnectionState(), ServerConnection::DISCONNECTED);
@@ -548,7 +548,7 @@ TEST_F(NpcUpdateTest, ANewAreaShiftsEveryNpc) {
 }
 
 TEST_F(NpcUpdateTest, TheGameLoopAppliesBothTypes) {
-    ServerConnection& connection = client().GetOrCreateGameConnection();
+    ServerConnection& connection = client().GetGameSession().GetOrCreateConnection();
     NpcUpdate normal;
     NpcAdded a;
     a.index = 2;

@@ -189,7 +189,7 @@ TEST(SceneCheat, ServerCommandsGoOnlyInGameAndOnlyWhenTheyFitTheirLengthByte) {
     auto app = std::make_unique<QuellClient>();
     Client& client = app->GetClient();
     test::RecordingMessageSink sink;
-    client.SetClientMessageSink(&sink);
+    client.GetGameSession().SetMessageSink(&sink);
     EXPECT_FALSE(client.SendCheatToServer("::tele 3200 3200"));
     EXPECT_TRUE(sink.GetSent().empty());
 
@@ -208,7 +208,7 @@ TEST(SceneCheat, ServerCommandsGoOnlyInGameAndOnlyWhenTheyFitTheirLengthByte) {
     EXPECT_TRUE(client.SendCheatToServer(std::string(253, 'a')));
     EXPECT_FALSE(client.SendCheatToServer(std::string(254, 'a')));
     EXPECT_EQ(sink.GetSent().size(), 2u);
-    client.SetClientMessageSink(nullptr);
+    client.GetGameSession().SetMessageSink(nullptr);
 }
 
 }  // namespace

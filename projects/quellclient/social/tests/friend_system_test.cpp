@@ -174,7 +174,7 @@ TEST_F(FriendSystemTest, DeletesChangeTheListAndSendOnlyWhenAsked) {
 }
 
 TEST_F(FriendSystemTest, NothingIsSentWithoutAConnection) {
-    client().SetClientMessageSink(nullptr);
+    client().GetGameSession().SetMessageSink(nullptr);
     friends().AddFriend("Someone");
     EXPECT_TRUE(m_sink.GetSent().empty());
 }
@@ -198,7 +198,7 @@ TEST_F(FriendSystemTest, LogInIsAnnouncedFiveToSixSecondsAfterTheUpdate) {
 }
 
 TEST_F(FriendSystemTest, TheGameTickAnnouncesFriendEvents) {
-    client().GetOrCreateGameConnection().BeginGameSession({1, 2, 3, 4});
+    client().GetGameSession().GetOrCreateConnection().BeginGameSession({1, 2, 3, 4});
     client().SetMainState(STATE_GAME);
     Bytes online;
     FriendEntry(online, "Pal", 0);

@@ -107,18 +107,18 @@ TEST_F(ConnectionTelemetryTest, ClientSendsOneReportForTwoCompletions) {
     auto app = std::make_unique<QuellClient>();
     Client& client = app->GetClient();
     test::RecordingMessageSink sink;
-    client.SetClientMessageSink(&sink);
-    EXPECT_FALSE(client.SendConnectionTelemetry());
+    client.GetGameSession().SetMessageSink(&sink);
+    EXPECT_FALSE(client.GetGameSession().SendConnectionTelemetry());
     client.SetMainState(STATE_LOGIN);
     g_nowMs += 1234;
-    client.GetConnectionTelemetry().MarkLoginComplete();
-    client.GetConnectionTelemetry().MarkLoginComplete();
-    EXPECT_TRUE(client.SendConnectionTelemetry());
-    EXPECT_FALSE(client.SendConnectionTelemetry());
+    client.GetGameSession().GetConnectionTelemetry().MarkLoginComplete();
+    client.GetGameSession().GetConnectionTelemetry().MarkLoginComplete();
+    EXPECT_TRUE(client.GetGameSession().SendConnectionTelemetry());
+    EXPECT_FALSE(client.GetGameSession().SendConnectionTelemetry());
     ASSERT_EQ(sink.GetSent().size(), 1u);
     EXPECT_EQ(sink.GetSent()[0].type, ClientProt::CONNECTION_TELEMETRY);
     EXPECT_EQ(sink.GetSent()[0].payload, (Bytes {14, 0, 0, 0, 123, 0, 0, 0, 20, 0, 0, 0, 2, 0, 0}));
-    client.SetClientMessageSink(nullptr);
+    client.GetGameSession().SetMessageSink(nullptr);
 }
 
 // Without a sink of its own the client sends on its game connection: the
@@ -126,11 +126,11 @@ TEST_F(ConnectionTelemetryTest, ClientSendsOneReportForTwoCompletions) {
 TEST_F(ConnectionTelemetryTest, WithoutASinkTheReportGoesOutOnTheGameConnection) {
     auto app = std::make_unique<QuellClient>();
     Client& client = app->GetClient();
-    ServerConnection& connection = client.GetOrCreateGameConnection();
+    ServerConnection& connection = client.GetGameSession().GetOrCreateConnection();
     connection.BeginGameSession({1, 2, 3, 4});
     client.SetMainState(STATE_LOGIN);
-    client.GetConnectionTelemetry().MarkLoginComplete();
-    EXPECT_TRUE(client.SendConnectionTelemetry());
+    client.GetGameSession().GetConnectionTelemetry().MarkLoginComplete();
+    EXPECT_TRUE(client.GetGameSession().SendConnectionTelemetry());
     const std::vector<shared::ClientMessage> sent = connection.TakeOutgoingMessages();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].GetType(), ClientProt::CONNECTION_TELEMETRY);

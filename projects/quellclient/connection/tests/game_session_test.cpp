@@ -287,7 +287,7 @@ TEST_F(ClientGameLoopTest, LostConnectionReconnectsUnlessTheLossWasExpected) {
     };
     for (const Case& c : {Case {0, STATE_RECONNECT}, Case {10, STATE_TITLESCREEN}}) {
         SCOPED_TRACE(c.expectedTicks);
-        client().GetOrCreateGameConnection().BeginGameSession({1, 2, 3, 4});
+        client().GetGameSession().GetOrCreateConnection().BeginGameSession({1, 2, 3, 4});
         client().SetMainState(STATE_GAME);
         client().GetGameSession().SetExpectedDisconnectTicks(c.expectedTicks);
         // The game shell's loop ran moments ago.
@@ -312,7 +312,7 @@ TEST_F(ClientGameLoopTest, PendingLostConnectionEndsTheTickBeforeAnyReport) {
 }
 
 TEST_F(ClientGameLoopTest, PendingConnectionReportGoesOutOnceBeforeTheInputReports) {
-    client().GetConnectionTelemetry().MarkLoginComplete();
+    client().GetGameSession().GetConnectionTelemetry().MarkLoginComplete();
     events().KeyPressed(5, 1);
     client().GameLoop();
     const std::vector<Sent> sent = TakeSent();
@@ -320,7 +320,7 @@ TEST_F(ClientGameLoopTest, PendingConnectionReportGoesOutOnceBeforeTheInputRepor
     EXPECT_EQ(sent[0].type, ClientProt::CONNECTION_TELEMETRY);
     EXPECT_EQ(sent[0].payload.size(), 15u) << "a length byte and the 14-byte record";
     EXPECT_EQ(sent[1].type, ClientProt::EVENT_KEYBOARD);
-    EXPECT_FALSE(client().GetConnectionTelemetry().IsReportPending());
+    EXPECT_FALSE(client().GetGameSession().GetConnectionTelemetry().IsReportPending());
     client().GameLoop();
     EXPECT_TRUE(OfType(TakeSent(), 15).empty());
 }
@@ -334,7 +334,7 @@ TEST_F(ClientGameLoopTest, ServerDataAndTheLossAreMarkedInTheTelemetry) {
     connection().QueueDisconnected();
     client().GameLoop();
     EXPECT_EQ(client().GetMainState(), STATE_RECONNECT);
-    EXPECT_EQ(client().GetConnectionTelemetry().GetSilentTimeBeforeLoss(), 3000);
+    EXPECT_EQ(client().GetGameSession().GetConnectionTelemetry().GetSilentTimeBeforeLoss(), 3000);
 }
 
 TEST_F(ClientGameLoopTest, ChannelChangesAreFollowedUpByTheNextTick) {
