@@ -93,6 +93,7 @@ MW7Core::MW7Core(CaskResourceProvider& resourceProvider, MW7GraphicsArchiveBundl
       m_immediateThreadPool(std::make_unique<ThreadPool>(GetImmediatePoolThreadCount(), "ImmediateTP")),
       m_renderTargetsManager("GlobalRTManager", 128, -1),
       m_postProcessManager(&m_renderTargetsManager, 8),
+      m_lightProbeRenderer(std::make_unique<LightProbeRenderer>(LIGHT_PROBE_FREE_SETS)),
       m_scaleHost(std::make_unique<CoreScaleHost>(*this)),
       m_scaleManager(std::make_unique<ScaleManager>(*m_scaleHost)),
       m_renderToTexture(std::make_unique<graphicutils::RenderToTextureHelper>()) {
@@ -121,7 +122,8 @@ MW7Core::~MW7Core() {
 bool MW7Core::Initialise(const SystemSettings* settings) {
     SetViewportRTSize(GetBackBufferWidth(), GetBackBufferHeight());
     LOG_DEBUG("MW7Core::Initialise(SystemSettings* pSystemSettings)");
-    bool ok = InitRenderTargets(unsigned(m_msaaSampleCount));
+    bool ok = InitRenderers();
+    ok = InitRenderTargets(unsigned(m_msaaSampleCount)) && ok;
     ok = InitSSAO() && ok;
     ok = InitPostProcessing() && ok;
     m_shaderManager.InitialisePreloadFromDisk(settings);
@@ -142,13 +144,14 @@ void MW7Core::Shutdown() {
     m_textureManager.Destroy();
     DestroyPostProcessing();
     DestroySSAO();
+    DestroyRenderers();
     DestroyRenderTargets();
     GraphNode::DeletePool();
 }
 
 bool MW7Core::CreateRenderingResources() {
     m_effectManager.CreateRenderingResources();
-    bool ok = true;
+    bool ok = InitRenderers();
     if (!m_GBufferRT && m_viewportRTWidth != 0) ok = InitRenderTargets(unsigned(m_msaaSampleCount));
     ok = InitSSAO() && ok;
     m_textureManager.CreateRenderingResources();
@@ -160,9 +163,18 @@ void MW7Core::DestroyRenderingResources() {
     m_guiManager.Destroy();
     m_textureManager.DestroyRenderingResources();
     DestroySSAO();
+    DestroyRenderers();
     DestroyRenderTargets();
     m_effectManager.DestroyRenderingResources();
 }
+
+bool MW7Core::InitRenderers() {
+    bool ok = m_lightProbeRenderer->Initialise(*this);
+    if (!ok) LOG_ERROR("Failed to initialise MW7Core renderers");
+    return ok;
+}
+
+void MW7Core::DestroyRenderers() { m_lightProbeRenderer->Destroy(); }
 
 render::RenderContext& MW7Core::GetRenderContext() {
     return *render::RenderDevice::Instance().GetPrimaryRenderContext();

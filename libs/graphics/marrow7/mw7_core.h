@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "graphics/marrow7/billboards/billboard_manager.h"
+#include "graphics/marrow7/effects/irradiance/light_probe_renderer.h"
 #include "graphics/graphicutils/render_to_texture.h"
 #include "graphics/marrow7/gui/gui_manager.h"
 #include "graphics/marrow7/gui/scale_manager.h"
@@ -109,6 +110,12 @@ public:
     bool CreateRenderingResources();
     void DestroyRenderingResources();
 
+    // Each renderer's Initialise, all of them even when one fails (logged);
+    // destroyed light probes first.
+    bool InitRenderers();
+    void DestroyRenderers();
+    static constexpr unsigned long LIGHT_PROBE_FREE_SETS = 9;
+
     // Ambient occlusion and the post-processing chain; false when a part
     // failed (logged).
     bool InitSSAO();
@@ -175,6 +182,7 @@ public:
     ScaleManager& GetScaleManager() { return *m_scaleManager; }
     GeometryQueryManager& GetGeometryQueryManager() { return m_geometryQueryManager; }
     BillboardManager& GetBillboardManager() { return m_billboardManager; }
+    LightProbeRenderer& GetLightProbeRenderer() { return *m_lightProbeRenderer; }
     // What the query pass does this frame, set at the start of each frame.
     GeometryQueryManager::QueryPassMode GetQueryPassMode() const { return m_queryPassMode; }
     // Its quads live from the core's creation to its end.
@@ -202,6 +210,7 @@ private:
     std::unique_ptr<ThreadPool> m_immediateThreadPool;
     render::RenderTargetsManager m_renderTargetsManager;
     postprocess::PostProcessManager m_postProcessManager;
+    std::unique_ptr<LightProbeRenderer> m_lightProbeRenderer;
     DrawableBatchRenderers m_drawableBatchRenderers{};
     shared_ptr<render::RenderTargets> m_GBufferRT;
     shared_ptr<render::RenderTargets> m_SSAORT;
