@@ -93,6 +93,7 @@ MW7Core::MW7Core(CaskResourceProvider& resourceProvider, MW7GraphicsArchiveBundl
       m_immediateThreadPool(std::make_unique<ThreadPool>(GetImmediatePoolThreadCount(), "ImmediateTP")),
       m_renderTargetsManager("GlobalRTManager", 128, -1),
       m_postProcessManager(&m_renderTargetsManager, 8),
+      m_skyBoxRenderer(std::make_unique<SkyBoxRenderer>()),
       m_lightProbeRenderer(std::make_unique<LightProbeRenderer>(LIGHT_PROBE_FREE_SETS)),
       m_scaleHost(std::make_unique<CoreScaleHost>(*this)),
       m_scaleManager(std::make_unique<ScaleManager>(*m_scaleHost)),
@@ -112,6 +113,7 @@ MW7Core::MW7Core(CaskResourceProvider& resourceProvider, MW7GraphicsArchiveBundl
     m_psTextureSlotManager.SetMaxSize(uint32_t(std::max(caps.m_MaxFSTextureUnits, 0)));
     m_uniformBufferSlotManager.SetMaxSize(uint32_t(std::max(caps.m_MaxUniformBufferBindings, 0)));
     AnimationManager::Create();
+    m_skyBoxManager = std::make_unique<SkyBoxManager>(*this);
 }
 
 MW7Core::~MW7Core() {
@@ -141,6 +143,7 @@ void MW7Core::Shutdown() {
     m_shaderManager.Destroy();
     m_effectManager.Destroy();
     m_geometryQueryManager.Destroy();
+    m_skyBoxManager->Destroy();
     m_textureManager.Destroy();
     DestroyPostProcessing();
     DestroySSAO();
@@ -169,12 +172,16 @@ void MW7Core::DestroyRenderingResources() {
 }
 
 bool MW7Core::InitRenderers() {
-    bool ok = m_lightProbeRenderer->Initialise(*this);
+    bool ok = m_skyBoxRenderer->Initialise(*this);
+    ok = m_lightProbeRenderer->Initialise(*this) && ok;
     if (!ok) LOG_ERROR("Failed to initialise MW7Core renderers");
     return ok;
 }
 
-void MW7Core::DestroyRenderers() { m_lightProbeRenderer->Destroy(); }
+void MW7Core::DestroyRenderers() {
+    m_lightProbeRenderer->Destroy();
+    m_skyBoxRenderer->Destroy();
+}
 
 render::RenderContext& MW7Core::GetRenderContext() {
     return *render::RenderDevice::Instance().GetPrimaryRenderContext();
@@ -357,6 +364,9 @@ void MW7Core::MainLogic() {
     m_billboardManager.MainLogic();
     m_shaderManager.MainLogic();
     m_scaleManager->MainLogic();
+    // The core owns the sky boxes, so it folds their finished transitions
+    // and lets unused viewport-map skies expire.
+    m_skyBoxManager->MainLogic();
 }
 
 void MW7Core::BeginFrame() {

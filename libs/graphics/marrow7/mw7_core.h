@@ -14,6 +14,8 @@
 
 #include "graphics/marrow7/billboards/billboard_manager.h"
 #include "graphics/marrow7/effects/irradiance/light_probe_renderer.h"
+#include "graphics/marrow7/effects/skybox/sky_box_manager.h"
+#include "graphics/marrow7/effects/skybox/sky_box_renderer.h"
 #include "graphics/graphicutils/render_to_texture.h"
 #include "graphics/marrow7/gui/gui_manager.h"
 #include "graphics/marrow7/gui/scale_manager.h"
@@ -183,6 +185,8 @@ public:
     GeometryQueryManager& GetGeometryQueryManager() { return m_geometryQueryManager; }
     BillboardManager& GetBillboardManager() { return m_billboardManager; }
     LightProbeRenderer& GetLightProbeRenderer() { return *m_lightProbeRenderer; }
+    SkyBoxRenderer& GetSkyBoxRenderer() { return *m_skyBoxRenderer; }
+    SkyBoxManager& GetSkyBoxManager() { return *m_skyBoxManager; }
     // What the query pass does this frame, set at the start of each frame.
     GeometryQueryManager::QueryPassMode GetQueryPassMode() const { return m_queryPassMode; }
     // Its quads live from the core's creation to its end.
@@ -210,6 +214,7 @@ private:
     std::unique_ptr<ThreadPool> m_immediateThreadPool;
     render::RenderTargetsManager m_renderTargetsManager;
     postprocess::PostProcessManager m_postProcessManager;
+    std::unique_ptr<SkyBoxRenderer> m_skyBoxRenderer;
     std::unique_ptr<LightProbeRenderer> m_lightProbeRenderer;
     DrawableBatchRenderers m_drawableBatchRenderers{};
     shared_ptr<render::RenderTargets> m_GBufferRT;
@@ -240,6 +245,8 @@ private:
     GeometryQueryManager m_geometryQueryManager;
     GeometryQueryManager::QueryPassMode m_queryPassMode = GeometryQueryManager::QUERY_PASS_OFF;
     std::unique_ptr<graphicutils::RenderToTextureHelper> m_renderToTexture;
+    // Made once the immediate pool exists: its views' queue runs on it.
+    std::unique_ptr<SkyBoxManager> m_skyBoxManager;
 };
 
 }  // namespace tvk::graphics

@@ -3,6 +3,7 @@
 #include "graphics/marrow7/renderer/drawable_queue.h"
 #include "graphics/marrow7/renderer/scene_view_data.h"
 #include "hal/render/context/render_context.h"
+#include "hal/render/state/builtin_states.h"
 #include "hal/render/state/draw_call_state.h"
 
 namespace tvk::graphics {
@@ -20,6 +21,8 @@ bool ViewTargetsPass::BeginPass(render::DrawCallState& state, render::RenderCont
         context.ClearRenderTargets(targets.m_renderTargets, &targets.m_clearColour, 1);
     }
     if ((targets.m_flags & render::OutputMergerState::CLEAR_DEPTH) != 0) {
+        // A depth clear writes depth: the last draw may have left writes off.
+        context.SetDepthStencilState(&render::BuiltinStates::Instance().m_DefaultDepthStencilState);
         context.ClearDepthStencilTarget(targets.m_renderTargets, targets.m_clearDepth, 0,
                                         render::OutputMergerState::CLEAR_DEPTH);
     }
