@@ -93,13 +93,15 @@ MW7Core::MW7Core(CaskResourceProvider& resourceProvider, MW7GraphicsArchiveBundl
       m_immediateThreadPool(std::make_unique<ThreadPool>(GetImmediatePoolThreadCount(), "ImmediateTP")),
       m_renderTargetsManager("GlobalRTManager", 128, -1),
       m_postProcessManager(&m_renderTargetsManager, 8),
+      m_particleRenderer(std::make_unique<ParticleSystemRenderer>(&m_renderTargetsManager, m_immediateThreadPool.get())),
       m_skyBoxRenderer(std::make_unique<SkyBoxRenderer>()),
       m_lightProbeRenderer(std::make_unique<LightProbeRenderer>(LIGHT_PROBE_FREE_SETS)),
+      m_drawableBatchRenderers{m_particleRenderer.get()},
+      m_particleManager(configProvider, PARTICLE_SYSTEM_CAPACITY, m_immediateThreadPool.get()),
       m_scaleHost(std::make_unique<CoreScaleHost>(*this)),
       m_scaleManager(std::make_unique<ScaleManager>(*m_scaleHost)),
       m_renderToTexture(std::make_unique<graphicutils::RenderToTextureHelper>()) {
-    // The particle manager takes these when it arrives.
-    (void)configProvider;
+    // The particle templates these configure are not loaded yet.
     (void)particleArgA;
     (void)particleArgB;
     m_immediateThreadPool->SetAffinity(IMMEDIATE_POOL_AFFINITY);
@@ -109,6 +111,7 @@ MW7Core::MW7Core(CaskResourceProvider& resourceProvider, MW7GraphicsArchiveBundl
     m_textureManager.Initialise(&m_materialManager, &m_resourceProvider, &textureDataProvider);
     m_guiManager.Initialise(this);
     m_billboardManager.Initialise(&m_resourceProvider, &m_archives.m_billboardConfig);
+    m_particleManager.Initialise(&m_materialManager);
     const render::RenderDeviceCaps& caps = render::RenderDevice::Instance().GetDeviceCaps();
     m_psTextureSlotManager.SetMaxSize(uint32_t(std::max(caps.m_MaxFSTextureUnits, 0)));
     m_uniformBufferSlotManager.SetMaxSize(uint32_t(std::max(caps.m_MaxUniformBufferBindings, 0)));
@@ -137,6 +140,7 @@ void MW7Core::Shutdown() {
     if (m_shutDown) return;
     m_shutDown = true;
     AnimationManager::Destroy();
+    m_particleManager.Destroy();
     m_billboardManager.Destroy();
     m_guiManager.Destroy();
     m_materialManager.Destroy();
@@ -157,6 +161,7 @@ bool MW7Core::CreateRenderingResources() {
     bool ok = InitRenderers();
     if (!m_GBufferRT && m_viewportRTWidth != 0) ok = InitRenderTargets(unsigned(m_msaaSampleCount));
     ok = InitSSAO() && ok;
+    m_particleManager.CreateRenderingResources();
     m_textureManager.CreateRenderingResources();
     m_guiManager.Initialise(this);
     return ok;
@@ -165,6 +170,7 @@ bool MW7Core::CreateRenderingResources() {
 void MW7Core::DestroyRenderingResources() {
     m_guiManager.Destroy();
     m_textureManager.DestroyRenderingResources();
+    m_particleManager.DestroyRenderingResources();
     DestroySSAO();
     DestroyRenderers();
     DestroyRenderTargets();
@@ -172,7 +178,8 @@ void MW7Core::DestroyRenderingResources() {
 }
 
 bool MW7Core::InitRenderers() {
-    bool ok = m_skyBoxRenderer->Initialise(*this);
+    bool ok = m_particleRenderer->Initialise(*this);
+    ok = m_skyBoxRenderer->Initialise(*this) && ok;
     ok = m_lightProbeRenderer->Initialise(*this) && ok;
     if (!ok) LOG_ERROR("Failed to initialise MW7Core renderers");
     return ok;
@@ -181,6 +188,7 @@ bool MW7Core::InitRenderers() {
 void MW7Core::DestroyRenderers() {
     m_lightProbeRenderer->Destroy();
     m_skyBoxRenderer->Destroy();
+    m_particleRenderer->Destroy();
 }
 
 render::RenderContext& MW7Core::GetRenderContext() {

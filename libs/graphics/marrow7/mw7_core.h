@@ -25,6 +25,8 @@
 #include "graphics/marrow7/materials/shader_slot_manager.h"
 #include "graphics/marrow7/materials/shaders/shader_manager.h"
 #include "graphics/marrow7/materials/textures/texture_manager.h"
+#include "graphics/marrow7/particles/particle_manager.h"
+#include "graphics/marrow7/particles/particle_system_renderer.h"
 #include "graphics/marrow7/postprocess/post_process_controller.h"
 #include "graphics/marrow7/queries/geometry_query.h"
 #include "graphics/postprocess/effects/colour_grading_bloom_effect.h"
@@ -117,6 +119,7 @@ public:
     bool InitRenderers();
     void DestroyRenderers();
     static constexpr unsigned long LIGHT_PROBE_FREE_SETS = 9;
+    static constexpr int PARTICLE_SYSTEM_CAPACITY = 1024;
 
     // Ambient occlusion and the post-processing chain; false when a part
     // failed (logged).
@@ -185,6 +188,8 @@ public:
     GeometryQueryManager& GetGeometryQueryManager() { return m_geometryQueryManager; }
     BillboardManager& GetBillboardManager() { return m_billboardManager; }
     LightProbeRenderer& GetLightProbeRenderer() { return *m_lightProbeRenderer; }
+    ParticleSystemRenderer& GetParticleRenderer() { return *m_particleRenderer; }
+    ParticleManager& GetParticleManager() { return m_particleManager; }
     SkyBoxRenderer& GetSkyBoxRenderer() { return *m_skyBoxRenderer; }
     SkyBoxManager& GetSkyBoxManager() { return *m_skyBoxManager; }
     // What the query pass does this frame, set at the start of each frame.
@@ -214,6 +219,7 @@ private:
     std::unique_ptr<ThreadPool> m_immediateThreadPool;
     render::RenderTargetsManager m_renderTargetsManager;
     postprocess::PostProcessManager m_postProcessManager;
+    std::unique_ptr<ParticleSystemRenderer> m_particleRenderer;
     std::unique_ptr<SkyBoxRenderer> m_skyBoxRenderer;
     std::unique_ptr<LightProbeRenderer> m_lightProbeRenderer;
     DrawableBatchRenderers m_drawableBatchRenderers{};
@@ -235,6 +241,7 @@ private:
     TextureManager m_textureManager;
     GUIManager m_guiManager;
     BillboardManager m_billboardManager;
+    ParticleManager m_particleManager;
     ShaderResourceSlotManager m_psTextureSlotManager;
     ShaderResourceSlotManager m_uniformBufferSlotManager;
     EffectManager m_effectManager;

@@ -8,7 +8,10 @@ namespace tvk::graphics {
 void RenderPassEffect::UpdateShader(const EffectManager& effects, ShaderManager& shaders, ShaderType type,
                                     const render::VertexDeclaration* declaration, int renderPass,
                                     uint8_t compileFlags) {
-    m_shader = shaders.GetShader(type, effects, m_shaderEffectList, declaration, compileFlags, renderPass);
+    if (!m_shader || !(m_shader->GetEffects() == m_shaderEffectList)) {
+        m_shader = shaders.GetShader(type, effects, m_shaderEffectList, declaration, compileFlags, renderPass);
+    }
+    if (m_shader) m_shader->PreRender(effects);
 }
 
 Shader* RenderPassEffect::GetShader(const SceneViewData& view) const {

@@ -151,7 +151,9 @@ TEST_F(LightProbeTest, ProbesAreGatheredIntoTheGeometryAndForwardPassesOnly) {
     };
     for (const Case& c : {Case{1, false, 0}, Case{2, false, 0}, Case{0, true, 0}, Case{1, true, 1}, Case{2, true, 1}}) {
         LightProbe::m_LightProbeRenderMode = c.mode;
-        if (c.withSet && !probe.IsInit()) ASSERT_TRUE(probe.Initialise(Probes()));
+        if (c.withSet && !probe.IsInit()) {
+            ASSERT_TRUE(probe.Initialise(Probes()));
+        }
         queue.ClearAllGroupsInAllPasses();
         probe.GatherDrawableElements(queue, *m_core, view, m_core->GetEffectManager());
         EXPECT_EQ(count(RenderPassType::GEOMETRY), c.perPass) << c.mode;
