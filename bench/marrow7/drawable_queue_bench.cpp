@@ -36,7 +36,7 @@ public:
     BenchElement(const tvk::math::OBB& bounds, uint32_t flags) : DrawableElement(bounds, flags, 0.0f) {}
     void Release() override { ++m_releases; }
     uint32_t m_releases = 0;
-    tvk::graphics::DrawableBatchRenderer* GetRenderer(tvk::graphics::MW7Core&) override { return nullptr; }
+    tvk::graphics::DrawableRenderer* GetRenderer(tvk::graphics::MW7Core&) override { return nullptr; }
 };
 
 struct Scene {

@@ -93,11 +93,15 @@ MW7Core::MW7Core(CaskResourceProvider& resourceProvider, MW7GraphicsArchiveBundl
       m_immediateThreadPool(std::make_unique<ThreadPool>(GetImmediatePoolThreadCount(), "ImmediateTP")),
       m_renderTargetsManager("GlobalRTManager", 128, -1),
       m_postProcessManager(&m_renderTargetsManager, 8),
+      m_particleRenderer(std::make_unique<ParticleSystemRenderer>(&m_renderTargetsManager, m_immediateThreadPool.get())),
+      m_skyBoxRenderer(std::make_unique<SkyBoxRenderer>()),
+      m_lightProbeRenderer(std::make_unique<LightProbeRenderer>(LIGHT_PROBE_FREE_SETS)),
+      m_drawableBatchRenderers{m_particleRenderer.get()},
+      m_particleManager(configProvider, PARTICLE_SYSTEM_CAPACITY, m_immediateThreadPool.get()),
       m_scaleHost(std::make_unique<CoreScaleHost>(*this)),
       m_scaleManager(std::make_unique<ScaleManager>(*m_scaleHost)),
       m_renderToTexture(std::make_unique<graphicutils::RenderToTextureHelper>()) {
-    // The particle manager takes these when it arrives.
-    (void)configProvider;
+    // The particle templates these configure are not loaded yet.
     (void)particleArgA;
     (void)particleArgB;
     m_immediateThreadPool->SetAffinity(IMMEDIATE_POOL_AFFINITY);
@@ -107,10 +111,12 @@ MW7Core::MW7Core(CaskResourceProvider& resourceProvider, MW7GraphicsArchiveBundl
     m_textureManager.Initialise(&m_materialManager, &m_resourceProvider, &textureDataProvider);
     m_guiManager.Initialise(this);
     m_billboardManager.Initialise(&m_resourceProvider, &m_archives.m_billboardConfig);
+    m_particleManager.Initialise(&m_materialManager);
     const render::RenderDeviceCaps& caps = render::RenderDevice::Instance().GetDeviceCaps();
     m_psTextureSlotManager.SetMaxSize(uint32_t(std::max(caps.m_MaxFSTextureUnits, 0)));
     m_uniformBufferSlotManager.SetMaxSize(uint32_t(std::max(caps.m_MaxUniformBufferBindings, 0)));
     AnimationManager::Create();
+    m_skyBoxManager = std::make_unique<SkyBoxManager>(*this);
 }
 
 MW7Core::~MW7Core() {
@@ -121,7 +127,8 @@ MW7Core::~MW7Core() {
 bool MW7Core::Initialise(const SystemSettings* settings) {
     SetViewportRTSize(GetBackBufferWidth(), GetBackBufferHeight());
     LOG_DEBUG("MW7Core::Initialise(SystemSettings* pSystemSettings)");
-    bool ok = InitRenderTargets(unsigned(m_msaaSampleCount));
+    bool ok = InitRenderers();
+    ok = InitRenderTargets(unsigned(m_msaaSampleCount)) && ok;
     ok = InitSSAO() && ok;
     ok = InitPostProcessing() && ok;
     m_shaderManager.InitialisePreloadFromDisk(settings);
@@ -133,24 +140,28 @@ void MW7Core::Shutdown() {
     if (m_shutDown) return;
     m_shutDown = true;
     AnimationManager::Destroy();
+    m_particleManager.Destroy();
     m_billboardManager.Destroy();
     m_guiManager.Destroy();
     m_materialManager.Destroy();
     m_shaderManager.Destroy();
     m_effectManager.Destroy();
     m_geometryQueryManager.Destroy();
+    m_skyBoxManager->Destroy();
     m_textureManager.Destroy();
     DestroyPostProcessing();
     DestroySSAO();
+    DestroyRenderers();
     DestroyRenderTargets();
     GraphNode::DeletePool();
 }
 
 bool MW7Core::CreateRenderingResources() {
     m_effectManager.CreateRenderingResources();
-    bool ok = true;
+    bool ok = InitRenderers();
     if (!m_GBufferRT && m_viewportRTWidth != 0) ok = InitRenderTargets(unsigned(m_msaaSampleCount));
     ok = InitSSAO() && ok;
+    m_particleManager.CreateRenderingResources();
     m_textureManager.CreateRenderingResources();
     m_guiManager.Initialise(this);
     return ok;
@@ -159,9 +170,25 @@ bool MW7Core::CreateRenderingResources() {
 void MW7Core::DestroyRenderingResources() {
     m_guiManager.Destroy();
     m_textureManager.DestroyRenderingResources();
+    m_particleManager.DestroyRenderingResources();
     DestroySSAO();
+    DestroyRenderers();
     DestroyRenderTargets();
     m_effectManager.DestroyRenderingResources();
+}
+
+bool MW7Core::InitRenderers() {
+    bool ok = m_particleRenderer->Initialise(*this);
+    ok = m_skyBoxRenderer->Initialise(*this) && ok;
+    ok = m_lightProbeRenderer->Initialise(*this) && ok;
+    if (!ok) LOG_ERROR("Failed to initialise MW7Core renderers");
+    return ok;
+}
+
+void MW7Core::DestroyRenderers() {
+    m_lightProbeRenderer->Destroy();
+    m_skyBoxRenderer->Destroy();
+    m_particleRenderer->Destroy();
 }
 
 render::RenderContext& MW7Core::GetRenderContext() {
@@ -345,6 +372,9 @@ void MW7Core::MainLogic() {
     m_billboardManager.MainLogic();
     m_shaderManager.MainLogic();
     m_scaleManager->MainLogic();
+    // The core owns the sky boxes, so it folds their finished transitions
+    // and lets unused viewport-map skies expire.
+    m_skyBoxManager->MainLogic();
 }
 
 void MW7Core::BeginFrame() {

@@ -13,6 +13,9 @@
 #include <memory>
 
 #include "graphics/marrow7/billboards/billboard_manager.h"
+#include "graphics/marrow7/effects/irradiance/light_probe_renderer.h"
+#include "graphics/marrow7/effects/skybox/sky_box_manager.h"
+#include "graphics/marrow7/effects/skybox/sky_box_renderer.h"
 #include "graphics/graphicutils/render_to_texture.h"
 #include "graphics/marrow7/gui/gui_manager.h"
 #include "graphics/marrow7/gui/scale_manager.h"
@@ -22,6 +25,8 @@
 #include "graphics/marrow7/materials/shader_slot_manager.h"
 #include "graphics/marrow7/materials/shaders/shader_manager.h"
 #include "graphics/marrow7/materials/textures/texture_manager.h"
+#include "graphics/marrow7/particles/particle_manager.h"
+#include "graphics/marrow7/particles/particle_system_renderer.h"
 #include "graphics/marrow7/postprocess/post_process_controller.h"
 #include "graphics/marrow7/queries/geometry_query.h"
 #include "graphics/postprocess/effects/colour_grading_bloom_effect.h"
@@ -109,6 +114,13 @@ public:
     bool CreateRenderingResources();
     void DestroyRenderingResources();
 
+    // Each renderer's Initialise, all of them even when one fails (logged);
+    // destroyed light probes first.
+    bool InitRenderers();
+    void DestroyRenderers();
+    static constexpr unsigned long LIGHT_PROBE_FREE_SETS = 9;
+    static constexpr int PARTICLE_SYSTEM_CAPACITY = 1024;
+
     // Ambient occlusion and the post-processing chain; false when a part
     // failed (logged).
     bool InitSSAO();
@@ -175,6 +187,11 @@ public:
     ScaleManager& GetScaleManager() { return *m_scaleManager; }
     GeometryQueryManager& GetGeometryQueryManager() { return m_geometryQueryManager; }
     BillboardManager& GetBillboardManager() { return m_billboardManager; }
+    LightProbeRenderer& GetLightProbeRenderer() { return *m_lightProbeRenderer; }
+    ParticleSystemRenderer& GetParticleRenderer() { return *m_particleRenderer; }
+    ParticleManager& GetParticleManager() { return m_particleManager; }
+    SkyBoxRenderer& GetSkyBoxRenderer() { return *m_skyBoxRenderer; }
+    SkyBoxManager& GetSkyBoxManager() { return *m_skyBoxManager; }
     // What the query pass does this frame, set at the start of each frame.
     GeometryQueryManager::QueryPassMode GetQueryPassMode() const { return m_queryPassMode; }
     // Its quads live from the core's creation to its end.
@@ -202,6 +219,9 @@ private:
     std::unique_ptr<ThreadPool> m_immediateThreadPool;
     render::RenderTargetsManager m_renderTargetsManager;
     postprocess::PostProcessManager m_postProcessManager;
+    std::unique_ptr<ParticleSystemRenderer> m_particleRenderer;
+    std::unique_ptr<SkyBoxRenderer> m_skyBoxRenderer;
+    std::unique_ptr<LightProbeRenderer> m_lightProbeRenderer;
     DrawableBatchRenderers m_drawableBatchRenderers{};
     shared_ptr<render::RenderTargets> m_GBufferRT;
     shared_ptr<render::RenderTargets> m_SSAORT;
@@ -221,6 +241,7 @@ private:
     TextureManager m_textureManager;
     GUIManager m_guiManager;
     BillboardManager m_billboardManager;
+    ParticleManager m_particleManager;
     ShaderResourceSlotManager m_psTextureSlotManager;
     ShaderResourceSlotManager m_uniformBufferSlotManager;
     EffectManager m_effectManager;
@@ -231,6 +252,8 @@ private:
     GeometryQueryManager m_geometryQueryManager;
     GeometryQueryManager::QueryPassMode m_queryPassMode = GeometryQueryManager::QUERY_PASS_OFF;
     std::unique_ptr<graphicutils::RenderToTextureHelper> m_renderToTexture;
+    // Made once the immediate pool exists: its views' queue runs on it.
+    std::unique_ptr<SkyBoxManager> m_skyBoxManager;
 };
 
 }  // namespace tvk::graphics

@@ -30,7 +30,7 @@ void EquirectangularRenderer::SetEnabled(bool on, EffectManager& effects) {
     if (m_csm != nullptr) m_csm->SetCascadeFarClip(on ? CAPTURE_CASCADE_FAR_CLIP : DEFAULT_CASCADE_FAR_CLIP);
     if (on) {
         m_saveRestore = std::make_unique<EffectStateSaveRestore>(
-            effects, std::map<EffectType, bool>{
+            effects, EffectStateMap{
                          {REFRACTION, false}, {DEFERRED_SHADOWS, false}, {SSAO, false}, {VOLUMETRIC_SCATTERING, false}});
         CreateRenderingResources();
     } else {

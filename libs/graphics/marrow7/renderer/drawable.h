@@ -17,7 +17,7 @@ class DrawCallState;
 
 namespace tvk::graphics {
 
-class DrawableBatchRenderer;
+class DrawableRenderer;
 class DrawableQueue;
 class EffectManager;
 class MW7Core;
@@ -38,7 +38,7 @@ public:
     virtual void Release() = 0;
     virtual void Render(MW7Core& core, const render::DrawCallState& state, const SceneViewData& view,
                         RenderPassType pass, EffectManager& effects);
-    virtual DrawableBatchRenderer* GetRenderer(MW7Core& core) = 0;
+    virtual DrawableRenderer* GetRenderer(MW7Core& core) = 0;
 
     const math::OBB& GetOBB() const { return m_obb; }
     uint32_t GetRenderFlags() const { return m_renderFlags; }

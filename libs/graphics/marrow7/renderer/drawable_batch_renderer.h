@@ -12,9 +12,14 @@ class EffectManager;
 class SceneViewData;
 enum class RenderPassType : int;
 
-class DrawableBatchRenderer {
+// The base of the per-kind renderers that draw drawable elements.
+class DrawableRenderer {
 public:
-    virtual ~DrawableBatchRenderer() = default;
+    virtual ~DrawableRenderer() = default;
+};
+
+class DrawableBatchRenderer : public DrawableRenderer {
+public:
     virtual void RenderPendingBatch(render::RenderContext& context, const render::DrawCallState& state,
                                     const SceneViewData& view, RenderPassType pass, EffectManager& effects) = 0;
     virtual void ClearPendingBatchData() = 0;

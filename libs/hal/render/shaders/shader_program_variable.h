@@ -13,6 +13,11 @@ struct ShaderProgramVariable {
     ShaderInputFormat m_format;
     bool m_normalised;
     VertexUsage m_usage;
+
+    // The attribute as element 0 of its usage in `stream`.
+    VertexElementDesc GetVertexElementDesc(uint32_t stream) const {
+        return VertexElementDesc(stream, m_name.c_str(), m_format, m_normalised, m_usage, 0);
+    }
 };
 
 }  // namespace tvk::render

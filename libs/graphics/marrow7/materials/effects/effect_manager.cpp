@@ -131,16 +131,16 @@ GraphicsQuality EffectManager::GetEffectQuality(EffectType type) const {
     return static_cast<const ShaderEffect&>(*m_effects[type]).GetQuality();
 }
 
-EffectStateSaveRestore::EffectStateSaveRestore(EffectManager& manager, const std::map<EffectType, bool>& states)
+EffectStateSaveRestore::EffectStateSaveRestore(EffectManager& manager, const EffectStateMap& states)
     : m_manager(manager) {
-    for (const auto& [type, enable] : states) {
-        m_saved[type] = m_manager.IsEnabled(type);
+    states.ForEach([this](EffectType type, bool enable) {
+        m_saved.Set(type, m_manager.IsEnabled(type));
         m_manager.EnableEffect(type, enable);
-    }
+    });
 }
 
 EffectStateSaveRestore::~EffectStateSaveRestore() {
-    for (const auto& [type, enabled] : m_saved) m_manager.EnableEffect(type, enabled);
+    m_saved.ForEach([this](EffectType type, bool enabled) { m_manager.EnableEffect(type, enabled); });
 }
 
 }  // namespace tvk::graphics

@@ -4,8 +4,11 @@
 // bind their constant blocks for it. A type's object is initialised on its
 // first successful enable and stays initialised; disabling only takes it out
 // of the enabled list.
-#include <map>
+#include <array>
+#include <cstdint>
+#include <initializer_list>
 #include <memory>
+#include <utility>
 
 #include "graphics/marrow7/materials/effects/effect.h"
 #include "graphics/marrow7/materials/shaders/effect_list.h"
@@ -70,17 +73,50 @@ private:
     std::unique_ptr<Effect> m_effects[EFFECT_TYPE_COUNT];
 };
 
-// Enables the listed types for its lifetime and restores their states after.
+// Enable states by effect type, kept in type order in place (room for
+// every type, no heap), so scoped changes cost nothing to make per frame.
+class EffectStateMap {
+public:
+    EffectStateMap() { m_states.fill(ABSENT); }
+    EffectStateMap(std::initializer_list<std::pair<EffectType, bool>> states) : EffectStateMap() {
+        for (const auto& [type, enable] : states) Set(type, enable);
+    }
+    // A later entry for a type replaces the earlier one.
+    void Set(EffectType type, bool enable) {
+        if (type >= 0 && type < EFFECT_TYPE_COUNT) m_states[type] = enable ? 1 : 0;
+    }
+    bool Contains(EffectType type) const { return type >= 0 && type < EFFECT_TYPE_COUNT && m_states[type] != ABSENT; }
+    bool Get(EffectType type) const { return Contains(type) && m_states[type] == 1; }
+    size_t Size() const {
+        size_t n = 0;
+        for (int8_t state : m_states) n += state != ABSENT ? 1 : 0;
+        return n;
+    }
+    // Visits the entries in ascending type order.
+    template <class F>
+    void ForEach(F&& f) const {
+        for (int type = 0; type < EFFECT_TYPE_COUNT; ++type) {
+            if (m_states[type] != ABSENT) f(EffectType(type), m_states[type] == 1);
+        }
+    }
+
+private:
+    static constexpr int8_t ABSENT = -1;
+    std::array<int8_t, EFFECT_TYPE_COUNT> m_states;
+};
+
+// Sets the listed types for its lifetime, in type order, and gives each the
+// state it had before when it ends. Types not listed are left alone.
 class EffectStateSaveRestore {
 public:
-    EffectStateSaveRestore(EffectManager& manager, const std::map<EffectType, bool>& states);
+    EffectStateSaveRestore(EffectManager& manager, const EffectStateMap& states);
     ~EffectStateSaveRestore();
     EffectStateSaveRestore(const EffectStateSaveRestore&) = delete;
     EffectStateSaveRestore& operator=(const EffectStateSaveRestore&) = delete;
 
 private:
     EffectManager& m_manager;
-    std::map<EffectType, bool> m_saved;
+    EffectStateMap m_saved;
 };
 
 }  // namespace tvk::graphics

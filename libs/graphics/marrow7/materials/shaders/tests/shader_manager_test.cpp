@@ -8,6 +8,7 @@
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <deque>
 #include <filesystem>
@@ -718,6 +719,62 @@ TEST_F(ShaderManagerTest, DrawnPointLandsWhereTheViewTransformsPutIt) {
     glBindVertexArray(0);
     glDeleteBuffers(1, &vbo);
     glDeleteVertexArrays(1, &vao);
+}
+
+
+// A switch that records the order in which it is first switched on.
+class OrderedInitEffect final : public Effect {
+public:
+    OrderedInitEffect(int id, std::vector<int>& order) : m_id(id), m_order(order) {}
+    bool Initialise() override {
+        m_order.push_back(m_id);
+        return true;
+    }
+
+private:
+    int m_id;
+    std::vector<int>& m_order;
+};
+
+TEST(EffectStateSaveRestoreTest, ScopeSetsInTypeOrderAndRestoresOnlyWhatItTouched) {
+    EffectManager effects;
+    std::vector<int> order;
+    for (EffectType type : {FOG_DISTANCE, REFLECTION, TINT}) {
+        effects.SetEffectObject(type, std::make_unique<OrderedInitEffect>(type, order), false);
+    }
+    effects.EnableEffect(FOG_DISTANCE, true);
+    order.clear();
+    {
+        // Listed out of order; a later entry for a type wins.
+        const EffectStateMap states{{TINT, true}, {REFLECTION, true}, {FOG_DISTANCE, false}, {REFLECTION, false},
+                                    {TINT, true}};
+        EXPECT_EQ(states.Size(), 3u);
+        EffectStateSaveRestore scope(effects, states);
+        EXPECT_FALSE(effects.IsEnabled(FOG_DISTANCE));
+        EXPECT_FALSE(effects.IsEnabled(REFLECTION));
+        EXPECT_TRUE(effects.IsEnabled(TINT));
+        EXPECT_EQ(order, (std::vector<int>{TINT}));
+        effects.EnableEffect(VERTEX_COLOUR, true);  // not listed: the scope keeps it
+    }
+    EXPECT_TRUE(effects.IsEnabled(FOG_DISTANCE));
+    EXPECT_FALSE(effects.IsEnabled(REFLECTION));
+    EXPECT_FALSE(effects.IsEnabled(TINT));
+    EXPECT_TRUE(effects.IsEnabled(VERTEX_COLOUR));
+    {
+        EffectStateSaveRestore empty(effects, EffectStateMap{});
+    }
+    EXPECT_TRUE(effects.IsEnabled(FOG_DISTANCE));
+    EXPECT_TRUE(effects.IsEnabled(VERTEX_COLOUR));
+}
+
+TEST(EffectStateSaveRestoreTest, StatesAreVisitedInAscendingTypeOrder) {
+    std::vector<int> seen;
+    EffectStateMap{{TINT, true}, {FOG_DISTANCE, false}, {VIEW_TRANSFORMS, true}}.ForEach(
+        [&](EffectType type, bool) { seen.push_back(type); });
+    std::vector<int> sorted = seen;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(seen, sorted);
+    EXPECT_EQ(seen.size(), 3u);
 }
 
 }  // namespace

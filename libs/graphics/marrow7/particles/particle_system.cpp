@@ -1,0 +1,204 @@
+#include "graphics/marrow7/particles/particle_system.h"
+
+#include <cstring>
+#include <initializer_list>
+#include <limits>
+
+#include "core/assert.h"
+#include "graphics/marrow7/materials/effects/effect_manager.h"
+#include "graphics/marrow7/mw7_core.h"
+#include "graphics/marrow7/particles/particle_manager.h"
+#include "graphics/marrow7/particles/particle_system_renderer.h"
+#include "graphics/marrow7/renderer/drawable_queue.h"
+#include "graphics/marrow7/renderer/render_pass.h"
+#include "graphics/marrow7/renderer/scene_view_data.h"
+#include "tvl/memory/make_shared_pool.h"
+
+namespace tvk::graphics {
+
+namespace {
+constexpr uint8_t PARTICLE_LAYER = 2;
+}  // namespace
+
+void ParticleMaterial::InitRenderPassEffects(unsigned type) {
+    const bool mw7 = GetOption(OPTION_MW7_MATERIAL) || type == MW7 || type == MW7_VIEWPORT_MAP;
+    const bool noViewportMap = type != MW5_VIEWPORT_MAP && type != MW7_VIEWPORT_MAP;
+    auto setAll = [](EffectList& list, std::initializer_list<EffectType> types) {
+        for (EffectType t : types) list.Add(t);
+    };
+    auto viewportMap = [&](EffectList& list) {
+        list.Set(MW7_MATERIAL, mw7);
+        if (noViewportMap) {
+            list.Remove(VIEWPORTMAP);
+        } else {
+            list.Add(VIEWPORTMAP);
+            list.Remove(LIGHT_SCATTERING);
+            list.Remove(FOG_DISTANCE);
+        }
+    };
+    EffectList& forward = GetRenderPassEffect(RenderPassType::FORWARD_LIGHTING).GetEffectList();
+    if (type == OVERDRAW) {
+        forward.Add(VIEW_TRANSFORMS);
+    } else if (type == DISTORTION) {
+        setAll(forward, {MW7_MATERIAL, VIEW_TRANSFORMS, VIEWPORTLOOKUPSCALE, HDR_SCALE, SOFT_PARTICLES,
+                         DISTORTION_PARTICLES, GAMMA_CORRECT_INPUTS, REFRACTION, ETC_CHANNEL_SWIZZLE,
+                         COMPRESSED_NORMALS, NORMAL_MAP});
+        forward.Set(MW7_MATERIAL, mw7);
+    } else {
+        setAll(forward, {MW7_MATERIAL, VIEW_TRANSFORMS, VIEWPORTLOOKUPSCALE, VIEWPORTMAP, SUNLIGHT_DIRECT_LIGHTING,
+                         SUNLIGHT_SHADOWS, SHADOWS_QUALITY_LOW, SHADOWS_QUALITY_MED, SHADOWS_QUALITY_HIGH,
+                         SHADOWS_QUALITY_ULTRA, LIGHT_SCATTERING, FOG_DISTANCE, HDR_SCALE, SOFT_PARTICLES,
+                         GAMMA_CORRECT_INPUTS, REFRACTION, VOLUMETRIC_SCATTERING, ETC_CHANNEL_SWIZZLE,
+                         COMPRESSED_NORMALS, NORMAL_MAP});
+        viewportMap(forward);
+    }
+    AddRenderPass(RenderPassType::FORWARD_LIGHTING);
+    EffectList& shadow = GetRenderPassEffect(RenderPassType::SUN_SHADOW_CASCADE).GetEffectList();
+    setAll(shadow, {MW7_MATERIAL, VIEW_TRANSFORMS});
+    shadow.Set(MW7_MATERIAL, mw7);
+    AddRenderPass(RenderPassType::SUN_SHADOW_CASCADE);
+    EffectList& reflection = GetRenderPassEffect(RenderPassType::WATER_REFLECTION).GetEffectList();
+    setAll(reflection, {MW7_MATERIAL, VIEW_TRANSFORMS, SUNLIGHT_DIRECT_LIGHTING, SUNLIGHT_SHADOWS, SHADOWS_QUALITY_LOW,
+                        SHADOWS_QUALITY_MED, SHADOWS_QUALITY_HIGH, SHADOWS_QUALITY_ULTRA, VIEWPORTLOOKUPSCALE,
+                        VIEWPORTMAP, LIGHT_SCATTERING, FOG_DISTANCE, GAMMA_CORRECT_INPUTS, CLIP_PLANE,
+                        ETC_CHANNEL_SWIZZLE, COMPRESSED_NORMALS, NORMAL_MAP});
+    viewportMap(reflection);
+    AddRenderPass(RenderPassType::WATER_REFLECTION);
+}
+
+void ParticleSystem_DE::Render(MW7Core& core, const render::DrawCallState& state, const SceneViewData& view,
+                               RenderPassType pass, EffectManager& effects) {
+    core.GetParticleRenderer().AddDrawableToBatch(*this, MW7Core::GetRenderContext(), state, view, pass, effects);
+}
+
+DrawableRenderer* ParticleSystem_DE::GetRenderer(MW7Core& core) { return &core.GetParticleRenderer(); }
+
+ParticleSystem::ParticleSystem(ParticleManager* manager) : m_manager(manager) {
+    SetRenderFlags(DRAWABLE_VALUE);
+    m_material.InitRenderPassEffects(ParticleMaterial::MW5);
+    if (m_manager != nullptr) m_manager->RegisterSystem(this);
+}
+
+ParticleSystem::~ParticleSystem() {
+    DestroyRenderingResources();
+    if (m_manager != nullptr) m_manager->UnregisterSystem(this);
+}
+
+shared_ptr<ParticleSystem> ParticleSystem::Create(ParticleManager* manager) {
+    return MakeSharedPool<ParticleSystem, POOL_BLOCK>::MakeShared(manager);
+}
+
+ParticleEmitter* ParticleSystem::AddEmitter() {
+    if (m_emitters.size() >= MAX_EMITTERS) return nullptr;
+    m_emitters.emplace_back();
+    return &m_emitters.back();
+}
+
+void ParticleSystem::DisableEmitters() {
+    for (ParticleEmitter& emitter : m_emitters) emitter.SetEnabled(false);
+}
+
+void ParticleSystem::Update(float dt) {
+    m_bounds.Reset();
+    m_particleCount = 0;
+    for (size_t i = 0; i < m_emitters.size();) {
+        math::AABB box;
+        if (m_emitters[i].Update(dt, box)) {
+            m_emitters.erase(m_emitters.begin() + std::ptrdiff_t(i));
+            continue;
+        }
+        if (!m_emitters[i].IsHidden()) {
+            if (box.IsValid()) m_bounds.AddAABB(box);
+            m_particleCount += uint32_t(m_emitters[i].GetParticleCount());
+        }
+        ++i;
+    }
+}
+
+void ParticleSystem::GatherDrawableElements(DrawableQueue& queue, MW7Core& core, const SceneViewData& view,
+                                            const EffectManager& effects) {
+    (void)core;
+    if (!Particle::m_showParticles || !m_material.CanRenderInPasses(view.GetRenderPassBits())) return;
+    m_hasAlphaEarlyEmitters = m_hasAlphaLateEmitters = false;
+    for (const ParticleEmitter& emitter : m_emitters) {
+        (emitter.IsAlphaEarly() ? m_hasAlphaEarlyEmitters : m_hasAlphaLateEmitters) = true;
+    }
+    m_lastSortMatrix.reset();
+    const float distance = m_bounds.IsValid() ? m_bounds.GetDistanceToPoint(view.GetViewTransforms().GetCameraPos()) : 0.0f;
+    const math::OBB box = m_bounds.IsValid() ? math::OBB(m_bounds) : math::OBB();
+    auto add = [&](RenderPassType pass, DrawableGroupType group, DrawableSortKey key, bool alphaEarly) {
+        ParticleSystem_DE* element =
+            ParticleSystem_DE::Create(shared_from_this(), box, distance, GetRenderFlags(), alphaEarly);
+        queue.AddDrawable(key, DrawableElementPtr(element), this, group, pass);
+    };
+    auto keyFor = [&](RenderPassType pass) {
+        const DrawableSortKeyType type = queue.GetDrawableGroup(pass, DrawableGroupType::GROUP_5).GetDrawableSortKeyType();
+        return MakeDrawableSortKey(type, PARTICLE_LAYER, 0, 0, distance);
+    };
+    if (Particle::m_showOverdraw) {
+        if (view.HasRenderPass(RenderPassType::FORWARD_LIGHTING)) {
+            add(RenderPassType::FORWARD_LIGHTING, DrawableGroupType::GROUP_5, keyFor(RenderPassType::FORWARD_LIGHTING),
+                false);
+        }
+        return;
+    }
+    for (RenderPass* renderPass : view.GetRenderPasses()) {
+        TVK_ASSERT_MSG(renderPass != nullptr, "renderPass");
+        if (renderPass == nullptr) continue;
+        const RenderPassType pass = renderPass->GetRenderPassType();
+        DrawableSortKey key = 0;
+        switch (pass) {
+            case RenderPassType::WATER_REFLECTION:
+            case RenderPassType::FORWARD_LIGHTING:
+                key = keyFor(pass);
+                break;
+            case RenderPassType::SUN_SHADOW_CASCADE:
+                if (!CastsShadow() || !effects.IsEnabled(TRANSLUCENT_SHADOWS)) continue;
+                // Shadows always draw far first.
+                key = MakeDrawableSortKey(DrawableSortKeyType::LAYER_FAR_TO_NEAR, PARTICLE_LAYER, 0, 0, distance);
+                break;
+            case RenderPassType::GEOMETRY:
+            case RenderPassType::QUERY:
+            case RenderPassType::SSAO:
+            case RenderPassType::SHADOW_CASCADE_SELECTION:
+                continue;
+            default:
+                TVK_ASSERT_ALWAYS("Unknown render pass (%d)", int(pass));
+                continue;
+        }
+        if (m_hasAlphaEarlyEmitters) add(pass, DrawableGroupType::GROUP_4, key, true);
+        if (m_hasAlphaLateEmitters) add(pass, DrawableGroupType::GROUP_5, key, false);
+    }
+}
+
+void ParticleSystem::CalculateViewDistances(const math::Matrix44T<float>& matrix, float& nearest, float& farthest) {
+    // The third column of a row-vector matrix is the plane of view depth.
+    const math::Vector4T<float> plane(matrix.m[0][2], matrix.m[1][2], matrix.m[2][2], matrix.m[3][2]);
+    nearest = std::numeric_limits<float>::max();
+    farthest = std::numeric_limits<float>::lowest();
+    for (ParticleEmitter& emitter : m_emitters) {
+        if (emitter.IsHidden()) continue;
+        const auto [n, f] = emitter.CalculateViewDistances(plane);
+        nearest = std::min(nearest, n);
+        farthest = std::max(farthest, f);
+    }
+}
+
+bool ParticleSystem::CalculateViewDistanceAndSort(const math::Matrix44T<float>& matrix) {
+    if (m_lastSortMatrix && std::memcmp(&*m_lastSortMatrix, &matrix, sizeof(matrix)) == 0) return m_lastSortValid;
+    m_lastSortMatrix = matrix;
+    float nearest = 0.0f;
+    float farthest = 0.0f;
+    CalculateViewDistances(matrix, nearest, farthest);
+    m_lastSortValid = nearest >= 0.0f && farthest >= 0.0f;
+    // Particles on both sides of the viewer are sorted too: the renderer
+    // cuts those behind from the sorted end.
+    if (nearest <= farthest) {
+        for (ParticleEmitter& emitter : m_emitters) {
+            if (!emitter.IsHidden()) emitter.SortParticles();
+        }
+    }
+    return m_lastSortValid;
+}
+
+}  // namespace tvk::graphics

@@ -1,0 +1,116 @@
+#pragma once
+// A classic particle system: a drawable grouping emitters that draw
+// together with one particle material, updated once per frame by the
+// particle manager's work items, and gathered as one element per group
+// (alpha-early emitters in group 4, the others in group 5) of the
+// reflection, forward and, for translucent shadows, shadow passes.
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "graphics/marrow7/particles/particle_emitter.h"
+#include "graphics/marrow7/renderer/drawable.h"
+#include "graphics/marrow7/renderer/drawable_element_pool.h"
+#include "graphics/marrow7/renderer/render_material.h"
+#include "math/matrix/matrix44.h"
+#include "math/volumes/aabb.h"
+#include "tvl/shared_ptr.h"
+
+namespace tvk::graphics {
+
+class ParticleManager;
+class ParticleSystem;
+class TextureAtlasReference;
+
+// What a particle batch draws with: the atlas of its materials, and the
+// scale of the soft fade where particles meet the scene. Option 0: the
+// textures are MW7 materials; option 1: soft particles allowed.
+class ParticleMaterial : public RenderMaterial {
+public:
+    enum MaterialType : unsigned {
+        MW5 = 0,
+        MW5_VIEWPORT_MAP = 1,
+        DISTORTION = 2,
+        OVERDRAW = 3,
+        MW7 = 4,
+        MW7_VIEWPORT_MAP = 5,
+    };
+    static constexpr size_t OPTION_MW7_MATERIAL = 0;
+    static constexpr size_t OPTION_SOFT_PARTICLES = 1;
+
+    ParticleMaterial() { SetOption(OPTION_SOFT_PARTICLES, true); }
+    // The effects each pass asks for, for a material of the type.
+    void InitRenderPassEffects(unsigned type);
+    void SetTextureAtlasReference(shared_ptr<TextureAtlasReference> reference) { m_atlas = std::move(reference); }
+    const shared_ptr<TextureAtlasReference>& GetTextureAtlasReference() const { return m_atlas; }
+    float GetSoftScale() const { return m_softScale; }
+    void SetSoftScale(float scale) { m_softScale = scale; }
+    void DestroyRenderingResources() override {
+        RenderMaterial::DestroyRenderingResources();
+        m_atlas.reset();
+    }
+
+private:
+    shared_ptr<TextureAtlasReference> m_atlas;
+    float m_softScale = 200.0f;
+};
+
+class ParticleSystem_DE final : public DrawableElementPool<ParticleSystem_DE, 256> {
+public:
+    ParticleSystem_DE(shared_ptr<ParticleSystem> system, const math::OBB& bounds, float distance, uint32_t flags,
+                      bool alphaEarly)
+        : DrawableElementPool(bounds, flags, distance), m_system(std::move(system)), m_alphaEarly(alphaEarly) {}
+    void Render(MW7Core& core, const render::DrawCallState& state, const SceneViewData& view, RenderPassType pass,
+                EffectManager& effects) override;
+    DrawableRenderer* GetRenderer(MW7Core& core) override;
+
+    shared_ptr<ParticleSystem> m_system;
+    bool m_distortion = false;
+    bool m_alphaEarly;
+};
+
+class ParticleSystem : public Drawable, public enable_shared_from_this<ParticleSystem> {
+public:
+    static constexpr uint32_t DRAWABLE_VALUE = 9;
+    static constexpr size_t POOL_BLOCK = 32;
+    static constexpr size_t MAX_EMITTERS = 4096;
+
+    explicit ParticleSystem(ParticleManager* manager);
+    ~ParticleSystem() override;
+    // Systems live in the shared pool and register with their manager.
+    static shared_ptr<ParticleSystem> Create(ParticleManager* manager);
+
+    // A new emitter of this system (none past the limit); the pointer holds
+    // until the next emitter is added or an emitter goes.
+    ParticleEmitter* AddEmitter();
+    std::vector<ParticleEmitter>& GetEmitters() { return m_emitters; }
+    void DisableEmitters();
+    void Update(float dt);
+    uint32_t GetParticleCount() const { return m_particleCount; }
+    const math::AABB& GetBounds() const { return m_bounds; }
+    ParticleMaterial& GetMaterial() { return m_material; }
+    bool CastsShadow() const { return (GetRenderFlags() & 1u) != 0; }
+
+    void GatherDrawableElements(DrawableQueue& queue, MW7Core& core, const SceneViewData& view,
+                                const EffectManager& effects) override;
+    // Skipped when the matrix equals the last one since the last gather;
+    // false when no visible particle lies in front.
+    bool CalculateViewDistanceAndSort(const math::Matrix44T<float>& matrix);
+    void CreateRenderingResources() {}
+    void DestroyRenderingResources() { m_material.DestroyRenderingResources(); }
+
+private:
+    void CalculateViewDistances(const math::Matrix44T<float>& matrix, float& nearest, float& farthest);
+
+    math::AABB m_bounds;
+    ParticleMaterial m_material;
+    ParticleManager* m_manager;
+    bool m_hasAlphaEarlyEmitters = false;
+    bool m_hasAlphaLateEmitters = false;
+    std::vector<ParticleEmitter> m_emitters;
+    uint32_t m_particleCount = 0;
+    std::optional<math::Matrix44T<float>> m_lastSortMatrix;
+    bool m_lastSortValid = false;
+};
+
+}  // namespace tvk::graphics

@@ -1,0 +1,443 @@
+#include "graphics/marrow7/particles/particle_system_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "core/assert.h"
+#include "graphics/marrow7/materials/effects/effect_manager.h"
+#include "graphics/marrow7/materials/shaders/shader_manager.h"
+#include "graphics/marrow7/materials/shaders/shader_variables.h"
+#include "graphics/marrow7/materials/textures/texture_atlas_manager.h"
+#include "graphics/marrow7/mw7_core.h"
+#include "graphics/marrow7/renderer/scene_view_data.h"
+#include "hal/render/context/render_context.h"
+#include "hal/render/state/builtin_states.h"
+#include "hal/render/textures/texture_2d.h"
+#include "hal/thread/thread_pool.h"
+#include "hal/time/frame_time.h"
+#include "math/matrix/matrix44.h"
+
+namespace tvk::graphics {
+
+namespace {
+const HashedString U_TEXTURE_ANIMATION_TIME("uTextureAnimationTime");
+const HashedString U_INV_VIEW_MATRIX("uInvViewMatrix");
+const HashedString U_PARTICLE_INV_SOFT_SCALE("uParticleInvSoftScale");
+const HashedString U_TEXTURE_ATLAS("uTextureAtlas");
+const HashedString U_TEXTURE_ATLAS_SETTINGS("uTextureAtlasSettings");
+const HashedString U_ATLAS_META("uAtlasMeta");
+constexpr uint32_t ATLAS_TEXTURE_SLOT = 14;
+constexpr uint32_t ATLAS_SETTINGS_TEXTURE_SLOT = 15;
+constexpr float ROTATION_SCALE = 10430.219f;
+// Classic particles are not soft: their animation record says so.
+constexpr uint8_t FLAG_NOT_SOFT = 1u << 6;
+
+float AnimationTime() {
+    const float t = std::fmod(FrameTime::GetSecondsSinceProgramStart(), 65535.0f);
+    return t < 0.0f ? t + 65535.0f : t;
+}
+
+bool IsShadowPass(RenderPassType pass) { return int(pass) == 0 || int(pass) == 1; }
+
+// Binds the atlas and its settings texture and sets the atlas's metrics:
+// (slots per side, slot pixels, 1 / atlas pixels, mip limit - 1).
+void SetAtlasConstants(render::RenderPipelineState& pipeline, render::ShaderProgram& program,
+                       const TextureAtlasReference& reference, int atlasUnit, int settingsUnit) {
+    const shared_ptr<TextureAtlas>& atlas = reference.GetTextureAtlas();
+    if (!atlas || atlasUnit == -1) return;
+    TVK_ASSERT_MSG(settingsUnit != -1, "settingsSlot != -1");
+    const render::SamplerState* sampler = &render::BuiltinStates::Instance().m_BilinearClampSamplerState;
+    if (const shared_ptr<render::Texture2D>& texture = atlas->GetTexture()) {
+        pipeline.SetPSTextureSamplerPair(uint32_t(atlasUnit), texture.get(),
+                                         program.GetUniformLocationIndex(U_TEXTURE_ATLAS), sampler, false);
+    }
+    if (const shared_ptr<render::Texture2D>& settings = atlas->GetSettingsTexture(); settings && settingsUnit != -1) {
+        pipeline.SetPSTextureSamplerPair(uint32_t(settingsUnit), settings.get(),
+                                         program.GetUniformLocationIndex(U_TEXTURE_ATLAS_SETTINGS),
+                                         &render::BuiltinStates::Instance().m_PointClampSamplerState, false);
+    }
+    const graphicutils::TextureAtlasQuality& quality = atlas->GetAtlasQuality();
+    const int32_t mips = atlas->GetUseCompressedTextures() ? quality.m_maxMipsCompressed : quality.m_maxMipsUncompressed;
+    program.SetShaderConstFloat4(U_ATLAS_META, float(quality.m_slotsPerSide), float(quality.m_slotPixels),
+                                 1.0f / float(std::max(quality.GetResolution(), 1)), float(mips - 1));
+}
+
+template <class T>
+void WriteFour(uint8_t* destination, const T& value) {
+    for (int corner = 0; corner < 4; ++corner) std::memcpy(destination + corner * sizeof(T), &value, sizeof(T));
+}
+}  // namespace
+
+void ParticleSystemRenderer::BatchData::Clear() {
+    m_entries.clear();
+    m_textureAtlasReference = nullptr;
+    m_material = nullptr;
+    m_viewportMapID = -1;
+    m_renderMode = 0;
+    m_totalParticles = 0;
+}
+
+bool ParticleSystemRenderer::BatchData::IsCompatible(const TextureAtlasReference* atlas,
+                                                     const ParticleMaterial* material, int viewportMapID,
+                                                     uint32_t count, int renderMode) const {
+    if (m_entries.empty()) return true;
+    if (uint64_t(m_totalParticles) + count > uint64_t(std::max(m_maxParticlesPerBatch, 0))) return false;
+    if (viewportMapID != m_viewportMapID || material != m_material) return false;
+    const bool sameAtlas = atlas != nullptr && m_textureAtlasReference != nullptr &&
+                           atlas->GetTextureAtlas() == m_textureAtlasReference->GetTextureAtlas();
+    if (!sameAtlas) return false;
+    if (renderMode == m_renderMode || m_renderMode == 2) return true;
+    return renderMode != 2 && m_renderMode <= 1 && renderMode <= 1;
+}
+
+ParticleSystemRenderer::ParticleSystemRenderer(render::RenderTargetsManager* renderTargetsManager,
+                                               ThreadPool* sortingThreadPool)
+    : render::RenderDeviceOnEndFrame(true),
+      m_renderTargetsManager(renderTargetsManager),
+      m_sortingThreadPool(sortingThreadPool) {
+    TVK_ASSERT_MSG(m_sortingThreadPool != nullptr, "m_sortingThreadPool");
+}
+
+ParticleSystemRenderer::~ParticleSystemRenderer() {
+    for (std::future<void>& task : m_pendingSortTasks) {
+        if (task.valid()) task.wait();
+    }
+    DestroyRenderingResources();
+}
+
+bool ParticleSystemRenderer::Initialise(MW7Core& core) {
+    m_core = &core;
+    m_textureUnitAtlas = core.GetPSTextureSlotManager().RegisterSlotID(ATLAS_TEXTURE_SLOT);
+    m_textureUnitAtlasSettings = core.GetPSTextureSlotManager().RegisterSlotID(ATLAS_SETTINGS_TEXTURE_SLOT);
+    for (unsigned type = 0; type < MATERIAL_TYPES; ++type) {
+        m_materials[type] = ParticleMaterial();
+        m_materials[type].InitRenderPassEffects(type);
+    }
+    m_lastPass = -1;
+    return CreateRenderingResources();
+}
+
+bool ParticleSystemRenderer::CreateRenderingResources() {
+    if (m_created) DestroyRenderingResources();
+    const render::VertexElementDesc elements[STREAM_COUNT] = {
+        (*SV_A_PARTICLE_ORIGIN_CREATION_TIME).GetVertexElementDesc(0),
+        (*SV_A_PARTICLE_OFFSET).GetVertexElementDesc(1),
+        (*SV_A_VERTEX_COLOUR).GetVertexElementDesc(2),
+        (*SV_A_MATERIAL_SETTINGS_SLOT_XY_ROTATION).GetVertexElementDesc(3),
+        (*SV_A_PARTICLE_UVANIMATION_DATA).GetVertexElementDesc(4),
+        (*SV_A_PARTICLE_VELOCITY).GetVertexElementDesc(5)};
+    bool ok = m_vertexDeclaration.Create(elements, STREAM_COUNT);
+    for (unsigned stream = 0; stream < STREAM_COUNT; ++stream) {
+        TVK_ASSERT_MSG(m_vertexDeclaration.GetVertexStride(stream) * 4 == STREAM_BYTES[stream],
+                       "particle vertex stride");
+    }
+    render::VertexDeclarationManager::Instance().Register(&m_vertexDeclaration);
+    std::vector<uint16_t> indices(size_t(MAX_QUADS) * 6);
+    for (uint32_t quad = 0; quad < MAX_QUADS; ++quad) {
+        const uint16_t base = uint16_t(quad * 4);
+        const uint16_t corners[6] = {base, uint16_t(base + 1), uint16_t(base + 2),
+                                     base, uint16_t(base + 2), uint16_t(base + 3)};
+        std::copy(std::begin(corners), std::end(corners), indices.begin() + std::ptrdiff_t(quad) * 6);
+    }
+    ok = m_indexBuffer.Create(uint32_t(indices.size() * sizeof(uint16_t)), 0, indices.data()) && ok;
+    m_inputAssembler.SetFlags(render::InputAssemblerState::FLAG_NO_VAO);
+    m_inputAssembler.SetPrimitiveType(render::PRIMITIVE_TRIANGLES);
+    m_inputAssembler.SetIndexBuffer(&m_indexBuffer);
+    m_created = true;
+    return ok;
+}
+
+void ParticleSystemRenderer::DestroyRenderingResources() {
+    if (!m_created) return;
+    m_inputAssembler.Destroy();
+    m_indexBuffer.Destroy();
+    for (auto& stream : m_vertexStreams) stream.Destroy();
+    if (render::VertexDeclarationManager* declarations = render::VertexDeclarationManager::InstancePtr()) {
+        declarations->Unregister(&m_vertexDeclaration);
+    }
+    m_vertexDeclaration.Destroy();
+    for (ParticleMaterial& material : m_materials) material.RenderMaterial::DestroyRenderingResources();
+    m_lastPass = -1;
+    m_currentBatch.Clear();
+    m_created = false;
+}
+
+void ParticleSystemRenderer::UpdateCommonMaterials(RenderPassType pass, const EffectManager& effects) {
+    if (int(pass) == m_lastPass || m_core == nullptr) return;
+    ShaderManager& shaders = m_core->GetShaderManager();
+    const bool softEnabled = effects.IsEnabled(SOFT_PARTICLES) && effects.IsEnabled(REFRACTION);
+    const bool lit = effects.IsEnabled(LIT_PARTICLES);
+    const bool sunlight = lit || effects.IsEnabled(VOLUMETRIC_SCATTERING);
+    // Before post-processing is configured bloom counts as on.
+    const PostProcessController& controller = m_core->GetPostProcessController();
+    const bool bloom =
+        controller.GetStackSize() == 0 || controller.GetCurrentConfig().m_colourGradingBloom.m_bloomEnabled;
+    for (unsigned type = 0; type < MATERIAL_TYPES; ++type) {
+        ParticleMaterial& material = m_materials[type];
+        const bool soft = softEnabled && material.GetOption(ParticleMaterial::OPTION_SOFT_PARTICLES);
+        if (type == ParticleMaterial::DISTORTION || type == ParticleMaterial::OVERDRAW) {
+            if (pass != RenderPassType::FORWARD_LIGHTING) continue;
+            if (type == ParticleMaterial::DISTORTION && !effects.IsEnabled(DISTORTION_PARTICLES)) continue;
+            RenderPassEffect& passEffect = material.GetRenderPassEffect(pass);
+            EffectList list = effects.BuildShaderEffectList(passEffect.GetEffectList());
+            if (type == ParticleMaterial::DISTORTION) list.Set(SOFT_PARTICLES, soft);
+            passEffect.SetShaderEffectList(list);
+            passEffect.UpdateShader(effects, shaders,
+                                    type == ParticleMaterial::DISTORTION ? SHADER_TYPE_PARTICLE_DISTORTION
+                                                                         : SHADER_TYPE_PARTICLE_OVERDRAW,
+                                    &m_vertexDeclaration, int(RenderPassType::FORWARD_LIGHTING), 3);
+            continue;
+        }
+        if (pass == RenderPassType::SUN_SHADOW_CASCADE) {
+            RenderPassEffect& passEffect = material.GetRenderPassEffect(pass);
+            passEffect.SetShaderEffectList(effects.BuildShaderEffectList(passEffect.GetEffectList()));
+            passEffect.UpdateShader(effects, shaders, SHADER_TYPE_PARTICLE_SHADOW, &m_vertexDeclaration,
+                                    int(RenderPassType::SUN_SHADOW_CASCADE), 3);
+        } else if (pass == RenderPassType::WATER_REFLECTION || pass == RenderPassType::FORWARD_LIGHTING) {
+            RenderPassEffect& passEffect = material.GetRenderPassEffect(pass);
+            EffectList& wanted = passEffect.GetEffectList();
+            wanted.Set(LIT_PARTICLES, lit);
+            wanted.Set(SUNLIGHT_DIRECT_LIGHTING, sunlight);
+            wanted.Set(SUNLIGHT_SHADOWS, sunlight);
+            EffectList list = effects.BuildShaderEffectList(wanted);
+            if (!bloom) list.Remove(HDR_SCALE);
+            list.Set(SOFT_PARTICLES, soft);
+            passEffect.SetShaderEffectList(list);
+            passEffect.UpdateShader(effects, shaders, SHADER_TYPE_PARTICLE, &m_vertexDeclaration,
+                                    int(RenderPassType::FORWARD_LIGHTING), 3);
+        }
+    }
+    m_lastPass = int(pass);
+}
+
+void ParticleSystemRenderer::AddDrawableToBatch(const ParticleSystem_DE& element, render::RenderContext& context,
+                                                const render::DrawCallState& state, const SceneViewData& view,
+                                                RenderPassType pass, EffectManager& effects) {
+    UpdateCommonMaterials(pass, effects);
+    ParticleSystem* system = element.m_system.get();
+    TVK_ASSERT_MSG(system != nullptr, "pParticleSystem || pModularParticleSystem");
+    if (system == nullptr || m_core == nullptr) return;
+    ParticleMaterial& systemMaterial = system->GetMaterial();
+    if (!systemMaterial.GetTextureAtlasReference()) {
+        systemMaterial.SetTextureAtlasReference(
+            m_core->GetTextureManager().GetTextureAtlasManager().GetDummySharedMaterialReference(
+                &graphicutils::TextureAtlasUsage::COMPRESSED));
+    }
+    const TextureAtlasReference* atlas = systemMaterial.GetTextureAtlasReference().get();
+    TVK_ASSERT_MSG(atlas != nullptr, "textureAtlasReference != nullptr");
+    if (atlas == nullptr) return;
+    const int viewportMapID = systemMaterial.GetViewportMapID();
+    const bool mw7 = systemMaterial.GetOption(ParticleMaterial::OPTION_MW7_MATERIAL);
+    const bool soft = systemMaterial.GetOption(ParticleMaterial::OPTION_SOFT_PARTICLES);
+
+    unsigned type = 0;
+    if (Particle::m_showOverdraw) {
+        TVK_ASSERT_MSG(pass == RenderPassType::FORWARD_LIGHTING, "renderPass == FORWARD_LIGHTING");
+        type = ParticleMaterial::OVERDRAW;
+    } else if (!element.m_distortion) {
+        type = 4u * unsigned(mw7) + (viewportMapID != -1 ? 1u : 0u);
+    } else if (effects.IsEnabled(DISTORTION_PARTICLES)) {
+        type = ParticleMaterial::DISTORTION;
+    } else {
+        return;
+    }
+    const ParticleMaterial& material = m_materials[type];
+    Shader* shader = material.GetRenderPassEffect(pass).GetShader(view);
+    TVK_ASSERT_MSG(shader != nullptr, "No shader program available for this render pass");
+    if (shader == nullptr || !shader->IsReady()) return;
+
+    std::vector<ParticleEmitter>& emitters = system->GetEmitters();
+    bool added = false;
+    auto add = [&](ParticleEmitter& emitter) {
+        added = AddEmitter(emitter, element, material, viewportMapID, soft, context, state, view, pass, effects) ||
+                added;
+    };
+    if (m_onlyShowModularEmitterIndex >= 0) {
+        if (size_t(m_onlyShowModularEmitterIndex) < emitters.size()) add(emitters[size_t(m_onlyShowModularEmitterIndex)]);
+    } else {
+        for (ParticleEmitter& emitter : emitters) add(emitter);
+    }
+    if (!added) return;
+    const math::Matrix44T<float> matrix = IsShadowPass(pass) ? view.GetViewTransforms().GetViewProjMatrix()
+                                                              : view.GetViewTransforms().GetViewMatrix();
+    shared_ptr<ParticleSystem> keep = element.m_system;
+    m_pendingSortTasks.push_back(m_sortingThreadPool->AddTask(
+        "Particle Sorting", [keep, matrix] { keep->CalculateViewDistanceAndSort(matrix); }));
+}
+
+bool ParticleSystemRenderer::AddEmitter(ParticleEmitter& emitter, const ParticleSystem_DE& element,
+                                        const ParticleMaterial& material, int viewportMapID, bool soft,
+                                        render::RenderContext& context, const render::DrawCallState& state,
+                                        const SceneViewData& view, RenderPassType pass, EffectManager& effects) {
+    if (emitter.IsHidden() || emitter.GetParticleCount() == 0) return false;
+    if (pass == RenderPassType::WATER_REFLECTION || pass == RenderPassType::FORWARD_LIGHTING) {
+        if (emitter.IsAlphaEarly() != element.m_alphaEarly) return false;
+        if (!(element.m_alphaEarly ? m_renderAlphaEarlyParticles : m_renderAlphaLateParticles)) return false;
+    }
+    const TextureAtlasReference* atlas = element.m_system->GetMaterial().GetTextureAtlasReference().get();
+    const uint32_t count = uint32_t(emitter.GetParticleCount());
+    if (!m_currentBatch.IsCompatible(atlas, &material, viewportMapID, count, 0)) {
+        RenderPendingBatch(context, state, view, pass, effects);
+    }
+    m_currentBatch.m_entries.push_back(
+        ParticleDataWrapper{element.m_system, &emitter.GetParticles(), emitter.GetAtlasMaterialSettingsSlotXY(), soft});
+    m_currentBatch.m_material = &material;
+    m_currentBatch.m_viewportMapID = viewportMapID;
+    m_currentBatch.m_textureAtlasReference = atlas;
+    m_currentBatch.m_renderMode = 0;
+    m_currentBatch.m_totalParticles += count;
+    return true;
+}
+
+void ParticleSystemRenderer::RenderPendingBatch(render::RenderContext& context, const render::DrawCallState& state,
+                                                const SceneViewData& view, RenderPassType pass,
+                                                EffectManager& effects) {
+    if (!m_currentBatch.IsValid()) return;
+    for (std::future<void>& task : m_pendingSortTasks) {
+        if (task.valid()) task.wait();
+    }
+    m_pendingSortTasks.clear();
+    const RenderPassEffect& passEffect = m_currentBatch.m_material->GetRenderPassEffect(pass);
+    Shader* shader = passEffect.GetShader(view);
+    TVK_ASSERT_MSG(shader != nullptr, "No shader program available for this render pass");
+    if (shader != nullptr && shader->IsReady()) {
+        render::DrawCallState draw = state;
+        draw.SetInputAssemblerState(&m_inputAssembler);
+        render::ShaderProgram& program = shader->GetProgram();
+        render::RenderPipelineState& pipeline = draw.GetRenderPipelineState();
+        pipeline.SetShaderProgram(&program);
+        program.SetShaderConstFloat1(U_TEXTURE_ANIMATION_TIME, AnimationTime());
+        const EffectList& list = passEffect.GetShaderEffectList();
+        effects.SetShaderConstants(draw, context, *shader, list);
+        TVK_ASSERT_MSG(m_currentBatch.m_textureAtlasReference != nullptr,
+                       "m_currentBatch.m_textureAtlasReference != nullptr");
+        SetAtlasConstants(pipeline, program, *m_currentBatch.m_textureAtlasReference, m_textureUnitAtlas,
+                          m_textureUnitAtlasSettings);
+        if (list.Contains(SOFT_PARTICLES)) {
+            const float scale = m_currentBatch.m_material->GetSoftScale();
+            TVK_ASSERT_MSG(scale != 0.0f, "m_currentBatch.m_material->GetSoftScale() != 0.0f");
+            program.SetShaderConstFloat1(U_PARTICLE_INV_SOFT_SCALE, scale != 0.0f ? 1.0f / scale : 0.0f);
+        }
+        math::Matrix44T<float> inverseView;
+        math::Matrix44Inverse(inverseView, static_cast<float*>(nullptr), view.GetViewTransforms().GetViewMatrix());
+        program.SetShaderConstMatrix4(U_INV_VIEW_MATRIX, 1u, &inverseView);
+
+        const render::BuiltinStates& builtins = render::BuiltinStates::Instance();
+        bool supported = true;
+        if (pass == RenderPassType::SUN_SHADOW_CASCADE) {
+            if (effects.IsEnabled(TRANSLUCENT_SHADOWS)) {
+                pipeline.SetBlendState(&builtins.m_MultiplyRedBlendState);
+                pipeline.SetDepthStencilState(&builtins.m_DepthReadOnlyLessEqualDepthStencilState);
+            }
+        } else if (pass == RenderPassType::WATER_REFLECTION || pass == RenderPassType::FORWARD_LIGHTING) {
+            pipeline.SetDepthStencilState(&builtins.m_DepthReadOnlyDepthStencilState);
+        } else {
+            TVK_ASSERT_ALWAYS("Unsupported render pass type");
+            supported = false;
+        }
+        pipeline.SetRasteriserState(&builtins.m_CullNoneRasteriserState);
+        const uint32_t n = supported ? UpdateVertexBufferContents(pass) : 0;
+        if (n > 0) {
+            context.DrawIndexedPrimitives(draw, render::PRIMITIVE_TRIANGLES, 6 * n, 0);
+            ++m_metrics.m_numBatches;
+        }
+    }
+    m_currentBatch.Clear();
+}
+
+uint32_t ParticleSystemRenderer::UpdateVertexBufferContents(RenderPassType pass) {
+    uint32_t expected = 0;
+    for (const ParticleDataWrapper& entry : m_currentBatch.m_entries) {
+        if (entry.m_monolithicParticleData != nullptr) expected += uint32_t(entry.m_monolithicParticleData->size());
+    }
+    TVK_ASSERT_MSG(expected == m_currentBatch.m_totalParticles,
+                   "totalParticlesExpected == (eastl_size_t)batch.m_totalParticles");
+    const uint32_t total = std::min(m_currentBatch.m_totalParticles, MAX_QUADS);
+    for (unsigned stream = 0; stream < STREAM_COUNT; ++stream) {
+        m_staging[stream].assign(size_t(total) * STREAM_BYTES[stream], 0);
+    }
+    BatchData limited = m_currentBatch;
+    limited.m_totalParticles = total;
+    const uint32_t n = WriteToBuffers(limited, m_staging, m_metrics.m_passes[size_t(pass) % m_metrics.m_passes.size()],
+                                      AnimationTime());
+    TVK_ASSERT_MSG(n <= m_currentBatch.m_totalParticles, "totalNumParticles <= batch.m_totalParticles");
+    if (n == 0) return 0;
+    const render::VertexBuffer* buffers[STREAM_COUNT] = {};
+    for (unsigned stream = 0; stream < STREAM_COUNT; ++stream) {
+        if (!m_vertexStreams[stream].Update(0, n * STREAM_BYTES[stream], m_staging[stream].data())) {
+            TVK_ASSERT_ALWAYS("Particle vertex buffer mapping failed");
+            return 0;
+        }
+        buffers[stream] = &m_vertexStreams[stream].CurrentBuffer();
+    }
+    m_inputAssembler.SetVertexStreamData(&m_vertexDeclaration, STREAM_COUNT, buffers);
+    m_inputAssembler.SetIndexBuffer(&m_indexBuffer);
+    return n;
+}
+
+uint32_t ParticleSystemRenderer::WriteToBuffers(const BatchData& batch,
+                                                std::array<std::vector<uint8_t>, STREAM_COUNT>& streams,
+                                                PassDrawInfo& pass, float creationTime) {
+    uint32_t written = 0;
+    for (const ParticleDataWrapper& entry : batch.m_entries) {
+        TVK_ASSERT_MSG(entry.m_monolithicParticleData != nullptr, "batchElement.m_monolithicParticleData");
+        if (entry.m_monolithicParticleData == nullptr) continue;
+        const ParticleEmitter::Particles& particles = *entry.m_monolithicParticleData;
+        uint32_t count = 0;
+        if (!particles.empty() && particles.front().m_viewDistance > 0.0f) {
+            if (particles.back().m_viewDistance >= 0.0f) {
+                count = uint32_t(particles.size());
+            } else {
+                count = uint32_t(std::partition_point(particles.begin(), particles.end(),
+                                                      [](const Particle& p) { return p.m_viewDistance > 0.0f; }) -
+                                 particles.begin());
+            }
+        }
+        pass.m_classicDrawn += count;
+        pass.m_classicCulled += uint32_t(particles.size()) - count;
+        if (count == 0) continue;
+        if (written + count > batch.m_totalParticles) {
+            TVK_ASSERT_ALWAYS("Maximum number of particles exceeded while attempting to copy range [%u;%u] (expected %u "
+                              "particles total)",
+                              written, written + count, batch.m_totalParticles);
+            return written;
+        }
+        for (uint32_t i = 0; i < count; ++i) {
+            const Particle& p = particles[i];
+            const uint32_t index = written + i;
+            const float origin[4] = {p.m_position.x, p.m_position.y, p.m_position.z, creationTime};
+            for (int corner = 0; corner < 4; ++corner) {
+                std::memcpy(streams[0].data() + index * STREAM_BYTES[0] + corner * sizeof(origin), origin,
+                            sizeof(origin));
+            }
+            const float hx = p.m_halfSize.x;
+            const float hy = p.m_halfSize.y;
+            const float offsets[8] = {-hx, -hy, hx, -hy, hx, hy, -hx, hy};
+            std::memcpy(streams[1].data() + index * STREAM_BYTES[1], offsets, sizeof(offsets));
+            // Memory order red, green, blue, alpha.
+            const uint8_t colour[4] = {uint8_t(p.m_colour >> 16), uint8_t(p.m_colour >> 8), uint8_t(p.m_colour),
+                                       uint8_t(p.m_colour >> 24)};
+            for (int corner = 0; corner < 4; ++corner) {
+                std::memcpy(streams[2].data() + index * STREAM_BYTES[2] + corner * 4, colour, 4);
+            }
+            const uint16_t slotRotation[2] = {entry.m_atlasSlotXY, uint16_t(int32_t(p.m_rotation * ROTATION_SCALE))};
+            WriteFour(streams[3].data() + index * STREAM_BYTES[3], slotRotation);
+            // One frame; the last byte scales the corners in the vertex shader.
+            const uint8_t animation[4] = {0, 0, entry.m_softParticles ? uint8_t(0) : FLAG_NOT_SOFT, 1};
+            WriteFour(streams[4].data() + index * STREAM_BYTES[4], animation);
+            // Classic particles carry no velocity to the shader.
+            std::memset(streams[5].data() + index * STREAM_BYTES[5], 0, STREAM_BYTES[5]);
+        }
+        written += count;
+    }
+    return written;
+}
+
+void ParticleSystemRenderer::OnEndFrame() {
+    for (auto& stream : m_vertexStreams) stream.RotateBuffers();
+    FlagCommonMaterialsDirty();
+    m_metrics = Metrics();
+}
+
+}  // namespace tvk::graphics

@@ -1,0 +1,135 @@
+#pragma once
+// Draws the particle elements: each element's visible emitters join a
+// pending batch (same atlas, material and viewport map, at most 10000
+// particles) while a view-distance sort of its system runs on the pool;
+// after each group, or when an emitter does not fit, the batch waits for
+// its sorts, writes the particles in front of the viewer into six vertex
+// streams (four corners each) and issues one indexed draw of quads.
+#include <array>
+#include <cstdint>
+#include <future>
+#include <vector>
+
+#include "graphics/marrow7/gui/gui_manager.h"
+#include "graphics/marrow7/particles/particle_system.h"
+#include "graphics/marrow7/renderer/drawable_batch_renderer.h"
+#include "hal/render/buffers/device_buffers.h"
+#include "hal/render/device/render_device_callback.h"
+#include "hal/render/resources/vertex_declaration.h"
+#include "hal/render/state/draw_call_state.h"
+
+namespace tvk {
+class ThreadPool;
+}
+namespace tvk::render {
+class RenderTargetsManager;
+}
+
+namespace tvk::graphics {
+
+class ParticleSystemRenderer : public DrawableBatchRenderer, public render::RenderDeviceOnEndFrame {
+public:
+    static constexpr unsigned STREAM_COUNT = 6;
+    static constexpr uint32_t MAX_QUADS = 16383;
+    // Bytes a particle takes in each stream: four corners.
+    static constexpr std::array<uint32_t, STREAM_COUNT> STREAM_BYTES = {64, 32, 16, 16, 16, 48};
+    static constexpr unsigned MATERIAL_TYPES = 6;
+
+    struct PassDrawInfo {
+        uint32_t m_reserved = 0;
+        uint32_t m_classicDrawn = 0;
+        uint32_t m_classicCulled = 0;
+        uint32_t m_modularDrawn = 0;
+    };
+    struct Metrics {
+        uint32_t m_numBatches = 0;
+        std::array<PassDrawInfo, SCENE_RENDER_PASS_NTYPES> m_passes{};
+    };
+    struct ParticleDataWrapper {
+        shared_ptr<ParticleSystem> m_particleSystem;
+        ParticleEmitter::Particles* m_monolithicParticleData = nullptr;
+        uint16_t m_atlasSlotXY = 0;
+        bool m_softParticles = false;
+    };
+    struct BatchData {
+        std::vector<ParticleDataWrapper> m_entries;
+        const TextureAtlasReference* m_textureAtlasReference = nullptr;
+        const ParticleMaterial* m_material = nullptr;
+        int m_viewportMapID = -1;
+        int m_renderMode = 0;
+        uint32_t m_totalParticles = 0;
+
+        bool IsValid() const { return m_textureAtlasReference != nullptr && m_material != nullptr && m_totalParticles > 0; }
+        void Clear();
+        bool IsCompatible(const TextureAtlasReference* atlas, const ParticleMaterial* material, int viewportMapID,
+                          uint32_t count, int renderMode) const;
+    };
+
+    ParticleSystemRenderer(render::RenderTargetsManager* renderTargetsManager, ThreadPool* sortingThreadPool);
+    ~ParticleSystemRenderer() override;
+    ParticleSystemRenderer(const ParticleSystemRenderer&) = delete;
+    ParticleSystemRenderer& operator=(const ParticleSystemRenderer&) = delete;
+
+    bool Initialise(MW7Core& core);
+    bool CreateRenderingResources();
+    void DestroyRenderingResources();
+    void Destroy() { DestroyRenderingResources(); }
+
+    void AddDrawableToBatch(const ParticleSystem_DE& element, render::RenderContext& context,
+                            const render::DrawCallState& state, const SceneViewData& view, RenderPassType pass,
+                            EffectManager& effects);
+    void RenderPendingBatch(render::RenderContext& context, const render::DrawCallState& state,
+                            const SceneViewData& view, RenderPassType pass, EffectManager& effects) override;
+    void ClearPendingBatchData() override { m_currentBatch.Clear(); }
+    void OnEndFrame() override;
+
+    const Metrics& GetMetrics() const { return m_metrics; }
+    const BatchData& GetPendingBatch() const { return m_currentBatch; }
+    static const render::VertexDeclaration& GetVertexDecl() { return m_vertexDeclaration; }
+    // Writes the batch's particles in front of the viewer into the streams
+    // (sized for the batch), stamped with the creation time; returns how
+    // many were written.
+    static uint32_t WriteToBuffers(const BatchData& batch, std::array<std::vector<uint8_t>, STREAM_COUNT>& streams,
+                                   PassDrawInfo& pass, float creationTime);
+
+    static inline int m_maxParticlesPerBatch = 10000;
+    static inline bool m_renderAlphaEarlyParticles = true;
+    static inline bool m_renderAlphaLateParticles = true;
+    static inline int m_onlyShowModularEmitterIndex = -1;
+
+    // The shared material of a type, and the shaders of all six for a pass
+    // (rebuilt once per pass and frame).
+    ParticleMaterial& GetCommonMaterial(unsigned type) { return m_materials[type % MATERIAL_TYPES]; }
+    void UpdateCommonMaterials(RenderPassType pass, const EffectManager& effects);
+    void FlagCommonMaterialsDirty() { m_lastPass = -1; }
+    int GetTextureUnitAtlas() const { return m_textureUnitAtlas; }
+    int GetTextureUnitAtlasSettings() const { return m_textureUnitAtlasSettings; }
+
+private:
+    // False when the emitter has nothing to add.
+    bool AddEmitter(ParticleEmitter& emitter, const ParticleSystem_DE& element, const ParticleMaterial& material,
+                    int viewportMapID, bool soft, render::RenderContext& context,
+                    const render::DrawCallState& state, const SceneViewData& view, RenderPassType pass,
+                    EffectManager& effects);
+    uint32_t UpdateVertexBufferContents(RenderPassType pass);
+
+    render::RenderTargetsManager* m_renderTargetsManager;
+    ThreadPool* m_sortingThreadPool;
+    MW7Core* m_core = nullptr;
+    std::vector<std::future<void>> m_pendingSortTasks;
+    render::InputAssemblerState m_inputAssembler;
+    std::array<internal::DynamicBuffer<render::VertexBuffer>, STREAM_COUNT> m_vertexStreams;
+    std::array<std::vector<uint8_t>, STREAM_COUNT> m_staging;
+    render::IndexBuffer m_indexBuffer;
+    std::array<ParticleMaterial, MATERIAL_TYPES> m_materials;
+    int m_lastPass = -1;
+    int m_textureUnitAtlas = -1;
+    int m_textureUnitAtlasSettings = -1;
+    BatchData m_currentBatch;
+    Metrics m_metrics;
+    bool m_created = false;
+
+    static inline render::VertexDeclaration m_vertexDeclaration;
+};
+
+}  // namespace tvk::graphics

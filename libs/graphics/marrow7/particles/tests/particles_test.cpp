@@ -1,0 +1,354 @@
+// Classic particles: how the manager splits its systems into work items,
+// freezing and the speed multiplier, the systems' registration, the pass
+// effects of the shared materials, batch compatibility, the copy into the
+// six vertex streams with particles behind the viewer cut off, and on the
+// device the quads a forward view draws, batches split at the particle
+// limit and nothing drawn for particles behind the camera.
+#include "graphics/marrow7/particles/particle_manager.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <thread>
+#include <memory>
+#include <vector>
+
+#include "assert_capture.h"
+#include "graphics/marrow7/particles/particle_system.h"
+#include "graphics/marrow7/particles/particle_system_renderer.h"
+#include "graphics/marrow7/renderer/renderer.h"
+#include "graphics/marrow7/renderer/scene_view_data.h"
+#include "graphics/marrow7/renderer/view_targets_pass.h"
+#include "graphics/marrow7/tests/mw7_core_fixture.h"
+#include "hal/render/targets/render_targets.h"
+#include "hal/thread/thread_pool.h"
+#include "math/matrix/projection.h"
+
+namespace tvk::graphics {
+namespace {
+
+Particle MakeParticle(float x, float y, float z, float half = 1.0f) {
+    Particle p;
+    p.m_position = math::Vector3T<float>(x, y, z);
+    p.m_halfSize = math::Vector2T<float>(half, half);
+    p.m_life = 100.0f;
+    return p;
+}
+
+TEST(ParticleManagerSplit, TheCallerKeepsTheLastSystems) {
+    struct Case {
+        size_t systems;
+        unsigned items;
+        size_t chunk;
+    };
+    for (const Case& c : {Case{0, 0, 0}, Case{1, 0, 1}, Case{2, 1, 1}, Case{5, 4, 1}, Case{9, 4, 2},
+                          Case{100, 4, 24}}) {
+        const auto [items, chunk] = ParticleManager::SplitWork(c.systems, 4);
+        EXPECT_EQ(items, c.items) << c.systems;
+        EXPECT_EQ(chunk, c.chunk) << c.systems;
+        // The pool's ranges never reach the last system.
+        if (c.systems > 0) {
+            EXPECT_LT(size_t(items) * chunk, c.systems) << c.systems;
+        }
+    }
+}
+
+class ParticleManagerTest : public ::testing::Test {
+protected:
+    ThreadPool m_pool{2, "ParticleTestTP"};
+    ParticleManager m_manager{nullptr, 16, &m_pool};
+    void TearDown() override {
+        ParticleManager::m_freezeUpdates = false;
+        ParticleManager::m_updateSpeedMultiplier = 1.0f;
+    }
+};
+
+TEST_F(ParticleManagerTest, EverySystemMovesOnceByTheScaledStep) {
+    std::vector<shared_ptr<ParticleSystem>> systems;
+    for (int i = 0; i < 100; ++i) {
+        systems.push_back(ParticleSystem::Create(&m_manager));
+        Particle p = MakeParticle(0, 0, 0);
+        p.m_velocity = math::Vector3T<float>(1.0f, 0.0f, 0.0f);
+        systems.back()->AddEmitter()->AddParticle(p);
+    }
+    EXPECT_EQ(m_manager.GetSystems().size(), 100u);
+    m_manager.UpdateParticleSystems(1.0f);
+    for (const auto& system : systems) EXPECT_FLOAT_EQ(system->GetEmitters()[0].GetParticles()[0].m_position.x, 1.0f);
+    EXPECT_EQ(m_manager.GetMetrics().m_numClassicSystems, 100u);
+    EXPECT_EQ(m_manager.GetMetrics().m_numLiveParticles, 100u);
+    ParticleManager::m_updateSpeedMultiplier = 0.5f;
+    m_manager.UpdateParticleSystems(1.0f);
+    EXPECT_FLOAT_EQ(systems[37]->GetEmitters()[0].GetParticles()[0].m_position.x, 1.5f);
+    ParticleManager::m_freezeUpdates = true;
+    m_manager.UpdateParticleSystems(1.0f);
+    EXPECT_FLOAT_EQ(systems[99]->GetEmitters()[0].GetParticles()[0].m_position.x, 1.5f);
+}
+
+TEST_F(ParticleManagerTest, SystemsRegisterOnceAndLeaveWhenDestroyed) {
+    shared_ptr<ParticleSystem> a = ParticleSystem::Create(&m_manager);
+    shared_ptr<ParticleSystem> b = ParticleSystem::Create(&m_manager);
+    m_manager.RegisterSystem(a.get());
+    EXPECT_EQ(m_manager.GetSystems().size(), 2u);
+    a.reset();
+    ASSERT_EQ(m_manager.GetSystems().size(), 1u);
+    EXPECT_EQ(m_manager.GetSystems()[0], b.get());
+    // One system: no work item, the caller updates it.
+    b->AddEmitter()->AddParticle(MakeParticle(0, 0, 0));
+    m_manager.UpdateParticleSystems(0.5f);
+    EXPECT_EQ(b->GetParticleCount(), 1u);
+    tvk::test::AssertCapture asserts;
+    ParticleManager noPool(nullptr, 0, nullptr);
+    EXPECT_EQ(asserts.LastMessage(), "pThreadPool");
+}
+
+TEST(ParticleSystemTest, DeadParticlesGoAndDisabledEmptyEmittersWithThem) {
+    shared_ptr<ParticleSystem> system = ParticleSystem::Create(nullptr);
+    ParticleEmitter* emitter = system->AddEmitter();
+    Particle brief = MakeParticle(0, 0, 0);
+    brief.m_life = 0.25f;
+    emitter->AddParticle(brief);
+    emitter->AddParticle(MakeParticle(4, 0, 0));
+    system->Update(0.5f);
+    EXPECT_EQ(system->GetParticleCount(), 1u);
+    EXPECT_TRUE(system->GetBounds().IsValid());
+    system->DisableEmitters();
+    system->Update(200.0f);
+    EXPECT_TRUE(system->GetEmitters().empty());
+    EXPECT_EQ(system->GetParticleCount(), 0u);
+    // No emitter: nothing to sort.
+    const math::Matrix44T<float> identity = math::Matrix44Identity<float>();
+    EXPECT_FALSE(system->CalculateViewDistanceAndSort(identity));
+}
+
+TEST(ParticleMaterialTest, ViewportMapMaterialsDropScatteringAndFog) {
+    for (unsigned type : {0u, 1u, 4u, 5u}) {
+        ParticleMaterial material;
+        material.InitRenderPassEffects(type);
+        const bool map = type == 1 || type == 5;
+        for (RenderPassType pass : {RenderPassType::FORWARD_LIGHTING, RenderPassType::WATER_REFLECTION}) {
+            const EffectList& list = material.GetRenderPassEffect(pass).GetEffectList();
+            EXPECT_EQ(list.Contains(VIEWPORTMAP), map) << type;
+            EXPECT_EQ(list.Contains(LIGHT_SCATTERING), !map) << type;
+            EXPECT_EQ(list.Contains(FOG_DISTANCE), !map) << type;
+            EXPECT_EQ(list.Contains(MW7_MATERIAL), type >= 4) << type;
+        }
+        EXPECT_TRUE(material.GetRenderPassEffect(RenderPassType::WATER_REFLECTION).GetEffectList().Contains(CLIP_PLANE));
+        EXPECT_TRUE(material.GetRenderPasses().HasRenderPass(RenderPassType::SUN_SHADOW_CASCADE));
+    }
+    ParticleMaterial overdraw;
+    overdraw.InitRenderPassEffects(ParticleMaterial::OVERDRAW);
+    EffectList only;
+    only.Add(VIEW_TRANSFORMS);
+    EXPECT_TRUE(overdraw.GetRenderPassEffect(RenderPassType::FORWARD_LIGHTING).GetEffectList() == only);
+    ParticleMaterial fresh;
+    EXPECT_FALSE(fresh.GetOption(ParticleMaterial::OPTION_MW7_MATERIAL));
+    EXPECT_TRUE(fresh.GetOption(ParticleMaterial::OPTION_SOFT_PARTICLES));
+    EXPECT_EQ(fresh.GetSoftScale(), 200.0f);
+}
+
+TEST(ParticleBatchTest, CompatibilityFollowsLimitMaterialMapAtlasAndMode) {
+    graphicutils::TextureAtlasQuality quality;
+    auto atlasA = make_shared<TextureAtlas>(quality, &graphicutils::TextureAtlasUsage::UNCOMPRESSED, false);
+    auto atlasB = make_shared<TextureAtlas>(quality, &graphicutils::TextureAtlasUsage::UNCOMPRESSED, false);
+    const TextureAtlasReference refA(atlasA, {});
+    const TextureAtlasReference refA2(atlasA, {});
+    const TextureAtlasReference refB(atlasB, {});
+    ParticleMaterial m1, m2;
+    ParticleSystemRenderer::BatchData batch;
+    EXPECT_TRUE(batch.IsCompatible(&refB, &m2, 3, 999999, 2));  // empty
+    batch.m_entries.emplace_back();
+    batch.m_textureAtlasReference = &refA;
+    batch.m_material = &m1;
+    batch.m_totalParticles = 6000;
+    EXPECT_TRUE(batch.IsCompatible(&refA2, &m1, -1, 4000, 0));
+    EXPECT_FALSE(batch.IsCompatible(&refA2, &m1, -1, 4001, 0));
+    EXPECT_FALSE(batch.IsCompatible(&refA, &m2, -1, 1, 0));
+    EXPECT_FALSE(batch.IsCompatible(&refA, &m1, 0, 1, 0));
+    EXPECT_FALSE(batch.IsCompatible(&refB, &m1, -1, 1, 0));
+    EXPECT_TRUE(batch.IsCompatible(&refA, &m1, -1, 1, 1));
+    EXPECT_FALSE(batch.IsCompatible(&refA, &m1, -1, 1, 2));
+    batch.m_renderMode = 2;
+    EXPECT_TRUE(batch.IsCompatible(&refA, &m1, -1, 1, 0));
+    batch.Clear();
+    EXPECT_FALSE(batch.IsValid());
+    EXPECT_EQ(batch.m_viewportMapID, -1);
+}
+
+TEST(ParticleBatchTest, WritingCutsTheParticlesBehindTheViewer) {
+    ParticleEmitter::Particles particles = {MakeParticle(1, 2, 3, 0.5f), MakeParticle(4, 5, 6), MakeParticle(7, 8, 9)};
+    particles[0].m_viewDistance = 5.0f;
+    particles[1].m_viewDistance = 3.0f;
+    particles[2].m_viewDistance = -1.0f;
+    particles[0].m_colour = 0x80112233u;
+    ParticleEmitter::Particles behind = {MakeParticle(0, 0, 0)};
+    behind[0].m_viewDistance = 0.0f;
+    ParticleSystemRenderer::BatchData batch;
+    batch.m_entries.push_back({nullptr, &particles, 0x0102, true});
+    batch.m_entries.push_back({nullptr, &behind, 0, false});
+    batch.m_totalParticles = 4;
+    std::array<std::vector<uint8_t>, ParticleSystemRenderer::STREAM_COUNT> streams;
+    for (unsigned s = 0; s < streams.size(); ++s) streams[s].assign(4 * ParticleSystemRenderer::STREAM_BYTES[s], 0xEE);
+    ParticleSystemRenderer::PassDrawInfo info;
+    EXPECT_EQ(ParticleSystemRenderer::WriteToBuffers(batch, streams, info, 12.5f), 2u);
+    EXPECT_EQ(info.m_classicDrawn, 2u);
+    EXPECT_EQ(info.m_classicCulled, 2u);
+    float origin[4];
+    std::memcpy(origin, streams[0].data() + 3 * 16, sizeof(origin));  // the fourth corner of the first
+    EXPECT_EQ(origin[0], 1.0f);
+    EXPECT_EQ(origin[2], 3.0f);
+    EXPECT_EQ(origin[3], 12.5f);
+    float offsets[8];
+    std::memcpy(offsets, streams[1].data(), sizeof(offsets));
+    const float expected[8] = {-0.5f, -0.5f, 0.5f, -0.5f, 0.5f, 0.5f, -0.5f, 0.5f};
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(offsets[i], expected[i]) << i;
+    EXPECT_EQ(streams[2][0], 0x11);
+    EXPECT_EQ(streams[2][2], 0x33);
+    EXPECT_EQ(streams[2][3], 0x80);
+    uint16_t slot = 0;
+    std::memcpy(&slot, streams[3].data() + 4, sizeof(slot));
+    EXPECT_EQ(slot, 0x0102);
+    EXPECT_EQ(streams[4][2], 0);  // soft
+    // Nothing past the written particles.
+    EXPECT_EQ(streams[0][2 * 64], 0xEE);
+}
+
+class ParticleRenderTest : public tvk::test::MW7CoreFixture {
+protected:
+    static constexpr int SIDE = 64;
+    void SetUp() override {
+        MW7CoreFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        ASSERT_TRUE(m_core->InitRenderers());
+        m_core->GetEffectManager().EnableEffect(VIEW_TRANSFORMS, true);
+        render::Texture::Desc colour;
+        colour.m_Width = colour.m_Height = SIDE;
+        colour.m_Format = render::FORMAT_R8G8B8A8_UNORM;
+        render::Texture::Desc depth = colour;
+        depth.m_Format = render::FORMAT_D24_S8_UINT;
+        m_targets = make_shared<render::RenderTargets>();
+        ASSERT_TRUE(m_targets->Create("Particles", render::TEXTURE_TYPE_2D, &colour, 1, depth, 0));
+    }
+    void TearDown() override {
+        render::RenderTargets::SafeReset(m_targets);
+        ParticleSystemRenderer::m_maxParticlesPerBatch = 10000;
+        MW7CoreFixture::TearDown();
+    }
+    // Draws the systems in a forward view looking along +z from the origin.
+    void Draw(const std::vector<shared_ptr<ParticleSystem>>& systems) {
+        math::Matrix44T<float> view, projection;
+        math::Matrix44LookAtLH(view, math::Vector3T<float>(0, 0, 0), math::Vector3T<float>(0, 0, 1),
+                               math::Vector3T<float>(0, 1, 0), 10.0f);
+        math::Matrix44PerspectiveFovLH(projection, 1.0f, 1.0f, 1.0f, 1000.0f,
+                                       math::MATRIX_PROJECTION_RANGE_MINUS_ONE_TO_ONE);
+        ViewTargetsPass forward(RenderPassType::FORWARD_LIGHTING);
+        SceneViewData sceneView;
+        ViewTransforms transforms;
+        transforms.Set(view, projection);
+        sceneView.SetTransforms(transforms);
+        sceneView.RenderPassPushBack(&forward);
+        sceneView.GetRenderTargets().m_renderTargets = m_targets.get();
+        // The pass clears to blue and the far plane first.
+        sceneView.GetRenderTargets().m_clearColour = math::Vector4T<float>(0.0f, 0.0f, 1.0f, 1.0f);
+        sceneView.GetRenderTargets().m_clearDepth = 1.0f;
+        sceneView.GetRenderTargets().m_flags =
+            render::OutputMergerState::CLEAR_COLOUR | render::OutputMergerState::CLEAR_DEPTH;
+        render::Viewport viewport;
+        viewport.m_Width = viewport.m_Height = SIDE;
+        sceneView.GetRenderTargetViewports().push_back(viewport);
+        sceneView.SetRenderFlags(SceneViewData::RENDER_FLAG_NO_ASYNC_RESOURCES);
+        DrawableQueue::ConfigList configs;
+        Renderer renderer(m_core.get(), configs, 1, 0);
+        for (const auto& system : systems) {
+            system->Update(0.0f);
+            renderer.AddDrawable(system.get());
+        }
+        renderer.RenderView(GraphEntityList(), sceneView, nullptr, m_core->GetEffectManager(), false,
+                            RenderPassBitSet());
+        renderer.GetDrawableQueue().ClearAllGroupsInAllPasses();
+        m_pixels.assign(size_t(SIDE) * SIDE * 4, 0);
+        Primary().ReadColourTargetData(m_targets.get(), m_pixels.data(), render::FORMAT_R8G8B8A8_UNORM, 0, 0, 0, 0,
+                                       SIDE, SIDE);
+    }
+    // The particle programs compile on the pool's contexts: frames are
+    // drawn until the forward shader is ready, then one is measured.
+    void DrawWhenReady(const std::vector<shared_ptr<ParticleSystem>>& systems) {
+        ParticleSystemRenderer& particles = m_core->GetParticleRenderer();
+        for (int frame = 0; frame < 400; ++frame) {
+            particles.OnEndFrame();
+            Draw(systems);
+            const shared_ptr<Shader>& shader =
+                particles.GetCommonMaterial(0).GetRenderPassEffect(RenderPassType::FORWARD_LIGHTING).GetShaderPtr();
+            if (shader && shader->IsReady()) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        particles.OnEndFrame();
+        Draw(systems);
+    }
+    // 0xRRGGBB of (x, y), y from the bottom row.
+    uint32_t At(int x, int y) const {
+        const uint8_t* p = &m_pixels[size_t(y * SIDE + x) * 4];
+        return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+    }
+    const ParticleSystemRenderer::Metrics& Metrics() { return m_core->GetParticleRenderer().GetMetrics(); }
+    const ParticleSystemRenderer::PassDrawInfo& Forward() {
+        return Metrics().m_passes[size_t(RenderPassType::FORWARD_LIGHTING)];
+    }
+
+    shared_ptr<render::RenderTargets> m_targets;
+    std::vector<uint8_t> m_pixels;
+};
+
+TEST_F(ParticleRenderTest, AParticleInFrontIsDrawnAsAQuadWhereItStands) {
+    shared_ptr<ParticleSystem> system = ParticleSystem::Create(&m_core->GetParticleManager());
+    Particle red = MakeParticle(3.0f, 0.0f, 10.0f);
+    red.m_colour = 0xFFFF0000u;
+    system->AddEmitter()->AddParticle(red);
+    DrawWhenReady({system});
+    EXPECT_EQ(Metrics().m_numBatches, 1u);
+    EXPECT_EQ(Forward().m_classicDrawn, 1u);
+    // x = 3 at depth 10 lies at 3 / (10 tan 0.5) of the half width, column
+    // 49.6; the half size 1 spans 5.9 pixels each way. The dummy atlas
+    // texture is white at its centre, so the quad's middle shows the
+    // particle's colour (its rim samples the atlas beyond that texture).
+    EXPECT_EQ(At(49, SIDE / 2), 0xFF0000u);
+    EXPECT_NE(At(54, SIDE / 2 + 4), 0x0000FFu);
+    EXPECT_NE(At(45, SIDE / 2 - 4), 0x0000FFu);
+    EXPECT_EQ(At(57, SIDE / 2), 0x0000FFu);
+    EXPECT_EQ(At(49, SIDE / 2 + 8), 0x0000FFu);
+    EXPECT_EQ(At(14, SIDE / 2), 0x0000FFu);
+    EXPECT_EQ(At(SIDE / 2, SIDE / 2), 0x0000FFu);
+    EXPECT_EQ(At(49, SIDE - 2), 0x0000FFu);
+}
+
+TEST_F(ParticleRenderTest, BatchesSplitAtTheParticleLimit) {
+    shared_ptr<ParticleSystem> system = ParticleSystem::Create(&m_core->GetParticleManager());
+    ParticleEmitter* first = system->AddEmitter();
+    for (int i = 0; i < 6000; ++i) first->AddParticle(MakeParticle(-3.0f, 0.0f, 10.0f, 0.5f));
+    ParticleEmitter* second = system->AddEmitter();
+    for (int i = 0; i < 5000; ++i) second->AddParticle(MakeParticle(3.0f, 0.0f, 10.0f, 0.5f));
+    DrawWhenReady({system});
+    EXPECT_EQ(Metrics().m_numBatches, 2u);
+    EXPECT_EQ(Forward().m_classicDrawn, 11000u);
+    EXPECT_NE(At(14, SIDE / 2), 0x0000FFu);
+    EXPECT_NE(At(49, SIDE / 2), 0x0000FFu);
+}
+
+TEST_F(ParticleRenderTest, ParticlesBehindTheCameraAreCulled) {
+    shared_ptr<ParticleSystem> system = ParticleSystem::Create(&m_core->GetParticleManager());
+    ParticleEmitter* emitter = system->AddEmitter();
+    for (int i = 0; i < 3; ++i) emitter->AddParticle(MakeParticle(float(i), 0.0f, -10.0f));
+    DrawWhenReady({system});
+    EXPECT_EQ(Metrics().m_numBatches, 0u);
+    EXPECT_EQ(Forward().m_classicCulled, 3u);
+    EXPECT_EQ(Forward().m_classicDrawn, 0u);
+    // Both sides: the one in front is drawn, the one behind cut off.
+    emitter->AddParticle(MakeParticle(3.0f, 0.0f, 10.0f));
+    DrawWhenReady({system});
+    EXPECT_EQ(Forward().m_classicDrawn, 1u);
+    EXPECT_EQ(Forward().m_classicCulled, 3u);
+    EXPECT_NE(At(49, SIDE / 2), 0x0000FFu);
+}
+
+}  // namespace
+}  // namespace tvk::graphics
