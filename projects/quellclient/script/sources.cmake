@@ -25,5 +25,6 @@ list(APPEND QUELLCLIENT_TESTS
   script/tests/script_array_commands_test.cpp
   script/tests/script_db_commands_test.cpp
   script/tests/script_highlight_commands_test.cpp
+  script/tests/script_hiscores_commands_test.cpp
   script/tests/script_loot_tracker_commands_test.cpp)
 list(APPEND QUELLCLIENT_DEPS tvk_torvik3_clientbuild)
