@@ -12,6 +12,7 @@
 #include "logger/log_and_abort.h"
 #include "logger/logger.h"
 #include "quellclient/client/client.h"
+#include "quellclient/sound/bgsound.h"
 #include "quellclient/clientvars/client_var_values.h"
 #include "quellclient/hiscores/hiscores_manager.h"
 #include "quellclient/social/friend_system.h"
@@ -120,6 +121,7 @@ void Client::Logout() {
     // area again even where the last one ended.
     m_buildArea.ForgetCentre();
     m_buildArea.SetMapBuilt(false);
+    bgsound::Reset();
     m_entityOverlays.DestroyAllStaticOverlays();
     if (midi2::MidiManager::IsInitialised()) midi2::MidiManager::Stop(0, 0);
     midi2::MidiManager::ResetPreviousSongs();
