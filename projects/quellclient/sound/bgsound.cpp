@@ -14,9 +14,14 @@ std::vector<bgsound> bgsound::m_soundlist;
 
 namespace {
 
+// The ambient sounds' own stream: their waits and picks, drawn while the
+// area is built, leave the shared generator (and so the ground's colour
+// drift) as it was.
+math::Random g_ambientRand(123456789, 31415821);
+
 // Rand's bound must be positive and below 65536; outside data may give
 // anything, so a spread outside that plays at the lowest bound.
-int32_t RandBelow(int32_t n) { return n > 0 && n < 65536 ? math::Rand(n) : 0; }
+int32_t RandBelow(int32_t n) { return n > 0 && n < 65536 ? g_ambientRand.Rand(n) : 0; }
 
 template <class Source>
 void TakeSounds(bgsound& record, const Source& type) {

@@ -1,7 +1,8 @@
 #pragma once
 // The engine's table of client-script trigger types: 77 entries by id, the
 // named ones matching the classic trigger numbers, the rest unnamed with id
-// -1. The client builds its trigger name table from it at start-up.
+// -1. Nothing in the client reads it yet: the classic interpreter keeps its
+// own trigger numbers.
 #include <array>
 #include <cstddef>
 #include <cstdint>

@@ -2,8 +2,8 @@
 // the audio worker would: location types written by the fixture's record
 // encoder into a config archive, synthesised sounds by its sound-effect
 // encoder. Volumes by the sum of the gaps, the edge of the range, turned
-// footprints, transforming locations, the muted option, one-shots and the
-// reset.
+// footprints, transforming locations, the muted option, one-shots (drawn
+// from a stream of their own) and the reset.
 #include "quellclient/sound/bgsound.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +13,7 @@
 
 #include "cachegen/classic_record_encoder.h"
 #include "cachegen/sound_effect_encoder.h"
+#include "math/random/random.h"
 #include "quellmark/torvik3/sound/mixer.h"
 #include "quellmark/torvik3/sound/pcm_player.h"
 #include "quellmark/torvik3/sound/tvk_fx.h"
@@ -230,6 +231,8 @@ TEST_F(BgSoundTest, ATransformingLocationFollowsItsVariable) {
 }
 
 TEST_F(BgSoundTest, OneShotsWaitTheirCountdownPlayOnceAndAreReleasedWhenDone) {
+    // The draws come from the ambient sounds' own stream.
+    const int sharedSeed = math::g_Rand.GetSeed();
     bgsound::AddSound(0, 10, 20, LocType::List(4), 0);
     EXPECT_EQ(Record().m_countdown, 5);
     bgsound::DoMix(0, 1300, 2600, 3);
@@ -250,6 +253,7 @@ TEST_F(BgSoundTest, OneShotsWaitTheirCountdownPlayOnceAndAreReleasedWhenDone) {
     bgsound::DoMix(0, 1300, 2600, 5);
     EXPECT_TRUE(Record().m_oneShotStream);
     EXPECT_EQ(m_output.m_loads[kOneShotSound], 2);
+    EXPECT_EQ(math::g_Rand.GetSeed(), sharedSeed);
 }
 
 TEST_F(BgSoundTest, ResetStopsEveryStreamAndEmptiesTheList) {
