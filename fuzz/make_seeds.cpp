@@ -597,6 +597,22 @@ bool CoordGridTexts() {
     return ok;
 }
 
+// Op-group texts: blank, short, full, overlong and wildcard forms.
+bool OpGroupTexts() {
+    const std::pair<const char*, std::string> seeds[] = {
+        {"empty", ""},
+        {"type_only", "2"},
+        {"name_only", "2|Goblin"},
+        {"one_op", "2|Goblin|Attack"},
+        {"twelve_fields", "3|Tree|a|b|c|d|e|f|g|h|i|j|k|l"},
+        {"wildcards", "2|Gob*|*|*|*|*|*|*|*|*|*|*"},
+        {"any_type", "0|Goblin|Attack"},
+        {"reserved", "4|Co#ns%|Take*|Use|"}};
+    bool ok = true;
+    for (const auto& [name, text] : seeds) ok = Write("op_group_text", name, Bytes(text.begin(), text.end())) && ok;
+    return ok;
+}
+
 // World effect messages: the decoder's number, then a payload as the test
 // world's server sends it, and a few cut short.
 bool WorldEffectMessages() {
@@ -1870,7 +1886,8 @@ int main(int argc, char** argv) {
                     GameWorldLists() && ZoneAndRebuildMessages() && DbMapAndMarketRecords() &&
                     WorldEffectMessages() && PlayerUpdates() && SocialMessages() &&
                     VariableCameraMessages() && SoundEffects() && SoundMessages() && AnimFrameSets() && PackedVorbisSounds() &&
-                    LocalLoaderFiles() && SoundContainers() && EngineFontMetricsRecords();
+                    LocalLoaderFiles() && SoundContainers() && EngineFontMetricsRecords() &&
+                    OpGroupTexts();
     if (!ok) std::fprintf(stderr, "make_seeds: could not write every seed into %s\n", g_root.c_str());
     return ok ? 0 : 1;
 }

@@ -186,7 +186,9 @@ private:
     // A location type: its models by shape, size, whether it is interactive
     // (its options) and whether it blocks.
     bool Loc(const Json::Value& v, const std::string& where, std::vector<uint8_t>& out) {
-        if (!Known(v, where, {"models", "name", "width", "length", "ops", "blockWalk", "noCollision", "occludes"}))
+        if (!Known(v, where,
+                   {"models", "name", "width", "length", "ops", "blockWalk", "noCollision", "occludes", "ambientSound",
+                    "randomSounds"}))
             return false;
         LocRecord r;
         const Json::Value& models = v["models"];
@@ -216,7 +218,40 @@ private:
         r.blockWalk = v["blockWalk"].asBool();
         r.noCollision = v["noCollision"].asBool();
         if (v["occludes"].asBool()) r.raw.push_back(23);
+        if (v.isMember("ambientSound") && !AmbientSound(v["ambientSound"], where + ": \"ambientSound\"", r)) return false;
+        if (v.isMember("randomSounds") && !RandomSounds(v["randomSounds"], where + ": \"randomSounds\"", r)) return false;
         out = EncodeLoc(r);
+        return true;
+    }
+
+    // The looping sound heard around a location: a sound effect and its
+    // range in tiles.
+    bool AmbientSound(const Json::Value& v, const std::string& where, LocRecord& r) {
+        if (!Known(v, where, {"sound", "range"})) return false;
+        int sound = 0, range = 0;
+        if (!v.isMember("sound")) return Fail(where + ": \"sound\" is needed");
+        if (!Int(v, "sound", 0, 65535, where, sound) || !Int(v, "range", 0, 255, where, range)) return false;
+        r.bgSound = {{uint16_t(sound), uint8_t(range)}};
+        return true;
+    }
+
+    // One-shot sounds at random waits (logic ticks) within a range in tiles.
+    bool RandomSounds(const Json::Value& v, const std::string& where, LocRecord& r) {
+        if (!Known(v, where, {"minDelay", "maxDelay", "range", "sounds"})) return false;
+        int minDelay = 0, maxDelay = 0, range = 0;
+        if (!Int(v, "minDelay", 0, 65535, where, minDelay) || !Int(v, "maxDelay", 0, 65535, where, maxDelay) ||
+            !Int(v, "range", 0, 255, where, range))
+            return false;
+        const Json::Value& sounds = v["sounds"];
+        if (!sounds.isArray() || sounds.empty() || sounds.size() > 255)
+            return Fail(where + ": \"sounds\" must list 1 to 255 sound effects");
+        LocRecord::RandomSounds random {uint16_t(minDelay), uint16_t(maxDelay), uint8_t(range), {}};
+        for (const Json::Value& s : sounds) {
+            if (!s.isInt() || s.asInt() < 0 || s.asInt() > 65535)
+                return Fail(where + ": \"sounds\" must list 1 to 255 sound effects");
+            random.sounds.push_back(uint16_t(s.asInt()));
+        }
+        r.randomSounds = random;
         return true;
     }
 

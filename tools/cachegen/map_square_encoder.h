@@ -20,7 +20,9 @@
 //                    "tile": {"red": 1, "green": 2, "blue": 3, "fogStart": 4}}}
 // and the map's types and models:
 //   {"loc": {"models": [[0, 0]], "name": "Wall", "width": 1, "length": 1,
-//            "ops": ["Open"], "blockWalk": false, "noCollision": false, "occludes": true}}
+//            "ops": ["Open"], "blockWalk": false, "noCollision": false, "occludes": true,
+//            "ambientSound": {"sound": 3, "range": 4},
+//            "randomSounds": {"minDelay": 50, "maxDelay": 150, "range": 6, "sounds": [4, 5]}}}
 //   {"underlay": {"rgb": 4235546}}, {"overlay": {"rgb": 8421504, "secondaryRgb": 0, "noOcclude": false}}
 //   {"box": {"x0": 0, "y0": -200, "z0": 0, "x1": 16, "y1": 0, "z1": 128, "colour": 1234}} (a model)
 // The default applies to level 0; tiles of the upper levels start with a

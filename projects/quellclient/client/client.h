@@ -559,8 +559,12 @@ public:
     void GlMovePlayers() { m_playerTable.GlMovePlayers(); }
 
     // ---- Variables, stats and the single values the server sets ----
-    // A player variable changed: older interfaces are marked for redraw.
-    void ClientVar(int32_t) { m_interfaceTree.LegacyUpdated(); }
+    // A player variable changed: older interfaces are marked for redraw, and
+    // transforming locations take their current form's ambient sounds.
+    void ClientVar(int32_t) {
+        m_interfaceTree.LegacyUpdated();
+        bgsound::RecalculateMultilocs();
+    }
     // The stats, run energy and weight, minimap toggle and server tick count.
     ServerValues& GetServerValues() { return m_serverValues; }
 

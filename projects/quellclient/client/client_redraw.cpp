@@ -2,6 +2,7 @@
 // that meets the app thread's next frame; the interface area they work in.
 #include "hal/time/system_timer.h"
 #include "quellclient/client/client.h"
+#include "quellclient/sound/bgsound.h"
 #include "quellmark/torvik3/graphics/canvas/pix2d.h"
 #include "quellmark/torvik3/graphics/toolkit/vyr_pix_toolkit.h"
 
@@ -34,6 +35,9 @@ void Client::GameDraw() {
         m_minimenu.DrawFeedback(*target);
     }
     // The ambient sounds of the elapsed ticks are consumed.
+    PlayerTable::LocalPlayerPlace place;
+    if (m_playerTable.GetLocalPlayerPlace(place))
+        bgsound::DoMix(place.level, place.fineX, place.fineZ, m_gameSession.GetTicksSinceDraw());
     m_gameSession.ResetTicksSinceDraw();
 }
 

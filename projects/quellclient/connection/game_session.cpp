@@ -10,6 +10,7 @@
 #include "quellclient/client/client_message_sink.h"
 #include "quellclient/connection/server_connection.h"
 #include "quellclient/messages/server_message_dispatch.h"
+#include "quellclient/sound/bgsound.h"
 #include "quellclient/titlescreen/title_screen.h"
 #include "quellmark/clientlib/auth/auth_lib_wrapper.h"
 #include "quellmark/torvik3/core/utils/safe_time.h"
@@ -145,6 +146,7 @@ void GameSession::Logout() {
     // area again even where the last one ended.
     m_client.GetBuildArea().ForgetCentre();
     m_client.GetBuildArea().SetMapBuilt(false);
+    bgsound::Reset();
     m_client.GetEntityOverlays().DestroyAllStaticOverlays();
     if (midi2::MidiManager::IsInitialised()) midi2::MidiManager::Stop(0, 0);
     midi2::MidiManager::ResetPreviousSongs();

@@ -1,5 +1,7 @@
 #include "quellclient/highlighting/highlight_manager.h"
 
+#include <type_traits>
+
 #include "core/assert.h"
 
 namespace tvk::quellmark::highlight {
@@ -27,11 +29,38 @@ int32_t FindClearLSB(uint32_t& mask) {
     return bit;
 }
 
+int32_t SquareIndex(const vd2lib::CoordGrid& at) { return (at.GetZ() >> 6) * 100 + (at.GetX() >> 6); }
+
 }  // namespace
+
+template <class Map>
+Map& HighlightManager::SquareMaps<Map>::Get(const vd2lib::CoordGrid& at) {
+    if (at.GetX() >= REGION_START_X) return m_region;
+    return m_squares[SquareIndex(at)];
+}
+
+template <class Map>
+const Map* HighlightManager::SquareMaps<Map>::Find(const vd2lib::CoordGrid& at) const {
+    if (at.GetX() >= REGION_START_X) return &m_region;
+    const auto it = m_squares.find(SquareIndex(at));
+    return it != m_squares.end() ? &it->second : nullptr;
+}
+
+template <class Map>
+size_t HighlightManager::SquareMaps<Map>::Count() const {
+    size_t count = m_region.size();
+    for (const auto& [square, map] : m_squares) count += map.size();
+    return count;
+}
 
 HighlightManager::HighlightManager() {
     for (int32_t c = 0; c < NUM_CATEGORIES; ++c)
         for (int32_t n = 0; n < NUM_CHANNELS; ++n) m_channels[size_t(c)][size_t(n)].m_priority = PriorityOf(c, n);
+}
+
+bool HighlightManager::CheckChannel(int32_t channel) {
+    return TVK_VERIFY_MSG(IsChannel(channel), "Highlight channel ID %d is too large. Must be between 0 and %d", channel,
+                          NUM_CHANNELS - 1);
 }
 
 bool HighlightManager::ConfigureChannel(HighlightCategory category, int32_t channel, uint16_t colour,
@@ -46,6 +75,8 @@ bool HighlightManager::ConfigureChannel(HighlightCategory category, int32_t chan
     props.m_properties.m_outlineWidth = outlineWidth;
     props.m_properties.m_tintAlpha = fillAlpha;
     props.m_properties.m_flags = flags;
+    // Only tiles reach the scene so far; the other categories' entities take
+    // their channel's look when they are drawn.
     if (category != TILE) return true;
     // A tile needs its look again when this channel is now its active one,
     // or when it was (the channel drew before and the tile now shows a
@@ -58,8 +89,8 @@ bool HighlightManager::ConfigureChannel(HighlightCategory category, int32_t chan
                 UpdateUniqueTileHighlight(packed);
         }
     };
-    for (const auto& [square, map] : m_tileMaps) refresh(map);
-    refresh(m_regionTileMap);
+    for (const auto& [square, map] : m_tileMaps.m_squares) refresh(map);
+    refresh(m_tileMaps.m_region);
     return true;
 }
 
@@ -82,91 +113,281 @@ vd2lib::CoordGrid HighlightManager::Converted(const vd2lib::CoordGrid& tile, boo
     return m_toSource(tile);
 }
 
-HighlightManager::TileMap& HighlightManager::GetTileHighlightMap(const vd2lib::CoordGrid& tile) {
-    if (tile.GetX() >= REGION_START_X) return m_regionTileMap;
-    return m_tileMaps[(tile.GetZ() >> 6) * 100 + (tile.GetX() >> 6)];
-}
-
-const HighlightManager::TileMap* HighlightManager::FindTileHighlightMap(const vd2lib::CoordGrid& tile) const {
-    if (tile.GetX() >= REGION_START_X) return &m_regionTileMap;
-    const auto it = m_tileMaps.find((tile.GetZ() >> 6) * 100 + (tile.GetX() >> 6));
-    return it != m_tileMaps.end() ? &it->second : nullptr;
-}
-
-void HighlightManager::AddTileHighlight(const vd2lib::CoordGrid& tile, int32_t channel, bool convert, bool) {
-    if (!TVK_VERIFY_MSG(IsChannel(channel), "Highlight channel ID %d is too large. Must be between 0 and %d",
-                        channel, NUM_CHANNELS - 1))
-        return;
-    const vd2lib::CoordGrid at = Converted(tile, convert);
-    const int32_t packed = at.ToBitPacked();
-    uint32_t& mask = GetTileHighlightMap(at)[packed];
-    bool visible;
+template <class Map, class Key>
+bool HighlightManager::AddToUnique(Map& map, const Key& key, HighlightCategory category, int32_t channel) {
+    uint32_t& mask = map[key];
     if (mask == 0) {
         mask = 1u << channel;
-        visible = m_channels[TILE][size_t(channel)].IsEnabled();
-    } else {
-        const int32_t before = GetActiveChannelFromBitmask(mask, TILE);
-        mask |= 1u << channel;
-        visible = GetActiveChannelFromBitmask(mask, TILE) != before;
+        return m_channels[size_t(category)][size_t(channel)].IsEnabled();
     }
-    if (visible) UpdateUniqueTileHighlight(packed);
+    const int32_t before = GetActiveChannelFromBitmask(mask, category);
+    mask |= 1u << channel;
+    return GetActiveChannelFromBitmask(mask, category) != before;
 }
 
-void HighlightManager::RemoveTileHighlight(const vd2lib::CoordGrid& tile, int32_t channel, bool convert) {
-    if (!TVK_VERIFY_MSG(IsChannel(channel), "Highlight channel ID %d is too large. Must be between 0 and %d",
-                        channel, NUM_CHANNELS - 1))
-        return;
-    const vd2lib::CoordGrid at = Converted(tile, convert);
-    const int32_t packed = at.ToBitPacked();
-    TileMap& map = GetTileHighlightMap(at);
-    const auto it = map.find(packed);
-    if (it == map.end()) return;
-    const int32_t before = GetActiveChannelFromBitmask(it->second, TILE);
-    bool visible;
+template <class Map, class Key>
+bool HighlightManager::RemoveFromUnique(Map& map, const Key& key, HighlightCategory category, int32_t channel) {
+    const auto it = map.find(key);
+    if (it == map.end()) return false;
+    const int32_t before = GetActiveChannelFromBitmask(it->second, category);
     if (it->second == (1u << channel)) {
         map.erase(it);
-        visible = before != -1;
-    } else {
-        it->second &= ~(1u << channel);
-        visible = GetActiveChannelFromBitmask(it->second, TILE) != before;
+        return before != -1;
     }
-    if (visible) UpdateUniqueTileHighlight(packed);
+    it->second &= ~(1u << channel);
+    return GetActiveChannelFromBitmask(it->second, category) != before;
 }
 
-bool HighlightManager::IsTileHighlighted(int32_t packedTile, int32_t channel, bool convert) const {
-    if (!TVK_VERIFY_MSG(IsChannel(channel), "Highlight channel ID %d is too large. Must be between 0 and %d",
-                        channel, NUM_CHANNELS - 1))
-        return false;
-    const vd2lib::CoordGrid at = Converted(vd2lib::CoordGrid(packedTile), convert);
-    const TileMap* map = FindTileHighlightMap(at);
+template <class Map, class Key>
+bool HighlightManager::HasChannel(const Map* map, const Key& key, int32_t channel) {
     if (map == nullptr) return false;
-    const auto it = map->find(at.ToBitPacked());
+    const auto it = map->find(key);
     return it != map->end() && (it->second & (1u << channel)) != 0;
 }
 
+template <class Map, class Key>
+void HighlightManager::AddToGroup(Map& map, const Key& key, int32_t channel) {
+    if (!IsChannel(channel)) return;
+    map[key].m_mask |= 1u << channel;
+}
+
+template <class Map, class Key>
+void HighlightManager::RemoveFromGroup(Map& map, const Key& key, HighlightCategory, int32_t channel) {
+    if (!CheckChannel(channel)) return;
+    const auto it = map.find(key);
+    if (it == map.end()) return;
+    if (it->second.m_mask == (1u << channel))
+        map.erase(it);
+    else
+        it->second.m_mask &= ~(1u << channel);
+}
+
+// ---- Tiles ----
+
+void HighlightManager::AddTileHighlight(const vd2lib::CoordGrid& tile, int32_t channel, bool convert, bool) {
+    if (!CheckChannel(channel)) return;
+    const vd2lib::CoordGrid at = Converted(tile, convert);
+    const int32_t packed = at.ToBitPacked();
+    if (AddToUnique(m_tileMaps.Get(at), packed, TILE, channel)) UpdateUniqueTileHighlight(packed);
+}
+
+void HighlightManager::RemoveTileHighlight(const vd2lib::CoordGrid& tile, int32_t channel, bool convert) {
+    if (!CheckChannel(channel)) return;
+    const vd2lib::CoordGrid at = Converted(tile, convert);
+    const int32_t packed = at.ToBitPacked();
+    if (RemoveFromUnique(m_tileMaps.Get(at), packed, TILE, channel)) UpdateUniqueTileHighlight(packed);
+}
+
+bool HighlightManager::IsTileHighlighted(int32_t packedTile, int32_t channel, bool convert) const {
+    if (!CheckChannel(channel)) return false;
+    const vd2lib::CoordGrid at = Converted(vd2lib::CoordGrid(packedTile), convert);
+    return HasChannel(m_tileMaps.Find(at), at.ToBitPacked(), channel);
+}
+
 int32_t HighlightManager::GetTileActiveChannel(int32_t packedTile) const {
-    const TileMap* map = FindTileHighlightMap(vd2lib::CoordGrid(packedTile));
+    const TileMap* map = m_tileMaps.Find(vd2lib::CoordGrid(packedTile));
     if (map == nullptr) return -1;
     const auto it = map->find(packedTile);
     return it != map->end() ? GetActiveChannelFromBitmask(it->second, TILE) : -1;
 }
 
-size_t HighlightManager::GetTileHighlightCount() const {
-    size_t count = m_regionTileMap.size();
-    for (const auto& [square, map] : m_tileMaps) count += map.size();
-    return count;
-}
-
-void HighlightManager::ResetAll() {
-    m_tileMaps.clear();
-    m_regionTileMap.clear();
-}
+size_t HighlightManager::GetTileHighlightCount() const { return m_tileMaps.Count(); }
 
 void HighlightManager::UpdateUniqueTileHighlight(int32_t packedTile) {
     if (m_tileSink == nullptr) return;
     const int32_t channel = GetTileActiveChannel(packedTile);
     m_tileSink->SetTileHighlight(vd2lib::CoordGrid(packedTile),
                                  HighlightChannelProperties::CreateHighlightData(GetHighlightProperties(channel, TILE)));
+}
+
+// ---- NPCs and players ----
+
+void HighlightManager::AddNPCHighlight(int32_t uid, int32_t creationCycle, int32_t channel) {
+    if (CheckChannel(channel)) AddToUnique(m_highlightedNPCs, UniqueNPCKey(uid, creationCycle), NPC, channel);
+}
+
+void HighlightManager::RemoveNPCHighlight(int32_t uid, int32_t creationCycle, int32_t channel) {
+    if (CheckChannel(channel)) RemoveFromUnique(m_highlightedNPCs, UniqueNPCKey(uid, creationCycle), NPC, channel);
+}
+
+bool HighlightManager::IsNPCHighlighted(int32_t uid, int32_t creationCycle, int32_t channel) const {
+    return CheckChannel(channel) && HasChannel(&m_highlightedNPCs, UniqueNPCKey(uid, creationCycle), channel);
+}
+
+int32_t HighlightManager::GetNPCActiveChannel(int32_t uid, int32_t creationCycle) const {
+    const auto it = m_highlightedNPCs.find(UniqueNPCKey(uid, creationCycle));
+    return it != m_highlightedNPCs.end() ? GetActiveChannelFromBitmask(it->second, NPC) : -1;
+}
+
+void HighlightManager::AddPlayerHighlight(const std::string& name, int32_t channel, bool) {
+    if (CheckChannel(channel)) AddToUnique(m_highlightedPlayers, name, PLAYER, channel);
+}
+
+void HighlightManager::RemovePlayerHighlight(const std::string& name, int32_t channel) {
+    if (CheckChannel(channel)) RemoveFromUnique(m_highlightedPlayers, name, PLAYER, channel);
+}
+
+bool HighlightManager::IsPlayerHighlighted(const std::string& name, int32_t channel) const {
+    return CheckChannel(channel) && HasChannel(&m_highlightedPlayers, name, channel);
+}
+
+// ---- Locations and ground objects ----
+
+void HighlightManager::AddLocHighlight(int32_t typeId, const vd2lib::CoordGrid& coord, int32_t channel, bool convert,
+                                       bool) {
+    if (!CheckChannel(channel)) return;
+    const vd2lib::CoordGrid at = Converted(coord, convert);
+    AddToUnique(m_locMaps.Get(at), UniqueStaticEntityKey(typeId, at.ToBitPacked()), LOC, channel);
+}
+
+void HighlightManager::RemoveLocHighlight(int32_t typeId, const vd2lib::CoordGrid& coord, int32_t channel,
+                                          bool convert) {
+    if (!CheckChannel(channel)) return;
+    const vd2lib::CoordGrid at = Converted(coord, convert);
+    RemoveFromUnique(m_locMaps.Get(at), UniqueStaticEntityKey(typeId, at.ToBitPacked()), LOC, channel);
+}
+
+bool HighlightManager::IsLocHighlighted(int32_t typeId, int32_t packedCoord, int32_t channel, bool convert) const {
+    if (!CheckChannel(channel)) return false;
+    const vd2lib::CoordGrid at = Converted(vd2lib::CoordGrid(packedCoord), convert);
+    return HasChannel(m_locMaps.Find(at), UniqueStaticEntityKey(typeId, at.ToBitPacked()), channel);
+}
+
+void HighlightManager::AddObjHighlight(int32_t typeId, const vd2lib::CoordGrid& coord, int32_t channel, bool convert,
+                                       bool) {
+    if (!CheckChannel(channel)) return;
+    const vd2lib::CoordGrid at = Converted(coord, convert);
+    AddToUnique(m_objMaps.Get(at), UniqueStaticEntityKey(typeId, at.ToBitPacked()), OBJ, channel);
+}
+
+void HighlightManager::RemoveObjHighlight(int32_t typeId, const vd2lib::CoordGrid& coord, int32_t channel,
+                                          bool convert) {
+    if (!CheckChannel(channel)) return;
+    const vd2lib::CoordGrid at = Converted(coord, convert);
+    RemoveFromUnique(m_objMaps.Get(at), UniqueStaticEntityKey(typeId, at.ToBitPacked()), OBJ, channel);
+}
+
+bool HighlightManager::IsObjHighlighted(int32_t typeId, int32_t packedCoord, int32_t channel, bool convert) const {
+    if (!CheckChannel(channel)) return false;
+    const vd2lib::CoordGrid at = Converted(vd2lib::CoordGrid(packedCoord), convert);
+    return HasChannel(m_objMaps.Find(at), UniqueStaticEntityKey(typeId, at.ToBitPacked()), channel);
+}
+
+// ---- Types and op groups ----
+
+void HighlightManager::AddNPCTypeHighlight(int32_t typeId, int32_t channel, bool) {
+    AddToGroup(m_highlightedNPCTypes, typeId, channel);
+}
+void HighlightManager::RemoveNPCTypeHighlight(int32_t typeId, int32_t channel) {
+    RemoveFromGroup(m_highlightedNPCTypes, typeId, NPCTYPE, channel);
+}
+void HighlightManager::AddLocTypeHighlight(int32_t typeId, int32_t channel, bool) {
+    AddToGroup(m_highlightedLocTypes, typeId, channel);
+}
+void HighlightManager::RemoveLocTypeHighlight(int32_t typeId, int32_t channel) {
+    RemoveFromGroup(m_highlightedLocTypes, typeId, LOCTYPE, channel);
+}
+void HighlightManager::AddObjTypeHighlight(int32_t typeId, int32_t channel, bool) {
+    AddToGroup(m_highlightedObjTypes, typeId, channel);
+}
+void HighlightManager::RemoveObjTypeHighlight(int32_t typeId, int32_t channel) {
+    RemoveFromGroup(m_highlightedObjTypes, typeId, OBJTYPE, channel);
+}
+void HighlightManager::AddOpGroupHighlight(const OpGroup& group, int32_t channel, bool) {
+    AddToGroup(m_highlightedOpGroups, group, channel);
+}
+void HighlightManager::RemoveOpGroupHighlight(const OpGroup& group, int32_t channel) {
+    RemoveFromGroup(m_highlightedOpGroups, group, OPGROUP, channel);
+}
+
+namespace {
+
+template <class Map, class Key>
+bool GroupHasChannel(const Map& map, const Key& key, int32_t channel) {
+    const auto it = map.find(key);
+    return it != map.end() && (it->second.m_mask & (1u << channel)) != 0;
+}
+
+}  // namespace
+
+bool HighlightManager::IsNPCTypeHighlighted(int32_t typeId, int32_t channel) const {
+    return CheckChannel(channel) && GroupHasChannel(m_highlightedNPCTypes, typeId, channel);
+}
+bool HighlightManager::IsLocTypeHighlighted(int32_t typeId, int32_t channel) const {
+    return CheckChannel(channel) && GroupHasChannel(m_highlightedLocTypes, typeId, channel);
+}
+bool HighlightManager::IsObjTypeHighlighted(int32_t typeId, int32_t channel) const {
+    return CheckChannel(channel) && GroupHasChannel(m_highlightedObjTypes, typeId, channel);
+}
+bool HighlightManager::IsOpGroupHighlighted(const OpGroup& group, int32_t channel) const {
+    return CheckChannel(channel) && GroupHasChannel(m_highlightedOpGroups, group, channel);
+}
+
+// ---- The whole category ----
+
+template <class Map>
+void HighlightManager::ClearChannel(Map& map, HighlightCategory category, int32_t channel) {
+    // The iterator moves on before a removal can erase its key.
+    for (auto it = map.begin(); it != map.end();) {
+        const auto key = it->first;
+        ++it;
+        if constexpr (std::is_same_v<typename Map::mapped_type, HighlightedGroup>) {
+            RemoveFromGroup(map, key, category, channel);
+        } else {
+            const bool visible = RemoveFromUnique(map, key, category, channel);
+            if constexpr (std::is_same_v<Map, TileMap>)
+                if (visible) UpdateUniqueTileHighlight(key);
+        }
+    }
+}
+
+void HighlightManager::ClearHighlights(HighlightCategory category, int32_t channel) {
+    if (!TVK_VERIFY_MSG(IsChannel(channel), "Highlight channel ID must be between 0 and %d (inclusive) - Got %d",
+                        NUM_CHANNELS - 1, channel))
+        return;
+    auto clearSquares = [&](auto& maps) {
+        for (auto& [square, map] : maps.m_squares) ClearChannel(map, category, channel);
+        ClearChannel(maps.m_region, category, channel);
+    };
+    switch (category) {
+        case NPC: ClearChannel(m_highlightedNPCs, category, channel); break;
+        case NPCTYPE: ClearChannel(m_highlightedNPCTypes, category, channel); break;
+        case LOC: clearSquares(m_locMaps); break;
+        case LOCTYPE: ClearChannel(m_highlightedLocTypes, category, channel); break;
+        case OBJ: clearSquares(m_objMaps); break;
+        case OBJTYPE: ClearChannel(m_highlightedObjTypes, category, channel); break;
+        case PLAYER: ClearChannel(m_highlightedPlayers, category, channel); break;
+        case TILE: clearSquares(m_tileMaps); break;
+        case OPGROUP: ClearChannel(m_highlightedOpGroups, category, channel); break;
+        default: TVK_ASSERT_MSG(false, "Invalid highlight category"); break;
+    }
+}
+
+size_t HighlightManager::GetHighlightCount(HighlightCategory category) const {
+    switch (category) {
+        case NPC: return m_highlightedNPCs.size();
+        case NPCTYPE: return m_highlightedNPCTypes.size();
+        case LOC: return m_locMaps.Count();
+        case LOCTYPE: return m_highlightedLocTypes.size();
+        case OBJ: return m_objMaps.Count();
+        case OBJTYPE: return m_highlightedObjTypes.size();
+        case PLAYER: return m_highlightedPlayers.size();
+        case TILE: return m_tileMaps.Count();
+        case OPGROUP: return m_highlightedOpGroups.size();
+        default: return 0;
+    }
+}
+
+void HighlightManager::ResetAll() {
+    m_tileMaps = {};
+    m_locMaps = {};
+    m_objMaps = {};
+    m_highlightedNPCs.clear();
+    m_highlightedPlayers.clear();
+    m_highlightedNPCTypes.clear();
+    m_highlightedLocTypes.clear();
+    m_highlightedObjTypes.clear();
+    m_highlightedOpGroups.clear();
 }
 
 }  // namespace tvk::quellmark::highlight

@@ -1,16 +1,23 @@
 #pragma once
 // The client's registry of highlights: the looks of 32 channels in each of
-// the nine categories, and the tiles highlighted with the channels each is
-// in. A tile shows the look of its active channel, the lowest of its
-// channels whose look draws something; a change that alters that look is
-// handed to the installed tile sink (the scene). The other categories keep
-// their channel looks only. Logic thread only.
+// the nine categories, and for each category the keys highlighted with the
+// channels each is in (a mask, bit n for channel n): NPCs by creation cycle
+// and uid, players by shown name, NPC, location and object types, op groups,
+// and locations, ground objects and tiles by world coordinate, kept per map
+// square (or in the instanced region's own maps). An entity shows the look
+// of its active channel, the lowest of its channels whose look draws
+// something; a tile change that alters that look is handed to the installed
+// tile sink (the scene). The other categories are not yet applied to the
+// scene: they keep their keys, masks and looks for the queries. Logic
+// thread only.
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <unordered_map>
 
 #include "quellclient/highlighting/highlight_channel_properties.h"
+#include "quellclient/minimenu/op_group.h"
 #include "quellmark/vd2lib/shared/coord_grid.h"
 
 namespace tvk::quellmark::highlight {
@@ -34,6 +41,30 @@ class TileHighlightSink {
 public:
     virtual ~TileHighlightSink() = default;
     virtual void SetTileHighlight(const vd2lib::CoordGrid& tile, const dash3d::EntityHighlight& look) = 0;
+};
+
+// An NPC's key: its creation cycle in the high half, its uid in the low
+// one, so a slot taken over by a later NPC does not inherit a highlight.
+constexpr int64_t UniqueNPCKey(int32_t uid, int32_t creationCycle) {
+    return static_cast<int64_t>((static_cast<uint64_t>(static_cast<uint32_t>(creationCycle)) << 32) |
+                                static_cast<uint32_t>(uid));
+}
+constexpr int32_t CreactionCycleFromNPCKey(int64_t key) { return static_cast<int32_t>(static_cast<uint64_t>(key) >> 32); }
+constexpr int32_t ShortIDFromNPCKey(int64_t key) { return static_cast<int32_t>(key & 0xFFFF); }
+// A location's or ground object's key: its type id high, its packed world
+// coordinate low.
+constexpr int64_t UniqueStaticEntityKey(int32_t typeId, int32_t packedCoord) {
+    return static_cast<int64_t>((static_cast<uint64_t>(static_cast<uint32_t>(typeId)) << 32) |
+                                static_cast<uint32_t>(packedCoord));
+}
+constexpr int32_t TypeIDFromStaticEntityKey(int64_t key) { return static_cast<int32_t>(static_cast<uint64_t>(key) >> 32); }
+inline vd2lib::CoordGrid CoordFromStaticEntityKey(int64_t key) {
+    return vd2lib::CoordGrid(static_cast<int32_t>(static_cast<uint32_t>(key)));
+}
+
+// A type or op-group highlight: the channels its members are in.
+struct HighlightedGroup {
+    uint32_t m_mask = 0;
 };
 
 class HighlightManager {
@@ -65,7 +96,45 @@ public:
     // -1 when the tile is in no channel with a look.
     int32_t GetTileActiveChannel(int32_t packedTile) const;
     size_t GetTileHighlightCount() const;
-    // Takes every channel off every tile (the looks stay).
+
+    // The unique subjects: one NPC, one player by shown name (byte for
+    // byte), one location or ground object of a type on a tile.
+    void AddNPCHighlight(int32_t uid, int32_t creationCycle, int32_t channel);
+    void RemoveNPCHighlight(int32_t uid, int32_t creationCycle, int32_t channel);
+    bool IsNPCHighlighted(int32_t uid, int32_t creationCycle, int32_t channel) const;
+    void AddPlayerHighlight(const std::string& name, int32_t channel, bool skipSave);
+    void RemovePlayerHighlight(const std::string& name, int32_t channel);
+    bool IsPlayerHighlighted(const std::string& name, int32_t channel) const;
+    void AddLocHighlight(int32_t typeId, const vd2lib::CoordGrid& coord, int32_t channel, bool convert, bool skipSave);
+    void RemoveLocHighlight(int32_t typeId, const vd2lib::CoordGrid& coord, int32_t channel, bool convert);
+    bool IsLocHighlighted(int32_t typeId, int32_t packedCoord, int32_t channel, bool convert) const;
+    void AddObjHighlight(int32_t typeId, const vd2lib::CoordGrid& coord, int32_t channel, bool convert, bool skipSave);
+    void RemoveObjHighlight(int32_t typeId, const vd2lib::CoordGrid& coord, int32_t channel, bool convert);
+    bool IsObjHighlighted(int32_t typeId, int32_t packedCoord, int32_t channel, bool convert) const;
+
+    // Every member of a type or op group; an add to a channel above 31 is
+    // ignored without complaint.
+    void AddNPCTypeHighlight(int32_t typeId, int32_t channel, bool skipSave);
+    void RemoveNPCTypeHighlight(int32_t typeId, int32_t channel);
+    bool IsNPCTypeHighlighted(int32_t typeId, int32_t channel) const;
+    void AddLocTypeHighlight(int32_t typeId, int32_t channel, bool skipSave);
+    void RemoveLocTypeHighlight(int32_t typeId, int32_t channel);
+    bool IsLocTypeHighlighted(int32_t typeId, int32_t channel) const;
+    void AddObjTypeHighlight(int32_t typeId, int32_t channel, bool skipSave);
+    void RemoveObjTypeHighlight(int32_t typeId, int32_t channel);
+    bool IsObjTypeHighlighted(int32_t typeId, int32_t channel) const;
+    void AddOpGroupHighlight(const OpGroup& group, int32_t channel, bool skipSave);
+    void RemoveOpGroupHighlight(const OpGroup& group, int32_t channel);
+    bool IsOpGroupHighlighted(const OpGroup& group, int32_t channel) const;
+
+    // Takes the channel off every key of the category, in every map square
+    // and the instanced region.
+    void ClearHighlights(HighlightCategory category, int32_t channel);
+    // -1 when the key is absent or in no channel with a look.
+    int32_t GetNPCActiveChannel(int32_t uid, int32_t creationCycle) const;
+    // How many keys the category holds.
+    size_t GetHighlightCount(HighlightCategory category) const;
+    // Takes every channel off every key of every category (the looks stay).
     void ResetAll();
 
     void SetTileSink(TileHighlightSink* sink) { m_tileSink = sink; }
@@ -74,16 +143,48 @@ public:
 
 private:
     using TileMap = std::unordered_map<int32_t, uint32_t>;
+    using StaticEntityMap = std::unordered_map<int64_t, uint32_t>;
+    template <class Group, class Hash = std::hash<Group>>
+    using GroupMap = std::unordered_map<Group, HighlightedGroup, Hash>;
+    // The highlights of one coordinate kind: by map square index z * 100 + x
+    // (made when first used), and those inside instanced regions.
+    template <class Map>
+    struct SquareMaps {
+        std::unordered_map<int32_t, Map> m_squares;
+        Map m_region;
+        Map& Get(const vd2lib::CoordGrid& at);
+        const Map* Find(const vd2lib::CoordGrid& at) const;
+        size_t Count() const;
+    };
     static bool IsChannel(int32_t channel) { return channel >= 0 && channel < NUM_CHANNELS; }
+    static bool CheckChannel(int32_t channel);
     vd2lib::CoordGrid Converted(const vd2lib::CoordGrid& tile, bool convert) const;
-    TileMap& GetTileHighlightMap(const vd2lib::CoordGrid& tile);
-    const TileMap* FindTileHighlightMap(const vd2lib::CoordGrid& tile) const;
     void UpdateUniqueTileHighlight(int32_t packedTile);
+    // The mask steps shared by every category: true when the active channel
+    // (the shown look) changed.
+    template <class Map, class Key>
+    bool AddToUnique(Map& map, const Key& key, HighlightCategory category, int32_t channel);
+    template <class Map, class Key>
+    bool RemoveFromUnique(Map& map, const Key& key, HighlightCategory category, int32_t channel);
+    template <class Map, class Key>
+    static bool HasChannel(const Map* map, const Key& key, int32_t channel);
+    template <class Map, class Key>
+    void AddToGroup(Map& map, const Key& key, int32_t channel);
+    template <class Map, class Key>
+    void RemoveFromGroup(Map& map, const Key& key, HighlightCategory category, int32_t channel);
+    template <class Map>
+    void ClearChannel(Map& map, HighlightCategory category, int32_t channel);
 
     std::array<std::array<HighlightChannelProperties, NUM_CHANNELS>, NUM_CATEGORIES> m_channels {};
-    // By map square index z * 100 + x, made when first used.
-    std::unordered_map<int32_t, TileMap> m_tileMaps;
-    TileMap m_regionTileMap;
+    SquareMaps<TileMap> m_tileMaps;
+    std::unordered_map<int64_t, uint32_t> m_highlightedNPCs;
+    std::unordered_map<std::string, uint32_t> m_highlightedPlayers;
+    GroupMap<int32_t> m_highlightedNPCTypes;
+    GroupMap<int32_t> m_highlightedLocTypes;
+    GroupMap<int32_t> m_highlightedObjTypes;
+    GroupMap<OpGroup, OpGroupHash> m_highlightedOpGroups;
+    SquareMaps<StaticEntityMap> m_locMaps;
+    SquareMaps<StaticEntityMap> m_objMaps;
     TileHighlightSink* m_tileSink = nullptr;
     SourceCoordFn m_toSource;
 };

@@ -12,6 +12,7 @@
 #include "quellclient/interfaces/input_field_keyboard_handler.h"
 #include "quellclient/loading/asset_loader.h"
 #include "quellclient/script/client_script.h"
+#include "quellclient/sound/bgsound.h"
 #include "quellclient/titlescreen/title_screen.h"
 #include "quellmark/torvik3/cask/cask.h"
 #include "quellmark/torvik3/cask/cask_loader.h"
@@ -84,6 +85,9 @@ void AssetLoader::ReloadConfigs() {
     midi2::MidiManager::ResetPendingRequests();
     midi2::MidiManager::ResetTaskList();
 
+    // The ambient location sounds hold streams on the effect mixer and the
+    // location types just dropped.
+    bgsound::Reset();
     // The player is told to quit through its queue before it is released.
     if (m_client.GetSoundSystem().m_pcmPlayer) m_client.GetSoundSystem().m_pcmPlayer->QueueQuit();
     m_client.GetSoundSystem().m_soundEffectMixer.reset();

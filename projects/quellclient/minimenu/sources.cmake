@@ -10,6 +10,8 @@ list(APPEND QUELLCLIENT_SOURCES
   minimenu/minimenu_layout.cpp
   minimenu/minimenu_loop.cpp
   minimenu/minimenu_ops.cpp
+  minimenu/op_group.cpp
+  minimenu/op_group_match.cpp
   minimenu/player_op_choices.cpp)
 list(APPEND QUELLCLIENT_TESTS
   minimenu/tests/minimenu_build_test.cpp
@@ -20,4 +22,5 @@ list(APPEND QUELLCLIENT_TESTS
   minimenu/tests/minimenu_loop_test.cpp
   minimenu/tests/minimenu_ops_test.cpp
   minimenu/tests/minimenu_test.cpp
-  minimenu/tests/minimenu_world_test.cpp)
+  minimenu/tests/minimenu_world_test.cpp
+  minimenu/tests/op_group_test.cpp)

@@ -8,6 +8,7 @@
 #include "quellclient/client/client.h"
 #include "quellclient/overlays/entity_overlays.h"
 #include "quellclient/scene/build_area.h"
+#include "quellclient/sound/bgsound.h"
 #include "quellmark/torvik3/cask/cask.h"
 #include "quellmark/torvik3/clientbuild/client_build.h"
 #include "quellmark/torvik3/clientbuild/loc_info.h"
@@ -35,6 +36,9 @@ void UseFromStart(const CaskPacketPtr& data, const char* what, Use use) {
 }  // namespace
 
 void BuildArea::BuildScene() {
+    // The last area's ambient sounds go with it; the new area's locations
+    // add theirs.
+    bgsound::Reset();
     const bool verbose = m_client.GetSettings().IsVerboseLogging();
     auto step = [verbose](const char* line) {
         if (verbose) LOG_INFO("%s", line);
@@ -155,7 +159,12 @@ void BuildArea::BuildScene() {
 }
 
 void BuildArea::OnLoadLocations(const std::vector<LocInfo>& placed) {
-    for (const LocInfo& info : placed) OnLoadLocation(info);
+    for (const LocInfo& info : placed) {
+        const shared_ptr<configdecoder::LocType>& type = info.GetLocType();
+        if (info.IsSet() && type && type->HasBgSound())
+            bgsound::AddSound(info.GetLevel(), info.GetX(), info.GetZ(), type, info.GetRotate());
+        OnLoadLocation(info);
+    }
 }
 
 void BuildArea::LocChangePostBuildCorrect() {

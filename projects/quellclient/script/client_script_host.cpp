@@ -2,7 +2,11 @@
 
 #include <algorithm>
 
+#include "quellclient/chat/chat_state.h"
 #include "quellclient/client/client.h"
+#include "quellclient/clientvars/account_data.h"
+#include "quellclient/loading/classic_store.h"
+#include "quellclient/scene/world_effects.h"
 #include "quellclient/scene/client_player.h"
 #include "quellclient/clientvars/client_var_values.h"
 #include "quellclient/script/script_runner.h"
@@ -119,5 +123,21 @@ void ClientScriptHost::ClearFocusedComponent() { m_client.GetInputFieldKeyboardH
 std::shared_ptr<vd2lib::IfType> ClientScriptHost::GetFocusedComponent() {
     return m_client.GetInputFieldKeyboardHandler().GetFocusedComponent();
 }
+
+highlight::HighlightManager* ClientScriptHost::GetHighlightManager() {
+    return &m_client.GetWorldEffects().GetHighlightManager();
+}
+
+objtags::ObjTagManager* ClientScriptHost::GetObjTagManager() { return &m_client.GetAccountData().GetObjTags(); }
+
+DBTableIndexCache* ClientScriptHost::GetDBTableIndexCache() {
+    return m_client.GetClassicStore().GetDBTableIndexCache();
+}
+
+loottracker::LootTrackerSaveHandler* ClientScriptHost::GetLootTrackerSaveHandler() {
+    return &m_client.GetAccountData().GetLootTracker();
+}
+
+HiscoresManager* ClientScriptHost::GetHiscoresManager() { return &m_client.GetChatState().GetHiscoresManager(); }
 
 }  // namespace tvk::quellmark

@@ -43,6 +43,11 @@ public:
     void SetFocusedComponent(const std::shared_ptr<vd2lib::IfType>& component) override;
     void ClearFocusedComponent() override;
     std::shared_ptr<vd2lib::IfType> GetFocusedComponent() override;
+    highlight::HighlightManager* GetHighlightManager() override;
+    objtags::ObjTagManager* GetObjTagManager() override;
+    DBTableIndexCache* GetDBTableIndexCache() override;
+    loottracker::LootTrackerSaveHandler* GetLootTrackerSaveHandler() override;
+    HiscoresManager* GetHiscoresManager() override;
 
 private:
     Client& m_client;

@@ -18,6 +18,17 @@ class VarContainerSparse;
 
 namespace tvk::quellmark {
 
+class DBTableIndexCache;
+class HiscoresManager;
+namespace highlight {
+class HighlightManager;
+}
+namespace loottracker {
+class LootTrackerSaveHandler;
+}
+namespace objtags {
+class ObjTagManager;
+}
 namespace vd2lib {
 class IfType;
 class PlayerModel;
@@ -92,6 +103,15 @@ public:
     virtual void SetFocusedComponent(const std::shared_ptr<vd2lib::IfType>&) {}
     virtual void ClearFocusedComponent() {}
     virtual std::shared_ptr<vd2lib::IfType> GetFocusedComponent() { return nullptr; }
+
+    // ---- The client's records the 7000 to 7899 commands use ----
+    // None when the host has no such record (the commands then answer as
+    // for a subject that does not exist).
+    virtual highlight::HighlightManager* GetHighlightManager() { return nullptr; }
+    virtual objtags::ObjTagManager* GetObjTagManager() { return nullptr; }
+    virtual DBTableIndexCache* GetDBTableIndexCache() { return nullptr; }
+    virtual loottracker::LootTrackerSaveHandler* GetLootTrackerSaveHandler() { return nullptr; }
+    virtual HiscoresManager* GetHiscoresManager() { return nullptr; }
 };
 
 }  // namespace tvk::quellmark

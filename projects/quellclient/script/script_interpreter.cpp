@@ -42,6 +42,23 @@ constexpr std::array<CommandHandler, ScriptRunnerImpl::COMMAND_ROWS> BUILT_IN_HA
     rows[5] = [](ScriptRunnerImpl& runner, ScriptOp op, const ClientScript& script, bool secondary, bool stack) {
         return runner.ExecuteCommand1400To1499Or2400To2499(op, script, secondary, stack);
     };
+    // 7000 to 8099: highlights and tags, database tables, the loot tracker,
+    // high scores, array sorting.
+    rows[37] = [](ScriptRunnerImpl& runner, ScriptOp op, const ClientScript& script, bool secondary, bool) {
+        return runner.ExecuteCommand7000To7099(op, script, secondary);
+    };
+    rows[41] = [](ScriptRunnerImpl& runner, ScriptOp op, const ClientScript& script, bool secondary, bool) {
+        return runner.ExecuteCommand7500To7599(op, script, secondary);
+    };
+    rows[42] = [](ScriptRunnerImpl& runner, ScriptOp op, const ClientScript& script, bool secondary, bool) {
+        return runner.ExecuteCommand7600To7699(op, script, secondary);
+    };
+    rows[43] = [](ScriptRunnerImpl& runner, ScriptOp op, const ClientScript& script, bool secondary, bool) {
+        return runner.ExecuteCommand7800To7899(op, script, secondary);
+    };
+    rows[44] = [](ScriptRunnerImpl& runner, ScriptOp op, const ClientScript& script, bool secondary, bool) {
+        return runner.ExecuteCommand8000To8099(op, script, secondary);
+    };
     return rows;
 }();
 
@@ -63,6 +80,9 @@ constexpr std::array<CommandRow, ScriptRunnerImpl::COMMAND_ROWS> COMMAND_TABLE {
     {7699, false}, {7899, false}, {8099, false},
 }};
 static_assert(COMMAND_TABLE.back().m_upperBound == ScriptRunnerImpl::LAST_COMMAND);
+static_assert(COMMAND_TABLE[37].m_upperBound == 7099 && COMMAND_TABLE[41].m_upperBound == 7599 &&
+              COMMAND_TABLE[42].m_upperBound == 7699 && COMMAND_TABLE[43].m_upperBound == 7899 &&
+              COMMAND_TABLE[44].m_upperBound == 8099);
 
 constexpr int32_t FAULT = 1;
 constexpr int32_t UNKNOWN_COMMAND = 2;

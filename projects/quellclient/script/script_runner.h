@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "quellclient/hiscores/hiscores_manager.h"
 #include "quellclient/script/client_script.h"
 #include "quellclient/script/hook_arg.h"
 #include "quellclient/script/script_host.h"
@@ -240,6 +241,17 @@ public:
                              ErrorCapture& error);
     void CcIfSetOpOptKeyIgnoreHeld(vd2lib::IfType& component, int32_t option, ErrorCapture& error);
 
+    // Highlight channels and their subjects, and the object tags.
+    int32_t ExecuteCommand7000To7099(ScriptOp op, const ClientScript& script, bool secondary);
+    // Database tables through their indexes: find, refine, step, read.
+    int32_t ExecuteCommand7500To7599(ScriptOp op, const ClientScript& script, bool secondary);
+    // The loot tracker.
+    int32_t ExecuteCommand7600To7699(ScriptOp op, const ClientScript& script, bool secondary);
+    // High-score lookups.
+    int32_t ExecuteCommand7800To7899(ScriptOp op, const ClientScript& script, bool secondary);
+    // Sorting and shuffling the local int arrays.
+    int32_t ExecuteCommand8000To8099(ScriptOp op, const ClientScript& script, bool secondary);
+
     // ---- State the facade and the commands share ----
     std::array<std::shared_ptr<vd2lib::IfType>, 2> m_activeComponent;
     vd2lib::worldmap::MapElementPosition m_activeMapElement;
@@ -258,6 +270,13 @@ public:
     bool m_ifCloseDisallowed = false;
     int32_t m_hookNesting = 0;
     std::deque<TriggerOpRequest> m_triggerOps;
+    // The database rows the last find or list-all gave, the next one to hand
+    // out and their table; kept from run to run.
+    std::vector<int32_t> m_dbResultRows;
+    uint32_t m_dbResultCursor = 0;
+    int32_t m_dbResultTable = -1;
+    // The last high-score entry a script read.
+    HiscoresEntry m_hiscoresEntry;
 
 private:
     enum class End { RUNNING, NORMAL, ERROR, STOP };

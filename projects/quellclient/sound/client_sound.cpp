@@ -231,6 +231,17 @@ void SoundSystem::QueueAreaSound(int32_t id, int32_t loops, int32_t delay, int32
     QueueSound(id, loops, delay, position);
 }
 
+shared_ptr<sound::Wave> SoundSystem::LoadWave(int32_t id) {
+    torvik3::Cask* archive = m_client.GetLoadedAssets().GetArchive(EFFECT_ARCHIVE);
+    const shared_ptr<sound::TvkFX> effect = archive != nullptr ? sound::TvkFX::Load(*archive, id, 0) : nullptr;
+    if (!effect) return {};
+    shared_ptr<sound::Wave> wave = effect->ToWave();
+    if (wave && m_decimator) wave->Decimate(*m_decimator);
+    return wave;
+}
+
+sound::MixerMainThread* SoundSystem::GetMixer() { return m_soundEffectMixer.get(); }
+
 void SoundSystem::ClearQueue() {
     m_soundQueueCount = 0;
     m_soundQueue = {};

@@ -8,7 +8,13 @@
 
 namespace tvk::quellmark {
 
-SoundSystem::SoundSystem(Client& client) : m_client(client) {}
-SoundSystem::~SoundSystem() = default;
+SoundSystem::SoundSystem(Client& client) : m_client(client) { bgsound::SetOutput(this); }
+
+SoundSystem::~SoundSystem() {
+    if (bgsound::GetOutput() == this) {
+        bgsound::Reset();
+        bgsound::SetOutput(nullptr);
+    }
+}
 
 }  // namespace tvk::quellmark

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "quellclient/sound/bgsound.h"
 #include "tvl/memory/shared_ptr.h"
 
 namespace tvk::quellmark {
@@ -24,6 +25,7 @@ class Cask;
 namespace sound {
 class TvkFX;
 class Decimator;
+class Wave;
 class Mixer;
 class PCMPlayer;
 }  // namespace sound
@@ -31,10 +33,11 @@ namespace midi2 {
 class MidiPlayerMainThread;
 }
 
-class SoundSystem {
+// The ambient sounds of locations play through it while it lives.
+class SoundSystem : public AmbientSoundOutput {
 public:
     explicit SoundSystem(Client& client);
-    ~SoundSystem();
+    ~SoundSystem() override;
     SoundSystem(const SoundSystem&) = delete;
     SoundSystem& operator=(const SoundSystem&) = delete;
 
@@ -79,7 +82,11 @@ public:
     // master volume, rounded; 0 is muted.
     int32_t GetFinalWaveVolume() const;
     int32_t GetFinalMidiVolume() const;
-    int32_t GetFinalAmbientVolume() const;
+    int32_t GetFinalAmbientVolume() const override;
+    // A synthesised sound of the sound-effect archive made into a wave at
+    // the output's rate; none while it is not loaded.
+    shared_ptr<sound::Wave> LoadWave(int32_t sound) override;
+    sound::MixerMainThread* GetMixer() override;
     // The ambient volume percentage scaled to 0 to 127, times the master
     // volume (0 to 1), rounded half away from zero.
     static int32_t ComputeFinalAmbientVolume(int32_t ambientPercent, float masterVolume);

@@ -1,4 +1,5 @@
 #include "cachegen/map_square_encoder.h"
+#include "cachegen/classic_record_encoder.h"
 
 #include <gtest/gtest.h>
 #include <json/reader.h>
@@ -70,6 +71,20 @@ TEST(MapSquareEnvironment, TheUniformFlagIsClearedByATileColour) {
               Bytes({10, 0, 0, 0, 0, 0, 1, 2, 3, 4, 0, 0}));
 }
 
+TEST(MapSquareLoc, AmbientAndRandomSoundsAreWrittenAsTheRecordsOpcodes) {
+    Bytes out;
+    std::string error;
+    ASSERT_TRUE(ReadMapFile(Parse(R"({"loc": {"models": [[1, 0]], "ambientSound": {"sound": 3, "range": 4},
+        "randomSounds": {"minDelay": 50, "maxDelay": 150, "range": 6, "sounds": [4, 5]}}})"),
+                            "f", out, error))
+        << error;
+    LocRecord r;
+    r.shapedModels = {{{1, 0}}};
+    r.bgSound = {{3, 4}};
+    r.randomSounds = LocRecord::RandomSounds {50, 150, 6, {4, 5}};
+    EXPECT_EQ(out, EncodeLoc(r));
+}
+
 TEST(MapSquareDescription, FaultsNameWhereTheyAre) {
     struct Case {
         const char* json;
@@ -91,6 +106,9 @@ TEST(MapSquareDescription, FaultsNameWhereTheyAre) {
         {R"({"environment": {"count": 40000}})", "\"count\" must be a whole number from 0 to 32767"},
         {R"({"loc": {"models": []}})", "f: \"loc\": \"models\" must list [model, shape] pairs"},
         {R"({"loc": {"models": [[1, 0]], "ops": ["a", "b", "c", "d", "e", "f"]}})", "\"ops\" must list up to 5"},
+        {R"({"loc": {"models": [[1, 0]], "ambientSound": {"range": 2}}})", "\"ambientSound\": \"sound\" is needed"},
+        {R"({"loc": {"models": [[1, 0]], "randomSounds": {"sounds": []}}})", "\"sounds\" must list 1 to 255"},
+        {R"({"loc": {"models": [[1, 0]], "randomSounds": {"range": 300, "sounds": [1]}}})", "\"range\" must be"},
         {R"({"overlay": {"rgb": -1}})", "f: \"overlay\": \"rgb\" must be a whole number"},
         {R"({"box": {"x1": 5000}})", "f: \"box\": \"x1\" must be a whole number from -4096 to 4096"},
     };

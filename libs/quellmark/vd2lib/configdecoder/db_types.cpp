@@ -71,7 +71,9 @@ bool DBTableType::Decode(GamePacket& packet, int opcode) {
 }
 
 const ColumnTypes& DBTableType::GetColumnVarType(uint32_t columnIndex) const {
-    if (!TVK_VERIFY_MSG(columnIndex < m_columnTypes.size(), "Column index out of range")) return NoTypes();
+    // Scripts name columns from their own field ids: one the table does not
+    // have is a column without types, not a programming error.
+    if (columnIndex >= m_columnTypes.size()) return NoTypes();
     return m_columnTypes[columnIndex];
 }
 

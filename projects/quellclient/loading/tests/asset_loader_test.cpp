@@ -16,6 +16,7 @@
 #include "log_capture.h"
 #include "quellclient/client/client.h"
 #include "quellclient/script/client_script.h"
+#include "quellclient/sound/bgsound.h"
 #include "quellclient/quell_client.h"
 #include "quellclient/titlescreen/title_screen.h"
 #include "quellmark/clientlib/cache/vovo_vodur3_cache.h"
@@ -293,8 +294,10 @@ TEST_F(ClientLoadTest, AReloadLoadsEverythingAgainFromStageZero) {
     const quellmark::vd2lib::CoordGrid tile(0, 5, 5);  // inside the build area
     client().GetEntityOverlays().CreateStaticOverlay(1, tile, quellmark::StaticEntityOverlayType::WALL);
     ASSERT_TRUE(client().GetEntityOverlays().AnyOverlaysOnTile(tile));
+    quellmark::bgsound::m_soundlist.emplace_back();
 
     client().ReloadConfigs();
+    EXPECT_TRUE(quellmark::bgsound::m_soundlist.empty());
     EXPECT_EQ(client().GetAccountData().GetClientVarValues(), nullptr);
     EXPECT_EQ(client().GetMainState(), quellmark::STATE_LOADING);
     EXPECT_EQ(client().GetLoadedAssets().GetLoadStage(), 0);

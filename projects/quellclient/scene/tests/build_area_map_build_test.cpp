@@ -15,6 +15,7 @@
 #include "quellclient/client/client.h"
 #include "quellclient/connection/server_connection.h"
 #include "quellclient/quell_client.h"
+#include "quellclient/sound/bgsound.h"
 #include "quellmark/torvik3/cask/cask.h"
 #include "quellmark/torvik3/clientbuild/client_build.h"
 #include "quellmark/torvik3/dash3d/model/model_unlit.h"
@@ -322,6 +323,42 @@ TEST_F(ClientMapBuildTest, ASecondRebuildKeepsNothingOfTheFirstScene) {
     EXPECT_FALSE(scene.GetWall(0, kSquareX + 5, kSquareZ + 3));
     const movement::CollisionMap& collision = client().GetBuildArea().GetCollisionMap(0);
     EXPECT_EQ(collision.GetFlags(kSquareX + 5, kSquareZ + 3) & 0xFF, 0);
+}
+
+// The fixture's trees carry a looping sound heard 4 tiles away, its flowers
+// one-shots within 3: each build holds one record per placed location, the
+// last area's gone.
+TEST_F(ClientMapBuildTest, EachBuildHoldsTheAmbientSoundsOfItsLocations) {
+    test::TestWorld world(Served());
+    ASSERT_TRUE(world.IsRunning());
+    LoadFrom(world);
+    auto records = [] {
+        int trees = 0, flowers = 0;
+        for (const bgsound& r : bgsound::m_soundlist) {
+            trees += r.m_sound == 0 && r.m_range == 4 * 128 ? 1 : 0;
+            flowers += r.m_sound == -1 && r.m_randomSounds == std::vector<int32_t> {0} && r.m_range == 3 * 128 &&
+                               r.m_countdown >= 50 && r.m_countdown < 150
+                           ? 1
+                           : 0;
+        }
+        return std::pair {trees, flowers};
+    };
+    for (int zoneX : {400, 401}) {
+        core::SuperPacket message = RebuildMessage(zoneX, 400, 4);
+        ASSERT_TRUE(client().RebuildPacket(false, message));
+        BuildTicks(20000);
+        ASSERT_EQ(client().GetMainState(), STATE_GAME);
+        EXPECT_EQ(bgsound::m_soundlist.size(), 5u) << zoneX;
+        EXPECT_EQ(records(), (std::pair {3, 2})) << zoneX;
+    }
+    // The tree at (8, 2) of the south-east square, one zone east: 8 tiles
+    // further west.
+    const int32_t x = (kSquareX - 8 + 8) * 128;
+    const int32_t z = (kSquareZ + 2) * 128;
+    bool found = false;
+    for (const bgsound& r : bgsound::m_soundlist)
+        found = found || (r.m_minX == x && r.m_minZ == z && r.m_maxX == x + 128 && r.m_maxZ == z + 128 && r.m_level == 0);
+    EXPECT_TRUE(found);
 }
 
 TEST_F(ClientMapBuildTest, ARegionRebuildCopiesTurnedZonesOfTheFixture) {

@@ -157,6 +157,12 @@ public:
         m_focused.reset();
     }
     std::shared_ptr<vd2lib::IfType> GetFocusedComponent() override { return m_focused; }
+    // The client's records, when a test gives them.
+    highlight::HighlightManager* GetHighlightManager() override { return m_highlights; }
+    objtags::ObjTagManager* GetObjTagManager() override { return m_objTags; }
+    DBTableIndexCache* GetDBTableIndexCache() override { return m_dbIndexes; }
+    loottracker::LootTrackerSaveHandler* GetLootTrackerSaveHandler() override { return m_lootTracker; }
+    HiscoresManager* GetHiscoresManager() override { return m_hiscores; }
 
     // A component the host knows, with its sub-id and object.
     std::shared_ptr<vd2lib::IfType> Component(int32_t id, int32_t subId = -1, int32_t obj = -1) {
@@ -182,6 +188,11 @@ public:
     std::vector<int32_t> m_laidOut, m_laidOutBelow, m_destroyedOverlays;
     std::shared_ptr<vd2lib::IfType> m_focused;
     int m_focusClears = 0;
+    highlight::HighlightManager* m_highlights = nullptr;
+    objtags::ObjTagManager* m_objTags = nullptr;
+    DBTableIndexCache* m_dbIndexes = nullptr;
+    loottracker::LootTrackerSaveHandler* m_lootTracker = nullptr;
+    HiscoresManager* m_hiscores = nullptr;
     std::vector<std::string> m_ops;
     int m_opsWhileRunning = 0;
     int m_closes = 0;
@@ -232,10 +243,26 @@ protected:
         for (size_t i = out.size(); i-- > 0;) out[i] = g_SRStatics.PopInt();
         return out;
     }
+    static std::vector<std::string> TakeStrings() {
+        std::vector<std::string> out(size_t(g_SRStatics.GetStringStackSize()));
+        for (size_t i = out.size(); i-- > 0;) out[i] = g_SRStatics.PopString();
+        return out;
+    }
+    // Runs a script written in its readable form as a hook, each under a
+    // new id; fails the test when the text does not parse.
+    void RunText(const std::string& text) {
+        ScriptRecord record;
+        std::string error;
+        ASSERT_TRUE(cachegen::ParseScriptText(text, record, error)) << error << "\n" << text;
+        m_archive.AddById(m_nextTextId, record);
+        Build();
+        RunHook(m_nextTextId++);
+    }
 
     tvk::test::ClientHome m_home;
     ScriptArchive m_archive;
     RecordingHost m_host;
+    int32_t m_nextTextId = 20000;
 };
 
 }  // namespace tvk::quellmark::test

@@ -1,0 +1,124 @@
+// The highlight manager's categories beside tiles: the keys of NPCs and of
+// locations and objects, channel masks and the active channel as looks
+// change, type and op-group highlights, and clearing a channel everywhere.
+#include "quellclient/highlighting/highlight_manager.h"
+
+#include <gtest/gtest.h>
+
+namespace tvk::quellmark::highlight {
+namespace {
+
+using vd2lib::CoordGrid;
+
+TEST(HighlightKeys, NpcAndStaticEntityKeysPackTheirHalves) {
+    const int32_t uid = 5 * 65536 + 300;
+    EXPECT_EQ(uid, 327980);
+    const int64_t key = UniqueNPCKey(uid, 7000);
+    EXPECT_EQ(CreactionCycleFromNPCKey(key), 7000);
+    EXPECT_EQ(static_cast<int32_t>(key & 0xFFFFFFFF), 327980);
+    EXPECT_EQ(ShortIDFromNPCKey(key), 300);
+    const CoordGrid tile(1, 3200, 3201);
+    const int64_t loc = UniqueStaticEntityKey(1276, tile.ToBitPacked());
+    EXPECT_EQ(TypeIDFromStaticEntityKey(loc), 1276);
+    EXPECT_EQ(CoordFromStaticEntityKey(loc), tile);
+}
+
+TEST(HighlightManagerTest, PrioritiesRankUniqueThenTypeThenOpGroup) {
+    HighlightManager m;
+    EXPECT_EQ(m.GetHighlightProperties(3, OBJ)->m_priority, 3);
+    EXPECT_EQ(m.GetHighlightProperties(0, OBJTYPE)->m_priority, 32);
+    EXPECT_EQ(m.GetHighlightProperties(31, NPCTYPE)->m_priority, 63);
+    EXPECT_EQ(m.GetHighlightProperties(4, OPGROUP)->m_priority, 255);
+    EXPECT_EQ(m.GetHighlightProperties(32, NPC), nullptr);
+    EXPECT_EQ(m.GetHighlightProperties(-1, NPC), nullptr);
+}
+
+TEST(HighlightManagerTest, TheActiveChannelFollowsTheLooksOfTheNpcsChannels) {
+    HighlightManager m;
+    m.ConfigureChannel(NPC, 5, 100, 1, 128, 0x0001);
+    m.ConfigureChannel(NPC, 6, 100, 1, 128, 0x0004);
+    m.ConfigureChannel(NPC, 7, 100, 1, 128, 0x0008);
+    for (int32_t channel : {5, 6, 7}) m.AddNPCHighlight(123, 456, channel);
+    for (int32_t channel : {5, 6, 7}) EXPECT_TRUE(m.IsNPCHighlighted(123, 456, channel));
+    EXPECT_FALSE(m.IsNPCHighlighted(123, 457, 5));
+    EXPECT_EQ(m.GetNPCActiveChannel(123, 456), 5);
+    m.RemoveNPCHighlight(123, 456, 5);
+    EXPECT_EQ(m.GetNPCActiveChannel(123, 456), 6);
+    m.ConfigureChannel(NPC, 6, 0, 0, 0, 0);
+    EXPECT_EQ(m.GetNPCActiveChannel(123, 456), 7);
+    m.ConfigureChannel(NPC, 7, 0, 0, 0, 0);
+    EXPECT_EQ(m.GetNPCActiveChannel(123, 456), -1);
+    // Channels without a look still hold the key.
+    EXPECT_EQ(m.GetHighlightCount(NPC), 1u);
+    EXPECT_TRUE(m.IsNPCHighlighted(123, 456, 6));
+    // A channel the key is not in changes nothing; the last one erases it.
+    m.RemoveNPCHighlight(123, 456, 9);
+    EXPECT_EQ(m.GetHighlightCount(NPC), 1u);
+    m.RemoveNPCHighlight(123, 456, 6);
+    m.RemoveNPCHighlight(123, 456, 7);
+    EXPECT_EQ(m.GetHighlightCount(NPC), 0u);
+}
+
+TEST(HighlightManagerTest, ActiveChannelOfAMask) {
+    HighlightManager m;
+    EXPECT_EQ(m.GetActiveChannelFromBitmask(0b1010'0000, OBJ), -1);
+    m.ConfigureChannel(OBJ, 7, 0, 0, 1, 0x0008);
+    EXPECT_EQ(m.GetActiveChannelFromBitmask(0b1010'0000, OBJ), 7);
+    m.ConfigureChannel(OBJ, 5, 0, 0, 0, 0x0008);  // fill without alpha: no look
+    EXPECT_EQ(m.GetActiveChannelFromBitmask(0b1010'0000, OBJ), 7);
+    EXPECT_EQ(m.GetActiveChannelFromBitmask(0, OBJ), -1);
+}
+
+TEST(HighlightManagerTest, TypeAndOpGroupHighlightsIgnoreChannelsAboveTheTable) {
+    HighlightManager m;
+    m.AddNPCTypeHighlight(17, 40, false);
+    m.AddOpGroupHighlight(OpGroup::Create("2|Goblin|Attack", false), 32, false);
+    EXPECT_EQ(m.GetHighlightCount(NPCTYPE), 0u);
+    EXPECT_EQ(m.GetHighlightCount(OPGROUP), 0u);
+    m.AddOpGroupHighlight(OpGroup::Create("2|Goblin|Attack", false), 3, false);
+    EXPECT_TRUE(m.IsOpGroupHighlighted(OpGroup::Create("2|Goblin|Attack|||||||||", false), 3));
+    EXPECT_FALSE(m.IsOpGroupHighlighted(OpGroup::Create("2|Goblin|Talk", false), 3));
+}
+
+TEST(HighlightManagerTest, PlayerNamesCompareByteForByte) {
+    HighlightManager m;
+    m.AddPlayerHighlight("Zezima", 2, false);
+    EXPECT_TRUE(m.IsPlayerHighlighted("Zezima", 2));
+    EXPECT_FALSE(m.IsPlayerHighlighted("zezima", 2));
+}
+
+TEST(HighlightManagerTest, ClearTakesTheChannelOffEverySquareAndTheRegion) {
+    HighlightManager m;
+    const CoordGrid far(0, 100, 100);
+    const CoordGrid near(0, 3200, 3200);
+    const CoordGrid region(0, 6500, 64);
+    for (const CoordGrid& at : {far, near, region}) {
+        m.AddTileHighlight(at, 3, false, false);
+        m.AddLocHighlight(1276, at, 3, false, false);
+        m.AddObjHighlight(995, at, 3, false, false);
+    }
+    m.AddLocHighlight(1276, far, 4, false, false);
+    EXPECT_EQ(m.GetHighlightCount(TILE), 3u);
+    EXPECT_EQ(m.GetHighlightCount(LOC), 3u);
+    m.ClearHighlights(TILE, 3);
+    m.ClearHighlights(LOC, 3);
+    EXPECT_EQ(m.GetHighlightCount(TILE), 0u);
+    EXPECT_EQ(m.GetHighlightCount(LOC), 1u);
+    EXPECT_TRUE(m.IsLocHighlighted(1276, far.ToBitPacked(), 4, false));
+    EXPECT_EQ(m.GetHighlightCount(OBJ), 3u);
+    m.ResetAll();
+    EXPECT_EQ(m.GetHighlightCount(OBJ), 0u);
+    EXPECT_EQ(m.GetHighlightCount(LOC), 0u);
+}
+
+TEST(HighlightManagerTest, ConvertWithoutAnInstancedCoordinateLooksItUpUnchanged) {
+    HighlightManager m;
+    m.SetSourceCoordConverter([](const CoordGrid&) { return CoordGrid(0, 1, 1); });
+    const CoordGrid at(0, 3200, 3200);
+    m.AddLocHighlight(1276, at, 1, true, false);
+    EXPECT_TRUE(m.IsLocHighlighted(1276, at.ToBitPacked(), 1, true));
+    EXPECT_TRUE(m.IsLocHighlighted(1276, at.ToBitPacked(), 1, false));
+}
+
+}  // namespace
+}  // namespace tvk::quellmark::highlight
