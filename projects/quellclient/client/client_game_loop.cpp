@@ -180,6 +180,7 @@ void Client::GameLoop() {
     ReportCamera();
     GlCheckFriendChatState();
     GlCheckClanState();
+    GlCheckMinimap();
     m_chatState.m_hiscoresManager->ServiceHTTPRequests();
     m_computerSettings.ServiceFolderRequest();
     if (m_mainState != STATE_GAME) return;
@@ -203,6 +204,7 @@ void Client::GameLoop() {
     // own tick over what the walk left.
     GetInterfaceLoop().Tick(uiWidth, uiHeight);
     m_minimenu.GameLoop();
+    GlWorldMap();
     ++m_gameSession.m_interfaceUpdateCycle;
     m_cameraState.Tick();
     ServicePendingKeyFrameSets();
