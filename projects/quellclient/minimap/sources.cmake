@@ -6,4 +6,5 @@ list(APPEND QUELLCLIENT_SOURCES
   minimap/minimap_client.cpp
   minimap/minimap_draw.cpp)
 list(APPEND QUELLCLIENT_TESTS
+  minimap/tests/minimap_client_test.cpp
   minimap/tests/minimap_test.cpp)
