@@ -84,7 +84,7 @@ void BM_MinimapDraw2048Dots(benchmark::State& state) {
     std::mt19937 random(7);
     std::uniform_int_distribution<int> offset(-12 * 128, 12 * 128);
     for (int i = 0; i < 2048; ++i)
-        frame.dots.push_back({frame.playerFineX + offset(random), frame.playerFineZ + offset(random), 4});
+        frame.dots.push_back({frame.playerFineX + offset(random), frame.playerFineZ + offset(random), 4, ""});
     tvk::SharedArray<uint32_t> pixels(200 * 200);
     tvk::quellmark::graphics::VYRPix2D canvas;
     canvas.SetPixels(pixels, 200, 200);

@@ -554,7 +554,11 @@ void GameServer::RunGame(Session& session) {
                 if (found != m_clientAnswers.end()) answer = found->second;
             }
             std::vector<std::pair<int32_t, Bytes>> replies;
-            if (answer) replies = answer(message);
+            if (answer) {
+                replies = answer(message);
+                Report("game client message " + std::to_string(message.type) + " answered with " +
+                       std::to_string(replies.size()));
+            }
             {
                 std::lock_guard<std::mutex> lock(m_mutex);
                 for (std::pair<int32_t, Bytes>& reply : replies)

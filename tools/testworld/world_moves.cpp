@@ -20,10 +20,44 @@ constexpr int32_t NEAR_JUMP = 15;
 }  // namespace
 
 WorldMoves::WorldMoves(uint16_t localIndex, int32_t level, int32_t x, int32_t z, uint8_t staffLevel)
-    : m_local(localIndex), m_level(level), m_x(x), m_z(z), m_staffLevel(staffLevel) {
+    : m_startLevel(level), m_startX(x), m_startZ(z), m_local(localIndex), m_level(level), m_x(x), m_z(z),
+      m_staffLevel(staffLevel) {
     // The same opening block the login sent, so the encoder knows who is in
     // high resolution.
-    (void)m_encoder.AbsolutePositions(localIndex, level, x, z);
+    (void)m_start.AbsolutePositions(localIndex, level, x, z);
+    m_encoder = m_start;
+}
+
+WorldMoves::WorldMoves(const PlayerInfoEncoder& start, uint16_t localIndex, int32_t level, int32_t x, int32_t z,
+                       uint8_t staffLevel)
+    : m_start(start), m_startLevel(level), m_startX(x), m_startZ(z), m_encoder(start), m_local(localIndex),
+      m_level(level), m_x(x), m_z(z), m_staffLevel(staffLevel) {}
+
+void WorldMoves::Restart() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_encoder = m_start;
+    m_level = m_startLevel;
+    m_x = m_startX;
+    m_z = m_startZ;
+}
+
+std::shared_ptr<WorldMoves> WorldMoves::InstallForEveryLogin(GameServer& server, const PlayerInfoEncoder& start,
+                                                             uint16_t localIndex, int32_t level, int32_t x,
+                                                             int32_t z, uint8_t staffLevel) {
+    auto moves = std::make_shared<WorldMoves>(start, localIndex, level, x, z, staffLevel);
+    GameServer* const on = &server;
+    for (const int32_t type : {int32_t(ClientProt::TILE_DOUBLECLICK), int32_t(ClientProt::MOVE_MINIMAPCLICK),
+                               int32_t(ClientProt::TELEPORT)})
+        server.AnswerClientMessages(type, [moves, on](const GameServer::ClientMessage& m) {
+            // A move of a later login starts from that login's session.
+            const size_t logins = on->Logins().size();
+            if (logins != moves->m_loginsSeen) {
+                moves->Restart();
+                moves->m_loginsSeen = logins;
+            }
+            return moves->Answer(m);
+        });
+    return moves;
 }
 
 std::shared_ptr<WorldMoves> WorldMoves::Install(GameServer& server, uint16_t localIndex, int32_t level, int32_t x,
@@ -56,10 +90,10 @@ std::vector<std::pair<int32_t, GameServer::Bytes>> WorldMoves::Answer(const Game
         const uint32_t packed = uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
         return MoveTo(int32_t(packed >> 28 & 3), int32_t(packed >> 14 & 0x3fff), int32_t(packed & 0x3fff));
     }
-    if (message.type == ClientProt::MOVE_MINIMAPCLICK && p.size() >= 5) {
-        // After the count byte: x high then low + 128, z low + 128 then high.
-        const int32_t x = p[1] << 8 | uint8_t(p[2] - 128);
-        const int32_t z = p[4] << 8 | uint8_t(p[3] - 128);
+    if (message.type == ClientProt::MOVE_MINIMAPCLICK && p.size() >= 4) {
+        // x high then low + 128, z low + 128 then high.
+        const int32_t x = p[0] << 8 | uint8_t(p[1] - 128);
+        const int32_t z = p[3] << 8 | uint8_t(p[2] - 128);
         return MoveTo(GetLevel(), x, z);
     }
     if (message.type == ClientProt::TELEPORT && p.size() == 9) {

@@ -2,12 +2,14 @@
 
 #include "testworld/world_messages/player_messages.h"
 
+#include "testworld/world_messages/interface_messages.h"
 #include "testworld/world_messages/message_writer.h"
 #include "testworld/world_messages/npc_messages.h"
 #include "testworld/world_messages/player_world.h"
 #include "testworld/world_messages/social_messages.h"
 #include "testworld/world_messages/zone_messages.h"
 #include "quellmark/vd2lib/shared/coord_zone_source.h"
+#include "testworld/world_moves.h"
 
 namespace tvk::testworld {
 
@@ -56,6 +58,7 @@ std::vector<std::pair<int32_t, WorldScript::Bytes>> WorldScript::AfterLogin() {
     PlayerWorld players(PLAYER_INDEX, PLAYER_X, PLAYER_Z);
     players.LoginPositions();  // the updates are coded against the login's positions
     for (Bytes& update : players.Updates()) messages.emplace_back(ServerProt::PLAYER_INFO, std::move(update));
+    messages.emplace_back(ServerProt::IF_OPENTOP, iface::IfOpenTop(HUD_INTERFACE));
     return messages;
 }
 
@@ -77,6 +80,11 @@ void WorldScript::Install(GameServer& server) {
 void WorldScript::InstallForEveryLogin(GameServer& server, const std::string& password) {
     server.SetPassword(password);
     server.SetStandingLogin(LoginReply(), AfterLogin());
+    // The moves continue from what the login's player updates left.
+    PlayerWorld players(PLAYER_INDEX, PLAYER_X, PLAYER_Z);
+    players.LoginPositions();
+    players.Updates();
+    WorldMoves::InstallForEveryLogin(server, players.GetEncoder(), PLAYER_INDEX, PLAYER_LEVEL, PLAYER_X, PLAYER_Z, 0);
 }
 
 }  // namespace tvk::testworld

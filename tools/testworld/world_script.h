@@ -60,6 +60,11 @@ public:
     static constexpr int32_t REGION_WALL_ZONE_X = 6, REGION_WALL_ZONE_Z = 6, REGION_WALL_ROTATION = 1;
     static constexpr int32_t REGION_TREE_ZONE_X = 6, REGION_TREE_ZONE_Z = 7;
 
+    // The interface the session opens at the top: the game screen, a
+    // world-map panel, the compass and the minimap (the run fixture's
+    // interface group 1).
+    static constexpr int32_t HUD_INTERFACE = 1;
+
     // The absolute player positions: the local player's packed tile in 30
     // bits, then 18 bits (level, region x, region z) for every other index.
     static Bytes PlayerPositions(int32_t level, int32_t x, int32_t z, uint16_t localIndex);
@@ -73,7 +78,8 @@ public:
     static void Install(GameServer& server);
     // The run command's world: any user name with `password` enters the
     // world (each login afresh); any other password is refused as a player
-    // would be refused. PASSWORD is the documented default.
+    // would be refused. A double click on the world map and a minimap click
+    // move the player. PASSWORD is the documented default.
     static constexpr const char* PASSWORD = "quellmark";
     static void InstallForEveryLogin(GameServer& server, const std::string& password = PASSWORD);
 };

@@ -11,10 +11,12 @@
 #include "logger/logger.h"
 #include "quellclient/client/client_args.h"
 #include "quellclient/clientvars/client_var_values.h"
+#include "quellclient/debug/quell_client_console.h"
 #include "quellclient/hiscores/hiscores_manager.h"
 #include "quellclient/script/client_script_host.h"
 #include "quellclient/script/script_runner.h"
 #include "quellclient/social/friend_system.h"
+#include "quellclient/worldmap/worldmap.h"
 #include "quellmark/vd2lib/social/clan_channel.h"
 #include "quellmark/vd2lib/social/clan_settings.h"
 #include "quellmark/vd2lib/social/friend_chat_channel.h"
@@ -66,6 +68,8 @@ Client::Client(QuellClient& app) : m_quellClient(app), m_deviceFeedback(*this, a
     if (g_SRStatics.GetEngine() == nullptr) g_SRStatics.SetEngine(&g_interpreterEngine);
     // The entity logic finds players (face targets, the local player) here.
     m_gameOptions->BindHandlers();
+    m_ownConsole = std::make_unique<QuellClientConsole>(*this);
+    m_console = m_ownConsole.get();
 }
 
 Client::~Client() {

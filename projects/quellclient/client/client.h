@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "quellclient/minimap/minimap.h"
 #include "quellclient/scene/scene_draw.h"
 #include "quellclient/camera/camera_state.h"
 #include "quellclient/chat/chat_state.h"
@@ -62,6 +63,10 @@ class Console;
 namespace tvk::quellmark {
 
 class ClientPlayer;
+class QuellClientConsole;
+namespace worldmap {
+class Worldmap;
+}
 struct HookReq;
 class ScriptHost;
 class LogFileSink;
@@ -337,8 +342,9 @@ public:
     // Client message 11 with a developer command for the server, in game only;
     // a text too long for its length byte is not sent.
     bool SendCheatToServer(const std::string& text);
-    // A script's cheat: only forwarded to the server, never run here.
-    bool DoCheat(const std::string& text) { return SendCheatToServer(text); }
+    // A script's cheat: run as a console command in developer builds only;
+    // otherwise only forwarded to the server.
+    bool DoCheat(const std::string& text);
 
     // ---- World effects: the hint arrow and the map flag ----
     WorldEffects& GetWorldEffects() { return m_worldEffects; }
@@ -581,6 +587,31 @@ public:
     void GlFollowCamera() { m_cameraState.GlFollowCamera(); }
     void ExitFreecamMode() { m_cameraState.ExitFreecamMode(); }
 
+    // ---- The minimap, the world map and the developer console the client owns ----
+    minimap::Minimap& GetMinimap() { return m_minimap; }
+    // Made once the world map's area records are downloaded; null before.
+    worldmap::Worldmap* GetWorldmap() const { return m_worldmap.get(); }
+    void SetWorldmap(std::unique_ptr<worldmap::Worldmap> map);
+    // Per tick: the minimap rebuilt for a new level; the world map follows
+    // the local player and goes on loading.
+    void GlCheckMinimap() { minimap::GlCheckMinimap(*this, m_minimap); }
+    void GlWorldMap();
+    void SetMinimapZoom(int32_t zoom);
+    void RedrawMinimap() { m_minimap.Redraw(); }
+    // Staff of level 2 or more.
+    bool IsPlayerAdmin() const { return m_inputState.IsPlayerAdmin(); }
+    // The console the client made (tests may install another with SetConsole).
+    QuellClientConsole& GetOwnConsole() { return *m_ownConsole; }
+    // Developer toggles and reports of the console.
+    void ClientDrop();
+    void SetClanTransit();
+    void ShowCoord();
+    void ToggleMouseOverText() { m_minimenu.SetMouseOverText(!m_minimenu.GetMouseOverText()); }
+    void ToggleAntiDrag() { m_inputState.SetAntiDrag(!m_inputState.GetAntiDrag()); }
+    void PrintDrawDistance();
+    void GetLootSourceCount();
+    void ResetLootTracker();
+
 private:
     // The script runner's view of this client, installed while it lives.
     std::unique_ptr<ScriptHost> m_scriptHost;
@@ -647,6 +678,12 @@ private:
     PlayerTable m_playerTable{*this};
     ServerValues m_serverValues;
     CameraState m_cameraState {*this};
+
+    // The minimap, the world map and the developer console; last, so they go
+    // first (the console's commands reach everything above).
+    minimap::Minimap m_minimap;
+    std::unique_ptr<worldmap::Worldmap> m_worldmap;
+    std::unique_ptr<QuellClientConsole> m_ownConsole;
 };
 
 }  // namespace tvk::quellmark

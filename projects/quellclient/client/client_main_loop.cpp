@@ -8,6 +8,7 @@
 #include "hal/time/system_timer.h"
 #include "logger/logger.h"
 #include "quellclient/client/client.h"
+#include "quellclient/debug/quell_client_console.h"
 #include "quellclient/clientvars/client_var_values.h"
 #include "quellclient/quell_client.h"
 #include "quellclient/script/client_script.h"
@@ -46,6 +47,8 @@ void Client::SetMainState(MainState state) {
         if (state == STATE_RECONNECT) DeriveTOTPMode(false);
     }
     if (state == STATE_MAP_BUILD) m_buildArea.ResetProgress();
+    // The command set follows the main state.
+    if (m_ownConsole) m_ownConsole->Reset();
     // The title screen opens (not in the background of a world hop): the
     // side bars of the session close with it.
     if (state == STATE_FETCH_CONFIG || state == STATE_LOADING || state == STATE_TITLESCREEN_LOADING ||
@@ -109,6 +112,9 @@ void Client::MainLoop() {
             DispatchInput();
         }
     }
+    // What the console queued (typed, pasted, a developer build's scripts)
+    // runs once a tick.
+    if (m_ownConsole) m_ownConsole->MainLogic(0.0f);
     if (m_mainState != STATE_FETCH_CONFIG) m_computerSettings.MainLogic();
     if (m_mainState != STATE_FETCH_CONFIG) m_gameOptions->MainLogic();
     const MainState state = m_mainState;

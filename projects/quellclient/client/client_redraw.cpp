@@ -2,6 +2,7 @@
 // that meets the app thread's next frame; the interface area they work in.
 #include "hal/time/system_timer.h"
 #include "quellclient/client/client.h"
+#include "quellclient/interfaces/map_components_drawer.h"
 #include "quellclient/sound/bgsound.h"
 #include "quellmark/torvik3/graphics/canvas/pix2d.h"
 #include "quellmark/torvik3/graphics/toolkit/vyr_pix_toolkit.h"
@@ -27,10 +28,12 @@ void Client::GameDraw() {
     m_viewportDrawX = -1;
     m_viewportDrawY = -1;
     // No top-level interface is drawn yet, so no game-screen component asks
-    // for the scene: it fills the whole frame. The open minimenu and the
-    // click feedback go on top.
+    // for the scene: it fills the whole frame. Over it the minimap, compass
+    // and world map of the open interface, then the open minimenu and the
+    // click feedback.
     if (graphics::Pix2D* target = GetFrameTarget()) GameDrawMain(0, 0, target->GetWidth(), target->GetHeight(), 0);
     if (graphics::Pix2D* target = GetFrameTarget()) {
+        MapComponentsDrawer(*this).Draw(*target);
         if (m_minimenu.IsOpen()) m_minimenu.Draw(*target);
         m_minimenu.DrawFeedback(*target);
     }

@@ -10,6 +10,7 @@ list(APPEND QUELLCLIENT_SOURCES
   client/client_login.cpp
   client/client_login_done.cpp
   client/client_main_loop.cpp
+  client/client_maps_console.cpp
   client/client_redraw.cpp
   client/client_services.cpp
   client/client_social.cpp

@@ -78,6 +78,7 @@ void GameSession::GameLoop(bool renderDeviceReady) {
     m_inputReports.ReportCamera();
     client.GlCheckFriendChatState();
     client.GlCheckClanState();
+    client.GlCheckMinimap();
     client.GetChatState().GetHiscoresManager().ServiceHTTPRequests();
     client.GetComputerSettings().ServiceFolderRequest();
     if (client.GetMainState() != STATE_GAME) return;
@@ -101,6 +102,7 @@ void GameSession::GameLoop(bool renderDeviceReady) {
     // own tick over what the walk left.
     client.GetInterfaceLoop().Tick(uiWidth, uiHeight);
     client.GetMinimenu().GameLoop();
+    client.GlWorldMap();
     ++m_interfaceUpdateCycle;
     client.GetCameraState().Tick();
     client.ServicePendingKeyFrameSets();

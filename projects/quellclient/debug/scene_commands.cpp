@@ -1,10 +1,7 @@
 #include "quellclient/debug/scene_commands.h"
 
-#include <string>
-
 #include "console/console.h"
 #include "quellclient/client/client.h"
-#include "quellmark/torvik3/dash3d/world/world.h"
 #include "quellmark/torvik3/graphics/toolkit/vyr_pix_toolkit.h"
 
 namespace tvk::quellmark {
@@ -27,9 +24,7 @@ void RegisterSceneCommands(console::Console& console, Client& client) {
         if (graphics::VYRPixToolkit* toolkit = client.GetPixToolkit()) toolkit->ShowUI(!toolkit->GetUIVisible());
     }, -1);
     console.AddCommand("harderror", [&client]() { client.HardError(); }, -1);
-    console.AddCommand("printdrawdistance", [&client]() {
-        client.AddChat(99, "Current Draw Distance is " + std::to_string(dash3d::world::GetDrawDistance()));
-    }, -1);
+    console.AddCommand("getdrawdistance", [&client]() { client.PrintDrawDistance(); }, -1);
 }
 
 }  // namespace tvk::quellmark

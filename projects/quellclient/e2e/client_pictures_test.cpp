@@ -8,7 +8,12 @@
 //   2. the title screen's first screen,
 //   3. the user-name and password screen with both typed,
 //   4. the screen after a refused password,
-//   5. the first still frame in game: the test world's region drawn.
+//   5. the first still frame in game: the test world's region drawn, with
+//      the session's interface: the world-map panel, the compass and the
+//      minimap,
+//   6. after a click on the minimap: the player walked there (message 41),
+//   7. after a double click on the world-map panel: the player walked to
+//      the tile under it (message 7).
 // Renew the goldens after a deliberate change with
 //   TVK_RENEW_GOLDEN=1 ctest -R quellclient_e2e   (from build/; then look at them)
 #include <gtest/gtest.h>
@@ -254,15 +259,17 @@ public:
     bool FindWindow(const char* title) {
         return Find(DefaultRootWindow(m_display), title);
     }
-    void Click(int x, int y) {
-        XTestFakeMotionEvent(m_display, -1, m_x + x, m_y + y, 0);
-        XSync(m_display, False);
+    // Two presses 160 ms apart, well inside a double click's 500 ms.
+    void DoubleClick(int x, int y) {
+        MoveTo(x, y);
+        Press(60ms);
         std::this_thread::sleep_for(100ms);
-        XTestFakeButtonEvent(m_display, 1, True, 0);
-        XSync(m_display, False);
-        std::this_thread::sleep_for(60ms);
-        XTestFakeButtonEvent(m_display, 1, False, 0);
-        XSync(m_display, False);
+        Press(60ms);
+        std::this_thread::sleep_for(300ms);
+    }
+    void Click(int x, int y) {
+        MoveTo(x, y);
+        Press(60ms);
         std::this_thread::sleep_for(300ms);
     }
     void Key(KeySym key) {
@@ -280,6 +287,19 @@ public:
     }
 
 private:
+    void MoveTo(int x, int y) {
+        XTestFakeMotionEvent(m_display, -1, m_x + x, m_y + y, 0);
+        XSync(m_display, False);
+        std::this_thread::sleep_for(100ms);
+    }
+    // The left button down for held, then up.
+    void Press(std::chrono::milliseconds held) {
+        XTestFakeButtonEvent(m_display, 1, True, 0);
+        XSync(m_display, False);
+        std::this_thread::sleep_for(held);
+        XTestFakeButtonEvent(m_display, 1, False, 0);
+        XSync(m_display, False);
+    }
     bool Find(Window window, const char* title) {
         char* name = nullptr;
         if (XFetchName(m_display, window, &name) != 0 && name != nullptr) {
@@ -316,6 +336,10 @@ std::vector<std::string> ClientArgs(const tvk::test::TestWorld& world, uint16_t 
 // the top, once it has eased into place) and the colour of its gold rim.
 constexpr int kBoxX = 202;
 constexpr int kBoxY = 171;
+// The session interface's minimap (152 pixels square) and world-map panel
+// (200 x 150), as the run fixture lays them out in the frame.
+constexpr int kMinimapX = 600, kMinimapY = 10, kMinimapSize = 152;
+constexpr int kWorldMapX = 10, kWorldMapY = 10, kWorldMapWidth = 200, kWorldMapHeight = 150;
 
 // The title frame's left edge in a picture of the window: the first column
 // of the background's sky, which is never black.
@@ -475,6 +499,29 @@ TEST_F(ClientPictures, FromLoadingToTheFirstFrameInGame) {
     EXPECT_EQ(m_lastDifference, "");
     EXPECT_NE(world.Log().find(", user \"tester\""), std::string::npos) << world.Log();
     EXPECT_NE(world.Log().find("http GET /jav_config.ws -> 200"), std::string::npos) << world.Log();
+
+    // Once the world has answered the message, the picture that follows.
+    auto expectAnsweredThen = [&](int message, const std::string& name) {
+        const std::string answered = "game client message " + std::to_string(message) + " answered with 1";
+        ASSERT_TRUE(tvk::test::WaitFor([&] { return world.Log().find(answered) != std::string::npos; },
+                                       std::chrono::seconds(30)))
+            << world.Log();
+        std::this_thread::sleep_for(1000ms);
+        ASSERT_NO_FATAL_FAILURE(WaitForStillPicture(name));
+        ASSERT_NO_FATAL_FAILURE(ExpectPicture(name, "", 20000));
+        EXPECT_EQ(m_lastDifference, "");
+    };
+
+    // 6. A click on the minimap, right of and above its centre: the walk
+    // goes to the world, which moves the player there.
+    const int frameX = x - kBoxX;
+    input.Click(frameX + kMinimapX + kMinimapSize / 2 + 20, kMinimapY + kMinimapSize / 2 - 12);
+    ASSERT_NO_FATAL_FAILURE(expectAnsweredThen(41, "6_minimap_walk"));
+
+    // 7. A double click on the world-map panel, left of its centre: the
+    // world moves the player to the tile under the second press.
+    input.DoubleClick(frameX + kWorldMapX + kWorldMapWidth / 2 - 24, kWorldMapY + kWorldMapHeight / 2);
+    ASSERT_NO_FATAL_FAILURE(expectAnsweredThen(7, "7_worldmap_walk"));
 }
 
 // The same title screen with every glyph a block again cannot pass for the

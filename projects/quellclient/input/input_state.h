@@ -25,6 +25,9 @@ public:
     // The script-set switch that lets the middle button drag the camera.
     bool GetMiddleButtonCamera() const { return m_middleButtonCamera; }
     void SetMiddleButtonCamera(bool on) { m_middleButtonCamera = on; }
+    // The anti-drag switch scripts and the developer console set.
+    bool GetAntiDrag() const { return m_antiDrag; }
+    void SetAntiDrag(bool on) { m_antiDrag = on; }
     // Where the last press and release of the first pointer landed, in
     // interface coordinates, and where a game-screen drag started.
     void SetPressPosition(int32_t x, int32_t y) { m_pressPosition = {x, y}; }
@@ -41,6 +44,7 @@ private:
     int32_t m_wheelRotation = 0;
     bool m_playerAdmin = false;
     bool m_middleButtonCamera = false;
+    bool m_antiDrag = false;
     ClientInputHandler::Position m_pressPosition;
     ClientInputHandler::Position m_releasePosition;
     ClientInputHandler::Position m_gameScreenDragAnchor;

@@ -8,6 +8,7 @@
 #include "logger/logger.h"
 #include "quellclient/client/client.h"
 #include "quellclient/connection/server_connection.h"
+#include "quellclient/worldmap/worldmap.h"
 #include "quellmark/clientlib/app/application_context.h"
 #include "quellmark/torvik3/graphics/toolkit/vyr_pix_toolkit.h"
 #include "quellmark/torvik3/shared/client_prot.h"
@@ -195,7 +196,7 @@ void InterfaceLoop::WalkComponent(const Layer& layer, size_t index, int32_t pare
     const ClientInputHandler::Position pointer = input.GetCurrentPosition(0);
     const bool inside = clipped.Inside(pointer.x, pointer.y);
 
-    ContentLogic(component, inside);
+    ContentLogic(component, ax, ay, inside);
     if (keysLive) KeyOptions(component);
     if (c.m_if3) ScriptedHooks(component, clipped, ax, ay, inside);
 
@@ -242,7 +243,7 @@ bool InterfaceLoop::NeedBuildMinimenu() const {
     return m_client.GetInputHandler().GetMinimenuBuildPosition().x != -1 && !m_client.GetMinimenu().IsOpen();
 }
 
-void InterfaceLoop::ContentLogic(const Ptr& component, bool inside) {
+void InterfaceLoop::ContentLogic(const Ptr& component, int32_t ax, int32_t ay, bool inside) {
     minimenu::Minimenu& menu = m_client.GetMinimenu();
     const int32_t content = component->m_contentType;
     if (content == CONTENT_GAME_SCREEN) {
@@ -263,9 +264,20 @@ void InterfaceLoop::ContentLogic(const Ptr& component, bool inside) {
         }
         return;
     }
-    // The minimap and the world map have their own logic, not part of the
-    // client yet; the world map adds no entries of its own.
-    if (content == CONTENT_MINIMAP || content == CONTENT_WORLD_MAP) return;
+    if (content == CONTENT_MINIMAP) {
+        m_client.GetMinimap().GlMinimap(m_client, *component, ax, ay, inside);
+        return;
+    }
+    if (content == CONTENT_WORLD_MAP) {
+        worldmap::Worldmap* map = m_client.GetWorldmap();
+        if (map == nullptr) return;
+        const ClientInputHandler::Position pointer = m_client.GetInputHandler().GetCurrentPosition(0);
+        const IfType& c = *component;
+        map->LogicLoop(pointer.x, pointer.y, inside, ax, ay, c.m_renderWidth, c.m_renderHeight);
+        if (NeedBuildMinimenu() && inside)
+            map->BuildMinimenu(ax, ay, c.m_renderWidth, c.m_renderHeight, pointer.x, pointer.y);
+        return;
+    }
     if (NeedBuildMinimenu() && inside) menu.AddComponent(component);
 }
 
@@ -343,6 +355,9 @@ void InterfaceLoop::ScriptedHooks(const Ptr& component, const InterfaceClip& cli
     if (c.HasHardcodedMouseInputBehaviour() && inside) {
         if (pressed) m_mouseEvents.push_back({pointer.x - ax, pointer.y - ay, InterfaceMouseEvent::PRESS, component});
         if (held) m_mouseEvents.push_back({pointer.x - ax, pointer.y - ay, InterfaceMouseEvent::HELD, component});
+    }
+    if (c.m_contentType == CONTENT_WORLD_MAP) {
+        if (worldmap::Worldmap* map = m_client.GetWorldmap()) map->HandleMouse(pointer.x, pointer.y, held, pressed);
     }
     if (m_dragComponent && m_dragComponent != component && inside &&
         ServerActive::IsDragTarget(m_client.GetActive(c)))

@@ -135,9 +135,10 @@ private:
     void QueueHook(std::vector<HookReq>& queue, const Ptr& component, const vd2lib::HookList& hook, bool mouse,
                    int32_t mouseX, int32_t mouseY);
     void DropMouseRequestsAndDrag();
-    // The per-tick part of the special content types: the game screen
-    // builds the world entries, other components offer their own.
-    void ContentLogic(const Ptr& component, bool inside);
+    // The per-tick part of the special content types at (ax, ay): the game
+    // screen builds the world entries, the minimap and the world map take
+    // their clicks, other components offer their own entries.
+    void ContentLogic(const Ptr& component, int32_t ax, int32_t ay, bool inside);
     void RunNow(const Ptr& component, const vd2lib::HookList& hook, const Ptr& drop);
     void SendDrop();
     void SendCRMViewOp(const vd2lib::IfType& component);

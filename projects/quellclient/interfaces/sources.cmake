@@ -6,7 +6,8 @@ list(APPEND QUELLCLIENT_SOURCES
   interfaces/input_field_renderer.cpp
   interfaces/interface_layout.cpp
   interfaces/interface_loop.cpp
-  interfaces/interface_tree.cpp)
+  interfaces/interface_tree.cpp
+  interfaces/map_components_drawer.cpp)
 list(APPEND QUELLCLIENT_TESTS
   interfaces/tests/input_field_keyboard_handler_test.cpp
   interfaces/tests/input_field_renderer_test.cpp

@@ -15,6 +15,7 @@
 #include "quellclient/script/client_script.h"
 #include "quellclient/titlescreen/game_world.h"
 #include "quellclient/titlescreen/title_screen.h"
+#include "quellclient/worldmap/worldmap.h"
 #include "quellmark/torvik3/cask/cask_loader.h"
 #include "quellmark/torvik3/graphics/sprites/pixloader.h"
 #include "quellmark/torvik3/midi2/midi_player.h"
@@ -181,6 +182,23 @@ bool AssetLoader::LoadSpriteSets() {
     return present > 10;
 }
 
+void AssetLoader::GiveMinimapItsSprites() {
+    minimap::Minimap& minimap = m_client.GetMinimap();
+    minimap.SetMapSceneSprites(&m_assets.m_spriteSetA);
+    minimap.SetCompass(m_assets.m_minimapSprite1);
+    // The edge arrow turns about its full box.
+    minimap.SetMapEdgeArrow(m_assets.m_minimapSprite2 ? m_assets.m_minimapSprite2->CopyUntrim() : nullptr);
+    const auto shared = [](const Array<graphics::Pix32>& set) {
+        std::vector<shared_ptr<graphics::Pix32>> sprites;
+        for (size_t i = 0; i < set.size(); ++i) sprites.push_back(set[i].Copy());
+        return sprites;
+    };
+    minimap.SetMapMarkerSprites(shared(m_assets.m_minimapSprites7));
+    minimap.SetMapDotSprites(shared(m_assets.m_minimapSprites9));
+    minimap.SetDotFont(m_assets.m_fontP11);
+    minimap.SetDotStyles();
+}
+
 // The classic config types learn their archives in the order the loading
 // stage has always used (later types join the order where they belong);
 // records are read only when first listed.
@@ -333,6 +351,7 @@ void AssetLoader::MainLoad() {
                 ShowPercent("Loading sprites - ", m_assets.m_spriteSetsPresent * 100 / 11, 70);
                 break;
             }
+            GiveMinimapItsSprites();
             Show("Loaded sprites", 70);
             m_assets.m_loadStage = 9;
             break;
@@ -397,6 +416,12 @@ void AssetLoader::MainLoad() {
                     "Loading world map - ",
                     m_assets.m_archives[19] ? m_assets.m_archives[19]->GetGroupLoadPercentage("details") / 10 : 0, 100);
                 break;
+            }
+            if (m_client.GetWorldmap() == nullptr) {
+                auto map = std::make_unique<worldmap::Worldmap>(m_client);
+                map->Init(m_assets.m_archives[19], m_assets.m_archives[18], m_assets.m_archives[20]);
+                map->SetDefaultFont(m_assets.m_fontB12);
+                m_client.SetWorldmap(std::move(map));
             }
             Show("Loaded world map", 100);
             m_assets.m_loadStage = 14;

@@ -74,6 +74,9 @@ public:
 
 private:
     bool LoadSpriteSets();
+    // Once every sprite set is in: the map-scene sprites, compass, edge
+    // arrow, markers, dots and dot styles.
+    void GiveMinimapItsSprites();
     void InitConfigTypes();
     void InitLateConfigTypes();
 

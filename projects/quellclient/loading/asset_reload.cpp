@@ -6,6 +6,7 @@
 
 #include "logger/logger.h"
 #include "quellclient/client/client.h"
+#include "quellclient/worldmap/worldmap.h"
 #include "quellclient/clientvars/client_var_values.h"
 #include "quellclient/connection/server_connection.h"
 #include "quellclient/fonts/font_loader.h"
@@ -97,6 +98,11 @@ void AssetLoader::ReloadConfigs() {
     m_client.GetSoundSystem().m_decimator.reset();
 
     ResetSprites();
+    // The minimap's sprites and the world map come again with the new
+    // archives.
+    m_client.GetMinimap().Destroy();
+    if (worldmap::Worldmap* map = m_client.GetWorldmap()) map->Reset(-1, -1, -1);
+    m_client.SetWorldmap(nullptr);
     m_client.GetEntityOverlays().DestroyAllStaticOverlays();
     // The field that had the keyboard belongs to the interfaces just dropped.
     m_client.GetInputFieldKeyboardHandler().ClearFocusedComponent();

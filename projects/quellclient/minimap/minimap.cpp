@@ -9,8 +9,12 @@
 #include "quellmark/torvik3/dash3d/picking/mouse_picking_helper.h"
 #include "quellmark/torvik3/dash3d/raster/pix3d.h"
 #include "quellmark/torvik3/dash3d/world/world.h"
+#include "quellmark/torvik3/graphics/canvas/vyr_pix2d.h"
+#include "quellmark/torvik3/jstring/pixfont_generic.h"
+#include "math/colour/marrow_colour.h"
 #include "quellmark/torvik3/shared/client_message.h"
 #include "quellmark/torvik3/shared/client_prot.h"
+#include "quellmark/vd2lib/configdecoder/loc_type.h"
 #include "quellmark/vd2lib/configdecoder/map_element_type.h"
 
 namespace tvk::quellmark::minimap {
@@ -51,16 +55,33 @@ constexpr uint8_t CLICK_END_MARKER = 63;
 
 }  // namespace
 
+Minimap::Minimap() : m_bufferTarget(std::make_unique<graphics::VYRPix2D>()) { ResizeBuffer(4); }
+
+Minimap::~Minimap() = default;
+
+void Minimap::Destroy() {
+    m_tileHighlights.clear();
+    m_markers.clear();
+    m_mapDots.clear();
+    m_mapScene = nullptr;
+    m_compass.reset();
+    m_edgeArrow.reset();
+    m_dotFont.reset();
+    for (shared_ptr<Pix32>& sprite : m_dotSprites) sprite.reset();
+}
+
 void Minimap::ResizeBuffer(int32_t zoom) {
     m_zoom = zoom;
     const int32_t size = GetMinimapBufferSize();
     m_buffer.Create(size, size);
+    m_bufferTarget->SetPixels(m_buffer.m_pixels, size, size);
 }
 
 void Minimap::SetZoom(const dash3d::world* world, int32_t zoom, int32_t level) {
     const int32_t clamped = zoom < MIN_ZOOM ? MIN_ZOOM : zoom > MAX_ZOOM ? MAX_ZOOM : zoom;
     if (clamped == m_zoom) return;
     ResizeBuffer(clamped);
+    m_tileHighlights.clear();
     if (world != nullptr) BuildBuffer(level, *world);
 }
 
@@ -111,40 +132,74 @@ void Minimap::DrawDetail(int32_t level, int32_t x, int32_t z, uint32_t wall, uin
         const int32_t shape = info & 0x1f;
         const int32_t rotation = (info >> 6) & 3;
         const uint32_t c = dash3d::MousePickingHelper::IsActiveEntityTypecode(code) ? activeWall : wall;
-        if (shape == 0 || shape == 2) {
-            switch (rotation) {
-                case 0: column(0, c); break;
-                case 1: row(0, c); break;
-                case 2: column(last, c); break;
-                default: row(last, c); break;
+        // A wall whose type has a map-scene sprite shows the sprite instead
+        // of its lines.
+        if (!PlotMapScene(code, rotation, x, z, false)) {
+            if (shape == 0 || shape == 2) {
+                switch (rotation) {
+                    case 0: column(0, c); break;
+                    case 1: row(0, c); break;
+                    case 2: column(last, c); break;
+                    default: row(last, c); break;
+                }
             }
-        }
-        if (shape == 2) {
-            switch (rotation) {
-                case 0: row(0, c); break;
-                case 1: column(last, c); break;
-                case 2: row(last, c); break;
-                default: column(0, c); break;
+            if (shape == 2) {
+                switch (rotation) {
+                    case 0: row(0, c); break;
+                    case 1: column(last, c); break;
+                    case 2: row(last, c); break;
+                    default: column(0, c); break;
+                }
             }
-        }
-        if (shape == 3) {
-            switch (rotation) {
-                case 0: dot(0, 0, c); break;
-                case 1: dot(last, 0, c); break;
-                case 2: dot(last, last, c); break;
-                default: dot(0, last, c); break;
+            if (shape == 3) {
+                switch (rotation) {
+                    case 0: dot(0, 0, c); break;
+                    case 1: dot(last, 0, c); break;
+                    case 2: dot(last, last, c); break;
+                    default: dot(0, last, c); break;
+                }
             }
         }
     }
     if (const long long code = world.SceneType(level, x, z); code != 0) {
         const int32_t info = world.TypeCode2(level, x, z, code);
-        if ((info & 0x1f) == DIAGONAL_WALL_SHAPE) {
+        if (!PlotMapScene(code, (info >> 6) & 3, x, z, false) && (info & 0x1f) == DIAGONAL_WALL_SHAPE) {
             const uint32_t c =
                 dash3d::MousePickingHelper::IsActiveEntityTypecode(code) ? ACTIVE_DIAGONAL : DIAGONAL;
             const bool downRight = (info & 0x40) != 0;
             for (int32_t i = 0; i < m_zoom; ++i) dot(i, downRight ? i : last - i, c);
         }
     }
+    if (const long long code = world.GdType(level, x, z); code != 0) {
+        const int32_t info = world.TypeCode2(level, x, z, code);
+        PlotMapScene(code, (info >> 6) & 3, x, z, true);
+    }
+}
+
+bool Minimap::PlotMapScene(long long typeCode, int32_t rotation, int32_t x, int32_t z, bool groundDecoration) {
+    if (m_mapScene == nullptr) return false;
+    const shared_ptr<configdecoder::LocType> type =
+        configdecoder::LocType::List(dash3d::MousePickingHelper::GetEntityIdFromTypecode(typeCode));
+    if (!type || type->m_mapScene < 0 || size_t(type->m_mapScene) >= m_mapScene->size()) return false;
+    const graphics::Pix8& sprite = (*m_mapScene)[size_t(type->m_mapScene)];
+    // Map-scene sprites are drawn for zoom 4; other zooms scale them.
+    const float s = float(m_zoom) * 0.25f;
+    const int32_t w = static_cast<int32_t>(float(sprite.m_fullWidth) * s);
+    const int32_t h = static_cast<int32_t>(float(sprite.m_fullHeight) * s);
+    if (w <= 0 || h <= 0) return true;
+    const bool turned = (rotation & 1) != 0;
+    const int32_t sizeX = turned ? type->m_length : type->m_width;
+    const int32_t sizeZ = turned ? type->m_width : type->m_length;
+    const int32_t px = (m_zoom * sizeX - w) / 2 + x * m_zoom + MARGIN;
+    if (groundDecoration) {
+        // Ground decorations sit a tile lower and a zoom step larger.
+        const int32_t py = (m_zoom * sizeZ - h) / 2 + (104 - (z + sizeZ)) * m_zoom + MARGIN;
+        m_bufferTarget->ScalePlotSprite(sprite, px, py, w + m_zoom, h + m_zoom);
+    } else {
+        const int32_t py = (m_zoom * sizeZ - h) / 2 + (103 - (z + sizeZ)) * m_zoom + MARGIN;
+        m_bufferTarget->ScalePlotSprite(sprite, px, py, w, h);
+    }
+    return true;
 }
 
 bool Minimap::AddMelIcon(int32_t level, int32_t x, int32_t z, int32_t typeId) {
@@ -211,6 +266,36 @@ bool Minimap::GetDotVisible(int32_t category) const {
     return static_cast<uint32_t>(category) < DOT_CATEGORIES && m_dotStyles[size_t(category)].visible;
 }
 
+void Minimap::SetDrawDisplayname(int32_t category, bool draw) {
+    if (static_cast<uint32_t>(category) < DOT_CATEGORIES) m_dotStyles[size_t(category)].drawDisplayName = draw;
+}
+
+bool Minimap::GetDrawDisplayname(int32_t category) const {
+    return static_cast<uint32_t>(category) < DOT_CATEGORIES && m_dotStyles[size_t(category)].drawDisplayName;
+}
+
+void Minimap::SetDotFont(shared_ptr<jstring::PixfontGeneric> font) { m_dotFont = std::move(font); }
+
+shared_ptr<Pix32> Minimap::CreateTileHighlightSprite(int32_t n, const dash3d::EntityHighlight& highlight) {
+    auto sprite = make_shared<Pix32>(n, n);
+    int32_t outline = highlight.HasTileOutline() ? 255 : highlight.m_tintAlpha;
+    int32_t fill = highlight.HasTileFill() ? highlight.m_tintAlpha : 0;
+    // Too small for a border and an inside: one even alpha.
+    if (n < 5) outline = fill = (outline + fill) >> 1;
+    const uint32_t rgb = ::tvk::math::MarrowColour::HSLToRGB(highlight.m_colour) & 0xffffff;
+    for (int32_t y = 0; y < n; ++y)
+        for (int32_t x = 0; x < n; ++x) {
+            const bool border = x == 0 || y == 0 || x == n - 1 || y == n - 1;
+            int32_t alpha = 0;
+            if (border)
+                alpha = outline;
+            else if (highlight.HasTileFill() && n >= 3)
+                alpha = fill;
+            if (alpha != 0) sprite->m_pixels[size_t(x + y * n)] = uint32_t(alpha) << 24 | rgb;
+        }
+    return sprite;
+}
+
 Minimap::DotDraw Minimap::ClassifyDot(int32_t dx, int32_t dz) {
     const int32_t d2 = dx * dx + dz * dz;
     if (d2 > DOT_LIMIT) return DotDraw::NONE;
@@ -274,17 +359,6 @@ bool Minimap::GlMinimapClick(Client& client, const InterfaceGraphicMask& mask, i
     client.SetPlayerDestination(tileX, tileZ);
     client.GetInputHandler().SetCurrentAction(ClientInputHandler::ACTION_TO_REST);
     return true;
-}
-
-}  // namespace tvk::quellmark::minimap
-
-namespace tvk::quellmark::minimap {
-
-void GlCheckMinimap(Client& client, Minimap& minimap) {
-    const int32_t level = client.GetCurrentLevel();
-    if (minimap.GetLevel() == level) return;
-    minimap.SetLevel(level);
-    minimap.BuildBuffer(level, client.GetBuildArea().GetScene());
 }
 
 }  // namespace tvk::quellmark::minimap

@@ -3,6 +3,8 @@
 # its clicks ask for.
 list(APPEND QUELLCLIENT_SOURCES
   minimap/minimap.cpp
+  minimap/minimap_client.cpp
   minimap/minimap_draw.cpp)
 list(APPEND QUELLCLIENT_TESTS
+  minimap/tests/minimap_client_test.cpp
   minimap/tests/minimap_test.cpp)

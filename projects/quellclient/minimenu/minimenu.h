@@ -196,6 +196,9 @@ public:
     // Set by the input handler when a right press starts a build: the build
     // then waits until picking has seen the pointer.
     void SetRightClickBuild(bool build) { m_rightClickBuild = build; }
+    // Whether the client shows its mouse-over text (on at first).
+    bool GetMouseOverText() const { return m_mouseOverText; }
+    void SetMouseOverText(bool shown) { m_mouseOverText = shown; }
     bool GetRightClickBuild() const { return m_rightClickBuild; }
     bool IsBuildingPending() const { return m_buildingPending; }
     // What the builders need of the session that the action dispatch and
@@ -330,6 +333,7 @@ private:
 
     bool m_buildingPending = false;
     bool m_rightClickBuild = false;
+    bool m_mouseOverText = true;
     int32_t m_useMode = 0;
     std::string m_useObjName;
     int32_t m_priorityPlayer = -1;

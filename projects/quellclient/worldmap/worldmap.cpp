@@ -10,6 +10,8 @@
 #include "quellmark/torvik3/cask/cask.h"
 #include "quellmark/torvik3/core/utils/safe_time.h"
 #include "quellmark/torvik3/graphics/canvas/pix2d.h"
+#include "quellmark/torvik3/jstring/pixfont_generic.h"
+#include "quellmark/vd2lib/constants/text.h"
 #include "quellmark/torvik3/shared/client_message.h"
 #include "quellmark/torvik3/shared/client_prot.h"
 #include "quellmark/vd2lib/configdecoder/map_element_type.h"
@@ -20,6 +22,7 @@ namespace tvk::quellmark::worldmap {
 namespace {
 
 constexpr uint32_t LOADING_RED = 0xffff0000;
+constexpr int32_t COORD_COLOUR = 0xffff00;
 
 // Every map-element type id of the category.
 template <class F>
@@ -183,6 +186,21 @@ void Worldmap::LogicLoop(uint64_t now) {
     Move();
 }
 
+void Worldmap::LogicLoop(int32_t /*mouseX*/, int32_t /*mouseY*/, bool mouseOver, int32_t /*viewX*/,
+                         int32_t /*viewY*/, int32_t /*viewWidth*/, int32_t /*viewHeight*/) {
+    if (!IsLoaded()) return;
+    LogicLoop(static_cast<uint64_t>(core::SafeTime::CurrentTimeMillis()));
+    if (!mouseOver) return;
+    // The hover hooks go to the elements the area renderer finds under the
+    // mouse (see RenderArea); without it there are none.
+}
+
+void Worldmap::BuildMinimenu(int32_t /*viewX*/, int32_t /*viewY*/, int32_t /*viewWidth*/, int32_t /*viewHeight*/,
+                             int32_t /*mouseX*/, int32_t /*mouseY*/) {
+    // Only while loaded, the entries of the elements the area renderer finds
+    // under the mouse (see RenderArea); without it there are none.
+}
+
 void Worldmap::JumpToTargetTile(int32_t x, int32_t z) {
     if (!m_currentArea || !m_currentArea->ContainsTargetTile(x, z)) return;
     m_glideX = x - m_currentArea->GetMinMapX() * 64;
@@ -224,7 +242,7 @@ void Worldmap::HandleMouse(int32_t mouseX, int32_t mouseY, bool held, bool press
     ClientInputHandler& input = m_client.GetInputHandler();
     const ClientInputHandler::Position press = input.GetPressPosition(0);
     const ClientInputHandler::Position current = input.GetCurrentPosition(0);
-    const ClickModifiers modifiers {m_client.GetInputState().IsPlayerAdmin(),
+    const ClickModifiers modifiers {m_client.IsPlayerAdmin(),
                                     input.KeyHeld(KEY_COMMAND) && input.KeyHeld(KEY_SHIFT)};
     HandleMouse(mouseX, mouseY, held, pressed, core::SafeTime::CurrentTimeMillis(), press.x, press.y, current.x,
                 current.y, input.IsDragging(), modifiers);
@@ -353,6 +371,13 @@ void Worldmap::RenderProgress(int32_t x, int32_t y, int32_t width, int32_t heigh
     target.FillRect(x, y, width, height, 0);
     target.DrawRect(cx - 152, cy - 38, 304, 34, LOADING_RED);
     target.FillRect(cx - 150, cy - 36, m_loader ? m_loader->GetProgress() * 3 : 0, 30, LOADING_RED);
+    if (m_defaultFont) m_defaultFont->CentreString(constants::text::loadingdotdotdot, cx, cy - 18, -1, -1, target);
+}
+
+void Worldmap::RenderArea(int32_t x, int32_t y, int32_t width, int32_t height, graphics::Pix2D& target) {
+    AdvanceFlash();
+    if (m_currentArea && m_currentArea->GetBackgroundColour() != -1)
+        target.FillRect(x, y, width, height, static_cast<uint32_t>(m_currentArea->GetBackgroundColour()));
 }
 
 void Worldmap::RenderWorldmap(int32_t x, int32_t y, int32_t width, int32_t height, graphics::Pix2D& target) {
@@ -365,9 +390,9 @@ void Worldmap::RenderWorldmap(int32_t x, int32_t y, int32_t width, int32_t heigh
         target.RestoreClipping(saved);
         return;
     }
-    AdvanceFlash();
-    if (m_currentArea && m_currentArea->GetBackgroundColour() != -1)
-        target.FillRect(x, y, width, height, static_cast<uint32_t>(m_currentArea->GetBackgroundColour()));
+    RenderArea(x, y, width, height, target);
+    if (m_showCoordinates && m_defaultFont && m_hoveredTile.IsSet() && m_client.IsPlayerAdmin())
+        m_defaultFont->DrawString("Coord: " + m_hoveredTile.ToString(), x + 10, y + 20, COORD_COLOUR, -1, target);
     const float scale = 1.0f / m_zoom;
     m_viewWidth = static_cast<int32_t>(std::ceil(static_cast<float>(width) * scale));
     m_viewHeight = static_cast<int32_t>(std::ceil(static_cast<float>(height) * scale));

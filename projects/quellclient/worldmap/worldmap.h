@@ -22,6 +22,9 @@ class Client;
 namespace graphics {
 class Pix2D;
 }
+namespace jstring {
+class PixfontGeneric;
+}
 namespace torvik3 {
 class Cask;
 }
@@ -57,6 +60,8 @@ public:
     // record that does not unpack is logged and left out. The two renderer
     // archives are for the map-square renderer, which is not built yet.
     void Init(torvik3::Cask* details, torvik3::Cask* renderer1, torvik3::Cask* renderer2);
+    // The font of the loading text and the coordinate line.
+    void SetDefaultFont(shared_ptr<jstring::PixfontGeneric> font) { m_defaultFont = std::move(font); }
 
     void UpdateMaparea(int32_t level, int32_t x, int32_t z, bool force);
     AreaPtr FindMapareaForSourceTile(int32_t level, int32_t x, int32_t z) const;
@@ -76,6 +81,14 @@ public:
 
     // Per tick while the map is shown; now in milliseconds.
     void LogicLoop(uint64_t now);
+    // The interface walk's step for the map component at (viewX, viewY):
+    // the zoom and the glide, then the hover hooks of the elements under
+    // the mouse while it is over the map.
+    void LogicLoop(int32_t mouseX, int32_t mouseY, bool mouseOver, int32_t viewX, int32_t viewY, int32_t viewWidth,
+                   int32_t viewHeight);
+    // The entries of the first element under the mouse with options.
+    void BuildMinimenu(int32_t viewX, int32_t viewY, int32_t viewWidth, int32_t viewHeight, int32_t mouseX,
+                       int32_t mouseY);
     void HandleMouse(int32_t mouseX, int32_t mouseY, bool held, bool pressed);
     // The press and drag step with the pointer's press and current positions
     // given, for the loop and for tests.
@@ -84,9 +97,13 @@ public:
                      const ClickModifiers& modifiers);
     void HandleClickLogic(int32_t mouseX, int32_t mouseY, bool pressed, int64_t now, const ClickModifiers& modifiers);
 
-    // Draws the loading bar until the area's files are in, then the area's
-    // background; keeps the view size for the click and hover arithmetic.
+    // Draws the loading bar until the area's files are in, then the area
+    // and, for staff with the coordinate line on, the hovered tile; keeps
+    // the view size for the click and hover arithmetic.
     void RenderWorldmap(int32_t x, int32_t y, int32_t width, int32_t height, graphics::Pix2D& target);
+    // The hovered tile's line for staff ("showcoord").
+    void SetShowCoordinates(bool show) { m_showCoordinates = show; }
+    bool GetShowCoordinates() const { return m_showCoordinates; }
 
     void SetZoomPercent(int32_t percent, uint64_t now);
     int32_t GetZoomPercent() const;
@@ -136,12 +153,19 @@ private:
     void Zoom(uint64_t now);
     void Move();
     void RenderProgress(int32_t x, int32_t y, int32_t width, int32_t height, graphics::Pix2D& target) const;
+    // The loaded area inside the view. The area renderer's map squares,
+    // elements and labels draw here; until it is built the view shows the
+    // area's background and no element is ever under the mouse, so the
+    // hover hooks and the element entries have nothing to offer.
+    void RenderArea(int32_t x, int32_t y, int32_t width, int32_t height, graphics::Pix2D& target);
     void SendDoubleClick(const CoordGrid& tile);
     // One drawn frame of the flash cycle.
     void AdvanceFlash();
 
     Client& m_client;
+    bool m_showCoordinates = false;
     int32_t m_glideDivisor = 8;
+    shared_ptr<jstring::PixfontGeneric> m_defaultFont;
     std::unordered_map<std::string, AreaPtr> m_areas;
     AreaPtr m_defaultArea;
     AreaPtr m_currentArea;

@@ -86,7 +86,9 @@ TEST(FixtureSource, FaultsNameTheirEntryAndNothingIsWritten) {
          "archive 3, group 7: listed twice"},
         {Archive(R"({"id": 7, "files": [{"id": 1, "text": "a", "bytes": {"size": 1}}]})"),
          "archive 3, group 7, file 1: needs exactly one of \"text\", \"path\", \"bytes\", \"sprite\", \"font\", "
-         "\"art\", \"hex\", \"map\" or \"worldmap\""},
+         "\"art\", \"hex\", \"map\", \"worldmap\" or \"component\""},
+        {Archive(R"({"id": 7, "files": [{"id": 1, "component": {"type": 5, "colour": 1, "size": 3}}]})"),
+         "archive 3, group 7, file 1: \"component\": unknown field \"size\""},
         {Archive(R"({"id": 7, "files": [{"id": 1, "hex": "0g"}]})"), "archive 3, group 7, file 1: \"hex\" holds a non-hex digit"},
         {Archive(R"({"id": 7, "files": [{"id": 1, "hex": "012"}]})"),
          "archive 3, group 7, file 1: \"hex\" has an odd number of digits"},

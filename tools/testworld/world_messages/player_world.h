@@ -24,6 +24,8 @@ public:
     // The updates in the order they are sent; after the last, ANN stands at
     // (x + 3, z + 1) and BO is out of view.
     std::vector<Bytes> Updates();
+    // Who the client holds in high resolution after the updates so far.
+    const PlayerInfoEncoder& GetEncoder() const { return m_encoder; }
 
 private:
     PlayerInfoEncoder m_encoder;

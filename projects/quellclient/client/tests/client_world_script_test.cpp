@@ -10,6 +10,8 @@
 
 #include "quellclient/client/client.h"
 #include "quellclient/login/login_manager.h"
+#include "quellclient/minimap/minimap.h"
+#include "quellclient/scene/client_player.h"
 #include "quellclient/quell_client.h"
 #include "quellclient/scene/client_entity.h"
 #include "quellclient/scene/client_npc.h"
@@ -89,6 +91,29 @@ TEST_F(ClientWorldScriptTest, AWrongPasswordIsRefusedAndTheRightOneStillEnters) 
             EXPECT_NE(world.Log().find("game login refused: wrong password"), std::string::npos) << world.Log();
         }
     }
+}
+
+// The run world answers a minimap click by moving the player to the tile
+// clicked, after the login's own player updates: the player's route
+// ends there.
+TEST_F(ClientWorldScriptTest, AMinimapClickMovesThePlayerThere) {
+    test::TestWorld world(test::RunFixtureServed(), {"--world-script", "on"});
+    ASSERT_NO_FATAL_FAILURE(LoadToTheTitleScreen(world));
+    ASSERT_NO_FATAL_FAILURE(LoginToTheScriptedWorld(world));
+    // The login's player updates are in once the second player stands.
+    ASSERT_TRUE(Run([&] { return client().GetPlayerTable().GetPlayer(2) != nullptr; }, 5000)) << world.Log();
+    const minimap::InterfaceGraphicMask mask(152, 152, std::vector<int32_t>(152, 152), std::vector<int32_t>(152, 0),
+                                             0);
+    // 20 pixels right, 12 up, camera north, zoom 4: five tiles east, three north.
+    ASSERT_TRUE(client().GetMinimap().GlMinimapClick(client(), mask, 76 + 20, 76 - 12, 0, 0));
+    const int32_t x = WorldScript::PLAYER_X - WorldScript::BASE_X + 5;
+    const int32_t z = WorldScript::PLAYER_Z - WorldScript::BASE_Z + 3;
+    ASSERT_TRUE(Run([&] {
+        const ClientPlayer* local = client().GetPlayerTable().GetLocalPlayer();
+        return local != nullptr && local->m_routeX[0] == x && local->m_routeZ[0] == z;
+    }, 5000)) << world.Log();
+    EXPECT_EQ(client().GetMainState(), STATE_GAME);
+    EXPECT_NE(world.Log().find("game client message 41 answered with 1"), std::string::npos) << world.Log();
 }
 
 }  // namespace

@@ -230,9 +230,9 @@ TEST_F(MinimapScene, AFrameDrawsRotatedAndClippedToTheMask) {
     frame.playerFineX = 50 * 128 + 64;
     frame.playerFineZ = 50 * 128 + 64;
     frame.yaw = 256;
-    frame.dots = {{frame.playerFineX + 10 * 128, frame.playerFineZ, 6},     // an NPC 40 px east: whole
-                  {frame.playerFineX, frame.playerFineZ + 19 * 128, 4},     // a player 76 px north: clipped
-                  {frame.playerFineX - 21 * 128, frame.playerFineZ, 5}};    // an item 84 px west: not drawn
+    frame.dots = {{frame.playerFineX + 10 * 128, frame.playerFineZ, 6, ""},  // an NPC 40 px east: whole
+                  {frame.playerFineX, frame.playerFineZ + 19 * 128, 4, ""},  // a player 76 px north: clipped
+                  {frame.playerFineX - 21 * 128, frame.playerFineZ, 5, ""}}; // an item 84 px west: not drawn
     frame.hintTileX = 50 + 25;  // 100 px away: the edge arrow
     frame.hintTileZ = 50;
     frame.flagX = 52;

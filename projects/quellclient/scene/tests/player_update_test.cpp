@@ -21,6 +21,7 @@
 #include "quellmark/torvik3/shared/server_prot.h"
 #include "quellmark/vd2lib/util/player_model.h"
 #include "testworld/world_messages/player_messages.h"
+#include "testworld/world_messages/player_world.h"
 
 namespace tvk::quellmark {
 namespace {
@@ -374,6 +375,27 @@ TEST_F(PlayerUpdateTest, ProtocolErrorsFailTheUpdateAndDropTheConnection) {
     const Bytes self = m_encoder.Encode({{kLocal, leave}});
     core::SuperPacket selfPacket = Message(self);
     EXPECT_FALSE(ReceivePlayerPositions::GetPlayerInfo(client(), selfPacket, int32_t(self.size())));
+}
+
+// After other players came, walked and left, the local player's near jump
+// still lands where it was sent.
+TEST_F(PlayerUpdateTest, TheLocalPlayerJumpsAfterOthersCameAndWent) {
+    testworld::PlayerWorld world(kLocal, kBase + 50, kBase + 40);
+    core::SuperPacket login = Message(world.LoginPositions());
+    ASSERT_TRUE(ReceivePlayerPositions::GetAbsolutePlayerPositions(client(), login));
+    for (const Bytes& update : world.Updates()) {
+        core::SuperPacket p = Message(update);
+        ASSERT_TRUE(ReceivePlayerPositions::GetPlayerInfo(client(), p, int32_t(update.size())));
+    }
+    m_encoder = world.GetEncoder();
+    Update jump;
+    jump.kind = Kind::JUMP;
+    jump.dx = 5;
+    jump.dz = 3;
+    ASSERT_TRUE(Apply({{kLocal, jump}}));
+    ClientPlayer* local = client().GetPlayerTable().GetLocalPlayer();
+    EXPECT_EQ(local->m_routeX[0], 55);
+    EXPECT_EQ(local->m_routeZ[0], 43);
 }
 
 }  // namespace

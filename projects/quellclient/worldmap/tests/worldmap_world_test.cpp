@@ -83,7 +83,8 @@ TEST_F(WorldmapWorldTest, StaffAreMovedByATeleport) {
 }
 
 // What the world reads from the walk requests: the double click's packed
-// tile and the minimap click's tile after its count byte, answered with
+// tile and the minimap click's tile (its length byte is the message's
+// size, gone before the world reads it), answered with
 // one player update each.
 TEST(WorldMovesTest, WalkRequestsMoveThePlayer) {
     WorldMoves moves(1, 0, 3200, 3200, 0);
@@ -96,7 +97,7 @@ TEST(WorldMovesTest, WalkRequestsMoveThePlayer) {
     EXPECT_EQ(moves.GetZ(), 3230);
     const int32_t x = 3195, z = 3228;
     answer = moves.Answer({ClientProt::MOVE_MINIMAPCLICK,
-                           {18, uint8_t(x >> 8), uint8_t(x + 128), uint8_t(z + 128), uint8_t(z >> 8), 128}, 8});
+                           {uint8_t(x >> 8), uint8_t(x + 128), uint8_t(z + 128), uint8_t(z >> 8), 128}, 8});
     ASSERT_EQ(answer.size(), 1u);
     EXPECT_EQ(moves.GetX(), x);
     EXPECT_EQ(moves.GetZ(), z);

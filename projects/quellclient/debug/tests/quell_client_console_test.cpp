@@ -1,0 +1,118 @@
+// The client's own developer console: it is the client's from the start,
+// what is queued runs in the client's tick, its toggles reach the objects
+// they name, an unknown line goes to the server only in game, and a
+// script's cheat is never run as a console command in this build.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "in_game_recording_client.h"
+#include "quellclient/client/client.h"
+#include "quellclient/connection/server_connection.h"
+#include "quellclient/debug/quell_client_console.h"
+#include "quellclient/quell_client.h"
+#include "quellclient/worldmap/worldmap.h"
+#include "quellmark/torvik3/shared/client_prot.h"
+#include "recording_message_sink.h"
+
+namespace tvk::quellmark {
+namespace {
+
+class ClientConsoleTest : public ::tvk::test::InGameRecordingClientTest {
+protected:
+    QuellClientConsole& console() { return client().GetOwnConsole(); }
+    std::string Run(const char* line) {
+        console().ExecuteCommand(line, false, "test", 0, false);
+        return console().GetMessageHistory().empty()
+                   ? std::string()
+                   : std::string(console().GetMessageHistory().back().m_text.c_str());
+    }
+};
+
+TEST(ClientConsole, TheClientMakesItsConsoleAndRunsWhatIsQueuedInItsTick) {
+    auto app = std::make_unique<QuellClient>();
+    Client& client = app->GetClient();
+    ASSERT_EQ(client.GetConsole(), &client.GetOwnConsole());
+    const bool drawn = client.GetSceneDraw().IsSkyboxDrawn();
+    client.GetOwnConsole().QueueCommand("toggleskybox", "", -1, false);
+    EXPECT_EQ(client.GetSceneDraw().IsSkyboxDrawn(), drawn);  // queued, not yet run
+    client.MainLoop();
+    EXPECT_NE(client.GetSceneDraw().IsSkyboxDrawn(), drawn);
+    EXPECT_STREQ(client.GetOwnConsole().GetMessageHistory().back().m_text.c_str(), "Turning off Skybox");
+}
+
+TEST_F(ClientConsoleTest, TogglesReachWhatTheyName) {
+    client().SetWorldmap(std::make_unique<worldmap::Worldmap>(client()));
+    struct Case {
+        const char* command;
+        std::function<bool()> state;
+    };
+    const Case cases[] = {
+        {"showcoord", [&] { return client().GetWorldmap()->GetShowCoordinates(); }},
+        {"mouseovertext", [&] { return client().GetMinimenu().GetMouseOverText(); }},
+        {"toggleantidrag", [&] { return client().GetInputState().GetAntiDrag(); }},
+        {"renderself", [&] { return client().GetSceneDraw().GetRenderSelf(); }},
+    };
+    for (const Case& c : cases) {
+        const bool before = c.state();
+        Run(c.command);
+        EXPECT_NE(c.state(), before) << c.command;
+        Run(c.command);
+        EXPECT_EQ(c.state(), before) << c.command;
+    }
+}
+
+TEST_F(ClientConsoleTest, SetClanTransmitStampsBothClanHooksWithTheCurrentCycle) {
+    client().GetInterfaceTree().SetInterfaceLoopCycleForTesting(77);
+    Run("setclantransmit");
+    EXPECT_EQ(client().GetSocialLists().GetClanTransmitCycle(), 77);
+    EXPECT_EQ(client().GetSocialLists().GetClanChannelTransmitCycle(), 77);
+}
+
+TEST_F(ClientConsoleTest, ClientDropClosesTheGameConnection) {
+    ASSERT_EQ(connection().GetConnectionState(), ServerConnection::CONNECTED);
+    Run("clientdrop");
+    // The next tick finds the connection gone and leaves the game.
+    client().GameLoop();
+    EXPECT_NE(client().GetMainState(), STATE_GAME);
+}
+
+TEST_F(ClientConsoleTest, ReportsPrintTheirLines) {
+    EXPECT_EQ(Run("getdrawdistance").rfind("Current Draw Distance is ", 0), 0u);
+    EXPECT_EQ(Run("getnumofsources").rfind("Current number of sources being tracked: ", 0), 0u);
+    EXPECT_EQ(Run("clearloottracker"),
+              "Resetting loot tracker. Clearning Loot table and Resetting counts to 0 for Source table.");
+}
+
+TEST_F(ClientConsoleTest, AnUnknownLineGoesToTheServerOnlyInGame) {
+    Run("give coins 100");
+    ASSERT_EQ(m_sink.GetSent().size(), 1u);
+    EXPECT_EQ(m_sink.GetSent()[0].type, shared::ClientProt::CLIENT_CHEAT);
+    const std::vector<uint8_t>& p = m_sink.GetSent()[0].payload;
+    EXPECT_EQ(std::string(p.begin() + 2, p.end() - 1), "give coins 100");
+    m_sink.Clear();
+    client().SetMainState(STATE_TITLESCREEN);
+    Run("give coins 100");
+    EXPECT_TRUE(m_sink.GetSent().empty());
+}
+
+// Scripts could otherwise stop the program ("harderror") or drop the
+// connection: outside a developer build their cheats only go to the server.
+TEST_F(ClientConsoleTest, AScriptsCheatIsForwardedNeverRun) {
+    ASSERT_TRUE(client().DoCheat("harderror"));
+    client().GetOwnConsole().MainLogic(0.0f);
+    // A command run is echoed first: nothing ran.
+    const auto& history = console().GetMessageHistory();
+    for (size_t i = 0; i < history.size(); ++i)
+        EXPECT_EQ(std::string(history[i].m_text.c_str()).find("harderror"), std::string::npos);
+    ASSERT_EQ(m_sink.GetSent().size(), 1u);
+    EXPECT_EQ(m_sink.GetSent()[0].type, shared::ClientProt::CLIENT_CHEAT);
+    ASSERT_TRUE(client().DoCheat("clientdrop"));
+    client().GetOwnConsole().MainLogic(0.0f);
+    client().GameLoop();
+    EXPECT_EQ(client().GetMainState(), STATE_GAME);
+}
+
+}  // namespace
+}  // namespace tvk::quellmark

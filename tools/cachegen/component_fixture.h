@@ -1,0 +1,19 @@
+#pragma once
+// The "component" file description of a fixture: one interface component
+// in the newer stored format, from the fields a test interface needs.
+// {"type": 0 layer, 3 rectangle, 5 graphic, ..., "layer": parent index
+// (absent: a root), "x", "y", "width", "height", "contentType", "graphic",
+// "colour", "filled", "hidden"}.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Json {
+class Value;
+}
+
+namespace tvk::cachegen {
+
+bool ReadComponentFile(const Json::Value& v, const std::string& where, std::vector<uint8_t>& out, std::string& error);
+
+}  // namespace tvk::cachegen
