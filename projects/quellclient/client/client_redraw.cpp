@@ -21,7 +21,7 @@ void Client::GameDraw() {
     if (graphics::Pix2D* target = GetFrameTarget()) GameDrawMain(0, 0, target->GetWidth(), target->GetHeight(), 0);
     if (graphics::Pix2D* target = GetFrameTarget()) {
         if (m_minimenu.IsOpen()) m_minimenu.Draw(*target);
-        m_minimenu.DrawFeedback(*target);
+        if (m_clientSwitches.m_clickFeedback) m_minimenu.DrawFeedback(*target);
     }
     // The ambient sounds of the elapsed ticks are consumed.
     m_gameSession.m_ticksSinceDraw = 0;

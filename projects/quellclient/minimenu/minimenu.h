@@ -136,6 +136,8 @@ public:
     void SetShiftClickEnabled(bool enabled) { m_shiftClickEnabled = enabled; }
     void SetSimulatedShiftActive(bool active) { m_simulatedShiftActive = active; }
     bool GetSimulatedShiftActive() const { return m_simulatedShiftActive; }
+    void SetMouseOverTextShown(bool shown) { m_mouseOverTextShown = shown; }
+    bool GetMouseOverTextShown() const { return m_mouseOverTextShown; }
     void SetFollowerLowPriority(bool low) { m_followerLowPriority = low; }
     bool IsFollowerLowPriority() const { return m_followerLowPriority; }
     void SetAttackPriorityPlayer(int32_t priority) { m_attackPriorityPlayer = priority; }
@@ -348,6 +350,7 @@ private:
     bool m_feedbackShowPopupText = false;
     bool m_followerLowPriority = false;
     bool m_shiftClickEnabled = false;
+    bool m_mouseOverTextShown = false;
     int32_t m_attackPriorityPlayer = 0;
     int32_t m_attackPriorityNpc = 0;
 

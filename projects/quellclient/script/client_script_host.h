@@ -43,6 +43,8 @@ public:
     void SetFocusedComponent(const std::shared_ptr<vd2lib::IfType>& component) override;
     void ClearFocusedComponent() override;
     std::shared_ptr<vd2lib::IfType> GetFocusedComponent() override;
+    const jstring::PixfontGeneric* GetFont(int32_t group) override;
+    Client* GetClient() override { return &m_client; }
 
 private:
     Client& m_client;
