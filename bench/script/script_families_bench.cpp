@@ -10,7 +10,6 @@
 
 #include <string>
 
-#include "cachegen/client_script_text.h"
 #include "core_loop.h"
 #include "quellclient/script/tests/script_interface_tree.h"
 #include "support/baseline.h"
@@ -65,20 +64,18 @@ const char* const kFamilyText = R"(
 
 void BM_FamiliesAgainstCoreLoop(benchmark::State& state) {
     static tvk::quellmark::test::ScriptInterfaceTree tree;
-    tvk::cachegen::ScriptRecord families;
     std::string error;
-    if (!tvk::cachegen::ParseScriptText(kFamilyText, families, error)) {
+    const tvk::shared_ptr<ClientScript> script = ParsedScript(kFamilyText, error);
+    if (!script) {
         state.SkipWithError(error.c_str());
         return;
     }
     // The core loop adds through its own command; the family loop's 4000 is
     // only reached once that row is handed back.
     ClientScript::m_cache.Put(LoopScript(), 1, 1);
-    ClientScript::m_cache.Put(Decoded(families), 1, 2);
-    HookReq core;
-    core.m_args = {HookArg(1)};
-    HookReq mixed;
-    mixed.m_args = {HookArg(2)};
+    ClientScript::m_cache.Put(script, 1, 2);
+    const HookReq core = HookOf(1);
+    const HookReq mixed = HookOf(2);
     bool failed = false;
     tvk::bench::CompareWithBaseline(
         state,

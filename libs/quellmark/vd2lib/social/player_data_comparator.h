@@ -43,95 +43,72 @@ private:
     std::unique_ptr<PlayerDataComparator<T>> m_next;
 };
 
-// ---- The entries' own order and their names ----
-
-template <class T>
-class PlayerDataLegacyComparator final : public PlayerDataComparator<T> {
-public:
-    explicit PlayerDataLegacyComparator(bool ascending) : m_ascending(ascending) {}
-    int32_t Compare(const T& lhs, const T& rhs) const override {
-        return m_ascending ? lhs.CompareTo(rhs) : rhs.CompareTo(lhs);
-    }
-
-private:
-    bool m_ascending;
-};
-
-template <class T>
-class PlayerDataNameComparator final : public PlayerDataComparator<T> {
-public:
-    explicit PlayerDataNameComparator(bool ascending) : m_ascending(ascending) {}
-    int32_t Compare(const T& lhs, const T& rhs) const override {
-        return m_ascending ? lhs.GetDisplayName().CompareTo(rhs.GetDisplayName())
-                           : rhs.GetDisplayName().CompareTo(lhs.GetDisplayName());
-    }
-
-private:
-    bool m_ascending;
-};
-
-// ---- Online players: world, last world change and rank ----
-
 namespace comparator_detail {
 
-inline bool Online(int32_t world) { return world != 0; }
 inline int32_t Ordered(bool ascending, int32_t lhs, int32_t rhs) {
     return ascending ? static_cast<int32_t>(uint32_t(lhs) - uint32_t(rhs))
                      : static_cast<int32_t>(uint32_t(rhs) - uint32_t(lhs));
 }
-// -1 when only lhs has the property, +1 when only rhs has it, else 0.
-inline int32_t Preferred(bool ascending, bool lhs, bool rhs) {
-    if (lhs == rhs) return 0;
-    return (lhs == ascending) ? -1 : 1;
+
+// The keys, each reversed by ascending cleared.
+struct LegacyKey {
+    template <class T>
+    static int32_t Compare(bool ascending, const T& lhs, const T& rhs) {
+        return ascending ? lhs.CompareTo(rhs) : rhs.CompareTo(lhs);
+    }
+};
+struct NameKey {
+    template <class T>
+    static int32_t Compare(bool ascending, const T& lhs, const T& rhs) {
+        return ascending ? lhs.GetDisplayName().CompareTo(rhs.GetDisplayName())
+                         : rhs.GetDisplayName().CompareTo(lhs.GetDisplayName());
+    }
+};
+struct LastWorldChangeKey {
+    template <class T>
+    static int32_t Compare(bool ascending, const T& lhs, const T& rhs) {
+        return Ordered(ascending, lhs.m_orderNumber, rhs.m_orderNumber);
+    }
+};
+struct WorldKey {
+    template <class T>
+    static int32_t Compare(bool ascending, const T& lhs, const T& rhs) {
+        return Ordered(ascending, lhs.m_world, rhs.m_world);
+    }
+};
+struct RankKey {
+    template <class T>
+    static int32_t Compare(bool ascending, const T& lhs, const T& rhs) {
+        return Ordered(ascending, lhs.m_rank, rhs.m_rank);
+    }
+};
+
+// Which worlds an entry must be on for a scoped comparator to judge it.
+using WorldScope = std::function<bool(int32_t world)>;
+inline WorldScope OnlineScope() {
+    return [](int32_t world) { return world != 0; };
 }
 
 }  // namespace comparator_detail
 
-template <class T>
-class OnlinePlayerDataLastWorldChangeComparator final : public PlayerDataComparator<T> {
+// One key, ending the chain.
+template <class T, class Key>
+class KeyComparator : public PlayerDataComparator<T> {
 public:
-    explicit OnlinePlayerDataLastWorldChangeComparator(bool ascending) : m_ascending(ascending) {}
-    int32_t Compare(const T& lhs, const T& rhs) const override {
-        return comparator_detail::Ordered(m_ascending, lhs.m_orderNumber, rhs.m_orderNumber);
-    }
+    explicit KeyComparator(bool ascending) : m_ascending(ascending) {}
+    int32_t Compare(const T& lhs, const T& rhs) const override { return Key::Compare(m_ascending, lhs, rhs); }
 
 private:
     bool m_ascending;
 };
 
-template <class T>
-class OnlinePlayerDataWorldComparator final : public ChainablePlayerDataComparator<T> {
+// One key; entries alike in it go down the chain.
+template <class T, class Key>
+class TieChainedComparator : public ChainablePlayerDataComparator<T> {
 public:
-    explicit OnlinePlayerDataWorldComparator(bool ascending) : m_ascending(ascending) {}
+    explicit TieChainedComparator(bool ascending) : m_ascending(ascending) {}
     int32_t Compare(const T& lhs, const T& rhs) const override {
-        if (lhs.m_world == rhs.m_world) return this->GetChainedCompare(lhs, rhs);
-        return comparator_detail::Ordered(m_ascending, lhs.m_world, rhs.m_world);
-    }
-
-private:
-    bool m_ascending;
-};
-
-template <class T>
-class OnlinePlayerDataRankComparator final : public ChainablePlayerDataComparator<T> {
-public:
-    explicit OnlinePlayerDataRankComparator(bool ascending) : m_ascending(ascending) {}
-    int32_t Compare(const T& lhs, const T& rhs) const override {
-        if (lhs.m_rank == rhs.m_rank) return this->GetChainedCompare(lhs, rhs);
-        return comparator_detail::Ordered(m_ascending, lhs.m_rank, rhs.m_rank);
-    }
-
-private:
-    bool m_ascending;
-};
-
-template <class T>
-class OnlinePlayerDataOnlineComparator final : public ChainablePlayerDataComparator<T> {
-public:
-    explicit OnlinePlayerDataOnlineComparator(bool ascending) : m_ascending(ascending) {}
-    int32_t Compare(const T& lhs, const T& rhs) const override {
-        using comparator_detail::Online;
-        const int32_t r = comparator_detail::Preferred(m_ascending, Online(lhs.m_world), Online(rhs.m_world));
+        const int32_t r = Key::Compare(m_ascending, lhs, rhs);
         return r != 0 ? r : this->GetChainedCompare(lhs, rhs);
     }
 
@@ -139,85 +116,96 @@ private:
     bool m_ascending;
 };
 
-template <class T>
-class OnlinePlayerDataOnlineNameComparator final : public ChainablePlayerDataComparator<T> {
+// One key for two entries both in the scope; any other pair goes down the
+// chain.
+template <class T, class Key>
+class ScopedKeyComparator : public ChainablePlayerDataComparator<T> {
 public:
-    explicit OnlinePlayerDataOnlineNameComparator(bool ascending) : m_ascending(ascending) {}
+    ScopedKeyComparator(bool ascending, comparator_detail::WorldScope scope)
+        : m_ascending(ascending), m_scope(std::move(scope)) {}
     int32_t Compare(const T& lhs, const T& rhs) const override {
-        using comparator_detail::Online;
-        if (!Online(lhs.m_world) || !Online(rhs.m_world)) return this->GetChainedCompare(lhs, rhs);
-        return m_ascending ? lhs.GetDisplayName().CompareTo(rhs.GetDisplayName())
-                           : rhs.GetDisplayName().CompareTo(lhs.GetDisplayName());
+        if (!m_scope(lhs.m_world) || !m_scope(rhs.m_world)) return this->GetChainedCompare(lhs, rhs);
+        return Key::Compare(m_ascending, lhs, rhs);
     }
 
 private:
     bool m_ascending;
+    comparator_detail::WorldScope m_scope;
 };
 
+// Entries in the scope first (last with ascending cleared); pairs both in or
+// both out go down the chain.
 template <class T>
-class OnlinePlayerDataOnlineLastWorldChangeComparator final : public ChainablePlayerDataComparator<T> {
+class ScopeFirstComparator : public ChainablePlayerDataComparator<T> {
 public:
-    explicit OnlinePlayerDataOnlineLastWorldChangeComparator(bool ascending) : m_ascending(ascending) {}
+    ScopeFirstComparator(bool ascending, comparator_detail::WorldScope scope)
+        : m_ascending(ascending), m_scope(std::move(scope)) {}
     int32_t Compare(const T& lhs, const T& rhs) const override {
-        using comparator_detail::Online;
-        if (!Online(lhs.m_world) || !Online(rhs.m_world)) return this->GetChainedCompare(lhs, rhs);
-        return comparator_detail::Ordered(m_ascending, lhs.m_orderNumber, rhs.m_orderNumber);
+        const bool l = m_scope(lhs.m_world);
+        if (l == m_scope(rhs.m_world)) return this->GetChainedCompare(lhs, rhs);
+        return l == m_ascending ? -1 : 1;
     }
 
 private:
     bool m_ascending;
+    comparator_detail::WorldScope m_scope;
 };
 
 // The client's current world, asked at each comparison.
 using CurrentWorld = std::function<int32_t()>;
 
+namespace comparator_detail {
+inline WorldScope SameWorldScope(CurrentWorld current) {
+    return [current = std::move(current)](int32_t world) { return world == (current ? current() : 0); };
+}
+}  // namespace comparator_detail
+
+// ---- The comparators scripts choose from ----
+
 template <class T>
-class OnlinePlayerDataSameWorldComparator final : public ChainablePlayerDataComparator<T> {
-public:
+using PlayerDataLegacyComparator = KeyComparator<T, comparator_detail::LegacyKey>;
+template <class T>
+using PlayerDataNameComparator = KeyComparator<T, comparator_detail::NameKey>;
+template <class T>
+using OnlinePlayerDataLastWorldChangeComparator = KeyComparator<T, comparator_detail::LastWorldChangeKey>;
+template <class T>
+using OnlinePlayerDataWorldComparator = TieChainedComparator<T, comparator_detail::WorldKey>;
+template <class T>
+using OnlinePlayerDataRankComparator = TieChainedComparator<T, comparator_detail::RankKey>;
+
+template <class T>
+struct OnlinePlayerDataOnlineComparator final : ScopeFirstComparator<T> {
+    explicit OnlinePlayerDataOnlineComparator(bool ascending)
+        : ScopeFirstComparator<T>(ascending, comparator_detail::OnlineScope()) {}
+};
+template <class T>
+struct OnlinePlayerDataOnlineNameComparator final : ScopedKeyComparator<T, comparator_detail::NameKey> {
+    explicit OnlinePlayerDataOnlineNameComparator(bool ascending)
+        : ScopedKeyComparator<T, comparator_detail::NameKey>(ascending, comparator_detail::OnlineScope()) {}
+};
+template <class T>
+struct OnlinePlayerDataOnlineLastWorldChangeComparator final
+    : ScopedKeyComparator<T, comparator_detail::LastWorldChangeKey> {
+    explicit OnlinePlayerDataOnlineLastWorldChangeComparator(bool ascending)
+        : ScopedKeyComparator<T, comparator_detail::LastWorldChangeKey>(ascending, comparator_detail::OnlineScope()) {}
+};
+template <class T>
+struct OnlinePlayerDataSameWorldComparator final : ScopeFirstComparator<T> {
     OnlinePlayerDataSameWorldComparator(bool ascending, CurrentWorld world)
-        : m_ascending(ascending), m_world(std::move(world)) {}
-    int32_t Compare(const T& lhs, const T& rhs) const override {
-        const int32_t mine = m_world ? m_world() : 0;
-        const int32_t r = comparator_detail::Preferred(m_ascending, lhs.m_world == mine, rhs.m_world == mine);
-        return r != 0 ? r : this->GetChainedCompare(lhs, rhs);
-    }
-
-private:
-    bool m_ascending;
-    CurrentWorld m_world;
+        : ScopeFirstComparator<T>(ascending, comparator_detail::SameWorldScope(std::move(world))) {}
 };
-
 template <class T>
-class OnlinePlayerDataSameWorldNameComparator final : public ChainablePlayerDataComparator<T> {
-public:
+struct OnlinePlayerDataSameWorldNameComparator final : ScopedKeyComparator<T, comparator_detail::NameKey> {
     OnlinePlayerDataSameWorldNameComparator(bool ascending, CurrentWorld world)
-        : m_ascending(ascending), m_world(std::move(world)) {}
-    int32_t Compare(const T& lhs, const T& rhs) const override {
-        const int32_t mine = m_world ? m_world() : 0;
-        if (lhs.m_world != mine || rhs.m_world != mine) return this->GetChainedCompare(lhs, rhs);
-        return m_ascending ? lhs.GetDisplayName().CompareTo(rhs.GetDisplayName())
-                           : rhs.GetDisplayName().CompareTo(lhs.GetDisplayName());
-    }
-
-private:
-    bool m_ascending;
-    CurrentWorld m_world;
+        : ScopedKeyComparator<T, comparator_detail::NameKey>(ascending,
+                                                            comparator_detail::SameWorldScope(std::move(world))) {}
 };
-
 template <class T>
-class OnlinePlayerDataSameWorldLastWorldChangeComparator final : public ChainablePlayerDataComparator<T> {
-public:
+struct OnlinePlayerDataSameWorldLastWorldChangeComparator final
+    : ScopedKeyComparator<T, comparator_detail::LastWorldChangeKey> {
     OnlinePlayerDataSameWorldLastWorldChangeComparator(bool ascending, CurrentWorld world)
-        : m_ascending(ascending), m_world(std::move(world)) {}
-    int32_t Compare(const T& lhs, const T& rhs) const override {
-        const int32_t mine = m_world ? m_world() : 0;
-        if (lhs.m_world != mine || rhs.m_world != mine) return this->GetChainedCompare(lhs, rhs);
-        return comparator_detail::Ordered(m_ascending, lhs.m_orderNumber, rhs.m_orderNumber);
-    }
-
-private:
-    bool m_ascending;
-    CurrentWorld m_world;
+        : ScopedKeyComparator<T, comparator_detail::LastWorldChangeKey>(
+              ascending, comparator_detail::SameWorldScope(std::move(world))) {}
 };
 
 }  // namespace tvk::quellmark::social

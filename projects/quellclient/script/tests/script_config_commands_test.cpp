@@ -89,21 +89,12 @@ protected:
         ScriptTextTest::TearDown();
     }
     static std::string Int(int32_t v) { return "push_constant_int " + std::to_string(v); }
-    void ExpectRuns(const std::vector<Case>& cases) {
-        for (const Case& c : cases) {
-            SCOPED_TRACE(c.code);
-            const ScriptRun run = RunText(c.code);
-            EXPECT_FALSE(run.raised) << run.message;
-            EXPECT_EQ(run.ints, c.ints);
-            EXPECT_EQ(run.strings, c.strings);
-        }
-    }
 
     configdecoder::test::ConfigArchive m_config;
 };
 
 TEST_F(ConfigCommands, EnumLookUpsTakeTheFirstEntryAndFallBackByTheAskedType) {
-    ExpectRuns({
+    ExpectStacks(std::vector<Case>{
         {Int('i') + "; " + Int('i') + "; " + Int(0) + "; " + Int(3) + "; 3408 0", {10}, {}},
         {Int('i') + "; " + Int('i') + "; " + Int(0) + "; " + Int(2) + "; 3408 0", {-7}, {}},
         // Types unlike the record's: the asked type's fallback, even for a key it holds.
@@ -120,7 +111,7 @@ TEST_F(ConfigCommands, EnumLookUpsTakeTheFirstEntryAndFallBackByTheAskedType) {
 }
 
 TEST_F(ConfigCommands, ObjectFieldsLinksAndOptions) {
-    ExpectRuns({
+    ExpectStacks(std::vector<Case>{
         {Int(0) + "; 4200 0", {}, {"Bronze bar"}},
         {Int(0) + "; " + Int(1) + "; 4201 0", {}, {"Pick"}},
         {Int(0) + "; " + Int(0) + "; 4201 0", {}, {""}},

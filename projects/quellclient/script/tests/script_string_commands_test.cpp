@@ -81,13 +81,7 @@ TEST_F(StringCommands, BuildingAndComparingTexts) {
         {Str("<col=ff0000>") + "; 4111 0", {"<lt>col=ff0000<gt>"}, {}},
         {Str("a") + "; " + Int(0x20AC) + "; 4112 0", {"a\xE2\x82\xAC"}, {}},
     };
-    for (const StringCase& c : cases) {
-        SCOPED_TRACE(c.code);
-        const ScriptRun run = RunText(c.code);
-        EXPECT_FALSE(run.raised) << run.message;
-        EXPECT_EQ(run.strings, c.strings);
-        EXPECT_EQ(run.ints, c.ints);
-    }
+    ExpectStacks(cases);
 }
 
 TEST_F(StringCommands, CaseChangesFollowCodePage1252) {
@@ -134,12 +128,7 @@ TEST_F(StringCommands, CharactersPositionsAndSearches) {
         {Str("a>b") + "; 4119 0", {"ab"}, {}},
         {Str("a<b") + "; 4119 0", {"a"}, {}},
     };
-    for (const StringCase& c : cases) {
-        SCOPED_TRACE(c.code);
-        const ScriptRun run = RunText(c.code);
-        EXPECT_EQ(run.strings, c.strings);
-        EXPECT_EQ(run.ints, c.ints);
-    }
+    ExpectStacks(cases);
 }
 
 TEST_F(StringCommands, CharacterClassesTakeTheLow16Bits) {

@@ -61,6 +61,19 @@ protected:
         return TakeRun();
     }
 
+    // Each case's line must run without a fault and leave its ints and
+    // strings, bottom first.
+    template <class Cases>
+    void ExpectStacks(const Cases& cases) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.code);
+            const ScriptRun run = RunText(c.code);
+            EXPECT_FALSE(run.raised) << run.message;
+            EXPECT_EQ(run.ints, c.ints);
+            EXPECT_EQ(run.strings, c.strings);
+        }
+    }
+
     int32_t m_nextScript = 1;
 };
 
