@@ -2,11 +2,9 @@
 // What the server's chat and social messages leave behind: the ids of the
 // player chat messages last shown (shared by the friends chat, private and
 // clan messages, so one message is shown once), the public, private and
-// third chat filter values the server set, the public-chat keyword filter
-// a script chose, and the high-score lookup.
+// third chat filter values the server set, and the high-score lookup.
 #include <cstdint>
 #include <memory>
-#include <string>
 
 #include "quellclient/chat/recent_message_ids.h"
 #include "quellclient/hiscores/hiscores_manager.h"
@@ -28,9 +26,6 @@ public:
     int32_t GetPrivateChatFilterValue() const { return m_privateChatFilterValue; }
     int32_t GetThirdChatFilterValue() const { return m_thirdChatFilterValue; }
     HiscoresManager& GetHiscoresManager() { return *m_hiscoresManager; }
-    // Lower-cased and trimmed; empty shows all public chat.
-    void SetPublicChatKeywordFilter(std::string filter) { m_publicChatKeywordFilter = std::move(filter); }
-    const std::string& GetPublicChatKeywordFilter() const { return m_publicChatKeywordFilter; }
 
 private:
     // The client's own code works on these fields directly.
@@ -40,7 +35,6 @@ private:
     int32_t m_publicChatFilterValue = 0;
     int32_t m_privateChatFilterValue = 0;
     int32_t m_thirdChatFilterValue = 0;
-    std::string m_publicChatKeywordFilter;
     std::unique_ptr<HiscoresManager> m_hiscoresManager;
 };
 

@@ -4,6 +4,8 @@
 
 #include "console/console.h"
 #include "quellclient/client/client.h"
+#include "quellclient/minimenu/minimenu.h"
+#include "quellclient/script/client_switches.h"
 #include "quellmark/torvik3/dash3d/world/world.h"
 #include "quellmark/torvik3/graphics/toolkit/vyr_pix_toolkit.h"
 
@@ -29,6 +31,13 @@ void RegisterSceneCommands(console::Console& console, Client& client) {
     console.AddCommand("harderror", [&client]() { client.HardError(); }, -1);
     console.AddCommand("printdrawdistance", [&client]() {
         client.AddChat(99, "Current Draw Distance is " + std::to_string(dash3d::world::GetDrawDistance()));
+    }, -1);
+    // The developer's side of two switches scripts also set.
+    console.AddCommand("toggleantidrag", [&client]() {
+        client.GetClientSwitches().m_antiDrag = !client.GetClientSwitches().m_antiDrag;
+    }, -1);
+    console.AddCommand("mouseovertext", [&client]() {
+        client.GetMinimenu().SetMouseOverTextShown(!client.GetMinimenu().GetMouseOverTextShown());
     }, -1);
 }
 

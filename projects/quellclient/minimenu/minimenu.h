@@ -350,7 +350,7 @@ private:
     bool m_feedbackShowPopupText = false;
     bool m_followerLowPriority = false;
     bool m_shiftClickEnabled = false;
-    bool m_mouseOverTextShown = false;
+    bool m_mouseOverTextShown = true;
     int32_t m_attackPriorityPlayer = 0;
     int32_t m_attackPriorityNpc = 0;
 

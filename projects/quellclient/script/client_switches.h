@@ -1,8 +1,9 @@
 #pragma once
 // Client-wide switches that interface scripts set: whose names are shown
-// over players, whether button-4 presses count as clicks, the click
-// feedback and the message box, and the anti-drag switch. Owned by the
-// client; logic thread only.
+// over players, the click feedback and the message box, and the anti-drag
+// switch (whether middle-button presses count as clicks lives with the
+// input state, which the input handlers read). Owned by the client; logic
+// thread only.
 #include <cstdint>
 
 namespace tvk::quellmark {
@@ -23,7 +24,6 @@ public:
     bool RenderAllPlayerNames() const { return (m_playerNameMask & NAMES_ALL) != 0; }
     bool RenderSelfName() const { return (m_playerNameMask & NAMES_SELF) != 0; }
 
-    bool m_ignoreButton4 = false;
     bool m_clickFeedback = true;
     bool m_messageBox = true;
     bool m_antiDrag = false;

@@ -230,11 +230,11 @@ int32_t ScriptRunnerImpl::ExecuteCommand5000To5099(ScriptOp op, const ClientScri
         case 5021: {
             const std::string text = PopString();
             if (m_errorCapture.IsRaised()) return STOPPED;
-            if (client != nullptr) client->GetChatState().SetPublicChatKeywordFilter(LowerTrimmed(text));
+            if (client != nullptr) client->GetPlayerTable().SetPublicChatFilter(LowerTrimmed(text));
             return DONE;
         }
         case 5022:
-            PushString(client != nullptr ? client->GetChatState().GetPublicChatKeywordFilter() : std::string());
+            PushString(client != nullptr ? client->GetPlayerTable().GetPublicChatFilter() : std::string());
             return DONE;
         case 5023: {
             const std::string text = PopString();

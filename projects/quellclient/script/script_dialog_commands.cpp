@@ -14,6 +14,7 @@
 #include "quellclient/client/client_message_sink.h"
 #include "quellclient/client/discord_main.h"
 #include "quellclient/config/config_document.h"
+#include "quellclient/input/input_state.h"
 #include "quellclient/interfaces/interface_loop.h"
 #include "quellclient/minimenu/minimenu.h"
 #include "quellclient/options/computer_settings.h"
@@ -163,7 +164,8 @@ int32_t ScriptRunnerImpl::ExecuteCommand3100To3199(ScriptOp op, const ClientScri
         case 3110: {
             bool on = false;
             if (!popSwitch(on)) return STOPPED;
-            if (client != nullptr) client->GetClientSwitches().m_ignoreButton4 = on;
+            // A middle-button press is then the camera's, never a click.
+            if (client != nullptr) client->GetInputState().SetMiddleButtonCamera(on);
             return DONE;
         }
         case 3111: PushInt(client != nullptr && client->GetGameOptions().GetRemoveRoof() ? 1 : 0); return DONE;

@@ -13,12 +13,14 @@
 #include "console/console.h"
 #include "quellclient/client/client.h"
 #include "quellclient/debug/scene_commands.h"
+#include "quellclient/minimenu/minimenu.h"
 #include "quellclient/quell_client.h"
 #include "quellclient/scene/client_npc.h"
 #include "quellclient/scene/client_player.h"
 #include "quellclient/scene/npc_update.h"
 #include "quellclient/scene/receive_player_positions.h"
 #include "quellclient/scene/scene_draw.h"
+#include "quellclient/script/client_switches.h"
 #include "quellclient/script/script_runner.h"
 #include "quellclient/testsupport/recording_message_sink.h"
 #include "quellmark/torvik3/dash3d/world/world.h"
@@ -183,6 +185,15 @@ TEST_F(SceneConsole, RenderSelfFlipsWhetherTheLocalPlayerIsDrawn) {
     EXPECT_TRUE(client().GetSceneDraw().GetRenderSelf());
     Run("renderself");
     EXPECT_FALSE(client().GetSceneDraw().GetRenderSelf());
+}
+
+TEST_F(SceneConsole, AntiDragAndMouseOverTextFlipTheSwitchesScriptsSet) {
+    EXPECT_FALSE(client().GetClientSwitches().m_antiDrag);
+    Run("toggleantidrag");
+    EXPECT_TRUE(client().GetClientSwitches().m_antiDrag);
+    EXPECT_TRUE(client().GetMinimenu().GetMouseOverTextShown());
+    Run("mouseovertext");
+    EXPECT_FALSE(client().GetMinimenu().GetMouseOverTextShown());
 }
 
 TEST(SceneCheat, ServerCommandsGoOnlyInGameAndOnlyWhenTheyFitTheirLengthByte) {

@@ -20,6 +20,7 @@
 #include "quellclient/client/client.h"
 #include "quellclient/clientvars/server_values.h"
 #include "quellclient/config/config_document.h"
+#include "quellclient/input/input_state.h"
 #include "quellclient/options/computer_settings.h"
 #include "quellclient/options/device_options.h"
 #include "quellclient/quell_client.h"
@@ -296,6 +297,11 @@ TEST_F(SessionCommands, SwitchesOptionsAndSessionValues) {
     EXPECT_FALSE(switches.m_messageBox);
     EXPECT_TRUE(switches.m_antiDrag);
     EXPECT_EQ(RunText("3184 0").ints, std::vector<int32_t> {1});
+    // The middle button's switch is the one the input handlers read.
+    RunText(Int(1) + "; 3110 0");
+    EXPECT_TRUE(client().GetInputState().GetMiddleButtonCamera());
+    RunText(Int(2) + "; 3110 0");
+    EXPECT_FALSE(client().GetInputState().GetMiddleButtonCamera());
 
     option::DeviceOptions* device = client().GetComputerSettings().GetDeviceOptions();
     ASSERT_NE(device, nullptr);
