@@ -2,11 +2,13 @@
 // The core-ops loop the script benchmarks measure against: a 10,000-step
 // counting loop of 13 instructions a step (the bound test, sum += i and
 // i += 1, the jump back), adding through a two-operand add command of the
-// benchmark's own, since the engine's arithmetic commands are not in the
-// interpreter core.
+// benchmark's own put in place of the engine's maths row, so that the
+// baseline measures the interpreter core alone.
 #include <cstdint>
+#include <string>
 
 #include "cachegen/client_script_encoder.h"
+#include "cachegen/client_script_text.h"
 #include "quellclient/script/client_script.h"
 #include "quellclient/script/script_runner.h"
 
@@ -33,6 +35,20 @@ inline int AddFamily(ScriptRunnerImpl& runner, ScriptOp, const ClientScript&, bo
 inline shared_ptr<ClientScript> Decoded(const cachegen::ScriptRecord& r) {
     quellmark::GamePacket packet(cachegen::EncodeClientScript(r));
     return ClientScript::DecodeScript(packet);
+}
+
+// A script written in cachegen's text form, or null with the parse error.
+inline shared_ptr<ClientScript> ParsedScript(const char* text, std::string& error) {
+    cachegen::ScriptRecord r;
+    if (!cachegen::ParseScriptText(text, r, error)) return nullptr;
+    return Decoded(r);
+}
+
+// A hook that runs the script of the id with no arguments.
+inline quellmark::HookReq HookOf(int32_t scriptId) {
+    quellmark::HookReq hook;
+    hook.m_args = {quellmark::HookArg(scriptId)};
+    return hook;
 }
 
 inline shared_ptr<ClientScript> LoopScript() {

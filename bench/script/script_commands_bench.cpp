@@ -12,7 +12,6 @@
 #include <memory>
 #include <string>
 
-#include "cachegen/client_script_text.h"
 #include "core_loop.h"
 #include "quellclient/script/tests/script_interface_tree.h"
 #include "support/baseline.h"
@@ -60,19 +59,17 @@ void BM_MixedCommandsAgainstCoreLoop(benchmark::State& state) {
     // A game client over a small interface, whose side of the runner the
     // commands use.
     static tvk::quellmark::test::ScriptInterfaceTree tree;
-    tvk::cachegen::ScriptRecord mixed;
     std::string error;
-    if (!tvk::cachegen::ParseScriptText(kMixedText, mixed, error)) {
+    const tvk::shared_ptr<ClientScript> script = ParsedScript(kMixedText, error);
+    if (!script) {
         state.SkipWithError(error.c_str());
         return;
     }
     ScriptRunnerImpl::SetCommandHandler(kAddRow, AddFamily);
     ClientScript::m_cache.Put(LoopScript(), 1, 1);
-    ClientScript::m_cache.Put(Decoded(mixed), 1, 2);
-    HookReq core;
-    core.m_args = {HookArg(1)};
-    HookReq commands;
-    commands.m_args = {HookArg(2)};
+    ClientScript::m_cache.Put(script, 1, 2);
+    const HookReq core = HookOf(1);
+    const HookReq commands = HookOf(2);
     bool failed = false;
     tvk::bench::CompareWithBaseline(
         state,

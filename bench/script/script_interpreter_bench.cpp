@@ -16,8 +16,7 @@ using namespace tvk::bench::script;
 void BM_ScriptLoopAgainstCpp(benchmark::State& state) {
     ScriptRunnerImpl::SetCommandHandler(kAddRow, AddFamily);
     ClientScript::m_cache.Put(LoopScript(), 1, 1);
-    HookReq request;
-    request.m_args = {HookArg(1)};
+    const HookReq request = HookOf(1);
     tvk::bench::CompareWithBaseline(
         state,
         [&] {

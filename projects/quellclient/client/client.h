@@ -12,6 +12,7 @@
 
 #include "quellclient/minimap/minimap.h"
 #include "quellclient/scene/scene_draw.h"
+#include "quellclient/script/client_switches.h"
 #include "quellclient/camera/camera_state.h"
 #include "quellclient/chat/chat_state.h"
 #include "quellclient/interfaces/input_field_keyboard_handler.h"
@@ -270,7 +271,9 @@ public:
     void GameDraw();
     // The map build's box text; keeps the largest pending counts seen.
     std::string GetMapBuildLoadingText();
-    void MessageBox(const std::string& text, bool flush) { m_frameComposer.MessageBox(text, flush); }
+    void MessageBox(const std::string& text, bool flush) {
+        if (m_clientSwitches.m_messageBox) m_frameComposer.MessageBox(text, flush);
+    }
     const std::string& GetLastMessageBoxText() const { return m_frameComposer.GetLastMessageBoxText(); }
     void SetFrameTarget(graphics::Pix2D* target) { m_frameComposer.SetFrameTarget(target); }
     // Mark every registered area that overlaps the rectangle.
@@ -512,6 +515,9 @@ public:
     DeviceFeedback& GetDeviceFeedback() { return m_deviceFeedback; }
     int32_t Vibrate(int32_t preset) { return m_deviceFeedback.Vibrate(preset); }
     bool OnBrightnessChanged(float gamma) { return m_deviceFeedback.OnBrightnessChanged(gamma); }
+    // The switches interface scripts set (player names, click feedback,
+    // message box, button 4, anti-drag).
+    ClientSwitches& GetClientSwitches() { return m_clientSwitches; }
 
     // ---- NPCs: the NPC updates and every entity's per-tick moves ----
     NpcTable& GetNpcTable() { return m_npcTable; }
@@ -675,6 +681,7 @@ private:
     AssetLoader m_assetLoader{*this};
     StockMarket m_stockMarket;
     DeviceFeedback m_deviceFeedback;
+    ClientSwitches m_clientSwitches;
     PlayerTable m_playerTable{*this};
     ServerValues m_serverValues;
     CameraState m_cameraState {*this};

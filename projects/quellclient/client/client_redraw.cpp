@@ -35,7 +35,7 @@ void Client::GameDraw() {
     if (graphics::Pix2D* target = GetFrameTarget()) {
         MapComponentsDrawer(*this).Draw(*target);
         if (m_minimenu.IsOpen()) m_minimenu.Draw(*target);
-        m_minimenu.DrawFeedback(*target);
+        if (m_clientSwitches.m_clickFeedback) m_minimenu.DrawFeedback(*target);
     }
     // The ambient sounds of the elapsed ticks are consumed.
     PlayerTable::LocalPlayerPlace place;

@@ -19,6 +19,10 @@ public:
     int32_t GetWorldId() const { return m_worldId; }
     constants::ContentMode GetContentMode() const { return m_contentMode; }
     const std::vector<int>& GetDeepLinkingIDs() const { return m_deepLinkingIDs; }
+    // A script has used the id: it reads -1 from then on.
+    void ClearDeepLinkingID(size_t index) {
+        if (index < m_deepLinkingIDs.size()) m_deepLinkingIDs[index] = -1;
+    }
     const ModeWhere& GetModeWhere() const { return ModeWhere::GetByID(static_cast<unsigned>(m_modeWhere)); }
     bool IsMembersWorld() const { return m_membersWorld; }
     const Language* GetLanguage() const { return m_language; }

@@ -92,8 +92,14 @@ bool IsComplete(Cask* archive) {
 void AssetLoader::AddPrecacheCASK(Cask*, const std::string&) {}
 
 jstring::PixfontGeneric& AssetLoader::GetFontFromGroupId(int groupId) {
+    jstring::PixfontGeneric* font = FindFontFromGroupId(groupId);
+    TVK_ASSERT_MSG(font != nullptr, "fonts are loaded before text is measured");
+    return *font;
+}
+
+jstring::PixfontGeneric* AssetLoader::FindFontFromGroupId(int groupId) {
     const auto found = m_assets.m_groupIdFonts.find(int64_t(groupId));
-    if (found != m_assets.m_groupIdFonts.end()) return found->second;
+    if (found != m_assets.m_groupIdFonts.end()) return &found->second;
     torvik3::CaskPacketPtr file;
     if (m_assets.m_archives[13] != nullptr &&
         m_assets.m_archives[13]->GetFile(file, groupId, 0) == torvik3::StatusReady() && file) {
@@ -102,11 +108,9 @@ jstring::PixfontGeneric& AssetLoader::GetFontFromGroupId(int groupId) {
         const uint8_t* end = file->GetDataPtr() + file->GetSize();
         jstring::PixfontGeneric font(Array<uint8_t>(begin, end), Array<int32_t>(), Array<int32_t>(), Array<int32_t>(),
                                      Array<int32_t>(), SharedArray<uint32_t>(), jstring::PixfontGeneric::Glyphs());
-        return m_assets.m_groupIdFonts.emplace(int64_t(groupId), std::move(font)).first->second;
+        return &m_assets.m_groupIdFonts.emplace(int64_t(groupId), std::move(font)).first->second;
     }
-    const shared_ptr<jstring::PixfontGeneric>& fallback = m_assets.m_fontMap[Font::P12_FULL];
-    TVK_ASSERT_MSG(fallback, "fonts are loaded before text is measured");
-    return *fallback;
+    return m_assets.m_fontMap[Font::P12_FULL].get();
 }
 
 Cask* AssetLoader::OpenCask(CaskArchiveId id, bool discardPacked, bool discardUnpacked, bool prefetchAll,

@@ -51,6 +51,9 @@ public:
     // A font by its group in the fonts archive, kept once built; font 1
     // ("p12_full") while the group is not downloaded.
     jstring::PixfontGeneric& GetFontFromGroupId(int groupId);
+    // The same, or null where no font is loaded yet (a script can ask before
+    // the loading stages are through).
+    jstring::PixfontGeneric* FindFontFromGroupId(int groupId);
     // The client-script archive (null before the archives are opened).
     torvik3::Cask* GetClientScripts() const { return m_assets.m_archives[CLIENT_SCRIPT_ARCHIVE]; }
 

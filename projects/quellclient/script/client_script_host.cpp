@@ -140,4 +140,11 @@ loottracker::LootTrackerSaveHandler* ClientScriptHost::GetLootTrackerSaveHandler
 
 HiscoresManager* ClientScriptHost::GetHiscoresManager() { return &m_client.GetChatState().GetHiscoresManager(); }
 
+const jstring::PixfontGeneric* ClientScriptHost::GetFont(int32_t group) {
+    // Font groups come from scripts, and scripts can run before the fonts
+    // are loaded: either way there may be no font to measure with.
+    if (group < 0) return nullptr;
+    return m_client.GetAssetLoader().FindFontFromGroupId(group);
+}
+
 }  // namespace tvk::quellmark

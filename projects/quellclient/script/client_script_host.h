@@ -48,6 +48,8 @@ public:
     DBTableIndexCache* GetDBTableIndexCache() override;
     loottracker::LootTrackerSaveHandler* GetLootTrackerSaveHandler() override;
     HiscoresManager* GetHiscoresManager() override;
+    const jstring::PixfontGeneric* GetFont(int32_t group) override;
+    Client* GetClient() override { return &m_client; }
 
 private:
     Client& m_client;

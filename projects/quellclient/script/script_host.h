@@ -34,7 +34,11 @@ class IfType;
 class PlayerModel;
 }
 class ClientVarValues;
+class Client;
 struct HookReq;
+namespace jstring {
+class PixfontGeneric;
+}
 
 class ScriptHost {
 public:
@@ -98,6 +102,11 @@ public:
     virtual const http::CRMData::ClientDataProvider* GetEndpointURLProvider() { return nullptr; }
     // The local player's appearance, none before there is one.
     virtual const vd2lib::PlayerModel* GetLocalPlayerModel() { return nullptr; }
+    // The bitmap font of a font group, none when it cannot be loaded.
+    virtual const jstring::PixfontGeneric* GetFont(int32_t) { return nullptr; }
+    // The client the session commands act on; none outside a client, where
+    // those commands push their neutral values.
+    virtual Client* GetClient() { return nullptr; }
     virtual void DestroyOverlay(int32_t) {}
     // The one input field that takes the keys.
     virtual void SetFocusedComponent(const std::shared_ptr<vd2lib::IfType>&) {}

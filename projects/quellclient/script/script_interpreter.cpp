@@ -59,6 +59,33 @@ constexpr std::array<CommandHandler, ScriptRunnerImpl::COMMAND_ROWS> BUILT_IN_HA
     rows[44] = [](ScriptRunnerImpl& runner, ScriptOp op, const ClientScript& script, bool secondary, bool) {
         return runner.ExecuteCommand8000To8099(op, script, secondary);
     };
+    // Component queries, session commands, maths and strings, chat.
+#define TVK_PLAIN_ROW(index, member)                                                                     \
+    rows[index] = [](ScriptRunnerImpl& runner, ScriptOp op, const ClientScript& script, bool secondary, bool) { \
+        return runner.member(op, script, secondary);                                                   \
+    }
+    TVK_PLAIN_ROW(6, ExecuteCommand1500To1599);
+    TVK_PLAIN_ROW(7, ExecuteCommand1600To1699);
+    TVK_PLAIN_ROW(8, ExecuteCommand1700To1799);
+    TVK_PLAIN_ROW(9, ExecuteCommand1800To1899);
+    rows[10] = [](ScriptRunnerImpl& runner, ScriptOp op, const ClientScript& script, bool secondary, bool stack) {
+        return runner.ExecuteCommand1900To1999Or2900To2999(op, script, secondary, stack);
+    };
+    TVK_PLAIN_ROW(11, ExecuteCommand2500To2599);
+    TVK_PLAIN_ROW(12, ExecuteCommand2600To2699);
+    TVK_PLAIN_ROW(13, ExecuteCommand2700To2799);
+    TVK_PLAIN_ROW(14, ExecuteCommand2800To2899);
+    TVK_PLAIN_ROW(15, ExecuteCommand3100To3199);
+    TVK_PLAIN_ROW(16, ExecuteCommand3200To3299);
+    TVK_PLAIN_ROW(17, ExecuteCommand3300To3399);
+    TVK_PLAIN_ROW(18, ExecuteCommand3400To3499);
+    TVK_PLAIN_ROW(19, ExecuteCommand3500To3599);
+    TVK_PLAIN_ROW(20, ExecuteCommand3600To3699);
+    TVK_PLAIN_ROW(24, ExecuteCommand4000To4099);
+    TVK_PLAIN_ROW(25, ExecuteCommand4100To4199);
+    TVK_PLAIN_ROW(26, ExecuteCommand4200To4299);
+    TVK_PLAIN_ROW(27, ExecuteCommand5000To5099);
+#undef TVK_PLAIN_ROW
     return rows;
 }();
 

@@ -231,6 +231,40 @@ public:
     // Hooks.
     int32_t ExecuteCommand1400To1499Or2400To2499(ScriptOp op, const ClientScript& script, bool secondary,
                                                 bool fromStack);
+    // Component queries: geometry read back (1500s, 2500s by id), scroll,
+    // look and input-field state (1600s, 2600s), objects, sub-ids and
+    // web-content views (1700s, 2700s), option names and deep-link ids
+    // (1800s, 2800s), resize hooks and trigger-ops (1900s, 2900s).
+    int32_t ExecuteCommand1500To1599(ScriptOp op, const ClientScript& script, bool secondary);
+    int32_t ExecuteCommand1600To1699(ScriptOp op, const ClientScript& script, bool secondary);
+    int32_t ExecuteCommand1700To1799(ScriptOp op, const ClientScript& script, bool secondary);
+    int32_t ExecuteCommand1800To1899(ScriptOp op, const ClientScript& script, bool secondary);
+    int32_t ExecuteCommand1900To1999Or2900To2999(ScriptOp op, const ClientScript& script, bool secondary,
+                                                bool fromStack);
+    int32_t ExecuteCommand2500To2599(ScriptOp op, const ClientScript& script, bool secondary);
+    int32_t ExecuteCommand2600To2699(ScriptOp op, const ClientScript& script, bool secondary);
+    int32_t ExecuteCommand2700To2799(ScriptOp op, const ClientScript& script, bool secondary);
+    int32_t ExecuteCommand2800To2899(ScriptOp op, const ClientScript& script, bool secondary);
+    // Chat lines, the server's dialogs, player acts, modal close and the
+    // client-wide switches.
+    int32_t ExecuteCommand3100To3199(ScriptOp op, const ClientScript& script, bool secondary);
+    // Sounds, songs and the script-visible options.
+    int32_t ExecuteCommand3200To3299(ScriptOp op, const ClientScript& script, bool secondary);
+    // Inventories, skills, coordinates and session values.
+    int32_t ExecuteCommand3300To3399(ScriptOp op, const ClientScript& script, bool secondary);
+    // Enum look-ups and key state.
+    int32_t ExecuteCommand3400To3499(ScriptOp op, const ClientScript& script, bool secondary);
+    int32_t ExecuteCommand3500To3599(ScriptOp op, const ClientScript& script, bool secondary);
+    // Friends, ignores and the friends chat channel with their sort orders.
+    int32_t ExecuteCommand3600To3699(ScriptOp op, const ClientScript& script, bool secondary);
+    // Integer maths, bits and the 14-bit angle circle.
+    int32_t ExecuteCommand4000To4099(ScriptOp op, const ClientScript& script, bool secondary);
+    // Strings, characters and dates.
+    int32_t ExecuteCommand4100To4199(ScriptOp op, const ClientScript& script, bool secondary);
+    // Object type fields and the object search.
+    int32_t ExecuteCommand4200To4299(ScriptOp op, const ClientScript& script, bool secondary);
+    // Chat privacy, history reads, sending chat and the keyword filter.
+    int32_t ExecuteCommand5000To5099(ScriptOp op, const ClientScript& script, bool secondary);
     // The component a component command acts on, its id popped first in the
     // from-stack form; none raises.
     std::shared_ptr<vd2lib::IfType> PopCommandComponent(bool secondary, bool fromStack);
@@ -292,6 +326,10 @@ private:
     void Fault(const char* what);
     int32_t CreateDynamicChild(const std::shared_ptr<vd2lib::IfType>& parent, int32_t parentId, int32_t type,
                                int32_t index, bool overlay, bool secondary);
+    // The shared bodies of the 1600s/2600s and 1700s/2700s: one query of a
+    // component, byId for the 2000-range form.
+    int32_t QueryComponentLook(int32_t query, const vd2lib::IfType& component, bool byId);
+    int32_t QueryComponentContent(int32_t query, const vd2lib::IfType& component, bool byId);
     int32_t EmptyDynamicChildren(const std::shared_ptr<vd2lib::IfType>& parent, int32_t parentId, bool overlay);
 
     bool m_executingScript = false;

@@ -58,6 +58,12 @@ public:
     // the text, scroll and selection.
     void ClearFont() { m_hasFont = false; }
     uint8_t GetMaxLineCount() const { return m_contents.GetMaxLineCount(); }
+    int32_t GetMaxLineWidth() const { return m_contents.GetMaxLineWidth(); }
+    int32_t GetWrapMode() const { return static_cast<int32_t>(m_contents.GetWrapMode()); }
+    int32_t GetContentVisibility() const { return static_cast<int32_t>(m_contents.GetContentVisibility()); }
+    size_t GetCharacterLimit() const { return m_characterLimit; }
+    InputFieldFilter GetInputFilter() const { return m_inputFilter; }
+    bool IsFocusAllowed() const { return m_focusAllowed; }
     bool IsMultiline() const { return GetMaxLineCount() >= 2; }
 
     bool SetText(const std::string& text);

@@ -8,8 +8,9 @@ namespace tvk::quellmark::social {
 
 int32_t FriendData::CompareTo(const FriendData& other) const {
     const int32_t myWorld = m_list != nullptr ? m_list->GetMyWorld() : 0;
-    const bool mine = myWorld > 0 && m_world == myWorld;
-    const bool otherMine = myWorld > 0 && other.m_world == myWorld;
+    // On world 0 the offline friends are the ones on the client's world.
+    const bool mine = m_world == myWorld;
+    const bool otherMine = other.m_world == myWorld;
     if (mine != otherMine) return mine ? -1 : 1;
     const bool online = m_world != 0;
     const bool otherOnline = other.m_world != 0;

@@ -12,6 +12,7 @@
 
 #include "bytepacking/packet.h"
 #include "quellmark/vd2lib/social/display_name.h"
+#include "quellmark/vd2lib/social/player_data_comparator.h"
 
 namespace tvk::quellmark::social {
 
@@ -135,11 +136,29 @@ public:
     }
     bool ContainsPlayerDisplayName(const DisplayName& name) const { return GetPlayer(name) != nullptr; }
 
-    // Stable: players that compare equal keep their order.
+    // By the chain of comparators when there is one, else by the entries'
+    // own order. Stable: players that compare equal keep their order.
     void Sort() {
+        if (m_sortComparator) {
+            const PlayerDataComparator<T>& comparator = *m_sortComparator;
+            std::stable_sort(m_players.begin(), m_players.end(),
+                             [&](const std::unique_ptr<T>& a, const std::unique_ptr<T>& b) {
+                                 return comparator.Compare(*a, *b) < 0;
+                             });
+            return;
+        }
         std::stable_sort(m_players.begin(), m_players.end(),
                          [](const std::unique_ptr<T>& a, const std::unique_ptr<T>& b) { return a->CompareTo(*b) < 0; });
     }
+    void ResetSortComparator() { m_sortComparator.reset(); }
+    // The first becomes the head; later ones go to the end of its chain.
+    void AddSortComparator(std::unique_ptr<PlayerDataComparator<T>> comparator) {
+        if (!m_sortComparator)
+            m_sortComparator = std::move(comparator);
+        else
+            m_sortComparator->AddChainedComparator(std::move(comparator));
+    }
+    bool HasSortComparator() const { return m_sortComparator != nullptr; }
 
     void Reset() {
         m_players.clear();
@@ -161,6 +180,7 @@ private:
 
     int32_t m_capacity;
     std::vector<std::unique_ptr<T>> m_players;
+    std::unique_ptr<PlayerDataComparator<T>> m_sortComparator;
     Index m_byCurrentName;
     Index m_byPreviousName;
 };

@@ -65,6 +65,9 @@ public:
 
     int GetBodytype() const { return m_bodyType; }
     void SetBodytype(int bodyType) { m_bodyType = bodyType; }
+    // How texts address the player: 0, 1 or another value (-1 until set).
+    int32_t GetPronoun() const { return m_pronoun; }
+    void SetPronoun(int32_t pronoun) { m_pronoun = pronoun; }
 
     // The lit model animated by either sequence, both split, or neither (a
     // scratch copy). Empty while a part downloads and no earlier build exists.
@@ -111,6 +114,7 @@ private:
     Slots m_baseAppearance;
     Colours m_colours;
     int32_t m_npcTransform = -1;
+    int32_t m_pronoun = -1;
     int64_t m_appearanceHash = 0;
     int64_t m_lastModelKey = 0;
     // Held here too: a new appearance drops the old hash from the cache, and

@@ -297,6 +297,29 @@ TEST_F(PlayerUpdateTest, PublicChatIsCapitalisedWithItsPattern) {
     EXPECT_EQ(line->GetText(), "Hello World. Bye");
 }
 
+TEST_F(PlayerUpdateTest, TheKeywordFilterMarksOtherPlayersLinesWithoutIt) {
+    ASSERT_TRUE(Apply({}));
+    AddOther(52, 41, WithLook("Cy"));
+    struct Case {
+        const char* filter;  // as scripts store it: lower case, trimmed
+        bool filtered;
+    };
+    const Case cases[] = {{"", false}, {"world", false}, {"dragons", true}, {"hello", false}};
+    for (const Case& c : cases) {
+        client().GetPlayerTable().SetPublicChatFilter(c.filter);
+        PlayerExtended ext;
+        PlayerExtended::Chat chat;
+        chat.packed = Pack(*client().GetLoadedAssets().GetWordPack(), "hello WORLD");
+        ext.chat = chat;
+        Update u;
+        u.extended = EncodeExtended(ext);
+        ASSERT_TRUE(Apply({{kOther, u}})) << c.filter;
+        EXPECT_EQ(client().GetPlayerTable().GetPlayer(kOther)->m_chatFiltered, c.filtered) << c.filter;
+    }
+    // Marked lines still reach the history.
+    EXPECT_EQ(ChatHistory::GetHistoryLength(2), 4);
+}
+
 TEST_F(PlayerUpdateTest, ChatTextIsUnpackedFromItsOwnBytesOnly) {
     ASSERT_TRUE(Apply({}));
     AddOther(52, 41, WithLook("Eve"));

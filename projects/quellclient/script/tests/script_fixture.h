@@ -163,6 +163,8 @@ public:
     DBTableIndexCache* GetDBTableIndexCache() override { return m_dbIndexes; }
     loottracker::LootTrackerSaveHandler* GetLootTrackerSaveHandler() override { return m_lootTracker; }
     HiscoresManager* GetHiscoresManager() override { return m_hiscores; }
+    const jstring::PixfontGeneric* GetFont(int32_t group) override { return group == m_fontGroup ? m_font : nullptr; }
+    const vd2lib::PlayerModel* GetLocalPlayerModel() override { return m_localModel; }
 
     // A component the host knows, with its sub-id and object.
     std::shared_ptr<vd2lib::IfType> Component(int32_t id, int32_t subId = -1, int32_t obj = -1) {
@@ -197,6 +199,10 @@ public:
     int m_opsWhileRunning = 0;
     int m_closes = 0;
     int m_closesWhileRunning = 0;
+    // The one font group the host has, and the local player's appearance.
+    int32_t m_fontGroup = -1;
+    const jstring::PixfontGeneric* m_font = nullptr;
+    const vd2lib::PlayerModel* m_localModel = nullptr;
 
 private:
     static int32_t Field(const std::map<const vd2lib::IfType*, int32_t>& m, const vd2lib::IfType& c) {

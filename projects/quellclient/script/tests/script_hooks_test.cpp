@@ -112,7 +112,7 @@ TEST_F(ScriptHooks, AMapElementHookRunsItsTypeThenCategoryThenGlobalScript) {
 TEST_F(ScriptHooks, AStringTriggerHandsOverTheTopString) {
     const auto trigger = ClientTriggerType::OP_NPC;
     m_archive.AddByHash(ScriptTriggerHelpers::GetScriptHash(1, trigger), Script("abc", {Text("x"), Text("abc"), Op(RETURN)}));
-    m_archive.AddByHash(ScriptTriggerHelpers::GetScriptHash(2, trigger), Script("bad", {Text("abc"), Op(3100), Op(RETURN)}));
+    m_archive.AddByHash(ScriptTriggerHelpers::GetScriptHash(2, trigger), Script("bad", {Text("abc"), Op(3114), Op(RETURN)}));
     m_archive.AddByHash(ScriptTriggerHelpers::GetScriptHash(3, trigger), Script("none", {Op(RETURN)}));
     Build();
     struct Case {

@@ -254,7 +254,7 @@ TEST_F(ScriptInterpreter, CommandsReachTheirFamilyWithTheSecondaryFlag) {
 }
 
 TEST_F(ScriptInterpreter, AnUnknownCommandEndsTheRunWithTheReport) {
-    m_archive.AddById(1, Script("unknown", {Op(PUSH_CONSTANT_INT, 1), Op(3100), Op(PUSH_CONSTANT_INT, 2), Op(RETURN)}));
+    m_archive.AddById(1, Script("unknown", {Op(PUSH_CONSTANT_INT, 1), Op(3114), Op(PUSH_CONSTANT_INT, 2), Op(RETURN)}));
     Build();
     RunHook(1);
     EXPECT_EQ(g_SRStatics.GetErrorCapture().GetRaisedType(), 2);

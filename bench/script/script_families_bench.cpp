@@ -1,0 +1,101 @@
+// The engine's own query, maths and string commands in the interpreter.
+// BM_FamiliesAgainstCoreLoop runs a loop whose steps mix core instructions
+// with a component's geometry by id (2500, 2502), a session value (3300),
+// the built-in maths (4011 modulo, 4002 multiply, 4016 min, and 4000 for the
+// counter itself) and string building and measuring (4100, 4117) on a game
+// client's interface tree, against the core-ops loop of
+// bench_script_interpreter in the same rounds. "instruction_rate_ratio" is
+// the family loop's instructions a second over the core loop's.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "core_loop.h"
+#include "quellclient/script/tests/script_interface_tree.h"
+#include "support/baseline.h"
+
+namespace {
+
+using namespace tvk::quellmark;
+using namespace tvk::bench::script;
+
+constexpr int32_t kFamilySteps = 4483;
+constexpr int32_t kFamilyInstructionsPerStep = 29;
+constexpr int64_t kFamilyInstructions = int64_t(kFamilySteps) * kFamilyInstructionsPerStep + 4;
+
+// 65538 is a graphic in the tree's root layer. The loop's add is the
+// engine's 4000, not the core loop's stand-in.
+const char* const kFamilyText = R"(
+    .name "families"
+    .locals 1 0
+    loop:
+      push_int_local 0
+      push_constant_int 4483
+      branch_greater_than_or_equals done
+      push_constant_int 65538
+      2500
+      pop_int_discard
+      push_constant_int 65538
+      2502
+      pop_int_discard
+      3300
+      pop_int_discard
+      push_int_local 0
+      push_constant_int 7
+      4011
+      push_constant_int 3
+      4002
+      push_constant_int 10
+      4016
+      pop_int_discard
+      push_constant_string "n"
+      push_int_local 0
+      4100
+      4117
+      pop_int_discard
+      push_int_local 0
+      push_constant_int 1
+      4000
+      pop_int_local 0
+      branch loop
+    done:
+      return
+)";
+
+void BM_FamiliesAgainstCoreLoop(benchmark::State& state) {
+    static tvk::quellmark::test::ScriptInterfaceTree tree;
+    std::string error;
+    const tvk::shared_ptr<ClientScript> script = ParsedScript(kFamilyText, error);
+    if (!script) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    // The core loop adds through its own command; the family loop's 4000 is
+    // only reached once that row is handed back.
+    ClientScript::m_cache.Put(LoopScript(), 1, 1);
+    ClientScript::m_cache.Put(script, 1, 2);
+    const HookReq core = HookOf(1);
+    const HookReq mixed = HookOf(2);
+    bool failed = false;
+    tvk::bench::CompareWithBaseline(
+        state,
+        [&] {
+            ScriptRunnerImpl::ResetCommandHandlers();
+            g_SRStatics.ExecuteHook(mixed, 1 << 30, 0);
+            failed = failed || g_SRStatics.GetErrorCapture().IsRaised() || g_SRStatics.GetIntLocals()[0] != kFamilySteps;
+        },
+        [&] {
+            ScriptRunnerImpl::SetCommandHandler(kAddRow, AddFamily);
+            g_SRStatics.ExecuteHook(core, 1 << 30, 0);
+            benchmark::DoNotOptimize(g_SRStatics.GetIntLocals()[1]);
+        });
+    if (failed) state.SkipWithError("the family script did not run to its end");
+    state.counters["instruction_rate_ratio"] = state.counters["speed_ratio"] * double(kFamilyInstructions) /
+                                               double(kLoopInstructions);
+    state.SetItemsProcessed(state.iterations() * kFamilyInstructions);
+    ClientScript::ResetCache();
+    ScriptRunnerImpl::ResetCommandHandlers();
+}
+BENCHMARK(BM_FamiliesAgainstCoreLoop)->UseManualTime();
+
+}  // namespace
