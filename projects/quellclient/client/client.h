@@ -27,7 +27,6 @@
 #include "quellclient/interfaces/interface_tree.h"
 #include "quellclient/loading/asset_loader.h"
 #include "quellclient/login/login_attempt.h"
-#include "quellclient/login/login_manager.h"
 #include "quellclient/market/stock_market.h"
 #include "quellclient/minimenu/minimenu.h"
 #include "quellclient/objsearch/object_search.h"
@@ -48,7 +47,6 @@
 #include "quellclient/sound/sound_system.h"
 #include "quellclient/telemetry/endpoint_url_provider.h"
 #include "quellmark/clientlib/javapal/radi_zeved.h"
-#include "quellmark/torvik3/shared/player_facing_logout_reason.h"
 #include "quellmark/vd2lib/shared/route_destination.h"
 
 namespace tvk {
@@ -87,14 +85,6 @@ public:
     static constexpr const char* LOG_FILE_DIR = "logs";
     static constexpr const char* BETA_CACHE_DIR_SUFFIX = "beta";
     static constexpr double VIEWPORT_FOV_EXPONENT_BASE_LOG = 0.6931471805599453;
-    static constexpr int CLIENT_VERSION_MAJOR = 216;
-    static constexpr int CLIENT_VERSION_MINOR = 1;
-    static constexpr const char* BUILD_TYPE = "RELEASE";
-    static constexpr int32_t IDLE_PERIOD_MS = 300000;
-    // The game port of the live worlds, and the base other worlds add their
-    // id to.
-    static constexpr int32_t LIVE_GAME_PORT = 43594;
-    static constexpr int32_t GAME_PORT_BASE = 40000;
     static const char* const m_gitBranchName;
     static const char* const m_gitCommitHash;
     static const char* const USAGE_TEXT;
@@ -173,15 +163,9 @@ public:
     bool CopyToClipboard();
 
     // ---- Configuration document and endpoints ----
-    void MainFetchConfig() { m_configDocument.MainFetchConfig(); }
     bool ReadJavConfigParameters() { return m_configDocument.ReadJavConfigParameters(); }
     void FinishInitialization() { m_configDocument.FinishInitialization(); }
-    // The account-service wrapper (from configuration parameters 11, 28, 20
-    // and 2 and the secure base address) and the login manager over it; the
-    // developer quick-login file only in developer builds.
-    void InitLogin();
-    // Made by FinishInitialization; null before.
-    LoginManager* GetLoginManager() const { return m_loginManager.get(); }
+    LoginManager* GetLoginManager() const { return m_loginAttempt.GetLoginManager(); }
     bool InitCaskRemoteLoader() { return m_assetLoader.InitCaskRemoteLoader(); }
     ConfigDocument& GetConfigDocument() { return m_configDocument; }
     const ConfigDocument& GetConfigDocument() const { return m_configDocument; }
@@ -246,8 +230,6 @@ public:
     // input queue comes after the title screen's (2): while the title
     // screen is open its handler sees the clicks and keys first.
     static constexpr uint8_t GAME_INPUT_SLOT = 3;
-    // Replaces the login manager InitLogin made.
-    void SetLoginManager(std::unique_ptr<LoginManager> manager) { m_loginManager = std::move(manager); }
 
     // ---- Map build (main state 25) ----
     // The build area holds the build; these are its entry points.
@@ -261,13 +243,9 @@ public:
 
     // ---- Redraw and frame composition ----
     // The frame composer decides what the frame shows.
-    void ComposeFrame(bool fullRedraw) { m_frameComposer.ComposeFrame(fullRedraw); }
-    void GameDraw();
-    // The map build's box text; keeps the largest pending counts seen.
-    std::string GetMapBuildLoadingText();
+    FrameComposer& GetFrameComposer() { return m_frameComposer; }
+    void GameDraw() { m_frameComposer.GameDraw(); }
     void MessageBox(const std::string& text, bool flush) { m_frameComposer.MessageBox(text, flush); }
-    const std::string& GetLastMessageBoxText() const { return m_frameComposer.GetLastMessageBoxText(); }
-    void SetFrameTarget(graphics::Pix2D* target) { m_frameComposer.SetFrameTarget(target); }
     // Mark every registered area that overlaps the rectangle.
     void DirtyArea(int32_t x, int32_t y, int32_t width, int32_t height) {
         m_screenAreas.MarkRedraw(x, y, width, height);
@@ -275,7 +253,6 @@ public:
     void BlitArea(int32_t x, int32_t y, int32_t width, int32_t height) { m_screenAreas.MarkBlit(x, y, width, height); }
     // Interface drawing registers the area of each top-level component.
     ScreenAreas& GetScreenAreas() { return m_screenAreas; }
-    graphics::Pix2D* GetFrameTarget() const { return m_frameComposer.GetFrameTarget(); }
     // The interface area: the toolkit's interface size, else the canvas.
     void GetInterfaceSize(int32_t& width, int32_t& height);
 
@@ -329,11 +306,7 @@ public:
     void ToggleSkybox() { m_sceneDraw.ToggleSkybox(); }
     void ToggleFog() { m_sceneDraw.ToggleFog(); }
     Fog& GetFog() { return m_sceneDraw.GetFog(); }
-    float GetTickFraction() const { return m_tickFraction; }
-    // Pending key-frame downloads: dropped once their set is no longer missing.
-    void AddPendingKeyFrameSet(int32_t seq) { m_pendingKeyFrameSets.push_back(seq); }
-    const std::vector<int32_t>& GetPendingKeyFrameSets() const { return m_pendingKeyFrameSets; }
-    void ServicePendingKeyFrameSets();
+    void ServicePendingKeyFrameSets() { m_sceneDraw.ServicePendingKeyFrameSets(); }
     // Client message 11 with a developer command for the server, in game only;
     // a text too long for its length byte is not sent.
     bool SendCheatToServer(const std::string& text);
@@ -582,7 +555,6 @@ private:
     std::unique_ptr<ScriptHost> m_scriptHost;
 
     GameSession m_gameSession{*this};
-    std::unique_ptr<LoginManager> m_loginManager;
 
     AccountData m_accountData;
     ChatState m_chatState;
@@ -599,16 +571,12 @@ private:
 
     // Redraw.
     FrameComposer m_frameComposer {*this};
-    float m_tickFraction = 0.0f;
     ScreenAreas m_screenAreas;
-    int32_t m_viewportDrawX = -1;
-    int32_t m_viewportDrawY = -1;
 
     WindowLayout m_windowLayout{*this};
     EntityOverlays m_entityOverlays;
     WorldEffects m_worldEffects{*this};
     SceneDraw m_sceneDraw{*this};
-    std::vector<int32_t> m_pendingKeyFrameSets;
     ObjectSearch m_objectSearch;
     PackedUID m_packedUID;
     movement::ExactTileDestination m_exactTileDestination;

@@ -59,7 +59,7 @@ void FrameComposer::ComposeFrame(bool fullRedraw) {
             TitleScreen::DrawLoading(*target, *m_client.GetLoadedAssets().GetFontB12(), (target->GetWidth() - 765) / 2);
         }
     } else if (m_client.GetMainState() == STATE_MAP_BUILD) {
-        MessageBox(m_client.GetMapBuildLoadingText(), false);
+        MessageBox(m_client.GetBuildArea().LoadingText(), false);
     } else if (m_client.GetMainState() == STATE_GAME) {
         m_client.GameDraw();
     } else if (m_client.GetMainState() == STATE_RECONNECT) {
@@ -69,6 +69,26 @@ void FrameComposer::ComposeFrame(bool fullRedraw) {
     } else if (m_client.GetMainState() == STATE_WORLD_HOP_LOGIN) {
         MessageBox("Completing world transfer", false);
     }
+}
+
+void FrameComposer::GameDraw() {
+    if (graphics::Pix2D* target = GetFrameTarget()) target->Cls();
+    m_client.GetScreenAreas().BeginFrame();
+    m_client.GetInterfaceTree().SetDrawCycle(m_client.GetGameSession().GetLoopCycle());
+    m_viewportDrawX = -1;
+    m_viewportDrawY = -1;
+    // No top-level interface is drawn yet, so no game-screen component asks
+    // for the scene: it fills the whole frame. The open minimenu and the
+    // click feedback go on top.
+    if (graphics::Pix2D* target = GetFrameTarget()) {
+        m_client.GameDrawMain(0, 0, target->GetWidth(), target->GetHeight(), 0);
+    }
+    if (graphics::Pix2D* target = GetFrameTarget()) {
+        minimenu::Minimenu& menu = m_client.GetMinimenu();
+        if (menu.IsOpen()) menu.Draw(*target);
+        menu.DrawFeedback(*target);
+    }
+    m_client.GetGameSession().ResetTicksSinceDraw();
 }
 
 }  // namespace tvk::quellmark
