@@ -72,9 +72,6 @@ class Cask;
 namespace configdecoder {
 class SeqType;
 }
-namespace graphics {
-class Pix2D;
-}
 namespace core {
 class SuperPacket;
 }
@@ -465,14 +462,6 @@ public:
     // The device options' world preselected at start-up (-1 none, and
     // without device options).
     int32_t GetDefaultWorldId() const;
-    // The server's move to another world: the highlights and permanent
-    // variables saved, main state 45, the connection closed and destroyed,
-    // and the title screen's switch to the world.
-    void LogoutTransfer(const std::string& host, int32_t worldId, uint32_t flags);
-    // Opens an address the server sent in the system browser, only when it is
-    // http or https on a trusted host; anything else is logged and dropped.
-    // False when it was dropped or the browser could not be started.
-    bool OpenServerURL(const std::string& address);
     // The market's offers and the player's slots as the server last sent them.
     StockMarket& GetStockMarket() { return m_stockMarket; }
     // Haptics and brightness: the device feedback does the work.
