@@ -106,8 +106,7 @@ public:
     // App thread, after the logic thread has ended.
     void Destroy();
     shared_ptr<ApplicationContext> GetApplicationContext() override;
-    // Replaces the platform context (a test's own, for what the platform
-    // would show).
+    // Replaces the platform context (a test's own).
     void SetApplicationContext(shared_ptr<ApplicationContext> context) { m_pApplicationContext = std::move(context); }
     // The host facts sent with reports; needs the render device.
     void InitHostPlatformStats() { m_loginAttempt.GetHostPlatformStats().Init(); }
@@ -119,8 +118,7 @@ public:
     void MainRedraw(bool fullRedraw, float tickFraction) override;
     void MainQuit() override;
     bool NotifyResize(bool) override { return m_windowLayout.NotifyResize(); }
-    // id -1 asks for a new identifier; a function already under the id is
-    // replaced. Due interval ms from now; returns the identifier.
+    // Due intervalMs from now (the scheduled functions' Add).
     int64_t AddScheduledFunction(const std::function<bool()>& function, uint64_t intervalMs, int64_t id);
     bool RemoveScheduledFunction(int64_t id) { return m_scheduledFunctions.Remove(id); }
     void ExecuteScheduledFunctions();
@@ -155,8 +153,7 @@ public:
     ClientInputHandler& GetInputHandler() { return m_inputHandler; }
     InputState& GetInputState() { return m_inputState; }
     const InputState& GetInputState() const { return m_inputState; }
-    // Puts the chat history's copy text on the system clipboard; false when
-    // the system did not take it.
+    // The chat history's copy text to the system clipboard; false when refused.
     bool CopyToClipboard();
 
     // ---- Configuration document and endpoints ----
@@ -179,11 +176,9 @@ public:
     }
     jstring::PixfontGeneric& GetFontFromGroupId(int groupId) { return m_assetLoader.GetFontFromGroupId(groupId); }
     LoadedAssets& GetLoadedAssets() { return m_assetLoader.GetAssets(); }
-    const LoadedAssets& GetLoadedAssets() const { return m_assetLoader.GetAssets(); }
     void ReloadConfigs() { m_assetLoader.ReloadConfigs(); }
     static void ResetCache() { AssetLoader::ResetCache(); }
     ClassicStore& GetClassicStore() { return m_assetLoader.GetClassicStore(); }
-    const ClassicStore& GetClassicStore() const { return m_assetLoader.GetClassicStore(); }
     torvik3::Cask* GetClientScripts() const { return m_assetLoader.GetClientScripts(); }
 
     // ---- Log file, crash dump and build information ----
@@ -201,8 +196,7 @@ public:
     void SetWorldId(int32_t id);
     DiscordMain* GetDiscord() const { return m_discord.get(); }
 
-    // ---- Game loop (main state 30), the game connection and the messages sent on it ----
-    // The game session does the work.
+    // ---- Game loop (main state 30) and the game connection: the game session does the work ----
     GameSession& GetGameSession() { return m_gameSession; }
     const GameSession& GetGameSession() const { return m_gameSession; }
     void GameLoop() { m_gameSession.GameLoop(!m_renderDeviceNotReady); }
@@ -212,9 +206,8 @@ public:
     void Logout() { m_gameSession.Logout(); }
     void LogoutWithReason(shared::PlayerFacingLogoutReason::ID reason) { m_gameSession.LogoutWithReason(reason); }
     void PreventTimeout(bool force) { m_gameSession.PreventTimeout(force); }
-    // The services' resets once the login code has completed a login (the
-    // account, membership and telemetry already recorded) or a reconnection;
-    // a reconnection returns to the game.
+    // The services' resets once a login (its account, membership and telemetry
+    // recorded) or a reconnection completed; a reconnection returns to the game.
     void LoginDone();
     void ReconnectDone();
 
@@ -223,23 +216,19 @@ public:
     void LoginError(int32_t code) { m_loginAttempt.LoginError(code); }
     LoginAttempt& GetLoginAttempt() { return m_loginAttempt; }
     const LoginAttempt& GetLoginAttempt() const { return m_loginAttempt; }
-    // The game's input handler consumes every event, so its slot of the
-    // input queue comes after the title screen's (2): while the title
-    // screen is open its handler sees the clicks and keys first.
+    // The game's input handler consumes every event, so its input slot comes
+    // after the title screen's (2), whose handler sees the events first.
     static constexpr uint8_t GAME_INPUT_SLOT = 3;
 
-    // ---- Map build (main state 25) ----
-    // The build area holds the build; these are its entry points.
+    // ---- Map build (main state 25): the build area does the work ----
     BuildArea& GetBuildArea() { return m_buildArea; }
-    const BuildArea& GetBuildArea() const { return m_buildArea; }
     // The rebuild message (the login's first message carries one too).
     bool RebuildPacket(bool regionMode, core::SuperPacket& packet);
     void MapBuildLoop() { m_buildArea.MapBuildLoop(); }
     void RebuildMap() { m_buildArea.RebuildMap(); }
     void RequestMapRebuild() { m_buildArea.RequestMapRebuild(); }
 
-    // ---- Redraw and frame composition ----
-    // The frame composer decides what the frame shows.
+    // ---- Redraw and frame composition: the frame composer decides what the frame shows ----
     FrameComposer& GetFrameComposer() { return m_frameComposer; }
     void GameDraw() { m_frameComposer.GameDraw(); }
     void MessageBox(const std::string& text, bool flush) { m_frameComposer.MessageBox(text, flush); }
@@ -289,9 +278,7 @@ public:
     void OnScaledUIQualityChanged() { m_windowLayout.OnScaledUIQualityChanged(); }
     EntityOverlays& GetEntityOverlays() { return m_entityOverlays; }
 
-    // ---- Short-lived scene objects ----
-    // ---- The scene draw pass, its sky and fog, and the game-loop services
-    // that go with it (the scene draw object does the work) ----
+    // ---- The scene draw pass, its sky and fog and its game-loop services: the scene draw does the work ----
     SceneDraw& GetSceneDraw() { return m_sceneDraw; }
     void GameDrawMain(int32_t x, int32_t y, int32_t width, int32_t height, int32_t flags) {
         m_sceneDraw.GameDrawMain(x, y, width, height, flags);
@@ -386,12 +373,10 @@ public:
 
     // ---- Camera and route destination ----
     CameraState& GetCameraState() { return m_cameraState; }
-    const CameraState& GetCameraState() const { return m_cameraState; }
     void ForcePlayerCameraPosition(int32_t pitch, int32_t yaw) { m_cameraState.ForcePlayerCameraPosition(pitch, yaw); }
     movement::ExactTileDestination CreateExactTileDestination(int32_t x, int32_t z);
 
-    // ---- Friends, ignores and channels ----
-    // The friend and ignore lists, the friend chat and the clan records.
+    // ---- Friends, ignores and channels: the social lists (the friend chat and the clan records too) ----
     SocialLists& GetSocialLists() { return m_socialLists; }
     void ResetPlayerFriendIndicators() { m_socialLists.ResetPlayerFriendIndicators(); }
     void ResetPlayerIgnoreIndicators() { m_socialLists.ResetPlayerIgnoreIndicators(); }
@@ -447,8 +432,7 @@ public:
     void OnMidiEnd(int32_t song) { m_soundSystem.OnMidiEnd(song); }
     // The store's master volume then scales the music at once.
     void SetDeviceOptions(std::unique_ptr<option::DeviceOptions> options);
-    // App thread: the window's new placement, handed to the device options
-    // on the logic thread's next tick.
+    // App thread: the window's new placement, for the device options' next tick.
     void SaveWindowPosition(const WindowSavedPosition& record) { m_computerSettings.PostWindowSavedPosition(record); }
     ComputerSettings& GetComputerSettings() { return m_computerSettings; }
     const ComputerSettings& GetComputerSettings() const { return m_computerSettings; }
@@ -459,8 +443,7 @@ public:
     void TitleScreenTick();
 
     // ---- World switch and service messages ----
-    // The device options' world preselected at start-up (-1 none, and
-    // without device options).
+    // The device options' world preselected at start-up; -1 for none.
     int32_t GetDefaultWorldId() const;
     // The market's offers and the player's slots as the server last sent them.
     StockMarket& GetStockMarket() { return m_stockMarket; }
@@ -503,8 +486,6 @@ public:
     }
     std::string TargetVerb(const vd2lib::IfType& component) { return GetInterfaceLoop().TargetVerb(component); }
     void DoStashed(int32_t x, int32_t y) { GetInterfaceLoop().DoStashed(x, y); }
-    // Player option op (1 to 7) on the player of that name, or a chat line
-    // when none is near.
     void OpPlayer(int32_t op, const std::string& name) { m_playerTable.OpPlayer(op, name); }
 
     // ---- Players: the table the player update keeps ----
@@ -558,7 +539,6 @@ private:
     int32_t m_currentLevel = 0;
     BuildArea m_buildArea {*this};
 
-    // Redraw.
     FrameComposer m_frameComposer {*this};
     ScreenAreas m_screenAreas;
 
@@ -589,7 +569,6 @@ private:
     InputState m_inputState;
     ScheduledFunctions m_scheduledFunctions;
 
-    // Configuration document and endpoints.
     ConfigDocument m_configDocument {*this};
     // The process-wide application context this client made: it refers to this
     // client's store integration, so it goes when the client does.
