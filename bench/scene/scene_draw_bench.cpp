@@ -53,11 +53,11 @@ struct Crowd {
         ReceivePlayerPositions::m_lastNum = kPlayers;
         client.GetPlayerTable().SetLocalPlayer(0);
         canvas = std::make_unique<tvk::quellmark::graphics::VYRPix2D>(pixels, kWidth, kHeight);
-        client.SetFrameTarget(canvas.get());
+        client.GetFrameComposer().SetFrameTarget(canvas.get());
     }
     ~Crowd() {
         ReceivePlayerPositions::m_lastNum = 0;
-        app->GetClient().SetFrameTarget(nullptr);
+        app->GetClient().GetFrameComposer().SetFrameTarget(nullptr);
         app.reset();
         NpcType::ResetCache();
         NpcType::Init(nullptr, nullptr);

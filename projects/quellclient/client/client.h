@@ -29,7 +29,6 @@
 #include "quellclient/interfaces/interface_tree.h"
 #include "quellclient/loading/asset_loader.h"
 #include "quellclient/login/login_attempt.h"
-#include "quellclient/login/login_manager.h"
 #include "quellclient/market/stock_market.h"
 #include "quellclient/minimenu/minimenu.h"
 #include "quellclient/objsearch/object_search.h"
@@ -50,7 +49,6 @@
 #include "quellclient/sound/sound_system.h"
 #include "quellclient/telemetry/endpoint_url_provider.h"
 #include "quellmark/clientlib/javapal/radi_zeved.h"
-#include "quellmark/torvik3/shared/player_facing_logout_reason.h"
 #include "quellmark/vd2lib/shared/route_destination.h"
 
 namespace tvk {
@@ -80,9 +78,6 @@ class Cask;
 namespace configdecoder {
 class SeqType;
 }
-namespace graphics {
-class Pix2D;
-}
 namespace core {
 class SuperPacket;
 }
@@ -93,14 +88,6 @@ public:
     static constexpr const char* LOG_FILE_DIR = "logs";
     static constexpr const char* BETA_CACHE_DIR_SUFFIX = "beta";
     static constexpr double VIEWPORT_FOV_EXPONENT_BASE_LOG = 0.6931471805599453;
-    static constexpr int CLIENT_VERSION_MAJOR = 216;
-    static constexpr int CLIENT_VERSION_MINOR = 1;
-    static constexpr const char* BUILD_TYPE = "RELEASE";
-    static constexpr int32_t IDLE_PERIOD_MS = 300000;
-    // The game port of the live worlds, and the base other worlds add their
-    // id to.
-    static constexpr int32_t LIVE_GAME_PORT = 43594;
-    static constexpr int32_t GAME_PORT_BASE = 40000;
     static const char* const m_gitBranchName;
     static const char* const m_gitCommitHash;
     static const char* const USAGE_TEXT;
@@ -125,8 +112,7 @@ public:
     // App thread, after the logic thread has ended.
     void Destroy();
     shared_ptr<ApplicationContext> GetApplicationContext() override;
-    // Replaces the platform context (a test's own, for what the platform
-    // would show).
+    // Replaces the platform context (a test's own).
     void SetApplicationContext(shared_ptr<ApplicationContext> context) { m_pApplicationContext = std::move(context); }
     // The host facts sent with reports; needs the render device.
     void InitHostPlatformStats() { m_loginAttempt.GetHostPlatformStats().Init(); }
@@ -138,8 +124,7 @@ public:
     void MainRedraw(bool fullRedraw, float tickFraction) override;
     void MainQuit() override;
     bool NotifyResize(bool) override { return m_windowLayout.NotifyResize(); }
-    // id -1 asks for a new identifier; a function already under the id is
-    // replaced. Due interval ms from now; returns the identifier.
+    // Due intervalMs from now (the scheduled functions' Add).
     int64_t AddScheduledFunction(const std::function<bool()>& function, uint64_t intervalMs, int64_t id);
     bool RemoveScheduledFunction(int64_t id) { return m_scheduledFunctions.Remove(id); }
     void ExecuteScheduledFunctions();
@@ -174,20 +159,13 @@ public:
     ClientInputHandler& GetInputHandler() { return m_inputHandler; }
     InputState& GetInputState() { return m_inputState; }
     const InputState& GetInputState() const { return m_inputState; }
-    // Puts the chat history's copy text on the system clipboard; false when
-    // the system did not take it.
+    // The chat history's copy text to the system clipboard; false when refused.
     bool CopyToClipboard();
 
     // ---- Configuration document and endpoints ----
-    void MainFetchConfig() { m_configDocument.MainFetchConfig(); }
     bool ReadJavConfigParameters() { return m_configDocument.ReadJavConfigParameters(); }
     void FinishInitialization() { m_configDocument.FinishInitialization(); }
-    // The account-service wrapper (from configuration parameters 11, 28, 20
-    // and 2 and the secure base address) and the login manager over it; the
-    // developer quick-login file only in developer builds.
-    void InitLogin();
-    // Made by FinishInitialization; null before.
-    LoginManager* GetLoginManager() const { return m_loginManager.get(); }
+    LoginManager* GetLoginManager() const { return m_loginAttempt.GetLoginManager(); }
     bool InitCaskRemoteLoader() { return m_assetLoader.InitCaskRemoteLoader(); }
     ConfigDocument& GetConfigDocument() { return m_configDocument; }
     const ConfigDocument& GetConfigDocument() const { return m_configDocument; }
@@ -204,11 +182,9 @@ public:
     }
     jstring::PixfontGeneric& GetFontFromGroupId(int groupId) { return m_assetLoader.GetFontFromGroupId(groupId); }
     LoadedAssets& GetLoadedAssets() { return m_assetLoader.GetAssets(); }
-    const LoadedAssets& GetLoadedAssets() const { return m_assetLoader.GetAssets(); }
     void ReloadConfigs() { m_assetLoader.ReloadConfigs(); }
     static void ResetCache() { AssetLoader::ResetCache(); }
     ClassicStore& GetClassicStore() { return m_assetLoader.GetClassicStore(); }
-    const ClassicStore& GetClassicStore() const { return m_assetLoader.GetClassicStore(); }
     torvik3::Cask* GetClientScripts() const { return m_assetLoader.GetClientScripts(); }
 
     // ---- Log file, crash dump and build information ----
@@ -226,8 +202,7 @@ public:
     void SetWorldId(int32_t id);
     DiscordMain* GetDiscord() const { return m_discord.get(); }
 
-    // ---- Game loop (main state 30), the game connection and the messages sent on it ----
-    // The game session does the work.
+    // ---- Game loop (main state 30) and the game connection: the game session does the work ----
     GameSession& GetGameSession() { return m_gameSession; }
     const GameSession& GetGameSession() const { return m_gameSession; }
     void GameLoop() { m_gameSession.GameLoop(!m_renderDeviceNotReady); }
@@ -237,9 +212,8 @@ public:
     void Logout() { m_gameSession.Logout(); }
     void LogoutWithReason(shared::PlayerFacingLogoutReason::ID reason) { m_gameSession.LogoutWithReason(reason); }
     void PreventTimeout(bool force) { m_gameSession.PreventTimeout(force); }
-    // The services' resets once the login code has completed a login (the
-    // account, membership and telemetry already recorded) or a reconnection;
-    // a reconnection returns to the game.
+    // The services' resets once a login (its account, membership and telemetry
+    // recorded) or a reconnection completed; a reconnection returns to the game.
     void LoginDone();
     void ReconnectDone();
 
@@ -248,34 +222,24 @@ public:
     void LoginError(int32_t code) { m_loginAttempt.LoginError(code); }
     LoginAttempt& GetLoginAttempt() { return m_loginAttempt; }
     const LoginAttempt& GetLoginAttempt() const { return m_loginAttempt; }
-    // The game's input handler consumes every event, so its slot of the
-    // input queue comes after the title screen's (2): while the title
-    // screen is open its handler sees the clicks and keys first.
+    // The game's input handler consumes every event, so its input slot comes
+    // after the title screen's (2), whose handler sees the events first.
     static constexpr uint8_t GAME_INPUT_SLOT = 3;
-    // Replaces the login manager InitLogin made.
-    void SetLoginManager(std::unique_ptr<LoginManager> manager) { m_loginManager = std::move(manager); }
 
-    // ---- Map build (main state 25) ----
-    // The build area holds the build; these are its entry points.
+    // ---- Map build (main state 25): the build area does the work ----
     BuildArea& GetBuildArea() { return m_buildArea; }
-    const BuildArea& GetBuildArea() const { return m_buildArea; }
     // The rebuild message (the login's first message carries one too).
     bool RebuildPacket(bool regionMode, core::SuperPacket& packet);
     void MapBuildLoop() { m_buildArea.MapBuildLoop(); }
     void RebuildMap() { m_buildArea.RebuildMap(); }
     void RequestMapRebuild() { m_buildArea.RequestMapRebuild(); }
 
-    // ---- Redraw and frame composition ----
-    // The frame composer decides what the frame shows.
-    void ComposeFrame(bool fullRedraw) { m_frameComposer.ComposeFrame(fullRedraw); }
-    void GameDraw();
-    // The map build's box text; keeps the largest pending counts seen.
-    std::string GetMapBuildLoadingText();
+    // ---- Redraw and frame composition: the frame composer decides what the frame shows ----
+    FrameComposer& GetFrameComposer() { return m_frameComposer; }
+    void GameDraw() { m_frameComposer.GameDraw(); }
     void MessageBox(const std::string& text, bool flush) {
         if (m_clientSwitches.m_messageBox) m_frameComposer.MessageBox(text, flush);
     }
-    const std::string& GetLastMessageBoxText() const { return m_frameComposer.GetLastMessageBoxText(); }
-    void SetFrameTarget(graphics::Pix2D* target) { m_frameComposer.SetFrameTarget(target); }
     // Mark every registered area that overlaps the rectangle.
     void DirtyArea(int32_t x, int32_t y, int32_t width, int32_t height) {
         m_screenAreas.MarkRedraw(x, y, width, height);
@@ -283,7 +247,6 @@ public:
     void BlitArea(int32_t x, int32_t y, int32_t width, int32_t height) { m_screenAreas.MarkBlit(x, y, width, height); }
     // Interface drawing registers the area of each top-level component.
     ScreenAreas& GetScreenAreas() { return m_screenAreas; }
-    graphics::Pix2D* GetFrameTarget() const { return m_frameComposer.GetFrameTarget(); }
     // The interface area: the toolkit's interface size, else the canvas.
     void GetInterfaceSize(int32_t& width, int32_t& height);
 
@@ -323,9 +286,7 @@ public:
     void OnScaledUIQualityChanged() { m_windowLayout.OnScaledUIQualityChanged(); }
     EntityOverlays& GetEntityOverlays() { return m_entityOverlays; }
 
-    // ---- Short-lived scene objects ----
-    // ---- The scene draw pass, its sky and fog, and the game-loop services
-    // that go with it (the scene draw object does the work) ----
+    // ---- The scene draw pass, its sky and fog and its game-loop services: the scene draw does the work ----
     SceneDraw& GetSceneDraw() { return m_sceneDraw; }
     void GameDrawMain(int32_t x, int32_t y, int32_t width, int32_t height, int32_t flags) {
         m_sceneDraw.GameDrawMain(x, y, width, height, flags);
@@ -337,11 +298,7 @@ public:
     void ToggleSkybox() { m_sceneDraw.ToggleSkybox(); }
     void ToggleFog() { m_sceneDraw.ToggleFog(); }
     Fog& GetFog() { return m_sceneDraw.GetFog(); }
-    float GetTickFraction() const { return m_tickFraction; }
-    // Pending key-frame downloads: dropped once their set is no longer missing.
-    void AddPendingKeyFrameSet(int32_t seq) { m_pendingKeyFrameSets.push_back(seq); }
-    const std::vector<int32_t>& GetPendingKeyFrameSets() const { return m_pendingKeyFrameSets; }
-    void ServicePendingKeyFrameSets();
+    void ServicePendingKeyFrameSets() { m_sceneDraw.ServicePendingKeyFrameSets(); }
     // Client message 11 with a developer command for the server, in game only;
     // a text too long for its length byte is not sent.
     bool SendCheatToServer(const std::string& text);
@@ -425,12 +382,10 @@ public:
 
     // ---- Camera and route destination ----
     CameraState& GetCameraState() { return m_cameraState; }
-    const CameraState& GetCameraState() const { return m_cameraState; }
     void ForcePlayerCameraPosition(int32_t pitch, int32_t yaw) { m_cameraState.ForcePlayerCameraPosition(pitch, yaw); }
     movement::ExactTileDestination CreateExactTileDestination(int32_t x, int32_t z);
 
-    // ---- Friends, ignores and channels ----
-    // The friend and ignore lists, the friend chat and the clan records.
+    // ---- Friends, ignores and channels: the social lists (the friend chat and the clan records too) ----
     SocialLists& GetSocialLists() { return m_socialLists; }
     void ResetPlayerFriendIndicators() { m_socialLists.ResetPlayerFriendIndicators(); }
     void ResetPlayerIgnoreIndicators() { m_socialLists.ResetPlayerIgnoreIndicators(); }
@@ -486,8 +441,7 @@ public:
     void OnMidiEnd(int32_t song) { m_soundSystem.OnMidiEnd(song); }
     // The store's master volume then scales the music at once.
     void SetDeviceOptions(std::unique_ptr<option::DeviceOptions> options);
-    // App thread: the window's new placement, handed to the device options
-    // on the logic thread's next tick.
+    // App thread: the window's new placement, for the device options' next tick.
     void SaveWindowPosition(const WindowSavedPosition& record) { m_computerSettings.PostWindowSavedPosition(record); }
     ComputerSettings& GetComputerSettings() { return m_computerSettings; }
     const ComputerSettings& GetComputerSettings() const { return m_computerSettings; }
@@ -498,17 +452,8 @@ public:
     void TitleScreenTick();
 
     // ---- World switch and service messages ----
-    // The device options' world preselected at start-up (-1 none, and
-    // without device options).
+    // The device options' world preselected at start-up; -1 for none.
     int32_t GetDefaultWorldId() const;
-    // The server's move to another world: the highlights and permanent
-    // variables saved, main state 45, the connection closed and destroyed,
-    // and the title screen's switch to the world.
-    void LogoutTransfer(const std::string& host, int32_t worldId, uint32_t flags);
-    // Opens an address the server sent in the system browser, only when it is
-    // http or https on a trusted host; anything else is logged and dropped.
-    // False when it was dropped or the browser could not be started.
-    bool OpenServerURL(const std::string& address);
     // The market's offers and the player's slots as the server last sent them.
     StockMarket& GetStockMarket() { return m_stockMarket; }
     // Haptics and brightness: the device feedback does the work.
@@ -553,8 +498,6 @@ public:
     }
     std::string TargetVerb(const vd2lib::IfType& component) { return GetInterfaceLoop().TargetVerb(component); }
     void DoStashed(int32_t x, int32_t y) { GetInterfaceLoop().DoStashed(x, y); }
-    // Player option op (1 to 7) on the player of that name, or a chat line
-    // when none is near.
     void OpPlayer(int32_t op, const std::string& name) { m_playerTable.OpPlayer(op, name); }
 
     // ---- Players: the table the player update keeps ----
@@ -623,7 +566,6 @@ private:
     std::unique_ptr<ScriptHost> m_scriptHost;
 
     GameSession m_gameSession{*this};
-    std::unique_ptr<LoginManager> m_loginManager;
 
     AccountData m_accountData;
     ChatState m_chatState;
@@ -638,18 +580,13 @@ private:
     int32_t m_currentLevel = 0;
     BuildArea m_buildArea {*this};
 
-    // Redraw.
     FrameComposer m_frameComposer {*this};
-    float m_tickFraction = 0.0f;
     ScreenAreas m_screenAreas;
-    int32_t m_viewportDrawX = -1;
-    int32_t m_viewportDrawY = -1;
 
     WindowLayout m_windowLayout{*this};
     EntityOverlays m_entityOverlays;
     WorldEffects m_worldEffects{*this};
     SceneDraw m_sceneDraw{*this};
-    std::vector<int32_t> m_pendingKeyFrameSets;
     ObjectSearch m_objectSearch;
     PackedUID m_packedUID;
     movement::ExactTileDestination m_exactTileDestination;
@@ -673,7 +610,6 @@ private:
     InputState m_inputState;
     ScheduledFunctions m_scheduledFunctions;
 
-    // Configuration document and endpoints.
     ConfigDocument m_configDocument {*this};
     // The process-wide application context this client made: it refers to this
     // client's store integration, so it goes when the client does.

@@ -12,6 +12,14 @@
 
 namespace tvk::quellmark {
 
+namespace {
+
+constexpr int CLIENT_VERSION_MAJOR = 216;
+constexpr int CLIENT_VERSION_MINOR = 1;
+constexpr const char* BUILD_TYPE = "RELEASE";
+
+}  // namespace
+
 Filename Client::GetLogFileDirectory() {
     return SystemPaths::GetDefaultUserFolder() / VovoVodur3Cache::GetQMRKCacheFolderName() / LOG_FILE_DIR;
 }

@@ -22,11 +22,12 @@ void Client::LoginDone() {
     // What the login box says should it be drawn before the game takes over.
     TitleScreen::LoginMes("Success!", "Login completed", "but logindone isn't implemented yet");
     // The developer quick-login remembers a password login that worked.
-    if (m_loginManager && !TitleScreen::m_loginUser.empty() && !TitleScreen::m_loginPass.empty())
-        m_loginManager->SaveDevCredentialsToFile();
+    LoginManager* const manager = GetLoginManager();
+    if (manager && !TitleScreen::m_loginUser.empty() && !TitleScreen::m_loginPass.empty())
+        manager->SaveDevCredentialsToFile();
     InitAndLoadPerAccountData(m_loginAttempt.m_accountStorageId);
     // The credential served its login; the title screen prepares the next.
-    if (m_loginManager) m_loginManager->ResetLoginCredentials();
+    if (manager) manager->ResetLoginCredentials();
     m_gameSession.SetExpectedDisconnectTicks(0);
     ResetIdleTimeRemaining();
     m_inputHandler.ResetOnLogin();

@@ -28,6 +28,9 @@ using core::SafeTime;
 
 namespace {
 
+// Without input for this long the game loop tells the server the player is idle.
+constexpr int32_t IDLE_PERIOD_MS = 300000;
+
 bool IsRenderDeviceReady() {
     const render::RenderDevice* device = render::RenderDevice::InstancePtr();
     return device != nullptr && device->GetReadyState() == render::RenderContextReadyState::STATE_READY;
@@ -82,7 +85,8 @@ void Client::SetMainState(MainState state) {
 void Client::TitleScreenTick() {
     const auto p12 = GetLoadedAssets().m_fontMap.find(Font::P12_FULL);
     const auto p11 = GetLoadedAssets().m_fontMap.find(Font::P11_FULL);
-    TitleScreen::Loop(*this, GetFrameTarget(), p12 != GetLoadedAssets().m_fontMap.end() ? p12->second.get() : nullptr,
+    TitleScreen::Loop(*this, m_frameComposer.GetFrameTarget(),
+                      p12 != GetLoadedAssets().m_fontMap.end() ? p12->second.get() : nullptr,
                       p11 != GetLoadedAssets().m_fontMap.end() ? p11->second.get() : nullptr);
 }
 
@@ -119,7 +123,7 @@ void Client::MainLoop() {
     if (m_mainState != STATE_FETCH_CONFIG) m_gameOptions->MainLogic();
     const MainState state = m_mainState;
     if (state == STATE_FETCH_CONFIG) {
-        MainFetchConfig();
+        m_configDocument.MainFetchConfig();
     } else if (state == STATE_LOADING) {
         MainLoad();
     } else if (state == STATE_TITLESCREEN_LOADING && ready) {
@@ -213,7 +217,7 @@ void Client::DeriveTOTPMode(bool afterCodeEntry) {
         return;
     }
     // A remembered pass code for the account is sent in place of a typed one.
-    const int32_t hash = m_loginManager ? m_loginManager->GetAuthenticatorUserHash() : 0;
+    const int32_t hash = GetLoginManager() ? GetLoginManager()->GetAuthenticatorUserHash() : 0;
     const bool remembered = hash != 0 && m_computerSettings.m_totpPassCodes && m_computerSettings.m_totpPassCodes->GetTotpPassCode(hash) != 0;
     m_loginAttempt.m_totpMode = remembered ? 0 : 2;
 }

@@ -38,6 +38,10 @@ public:
     void SetMembersWorld(bool members) { m_membersWorld = members; }
     void SetGameHost(const std::string& host) { m_gameHost = host; }
     bool IsLiveMode() const { return m_modeWhere == int32_t(ModeWhere::LIVE.id); }
+    // The game port of the live worlds, and the base other worlds add their
+    // id to.
+    static constexpr int32_t LIVE_GAME_PORT = 43594;
+    static constexpr int32_t GAME_PORT_BASE = 40000;
     // The chosen world's game port, second port and third port.
     void SetGamePorts(int32_t game, int32_t second, int32_t third) {
         m_gamePort = game;

@@ -7,7 +7,6 @@ list(APPEND QUELLCLIENT_SOURCES
   client/client_chat.cpp
   client/client_do_action.cpp
   client/client_log.cpp
-  client/client_login.cpp
   client/client_login_done.cpp
   client/client_main_loop.cpp
   client/client_maps_console.cpp

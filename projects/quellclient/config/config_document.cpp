@@ -238,7 +238,7 @@ void ConfigDocument::FinishInitialization() {
     vd2lib::PlayerModelUtil::InstallHeadModelSource();
     // The friend lists build their names in the namespace the document gave.
     m_client.GetSocialLists().SetFriendSystem(std::make_unique<FriendSystem>(m_client, m_nameSpace));
-    m_client.InitLogin();
+    m_client.GetLoginAttempt().InitLogin();
     m_client.ClientGameInit();
 }
 

@@ -1,5 +1,6 @@
 // The game connection, the messages the client sends on it, the server's
-// messages read from it, and the session's end: lost, dropped or logged out.
+// messages read from it, and the session's end: lost, dropped, logged out or
+// moved to another world.
 #include "quellclient/connection/game_session.h"
 
 #include <chrono>
@@ -11,6 +12,7 @@
 #include "quellclient/connection/server_connection.h"
 #include "quellclient/messages/server_message_dispatch.h"
 #include "quellclient/sound/bgsound.h"
+#include "quellclient/titlescreen/game_world.h"
 #include "quellclient/titlescreen/title_screen.h"
 #include "quellmark/clientlib/auth/auth_lib_wrapper.h"
 #include "quellmark/torvik3/core/utils/safe_time.h"
@@ -160,6 +162,18 @@ void GameSession::LogoutWithReason(shared::PlayerFacingLogoutReason::ID reason) 
     Logout();
     if (reason == shared::PlayerFacingLogoutReason::SERVER_REQUEST) TitleScreen::ShowServerLogoffScreen();
     if (reason == shared::PlayerFacingLogoutReason::SERVER_REBOOT) TitleScreen::ShowServerRebootedScreen();
+}
+
+void GameSession::LogoutTransfer(const std::string& host, int32_t worldId, uint32_t flags) {
+    GameWorld world;
+    world.m_host = host;
+    world.m_id = worldId;
+    world.m_flags = flags;
+    if (world.IsBeta()) world.m_cacheSuffix = Client::BETA_CACHE_DIR_SUFFIX;
+    m_client.SavePermClientVars();
+    m_client.SetMainState(STATE_WORLD_HOP);
+    DestroyConnection();
+    TitleScreen::SwitchToWorld(world);
 }
 
 }  // namespace tvk::quellmark

@@ -78,6 +78,10 @@ public:
     // Logout, then the screen for the server's reason (its update, its
     // logout); any other reason only logs out.
     void LogoutWithReason(shared::PlayerFacingLogoutReason::ID reason);
+    // The server's move to another world: the highlights and permanent
+    // variables saved, main state 45, the connection closed and destroyed,
+    // and the title screen's switch to the world.
+    void LogoutTransfer(const std::string& host, int32_t worldId, uint32_t flags);
     // The next tick stops the program.
     void HardError() { m_hardErrorPending = true; }
 

@@ -119,6 +119,7 @@ public:
         m_pauseContinueComponent = std::move(component);
     }
     int32_t GetDrawCycle() const { return m_drawCycle; }
+    void SetDrawCycle(int32_t cycle) { m_drawCycle = cycle; }
     // The developer's debug logging of the interface code (off by default).
     bool GetDebugLogging() const { return m_debugLogging; }
     void SetDebugLogging(bool on) { m_debugLogging = on; }

@@ -51,7 +51,8 @@ constexpr int32_t LOGIN_ERROR_FAILED = 65;
 std::string LoginAttempt::GetWorldAddress() const {
     if (!m_worldHost.empty()) return m_worldHost + ":" + std::to_string(m_worldPort);
     const bool live = m_client.GetSettings().m_modeWhere == static_cast<int32_t>(ModeWhere::LIVE.id);
-    const int32_t port = live ? Client::LIVE_GAME_PORT : Client::GAME_PORT_BASE + m_client.GetSettings().m_worldId;
+    const int32_t port =
+        live ? ClientSettings::LIVE_GAME_PORT : ClientSettings::GAME_PORT_BASE + m_client.GetSettings().m_worldId;
     return m_client.GetSettings().m_gameHost + ":" + std::to_string(port);
 }
 

@@ -2,7 +2,8 @@
 // The client's login attempt across main states 20, 50 and 40: the world it
 // connects to, the hop wait, the login step under way, how the last step
 // ended, the ISAAC seeds a reconnection sends again, and what the last
-// successful login told about the account. The client's main loop polls it.
+// successful login told about the account; the login manager the attempts
+// ask. The client's main loop polls it.
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -10,6 +11,7 @@
 
 #include "game/shared/host_platform_stats.h"
 #include "quellclient/connection/server_connection.h"
+#include "quellclient/login/login_manager.h"
 
 namespace tvk::quellmark {
 
@@ -34,6 +36,14 @@ public:
     std::string GetWorldAddress() const;
     // The host facts sent with the login packet; needs the render device.
     game::HostPlatformStats& GetHostPlatformStats() { return m_hostPlatformStats; }
+    // The account-service wrapper (from configuration parameters 11, 28, 20
+    // and 2 and the secure base address) and the login manager over it; the
+    // developer quick-login file only in developer builds.
+    void InitLogin();
+    // Made by InitLogin (the configuration's FinishInitialization); null before.
+    LoginManager* GetLoginManager() const { return m_loginManager.get(); }
+    // Replaces the login manager InitLogin made.
+    void SetLoginManager(std::unique_ptr<LoginManager> manager) { m_loginManager = std::move(manager); }
 
     // Set by the reload a 68 asked for; a completed login clears it.
     bool AreConfigsReloaded() const { return m_configsReloaded; }
@@ -90,6 +100,7 @@ private:
 
     Client& m_client;
     game::HostPlatformStats m_hostPlatformStats;
+    std::unique_ptr<LoginManager> m_loginManager;
 
     bool m_configsReloaded = false;
     std::unique_ptr<LoginState> m_pendingLoginState;

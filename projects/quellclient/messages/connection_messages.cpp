@@ -31,7 +31,7 @@ bool OnLogoutTransfer(Client& client, SuperPacket& p) {
     const uint32_t flags = p.g4();
     if (!p.Ok()) return false;
     if (client.GetGameSession().GetTraceProtocol()) LOG_INFO("logout transfer");
-    client.LogoutTransfer(host, worldId, flags);
+    client.GetGameSession().LogoutTransfer(host, worldId, flags);
     return true;
 }
 

@@ -2,17 +2,39 @@
 
 #include <string>
 
+#include "hal/http/http_request.h"
 #include "logger/logger.h"
 #include "quellclient/client/client.h"
+#include "quellmark/clientlib/app/application_context.h"
 
 namespace tvk::quellmark::messages {
 
 using core::SuperPacket;
 
+namespace {
+
+// Opens an address the server sent in the system browser, only when it is
+// http or https on a trusted host; anything else is logged and dropped.
+bool OpenServerURL(Client& client, const std::string& address) {
+    // The server's address is opened only on our own web hosts, and only as
+    // a web page: any other scheme or host could start something else on
+    // the player's machine.
+    const bool web = address.rfind("http://", 0) == 0 || address.rfind("https://", 0) == 0;
+    if (!web || !Client::IsTrustedHost(address)) {
+        LOG_WARN("URL_OPEN: dropped an address that is not a web page on a trusted host: %s",
+                 http::UrlForLog(address.c_str()).c_str());
+        return false;
+    }
+    shared_ptr<ApplicationContext> context = client.GetApplicationContext();
+    return context != nullptr && context->OpenURL(address, true);
+}
+
+}  // namespace
+
 bool OnUrlOpen(Client& client, SuperPacket& p) {
     const std::string address = p.gStringCP1252ToUTF8(false);
     if (!p.Ok()) return false;
-    client.OpenServerURL(address);
+    OpenServerURL(client, address);
     return true;
 }
 

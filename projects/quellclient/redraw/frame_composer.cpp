@@ -5,6 +5,8 @@
 #include <string>
 
 #include "quellclient/client/client.h"
+#include "quellclient/interfaces/map_components_drawer.h"
+#include "quellclient/sound/bgsound.h"
 #include "quellclient/titlescreen/title_screen.h"
 #include "quellmark/torvik3/graphics/canvas/pix2d.h"
 #include "quellmark/torvik3/graphics/toolkit/vyr_pix_toolkit.h"
@@ -59,7 +61,7 @@ void FrameComposer::ComposeFrame(bool fullRedraw) {
             TitleScreen::DrawLoading(*target, *m_client.GetLoadedAssets().GetFontB12(), (target->GetWidth() - 765) / 2);
         }
     } else if (m_client.GetMainState() == STATE_MAP_BUILD) {
-        MessageBox(m_client.GetMapBuildLoadingText(), false);
+        MessageBox(m_client.GetBuildArea().LoadingText(), false);
     } else if (m_client.GetMainState() == STATE_GAME) {
         m_client.GameDraw();
     } else if (m_client.GetMainState() == STATE_RECONNECT) {
@@ -69,6 +71,33 @@ void FrameComposer::ComposeFrame(bool fullRedraw) {
     } else if (m_client.GetMainState() == STATE_WORLD_HOP_LOGIN) {
         MessageBox("Completing world transfer", false);
     }
+}
+
+void FrameComposer::GameDraw() {
+    if (graphics::Pix2D* target = GetFrameTarget()) target->Cls();
+    m_client.GetScreenAreas().BeginFrame();
+    m_client.GetInterfaceTree().SetDrawCycle(m_client.GetGameSession().GetLoopCycle());
+    m_viewportDrawX = -1;
+    m_viewportDrawY = -1;
+    // No top-level interface is drawn yet, so no game-screen component asks
+    // for the scene: it fills the whole frame. Over it the minimap, compass
+    // and world map of the open interface, then the open minimenu and the
+    // click feedback.
+    if (graphics::Pix2D* target = GetFrameTarget()) {
+        m_client.GameDrawMain(0, 0, target->GetWidth(), target->GetHeight(), 0);
+    }
+    if (graphics::Pix2D* target = GetFrameTarget()) {
+        MapComponentsDrawer(m_client).Draw(*target);
+        minimenu::Minimenu& menu = m_client.GetMinimenu();
+        if (menu.IsOpen()) menu.Draw(*target);
+        if (m_client.GetClientSwitches().m_clickFeedback) menu.DrawFeedback(*target);
+    }
+    // The ambient sounds of the elapsed ticks are consumed.
+    GameSession& session = m_client.GetGameSession();
+    PlayerTable::LocalPlayerPlace place;
+    if (m_client.GetPlayerTable().GetLocalPlayerPlace(place))
+        bgsound::DoMix(place.level, place.fineX, place.fineZ, session.GetTicksSinceDraw());
+    session.ResetTicksSinceDraw();
 }
 
 }  // namespace tvk::quellmark

@@ -3,6 +3,7 @@
 // title screen or its loading box, the world switcher, the map build's and
 // the connection's message boxes, and the in-game draw. The client presents
 // the frame; this decides what is in it.
+#include <cstdint>
 #include <string>
 
 namespace tvk::quellmark {
@@ -25,11 +26,23 @@ public:
     // Where frames are drawn: the pixel toolkit's drawer unless one is set.
     void SetFrameTarget(graphics::Pix2D* target) { m_frameTarget = target; }
     graphics::Pix2D* GetFrameTarget() const;
+    // The in-game draw: the scene, then the open minimenu and the click
+    // feedback on top; the ambient sounds of the elapsed ticks are consumed.
+    void GameDraw();
+    // How far the logic thread is into its next tick (0 to 1), for the
+    // draw's tweening; the game shell hands it to each pass.
+    void SetTickFraction(float fraction) { m_tickFraction = fraction; }
+    float GetTickFraction() const { return m_tickFraction; }
 
 private:
     Client& m_client;
     graphics::Pix2D* m_frameTarget = nullptr;
     std::string m_lastMessageBoxText;
+    float m_tickFraction = 0.0f;
+    // Where the scene viewport component was drawn; -1 until interface
+    // drawing meets it.
+    int32_t m_viewportDrawX = -1;
+    int32_t m_viewportDrawY = -1;
 };
 
 }  // namespace tvk::quellmark

@@ -135,7 +135,7 @@ SceneDraw::Viewport SceneDraw::CalcWindowSize(const ZoomRules& rules, int32_t x,
 
 void SceneDraw::GdmCalcWindowSize(int32_t x, int32_t y, int32_t width, int32_t height, bool drawBars) {
     m_viewport = CalcWindowSize(m_zoomRules, x, y, width, height);
-    graphics::Pix2D* target = m_client.GetFrameTarget();
+    graphics::Pix2D* target = m_client.GetFrameComposer().GetFrameTarget();
     if (!drawBars || target == nullptr) return;
     const Viewport& v = m_viewport;
     if (v.barLeftRight > 0) {
@@ -331,7 +331,7 @@ void SceneDraw::GameDrawMain(int32_t x, int32_t y, int32_t width, int32_t height
     }
 
     GdmCalcWindowSize(x, y, width, height, true);
-    graphics::Pix2D* target = m_client.GetFrameTarget();
+    graphics::Pix2D* target = m_client.GetFrameComposer().GetFrameTarget();
     const float uiZoom = ClampedUiZoom();
     const int32_t canvasW = target ? target->GetWidth() : 0, canvasH = target ? target->GetHeight() : 0;
     const int32_t left = std::max(0, RoundAway(float(m_viewport.x) * uiZoom));
@@ -348,9 +348,10 @@ void SceneDraw::GameDrawMain(int32_t x, int32_t y, int32_t width, int32_t height
 
     // The camera follows the focus; the cinematic camera only keeps its
     // return record up to date.
-    int32_t pitch = std::max(cs.GetTweenedPlayerCameraAngleX(m_client.GetTickFraction()), cs.GetPitchFloor() / 256);
+    const float tickFraction = m_client.GetFrameComposer().GetTickFraction();
+    int32_t pitch = std::max(cs.GetTweenedPlayerCameraAngleX(tickFraction), cs.GetPitchFloor() / 256);
     if (cs.GetCameraShake(4).active) pitch = std::max(pitch, cs.GetCameraShake(4).amplitude + 128);
-    const int32_t yaw = cs.GetTweenedPlayerCameraAngleY(m_client.GetTickFraction()) & 2047;
+    const int32_t yaw = cs.GetTweenedPlayerCameraAngleY(tickFraction) & 2047;
     m_client.CamFollow(cs.GetFollowFocusX(), cs.GetFollowFocusY(), cs.GetFollowFocusZ(), pitch, yaw,
                        CameraState::GetFollowCameraDistance(pitch), m_viewport.height);
     const int32_t topLevel = cs.IsCinemaCamera() ? GdmRoofCheck2() : GdmRoofCheck();
@@ -565,7 +566,7 @@ void SceneDraw::GdmEntityOverlays(int32_t x, int32_t y, int32_t width, int32_t h
     if (m_priorityPlayer >= 0 && m_priorityPlayer != local && players.GetPlayer(m_priorityPlayer) != nullptr)
         drawWithHidden({0, m_priorityPlayer});
 
-    graphics::Pix2D* target = m_client.GetFrameTarget();
+    graphics::Pix2D* target = m_client.GetFrameComposer().GetFrameTarget();
     const shared_ptr<jstring::PixfontGeneric>& font = m_client.GetLoadedAssets().GetFontB12();
     if (target != nullptr && font) m_overheadChat.Draw(*target, *font, x, y, width, height, cycle, m_chatEffectsOff);
 }
@@ -578,7 +579,7 @@ void SceneDraw::GdmCoordArrow(int32_t x, int32_t y) {
     if (!GetOverlayPos(m_client.GetCurrentLevel(), (hint.x - area.GetOriginX()) * 128 + hint.offsetX,
                        (hint.z - area.GetOriginZ()) * 128 + hint.offsetZ, hint.height * 2, sx, sy))
         return;
-    graphics::Pix2D* target = m_client.GetFrameTarget();
+    graphics::Pix2D* target = m_client.GetFrameComposer().GetFrameTarget();
     if (target == nullptr) return;
     // No hint-arrow sprite group is part of the client's content: a small
     // downward marker stands in for sprite 0, its tip on the point.

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <random>
+#include <vector>
 
 #include "quellclient/camera/camera_state.h"
 #include "quellclient/overlays/overhead_chat.h"
@@ -134,6 +135,10 @@ public:
     // ---- Game tick ----
     // Trigger 48 once for every new ground tile under the mouse.
     void GlUpdateMouseOverTile();
+    // Pending key-frame downloads: dropped once their set is no longer missing.
+    void AddPendingKeyFrameSet(int32_t seq) { m_pendingKeyFrameSets.push_back(seq); }
+    const std::vector<int32_t>& GetPendingKeyFrameSets() const { return m_pendingKeyFrameSets; }
+    void ServicePendingKeyFrameSets();
 
 private:
     void AddEntity(ClientEntity& entity, int32_t height, int32_t radius, long long typeCode);
@@ -172,6 +177,7 @@ private:
     int32_t m_mouseOverLevel = -1;
     int32_t m_mouseOverX = -1;
     int32_t m_mouseOverZ = -1;
+    std::vector<int32_t> m_pendingKeyFrameSets;
 };
 
 }  // namespace tvk::quellmark

@@ -1,5 +1,5 @@
 // Game-loop services of the scene: the key-frame downloads the entities
-// wait for, and developer commands forwarded to the server.
+// wait for, and the client's developer commands forwarded to the server.
 #include <algorithm>
 
 #include "bytepacking/packet.h"
@@ -11,7 +11,7 @@
 
 namespace tvk::quellmark {
 
-void Client::ServicePendingKeyFrameSets() {
+void SceneDraw::ServicePendingKeyFrameSets() {
     std::erase_if(m_pendingKeyFrameSets, [](int32_t seq) {
         const shared_ptr<configdecoder::SeqType> type = configdecoder::SeqType::List(seq);
         return !type || &type->GetKeyFrameSetStatus() != &DataStatus::MISSING;

@@ -59,7 +59,7 @@ protected:
         } else {
             manager->PreparePasswordLogin("secret", false);
         }
-        client().SetLoginManager(std::move(manager));
+        client().GetLoginAttempt().SetLoginManager(std::move(manager));
     }
     // The wrapper of the test world's account service, with the account's
     // client secret set.

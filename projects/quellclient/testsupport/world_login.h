@@ -34,7 +34,7 @@ inline void StartTestWorldLogin(testworld::World& world, quellmark::Client& clie
     client.GetLoginAttempt().SetWorld("127.0.0.1", world.Game().Port());
     auto manager = std::make_unique<LoginManager>(nullptr);
     manager->PreparePasswordLogin("secret", false);
-    client.SetLoginManager(std::move(manager));
+    client.GetLoginAttempt().SetLoginManager(std::move(manager));
     client.SetMainState(STATE_LOGIN);
     world.Game().Script({reply});
 }

@@ -69,7 +69,7 @@ protected:
         quellmark::TitleScreen::m_loginUser = "tester";  // the title screen cleared it when it opened
         auto manager = std::make_unique<quellmark::LoginManager>(nullptr);
         manager->PreparePasswordLogin(tvk::testworld::WorldScript::PASSWORD, false);
-        client().SetLoginManager(std::move(manager));
+        client().GetLoginAttempt().SetLoginManager(std::move(manager));
         client().SetMainState(quellmark::STATE_LOGIN);
         ASSERT_TRUE(Run([&] { return client().GetMainState() == quellmark::STATE_GAME && client().GetBuildArea().IsMapBuilt(); }))
             << world.Log();

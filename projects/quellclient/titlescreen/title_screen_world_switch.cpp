@@ -158,10 +158,10 @@ void TitleScreen::SwitchToWorld(const GameWorld& world) {
     client->GetConfigDocument().SetWorldFlags(static_cast<int32_t>(world.m_flags));
     client->GetConfigDocument().SetCacheDirSuffix(world.m_cacheSuffix);
     if (client->GetSettings().IsLiveMode()) {
-        client->GetSettings().SetGamePorts(Client::LIVE_GAME_PORT, 443, Client::LIVE_GAME_PORT);
+        client->GetSettings().SetGamePorts(ClientSettings::LIVE_GAME_PORT, 443, ClientSettings::LIVE_GAME_PORT);
     } else {
-        client->GetSettings().SetGamePorts(Client::GAME_PORT_BASE + world.m_id, 50000 + world.m_id,
-                             Client::GAME_PORT_BASE + world.m_id);
+        client->GetSettings().SetGamePorts(ClientSettings::GAME_PORT_BASE + world.m_id, 50000 + world.m_id,
+                             ClientSettings::GAME_PORT_BASE + world.m_id);
     }
     // The next login goes to the chosen world's host and port.
     client->GetLoginAttempt().SetWorld(world.m_host, client->GetSettings().GetGamePort());

@@ -451,7 +451,7 @@ TEST_F(ClientGameTokenLoginTest, TheServersLinesKeepASignedInAccountUnlessTheyAr
         NewClient();
         auto manager = std::make_unique<LoginManager>(m_wrapper.get());
         manager->PrepareGameTokenLogin(false);
-        client().SetLoginManager(std::move(manager));
+        client().GetLoginAttempt().SetLoginManager(std::move(manager));
         auth::DesktopAuthLibWrapper::SetOAuth2Credentials("access-1", "refresh-1", 0);
         TitleScreen::m_loginscreen = 4;
         server().Script({GameServer::Reply::Raw(c.reply)});
@@ -490,7 +490,7 @@ TEST_F(ClientGameTokenLoginTest, ATokenRefusedByTheServiceSignsOutWithoutConnect
 TEST_F(ClientGameTokenLoginTest, WithoutAWrapperATokenLoginFailsWith65) {
     auto manager = std::make_unique<LoginManager>(nullptr);
     manager->PrepareGameTokenLogin(false);
-    client().SetLoginManager(std::move(manager));
+    client().GetLoginAttempt().SetLoginManager(std::move(manager));
     client().LoginPoll();
     EXPECT_EQ(client().GetLoginAttempt().GetLastLoginOutcome().errorCode, 65);
     EXPECT_EQ(client().GetMainState(), STATE_TITLESCREEN);

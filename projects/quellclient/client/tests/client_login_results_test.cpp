@@ -312,7 +312,7 @@ TEST_F(ClientLoginResultsTest, AWrongPasswordIsReportedAsAFailedLoginOnly) {
         NewClient();
         auto manager = std::make_unique<LoginManager>(&wrapper);
         manager->PreparePasswordLogin("secret", false);
-        client().SetLoginManager(std::move(manager));
+        client().GetLoginAttempt().SetLoginManager(std::move(manager));
         ASSERT_TRUE(LogIn({GameServer::Reply::Raw({uint8_t(c.code)})}));
         EXPECT_EQ(client().GetLoginAttempt().GetLastLoginOutcome().errorCode, c.code);
         const std::vector<std::string> expected =

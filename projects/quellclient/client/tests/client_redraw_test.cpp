@@ -49,7 +49,7 @@ TEST_F(ClientRedrawTest, DirtyAndBlitMarkOnlyAreasThatOverlapStrictly) {
 TEST_F(ClientRedrawTest, FullRedrawMarksAllHundredAreasAndTheGameDrawConsumesThem) {
     client().GetScreenAreas().Set(2, 0, 0, 10, 10);
     client().SetMainState(STATE_GAME);
-    client().ComposeFrame(true);
+    client().GetFrameComposer().ComposeFrame(true);
     EXPECT_EQ(client().GetScreenAreas().GetCount(), 3);
     for (int i = 0; i < 3; ++i) {
         EXPECT_FALSE(client().GetScreenAreas().GetRedraw(i));
@@ -65,9 +65,9 @@ TEST_F(ClientRedrawTest, MapBuildTextShowsEachPhaseHalf) {
     client().GetGameSession().GetOrCreateConnection().BeginGameSession({0, 0, 0, 0});
     client().GetBuildArea().StartRebuild(400, 400, false);
     ASSERT_EQ(client().GetMainState(), STATE_MAP_BUILD);
-    EXPECT_EQ(client().GetMapBuildLoadingText(), "Loading - please wait.");
-    client().ComposeFrame(false);
-    EXPECT_EQ(client().GetLastMessageBoxText(), "Loading - please wait.");
+    EXPECT_EQ(client().GetBuildArea().LoadingText(), "Loading - please wait.");
+    client().GetFrameComposer().ComposeFrame(false);
+    EXPECT_EQ(client().GetFrameComposer().GetLastMessageBoxText(), "Loading - please wait.");
     EXPECT_EQ(BuildArea::MapBuildBoxText(75), "Loading - please wait.<br> (75%)");
 }
 
@@ -83,17 +83,17 @@ TEST_F(ClientRedrawTest, StatesWithAMessageDrawTheirBox) {
     };
     for (const Case& c : cases) {
         client().SetMainState(c.state);
-        client().ComposeFrame(false);
-        EXPECT_EQ(client().GetLastMessageBoxText(), c.text);
+        client().GetFrameComposer().ComposeFrame(false);
+        EXPECT_EQ(client().GetFrameComposer().GetLastMessageBoxText(), c.text);
     }
 }
 
 TEST_F(ClientRedrawTest, MessageBoxWithoutFontsOrTargetDrawsNothingAndKeepsTheText) {
     SharedArray<uint32_t> pixels(uint64_t(64 * 32));
     graphics::VYRPix2D canvas(pixels, 64, 32);
-    client().SetFrameTarget(&canvas);
+    client().GetFrameComposer().SetFrameTarget(&canvas);
     client().MessageBox("Please wait...", false);
-    EXPECT_EQ(client().GetLastMessageBoxText(), "Please wait...");
+    EXPECT_EQ(client().GetFrameComposer().GetLastMessageBoxText(), "Please wait...");
     for (uint64_t i = 0; i < pixels.size(); ++i) ASSERT_EQ(pixels[i], 0u);
 }
 

@@ -79,7 +79,7 @@ TEST_F(ClientWorldScriptTest, AWrongPasswordIsRefusedAndTheRightOneStillEnters) 
         TitleScreen::m_loginPass = password;
         auto manager = std::make_unique<LoginManager>(nullptr);
         manager->PreparePasswordLogin(password, false);
-        client().SetLoginManager(std::move(manager));
+        client().GetLoginAttempt().SetLoginManager(std::move(manager));
         client().SetMainState(STATE_LOGIN);
         ASSERT_TRUE(Run([&] { return client().GetMainState() != STATE_LOGIN; })) << world.Log();
         if (std::string(password) == WorldScript::PASSWORD) {

@@ -109,7 +109,7 @@ TEST(ClientMessageSupportTest, AuthenticatorModeSendsARememberedPassCode) {
         auto app = std::make_unique<QuellClient>();
         Client& client = app->GetClient();
         client.GetComputerSettings().SetTotpPassCodes(std::make_unique<TotpPassCodes>(Filename(folder.Path().c_str()), nullptr));
-        client.SetLoginManager(std::make_unique<LoginManager>(nullptr));
+        client.GetLoginAttempt().SetLoginManager(std::make_unique<LoginManager>(nullptr));
         client.GetLoginManager()->SetAuthenticatorUserHash(c.hash);
         if (c.stored) client.GetComputerSettings().GetTotpPassCodes()->PutTotpPassCode(5, 123456);
         client.DeriveTOTPMode(false);

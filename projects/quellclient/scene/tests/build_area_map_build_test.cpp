@@ -110,7 +110,7 @@ TEST_F(ClientMapBuildTest, WaitsForWithheldFilesShowingTheirShare) {
     core::SuperPacket message = RebuildMessage(400, 400, 4);
     ASSERT_TRUE(client().RebuildPacket(false, message));
     EXPECT_EQ(client().GetMainState(), STATE_MAP_BUILD);
-    EXPECT_EQ(client().GetLastMessageBoxText(), "Loading - please wait.");
+    EXPECT_EQ(client().GetFrameComposer().GetLastMessageBoxText(), "Loading - please wait.");
     EXPECT_EQ(client().GetBuildArea().GetSquares(),
               (std::vector<BuildArea::MapSquare> {{49, 49}, {49, 50}, {50, 49}, {50, 50}}));
     EXPECT_EQ(client().GetBuildArea().GetGroundIds(), (std::vector<int32_t> {1, 3, 5, 7}));
@@ -119,19 +119,19 @@ TEST_F(ClientMapBuildTest, WaitsForWithheldFilesShowingTheirShare) {
 
     client().MapBuildLoop();
     EXPECT_EQ(client().GetBuildArea().GetMapBuildPendingFiles(), 8);
-    EXPECT_EQ(client().GetMapBuildLoadingText(), "Loading - please wait.<br> (0%)");
+    EXPECT_EQ(client().GetBuildArea().LoadingText(), "Loading - please wait.<br> (0%)");
     for (int group : {1, 3, 5, 7}) {
         ASSERT_NE(world.HttpGet("/release?5/" + std::to_string(group)).find(" 200 "), std::string::npos);
     }
     for (int i = 0; i < 20000 && client().GetBuildArea().GetMapBuildPendingFiles() != 4; ++i) {
         client().ServiceNetClient();
         client().MapBuildLoop();
-        (void)client().GetMapBuildLoadingText();
+        (void)client().GetBuildArea().LoadingText();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     EXPECT_EQ(client().GetMainState(), STATE_MAP_BUILD);
     EXPECT_EQ(client().GetBuildArea().GetMapBuildPhase(), 1);
-    EXPECT_EQ(client().GetMapBuildLoadingText(), "Loading - please wait.<br> (25%)");
+    EXPECT_EQ(client().GetBuildArea().LoadingText(), "Loading - please wait.<br> (25%)");
 }
 
 TEST_F(ClientMapBuildTest, WithTheVersion7RendererTheBuildHandsTheStaticSceneOverOnce) {
@@ -188,7 +188,7 @@ TEST_F(ClientMapBuildTest, ABuildThatWaitedShowsTheFullBoxAndEndsInTheGame) {
     EXPECT_EQ(client().GetMainState(), STATE_GAME);
     EXPECT_TRUE(client().GetBuildArea().IsMapBuilt());
     EXPECT_FALSE(client().GetBuildArea().HasNoEnvironmentData());  // two squares have "e" groups
-    EXPECT_EQ(client().GetLastMessageBoxText(), "Loading - please wait.<br> (100%)");
+    EXPECT_EQ(client().GetFrameComposer().GetLastMessageBoxText(), "Loading - please wait.<br> (100%)");
     const std::vector<int32_t> sent = SentTypes(connection());
     ASSERT_GE(sent.size(), 2u);
     EXPECT_EQ(sent.back(), ClientProt::MAP_BUILD_COMPLETE);
@@ -249,7 +249,7 @@ TEST_F(ClientMapBuildTest, TheBuildWaitsForWithheldLocationModels) {
     ASSERT_NE(world.HttpGet("/release?7/1").find(" 200 "), std::string::npos);
     BuildTicks(20000);
     EXPECT_EQ(client().GetMainState(), STATE_GAME);
-    EXPECT_EQ(client().GetLastMessageBoxText(), "Loading - please wait.<br> (100%)");
+    EXPECT_EQ(client().GetFrameComposer().GetLastMessageBoxText(), "Loading - please wait.<br> (100%)");
 }
 
 TEST_F(ClientMapBuildTest, TheFixtureSquaresAreBuiltIntoTheSceneAndCollisionMaps) {
@@ -412,7 +412,7 @@ TEST_F(ClientMapBuildOfflineTest, SquaresWithoutGroupsBuildAtOnceWithTheRingOfCa
     ASSERT_TRUE(client().RebuildPacket(false, message));
     client().MapBuildLoop();
     EXPECT_EQ(client().GetMainState(), STATE_GAME);
-    EXPECT_EQ(client().GetLastMessageBoxText(), "Loading - please wait.") << "no wait, no full box";
+    EXPECT_EQ(client().GetFrameComposer().GetLastMessageBoxText(), "Loading - please wait.") << "no wait, no full box";
     EXPECT_TRUE(client().GetBuildArea().HasNoEnvironmentData());
     const std::vector<std::string>& hints = client().GetBuildArea().GetCacheHints();
     ASSERT_EQ(hints.size(), 24u);

@@ -93,7 +93,7 @@ TEST(SceneDraw, TheBarsAreDrawnBlackIntoTheFrame) {
     SharedArray<uint32_t> pixels(uint64_t(400) * 100);
     graphics::VYRPix2D canvas(pixels, 400, 100);
     canvas.FillRect(0, 0, 400, 100, 0xffffffff);
-    client.SetFrameTarget(&canvas);
+    client.GetFrameComposer().SetFrameTarget(&canvas);
     client.GetSceneDraw().GetZoomRules().ratioMin = 200;
     client.GetSceneDraw().GetZoomRules().max = 300;
     client.GdmCalcWindowSize(0, 0, 400, 100, true);
@@ -102,7 +102,7 @@ TEST(SceneDraw, TheBarsAreDrawnBlackIntoTheFrame) {
     EXPECT_EQ(canvas.GetPixel(0, 50), 0xff000000u);
     EXPECT_EQ(canvas.GetPixel(399, 50), 0xff000000u);
     EXPECT_EQ(canvas.GetPixel(200, 50), 0xffffffffu);
-    client.SetFrameTarget(nullptr);
+    client.GetFrameComposer().SetFrameTarget(nullptr);
 }
 
 TEST(SceneDraw, OfTwoEntitiesOnOneTileCentreOnlyTheFirstIsDrawn) {
@@ -300,9 +300,9 @@ TEST(SceneOverlays, TheLocalAndPriorityPlayersComeLastWithWhatTheyHide) {
 
         SharedArray<uint32_t> pixels(uint64_t(200) * 150);
         graphics::VYRPix2D canvas(pixels, 200, 150);
-        client.SetFrameTarget(&canvas);
+        client.GetFrameComposer().SetFrameTarget(&canvas);
         client.GameDrawMain(0, 0, 200, 150, 0);
-        client.SetFrameTarget(nullptr);
+        client.GetFrameComposer().SetFrameTarget(nullptr);
         EXPECT_TRUE(client.GetNpcTable().GetNpc(5)->IsHiddenBelowOtherEntity());
         const std::vector<ClientEntityID>& order = client.GetSceneDraw().GetLastOverlayOrder();
         ASSERT_GE(order.size(), 3u);

@@ -41,7 +41,7 @@ TEST_F(SceneWorld, TheRegionIsDrawnAroundThePlayer) {
     constexpr int kWidth = 512, kHeight = 334;
     SharedArray<uint32_t> pixels(uint64_t(kWidth) * kHeight);
     graphics::VYRPix2D canvas(pixels, kWidth, kHeight);
-    client().SetFrameTarget(&canvas);
+    client().GetFrameComposer().SetFrameTarget(&canvas);
     for (int frame = 0; frame < 2; ++frame) {
         // The same camera both times; the second frame is the one compared.
         CameraState& camera = client().GetCameraState();
@@ -51,7 +51,7 @@ TEST_F(SceneWorld, TheRegionIsDrawnAroundThePlayer) {
         canvas.Cls();
         client().GameDrawMain(0, 0, kWidth, kHeight, 0);
     }
-    client().SetFrameTarget(nullptr);
+    client().GetFrameComposer().SetFrameTarget(nullptr);
 
     // Most of the frame is the drawn region, not the cleared black.
     int drawn = 0;

@@ -38,7 +38,7 @@ protected:
         m_context = tvk::make_shared<test::RecordingContext>(m_steam);
         client().SetApplicationContext(m_context);
         client().SetDeviceOptions(std::make_unique<option::DeviceOptions>());
-        client().SetLoginManager(std::make_unique<LoginManager>(nullptr));
+        client().GetLoginAttempt().SetLoginManager(std::make_unique<LoginManager>(nullptr));
         // Only the title screen's handler takes the events here.
         client().UnregisterInputHandler(Client::GAME_INPUT_SLOT);
         client().SetMainState(STATE_TITLESCREEN);

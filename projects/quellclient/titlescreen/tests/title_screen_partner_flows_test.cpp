@@ -101,7 +101,7 @@ protected:
         auto wrapper = std::make_unique<OfferingWrapper>(m_context.get());
         OfferingWrapper& offered = *wrapper;
         m_context->SetAuthLibWrapper(std::move(wrapper));
-        client().SetLoginManager(std::make_unique<LoginManager>(&offered));
+        client().GetLoginAttempt().SetLoginManager(std::make_unique<LoginManager>(&offered));
         return offered;
     }
     LoginManager& manager() { return *client().GetLoginManager(); }
@@ -414,7 +414,7 @@ protected:
                                                                    "", m_steam);
         auth::AuthLibWrapper* library = wrapper.get();
         m_context->SetAuthLibWrapper(std::move(wrapper));
-        client().SetLoginManager(std::make_unique<LoginManager>(library));
+        client().GetLoginAttempt().SetLoginManager(std::make_unique<LoginManager>(library));
         client().GetLoginAttempt().SetWorld("127.0.0.1", m_world.Game().Port());
     }
     void TearDown() override {

@@ -1,6 +1,7 @@
-// The client's account services: the auth wrapper the application context
-// makes and owns, and the login manager that the login state machine asks.
+// The login attempt's account services: the auth wrapper the application
+// context makes and owns, and the login manager that the attempts ask.
 #include "quellclient/client/client.h"
+#include "quellclient/login/login_attempt.h"
 #include "quellmark/clientlib/app/application_context.h"
 #include "quellmark/clientlib/auth/auth_lib_wrapper.h"
 #include "quellmark/clientlib/cache/vovo_vodur3_cache.h"
@@ -20,11 +21,11 @@ constexpr const char* DEV_CREDENTIALS_FILE = "devCredentials.txt";
 
 }  // namespace
 
-void Client::InitLogin() {
-    ApplicationContext& context = *GetApplicationContext();
-    context.InitAuthLibWrapper(m_configDocument.m_authServiceUrl, GetParameter("28"),
-                               m_configDocument.m_steamAuthServiceUrl, m_configDocument.m_storeUrl,
-                               m_configDocument.GetBaseUrl("secure", true));
+void LoginAttempt::InitLogin() {
+    ApplicationContext& context = *m_client.GetApplicationContext();
+    const ConfigDocument& config = m_client.GetConfigDocument();
+    context.InitAuthLibWrapper(config.m_authServiceUrl, m_client.GetParameter("28"), config.m_steamAuthServiceUrl,
+                               config.m_storeUrl, config.GetBaseUrl("secure", true));
     auth::AuthLibWrapper* wrapper = context.GetAuthLibWrapper();
     m_loginManager = std::make_unique<LoginManager>(wrapper);
     if (DEVELOPER_QUICK_LOGIN) {
