@@ -134,7 +134,7 @@ TEST(WorldmapAreaMetadataTest, BadRecordsRaise) {
     missingPiece.p1(1).p1(0).p1(1).p2(50).p2(50).p2(10).p2(11);
     Bytes noName;
     noName.p1('m');
-    const std::vector<Bad> bads = {{"unknown kind", unknownKind, "unknown sub-area type 9"},
+    const std::vector<Bad> bads = {{"unknown kind", unknownKind, "WorldmapAreaMetadata.unpackSubarea - packet contains invalid subarea type enum value: 9"},
                                    {"short piece", shortPiece, "read past the end"},
                                    {"missing piece", missingPiece, "read past the end"},
                                    {"unterminated name", noName, "not terminated"}};
