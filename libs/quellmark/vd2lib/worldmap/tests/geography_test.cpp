@@ -11,14 +11,8 @@ namespace tvk::quellmark::vd2lib::worldmap {
 namespace {
 
 using test::Bytes;
+using test::Writer;
 
-struct Writer {
-    Bytes b;
-    Writer& p1(int v) { b.push_back(uint8_t(v)); return *this; }
-    Writer& p2(int v) { return p1(v >> 8).p1(v); }
-    Writer& p4(int64_t v) { return p2(int(v >> 16)).p2(int(v)); }
-    Writer& raw(const Bytes& more) { b.insert(b.end(), more.begin(), more.end()); return *this; }
-};
 
 // A zone onto zone (0, 0) of square (1, 2), four levels from 0, whose first
 // column is the given one and the other 63 empty.

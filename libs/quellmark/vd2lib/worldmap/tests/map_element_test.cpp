@@ -121,13 +121,7 @@ TEST_F(MapElements, LabelBoxIsCentredBelowTheAnchor) {
 }
 
 TEST_F(MapElements, CompositeMapListsPiecesAndMembersElements) {
-    struct Writer {
-        test::Bytes b;
-        Writer& p1(int v) { b.push_back(uint8_t(v)); return *this; }
-        Writer& p2(int v) { return p1(v >> 8).p1(v); }
-        Writer& p4(int64_t v) { return p2(int(v >> 16)).p2(int(v)); }
-        Writer& raw(const test::Bytes& more) { b.insert(b.end(), more.begin(), more.end()); return *this; }
-    };
+    using test::Writer;
     const test::Bytes details =
         Writer().p1('m').p1(0).p1('M').p1(0).p4(CoordGrid::BitPack(0, 3200, 3200)).p4(0x102030).p1(1).p1(1).p1(50)
             .p1(1).p1(1).p1(0).p1(1).p2(50).p2(50).p2(50).p2(50).b;

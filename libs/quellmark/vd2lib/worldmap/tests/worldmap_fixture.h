@@ -17,6 +17,7 @@
 #include "cachegen/map_square_encoder.h"
 #include "cachegen/png_fixture_encoder.h"
 #include "cachegen/sprite_encoder.h"
+#include "cachegen/worldmap_geography_encoder.h"
 #include "golden_image.h"
 #include "math/random/random.h"
 #include "quellmark/torvik3/dash3d/raster/pix3d.h"
@@ -38,6 +39,15 @@ namespace tvk::quellmark::vd2lib::worldmap::test {
 using cachegen::Bytes;
 
 constexpr int kSpriteArchive = 8;
+
+// Big-endian bytes written field by field.
+struct Writer {
+    Bytes b;
+    Writer& p1(int v) { b.push_back(uint8_t(v)); return *this; }
+    Writer& p2(int v) { return p1(v >> 8).p1(v); }
+    Writer& p4(int64_t v) { return p2(int(v >> 16)).p2(int(v)); }
+    Writer& raw(const Bytes& more) { b.insert(b.end(), more.begin(), more.end()); return *this; }
+};
 
 // Loc opcode 68: the map-scene icon.
 inline std::vector<uint8_t> MapScene(int icon) { return {68, uint8_t(icon >> 8), uint8_t(icon)}; }
@@ -111,22 +121,10 @@ inline MapFontMap LabelFonts() {
 // ground and location files.
 inline Bytes WriteGeography(PackableArea& piece, const cachegen::GroundSquare& ground,
                             const std::vector<cachegen::MapLoc>& locs) {
-    const Bytes groundBytes = cachegen::EncodeGround(ground);
-    const Bytes locBytes = cachegen::EncodeMapLocs(locs);
-    PacketView groundView(groundBytes.data(), groundBytes.size());
-    PacketView locView(locBytes.data(), locBytes.size());
-    piece.LoadGround(groundView);
-    piece.LoadLocations(locView);
-    Packet packet(piece.GeographySizeBound());
-    if (!piece.PackAreaGeography(packet)) return {};
-    return Bytes(packet.GetDataPtr(), packet.GetDataPtr() + packet.GetPos());
+    return cachegen::EncodeWorldmapGeography(piece, cachegen::EncodeGround(ground), cachegen::EncodeMapLocs(locs));
 }
 
-inline Bytes CompositeEntry(const PackableArea& piece) {
-    Packet packet(PackableArea::COMPOSITE_ENTRY_BOUND);
-    piece.SerialiseCompositeMetaData(packet);
-    return Bytes(packet.GetDataPtr(), packet.GetDataPtr() + packet.GetPos());
-}
+inline Bytes CompositeEntry(const PackableArea& piece) { return cachegen::EncodeWorldmapCompositeEntry(piece); }
 
 // A 64 x 64 ground picture of one RGB colour.
 inline Bytes GroundPng(uint32_t rgb) {

@@ -14,6 +14,7 @@ namespace tvk::quellmark::vd2lib::worldmap {
 namespace {
 
 using test::Bytes;
+using test::Writer;
 
 constexpr uint32_t kFill = 0xFF0A0B0Cu;
 
@@ -24,13 +25,6 @@ TEST(WorldmapRendererStride, SnapsAndLimits) {
     for (const Case& c : cases) EXPECT_FLOAT_EQ(WorldmapRenderer::GetFloatStride(c.pixels, c.tiles), c.stride) << c.pixels;
 }
 
-struct Writer {
-    Bytes b;
-    Writer& p1(int v) { b.push_back(uint8_t(v)); return *this; }
-    Writer& p2(int v) { return p1(v >> 8).p1(v); }
-    Writer& p4(int64_t v) { return p2(int(v >> 16)).p2(int(v)); }
-    Writer& raw(const Bytes& more) { b.insert(b.end(), more.begin(), more.end()); return *this; }
-};
 
 Bytes Details(const std::string& name, std::vector<cachegen::WorldmapSubareaSource> subareas) {
     cachegen::WorldmapAreaSource area;
