@@ -172,7 +172,7 @@ TEST(Geography, CompositeEntriesRoundTrip) {
 class GeographyWriter : public ::testing::Test {
 protected:
     void SetUp() override {
-        types.underlays = {{0x408040}, {0x808080}};
+        types.underlays = {{0x408040, {}}, {0x808080, {}}};
         types.overlays.resize(2);
         types.overlays[0].rgb = 0x2040C0;
         types.overlays[1].rgb = 0xC04020;

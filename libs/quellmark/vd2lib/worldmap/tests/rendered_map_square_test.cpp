@@ -40,7 +40,7 @@ TEST(FloorColours, HslRules) {
 class RenderedSquare : public ::testing::Test {
 protected:
     void SetUp() override {
-        types.underlays = {{0x508030}};
+        types.underlays = {{0x508030, {}}};
         types.overlays.resize(2);
         types.overlays[0].rgb = 0xC0A020;
         types.overlays[1].rgb = 0xFF00FF;
@@ -143,7 +143,9 @@ TEST_F(RenderedSquare, WallsDrawTheirEdgesAtScaleEight) {
     for (int i = 0; i < 8; ++i) {
         EXPECT_EQ(at(41, 49, 7, i), 0xFFCCCCCCu) << i;  // east edge
         // South edge in grey, then the west edge over its corner in the wall colour.
-        if (i > 0) EXPECT_EQ(at(42, 49, i, 7), 0xFFCCCCCCu) << i;
+        if (i > 0) {
+            EXPECT_EQ(at(42, 49, i, 7), 0xFFCCCCCCu) << i;
+        }
         EXPECT_EQ(at(42, 49, 0, i), 0xFFCC0000u) << i;
         EXPECT_EQ(at(44, 49, i, 7 - i), 0xFFCCCCCCu) << i;  // the diagonal
     }

@@ -44,7 +44,7 @@ Bytes Details(const std::string& name, std::vector<cachegen::WorldmapSubareaSour
 class Renderer : public ::testing::Test {
 protected:
     void SetUp() override {
-        types.underlays = {{0x508030}};
+        types.underlays = {{0x508030, {}}};
         types.locs.resize(2);
         types.locs[0].mapElement = 0;
         types.elements.resize(2);
