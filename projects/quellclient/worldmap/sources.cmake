@@ -5,5 +5,6 @@ list(APPEND QUELLCLIENT_SOURCES
   worldmap/worldmap_loader.cpp)
 list(APPEND QUELLCLIENT_TESTS
   worldmap/tests/worldmap_test.cpp
-  worldmap/tests/worldmap_world_test.cpp)
+  worldmap/tests/worldmap_world_test.cpp
+  worldmap/tests/worldmap_draw_test.cpp)
 list(APPEND QUELLCLIENT_DEPS tvk_vd2lib_worldmap)

@@ -35,8 +35,9 @@ void ForEachTypeOfCategory(int32_t category, F&& f) {
 }  // namespace
 
 void Worldmap::Init(torvik3::Cask* details, torvik3::Cask* renderer1, torvik3::Cask* renderer2) {
-    (void)renderer1;
-    (void)renderer2;
+    m_details = details;
+    m_geography = renderer1;
+    m_ground = renderer2;
     m_loader = std::make_unique<WorldmapLoader>(details);
     m_areas.clear();
     m_defaultArea.reset();
@@ -98,6 +99,8 @@ void Worldmap::SwitchToMap(const AreaPtr& area, const CoordGrid& preferred, cons
 
 void Worldmap::MapSwitch(const AreaPtr& area) {
     m_currentArea = area;
+    m_renderer = std::make_unique<vd2lib::worldmap::WorldmapRenderer>(m_mapSceneSprites, m_labelFonts, m_geography,
+                                                                      m_ground);
     if (m_loader && area) m_loader->SwitchMapArea(area->GetDebugName());
 }
 
@@ -374,12 +377,6 @@ void Worldmap::RenderProgress(int32_t x, int32_t y, int32_t width, int32_t heigh
     if (m_defaultFont) m_defaultFont->CentreString(constants::text::loadingdotdotdot, cx, cy - 18, -1, -1, target);
 }
 
-void Worldmap::RenderArea(int32_t x, int32_t y, int32_t width, int32_t height, graphics::Pix2D& target) {
-    AdvanceFlash();
-    if (m_currentArea && m_currentArea->GetBackgroundColour() != -1)
-        target.FillRect(x, y, width, height, static_cast<uint32_t>(m_currentArea->GetBackgroundColour()));
-}
-
 void Worldmap::RenderWorldmap(int32_t x, int32_t y, int32_t width, int32_t height, graphics::Pix2D& target) {
     graphics::ClipRecord saved;
     target.SaveClipping(saved);
@@ -390,15 +387,64 @@ void Worldmap::RenderWorldmap(int32_t x, int32_t y, int32_t width, int32_t heigh
         target.RestoreClipping(saved);
         return;
     }
-    RenderArea(x, y, width, height, target);
-    if (m_showCoordinates && m_defaultFont && m_hoveredTile.IsSet() && m_client.IsPlayerAdmin())
-        m_defaultFont->DrawString("Coord: " + m_hoveredTile.ToString(), x + 10, y + 20, COORD_COLOUR, -1, target);
+    if (!RendererReady()) {
+        // Until the area's geography has come in, the view shows the area's
+        // own background.
+        if (m_currentArea && m_currentArea->GetBackgroundColour() != -1)
+            target.FillRect(x, y, width, height, static_cast<uint32_t>(m_currentArea->GetBackgroundColour()));
+        target.RestoreClipping(saved);
+        return;
+    }
+    AdvanceFlash();
     const float scale = 1.0f / m_zoom;
     m_viewWidth = static_cast<int32_t>(std::ceil(static_cast<float>(width) * scale));
     m_viewHeight = static_cast<int32_t>(std::ceil(static_cast<float>(height) * scale));
+    const int32_t x0 = m_centreX - m_viewWidth / 2;
+    const int32_t z0 = m_centreZ - m_viewHeight / 2;
+    const int32_t x1 = m_centreX + m_viewWidth / 2;
+    const int32_t z1 = m_centreZ + m_viewHeight / 2;
+    m_renderer->RenderMap(x0, z0, x1, z1, x, y, x + width, y + height, target);
+    if (!m_allHidden) {
+        const int32_t cycle = m_client.GetInterfaceTree().GetInterfaceLoopCycle();
+        const bool refresh = cycle - m_lastElementRefresh >= 101;
+        if (refresh) m_lastElementRefresh = cycle;
+        m_renderer->RenderMapElements(x0, z0, x1, z1, x, y, x + width, y + height, m_excluded, m_flashing,
+                                      m_flashTicCounter, m_flashTics, refresh, target);
+    }
     m_viewLeft = x;
     m_viewTop = y;
+    if (m_showCoordinates && m_defaultFont && m_hoveredTile.IsSet() && m_client.IsPlayerAdmin())
+        m_defaultFont->DrawString("Coord: " + m_hoveredTile.ToString(), x + 10, y + 20, COORD_COLOUR, -1, target);
     target.RestoreClipping(saved);
+}
+
+bool Worldmap::RendererReady() {
+    if (!m_renderer || !m_currentArea || m_details == nullptr) return false;
+    if (!m_renderer->IsValid())
+        m_renderer->ExtractData(*m_details, m_currentArea->GetDebugName(), m_client.GetSettings().IsMembersWorld());
+    return m_renderer->IsValid();
+}
+
+void Worldmap::SetRendererResources(MapSceneSprites sprites, MapFontMap labelFonts) {
+    m_mapSceneSprites = std::move(sprites);
+    m_labelFonts = std::move(labelFonts);
+}
+
+void Worldmap::RenderOverview(int32_t x, int32_t y, int32_t width, int32_t height, graphics::Pix2D& target) {
+    if (!IsLoaded() || !RendererReady()) return;
+    m_renderer->RenderOverview(x, y, width, height, m_flashing, m_flashTicCounter, m_flashTics, target);
+}
+
+std::vector<Worldmap::MapElementPtr> Worldmap::GetMapElementsUnderMouse(int32_t viewX, int32_t viewY,
+                                                                        int32_t viewWidth, int32_t viewHeight,
+                                                                        int32_t mouseX, int32_t mouseY) const {
+    if (Moving() || IsDragging() || !m_renderer) return {};
+    const float scale = 1.0f / m_zoom;
+    const int32_t w = static_cast<int32_t>(std::ceil(static_cast<float>(viewWidth) * scale));
+    const int32_t h = static_cast<int32_t>(std::ceil(static_cast<float>(viewHeight) * scale));
+    return m_renderer->GetMapElementsAtScreenCoord(m_centreX - w / 2 - 1, m_centreZ - h / 2 - 1, m_centreX + w / 2 + 1,
+                                                   m_centreZ + h / 2 + 1, viewX, viewY, viewWidth, viewHeight, mouseX,
+                                                   mouseY);
 }
 
 }  // namespace tvk::quellmark::worldmap

@@ -12,10 +12,12 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "quellclient/worldmap/worldmap_loader.h"
 #include "quellmark/vd2lib/shared/coord_grid.h"
 #include "quellmark/vd2lib/worldmap/worldmap_area_metadata.h"
+#include "quellmark/vd2lib/worldmap/worldmap_renderer.h"
 
 namespace tvk::quellmark {
 class Client;
@@ -58,7 +60,7 @@ public:
 
     // Reads every area record of the details archive's "details" group; a
     // record that does not unpack is logged and left out. The two renderer
-    // archives are for the map-square renderer, which is not built yet.
+    // archives (geography, then ground pictures) go to every renderer.
     void Init(torvik3::Cask* details, torvik3::Cask* renderer1, torvik3::Cask* renderer2);
     // The font of the loading text and the coordinate line.
     void SetDefaultFont(shared_ptr<jstring::PixfontGeneric> font) { m_defaultFont = std::move(font); }
@@ -97,13 +99,30 @@ public:
                      const ClickModifiers& modifiers);
     void HandleClickLogic(int32_t mouseX, int32_t mouseY, bool pressed, int64_t now, const ClickModifiers& modifiers);
 
-    // Draws the loading bar until the area's files are in, then the area
-    // and, for staff with the coordinate line on, the hovered tile; keeps
-    // the view size for the click and hover arithmetic.
+    // Draws the loading bar until the area's files are in, then the map and
+    // its elements through the area's renderer and, for staff with the
+    // coordinate line on, the hovered tile; keeps the view size for the
+    // click and hover arithmetic.
     void RenderWorldmap(int32_t x, int32_t y, int32_t width, int32_t height, graphics::Pix2D& target);
     // The hovered tile's line for staff ("showcoord").
     void SetShowCoordinates(bool show) { m_showCoordinates = show; }
     bool GetShowCoordinates() const { return m_showCoordinates; }
+
+    // ---- Drawing through the area's renderer ----
+    using MapSceneSprites = vd2lib::worldmap::MapSceneSprites;
+    using MapFontMap = vd2lib::worldmap::MapFontMap;
+    using MapElementPtr = vd2lib::worldmap::MapElementPtr;
+    // What every renderer is made with: the map-scene icons and the label
+    // fonts by label size; takes effect from the next area switch.
+    void SetRendererResources(MapSceneSprites sprites, MapFontMap labelFonts);
+    // The whole area's picture with the flashing elements' dots.
+    void RenderOverview(int32_t x, int32_t y, int32_t width, int32_t height, graphics::Pix2D& target);
+    // The elements under the mouse in a view; none while gliding or dragging.
+    std::vector<MapElementPtr> GetMapElementsUnderMouse(int32_t viewX, int32_t viewY, int32_t viewWidth,
+                                                        int32_t viewHeight, int32_t mouseX, int32_t mouseY) const;
+    // Once a redraw: ages the shared square images.
+    void Service() { vd2lib::worldmap::RenderedMapSquare::CleanCaches(); }
+    const vd2lib::worldmap::WorldmapRenderer* GetRenderer() const { return m_renderer.get(); }
 
     void SetZoomPercent(int32_t percent, uint64_t now);
     int32_t GetZoomPercent() const;
@@ -148,16 +167,13 @@ public:
 
 private:
     void MapSwitch(const AreaPtr& area);
+    // Extracts the current area's data until the renderer is valid.
+    bool RendererReady();
     void UpdateTile(int32_t x, int32_t z, bool resetDrag);
     void ResetDrag() { m_dragX = m_dragZ = -1; }
     void Zoom(uint64_t now);
     void Move();
     void RenderProgress(int32_t x, int32_t y, int32_t width, int32_t height, graphics::Pix2D& target) const;
-    // The loaded area inside the view. The area renderer's map squares,
-    // elements and labels draw here; until it is built the view shows the
-    // area's background and no element is ever under the mouse, so the
-    // hover hooks and the element entries have nothing to offer.
-    void RenderArea(int32_t x, int32_t y, int32_t width, int32_t height, graphics::Pix2D& target);
     void SendDoubleClick(const CoordGrid& tile);
     // One drawn frame of the flash cycle.
     void AdvanceFlash();
@@ -171,6 +187,13 @@ private:
     AreaPtr m_currentArea;
     AreaPtr m_playerArea;
     std::unique_ptr<WorldmapLoader> m_loader;
+    torvik3::Cask* m_details = nullptr;
+    torvik3::Cask* m_geography = nullptr;
+    torvik3::Cask* m_ground = nullptr;
+    MapSceneSprites m_mapSceneSprites;
+    MapFontMap m_labelFonts;
+    std::unique_ptr<vd2lib::worldmap::WorldmapRenderer> m_renderer;
+    int32_t m_lastElementRefresh = 0;
     int32_t m_centreX = 0;
     int32_t m_centreZ = 0;
     int32_t m_glideX = -1;

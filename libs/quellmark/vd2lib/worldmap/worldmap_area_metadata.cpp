@@ -1,5 +1,7 @@
 #include "quellmark/vd2lib/worldmap/worldmap_area_metadata.h"
 
+#include "logger/logger.h"
+
 namespace tvk::quellmark::vd2lib::worldmap {
 
 void WorldmapAreaMetadata::Unpack(PacketView& packet, int32_t id, ErrorCapture& error) {
@@ -13,7 +15,9 @@ void WorldmapAreaMetadata::Unpack(PacketView& packet, int32_t id, ErrorCapture& 
     m_advisedZoom = packet.g1();
     const int32_t count = packet.g1();
     m_subareas.clear();
-    for (int32_t i = 0; i < count && packet.Ok() && !error.IsRaised(); ++i) {
+    // A bad sub-area type does not stop the count: the record is dropped
+    // by the caller anyway, and the reads stay inside the packet.
+    for (int32_t i = 0; i < count && packet.Ok(); ++i) {
         std::unique_ptr<WorldmapSubarea> subarea = UnpackSubarea(packet, error);
         if (subarea) m_subareas.push_back(std::move(subarea));
     }
@@ -27,7 +31,8 @@ std::unique_ptr<WorldmapSubarea> WorldmapAreaMetadata::UnpackSubarea(PacketView&
     if (!packet.Ok()) return nullptr;
     std::unique_ptr<WorldmapSubarea> subarea = WorldmapSubarea::Create(type);
     if (!subarea) {
-        error.Raise("area %d \"%s\": unknown sub-area type %d", m_id, m_debugName.c_str(), type);
+        LOG_WARN("WorldmapAreaMetadata.unpackSubarea - packet contains invalid subarea type enum value: %i", type);
+        error.Raise("WorldmapAreaMetadata.unpackSubarea - packet contains invalid subarea type enum value: %i", type);
         return nullptr;
     }
     subarea->Unpack(packet);

@@ -25,6 +25,15 @@ TileRect ZoneRect(int32_t squareX, int32_t zoneMinX, int32_t zoneMaxX, int32_t s
 class WorldmapSubareaSquareArea final : public WorldmapSubarea {
 public:
     int32_t GetType() const override { return SQUARE_AREA; }
+    std::vector<MapSquarePtr> GetSquares() const override {
+        std::vector<MapSquarePtr> out;
+        const int32_t dx = m_squares[4] - m_squares[0];
+        const int32_t dz = m_squares[5] - m_squares[1];
+        for (int32_t x = m_squares[4]; x <= m_squares[6]; ++x)
+            for (int32_t z = m_squares[5]; z <= m_squares[7]; ++z)
+                out.push_back(tvk::make_shared<MapSquareData>(m_firstLevel, m_levelCount, x - dx, z - dz, x, z));
+        return out;
+    }
     void PackFields(Packet& p) const override {
         for (int32_t v : m_squares) p.p2(v);
     }
@@ -47,6 +56,10 @@ private:
 class WorldmapSubareaSquare final : public WorldmapSubarea {
 public:
     int32_t GetType() const override { return SQUARE; }
+    std::vector<MapSquarePtr> GetSquares() const override {
+        return {tvk::make_shared<MapSquareData>(m_firstLevel, m_levelCount, m_squares[0], m_squares[1], m_squares[2],
+                                                m_squares[3])};
+    }
     void PackFields(Packet& p) const override {
         for (int32_t v : m_squares) p.p2(v);
     }
@@ -69,6 +82,17 @@ private:
 class WorldmapSubareaZoneArea final : public WorldmapSubarea {
 public:
     int32_t GetType() const override { return ZONE_AREA; }
+    std::vector<MapZonePtr> GetZones() const override {
+        std::vector<MapZonePtr> out;
+        const Side& s = m_sides[0];
+        const Side& t = m_sides[1];
+        for (int32_t x = t.zoneMinX; x <= t.zoneMaxX; ++x)
+            for (int32_t z = t.zoneMinZ; z <= t.zoneMaxZ; ++z)
+                out.push_back(tvk::make_shared<MapZoneData>(m_firstLevel, m_levelCount, s.squareX, s.squareZ,
+                                                            s.zoneMinX + x - t.zoneMinX, s.zoneMinZ + z - t.zoneMinZ,
+                                                            t.squareX, t.squareZ, x, z));
+        return out;
+    }
     void PackFields(Packet& p) const override {
         for (const Side& s : m_sides) {
             p.p2(s.squareX);
@@ -109,6 +133,12 @@ private:
 class WorldmapSubareaZone final : public WorldmapSubarea {
 public:
     int32_t GetType() const override { return ZONE; }
+    std::vector<MapZonePtr> GetZones() const override {
+        const Side& s = m_sides[0];
+        const Side& t = m_sides[1];
+        return {tvk::make_shared<MapZoneData>(m_firstLevel, m_levelCount, s.squareX, s.squareZ, s.zoneX, s.zoneZ,
+                                              t.squareX, t.squareZ, t.zoneX, t.zoneZ)};
+    }
     void PackFields(Packet& p) const override {
         for (const Side& s : m_sides) {
             p.p2(s.squareX);

@@ -9,10 +9,13 @@
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "bytepacking/packet.h"
 #include "bytepacking/packet_view.h"
 #include "quellmark/vd2lib/shared/coord_grid.h"
+#include "quellmark/vd2lib/worldmap/map_square_data.h"
+#include "quellmark/vd2lib/worldmap/map_zone_data.h"
 
 namespace tvk::quellmark::vd2lib::worldmap {
 
@@ -33,6 +36,11 @@ public:
 
     virtual ~WorldmapSubarea() = default;
     virtual int32_t GetType() const = 0;
+    // New pieces for the map squares, or the zones, this one places (target
+    // x outer, z inner); the square kinds have no zones, the zone kinds no
+    // squares.
+    virtual std::vector<MapSquarePtr> GetSquares() const { return {}; }
+    virtual std::vector<MapZonePtr> GetZones() const { return {}; }
     // Writes the type byte and the stored fields.
     void Pack(Packet& packet) const;
     // Reads the fields after the type byte; the caller checks the packet.

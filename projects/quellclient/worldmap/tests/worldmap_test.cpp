@@ -92,9 +92,9 @@ Bytes Area(const std::string& name, bool isDefault, int zoom, std::vector<cacheg
 WorldmapArchive MakeArchive() {
     return WorldmapArchive({
         {"details",
-         {{"", Area("main", true, 100, {{0, 0, 4, {48, 48, 51, 51, 0, 0, 3, 3}}})},
-          {"", Area("dungeon", false, 50, {{1, 0, 1, {150, 150, 10, 10}}}, 9632, 9632)},
-          {"", Area("broken", false, 100, {{9, 0, 1, {}}})}}},
+         {{"main", Area("main", true, 100, {{0, 0, 4, {48, 48, 51, 51, 0, 0, 3, 3}}})},
+          {"dungeon", Area("dungeon", false, 50, {{1, 0, 1, {150, 150, 10, 10}}}, 9632, 9632)},
+          {"broken", Area("broken", false, 100, {{9, 0, 1, {}}})}}},
         {"compositemap", {{"main", {0}}, {"dungeon", {0}}}},
         {"compositetexture", {{"main", {0}}}},
         {"main", {{"labels", {0}}}},
@@ -140,7 +140,8 @@ TEST(WorldmapInitTest, ABadAreaIsLoggedAndTheOthersLoad) {
     QuellClient app;
     Worldmap map(app.GetClient());
     map.Init(archive.cask, nullptr, nullptr);
-    EXPECT_TRUE(log.Contains("Failed to unpack worldmap area metadata: area 2 \"broken\": unknown sub-area type 9"));
+    EXPECT_TRUE(log.Contains("Failed to unpack worldmap area metadata: WorldmapAreaMetadata.unpackSubarea - packet "
+                             "contains invalid subarea type enum value: 9"));
     EXPECT_EQ(map.GetAreaCount(), 2u);
     ASSERT_TRUE(map.GetCurrentMaparea());
     EXPECT_EQ(map.GetCurrentMaparea()->GetDebugName(), "main");
@@ -406,6 +407,9 @@ TEST_F(WorldmapTest, TheTickStepFollowsTheLocalPlayer) {
     const BuildArea& area = client().GetBuildArea();
     local->m_x = (9640 - area.GetOriginX()) * 128 + 64;
     local->m_z = (9630 - area.GetOriginZ()) * 128 + 64;
+    // The first area's renderer dropped the archive's groups once it had
+    // read them; the store hands them over again.
+    m_archive.DeliverAll();
     GlWorldMap(client(), Map());
     ASSERT_TRUE(Map().GetCurrentMaparea());
     EXPECT_EQ(Map().GetCurrentMaparea()->GetDebugName(), "dungeon");

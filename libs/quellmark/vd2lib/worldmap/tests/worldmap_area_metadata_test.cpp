@@ -134,7 +134,7 @@ TEST(WorldmapAreaMetadataTest, BadRecordsRaise) {
     missingPiece.p1(1).p1(0).p1(1).p2(50).p2(50).p2(10).p2(11);
     Bytes noName;
     noName.p1('m');
-    const std::vector<Bad> bads = {{"unknown kind", unknownKind, "unknown sub-area type 9"},
+    const std::vector<Bad> bads = {{"unknown kind", unknownKind, "WorldmapAreaMetadata.unpackSubarea - packet contains invalid subarea type enum value: 9"},
                                    {"short piece", shortPiece, "read past the end"},
                                    {"missing piece", missingPiece, "read past the end"},
                                    {"unterminated name", noName, "not terminated"}};
@@ -165,6 +165,69 @@ TEST(WorldmapAreaMetadataTest, PackWritesWhatUnpackReads) {
         subarea->Pack(out);
         EXPECT_EQ(std::vector<unsigned char>(out.GetDataPtr(), out.GetDataPtr() + out.GetPos()), piece.b);
     }
+}
+
+}  // namespace
+}  // namespace tvk::quellmark::vd2lib::worldmap
+
+namespace tvk::quellmark::vd2lib::worldmap {
+namespace {
+
+TEST(WorldmapAreaMetadataTest, ZoneThreeOntoZoneFiveMovesEveryColumn) {
+    Bytes b = Header(1);
+    b.p1(3).p1(0).p1(1).p2(50).p1(3).p2(50).p1(3).p2(10).p1(5).p2(11).p1(5);
+    ErrorCapture error(true);
+    const WorldmapAreaMetadata area = Read(b, error);
+    for (int k = 0; k < 8; ++k) {
+        const auto target = area.SourceToTargetTile(0, 50 * 64 + 24 + k, 50 * 64 + 24);
+        ASSERT_TRUE(target.has_value()) << k;
+        EXPECT_EQ(target->first, 10 * 64 + 40 + k);
+        EXPECT_EQ(target->second, 11 * 64 + 40);
+    }
+    EXPECT_FALSE(area.SourceToTargetTile(0, 50 * 64 + 32, 50 * 64 + 24).has_value());
+}
+
+TEST(WorldmapAreaMetadataTest, EmptyAreasAndLevellessPiecesHoldNothing) {
+    ErrorCapture error(true);
+    const WorldmapAreaMetadata none = Read(Header(0), error);
+    EXPECT_EQ(none.GetMinMapX(), 2147483647);
+    EXPECT_EQ(none.GetMaxMapX(), 0);
+    EXPECT_EQ(none.GetMinMapZ(), 2147483647);
+    EXPECT_EQ(none.GetMaxMapZ(), 0);
+    EXPECT_FALSE(none.ContainsTargetTile(0, 0));
+    EXPECT_EQ(none.TargetToSourceTile(0, 0), CoordGrid::CoordGridNull);
+    Bytes b = Header(1);
+    b.p1(1).p1(0).p1(0).p2(50).p2(50).p2(10).p2(11);
+    const WorldmapAreaMetadata levelless = Read(b, error);
+    EXPECT_FALSE(levelless.ContainsSourceTile(0, 50 * 64, 50 * 64));
+}
+
+TEST(WorldmapAreaMetadataTest, PiecesListTheSquaresAndZonesTheyPlace) {
+    Bytes b = Header(2);
+    // Squares (49..50, 49..50) onto (1..2, 3..4), levels 1..2.
+    b.p1(0).p1(1).p1(2).p2(49).p2(49).p2(50).p2(50).p2(1).p2(3).p2(2).p2(4);
+    // Zones 1..2 x 0..1 of square (50, 50) onto zones 4..5 x 2..3 of (10, 11).
+    b.p1(2).p1(0).p1(1).p2(50).p1(1).p1(2).p2(50).p1(0).p1(1).p2(10).p1(4).p1(5).p2(11).p1(2).p1(3);
+    ErrorCapture error(true);
+    const WorldmapAreaMetadata area = Read(b, error);
+    ASSERT_EQ(area.GetSubareas().size(), 2u);
+    const auto squares = area.GetSubareas()[0]->GetSquares();
+    ASSERT_EQ(squares.size(), 4u);
+    EXPECT_EQ(squares[1]->GetTargetMapSquareX(), 1);  // x outer, z inner
+    EXPECT_EQ(squares[1]->GetTargetMapSquareZ(), 4);
+    EXPECT_EQ(squares[1]->GetSourceMapSquareX(), 49);
+    EXPECT_EQ(squares[1]->GetSourceMapSquareZ(), 50);
+    EXPECT_EQ(squares[1]->GetBaseLevel(), 1);
+    EXPECT_EQ(squares[1]->GetMaxLevels(), 2);
+    EXPECT_TRUE(area.GetSubareas()[0]->GetZones().empty());
+    const auto zones = area.GetSubareas()[1]->GetZones();
+    ASSERT_EQ(zones.size(), 4u);
+    EXPECT_EQ(zones[3]->GetTargetZoneX(), 5);
+    EXPECT_EQ(zones[3]->GetTargetZoneZ(), 3);
+    EXPECT_EQ(zones[3]->GetZoneX(), 2);
+    EXPECT_EQ(zones[3]->GetZoneZ(), 1);
+    EXPECT_EQ(zones[3]->GetTargetMapSquareZ(), 11);
+    EXPECT_TRUE(area.GetSubareas()[1]->GetSquares().empty());
 }
 
 }  // namespace

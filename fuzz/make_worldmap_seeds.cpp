@@ -1,0 +1,147 @@
+// make_worldmap_seeds <corpus-folder>: writes the seeds of the world-map
+// geography, composite-map and engine area-file targets into
+// <corpus-folder>/<target>/, made by cachegen's encoders and the world map's
+// own writer side: each a small valid input or one fault next to a valid
+// one. Run by hand when the seeds change; they are committed.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+
+#include "cachegen/map_square_encoder.h"
+#include "cachegen/worldmap_area_encoder.h"
+#include "cachegen/worldmap_geography_encoder.h"
+#include "quellmark/vd2lib/worldmap/map_square_data.h"
+#include "quellmark/vd2lib/worldmap/map_zone_data.h"
+
+namespace {
+
+using tvk::cachegen::Bytes;
+using namespace tvk::quellmark::vd2lib::worldmap;
+
+std::string g_root;
+
+bool Write(const std::string& target, const std::string& name, const Bytes& bytes) {
+    const std::string dir = g_root + "/" + target;
+    mkdir(dir.c_str(), 0755);
+    FILE* f = std::fopen((dir + "/" + name).c_str(), "wb");
+    if (f == nullptr) return false;
+    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    return std::fclose(f) == 0 && ok;
+}
+
+Bytes Join(std::initializer_list<Bytes> parts) {
+    Bytes out;
+    for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
+Bytes U16(size_t v) { return {uint8_t(v >> 8), uint8_t(v)}; }
+
+// Ground with every column form the writer makes: plain underlays, a full
+// and a shaped overlay, and a second level linked down.
+tvk::cachegen::GroundSquare Ground() {
+    tvk::cachegen::GroundSquare g;
+    for (int x = 0; x < 16; ++x)
+        for (int z = 0; z < 16; ++z) g.At(0, x, z).underlay = 1 + (x + z) % 3;
+    g.At(0, 2, 2).overlay = 2;
+    g.At(0, 3, 3) = {std::nullopt, 1, 3, 5, 2, 0};
+    g.At(1, 4, 4) = {std::nullopt, 0, 1, 0, 0, PackableArea::LINK_BELOW};
+    return g;
+}
+
+bool Geography() {
+    const Bytes ground = tvk::cachegen::EncodeGround(Ground());
+    MapSquareData square(0, 2, 50, 50, 10, 11);
+    square.SetAreaGeographyPackID(3, 4);
+    const Bytes squareRecord = tvk::cachegen::EncodeWorldmapGeography(square, ground, {0});
+    const Bytes squareEntry = tvk::cachegen::EncodeWorldmapCompositeEntry(square);
+    MapZoneData zone(0, 1, 50, 50, 0, 0, 10, 11, 3, 4);
+    zone.SetAreaGeographyPackID(5, 40000);
+    const Bytes zoneRecord = tvk::cachegen::EncodeWorldmapGeography(zone, ground, {0});
+    const Bytes zoneEntry = tvk::cachegen::EncodeWorldmapCompositeEntry(zone);
+    // A zone record whose first column holds three location sets (the last
+    // with a four-byte type id) and two overlay levels.
+    Bytes columns = {2 | 4 | 2 << 3, 0, 5, 2, 0, 4, 6 << 2 | 1, 0, 7, 0,
+                     1, 0, 12, 0, 0, 2, 0x7F, 0xFF, 10 << 2, 0x80, 1, 0x23, 0x45, 22 << 2 | 3};
+    columns.resize(columns.size() + 63, 0);
+    MapZoneData deep(0, 4, 1, 2, 3, 4, 10, 11, 3, 4);
+    const Bytes deepEntry = tvk::cachegen::EncodeWorldmapCompositeEntry(deep);
+    const Bytes deepRecord = Join({{1, 10, 11, 3, 4}, columns});
+    Bytes cut = squareRecord;
+    cut.resize(cut.size() / 2);
+    Bytes otherTarget = zoneRecord;
+    otherTarget[2] = 12;
+    bool ok = !squareRecord.empty() && !zoneRecord.empty();
+    ok = Write("worldmap_geography", "square", Join({{0}, squareEntry, squareRecord})) && ok;
+    ok = Write("worldmap_geography", "zone", Join({{1}, zoneEntry, zoneRecord})) && ok;
+    ok = Write("worldmap_geography", "zone_locations", Join({{1}, deepEntry, deepRecord})) && ok;
+    ok = Write("worldmap_geography", "square_cut_short", Join({{0}, squareEntry, cut})) && ok;
+    ok = Write("worldmap_geography", "zone_other_target", Join({{1}, zoneEntry, otherTarget})) && ok;
+    ok = Write("worldmap_geography", "square_entry_as_zone", Join({{1}, squareEntry, squareRecord})) && ok;
+    return ok;
+}
+
+bool CompositeMaps() {
+    tvk::cachegen::WorldmapAreaSource area;
+    area.name = "main";
+    area.niceName = "Main Land";
+    area.originX = area.originZ = 3232;
+    area.background = 0x203040;
+    area.isDefault = true;
+    area.subareas = {{0, 0, 1, {50, 50, 51, 51, 10, 10, 11, 11}}, {3, 0, 1, {50, 2, 50, 3, 12, 4, 12, 5}}};
+    Bytes details;
+    std::string error;
+    if (!tvk::cachegen::EncodeWorldmapArea(area, details, error)) return false;
+    MapSquareData square(0, 1, 50, 50, 10, 10);
+    MapZoneData zone(0, 1, 50, 50, 2, 3, 12, 12, 4, 5);
+    const Bytes composite = tvk::cachegen::EncodeWorldmapCompositeMap(
+        {tvk::cachegen::EncodeWorldmapCompositeEntry(square)}, {tvk::cachegen::EncodeWorldmapCompositeEntry(zone)},
+        {{3, 0, 650, 660, false}, {40000, 1, 700, 710, true}});
+    const Bytes wrongKind = tvk::cachegen::EncodeWorldmapCompositeMap(
+        {tvk::cachegen::EncodeWorldmapCompositeEntry(zone)}, {}, {{3, 0, 650, 660, false}});
+    bool ok = Write("worldmap_composite_map", "area", Join({{1}, U16(details.size()), details, composite}));
+    ok = Write("worldmap_composite_map", "non_members", Join({{0}, U16(details.size()), details, composite})) && ok;
+    ok = Write("worldmap_composite_map", "wrong_kind", Join({{1}, U16(details.size()), details, wrongKind})) && ok;
+    Bytes cut = composite;
+    cut.resize(cut.size() - 3);
+    ok = Write("worldmap_composite_map", "cut_short", Join({{1}, U16(details.size()), details, cut})) && ok;
+    return ok;
+}
+
+bool EngineAreas() {
+    tvk::cachegen::EngineMapAreaSource area;
+    area.uniqueName = "main";
+    area.name = "Main Land";
+    area.originX = area.originZ = 3232;
+    area.colour = 0x102030;
+    area.subareas = {{1, {3200, 3200, 3263, 3263}, {0, 0, 63, 63}}, {0, {3264, 3200, 3279, 3215}, {64, 0, 79, 15}}};
+    const Bytes details = tvk::cachegen::EncodeEngineMapAreaDetails(area);
+    const Bytes composite = tvk::cachegen::EncodeEngineCompositeMap({{0, 2, 50, 50, 0, 0, 0}},
+                                                                    {{1, 1, 51, 50, 2, 3, 0, 1, 0, 4, 5}}, 2, 4);
+    const Bytes labels = tvk::cachegen::EncodeEngineMapLabels({{1, 3210, 3220, 40, true}, {0, 3211, 3221, 41, false}});
+    bool ok = Write("map_area_files", "area",
+                    Join({U16(details.size()), details, U16(composite.size()), composite, labels}));
+    Bytes deep = tvk::cachegen::EncodeEngineCompositeMap({{0, 4, 50, 50, 2, 0, 0}}, {}, 0, 0);
+    ok = Write("map_area_files", "levels_past_the_grid",
+               Join({U16(details.size()), details, U16(deep.size()), deep, {0, 0}})) && ok;
+    Bytes cut = labels;
+    cut.resize(cut.size() - 2);
+    ok = Write("map_area_files", "labels_cut_short",
+               Join({U16(details.size()), details, U16(composite.size()), composite, cut})) && ok;
+    return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: make_worldmap_seeds <corpus-folder>\n");
+        return 2;
+    }
+    g_root = argv[1];
+    const bool ok = Geography() && CompositeMaps() && EngineAreas();
+    if (!ok) std::fprintf(stderr, "make_worldmap_seeds: a seed was not written\n");
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,110 @@
+#include "quellmark/vd2lib/worldmap/map_zone_data.h"
+
+#include "logger/logger.h"
+#include "quellmark/torvik3/graphics/sprites/pix32.h"
+
+namespace tvk::quellmark::vd2lib::worldmap {
+
+bool MapZoneData::DeserialiseCompositeMetaData(PacketView& packet, ErrorCapture& error) {
+    if (packet.g1() != KIND) {
+        LOG_WARN("MapZoneData.unpack - composite map entry is not for a zone!");
+        error.Raise("MapZoneData.unpack - composite map entry is not for a zone!");
+        return false;
+    }
+    m_baseLevel = packet.g1();
+    const int32_t levels = packet.g1();
+    m_sourceX = packet.g2();
+    m_sourceZ = packet.g2();
+    m_zoneX = packet.g1();
+    m_zoneZ = packet.g1();
+    m_targetX = packet.g2();
+    m_targetZ = packet.g2();
+    m_targetZoneX = packet.g1();
+    m_targetZoneZ = packet.g1();
+    m_geographyGroup = int32_t(packet.gSmart2or4());
+    m_geographyFile = int32_t(packet.gSmart2or4());
+    SetLevelCount(levels);
+    return packet.Ok();
+}
+
+bool MapZoneData::SerialiseCompositeMetaData(Packet& packet) const {
+    packet.p1(KIND);
+    packet.p1(m_baseLevel);
+    packet.p1(m_levelCount);
+    packet.p2(m_sourceX);
+    packet.p2(m_sourceZ);
+    packet.p1(m_zoneX);
+    packet.p1(m_zoneZ);
+    packet.p2(m_targetX);
+    packet.p2(m_targetZ);
+    packet.p1(m_targetZoneX);
+    packet.p1(m_targetZoneZ);
+    // The unsigned form: an id of 32767 or more takes four bytes.
+    for (const int32_t id : {m_geographyGroup, m_geographyFile}) {
+        if (id >= 0 && id < 32768) {
+            packet.p2(id);
+        } else {
+            packet.p4(int32_t(uint32_t(id) | 0x80000000u));
+        }
+    }
+    return true;
+}
+
+bool MapZoneData::DeserialiseAreaGeography(PacketView& packet, ErrorCapture& error) {
+    PrepareGeography();
+    if (packet.g1() != KIND) {
+        error.Raise("MapZoneData.unpack - area entry is not for a zone!");
+        return false;
+    }
+    const int32_t targetX = packet.g1();
+    const int32_t targetZ = packet.g1();
+    const int32_t targetZoneX = packet.g1();
+    const int32_t targetZoneZ = packet.g1();
+    if (targetX != m_targetX || targetZ != m_targetZ || targetZoneX != m_targetZoneX || targetZoneZ != m_targetZoneZ) {
+        error.Raise("MapZoneData.unpack - area entry is not for the same target as the composite map entry!");
+        return false;
+    }
+    if (m_targetZoneX < 0 || m_targetZoneX >= ZONE || m_targetZoneZ < 0 || m_targetZoneZ >= ZONE) {
+        error.Raise("MapZoneData.unpack - target zone %d, %d outside the square", m_targetZoneX, m_targetZoneZ);
+        return false;
+    }
+    int32_t skipped = 0;
+    for (int32_t i = 0; i < ZONE && packet.Ok(); ++i)
+        for (int32_t j = 0; j < ZONE && packet.Ok(); ++j)
+            if (!UnpackColumn(m_targetZoneX * ZONE + i, m_targetZoneZ * ZONE + j, packet)) ++skipped;
+    if (skipped > 0) LOG_WARN("MapZoneData.unpack - skipped invalid entries in %d columns", skipped);
+    if (!packet.Ok()) {
+        error.Raise("MapZoneData.unpack - %s", packet.ErrorText());
+        return false;
+    }
+    return true;
+}
+
+bool MapZoneData::SerialiseAreaGeography(Packet& packet) const {
+    if (m_targetX < 0 || m_targetX > 255 || m_targetZ < 0 || m_targetZ > 255) {
+        LOG_WARN("MapZoneData.pack - target square %d, %d does not fit the record", m_targetX, m_targetZ);
+        return false;
+    }
+    packet.p1(KIND);
+    packet.p1(m_targetX);
+    packet.p1(m_targetZ);
+    packet.p1(m_targetZoneX);
+    packet.p1(m_targetZoneZ);
+    for (int32_t i = 0; i < ZONE; ++i)
+        for (int32_t j = 0; j < ZONE; ++j) PackColumn(m_zoneX * ZONE + i, m_zoneZ * ZONE + j, packet);
+    return true;
+}
+
+void MapZoneData::GeneratePreviewInner(graphics::Pix32& image, int32_t x0, int32_t z0) const {
+    for (int32_t i = 0; i < ZONE; ++i) {
+        for (int32_t j = 0; j < ZONE; ++j) {
+            const int32_t column = m_targetX * SIZE + m_targetZoneX * ZONE + i - x0;
+            const int32_t row = image.m_height - 1 - (m_targetZ * SIZE + m_targetZoneZ * ZONE + j - z0);
+            if (column < 0 || column >= image.m_width || row < 0 || row >= image.m_height) continue;
+            image.m_pixels[size_t(row) * size_t(image.m_width) + size_t(column)] =
+                GetGroundColour(m_zoneX * ZONE + i, m_zoneZ * ZONE + j);
+        }
+    }
+}
+
+}  // namespace tvk::quellmark::vd2lib::worldmap
