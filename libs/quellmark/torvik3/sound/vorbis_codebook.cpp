@@ -1,5 +1,6 @@
 #include "quellmark/torvik3/sound/vorbis_codebook.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "quellmark/torvik3/core/utils/math_tool.h"
@@ -59,7 +60,7 @@ bool CodeBook::Read(BitUnpacker& in, uint64_t& budget) {
         while (entry < m_entries) {
             const int count = int(in.ReadBits(MathTool::BitsRequired(m_entries - entry)));
             if (length > 32 || count > m_entries - entry || in.PastEnd()) return false;
-            for (int i = 0; i < count; ++i) m_lengths[size_t(entry + i)] = uint8_t(length);
+            std::fill_n(m_lengths.begin() + entry, count, uint8_t(length));
             entry += count;
             ++length;
         }
@@ -80,18 +81,26 @@ bool CodeBook::Read(BitUnpacker& in, uint64_t& budget) {
         std::vector<uint32_t> multiplicands(static_cast<size_t>(values));
         for (uint32_t& m : multiplicands) m = in.ReadBits(valueBits);
         m_vectors.assign(size_t(vectorValues), 0.0f);
+        // Entry e's value offsets in a lookup-1 book are its digits in base
+        // values, lowest first: kept as a counter stepped once per entry
+        // rather than divided out per value.
+        std::vector<uint32_t> digits(m_lookupType == 1 ? size_t(m_dimensions) : 0, 0);
+        float* out = m_vectors.data();
         for (int e = 0; e < m_entries; ++e) {
             float last = 0;
-            uint64_t divisor = 1;
+            const uint32_t* offsets =
+                m_lookupType == 1 ? digits.data() : &multiplicands[size_t(e) * size_t(m_dimensions)];
             for (int d = 0; d < m_dimensions; ++d) {
-                const uint64_t offset = m_lookupType == 1 ? (uint64_t(e) / divisor) % values
-                                                          : uint64_t(e) * uint64_t(m_dimensions) + uint64_t(d);
-                const float v = float(multiplicands[size_t(offset)]) * delta + minimum + last;
-                m_vectors[size_t(e) * size_t(m_dimensions) + size_t(d)] = v;
+                const uint32_t m = m_lookupType == 1 ? multiplicands[offsets[d]] : offsets[d];
+                const float v = float(m) * delta + minimum + last;
+                *out++ = v;
                 if (sequence) last = v;
-                // Once past every entry number the offset stays 0; stop before it overflows.
-                if (m_lookupType == 1 && divisor <= uint64_t(m_entries)) divisor *= values;
             }
+            if (m_lookupType == 1 && values > 1)
+                for (uint32_t& digit : digits) {
+                    if (++digit < values) break;
+                    digit = 0;
+                }
         }
     }
     return !in.PastEnd() && AssignCodewords(budget);
