@@ -243,7 +243,8 @@ bool CaskIndex::GetFirstFileID(uint32_t group, uint32_t& file) const {
     const MissingFiles* missing = GetMissingFiles(group);
     uint32_t f = 0;
     if (missing != nullptr) {
-        while (missing->count(f) != 0) ++f;
+        // The missing ids in order: the first file is the first gap in them.
+        for (auto it = missing->begin(); it != missing->end() && it->first == f; ++it) ++f;
     }
     file = f;
     return true;
@@ -260,8 +261,14 @@ void CaskIndex::GetFileList(std::vector<uint32_t>& out, uint32_t group) const {
     }
     const uint32_t limit = GetMaximumFileID(group);
     out.reserve(GetFileCount(group));
+    // One walk through the missing ids, which are in order, alongside the ids.
+    auto next = missing != nullptr ? missing->begin() : MissingFiles::const_iterator();
     for (uint32_t f = 0; f < limit; ++f) {
-        if (missing == nullptr || missing->find(f) == missing->end()) out.push_back(f);
+        if (missing != nullptr && next != missing->end() && next->first == f) {
+            ++next;
+            continue;
+        }
+        out.push_back(f);
     }
 }
 
