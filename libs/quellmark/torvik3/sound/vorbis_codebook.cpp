@@ -1,6 +1,5 @@
 #include "quellmark/torvik3/sound/vorbis_codebook.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "quellmark/torvik3/core/utils/math_tool.h"
@@ -47,23 +46,39 @@ bool CodeBook::Read(BitUnpacker& in, uint64_t& budget) {
     m_dimensions = int(in.ReadBits(16));
     m_entries = int(in.ReadBits(24));
     if (in.PastEnd() || m_dimensions < 1 || m_entries < 1 || !Charge(budget, uint64_t(m_entries))) return false;
-    m_lengths.assign(size_t(m_entries), 0);
     if (in.ReadBit() == 0) {
         const bool sparse = in.ReadBit() != 0;
         // Every entry takes at least a bit, so the count is bounded by the data.
         if (uint64_t(m_entries) > in.BitsLeft()) return false;
+        m_lengths.assign(size_t(m_entries), 0);
         for (uint8_t& length : m_lengths)
             if (!sparse || in.ReadBit() != 0) length = uint8_t(in.ReadBits(5) + 1);
     } else {
+        // The length rises by one a run, so there are at most 32 runs. They
+        // are read first: a book whose codewords the budget cannot hold (the
+        // tree charges twice their total length) is refused before a table
+        // of millions of lengths is made for it.
+        struct Run {
+            int count;
+            uint8_t length;
+        };
+        Run runs[32];
+        int runCount = 0;
+        uint64_t totalLength = 0;
         int entry = 0;
         int length = int(in.ReadBits(5)) + 1;
         while (entry < m_entries) {
             const int count = int(in.ReadBits(MathTool::BitsRequired(m_entries - entry)));
             if (length > 32 || count > m_entries - entry || in.PastEnd()) return false;
-            std::fill_n(m_lengths.begin() + entry, count, uint8_t(length));
+            runs[runCount++] = {count, uint8_t(length)};
+            totalLength += uint64_t(count) * uint64_t(length);
             entry += count;
             ++length;
         }
+        if (2 * totalLength > budget) return false;
+        m_lengths.clear();
+        m_lengths.reserve(size_t(m_entries));
+        for (int r = 0; r < runCount; ++r) m_lengths.insert(m_lengths.end(), size_t(runs[r].count), runs[r].length);
     }
     if (in.PastEnd()) return false;
 
