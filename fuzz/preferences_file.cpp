@@ -20,9 +20,16 @@ namespace {
 std::string Home() {
     static std::string home;
     if (home.empty()) {
+        // In memory where the machine has it: rewriting a truncated file on
+        // a disk file system flushes it at every close.
+        char shared[] = "/dev/shm/tvk_fuzz_prefs_XXXXXX";
         char pattern[] = "/tmp/tvk_fuzz_prefs_XXXXXX";
-        if (mkdtemp(pattern) == nullptr) return home;
-        home = pattern;
+        if (mkdtemp(shared) != nullptr)
+            home = shared;
+        else if (mkdtemp(pattern) != nullptr)
+            home = pattern;
+        else
+            return home;
         tvk::quellmark::VovoVodur3Cache::m_homeDirectory = tvk::Filename(home + "/");
         tvk::quellmark::VovoVodur3Cache::GetRootStorage().CreateDirectories();
         // The folder goes with the process.

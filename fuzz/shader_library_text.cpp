@@ -4,6 +4,7 @@
 // expansion ends, starts with the file's path line, caches its result, and
 // reports unknown names through assertions (recorded here, not trapped).
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -31,16 +32,32 @@ const std::string& Names(int i) {
     return names[i];
 }
 
+// The library folder with the two fixed includes, made once. In memory where
+// the machine has it: rewriting a truncated file on a disk file system
+// flushes it at every close.
+fs::path MakeRoot() {
+    std::error_code error;
+    const fs::path base = fs::is_directory("/dev/shm", error) ? fs::path("/dev/shm") : fs::temp_directory_path();
+    const fs::path root = base / ("shader-fuzz-" + std::to_string(::getpid()));
+    fs::create_directories(root / "lib" / "Sub", error);
+    std::ofstream(root / "lib" / "A.inc", std::ios::binary | std::ios::trunc) << "#include \"Sub/B.inc\"\nA\n";
+    std::ofstream(root / "lib" / "Sub" / "B.inc", std::ios::binary | std::ios::trunc) << "B\n";
+    // The folder goes with the process.
+    static fs::path made;
+    made = root;
+    std::atexit([] {
+        std::error_code ignored;
+        fs::remove_all(made, ignored);
+    });
+    return root;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const fs::path root = fs::temp_directory_path() / ("shader-fuzz-" + std::to_string(::getpid()));
-    static const bool made = fs::create_directories(root / "lib" / "Sub") || fs::exists(root);
-    (void)made;
+    static const fs::path root = MakeRoot();
     const std::string text(reinterpret_cast<const char*>(data), size);
     std::ofstream(root / "lib" / "Main.fs", std::ios::binary | std::ios::trunc) << text;
-    std::ofstream(root / "lib" / "A.inc", std::ios::binary | std::ios::trunc) << "#include \"Sub/B.inc\"\nA\n";
-    std::ofstream(root / "lib" / "Sub" / "B.inc", std::ios::binary | std::ios::trunc) << "B\n";
 
     const char* const names[3] = {Names(0).c_str(), Names(1).c_str(), Names(2).c_str()};
     const char* const inlineData[3] = {"", "", ""};

@@ -153,6 +153,25 @@ bool CaskIndex::LoadIndex(Packet& data, bool checkVersion) {
     return true;
 }
 
+namespace {
+
+// A group's missing ids as the index keeps them (rising, each with the count
+// of missing ids below it).
+using MissingIds = std::vector<std::pair<uint32_t, uint16_t>>;
+
+// The first missing id at or above file.
+MissingIds::const_iterator FirstMissingFrom(const MissingIds& missing, uint32_t file) {
+    return std::lower_bound(missing.begin(), missing.end(), file,
+                            [](const std::pair<uint32_t, uint16_t>& entry, uint32_t id) { return entry.first < id; });
+}
+
+bool IsMissing(const MissingIds& missing, uint32_t file) {
+    const auto found = FirstMissingFrom(missing, file);
+    return found != missing.end() && found->first == file;
+}
+
+}  // namespace
+
 bool CaskIndex::RecordMissingFiles(uint32_t slot, const std::vector<uint32_t>& ids, uint32_t& budget) {
     if (m_missingFiles.empty()) m_missingFiles.resize(m_groupIds.size());
     MissingFiles& missing = m_missingFiles[slot];
@@ -162,7 +181,7 @@ bool CaskIndex::RecordMissingFiles(uint32_t slot, const std::vector<uint32_t>& i
         for (; next < id; ++next) {
             if (budget == 0 || running == 0xFFFF) return false;
             --budget;
-            missing.emplace_hint(missing.end(), next, running++);
+            missing.emplace_back(next, running++);
         }
         next = id + 1;
     }
@@ -222,7 +241,7 @@ bool CaskIndex::IsFileListContiguous(uint32_t group) const { return GetMissingFi
 bool CaskIndex::DoesFileExist(uint32_t group, uint32_t file) const {
     if (!DoesGroupExist(group) || file >= GetMaximumFileID(group)) return false;
     const MissingFiles* missing = GetMissingFiles(group);
-    return missing == nullptr || missing->find(file) == missing->end();
+    return missing == nullptr || !IsMissing(*missing, file);
 }
 
 uint32_t CaskIndex::GetFileIndex(uint32_t group, uint32_t file) const {
@@ -232,8 +251,8 @@ uint32_t CaskIndex::GetFileIndex(uint32_t group, uint32_t file) const {
     }
     const MissingFiles* missing = GetMissingFiles(group);
     if (missing == nullptr) return file;
-    TVK_ASSERT(missing->find(file) == missing->end());
-    const auto above = missing->lower_bound(file);
+    TVK_ASSERT(!IsMissing(*missing, file));
+    const auto above = FirstMissingFrom(*missing, file);
     const uint32_t below = above == missing->end() ? static_cast<uint32_t>(missing->size()) : above->second;
     return file - below;
 }
@@ -243,7 +262,8 @@ bool CaskIndex::GetFirstFileID(uint32_t group, uint32_t& file) const {
     const MissingFiles* missing = GetMissingFiles(group);
     uint32_t f = 0;
     if (missing != nullptr) {
-        while (missing->count(f) != 0) ++f;
+        // The missing ids in order: the first file is the first gap in them.
+        for (auto it = missing->begin(); it != missing->end() && it->first == f; ++it) ++f;
     }
     file = f;
     return true;
@@ -260,8 +280,14 @@ void CaskIndex::GetFileList(std::vector<uint32_t>& out, uint32_t group) const {
     }
     const uint32_t limit = GetMaximumFileID(group);
     out.reserve(GetFileCount(group));
+    // One walk through the missing ids, which are in order, alongside the ids.
+    auto next = missing != nullptr ? missing->begin() : MissingFiles::const_iterator();
     for (uint32_t f = 0; f < limit; ++f) {
-        if (missing == nullptr || missing->find(f) == missing->end()) out.push_back(f);
+        if (missing != nullptr && next != missing->end() && next->first == f) {
+            ++next;
+            continue;
+        }
+        out.push_back(f);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "bytepacking/packet.h"
@@ -74,7 +75,9 @@ public:
 
 protected:
     // The classic store's adapter fills these from a classic index.
-    using MissingFiles = std::map<uint32_t, uint16_t>;
+    // A group's missing file ids, rising, each with the count of missing
+    // ids below it: recorded in order, so a sorted table rather than a tree.
+    using MissingFiles = std::vector<std::pair<uint32_t, uint16_t>>;
 
     void Clear(bool keepIdentity);
     bool Fail(const char* why);

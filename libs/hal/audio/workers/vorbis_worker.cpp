@@ -61,10 +61,10 @@ void VorbisWorker::OnMessage(Packet& packet) {
             LOG_ERROR("Refused a vorbis stream whose headers declare more than they hold");
             return;
         }
-        if (m_arena.empty()) m_arena.resize(ARENA_BYTES);
+        if (!m_arena) m_arena = std::make_unique_for_overwrite<char[]>(ARENA_BYTES);
         stb_vorbis_alloc arena;
-        arena.alloc_buffer = m_arena.data();
-        arena.alloc_buffer_length_in_bytes = int(m_arena.size());
+        arena.alloc_buffer = m_arena.get();
+        arena.alloc_buffer_length_in_bytes = int(ARENA_BYTES);
         m_vorbis = stb_vorbis_open_pushdata(packet.GetDataPtr() + 1, size, &used, &error, &arena);
         if (m_vorbis == nullptr) {
             LOG_ERROR("Failed to decode vorbis data - error: %i", error);

@@ -10,6 +10,7 @@
 // consumed (u32).
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -81,8 +82,9 @@ private:
     // The decoder library's memory for a stream (made at the first stream,
     // kept for the next): it allocates nothing of its own, so the failure
     // paths of a malformed stream can neither leak nor free what it never
-    // had.
-    std::vector<char> m_arena;
+    // had. Left unfilled: the library clears what it relies on, and zeroing
+    // 2 MiB for every worker costs more than a short stream's decode.
+    std::unique_ptr<char[]> m_arena;
     std::vector<shared_ptr<Packet>> m_pending;
     std::mutex m_callbackLock;
     Sink m_sink;

@@ -1,11 +1,15 @@
 #include "hal/system/callstack/callstack.h"
 
 #include <dlfcn.h>
+#include <link.h>
 #include <unwind.h>
 
 #include <cinttypes>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <unordered_map>
 
 #include "hal/thread/this_thread.h"
 #include "logger/logger.h"
@@ -37,6 +41,49 @@ _Unwind_Reason_Code UnwindFrame(struct _Unwind_Context* context, void* p) {
         state->out[state->stored++] = ip;
     }
     return _URC_NO_REASON;
+}
+
+// What the loader says of one address: its module's start and its symbol.
+struct AddressInfo {
+    bool known = false;
+    uint64_t moduleBase = 0;
+    std::string symbol;
+};
+
+// The loader's count of modules loaded and unloaded so far: a change means a
+// remembered lookup may name the wrong module.
+int CountModuleChanges(struct dl_phdr_info* info, size_t size, void* out) {
+    if (size < offsetof(struct dl_phdr_info, dlpi_subs) + sizeof info->dlpi_subs) return 1;
+    *static_cast<unsigned long long*>(out) = info->dlpi_adds + info->dlpi_subs;
+    return 1;
+}
+
+// dladdr walks a module's whole symbol table on every call, and error
+// records list the same few dozen frames over and over: lookups are kept
+// until a module is loaded or unloaded (or there are too many of them).
+AddressInfo LookUpAddress(const void* address) {
+    static std::mutex mutex;
+    static std::unordered_map<const void*, AddressInfo> known;
+    static unsigned long long changes = 0;
+    constexpr size_t MAX_KEPT = 4096;
+    unsigned long long now = 0;
+    dl_iterate_phdr(&CountModuleChanges, &now);
+    std::lock_guard<std::mutex> lock(mutex);
+    if (now != changes || known.size() >= MAX_KEPT) {
+        known.clear();
+        changes = now;
+    }
+    const auto found = known.find(address);
+    if (found != known.end()) return found->second;
+    AddressInfo result;
+    Dl_info info;
+    if (dladdr(address, &info) != 0) {
+        result.known = true;
+        result.moduleBase = reinterpret_cast<uint64_t>(info.dli_fbase);
+        if (info.dli_sname != nullptr) result.symbol = info.dli_sname;
+    }
+    known.emplace(address, result);
+    return result;
 }
 
 }  // namespace
@@ -107,9 +154,9 @@ void Callstack::SetFrames(const uint64_t* frames, uint64_t count) {
 }
 
 uint64_t GetBinaryAddress(const void* address) {
-    Dl_info info;
-    if (address != nullptr && dladdr(address, &info) != 0 && info.dli_fbase != nullptr) {
-        return reinterpret_cast<uint64_t>(address) - reinterpret_cast<uint64_t>(info.dli_fbase);
+    if (address != nullptr) {
+        const AddressInfo info = LookUpAddress(address);
+        if (info.known && info.moduleBase != 0) return reinterpret_cast<uint64_t>(address) - info.moduleBase;
     }
     return reinterpret_cast<uint64_t>(address);
 }
@@ -141,13 +188,9 @@ std::string GetListingFooter() {
 std::string get_stack_back_trace(const char* title, unsigned long n, const unsigned long* frames) {
     std::string text = GetListingTitle(title);
     for (unsigned long i = 0; i < n && frames[i] != 0; ++i) {
-        Dl_info info;
-        const char* symbol = "";
-        if (dladdr(reinterpret_cast<void*>(frames[i]), &info) != 0 && info.dli_sname != nullptr) {
-            symbol = info.dli_sname;
-        }
+        const AddressInfo info = LookUpAddress(reinterpret_cast<void*>(frames[i]));
         char line[1024];
-        snprintf(line, sizeof line, "|    %p, %s\n", reinterpret_cast<void*>(frames[i]), symbol);
+        snprintf(line, sizeof line, "|    %p, %s\n", reinterpret_cast<void*>(frames[i]), info.symbol.c_str());
         text += line;
     }
     text += GetListingFooter();

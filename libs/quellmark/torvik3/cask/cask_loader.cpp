@@ -70,7 +70,10 @@ bool CaskLoader::CaskForLoader::ReadIndex(CaskPacket& index) {
         ids[i] = int32_t(id);
     }
     if (!index.Ok()) return false;
-    m_groups.assign(count ? size_t(ids.back()) + 1 : 0, GroupState{});
+    // Made in place, not copied from a blank one: the table reaches 65,536
+    // states, each with its own file table and name map.
+    m_groups.clear();
+    m_groups.resize(count ? size_t(ids.back()) + 1 : 0);
     if (names) {
         for (uint32_t i = 0; i < count; ++i) {
             const int32_t hash = index.g4s();

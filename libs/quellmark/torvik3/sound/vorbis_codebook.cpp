@@ -46,23 +46,39 @@ bool CodeBook::Read(BitUnpacker& in, uint64_t& budget) {
     m_dimensions = int(in.ReadBits(16));
     m_entries = int(in.ReadBits(24));
     if (in.PastEnd() || m_dimensions < 1 || m_entries < 1 || !Charge(budget, uint64_t(m_entries))) return false;
-    m_lengths.assign(size_t(m_entries), 0);
     if (in.ReadBit() == 0) {
         const bool sparse = in.ReadBit() != 0;
         // Every entry takes at least a bit, so the count is bounded by the data.
         if (uint64_t(m_entries) > in.BitsLeft()) return false;
+        m_lengths.assign(size_t(m_entries), 0);
         for (uint8_t& length : m_lengths)
             if (!sparse || in.ReadBit() != 0) length = uint8_t(in.ReadBits(5) + 1);
     } else {
+        // The length rises by one a run, so there are at most 32 runs. They
+        // are read first: a book whose codewords the budget cannot hold (the
+        // tree charges twice their total length) is refused before a table
+        // of millions of lengths is made for it.
+        struct Run {
+            int count;
+            uint8_t length;
+        };
+        Run runs[32];
+        int runCount = 0;
+        uint64_t totalLength = 0;
         int entry = 0;
         int length = int(in.ReadBits(5)) + 1;
         while (entry < m_entries) {
             const int count = int(in.ReadBits(MathTool::BitsRequired(m_entries - entry)));
             if (length > 32 || count > m_entries - entry || in.PastEnd()) return false;
-            for (int i = 0; i < count; ++i) m_lengths[size_t(entry + i)] = uint8_t(length);
+            runs[runCount++] = {count, uint8_t(length)};
+            totalLength += uint64_t(count) * uint64_t(length);
             entry += count;
             ++length;
         }
+        if (2 * totalLength > budget) return false;
+        m_lengths.clear();
+        m_lengths.reserve(size_t(m_entries));
+        for (int r = 0; r < runCount; ++r) m_lengths.insert(m_lengths.end(), size_t(runs[r].count), runs[r].length);
     }
     if (in.PastEnd()) return false;
 
@@ -80,18 +96,26 @@ bool CodeBook::Read(BitUnpacker& in, uint64_t& budget) {
         std::vector<uint32_t> multiplicands(static_cast<size_t>(values));
         for (uint32_t& m : multiplicands) m = in.ReadBits(valueBits);
         m_vectors.assign(size_t(vectorValues), 0.0f);
+        // Entry e's value offsets in a lookup-1 book are its digits in base
+        // values, lowest first: kept as a counter stepped once per entry
+        // rather than divided out per value.
+        std::vector<uint32_t> digits(m_lookupType == 1 ? size_t(m_dimensions) : 0, 0);
+        float* out = m_vectors.data();
         for (int e = 0; e < m_entries; ++e) {
             float last = 0;
-            uint64_t divisor = 1;
+            const uint32_t* offsets =
+                m_lookupType == 1 ? digits.data() : &multiplicands[size_t(e) * size_t(m_dimensions)];
             for (int d = 0; d < m_dimensions; ++d) {
-                const uint64_t offset = m_lookupType == 1 ? (uint64_t(e) / divisor) % values
-                                                          : uint64_t(e) * uint64_t(m_dimensions) + uint64_t(d);
-                const float v = float(multiplicands[size_t(offset)]) * delta + minimum + last;
-                m_vectors[size_t(e) * size_t(m_dimensions) + size_t(d)] = v;
+                const uint32_t m = m_lookupType == 1 ? multiplicands[offsets[d]] : offsets[d];
+                const float v = float(m) * delta + minimum + last;
+                *out++ = v;
                 if (sequence) last = v;
-                // Once past every entry number the offset stays 0; stop before it overflows.
-                if (m_lookupType == 1 && divisor <= uint64_t(m_entries)) divisor *= values;
             }
+            if (m_lookupType == 1 && values > 1)
+                for (uint32_t& digit : digits) {
+                    if (++digit < values) break;
+                    digit = 0;
+                }
         }
     }
     return !in.PastEnd() && AssignCodewords(budget);
