@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -171,6 +173,12 @@ TEST_F(EntityCommands, NpcsAreChosenByUidAndReadWhileTheyExist) {
          {0, 0, -1, -1},
          {""}},
     });
+    // With the level: the label carries its colour, which markup 0 strips.
+    guard->m_combatLevel = 12;
+    const ScriptRun label = RunText(Int(1) + "; " + Int(1) + "; 6759 0; " + Int(1) + "; " + Int(0) + "; 6759 0");
+    ASSERT_EQ(label.strings.size(), 2u);
+    EXPECT_NE(label.strings[0].find("<col="), std::string::npos) << label.strings[0];
+    EXPECT_EQ(label.strings[1], "Gate guard  (level-12)");
     RunText(Str("Stand back") + "; " + Int(40) + "; 6757 0");
     EXPECT_EQ(guard->m_chatText, "Stand back");
     EXPECT_EQ(guard->m_chatTimer, 40);
