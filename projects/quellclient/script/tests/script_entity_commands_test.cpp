@@ -368,6 +368,8 @@ TEST_F(EntityCommands, MinimenuEntriesUnderTheMouseAndByIndex) {
                                                                             Typecode(51, 49, 0, PlayerWorld::ANN), 0, -1),
                               MinimenuOps::OP_PLAYER1, false, 0, 0, 0, 0));
     ASSERT_EQ(menu.GetNumEntries(), 3);
+    const int32_t savedX = dash3d::world::m_mouseoverGroundX;
+    const int32_t savedZ = dash3d::world::m_mouseoverGroundZ;
     dash3d::world::m_mouseoverGroundX = 10;
     dash3d::world::m_mouseoverGroundZ = 20;
     ExpectStacks({
@@ -390,6 +392,8 @@ TEST_F(EntityCommands, MinimenuEntriesUnderTheMouseAndByIndex) {
     g_SRStatics.m_activeComponent[0] = std::make_shared<vd2lib::IfType>(70);
     EXPECT_EQ(RunText("7109 0").ints, std::vector<int32_t> {0});
     EXPECT_FALSE(g_SRStatics.m_activeComponent[0]);
+    dash3d::world::m_mouseoverGroundX = savedX;
+    dash3d::world::m_mouseoverGroundZ = savedZ;
 }
 
 TEST_F(EntityCommands, TheEntryOfAGroundObjectOrLocationBecomesActive) {
