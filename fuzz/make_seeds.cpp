@@ -1340,6 +1340,128 @@ bool ComponentCommandScripts() {
     return WriteScriptSeeds(seeds);
 }
 
+// Scripts of the entity commands, one a family: NPCs and global minimenu
+// entries, locations and ground objects, players and tiles, minimenu entry
+// queries and a tile's objects, string-list variables and modes. Each also
+// asks for what is not there (no active NPC, a negative waypoint, a tile off
+// the area, a property past the mode tables).
+bool EntityCommandScripts() {
+    const char* const seeds[][2] = {
+        {"cmd_npcs", R"(
+            .name "cmd_npcs"
+            push_constant_string "Mark"
+            push_constant_int 5
+            push_constant_int 9
+            6700 0
+            push_constant_int 5
+            6701 0
+            push_constant_int 65637
+            6758 0
+            pop_int_discard
+            6751 0
+            6750 0
+            push_constant_int -1
+            6756 0
+            push_constant_int 0
+            push_constant_int -1
+            6763 0
+            push_constant_int 0
+            push_constant_int 99
+            6764 0
+            push_constant_int 0
+            push_constant_int 1
+            6760 0
+            return
+        )"},
+        {"cmd_locs_objs", R"(
+            .name "cmd_locs_objs"
+            6800 0
+            6801 0
+            push_constant_int 205721649
+            push_constant_int 50
+            6803 0
+            push_constant_int 205721649
+            push_constant_int 995
+            6854 0
+            push_constant_int 205721649
+            push_constant_int -3
+            6859 0
+            6852 0
+            6860 0
+            6862 0
+            6851 0
+            push_constant_int 0
+            6855 0
+            return
+        )"},
+        {"cmd_players", R"(
+            .name "cmd_players"
+            6901 0
+            6900 0
+            push_constant_int -9
+            6903 0
+            push_constant_string "hi"
+            push_constant_int 30
+            6906 0
+            6950 0
+            push_constant_int 205721649
+            6951 0
+            push_constant_int 9
+            push_constant_int 0
+            6907 0
+            return
+        )"},
+        {"cmd_minimenu_queries", R"(
+            .name "cmd_minimenu_queries"
+            7100 0
+            7101 0
+            7102 0
+            7104 0
+            7106 0
+            7109 0
+            7110 0
+            push_constant_int 205721649
+            7120 0
+            push_constant_int 205721649
+            push_constant_int -1
+            7121 0
+            push_constant_int -5
+            7452 0
+            push_constant_int 499
+            7455 0
+            push_constant_int 12
+            push_constant_int 1
+            7461 0
+            return
+        )"},
+        {"cmd_string_vectors", R"(
+            .name "cmd_string_vectors"
+            push_constant_int 0
+            push_constant_string "dra*"
+            7400 0
+            push_constant_int 0
+            push_constant_int 5
+            push_constant_string "x"
+            7402 0
+            push_constant_int 0
+            push_constant_int -1
+            7406 0
+            push_constant_int 0
+            push_constant_int 1
+            push_constant_int 0
+            push_constant_string "DRAGON"
+            7408 0
+            push_constant_int 0
+            7409 0
+            push_constant_int 99999
+            push_constant_string "x"
+            7400 0
+            return
+        )"},
+    };
+    return WriteScriptSeeds(seeds);
+}
+
 // Player updates: a placement block, updates of players coming into view
 // with their appearance, chat and moves, an appearance block alone, and an
 // update whose declared size is wrong.
@@ -1882,6 +2004,7 @@ int main(int argc, char** argv) {
                     ClanSettingsUpdates() && EngineDefaults() && QuickChat() && MapLocations() && MapGroundAndEnvironment() &&
                     EngineConfigRecords() && SeqRecords() && CoordGridTexts() &&
                     InterfaceComponentsAndViews() && NpcUpdates() && ClientScripts() && DynamicComponentScripts() && ComponentCommandScripts() &&
+                    EntityCommandScripts() &&
                     InputFieldEdits() &&
                     GameWorldLists() && ZoneAndRebuildMessages() && DbMapAndMarketRecords() &&
                     WorldEffectMessages() && PlayerUpdates() && SocialMessages() &&

@@ -175,8 +175,8 @@ bool Minimenu::MenuOnly(int32_t index) const {
 }
 
 bool Minimenu::IsMiniMenuOpenRequired() const {
-    // (This client has no one-button mouse mode, which would open it for
-    // any click on three or more entries.)
+    if (m_oneButtonMouse && m_entryCount >= 3 && !IsDefaultShiftClickOption() && !IsDefaultIgnoreSingleClickOption())
+        return true;
     return MenuOnly(GetDefaultClickIndex()) && !IsDefaultShiftClickOption();
 }
 

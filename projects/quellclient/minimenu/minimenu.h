@@ -199,6 +199,10 @@ public:
     // Whether the client shows its mouse-over text (on at first).
     bool GetMouseOverText() const { return m_mouseOverText; }
     void SetMouseOverText(bool shown) { m_mouseOverText = shown; }
+    // A one-button mouse opens the menu for a click on three or more
+    // entries instead of acting (off at first; scripts set it).
+    void SetUsingOneButtonMouse(bool use) { m_oneButtonMouse = use; }
+    bool UsingOneButtonMouse() const { return m_oneButtonMouse; }
     bool GetRightClickBuild() const { return m_rightClickBuild; }
     bool IsBuildingPending() const { return m_buildingPending; }
     // What the builders need of the session that the action dispatch and
@@ -360,6 +364,7 @@ private:
     std::array<int32_t, OP_PROPERTY_COUNT> m_priorityModes {};
     // Scripts set the modes, so an unknown one is logged once, not asserted.
     mutable bool m_badModeLogged = false;
+    bool m_oneButtonMouse = false;
 };
 
 }  // namespace tvk::quellmark::minimenu

@@ -85,6 +85,13 @@ constexpr std::array<CommandHandler, ScriptRunnerImpl::COMMAND_ROWS> BUILT_IN_HA
     TVK_PLAIN_ROW(25, ExecuteCommand4100To4199);
     TVK_PLAIN_ROW(26, ExecuteCommand4200To4299);
     TVK_PLAIN_ROW(27, ExecuteCommand5000To5099);
+    // 6700 to 7499: NPCs, locations and ground objects, players, minimenu
+    // entry queries, string-list variables.
+    TVK_PLAIN_ROW(34, ExecuteCommand6700To6799);
+    TVK_PLAIN_ROW(35, ExecuteCommand6800To6899);
+    TVK_PLAIN_ROW(36, ExecuteCommand6900To6999);
+    TVK_PLAIN_ROW(38, ExecuteCommand7100To7199);
+    TVK_PLAIN_ROW(40, ExecuteCommand7400To7499);
 #undef TVK_PLAIN_ROW
     return rows;
 }();
@@ -110,6 +117,9 @@ static_assert(COMMAND_TABLE.back().m_upperBound == ScriptRunnerImpl::LAST_COMMAN
 static_assert(COMMAND_TABLE[37].m_upperBound == 7099 && COMMAND_TABLE[41].m_upperBound == 7599 &&
               COMMAND_TABLE[42].m_upperBound == 7699 && COMMAND_TABLE[43].m_upperBound == 7899 &&
               COMMAND_TABLE[44].m_upperBound == 8099);
+static_assert(COMMAND_TABLE[34].m_upperBound == 6799 && COMMAND_TABLE[35].m_upperBound == 6899 &&
+              COMMAND_TABLE[36].m_upperBound == 6999 && COMMAND_TABLE[38].m_upperBound == 7199 &&
+              COMMAND_TABLE[40].m_upperBound == 7499);
 
 constexpr int32_t FAULT = 1;
 constexpr int32_t UNKNOWN_COMMAND = 2;

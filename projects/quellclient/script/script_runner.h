@@ -275,6 +275,27 @@ public:
                              ErrorCapture& error);
     void CcIfSetOpOptKeyIgnoreHeld(vd2lib::IfType& component, int32_t option, ErrorCapture& error);
 
+    // Global minimenu entries and NPCs (6700s), locations and ground objects
+    // (6800s), players and the active tile (6900s), the minimenu entry under
+    // the mouse and a tile's ground objects (7100s), string-list variables
+    // and minimenu entries by index (7400s).
+    int32_t ExecuteCommand6700To6799(ScriptOp op, const ClientScript& script, bool secondary);
+    int32_t ExecuteCommand6800To6899(ScriptOp op, const ClientScript& script, bool secondary);
+    int32_t ExecuteCommand6900To6999(ScriptOp op, const ClientScript& script, bool secondary);
+    int32_t ExecuteCommand7100To7199(ScriptOp op, const ClientScript& script, bool secondary);
+    int32_t ExecuteCommand7400To7499(ScriptOp op, const ClientScript& script, bool secondary);
+    // The minimenu entry queries by entry index; each pushes its neutral
+    // answer for an index that names no entry.
+    void DoMinimenuOpTypeAt(int32_t index);
+    void DoMinimenuTextAt(int32_t index);
+    void DoMinimenuFindNPCAt(int32_t index);
+    void DoMinimenuFindLocAt(int32_t index);
+    void DoMinimenuFindObjAt(int32_t index);
+    void DoMinimenuFindPlayerAt(int32_t index);
+    void DoMinimenuCoordAt(int32_t index);
+    void DoMinimenuObjTypeAt(int32_t index);
+    void DoMinimenuFindComponentAt(int32_t index);
+
     // Highlight channels and their subjects, and the object tags.
     int32_t ExecuteCommand7000To7099(ScriptOp op, const ClientScript& script, bool secondary);
     // Database tables through their indexes: find, refine, step, read.

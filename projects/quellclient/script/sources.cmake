@@ -23,7 +23,14 @@ list(APPEND QUELLCLIENT_SOURCES
   script/script_db_commands.cpp
   script/script_highlight_commands.cpp
   script/script_hiscores_commands.cpp
-  script/script_loot_tracker_commands.cpp)
+  script/script_loot_tracker_commands.cpp
+  script/script_npc_commands.cpp
+  script/script_scene_access.cpp
+  script/script_markup.cpp
+  script/script_loc_obj_commands.cpp
+  script/script_player_commands.cpp
+  script/script_minimenu_queries.cpp
+  script/script_string_vector_commands.cpp)
 list(APPEND QUELLCLIENT_TESTS
   script/tests/client_script_test.cpp
   script/tests/script_component_commands_test.cpp
@@ -42,5 +49,7 @@ list(APPEND QUELLCLIENT_TESTS
   script/tests/script_maths_commands_test.cpp
   script/tests/script_runner_test.cpp
   script/tests/script_session_commands_test.cpp
-  script/tests/script_string_commands_test.cpp)
+  script/tests/script_string_commands_test.cpp
+  script/tests/script_entity_commands_test.cpp
+  script/tests/script_string_vector_commands_test.cpp)
 list(APPEND QUELLCLIENT_DEPS tvk_torvik3_clientbuild)

@@ -89,14 +89,7 @@ protected:
     GameServer& server() { return m_world.Game(); }
 
     // Runs the text (instructions split at "; ") through the client's host.
-    ScriptRun RunText(const std::string& code) {
-        m_archive.AddById(m_nextScript, ScriptFromLine(code));
-        EXPECT_TRUE(m_archive.Build());
-        HookReq request;
-        request.m_args.emplace_back(m_nextScript++);
-        ScriptRunner::ExecuteScript(request, ScriptRunner::DEFAULT_MAX_OPS);
-        return TakeRun();
-    }
+    ScriptRun RunText(const std::string& code) { return RunLineAs(m_archive, m_nextScript++, ScriptFromLine(code)); }
     // The messages of one type the test world has recorded, after waiting
     // for count of them (or the time-out).
     std::vector<Bytes> Recorded(int32_t type, size_t count) {

@@ -48,6 +48,30 @@ inline ScriptRun TakeRun() {
     return run;
 }
 
+// Runs the line as a hook of script id through the runner's host (in the
+// client-backed tests, the client's own) and empties the stacks.
+inline ScriptRun RunLineAs(ScriptArchive& archive, int32_t id, const ScriptRecord& record) {
+    archive.AddById(id, record);
+    EXPECT_TRUE(archive.Build());
+    HookReq request;
+    request.m_args.emplace_back(id);
+    ScriptRunner::ExecuteScript(request, ScriptRunner::DEFAULT_MAX_OPS);
+    return TakeRun();
+}
+
+// Each case's line (code) must run without a fault and leave its ints and
+// strings, bottom first.
+template <class Cases, class Run>
+void ExpectStacksOf(const Cases& cases, Run run) {
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        const ScriptRun result = run(c.code);
+        EXPECT_FALSE(result.raised) << result.message;
+        EXPECT_EQ(result.ints, c.ints);
+        EXPECT_EQ(result.strings, c.strings);
+    }
+}
+
 class ScriptTextTest : public ScriptTest {
 protected:
     // Runs the line as a hook and empties the stacks into the result.
@@ -65,13 +89,7 @@ protected:
     // strings, bottom first.
     template <class Cases>
     void ExpectStacks(const Cases& cases) {
-        for (const auto& c : cases) {
-            SCOPED_TRACE(c.code);
-            const ScriptRun run = RunText(c.code);
-            EXPECT_FALSE(run.raised) << run.message;
-            EXPECT_EQ(run.ints, c.ints);
-            EXPECT_EQ(run.strings, c.strings);
-        }
+        ExpectStacksOf(cases, [this](const std::string& code) { return RunText(code); });
     }
 
     int32_t m_nextScript = 1;
