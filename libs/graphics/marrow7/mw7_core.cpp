@@ -93,6 +93,10 @@ MW7Core::MW7Core(CaskResourceProvider& resourceProvider, MW7GraphicsArchiveBundl
       m_immediateThreadPool(std::make_unique<ThreadPool>(GetImmediatePoolThreadCount(), "ImmediateTP")),
       m_renderTargetsManager("GlobalRTManager", 128, -1),
       m_postProcessManager(&m_renderTargetsManager, 8),
+      m_waterPatchRenderer(std::make_unique<WaterPatchRenderer>()),
+      m_terrainPatchRenderer(std::make_unique<TerrainPatchRenderer>()),
+      m_geometryBatchRenderer(std::make_unique<GeometryBatchRenderer>()),
+      m_billboardBatchRenderer(std::make_unique<BillboardBatchRenderer>()),
       m_scaleHost(std::make_unique<CoreScaleHost>(*this)),
       m_scaleManager(std::make_unique<ScaleManager>(*m_scaleHost)),
       m_renderToTexture(std::make_unique<graphicutils::RenderToTextureHelper>()) {
@@ -121,7 +125,8 @@ MW7Core::~MW7Core() {
 bool MW7Core::Initialise(const SystemSettings* settings) {
     SetViewportRTSize(GetBackBufferWidth(), GetBackBufferHeight());
     LOG_DEBUG("MW7Core::Initialise(SystemSettings* pSystemSettings)");
-    bool ok = InitRenderTargets(unsigned(m_msaaSampleCount));
+    bool ok = InitRenderers();
+    ok = InitRenderTargets(unsigned(m_msaaSampleCount)) && ok;
     ok = InitSSAO() && ok;
     ok = InitPostProcessing() && ok;
     m_shaderManager.InitialisePreloadFromDisk(settings);
@@ -142,13 +147,14 @@ void MW7Core::Shutdown() {
     m_textureManager.Destroy();
     DestroyPostProcessing();
     DestroySSAO();
+    DestroyRenderers();
     DestroyRenderTargets();
     GraphNode::DeletePool();
 }
 
 bool MW7Core::CreateRenderingResources() {
     m_effectManager.CreateRenderingResources();
-    bool ok = true;
+    bool ok = InitRenderers();
     if (!m_GBufferRT && m_viewportRTWidth != 0) ok = InitRenderTargets(unsigned(m_msaaSampleCount));
     ok = InitSSAO() && ok;
     m_textureManager.CreateRenderingResources();
@@ -160,6 +166,7 @@ void MW7Core::DestroyRenderingResources() {
     m_guiManager.Destroy();
     m_textureManager.DestroyRenderingResources();
     DestroySSAO();
+    DestroyRenderers();
     DestroyRenderTargets();
     m_effectManager.DestroyRenderingResources();
 }
@@ -337,6 +344,22 @@ void MW7Core::DestroyPostProcessing() {
     }
     m_postProcessManager.Destroy();
     m_depthOfFieldEffect.reset();
+}
+
+bool MW7Core::InitRenderers() {
+    bool ok = m_waterPatchRenderer->Initialise(*this);
+    ok = m_terrainPatchRenderer->Initialise(*this) && ok;
+    ok = m_geometryBatchRenderer->Initialise(*this) && ok;
+    ok = m_billboardBatchRenderer->Initialise(*this) && ok;
+    if (!ok) LOG_ERROR("Failed to initialise MW7Core renderers");
+    return ok;
+}
+
+void MW7Core::DestroyRenderers() {
+    m_billboardBatchRenderer->Destroy();
+    m_geometryBatchRenderer->Destroy();
+    m_terrainPatchRenderer->Destroy();
+    m_waterPatchRenderer->Destroy();
 }
 
 void MW7Core::MainLogic() {

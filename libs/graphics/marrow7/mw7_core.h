@@ -1,7 +1,8 @@
 #pragma once
 // The version-7 engine's one core object: it owns the engine's managers
 // (shader, effect, material, texture with its atlas managers, GUI, scale,
-// billboard, geometry query,
+// billboard, geometry query, the water, terrain, geometry-batch and
+// billboard-batch renderers,
 // the two shader slot managers), the immediate thread pool, the engine-wide
 // render targets (G-buffer, forward lighting, SSAO) and the post-processing
 // chain, keeps the main viewport size and the 2-D clipping rectangle, and is
@@ -12,6 +13,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "graphics/marrow7/batchrender/billboard_batch_renderer.h"
+#include "graphics/marrow7/batchrender/geometry_batch_renderer.h"
 #include "graphics/marrow7/billboards/billboard_manager.h"
 #include "graphics/graphicutils/render_to_texture.h"
 #include "graphics/marrow7/gui/gui_manager.h"
@@ -24,6 +27,8 @@
 #include "graphics/marrow7/materials/textures/texture_manager.h"
 #include "graphics/marrow7/postprocess/post_process_controller.h"
 #include "graphics/marrow7/queries/geometry_query.h"
+#include "graphics/marrow7/terrain/terrain_patch_renderer.h"
+#include "graphics/marrow7/water/water_patch_renderer.h"
 #include "graphics/postprocess/effects/colour_grading_bloom_effect.h"
 #include "graphics/postprocess/effects/screen_effects.h"
 #include "graphics/postprocess/post_process_manager.h"
@@ -115,6 +120,10 @@ public:
     void DestroySSAO();
     bool InitPostProcessing();
     void DestroyPostProcessing();
+    // The renderers drawable elements draw through; false (logged) when one
+    // failed.
+    bool InitRenderers();
+    void DestroyRenderers();
 
     // Per frame, in this order, then the device's end of frame. The logic
     // tick ticks the managers and applies a requested interface scale.
@@ -175,6 +184,10 @@ public:
     ScaleManager& GetScaleManager() { return *m_scaleManager; }
     GeometryQueryManager& GetGeometryQueryManager() { return m_geometryQueryManager; }
     BillboardManager& GetBillboardManager() { return m_billboardManager; }
+    WaterPatchRenderer& GetWaterPatchRenderer() { return *m_waterPatchRenderer; }
+    TerrainPatchRenderer& GetTerrainPatchRenderer() { return *m_terrainPatchRenderer; }
+    GeometryBatchRenderer& GetGeometryBatchRenderer() { return *m_geometryBatchRenderer; }
+    BillboardBatchRenderer& GetBillboardBatchRenderer() { return *m_billboardBatchRenderer; }
     // What the query pass does this frame, set at the start of each frame.
     GeometryQueryManager::QueryPassMode GetQueryPassMode() const { return m_queryPassMode; }
     // Its quads live from the core's creation to its end.
@@ -202,6 +215,10 @@ private:
     std::unique_ptr<ThreadPool> m_immediateThreadPool;
     render::RenderTargetsManager m_renderTargetsManager;
     postprocess::PostProcessManager m_postProcessManager;
+    std::unique_ptr<WaterPatchRenderer> m_waterPatchRenderer;
+    std::unique_ptr<TerrainPatchRenderer> m_terrainPatchRenderer;
+    std::unique_ptr<GeometryBatchRenderer> m_geometryBatchRenderer;
+    std::unique_ptr<BillboardBatchRenderer> m_billboardBatchRenderer;
     DrawableBatchRenderers m_drawableBatchRenderers{};
     shared_ptr<render::RenderTargets> m_GBufferRT;
     shared_ptr<render::RenderTargets> m_SSAORT;

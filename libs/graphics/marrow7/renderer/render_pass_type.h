@@ -24,6 +24,11 @@ enum class RenderPassType : int32_t {
 
 constexpr int SCENE_RENDER_PASS_NTYPES = 10;
 
+// The sun's cascades and the point lights' cube faces.
+constexpr bool IsShadowPass(RenderPassType type) {
+    return type == RenderPassType::SUN_SHADOW_CASCADE || type == RenderPassType::POINT_LIGHT_SHADOW;
+}
+
 // Bit n selects pass type n. An empty set handed to the renderer means every
 // pass of the view.
 class RenderPassBitSet {
