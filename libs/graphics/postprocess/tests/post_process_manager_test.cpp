@@ -76,11 +76,7 @@ protected:
         Primary().SetRenderTargets(set);
         Primary().ClearRenderTargets(&c, 1);
     }
-    Colour Pixel(const render::RenderTargets* set, unsigned x, unsigned y) {
-        Colour c{};
-        Primary().ReadColourTargetData(set, c.data(), render::FORMAT_R8G8B8A8_UNORM, 0, 0, x, y, 1, 1);
-        return c;
-    }
+    Colour Pixel(const render::RenderTargets* set, unsigned x, unsigned y) { return PixelOf(set, x, y); }
     render::Texture* SourceColour() const { return m_source->GetColourTargetTextures()[0]; }
     render::Viewport Whole() const {
         render::Viewport vp;
@@ -180,7 +176,7 @@ TEST_F(PostProcessManagerTest, DepthOrTheDestinationsOwnTextureMakesACopyFirst) 
     EXPECT_EQ(only->m_inputs.size(), 1u);
 }
 
-TEST_F(PostProcessManagerTest, CopyThroughEffectsHandTheirInputOn) {
+TEST_F(PostProcessManagerTest, FXAAInTheChainHandsAFlatImageOnUnchanged) {
     auto fxaa = make_shared<FXAAEffect>();
     ASSERT_TRUE(fxaa->Init());
     fxaa->SetEnabled(true);

@@ -1,0 +1,231 @@
+#include "graphics/postprocess/effects/colour_grading_bloom_effect.h"
+
+#include <vector>
+
+#include "core/assert.h"
+#include "graphics/graphicutils/render_to_texture.h"
+#include "graphics/graphicutils/texture_creation.h"
+#include "graphics/postprocess/effects/post_process_program.h"
+#include "graphics/postprocess/post_process_manager.h"
+#include "graphics/shaderlib/shader_source_provider.h"
+#include "hal/render/device/render_device.h"
+#include "hal/render/shaders/shader_program.h"
+#include "hal/render/shaders/shader_source.h"
+#include "hal/render/state/builtin_states.h"
+#include "hal/render/textures/texture.h"
+#include "hal/time/frame_time.h"
+
+namespace tvk::postprocess {
+
+namespace {
+
+const HashedString SCENE_TEX("sSceneHDRTex");
+const HashedString REMAP_TEX[3] = {HashedString("sColourRemapTex1"), HashedString("sColourRemapTex2"),
+                                   HashedString("sColourRemapTex3")};
+const HashedString REMAP_WEIGHTINGS("uColourRemapWeightings");
+const HashedString BLOOM_SCALE("uBloomScale");
+const HashedString MIN_BLACK_LUM("uMinBlackLum");
+const HashedString MAX_WHITE_LUM("uMaxWhiteLum");
+const HashedString EXPOSURE_KEY("uExposureKey");
+const HashedString MIN_AUTO_EXPOSURE("uMinAutoExposure");
+const HashedString MAX_AUTO_EXPOSURE("uMaxAutoExposure");
+constexpr uint32_t FIRST_REMAP_SLOT = 3;
+
+const char* OperatorDefine(ToneMapOperator op) {
+    switch (op) {
+        case REINHARD_ADVANCED_RGB: return "REINHARD_ADVANCED_RGB";
+        case REINHARD_ADVANCED_LUM: return "REINHARD_ADVANCED_LUM";
+        case FILMIC_HEJL_DAWSON: return "FILMIC_HEJL_DAWSON";
+        case FILMIC_UNCHARTED2: return "FILMIC_UNCHARTED2";
+        case FILMIC_HABLE: return "FILMIC_HABLE";
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+namespace luminance {
+
+std::string BuildUnpackFragment(LuminanceShaderOutputFormat format) {
+    TVK_ASSERT_MSG(format != LuminanceShaderOutputFormat::DEPTH, "Not implemented");
+    if (format == LuminanceShaderOutputFormat::PACKED_RGBA8) {
+        // Four 8-bit channels, most significant in red.
+        return "float UnpackRGBAToFloat(vec4 v) { return dot(v, vec4(1.0 / 16777216.0, 1.0 / 65536.0, "
+               "1.0 / 256.0, 1.0)); }\n"
+               "float UnpackLuminanceLogFloat(vec4 v) { return (UnpackRGBAToFloat(v) - 0.5) * 32.0; }\n"
+               "float UnpackLuminanceExpFloat(vec4 v) { return UnpackRGBAToFloat(v); }\n";
+    }
+    return "float UnpackLuminanceLogFloat(vec4 v) { return v.r; }\n"
+           "float UnpackLuminanceExpFloat(vec4 v) { return v.r; }\n";
+}
+
+}  // namespace luminance
+
+namespace tonemapoperators {
+
+std::string BuildFragment(ToneMapOperator op) {
+    std::string text;
+    if (const char* define = OperatorDefine(op)) {
+        text = std::string("#define ") + define + "\n";
+    } else {
+        TVK_ASSERT_ALWAYS("Unknown tone map operator");
+    }
+    return text + graphics::shadersourceprovider::GetShaderString(graphics::TONE_MAP_OPERATORS_INC);
+}
+
+}  // namespace tonemapoperators
+
+namespace colourgradingbloomcomposite {
+
+std::string BuildFSFragment(ToneMapOperator op, bool toneMapping, bool bloom, bool outputCurve,
+                            bool colourCorrection, int remapCount, bool volumeTextures,
+                            LuminanceShaderOutputFormat format) {
+    render::ShaderPrecisionProfile medium;
+    for (auto& value : medium.m_values) value = render::PRECISION_MEDIUM;
+    render::PixelShaderSourceStream out(medium);
+    out << tonemapoperators::BuildFragment(op) << "\n";
+    out << luminance::BuildUnpackFragment(format);
+    if (toneMapping) out << "#define TONE_MAPPING_ENABLED\n";
+    if (bloom) out << "#define BLOOM_ENABLED\n";
+    if (outputCurve) out << "#define OUTPUT_SRGB\n";
+    if (colourCorrection) {
+        out << "#define COLOUR_CORRECTION_ENABLED\n";
+        if (volumeTextures) out << "#define VOLUME_TEXTURES\n";
+        if (remapCount > 1) out << "#define COLOUR_REMAPS_2\n";
+        if (remapCount > 2) out << "#define COLOUR_REMAPS_3\n";
+    }
+    out << graphics::shadersourceprovider::GetShaderString(graphics::TONE_MAP_BLOOM_FS);
+    return out.str();
+}
+
+}  // namespace colourgradingbloomcomposite
+
+ColourGradingBloomEffect::ColourGradingBloomEffect() : PostProcessEffect(ID, 1) {}
+
+ColourGradingBloomEffect::~ColourGradingBloomEffect() = default;
+
+uint8_t ColourGradingBloomEffect::GetRequirements() const {
+    return uint8_t((m_config.m_bloomEnabled ? DOWNSAMPLED_COLOUR : 0) |
+                   (m_config.m_toneMappingEnabled ? AVG_LUMINANCE : 0));
+}
+
+void ColourGradingBloomEffect::BuildProgram(const ColourGradingBloomEffectConfig& config) {
+    const ColourCorrectionConfig& cc = config.m_colourCorrection;
+    std::string pixel = colourgradingbloomcomposite::BuildFSFragment(
+        config.m_toneMapOperator, config.m_toneMappingEnabled, config.m_bloomEnabled, config.m_outputSRGB,
+        cc.m_enabled, cc.CountColourMappings(), cc.m_volumeTextures, m_luminanceOutputFormat);
+    m_programs.emplace_back(config, BuildPostProcessProgram("ColourGradingBloom", pixel));
+}
+
+render::ShaderProgram* ColourGradingBloomEffect::GetCurrentProgram() const {
+    for (const auto& [config, program] : m_programs) {
+        if (config == m_config) return program.get();
+    }
+    return nullptr;
+}
+
+bool ColourGradingBloomEffect::Init() {
+    TVK_ASSERT_MSG(m_programs.empty(), "m_colourGradingBloomShader.empty()");
+    BuildProgram(m_config);
+    m_quad = std::make_unique<graphicutils::RenderToTextureHelper>();
+    CreateRenderingResources();
+    return true;
+}
+
+void ColourGradingBloomEffect::Destroy() {
+    m_programs.clear();
+    m_quad.reset();
+    DestroyRenderingResources();
+}
+
+bool ColourGradingBloomEffect::CreateRenderingResources() {
+    CreateIdentityLUT(m_config.m_colourCorrection.m_volumeTextures);
+    return true;
+}
+
+void ColourGradingBloomEffect::DestroyRenderingResources() {
+    m_identityLUT.reset();
+    m_config.m_colourCorrection.Reset();
+}
+
+void ColourGradingBloomEffect::SetConfig(const ColourGradingBloomEffectConfig& config) {
+    bool cached = false;
+    for (const auto& entry : m_programs) cached = cached || entry.first == config;
+    // Nothing is built before Init: the first program comes from there.
+    if (!cached && m_quad && !(config == m_config)) BuildProgram(config);
+    const bool relayout = config.m_colourCorrection.m_volumeTextures != m_config.m_colourCorrection.m_volumeTextures;
+    m_config = config;
+    if (relayout && m_identityLUT) CreateIdentityLUT(m_config.m_colourCorrection.m_volumeTextures);
+}
+
+void ColourGradingBloomEffect::CreateIdentityLUT(bool volume) {
+    m_identityLUT.reset();
+    std::vector<uint8_t> texels(LUT_SIZE * LUT_SIZE * LUT_SIZE * 4);
+    for (unsigned b = 0; b < LUT_SIZE; ++b) {
+        for (unsigned g = 0; g < LUT_SIZE; ++g) {
+            for (unsigned r = 0; r < LUT_SIZE; ++r) {
+                // The volume's texel (r, g, b) is at r + 16g + 256b; the
+                // strip's at column 16b + r of row g.
+                const size_t index = volume ? r + LUT_SIZE * g + LUT_SIZE * LUT_SIZE * b
+                                            : (g * LUT_SIZE * LUT_SIZE) + LUT_SIZE * b + r;
+                uint8_t* t = &texels[index * 4];
+                t[0] = uint8_t(17 * r);
+                t[1] = uint8_t(17 * g);
+                t[2] = uint8_t(17 * b);
+                t[3] = 255;
+            }
+        }
+    }
+    const uint32_t bytes = uint32_t(texels.size());
+    if (volume) {
+        m_identityLUT = graphicutils::CreateHALTexture3D(LUT_SIZE, LUT_SIZE, LUT_SIZE, texels.data(), 1, bytes, false,
+                                                         true, false, render::TextureFormatType::RGBA8);
+    } else {
+        m_identityLUT = graphicutils::CreateHALTexture2D(LUT_SIZE * LUT_SIZE, LUT_SIZE, texels.data(), 1, bytes,
+                                                         false, true, false, render::TextureFormatType::RGBA8, 0);
+    }
+}
+
+void ColourGradingBloomEffect::Render(render::RenderContext& context, const render::RenderTargets* destination,
+                                      const render::Texture* source, const render::Texture*,
+                                      const render::Viewport& viewport, graphics::ViewRenderTargets*,
+                                      PostProcessManager& manager) {
+    render::ShaderProgram* program = GetCurrentProgram();
+    if (program == nullptr || !m_quad || destination == nullptr || source == nullptr) return;
+    // The luminance measurement and the bright-pass and blur filters are
+    // not built, so no luminance or bloom texture is bound; the controller
+    // switches tone mapping and bloom off without them.
+    const uint64_t nowMs = FrameTime::GetCurrentTimeMS();
+    const PostProcessParams& params = manager.GetSettings().m_params;
+    program->SetShaderConstFloat1(MIN_BLACK_LUM, params.m_minBlackLum.GetValue(nowMs));
+    program->SetShaderConstFloat1(MAX_WHITE_LUM, params.m_maxWhiteLum.GetValue(nowMs));
+    program->SetShaderConstFloat1(EXPOSURE_KEY, params.m_exposureKey.GetValue(nowMs));
+    program->SetShaderConstFloat1(MIN_AUTO_EXPOSURE, params.m_minAutoExposure.GetValue(nowMs));
+    program->SetShaderConstFloat1(MAX_AUTO_EXPOSURE, params.m_maxAutoExposure.GetValue(nowMs));
+    program->SetShaderConstFloat1(BLOOM_SCALE, m_config.m_bloomScale);
+
+    render::DrawCallState state = PostProcessDrawState();
+    ColourCorrectionConfig& cc = m_config.m_colourCorrection;
+    if (cc.m_enabled) {
+        const int n = cc.CountColourMappings();
+        float total = 0.0f;
+        for (int i = 0; i < n; ++i) {
+            if (!cc.m_textures[size_t(i)] || m_useIdentityLUT) cc.m_textures[size_t(i)] = m_identityLUT;
+            total += cc.m_current[size_t(i)].weight;
+        }
+        TVK_ASSERT_MSG(total <= 1.000001f, "Total colour remap weightings should never be over 1!");
+        program->SetShaderConstFloat4(REMAP_WEIGHTINGS, 1.0f - total, cc.m_current[0].weight,
+                                      cc.m_current[1].weight, cc.m_current[2].weight);
+        const render::SamplerState* linear = &render::BuiltinStates::Instance().m_BilinearClampSamplerState;
+        for (int i = 0; i < n; ++i) {
+            state.GetRenderPipelineState().SetPSTextureSamplerPair(
+                FIRST_REMAP_SLOT + uint32_t(i), cc.m_textures[size_t(i)].get(),
+                program->GetUniformLocationIndex(REMAP_TEX[i]), linear, false);
+        }
+    }
+    m_quad->RenderTextureToQuad(context, state, destination, source,
+                                &render::BuiltinStates::Instance().m_PointClampSamplerState, &viewport, *program,
+                                SCENE_TEX);
+}
+
+}  // namespace tvk::postprocess

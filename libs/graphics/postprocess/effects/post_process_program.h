@@ -1,0 +1,23 @@
+#pragma once
+// What the chain's single-pass effects share: the full-screen quad's vertex
+// stage (clip position straight from the quad, its texture coordinate on to
+// the pixel stage as vTexCoord), a program built from it and a pixel text
+// with the quad's two-element layout, and the draw state of a pass that
+// overwrites its target with depth testing off.
+#include <memory>
+#include <string>
+
+#include "hal/render/state/draw_call_state.h"
+
+namespace tvk::render {
+class ShaderProgram;
+}
+
+namespace tvk::postprocess {
+
+std::string PostProcessVertexText();
+// Null, with the failure logged under `name`, when the program does not build.
+std::unique_ptr<render::ShaderProgram> BuildPostProcessProgram(const char* name, const std::string& pixelText);
+render::DrawCallState PostProcessDrawState();
+
+}  // namespace tvk::postprocess
