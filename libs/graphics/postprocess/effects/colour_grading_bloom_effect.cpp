@@ -29,6 +29,10 @@ const HashedString MAX_WHITE_LUM("uMaxWhiteLum");
 const HashedString EXPOSURE_KEY("uExposureKey");
 const HashedString MIN_AUTO_EXPOSURE("uMinAutoExposure");
 const HashedString MAX_AUTO_EXPOSURE("uMaxAutoExposure");
+const HashedString AVG_LUM_TEX("sAvgLumTex");
+const HashedString BLOOM_TEX("sBloomTex");
+constexpr uint32_t AVG_LUM_SLOT = 1;
+constexpr uint32_t BLOOM_SLOT = 2;
 constexpr uint32_t FIRST_REMAP_SLOT = 3;
 
 const char* OperatorDefine(ToneMapOperator op) {
@@ -43,23 +47,6 @@ const char* OperatorDefine(ToneMapOperator op) {
 }
 
 }  // namespace
-
-namespace luminance {
-
-std::string BuildUnpackFragment(LuminanceShaderOutputFormat format) {
-    TVK_ASSERT_MSG(format != LuminanceShaderOutputFormat::DEPTH, "Not implemented");
-    if (format == LuminanceShaderOutputFormat::PACKED_RGBA8) {
-        // Four 8-bit channels, most significant in red.
-        return "float UnpackRGBAToFloat(vec4 v) { return dot(v, vec4(1.0 / 16777216.0, 1.0 / 65536.0, "
-               "1.0 / 256.0, 1.0)); }\n"
-               "float UnpackLuminanceLogFloat(vec4 v) { return (UnpackRGBAToFloat(v) - 0.5) * 32.0; }\n"
-               "float UnpackLuminanceExpFloat(vec4 v) { return UnpackRGBAToFloat(v); }\n";
-    }
-    return "float UnpackLuminanceLogFloat(vec4 v) { return v.r; }\n"
-           "float UnpackLuminanceExpFloat(vec4 v) { return v.r; }\n";
-}
-
-}  // namespace luminance
 
 namespace tonemapoperators {
 
@@ -80,9 +67,7 @@ namespace colourgradingbloomcomposite {
 std::string BuildFSFragment(ToneMapOperator op, bool toneMapping, bool bloom, bool outputCurve,
                             bool colourCorrection, int remapCount, bool volumeTextures,
                             LuminanceShaderOutputFormat format) {
-    render::ShaderPrecisionProfile medium;
-    for (auto& value : medium.m_values) value = render::PRECISION_MEDIUM;
-    render::PixelShaderSourceStream out(medium);
+    render::PixelShaderSourceStream out(UniformPrecision(render::PRECISION_MEDIUM));
     out << tonemapoperators::BuildFragment(op) << "\n";
     out << luminance::BuildUnpackFragment(format);
     if (toneMapping) out << "#define TONE_MAPPING_ENABLED\n";
@@ -140,11 +125,19 @@ void ColourGradingBloomEffect::Destroy() {
 
 bool ColourGradingBloomEffect::CreateRenderingResources() {
     CreateIdentityLUT(m_config.m_colourCorrection.m_volumeTextures);
+    const uint8_t black[4] = {0, 0, 0, 255};
+    const uint8_t white[4] = {255, 255, 255, 255};
+    m_black = graphicutils::CreateHALTexture2D(1, 1, black, 1, 4, false, false, false,
+                                               render::TextureFormatType::RGBA8, 0);
+    m_white = graphicutils::CreateHALTexture2D(1, 1, white, 1, 4, false, false, false,
+                                               render::TextureFormatType::RGBA8, 0);
     return true;
 }
 
 void ColourGradingBloomEffect::DestroyRenderingResources() {
     m_identityLUT.reset();
+    m_black.reset();
+    m_white.reset();
     m_config.m_colourCorrection.Reset();
 }
 
@@ -192,9 +185,6 @@ void ColourGradingBloomEffect::Render(render::RenderContext& context, const rend
                                       PostProcessManager& manager) {
     render::ShaderProgram* program = GetCurrentProgram();
     if (program == nullptr || !m_quad || destination == nullptr || source == nullptr) return;
-    // The luminance measurement and the bright-pass and blur filters are
-    // not built, so no luminance or bloom texture is bound; the controller
-    // switches tone mapping and bloom off without them.
     const uint64_t nowMs = FrameTime::GetCurrentTimeMS();
     const PostProcessParams& params = manager.GetSettings().m_params;
     program->SetShaderConstFloat1(MIN_BLACK_LUM, params.m_minBlackLum.GetValue(nowMs));
@@ -205,6 +195,24 @@ void ColourGradingBloomEffect::Render(render::RenderContext& context, const rend
     program->SetShaderConstFloat1(BLOOM_SCALE, m_config.m_bloomScale);
 
     render::DrawCallState state = PostProcessDrawState();
+    const render::BuiltinStates& builtins = render::BuiltinStates::Instance();
+    const AvgLuminanceFilterDownsample* filter = manager.GetAvgLuminanceFilter();
+    const render::Texture* luminance = nullptr;
+    if (filter != nullptr && (m_config.m_bloomEnabled || m_config.m_toneMappingEnabled)) {
+        luminance = params.m_adaptiveLumEnabled ? filter->GetAdaptedLuminanceTex() : filter->GetAvgLuminanceTex();
+    }
+    // Without a measurement the exposure is that of a luminance of 1, and
+    // bloom, whose bright pass and blur are not built, adds black.
+    if (m_config.m_toneMappingEnabled) {
+        state.GetRenderPipelineState().SetPSTextureSamplerPair(
+            AVG_LUM_SLOT, luminance != nullptr ? luminance : m_white.get(),
+            program->GetUniformLocationIndex(AVG_LUM_TEX), &builtins.m_PointClampSamplerState, false);
+    }
+    if (m_config.m_bloomEnabled) {
+        state.GetRenderPipelineState().SetPSTextureSamplerPair(BLOOM_SLOT, m_black.get(),
+                                                               program->GetUniformLocationIndex(BLOOM_TEX),
+                                                               &builtins.m_BilinearClampSamplerState, false);
+    }
     ColourCorrectionConfig& cc = m_config.m_colourCorrection;
     if (cc.m_enabled) {
         const int n = cc.CountColourMappings();
@@ -216,7 +224,7 @@ void ColourGradingBloomEffect::Render(render::RenderContext& context, const rend
         TVK_ASSERT_MSG(total <= 1.000001f, "Total colour remap weightings should never be over 1!");
         program->SetShaderConstFloat4(REMAP_WEIGHTINGS, 1.0f - total, cc.m_current[0].weight,
                                       cc.m_current[1].weight, cc.m_current[2].weight);
-        const render::SamplerState* linear = &render::BuiltinStates::Instance().m_BilinearClampSamplerState;
+        const render::SamplerState* linear = &builtins.m_BilinearClampSamplerState;
         for (int i = 0; i < n; ++i) {
             state.GetRenderPipelineState().SetPSTextureSamplerPair(
                 FIRST_REMAP_SLOT + uint32_t(i), cc.m_textures[size_t(i)].get(),
@@ -224,8 +232,7 @@ void ColourGradingBloomEffect::Render(render::RenderContext& context, const rend
         }
     }
     m_quad->RenderTextureToQuad(context, state, destination, source,
-                                &render::BuiltinStates::Instance().m_PointClampSamplerState, &viewport, *program,
-                                SCENE_TEX);
+                                &builtins.m_PointClampSamplerState, &viewport, *program, SCENE_TEX);
 }
 
 }  // namespace tvk::postprocess

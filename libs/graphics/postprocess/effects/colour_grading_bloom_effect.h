@@ -9,16 +9,9 @@
 #include <utility>
 #include <vector>
 
+#include "graphics/postprocess/avg_luminance_filter.h"
 #include "graphics/postprocess/post_process_effect.h"
 #include "math/easing/transitionable.h"
-
-namespace tvk::render {
-class ShaderProgram;
-class Texture;
-}  // namespace tvk::render
-namespace tvk::graphicutils {
-class RenderToTextureHelper;
-}
 
 namespace tvk::postprocess {
 
@@ -87,15 +80,6 @@ struct ColourGradingBloomEffectConfig {
     ToneMapOperator m_toneMapOperator = REINHARD_ADVANCED_RGB;
 };
 
-// How a luminance value is stored in its target.
-enum class LuminanceShaderOutputFormat : int32_t { RED_FLOAT = 0, DEPTH = 1, PACKED_RGBA8 = 2 };
-
-namespace luminance {
-// The decoders of a luminance texture, UnpackLuminanceLogFloat and
-// UnpackLuminanceExpFloat.
-std::string BuildUnpackFragment(LuminanceShaderOutputFormat format);
-}  // namespace luminance
-
 namespace tonemapoperators {
 // The operator's define and the operators' library text; an unknown
 // operator is reported and gets no define.
@@ -155,6 +139,8 @@ private:
     ColourGradingBloomEffectConfig m_config;
     LuminanceShaderOutputFormat m_luminanceOutputFormat = LuminanceShaderOutputFormat::RED_FLOAT;
     shared_ptr<render::Texture> m_identityLUT;
+    shared_ptr<render::Texture> m_black;
+    shared_ptr<render::Texture> m_white;
     std::vector<std::pair<ColourGradingBloomEffectConfig, std::unique_ptr<render::ShaderProgram>>> m_programs;
     std::unique_ptr<graphicutils::RenderToTextureHelper> m_quad;
 };

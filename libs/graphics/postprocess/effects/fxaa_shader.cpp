@@ -1,4 +1,5 @@
 #include "graphics/postprocess/effects/fxaa_shader.h"
+#include "graphics/postprocess/effects/post_process_program.h"
 
 #include <sstream>
 #include <vector>
@@ -336,9 +337,7 @@ int PresetFor(Quality quality) {
 }
 
 std::string BuildFSFragment(Quality quality, const render::RenderDeviceCaps& caps) {
-    render::ShaderPrecisionProfile medium;
-    for (auto& value : medium.m_values) value = render::PRECISION_MEDIUM;
-    render::PixelShaderSourceStream out(medium);
+    render::PixelShaderSourceStream out(UniformPrecision(render::PRECISION_MEDIUM));
     out << "#define FXAA_PC 1\n";
     const bool above120 = caps.m_GLSLVerMajor > 1 || (caps.m_GLSLVerMajor == 1 && caps.m_GLSLVerMinor > 20);
     const bool is120 = caps.m_GLSLVerMajor == 1 && caps.m_GLSLVerMinor == 20;

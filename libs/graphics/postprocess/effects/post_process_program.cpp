@@ -21,6 +21,12 @@ std::string PostProcessVertexText() {
     return vertex.str();
 }
 
+render::ShaderPrecisionProfile UniformPrecision(render::ShaderVariablePrecision precision) {
+    render::ShaderPrecisionProfile profile;
+    for (auto& value : profile.m_values) value = precision;
+    return profile;
+}
+
 std::unique_ptr<render::ShaderProgram> BuildPostProcessProgram(const char* name, const std::string& pixelText) {
     const std::string vertex = PostProcessVertexText();
     auto program = std::make_unique<render::ShaderProgram>(name);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "hal/render/device/render_device_caps.h"
 #include "hal/render/state/draw_call_state.h"
 
 namespace tvk::render {
@@ -16,6 +17,8 @@ class ShaderProgram;
 namespace tvk::postprocess {
 
 std::string PostProcessVertexText();
+// A profile with all six precisions at one level, for the pixel streams.
+render::ShaderPrecisionProfile UniformPrecision(render::ShaderVariablePrecision precision);
 // Null, with the failure logged under `name`, when the program does not build.
 std::unique_ptr<render::ShaderProgram> BuildPostProcessProgram(const char* name, const std::string& pixelText);
 render::DrawCallState PostProcessDrawState();

@@ -202,5 +202,40 @@ TEST_F(ColourGradingBloomEffectTest, ProgramsAreBuiltOncePerSwitchCombinationFor
     EXPECT_EQ(asserts.LastMessage(), "Unknown tone map operator");
 }
 
+TEST_F(ColourGradingBloomEffectTest, ToneMappingExposesByTheLuminanceTheManagerMeasured) {
+    ASSERT_TRUE(m_manager->HasAvgLuminanceFilter());
+    ColourGradingBloomEffectConfig config = Plain(false, false);
+    config.m_toneMappingEnabled = true;
+    config.m_bloomEnabled = true;  // no bright pass yet: adds nothing
+    config.m_toneMapOperator = REINHARD_ADVANCED_RGB;
+    auto effect = make_shared<ColourGradingBloomEffect>();
+    effect->SetConfig(config);
+    ASSERT_TRUE(effect->Init());
+    m_manager->GetSettings().m_params.m_adaptiveLumEnabled = false;  // the plain average
+    effect->SetEnabled(true);
+    m_manager->AddEffect(effect);
+    render::Viewport viewport;
+    viewport.m_Width = viewport.m_Height = SIZE * 4;
+    auto destination = MakeColourSet("mapped", SIZE * 4, SIZE * 4);
+    ASSERT_TRUE(destination);
+    // A flat scene's luminance is its own average, so every flat grey is
+    // scaled alike: key 2.75 against white 5.25 gives 0.8065 of the colour.
+    for (uint8_t grey : {uint8_t(64), uint8_t(128)}) {
+        std::vector<uint8_t> texels(SIZE * 4 * SIZE * 4 * 4, 255);
+        for (size_t i = 0; i < texels.size(); i += 4) texels[i] = texels[i + 1] = texels[i + 2] = grey;
+        auto source = graphicutils::CreateHALTexture2D(SIZE * 4, SIZE * 4, texels.data(), 1, uint32_t(texels.size()),
+                                                       false, false, false, render::TextureFormatType::RGBA8, 0);
+        ASSERT_TRUE(source);
+        m_manager->RenderEffects(Primary(), destination.get(), source.get(), nullptr, viewport,
+                                 graphics::ViewTransforms(), 0.0f, 2, false, nullptr);
+        const int want = int(std::lround(grey * 0.8065f));
+        const Colour got = PixelOf(destination.get(), 3, 5);
+        EXPECT_NEAR(int(got[0]), want, 2) << int(grey);
+        EXPECT_NEAR(int(got[2]), want, 2) << int(grey);
+    }
+    m_manager->RemoveEffect(effect);
+    effect->Destroy();
+}
+
 }  // namespace
 }  // namespace tvk::postprocess
