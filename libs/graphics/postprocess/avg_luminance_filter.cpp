@@ -118,14 +118,6 @@ void main()
 }
 )";
 
-render::Viewport Whole(const render::RenderTargets& set) {
-    const render::Texture* t = set.GetColourTargetTextures()[0];
-    render::Viewport viewport;
-    viewport.m_Width = int32_t(t->GetDesc().m_Width);
-    viewport.m_Height = int32_t(t->GetDesc().m_Height);
-    return viewport;
-}
-
 }  // namespace
 
 AvgLuminanceFilterDownsample::AvgLuminanceFilterDownsample(render::RenderTargetsManager& targets)
@@ -235,7 +227,7 @@ void AvgLuminanceFilterDownsample::CalcAvgAndAdaptedLuminance(render::RenderCont
     for (unsigned i = 0; i < LEVELS; ++i) {
         render::ShaderProgram& program = i == 0 ? *m_firstLevel : (i + 1 == LEVELS ? *m_reduceExp : *m_reduceLog);
         const render::RenderTargets& target = *m_intermediateRTs[i];
-        const render::Viewport viewport = Whole(target);
+        const render::Viewport viewport = WholeViewport(target);
         if (i == 0) {
             program.SetShaderConstFloat4(SOURCE_TEXEL, 1.0f / float(viewport.m_Width),
                                          1.0f / float(viewport.m_Height), 0.0f, 0.0f);
@@ -254,7 +246,7 @@ void AvgLuminanceFilterDownsample::CalcAvgAndAdaptedLuminance(render::RenderCont
     adapt.GetRenderPipelineState().SetPSTextureSamplerPair(1, m_prevAdaptedRT->GetColourTargetTextures()[0],
                                                            m_adapt->GetUniformLocationIndex(PREV_ADAPTED_TEX),
                                                            &builtins.m_PointClampSamplerState, false);
-    const render::Viewport one = Whole(*m_currAdaptedRT);
+    const render::Viewport one = WholeViewport(*m_currAdaptedRT);
     m_quad->RenderTextureToQuad(context, adapt, m_currAdaptedRT.get(), GetAvgLuminanceTex(),
                                 &builtins.m_PointClampSamplerState, &one, *m_adapt, AVG_LUM_TEX);
 }

@@ -44,7 +44,9 @@ const char* const DOWN_SAMPLE_BODY =
 
 PostProcessManager::PostProcessManager(render::RenderTargetsManager* pRenderTargetsManager,
                                        unsigned initialEffectCapacity)
-    : m_renderTargetsManager(pRenderTargetsManager) {
+    : m_renderTargetsManager(pRenderTargetsManager),
+      m_brightPassFilter(std::make_unique<BrightPassFilter>()),
+      m_kawaseBlurFilter(std::make_unique<KawaseBlurFilter>(*pRenderTargetsManager)) {
     TVK_ASSERT(pRenderTargetsManager != nullptr);
     m_effects.reserve(initialEffectCapacity);
 }
@@ -56,12 +58,13 @@ bool PostProcessManager::Init() {
     m_avgLuminanceFilter = std::make_unique<AvgLuminanceFilterDownsample>(*m_renderTargetsManager);
     if (!m_avgLuminanceFilter->Init()) m_avgLuminanceFilter.reset();
     if (!m_renderToTexture) m_renderToTexture = std::make_unique<graphicutils::RenderToTextureHelper>();
-    return true;
+    return m_kawaseBlurFilter->Init();
 }
 
 bool PostProcessManager::CreateRenderingResources() {
     bool ok = true;
     if (m_avgLuminanceFilter) ok = m_avgLuminanceFilter->Init();
+    ok = m_kawaseBlurFilter->Init() && ok;
     if (!m_renderToTexture) m_renderToTexture = std::make_unique<graphicutils::RenderToTextureHelper>();
     for (const shared_ptr<PostProcessEffect>& effect : m_effects) ok = effect->Init() && ok;
     return ok;
@@ -69,6 +72,8 @@ bool PostProcessManager::CreateRenderingResources() {
 
 void PostProcessManager::DestroyRenderingResources() {
     if (m_avgLuminanceFilter) m_avgLuminanceFilter->Destroy();
+    m_brightPassFilter->Destroy();
+    m_kawaseBlurFilter->Destroy();
     m_renderToTexture.reset();
     m_downSampleProgram.reset();
     for (const shared_ptr<PostProcessEffect>& effect : m_effects) effect->Destroy();

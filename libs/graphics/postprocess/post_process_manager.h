@@ -7,7 +7,8 @@
 //
 // It serves the effects' copy of the source and its depth, the down-sampled
 // colour chain (each level half the one before, level 0 half the source)
-// and the average and adapted luminance measured from level 1; the
+// and the average and adapted luminance measured from level 1, and owns the
+// bright-pass and Kawase blur filters bloom is made with; the
 // down-sampled depth chains are not built, and an effect that asks for them
 // is run without them.
 #include <cstdint>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "graphics/postprocess/avg_luminance_filter.h"
+#include "graphics/postprocess/bloom_filters.h"
 #include "graphics/postprocess/post_process_effect.h"
 #include "graphics/view/view_transforms.h"
 #include "hal/render/targets/render_targets.h"
@@ -86,6 +88,8 @@ public:
     // Empty when the filter could not be initialised.
     bool HasAvgLuminanceFilter() const { return m_avgLuminanceFilter != nullptr; }
     const AvgLuminanceFilterDownsample* GetAvgLuminanceFilter() const { return m_avgLuminanceFilter.get(); }
+    BrightPassFilter& GetBrightPassFilter() { return *m_brightPassFilter; }
+    const KawaseBlurFilter& GetKawaseBlurFilter() const { return *m_kawaseBlurFilter; }
     // Valid during RenderEffects.
     const std::vector<shared_ptr<render::RenderTargets>>& GetDownSampledSourceRTs() const { return m_downSampledRTs; }
     const graphics::ViewTransforms& GetViewTransforms() const { return m_viewTransforms; }
@@ -107,6 +111,8 @@ private:
     render::RenderTargetsManager* m_renderTargetsManager;
     std::vector<shared_ptr<PostProcessEffect>> m_effects;
     std::unique_ptr<AvgLuminanceFilterDownsample> m_avgLuminanceFilter;
+    std::unique_ptr<BrightPassFilter> m_brightPassFilter;
+    std::unique_ptr<KawaseBlurFilter> m_kawaseBlurFilter;
     std::unique_ptr<graphicutils::RenderToTextureHelper> m_renderToTexture;
     std::unique_ptr<render::ShaderProgram> m_downSampleProgram;
     std::vector<shared_ptr<render::RenderTargets>> m_downSampledRTs;

@@ -7,6 +7,7 @@
 #include "graphics/graphicutils/texture_creation.h"
 #include "graphics/postprocess/effects/post_process_program.h"
 #include "graphics/postprocess/post_process_manager.h"
+#include "hal/render/targets/render_targets_manager.h"
 #include "graphics/shaderlib/shader_source_provider.h"
 #include "hal/render/device/render_device.h"
 #include "hal/render/shaders/shader_program.h"
@@ -118,6 +119,7 @@ bool ColourGradingBloomEffect::Init() {
 }
 
 void ColourGradingBloomEffect::Destroy() {
+    DestroyRenderTargets();
     m_programs.clear();
     m_quad.reset();
     DestroyRenderingResources();
@@ -185,6 +187,7 @@ void ColourGradingBloomEffect::Render(render::RenderContext& context, const rend
                                       PostProcessManager& manager) {
     render::ShaderProgram* program = GetCurrentProgram();
     if (program == nullptr || !m_quad || destination == nullptr || source == nullptr) return;
+    m_renderTargetsManager = &manager.GetRenderTargetsManager();
     const uint64_t nowMs = FrameTime::GetCurrentTimeMS();
     const PostProcessParams& params = manager.GetSettings().m_params;
     program->SetShaderConstFloat1(MIN_BLACK_LUM, params.m_minBlackLum.GetValue(nowMs));
@@ -201,15 +204,38 @@ void ColourGradingBloomEffect::Render(render::RenderContext& context, const rend
     if (filter != nullptr && (m_config.m_bloomEnabled || m_config.m_toneMappingEnabled)) {
         luminance = params.m_adaptiveLumEnabled ? filter->GetAdaptedLuminanceTex() : filter->GetAvgLuminanceTex();
     }
+    // Bloom: the bright parts of the scene (or of its half-size level),
+    // blurred. Every blur method goes through the Kawase filter.
+    const render::Texture* bloom = nullptr;
+    if (luminance != nullptr && m_config.m_bloomEnabled) {
+        const render::Texture* bloomSource = source;
+        if (m_config.m_bloomSourceLevel >= 0) {
+            const auto& levels = manager.GetDownSampledSourceRTs();
+            if (size_t(m_config.m_bloomSourceLevel) >= levels.size() || !levels[size_t(m_config.m_bloomSourceLevel)]) {
+                return;
+            }
+            bloomSource = levels[size_t(m_config.m_bloomSourceLevel)]->GetColourTargetTextures()[0];
+        }
+        DestroyRenderTargets();
+        if (CreateRenderTargets(bloomSource->GetDesc())) {
+            manager.GetBrightPassFilter().Filter(context, m_brightPassRT.get(), bloomSource, luminance,
+                                                 m_config.m_toneMapOperator, params,
+                                                 m_config.m_brightPassLumThreshold, m_luminanceOutputFormat);
+            manager.GetKawaseBlurFilter().BlurMultiPass(context, m_brightPassBlurRT.get(),
+                                                        m_brightPassRT->GetColourTargetTextures()[0],
+                                                        m_config.m_kawaseKernelSize, 0);
+            bloom = m_brightPassBlurRT->GetColourTargetTextures()[0];
+        }
+    }
     // Without a measurement the exposure is that of a luminance of 1, and
-    // bloom, whose bright pass and blur are not built, adds black.
+    // without a blurred bright pass bloom adds black.
     if (m_config.m_toneMappingEnabled) {
         state.GetRenderPipelineState().SetPSTextureSamplerPair(
             AVG_LUM_SLOT, luminance != nullptr ? luminance : m_white.get(),
             program->GetUniformLocationIndex(AVG_LUM_TEX), &builtins.m_PointClampSamplerState, false);
     }
     if (m_config.m_bloomEnabled) {
-        state.GetRenderPipelineState().SetPSTextureSamplerPair(BLOOM_SLOT, m_black.get(),
+        state.GetRenderPipelineState().SetPSTextureSamplerPair(BLOOM_SLOT, bloom != nullptr ? bloom : m_black.get(),
                                                                program->GetUniformLocationIndex(BLOOM_TEX),
                                                                &builtins.m_BilinearClampSamplerState, false);
     }
@@ -233,6 +259,28 @@ void ColourGradingBloomEffect::Render(render::RenderContext& context, const rend
     }
     m_quad->RenderTextureToQuad(context, state, destination, source,
                                 &builtins.m_PointClampSamplerState, &viewport, *program, SCENE_TEX);
+    // The blurred copy stays for the debug view until the next frame.
+    if (m_brightPassRT) {
+        m_brightPassRT->Invalidate();
+        manager.GetRenderTargetsManager().Unregister(m_brightPassRT);
+    }
+}
+
+bool ColourGradingBloomEffect::CreateRenderTargets(const render::Texture::Desc& like) {
+    if (m_renderTargetsManager == nullptr) return false;
+    m_brightPassRT = RegisterColourTarget(*m_renderTargetsManager, "BloomBrightPassRT", like, true);
+    m_brightPassBlurRT = RegisterColourTarget(*m_renderTargetsManager, "BloomBrightPassBlurRT", like, true);
+    if (!m_brightPassRT || !m_brightPassBlurRT) {
+        DestroyRenderTargets();
+        return false;
+    }
+    return true;
+}
+
+void ColourGradingBloomEffect::DestroyRenderTargets() {
+    if (m_renderTargetsManager == nullptr) return;
+    if (m_brightPassRT) m_renderTargetsManager->Unregister(m_brightPassRT);
+    if (m_brightPassBlurRT) m_renderTargetsManager->Unregister(m_brightPassBlurRT);
 }
 
 }  // namespace tvk::postprocess

@@ -11,6 +11,7 @@
 
 #include "graphics/postprocess/avg_luminance_filter.h"
 #include "graphics/postprocess/post_process_effect.h"
+#include "hal/render/textures/texture.h"
 #include "math/easing/transitionable.h"
 
 namespace tvk::postprocess {
@@ -133,11 +134,21 @@ public:
     bool m_showColourCorrectionTextures = false;
     bool m_useIdentityLUT = false;
 
+    // The blurred bright pass of the last frame (empty before one with bloom).
+    const shared_ptr<render::RenderTargets>& GetBrightPassBlurRT() const { return m_brightPassBlurRT; }
+
 private:
     void BuildProgram(const ColourGradingBloomEffectConfig& config);
+    bool CreateRenderTargets(const render::Texture::Desc& like);
+    void DestroyRenderTargets();
 
     ColourGradingBloomEffectConfig m_config;
     LuminanceShaderOutputFormat m_luminanceOutputFormat = LuminanceShaderOutputFormat::RED_FLOAT;
+    // The pool the bloom targets come from: the manager's, from the first
+    // Render on.
+    render::RenderTargetsManager* m_renderTargetsManager = nullptr;
+    shared_ptr<render::RenderTargets> m_brightPassRT;
+    shared_ptr<render::RenderTargets> m_brightPassBlurRT;
     shared_ptr<render::Texture> m_identityLUT;
     shared_ptr<render::Texture> m_black;
     shared_ptr<render::Texture> m_white;

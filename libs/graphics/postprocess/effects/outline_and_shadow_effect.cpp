@@ -74,15 +74,8 @@ void OutlineAndShadowEffect::Render(render::RenderContext& context, const render
     const unsigned passes = GetPassCount();
     shared_ptr<render::RenderTargets> intermediate;
     if (passes > 1) {
-        render::Texture::Desc colour = source->GetDesc();
-        colour.m_DataMipLevels = 0;
-        colour.m_SampleMipLevels = 0;
-        colour.m_GenerateMips = false;
-        colour.m_SampleCount = 0;
-        render::Texture::Desc noDepth = colour;
-        noDepth.m_Format = render::FORMAT_UNKNOWN;
-        intermediate = manager.GetRenderTargetsManager().Register("OutlineAndShadowRT", render::TEXTURE_TYPE_2D,
-                                                                  &colour, 1, noDepth, 0, false);
+        intermediate = RegisterColourTarget(manager.GetRenderTargetsManager(), "OutlineAndShadowRT",
+                                            source->GetDesc(), false);
         if (!TVK_VERIFY_MSG(intermediate != nullptr, "intermediateRT != nullptr")) return;
     }
 

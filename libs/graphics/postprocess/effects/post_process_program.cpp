@@ -5,6 +5,7 @@
 #include "hal/render/shaders/shader_program.h"
 #include "hal/render/shaders/shader_source.h"
 #include "hal/render/state/builtin_states.h"
+#include "hal/render/targets/render_targets_manager.h"
 #include "logger/logger.h"
 
 namespace tvk::postprocess {
@@ -43,6 +44,28 @@ render::DrawCallState PostProcessDrawState() {
     state.GetRenderPipelineState().SetBlendState(&builtins.m_OpaqueBlendState);
     state.GetRenderPipelineState().SetDepthStencilState(&builtins.m_DepthDisabledDepthStencilState);
     return state;
+}
+
+render::Viewport WholeViewport(const render::RenderTargets& set) {
+    render::Viewport viewport;
+    if (set.GetColourTargetTextures().empty()) return viewport;
+    const render::Texture::Desc& desc = set.GetColourTargetTextures()[0]->GetDesc();
+    viewport.m_Width = int32_t(desc.m_Width);
+    viewport.m_Height = int32_t(desc.m_Height);
+    return viewport;
+}
+
+shared_ptr<render::RenderTargets> RegisterColourTarget(render::RenderTargetsManager& targets, const char* name,
+                                                       const render::Texture::Desc& like, bool mustSucceed) {
+    render::Texture::Desc colour = like;
+    colour.m_DataMipLevels = 0;
+    colour.m_SampleMipLevels = 0;
+    colour.m_GenerateMips = false;
+    colour.m_SampleCount = 0;
+    render::Texture::Desc noDepth = colour;
+    noDepth.m_Format = render::FORMAT_UNKNOWN;
+    const render::Texture::Desc descs[2] = {colour, colour};
+    return targets.Register(name, render::TEXTURE_TYPE_2D, descs, 1, noDepth, 0, mustSucceed);
 }
 
 }  // namespace tvk::postprocess

@@ -9,10 +9,14 @@
 
 #include "hal/render/device/render_device_caps.h"
 #include "hal/render/state/draw_call_state.h"
+#include "hal/render/textures/texture.h"
+#include "tvl/shared_ptr.h"
 
 namespace tvk::render {
+class RenderTargets;
+class RenderTargetsManager;
 class ShaderProgram;
-}
+}  // namespace tvk::render
 
 namespace tvk::postprocess {
 
@@ -22,5 +26,11 @@ render::ShaderPrecisionProfile UniformPrecision(render::ShaderVariablePrecision 
 // Null, with the failure logged under `name`, when the program does not build.
 std::unique_ptr<render::ShaderProgram> BuildPostProcessProgram(const char* name, const std::string& pixelText);
 render::DrawCallState PostProcessDrawState();
+// The viewport of a set's whole first colour target.
+render::Viewport WholeViewport(const render::RenderTargets& set);
+// A pooled 2-D set of one colour target like `like` (mip levels and samples
+// off) and no depth; empty when the pool could not make it.
+shared_ptr<render::RenderTargets> RegisterColourTarget(render::RenderTargetsManager& targets, const char* name,
+                                                       const render::Texture::Desc& like, bool mustSucceed);
 
 }  // namespace tvk::postprocess
