@@ -259,11 +259,13 @@ void ColourGradingBloomEffect::Render(render::RenderContext& context, const rend
     }
     m_quad->RenderTextureToQuad(context, state, destination, source,
                                 &builtins.m_PointClampSamplerState, &viewport, *program, SCENE_TEX);
-    // The blurred copy stays for the debug view until the next frame.
     if (m_brightPassRT) {
         m_brightPassRT->Invalidate();
         manager.GetRenderTargetsManager().Unregister(m_brightPassRT);
     }
+    // The blurred copy stays until the next frame only for its debug view,
+    // so that no pooled set outlives the manager's frame otherwise.
+    if (m_brightPassBlurRT && !m_showBrightPassRTs) manager.GetRenderTargetsManager().Unregister(m_brightPassBlurRT);
 }
 
 bool ColourGradingBloomEffect::CreateRenderTargets(const render::Texture::Desc& like) {

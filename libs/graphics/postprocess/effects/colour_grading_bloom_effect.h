@@ -134,7 +134,8 @@ public:
     bool m_showColourCorrectionTextures = false;
     bool m_useIdentityLUT = false;
 
-    // The blurred bright pass of the last frame (empty before one with bloom).
+    // The blurred bright pass of the last frame, kept while
+    // m_showBrightPassRTs is set.
     const shared_ptr<render::RenderTargets>& GetBrightPassBlurRT() const { return m_brightPassBlurRT; }
 
 private:

@@ -132,7 +132,10 @@ TEST_F(BloomFiltersTest, GradingAddsTheBlurredBrightPartsAroundABrightPatch) {
     EXPECT_GT(near, 10);
     EXPECT_EQ(PixelOf(m_destination.get(), 15, 15)[0], 255);
     EXPECT_LT(PixelOf(m_destination.get(), 1, 30)[0], near);
-    ASSERT_TRUE(grading->GetBrightPassBlurRT());  // kept for the debug view
+    EXPECT_FALSE(grading->GetBrightPassBlurRT());  // back in the pool
+    grading->m_showBrightPassRTs = true;
+    run(true);
+    EXPECT_TRUE(grading->GetBrightPassBlurRT());  // kept for the debug view
     m_manager->RemoveEffect(grading);
     grading->Destroy();
 }
