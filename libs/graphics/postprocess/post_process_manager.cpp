@@ -46,7 +46,9 @@ PostProcessManager::PostProcessManager(render::RenderTargetsManager* pRenderTarg
                                        unsigned initialEffectCapacity)
     : m_renderTargetsManager(pRenderTargetsManager),
       m_brightPassFilter(std::make_unique<BrightPassFilter>()),
-      m_kawaseBlurFilter(std::make_unique<KawaseBlurFilter>(*pRenderTargetsManager)) {
+      m_kawaseBlurFilter(std::make_unique<KawaseBlurFilter>(*pRenderTargetsManager)),
+      m_gaussianBlurFilter(std::make_unique<GaussianBlurFilter>(*pRenderTargetsManager)),
+      m_dualFilteringBlurFilter(std::make_unique<DualFilteringBlurFilter>(*pRenderTargetsManager)) {
     TVK_ASSERT(pRenderTargetsManager != nullptr);
     m_effects.reserve(initialEffectCapacity);
 }
@@ -58,13 +60,19 @@ bool PostProcessManager::Init() {
     m_avgLuminanceFilter = std::make_unique<AvgLuminanceFilterDownsample>(*m_renderTargetsManager);
     if (!m_avgLuminanceFilter->Init()) m_avgLuminanceFilter.reset();
     if (!m_renderToTexture) m_renderToTexture = std::make_unique<graphicutils::RenderToTextureHelper>();
-    return m_kawaseBlurFilter->Init();
+    bool ok = m_gaussianBlurFilter->Init();
+    ok = m_gaussianBlurFilter->Init() && ok;
+    ok = m_kawaseBlurFilter->Init() && ok;
+    ok = m_dualFilteringBlurFilter->Init() && ok;
+    return m_dualFilteringBlurFilter->Init() && ok;
 }
 
 bool PostProcessManager::CreateRenderingResources() {
     bool ok = true;
     if (m_avgLuminanceFilter) ok = m_avgLuminanceFilter->Init();
+    ok = m_gaussianBlurFilter->Init() && ok;
     ok = m_kawaseBlurFilter->Init() && ok;
+    ok = m_dualFilteringBlurFilter->Init() && ok;
     if (!m_renderToTexture) m_renderToTexture = std::make_unique<graphicutils::RenderToTextureHelper>();
     for (const shared_ptr<PostProcessEffect>& effect : m_effects) ok = effect->Init() && ok;
     return ok;
@@ -73,7 +81,9 @@ bool PostProcessManager::CreateRenderingResources() {
 void PostProcessManager::DestroyRenderingResources() {
     if (m_avgLuminanceFilter) m_avgLuminanceFilter->Destroy();
     m_brightPassFilter->Destroy();
+    m_gaussianBlurFilter->Destroy();
     m_kawaseBlurFilter->Destroy();
+    m_dualFilteringBlurFilter->Destroy();
     m_renderToTexture.reset();
     m_downSampleProgram.reset();
     for (const shared_ptr<PostProcessEffect>& effect : m_effects) effect->Destroy();

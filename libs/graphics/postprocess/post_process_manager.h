@@ -8,7 +8,7 @@
 // It serves the effects' copy of the source and its depth, the down-sampled
 // colour chain (each level half the one before, level 0 half the source)
 // and the average and adapted luminance measured from level 1, and owns the
-// bright-pass and Kawase blur filters bloom is made with; the
+// bright-pass and blur filters bloom is made with; the
 // down-sampled depth chains are not built, and an effect that asks for them
 // is run without them.
 #include <cstdint>
@@ -90,6 +90,8 @@ public:
     const AvgLuminanceFilterDownsample* GetAvgLuminanceFilter() const { return m_avgLuminanceFilter.get(); }
     BrightPassFilter& GetBrightPassFilter() { return *m_brightPassFilter; }
     const KawaseBlurFilter& GetKawaseBlurFilter() const { return *m_kawaseBlurFilter; }
+    const GaussianBlurFilter& GetGaussianBlurFilter() const { return *m_gaussianBlurFilter; }
+    const DualFilteringBlurFilter& GetDualFilteringBlurFilter() const { return *m_dualFilteringBlurFilter; }
     // Valid during RenderEffects.
     const std::vector<shared_ptr<render::RenderTargets>>& GetDownSampledSourceRTs() const { return m_downSampledRTs; }
     const graphics::ViewTransforms& GetViewTransforms() const { return m_viewTransforms; }
@@ -113,6 +115,8 @@ private:
     std::unique_ptr<AvgLuminanceFilterDownsample> m_avgLuminanceFilter;
     std::unique_ptr<BrightPassFilter> m_brightPassFilter;
     std::unique_ptr<KawaseBlurFilter> m_kawaseBlurFilter;
+    std::unique_ptr<GaussianBlurFilter> m_gaussianBlurFilter;
+    std::unique_ptr<DualFilteringBlurFilter> m_dualFilteringBlurFilter;
     std::unique_ptr<graphicutils::RenderToTextureHelper> m_renderToTexture;
     std::unique_ptr<render::ShaderProgram> m_downSampleProgram;
     std::vector<shared_ptr<render::RenderTargets>> m_downSampledRTs;

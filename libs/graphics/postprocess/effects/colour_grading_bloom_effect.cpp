@@ -205,7 +205,7 @@ void ColourGradingBloomEffect::Render(render::RenderContext& context, const rend
         luminance = params.m_adaptiveLumEnabled ? filter->GetAdaptedLuminanceTex() : filter->GetAvgLuminanceTex();
     }
     // Bloom: the bright parts of the scene (or of its half-size level),
-    // blurred. Every blur method goes through the Kawase filter.
+    // blurred by the configured method.
     const render::Texture* bloom = nullptr;
     if (luminance != nullptr && m_config.m_bloomEnabled) {
         const render::Texture* bloomSource = source;
@@ -221,9 +221,19 @@ void ColourGradingBloomEffect::Render(render::RenderContext& context, const rend
             manager.GetBrightPassFilter().Filter(context, m_brightPassRT.get(), bloomSource, luminance,
                                                  m_config.m_toneMapOperator, params,
                                                  m_config.m_brightPassLumThreshold, m_luminanceOutputFormat);
-            manager.GetKawaseBlurFilter().BlurMultiPass(context, m_brightPassBlurRT.get(),
-                                                        m_brightPassRT->GetColourTargetTextures()[0],
-                                                        m_config.m_kawaseKernelSize, 0);
+            const render::Texture* bright = m_brightPassRT->GetColourTargetTextures()[0];
+            if (m_config.m_blurMethod == 2) {
+                manager.GetDualFilteringBlurFilter().BlurMultiPass(
+                    context, m_brightPassBlurRT.get(), bright,
+                    DualFilteringBlurKernelSize(m_config.m_dualFilteringKernelSize), 0);
+            } else if (m_config.m_blurMethod == 1) {
+                manager.GetKawaseBlurFilter().BlurMultiPass(context, m_brightPassBlurRT.get(), bright,
+                                                            m_config.m_kawaseKernelSize, 0);
+            } else {
+                manager.GetGaussianBlurFilter().BlurMultiPass13Tap(context, m_brightPassBlurRT.get(), bright,
+                                                                   m_config.m_brightPassBlurAmount,
+                                                                   m_config.m_gaussianPasses, 0);
+            }
             bloom = m_brightPassBlurRT->GetColourTargetTextures()[0];
         }
     }

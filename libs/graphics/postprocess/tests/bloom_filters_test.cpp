@@ -1,7 +1,8 @@
 // Bloom's passes on Mesa, read back from their targets: the bright pass
-// keeps only what is above its threshold, the Kawase blur spreads a point
-// over its passes and ends in the destination, and the colour-grading pass
-// adds the blurred bright parts around a bright patch.
+// keeps only what is above its threshold, the Kawase, Gaussian and
+// dual-filtering blurs spread a point and end in the destination, and the
+// colour-grading pass adds the blurred bright parts around a bright patch
+// by each blur method.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -47,6 +48,27 @@ TEST(KawaseKernel, RowsAndPingPong) {
     EXPECT_EQ(KawaseKernel(5).size(), 10u);
     EXPECT_EQ(KawaseKernel(9), (std::vector<float>{0, 0}));
     EXPECT_EQ(KawaseKernel(-1), (std::vector<float>{0, 0}));
+}
+
+TEST(GaussianWeights, ThirteenNormalisedTapsAlongOneAxis) {
+    EXPECT_FLOAT_EQ(GaussianWeight(3.0f, 0.0f), 1.0f);
+    EXPECT_NEAR(GaussianWeight(0.0f, 1.0f), 0.3989423f, 1e-6f);
+    const auto across = CalcGaussianOffsetsWeights13Tap(64, 0, 2.0f);
+    float total = 0.0f;
+    for (const auto& t : across) {
+        total += t.z;
+        EXPECT_EQ(t.y, 0.0f);
+        EXPECT_EQ(t.w, 1.0f);
+    }
+    EXPECT_NEAR(total, 1.0f, 1e-6f);
+    EXPECT_FLOAT_EQ(across[5].x, 1.0f / 64.0f);
+    EXPECT_FLOAT_EQ(across[12].x, -6.0f / 64.0f);
+    EXPECT_FLOAT_EQ(across[4].z, across[8].z);
+    EXPECT_GT(across[6].z, across[5].z);
+    const auto down = CalcGaussianOffsetsWeights13Tap(0, 32, 0.0f);
+    EXPECT_EQ(down[0].x, 0.0f);
+    EXPECT_FLOAT_EQ(down[0].y, 6.0f / 32.0f);
+    EXPECT_NEAR(down[3].z, 1.0f / 13.0f, 1e-6f);  // sigma 0: a box
 }
 
 TEST_F(BloomFiltersTest, TheBrightPassKeepsOnlyWhatIsAboveItsThreshold) {
@@ -99,6 +121,35 @@ TEST_F(BloomFiltersTest, TheKawaseBlurSpreadsAPointAndItsLastPassWritesTheDestin
     EXPECT_EQ(asserts.LastMessage(), "KawaseBlurFiler and texture array support currently disabled");
 }
 
+TEST_F(BloomFiltersTest, GaussianAndDualFilteringBlursSpreadAPointSymmetrically) {
+    ASSERT_NO_FATAL_FAILURE(MakeSource(15, 15, 2, 255));
+    m_destination = MakeColourSet("blurred", SIZE, SIZE);
+    ASSERT_TRUE(m_destination);
+    m_manager->GetGaussianBlurFilter().BlurMultiPass13Tap(Primary(), m_destination.get(), m_source.get(), 2.0f, 2, 0);
+    // The 2 x 2 block covers 15 and 16: equal distances either side match.
+    EXPECT_LT(PixelOf(m_destination.get(), 15, 15)[0], 255);
+    EXPECT_GT(PixelOf(m_destination.get(), 12, 15)[0], 0);
+    EXPECT_NEAR(int(PixelOf(m_destination.get(), 12, 15)[0]), int(PixelOf(m_destination.get(), 19, 15)[0]), 1);
+    EXPECT_NEAR(int(PixelOf(m_destination.get(), 15, 12)[0]), int(PixelOf(m_destination.get(), 15, 19)[0]), 1);
+
+    const DualFilteringBlurFilter& dual = m_manager->GetDualFilteringBlurFilter();
+    struct Case {
+        DualFilteringBlurKernelSize kernel;
+        unsigned passes;
+    };
+    for (const Case& c : {Case{DUAL_7X7, 2}, Case{DUAL_46X46, 6}}) {
+        const unsigned before = dual.GetPassesDrawn();
+        dual.BlurMultiPass(Primary(), m_destination.get(), m_source.get(), c.kernel, 0);
+        EXPECT_EQ(dual.GetPassesDrawn() - before, c.passes);
+        EXPECT_LT(PixelOf(m_destination.get(), 15, 15)[0], 255);
+        EXPECT_GT(PixelOf(m_destination.get(), 13, 15)[0], 0);
+        EXPECT_NEAR(int(PixelOf(m_destination.get(), 13, 15)[0]), int(PixelOf(m_destination.get(), 18, 15)[0]), 2);
+    }
+    tvk::test::AssertCapture asserts;
+    dual.BlurMultiPass(Primary(), m_destination.get(), m_source.get(), MAX_KERNEL, 0);
+    EXPECT_EQ(asserts.LastMessage(), "Invalid kernel selected");
+}
+
 TEST_F(BloomFiltersTest, GradingAddsTheBlurredBrightPartsAroundABrightPatch) {
     ASSERT_NO_FATAL_FAILURE(MakeSource(12, 12, 8, 255));
     m_destination = MakeColourSet("graded", SIZE, SIZE);
@@ -125,13 +176,19 @@ TEST_F(BloomFiltersTest, GradingAddsTheBlurredBrightPartsAroundABrightPatch) {
     };
     run(false);
     EXPECT_EQ(PixelOf(m_destination.get(), 10, 15)[0], 0);
-    run(true);
-    // Light spills outside the patch, fading with distance (the medium
-    // kernel is wide at half resolution, so it reaches the corners too).
-    const uint8_t near = PixelOf(m_destination.get(), 10, 15)[0];
-    EXPECT_GT(near, 10);
-    EXPECT_EQ(PixelOf(m_destination.get(), 15, 15)[0], 255);
-    EXPECT_LT(PixelOf(m_destination.get(), 1, 30)[0], near);
+    // Every blur method: Gaussian, Kawase, dual filtering.
+    for (int method : {0, 1, 2}) {
+        ColourGradingBloomEffectConfig c = grading->GetConfig();
+        c.m_blurMethod = method;
+        c.m_gaussianPasses = 2;
+        grading->SetConfig(c);
+        run(true);
+        // Light spills outside the patch, fading with distance.
+        const uint8_t near = PixelOf(m_destination.get(), 10, 15)[0];
+        EXPECT_GT(near, 10) << method;
+        EXPECT_EQ(PixelOf(m_destination.get(), 15, 15)[0], 255) << method;
+        EXPECT_LT(PixelOf(m_destination.get(), 1, 30)[0], near) << method;
+    }
     EXPECT_FALSE(grading->GetBrightPassBlurRT());  // back in the pool
     grading->m_showBrightPassRTs = true;
     run(true);
