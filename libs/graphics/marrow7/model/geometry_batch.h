@@ -7,6 +7,7 @@
 #include <map>
 #include <vector>
 
+#include "graphics/marrow7/model/geometry_batch_gpu.h"
 #include "math/vector/vector2.h"
 #include "math/vector/vector3.h"
 #include "math/vector/vector4.h"
@@ -132,6 +133,17 @@ public:
     size_t GetVertexCount() const { return m_vertexDataBufferPos.size(); }
     size_t GetIndexCount() const { return m_vertexIndexBuffers[0].size(); }
 
+    // GPU buffers, made once the mesh is final; the CPU arrays stay (picks
+    // and edits read them). The renderer owns the declarations.
+    bool CreateRenderingResources(const render::VertexDeclaration& plain, const render::VertexDeclaration& skinned) {
+        return m_renderData.Create(*this, plain, skinned);
+    }
+    void DestroyRenderingResources() { m_renderData.Destroy(); }
+    bool VertexBuffersInitialised() const { return m_renderData.IsCreated(); }
+    const GeometryBatchRenderData& GetRenderData() const { return m_renderData; }
+    render::InputAssemblerState& GetIAState(unsigned lod) const { return m_renderData.GetIAState(lod); }
+    float GetVertexScale() const { return m_renderData.GetVertexScale(); }
+
 private:
     math::AABB m_aabb;
     uint8_t m_boneCount = 1;
@@ -152,6 +164,7 @@ private:
     std::vector<GeometryBatchVertex> m_vertexDataBuffer;
     std::vector<GeometryBatchVertexPos> m_vertexDataBufferPos;
     std::vector<GeometryBatchVertexSkin> m_vertexDataBufferSkin;
+    GeometryBatchRenderData m_renderData;
 };
 
 }  // namespace tvk::graphics

@@ -1,7 +1,11 @@
 #pragma once
 // One use of a geometry batch by a model; copies of a model may share the
 // batch or hold their own copy of it.
+#include <vector>
+
 #include "geometry_batch.h"
+#include "graphics/marrow7/model/index_sections.h"
+#include "graphics/marrow7/model/model_material.h"
 #include "math/vector/vector4.h"
 #include "tvl/memory/make_unique_pool.h"
 #include "tvl/shared_ptr.h"
@@ -39,8 +43,21 @@ public:
     void SetTint(const math::Vector4T<float>& tint) { m_tint = tint; }
     const math::Vector4T<float>& GetTint() const { return m_tint; }
 
+    // What the instance is drawn with, and the index ranges of its source
+    // parts (empty: the batch is drawn whole).
+    void SetModelMaterial(const shared_ptr<ModelMaterial>& material) { m_material = material; }
+    const shared_ptr<ModelMaterial>& GetModelMaterial() const { return m_material; }
+    std::vector<SourceModelExternalIndexSectionRangeOnly>& GetSourceRangeSections() { return m_rangeSections; }
+    const std::vector<SourceModelExternalIndexSectionRangeOnly>& GetSourceRangeSections() const {
+        return m_rangeSections;
+    }
+    // Nothing animates an instance's transparency yet.
+    bool GetAnimatesTransparency() const { return false; }
+
 private:
     shared_ptr<GeometryBatch> m_batch;
+    shared_ptr<ModelMaterial> m_material;
+    std::vector<SourceModelExternalIndexSectionRangeOnly> m_rangeSections;
     int m_externalId = -1;
     uint8_t m_sequenceId = 0;
     int m_materialId = -1;

@@ -58,6 +58,15 @@ public:
     const Array<LabelData>& GetLabelCentres() const { return m_labelCentres; }
     void SetLabelCentres(const Array<LabelData>& centres) { m_labelCentres = centres; }
 
+    // Where the model is drawn, its fade (below 0 while it fades out) and
+    // the tint its instances fall back to.
+    const math::Matrix44T<float>& GetWorldTransform() const { return m_worldTransform; }
+    void SetWorldTransform(const math::Matrix44T<float>& m) { m_worldTransform = m; }
+    float GetCurrentFade() const { return m_currentFade; }
+    void SetCurrentFade(float fade) { m_currentFade = fade; }
+    const math::Vector4T<float>& GetTint() const { return m_tint; }
+    void SetTint(const math::Vector4T<float>& tint) { m_tint = tint; }
+
     // Sets the source id of every batch instance (which model of a
     // combination each batch came from).
     void ChangeSourceExternalIDs(int id);
@@ -84,6 +93,9 @@ public:
 private:
     math::AABB m_aabb;
     math::Matrix44T<float> m_localTransform;
+    math::Matrix44T<float> m_worldTransform;
+    float m_currentFade = 0.0f;
+    math::Vector4T<float> m_tint{0.0f, 0.0f, 0.0f, 0.0f};
     BatchList m_batches;
     Array<LabelData> m_labelCentres;
     int m_externalId = -1;

@@ -38,8 +38,6 @@ float AnimationTime() {
     return t < 0.0f ? t + 65535.0f : t;
 }
 
-bool IsShadowPass(RenderPassType pass) { return int(pass) == 0 || int(pass) == 1; }
-
 // Binds the atlas and its settings texture and sets the atlas's metrics:
 // (slots per side, slot pixels, 1 / atlas pixels, mip limit - 1).
 void SetAtlasConstants(render::RenderPipelineState& pipeline, render::ShaderProgram& program,
@@ -191,7 +189,7 @@ void ParticleSystemRenderer::UpdateCommonMaterials(RenderPassType pass, const Ef
         }
         if (pass == RenderPassType::SUN_SHADOW_CASCADE) {
             RenderPassEffect& passEffect = material.GetRenderPassEffect(pass);
-            passEffect.SetShaderEffectList(effects.BuildShaderEffectList(passEffect.GetEffectList()));
+            passEffect.BuildShaderEffectList(effects);
             passEffect.UpdateShader(effects, shaders, SHADER_TYPE_PARTICLE_SHADOW, &m_vertexDeclaration,
                                     int(RenderPassType::SUN_SHADOW_CASCADE), 3);
         } else if (pass == RenderPassType::WATER_REFLECTION || pass == RenderPassType::FORWARD_LIGHTING) {
@@ -243,7 +241,7 @@ void ParticleSystemRenderer::AddDrawableToBatch(const ParticleSystem_DE& element
         return;
     }
     const ParticleMaterial& material = m_materials[type];
-    Shader* shader = material.GetRenderPassEffect(pass).GetShader(view);
+    Shader* shader = material.GetRenderPassEffect(pass).GetShader(view.UseAsyncRenderingResources());
     TVK_ASSERT_MSG(shader != nullptr, "No shader program available for this render pass");
     if (shader == nullptr || !shader->IsReady()) return;
 
@@ -299,7 +297,7 @@ void ParticleSystemRenderer::RenderPendingBatch(render::RenderContext& context, 
     }
     m_pendingSortTasks.clear();
     const RenderPassEffect& passEffect = m_currentBatch.m_material->GetRenderPassEffect(pass);
-    Shader* shader = passEffect.GetShader(view);
+    Shader* shader = passEffect.GetShader(view.UseAsyncRenderingResources());
     TVK_ASSERT_MSG(shader != nullptr, "No shader program available for this render pass");
     if (shader != nullptr && shader->IsReady()) {
         render::DrawCallState draw = state;
