@@ -7,6 +7,7 @@
 #include <map>
 #include <vector>
 
+#include "graphics/marrow7/animation/animation_constants.h"
 #include "math/vector/vector2.h"
 #include "math/vector/vector3.h"
 #include "math/vector/vector4.h"
@@ -17,12 +18,6 @@ class PacketView;
 }
 
 namespace tvk::graphics {
-
-// Limits of the engine's animation per batch; slot 0 is "none" in both.
-struct AnimationConstants {
-    static constexpr unsigned MAX_BONES_IN_BATCH = 56;
-    static constexpr unsigned MAX_LABELS_IN_BATCH = 32;
-};
 
 struct GeometryBatchVertexPos {
     float x = 0.0f, y = 0.0f, z = 0.0f;
