@@ -29,6 +29,7 @@ bool SlotOf(GeometryBatch::IdMap& map, uint16_t id, uint8_t& counter, unsigned l
 }  // namespace
 
 GeometryBatch::MeshLoad GeometryBatch::LoadMeshFromModelRawMW7(PacketView& p, unsigned flags) {
+    m_transformed = false;
     m_hasColoredVertices = (flags & FLAG_FACE_COLOURS) != 0;
     m_hasTransparentVertices = (flags & FLAG_FACE_TRANSPARENCY) != 0;
     m_hidden = (flags & FLAG_HIDDEN) != 0;
@@ -70,12 +71,7 @@ GeometryBatch::MeshLoad GeometryBatch::LoadMeshFromModelRawMW7(PacketView& p, un
     m_vertexDataBuffer.assign(vertices, GeometryBatchVertex());
     m_vertexDataBufferPos.assign(vertices, GeometryBatchVertexPos());
     m_vertexDataBufferSkin.assign(vertices, GeometryBatchVertexSkin());
-    m_labelCount = 1;
-    m_labelIDMap.clear();
-    m_boneCount = 1;
-    m_boneIDMap.clear();
-    m_jointIDMap.clear();
-    m_jointCount = 0;
+    ResetAnimationMaps();
     if (vertices == 0) return faces == 0 ? MeshLoad::OK : MeshLoad::MALFORMED;
 
     for (GeometryBatchVertexPos& v : m_vertexDataBufferPos) {
@@ -99,6 +95,9 @@ GeometryBatch::MeshLoad GeometryBatch::LoadMeshFromModelRawMW7(PacketView& p, un
                 return MeshLoad::MALFORMED;
         }
     }
+    if ((flags & (FLAG_VERTEX_BONES | FLAG_SKIN)) != 0)
+        for (size_t i = 0; i < m_vertexDataBufferPos.size(); ++i)
+            m_boneVertices[m_vertexDataBufferPos[i].boneSlot].push_back(uint16_t(i));
     if ((flags & FLAG_SKIN) != 0) {
         const int32_t k = int32_t(p.g4LE());
         // Each entry takes three bytes; a count the section cannot hold is damage.
@@ -190,10 +189,9 @@ bool GeometryBatch::LoadMeshFromData(size_t vertexCount, size_t stride, const ma
     m_vertexDataBuffer.assign(vertexCount, GeometryBatchVertex());
     m_vertexDataBufferPos.assign(vertexCount, GeometryBatchVertexPos());
     m_vertexDataBufferSkin.assign(vertexCount, GeometryBatchVertexSkin());
-    m_labelCount = 1;
-    m_labelIDMap.clear();
-    m_boneCount = 1;
-    m_boneIDMap.clear();
+    ResetAnimationMaps();
+    m_vertexScale = 1.0f;
+    m_vertexDataBufferPosLP.clear();
 
     for (size_t i = 0; i < vertexCount; ++i) {
         GeometryBatchVertexPos& pos = m_vertexDataBufferPos[i];
