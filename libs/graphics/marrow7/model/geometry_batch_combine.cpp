@@ -5,17 +5,14 @@
 
 #include "core/assert.h"
 #include "geometry_batch.h"
+#include "id_maps.h"
 #include "logger/logger.h"
 
 namespace tvk::graphics {
 
 namespace {
 
-std::map<uint16_t, uint16_t> Invert(const GeometryBatch::IdMap& map) {
-    std::map<uint16_t, uint16_t> inverse;
-    for (const auto& [id, slot] : map) inverse[slot] = id;
-    return inverse;
-}
+using helpers::InvertIdMap;
 
 // The slot of `id` in `map`, a new one taken from `counter` when missing.
 // 0 when the counter has reached `limit`.
@@ -64,9 +61,9 @@ void GeometryBatch::Append(const GeometryBatch& other, bool keepAnimationData) {
         return;
     }
     TVK_ASSERT(other.m_vertexDataBuffer.size() < std::numeric_limits<uint16_t>::max());
-    const std::map<uint16_t, uint16_t> labels = Invert(other.m_labelIDMap);
-    const std::map<uint16_t, uint16_t> bones = Invert(other.m_boneIDMap);
-    const std::map<uint16_t, uint16_t> joints = Invert(other.m_jointIDMap);
+    const std::map<uint16_t, uint16_t> labels = InvertIdMap(other.m_labelIDMap);
+    const std::map<uint16_t, uint16_t> bones = InvertIdMap(other.m_boneIDMap);
+    const std::map<uint16_t, uint16_t> joints = InvertIdMap(other.m_jointIDMap);
     std::set<uint8_t> createdBones;
     for (size_t i = base; i < m_vertexDataBufferPos.size(); ++i) {
         GeometryBatchVertexPos& p = m_vertexDataBufferPos[i];
@@ -106,7 +103,7 @@ void GeometryBatch::Append(const GeometryBatch& other, bool keepAnimationData) {
 
 void GeometryBatch::WeldVertexEdgesWithMap(WeldBoneMap& map) {
     TVK_ASSERT(!m_vertexDataBufferPos.empty());
-    const std::map<uint16_t, uint16_t> reverse = Invert(m_boneIDMap);
+    const std::map<uint16_t, uint16_t> reverse = InvertIdMap(m_boneIDMap);
     for (GeometryBatchVertexPos& v : m_vertexDataBufferPos) {
         const math::Vector3T<float> key(v.x, v.y, v.z);
         const auto found = map.find(key);
@@ -139,7 +136,7 @@ void GeometryBatch::WeldVertexEdgesWithMap(WeldBoneMap& map) {
 void GeometryBatch::WeldVertexEdgesWithMapSkin(WeldSkinMap& map) {
     TVK_ASSERT(!m_vertexDataBufferPos.empty());
     if (m_jointCount == 0) return;
-    const std::map<uint16_t, uint16_t> reverseJointIDMap = Invert(m_jointIDMap);
+    const std::map<uint16_t, uint16_t> reverseJointIDMap = InvertIdMap(m_jointIDMap);
     const size_t n = std::min(m_vertexDataBufferPos.size(), m_vertexDataBufferSkin.size());
     for (size_t i = 0; i < n; ++i) {
         const GeometryBatchVertexPos& v = m_vertexDataBufferPos[i];
@@ -178,25 +175,14 @@ void GeometryBatch::WeldVertexEdgesWithMapSkin(WeldSkinMap& map) {
 
 bool GeometryBatch::CanSkipSortSections(const std::vector<SourceModelExternalIndexSection>& sections,
                                         const SectionOrder& order) const {
-    uint32_t index = 0, vertex = 0;
-    const SourceModelExternalIndexSection* last = nullptr;
-    for (const auto& [sequence, position] : order) {
-        if (position >= sections.size()) return false;
-        const SourceModelExternalIndexSection& s = sections[position];
-        if (s.m_indexRanges[0].m_start != index || s.m_vertexStart != vertex) return false;
-        index = s.m_indexRanges[0].m_end;
-        vertex = s.m_vertexEnd;
-        last = &s;
-    }
-    if (last == nullptr) return true;
-    const uint32_t numContiguousFaces = last->m_indexRanges[0].m_end / 3;
-    const SourceModelExternalIndexSection& lastIndexSection = *last;
-    TVK_ASSERT_MSG(((numContiguousFaces == (uint32_t)m_faceHSL.size()) &&
-                    (lastIndexSection.m_vertexEnd == (uint32_t)m_vertexDataBuffer.size())),
+    uint32_t indexEnd = 0, vertexEnd = 0;
+    if (!helpers::CheckSortSectionsContiguous(sections, order, indexEnd, vertexEnd)) return false;
+    if (order.empty()) return true;
+    const uint32_t numContiguousFaces = indexEnd / 3;
+    TVK_ASSERT_MSG(((numContiguousFaces == (uint32_t)m_faceHSL.size()) && (vertexEnd == (uint32_t)m_vertexDataBuffer.size())),
                    "Determined sort sections are contiguous, however the data length differs (%u vs %u faces / %u vs "
                    "%u vertices)",
-                   numContiguousFaces, unsigned(m_faceHSL.size()), lastIndexSection.m_vertexEnd,
-                   unsigned(m_vertexDataBuffer.size()));
+                   numContiguousFaces, unsigned(m_faceHSL.size()), vertexEnd, unsigned(m_vertexDataBuffer.size()));
     return true;
 }
 

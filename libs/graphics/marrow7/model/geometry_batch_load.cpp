@@ -5,6 +5,7 @@
 #include "bytepacking/packet_view.h"
 #include "core/assert.h"
 #include "geometry_batch.h"
+#include "id_maps.h"
 #include "logger/logger.h"
 #include "math/colour/marrow_colour.h"
 #include "tvl/string/float16.h"
@@ -13,18 +14,7 @@ namespace tvk::graphics {
 
 namespace {
 
-// The slot of an id, a new id taking the next slot; false past the limit.
-bool SlotOf(GeometryBatch::IdMap& map, uint16_t id, uint8_t& counter, unsigned limit, uint8_t& slot) {
-    const auto found = map.find(id);
-    if (found != map.end()) {
-        slot = uint8_t(found->second);
-        return true;
-    }
-    if (counter >= limit) return false;
-    slot = counter++;
-    map[id] = slot;
-    return true;
-}
+using helpers::SlotOf;
 
 }  // namespace
 

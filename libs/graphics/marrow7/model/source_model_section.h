@@ -4,8 +4,10 @@
 // vertex range it covers. Billboard batches use only the first index range
 // and also carry a second material id.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <map>
+#include <vector>
 
 #include "graphics/marrow7/model/lod_levels.h"
 
@@ -45,3 +47,24 @@ struct SourceModelExternalIndexSectionRangeOnly {
 using SectionOrder = std::multimap<uint8_t, size_t>;
 
 }  // namespace tvk::graphics
+
+namespace tvk::graphics::helpers {
+
+using Sections = std::vector<SourceModelExternalIndexSection>;
+
+void ChangeSourceExternalID(Sections& sections, int32_t from, int32_t to);
+void ChangeSourceExternalIDs(Sections& sections, int32_t id);
+// Every material id equal to `from` becomes `to` (0xFFFF stands for none),
+// and the second ids as well when asked.
+void RematerialSingle(Sections& sections, uint16_t from, uint16_t to, bool alsoSecondIds);
+// Whether, walked in `order`, the sections lie back to back from index 0 and
+// vertex 0 (true for none); the last one's ends are given back.
+bool CheckSortSectionsContiguous(const Sections& sections, const SectionOrder& order, uint32_t& lastIndexEnd,
+                                 uint32_t& lastVertexEnd);
+// The order of sections by render order (equal orders keep theirs).
+SectionOrder MakeSectionOrder(const Sections& sections);
+// The sections in `order`, laid out back to back over the first `lods`
+// index ranges and the vertices.
+Sections LayOutInOrder(const Sections& sections, const SectionOrder& order, unsigned lods);
+
+}  // namespace tvk::graphics::helpers
