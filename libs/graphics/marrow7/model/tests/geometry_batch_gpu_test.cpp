@@ -105,3 +105,59 @@ TEST_F(GeometryBatchGpuTest, StreamsHoldPositionsAttributesAndIndices) {
 
 }  // namespace
 }  // namespace tvk::graphics
+
+#include "bytepacking/packet_view.h"
+#include "cachegen/engine_model_encoder.h"
+#include "graphics/marrow7/model/model.h"
+
+namespace tvk::graphics {
+namespace {
+
+TEST_F(GeometryBatchGpuTest, BillboardVerticesGoUpIn36BytesOr28WhenTheyFit16Bits) {
+    struct Case {
+        float x;
+        bool lowPrecision;
+        size_t stride;
+    };
+    for (const Case& c : {Case{100.0f, true, 28}, Case{32767.5f, false, 36}}) {
+        cachegen::EngineModelRecord r;
+        cachegen::EngineBillboardBatchRecord batch;
+        batch.billboards.resize(2);
+        batch.billboards[1].x = c.x;
+        batch.billboards[1].width = 0.0f;
+        batch.billboards[1].height = 0.0f;
+        r.billboardBatches = {batch};
+        const std::vector<uint8_t> bytes = cachegen::EncodeEngineModel(r);
+        Model m;
+        ASSERT_TRUE(m.LoadDataFromModelRawMW7(PacketView(bytes.data(), bytes.size())));
+        BillboardBatchInstance& instance = *m.GetBillboardBatchList()[0];
+        BillboardBatch& b = *instance.GetBillboardBatch();
+        b.UpdateAABB();
+        instance.CreateRenderingResources();
+        EXPECT_EQ(b.IsLowPrecision(), c.lowPrecision) << c.x;
+        EXPECT_EQ(instance.GetMaterial().GetRenderPassEffect(RenderPassType::FORWARD_LIGHTING).GetEffectList().Contains(
+                      LOW_PRECISION),
+                  c.lowPrecision);
+        const std::vector<uint8_t> vertices = ReadBack(b.GetVertexBuffer(), GL_ARRAY_BUFFER);
+        ASSERT_EQ(vertices.size(), 8 * c.stride) << c.x;
+        if (c.lowPrecision) {
+            int16_t x = 0;
+            std::memcpy(&x, vertices.data() + 4 * c.stride, sizeof x);
+            EXPECT_EQ(x, 100);
+        } else {
+            float x = 0;
+            std::memcpy(&x, vertices.data() + 4 * c.stride, sizeof x);
+            EXPECT_EQ(x, 32767.5f);
+        }
+        const std::vector<uint8_t> indices = ReadBack(b.GetIndexBuffer(), GL_ELEMENT_ARRAY_BUFFER);
+        EXPECT_EQ(indices.size(), 24u);
+        // A second creation keeps what the card has.
+        instance.CreateRenderingResources();
+        EXPECT_EQ(b.GetVertexBuffer().GetSizeInBytes(), 8 * c.stride);
+        instance.DestroyRenderingResources();
+        EXPECT_EQ(b.GetVertexBuffer().GetSizeInBytes(), 0u);
+    }
+}
+
+}  // namespace
+}  // namespace tvk::graphics
