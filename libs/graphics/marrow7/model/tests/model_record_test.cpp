@@ -9,6 +9,7 @@
 
 #include "bytepacking/packet_view.h"
 #include "cachegen/engine_model_encoder.h"
+#include "engine_record_fixtures.h"
 #include "log_capture.h"
 
 namespace tvk::graphics {
@@ -19,14 +20,7 @@ using cachegen::EngineBillboardBatchRecord;
 using cachegen::EngineBillboardRecord;
 using cachegen::EngineModelRecord;
 
-EngineBatchRecord Triangle() {
-    EngineBatchRecord b;
-    b.faceColours = {0x1234};
-    b.lods = {{0, 1, 2}};
-    b.positions = {{0, 0, 0}, {100, 0, 0}, {0, 0, 100}};
-    b.uvs = {{0x3C00, 0}, {0, 0}, {0, 0}};
-    return b;
-}
+using fixtures::Triangle;
 
 bool Load(Model& m, const std::vector<uint8_t>& bytes) {
     return m.LoadDataFromModelRawMW7(PacketView(bytes.data(), bytes.size()));
