@@ -51,17 +51,6 @@ math::Vector3T<float> GeometryBatchVertex::GetTangent() const {
     return {float(tangent[0]) / 127.0f, float(tangent[1]) / 127.0f, float(tangent[2]) / 127.0f};
 }
 
-size_t VertexPositionHash::operator()(const math::Vector3T<float>& v) const {
-    // +0 and -0 are one position.
-    auto bits = [](float f) {
-        uint32_t b = 0;
-        f = f == 0.0f ? 0.0f : f;
-        std::memcpy(&b, &f, sizeof b);
-        return size_t(b);
-    };
-    return bits(v.x) * 73856093u ^ bits(v.y) * 19349663u ^ bits(v.z) * 83492791u;
-}
-
 GeometryBatch::GeometryBatch(const GeometryBatch& o)
     : m_aabb(o.m_aabb),
       m_boneCount(o.m_boneCount),

@@ -6,6 +6,7 @@
 // slot, and the GPU buffers made from all that once editing is done.
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <unordered_map>
 #include <vector>
@@ -94,7 +95,22 @@ struct ModelTextureMeta {
 
 // Exact float positions as keys: welding joins vertices that coincide.
 struct VertexPositionHash {
-    size_t operator()(const math::Vector3T<float>& v) const;
+    size_t operator()(const math::Vector3T<float>& v) const {
+        // +0 and -0 are one position.
+        auto bits = [](float f) {
+            uint32_t b = 0;
+            f = f == 0.0f ? 0.0f : f;
+            std::memcpy(&b, &f, sizeof b);
+            return uint64_t(b);
+        };
+        // Whole-number coordinates leave the low bits of every word zero: mix
+        // all of them into the result.
+        uint64_t h = (bits(v.x) << 32 | bits(v.y)) * 0x9E3779B97F4A7C15ull ^ bits(v.z);
+        h ^= h >> 33;
+        h *= 0xFF51AFD7ED558CCDull;
+        h ^= h >> 33;
+        return size_t(h);
+    }
 };
 // The joints (low 8 bits of their ids) and weights a welded position keeps.
 struct SharedVertexSkin {

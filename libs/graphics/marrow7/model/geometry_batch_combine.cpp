@@ -1,5 +1,6 @@
 // Appending, welding and reordering geometry batches.
 #include <algorithm>
+#include <array>
 #include <limits>
 #include <set>
 
@@ -103,73 +104,72 @@ void GeometryBatch::Append(const GeometryBatch& other, bool keepAnimationData) {
 
 void GeometryBatch::WeldVertexEdgesWithMap(WeldBoneMap& map) {
     TVK_ASSERT(!m_vertexDataBufferPos.empty());
-    const std::map<uint16_t, uint16_t> reverse = InvertIdMap(m_boneIDMap);
+    // The model's bone of each slot (-1: none); slots are bytes.
+    std::array<int32_t, 256> boneOfSlot;
+    boneOfSlot.fill(-1);
+    for (const auto& [bone, slot] : m_boneIDMap) boneOfSlot[slot & 0xFF] = bone;
     for (GeometryBatchVertexPos& v : m_vertexDataBufferPos) {
-        const math::Vector3T<float> key(v.x, v.y, v.z);
-        const auto found = map.find(key);
-        if (found != map.end()) {
-            if (found->second == 0xFFFF) {
-                v.boneSlot = 0;
-                continue;
-            }
-            const auto slot = m_boneIDMap.find(found->second);
-            if (slot != m_boneIDMap.end()) {
-                v.boneSlot = uint8_t(slot->second);
-            } else if (m_boneCount < AnimationConstants::MAX_BONES_IN_BATCH) {
-                m_boneIDMap[found->second] = m_boneCount;
-                v.boneSlot = m_boneCount++;
-            } else {
-                LOG_DEBUG("GeometryBatch WeldVertexEdgesWithMap is running out of bones");
+        // One look-up: the first vertex at a position then names its bone.
+        const auto [found, inserted] = map.try_emplace(math::Vector3T<float>(v.x, v.y, v.z), uint16_t(0xFFFF));
+        if (inserted) {
+            if (v.boneSlot != 0) {
+                TVK_ASSERT(boneOfSlot[v.boneSlot] >= 0);
+                if (boneOfSlot[v.boneSlot] >= 0) found->second = uint16_t(boneOfSlot[v.boneSlot]);
             }
             continue;
         }
-        if (v.boneSlot == 0) {
-            map.emplace(key, uint16_t(0xFFFF));
+        if (found->second == 0xFFFF) {
+            v.boneSlot = 0;
             continue;
         }
-        const auto localToModelBonePair = reverse.find(v.boneSlot);
-        TVK_ASSERT(localToModelBonePair != reverse.cend());
-        map.emplace(key, localToModelBonePair != reverse.cend() ? localToModelBonePair->second : uint16_t(0xFFFF));
+        const auto slot = m_boneIDMap.find(found->second);
+        if (slot != m_boneIDMap.end()) {
+            v.boneSlot = uint8_t(slot->second);
+        } else if (m_boneCount < AnimationConstants::MAX_BONES_IN_BATCH) {
+            m_boneIDMap[found->second] = m_boneCount;
+            v.boneSlot = m_boneCount++;
+        } else {
+            LOG_DEBUG("GeometryBatch WeldVertexEdgesWithMap is running out of bones");
+        }
     }
 }
 
 void GeometryBatch::WeldVertexEdgesWithMapSkin(WeldSkinMap& map) {
     TVK_ASSERT(!m_vertexDataBufferPos.empty());
     if (m_jointCount == 0) return;
-    const std::map<uint16_t, uint16_t> reverseJointIDMap = InvertIdMap(m_jointIDMap);
+    std::array<int32_t, 256> jointOfSlot;
+    jointOfSlot.fill(-1);
+    for (const auto& [joint, slot] : m_jointIDMap) jointOfSlot[slot & 0xFF] = joint;
     const size_t n = std::min(m_vertexDataBufferPos.size(), m_vertexDataBufferSkin.size());
     for (size_t i = 0; i < n; ++i) {
         const GeometryBatchVertexPos& v = m_vertexDataBufferPos[i];
         GeometryBatchVertexSkin& s = m_vertexDataBufferSkin[i];
-        const math::Vector3T<float> key(v.x, v.y, v.z);
-        const auto found = map.find(key);
-        if (found != map.end()) {
-            for (unsigned k = 0; k < 4; ++k) {
-                const uint16_t id = found->second.joints[k];
-                const auto slot = m_jointIDMap.find(id);
-                if (slot != m_jointIDMap.end()) {
-                    s.joints[k] = uint8_t(slot->second);
-                } else if (m_boneCount < AnimationConstants::MAX_BONES_IN_BATCH) {
-                    m_jointIDMap[id] = m_boneCount;
-                    s.joints[k] = m_boneCount++;
-                    ++m_jointCount;
-                } else {
-                    LOG_DEBUG("GeometryBatch WeldVertexEdgesWithMapSkin is running out of bones");
-                    continue;
-                }
-                s.weights[k] = found->second.weights[k];
+        const auto [found, inserted] = map.try_emplace(math::Vector3T<float>(v.x, v.y, v.z));
+        if (inserted) {
+            SharedVertexSkin& own = found->second;
+            for (unsigned k = 0; k < 4 && s.weights[k] != 0; ++k) {
+                TVK_ASSERT(jointOfSlot[s.joints[k]] >= 0);
+                if (jointOfSlot[s.joints[k]] < 0) break;
+                own.joints[k] = uint8_t(jointOfSlot[s.joints[k]]);
+                own.weights[k] = s.weights[k];
             }
             continue;
         }
-        SharedVertexSkin shared;
-        for (unsigned k = 0; k < 4 && s.weights[k] != 0; ++k) {
-            const auto localToModelJointPair = reverseJointIDMap.find(s.joints[k]);
-            TVK_ASSERT(localToModelJointPair != reverseJointIDMap.cend());
-            if (localToModelJointPair == reverseJointIDMap.cend()) break;
-            shared.joints[k] = uint8_t(localToModelJointPair->second);
-            shared.weights[k] = s.weights[k];
+        for (unsigned k = 0; k < 4; ++k) {
+            const uint16_t id = found->second.joints[k];
+            const auto slot = m_jointIDMap.find(id);
+            if (slot != m_jointIDMap.end()) {
+                s.joints[k] = uint8_t(slot->second);
+            } else if (m_boneCount < AnimationConstants::MAX_BONES_IN_BATCH) {
+                m_jointIDMap[id] = m_boneCount;
+                s.joints[k] = m_boneCount++;
+                ++m_jointCount;
+            } else {
+                LOG_DEBUG("GeometryBatch WeldVertexEdgesWithMapSkin is running out of bones");
+                continue;
+            }
+            s.weights[k] = found->second.weights[k];
         }
-        map.emplace(key, shared);
     }
 }
 

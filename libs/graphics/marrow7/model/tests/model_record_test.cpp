@@ -191,5 +191,45 @@ TEST(ModelParticleSource, EditsMoveAnEffectorsOnePointAndAllOfAnEmittersForTurns
     EXPECT_EQ(emitter.GetVertex3().m_position.z, -2.0f);
 }
 
+TEST(ModelRecordMesh, EachVertexArrayLandsInItsVertexAndEveryCutRecordIsRefused) {
+    EngineBatchRecord b = Triangle();
+    b.flags = 1 | 2 | 4 | 8 | 0x20;
+    b.faceAlphas = {17};
+    b.faceLabels = {6};
+    b.positions = {{-300, 2, 3}, {4, -32768, 6}, {7, 8, 32767}};
+    b.normals = {{1, 2, 3}, {-4, -5, -6}, {127, -128, 0}};
+    b.tangents = {{1, 2, 3, 4}, {5, 6, 7, -8}, {9, 10, 11, 127}};
+    b.uvs = {{0x3C00, 0x0001}, {0x1234, 0xABCD}, {0, 0xFFFF}};
+    b.bones = {5, -1, 5};
+    b.skinJoints = {2, 0xFFFF, 3, 0xFFFF, 2, 0xFFFF};
+    b.skinWeights = {0, 0, 0, 0, 0, 0};
+    const std::vector<uint8_t> bytes = cachegen::EncodeEngineModel(EngineModelRecord(2, 4, {b}));
+    Model m;
+    ASSERT_TRUE(Load(m, bytes));
+    const GeometryBatch& batch = *m.GetBatchList()[0]->GetBatch();
+    const auto& pos = batch.GetVertexDataBufferPos();
+    const auto& attr = batch.GetVertexDataBuffer();
+    EXPECT_EQ(pos[0].x, -300.0f);
+    EXPECT_EQ(pos[1].y, -32768.0f);
+    EXPECT_EQ(pos[2].z, 32767.0f);
+    EXPECT_EQ(attr[1].normal[0], -4);
+    EXPECT_EQ(attr[2].normal[1], -128);
+    EXPECT_EQ(attr[1].tangent[3], -8);
+    EXPECT_EQ(attr[2].tangent[3], 127);
+    EXPECT_EQ(attr[0].u, 0x3C00);
+    EXPECT_EQ(attr[1].v, 0xABCD);
+    EXPECT_EQ(attr[2].v, 0xFFFF);
+    EXPECT_EQ(pos[0].boneSlot, pos[2].boneSlot);
+    EXPECT_NE(pos[0].boneSlot, 0);
+    EXPECT_EQ(pos[1].boneSlot, 0);
+    EXPECT_EQ(batch.GetFaceTransparencyBuffer()[0], 17);
+    // Cut anywhere, the record is refused and keeps nothing.
+    for (size_t size = 0; size < bytes.size(); ++size) {
+        Model cut;
+        EXPECT_FALSE(cut.LoadDataFromModelRawMW7(PacketView(bytes.data(), size))) << size;
+        EXPECT_EQ(cut.GetBatchCount(), 0u) << size;
+    }
+}
+
 }  // namespace
 }  // namespace tvk::graphics
