@@ -6,7 +6,7 @@
 #include "graphics/marrow7/batchrender/shader_constants.h"
 #include "graphics/marrow7/batchrender/vertex_elements.h"
 #include "graphics/marrow7/batchrender/visible_index_ranges.h"
-#include "graphics/marrow7/billboards/billboard_batch.h"
+#include "graphics/marrow7/model/billboards/billboard_batch_instance.h"
 #include "graphics/marrow7/materials/effects/effect_manager.h"
 #include "graphics/marrow7/model/model.h"
 #include "graphics/marrow7/mw7_core.h"
@@ -55,12 +55,10 @@ void BillboardBatchRenderer::Render(const BillboardBatch_DE& element, render::Re
                                     EffectManager& effects) {
     const BillboardBatchInstance* instance = element.GetInstance();
     TVK_ASSERT_MSG(instance != nullptr, "pBillboardBatchInstance != nullptr");
-    if (instance == nullptr || !instance->GetBatch() || !instance->GetMaterial() || instance->GetModel() == nullptr) {
-        return;
-    }
-    const BillboardBatch& batch = *instance->GetBatch();
-    const BillboardMaterial& material = *instance->GetMaterial();
-    const Model& model = *instance->GetModel();
+    if (instance == nullptr || !instance->GetBillboardBatch()) return;
+    BillboardBatch& batch = *instance->GetBillboardBatch();
+    const BillboardMaterial& material = instance->GetMaterial();
+    const Model& model = instance->GetModel();
     const RenderPassEffect& passEffect = material.GetRenderPassEffect(pass);
     Shader* shader = ReadyPassShader(passEffect, view);
     if (shader == nullptr) return;
@@ -76,15 +74,15 @@ void BillboardBatchRenderer::Render(const BillboardBatch_DE& element, render::Re
     copy.GetRenderPipelineState().SetDepthStencilState(
         &render::BuiltinStates::Instance().m_DepthReadOnlyDepthStencilState);
     copy.SetInputAssemblerState(&batch.GetForwardPassIAState());
-    DrawPrimitives(batch, context, copy, batch.GetSourceSections(), element.GetMasks());
+    DrawPrimitives(batch, context, copy, instance->GetSourceModelExternalIndexList(), element.GetMasks());
 }
 
 void BillboardBatchRenderer::DrawPrimitives(const BillboardBatch& batch, render::RenderContext& context,
                                             render::DrawCallState& state,
                                             const std::vector<SourceModelExternalIndexSection>& sections,
                                             const FaceGroupRenderMasksMap* masks) const {
-    const uint32_t indexCount = batch.GetIndexCount();
     const uint32_t indexSize = render::GetIndexTypeSize(batch.GetIndexBuffer().GetIndexType());
+    const uint32_t indexCount = indexSize == 0 ? 0 : uint32_t(batch.GetIndexBuffer().GetSizeInBytes() / indexSize);
     IndexDrawRanges ranges;
     if (masks != nullptr && !sections.empty()) {
         const bool fits = MergeVisibleSections(

@@ -51,13 +51,13 @@ void GeometryBatchRenderer::InitialiseVertexDeclarations() {
                                                       {2, {SV_A_VERTEX_SKIN_BONES, SV_A_VERTEX_SKIN_WEIGHTS}}});
     TVK_ASSERT_MSG(m_vertexDecl.GetVertexStride(0) == sizeof(GeometryBatchVertexPosLP),
                    "m_vertexDecl.GetVertexStride(0) == sizeof(GeometryBatchVertexPosLP)");
-    TVK_ASSERT_MSG(m_vertexDecl.GetVertexStride(1) == sizeof(GeometryBatchVertexPacked),
+    TVK_ASSERT_MSG(m_vertexDecl.GetVertexStride(1) == sizeof(GeometryBatchVertex),
                    "m_vertexDecl.GetVertexStride(1) == sizeof(GeometryBatchVertex)");
     TVK_ASSERT_MSG(m_vertexDeclSkinned.GetVertexStride(0) == sizeof(GeometryBatchVertexPosLP),
                    "m_vertexDeclSkinned.GetVertexStride(0) == sizeof(GeometryBatchVertexPosLP)");
-    TVK_ASSERT_MSG(m_vertexDeclSkinned.GetVertexStride(1) == sizeof(GeometryBatchVertexPacked),
+    TVK_ASSERT_MSG(m_vertexDeclSkinned.GetVertexStride(1) == sizeof(GeometryBatchVertex),
                    "m_vertexDeclSkinned.GetVertexStride(1) == sizeof(GeometryBatchVertex)");
-    TVK_ASSERT_MSG(m_vertexDeclSkinned.GetVertexStride(2) == sizeof(GeometryBatchVertexSkinPacked),
+    TVK_ASSERT_MSG(m_vertexDeclSkinned.GetVertexStride(2) == sizeof(GeometryBatchVertexSkin),
                    "m_vertexDeclSkinned.GetVertexStride(2) == sizeof(GeometryBatchVertexSkin)");
 }
 
@@ -82,9 +82,9 @@ void GeometryBatchRenderer::Render(const GeometryBatch_DE& element, render::Rend
     GeometryBatchInstance* instance = element.GetInstance();
     TVK_ASSERT_MSG(instance != nullptr, "pGeometryBatchInstance != nullptr");
     const Model* model = element.GetModel();
-    if (instance == nullptr || model == nullptr || !instance->GetBatch() || !instance->GetModelMaterial()) return;
-    const GeometryBatch& batch = *instance->GetBatch();
-    const ModelMaterial& material = *instance->GetModelMaterial();
+    if (instance == nullptr || model == nullptr || !instance->GetBatch()) return;
+    GeometryBatch& batch = *instance->GetBatch();
+    const ModelMaterial& material = instance->GetMaterial();
     const RenderPassEffect& passEffect = material.GetRenderPassEffect(pass);
     Shader* shader = ReadyPassShader(passEffect, view);
     if (shader == nullptr) return;
@@ -145,7 +145,7 @@ void GeometryBatchRenderer::Render(const GeometryBatch_DE& element, render::Rend
         DrawHighlightedPrimitives(context, copy, element, type, *shader);
     } else {
         render::QueryView queryView = element.GetQueryView();
-        DrawPrimitives(context, copy, batch, element.GetLodLevel(), type, instance->GetSourceRangeSections(),
+        DrawPrimitives(context, copy, batch, element.GetLodLevel(), type, instance->GetSourceModelExternalIndexRangeOnlyList(),
                        element.GetMasks(), 0, &queryView);
     }
 }
@@ -155,7 +155,7 @@ void GeometryBatchRenderer::DrawHighlightedPrimitives(render::RenderContext& con
                                                       Shader&) const {
     const GeometryBatchInstance& instance = *element.GetInstance();
     DrawPrimitives(context, state, *instance.GetBatch(), element.GetLodLevel(), type,
-                   instance.GetSourceRangeSections(), element.GetMasks(), 3, nullptr);
+                   instance.GetSourceModelExternalIndexRangeOnlyList(), element.GetMasks(), 3, nullptr);
 }
 
 void GeometryBatchRenderer::DrawPrimitives(render::RenderContext& context, render::DrawCallState& state,
@@ -166,12 +166,12 @@ void GeometryBatchRenderer::DrawPrimitives(render::RenderContext& context, rende
     TVK_ASSERT_MSG(lodLevel < GeometryBatch::MAX_LOD_LEVELS, "lodLevel < MAX_LOD_LEVELS");
     TVK_ASSERT_MSG(batch.VertexBuffersInitialised(), "geometryBatch.VertexBuffersInitialised()");
     if (lodLevel >= GeometryBatch::MAX_LOD_LEVELS || !batch.VertexBuffersInitialised()) return;
-    const GeometryBatchRenderData& data = batch.GetRenderData();
-    const uint32_t indexCount = data.GetIndexCount(lodLevel);
-    const uint32_t indexSize = render::GetIndexTypeSize(data.GetIndexBuffer(lodLevel).GetIndexType());
+    const render::IndexBuffer& indexBuffer = batch.GetIndexBuffer(lodLevel);
+    const uint32_t indexSize = render::GetIndexTypeSize(indexBuffer.GetIndexType());
+    const uint32_t indexCount = indexSize == 0 ? 0 : uint32_t(indexBuffer.GetSizeInBytes() / indexSize);
 
     if (masks != nullptr && !sections.empty()) {
-        const unsigned lod = std::min(lodLevel, data.GetLodCount() - 1);
+        const unsigned lod = batch.GetClampedLodLevel(lodLevel);
         IndexDrawRanges ranges;
         const bool fits = MergeVisibleSections(
             sections.size(),

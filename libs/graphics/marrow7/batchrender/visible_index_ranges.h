@@ -29,19 +29,19 @@ template <class Hidden, class RangeOf>
 bool MergeVisibleSections(size_t count, Hidden&& hidden, RangeOf&& rangeOf, uint32_t indexCount, uint32_t indexSize,
                           IndexDrawRanges& out) {
     for (size_t i = 0; i < count; ++i) {
-        const IndexRange range = rangeOf(i);
-        if (range.m_indexStart > indexCount || range.m_indexEnd > indexCount) return false;
+        const SourceModelExternalIndexSection::Range range = rangeOf(i);
+        if (range.m_start > indexCount || range.m_end > indexCount) return false;
     }
     uint32_t current = 0;
     unsigned pending = 0;
     for (size_t i = 0; i < count; ++i) {
-        const IndexRange range = rangeOf(i);
+        const SourceModelExternalIndexSection::Range range = rangeOf(i);
         if (hidden(i)) {
-            if (pending > 0 && range.m_indexStart > current) out.Add(current, range.m_indexStart - current, indexSize);
-            current = range.m_indexEnd;
+            if (pending > 0 && range.m_start > current) out.Add(current, range.m_start - current, indexSize);
+            current = range.m_end;
             pending = 0;
         } else if (i + 1 == count) {
-            if (range.m_indexEnd > current) out.Add(current, range.m_indexEnd - current, indexSize);
+            if (range.m_end > current) out.Add(current, range.m_end - current, indexSize);
         } else {
             ++pending;
         }

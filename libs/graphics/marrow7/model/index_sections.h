@@ -1,34 +1,12 @@
 #pragma once
-// Where the parts of a batch came from, as index ranges the renderer draws
-// or leaves out, and the per-part visibility masks a model's owner sets.
-#include <array>
+// The per-part visibility masks a model's owner sets over the source
+// sections of its batches.
 #include <cstdint>
 #include <map>
 
+#include "graphics/marrow7/model/source_model_section.h"
+
 namespace tvk::graphics {
-
-// A half-open range of index positions in one LOD list.
-struct IndexRange {
-    uint32_t m_indexStart = 0;
-    uint32_t m_indexEnd = 0;
-};
-
-struct SourceModelExternalIndexSection {
-    int32_t m_externalId = -1;
-    uint8_t m_sequenceId = 0;
-    int32_t m_materialId = -1;
-    int32_t m_secondId = -1;
-    uint16_t m_greyLevel = 64;
-    std::array<IndexRange, 5> m_indexRanges{};
-    uint32_t m_vertexStart = 0;
-    uint32_t m_vertexEnd = 0;
-};
-
-// The renderer's view of a section: its source id and its ranges per LOD.
-struct SourceModelExternalIndexSectionRangeOnly {
-    int32_t m_externalId = -1;
-    std::array<IndexRange, 5> m_indexRanges{};
-};
 
 // Whether the parts of one source model are drawn, and the customisation
 // bits that pick them out in the highlight pass.

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/assert.h"
+#include "graphics/marrow7/batchrender/shader_constants.h"
 #include "graphics/marrow7/materials/effects/effect_manager.h"
 #include "graphics/marrow7/materials/shaders/shader_manager.h"
 #include "graphics/marrow7/materials/shaders/shader_variables.h"
@@ -27,8 +28,6 @@ const HashedString U_PARTICLE_INV_SOFT_SCALE("uParticleInvSoftScale");
 const HashedString U_TEXTURE_ATLAS("uTextureAtlas");
 const HashedString U_TEXTURE_ATLAS_SETTINGS("uTextureAtlasSettings");
 const HashedString U_ATLAS_META("uAtlasMeta");
-constexpr uint32_t ATLAS_TEXTURE_SLOT = 14;
-constexpr uint32_t ATLAS_SETTINGS_TEXTURE_SLOT = 15;
 constexpr float ROTATION_SCALE = 10430.219f;
 // Classic particles are not soft: their animation record says so.
 constexpr uint8_t FLAG_NOT_SOFT = 1u << 6;
@@ -106,8 +105,7 @@ ParticleSystemRenderer::~ParticleSystemRenderer() {
 
 bool ParticleSystemRenderer::Initialise(MW7Core& core) {
     m_core = &core;
-    m_textureUnitAtlas = core.GetPSTextureSlotManager().RegisterSlotID(ATLAS_TEXTURE_SLOT);
-    m_textureUnitAtlasSettings = core.GetPSTextureSlotManager().RegisterSlotID(ATLAS_SETTINGS_TEXTURE_SLOT);
+    RegisterAtlasSlots(core.GetPSTextureSlotManager(), m_textureUnitAtlas, m_textureUnitAtlasSettings);
     for (unsigned type = 0; type < MATERIAL_TYPES; ++type) {
         m_materials[type] = ParticleMaterial();
         m_materials[type].InitRenderPassEffects(type);

@@ -174,17 +174,14 @@ void TerrainPatch::GatherDrawableElements(DrawableQueue& queue, MW7Core& core, c
                 TVK_ASSERT_MSG(false, "Unsupported render pass");
                 continue;
         }
-        passEffect.UpdateShader(effects, core.GetShaderManager(), shaderType, declaration, int(pass), compileFlags);
+        passEffect.BuildShaderEffectList(effects);
         if (pass == RenderPassType::FORWARD_LIGHTING && !bloom) {
             // The shader's HDR scale is left out while bloom is off.
             EffectList list = passEffect.GetShaderEffectList();
-            if (list.Contains(HDR_SCALE)) {
-                wanted.Remove(HDR_SCALE);
-                passEffect.UpdateShader(effects, core.GetShaderManager(), shaderType, declaration, int(pass),
-                                        compileFlags);
-                wanted.Add(HDR_SCALE);
-            }
+            list.Remove(HDR_SCALE);
+            passEffect.SetShaderEffectList(list);
         }
+        passEffect.UpdateShader(effects, core.GetShaderManager(), shaderType, declaration, int(pass), compileFlags);
         const DrawableSortKeyType keyType = queue.GetDrawableGroup(pass, group).GetDrawableSortKeyType();
         const DrawableSortKey key = MakeKey(keyType, layer, passEffect, distance);
         auto* element = new TerrainPatch_DE(this, chunkIDs, worldBox, distance, inputAssembly);

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -7,7 +8,9 @@
 #include "graphics/marrow7/batchrender/geometry_batch_de.h"
 #include "graphics/marrow7/batchrender/geometry_batch_renderer.h"
 #include "graphics/marrow7/batchrender/tests/renderer_fixture.h"
-#include "graphics/marrow7/billboards/billboard_batch.h"
+#include "bytepacking/packet_view.h"
+#include "cachegen/engine_model_encoder.h"
+#include "graphics/marrow7/model/billboards/billboard_batch_instance.h"
 #include "graphics/marrow7/model/geometry_batch_instance.h"
 #include "graphics/marrow7/model/model.h"
 #include "hal/render/context/render_context.h"
@@ -40,9 +43,11 @@ std::vector<SourceModelExternalIndexSectionRangeOnly> ThreeSections(uint32_t las
     std::vector<SourceModelExternalIndexSectionRangeOnly> sections(3);
     for (int i = 0; i < 3; ++i) {
         sections[i].m_externalId = 10 + i;
-        for (IndexRange& range : sections[i].m_indexRanges) range = {uint32_t(6 * i), uint32_t(6 * i + 6)};
+        for (SourceModelExternalIndexSection::Range& range : sections[i].m_indexRanges) {
+            range = {uint32_t(6 * i), uint32_t(6 * i + 6)};
+        }
     }
-    for (IndexRange& range : sections[2].m_indexRanges) range.m_indexEnd = lastEnd;
+    for (SourceModelExternalIndexSection::Range& range : sections[2].m_indexRanges) range.m_end = lastEnd;
     return sections;
 }
 
@@ -59,8 +64,13 @@ protected:
                                               quads.positions.data(), nullptr, nullptr, nullptr,
                                               quads.indices.size(), quads.indices.data(), {1.0f, 1.0f, 1.0f}, 0));
         m_batch->UpdateAABB();
-        ASSERT_TRUE(m_batch->CreateRenderingResources(GeometryBatchRenderer::GetVertexDecl(),
-                                                      GeometryBatchRenderer::GetVertexDecl2()));
+    }
+    // The GPU copy, made once the CPU data is final.
+    static void Upload(GeometryBatch& batch) {
+        if (batch.RenderingResourcesCreated()) return;
+        batch.CreateSecondaryVertexBuffers();
+        batch.CreateRenderingResources();
+        ASSERT_TRUE(batch.RenderingResourcesCreated());
     }
     void TearDown() override {
         m_batch.reset();
@@ -70,6 +80,7 @@ protected:
     // The batch drawn in red through DrawPrimitives; whether each quad shows.
     std::vector<bool> DrawnQuads(const FaceGroupRenderMasksMap* masks, uint8_t customisation,
                                  const std::vector<SourceModelExternalIndexSectionRangeOnly>& sections) {
+        Upload(*m_batch);
         render::DrawCallState state = ClearedPicture();
         state.GetRenderPipelineState().SetShaderProgram(
             &PositionProgram("aVertexPosition_BoneLabel", GeometryBatchRenderer::GetVertexDecl(), "1.0, 0.0, 0.0"));
@@ -166,8 +177,7 @@ TEST_F(BatchRenderers, SubQueriesSplitTheTrianglesInEqualRuns) {
     ASSERT_TRUE(batch.LoadMeshFromData(positions.size(), sizeof(math::Vector3T<float>), positions.data(), nullptr,
                                        nullptr, nullptr, indices.size(), indices.data(), {1.0f, 1.0f, 1.0f}, 0));
     batch.UpdateAABB();
-    ASSERT_TRUE(batch.CreateRenderingResources(GeometryBatchRenderer::GetVertexDecl(),
-                                               GeometryBatchRenderer::GetVertexDecl2()));
+    ASSERT_NO_FATAL_FAILURE(Upload(batch));
     shared_ptr<render::Query> queries[3];
     for (shared_ptr<render::Query>& query : queries) {
         query = make_shared<render::Query>(true);
@@ -222,18 +232,24 @@ TEST_F(BatchRenderers, AModelElementDrawsItsVertexColoursThroughItsPassShader) {
         v.colour[2] = 0;
         v.colour[3] = 255;
     }
-    ASSERT_TRUE(m_batch->CreateRenderingResources(GeometryBatchRenderer::GetVertexDecl(),
-                                                  GeometryBatchRenderer::GetVertexDecl2()));
-    auto material = make_shared<ModelMaterial>();
-    ASSERT_NO_FATAL_FAILURE(BuildShader(material->GetRenderPassEffect(RenderPassType::FORWARD_LIGHTING),
-                                        SHADER_TYPE_MODEL_GEOMETRY,
-                                        {VIEW_TRANSFORMS, SUNLIGHT_DIRECT_LIGHTING, VERTEX_COLOUR, DEBUG_ALBEDO},
-                                        GeometryBatchRenderer::GetVertexDecl(), RenderPassType::FORWARD_LIGHTING));
     Model model;
     model.AddBatch(m_batch);
     GeometryBatchInstance& instance = *model.GetBatchList()[0];
-    instance.SetModelMaterial(material);
-    instance.GetSourceRangeSections() = ThreeSections();
+    std::vector<SourceModelExternalIndexSection>& sections = instance.GetSourceModelExternalIndexList();
+    sections.assign(3, SourceModelExternalIndexSection());
+    for (int i = 0; i < 3; ++i) {
+        sections[size_t(i)].m_externalId = 10 + i;
+        sections[size_t(i)].m_indexRanges[0] = {uint32_t(6 * i), uint32_t(6 * i + 6)};
+        sections[size_t(i)].m_vertexStart = uint32_t(4 * i);
+        sections[size_t(i)].m_vertexEnd = uint32_t(4 * i + 4);
+    }
+    instance.SortSections();
+    ASSERT_EQ(instance.GetSourceModelExternalIndexRangeOnlyList().size(), 3u);
+    ASSERT_NO_FATAL_FAILURE(Upload(*m_batch));
+    ASSERT_NO_FATAL_FAILURE(BuildShader(instance.GetMaterial().GetRenderPassEffect(RenderPassType::FORWARD_LIGHTING),
+                                        SHADER_TYPE_MODEL_GEOMETRY,
+                                        {VIEW_TRANSFORMS, SUNLIGHT_DIRECT_LIGHTING, VERTEX_COLOUR, DEBUG_ALBEDO},
+                                        GeometryBatchRenderer::GetVertexDecl(), RenderPassType::FORWARD_LIGHTING));
     const FaceGroupRenderMasksMap masks{{11, FaceGroupRenderMasks(false, 0)}};
     GeometryBatch_DE element(math::OBB(), 0, 0.0f, &instance, &model, 0, &masks);
     element.Render(*m_core, PictureState({0.0f, 0.0f, 0.0f, 1.0f}), m_view, RenderPassType::FORWARD_LIGHTING,
@@ -245,12 +261,11 @@ TEST_F(BatchRenderers, AModelElementDrawsItsVertexColoursThroughItsPassShader) {
 }
 
 TEST_F(BatchRenderers, AMaterialWithoutAReadyShaderDrawsNothing) {
-    auto material = make_shared<ModelMaterial>();
-    material->GetRenderPassEffect(RenderPassType::FORWARD_LIGHTING).GetEffectList() = {VIEW_TRANSFORMS};
+    ASSERT_NO_FATAL_FAILURE(Upload(*m_batch));
     Model model;
     model.AddBatch(m_batch);
     GeometryBatchInstance& instance = *model.GetBatchList()[0];
-    instance.SetModelMaterial(material);
+    instance.GetMaterial().GetRenderPassEffect(RenderPassType::FORWARD_LIGHTING).GetEffectList() = {VIEW_TRANSFORMS};
     GeometryBatch_DE element(math::OBB(), 0, 0.0f, &instance, &model, 0, nullptr);
     tvk::test::AssertCapture capture;
     element.Render(*m_core, PictureState({0.0f, 0.0f, 1.0f, 1.0f}), m_view, RenderPassType::FORWARD_LIGHTING,
@@ -261,42 +276,60 @@ TEST_F(BatchRenderers, AMaterialWithoutAReadyShaderDrawsNothing) {
 
 class BillboardBatches : public RendererFixture {
 protected:
+    // Three billboards of 50 by 100 at the quads' centres, each its own
+    // record section, appended into the first model batch so that one batch
+    // holds sections 10, 11 and 12. Their corners are moved out by their
+    // offsets, as the billboard shader would place them.
     void SetUp() override {
         RendererFixture::SetUp();
         if (IsSkipped()) return;
-        ThreeQuads quads;
-        std::vector<BillboardBatchVertex> vertices(quads.positions.size());
-        for (size_t i = 0; i < vertices.size(); ++i) {
-            vertices[i].position[0] = quads.positions[i].x;
-            vertices[i].position[1] = quads.positions[i].y;
+        cachegen::EngineModelRecord record;
+        for (int q = 0; q < 3; ++q) {
+            cachegen::EngineBillboardBatchRecord batch;
+            cachegen::EngineBillboardRecord billboard;
+            billboard.x = ThreeQuads::Centre(q);
+            billboard.width = 25;
+            billboard.height = 50;
+            batch.billboards = {billboard};
+            record.billboardBatches.push_back(batch);
         }
-        m_batch = make_shared<BillboardBatch>();
-        ASSERT_TRUE(m_batch->Create(BillboardBatchRenderer::GetVertexDecl(), vertices.data(), uint32_t(vertices.size()),
-                                    sizeof(BillboardBatchVertex), quads.indices));
-        for (int i = 0; i < 3; ++i) {
-            SourceModelExternalIndexSection section;
-            section.m_externalId = 10 + i;
-            section.m_indexRanges[0] = {uint32_t(6 * i), uint32_t(6 * i + 6)};
-            m_batch->GetSourceSections().push_back(section);
+        const std::vector<uint8_t> bytes = cachegen::EncodeEngineModel(record);
+        ASSERT_TRUE(m_model->LoadDataFromModelRawMW7(PacketView(bytes.data(), bytes.size())));
+        auto& list = m_model->GetBillboardBatchList();
+        ASSERT_EQ(list.size(), 3u);
+        for (int q = 0; q < 3; ++q) list[size_t(q)]->ChangeSourceExternalIDs(10 + q);
+        m_instance = list[0].get();
+        m_instance->Append(*list[1], false);
+        m_instance->Append(*list[2], false);
+        ASSERT_EQ(m_instance->GetSourceModelExternalIndexList().size(), 3u);
+        for (BillboardBatchVertex& v : m_instance->GetBillboardBatch()->GetVertexDataBuffer()) {
+            v.position[0] += v.cornerOffset[0];
+            v.position[1] += v.cornerOffset[1];
         }
+        m_instance->GetBillboardBatch()->CreateRenderingResources();
     }
     void TearDown() override {
-        m_batch.reset();
+        m_instance = nullptr;
+        m_model.reset();
         RendererFixture::TearDown();
     }
     std::vector<bool> DrawnQuads(const FaceGroupRenderMasksMap* masks) {
+        BillboardBatch& batch = *m_instance->GetBillboardBatch();
         render::DrawCallState state = ClearedPicture();
-        state.GetRenderPipelineState().SetShaderProgram(
-            &PositionProgram("aVertexPositionDepthOffset", BillboardBatchRenderer::GetVertexDecl(), "1.0, 0.0, 0.0"));
-        state.SetInputAssemblerState(&m_batch->GetForwardPassIAState());
-        m_core->GetBillboardBatchRenderer().DrawPrimitives(*m_batch, MW7Core::GetRenderContext(), state,
-                                                           m_batch->GetSourceSections(), masks);
+        state.GetRenderPipelineState().SetShaderProgram(&PositionProgram(
+            "aVertexPositionDepthOffset", BillboardBatch::GetVertexDeclaration(batch.IsLowPrecision()),
+            "1.0, 0.0, 0.0"));
+        state.SetInputAssemblerState(&batch.GetForwardPassIAState());
+        m_core->GetBillboardBatchRenderer().DrawPrimitives(batch, MW7Core::GetRenderContext(), state,
+                                                           m_instance->GetSourceModelExternalIndexList(), masks);
         const std::vector<uint32_t> picture = Picture();
         std::vector<bool> drawn;
         for (int q = 0; q < 3; ++q) drawn.push_back(At(picture, ThreeQuads::Centre(q), 0.0f) == kRed);
         return drawn;
     }
-    shared_ptr<BillboardBatch> m_batch;
+    // Its GPU objects go before the device does.
+    std::unique_ptr<Model> m_model = std::make_unique<Model>();
+    BillboardBatchInstance* m_instance = nullptr;
 };
 
 TEST_F(BillboardBatches, HiddenFaceGroupsAreLeftOutOfTheOneMultiDraw) {

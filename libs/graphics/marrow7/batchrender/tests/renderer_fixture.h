@@ -72,6 +72,7 @@ protected:
     void BuildShader(RenderPassEffect& passEffect, ShaderType type, const EffectList& list,
                      const render::VertexDeclaration& declaration, RenderPassType pass) {
         passEffect.GetEffectList() = list;
+        passEffect.SetShaderEffectList(list);
         passEffect.UpdateShader(m_core->GetEffectManager(), m_core->GetShaderManager(), type, &declaration, int(pass),
                                 0);
         Shader* shader = passEffect.GetShader(m_view.UseAsyncRenderingResources());
