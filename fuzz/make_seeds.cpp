@@ -236,6 +236,28 @@ bool EngineModels() {
     ok = Write("model_raw_mw7", "one_batch", EncodeEngineModel({2, 4, {plain}})) && ok;
     ok = Write("model_raw_mw7", "labels_bones_skin", EncodeEngineModel({2, 4, {animated, hidden}})) && ok;
     ok = Write("model_raw_mw7", "dropped_batch", EncodeEngineModel({2, 1, {dropped, plain}})) && ok;
+
+    const EngineBillboardRecord lamp{.x = 10, .y = 200, .width = 32, .height = 48, .colour = 0x2345, .transparency = 128};
+    const EngineBillboardRecord bound{.y = 50, .colour = 0x0123, .faceLabel = 3, .bone = 7, .joint = 2,
+                                      .billboardLabel = 9, .depthOffset = -4};
+    EngineBillboardBatchRecord lamps{.materialPlusOne = 6, .billboards = {lamp, bound}};
+    EngineModelRecord withBillboards(2, 4, {plain});
+    withBillboards.billboardBatches = {lamps};
+    ok = Write("model_raw_mw7", "billboards", EncodeEngineModel(withBillboards)) && ok;
+    EngineBillboardBatchRecord overlong = lamps;
+    overlong.countOverride = 3;
+    withBillboards.billboardBatches = {overlong};
+    ok = Write("model_raw_mw7", "billboard_count_past_end", EncodeEngineModel(withBillboards)) && ok;
+
+    EngineModelRecord sources(2, 4, {animated});
+    EngineEmitterRecord emitter;
+    emitter.idWord = 0x0005;
+    emitter.points = {{{0, 0, 0, 2, -1}, {100, 0, 0, -1, 4}, {0, 0, 100, -1, -1}}};
+    EngineEmitterRecord attachment = emitter;
+    attachment.idWord = 0x8005;
+    sources.emitters = {emitter, attachment};
+    sources.effectors = {{12, {5, 6, 7, 2, -1}}};
+    ok = Write("model_raw_mw7", "emitters_effectors", EncodeEngineModel(sources)) && ok;
     return ok;
 }
 

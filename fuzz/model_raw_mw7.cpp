@@ -1,7 +1,8 @@
 // The engine's model record reader on any bytes: a refused record leaves no
-// batches; a loaded one has index lists that point inside its vertices and
-// label and bone slots within a batch's limits. The box and a shared copy
-// are then made of it.
+// batches, billboards, emitters or effectors; a loaded one has geometry and
+// billboard index lists that point inside their vertices, label and bone
+// slots within a batch's limits, and four vertices a billboard. The box and
+// a shared copy are then made of it.
 #include <cstdint>
 
 #include "bytepacking/packet_view.h"
@@ -14,6 +15,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Model m;
     if (!m.LoadDataFromModelRawMW7(tvk::PacketView(data, size))) {
         FUZZ_CHECK(m.GetBatchCount() == 0);
+        FUZZ_CHECK(m.GetBillboardBatchList().empty());
+        FUZZ_CHECK(m.GetParticleEmitters().empty() && m.GetParticleEffectors().empty());
+        FUZZ_CHECK(m.GetVFXAttachments().empty());
         return 0;
     }
     for (const auto& instance : m.GetBatchList()) {
@@ -23,6 +27,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(b.GetLabelIDMap().size() <= AnimationConstants::MAX_LABELS_IN_BATCH);
         FUZZ_CHECK(b.GetBoneCount() <= AnimationConstants::MAX_BONES_IN_BATCH);
         for (const GeometryBatchVertexPos& v : b.GetVertexDataBufferPos()) FUZZ_CHECK(v.labelSlot <= b.GetLabelCount());
+    }
+    for (const auto& instance : m.GetBillboardBatchList()) {
+        const BillboardBatch& b = *instance->GetBillboardBatch();
+        FUZZ_CHECK(b.GetVertexCount() % 4 == 0 && b.GetVertexCount() / 4 <= BillboardBatch::MAX_BILLBOARDS);
+        FUZZ_CHECK(b.GetIndexCount() == b.GetVertexCount() / 4 * 6);
+        for (uint16_t index : b.GetVertexIndexBuffer()) FUZZ_CHECK(index < b.GetVertexCount());
+        FUZZ_CHECK(b.GetFaceLabelCount() <= AnimationConstants::MAX_LABELS_IN_BATCH);
+        FUZZ_CHECK(b.GetBoneCount() <= AnimationConstants::MAX_BONES_IN_BATCH);
+        FUZZ_CHECK(b.GetBillboardLabelCount() <= AnimationConstants::MAX_BILLBOARDLABELS_IN_BATCH);
+        for (const BillboardBatchVertex& v : b.GetVertexDataBuffer()) {
+            FUZZ_CHECK(v.boneIndex < b.GetBoneCount());
+            FUZZ_CHECK(v.faceLabelIndex < b.GetFaceLabelCount());
+            FUZZ_CHECK(v.billboardLabelIndex2 / 2 < b.GetBillboardLabelCount());
+        }
     }
     m.UpdateAABB();
     const Model copy(m, ModelCopyType::SHARE);

@@ -1,6 +1,7 @@
 #include "engine_model_encoder.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace tvk::cachegen {
 
@@ -11,6 +12,19 @@ void P2LE(std::vector<uint8_t>& o, unsigned v) {
     P1(o, v & 0xFF);
     P1(o, (v >> 8) & 0xFF);
 }
+void PFloatLE(std::vector<uint8_t>& o, float f) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &f, sizeof bits);
+    P2LE(o, bits & 0xFFFF);
+    P2LE(o, bits >> 16);
+}
+void PVertexBonePos(std::vector<uint8_t>& o, const EngineVertexBonePos& p) {
+    PFloatLE(o, p.x);
+    PFloatLE(o, p.y);
+    PFloatLE(o, p.z);
+    P2LE(o, uint16_t(p.bone));
+    P2LE(o, uint16_t(p.joint));
+}
 
 }  // namespace
 
@@ -20,9 +34,9 @@ std::vector<uint8_t> EncodeEngineModel(const EngineModelRecord& r) {
     P1(o, r.version);
     P1(o, 0);
     P2LE(o, unsigned(r.batches.size()));
-    P1(o, 0);
-    P1(o, 0);
-    P1(o, 0);
+    P1(o, unsigned(r.billboardBatches.size()));
+    P1(o, unsigned(r.emitters.size()));
+    P1(o, unsigned(r.effectors.size()));
     for (const EngineBatchRecord& b : r.batches) {
         P2LE(o, b.flags & 0xFFFF);
         P2LE(o, b.flags >> 16);
@@ -66,6 +80,34 @@ std::vector<uint8_t> EncodeEngineModel(const EngineModelRecord& r) {
             for (uint16_t j : b.skinJoints) P2LE(o, j);
             for (size_t i = 0; i < k; ++i) P1(o, i < b.skinWeights.size() ? b.skinWeights[i] : 0);
         }
+    }
+    for (const EngineBillboardBatchRecord& b : r.billboardBatches) {
+        P1(o, b.sequence);
+        P2LE(o, b.materialPlusOne);
+        P2LE(o, b.secondPlusOne);
+        P2LE(o, b.countOverride >= 0 ? unsigned(b.countOverride) : unsigned(b.billboards.size()));
+        for (const EngineBillboardRecord& e : b.billboards) {
+            PFloatLE(o, e.x);
+            PFloatLE(o, e.y);
+            PFloatLE(o, e.z);
+            PFloatLE(o, e.width);
+            PFloatLE(o, e.height);
+            P2LE(o, e.colour);
+            P1(o, e.transparency);
+            P2LE(o, uint16_t(e.faceLabel));
+            P2LE(o, uint16_t(e.bone));
+            P2LE(o, uint16_t(e.joint));
+            P2LE(o, uint16_t(e.billboardLabel));
+            P1(o, uint8_t(e.depthOffset));
+        }
+    }
+    for (const EngineEmitterRecord& e : r.emitters) {
+        P2LE(o, e.idWord);
+        for (const EngineVertexBonePos& p : e.points) PVertexBonePos(o, p);
+    }
+    for (const EngineEffectorRecord& e : r.effectors) {
+        P2LE(o, e.id);
+        PVertexBonePos(o, e.point);
     }
     return o;
 }

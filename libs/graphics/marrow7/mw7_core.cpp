@@ -93,7 +93,11 @@ MW7Core::MW7Core(CaskResourceProvider& resourceProvider, MW7GraphicsArchiveBundl
       m_immediateThreadPool(std::make_unique<ThreadPool>(GetImmediatePoolThreadCount(), "ImmediateTP")),
       m_renderTargetsManager("GlobalRTManager", 128, -1),
       m_postProcessManager(&m_renderTargetsManager, 8),
+      m_waterPatchRenderer(std::make_unique<WaterPatchRenderer>()),
+      m_terrainPatchRenderer(std::make_unique<TerrainPatchRenderer>()),
       m_particleRenderer(std::make_unique<ParticleSystemRenderer>(&m_renderTargetsManager, m_immediateThreadPool.get())),
+      m_geometryBatchRenderer(std::make_unique<GeometryBatchRenderer>()),
+      m_billboardBatchRenderer(std::make_unique<BillboardBatchRenderer>()),
       m_skyBoxRenderer(std::make_unique<SkyBoxRenderer>()),
       m_lightProbeRenderer(std::make_unique<LightProbeRenderer>(LIGHT_PROBE_FREE_SETS)),
       m_drawableBatchRenderers{m_particleRenderer.get()},
@@ -178,7 +182,11 @@ void MW7Core::DestroyRenderingResources() {
 }
 
 bool MW7Core::InitRenderers() {
-    bool ok = m_particleRenderer->Initialise(*this);
+    bool ok = m_waterPatchRenderer->Initialise(*this);
+    ok = m_terrainPatchRenderer->Initialise(*this) && ok;
+    ok = m_particleRenderer->Initialise(*this) && ok;
+    ok = m_geometryBatchRenderer->Initialise(*this) && ok;
+    ok = m_billboardBatchRenderer->Initialise(*this) && ok;
     ok = m_skyBoxRenderer->Initialise(*this) && ok;
     ok = m_lightProbeRenderer->Initialise(*this) && ok;
     if (!ok) LOG_ERROR("Failed to initialise MW7Core renderers");
@@ -188,7 +196,11 @@ bool MW7Core::InitRenderers() {
 void MW7Core::DestroyRenderers() {
     m_lightProbeRenderer->Destroy();
     m_skyBoxRenderer->Destroy();
+    m_billboardBatchRenderer->Destroy();
+    m_geometryBatchRenderer->Destroy();
     m_particleRenderer->Destroy();
+    m_terrainPatchRenderer->Destroy();
+    m_waterPatchRenderer->Destroy();
 }
 
 render::RenderContext& MW7Core::GetRenderContext() {

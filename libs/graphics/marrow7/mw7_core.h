@@ -1,7 +1,9 @@
 #pragma once
 // The version-7 engine's one core object: it owns the engine's managers
 // (shader, effect, material, texture with its atlas managers, GUI, scale,
-// billboard, geometry query,
+// billboard, geometry query, particle, sky box, the water, terrain,
+// particle, geometry-batch, billboard-batch, sky-box and light-probe
+// renderers,
 // the two shader slot managers), the immediate thread pool, the engine-wide
 // render targets (G-buffer, forward lighting, SSAO) and the post-processing
 // chain, keeps the main viewport size and the 2-D clipping rectangle, and is
@@ -12,6 +14,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "graphics/marrow7/batchrender/billboard_batch_renderer.h"
+#include "graphics/marrow7/batchrender/geometry_batch_renderer.h"
 #include "graphics/marrow7/billboards/billboard_manager.h"
 #include "graphics/marrow7/effects/irradiance/light_probe_renderer.h"
 #include "graphics/marrow7/effects/skybox/sky_box_manager.h"
@@ -29,6 +33,8 @@
 #include "graphics/marrow7/particles/particle_system_renderer.h"
 #include "graphics/marrow7/postprocess/post_process_controller.h"
 #include "graphics/marrow7/queries/geometry_query.h"
+#include "graphics/marrow7/terrain/terrain_patch_renderer.h"
+#include "graphics/marrow7/water/water_patch_renderer.h"
 #include "graphics/postprocess/effects/colour_grading_bloom_effect.h"
 #include "graphics/postprocess/effects/screen_effects.h"
 #include "graphics/postprocess/post_process_manager.h"
@@ -114,8 +120,9 @@ public:
     bool CreateRenderingResources();
     void DestroyRenderingResources();
 
-    // Each renderer's Initialise, all of them even when one fails (logged);
-    // destroyed light probes first.
+    // The renderers drawable elements draw through: each one's Initialise,
+    // all of them even when one fails (false, logged); destroyed in the
+    // reverse order.
     bool InitRenderers();
     void DestroyRenderers();
     static constexpr unsigned long LIGHT_PROBE_FREE_SETS = 9;
@@ -187,11 +194,15 @@ public:
     ScaleManager& GetScaleManager() { return *m_scaleManager; }
     GeometryQueryManager& GetGeometryQueryManager() { return m_geometryQueryManager; }
     BillboardManager& GetBillboardManager() { return m_billboardManager; }
-    LightProbeRenderer& GetLightProbeRenderer() { return *m_lightProbeRenderer; }
+    WaterPatchRenderer& GetWaterPatchRenderer() { return *m_waterPatchRenderer; }
+    TerrainPatchRenderer& GetTerrainPatchRenderer() { return *m_terrainPatchRenderer; }
     ParticleSystemRenderer& GetParticleRenderer() { return *m_particleRenderer; }
     ParticleManager& GetParticleManager() { return m_particleManager; }
+    GeometryBatchRenderer& GetGeometryBatchRenderer() { return *m_geometryBatchRenderer; }
+    BillboardBatchRenderer& GetBillboardBatchRenderer() { return *m_billboardBatchRenderer; }
     SkyBoxRenderer& GetSkyBoxRenderer() { return *m_skyBoxRenderer; }
     SkyBoxManager& GetSkyBoxManager() { return *m_skyBoxManager; }
+    LightProbeRenderer& GetLightProbeRenderer() { return *m_lightProbeRenderer; }
     // What the query pass does this frame, set at the start of each frame.
     GeometryQueryManager::QueryPassMode GetQueryPassMode() const { return m_queryPassMode; }
     // Its quads live from the core's creation to its end.
@@ -219,7 +230,11 @@ private:
     std::unique_ptr<ThreadPool> m_immediateThreadPool;
     render::RenderTargetsManager m_renderTargetsManager;
     postprocess::PostProcessManager m_postProcessManager;
+    std::unique_ptr<WaterPatchRenderer> m_waterPatchRenderer;
+    std::unique_ptr<TerrainPatchRenderer> m_terrainPatchRenderer;
     std::unique_ptr<ParticleSystemRenderer> m_particleRenderer;
+    std::unique_ptr<GeometryBatchRenderer> m_geometryBatchRenderer;
+    std::unique_ptr<BillboardBatchRenderer> m_billboardBatchRenderer;
     std::unique_ptr<SkyBoxRenderer> m_skyBoxRenderer;
     std::unique_ptr<LightProbeRenderer> m_lightProbeRenderer;
     DrawableBatchRenderers m_drawableBatchRenderers{};

@@ -3,8 +3,15 @@
 #include <GL/glew.h>
 
 #include <algorithm>
+#include <cstdio>
 
 #include "core/assert.h"
+#include "graphics/graphicutils/render_to_texture.h"
+#include "graphics/postprocess/effects/post_process_program.h"
+#include "hal/render/shaders/shader_program.h"
+#include "hal/render/shaders/shader_source.h"
+#include "hal/render/state/builtin_states.h"
+#include "hal/time/frame_time.h"
 #include "hal/render/context/render_context.h"
 #include "hal/render/targets/render_targets_manager.h"
 #include "logger/logger.h"
@@ -28,11 +35,20 @@ render::Texture::Desc NoTarget(const render::Texture::Desc& like) {
     return desc;
 }
 const math::Rect<unsigned> kWhole(0, 0, 0, 0);
+const HashedString DOWN_SAMPLE_SOURCE("sSourceTex");
+const char* const DOWN_SAMPLE_BODY =
+    "in vec2 vTexCoord;\n"
+    "uniform sampler2D sSourceTex;\n"
+    "void main() { gl_FragColor = texture2DLodCompat(sSourceTex, vTexCoord, 0.0); }\n";
 }  // namespace
 
 PostProcessManager::PostProcessManager(render::RenderTargetsManager* pRenderTargetsManager,
                                        unsigned initialEffectCapacity)
-    : m_renderTargetsManager(pRenderTargetsManager) {
+    : m_renderTargetsManager(pRenderTargetsManager),
+      m_brightPassFilter(std::make_unique<BrightPassFilter>()),
+      m_kawaseBlurFilter(std::make_unique<KawaseBlurFilter>(*pRenderTargetsManager)),
+      m_gaussianBlurFilter(std::make_unique<GaussianBlurFilter>(*pRenderTargetsManager)),
+      m_dualFilteringBlurFilter(std::make_unique<DualFilteringBlurFilter>(*pRenderTargetsManager)) {
     TVK_ASSERT(pRenderTargetsManager != nullptr);
     m_effects.reserve(initialEffectCapacity);
 }
@@ -41,16 +57,35 @@ PostProcessManager::~PostProcessManager() { Destroy(); }
 
 bool PostProcessManager::Init() {
     LOG_INFO("PostProcessManager: Using Vertex/Pixel AvgLuminanceFilter");
-    return true;
+    m_avgLuminanceFilter = std::make_unique<AvgLuminanceFilterDownsample>(*m_renderTargetsManager);
+    if (!m_avgLuminanceFilter->Init()) m_avgLuminanceFilter.reset();
+    if (!m_renderToTexture) m_renderToTexture = std::make_unique<graphicutils::RenderToTextureHelper>();
+    bool ok = m_gaussianBlurFilter->Init();
+    ok = m_gaussianBlurFilter->Init() && ok;
+    ok = m_kawaseBlurFilter->Init() && ok;
+    ok = m_dualFilteringBlurFilter->Init() && ok;
+    return m_dualFilteringBlurFilter->Init() && ok;
 }
 
 bool PostProcessManager::CreateRenderingResources() {
     bool ok = true;
+    if (m_avgLuminanceFilter) ok = m_avgLuminanceFilter->Init();
+    ok = m_gaussianBlurFilter->Init() && ok;
+    ok = m_kawaseBlurFilter->Init() && ok;
+    ok = m_dualFilteringBlurFilter->Init() && ok;
+    if (!m_renderToTexture) m_renderToTexture = std::make_unique<graphicutils::RenderToTextureHelper>();
     for (const shared_ptr<PostProcessEffect>& effect : m_effects) ok = effect->Init() && ok;
     return ok;
 }
 
 void PostProcessManager::DestroyRenderingResources() {
+    if (m_avgLuminanceFilter) m_avgLuminanceFilter->Destroy();
+    m_brightPassFilter->Destroy();
+    m_gaussianBlurFilter->Destroy();
+    m_kawaseBlurFilter->Destroy();
+    m_dualFilteringBlurFilter->Destroy();
+    m_renderToTexture.reset();
+    m_downSampleProgram.reset();
     for (const shared_ptr<PostProcessEffect>& effect : m_effects) effect->Destroy();
     DestroyRenderTargets();
     render::RenderTargets::SafeReset(m_resolveRT);
@@ -59,6 +94,7 @@ void PostProcessManager::DestroyRenderingResources() {
 void PostProcessManager::Destroy() {
     m_effects.clear();
     DestroyRenderingResources();
+    m_avgLuminanceFilter.reset();
 }
 
 void PostProcessManager::AddEffect(const shared_ptr<PostProcessEffect>& effect) {
@@ -109,7 +145,7 @@ void PostProcessManager::CopyTexture(render::RenderContext& context, const rende
 }
 
 bool PostProcessManager::CreateRenderTargets(const render::Texture::Desc& colour, const render::Texture::Desc& depth,
-                                             uint8_t requirements) {
+                                             uint8_t requirements, unsigned levels) {
     const render::Texture::Desc colourDescs[2] = {colour, colour};
     const bool withDepth = (requirements & DEPTH) != 0;
     m_srcRT = m_renderTargetsManager->Register("PostProcessEffectSrcRT", render::TEXTURE_TYPE_2D, colourDescs, 1,
@@ -122,19 +158,67 @@ bool PostProcessManager::CreateRenderTargets(const render::Texture::Desc& colour
         DestroyRenderTargets();
         return false;
     }
+    if ((requirements & DOWNSAMPLED_COLOUR) != 0) {
+        m_downSampledRTs.resize(levels);
+        render::Texture::Desc level = colourDescs[0];
+        level.m_DataMipLevels = 0;
+        level.m_SampleMipLevels = 0;
+        level.m_GenerateMips = false;
+        level.m_SampleCount = 0;
+        for (unsigned i = 0; i < levels; ++i) {
+            level.m_Width = std::max(level.m_Width >> 1, 1u);
+            level.m_Height = std::max(level.m_Height >> 1, 1u);
+            const render::Texture::Desc descs[2] = {level, level};
+            char name[48];
+            std::snprintf(name, sizeof(name), "PostProcessDownsampleRT%u", i);
+            m_downSampledRTs[i] =
+                m_renderTargetsManager->Register(name, render::TEXTURE_TYPE_2D, descs, 1, NoTarget(level), 0, true);
+            if (!m_downSampledRTs[i]) {
+                LOG_ERROR("Failed to create downsample target %u", i);
+                DestroyRenderTargets();
+                return false;
+            }
+        }
+    }
     return true;
+}
+
+void PostProcessManager::DownSample(render::RenderContext& context, const render::Texture* source) {
+    if (!m_renderToTexture) return;
+    if (!m_downSampleProgram) {
+        m_downSampleProgram = BuildPostProcessProgram(
+            "DownSample2x2", render::PixelShaderSourceStream(UniformPrecision(render::PRECISION_MEDIUM)).str() + DOWN_SAMPLE_BODY);
+        if (!m_downSampleProgram) return;
+    }
+    // Each texel of a half-size level lies between four of the level above:
+    // one bilinear tap averages them.
+    const render::DrawCallState state = PostProcessDrawState();
+    const render::SamplerState* bilinear = &render::BuiltinStates::Instance().m_BilinearClampSamplerState;
+    for (const shared_ptr<render::RenderTargets>& level : m_downSampledRTs) {
+        const render::Texture* target = level->GetColourTargetTextures()[0];
+        render::Viewport viewport;
+        viewport.m_Width = int32_t(target->GetDesc().m_Width);
+        viewport.m_Height = int32_t(target->GetDesc().m_Height);
+        m_renderToTexture->RenderTextureToQuad(context, state, level.get(), source, bilinear, &viewport,
+                                               *m_downSampleProgram, DOWN_SAMPLE_SOURCE);
+        source = target;
+    }
 }
 
 void PostProcessManager::DestroyRenderTargets() {
     if (m_srcRT) m_renderTargetsManager->Unregister(m_srcRT);
     if (m_dstRT) m_renderTargetsManager->Unregister(m_dstRT);
+    for (shared_ptr<render::RenderTargets>& level : m_downSampledRTs) {
+        if (level) m_renderTargetsManager->Unregister(level);
+    }
+    m_downSampledRTs.clear();
 }
 
 void PostProcessManager::RenderEffects(render::RenderContext& context, const render::RenderTargets* pDstRT,
                                        const render::Texture* pSrcColourTexture,
                                        const render::Texture* pSrcDepthTexture, const render::Viewport& viewport,
-                                       const graphics::ViewTransforms& transforms, float /*timeValue*/,
-                                       unsigned /*levels*/, bool /*resolveViewport*/,
+                                       const graphics::ViewTransforms& transforms, float timeValue,
+                                       unsigned levels, bool /*resolveViewport*/,
                                        graphics::ViewRenderTargets* viewTargets) {
     if (!TVK_VERIFY(pDstRT != nullptr && pSrcColourTexture != nullptr)) return;
     m_viewTransforms = transforms;
@@ -160,7 +244,7 @@ void PostProcessManager::RenderEffects(render::RenderContext& context, const ren
 
     const render::Texture::Desc depthDesc =
         pSrcDepthTexture != nullptr ? pSrcDepthTexture->GetDesc() : render::Texture::Desc();
-    if (!CreateRenderTargets(pSrcColourTexture->GetDesc(), depthDesc, requirements)) return;
+    if (!CreateRenderTargets(pSrcColourTexture->GetDesc(), depthDesc, requirements, levels)) return;
 
     const bool copy = needDepth || pSrcColourTexture->GetDesc().m_SampleCount > 1 ||
                       IsColourTarget0(pDstRT, pSrcColourTexture);
@@ -172,6 +256,14 @@ void PostProcessManager::RenderEffects(render::RenderContext& context, const ren
         context.ResolveColourTargetData(m_srcRT.get(), GL_COLOR_BUFFER_BIT | (needDepth ? GL_DEPTH_BUFFER_BIT : 0u),
                                         kWhole, kWhole);
         if (needDepth) effectDepth = m_srcRT->GetDepthStencilTargetTexture();
+    }
+    if ((requirements & DOWNSAMPLED_COLOUR) != 0) {
+        DownSample(context, copy ? m_srcRT->GetColourTargetTextures()[0] : pSrcColourTexture);
+    }
+    if ((requirements & AVG_LUMINANCE) != 0 && m_avgLuminanceFilter && m_downSampledRTs.size() > 1) {
+        m_avgLuminanceFilter->CalcAvgAndAdaptedLuminance(
+            context, m_downSampledRTs[1]->GetColourTargetTextures()[0], timeValue,
+            m_settings.m_params.m_exposureSpeedMul.GetValue(FrameTime::GetCurrentTimeMS()));
     }
 
     const PostProcessEffect* last = nullptr;

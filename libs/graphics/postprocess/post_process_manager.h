@@ -5,12 +5,18 @@
 // render-targets manager's pool, the last one writing the caller's
 // destination. With no enabled effect the source is copied straight over.
 //
-// This first form serves the effects' copy of the source and its depth; the
-// down-sampled colour and depth chains and the average luminance are not
-// built, and an effect that asks for them is run without them.
+// It serves the effects' copy of the source and its depth, the down-sampled
+// colour chain (each level half the one before, level 0 half the source)
+// and the average and adapted luminance measured from level 1, and owns the
+// bright-pass and blur filters bloom is made with; the
+// down-sampled depth chains are not built, and an effect that asks for them
+// is run without them.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+#include "graphics/postprocess/avg_luminance_filter.h"
+#include "graphics/postprocess/bloom_filters.h"
 #include "graphics/postprocess/post_process_effect.h"
 #include "graphics/view/view_transforms.h"
 #include "hal/render/targets/render_targets.h"
@@ -18,6 +24,10 @@
 
 namespace tvk::render {
 class RenderTargetsManager;
+class ShaderProgram;
+}
+namespace tvk::graphicutils {
+class RenderToTextureHelper;
 }
 
 namespace tvk::postprocess {
@@ -75,8 +85,15 @@ public:
     void CopyTexture(render::RenderContext& context, const render::RenderTargets* destination,
                      const render::Texture* source, const render::Viewport& viewport);
 
-    // The luminance filter is not built: none is present.
-    bool HasAvgLuminanceFilter() const { return false; }
+    // Empty when the filter could not be initialised.
+    bool HasAvgLuminanceFilter() const { return m_avgLuminanceFilter != nullptr; }
+    const AvgLuminanceFilterDownsample* GetAvgLuminanceFilter() const { return m_avgLuminanceFilter.get(); }
+    BrightPassFilter& GetBrightPassFilter() { return *m_brightPassFilter; }
+    const KawaseBlurFilter& GetKawaseBlurFilter() const { return *m_kawaseBlurFilter; }
+    const GaussianBlurFilter& GetGaussianBlurFilter() const { return *m_gaussianBlurFilter; }
+    const DualFilteringBlurFilter& GetDualFilteringBlurFilter() const { return *m_dualFilteringBlurFilter; }
+    // Valid during RenderEffects.
+    const std::vector<shared_ptr<render::RenderTargets>>& GetDownSampledSourceRTs() const { return m_downSampledRTs; }
     const graphics::ViewTransforms& GetViewTransforms() const { return m_viewTransforms; }
     render::RenderTargetsManager& GetRenderTargetsManager() { return *m_renderTargetsManager; }
     PostProcessSettings& GetSettings() { return m_settings; }
@@ -87,13 +104,22 @@ public:
 
 private:
     bool CreateRenderTargets(const render::Texture::Desc& colour, const render::Texture::Desc& depth,
-                             uint8_t requirements);
+                             uint8_t requirements, unsigned levels);
+    void DownSample(render::RenderContext& context, const render::Texture* source);
     void DestroyRenderTargets();
     void EnsureResolveRT();
 
     PostProcessSettings m_settings;
     render::RenderTargetsManager* m_renderTargetsManager;
     std::vector<shared_ptr<PostProcessEffect>> m_effects;
+    std::unique_ptr<AvgLuminanceFilterDownsample> m_avgLuminanceFilter;
+    std::unique_ptr<BrightPassFilter> m_brightPassFilter;
+    std::unique_ptr<KawaseBlurFilter> m_kawaseBlurFilter;
+    std::unique_ptr<GaussianBlurFilter> m_gaussianBlurFilter;
+    std::unique_ptr<DualFilteringBlurFilter> m_dualFilteringBlurFilter;
+    std::unique_ptr<graphicutils::RenderToTextureHelper> m_renderToTexture;
+    std::unique_ptr<render::ShaderProgram> m_downSampleProgram;
+    std::vector<shared_ptr<render::RenderTargets>> m_downSampledRTs;
     shared_ptr<render::RenderTargets> m_resolveRT;
     shared_ptr<render::RenderTargets> m_srcRT;
     shared_ptr<render::RenderTargets> m_dstRT;

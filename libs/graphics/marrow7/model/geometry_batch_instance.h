@@ -1,51 +1,229 @@
 #pragma once
-// One use of a geometry batch by a model; copies of a model may share the
-// batch or hold their own copy of it.
+// One geometry batch as a model uses it: the shared mesh plus what is the
+// model's own: the render material, the source sections that say which
+// index and vertex ranges came from which source model and material, the
+// chosen level of detail per kind of pass, the vertex animation fed by an
+// animation state provider, a tint and a debug colour.
+#include <array>
+#include <cstdint>
+#include <map>
+#include <vector>
+
 #include "geometry_batch.h"
+#include "graphics/marrow7/materials/effects/vertex_animation.h"
+#include "graphics/marrow7/materials/textures/texture_atlas.h"
+#include "model_material.h"
 #include "math/vector/vector4.h"
+#include "tvl/containers/fixed_vector.h"
+#include "tvl/memory/make_shared_pool.h"
 #include "tvl/memory/make_unique_pool.h"
 #include "tvl/shared_ptr.h"
 
+namespace tvk {
+class PacketView;
+class ThreadPool;
+}  // namespace tvk
+
 namespace tvk::graphics {
+
+class Model;
+class GeometryBatchCombineHelper;
+
+// Batches are shared between instances and live in one pool of 4096.
+using GeometryBatchPool = MakeSharedPool<GeometryBatch, 4096>;
+
+// Kinds of pass that choose their own level of detail.
+enum class LodPassType : uint32_t { MAIN = 0, SHADOWS = 1, REFLECTION = 2 };
+
+// Why two instances cannot be combined (0: they can).
+enum class CombineResult : int {
+    OK = 0,
+    SHARE_LIGHT = 1,
+    MATERIAL = 2,
+    SEQUENCE = 3,
+    INDEX_LIMIT = 4,
+    LABEL_LIMIT = 5,
+    FACE_LABEL_LIMIT = 6,
+    BILLBOARD_LABEL_LIMIT = 7,
+    BONE_LIMIT = 8,
+    ATLAS = 9,
+    TINT = 10,
+};
 
 class GeometryBatchInstance {
 public:
-    explicit GeometryBatchInstance(const shared_ptr<GeometryBatch>& batch) : m_batch(batch) {}
+    // Render flag bits.
+    static constexpr uint32_t RENDER_FLAG_CASTS_SHADOW = 1;
+    static constexpr uint32_t RENDER_FLAG_RECEIVES_SHADOW = 2;
+    static constexpr uint32_t RENDER_FLAG_ANIMATED = 8;
 
-    const shared_ptr<GeometryBatch>& GetBatch() const { return m_batch; }
-    void SetBatch(const shared_ptr<GeometryBatch>& batch) { m_batch = batch; }
-    const math::AABB& GetAABB() const { return m_batch->GetAABB(); }
+    // A new empty batch, shadows cast and received; lists sized for the hint.
+    GeometryBatchInstance(Model& model, uint16_t sectionCountHint);
+    // Shares the batch.
+    GeometryBatchInstance(Model& model, const shared_ptr<GeometryBatch>& batch);
+    GeometryBatchInstance(GeometryBatchInstance&& other, Model& model);
+    // With shareBatch the copy draws the same batch, otherwise its own copy.
+    GeometryBatchInstance(const GeometryBatchInstance& other, Model& model, bool shareBatch);
+    // An instance outside any model, over a batch (the classic bridge's).
+    explicit GeometryBatchInstance(const shared_ptr<GeometryBatch>& batch);
+    GeometryBatchInstance(const GeometryBatchInstance& other);
+    GeometryBatchInstance& operator=(const GeometryBatchInstance&) = delete;
+    ~GeometryBatchInstance();
 
-    // Where the batch came from: the owner's id, its place in the source
-    // model and its material (-1 none).
-    void SetInitialSource(int externalId, uint8_t sequenceId, int materialId) {
-        m_externalId = externalId;
-        m_sequenceId = sequenceId;
-        m_materialId = materialId;
-        m_hasSource = true;
+    const shared_ptr<GeometryBatch>& GetBatch() const { return m_geometryBatch; }
+    void SetBatch(const shared_ptr<GeometryBatch>& batch) { m_geometryBatch = batch; }
+    Model* GetModel() const { return m_model; }
+    void SetModel(Model* model) { m_model = model; }
+    uint32_t GetRenderFlags() const { return m_renderFlags; }
+
+    // One mesh section of a model record; the material's hidden option
+    // follows the batch's hidden flag.
+    GeometryBatch::MeshLoad LoadMeshFromModelRawMW7(PacketView& packet, unsigned meshFlags);
+
+    // Sources.
+    void SetInitialSource(int externalId, uint8_t sequenceId, int materialId);
+    bool HasInitialSource() const { return !m_sourceSections.empty(); }
+    void ChangeSourceExternalID(int from, int to);
+    void ChangeSourceExternalIDs(int id);
+    // Marks which model of a combination every section came from.
+    void ChangeSourceExternalID(int id) { ChangeSourceExternalIDs(id); }
+    int GetFirstMaterialIDFromSource() const { return m_sourceSections.empty() ? -1 : m_sourceSections[0].m_materialId; }
+    int GetFirstSequenceIDFromSource() const {
+        return m_sourceSections.empty() ? -1 : int(m_sourceSections[0].m_sequenceId);
     }
-    bool HasInitialSource() const { return m_hasSource; }
-    int GetMaterialId() const { return m_materialId; }
-    uint8_t GetSequenceId() const { return m_sequenceId; }
-    int GetSourceExternalID() const { return m_externalId; }
-    // Marks which model of a combination the batch came from.
-    void ChangeSourceExternalID(int id) { m_externalId = id; }
-    // The batch's faces take material `to` when they have material `from`.
-    void RematerialSingle(uint16_t from, uint16_t to) {
-        if (m_materialId == int(from)) m_materialId = int(to);
+    int GetMaterialId() const { return GetFirstMaterialIDFromSource(); }
+    uint8_t GetSequenceId() const { return m_sourceSections.empty() ? 0 : m_sourceSections[0].m_sequenceId; }
+    int GetSourceExternalID() const { return m_sourceSections.empty() ? -1 : m_sourceSections[0].m_externalId; }
+    void BuildMaterialIDListFromSource(fixed_vector<int, 128>& out) const;
+    // 0xFFFF stands for "no material" on either side.
+    void RematerialSingle(uint16_t from, uint16_t to);
+    void Rematerial(const Array<uint16_t>& from, const Array<uint16_t>& to);
+    const std::vector<SourceModelExternalIndexSection>& GetSourceModelExternalIndexList() const {
+        return m_sourceSections;
     }
+    std::vector<SourceModelExternalIndexSection>& GetSourceModelExternalIndexList() { return m_sourceSections; }
+    const std::vector<SourceModelExternalIndexSectionRangeOnly>& GetSourceModelExternalIndexRangeOnlyList() const {
+        return m_rangeOnlySections;
+    }
+
+    // Material.
+    void SetInitialMaterial(const Material& material, bool forceAlphaBlended);
+    void InitRenderPassEffects();
+    void SetPointLightIndicesVertexData(bool on) {
+        m_material.SetOption(ModelMaterial::POINT_LIGHT_INDICES_VERTEX_DATA, on);
+    }
+    void UpdateShadowRenderFlags();
+    bool CastsShadow() const {
+        return m_material.GetOption(ModelMaterial::SHADOW_CASTER) && (m_renderFlags & RENDER_FLAG_CASTS_SHADOW) != 0;
+    }
+    bool IsHidden() const { return m_material.GetOption(ModelMaterial::HIDDEN); }
+    ModelMaterial& GetMaterial() { return m_material; }
+    const ModelMaterial& GetMaterial() const { return m_material; }
+    const MaterialInfoList& GetApproxMaterialInfoList() const { return m_approxMaterialInfo; }
+
+    // Geometry, forwarded to the batch.
+    void Transform(const math::Matrix44T<float>& m) { m_geometryBatch->Transform(m); }
+    void TransformNormals(const math::QuaternionT<float>& q, bool alsoTangents) {
+        m_geometryBatch->TransformNormals(q, alsoTangents);
+    }
+    void Translate(const math::Vector3T<float>& v) { m_geometryBatch->Translate(v); }
+    void Rotate(const math::QuaternionT<float>& q, bool rotateNormals) { m_geometryBatch->Rotate(q, rotateNormals); }
+    void Rotate90(Rotation90 r, bool rotateNormals) { m_geometryBatch->Rotate90(r, rotateNormals); }
+    void Scale(const math::Vector3T<float>& v) { m_geometryBatch->Scale(v); }
+    void HillChange(graphics::HillChange kind, int parameter, const GeometryBatch::HeightMap& floor,
+                    const GeometryBatch::HeightMap& ceiling, const LocationHelpers::LocationHillChangeData& data) {
+        m_geometryBatch->HillChange(kind, parameter, floor, ceiling, data);
+    }
+    void TintAdjust(int8_t h, int8_t s, int8_t l, uint8_t weight) { m_geometryBatch->TintAdjust(h, s, l, weight); }
+    // Also the grey level every section bakes its colours with.
+    void AmbientAdjust(uint16_t value);
+    bool IsTransformed() const { return m_geometryBatch->IsTransformed(); }
+    void SetTransformed(bool transformed) { m_geometryBatch->SetTransformed(transformed); }
+    const math::AABB& GetAABB() const { return m_geometryBatch->GetAABB(); }
+    void CreateRenderingResources() { m_geometryBatch->CreateRenderingResources(); }
+    void DestroyRenderingResources();
+    void Assign(const GeometryBatchInstance& other);
 
     // The packed tint the shader applies to this instance (0 = none).
     void SetTint(const math::Vector4T<float>& tint) { m_tint = tint; }
     const math::Vector4T<float>& GetTint() const { return m_tint; }
+    void SetInstanceDebugColour();
+    const math::Vector4T<float>& GetDebugColour() const { return m_debugColour; }
+    uint32_t GetLodLevel(LodPassType pass) const { return m_lodLevels[size_t(pass)]; }
+    void SetLodLevel(LodPassType pass, uint32_t level) { m_lodLevels[size_t(pass)] = level; }
+
+    // Baking.
+    void BakeBatchFlags();
+    void BakeTile(uint8_t tileLevel, uint8_t originTileX, uint8_t originTileZ, uint8_t minTileX, uint8_t minTileZ,
+                  uint8_t tileCountX, uint8_t tileCountZ);
+    void BakeHSLColors(const std::map<int, const Material*>& materials);
+    void BakeMaterialInfoAndTextureMeta(const std::map<int, const Material*>& materials,
+                                        const std::map<int, ModelTextureMeta>& metas);
+
+    // Combining.
+    CombineResult IsCombinableWith(const GeometryBatchInstance& other, bool checkLimits, bool ignoreSequence,
+                                   bool keepAnimationData, TextureAtlas& atlas) const;
+    void Reserve(const GeometryBatchCombineHelper& helper);
+    void Append(const GeometryBatchInstance& other, bool keepAnimationData);
+    void SortSections();
+
+    // Animation.
+    void SetAnimationStateProvider(const shared_ptr<AnimationStateProvider>& provider);
+    void UpdateAnimation(ThreadPool& pool, uint32_t time, const math::Matrix44T<float>& worldTransform);
+    void EndUpdateAnimation() { m_vertexAnimation.EndUpdateAnimation(); }
+    void ClearAnimationState() { m_vertexAnimation.ClearAnimationStateProvider(); }
+    bool GetAnimatesTransparency() const { return m_vertexAnimation.GetAnimatesTransparency(); }
+    AnimatedColourType GetAnimatedColourType() const;
+    VertexAnimation& GetVertexAnimation() { return m_vertexAnimation; }
+    const VertexAnimation& GetVertexAnimation() const { return m_vertexAnimation; }
+
+    // Debug switches, changed only from outside.
+    static inline bool m_alphaTestThresholdOverride = false;
+    static inline int32_t m_alphaTestThresholdOverrideValue = 127;
+    static inline bool m_debugLodInstanceColourEnabled = false;
+    static inline LodPassType m_debugLodInstanceColourPassType = LodPassType::MAIN;
+    static inline bool m_showWorldAABB = false;
+    static inline bool m_showWorldOBB = false;
+    static inline bool m_renderDepthEnabled = true;
 
 private:
-    shared_ptr<GeometryBatch> m_batch;
-    int m_externalId = -1;
-    uint8_t m_sequenceId = 0;
-    int m_materialId = -1;
-    bool m_hasSource = false;
+    uint32_t m_renderFlags = 0;
+    shared_ptr<GeometryBatch> m_geometryBatch;
+    ModelMaterial m_material;
+    Model* m_model = nullptr;
+    MaterialInfoList m_approxMaterialInfo;
+    std::vector<SourceModelExternalIndexSection> m_sourceSections;
+    std::vector<SourceModelExternalIndexSectionRangeOnly> m_rangeOnlySections;
+    std::array<uint32_t, 3> m_lodLevels{0, 0, 0};
+    math::Vector4T<float> m_debugColour{1.0f, 1.0f, 1.0f, 1.0f};
+    VertexAnimation m_vertexAnimation;
     math::Vector4T<float> m_tint{0.0f, 0.0f, 0.0f, 0.0f};
+};
+
+// Gathers instances to append into one destination within a batch's limits.
+class GeometryBatchCombineHelper {
+public:
+    GeometryBatchCombineHelper(GeometryBatchInstance* destination, int externalId, bool keepAnimationData);
+    void Reset(GeometryBatchInstance* destination, int externalId, bool keepAnimationData);
+    bool IsCombinableWith(const GeometryBatchInstance& instance) const;
+    void Combine(const GeometryBatchInstance& instance);
+    void FinishCombine();
+
+    uint32_t GetIndexCount() const { return m_combinedIndexCount; }
+    uint32_t GetVertexCount() const { return m_combinedVertexCount; }
+    uint32_t GetBoneCount() const { return m_combinedBoneCount; }
+    uint32_t GetLabelCount() const { return m_combinedLabelCount; }
+    const GeometryBatchInstance* GetFirstInstance() const { return m_firstInstance; }
+
+private:
+    GeometryBatchInstance* m_destGeometryBatchInstance = nullptr;
+    bool m_keepAnimationData = false;
+    uint32_t m_combinedIndexCount = 0;
+    uint32_t m_combinedVertexCount = 0;
+    uint32_t m_combinedBoneCount = 1;
+    uint32_t m_combinedLabelCount = 1;
+    const GeometryBatchInstance* m_firstInstance = nullptr;
+    std::vector<const GeometryBatchInstance*> m_instancesToAppend;
 };
 
 // Models own their instances from one process-wide pool of 3,072 slots

@@ -5,6 +5,7 @@
 #include "bytepacking/packet_view.h"
 #include "core/assert.h"
 #include "geometry_batch.h"
+#include "id_maps.h"
 #include "logger/logger.h"
 #include "math/colour/marrow_colour.h"
 #include "tvl/string/float16.h"
@@ -13,22 +14,25 @@ namespace tvk::graphics {
 
 namespace {
 
-// The slot of an id, a new id taking the next slot; false past the limit.
-bool SlotOf(GeometryBatch::IdMap& map, uint16_t id, uint8_t& counter, unsigned limit, uint8_t& slot) {
-    const auto found = map.find(id);
-    if (found != map.end()) {
-        slot = uint8_t(found->second);
-        return true;
+using helpers::SlotMemo;
+using helpers::SlotOf;
+
+// The next n bytes, or null (and the view failed) when the packet ends first.
+const uint8_t* TakeRun(PacketView& p, size_t n) {
+    if (!p.Ok()) return nullptr;
+    const uint64_t pos = p.GetPos();
+    if (n > p.GetSize() - pos) {
+        p.SetPos(p.GetSize() + 1);  // refused: fails the view
+        return nullptr;
     }
-    if (counter >= limit) return false;
-    slot = counter++;
-    map[id] = slot;
-    return true;
+    p.SetPos(pos + n);
+    return p.GetDataPtr() + pos;
 }
 
 }  // namespace
 
 GeometryBatch::MeshLoad GeometryBatch::LoadMeshFromModelRawMW7(PacketView& p, unsigned flags) {
+    m_transformed = false;
     m_hasColoredVertices = (flags & FLAG_FACE_COLOURS) != 0;
     m_hasTransparentVertices = (flags & FLAG_FACE_TRANSPARENCY) != 0;
     m_hidden = (flags & FLAG_HIDDEN) != 0;
@@ -37,13 +41,13 @@ GeometryBatch::MeshLoad GeometryBatch::LoadMeshFromModelRawMW7(PacketView& p, un
     m_faceHSL.assign(faces, 0xFFFF);
     m_faceTransparency.assign(faces, 255);
     std::vector<int16_t> faceLabels;
-    if (m_hasColoredVertices)
-        for (uint16_t& c : m_faceHSL) c = p.g2LE();
-    if (m_hasTransparentVertices)
-        for (uint8_t& a : m_faceTransparency) a = p.g1();
+    // Runs are read whole: a run the packet cannot hold reads nothing and
+    // fails the view.
+    if (m_hasColoredVertices) p.g2ArrLE(m_faceHSL.data(), faces);
+    if (m_hasTransparentVertices) p.gArrayBuffer(m_faceTransparency.data(), 0, faces);
     if ((flags & FLAG_FACE_LABELS) != 0) {
         faceLabels.resize(faces);
-        for (int16_t& l : faceLabels) l = p.g2sLE();
+        p.g2sArrLE(faceLabels.data(), faces);
     }
 
     const unsigned lods = p.g1();
@@ -57,57 +61,70 @@ GeometryBatch::MeshLoad GeometryBatch::LoadMeshFromModelRawMW7(PacketView& p, un
         }
         if (i == 0 && count != unsigned(faces) * 3) return MeshLoad::MALFORMED;
         m_vertexIndexBuffers[i].resize(count);
-        for (uint16_t& index : m_vertexIndexBuffers[i]) index = p.g2LE();
+        p.g2ArrLE(m_vertexIndexBuffers[i].data(), count);
     }
     for (unsigned i = lods; i < MAX_LOD_LEVELS; ++i) m_vertexIndexBuffers[i] = m_vertexIndexBuffers[lods - 1];
     m_numLods = MAX_LOD_LEVELS;
 
     const uint16_t vertices = p.g2LE();
     if (!p.Ok()) return MeshLoad::MALFORMED;
-    for (const std::vector<uint16_t>& lod : m_vertexIndexBuffers)
-        for (uint16_t index : lod)
-            if (index >= vertices) return MeshLoad::MALFORMED;
+    // The levels past those read are copies of the last.
+    for (unsigned i = 0; i < lods; ++i)
+        if (!m_vertexIndexBuffers[i].empty() &&
+            *std::max_element(m_vertexIndexBuffers[i].begin(), m_vertexIndexBuffers[i].end()) >= vertices)
+            return MeshLoad::MALFORMED;
     m_vertexDataBuffer.assign(vertices, GeometryBatchVertex());
     m_vertexDataBufferPos.assign(vertices, GeometryBatchVertexPos());
     m_vertexDataBufferSkin.assign(vertices, GeometryBatchVertexSkin());
-    m_labelCount = 1;
-    m_labelIDMap.clear();
-    m_boneCount = 1;
-    m_boneIDMap.clear();
-    m_jointIDMap.clear();
-    m_jointCount = 0;
+    ResetAnimationMaps();
     if (vertices == 0) return faces == 0 ? MeshLoad::OK : MeshLoad::MALFORMED;
 
-    for (GeometryBatchVertexPos& v : m_vertexDataBufferPos) {
-        v.x = float(p.g2sLE());
-        v.y = float(p.g2sLE());
-        v.z = float(p.g2sLE());
-    }
-    for (GeometryBatchVertex& v : m_vertexDataBuffer)
-        for (int8_t& n : v.normal) n = p.g1s();
-    for (GeometryBatchVertex& v : m_vertexDataBuffer)
-        for (int8_t& t : v.tangent) t = p.g1s();
-    for (GeometryBatchVertex& v : m_vertexDataBuffer) {
-        v.u = p.g2();  // the one big-endian field
-        v.v = p.g2();
+    // Positions, normals, tangents and texture coordinates: 17 bytes a vertex.
+    const uint8_t* run = TakeRun(p, size_t(vertices) * 17);
+    if (run == nullptr) return MeshLoad::MALFORMED;
+    const uint8_t* positions = run;
+    const uint8_t* normals = positions + 6 * size_t(vertices);
+    const uint8_t* tangents = normals + 3 * size_t(vertices);
+    const uint8_t* uvs = tangents + 4 * size_t(vertices);
+    for (size_t i = 0; i < vertices; ++i) {
+        GeometryBatchVertexPos& pos = m_vertexDataBufferPos[i];
+        pos.x = float(int16_t(positions[6 * i] | positions[6 * i + 1] << 8));
+        pos.y = float(int16_t(positions[6 * i + 2] | positions[6 * i + 3] << 8));
+        pos.z = float(int16_t(positions[6 * i + 4] | positions[6 * i + 5] << 8));
+        GeometryBatchVertex& v = m_vertexDataBuffer[i];
+        for (unsigned k = 0; k < 3; ++k) v.normal[k] = int8_t(normals[3 * i + k]);
+        for (unsigned k = 0; k < 4; ++k) v.tangent[k] = int8_t(tangents[4 * i + k]);
+        // The one big-endian field.
+        v.u = uint16_t(uvs[4 * i] << 8 | uvs[4 * i + 1]);
+        v.v = uint16_t(uvs[4 * i + 2] << 8 | uvs[4 * i + 3]);
     }
     if ((flags & FLAG_VERTEX_BONES) != 0) {
-        for (GeometryBatchVertexPos& v : m_vertexDataBufferPos) {
-            const int16_t bone = p.g2sLE();
+        std::vector<int16_t> bones(vertices);
+        p.g2sArrLE(bones.data(), vertices);
+        if (!p.Ok()) return MeshLoad::MALFORMED;
+        SlotMemo memo;
+        for (size_t i = 0; i < vertices; ++i) {
+            GeometryBatchVertexPos& v = m_vertexDataBufferPos[i];
+            const int16_t bone = bones[i];
             if (bone == -1) continue;
-            if (!SlotOf(m_boneIDMap, uint16_t(bone), m_boneCount, AnimationConstants::MAX_BONES_IN_BATCH, v.boneSlot))
+            if (!SlotOf(m_boneIDMap, uint16_t(bone), m_boneCount, AnimationConstants::MAX_BONES_IN_BATCH, v.boneSlot,
+                        memo))
                 return MeshLoad::MALFORMED;
         }
     }
+    if ((flags & (FLAG_VERTEX_BONES | FLAG_SKIN)) != 0)
+        for (size_t i = 0; i < m_vertexDataBufferPos.size(); ++i)
+            m_boneVertices[m_vertexDataBufferPos[i].boneSlot].push_back(uint16_t(i));
     if ((flags & FLAG_SKIN) != 0) {
         const int32_t k = int32_t(p.g4LE());
         // Each entry takes three bytes; a count the section cannot hold is damage.
         if (!p.Ok() || k < 0 || uint64_t(k) * 3 > p.GetSize() - p.GetPos()) return MeshLoad::MALFORMED;
         std::vector<uint16_t> joints(static_cast<size_t>(k));
         std::vector<uint8_t> weights(static_cast<size_t>(k));
-        for (uint16_t& j : joints) j = p.g2LE();
-        for (uint8_t& w : weights) w = p.g1();
+        p.g2ArrLE(joints.data(), joints.size());
+        p.gArrayBuffer(weights.data(), 0, weights.size());
         size_t e = 0;
+        SlotMemo memo;
         for (GeometryBatchVertexSkin& s : m_vertexDataBufferSkin) {
             uint8_t sum = 0;
             for (unsigned slot = 0; slot < 4 && e < joints.size(); ++slot) {
@@ -118,7 +135,7 @@ GeometryBatch::MeshLoad GeometryBatch::LoadMeshFromModelRawMW7(PacketView& p, un
                 if (joint == 0xFFFF) break;
                 uint8_t jointSlot = 0;
                 const size_t before = m_jointIDMap.size();
-                if (!SlotOf(m_jointIDMap, joint, m_boneCount, AnimationConstants::MAX_BONES_IN_BATCH, jointSlot))
+                if (!SlotOf(m_jointIDMap, joint, m_boneCount, AnimationConstants::MAX_BONES_IN_BATCH, jointSlot, memo))
                     return MeshLoad::MALFORMED;
                 if (m_jointIDMap.size() != before) ++m_jointCount;
                 s.joints[slot] = jointSlot;
@@ -136,11 +153,12 @@ GeometryBatch::MeshLoad GeometryBatch::LoadMeshFromModelRawMW7(PacketView& p, un
     }
     if (!faceLabels.empty()) {
         const std::vector<uint16_t>& lod0 = m_vertexIndexBuffers[0];
+        SlotMemo memo;
         for (size_t f = 0; f < faceLabels.size(); ++f) {
             if (faceLabels[f] == -1) continue;
             uint8_t slot = 0;
             if (!SlotOf(m_labelIDMap, uint16_t(faceLabels[f]), m_labelCount, AnimationConstants::MAX_LABELS_IN_BATCH + 1,
-                        slot))
+                        slot, memo))
                 return MeshLoad::MALFORMED;
             for (unsigned c = 0; c < 3; ++c) m_vertexDataBufferPos[lod0[3 * f + c]].labelSlot = slot;
         }
@@ -190,10 +208,9 @@ bool GeometryBatch::LoadMeshFromData(size_t vertexCount, size_t stride, const ma
     m_vertexDataBuffer.assign(vertexCount, GeometryBatchVertex());
     m_vertexDataBufferPos.assign(vertexCount, GeometryBatchVertexPos());
     m_vertexDataBufferSkin.assign(vertexCount, GeometryBatchVertexSkin());
-    m_labelCount = 1;
-    m_labelIDMap.clear();
-    m_boneCount = 1;
-    m_boneIDMap.clear();
+    ResetAnimationMaps();
+    m_vertexScale = 1.0f;
+    m_vertexDataBufferPosLP.clear();
 
     for (size_t i = 0; i < vertexCount; ++i) {
         GeometryBatchVertexPos& pos = m_vertexDataBufferPos[i];

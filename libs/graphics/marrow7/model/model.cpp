@@ -23,14 +23,22 @@ Model::Model(const Model& source, ModelCopyType type)
       m_externalId(source.m_externalId),
       m_rawUniqueId(source.m_rawUniqueId) {
     m_batches.reserve(source.m_batches.size());
-    for (const GeometryBatchInstancePtr& instance : source.m_batches) {
-        // The instance's own state (source, material, tint) comes along.
-        auto copy = MakeGeometryBatchInstance(*instance);
-        if (type != ModelCopyType::SHARE && instance->GetBatch())
-            copy->SetBatch(make_shared<GeometryBatch>(*instance->GetBatch()));
-        m_batches.push_back(std::move(copy));
-    }
+    // Each instance's own state (sources, material, tint) comes along.
+    const bool share = type == ModelCopyType::SHARE;
+    for (const GeometryBatchInstancePtr& instance : source.m_batches)
+        m_batches.push_back(MakeGeometryBatchInstance(*instance, *this, share || !instance->GetBatch()));
+    m_billboards.reserve(source.m_billboards.size());
+    for (const BillboardBatchInstancePtr& instance : source.m_billboards)
+        m_billboards.push_back(BillboardBatchInstancePool::MakeUnique(*instance, *this, share));
+    // Particle points are per model: edits move them with the geometry.
+    for (const shared_ptr<ModelParticleSource>& p : source.m_particleEmitters)
+        m_particleEmitters.push_back(make_shared<ModelParticleSource>(*p));
+    for (const shared_ptr<ModelParticleSource>& p : source.m_particleEffectors)
+        m_particleEffectors.push_back(make_shared<ModelParticleSource>(*p));
+    m_vfxAttachments = source.m_vfxAttachments;
 }
+
+int Model::NewModelRawUniqueID() { return g_nextUniqueId++; }
 
 void Model::ChangeSourceExternalIDs(int id) {
     for (GeometryBatchInstancePtr& instance : m_batches) instance->ChangeSourceExternalID(id);
@@ -86,49 +94,94 @@ void Model::UpdateAABB() {
     }
 }
 
+namespace {
+
+VertexBonePos ReadVertexBonePos(PacketView& p) {
+    VertexBonePos v;
+    v.m_position.x = p.gFloatLE();
+    v.m_position.y = p.gFloatLE();
+    v.m_position.z = p.gFloatLE();
+    v.m_boneId = p.g2sLE();
+    v.m_jointId = p.g2sLE();
+    return v;
+}
+
+}  // namespace
+
 bool Model::LoadDataFromModelRawMW7(PacketView p) {
     m_batches.clear();
-    const unsigned type = p.g1();
-    const unsigned version = p.g1();
+    m_billboards.clear();
+    m_particleEmitters.clear();
+    m_particleEffectors.clear();
+    m_vfxAttachments.clear();
+    const unsigned modelType = p.g1();
+    const unsigned packetVersion = p.g1();
     p.g1();
     const unsigned batches = p.g2LE();
     const unsigned billboards = p.g1(), emitters = p.g1(), effectors = p.g1();
-    if (!p.Ok() || type != unsigned(ModelFormatType::MW7) || version == 0 ||
-        version > MODELRAWMW7_CURRENT_PACKED_VERSION) {
-        LOG_DEBUG("Model: record of type %u version %u refused", type, version);
+    if (!p.Ok()) {
+        LOG_DEBUG("Model: record too short for its header");
         return false;
     }
-    if (billboards != 0 || emitters != 0 || effectors != 0) {
-        LOG_DEBUG("Model: record with billboards, emitters or effectors refused");
+    if (modelType != unsigned(ModelFormatType::MW7)) {
+        LOG_ERROR("Model: Unexpected model type field in mw7: %u", modelType);
         return false;
     }
+    if (packetVersion == 0 || packetVersion > MODELRAWMW7_CURRENT_PACKED_VERSION) {
+        LOG_ERROR("Model: Unexpected model packetVersion field in mw7: %u", packetVersion);
+        return false;
+    }
+    auto refuse = [this](const char* why) {
+        LOG_DEBUG("Model: record refused: %s", why);
+        m_batches.clear();
+        m_billboards.clear();
+        m_particleEmitters.clear();
+        m_particleEffectors.clear();
+        m_vfxAttachments.clear();
+        return false;
+    };
     m_batches.reserve(batches);
-    bool ok = true;
-    for (unsigned i = 0; i < batches && ok; ++i) {
+    for (unsigned i = 0; i < batches; ++i) {
         const unsigned flags = p.g4LE();
         const uint8_t sequence = p.g1();
         const int material = int(p.g2LE()) - 1;
-        if (!p.Ok()) {
-            ok = false;
-            break;
-        }
-        shared_ptr<GeometryBatch> batch = make_shared<GeometryBatch>();
-        const GeometryBatch::MeshLoad result = batch->LoadMeshFromModelRawMW7(p, flags);
-        if (result == GeometryBatch::MeshLoad::DROPPED) continue;
-        if (result == GeometryBatch::MeshLoad::MALFORMED) {
-            ok = false;
-            break;
-        }
-        auto instance = MakeGeometryBatchInstance(batch);
+        if (!p.Ok()) return refuse("geometry batch header cut short");
+        GeometryBatchInstancePtr instance = MakeGeometryBatchInstance(*this, uint16_t(batches));
+        const GeometryBatch::MeshLoad result = instance->LoadMeshFromModelRawMW7(p, flags);
+        // Past an index count that makes no triangles the rest of the record
+        // would be read from the wrong place.
+        if (result == GeometryBatch::MeshLoad::DROPPED) return refuse("an index count that makes no triangles");
+        if (result == GeometryBatch::MeshLoad::MALFORMED) return refuse("a mesh section that does not hold together");
         if ((flags & GeometryBatch::FLAG_HIDDEN) == 0) instance->SetInitialSource(m_externalId, sequence, material);
         m_batches.push_back(std::move(instance));
     }
-    if (!ok || !p.Ok()) {
-        LOG_DEBUG("Model: record does not hold together; refused");
-        m_batches.clear();
-        return false;
+    m_billboards.reserve(billboards);
+    for (unsigned i = 0; i < billboards; ++i) {
+        const uint8_t sequence = p.g1();
+        const int material = int(p.g2LE()) - 1;
+        const int second = int(p.g2LE()) - 1;
+        if (!p.Ok()) return refuse("billboard batch header cut short");
+        BillboardBatchInstancePtr instance = BillboardBatchInstancePool::MakeUnique(*this, uint16_t(billboards));
+        if (!instance->LoadMeshFromModelRawMW7(p)) return refuse("a billboard section that does not hold together");
+        instance->SetInitialSource(m_externalId, sequence, material, second);
+        m_billboards.push_back(std::move(instance));
     }
-    m_rawUniqueId = g_nextUniqueId++;
+    for (unsigned i = 0; i < emitters; ++i) {
+        const uint16_t id = p.g2LE();
+        const VertexBonePos a = ReadVertexBonePos(p), b = ReadVertexBonePos(p), c = ReadVertexBonePos(p);
+        if (!p.Ok()) return refuse("emitter entry cut short");
+        if ((id & 0x8000) != 0)
+            m_vfxAttachments.push_back(make_shared<VFXAttachmentInfo>(uint32_t(id & 0x7FFF), a, b, c));
+        else
+            m_particleEmitters.push_back(make_shared<ModelParticleSource>(uint32_t(id), a, b, c));
+    }
+    for (unsigned i = 0; i < effectors; ++i) {
+        const uint16_t id = p.g2LE();
+        const VertexBonePos point = ReadVertexBonePos(p);
+        if (!p.Ok()) return refuse("effector entry cut short");
+        m_particleEffectors.push_back(make_shared<ModelParticleSource>(uint32_t(id), point));
+    }
+    m_rawUniqueId = NewModelRawUniqueID();
     return true;
 }
 

@@ -11,7 +11,7 @@
 #include "graphics/marrow7/particles/particle_emitter.h"
 #include "graphics/marrow7/renderer/drawable.h"
 #include "graphics/marrow7/renderer/drawable_element_pool.h"
-#include "graphics/marrow7/renderer/render_material.h"
+#include "graphics/marrow7/materials/render_material.h"
 #include "math/matrix/matrix44.h"
 #include "math/volumes/aabb.h"
 #include "tvl/shared_ptr.h"

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/assert.h"
+#include "graphics/marrow7/batchrender/shader_constants.h"
 #include "graphics/marrow7/materials/effects/effect_manager.h"
 #include "graphics/marrow7/materials/shaders/shader_manager.h"
 #include "graphics/marrow7/materials/shaders/shader_variables.h"
@@ -27,8 +28,6 @@ const HashedString U_PARTICLE_INV_SOFT_SCALE("uParticleInvSoftScale");
 const HashedString U_TEXTURE_ATLAS("uTextureAtlas");
 const HashedString U_TEXTURE_ATLAS_SETTINGS("uTextureAtlasSettings");
 const HashedString U_ATLAS_META("uAtlasMeta");
-constexpr uint32_t ATLAS_TEXTURE_SLOT = 14;
-constexpr uint32_t ATLAS_SETTINGS_TEXTURE_SLOT = 15;
 constexpr float ROTATION_SCALE = 10430.219f;
 // Classic particles are not soft: their animation record says so.
 constexpr uint8_t FLAG_NOT_SOFT = 1u << 6;
@@ -37,8 +36,6 @@ float AnimationTime() {
     const float t = std::fmod(FrameTime::GetSecondsSinceProgramStart(), 65535.0f);
     return t < 0.0f ? t + 65535.0f : t;
 }
-
-bool IsShadowPass(RenderPassType pass) { return int(pass) == 0 || int(pass) == 1; }
 
 // Binds the atlas and its settings texture and sets the atlas's metrics:
 // (slots per side, slot pixels, 1 / atlas pixels, mip limit - 1).
@@ -108,8 +105,7 @@ ParticleSystemRenderer::~ParticleSystemRenderer() {
 
 bool ParticleSystemRenderer::Initialise(MW7Core& core) {
     m_core = &core;
-    m_textureUnitAtlas = core.GetPSTextureSlotManager().RegisterSlotID(ATLAS_TEXTURE_SLOT);
-    m_textureUnitAtlasSettings = core.GetPSTextureSlotManager().RegisterSlotID(ATLAS_SETTINGS_TEXTURE_SLOT);
+    RegisterAtlasSlots(core.GetPSTextureSlotManager(), m_textureUnitAtlas, m_textureUnitAtlasSettings);
     for (unsigned type = 0; type < MATERIAL_TYPES; ++type) {
         m_materials[type] = ParticleMaterial();
         m_materials[type].InitRenderPassEffects(type);
@@ -191,7 +187,7 @@ void ParticleSystemRenderer::UpdateCommonMaterials(RenderPassType pass, const Ef
         }
         if (pass == RenderPassType::SUN_SHADOW_CASCADE) {
             RenderPassEffect& passEffect = material.GetRenderPassEffect(pass);
-            passEffect.SetShaderEffectList(effects.BuildShaderEffectList(passEffect.GetEffectList()));
+            passEffect.BuildShaderEffectList(effects);
             passEffect.UpdateShader(effects, shaders, SHADER_TYPE_PARTICLE_SHADOW, &m_vertexDeclaration,
                                     int(RenderPassType::SUN_SHADOW_CASCADE), 3);
         } else if (pass == RenderPassType::WATER_REFLECTION || pass == RenderPassType::FORWARD_LIGHTING) {
@@ -243,7 +239,7 @@ void ParticleSystemRenderer::AddDrawableToBatch(const ParticleSystem_DE& element
         return;
     }
     const ParticleMaterial& material = m_materials[type];
-    Shader* shader = material.GetRenderPassEffect(pass).GetShader(view);
+    Shader* shader = material.GetRenderPassEffect(pass).GetShader(view.UseAsyncRenderingResources());
     TVK_ASSERT_MSG(shader != nullptr, "No shader program available for this render pass");
     if (shader == nullptr || !shader->IsReady()) return;
 
@@ -299,7 +295,7 @@ void ParticleSystemRenderer::RenderPendingBatch(render::RenderContext& context, 
     }
     m_pendingSortTasks.clear();
     const RenderPassEffect& passEffect = m_currentBatch.m_material->GetRenderPassEffect(pass);
-    Shader* shader = passEffect.GetShader(view);
+    Shader* shader = passEffect.GetShader(view.UseAsyncRenderingResources());
     TVK_ASSERT_MSG(shader != nullptr, "No shader program available for this render pass");
     if (shader != nullptr && shader->IsReady()) {
         render::DrawCallState draw = state;

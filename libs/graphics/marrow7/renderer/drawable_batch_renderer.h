@@ -1,6 +1,8 @@
 #pragma once
 // A renderer whose elements collect into batches while a group is drawn:
 // the queue flushes every such renderer of the core after each group.
+#include "graphics/marrow7/renderer/drawable_renderer.h"
+
 namespace tvk::render {
 class DrawCallState;
 class RenderContext;
@@ -11,12 +13,6 @@ namespace tvk::graphics {
 class EffectManager;
 class SceneViewData;
 enum class RenderPassType : int;
-
-// The base of the per-kind renderers that draw drawable elements.
-class DrawableRenderer {
-public:
-    virtual ~DrawableRenderer() = default;
-};
 
 class DrawableBatchRenderer : public DrawableRenderer {
 public:

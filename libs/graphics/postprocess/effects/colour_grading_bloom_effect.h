@@ -4,13 +4,15 @@
 // colour look-up tables cross-faded over time.
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
-#include "graphics/postprocess/effects/copy_through_effect.h"
+#include "graphics/postprocess/avg_luminance_filter.h"
+#include "graphics/postprocess/post_process_effect.h"
+#include "hal/render/textures/texture.h"
 #include "math/easing/transitionable.h"
-
-namespace tvk::render {
-class Texture;
-}
 
 namespace tvk::postprocess {
 
@@ -79,24 +81,80 @@ struct ColourGradingBloomEffectConfig {
     ToneMapOperator m_toneMapOperator = REINHARD_ADVANCED_RGB;
 };
 
-class ColourGradingBloomEffect final : public CopyThroughEffect {
+namespace tonemapoperators {
+// The operator's define and the operators' library text; an unknown
+// operator is reported and gets no define.
+std::string BuildFragment(ToneMapOperator op);
+}  // namespace tonemapoperators
+
+namespace colourgradingbloomcomposite {
+std::string BuildFSFragment(ToneMapOperator op, bool toneMapping, bool bloom, bool outputCurve,
+                            bool colourCorrection, int remapCount, bool volumeTextures,
+                            LuminanceShaderOutputFormat format);
+}  // namespace colourgradingbloomcomposite
+
+// One full-screen pass from the HDR scene to the displayed image: bloom
+// added, tone mapped by the average luminance, clamped, the square-root
+// output curve, then graded through up to three look-up tables. A program
+// is built once for each combination of the switches that change its text
+// and kept until Destroy.
+class ColourGradingBloomEffect final : public PostProcessEffect {
 public:
     static constexpr int32_t ID = 1;
-    ColourGradingBloomEffect() : CopyThroughEffect(ID, 1) {}
+    static constexpr unsigned LUT_SIZE = 16;
+
+    ColourGradingBloomEffect();
+    ~ColourGradingBloomEffect() override;
     const ColourGradingBloomEffectConfig& GetConfig() const { return m_config; }
     ColourGradingBloomEffectConfig& GetConfig() { return m_config; }
-    void SetConfig(const ColourGradingBloomEffectConfig& config) { m_config = config; }
+    // Builds the new configuration's program when none cached matches it,
+    // and remakes the identity table when the table layout changes.
+    void SetConfig(const ColourGradingBloomEffectConfig& config);
     // Bit 0 with bloom, bit 4 with tone mapping.
     uint8_t GetRequirements() const override;
-    bool CreateRenderingResources() { return true; }
-    void DestroyRenderingResources() { m_config.m_colourCorrection.Reset(); }
+    // Builds the current configuration's program and the identity table.
+    bool Init() override;
+    void Destroy() override;
+    bool CreateRenderingResources();
+    void DestroyRenderingResources();
+    void Render(render::RenderContext& context, const render::RenderTargets* destination,
+                const render::Texture* source, const render::Texture* depth, const render::Viewport& viewport,
+                graphics::ViewRenderTargets* viewTargets, PostProcessManager& manager) override;
+
+    // The table that leaves every colour as it is: 16 steps a channel, as a
+    // 16 x 16 x 16 volume or a 256 x 16 strip.
+    void CreateIdentityLUT(bool volume);
+    const shared_ptr<render::Texture>& GetIdentityLUT() const { return m_identityLUT; }
+    size_t GetProgramCount() const { return m_programs.size(); }
+    // The cached program for the current configuration, null when it did
+    // not build.
+    render::ShaderProgram* GetCurrentProgram() const;
 
     bool m_showBrightPassRTs = false;
     bool m_showColourCorrectionTextures = false;
     bool m_useIdentityLUT = false;
 
+    // The blurred bright pass of the last frame, kept while
+    // m_showBrightPassRTs is set.
+    const shared_ptr<render::RenderTargets>& GetBrightPassBlurRT() const { return m_brightPassBlurRT; }
+
 private:
+    void BuildProgram(const ColourGradingBloomEffectConfig& config);
+    bool CreateRenderTargets(const render::Texture::Desc& like);
+    void DestroyRenderTargets();
+
     ColourGradingBloomEffectConfig m_config;
+    LuminanceShaderOutputFormat m_luminanceOutputFormat = LuminanceShaderOutputFormat::RED_FLOAT;
+    // The pool the bloom targets come from: the manager's, from the first
+    // Render on.
+    render::RenderTargetsManager* m_renderTargetsManager = nullptr;
+    shared_ptr<render::RenderTargets> m_brightPassRT;
+    shared_ptr<render::RenderTargets> m_brightPassBlurRT;
+    shared_ptr<render::Texture> m_identityLUT;
+    shared_ptr<render::Texture> m_black;
+    shared_ptr<render::Texture> m_white;
+    std::vector<std::pair<ColourGradingBloomEffectConfig, std::unique_ptr<render::ShaderProgram>>> m_programs;
+    std::unique_ptr<graphicutils::RenderToTextureHelper> m_quad;
 };
 
 }  // namespace tvk::postprocess

@@ -1,7 +1,7 @@
 #pragma once
-// The shared body of the chain's effects whose pixel programs are not built
-// yet: Init succeeds and Render hands its input on unchanged, so the chain
-// around them keeps its order, intermediates and final destination.
+// The body of an effect of the chain whose pixel programs are not built
+// yet (depth of field): Init succeeds and Render hands its input on unchanged, so the chain
+// around it keeps its order, intermediates and final destination.
 #include "graphics/postprocess/post_process_effect.h"
 
 namespace tvk::postprocess {

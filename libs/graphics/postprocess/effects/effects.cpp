@@ -111,9 +111,4 @@ bool ColourGradingBloomEffectConfig::operator==(const ColourGradingBloomEffectCo
            m_colourCorrection.m_volumeTextures == o.m_colourCorrection.m_volumeTextures;
 }
 
-uint8_t ColourGradingBloomEffect::GetRequirements() const {
-    return uint8_t((m_config.m_bloomEnabled ? DOWNSAMPLED_COLOUR : 0) |
-                   (m_config.m_toneMappingEnabled ? AVG_LUMINANCE : 0));
-}
-
 }  // namespace tvk::postprocess

@@ -4,6 +4,7 @@
 #include "core/assert.h"
 #include "graphics/graphicutils/primitive_shader_family.h"
 #include "graphics/graphicutils/render_to_texture.h"
+#include "graphics/postprocess/effects/post_process_program.h"
 #include "graphics/postprocess/effects/screen_effects.h"
 #include "graphics/postprocess/post_process_manager.h"
 #include "graphics/shaderlib/shader_source_provider.h"
@@ -18,16 +19,6 @@
 namespace tvk::postprocess {
 
 namespace {
-
-// The full-screen quad's stage: clip position straight from the quad.
-const char* const QUAD_VERTEX_BODY =
-    "attribute vec3 aPos;\n"
-    "attribute vec2 aTexCoord;\n"
-    "out vec2 vTexCoord;\n"
-    "void main() {\n"
-    "    vTexCoord = aTexCoord;\n"
-    "    gl_Position = vec4(aPos.xy, 0.0, 1.0);\n"
-    "}\n";
 
 const HashedString SOURCE_TEX("sSourceTex");
 const HashedString RCP_FRAME("uOutlineAndShadowRcpFrame");
@@ -48,15 +39,9 @@ OutlineAndShadowEffect::~OutlineAndShadowEffect() = default;
 
 bool OutlineAndShadowEffect::Init() {
     if (m_program) return true;
-    render::VertexShaderSourceStream vertex(render::RenderDevice::Instance().GetDeviceCaps().m_ShaderPrecision[0]);
-    vertex << QUAD_VERTEX_BODY;
     const std::string pixel = graphics::shadersourceprovider::GetCompletedShader(graphics::OUTLINE_AND_SHADOW_FS);
-    auto program = std::make_unique<render::ShaderProgram>("OutlineAndShadow");
-    if (!program->CreateFromSourceString(vertex.str().c_str(), pixel.c_str(), PrimVertPosUV::m_VertexElemDescs, 2,
-                                         0)) {
-        LOG_ERROR("The outline and shadow program did not build");
-        return false;
-    }
+    auto program = BuildPostProcessProgram("OutlineAndShadow", pixel);
+    if (!program) return false;
     m_program = std::move(program);
     m_quad = std::make_unique<graphicutils::RenderToTextureHelper>();
     return m_quad->IsCreated();
@@ -89,22 +74,13 @@ void OutlineAndShadowEffect::Render(render::RenderContext& context, const render
     const unsigned passes = GetPassCount();
     shared_ptr<render::RenderTargets> intermediate;
     if (passes > 1) {
-        render::Texture::Desc colour = source->GetDesc();
-        colour.m_DataMipLevels = 0;
-        colour.m_SampleMipLevels = 0;
-        colour.m_GenerateMips = false;
-        colour.m_SampleCount = 0;
-        render::Texture::Desc noDepth = colour;
-        noDepth.m_Format = render::FORMAT_UNKNOWN;
-        intermediate = manager.GetRenderTargetsManager().Register("OutlineAndShadowRT", render::TEXTURE_TYPE_2D,
-                                                                  &colour, 1, noDepth, 0, false);
+        intermediate = RegisterColourTarget(manager.GetRenderTargetsManager(), "OutlineAndShadowRT",
+                                            source->GetDesc(), false);
         if (!TVK_VERIFY_MSG(intermediate != nullptr, "intermediateRT != nullptr")) return;
     }
 
-    render::DrawCallState state;
+    const render::DrawCallState state = PostProcessDrawState();
     const render::BuiltinStates& builtins = render::BuiltinStates::Instance();
-    state.GetRenderPipelineState().SetBlendState(&builtins.m_OpaqueBlendState);
-    state.GetRenderPipelineState().SetDepthStencilState(&builtins.m_DepthDisabledDepthStencilState);
     render::ShaderProgram& program = *m_program;
     const int outlinePasses = m_config.m_outline * m_config.m_scale;
     const render::Texture* passSource = source;

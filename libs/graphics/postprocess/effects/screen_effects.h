@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "graphics/postprocess/effects/copy_through_effect.h"
+#include "graphics/postprocess/post_process_effect.h"
 
 namespace tvk::render {
 class ShaderProgram;
@@ -16,15 +17,38 @@ class RenderToTextureHelper;
 
 namespace tvk::postprocess {
 
-class FXAAEffect final : public CopyThroughEffect {
+// Fast approximate anti-aliasing in one pass over the final image. The
+// program is rebuilt only when the quality changes, so the controller may
+// set it on every configuration it applies.
+class FXAAEffect final : public PostProcessEffect {
 public:
     static constexpr int32_t ID = 2;
-    FXAAEffect() : CopyThroughEffect(ID, 0) {}
-    void SetQuality(int quality) { m_quality = quality; }
+    static constexpr float SUBPIX_AMOUNT = 0.75f;
+    static constexpr float EDGE_THRESHOLD_VALUE = 0.166f;
+    static constexpr float EDGE_THRESHOLD_MIN_VALUE = 0.0833f;
+
+    FXAAEffect();
+    ~FXAAEffect() override;
+    // Builds quality 1.
+    bool Init() override;
+    void Destroy() override;
+    bool IsReady() const override { return m_program && GetEnabled(); }
+    void Render(render::RenderContext& context, const render::RenderTargets* destination,
+                const render::Texture* source, const render::Texture* depth, const render::Viewport& viewport,
+                graphics::ViewRenderTargets* viewTargets, PostProcessManager& manager) override;
+
+    // 0 to 3 (any other value builds the highest preset); -1 before the first.
+    void SetQuality(int quality);
     int GetQuality() const { return m_quality; }
+    // Programs built since construction.
+    unsigned GetBuildCount() const { return m_builds; }
+    bool HasProgram() const { return m_program != nullptr; }
 
 private:
-    int m_quality = 3;
+    int m_quality = -1;
+    unsigned m_builds = 0;
+    std::unique_ptr<render::ShaderProgram> m_program;
+    std::unique_ptr<graphicutils::RenderToTextureHelper> m_quad;
 };
 
 struct OutlineAndShadowEffectConfig {
@@ -69,17 +93,29 @@ private:
     std::unique_ptr<graphicutils::RenderToTextureHelper> m_quad;
 };
 
-class EquirectangularEffect final : public CopyThroughEffect {
+// Turns the spherical camera's cube map into one longitude-by-latitude
+// image; the source is not read, so the effects after it process the
+// panorama.
+class EquirectangularEffect final : public PostProcessEffect {
 public:
     static constexpr int32_t ID = 4;
-    EquirectangularEffect() : CopyThroughEffect(ID, 10) {}
-    // The cube map it samples; an empty pointer clears it.
+    EquirectangularEffect();
+    ~EquirectangularEffect() override;
+    bool Init() override;
+    void Destroy() override;
+    void Render(render::RenderContext& context, const render::RenderTargets* destination,
+                const render::Texture* source, const render::Texture* depth, const render::Viewport& viewport,
+                graphics::ViewRenderTargets* viewTargets, PostProcessManager& manager) override;
+    // The set whose colour target 0 is the cube map; an empty pointer clears
+    // it, and the effect draws nothing until it has one.
     void SetEnvMapRT(const shared_ptr<render::RenderTargets>& cubeMap) { m_envMapRT = cubeMap; }
     const shared_ptr<render::RenderTargets>& GetEnvMapRT() const { return m_envMapRT; }
-    bool IsReady() const override { return GetEnabled() && m_envMapRT; }
+    bool HasProgram() const { return m_program != nullptr; }
 
 private:
     shared_ptr<render::RenderTargets> m_envMapRT;
+    std::unique_ptr<render::ShaderProgram> m_program;
+    std::unique_ptr<graphicutils::RenderToTextureHelper> m_quad;
 };
 
 struct DepthOfFieldEffectConfig {

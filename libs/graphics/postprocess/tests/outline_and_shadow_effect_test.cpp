@@ -62,12 +62,7 @@ protected:
         viewport.m_Height = SIZE;
         m_effect.Render(Primary(), m_destination.get(), m_source.get(), nullptr, viewport, nullptr, *m_manager);
     }
-    Colour Pixel(unsigned x, unsigned y) {
-        Colour c{};
-        Primary().ReadColourTargetData(m_destination.get(), c.data(), render::FORMAT_R8G8B8A8_UNORM, 0, 0, x, y, 1,
-                                       1);
-        return c;
-    }
+    Colour Pixel(unsigned x, unsigned y) { return PixelOf(m_destination.get(), x, y); }
 
     OutlineAndShadowEffect m_effect;
     shared_ptr<render::Texture2D> m_source;

@@ -4,9 +4,12 @@
 // the chain over it (initialised), dropped before the device.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdint>
 #include <memory>
 
 #include "graphics/postprocess/post_process_manager.h"
+#include "hal/render/context/render_context.h"
 #include "hal/render/targets/render_targets_manager.h"
 #include "hal/render/tests/program_draw_fixture.h"
 
@@ -27,6 +30,13 @@ protected:
         m_manager.reset();
         m_targets.reset();
         ProgramDrawFixture::TearDown();
+    }
+
+    // Colour target 0's texel (x, y) as RGBA8.
+    std::array<uint8_t, 4> PixelOf(const render::RenderTargets* set, unsigned x, unsigned y) {
+        std::array<uint8_t, 4> c{};
+        Primary().ReadColourTargetData(set, c.data(), render::FORMAT_R8G8B8A8_UNORM, 0, 0, x, y, 1, 1);
+        return c;
     }
 
     std::unique_ptr<render::RenderTargetsManager> m_targets;

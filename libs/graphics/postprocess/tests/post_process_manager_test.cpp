@@ -76,11 +76,7 @@ protected:
         Primary().SetRenderTargets(set);
         Primary().ClearRenderTargets(&c, 1);
     }
-    Colour Pixel(const render::RenderTargets* set, unsigned x, unsigned y) {
-        Colour c{};
-        Primary().ReadColourTargetData(set, c.data(), render::FORMAT_R8G8B8A8_UNORM, 0, 0, x, y, 1, 1);
-        return c;
-    }
+    Colour Pixel(const render::RenderTargets* set, unsigned x, unsigned y) { return PixelOf(set, x, y); }
     render::Texture* SourceColour() const { return m_source->GetColourTargetTextures()[0]; }
     render::Viewport Whole() const {
         render::Viewport vp;
@@ -126,6 +122,8 @@ TEST_F(PostProcessManagerTest, TheCoresFiveEffectsRunByPriorityAndAreFoundById) 
 TEST_F(PostProcessManagerTest, NothingEnabledCopiesTheSourceOnceOrLeavesItsOwnTargetAlone) {
     auto effect = make_shared<PaintEffect>(7, 0, math::Vector4(0.0f, 1.0f, 0.0f, 1.0f));
     m_manager->AddEffect(effect);
+    // Only the luminance filter's own targets are held between calls.
+    const size_t held = m_targets->GetCount();
     Run(m_destination.get(), SourceColour(), nullptr);
     EXPECT_EQ(Pixel(m_destination.get(), 5, 5), (Colour{255, 0, 0, 255}));
     EXPECT_TRUE(effect->m_inputs.empty());
@@ -133,7 +131,7 @@ TEST_F(PostProcessManagerTest, NothingEnabledCopiesTheSourceOnceOrLeavesItsOwnTa
     Fill(m_source.get(), math::Vector4(0.0f, 0.0f, 1.0f, 1.0f));
     Run(m_source.get(), SourceColour(), nullptr);
     EXPECT_EQ(Pixel(m_source.get(), 5, 5), (Colour{0, 0, 255, 255}));
-    EXPECT_EQ(m_targets->GetCount(), 0u);
+    EXPECT_EQ(m_targets->GetCount(), held);
 }
 
 TEST_F(PostProcessManagerTest, EnabledEffectsChainThroughIntermediatesIntoTheDestination) {
@@ -180,7 +178,7 @@ TEST_F(PostProcessManagerTest, DepthOrTheDestinationsOwnTextureMakesACopyFirst) 
     EXPECT_EQ(only->m_inputs.size(), 1u);
 }
 
-TEST_F(PostProcessManagerTest, CopyThroughEffectsHandTheirInputOn) {
+TEST_F(PostProcessManagerTest, FXAAInTheChainHandsAFlatImageOnUnchanged) {
     auto fxaa = make_shared<FXAAEffect>();
     ASSERT_TRUE(fxaa->Init());
     fxaa->SetEnabled(true);

@@ -92,6 +92,9 @@ public:
     void Begin(uint32_t subQueryIndex);
     void End(uint32_t subQueryIndex);
     bool HasSubQueries() const { return m_queryCount > 1; }
+    // A view over no queries measures nothing.
+    bool IsValid() const { return m_pQueries != nullptr && m_queryCount > 0; }
+    uint32_t GetSubQueryCount() const { return m_queryCount; }
 
 private:
     shared_ptr<Query>* m_pQueries;

@@ -95,7 +95,7 @@ void LightProbe::UpdateForwardPassEffect(DrawableSortKey& sortKey, DrawableSortK
                                          RenderPassEffect& passEffect, MW7Core& core, const SceneViewData&,
                                          const EffectManager& effects) {
     passEffect.GetEffectList().Set(IRRADIANCE, m_LightProbeRenderMode == RENDER_MODE_SH_FUNC);
-    passEffect.SetShaderEffectList(effects.BuildShaderEffectList(passEffect.GetEffectList()));
+    passEffect.BuildShaderEffectList(effects);
     passEffect.UpdateShader(effects, core.GetShaderManager(), SHADER_TYPE_LIGHTPROBE, &LightProbeRenderer::GetVertexDecl(),
                             -1, 1);
     sortKey = ProbeSortKey(keyType);

@@ -10,7 +10,7 @@
 #include "graphics/marrow7/effects/irradiance/irradiance_effect.h"
 #include "graphics/marrow7/renderer/drawable.h"
 #include "graphics/marrow7/renderer/drawable_element_pool.h"
-#include "graphics/marrow7/renderer/render_material.h"
+#include "graphics/marrow7/materials/render_material.h"
 #include "math/vector/vector3.h"
 #include "tvl/shared_ptr.h"
 #include "tvl/string_enum.h"

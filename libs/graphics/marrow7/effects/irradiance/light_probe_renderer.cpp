@@ -163,7 +163,7 @@ void LightProbeRenderer::Render(const LightProbe_DE& element, render::RenderCont
     // The forward pass's effect, whatever pass draws the probe.
     const RenderPassEffect& passEffect = probe->GetMaterial().GetRenderPassEffect(RenderPassType::FORWARD_LIGHTING);
     render::DrawCallState draw = state;
-    Shader* shader = passEffect.GetShader(view);
+    Shader* shader = passEffect.GetShader(view.UseAsyncRenderingResources());
     TVK_ASSERT_MSG(shader != nullptr, "No shader program available for this render pass");
     if (shader == nullptr) return;
     shader->PreRender(effects);

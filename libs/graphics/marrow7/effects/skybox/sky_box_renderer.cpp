@@ -90,7 +90,7 @@ void SkyBoxRenderer::Render(const SkyBox_DE& element, render::RenderContext& con
     TVK_ASSERT_MSG(box != nullptr, "pSkyBox != nullptr");
     if (box == nullptr || (!box->GetCurrentMap() && !box->GetTargetMap())) return;
     const RenderPassEffect& passEffect = box->GetMaterial().GetRenderPassEffect(pass);
-    Shader* shader = passEffect.GetShader(view);
+    Shader* shader = passEffect.GetShader(view.UseAsyncRenderingResources());
     TVK_ASSERT_MSG(shader != nullptr, "No shader program available for this render pass");
     if (shader == nullptr) return;
     shader->PreRender(effects);

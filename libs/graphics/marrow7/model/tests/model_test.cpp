@@ -5,6 +5,7 @@
 
 #include "bytepacking/packet_view.h"
 #include "cachegen/engine_model_encoder.h"
+#include "engine_record_fixtures.h"
 
 namespace tvk::graphics {
 namespace {
@@ -57,14 +58,7 @@ namespace {
 
 using cachegen::EngineBatchRecord;
 
-EngineBatchRecord Triangle() {
-    EngineBatchRecord b;
-    b.faceColours = {0x1234};
-    b.lods = {{0, 1, 2}};
-    b.positions = {{0, 0, 0}, {100, 0, 0}, {0, 0, 100}};
-    b.uvs = {{0x3C00, 0}, {0, 0}, {0, 0}};
-    return b;
-}
+using fixtures::Triangle;
 
 bool Load(Model& m, const cachegen::EngineModelRecord& r) {
     const std::vector<uint8_t> bytes = cachegen::EncodeEngineModel(r);

@@ -67,10 +67,11 @@ TEST_F(PostProcessControlTest, TheCoreAddsFiveEffectsWithOnlyColourGradingOn) {
     EXPECT_EQ(base.m_fxaaQuality, 3);
     EXPECT_FLOAT_EQ(base.m_settings.m_params.m_exposureKey.GetValue(0), 0.55f);
     EXPECT_FLOAT_EQ(base.m_settings.m_params.m_maxAutoExposure.GetValue(0), 3.0f);
-    // No luminance filter: the grading effect is given bloom and tone mapping off.
+    // The manager has its luminance filter: bloom and tone mapping stay on.
+    ASSERT_TRUE(m_core->GetPostProcessManager().HasAvgLuminanceFilter());
     const auto& grading = static_cast<postprocess::ColourGradingBloomEffect&>(Effect(1));
-    EXPECT_FALSE(grading.GetConfig().m_bloomEnabled);
-    EXPECT_FALSE(grading.GetConfig().m_toneMappingEnabled);
+    EXPECT_TRUE(grading.GetConfig().m_bloomEnabled);
+    EXPECT_TRUE(grading.GetConfig().m_toneMappingEnabled);
     ASSERT_TRUE(m_core->InitSSAO());
     EXPECT_FLOAT_EQ(m_core->GetSSAOContext().GetSSAOParams().m_radius, 250.0f);
     EXPECT_FLOAT_EQ(m_core->GetSSAOContext().GetSSAOParams().m_powerExponent, 2.75f);
@@ -133,7 +134,10 @@ TEST_F(PostProcessControlTest, ChainHelpersCopyAndRestoreTheConfiguration) {
     EXPECT_EQ(Read(destination.get()), (Pixel{0, 0, 0, 255}));
     Controller().GetCurrentConfig().m_postProcessingEnabled = true;
     PostProcessRenderTarget(destination.get(), source.get(), *m_core, vp, ViewTransforms(), 0.0f);
-    EXPECT_EQ(Read(destination.get()), (Pixel{0, 255, 0, 255}));
+    // Graded: the base's filmic curve at exposure 0.55 (no time passed, so
+    // the adapted luminance is still its starting 1), white point 1.5,
+    // black 0.01, then the square-root output curve: 1.0 becomes 0.712.
+    EXPECT_EQ(Read(destination.get()), (Pixel{0, 182, 0, 255}));
 
     Controller().GetCurrentConfig().m_fxaaEnabled = true;
     Fill(source.get(), math::Vector4(0.0f, 0.0f, 1.0f, 1.0f));

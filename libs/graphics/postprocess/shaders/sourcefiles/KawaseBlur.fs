@@ -1,5 +1,15 @@
-// Kawase blur pass: not written yet; writes black.
+// A pass of the Kawase blur; the passes widen the kernel as the iteration
+// value rises.
+#include "KawaseFilter.inc"
+
+in vec2 vTexCoord;
+
+uniform sampler2D sSourceTex;
+uniform vec4 uSamplePixelSizeAndIteration;  // xy pixel size, z iteration
+uniform float uSourceTexSlice;
+
 void main()
 {
-    gl_FragColor = vec4(0.0, 0.0, 0.0, 1.0);
+    gl_FragColor = vec4(KawaseFilter(sSourceTex, vTexCoord, uSamplePixelSizeAndIteration.xy,
+                                     uSamplePixelSizeAndIteration.z), 1.0);
 }

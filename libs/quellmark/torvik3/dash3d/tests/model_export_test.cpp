@@ -162,16 +162,16 @@ TEST(ModelExport, DamagedRecordsAreRefused) {
         EXPECT_FALSE(m.LoadDataFromModelRawMW7(PacketView(c.bytes.data(), c.bytes.size()))) << c.what;
         EXPECT_EQ(m.GetBatchCount(), 0u) << c.what;
     }
-    // An index count that is not a multiple of three drops that batch; the
-    // record reads on from the byte after the count.
+    // An index count that is not a multiple of three leaves the rest of the
+    // record unreadable: the whole record is refused.
     std::vector<uint8_t> two = {2, 4, 0, 2, 0, 0, 0, 0};
     const std::vector<uint8_t> drop = {1, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 1, 4, 0};
     two.insert(two.end(), drop.begin(), drop.end());
     two.insert(two.end(), good.begin() + 8, good.end());
     tvk::test::LogCapture log;
     Model m;
-    EXPECT_TRUE(m.LoadDataFromModelRawMW7(PacketView(two.data(), two.size())));
-    EXPECT_EQ(m.GetBatchCount(), 1u);
+    EXPECT_FALSE(m.LoadDataFromModelRawMW7(PacketView(two.data(), two.size())));
+    EXPECT_EQ(m.GetBatchCount(), 0u);
     EXPECT_EQ(log.Count("GeometryBatch found with indexCount not multiple of 3!"), 1u);
     // The empty record loads as an empty model.
     const std::vector<uint8_t> empty = {2, 4, 0, 0, 0, 0, 0, 0};

@@ -1,9 +1,13 @@
-#include "graphics/marrow7/renderer/render_pass_effect.h"
+#include "graphics/marrow7/materials/render_pass_effect.h"
 
+#include "graphics/marrow7/materials/effects/effect_manager.h"
 #include "graphics/marrow7/materials/shaders/shader_manager.h"
-#include "graphics/marrow7/renderer/scene_view_data.h"
 
 namespace tvk::graphics {
+
+void RenderPassEffect::BuildShaderEffectList(const EffectManager& effects) {
+    m_shaderEffectList = effects.BuildShaderEffectList(m_effectList);
+}
 
 void RenderPassEffect::UpdateShader(const EffectManager& effects, ShaderManager& shaders, ShaderType type,
                                     const render::VertexDeclaration* declaration, int renderPass,
@@ -14,9 +18,9 @@ void RenderPassEffect::UpdateShader(const EffectManager& effects, ShaderManager&
     if (m_shader) m_shader->PreRender(effects);
 }
 
-Shader* RenderPassEffect::GetShader(const SceneViewData& view) const {
+Shader* RenderPassEffect::GetShader(bool useAsyncResources) const {
     if (!m_shader) return nullptr;
-    if (!view.UseAsyncRenderingResources()) m_shader->GetProgram().WaitForAsyncCompile();
+    if (!useAsyncResources) m_shader->GetProgram().WaitForAsyncCompile();
     return m_shader.get();
 }
 

@@ -1,0 +1,13 @@
+#pragma once
+// Values shared by everything that reads the map's height samples.
+#include <cstdint>
+#include <limits>
+
+namespace tvk::constants {
+
+struct MapConstants {
+    // A height sample that holds no height (no ground or no ceiling there).
+    static constexpr int32_t HEIGHT_MAP_NO_DATA = std::numeric_limits<int32_t>::min();
+};
+
+}  // namespace tvk::constants

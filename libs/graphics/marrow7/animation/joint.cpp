@@ -1,0 +1,46 @@
+#include "joint.h"
+
+#include "core/assert.h"
+#include "math/matrix/matrix33.h"
+
+namespace tvk::graphics {
+
+const math::Matrix44T<float> MAYA_ANIM_INVERT_MATRIX(math::Matrix33Scaling(1.0f, 1.0f, -1.0f),
+                                                     math::Vector3T<float>(0.0f, 0.0f, 0.0f));
+
+namespace {
+
+// Euler angles of a bind that points straight along the world axes: the y
+// angle comes out with the wrong sign there and is flipped back.
+const math::Vector3T<float> WORLD_ORTHOGONAL(-1.5707964f, -1.5707964f, 0.0f);
+
+}  // namespace
+
+Joint::Joint(const math::Matrix44T<float>& localBind, int16_t parentJointID)
+    : m_localBind(localBind), m_parentJointID(parentJointID) {
+    DeriveFromLocalBind();
+}
+
+void Joint::DeriveFromLocalBind() {
+    m_localBindInverse = m_localBind;
+    m_localBindInverse.Invert();
+    m_localBindRotate = m_localBindInverse.ToEulerAnglesXYZ();
+    if (m_localBindRotate.SloppyCompare(WORLD_ORTHOGONAL, 0.001f)) m_localBindRotate.y = -m_localBindRotate.y;
+    m_localBindTranslate = m_localBind.m[3].GetXYZ();
+    m_localBindScale = m_localBind.ExtractScale();
+}
+
+bool Joint::CalculateWorldBind() {
+    if (m_worldBind != math::Matrix44T<float>::ZERO) return false;
+    if (m_parentJointID == -1 || m_parentJoint == nullptr) {
+        m_worldBind = m_localBind * MAYA_ANIM_INVERT_MATRIX;
+    } else {
+        TVK_ASSERT(m_parentJoint != this);
+        if (m_parentJoint != this) m_parentJoint->CalculateWorldBind();
+        m_worldBind = m_localBind * m_parentJoint->m_worldBind;
+    }
+    m_worldBindInverse = m_worldBind;
+    return m_worldBindInverse.Invert();
+}
+
+}  // namespace tvk::graphics

@@ -1,0 +1,40 @@
+#pragma once
+// The local pose of one joint, and the operations every animation path
+// shares on whole poses (one entry per joint of a skeleton's bind pose, a
+// parent always before its children, index 0 the root).
+#include "joint.h"
+#include "math/matrix/matrix44.h"
+#include "math/vector/quaternion.h"
+#include "math/vector/vector4.h"
+#include "tvl/containers/array.h"
+#include "tvl/containers/wrap_array.h"
+
+namespace tvk::graphics {
+
+struct JointPose {
+    math::QuaternionT<float> m_rotation = math::QuaternionT<float>::IDENTITY;
+    math::Vector4T<float> m_translation{0.0f, 0.0f, 0.0f, 1.0f};
+    math::Vector4T<float> m_scale{1.0f, 1.0f, 1.0f, 0.0f};
+
+    // The local matrix: scale, then rotation, then translation.
+    math::Matrix44T<float> ToMatrix() const {
+        return math::Matrix44T<float>(m_rotation, m_translation.GetXYZ(), m_scale.GetXYZ());
+    }
+};
+
+namespace pose {
+
+// out = a blended toward b by t: translation and scale linearly, rotation
+// along the shorter way, normalised. out may be a.
+void BlendJointPoses(WrapArray<JointPose> out, WrapArray<const JointPose> a, WrapArray<const JointPose> b, float t);
+// An additive layer b over a, weighted by t.
+void AddJointPoses(WrapArray<JointPose> out, WrapArray<const JointPose> a, WrapArray<const JointPose> b, float t);
+// Model-space matrix of one joint: its local matrix, then its parents'.
+math::Matrix44T<float> ConvertToMatrix(int joint, WrapArray<const JointPose> poses, WrapArray<const Joint> bindJoints);
+// Model-space matrices of every joint, in one pass from the root down.
+void ConvertToMatrices(WrapArray<math::Matrix44T<float>> out, WrapArray<const JointPose> poses,
+                       WrapArray<const Joint> bindJoints);
+
+}  // namespace pose
+
+}  // namespace tvk::graphics

@@ -1,0 +1,55 @@
+#pragma once
+// Draws the billboard-batch elements of models. Owns the class-wide
+// declarations of the full and the low-precision billboard records and the
+// atlas texture slots it shares with the geometry renderer.
+#include <cstdint>
+#include <vector>
+
+#include "graphics/marrow7/model/index_sections.h"
+#include "graphics/marrow7/renderer/drawable_renderer.h"
+#include "graphics/marrow7/renderer/render_pass_type.h"
+#include "hal/render/resources/vertex_declaration.h"
+
+namespace tvk::render {
+class DrawCallState;
+class RenderContext;
+}  // namespace tvk::render
+
+namespace tvk::graphics {
+
+class BillboardBatch;
+class BillboardBatch_DE;
+class EffectManager;
+class MW7Core;
+class SceneViewData;
+
+class BillboardBatchRenderer final : public DrawableRenderer {
+public:
+    ~BillboardBatchRenderer() override { DestroyRenderingResources(); }
+
+    bool Initialise(MW7Core& core);
+    bool CreateRenderingResources();
+    void InitialiseVertexDeclarations();
+    void DestroyRenderingResources();
+    void Destroy() { DestroyRenderingResources(); }
+
+    static const render::VertexDeclaration& GetVertexDecl() { return m_vertexDecl; }
+    static const render::VertexDeclaration& GetVertexDeclLP() { return m_vertexDeclLP; }
+    int32_t GetAtlasSlot() const { return m_atlasSlot; }
+    int32_t GetAtlasSettingsSlot() const { return m_atlasSettingsSlot; }
+
+    void Render(const BillboardBatch_DE& element, render::RenderContext& context, const render::DrawCallState& state,
+                const SceneViewData& view, RenderPassType pass, EffectManager& effects);
+    // Always one multi-draw, of no ranges when every section is hidden.
+    void DrawPrimitives(const BillboardBatch& batch, render::RenderContext& context, render::DrawCallState& state,
+                        const std::vector<SourceModelExternalIndexSection>& sections,
+                        const FaceGroupRenderMasksMap* masks) const;
+
+private:
+    static inline render::VertexDeclaration m_vertexDecl;
+    static inline render::VertexDeclaration m_vertexDeclLP;
+    int32_t m_atlasSlot = -1;
+    int32_t m_atlasSettingsSlot = -1;
+};
+
+}  // namespace tvk::graphics

@@ -1,0 +1,349 @@
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "graphics/marrow7/batchrender/billboard_batch_de.h"
+#include "graphics/marrow7/batchrender/billboard_batch_renderer.h"
+#include "graphics/marrow7/batchrender/geometry_batch_de.h"
+#include "graphics/marrow7/batchrender/geometry_batch_renderer.h"
+#include "graphics/marrow7/batchrender/tests/renderer_fixture.h"
+#include "bytepacking/packet_view.h"
+#include "cachegen/engine_model_encoder.h"
+#include "graphics/marrow7/model/billboards/billboard_batch_instance.h"
+#include "graphics/marrow7/model/geometry_batch_instance.h"
+#include "graphics/marrow7/model/model.h"
+#include "hal/render/context/render_context.h"
+#include "hal/render/queries/query.h"
+
+#include "assert_capture.h"
+
+namespace tvk::graphics::test {
+
+namespace {
+
+// Three quads side by side, sections 10, 11 and 12 of six indices each,
+// clockwise; x from -90 to 90 in steps of 60.
+struct ThreeQuads {
+    std::vector<math::Vector3T<float>> positions;
+    std::vector<uint16_t> indices;
+    ThreeQuads() {
+        for (int q = 0; q < 3; ++q) {
+            const float x0 = -90.0f + 60.0f * float(q);
+            const float x1 = x0 + 50.0f;
+            const uint16_t b = uint16_t(positions.size());
+            positions.insert(positions.end(), {{x0, -50.0f, 0.0f}, {x0, 50.0f, 0.0f}, {x1, 50.0f, 0.0f}, {x1, -50.0f, 0.0f}});
+            indices.insert(indices.end(), {b, uint16_t(b + 1), uint16_t(b + 2), b, uint16_t(b + 2), uint16_t(b + 3)});
+        }
+    }
+    static float Centre(int q) { return -65.0f + 60.0f * float(q); }
+};
+
+std::vector<SourceModelExternalIndexSectionRangeOnly> ThreeSections(uint32_t lastEnd = 18) {
+    std::vector<SourceModelExternalIndexSectionRangeOnly> sections(3);
+    for (int i = 0; i < 3; ++i) {
+        sections[i].m_externalId = 10 + i;
+        for (SourceModelExternalIndexSection::Range& range : sections[i].m_indexRanges) {
+            range = {uint32_t(6 * i), uint32_t(6 * i + 6)};
+        }
+    }
+    for (SourceModelExternalIndexSection::Range& range : sections[2].m_indexRanges) range.m_end = lastEnd;
+    return sections;
+}
+
+}  // namespace
+
+class BatchRenderers : public RendererFixture {
+protected:
+    void SetUp() override {
+        RendererFixture::SetUp();
+        if (IsSkipped()) return;
+        ThreeQuads quads;
+        m_batch = make_shared<GeometryBatch>();
+        ASSERT_TRUE(m_batch->LoadMeshFromData(quads.positions.size(), sizeof(math::Vector3T<float>),
+                                              quads.positions.data(), nullptr, nullptr, nullptr,
+                                              quads.indices.size(), quads.indices.data(), {1.0f, 1.0f, 1.0f}, 0));
+        m_batch->UpdateAABB();
+    }
+    // The GPU copy, made once the CPU data is final.
+    static void Upload(GeometryBatch& batch) {
+        if (batch.RenderingResourcesCreated()) return;
+        batch.CreateSecondaryVertexBuffers();
+        batch.CreateRenderingResources();
+        ASSERT_TRUE(batch.RenderingResourcesCreated());
+    }
+    void TearDown() override {
+        m_batch.reset();
+        RendererFixture::TearDown();
+    }
+
+    // The batch drawn in red through DrawPrimitives; whether each quad shows.
+    std::vector<bool> DrawnQuads(const FaceGroupRenderMasksMap* masks, uint8_t customisation,
+                                 const std::vector<SourceModelExternalIndexSectionRangeOnly>& sections) {
+        Upload(*m_batch);
+        render::DrawCallState state = ClearedPicture();
+        state.GetRenderPipelineState().SetShaderProgram(
+            &PositionProgram("aVertexPosition_BoneLabel", GeometryBatchRenderer::GetVertexDecl(), "1.0, 0.0, 0.0"));
+        state.SetInputAssemblerState(&m_batch->GetIAState(0));
+        m_core->GetGeometryBatchRenderer().DrawPrimitives(MW7Core::GetRenderContext(), state, *m_batch, 0,
+                                                          render::PRIMITIVE_TRIANGLES, sections, masks,
+                                                          customisation, nullptr);
+        const std::vector<uint32_t> picture = Picture();
+        std::vector<bool> drawn;
+        for (int q = 0; q < 3; ++q) drawn.push_back(At(picture, ThreeQuads::Centre(q), 0.0f) == kRed);
+        return drawn;
+    }
+
+    shared_ptr<GeometryBatch> m_batch;
+};
+
+TEST_F(BatchRenderers, DeclarationsHaveTheBatchRecordStridesAndAreRegistered) {
+    struct Case {
+        const render::VertexDeclaration& declaration;
+        unsigned stream;
+        uint32_t stride;
+        size_t elements;
+    };
+    const Case cases[] = {
+        {GeometryBatchRenderer::GetVertexDecl(), 0, 8, 7},
+        {GeometryBatchRenderer::GetVertexDecl(), 1, 24, 7},
+        {GeometryBatchRenderer::GetVertexDecl2(), 0, 8, 9},
+        {GeometryBatchRenderer::GetVertexDecl2(), 1, 24, 9},
+        {GeometryBatchRenderer::GetVertexDecl2(), 2, 8, 9},
+        {BillboardBatchRenderer::GetVertexDecl(), 0, 36, 5},
+        {BillboardBatchRenderer::GetVertexDeclLP(), 0, 28, 5},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.declaration.GetVertexStride(c.stream), c.stride);
+        EXPECT_EQ(c.declaration.GetVertexElemDescs().size(), c.elements);
+        EXPECT_EQ(render::VertexDeclarationManager::Instance().GetVertexDeclaration(c.declaration.hash()),
+                  &c.declaration);
+    }
+    EXPECT_EQ(GeometryBatchRenderer::GetVertexDecl(false).hash(), GeometryBatchRenderer::GetVertexDecl().hash());
+    EXPECT_EQ(&GeometryBatchRenderer::GetVertexDecl(true), &GeometryBatchRenderer::GetVertexDecl2());
+}
+
+TEST_F(BatchRenderers, BothRenderersShareTheTwoAtlasSlots) {
+    const GeometryBatchRenderer& geometry = m_core->GetGeometryBatchRenderer();
+    const BillboardBatchRenderer& billboards = m_core->GetBillboardBatchRenderer();
+    EXPECT_GE(geometry.GetAtlasSlot(), 0);
+    EXPECT_GE(geometry.GetAtlasSettingsSlot(), 0);
+    EXPECT_NE(geometry.GetAtlasSlot(), geometry.GetAtlasSettingsSlot());
+    EXPECT_EQ(billboards.GetAtlasSlot(), geometry.GetAtlasSlot());
+    EXPECT_EQ(billboards.GetAtlasSettingsSlot(), geometry.GetAtlasSettingsSlot());
+}
+
+TEST_F(BatchRenderers, VisibleSectionsAreDrawnAndHiddenOnesLeftOut) {
+    const FaceGroupRenderMasks hidden(false, 0);
+    struct Case {
+        const char* name;
+        bool withMasks;
+        FaceGroupRenderMasksMap masks;
+        uint8_t customisation;
+        std::vector<bool> drawn;
+    };
+    const Case cases[] = {
+        {"no masks", false, {}, 0, {true, true, true}},
+        {"ids without masks", true, {}, 0, {true, true, true}},
+        {"middle hidden", true, {{11, hidden}}, 0, {true, false, true}},
+        {"first hidden", true, {{10, hidden}}, 0, {false, true, true}},
+        {"last hidden", true, {{12, hidden}}, 0, {true, true, false}},
+        {"all hidden", true, {{10, hidden}, {11, hidden}, {12, hidden}}, 0, {false, false, false}},
+        {"customised without masks", true, {{10, FaceGroupRenderMasks(true, 1)}}, 1, {true, false, false}},
+        {"customisation not held", true, {{10, FaceGroupRenderMasks(true, 2)}, {11, FaceGroupRenderMasks(true, 1)}},
+         1, {false, true, false}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(DrawnQuads(c.withMasks ? &c.masks : nullptr, c.customisation, ThreeSections()), c.drawn) << c.name;
+    }
+}
+
+TEST_F(BatchRenderers, ASectionPastTheIndexBufferDrawsNothing) {
+    const FaceGroupRenderMasksMap masks;
+    EXPECT_EQ(DrawnQuads(&masks, 0, ThreeSections(30)), (std::vector<bool>{false, false, false}));
+}
+
+TEST_F(BatchRenderers, SubQueriesSplitTheTrianglesInEqualRuns) {
+    // Ten copies of one triangle; three sub-queries count 4, 4 and 2 of
+    // them.
+    std::vector<math::Vector3T<float>> positions;
+    std::vector<uint16_t> indices;
+    for (int t = 0; t < 10; ++t) {
+        const uint16_t b = uint16_t(positions.size());
+        positions.insert(positions.end(), {{-80.0f, -40.0f, 0.0f}, {-80.0f, 40.0f, 0.0f}, {40.0f, -40.0f, 0.0f}});
+        indices.insert(indices.end(), {b, uint16_t(b + 1), uint16_t(b + 2)});
+    }
+    GeometryBatch batch;
+    ASSERT_TRUE(batch.LoadMeshFromData(positions.size(), sizeof(math::Vector3T<float>), positions.data(), nullptr,
+                                       nullptr, nullptr, indices.size(), indices.data(), {1.0f, 1.0f, 1.0f}, 0));
+    batch.UpdateAABB();
+    ASSERT_NO_FATAL_FAILURE(Upload(batch));
+    shared_ptr<render::Query> queries[3];
+    for (shared_ptr<render::Query>& query : queries) {
+        query = make_shared<render::Query>(true);
+        ASSERT_TRUE(query->Create(render::QueryType::SAMPLES_PASSED));
+    }
+    render::QueryView view(queries, 3);
+    render::DrawCallState state = PictureState({0.0f, 0.0f, 0.0f, 1.0f});
+    state.GetRenderPipelineState().SetShaderProgram(
+        &PositionProgram("aVertexPosition_BoneLabel", GeometryBatchRenderer::GetVertexDecl(), "1.0, 1.0, 1.0"));
+    state.SetInputAssemblerState(&batch.GetIAState(0));
+    m_core->GetGeometryBatchRenderer().DrawPrimitives(MW7Core::GetRenderContext(), state, batch, 0,
+                                                      render::PRIMITIVE_TRIANGLES, {}, nullptr, 0, &view);
+    const uint64_t counts[3] = {queries[0]->FetchResult64(), queries[1]->FetchResult64(),
+                                queries[2]->FetchResult64()};
+    EXPECT_GT(counts[2], 0u);
+    EXPECT_EQ(counts[0], counts[1]);
+    EXPECT_EQ(counts[0], 2 * counts[2]);
+    const std::vector<uint32_t> picture = Picture();
+    EXPECT_EQ(At(picture, -70.0f, -30.0f), 0xFFFFFFFFu);
+}
+
+TEST_F(BatchRenderers, AlphaThresholdsFollowThePassAndTheOverride) {
+    struct Case {
+        bool shadowOrQuery, blended, wanted;
+        uint8_t material;
+        bool override;
+        uint8_t overrideValue;
+        int expected;
+    };
+    const Case cases[] = {
+        {true, true, false, 10, false, 0, GeometryBatchRenderer::SHADOW_BLENDED_ALPHA_THRESHOLD},
+        {true, false, true, 10, false, 0, 10},
+        {true, false, false, 10, false, 0, -1},
+        {false, true, true, 10, false, 0, 10},
+        {false, true, false, 10, false, 0, -1},
+        {false, false, true, 10, true, 77, 77},
+        {false, false, true, 0, true, 77, 0},  // only a non-zero threshold is replaced
+    };
+    for (const Case& c : cases) {
+        GeometryBatchRenderer::m_alphaTestThresholdOverride = c.override;
+        GeometryBatchRenderer::m_alphaTestThresholdOverrideValue = c.overrideValue;
+        EXPECT_EQ(GeometryBatchRenderer::AlphaTestThreshold(c.shadowOrQuery, c.blended, c.wanted, c.material),
+                  c.expected);
+    }
+    GeometryBatchRenderer::m_alphaTestThresholdOverride = false;
+}
+
+TEST_F(BatchRenderers, AModelElementDrawsItsVertexColoursThroughItsPassShader) {
+    for (GeometryBatchVertex& v : m_batch->GetVertexDataBuffer()) {
+        v.colour[0] = 0;
+        v.colour[1] = 255;
+        v.colour[2] = 0;
+        v.colour[3] = 255;
+    }
+    Model model;
+    model.AddBatch(m_batch);
+    GeometryBatchInstance& instance = *model.GetBatchList()[0];
+    std::vector<SourceModelExternalIndexSection>& sections = instance.GetSourceModelExternalIndexList();
+    sections.assign(3, SourceModelExternalIndexSection());
+    for (int i = 0; i < 3; ++i) {
+        sections[size_t(i)].m_externalId = 10 + i;
+        sections[size_t(i)].m_indexRanges[0] = {uint32_t(6 * i), uint32_t(6 * i + 6)};
+        sections[size_t(i)].m_vertexStart = uint32_t(4 * i);
+        sections[size_t(i)].m_vertexEnd = uint32_t(4 * i + 4);
+    }
+    instance.SortSections();
+    ASSERT_EQ(instance.GetSourceModelExternalIndexRangeOnlyList().size(), 3u);
+    ASSERT_NO_FATAL_FAILURE(Upload(*m_batch));
+    ASSERT_NO_FATAL_FAILURE(BuildShader(instance.GetMaterial().GetRenderPassEffect(RenderPassType::FORWARD_LIGHTING),
+                                        SHADER_TYPE_MODEL_GEOMETRY,
+                                        {VIEW_TRANSFORMS, SUNLIGHT_DIRECT_LIGHTING, VERTEX_COLOUR, DEBUG_ALBEDO},
+                                        GeometryBatchRenderer::GetVertexDecl(), RenderPassType::FORWARD_LIGHTING));
+    const FaceGroupRenderMasksMap masks{{11, FaceGroupRenderMasks(false, 0)}};
+    GeometryBatch_DE element(math::OBB(), 0, 0.0f, &instance, &model, 0, &masks);
+    element.Render(*m_core, PictureState({0.0f, 0.0f, 0.0f, 1.0f}), m_view, RenderPassType::FORWARD_LIGHTING,
+                   m_core->GetEffectManager());
+    const std::vector<uint32_t> picture = Picture();
+    EXPECT_EQ(At(picture, ThreeQuads::Centre(0), 0.0f), kGreen);
+    EXPECT_EQ(At(picture, ThreeQuads::Centre(1), 0.0f), kBlack);
+    EXPECT_EQ(At(picture, ThreeQuads::Centre(2), 0.0f), kGreen);
+}
+
+TEST_F(BatchRenderers, AMaterialWithoutAReadyShaderDrawsNothing) {
+    ASSERT_NO_FATAL_FAILURE(Upload(*m_batch));
+    Model model;
+    model.AddBatch(m_batch);
+    GeometryBatchInstance& instance = *model.GetBatchList()[0];
+    instance.GetMaterial().GetRenderPassEffect(RenderPassType::FORWARD_LIGHTING).GetEffectList() = {VIEW_TRANSFORMS};
+    GeometryBatch_DE element(math::OBB(), 0, 0.0f, &instance, &model, 0, nullptr);
+    tvk::test::AssertCapture capture;
+    element.Render(*m_core, PictureState({0.0f, 0.0f, 1.0f, 1.0f}), m_view, RenderPassType::FORWARD_LIGHTING,
+                   m_core->GetEffectManager());
+    EXPECT_NE(capture.LastMessage().find("No shader program available for this render pass"), std::string::npos);
+    EXPECT_EQ(capture.Count(), 1u);
+}
+
+class BillboardBatches : public RendererFixture {
+protected:
+    // Three billboards of 50 by 100 at the quads' centres, each its own
+    // record section, appended into the first model batch so that one batch
+    // holds sections 10, 11 and 12. Their corners are moved out by their
+    // offsets, as the billboard shader would place them.
+    void SetUp() override {
+        RendererFixture::SetUp();
+        if (IsSkipped()) return;
+        cachegen::EngineModelRecord record;
+        for (int q = 0; q < 3; ++q) {
+            cachegen::EngineBillboardBatchRecord batch;
+            cachegen::EngineBillboardRecord billboard;
+            billboard.x = ThreeQuads::Centre(q);
+            billboard.width = 25;
+            billboard.height = 50;
+            batch.billboards = {billboard};
+            record.billboardBatches.push_back(batch);
+        }
+        const std::vector<uint8_t> bytes = cachegen::EncodeEngineModel(record);
+        ASSERT_TRUE(m_model->LoadDataFromModelRawMW7(PacketView(bytes.data(), bytes.size())));
+        auto& list = m_model->GetBillboardBatchList();
+        ASSERT_EQ(list.size(), 3u);
+        for (int q = 0; q < 3; ++q) list[size_t(q)]->ChangeSourceExternalIDs(10 + q);
+        m_instance = list[0].get();
+        m_instance->Append(*list[1], false);
+        m_instance->Append(*list[2], false);
+        ASSERT_EQ(m_instance->GetSourceModelExternalIndexList().size(), 3u);
+        for (BillboardBatchVertex& v : m_instance->GetBillboardBatch()->GetVertexDataBuffer()) {
+            v.position[0] += v.cornerOffset[0];
+            v.position[1] += v.cornerOffset[1];
+        }
+        m_instance->GetBillboardBatch()->CreateRenderingResources();
+    }
+    void TearDown() override {
+        m_instance = nullptr;
+        m_model.reset();
+        RendererFixture::TearDown();
+    }
+    std::vector<bool> DrawnQuads(const FaceGroupRenderMasksMap* masks) {
+        BillboardBatch& batch = *m_instance->GetBillboardBatch();
+        render::DrawCallState state = ClearedPicture();
+        state.GetRenderPipelineState().SetShaderProgram(&PositionProgram(
+            "aVertexPositionDepthOffset", BillboardBatch::GetVertexDeclaration(batch.IsLowPrecision()),
+            "1.0, 0.0, 0.0"));
+        state.SetInputAssemblerState(&batch.GetForwardPassIAState());
+        m_core->GetBillboardBatchRenderer().DrawPrimitives(batch, MW7Core::GetRenderContext(), state,
+                                                           m_instance->GetSourceModelExternalIndexList(), masks);
+        const std::vector<uint32_t> picture = Picture();
+        std::vector<bool> drawn;
+        for (int q = 0; q < 3; ++q) drawn.push_back(At(picture, ThreeQuads::Centre(q), 0.0f) == kRed);
+        return drawn;
+    }
+    // Its GPU objects go before the device does.
+    std::unique_ptr<Model> m_model = std::make_unique<Model>();
+    BillboardBatchInstance* m_instance = nullptr;
+};
+
+TEST_F(BillboardBatches, HiddenFaceGroupsAreLeftOutOfTheOneMultiDraw) {
+    const FaceGroupRenderMasks hidden(false, 0);
+    const FaceGroupRenderMasksMap none;
+    const FaceGroupRenderMasksMap middle{{11, hidden}};
+    const FaceGroupRenderMasksMap all{{10, hidden}, {11, hidden}, {12, hidden}};
+    const FaceGroupRenderMasksMap customised{{10, FaceGroupRenderMasks(true, 1)}};
+    EXPECT_EQ(DrawnQuads(nullptr), (std::vector<bool>{true, true, true}));
+    EXPECT_EQ(DrawnQuads(&none), (std::vector<bool>{true, true, true}));
+    EXPECT_EQ(DrawnQuads(&middle), (std::vector<bool>{true, false, true}));
+    EXPECT_EQ(DrawnQuads(&all), (std::vector<bool>{false, false, false}));
+    // Billboards draw without customisation: parts without masks show.
+    EXPECT_EQ(DrawnQuads(&customised), (std::vector<bool>{true, true, true}));
+}
+
+}  // namespace tvk::graphics::test

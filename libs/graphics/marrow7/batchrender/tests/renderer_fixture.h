@@ -1,0 +1,95 @@
+#pragma once
+// For tests of the core's renderers: an initialised core over local packs
+// (its renderers, declarations and slots made), the view-transforms effect
+// set to a projection that maps x and y in -100..100 onto the picture, the
+// debug-albedo effect on so the engine's shaders draw their vertex colours,
+// and a small position-only program for the draws that need no engine
+// shader.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "graphics/marrow7/materials/effects/effect_manager.h"
+#include "graphics/marrow7/materials/effects/view_transforms_effect.h"
+#include "graphics/marrow7/materials/render_pass_effect.h"
+#include "graphics/marrow7/renderer/scene_view_data.h"
+#include "graphics/marrow7/tests/mw7_core_fixture.h"
+#include "hal/render/shaders/shader_program.h"
+#include "hal/render/shaders/shader_source.h"
+
+namespace tvk::graphics::test {
+
+constexpr uint32_t kBlack = 0xFF000000u;
+constexpr uint32_t kRed = 0xFFFF0000u;
+constexpr uint32_t kGreen = 0xFF00FF00u;
+constexpr uint32_t kBlue = 0xFF0000FFu;
+
+class RendererFixture : public tvk::test::MW7CoreFixture {
+protected:
+    void SetUp() override {
+        MW7CoreFixture::SetUp();
+        if (IsSkipped()) return;
+        ASSERT_TRUE(m_core->Initialise(nullptr));
+        EffectManager& effects = m_core->GetEffectManager();
+        for (EffectType type : {VIEW_TRANSFORMS, VERTEX_COLOUR, DEBUG_ALBEDO, WATER_COMMON, SUNLIGHT_DIRECT_LIGHTING}) {
+            effects.EnableEffect(type, true);
+        }
+        math::Matrix44T<float> projection;
+        projection.m[0].x = projection.m[1].y = projection.m[2].z = 0.01f;
+        effects.GetEffect<ViewTransformsEffect>(VIEW_TRANSFORMS)
+            .SetViewTransforms(math::Matrix44T<float>(), projection, 1.0f, 100.0f);
+    }
+    void TearDown() override {
+        m_program.reset();
+        MW7CoreFixture::TearDown();
+    }
+
+    // Position from the attribute `position` (x and y in hundredths of the
+    // picture's half size), in `rgb`.
+    render::ShaderProgram& PositionProgram(const char* attribute, const render::VertexDeclaration& layout,
+                                           const char* rgb) {
+        const std::string vertex = std::string("attribute vec4 ") + attribute +
+                                   ";\nvoid main() { gl_Position = vec4(" + attribute + ".xy * 0.01, 0.0, 1.0); }\n";
+        const std::string pixel = std::string("void main() { gl_FragColor = vec4(") + rgb + ", 1.0); }\n";
+        m_program = std::make_unique<render::ShaderProgram>("RendererTest");
+        const std::string vs = WithHeader<render::VertexShaderSourceStream>(vertex.c_str());
+        const std::string ps = WithHeader<render::PixelShaderSourceStream>(pixel.c_str());
+        EXPECT_TRUE(m_program->CreateFromSourceString(vs.c_str(), ps.c_str(), &layout, 0));
+        return *m_program;
+    }
+
+    // A draw-call state into the picture, cleared now (a state's own clear
+    // waits for its first draw).
+    render::DrawCallState ClearedPicture() {
+        render::DrawCallState state = PictureState({0.0f, 0.0f, 0.0f, 1.0f});
+        const math::Vector4 black(0.0f, 0.0f, 0.0f, 1.0f);
+        MW7Core::GetRenderContext().ClearRenderTargets(m_targets.get(), &black, 1);
+        state.GetOutputMergerState().SetClearFlags(0);
+        return state;
+    }
+
+    // A pass effect of `list` with its shader built now.
+    void BuildShader(RenderPassEffect& passEffect, ShaderType type, const EffectList& list,
+                     const render::VertexDeclaration& declaration, RenderPassType pass) {
+        passEffect.GetEffectList() = list;
+        passEffect.SetShaderEffectList(list);
+        passEffect.UpdateShader(m_core->GetEffectManager(), m_core->GetShaderManager(), type, &declaration, int(pass),
+                                0);
+        Shader* shader = passEffect.GetShader(m_view.UseAsyncRenderingResources());
+        ASSERT_NE(shader, nullptr);
+        shader->PreRender(m_core->GetEffectManager());
+        ASSERT_TRUE(shader->IsReady()) << ShaderTypeStrings[type];
+    }
+
+    // The picture pixel at x, y in hundredths of its half size (y up).
+    uint32_t At(const std::vector<uint32_t>& picture, float x, float y) const {
+        const uint32_t px = uint32_t((x * 0.01f + 1.0f) * 0.5f * float(m_pictureWidth));
+        const uint32_t py = uint32_t((1.0f - (y * 0.01f + 1.0f) * 0.5f) * float(m_pictureHeight));
+        return PixelAt(picture, px, py);
+    }
+
+    SceneViewData m_view;
+    std::unique_ptr<render::ShaderProgram> m_program;
+};
+
+}  // namespace tvk::graphics::test

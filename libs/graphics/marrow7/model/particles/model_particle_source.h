@@ -1,0 +1,75 @@
+#pragma once
+// A model's particle emitter (a triangle of three points a particle system
+// emits from) or effector (one point, held three times), each point bound
+// to a bone or joint of the model's animation or to none (-1). Kept in
+// model space: every model edit moves it with the geometry.
+#include <cstdint>
+
+#include "constants/rotation90.h"
+#include "graphics/marrow7/model/location_helpers.h"
+#include "math/matrix/matrix44.h"
+#include "math/vector/quaternion.h"
+#include "math/vector/vector3.h"
+
+namespace tvk::graphics {
+
+struct VertexBonePos {
+    math::Vector3T<float> m_position{0.0f, 0.0f, 0.0f};
+    int32_t m_boneId = 0;
+    int32_t m_jointId = 0;
+};
+
+class ModelParticleSource {
+public:
+    using VertexBonePos = graphics::VertexBonePos;
+
+    ModelParticleSource() = default;
+    ModelParticleSource(uint32_t templateId, const VertexBonePos& a, const VertexBonePos& b, const VertexBonePos& c)
+        : m_threePoints(true), m_templateId(templateId), m_points{a, b, c} {}
+    ModelParticleSource(uint32_t templateId, const VertexBonePos& point)
+        : m_threePoints(false), m_templateId(templateId), m_points{point, point, point} {}
+    virtual ~ModelParticleSource() = default;
+    ModelParticleSource(const ModelParticleSource&) = default;
+    ModelParticleSource& operator=(const ModelParticleSource&) = default;
+
+    virtual void Transform(const math::Matrix44T<float>& m);
+    virtual void Translate(const math::Vector3T<float>& v);
+    virtual void Rotate(const math::QuaternionT<float>& q, bool rotateNormals);
+    virtual void Rotate90(Rotation90 rotation, bool rotateNormals);
+    void Scale(const math::Vector3T<float>& v);
+    void MirrorZ();
+    void HillChange(graphics::HillChange kind, int parameter, const LocationHelpers::HeightMap& floor,
+                    const LocationHelpers::HeightMap& ceiling, const LocationHelpers::LocationHillChangeData& data);
+
+    bool IsEmitter() const { return m_threePoints; }
+    uint32_t GetTemplateID() const { return m_templateId; }
+    const VertexBonePos& GetVertex1() const { return m_points[0]; }
+    const VertexBonePos& GetVertex2() const { return m_points[1]; }
+    const VertexBonePos& GetVertex3() const { return m_points[2]; }
+    int GetSourceModelExternalID() const { return m_sourceModelExternalId; }
+    void SetSourceModelExternalID(int id) { m_sourceModelExternalId = id; }
+
+private:
+    // Points an edit moves: all three for an emitter, the first for an effector.
+    unsigned MovedPoints() const { return m_threePoints ? 3u : 1u; }
+
+    bool m_threePoints = false;
+    uint32_t m_templateId = 0;
+    VertexBonePos m_points[3];
+    int m_sourceModelExternalId = 0;
+};
+
+// A point of the model that a modular particle effect attaches to.
+class VFXAttachmentInfo {
+public:
+    VFXAttachmentInfo(uint32_t id, const VertexBonePos& a, const VertexBonePos& b, const VertexBonePos& c)
+        : m_id(id), m_points{a, b, c} {}
+    uint32_t GetID() const { return m_id; }
+    const VertexBonePos& GetVertex(unsigned i) const { return m_points[i < 3 ? i : 2]; }
+
+private:
+    uint32_t m_id;
+    VertexBonePos m_points[3];
+};
+
+}  // namespace tvk::graphics

@@ -1,0 +1,58 @@
+#include "graphics/marrow7/terrain/terrain_material.h"
+
+#include "graphics/marrow7/renderer/render_pass_type.h"
+
+namespace tvk::graphics {
+
+void TerrainMaterial::InitRenderPassEffects() {
+    const EffectList forwardWanted{
+        DEBUG_WIREFRAME, DEBUG_ALBEDO, DEBUG_NORMALS, DEBUG_TANGENTS, DEBUG_BITANGENTS, DEBUG_FRESNEL,
+        DEBUG_SUNLIGHT_SHADOW_CASCADE, GAMMA_CORRECT_INPUTS, DEBUG_EMISSIVE_MAP, DEBUG_SPECULAR_MAP,
+        DEBUG_POINTLIGHTS, DEBUG_POINTLIGHTS_SPECULAR, DEBUG_TEXEL_DENSITY, DEBUG_MW7_EMISSIVE, DEBUG_MW7_METALNESS,
+        DEBUG_MW7_ROUGHNESS, DEBUG_TERRAIN_SPECULAR_MAX, DEBUG_MATERIAL_HIGHLIGHT, VIEW_TRANSFORMS, VERTEX_COLOUR,
+        VIEWPORTLOOKUPSCALE, VIEWPORTMAP, TEXTURE_ATLAS, SUNLIGHT_DIRECT_LIGHTING, IRRADIANCE_LIGHTING,
+        AMBIENT_LIGHTING, DIFFUSE_LIGHTING, SPECULAR_LIGHTING, ALBEDO_LIGHTING, POINT_LIGHTING,
+        POINT_LIGHTING_SPECULAR, SUNLIGHT_SHADOWS, SHADOWS_QUALITY_LOW, SHADOWS_QUALITY_MED, SHADOWS_QUALITY_HIGH,
+        SHADOWS_QUALITY_ULTRA, TRANSLUCENT_SHADOWS, DEFERRED_SHADOWS, LIGHT_SCATTERING, VOLUMETRIC_SCATTERING, SSAO,
+        FOG_DISTANCE, HDR_SCALE, NORMAL_MAP, COMPRESSED_NORMALS, CAUSTICS, PER_FRAGMENT_TANGENTS, ETC_CHANNEL_SWIZZLE,
+        STIPPLE_CLIP_PLANE_FADE};
+    EffectList forward = forwardWanted;
+    forward.Set(TEXTURE_ATLAS, m_hasTextureAtlas);
+    forward.Remove(POINT_LIGHTING);
+    forward.Remove(POINT_LIGHTING_SPECULAR);
+    forward.Set(VIEWPORTMAP, GetViewportMapID() != -1);
+
+    EffectList reflection = forward;
+    reflection.Add(CLIP_PLANE);
+
+    EffectList geometry{VIEW_TRANSFORMS, TEXTURE_ATLAS, NORMAL_MAP, COMPRESSED_NORMALS, ETC_CHANNEL_SWIZZLE,
+                        STIPPLE_CLIP_PLANE_FADE, DEPTH_ONLY_GEOMETRY_PASS};
+    geometry.Set(TEXTURE_ATLAS, m_hasTextureAtlas);
+
+    EffectList minimap{DEBUG_WIREFRAME, DEBUG_ALBEDO, DEBUG_NORMALS, DEBUG_TANGENTS, DEBUG_BITANGENTS,
+                       DEBUG_SUNLIGHT_SHADOW_CASCADE, DEBUG_EMISSIVE_MAP, DEBUG_SPECULAR_MAP, DEBUG_POINTLIGHTS,
+                       DEBUG_POINTLIGHTS_SPECULAR, DEBUG_MW7_EMISSIVE, DEBUG_MW7_METALNESS, DEBUG_MW7_ROUGHNESS,
+                       DEBUG_TERRAIN_SPECULAR_MAX, VIEW_TRANSFORMS, VERTEX_COLOUR, TEXTURE_ATLAS,
+                       SUNLIGHT_DIRECT_LIGHTING, AMBIENT_LIGHTING, DIFFUSE_LIGHTING, SPECULAR_LIGHTING,
+                       ALBEDO_LIGHTING, TEXTURE_FORCED_FLAG, PER_FRAGMENT_TANGENTS, ETC_CHANNEL_SWIZZLE};
+    minimap.Set(TEXTURE_ATLAS, m_hasTextureAtlas);
+    minimap.Remove(POINT_LIGHTING_SPECULAR);
+
+    const struct {
+        RenderPassType pass;
+        EffectList list;
+    } passes[] = {
+        {RenderPassType::FORWARD_LIGHTING, forward},
+        {RenderPassType::WATER_REFLECTION, reflection},
+        {RenderPassType::GEOMETRY, geometry},
+        {RenderPassType::QUERY, EffectList{VIEW_TRANSFORMS}},
+        {RenderPassType::SUN_SHADOW_CASCADE, EffectList{VIEW_TRANSFORMS}},
+        {RenderPassType::MINIMAP, minimap},
+    };
+    for (const auto& p : passes) {
+        GetRenderPassEffect(p.pass).GetEffectList() = p.list;
+        AddRenderPass(p.pass);
+    }
+}
+
+}  // namespace tvk::graphics

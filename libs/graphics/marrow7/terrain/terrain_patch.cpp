@@ -1,0 +1,193 @@
+#include "graphics/marrow7/terrain/terrain_patch.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "core/assert.h"
+#include "graphics/marrow7/materials/effects/effect_manager.h"
+#include "graphics/marrow7/mw7_core.h"
+#include "graphics/marrow7/renderer/drawable_queue.h"
+#include "graphics/marrow7/renderer/render_pass.h"
+#include "graphics/marrow7/renderer/scene_view_data.h"
+#include "graphics/marrow7/terrain/terrain_patch_de.h"
+#include "graphics/marrow7/terrain/terrain_patch_renderer.h"
+#include "logger/logger.h"
+
+namespace tvk::graphics {
+
+namespace {
+
+// The depth of a point in front of the camera plane, 0 behind it.
+float DstFromCameraPlane(const math::Vector3T<float>& c, const math::Matrix44T<float>& view) {
+    return std::max(0.0f, c.x * view.m[0].z + c.y * view.m[1].z + c.z * view.m[2].z + view.m[3].z);
+}
+
+// The nearest of the eight corners of the box that encloses `box`.
+float NearestCornerDepth(const math::OBB& box, const math::Matrix44T<float>& view) {
+    const math::AABB bounds = box.GetMinimumEnclosingAABB();
+    const math::Vector3T<float>& lo = bounds.GetMin();
+    const math::Vector3T<float>& hi = bounds.GetMax();
+    float nearest = std::numeric_limits<float>::max();
+    for (int corner = 0; corner < 8; ++corner) {
+        const math::Vector3T<float> c((corner & 1) ? hi.x : lo.x, (corner & 2) ? hi.y : lo.y,
+                                      (corner & 4) ? hi.z : lo.z);
+        nearest = std::min(nearest, DstFromCameraPlane(c, view));
+    }
+    return nearest;
+}
+
+DrawableSortKey MakeKey(DrawableSortKeyType type, uint8_t layer, const RenderPassEffect& passEffect, float distance) {
+    return MakeDrawableSortKey(type, layer, 0, passEffect.GetConstructedShaderId(), distance);
+}
+
+}  // namespace
+
+TerrainPatch::TerrainPatch(int level, const math::AABB& localBox, std::vector<TerrainPatchVertex>&& vertices,
+                           std::vector<TerrainPatchVertexPos>&& positions, int gridResolution, int gridSize,
+                           int viewportMapID, bool hasTextureAtlas, RenderChunkMap&& renderChunks,
+                           const math::Matrix44T<float>* worldTransform, const float* fade)
+    : m_localBox(localBox),
+      m_level(level),
+      m_gridResolution(gridResolution),
+      m_gridSize(gridSize),
+      m_faceCount(int(vertices.size() / 3)),
+      m_worldTransform(worldTransform),
+      m_fade(fade) {
+    m_vertices.swap(vertices);
+    m_positions.swap(positions);
+    m_renderChunks.swap(renderChunks);
+    // The lists are made before the atlas and viewport map are known; the
+    // per-frame updates set their flags.
+    m_material.InitRenderPassEffects();
+    m_material.SetHasTextureAtlas(hasTextureAtlas);
+    m_material.SetViewportMapID(viewportMapID);
+    SetRenderFlag(TERRAIN_RENDER_FLAG_SHADOW_CASTER, m_localBox.IsValid() && m_localBox.GetMax().y > m_localBox.GetMin().y);
+}
+
+bool TerrainPatch::CreateRenderingResources() {
+    DestroyRenderingResources();
+    bool ok = true;
+    if (!m_vertices.empty()) {
+        ok = m_vertexBuffer.Create(uint32_t(m_vertices.size() * sizeof(TerrainPatchVertex)), 0, m_vertices.data());
+    }
+    if (ok && !m_positions.empty()) {
+        ok = m_vertexBufferPos.Create(uint32_t(m_positions.size() * sizeof(TerrainPatchVertexPos)), 0,
+                                      m_positions.data());
+    }
+    if (!ok) {
+        LOG_ERROR("Failed to allocate memory for the terrain's vertex data!");
+        DestroyRenderingResources();
+        return false;
+    }
+    std::vector<TerrainPatchVertex>().swap(m_vertices);
+    std::vector<TerrainPatchVertexPos>().swap(m_positions);
+    m_iaState.SetPrimitiveType(render::PRIMITIVE_TRIANGLES);
+    m_iaState.SetVertexStreamData(&TerrainPatchRenderer::GetVertexDecl(), &m_vertexBuffer);
+    m_iaStatePos.SetPrimitiveType(render::PRIMITIVE_TRIANGLES);
+    m_iaStatePos.SetVertexStreamData(&TerrainPatchRenderer::GetVertexDeclPos(), &m_vertexBufferPos);
+    m_created = true;
+    return true;
+}
+
+void TerrainPatch::DestroyRenderingResources() {
+    m_iaState.Destroy();
+    m_iaStatePos.Destroy();
+    m_vertexBuffer.Destroy();
+    m_vertexBufferPos.Destroy();
+    m_created = false;
+}
+
+void TerrainPatch::GatherDrawableElements(DrawableQueue& queue, MW7Core& core, const SceneViewData& view,
+                                          const EffectManager& effects, const RenderChunkIDList& chunkIDs) {
+    if (!m_showPatches || !HasGPUData() || !m_material.CanRenderInPasses(view.GetRenderPassBits()) ||
+        !IsReadyToRender()) {
+        return;
+    }
+    const math::Matrix44T<float> world = GetWorldTransform();
+    math::OBB worldBox(m_localBox);
+    worldBox.Transform(world);
+    const bool transition = GetFade() < 0.0f && effects.IsEnabled(TRANSITIONS);
+    const DrawableGroupType mainGroup = transition ? DrawableGroupType::GROUP_3 : DrawableGroupType::GROUP_0;
+    const float distance = NearestCornerDepth(worldBox, view.GetViewTransforms().GetViewMatrix());
+    const bool bloom = core.GetPostProcessController().GetCurrentConfig().m_colourGradingBloom.m_bloomEnabled;
+    const bool atlas = m_material.HasTextureAtlas() && effects.IsEnabled(TEXTURE_ALBEDO_GLOBAL);
+
+    for (RenderPass* renderPass : view.GetRenderPasses()) {
+        TVK_ASSERT_MSG(renderPass != nullptr, "renderPass");
+        if (renderPass == nullptr) continue;
+        const RenderPassType pass = renderPass->GetRenderPassType();
+        if (pass == RenderPassType::SSAO || pass == RenderPassType::SHADOW_CASCADE_SELECTION) continue;
+        DrawableGroupType group = mainGroup;
+        ShaderType shaderType = SHADER_TYPE_TERRAIN;
+        const render::VertexDeclaration* declaration = &TerrainPatchRenderer::GetVertexDecl();
+        render::InputAssemblerState* inputAssembly = &m_iaState;
+        uint8_t layer = 4;
+        uint8_t compileFlags = 3;
+        RenderPassEffect& passEffect = m_material.GetRenderPassEffect(pass);
+        EffectList& wanted = passEffect.GetEffectList();
+        switch (pass) {
+            case RenderPassType::SUN_SHADOW_CASCADE:
+                if (!GetRenderFlag(TERRAIN_RENDER_FLAG_SHADOW_CASTER) || !m_enablePatchShadows) continue;
+                group = DrawableGroupType::GROUP_0;
+                shaderType = SHADER_TYPE_TERRAIN_SHADOW;
+                declaration = &TerrainPatchRenderer::GetVertexDeclPos();
+                inputAssembly = &m_iaStatePos;
+                break;
+            case RenderPassType::WATER_REFLECTION:
+                wanted.Set(SUNLIGHT_DIRECT_LIGHTING, effects.IsEnabled(SUNLIGHT_DIRECT_LIGHTING));
+                wanted.Set(TEXTURE_ATLAS, atlas);
+                wanted.Set(VIEWPORTMAP, m_material.GetViewportMapID() != -1);
+                layer = transition ? 1 : 4;
+                break;
+            case RenderPassType::GEOMETRY:
+                wanted.Set(TEXTURE_ATLAS, atlas);
+                shaderType = SHADER_TYPE_TERRAIN_NORMAL;
+                break;
+            case RenderPassType::QUERY:
+                if (!m_material.GetOption(13)) continue;
+                wanted.Set(TEXTURE_ATLAS, atlas);
+                shaderType = SHADER_TYPE_TERRAIN_NORMAL;
+                break;
+            case RenderPassType::FORWARD_LIGHTING: {
+                const bool sun = effects.IsEnabled(SUNLIGHT_DIRECT_LIGHTING);
+                wanted.Set(SUNLIGHT_DIRECT_LIGHTING, sun);
+                wanted.Set(LIGHT_SCATTERING, effects.IsEnabled(LIGHT_SCATTERING) && sun);
+                wanted.Set(TEXTURE_ATLAS, atlas);
+                wanted.Set(VIEWPORTMAP, m_material.GetViewportMapID() != -1);
+                wanted.Set(DISCRETIZED_LUMINANCE, effects.IsEnabled(DISCRETIZED_LUMINANCE));
+                // No cascade, point-light or shadow managers yet: their
+                // effects stay off.
+                wanted.Remove(POINT_LIGHTING);
+                wanted.Remove(SUNLIGHT_SHADOWS);
+                wanted.Remove(DEFERRED_SHADOWS);
+                wanted.Remove(POINT_LIGHT_SHADOWS);
+                layer = transition ? 1 : 4;
+                break;
+            }
+            case RenderPassType::MINIMAP:
+                group = DrawableGroupType::GROUP_0;
+                wanted.Set(SUNLIGHT_DIRECT_LIGHTING, effects.IsEnabled(SUNLIGHT_DIRECT_LIGHTING));
+                wanted.Set(TEXTURE_ATLAS, atlas);
+                compileFlags = 1;
+                break;
+            default:
+                TVK_ASSERT_MSG(false, "Unsupported render pass");
+                continue;
+        }
+        passEffect.BuildShaderEffectList(effects);
+        if (pass == RenderPassType::FORWARD_LIGHTING && !bloom) {
+            // The shader's HDR scale is left out while bloom is off.
+            EffectList list = passEffect.GetShaderEffectList();
+            list.Remove(HDR_SCALE);
+            passEffect.SetShaderEffectList(list);
+        }
+        passEffect.UpdateShader(effects, core.GetShaderManager(), shaderType, declaration, int(pass), compileFlags);
+        const DrawableSortKeyType keyType = queue.GetDrawableGroup(pass, group).GetDrawableSortKeyType();
+        const DrawableSortKey key = MakeKey(keyType, layer, passEffect, distance);
+        auto* element = new TerrainPatch_DE(this, chunkIDs, worldBox, distance, inputAssembly);
+        if (pass == RenderPassType::MINIMAP) element->GetWorldMatrix().m[3].y += 100.0f;
+        queue.AddDrawable(key, DrawableElementPtr(element), this, group, pass);
+    }
+}
+
+}  // namespace tvk::graphics

@@ -1,0 +1,80 @@
+#pragma once
+// How bright the rendered scene is and how far the eye has adapted to it.
+// The pixel variant reduces the quarter-resolution scene in passes: the log
+// luminance of 3 x 3 taps into 64 x 64, then 4 x 4 averages down to 1 x 1,
+// whose exponent is the scene's geometric mean luminance; a last pass moves
+// the adapted luminance towards it over the frame's time, ping-ponging
+// between two 1 x 1 targets that live across frames.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "tvl/shared_ptr.h"
+
+namespace tvk::render {
+class RenderContext;
+class RenderTargets;
+class RenderTargetsManager;
+class ShaderProgram;
+class Texture;
+}  // namespace tvk::render
+namespace tvk::graphicutils {
+class RenderToTextureHelper;
+}
+
+namespace tvk::postprocess {
+
+// How a luminance value is stored in its target.
+enum class LuminanceShaderOutputFormat : int32_t { RED_FLOAT = 0, DEPTH = 1, PACKED_RGBA8 = 2 };
+
+namespace luminance {
+// The decoders of a luminance texture, UnpackLuminanceLogFloat and
+// UnpackLuminanceExpFloat.
+std::string BuildUnpackFragment(LuminanceShaderOutputFormat format);
+bool IsPowerOfTwo(unsigned x);
+}  // namespace luminance
+
+class AvgLuminanceFilterDownsample {
+public:
+    static constexpr unsigned FIRST_LEVEL_SIZE = 64;
+    static constexpr unsigned LEVELS = 4;  // 64, 16, 4, 1
+
+    explicit AvgLuminanceFilterDownsample(render::RenderTargetsManager& targets);
+    ~AvgLuminanceFilterDownsample();
+    AvgLuminanceFilterDownsample(const AvgLuminanceFilterDownsample&) = delete;
+    AvgLuminanceFilterDownsample& operator=(const AvgLuminanceFilterDownsample&) = delete;
+
+    // Targets and programs; false (with a warning) when no float target
+    // format is available or a program does not build.
+    bool Init();
+    void Destroy();
+    // `timeDelta` in seconds; `exposureSpeedMul` scales how fast the
+    // adapted value follows.
+    void CalcAvgAndAdaptedLuminance(render::RenderContext& context, const render::Texture* source, float timeDelta,
+                                    float exposureSpeedMul);
+    const render::Texture* GetAvgLuminanceTex() const;
+    const render::Texture* GetAdaptedLuminanceTex() const;
+    LuminanceShaderOutputFormat GetShaderOutputFormat() const { return m_shaderOutputFormat; }
+    // The sets of the two textures above (empty before Init).
+    const shared_ptr<render::RenderTargets>& GetAvgLuminanceRT() const { return m_intermediateRTs[LEVELS - 1]; }
+    const shared_ptr<render::RenderTargets>& GetAdaptedLuminanceRT() const { return m_currAdaptedRT; }
+
+private:
+    bool CreateRenderTargets();
+    void DestroyRenderTargets();
+
+    render::RenderTargetsManager& m_targets;
+    LuminanceShaderOutputFormat m_shaderOutputFormat = LuminanceShaderOutputFormat::RED_FLOAT;
+    bool m_clearAdaptedTargets = false;
+    std::array<shared_ptr<render::RenderTargets>, LEVELS> m_intermediateRTs;
+    shared_ptr<render::RenderTargets> m_currAdaptedRT;
+    shared_ptr<render::RenderTargets> m_prevAdaptedRT;
+    std::unique_ptr<render::ShaderProgram> m_firstLevel;
+    std::unique_ptr<render::ShaderProgram> m_reduceLog;
+    std::unique_ptr<render::ShaderProgram> m_reduceExp;
+    std::unique_ptr<render::ShaderProgram> m_adapt;
+    std::unique_ptr<graphicutils::RenderToTextureHelper> m_quad;
+};
+
+}  // namespace tvk::postprocess

@@ -1,0 +1,298 @@
+#include "graphics/postprocess/effects/colour_grading_bloom_effect.h"
+
+#include <vector>
+
+#include "core/assert.h"
+#include "graphics/graphicutils/render_to_texture.h"
+#include "graphics/graphicutils/texture_creation.h"
+#include "graphics/postprocess/effects/post_process_program.h"
+#include "graphics/postprocess/post_process_manager.h"
+#include "hal/render/targets/render_targets_manager.h"
+#include "graphics/shaderlib/shader_source_provider.h"
+#include "hal/render/device/render_device.h"
+#include "hal/render/shaders/shader_program.h"
+#include "hal/render/shaders/shader_source.h"
+#include "hal/render/state/builtin_states.h"
+#include "hal/render/textures/texture.h"
+#include "hal/time/frame_time.h"
+
+namespace tvk::postprocess {
+
+namespace {
+
+const HashedString SCENE_TEX("sSceneHDRTex");
+const HashedString REMAP_TEX[3] = {HashedString("sColourRemapTex1"), HashedString("sColourRemapTex2"),
+                                   HashedString("sColourRemapTex3")};
+const HashedString REMAP_WEIGHTINGS("uColourRemapWeightings");
+const HashedString BLOOM_SCALE("uBloomScale");
+const HashedString MIN_BLACK_LUM("uMinBlackLum");
+const HashedString MAX_WHITE_LUM("uMaxWhiteLum");
+const HashedString EXPOSURE_KEY("uExposureKey");
+const HashedString MIN_AUTO_EXPOSURE("uMinAutoExposure");
+const HashedString MAX_AUTO_EXPOSURE("uMaxAutoExposure");
+const HashedString AVG_LUM_TEX("sAvgLumTex");
+const HashedString BLOOM_TEX("sBloomTex");
+constexpr uint32_t AVG_LUM_SLOT = 1;
+constexpr uint32_t BLOOM_SLOT = 2;
+constexpr uint32_t FIRST_REMAP_SLOT = 3;
+
+const char* OperatorDefine(ToneMapOperator op) {
+    switch (op) {
+        case REINHARD_ADVANCED_RGB: return "REINHARD_ADVANCED_RGB";
+        case REINHARD_ADVANCED_LUM: return "REINHARD_ADVANCED_LUM";
+        case FILMIC_HEJL_DAWSON: return "FILMIC_HEJL_DAWSON";
+        case FILMIC_UNCHARTED2: return "FILMIC_UNCHARTED2";
+        case FILMIC_HABLE: return "FILMIC_HABLE";
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+namespace tonemapoperators {
+
+std::string BuildFragment(ToneMapOperator op) {
+    std::string text;
+    if (const char* define = OperatorDefine(op)) {
+        text = std::string("#define ") + define + "\n";
+    } else {
+        TVK_ASSERT_ALWAYS("Unknown tone map operator");
+    }
+    return text + graphics::shadersourceprovider::GetShaderString(graphics::TONE_MAP_OPERATORS_INC);
+}
+
+}  // namespace tonemapoperators
+
+namespace colourgradingbloomcomposite {
+
+std::string BuildFSFragment(ToneMapOperator op, bool toneMapping, bool bloom, bool outputCurve,
+                            bool colourCorrection, int remapCount, bool volumeTextures,
+                            LuminanceShaderOutputFormat format) {
+    render::PixelShaderSourceStream out(UniformPrecision(render::PRECISION_MEDIUM));
+    out << tonemapoperators::BuildFragment(op) << "\n";
+    out << luminance::BuildUnpackFragment(format);
+    if (toneMapping) out << "#define TONE_MAPPING_ENABLED\n";
+    if (bloom) out << "#define BLOOM_ENABLED\n";
+    if (outputCurve) out << "#define OUTPUT_SRGB\n";
+    if (colourCorrection) {
+        out << "#define COLOUR_CORRECTION_ENABLED\n";
+        if (volumeTextures) out << "#define VOLUME_TEXTURES\n";
+        if (remapCount > 1) out << "#define COLOUR_REMAPS_2\n";
+        if (remapCount > 2) out << "#define COLOUR_REMAPS_3\n";
+    }
+    out << graphics::shadersourceprovider::GetShaderString(graphics::TONE_MAP_BLOOM_FS);
+    return out.str();
+}
+
+}  // namespace colourgradingbloomcomposite
+
+ColourGradingBloomEffect::ColourGradingBloomEffect() : PostProcessEffect(ID, 1) {}
+
+ColourGradingBloomEffect::~ColourGradingBloomEffect() = default;
+
+uint8_t ColourGradingBloomEffect::GetRequirements() const {
+    return uint8_t((m_config.m_bloomEnabled ? DOWNSAMPLED_COLOUR : 0) |
+                   (m_config.m_toneMappingEnabled ? AVG_LUMINANCE : 0));
+}
+
+void ColourGradingBloomEffect::BuildProgram(const ColourGradingBloomEffectConfig& config) {
+    const ColourCorrectionConfig& cc = config.m_colourCorrection;
+    std::string pixel = colourgradingbloomcomposite::BuildFSFragment(
+        config.m_toneMapOperator, config.m_toneMappingEnabled, config.m_bloomEnabled, config.m_outputSRGB,
+        cc.m_enabled, cc.CountColourMappings(), cc.m_volumeTextures, m_luminanceOutputFormat);
+    m_programs.emplace_back(config, BuildPostProcessProgram("ColourGradingBloom", pixel));
+}
+
+render::ShaderProgram* ColourGradingBloomEffect::GetCurrentProgram() const {
+    for (const auto& [config, program] : m_programs) {
+        if (config == m_config) return program.get();
+    }
+    return nullptr;
+}
+
+bool ColourGradingBloomEffect::Init() {
+    TVK_ASSERT_MSG(m_programs.empty(), "m_colourGradingBloomShader.empty()");
+    BuildProgram(m_config);
+    m_quad = std::make_unique<graphicutils::RenderToTextureHelper>();
+    CreateRenderingResources();
+    return true;
+}
+
+void ColourGradingBloomEffect::Destroy() {
+    DestroyRenderTargets();
+    m_programs.clear();
+    m_quad.reset();
+    DestroyRenderingResources();
+}
+
+bool ColourGradingBloomEffect::CreateRenderingResources() {
+    CreateIdentityLUT(m_config.m_colourCorrection.m_volumeTextures);
+    const uint8_t black[4] = {0, 0, 0, 255};
+    const uint8_t white[4] = {255, 255, 255, 255};
+    m_black = graphicutils::CreateHALTexture2D(1, 1, black, 1, 4, false, false, false,
+                                               render::TextureFormatType::RGBA8, 0);
+    m_white = graphicutils::CreateHALTexture2D(1, 1, white, 1, 4, false, false, false,
+                                               render::TextureFormatType::RGBA8, 0);
+    return true;
+}
+
+void ColourGradingBloomEffect::DestroyRenderingResources() {
+    m_identityLUT.reset();
+    m_black.reset();
+    m_white.reset();
+    m_config.m_colourCorrection.Reset();
+}
+
+void ColourGradingBloomEffect::SetConfig(const ColourGradingBloomEffectConfig& config) {
+    bool cached = false;
+    for (const auto& entry : m_programs) cached = cached || entry.first == config;
+    // Nothing is built before Init: the first program comes from there.
+    if (!cached && m_quad && !(config == m_config)) BuildProgram(config);
+    const bool relayout = config.m_colourCorrection.m_volumeTextures != m_config.m_colourCorrection.m_volumeTextures;
+    m_config = config;
+    if (relayout && m_identityLUT) CreateIdentityLUT(m_config.m_colourCorrection.m_volumeTextures);
+}
+
+void ColourGradingBloomEffect::CreateIdentityLUT(bool volume) {
+    m_identityLUT.reset();
+    std::vector<uint8_t> texels(LUT_SIZE * LUT_SIZE * LUT_SIZE * 4);
+    for (unsigned b = 0; b < LUT_SIZE; ++b) {
+        for (unsigned g = 0; g < LUT_SIZE; ++g) {
+            for (unsigned r = 0; r < LUT_SIZE; ++r) {
+                // The volume's texel (r, g, b) is at r + 16g + 256b; the
+                // strip's at column 16b + r of row g.
+                const size_t index = volume ? r + LUT_SIZE * g + LUT_SIZE * LUT_SIZE * b
+                                            : (g * LUT_SIZE * LUT_SIZE) + LUT_SIZE * b + r;
+                uint8_t* t = &texels[index * 4];
+                t[0] = uint8_t(17 * r);
+                t[1] = uint8_t(17 * g);
+                t[2] = uint8_t(17 * b);
+                t[3] = 255;
+            }
+        }
+    }
+    const uint32_t bytes = uint32_t(texels.size());
+    if (volume) {
+        m_identityLUT = graphicutils::CreateHALTexture3D(LUT_SIZE, LUT_SIZE, LUT_SIZE, texels.data(), 1, bytes, false,
+                                                         true, false, render::TextureFormatType::RGBA8);
+    } else {
+        m_identityLUT = graphicutils::CreateHALTexture2D(LUT_SIZE * LUT_SIZE, LUT_SIZE, texels.data(), 1, bytes,
+                                                         false, true, false, render::TextureFormatType::RGBA8, 0);
+    }
+}
+
+void ColourGradingBloomEffect::Render(render::RenderContext& context, const render::RenderTargets* destination,
+                                      const render::Texture* source, const render::Texture*,
+                                      const render::Viewport& viewport, graphics::ViewRenderTargets*,
+                                      PostProcessManager& manager) {
+    render::ShaderProgram* program = GetCurrentProgram();
+    if (program == nullptr || !m_quad || destination == nullptr || source == nullptr) return;
+    m_renderTargetsManager = &manager.GetRenderTargetsManager();
+    const uint64_t nowMs = FrameTime::GetCurrentTimeMS();
+    const PostProcessParams& params = manager.GetSettings().m_params;
+    program->SetShaderConstFloat1(MIN_BLACK_LUM, params.m_minBlackLum.GetValue(nowMs));
+    program->SetShaderConstFloat1(MAX_WHITE_LUM, params.m_maxWhiteLum.GetValue(nowMs));
+    program->SetShaderConstFloat1(EXPOSURE_KEY, params.m_exposureKey.GetValue(nowMs));
+    program->SetShaderConstFloat1(MIN_AUTO_EXPOSURE, params.m_minAutoExposure.GetValue(nowMs));
+    program->SetShaderConstFloat1(MAX_AUTO_EXPOSURE, params.m_maxAutoExposure.GetValue(nowMs));
+    program->SetShaderConstFloat1(BLOOM_SCALE, m_config.m_bloomScale);
+
+    render::DrawCallState state = PostProcessDrawState();
+    const render::BuiltinStates& builtins = render::BuiltinStates::Instance();
+    const AvgLuminanceFilterDownsample* filter = manager.GetAvgLuminanceFilter();
+    const render::Texture* luminance = nullptr;
+    if (filter != nullptr && (m_config.m_bloomEnabled || m_config.m_toneMappingEnabled)) {
+        luminance = params.m_adaptiveLumEnabled ? filter->GetAdaptedLuminanceTex() : filter->GetAvgLuminanceTex();
+    }
+    // Bloom: the bright parts of the scene (or of its half-size level),
+    // blurred by the configured method.
+    const render::Texture* bloom = nullptr;
+    if (luminance != nullptr && m_config.m_bloomEnabled) {
+        const render::Texture* bloomSource = source;
+        if (m_config.m_bloomSourceLevel >= 0) {
+            const auto& levels = manager.GetDownSampledSourceRTs();
+            if (size_t(m_config.m_bloomSourceLevel) >= levels.size() || !levels[size_t(m_config.m_bloomSourceLevel)]) {
+                return;
+            }
+            bloomSource = levels[size_t(m_config.m_bloomSourceLevel)]->GetColourTargetTextures()[0];
+        }
+        DestroyRenderTargets();
+        if (CreateRenderTargets(bloomSource->GetDesc())) {
+            manager.GetBrightPassFilter().Filter(context, m_brightPassRT.get(), bloomSource, luminance,
+                                                 m_config.m_toneMapOperator, params,
+                                                 m_config.m_brightPassLumThreshold, m_luminanceOutputFormat);
+            const render::Texture* bright = m_brightPassRT->GetColourTargetTextures()[0];
+            if (m_config.m_blurMethod == 2) {
+                manager.GetDualFilteringBlurFilter().BlurMultiPass(
+                    context, m_brightPassBlurRT.get(), bright,
+                    DualFilteringBlurKernelSize(m_config.m_dualFilteringKernelSize), 0);
+            } else if (m_config.m_blurMethod == 1) {
+                manager.GetKawaseBlurFilter().BlurMultiPass(context, m_brightPassBlurRT.get(), bright,
+                                                            m_config.m_kawaseKernelSize, 0);
+            } else {
+                manager.GetGaussianBlurFilter().BlurMultiPass13Tap(context, m_brightPassBlurRT.get(), bright,
+                                                                   m_config.m_brightPassBlurAmount,
+                                                                   m_config.m_gaussianPasses, 0);
+            }
+            bloom = m_brightPassBlurRT->GetColourTargetTextures()[0];
+        }
+    }
+    // Without a measurement the exposure is that of a luminance of 1, and
+    // without a blurred bright pass bloom adds black.
+    if (m_config.m_toneMappingEnabled) {
+        state.GetRenderPipelineState().SetPSTextureSamplerPair(
+            AVG_LUM_SLOT, luminance != nullptr ? luminance : m_white.get(),
+            program->GetUniformLocationIndex(AVG_LUM_TEX), &builtins.m_PointClampSamplerState, false);
+    }
+    if (m_config.m_bloomEnabled) {
+        state.GetRenderPipelineState().SetPSTextureSamplerPair(BLOOM_SLOT, bloom != nullptr ? bloom : m_black.get(),
+                                                               program->GetUniformLocationIndex(BLOOM_TEX),
+                                                               &builtins.m_BilinearClampSamplerState, false);
+    }
+    ColourCorrectionConfig& cc = m_config.m_colourCorrection;
+    if (cc.m_enabled) {
+        const int n = cc.CountColourMappings();
+        float total = 0.0f;
+        for (int i = 0; i < n; ++i) {
+            if (!cc.m_textures[size_t(i)] || m_useIdentityLUT) cc.m_textures[size_t(i)] = m_identityLUT;
+            total += cc.m_current[size_t(i)].weight;
+        }
+        TVK_ASSERT_MSG(total <= 1.000001f, "Total colour remap weightings should never be over 1!");
+        program->SetShaderConstFloat4(REMAP_WEIGHTINGS, 1.0f - total, cc.m_current[0].weight,
+                                      cc.m_current[1].weight, cc.m_current[2].weight);
+        const render::SamplerState* linear = &builtins.m_BilinearClampSamplerState;
+        for (int i = 0; i < n; ++i) {
+            state.GetRenderPipelineState().SetPSTextureSamplerPair(
+                FIRST_REMAP_SLOT + uint32_t(i), cc.m_textures[size_t(i)].get(),
+                program->GetUniformLocationIndex(REMAP_TEX[i]), linear, false);
+        }
+    }
+    m_quad->RenderTextureToQuad(context, state, destination, source,
+                                &builtins.m_PointClampSamplerState, &viewport, *program, SCENE_TEX);
+    if (m_brightPassRT) {
+        m_brightPassRT->Invalidate();
+        manager.GetRenderTargetsManager().Unregister(m_brightPassRT);
+    }
+    // The blurred copy stays until the next frame only for its debug view,
+    // so that no pooled set outlives the manager's frame otherwise.
+    if (m_brightPassBlurRT && !m_showBrightPassRTs) manager.GetRenderTargetsManager().Unregister(m_brightPassBlurRT);
+}
+
+bool ColourGradingBloomEffect::CreateRenderTargets(const render::Texture::Desc& like) {
+    if (m_renderTargetsManager == nullptr) return false;
+    m_brightPassRT = RegisterColourTarget(*m_renderTargetsManager, "BloomBrightPassRT", like, true);
+    m_brightPassBlurRT = RegisterColourTarget(*m_renderTargetsManager, "BloomBrightPassBlurRT", like, true);
+    if (!m_brightPassRT || !m_brightPassBlurRT) {
+        DestroyRenderTargets();
+        return false;
+    }
+    return true;
+}
+
+void ColourGradingBloomEffect::DestroyRenderTargets() {
+    if (m_renderTargetsManager == nullptr) return;
+    if (m_brightPassRT) m_renderTargetsManager->Unregister(m_brightPassRT);
+    if (m_brightPassBlurRT) m_renderTargetsManager->Unregister(m_brightPassBlurRT);
+}
+
+}  // namespace tvk::postprocess

@@ -1,0 +1,36 @@
+#pragma once
+// What the chain's single-pass effects share: the full-screen quad's vertex
+// stage (clip position straight from the quad, its texture coordinate on to
+// the pixel stage as vTexCoord), a program built from it and a pixel text
+// with the quad's two-element layout, and the draw state of a pass that
+// overwrites its target with depth testing off.
+#include <memory>
+#include <string>
+
+#include "hal/render/device/render_device_caps.h"
+#include "hal/render/state/draw_call_state.h"
+#include "hal/render/textures/texture.h"
+#include "tvl/shared_ptr.h"
+
+namespace tvk::render {
+class RenderTargets;
+class RenderTargetsManager;
+class ShaderProgram;
+}  // namespace tvk::render
+
+namespace tvk::postprocess {
+
+std::string PostProcessVertexText();
+// A profile with all six precisions at one level, for the pixel streams.
+render::ShaderPrecisionProfile UniformPrecision(render::ShaderVariablePrecision precision);
+// Null, with the failure logged under `name`, when the program does not build.
+std::unique_ptr<render::ShaderProgram> BuildPostProcessProgram(const char* name, const std::string& pixelText);
+render::DrawCallState PostProcessDrawState();
+// The viewport of a set's whole first colour target.
+render::Viewport WholeViewport(const render::RenderTargets& set);
+// A pooled 2-D set of one colour target like `like` (mip levels and samples
+// off) and no depth; empty when the pool could not make it.
+shared_ptr<render::RenderTargets> RegisterColourTarget(render::RenderTargetsManager& targets, const char* name,
+                                                       const render::Texture::Desc& like, bool mustSucceed);
+
+}  // namespace tvk::postprocess

@@ -1,0 +1,109 @@
+// The pixel luminance filter on Mesa, its 1 x 1 results read back as
+// floats: the geometric mean of the scene's luminance, the eye's adaptation
+// towards it over time, and the manager measuring it from its down-sampled
+// level 1 for the colour-grading pass.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "graphics/graphicutils/texture_creation.h"
+#include "graphics/postprocess/avg_luminance_filter.h"
+#include "graphics/postprocess/tests/post_process_fixture.h"
+#include "hal/render/context/render_context.h"
+#include "hal/render/textures/texture.h"
+
+namespace tvk::postprocess {
+namespace {
+
+constexpr float LUM_WHITE = 1.0f + 0.00001f;
+
+class AvgLuminanceFilterTest : public test::PostProcessFixture {
+protected:
+    void TearDown() override {
+        m_source.reset();
+        PostProcessFixture::TearDown();
+    }
+    // `size` square, rows below half the height `top`, the rest `bottom`.
+    void MakeSource(unsigned size, uint8_t top, uint8_t bottom) {
+        std::vector<uint8_t> texels(size * size * 4, 255);
+        for (unsigned y = 0; y < size; ++y) {
+            for (unsigned x = 0; x < size; ++x) {
+                for (unsigned c = 0; c < 3; ++c) texels[(y * size + x) * 4 + c] = y < size / 2 ? top : bottom;
+            }
+        }
+        m_source = graphicutils::CreateHALTexture2D(size, size, texels.data(), 1, uint32_t(texels.size()), false,
+                                                    false, false, render::TextureFormatType::RGBA8, 0);
+        ASSERT_TRUE(m_source);
+    }
+    float Read(const shared_ptr<render::RenderTargets>& set) {
+        float value = -1.0f;
+        Primary().ReadColourTargetData(set.get(), &value, render::FORMAT_R32_FLOAT, 0, 0, 0, 0, 1, 1);
+        return value;
+    }
+    static float Lum(uint8_t grey) { return float(grey) / 255.0f * (0.2125f + 0.7154f + 0.0721f) + 0.00001f; }
+
+    shared_ptr<render::Texture2D> m_source;
+};
+
+TEST_F(AvgLuminanceFilterTest, TheAverageIsTheGeometricMeanAndTheEyeAdaptsTowardsIt) {
+    const AvgLuminanceFilterDownsample* filter = m_manager->GetAvgLuminanceFilter();
+    ASSERT_NE(filter, nullptr);
+    EXPECT_EQ(filter->GetShaderOutputFormat(), LuminanceShaderOutputFormat::RED_FLOAT);
+    AvgLuminanceFilterDownsample& f = const_cast<AvgLuminanceFilterDownsample&>(*filter);
+
+    // Half white, half a quarter grey: the logarithms are averaged, so the
+    // result is the root of the product, well below the plain mean.
+    ASSERT_NO_FATAL_FAILURE(MakeSource(256, 255, 64));
+    f.CalcAvgAndAdaptedLuminance(Primary(), m_source.get(), 0.0f, 0.5f);
+    const float geometric = std::sqrt(LUM_WHITE * Lum(64));
+    EXPECT_NEAR(Read(f.GetAvgLuminanceRT()), geometric, 0.002f);
+    // No time passed: still the starting adaptation of 1.
+    EXPECT_NEAR(Read(f.GetAdaptedLuminanceRT()), 1.0f, 0.001f);
+
+    // One second towards a flat half grey at speed 0.5 (a time constant
+    // between the rods' 0.2 s and the cones' 0.4 s).
+    ASSERT_NO_FATAL_FAILURE(MakeSource(64, 128, 128));
+    f.CalcAvgAndAdaptedLuminance(Primary(), m_source.get(), 1.0f, 0.5f);
+    const float average = Lum(128);
+    EXPECT_NEAR(Read(f.GetAvgLuminanceRT()), average, 0.002f);
+    const float rods = 0.04f / (0.04f + average);
+    const float tau = rods * 0.2f + (1.0f - rods) * 0.4f;
+    const float expected = 1.0f + (average - 1.0f) * (1.0f - std::exp(-1.0f / (tau * 2.0f)));
+    EXPECT_NEAR(Read(f.GetAdaptedLuminanceRT()), expected, 0.002f);
+    // A long time later it has arrived.
+    f.CalcAvgAndAdaptedLuminance(Primary(), m_source.get(), 100.0f, 0.5f);
+    EXPECT_NEAR(Read(f.GetAdaptedLuminanceRT()), average, 0.002f);
+}
+
+TEST_F(AvgLuminanceFilterTest, TheManagerMeasuresFromItsQuarterLevelForEffectsThatAskForLuminance) {
+    struct Asks final : public PostProcessEffect {
+        Asks() : PostProcessEffect(7, 0) {}
+        void Render(render::RenderContext&, const render::RenderTargets*, const render::Texture*,
+                    const render::Texture*, const render::Viewport&, graphics::ViewRenderTargets*,
+                    PostProcessManager& manager) override {
+            for (const auto& level : manager.GetDownSampledSourceRTs()) {
+                sizes.push_back(level->GetColourTargetTextures()[0]->GetDesc().m_Width);
+            }
+        }
+        uint8_t GetRequirements() const override { return AVG_LUMINANCE; }
+        std::vector<unsigned> sizes;
+    };
+    auto effect = make_shared<Asks>();
+    effect->SetEnabled(true);
+    m_manager->AddEffect(effect);
+    ASSERT_NO_FATAL_FAILURE(MakeSource(256, 64, 64));
+    auto destination = MakeColourSet("out", 256, 256);
+    ASSERT_TRUE(destination);
+    render::Viewport viewport;
+    viewport.m_Width = viewport.m_Height = 256;
+    m_manager->RenderEffects(Primary(), destination.get(), m_source.get(), nullptr, viewport,
+                             graphics::ViewTransforms(), 100.0f, 2, false, nullptr);
+    EXPECT_EQ(effect->sizes, (std::vector<unsigned>{128, 64}));
+    EXPECT_TRUE(m_manager->GetDownSampledSourceRTs().empty());  // given back after the call
+    EXPECT_NEAR(Read(m_manager->GetAvgLuminanceFilter()->GetAvgLuminanceRT()), Lum(64), 0.002f);
+    EXPECT_NEAR(Read(m_manager->GetAvgLuminanceFilter()->GetAdaptedLuminanceRT()), Lum(64), 0.002f);
+}
+
+}  // namespace
+}  // namespace tvk::postprocess
