@@ -126,6 +126,8 @@ public:
     // The label fonts out of the client's fonts: small labels in Verdana 11,
     // medium in 13, large in 15.
     static MapFontMap LabelFonts(const FontMap& fonts);
+    const MapSceneSprites& GetMapSceneSprites() const { return m_mapSceneSprites; }
+    const MapFontMap& GetLabelFonts() const { return m_labelFonts; }
     // The whole area's picture with the flashing elements' dots.
     void RenderOverview(int32_t x, int32_t y, int32_t width, int32_t height, graphics::Pix2D& target);
     // The elements under the mouse in a view; none while gliding or dragging.

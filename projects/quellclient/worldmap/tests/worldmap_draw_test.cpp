@@ -269,6 +269,23 @@ TEST_F(WorldmapDrawTest, TheNearestElementSearch) {
         EXPECT_EQ(m_map->FindNearestMapElement(c.type, c.tile), c.found) << c.type << " " << c.tile.ToString();
 }
 
+TEST_F(WorldmapDrawTest, TheServiceStepDropsSquareImagesLeftUnusedAndDrawingMakesThemAgain) {
+    using vd2lib::worldmap::RenderedMapSquare;
+    Draw();
+    const int32_t scale = m_map->GetRenderer()->GetRenderScale();
+    ASSERT_TRUE(RenderedMapSquare::GetCachedRenderedMapSquareSprite(0, 0, scale));
+    m_map->Service();
+    EXPECT_TRUE(RenderedMapSquare::GetCachedRenderedMapSquareSprite(0, 0, scale));
+    // Each look-up above counts as a use; left alone the image ages out.
+    for (int i = 0; i < 10; ++i) m_map->Service();
+    EXPECT_FALSE(RenderedMapSquare::GetCachedRenderedMapSquareSprite(0, 0, scale));
+    m_canvas.Cls();
+    m_map->RenderWorldmap(0, 0, 128, 128, m_canvas);
+    m_map->RenderWorldmap(0, 0, 128, 128, m_canvas);
+    EXPECT_TRUE(RenderedMapSquare::GetCachedRenderedMapSquareSprite(0, 0, scale));
+    EXPECT_EQ(m_canvas.GetPixel(64 - 20, 63 - 20), 0xFF5A5A5Au);
+}
+
 TEST_F(WorldmapDrawTest, IterationVisitsEveryElementOnce) {
     EXPECT_EQ(m_map->IterateMapElementsStart(), nullptr);
     Draw();
