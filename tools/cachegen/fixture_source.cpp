@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <set>
 
@@ -19,6 +20,11 @@
 namespace tvk::cachegen {
 
 namespace {
+
+std::map<std::string, FixtureFileReader>& AddedKinds() {
+    static std::map<std::string, FixtureFileReader> kinds;
+    return kinds;
+}
 
 // Reading stops at the first fault; every check says where it is.
 class SourceReader {
@@ -192,6 +198,12 @@ private:
         }
         out.id = int32_t(id);
         const std::string where = Where(archive, group, out.id);
+        // A kind another library reads takes the place of the built-in ones.
+        for (const auto& [key, reader] : AddedKinds()) {
+            if (!f.isMember(key)) continue;
+            if (!Known(f, where, {"id", "name", key.c_str()}) || !Text(f, "name", where, out.name)) return false;
+            return reader(f[key], where, out.data, m_error);
+        }
         if (!Known(f, where, {"id", "name", "text", "path", "bytes", "sprite", "font", "art", "hex", "map", "worldmap",
                               "component"}))
             return false;
@@ -336,6 +348,8 @@ private:
 };
 
 }  // namespace
+
+void AddFixtureFileKind(const std::string& key, FixtureFileReader reader) { AddedKinds()[key] = reader; }
 
 bool ReadFixtureSource(const std::string& json, const std::string& baseDir, FixtureSource& out, std::string& error) {
     Json::CharReaderBuilder builder;

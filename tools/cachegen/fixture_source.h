@@ -44,6 +44,10 @@
 
 #include "cachegen/group_encoder.h"
 
+namespace Json {
+class Value;
+}
+
 namespace tvk::cachegen {
 
 struct SourceFile {
@@ -83,6 +87,13 @@ constexpr int32_t kGroupLimit = 65535;
 // Reads a description; baseDir resolves "path" entries. On failure error
 // names the entry and out is left as it was.
 bool ReadFixtureSource(const std::string& json, const std::string& baseDir, FixtureSource& out, std::string& error);
+
+// A file kind read by a library above this one (the world map's geography
+// writer, say): a file object naming key is handed to the reader, which
+// fills out or sets error. Added before the description is read.
+using FixtureFileReader = bool (*)(const Json::Value& value, const std::string& where, std::vector<uint8_t>& out,
+                                   std::string& error);
+void AddFixtureFileKind(const std::string& key, FixtureFileReader reader);
 
 // The whole of a file; out is left as it was when it cannot be read.
 bool ReadFileBytes(const std::string& path, Bytes& out);

@@ -27,6 +27,7 @@
 #include "cachegen/typeface_font_encoder.h"
 #include "cachegen/vorbis_tone_encoder.h"
 #include "cachegen/worldmap_area_encoder.h"
+#include "cachegen/worldmap_fixture_files.h"
 
 namespace {
 
@@ -119,6 +120,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::string error;
+    tvk::cachegen::AddWorldmapFixtureFileKinds();
     if (!tvk::cachegen::BuildFixtureFromFile(argv[1], argv[2], error)) {
         std::fprintf(stderr, "cachegen: %s: %s\n", argv[1], error.c_str());
         return 1;

@@ -1,8 +1,9 @@
 #pragma once
 // Carries out a chosen minimenu entry (Client::DoAction forwards here): the
 // op code loses its deprioritised offset, then every op but the component
-// target-verb op ends target mode. The op rows that walk, message the
-// server and fire on-click triggers are not part of the client yet. A
+// target-verb op ends target mode; a world-map element's option runs its
+// script. The op rows that walk, message the server and fire on-click
+// triggers are not part of the client yet. A
 // watcher (a test, the developer console) sees every request as it came.
 // Logic thread only.
 #include <cstdint>

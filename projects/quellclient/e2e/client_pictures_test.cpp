@@ -44,6 +44,7 @@
 #include <vector>
 
 #include "cachegen/fixture_builder.h"
+#include "cachegen/worldmap_fixture_files.h"
 #include "file_test_folder.h"
 #include "golden_image.h"
 #include "png_read.h"
@@ -368,6 +369,7 @@ protected:
         const std::string path = m_fixture / "description.json";
         std::ofstream(path) << description;
         std::string error;
+        tvk::cachegen::AddWorldmapFixtureFileKinds();
         EXPECT_TRUE(tvk::cachegen::BuildFixtureFromFile(path, m_fixture / "out", error)) << error;
         return m_fixture / "out/served";
     }

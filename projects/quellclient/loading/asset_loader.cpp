@@ -423,6 +423,11 @@ void AssetLoader::MainLoad() {
             }
             if (m_client.GetWorldmap() == nullptr) {
                 auto map = std::make_unique<worldmap::Worldmap>(m_client);
+                // Every area's renderer is made with these, the first at Init.
+                auto mapScenes = tvk::make_shared<Array<graphics::Pix8>>(m_assets.m_spriteSetA.size());
+                for (size_t i = 0; i < m_assets.m_spriteSetA.size(); ++i)
+                    (*mapScenes)[i] = std::move(*m_assets.m_spriteSetA[i].Copy());
+                map->SetRendererResources(std::move(mapScenes), worldmap::Worldmap::LabelFonts(m_assets.m_fontMap));
                 map->Init(m_assets.m_archives[19], m_assets.m_archives[18], m_assets.m_archives[20]);
                 map->SetDefaultFont(m_assets.m_fontB12);
                 m_client.SetWorldmap(std::move(map));

@@ -11,6 +11,7 @@
 #include "quellmark/torvik3/graphics/canvas/pix2d.h"
 #include "quellmark/torvik3/graphics/toolkit/vyr_pix_toolkit.h"
 #include "quellmark/torvik3/jstring/pixfont_generic.h"
+#include "quellclient/worldmap/worldmap.h"
 
 namespace tvk::quellmark {
 
@@ -40,6 +41,8 @@ void FrameComposer::MessageBox(const std::string& text, bool flush) {
 
 void FrameComposer::ComposeFrame(bool fullRedraw) {
     if (fullRedraw) m_client.GetScreenAreas().RedrawAll();
+    // The world map's square images age once a redraw, shown or not.
+    if (worldmap::Worldmap* map = m_client.GetWorldmap()) map->Service();
     graphics::Pix2D* target = GetFrameTarget();
     const bool titleState = m_client.GetMainState() == STATE_TITLESCREEN || m_client.GetMainState() == STATE_TITLESCREEN_LOGIN_ERROR;
     if (titleState && TitleScreen::m_worldSwitcherOpen && target != nullptr) {

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "cachegen/fixture_builder.h"
+#include "cachegen/worldmap_fixture_files.h"
 #include "file_test_folder.h"
 #include "test_world.h"
 #include "hal/file/filename.h"
@@ -183,6 +184,7 @@ TEST_F(QuellClientProgram, MeetsTheLogicThreadEveryFrameAndShutsTheRendererDownI
 TEST_F(QuellClientProgram, AgainstTheTestWorldItLoadsToTheTitleScreen) {
     tvk::test::TempFolder fixture;
     std::string error;
+    tvk::cachegen::AddWorldmapFixtureFileKinds();
     ASSERT_TRUE(tvk::cachegen::BuildFixtureFromFile(TVK_RUN_FIXTURE_DESCRIPTION, fixture / "out", error)) << error;
     tvk::test::TestWorld world(fixture / "out/served");
     ASSERT_TRUE(world.IsRunning()) << world.Log();

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "cachegen/fixture_builder.h"
+#include "cachegen/worldmap_fixture_files.h"
 #include "file_test_folder.h"
 #include "quellclient/client/client.h"
 #include "test_world.h"
@@ -16,6 +17,7 @@ inline const std::string& RunFixtureServed() {
     static const std::string served = [] {
         static TempFolder folder;
         std::string error;
+        cachegen::AddWorldmapFixtureFileKinds();
         EXPECT_TRUE(cachegen::BuildFixtureFromFile(TVK_RUN_FIXTURE_DESCRIPTION, folder / "fixture", error)) << error;
         return std::string(folder / "fixture/served");
     }();

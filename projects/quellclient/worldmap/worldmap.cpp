@@ -6,6 +6,8 @@
 
 #include "logger/logger.h"
 #include "quellclient/client/client.h"
+#include "quellclient/minimenu/minimenu.h"
+#include "quellclient/script/script_runner.h"
 #include "quellclient/scene/client_entity.h"
 #include "quellmark/torvik3/cask/cask.h"
 #include "quellmark/torvik3/core/utils/safe_time.h"
@@ -115,6 +117,9 @@ void Worldmap::Reset(int32_t level, int32_t x, int32_t z) {
                    true);
     m_glideX = m_glideZ = -1;
     m_zoom = m_targetZoom = m_zoomStart = ZoomPercentToScale(m_currentArea->GetAdvisedZoom());
+    m_iteration.clear();
+    m_iterationPos = 0;
+    if (m_renderer) m_renderer->Reset();
 }
 
 void Worldmap::UpdateMaparea(int32_t level, int32_t x, int32_t z, bool force) {
@@ -189,19 +194,103 @@ void Worldmap::LogicLoop(uint64_t now) {
     Move();
 }
 
-void Worldmap::LogicLoop(int32_t /*mouseX*/, int32_t /*mouseY*/, bool mouseOver, int32_t /*viewX*/,
-                         int32_t /*viewY*/, int32_t /*viewWidth*/, int32_t /*viewHeight*/) {
+void Worldmap::LogicLoop(int32_t mouseX, int32_t mouseY, bool mouseOver, int32_t viewX, int32_t viewY,
+                         int32_t viewWidth, int32_t viewHeight) {
     if (!IsLoaded()) return;
     LogicLoop(static_cast<uint64_t>(core::SafeTime::CurrentTimeMillis()));
     if (!mouseOver) return;
-    // The hover hooks go to the elements the area renderer finds under the
-    // mouse (see RenderArea); without it there are none.
+    RunHoverHooks(GetMapElementsUnderMouse(viewX, viewY, viewWidth, viewHeight, mouseX, mouseY), mouseX, mouseY);
 }
 
-void Worldmap::BuildMinimenu(int32_t /*viewX*/, int32_t /*viewY*/, int32_t /*viewWidth*/, int32_t /*viewHeight*/,
-                             int32_t /*mouseX*/, int32_t /*mouseY*/) {
-    // Only while loaded, the entries of the elements the area renderer finds
-    // under the mouse (see RenderArea); without it there are none.
+void Worldmap::RunHoverHooks(const std::vector<MapElementPtr>& under, int32_t mouseX, int32_t mouseY) {
+    const auto run = [&](vd2lib::ClientTriggerType::ID trigger, const vd2lib::worldmap::MapElement& element) {
+        HookReq request;
+        request.m_triggerType = trigger;
+        request.m_args = {HookArg(element.GetMelTypeId(), element.m_source, element.m_target), HookArg(mouseX),
+                          HookArg(mouseY)};
+        ScriptRunner::ExecuteScript(request, ScriptRunner::DEFAULT_MAX_OPS);
+    };
+    std::unordered_map<int32_t, MapElementPtr> hovered;
+    for (const MapElementPtr& element : under) {
+        const int32_t type = element->GetMelTypeId();
+        hovered[type] = element;
+        run(m_hovered.count(type) != 0 ? vd2lib::ClientTriggerType::WORLDMAPELEMENTMOUSEREPEAT
+                                       : vd2lib::ClientTriggerType::WORLDMAPELEMENTMOUSEOVER,
+            *element);
+    }
+    for (const auto& [type, element] : m_hovered)
+        if (hovered.count(type) == 0) run(vd2lib::ClientTriggerType::WORLDMAPELEMENTMOUSELEAVE, *element);
+    m_hovered = std::move(hovered);
+}
+
+void Worldmap::BuildMinimenu(int32_t viewX, int32_t viewY, int32_t viewWidth, int32_t viewHeight, int32_t mouseX,
+                             int32_t mouseY) {
+    if (!IsLoaded()) return;
+    minimenu::Minimenu& menu = m_client.GetMinimenu();
+    for (const MapElementPtr& element : GetMapElementsUnderMouse(viewX, viewY, viewWidth, viewHeight, mouseX, mouseY)) {
+        const configdecoder::MapElementType* type = element->GetType();
+        if (type == nullptr) continue;
+        bool added = false;
+        for (int32_t i = configdecoder::MapElementType::OP_COUNT - 1; i >= 0; --i) {
+            const std::string& text = type->m_ops[size_t(i)];
+            if (text.empty()) continue;
+            added |= menu.AddEntry(
+                text,
+                minimenu::MinimenuSubject::CreateSubject(type->m_text, minimenu::MinimenuSubjType::MAP_ELEMENT, -1, 0,
+                                                         -1),
+                static_cast<minimenu::MinimenuOps::Value>(minimenu::MinimenuOps::OP_MAP_ELEMENT1 + i), false,
+                element->GetMelTypeId(), element->m_source.ToBitPacked(), element->m_target.ToBitPacked(), 0);
+        }
+        if (added) break;
+    }
+}
+
+void Worldmap::OpMapElement(int32_t op, int32_t typeId, const CoordGrid& source, const CoordGrid& map) {
+    if (op < minimenu::MinimenuOps::OP_MAP_ELEMENT1 || op > minimenu::MinimenuOps::OP_MAP_ELEMENT5) return;
+    HookReq request;
+    // Options 1 to 5 run the element's op triggers 10 to 14.
+    request.m_triggerType = static_cast<vd2lib::ClientTriggerType::ID>(op - 998);
+    request.m_args = {HookArg(typeId, source, map)};
+    ScriptRunner::ExecuteScript(request, ScriptRunner::DEFAULT_MAX_OPS);
+}
+
+CoordGrid Worldmap::FindNearestMapElement(int32_t typeId, const CoordGrid& tile) {
+    if (!IsLoaded() || !m_renderer || !m_renderer->IsValid() || !m_currentArea ||
+        !m_currentArea->ContainsTargetTile(tile.GetX(), tile.GetZ()))
+        return CoordGrid::CoordGridNull;
+    const auto& elements = m_renderer->GetMapElements();
+    const auto it = elements.find(typeId);
+    if (it == elements.end()) return CoordGrid::CoordGridNull;
+    CoordGrid nearest = CoordGrid::CoordGridNull;
+    int64_t best = -1;
+    for (const MapElementPtr& element : it->second) {
+        const int64_t dx = element->m_target.GetX() - tile.GetX();
+        const int64_t dz = element->m_target.GetZ() - tile.GetZ();
+        const int64_t d = dx * dx + dz * dz;
+        if (d == 0) return element->m_target;
+        if (best < 0 || d < best) {
+            best = d;
+            nearest = element->m_target;
+        }
+    }
+    return nearest;
+}
+
+const vd2lib::worldmap::MapElement* Worldmap::IterateMapElementsStart() {
+    if (!IsLoaded() || !m_renderer || !m_renderer->IsValid()) return nullptr;
+    m_iteration.clear();
+    for (const auto& [type, list] : m_renderer->GetMapElements())
+        m_iteration.insert(m_iteration.end(), list.begin(), list.end());
+    m_iterationPos = 0;
+    return IterateMapElementsNext();
+}
+
+const vd2lib::worldmap::MapElement* Worldmap::IterateMapElementsNext() {
+    while (m_iterationPos < m_iteration.size()) {
+        const MapElementPtr& element = m_iteration[m_iterationPos++];
+        if (element->GetMelTypeId() != -1) return element.get();
+    }
+    return nullptr;
 }
 
 void Worldmap::JumpToTargetTile(int32_t x, int32_t z) {
@@ -433,6 +522,19 @@ void Worldmap::SetRendererResources(MapSceneSprites sprites, MapFontMap labelFon
 void Worldmap::RenderOverview(int32_t x, int32_t y, int32_t width, int32_t height, graphics::Pix2D& target) {
     if (!IsLoaded() || !RendererReady()) return;
     m_renderer->RenderOverview(x, y, width, height, m_flashing, m_flashTicCounter, m_flashTics, target);
+}
+
+Worldmap::MapFontMap Worldmap::LabelFonts(const FontMap& fonts) {
+    using vd2lib::worldmap::MapLabelSize;
+    MapFontMap out;
+    const auto put = [&](const MapLabelSize& size, Font font) {
+        const auto it = fonts.find(font);
+        if (it != fonts.end() && it->second) out[size.GetSize()] = it->second;
+    };
+    put(MapLabelSize::SMALL, Font::VERDANA_11);
+    put(MapLabelSize::MEDIUM, Font::VERDANA_13);
+    put(MapLabelSize::LARGE, Font::VERDANA_15);
+    return out;
 }
 
 std::vector<Worldmap::MapElementPtr> Worldmap::GetMapElementsUnderMouse(int32_t viewX, int32_t viewY,

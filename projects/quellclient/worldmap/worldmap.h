@@ -14,6 +14,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "quellclient/fonts/font_loader.h"
 #include "quellclient/worldmap/worldmap_loader.h"
 #include "quellmark/vd2lib/shared/coord_grid.h"
 #include "quellmark/vd2lib/worldmap/worldmap_area_metadata.h"
@@ -88,9 +89,16 @@ public:
     // the mouse while it is over the map.
     void LogicLoop(int32_t mouseX, int32_t mouseY, bool mouseOver, int32_t viewX, int32_t viewY, int32_t viewWidth,
                    int32_t viewHeight);
-    // The entries of the first element under the mouse with options.
+    // The entries of the first element under the mouse with options: its
+    // options from the fifth down to the first, each with the element's
+    // type, real tile and map tile for OpMapElement.
     void BuildMinimenu(int32_t viewX, int32_t viewY, int32_t viewWidth, int32_t viewHeight, int32_t mouseX,
                        int32_t mouseY);
+    // A chosen element entry (ops 1008 to 1012): the element's option script.
+    void OpMapElement(int32_t op, int32_t typeId, const CoordGrid& source, const CoordGrid& map);
+    // The hover hooks of one tick: mouseover for an element type newly under
+    // the mouse, mouserepeat for one still there, mouseleave for one gone.
+    void RunHoverHooks(const std::vector<vd2lib::worldmap::MapElementPtr>& under, int32_t mouseX, int32_t mouseY);
     void HandleMouse(int32_t mouseX, int32_t mouseY, bool held, bool pressed);
     // The press and drag step with the pointer's press and current positions
     // given, for the loop and for tests.
@@ -115,6 +123,11 @@ public:
     // What every renderer is made with: the map-scene icons and the label
     // fonts by label size; takes effect from the next area switch.
     void SetRendererResources(MapSceneSprites sprites, MapFontMap labelFonts);
+    // The label fonts out of the client's fonts: small labels in Verdana 11,
+    // medium in 13, large in 15.
+    static MapFontMap LabelFonts(const FontMap& fonts);
+    const MapSceneSprites& GetMapSceneSprites() const { return m_mapSceneSprites; }
+    const MapFontMap& GetLabelFonts() const { return m_labelFonts; }
     // The whole area's picture with the flashing elements' dots.
     void RenderOverview(int32_t x, int32_t y, int32_t width, int32_t height, graphics::Pix2D& target);
     // The elements under the mouse in a view; none while gliding or dragging.
@@ -164,6 +177,15 @@ public:
     // What the renderer leaves out: hidden one by one or through a category.
     const std::unordered_set<int32_t>& GetExcludedMapElements() const { return m_excluded; }
     bool IsDragging() const { return m_dragX != -1; }
+
+    // ---- Element searches (script commands) ----
+    // The map tile of the element of that type nearest the target tile (the
+    // first listed among equals, levels ignored); null without one.
+    CoordGrid FindNearestMapElement(int32_t typeId, const CoordGrid& tile);
+    // Every element of the area, one at a time; null at the end. The
+    // pointers stay valid until the next start or Reset.
+    const vd2lib::worldmap::MapElement* IterateMapElementsStart();
+    const vd2lib::worldmap::MapElement* IterateMapElementsNext();
 
 private:
     void MapSwitch(const AreaPtr& area);
@@ -223,6 +245,9 @@ private:
     std::unordered_set<int32_t> m_categoryHiddenElements;
     std::unordered_set<int32_t> m_excluded;
     bool m_allHidden = false;
+    std::vector<MapElementPtr> m_iteration;
+    size_t m_iterationPos = 0;
+    std::unordered_map<int32_t, MapElementPtr> m_hovered;
 };
 
 }  // namespace tvk::quellmark::worldmap

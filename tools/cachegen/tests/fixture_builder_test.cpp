@@ -5,6 +5,7 @@
 #include <string>
 
 #include "cachegen/disk_cache_encoder.h"
+#include "cachegen/worldmap_fixture_files.h"
 #include "file_test_folder.h"
 
 namespace {
@@ -14,6 +15,7 @@ using namespace tvk::cachegen;
 TEST(FixtureBuilder, TheRunCommandsDescriptionBuildsAndReadsBack) {
     tvk::test::TempFolder dir;
     std::string error;
+    AddWorldmapFixtureFileKinds();
     ASSERT_TRUE(BuildFixtureFromFile(TVK_RUN_FIXTURE_DESCRIPTION, dir / "out", error)) << error;
     StoredContainers served;
     ASSERT_TRUE(ReadServedFolder(dir / "out/served", served, error)) << error;

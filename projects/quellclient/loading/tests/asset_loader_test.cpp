@@ -19,6 +19,7 @@
 #include "quellclient/sound/bgsound.h"
 #include "quellclient/quell_client.h"
 #include "quellclient/titlescreen/title_screen.h"
+#include "quellclient/worldmap/worldmap.h"
 #include "quellmark/clientlib/cache/vovo_vodur3_cache.h"
 #include "quellmark/torvik3/cask/cask.h"
 #include "quellmark/torvik3/graphics/canvas/vyr_pix2d.h"
@@ -110,6 +111,15 @@ TEST_F(ClientLoadTest, LoadsToTheTitleScreenWithItsFontsAndSprites) {
     EXPECT_EQ(client().GetLoadedAssets().GetGraphicsDefaults().GetGroup(11), 110);
     EXPECT_EQ(client().GetLoadedAssets().GetSpriteSetsPresent(), 11);
     EXPECT_EQ(client().GetLoadedAssets().GetScriptVersion(), 0x0102);
+    // The world map was made with its own copy of the map-scene sprites and
+    // the three label fonts.
+    const quellmark::worldmap::Worldmap* map = client().GetWorldmap();
+    ASSERT_NE(map, nullptr);
+    ASSERT_TRUE(map->GetMapSceneSprites());
+    EXPECT_GT(map->GetMapSceneSprites()->size(), 0u);
+    ASSERT_EQ(map->GetLabelFonts().size(), 3u);
+    EXPECT_EQ(map->GetLabelFonts().at(0), client().GetLoadedAssets().GetFontMap().at(quellmark::Font::VERDANA_11));
+    EXPECT_EQ(map->GetLabelFonts().at(2), client().GetLoadedAssets().GetFontMap().at(quellmark::Font::VERDANA_15));
     // The word pack is built from the "huffman" group (random bytes in the
     // fixture, so its code does not decode and it reports not ready).
     ASSERT_NE(client().GetLoadedAssets().GetWordPack(), nullptr);

@@ -13,12 +13,14 @@
 #include "cachegen/db_record_encoder.h"
 #include "cachegen/fixture_source.h"
 #include "cachegen/worldmap_area_encoder.h"
+#include "cachegen/worldmap_fixture_files.h"
 #include "in_game_recording_client.h"
 #include "log_capture.h"
 #include "quellclient/worldmap/worldmap.h"
 #include "quellmark/torvik3/cask/cask.h"
 #include "quellmark/torvik3/cask/tests/memory_loader.h"
 #include "quellmark/torvik3/graphics/canvas/vyr_pix2d.h"
+#include "quellmark/torvik3/jstring/pixfont_generic.h"
 #include "quellclient/quell_client.h"
 #include "quellclient/scene/client_entity.h"
 #include "quellmark/torvik3/shared/client_prot.h"
@@ -36,15 +38,19 @@ struct NamedFile {
     Bytes bytes;
 };
 
-// A world-map details archive whose named groups the loader hands over when
-// delivered (all at once by default).
+// A world-map archive (the details archive 19 unless another id is given)
+// whose named groups the loader hands over when delivered (all at once by
+// default).
 struct WorldmapArchive {
     torvik3::test::MemoryLoader loader;
     torvik3::Cask* cask = nullptr;
     std::map<int32_t, cachegen::Bytes> containers;
+    int32_t id = 19;
 
-    explicit WorldmapArchive(const std::vector<std::pair<std::string, std::vector<NamedFile>>>& groups) {
-        auto& archive = loader.Open(19);
+    explicit WorldmapArchive(const std::vector<std::pair<std::string, std::vector<NamedFile>>>& groups,
+                             int32_t archiveId = 19)
+        : id(archiveId) {
+        auto& archive = loader.Open(archiveId);
         cask = &archive;
         cachegen::IndexLayout layout;
         layout.names = true;
@@ -64,7 +70,7 @@ struct WorldmapArchive {
         EXPECT_TRUE(archive.LoadIndex(
             GamePacket(cachegen::EncodeContainer(cachegen::Compression::NONE, cachegen::EncodeIndex(layout)))));
     }
-    void Deliver(int32_t group) { loader.Deliver({19, group}, containers[group]); }
+    void Deliver(int32_t group) { loader.Deliver({id, group}, containers[group]); }
     void DeliverAll() {
         for (const auto& [id, container] : containers) Deliver(id);
     }
@@ -188,23 +194,27 @@ TEST(WorldmapInitTest, TheRunFixtureAreasLoad) {
     json.assign(text.begin(), text.end());
     cachegen::FixtureSource source;
     const std::string description = TVK_RUN_FIXTURE_DESCRIPTION;
+    cachegen::AddWorldmapFixtureFileKinds();
     ASSERT_TRUE(cachegen::ReadFixtureSource(json, description.substr(0, description.rfind('/')), source, error)) << error;
-    std::vector<std::pair<std::string, std::vector<NamedFile>>> groups;
+    // The three world-map archives: details, geography, ground pictures.
+    std::map<int32_t, std::vector<std::pair<std::string, std::vector<NamedFile>>>> groups;
     for (const cachegen::SourceArchive& archive : source.archives) {
-        if (archive.id != 19) continue;
+        if (archive.id < 18 || archive.id > 20) continue;
         for (const cachegen::SourceGroup& g : archive.groups) {
-            ASSERT_EQ(g.id, int32_t(groups.size()));
+            ASSERT_EQ(g.id, int32_t(groups[archive.id].size()));
             std::vector<NamedFile> files;
             for (const cachegen::SourceFile& f : g.files) files.push_back({f.name.value_or(""), f.data});
-            groups.push_back({g.name.value_or(""), files});
+            groups[archive.id].push_back({g.name.value_or(""), files});
         }
     }
-    WorldmapArchive archive(groups);
-    archive.DeliverAll();
+    WorldmapArchive archive(groups[19]);
+    WorldmapArchive geography(groups[18], 18);
+    WorldmapArchive ground(groups[20], 20);
+    for (WorldmapArchive* a : {&archive, &geography, &ground}) a->DeliverAll();
     tvk::test::LogCapture log;
     QuellClient app;
     Worldmap map(app.GetClient());
-    map.Init(archive.cask, nullptr, nullptr);
+    map.Init(archive.cask, geography.cask, ground.cask);
     EXPECT_FALSE(log.Contains("Failed to unpack worldmap area metadata"));
     EXPECT_EQ(map.GetAreaCount(), 2u);
     EXPECT_EQ(map.Load(), 100);
@@ -216,6 +226,38 @@ TEST(WorldmapInitTest, TheRunFixtureAreasLoad) {
     EXPECT_TRUE(dungeon->ContainsSourceTile(1, 151 * 64 + 16, 150 * 64 + 24));
     EXPECT_FALSE(dungeon->ContainsSourceTile(0, 151 * 64 + 16, 150 * 64 + 24));
     EXPECT_TRUE(dungeon->ContainsSourceTile(0, 152 * 64 + 31, 150 * 64 + 8));
+
+    // The default area opens on its origin, the corner of the four squares
+    // around (3200, 3200): each quarter of the view shows its square's ground
+    // picture (4 pixels a tile), none the area's background.
+    SharedArray<uint32_t> pixels(128 * 128);
+    graphics::VYRPix2D canvas;
+    canvas.SetPixels(pixels, 128, 128);
+    for (int frame = 0; frame < 3; ++frame) map.RenderWorldmap(0, 0, 128, 128, canvas);
+    ASSERT_TRUE(map.GetRenderer() && map.GetRenderer()->IsValid());
+    EXPECT_FALSE(log.Contains("left out"));
+    EXPECT_EQ(canvas.GetPixel(32, 32) & 0xFFFFFF, 4235546u);   // (49, 50): underlay 1
+    EXPECT_EQ(canvas.GetPixel(100, 28) & 0xFFFFFF, 4235546u);  // (50, 50): underlay 1
+    EXPECT_EQ(canvas.GetPixel(32, 96) & 0xFFFFFF, 9075264u);   // (49, 49): underlay 2
+    EXPECT_EQ(canvas.GetPixel(96, 96) & 0xFFFFFF, 12623184u);  // (50, 49): underlay 3
+}
+
+TEST(WorldmapInitTest, LabelsTakeTheVerdanaFontsBySize) {
+    const auto font = [] {
+        return tvk::make_shared<jstring::PixfontGeneric>(Array<uint8_t>(), Array<int32_t>(), Array<int32_t>(),
+                                                         Array<int32_t>(), Array<int32_t>(), SharedArray<uint32_t>(),
+                                                         jstring::PixfontGeneric::Glyphs());
+    };
+    FontMap fonts = {{Font::B12_FULL, font()}, {Font::VERDANA_11, font()}, {Font::VERDANA_13, font()},
+                     {Font::VERDANA_15, font()}};
+    const Worldmap::MapFontMap labels = Worldmap::LabelFonts(fonts);
+    ASSERT_EQ(labels.size(), 3u);
+    EXPECT_EQ(labels.at(vd2lib::worldmap::MapLabelSize::SMALL.GetSize()), fonts[Font::VERDANA_11]);
+    EXPECT_EQ(labels.at(vd2lib::worldmap::MapLabelSize::MEDIUM.GetSize()), fonts[Font::VERDANA_13]);
+    EXPECT_EQ(labels.at(vd2lib::worldmap::MapLabelSize::LARGE.GetSize()), fonts[Font::VERDANA_15]);
+    // A font still missing leaves its size out rather than holding nothing.
+    fonts.erase(Font::VERDANA_13);
+    EXPECT_EQ(Worldmap::LabelFonts(fonts).count(vd2lib::worldmap::MapLabelSize::MEDIUM.GetSize()), 0u);
 }
 
 TEST_F(WorldmapTest, ZoomPercentsAndTheZoomGlide) {
