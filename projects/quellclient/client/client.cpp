@@ -183,7 +183,7 @@ void Client::MainInit(tvk::input::Input* input, tvk::input::InputHandler* handle
     SetupKeyboard(handler);
     SetupMouse(handler);
     m_inputHandler.Init();
-    RegisterInputHandler(&m_inputHandler, GAME_INPUT_SLOT);
+    RegisterInputHandler(&m_inputHandler, ClientInputHandler::INPUT_SLOT);
     GetInputFieldKeyboardHandler();
     const int minWidth = m_settings.m_mobileClientType ? 894 : MIN_FIXED_WIDTH;
     StartApp(m_settings.m_frameSizeWidth, m_settings.m_frameSizeHeight, minWidth, MIN_FIXED_HEIGHT);

@@ -1,9 +1,8 @@
 #pragma once
-// The game client: one object per process, embedded in the application
-// object and reachable through Client::Instance(). It is the game shell's
-// client (Init and Main on the app thread, MainInit, the ticks and MainQuit
-// on the logic thread, Destroy on the app thread after the logic thread has
-// ended) and holds the state the main states work on.
+// The game client: one object per process, embedded in the application object and reachable through
+// Client::Instance(). It is the game shell's client (Init and Main on the app thread, MainInit, the ticks and
+// MainQuit on the logic thread, Destroy on the app thread after the logic thread has ended) and holds the state
+// the main states work on.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -15,8 +14,6 @@
 #include "quellclient/script/client_switches.h"
 #include "quellclient/camera/camera_state.h"
 #include "quellclient/chat/chat_state.h"
-#include "quellclient/interfaces/input_field_keyboard_handler.h"
-#include "quellclient/interfaces/interface_loop.h"
 #include "quellclient/client/client_settings.h"
 #include "quellclient/client/discord_main.h"
 #include "quellclient/client/main_state.h"
@@ -61,27 +58,13 @@ class Console;
 
 namespace tvk::quellmark {
 
-class ClientPlayer;
+// The types a forward hands to its subject come with that subject's header.
 class QuellClientConsole;
 namespace worldmap {
 class Worldmap;
 }
-struct HookReq;
 class ScriptHost;
 class LogFileSink;
-namespace vd2lib {
-class IfType;
-}
-namespace torvik3 {
-class Cask;
-}
-namespace configdecoder {
-class SeqType;
-}
-namespace core {
-class SuperPacket;
-}
-class LocInfo;
 
 class Client : public javapal::RadiZeved {
 public:
@@ -94,16 +77,13 @@ public:
 
     explicit Client(QuellClient& app);
     ~Client() override;
-    Client(const Client&) = delete;
-    Client& operator=(const Client&) = delete;
 
     static Client* Instance() { return m_pMyThis; }
 
-    // ---- Start-up and shut-down ----
+    // ---- Start-up and shut-down, arguments and settings, the log file and build information ----
     // App thread, first: client folders, error-report client type, log file.
     void Init() override;
-    // App thread: reads the assembled arguments; ends the process through
-    // Usage() when they are not acceptable, so it only returns true.
+    // App thread: takes the assembled arguments or ends the process through Usage(), so it only returns true.
     bool Main(const std::vector<std::string>& args);
     // Logs the usage text and ends the process with exit code 1.
     [[noreturn]] static void Usage();
@@ -116,6 +96,17 @@ public:
     void SetApplicationContext(shared_ptr<ApplicationContext> context) { m_pApplicationContext = std::move(context); }
     // The host facts sent with reports; needs the render device.
     void InitHostPlatformStats() { m_loginAttempt.GetHostPlatformStats().Init(); }
+    // App thread, once before the logic thread exists: this run's log file.
+    static void ResetAndStoreLogFile();
+    static Filename GetLogFileDirectory();
+    std::string GetBuildInfoPrettyPrint() const;
+    void SetLowMem();
+    void SetHighMem();
+    ClientSettings& GetSettings() { return m_settings; }
+    const ClientSettings& GetSettings() const { return m_settings; }
+    // The world id, remembered as the last world in the device options too.
+    void SetWorldId(int32_t id);
+    DiscordMain* GetDiscord() const { return m_discord.get(); }
 
     // ---- Main states and the per-tick loop ----
     void SetMainState(MainState state);
@@ -124,7 +115,6 @@ public:
     void MainRedraw(bool fullRedraw, float tickFraction) override;
     void MainQuit() override;
     bool NotifyResize(bool) override { return m_windowLayout.NotifyResize(); }
-    // Due intervalMs from now (the scheduled functions' Add).
     int64_t AddScheduledFunction(const std::function<bool()>& function, uint64_t intervalMs, int64_t id);
     bool RemoveScheduledFunction(int64_t id) { return m_scheduledFunctions.Remove(id); }
     void ExecuteScheduledFunctions();
@@ -138,8 +128,8 @@ public:
     void ClientGameInit();
     void DeriveTOTPMode(bool afterCodeEntry);
     void PcmPlayerService() {}
-    bool Frozen() const { return m_frozen; }
-    void SetFrozen(bool frozen) { m_frozen = frozen; }
+    bool Frozen() const { return m_gameSession.IsFrozen(); }
+    void SetFrozen(bool frozen) { m_gameSession.SetFrozen(frozen); }
 
     // ---- Chat ----
     void AddChat(const std::string& text) { AddChat(0, "", text, ""); }
@@ -154,13 +144,9 @@ public:
     // The developer console, installed by whoever owns it; none by default.
     void SetConsole(console::Console* console) { m_console = console; }
     console::Console* GetConsole() const { return m_console; }
-
-    // ---- Input ----
-    ClientInputHandler& GetInputHandler() { return m_inputHandler; }
-    InputState& GetInputState() { return m_inputState; }
-    const InputState& GetInputState() const { return m_inputState; }
-    // The chat history's copy text to the system clipboard; false when refused.
-    bool CopyToClipboard();
+    // Server message 118; a reply that cannot be read is logged.
+    void UnpackHiscoresPacket(core::SuperPacket& packet);
+    ChatState& GetChatState() { return m_chatState; }
 
     // ---- Configuration document and endpoints ----
     bool ReadJavConfigParameters() { return m_configDocument.ReadJavConfigParameters(); }
@@ -169,38 +155,20 @@ public:
     bool InitCaskRemoteLoader() { return m_assetLoader.InitCaskRemoteLoader(); }
     ConfigDocument& GetConfigDocument() { return m_configDocument; }
     const ConfigDocument& GetConfigDocument() const { return m_configDocument; }
+    const EndpointURLProvider& GetEndpointURLProvider() const { return m_endpointURLProvider; }
 
     // ---- Loading stages and configuration reload: the asset loader does the work ----
     AssetLoader& GetAssetLoader() { return m_assetLoader; }
     void MainLoad() { m_assetLoader.MainLoad(); }
     torvik3::Cask* OpenCask(torvik3::CaskArchiveId id, bool discardPacked, bool discardUnpacked, bool prefetchAll,
-                            bool optional) {
-        return m_assetLoader.OpenCask(id, discardPacked, discardUnpacked, prefetchAll, optional);
-    }
-    void AddPrecacheCASK(torvik3::Cask* archive, const std::string& label) {
-        m_assetLoader.AddPrecacheCASK(archive, label);
-    }
+                            bool optional);
+    void AddPrecacheCASK(torvik3::Cask* archive, const std::string& label);
     jstring::PixfontGeneric& GetFontFromGroupId(int groupId) { return m_assetLoader.GetFontFromGroupId(groupId); }
     LoadedAssets& GetLoadedAssets() { return m_assetLoader.GetAssets(); }
     void ReloadConfigs() { m_assetLoader.ReloadConfigs(); }
     static void ResetCache() { AssetLoader::ResetCache(); }
     ClassicStore& GetClassicStore() { return m_assetLoader.GetClassicStore(); }
     torvik3::Cask* GetClientScripts() const { return m_assetLoader.GetClientScripts(); }
-
-    // ---- Log file, crash dump and build information ----
-    // App thread, once before the logic thread exists: this run's log file.
-    static void ResetAndStoreLogFile();
-    static Filename GetLogFileDirectory();
-    std::string GetBuildInfoPrettyPrint() const;
-
-    // ---- Arguments and settings ----
-    void SetLowMem();
-    void SetHighMem();
-    ClientSettings& GetSettings() { return m_settings; }
-    const ClientSettings& GetSettings() const { return m_settings; }
-    // The world id, remembered as the last world in the device options too.
-    void SetWorldId(int32_t id);
-    DiscordMain* GetDiscord() const { return m_discord.get(); }
 
     // ---- Game loop (main state 30) and the game connection: the game session does the work ----
     GameSession& GetGameSession() { return m_gameSession; }
@@ -222,49 +190,27 @@ public:
     void LoginError(int32_t code) { m_loginAttempt.LoginError(code); }
     LoginAttempt& GetLoginAttempt() { return m_loginAttempt; }
     const LoginAttempt& GetLoginAttempt() const { return m_loginAttempt; }
-    // The game's input handler consumes every event, so its input slot comes
-    // after the title screen's (2), whose handler sees the events first.
-    static constexpr uint8_t GAME_INPUT_SLOT = 3;
-
-    // ---- Map build (main state 25): the build area does the work ----
-    BuildArea& GetBuildArea() { return m_buildArea; }
-    // The rebuild message (the login's first message carries one too).
-    bool RebuildPacket(bool regionMode, core::SuperPacket& packet);
-    void MapBuildLoop() { m_buildArea.MapBuildLoop(); }
-    void RebuildMap() { m_buildArea.RebuildMap(); }
-    void RequestMapRebuild() { m_buildArea.RequestMapRebuild(); }
 
     // ---- Redraw and frame composition: the frame composer decides what the frame shows ----
     FrameComposer& GetFrameComposer() { return m_frameComposer; }
     void GameDraw() { m_frameComposer.GameDraw(); }
-    void MessageBox(const std::string& text, bool flush) {
-        if (m_clientSwitches.m_messageBox) m_frameComposer.MessageBox(text, flush);
-    }
-    // Mark every registered area that overlaps the rectangle.
-    void DirtyArea(int32_t x, int32_t y, int32_t width, int32_t height) {
-        m_screenAreas.MarkRedraw(x, y, width, height);
-    }
+    // Only while the interface scripts leave the message box switched on.
+    void MessageBox(const std::string& text, bool flush);
+    void DirtyArea(int32_t x, int32_t y, int32_t width, int32_t height);
     void BlitArea(int32_t x, int32_t y, int32_t width, int32_t height) { m_screenAreas.MarkBlit(x, y, width, height); }
-    // Interface drawing registers the area of each top-level component.
     ScreenAreas& GetScreenAreas() { return m_screenAreas; }
     // The interface area: the toolkit's interface size, else the canvas.
     void GetInterfaceSize(int32_t& width, int32_t& height);
 
     // ---- Per-account data and the logged-in player ----
-    // Records the account (as decimal digits: it becomes a folder name) and
-    // loads its client variables.
+    // Records the account (as decimal digits: it becomes a folder name) and loads its client variables.
     void InitAndLoadPerAccountData(int64_t accountId);
     void SavePermClientVars();
     AccountData& GetAccountData() { return m_accountData; }
     const AccountData& GetAccountData() const { return m_accountData; }
 
-    // ---- Web-content addresses ----
-    const EndpointURLProvider& GetEndpointURLProvider() const { return m_endpointURLProvider; }
-
     // ---- Object search and packed identifier ----
-    int32_t FindObjects(const std::string& query, bool tradeableOnly) {
-        return m_objectSearch.FindObjects(query, tradeableOnly);
-    }
+    int32_t FindObjects(const std::string& query, bool tradeableOnly);
     ObjectSearch& GetObjectSearch() { return m_objectSearch; }
     PackedUID& GetPackedUID() { return m_packedUID; }
 
@@ -278,9 +224,7 @@ public:
     void ProcessSideBarRequests() { m_windowLayout.ProcessSideBarRequests(); }
     void ClearSideBars() { m_windowLayout.ClearSideBars(); }
     static bool ShouldExpandWindowForSideBars(const RenderState::WindowProperties& properties,
-                                              const RenderState::WindowSetOptions& options) {
-        return WindowLayout::ShouldExpandWindowForSideBars(properties, options);
-    }
+                                              const RenderState::WindowSetOptions& options);
     // Side-bar requests first, then the game shell's own check.
     void CheckResize() override;
     void OnScaledUIQualityChanged() { m_windowLayout.OnScaledUIQualityChanged(); }
@@ -288,59 +232,48 @@ public:
 
     // ---- The scene draw pass, its sky and fog and its game-loop services: the scene draw does the work ----
     SceneDraw& GetSceneDraw() { return m_sceneDraw; }
-    void GameDrawMain(int32_t x, int32_t y, int32_t width, int32_t height, int32_t flags) {
-        m_sceneDraw.GameDrawMain(x, y, width, height, flags);
-    }
-    void GdmCalcWindowSize(int32_t x, int32_t y, int32_t width, int32_t height, bool drawBars) {
-        m_sceneDraw.GdmCalcWindowSize(x, y, width, height, drawBars);
-    }
+    void GameDrawMain(int32_t x, int32_t y, int32_t width, int32_t height, int32_t flags);
+    void GdmCalcWindowSize(int32_t x, int32_t y, int32_t width, int32_t height, bool drawBars);
     void GlUpdateMouseOverTile() { m_sceneDraw.GlUpdateMouseOverTile(); }
     void ToggleSkybox() { m_sceneDraw.ToggleSkybox(); }
     void ToggleFog() { m_sceneDraw.ToggleFog(); }
     Fog& GetFog() { return m_sceneDraw.GetFog(); }
     void ServicePendingKeyFrameSets() { m_sceneDraw.ServicePendingKeyFrameSets(); }
-    // Client message 11 with a developer command for the server, in game only;
-    // a text too long for its length byte is not sent.
+    // A developer command for the server, in game only; a text too long for its length byte is not sent.
     bool SendCheatToServer(const std::string& text);
-    // A script's cheat: run as a console command in developer builds only;
-    // otherwise only forwarded to the server.
+    // A script's cheat: a console command in developer builds only; otherwise only forwarded to the server.
     bool DoCheat(const std::string& text);
 
     // ---- World effects: the hint arrow and the map flag ----
     WorldEffects& GetWorldEffects() { return m_worldEffects; }
     void SetPlayerDestination(int32_t x, int32_t z) { m_worldEffects.SetPlayerDestination(x, z); }
 
-    // ---- Ground under entities ----
-    // The ground height at fine coordinates of a level, the level above on
-    // a bridge tile; 0 off the build area (ClientBuild::GetAvH).
+    // ---- Build area (map build in main state 25, ground, objects, location changes, zone messages) ----
+    BuildArea& GetBuildArea() { return m_buildArea; }
+    // The rebuild message (the login's first message carries one too).
+    bool RebuildPacket(bool regionMode, core::SuperPacket& packet);
+    void MapBuildLoop() { m_buildArea.MapBuildLoop(); }
+    void RebuildMap() { m_buildArea.RebuildMap(); }
+    void RequestMapRebuild() { m_buildArea.RequestMapRebuild(); }
+    // The ground height at fine coordinates of a level, the level above on a bridge tile; 0 off the build area.
     int32_t GetAvH(int32_t x, int32_t z, int32_t level) const;
-
-    // ---- Build area: ground objects, location changes, zone messages ----
     // One zone message of an id sent on its own (0-11; any other is ignored).
     bool ZonePacket(int32_t id, core::SuperPacket& packet);
     LocChange& LocChangeCreate(int32_t level, int32_t x, int32_t z, int32_t layer, int32_t id, int32_t shape,
-                               int32_t rotation, uint8_t options, int32_t startDelay, int32_t endDelay) {
-        return m_buildArea.LocChangeCreate(level, x, z, layer, id, shape, rotation, options, startDelay, endDelay);
-    }
-    bool LocChangeAnim(int32_t level, int32_t x, int32_t z, int32_t layer, int32_t sequence) {
-        return m_buildArea.LocChangeAnim(level, x, z, layer, sequence);
-    }
+                               int32_t rotation, uint8_t options, int32_t startDelay, int32_t endDelay);
+    bool LocChangeAnim(int32_t level, int32_t x, int32_t z, int32_t layer, int32_t sequence);
     void OnLoadLocation(const LocInfo& info) { m_buildArea.OnLoadLocation(info); }
     void OnLoadLocations(const std::vector<LocInfo>& placed) { m_buildArea.OnLoadLocations(placed); }
     void LocChangePostBuildCorrect() { m_buildArea.LocChangePostBuildCorrect(); }
     void LocChangeSetOld(LocChange& change) { m_buildArea.LocChangeSetOld(change); }
-    LocChange FindLocChange(int32_t level, int32_t x, int32_t z, int32_t newId) const {
-        return m_buildArea.FindLocChange(level, x, z, newId);
-    }
+    LocChange FindLocChange(int32_t level, int32_t x, int32_t z, int32_t newId) const;
     void LocChangeUnchecked(int32_t level, int32_t layer, int32_t x, int32_t z, int32_t id, int32_t rotation,
-                            int32_t shape, int32_t sequence) {
-        m_buildArea.LocChangeUnchecked(level, layer, x, z, id, rotation, shape, sequence);
-    }
+                            int32_t shape, int32_t sequence);
     void LocChangeDoQueue() { m_buildArea.LocChangeDoQueue(); }
     void ShowObject(int32_t x, int32_t z) { m_buildArea.ShowObject(x, z); }
-    bool RunUpdateObjStackTrigger(int32_t level, int32_t x, int32_t z) {
-        return m_buildArea.RunUpdateObjStackTrigger(level, x, z);
-    }
+    bool RunUpdateObjStackTrigger(int32_t level, int32_t x, int32_t z);
+    int32_t GetCurrentLevel() const { return m_buildArea.GetCurrentLevel(); }
+    void SetCurrentLevel(int32_t level) { m_buildArea.SetCurrentLevel(level); }
 
     // ---- Sound and music: the sound system plays them ----
     SoundSystem& GetSoundSystem() { return m_soundSystem; }
@@ -348,42 +281,18 @@ public:
     void PlayJingle(int32_t jingle, int32_t lengthMs) { m_soundSystem.PlayJingle(jingle, lengthMs); }
     void PlaySynth(int32_t sound, int32_t loops, int32_t delay) { m_soundSystem.PlaySynth(sound, loops, delay); }
     void PlaySongs(const std::vector<int32_t>& songs, int32_t fadeOutDelay, int32_t fadeOutDuration,
-                   int32_t fadeInDelay, int32_t fadeInDuration) {
-        m_soundSystem.PlaySongs(songs, fadeOutDelay, fadeOutDuration, fadeInDelay, fadeInDuration);
-    }
-    void TriggerSeqSound(const configdecoder::SeqType& seq, int32_t frame, int32_t x, int32_t z) {
-        m_soundSystem.TriggerSeqSound(seq, frame, x, z);
-    }
-    void TriggerSeqSoundKeyFramed(const configdecoder::SeqType& seq, int32_t frame, int32_t x, int32_t z) {
-        m_soundSystem.TriggerSeqSoundKeyFramed(seq, frame, x, z);
-    }
+                   int32_t fadeInDelay, int32_t fadeInDuration);
+    void TriggerSeqSound(const configdecoder::SeqType& seq, int32_t frame, int32_t x, int32_t z);
+    void TriggerSeqSoundKeyFramed(const configdecoder::SeqType& seq, int32_t frame, int32_t x, int32_t z);
     void TriggerSeqSound(int32_t packed, int32_t x, int32_t z) { m_soundSystem.TriggerSeqSound(packed, x, z); }
     void GlDoSoundsQueue() { m_soundSystem.GlDoSoundsQueue(); }
     void OnMidiVolumeChanged() { m_soundSystem.OnMidiVolumeChanged(); }
     option::GameOptions& GetGameOptions() { return *m_gameOptions; }
-    // The right-click menu.
     minimenu::Minimenu& GetMinimenu() { return m_minimenu; }
-    // Carries out a chosen minimenu entry; R may carry the deprioritised
-    // offset. The action dispatch does the work.
+    // Carries out a chosen minimenu entry (R may carry the deprioritised offset) through the action dispatch.
     void DoAction(int32_t x, int32_t z, int32_t r, int32_t t, const std::string& verb,
                   const minimenu::MinimenuSubject& subject, int32_t mouseX, int32_t mouseY,
                   const std::shared_ptr<vd2lib::IfType>& component);
-
-    // The level the area is shown and changed on.
-    int32_t GetCurrentLevel() const { return m_currentLevel; }
-    void SetCurrentLevel(int32_t level) { m_currentLevel = level & 3; }
-
-    void CamFollow(int32_t x, int32_t y, int32_t z, int32_t pitch, int32_t yaw, int32_t zoomA, int32_t zoomB) {
-        m_cameraState.CamFollow(x, y, z, pitch, yaw, zoomA, zoomB);
-    }
-    void TelePlayer(int32_t x, int32_t z, int32_t level, bool withFreecamKey) {
-        m_cameraState.TelePlayer(x, z, level, withFreecamKey);
-    }
-
-    // ---- Camera and route destination ----
-    CameraState& GetCameraState() { return m_cameraState; }
-    void ForcePlayerCameraPosition(int32_t pitch, int32_t yaw) { m_cameraState.ForcePlayerCameraPosition(pitch, yaw); }
-    movement::ExactTileDestination CreateExactTileDestination(int32_t x, int32_t z);
 
     // ---- Friends, ignores and channels: the social lists (the friend chat and the clan records too) ----
     SocialLists& GetSocialLists() { return m_socialLists; }
@@ -402,39 +311,24 @@ public:
     bool RequestClanChannelFull(int32_t slot) { return m_socialLists.RequestClanChannelFull(slot); }
     bool RequestClanSettingsFull(int32_t slot) { return m_socialLists.RequestClanSettingsFull(slot); }
 
-    // ---- Chat and social messages ----
-    // Server message 118; a reply that cannot be read is logged.
-    void UnpackHiscoresPacket(core::SuperPacket& packet);
-    ChatState& GetChatState() { return m_chatState; }
-
     // ---- The open interface tree and its layout: the tree does the work ----
     InterfaceTree& GetInterfaceTree() { return m_interfaceTree; }
     const InterfaceTree& GetInterfaceTree() const { return m_interfaceTree; }
-    SubInterface& OpenSubinterface(int32_t layer, int32_t group, int32_t type) {
-        return m_interfaceTree.OpenSubinterface(layer, group, type);
-    }
-    void CloseSubinterface(int32_t layer, int32_t group, bool unload) {
-        m_interfaceTree.CloseSubinterface(layer, group, unload);
-    }
+    SubInterface& OpenSubinterface(int32_t layer, int32_t group, int32_t type);
+    void CloseSubinterface(int32_t layer, int32_t group, bool unload);
     void CloseModal() { m_interfaceTree.CloseModal(); }
     void PurgeServerActive(int32_t group) { m_interfaceTree.PurgeServerActive(group); }
     int32_t GetActive(const vd2lib::IfType& component) const { return m_interfaceTree.GetActive(component); }
     bool RunHookImmediate(int32_t group, int32_t hookKind) { return m_interfaceTree.RunHookImmediate(group, hookKind); }
     void IfAnimReset(int32_t group) { m_interfaceTree.IfAnimReset(group); }
-    void ComponentUpdated(const std::shared_ptr<vd2lib::IfType>& component) {
-        m_interfaceTree.ComponentUpdated(component);
-    }
+    void ComponentUpdated(const std::shared_ptr<vd2lib::IfType>& component);
     void ComponentUpdated(const vd2lib::IfType* component) { m_interfaceTree.ComponentUpdated(component); }
     void LegacyUpdated() { m_interfaceTree.LegacyUpdated(); }
-    void InterfaceCalculateSizeAndPosAll(bool runResizeHooks, bool forceResizeHooks) {
-        m_interfaceTree.InterfaceCalculateSizeAndPosAll(runResizeHooks, forceResizeHooks);
-    }
-    std::shared_ptr<vd2lib::IfType> GetParentInterface(const std::shared_ptr<vd2lib::IfType>& component) {
-        return m_interfaceTree.GetParentInterface(component);
-    }
+    void InterfaceCalculateSizeAndPosAll(bool runResizeHooks, bool forceResizeHooks);
+    std::shared_ptr<vd2lib::IfType> GetParentInterface(const std::shared_ptr<vd2lib::IfType>& component);
     std::vector<HookReq>& GetHookQueue() { return m_interfaceTree.GetHookQueue(); }
 
-    // ---- Support operations of the server messages ----
+    // ---- Support operations of the server messages, the world switch and the services ----
     void SetCameraMode(shared::FollowCameraMode mode) { m_cameraState.SetFollowCameraMode(mode); }
     int32_t WrapYawAngle(int32_t yaw) const { return m_cameraState.WrapYawAngle(yaw); }
     void EnableClanVarValues() { m_serverValues.EnableClanVarValues(); }
@@ -450,18 +344,12 @@ public:
     void AcceptTermsAndPrivacy();
     // The title screen's tick with the title fonts (main states 5 to 50).
     void TitleScreenTick();
-
-    // ---- World switch and service messages ----
     // The device options' world preselected at start-up; -1 for none.
     int32_t GetDefaultWorldId() const;
-    // The market's offers and the player's slots as the server last sent them.
     StockMarket& GetStockMarket() { return m_stockMarket; }
-    // Haptics and brightness: the device feedback does the work.
     DeviceFeedback& GetDeviceFeedback() { return m_deviceFeedback; }
     int32_t Vibrate(int32_t preset) { return m_deviceFeedback.Vibrate(preset); }
     bool OnBrightnessChanged(float gamma) { return m_deviceFeedback.OnBrightnessChanged(gamma); }
-    // The switches interface scripts set (player names, click feedback,
-    // message box, button 4, anti-drag).
     ClientSwitches& GetClientSwitches() { return m_clientSwitches; }
 
     // ---- NPCs: the NPC updates and every entity's per-tick moves ----
@@ -471,33 +359,28 @@ public:
     void DestroyNpc(int32_t index) { m_npcTable.DestroyNpc(index); }
     void GlMoveNpcs() { m_npcTable.GlMoveNpcs(); }
     // Counts down the players' and the NPCs' overhead text.
-    void GlTimeoutChat() {
-        m_playerTable.GlTimeoutPlayerChat();
-        m_npcTable.GlTimeoutChat();
-    }
+    void GlTimeoutChat();
     void GlMoveEntity(ClientEntity& entity) { m_entityMoves.GlMoveEntity(entity); }
     void GlRouteMove(ClientEntity& entity) { m_entityMoves.GlRouteMove(entity); }
     int32_t GlEntityFace(ClientEntity& entity) { return m_entityMoves.GlEntityFace(entity); }
     void GlEntityAnim(ClientEntity& entity) { m_entityMoves.GlEntityAnim(entity); }
 
-    // ---- Interface walk, input-field keys and player options: the subject objects do the work ----
+    // ---- Input, the interface walk, input-field keys and player options: the subject objects do the work ----
+    ClientInputHandler& GetInputHandler() { return m_inputHandler; }
+    InputState& GetInputState() { return m_inputState; }
+    const InputState& GetInputState() const { return m_inputState; }
+    // The chat history's copy text to the system clipboard; false when refused.
+    bool CopyToClipboard();
     // Both made on first use; the keyboard handler then takes its input slot.
     InterfaceLoop& GetInterfaceLoop();
     InputFieldKeyboardHandler& GetInputFieldKeyboardHandler();
-    static constexpr uint8_t INPUT_FIELD_INPUT_SLOT = 1;
-    bool Hide(const std::shared_ptr<vd2lib::IfType>& component) { return GetInterfaceLoop().Hide(component); }
-    void DragTryPickup(const std::shared_ptr<vd2lib::IfType>& component, int32_t dx, int32_t dy) {
-        GetInterfaceLoop().DragTryPickup(component, dx, dy);
-    }
-    void TryStartDragContents(const std::shared_ptr<vd2lib::IfType>& component) {
-        GetInterfaceLoop().TryStartDragContents(component);
-    }
-    void ClearHookQueueMouseEvents(bool scrollOnly) { GetInterfaceLoop().ClearHookQueueMouseEvents(scrollOnly); }
-    void IfButtonX(int32_t op, const std::shared_ptr<vd2lib::IfType>& component, const std::string& text, int32_t item) {
-        GetInterfaceLoop().IfButtonX(op, component, text, item);
-    }
-    std::string TargetVerb(const vd2lib::IfType& component) { return GetInterfaceLoop().TargetVerb(component); }
-    void DoStashed(int32_t x, int32_t y) { GetInterfaceLoop().DoStashed(x, y); }
+    bool Hide(const std::shared_ptr<vd2lib::IfType>& component);
+    void DragTryPickup(const std::shared_ptr<vd2lib::IfType>& component, int32_t dx, int32_t dy);
+    void TryStartDragContents(const std::shared_ptr<vd2lib::IfType>& component);
+    void ClearHookQueueMouseEvents(bool scrollOnly);
+    void IfButtonX(int32_t op, const std::shared_ptr<vd2lib::IfType>& component, const std::string& text, int32_t item);
+    std::string TargetVerb(const vd2lib::IfType& component);
+    void DoStashed(int32_t x, int32_t y);
     void OpPlayer(int32_t op, const std::string& name) { m_playerTable.OpPlayer(op, name); }
 
     // ---- Players: the table the player update keeps ----
@@ -505,28 +388,22 @@ public:
     const PlayerTable& GetPlayerTable() const { return m_playerTable; }
     ClientPlayer& CreatePlayer(int32_t index) { return m_playerTable.CreatePlayer(index); }
     void DestroyPlayer(int32_t index) { m_playerTable.DestroyPlayer(index); }
-    void TriggerPlayerAnim(ClientPlayer& player, int32_t sequence, int32_t delay) {
-        PlayerTable::TriggerPlayerAnim(player, sequence, delay);
-    }
-    void InjectRoutePoints(ClientPlayer& player, int32_t x, int32_t z, uint8_t speed) {
-        PlayerTable::InjectRoutePoints(player, x, z, speed);
-    }
+    void TriggerPlayerAnim(ClientPlayer& player, int32_t sequence, int32_t delay);
+    void InjectRoutePoints(ClientPlayer& player, int32_t x, int32_t z, uint8_t speed);
     void GlMovePlayers() { m_playerTable.GlMovePlayers(); }
 
     // ---- Variables, stats and the single values the server sets ----
-    // A player variable changed: older interfaces are marked for redraw, and
-    // transforming locations take their current form's ambient sounds.
-    void ClientVar(int32_t) {
-        m_interfaceTree.LegacyUpdated();
-        bgsound::RecalculateMultilocs();
-    }
-    // The stats, run energy and weight, minimap toggle and server tick count.
+    // A player variable changed: older interfaces redraw, transforming locations take their form's ambient sounds.
+    void ClientVar(int32_t id);
     ServerValues& GetServerValues() { return m_serverValues; }
 
-    // ---- Cinematic camera and free camera ----
-    void RecalcCameraFrustumTileVisibility(int32_t width, int32_t height) const {
-        m_cameraState.RecalcCameraFrustumTileVisibility(width, height);
-    }
+    // ---- Camera (follow, cinematic and free) and route destination ----
+    CameraState& GetCameraState() { return m_cameraState; }
+    void ForcePlayerCameraPosition(int32_t pitch, int32_t yaw) { m_cameraState.ForcePlayerCameraPosition(pitch, yaw); }
+    movement::ExactTileDestination CreateExactTileDestination(int32_t x, int32_t z);
+    void CamFollow(int32_t x, int32_t y, int32_t z, int32_t pitch, int32_t yaw, int32_t zoomA, int32_t zoomB);
+    void TelePlayer(int32_t x, int32_t z, int32_t level, bool withFreecamKey);
+    void RecalcCameraFrustumTileVisibility(int32_t width, int32_t height) const;
     void GlCinemaCamera() { m_cameraState.GlCinemaCamera(); }
     void SmoothResetCamera() { m_cameraState.SmoothResetCamera(); }
     void CinemaCameraMovePosition(int32_t x, int32_t z, int32_t y) { m_cameraState.CinemaCameraMovePosition(x, z, y); }
@@ -541,13 +418,11 @@ public:
     // Made once the world map's area records are downloaded; null before.
     worldmap::Worldmap* GetWorldmap() const { return m_worldmap.get(); }
     void SetWorldmap(std::unique_ptr<worldmap::Worldmap> map);
-    // Per tick: the minimap rebuilt for a new level; the world map follows
-    // the local player and goes on loading.
+    // Per tick: the minimap rebuilt for a new level; the world map follows the local player and goes on loading.
     void GlCheckMinimap() { minimap::GlCheckMinimap(*this, m_minimap); }
     void GlWorldMap();
     void SetMinimapZoom(int32_t zoom);
     void RedrawMinimap() { m_minimap.Redraw(); }
-    // Staff of level 2 or more.
     bool IsPlayerAdmin() const { return m_inputState.IsPlayerAdmin(); }
     // The console the client made (tests may install another with SetConsole).
     QuellClientConsole& GetOwnConsole() { return *m_ownConsole; }
@@ -564,25 +439,19 @@ public:
 private:
     // The script runner's view of this client, installed while it lives.
     std::unique_ptr<ScriptHost> m_scriptHost;
-
     GameSession m_gameSession{*this};
-
     AccountData m_accountData;
     ChatState m_chatState;
     InterfaceTree m_interfaceTree{*this};
     LoginAttempt m_loginAttempt {*this};
     ComputerSettings m_computerSettings;
-
     SoundSystem m_soundSystem {*this};
     // Before the game options, whose handlers reach it.
     minimenu::Minimenu m_minimenu;
     std::unique_ptr<option::GameOptions> m_gameOptions = std::make_unique<option::GameOptions>();
-    int32_t m_currentLevel = 0;
     BuildArea m_buildArea {*this};
-
     FrameComposer m_frameComposer {*this};
     ScreenAreas m_screenAreas;
-
     WindowLayout m_windowLayout{*this};
     EntityOverlays m_entityOverlays;
     WorldEffects m_worldEffects{*this};
@@ -592,7 +461,6 @@ private:
     movement::ExactTileDestination m_exactTileDestination;
     EndpointURLProvider m_endpointURLProvider {*this};
     SocialLists m_socialLists {*this};
-
     NpcTable m_npcTable {*this};
     EntityMoves m_entityMoves {*this};
 
@@ -605,14 +473,11 @@ private:
     console::Console* m_console = nullptr;
     QuellClient& m_quellClient;
     bool m_renderDeviceNotReady = false;
-    bool m_frozen = false;
     ClientInputHandler m_inputHandler {*this};
     InputState m_inputState;
     ScheduledFunctions m_scheduledFunctions;
-
     ConfigDocument m_configDocument {*this};
-    // The process-wide application context this client made: it refers to this
-    // client's store integration, so it goes when the client does.
+    // The application context this client made: it refers to this client's store integration, so goes with it.
     ApplicationContext* m_madeApplicationContext = nullptr;
     AssetLoader m_assetLoader{*this};
     StockMarket m_stockMarket;
@@ -622,8 +487,7 @@ private:
     ServerValues m_serverValues;
     CameraState m_cameraState {*this};
 
-    // The minimap, the world map and the developer console; last, so they go
-    // first (the console's commands reach everything above).
+    // Last, so they go first: the developer console's commands reach everything above.
     minimap::Minimap m_minimap;
     std::unique_ptr<worldmap::Worldmap> m_worldmap;
     std::unique_ptr<QuellClientConsole> m_ownConsole;

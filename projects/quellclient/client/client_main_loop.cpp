@@ -101,7 +101,7 @@ void Client::MainLoop() {
                       "Client was forced to crash!");
         InlineFatalBreak();
     }
-    if (!m_frozen) m_gameSession.AdvanceLoopCycle();
+    if (!m_gameSession.IsFrozen()) m_gameSession.AdvanceLoopCycle();
 
     const bool ready = IsRenderDeviceReady();
     if (ready && m_renderDeviceNotReady) RadiZeved::DoneSlowUpdate();

@@ -29,7 +29,7 @@ void Client::GlWorldMap() {
     if (m_worldmap) worldmap::GlWorldMap(*this, *m_worldmap);
 }
 
-void Client::SetMinimapZoom(int32_t zoom) { m_minimap.SetZoom(&m_buildArea.GetScene(), zoom, m_currentLevel); }
+void Client::SetMinimapZoom(int32_t zoom) { m_minimap.SetZoom(&m_buildArea.GetScene(), zoom, m_buildArea.GetCurrentLevel()); }
 
 void Client::ClientDrop() {
     if (ServerConnection* connection = m_gameSession.GetConnection()) connection->Close();

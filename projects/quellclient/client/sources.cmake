@@ -6,6 +6,7 @@ list(APPEND QUELLCLIENT_SOURCES
   client/client_args.cpp
   client/client_chat.cpp
   client/client_do_action.cpp
+  client/client_forwards.cpp
   client/client_log.cpp
   client/client_login_done.cpp
   client/client_main_loop.cpp

@@ -104,6 +104,9 @@ public:
     int32_t GetLoopCycle() const { return m_loopCycle; }
     void AdvanceLoopCycle() { ++m_loopCycle; }
     void SetLoopCycleForTesting(int32_t cycle) { m_loopCycle = cycle; }
+    // While frozen no server message is read and the world does not advance.
+    bool IsFrozen() const { return m_frozen; }
+    void SetFrozen(bool frozen) { m_frozen = frozen; }
 
 private:
     Client& m_client;
@@ -116,6 +119,7 @@ private:
     bool m_traceProtocol = false;
     bool m_hardErrorPending = false;
     bool m_lostConnectionPending = false;
+    bool m_frozen = false;
     int32_t m_systemUpdateTimer = 0;
     int32_t m_expectedDisconnectTicks = 0;
     int32_t m_ticksSinceDraw = 0;

@@ -5,6 +5,7 @@
 // in turn, since its masked type byte fixes its place in the stream.
 #include "logger/log_and_abort.h"
 #include "quellclient/client/client.h"
+#include "quellclient/interfaces/interface_loop.h"
 #include "quellclient/clientvars/client_var_values.h"
 #include "quellclient/connection/game_session.h"
 #include "quellclient/connection/server_connection.h"

@@ -22,6 +22,9 @@ class VYRPixScreen;
 
 class ClientInputHandler : public input::InputHandler {
 public:
+    // The game's input handler consumes every event, so its input slot comes
+    // after the title screen's (2), whose handler sees the events first.
+    static constexpr uint8_t INPUT_SLOT = 3;
     static constexpr int32_t MAX_POINTERS = 4;
     static constexpr uint32_t MAX_KEY_EVENTS = 128;
     static constexpr int32_t KEY_CODE_COUNT = 108;

@@ -19,6 +19,8 @@ class IfType;
 
 class InputFieldKeyboardHandler : public input::InputHandler {
 public:
+    // Before the title screen's and the game's handlers, so a focused field sees the keys first.
+    static constexpr uint8_t INPUT_SLOT = 1;
     static constexpr int32_t KEY_ESCAPE = 13;
     static constexpr int32_t KEY_A = 48;
     static constexpr int32_t KEY_X = 65;

@@ -7,6 +7,7 @@
 #include "bytepacking/shuffled_packet.h"
 #include "logger/logger.h"
 #include "quellclient/client/client.h"
+#include "quellclient/interfaces/input_field_keyboard_handler.h"
 #include "quellclient/connection/server_connection.h"
 #include "quellclient/worldmap/worldmap.h"
 #include "quellmark/clientlib/app/application_context.h"
@@ -785,7 +786,7 @@ InputFieldKeyboardHandler& Client::GetInputFieldKeyboardHandler() {
     if (!m_interfaceTree.m_keyboardHandler) {
         m_interfaceTree.m_keyboardHandler = std::make_shared<InputFieldKeyboardHandler>(*this);
         // Before the game's handler, which takes every event.
-        RegisterInputHandler(m_interfaceTree.m_keyboardHandler.get(), INPUT_FIELD_INPUT_SLOT);
+        RegisterInputHandler(m_interfaceTree.m_keyboardHandler.get(), InputFieldKeyboardHandler::INPUT_SLOT);
     }
     return *m_interfaceTree.m_keyboardHandler;
 }

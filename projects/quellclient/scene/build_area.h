@@ -47,6 +47,10 @@ public:
     BuildArea(const BuildArea&) = delete;
     BuildArea& operator=(const BuildArea&) = delete;
 
+    // The level the area is shown and changed on.
+    int32_t GetCurrentLevel() const { return m_currentLevel; }
+    void SetCurrentLevel(int32_t level) { m_currentLevel = level & 3; }
+
     static bool InArea(int32_t x, int32_t z) { return x >= 0 && x < SIZE && z >= 0 && z < SIZE; }
 
     // ---- Map build ----
@@ -223,6 +227,7 @@ private:
     std::list<LocChange> m_locChanges;
     int32_t m_zoneBaseX = 0;
     int32_t m_zoneBaseZ = 0;
+    int32_t m_currentLevel = 0;
     // Shared so that this header needs neither type whole.
     std::shared_ptr<dash3d::world> m_scene;
     std::array<std::shared_ptr<movement::CollisionMap>, size_t(LEVELS)> m_collisionMaps;

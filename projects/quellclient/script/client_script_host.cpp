@@ -4,6 +4,7 @@
 
 #include "quellclient/chat/chat_state.h"
 #include "quellclient/client/client.h"
+#include "quellclient/interfaces/input_field_keyboard_handler.h"
 #include "quellclient/clientvars/account_data.h"
 #include "quellclient/loading/classic_store.h"
 #include "quellclient/scene/world_effects.h"

@@ -10,6 +10,7 @@
 
 #include "quellclient/client/client.h"
 #include "quellclient/interfaces/input_field_keyboard_handler.h"
+#include "quellclient/script/script_runner.h"
 #include "quellclient/script/tests/script_interface_tree.h"
 #include "quellmark/torvik3/jstring/tests/test_font.h"
 #include "quellmark/vd2lib/configdecoder/input_field.h"

@@ -182,7 +182,7 @@ TEST_F(InterfaceMessagesTest, ADragFromQueuedPointerEventsSendsTheDropToTheServe
     // client's handler, as the client's start-up registers it.
     ClientInputHandler& input = client().GetInputHandler();
     input.Init();
-    client().RegisterInputHandler(&input, Client::GAME_INPUT_SLOT);
+    client().RegisterInputHandler(&input, ClientInputHandler::INPUT_SLOT);
     input::InputEventQueue& events = client().GetInputEventQueue();
     int32_t cycle = 100;
     uint64_t time = 1000;
@@ -213,7 +213,7 @@ TEST_F(InterfaceMessagesTest, ADragFromQueuedPointerEventsSendsTheDropToTheServe
     BucketPacket p(sent[0].payload.data(), sent[0].payload.size());
     EXPECT_EQ(int32_t(ShuffledPacket3(p).g4()), Tree::GRAPHIC);
     EXPECT_EQ(int32_t(ShuffledPacket2(p).g4()), Tree::INNER);
-    client().UnregisterInputHandler(Client::GAME_INPUT_SLOT);
+    client().UnregisterInputHandler(ClientInputHandler::INPUT_SLOT);
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ protected:
         m_tree = std::make_unique<Tree>();
         // As the client's start-up does: press mode, the dead zone, the slot.
         input().Init();
-        client().RegisterInputHandler(&input(), Client::GAME_INPUT_SLOT);
+        client().RegisterInputHandler(&input(), ClientInputHandler::INPUT_SLOT);
         client().GetInputFieldKeyboardHandler();
         m_previousEngine = g_SRStatics.GetEngine();
         g_SRStatics.SetEngine(&m_engine);
@@ -49,7 +49,7 @@ protected:
     }
     void TearDown() override {
         g_SRStatics.SetEngine(m_previousEngine);
-        client().UnregisterInputHandler(Client::GAME_INPUT_SLOT);
+        client().UnregisterInputHandler(ClientInputHandler::INPUT_SLOT);
         m_tree.reset();
     }
     Client& client() { return m_tree->client(); }

@@ -51,7 +51,7 @@ protected:
         font = jstring::test::MakeTestFont();
         menu().SetFont(font.get());
         client().GetInputHandler().Init();
-        client().RegisterInputHandler(&client().GetInputHandler(), Client::GAME_INPUT_SLOT);
+        client().RegisterInputHandler(&client().GetInputHandler(), ClientInputHandler::INPUT_SLOT);
         previousEngine = g_SRStatics.GetEngine();
         g_SRStatics.SetEngine(&engine);
         actions::ActionDispatch::SetWatcher([this](const actions::ActionRequest& r) { chosen.push_back(r); });
@@ -66,7 +66,7 @@ protected:
     }
     void TearDown() override {
         hal::Haptics::Instance().SetPresetSink({});
-        client().UnregisterInputHandler(Client::GAME_INPUT_SLOT);
+        client().UnregisterInputHandler(ClientInputHandler::INPUT_SLOT);
         actions::ActionDispatch::SetWatcher({});
         g_SRStatics.SetEngine(previousEngine);
         javapal::RadiZeved::m_sWid = 0;

@@ -199,7 +199,7 @@ TEST_F(MinimenuWorld, TheChosenEntryReachesDoActionAsStoredWithTheRedCross) {
     // The pointer's tick: the game's input handler on the queue, a safe area,
     // trigger runs recorded, the chosen entries watched, haptics played.
     client().GetInputHandler().Init();
-    client().RegisterInputHandler(&client().GetInputHandler(), Client::GAME_INPUT_SLOT);
+    client().RegisterInputHandler(&client().GetInputHandler(), ClientInputHandler::INPUT_SLOT);
     javapal::RadiZeved::m_sWid = 765;
     javapal::RadiZeved::m_sHei = 503;
     client().SetSafeArea(0, 0, 0, 0);
@@ -272,7 +272,7 @@ TEST_F(MinimenuWorld, TheChosenEntryReachesDoActionAsStoredWithTheRedCross) {
     EXPECT_EQ(presets, (std::vector<hal::Haptics::Preset> {hal::Haptics::IMPACT_LIGHT}));
     EXPECT_EQ(engine.runs, (std::vector<std::array<int32_t, 4>> {{82, -1, -1, 500000}, {83, -1, -1, 500000}}));
     options.SetHapticsEnabled(false);
-    client().UnregisterInputHandler(Client::GAME_INPUT_SLOT);
+    client().UnregisterInputHandler(ClientInputHandler::INPUT_SLOT);
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ protected:
         client().SetDeviceOptions(std::make_unique<option::DeviceOptions>());
         client().GetLoginAttempt().SetLoginManager(std::make_unique<LoginManager>(nullptr));
         // Only the title screen's handler takes the events here.
-        client().UnregisterInputHandler(Client::GAME_INPUT_SLOT);
+        client().UnregisterInputHandler(ClientInputHandler::INPUT_SLOT);
         client().SetMainState(STATE_TITLESCREEN);
         // The sizes the sprites would give: the login box and the check box.
         TitleScreen::m_titleBoxWidth = 360;

@@ -369,7 +369,7 @@ TEST_F(TitleScreenInputTest, WhichButtonsClick) {
 
 TEST_F(TitleScreenInputTest, ClicksThroughTheInputQueue) {
     // Only the title screen's handler takes the events here.
-    client().UnregisterInputHandler(Client::GAME_INPUT_SLOT);
+    client().UnregisterInputHandler(ClientInputHandler::INPUT_SLOT);
     input::InputEventQueue& events = client().GetInputEventQueue();
     TitleScreen::m_loginscreen = SCREEN_LOGIN;
 
