@@ -85,6 +85,18 @@ constexpr std::array<CommandHandler, ScriptRunnerImpl::COMMAND_ROWS> BUILT_IN_HA
     TVK_PLAIN_ROW(25, ExecuteCommand4100To4199);
     TVK_PLAIN_ROW(26, ExecuteCommand4200To4299);
     TVK_PLAIN_ROW(27, ExecuteCommand5000To5099);
+    // Clans and the market.
+    TVK_PLAIN_ROW(22, ExecuteCommand3800To3899);
+    TVK_PLAIN_ROW(23, ExecuteCommand3900To3999);
+    // Window, screenshots, camera and view.
+    TVK_PLAIN_ROW(28, ExecuteCommand5300To5399);
+    TVK_PLAIN_ROW(29, ExecuteCommand5500To5599);
+    TVK_PLAIN_ROW(31, ExecuteCommand6200To6299);
+    // Account, world list, parameters and device facts.
+    TVK_PLAIN_ROW(30, ExecuteCommand5600To5699);
+    TVK_PLAIN_ROW(32, ExecuteCommand6500To6599);
+    // Entity overlays and minimap settings.
+    TVK_PLAIN_ROW(39, ExecuteCommand7200To7299);
 #undef TVK_PLAIN_ROW
     return rows;
 }();

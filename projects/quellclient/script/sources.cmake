@@ -23,7 +23,11 @@ list(APPEND QUELLCLIENT_SOURCES
   script/script_db_commands.cpp
   script/script_highlight_commands.cpp
   script/script_hiscores_commands.cpp
-  script/script_loot_tracker_commands.cpp)
+  script/script_loot_tracker_commands.cpp
+  script/script_view_commands.cpp
+  script/script_overlay_minimap_commands.cpp
+  script/script_account_device_commands.cpp
+  script/script_clan_market_commands.cpp)
 list(APPEND QUELLCLIENT_TESTS
   script/tests/client_script_test.cpp
   script/tests/script_component_commands_test.cpp
@@ -42,5 +46,9 @@ list(APPEND QUELLCLIENT_TESTS
   script/tests/script_maths_commands_test.cpp
   script/tests/script_runner_test.cpp
   script/tests/script_session_commands_test.cpp
-  script/tests/script_string_commands_test.cpp)
+  script/tests/script_string_commands_test.cpp
+  script/tests/script_view_commands_test.cpp
+  script/tests/script_overlay_minimap_commands_test.cpp
+  script/tests/script_account_device_commands_test.cpp
+  script/tests/script_clan_market_commands_test.cpp)
 list(APPEND QUELLCLIENT_DEPS tvk_torvik3_clientbuild)
