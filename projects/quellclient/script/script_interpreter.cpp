@@ -95,6 +95,8 @@ constexpr std::array<CommandHandler, ScriptRunnerImpl::COMMAND_ROWS> BUILT_IN_HA
     // Account, world list, parameters and device facts.
     TVK_PLAIN_ROW(30, ExecuteCommand5600To5699);
     TVK_PLAIN_ROW(32, ExecuteCommand6500To6599);
+    // The world map.
+    TVK_PLAIN_ROW(33, ExecuteCommand6600To6699);
     // Entity overlays and minimap settings.
     TVK_PLAIN_ROW(39, ExecuteCommand7200To7299);
 #undef TVK_PLAIN_ROW

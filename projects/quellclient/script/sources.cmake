@@ -27,7 +27,8 @@ list(APPEND QUELLCLIENT_SOURCES
   script/script_view_commands.cpp
   script/script_overlay_minimap_commands.cpp
   script/script_account_device_commands.cpp
-  script/script_clan_market_commands.cpp)
+  script/script_clan_market_commands.cpp
+  script/script_worldmap_commands.cpp)
 list(APPEND QUELLCLIENT_TESTS
   script/tests/client_script_test.cpp
   script/tests/script_component_commands_test.cpp
@@ -50,5 +51,6 @@ list(APPEND QUELLCLIENT_TESTS
   script/tests/script_view_commands_test.cpp
   script/tests/script_overlay_minimap_commands_test.cpp
   script/tests/script_account_device_commands_test.cpp
-  script/tests/script_clan_market_commands_test.cpp)
+  script/tests/script_clan_market_commands_test.cpp
+  script/tests/script_worldmap_commands_test.cpp)
 list(APPEND QUELLCLIENT_DEPS tvk_torvik3_clientbuild)

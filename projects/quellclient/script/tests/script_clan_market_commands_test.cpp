@@ -98,13 +98,7 @@ TEST_F(ClanMarketCommands, ClanSettingsOfTheOwnAccountAndOfASlot) {
         {"push_constant_int 2; 3810 0; push_constant_int -1; 3811 0; push_constant_int 9; 3820 0", {0, 0}, {""}},
         {"push_constant_int 0; 3813 0", {}, {""}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.code);
-        const ScriptRun run = RunScript(c.code);
-        EXPECT_FALSE(run.raised) << run.message;
-        EXPECT_EQ(run.ints, c.ints);
-        EXPECT_EQ(run.strings, c.strings);
-    }
+    ExpectCases(cases, [&](const std::string& code) { return RunScript(code); });
     // Slot 2 stays the active one after a failed choice.
     EXPECT_EQ(g_SRStatics.m_activeClanSettingsSlot, 2);
 }

@@ -28,6 +28,19 @@ inline ScriptRun RunLine(ScriptArchive& archive, int32_t& next, const std::strin
     return TakeRun();
 }
 
+// Each case's line (its code) must run without a fault and leave its ints
+// and strings, bottom first.
+template <class Cases, class Runner>
+void ExpectCases(const Cases& cases, Runner run) {
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        const ScriptRun result = run(c.code);
+        EXPECT_FALSE(result.raised) << result.message;
+        EXPECT_EQ(result.ints, c.ints);
+        EXPECT_EQ(result.strings, c.strings);
+    }
+}
+
 // A client of its own whose script host the interpreter uses, with device
 // options and a pixel toolkit; scripts run through the client's host.
 class ClientScripts {
