@@ -55,8 +55,11 @@ std::string ScreenshotTarget(const std::string& folder, const std::string& name)
     if (folder.empty() || !fs::is_directory(folder, error)) return {};
     const fs::path root = fs::canonical(folder, error);
     if (error || !IsSafeScreenshotName(name)) return {};
-    const fs::path target = (root / name).lexically_normal();
+    // The grabber writes PNG files: the name it will write is the one checked.
+    const fs::path target = (root / (name + ".png")).lexically_normal();
     if (target.parent_path() != root) return {};
+    // A link already standing under that name could point anywhere.
+    if (fs::is_symlink(fs::symlink_status(target, error))) return {};
     return target.string();
 }
 

@@ -15,6 +15,7 @@
 
 #include "client_home.h"
 #include "graphics/graphicutils/screengrabber.h"
+#include "hal/time/date_tools.h"
 #include "hal/render/tests/render_test_fixture.h"
 #include "log_capture.h"
 #include "png_read.h"
@@ -263,6 +264,28 @@ TEST_F(ScreenshotCommand, AMissingFolderOrAnEscapingNameTakesNothing) {
     }
     DrawAndGrab(math::Vector4(1.0f, 0.0f, 0.0f, 1.0f));
     EXPECT_TRUE(Files(m_dir).empty());
+}
+
+TEST_F(ScreenshotCommand, ALinkStandingUnderTheNameIsNotFollowed) {
+    const fs::path inner = m_dir / "inner";
+    const fs::path outside = m_dir / "outside.png";
+    // The name carries the time to the second: retried until the link is
+    // made and the shot asked within one second.
+    bool same = false;
+    for (int attempt = 0; attempt < 5 && !same; ++attempt) {
+        const std::string before = datetools::GetLocalDateAndTimeWithDashes();
+        const fs::path link = inner / ("ln" + before + ".png");
+        std::error_code ignored;
+        fs::remove(link, ignored);
+        fs::create_symlink(outside, link);
+        tvk::test::LogCapture log;
+        EXPECT_FALSE(Shoot(1, inner.string(), "ln").raised);
+        same = datetools::GetLocalDateAndTimeWithDashes() == before;
+        if (same) EXPECT_TRUE(log.Contains("Screenshot path is invalid"));
+    }
+    ASSERT_TRUE(same);
+    DrawAndGrab(math::Vector4(1.0f, 1.0f, 0.0f, 1.0f));
+    EXPECT_FALSE(fs::exists(outside));
 }
 
 }  // namespace
