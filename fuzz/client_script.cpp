@@ -15,6 +15,7 @@
 #include "quellclient/script/client_script.h"
 #include "quellclient/script/script_runner.h"
 #include "quellclient/script/tests/script_interface_tree.h"
+#include "quellmark/quellrendercore/quell_render_core.h"
 #include "quellmark/vd2lib/configdecoder/if_type.h"
 
 namespace {
@@ -28,6 +29,9 @@ constexpr int32_t kMaxOps = 2000;
 // layer, 65538 the graphic) and the client's first entity overlay, index 0.
 struct Fixture {
     Fixture() {
+        // The window commands' option handlers ask the render core from the
+        // logic thread, which this one is.
+        static_cast<tvk::quellmark::QuellRenderCore_LogicThread_Common&>(tree.app->GetRenderCore()).SetThreadID();
         tvk::quellmark::EntityOverlays& overlays = tree.client().GetEntityOverlays();
         overlayRoot = overlays.GetOverlay(overlays.CreateOverlay())->front();
         layers = {IfType::Get(Tree::ROOT), IfType::Get(Tree::INNER), IfType::Get(Tree::GRAPHIC), overlayRoot};

@@ -133,6 +133,7 @@ public:
     int32_t GetFollowFocusY() const { return m_focusY; }
     void SetFollowFocusY(int32_t y) { m_focusY = y; }
     void SetFocusHeightOffset(int32_t offset) { m_focusHeightOffset = offset; }
+    int32_t GetFocusHeightOffset() const { return m_focusHeightOffset; }
     // A new build area whose origin moved by (dx, dz) tiles: the cinematic
     // camera ends, the drawn camera and the focus move the other way.
     void Shift(int32_t dx, int32_t dz);

@@ -215,6 +215,8 @@ public:
     PackedUID& GetPackedUID() { return m_packedUID; }
 
     // ---- Side bars, window mode and entity overlays: the window layout does the work ----
+    // The interface zoom a desktop client starts with.
+    static float GetDefaultUIZoom() { return 1.0f; }
     WindowLayout& GetWindowLayout() { return m_windowLayout; }
     void RequestOpenPopoutSideBar(sidebars::SideBarData data) { m_windowLayout.RequestOpenPopoutSideBar(data); }
     void RequestClosePopoutSideBar(int32_t id) { m_windowLayout.RequestClosePopoutSideBar(id); }

@@ -8,6 +8,7 @@
 #include "logger/logger.h"
 #include "quellclient/client/client.h"
 #include "quellclient/client/client_message_sink.h"
+#include "quellclient/hiscores/hiscores_instance_names.h"
 #include "quellmark/clientlib/error/cp1252_url.h"
 #include "quellmark/vd2lib/social/display_name_tools.h"
 #include "tvl/diagnostics/error_capture.h"
@@ -15,20 +16,6 @@
 namespace tvk::quellmark {
 
 namespace {
-
-const char* const kTableNames[] = {
-    "hiscore_quellmark",
-    "hiscore_quellmark_vudivad",
-    "hiscore_quellmark_hardcore_vudivad",
-    "hiscore_quellmark_lastlight",
-    "hiscore_quellmark_seasonal",
-    "hiscore_quellmark_ultimate",
-    "hiscore_quellmark_tournament",
-    "quellmark_gim_hiscores",
-    "quellmark_hardcore_gim_hiscores",
-    "hiscore_quellmark_fresh_start",
-};
-static_assert(std::size(kTableNames) == size_t(HiscoresInstance::COUNT), "one name a table");
 
 constexpr uint64_t ENTRY_BYTES = 10;
 constexpr uint64_t OVERALL_BYTES = 12;
@@ -83,7 +70,7 @@ int32_t HiscoresInstanceToID(HiscoresInstance instance) {
 
 const char* HiscoresInstanceName(HiscoresInstance instance) {
     const int32_t index = int32_t(instance);
-    return index >= 0 && index < int32_t(HiscoresInstance::COUNT) ? kTableNames[index] : "";
+    return index >= 0 && index < int32_t(HiscoresInstance::COUNT) ? typeToInstance[size_t(index)].c_str() : "";
 }
 
 namespace {

@@ -11,6 +11,7 @@
 #include "quellclient/client/client.h"
 #include "quellclient/clientvars/client_var_values.h"
 #include "quellclient/fonts/font_loader.h"
+#include "quellclient/loading/defaults_group.h"
 #include "quellclient/options/device_options.h"
 #include "quellclient/script/client_script.h"
 #include "quellclient/titlescreen/game_world.h"
@@ -281,7 +282,9 @@ void AssetLoader::MainLoad() {
                 AddPrecacheCASK(m_assets.m_archives[size_t(std::atoi(label[0]))], label[1]);
             torvik3::CaskPacketPtr file;
             if (m_assets.m_archives[17] != nullptr &&
-                m_assets.m_archives[17]->GetFile(file, 3, 0) == torvik3::StatusReady() && file) {
+                m_assets.m_archives[17]->GetFile(file, int32_t(defaults::DefaultsGroup::GRAPHICS), 0) ==
+                    torvik3::StatusReady() &&
+                file) {
                 m_assets.m_graphicsDefaults.Decode(file->GetDataPtr() + file->GetPos(),
                                                    size_t(file->GetSize() - file->GetPos()));
             }

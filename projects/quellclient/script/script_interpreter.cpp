@@ -92,6 +92,20 @@ constexpr std::array<CommandHandler, ScriptRunnerImpl::COMMAND_ROWS> BUILT_IN_HA
     TVK_PLAIN_ROW(36, ExecuteCommand6900To6999);
     TVK_PLAIN_ROW(38, ExecuteCommand7100To7199);
     TVK_PLAIN_ROW(40, ExecuteCommand7400To7499);
+    // Clans and the market.
+    TVK_PLAIN_ROW(22, ExecuteCommand3800To3899);
+    TVK_PLAIN_ROW(23, ExecuteCommand3900To3999);
+    // Window, screenshots, camera and view.
+    TVK_PLAIN_ROW(28, ExecuteCommand5300To5399);
+    TVK_PLAIN_ROW(29, ExecuteCommand5500To5599);
+    TVK_PLAIN_ROW(31, ExecuteCommand6200To6299);
+    // Account, world list, parameters and device facts.
+    TVK_PLAIN_ROW(30, ExecuteCommand5600To5699);
+    TVK_PLAIN_ROW(32, ExecuteCommand6500To6599);
+    // The world map.
+    TVK_PLAIN_ROW(33, ExecuteCommand6600To6699);
+    // Entity overlays and minimap settings.
+    TVK_PLAIN_ROW(39, ExecuteCommand7200To7299);
 #undef TVK_PLAIN_ROW
     return rows;
 }();

@@ -295,6 +295,32 @@ public:
     void DoMinimenuCoordAt(int32_t index);
     void DoMinimenuObjTypeAt(int32_t index);
     void DoMinimenuFindComponentAt(int32_t index);
+    // ---- Window, screenshots, camera and view ----
+    // Window mode and size, always-on-top, the display ratio, screenshots.
+    int32_t ExecuteCommand5300To5399(ScriptOp op, const ClientScript& script, bool secondary);
+    // The follow camera's angles and height.
+    int32_t ExecuteCommand5500To5599(ScriptOp op, const ClientScript& script, bool secondary);
+    // The 3-D view's zooms and limits, the interface zoom and quality, the
+    // safe area and the pop-out side bars.
+    int32_t ExecuteCommand6200To6299(ScriptOp op, const ClientScript& script, bool secondary);
+    // ln 2, for the scripts' logarithmic view zoom: zoom 128 is 0 and every
+    // doubling adds 256.
+    static const double LOG_E_2;
+    static int32_t ConvertCameraLogarithmicToLinearScale(int32_t log);
+    static int32_t ConvertCameraLinearToLogarithmicScale(int32_t zoom);
+    // The logout window and partner sign-ins.
+    int32_t ExecuteCommand5600To5699(ScriptOp op, const ClientScript& script, bool secondary);
+    // The world list, type parameters, input forms and device facts.
+    int32_t ExecuteCommand6500To6599(ScriptOp op, const ClientScript& script, bool secondary);
+    // The world map.
+    int32_t ExecuteCommand6600To6699(ScriptOp op, const ClientScript& script, bool secondary);
+    // Clans and the market.
+    int32_t ExecuteCommand3800To3899(ScriptOp op, const ClientScript& script, bool secondary);
+    int32_t ExecuteCommand3900To3999(ScriptOp op, const ClientScript& script, bool secondary);
+    // ---- End of window, screenshots, camera and view ----
+    // Overlay layers on the active NPC, player, location or a tile, and the
+    // minimap's zoom, dot styles and switches.
+    int32_t ExecuteCommand7200To7299(ScriptOp op, const ClientScript& script, bool secondary);
 
     // Highlight channels and their subjects, and the object tags.
     int32_t ExecuteCommand7000To7099(ScriptOp op, const ClientScript& script, bool secondary);

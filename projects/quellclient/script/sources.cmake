@@ -30,7 +30,12 @@ list(APPEND QUELLCLIENT_SOURCES
   script/script_loc_obj_commands.cpp
   script/script_player_commands.cpp
   script/script_minimenu_queries.cpp
-  script/script_string_vector_commands.cpp)
+  script/script_string_vector_commands.cpp
+  script/script_view_commands.cpp
+  script/script_overlay_minimap_commands.cpp
+  script/script_account_device_commands.cpp
+  script/script_clan_market_commands.cpp
+  script/script_worldmap_commands.cpp)
 list(APPEND QUELLCLIENT_TESTS
   script/tests/client_script_test.cpp
   script/tests/script_component_commands_test.cpp
@@ -51,5 +56,10 @@ list(APPEND QUELLCLIENT_TESTS
   script/tests/script_session_commands_test.cpp
   script/tests/script_string_commands_test.cpp
   script/tests/script_entity_commands_test.cpp
-  script/tests/script_string_vector_commands_test.cpp)
+  script/tests/script_string_vector_commands_test.cpp
+  script/tests/script_view_commands_test.cpp
+  script/tests/script_overlay_minimap_commands_test.cpp
+  script/tests/script_account_device_commands_test.cpp
+  script/tests/script_clan_market_commands_test.cpp
+  script/tests/script_worldmap_commands_test.cpp)
 list(APPEND QUELLCLIENT_DEPS tvk_torvik3_clientbuild)

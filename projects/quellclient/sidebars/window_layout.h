@@ -35,6 +35,12 @@ public:
     static bool ShouldExpandWindowForSideBars(const RenderState::WindowProperties& properties,
                                               const RenderState::WindowSetOptions& options);
 
+    // ---- Display ratio ----
+    // Scripts set it (never below 16:9); the layout keeps it for the view.
+    static constexpr float MIN_DISPLAY_RATIO = 1.77778f;
+    float GetDisplayRatio() const { return m_displayRatio; }
+    void SetDisplayRatio(float ratio) { m_displayRatio = ratio; }
+
     // ---- Window mode ----
     // The frame's new size: the mode is applied once resizes settle, and
     // the size is stored once the window has reached the saved one.
@@ -80,6 +86,7 @@ private:
     // late, would otherwise replace what the last run saved.
     bool m_savedSizeReached = false;
     int m_savedSizeAsks = 0;
+    float m_displayRatio = MIN_DISPLAY_RATIO;
 };
 
 }  // namespace tvk::quellmark

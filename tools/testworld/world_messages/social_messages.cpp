@@ -106,9 +106,11 @@ Bytes ClanSettingsFull(int32_t slot, const ClanSettingsRecord& record) {
     w.P1(slot).P1(6).P1(2).P4(uint32_t(record.updateNum)).P4(0).P2(int32_t(record.members.size())).P1(0);
     w.PString(record.name).P4(0);
     // Allow non-members, rank talk, kick, loot share, coin share.
-    w.P1(0).P1(0).P1(0).P1(0).P1(0);
+    w.P1(record.allowNonMembers ? 1 : 0).P1(record.rankTalk).P1(record.rankKick).P1(record.rankLootShare);
+    w.P1(record.coinShare);
     // Each member: name, rank, extra information, join day, muted.
-    for (const ClanSettingsMember& member : record.members) w.PString(member.name).P1(member.rank).P4(0).P2(0).P1(0);
+    for (const ClanSettingsMember& member : record.members)
+        w.PString(member.name).P1(member.rank).P4(uint32_t(member.extraInfo)).P2(member.joinDay).P1(member.muted ? 1 : 0);
     // No extra settings.
     return w.P2(0).GetBytes();
 }

@@ -79,11 +79,19 @@ Bytes ClanChannelDeltaAddUser(int32_t slot, int64_t clanHash, int64_t updateNum,
 struct ClanSettingsMember {
     std::string name;
     int32_t rank = 0;
+    int32_t extraInfo = 0;
+    int32_t joinDay = 0;
+    bool muted = false;
 };
 struct ClanSettingsRecord {
     int32_t updateNum = 0;
     std::string name;
     std::vector<ClanSettingsMember> members;
+    bool allowNonMembers = false;
+    int32_t rankTalk = 0;
+    int32_t rankKick = 0;
+    int32_t rankLootShare = 0;
+    int32_t coinShare = 0;
 };
 Bytes ClanSettingsFull(int32_t slot, const ClanSettingsRecord& record);
 // A clan settings delta that renames the clan.

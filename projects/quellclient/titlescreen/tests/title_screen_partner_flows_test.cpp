@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "fixed_ticket_auth.h"
 #include "hal/credentials/credential_store.h"
 #include "hal/platform/steam.h"
 #include "hal/tests/platform_fake_opener.h"
@@ -389,18 +390,6 @@ TEST_F(TitleScreenMovesTest, AnOlderQuickLoginFileLogsInOnceAndMovesIntoTheStore
 
 // ---- The store's sign-in, end to end ----
 
-// The store client's ticket: the one the test world's account accepts.
-class FixedTicketAuth : public SteamAuth {
-public:
-    explicit FixedTicketAuth(std::string ticket) : m_ticket(std::move(ticket)) {}
-    void OpenTicket() override { m_opened = true; }
-    TicketStatus GetTicketStatus() const override { return m_opened ? TICKET_READY : TICKET_NONE; }
-    std::string GetTicketHexString() const override { return m_ticket; }
-
-private:
-    std::string m_ticket;
-    bool m_opened = false;
-};
 
 class StoreSignInTitleTest : public TitleScreenMovesTest {
 protected:
@@ -408,7 +397,7 @@ protected:
         TitleScreenMovesTest::SetUp();
         const testworld::AccountService::Account account = m_world.Accounts().GetAccount();
         m_steam = std::make_unique<Steam>();
-        m_steam->GetSteamAuthModule() = std::make_unique<FixedTicketAuth>(account.storeTicket);
+        m_steam->GetSteamAuthModule() = std::make_unique<tvk::test::FixedTicketAuth>(account.storeTicket);
         m_steam->GetSteamAppModule() = std::make_unique<SteamApp>(int32_t(account.storeAppId));
         auto wrapper = std::make_unique<auth::SteamAuthLibWrapper>(m_context.get(), m_world.AccountBaseUrl(), "", "",
                                                                    "", m_steam);
