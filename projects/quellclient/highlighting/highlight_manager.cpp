@@ -219,6 +219,13 @@ int32_t HighlightManager::GetTileActiveChannel(int32_t packedTile) const {
     return it != map->end() ? GetActiveChannelFromBitmask(it->second, TILE) : -1;
 }
 
+void HighlightManager::OnTileAdded(const vd2lib::CoordGrid& tile) {
+    if (m_tileSink == nullptr) return;
+    const int32_t channel = GetTileActiveChannel(tile.ToBitPacked());
+    if (channel == -1) return;
+    m_tileSink->SetTileHighlight(tile, GetHighlightProperties(channel, TILE)->m_properties);
+}
+
 size_t HighlightManager::GetTileHighlightCount() const { return m_tileMaps.Count(); }
 
 void HighlightManager::UpdateUniqueTileHighlight(int32_t packedTile) {

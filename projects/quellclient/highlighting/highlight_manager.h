@@ -100,6 +100,9 @@ public:
     bool IsTileHighlighted(int32_t packedTile, int32_t channel, bool convert) const;
     // -1 when the tile is in no channel with a look.
     int32_t GetTileActiveChannel(int32_t packedTile) const;
+    // A tile of a new build, by world coordinate: it takes the look of its
+    // active channel, when it has one.
+    void OnTileAdded(const vd2lib::CoordGrid& tile);
     size_t GetTileHighlightCount() const;
 
     // The unique subjects: one NPC, one player by shown name (byte for
