@@ -189,6 +189,8 @@ int32_t Client::GetIdleTimeRemaining() const {
 
 void Client::SaveAndClosePerAccountData() {
     if (!VovoVodur3Cache::HasLoggedInAccountId()) return;
+    GetWorldEffects().GetHighlightManager().SaveToFiles();
+    GetWorldEffects().GetHighlightManager().ResetAll();
     m_accountData.m_objTags.SaveTags();
     m_accountData.m_objTags.ResetAll();
     m_accountData.m_lootTracker.Close();

@@ -18,6 +18,9 @@ void Client::InitAndLoadPerAccountData(int64_t accountId) {
     // The id names a folder: only its decimal digits may reach the path.
     VovoVodur3Cache::SetLoggedInAccountId(std::to_string(accountId));
     VovoVodur3Cache::CreateCache();
+    highlight::HighlightManager& highlights = m_worldEffects.GetHighlightManager();
+    highlights.ResetAll();
+    highlights.LoadFromFiles();
     m_accountData.m_lootTracker.Init();
     if (m_accountData.m_clientVarValues) {
         m_accountData.m_clientVarValues->ResetForNewLogin();

@@ -170,6 +170,7 @@ void GameSession::LogoutTransfer(const std::string& host, int32_t worldId, uint3
     world.m_id = worldId;
     world.m_flags = flags;
     if (world.IsBeta()) world.m_cacheSuffix = Client::BETA_CACHE_DIR_SUFFIX;
+    m_client.GetWorldEffects().GetHighlightManager().SaveToFiles();
     m_client.SavePermClientVars();
     m_client.SetMainState(STATE_WORLD_HOP);
     DestroyConnection();

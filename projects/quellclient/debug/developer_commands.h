@@ -2,7 +2,8 @@
 // The developer console's toggles of the game: dropping the game
 // connection, firing the clan transmit hooks, the world map's coordinate
 // line, the minimenu's mouse-over text, the anti-drag switch and the loot
-// tracker's reports. The client must outlive the console.
+// tracker's reports, and the highlight commands. The client must outlive
+// the console.
 namespace tvk::console {
 class Console;
 }
@@ -12,5 +13,9 @@ namespace tvk::quellmark {
 class Client;
 
 void RegisterDeveloperCommands(console::Console& console, Client& client);
+// "highlightopgroup_add <op group>" (channel 0 of the op groups, saved),
+// "reloadhighlights" (the account's files again, on top) and
+// "test_highlights" (the self-test on a manager of its own).
+void RegisterHighlightCommands(console::Console& console, Client& client);
 
 }  // namespace tvk::quellmark

@@ -1,8 +1,11 @@
 #include "quellclient/highlighting/highlight_manager.h"
 
-#include <type_traits>
+#include <algorithm>
+#include <string_view>
+#include <vector>
 
 #include "core/assert.h"
+#include "quellmark/vd2lib/social/display_name_tools.h"
 
 namespace tvk::quellmark::highlight {
 
@@ -57,6 +60,8 @@ HighlightManager::HighlightManager() {
     for (int32_t c = 0; c < NUM_CATEGORIES; ++c)
         for (int32_t n = 0; n < NUM_CHANNELS; ++n) m_channels[size_t(c)][size_t(n)].m_priority = PriorityOf(c, n);
 }
+
+HighlightManager::~HighlightManager() { SaveToFiles(); }
 
 bool HighlightManager::CheckChannel(int32_t channel) {
     return TVK_VERIFY_MSG(IsChannel(channel), "Highlight channel ID %d is too large. Must be between 0 and %d", channel,
@@ -146,29 +151,51 @@ bool HighlightManager::HasChannel(const Map* map, const Key& key, int32_t channe
 }
 
 template <class Map, class Key>
-void HighlightManager::AddToGroup(Map& map, const Key& key, int32_t channel) {
-    if (!IsChannel(channel)) return;
+bool HighlightManager::AddToGroup(Map& map, const Key& key, int32_t channel) {
+    if (!IsChannel(channel)) return false;
     map[key].m_mask |= 1u << channel;
+    return true;
 }
 
 template <class Map, class Key>
-void HighlightManager::RemoveFromGroup(Map& map, const Key& key, HighlightCategory, int32_t channel) {
-    if (!CheckChannel(channel)) return;
+bool HighlightManager::RemoveFromGroup(Map& map, const Key& key, HighlightCategory, int32_t channel) {
+    if (!CheckChannel(channel)) return false;
     const auto it = map.find(key);
-    if (it == map.end()) return;
+    if (it == map.end()) return true;
     if (it->second.m_mask == (1u << channel))
         map.erase(it);
     else
         it->second.m_mask &= ~(1u << channel);
+    return true;
+}
+
+bool HighlightManager::Saves(HighlightCategory category, int32_t channel) const {
+    const HighlightChannelProperties* props = GetHighlightProperties(channel, category);
+    return props != nullptr && props->m_properties.SaveToFileEnable();
+}
+
+void HighlightManager::ReportSquare(HighlightCategory category, const vd2lib::CoordGrid& at, int32_t channel,
+                                    bool skipSave) {
+    // Highlights of an instanced region are never stored.
+    if (skipSave || at.InRegion() || !Saves(category, channel)) return;
+    const vd2lib::CoordMapSquare square(at);
+    // Coordinates past the stored squares cannot be kept in a file.
+    if (!square.IsSource()) return;
+    OnHighlightUpdate(category, square);
+}
+
+void HighlightManager::ReportCategory(HighlightCategory category, int32_t channel, bool skipSave) {
+    if (!skipSave && Saves(category, channel)) OnHighlightUpdate(category);
 }
 
 // ---- Tiles ----
 
-void HighlightManager::AddTileHighlight(const vd2lib::CoordGrid& tile, int32_t channel, bool convert, bool) {
+void HighlightManager::AddTileHighlight(const vd2lib::CoordGrid& tile, int32_t channel, bool convert, bool skipSave) {
     if (!CheckChannel(channel)) return;
     const vd2lib::CoordGrid at = Converted(tile, convert);
     const int32_t packed = at.ToBitPacked();
     if (AddToUnique(m_tileMaps.Get(at), packed, TILE, channel)) UpdateUniqueTileHighlight(packed);
+    ReportSquare(TILE, at, channel, skipSave);
 }
 
 void HighlightManager::RemoveTileHighlight(const vd2lib::CoordGrid& tile, int32_t channel, bool convert) {
@@ -176,6 +203,7 @@ void HighlightManager::RemoveTileHighlight(const vd2lib::CoordGrid& tile, int32_
     const vd2lib::CoordGrid at = Converted(tile, convert);
     const int32_t packed = at.ToBitPacked();
     if (RemoveFromUnique(m_tileMaps.Get(at), packed, TILE, channel)) UpdateUniqueTileHighlight(packed);
+    ReportSquare(TILE, at, channel, false);
 }
 
 bool HighlightManager::IsTileHighlighted(int32_t packedTile, int32_t channel, bool convert) const {
@@ -189,6 +217,13 @@ int32_t HighlightManager::GetTileActiveChannel(int32_t packedTile) const {
     if (map == nullptr) return -1;
     const auto it = map->find(packedTile);
     return it != map->end() ? GetActiveChannelFromBitmask(it->second, TILE) : -1;
+}
+
+void HighlightManager::OnTileAdded(const vd2lib::CoordGrid& tile) {
+    if (m_tileSink == nullptr) return;
+    const int32_t channel = GetTileActiveChannel(tile.ToBitPacked());
+    if (channel == -1) return;
+    m_tileSink->SetTileHighlight(tile, GetHighlightProperties(channel, TILE)->m_properties);
 }
 
 size_t HighlightManager::GetTileHighlightCount() const { return m_tileMaps.Count(); }
@@ -219,12 +254,19 @@ int32_t HighlightManager::GetNPCActiveChannel(int32_t uid, int32_t creationCycle
     return it != m_highlightedNPCs.end() ? GetActiveChannelFromBitmask(it->second, NPC) : -1;
 }
 
-void HighlightManager::AddPlayerHighlight(const std::string& name, int32_t channel, bool) {
-    if (CheckChannel(channel)) AddToUnique(m_highlightedPlayers, name, PLAYER, channel);
+void HighlightManager::AddPlayerHighlight(const std::string& name, int32_t channel, bool skipSave) {
+    if (!CheckChannel(channel)) return;
+    // A name is kept as one line of the player file: only a name a player
+    // could have is taken.
+    if (!vd2lib::social::DisplayNameTools::IsValidDisplayName(name)) return;
+    AddToUnique(m_highlightedPlayers, name, PLAYER, channel);
+    ReportCategory(PLAYER, channel, skipSave);
 }
 
 void HighlightManager::RemovePlayerHighlight(const std::string& name, int32_t channel) {
-    if (CheckChannel(channel)) RemoveFromUnique(m_highlightedPlayers, name, PLAYER, channel);
+    if (!CheckChannel(channel)) return;
+    RemoveFromUnique(m_highlightedPlayers, name, PLAYER, channel);
+    ReportCategory(PLAYER, channel, false);
 }
 
 bool HighlightManager::IsPlayerHighlighted(const std::string& name, int32_t channel) const {
@@ -234,10 +276,11 @@ bool HighlightManager::IsPlayerHighlighted(const std::string& name, int32_t chan
 // ---- Locations and ground objects ----
 
 void HighlightManager::AddLocHighlight(int32_t typeId, const vd2lib::CoordGrid& coord, int32_t channel, bool convert,
-                                       bool) {
+                                       bool skipSave) {
     if (!CheckChannel(channel)) return;
     const vd2lib::CoordGrid at = Converted(coord, convert);
     AddToUnique(m_locMaps.Get(at), UniqueStaticEntityKey(typeId, at.ToBitPacked()), LOC, channel);
+    ReportSquare(LOC, at, channel, skipSave);
 }
 
 void HighlightManager::RemoveLocHighlight(int32_t typeId, const vd2lib::CoordGrid& coord, int32_t channel,
@@ -245,6 +288,7 @@ void HighlightManager::RemoveLocHighlight(int32_t typeId, const vd2lib::CoordGri
     if (!CheckChannel(channel)) return;
     const vd2lib::CoordGrid at = Converted(coord, convert);
     RemoveFromUnique(m_locMaps.Get(at), UniqueStaticEntityKey(typeId, at.ToBitPacked()), LOC, channel);
+    ReportSquare(LOC, at, channel, false);
 }
 
 bool HighlightManager::IsLocHighlighted(int32_t typeId, int32_t packedCoord, int32_t channel, bool convert) const {
@@ -254,10 +298,11 @@ bool HighlightManager::IsLocHighlighted(int32_t typeId, int32_t packedCoord, int
 }
 
 void HighlightManager::AddObjHighlight(int32_t typeId, const vd2lib::CoordGrid& coord, int32_t channel, bool convert,
-                                       bool) {
+                                       bool skipSave) {
     if (!CheckChannel(channel)) return;
     const vd2lib::CoordGrid at = Converted(coord, convert);
     AddToUnique(m_objMaps.Get(at), UniqueStaticEntityKey(typeId, at.ToBitPacked()), OBJ, channel);
+    ReportSquare(OBJ, at, channel, skipSave);
 }
 
 void HighlightManager::RemoveObjHighlight(int32_t typeId, const vd2lib::CoordGrid& coord, int32_t channel,
@@ -265,6 +310,7 @@ void HighlightManager::RemoveObjHighlight(int32_t typeId, const vd2lib::CoordGri
     if (!CheckChannel(channel)) return;
     const vd2lib::CoordGrid at = Converted(coord, convert);
     RemoveFromUnique(m_objMaps.Get(at), UniqueStaticEntityKey(typeId, at.ToBitPacked()), OBJ, channel);
+    ReportSquare(OBJ, at, channel, false);
 }
 
 bool HighlightManager::IsObjHighlighted(int32_t typeId, int32_t packedCoord, int32_t channel, bool convert) const {
@@ -275,29 +321,48 @@ bool HighlightManager::IsObjHighlighted(int32_t typeId, int32_t packedCoord, int
 
 // ---- Types and op groups ----
 
-void HighlightManager::AddNPCTypeHighlight(int32_t typeId, int32_t channel, bool) {
-    AddToGroup(m_highlightedNPCTypes, typeId, channel);
+void HighlightManager::AddNPCTypeHighlight(int32_t typeId, int32_t channel, bool skipSave) {
+    if (AddToGroup(m_highlightedNPCTypes, typeId, channel)) ReportCategory(NPCTYPE, channel, skipSave);
 }
 void HighlightManager::RemoveNPCTypeHighlight(int32_t typeId, int32_t channel) {
-    RemoveFromGroup(m_highlightedNPCTypes, typeId, NPCTYPE, channel);
+    if (RemoveFromGroup(m_highlightedNPCTypes, typeId, NPCTYPE, channel)) ReportCategory(NPCTYPE, channel, false);
 }
-void HighlightManager::AddLocTypeHighlight(int32_t typeId, int32_t channel, bool) {
-    AddToGroup(m_highlightedLocTypes, typeId, channel);
+void HighlightManager::AddLocTypeHighlight(int32_t typeId, int32_t channel, bool skipSave) {
+    if (AddToGroup(m_highlightedLocTypes, typeId, channel)) ReportCategory(LOCTYPE, channel, skipSave);
 }
 void HighlightManager::RemoveLocTypeHighlight(int32_t typeId, int32_t channel) {
-    RemoveFromGroup(m_highlightedLocTypes, typeId, LOCTYPE, channel);
+    if (RemoveFromGroup(m_highlightedLocTypes, typeId, LOCTYPE, channel)) ReportCategory(LOCTYPE, channel, false);
 }
-void HighlightManager::AddObjTypeHighlight(int32_t typeId, int32_t channel, bool) {
-    AddToGroup(m_highlightedObjTypes, typeId, channel);
+void HighlightManager::AddObjTypeHighlight(int32_t typeId, int32_t channel, bool skipSave) {
+    if (AddToGroup(m_highlightedObjTypes, typeId, channel)) ReportCategory(OBJTYPE, channel, skipSave);
 }
 void HighlightManager::RemoveObjTypeHighlight(int32_t typeId, int32_t channel) {
-    RemoveFromGroup(m_highlightedObjTypes, typeId, OBJTYPE, channel);
+    if (RemoveFromGroup(m_highlightedObjTypes, typeId, OBJTYPE, channel)) ReportCategory(OBJTYPE, channel, false);
 }
-void HighlightManager::AddOpGroupHighlight(const OpGroup& group, int32_t channel, bool) {
-    AddToGroup(m_highlightedOpGroups, group, channel);
+namespace {
+
+// An op group is kept as one line of the groups file: its text may hold no
+// control character and must not read as a block's brace.
+bool IsStorableOpGroup(const OpGroup& group) {
+    const std::string text = group.ToString();
+    for (const char c : text)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return false;
+    size_t first = 0;
+    size_t last = text.size();
+    while (first < last && text[first] == ' ') ++first;
+    while (last > first && text[last - 1] == ' ') --last;
+    const std::string_view trimmed(text.data() + first, last - first);
+    return trimmed != "{" && trimmed != "}";
+}
+
+}  // namespace
+
+void HighlightManager::AddOpGroupHighlight(const OpGroup& group, int32_t channel, bool skipSave) {
+    if (!IsStorableOpGroup(group)) return;
+    if (AddToGroup(m_highlightedOpGroups, group, channel)) ReportCategory(OPGROUP, channel, skipSave);
 }
 void HighlightManager::RemoveOpGroupHighlight(const OpGroup& group, int32_t channel) {
-    RemoveFromGroup(m_highlightedOpGroups, group, OPGROUP, channel);
+    if (RemoveFromGroup(m_highlightedOpGroups, group, OPGROUP, channel)) ReportCategory(OPGROUP, channel, false);
 }
 
 namespace {
@@ -325,19 +390,13 @@ bool HighlightManager::IsOpGroupHighlighted(const OpGroup& group, int32_t channe
 
 // ---- The whole category ----
 
-template <class Map>
-void HighlightManager::ClearChannel(Map& map, HighlightCategory category, int32_t channel) {
+template <class Map, class Remove>
+void HighlightManager::ClearChannel(Map& map, Remove remove) {
     // The iterator moves on before a removal can erase its key.
     for (auto it = map.begin(); it != map.end();) {
         const auto key = it->first;
         ++it;
-        if constexpr (std::is_same_v<typename Map::mapped_type, HighlightedGroup>) {
-            RemoveFromGroup(map, key, category, channel);
-        } else {
-            const bool visible = RemoveFromUnique(map, key, category, channel);
-            if constexpr (std::is_same_v<Map, TileMap>)
-                if (visible) UpdateUniqueTileHighlight(key);
-        }
+        remove(key);
     }
 }
 
@@ -345,20 +404,46 @@ void HighlightManager::ClearHighlights(HighlightCategory category, int32_t chann
     if (!TVK_VERIFY_MSG(IsChannel(channel), "Highlight channel ID must be between 0 and %d (inclusive) - Got %d",
                         NUM_CHANNELS - 1, channel))
         return;
-    auto clearSquares = [&](auto& maps) {
-        for (auto& [square, map] : maps.m_squares) ClearChannel(map, category, channel);
-        ClearChannel(maps.m_region, category, channel);
+    // Every square in index order, then the region; stored coordinates are
+    // taken as they are.
+    auto clearSquares = [&](auto& maps, auto remove) {
+        std::vector<int32_t> squares;
+        for (const auto& [square, map] : maps.m_squares) squares.push_back(square);
+        std::sort(squares.begin(), squares.end());
+        for (const int32_t square : squares) ClearChannel(maps.m_squares[square], remove);
+        ClearChannel(maps.m_region, remove);
+    };
+    auto staticEntity = [&](auto removeOne) {
+        return [this, channel, removeOne](int64_t key) {
+            (this->*removeOne)(TypeIDFromStaticEntityKey(key), CoordFromStaticEntityKey(key), channel, false);
+        };
     };
     switch (category) {
-        case NPC: ClearChannel(m_highlightedNPCs, category, channel); break;
-        case NPCTYPE: ClearChannel(m_highlightedNPCTypes, category, channel); break;
-        case LOC: clearSquares(m_locMaps); break;
-        case LOCTYPE: ClearChannel(m_highlightedLocTypes, category, channel); break;
-        case OBJ: clearSquares(m_objMaps); break;
-        case OBJTYPE: ClearChannel(m_highlightedObjTypes, category, channel); break;
-        case PLAYER: ClearChannel(m_highlightedPlayers, category, channel); break;
-        case TILE: clearSquares(m_tileMaps); break;
-        case OPGROUP: ClearChannel(m_highlightedOpGroups, category, channel); break;
+        case NPC:
+            ClearChannel(m_highlightedNPCs, [&](int64_t key) {
+                RemoveFromUnique(m_highlightedNPCs, key, NPC, channel);
+            });
+            break;
+        case NPCTYPE:
+            ClearChannel(m_highlightedNPCTypes, [&](int32_t key) { RemoveNPCTypeHighlight(key, channel); });
+            break;
+        case LOC: clearSquares(m_locMaps, staticEntity(&HighlightManager::RemoveLocHighlight)); break;
+        case LOCTYPE:
+            ClearChannel(m_highlightedLocTypes, [&](int32_t key) { RemoveLocTypeHighlight(key, channel); });
+            break;
+        case OBJ: clearSquares(m_objMaps, staticEntity(&HighlightManager::RemoveObjHighlight)); break;
+        case OBJTYPE:
+            ClearChannel(m_highlightedObjTypes, [&](int32_t key) { RemoveObjTypeHighlight(key, channel); });
+            break;
+        case PLAYER:
+            ClearChannel(m_highlightedPlayers, [&](const std::string& key) { RemovePlayerHighlight(key, channel); });
+            break;
+        case TILE:
+            clearSquares(m_tileMaps, [&](int32_t key) { RemoveTileHighlight(vd2lib::CoordGrid(key), channel, false); });
+            break;
+        case OPGROUP:
+            ClearChannel(m_highlightedOpGroups, [&](const OpGroup& key) { RemoveOpGroupHighlight(key, channel); });
+            break;
         default: TVK_ASSERT_MSG(false, "Invalid highlight category"); break;
     }
 }
@@ -379,15 +464,36 @@ size_t HighlightManager::GetHighlightCount(HighlightCategory category) const {
 }
 
 void HighlightManager::ResetAll() {
-    m_tileMaps = {};
-    m_locMaps = {};
-    m_objMaps = {};
+    m_tileMaps.m_squares.clear();
+    m_locMaps.m_squares.clear();
+    m_objMaps.m_squares.clear();
+    ResetRegionHighlights();
     m_highlightedNPCs.clear();
     m_highlightedPlayers.clear();
     m_highlightedNPCTypes.clear();
     m_highlightedLocTypes.clear();
     m_highlightedObjTypes.clear();
     m_highlightedOpGroups.clear();
+}
+
+void HighlightManager::ResetRegionHighlights() {
+    m_tileMaps.m_region.clear();
+    m_locMaps.m_region.clear();
+    m_objMaps.m_region.clear();
+}
+
+void HighlightManager::OnMapRebuild(int32_t tileX, int32_t tileZ, int32_t width, int32_t height) {
+    m_loadedMinX = tileX >> 6;
+    m_loadedMaxX = (tileX + width - 1) >> 6;
+    m_loadedMinZ = tileZ >> 6;
+    m_loadedMaxZ = (tileZ + height - 1) >> 6;
+    if (tileX + width <= REGION_START_X) ResetRegionHighlights();
+}
+
+void HighlightManager::ForEachLoadedMapSquare(const std::function<void(const vd2lib::CoordMapSquare&)>& callback) const {
+    if (m_loadedMinX >= int32_t(vd2lib::CoordMapSquare::SOURCE_LIMIT_X)) return;
+    for (int32_t x = m_loadedMinX; x <= m_loadedMaxX; ++x)
+        for (int32_t z = m_loadedMinZ; z <= m_loadedMaxZ; ++z) callback(vd2lib::CoordMapSquare(x, z));
 }
 
 }  // namespace tvk::quellmark::highlight

@@ -16,24 +16,13 @@
 #include <string>
 #include <unordered_map>
 
+#include "quellclient/highlighting/highlight_category.h"
 #include "quellclient/highlighting/highlight_channel_properties.h"
+#include "quellclient/highlighting/highlight_save_handler.h"
 #include "quellclient/minimenu/op_group.h"
 #include "quellmark/vd2lib/shared/coord_grid.h"
 
 namespace tvk::quellmark::highlight {
-
-enum HighlightCategory : int32_t {
-    NPC = 0,
-    NPCTYPE = 1,
-    LOC = 2,
-    LOCTYPE = 3,
-    OBJ = 4,
-    OBJTYPE = 5,
-    PLAYER = 6,
-    TILE = 7,
-    OPGROUP = 8,
-    NUM_CATEGORIES = 9,
-};
 
 // Where tile looks go: the tile of a world coordinate, when it lies in the
 // shown area.
@@ -62,12 +51,24 @@ inline vd2lib::CoordGrid CoordFromStaticEntityKey(int64_t key) {
     return vd2lib::CoordGrid(static_cast<int32_t>(static_cast<uint32_t>(key)));
 }
 
+// An NPC by its type id and its slot in the client's NPC table: an NPC uid
+// with its two halves swapped.
+struct NpcUID {
+    uint16_t m_typeId = 0;
+    uint16_t m_slot = 0;
+    constexpr NpcUID() = default;
+    constexpr NpcUID(uint16_t typeId, uint16_t slot) : m_typeId(typeId), m_slot(slot) {}
+    constexpr explicit NpcUID(int32_t uid)
+        : m_typeId(uint16_t(static_cast<uint32_t>(uid) >> 16)), m_slot(uint16_t(uid & 0xFFFF)) {}
+    constexpr bool operator==(const NpcUID& o) const { return m_typeId == o.m_typeId && m_slot == o.m_slot; }
+};
+
 // A type or op-group highlight: the channels its members are in.
 struct HighlightedGroup {
     uint32_t m_mask = 0;
 };
 
-class HighlightManager {
+class HighlightManager : public HighlightSaveHandler {
 public:
     static constexpr int32_t NUM_CHANNELS = 32;
     // Channels x 0..99, z 0..255 keep their highlights per map square; x
@@ -75,6 +76,10 @@ public:
     static constexpr int32_t REGION_START_X = vd2lib::CoordGrid::REGION_START_X;
 
     HighlightManager();
+    // What changed is saved for the logged-in account.
+    ~HighlightManager();
+    HighlightManager(const HighlightManager&) = delete;
+    HighlightManager& operator=(const HighlightManager&) = delete;
 
     // Sets a channel's colour, outline width, fill alpha and flags (the tile
     // sizes stay) and refreshes the tiles whose look that changes. False for
@@ -95,6 +100,9 @@ public:
     bool IsTileHighlighted(int32_t packedTile, int32_t channel, bool convert) const;
     // -1 when the tile is in no channel with a look.
     int32_t GetTileActiveChannel(int32_t packedTile) const;
+    // A tile of a new build, by world coordinate: it takes the look of its
+    // active channel, when it has one.
+    void OnTileAdded(const vd2lib::CoordGrid& tile);
     size_t GetTileHighlightCount() const;
 
     // The unique subjects: one NPC, one player by shown name (byte for
@@ -102,6 +110,9 @@ public:
     void AddNPCHighlight(int32_t uid, int32_t creationCycle, int32_t channel);
     void RemoveNPCHighlight(int32_t uid, int32_t creationCycle, int32_t channel);
     bool IsNPCHighlighted(int32_t uid, int32_t creationCycle, int32_t channel) const;
+    // A name that is not a valid display name, like an op group whose text
+    // holds a control character or reads as a brace, is refused: either
+    // would break its line in the highlight files.
     void AddPlayerHighlight(const std::string& name, int32_t channel, bool skipSave);
     void RemovePlayerHighlight(const std::string& name, int32_t channel);
     bool IsPlayerHighlighted(const std::string& name, int32_t channel) const;
@@ -134,14 +145,29 @@ public:
     int32_t GetNPCActiveChannel(int32_t uid, int32_t creationCycle) const;
     // How many keys the category holds.
     size_t GetHighlightCount(HighlightCategory category) const;
-    // Takes every channel off every key of every category (the looks stay).
+    // Takes every channel off every key of every category (the looks and the
+    // save bookkeeping stay).
     void ResetAll();
+    // Empties the instanced region's location, object and tile maps.
+    void ResetRegionHighlights();
+    // A new build area at tile (tileX, tileZ): its map squares become the
+    // loaded ones, and an area outside instanced regions drops the region's
+    // highlights.
+    void OnMapRebuild(int32_t tileX, int32_t tileZ, int32_t width, int32_t height);
+    // Every loaded map square, by x then z; none while the lowest x is 100
+    // or more.
+    void ForEachLoadedMapSquare(const std::function<void(const vd2lib::CoordMapSquare&)>& callback) const;
+    // The account's highlight files: what changed is written, and everything
+    // stored is read back on top of what is held.
+    void SaveToFiles() { SaveChanges(*this); }
+    void LoadFromFiles() { LoadAllFromFiles(*this); }
 
     void SetTileSink(TileHighlightSink* sink) { m_tileSink = sink; }
     using SourceCoordFn = std::function<vd2lib::CoordGrid(const vd2lib::CoordGrid&)>;
     void SetSourceCoordConverter(SourceCoordFn converter) { m_toSource = std::move(converter); }
 
 private:
+    friend class HighlightSaveHandler;
     using TileMap = std::unordered_map<int32_t, uint32_t>;
     using StaticEntityMap = std::unordered_map<int64_t, uint32_t>;
     template <class Group, class Hash = std::hash<Group>>
@@ -168,12 +194,18 @@ private:
     bool RemoveFromUnique(Map& map, const Key& key, HighlightCategory category, int32_t channel);
     template <class Map, class Key>
     static bool HasChannel(const Map* map, const Key& key, int32_t channel);
+    // False when the channel was refused (nothing to report).
     template <class Map, class Key>
-    void AddToGroup(Map& map, const Key& key, int32_t channel);
+    bool AddToGroup(Map& map, const Key& key, int32_t channel);
     template <class Map, class Key>
-    void RemoveFromGroup(Map& map, const Key& key, HighlightCategory category, int32_t channel);
-    template <class Map>
-    void ClearChannel(Map& map, HighlightCategory category, int32_t channel);
+    bool RemoveFromGroup(Map& map, const Key& key, HighlightCategory category, int32_t channel);
+    template <class Map, class Remove>
+    static void ClearChannel(Map& map, Remove remove);
+    bool Saves(HighlightCategory category, int32_t channel) const;
+    // The save reports of a change at a stored coordinate and of a change
+    // kept in one file.
+    void ReportSquare(HighlightCategory category, const vd2lib::CoordGrid& at, int32_t channel, bool skipSave);
+    void ReportCategory(HighlightCategory category, int32_t channel, bool skipSave);
 
     std::array<std::array<HighlightChannelProperties, NUM_CHANNELS>, NUM_CATEGORIES> m_channels {};
     SquareMaps<TileMap> m_tileMaps;
@@ -185,6 +217,11 @@ private:
     GroupMap<OpGroup, OpGroupHash> m_highlightedOpGroups;
     SquareMaps<StaticEntityMap> m_locMaps;
     SquareMaps<StaticEntityMap> m_objMaps;
+    // The loaded map squares: lowest and highest x, lowest and highest z.
+    int32_t m_loadedMinX = 0;
+    int32_t m_loadedMaxX = 0;
+    int32_t m_loadedMinZ = 0;
+    int32_t m_loadedMaxZ = 0;
     TileHighlightSink* m_tileSink = nullptr;
     SourceCoordFn m_toSource;
 };

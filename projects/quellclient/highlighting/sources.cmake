@@ -1,5 +1,9 @@
-# The highlight registry's channels, tiles and the other categories' keys.
+# The highlight registry's channels and every category's keys, and the
+# account's highlight files.
 list(APPEND QUELLCLIENT_SOURCES
-  highlighting/highlight_manager.cpp)
+  highlighting/highlight_manager.cpp
+  highlighting/highlight_save_handler.cpp
+  highlighting/highlight_self_test.cpp)
 list(APPEND QUELLCLIENT_TESTS
-  highlighting/tests/highlight_manager_test.cpp)
+  highlighting/tests/highlight_manager_test.cpp
+  highlighting/tests/highlight_save_handler_test.cpp)

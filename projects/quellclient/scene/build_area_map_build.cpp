@@ -172,6 +172,9 @@ void BuildArea::EnterRebuild(int32_t centreZoneX, int32_t centreZoneZ) {
     const int32_t dz = originZ - m_originZ;
     m_originX = originX;
     m_originZ = originZ;
+    highlight::HighlightManager& highlights = m_client.GetWorldEffects().GetHighlightManager();
+    highlights.SaveToFiles();
+    highlights.OnMapRebuild(originX, originZ, SIZE, SIZE);
     ShiftContents(dx, dz);
     MoveClientContents(dx, dz);
     for (const std::shared_ptr<movement::CollisionMap>& map : m_collisionMaps) {

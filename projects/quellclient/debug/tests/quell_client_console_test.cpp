@@ -7,11 +7,15 @@
 #include <memory>
 #include <string>
 
+#include "client_home.h"
 #include "in_game_recording_client.h"
 #include "quellclient/client/client.h"
 #include "quellclient/connection/server_connection.h"
 #include "quellclient/debug/quell_client_console.h"
+#include "quellclient/highlighting/highlight_manager.h"
 #include "quellclient/quell_client.h"
+#include "quellclient/scene/world_effects.h"
+#include "quellmark/clientlib/cache/vovo_vodur3_cache.h"
 #include "quellclient/worldmap/worldmap.h"
 #include "quellmark/torvik3/shared/client_prot.h"
 #include "recording_message_sink.h"
@@ -112,6 +116,37 @@ TEST_F(ClientConsoleTest, AScriptsCheatIsForwardedNeverRun) {
     client().GetOwnConsole().MainLogic(0.0f);
     client().GameLoop();
     EXPECT_EQ(client().GetMainState(), STATE_GAME);
+}
+
+TEST_F(ClientConsoleTest, HighlightCommandsReachTheClientsHighlights) {
+    tvk::test::ClientHome home;
+    VovoVodur3Cache::SetLoggedInAccountId("76");
+    highlight::HighlightManager& highlights = client().GetWorldEffects().GetHighlightManager();
+    EXPECT_EQ(Run("highlightopgroup_add"), "Missing arguments. Expected <lt>opgroup string<gt>");
+    EXPECT_EQ(Run("highlightopgroup_add 2|Goblin|Attack 3"), "Missing arguments. Expected <lt>opgroup string<gt>");
+    EXPECT_EQ(highlights.GetHighlightCount(highlight::OPGROUP), 0u);
+    Run("highlightopgroup_add 2|Goblin|Attack");
+    EXPECT_TRUE(highlights.IsOpGroupHighlighted(OpGroup::Create("2|Goblin|Attack", false), 0));
+    const dash3d::EntityHighlight& look = highlights.GetHighlightProperties(0, highlight::OPGROUP)->m_properties;
+    EXPECT_EQ(look.m_colour, 0);
+    EXPECT_EQ(look.m_outlineWidth, 3);
+    EXPECT_EQ(look.m_tintAlpha, 128);
+    EXPECT_EQ(look.m_flags, 0x0045);
+
+    // Loaded on top of what is held.
+    const Filename folder = highlight::HighlightSaveHandler::GetFolder();
+    ASSERT_TRUE(folder.CreateDirectories());
+    {
+        File file(folder / "npc.hl", File::TEXT_CREATE_MODE);
+        file.write("4\n{\n    17\n}\n");
+    }
+    Run("reloadhighlights");
+    EXPECT_TRUE(highlights.IsNPCTypeHighlighted(17, 4));
+    EXPECT_TRUE(highlights.IsOpGroupHighlighted(OpGroup::Create("2|Goblin|Attack", false), 0));
+
+    EXPECT_EQ(Run("test_highlights"), "Highlight self-test: 0 of its checks failed");
+    EXPECT_EQ(highlights.GetHighlightCount(highlight::NPCTYPE), 1u);
+    VovoVodur3Cache::ClearLoggedInAccountId();
 }
 
 }  // namespace

@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "assert_capture.h"
+#include "quellclient/highlighting/highlight_self_test.h"
+
 namespace tvk::quellmark::highlight {
 namespace {
 
@@ -118,6 +123,57 @@ TEST(HighlightManagerTest, ConvertWithoutAnInstancedCoordinateLooksItUpUnchanged
     m.AddLocHighlight(1276, at, 1, true, false);
     EXPECT_TRUE(m.IsLocHighlighted(1276, at.ToBitPacked(), 1, true));
     EXPECT_TRUE(m.IsLocHighlighted(1276, at.ToBitPacked(), 1, false));
+}
+
+TEST(HighlightManagerTest, AUniqueChannelAboveTheTableAssertsAndChangesNothing) {
+    HighlightManager m;
+    tvk::test::AssertCapture asserts;
+    m.AddNPCTypeHighlight(17, 40, false);
+    EXPECT_EQ(asserts.Count(), 0u) << "a type channel above the table is ignored silently";
+    m.AddTileHighlight(CoordGrid(0, 3200, 3200), 40, false, false);
+    EXPECT_EQ(asserts.LastMessage(), "Highlight channel ID 40 is too large. Must be between 0 and 31");
+    EXPECT_FALSE(m.IsTileHighlighted(CoordGrid(0, 3200, 3200).ToBitPacked(), 40, false));
+    EXPECT_EQ(m.GetHighlightCount(TILE), 0u);
+    EXPECT_FALSE(m.ConfigureChannel(TILE, 32, 0, 1, 1, 1));
+    EXPECT_EQ(asserts.LastMessage(), "Highlight channel ID must be between 0 and 31 (inclusive) - Got 32");
+}
+
+TEST(HighlightManagerTest, AMapRebuildSetsTheLoadedSquaresAndDropsTheRegionOutsideIt) {
+    HighlightManager m;
+    auto loaded = [&m] {
+        std::vector<std::pair<int32_t, int32_t>> squares;
+        m.ForEachLoadedMapSquare([&](const vd2lib::CoordMapSquare& s) { squares.emplace_back(s.GetX(), s.GetZ()); });
+        return squares;
+    };
+    const CoordGrid region(0, 6500, 64);
+    m.AddTileHighlight(region, 3, false, false);
+    m.AddLocHighlight(5, region, 3, false, false);
+    m.AddTileHighlight(CoordGrid(0, 100, 100), 3, false, false);
+    m.OnMapRebuild(6400, 0, 104, 104);
+    EXPECT_EQ(m.GetHighlightCount(TILE), 2u);
+    EXPECT_EQ(m.GetHighlightCount(LOC), 1u);
+    m.OnMapRebuild(6500, 100, 104, 104);
+    EXPECT_TRUE(loaded().empty()) << "lowest x 101";
+    m.OnMapRebuild(3200, 3200, 104, 104);
+    EXPECT_EQ(m.GetHighlightCount(TILE), 1u) << "the region's highlights go, the squares' stay";
+    EXPECT_EQ(m.GetHighlightCount(LOC), 0u);
+    const std::vector<std::pair<int32_t, int32_t>> squares = {{50, 50}, {50, 51}, {51, 50}, {51, 51}};
+    EXPECT_EQ(loaded(), squares);
+}
+
+TEST(HighlightManagerTest, TheSelfTestPassesOnAManagerOfItsOwn) {
+    HighlightManager m;
+    m.AddTileHighlight(CoordGrid(0, 3200, 3200), 1, false, false);
+    EXPECT_EQ(RunHighlightSelfTest(), std::vector<std::string>());
+    EXPECT_EQ(m.GetHighlightCount(TILE), 1u);
+}
+
+TEST(HighlightKeys, AnNpcUidSplitsIntoTypeAndSlot) {
+    const int32_t uid = 5 * 65536 + 300;
+    EXPECT_EQ(uid, 327980);
+    EXPECT_TRUE(NpcUID(uid) == NpcUID(5, 300));
+    EXPECT_EQ(UniqueNPCKey(uid, 7000), (int64_t(7000) << 32) | 327980);
+    EXPECT_EQ(ShortIDFromNPCKey(UniqueNPCKey(uid, 7000)), 300);
 }
 
 }  // namespace

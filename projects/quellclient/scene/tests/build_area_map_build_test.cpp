@@ -295,6 +295,34 @@ TEST_F(ClientMapBuildTest, TheFixtureSquaresAreBuiltIntoTheSceneAndCollisionMaps
     EXPECT_NE(collision.GetFlags(kSquareX + 21, kSquareZ + 21) & movement::CollisionMap::GROUND, 0);
 }
 
+TEST_F(ClientMapBuildTest, ABuildGivesItsTilesTheirStoredHighlights) {
+    test::TestWorld world(Served());
+    ASSERT_TRUE(world.IsRunning());
+    LoadFrom(world);
+    highlight::HighlightManager& highlights = client().GetWorldEffects().GetHighlightManager();
+    highlights.ConfigureChannel(highlight::TILE, 2, 0x1234, 2, 0, 0x0002);
+    // Centre zone 400: the origin is tile 3152 each way.
+    const vd2lib::CoordGrid stored(0, 3152 + kSquareX + 11, 3152 + kSquareZ + 11);
+    highlights.AddTileHighlight(stored, 2, false, true);
+    highlights.AddTileHighlight(vd2lib::CoordGrid(0, 100, 100), 2, false, true);  // outside the area
+    core::SuperPacket message = RebuildMessage(400, 400, 4);
+    ASSERT_TRUE(client().RebuildPacket(false, message));
+    BuildTicks(20000);
+    ASSERT_EQ(client().GetMainState(), STATE_GAME);
+    dash3d::world& scene = client().GetBuildArea().GetScene();
+    const dash3d::EntityHighlight* shown = scene.GetHighlightOnTile(0, kSquareX + 11, kSquareZ + 11);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->HasTileOutline());
+    EXPECT_EQ(shown->m_colour, 0x1234);
+    int32_t marked = 0;
+    for (int32_t x = 0; x < BuildArea::SIZE; ++x)
+        for (int32_t z = 0; z < BuildArea::SIZE; ++z) {
+            const dash3d::EntityHighlight* look = scene.GetHighlightOnTile(0, x, z);
+            marked += look != nullptr && look->HasTileHighlight();
+        }
+    EXPECT_EQ(marked, 1);
+}
+
 TEST_F(ClientMapBuildTest, ASecondRebuildKeepsNothingOfTheFirstScene) {
     test::TestWorld world(Served());
     ASSERT_TRUE(world.IsRunning());

@@ -16,9 +16,13 @@ struct EntityHighlight {
     static constexpr uint16_t TILE_FILL = 1 << 3;
     static constexpr uint16_t ALWAYS_ON_TOP = 1 << 4;
     static constexpr uint16_t INSIDE_EDGES = 1 << 5;
-    // A multi-tile object's tile highlight covers its south-west tile only.
-    static constexpr uint16_t SOUTH_WEST_ONLY = 1 << 6;
+    // Highlights in a channel with this flag are kept in the account's
+    // highlight files.
+    static constexpr uint16_t SAVE_TO_FILE = 1 << 6;
     static constexpr uint16_t SNAP_TO_GRID = 1 << 7;
+    // A multi-tile object's tile highlight covers its south-west tile only.
+    static constexpr uint16_t SOUTH_WEST_ONLY = 1 << 8;
+    // Not applied again when an instanced region is rebuilt.
     static constexpr uint16_t IGNORE_REBUILD = 1 << 9;
     // The version-7 renderer draws the highlighted model or tile area by
     // itself, apart from the scene batch it belongs to.
@@ -43,6 +47,8 @@ struct EntityHighlight {
     bool SnapToGrid() const { return (m_flags & SNAP_TO_GRID) != 0; }
     bool ShowInsideEdges() const { return (m_flags & INSIDE_EDGES) != 0; }
     bool SouthWestOnly() const { return (m_flags & SOUTH_WEST_ONLY) != 0; }
+    bool SaveToFileEnable() const { return (m_flags & SAVE_TO_FILE) != 0; }
+    bool IgnoreRebuild() const { return (m_flags & IGNORE_REBUILD) != 0; }
     int GetTileOutlineWidth() const { return HasTileOutline() ? m_outlineWidth : 0; }
     int GetTileTintAlpha() const { return HasTileFill() ? m_tintAlpha : 0; }
     int GetModelOutlineWidth() const { return HasModelOutline() ? m_outlineWidth : 0; }

@@ -1,0 +1,60 @@
+// Any bytes as each kind of highlight file: reading stops or skips where the
+// text breaks the format, and what is loaded lands only in the file's own
+// category, at most one key per line.
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "fuzz_input.h"
+#include "quellclient/highlighting/highlight_manager.h"
+
+namespace {
+
+using tvk::quellmark::highlight::HighlightCategory;
+using tvk::quellmark::highlight::HighlightManager;
+using tvk::quellmark::highlight::HighlightSaveHandler;
+namespace hl = tvk::quellmark::highlight;
+
+const std::string& Folder() {
+    static const std::string folder = [] {
+        char name[] = "/tmp/fuzz_highlight_XXXXXX";
+        const char* made = mkdtemp(name);
+        return std::string(made != nullptr ? made : "/tmp");
+    }();
+    return folder;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const struct {
+        const char* name;
+        HighlightCategory category;
+    } files[] = {
+        {"npc.hl", hl::NPCTYPE},   {"loc.hl", hl::LOCTYPE},  {"obj.hl", hl::OBJTYPE},   {"groups.hl", hl::OPGROUP},
+        {"player.hl", hl::PLAYER}, {"12_34.thl", hl::TILE}, {"50_53.lhl", hl::LOC},    {"99_255.ohl", hl::OBJ},
+    };
+    const size_t lines = size_t(std::count(data, data + size, uint8_t('\n'))) + 1;
+    for (const auto& file : files) {
+        const std::string path = Folder() + "/" + file.name;
+        if (FILE* out = std::fopen(path.c_str(), "wb")) {
+            std::fwrite(data, 1, size, out);
+            std::fclose(out);
+        }
+        HighlightManager manager;
+        HighlightSaveHandler::LoadFile(manager, tvk::Filename(path.c_str()));
+        for (int32_t c = 0; c < hl::NUM_CATEGORIES; ++c) {
+            const size_t count = manager.GetHighlightCount(HighlightCategory(c));
+            if (c == file.category)
+                FUZZ_CHECK(count <= lines);
+            else
+                FUZZ_CHECK(count == 0);
+        }
+        std::remove(path.c_str());
+    }
+    return 0;
+}
