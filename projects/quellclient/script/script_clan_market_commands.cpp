@@ -1,4 +1,5 @@
-// Commands 3800 to 3999: the clan settings and clan channels the server
+// Commands 3700 to 3999: achievement updates for the game-store integration,
+// the clan settings and clan channels the server
 // keeps the client informed of, the clan actions asked of it, and the
 // player's market offers, other players' active offers, cached market
 // prices and the market flags of object types.
@@ -13,9 +14,11 @@
 #include <vector>
 
 #include "constants/constants.h"
+#include "hal/platform/steam.h"
 #include "logger/logger.h"
 #include "quellclient/client/client.h"
 #include "quellclient/client/client_settings.h"
+#include "quellclient/quell_client.h"
 #include "quellclient/clientvars/server_values.h"
 #include "quellclient/market/stock_market.h"
 #include "quellclient/script/script_runner.h"
@@ -65,6 +68,32 @@ bool StockMarketOfferComparator(const ActiveOffersReply::ActiveOffer& a, const A
 }
 
 }  // namespace
+
+int32_t ScriptRunnerImpl::ExecuteCommand3700To3799(ScriptOp op, const ClientScript&, bool) {
+    // The store's achievements module, when the application has one; this
+    // desktop build's integration offers none, so the answers are 0.
+    QuellClient* app = QuellClient::QuellInstance();
+    Steam* steam = app != nullptr ? app->GetSteamSDK().get() : nullptr;
+    SteamAchievements* achievements = steam != nullptr ? steam->GetSteamAchievementsModule().get() : nullptr;
+    switch (static_cast<int32_t>(op)) {
+        case 3700:
+        case 3701: {
+            const int32_t b = PopInt();
+            const int32_t a = PopInt();
+            const std::string name = PopString();
+            if (m_errorCapture.IsRaised()) return STOPPED;
+            bool answer = false;
+            if (achievements != nullptr) {
+                answer = static_cast<int32_t>(op) == 3700 ? achievements->SetAchievementLockState(name, a == 1, b == 1)
+                                                          : achievements->SetAchievementStatProgress(name, a, b == 1);
+            }
+            PushInt(answer ? 1 : 0);
+            return DONE;
+        }
+        case 3702: PushInt(achievements != nullptr && achievements->UploadAchivements() ? 1 : 0); return DONE;
+        default: return UNKNOWN;
+    }
+}
 
 int32_t ScriptRunnerImpl::ExecuteCommand3800To3899(ScriptOp op, const ClientScript&, bool) {
     const int32_t number = static_cast<int32_t>(op);

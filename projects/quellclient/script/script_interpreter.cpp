@@ -92,7 +92,8 @@ constexpr std::array<CommandHandler, ScriptRunnerImpl::COMMAND_ROWS> BUILT_IN_HA
     TVK_PLAIN_ROW(36, ExecuteCommand6900To6999);
     TVK_PLAIN_ROW(38, ExecuteCommand7100To7199);
     TVK_PLAIN_ROW(40, ExecuteCommand7400To7499);
-    // Clans and the market.
+    // Achievements, clans and the market.
+    TVK_PLAIN_ROW(21, ExecuteCommand3700To3799);
     TVK_PLAIN_ROW(22, ExecuteCommand3800To3899);
     TVK_PLAIN_ROW(23, ExecuteCommand3900To3999);
     // Window, screenshots, camera and view.

@@ -314,7 +314,8 @@ public:
     int32_t ExecuteCommand6500To6599(ScriptOp op, const ClientScript& script, bool secondary);
     // The world map.
     int32_t ExecuteCommand6600To6699(ScriptOp op, const ClientScript& script, bool secondary);
-    // Clans and the market.
+    // Achievements, clans and the market.
+    int32_t ExecuteCommand3700To3799(ScriptOp op, const ClientScript& script, bool secondary);
     int32_t ExecuteCommand3800To3899(ScriptOp op, const ClientScript& script, bool secondary);
     int32_t ExecuteCommand3900To3999(ScriptOp op, const ClientScript& script, bool secondary);
     // ---- End of window, screenshots, camera and view ----

@@ -19,6 +19,7 @@
 #include "quellclient/worldmap/worldmap.h"
 #include "quellmark/torvik3/core/utils/safe_time.h"
 #include "quellmark/vd2lib/configdecoder/map_element_type.h"
+#include "quellmark/vd2lib/worldmap/map_element.h"
 
 namespace tvk::quellmark {
 
@@ -253,6 +254,24 @@ int32_t ScriptRunnerImpl::ExecuteCommand6600To6699(ScriptOp op, const ClientScri
             const bool visible = map == nullptr || (number == 6636 ? map->IsMapElementVisible(subject)
                                                                    : map->IsMapElementCategoryVisible(subject));
             PushInt(visible ? 1 : 0);
+            return DONE;
+        }
+        case 6638: {
+            CoordGrid tile;
+            if (!popCoord(tile)) return STOPPED;
+            const int32_t type = PopInt();
+            if (m_errorCapture.IsRaised()) return STOPPED;
+            const CoordGrid found = map != nullptr ? map->FindNearestMapElement(type, tile) : CoordGrid::CoordGridNull;
+            PushInt(found.IsSet() ? found.ToBitPacked() : -1);
+            return DONE;
+        }
+        case 6639:
+        case 6640: {
+            // The iteration is not restarted after its last element.
+            const vd2lib::worldmap::MapElement* element = nullptr;
+            if (map != nullptr) element = number == 6639 ? map->IterateMapElementsStart() : map->IterateMapElementsNext();
+            PushInt(element != nullptr ? element->GetMelTypeId() : -1);
+            PushInt(element != nullptr ? element->m_target.ToBitPacked() : -1);
             return DONE;
         }
         case 6693: return elementInt([&](const configdecoder::MapElementType& t) { PushString(t.m_text); });

@@ -114,6 +114,17 @@ TEST_F(ClanMarketCommands, WithoutActiveRecordsReadsAreNeutralAndLogged) {
     EXPECT_TRUE(log.Contains("without an active clan channel"));
 }
 
+// Without the store's achievements module (none on this desktop build) the
+// achievement updates take their operands and answer 0.
+TEST_F(ClanMarketCommands, AchievementUpdatesAnswerZeroWithoutTheStore) {
+    const ScriptRun run = RunScript("push_constant_string \"first_steps\"; push_constant_int 1; push_constant_int 1; "
+                                    "3700 0; push_constant_string \"miles\"; push_constant_int 40; "
+                                    "push_constant_int 0; 3701 0; 3702 0");
+    EXPECT_FALSE(run.raised) << run.message;
+    EXPECT_EQ(run.ints, (std::vector<int32_t> {0, 0, 0}));
+    EXPECT_TRUE(run.strings.empty());
+}
+
 TEST_F(ClanMarketCommands, ClanChannelUsers) {
     HoldChannel(-1);
     const ScriptRun run = RunScript("3850 0; 3852 0; 3853 0; 3854 0; 3855 0; push_constant_int 1; 3856 0; "

@@ -180,5 +180,14 @@ TEST_F(WorldmapCommands, FlashingVisibilityAndTheActiveElement) {
     EXPECT_EQ(missing.message, "No map element type 5");
 }
 
+// This area's composite map places no element: the search and both steps of
+// the iteration answer "none", and the next step after the end stays there.
+TEST_F(WorldmapCommands, NearestElementAndIterationAnswerNoneWithoutElements) {
+    const ScriptRun run = RunScript("push_constant_int 7; push_constant_int " + std::to_string(Packed(0, 3210, 3080)) +
+                                    "; 6638 0; 6639 0; 6640 0; 6640 0");
+    EXPECT_FALSE(run.raised) << run.message;
+    EXPECT_EQ(run.ints, (std::vector<int32_t> {-1, -1, -1, -1, -1, -1, -1}));
+}
+
 }  // namespace
 }  // namespace tvk::quellmark::test
