@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <zlib.h>
 
+#include "seed_writer.h"
 #include "cachegen/anim_encoder.h"
 #include "cachegen/cask_pack_encoder.h"
 #include "cachegen/classic_record_encoder.h"
@@ -60,12 +61,7 @@ using namespace tvk::cachegen;
 std::string g_root;
 
 bool Write(const std::string& target, const std::string& name, const Bytes& bytes) {
-    const std::string dir = g_root + "/" + target;
-    mkdir(dir.c_str(), 0755);
-    FILE* f = std::fopen((dir + "/" + name).c_str(), "wb");
-    if (f == nullptr) return false;
-    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    return std::fclose(f) == 0 && ok;
+    return tvk::fuzz::WriteSeedFile(g_root, target, name, bytes);
 }
 
 Bytes Pattern(size_t n, uint8_t seed) {

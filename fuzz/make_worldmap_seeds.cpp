@@ -9,6 +9,7 @@
 
 #include <sys/stat.h>
 
+#include "seed_writer.h"
 #include "cachegen/map_square_encoder.h"
 #include "cachegen/worldmap_area_encoder.h"
 #include "cachegen/worldmap_geography_encoder.h"
@@ -23,12 +24,7 @@ using namespace tvk::quellmark::vd2lib::worldmap;
 std::string g_root;
 
 bool Write(const std::string& target, const std::string& name, const Bytes& bytes) {
-    const std::string dir = g_root + "/" + target;
-    mkdir(dir.c_str(), 0755);
-    FILE* f = std::fopen((dir + "/" + name).c_str(), "wb");
-    if (f == nullptr) return false;
-    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    return std::fclose(f) == 0 && ok;
+    return tvk::fuzz::WriteSeedFile(g_root, target, name, bytes);
 }
 
 Bytes Join(std::initializer_list<Bytes> parts) {

@@ -1,0 +1,23 @@
+#pragma once
+// The seed programs' one way of writing a seed: <root>/<target>/<name>, the
+// target's folder made when missing.
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+
+namespace tvk::fuzz {
+
+inline bool WriteSeedFile(const std::string& root, const std::string& target, const std::string& name,
+                          const std::vector<uint8_t>& bytes) {
+    const std::string dir = root + "/" + target;
+    mkdir(dir.c_str(), 0755);
+    FILE* f = std::fopen((dir + "/" + name).c_str(), "wb");
+    if (f == nullptr) return false;
+    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    return std::fclose(f) == 0 && ok;
+}
+
+}  // namespace tvk::fuzz
