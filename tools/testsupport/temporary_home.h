@@ -27,7 +27,11 @@ public:
     }
 
 private:
-    TempFolder* m_home = nullptr;
+    // Static, so that a death test's child, which leaves through exit()
+    // while the test framework deletes its environments without their
+    // TearDown, still holds the folder rather than leaking it (and never
+    // removes the folder its parent uses).
+    static inline TempFolder* m_home = nullptr;
 };
 
 inline void UseTemporaryHome() {
