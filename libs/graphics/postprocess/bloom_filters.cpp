@@ -140,12 +140,23 @@ void KawaseBlurFilter::BlurMultiPass(render::RenderContext& context, const rende
     if (!TVK_VERIFY_MSG(srcTextureArraySlice == 0, "KawaseBlurFiler and texture array support currently disabled")) {
         return;
     }
-    if (!m_program || !m_quad || destination == nullptr || source == nullptr) return;
+    if (!m_program) return;
+    BlurMultiPass(context, render::DrawCallState(), destination, source, kernel, *m_program, srcTextureArraySlice);
+}
+
+void KawaseBlurFilter::BlurMultiPass(render::RenderContext& context, const render::DrawCallState& base,
+                                     const render::RenderTargets* destination, const render::Texture* source,
+                                     KawaseKernelSize kernel, render::ShaderProgram& program,
+                                     int srcTextureArraySlice) const {
+    if (!m_quad || destination == nullptr || source == nullptr) return;
     const std::vector<float> row = KawaseKernel(kernel);
     shared_ptr<render::RenderTargets> temporary =
         RegisterColourTarget(m_targets, "KawaseBlurRT", destination->GetColourTargetTextures()[0]->GetDesc(), true);
     if (!temporary) return;
-    const render::DrawCallState state = PostProcessDrawState();
+    render::DrawCallState state = base;
+    const render::DrawCallState passState = PostProcessDrawState();
+    state.GetRenderPipelineState().SetBlendState(passState.GetRenderPipelineState().GetBlendState());
+    state.GetRenderPipelineState().SetDepthStencilState(passState.GetRenderPipelineState().GetDepthStencilState());
     const render::SamplerState* bilinear = &render::BuiltinStates::Instance().m_BilinearClampSamplerState;
     const render::Viewport viewport = WholeViewport(*destination);
     const float pixelW = 1.0f / float(source->GetDesc().m_Width);
@@ -153,9 +164,9 @@ void KawaseBlurFilter::BlurMultiPass(render::RenderContext& context, const rende
     const int passes = int(row.size());
     for (int i = 0; i < passes; ++i) {
         const auto [input, target] = SelectPingPongSrcDstPair(source, destination, temporary.get(), i, passes);
-        m_program->SetShaderConstFloat4(PIXEL_SIZE_AND_ITERATION, pixelW, pixelH, row[size_t(i)], 0.0f);
-        m_program->SetShaderConstFloat1(SOURCE_TEX_SLICE, input == source ? float(srcTextureArraySlice) : 0.0f);
-        m_quad->RenderTextureToQuad(context, state, target, input, bilinear, &viewport, *m_program, SOURCE_TEX);
+        program.SetShaderConstFloat4(PIXEL_SIZE_AND_ITERATION, pixelW, pixelH, row[size_t(i)], 0.0f);
+        program.SetShaderConstFloat1(SOURCE_TEX_SLICE, input == source ? float(srcTextureArraySlice) : 0.0f);
+        m_quad->RenderTextureToQuad(context, state, target, input, bilinear, &viewport, program, SOURCE_TEX);
         ++m_passesDrawn;
     }
     temporary->Invalidate();

@@ -11,6 +11,7 @@
 
 #include "graphics/postprocess/avg_luminance_filter.h"
 #include "graphics/postprocess/effects/colour_grading_bloom_effect.h"
+#include "hal/render/state/draw_call_state.h"
 #include "math/vector/vector4.h"
 
 namespace tvk::postprocess {
@@ -65,6 +66,13 @@ public:
     // The last pass writes the destination; the passes drawn are counted.
     void BlurMultiPass(render::RenderContext& context, const render::RenderTargets* destination,
                        const render::Texture* source, KawaseKernelSize kernel, int srcTextureArraySlice) const;
+    // The same passes with the caller's program, which reads the pass input
+    // as "sSourceTex" and the pass values as "uSamplePixelSizeAndIteration".
+    // Every pass starts from `base`, so textures it binds in other slots stay
+    // bound for all of them.
+    void BlurMultiPass(render::RenderContext& context, const render::DrawCallState& base,
+                       const render::RenderTargets* destination, const render::Texture* source,
+                       KawaseKernelSize kernel, render::ShaderProgram& program, int srcTextureArraySlice) const;
     unsigned GetPassesDrawn() const { return m_passesDrawn; }
 
 private:

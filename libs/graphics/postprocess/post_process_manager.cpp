@@ -60,11 +60,11 @@ bool PostProcessManager::Init() {
     m_avgLuminanceFilter = std::make_unique<AvgLuminanceFilterDownsample>(*m_renderTargetsManager);
     if (!m_avgLuminanceFilter->Init()) m_avgLuminanceFilter.reset();
     if (!m_renderToTexture) m_renderToTexture = std::make_unique<graphicutils::RenderToTextureHelper>();
+    m_depthDownSampler.SetQuad(m_renderToTexture.get());
     bool ok = m_gaussianBlurFilter->Init();
-    ok = m_gaussianBlurFilter->Init() && ok;
     ok = m_kawaseBlurFilter->Init() && ok;
     ok = m_dualFilteringBlurFilter->Init() && ok;
-    return m_dualFilteringBlurFilter->Init() && ok;
+    return m_depthDownSampler.Init(false) && ok;
 }
 
 bool PostProcessManager::CreateRenderingResources() {
@@ -74,6 +74,8 @@ bool PostProcessManager::CreateRenderingResources() {
     ok = m_kawaseBlurFilter->Init() && ok;
     ok = m_dualFilteringBlurFilter->Init() && ok;
     if (!m_renderToTexture) m_renderToTexture = std::make_unique<graphicutils::RenderToTextureHelper>();
+    m_depthDownSampler.SetQuad(m_renderToTexture.get());
+    ok = m_depthDownSampler.Init(false) && ok;
     for (const shared_ptr<PostProcessEffect>& effect : m_effects) ok = effect->Init() && ok;
     return ok;
 }
@@ -84,6 +86,8 @@ void PostProcessManager::DestroyRenderingResources() {
     m_gaussianBlurFilter->Destroy();
     m_kawaseBlurFilter->Destroy();
     m_dualFilteringBlurFilter->Destroy();
+    m_depthDownSampler.Destroy();
+    m_depthDownSampler.SetQuad(nullptr);
     m_renderToTexture.reset();
     m_downSampleProgram.reset();
     for (const shared_ptr<PostProcessEffect>& effect : m_effects) effect->Destroy();
@@ -180,6 +184,41 @@ bool PostProcessManager::CreateRenderTargets(const render::Texture::Desc& colour
             }
         }
     }
+    const bool depthMin = (requirements & DOWNSAMPLED_DEPTH_MIN) != 0;
+    const bool depthMax = (requirements & DOWNSAMPLED_DEPTH_MAX) != 0;
+    if (depthMin || depthMax) {
+        m_downSampledDepthMinRTs.resize(levels);
+        m_downSampledDepthMaxRTs.resize(levels);
+        render::Texture::Desc level = colour;
+        level.m_Format = render::FORMAT_D16_UINT;
+        level.m_DataMipLevels = 0;
+        level.m_SampleMipLevels = 0;
+        level.m_GenerateMips = false;
+        level.m_SampleCount = 0;
+        const render::Texture::Desc noColour[2] = {NoTarget(level), NoTarget(level)};
+        for (unsigned i = 0; i < levels; ++i) {
+            level.m_Width = std::max(level.m_Width >> 1, 1u);
+            level.m_Height = std::max(level.m_Height >> 1, 1u);
+            if (depthMin) {
+                m_downSampledDepthMinRTs[i] = m_renderTargetsManager->Register(
+                    "PostProcessDownsampleDepthMinRT", render::TEXTURE_TYPE_2D, noColour, 0, level, 0, true);
+                if (!m_downSampledDepthMinRTs[i]) {
+                    LOG_ERROR("Failed to create min depth downsample target %u", i);
+                    DestroyRenderTargets();
+                    return false;
+                }
+            }
+            if (depthMax) {
+                m_downSampledDepthMaxRTs[i] = m_renderTargetsManager->Register(
+                    "PostProcessDownsampleDepthMaxRT", render::TEXTURE_TYPE_2D, noColour, 0, level, 0, true);
+                if (!m_downSampledDepthMaxRTs[i]) {
+                    LOG_ERROR("Failed to create max depth downsample target %u", i);
+                    DestroyRenderTargets();
+                    return false;
+                }
+            }
+        }
+    }
     return true;
 }
 
@@ -208,10 +247,12 @@ void PostProcessManager::DownSample(render::RenderContext& context, const render
 void PostProcessManager::DestroyRenderTargets() {
     if (m_srcRT) m_renderTargetsManager->Unregister(m_srcRT);
     if (m_dstRT) m_renderTargetsManager->Unregister(m_dstRT);
-    for (shared_ptr<render::RenderTargets>& level : m_downSampledRTs) {
-        if (level) m_renderTargetsManager->Unregister(level);
+    for (auto* chain : {&m_downSampledRTs, &m_downSampledDepthMinRTs, &m_downSampledDepthMaxRTs}) {
+        for (shared_ptr<render::RenderTargets>& level : *chain) {
+            if (level) m_renderTargetsManager->Unregister(level);
+        }
+        chain->clear();
     }
-    m_downSampledRTs.clear();
 }
 
 void PostProcessManager::RenderEffects(render::RenderContext& context, const render::RenderTargets* pDstRT,
@@ -239,6 +280,9 @@ void PostProcessManager::RenderEffects(render::RenderContext& context, const ren
         if (effect->IsReady()) requirements |= effect->GetRequirements();
     }
     requirements = CloseRequirements(requirements);
+    // Without its programs the depth chain would be left undrawn: the
+    // effects run without it instead.
+    if (!m_depthDownSampler.IsReady()) requirements &= uint8_t(~(DOWNSAMPLED_DEPTH_MIN | DOWNSAMPLED_DEPTH_MAX));
     const bool needDepth = (requirements & DEPTH) != 0;
     if (!TVK_VERIFY_MSG(!needDepth || pSrcDepthTexture != nullptr, "Post-processing needs the source depth")) return;
 
@@ -259,6 +303,14 @@ void PostProcessManager::RenderEffects(render::RenderContext& context, const ren
     }
     if ((requirements & DOWNSAMPLED_COLOUR) != 0) {
         DownSample(context, copy ? m_srcRT->GetColourTargetTextures()[0] : pSrcColourTexture);
+    }
+    if (needDepth && effectDepth != nullptr) {
+        if ((requirements & DOWNSAMPLED_DEPTH_MIN) != 0) {
+            m_depthDownSampler.DownSample2x2(context, m_downSampledDepthMinRTs, effectDepth, levels, false);
+        }
+        if ((requirements & DOWNSAMPLED_DEPTH_MAX) != 0) {
+            m_depthDownSampler.DownSample2x2(context, m_downSampledDepthMaxRTs, effectDepth, levels, true);
+        }
     }
     if ((requirements & AVG_LUMINANCE) != 0 && m_avgLuminanceFilter && m_downSampledRTs.size() > 1) {
         m_avgLuminanceFilter->CalcAvgAndAdaptedLuminance(

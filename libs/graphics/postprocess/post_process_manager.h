@@ -8,15 +8,17 @@
 // It serves the effects' copy of the source and its depth, the down-sampled
 // colour chain (each level half the one before, level 0 half the source)
 // and the average and adapted luminance measured from level 1, and owns the
-// bright-pass and blur filters bloom is made with; the
-// down-sampled depth chains are not built, and an effect that asks for them
-// is run without them.
+// bright-pass and blur filters bloom is made with, and the minimum- and
+// maximum-depth chains (each level half the one before, depth only). On a
+// device whose pixel stage cannot write depth the depth chains are not
+// built, and an effect that asks for them is run without them.
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "graphics/postprocess/avg_luminance_filter.h"
 #include "graphics/postprocess/bloom_filters.h"
+#include "graphics/postprocess/depth_down_sampler_filter.h"
 #include "graphics/postprocess/post_process_effect.h"
 #include "graphics/view/view_transforms.h"
 #include "hal/render/targets/render_targets.h"
@@ -94,6 +96,14 @@ public:
     const DualFilteringBlurFilter& GetDualFilteringBlurFilter() const { return *m_dualFilteringBlurFilter; }
     // Valid during RenderEffects.
     const std::vector<shared_ptr<render::RenderTargets>>& GetDownSampledSourceRTs() const { return m_downSampledRTs; }
+    // Empty when the depth chains were not asked for or cannot be built.
+    const std::vector<shared_ptr<render::RenderTargets>>& GetDownSampledSourceDepthMinRTs() const {
+        return m_downSampledDepthMinRTs;
+    }
+    const std::vector<shared_ptr<render::RenderTargets>>& GetDownSampledSourceDepthMaxRTs() const {
+        return m_downSampledDepthMaxRTs;
+    }
+    const DepthDownSamplerFilter& GetDepthDownSampler() const { return m_depthDownSampler; }
     const graphics::ViewTransforms& GetViewTransforms() const { return m_viewTransforms; }
     render::RenderTargetsManager& GetRenderTargetsManager() { return *m_renderTargetsManager; }
     PostProcessSettings& GetSettings() { return m_settings; }
@@ -120,6 +130,9 @@ private:
     std::unique_ptr<graphicutils::RenderToTextureHelper> m_renderToTexture;
     std::unique_ptr<render::ShaderProgram> m_downSampleProgram;
     std::vector<shared_ptr<render::RenderTargets>> m_downSampledRTs;
+    std::vector<shared_ptr<render::RenderTargets>> m_downSampledDepthMinRTs;
+    std::vector<shared_ptr<render::RenderTargets>> m_downSampledDepthMaxRTs;
+    DepthDownSamplerFilter m_depthDownSampler;
     shared_ptr<render::RenderTargets> m_resolveRT;
     shared_ptr<render::RenderTargets> m_srcRT;
     shared_ptr<render::RenderTargets> m_dstRT;

@@ -168,7 +168,8 @@ TEST_F(PostProcessControlTest, TweaksEditTheBaseConfiguration) {
     menu->FindSlider("Focal Point")->Drag(1000.0f);
     EXPECT_NEAR(Controller().GetCurrentConfig().m_depthOfField.m_focalPoint, 1000.0f, 50.0f);
     menu->FindButton("Reload Shaders")->Click();
-    EXPECT_TRUE(static_cast<postprocess::CopyThroughEffect&>(Effect(2)).IsInitialised());
+    EXPECT_TRUE(static_cast<postprocess::FXAAEffect&>(Effect(2)).HasProgram());
+    EXPECT_TRUE(static_cast<postprocess::DepthOfFieldEffect&>(Effect(6)).HasPrograms());
     // A pushed entry keeps the panel on the base: registering again asserts.
     Controller().PushConfig(Controller().GetCurrentConfig());
     tvk::test::AssertCapture asserts;
@@ -176,6 +177,50 @@ TEST_F(PostProcessControlTest, TweaksEditTheBaseConfiguration) {
     Controller().RegisterTweaks(other);
     EXPECT_EQ(asserts.Count(), 1u);
     Controller().PopConfig();
+}
+
+TEST_F(PostProcessControlTest, DepthOfFieldTweaksDriveTheEffectsConfiguration) {
+    auto& dof = static_cast<postprocess::DepthOfFieldEffect&>(Effect(postprocess::DepthOfFieldEffect::ID));
+    // The base configuration carries the effect's own defaults.
+    EXPECT_EQ(Controller().GetCurrentConfig().m_depthOfField, postprocess::DepthOfFieldEffectConfig());
+    EXPECT_EQ(dof.GetConfig(), postprocess::DepthOfFieldEffectConfig());
+    EXPECT_FALSE(dof.GetEnabled());
+
+    tweak::Container panel;
+    Controller().RegisterTweaks(panel);
+    tweak::Container* group = panel.FindGroup("Depth of Field");
+    ASSERT_NE(group, nullptr);
+    struct Range {
+        const char* name;
+        float max;
+    };
+    for (const Range& r : {Range{"Near Start", 30000.0f}, Range{"Near Start Distance", 30000.0f},
+                           Range{"Far Start", 50000.0f}, Range{"Far Start Distance", 80000.0f},
+                           Range{"Focal Point", 50000.0f}, Range{"Near Downsample Factor", 3.0f},
+                           Range{"Far Downsample Factor", 3.0f}, Range{"Depth Downsample Factor", 2.0f},
+                           Range{"Focus Downsample Factor", 3.0f}, Range{"Bokeh Min", 2.0f}, Range{"Bokeh Max", 2.0f},
+                           Range{"Bokeh Near Multiplier", 5.0f}, Range{"Bokeh Far Multiplier", 5.0f},
+                           Range{"Far KawaseKernelSize", 5.0f}, Range{"Near KawaseKernelSize", 5.0f},
+                           Range{"Focus KawaseKernelSize", 5.0f}}) {
+        tweak::Slider* slider = group->FindSlider(r.name);
+        ASSERT_NE(slider, nullptr) << r.name;
+        EXPECT_FLOAT_EQ(slider->GetMax(), r.max) << r.name;
+    }
+    group->FindCheckBox("Enabled")->Toggle();
+    EXPECT_TRUE(dof.GetEnabled());
+    group->FindCheckBox("Enable Near")->Toggle();
+    EXPECT_TRUE(dof.GetConfig().m_nearEnabled);
+    group->FindCheckBox("2x Source Resolution (Near + Far)")->Toggle();
+    EXPECT_FALSE(dof.GetConfig().m_twoXSourceResolution);
+    group->FindSlider("Near KawaseKernelSize")->Drag(5.0f);
+    EXPECT_EQ(dof.GetConfig().m_nearKernelSize, 5);
+    group->FindSlider("Depth Downsample Factor")->Drag(2.0f);
+    EXPECT_EQ(dof.GetConfig().m_depthSourceLevel, 2);
+    group->FindSlider("Far Start Distance")->Drag(40000.0f);
+    EXPECT_NEAR(dof.GetConfig().m_farDistance, 40000.0f, 100.0f);
+    group->FindCheckBox("Show Blur RTs")->Toggle();
+    EXPECT_TRUE(dof.m_showBlurRTs);
+    dof.m_showBlurRTs = false;
 }
 
 TEST(EquirectangularCubeMap, IsHalfTheLargerBackBufferSide) {
