@@ -6,6 +6,7 @@
 #include "core/assert.h"
 #include "graphics/graphicutils/render_to_texture.h"
 #include "graphics/postprocess/effects/post_process_program.h"
+#include "graphics/primitive/debug_primitive_collector.h"
 #include "graphics/shaderlib/shader_source_provider.h"
 #include "hal/render/context/render_context.h"
 #include "hal/render/device/render_device.h"
@@ -249,6 +250,25 @@ void AvgLuminanceFilterDownsample::CalcAvgAndAdaptedLuminance(render::RenderCont
     const render::Viewport one = WholeViewport(*m_currAdaptedRT);
     m_quad->RenderTextureToQuad(context, adapt, m_currAdaptedRT.get(), GetAvgLuminanceTex(),
                                 &builtins.m_PointClampSamplerState, &one, *m_adapt, AVG_LUM_TEX);
+}
+
+void AvgLuminanceFilterDownsample::RenderDebug(const render::Viewport& viewport) const {
+    DebugPrimitiveCollectorBasic* collector = DebugPrimitiveCollectorBasic::GetCollector("");
+    if (collector == nullptr || viewport.m_Width <= 0 || viewport.m_Height <= 0) return;
+    constexpr float SIDE = 128.0f;
+    const float width = SIDE / float(viewport.m_Width);
+    const float height = SIDE / float(viewport.m_Height);
+    const shared_ptr<render::RenderTargets>* shown[3] = {&m_intermediateRTs[LEVELS - 1], &m_currAdaptedRT,
+                                                         &m_prevAdaptedRT};
+    float x = 0.0f;
+    for (const shared_ptr<render::RenderTargets>* set : shown) {
+        if (*set && !(*set)->GetColourTargetTextures().empty()) {
+            collector->AddImage2D((*set)->GetColourTargetTextures()[0], math::Rect<float>(x, 0.0f, width, height),
+                                  math::Vector2T<float>(0.0f, 0.0f), math::Vector2T<float>(1.0f, 1.0f), false, false,
+                                  false, DebugDataBasic(0xFFFFFFFFu, 0));
+        }
+        x += width;
+    }
 }
 
 }  // namespace tvk::postprocess

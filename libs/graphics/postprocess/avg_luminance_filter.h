@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "hal/render/context/render_context_state_cache.h"
 #include "tvl/shared_ptr.h"
 
 namespace tvk::render {
@@ -53,6 +54,10 @@ public:
     // adapted value follows.
     void CalcAvgAndAdaptedLuminance(render::RenderContext& context, const render::Texture* source, float timeDelta,
                                     float exposureSpeedMul);
+    // The average, adapted and previous adapted textures side by side as
+    // 128-pixel squares at the top left, through the debug-primitive
+    // collector when there is one.
+    void RenderDebug(const render::Viewport& viewport) const;
     const render::Texture* GetAvgLuminanceTex() const;
     const render::Texture* GetAdaptedLuminanceTex() const;
     LuminanceShaderOutputFormat GetShaderOutputFormat() const { return m_shaderOutputFormat; }

@@ -8,6 +8,7 @@
 #include "core/assert.h"
 #include "graphics/graphicutils/render_to_texture.h"
 #include "graphics/postprocess/effects/post_process_program.h"
+#include "graphics/primitive/debug_primitive_collector.h"
 #include "hal/render/shaders/shader_program.h"
 #include "hal/render/shaders/shader_source.h"
 #include "hal/render/state/builtin_states.h"
@@ -88,6 +89,7 @@ void PostProcessManager::DestroyRenderingResources() {
     m_dualFilteringBlurFilter->Destroy();
     m_depthDownSampler.Destroy();
     m_depthDownSampler.SetQuad(nullptr);
+    ReleaseDownSampledLevels();
     m_renderToTexture.reset();
     m_downSampleProgram.reset();
     for (const shared_ptr<PostProcessEffect>& effect : m_effects) effect->Destroy();
@@ -150,6 +152,8 @@ void PostProcessManager::CopyTexture(render::RenderContext& context, const rende
 
 bool PostProcessManager::CreateRenderTargets(const render::Texture::Desc& colour, const render::Texture::Desc& depth,
                                              uint8_t requirements, unsigned levels) {
+    // Levels a debug view kept from the last call: this call makes its own.
+    ReleaseDownSampledLevels();
     const render::Texture::Desc colourDescs[2] = {colour, colour};
     const bool withDepth = (requirements & DEPTH) != 0;
     m_srcRT = m_renderTargetsManager->Register("PostProcessEffectSrcRT", render::TEXTURE_TYPE_2D, colourDescs, 1,
@@ -244,15 +248,23 @@ void PostProcessManager::DownSample(render::RenderContext& context, const render
     }
 }
 
-void PostProcessManager::DestroyRenderTargets() {
+void PostProcessManager::DestroyRenderTargets(bool keepDebugLevels) {
     if (m_srcRT) m_renderTargetsManager->Unregister(m_srcRT);
     if (m_dstRT) m_renderTargetsManager->Unregister(m_dstRT);
     for (auto* chain : {&m_downSampledRTs, &m_downSampledDepthMinRTs, &m_downSampledDepthMaxRTs}) {
+        if (keepDebugLevels && chain == &m_downSampledRTs) continue;
         for (shared_ptr<render::RenderTargets>& level : *chain) {
             if (level) m_renderTargetsManager->Unregister(level);
         }
         chain->clear();
     }
+}
+
+void PostProcessManager::ReleaseDownSampledLevels() {
+    for (shared_ptr<render::RenderTargets>& level : m_downSampledRTs) {
+        if (level) m_renderTargetsManager->Unregister(level);
+    }
+    m_downSampledRTs.clear();
 }
 
 void PostProcessManager::RenderEffects(render::RenderContext& context, const render::RenderTargets* pDstRT,
@@ -346,11 +358,28 @@ void PostProcessManager::RenderEffects(render::RenderContext& context, const ren
     // The pool wants its sets back with no other holder.
     currentSrc.reset();
     currentDst.reset();
-    DestroyRenderTargets();
+    DestroyRenderTargets(m_settings.m_showDownSampledRTs);
     if (m_resolveRT) m_resolveRT->Unbind();
 }
 
 void PostProcessManager::RenderDebug(const render::Viewport& viewport) {
+    DebugPrimitiveCollectorBasic* collector = DebugPrimitiveCollectorBasic::GetCollector("");
+    if (m_settings.m_showDownSampledRTs && collector != nullptr && viewport.m_Width > 0 && viewport.m_Height > 0) {
+        float y = 0.0f;
+        for (const shared_ptr<render::RenderTargets>& level : m_downSampledRTs) {
+            if (!TVK_VERIFY_MSG(level != nullptr, "pDownSampledRT")) continue;
+            const render::Texture* texture =
+                level->GetColourTargetTextures().empty() ? nullptr : level->GetColourTargetTextures()[0];
+            if (!TVK_VERIFY_MSG(texture != nullptr, "pDownSampledTex")) continue;
+            const float width = float(texture->GetDesc().m_Width) / float(viewport.m_Width);
+            const float height = float(texture->GetDesc().m_Height) / float(viewport.m_Height);
+            collector->AddImage2D(texture, math::Rect<float>(0.0f, y, width, height), math::Vector2T<float>(0.0f, 0.0f),
+                                  math::Vector2T<float>(1.0f, 1.0f), false, false, false,
+                                  DebugDataBasic(0xFFFFFFFFu, 0));
+            y += height;
+        }
+    }
+    if (m_settings.m_showAvgLumRTs && m_avgLuminanceFilter) m_avgLuminanceFilter->RenderDebug(viewport);
     for (const shared_ptr<PostProcessEffect>& effect : m_effects) {
         if (effect->GetEnabled()) effect->RenderDebug(viewport);
     }

@@ -80,6 +80,9 @@ public:
                        const render::Texture* pSrcColourTexture, const render::Texture* pSrcDepthTexture,
                        const render::Viewport& viewport, const graphics::ViewTransforms& transforms, float timeValue,
                        unsigned levels, bool resolveViewport, graphics::ViewRenderTargets* viewTargets);
+    // Through the debug-primitive collector, when there is one: the colour
+    // levels of the last call down the left edge ("ShowDownSampledRTs"),
+    // the luminance targets ("ShowAvgLumRTs"), then each enabled effect's.
     void RenderDebug(const render::Viewport& viewport);
 
     // Copies a texture into the viewport of a set, as an effect without a
@@ -116,7 +119,10 @@ private:
     bool CreateRenderTargets(const render::Texture::Desc& colour, const render::Texture::Desc& depth,
                              uint8_t requirements, unsigned levels);
     void DownSample(render::RenderContext& context, const render::Texture* source);
-    void DestroyRenderTargets();
+    // `keepDebugLevels`: the colour levels stay registered for RenderDebug
+    // while they are shown, until the next call or resource release.
+    void DestroyRenderTargets(bool keepDebugLevels = false);
+    void ReleaseDownSampledLevels();
     void EnsureResolveRT();
 
     PostProcessSettings m_settings;

@@ -248,17 +248,18 @@ void DepthOfFieldEffect::RenderDebug(const render::Viewport& viewport) {
     }
     DebugPrimitiveCollectorBasic* collector = DebugPrimitiveCollectorBasic::GetCollector("");
     if (collector == nullptr) return;
-    // Each of the pair takes half the viewport's width at its own aspect.
-    const float half = float(viewport.m_Width) * 0.5f;
-    const float left[2] = {float(viewport.m_X), float(viewport.m_X) + half};
+    if (viewport.m_Width <= 0 || viewport.m_Height <= 0) return;
+    // Rectangles are fractions of the viewport: each of the pair takes half
+    // its width, as tall as keeps the target's shape on screen.
     const shared_ptr<render::RenderTargets>* pair[2] = {first, second};
     for (int i = 0; i < 2; ++i) {
         const render::Texture* texture = ColourOf(*pair[i]);
         if (texture == nullptr) continue;
-        const float height = half * float(texture->GetDesc().m_Height) / float(texture->GetDesc().m_Width);
-        collector->AddImage2D(texture, math::Rect<float>(left[i], float(viewport.m_Y), half, height),
+        const float height = 0.5f * float(texture->GetDesc().m_Height) / float(texture->GetDesc().m_Width) *
+                             float(viewport.m_Width) / float(viewport.m_Height);
+        collector->AddImage2D(texture, math::Rect<float>(0.5f * float(i), 0.0f, 0.5f, height),
                               math::Vector2T<float>(0.0f, 0.0f), math::Vector2T<float>(1.0f, 1.0f), false, false,
-                              false, DebugDataBasic());
+                              false, DebugDataBasic(0xFFFFFFFFu, 0));
     }
 }
 

@@ -330,8 +330,12 @@ TEST_F(DepthOfFieldTest, DebugViewsHandTheKeptTargetsToTheCollector) {
     ASSERT_EQ(collector.GetImage2Ds().size(), 2u);
     EXPECT_EQ(collector.GetImage2Ds()[0].m_Texture, m_effect->GetFocusRT1()->GetColourTargetTextures()[0]);
     EXPECT_EQ(collector.GetImage2Ds()[1].m_Texture, m_effect->GetFocusRT2()->GetColourTargetTextures()[0]);
+    // Fractions of the viewport: the second at its middle, both the
+    // targets' shape on the 2:1 viewport.
     EXPECT_FLOAT_EQ(collector.GetImage2Ds()[0].m_Rect.x, 0.0f);
-    EXPECT_FLOAT_EQ(collector.GetImage2Ds()[1].m_Rect.x, 100.0f);
+    EXPECT_FLOAT_EQ(collector.GetImage2Ds()[1].m_Rect.x, 0.5f);
+    EXPECT_FLOAT_EQ(collector.GetImage2Ds()[1].m_Rect.width, 0.5f);
+    EXPECT_FLOAT_EQ(collector.GetImage2Ds()[1].m_Rect.height, 0.5f);
     collector.Clear();
 
     // The blur view wins over the focus view; the near target, off, is left out.

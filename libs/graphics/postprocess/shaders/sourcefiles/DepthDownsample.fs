@@ -2,6 +2,11 @@
 // texture, written as the depth of a target half its size. Each target
 // texel's centre is the corner the block shares, where a gather takes
 // exactly those four depths.
+// The filter defines the fold; on its own the file keeps the nearest depth.
+#ifndef DEPTH_DOWNSAMPLE_OP
+#define DEPTH_DOWNSAMPLE_OP min
+#endif
+
 in vec2 vTexCoord;
 
 uniform vec4 uViewportLookupScale;  // xy one source texel, zw the source size
