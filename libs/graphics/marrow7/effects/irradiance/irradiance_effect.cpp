@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "core/assert.h"
+#include "graphics/marrow7/materials/effects/effect_manager.h"
+#include "graphics/marrow7/materials/shaders/effect_list.h"
 #include "graphics/marrow7/materials/shaders/shader.h"
 #include "graphics/marrow7/materials/shaders/shader_variables.h"
 
@@ -22,7 +24,35 @@ constexpr float C2 = 0.27311942f;
 constexpr float C3 = 0.07884278f;
 constexpr float C3_TIMES_3 = 0.23652834f;
 constexpr float C4 = 0.13655971f;
+
+// Rows 0 to 2 keep only their constant term 1: (0, 0, 0, 1) . (x, y, z, 1).
+constexpr float IDENTITY_ROWS[IrradianceSHCoefConsts::ROWS * 4] = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0,
+                                                                   0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+
+template <class Op>
+IrradianceSHCoefConsts Combine(const IrradianceSHCoefConsts& a, const IrradianceSHCoefConsts& b, Op op) {
+    IrradianceSHCoefConsts out;
+    for (int r = 0; r < IrradianceSHCoefConsts::ROWS; ++r) {
+        const math::Vector4T<float>& x = a.m_rows[size_t(r)];
+        const math::Vector4T<float>& y = b.m_rows[size_t(r)];
+        out.m_rows[size_t(r)] = math::Vector4T<float>(op(x.x, y.x), op(x.y, y.y), op(x.z, y.z), op(x.w, y.w));
+    }
+    return out;
+}
 }  // namespace
+
+IrradianceSHCoefConsts operator+(const IrradianceSHCoefConsts& a, const IrradianceSHCoefConsts& b) {
+    return Combine(a, b, [](float x, float y) { return x + y; });
+}
+IrradianceSHCoefConsts operator-(const IrradianceSHCoefConsts& a, const IrradianceSHCoefConsts& b) {
+    return Combine(a, b, [](float x, float y) { return x - y; });
+}
+IrradianceSHCoefConsts operator*(const IrradianceSHCoefConsts& a, const IrradianceSHCoefConsts& b) {
+    return Combine(a, b, [](float x, float y) { return x * y; });
+}
+IrradianceSHCoefConsts operator*(const IrradianceSHCoefConsts& a, float s) {
+    return Combine(a, a, [s](float x, float) { return x * s; });
+}
 
 void GetDefaultIrradianceSHCoefs(float (&red)[9], float (&green)[9], float (&blue)[9]) {
     std::copy(std::begin(DEFAULT_RED), std::end(DEFAULT_RED), red);
@@ -55,6 +85,21 @@ void ComputeIrradianceSHCoefs(IrradianceSHCoefConsts& out, int order, const floa
 void IrradianceEffect::SetShaderConstants(Shader& shader) const {
     shader.GetProgram().SetShaderConstVector4((*SV_U_IRRADIANCE_SHCOEFS).m_name, IrradianceSHCoefConsts::ROWS,
                                               m_coefficients.m_rows.data(), 1);
+}
+
+void IrradianceEffect::SetIdentityShaderConstants(Shader& shader) {
+    shader.GetProgram().SetShaderConstFloat4Array((*SV_U_IRRADIANCE_SHCOEFS).m_name, IrradianceSHCoefConsts::ROWS,
+                                                  IDENTITY_ROWS, 1);
+}
+
+void IrradianceEffect::SetShaderConstantsFor(Shader& shader, const EffectList& list,
+                                             const EffectManager& effects) const {
+    if (!list.Contains(IRRADIANCE_LIGHTING)) return;
+    if (effects.IsEnabled(SOFT_DISABLE_IRRADIANCE)) {
+        SetIdentityShaderConstants(shader);
+    } else {
+        SetShaderConstants(shader);
+    }
 }
 
 }  // namespace tvk::graphics

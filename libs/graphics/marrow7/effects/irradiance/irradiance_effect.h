@@ -9,6 +9,8 @@
 
 namespace tvk::graphics {
 
+class EffectList;
+class EffectManager;
 class Shader;
 
 // Aligned for the device's vector uploads.
@@ -18,6 +20,13 @@ struct alignas(16) IrradianceSHCoefConsts {
     IrradianceSHCoefConsts();
     std::array<math::Vector4T<float>, ROWS> m_rows;
 };
+
+// Component by component over all 28 floats, so that a record can be eased
+// from one irradiance to the next.
+IrradianceSHCoefConsts operator+(const IrradianceSHCoefConsts& a, const IrradianceSHCoefConsts& b);
+IrradianceSHCoefConsts operator-(const IrradianceSHCoefConsts& a, const IrradianceSHCoefConsts& b);
+IrradianceSHCoefConsts operator*(const IrradianceSHCoefConsts& a, const IrradianceSHCoefConsts& b);
+IrradianceSHCoefConsts operator*(const IrradianceSHCoefConsts& a, float s);
 
 // Packs nine coefficients per channel; `order` must be 3.
 void ComputeIrradianceSHCoefs(IrradianceSHCoefConsts& out, int order, const float* red, const float* green,
@@ -29,6 +38,12 @@ public:
     void SetCoefficients(const IrradianceSHCoefConsts& coefficients) { m_coefficients = coefficients; }
     const IrradianceSHCoefConsts& GetCoefficients() const { return m_coefficients; }
     void SetShaderConstants(Shader& shader) const;
+    // Constants under which every normal gets irradiance (1, 1, 1).
+    static void SetIdentityShaderConstants(Shader& shader);
+    // What a renderer uploads for a drawable lit by this effect: nothing
+    // unless the shader's list has irradiance lighting, the identity while
+    // irradiance is softly disabled, else these coefficients.
+    void SetShaderConstantsFor(Shader& shader, const EffectList& list, const EffectManager& effects) const;
 
 private:
     IrradianceSHCoefConsts m_coefficients;
