@@ -7,8 +7,10 @@
 
 #include "core/assert.h"
 #include "graphics/graphicutils/render_to_texture.h"
+#include "graphics/postprocess/avg_luminance_filter_compute.h"
 #include "graphics/postprocess/effects/post_process_program.h"
 #include "graphics/primitive/debug_primitive_collector.h"
+#include "hal/render/device/render_device.h"
 #include "hal/render/shaders/shader_program.h"
 #include "hal/render/shaders/shader_source.h"
 #include "hal/render/state/builtin_states.h"
@@ -57,9 +59,25 @@ PostProcessManager::PostProcessManager(render::RenderTargetsManager* pRenderTarg
 PostProcessManager::~PostProcessManager() { Destroy(); }
 
 bool PostProcessManager::Init() {
-    LOG_INFO("PostProcessManager: Using Vertex/Pixel AvgLuminanceFilter");
-    m_avgLuminanceFilter = std::make_unique<AvgLuminanceFilterDownsample>(*m_renderTargetsManager);
-    if (!m_avgLuminanceFilter->Init()) m_avgLuminanceFilter.reset();
+    const render::RenderDevice& device = render::RenderDevice::Instance();
+    m_avgLuminanceFilter.reset();
+    // Compute needs image load/store as well; Imagination's drivers are left
+    // on the pixel passes.
+    if (device.GetDeviceCaps().m_ComputeShaders && device.GetDeviceCaps().m_ImageLoadStore &&
+        device.GetGPUVendor() != hardware::GPU_VENDOR_IMAGINATION) {
+        LOG_INFO("PostProcessManager: Using Compute AvgLuminanceFilter");
+        m_avgLuminanceFilter = std::make_unique<AvgLuminanceFilterCompute>(*m_renderTargetsManager);
+        if (!m_avgLuminanceFilter->Init()) {
+            LOG_INFO("PostProcessManager: could not initialize compute, falling back to Vertex/Pixel AvgLuminanceFilter");
+            m_avgLuminanceFilter.reset();
+        }
+    } else {
+        LOG_INFO("PostProcessManager: Using Vertex/Pixel AvgLuminanceFilter");
+    }
+    if (!m_avgLuminanceFilter) {
+        m_avgLuminanceFilter = std::make_unique<AvgLuminanceFilterDownsample>(*m_renderTargetsManager);
+        if (!m_avgLuminanceFilter->Init()) m_avgLuminanceFilter.reset();
+    }
     if (!m_renderToTexture) m_renderToTexture = std::make_unique<graphicutils::RenderToTextureHelper>();
     m_depthDownSampler.SetQuad(m_renderToTexture.get());
     bool ok = m_gaussianBlurFilter->Init();

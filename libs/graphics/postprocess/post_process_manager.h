@@ -92,7 +92,7 @@ public:
 
     // Empty when the filter could not be initialised.
     bool HasAvgLuminanceFilter() const { return m_avgLuminanceFilter != nullptr; }
-    const AvgLuminanceFilterDownsample* GetAvgLuminanceFilter() const { return m_avgLuminanceFilter.get(); }
+    const AvgLuminanceFilter* GetAvgLuminanceFilter() const { return m_avgLuminanceFilter.get(); }
     BrightPassFilter& GetBrightPassFilter() { return *m_brightPassFilter; }
     const KawaseBlurFilter& GetKawaseBlurFilter() const { return *m_kawaseBlurFilter; }
     const GaussianBlurFilter& GetGaussianBlurFilter() const { return *m_gaussianBlurFilter; }
@@ -128,7 +128,7 @@ private:
     PostProcessSettings m_settings;
     render::RenderTargetsManager* m_renderTargetsManager;
     std::vector<shared_ptr<PostProcessEffect>> m_effects;
-    std::unique_ptr<AvgLuminanceFilterDownsample> m_avgLuminanceFilter;
+    std::unique_ptr<AvgLuminanceFilter> m_avgLuminanceFilter;
     std::unique_ptr<BrightPassFilter> m_brightPassFilter;
     std::unique_ptr<KawaseBlurFilter> m_kawaseBlurFilter;
     std::unique_ptr<GaussianBlurFilter> m_gaussianBlurFilter;

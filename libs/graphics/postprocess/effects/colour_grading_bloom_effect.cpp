@@ -201,7 +201,7 @@ void ColourGradingBloomEffect::Render(render::RenderContext& context, const rend
 
     render::DrawCallState state = PostProcessDrawState();
     const render::BuiltinStates& builtins = render::BuiltinStates::Instance();
-    const AvgLuminanceFilterDownsample* filter = manager.GetAvgLuminanceFilter();
+    const AvgLuminanceFilter* filter = manager.GetAvgLuminanceFilter();
     const render::Texture* luminance = nullptr;
     if (filter != nullptr && (m_config.m_bloomEnabled || m_config.m_toneMappingEnabled)) {
         luminance = params.m_adaptiveLumEnabled ? filter->GetAdaptedLuminanceTex() : filter->GetAvgLuminanceTex();
