@@ -83,7 +83,9 @@ private:
 };
 
 // Separable: each pass blurs across into a pooled temporary, then down into
-// the destination.
+// the destination. A layer of a 2-D array source (slice 0 and up) is read
+// through a second program, where the device has texture arrays; the
+// temporary and the destination are then arrays too, written at layer 0.
 class GaussianBlurFilter {
 public:
     explicit GaussianBlurFilter(render::RenderTargetsManager& targets);
@@ -93,10 +95,12 @@ public:
     void BlurMultiPass13Tap(render::RenderContext& context, const render::RenderTargets* destination,
                             const render::Texture* source, float blurAmount, int passes,
                             int srcTextureArraySlice) const;
+    bool HasTextureArrayProgram() const { return m_arrayProgram != nullptr; }
 
 private:
     render::RenderTargetsManager& m_targets;
     std::unique_ptr<render::ShaderProgram> m_program;
+    std::unique_ptr<render::ShaderProgram> m_arrayProgram;
     std::unique_ptr<graphicutils::RenderToTextureHelper> m_quad;
 };
 
