@@ -3,9 +3,12 @@
 #include <algorithm>
 
 #include "core/assert.h"
+#include "graphics/marrow7/lighting/sphericalharmonics/spherical_harmonics_texture_functions.h"
 #include "graphics/marrow7/materials/effects/effect_manager.h"
 #include "graphics/marrow7/materials/shaders/effect_list.h"
 #include "graphics/marrow7/materials/shaders/shader.h"
+#include "graphics/marrow7/materials/textures/texture_data.h"
+#include "hal/render/targets/buffered_render_targets.h"
 #include "graphics/marrow7/materials/shaders/shader_variables.h"
 
 namespace tvk::graphics {
@@ -85,6 +88,30 @@ void ComputeIrradianceSHCoefs(IrradianceSHCoefConsts& out, int order, const floa
 void IrradianceEffect::SetShaderConstants(Shader& shader) const {
     shader.GetProgram().SetShaderConstVector4((*SV_U_IRRADIANCE_SHCOEFS).m_name, IrradianceSHCoefConsts::ROWS,
                                               m_coefficients.m_rows.data(), 1);
+}
+
+void CalculateIrradianceFromCubeMap(IrradianceSHCoefConsts& out, const TextureData& texture,
+                                    const render::Format& format) {
+    if (texture.m_rgbData == nullptr || texture.m_width == 0 || texture.m_height == 0) return;
+    const uint32_t bytesPerTexel = render::GetFormatByteCount(format);
+    // Each face carries its whole chain, the sides halving level by level.
+    size_t faceBytes = 0;
+    for (uint32_t level = 0; level < std::max(texture.m_mipCount, 1u); ++level) {
+        faceBytes += render::GetImageByteSize(texture.m_width >> level, texture.m_height >> level, format, 0);
+    }
+    // Outside data: faces that would run past the delivered bytes are not read.
+    if (faceBytes == 0 || 6 * faceBytes > texture.m_size) return;
+    render::ImageData faces[6];
+    for (size_t f = 0; f < 6; ++f) {
+        faces[f].m_width = texture.m_width;
+        faces[f].m_height = texture.m_height;
+        faces[f].m_format = format;
+        faces[f].m_pixelData.m_pData = texture.m_rgbData.get() + f * faceBytes;
+        faces[f].m_pixelData.m_RowPitch = texture.m_width * bytesPerTexel;
+    }
+    float red[9], green[9], blue[9];
+    if (SHProjectCubeMap(3, faces, 6, red, green, blue) != 0) return;
+    ComputeIrradianceSHCoefs(out, 3, red, green, blue, 1.0f, 1.0f, 1.0f);
 }
 
 void IrradianceEffect::SetIdentityShaderConstants(Shader& shader) {

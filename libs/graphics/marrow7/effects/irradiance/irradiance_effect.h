@@ -5,10 +5,12 @@
 // built-in default sky until its owner gives it coefficients.
 #include <array>
 
+#include "hal/render/utils/format.h"
 #include "math/vector/vector4.h"
 
 namespace tvk::graphics {
 
+struct TextureData;
 class EffectList;
 class EffectManager;
 class Shader;
@@ -32,6 +34,11 @@ IrradianceSHCoefConsts operator*(const IrradianceSHCoefConsts& a, float s);
 void ComputeIrradianceSHCoefs(IrradianceSHCoefConsts& out, int order, const float* red, const float* green,
                               const float* blue, float band0Scale, float band1Scale, float band2Scale);
 void GetDefaultIrradianceSHCoefs(float (&red)[9], float (&green)[9], float (&blue)[9]);
+// Projects a cube map held in memory (six faces, +X, -X, +Y, -Y, -Z, +Z,
+// each with its whole mip chain) and packs the result. `out` stays as it
+// was when the data is too short for the faces or cannot be projected.
+void CalculateIrradianceFromCubeMap(IrradianceSHCoefConsts& out, const TextureData& texture,
+                                    const render::Format& format);
 
 class IrradianceEffect {
 public:

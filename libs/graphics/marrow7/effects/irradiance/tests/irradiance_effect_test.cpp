@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "assert_capture.h"
+#include "graphics/marrow7/materials/textures/texture_data.h"
 
 namespace tvk::graphics {
 namespace {
@@ -107,6 +110,29 @@ TEST(IrradianceSHCoefConsts, ArithmeticIsComponentWiseOverAllRows) {
     const IrradianceSHCoefConsts product = sky * other;
     EXPECT_FLOAT_EQ(product.m_rows[3].x, sky.m_rows[3].x * other.m_rows[3].x);
     EXPECT_FLOAT_EQ(product.m_rows[6].w, 1.0f);
+}
+
+TEST(IrradianceSHCoefConsts, AUniformCubeMapLightsEveryDirectionAlike) {
+    // 8 x 8 faces with two mip levels each, every texel grey 128.
+    TextureData texture;
+    texture.m_width = texture.m_height = 8;
+    texture.m_mipCount = 2;
+    texture.m_size = 6 * (8 * 8 + 4 * 4) * 4;
+    texture.m_rgbData = std::make_unique<uint8_t[]>(texture.m_size);
+    std::fill(texture.m_rgbData.get(), texture.m_rgbData.get() + texture.m_size, uint8_t(128));
+    IrradianceSHCoefConsts out;
+    CalculateIrradianceFromCubeMap(out, texture, render::FORMAT_R8G8B8A8_UNORM);
+    const float k0 = 0.2820948f * 12.566371f * 0.5f;
+    for (const auto& n : {math::Vector3T<float>(1, 0, 0), math::Vector3T<float>(0, -1, 0),
+                          math::Vector3T<float>(0, 0.6f, 0.8f)}) {
+        EXPECT_NEAR(Evaluate(out, n.x, n.y, n.z).x, 0.2820765f * k0, 1e-4f);
+    }
+    // Too few bytes for six faces and their chains: nothing read, nothing set.
+    texture.m_size -= 1;
+    const IrradianceSHCoefConsts sky;
+    IrradianceSHCoefConsts kept;
+    CalculateIrradianceFromCubeMap(kept, texture, render::FORMAT_R8G8B8A8_UNORM);
+    EXPECT_FLOAT_EQ(kept.m_rows[0].w, sky.m_rows[0].w);
 }
 
 TEST(IrradianceSHCoefConsts, AnOrderOtherThanThreeStops) {
