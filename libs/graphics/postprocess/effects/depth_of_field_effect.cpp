@@ -183,7 +183,12 @@ void DepthOfFieldEffect::Render(render::RenderContext& context, const render::Re
                                 const render::Texture* source, const render::Texture* depth,
                                 const render::Viewport& viewport, graphics::ViewRenderTargets*,
                                 PostProcessManager& manager) {
-    if (!HasPrograms() || !m_quad || destination == nullptr || source == nullptr || depth == nullptr) return;
+    if (destination == nullptr || source == nullptr) return;
+    if (!HasPrograms() || !m_quad || depth == nullptr) {
+        // The chain still needs its image: handed on sharp.
+        manager.CopyTexture(context, destination, source, viewport);
+        return;
+    }
     const auto& levels = manager.GetDownSampledSourceRTs();
     const render::Texture* nearSource = LevelOf(source, levels, m_config.EffectiveLevel(m_config.m_nearSourceLevel));
     const render::Texture* farSource = LevelOf(source, levels, m_config.EffectiveLevel(m_config.m_farSourceLevel));
@@ -230,6 +235,8 @@ void DepthOfFieldEffect::Render(render::RenderContext& context, const render::Re
         Bind(state, 4, depth, *m_composite, SOURCE_DEPTH_TEX);
         m_quad->RenderTextureToQuad(context, state, destination, source, bilinear, &viewport, *m_composite,
                                     SOURCE_TEX);
+    } else {
+        manager.CopyTexture(context, destination, source, viewport);
     }
     if (!m_showFocusRTs && !m_showBlurRTs) DestroyRenderTargets(targets);
 }

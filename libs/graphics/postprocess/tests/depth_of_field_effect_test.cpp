@@ -271,6 +271,16 @@ TEST_F(DepthOfFieldTest, RequirementsAndReadiness) {
     EXPECT_EQ(Out(40), (Colour{0, 0, 255, 255}));
 }
 
+TEST_F(DepthOfFieldTest, WithoutADepthTextureTheSceneIsHandedOnSharp) {
+    ASSERT_NO_FATAL_FAILURE(Paint(0, 64, Stripes, FAR_AWAY));
+    render::Viewport viewport;
+    viewport.m_Width = int32_t(WIDTH);
+    viewport.m_Height = int32_t(HEIGHT);
+    m_effect->Render(Primary(), m_destination.get(), m_scene->GetColourTargetTextures()[0], nullptr, viewport, nullptr,
+                     *m_manager);
+    for (unsigned x = 30; x < 40; ++x) EXPECT_EQ(Out(x), Stripes(x)) << x;
+}
+
 TEST_F(DepthOfFieldTest, SharpObjectsDoNotBleedIntoTheFarBlur) {
     // A red bar in front of a blue background: with the bar in focus the
     // far blur beside it drops the taps that land on it; with the bar far
