@@ -1,0 +1,380 @@
+// The scene passes on Mesa, with the core's targets over the window: when
+// occlusion is set up, what PreparePass reads, material-distance keys, the
+// clears, the depth down-sample into the read-back ring, and a small box
+// behind a large occluder culled once the ring has brought the depth back.
+#include <cstring>
+#include <vector>
+
+#include "graphics/marrow7/mw7_core.h"
+#include "graphics/marrow7/occlusion/app_frame_count.h"
+#include "graphics/marrow7/occlusion/tests/occlusion_fixture.h"
+#include "graphics/marrow7/renderer/renderpasses/scene_passes.h"
+#include "graphics/marrow7/renderer/renderpasses/tests/box_scene.h"
+#include "graphics/marrow7/tests/mw7_core_fixture.h"
+#include "hal/render/context/render_context.h"
+#include "hal/render/device/render_device.h"
+#include "hal/render/state/builtin_states.h"
+#include "hal/render/targets/render_targets.h"
+
+namespace tvk::graphics::test {
+namespace {
+
+constexpr uint32_t W = 96;  // the fixture window
+constexpr uint32_t H = 64;
+
+DrawableQueue::ConfigList Configs() {
+    DrawableQueue::ConfigList configs;
+    for (RenderPassType pass : {RenderPassType::WATER_REFLECTION, RenderPassType::GEOMETRY,
+                                RenderPassType::FORWARD_LIGHTING, RenderPassType::QUERY}) {
+        configs.push_back({pass, 64, DrawableSortKeyType::LAYER_SHADER_NEAR_TO_FAR});
+    }
+    return configs;
+}
+
+// Stands in for a lesser device while it lives: the capability record is
+// the device's own, put back afterwards.
+class CapsOverride {
+public:
+    CapsOverride() : m_caps(Caps()), m_saved(m_caps) {}
+    ~CapsOverride() { m_caps = m_saved; }
+    render::RenderDeviceCaps& Get() { return m_caps; }
+
+private:
+    static render::RenderDeviceCaps& Caps() {
+        return const_cast<render::RenderDeviceCaps&>(render::RenderDevice::Instance().GetDeviceCaps());
+    }
+    render::RenderDeviceCaps& m_caps;
+    render::RenderDeviceCaps m_saved;
+};
+
+class ScenePassTest : public tvk::test::MW7CoreFixture {
+protected:
+    void SetUp() override {
+        MW7CoreFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        m_core->SetViewportRTSize(W, H);
+        ASSERT_TRUE(m_core->InitRenderTargets(1));
+        ASSERT_TRUE(m_core->InitScenePasses());
+        m_passes = m_core->GetScenePasses();
+        m_painter = std::make_unique<BoxPainter>();
+        ASSERT_TRUE(m_painter->IsReady());
+        m_queue = std::make_unique<DrawableQueue>(&m_core->GetImmediateThreadPool(), Configs());
+        m_view = MakeView({0.0f, 0.0f, -10.0f}, {0.0f, 0.0f, 0.0f}, float(W) / float(H));
+        render::Viewport viewport;
+        viewport.m_Width = int32_t(W);
+        viewport.m_Height = int32_t(H);
+        m_view.GetRenderTargetViewports().push_back(viewport);
+        RenderTargetData& targets = m_view.GetRenderTargets();
+        targets.m_renderTargets = m_core->GetForwardLightingRT().get();
+        targets.m_clearColour = {0.0f, 0.0f, 0.0f, 1.0f};
+        targets.m_flags = render::OutputMergerState::CLEAR_COLOUR | render::OutputMergerState::CLEAR_DEPTH;
+        m_savedSwitches[0] = OcclusionManager::m_disableOnVerticalCameraRotation;
+        m_savedSwitches[1] = RenderPass::m_useAsyncRasterisation;
+        SetAppFrameCount(100);
+    }
+    void TearDown() override {
+        if (!IsSkipped()) {
+            OcclusionManager::m_disableOnVerticalCameraRotation = m_savedSwitches[0];
+            RenderPass::m_useAsyncRasterisation = m_savedSwitches[1];
+            m_queue.reset();
+            m_painter.reset();
+            SetAppFrameCount(0);
+        }
+        MW7CoreFixture::TearDown();
+    }
+
+    ForwardLightingPass& Forward() { return m_passes->m_forwardLightingPass; }
+
+    // One frame of the forward pass into the core's forward-lighting target.
+    void RunForwardFrame(const SceneViewData& view) {
+        ForwardLightingPass& pass = Forward();
+        EffectManager& effects = m_core->GetEffectManager();
+        pass.PreparePass(*m_core, effects, view, *m_queue);
+        render::DrawCallState state;
+        if (pass.BeginPass(state, Primary(), effects, view, *m_queue)) {
+            pass.Render(*m_core, state, effects, view, *m_queue);
+            pass.EndPass(state, Primary(), effects, *m_queue);
+        }
+    }
+    void EndFrame() {
+        m_core->BeginFrame();  // the core hears the end of each frame it began
+        render::RenderDevice::Instance().OnEndFrame();
+        SetAppFrameCount(GetAppFrameCount() + 1);
+    }
+    std::vector<uint8_t> ReadForward() {
+        std::vector<uint8_t> rgba(size_t(W) * H * 4);
+        Primary().ReadColourTargetData(m_core->GetForwardLightingRT().get(), rgba.data(),
+                                       render::FORMAT_R8G8B8A8_UNORM, 0, 0, 0, 0, W, H);
+        return rgba;
+    }
+
+    ScenePasses* m_passes = nullptr;
+    std::unique_ptr<BoxPainter> m_painter;
+    std::unique_ptr<DrawableQueue> m_queue;
+    SceneViewData m_view;
+    bool m_savedSwitches[2] = {};
+};
+
+TEST_F(ScenePassTest, OcclusionIsSetUpAsEachPassAsksAndTheForwardPassLends) {
+    // The forward pass tests at construction, the geometry pass does not.
+    EXPECT_TRUE(Forward().GetOcclusionTestEnabled());
+    ASSERT_NE(Forward().GetOcclusionRenderTargets(), nullptr);
+    EXPECT_EQ(Forward().GetOcclusionRenderTargets()->GetFormat(), render::FORMAT_R32_FLOAT);
+    EXPECT_EQ(Forward().GetOcclusionRenderTargets()->GetPath(), render::ReadbackPath::RING);
+    EXPECT_EQ(Forward().GetOcclusionManager().GetBufferWidth(), 96u);
+    EXPECT_FALSE(m_passes->m_geometryPass.GetOcclusionTestEnabled());
+    EXPECT_EQ(m_core->GetForwardOcclusionRenderPass(), &Forward());
+    m_passes->m_geometryPass.SetOcclusionTestEnabled(true);
+    EXPECT_EQ(m_core->GetForwardOcclusionRenderPass(), &m_passes->m_geometryPass);
+    m_passes->m_geometryPass.SetOcclusionTestEnabled(false);
+    EXPECT_EQ(m_passes->m_geometryPass.GetOcclusionRenderTargets(), nullptr);
+    EXPECT_EQ(m_passes->m_geometryPass.GetOcclusionManager().GetBufferWidth(), 0u);
+    // The reflection pass's buffer is 32 by 96 and trusts any depth range.
+    EXPECT_EQ(m_passes->m_reflectionPass.GetOcclusionManager().GetBufferHeight(), 96u);
+    EXPECT_EQ(m_passes->m_reflectionPass.GetOcclusionManager().GetMinimumDepthVariation(), 0.0f);
+}
+
+TEST_F(ScenePassTest, AnEightBitReadBackFormatHalvesTheRingWidth) {
+    CapsOverride caps;
+    caps.Get().m_ShaderStorageBuffers = false;  // the depth comes back packed
+    ASSERT_EQ(render::BufferedRenderTargets::GetOptimalDepthReadbackFormat(), render::FORMAT_B8G8R8A8_UNORM);
+    struct Case {
+        SceneRenderPass* pass;
+        uint32_t ringWidth;
+    };
+    const Case kCases[] = {{&m_passes->m_geometryPass, 48}, {&m_passes->m_reflectionPass, 16}};
+    for (const Case& c : kCases) {
+        c.pass->SetOcclusionTestEnabled(false);
+        c.pass->SetOcclusionTestEnabled(true);
+        ASSERT_NE(c.pass->GetOcclusionRenderTargets(), nullptr);
+        EXPECT_EQ(c.pass->GetOcclusionRenderTargets()->GetWriteRT()->GetColourTargetTextures()[0]->GetDesc().m_Width,
+                  c.ringWidth);
+        c.pass->SetOcclusionTestEnabled(false);
+    }
+}
+
+TEST_F(ScenePassTest, WithoutContinuousReadBackEnablingSetsUpNothing) {
+    CapsOverride caps;
+    caps.Get().m_PersistentBufferMapping = false;
+    ASSERT_FALSE(OcclusionManager::GetGPUCullingSupported());
+    GeometryPass& pass = m_passes->m_geometryPass;
+    pass.SetOcclusionTestEnabled(true);
+    EXPECT_TRUE(pass.GetOcclusionTestEnabled());
+    EXPECT_EQ(pass.GetOcclusionRenderTargets(), nullptr);
+    EXPECT_EQ(pass.GetOcclusionManager().GetBufferWidth(), 0u);
+    EXPECT_EQ(pass.GetOcclusionManager().GetCPUDepthBuffer(), nullptr);
+    EXPECT_FALSE(pass.GetOcclusionEnabled());
+    pass.SetOcclusionTestEnabled(false);
+}
+
+TEST_F(ScenePassTest, AViewWithoutOcclusionSkipsTheCountTheReadBackAndTheReprojection) {
+    ForwardLightingPass& pass = Forward();
+    pass.SetMinDrawableCount(1000);
+    pass.SetOcclusionReprojection(
+        std::make_unique<OcclusionReprojection>(pass.GetOcclusionManager(), tvk::PERSPECTIVE_PROJECTION));
+    SceneViewData view = m_view;
+    view.SetOcclusionTestEnabled(false);
+    for (int frame = 0; frame < 8; ++frame) {
+        RunForwardFrame(view);
+        EndFrame();
+    }
+    EXPECT_TRUE(pass.HasEnoughDrawables());
+    EXPECT_EQ(pass.GetOcclusionManager().GetLastSuccessfulDepthReadFrame(), 0u);
+    EXPECT_FALSE(pass.GetOcclusionReprojection()->IsCPUReprojectionReady());
+    // With the test on, the count runs: too few elements.
+    RunForwardFrame(m_view);
+    EXPECT_FALSE(pass.HasEnoughDrawables());
+    pass.SetMinDrawableCount(0);
+    RunForwardFrame(m_view);
+    EXPECT_TRUE(pass.HasEnoughDrawables());
+    pass.SetOcclusionReprojection(nullptr);
+}
+
+// A view vector whose y differs from the saved view's by `dy`.
+SceneViewData Turned(const SceneViewData& base, float y) {
+    math::Matrix44T<float> view;
+    view[0] = {1.0f, 0.0f, 0.0f, 0.0f};
+    view[1] = {0.0f, 1.0f, y, 0.0f};
+    view[2] = {0.0f, 0.0f, 1.0f, 0.0f};
+    view[3] = {0.0f, 0.0f, 10.0f, 1.0f};
+    SceneViewData turned = base;
+    turned.SetTransforms(view, base.GetViewTransforms().GetProjMatrix());
+    return turned;
+}
+
+TEST_F(ScenePassTest, AVerticalTurnOfSevenHundredthsStopsOcclusionForFiveFrames) {
+    OcclusionManager::m_disableOnVerticalCameraRotation = true;
+    ForwardLightingPass& pass = Forward();
+    const SceneViewData level = Turned(m_view, 0.0f);
+    // Every ring slot holds the level view.
+    for (uint32_t i = 0; i < SceneRenderPass::OCCLUSION_RING_FRAMES; ++i) {
+        pass.DownsampleGPUDepthBuffer(*m_core, m_core->GetEffectManager(), level, *m_queue,
+                                      m_core->GetForwardDepthTexture(), false);
+    }
+    struct Case {
+        float y;
+        bool valid;
+    };
+    const Case kCases[] = {{0.069f, true}, {0.07f, false}, {0.2f, false}};
+    for (const Case& c : kCases) {
+        SetAppFrameCount(200);
+        EXPECT_EQ(pass.IsViewChangeValidForOcclusion(Turned(m_view, c.y)), c.valid) << c.y;
+        if (c.valid) continue;
+        EXPECT_EQ(pass.GetOcclusionResumeFrame(), 205u);
+        // Even a level view is refused until the fifth frame after.
+        SetAppFrameCount(204);
+        EXPECT_FALSE(pass.IsViewChangeValidForOcclusion(level));
+        SetAppFrameCount(205);
+        EXPECT_TRUE(pass.IsViewChangeValidForOcclusion(level));
+    }
+    OcclusionManager::m_disableOnVerticalCameraRotation = false;
+    EXPECT_TRUE(pass.IsViewChangeValidForOcclusion(Turned(m_view, 0.5f)));
+}
+
+TEST_F(ScenePassTest, MaterialDistanceKeysAverageEachShaderOncePerFrame) {
+    GeometryPass& pass = m_passes->m_geometryPass;
+    const RenderPassType type = RenderPassType::GEOMETRY;
+    struct Element {
+        uint16_t shader;
+        float distance;
+    };
+    // Shader 40000 lies far past the shaders ever made.
+    const Element kElements[] = {{3, 10.0f}, {3, 20.0f}, {40000, 7.4f}, {9, -5.0f}, {9, 0.0f}};
+    struct Case {
+        DrawableGroupType group;
+        DrawableSortKeyType type;
+        uint16_t expected[5];
+    };
+    const Case kCases[] = {
+        {DrawableGroupType::GROUP_0, DrawableSortKeyType::LAYER_SHADER_NEAR_TO_FAR, {15, 15, 7, 0, 0}},
+        {DrawableGroupType::GROUP_1, DrawableSortKeyType::LAYER_SHADER_FAR_TO_NEAR,
+         {uint16_t(~15), uint16_t(~15), uint16_t(~7), 0xFFFF, 0xFFFF}},
+    };
+    for (const Case& c : kCases) {
+        m_queue->GetDrawableGroup(type, c.group).SetDrawableSortKeyType(c.type);
+        for (const Element& e : kElements) {
+            m_queue->AddDrawable(MakeDrawableSortKey(c.type, 1, 2, e.shader, e.distance),
+                                 MakeBox(*m_painter, Box({0, 0, 0}, 1), {1, 1, 1, 1}, nullptr, 0, e.distance), nullptr,
+                                 c.group, type);
+        }
+        pass.UpdateMaterialDistanceKeys(*m_queue, c.group);
+        const auto& entries = m_queue->GetDrawableGroup(type, c.group).GetDrawableElements();
+        for (size_t i = 0; i < entries.size(); ++i) {
+            EXPECT_EQ(uint16_t(entries[i].m_sortKey >> 40), c.expected[i]) << i;
+            EXPECT_EQ(entries[i].m_sortKey >> 56, 1u);
+        }
+        // A second call this frame leaves the keys alone.
+        const DrawableSortKey before = entries[0].m_sortKey;
+        pass.UpdateMaterialDistanceKeys(*m_queue, c.group);
+        EXPECT_EQ(entries[0].m_sortKey, before);
+        m_queue->ClearGroup(c.group, type);
+    }
+    // Other key layouts are left alone.
+    m_queue->GetDrawableGroup(type, DrawableGroupType::GROUP_2).SetDrawableSortKeyType(DrawableSortKeyType::LAYER_FAR_TO_NEAR);
+    const DrawableSortKey key = MakeDrawableSortKey(DrawableSortKeyType::LAYER_FAR_TO_NEAR, 1, 2, 3, 4.0f);
+    m_queue->AddDrawable(key, MakeBox(*m_painter, Box({0, 0, 0}, 1), {1, 1, 1, 1}, nullptr, 0, 50.0f), nullptr,
+                         DrawableGroupType::GROUP_2, type);
+    pass.UpdateMaterialDistanceKeys(*m_queue, DrawableGroupType::GROUP_2);
+    EXPECT_EQ(m_queue->GetDrawableGroup(type, DrawableGroupType::GROUP_2).GetDrawableElements()[0].m_sortKey, key);
+}
+
+TEST_F(ScenePassTest, DistanceCullingIsOffAtMinusOneAndCullsEverythingAtZero) {
+    QueryPass& pass = m_passes->m_queryPass;
+    for (float d : {0.0f, 1.0f, 1e9f}) EXPECT_FALSE(pass.IsDistanceCulled(d)) << d;
+    // A box behind the camera plane: the threshold stays at 0.
+    math::Matrix44T<float> identity;
+    pass.SetupDistanceCulling(Box({0.0f, 0.0f, -10.0f}, 1.0f), identity);
+    EXPECT_EQ(pass.GetDistanceCullThreshold(), 0.0f);
+    for (float d : {1e-6f, 1.0f, 1e9f}) EXPECT_TRUE(pass.IsDistanceCulled(d)) << d;
+    EXPECT_FALSE(pass.IsDistanceCulled(0.0f));
+    pass.SetupDistanceCulling(Box({0.0f, 0.0f, 10.0f}, 1.0f), identity);
+    EXPECT_EQ(pass.GetDistanceCullThreshold(), 11.0f);
+    QueryPass::m_enablePreciseCulling = false;
+    pass.SetupDistanceCulling(Box({0.0f, 0.0f, 10.0f}, 1.0f), identity);
+    QueryPass::m_enablePreciseCulling = true;
+    EXPECT_FALSE(pass.IsDistanceCulled(1e9f));
+}
+
+TEST_F(ScenePassTest, AClearOverTheWholeTargetIsUnscissoredAndASmallerViewportLimitsIt) {
+    const shared_ptr<render::RenderTargets> target = MakeColourSet("Clear", W, H);
+    ASSERT_TRUE(target);
+    RenderTargetData data;
+    data.m_renderTargets = target.get();
+    data.m_flags = render::OutputMergerState::CLEAR_COLOUR;
+    data.m_clearColour = {1.0f, 0.0f, 0.0f, 1.0f};
+    SceneViewData::ViewportList whole;
+    render::Viewport all;
+    all.m_Width = int32_t(W);
+    all.m_Height = int32_t(H);
+    whole.push_back(all);
+    Forward().ClearRenderTargets(Primary(), data, whole);
+    SceneViewData::ViewportList corner;
+    render::Viewport small;
+    small.m_X = 8;
+    small.m_Y = 4;
+    small.m_Width = 16;
+    small.m_Height = 8;
+    corner.push_back(small);
+    data.m_clearColour = {0.0f, 1.0f, 0.0f, 1.0f};
+    Forward().ClearRenderTargets(Primary(), data, corner);
+    std::vector<uint8_t> rgba(size_t(W) * H * 4);
+    Primary().ReadColourTargetData(target.get(), rgba.data(), render::FORMAT_R8G8B8A8_UNORM, 0, 0, 0, 0, W, H);
+    const auto at = [&](uint32_t x, uint32_t y) { return std::vector<uint8_t>(&rgba[(y * W + x) * 4], &rgba[(y * W + x) * 4 + 3]); };
+    EXPECT_EQ(at(10, 6), (std::vector<uint8_t>{0, 255, 0}));
+    EXPECT_EQ(at(23, 11), (std::vector<uint8_t>{0, 255, 0}));
+    EXPECT_EQ(at(24, 6), (std::vector<uint8_t>{255, 0, 0}));
+    EXPECT_EQ(at(50, 40), (std::vector<uint8_t>{255, 0, 0}));
+}
+
+// End to end: a wall at z = 0 and a small box well behind it, drawn by the
+// forward pass each frame. Once the ring brings the wall's depth back, the
+// box is culled; with occlusion off it is drawn, and the pictures match.
+TEST_F(ScenePassTest, ABoxBehindALargeOccluderStopsBeingDrawnOnceTheDepthComesBack) {
+    RenderPass::m_useAsyncRasterisation = true;
+    // The wall leaves a border of background, so the read-back has depth range.
+    const math::AABB wall(math::Vector3T<float>(-6.0f, -4.0f, 0.0f), math::Vector3T<float>(6.0f, 4.0f, 0.5f));
+    const math::AABB hidden = Box({1.0f, 1.0f, 20.0f}, 0.5f);
+    struct Run {
+        bool occlusion;
+        int boxDraws = 0;
+        int wallDraws = 0;
+        std::vector<uint8_t> picture;
+    };
+    Run runs[2] = {{true}, {false}};
+    for (Run& run : runs) {
+        SceneViewData view = m_view;
+        view.SetOcclusionTestEnabled(run.occlusion);
+        int drawsBefore = 0;
+        for (int frame = 0; frame < 10; ++frame) {
+            m_queue->AddDrawable(MakeDrawableSortKey(DrawableSortKeyType::LAYER_SHADER_NEAR_TO_FAR, 0, 0, 1, 10.0f),
+                                 MakeBox(*m_painter, wall, {0.0f, 0.0f, 1.0f, 1.0f}, &run.wallDraws), nullptr,
+                                 DrawableGroupType::GROUP_0, RenderPassType::FORWARD_LIGHTING);
+            m_queue->AddDrawable(MakeDrawableSortKey(DrawableSortKeyType::LAYER_SHADER_NEAR_TO_FAR, 0, 0, 2, 30.0f),
+                                 MakeBox(*m_painter, hidden, {1.0f, 0.0f, 0.0f, 1.0f}, &run.boxDraws), nullptr,
+                                 DrawableGroupType::GROUP_0, RenderPassType::FORWARD_LIGHTING);
+            RunForwardFrame(view);
+            if (frame == 2) drawsBefore = run.boxDraws;
+            m_queue->ClearAllGroupsInAllPasses();
+            if (frame < 9) EndFrame();
+        }
+        run.picture = ReadForward();
+        EXPECT_EQ(run.wallDraws, 10);
+        if (run.occlusion) {
+            // Drawn while the ring fills, culled from the frame its depth is read.
+            EXPECT_EQ(drawsBefore, 3);
+            EXPECT_EQ(run.boxDraws, 3);
+            EXPECT_TRUE(Forward().GetOcclusionManager().DepthBufferCanOcclude());
+            EXPECT_GT(Forward().GetOcclusionManager().GetCullingStatsTotal(), 0u);
+        } else {
+            EXPECT_EQ(run.boxDraws, 10);
+        }
+    }
+    EXPECT_EQ(runs[0].picture, runs[1].picture);
+    // The wall's blue fills the middle.
+    const size_t centre = (size_t(H / 2) * W + W / 2) * 4;
+    EXPECT_EQ(runs[0].picture[centre + 2], 255);
+    EXPECT_EQ(runs[0].picture[centre + 0], 0);
+}
+
+}  // namespace
+}  // namespace tvk::graphics::test
