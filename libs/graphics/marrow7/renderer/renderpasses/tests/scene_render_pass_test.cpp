@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "graphics/marrow7/materials/effects/viewport_lookup_scale.h"
 #include "graphics/marrow7/mw7_core.h"
 #include "graphics/marrow7/occlusion/app_frame_count.h"
 #include "graphics/marrow7/occlusion/tests/occlusion_fixture.h"
@@ -374,6 +375,114 @@ TEST_F(ScenePassTest, ABoxBehindALargeOccluderStopsBeingDrawnOnceTheDepthComesBa
     const size_t centre = (size_t(H / 2) * W + W / 2) * 4;
     EXPECT_EQ(runs[0].picture[centre + 2], 255);
     EXPECT_EQ(runs[0].picture[centre + 0], 0);
+}
+
+
+// ---- the depth down-sample ----
+
+class DepthDownsampleTest : public ScenePassTest {
+protected:
+    // A depth source of the window's size cleared to `depth`, `samples` deep.
+    shared_ptr<render::RenderTargets> Source(float depth, uint32_t samples = 1) {
+        render::Texture::Desc desc;
+        desc.m_Width = W;
+        desc.m_Height = H;
+        desc.m_Format = MW7Core::GetDepthFormats()[0];
+        desc.m_SampleCount = samples;
+        auto set = make_shared<render::RenderTargets>();
+        EXPECT_TRUE(set->Create("DepthSource", render::TEXTURE_TYPE_2D, nullptr, 0, desc, 0));
+        Primary().SetDepthStencilState(&render::BuiltinStates::Instance().m_DefaultDepthStencilState);
+        Primary().ClearDepthStencilTarget(set.get(), depth, 0, render::OutputMergerState::CLEAR_DEPTH);
+        return set;
+    }
+    shared_ptr<render::RenderTargets> Destination(render::Format format, float fill) {
+        render::Texture::Desc desc;
+        desc.m_Width = 16;
+        desc.m_Height = 8;
+        desc.m_Format = format;
+        auto set = make_shared<render::RenderTargets>();
+        EXPECT_TRUE(set->Create("Downsampled", render::TEXTURE_TYPE_2D, &desc, 1, render::Texture::Desc(), 0));
+        Primary().SetBlendState(&render::BuiltinStates::Instance().m_OpaqueBlendState);
+        const math::Vector4 colour(fill, fill, fill, fill);
+        Primary().ClearRenderTargets(set.get(), &colour, 1);
+        return set;
+    }
+    void Downsample(const render::RenderTargets& source, render::RenderTargets& destination, bool combine) {
+        DepthDownsamplePass& pass = m_passes->m_depthDownsamplePass;
+        pass.SetDepthTexture(source.GetDepthStencilTargetTexture());
+        pass.SetCombineWithPrevious(combine);
+        render::Viewport viewport;
+        viewport.m_Width = 16;
+        viewport.m_Height = 8;
+        render::DrawCallState state;
+        state.GetOutputMergerState().SetRenderTargets(&destination);
+        state.GetOutputMergerState().SetViewports(&viewport, 1);
+        pass.Render(*m_core, state, m_core->GetEffectManager(), m_view, *m_queue);
+    }
+    std::vector<float> ReadFloats(render::RenderTargets& set) {
+        std::vector<float> values(16 * 8);
+        Primary().ReadColourTargetData(&set, values.data(), render::FORMAT_R32_FLOAT, 0, 0, 0, 0, 16, 8);
+        return values;
+    }
+};
+
+TEST_F(DepthDownsampleTest, AFloatDestinationGetsTheCPUDepthAndCombiningKeepsTheMinimum) {
+    const shared_ptr<render::RenderTargets> source = Source(0.25f);
+    struct Case {
+        bool combine;
+        float before;
+        float after;
+    };
+    // The CPU depth of window depth 0.25 is 0.75.
+    const Case kCases[] = {{false, 0.3f, 0.75f}, {false, 0.9f, 0.75f}, {true, 0.3f, 0.3f}, {true, 0.9f, 0.75f}};
+    for (const Case& c : kCases) {
+        shared_ptr<render::RenderTargets> destination = Destination(render::FORMAT_R32_FLOAT, c.before);
+        Downsample(*source, *destination, c.combine);
+        for (float v : ReadFloats(*destination)) ASSERT_NEAR(v, c.after, 1e-4f) << c.combine << " " << c.before;
+        render::RenderTargets::SafeReset(destination);
+    }
+}
+
+TEST_F(DepthDownsampleTest, EightBitDestinationsTakeThePackedShaderAndDecodeToTheSameDepth) {
+    struct Case {
+        render::Format format;
+        ShaderType type;
+    };
+    const Case kCases[] = {{render::FORMAT_R32_FLOAT, SHADER_TYPE_DEPTH_DOWNSAMPLE},
+                           {render::FORMAT_R16_FLOAT, SHADER_TYPE_DEPTH_DOWNSAMPLE},
+                           {render::FORMAT_R8G8B8A8_UNORM, SHADER_TYPE_DEPTH_DOWNSAMPLE_PACKED},
+                           {render::FORMAT_B8G8R8A8_UNORM, SHADER_TYPE_DEPTH_DOWNSAMPLE_PACKED}};
+    for (const Case& c : kCases) EXPECT_EQ(DepthDownsamplePass::ChooseShaderType(c.format), c.type);
+    const shared_ptr<render::RenderTargets> source = Source(0.5f);
+    shared_ptr<render::RenderTargets> destination = Destination(render::FORMAT_R8G8B8A8_UNORM, 1.0f);
+    Downsample(*source, *destination, false);
+    // Each texel carries two depths; the manager decodes them back.
+    std::vector<uint8_t> texels(16 * 8 * 4);
+    Primary().ReadColourTargetData(destination.get(), texels.data(), render::FORMAT_R8G8B8A8_UNORM, 0, 0, 0, 0, 16, 8);
+    OcclusionManager manager(&m_core->GetImmediateThreadPool());
+    ASSERT_TRUE(manager.Init(32, 8));
+    manager.SetMinimumDepthVariation(0.0f);
+    manager.LoadPackedDepthBuffer(texels.data(), render::FORMAT_R8G8B8A8_UNORM);
+    for (uint32_t i = 0; i < 32 * 8; ++i) ASSERT_NEAR(manager.GetCPUDepthBuffer()[i], 0.5f, 1.0f / 255.0f) << i;
+    render::RenderTargets::SafeReset(destination);
+}
+
+TEST_F(DepthDownsampleTest, AMultisampledSourceSetsTheMSAAEffectUntilASingleSampledOne) {
+    DepthDownsamplePass& pass = m_passes->m_depthDownsamplePass;
+    shared_ptr<render::RenderTargets> destination = Destination(render::FORMAT_R32_FLOAT, 0.0f);
+    const shared_ptr<render::RenderTargets> multi = Source(0.25f, 4);
+    ASSERT_GE(multi->GetDepthStencilTargetTexture()->GetDesc().m_SampleCount, 2u);
+    Downsample(*multi, *destination, false);
+    EXPECT_TRUE(pass.GetEffectList().Contains(MSAA));
+    EXPECT_TRUE(pass.GetEffectList().Contains(VIEWPORTLOOKUPSCALE));
+    for (float v : ReadFloats(*destination)) ASSERT_NEAR(v, 0.75f, 1e-4f);
+    const shared_ptr<render::RenderTargets> single = Source(0.25f);
+    Downsample(*single, *destination, false);
+    EXPECT_FALSE(pass.GetEffectList().Contains(MSAA));
+    // The look-up scale the pass set is put back.
+    EXPECT_EQ(m_core->GetEffectManager().GetEffect<ViewportLookupScale>(VIEWPORTLOOKUPSCALE).GetData(),
+              ViewportLookupScale::Data());
+    render::RenderTargets::SafeReset(destination);
 }
 
 }  // namespace
