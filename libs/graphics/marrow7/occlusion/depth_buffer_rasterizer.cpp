@@ -7,6 +7,7 @@
 #include "core/assert.h"
 #include "graphics/marrow7/occlusion/occlusion_manager.h"
 #include "graphics/primitive/debug_primitive_collector.h"
+#include "hal/render/device/render_device.h"
 #include "math/geometry/rect.h"
 
 namespace tvk::graphics {
@@ -17,7 +18,7 @@ DepthBufferRasterizerSSEST::DepthBufferRasterizerSSEST(uint32_t width, uint32_t 
     desc.m_Width = width;
     desc.m_Height = height;
     desc.m_Format = render::FORMAT_D32_FLOAT;
-    m_debugTexture.Create(desc, nullptr, 0);
+    if (render::RenderDevice::InstancePtr() != nullptr) m_debugTexture.Create(desc, nullptr, 0);
 }
 
 DepthBufferRasterizerSSEST::~DepthBufferRasterizerSSEST() { m_debugTexture.Destroy(); }

@@ -43,6 +43,8 @@ OcclusionManager::OcclusionManager(ThreadPool* threadPool)
 OcclusionManager::~OcclusionManager() { Destroy(); }
 
 bool OcclusionManager::GetGPUCullingSupported() {
+    // Without a device (tools that only test boxes) nothing is read back.
+    if (render::RenderDevice::InstancePtr() == nullptr) return false;
     return render::BufferedRenderTargets::IsContinuousReadbackSupported(
         render::RenderDevice::Instance().GetDeviceCaps(),
         render::BufferedRenderTargets::GetOptimalDepthReadbackFormat());
@@ -60,7 +62,8 @@ bool OcclusionManager::Init(uint32_t width, uint32_t height) {
         m_Rasterizer->SetCPURenderTargetPixels(reinterpret_cast<unsigned*>(m_CPUDepthBuffers[i].data()), i);
     }
     m_AABBDebugBuffer.assign(pixels, 0.0f);
-    if (render::RenderDevice::Instance().GetDeviceCaps().m_FloatTextures) {
+    const render::RenderDevice* device = render::RenderDevice::InstancePtr();
+    if (device != nullptr && device->GetDeviceCaps().m_FloatTextures) {
         render::Texture::Desc desc;
         desc.m_Width = width;
         desc.m_Height = height;
