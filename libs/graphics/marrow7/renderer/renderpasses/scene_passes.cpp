@@ -10,19 +10,27 @@ ScenePasses::ScenePasses(MW7Core& core)
                             &core.GetPostProcessManager()),
       m_reflectionPass(&core.GetRenderTargetsManager(), &core.GetImmediateThreadPool()),
       m_queryPass(&core.GetRenderTargetsManager(), &core.GetImmediateThreadPool()),
-      m_causticsPass(&core.GetRenderTargetsManager(), &core.GetImmediateThreadPool()) {
+      m_causticsPass(&core.GetRenderTargetsManager(), &core.GetImmediateThreadPool()),
+      m_objectHighlightPass(&core.GetRenderTargetsManager(), &core.GetImmediateThreadPool()) {
     SetRenderTargets(core);
 }
 
 ScenePasses::~ScenePasses() { ClearRenderTargets(); }
 
-void ScenePasses::SetRenderTargets(MW7Core& core) { m_geometryPass.SetGBufferRT(core.GetGBufferRT()); }
+void ScenePasses::SetRenderTargets(MW7Core& core) {
+    m_geometryPass.SetGBufferRT(core.GetGBufferRT());
+    m_objectHighlightPass.SetDepthProviderRT(core.GetForwardLightingRT());
+}
 
-void ScenePasses::ClearRenderTargets() { m_geometryPass.SetGBufferRT(shared_ptr<render::RenderTargets>()); }
+void ScenePasses::ClearRenderTargets() {
+    m_geometryPass.SetGBufferRT(shared_ptr<render::RenderTargets>());
+    m_objectHighlightPass.SetDepthProviderRT(shared_ptr<render::RenderTargets>());
+}
 
 void ScenePasses::CreateRenderingResources() {
     for (SceneRenderPass* pass : std::initializer_list<SceneRenderPass*>{
-             &m_geometryPass, &m_forwardLightingPass, &m_reflectionPass, &m_queryPass, &m_causticsPass}) {
+             &m_geometryPass, &m_forwardLightingPass, &m_reflectionPass, &m_queryPass, &m_causticsPass,
+             &m_objectHighlightPass}) {
         pass->CreateRenderingResources();
     }
     m_depthDownsamplePass.CreateRenderingResources();
@@ -30,7 +38,8 @@ void ScenePasses::CreateRenderingResources() {
 
 void ScenePasses::DestroyRenderingResources() {
     for (SceneRenderPass* pass : std::initializer_list<SceneRenderPass*>{
-             &m_geometryPass, &m_forwardLightingPass, &m_reflectionPass, &m_queryPass, &m_causticsPass}) {
+             &m_geometryPass, &m_forwardLightingPass, &m_reflectionPass, &m_queryPass, &m_causticsPass,
+             &m_objectHighlightPass}) {
         pass->DestroyRenderingResources();
     }
     m_depthDownsamplePass.DestroyRenderingResources();

@@ -7,6 +7,7 @@
 #include "graphics/marrow7/renderer/renderpasses/depth_downsample_pass.h"
 #include "graphics/marrow7/renderer/renderpasses/forward_lighting_pass.h"
 #include "graphics/marrow7/renderer/renderpasses/geometry_pass.h"
+#include "graphics/marrow7/renderer/renderpasses/object_highlight_pass.h"
 #include "graphics/marrow7/renderer/renderpasses/query_pass.h"
 #include "graphics/marrow7/renderer/renderpasses/reflection_pass.h"
 
@@ -36,6 +37,7 @@ public:
     ReflectionPass m_reflectionPass;
     QueryPass m_queryPass;
     CausticsPass m_causticsPass;
+    ObjectHighlightPass m_objectHighlightPass;
     DepthDownsamplePass m_depthDownsamplePass;
 };
 

@@ -485,5 +485,124 @@ TEST_F(DepthDownsampleTest, AMultisampledSourceSetsTheMSAAEffectUntilASingleSamp
     render::RenderTargets::SafeReset(destination);
 }
 
+// ---- the object highlight ----
+
+class ObjectHighlightTest : public ScenePassTest {
+protected:
+    ObjectHighlightPass& Pass() { return m_passes->m_objectHighlightPass; }
+    // A depth-only provider of the window's size, `samples` deep.
+    static shared_ptr<render::RenderTargets> Provider(uint32_t samples) {
+        render::Texture::Desc depth;
+        depth.m_Width = W;
+        depth.m_Height = H;
+        depth.m_Format = MW7Core::GetDepthFormats()[0];
+        depth.m_SampleCount = samples;
+        auto set = make_shared<render::RenderTargets>();
+        EXPECT_TRUE(set->Create("Provider", render::TEXTURE_TYPE_2D, nullptr, 0, depth, 0));
+        return set;
+    }
+    void Frame() {
+        EffectManager& effects = m_core->GetEffectManager();
+        Pass().PreparePass(*m_core, effects, m_view, *m_queue);
+        render::DrawCallState state;
+        if (Pass().BeginPass(state, Primary(), effects, m_view, *m_queue)) {
+            Pass().Render(*m_core, state, effects, m_view, *m_queue);
+        }
+        m_queue->ClearAllGroupsInAllPasses();
+    }
+    void Add(DrawableGroupType group, int* draws) {
+        m_queue->AddDrawable(0, MakeBox(*m_painter, Box({0.0f, 0.0f, 0.0f}, 2.0f), {1, 1, 1, 1}, draws), nullptr,
+                             group, RenderPassType::OBJECT_HIGHLIGHT);
+    }
+    std::vector<uint8_t> OutlineTexel() {
+        std::vector<uint8_t> texel(4);
+        Primary().ReadColourTargetData(Pass().GetOutlineRT().get(), texel.data(), render::FORMAT_R8G8B8A8_UNORM, 0, 0,
+                                       5, 5, 1, 1);
+        return texel;
+    }
+};
+
+TEST_F(ObjectHighlightTest, AnEmptyOutlineGroupClearsTheOutlineTargetOnlyOnce) {
+    Pass().SetBlurSubPassEnabled(false);
+    Frame();
+    ASSERT_TRUE(Pass().HasValidRenderTargets());
+    EXPECT_FALSE(Pass().IsOutlineDirty());
+    const math::Vector4 red(1.0f, 0.0f, 0.0f, 1.0f);
+    Primary().ClearRenderTargets(Pass().GetOutlineRT().get(), &red, 1);
+    Frame();  // nothing drawn since the last clear: left alone
+    EXPECT_EQ(OutlineTexel(), (std::vector<uint8_t>{255, 0, 0, 255}));
+    int draws = 0;
+    Add(DrawableGroupType::GROUP_10, &draws);
+    Frame();
+    EXPECT_EQ(draws, 1);
+    EXPECT_TRUE(Pass().IsOutlineDirty());
+    Primary().ClearRenderTargets(Pass().GetOutlineRT().get(), &red, 1);
+    Frame();  // drawn into last frame: cleared once more
+    EXPECT_EQ(OutlineTexel(), (std::vector<uint8_t>{0, 0, 0, 0}));
+    EXPECT_FALSE(Pass().IsOutlineDirty());
+}
+
+TEST_F(ObjectHighlightTest, MultisamplingRebuildsAllTargetsAndASampleCountOnlyTheMSAASilhouette) {
+    shared_ptr<render::RenderTargets> single = Provider(1);
+    shared_ptr<render::RenderTargets> four = Provider(4);
+    shared_ptr<render::RenderTargets> two = Provider(2);
+    ASSERT_GE(four->GetDepthStencilTargetTexture()->GetDesc().m_SampleCount, 2u);
+    if (two->GetDepthStencilTargetTexture()->GetDesc().m_SampleCount ==
+        four->GetDepthStencilTargetTexture()->GetDesc().m_SampleCount) {
+        GTEST_SKIP() << "one multisample count only";
+    }
+    Pass().SetDepthProviderRT(single);
+    Frame();
+    const render::RenderTargets* outline = Pass().GetOutlineRT().get();
+    EXPECT_FALSE(Pass().NeedsResolve());
+    EXPECT_EQ(Pass().GetMSAASilhouetteRT(), nullptr);
+    Pass().SetDepthProviderRT(four);
+    Frame();
+    ASSERT_TRUE(Pass().HasValidRenderTargets());
+    EXPECT_NE(Pass().GetOutlineRT().get(), outline);
+    EXPECT_TRUE(Pass().NeedsResolve());
+    ASSERT_NE(Pass().GetMSAASilhouetteRT(), nullptr);
+    outline = Pass().GetOutlineRT().get();
+    const render::RenderTargets* silhouette = Pass().GetSilhouetteRT().get();
+    const render::RenderTargets* msaa = Pass().GetMSAASilhouetteRT().get();
+    Pass().SetDepthProviderRT(two);
+    Frame();
+    EXPECT_EQ(Pass().GetOutlineRT().get(), outline);
+    EXPECT_EQ(Pass().GetSilhouetteRT().get(), silhouette);
+    EXPECT_NE(Pass().GetMSAASilhouetteRT().get(), msaa);
+    EXPECT_EQ(Pass().GetMSAASilhouetteRT()->GetColourTargetTextures()[0]->GetDesc().m_SampleCount,
+              two->GetDepthStencilTargetTexture()->GetDesc().m_SampleCount);
+    Pass().SetDepthProviderRT(m_core->GetForwardLightingRT());
+    for (auto* set : {&single, &four, &two}) render::RenderTargets::SafeReset(*set);
+}
+
+TEST_F(ObjectHighlightTest, WithTheCoverPassOffGroupTwelveIsNotDrawn) {
+    for (bool cover : {true, false}) {
+        Pass().SetSilhouetteCoverPassEnabled(cover);
+        int silhouettes = 0, covers = 0;
+        Add(DrawableGroupType::GROUP_11, &silhouettes);
+        Add(DrawableGroupType::GROUP_12, &covers);
+        Frame();
+        EXPECT_EQ(silhouettes, 1) << cover;
+        EXPECT_EQ(covers, cover ? 1 : 0);
+    }
+}
+
+TEST_F(ObjectHighlightTest, AMissingProviderTurnsThePassOffUntilItIsEnabledAgain) {
+    Pass().SetDepthProviderRT(shared_ptr<render::RenderTargets>());
+    Frame();
+    EXPECT_FALSE(Pass().IsEnabled());
+    EXPECT_FALSE(Pass().HasValidRenderTargets());
+    Pass().SetDepthProviderRT(m_core->GetForwardLightingRT());
+    Frame();
+    EXPECT_FALSE(Pass().IsEnabled());
+    render::DrawCallState state;
+    EXPECT_FALSE(Pass().BeginPass(state, Primary(), m_core->GetEffectManager(), m_view, *m_queue));
+    Pass().SetEnabled(true);
+    Frame();
+    EXPECT_TRUE(Pass().IsEnabled());
+    EXPECT_TRUE(Pass().HasValidRenderTargets());
+}
+
 }  // namespace
 }  // namespace tvk::graphics::test
