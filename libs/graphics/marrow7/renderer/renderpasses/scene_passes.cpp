@@ -20,11 +20,16 @@ ScenePasses::~ScenePasses() { ClearRenderTargets(); }
 void ScenePasses::SetRenderTargets(MW7Core& core) {
     m_geometryPass.SetGBufferRT(core.GetGBufferRT());
     m_objectHighlightPass.SetDepthProviderRT(core.GetForwardLightingRT());
+    m_SSAOPass.SetGBufferRT(core.GetGBufferRT());
+    m_SSAOPass.SetSSSAORT(core.GetSSAORT());
+    m_SSAOPass.SetSSAOContext(core.GetSSAOContext().HasNativeContext() ? &core.GetSSAOContext() : nullptr);
 }
 
 void ScenePasses::ClearRenderTargets() {
     m_geometryPass.SetGBufferRT(shared_ptr<render::RenderTargets>());
     m_objectHighlightPass.SetDepthProviderRT(shared_ptr<render::RenderTargets>());
+    m_SSAOPass.SetGBufferRT(shared_ptr<render::RenderTargets>());
+    m_SSAOPass.SetSSSAORT(shared_ptr<render::RenderTargets>());
 }
 
 void ScenePasses::CreateRenderingResources() {
@@ -34,6 +39,7 @@ void ScenePasses::CreateRenderingResources() {
         pass->CreateRenderingResources();
     }
     m_depthDownsamplePass.CreateRenderingResources();
+    m_SSAOPass.CreateRenderingResources();
 }
 
 void ScenePasses::DestroyRenderingResources() {
@@ -43,6 +49,7 @@ void ScenePasses::DestroyRenderingResources() {
         pass->DestroyRenderingResources();
     }
     m_depthDownsamplePass.DestroyRenderingResources();
+    m_SSAOPass.DestroyRenderingResources();
 }
 
 SceneRenderPass* ScenePasses::GetForwardOcclusionRenderPass() {

@@ -10,6 +10,7 @@
 #include "graphics/marrow7/renderer/renderpasses/object_highlight_pass.h"
 #include "graphics/marrow7/renderer/renderpasses/query_pass.h"
 #include "graphics/marrow7/renderer/renderpasses/reflection_pass.h"
+#include "graphics/marrow7/renderer/renderpasses/ssao_pass.h"
 
 namespace tvk::graphics {
 
@@ -39,6 +40,7 @@ public:
     CausticsPass m_causticsPass;
     ObjectHighlightPass m_objectHighlightPass;
     DepthDownsamplePass m_depthDownsamplePass;
+    SSAOPass m_SSAOPass;
 };
 
 }  // namespace tvk::graphics

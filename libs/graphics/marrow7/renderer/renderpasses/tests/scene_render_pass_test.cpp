@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "graphics/marrow7/lighting/ambientocclusion/ssao_context.h"
 #include "graphics/marrow7/materials/effects/viewport_lookup_scale.h"
 #include "graphics/marrow7/mw7_core.h"
 #include "graphics/marrow7/occlusion/app_frame_count.h"
@@ -602,6 +603,118 @@ TEST_F(ObjectHighlightTest, AMissingProviderTurnsThePassOffUntilItIsEnabledAgain
     Frame();
     EXPECT_TRUE(Pass().IsEnabled());
     EXPECT_TRUE(Pass().HasValidRenderTargets());
+}
+
+// ---- ambient occlusion ----
+
+class SSAOPassTest : public ScenePassTest {
+protected:
+    void SetUp() override {
+        ScenePassTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        m_savedMode = SSAOPass::m_SSAOMode;
+        ASSERT_TRUE(m_core->GetSSAORT());
+        // The G-buffer as a frame leaves it: normals facing the camera, far depth.
+        const math::Vector4 normal(0.5f, 0.5f, 0.0f, 1.0f);
+        Primary().SetBlendState(&render::BuiltinStates::Instance().m_OpaqueBlendState);
+        Primary().ClearRenderTargets(m_core->GetGBufferRT().get(), &normal, 1);
+        Primary().SetDepthStencilState(&render::BuiltinStates::Instance().m_DefaultDepthStencilState);
+        Primary().ClearDepthStencilTarget(m_core->GetGBufferRT().get(), 0.5f, 0, render::OutputMergerState::CLEAR_DEPTH);
+    }
+    void TearDown() override {
+        if (!IsSkipped()) SSAOPass::m_SSAOMode = m_savedMode;
+        ScenePassTest::TearDown();
+    }
+    SSAOPass& Pass() { return m_passes->m_SSAOPass; }
+    void Fill(float value) {
+        const math::Vector4 colour(value, value, value, value);
+        Primary().SetBlendState(&render::BuiltinStates::Instance().m_OpaqueBlendState);
+        Primary().ClearRenderTargets(m_core->GetSSAORT().get(), &colour, 1);
+    }
+    uint8_t Texel() {
+        std::vector<uint8_t> texel(4);
+        Primary().ReadColourTargetData(m_core->GetSSAORT().get(), texel.data(), render::FORMAT_R8G8B8A8_UNORM, 0, 0,
+                                       W / 2, H / 2, 1, 1);
+        return texel[0];
+    }
+    void Run() {
+        render::DrawCallState state;
+        EffectManager& effects = m_core->GetEffectManager();
+        ASSERT_TRUE(Pass().BeginPass(state, Primary(), effects, m_view, *m_queue));
+        Pass().Render(*m_core, state, effects, m_view, *m_queue);
+    }
+    int32_t m_savedMode = 1;
+};
+
+TEST_F(SSAOPassTest, ModesThatDrawNothingLeaveTheTargetUntouched) {
+    EXPECT_TRUE(Pass().GetNoiseTexture().IsCreated());
+    EXPECT_TRUE(Pass().GetRotationTexture().IsCreated());
+    struct Case {
+        int32_t mode;
+        bool draws;
+    };
+    // Mode 3 needs an external renderer, which this system has none of.
+    const Case kCases[] = {{SSAOPass::MODE_OFF, false}, {SSAOPass::MODE_HBAO_PLUS, false},
+                           {SSAOPass::MODE_ALCHEMY, true}, {SSAOPass::MODE_HBAO, true}};
+    for (const Case& c : kCases) {
+        SSAOPass::m_SSAOMode = c.mode;
+        Fill(0.2f);
+        const uint8_t before = Texel();
+        Run();
+        EXPECT_EQ(Texel() != before, c.draws) << "mode " << c.mode;
+    }
+}
+
+TEST_F(SSAOPassTest, OnlyHorizonBasedOcclusionBlursAndOnlyWhenAskedTo) {
+    SSAOParams& params = m_core->GetSSAOContext().GetSSAOParams();
+    struct Case {
+        int32_t mode;
+        bool blur;
+        bool usesBlurTarget;
+    };
+    const Case kCases[] = {{SSAOPass::MODE_ALCHEMY, true, false},
+                           {SSAOPass::MODE_HBAO, false, false},
+                           {SSAOPass::MODE_HBAO, true, true}};
+    for (const Case& c : kCases) {
+        SSAOPass::m_SSAOMode = c.mode;
+        params.m_blurEnabled = c.blur;
+        const size_t before = m_core->GetRenderTargetsManager().GetCount();
+        Run();
+        // The temporary "SSAOBlur" set is kept by the manager once given back.
+        EXPECT_EQ(m_core->GetRenderTargetsManager().GetCount() > before, c.usesBlurTarget)
+            << "mode " << c.mode << " blur " << c.blur;
+    }
+    params.m_blurEnabled = true;
+}
+
+TEST_F(SSAOPassTest, AMultisampledGBufferDepthSwitchesTheMSAAEffectOn) {
+    render::Texture::Desc colour;
+    colour.m_Width = W;
+    colour.m_Height = H;
+    colour.m_Format = render::FORMAT_R8G8B8A8_UNORM;
+    colour.m_SampleCount = 4;
+    render::Texture::Desc depth = colour;
+    depth.m_Format = MW7Core::GetDepthFormats()[0];
+    auto multisampled = make_shared<render::RenderTargets>();
+    ASSERT_TRUE(multisampled->Create("GBufferMSAA", render::TEXTURE_TYPE_2D, &colour, 1, depth, 0));
+    SSAOPass::m_SSAOMode = SSAOPass::MODE_ALCHEMY;
+    Pass().SetGBufferRT(multisampled);
+    Run();
+    EXPECT_TRUE(Pass().GetEffectList().Contains(MSAA));
+    EXPECT_FALSE(Pass().GetEffectList().Contains(BLUR_VERTICAL));
+    Pass().SetGBufferRT(m_core->GetGBufferRT());
+    Run();
+    EXPECT_FALSE(Pass().GetEffectList().Contains(MSAA));
+    render::RenderTargets::SafeReset(multisampled);
+}
+
+TEST_F(SSAOPassTest, WithoutAGBufferTheTargetMeansNoOcclusion) {
+    Fill(0.2f);
+    Pass().SetGBufferRT(shared_ptr<render::RenderTargets>());
+    render::DrawCallState state;
+    Pass().Render(*m_core, state, m_core->GetEffectManager(), m_view, *m_queue);
+    EXPECT_EQ(Texel(), 255);
+    Pass().SetGBufferRT(m_core->GetGBufferRT());
 }
 
 }  // namespace
