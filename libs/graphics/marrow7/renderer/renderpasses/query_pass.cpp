@@ -123,8 +123,10 @@ bool QueryPass::BeginPass(render::DrawCallState& state, render::RenderContext& c
     }
     if (m_externalRT && m_mode == MODE_OWNED_TARGET) {
         context.SetDepthStencilState(&states.m_DefaultDepthStencilState);
-        context.ClearDepthStencilTarget(target, 1.0f, 0, render::OutputMergerState::CLEAR_DEPTH |
-                                                             render::OutputMergerState::CLEAR_STENCIL);
+        // The forward depth format may have no stencil to clear.
+        const uint32_t flags = render::OutputMergerState::CLEAR_DEPTH |
+                               (target->HasStencilTarget() ? render::OutputMergerState::CLEAR_STENCIL : 0u);
+        context.ClearDepthStencilTarget(target, 1.0f, 0, flags);
     }
     return true;
 }

@@ -271,6 +271,18 @@ TEST_F(ScenePassTest, MaterialDistanceKeysAverageEachShaderOncePerFrame) {
         EXPECT_EQ(entries[0].m_sortKey, before);
         m_queue->ClearGroup(c.group, type);
     }
+    // More elements of one shader than 16 bits count still average right.
+    m_queue->GetDrawableGroup(type, DrawableGroupType::GROUP_0).SetDrawableSortKeyType(
+        DrawableSortKeyType::LAYER_SHADER_NEAR_TO_FAR);
+    for (int i = 0; i < 65537; ++i) {
+        m_queue->AddDrawable(MakeDrawableSortKey(DrawableSortKeyType::LAYER_SHADER_NEAR_TO_FAR, 0, 0, 5, 3.0f),
+                             MakeBox(*m_painter, Box({0, 0, 0}, 1), {1, 1, 1, 1}, nullptr, 0, 3.0f), nullptr,
+                             DrawableGroupType::GROUP_0, type);
+    }
+    pass.UpdateMaterialDistanceKeys(*m_queue, DrawableGroupType::GROUP_0);
+    EXPECT_EQ(uint16_t(m_queue->GetDrawableGroup(type, DrawableGroupType::GROUP_0).GetDrawableElements()[0].m_sortKey >> 40),
+              3);
+    m_queue->ClearGroup(DrawableGroupType::GROUP_0, type);
     // Other key layouts are left alone.
     m_queue->GetDrawableGroup(type, DrawableGroupType::GROUP_2).SetDrawableSortKeyType(DrawableSortKeyType::LAYER_FAR_TO_NEAR);
     const DrawableSortKey key = MakeDrawableSortKey(DrawableSortKeyType::LAYER_FAR_TO_NEAR, 1, 2, 3, 4.0f);
@@ -378,6 +390,40 @@ TEST_F(ScenePassTest, ABoxBehindALargeOccluderStopsBeingDrawnOnceTheDepthComesBa
     EXPECT_EQ(runs[0].picture[centre + 0], 0);
 }
 
+
+TEST_F(ScenePassTest, TheQueryPassDrawsIntoItsOwnDepthTargetOrTheForwardDepthOrNotAtAll) {
+    QueryPass& pass = m_passes->m_queryPass;
+    EffectManager& effects = m_core->GetEffectManager();
+    render::DrawCallState state;
+    pass.SetMode(QueryPass::MODE_OFF);
+    pass.PreparePass(*m_core, effects, m_view, *m_queue);
+    EXPECT_FALSE(pass.BeginPass(state, Primary(), effects, m_view, *m_queue));
+    pass.SetMode(QueryPass::MODE_OWNED_TARGET);
+    pass.SetQueryRenderTargetSize(40, 30);
+    pass.PreparePass(*m_core, effects, m_view, *m_queue);
+    ASSERT_TRUE(pass.GetExternalRT());
+    EXPECT_STREQ(pass.GetExternalRT()->GetName(), "OcclusionDepth");
+    EXPECT_EQ(pass.GetExternalRT()->GetDepthStencilTargetTexture()->GetDesc().m_Width, 40u);
+    EXPECT_TRUE(pass.BeginPass(state, Primary(), effects, m_view, *m_queue));
+    EXPECT_EQ(state.GetOutputMergerState().GetViewports()[0].m_Height, 30);
+    int draws = 0;
+    m_queue->AddDrawable(0, MakeBox(*m_painter, Box({0, 0, 0}, 1), {1, 1, 1, 1}, &draws), nullptr,
+                         DrawableGroupType::GROUP_9, RenderPassType::QUERY);
+    pass.Render(*m_core, state, effects, m_view, *m_queue);
+    EXPECT_EQ(draws, 1);
+    m_queue->ClearAllGroupsInAllPasses();
+    pass.SetMode(QueryPass::MODE_FORWARD_DEPTH);
+    pass.PreparePass(*m_core, effects, m_view, *m_queue);
+    EXPECT_FALSE(pass.GetExternalRT());
+    ASSERT_TRUE(pass.GetOwnRT());
+    EXPECT_EQ(pass.GetOwnRT()->GetDepthStencilTargetTexture(), m_core->GetForwardDepthTexture());
+    render::DrawCallState forward;
+    EXPECT_TRUE(pass.BeginPass(forward, Primary(), effects, m_view, *m_queue));
+    EXPECT_EQ(forward.GetOutputMergerState().GetViewports()[0].m_Width, int32_t(W));
+    pass.SetMode(QueryPass::MODE_OFF);
+    pass.PreparePass(*m_core, effects, m_view, *m_queue);
+    EXPECT_FALSE(pass.GetOwnRT()->HasDepthTarget());
+}
 
 // ---- the depth down-sample ----
 
