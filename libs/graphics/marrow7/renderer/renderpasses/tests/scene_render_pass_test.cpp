@@ -425,6 +425,47 @@ TEST_F(ScenePassTest, TheQueryPassDrawsIntoItsOwnDepthTargetOrTheForwardDepthOrN
     EXPECT_FALSE(pass.GetOwnRT()->HasDepthTarget());
 }
 
+// The geometry pass culls its opaque groups together with the forward
+// pass's matching elements, and the forward pass's alpha groups with them.
+TEST_F(ScenePassTest, TheGeometryPassFiltersTheForwardPassesElementsWithItsOwn) {
+    RenderPass::m_useAsyncRasterisation = false;
+    GeometryPass& pass = m_passes->m_geometryPass;
+    pass.SetOcclusionTestEnabled(true);
+    ASSERT_EQ(m_core->GetForwardOcclusionRenderPass(), &pass);
+    EffectManager& effects = m_core->GetEffectManager();
+    const math::AABB wall(math::Vector3T<float>(-6.0f, -4.0f, 0.0f), math::Vector3T<float>(6.0f, 4.0f, 0.5f));
+    const math::AABB hidden = Box({1.0f, 1.0f, 20.0f}, 0.5f);
+    int hiddenDraws = 0;
+    size_t forwardOpaque = 0, forwardAlpha = 0;
+    for (int frame = 0; frame < 6; ++frame) {
+        for (RenderPassType type : {RenderPassType::GEOMETRY, RenderPassType::FORWARD_LIGHTING}) {
+            int* draws = type == RenderPassType::GEOMETRY ? &hiddenDraws : nullptr;
+            m_queue->AddDrawable(1, MakeBox(*m_painter, wall, {0, 0, 1, 1}, nullptr), nullptr, DrawableGroupType::GROUP_0,
+                                 type);
+            m_queue->AddDrawable(2, MakeBox(*m_painter, hidden, {1, 0, 0, 1}, draws), nullptr,
+                                 DrawableGroupType::GROUP_0, type);
+        }
+        m_queue->AddDrawable(3, MakeBox(*m_painter, hidden, {1, 0, 0, 1}, nullptr), nullptr, DrawableGroupType::GROUP_3,
+                             RenderPassType::FORWARD_LIGHTING);
+        // Always drawn, whatever the buffer says.
+        m_queue->AddDrawable(4, MakeBox(*m_painter, hidden, {1, 0, 0, 1}, nullptr, 4), nullptr,
+                             DrawableGroupType::GROUP_3, RenderPassType::FORWARD_LIGHTING);
+        pass.PreparePass(*m_core, effects, m_view, *m_queue);
+        render::DrawCallState state;
+        ASSERT_TRUE(pass.BeginPass(state, Primary(), effects, m_view, *m_queue));
+        pass.Render(*m_core, state, effects, m_view, *m_queue);
+        forwardOpaque = m_queue->GetGroupSize(DrawableGroupType::GROUP_0, RenderPassType::FORWARD_LIGHTING);
+        forwardAlpha = m_queue->GetGroupSize(DrawableGroupType::GROUP_3, RenderPassType::FORWARD_LIGHTING);
+        m_queue->ClearAllGroupsInAllPasses();
+        if (frame < 5) EndFrame();
+    }
+    // Culled from the frame the first slot comes back (the fourth).
+    EXPECT_EQ(hiddenDraws, 3);
+    EXPECT_EQ(forwardOpaque, 1u);
+    EXPECT_EQ(forwardAlpha, 1u);
+    pass.SetOcclusionTestEnabled(false);
+}
+
 // ---- the depth down-sample ----
 
 class DepthDownsampleTest : public ScenePassTest {
