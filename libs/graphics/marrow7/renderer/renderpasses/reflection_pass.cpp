@@ -36,13 +36,7 @@ void ReflectionPass::PreparePass(MW7Core& core, EffectManager& effects, const Sc
 
 bool ReflectionPass::BeginPass(render::DrawCallState& state, render::RenderContext& context, EffectManager&,
                                const SceneViewData& view, const DrawableQueue&) {
-    render::OutputMergerState& output = state.GetOutputMergerState();
-    output.SetRenderTargets(view.GetRenderTargets().m_renderTargets);
-    if (!view.GetRenderTargetViewports().empty()) {
-        output.SetViewports(view.GetRenderTargetViewports().data(), unsigned(view.GetRenderTargetViewports().size()));
-    }
-    ClearRenderTargets(context, view.GetRenderTargets(), view.GetRenderTargetViewports());
-    return true;
+    return BeginViewTargets(state, context, view);
 }
 
 void ReflectionPass::Render(MW7Core& core, const render::DrawCallState& stateIn, EffectManager& effects,

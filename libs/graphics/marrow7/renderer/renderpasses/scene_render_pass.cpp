@@ -238,6 +238,17 @@ void SceneRenderPass::ClearRenderTargets(render::RenderContext& context, const R
     if (scissor) context.SetScissorRectangle(false, 0, 0, 0, 0);
 }
 
+bool SceneRenderPass::BeginViewTargets(render::DrawCallState& state, render::RenderContext& context,
+                                       const SceneViewData& view) {
+    render::OutputMergerState& output = state.GetOutputMergerState();
+    output.SetRenderTargets(view.GetRenderTargets().m_renderTargets);
+    if (!view.GetRenderTargetViewports().empty()) {
+        output.SetViewports(view.GetRenderTargetViewports().data(), unsigned(view.GetRenderTargetViewports().size()));
+    }
+    ClearRenderTargets(context, view.GetRenderTargets(), view.GetRenderTargetViewports());
+    return true;
+}
+
 bool SceneRenderPass::OcclusionTest(const math::OBB& box, const void* data) {
     const auto& test = *static_cast<const OcclusionTestData*>(data);
     return test.m_manager->OBBVisible(box, *test.m_view, test.m_occlusionView, test.m_threshold);

@@ -109,6 +109,9 @@ public:
     static bool OcclusionTest(const math::OBB& box, const void* data);
 
 protected:
+    // The view's targets and viewports into the state, cleared as the view
+    // asks; true.
+    bool BeginViewTargets(render::DrawCallState& state, render::RenderContext& context, const SceneViewData& view);
     // Set directly, without setting up resources (constructors).
     void SetOcclusionTestFlag(bool on) { m_occlusionTestEnabled = on; }
     render::RenderTargetsManager* GetRenderTargetsManager() const { return m_renderTargetsManager; }

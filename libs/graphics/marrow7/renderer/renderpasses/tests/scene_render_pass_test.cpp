@@ -349,12 +349,13 @@ TEST_F(ScenePassTest, ABoxBehindALargeOccluderStopsBeingDrawnOnceTheDepthComesBa
     const math::AABB wall(math::Vector3T<float>(-6.0f, -4.0f, 0.0f), math::Vector3T<float>(6.0f, 4.0f, 0.5f));
     const math::AABB hidden = Box({1.0f, 1.0f, 20.0f}, 0.5f);
     struct Run {
-        bool occlusion;
+        bool occlusion = true;
         int boxDraws = 0;
         int wallDraws = 0;
         std::vector<uint8_t> picture;
     };
-    Run runs[2] = {{true}, {false}};
+    Run runs[2];
+    runs[1].occlusion = false;
     for (Run& run : runs) {
         SceneViewData view = m_view;
         view.SetOcclusionTestEnabled(run.occlusion);
