@@ -108,12 +108,14 @@ public:
     };
     static bool OcclusionTest(const math::OBB& box, const void* data);
 
+    // Set directly, without setting up resources (constructors, and the
+    // cascades, whose buffer comes from a reprojection).
+    void SetOcclusionTestFlag(bool on) { m_occlusionTestEnabled = on; }
+
 protected:
     // The view's targets and viewports into the state, cleared as the view
     // asks; true.
     bool BeginViewTargets(render::DrawCallState& state, render::RenderContext& context, const SceneViewData& view);
-    // Set directly, without setting up resources (constructors).
-    void SetOcclusionTestFlag(bool on) { m_occlusionTestEnabled = on; }
     render::RenderTargetsManager* GetRenderTargetsManager() const { return m_renderTargetsManager; }
 
 private:

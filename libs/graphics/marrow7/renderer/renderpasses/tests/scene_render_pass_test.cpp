@@ -11,6 +11,7 @@
 #include "graphics/marrow7/occlusion/app_frame_count.h"
 #include "graphics/marrow7/occlusion/tests/occlusion_fixture.h"
 #include "graphics/marrow7/renderer/renderpasses/scene_passes.h"
+#include "graphics/marrow7/renderer/renderpasses/shadow_pass.h"
 #include "graphics/marrow7/renderer/renderpasses/tests/box_scene.h"
 #include "graphics/marrow7/tests/mw7_core_fixture.h"
 #include "hal/render/context/render_context.h"
@@ -465,6 +466,54 @@ TEST_F(ScenePassTest, TheGeometryPassFiltersTheForwardPassesElementsWithItsOwn) 
     EXPECT_EQ(forwardOpaque, 1u);
     EXPECT_EQ(forwardAlpha, 1u);
     pass.SetOcclusionTestEnabled(false);
+}
+
+// A shadow cascade's stand-in: a shadow pass whose buffer is the forward
+// pass's, re-projected into its own view in each PreparePass.
+class TestCascadePass final : public ShadowPass {
+public:
+    TestCascadePass(MW7Core& core)
+        : ShadowPass(RenderPassType::SUN_SHADOW_CASCADE, &core.GetRenderTargetsManager(), &core.GetImmediateThreadPool()) {}
+    void Render(MW7Core&, const render::DrawCallState&, EffectManager&, const SceneViewData&, DrawableQueue&) override {}
+};
+
+TEST_F(ScenePassTest, APassWithAReprojectionTakesTheForwardBufferInPreparePass) {
+    RenderPass::m_useAsyncReprojection = false;
+    TestCascadePass cascade(*m_core);
+    EXPECT_EQ(cascade.GetOcclusionRTName(), "ShadowPass");
+    // A cascade's buffer: 32 by 32, no read-back ring of its own.
+    cascade.InitOcclusion(nullptr, "Cascade0Occlusion", false, 32, 32);
+    cascade.SetOcclusionTestFlag(true);
+    cascade.GetOcclusionManager().SetRenderInvalidTransforms(false);
+    cascade.SetOcclusionReprojection(
+        std::make_unique<OcclusionReprojection>(cascade.GetOcclusionManager(), tvk::PERSPECTIVE_PROJECTION));
+    ASSERT_EQ(cascade.GetOcclusionRenderTargets(), nullptr);
+    const SceneViewData cascadeView = MakeView({0.0f, 0.0f, -10.0f}, {0.0f, 0.0f, 0.0f}, 1.0f);
+    // Nothing to take before the forward pass has a buffer.
+    cascade.PreparePass(*m_core, m_core->GetEffectManager(), cascadeView, *m_queue);
+    EXPECT_FALSE(cascade.GetOcclusionEnabled());
+    // A forward pass that cannot lend its buffer stops the cascade's culling.
+    Forward().SetOcclusionTestEnabled(false);
+    cascade.PreparePass(*m_core, m_core->GetEffectManager(), cascadeView, *m_queue);
+    EXPECT_FALSE(cascade.HasEnoughDrawables());
+    Forward().SetOcclusionTestEnabled(true);
+    // The forward pass draws a wall until its ring brings the depth back.
+    const math::AABB wall(math::Vector3T<float>(-6.0f, -4.0f, 0.0f), math::Vector3T<float>(6.0f, 4.0f, 0.5f));
+    for (int frame = 0; frame < 5; ++frame) {
+        m_queue->AddDrawable(1, MakeBox(*m_painter, wall, {0, 0, 1, 1}, nullptr), nullptr, DrawableGroupType::GROUP_0,
+                             RenderPassType::FORWARD_LIGHTING);
+        RunForwardFrame(m_view);
+        m_queue->ClearAllGroupsInAllPasses();
+        EndFrame();
+    }
+    ASSERT_TRUE(Forward().GetOcclusionManager().DepthBufferCanOcclude());
+    cascade.PreparePass(*m_core, m_core->GetEffectManager(), cascadeView, *m_queue);
+    EXPECT_TRUE(cascade.HasEnoughDrawables());
+    EXPECT_TRUE(cascade.GetOcclusionEnabled());
+    EXPECT_TRUE(cascade.GetOcclusionManager().DepthBufferCanOcclude());
+    const SceneViewData* none = nullptr;
+    EXPECT_FALSE(cascade.GetOcclusionManager().AABBVisible(Box({0.0f, 0.0f, 10.0f}, 0.5f), cascadeView, none));
+    EXPECT_TRUE(cascade.GetOcclusionManager().AABBVisible(Box({0.0f, 0.0f, -5.0f}, 0.5f), cascadeView, none));
 }
 
 // ---- the depth down-sample ----
