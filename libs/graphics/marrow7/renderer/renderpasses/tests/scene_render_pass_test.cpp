@@ -516,6 +516,34 @@ TEST_F(ScenePassTest, APassWithAReprojectionTakesTheForwardBufferInPreparePass) 
     EXPECT_TRUE(cascade.GetOcclusionManager().AABBVisible(Box({0.0f, 0.0f, -5.0f}, 0.5f), cascadeView, none));
 }
 
+// The read-back buffer keeps the picture's orientation: a wall over the
+// upper left hides only what is behind it there, not its mirror images.
+TEST_F(ScenePassTest, TheReadBackDepthIsCulledAgainstInThePicturesOrientation) {
+    RenderPass::m_useAsyncRasterisation = false;
+    const math::AABB wall(math::Vector3T<float>(-9.0f, 1.0f, 0.0f), math::Vector3T<float>(-1.0f, 5.0f, 0.5f));
+    struct Case {
+        const char* where;
+        math::Vector3T<float> centre;
+        bool culled;
+    };
+    const Case kCases[] = {{"behind the wall", {-10.0f, 6.0f, 20.0f}, true},
+                           {"below it", {-10.0f, -6.0f, 20.0f}, false},
+                           {"right of it", {10.0f, 6.0f, 20.0f}, false}};
+    int draws[3] = {};
+    for (int frame = 0; frame < 6; ++frame) {
+        m_queue->AddDrawable(0, MakeBox(*m_painter, wall, {0, 0, 1, 1}, nullptr), nullptr, DrawableGroupType::GROUP_0,
+                             RenderPassType::FORWARD_LIGHTING);
+        for (int i = 0; i < 3; ++i) {
+            m_queue->AddDrawable(1, MakeBox(*m_painter, Box(kCases[i].centre, 0.5f), {1, 0, 0, 1}, &draws[i]), nullptr,
+                                 DrawableGroupType::GROUP_0, RenderPassType::FORWARD_LIGHTING);
+        }
+        RunForwardFrame(m_view);
+        m_queue->ClearAllGroupsInAllPasses();
+        if (frame < 5) EndFrame();
+    }
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(draws[i], kCases[i].culled ? 3 : 6) << kCases[i].where;
+}
+
 // ---- the depth down-sample ----
 
 class DepthDownsampleTest : public ScenePassTest {
