@@ -197,9 +197,11 @@ void SSAOPass::Render(MW7Core& core, const render::DrawCallState& stateIn, Effec
             TVK_ASSERT_MSG(render::RenderDevice::Instance().GetDeviceCaps().m_MaxTextureOffset >= 4,
                            "RenderDevice::Instance().GetDeviceCaps().m_MaxTextureOffset >= 4");
             render::RenderTargetsManager& targets = core.GetRenderTargetsManager();
-            render::Texture::Desc colour = m_SSAORT->GetColourTargetTextures()[0]->GetDesc();
+            // The manager reads two descriptions whatever the count.
+            const render::Texture::Desc colour[2] = {m_SSAORT->GetColourTargetTextures()[0]->GetDesc(),
+                                                     m_SSAORT->GetColourTargetTextures()[0]->GetDesc()};
             shared_ptr<render::RenderTargets> blur =
-                targets.Register("SSAOBlur", render::TEXTURE_TYPE_2D, &colour, 1, render::Texture::Desc(), 0, false);
+                targets.Register("SSAOBlur", render::TEXTURE_TYPE_2D, colour, 1, render::Texture::Desc(), 0, false);
             const auto blurPass = [&](const render::RenderTargets* from, const render::RenderTargets* to) {
                 lookup.SetViewportLookupScale(viewport, SizeOf(from));
                 draw(SHADER_TYPE_GEOMETRY_AWARE_BLUR, m_blurInputAssemblerState, to,
