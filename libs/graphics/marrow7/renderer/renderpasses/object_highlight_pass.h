@@ -25,7 +25,6 @@ namespace tvk::graphics {
 class ObjectHighlightPass final : public SceneRenderPass {
 public:
     static constexpr float BLUR_DEPTH_FALLOFF = 40.0f;
-    static constexpr float OUTLINE_DEPTH_BIAS_FACTOR = -3.25f;
 
     ObjectHighlightPass(render::RenderTargetsManager* renderTargetsManager, ThreadPool* threadPool);
     ~ObjectHighlightPass() override;
