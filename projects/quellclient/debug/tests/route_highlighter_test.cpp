@@ -16,11 +16,15 @@ namespace {
 using highlight::HighlightManager;
 using vd2lib::CoordGrid;
 
-// What the scene was told, in order.
-class RecordingTiles : public highlight::TileHighlightSink {
+// What the scene was told, in order, as world tiles; its build area starts
+// at (3168, 3168).
+class RecordingTiles : public highlight::HighlightScene {
 public:
-    void SetTileHighlight(const CoordGrid& tile, const dash3d::EntityHighlight& look) override {
-        looks.emplace_back(tile, look);
+    static constexpr int32_t ORIGIN = 3168;
+    int32_t GetOriginX() const override { return ORIGIN; }
+    int32_t GetOriginZ() const override { return ORIGIN; }
+    void SetTileHighlight(int32_t level, int32_t x, int32_t z, const dash3d::EntityHighlight& look) override {
+        looks.emplace_back(CoordGrid(level, ORIGIN + x, ORIGIN + z), look);
     }
     std::vector<std::pair<CoordGrid, dash3d::EntityHighlight>> looks;
 };
@@ -46,7 +50,8 @@ TEST(HighlightManager, ChannelsRankUniqueBeforeTypeBeforeOpGroup) {
 TEST(HighlightManager, TilesTellTheSceneOnlyWhenTheirLookChanges) {
     HighlightManager manager;
     RecordingTiles scene;
-    manager.SetTileSink(&scene);
+    manager.SetScene(&scene);
+    manager.OnMapRebuild(RecordingTiles::ORIGIN, RecordingTiles::ORIGIN, 104, 104);
     manager.ConfigureChannel(highlight::TILE, 3, 0x1234, 2, 0, dash3d::EntityHighlight::TILE_OUTLINE);
     const CoordGrid tile(1, 3200, 3201);
 
@@ -80,7 +85,7 @@ movement::CollisionMap OpenMap() {
     return map;
 }
 
-std::vector<std::pair<int32_t, int32_t>> Highlighted(const HighlightManager& manager, int32_t level,
+std::vector<std::pair<int32_t, int32_t>> Highlighted(HighlightManager& manager, int32_t level,
                                                      const std::vector<std::pair<int32_t, int32_t>>& tiles) {
     std::vector<std::pair<int32_t, int32_t>> out;
     for (const auto& [x, z] : tiles)

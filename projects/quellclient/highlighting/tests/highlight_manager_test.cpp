@@ -118,7 +118,11 @@ TEST(HighlightManagerTest, ClearTakesTheChannelOffEverySquareAndTheRegion) {
 
 TEST(HighlightManagerTest, ConvertWithoutAnInstancedCoordinateLooksItUpUnchanged) {
     HighlightManager m;
-    m.SetSourceCoordConverter([](const CoordGrid&) { return CoordGrid(0, 1, 1); });
+    // A scene that would send every coordinate it is asked about elsewhere.
+    class Elsewhere : public HighlightScene {
+        CoordGrid WorldCoordToSourceCoord(const CoordGrid&) const override { return CoordGrid(0, 1, 1); }
+    } scene;
+    m.SetScene(&scene);
     const CoordGrid at(0, 3200, 3200);
     m.AddLocHighlight(1276, at, 1, true, false);
     EXPECT_TRUE(m.IsLocHighlighted(1276, at.ToBitPacked(), 1, true));
