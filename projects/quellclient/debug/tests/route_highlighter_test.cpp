@@ -77,6 +77,22 @@ TEST(HighlightManager, TilesTellTheSceneOnlyWhenTheirLookChanges) {
     EXPECT_EQ(scene.looks.size(), 4u);
 }
 
+TEST(HighlightManager, ABuildMarksTheBuildTileOfAStoredTileOnly) {
+    HighlightManager manager;
+    RecordingTiles scene;
+    manager.SetScene(&scene);
+    manager.ConfigureChannel(highlight::TILE, 0, 0x0777, 1, 0, dash3d::EntityHighlight::TILE_OUTLINE);
+    manager.AddTileHighlight(CoordGrid(0, 3200, 3200), 0, false, true);
+    manager.AddTileHighlight(CoordGrid(0, 3100, 3200), 0, false, true);  // west of the area
+    scene.looks.clear();  // the new build's scene knows nothing yet
+    for (int32_t level = 0; level < 4; ++level)
+        for (int32_t x = 0; x < 104; ++x)
+            for (int32_t z = 0; z < 104; ++z) manager.OnTileAdded(level, x, z);
+    ASSERT_EQ(scene.looks.size(), 1u);
+    EXPECT_EQ(scene.looks[0].first, CoordGrid(0, 3200, 3200)) << "build tile (0, 32, 32) of origin 3168";
+    EXPECT_EQ(scene.looks[0].second.m_colour, 0x0777);
+}
+
 // A level's collision map with every inner tile loaded and open.
 movement::CollisionMap OpenMap() {
     movement::CollisionMap map(104, 104);
