@@ -112,8 +112,18 @@ TEST_F(HighlightSceneTest, AnObjectChannelBeatsAnObjectTypeChannelOnOneStack) {
     }
     highlights().RemoveObjHighlight(WorldScript::OBJECT_TYPE, World(0, x, z), 3, false);
     EXPECT_EQ(scene().GetObjStack(0, x, z)->m_highlight.m_colour, 0x0444);
+    // An object of the type added later takes the type's look, and the
+    // group keeps it for the next change.
+    const int32_t laterX = x + 2;
+    ASSERT_TRUE(Dispatch(ServerProt::UPDATE_ZONE_PARTIAL_ENCLOSED,
+                         testworld::zone::EnclosedUpdate(laterX & ~7, z & ~7,
+                                                         {testworld::zone::ObjAdd(laterX & 7, z & 7,
+                                                                                  WorldScript::SECOND_OBJECT_TYPE, 1)})));
+    ASSERT_TRUE(scene().GetObjStack(0, laterX, z));
+    EXPECT_EQ(scene().GetObjStack(0, laterX, z)->m_highlight.m_colour, 0x0444);
     highlights().ConfigureChannel(OBJTYPE, 0, 0, 0, 0, 0);
     EXPECT_FALSE(scene().GetObjStack(0, x, z)->m_highlight.HasModelHighlight()) << "the channel draws nothing now";
+    EXPECT_FALSE(scene().GetObjStack(0, laterX, z)->m_highlight.HasModelHighlight());
 }
 
 TEST_F(HighlightSceneTest, AnNpcShowsItsUniqueLookBeforeItsTypesAndAReusedKeyGoes) {
