@@ -223,6 +223,33 @@ TEST_F(HighlightSceneTest, ALocationTypeCollectsALocationOnTheAreasLastColumn) {
     EXPECT_FALSE(scene().GetWall(0, 48 + 5, 48 + 3)->m_highlight.HasModelHighlight());
 }
 
+TEST_F(HighlightSceneTest, ANewBuildGivesItsLocationsTheirLooksAsTheyArePlaced) {
+    highlights().ConfigureChannel(LOCTYPE, 7, 0x0777, 2, 0, MODEL_OUTLINE);
+    highlights().ConfigureChannel(LOC, 2, 0x0222, 2, 0, MODEL_OUTLINE);
+    highlights().AddLocTypeHighlight(WALL_TYPE, 7, true);
+    // The wall piece at (5, 3) of square (50, 50) on its own.
+    const CoordGrid piece(0, 3200 + 5, 3200 + 3);
+    highlights().AddLocHighlight(WALL_TYPE, piece, 2, false, true);
+    // One zone east: everything 8 tiles further west, in a new scene.
+    const std::vector<uint8_t> payload = testworld::zone::Rebuild(
+        401, 400,
+        std::vector<testworld::zone::Key>(size_t(testworld::zone::RebuildSquareCount(401, 400)), WorldScript::MAP_KEY));
+    core::SuperPacket message(payload.data(), payload.size());
+    ASSERT_TRUE(client().RebuildPacket(false, message));
+    ASSERT_NO_FATAL_FAILURE(
+        Tick([&] { return client().GetMainState() == STATE_GAME && client().GetBuildArea().IsMapBuilt(); }));
+    const int32_t x = piece.GetX() - client().GetBuildArea().GetOriginX();
+    const int32_t z = piece.GetZ() - client().GetBuildArea().GetOriginZ();
+    ASSERT_EQ(x, 48 - 8 + 5);
+    EXPECT_EQ(scene().GetWall(0, x, z)->m_highlight.m_colour, 0x0222) << "its own key before its type";
+    EXPECT_EQ(scene().GetWall(0, x, z + 1)->m_highlight.m_colour, 0x0777);
+    // The type group recorded the new pieces, and its old ones are gone
+    // with the old scene.
+    highlights().RemoveLocTypeHighlight(WALL_TYPE, 7);
+    EXPECT_FALSE(scene().GetWall(0, x, z + 1)->m_highlight.HasModelHighlight());
+    EXPECT_EQ(scene().GetWall(0, x, z)->m_highlight.m_colour, 0x0222);
+}
+
 // The region rebuild copies zone (400, 400) to zone (3, 6) unturned and to
 // zone (6, 6) turned once.
 TEST_F(HighlightSceneTest, AStoredPlaceShowsAtEveryCopyInTheRegion) {
