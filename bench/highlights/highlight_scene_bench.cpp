@@ -1,5 +1,5 @@
 // The highlight manager's scene work against the plainest form of the same
-// lookups, in the same rounds: a map build's tile hook over the whole area,
+// lookups, in the same rounds: a map build's location and tile hooks,
 // a channel change over the keys of the loaded squares, and a tick of newly
 // visible NPCs (whose hook scans the NPC keys for a reused slot); and the
 // bytes an empty manager holds.
@@ -12,6 +12,7 @@
 
 #include "quellclient/highlighting/highlight_manager.h"
 #include "quellclient/scene/client_npc.h"
+#include "quellmark/torvik3/dash3d/world/scene_objects.h"
 #include "quellmark/vd2lib/configdecoder/npc_type.h"
 #include "support/baseline.h"
 
@@ -55,35 +56,52 @@ void Store(HighlightManager& manager, const std::vector<CoordGrid>& tiles) {
     for (const CoordGrid& tile : tiles) manager.AddTileHighlight(tile, 0, false, true);
 }
 
-// Every tile of a new build asks for its stored look: 43,264 hooks with
-// 1,000 tiles stored, against as many lookups in one hash map of those
-// tiles.
-void BM_MapBuildTileHooksAgainstHashLookups(benchmark::State& state) {
+// A new build's hooks: 2,000 walls placed, then every tile of the area,
+// each asking for its stored look (1,000 walls and 1,000 tiles stored),
+// against as many lookups in one hash map of each kind.
+void BM_MapBuildHooksAgainstHashLookups(benchmark::State& state) {
     AreaScene scene;
     HighlightManager manager;
     manager.SetScene(&scene);
     const std::vector<CoordGrid> tiles = AreaTiles(1000);
     Store(manager, tiles);
-    std::unordered_map<int32_t, uint32_t> plain;
-    for (const CoordGrid& tile : tiles) plain[tile.ToBitPacked()] = 1;
+    constexpr int32_t kWallType = 1276;
+    manager.ConfigureChannel(highlight::LOC, 0, 0x4321, 2, 0, 0x0001);
+    const std::vector<CoordGrid> walls = AreaTiles(2000);
+    std::unordered_map<int32_t, uint32_t> plainTiles;
+    std::unordered_map<int64_t, uint32_t> plainWalls;
+    for (const CoordGrid& tile : tiles) plainTiles[tile.ToBitPacked()] = 1;
+    std::vector<tvk::shared_ptr<tvk::quellmark::dash3d::Wall>> placed;
+    for (size_t i = 0; i < walls.size(); ++i) {
+        if (i % 2 == 0) {
+            manager.AddLocHighlight(kWallType, walls[i], 0, false, true);
+            plainWalls[highlight::UniqueStaticEntityKey(kWallType, walls[i].ToBitPacked())] = 1;
+        }
+        placed.push_back(tvk::make_shared<tvk::quellmark::dash3d::Wall>());
+    }
     int64_t found = 0;
     tvk::bench::CompareWithBaseline(
         state,
         [&] {
+            for (size_t i = 0; i < walls.size(); ++i)
+                manager.OnWallLocAdded(placed[i], kWallType, walls[i].GetLevel(), walls[i].GetX() - kOrigin,
+                                       walls[i].GetZ() - kOrigin);
             for (int32_t level = 0; level < 4; ++level)
                 for (int32_t x = 0; x < kArea; ++x)
                     for (int32_t z = 0; z < kArea; ++z) manager.OnTileAdded(level, x, z);
         },
         [&] {
+            for (const CoordGrid& wall : walls)
+                found += plainWalls.count(highlight::UniqueStaticEntityKey(kWallType, wall.ToBitPacked()));
             for (int32_t level = 0; level < 4; ++level)
                 for (int32_t x = 0; x < kArea; ++x)
                     for (int32_t z = 0; z < kArea; ++z)
-                        found += plain.count(CoordGrid(level, kOrigin + x, kOrigin + z).ToBitPacked());
+                        found += plainTiles.count(CoordGrid(level, kOrigin + x, kOrigin + z).ToBitPacked());
         });
     benchmark::DoNotOptimize(found);
     benchmark::DoNotOptimize(scene.m_sum);
 }
-BENCHMARK(BM_MapBuildTileHooksAgainstHashLookups)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MapBuildHooksAgainstHashLookups)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // A tile channel's look changes with 10,000 tiles of the loaded squares in
 // it: each tile shows the new look, against a loop reading those tiles'
