@@ -151,7 +151,7 @@ TEST_F(HighlightSceneTest, AnNpcShowsItsUniqueLookBeforeItsTypesAndAReusedKeyGoe
     EXPECT_EQ(guard->GetHighlight(), nullptr);
 }
 
-TEST_F(HighlightSceneTest, ALaterNpcTakesAnOpGroupItsOwnGroupMatchesAsAPattern) {
+TEST_F(HighlightSceneTest, ALaterNpcDropsTheKeyItsSlotLeftAndTakesAnOpGroupItMatchesAsAPattern) {
     ClientNpc* guard = client().GetNpcTable().GetNpc(101).get();
     ASSERT_NE(guard, nullptr);
     // The guard's own group with any name: a pattern no NPC equals.
@@ -173,7 +173,14 @@ TEST_F(HighlightSceneTest, ALaterNpcTakesAnOpGroupItsOwnGroupMatchesAsAPattern) 
     added.creationCycle = 4242;
     added.type = uint16_t(guard->m_type->m_id);
     update.added = {added};
+    // A key left from the NPC that held the slot before: kept while the slot
+    // is empty, dropped when the slot's next NPC comes.
+    const int32_t laterUid = (guard->m_type->m_id << 16) + 103;
+    highlights().ConfigureChannel(NPC, 9, 0x0999, 1, 0, MODEL_OUTLINE);
+    highlights().AddNPCHighlight(laterUid, 17, 9);
+    EXPECT_TRUE(highlights().IsNPCHighlighted(laterUid, 17, 9));
     ASSERT_TRUE(Dispatch(ServerProt::NPC_INFO, testworld::EncodeNpcUpdate(update)));
+    EXPECT_FALSE(highlights().IsNPCHighlighted(laterUid, 17, 9));
     ClientNpc* later = client().GetNpcTable().GetNpc(103).get();
     ASSERT_NE(later, nullptr);
     EXPECT_EQ(later->GetCreationCycle(), 4242);
