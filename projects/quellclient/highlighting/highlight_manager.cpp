@@ -35,7 +35,6 @@ int32_t FindClearLSB(uint32_t& mask) {
 }  // namespace
 
 HighlightManager::HighlightManager() {
-    m_scene = &m_noScene;
     for (int32_t c = 0; c < NUM_CATEGORIES; ++c)
         for (int32_t n = 0; n < NUM_CHANNELS; ++n) m_channels[size_t(c)][size_t(n)].m_priority = PriorityOf(c, n);
 }
