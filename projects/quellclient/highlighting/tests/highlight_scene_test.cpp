@@ -201,11 +201,34 @@ TEST_F(HighlightSceneTest, APlayerHighlightMatchesTheShownNameByteForByte) {
     EXPECT_EQ(other->GetHighlight(), nullptr);
     highlights().AddPlayerHighlight(name, 6, true);
     EXPECT_EQ(other->GetHighlight(), highlights().GetHighlightProperties(6, PLAYER));
-    other->SetHighlight(nullptr);
-    highlights().OnPlayerAdded(*other);
-    EXPECT_EQ(other->GetHighlight(), highlights().GetHighlightProperties(6, PLAYER)) << "seen again";
     highlights().RemovePlayerHighlight(name, 6);
     EXPECT_EQ(other->GetHighlight(), nullptr);
+}
+
+TEST_F(HighlightSceneTest, APlayerComingIntoViewShowsItsNamesHighlight) {
+    using testworld::PlayerWorld;
+    ASSERT_NO_FATAL_FAILURE(Tick([&] { return client().GetPlayerTable().GetPlayer(PlayerWorld::BO) == nullptr; }));
+    highlights().ConfigureChannel(PLAYER, 6, 0x0666, 2, 0, MODEL_OUTLINE);
+    highlights().AddPlayerHighlight("Bo", 6, true);
+    // The script's updates again, to code Bo's return against them.
+    PlayerWorld players(WorldScript::PLAYER_INDEX, WorldScript::PLAYER_X, WorldScript::PLAYER_Z);
+    players.LoginPositions();
+    players.Updates();
+    testworld::PlayerInfoEncoder::Update back;
+    back.kind = testworld::PlayerInfoEncoder::Update::Kind::ADD;
+    back.x = WorldScript::PLAYER_X - 1;
+    back.z = WorldScript::PLAYER_Z;
+    testworld::AppearanceBlock looks;
+    looks.name = "Bo";
+    looks.slots[4] = 256 + 3;
+    testworld::PlayerExtended extended;
+    extended.appearance = testworld::EncodeAppearance(looks, true);
+    back.extended = testworld::EncodeExtended(extended);
+    ASSERT_TRUE(Dispatch(ServerProt::PLAYER_INFO, players.GetEncoder().Encode({{PlayerWorld::BO, back}})));
+    const ClientPlayer* bo = client().GetPlayerTable().GetPlayer(PlayerWorld::BO);
+    ASSERT_NE(bo, nullptr);
+    EXPECT_EQ(bo->GetName(), "Bo");
+    EXPECT_EQ(bo->GetHighlight(), highlights().GetHighlightProperties(6, PLAYER));
 }
 
 TEST_F(HighlightSceneTest, ALocationTypeCollectsALocationOnTheAreasLastColumn) {
