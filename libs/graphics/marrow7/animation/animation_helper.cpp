@@ -85,7 +85,7 @@ bool AnimationHelper::ApplyBoneTransform(AnimTransform type, const Array<uint16_
     switch (type) {
         case AnimTransform::TRANSLATE:
             for (uint64_t k = 0; k < labelIds.size(); ++k) {
-                if (labelIds[k] < bones.size()) bones[labelIds[k]].Translate(value);
+                if (labelIds[k] < bones.size()) bones[labelIds[k]].m[3] += value;  // after the bone's transform
             }
             return true;
         case AnimTransform::ROTATE: {
