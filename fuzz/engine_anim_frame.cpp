@@ -4,7 +4,7 @@
 // interpolated with itself. A frame names only transforms of its skeleton.
 #include <cstdint>
 
-#include "cachegen/engine_anim_encoder.h"
+#include "cachegen/anim_encoder.h"
 #include "fuzz_input.h"
 #include "graphics/marrow5/animation_frame_mw5.h"
 #include "graphics/marrow7/animation/animation_frame_mw7.h"

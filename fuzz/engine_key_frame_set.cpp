@@ -4,7 +4,7 @@
 // label deltas and billboard transforms, and into an older frame.
 #include <cstdint>
 
-#include "cachegen/engine_anim_encoder.h"
+#include "cachegen/anim_encoder.h"
 #include "cask/store/cask_empty_resource_provider.h"
 #include "fuzz_input.h"
 #include "graphics/marrow5/animation_frame_mw5.h"

@@ -24,7 +24,6 @@
 #include "cachegen/config_record_encoder.h"
 #include "cachegen/db_record_encoder.h"
 #include "cachegen/disk_cache_encoder.h"
-#include "cachegen/engine_anim_encoder.h"
 #include "cachegen/engine_font_encoder.h"
 #include "cachegen/engine_model_encoder.h"
 #include "cachegen/entity_overlay_record_encoder.h"

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "cachegen/anim_encoder.h"
-#include "cachegen/engine_anim_encoder.h"
 #include "cask/store/cask_empty_resource_provider.h"
 #include "graphics/marrow7/animation/anim_curve.h"
 #include "graphics/marrow7/animation/animation.h"

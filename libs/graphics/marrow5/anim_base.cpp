@@ -1,6 +1,10 @@
 #include "graphics/marrow5/anim_base.h"
 
+#include <cmath>
+
+#include "graphics/primitive/debug_primitive_collector.h"
 #include "logger/logger.h"
+#include "math/volumes/aabb.h"
 
 namespace tvk::graphics {
 
@@ -131,6 +135,26 @@ const Joint* AnimBase::GetJointByOriginMappedID(uint32_t originOrdinal, uint8_t 
     const int16_t jointIndex = m_originJointIndices[originOrdinal];
     if (jointIndex < 0 || jointIndex >= static_cast<decltype(jointIndex)>(m_poses[bindID].size())) return nullptr;
     return &m_poses[bindID][uint64_t(jointIndex)];
+}
+
+void AnimBase::DebugDrawBindPose(const math::Matrix44T<float>& transform, uint8_t bindID) const {
+    DebugPrimitiveCollectorBasic* collector = DebugPrimitiveCollectorBasic::GetCollector("");
+    if (collector == nullptr || bindID >= m_poses.size()) return;
+    const Array<Joint>& joints = m_poses[bindID];
+    const Array<int16_t>& levels = m_jointTreeLevels[bindID];
+    for (uint64_t j = 0; j < joints.size(); ++j) {
+        const Joint& joint = joints[j];
+        TVK_ASSERT(&joint != joint.GetParentJoint());
+        const math::Vector3T<float> at = (joint.GetWorldBind() * transform).GetPos();
+        // The collector draws no spheres: a box of the sphere's radius marks the joint.
+        const math::Vector3T<float> radius(4.0f, 4.0f, 4.0f);
+        const uint32_t colour = joint.GetParentJoint() == nullptr ? 0xFF0000FFu : 0xFF000000u;
+        collector->AddAABB(math::AABB(at - radius, at + radius), DebugDataBasic(colour, 1));
+        if (joint.GetParentJoint() == nullptr || joint.GetParentJoint() == &joint) continue;
+        const uint32_t f = uint32_t(255.0f * std::pow(0.95f, float(levels[j])));
+        const math::Vector3T<float> from = (joint.GetParentJoint()->GetWorldBind() * transform).GetPos();
+        collector->AddLine(from, at, DebugDataBasic(((255u - f) << 24) | 0x00FF0000u | (f << 8), 1));
+    }
 }
 
 void AnimBase::BuildParentJoints() {

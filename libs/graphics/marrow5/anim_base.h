@@ -50,6 +50,10 @@ public:
     // Links every joint to its parent in the same pose and computes the
     // model-space bind matrices.
     void BuildParentJoints();
+    // Draws one bind pose through the default debug collector when there is
+    // one: a box at each joint (blue for roots, black otherwise) and a line
+    // from each parent, fading with the depth of the joint.
+    void DebugDrawBindPose(const math::Matrix44T<float>& transform, uint8_t bindID) const;
 
 private:
     bool Read(Packet& packet);

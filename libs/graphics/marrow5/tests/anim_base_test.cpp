@@ -5,7 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "cachegen/engine_anim_encoder.h"
+#include "cachegen/anim_encoder.h"
+#include "graphics/primitive/debug_primitive_collector.h"
 #include "log_capture.h"
 
 namespace tvk::graphics {
@@ -88,6 +89,25 @@ TEST(AnimBaseTest, LinksJointsAndMapsOriginsToThem) {
     EXPECT_EQ(base.GetJointByOriginMappedID(2, 0), nullptr);
     EXPECT_EQ(base.GetJointByOriginMappedID(0, 1), nullptr);
     EXPECT_EQ(base.GetJointMoveMap().size(), 3u);
+}
+
+TEST(AnimBaseTest, TheBindPoseDrawsThroughTheDefaultCollector) {
+    Read read(Rigged());
+    read.base->DebugDrawBindPose(math::Matrix44T<float>::IDENTITY, 0);  // no collector: nothing happens
+    DebugPrimitiveCollectorBasic collector;
+    DebugPrimitiveCollectorBasic::RegisterCollector("", &collector);
+    read.base->DebugDrawBindPose(math::Matrix44T<float>::IDENTITY, 0);
+    DebugPrimitiveCollectorBasic::RegisterCollector("", nullptr);
+    ASSERT_EQ(collector.GetAABBs().size(), 3u);
+    EXPECT_EQ(collector.GetAABBs()[0].m_Data.m_Colour, 0xFF0000FFu);  // a root
+    EXPECT_EQ(collector.GetAABBs()[1].m_Data.m_Colour, 0xFF000000u);
+    EXPECT_EQ(collector.GetAABBs()[1].m_Box.GetCentrePos(), math::Vector3T<float>(5, 10, -2));
+    ASSERT_EQ(collector.GetLines().size(), 1u);  // joint 1 from joint 0
+    const DebugLine& line = collector.GetLines()[0];
+    EXPECT_EQ(line.m_Data.m_Colour, 0x0DFFF200u);  // depth 1: green 242, alpha 13
+    EXPECT_EQ(line.m_Data.m_Flags, 1u);
+    EXPECT_EQ(line.m_Start, math::Vector3T<float>(0, 10, 0));
+    EXPECT_EQ(line.m_End, math::Vector3T<float>(5, 10, -2));
 }
 
 TEST(AnimBaseTest, WithoutBindPosesOnlyParentsAreRead) {

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "cachegen/engine_anim_encoder.h"
+#include "cachegen/anim_encoder.h"
 #include "graphics/marrow7/animation/tests/animation_store.h"
 #include "log_capture.h"
 

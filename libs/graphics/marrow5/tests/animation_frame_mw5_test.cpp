@@ -7,7 +7,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "cachegen/engine_anim_encoder.h"
+#include "cachegen/anim_encoder.h"
 #include "log_capture.h"
 #include "math/matrix/matrix33.h"
 

@@ -73,6 +73,12 @@ public:
     void GetRuntimeTransforms(VertexTransformData& out, AnimCurveCacheArrays caches, float time,
                               const Array<bool>* mask, bool maskValue) const;
 
+    // Developer display of the curves of transforms first .. first + count - 1
+    // through the default debug collector, one row of rowHeight a curve, a
+    // marker line at markerTime.
+    void RenderCurveDebug(const math::Matrix44T<float>& transform, int firstTransform, int transformCount,
+                          float markerTime, float timeStep, float rowHeight) const;
+
     static float SampleCurveWithDefault(const std::vector<AnimCurve>& curves,
                                         WrapArray<AnimCurveSegmentCacheData> entries, uint32_t index, float time,
                                         float defaultValue);

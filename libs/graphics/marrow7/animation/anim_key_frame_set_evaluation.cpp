@@ -1,10 +1,15 @@
 // Evaluating a loaded key-frame set at a time: joint poses, label deltas and
-// billboard transforms, and the older-transform form for runtime use.
+// billboard transforms, the older-transform form for runtime use, and the
+// developer display of the curves.
+#include <algorithm>
+#include <cmath>
+
 #include "graphics/marrow7/animation/anim_key_frame_sample.h"
 #include "graphics/marrow7/animation/anim_key_frame_set.h"
 #include "graphics/marrow7/animation/animation_constants.h"
 #include "graphics/marrow7/animation/animation_helper.h"
 #include "graphics/marrow5/animation_frame_mw5.h"
+#include "graphics/primitive/debug_primitive_collector.h"
 
 namespace tvk::graphics {
 
@@ -157,6 +162,62 @@ void AnimKeyFrameSet::GetRuntimeTransforms(VertexTransformData& out, AnimCurveCa
             continue;
         }
         AnimationHelper::ApplyColourTransform(kind, labels, converted.m_value, out.GetLabelDeltas(), true);
+    }
+}
+
+void AnimKeyFrameSet::RenderCurveDebug(const math::Matrix44T<float>& transform, int firstTransform,
+                                       int transformCount, float markerTime, float timeStep, float rowHeight) const {
+    DebugPrimitiveCollectorBasic* collector = DebugPrimitiveCollectorBasic::GetCollector("");
+    if (collector == nullptr || m_transformCurves.empty()) return;
+    // Rotation, translation and scale slots in red, green and blue.
+    static constexpr uint32_t kColours[9] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFF0000u, 0xFF00FF00u,
+                                             0xFF0000FFu, 0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu};
+    const float h = 2.0f * rowHeight + 1.0f;
+    const float total = 3.0f * float(transformCount) * h;
+    math::Matrix44T<float> base;
+    base.SetToDiagonal(60.0f, 60.0f, 60.0f);
+    math::Matrix44T<float> move;
+    move.SetPos({(float(m_startFrame) - float(m_endFrame)) * 0.5f, total, 0.0f});
+    base = base * move * transform;
+    const auto line = [&](const math::Vector3T<float>& a, const math::Vector3T<float>& b, uint32_t colour) {
+        collector->AddLine(base.TransformPoint(a), base.TransformPoint(b), DebugDataBasic(colour, 1));
+    };
+    line({markerTime, 1.0f, 0.0f}, {markerTime, -total, 0.0f}, 0xFFFFFFFFu);
+    const int last = int(m_transformCurves.size()) - 1;
+    float originY = 0.0f;
+    for (int i = std::min(last, firstTransform); i <= std::min(last, firstTransform + transformCount - 1); ++i) {
+        if (i < 0) continue;
+        const std::vector<AnimCurve>& curves = m_transformCurves[size_t(i)];
+        if (curves.empty()) {
+            originY -= 3.0f * h;
+            continue;
+        }
+        for (size_t c = 0; c < curves.size(); ++c) {
+            const AnimCurve& curve = curves[c];
+            const uint32_t colour = kColours[c % 9];
+            float largest = 0.0f;
+            for (const AnimKey& k : curve.GetKeyList()) largest = std::max(largest, std::fabs(k.m_value));
+            const float scale = largest > 0.0f ? rowHeight / largest : 1.0f;
+            AnimCurveSegmentCacheData entry;
+            if (timeStep > 0.0f && curve.GetNumKeys() > 0) {
+                math::Vector3T<float> previous(float(curve.GetStart()),
+                                               curve.GetValue(float(curve.GetStart()), entry) * scale + originY, 0.0f);
+                for (float t = float(curve.GetStart()) + timeStep; t <= float(curve.GetEnd()); t += timeStep) {
+                    const math::Vector3T<float> next(t, curve.GetValue(t, entry) * scale + originY, 0.0f);
+                    line(previous, next, colour);
+                    previous = next;
+                }
+            }
+            for (const AnimKey& k : curve.GetKeyList()) {
+                const math::Vector3T<float> at(float(k.m_time), k.m_value * scale + originY, 0.0f);
+                line({at.x, originY + rowHeight, 0.0f}, {at.x, originY - rowHeight, 0.0f}, colour);
+                line(at - math::Vector3T<float>(1.0f, 0.0f, 0.0f), at + math::Vector3T<float>(1.0f, 0.0f, 0.0f), colour);
+                line(at - math::Vector3T<float>(0.0f, 1.0f, 0.0f), at + math::Vector3T<float>(0.0f, 1.0f, 0.0f), colour);
+                line(at, at + math::Vector3T<float>(-k.m_inTanX, -k.m_inTanY * scale, 0.0f), 0xFF008888u);
+                line(at, at + math::Vector3T<float>(k.m_outTanX, k.m_outTanY * scale, 0.0f), 0xFF888800u);
+            }
+            originY -= h;
+        }
     }
 }
 

@@ -1,10 +1,16 @@
 #include "graphics/marrow7/animation/animation.h"
 
 #include "core/assert.h"
+#include "graphics/marrow7/animation/animation_manager.h"
 #include "hal/thread/this_thread.h"
 #include "hal/thread/thread_pool.h"
 
 namespace tvk::graphics {
+
+const shared_ptr<Animation>& AnimationManager::GetIdentityAnimation() {
+    static const shared_ptr<Animation> identity = Animation::Pool::MakeShared();
+    return identity;
+}
 
 Animation::Animation(const MW5Frames& frames, const Array<uint32_t>& delays, const Array<LabelData>& labelData,
                      const shared_ptr<AnimKeyFrameSet>& keyFrameSet) {
@@ -65,7 +71,8 @@ void Animation::ConstructFromAnimKeyFrameSet(const shared_ptr<AnimKeyFrameSet>& 
     const AnimKeyFrameSet* keyFrames = set.get();
     AnimKeyFrameSample* samples = m_keyFrameSamples.data();
     std::atomic<int32_t>* pending = &m_pendingSamplingTasks;
-    for (const auto& [begin, end] : groups) {
+    for (const std::pair<unsigned, unsigned>& group : groups) {
+        const unsigned begin = group.first, end = group.second;
         m_samplingTasks.push_back(pool.AddTask("Maya Anim Sample", [keyFrames, samples, pending, begin, end] {
             AnimCurveSegmentCacheBucket jointCache(keyFrames->GetJointCurves());
             AnimCurveSegmentCacheBucket labelCache(keyFrames->GetTransformCurves());

@@ -53,6 +53,18 @@ uint32_t AnimationParameters::WalkDelay(uint32_t index) const {
     return delays[index] == 0 ? 1 : delays[index];
 }
 
+bool AnimationParameters::ConsumeDelay(uint32_t tick, uint32_t& elapsed) {
+    if (m_delay == 0) return false;
+    if (m_delay >= elapsed) {
+        m_delay -= elapsed;
+        m_frameStartTick = tick;
+        return true;
+    }
+    elapsed -= m_delay;
+    m_delay = 0;
+    return false;
+}
+
 void AnimationParameters::Finish() {
     m_finished = true;
     if (m_onFinished) m_onFinished();
@@ -87,15 +99,7 @@ void AnimationParameters::Update(uint32_t tick) {
     }
     m_lastUpdateTick = tick;
     uint32_t e = tick - m_frameStartTick;
-    if (m_delay != 0) {
-        if (m_delay >= e) {
-            m_delay -= e;
-            m_frameStartTick = tick;
-            return;
-        }
-        e -= m_delay;
-        m_delay = 0;
-    }
+    if (ConsumeDelay(tick, e)) return;
     const uint32_t frames = GetFrameCount();
     const bool behaviourDefault = m_loopBehaviour == AnimationLoopBehaviour::Default;
     if (e > 100 && m_loopLength > 0 && uint32_t(m_loopLength) <= frames) {
@@ -134,15 +138,7 @@ void AnimationParameters::Update(uint32_t tick) {
 void AnimationParameters::UpdateKeyFrame(uint32_t tick) {
     m_lastUpdateTick = tick;
     uint32_t e = tick - m_frameStartTick;
-    if (m_delay != 0) {
-        if (m_delay >= e) {
-            m_delay -= e;
-            m_frameStartTick = tick;
-            return;
-        }
-        e -= m_delay;
-        m_delay = 0;
-    }
+    if (ConsumeDelay(tick, e)) return;
     const float end = m_animation->GetAnimKeyFrameSet()->GetEnd();
     for (uint32_t i = 0; i < e; ++i) {
         ++m_currentIndex;

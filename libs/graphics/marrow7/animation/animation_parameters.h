@@ -62,6 +62,9 @@ private:
     // delay 0 lasts one tick, so every walk moves on and loop sections never
     // sum to 0.
     uint32_t WalkDelay(uint32_t index) const;
+    // Takes the elapsed ticks off the initial delay first; true while the
+    // delay lasts (the frame then starts again at tick).
+    bool ConsumeDelay(uint32_t tick, uint32_t& elapsed);
     // Runs the callback and marks the end.
     void Finish();
 

@@ -8,10 +8,11 @@
 #include <thread>
 
 #include "cachegen/anim_encoder.h"
-#include "cachegen/engine_anim_encoder.h"
 #include "cask/store/cask_empty_resource_provider.h"
+#include "graphics/marrow5/animation_frame_mw5.h"
 #include "graphics/marrow7/animation/anim_key_frame_sample.h"
 #include "graphics/marrow7/animation/tests/animation_store.h"
+#include "graphics/primitive/debug_primitive_collector.h"
 #include "hal/time/frame_time.h"
 #include "log_capture.h"
 
@@ -221,6 +222,48 @@ TEST_F(AnimKeyFrameSetParseTest, LabelDeltasAndBillboardTransformsAddUp) {
     sample.SampleKeyFrameSet(small.get(), 0.0f, j2, l2);
     EXPECT_EQ(sample.GetLabelDeltas().size(), 4u);
     EXPECT_EQ(sample.GetBillboardTransforms().size(), 8u);
+}
+
+TEST_F(AnimKeyFrameSetParseTest, RuntimeTransformsApplyTheCurvesAsOlderTransforms) {
+    const std::vector<AnimKeyRecord> flat = {{0, 0.25f, 1, 0, 1, 0}, {10, 0.25f, 1, 0, 1, 0}};
+    shared_ptr<AnimKeyFrameSet> set = Parse(Record({Entry(4, 3, 16, flat), Entry(3, 2, 10, flat)}));
+    ASSERT_TRUE(set->IsLoaded());
+    AnimCurveSegmentCacheGeneral cache;
+    cache.AllocateCache(set->GetTransformCurves());
+    const Array<bool> mask{true, true, true, false, true, true, true, true};
+    for (const Array<bool>* m : {static_cast<const Array<bool>*>(nullptr), &mask}) {
+        VertexTransformData out;
+        out.SetMaxSize(2, 16, 40);
+        set->GetRuntimeTransforms(out, cache.GetCacheArrays(), 3.0f, m, true);
+        EXPECT_FLOAT_EQ(out.GetLabelDeltas()[2 * 4 + 0], 0.25f / 255.0f);
+        // Transparency from a key-frame set takes away 1 - v, unless masked out.
+        EXPECT_FLOAT_EQ(out.GetLabelDeltas()[3 * 4 + 3], m == nullptr ? -0.75f : 0.0f);
+    }
+    // The same curves as an older frame: one transform a keyed list.
+    const AnimationFrameMW5 frame(set->GetBase(), *set, cache.GetCacheArrays(), 3.0f);
+    ASSERT_TRUE(frame.IsValid());
+    ASSERT_EQ(frame.GetTransformCount(), 2u);
+    EXPECT_EQ(frame.GetTransform(0).m_transform, 2u);
+    EXPECT_FLOAT_EQ(frame.GetTransform(0).m_value.x, 0.25f);
+    EXPECT_EQ(frame.GetTransform(1).m_transform, 3u);
+}
+
+TEST_F(AnimKeyFrameSetParseTest, CurvesDrawAsRowsThroughTheDefaultCollector) {
+    shared_ptr<AnimKeyFrameSet> set = Parse(Record({Entry(3, 2, 10, kRamp)}));
+    DebugPrimitiveCollectorBasic collector;
+    DebugPrimitiveCollectorBasic::RegisterCollector("", &collector);
+    set->RenderCurveDebug(math::Matrix44T<float>::IDENTITY, 2, 1, 5.0f, 1.0f, 4.0f);
+    DebugPrimitiveCollectorBasic::RegisterCollector("", nullptr);
+    // The marker, ten steps of the keyed curve and five strokes a key; the
+    // two curves without keys draw nothing.
+    const std::vector<DebugLine>& lines = collector.GetLines();
+    ASSERT_EQ(lines.size(), 1u + 10u + 2u * 5u);
+    EXPECT_EQ(lines[0].m_Data.m_Colour, 0xFFFFFFFFu);
+    const float total = 3.0f * 9.0f;  // one transform of rows 2 * 4 + 1 high
+    EXPECT_EQ(lines[0].m_Start, math::Vector3T<float>(5 * 60 - 15, 60 + total, 0));
+    EXPECT_EQ(lines[0].m_End, math::Vector3T<float>(5 * 60 - 15, -total * 60 + total, 0));
+    EXPECT_EQ(lines[1].m_Data.m_Colour, 0xFFFF0000u);
+    EXPECT_EQ(lines.back().m_Data.m_Colour, 0xFF888800u);  // the last key's out-tangent
 }
 
 class AnimKeyFrameSetStoreTest : public ::testing::Test {

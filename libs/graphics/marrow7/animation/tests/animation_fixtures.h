@@ -5,7 +5,6 @@
 
 #include "bytepacking/packet.h"
 #include "cachegen/anim_encoder.h"
-#include "cachegen/engine_anim_encoder.h"
 #include "cask/store/cask_empty_resource_provider.h"
 #include "graphics/marrow7/animation/anim_key_frame_set.h"
 #include "graphics/marrow5/anim_base.h"
