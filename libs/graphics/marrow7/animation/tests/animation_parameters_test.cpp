@@ -162,6 +162,33 @@ TEST_F(AnimationParametersTest, ResetToTimeJoinsAnotherPosition) {
     EXPECT_EQ(keyed.GetLoopsCompleted(), 1u);
 }
 
+TEST_F(AnimationParametersTest, PausingHoldsThePositionAndShiftsTheStart) {
+    uint64_t& clock = *AnimationManager::Instance().GetTimeNSPtr();
+    AnimationParameters p(Older({4, 4}), Loop::Default, 0, 0, false, 2, 10, true);
+    const int64_t start = p.GetStartTimeNS();
+    p.Update(2);
+    p.SetPaused(true);
+    clock += 3 * AnimationParameters::TICK_NS;
+    p.Update(5);
+    EXPECT_EQ(p.GetTicksThroughFrame(), 0u);
+    EXPECT_EQ(p.GetCurrentIndex(), 0u);
+    EXPECT_EQ(p.GetStartTimeNS(), start + 3 * AnimationParameters::TICK_NS);
+    p.SetPaused(false);
+    p.Update(9);
+    EXPECT_EQ(p.GetCurrentIndex(), 0u);  // counted from the tick of the last paused update
+    p.Update(10);
+    EXPECT_EQ(p.GetCurrentIndex(), 1u);
+    const AnimationInfo info(p);
+    EXPECT_TRUE(info.IsLooping());
+    EXPECT_EQ(info.m_startTimeNS, p.GetStartTimeNS());
+    EXPECT_EQ(info.m_lastUpdateTimeNS, 0);
+    EXPECT_TRUE(info.m_tweenLastFrameToFirst);
+    EXPECT_FALSE(info.HasAnimKeyFrameSet());
+    p.SetDelayResumeAtTime(12);
+    EXPECT_EQ(p.GetDelay(), 12u - 9u);
+    EXPECT_EQ(p.GetStartTimeNS(), int64_t(clock) + 3 * AnimationParameters::TICK_NS);
+}
+
 TEST_F(AnimationParametersTest, FramesOfDelayZeroLastOneTick) {
     // Looping frames of delay 0 would never let the walk end, and their loop
     // section would sum to 0 in the fast forward.
