@@ -40,7 +40,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     AnimKeyFrameSample sample;
     for (float time : {-2.0f, 0.0f, 3.5f, float(set.GetEnd()), 70000.0f}) {
         sample.SampleKeyFrameSet(&set, time, joints, labels);
-        FUZZ_CHECK(sample.GetPose().size() == 2 && sample.GetLabelDeltas().size() == 24);
+        // A bind id the skeleton lacks poses no joints.
+        FUZZ_CHECK(sample.GetPose().size() == (set.GetBindID() == 0 ? 2u : 0u));
+        FUZZ_CHECK(sample.GetLabelDeltas().size() == 24);
         const AnimationFrameMW5 frame(base, set, labels.GetCacheArrays(), time);
         FUZZ_CHECK(frame.IsValid());
     }

@@ -18,7 +18,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (uint32_t t = 0; t < base.GetTransformCount(); ++t) {
         const tvk::Array<uint16_t>& labels = base.GetTransformLabels(t);
         for (uint64_t l = 0; l < labels.size(); ++l) FUZZ_CHECK(labels[l] <= base.GetMaxLabelID());
-        FUZZ_CHECK(base.GetLatestOriginForTransform(t) < int(base.GetOriginJointIndices().size()));
+        // Without joints no origin is mapped and every entry stays 0.
+        FUZZ_CHECK(base.GetNumJoints() == 0 ||
+                   base.GetLatestOriginForTransform(t) < int(base.GetOriginJointIndices().size()));
     }
     for (uint8_t pose = 0; pose < base.GetBindPoseCount(); ++pose) {
         const tvk::Array<Joint>& joints = base.GetBindPose(pose);

@@ -354,6 +354,14 @@ bool EngineAnimation() {
     ok = Write("engine_key_frame_set", "slot_twice", EncodeKeyFrameFile(twice)) && ok;
     ok = Write("engine_key_frame_set", "cut", Cut(EncodeKeyFrameFile(k), 0, 40)) && ok;
     ok = Write("engine_key_frame_set", "no_curves", EncodeKeyFrameFile(KeyFrameRecord{})) && ok;
+    // Behaviours past the five known ones, on keys that start after frame 0.
+    KeyFrameRecord unknown = k;
+    AnimCurveRecord late = curve(1, 0, 6);
+    late.preInfinity = 7;
+    late.postInfinity = 200;
+    for (AnimKeyRecord& key : late.keys) key.time = int16_t(key.time + 10);
+    unknown.curves = {late};
+    ok = Write("engine_key_frame_set", "unknown_infinity", EncodeKeyFrameFile(unknown)) && ok;
 
     SkeletonFrameRecord every;
     every.version = 2;

@@ -42,6 +42,15 @@ int AnimCurve::LoadFromPacket(Packet& packet) {
     }
     m_keys = Array<AnimKey>(n);
     for (uint64_t i = 0; i < n; ++i) m_keys[i].LoadFromPacket(packet);
+    for (uint64_t i = 1; i < n; ++i) {
+        if (m_keys[i].m_time < m_keys[i - 1].m_time) {
+            // Every lookup assumes ascending keys: such a curve is refused.
+            LOG_WARN("AnimCurve: key %u at frame %d comes before the key ahead of it", unsigned(i),
+                     int(m_keys[i].m_time));
+            m_keys = Array<AnimKey>();
+            return -1;
+        }
+    }
     ComputePrePostValues();
     return n;
 }
@@ -79,7 +88,9 @@ int AnimCurve::GetKeyIndexAtTime(float t, const AnimCurveSegmentCacheData& entry
         (c == n - 1 || float(m_keys[uint64_t(c) + 1].m_time) > t)) {
         return c;
     }
-    const int16_t probe = int16_t(int32_t(t));
+    // Key times are 16-bit: a time beyond them (or not a number) probes the end.
+    const float bounded = t > 32767.0f ? 32767.0f : (t >= -32768.0f ? t : -32768.0f);
+    const int16_t probe = int16_t(int32_t(bounded));
     int lo = 0;
     int hi = n;
     while (lo < hi) {  // first key later than the probe
@@ -149,7 +160,7 @@ float AnimCurveSampler::SampleInfinities(const AnimCurve* curve, float t, bool p
     const float t0 = float(k0.m_time);
     const float t1 = float(k1.m_time);
     const float range = t1 - t0;
-    if (range == 0.0f) return k0.m_value;
+    if (!(range > 0.0f)) return k0.m_value;
     const float ref = t1 < t ? t1 : t0;
     const float ratio = (t - ref) / range;
     double ip = 0.0;
@@ -179,6 +190,11 @@ float AnimCurveSampler::SampleInfinities(const AnimCurve* curve, float t, bool p
             default: break;
         }
     }
+    // The repeats land inside the keys but for rounding; a behaviour without a
+    // repeat samples the bare offset, which may lie outside them. Either way
+    // the sample must not come back here, or a record could recurse without end.
+    if (!(tau >= t0)) tau = t0;
+    if (tau > t1) tau = t1;
     const float v = SampleCurve(curve, tau, entry);
     if (behaviour == AnimCurve::CYCLE_OFFSET) {
         const double delta = double(k1.m_value) - double(k0.m_value);

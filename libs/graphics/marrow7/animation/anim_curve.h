@@ -33,7 +33,8 @@ public:
     enum Infinity : uint8_t { CONSTANT = 0, LINEAR = 1, CYCLE = 2, CYCLE_OFFSET = 3, OSCILLATE = 4 };
 
     // Reads the curve record and returns its key count. A record whose keys
-    // run past the data leaves the curve without keys (the packet reports it).
+    // run past the data leaves the curve without keys (the packet reports
+    // it); keys out of time order do too, and give -1.
     int LoadFromPacket(Packet& packet);
 
     // The value every evaluation uses: 0 without keys, the pre value before

@@ -88,7 +88,7 @@ bool AnimKeyFrameSet::ParseRecord(Packet& record, const shared_ptr<AnimBase>& ba
             if (curves.empty()) curves.resize(9);
             const int slot = AnimTypes::GetGroupIndex(record.g1());
             if (slot < 0 || size_t(slot) >= curves.size() || curves[size_t(slot)].GetNumKeys() != 0) return false;
-            curves[size_t(slot)].LoadFromPacket(record);
+            if (curves[size_t(slot)].LoadFromPacket(record) < 0) return false;
             continue;
         }
         const int components = AnimTypes::GetComponentCount(type);
@@ -102,7 +102,7 @@ bool AnimKeyFrameSet::ParseRecord(Packet& record, const shared_ptr<AnimBase>& ba
             continue;
         }
         if (slot < 0 || size_t(slot) >= curves.size() || curves[size_t(slot)].GetNumKeys() != 0) return false;
-        curves[size_t(slot)].LoadFromPacket(record);
+        if (curves[size_t(slot)].LoadFromPacket(record) < 0) return false;
     }
     if (!record.Ok()) return false;
     m_startFrame = start;

@@ -79,6 +79,17 @@ TEST(AnimCurveTest, InfinitiesRepeatMirrorOrOffsetTheCurve) {
     EXPECT_NEAR(Sample(Arc(0, AnimCurve::LINEAR), 12.0f), 5.0f - 2.0f, 1e-5f);
 }
 
+TEST(AnimCurveTest, UnknownInfinitiesSampleInsideTheKeys) {
+    // Keys away from frame 0: the bare offset of an unknown behaviour lies
+    // before them, and sampling it must not run the infinities again.
+    const AnimCurve c = Curve({Key(10, 1, 3, 6, 3, 6), Key(20, 5, 3, -3, 3, -3)}, false, 7, 9);
+    for (float t : {5.0f, -1000.0f, 25.0f, 1e9f, -1e9f}) {
+        const float v = Sample(c, t);
+        EXPECT_TRUE(v >= 0.0f && v <= 6.0f) << t << " " << v;
+    }
+    EXPECT_EQ(Sample(c, 5.0f), Sample(c, 10.0f));  // offset 5: before the keys, so their start
+}
+
 TEST(AnimCurveTest, ValuesOutsideTheKeysAreTheValuesOneFrameOutside) {
     const AnimCurve cycled = Arc(AnimCurve::CYCLE, AnimCurve::CYCLE_OFFSET);
     AnimCurveSegmentCacheData entry;

@@ -147,6 +147,7 @@ TEST_F(AnimKeyFrameSetParseTest, RecordsThatDoNotReadLeaveTheSetUnloaded) {
         {"negative transform", cachegen::EncodeKeyFrameFile(Record({Entry(3, -1, 10, kRamp)}))},
         {"one slot twice", cachegen::EncodeKeyFrameFile(Record({Entry(1, 0, 1, kRamp), Entry(1, 0, 1, kRamp)}))},
         {"cut short", cutBytes},
+        {"keys out of order", cachegen::EncodeKeyFrameFile(Record({Entry(3, 2, 10, {{10, 1, 1, 0, 1, 0}, {4, 2, 1, 0, 1, 0}})}))},
     };
     for (const auto& c : cases) {
         shared_ptr<AnimKeyFrameSet> set = AnimKeyFrameSet::Pool::MakeShared(9u, m_provider, m_archive, m_archive);
