@@ -1,6 +1,7 @@
 // make_seeds <corpus-folder>: writes the seed inputs of the fuzz targets whose
 // inputs our own encoders make (archive indexes, chunked groups, disk-cache
-// files, fonts, animation bases, label frames, key-frame files, download
+// files, fonts, animation bases, label frames, key-frame files, the newer
+// engine's skeletons, key-frame sets and frames, download
 // responses, drawn models and classic config records) into <corpus-folder>/<target>/, each seed a small valid input
 // or one fault next to a valid one. Run by hand when a seed set changes; the
 // seeds are committed.
@@ -303,6 +304,81 @@ bool Animation() {
     ok = Write("key_frame_file", "curves", Cut(EncodeKeyFrameFile(k), 3, 0)) && ok;
     ok = Write("key_frame_file", "cut", Cut(EncodeKeyFrameFile(k), 3, 17)) && ok;
     ok = Write("key_frame_file", "no_curves", Cut(EncodeKeyFrameFile(none), 3, 0)) && ok;
+    return ok;
+}
+
+// The newer engine's skeleton, key-frame set and frame records, whole.
+bool EngineAnimation() {
+    SkeletonRecord rigged;
+    rigged.types = {0, 2, 0, 3, 7, 6, 11};
+    rigged.labels = {{0}, {1, 2}, {3}, {4}, {5, 300}, {1}, {}};
+    rigged.joints = {{-1, {TranslatedBind(0, 10, 0)}}, {0, {TranslatedBind(4, 0, 1)}}, {1, {TranslatedBind(0, 0, 2)}}};
+    rigged.originJoints = {2, 0};
+    SkeletonRecord twoPoses = rigged;
+    twoPoses.poseCount = 2;
+    SkeletonRecord noPoses = rigged;
+    noPoses.poseCount = 0;
+    SkeletonRecord backwards = rigged;
+    backwards.joints[0].parent = 2;
+    bool ok = true;
+    ok = Write("engine_skeleton", "rigged", EncodeSkeleton(rigged)) && ok;
+    ok = Write("engine_skeleton", "two_poses", EncodeSkeleton(twoPoses)) && ok;
+    ok = Write("engine_skeleton", "no_poses", EncodeSkeleton(noPoses)) && ok;
+    ok = Write("engine_skeleton", "parent_after_child", EncodeSkeleton(backwards)) && ok;
+    ok = Write("engine_skeleton", "cut", Cut(EncodeSkeleton(rigged), 0, 60)) && ok;
+
+    KeyFrameRecord k;
+    k.baseId = 5;
+    k.start = 2;
+    k.end = 30;
+    const auto curve = [](uint8_t type, int index, uint8_t subType) {
+        AnimCurveRecord c;
+        c.type = type;
+        c.index = index;
+        c.subType = subType;
+        c.keys = {{0, 0, 1, 0, 1, 1}, {10, 5, 1, 1, 1, 0}, {20, -2, 2, 0, 0, 0}};
+        return c;
+    };
+    AnimCurveRecord weighted = curve(1, 1, 1);
+    weighted.weighted = 1;
+    weighted.preInfinity = 3;
+    weighted.postInfinity = 4;
+    weighted.keys[0].outX = 30;
+    AnimCurveRecord unknownJoint = curve(1, 40, 2);
+    unknownJoint.wideIndex = true;
+    k.curves = {curve(1, 0, 5), weighted, curve(3, 5, 10), curve(3, 5, 13), curve(4, 4, 16), curve(2, 8, 7),
+                curve(2, 6, 4), curve(2, 7, 1), unknownJoint};
+    KeyFrameRecord twice = k;
+    twice.curves.push_back(curve(1, 0, 5));
+    ok = Write("engine_key_frame_set", "every_target", EncodeKeyFrameFile(k)) && ok;
+    ok = Write("engine_key_frame_set", "slot_twice", EncodeKeyFrameFile(twice)) && ok;
+    ok = Write("engine_key_frame_set", "cut", Cut(EncodeKeyFrameFile(k), 0, 40)) && ok;
+    ok = Write("engine_key_frame_set", "no_curves", EncodeKeyFrameFile(KeyFrameRecord{})) && ok;
+    // Behaviours past the five known ones, on keys that start after frame 0.
+    KeyFrameRecord unknown = k;
+    AnimCurveRecord late = curve(1, 0, 6);
+    late.preInfinity = 7;
+    late.postInfinity = 200;
+    for (AnimKeyRecord& key : late.keys) key.time = int16_t(key.time + 10);
+    unknown.curves = {late};
+    ok = Write("engine_key_frame_set", "unknown_infinity", EncodeKeyFrameFile(unknown)) && ok;
+
+    SkeletonFrameRecord every;
+    every.version = 2;
+    every.skeletonId = 5;
+    every.flags = {0x01, 0x07 | 0x08, 0x05 | 0x10, 0x02, 0x01, 0x01, 0, 0x07, 0x03, 0x01, 0x03, 0x01};
+    every.values = {5, 1, 2, 3, 100, 16000, -40, 15000, 200, 9, 64, 1, 64, 2, 64, 3, 4, -5, -8000, 64, 300, 7};
+    SkeletonFrameRecord rotate;
+    rotate.flags = {0, 0, 0x02};
+    rotate.values = {8000, 14000};
+    SkeletonFrameRecord trailing;
+    trailing.flags = {0, 0x01};
+    trailing.values = {9};
+    trailing.trailing = {0x40, 0x41};
+    ok = Write("engine_anim_frame", "every_kind", EncodeSkeletonFrame(every)) && ok;
+    ok = Write("engine_anim_frame", "rotate_only_y", EncodeSkeletonFrame(rotate)) && ok;
+    ok = Write("engine_anim_frame", "trailing_bytes", EncodeSkeletonFrame(trailing)) && ok;
+    ok = Write("engine_anim_frame", "cut", Cut(EncodeSkeletonFrame(every), 0, 12)) && ok;
     return ok;
 }
 
@@ -2015,7 +2091,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     g_root = argv[1];
-    const bool ok = ClassicIndex() && ChunkTables() && DiskCacheChains() && Fonts() && Animation() && EngineModels() &&
+    const bool ok = ClassicIndex() && ChunkTables() && DiskCacheChains() && Fonts() && Animation() && EngineAnimation() && EngineModels() &&
                     DownloadResponses() && ModelRenders() && CaskPackFiles() && CaskNetReplies() &&
                     CaskWorkerDownloads() && CaskDiskBlobs() && ConfigRecords() &&
                     OverlayAndFloorRecords() && ClassicRecordTypes() && LocationAndObjectRecords() &&
