@@ -59,17 +59,4 @@ private:
     int m_sourceModelExternalId = 0;
 };
 
-// A point of the model that a modular particle effect attaches to.
-class VFXAttachmentInfo {
-public:
-    VFXAttachmentInfo(uint32_t id, const VertexBonePos& a, const VertexBonePos& b, const VertexBonePos& c)
-        : m_id(id), m_points{a, b, c} {}
-    uint32_t GetID() const { return m_id; }
-    const VertexBonePos& GetVertex(unsigned i) const { return m_points[i < 3 ? i : 2]; }
-
-private:
-    uint32_t m_id;
-    VertexBonePos m_points[3];
-};
-
 }  // namespace tvk::graphics

@@ -1,0 +1,49 @@
+#pragma once
+// A point a modular particle effect attaches to: an effect id and three
+// points of the model (one point held three times, or a triangle), each
+// bound to a bone or joint or to none (-1, -1). The model's edits move the
+// points; the transform the particle system reads follows at the next
+// animated update.
+#include <cstdint>
+
+#include "constants/rotation90.h"
+#include "graphics/marrow7/model/location_helpers.h"
+#include "graphics/marrow7/model/particles/model_particle_source.h"
+#include "math/matrix/matrix44.h"
+#include "math/vector/quaternion.h"
+#include "math/vector/vector3.h"
+
+namespace tvk::graphics {
+
+class VFXAttachmentInfo {
+public:
+    using VertexBonePos = graphics::VertexBonePos;
+
+    VFXAttachmentInfo(uint32_t id, const VertexBonePos& point) : m_id(id), m_points{point, point, point} {}
+    VFXAttachmentInfo(uint32_t id, const VertexBonePos& a, const VertexBonePos& b, const VertexBonePos& c)
+        : m_id(id), m_points{a, b, c} {}
+
+    void Transform(const math::Matrix44T<float>& m);
+    void Translate(const math::Vector3T<float>& v);
+    void Rotate(const math::QuaternionT<float>& q);
+    // 1: (x, z) to (z, -x); 2: to (-x, -z); 3: to (-z, x).
+    void Rotate90(Rotation90 rotation);
+    void Scale(const math::Vector3T<float>& v);
+    void MirrorZ();
+    void HillChange(graphics::HillChange kind, int parameter, const LocationHelpers::HeightMap& floor,
+                    const LocationHelpers::HeightMap& ceiling, const LocationHelpers::LocationHillChangeData& data);
+
+    uint32_t GetID() const { return m_id; }
+    const VertexBonePos& GetVertex(unsigned i) const { return m_points[i < 3 ? i : 2]; }
+    int GetSourceModelExternalID() const { return m_sourceModelExternalId; }
+    void SetSourceModelExternalID(int id) { m_sourceModelExternalId = id; }
+    const math::Matrix44T<float>& GetWorldTransform() const { return m_worldTransform; }
+
+private:
+    uint32_t m_id;
+    VertexBonePos m_points[3];
+    int m_sourceModelExternalId = 0;
+    math::Matrix44T<float> m_worldTransform;
+};
+
+}  // namespace tvk::graphics
