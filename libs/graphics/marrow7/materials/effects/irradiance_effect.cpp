@@ -52,6 +52,42 @@ void ComputeIrradianceSHCoefs(IrradianceSHCoefConsts& out, int order, const floa
     out.m_rows[6] = math::Vector4T<float>((C4 * s2) * red[8], (C4 * s2) * green[8], (C4 * s2) * blue[8], 1.0f);
 }
 
+namespace {
+
+template <class F>
+IrradianceSHCoefConsts EachComponent(const IrradianceSHCoefConsts& a, F f) {
+    IrradianceSHCoefConsts out;
+    for (int r = 0; r < IrradianceSHCoefConsts::ROWS; ++r)
+        for (unsigned c = 0; c < 4; ++c) out.m_rows[size_t(r)][c] = f(size_t(r), c);
+    return out;
+}
+
+}  // namespace
+
+IrradianceSHCoefConsts operator+(const IrradianceSHCoefConsts& a, const IrradianceSHCoefConsts& b) {
+    return EachComponent(a, [&](size_t r, unsigned c) { return a.m_rows[r][c] + b.m_rows[r][c]; });
+}
+
+IrradianceSHCoefConsts operator-(const IrradianceSHCoefConsts& a, const IrradianceSHCoefConsts& b) {
+    return EachComponent(a, [&](size_t r, unsigned c) { return a.m_rows[r][c] - b.m_rows[r][c]; });
+}
+
+IrradianceSHCoefConsts operator*(const IrradianceSHCoefConsts& a, const IrradianceSHCoefConsts& b) {
+    return EachComponent(a, [&](size_t r, unsigned c) { return a.m_rows[r][c] * b.m_rows[r][c]; });
+}
+
+IrradianceSHCoefConsts operator*(const IrradianceSHCoefConsts& a, float s) {
+    return EachComponent(a, [&](size_t r, unsigned c) { return a.m_rows[r][c] * s; });
+}
+
+void IrradianceEffect::SetIdentityShaderConstants(Shader& shader) {
+    // Linear rows (0, 0, 0, 1) and nothing else: the evaluation is exactly 1.
+    static const float disabledSHCoefConsts[IrradianceSHCoefConsts::ROWS * 4] = {
+        0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    shader.GetProgram().SetShaderConstFloat4Array((*SV_U_IRRADIANCE_SHCOEFS).m_name, IrradianceSHCoefConsts::ROWS,
+                                                  disabledSHCoefConsts, 1);
+}
+
 void IrradianceEffect::SetShaderConstants(Shader& shader) const {
     shader.GetProgram().SetShaderConstVector4((*SV_U_IRRADIANCE_SHCOEFS).m_name, IrradianceSHCoefConsts::ROWS,
                                               m_coefficients.m_rows.data(), 1);

@@ -19,6 +19,13 @@ struct alignas(16) IrradianceSHCoefConsts {
     std::array<math::Vector4T<float>, ROWS> m_rows;
 };
 
+// Component-wise over all 28 floats, so the record can be the value of a
+// Transitionable when a square's irradiance fades to the next.
+IrradianceSHCoefConsts operator+(const IrradianceSHCoefConsts& a, const IrradianceSHCoefConsts& b);
+IrradianceSHCoefConsts operator-(const IrradianceSHCoefConsts& a, const IrradianceSHCoefConsts& b);
+IrradianceSHCoefConsts operator*(const IrradianceSHCoefConsts& a, const IrradianceSHCoefConsts& b);
+IrradianceSHCoefConsts operator*(const IrradianceSHCoefConsts& a, float s);
+
 // Packs nine coefficients per channel; `order` must be 3.
 void ComputeIrradianceSHCoefs(IrradianceSHCoefConsts& out, int order, const float* red, const float* green,
                               const float* blue, float band0Scale, float band1Scale, float band2Scale);
@@ -29,6 +36,9 @@ public:
     void SetCoefficients(const IrradianceSHCoefConsts& coefficients) { m_coefficients = coefficients; }
     const IrradianceSHCoefConsts& GetCoefficients() const { return m_coefficients; }
     void SetShaderConstants(Shader& shader) const;
+    // Constants under which every normal gets irradiance (1, 1, 1): used
+    // while irradiance is softly disabled.
+    static void SetIdentityShaderConstants(Shader& shader);
 
 private:
     IrradianceSHCoefConsts m_coefficients;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "assert_capture.h"
+#include "graphics/marrow7/model/model.h"
 #include "graphics/marrow7/renderer/renderer.h"
 #include "graphics/marrow7/renderer/scene_view_data.h"
 #include "graphics/marrow7/renderer/view_targets_pass.h"
@@ -251,6 +252,35 @@ TEST(IrradianceCoefficients, DefaultSkyPacksTheBuiltInCoefficients) {
     EXPECT_FLOAT_EQ(k.m_rows[4].z, 0.23652834f * green[6]);
     EXPECT_FLOAT_EQ(k.m_rows[6].y, 0.13655971f * green[8]);
     EXPECT_FLOAT_EQ(k.m_rows[6].w, 1.0f);
+}
+
+TEST(IrradianceCoefficients, RecordsAddSubtractAndScaleComponentWise) {
+    const IrradianceSHCoefConsts a;
+    IrradianceSHCoefConsts b;
+    for (auto& row : b.m_rows) row = {0.25f, -1.0f, 2.0f, 0.5f};
+    const IrradianceSHCoefConsts back = (a + b) - b;
+    const IrradianceSHCoefConsts half = a * 0.5f;
+    const IrradianceSHCoefConsts product = a * b;
+    for (size_t r = 0; r < IrradianceSHCoefConsts::ROWS; ++r)
+        for (unsigned c = 0; c < 4; ++c) {
+            EXPECT_NEAR(back.m_rows[r][c], a.m_rows[r][c], 1e-6f) << r << " " << c;
+            EXPECT_FLOAT_EQ(half.m_rows[r][c], a.m_rows[r][c] * 0.5f) << r << " " << c;
+            EXPECT_FLOAT_EQ(product.m_rows[r][c], a.m_rows[r][c] * b.m_rows[r][c]) << r << " " << c;
+        }
+    EXPECT_FLOAT_EQ(half.m_rows[6].w, 0.5f);
+}
+
+TEST(IrradianceCoefficients, AModelIsLitByTheDefaultSkyUntilGivenCoefficients) {
+    Model model;
+    const IrradianceSHCoefConsts sky;
+    EXPECT_EQ(model.GetIrradianceEffect().GetCoefficients().m_rows[0], sky.m_rows[0]);
+    IrradianceSHCoefConsts own;
+    own.m_rows[0] = {1, 2, 3, 4};
+    model.GetIrradianceEffect().SetCoefficients(own);
+    EXPECT_EQ(model.GetIrradianceEffect().GetCoefficients().m_rows[0], math::Vector4T<float>(1, 2, 3, 4));
+    // Copies are lit by the default sky again: their owner sets them.
+    const Model copy(model, ModelCopyType::COPY);
+    EXPECT_EQ(copy.GetIrradianceEffect().GetCoefficients().m_rows[0], sky.m_rows[0]);
 }
 
 }  // namespace
