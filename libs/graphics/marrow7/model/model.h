@@ -21,6 +21,7 @@
 #include "math/matrix/matrix44.h"
 #include "math/vector/quaternion.h"
 #include "math/volumes/aabb.h"
+#include "math/volumes/obb.h"
 #include "particles/model_particle_source.h"
 #include "particles/vfx_attachment_info.h"
 #include "tvl/containers/array.h"
@@ -35,7 +36,9 @@ class ThreadPool;
 namespace tvk::graphics {
 
 class AnimationStateProvider;
+class EffectManager;
 class GeometryQuery;
+class SceneViewData;
 class MaterialManager;
 class MW7Core;
 class TextureManager;
@@ -247,6 +250,11 @@ public:
     static uint32_t CalculateLodLevel(const ModelLodPassConfig& config, float distance, float projectedSize,
                                       float boundingRadius);
     void SetLodLevel(uint32_t level);
+    // The instance's level for each kind of pass from its world box and
+    // distance, in the geometry, forward-lighting and query passes only
+    // (nothing while the LOD is paused); a level below the first is the first.
+    static void SetDefaultLODs(GeometryBatchInstance& instance, const EffectManager& effects, RenderPassType pass,
+                               const SceneViewData& view, const math::OBB& worldBox, float distance);
 
     // Tiles whose point lights may light the model (x0, z0, x1, z1 in world units).
     void SetPointLightBounds(int tileX, int tileZ, int sizeX, int sizeZ);

@@ -12,6 +12,7 @@
 #include "graphics/marrow7/batchrender/geometry_batch_renderer.h"
 #include "graphics/marrow7/batchrender/tests/renderer_fixture.h"
 #include "graphics/marrow7/billboards/billboard_manager.h"
+#include "graphics/marrow7/materials/effects/effect_manager.h"
 #include "graphics/marrow7/materials/material_manager.h"
 #include "graphics/marrow7/model/model.h"
 #include "graphics/marrow7/queries/geometry_query.h"
@@ -195,6 +196,37 @@ TEST_F(ModelConstructionTest, TheAtlasBakeRunsOnce) {
     m->BakeMaterialInfoAndTextureMetaAndHSLColors(m_core.get(), true);
     ASSERT_GE(asserts.Count(), 1u);
     EXPECT_EQ(asserts.Asserts()[0].message, "m_constructedState < ModelConstructedState::DATA_MAT_AND_ATLAS");
+}
+
+TEST_F(ModelConstructionTest, DefaultLevelsOfDetailFollowTheEffectsAndThePass) {
+    ASSERT_NO_FATAL_FAILURE(Ready());
+    shared_ptr<Model> m = Build(ModelConstructedState::DATA_AND_MAT, Record({Triangle(0)}));
+    GeometryBatchInstance& instance = *m->GetBatchList()[0];
+    EffectManager& effects = m_core->GetEffectManager();
+    const math::OBB box(math::Vector3T<float>(0, 0, 0), math::Matrix33T<float>(), math::Vector3T<float>(10, 10, 10));
+    struct Case {
+        const char* what;
+        bool lod, pause, forceLow;
+        RenderPassType pass;
+        float distance;
+        uint32_t main;  // the main-view level afterwards; 3 is what it was
+    } const cases[] = {
+        {"lod off", false, false, false, RenderPassType::GEOMETRY, 20000, 0},
+        {"paused", true, true, false, RenderPassType::GEOMETRY, 20000, 3},
+        {"shadow pass", true, false, false, RenderPassType::SUN_SHADOW_CASCADE, 20000, 3},
+        {"forced low", true, false, true, RenderPassType::QUERY, 20000, 4},
+        {"far", true, false, false, RenderPassType::FORWARD_LIGHTING, 20000, 1},  // level 3, offset -2
+        {"near", true, false, false, RenderPassType::GEOMETRY, 6000, 0},          // 1 - 2: the first level
+    };
+    for (const Case& c : cases) {
+        for (LodPassType kind : {LodPassType::MAIN, LodPassType::SHADOWS, LodPassType::REFLECTION})
+            instance.SetLodLevel(kind, 3);
+        effects.EnableEffect(MODEL_LOD, c.lod);
+        effects.EnableEffect(PAUSE_MODEL_LOD, c.pause);
+        effects.EnableEffect(FORCE_LOW_MODEL_LOD, c.forceLow);
+        Model::SetDefaultLODs(instance, effects, c.pass, m_view, box, c.distance);
+        EXPECT_EQ(instance.GetLodLevel(LodPassType::MAIN), c.main) << c.what;
+    }
 }
 
 class ModelQueryTest : public ModelConstructionTest {
