@@ -299,5 +299,105 @@ TEST(ModelRecordPoints, EmittersWithBit15BecomeVFXAttachmentsThatMoveWithTheMode
     EXPECT_EQ(m.GetAABB().GetMax().z, 100.0f);
 }
 
+LocationHelpers::HeightMap Flat(int32_t height) {
+    LocationHelpers::HeightMap h(4);
+    for (size_t x = 0; x < 4; ++x) {
+        h[x] = Array<int32_t>(4);
+        for (size_t z = 0; z < 4; ++z) h[x][z] = height;
+    }
+    return h;
+}
+
+TEST(ModelHill, PointsFollowTheFloorAndAWholeModelMovesByItsCentre) {
+    cachegen::EngineModelRecord record{2, 4, {fixtures::Triangle()}};
+    cachegen::EngineVertexBonePos p{10, 5, 0, -1, -1};
+    record.emitters = {{0x8001, {p, p, p}}};
+    record.effectors = {{2, p}};
+    Model m;
+    ASSERT_TRUE(Load(m, record));
+    const LocationHelpers::HeightMap floor = Flat(-40), ceiling = Flat(400);
+    m.StartTransform();
+    {
+        tvk::test::AssertCapture asserts;  // the box is not computed yet
+        m.HillChange(HillChange::FOLLOW_FLOOR, 0, 256, 256, Rotation90::NONE, floor, ceiling, 0);
+        EXPECT_EQ(asserts.LastMessage(), "m_aabb.IsValid()");
+    }
+    Load(m, record);
+    m.UpdateAABB();
+    m.HillChange(HillChange::FOLLOW_FLOOR, 0, 256, 256, Rotation90::NONE, floor, ceiling, 0);
+    m.EndTransform(true);
+    EXPECT_EQ(m.GetBatchList()[0]->GetBatch()->GetVertexDataBufferPos()[0].y, -40.0f);
+    EXPECT_EQ(m.GetVFXAttachments()[0]->GetVertex(0).m_position.y, -35.0f);
+    EXPECT_EQ(m.GetParticleEffectors()[0]->GetVertex1().m_position.y, -35.0f);
+
+    Model whole;
+    ASSERT_TRUE(Load(whole, {2, 4, {fixtures::Triangle()}}));
+    whole.UpdateAABB();
+    whole.HillChangeLocalTransform(HillChange::FOLLOW_FLOOR, 0, 256, 256, Rotation90::NONE, floor, ceiling, 0);
+    EXPECT_EQ(whole.GetLocalTransform().GetPos(), V3(0, -40, 0));
+    EXPECT_EQ(whole.GetBatchList()[0]->GetBatch()->GetVertexDataBufferPos()[0].y, 0.0f);  // geometry untouched
+}
+
+TEST(ModelFade, AFadeRunsFromMinusOneToZeroOverItsTime) {
+    Model m;
+    EXPECT_EQ(m.GetCurrentFade(), -1.0f);  // fading in until the first update
+    m.SetFadeTime(200);
+    m.StartFade(1000);
+    EXPECT_EQ(m.GetCurrentFade(), -1.0f);
+    m.UpdateFade(1100);
+    EXPECT_NEAR(m.GetCurrentFade(), -0.5f, 1e-6f);
+    m.UpdateFade(1300);
+    EXPECT_EQ(m.GetCurrentFade(), 0.0f);
+    math::Transitionable<float> shown(0.25f);
+    m.SetFadeTransitionable(shown, 5);
+    EXPECT_EQ(m.GetCurrentFade(), 0.25f);
+}
+
+TEST(ModelIds, ExternalIdsReachTheSourcesAndParticlePointsOnlyWhenAsked) {
+    cachegen::EngineModelRecord record{2, 4, {fixtures::Triangle(), fixtures::Triangle()}};
+    record.batches[0].materialPlusOne = 8;
+    record.batches[1].materialPlusOne = 3;
+    cachegen::EngineVertexBonePos p{0, 0, 0, -1, -1};
+    record.emitters = {{0x0003, {p, p, p}}};
+    Model m;
+    ASSERT_TRUE(Load(m, record));
+    m.SetExternalID(12, false);
+    EXPECT_EQ(m.GetBatchList()[0]->GetSourceExternalID(), 12);
+    EXPECT_EQ(m.GetParticleEmitters()[0]->GetSourceModelExternalID(), 0);
+    m.SetExternalID(13, true);
+    EXPECT_EQ(m.GetBatchList()[1]->GetSourceExternalID(), 13);
+    EXPECT_EQ(m.GetParticleEmitters()[0]->GetSourceModelExternalID(), 13);
+    EXPECT_EQ(m.GetExternalID(), 13);
+    const Model::MaterialIDList ids = m.GetMaterialIDList();
+    ASSERT_EQ(ids.size(), 2u);
+    EXPECT_EQ(ids[0], 2);
+    EXPECT_EQ(ids[1], 7);
+}
+
+TEST(ModelAtlas, AWorkerBuiltModelCombinesTheAtlasesOfTheModelsItWasMadeOf) {
+    auto withReference = [](uint32_t hash) {
+        shared_ptr<Model> m = make_shared<Model>();
+        Model::AtlasReferenceList refs;
+        refs.push_back(make_shared<TextureAtlasReference>());
+        m->SetTextureAtlasReferences(refs);
+        m->SetSavedModelHash(hash);
+        return m;
+    };
+    const Model::ModelHashMap models = {{11, withReference(11)}, {12, withReference(12)}};
+    Model combined;
+    combined.AddSavedModelHashList(99);  // not in the map: skipped
+    combined.AddSavedModelHashList(12);
+    combined.AddSavedModelHashList(11);
+    combined.ConstructAtlasFromWorker(&models, nullptr);
+    ASSERT_EQ(combined.GetTextureAtlasReferences().size(), 1u);
+    EXPECT_EQ(combined.GetTextureAtlasReference(), models[1].second->GetTextureAtlasReference());
+    Model fromSource;
+    fromSource.ConstructAtlasFromWorker(nullptr, models[0].second.get());
+    EXPECT_EQ(fromSource.GetTextureAtlasReference(), models[0].second->GetTextureAtlasReference());
+    Model nothing;
+    nothing.ConstructAtlasFromWorker(nullptr, nullptr);
+    EXPECT_TRUE(nothing.GetTextureAtlasReferences().empty());
+}
+
 }  // namespace
 }  // namespace tvk::graphics
