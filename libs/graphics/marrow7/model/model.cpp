@@ -80,6 +80,12 @@ Model::~Model() {
     WaitForUpload();
 }
 
+bool Model::IsPoolEmpty() {
+    shareduniquedebug::SharedPoolInfo info;
+    ModelPool::GetSharedPoolInfo(info);
+    return info.m_numLive == 0;
+}
+
 // Construction ---------------------------------------------------------------
 
 int Model::NewModelRawUniqueID() { return m_NextUniqueID++; }

@@ -26,6 +26,7 @@
 #include "particles/vfx_attachment_info.h"
 #include "tvl/containers/array.h"
 #include "tvl/containers/fixed_vector.h"
+#include "tvl/memory/make_shared_pool.h"
 #include "tvl/shared_ptr.h"
 
 namespace tvk {
@@ -324,6 +325,8 @@ public:
     const IrradianceEffect& GetIrradianceEffect() const { return m_irradianceEffect; }
 
     static int GetNumExtant() { return m_NumExtant.load(); }
+    // No model made through ModelPool is alive (the core's shut-down needs it).
+    static bool IsPoolEmpty();
 
     static inline bool m_ShowMeshes = true;
     static inline bool m_ShowBillboards = true;
@@ -382,5 +385,8 @@ private:
     static inline std::atomic<int> m_NumExtant{0};
     static inline std::atomic<int> m_NextUniqueID{0};
 };
+
+// Models shared between owners come from one pool of 3,072 slots.
+using ModelPool = MakeSharedPool<Model, 3072>;
 
 }  // namespace tvk::graphics

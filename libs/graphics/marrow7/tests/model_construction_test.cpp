@@ -229,6 +229,20 @@ TEST_F(ModelConstructionTest, DefaultLevelsOfDetailFollowTheEffectsAndThePass) {
     }
 }
 
+TEST_F(ModelConstructionTest, TheCoreShutsDownOnlyOncePooledModelsAreGone) {
+    ASSERT_NO_FATAL_FAILURE(Ready());
+    shared_ptr<Model> pooled = ModelPool::MakeShared();
+    EXPECT_FALSE(Model::IsPoolEmpty());
+    {
+        tvk::test::AssertCapture asserts;
+        m_core->Shutdown();
+        ASSERT_EQ(asserts.Count(), 1u);
+        EXPECT_EQ(asserts.LastMessage(), "Model::IsPoolEmpty()");
+    }
+    pooled.reset();
+    EXPECT_TRUE(Model::IsPoolEmpty());
+}
+
 class ModelQueryTest : public ModelConstructionTest {
 protected:
     // The model's only batch drawn in red, bracketed by query object 0.
