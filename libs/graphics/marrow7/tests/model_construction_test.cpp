@@ -229,6 +229,26 @@ TEST_F(ModelConstructionTest, DefaultLevelsOfDetailFollowTheEffectsAndThePass) {
     }
 }
 
+TEST_F(ModelConstructionTest, AModelOfOneBatchBuiltInMemoryIsUploadedAsARecordsIs) {
+    ASSERT_NO_FATAL_FAILURE(Ready());
+    const std::vector<math::Vector3T<float>> points = {{0, 0, 0}, {0, 50, 0}, {50, 0, 0}};
+    const std::vector<uint16_t> indices = {0, 1, 2};
+    shared_ptr<GeometryBatch> batch = make_shared<GeometryBatch>();
+    ASSERT_TRUE(batch->LoadMeshFromData(points.size(), sizeof(points[0]), points.data(), nullptr, nullptr, nullptr,
+                                        indices.size(), indices.data(), {1, 1, 1}, 0));
+    Model m;
+    m.SetExternalID(4, false);
+    m.ConstructFromGeometryBatch(ModelConstructedState::COMPLETE, batch, 2, m_core.get());
+    m.WaitForUpload();
+    EXPECT_TRUE(IsDone(m));
+    ASSERT_EQ(m.GetBatchCount(), 1u);
+    EXPECT_EQ(m.GetBatchList()[0]->GetBatch(), batch);
+    EXPECT_EQ(m.GetBatchList()[0]->GetSourceExternalID(), 4);
+    EXPECT_EQ(m.GetBatchList()[0]->GetFirstMaterialIDFromSource(), 2);
+    EXPECT_TRUE(batch->RenderingResourcesCreated());
+    EXPECT_EQ(m.GetAABB().GetMax(), math::Vector3T<float>(50, 50, 0));
+}
+
 TEST_F(ModelConstructionTest, TheCoreShutsDownOnlyOncePooledModelsAreGone) {
     ASSERT_NO_FATAL_FAILURE(Ready());
     shared_ptr<Model> pooled = ModelPool::MakeShared();
