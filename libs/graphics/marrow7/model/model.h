@@ -355,7 +355,6 @@ private:
     bool m_highlightsIgnoreDepth = false;
     math::Vector4T<float> m_highlightedSectionColour{0.0f, 0.0f, 0.0f, 0.0f};
     float m_highlightedSectionScale = 0.0f;
-    float m_highlightedSectionUnused = 1.0f;
     int m_level = -1;
     math::Vector4T<float> m_pointLightBounds{0.0f, 0.0f, 0.0f, 0.0f};
     int m_modelRawUniqueID = -1;

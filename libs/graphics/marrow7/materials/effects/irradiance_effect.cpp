@@ -55,7 +55,7 @@ void ComputeIrradianceSHCoefs(IrradianceSHCoefConsts& out, int order, const floa
 namespace {
 
 template <class F>
-IrradianceSHCoefConsts EachComponent(const IrradianceSHCoefConsts& a, F f) {
+IrradianceSHCoefConsts EachComponent(F f) {
     IrradianceSHCoefConsts out;
     for (int r = 0; r < IrradianceSHCoefConsts::ROWS; ++r)
         for (unsigned c = 0; c < 4; ++c) out.m_rows[size_t(r)][c] = f(size_t(r), c);
@@ -65,19 +65,19 @@ IrradianceSHCoefConsts EachComponent(const IrradianceSHCoefConsts& a, F f) {
 }  // namespace
 
 IrradianceSHCoefConsts operator+(const IrradianceSHCoefConsts& a, const IrradianceSHCoefConsts& b) {
-    return EachComponent(a, [&](size_t r, unsigned c) { return a.m_rows[r][c] + b.m_rows[r][c]; });
+    return EachComponent([&](size_t r, unsigned c) { return a.m_rows[r][c] + b.m_rows[r][c]; });
 }
 
 IrradianceSHCoefConsts operator-(const IrradianceSHCoefConsts& a, const IrradianceSHCoefConsts& b) {
-    return EachComponent(a, [&](size_t r, unsigned c) { return a.m_rows[r][c] - b.m_rows[r][c]; });
+    return EachComponent([&](size_t r, unsigned c) { return a.m_rows[r][c] - b.m_rows[r][c]; });
 }
 
 IrradianceSHCoefConsts operator*(const IrradianceSHCoefConsts& a, const IrradianceSHCoefConsts& b) {
-    return EachComponent(a, [&](size_t r, unsigned c) { return a.m_rows[r][c] * b.m_rows[r][c]; });
+    return EachComponent([&](size_t r, unsigned c) { return a.m_rows[r][c] * b.m_rows[r][c]; });
 }
 
 IrradianceSHCoefConsts operator*(const IrradianceSHCoefConsts& a, float s) {
-    return EachComponent(a, [&](size_t r, unsigned c) { return a.m_rows[r][c] * s; });
+    return EachComponent([&](size_t r, unsigned c) { return a.m_rows[r][c] * s; });
 }
 
 void IrradianceEffect::SetIdentityShaderConstants(Shader& shader) {
