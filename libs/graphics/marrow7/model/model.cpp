@@ -56,11 +56,11 @@ Model::Model(const Model& source, ModelCopyType type)
         m_particleEffectors = source.m_particleEffectors;
     } else {
         for (const shared_ptr<ModelParticleSource>& p : source.m_particleEmitters)
-            m_particleEmitters.push_back(make_shared<ModelParticleSource>(*p));
+            m_particleEmitters.push_back(ModelParticleSourcePool::MakeShared(*p));
         for (const shared_ptr<ModelParticleSource>& p : source.m_particleEffectors)
-            m_particleEffectors.push_back(make_shared<ModelParticleSource>(*p));
+            m_particleEffectors.push_back(ModelParticleSourcePool::MakeShared(*p));
     }
-    for (const shared_ptr<VFXAttachmentInfo>& v : source.m_vfxs) m_vfxs.push_back(make_shared<VFXAttachmentInfo>(*v));
+    for (const shared_ptr<VFXAttachmentInfo>& v : source.m_vfxs) m_vfxs.push_back(VFXAttachmentInfoPool::MakeShared(*v));
     if (IsLoaded()) {
         if (share) {
             SetBatchAtlasReferences();
@@ -182,15 +182,15 @@ bool Model::LoadDataFromModelRawMW7(PacketView p) {
         const VertexBonePos a = ReadVertexBonePos(p), b = ReadVertexBonePos(p), c = ReadVertexBonePos(p);
         if (!p.Ok()) return refuse("emitter entry cut short");
         if ((id & 0x8000) != 0)
-            m_vfxs.push_back(make_shared<VFXAttachmentInfo>(uint32_t(id & 0x7FFF), a, b, c));
+            m_vfxs.push_back(VFXAttachmentInfoPool::MakeShared(uint32_t(id & 0x7FFF), a, b, c));
         else
-            m_particleEmitters.push_back(make_shared<ModelParticleSource>(uint32_t(id), a, b, c));
+            m_particleEmitters.push_back(ModelParticleSourcePool::MakeShared(uint32_t(id), a, b, c));
     }
     for (unsigned i = 0; i < effectors; ++i) {
         const uint16_t id = p.g2LE();
         const VertexBonePos point = ReadVertexBonePos(p);
         if (!p.Ok()) return refuse("effector entry cut short");
-        m_particleEffectors.push_back(make_shared<ModelParticleSource>(uint32_t(id), point));
+        m_particleEffectors.push_back(ModelParticleSourcePool::MakeShared(uint32_t(id), point));
     }
     m_modelRawUniqueID = NewModelRawUniqueID();
     m_constructedState = ModelConstructedState::DATA;

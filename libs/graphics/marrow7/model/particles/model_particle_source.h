@@ -10,6 +10,7 @@
 #include "math/matrix/matrix44.h"
 #include "math/vector/quaternion.h"
 #include "math/vector/vector3.h"
+#include "tvl/memory/make_shared_pool.h"
 
 namespace tvk::graphics {
 
@@ -58,5 +59,8 @@ private:
     VertexBonePos m_points[3];
     int m_sourceModelExternalId = 0;
 };
+
+// Models take their particle sources from one pool of 768.
+using ModelParticleSourcePool = MakeSharedPool<ModelParticleSource, 768>;
 
 }  // namespace tvk::graphics

@@ -46,4 +46,7 @@ private:
     math::Matrix44T<float> m_worldTransform;
 };
 
+// Models take their attachment points from one pool of 768.
+using VFXAttachmentInfoPool = MakeSharedPool<VFXAttachmentInfo, 768>;
+
 }  // namespace tvk::graphics
