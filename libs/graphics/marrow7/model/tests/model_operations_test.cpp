@@ -399,5 +399,47 @@ TEST(ModelAtlas, AWorkerBuiltModelCombinesTheAtlasesOfTheModelsItWasMadeOf) {
     EXPECT_TRUE(nothing.GetTextureAtlasReferences().empty());
 }
 
+TEST(ModelCopies, SharedCopiesShareParticleSourcesAndOwnCopiesTheirOwn) {
+    cachegen::EngineModelRecord record{2, 4, {fixtures::Triangle()}};
+    cachegen::EngineVertexBonePos p{1, 2, 3, -1, -1};
+    record.emitters = {{0x0001, {p, p, p}}, {0x8002, {p, p, p}}};
+    record.effectors = {{3, p}};
+    Model m;
+    ASSERT_TRUE(Load(m, record));
+    m.SetHighlight(1.0f, {1, 1, 1, 1});
+    m.SetLevel(2);
+    const Model shared(m, ModelCopyType::SHARE);
+    const Model own(m, ModelCopyType::COPY);
+    EXPECT_EQ(shared.GetParticleEmitters()[0], m.GetParticleEmitters()[0]);
+    EXPECT_EQ(shared.GetParticleEffectors()[0], m.GetParticleEffectors()[0]);
+    EXPECT_NE(own.GetParticleEmitters()[0], m.GetParticleEmitters()[0]);
+    EXPECT_EQ(own.GetParticleEmitters()[0]->GetVertex1().m_position, V3(1, 2, 3));
+    EXPECT_NE(shared.GetVFXAttachments()[0], m.GetVFXAttachments()[0]);  // always their own
+    // Highlights and level are the owner's business: copies start without.
+    EXPECT_FALSE(own.HasHighlight());
+    EXPECT_EQ(own.GetLevel(), -1);
+    EXPECT_EQ(own.GetModelRawUniqueID(), m.GetModelRawUniqueID());
+    EXPECT_EQ(own.GetConstructedState(), ModelConstructedState::DATA);
+}
+
+TEST(ModelFlags, ShadowsAndBlendedFacesAcrossInstances) {
+    cachegen::EngineModelRecord record{2, 4, {fixtures::Triangle(), fixtures::Triangle()}};
+    Model m;
+    ASSERT_TRUE(Load(m, record));
+    m.SetCastsShadows(false);
+    EXPECT_FALSE(m.GetCastsShadows());
+    m.SetCastsShadows(true);
+    EXPECT_TRUE(m.GetCastsShadows());
+    m.SetRenderFlags(0);
+    EXPECT_FALSE(m.GetCastsShadows());
+    EXPECT_FALSE(m.HasAlphaBlendedFaces());
+    EXPECT_TRUE(m.HasOpaqueOrTestedFaces());
+    m.GetBatchList()[1]->GetMaterial().SetAlphaMode(AlphaMode::ALPHA_BLENDED);
+    EXPECT_TRUE(m.HasAlphaBlendedFaces());
+    m.GetBatchList()[0]->GetMaterial().SetAlphaMode(AlphaMode::ALPHA_BLENDED);
+    EXPECT_FALSE(m.HasOpaqueOrTestedFaces());
+    EXPECT_EQ(m.GetTotalBatchCount(), 2u);
+}
+
 }  // namespace
 }  // namespace tvk::graphics
