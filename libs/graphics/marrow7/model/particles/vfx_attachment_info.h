@@ -5,6 +5,7 @@
 // points; the transform the particle system reads follows at the next
 // animated update.
 #include <cstdint>
+#include <map>
 
 #include "constants/rotation90.h"
 #include "graphics/marrow7/model/location_helpers.h"
@@ -14,6 +15,8 @@
 #include "math/vector/vector3.h"
 
 namespace tvk::graphics {
+
+class AnimationStateProvider;
 
 class VFXAttachmentInfo {
 public:
@@ -32,6 +35,11 @@ public:
     void MirrorZ();
     void HillChange(graphics::HillChange kind, int parameter, const LocationHelpers::HeightMap& floor,
                     const LocationHelpers::HeightMap& ceiling, const LocationHelpers::LocationHillChangeData& data);
+    // The points, moved by their bones when a provider is given, then by
+    // `world`: their mean is the new translation, the triangle they span the
+    // orientation. False, the transform kept, when they span no triangle
+    // (one point, or three in a line).
+    bool Update(const AnimationStateProvider* provider, const math::Matrix44T<float>& world);
 
     uint32_t GetID() const { return m_id; }
     const VertexBonePos& GetVertex(unsigned i) const { return m_points[i < 3 ? i : 2]; }
@@ -44,6 +52,9 @@ private:
     VertexBonePos m_points[3];
     int m_sourceModelExternalId = 0;
     math::Matrix44T<float> m_worldTransform;
+    // Scratch maps of the animated update, reused so it allocates once.
+    std::map<uint16_t, uint16_t> m_boneMap;
+    std::map<uint16_t, uint16_t> m_jointMap;
 };
 
 // Models take their attachment points from one pool of 768.

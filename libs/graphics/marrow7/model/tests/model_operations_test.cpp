@@ -441,5 +441,40 @@ TEST(ModelFlags, ShadowsAndBlendedFacesAcrossInstances) {
     EXPECT_EQ(m.GetTotalBatchCount(), 2u);
 }
 
+TEST(VFXAttachment, TheTriangleOfItsPointsGivesItsPlaceAndOrientation) {
+    auto at = [](float x, float y, float z) {
+        VertexBonePos p;
+        p.m_position = {x, y, z};
+        p.m_boneId = p.m_jointId = -1;
+        return p;
+    };
+    math::Matrix44T<float> world;
+    world.SetPos({100, 0, 0});
+    // Flat on the ground: the normal is up, the frame the identity.
+    VFXAttachmentInfo flat(1, at(0, 0, 0), at(0, 0, 30), at(30, 0, 0));
+    ASSERT_TRUE(flat.Update(nullptr, world));
+    EXPECT_EQ(flat.GetWorldTransform().GetPos(), V3(110, 0, 10));
+    EXPECT_EQ(flat.GetWorldTransform().GetRot().m[1], V3(0, 1, 0));
+    EXPECT_EQ(flat.GetWorldTransform().GetRot().m[0], V3(1, 0, 0));
+    // Facing along x: the tangent comes from the up axis.
+    VFXAttachmentInfo side(2, at(0, 0, 0), at(0, 10, 0), at(0, 0, 10));
+    ASSERT_TRUE(side.Update(nullptr, math::Matrix44T<float>()));
+    EXPECT_EQ(side.GetWorldTransform().GetRot().m[1], V3(1, 0, 0));
+    EXPECT_EQ(side.GetWorldTransform().GetRot().m[2], V3(0, 0, -1));
+    EXPECT_EQ(side.GetWorldTransform().GetRot().m[0], V3(0, 1, 0));
+    // A line and a single point span nothing: the transform stays.
+    const math::Matrix44T<float> before = flat.GetWorldTransform();
+    VFXAttachmentInfo line(3, at(0, 0, 0), at(5, 0, 0), at(10, 0, 0));
+    EXPECT_FALSE(line.Update(nullptr, world));
+    EXPECT_EQ(line.GetWorldTransform(), math::Matrix44T<float>());
+    VFXAttachmentInfo one(4, at(7, 7, 7));
+    EXPECT_FALSE(one.Update(nullptr, world));
+    EXPECT_EQ(flat.GetWorldTransform(), before);
+    // Two half turns bring the points back.
+    flat.Rotate90(Rotation90::HALF);
+    flat.Rotate90(Rotation90::HALF);
+    EXPECT_EQ(flat.GetVertex(1).m_position, V3(0, 0, 30));
+}
+
 }  // namespace
 }  // namespace tvk::graphics
