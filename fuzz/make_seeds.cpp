@@ -119,6 +119,24 @@ bool ClassicTextureMaterials() {
            Write("classic_texture_material", "cut_short", cut);
 }
 
+// Effect attachment records of location types: plain, ignoring the owner's
+// rotation with stray flag bits, turned, and one cut short.
+bool VfxAttachmentRecords() {
+    auto record = [](uint16_t id, uint8_t flags, const std::array<float, 6>& values) {
+        tvk::Packet p(27);
+        p.p2(id);
+        p.p1(flags);
+        for (float v : values) p.pFloat(v);
+        return Bytes(p.GetDataPtr(), p.GetDataPtr() + p.GetSize());
+    };
+    Bytes cut = record(9, 0, {0, 0, 0, 0, 0, 0});
+    cut.resize(20);
+    return Write("vfx_attachment_record", "plain", record(3, 0, {0, 64, 0, 0, 0, 0})) &&
+           Write("vfx_attachment_record", "ignores_owner", record(4, 0xFF, {10, 20, 30, 0, 0, 0})) &&
+           Write("vfx_attachment_record", "turned", record(5, 0, {0, 0, 0, 90, 45, 180})) &&
+           Write("vfx_attachment_record", "cut_short", cut);
+}
+
 bool ClassicIndex() {
     bool ok = true;
     for (uint8_t format : {5, 6, 7}) {
@@ -2059,7 +2077,7 @@ int main(int argc, char** argv) {
                     WorldEffectMessages() && PlayerUpdates() && SocialMessages() &&
                     VariableCameraMessages() && SoundEffects() && SoundMessages() && AnimFrameSets() && PackedVorbisSounds() &&
                     LocalLoaderFiles() && SoundContainers() && EngineFontMetricsRecords() &&
-                    OpGroupTexts() && ClassicTextureMaterials();
+                    OpGroupTexts() && ClassicTextureMaterials() && VfxAttachmentRecords();
     if (!ok) std::fprintf(stderr, "make_seeds: could not write every seed into %s\n", g_root.c_str());
     return ok ? 0 : 1;
 }

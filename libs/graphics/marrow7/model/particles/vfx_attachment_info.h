@@ -14,6 +14,10 @@
 #include "math/vector/quaternion.h"
 #include "math/vector/vector3.h"
 
+namespace tvk {
+class PacketView;
+}
+
 namespace tvk::graphics {
 
 class AnimationStateProvider;
@@ -22,6 +26,20 @@ class VFXAttachmentInfo {
 public:
     using VertexBonePos = graphics::VertexBonePos;
 
+    // An attachment of a location type: an effect id, a flag word of which
+    // only bit 0 is kept (ignore the owner's rotation), an offset and a
+    // rotation in degrees (pitch, yaw, roll), big-endian.
+    struct RawData {
+        static constexpr uint8_t IGNORE_PARENT_ROTATION = 1;
+        // False when the record is cut short.
+        bool Decode(PacketView& packet);
+        uint32_t m_id = 0;
+        math::Matrix44T<float> m_localTransform;
+        uint8_t m_flags = 0;
+    };
+
+    // Placed by the record relative to its owner.
+    VFXAttachmentInfo(const RawData& record, const math::Matrix44T<float>& ownerWorld);
     VFXAttachmentInfo(uint32_t id, const VertexBonePos& point) : m_id(id), m_points{point, point, point} {}
     VFXAttachmentInfo(uint32_t id, const VertexBonePos& a, const VertexBonePos& b, const VertexBonePos& c)
         : m_id(id), m_points{a, b, c} {}
@@ -40,6 +58,9 @@ public:
     // orientation. False, the transform kept, when they span no triangle
     // (one point, or three in a line).
     bool Update(const AnimationStateProvider* provider, const math::Matrix44T<float>& world);
+    // Follows the owner: the record's offset through the owner's transform,
+    // its rotation after the owner's unless the record ignores it.
+    void Update(const RawData& record, const math::Matrix44T<float>& ownerWorld);
 
     uint32_t GetID() const { return m_id; }
     const VertexBonePos& GetVertex(unsigned i) const { return m_points[i < 3 ? i : 2]; }

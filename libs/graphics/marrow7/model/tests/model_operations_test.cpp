@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "assert_capture.h"
+#include "bytepacking/packet.h"
 #include "bytepacking/packet_view.h"
 #include "cachegen/engine_model_encoder.h"
 #include "engine_record_fixtures.h"
@@ -474,6 +475,51 @@ TEST(VFXAttachment, TheTriangleOfItsPointsGivesItsPlaceAndOrientation) {
     flat.Rotate90(Rotation90::HALF);
     flat.Rotate90(Rotation90::HALF);
     EXPECT_EQ(flat.GetVertex(1).m_position, V3(0, 0, 30));
+}
+
+Packet AttachmentRecord(uint8_t flags, const V3& offset, const V3& degrees) {
+    Packet p(27);
+    p.p2(7);
+    p.p1(flags);
+    for (unsigned i = 0; i < 3; ++i) p.pFloat(offset[i]);
+    for (unsigned i = 0; i < 3; ++i) p.pFloat(degrees[i]);
+    p.SetPos(0);
+    return p;
+}
+
+TEST(VFXAttachment, ALocationsRecordFollowsItsOwnerAndMayIgnoreItsRotation) {
+    math::Matrix44T<float> owner;
+    owner.SetRot(math::Matrix33RotationYawPitchRoll(3.14159265f / 2, 0.0f, 0.0f));
+    owner.SetPos({100, 0, 0});
+    struct Case {
+        uint8_t flags;
+        bool ignoresOwner;
+    } const cases[] = {{0x00, false}, {0xFE, false}, {0x01, true}, {0xFF, true}};
+    for (const Case& c : cases) {
+        Packet bytes = AttachmentRecord(c.flags, {1, 2, 3}, {90, 0, 0});
+        PacketView view(bytes);
+        VFXAttachmentInfo::RawData record;
+        ASSERT_TRUE(record.Decode(view));
+        EXPECT_EQ(record.m_id, 7u);
+        EXPECT_EQ(record.m_flags, c.ignoresOwner ? 1 : 0) << int(c.flags);  // only bit 0 is kept
+        // A pitch of 90 degrees turns the record's up axis onto z.
+        const math::Matrix33T<float> local = record.m_localTransform.GetRot();
+        EXPECT_NEAR(local.m[1].z, 1.0f, 1e-6f);
+        EXPECT_NEAR(local.m[1].y, 0.0f, 1e-6f);
+        const VFXAttachmentInfo attachment(record, owner);
+        const V3 position = attachment.GetWorldTransform().GetPos();
+        const V3 expected = owner.TransformPoint({1, 2, 3});
+        EXPECT_NEAR(position.x, expected.x, 1e-4f);
+        EXPECT_NEAR(position.z, expected.z, 1e-4f);
+        const math::Matrix33T<float> rotation = attachment.GetWorldTransform().GetRot();
+        const math::Matrix33T<float> wanted = c.ignoresOwner ? local : owner.GetRot() * local;
+        for (unsigned r = 0; r < 3; ++r)
+            for (unsigned k = 0; k < 3; ++k) EXPECT_NEAR(rotation.m[r][k], wanted.m[r][k], 1e-6f) << int(c.flags);
+    }
+    Packet cut = AttachmentRecord(0, {1, 2, 3}, {0, 0, 0});
+    PacketView shortView(cut.GetDataPtr(), 26);
+    VFXAttachmentInfo::RawData record;
+    EXPECT_FALSE(record.Decode(shortView));
 }
 
 }  // namespace
