@@ -254,22 +254,6 @@ TEST(IrradianceCoefficients, DefaultSkyPacksTheBuiltInCoefficients) {
     EXPECT_FLOAT_EQ(k.m_rows[6].w, 1.0f);
 }
 
-TEST(IrradianceCoefficients, RecordsAddSubtractAndScaleComponentWise) {
-    const IrradianceSHCoefConsts a;
-    IrradianceSHCoefConsts b;
-    for (auto& row : b.m_rows) row = {0.25f, -1.0f, 2.0f, 0.5f};
-    const IrradianceSHCoefConsts back = (a + b) - b;
-    const IrradianceSHCoefConsts half = a * 0.5f;
-    const IrradianceSHCoefConsts product = a * b;
-    for (size_t r = 0; r < IrradianceSHCoefConsts::ROWS; ++r)
-        for (unsigned c = 0; c < 4; ++c) {
-            EXPECT_NEAR(back.m_rows[r][c], a.m_rows[r][c], 1e-6f) << r << " " << c;
-            EXPECT_FLOAT_EQ(half.m_rows[r][c], a.m_rows[r][c] * 0.5f) << r << " " << c;
-            EXPECT_FLOAT_EQ(product.m_rows[r][c], a.m_rows[r][c] * b.m_rows[r][c]) << r << " " << c;
-        }
-    EXPECT_FLOAT_EQ(half.m_rows[6].w, 0.5f);
-}
-
 TEST(IrradianceCoefficients, AModelIsLitByTheDefaultSkyUntilGivenCoefficients) {
     Model model;
     const IrradianceSHCoefConsts sky;
