@@ -39,6 +39,7 @@
 #include "cachegen/packed_vorbis_encoder.h"
 #include "cachegen/sound_effect_encoder.h"
 #include "cachegen/sprite_encoder.h"
+#include "cachegen/texture_encoder.h"
 #include "cachegen/typeface_font_encoder.h"
 #include "cachegen/vorbis_tone_encoder.h"
 #include "quellmark/vd2lib/shared/coord_zone_source.h"
@@ -87,6 +88,54 @@ IndexGroup Group(int32_t id, std::vector<IndexFile> files = {IndexFile{}}) {
     g.version = 100 + id;
     g.files = std::move(files);
     return g;
+}
+
+// Classic texture definitions as the classic path's material source reads
+// them: opaque, alpha tested, without image, scrolling, two layers and one
+// cut short.
+bool ClassicTextureMaterials() {
+    using tvk::cachegen::TextureRecord;
+    TextureRecord opaque;
+    opaque.spriteIds = {300};
+    opaque.layerColours = {0x808080};
+    TextureRecord tested = opaque;
+    tested.solid = 0;
+    tested.animDirection = 3;
+    tested.animSpeed = 2;
+    TextureRecord none = opaque;
+    none.spriteIds = {0xFFFF};
+    TextureRecord layered = opaque;
+    layered.spriteIds = {300, 301};
+    layered.combineOps = {1};
+    layered.combineArgs = {2};
+    layered.layerColours = {0x808080, 0x404040};
+    layered.animDirection = 1;
+    layered.animSpeed = 9;
+    Bytes cut = tvk::cachegen::EncodeTextureRecord(opaque);
+    cut.resize(cut.size() - 2);
+    return Write("classic_texture_material", "opaque", tvk::cachegen::EncodeTextureRecord(opaque)) &&
+           Write("classic_texture_material", "tested_scrolling", tvk::cachegen::EncodeTextureRecord(tested)) &&
+           Write("classic_texture_material", "no_image", tvk::cachegen::EncodeTextureRecord(none)) &&
+           Write("classic_texture_material", "two_layers", tvk::cachegen::EncodeTextureRecord(layered)) &&
+           Write("classic_texture_material", "cut_short", cut);
+}
+
+// Effect attachment records of location types: plain, ignoring the owner's
+// rotation with stray flag bits, turned, and one cut short.
+bool VfxAttachmentRecords() {
+    auto record = [](uint16_t id, uint8_t flags, const std::array<float, 6>& values) {
+        tvk::Packet p(27);
+        p.p2(id);
+        p.p1(flags);
+        for (float v : values) p.pFloat(v);
+        return Bytes(p.GetDataPtr(), p.GetDataPtr() + p.GetSize());
+    };
+    Bytes cut = record(9, 0, {0, 0, 0, 0, 0, 0});
+    cut.resize(20);
+    return Write("vfx_attachment_record", "plain", record(3, 0, {0, 64, 0, 0, 0, 0})) &&
+           Write("vfx_attachment_record", "ignores_owner", record(4, 0xFF, {10, 20, 30, 0, 0, 0})) &&
+           Write("vfx_attachment_record", "turned", record(5, 0, {0, 0, 0, 90, 45, 180})) &&
+           Write("vfx_attachment_record", "cut_short", cut);
 }
 
 bool ClassicIndex() {
@@ -2104,7 +2153,7 @@ int main(int argc, char** argv) {
                     WorldEffectMessages() && PlayerUpdates() && SocialMessages() &&
                     VariableCameraMessages() && SoundEffects() && SoundMessages() && AnimFrameSets() && PackedVorbisSounds() &&
                     LocalLoaderFiles() && SoundContainers() && EngineFontMetricsRecords() &&
-                    OpGroupTexts();
+                    OpGroupTexts() && ClassicTextureMaterials() && VfxAttachmentRecords();
     if (!ok) std::fprintf(stderr, "make_seeds: could not write every seed into %s\n", g_root.c_str());
     return ok ? 0 : 1;
 }
