@@ -16,6 +16,7 @@
 
 #include "quellclient/camera/camera_state.h"
 #include "quellclient/overlays/overhead_chat.h"
+#include "quellclient/overlays/overlay_pos.h"
 #include "quellclient/scene/client_entity.h"
 #include "quellclient/scene/fog.h"
 #include "quellclient/scene/skybox.h"
@@ -29,15 +30,6 @@ namespace dash3d {
 class SceneWorldRenderer;
 class world;
 }  // namespace dash3d
-
-// Three screen anchors of an entity (top, middle, bottom); (-1, -1) where a
-// point cannot be projected.
-struct OverlayPos {
-    int32_t x0 = -1, y0 = -1;
-    int32_t x1 = -1, y1 = -1;
-    int32_t x2 = -1, y2 = -1;
-    bool valid = false;
-};
 
 class SceneDraw {
 public:
