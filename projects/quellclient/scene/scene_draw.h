@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "quellclient/camera/camera_state.h"
+#include "quellclient/overlays/entity_overlay_draw.h"
 #include "quellclient/overlays/overhead_chat.h"
 #include "quellclient/overlays/overlay_pos.h"
 #include "quellclient/scene/client_entity.h"
@@ -112,6 +113,14 @@ public:
     // ---- Overlays ----
     void GdmEntityOverlays(int32_t x, int32_t y, int32_t width, int32_t height, int32_t flags);
     OverheadChat& GetOverheadChat() { return m_overheadChat; }
+    EntityOverlayDraw& GetEntityOverlayDraw() { return m_overlayDraw; }
+    // The camera, viewport and scale the overlay projection uses, as a
+    // frame would leave them (tests and benchmarks project without drawing).
+    void SetOverlayProjection(const CameraPlace& camera, const Viewport& viewport, int32_t scaledZoom) {
+        m_frameCamera = camera;
+        m_viewport = viewport;
+        m_viewportScaledZoom = scaledZoom;
+    }
     void SetChatEffectsOff(bool off) { m_chatEffectsOff = off; }
     // The order the last overlay pass drew the entities' overlays in, each
     // as (kind, index): the local player and the priority player come last.
@@ -163,6 +172,7 @@ private:
     bool m_fogIntensityOverride = false;
 
     OverheadChat m_overheadChat;
+    EntityOverlayDraw m_overlayDraw;
     bool m_chatEffectsOff = false;
     std::vector<ClientEntityID> m_overlayOrder;
 
