@@ -7,6 +7,7 @@ list(APPEND QUELLCLIENT_SOURCES
   overlays/overhead_markers.cpp)
 list(APPEND QUELLCLIENT_TESTS
   overlays/tests/entity_overlay_draw_test.cpp
+  overlays/tests/entity_overlay_world_test.cpp
   overlays/tests/entity_overlays_test.cpp
   overlays/tests/hitsplats_test.cpp
   overlays/tests/overhead_chat_test.cpp

@@ -83,12 +83,13 @@ TEST_F(EntityOverlayDrawTest, PointsOffTheMapOrTooNearAreNotProjected) {
             for (const int32_t v : {pos.x0, pos.y0, pos.x1, pos.y1, pos.x2, pos.y2}) EXPECT_EQ(v, -1);
         } else {
             // Straight ahead: the middle of the view across, raised by the
-            // height over the depth.
+            // height above the ground over the depth.
             const int32_t depth = c.fineZ - c.cameraZ;
+            const int32_t ground = client().GetAvH(c.fineX, c.fineZ, client().GetCurrentLevel());
             EXPECT_EQ(pos.x0, kViewW / 2);
-            EXPECT_EQ(pos.y0, kViewH / 2 + int32_t(double(-200) * kScale / depth));
-            EXPECT_EQ(pos.y1, kViewH / 2 + int32_t(double(-100) * kScale / depth));
-            EXPECT_EQ(pos.y2, kViewH / 2 + int32_t(double(15) * kScale / depth));
+            EXPECT_EQ(pos.y0, kViewH / 2 + int32_t(double(ground - 200) * kScale / depth));
+            EXPECT_EQ(pos.y1, kViewH / 2 + int32_t(double(ground - 100) * kScale / depth));
+            EXPECT_EQ(pos.y2, kViewH / 2 + int32_t(double(ground + 15) * kScale / depth));
         }
     }
 }
