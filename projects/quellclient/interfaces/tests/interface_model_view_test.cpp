@@ -98,26 +98,10 @@ TEST_F(InterfaceModelViewClient, AnEmptyAppearanceIsLoggedOnEveryDrawing) {
     EXPECT_EQ(half, 0);
 }
 
-// A dome of n x n vertices, its faces wound to face up.
+// A lit dome of n x n vertices cell apart.
 shared_ptr<dash3d::ModelLitImpl> LitDome(int n, int cell) {
     InitTables();
-    cachegen::ModelRecord m;
-    const int half = (n - 1) * cell / 2;
-    for (int i = 0; i < n; ++i)
-        for (int j = 0; j < n; ++j) {
-            const int x = i * cell - half, z = j * cell - half;
-            m.vertices.push_back({x, (x * x + z * z) / (4 * half + 1) - half / 2, z, 0, {}});
-        }
-    for (int i = 0; i + 1 < n; ++i)
-        for (int j = 0; j + 1 < n; ++j) {
-            const int a = i * n + j, b = a + 1, cc = a + n, d = cc + 1;
-            cachegen::ModelFace f;
-            f.a = a, f.b = cc, f.c = b, f.colour = uint16_t(0x2040 + (i * 7 + j) % 60);
-            m.faces.push_back(f);
-            f.a = b, f.b = cc, f.c = d;
-            m.faces.push_back(f);
-        }
-    const std::vector<uint8_t> bytes = cachegen::EncodeModel(m, cachegen::ModelLayout::OB3);
+    const std::vector<uint8_t> bytes = cachegen::EncodeModel(cachegen::DomeModel(n, cell), cachegen::ModelLayout::OB3);
     auto unlit = make_shared<dash3d::ModelUnlitImpl>(bytes.data(), bytes.size(), 1);
     return static_pointer_cast<dash3d::ModelLitImpl>(unlit->Light(64, 768, -50, -10, -50));
 }
