@@ -27,15 +27,18 @@ namespace {
 
 using dash3d::Pix3D;
 
+// The rasteriser's tables as the client's render set-up makes them; the
+// colour table's brightness jitters by the shared generator, seeded here so
+// that the pictures do not depend on the suites run before.
 void InitTables() {
     static const bool done = [] {
         Pix3D::InitTables();
-        math::g_Rand = math::Random(1, 2);
-        Pix3D::InitColourTable(0.8);
         dash3d::ModelUnlitImpl::Init();
         return true;
     }();
     (void)done;
+    math::g_Rand.SetSeed(81);
+    Pix3D::InitColourTable(0.8);
 }
 
 TEST(InterfaceModelView, CameraTermsAndDrawingPosition) {
