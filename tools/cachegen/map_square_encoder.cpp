@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "cachegen/classic_record_encoder.h"
+#include "cachegen/config_record_encoder.h"
 #include "cachegen/floor_record_encoder.h"
 #include "cachegen/map_loc_encoder.h"
 #include "cachegen/model_encoder.h"
@@ -52,7 +53,8 @@ std::vector<uint8_t> EncodeEnvironment(const EnvironmentSettings& s) {
 namespace {
 
 const std::string kKinds =
-    "\"ground\", \"locations\", \"environment\", \"loc\", \"underlay\", \"overlay\", \"box\" or \"shapes\"";
+    "\"ground\", \"locations\", \"environment\", \"loc\", \"underlay\", \"overlay\", \"box\", \"shapes\", "
+    "\"kit\" or \"npc\"";
 
 class MapReader {
 public:
@@ -69,6 +71,8 @@ public:
         if (v.isMember("overlay")) return Overlay(v["overlay"], where + ": \"overlay\"", out);
         if (v.isMember("box")) return Box(v["box"], where + ": \"box\"", out);
         if (v.isMember("shapes")) return Shapes(v["shapes"], where + ": \"shapes\"", out);
+        if (v.isMember("kit")) return Kit(v["kit"], where + ": \"kit\"", out);
+        if (v.isMember("npc")) return Npc(v["npc"], where + ": \"npc\"", out);
         return Fail(where + ": \"map\" must hold one of " + kKinds);
     }
 
@@ -417,6 +421,59 @@ private:
         const ModelRecord model = BuildShapeModel(parts);
         out = EncodeModel(model, ShapeModelLayout(model));
         if (out.empty()) return Fail(where + ": the model does not fit a stored layout");
+        return true;
+    }
+
+    bool Models(const Json::Value& v, const std::string& where, std::vector<uint16_t>& out) {
+        if (!v.isArray() || v.empty() || v.size() > 255) return Fail(where + ": \"models\" must list 1 to 255 models");
+        for (const Json::Value& m : v) {
+            if (!m.isInt() || m.asInt() < 0 || m.asInt() > 65535)
+                return Fail(where + ": \"models\" must list 1 to 255 models");
+            out.push_back(uint16_t(m.asInt()));
+        }
+        return true;
+    }
+
+    // An identity kit: the body part it dresses (0 to 13) and its models.
+    bool Kit(const Json::Value& v, const std::string& where, std::vector<uint8_t>& out) {
+        if (!Known(v, where, {"bodyPart", "models"})) return false;
+        int part = 0;
+        std::vector<uint16_t> models;
+        if (!Int(v, "bodyPart", 0, 13, where, part) || !Models(v["models"], where, models)) return false;
+        IdkRecord r;
+        r.bodyPart = uint8_t(part);
+        r.models = models;
+        out = EncodeIdk(r);
+        return true;
+    }
+
+    // An NPC type: its models, name, size in tiles, options and the
+    // sequences it stands and walks with.
+    bool Npc(const Json::Value& v, const std::string& where, std::vector<uint8_t>& out) {
+        if (!Known(v, where, {"models", "name", "size", "ops", "stand", "walk", "level"})) return false;
+        NpcRecord r;
+        std::vector<uint16_t> models;
+        int size = 1, stand = -1, walk = -1, level = -1;
+        if (!Models(v["models"], where, models) || !Int(v, "size", 1, 255, where, size) ||
+            !Int(v, "stand", -1, 65534, where, stand) || !Int(v, "walk", -1, 65534, where, walk) ||
+            !Int(v, "level", -1, 65535, where, level))
+            return false;
+        r.models = models;
+        if (size != 1) r.size = uint8_t(size);
+        if (stand >= 0) r.readyAnim = uint16_t(stand);
+        if (walk >= 0) r.walkAnim = uint16_t(walk);
+        if (level >= 0) r.level = uint16_t(level);
+        if (v.isMember("name")) {
+            if (!v["name"].isString()) return Fail(where + ": \"name\" must be a text");
+            r.name = v["name"].asString();
+        }
+        const Json::Value& ops = v["ops"];
+        if (!ops.isNull() && (!ops.isArray() || ops.size() > 5)) return Fail(where + ": \"ops\" must list up to 5 texts");
+        for (Json::ArrayIndex i = 0; i < ops.size(); ++i) {
+            if (!ops[i].isString()) return Fail(where + ": \"ops\" must list up to 5 texts");
+            r.ops[i] = ops[i].asString();
+        }
+        out = EncodeNpc(r);
         return true;
     }
 

@@ -29,6 +29,9 @@
 //               {"cylinder": [x, z, y0, y1, radius], "sides": 8, "rgb": 6697728},
 //               {"cone": [x, z, y0, y1, radius], "rgb": 2263842}]} (a model of primitive
 //               shapes, cachegen/shape_model_builder.h)
+//   {"kit": {"bodyPart": 4, "models": [20, 21]}} (an identity kit)
+//   {"npc": {"models": [30], "name": "Wanderer", "size": 1, "ops": ["Talk-to"],
+//            "stand": 5, "walk": 6, "level": 2}} (an NPC type)
 // A height may also be {"noise": {"base": 4, "amplitude": 3, "period": 16,
 // "octaves": 2, "seed": 0}}: base plus summed gradient noise at the tile's
 // world position, for which the ground names its map square

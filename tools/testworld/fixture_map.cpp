@@ -79,6 +79,7 @@ bool FixtureMap::AddSquares(const Json::Value& description, std::string& error) 
                 b.width = record.width.value_or(1);
                 b.length = record.length.value_or(1);
                 types[file["id"].asInt()] = b;
+                m_locTypes[file["id"].asInt()] = {record.name.value_or(""), record.ops[0].value_or("")};
             }
         }
     }
@@ -127,6 +128,11 @@ bool FixtureMap::AddSquares(const Json::Value& description, std::string& error) 
     // Blocked ground last, as the build's finish.
     for (const auto& [x, z] : blocked) m_collision->BlockGround(x, z);
     return true;
+}
+
+const FixtureMap::LocTypeInfo* FixtureMap::GetLocType(int32_t id) const {
+    const auto found = m_locTypes.find(id);
+    return found == m_locTypes.end() ? nullptr : &found->second;
 }
 
 std::vector<std::pair<int32_t, int32_t>> FixtureMap::Steps(int32_t fromX, int32_t fromZ, int32_t toX,

@@ -12,6 +12,7 @@
 // routes on another thread at the same time (a client in the same test
 // program) must not walk players through this map.
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -40,6 +41,15 @@ public:
     bool AddSquares(const Json::Value& description, std::string& error);
     bool AddSquaresFromFile(const std::string& path, std::string& error);
 
+    // What the description says of a location type: its name and the text
+    // of its first option (empty when it has none); null for a type it
+    // does not describe.
+    struct LocTypeInfo {
+        std::string name;
+        std::string firstOption;
+    };
+    const LocTypeInfo* GetLocType(int32_t id) const;
+
     const quellmark::movement::CollisionMap& GetCollision() const { return *m_collision; }
     int32_t GetBaseX() const { return m_baseX; }
     int32_t GetBaseZ() const { return m_baseZ; }
@@ -54,6 +64,7 @@ public:
 private:
     int32_t m_baseX, m_baseZ;
     std::unique_ptr<quellmark::movement::CollisionMap> m_collision;
+    std::map<int32_t, LocTypeInfo> m_locTypes;
 };
 
 }  // namespace tvk::testworld

@@ -37,11 +37,11 @@
     X(31, UNNAMED_31, 3) \
     X(32, UNNAMED_32, 8) \
     X(33, EVENT_MOUSE_CLICK, 6) \
-    X(34, UNNAMED_34, 3) \
+    X(34, OPNPC1, 3) \
     X(35, UNNAMED_35, 3) \
     X(36, UNNAMED_36, 7) \
     X(37, MESSAGE_PUBLIC, -1) \
-    X(38, UNNAMED_38, -1) \
+    X(38, MOVE_GAMECLICK, -1) \
     X(39, UNNAMED_39, 7) \
     X(40, NO_TIMEOUT, 0) \
     X(41, MOVE_MINIMAPCLICK, -1) \
@@ -67,8 +67,8 @@
     X(61, UNNAMED_61, 3) \
     X(62, EVENT_MOUSE_SCROLL, 2) \
     X(63, UNNAMED_63, 3) \
-    X(64, UNNAMED_64, 2) \
-    X(65, UNNAMED_65, 2) \
+    X(64, OPLOC_EXAMINE, 2) \
+    X(65, OPNPC_EXAMINE, 2) \
     X(66, UNNAMED_66, 3) \
     X(67, FRIENDCHAT_JOIN_LEAVE, -1) \
     X(68, UNNAMED_68, 8) \
@@ -82,7 +82,7 @@
     X(76, UNNAMED_76, 8) \
     X(77, UNNAMED_77, 15) \
     X(78, UNNAMED_78, 11) \
-    X(79, UNNAMED_79, 7) \
+    X(79, OPLOC1, 7) \
     X(80, SET_CHATFILTERSETTINGS, 3) \
     X(81, UNNAMED_81, 3) \
     X(82, SEND_PING_REPLY, 10) \

@@ -120,9 +120,10 @@ TEST_F(ClientLoadTest, LoadsToTheTitleScreenWithItsFontsAndSprites) {
     ASSERT_EQ(map->GetLabelFonts().size(), 3u);
     EXPECT_EQ(map->GetLabelFonts().at(0), client().GetLoadedAssets().GetFontMap().at(quellmark::Font::VERDANA_11));
     EXPECT_EQ(map->GetLabelFonts().at(2), client().GetLoadedAssets().GetFontMap().at(quellmark::Font::VERDANA_15));
-    // The word pack is built from the "huffman" group (random bytes in the
-    // fixture, so its code does not decode and it reports not ready).
+    // The word pack is built from the "huffman" group (every character an
+    // 8-bit code in the fixture, a complete code).
     ASSERT_NE(client().GetLoadedAssets().GetWordPack(), nullptr);
+    EXPECT_TRUE(client().GetLoadedAssets().GetWordPack()->Ready());
     ASSERT_NE(client().GetLoadedAssets().GetArchive(8), nullptr);
     ASSERT_NE(client().GetLoadedAssets().GetArchive(10), nullptr);
     EXPECT_EQ(TitleScreen::ReadyMax(*client().GetLoadedAssets().GetArchive(8)),
