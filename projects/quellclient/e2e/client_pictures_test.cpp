@@ -437,8 +437,12 @@ protected:
 
 TEST_F(ClientPictures, FromLoadingToTheFirstFrameInGame) {
     const std::string served = BuildFixture(RunDescription());
-    // The word pack is held back, so loading waits at its stage.
-    tvk::test::TestWorld world(served, {"--world-script", "on", "--withhold", "10/1"});
+    // The word pack is held back, so loading waits at its stage. The world
+    // is the run command's live one; its first tick (at the start of the
+    // session) dresses the player and brings the wanderer, and the long tick
+    // keeps the wanderer on its first tile for the pictures.
+    tvk::test::TestWorld world(served, {"--world-script", "on", "--world-map", TVK_RUN_FIXTURE_DESCRIPTION,
+                                        "--world-tick", "60000", "--withhold", "10/1"});
     ASSERT_TRUE(world.IsRunning()) << world.Log();
     ASSERT_NO_FATAL_FAILURE(StartClient(world));
 
