@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "cachegen/classic_record_encoder.h"
+#include "cachegen/anim_encoder.h"
 #include "cachegen/config_record_encoder.h"
 #include "cachegen/floor_record_encoder.h"
 #include "cachegen/map_loc_encoder.h"
@@ -54,7 +55,7 @@ namespace {
 
 const std::string kKinds =
     "\"ground\", \"locations\", \"environment\", \"loc\", \"underlay\", \"overlay\", \"box\", \"shapes\", "
-    "\"kit\" or \"npc\"";
+    "\"kit\", \"npc\", \"seq\", \"animbase\" or \"animframe\"";
 
 class MapReader {
 public:
@@ -73,6 +74,9 @@ public:
         if (v.isMember("shapes")) return Shapes(v["shapes"], where + ": \"shapes\"", out);
         if (v.isMember("kit")) return Kit(v["kit"], where + ": \"kit\"", out);
         if (v.isMember("npc")) return Npc(v["npc"], where + ": \"npc\"", out);
+        if (v.isMember("seq")) return Seq(v["seq"], where + ": \"seq\"", out);
+        if (v.isMember("animbase")) return AnimBase(v["animbase"], where + ": \"animbase\"", out);
+        if (v.isMember("animframe")) return AnimFrame(v["animframe"], where + ": \"animframe\"", out);
         return Fail(where + ": \"map\" must hold one of " + kKinds);
     }
 
@@ -391,7 +395,7 @@ private:
         for (Json::ArrayIndex i = 0; i < v.size(); ++i) {
             const std::string at = where + ", part " + std::to_string(i);
             const Json::Value& p = v[i];
-            if (!Known(p, at, {"box", "cylinder", "cone", "rgb", "sides", "texture"})) return false;
+            if (!Known(p, at, {"box", "cylinder", "cone", "rgb", "sides", "texture", "label"})) return false;
             ShapePart part;
             const char* kind = p.isMember("box") ? "box" : p.isMember("cylinder") ? "cylinder" : "cone";
             const Json::Value& c = p[kind];
@@ -405,7 +409,7 @@ private:
             }
             int rgb = 0;
             if (!Int(p, "rgb", 0, 0xFFFFFF, at, rgb) || !Int(p, "sides", 3, 32, at, part.sides) ||
-                !Int(p, "texture", -1, 32766, at, part.texture))
+                !Int(p, "texture", -1, 32766, at, part.texture) || !Int(p, "label", 0, 255, at, part.label))
                 return false;
             part.rgb = uint32_t(rgb);
             if (n == 6) {
@@ -474,6 +478,96 @@ private:
             r.ops[i] = ops[i].asString();
         }
         out = EncodeNpc(r);
+        return true;
+    }
+
+    // A list of whole numbers from lo to hi (at most `most` of them).
+    bool Numbers(const Json::Value& v, int lo, int hi, size_t most, const std::string& where, const char* what,
+                 std::vector<int>& out) {
+        const std::string fault = where + ": \"" + what + "\" must list up to " + std::to_string(most) +
+                                  " whole numbers from " + std::to_string(lo) + " to " + std::to_string(hi);
+        if (!v.isArray() || v.size() > most) return Fail(fault);
+        for (const Json::Value& n : v) {
+            if (!n.isInt() || n.asInt() < lo || n.asInt() > hi) return Fail(fault);
+            out.push_back(n.asInt());
+        }
+        return true;
+    }
+
+    // A frame-based sequence: its frames as [frame set, frame, delay in
+    // client ticks].
+    bool Seq(const Json::Value& v, const std::string& where, std::vector<uint8_t>& out) {
+        if (!Known(v, where, {"frames"})) return false;
+        const Json::Value& frames = v["frames"];
+        if (!frames.isArray() || frames.empty() || frames.size() > 255)
+            return Fail(where + ": \"frames\" must list 1 to 255 [frame set, frame, delay]");
+        std::vector<std::array<int, 3>> list;
+        for (const Json::Value& f : frames) {
+            std::vector<int> n;
+            if (!Numbers(f, 0, 65535, 3, where, "frames", n) || n.size() != 3)
+                return Fail(where + ": \"frames\" must list 1 to 255 [frame set, frame, delay]");
+            list.push_back({n[0], n[1], n[2]});
+        }
+        ConfigRecordWriter w;
+        w.Op(1).P2(uint32_t(list.size()));
+        for (const auto& f : list) w.P2(uint32_t(f[2]));
+        for (const auto& f : list) w.P2(uint32_t(f[1]));
+        for (const auto& f : list) w.P2(uint32_t(f[0]));
+        out = w.Finish();
+        return true;
+    }
+
+    // A label-animation base: its transform types (0 origin, 1 move, 2
+    // turn, 3 scale, 5 transparency) and the vertex labels each moves.
+    bool AnimBase(const Json::Value& v, const std::string& where, std::vector<uint8_t>& out) {
+        if (!Known(v, where, {"types", "labels"})) return false;
+        std::vector<int> types;
+        if (!Numbers(v["types"], 0, 10, 255, where, "types", types) || types.empty())
+            return Fail(where + ": \"types\" must list the transforms");
+        const Json::Value& labels = v["labels"];
+        if (!labels.isArray() || labels.size() != types.size())
+            return Fail(where + ": \"labels\" must list one label list a transform");
+        AnimBaseRecord r;
+        for (size_t i = 0; i < types.size(); ++i) {
+            r.types.push_back(uint8_t(types[i]));
+            std::vector<int> l;
+            if (!Numbers(labels[Json::ArrayIndex(i)], 0, 255, 255, where, "labels", l)) return false;
+            r.labels.emplace_back(l.begin(), l.end());
+        }
+        out = EncodeAnimBase(r);
+        return true;
+    }
+
+    // A label-animation frame over a base: per transform of the base its
+    // [x, y, z] (or null for a transform the frame leaves alone).
+    bool AnimFrame(const Json::Value& v, const std::string& where, std::vector<uint8_t>& out) {
+        if (!Known(v, where, {"base", "transforms"})) return false;
+        int base = 0;
+        if (!v.isMember("base") || !Int(v, "base", 0, 65535, where, base))
+            return Fail(where + ": \"base\" must be a whole number from 0 to 65535");
+        const Json::Value& transforms = v["transforms"];
+        if (!transforms.isArray() || transforms.size() > 255)
+            return Fail(where + ": \"transforms\" must list [x, y, z] or null a transform");
+        AnimFrameRecord r;
+        r.baseId = uint16_t(base);
+        for (const Json::Value& t : transforms) {
+            if (t.isNull()) {
+                r.flags.push_back(0);
+                continue;
+            }
+            std::vector<int> xyz;
+            if (!Numbers(t, -16384, 16383, 3, where, "transforms", xyz) || xyz.size() != 3)
+                return Fail(where + ": \"transforms\" must list [x, y, z] or null a transform");
+            // Only the values that are not zero are stored.
+            uint8_t flags = 0;
+            for (int k = 0; k < 3; ++k)
+                if (xyz[size_t(k)] != 0) {
+                    flags |= uint8_t(1 << k);
+                    r.values.push_back(xyz[size_t(k)]);
+                }
+            r.flags.push_back(flags);
+        }
+        out = EncodeAnimFrame(r);
         return true;
     }
 

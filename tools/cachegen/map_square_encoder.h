@@ -32,6 +32,10 @@
 //   {"kit": {"bodyPart": 4, "models": [20, 21]}} (an identity kit)
 //   {"npc": {"models": [30], "name": "Wanderer", "size": 1, "ops": ["Talk-to"],
 //            "stand": 5, "walk": 6, "level": 2}} (an NPC type)
+//   {"seq": {"frames": [[frame set, frame, delay], ...]}} (a frame-based sequence)
+//   {"animbase": {"types": [0, 1], "labels": [[1, 2], [1, 2]]}} (a label-animation base)
+//   {"animframe": {"base": 300, "transforms": [null, [0, -4, 0]]}} (one of its frames)
+// A shape part's "label" (0 to 255) labels its corners for animation.
 // A height may also be {"noise": {"base": 4, "amplitude": 3, "period": 16,
 // "octaves": 2, "seed": 0}}: base plus summed gradient noise at the tile's
 // world position, for which the ground names its map square

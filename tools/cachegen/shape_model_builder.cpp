@@ -37,14 +37,15 @@ void Face(ModelRecord& m, int a, int b, int c, const ShapePart& part, bool textu
     m.faces.push_back(f);
 }
 
-int Vertex(ModelRecord& m, int x, int y, int z) {
-    m.vertices.push_back({x, y, z, 0, {}});
+int Vertex(ModelRecord& m, int x, int y, int z, int label) {
+    m.vertices.push_back({x, y, z, label, {}});
     return int(m.vertices.size()) - 1;
 }
 
 void Box(ModelRecord& m, const ShapePart& p) {
     const int base = int(m.vertices.size());
-    for (int i = 0; i < 8; ++i) Vertex(m, (i & 1) ? p.x1 : p.x0, (i & 2) ? p.y1 : p.y0, (i & 4) ? p.z1 : p.z0);
+    for (int i = 0; i < 8; ++i)
+        Vertex(m, (i & 1) ? p.x1 : p.x0, (i & 2) ? p.y1 : p.y0, (i & 4) ? p.z1 : p.z0, p.label);
     // Two triangles a side as seen from outside, the top (y0) first.
     static constexpr int kFaces[12][3] = {{0, 1, 5}, {0, 5, 4}, {2, 6, 7}, {2, 7, 3}, {0, 2, 3}, {0, 3, 1},
                                           {4, 5, 7}, {4, 7, 6}, {0, 4, 6}, {0, 6, 2}, {1, 3, 7}, {1, 7, 5}};
@@ -61,7 +62,7 @@ std::vector<int> Ring(ModelRecord& m, const ShapePart& p, int y, int radius) {
     for (int i = 0; i < p.sides; ++i) {
         const double a = 2.0 * M_PI * i / p.sides;
         ring.push_back(Vertex(m, p.x + int(std::lround(radius * std::cos(a))), y,
-                              p.z + int(std::lround(radius * std::sin(a)))));
+                              p.z + int(std::lround(radius * std::sin(a))), p.label));
     }
     return ring;
 }
@@ -69,7 +70,7 @@ std::vector<int> Ring(ModelRecord& m, const ShapePart& p, int y, int radius) {
 void Round(ModelRecord& m, const ShapePart& p) {
     const bool cone = p.kind == ShapePart::Kind::CONE;
     const std::vector<int> bottom = Ring(m, p, p.y1, p.radius);
-    const std::vector<int> top = cone ? std::vector<int>(size_t(p.sides), Vertex(m, p.x, p.y0, p.z))
+    const std::vector<int> top = cone ? std::vector<int>(size_t(p.sides), Vertex(m, p.x, p.y0, p.z, p.label))
                                       : Ring(m, p, p.y0, p.radius);
     for (int i = 0; i < p.sides; ++i) {
         const int j = (i + 1) % p.sides;
@@ -91,6 +92,7 @@ ModelRecord BuildShapeModel(const std::vector<ShapePart>& parts) {
         if (p.kind == ShapePart::Kind::BOX) Box(m, p);
         else Round(m, p);
         m.textures = m.textures || p.texture >= 0;
+        m.vertexLabels = m.vertexLabels || p.label != 0;
     }
     return m;
 }

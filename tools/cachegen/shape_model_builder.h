@@ -24,6 +24,8 @@ struct ShapePart {
     // The part's top face (a box's first top triangle, a cylinder's or
     // cone's first side face) drawn with this texture; -1 none.
     int texture = -1;
+    // The label of the part's corners, for label animation; 0 none.
+    int label = 0;
 };
 
 // The packed HSL colour (6 bits of hue, 3 of saturation, 7 of lightness)

@@ -1,4 +1,5 @@
 #include "cachegen/map_square_encoder.h"
+#include "cachegen/anim_encoder.h"
 #include "cachegen/classic_record_encoder.h"
 
 #include <gtest/gtest.h>
@@ -133,6 +134,15 @@ TEST(MapSquareLocations, ARunPlacesOneLocationATileAlongItsAxis) {
     }
 }
 
+// A sequence's frames go out as the record's delays, then the frames' low
+// and high halves; a frame stores only its transforms' non-zero values.
+TEST(MapAnimation, SequencesAndFramesAreWrittenAsTheirRecords) {
+    EXPECT_EQ(Read(R"({"seq": {"frames": [[10, 2, 8], [10, 3, 9]]}})"),
+              Bytes({1, 0, 2, 0, 8, 0, 9, 0, 2, 0, 3, 0, 10, 0, 10, 0}));
+    EXPECT_EQ(Read(R"({"animframe": {"base": 300, "transforms": [null, [0, -8, 0], [3, 0, 2]]}})"),
+              EncodeAnimFrame({300, {0, 2, 5}, {-8, 3, 2}, {}}));
+}
+
 TEST(MapSquareDescription, FaultsNameWhereTheyAre) {
     struct Case {
         const char* json;
@@ -154,6 +164,12 @@ TEST(MapSquareDescription, FaultsNameWhereTheyAre) {
         {R"({"shapes": [{"box": [0, 0, 0], "rgb": 1}]})", "part 0: \"box\" must list 6 numbers"},
         {R"({"shapes": [{"cone": [0, 0, -10, 0, 0]}]})", "part 0: the radius must be at least 1"},
         {R"({"shapes": [{"cylinder": [0, 0, -10, 0, 5], "sides": 2}]})", "\"sides\" must be a whole number from 3"},
+        {R"({"kit": {"bodyPart": 14, "models": [1]}})", "f: \"kit\": \"bodyPart\" must be a whole number from 0 to 13"},
+        {R"({"kit": {"models": []}})", "f: \"kit\": \"models\" must list 1 to 255 models"},
+        {R"({"npc": {"models": [1], "ops": [1]}})", "f: \"npc\": \"ops\" must list up to 5 texts"},
+        {R"({"seq": {"frames": [[1, 2]]}})", "f: \"seq\": \"frames\" must list 1 to 255 [frame set, frame, delay]"},
+        {R"({"animbase": {"types": [0, 1], "labels": [[1]]}})", "\"labels\" must list one label list a transform"},
+        {R"({"animframe": {"base": 1, "transforms": [[0, 1]]}})", "\"transforms\" must list [x, y, z] or null"},
         {R"({"ground": {"areas": {}}})", "f: \"ground\": \"areas\" must be a list"},
         {R"({"ground": {"areas": [{}, {"x": 60, "width": 5}]}})",
          "f: \"ground\", area 1: \"width\" must be a whole number from 1 to 4"},
