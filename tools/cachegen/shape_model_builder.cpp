@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace tvk::cachegen {
 
@@ -60,7 +61,7 @@ void Box(ModelRecord& m, const ShapePart& p) {
 std::vector<int> Ring(ModelRecord& m, const ShapePart& p, int y, int radius) {
     std::vector<int> ring;
     for (int i = 0; i < p.sides; ++i) {
-        const double a = 2.0 * M_PI * i / p.sides;
+        const double a = 2.0 * std::numbers::pi * i / p.sides;
         ring.push_back(Vertex(m, p.x + int(std::lround(radius * std::cos(a))), y,
                               p.z + int(std::lround(radius * std::sin(a))), p.label));
     }
