@@ -941,7 +941,15 @@ bool ShapeModelsAndNoiseGround() {
     if (!reader->parse(text.data(), text.data() + text.size(), &ground, &error) ||
         !ReadGroundDescription(ground, "seed", square, error))
         return false;
-    return Write("map_ground", "noise_heights", Cat({{0, 0, 64, 0, 0, 0, 0, 0}, EncodeGround(square)})) && ok;
+    ok = Write("map_ground", "noise_heights", Cat({{0, 0, 64, 0, 0, 0, 0, 0}, EncodeGround(square)})) && ok;
+    // The wanderer's walk as the fixture describes it.
+    const std::string walk = R"({"seq": {"frames": [[10, 2, 8], [10, 3, 8]]}})";
+    Json::Value seq;
+    Bytes record;
+    if (!reader->parse(walk.data(), walk.data() + walk.size(), &seq, &error) ||
+        !ReadMapFile(seq, "seed", record, error))
+        return false;
+    return Write("seq_record", "described_walk", record) && ok;
 }
 
 bool MapGroundAndEnvironment() {
