@@ -159,11 +159,11 @@ void WorldScript::InstallForEveryLogin(GameServer& server, const std::string& pa
     });
     // The examine messages carry the type alone: a location's in the second
     // transform (high, low + 128), an NPC's in the third (low + 128, high).
-    server.AnswerClientMessages(ClientProt::OPLOC_EXAMINE, [on, map](const GameServer::ClientMessage& m) {
+    server.AnswerClientMessages(ClientProt::OPLOC6, [on, map](const GameServer::ClientMessage& m) {
         if (m.payload.size() != 2) return std::vector<std::pair<int32_t, Bytes>> {};
         return GameMessage(*on, ExamineLocText(*map, m.payload[0] << 8 | uint8_t(m.payload[1] - 128)));
     });
-    server.AnswerClientMessages(ClientProt::OPNPC_EXAMINE, [on](const GameServer::ClientMessage& m) {
+    server.AnswerClientMessages(ClientProt::OPNPC6, [on](const GameServer::ClientMessage& m) {
         if (m.payload.size() != 2) return std::vector<std::pair<int32_t, Bytes>> {};
         return GameMessage(*on, ExamineNpcText(m.payload[1] << 8 | uint8_t(m.payload[0] - 128)));
     });

@@ -348,7 +348,8 @@ bool MW7Core::InitPostProcessing() {
     m_fxaaEffect = make_shared<postprocess::FXAAEffect>();
     m_outlineAndShadowEffect = make_shared<postprocess::OutlineAndShadowEffect>();
     m_equirectangularEffect = make_shared<postprocess::EquirectangularEffect>();
-    m_depthOfFieldEffect = make_shared<postprocess::DepthOfFieldEffect>();
+    m_depthOfFieldEffect = make_shared<postprocess::DepthOfFieldEffect>(postprocess::DepthOfFieldEffect::ID,
+                                                                       postprocess::DepthOfFieldEffect::PRIORITY);
     ok = m_colourGradingBloomEffect->Init() && ok;
     m_colourGradingBloomEffect->SetEnabled(true);
     ok = m_fxaaEffect->Init() && ok;
@@ -371,9 +372,12 @@ void MW7Core::DestroyPostProcessing() {
          {static_cast<postprocess::PostProcessEffect*>(m_colourGradingBloomEffect.get()),
           static_cast<postprocess::PostProcessEffect*>(m_fxaaEffect.get()),
           static_cast<postprocess::PostProcessEffect*>(m_outlineAndShadowEffect.get()),
-          static_cast<postprocess::PostProcessEffect*>(m_equirectangularEffect.get())}) {
+          static_cast<postprocess::PostProcessEffect*>(m_equirectangularEffect.get()),
+          static_cast<postprocess::PostProcessEffect*>(m_depthOfFieldEffect.get())}) {
         if (effect != nullptr) effect->Destroy();
     }
+    // A debug view keeps the depth-of-field targets between frames.
+    if (m_depthOfFieldEffect) m_depthOfFieldEffect->DestroyRenderTargets(GetRenderTargetsManager());
     m_postProcessManager.Destroy();
     m_depthOfFieldEffect.reset();
 }

@@ -21,7 +21,9 @@
 #include "test_world.h"
 #include "testworld/world_script.h"
 #include "world_script_client.h"
+#include "quellclient/actions/action_dispatch.h"
 #include "quellclient/chat/chat_helper.h"
+#include "quellclient/minimenu/minimenu_entry.h"
 #include "quellclient/chat/chat_history.h"
 #include "quellclient/scene/npc_table.h"
 #include "quellmark/vd2lib/movement/collision_map.h"
@@ -160,14 +162,14 @@ TEST_F(ClientLiveWorldTest, AWalkBehindTheFenceStepsRoundItOneTileATick) {
     ASSERT_NO_FATAL_FAILURE(EnterLive(world));
     const int32_t base = WorldScript::BASE_X;
     const int32_t toX = WorldScript::PLAYER_X + 16, toZ = WorldScript::PLAYER_Z + 4;
-    shared::ClientMessage walk = shared::ClientMessage::MakeClientMessage(shared::ClientProt::MOVE_GAMECLICK,
-                                                                          Sink().GetOutgoingEncryption());
-    walk.p.p1(5);
-    walk.p.p2_alt2(toX);
-    walk.p.p2_alt3(toZ);
-    walk.p.p1_alt3(0);
-    Sink().SendClientMessage(std::move(walk));
     const int32_t localX = toX - base, localZ = toZ - WorldScript::BASE_Z;
+    // "Walk here" through the client's dispatcher, the scene having found
+    // the tile under the mouse, as the game loop finishes it.
+    client().DoAction(100, 100, 23, 0, "", minimenu::MinimenuSubject(), -1, -1, nullptr);
+    dash3d::world::m_groundX = localX;
+    dash3d::world::m_groundZ = localZ;
+    dash3d::world::m_groundY = 0;
+    actions::ServiceDeferredGroundOp(client());
     ASSERT_TRUE(Run([&] {
         const ClientPlayer* local = client().GetPlayerTable().GetLocalPlayer();
         return local != nullptr && local->m_routeX[0] == localX && local->m_routeZ[0] == localZ &&
@@ -245,28 +247,19 @@ TEST_F(ClientLiveWorldTest, TheWandererWalksItsLoop) {
     EXPECT_TRUE(client().GetNpcTable().GetNpc(101));
 }
 
-// An examine of a location or an NPC, and a location's first option, are
-// answered with a game message.
+// An examine of a location or an NPC, and a location's first option, chosen
+// through the client's dispatcher, are answered with a game message.
 TEST_F(ClientLiveWorldTest, ExaminesAndOptionsAreAnsweredWithGameMessages) {
     test::TestWorld world(test::RunFixtureServed(), LiveArgs());
     ASSERT_NO_FATAL_FAILURE(EnterLive(world));
+    ASSERT_TRUE(Run([&] { return client().GetNpcTable().GetNpc(testworld::NpcWander::INDEX) != nullptr; }, 10000));
     ChatHistory::ResetHistory();
     constexpr int32_t kFence = 3, kOak = 5;
-    shared::ClientMessage examineLoc = shared::ClientMessage::MakeClientMessage(shared::ClientProt::OPLOC_EXAMINE,
-                                                                                Sink().GetOutgoingEncryption());
-    examineLoc.p.p2_alt2(kFence);
-    Sink().SendClientMessage(std::move(examineLoc));
-    shared::ClientMessage examineNpc = shared::ClientMessage::MakeClientMessage(shared::ClientProt::OPNPC_EXAMINE,
-                                                                                Sink().GetOutgoingEncryption());
-    examineNpc.p.p2_alt3(testworld::NpcWander::TYPE);
-    Sink().SendClientMessage(std::move(examineNpc));
-    shared::ClientMessage chop = shared::ClientMessage::MakeClientMessage(shared::ClientProt::OPLOC1,
-                                                                          Sink().GetOutgoingEncryption());
-    chop.p.p2(WorldScript::PLAYER_X + 17);
-    chop.p.p2_alt1(WorldScript::PLAYER_Z + 14);
-    chop.p.p1(0);
-    chop.p.p2_alt2(kOak);
-    Sink().SendClientMessage(std::move(chop));
+    const int32_t pen = WorldScript::PLAYER_X - WorldScript::BASE_X;
+    const minimenu::MinimenuSubject none;
+    client().DoAction(pen + 14, pen + 4, 1002, kFence, "", none, -1, -1, nullptr);          // examine
+    client().DoAction(0, 0, 1003, testworld::NpcWander::INDEX, "", none, -1, -1, nullptr);  // examine
+    client().DoAction(pen + 17, pen + 14, 3, kOak, "", none, -1, -1, nullptr);              // "Chop down"
     ASSERT_TRUE(Run([&] { return ChatHistory::GetHistoryLength(0) >= 3; }, 10000)) << world.Log();
     std::vector<std::string> lines;
     for (int i = 2; i >= 0; --i) lines.push_back(ChatHistory::GetLine(0, i)->GetText());
