@@ -35,6 +35,9 @@
 #include "cachegen/interface_encoder.h"
 #include "cachegen/market_record_encoder.h"
 #include "cachegen/model_encoder.h"
+#include "cachegen/shape_model_builder.h"
+#include "cachegen/map_square_encoder.h"
+#include <json/reader.h>
 #include "cachegen/sound_container_encoder.h"
 #include "cachegen/packed_vorbis_encoder.h"
 #include "cachegen/sound_effect_encoder.h"
@@ -1035,6 +1038,45 @@ bool MapLocations() {
 // level) and of a generated one, as a square or a turned zone, one cut
 // inside an overlay record; environment data uniform, per tile, cut. The
 // leading bytes are the targets' offsets and zone choices.
+// The run fixture's kinds of map content: a model of primitive shapes with
+// one textured face (the texture section's layout), and a square whose
+// heights come from noise.
+bool ShapeModelsAndNoiseGround() {
+    ShapePart crate;
+    crate.x0 = -40, crate.y0 = -80, crate.z0 = -40, crate.x1 = 40, crate.y1 = 0, crate.z1 = 40;
+    crate.rgb = 0xB8860B;
+    crate.texture = 0;
+    ShapePart trunk;
+    trunk.kind = ShapePart::Kind::CYLINDER;
+    trunk.y0 = -180, trunk.radius = 14, trunk.sides = 6, trunk.rgb = 0x5C3A1E;
+    ShapePart crown = trunk;
+    crown.kind = ShapePart::Kind::CONE;
+    crown.y0 = -520, crown.y1 = -150, crown.radius = 90, crown.sides = 8, crown.rgb = 0x228B22;
+    const ModelRecord textured = BuildShapeModel({crate});
+    const ModelRecord tree = BuildShapeModel({trunk, crown});
+    bool ok = Write("model_record", "shapes_textured_face", EncodeModel(textured, ShapeModelLayout(textured)));
+    ok = Write("model_record", "shapes_cylinder_and_cone", EncodeModel(tree, ShapeModelLayout(tree))) && ok;
+    Json::Value ground;
+    Json::CharReaderBuilder builder;
+    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    const std::string text =
+        R"({"square": [49, 50], "default": {"height": {"noise": {"base": 5, "amplitude": 4, "period": 16}}, "underlay": 1}})";
+    std::string error;
+    GroundSquare square;
+    if (!reader->parse(text.data(), text.data() + text.size(), &ground, &error) ||
+        !ReadGroundDescription(ground, "seed", square, error))
+        return false;
+    ok = Write("map_ground", "noise_heights", Cat({{0, 0, 64, 0, 0, 0, 0, 0}, EncodeGround(square)})) && ok;
+    // The wanderer's walk as the fixture describes it.
+    const std::string walk = R"({"seq": {"frames": [[10, 2, 8], [10, 3, 8]]}})";
+    Json::Value seq;
+    Bytes record;
+    if (!reader->parse(walk.data(), walk.data() + walk.size(), &seq, &error) ||
+        !ReadMapFile(seq, "seed", record, error))
+        return false;
+    return Write("seq_record", "described_walk", record) && ok;
+}
+
 bool MapGroundAndEnvironment() {
     using tvk::cachegen::GroundSquare;
     GroundSquare floors;
@@ -2144,7 +2186,7 @@ int main(int argc, char** argv) {
                     DownloadResponses() && ModelRenders() && CaskPackFiles() && CaskNetReplies() &&
                     CaskWorkerDownloads() && CaskDiskBlobs() && ConfigRecords() &&
                     OverlayAndFloorRecords() && ClassicRecordTypes() && LocationAndObjectRecords() &&
-                    ClanSettingsUpdates() && EngineDefaults() && QuickChat() && MapLocations() && MapGroundAndEnvironment() &&
+                    ClanSettingsUpdates() && EngineDefaults() && QuickChat() && MapLocations() && MapGroundAndEnvironment() && ShapeModelsAndNoiseGround() &&
                     EngineConfigRecords() && SeqRecords() && CoordGridTexts() &&
                     InterfaceComponentsAndViews() && NpcUpdates() && ClientScripts() && DynamicComponentScripts() && ComponentCommandScripts() &&
                     EntityCommandScripts() &&
