@@ -42,6 +42,7 @@
 #include "cachegen/packed_vorbis_encoder.h"
 #include "cachegen/sound_effect_encoder.h"
 #include "cachegen/sprite_encoder.h"
+#include "cachegen/state_system_encoder.h"
 #include "cachegen/texture_encoder.h"
 #include "cachegen/typeface_font_encoder.h"
 #include "cachegen/vorbis_tone_encoder.h"
@@ -2176,6 +2177,50 @@ bool EngineFontMetricsRecords() {
     return ok;
 }
 
+// Animation state systems: one machine with every state and node kind, the
+// same machine in two layers, and cut and unknown-kind records.
+bool AnimationStateSystems() {
+    using namespace tvk::cachegen;
+    BlendNodeRecord leaf;
+    leaf.animation.seqId = 4;
+    BlendNodeRecord finishing;
+    finishing.animation.hasOnFinished = true;
+    finishing.animation.onFinishedVariable = "AnimMode";
+    finishing.animation.onFinishedValue = 2;
+    BlendNodeRecord space1;
+    space1.type = 2;
+    space1.max = 4;
+    space1.variable = "Speed";
+    space1.children = {leaf, finishing};
+    space1.positions = {0, 4};
+    BlendNodeRecord space2;
+    space2.type = 3;
+    space2.variable = "X";
+    space2.yVariable = "Y";
+    space2.children = {leaf, leaf, leaf, leaf};
+    space2.positions = {0, 0, 1, 0, 0, 1, 1, 1};
+    space2.indices = {0, 2, 3, 0, 3, 1};
+    BlendNodeRecord two;
+    two.type = 1;
+    two.variable = "Lean";
+    two.children = {space1, space2};
+    StateMachineRecord m;
+    m.startState = "Idle";
+    StateRecord idle{"Idle", 1, finishing.animation, {}};
+    StateRecord none{"None", 0, {}, {}};
+    StateRecord tree{"Tree", 2, {}, two};
+    m.states = {idle, none, tree};
+    m.transitions = {{"Idle", "Tree", 200000000, 1, 2, "AnimMode", 1}, {"Tree", "None", 0, 0, 7, "Other", 0}};
+    StateSystemRecord single{0, 0, m, {}};
+    StateSystemRecord layered{3, 1, {}, {{m, 0, "", 0, 0}, {m, 1, "Upper", 300000000, 200000000}}};
+    const Bytes singleBytes = EncodeStateSystem(single);
+    bool ok = Write("anim_state_system_record", "machine", singleBytes);
+    ok = Write("anim_state_system_record", "layered", EncodeStateSystem(layered)) && ok;
+    ok = Write("anim_state_system_record", "cut", Bytes(singleBytes.begin(), singleBytes.end() - 30)) && ok;
+    ok = Write("anim_state_system_record", "unknown_kind", Bytes{0, 7, 0, 0}) && ok;
+    return ok;
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: make_seeds <corpus-folder>\n");
@@ -2195,7 +2240,8 @@ int main(int argc, char** argv) {
                     WorldEffectMessages() && PlayerUpdates() && SocialMessages() &&
                     VariableCameraMessages() && SoundEffects() && SoundMessages() && AnimFrameSets() && PackedVorbisSounds() &&
                     LocalLoaderFiles() && SoundContainers() && EngineFontMetricsRecords() &&
-                    OpGroupTexts() && ClassicTextureMaterials() && VfxAttachmentRecords();
+                    OpGroupTexts() && ClassicTextureMaterials() && VfxAttachmentRecords() &&
+                    AnimationStateSystems();
     if (!ok) std::fprintf(stderr, "make_seeds: could not write every seed into %s\n", g_root.c_str());
     return ok ? 0 : 1;
 }

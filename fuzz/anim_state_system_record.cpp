@@ -1,0 +1,49 @@
+// The animation state system record as the state machine archive hands it
+// over: a description that reads shows its debug text, and every transition's
+// condition is made over its variable and asked once.
+#include <cstdint>
+
+#include "fuzz_input.h"
+#include "graphics/marrow7/animation/asm/animation_state_machine_descriptor.h"
+#include "graphics/marrow7/animation/asm/variable_list.h"
+
+using namespace tvk::graphics;
+
+namespace {
+
+void AskConditions(const AnimationStateMachineDescriptor& machine) {
+    VariableList variables;
+    for (const AnimationStateTransitionDescriptor& t : machine.GetTransitions()) {
+        const std::string& name = t.GetSimpleFunc().m_variable;
+        if (!variables.HasUintVariable(name)) variables.AddUintVariable(name, 0, 10, 3);
+        (void)t.GetCanTransitionFunc(variables)();
+    }
+    // States copy deeply (their trees through Clone).
+    for (const AnimationStateDescriptor& state : machine.GetStates()) {
+        const AnimationStateDescriptor copy = state;
+        FUZZ_CHECK(copy.ToString(0) == state.ToString(0));
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    tvk::Packet packet(data, size);
+    AnimationStateSystemDescriptor::Kind kind;
+    const tvk::shared_ptr<AnimationStateMachineProvider> description =
+        AnimationStateSystemDescriptor::FromPacket(packet, &kind);
+    if (description == nullptr) {
+        FUZZ_CHECK(kind == AnimationStateSystemDescriptor::Kind::None);
+        return 0;
+    }
+    (void)description->ToString();
+    if (kind == AnimationStateSystemDescriptor::Kind::StateMachine) {
+        AskConditions(static_cast<const AnimationStateMachineDescriptor&>(*description));
+    } else {
+        FUZZ_CHECK(kind == AnimationStateSystemDescriptor::Kind::Layered);
+        for (const auto& layer : static_cast<const LayeredAnimationStateMachineDescriptor&>(*description).GetLayers()) {
+            AskConditions(layer.GetAnimationStateMachineDescriptor());
+        }
+    }
+    return 0;
+}
