@@ -1,7 +1,12 @@
 #include "graphics/marrow7/animation/asm/blend_space_descriptor.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "core/assert.h"
+#include "graphics/marrow7/animation/asm/blend_space.h"
 #include "graphics/marrow7/animation/asm/debug_helpers.h"
+#include "graphics/marrow7/animation/asm/variable_list.h"
 #include "logger/logger.h"
 
 namespace tvk::graphics {
@@ -19,6 +24,16 @@ BlendSpace1DDescriptor::BlendSpace1DDescriptor(Packet& record) {
     // Every location takes bytes, so a short record ends the loop however
     // large the count claims to be.
     for (uint32_t i = 0; i < count && record.Ok(); ++i) m_locations.emplace_back(record);
+}
+
+std::unique_ptr<BlendTreeNode> BlendSpace1DDescriptor::Create(AnimationStateResourceList& resources,
+                                                              VariableList& variables) const {
+    std::vector<BlendSpace1D::BlendSpaceEntry> entries;
+    for (const LocationInfo& location : m_locations) {
+        entries.push_back({CreateNode(location.Tree(), resources, variables), location.GetPosition()});
+    }
+    if (!variables.HasFloatVariable(m_variable)) variables.AddFloatVariable(m_variable, m_min, m_max, m_min);
+    return std::make_unique<BlendSpace1D>(m_min, m_max, variables.GetFloatVariable(m_variable), std::move(entries));
 }
 
 std::string BlendSpace1DDescriptor::ToString(unsigned indent) const {
@@ -76,12 +91,39 @@ BlendSpace2DDescriptor::BlendSpace2DDescriptor(Packet& record) {
 void BlendSpace2DDescriptor::CheckIndices() {
     bool ok = m_indices.size() % 3 == 0;
     for (const int32_t index : m_indices) ok = ok && index >= 0 && size_t(index) < m_blendSpacePositions.size();
+    // A triangle of no area has no barycentric coordinates to blend by.
+    for (size_t t = 0; ok && t + 2 < m_indices.size(); t += 3) {
+        const LocationInfo& a = m_blendSpacePositions[size_t(m_indices[t])];
+        const LocationInfo& b = m_blendSpacePositions[size_t(m_indices[t + 1])];
+        const LocationInfo& c = m_blendSpacePositions[size_t(m_indices[t + 2])];
+        const float denominator = (b.GetY() - c.GetY()) * (a.GetX() - c.GetX()) +
+                                  (c.GetX() - b.GetX()) * (a.GetY() - c.GetY());
+        ok = denominator != 0.0f && denominator == denominator;
+    }
     if (ok) return;
     // Sampling would read past the locations; a space without triangles
     // leaves the pose as it was instead.
     LOG_WARN("blend space: %zu triangle indices do not fit %zu locations, triangles dropped", m_indices.size(),
              m_blendSpacePositions.size());
     m_indices.clear();
+}
+
+std::unique_ptr<BlendTreeNode> BlendSpace2DDescriptor::Create(AnimationStateResourceList& resources,
+                                                              VariableList& variables) const {
+    std::vector<BlendSpace2D::BlendSpaceEntry> entries;
+    float minX = std::numeric_limits<float>::max(), minY = std::numeric_limits<float>::max();
+    float maxX = std::numeric_limits<float>::lowest(), maxY = std::numeric_limits<float>::lowest();
+    for (const LocationInfo& location : m_blendSpacePositions) {
+        entries.push_back({CreateNode(location.Tree(), resources, variables), location.GetX(), location.GetY()});
+        minX = std::min(minX, location.GetX());
+        maxX = std::max(maxX, location.GetX());
+        minY = std::min(minY, location.GetY());
+        maxY = std::max(maxY, location.GetY());
+    }
+    if (!variables.HasFloatVariable(m_xVariable)) variables.AddFloatVariable(m_xVariable, minX, maxX, minX);
+    if (!variables.HasFloatVariable(m_yVariable)) variables.AddFloatVariable(m_yVariable, minY, maxY, minY);
+    return std::make_unique<BlendSpace2D>(variables.GetFloatVariable(m_xVariable),
+                                          variables.GetFloatVariable(m_yVariable), std::move(entries), m_indices);
 }
 
 std::string BlendSpace2DDescriptor::ToString(unsigned indent) const {

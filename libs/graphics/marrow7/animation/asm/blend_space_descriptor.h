@@ -36,6 +36,8 @@ public:
     explicit BlendSpace1DDescriptor(Packet& record);
 
     int32_t GetNodeType() const override { return BLEND_SPACE_1D; }
+    std::unique_ptr<BlendTreeNode> Create(AnimationStateResourceList& resources,
+                                          VariableList& variables) const override;
     std::string ToString(unsigned indent) const override;
     std::unique_ptr<BlendTreeNodeDescriptor> Clone() const override {
         return std::make_unique<BlendSpace1DDescriptor>(m_locations, m_variable, m_min, m_max);
@@ -85,6 +87,8 @@ public:
     explicit BlendSpace2DDescriptor(Packet& record);
 
     int32_t GetNodeType() const override { return BLEND_SPACE_2D; }
+    std::unique_ptr<BlendTreeNode> Create(AnimationStateResourceList& resources,
+                                          VariableList& variables) const override;
     std::string ToString(unsigned indent) const override;
     std::unique_ptr<BlendTreeNodeDescriptor> Clone() const override {
         return std::make_unique<BlendSpace2DDescriptor>(m_blendSpacePositions, m_indices, m_xVariable, m_yVariable);

@@ -2,7 +2,10 @@
 
 #include <cstdio>
 
+#include "graphics/marrow7/animation/asm/animation_resource.h"
 #include "graphics/marrow7/animation/asm/blend_space_descriptor.h"
+#include "graphics/marrow7/animation/asm/blend_tree_node.h"
+#include "graphics/marrow7/animation/asm/variable_list.h"
 #include "graphics/marrow7/animation/asm/debug_helpers.h"
 #include "graphics/marrow7/animation/asm/state_system_json.h"
 #include "logger/logger.h"
@@ -68,6 +71,36 @@ std::string NodeToString(const std::unique_ptr<BlendTreeNodeDescriptor>& node, u
 
 std::unique_ptr<BlendTreeNodeDescriptor> CloneNode(const std::unique_ptr<BlendTreeNodeDescriptor>& node) {
     return node != nullptr ? node->Clone() : nullptr;
+}
+
+std::unique_ptr<BlendTreeNode> CreateNode(const std::unique_ptr<BlendTreeNodeDescriptor>& node,
+                                          AnimationStateResourceList& resources, VariableList& variables) {
+    if (node != nullptr) return node->Create(resources, variables);
+    return std::make_unique<PoseBlendTreeNode>();
+}
+
+std::unique_ptr<BlendTreeNode> AnimationNodeDescriptor::Create(AnimationStateResourceList& resources,
+                                                               VariableList& variables) const {
+    AnimationDescriptor animation = m_animation;
+    animation.InitialiseCallbackFunctions(variables);
+    auto node = std::make_unique<OwnedAnimationBlendTreeNode>();
+    OwnedAnimationBlendTreeNode* leaf = node.get();
+    // The leaf lives in the same runtime state as the list, so the
+    // completion cannot outlive it.
+    resources.AddAnimationResource(animation, [leaf](AnimationParameters::Pool::unique_ptr&& parameters) {
+        leaf->SetAnimation(std::move(parameters));
+    });
+    return node;
+}
+
+template <class T>
+std::unique_ptr<BlendTreeNode> TwoNodeBlendDescriptor<T>::Create(AnimationStateResourceList& resources,
+                                                                 VariableList& variables) const {
+    std::unique_ptr<BlendTreeNode> left = CreateNode(m_left, resources, variables);
+    std::unique_ptr<BlendTreeNode> right = CreateNode(m_right, resources, variables);
+    if (!variables.HasFloatVariable(m_variable)) variables.AddFloatVariable(m_variable, m_min, m_max, m_min);
+    return std::make_unique<TwoNodeBlendTreeNode<T>>(m_min, m_max, variables.GetFloatVariable(m_variable),
+                                                     std::move(left), std::move(right));
 }
 
 std::unique_ptr<BlendTreeNodeDescriptor> BlendTreeNodeDescriptor::FromPacket(Packet& record) {

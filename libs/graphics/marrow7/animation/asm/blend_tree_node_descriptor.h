@@ -14,12 +14,20 @@
 
 namespace tvk::graphics {
 
+class AnimationStateResourceList;
+class BlendTreeNode;
+class VariableList;
+
 class BlendTreeNodeDescriptor {
 public:
     enum NodeType : int32_t { ANIMATION = 0, TWO_NODE = 1, BLEND_SPACE_1D = 2, BLEND_SPACE_2D = 3 };
 
     virtual ~BlendTreeNodeDescriptor() = default;
     virtual int32_t GetNodeType() const = 0;
+    // The runtime node; animation leaves add what they need to resources and
+    // blends add their variables when missing.
+    virtual std::unique_ptr<BlendTreeNode> Create(AnimationStateResourceList& resources,
+                                                  VariableList& variables) const = 0;
     virtual std::string ToString(unsigned indent) const = 0;
     virtual std::unique_ptr<BlendTreeNodeDescriptor> Clone() const = 0;
 
@@ -34,6 +42,10 @@ public:
 // Text of a possibly empty child ("" when empty).
 std::string NodeToString(const std::unique_ptr<BlendTreeNodeDescriptor>& node, unsigned indent);
 std::unique_ptr<BlendTreeNodeDescriptor> CloneNode(const std::unique_ptr<BlendTreeNodeDescriptor>& node);
+// The node of a possibly empty child: an empty one (a description that did
+// not read) plays nothing and leaves the pose to its siblings.
+std::unique_ptr<BlendTreeNode> CreateNode(const std::unique_ptr<BlendTreeNodeDescriptor>& node,
+                                          AnimationStateResourceList& resources, VariableList& variables);
 
 class AnimationNodeDescriptor final : public BlendTreeNodeDescriptor {
 public:
@@ -43,6 +55,8 @@ public:
     explicit AnimationNodeDescriptor(const Json::Value& value) : m_animation(value) {}
 
     int32_t GetNodeType() const override { return ANIMATION; }
+    std::unique_ptr<BlendTreeNode> Create(AnimationStateResourceList& resources,
+                                          VariableList& variables) const override;
     std::string ToString(unsigned indent) const override { return m_animation.ToString(indent); }
     std::unique_ptr<BlendTreeNodeDescriptor> Clone() const override {
         return std::make_unique<AnimationNodeDescriptor>(m_animation);
@@ -70,6 +84,8 @@ public:
     explicit TwoNodeBlendDescriptor(Packet& record);
 
     int32_t GetNodeType() const override { return TWO_NODE; }
+    std::unique_ptr<BlendTreeNode> Create(AnimationStateResourceList& resources,
+                                          VariableList& variables) const override;
     std::string ToString(unsigned indent) const override;
     std::unique_ptr<BlendTreeNodeDescriptor> Clone() const override {
         return std::make_unique<TwoNodeBlendDescriptor>(CloneNode(m_left), CloneNode(m_right), m_min, m_max,

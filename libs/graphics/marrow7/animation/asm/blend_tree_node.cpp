@@ -1,0 +1,270 @@
+#include "graphics/marrow7/animation/asm/blend_tree_node.h"
+
+#include <algorithm>
+#include <cmath>
+#include <type_traits>
+
+#include "core/assert.h"
+#include "graphics/marrow7/animation/animation.h"
+#include "graphics/marrow7/animation/animation_manager.h"
+#include "math/scalar/scalar.h"
+#include "tvl/containers/fixed_vector.h"
+
+namespace tvk::graphics {
+
+const shared_ptr<AnimBase> BlendTreeNode::NullAnimBase;
+const BindInfo BlendTreeNode::EmptyBindInfo{};
+const std::array<const char*, 4> BlendTreeNode::m_blendTreeNodeBlendModes = {"None", "Linear", "Smooth Step",
+                                                                             "Smoother Step"};
+
+namespace {
+// Scratch poses of ordinary skeletons stay on the stack.
+using ScratchPose = fixed_vector<JointPose, 64>;
+}  // namespace
+
+const BindInfo& BindInfoOf(const Animation* animation, BindInfo& storage) {
+    if (animation == nullptr || animation->GetAnimKeyFrameSet() == nullptr) {
+        storage = BlendTreeNode::EmptyBindInfo;
+    } else {
+        storage = {animation->GetAnimKeyFrameSet()->GetBase(), animation->GetAnimKeyFrameSet()->GetBindID()};
+    }
+    return storage;
+}
+
+void CopyPoseInto(WrapArray<JointPose> out, WrapArray<const JointPose> pose) {
+    const size_t n = std::min<size_t>(out.size(), pose.size());
+    for (size_t i = 0; i < n; ++i) out[i] = pose[i];
+}
+
+namespace sampled_pose {
+namespace {
+
+// A loop length the frames cannot hold (0, or the whole-animation word's
+// 2147483647) loops the whole animation instead of dividing by 0 or
+// starting the loop before the first frame.
+int64_t LoopLengthOf(const AnimationInfo& info, uint32_t frames) {
+    const int64_t length = info.m_loopLength;
+    return length <= 0 || length > int64_t(frames) ? int64_t(frames) : length;
+}
+
+}  // namespace
+
+FrameInterpolationData GetFrameInterpolationData(const AnimationInfo& info, uint64_t elapsedNS) {
+    FrameInterpolationData d;
+    const Animation& animation = *info.m_animation;
+    const uint32_t n = animation.GetFrameCount();
+    if (n == 0) return d;
+    const float t = float(double(elapsedNS) / double(Animation::GetAnimationSampleIntervalNS()));
+    const uint64_t whole = uint64_t(t);
+    const bool looping = info.IsLooping();
+    if (!looping) {
+        d.current = whole >= n ? n - 1 : uint32_t(whole);
+    } else {
+        const int64_t loopLength = LoopLengthOf(info, n);
+        const int64_t loopStart = int64_t(n) - loopLength;
+        d.current = int64_t(whole) < loopStart ? uint32_t(whole)
+                                                : uint32_t((int64_t(whole) - loopStart) % loopLength + loopStart);
+    }
+    if (d.current + 1 < animation.GetKeyFrameSampleCount()) {
+        d.next = d.current + 1;
+    } else if (looping) {
+        d.next = uint32_t(int64_t(n) - LoopLengthOf(info, n));
+    } else {
+        d.next = info.m_loopLength == -1 && info.m_tweenLastFrameToFirst ? 0 : d.current;
+    }
+    d.interp = looping || whole < n ? t - std::floor(t) : 1.0f;
+    return d;
+}
+
+void UpdatePose(const AnimationInfo& info, Array<JointPose>& out) {
+    TVK_ASSERT(info.m_animation != nullptr);
+    if (info.m_animation == nullptr) return;
+    const Animation& animation = *info.m_animation;
+    const uint64_t elapsed = info.m_paused ? uint64_t(info.m_lastUpdateTimeNS - info.m_startTimeNS)
+                                           : AnimationManager::GetTimeElapsedSinceNS(uint64_t(info.m_startTimeNS));
+    const FrameInterpolationData d = GetFrameInterpolationData(info, elapsed);
+    const uint32_t samples = animation.GetKeyFrameSampleCount();
+    if (d.current >= samples || d.next >= samples) return;
+    const Array<JointPose> before = animation.GetKeyFrameSample(d.current).GetPose();
+    const Array<JointPose> after = animation.GetKeyFrameSample(d.next).GetPose();
+    if (out.size() != before.size()) out = Array<JointPose>(before.size());
+    if (!TVK_VERIFY(out.size() == after.size())) return;
+    pose::BlendJointPoses(out, before, after, d.interp);
+}
+
+}  // namespace sampled_pose
+
+namespace {
+
+// The pose of an animation now, into the front of out.
+void SampleInto(WrapArray<JointPose> out, const AnimationInfo& info) {
+    if (info.m_animation == nullptr) return;
+    Array<JointPose> pose;
+    sampled_pose::UpdatePose(info, pose);
+    CopyPoseInto(out, pose);
+}
+
+template <class T>
+const AnimationParameters* Raw(const T& p) {
+    if constexpr (std::is_pointer_v<T>) {
+        return p;
+    } else {
+        return p.get();
+    }
+}
+
+}  // namespace
+
+template <class T>
+const AnimationParameters* AnimationBlendTreeNode<T>::GetAnimation() const {
+    return Raw(m_animation);
+}
+
+template <class T>
+void AnimationBlendTreeNode<T>::SetAnimation(T animation) {
+    m_animation = std::move(animation);
+    const AnimationParameters* p = Raw(m_animation);
+    BindInfoOf(p != nullptr ? p->GetAnimation().get() : nullptr, m_bindInfo);
+}
+
+template <class T>
+void AnimationBlendTreeNode<T>::GetPose(WrapArray<JointPose> out, const Array<LabelData>&,
+                                        const math::Matrix44T<float>&) const {
+    const AnimationParameters* p = Raw(m_animation);
+    if (p != nullptr) SampleInto(out, AnimationInfo(*p));
+}
+
+template <class T>
+void AnimationBlendTreeNode<T>::Update(unsigned tick) {
+    TVK_ASSERT(m_animation);
+    if (m_animation) m_animation->Update(tick);
+}
+
+template <class T>
+void AnimationBlendTreeNode<T>::Reset(unsigned tick) {
+    TVK_ASSERT(m_animation);
+    if (m_animation) m_animation->Reset(tick, 0);
+}
+
+template class AnimationBlendTreeNode<AnimationParameters*>;
+template class AnimationBlendTreeNode<AnimationParameters::Pool::unique_ptr>;
+
+void AnimationInfoBlendTreeNode::SetAnim(const AnimationInfo& info) {
+    m_info = info;
+    BindInfoOf(m_info.m_animation.get(), m_bindInfo);
+}
+
+void AnimationInfoBlendTreeNode::GetPose(WrapArray<JointPose> out, const Array<LabelData>&,
+                                         const math::Matrix44T<float>&) const {
+    if (m_info.m_animation == nullptr) return;
+    Array<JointPose> pose;
+    sampled_pose::UpdatePose(m_info, pose);
+    TVK_ASSERT(out.size() >= pose.size());
+    CopyPoseInto(out, pose);
+}
+
+namespace TwoNodeBlendHelpers {
+
+float Ease(float weight, BlendTreeNodeBlendMode mode) {
+    switch (mode) {
+        case BlendTreeNodeBlendMode::None: return 1.0f;
+        case BlendTreeNodeBlendMode::SmoothStep: return math::Smoothstep(weight);
+        case BlendTreeNodeBlendMode::SmootherStep: return math::Smootherstep(weight);
+        default: return weight;
+    }
+}
+
+void GetLerpPose(WrapArray<JointPose> out, const BlendTreeNode* left, const BlendTreeNode* right, float weight,
+                 BlendTreeNodeBlendMode mode, const Array<LabelData>& labels,
+                 const math::Matrix44T<float>& modelMatrix) {
+    if (mode == BlendTreeNodeBlendMode::None) weight = 1.0f;
+    if (weight == 0.0f || !right->HasSkeleton()) {
+        left->GetPose(out, labels, modelMatrix);
+        return;
+    }
+    if (weight == 1.0f || !left->HasSkeleton()) {
+        right->GetPose(out, labels, modelMatrix);
+        return;
+    }
+    ScratchPose first, second;
+    first.resize(out.size());
+    second.resize(out.size());
+    left->GetPose(first, labels, modelMatrix);
+    right->GetPose(second, labels, modelMatrix);
+    pose::BlendJointPoses(out, first, second, Ease(weight, mode));
+}
+
+void GetAdditivePose(WrapArray<JointPose> out, const BlendTreeNode* left, const BlendTreeNode* right, float weight,
+                     BlendTreeNodeBlendMode mode, const Array<LabelData>& labels,
+                     const math::Matrix44T<float>& modelMatrix) {
+    if (mode == BlendTreeNodeBlendMode::None) weight = 1.0f;
+    if (weight == 0.0f || !right->HasSkeleton()) {
+        left->GetPose(out, labels, modelMatrix);
+        return;
+    }
+    ScratchPose first, second;
+    first.resize(out.size());
+    second.resize(out.size());
+    left->GetPose(first, labels, modelMatrix);
+    right->GetPose(second, labels, modelMatrix);
+    pose::AddJointPoses(out, first, second, mode == BlendTreeNodeBlendMode::None ? 1.0f : Ease(weight, mode));
+}
+
+}  // namespace TwoNodeBlendHelpers
+
+template <class T>
+float TwoNodeBaseBlendTreeNode<T>::GetWeight() const {
+    TVK_ASSERT(m_pVariable);
+    if (m_pVariable == nullptr) return 0.0f;
+    // A range of no width (a cross-fade of no length) is reached at once.
+    if (!(m_max > m_min)) return 1.0f;
+    const T v = std::clamp(*m_pVariable, m_min, m_max);
+    return float(v - m_min) / float(m_max - m_min);
+}
+
+template <class T>
+void TwoNodeBaseBlendTreeNode<T>::GetPose(WrapArray<JointPose> out, const Array<LabelData>& labels,
+                                          const math::Matrix44T<float>& modelMatrix) const {
+    const BlendTreeNode* left = GetLeftNode();
+    const BlendTreeNode* right = GetRightNode();
+    if (!TVK_VERIFY(left != nullptr && right != nullptr)) return;
+    const float w = GetWeight();
+    if (m_blendType == TwoNodeBlendTreeNodeBlendType::LERP) {
+        TwoNodeBlendHelpers::GetLerpPose(out, left, right, w, m_blendMode, labels, modelMatrix);
+    } else if (TVK_VERIFY(m_blendType == TwoNodeBlendTreeNodeBlendType::ADD)) {
+        TwoNodeBlendHelpers::GetAdditivePose(out, left, right, w, m_blendMode, labels, modelMatrix);
+    }
+}
+
+template <class T>
+const BindInfo& TwoNodeBaseBlendTreeNode<T>::GetBindInfo() const {
+    const BlendTreeNode* left = GetLeftNode();
+    const BlendTreeNode* right = GetRightNode();
+    if (left != nullptr && left->HasSkeleton()) return left->GetBindInfo();
+    return right != nullptr ? right->GetBindInfo() : EmptyBindInfo;
+}
+
+template <class T>
+void TwoNodeBaseBlendTreeNode<T>::Update(unsigned tick) {
+    const bool atMax = m_pVariable != nullptr && *m_pVariable == m_max;
+    const bool atMin = m_pVariable != nullptr && *m_pVariable == m_min;
+    if (!atMax && TVK_VERIFY(GetLeftNode())) GetLeftNode()->Update(tick);
+    if (!atMin && TVK_VERIFY(GetRightNode())) GetRightNode()->Update(tick);
+}
+
+template <class T>
+void TwoNodeBaseBlendTreeNode<T>::Reset(unsigned tick) {
+    if (TVK_VERIFY(GetLeftNode())) GetLeftNode()->Reset(tick);
+    if (TVK_VERIFY(GetRightNode())) GetRightNode()->Reset(tick);
+}
+
+template <class T>
+std::string TwoNodeBaseBlendTreeNode<T>::GetTreeAsString() const {
+    auto text = [](const BlendTreeNode* n) { return n != nullptr ? n->GetTreeAsString() : std::string("NULL"); };
+    return std::string(this->GetTypeString()) + "(" + text(GetLeftNode()) + ", " + text(GetRightNode()) + ")";
+}
+
+template class TwoNodeBaseBlendTreeNode<float>;
+template class TwoNodeBaseBlendTreeNode<unsigned long long>;
+
+}  // namespace tvk::graphics
