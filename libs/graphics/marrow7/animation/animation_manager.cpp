@@ -1,5 +1,7 @@
 #include "graphics/marrow7/animation/animation_manager.h"
 
+#include "graphics/marrow7/animation/asm/state_system_factory.h"
+
 namespace tvk::graphics {
 
 namespace {
@@ -20,7 +22,10 @@ const std::array<float, AnimationManager::IDENTITY_BILLBOARD_LABEL_FLOATS>
 const std::array<uint8_t, AnimationManager::IDENTITY_BONE_COUNT> AnimationManager::IDENTITY_SKIP_TWEENBONE {};
 
 AnimationManager& AnimationManager::Create() {
-    if (InstancePtr() == nullptr) new AnimationManager();  // the base takes ownership
+    if (InstancePtr() == nullptr) {
+        new AnimationManager();  // the base takes ownership
+        InstallAnimationStateMachineFactory();
+    }
     return Instance();
 }
 
