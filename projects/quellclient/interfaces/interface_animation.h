@@ -22,9 +22,8 @@ class InterfaceAnimation {
 public:
     explicit InterfaceAnimation(Client& client) : m_client(client) {}
 
-    // The game loop counts its cycles here; the animation of a redraw moves
-    // by the count, and the count restarts after it.
-    void CountLoopCycle() { ++m_cycles; }
+    // The loop cycles since the last animation, which the next one moves
+    // everything on by: the redraw sets them before it animates.
     int32_t GetCycles() const { return m_cycles; }
     void SetCycles(int32_t cycles) { m_cycles = cycles; }
 
