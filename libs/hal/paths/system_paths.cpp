@@ -80,6 +80,14 @@ const Filename& SystemPaths::GetDefaultUserFolder() {
     Init();
     return m_PathDefaultUserFolder;
 }
+Filename SystemPaths::GetPublicDataFolder() {
+    const char* data = std::getenv("XDG_DATA_HOME");
+    if (data != nullptr && data[0] == '/') return Filename(data);
+    const char* home = std::getenv("HOME");
+    if (home == nullptr || home[0] == '\0') return Filename();
+    return Filename(home) / ".local" / "share";
+}
+
 const Filename& SystemPaths::GetUserPicturesFolder() {
     Init();
     return m_PathUserPicturesFolder;

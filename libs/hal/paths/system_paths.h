@@ -39,6 +39,10 @@ public:
     static const Filename& GetDefaultCacheFolder();
     static const Filename& GetDefaultUserFolder();
     static const Filename& GetUserPicturesFolder();
+    // Where files meant for the user to open go: $XDG_DATA_HOME when it is an
+    // absolute path, else $HOME/.local/share; empty without either. Read at
+    // each call, so a changed environment counts.
+    static Filename GetPublicDataFolder();
 
     // Creates the cache folder when it is missing.
     static void CheckCacheFolder();

@@ -4,6 +4,7 @@
 #include "quellclient/scene/client_player.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 
 #include "core/assert.h"
@@ -98,6 +99,18 @@ shared_ptr<ApplicationContext> Client::GetApplicationContext() {
         m_madeApplicationContext = m_pApplicationContext.get();
     }
     return m_pApplicationContext;
+}
+
+bool Client::WriteToPublicStorage(const Filename& relativePath, Filename& writtenPath, const std::string& contents,
+                                  Error& error) {
+    // Joined to the client's folder, an absolute path would turn relative: it is refused before.
+    const std::string relative = relativePath.c_str();
+    if (relative.empty() || relative.front() == '/') {
+        error.SetCode(EINVAL);
+        return false;
+    }
+    const std::string name = std::string(VovoVodur3Cache::GetQMRKCacheFolderName()) + "/" + relative;
+    return GetApplicationContext()->WriteToPublicStorage(name, writtenPath, contents, &error);
 }
 
 void Client::Init() {

@@ -104,6 +104,9 @@ public:
     static void ResetAndStoreLogFile();
     static Filename GetLogFileDirectory();
     std::string GetBuildInfoPrettyPrint() const;
+    // Writes below the client's own folder of public storage; a path that would leave it is refused.
+    bool WriteToPublicStorage(const Filename& relativePath, Filename& writtenPath, const std::string& contents,
+                              Error& error);
     void SetLowMem();
     void SetHighMem();
     ClientSettings& GetSettings() { return m_settings; }
@@ -233,6 +236,8 @@ public:
                                               const RenderState::WindowSetOptions& options);
     // Side-bar requests first, then the game shell's own check.
     void CheckResize() override;
+    // The render core gets the minimum canvas size first, so the window keeps to it.
+    void QuickResize() override;
     void OnScaledUIQualityChanged() { m_windowLayout.OnScaledUIQualityChanged(); }
     EntityOverlays& GetEntityOverlays() { return m_entityOverlays; }
 
@@ -245,6 +250,7 @@ public:
     void ToggleFog() { m_sceneDraw.ToggleFog(); }
     Fog& GetFog() { return m_sceneDraw.GetFog(); }
     void ServicePendingKeyFrameSets() { m_sceneDraw.ServicePendingKeyFrameSets(); }
+    void PreloadKeyFrameSet(int32_t seq) { m_sceneDraw.PreloadKeyFrameSet(seq); }
     // A developer command for the server, in game only; a text too long for its length byte is not sent.
     bool SendCheatToServer(const std::string& text);
     // A script's cheat: a console command in developer builds only; otherwise only forwarded to the server.
@@ -253,6 +259,8 @@ public:
     // ---- World effects: the hint arrow and the map flag ----
     WorldEffects& GetWorldEffects() { return m_worldEffects; }
     void SetPlayerDestination(int32_t x, int32_t z) { m_worldEffects.SetPlayerDestination(x, z); }
+    // The chat-restricted area flag recomputed from the local player's world tile.
+    bool GdmGetSpecialArea() { return m_playerTable.UpdateSpecialArea(m_buildArea.GetOriginX(), m_buildArea.GetOriginZ()); }
 
     // ---- Build area (map build in main state 25, ground, objects, location changes, zone messages) ----
     BuildArea& GetBuildArea() { return m_buildArea; }
@@ -323,6 +331,7 @@ public:
     SubInterface& OpenSubinterface(int32_t layer, int32_t group, int32_t type);
     void CloseSubinterface(int32_t layer, int32_t group, bool unload);
     void CloseModal() { m_interfaceTree.CloseModal(); }
+    void PauseContinue(int32_t componentId, int32_t subIndex) { m_interfaceTree.PauseContinue(componentId, subIndex); }
     void PurgeServerActive(int32_t group) { m_interfaceTree.PurgeServerActive(group); }
     int32_t GetActive(const vd2lib::IfType& component) const { return m_interfaceTree.GetActive(component); }
     bool RunHookImmediate(int32_t group, int32_t hookKind) { return m_interfaceTree.RunHookImmediate(group, hookKind); }

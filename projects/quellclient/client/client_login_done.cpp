@@ -32,7 +32,11 @@ void Client::LoginDone() {
     ResetIdleTimeRemaining();
     m_inputHandler.ResetOnLogin();
     ChatHistory::SetTimestampMode(0);
-    if (m_loginAttempt.m_logoutTimeMillis != -1 && m_loginAttempt.m_logoutTimeMillis < m_loginAttempt.m_loginStartTime - CHAT_KEPT_AFTER_LOGOUT_MS)
+    // The history goes after a long absence, and when the player was last
+    // where other players' chat is held back.
+    if ((m_loginAttempt.m_logoutTimeMillis != -1 &&
+         m_loginAttempt.m_logoutTimeMillis < m_loginAttempt.m_loginStartTime - CHAT_KEPT_AFTER_LOGOUT_MS) ||
+        m_playerTable.IsSpecialArea())
         ChatHistory::ResetHistory();
     // A new session starts with no players and no appearances kept.
     ReceivePlayerPositions::Reset();

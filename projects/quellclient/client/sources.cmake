@@ -23,6 +23,7 @@ list(APPEND QUELLCLIENT_TESTS
   client/tests/client_login_poll_test.cpp
   client/tests/client_login_results_test.cpp
   client/tests/client_redraw_test.cpp
+  client/tests/client_small_services_test.cpp
   client/tests/client_test.cpp
   client/tests/client_world_script_test.cpp)
 list(APPEND QUELLCLIENT_DEPS tvk_torvik3_clientbuild tvk_torvik3_clientbuild_ground tvk_vd2lib_movement tvk_vd2lib_stockmarket tvk_vd2lib_util)

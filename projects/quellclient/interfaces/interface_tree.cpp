@@ -8,8 +8,10 @@
 #include <iterator>
 #include <vector>
 
+#include "bytepacking/shuffled_packet.h"
 #include "logger/logger.h"
 #include "quellclient/client/client.h"
+#include "quellclient/client/client_message_sink.h"
 #include "quellclient/script/script_runner.h"
 #include "quellmark/torvik3/shared/client_prot.h"
 #include "quellmark/vd2lib/configdecoder/if_type.h"
@@ -64,6 +66,20 @@ void InterfaceTree::ClearPauseContinueComponent() {
     if (!m_pauseContinueComponent) return;
     ComponentUpdated(m_pauseContinueComponent);
     m_pauseContinueComponent.reset();
+}
+
+void InterfaceTree::PauseContinue(int32_t componentId, int32_t subIndex) {
+    if (m_debugLogging)
+        LOG_INFO("Sending pausecontinue prot - com:%i if:%u subid:%i", componentId,
+                 static_cast<uint32_t>(componentId) >> 16, subIndex);
+    // Without a game connection there is nobody to resume.
+    ClientMessageSink* const sink = m_client.GetGameSession().GetMessageSink();
+    if (sink == nullptr) return;
+    shared::ClientMessage message =
+        shared::ClientMessage::MakeClientMessage(shared::ClientProt::RESUME_PAUSEBUTTON, sink->GetOutgoingEncryption());
+    ShuffledPacket2(message.p).p4(componentId);
+    ShuffledPacket2(message.p).p2(subIndex);
+    sink->SendClientMessage(std::move(message));
 }
 
 SubInterface& InterfaceTree::OpenSubinterface(int32_t layer, int32_t group, int32_t type) {

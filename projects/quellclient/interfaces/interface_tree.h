@@ -49,6 +49,8 @@ public:
     static const ComponentList& LoadedInterfaceGroup(int32_t group);
     // Redraws the pause-continue component, if any, and forgets it.
     void ClearPauseContinueComponent();
+    // The resume-pause-button message (56) for a component and its sub-index.
+    void PauseContinue(int32_t componentId, int32_t subIndex);
     SubInterface& OpenSubinterface(int32_t layer, int32_t group, int32_t type);
     void CloseSubinterface(int32_t layer, int32_t group, bool unload);
     // Tells the server (message 8), then closes the modal sub-interfaces

@@ -66,6 +66,20 @@ void PlayerTable::SetPlayerLevel(int32_t level) {
     dash3d::world::SetMaxGroundPickingLevel(level);
 }
 
+bool PlayerTable::IsSpecialAreaTile(int32_t x, int32_t z) {
+    const bool first = x >= 3053 && x <= 3156 && z >= 3056 && z <= 3136;
+    const bool second = x >= 3072 && x <= 3118 && z >= 9492 && z <= 9535;
+    const bool cutOut = x >= 3139 && x <= 3199 && z >= 3008 && z <= 3062;
+    return (first || second) && !cutOut;
+}
+
+bool PlayerTable::UpdateSpecialArea(int32_t originX, int32_t originZ) {
+    LocalPlayerPlace place;
+    m_chatRestrictedArea =
+        GetLocalPlayerPlace(place) && IsSpecialAreaTile((place.fineX >> 7) + originX, (place.fineZ >> 7) + originZ);
+    return m_chatRestrictedArea;
+}
+
 void PlayerTable::GlMovePlayers() {
     // The developer's route marking ends once the local player stands on
     // its destination.

@@ -66,6 +66,12 @@ public:
     // Set by the scene pass where overhead public chat is not shown.
     bool IsSpecialArea() const { return m_chatRestrictedArea; }
     void SetSpecialArea(bool restricted) { m_chatRestrictedArea = restricted; }
+    // Whether a world tile lies in the areas where other players' chat is
+    // held back: two fixed rectangles, less one cut-out of the first.
+    static bool IsSpecialAreaTile(int32_t x, int32_t z);
+    // The flag recomputed from the local player's world tile (the build
+    // area's origin plus its fine position); cleared without a local player.
+    bool UpdateSpecialArea(int32_t originX, int32_t originZ);
 
     // Finds players for the entity logic (the local player and face
     // targets): the table's own players unless a test installs another

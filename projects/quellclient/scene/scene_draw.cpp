@@ -394,6 +394,9 @@ void SceneDraw::GameDrawMain(int32_t x, int32_t y, int32_t width, int32_t height
 
     GdmEntityOverlays(m_viewport.x, m_viewport.y, m_viewport.width, m_viewport.height, flags);
     GdmCoordArrow(m_viewport.x, m_viewport.y);
+    // The other overlays: where the local player now stands decides whether
+    // other players' chat is held back.
+    m_client.GdmGetSpecialArea();
     cs.SetCamera(saved);
 }
 

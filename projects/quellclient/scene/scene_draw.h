@@ -137,6 +137,9 @@ public:
     void GlUpdateMouseOverTile();
     // Pending key-frame downloads: dropped once their set is no longer missing.
     void AddPendingKeyFrameSet(int32_t seq) { m_pendingKeyFrameSets.push_back(seq); }
+    // A key-framed sequence whose key-frame set the store does not hold yet
+    // joins the list of sets to fetch; any other is left alone.
+    void PreloadKeyFrameSet(int32_t seq);
     const std::vector<int32_t>& GetPendingKeyFrameSets() const { return m_pendingKeyFrameSets; }
     void ServicePendingKeyFrameSets();
 

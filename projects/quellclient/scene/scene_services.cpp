@@ -18,6 +18,12 @@ void SceneDraw::ServicePendingKeyFrameSets() {
     });
 }
 
+void SceneDraw::PreloadKeyFrameSet(int32_t seq) {
+    const shared_ptr<configdecoder::SeqType> type = configdecoder::SeqType::List(seq);
+    if (type && type->IsKeyFramed() && &type->GetKeyFrameSetStatus() == &DataStatus::MISSING)
+        AddPendingKeyFrameSet(seq);
+}
+
 bool Client::SendCheatToServer(const std::string& text) {
     if (m_mainState != STATE_GAME) return false;
     // The text's own length byte counts its terminating zero; the message's

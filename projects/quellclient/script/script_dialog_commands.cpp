@@ -429,7 +429,7 @@ int32_t ScriptRunnerImpl::ExecuteCommand3100To3199(ScriptOp op, const ClientScri
         case 3189: {
             const int32_t id = PopInt();
             if (m_errorCapture.IsRaised()) return STOPPED;
-            if (client != nullptr) client->GetSceneDraw().AddPendingKeyFrameSet(id);
+            if (client != nullptr) client->PreloadKeyFrameSet(id);
             return DONE;
         }
         default: return UNKNOWN;

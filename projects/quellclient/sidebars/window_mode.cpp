@@ -153,4 +153,11 @@ void Client::CheckResize() {
     RadiZeved::CheckResize();
 }
 
+void Client::QuickResize() {
+    // The window may not be made smaller than the canvas the frame needs.
+    if (QuellRenderCore_LogicThread_Common* core = sidebars::GetLogicRenderCore())
+        core->SetMinClientSize(GetMinimumCanvasWidth(), GetMinimumCanvasHeight());
+    RadiZeved::QuickResize();
+}
+
 }  // namespace tvk::quellmark

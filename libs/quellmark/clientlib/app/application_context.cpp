@@ -66,6 +66,8 @@ DesktopApplicationContext::DesktopApplicationContext(std::unique_ptr<Steam>& ste
 
 Filename DesktopApplicationContext::GetHomeDirectory() { return SystemPaths::GetUserFolder(); }
 
+Filename DesktopApplicationContext::GetPublicStorage() { return SystemPaths::GetPublicDataFolder(); }
+
 std::string DesktopApplicationContext::GetLocalStoragePath() {
     if (m_localStoragePath.empty()) SystemPaths::GetCacheFolder().GetName(m_localStoragePath);
     return m_localStoragePath;

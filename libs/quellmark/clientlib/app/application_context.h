@@ -100,7 +100,8 @@ private:
     bool m_suspended = false;
 };
 
-// The desktop: home is the user folder, local storage the cache folder.
+// The desktop: home is the user folder, local storage the cache folder,
+// public storage the user's data folder.
 class DesktopApplicationContext : public ApplicationContext {
 public:
     // `steam` is the application object's store-integration pointer, which
@@ -108,6 +109,7 @@ public:
     explicit DesktopApplicationContext(std::unique_ptr<Steam>& steam);
 
     Filename GetHomeDirectory() override;
+    Filename GetPublicStorage() override;
     // The cache folder, taken on first call.
     std::string GetLocalStoragePath() override;
     // The store wrapper when a store client runs, else the desktop one.

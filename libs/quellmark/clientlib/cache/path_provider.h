@@ -20,7 +20,9 @@ public:
     // The user's pictures folder.
     virtual Filename GetPictureStorage();
     // Writes text to public storage / name (parents created); outPath gets
-    // the path. True when the file could be opened.
+    // the path. True when the file could be opened. A name that is absolute,
+    // holds "..", or would reach outside public storage through a link is
+    // refused (EINVAL or EACCES) and nothing is written.
     virtual bool WriteToPublicStorage(const std::string& name, Filename& outPath, const std::string& text,
                                       Error* error);
 };

@@ -56,14 +56,15 @@ TEST(ApplicationContext, TheDesktopKeepsNoDevicePreferencesAndAnswersTheDefault)
     EXPECT_EQ(desktop.GetScreenRatio(), 0.0f);
 }
 
-TEST(ApplicationContext, DesktopFoldersAreTheUserAndCacheFolders) {
+TEST(ApplicationContext, DesktopFoldersAreTheUserCacheAndDataFolders) {
     DesktopApplicationContext desktop(g_noSteam);
     const std::string cache(SystemPaths::GetCacheFolder().c_str());
     EXPECT_EQ(desktop.GetLocalStoragePath(), cache);
     EXPECT_EQ(desktop.GetHomeDirectory(), SystemPaths::GetUserFolder());
     EXPECT_EQ(desktop.GetCacheLocation("quellmark", "live", 0), Filename(cache));
     EXPECT_EQ(desktop.GetUIDLocation(0), Filename(cache) / "random.dat");
-    EXPECT_EQ(desktop.GetPublicStorage(), SystemPaths::GetUserFolder());
+    // Files meant for the user to open go to the user's data folder.
+    EXPECT_EQ(desktop.GetPublicStorage(), SystemPaths::GetPublicDataFolder());
 }
 
 TEST(ApplicationContext, SuspendAndResume) {
