@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "quellclient/client/client.h"
+#include "quellclient/script/script_runner.h"
 #include "quellclient/script/tests/script_interface_tree.h"
 #include "support/baseline.h"
 
