@@ -537,8 +537,10 @@ InterfaceLoop::Ptr InterfaceLoop::ServerDraggable(const IfType& component) const
     if (component.m_isEntityOverlay) return nullptr;
     const int32_t depth = ServerActive::ServerDraggable(m_client.GetActive(component));
     if (depth == 0) return nullptr;
-    Ptr layer = IfType::Get(component.m_layer);
-    for (int32_t up = 1; up < depth && layer; ++up) layer = IfType::Get(layer->m_layer);
+    // A root's parent is nobody: -1 is not looked up.
+    auto parent = [](const IfType& c) { return c.m_layer == -1 ? Ptr() : IfType::Get(c.m_layer); };
+    Ptr layer = parent(component);
+    for (int32_t up = 1; up < depth && layer; ++up) layer = parent(*layer);
     return layer;
 }
 

@@ -192,8 +192,10 @@ TEST_F(InterfaceDragScrollTest, PickUpIsRefusedWhileTheMenuIsOpenIgnoredWhileDra
 TEST_F(InterfaceDragScrollTest, AComponentWithoutDragLayerIsNotPickedUp) {
     // The root's parent is nobody: a drag depth of 1 finds no layer.
     Flags(Tree::ROOT, 1 << 17);
+    tvk::test::LogCapture log;
     client().DragTryPickup(root, 1, 1);
     EXPECT_FALSE(client().DraggingInterface());
+    EXPECT_FALSE(log.Contains("invalid group")) << "no lookup of the root's parent";
     client().DragTryPickup(nullptr, 1, 1);
     EXPECT_FALSE(client().DraggingInterface());
 }
