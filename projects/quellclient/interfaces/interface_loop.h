@@ -6,7 +6,8 @@
 // from the change rings and counters, raw mouse events are queued for
 // web-content views and input fields. After the walk come the component
 // drag (a drop sends message 93) and the content drag with its flick. The
-// walk never runs scripts itself, except the drag hooks, which run at once.
+// walk never runs scripts itself, except the drag hooks and the op hook of
+// a key-bound option, which run at once.
 // Logic thread only.
 #include <array>
 #include <cstdint>
