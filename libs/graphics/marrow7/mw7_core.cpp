@@ -15,6 +15,7 @@
 #include "hal/render/state/builtin_states.h"
 #include "hal/window/opengl_view.h"
 #include "hal/window/window.h"
+#include "graphics/marrow7/renderer/renderpasses/scene_passes.h"
 #include "logger/logger.h"
 
 namespace tvk::graphics {
@@ -135,6 +136,7 @@ bool MW7Core::Initialise(const SystemSettings* settings) {
     ok = InitRenderTargets(unsigned(m_msaaSampleCount)) && ok;
     ok = InitSSAO() && ok;
     ok = InitPostProcessing() && ok;
+    ok = InitScenePasses() && ok;
     m_shaderManager.InitialisePreloadFromDisk(settings);
     if (!ok) Shutdown();
     return ok;
@@ -143,6 +145,7 @@ bool MW7Core::Initialise(const SystemSettings* settings) {
 void MW7Core::Shutdown() {
     if (m_shutDown) return;
     m_shutDown = true;
+    DestroyScenePasses();
     AnimationManager::Destroy();
     m_particleManager.Destroy();
     m_billboardManager.Destroy();
@@ -158,6 +161,21 @@ void MW7Core::Shutdown() {
     DestroyRenderers();
     DestroyRenderTargets();
     GraphNode::DeletePool();
+}
+
+bool MW7Core::InitScenePasses() {
+    if (!m_scenePasses) m_scenePasses = std::make_unique<ScenePasses>(*this);
+    return true;
+}
+
+void MW7Core::DestroyScenePasses() { m_scenePasses.reset(); }
+
+SceneRenderPass* MW7Core::GetForwardOcclusionRenderPass() const {
+    return m_scenePasses ? m_scenePasses->GetForwardOcclusionRenderPass() : nullptr;
+}
+
+DepthDownsamplePass* MW7Core::GetDepthDownsamplePass() const {
+    return m_scenePasses ? &m_scenePasses->m_depthDownsamplePass : nullptr;
 }
 
 bool MW7Core::CreateRenderingResources() {
@@ -301,10 +319,12 @@ bool MW7Core::InitRenderTargets(unsigned samples) {
 
     m_furtherRT = make_shared<render::RenderTargets>();
     m_msaaSampleCount = int(sampleCount);
+    if (m_scenePasses) m_scenePasses->SetRenderTargets(*this);
     return true;
 }
 
 void MW7Core::DestroyRenderTargets() {
+    if (m_scenePasses) m_scenePasses->ClearRenderTargets();
     if (m_shadowBufferRT) m_renderTargetsManager.Unregister(m_shadowBufferRT);
     render::RenderTargets::SafeReset(m_forwardLightingRT);
     render::RenderTargets::SafeReset(m_GBufferRT);
@@ -348,7 +368,8 @@ bool MW7Core::InitPostProcessing() {
     m_fxaaEffect = make_shared<postprocess::FXAAEffect>();
     m_outlineAndShadowEffect = make_shared<postprocess::OutlineAndShadowEffect>();
     m_equirectangularEffect = make_shared<postprocess::EquirectangularEffect>();
-    m_depthOfFieldEffect = make_shared<postprocess::DepthOfFieldEffect>();
+    m_depthOfFieldEffect = make_shared<postprocess::DepthOfFieldEffect>(postprocess::DepthOfFieldEffect::ID,
+                                                                       postprocess::DepthOfFieldEffect::PRIORITY);
     ok = m_colourGradingBloomEffect->Init() && ok;
     m_colourGradingBloomEffect->SetEnabled(true);
     ok = m_fxaaEffect->Init() && ok;
@@ -371,9 +392,12 @@ void MW7Core::DestroyPostProcessing() {
          {static_cast<postprocess::PostProcessEffect*>(m_colourGradingBloomEffect.get()),
           static_cast<postprocess::PostProcessEffect*>(m_fxaaEffect.get()),
           static_cast<postprocess::PostProcessEffect*>(m_outlineAndShadowEffect.get()),
-          static_cast<postprocess::PostProcessEffect*>(m_equirectangularEffect.get())}) {
+          static_cast<postprocess::PostProcessEffect*>(m_equirectangularEffect.get()),
+          static_cast<postprocess::PostProcessEffect*>(m_depthOfFieldEffect.get())}) {
         if (effect != nullptr) effect->Destroy();
     }
+    // A debug view keeps the depth-of-field targets between frames.
+    if (m_depthOfFieldEffect) m_depthOfFieldEffect->DestroyRenderTargets(GetRenderTargetsManager());
     m_postProcessManager.Destroy();
     m_depthOfFieldEffect.reset();
 }

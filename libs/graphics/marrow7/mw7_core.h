@@ -62,8 +62,11 @@ class Texture;
 
 namespace tvk::graphics {
 
+class DepthDownsamplePass;
 class DrawableBatchRenderer;
 class MaterialRawProvider;
+class SceneRenderPass;
+class ScenePasses;
 class TextureDataProvider;
 
 // The archives the engine reads.
@@ -143,6 +146,16 @@ public:
     void OnEndFrame() override;
     void OnDeviceLost() override {}
     void OnWindowResize(const math::Rect<unsigned>& windowRect) override;
+
+    // The scene and full-screen passes, once the targets exist; Initialise
+    // makes them.
+    bool InitScenePasses();
+    void DestroyScenePasses();
+    ScenePasses* GetScenePasses() const { return m_scenePasses.get(); }
+    // The geometry pass while it culls, else the forward-lighting pass; none
+    // before the passes exist.
+    SceneRenderPass* GetForwardOcclusionRenderPass() const;
+    DepthDownsamplePass* GetDepthDownsamplePass() const;
 
     // Render targets. Whether the size changed.
     bool SetViewportRTSize(unsigned width, unsigned height);
@@ -269,6 +282,7 @@ private:
     std::unique_ptr<graphicutils::RenderToTextureHelper> m_renderToTexture;
     // Made once the immediate pool exists: its views' queue runs on it.
     std::unique_ptr<SkyBoxManager> m_skyBoxManager;
+    std::unique_ptr<ScenePasses> m_scenePasses;
 };
 
 }  // namespace tvk::graphics

@@ -6,6 +6,7 @@
 #include "core/assert.h"
 #include "graphics/graphicutils/render_to_texture.h"
 #include "graphics/postprocess/effects/post_process_program.h"
+#include "graphics/primitive/debug_primitive_collector.h"
 #include "graphics/shaderlib/shader_source_provider.h"
 #include "hal/render/context/render_context.h"
 #include "hal/render/device/render_device.h"
@@ -120,8 +121,28 @@ void main()
 
 }  // namespace
 
+void AvgLuminanceFilter::SwapAndClearAdaptedTargets(render::RenderContext& context) {
+    std::swap(m_currAdaptedRT, m_prevAdaptedRT);
+    if (!m_clearAdaptedTargets) return;
+    // Adapted to a luminance of 1 until the first measurement moves it.
+    const math::Vector4 start(1.0f, 0.0f, 0.0f, 1.0f);
+    context.ClearRenderTargets(m_prevAdaptedRT.get(), &start, 1);
+    context.ClearRenderTargets(m_currAdaptedRT.get(), &start, 1);
+    m_clearAdaptedTargets = false;
+}
+
+const render::Texture* AvgLuminanceFilter::GetAvgLuminanceTex() const {
+    const shared_ptr<render::RenderTargets>& set = GetAvgLuminanceRT();
+    return set && set->HasColourTargets() ? set->GetColourTargetTextures()[0] : nullptr;
+}
+
+const render::Texture* AvgLuminanceFilter::GetAdaptedLuminanceTex() const {
+    return m_currAdaptedRT && m_currAdaptedRT->HasColourTargets() ? m_currAdaptedRT->GetColourTargetTextures()[0]
+                                                                  : nullptr;
+}
+
 AvgLuminanceFilterDownsample::AvgLuminanceFilterDownsample(render::RenderTargetsManager& targets)
-    : m_targets(targets) {}
+    : AvgLuminanceFilter(targets) {}
 
 AvgLuminanceFilterDownsample::~AvgLuminanceFilterDownsample() { Destroy(); }
 
@@ -199,27 +220,12 @@ void AvgLuminanceFilterDownsample::Destroy() {
     DestroyRenderTargets();
 }
 
-const render::Texture* AvgLuminanceFilterDownsample::GetAvgLuminanceTex() const {
-    const auto& last = m_intermediateRTs[LEVELS - 1];
-    return last ? last->GetColourTargetTextures()[0] : nullptr;
-}
-
-const render::Texture* AvgLuminanceFilterDownsample::GetAdaptedLuminanceTex() const {
-    return m_currAdaptedRT ? m_currAdaptedRT->GetColourTargetTextures()[0] : nullptr;
-}
 
 void AvgLuminanceFilterDownsample::CalcAvgAndAdaptedLuminance(render::RenderContext& context,
                                                               const render::Texture* source, float timeDelta,
                                                               float exposureSpeedMul) {
     if (!m_quad || source == nullptr) return;
-    std::swap(m_currAdaptedRT, m_prevAdaptedRT);
-    if (m_clearAdaptedTargets) {
-        // Adapted to a luminance of 1 until the first measurement moves it.
-        const math::Vector4 start(1.0f, 0.0f, 0.0f, 1.0f);
-        context.ClearRenderTargets(m_prevAdaptedRT.get(), &start, 1);
-        context.ClearRenderTargets(m_currAdaptedRT.get(), &start, 1);
-        m_clearAdaptedTargets = false;
-    }
+    SwapAndClearAdaptedTargets(context);
     const render::DrawCallState state = PostProcessDrawState();
     const render::BuiltinStates& builtins = render::BuiltinStates::Instance();
     // The first level reads the scene filtered; the reductions read exact texels.
@@ -249,6 +255,24 @@ void AvgLuminanceFilterDownsample::CalcAvgAndAdaptedLuminance(render::RenderCont
     const render::Viewport one = WholeViewport(*m_currAdaptedRT);
     m_quad->RenderTextureToQuad(context, adapt, m_currAdaptedRT.get(), GetAvgLuminanceTex(),
                                 &builtins.m_PointClampSamplerState, &one, *m_adapt, AVG_LUM_TEX);
+}
+
+void AvgLuminanceFilter::RenderDebug(const render::Viewport& viewport) const {
+    DebugPrimitiveCollectorBasic* collector = DebugPrimitiveCollectorBasic::GetCollector("");
+    if (collector == nullptr || viewport.m_Width <= 0 || viewport.m_Height <= 0) return;
+    constexpr float SIDE = 128.0f;
+    const float width = SIDE / float(viewport.m_Width);
+    const float height = SIDE / float(viewport.m_Height);
+    const shared_ptr<render::RenderTargets>* shown[3] = {&GetAvgLuminanceRT(), &m_currAdaptedRT, &m_prevAdaptedRT};
+    float x = 0.0f;
+    for (const shared_ptr<render::RenderTargets>* set : shown) {
+        if (*set && !(*set)->GetColourTargetTextures().empty()) {
+            collector->AddImage2D((*set)->GetColourTargetTextures()[0], math::Rect<float>(x, 0.0f, width, height),
+                                  math::Vector2T<float>(0.0f, 0.0f), math::Vector2T<float>(1.0f, 1.0f), false, false,
+                                  false, DebugDataBasic(0xFFFFFFFFu, 0));
+        }
+        x += width;
+    }
 }
 
 }  // namespace tvk::postprocess

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "hal/render/context/render_context_state_cache.h"
 #include "tvl/shared_ptr.h"
 
 namespace tvk::render {
@@ -35,7 +36,45 @@ std::string BuildUnpackFragment(LuminanceShaderOutputFormat format);
 bool IsPowerOfTwo(unsigned x);
 }  // namespace luminance
 
-class AvgLuminanceFilterDownsample {
+// Measures the scene's average luminance (the geometric mean) into a 1 x 1
+// target and eases the eye's adapted luminance towards it over time. Two
+// forms: pixel passes down a chain of targets, or two compute passes.
+class AvgLuminanceFilter {
+public:
+    virtual ~AvgLuminanceFilter() = default;
+    // Targets and programs; false (with a warning) when no float target
+    // format is available or a program does not build.
+    virtual bool Init() = 0;
+    virtual void Destroy() = 0;
+    // `timeDelta` in seconds; `exposureSpeedMul` scales how fast the
+    // adapted value follows.
+    virtual void CalcAvgAndAdaptedLuminance(render::RenderContext& context, const render::Texture* source,
+                                            float timeDelta, float exposureSpeedMul) = 0;
+    // The average, adapted and previous adapted textures side by side as
+    // 128-pixel squares at the top left, through the debug-primitive
+    // collector when there is one.
+    void RenderDebug(const render::Viewport& viewport) const;
+    const render::Texture* GetAvgLuminanceTex() const;
+    const render::Texture* GetAdaptedLuminanceTex() const;
+    LuminanceShaderOutputFormat GetShaderOutputFormat() const { return m_shaderOutputFormat; }
+    // The sets of the two textures above (empty before Init).
+    virtual const shared_ptr<render::RenderTargets>& GetAvgLuminanceRT() const = 0;
+    const shared_ptr<render::RenderTargets>& GetAdaptedLuminanceRT() const { return m_currAdaptedRT; }
+
+protected:
+    explicit AvgLuminanceFilter(render::RenderTargetsManager& targets) : m_targets(targets) {}
+    // This frame's adapted target becomes last frame's; cleared to 1 the
+    // first time after the targets were made.
+    void SwapAndClearAdaptedTargets(render::RenderContext& context);
+
+    render::RenderTargetsManager& m_targets;
+    LuminanceShaderOutputFormat m_shaderOutputFormat = LuminanceShaderOutputFormat::RED_FLOAT;
+    bool m_clearAdaptedTargets = false;
+    shared_ptr<render::RenderTargets> m_currAdaptedRT;
+    shared_ptr<render::RenderTargets> m_prevAdaptedRT;
+};
+
+class AvgLuminanceFilterDownsample final : public AvgLuminanceFilter {
 public:
     static constexpr unsigned FIRST_LEVEL_SIZE = 64;
     static constexpr unsigned LEVELS = 4;  // 64, 16, 4, 1
@@ -45,31 +84,19 @@ public:
     AvgLuminanceFilterDownsample(const AvgLuminanceFilterDownsample&) = delete;
     AvgLuminanceFilterDownsample& operator=(const AvgLuminanceFilterDownsample&) = delete;
 
-    // Targets and programs; false (with a warning) when no float target
-    // format is available or a program does not build.
-    bool Init();
-    void Destroy();
-    // `timeDelta` in seconds; `exposureSpeedMul` scales how fast the
-    // adapted value follows.
+    bool Init() override;
+    void Destroy() override;
     void CalcAvgAndAdaptedLuminance(render::RenderContext& context, const render::Texture* source, float timeDelta,
-                                    float exposureSpeedMul);
-    const render::Texture* GetAvgLuminanceTex() const;
-    const render::Texture* GetAdaptedLuminanceTex() const;
-    LuminanceShaderOutputFormat GetShaderOutputFormat() const { return m_shaderOutputFormat; }
-    // The sets of the two textures above (empty before Init).
-    const shared_ptr<render::RenderTargets>& GetAvgLuminanceRT() const { return m_intermediateRTs[LEVELS - 1]; }
-    const shared_ptr<render::RenderTargets>& GetAdaptedLuminanceRT() const { return m_currAdaptedRT; }
+                                    float exposureSpeedMul) override;
+    const shared_ptr<render::RenderTargets>& GetAvgLuminanceRT() const override {
+        return m_intermediateRTs[LEVELS - 1];
+    }
 
 private:
     bool CreateRenderTargets();
     void DestroyRenderTargets();
 
-    render::RenderTargetsManager& m_targets;
-    LuminanceShaderOutputFormat m_shaderOutputFormat = LuminanceShaderOutputFormat::RED_FLOAT;
-    bool m_clearAdaptedTargets = false;
     std::array<shared_ptr<render::RenderTargets>, LEVELS> m_intermediateRTs;
-    shared_ptr<render::RenderTargets> m_currAdaptedRT;
-    shared_ptr<render::RenderTargets> m_prevAdaptedRT;
     std::unique_ptr<render::ShaderProgram> m_firstLevel;
     std::unique_ptr<render::ShaderProgram> m_reduceLog;
     std::unique_ptr<render::ShaderProgram> m_reduceExp;

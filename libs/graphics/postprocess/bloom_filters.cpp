@@ -10,6 +10,7 @@
 #include "graphics/postprocess/effects/post_process_program.h"
 #include "graphics/postprocess/post_process_manager.h"
 #include "graphics/shaderlib/shader_source_provider.h"
+#include "hal/render/device/render_device.h"
 #include "hal/render/shaders/shader_program.h"
 #include "hal/render/shaders/shader_source.h"
 #include "hal/render/state/builtin_states.h"
@@ -140,12 +141,23 @@ void KawaseBlurFilter::BlurMultiPass(render::RenderContext& context, const rende
     if (!TVK_VERIFY_MSG(srcTextureArraySlice == 0, "KawaseBlurFiler and texture array support currently disabled")) {
         return;
     }
-    if (!m_program || !m_quad || destination == nullptr || source == nullptr) return;
+    if (!m_program) return;
+    BlurMultiPass(context, render::DrawCallState(), destination, source, kernel, *m_program, srcTextureArraySlice);
+}
+
+void KawaseBlurFilter::BlurMultiPass(render::RenderContext& context, const render::DrawCallState& base,
+                                     const render::RenderTargets* destination, const render::Texture* source,
+                                     KawaseKernelSize kernel, render::ShaderProgram& program,
+                                     int srcTextureArraySlice) const {
+    if (!m_quad || destination == nullptr || source == nullptr) return;
     const std::vector<float> row = KawaseKernel(kernel);
     shared_ptr<render::RenderTargets> temporary =
         RegisterColourTarget(m_targets, "KawaseBlurRT", destination->GetColourTargetTextures()[0]->GetDesc(), true);
     if (!temporary) return;
-    const render::DrawCallState state = PostProcessDrawState();
+    render::DrawCallState state = base;
+    const render::DrawCallState passState = PostProcessDrawState();
+    state.GetRenderPipelineState().SetBlendState(passState.GetRenderPipelineState().GetBlendState());
+    state.GetRenderPipelineState().SetDepthStencilState(passState.GetRenderPipelineState().GetDepthStencilState());
     const render::SamplerState* bilinear = &render::BuiltinStates::Instance().m_BilinearClampSamplerState;
     const render::Viewport viewport = WholeViewport(*destination);
     const float pixelW = 1.0f / float(source->GetDesc().m_Width);
@@ -153,9 +165,9 @@ void KawaseBlurFilter::BlurMultiPass(render::RenderContext& context, const rende
     const int passes = int(row.size());
     for (int i = 0; i < passes; ++i) {
         const auto [input, target] = SelectPingPongSrcDstPair(source, destination, temporary.get(), i, passes);
-        m_program->SetShaderConstFloat4(PIXEL_SIZE_AND_ITERATION, pixelW, pixelH, row[size_t(i)], 0.0f);
-        m_program->SetShaderConstFloat1(SOURCE_TEX_SLICE, input == source ? float(srcTextureArraySlice) : 0.0f);
-        m_quad->RenderTextureToQuad(context, state, target, input, bilinear, &viewport, *m_program, SOURCE_TEX);
+        program.SetShaderConstFloat4(PIXEL_SIZE_AND_ITERATION, pixelW, pixelH, row[size_t(i)], 0.0f);
+        program.SetShaderConstFloat1(SOURCE_TEX_SLICE, input == source ? float(srcTextureArraySlice) : 0.0f);
+        m_quad->RenderTextureToQuad(context, state, target, input, bilinear, &viewport, program, SOURCE_TEX);
         ++m_passesDrawn;
     }
     temporary->Invalidate();
@@ -166,45 +178,69 @@ GaussianBlurFilter::GaussianBlurFilter(render::RenderTargetsManager& targets) : 
 GaussianBlurFilter::~GaussianBlurFilter() { Destroy(); }
 
 bool GaussianBlurFilter::Init() {
-    if (m_program) return true;
-    m_program = BuildPostProcessProgram(
-        "GaussianBlur", graphics::shadersourceprovider::GetCompletedShader(graphics::GAUSSIAN_BLUR_FS));
-    if (m_program) m_quad = std::make_unique<graphicutils::RenderToTextureHelper>();
+    if (!m_program) {
+        m_program = BuildPostProcessProgram(
+            "GaussianBlur", graphics::shadersourceprovider::GetCompletedShader(graphics::GAUSSIAN_BLUR_FS));
+    }
+    if (!m_arrayProgram && render::RenderDevice::Instance().GetDeviceCaps().m_TextureArrays) {
+        render::PixelShaderSourceStream pixel(UniformPrecision(render::PRECISION_MEDIUM));
+        pixel << "#define USE_TEXTURE_ARRAY;\n"
+              << graphics::shadersourceprovider::GetShaderString(graphics::GAUSSIAN_BLUR_FS);
+        m_arrayProgram = BuildPostProcessProgram("GaussianBlurTextureArray", pixel.str());
+    }
+    if (m_program && !m_quad) m_quad = std::make_unique<graphicutils::RenderToTextureHelper>();
     return m_program != nullptr;
 }
 
 void GaussianBlurFilter::Destroy() {
     m_program.reset();
+    m_arrayProgram.reset();
     m_quad.reset();
 }
 
 void GaussianBlurFilter::BlurMultiPass13Tap(render::RenderContext& context, const render::RenderTargets* destination,
                                             const render::Texture* source, float blurAmount, int passes,
-                                            int /*srcTextureArraySlice*/) const {
-    if (!TVK_VERIFY_MSG(m_program != nullptr, "pBlurShaderProgram") || !m_quad || destination == nullptr ||
-        source == nullptr) {
-        return;
-    }
+                                            int srcTextureArraySlice) const {
+    if (!m_quad || destination == nullptr || source == nullptr) return;
+    const bool array =
+        srcTextureArraySlice >= 0 && source->GetType() == render::TEXTURE_TYPE_2D_ARRAY && m_arrayProgram != nullptr;
+    render::ShaderProgram* program = array ? m_arrayProgram.get() : m_program.get();
+    if (!TVK_VERIFY_MSG(program != nullptr, "pBlurShaderProgram")) return;
     const render::Texture* target = destination->GetColourTargetTextures()[0];
+    TVK_ASSERT(target->GetType() == source->GetType());
     TVK_ASSERT(target->GetDesc().m_Width == source->GetDesc().m_Width &&
                target->GetDesc().m_Height == source->GetDesc().m_Height);
-    shared_ptr<render::RenderTargets> temporary = RegisterColourTarget(m_targets, "GaussianBlurRT", source->GetDesc(), true);
+    shared_ptr<render::RenderTargets> temporary;
+    if (array) {
+        render::Texture::Desc layered = source->GetDesc();
+        layered.m_DataMipLevels = 0;
+        layered.m_SampleMipLevels = 0;
+        layered.m_GenerateMips = false;
+        layered.m_SampleCount = 0;
+        render::Texture::Desc noDepth = layered;
+        noDepth.m_Format = render::FORMAT_UNKNOWN;
+        const render::Texture::Desc descs[2] = {layered, layered};
+        temporary = m_targets.Register("GaussianBlurRT", render::TEXTURE_TYPE_2D_ARRAY, descs, 1, noDepth, 0, true);
+    } else {
+        temporary = RegisterColourTarget(m_targets, "GaussianBlurRT", source->GetDesc(), true);
+    }
     if (!temporary) return;
     const render::DrawCallState state = PostProcessDrawState();
     const render::SamplerState* bilinear = &render::BuiltinStates::Instance().m_BilinearClampSamplerState;
-    const int location = m_program->GetUniformLocationIndex(OFFSETS_WEIGHTS);
+    const int location = program->GetUniformLocationIndex(OFFSETS_WEIGHTS);
     const render::Viewport viewport = WholeViewport(*destination);
     const render::Texture* across = temporary->GetColourTargetTextures()[0];
     for (int p = 0; p < std::max(passes, 1); ++p) {
         const render::Texture* input = p == 0 ? source : target;
         auto taps = CalcGaussianOffsetsWeights13Tap(int(input->GetDesc().m_Width), 0, blurAmount);
-        m_program->SetShaderConstFloat4Array(location, 13, &taps[0].x);
-        m_quad->RenderTextureToQuad(context, state, temporary.get(), input, bilinear, &viewport, *m_program,
+        program->SetShaderConstFloat4Array(location, 13, &taps[0].x);
+        if (array) program->SetShaderConstFloat1(SOURCE_TEX_SLICE, float(srcTextureArraySlice));
+        m_quad->RenderTextureToQuad(context, state, temporary.get(), input, bilinear, &viewport, *program,
                                     SOURCE_TEX);
         taps = CalcGaussianOffsetsWeights13Tap(0, int(across->GetDesc().m_Height), blurAmount);
-        m_program->SetShaderConstFloat4Array(location, 13, &taps[0].x);
-        m_quad->RenderTextureToQuad(context, state, destination, across, bilinear, &viewport, *m_program,
-                                    SOURCE_TEX);
+        program->SetShaderConstFloat4Array(location, 13, &taps[0].x);
+        if (array) program->SetShaderConstFloat1(SOURCE_TEX_SLICE, 0.0f);
+        m_quad->RenderTextureToQuad(context, state, destination, across, bilinear, &viewport, *program, SOURCE_TEX);
     }
     temporary->Invalidate();
     m_targets.Unregister(temporary);

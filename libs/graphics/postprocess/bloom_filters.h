@@ -11,6 +11,7 @@
 
 #include "graphics/postprocess/avg_luminance_filter.h"
 #include "graphics/postprocess/effects/colour_grading_bloom_effect.h"
+#include "hal/render/state/draw_call_state.h"
 #include "math/vector/vector4.h"
 
 namespace tvk::postprocess {
@@ -65,6 +66,13 @@ public:
     // The last pass writes the destination; the passes drawn are counted.
     void BlurMultiPass(render::RenderContext& context, const render::RenderTargets* destination,
                        const render::Texture* source, KawaseKernelSize kernel, int srcTextureArraySlice) const;
+    // The same passes with the caller's program, which reads the pass input
+    // as "sSourceTex" and the pass values as "uSamplePixelSizeAndIteration".
+    // Every pass starts from `base`, so textures it binds in other slots stay
+    // bound for all of them.
+    void BlurMultiPass(render::RenderContext& context, const render::DrawCallState& base,
+                       const render::RenderTargets* destination, const render::Texture* source,
+                       KawaseKernelSize kernel, render::ShaderProgram& program, int srcTextureArraySlice) const;
     unsigned GetPassesDrawn() const { return m_passesDrawn; }
 
 private:
@@ -75,7 +83,9 @@ private:
 };
 
 // Separable: each pass blurs across into a pooled temporary, then down into
-// the destination.
+// the destination. A layer of a 2-D array source (slice 0 and up) is read
+// through a second program, where the device has texture arrays; the
+// temporary and the destination are then arrays too, written at layer 0.
 class GaussianBlurFilter {
 public:
     explicit GaussianBlurFilter(render::RenderTargetsManager& targets);
@@ -85,10 +95,12 @@ public:
     void BlurMultiPass13Tap(render::RenderContext& context, const render::RenderTargets* destination,
                             const render::Texture* source, float blurAmount, int passes,
                             int srcTextureArraySlice) const;
+    bool HasTextureArrayProgram() const { return m_arrayProgram != nullptr; }
 
 private:
     render::RenderTargetsManager& m_targets;
     std::unique_ptr<render::ShaderProgram> m_program;
+    std::unique_ptr<render::ShaderProgram> m_arrayProgram;
     std::unique_ptr<graphicutils::RenderToTextureHelper> m_quad;
 };
 

@@ -7,7 +7,10 @@
 
 #include "core/assert.h"
 #include "graphics/graphicutils/render_to_texture.h"
+#include "graphics/postprocess/avg_luminance_filter_compute.h"
 #include "graphics/postprocess/effects/post_process_program.h"
+#include "graphics/primitive/debug_primitive_collector.h"
+#include "hal/render/device/render_device.h"
 #include "hal/render/shaders/shader_program.h"
 #include "hal/render/shaders/shader_source.h"
 #include "hal/render/state/builtin_states.h"
@@ -56,15 +59,31 @@ PostProcessManager::PostProcessManager(render::RenderTargetsManager* pRenderTarg
 PostProcessManager::~PostProcessManager() { Destroy(); }
 
 bool PostProcessManager::Init() {
-    LOG_INFO("PostProcessManager: Using Vertex/Pixel AvgLuminanceFilter");
-    m_avgLuminanceFilter = std::make_unique<AvgLuminanceFilterDownsample>(*m_renderTargetsManager);
-    if (!m_avgLuminanceFilter->Init()) m_avgLuminanceFilter.reset();
+    const render::RenderDevice& device = render::RenderDevice::Instance();
+    m_avgLuminanceFilter.reset();
+    // Compute needs image load/store as well; Imagination's drivers are left
+    // on the pixel passes.
+    if (device.GetDeviceCaps().m_ComputeShaders && device.GetDeviceCaps().m_ImageLoadStore &&
+        device.GetGPUVendor() != hardware::GPU_VENDOR_IMAGINATION) {
+        LOG_INFO("PostProcessManager: Using Compute AvgLuminanceFilter");
+        m_avgLuminanceFilter = std::make_unique<AvgLuminanceFilterCompute>(*m_renderTargetsManager);
+        if (!m_avgLuminanceFilter->Init()) {
+            LOG_INFO("PostProcessManager: could not initialize compute, falling back to Vertex/Pixel AvgLuminanceFilter");
+            m_avgLuminanceFilter.reset();
+        }
+    } else {
+        LOG_INFO("PostProcessManager: Using Vertex/Pixel AvgLuminanceFilter");
+    }
+    if (!m_avgLuminanceFilter) {
+        m_avgLuminanceFilter = std::make_unique<AvgLuminanceFilterDownsample>(*m_renderTargetsManager);
+        if (!m_avgLuminanceFilter->Init()) m_avgLuminanceFilter.reset();
+    }
     if (!m_renderToTexture) m_renderToTexture = std::make_unique<graphicutils::RenderToTextureHelper>();
+    m_depthDownSampler.SetQuad(m_renderToTexture.get());
     bool ok = m_gaussianBlurFilter->Init();
-    ok = m_gaussianBlurFilter->Init() && ok;
     ok = m_kawaseBlurFilter->Init() && ok;
     ok = m_dualFilteringBlurFilter->Init() && ok;
-    return m_dualFilteringBlurFilter->Init() && ok;
+    return m_depthDownSampler.Init(false) && ok;
 }
 
 bool PostProcessManager::CreateRenderingResources() {
@@ -74,6 +93,8 @@ bool PostProcessManager::CreateRenderingResources() {
     ok = m_kawaseBlurFilter->Init() && ok;
     ok = m_dualFilteringBlurFilter->Init() && ok;
     if (!m_renderToTexture) m_renderToTexture = std::make_unique<graphicutils::RenderToTextureHelper>();
+    m_depthDownSampler.SetQuad(m_renderToTexture.get());
+    ok = m_depthDownSampler.Init(false) && ok;
     for (const shared_ptr<PostProcessEffect>& effect : m_effects) ok = effect->Init() && ok;
     return ok;
 }
@@ -84,6 +105,9 @@ void PostProcessManager::DestroyRenderingResources() {
     m_gaussianBlurFilter->Destroy();
     m_kawaseBlurFilter->Destroy();
     m_dualFilteringBlurFilter->Destroy();
+    m_depthDownSampler.Destroy();
+    m_depthDownSampler.SetQuad(nullptr);
+    ReleaseDownSampledLevels();
     m_renderToTexture.reset();
     m_downSampleProgram.reset();
     for (const shared_ptr<PostProcessEffect>& effect : m_effects) effect->Destroy();
@@ -146,6 +170,8 @@ void PostProcessManager::CopyTexture(render::RenderContext& context, const rende
 
 bool PostProcessManager::CreateRenderTargets(const render::Texture::Desc& colour, const render::Texture::Desc& depth,
                                              uint8_t requirements, unsigned levels) {
+    // Levels a debug view kept from the last call: this call makes its own.
+    ReleaseDownSampledLevels();
     const render::Texture::Desc colourDescs[2] = {colour, colour};
     const bool withDepth = (requirements & DEPTH) != 0;
     m_srcRT = m_renderTargetsManager->Register("PostProcessEffectSrcRT", render::TEXTURE_TYPE_2D, colourDescs, 1,
@@ -180,6 +206,41 @@ bool PostProcessManager::CreateRenderTargets(const render::Texture::Desc& colour
             }
         }
     }
+    const bool depthMin = (requirements & DOWNSAMPLED_DEPTH_MIN) != 0;
+    const bool depthMax = (requirements & DOWNSAMPLED_DEPTH_MAX) != 0;
+    if (depthMin || depthMax) {
+        m_downSampledDepthMinRTs.resize(levels);
+        m_downSampledDepthMaxRTs.resize(levels);
+        render::Texture::Desc level = colour;
+        level.m_Format = render::FORMAT_D16_UINT;
+        level.m_DataMipLevels = 0;
+        level.m_SampleMipLevels = 0;
+        level.m_GenerateMips = false;
+        level.m_SampleCount = 0;
+        const render::Texture::Desc noColour[2] = {NoTarget(level), NoTarget(level)};
+        for (unsigned i = 0; i < levels; ++i) {
+            level.m_Width = std::max(level.m_Width >> 1, 1u);
+            level.m_Height = std::max(level.m_Height >> 1, 1u);
+            if (depthMin) {
+                m_downSampledDepthMinRTs[i] = m_renderTargetsManager->Register(
+                    "PostProcessDownsampleDepthMinRT", render::TEXTURE_TYPE_2D, noColour, 0, level, 0, true);
+                if (!m_downSampledDepthMinRTs[i]) {
+                    LOG_ERROR("Failed to create min depth downsample target %u", i);
+                    DestroyRenderTargets();
+                    return false;
+                }
+            }
+            if (depthMax) {
+                m_downSampledDepthMaxRTs[i] = m_renderTargetsManager->Register(
+                    "PostProcessDownsampleDepthMaxRT", render::TEXTURE_TYPE_2D, noColour, 0, level, 0, true);
+                if (!m_downSampledDepthMaxRTs[i]) {
+                    LOG_ERROR("Failed to create max depth downsample target %u", i);
+                    DestroyRenderTargets();
+                    return false;
+                }
+            }
+        }
+    }
     return true;
 }
 
@@ -205,9 +266,19 @@ void PostProcessManager::DownSample(render::RenderContext& context, const render
     }
 }
 
-void PostProcessManager::DestroyRenderTargets() {
+void PostProcessManager::DestroyRenderTargets(bool keepDebugLevels) {
     if (m_srcRT) m_renderTargetsManager->Unregister(m_srcRT);
     if (m_dstRT) m_renderTargetsManager->Unregister(m_dstRT);
+    for (auto* chain : {&m_downSampledRTs, &m_downSampledDepthMinRTs, &m_downSampledDepthMaxRTs}) {
+        if (keepDebugLevels && chain == &m_downSampledRTs) continue;
+        for (shared_ptr<render::RenderTargets>& level : *chain) {
+            if (level) m_renderTargetsManager->Unregister(level);
+        }
+        chain->clear();
+    }
+}
+
+void PostProcessManager::ReleaseDownSampledLevels() {
     for (shared_ptr<render::RenderTargets>& level : m_downSampledRTs) {
         if (level) m_renderTargetsManager->Unregister(level);
     }
@@ -239,6 +310,9 @@ void PostProcessManager::RenderEffects(render::RenderContext& context, const ren
         if (effect->IsReady()) requirements |= effect->GetRequirements();
     }
     requirements = CloseRequirements(requirements);
+    // Without its programs the depth chain would be left undrawn: the
+    // effects run without it instead.
+    if (!m_depthDownSampler.IsReady()) requirements &= uint8_t(~(DOWNSAMPLED_DEPTH_MIN | DOWNSAMPLED_DEPTH_MAX));
     const bool needDepth = (requirements & DEPTH) != 0;
     if (!TVK_VERIFY_MSG(!needDepth || pSrcDepthTexture != nullptr, "Post-processing needs the source depth")) return;
 
@@ -259,6 +333,14 @@ void PostProcessManager::RenderEffects(render::RenderContext& context, const ren
     }
     if ((requirements & DOWNSAMPLED_COLOUR) != 0) {
         DownSample(context, copy ? m_srcRT->GetColourTargetTextures()[0] : pSrcColourTexture);
+    }
+    if (needDepth && effectDepth != nullptr) {
+        if ((requirements & DOWNSAMPLED_DEPTH_MIN) != 0) {
+            m_depthDownSampler.DownSample2x2(context, m_downSampledDepthMinRTs, effectDepth, levels, false);
+        }
+        if ((requirements & DOWNSAMPLED_DEPTH_MAX) != 0) {
+            m_depthDownSampler.DownSample2x2(context, m_downSampledDepthMaxRTs, effectDepth, levels, true);
+        }
     }
     if ((requirements & AVG_LUMINANCE) != 0 && m_avgLuminanceFilter && m_downSampledRTs.size() > 1) {
         m_avgLuminanceFilter->CalcAvgAndAdaptedLuminance(
@@ -294,11 +376,28 @@ void PostProcessManager::RenderEffects(render::RenderContext& context, const ren
     // The pool wants its sets back with no other holder.
     currentSrc.reset();
     currentDst.reset();
-    DestroyRenderTargets();
+    DestroyRenderTargets(m_settings.m_showDownSampledRTs);
     if (m_resolveRT) m_resolveRT->Unbind();
 }
 
 void PostProcessManager::RenderDebug(const render::Viewport& viewport) {
+    DebugPrimitiveCollectorBasic* collector = DebugPrimitiveCollectorBasic::GetCollector("");
+    if (m_settings.m_showDownSampledRTs && collector != nullptr && viewport.m_Width > 0 && viewport.m_Height > 0) {
+        float y = 0.0f;
+        for (const shared_ptr<render::RenderTargets>& level : m_downSampledRTs) {
+            if (!TVK_VERIFY_MSG(level != nullptr, "pDownSampledRT")) continue;
+            const render::Texture* texture =
+                level->GetColourTargetTextures().empty() ? nullptr : level->GetColourTargetTextures()[0];
+            if (!TVK_VERIFY_MSG(texture != nullptr, "pDownSampledTex")) continue;
+            const float width = float(texture->GetDesc().m_Width) / float(viewport.m_Width);
+            const float height = float(texture->GetDesc().m_Height) / float(viewport.m_Height);
+            collector->AddImage2D(texture, math::Rect<float>(0.0f, y, width, height), math::Vector2T<float>(0.0f, 0.0f),
+                                  math::Vector2T<float>(1.0f, 1.0f), false, false, false,
+                                  DebugDataBasic(0xFFFFFFFFu, 0));
+            y += height;
+        }
+    }
+    if (m_settings.m_showAvgLumRTs && m_avgLuminanceFilter) m_avgLuminanceFilter->RenderDebug(viewport);
     for (const shared_ptr<PostProcessEffect>& effect : m_effects) {
         if (effect->GetEnabled()) effect->RenderDebug(viewport);
     }

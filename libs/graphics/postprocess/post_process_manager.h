@@ -8,15 +8,17 @@
 // It serves the effects' copy of the source and its depth, the down-sampled
 // colour chain (each level half the one before, level 0 half the source)
 // and the average and adapted luminance measured from level 1, and owns the
-// bright-pass and blur filters bloom is made with; the
-// down-sampled depth chains are not built, and an effect that asks for them
-// is run without them.
+// bright-pass and blur filters bloom is made with, and the minimum- and
+// maximum-depth chains (each level half the one before, depth only). On a
+// device whose pixel stage cannot write depth the depth chains are not
+// built, and an effect that asks for them is run without them.
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "graphics/postprocess/avg_luminance_filter.h"
 #include "graphics/postprocess/bloom_filters.h"
+#include "graphics/postprocess/depth_down_sampler_filter.h"
 #include "graphics/postprocess/post_process_effect.h"
 #include "graphics/view/view_transforms.h"
 #include "hal/render/targets/render_targets.h"
@@ -78,6 +80,9 @@ public:
                        const render::Texture* pSrcColourTexture, const render::Texture* pSrcDepthTexture,
                        const render::Viewport& viewport, const graphics::ViewTransforms& transforms, float timeValue,
                        unsigned levels, bool resolveViewport, graphics::ViewRenderTargets* viewTargets);
+    // Through the debug-primitive collector, when there is one: the colour
+    // levels of the last call down the left edge ("ShowDownSampledRTs"),
+    // the luminance targets ("ShowAvgLumRTs"), then each enabled effect's.
     void RenderDebug(const render::Viewport& viewport);
 
     // Copies a texture into the viewport of a set, as an effect without a
@@ -87,13 +92,21 @@ public:
 
     // Empty when the filter could not be initialised.
     bool HasAvgLuminanceFilter() const { return m_avgLuminanceFilter != nullptr; }
-    const AvgLuminanceFilterDownsample* GetAvgLuminanceFilter() const { return m_avgLuminanceFilter.get(); }
+    const AvgLuminanceFilter* GetAvgLuminanceFilter() const { return m_avgLuminanceFilter.get(); }
     BrightPassFilter& GetBrightPassFilter() { return *m_brightPassFilter; }
     const KawaseBlurFilter& GetKawaseBlurFilter() const { return *m_kawaseBlurFilter; }
     const GaussianBlurFilter& GetGaussianBlurFilter() const { return *m_gaussianBlurFilter; }
     const DualFilteringBlurFilter& GetDualFilteringBlurFilter() const { return *m_dualFilteringBlurFilter; }
     // Valid during RenderEffects.
     const std::vector<shared_ptr<render::RenderTargets>>& GetDownSampledSourceRTs() const { return m_downSampledRTs; }
+    // Empty when the depth chains were not asked for or cannot be built.
+    const std::vector<shared_ptr<render::RenderTargets>>& GetDownSampledSourceDepthMinRTs() const {
+        return m_downSampledDepthMinRTs;
+    }
+    const std::vector<shared_ptr<render::RenderTargets>>& GetDownSampledSourceDepthMaxRTs() const {
+        return m_downSampledDepthMaxRTs;
+    }
+    const DepthDownSamplerFilter& GetDepthDownSampler() const { return m_depthDownSampler; }
     const graphics::ViewTransforms& GetViewTransforms() const { return m_viewTransforms; }
     render::RenderTargetsManager& GetRenderTargetsManager() { return *m_renderTargetsManager; }
     PostProcessSettings& GetSettings() { return m_settings; }
@@ -106,13 +119,16 @@ private:
     bool CreateRenderTargets(const render::Texture::Desc& colour, const render::Texture::Desc& depth,
                              uint8_t requirements, unsigned levels);
     void DownSample(render::RenderContext& context, const render::Texture* source);
-    void DestroyRenderTargets();
+    // `keepDebugLevels`: the colour levels stay registered for RenderDebug
+    // while they are shown, until the next call or resource release.
+    void DestroyRenderTargets(bool keepDebugLevels = false);
+    void ReleaseDownSampledLevels();
     void EnsureResolveRT();
 
     PostProcessSettings m_settings;
     render::RenderTargetsManager* m_renderTargetsManager;
     std::vector<shared_ptr<PostProcessEffect>> m_effects;
-    std::unique_ptr<AvgLuminanceFilterDownsample> m_avgLuminanceFilter;
+    std::unique_ptr<AvgLuminanceFilter> m_avgLuminanceFilter;
     std::unique_ptr<BrightPassFilter> m_brightPassFilter;
     std::unique_ptr<KawaseBlurFilter> m_kawaseBlurFilter;
     std::unique_ptr<GaussianBlurFilter> m_gaussianBlurFilter;
@@ -120,6 +136,9 @@ private:
     std::unique_ptr<graphicutils::RenderToTextureHelper> m_renderToTexture;
     std::unique_ptr<render::ShaderProgram> m_downSampleProgram;
     std::vector<shared_ptr<render::RenderTargets>> m_downSampledRTs;
+    std::vector<shared_ptr<render::RenderTargets>> m_downSampledDepthMinRTs;
+    std::vector<shared_ptr<render::RenderTargets>> m_downSampledDepthMaxRTs;
+    DepthDownSamplerFilter m_depthDownSampler;
     shared_ptr<render::RenderTargets> m_resolveRT;
     shared_ptr<render::RenderTargets> m_srcRT;
     shared_ptr<render::RenderTargets> m_dstRT;

@@ -23,6 +23,8 @@ DebugPrimitiveCollectorBasic::DebugPrimitiveCollectorBasic(const Config& config)
     m_frustums.reserve(size_t(config.m_MaxFrustums));
     m_image2Ds.reserve(size_t(config.m_MaxImage2Ds));
     m_rect2Ds.reserve(size_t(config.m_MaxRect2Ds));
+    m_image3Ds.reserve(size_t(config.m_MaxImage3Ds));
+    m_text2Ds.reserve(size_t(config.m_MaxText2Ds));
 }
 
 template <class R>
@@ -66,9 +68,19 @@ bool DebugPrimitiveCollectorBasic::AddRect2D(const math::Rect<int>& rect, bool f
     return Push(m_rect2Ds, m_config.m_MaxRect2Ds, DebugRect2D{rect, filled, data});
 }
 
+bool DebugPrimitiveCollectorBasic::AddImage3D(const render::Texture* texture, const math::Rect<float>& rect,
+                                              bool flipV, bool depthTexture, const DebugDataBasic& data) {
+    if (texture == nullptr) return false;
+    return Push(m_image3Ds, m_config.m_MaxImage3Ds, DebugImage3D{texture, rect, flipV, depthTexture, data});
+}
+bool DebugPrimitiveCollectorBasic::AddText2D(const math::Vector2T<float>& position, const std::string& text,
+                                             const DebugDataBasic& data) {
+    return Push(m_text2Ds, m_config.m_MaxText2Ds, DebugText2D{position, text, data});
+}
+
 size_t DebugPrimitiveCollectorBasic::GetCount() const {
     return m_tris.size() + m_lines.size() + m_capsules.size() + m_aabbs.size() + m_obbs.size() + m_frustums.size() +
-           m_image2Ds.size() + m_rect2Ds.size();
+           m_image2Ds.size() + m_rect2Ds.size() + m_image3Ds.size() + m_text2Ds.size();
 }
 
 void DebugPrimitiveCollectorBasic::Clear() {
@@ -81,6 +93,8 @@ void DebugPrimitiveCollectorBasic::Clear() {
     m_frustums.clear();
     m_image2Ds.clear();
     m_rect2Ds.clear();
+    m_image3Ds.clear();
+    m_text2Ds.clear();
     m_groupCounts.fill(0);
 }
 

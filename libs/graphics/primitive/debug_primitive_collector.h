@@ -66,6 +66,19 @@ struct DebugImage2D {
     bool m_SeparateRGBA = false;
     DebugDataBasic m_Data;
 };
+// A 3-D texture shown as its slices side by side.
+struct DebugImage3D {
+    const render::Texture* m_Texture = nullptr;
+    math::Rect<float> m_Rect;  // fractions of the viewport
+    bool m_FlipV = false;
+    bool m_DepthTexture = false;
+    DebugDataBasic m_Data;
+};
+struct DebugText2D {
+    math::Vector2T<float> m_Position;
+    std::string m_Text;
+    DebugDataBasic m_Data;
+};
 struct DebugRect2D {
     math::Rect<int> m_Rect;
     bool m_Filled = false;
@@ -85,6 +98,8 @@ public:
         int32_t m_MaxFrustums = 64;
         int32_t m_MaxImage2Ds = 64;
         int32_t m_MaxRect2Ds = 1024;
+        int32_t m_MaxImage3Ds = 16;
+        int32_t m_MaxText2Ds = 1024;
     };
 
     DebugPrimitiveCollectorBasic();
@@ -102,6 +117,9 @@ public:
                     const math::Vector2T<float>& uvMax, bool flipV, bool depthTexture, bool separateRGBA,
                     const DebugDataBasic& data);
     bool AddRect2D(const math::Rect<int>& rect, bool filled, const DebugDataBasic& data);
+    bool AddImage3D(const render::Texture* texture, const math::Rect<float>& rect, bool flipV, bool depthTexture,
+                    const DebugDataBasic& data);
+    bool AddText2D(const math::Vector2T<float>& position, const std::string& text, const DebugDataBasic& data);
 
     const std::vector<DebugTri>& GetTris() const { return m_tris; }
     const std::vector<DebugLine>& GetLines() const { return m_lines; }
@@ -111,6 +129,8 @@ public:
     const std::vector<DebugFrustum>& GetFrustums() const { return m_frustums; }
     const std::vector<DebugImage2D>& GetImage2Ds() const { return m_image2Ds; }
     const std::vector<DebugRect2D>& GetRect2Ds() const { return m_rect2Ds; }
+    const std::vector<DebugImage3D>& GetImage3Ds() const { return m_image3Ds; }
+    const std::vector<DebugText2D>& GetText2Ds() const { return m_text2Ds; }
     // How many primitives of every kind are filed under the group.
     size_t GetRenderGroupCount(unsigned group) const { return group < RENDER_GROUP_COUNT ? m_groupCounts[group] : 0; }
     size_t GetCount() const;
@@ -135,6 +155,8 @@ private:
     std::vector<DebugFrustum> m_frustums;
     std::vector<DebugImage2D> m_image2Ds;
     std::vector<DebugRect2D> m_rect2Ds;
+    std::vector<DebugImage3D> m_image3Ds;
+    std::vector<DebugText2D> m_text2Ds;
     std::array<size_t, RENDER_GROUP_COUNT> m_groupCounts{};
     std::mutex m_lock;
 };

@@ -1,21 +1,23 @@
 #pragma once
 // Carries out a chosen minimenu entry (Client::DoAction forwards here): the
-// op code loses its deprioritised offset, then every op but the component
-// target-verb op ends target mode; a world-map element's option runs its
-// script. The op rows that walk, message the server and fire on-click
-// triggers are not part of the client yet. A
-// watcher (a test, the developer console) sees every request as it came.
-// Logic thread only.
+// op code loses its deprioritised offset, then the op's row runs: world ops
+// walk, send their message (action_rows.h) and fire the target's on-click
+// trigger; ground ops wait for the scene's tile; interface ops reach their
+// component; every op but the component target verb then ends an item
+// selection and target mode. A watcher (a test, the developer console) sees
+// every request as it came. Logic thread only.
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "quellclient/minimenu/minimenu_entry.h"
+#include "quellmark/vd2lib/shared/coord_grid.h"
 
 namespace tvk::quellmark {
 
 class Client;
+class ClientObj;
 
 namespace actions {
 
@@ -40,6 +42,20 @@ public:
 private:
     static inline Watcher m_watcher;
 };
+
+// A ground op (walk here, a script on a tile) waits for the scene to find
+// the tile: the one under (x, y), or from the open menu the one found when
+// it opened.
+void SetDeferredGroundOp(Client& client, int32_t op, int32_t argument, int32_t x, int32_t y);
+// The menu opened at (x, y): the scene finds the tile there without acting.
+void RequestGroundCoordsForDeferredMove(Client& client, int32_t x, int32_t y);
+// Per tick: a waiting ground op runs once the scene knows its tile.
+void ServiceDeferredGroundOp(Client& client);
+// The click cross where the ground op was chosen.
+void ShowGroundClickFeedback(Client& client);
+// Examine messages of an object (its id; with its world tile).
+void SendExamineObj(Client& client, int32_t objectId);
+void SendExamineObjV2(Client& client, const vd2lib::CoordGrid& tile, int32_t objectId);
 
 }  // namespace actions
 }  // namespace tvk::quellmark

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "quellclient/actions/action_state.h"
 #include "quellclient/minimap/minimap.h"
 #include "quellclient/scene/scene_draw.h"
 #include "quellclient/script/client_switches.h"
@@ -307,6 +308,18 @@ public:
     void DoAction(int32_t x, int32_t z, int32_t r, int32_t t, const std::string& verb,
                   const minimenu::MinimenuSubject& subject, int32_t mouseX, int32_t mouseY,
                   const std::shared_ptr<vd2lib::IfType>& component);
+    // The item selection and the ground op waiting for its tile; the action dispatch does the work.
+    actions::ActionState& GetActionState() { return m_actionState; }
+    void SetDeferredGroundOp(int32_t op, int32_t argument, int32_t x, int32_t y);
+    void RequestGroundCoordsForDeferredMove(int32_t x, int32_t y);
+    void SendExamineObj(int32_t objectId);
+    void SendExamineObjV2(const vd2lib::CoordGrid& tile, int32_t objectId);
+    bool IsMiniMenuOpen() const { return m_minimenu.IsOpen(); }
+    bool IsMiniMenuOpenRequired() const { return m_minimenu.IsMiniMenuOpenRequired(); }
+    // The build-area coordinate of a world tile.
+    vd2lib::CoordGrid BuildCoordFromWorldCoord(int32_t level, int32_t x, int32_t z) const {
+        return vd2lib::CoordGrid(level, x - m_buildArea.GetOriginX(), z - m_buildArea.GetOriginZ());
+    }
 
     // ---- Friends, ignores and channels: the social lists (the friend chat and the clan records too) ----
     SocialLists& GetSocialLists() { return m_socialLists; }
@@ -490,6 +503,7 @@ public:
 private:
     // The script runner's view of this client, installed while it lives.
     std::unique_ptr<ScriptHost> m_scriptHost;
+    actions::ActionState m_actionState;
     GameSession m_gameSession{*this};
     AccountData m_accountData;
     ChatState m_chatState;

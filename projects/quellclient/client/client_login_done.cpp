@@ -44,6 +44,7 @@ void Client::LoginDone() {
     m_socialLists.GetFriendSystem().Reset();
     // The server sets the right-click options on players again.
     m_minimenu.ResetOnLogin();
+    m_actionState.ResetItemSelection();
     if (m_accountData.m_clientVarValues) m_accountData.m_clientVarValues->ResetTempVars();
     // The server opens the interfaces and sends every inventory again.
     m_interfaceTree.CloseAllSubinterfaces();

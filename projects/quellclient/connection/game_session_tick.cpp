@@ -4,6 +4,7 @@
 // through the game connection's outgoing queue, each message made and queued
 // in turn, since its masked type byte fixes its place in the stream.
 #include "logger/log_and_abort.h"
+#include "quellclient/actions/action_dispatch.h"
 #include "quellclient/client/client.h"
 #include "quellclient/interfaces/interface_loop.h"
 #include "quellclient/clientvars/client_var_values.h"
@@ -104,6 +105,7 @@ void GameSession::GameLoop(bool renderDeviceReady) {
     client.GetInterfaceLoop().Tick(uiWidth, uiHeight);
     client.GetMinimenu().GameLoop();
     client.GlWorldMap();
+    actions::ServiceDeferredGroundOp(client);
     ++m_interfaceUpdateCycle;
     client.GetCameraState().Tick();
     client.ServicePendingKeyFrameSets();

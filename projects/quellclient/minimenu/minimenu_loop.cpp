@@ -83,6 +83,8 @@ void Minimenu::ClosedMouseLoop(int32_t mouseX, int32_t mouseY) {
 void Minimenu::Open(int32_t x, int32_t y) {
     Client* client = Client::Instance();
     CalculateMinimenuDimensions(x, y, client != nullptr ? SafeRect(*client) : MinimenuRect {x, y, x, y});
+    // "Walk here" chosen from the menu goes to the tile under the opening click.
+    if (client != nullptr) client->RequestGroundCoordsForDeferredMove(x, y);
     m_open = true;
     if (client == nullptr) return;
     client->GetInputHandler().SetCurrentAction(H::ACTION_MINIMENU_REQUESTED);

@@ -30,10 +30,10 @@ void PlayerTable::OpPlayer(int32_t op, const std::string& name) {
     }
     int32_t type = -1;
     switch (op) {
-        case 1: type = ClientProt::UNNAMED_10; break;
-        case 4: type = ClientProt::UNNAMED_66; break;
-        case 6: type = ClientProt::UNNAMED_48; break;
-        case 7: type = ClientProt::UNNAMED_20; break;
+        case 1: type = ClientProt::OPPLAYER1; break;
+        case 4: type = ClientProt::OPPLAYER4; break;
+        case 6: type = ClientProt::OPPLAYER6; break;
+        case 7: type = ClientProt::OPPLAYER7; break;
         default: return;
     }
     ServerConnection& connection = m_client.GetGameSession().GetOrCreateConnection();

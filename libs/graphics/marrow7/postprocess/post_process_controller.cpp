@@ -90,6 +90,61 @@ void PostProcessController::ApplyConfig(const Config& config) {
     }
 }
 
+void PostProcessController::RegisterDepthOfFieldTweaks(tweak::Container& group, Config& base) {
+    const tweak::Handler apply = [this](const tweak::TweakEvent&) { ApplyConfig(m_configStack.back()); };
+    auto checkBox = [&group, apply](const char* name, bool& value) {
+        group.AddCheckBox(name, [&value, apply](const tweak::TweakEvent& e) {
+            auto* self = static_cast<tweak::CheckBox*>(e.m_control);
+            if (e.m_event == tweak::Event::Changed) {
+                value = self->IsTicked();
+                apply(e);
+            }
+            if (e.m_event == tweak::Event::Shown) self->SetTicked(value);
+        }, value);
+    };
+    auto slider = [&group, apply](const char* name, float minimum, float maximum, float* value) {
+        group.AddSlider(name, minimum, maximum, (maximum - minimum) / 1000.0f, value, apply);
+    };
+    // Levels, exponents and kernel sizes move in whole steps.
+    auto steps = [&group, apply](const char* name, int minimum, int maximum, int32_t& value) {
+        group.AddSlider(name, float(minimum), float(maximum), 1.0f, [&value, apply](const tweak::TweakEvent& e) {
+            auto* self = static_cast<tweak::Slider*>(e.m_control);
+            if (e.m_event == tweak::Event::Changed) {
+                value = int32_t(self->GetValue());
+                apply(e);
+            }
+            if (e.m_event == tweak::Event::Shown) self->SetSlider(float(value));
+        })->SetSlider(float(value));
+    };
+    DepthOfFieldEffectConfig& dof = base.m_depthOfField;
+    checkBox("Enabled", base.m_depthOfFieldEnabled);
+    checkBox("Enable Near", dof.m_nearEnabled);
+    checkBox("Enable Far", dof.m_farEnabled);
+    checkBox("Bokeh", dof.m_bokehEnabled);
+    checkBox("2x Source Resolution (Near + Far)", dof.m_twoXSourceResolution);
+    slider("Near Start", 0.0f, 30000.0f, &dof.m_nearStart);
+    slider("Near Start Distance", 0.0f, 30000.0f, &dof.m_nearDistance);
+    slider("Far Start", 0.0f, 50000.0f, &dof.m_farStart);
+    slider("Far Start Distance", 0.0f, 80000.0f, &dof.m_farDistance);
+    slider("Focal Point", 0.0f, 50000.0f, &dof.m_focalPoint);
+    steps("Near Downsample Factor", 0, 3, dof.m_nearSourceLevel);
+    steps("Far Downsample Factor", 0, 3, dof.m_farSourceLevel);
+    steps("Depth Downsample Factor", 0, 2, dof.m_depthSourceLevel);
+    steps("Focus Downsample Factor", 0, 3, dof.m_focusDownsampleExponent);
+    slider("Bokeh Min", 0.0f, 2.0f, &dof.m_bokehMin);
+    slider("Bokeh Max", 0.0f, 2.0f, &dof.m_bokehMax);
+    slider("Bokeh Near Multiplier", 0.0f, 5.0f, &dof.m_bokehNearMultiplier);
+    slider("Bokeh Far Multiplier", 0.0f, 5.0f, &dof.m_bokehFarMultiplier);
+    steps("Far KawaseKernelSize", 0, 5, dof.m_farKernelSize);
+    steps("Near KawaseKernelSize", 0, 5, dof.m_nearKernelSize);
+    steps("Focus KawaseKernelSize", 0, 5, dof.m_focusKernelSize);
+    if (const auto& effect = m_postProcessManager->GetEffect(DepthOfFieldEffect::ID)) {
+        auto& depthOfField = static_cast<DepthOfFieldEffect&>(*effect);
+        group.AddCheckBox("Show Focus RTs", depthOfField.m_showFocusRTs);
+        group.AddCheckBox("Show Blur RTs", depthOfField.m_showBlurRTs);
+    }
+}
+
 void PostProcessController::RegisterTweaks(tweak::Container& group) {
     if (!TVK_VERIFY(m_configStack.size() == 1)) return;
     Config& base = m_configStack.front();
@@ -147,19 +202,7 @@ void PostProcessController::RegisterTweaks(tweak::Container& group) {
     checkBox("FXAAEnabled", base.m_fxaaEnabled);
     checkBox("OutlineAndShadowEnabled", base.m_outlineAndShadowEnabled);
     checkBox("EquirectangularEnabled", base.m_equirectangularEnabled);
-    checkBox("DepthOfFieldEnabled", base.m_depthOfFieldEnabled);
-    DepthOfFieldEffectConfig& dof = base.m_depthOfField;
-    slider("Near Start", 0.0f, 30000.0f, &dof.m_nearStart);
-    slider("Near Start Distance", 0.0f, 30000.0f, &dof.m_nearStartDistance);
-    slider("Far Start", 0.0f, 50000.0f, &dof.m_farStart);
-    slider("Far Start Distance", 0.0f, 80000.0f, &dof.m_farStartDistance);
-    slider("Focal Point", 0.0f, 50000.0f, &dof.m_focalPoint);
-    slider("Downsample Factor", 0.0f, 3.0f, &dof.m_downsampleFactor);
-    slider("Depth Downsample Factor", 0.0f, 2.0f, &dof.m_depthDownsampleFactor);
-    slider("Bokeh Min", 0.0f, 2.0f, &dof.m_bokehMin);
-    slider("Bokeh Max", 0.0f, 2.0f, &dof.m_bokehMax);
-    slider("Bokeh Multiplier", 0.0f, 5.0f, &dof.m_bokehMultiplier);
-    slider("Bokeh Blur Multiplier", 0.0f, 5.0f, &dof.m_bokehBlurMultiplier);
+    RegisterDepthOfFieldTweaks(*menu->AddGroup("Depth of Field"), base);
     menu->AddButton("Reload Shaders", [this](const tweak::TweakEvent& e) {
         if (e.m_event != tweak::Event::Clicked || m_postProcessManager == nullptr) return;
         m_postProcessManager->DestroyRenderingResources();

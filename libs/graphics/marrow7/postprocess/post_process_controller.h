@@ -47,6 +47,10 @@ public:
     void RegisterTweaks(tweak::Container& group);
 
 private:
+    // The group "Depth of Field": the switches, distances, levels and
+    // kernels of the configuration and the effect's debug views.
+    void RegisterDepthOfFieldTweaks(tweak::Container& group, Config& base);
+
     postprocess::PostProcessManager* m_postProcessManager = nullptr;
     MW7Core* m_mw7Core = nullptr;
     // A deque: the tweak panel holds addresses inside the base entry.

@@ -8,6 +8,7 @@
 #include <map>
 #include <vector>
 
+#include "graphics/marrow7/effects/irradiance/irradiance_effect.h"
 #include "graphics/marrow7/renderer/drawable.h"
 #include "graphics/marrow7/terrain/terrain_material.h"
 #include "hal/render/buffers/device_buffers.h"
@@ -78,6 +79,9 @@ public:
     int GetGridSize() const { return m_gridSize; }
     const RenderChunkMap& GetRenderChunks() const { return m_renderChunks; }
     const math::AABB& GetAABB() const { return m_localBox; }
+    // The ambient light of the patch's map square; the default sky until set.
+    IrradianceEffect& GetIrradianceEffect() { return m_irradianceEffect; }
+    const IrradianceEffect& GetIrradianceEffect() const { return m_irradianceEffect; }
     TerrainMaterial& GetMaterial() { return m_material; }
     const TerrainMaterial& GetMaterial() const { return m_material; }
     math::Matrix44T<float> GetWorldTransform() const {
@@ -101,6 +105,7 @@ private:
     int m_faceCount;
     const math::Matrix44T<float>* m_worldTransform;
     const float* m_fade;
+    IrradianceEffect m_irradianceEffect;
     std::vector<TerrainPatchVertex> m_vertices;
     std::vector<TerrainPatchVertexPos> m_positions;
     render::VertexBuffer m_vertexBuffer;

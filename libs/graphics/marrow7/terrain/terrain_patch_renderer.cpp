@@ -69,6 +69,7 @@ void TerrainPatchRenderer::Render(TerrainPatch_DE& element, render::RenderContex
         program.SetShaderConstFloat1((*SV_U_GRID_SIZE).m_name, float(patch->GetGridSize()));
     }
     program.SetShaderConstFloat1((*SV_U_FADE).m_name, effects.IsEnabled(TRANSITIONS) ? element.GetFade() : 0.0f);
+    patch->GetIrradianceEffect().SetShaderConstantsFor(*shader, list, effects);
 
     SetModelMatrix(program, effects, element.GetWorldMatrix(), pass);
     if (list.Contains(STIPPLE_CLIP_PLANE_FADE)) SetStippleClipParams(program, view);

@@ -1,5 +1,6 @@
 #include "graphics/postprocess/effects/colour_grading_bloom_effect.h"
 
+#include <cstdio>
 #include <vector>
 
 #include "core/assert.h"
@@ -7,6 +8,7 @@
 #include "graphics/graphicutils/texture_creation.h"
 #include "graphics/postprocess/effects/post_process_program.h"
 #include "graphics/postprocess/post_process_manager.h"
+#include "graphics/primitive/debug_primitive_collector.h"
 #include "hal/render/targets/render_targets_manager.h"
 #include "graphics/shaderlib/shader_source_provider.h"
 #include "hal/render/device/render_device.h"
@@ -199,7 +201,7 @@ void ColourGradingBloomEffect::Render(render::RenderContext& context, const rend
 
     render::DrawCallState state = PostProcessDrawState();
     const render::BuiltinStates& builtins = render::BuiltinStates::Instance();
-    const AvgLuminanceFilterDownsample* filter = manager.GetAvgLuminanceFilter();
+    const AvgLuminanceFilter* filter = manager.GetAvgLuminanceFilter();
     const render::Texture* luminance = nullptr;
     if (filter != nullptr && (m_config.m_bloomEnabled || m_config.m_toneMappingEnabled)) {
         luminance = params.m_adaptiveLumEnabled ? filter->GetAdaptedLuminanceTex() : filter->GetAvgLuminanceTex();
@@ -293,6 +295,49 @@ void ColourGradingBloomEffect::DestroyRenderTargets() {
     if (m_renderTargetsManager == nullptr) return;
     if (m_brightPassRT) m_renderTargetsManager->Unregister(m_brightPassRT);
     if (m_brightPassBlurRT) m_renderTargetsManager->Unregister(m_brightPassBlurRT);
+}
+
+float ColourGradingBloomEffect::RenderDebugLUT(const render::Texture* texture, const math::Vector2T<float>& position,
+                                               const char* label, const render::Viewport& viewport) const {
+    DebugPrimitiveCollectorBasic* collector = DebugPrimitiveCollectorBasic::GetCollector("");
+    if (collector == nullptr || texture == nullptr || viewport.m_Width <= 0 || viewport.m_Height <= 0) return 0.0f;
+    const render::Texture::Desc& desc = texture->GetDesc();
+    const bool volume = texture->GetType() == render::TEXTURE_TYPE_3D;
+    const float width = float(desc.m_Width * (volume ? desc.m_ArraySize : 1u)) / float(viewport.m_Width);
+    const float height = float(desc.m_Height) / float(viewport.m_Height);
+    const math::Rect<float> rect(position.x, position.y, width, height);
+    const DebugDataBasic white(0xFFFFFFFFu, 0);
+    if (volume) {
+        collector->AddImage3D(texture, rect, false, false, white);
+    } else {
+        collector->AddImage2D(texture, rect, math::Vector2T<float>(0.0f, 0.0f), math::Vector2T<float>(1.0f, 1.0f),
+                              false, false, false, white);
+    }
+    collector->AddText2D(math::Vector2T<float>(position.x + width, position.y + height * 0.5f), label, white);
+    return height;
+}
+
+void ColourGradingBloomEffect::RenderDebug(const render::Viewport& viewport) {
+    DebugPrimitiveCollectorBasic* collector = DebugPrimitiveCollectorBasic::GetCollector("");
+    if (collector == nullptr || viewport.m_Width <= 0 || viewport.m_Height <= 0) return;
+    float y = 20.0f / float(viewport.m_Height);
+    if (m_showBrightPassRTs && m_brightPassBlurRT && !m_brightPassBlurRT->GetColourTargetTextures().empty()) {
+        const render::Texture* blur = m_brightPassBlurRT->GetColourTargetTextures()[0];
+        const float width = float(blur->GetDesc().m_Width) / float(viewport.m_Width);
+        const float height = float(blur->GetDesc().m_Height) / float(viewport.m_Height);
+        collector->AddImage2D(blur, math::Rect<float>(0.0f, y, width, height), math::Vector2T<float>(0.0f, 0.0f),
+                              math::Vector2T<float>(1.0f, 1.0f), false, false, false, DebugDataBasic(0xFFFFFFFFu, 0));
+        y += height;
+    }
+    if (!m_showColourCorrectionTextures) return;
+    y += RenderDebugLUT(m_identityLUT.get(), math::Vector2T<float>(0.0f, y), "Identity Look-Up Table", viewport);
+    const ColourCorrectionConfig& cc = m_config.m_colourCorrection;
+    for (size_t i = 0; i < cc.m_textures.size(); ++i) {
+        if (!cc.m_textures[i]) continue;
+        char label[32];
+        std::snprintf(label, sizeof(label), "%.5f%%", double(cc.m_current[i].weight) * 100.0);
+        y += RenderDebugLUT(cc.m_textures[i].get(), math::Vector2T<float>(0.0f, y), label, viewport);
+    }
 }
 
 }  // namespace tvk::postprocess

@@ -13,6 +13,7 @@
 #include "graphics/postprocess/post_process_effect.h"
 #include "hal/render/textures/texture.h"
 #include "math/easing/transitionable.h"
+#include "math/vector/vector2.h"
 
 namespace tvk::postprocess {
 
@@ -120,6 +121,15 @@ public:
     void Render(render::RenderContext& context, const render::RenderTargets* destination,
                 const render::Texture* source, const render::Texture* depth, const render::Viewport& viewport,
                 graphics::ViewRenderTargets* viewTargets, PostProcessManager& manager) override;
+
+    // Through the debug-primitive collector, rows down the left edge: the
+    // blurred bright pass ("ShowBrightPassRTs"), then the identity table and
+    // each remap texture with its weight ("ShowColourCorrectionTextures").
+    void RenderDebug(const render::Viewport& viewport) override;
+    // One table at `position` (fractions of the viewport) with its label to
+    // the right; a volume as its slices side by side. The row's height.
+    float RenderDebugLUT(const render::Texture* texture, const math::Vector2T<float>& position, const char* label,
+                         const render::Viewport& viewport) const;
 
     // The table that leaves every colour as it is: 16 steps a channel, as a
     // 16 x 16 x 16 volume or a 256 x 16 strip.

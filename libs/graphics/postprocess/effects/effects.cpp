@@ -1,16 +1,9 @@
 #include <algorithm>
 
 #include "graphics/postprocess/effects/colour_grading_bloom_effect.h"
-#include "graphics/postprocess/effects/copy_through_effect.h"
 #include "graphics/postprocess/post_process_manager.h"
 
 namespace tvk::postprocess {
-
-void CopyThroughEffect::Render(render::RenderContext& context, const render::RenderTargets* destination,
-                               const render::Texture* source, const render::Texture*, const render::Viewport& viewport,
-                               graphics::ViewRenderTargets*, PostProcessManager& manager) {
-    manager.CopyTexture(context, destination, source, viewport);
-}
 
 const ColourCorrectionConfig::Remaps ColourCorrectionConfig::COLOURREMAP_DEFAULT{};
 

@@ -1,11 +1,12 @@
 #pragma once
 // The four effects switched off by default: FXAA (identifier 2, priority 0),
 // outline and shadow (3, 0), equirectangular capture (4, 10) and depth of
-// field (6, 5), with the configurations the controller hands them.
+// field (6, 5, in its own header), with the configurations the controller
+// hands them.
 #include <cstdint>
 #include <memory>
 
-#include "graphics/postprocess/effects/copy_through_effect.h"
+#include "graphics/postprocess/effects/depth_of_field_effect.h"
 #include "graphics/postprocess/post_process_effect.h"
 
 namespace tvk::render {
@@ -116,41 +117,6 @@ private:
     shared_ptr<render::RenderTargets> m_envMapRT;
     std::unique_ptr<render::ShaderProgram> m_program;
     std::unique_ptr<graphicutils::RenderToTextureHelper> m_quad;
-};
-
-struct DepthOfFieldEffectConfig {
-    bool m_nearBlur = false;
-    bool m_farBlur = true;
-    bool m_bokeh = false;
-    bool m_pad = false;
-    float m_nearStart = 0.0f;
-    float m_nearStartDistance = 1000.0f;
-    float m_farStart = 10000.0f;
-    float m_farStartDistance = 20000.0f;
-    float m_focalPoint = 5000.0f;
-    float m_downsampleFactor = 1.0f;
-    float m_depthDownsampleFactor = 1.0f;
-    float m_bokehMin = 0.5f;
-    float m_bokehMax = 1.0f;
-    float m_bokehMultiplier = 1.0f;
-    float m_bokehBlurMultiplier = 1.0f;
-    int32_t m_kernelSize = 3;
-    int32_t m_blurKernelSize = 3;
-    int32_t m_pad2 = 0;
-    int32_t m_quality = 1;
-    bool operator==(const DepthOfFieldEffectConfig&) const = default;
-};
-
-class DepthOfFieldEffect final : public CopyThroughEffect {
-public:
-    static constexpr int32_t ID = 6;
-    DepthOfFieldEffect() : CopyThroughEffect(ID, 5) {}
-    void SetConfig(const DepthOfFieldEffectConfig& config) { m_config = config; }
-    const DepthOfFieldEffectConfig& GetConfig() const { return m_config; }
-    uint8_t GetRequirements() const override { return DEPTH; }
-
-private:
-    DepthOfFieldEffectConfig m_config;
 };
 
 }  // namespace tvk::postprocess

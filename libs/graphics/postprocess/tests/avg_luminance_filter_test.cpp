@@ -1,7 +1,8 @@
-// The pixel luminance filter on Mesa, its 1 x 1 results read back as
-// floats: the geometric mean of the scene's luminance, the eye's adaptation
-// towards it over time, and the manager measuring it from its down-sampled
-// level 1 for the colour-grading pass.
+// The luminance filters on Mesa, pixel passes and compute passes alike,
+// their 1 x 1 results read back as floats: the geometric mean of the
+// scene's luminance, the eye's adaptation towards it over time, and the
+// manager measuring it from its down-sampled level 1 for the colour-grading
+// pass (with compute where the device has it).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,6 +10,8 @@
 
 #include "graphics/graphicutils/texture_creation.h"
 #include "graphics/postprocess/avg_luminance_filter.h"
+#include "graphics/postprocess/avg_luminance_filter_compute.h"
+#include "hal/render/device/render_device.h"
 #include "graphics/postprocess/tests/post_process_fixture.h"
 #include "hal/render/context/render_context.h"
 #include "hal/render/textures/texture.h"
@@ -47,33 +50,59 @@ protected:
 };
 
 TEST_F(AvgLuminanceFilterTest, TheAverageIsTheGeometricMeanAndTheEyeAdaptsTowardsIt) {
-    const AvgLuminanceFilterDownsample* filter = m_manager->GetAvgLuminanceFilter();
-    ASSERT_NE(filter, nullptr);
-    EXPECT_EQ(filter->GetShaderOutputFormat(), LuminanceShaderOutputFormat::RED_FLOAT);
-    AvgLuminanceFilterDownsample& f = const_cast<AvgLuminanceFilterDownsample&>(*filter);
+    const render::RenderDeviceCaps& caps = render::RenderDevice::Instance().GetDeviceCaps();
+    const bool compute = caps.m_ComputeShaders && caps.m_ImageLoadStore;
+    std::vector<std::unique_ptr<AvgLuminanceFilter>> filters;
+    filters.push_back(std::make_unique<AvgLuminanceFilterDownsample>(*m_targets));
+    if (compute) filters.push_back(std::make_unique<AvgLuminanceFilterCompute>(*m_targets));
+    // The manager holds a filter of its own: these use other names.
+    m_manager.reset();
+    for (std::unique_ptr<AvgLuminanceFilter>& filter : filters) {
+        const bool isCompute = filter.get() != filters[0].get();
+        SCOPED_TRACE(isCompute ? "compute" : "pixel");
+        ASSERT_TRUE(filter->Init());
+        EXPECT_EQ(filter->GetShaderOutputFormat(), LuminanceShaderOutputFormat::RED_FLOAT);
+        AvgLuminanceFilter& f = *filter;
 
-    // Half white, half a quarter grey: the logarithms are averaged, so the
-    // result is the root of the product, well below the plain mean.
-    ASSERT_NO_FATAL_FAILURE(MakeSource(256, 255, 64));
-    f.CalcAvgAndAdaptedLuminance(Primary(), m_source.get(), 0.0f, 0.5f);
-    const float geometric = std::sqrt(LUM_WHITE * Lum(64));
-    EXPECT_NEAR(Read(f.GetAvgLuminanceRT()), geometric, 0.002f);
-    // No time passed: still the starting adaptation of 1.
-    EXPECT_NEAR(Read(f.GetAdaptedLuminanceRT()), 1.0f, 0.001f);
+        // Half white, half a quarter grey: the logarithms are averaged, so
+        // the result is the root of the product, well below the plain mean.
+        ASSERT_NO_FATAL_FAILURE(MakeSource(256, 255, 64));
+        f.CalcAvgAndAdaptedLuminance(Primary(), m_source.get(), 0.0f, 0.5f);
+        const float geometric = std::sqrt(LUM_WHITE * Lum(64));
+        EXPECT_NEAR(Read(f.GetAvgLuminanceRT()), geometric, 0.002f);
+        // No time passed: still the starting adaptation of 1.
+        EXPECT_NEAR(Read(f.GetAdaptedLuminanceRT()), 1.0f, 0.001f);
 
-    // One second towards a flat half grey at speed 0.5 (a time constant
-    // between the rods' 0.2 s and the cones' 0.4 s).
-    ASSERT_NO_FATAL_FAILURE(MakeSource(64, 128, 128));
-    f.CalcAvgAndAdaptedLuminance(Primary(), m_source.get(), 1.0f, 0.5f);
-    const float average = Lum(128);
-    EXPECT_NEAR(Read(f.GetAvgLuminanceRT()), average, 0.002f);
-    const float rods = 0.04f / (0.04f + average);
-    const float tau = rods * 0.2f + (1.0f - rods) * 0.4f;
-    const float expected = 1.0f + (average - 1.0f) * (1.0f - std::exp(-1.0f / (tau * 2.0f)));
-    EXPECT_NEAR(Read(f.GetAdaptedLuminanceRT()), expected, 0.002f);
-    // A long time later it has arrived.
-    f.CalcAvgAndAdaptedLuminance(Primary(), m_source.get(), 100.0f, 0.5f);
-    EXPECT_NEAR(Read(f.GetAdaptedLuminanceRT()), average, 0.002f);
+        // One second towards a flat half grey at speed 0.5 (a time constant
+        // between the rods' 0.2 s and the cones' 0.4 s).
+        ASSERT_NO_FATAL_FAILURE(MakeSource(64, 128, 128));
+        f.CalcAvgAndAdaptedLuminance(Primary(), m_source.get(), 1.0f, 0.5f);
+        const float average = Lum(128);
+        EXPECT_NEAR(Read(f.GetAvgLuminanceRT()), average, 0.002f);
+        const float rods = 0.04f / (0.04f + average);
+        const float tau = rods * 0.2f + (1.0f - rods) * 0.4f;
+        const float expected = 1.0f + (average - 1.0f) * (1.0f - std::exp(-1.0f / (tau * 2.0f)));
+        EXPECT_NEAR(Read(f.GetAdaptedLuminanceRT()), expected, 0.002f);
+        // A long time later it has arrived.
+        f.CalcAvgAndAdaptedLuminance(Primary(), m_source.get(), 100.0f, 0.5f);
+        EXPECT_NEAR(Read(f.GetAdaptedLuminanceRT()), average, 0.002f);
+        if (isCompute) {
+            // The first pass leaves one value a 64th of the picture each.
+            ASSERT_TRUE(static_cast<AvgLuminanceFilterCompute&>(f).GetAvgLuminanceRT8x8());
+            EXPECT_EQ(static_cast<AvgLuminanceFilterCompute&>(f).GetAvgLuminanceRT8x8()
+                          ->GetColourTargetTextures()[0]->GetDesc().m_Width, 8u);
+        }
+        filter->Destroy();
+    }
+}
+
+TEST_F(AvgLuminanceFilterTest, TheManagerTakesComputeWhereTheDeviceHasIt) {
+    const render::RenderDeviceCaps& caps = render::RenderDevice::Instance().GetDeviceCaps();
+    const bool compute = caps.m_ComputeShaders && caps.m_ImageLoadStore;
+    ASSERT_NE(m_manager->GetAvgLuminanceFilter(), nullptr);
+    ASSERT_TRUE(m_manager->GetAvgLuminanceFilter()->GetAvgLuminanceRT());
+    EXPECT_STREQ(m_manager->GetAvgLuminanceFilter()->GetAvgLuminanceRT()->GetName(),
+                 compute ? "AvgLumRT1x1" : "AvgLumIntermediateRT3");
 }
 
 TEST_F(AvgLuminanceFilterTest, TheManagerMeasuresFromItsQuarterLevelForEffectsThatAskForLuminance) {

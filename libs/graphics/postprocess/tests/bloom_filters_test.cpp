@@ -11,7 +11,9 @@
 #include "graphics/graphicutils/texture_creation.h"
 #include "graphics/postprocess/bloom_filters.h"
 #include "graphics/postprocess/tests/post_process_fixture.h"
+#include "hal/render/device/render_device.h"
 #include "hal/render/textures/texture.h"
+#include "hal/render/textures/texture_2d_array.h"
 
 namespace tvk::postprocess {
 namespace {
@@ -148,6 +150,54 @@ TEST_F(BloomFiltersTest, GaussianAndDualFilteringBlursSpreadAPointSymmetrically)
     tvk::test::AssertCapture asserts;
     dual.BlurMultiPass(Primary(), m_destination.get(), m_source.get(), MAX_KERNEL, 0);
     EXPECT_EQ(asserts.LastMessage(), "Invalid kernel selected");
+}
+
+TEST_F(BloomFiltersTest, TheGaussianBlurReadsOneLayerOfATextureArray) {
+    const GaussianBlurFilter& gaussian = m_manager->GetGaussianBlurFilter();
+    if (!render::RenderDevice::Instance().GetDeviceCaps().m_TextureArrays) GTEST_SKIP() << "no texture arrays";
+    ASSERT_TRUE(gaussian.HasTextureArrayProgram());
+    // Layer 0 black, layer 1 a white 2 x 2 block in the middle.
+    render::Texture::Desc desc;
+    desc.m_Width = desc.m_Height = SIZE;
+    desc.m_ArraySize = 2;
+    desc.m_Format = render::FORMAT_R8G8B8A8_UNORM;
+    render::Texture2DArray layers("layers");
+    ASSERT_TRUE(layers.Create(desc, nullptr));
+    std::vector<uint8_t> texels(SIZE * SIZE * 4 * 2, 0);
+    for (unsigned i = 0; i < SIZE * SIZE * 2; ++i) texels[i * 4 + 3] = 255;
+    for (unsigned y = 15; y < 17; ++y) {
+        for (unsigned x = 15; x < 17; ++x) {
+            for (unsigned c = 0; c < 3; ++c) texels[(SIZE * SIZE + y * SIZE + x) * 4 + c] = 255;
+        }
+    }
+    layers.Update(0, 0, 0, 0, SIZE, SIZE, 2, render::FORMAT_R8G8B8A8_UNORM, texels.data());
+    render::Texture::Desc none = desc;
+    none.m_Format = render::FORMAT_UNKNOWN;
+    auto destination = make_shared<render::RenderTargets>();
+    ASSERT_TRUE(destination->Create("blurredLayers", render::TEXTURE_TYPE_2D_ARRAY, &desc, 1, none,
+                                    render::RenderTargets::FORCE_SYNCHRONOUS_ALLOW_CREATION_FAILURE));
+    struct Case {
+        int slice;
+        bool spread;
+    };
+    for (const Case& c : {Case{1, true}, Case{0, false}}) {
+        SCOPED_TRACE(c.slice);
+        gaussian.BlurMultiPass13Tap(Primary(), destination.get(), &layers, 2.0f, 1, c.slice);
+        // Written into the destination's layer 0: the block spread evenly,
+        // or the black layer left black.
+        const int centre = PixelOf(destination.get(), 15, 15)[0];
+        const int left = PixelOf(destination.get(), 12, 15)[0];
+        const int right = PixelOf(destination.get(), 19, 15)[0];
+        if (c.spread) {
+            EXPECT_LT(centre, 255);
+            EXPECT_GT(left, 0);
+            EXPECT_NEAR(left, right, 1);
+            EXPECT_NEAR(int(PixelOf(destination.get(), 15, 12)[0]), int(PixelOf(destination.get(), 15, 19)[0]), 1);
+        } else {
+            EXPECT_EQ(centre, 0);
+            EXPECT_EQ(left, 0);
+        }
+    }
 }
 
 TEST_F(BloomFiltersTest, GradingAddsTheBlurredBrightPartsAroundABrightPatch) {

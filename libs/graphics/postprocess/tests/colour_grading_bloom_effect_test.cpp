@@ -12,6 +12,7 @@
 #include "graphics/graphicutils/texture_creation.h"
 #include "graphics/postprocess/effects/colour_grading_bloom_effect.h"
 #include "graphics/postprocess/tests/post_process_fixture.h"
+#include "graphics/primitive/debug_primitive_collector.h"
 #include "hal/render/textures/texture.h"
 
 namespace tvk::postprocess {
@@ -134,6 +135,44 @@ TEST_F(ColourGradingBloomEffectTest, TablesInBothLayoutsAreMixedByTheirWeights) 
     // The debug switch puts the identity table in place of the remap.
     m_effect.m_useIdentityLUT = true;
     ExpectNear(Run(Colour{51, 153, 255, 255}), Colour{51, 153, 255, 255}, 3, "identity");
+}
+
+TEST_F(ColourGradingBloomEffectTest, TheTablesDebugViewListsEachTableWithItsWeight) {
+    ASSERT_TRUE(m_effect.Init());
+    DebugPrimitiveCollectorBasic collector;
+    DebugPrimitiveCollectorBasic::RegisterCollector("", &collector);
+    render::Viewport screen;
+    screen.m_Width = 512;
+    screen.m_Height = 256;
+    m_effect.RenderDebug(screen);  // no view switched on
+    EXPECT_EQ(collector.GetCount(), 0u);
+
+    m_effect.m_showColourCorrectionTextures = true;
+    for (bool volume : {false, true}) {
+        SCOPED_TRACE(volume);
+        ColourGradingBloomEffectConfig config = Plain(false, true);
+        config.m_colourCorrection.m_volumeTextures = volume;
+        config.m_colourCorrection.SetColourRemap({{{7, 0.25f}, {}, {}}}, 0, 0);
+        m_effect.SetConfig(config);
+        m_effect.GetConfig().m_colourCorrection.m_textures[0] = InvertingLUT(volume);
+        m_effect.RenderDebug(screen);
+        // Rows from 20 pixels down: the identity table, then the remap; a
+        // volume as its sixteen slices side by side, 256 pixels wide.
+        const size_t images = volume ? collector.GetImage3Ds().size() : collector.GetImage2Ds().size();
+        ASSERT_EQ(images, 2u);
+        const math::Rect<float> first = volume ? collector.GetImage3Ds()[0].m_Rect : collector.GetImage2Ds()[0].m_Rect;
+        const math::Rect<float> second = volume ? collector.GetImage3Ds()[1].m_Rect : collector.GetImage2Ds()[1].m_Rect;
+        EXPECT_FLOAT_EQ(first.y, 20.0f / 256.0f);
+        EXPECT_FLOAT_EQ(first.width, 0.5f);
+        EXPECT_FLOAT_EQ(first.height, 16.0f / 256.0f);
+        EXPECT_FLOAT_EQ(second.y, 36.0f / 256.0f);
+        ASSERT_EQ(collector.GetText2Ds().size(), 2u);
+        EXPECT_EQ(collector.GetText2Ds()[0].m_Text, "Identity Look-Up Table");
+        EXPECT_EQ(collector.GetText2Ds()[1].m_Text, "25.00000%");
+        EXPECT_FLOAT_EQ(collector.GetText2Ds()[1].m_Position.x, 0.5f);
+        collector.Clear();
+    }
+    DebugPrimitiveCollectorBasic::RegisterCollector("", nullptr);
 }
 
 TEST_F(ColourGradingBloomEffectTest, ThreeRemapsAddUpAndWeightsOverOneAreReportedButDrawn) {

@@ -14,6 +14,7 @@
 #include "hal/render/context/render_context.h"
 #include "hal/render/targets/render_targets_manager.h"
 #include "graphics/postprocess/tests/post_process_fixture.h"
+#include "graphics/primitive/debug_primitive_collector.h"
 
 namespace tvk::postprocess {
 namespace {
@@ -220,6 +221,56 @@ TEST(ColourGradingBloomEffectConfig, QualityTableAndProgramEquality) {
     config.m_bloomScaleT.SetValue(2.0f, 100, 0);
     config.DoTransition(50);
     EXPECT_FLOAT_EQ(config.m_bloomScale, 1.5f);
+}
+
+TEST_F(PostProcessManagerTest, DebugViewsShowTheLastCallsLevelsAndTheLuminanceTargets) {
+    auto effect = make_shared<PaintEffect>(7, 0, math::Vector4(0.0f, 1.0f, 0.0f, 1.0f));
+    effect->m_requirements = AVG_LUMINANCE;
+    effect->SetEnabled(true);
+    m_manager->AddEffect(effect);
+    DebugPrimitiveCollectorBasic collector;
+    DebugPrimitiveCollectorBasic::RegisterCollector("", &collector);
+    render::Viewport screen;
+    screen.m_Width = 256;
+    screen.m_Height = 128;
+
+    // Not shown: the levels go back with the call and nothing is drawn.
+    Run(m_destination.get(), SourceColour(), nullptr);
+    EXPECT_TRUE(m_manager->GetDownSampledSourceRTs().empty());
+    m_manager->RenderDebug(screen);
+    EXPECT_EQ(collector.GetImage2Ds().size(), 0u);
+
+    m_manager->GetSettings().m_showDownSampledRTs = true;
+    m_manager->GetSettings().m_showAvgLumRTs = true;
+    Run(m_destination.get(), SourceColour(), nullptr);
+    ASSERT_EQ(m_manager->GetDownSampledSourceRTs().size(), 2u);
+    m_manager->RenderDebug(screen);
+    const auto& images = collector.GetImage2Ds();
+    ASSERT_EQ(images.size(), 5u);
+    // The 16 x 8 and 8 x 4 levels stacked down the left edge, in fractions
+    // of the viewport.
+    EXPECT_EQ(images[0].m_Texture, m_manager->GetDownSampledSourceRTs()[0]->GetColourTargetTextures()[0]);
+    EXPECT_FLOAT_EQ(images[0].m_Rect.width, 16.0f / 256.0f);
+    EXPECT_FLOAT_EQ(images[0].m_Rect.height, 8.0f / 128.0f);
+    EXPECT_FLOAT_EQ(images[1].m_Rect.y, 8.0f / 128.0f);
+    EXPECT_FLOAT_EQ(images[1].m_Rect.width, 8.0f / 256.0f);
+    // Then the average, adapted and previous adapted luminance as 128-pixel
+    // squares side by side.
+    ASSERT_TRUE(m_manager->GetAvgLuminanceFilter());
+    EXPECT_EQ(images[2].m_Texture, m_manager->GetAvgLuminanceFilter()->GetAvgLuminanceTex());
+    EXPECT_EQ(images[3].m_Texture, m_manager->GetAvgLuminanceFilter()->GetAdaptedLuminanceTex());
+    EXPECT_FLOAT_EQ(images[3].m_Rect.x, 0.5f);
+    EXPECT_FLOAT_EQ(images[4].m_Rect.height, 1.0f);
+    collector.Clear();
+
+    // A later call makes its own levels: the pool gives the kept ones back.
+    const size_t held = m_targets->GetCount();
+    Run(m_destination.get(), SourceColour(), nullptr);
+    EXPECT_EQ(m_targets->GetCount(), held);
+    m_manager->GetSettings().m_showDownSampledRTs = false;
+    Run(m_destination.get(), SourceColour(), nullptr);
+    EXPECT_TRUE(m_manager->GetDownSampledSourceRTs().empty());
+    DebugPrimitiveCollectorBasic::RegisterCollector("", nullptr);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 #pragma once
-// Named values for the fields of depth-stencil descriptions, for renderers
+// Named values for the fields of depth-stencil and blend descriptions, for renderers
 // that build their own states without naming OpenGL. The values are the
 // OpenGL enumerants the descriptions hold.
 #include <cstdint>
@@ -24,6 +24,20 @@ enum StencilOp : uint32_t {
     STENCIL_OP_INCR = 0x1E02,
     STENCIL_OP_DECR = 0x1E03,
     STENCIL_OP_INVERT = 0x150A,
+};
+
+// Blend factors and equations of the blend descriptions.
+enum BlendFactor : uint32_t {
+    BLEND_FACTOR_ZERO = 0,
+    BLEND_FACTOR_ONE = 1,
+    BLEND_FACTOR_SRC_ALPHA = 0x0302,
+    BLEND_FACTOR_INV_SRC_ALPHA = 0x0303,
+};
+
+enum BlendOp : uint32_t {
+    BLEND_OP_ADD = 0x8006,
+    BLEND_OP_MIN = 0x8007,
+    BLEND_OP_MAX = 0x8008,
 };
 
 }  // namespace tvk::render

@@ -43,9 +43,14 @@ bool UseShaderStorageBuffers(const RenderDeviceCaps& caps, Format format) {
     return caps.m_ShaderStorageBuffers && caps.m_RangeBufferMapping;
 }
 
-// The ring keeps its pixel-pack buffers mapped for good.
+// The ring keeps its pixel-pack buffers mapped for good. The float depth
+// formats need targets of their kind and a pack type the copy can ask for.
 bool UsePersistentRing(const RenderDeviceCaps& caps, Format format) {
-    return IsEightBitFormat(format) && caps.m_GLPixelBufferObjects && caps.m_PersistentBufferMapping;
+    if (!caps.m_GLPixelBufferObjects || !caps.m_PersistentBufferMapping) return false;
+    if (IsEightBitFormat(format)) return true;
+    if (format == FORMAT_R32_FLOAT) return caps.m_FloatTextures;
+    if (format == FORMAT_R16_FLOAT) return caps.m_HalfFloatTextures && caps.m_HalfFloatColourTargets;
+    return false;
 }
 
 // The pixel stages that copy one texel per fragment into the storage

@@ -2,7 +2,8 @@
 // A colour target the main thread renders into and reads back on the CPU
 // frames later without waiting for the GPU. The read-back path is chosen once
 // from the format and the device:
-//  - ring: the two 8-bit formats; one set per buffered frame, each finished
+//  - ring: the two 8-bit formats and the single-channel float ones (R32,
+//    R16); one set per buffered frame, each finished
 //    frame copied into its own persistently mapped pixel-pack buffer (the
 //    only path that allows more than one buffered frame);
 //  - Intel texture mapping (GL_INTEL_map_texture): one set per frame, mapped

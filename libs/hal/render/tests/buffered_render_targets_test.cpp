@@ -16,6 +16,7 @@
 #include "hal/render/targets/buffered_render_targets.h"
 #include "hal/render/targets/render_targets.h"
 #include "log_capture.h"
+#include "tvl/string/float16.h"
 
 namespace tvk::render {
 namespace {
@@ -77,10 +78,14 @@ TEST_F(BufferedRenderTargetsTest, PathsAndContinuousReadbackOnThisDevice) {
     if (!Caps().m_PersistentBufferMapping || !Caps().m_ShaderStorageBuffers) {
         GTEST_SKIP() << "no persistent mapping or storage buffers";
     }
+    if (!Caps().m_FloatTextures || !Caps().m_HalfFloatTextures || !Caps().m_HalfFloatColourTargets) {
+        GTEST_SKIP() << "no float or half-float targets";
+    }
     const Case kCases[] = {
         {FORMAT_R8G8B8A8_UNORM, ReadbackPath::RING, true},
         {FORMAT_B8G8R8A8_UNORM, ReadbackPath::RING, true},
-        {FORMAT_R32_FLOAT, ReadbackPath::STORAGE_BUFFERS, false},
+        {FORMAT_R32_FLOAT, ReadbackPath::RING, true},
+        {FORMAT_R16_FLOAT, ReadbackPath::RING, true},
         {FORMAT_R32G32B32A32_FLOAT, ReadbackPath::STORAGE_BUFFERS, false},
         {FORMAT_R16G16B16A16_FLOAT, ReadbackPath::PIXEL_BUFFERS, false},
     };
@@ -89,9 +94,9 @@ TEST_F(BufferedRenderTargetsTest, PathsAndContinuousReadbackOnThisDevice) {
         EXPECT_EQ(BufferedRenderTargets::IsContinuousReadbackSupported(Caps(), c.format), c.continuous)
             << GetFormatName(c.format);
     }
-    // The depth read-back format of the occlusion pass has no continuous read-back here.
+    // The occlusion passes read depth back continuously in this format.
     EXPECT_EQ(BufferedRenderTargets::GetOptimalDepthReadbackFormat(), FORMAT_R32_FLOAT);
-    EXPECT_FALSE(BufferedRenderTargets::IsContinuousReadbackSupported(Caps(), FORMAT_R32_FLOAT));
+    EXPECT_TRUE(BufferedRenderTargets::IsContinuousReadbackSupported(Caps(), FORMAT_R32_FLOAT));
 }
 
 TEST_F(BufferedRenderTargetsTest, LesserDevicesTakeTheLaterPaths) {
@@ -105,6 +110,18 @@ TEST_F(BufferedRenderTargetsTest, LesserDevicesTakeTheLaterPaths) {
     EXPECT_EQ(BufferedRenderTargets::ChoosePath(caps, FORMAT_R8G8B8A8_UNORM), ReadbackPath::STORAGE_BUFFERS);
     // Float formats need float textures for the storage-buffer copy.
     EXPECT_EQ(BufferedRenderTargets::ChoosePath(caps, FORMAT_R32_FLOAT), ReadbackPath::PIXEL_BUFFERS);
+    // The ring takes a float format only where targets of its kind exist.
+    caps.m_PersistentBufferMapping = true;
+    EXPECT_EQ(BufferedRenderTargets::ChoosePath(caps, FORMAT_R32_FLOAT), ReadbackPath::PIXEL_BUFFERS);
+    caps.m_FloatTextures = true;
+    EXPECT_EQ(BufferedRenderTargets::ChoosePath(caps, FORMAT_R32_FLOAT), ReadbackPath::RING);
+    caps.m_HalfFloatTextures = true;
+    caps.m_HalfFloatColourTargets = false;
+    EXPECT_NE(BufferedRenderTargets::ChoosePath(caps, FORMAT_R16_FLOAT), ReadbackPath::RING);
+    caps.m_HalfFloatColourTargets = true;
+    EXPECT_EQ(BufferedRenderTargets::ChoosePath(caps, FORMAT_R16_FLOAT), ReadbackPath::RING);
+    caps.m_PersistentBufferMapping = false;
+    caps.m_FloatTextures = false;
     caps.m_GLIntelMapTexture = true;
     EXPECT_EQ(BufferedRenderTargets::ChoosePath(caps, FORMAT_R8G8B8A8_UNORM), ReadbackPath::INTEL_MAP_TEXTURE);
     caps.m_GLIntelMapTexture = false;
@@ -180,9 +197,42 @@ TEST_F(BufferedRenderTargetsTest, ARingOfThreeReadsTheFrameWrittenTwoBefore) {
     }
 }
 
-TEST_F(BufferedRenderTargetsTest, ContinuousReadbackOfAFloatFormatAsserts) {
+// Depth comes back as one float (or half float) a pixel, four frames deep.
+TEST_F(BufferedRenderTargetsTest, AFloatRingReadsBackTheDepthWrittenThreeFramesBefore) {
+    const Format kFormats[] = {FORMAT_R32_FLOAT, FORMAT_R16_FLOAT};
+    for (Format format : kFormats) {
+        BufferedRenderTargets& buffered = Make(4, format);
+        if (buffered.GetPath() != ReadbackPath::RING) GTEST_SKIP() << "no float ring";
+        std::vector<float> written;
+        for (uint32_t frame = 0; frame < 8; ++frame) {
+            if (frame >= 3) {
+                BufferedImageData mapped;
+                buffered.MapColourTargetData(mapped);
+                ASSERT_NE(mapped.m_pixelData.m_pData, nullptr);
+                ASSERT_EQ(mapped.m_sizeInBytes, SIZE * SIZE * GetFormatByteCount(format));
+                for (uint32_t i = 0; i < SIZE * SIZE; ++i) {
+                    float value = 0.0f;
+                    if (format == FORMAT_R32_FLOAT) {
+                        std::memcpy(&value, mapped.m_pixelData.m_pData + i * 4, 4);
+                    } else {
+                        uint16_t half = 0;
+                        std::memcpy(&half, mapped.m_pixelData.m_pData + i * 2, 2);
+                        value = types::Float16ToFloat(half);
+                    }
+                    EXPECT_FLOAT_EQ(value, written[frame - 3]) << GetFormatName(format) << " frame " << frame;
+                }
+            }
+            // Exact in a half float too.
+            written.push_back(0.125f * float(frame + 1));
+            Write(buffered, math::Vector4(written.back(), 0.0f, 0.0f, 1.0f));
+            EndFrames(1);
+        }
+    }
+}
+
+TEST_F(BufferedRenderTargetsTest, ContinuousReadbackOfAFourChannelFloatFormatAsserts) {
     test::AssertCapture asserts;
-    BufferedRenderTargets buffered(3, SIZE, SIZE, FORMAT_R32_FLOAT, "Occlusion");
+    BufferedRenderTargets buffered(3, SIZE, SIZE, FORMAT_R32G32B32A32_FLOAT, "Occlusion");
     ASSERT_GE(asserts.Count(), 1u);
     EXPECT_EQ(asserts.Asserts()[0].message, "Continuous readbacks (bufferedFrames > 1) are not supported by this device");
 }

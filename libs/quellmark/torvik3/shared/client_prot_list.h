@@ -6,85 +6,85 @@
     X(0, AUTH_WRAPPER_INFO, 2) \
     X(1, IF_BUTTON8, 8) \
     X(2, RESUME_P_STRINGDIALOG, -1) \
-    X(3, UNNAMED_3, 7) \
+    X(3, OPLOC2, 7) \
     X(4, IGNORELIST_ADD, -1) \
     X(5, IF_BUTTON4, 8) \
     X(6, IF_BUTTON6, 8) \
     X(7, TILE_DOUBLECLICK, 4) \
     X(8, CLOSE_MODAL, 0) \
     X(9, UNNAMED_9, -1) \
-    X(10, UNNAMED_10, 3) \
+    X(10, OPPLAYER1, 3) \
     X(11, CLIENT_CHEAT, -1) \
-    X(12, UNNAMED_12, 15) \
-    X(13, UNNAMED_13, 3) \
-    X(14, UNNAMED_14, 16) \
+    X(12, OPLOCT, 15) \
+    X(13, OPPLAYER5, 3) \
+    X(14, IF_BUTTONT, 16) \
     X(15, CONNECTION_TELEMETRY, -1) \
     X(16, IF_BUTTON2, 8) \
     X(17, MAP_BUILD_COMPLETE, 0) \
-    X(18, UNNAMED_18, 15) \
+    X(18, OPLOCU, 15) \
     X(19, FRIENDLIST_ADD, -1) \
-    X(20, UNNAMED_20, 3) \
+    X(20, OPPLAYER7, 3) \
     X(21, CLANCHANNEL_MUTE, -1) \
     X(22, UNNAMED_22, -2) \
     X(23, EVENT_CAMERA_POSITION, 4) \
     X(24, IDLE_NOTICE, 0) \
-    X(25, UNNAMED_25, 7) \
+    X(25, OPOBJ3, 7) \
     X(26, IF_BUTTON1, 8) \
     X(27, TELEPORT, 9) \
-    X(28, UNNAMED_28, 7) \
+    X(28, OPOBJ1, 7) \
     X(29, EVENT_KEYBOARD, -2) \
-    X(30, UNNAMED_30, 2) \
-    X(31, UNNAMED_31, 3) \
+    X(30, OPOBJ6, 2) \
+    X(31, OPPLAYER2, 3) \
     X(32, IF_BUTTON10, 8) \
     X(33, EVENT_MOUSE_CLICK, 6) \
-    X(34, UNNAMED_34, 3) \
-    X(35, UNNAMED_35, 3) \
-    X(36, UNNAMED_36, 7) \
+    X(34, OPNPC1, 3) \
+    X(35, OPNPC5, 3) \
+    X(36, OPLOC5, 7) \
     X(37, MESSAGE_PUBLIC, -1) \
-    X(38, UNNAMED_38, -1) \
-    X(39, UNNAMED_39, 7) \
+    X(38, MOVE_GAMECLICK, -1) \
+    X(39, OPLOC3, 7) \
     X(40, NO_TIMEOUT, 0) \
     X(41, MOVE_MINIMAPCLICK, -1) \
     X(42, HISCORES_REQUEST, -1) \
     X(43, UNNAMED_43, -1) \
-    X(44, UNNAMED_44, 7) \
+    X(44, OPOBJ4, 7) \
     X(45, EVENT_NATIVE_MOUSE_CLICK, 7) \
-    X(46, UNNAMED_46, 6) \
+    X(46, OPOBJ6_COORD, 6) \
     X(47, UNNAMED_47, 1) \
-    X(48, UNNAMED_48, 3) \
+    X(48, OPPLAYER6, 3) \
     X(49, RESUME_P_NAMEDIALOG, -1) \
-    X(50, UNNAMED_50, 7) \
-    X(51, UNNAMED_51, 11) \
-    X(52, UNNAMED_52, 4) \
-    X(53, UNNAMED_53, 3) \
-    X(54, UNNAMED_54, 15) \
+    X(50, OPOBJ2, 7) \
+    X(51, OPPLAYERU, 11) \
+    X(52, IF_BUTTON, 4) \
+    X(53, OPNPC2, 3) \
+    X(54, OPOBJU, 15) \
     X(55, IF_BUTTON7, 8) \
     X(56, RESUME_PAUSEBUTTON, 6) \
     X(57, IGNORELIST_DEL, -1) \
-    X(58, UNNAMED_58, 11) \
-    X(59, UNNAMED_59, 3) \
+    X(58, OPPLAYERT, 11) \
+    X(59, OPNPC4, 3) \
     X(60, IF_PLAYERDESIGN, 13) \
-    X(61, UNNAMED_61, 3) \
+    X(61, OPPLAYER8, 3) \
     X(62, EVENT_MOUSE_SCROLL, 2) \
-    X(63, UNNAMED_63, 3) \
-    X(64, UNNAMED_64, 2) \
-    X(65, UNNAMED_65, 2) \
-    X(66, UNNAMED_66, 3) \
+    X(63, OPPLAYER3, 3) \
+    X(64, OPLOC6, 2) \
+    X(65, OPNPC6, 2) \
+    X(66, OPPLAYER4, 3) \
     X(67, FRIENDCHAT_JOIN_LEAVE, -1) \
     X(68, IF_BUTTON3, 8) \
-    X(69, UNNAMED_69, 11) \
+    X(69, OPNPCU, 11) \
     X(70, CLANCHANNEL_BAN, -1) \
-    X(71, UNNAMED_71, 7) \
+    X(71, OPOBJ5, 7) \
     X(72, EVENT_MOUSE_MOVE, -1) \
-    X(73, UNNAMED_73, 7) \
+    X(73, OPLOC4, 7) \
     X(74, FRIEND_SETRANK, -1) \
     X(75, FREECAM_EXIT, 0) \
     X(76, IF_BUTTON9, 8) \
-    X(77, UNNAMED_77, 15) \
-    X(78, UNNAMED_78, 11) \
-    X(79, UNNAMED_79, 7) \
+    X(77, OPOBJT, 15) \
+    X(78, OPNPCT, 11) \
+    X(79, OPLOC1, 7) \
     X(80, SET_CHATFILTERSETTINGS, 3) \
-    X(81, UNNAMED_81, 3) \
+    X(81, OPNPC3, 3) \
     X(82, SEND_PING_REPLY, 10) \
     X(83, CLANCHANNEL_KICK, -1) \
     X(84, UNNAMED_84, -1) \

@@ -16,6 +16,13 @@ struct ClientTriggerType {
         WORLDMAPELEMENTMOUSEOVER = 15,
         WORLDMAPELEMENTMOUSELEAVE = 16,
         WORLDMAPELEMENTMOUSEREPEAT = 17,
+        // A script a minimenu entry names, run on the NPC, location, object,
+        // player or ground tile the entry is about.
+        MINIMENU_EVENT = 30,
+        MINIMENU_EVENT_LOC = 31,
+        MINIMENU_EVENT_OBJ = 32,
+        MINIMENU_EVENT_PLAYER = 33,
+        MINIMENU_EVENT_TILE = 34,
         NPC_ADDED = 35,
         NPC_REMOVED = 36,
         LOC_ADDED = 37,

@@ -5,10 +5,26 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <memory>
+#include <string>
 #include <vector>
 
+#include "cachegen/classic_record_encoder.h"
+#include "log_capture.h"
+#include "quellclient/actions/action_rows.h"
 #include "quellclient/client/client.h"
 #include "quellclient/minimenu/minimenu.h"
+#include "quellclient/scene/client_obj.h"
+#include "quellclient/scene/client_player.h"
+#include "quellclient/scene/npc_update.h"
+#include "quellmark/torvik3/dash3d/picking/mouse_picking_helper.h"
+#include "quellmark/torvik3/dash3d/world/world.h"
+#include "quellmark/vd2lib/configdecoder/if_type.h"
+#include "quellmark/vd2lib/configdecoder/loc_type.h"
+#include "quellmark/vd2lib/configdecoder/npc_type.h"
+#include "quellmark/vd2lib/configdecoder/obj_type.h"
+#include "quellmark/vd2lib/configdecoder/tests/config_archive.h"
 #include "recording_client.h"
 
 namespace tvk::quellmark::actions {
@@ -60,6 +76,247 @@ TEST_F(ActionDispatchTest, OnlyTheComponentTargetVerbKeepsTargetMode) {
         EXPECT_EQ(menu.GetTargetLinkObject(), c.stays ? 9 : -1) << c.r;
         menu.EndTargetMode();
     }
+}
+
+}  // namespace
+}  // namespace tvk::quellmark::actions
+
+// ---- The ops' rows, inside a client with NPCs, players and objects ----
+
+namespace tvk::quellmark::actions {
+namespace {
+
+using minimenu::MinimenuSubject;
+using minimenu::MinimenuSubjType;
+
+using configdecoder::LocType;
+using configdecoder::NpcType;
+using configdecoder::ObjType;
+using shared::ClientProt;
+using Bytes = std::vector<uint8_t>;
+using MPH = dash3d::MousePickingHelper;
+
+constexpr int32_t kNpcType = 0x1234;
+constexpr int32_t kNpcSlot = 300, kPlayerSlot = 40, kLocType = 1234, kObjType = 995;
+
+std::map<int, std::vector<cachegen::Bytes>> Records() {
+    std::vector<cachegen::Bytes> npcs(kNpcType + 1, cachegen::EncodeNpc({}));
+    cachegen::NpcRecord guard;
+    guard.name = "Guard";
+    npcs[kNpcType] = cachegen::EncodeNpc(guard);
+    std::vector<cachegen::Bytes> locs(kLocType + 1, cachegen::EncodeLoc({}));
+    std::vector<cachegen::Bytes> objs(kObjType + 1, cachegen::EncodeObj({}));
+    return {{NpcType::CONFIG_GROUP, npcs}, {LocType::CONFIG_GROUP, locs}, {ObjType::CONFIG_GROUP, objs}};
+}
+
+class ActionRowsInAClient : public tvk::test::RecordingClientTest {
+protected:
+    ActionRowsInAClient() : config(Records()) {}
+    void SetUp() override {
+        RecordingClientTest::SetUp();
+        NpcType::ResetCache();
+        LocType::ResetCache();
+        ObjType::ResetCache();
+        NpcType::Init(config.archive, nullptr);
+        LocType::Init(config.archive, nullptr, false);
+        ObjType::Init(config.archive, nullptr, false, nullptr);
+        client().GetBuildArea().SetOriginForTesting(3200, 3200);
+    }
+    void TearDown() override {
+        client().GetBuildArea().SetOriginForTesting(0, 0);
+        NpcType::ResetCache();
+        LocType::ResetCache();
+        ObjType::ResetCache();
+        NpcType::Init(nullptr, nullptr);
+        LocType::Init(nullptr, nullptr, false);
+        ObjType::Init(nullptr, nullptr, false, nullptr);
+        RecordingClientTest::TearDown();
+    }
+    void PlaceNpc(int32_t slot, int32_t type) {
+        NpcUpdate update;
+        NpcUpdate::Added added;
+        added.index = slot;
+        added.jump = true;
+        added.type = type >= 0 ? NpcType::List(type) : nullptr;
+        update.added.push_back(added);
+        ASSERT_TRUE(client().GetNpcTable().Apply(update));
+    }
+    void Hold(int32_t key, bool down) {
+        if (down) client().GetInputHandler().KeyPressed(key, 1);
+        else client().GetInputHandler().KeyReleased(key, 1);
+        ASSERT_EQ(client().GetInputHandler().KeyHeld(key), down);
+    }
+    void Act(int32_t op, int32_t x, int32_t z, int32_t id, const MinimenuSubject& subject = MinimenuSubject(),
+             const std::shared_ptr<vd2lib::IfType>& component = nullptr, const std::string& verb = "") {
+        client().DoAction(x, z, op, id, verb, subject, -1, -1, component);
+    }
+    std::vector<uint32_t> Fields(size_t index, const ActionRow& row) const {
+        Bytes bytes = Sent().at(index).payload;
+        BucketPacket p(bytes.data(), bytes.size());
+        return ReadActionFields(p, row);
+    }
+
+    configdecoder::test::ConfigArchive config;
+};
+
+TEST_F(ActionRowsInAClient, UseItemOnALocationWritesTheFieldsInTheirOrder) {
+    ItemSelection& selection = client().GetActionState().GetItemSelection();
+    selection = {true, 5, 11 << 16 | 5, 995};
+    Act(1, 10, 20, kLocType);
+    ASSERT_EQ(Sent().size(), 1u);
+    EXPECT_EQ(Sent()[0].type, ClientProt::OPLOCU);
+    EXPECT_EQ(Sent()[0].payload,
+              (Bytes {0x63, 0x03, 0x00, 0x0B, 0x00, 0x05, 0x00, 0x05, 0x04, 0x52, 0x14, 0x0C, 0x0A, 0x0C, 0x00}));
+    // The tail ends the selection; the walk went to the location's tile.
+    EXPECT_FALSE(selection.active);
+    EXPECT_EQ(client().GetWorldEffects().GetDestinationFlagX(), 10);
+}
+
+TEST_F(ActionRowsInAClient, EveryWorldRowSendsItsValuesWithAndWithoutForceRun) {
+    PlaceNpc(kNpcSlot, kNpcType);
+    ClientPlayer& player = client().CreatePlayer(kPlayerSlot);
+    (void)player;
+    client().GetActionState().GetItemSelection() = {false, 7, 0x00AA00BB, 9};
+    for (const bool ctrl : {false, true}) {
+        Hold(107, ctrl);
+        for (const ActionRow& row : GetActionRows()) {
+            m_sink.Clear();
+            client().GetMinimenu().EnterTargetMode(0x00220033, 4, 0, 66);
+            const int32_t id = row.target == ActionTarget::NPC ? kNpcSlot
+                               : row.target == ActionTarget::PLAYER ? kPlayerSlot
+                               : row.target == ActionTarget::LOC ? kLocType
+                                                                   : kObjType;
+            Act(row.op, 12, 34, id);
+            ASSERT_EQ(Sent().size(), 1u) << row.op;
+            EXPECT_EQ(Sent()[0].type, row.message) << row.op;
+            const std::vector<uint32_t> got = Fields(0, row);
+            for (uint8_t i = 0; i < row.fieldCount; ++i) {
+                uint32_t want = 0;
+                switch (row.fields[i].field) {
+                    case ActionField::SEL1: want = 7; break;
+                    case ActionField::SELC: want = 0x00AA00BB; break;
+                    case ActionField::SEL2: want = 9; break;
+                    case ActionField::ID: want = uint32_t(id); break;
+                    case ActionField::WORLD_X: want = 3212; break;
+                    case ActionField::WORLD_Z: want = 3234; break;
+                    case ActionField::CTRL: want = ctrl ? 1 : 0; break;
+                    case ActionField::TARGET_COMPONENT: want = 0x00220033; break;
+                    case ActionField::TARGET_SUB: want = 4; break;
+                    case ActionField::TARGET_LINK: want = 66; break;
+                    case ActionField::COUNT: break;
+                }
+                EXPECT_EQ(got[i], want) << "op " << row.op << " field " << int(i);
+            }
+            EXPECT_FALSE(client().GetMinimenu().GetTargetMode()) << row.op;
+        }
+    }
+    Hold(107, false);
+}
+
+TEST_F(ActionRowsInAClient, AnEmptySlotSkipsTheWholeOp) {
+    client().SetPlayerDestination(1, 1);
+    for (const int32_t op : {7, 9, 13, 1003, 2009, 14, 44, 51}) Act(op, 12, 34, 77);
+    EXPECT_TRUE(Sent().empty());
+    EXPECT_EQ(client().GetWorldEffects().GetDestinationFlagX(), 1) << "no walk either";
+}
+
+TEST_F(ActionRowsInAClient, ExamineNpcSendsItsConfigIdAndThePriorityOffsetIsRemovedFirst) {
+    PlaceNpc(kNpcSlot, kNpcType);
+    // 3003 is examine (1003) deprioritised; 1999 has no row.
+    Act(3003, 0, 0, kNpcSlot);
+    Act(1999, 0, 0, kNpcSlot);
+    ASSERT_EQ(Sent().size(), 1u);
+    EXPECT_EQ(Sent()[0].type, ClientProt::OPNPC6);
+    EXPECT_EQ(Sent()[0].payload, (Bytes {0xB4, 0x12}));
+}
+
+TEST_F(ActionRowsInAClient, TriggersLogWhenTheirTargetIsGoneButTheMessageIsSent) {
+    tvk::test::LogCapture log;
+    // An NPC whose type never arrived, and a ground object op without a subject.
+    PlaceNpc(kNpcSlot, -1);
+    Act(9, 5, 5, kNpcSlot);
+    Act(18, 5, 6, kObjType);
+    ASSERT_EQ(Sent().size(), 2u);
+    EXPECT_EQ(Sent()[1].type, ClientProt::OPOBJ1);
+    EXPECT_EQ(client().GetWorldEffects().GetDestinationFlagZ(), 6) << "the object op walked";
+    EXPECT_TRUE(log.Contains("Trying to fire onclicknpc script trigger, but NPC no longer exists. NPC id: 300"));
+    EXPECT_TRUE(log.Contains("Trying to fire onclickobj script trigger, but could not find obj based on typecode: -1"));
+    // With the object lying there the trigger finds it.
+    log.Clear();
+    client().GetBuildArea().GetObjStack(0, 5, 6).push_back(std::make_shared<ClientObj>(kObjType, 3));
+    const int64_t code = MPH::GetPackedTypeCode(5, 6, 0, 3, false, kObjType);
+    Act(18, 5, 6, kObjType, MinimenuSubject::CreateSubject("", MinimenuSubjType::GROUND_OBJ, code, 3, kObjType));
+    EXPECT_EQ(log.Count("Trying to fire onclickobj"), 0u);
+    client().GetBuildArea().GetObjStack(0, 5, 6).clear();
+}
+
+TEST_F(ActionRowsInAClient, ExamineObjectSendsItsWorldTile) {
+    Act(1004, 10, 20, kObjType);
+    ASSERT_EQ(Sent().size(), 1u);
+    EXPECT_EQ(Sent()[0].type, ClientProt::OPOBJ6_COORD);
+    // p2 x, S3.p2 id, S2.p2 z.
+    EXPECT_EQ(Sent()[0].payload, (Bytes {0x0C, 0x8A, 0x03, 0x63, 0x94, 0x0C}));
+    client().SendExamineObj(kObjType);
+    EXPECT_EQ(Sent()[1].type, ClientProt::OPOBJ6);
+    EXPECT_EQ(Sent()[1].payload, (Bytes {0x63, 0x03}));
+}
+
+TEST_F(ActionRowsInAClient, WalkHereWaitsForTheGroundTileAndSendsTheRunMode) {
+    struct Case {
+        bool shift, ctrl;
+        uint8_t mode;
+    };
+    const Case cases[] = {{true, true, 2}, {true, false, 0}, {false, true, 1}, {false, false, 0}};
+    for (const Case& c : cases) {
+        m_sink.Clear();
+        Hold(81, c.shift);
+        Hold(107, c.ctrl);
+        Act(23, 100, 100, 0);
+        EXPECT_EQ(client().GetActionState().GetDeferredGroundOp(), 23);
+        // The scene has not found the tile yet: nothing goes out.
+        actions::ServiceDeferredGroundOp(client());
+        EXPECT_TRUE(Sent().empty());
+        dash3d::world::m_groundX = 30;
+        dash3d::world::m_groundZ = 40;
+        dash3d::world::m_groundY = 0;
+        actions::ServiceDeferredGroundOp(client());
+        ASSERT_EQ(Sent().size(), 1u);
+        EXPECT_EQ(Sent()[0].type, ClientProt::MOVE_GAMECLICK);
+        // Length 5, S3.p2 3230, S4.p2 3240, S4.p1 mode.
+        EXPECT_EQ(Sent()[0].payload, (Bytes {5, 0x0C, 0x1E, 0x28, 0x0C, uint8_t(128 - c.mode)})) << int(c.mode);
+        EXPECT_EQ(client().GetActionState().GetDeferredGroundOp(), ActionState::NO_GROUND_OP);
+        EXPECT_EQ(client().GetWorldEffects().GetDestinationFlagX(), 30);
+        EXPECT_FALSE(dash3d::world::HasValidGroundOpToExecute());
+    }
+    Hold(81, false);
+    Hold(107, false);
+}
+
+TEST_F(ActionRowsInAClient, WalkHereFromTheOpenMenuUsesTheTileFoundWhenItOpened) {
+    dash3d::world::ResetGroundOp();
+    client().GetMinimenu().Open(50, 60);
+    // The opening asked for the tile without acting on it.
+    EXPECT_FALSE(dash3d::world::HasValidGroundOpToExecute());
+    dash3d::world::m_groundX = 7;
+    dash3d::world::m_groundZ = 8;
+    Act(23, 0, 0, 0);
+    EXPECT_TRUE(dash3d::world::HasValidGroundOpToExecute()) << "the found tile is acted on";
+    actions::ServiceDeferredGroundOp(client());
+    ASSERT_EQ(Sent().size(), 1u);
+    EXPECT_EQ(client().GetWorldEffects().GetDestinationFlagX(), 7);
+    client().GetMinimenu().Close();
+}
+
+TEST_F(ActionRowsInAClient, PauseContinueOnceUntilTheComponentIsCleared) {
+    const auto component = std::make_shared<vd2lib::IfType>();
+    Act(30, 3, 0x00A10005, 0, MinimenuSubject(), component);
+    Act(30, 3, 0x00A10005, 0, MinimenuSubject(), component);
+    ASSERT_EQ(Sent().size(), 1u) << "the pending component holds the second";
+    EXPECT_EQ(Sent()[0].type, ClientProt::RESUME_PAUSEBUTTON);
+    EXPECT_EQ(client().GetInterfaceTree().GetPauseContinueComponent(), component);
+    client().GetInterfaceTree().ClearPauseContinueComponent();
+    Act(30, 3, 0x00A10005, 0, MinimenuSubject(), nullptr);
+    EXPECT_EQ(Sent().size(), 1u) << "no component, nothing";
 }
 
 }  // namespace

@@ -270,7 +270,10 @@ TEST_F(MinimenuWorld, TheChosenEntryReachesDoActionAsStoredWithTheRedCross) {
     EXPECT_EQ(menu().GetFeedbackY(), rowY);
     m_app->ExecuteMainThreadEvents();
     EXPECT_EQ(presets, (std::vector<hal::Haptics::Preset> {hal::Haptics::IMPACT_LIGHT}));
-    EXPECT_EQ(engine.runs, (std::vector<std::array<int32_t, 4>> {{82, -1, -1, 500000}, {83, -1, -1, 500000}}));
+    // Opening and closing the menu, and between them the op: its walk sets
+    // the destination (47) and it fires the NPC's on-click trigger (80).
+    EXPECT_EQ(engine.runs, (std::vector<std::array<int32_t, 4>> {
+                               {82, -1, -1, 500000}, {47, -1, -1, 500000}, {80, 0, -1, 500000}, {83, -1, -1, 500000}}));
     options.SetHapticsEnabled(false);
     client().UnregisterInputHandler(ClientInputHandler::INPUT_SLOT);
 }

@@ -66,8 +66,8 @@ protected:
     std::vector<GameServer::ClientMessage> OptionMessages() {
         std::vector<GameServer::ClientMessage> out;
         for (const GameServer::ClientMessage& m : server().ClientMessages()) {
-            if (m.type == ClientProt::UNNAMED_10 || m.type == ClientProt::UNNAMED_66 ||
-                m.type == ClientProt::UNNAMED_48 || m.type == ClientProt::UNNAMED_20)
+            if (m.type == ClientProt::OPPLAYER1 || m.type == ClientProt::OPPLAYER4 ||
+                m.type == ClientProt::OPPLAYER6 || m.type == ClientProt::OPPLAYER7)
                 out.push_back(m);
         }
         return out;
@@ -97,13 +97,13 @@ TEST_F(PlayerOpTest, OptionsOnAPlayerByNameSendTheirMessagesWithItsIndex) {
         ASSERT_EQ(m.payload.size(), 3u);
         BucketPacket p(m.payload.data(), m.payload.size());
         Expected e {m.type, -1, -1};
-        if (m.type == ClientProt::UNNAMED_10) {
+        if (m.type == ClientProt::OPPLAYER1) {
             e.index = ShuffledPacket3(p).g2();
             e.zero = ShuffledPacket4(p).g1();
-        } else if (m.type == ClientProt::UNNAMED_66) {
+        } else if (m.type == ClientProt::OPPLAYER4) {
             e.index = ShuffledPacket4(p).g2();
             e.zero = ShuffledPacket3(p).g1();
-        } else if (m.type == ClientProt::UNNAMED_48) {
+        } else if (m.type == ClientProt::OPPLAYER6) {
             e.index = ShuffledPacket4(p).g2();
             e.zero = ShuffledPacket4(p).g1();
         } else {
@@ -112,8 +112,8 @@ TEST_F(PlayerOpTest, OptionsOnAPlayerByNameSendTheirMessagesWithItsIndex) {
         }
         decoded.push_back(e);
     }
-    const int32_t types[] = {ClientProt::UNNAMED_10, ClientProt::UNNAMED_66, ClientProt::UNNAMED_48,
-                             ClientProt::UNNAMED_20};
+    const int32_t types[] = {ClientProt::OPPLAYER1, ClientProt::OPPLAYER4, ClientProt::OPPLAYER6,
+                             ClientProt::OPPLAYER7};
     for (size_t i = 0; i < decoded.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(decoded[i].type, types[i]);

@@ -4,6 +4,7 @@
 #include "graphics/marrow7/materials/effects/clip_plane_effect.h"
 #include "graphics/marrow7/materials/effects/vertex_transforms_2d_effect.h"
 #include "graphics/marrow7/materials/effects/view_transforms_effect.h"
+#include "graphics/marrow7/materials/effects/viewport_lookup_scale.h"
 #include "hal/render/device/render_device.h"
 #include "hal/render/shaders/shader_program.h"
 #include "logger/logger.h"
@@ -30,6 +31,9 @@ EffectManager::EffectManager() {
             m_moduleEffects.Add(EffectType(type));
         } else if (type == CLIP_PLANE) {
             m_effects[type] = std::make_unique<ClipPlaneEffect>(CLIP_PLANE_SLOT);
+            m_moduleEffects.Add(EffectType(type));
+        } else if (type == VIEWPORTLOOKUPSCALE) {
+            m_effects[type] = std::make_unique<ViewportLookupScale>();
             m_moduleEffects.Add(EffectType(type));
         } else if (type == VERTEX_TRANSFORMS2D) {
             m_effects[type] = std::make_unique<VertexTransforms2D>();

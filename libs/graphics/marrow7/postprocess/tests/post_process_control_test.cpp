@@ -15,7 +15,11 @@
 #include "graphics/marrow7/postprocess/post_process_utils.h"
 #include "graphics/marrow7/reflection/reflection_manager.h"
 #include "graphics/marrow7/tests/core_draw_fixture.h"
+#include "graphics/graphicutils/primitive_shader_family.h"
+#include "graphics/graphicutils/render_to_texture.h"
+#include "graphics/graphicutils/texture_creation.h"
 #include "hal/render/context/render_context.h"
+#include "hal/render/state/builtin_states.h"
 #include "math/matrix/projection.h"
 #include "tweaky/container.h"
 
@@ -168,7 +172,8 @@ TEST_F(PostProcessControlTest, TweaksEditTheBaseConfiguration) {
     menu->FindSlider("Focal Point")->Drag(1000.0f);
     EXPECT_NEAR(Controller().GetCurrentConfig().m_depthOfField.m_focalPoint, 1000.0f, 50.0f);
     menu->FindButton("Reload Shaders")->Click();
-    EXPECT_TRUE(static_cast<postprocess::CopyThroughEffect&>(Effect(2)).IsInitialised());
+    EXPECT_TRUE(static_cast<postprocess::FXAAEffect&>(Effect(2)).HasProgram());
+    EXPECT_TRUE(static_cast<postprocess::DepthOfFieldEffect&>(Effect(6)).HasPrograms());
     // A pushed entry keeps the panel on the base: registering again asserts.
     Controller().PushConfig(Controller().GetCurrentConfig());
     tvk::test::AssertCapture asserts;
@@ -176,6 +181,122 @@ TEST_F(PostProcessControlTest, TweaksEditTheBaseConfiguration) {
     Controller().RegisterTweaks(other);
     EXPECT_EQ(asserts.Count(), 1u);
     Controller().PopConfig();
+}
+
+TEST_F(PostProcessControlTest, DepthOfFieldTweaksDriveTheEffectsConfiguration) {
+    auto& dof = static_cast<postprocess::DepthOfFieldEffect&>(Effect(postprocess::DepthOfFieldEffect::ID));
+    // The base configuration carries the effect's own defaults.
+    EXPECT_EQ(Controller().GetCurrentConfig().m_depthOfField, postprocess::DepthOfFieldEffectConfig());
+    EXPECT_EQ(dof.GetConfig(), postprocess::DepthOfFieldEffectConfig());
+    EXPECT_FALSE(dof.GetEnabled());
+
+    tweak::Container panel;
+    Controller().RegisterTweaks(panel);
+    tweak::Container* group = panel.FindGroup("Depth of Field");
+    ASSERT_NE(group, nullptr);
+    struct Range {
+        const char* name;
+        float max;
+    };
+    for (const Range& r : {Range{"Near Start", 30000.0f}, Range{"Near Start Distance", 30000.0f},
+                           Range{"Far Start", 50000.0f}, Range{"Far Start Distance", 80000.0f},
+                           Range{"Focal Point", 50000.0f}, Range{"Near Downsample Factor", 3.0f},
+                           Range{"Far Downsample Factor", 3.0f}, Range{"Depth Downsample Factor", 2.0f},
+                           Range{"Focus Downsample Factor", 3.0f}, Range{"Bokeh Min", 2.0f}, Range{"Bokeh Max", 2.0f},
+                           Range{"Bokeh Near Multiplier", 5.0f}, Range{"Bokeh Far Multiplier", 5.0f},
+                           Range{"Far KawaseKernelSize", 5.0f}, Range{"Near KawaseKernelSize", 5.0f},
+                           Range{"Focus KawaseKernelSize", 5.0f}}) {
+        tweak::Slider* slider = group->FindSlider(r.name);
+        ASSERT_NE(slider, nullptr) << r.name;
+        EXPECT_FLOAT_EQ(slider->GetMax(), r.max) << r.name;
+    }
+    group->FindCheckBox("Enabled")->Toggle();
+    EXPECT_TRUE(dof.GetEnabled());
+    group->FindCheckBox("Enable Near")->Toggle();
+    EXPECT_TRUE(dof.GetConfig().m_nearEnabled);
+    group->FindCheckBox("2x Source Resolution (Near + Far)")->Toggle();
+    EXPECT_FALSE(dof.GetConfig().m_twoXSourceResolution);
+    group->FindSlider("Near KawaseKernelSize")->Drag(5.0f);
+    EXPECT_EQ(dof.GetConfig().m_nearKernelSize, 5);
+    group->FindSlider("Depth Downsample Factor")->Drag(2.0f);
+    EXPECT_EQ(dof.GetConfig().m_depthSourceLevel, 2);
+    group->FindSlider("Far Start Distance")->Drag(40000.0f);
+    EXPECT_NEAR(dof.GetConfig().m_farDistance, 40000.0f, 100.0f);
+    group->FindCheckBox("Show Blur RTs")->Toggle();
+    EXPECT_TRUE(dof.m_showBlurRTs);
+    dof.m_showBlurRTs = false;
+}
+
+TEST_F(PostProcessControlTest, TheChainCopyKeepsDepthOfFieldOnAndBlursWhatIsFarAway) {
+    // 64 x 32 one-pixel stripes: the left half at the focal plane, the
+    // right half far behind it, for a camera from 10 to 100000.
+    constexpr unsigned W = 64, H = 32;
+    render::Texture::Desc colour;
+    colour.m_Width = W;
+    colour.m_Height = H;
+    colour.m_Format = render::FORMAT_R8G8B8A8_UNORM;
+    render::Texture::Desc depth = colour;
+    depth.m_Format = render::FORMAT_D24_S8_UINT;
+    render::Texture::Desc none = colour;
+    none.m_Format = render::FORMAT_UNKNOWN;
+    auto scene = make_shared<render::RenderTargets>();
+    ASSERT_TRUE(scene->Create("scene", render::TEXTURE_TYPE_2D, &colour, 1, depth,
+                              render::RenderTargets::FORCE_SYNCHRONOUS_ALLOW_CREATION_FAILURE));
+    auto out = make_shared<render::RenderTargets>();
+    ASSERT_TRUE(out->Create("out", render::TEXTURE_TYPE_2D, &colour, 1, none,
+                            render::RenderTargets::FORCE_SYNCHRONOUS_ALLOW_CREATION_FAILURE));
+    std::vector<uint8_t> texels(W / 2 * H * 4, 255);
+    for (unsigned y = 0; y < H; ++y) {
+        for (unsigned x = 0; x < W / 2; x += 2) {
+            for (unsigned c = 0; c < 3; ++c) texels[(y * W / 2 + x + 1) * 4 + c] = 0;
+        }
+    }
+    shared_ptr<render::Texture2D> stripes = graphicutils::CreateHALTexture2D(
+        W / 2, H, texels.data(), 1, uint32_t(texels.size()), false, false, false, render::TextureFormatType::RGBA8, 0);
+    ASSERT_TRUE(stripes);
+    // The depth writes draw through the primitive programs.
+    const bool madeFamily = !PrimitiveShaderFamily::InstancePtr();
+    if (madeFamily) {
+        ASSERT_TRUE(PrimitiveShaderFamily::Create());
+    }
+    const float n = 10.0f, f = 100000.0f;
+    auto windowDepth = [n, f](float z) { return f * (z - n) / (z * (f - n)); };
+    render::DrawCallState state;
+    state.GetRenderPipelineState().SetDepthStencilState(
+        &render::BuiltinStates::Instance().m_DepthAlwaysDepthStencilState);
+    for (unsigned half = 0; half < 2; ++half) {
+        render::Viewport region;
+        region.m_X = int32_t(half * W / 2);
+        region.m_Width = int32_t(W / 2);
+        region.m_Height = int32_t(H);
+        m_core->GetRenderToTexture().RenderTextureToQuadDepth(Primary(), state, scene.get(), stripes.get(),
+                                                              windowDepth(half == 0 ? 5500.0f : 50000.0f), &region);
+    }
+    math::Matrix44T<float> projection;
+    math::Matrix44PerspectiveFovLH(projection, 1.0f, 2.0f, n, f, math::MATRIX_PROJECTION_RANGE_MINUS_ONE_TO_ONE);
+    render::Viewport vp;
+    vp.m_Width = int32_t(W);
+    vp.m_Height = int32_t(H);
+
+    Controller().GetCurrentConfig().m_depthOfFieldEnabled = true;
+    Controller().ApplyConfig(Controller().GetCurrentConfig());
+    CopyRenderTarget(out.get(), scene.get(), *m_core, vp, ViewTransforms(math::Matrix44T<float>(), projection), 0.0f);
+    EXPECT_TRUE(Effect(postprocess::DepthOfFieldEffect::ID).GetEnabled());  // the copy popped back to it
+    auto at = [&](unsigned x) {
+        Pixel p{};
+        Primary().ReadColourTargetData(out.get(), p.data(), render::FORMAT_R8G8B8A8_UNORM, 0, 0, x, H / 2, 1, 1);
+        return int(p[1]);
+    };
+    // Sharp: white and black columns as they were (the output curve keeps
+    // both ends); far away: one grey.
+    for (unsigned x = 4; x < 28; ++x) EXPECT_EQ(at(x), x % 2 == 0 ? 255 : 0) << x;
+    for (unsigned x = 40; x < 64; ++x) {
+        EXPECT_GT(at(x), 100) << x;
+        EXPECT_LT(at(x), 230) << x;
+    }
+    Controller().GetCurrentConfig().m_depthOfFieldEnabled = false;
+    Controller().ApplyConfig(Controller().GetCurrentConfig());
+    if (madeFamily) PrimitiveShaderFamily::Destroy();
 }
 
 TEST(EquirectangularCubeMap, IsHalfTheLargerBackBufferSide) {

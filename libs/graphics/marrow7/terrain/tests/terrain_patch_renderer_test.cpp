@@ -109,6 +109,30 @@ TEST_F(TerrainRenderer, ChunkListsDrawTheirChunksAndAnEmptyListTheWholePatch) {
     for (const Case& c : cases) EXPECT_EQ(Drawn(c.chunks), c.colours) << c.name;
 }
 
+TEST_F(TerrainRenderer, IrradianceLightsThePatchByItsOwnCoefficientsOrTheIdentity) {
+    // Lit by ambient light alone: the colour is the vertex colour times the
+    // irradiance for the patch's normal.
+    ASSERT_NO_FATAL_FAILURE(BuildShader(m_patch->GetMaterial().GetRenderPassEffect(RenderPassType::FORWARD_LIGHTING),
+                                        SHADER_TYPE_TERRAIN,
+                                        {VIEW_TRANSFORMS, SUNLIGHT_DIRECT_LIGHTING, VERTEX_COLOUR, IRRADIANCE_LIGHTING},
+                                        TerrainPatchRenderer::GetVertexDecl(), RenderPassType::FORWARD_LIGHTING));
+    // Only the constant band, 0.5 / 0.2820765 of it: half the light in
+    // every direction.
+    float half[9] = {0.5f / 0.2820765f, 0, 0, 0, 0, 0, 0, 0, 0};
+    IrradianceSHCoefConsts coefficients;
+    ComputeIrradianceSHCoefs(coefficients, 3, half, half, half, 1.0f, 1.0f, 1.0f);
+    m_patch->GetIrradianceEffect().SetCoefficients(coefficients);
+    EffectManager& effects = m_core->GetEffectManager();
+    effects.EnableEffect(SOFT_DISABLE_IRRADIANCE, false);
+    const uint32_t halfRed = Drawn({})[0];
+    EXPECT_NEAR(int((halfRed >> 16) & 0xFFu), 128, 3) << std::hex << halfRed;
+    EXPECT_EQ(halfRed & 0xFFFFu, 0u);
+    // Softly disabled: the identity constants, full light.
+    effects.EnableEffect(SOFT_DISABLE_IRRADIANCE, true);
+    EXPECT_EQ(Drawn({})[0] & 0xFFFFFFu, kRed & 0xFFFFFFu);
+    effects.EnableEffect(SOFT_DISABLE_IRRADIANCE, false);
+}
+
 TEST_F(TerrainRenderer, AChunkListWithoutChunkZeroAtAnEndAsserts) {
     tvk::test::AssertCapture capture;
     Drawn({3});

@@ -39,7 +39,7 @@ TEST(ClientMessage, SizeTableHasTheGameLoopsLengthRules) {
                           {ClientProt::EVENT_MOUSE_SCROLL, 2},    {ClientProt::EVENT_CAMERA_POSITION, 4},
                           {ClientProt::IDLE_NOTICE, 0},           {ClientProt::NO_TIMEOUT, 0},
                           {ClientProt::CONNECTION_TELEMETRY, -1}, {ClientProt::EVENT_MOUSE_MOVE, -1},
-                          {ClientProt::UNNAMED_38, -1},           {ClientProt::EVENT_KEYBOARD, -2},
+                          {ClientProt::MOVE_GAMECLICK, -1},           {ClientProt::EVENT_KEYBOARD, -2},
                           {ClientProt::MESSAGE_PUBLIC, -1},       {ClientProt::MAP_BUILD_COMPLETE, 0},
                           {ClientProt::IF_CRMVIEW_OP, 22},        {ClientProt::CLANSETTINGS_FULL_REQUEST, 1}};
     for (const Case& c : cases) EXPECT_EQ(ClientProt::SIZES[c.type], c.size) << c.type;

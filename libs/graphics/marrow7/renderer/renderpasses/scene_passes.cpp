@@ -1,0 +1,60 @@
+#include "graphics/marrow7/renderer/renderpasses/scene_passes.h"
+
+#include "graphics/marrow7/mw7_core.h"
+
+namespace tvk::graphics {
+
+ScenePasses::ScenePasses(MW7Core& core)
+    : m_geometryPass(&core.GetRenderTargetsManager(), &core.GetImmediateThreadPool()),
+      m_forwardLightingPass(&core.GetRenderTargetsManager(), &core.GetImmediateThreadPool(),
+                            &core.GetPostProcessManager()),
+      m_reflectionPass(&core.GetRenderTargetsManager(), &core.GetImmediateThreadPool()),
+      m_queryPass(&core.GetRenderTargetsManager(), &core.GetImmediateThreadPool()),
+      m_causticsPass(&core.GetRenderTargetsManager(), &core.GetImmediateThreadPool()),
+      m_objectHighlightPass(&core.GetRenderTargetsManager(), &core.GetImmediateThreadPool()) {
+    SetRenderTargets(core);
+}
+
+ScenePasses::~ScenePasses() { ClearRenderTargets(); }
+
+void ScenePasses::SetRenderTargets(MW7Core& core) {
+    m_geometryPass.SetGBufferRT(core.GetGBufferRT());
+    m_objectHighlightPass.SetDepthProviderRT(core.GetForwardLightingRT());
+    m_SSAOPass.SetGBufferRT(core.GetGBufferRT());
+    m_SSAOPass.SetSSSAORT(core.GetSSAORT());
+    m_SSAOPass.SetSSAOContext(core.GetSSAOContext().HasNativeContext() ? &core.GetSSAOContext() : nullptr);
+}
+
+void ScenePasses::ClearRenderTargets() {
+    m_geometryPass.SetGBufferRT(shared_ptr<render::RenderTargets>());
+    m_objectHighlightPass.SetDepthProviderRT(shared_ptr<render::RenderTargets>());
+    m_SSAOPass.SetGBufferRT(shared_ptr<render::RenderTargets>());
+    m_SSAOPass.SetSSSAORT(shared_ptr<render::RenderTargets>());
+}
+
+void ScenePasses::CreateRenderingResources() {
+    for (SceneRenderPass* pass : std::initializer_list<SceneRenderPass*>{
+             &m_geometryPass, &m_forwardLightingPass, &m_reflectionPass, &m_queryPass, &m_causticsPass,
+             &m_objectHighlightPass}) {
+        pass->CreateRenderingResources();
+    }
+    m_depthDownsamplePass.CreateRenderingResources();
+    m_SSAOPass.CreateRenderingResources();
+}
+
+void ScenePasses::DestroyRenderingResources() {
+    for (SceneRenderPass* pass : std::initializer_list<SceneRenderPass*>{
+             &m_geometryPass, &m_forwardLightingPass, &m_reflectionPass, &m_queryPass, &m_causticsPass,
+             &m_objectHighlightPass}) {
+        pass->DestroyRenderingResources();
+    }
+    m_depthDownsamplePass.DestroyRenderingResources();
+    m_SSAOPass.DestroyRenderingResources();
+}
+
+SceneRenderPass* ScenePasses::GetForwardOcclusionRenderPass() {
+    if (m_geometryPass.GetOcclusionEnabled()) return &m_geometryPass;
+    return &m_forwardLightingPass;
+}
+
+}  // namespace tvk::graphics
