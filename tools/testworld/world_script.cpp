@@ -29,6 +29,8 @@ WorldScript::Bytes WorldScript::LoginFirstPayload() {
 WorldScript::Bytes WorldScript::RegionRebuildPayload() {
     std::vector<int32_t> sources(4 * 13 * 13, -1);
     auto index = [](int32_t level, int32_t x, int32_t z) { return size_t((level * 13 + x) * 13 + z); };
+    sources[index(0, REGION_UNTURNED_WALL_ZONE_X, REGION_UNTURNED_WALL_ZONE_Z)] =
+        quellmark::vd2lib::CoordZoneSource::Pack(CENTRE_ZONE_X, CENTRE_ZONE_Z, 0, 0);
     sources[index(0, REGION_WALL_ZONE_X, REGION_WALL_ZONE_Z)] =
         quellmark::vd2lib::CoordZoneSource::Pack(CENTRE_ZONE_X, CENTRE_ZONE_Z, 0, REGION_WALL_ROTATION);
     sources[index(0, REGION_TREE_ZONE_X, REGION_TREE_ZONE_Z)] =

@@ -51,13 +51,16 @@ public:
     static constexpr int32_t MEETING_X = PLAYER_X - BASE_X + 3;
     static constexpr int32_t MEETING_Z = PLAYER_Z - BASE_Z + 1;
 
-    // A region rebuild around zone (600, 600): zone (6, 6) of level 0 copies
-    // world zone (400, 400) turned once (the fixture's wall, which runs along
-    // z there, then runs along x), zone (6, 7) copies zone (401, 400)
-    // unturned (the fixture's tree); every other zone has no source.
-    static constexpr int32_t REGION_CENTRE_ZONE_X = 600;
+    // A region rebuild around zone (808, 600), inside the instanced regions
+    // (world x 6400 on): zone (3, 6) of level 0 copies
+    // world zone (400, 400) unturned and zone (6, 6) copies it again turned
+    // once (the fixture's wall, which runs along z there, then runs along
+    // x), zone (6, 7) copies zone (401, 400) unturned (the fixture's tree);
+    // every other zone has no source.
+    static constexpr int32_t REGION_CENTRE_ZONE_X = 808;
     static constexpr int32_t REGION_CENTRE_ZONE_Z = 600;
     static constexpr int32_t REGION_WALL_ZONE_X = 6, REGION_WALL_ZONE_Z = 6, REGION_WALL_ROTATION = 1;
+    static constexpr int32_t REGION_UNTURNED_WALL_ZONE_X = 3, REGION_UNTURNED_WALL_ZONE_Z = 6;
     static constexpr int32_t REGION_TREE_ZONE_X = 6, REGION_TREE_ZONE_Z = 7;
 
     // The interface the session opens at the top: the game screen, a

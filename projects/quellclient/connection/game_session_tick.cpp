@@ -84,6 +84,9 @@ void GameSession::GameLoop(bool renderDeviceReady) {
     client.GetChatState().GetHiscoresManager().ServiceHTTPRequests();
     client.GetComputerSettings().ServiceFolderRequest();
     if (client.GetMainState() != STATE_GAME) return;
+    // Channel changes in an instanced region are shown on its copies of
+    // stored places once a tick.
+    if (client.GetBuildArea().IsRegionMode()) client.GetWorldEffects().GetHighlightManager().ServiceRegionHighlights();
     // On running ticks the queued location changes and sounds come first,
     // then the players and NPCs move and their overhead text counts down.
     if (!client.Frozen()) {

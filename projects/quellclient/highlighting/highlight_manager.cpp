@@ -32,29 +32,7 @@ int32_t FindClearLSB(uint32_t& mask) {
     return bit;
 }
 
-int32_t SquareIndex(const vd2lib::CoordGrid& at) { return (at.GetZ() >> 6) * 100 + (at.GetX() >> 6); }
-
 }  // namespace
-
-template <class Map>
-Map& HighlightManager::SquareMaps<Map>::Get(const vd2lib::CoordGrid& at) {
-    if (at.GetX() >= REGION_START_X) return m_region;
-    return m_squares[SquareIndex(at)];
-}
-
-template <class Map>
-const Map* HighlightManager::SquareMaps<Map>::Find(const vd2lib::CoordGrid& at) const {
-    if (at.GetX() >= REGION_START_X) return &m_region;
-    const auto it = m_squares.find(SquareIndex(at));
-    return it != m_squares.end() ? &it->second : nullptr;
-}
-
-template <class Map>
-size_t HighlightManager::SquareMaps<Map>::Count() const {
-    size_t count = m_region.size();
-    for (const auto& [square, map] : m_squares) count += map.size();
-    return count;
-}
 
 HighlightManager::HighlightManager() {
     for (int32_t c = 0; c < NUM_CATEGORIES; ++c)
@@ -80,23 +58,71 @@ bool HighlightManager::ConfigureChannel(HighlightCategory category, int32_t chan
     props.m_properties.m_outlineWidth = outlineWidth;
     props.m_properties.m_tintAlpha = fillAlpha;
     props.m_properties.m_flags = flags;
-    // Only tiles reach the scene so far; the other categories' entities take
-    // their channel's look when they are drawn.
-    if (category != TILE) return true;
-    // A tile needs its look again when this channel is now its active one,
-    // or when it was (the channel drew before and the tile now shows a
-    // higher channel or none).
-    auto refresh = [&](const TileMap& map) {
-        for (const auto& [packed, mask] : map) {
-            const int32_t active = GetActiveChannelFromBitmask(mask, TILE);
-            const bool inChannel = (mask & (1u << channel)) != 0;
-            if (active == channel || (inChannel && wasEnabled && (active > channel || active == -1)))
-                UpdateUniqueTileHighlight(packed);
+    switch (category) {
+        case NPC:
+            RefreshChanged(m_highlightedNPCs, NPC, channel, wasEnabled,
+                           [this](int64_t key) { UpdateUniqueNPCHighlightOrRemoveIfReused(key); });
+            break;
+        case PLAYER:
+            RefreshChanged(m_highlightedPlayers, PLAYER, channel, wasEnabled,
+                           [this](const std::string& name) { UpdateUniquePlayerHighlight(name); });
+            break;
+        case NPCTYPE:
+        case LOCTYPE:
+        case OBJTYPE:
+        case OPGROUP: {
+            auto refresh = [&](auto& groups) {
+                for (auto& [key, group] : groups)
+                    if (NeedsUpdate(group.m_mask, category, channel, wasEnabled)) UpdateCachedHighlights(group);
+            };
+            if (category == NPCTYPE) refresh(m_highlightedNPCTypes);
+            if (category == LOCTYPE) refresh(m_highlightedLocTypes);
+            if (category == OBJTYPE) refresh(m_highlightedObjTypes);
+            if (category == OPGROUP) refresh(m_highlightedOpGroups);
+            break;
         }
-    };
-    for (const auto& [square, map] : m_tileMaps.m_squares) refresh(map);
-    refresh(m_tileMaps.m_region);
+        default: {
+            // Locations, objects and tiles: in an instanced region its own
+            // keys now, the copies of stored places at the next service;
+            // otherwise the keys of the loaded squares.
+            auto refresh = [&](auto& maps, auto update, bool& rebuildFlag) {
+                if (m_scene->IsRegionMode()) {
+                    RefreshChanged(maps.m_region, category, channel, wasEnabled, update);
+                    if (!props.m_properties.IgnoreRebuild()) rebuildFlag = true;
+                    return;
+                }
+                ForEachLoadedMapSquare([&](const vd2lib::CoordMapSquare& square) {
+                    const auto it = maps.m_squares.find(square.GetZ() * 100 + square.GetX());
+                    if (it != maps.m_squares.end()) RefreshChanged(it->second, category, channel, wasEnabled, update);
+                });
+            };
+            if (category == LOC)
+                refresh(m_locMaps, [this](int64_t key) { UpdateUniqueLocHighlight(key); }, m_rebuildLocs);
+            if (category == OBJ)
+                refresh(m_objMaps, [this](int64_t key) { UpdateUniqueObjHighlight(key); }, m_rebuildObjs);
+            if (category == TILE)
+                refresh(m_tileMaps, [this](int32_t key) { UpdateUniqueTileHighlight(key); }, m_rebuildTiles);
+            break;
+        }
+    }
     return true;
+}
+
+bool HighlightManager::NeedsUpdate(uint32_t mask, HighlightCategory category, int32_t channel, bool wasEnabled) const {
+    const int32_t active = GetActiveChannelFromBitmask(mask, category);
+    const bool inChannel = (mask & (1u << channel)) != 0;
+    return active == channel || (inChannel && wasEnabled && (active > channel || active == -1));
+}
+
+template <class Map, class Update>
+void HighlightManager::RefreshChanged(const Map& map, HighlightCategory category, int32_t channel, bool wasEnabled,
+                                      Update update) {
+    // An update may erase its key (a reused NPC slot): the keys are taken
+    // first.
+    std::vector<typename Map::key_type> changed;
+    for (const auto& [key, mask] : map)
+        if (NeedsUpdate(mask, category, channel, wasEnabled)) changed.push_back(key);
+    for (const auto& key : changed) update(key);
 }
 
 const HighlightChannelProperties* HighlightManager::GetHighlightProperties(int32_t channel,
@@ -114,8 +140,8 @@ int32_t HighlightManager::GetActiveChannelFromBitmask(uint32_t mask, HighlightCa
 }
 
 vd2lib::CoordGrid HighlightManager::Converted(const vd2lib::CoordGrid& tile, bool convert) const {
-    if (!convert || tile.GetX() < REGION_START_X || !m_toSource) return tile;
-    return m_toSource(tile);
+    if (!convert || !tile.InRegion()) return tile;
+    return m_scene->WorldCoordToSourceCoord(tile);
 }
 
 template <class Map, class Key>
@@ -150,22 +176,41 @@ bool HighlightManager::HasChannel(const Map* map, const Key& key, int32_t channe
     return it != map->end() && (it->second & (1u << channel)) != 0;
 }
 
-template <class Map, class Key>
-bool HighlightManager::AddToGroup(Map& map, const Key& key, int32_t channel) {
+template <class Map, class Key, class Collect>
+bool HighlightManager::AddToGroup(Map& map, const Key& key, HighlightCategory category, int32_t channel,
+                                  Collect collect) {
     if (!IsChannel(channel)) return false;
-    map[key].m_mask |= 1u << channel;
+    HighlightedGroup& group = map[key];
+    if (group.m_mask == 0) {
+        group.m_mask = 1u << channel;
+        collect(group);
+        if (m_channels[size_t(category)][size_t(channel)].IsEnabled()) UpdateCachedHighlights(group);
+        return true;
+    }
+    const int32_t before = GetActiveChannelFromBitmask(group.m_mask, category);
+    group.m_mask |= 1u << channel;
+    if (GetActiveChannelFromBitmask(group.m_mask, category) != before) UpdateCachedHighlights(group);
     return true;
 }
 
 template <class Map, class Key>
-bool HighlightManager::RemoveFromGroup(Map& map, const Key& key, HighlightCategory, int32_t channel) {
+bool HighlightManager::RemoveFromGroup(Map& map, const Key& key, HighlightCategory category, int32_t channel) {
     if (!CheckChannel(channel)) return false;
     const auto it = map.find(key);
     if (it == map.end()) return true;
-    if (it->second.m_mask == (1u << channel))
+    HighlightedGroup& group = it->second;
+    const int32_t before = GetActiveChannelFromBitmask(group.m_mask, category);
+    if (group.m_mask == (1u << channel)) {
+        // The members lose the group's look before it goes.
+        if (before != -1) {
+            group.m_mask = 0;
+            UpdateCachedHighlights(group);
+        }
         map.erase(it);
-    else
-        it->second.m_mask &= ~(1u << channel);
+        return true;
+    }
+    group.m_mask &= ~(1u << channel);
+    if (GetActiveChannelFromBitmask(group.m_mask, category) != before) UpdateCachedHighlights(group);
     return true;
 }
 
@@ -206,8 +251,9 @@ void HighlightManager::RemoveTileHighlight(const vd2lib::CoordGrid& tile, int32_
     ReportSquare(TILE, at, channel, false);
 }
 
-bool HighlightManager::IsTileHighlighted(int32_t packedTile, int32_t channel, bool convert) const {
+bool HighlightManager::IsTileHighlighted(int32_t packedTile, int32_t channel, bool convert) {
     if (!CheckChannel(channel)) return false;
+    if (m_rebuildTiles && !m_channels[TILE][size_t(channel)].m_properties.IgnoreRebuild()) ServiceRegionHighlights();
     const vd2lib::CoordGrid at = Converted(vd2lib::CoordGrid(packedTile), convert);
     return HasChannel(m_tileMaps.Find(at), at.ToBitPacked(), channel);
 }
@@ -219,30 +265,27 @@ int32_t HighlightManager::GetTileActiveChannel(int32_t packedTile) const {
     return it != map->end() ? GetActiveChannelFromBitmask(it->second, TILE) : -1;
 }
 
-void HighlightManager::OnTileAdded(const vd2lib::CoordGrid& tile) {
-    if (m_tileSink == nullptr) return;
-    const int32_t channel = GetTileActiveChannel(tile.ToBitPacked());
+void HighlightManager::OnTileAdded(int32_t level, int32_t x, int32_t z) {
+    const vd2lib::CoordGrid world(level, m_scene->GetOriginX() + x, m_scene->GetOriginZ() + z);
+    const int32_t channel = GetTileActiveChannel(world.ToBitPacked());
     if (channel == -1) return;
-    m_tileSink->SetTileHighlight(tile, GetHighlightProperties(channel, TILE)->m_properties);
+    m_scene->SetTileHighlight(level, x, z, GetHighlightProperties(channel, TILE)->m_properties);
 }
 
 size_t HighlightManager::GetTileHighlightCount() const { return m_tileMaps.Count(); }
 
-void HighlightManager::UpdateUniqueTileHighlight(int32_t packedTile) {
-    if (m_tileSink == nullptr) return;
-    const int32_t channel = GetTileActiveChannel(packedTile);
-    m_tileSink->SetTileHighlight(vd2lib::CoordGrid(packedTile),
-                                 HighlightChannelProperties::CreateHighlightData(GetHighlightProperties(channel, TILE)));
-}
-
 // ---- NPCs and players ----
 
 void HighlightManager::AddNPCHighlight(int32_t uid, int32_t creationCycle, int32_t channel) {
-    if (CheckChannel(channel)) AddToUnique(m_highlightedNPCs, UniqueNPCKey(uid, creationCycle), NPC, channel);
+    if (!CheckChannel(channel)) return;
+    const int64_t key = UniqueNPCKey(uid, creationCycle);
+    if (AddToUnique(m_highlightedNPCs, key, NPC, channel)) UpdateUniqueNPCHighlightOrRemoveIfReused(key);
 }
 
 void HighlightManager::RemoveNPCHighlight(int32_t uid, int32_t creationCycle, int32_t channel) {
-    if (CheckChannel(channel)) RemoveFromUnique(m_highlightedNPCs, UniqueNPCKey(uid, creationCycle), NPC, channel);
+    if (!CheckChannel(channel)) return;
+    const int64_t key = UniqueNPCKey(uid, creationCycle);
+    if (RemoveFromUnique(m_highlightedNPCs, key, NPC, channel)) UpdateUniqueNPCHighlightOrRemoveIfReused(key);
 }
 
 bool HighlightManager::IsNPCHighlighted(int32_t uid, int32_t creationCycle, int32_t channel) const {
@@ -259,13 +302,13 @@ void HighlightManager::AddPlayerHighlight(const std::string& name, int32_t chann
     // A name is kept as one line of the player file: only a name a player
     // could have is taken.
     if (!vd2lib::social::DisplayNameTools::IsValidDisplayName(name)) return;
-    AddToUnique(m_highlightedPlayers, name, PLAYER, channel);
+    if (AddToUnique(m_highlightedPlayers, name, PLAYER, channel)) UpdateUniquePlayerHighlight(name);
     ReportCategory(PLAYER, channel, skipSave);
 }
 
 void HighlightManager::RemovePlayerHighlight(const std::string& name, int32_t channel) {
     if (!CheckChannel(channel)) return;
-    RemoveFromUnique(m_highlightedPlayers, name, PLAYER, channel);
+    if (RemoveFromUnique(m_highlightedPlayers, name, PLAYER, channel)) UpdateUniquePlayerHighlight(name);
     ReportCategory(PLAYER, channel, false);
 }
 
@@ -279,7 +322,8 @@ void HighlightManager::AddLocHighlight(int32_t typeId, const vd2lib::CoordGrid& 
                                        bool skipSave) {
     if (!CheckChannel(channel)) return;
     const vd2lib::CoordGrid at = Converted(coord, convert);
-    AddToUnique(m_locMaps.Get(at), UniqueStaticEntityKey(typeId, at.ToBitPacked()), LOC, channel);
+    const int64_t key = UniqueStaticEntityKey(typeId, at.ToBitPacked());
+    if (AddToUnique(m_locMaps.Get(at), key, LOC, channel)) UpdateUniqueLocHighlight(key);
     ReportSquare(LOC, at, channel, skipSave);
 }
 
@@ -287,12 +331,14 @@ void HighlightManager::RemoveLocHighlight(int32_t typeId, const vd2lib::CoordGri
                                           bool convert) {
     if (!CheckChannel(channel)) return;
     const vd2lib::CoordGrid at = Converted(coord, convert);
-    RemoveFromUnique(m_locMaps.Get(at), UniqueStaticEntityKey(typeId, at.ToBitPacked()), LOC, channel);
+    const int64_t key = UniqueStaticEntityKey(typeId, at.ToBitPacked());
+    if (RemoveFromUnique(m_locMaps.Get(at), key, LOC, channel)) UpdateUniqueLocHighlight(key);
     ReportSquare(LOC, at, channel, false);
 }
 
-bool HighlightManager::IsLocHighlighted(int32_t typeId, int32_t packedCoord, int32_t channel, bool convert) const {
+bool HighlightManager::IsLocHighlighted(int32_t typeId, int32_t packedCoord, int32_t channel, bool convert) {
     if (!CheckChannel(channel)) return false;
+    if (m_rebuildLocs && !m_channels[LOC][size_t(channel)].m_properties.IgnoreRebuild()) ServiceRegionHighlights();
     const vd2lib::CoordGrid at = Converted(vd2lib::CoordGrid(packedCoord), convert);
     return HasChannel(m_locMaps.Find(at), UniqueStaticEntityKey(typeId, at.ToBitPacked()), channel);
 }
@@ -301,7 +347,8 @@ void HighlightManager::AddObjHighlight(int32_t typeId, const vd2lib::CoordGrid& 
                                        bool skipSave) {
     if (!CheckChannel(channel)) return;
     const vd2lib::CoordGrid at = Converted(coord, convert);
-    AddToUnique(m_objMaps.Get(at), UniqueStaticEntityKey(typeId, at.ToBitPacked()), OBJ, channel);
+    const int64_t key = UniqueStaticEntityKey(typeId, at.ToBitPacked());
+    if (AddToUnique(m_objMaps.Get(at), key, OBJ, channel)) UpdateUniqueObjHighlight(key);
     ReportSquare(OBJ, at, channel, skipSave);
 }
 
@@ -309,12 +356,14 @@ void HighlightManager::RemoveObjHighlight(int32_t typeId, const vd2lib::CoordGri
                                           bool convert) {
     if (!CheckChannel(channel)) return;
     const vd2lib::CoordGrid at = Converted(coord, convert);
-    RemoveFromUnique(m_objMaps.Get(at), UniqueStaticEntityKey(typeId, at.ToBitPacked()), OBJ, channel);
+    const int64_t key = UniqueStaticEntityKey(typeId, at.ToBitPacked());
+    if (RemoveFromUnique(m_objMaps.Get(at), key, OBJ, channel)) UpdateUniqueObjHighlight(key);
     ReportSquare(OBJ, at, channel, false);
 }
 
-bool HighlightManager::IsObjHighlighted(int32_t typeId, int32_t packedCoord, int32_t channel, bool convert) const {
+bool HighlightManager::IsObjHighlighted(int32_t typeId, int32_t packedCoord, int32_t channel, bool convert) {
     if (!CheckChannel(channel)) return false;
+    if (m_rebuildObjs && !m_channels[OBJ][size_t(channel)].m_properties.IgnoreRebuild()) ServiceRegionHighlights();
     const vd2lib::CoordGrid at = Converted(vd2lib::CoordGrid(packedCoord), convert);
     return HasChannel(m_objMaps.Find(at), UniqueStaticEntityKey(typeId, at.ToBitPacked()), channel);
 }
@@ -322,19 +371,25 @@ bool HighlightManager::IsObjHighlighted(int32_t typeId, int32_t packedCoord, int
 // ---- Types and op groups ----
 
 void HighlightManager::AddNPCTypeHighlight(int32_t typeId, int32_t channel, bool skipSave) {
-    if (AddToGroup(m_highlightedNPCTypes, typeId, channel)) ReportCategory(NPCTYPE, channel, skipSave);
+    if (AddToGroup(m_highlightedNPCTypes, typeId, NPCTYPE, channel,
+                   [&](HighlightedGroup& group) { CollectNPCType(typeId, group); }))
+        ReportCategory(NPCTYPE, channel, skipSave);
 }
 void HighlightManager::RemoveNPCTypeHighlight(int32_t typeId, int32_t channel) {
     if (RemoveFromGroup(m_highlightedNPCTypes, typeId, NPCTYPE, channel)) ReportCategory(NPCTYPE, channel, false);
 }
 void HighlightManager::AddLocTypeHighlight(int32_t typeId, int32_t channel, bool skipSave) {
-    if (AddToGroup(m_highlightedLocTypes, typeId, channel)) ReportCategory(LOCTYPE, channel, skipSave);
+    if (AddToGroup(m_highlightedLocTypes, typeId, LOCTYPE, channel,
+                   [&](HighlightedGroup& group) { CollectLocType(typeId, group); }))
+        ReportCategory(LOCTYPE, channel, skipSave);
 }
 void HighlightManager::RemoveLocTypeHighlight(int32_t typeId, int32_t channel) {
     if (RemoveFromGroup(m_highlightedLocTypes, typeId, LOCTYPE, channel)) ReportCategory(LOCTYPE, channel, false);
 }
 void HighlightManager::AddObjTypeHighlight(int32_t typeId, int32_t channel, bool skipSave) {
-    if (AddToGroup(m_highlightedObjTypes, typeId, channel)) ReportCategory(OBJTYPE, channel, skipSave);
+    if (AddToGroup(m_highlightedObjTypes, typeId, OBJTYPE, channel,
+                   [&](HighlightedGroup& group) { CollectObjType(typeId, group); }))
+        ReportCategory(OBJTYPE, channel, skipSave);
 }
 void HighlightManager::RemoveObjTypeHighlight(int32_t typeId, int32_t channel) {
     if (RemoveFromGroup(m_highlightedObjTypes, typeId, OBJTYPE, channel)) ReportCategory(OBJTYPE, channel, false);
@@ -359,7 +414,9 @@ bool IsStorableOpGroup(const OpGroup& group) {
 
 void HighlightManager::AddOpGroupHighlight(const OpGroup& group, int32_t channel, bool skipSave) {
     if (!IsStorableOpGroup(group)) return;
-    if (AddToGroup(m_highlightedOpGroups, group, channel)) ReportCategory(OPGROUP, channel, skipSave);
+    if (AddToGroup(m_highlightedOpGroups, group, OPGROUP, channel,
+                   [&](HighlightedGroup& members) { CollectOpGroup(group, members); }))
+        ReportCategory(OPGROUP, channel, skipSave);
 }
 void HighlightManager::RemoveOpGroupHighlight(const OpGroup& group, int32_t channel) {
     if (RemoveFromGroup(m_highlightedOpGroups, group, OPGROUP, channel)) ReportCategory(OPGROUP, channel, false);
@@ -421,7 +478,7 @@ void HighlightManager::ClearHighlights(HighlightCategory category, int32_t chann
     switch (category) {
         case NPC:
             ClearChannel(m_highlightedNPCs, [&](int64_t key) {
-                RemoveFromUnique(m_highlightedNPCs, key, NPC, channel);
+                if (RemoveFromUnique(m_highlightedNPCs, key, NPC, channel)) UpdateUniqueNPCHighlightOrRemoveIfReused(key);
             });
             break;
         case NPCTYPE:

@@ -256,6 +256,7 @@ void BuildArea::ZoneObjects(const ZoneMessage& m, int32_t x, int32_t z) {
         obj->m_private = m.isPrivate;
         obj->m_enabledOps = m.enabledOps;
         stack.push_back(obj);
+        m_client.GetWorldEffects().GetHighlightManager().OnObjAdded(obj, level, x, z);
         ShowObject(x, z);
         ScriptRunner::SetActiveObj(tile, obj);
         ScriptRunner::ExecuteScript(ClientTriggerType::OBJ_ADDED, m.typeId, ObjCategory(m.typeId),

@@ -140,6 +140,8 @@ public:
     const std::list<LocChange>& GetLocChanges() const { return m_locChanges; }
     // Announces a location just placed: trigger 37 for an interactive type.
     void OnLoadLocation(const LocInfo& info);
+    // A placed location's scene object takes its highlight.
+    void HighlightPlacedLocation(const LocInfo& info, int32_t typeId);
     // Every location a build placed, in order.
     void OnLoadLocations(const std::vector<LocInfo>& placed);
     // After a build: changes that end are dropped, the rest start again at

@@ -191,11 +191,41 @@ void BuildArea::LocChangeUnchecked(int32_t level, int32_t layer, int32_t x, int3
 void BuildArea::OnLoadLocation(const LocInfo& info) {
     if (!info.IsSet()) return;
     const shared_ptr<configdecoder::LocType>& type = info.GetLocType();
+    if (type) HighlightPlacedLocation(info, type->m_id);
     if (!type || !IsInteractive(*type)) return;
     ScriptRunner::SetActiveLoc(info);
     ScriptRunner::ExecuteScript(vd2lib::ClientTriggerType::LOC_ADDED, type->m_id, type->m_category,
                                 ScriptRunner::DEFAULT_MAX_OPS);
 }
 
+void BuildArea::HighlightPlacedLocation(const LocInfo& info, int32_t typeId) {
+    highlight::HighlightManager& highlights = m_client.GetWorldEffects().GetHighlightManager();
+    dash3d::world& scene = GetScene();
+    const int32_t level = info.GetLevel(), x = info.GetX(), z = info.GetZ();
+    // The scene object of the location's layer, when it is the one placed.
+    auto placed = [typeId](const auto& loc) {
+        return loc && dash3d::MousePickingHelper::IsLocTypecode(loc->m_typeCode) &&
+               dash3d::MousePickingHelper::GetEntityIdFromTypecode(loc->m_typeCode) == typeId;
+    };
+    switch (info.GetLayer()) {
+        case LocLayer::WALL:
+            if (const shared_ptr<dash3d::Wall> wall = scene.GetWall(level, x, z); placed(wall))
+                highlights.OnWallLocAdded(wall, typeId, level, x, z);
+            break;
+        case LocLayer::DECOR:
+            if (const shared_ptr<dash3d::Decor> decor = scene.GetDecor(level, x, z); placed(decor))
+                highlights.OnDecorLocAdded(decor, typeId, level, x, z);
+            break;
+        case LocLayer::SCENERY:
+            if (const shared_ptr<dash3d::Sprite> scenery = scene.GetScene(level, x, z); placed(scenery))
+                highlights.OnSceneryLocAdded(scenery, typeId, level, x, z);
+            break;
+        case LocLayer::GROUNDDECOR:
+            if (const shared_ptr<dash3d::GroundDecor> decor = scene.GetGd(level, x, z); placed(decor))
+                highlights.OnGroundDecorLocAdded(decor, typeId, level, x, z);
+            break;
+        default: break;
+    }
+}
 
 }  // namespace tvk::quellmark

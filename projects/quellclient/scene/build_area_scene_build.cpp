@@ -144,12 +144,13 @@ void BuildArea::BuildScene() {
     ClientBuild::FinishBuild(scene, maps, !m_usingHeptar);
     m_client.PreventTimeout(true);
     OnLoadLocations(placed);
-    // The new scene's tiles take their stored highlights.
+    // The new scene's tiles take their stored highlights, and an instanced
+    // region's copies of stored places theirs.
     highlight::HighlightManager& highlights = m_client.GetWorldEffects().GetHighlightManager();
     for (int32_t level = 0; level < LEVELS; ++level)
         for (int32_t x = 0; x < SIZE; ++x)
-            for (int32_t z = 0; z < SIZE; ++z)
-                highlights.OnTileAdded(vd2lib::CoordGrid(level, m_originX + x, m_originZ + z));
+            for (int32_t z = 0; z < SIZE; ++z) highlights.OnTileAdded(level, x, z);
+    if (m_regionMode) highlights.RebuildRegionHighlights();
     scene.FillBaseLevel(m_client.GetSettings().GetLowMem() ? ClientBuild::minusedlevel : 0);
 
     step("adding objects to map");

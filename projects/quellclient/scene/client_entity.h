@@ -20,6 +20,8 @@
 
 namespace tvk::quellmark {
 
+struct HighlightChannelProperties;
+
 // One spot animation on an entity. The frame is -1 until the start cycle.
 struct SpotAnimClient {
     int32_t m_id = -1;
@@ -234,6 +236,11 @@ public:
     int8_t m_tintLuminance = 0;
     int8_t m_tintAmount = 0;
 
+    // The highlight channel whose look the entity shows (none: no look); the
+    // channel's properties outlive every entity pointing at them.
+    void SetHighlight(const HighlightChannelProperties* properties) { m_highlight = properties; }
+    const HighlightChannelProperties* GetHighlight() const { return m_highlight; }
+
 protected:
     // The tint when it applies at the cycle, then the spot animations: the
     // steps every entity's model goes through after it is posed.
@@ -246,6 +253,7 @@ private:
     std::map<int32_t, SpotAnimClient> m_spotAnims;
     std::map<int32_t, int32_t> m_scriptedOverlays;
     ClientEntityID m_hiddenBy;
+    const HighlightChannelProperties* m_highlight = nullptr;
 };
 
 }  // namespace tvk::quellmark

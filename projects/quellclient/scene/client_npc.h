@@ -70,6 +70,12 @@ public:
 
     void SetCreationCycle(int32_t cycle) { m_creationCycle = cycle; }
     int32_t GetCreationCycle() const { return m_creationCycle; }
+    // The NPC's slot in the client's NPC table.
+    void SetSlot(int32_t slot) { m_slot = slot; }
+    int32_t GetSlot() const { return m_slot; }
+    // Its type id shifted left by 16 plus its slot (the type id 0 without
+    // a type): with the creation cycle it names this NPC and no later one.
+    int32_t GetUID() const { return int32_t((uint32_t(m_type ? m_type->m_id : 0) << 16) + uint32_t(m_slot)); }
 
     // The posed, tinted model with its spot animations; empty without a type
     // or while a model downloads. Refreshes m_height.
@@ -92,6 +98,7 @@ private:
     static inline PlayerModelFn m_playerModelFn = nullptr;
 
     int32_t m_creationCycle = -1;
+    int32_t m_slot = 0;
     uint8_t m_enabledOps = 0x1F;
     std::unique_ptr<configdecoder::NPCTypeCustomisation> m_headCustomisation;
     std::unique_ptr<configdecoder::NPCTypeCustomisation> m_bodyCustomisation;

@@ -23,6 +23,7 @@ public:
 
     // The look of the object's highlight channel; none without a highlight.
     const HighlightChannelProperties* m_highlight = nullptr;
+    void SetHighlight(const HighlightChannelProperties* properties) { m_highlight = properties; }
     // Operations 0 to 4 follow the mask; any other operation is enabled.
     bool IsOpEnabled(int32_t op) const { return op < 0 || op > 4 || (m_enabledOps & (1 << op)) != 0; }
     shared_ptr<dash3d::ModelLit> GetTempModel(int cycle) override;

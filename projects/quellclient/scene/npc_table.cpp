@@ -280,6 +280,7 @@ void NpcTable::ApplyAdded(const NpcUpdate::Added& entry, int32_t baseX, int32_t 
     npc.m_lastUpdateCycle = m_client.GetGameSession().GetLoopCycle();
     npc.m_lastUpdateSerial = m_npcUpdateSerial;
     npc.SetCreationCycle(entry.creationCycle);
+    npc.SetSlot(index);
     if (isNew) {
         npc.m_yaw = FACING_MAP[entry.direction];
         npc.m_targetYaw = npc.m_yaw;
@@ -288,6 +289,7 @@ void NpcTable::ApplyAdded(const NpcUpdate::Added& entry, int32_t baseX, int32_t 
     ResetNpcAnim(npc);
     if (npc.m_turnSpeed == 0) npc.m_yaw = 0;
     npc.Teleport(baseX + entry.dx, baseZ + entry.dz, entry.jump);
+    m_client.GetWorldEffects().GetHighlightManager().OnNPCAdded(npc);
     if (isNew) RunNpcTrigger(ClientTriggerType::NPC_ADDED, index, npc);
     RunNpcTrigger(ClientTriggerType::NPC_MOVED, index, npc);
 }

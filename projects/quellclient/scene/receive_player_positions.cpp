@@ -424,6 +424,11 @@ void ReceivePlayerPositions::ApplyPlayerInfo(Client& client, const PlayerUpdate&
                        info.index);
         ApplyExtend(client, info, *player);
     }
+    // Newly visible players show their name's highlight (their names came
+    // with the extended information).
+    for (const int32_t index : m_newVisIDs)
+        if (ClientPlayer* player = client.GetPlayerTable().GetPlayer(index))
+            client.GetWorldEffects().GetHighlightManager().OnPlayerAdded(*player);
     for (const int32_t index : m_newVisIDs) RunTrigger(ClientTriggerType::PLAYER_ADDED, index);
     m_newVisIDs.clear();
     for (const int32_t index : m_updatedRouteIDs) RunTrigger(ClientTriggerType::PLAYER_ROUTE_CHANGED, index);

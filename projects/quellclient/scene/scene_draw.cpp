@@ -6,6 +6,7 @@
 
 #include "logger/logger.h"
 #include "quellclient/client/client.h"
+#include "quellclient/highlighting/highlight_channel_properties.h"
 #include "quellclient/options/game_options.h"
 #include "quellclient/scene/client_npc.h"
 #include "quellclient/scene/client_player.h"
@@ -166,8 +167,13 @@ bool SceneDraw::ClaimTile(ClientEntity& entity, const ClientEntityID& id) {
 
 void SceneDraw::AddEntity(ClientEntity& entity, int32_t height, int32_t radius, long long typeCode) {
     dash3d::world& scene = m_client.GetBuildArea().GetScene();
+    // The entity's highlight channel gives the look it is drawn with; its
+    // tile marking covers its footprint.
+    dash3d::EntityHighlight look = HighlightChannelProperties::CreateHighlightData(entity.GetHighlight());
+    look.m_tileWidth = look.m_tileLength = uint8_t(entity.m_size);
     scene.AddDynamic(m_client.GetCurrentLevel(), entity.m_x, entity.m_z, height, radius,
-                     make_shared<FrameModel>(entity), entity.m_yaw, typeCode, entity.m_animFlag);
+                     make_shared<FrameModel>(entity), entity.m_yaw, typeCode, entity.m_animFlag, look,
+                     dash3d::GridRect());
 }
 
 void SceneDraw::GdmAddPlayerToWorld(ClientPlayer& player, bool other) {

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "quellmark/torvik3/dash3d/picking/mouse_picking_helper.h"
+#include "quellmark/torvik3/dash3d/raster/pix3d.h"
 #include "quellmark/torvik3/dash3d/world/ground.h"
 #include "quellmark/torvik3/dash3d/world/world.h"
 
@@ -115,7 +116,9 @@ void SceneWorldRenderer::RenderSquareOverGround(const world& w, int level, int s
         const Projected &a = p[size_t(t[0])], &b = p[size_t(t[1])], &c = p[size_t(t[2])];
         if (!FrontFacing(a, b, c)) continue;
         m_pix3D.SetHClip(a.sx, b.sx, c.sx);
-        m_pix3D.FlatTriangle(a.sy, b.sy, c.sy, a.sx, b.sx, c.sx, uint32_t(colour));
+        // Highlight colours are the engine's 16-bit HSL, as the ground's are;
+        // a flat fill takes RGB.
+        m_pix3D.FlatTriangle(a.sy, b.sy, c.sy, a.sx, b.sx, c.sx, Pix3D::GetColourTable()[size_t(colour & 0xFFFF)]);
     }
     m_pix3D.SetTrans(0);
 }

@@ -36,8 +36,8 @@ private:
 
 }  // namespace
 
-WorldEffects::WorldEffects(Client& client) : m_client(client), m_sceneTileHighlights(client) {
-    m_highlightManager.SetTileSink(&m_sceneTileHighlights);
+WorldEffects::WorldEffects(Client& client) : m_client(client), m_sceneHighlights(client) {
+    m_highlightManager.SetScene(&m_sceneHighlights);
     m_commandRouteHighlighter.m_enabled = true;
 }
 
@@ -87,13 +87,43 @@ void WorldEffects::SetPlayerDestination(int32_t x, int32_t z) {
                                 ScriptRunner::DEFAULT_MAX_OPS);
 }
 
-void WorldEffects::SceneTileHighlights::SetTileHighlight(const vd2lib::CoordGrid& tile,
-                                                        const dash3d::EntityHighlight& look) {
-    BuildArea& area = m_client.GetBuildArea();
-    const int32_t x = tile.GetX() - area.GetOriginX();
-    const int32_t z = tile.GetZ() - area.GetOriginZ();
-    if (!BuildArea::InArea(x, z) || tile.GetLevel() < 0 || tile.GetLevel() >= BuildArea::LEVELS) return;
-    area.GetScene().SetTileHighlight(ClientBuildGround::GetLinkBelowLevel(tile.GetLevel(), x, z), x, z, look);
+int32_t WorldEffects::SceneHighlights::GetOriginX() const { return m_client.GetBuildArea().GetOriginX(); }
+int32_t WorldEffects::SceneHighlights::GetOriginZ() const { return m_client.GetBuildArea().GetOriginZ(); }
+bool WorldEffects::SceneHighlights::IsRegionMode() const { return m_client.GetBuildArea().IsRegionMode(); }
+
+vd2lib::CoordZoneSource WorldEffects::SceneHighlights::GetZoneSource(int32_t level, int32_t zoneX, int32_t zoneZ) const {
+    return m_client.GetBuildArea().GetRegionZoneSource(level, zoneX, zoneZ);
+}
+
+vd2lib::CoordGrid WorldEffects::SceneHighlights::WorldCoordToSourceCoord(const vd2lib::CoordGrid& coord) const {
+    return m_client.GetBuildArea().WorldCoordToSourceCoord(coord);
+}
+
+void WorldEffects::SceneHighlights::SetTileHighlight(int32_t level, int32_t x, int32_t z, const dash3d::EntityHighlight& look) {
+    if (!BuildArea::InArea(x, z) || level < 0 || level >= BuildArea::LEVELS) return;
+    m_client.GetBuildArea().GetScene().SetTileHighlight(ClientBuildGround::GetLinkBelowLevel(level, x, z), x, z, look);
+}
+
+dash3d::world* WorldEffects::SceneHighlights::GetWorld() { return &m_client.GetBuildArea().GetScene(); }
+
+highlight::HighlightScene::ObjStack* WorldEffects::SceneHighlights::GetObjectsOnTile(int32_t level, int32_t x, int32_t z) {
+    if (!BuildArea::InArea(x, z) || level < 0 || level >= BuildArea::LEVELS) return nullptr;
+    return &m_client.GetBuildArea().GetObjStack(level, x, z);
+}
+
+void WorldEffects::SceneHighlights::ShowObject(int32_t level, int32_t x, int32_t z) {
+    // The scene holds the stacks of the level shown only.
+    if (level == m_client.GetCurrentLevel()) m_client.GetBuildArea().ShowObject(x, z);
+}
+
+ClientNpc* WorldEffects::SceneHighlights::GetNpc(int32_t slot) { return m_client.GetNpcTable().GetNpc(slot).get(); }
+int32_t WorldEffects::SceneHighlights::GetNpcCount() const { return m_client.GetNpcTable().GetCount(); }
+int32_t WorldEffects::SceneHighlights::GetNpcSlot(int32_t i) const { return m_client.GetNpcTable().GetLastNpcId(i); }
+
+void WorldEffects::SceneHighlights::ForEachPlayer(const std::function<void(ClientPlayer&)>& visit) {
+    const PlayerTable& players = m_client.GetPlayerTable();
+    for (int32_t index = 0; index < PlayerTable::MAX_PLAYERS; ++index)
+        if (ClientPlayer* player = players.GetPlayer(index)) visit(*player);
 }
 
 }  // namespace tvk::quellmark

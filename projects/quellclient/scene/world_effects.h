@@ -62,11 +62,24 @@ public:
     RouteHighlighter& GetCommandRouteHighlighter() { return m_commandRouteHighlighter; }
 
 private:
-    // Tile highlights reach the scene's tiles of the build area.
-    class SceneTileHighlights : public highlight::TileHighlightSink {
+    // The highlight manager's view of the build area, its NPCs, players and
+    // ground objects.
+    class SceneHighlights : public highlight::HighlightScene {
     public:
-        explicit SceneTileHighlights(Client& client) : m_client(client) {}
-        void SetTileHighlight(const vd2lib::CoordGrid& tile, const dash3d::EntityHighlight& look) override;
+        explicit SceneHighlights(Client& client) : m_client(client) {}
+        int32_t GetOriginX() const override;
+        int32_t GetOriginZ() const override;
+        bool IsRegionMode() const override;
+        vd2lib::CoordZoneSource GetZoneSource(int32_t level, int32_t zoneX, int32_t zoneZ) const override;
+        vd2lib::CoordGrid WorldCoordToSourceCoord(const vd2lib::CoordGrid& coord) const override;
+        void SetTileHighlight(int32_t level, int32_t x, int32_t z, const dash3d::EntityHighlight& look) override;
+        dash3d::world* GetWorld() override;
+        ObjStack* GetObjectsOnTile(int32_t level, int32_t x, int32_t z) override;
+        void ShowObject(int32_t level, int32_t x, int32_t z) override;
+        ClientNpc* GetNpc(int32_t slot) override;
+        int32_t GetNpcCount() const override;
+        int32_t GetNpcSlot(int32_t i) const override;
+        void ForEachPlayer(const std::function<void(ClientPlayer&)>& visit) override;
 
     private:
         Client& m_client;
@@ -79,7 +92,7 @@ private:
     int32_t m_destinationFlagX = 0;
     int32_t m_destinationFlagZ = 0;
     highlight::HighlightManager m_highlightManager;
-    SceneTileHighlights m_sceneTileHighlights;
+    SceneHighlights m_sceneHighlights;
     RouteHighlighter m_playerRouteHighlighter {m_highlightManager};
     RouteHighlighter m_commandRouteHighlighter {m_highlightManager};
 };

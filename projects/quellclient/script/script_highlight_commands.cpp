@@ -101,7 +101,8 @@ void Remove(HighlightManager& m, HighlightCategory category, const Subject& s) {
     }
 }
 
-bool Query(const HighlightManager& m, HighlightCategory category, const Subject& s) {
+// The coordinate queries first bring an instanced region's copies up to date.
+bool Query(HighlightManager& m, HighlightCategory category, const Subject& s) {
     switch (category) {
         case highlight::NPC: return m.IsNPCHighlighted(s.id, s.second, s.channel);
         case highlight::NPCTYPE: return m.IsNPCTypeHighlighted(s.id, s.channel);

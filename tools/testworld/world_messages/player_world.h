@@ -26,6 +26,8 @@ public:
     std::vector<Bytes> Updates();
     // Who the client holds in high resolution after the updates so far.
     const PlayerInfoEncoder& GetEncoder() const { return m_encoder; }
+    // For a test's further updates, coded against the ones so far.
+    PlayerInfoEncoder& GetEncoder() { return m_encoder; }
 
 private:
     PlayerInfoEncoder m_encoder;

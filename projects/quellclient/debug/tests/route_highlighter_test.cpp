@@ -16,11 +16,15 @@ namespace {
 using highlight::HighlightManager;
 using vd2lib::CoordGrid;
 
-// What the scene was told, in order.
-class RecordingTiles : public highlight::TileHighlightSink {
+// What the scene was told, in order, as world tiles; its build area starts
+// at (3168, 3168).
+class RecordingTiles : public highlight::HighlightScene {
 public:
-    void SetTileHighlight(const CoordGrid& tile, const dash3d::EntityHighlight& look) override {
-        looks.emplace_back(tile, look);
+    static constexpr int32_t ORIGIN = 3168;
+    int32_t GetOriginX() const override { return ORIGIN; }
+    int32_t GetOriginZ() const override { return ORIGIN; }
+    void SetTileHighlight(int32_t level, int32_t x, int32_t z, const dash3d::EntityHighlight& look) override {
+        looks.emplace_back(CoordGrid(level, ORIGIN + x, ORIGIN + z), look);
     }
     std::vector<std::pair<CoordGrid, dash3d::EntityHighlight>> looks;
 };
@@ -46,7 +50,8 @@ TEST(HighlightManager, ChannelsRankUniqueBeforeTypeBeforeOpGroup) {
 TEST(HighlightManager, TilesTellTheSceneOnlyWhenTheirLookChanges) {
     HighlightManager manager;
     RecordingTiles scene;
-    manager.SetTileSink(&scene);
+    manager.SetScene(&scene);
+    manager.OnMapRebuild(RecordingTiles::ORIGIN, RecordingTiles::ORIGIN, 104, 104);
     manager.ConfigureChannel(highlight::TILE, 3, 0x1234, 2, 0, dash3d::EntityHighlight::TILE_OUTLINE);
     const CoordGrid tile(1, 3200, 3201);
 
@@ -72,6 +77,22 @@ TEST(HighlightManager, TilesTellTheSceneOnlyWhenTheirLookChanges) {
     EXPECT_EQ(scene.looks.size(), 4u);
 }
 
+TEST(HighlightManager, ABuildMarksTheBuildTileOfAStoredTileOnly) {
+    HighlightManager manager;
+    RecordingTiles scene;
+    manager.SetScene(&scene);
+    manager.ConfigureChannel(highlight::TILE, 0, 0x0777, 1, 0, dash3d::EntityHighlight::TILE_OUTLINE);
+    manager.AddTileHighlight(CoordGrid(0, 3200, 3200), 0, false, true);
+    manager.AddTileHighlight(CoordGrid(0, 3100, 3200), 0, false, true);  // west of the area
+    scene.looks.clear();  // the new build's scene knows nothing yet
+    for (int32_t level = 0; level < 4; ++level)
+        for (int32_t x = 0; x < 104; ++x)
+            for (int32_t z = 0; z < 104; ++z) manager.OnTileAdded(level, x, z);
+    ASSERT_EQ(scene.looks.size(), 1u);
+    EXPECT_EQ(scene.looks[0].first, CoordGrid(0, 3200, 3200)) << "build tile (0, 32, 32) of origin 3168";
+    EXPECT_EQ(scene.looks[0].second.m_colour, 0x0777);
+}
+
 // A level's collision map with every inner tile loaded and open.
 movement::CollisionMap OpenMap() {
     movement::CollisionMap map(104, 104);
@@ -80,7 +101,7 @@ movement::CollisionMap OpenMap() {
     return map;
 }
 
-std::vector<std::pair<int32_t, int32_t>> Highlighted(const HighlightManager& manager, int32_t level,
+std::vector<std::pair<int32_t, int32_t>> Highlighted(HighlightManager& manager, int32_t level,
                                                      const std::vector<std::pair<int32_t, int32_t>>& tiles) {
     std::vector<std::pair<int32_t, int32_t>> out;
     for (const auto& [x, z] : tiles)

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "assert_capture.h"
+#include "quellclient/scene/client_npc.h"
+#include "quellmark/vd2lib/configdecoder/npc_type.h"
 #include "quellclient/highlighting/highlight_self_test.h"
 
 namespace tvk::quellmark::highlight {
@@ -26,6 +28,55 @@ TEST(HighlightKeys, NpcAndStaticEntityKeysPackTheirHalves) {
     const int64_t loc = UniqueStaticEntityKey(1276, tile.ToBitPacked());
     EXPECT_EQ(TypeIDFromStaticEntityKey(loc), 1276);
     EXPECT_EQ(CoordFromStaticEntityKey(loc), tile);
+}
+
+TEST(HighlightKeys, AnNpcsUidIsItsTypeAboveItsSlot) {
+    ClientNpc npc;
+    npc.m_type = make_shared<configdecoder::NpcType>();
+    npc.m_type->m_id = 5;
+    npc.SetSlot(300);
+    npc.SetCreationCycle(7000);
+    EXPECT_EQ(npc.GetUID(), 327980);
+    const int64_t key = UniqueNPCKey(npc.GetUID(), npc.GetCreationCycle());
+    EXPECT_EQ(CreactionCycleFromNPCKey(key), 7000);
+    EXPECT_EQ(NpcUID(npc.GetUID()), NpcUID(5, 300));
+}
+
+// What a look draws follows its flags only where the width (outlines) or
+// the alpha (fills) is not 0; a channel is enabled when anything draws.
+TEST(HighlightLooks, FlagsDrawOnlyWithTheirWidthOrAlpha) {
+    struct Case {
+        uint16_t flags, width;
+        uint8_t alpha;
+        bool modelOutline, tileFill, enabled;
+    };
+    const Case cases[] = {
+        {0x0001, 0, 0, false, false, false},
+        {0x0001, 2, 0, true, false, true},
+        {0x0008, 0, 0, false, false, false},
+        {0x0008, 0, 1, false, true, true},
+        {0x0040, 3, 128, false, false, false},  // saving alone draws nothing
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flags);
+        HighlightChannelProperties channel;
+        channel.m_properties.m_flags = c.flags;
+        channel.m_properties.m_outlineWidth = c.width;
+        channel.m_properties.m_tintAlpha = c.alpha;
+        EXPECT_EQ(channel.m_properties.HasModelOutline(), c.modelOutline);
+        EXPECT_EQ(channel.m_properties.GetModelOutlineWidth(), c.modelOutline ? c.width : 0);
+        EXPECT_EQ(channel.m_properties.HasTileFill(), c.tileFill);
+        EXPECT_EQ(channel.m_properties.GetTileTintAlpha(), c.tileFill ? c.alpha : 0);
+        EXPECT_EQ(channel.IsEnabled(), c.enabled);
+    }
+    const dash3d::EntityHighlight none = HighlightChannelProperties::CreateHighlightData(nullptr);
+    EXPECT_EQ(none.m_tileWidth, 1);
+    EXPECT_EQ(none.m_tileLength, 1);
+    EXPECT_FALSE(none.HasModelHighlight() || none.HasTileHighlight());
+    dash3d::EntityHighlight tile;
+    tile.m_flags = 0x004A;
+    tile.TransferTileOptionsToModel();
+    EXPECT_EQ(tile.m_flags, 0x004F);
 }
 
 TEST(HighlightManagerTest, PrioritiesRankUniqueThenTypeThenOpGroup) {
@@ -118,7 +169,11 @@ TEST(HighlightManagerTest, ClearTakesTheChannelOffEverySquareAndTheRegion) {
 
 TEST(HighlightManagerTest, ConvertWithoutAnInstancedCoordinateLooksItUpUnchanged) {
     HighlightManager m;
-    m.SetSourceCoordConverter([](const CoordGrid&) { return CoordGrid(0, 1, 1); });
+    // A scene that would send every coordinate it is asked about elsewhere.
+    class Elsewhere : public HighlightScene {
+        CoordGrid WorldCoordToSourceCoord(const CoordGrid&) const override { return CoordGrid(0, 1, 1); }
+    } scene;
+    m.SetScene(&scene);
     const CoordGrid at(0, 3200, 3200);
     m.AddLocHighlight(1276, at, 1, true, false);
     EXPECT_TRUE(m.IsLocHighlighted(1276, at.ToBitPacked(), 1, true));

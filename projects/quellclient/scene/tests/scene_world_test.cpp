@@ -2,17 +2,20 @@
 // test world and builds the area; one pass into a 512 x 334 frame, the
 // camera placed over the local player at a fixed pitch and yaw, draws the
 // fixture's ground, walls, trees and flowers through the software world
-// renderer. The picture is compared with its golden.
+// renderer, and again with highlights on tiles, walls and objects. The
+// pictures are compared with their goldens.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "golden_image.h"
+#include "math/colour/marrow_colour.h"
 #include "math/random/random.h"
 #include "quellclient/client/client.h"
 #include "quellclient/scene/client_player.h"
 #include "quellmark/torvik3/clientbuild/ground/client_build_ground.h"
 #include "quellmark/torvik3/dash3d/raster/pix3d.h"
+#include "quellmark/torvik3/dash3d/world/world.h"
 #include "quellmark/torvik3/graphics/canvas/vyr_pix2d.h"
 #include "run_fixture.h"
 #include "test_world.h"
@@ -21,37 +24,50 @@
 namespace tvk::quellmark {
 namespace {
 
-class SceneWorld : public tvk::test::WorldScriptClientTest {};
+using testworld::WorldScript;
+
+class SceneWorld : public tvk::test::WorldScriptClientTest {
+protected:
+    static constexpr int kWidth = 512, kHeight = 334;
+    // Logs in to the world, the ground's colours starting from the first
+    // build's (they drift by a random offset from build to build).
+    void LogIn(const tvk::test::TestWorld& world) {
+        ASSERT_NO_FATAL_FAILURE(LoadToTheTitleScreen(world));
+        math::g_Rand.SetSeed(66);
+        ClientBuildGround::m_hueOff = 1000;
+        ClientBuildGround::m_ligOff = 1000;
+        ASSERT_NO_FATAL_FAILURE(LoginToTheScriptedWorld(world));
+    }
+    // Two frames of the scene pass with the camera over the local player at
+    // a fixed pitch and yaw; the second is the one kept.
+    SharedArray<uint32_t> DrawAroundThePlayer() {
+        const ClientPlayer* self = client().GetPlayerTable().GetLocalPlayer();
+        SharedArray<uint32_t> pixels(uint64_t(kWidth) * kHeight);
+        if (self == nullptr) return pixels;
+        // The rasteriser's tables, as the client's render set-up makes them.
+        dash3d::Pix3D::InitTables();
+        dash3d::Pix3D::InitColourTable(0.8);
+        graphics::VYRPix2D canvas(pixels, kWidth, kHeight);
+        client().GetFrameComposer().SetFrameTarget(&canvas);
+        for (int frame = 0; frame < 2; ++frame) {
+            CameraState& camera = client().GetCameraState();
+            camera.SetFollowFocus(self->m_x, self->m_z);
+            camera.SetFollowFocusY(client().GetAvH(self->m_x, self->m_z, client().GetCurrentLevel()) - 50);
+            camera.ForcePlayerCameraPosition(300, 256);
+            canvas.Cls();
+            client().GameDrawMain(0, 0, kWidth, kHeight, 0);
+        }
+        client().GetFrameComposer().SetFrameTarget(nullptr);
+        return pixels;
+    }
+};
 
 TEST_F(SceneWorld, TheRegionIsDrawnAroundThePlayer) {
     tvk::test::TestWorld world(tvk::test::RunFixtureServed(), {"--world-script", "on"});
-    ASSERT_NO_FATAL_FAILURE(LoadToTheTitleScreen(world));
-    // The ground's colours drift by a random offset from build to build:
-    // this build starts from the first one's.
-    math::g_Rand.SetSeed(66);
-    ClientBuildGround::m_hueOff = 1000;
-    ClientBuildGround::m_ligOff = 1000;
-    ASSERT_NO_FATAL_FAILURE(LoginToTheScriptedWorld(world));
-    const ClientPlayer* self = client().GetPlayerTable().GetLocalPlayer();
-    ASSERT_NE(self, nullptr);
-
-    // The rasteriser's tables, as the client's render set-up makes them.
-    dash3d::Pix3D::InitTables();
-    dash3d::Pix3D::InitColourTable(0.8);
-    constexpr int kWidth = 512, kHeight = 334;
-    SharedArray<uint32_t> pixels(uint64_t(kWidth) * kHeight);
-    graphics::VYRPix2D canvas(pixels, kWidth, kHeight);
-    client().GetFrameComposer().SetFrameTarget(&canvas);
-    for (int frame = 0; frame < 2; ++frame) {
-        // The same camera both times; the second frame is the one compared.
-        CameraState& camera = client().GetCameraState();
-        camera.SetFollowFocus(self->m_x, self->m_z);
-        camera.SetFollowFocusY(client().GetAvH(self->m_x, self->m_z, client().GetCurrentLevel()) - 50);
-        camera.ForcePlayerCameraPosition(300, 256);
-        canvas.Cls();
-        client().GameDrawMain(0, 0, kWidth, kHeight, 0);
-    }
-    client().GetFrameComposer().SetFrameTarget(nullptr);
+    ASSERT_NO_FATAL_FAILURE(LogIn(world));
+    ASSERT_NE(client().GetPlayerTable().GetLocalPlayer(), nullptr);
+    const SharedArray<uint32_t> pixels = DrawAroundThePlayer();
+    const graphics::VYRPix2D canvas(pixels, kWidth, kHeight);
 
     // Most of the frame is the drawn region, not the cleared black.
     int drawn = 0;
@@ -60,6 +76,40 @@ TEST_F(SceneWorld, TheRegionIsDrawnAroundThePlayer) {
     EXPECT_GT(drawn, kWidth * kHeight / 2);
     EXPECT_EQ(tvk::test::CompareWithGolden(pixels.data(), kWidth, kHeight,
                                            std::string(TVK_SCENE_GOLDEN_DIR) + "/region_around_player.png"),
+              "");
+}
+
+// Tile fills of a tile channel, of the walls' type and of the object stack's
+// type: the scene draws each on the ground under what it marks.
+TEST_F(SceneWorld, HighlightsAreDrawnOnTheTilesTheyMark) {
+    tvk::test::TestWorld world(tvk::test::RunFixtureServed(), {"--world-script", "on"});
+    ASSERT_NO_FATAL_FAILURE(LogIn(world));
+    ASSERT_TRUE(Run([&] {
+        return client().GetBuildArea().GetObjStack(0, WorldScript::OBJECT_X, WorldScript::OBJECT_Z).size() == 2;
+    }));
+    constexpr uint16_t kTileFill = dash3d::EntityHighlight::TILE_FILL;
+    highlight::HighlightManager& highlights = client().GetWorldEffects().GetHighlightManager();
+    highlights.ConfigureChannel(highlight::TILE, 0, math::MarrowColour::RGBToHSL(0xff2020), 0, 200, kTileFill);
+    highlights.ConfigureChannel(highlight::LOCTYPE, 0, math::MarrowColour::RGBToHSL(0x2020ff), 0, 200, kTileFill);
+    highlights.ConfigureChannel(highlight::OBJTYPE, 0, math::MarrowColour::RGBToHSL(0xffff20), 0, 200, kTileFill);
+    const int32_t playerX = WorldScript::PLAYER_X, playerZ = WorldScript::PLAYER_Z;
+    highlights.AddTileHighlight(vd2lib::CoordGrid(0, playerX - 2, playerZ + 2), 0, false, true);
+    highlights.AddLocTypeHighlight(0, 0, true);  // the fixture's wall
+    highlights.AddObjTypeHighlight(WorldScript::OBJECT_TYPE, 0, true);
+    // What each marks carries its channel's look.
+    const BuildArea& area = client().GetBuildArea();
+    const dash3d::world& scene = client().GetBuildArea().GetScene();
+    auto shown = [&](int32_t x, int32_t z) {
+        const dash3d::EntityHighlight* look = scene.GetHighlightOnTile(0, x, z);
+        return look != nullptr && look->HasTileFill() ? look->m_colour : -1;
+    };
+    EXPECT_EQ(shown(playerX - 2 - area.GetOriginX(), playerZ + 2 - area.GetOriginZ()),
+              math::MarrowColour::RGBToHSL(0xff2020));
+    EXPECT_EQ(shown(48 + 5, 48 + 3), math::MarrowColour::RGBToHSL(0x2020ff)) << "a piece of the wall";
+    EXPECT_EQ(shown(WorldScript::OBJECT_X, WorldScript::OBJECT_Z), math::MarrowColour::RGBToHSL(0xffff20));
+    const SharedArray<uint32_t> pixels = DrawAroundThePlayer();
+    EXPECT_EQ(tvk::test::CompareWithGolden(pixels.data(), kWidth, kHeight,
+                                           std::string(TVK_SCENE_GOLDEN_DIR) + "/highlights_around_player.png"),
               "");
 }
 

@@ -34,9 +34,7 @@ protected:
         VovoVodur3Cache::GetAccountDirectory().CreateDirectories();
         m_highlights = std::make_unique<HighlightManager>();
         m_tags = std::make_unique<objtags::ObjTagManager>();
-        // An instanced copy of tile (100, 100) sits at (6500, 100).
-        m_highlights->SetSourceCoordConverter(
-            [](const vd2lib::CoordGrid& c) { return vd2lib::CoordGrid(c.GetLevel(), c.GetX() - 6400, c.GetZ()); });
+        m_highlights->SetScene(&m_region);
         m_host.m_highlights = m_highlights.get();
         m_host.m_objTags = m_tags.get();
     }
@@ -54,6 +52,12 @@ protected:
         return m_highlights->GetHighlightProperties(channel, category)->m_properties;
     }
 
+    // An instanced copy of tile (100, 100) sits at (6500, 100).
+    class Region : public highlight::HighlightScene {
+        vd2lib::CoordGrid WorldCoordToSourceCoord(const vd2lib::CoordGrid& c) const override {
+            return vd2lib::CoordGrid(c.GetLevel(), c.GetX() - 6400, c.GetZ());
+        }
+    } m_region;
     std::unique_ptr<HighlightManager> m_highlights;
     std::unique_ptr<objtags::ObjTagManager> m_tags;
 };

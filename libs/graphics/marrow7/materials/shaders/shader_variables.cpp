@@ -117,7 +117,7 @@ const ShaderProgramVariable _shaderVariables[SHADER_VARIABLE_COUNT] = {
     {HashedString("uMinSamples"), ShaderInputFormat(0), false, 14},
     {HashedString("uBaseSamples"), ShaderInputFormat(0), false, 14},
     {HashedString("uSSAOMap"), ShaderInputFormat(9), false, 14},
-    {HashedString("uGeometryAwareBlurParams"), ShaderInputFormat(1), false, 14},
+    {HashedString("uGeometryAwareBlurParams"), ShaderInputFormat(3), false, 14},
     {HashedString("uColorTexture"), ShaderInputFormat(9), false, 14},
     {HashedString("uNormalTexture"), ShaderInputFormat(9), false, 14},
     {HashedString("uDepthTexture"), ShaderInputFormat(9), false, 14},

@@ -1,9 +1,11 @@
 // Geometry-aware blur of the ambient-occlusion term: a 1-D Gaussian along
 // x (or y with BLUR_VERTICAL) whose taps lose weight where their depth
-// differs from the centre's, so edges stay sharp.
+// differs from the centre's, so edges stay sharp. The parameters are the
+// view's (far * near, near - far, far, blur sharpness); the sharpness scales
+// the depth difference.
 uniform sampler2D uSSAOTexture;
 uniform SAMPLER_2D_AUTO_MULTISAMPLE uNormalTexture;
-uniform highp vec2 uGeometryAwareBlurParams;
+uniform highp vec4 uGeometryAwareBlurParams;
 uniform highp vec2 uTexelSize;
 in vec2 vTextureUV;
 
@@ -27,7 +29,7 @@ void main()
     {
         vec2 uv = vTextureUV + direction * float(i);
         float gaussian = exp(-float(i * i) / 8.0);
-        float depthWeight = exp(-abs(BlurDepth(uv) - centreDepth) * uGeometryAwareBlurParams.x);
+        float depthWeight = exp(-abs(BlurDepth(uv) - centreDepth) * uGeometryAwareBlurParams.w);
         float w = gaussian * depthWeight;
         total += texture2D(uSSAOTexture, uv).r * w;
         weights += w;
