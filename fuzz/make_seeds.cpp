@@ -1,6 +1,7 @@
 // make_seeds <corpus-folder>: writes the seed inputs of the fuzz targets whose
 // inputs our own encoders make (archive indexes, chunked groups, disk-cache
-// files, fonts, animation bases, label frames, key-frame files, download
+// files, fonts, animation bases, label frames, key-frame files, the newer
+// engine's skeletons, key-frame sets and frames, download
 // responses, drawn models and classic config records) into <corpus-folder>/<target>/, each seed a small valid input
 // or one fault next to a valid one. Run by hand when a seed set changes; the
 // seeds are committed.
@@ -34,10 +35,14 @@
 #include "cachegen/interface_encoder.h"
 #include "cachegen/market_record_encoder.h"
 #include "cachegen/model_encoder.h"
+#include "cachegen/shape_model_builder.h"
+#include "cachegen/map_square_encoder.h"
+#include <json/reader.h>
 #include "cachegen/sound_container_encoder.h"
 #include "cachegen/packed_vorbis_encoder.h"
 #include "cachegen/sound_effect_encoder.h"
 #include "cachegen/sprite_encoder.h"
+#include "cachegen/texture_encoder.h"
 #include "cachegen/typeface_font_encoder.h"
 #include "cachegen/vorbis_tone_encoder.h"
 #include "quellmark/vd2lib/shared/coord_zone_source.h"
@@ -86,6 +91,54 @@ IndexGroup Group(int32_t id, std::vector<IndexFile> files = {IndexFile{}}) {
     g.version = 100 + id;
     g.files = std::move(files);
     return g;
+}
+
+// Classic texture definitions as the classic path's material source reads
+// them: opaque, alpha tested, without image, scrolling, two layers and one
+// cut short.
+bool ClassicTextureMaterials() {
+    using tvk::cachegen::TextureRecord;
+    TextureRecord opaque;
+    opaque.spriteIds = {300};
+    opaque.layerColours = {0x808080};
+    TextureRecord tested = opaque;
+    tested.solid = 0;
+    tested.animDirection = 3;
+    tested.animSpeed = 2;
+    TextureRecord none = opaque;
+    none.spriteIds = {0xFFFF};
+    TextureRecord layered = opaque;
+    layered.spriteIds = {300, 301};
+    layered.combineOps = {1};
+    layered.combineArgs = {2};
+    layered.layerColours = {0x808080, 0x404040};
+    layered.animDirection = 1;
+    layered.animSpeed = 9;
+    Bytes cut = tvk::cachegen::EncodeTextureRecord(opaque);
+    cut.resize(cut.size() - 2);
+    return Write("classic_texture_material", "opaque", tvk::cachegen::EncodeTextureRecord(opaque)) &&
+           Write("classic_texture_material", "tested_scrolling", tvk::cachegen::EncodeTextureRecord(tested)) &&
+           Write("classic_texture_material", "no_image", tvk::cachegen::EncodeTextureRecord(none)) &&
+           Write("classic_texture_material", "two_layers", tvk::cachegen::EncodeTextureRecord(layered)) &&
+           Write("classic_texture_material", "cut_short", cut);
+}
+
+// Effect attachment records of location types: plain, ignoring the owner's
+// rotation with stray flag bits, turned, and one cut short.
+bool VfxAttachmentRecords() {
+    auto record = [](uint16_t id, uint8_t flags, const std::array<float, 6>& values) {
+        tvk::Packet p(27);
+        p.p2(id);
+        p.p1(flags);
+        for (float v : values) p.pFloat(v);
+        return Bytes(p.GetDataPtr(), p.GetDataPtr() + p.GetSize());
+    };
+    Bytes cut = record(9, 0, {0, 0, 0, 0, 0, 0});
+    cut.resize(20);
+    return Write("vfx_attachment_record", "plain", record(3, 0, {0, 64, 0, 0, 0, 0})) &&
+           Write("vfx_attachment_record", "ignores_owner", record(4, 0xFF, {10, 20, 30, 0, 0, 0})) &&
+           Write("vfx_attachment_record", "turned", record(5, 0, {0, 0, 0, 90, 45, 180})) &&
+           Write("vfx_attachment_record", "cut_short", cut);
 }
 
 bool ClassicIndex() {
@@ -303,6 +356,81 @@ bool Animation() {
     ok = Write("key_frame_file", "curves", Cut(EncodeKeyFrameFile(k), 3, 0)) && ok;
     ok = Write("key_frame_file", "cut", Cut(EncodeKeyFrameFile(k), 3, 17)) && ok;
     ok = Write("key_frame_file", "no_curves", Cut(EncodeKeyFrameFile(none), 3, 0)) && ok;
+    return ok;
+}
+
+// The newer engine's skeleton, key-frame set and frame records, whole.
+bool EngineAnimation() {
+    SkeletonRecord rigged;
+    rigged.types = {0, 2, 0, 3, 7, 6, 11};
+    rigged.labels = {{0}, {1, 2}, {3}, {4}, {5, 300}, {1}, {}};
+    rigged.joints = {{-1, {TranslatedBind(0, 10, 0)}}, {0, {TranslatedBind(4, 0, 1)}}, {1, {TranslatedBind(0, 0, 2)}}};
+    rigged.originJoints = {2, 0};
+    SkeletonRecord twoPoses = rigged;
+    twoPoses.poseCount = 2;
+    SkeletonRecord noPoses = rigged;
+    noPoses.poseCount = 0;
+    SkeletonRecord backwards = rigged;
+    backwards.joints[0].parent = 2;
+    bool ok = true;
+    ok = Write("engine_skeleton", "rigged", EncodeSkeleton(rigged)) && ok;
+    ok = Write("engine_skeleton", "two_poses", EncodeSkeleton(twoPoses)) && ok;
+    ok = Write("engine_skeleton", "no_poses", EncodeSkeleton(noPoses)) && ok;
+    ok = Write("engine_skeleton", "parent_after_child", EncodeSkeleton(backwards)) && ok;
+    ok = Write("engine_skeleton", "cut", Cut(EncodeSkeleton(rigged), 0, 60)) && ok;
+
+    KeyFrameRecord k;
+    k.baseId = 5;
+    k.start = 2;
+    k.end = 30;
+    const auto curve = [](uint8_t type, int index, uint8_t subType) {
+        AnimCurveRecord c;
+        c.type = type;
+        c.index = index;
+        c.subType = subType;
+        c.keys = {{0, 0, 1, 0, 1, 1}, {10, 5, 1, 1, 1, 0}, {20, -2, 2, 0, 0, 0}};
+        return c;
+    };
+    AnimCurveRecord weighted = curve(1, 1, 1);
+    weighted.weighted = 1;
+    weighted.preInfinity = 3;
+    weighted.postInfinity = 4;
+    weighted.keys[0].outX = 30;
+    AnimCurveRecord unknownJoint = curve(1, 40, 2);
+    unknownJoint.wideIndex = true;
+    k.curves = {curve(1, 0, 5), weighted, curve(3, 5, 10), curve(3, 5, 13), curve(4, 4, 16), curve(2, 8, 7),
+                curve(2, 6, 4), curve(2, 7, 1), unknownJoint};
+    KeyFrameRecord twice = k;
+    twice.curves.push_back(curve(1, 0, 5));
+    ok = Write("engine_key_frame_set", "every_target", EncodeKeyFrameFile(k)) && ok;
+    ok = Write("engine_key_frame_set", "slot_twice", EncodeKeyFrameFile(twice)) && ok;
+    ok = Write("engine_key_frame_set", "cut", Cut(EncodeKeyFrameFile(k), 0, 40)) && ok;
+    ok = Write("engine_key_frame_set", "no_curves", EncodeKeyFrameFile(KeyFrameRecord{})) && ok;
+    // Behaviours past the five known ones, on keys that start after frame 0.
+    KeyFrameRecord unknown = k;
+    AnimCurveRecord late = curve(1, 0, 6);
+    late.preInfinity = 7;
+    late.postInfinity = 200;
+    for (AnimKeyRecord& key : late.keys) key.time = int16_t(key.time + 10);
+    unknown.curves = {late};
+    ok = Write("engine_key_frame_set", "unknown_infinity", EncodeKeyFrameFile(unknown)) && ok;
+
+    SkeletonFrameRecord every;
+    every.version = 2;
+    every.skeletonId = 5;
+    every.flags = {0x01, 0x07 | 0x08, 0x05 | 0x10, 0x02, 0x01, 0x01, 0, 0x07, 0x03, 0x01, 0x03, 0x01};
+    every.values = {5, 1, 2, 3, 100, 16000, -40, 15000, 200, 9, 64, 1, 64, 2, 64, 3, 4, -5, -8000, 64, 300, 7};
+    SkeletonFrameRecord rotate;
+    rotate.flags = {0, 0, 0x02};
+    rotate.values = {8000, 14000};
+    SkeletonFrameRecord trailing;
+    trailing.flags = {0, 0x01};
+    trailing.values = {9};
+    trailing.trailing = {0x40, 0x41};
+    ok = Write("engine_anim_frame", "every_kind", EncodeSkeletonFrame(every)) && ok;
+    ok = Write("engine_anim_frame", "rotate_only_y", EncodeSkeletonFrame(rotate)) && ok;
+    ok = Write("engine_anim_frame", "trailing_bytes", EncodeSkeletonFrame(trailing)) && ok;
+    ok = Write("engine_anim_frame", "cut", Cut(EncodeSkeletonFrame(every), 0, 12)) && ok;
     return ok;
 }
 
@@ -910,6 +1038,45 @@ bool MapLocations() {
 // level) and of a generated one, as a square or a turned zone, one cut
 // inside an overlay record; environment data uniform, per tile, cut. The
 // leading bytes are the targets' offsets and zone choices.
+// The run fixture's kinds of map content: a model of primitive shapes with
+// one textured face (the texture section's layout), and a square whose
+// heights come from noise.
+bool ShapeModelsAndNoiseGround() {
+    ShapePart crate;
+    crate.x0 = -40, crate.y0 = -80, crate.z0 = -40, crate.x1 = 40, crate.y1 = 0, crate.z1 = 40;
+    crate.rgb = 0xB8860B;
+    crate.texture = 0;
+    ShapePart trunk;
+    trunk.kind = ShapePart::Kind::CYLINDER;
+    trunk.y0 = -180, trunk.radius = 14, trunk.sides = 6, trunk.rgb = 0x5C3A1E;
+    ShapePart crown = trunk;
+    crown.kind = ShapePart::Kind::CONE;
+    crown.y0 = -520, crown.y1 = -150, crown.radius = 90, crown.sides = 8, crown.rgb = 0x228B22;
+    const ModelRecord textured = BuildShapeModel({crate});
+    const ModelRecord tree = BuildShapeModel({trunk, crown});
+    bool ok = Write("model_record", "shapes_textured_face", EncodeModel(textured, ShapeModelLayout(textured)));
+    ok = Write("model_record", "shapes_cylinder_and_cone", EncodeModel(tree, ShapeModelLayout(tree))) && ok;
+    Json::Value ground;
+    Json::CharReaderBuilder builder;
+    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    const std::string text =
+        R"({"square": [49, 50], "default": {"height": {"noise": {"base": 5, "amplitude": 4, "period": 16}}, "underlay": 1}})";
+    std::string error;
+    GroundSquare square;
+    if (!reader->parse(text.data(), text.data() + text.size(), &ground, &error) ||
+        !ReadGroundDescription(ground, "seed", square, error))
+        return false;
+    ok = Write("map_ground", "noise_heights", Cat({{0, 0, 64, 0, 0, 0, 0, 0}, EncodeGround(square)})) && ok;
+    // The wanderer's walk as the fixture describes it.
+    const std::string walk = R"({"seq": {"frames": [[10, 2, 8], [10, 3, 8]]}})";
+    Json::Value seq;
+    Bytes record;
+    if (!reader->parse(walk.data(), walk.data() + walk.size(), &seq, &error) ||
+        !ReadMapFile(seq, "seed", record, error))
+        return false;
+    return Write("seq_record", "described_walk", record) && ok;
+}
+
 bool MapGroundAndEnvironment() {
     using tvk::cachegen::GroundSquare;
     GroundSquare floors;
@@ -2027,11 +2194,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     g_root = argv[1];
-    const bool ok = ClassicIndex() && ChunkTables() && DiskCacheChains() && Fonts() && Animation() && EngineModels() &&
+    const bool ok = ClassicIndex() && ChunkTables() && DiskCacheChains() && Fonts() && Animation() && EngineAnimation() && EngineModels() &&
                     DownloadResponses() && ModelRenders() && CaskPackFiles() && CaskNetReplies() &&
                     CaskWorkerDownloads() && CaskDiskBlobs() && ConfigRecords() &&
                     OverlayAndFloorRecords() && ClassicRecordTypes() && LocationAndObjectRecords() &&
-                    ClanSettingsUpdates() && EngineDefaults() && QuickChat() && MapLocations() && MapGroundAndEnvironment() &&
+                    ClanSettingsUpdates() && EngineDefaults() && QuickChat() && MapLocations() && MapGroundAndEnvironment() && ShapeModelsAndNoiseGround() &&
                     EngineConfigRecords() && SeqRecords() && CoordGridTexts() &&
                     InterfaceComponentsAndViews() && NpcUpdates() && ClientScripts() && DynamicComponentScripts() && ComponentCommandScripts() &&
                     EntityCommandScripts() &&
@@ -2040,7 +2207,7 @@ int main(int argc, char** argv) {
                     WorldEffectMessages() && PlayerUpdates() && SocialMessages() &&
                     VariableCameraMessages() && SoundEffects() && SoundMessages() && AnimFrameSets() && PackedVorbisSounds() &&
                     LocalLoaderFiles() && SoundContainers() && EngineFontMetricsRecords() &&
-                    OpGroupTexts();
+                    OpGroupTexts() && ClassicTextureMaterials() && VfxAttachmentRecords();
     if (!ok) std::fprintf(stderr, "make_seeds: could not write every seed into %s\n", g_root.c_str());
     return ok ? 0 : 1;
 }

@@ -32,31 +32,9 @@ void InitTables() {
     (void)done;
 }
 
-// A grid of n x n vertices bent into a dome, its faces wound to face up:
-// 2 (n - 1)^2 faces.
-tvk::cachegen::ModelRecord Dome(int n, int cell) {
-    tvk::cachegen::ModelRecord m;
-    const int half = (n - 1) * cell / 2;
-    for (int i = 0; i < n; ++i)
-        for (int j = 0; j < n; ++j) {
-            const int x = i * cell - half, z = j * cell - half;
-            m.vertices.push_back({x, (x * x + z * z) / (4 * half + 1) - half / 2, z, 0, {}});
-        }
-    for (int i = 0; i + 1 < n; ++i)
-        for (int j = 0; j + 1 < n; ++j) {
-            const int a = i * n + j, b = a + 1, c = a + n, d = c + 1;
-            tvk::cachegen::ModelFace f;
-            f.a = a, f.b = c, f.c = b, f.colour = uint16_t(0x2040 + (i * 7 + j) % 60);
-            m.faces.push_back(f);
-            f.a = b, f.b = c, f.c = d;
-            m.faces.push_back(f);
-        }
-    return m;
-}
-
 tvk::shared_ptr<ModelLitImpl> LitDome(int n, int cell) {
     InitTables();
-    const std::vector<uint8_t> bytes = tvk::cachegen::EncodeModel(Dome(n, cell), tvk::cachegen::ModelLayout::OB3);
+    const std::vector<uint8_t> bytes = tvk::cachegen::EncodeModel(tvk::cachegen::DomeModel(n, cell), tvk::cachegen::ModelLayout::OB3);
     auto unlit = tvk::make_shared<ModelUnlitImpl>(bytes.data(), bytes.size(), 1);
     return tvk::static_pointer_cast<ModelLitImpl>(unlit->Light(64, 768, -50, -10, -50));
 }

@@ -19,6 +19,14 @@ struct Writer {
         P2(int(u >> 16));
         P2(int(u & 0xFFFF));
     }
+    // The unsigned smart: one byte below 128, else two bytes with the top bit set.
+    void PSmart(int v) {
+        if (v < 128) {
+            P1(v);
+        } else {
+            P2(v | 0x8000);
+        }
+    }
     // The signed smart: one byte for -64..63, else two bytes offset by 49152.
     void PSmartSigned(int v, bool wide) {
         if (!wide && v >= -64 && v < 64) {
@@ -84,6 +92,45 @@ std::vector<uint8_t> EncodeKeyFrameFile(const KeyFrameRecord& record) {
             for (float f : {k.value, k.inX, k.inY, k.outX, k.outY}) w.PFloat(f);
         }
     }
+    return w.out;
+}
+
+std::array<float, 16> TranslatedBind(float x, float y, float z) {
+    return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, y, z, 1};
+}
+
+std::vector<uint8_t> EncodeSkeleton(const SkeletonRecord& record) {
+    Writer w;
+    const size_t t = record.types.size();
+    w.P2(int(t));
+    for (uint8_t type : record.types) w.P1(type);
+    for (size_t i = 0; i < 3 * t; ++i) w.P1(record.skippedFill);
+    for (size_t i = 0; i < t; ++i) w.PSmart(i < record.labels.size() ? int(record.labels[i].size()) : 0);
+    for (size_t i = 0; i < t && i < record.labels.size(); ++i)
+        for (uint16_t l : record.labels[i]) w.PSmart(l);
+    w.P2(int(record.joints.size()));
+    w.P1(record.poseCount);
+    for (const SkeletonJointRecord& j : record.joints) {
+        w.P2(j.parent);
+        for (size_t p = 0; p < record.poseCount; ++p) {
+            const std::array<float, 16> bind = p < j.binds.size() ? j.binds[p] : TranslatedBind(0, 0, 0);
+            for (float f : bind) w.PFloat(f);
+            for (float f : j.extra) w.PFloat(f);
+        }
+    }
+    w.P2(int(record.originJoints.size()));
+    for (int16_t o : record.originJoints) w.P2(o);
+    return w.out;
+}
+
+std::vector<uint8_t> EncodeSkeletonFrame(const SkeletonFrameRecord& record) {
+    Writer w;
+    w.P1(record.version);
+    w.P2(record.skeletonId);
+    w.P2(int(record.flags.size()));
+    for (uint8_t f : record.flags) w.P1(f);
+    for (int v : record.values) w.PSmartSigned(v, false);
+    for (uint8_t b : record.trailing) w.P1(b);
     return w.out;
 }
 

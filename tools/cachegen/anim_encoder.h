@@ -1,8 +1,8 @@
 #pragma once
 // Writers of the skeletal animation files: the animation base (transform
 // types, their labels and an optional skeleton of full-form joints) and the
-// key-frame file (header and curves with their keys), and the frames of
-// label animation.
+// key-frame file (header and curves with their keys), the frames of label
+// animation, and the newer engine's skeleton and frame records.
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -56,6 +56,40 @@ struct AnimFrameRecord {
     std::vector<int> values;
     std::vector<uint8_t> trailing;
 };
+
+// The newer engine's skeleton record (transforms with their labels, joints
+// with one bind record per pose, the ORIGIN transforms' joints) and its
+// frame record (version, skeleton id, one flag byte per transform, then the
+// values); its key-frame records are EncodeKeyFrameFile's.
+struct SkeletonJointRecord {
+    int16_t parent = -1;
+    // Per bind pose: the local bind matrix row by row (the identity when a
+    // pose is not given) and the three further floats.
+    std::vector<std::array<float, 16>> binds;
+    std::array<float, 3> extra{0.0f, 0.0f, 0.0f};
+};
+
+struct SkeletonRecord {
+    std::vector<uint8_t> types;
+    std::vector<std::vector<uint16_t>> labels;  // one list per transform
+    uint8_t skippedFill = 0;                   // the 3T bytes the reader skips
+    uint8_t poseCount = 1;
+    std::vector<SkeletonJointRecord> joints;
+    std::vector<int16_t> originJoints;
+};
+
+struct SkeletonFrameRecord {
+    uint8_t version = 1;
+    uint16_t skeletonId = 0;
+    std::vector<uint8_t> flags;  // one per transform: bits 0-2 name x, y, z; bits 3-4 the tween flags
+    std::vector<int> values;     // signed smarts, in order
+    std::vector<uint8_t> trailing;
+};
+
+std::vector<uint8_t> EncodeSkeleton(const SkeletonRecord& record);
+std::vector<uint8_t> EncodeSkeletonFrame(const SkeletonFrameRecord& record);
+// The identity bind matrix moved by (x, y, z).
+std::array<float, 16> TranslatedBind(float x, float y, float z);
 
 std::vector<uint8_t> EncodeAnimFrame(const AnimFrameRecord& record);
 std::vector<uint8_t> EncodeAnimBase(const AnimBaseRecord& record);

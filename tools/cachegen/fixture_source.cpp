@@ -12,6 +12,7 @@
 
 #include "cachegen/map_square_encoder.h"
 #include "cachegen/component_fixture.h"
+#include "cachegen/entity_overlay_fixture.h"
 #include "cachegen/worldmap_area_encoder.h"
 #include "cachegen/sprite_encoder.h"
 #include "cachegen/title_art_encoder.h"
@@ -205,21 +206,23 @@ private:
             return reader(f[key], where, out.data, m_error);
         }
         if (!Known(f, where, {"id", "name", "text", "path", "bytes", "sprite", "font", "art", "hex", "map", "worldmap",
-                              "component"}))
+                              "component", "hitmark", "headbar"}))
             return false;
         if (!Text(f, "name", where, out.name)) return false;
         const int sources = int(f.isMember("text")) + int(f.isMember("path")) + int(f.isMember("bytes")) +
                             int(f.isMember("sprite")) + int(f.isMember("font")) + int(f.isMember("art")) +
                             int(f.isMember("hex")) + int(f.isMember("map")) + int(f.isMember("worldmap")) +
-                            int(f.isMember("component"));
+                            int(f.isMember("component")) + int(f.isMember("hitmark")) + int(f.isMember("headbar"));
         if (sources != 1) {
             return Fail(where +
-                        ": needs exactly one of \"text\", \"path\", \"bytes\", \"sprite\", \"font\", \"art\", \"hex\", \"map\", \"worldmap\" or \"component\"");
+                        ": needs exactly one of \"text\", \"path\", \"bytes\", \"sprite\", \"font\", \"art\", \"hex\", \"map\", \"worldmap\", \"component\", \"hitmark\" or \"headbar\"");
         }
         if (f.isMember("hex")) return Hex(f["hex"], where, out.data);
         if (f.isMember("map")) return ReadMapFile(f["map"], where, out.data, m_error);
         if (f.isMember("worldmap")) return ReadWorldmapFile(f["worldmap"], where, out.data, m_error);
         if (f.isMember("component")) return ReadComponentFile(f["component"], where, out.data, m_error);
+        if (f.isMember("hitmark")) return ReadHitmarkFile(f["hitmark"], where, out.data, m_error);
+        if (f.isMember("headbar")) return ReadHeadbarFile(f["headbar"], where, out.data, m_error);
         if (f.isMember("sprite")) return Sprite(f["sprite"], where, out.data);
         if (f.isMember("font")) return Font(f["font"], where, out.data);
         if (f.isMember("art")) return Art(f["art"], where, out.data);

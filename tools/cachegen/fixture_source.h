@@ -32,7 +32,8 @@
 // (title_art_encoder.h); "hex" bytes written as hexadecimal digit pairs; "map" a map square's
 // ground, locations or environment from a readable description (map_square_encoder.h); "worldmap" a
 // world-map area record (worldmap_area_encoder.h); "component" one interface component
-// (component_fixture.h). "generated" adds count one-file
+// (component_fixture.h); "hitmark" and "headbar" a hitmark or head bar type
+// record (entity_overlay_fixture.h). "generated" adds count one-file
 // groups of such contents from group id first on. The index lists names when
 // any group or file of the archive has one. Defaults: index format 6, gzip
 // index, group compression "none", version 1, one chunk, one file with id 0.

@@ -1,9 +1,16 @@
 #include "cachegen/map_square_encoder.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "cachegen/classic_record_encoder.h"
+#include "cachegen/anim_encoder.h"
+#include "cachegen/config_record_encoder.h"
 #include "cachegen/floor_record_encoder.h"
 #include "cachegen/map_loc_encoder.h"
 #include "cachegen/model_encoder.h"
+#include "cachegen/shape_model_builder.h"
+#include "math/random/gradient_noise.h"
 
 namespace tvk::cachegen {
 
@@ -47,7 +54,8 @@ std::vector<uint8_t> EncodeEnvironment(const EnvironmentSettings& s) {
 namespace {
 
 const std::string kKinds =
-    "\"ground\", \"locations\", \"environment\", \"loc\", \"underlay\", \"overlay\" or \"box\"";
+    "\"ground\", \"locations\", \"environment\", \"loc\", \"underlay\", \"overlay\", \"box\", \"shapes\", "
+    "\"kit\", \"npc\", \"seq\", \"animbase\" or \"animframe\"";
 
 class MapReader {
 public:
@@ -63,6 +71,12 @@ public:
         if (v.isMember("underlay")) return Underlay(v["underlay"], where + ": \"underlay\"", out);
         if (v.isMember("overlay")) return Overlay(v["overlay"], where + ": \"overlay\"", out);
         if (v.isMember("box")) return Box(v["box"], where + ": \"box\"", out);
+        if (v.isMember("shapes")) return Shapes(v["shapes"], where + ": \"shapes\"", out);
+        if (v.isMember("kit")) return Kit(v["kit"], where + ": \"kit\"", out);
+        if (v.isMember("npc")) return Npc(v["npc"], where + ": \"npc\"", out);
+        if (v.isMember("seq")) return Seq(v["seq"], where + ": \"seq\"", out);
+        if (v.isMember("animbase")) return AnimBase(v["animbase"], where + ": \"animbase\"", out);
+        if (v.isMember("animframe")) return AnimFrame(v["animframe"], where + ": \"animframe\"", out);
         return Fail(where + ": \"map\" must hold one of " + kKinds);
     }
 
@@ -92,16 +106,42 @@ private:
         return true;
     }
 
-    // The floor fields a default or an area sets on a tile.
-    bool Fields(const Json::Value& v, const std::string& where, GroundTile& t) {
+    // Heights of a rolling ground: base + amplitude * summed gradient noise
+    // at the tile's world position, so that neighbouring squares meet.
+    struct Noise {
+        int base = 0, amplitude = 0, period = 16, octaves = 2, seed = 0;
+        int Height(int worldX, int worldZ) const {
+            const double n = math::GetSummedGradientNoise3d(worldX + 0.5, worldZ + 0.5, seed + 0.5, amplitude, 0.5,
+                                                            period, octaves, period * 256);
+            return std::clamp(base + int(std::lround(n)), 0, 255);
+        }
+    };
+
+    bool ReadNoise(const Json::Value& v, const std::string& where, Noise& n) {
+        if (!Known(v, where, {"base", "amplitude", "period", "octaves", "seed"})) return false;
+        return Int(v, "base", 0, 255, where, n.base) && Int(v, "amplitude", 0, 255, where, n.amplitude) &&
+               Int(v, "period", 2, 256, where, n.period) && Int(v, "octaves", 1, 8, where, n.octaves) &&
+               Int(v, "seed", 0, 65535, where, n.seed);
+    }
+
+    // The floor fields a default or an area sets on a tile at (x, z) of
+    // the square.
+    bool Fields(const Json::Value& v, const std::string& where, GroundTile& t, int x = 0, int z = 0) {
         if (v.isMember("height")) {
             const Json::Value& h = v["height"];
             if (h.isString() && h.asString() == "generated") {
                 t.height.reset();
             } else if (h.isInt() && h.asInt() >= 0 && h.asInt() <= 255) {
                 t.height = h.asInt();
+            } else if (h.isObject() && h.isMember("noise")) {
+                Noise noise;
+                if (!Known(h, where + ": \"height\"", {"noise"}) ||
+                    !ReadNoise(h["noise"], where + ": \"height\": \"noise\"", noise))
+                    return false;
+                if (!m_square) return Fail(where + ": a noise height needs the ground's \"square\"");
+                t.height = noise.Height(m_square->first * GroundSquare::SIZE + x, m_square->second * GroundSquare::SIZE + z);
             } else {
-                return Fail(where + ": \"height\" must be a byte or \"generated\"");
+                return Fail(where + ": \"height\" must be a byte, \"generated\" or {\"noise\": ...}");
             }
         }
         return Int(v, "underlay", 0, 32767 - 81, where, t.underlay) && Int(v, "overlay", 0, 32767, where, t.overlay) &&
@@ -109,22 +149,31 @@ private:
                Int(v, "settings", 0, 32, where, t.settings);
     }
 
-    bool Ground(const Json::Value& v, const std::string& where, std::vector<uint8_t>& out) {
-        if (!Known(v, where, {"default", "areas"})) return false;
-        GroundSquare square;
+public:
+    bool Ground(const Json::Value& v, const std::string& where, GroundSquare& square) {
+        if (!Known(v, where, {"square", "default", "areas"})) return false;
+        if (v.isMember("square")) {
+            const Json::Value& sq = v["square"];
+            if (!sq.isArray() || sq.size() != 2 || !sq[0].isInt() || !sq[1].isInt() || sq[0].asInt() < 0 ||
+                sq[0].asInt() > 255 || sq[1].asInt() < 0 || sq[1].asInt() > 255)
+                return Fail(where + ": \"square\" must be [x, z] of map squares 0 to 255");
+            m_square = std::pair {sq[0].asInt(), sq[1].asInt()};
+        }
         for (int l = 1; l < GroundSquare::LEVELS; ++l)
             for (int x = 0; x < GroundSquare::SIZE; ++x)
                 for (int z = 0; z < GroundSquare::SIZE; ++z) square.At(l, x, z).height.reset();
         GroundTile base;
         base.height = 0;
-        if (v.isMember("default")) {
-            const std::string at = where + ": \"default\"";
-            if (!Known(v["default"], at, {"height", "underlay", "overlay", "shape", "rotation", "settings"}) ||
-                !Fields(v["default"], at, base))
-                return false;
-        }
         for (int x = 0; x < GroundSquare::SIZE; ++x)
             for (int z = 0; z < GroundSquare::SIZE; ++z) square.At(0, x, z) = base;
+        if (v.isMember("default")) {
+            const std::string at = where + ": \"default\"";
+            if (!Known(v["default"], at, {"height", "underlay", "overlay", "shape", "rotation", "settings"}))
+                return false;
+            for (int x = 0; x < GroundSquare::SIZE; ++x)
+                for (int z = 0; z < GroundSquare::SIZE; ++z)
+                    if (!Fields(v["default"], at, square.At(0, x, z), x, z)) return false;
+        }
         const Json::Value& areas = v["areas"];
         if (!areas.isNull() && !areas.isArray()) return Fail(where + ": \"areas\" must be a list");
         for (Json::ArrayIndex i = 0; i < areas.size(); ++i) {
@@ -139,26 +188,50 @@ private:
                 return false;
             for (int i2 = x; i2 < x + width; ++i2)
                 for (int j = z; j < z + length; ++j)
-                    if (!Fields(a, at, square.At(level, i2, j))) return false;
+                    if (!Fields(a, at, square.At(level, i2, j), i2, j)) return false;
         }
+        return true;
+    }
+
+    // A location, or a run of them (a fence, a wall): "count" placements
+    // one tile apart along "along" ("x" or "z").
+    bool Locations(const Json::Value& v, const std::string& where, std::vector<MapLoc>& locs) {
+        if (!v.isArray()) return Fail(where + ": must be a list");
+        for (Json::ArrayIndex i = 0; i < v.size(); ++i) {
+            const std::string at = where + ", location " + std::to_string(i);
+            if (!Known(v[i], at, {"id", "level", "x", "z", "shape", "rotation", "count", "along"})) return false;
+            MapLoc l;
+            int count = 1;
+            if (!v[i].isMember("id")) return Fail(at + ": needs \"id\"");
+            if (!Int(v[i], "id", 0, 1 << 20, at, l.id) || !Int(v[i], "level", 0, 3, at, l.level) ||
+                !Int(v[i], "x", 0, 63, at, l.x) || !Int(v[i], "z", 0, 63, at, l.z) ||
+                !Int(v[i], "shape", 0, 22, at, l.shape) || !Int(v[i], "rotation", 0, 3, at, l.rotation) ||
+                !Int(v[i], "count", 1, 64, at, count))
+                return false;
+            const std::string along = v[i].get("along", "z").asString();
+            if (along != "x" && along != "z") return Fail(at + ": \"along\" must be \"x\" or \"z\"");
+            const bool alongX = along == "x";
+            if ((alongX ? l.x : l.z) + count > GroundSquare::SIZE) return Fail(at + ": the run leaves the square");
+            for (int k = 0; k < count; ++k) {
+                MapLoc placed = l;
+                (alongX ? placed.x : placed.z) += k;
+                locs.push_back(placed);
+            }
+        }
+        return true;
+    }
+
+private:
+    bool Ground(const Json::Value& v, const std::string& where, std::vector<uint8_t>& out) {
+        GroundSquare square;
+        if (!Ground(v, where, square)) return false;
         out = EncodeGround(square);
         return true;
     }
 
     bool Locations(const Json::Value& v, const std::string& where, std::vector<uint8_t>& out) {
-        if (!v.isArray()) return Fail(where + ": must be a list");
         std::vector<MapLoc> locs;
-        for (Json::ArrayIndex i = 0; i < v.size(); ++i) {
-            const std::string at = where + ", location " + std::to_string(i);
-            if (!Known(v[i], at, {"id", "level", "x", "z", "shape", "rotation"})) return false;
-            MapLoc l;
-            if (!v[i].isMember("id")) return Fail(at + ": needs \"id\"");
-            if (!Int(v[i], "id", 0, 1 << 20, at, l.id) || !Int(v[i], "level", 0, 3, at, l.level) ||
-                !Int(v[i], "x", 0, 63, at, l.x) || !Int(v[i], "z", 0, 63, at, l.z) ||
-                !Int(v[i], "shape", 0, 22, at, l.shape) || !Int(v[i], "rotation", 0, 3, at, l.rotation))
-                return false;
-            locs.push_back(l);
-        }
+        if (!Locations(v, where, locs)) return false;
         out = EncodeMapLocs(locs);
         return true;
     }
@@ -186,11 +259,18 @@ private:
     // A location type: its models by shape, size, whether it is interactive
     // (its options) and whether it blocks.
     bool Loc(const Json::Value& v, const std::string& where, std::vector<uint8_t>& out) {
+        LocRecord r;
+        if (!Loc(v, where, r)) return false;
+        out = EncodeLoc(r);
+        return true;
+    }
+
+public:
+    bool Loc(const Json::Value& v, const std::string& where, LocRecord& r) {
         if (!Known(v, where,
                    {"models", "name", "width", "length", "ops", "blockWalk", "noCollision", "occludes", "ambientSound",
                     "randomSounds"}))
             return false;
-        LocRecord r;
         const Json::Value& models = v["models"];
         if (!models.isArray() || models.empty()) return Fail(where + ": \"models\" must list [model, shape] pairs");
         std::vector<std::pair<uint16_t, uint8_t>> shaped;
@@ -220,9 +300,10 @@ private:
         if (v["occludes"].asBool()) r.raw.push_back(23);
         if (v.isMember("ambientSound") && !AmbientSound(v["ambientSound"], where + ": \"ambientSound\"", r)) return false;
         if (v.isMember("randomSounds") && !RandomSounds(v["randomSounds"], where + ": \"randomSounds\"", r)) return false;
-        out = EncodeLoc(r);
         return true;
     }
+
+private:
 
     // The looping sound heard around a location: a sound effect and its
     // range in tiles.
@@ -303,13 +384,214 @@ private:
         return true;
     }
 
+    // A model of primitive shapes, each part one of
+    //   {"box": [x0, y0, z0, x1, y1, z1]}, {"cylinder": [x, z, y0, y1, radius]},
+    //   {"cone": [x, z, y0, y1, radius]}
+    // with "rgb", and optionally "sides" (3 to 32, 8 by default) and a
+    // "texture" for the part's first face.
+    bool Shapes(const Json::Value& v, const std::string& where, std::vector<uint8_t>& out) {
+        if (!v.isArray() || v.empty()) return Fail(where + ": must list the model's parts");
+        std::vector<ShapePart> parts;
+        for (Json::ArrayIndex i = 0; i < v.size(); ++i) {
+            const std::string at = where + ", part " + std::to_string(i);
+            const Json::Value& p = v[i];
+            if (!Known(p, at, {"box", "cylinder", "cone", "rgb", "sides", "texture", "label"})) return false;
+            ShapePart part;
+            const char* kind = p.isMember("box") ? "box" : p.isMember("cylinder") ? "cylinder" : "cone";
+            const Json::Value& c = p[kind];
+            const size_t n = std::string(kind) == "box" ? 6 : 5;
+            if (!c.isArray() || c.size() != n) return Fail(at + ": \"" + kind + "\" must list " + std::to_string(n) + " numbers");
+            int f[6] = {0, 0, 0, 0, 0, 0};
+            for (Json::ArrayIndex k = 0; k < n; ++k) {
+                if (!c[k].isInt() || c[k].asInt() < -4096 || c[k].asInt() > 4096)
+                    return Fail(at + ": \"" + kind + "\" must list whole numbers from -4096 to 4096");
+                f[k] = c[k].asInt();
+            }
+            int rgb = 0;
+            if (!Int(p, "rgb", 0, 0xFFFFFF, at, rgb) || !Int(p, "sides", 3, 32, at, part.sides) ||
+                !Int(p, "texture", -1, 32766, at, part.texture) || !Int(p, "label", 0, 255, at, part.label))
+                return false;
+            part.rgb = uint32_t(rgb);
+            if (n == 6) {
+                part.kind = ShapePart::Kind::BOX;
+                part.x0 = f[0], part.y0 = f[1], part.z0 = f[2], part.x1 = f[3], part.y1 = f[4], part.z1 = f[5];
+            } else {
+                part.kind = std::string(kind) == "cone" ? ShapePart::Kind::CONE : ShapePart::Kind::CYLINDER;
+                part.x = f[0], part.z = f[1], part.y0 = f[2], part.y1 = f[3], part.radius = f[4];
+                if (part.radius < 1) return Fail(at + ": the radius must be at least 1");
+            }
+            parts.push_back(part);
+        }
+        const ModelRecord model = BuildShapeModel(parts);
+        out = EncodeModel(model, ShapeModelLayout(model));
+        if (out.empty()) return Fail(where + ": the model does not fit a stored layout");
+        return true;
+    }
+
+    bool Models(const Json::Value& v, const std::string& where, std::vector<uint16_t>& out) {
+        if (!v.isArray() || v.empty() || v.size() > 255) return Fail(where + ": \"models\" must list 1 to 255 models");
+        for (const Json::Value& m : v) {
+            if (!m.isInt() || m.asInt() < 0 || m.asInt() > 65535)
+                return Fail(where + ": \"models\" must list 1 to 255 models");
+            out.push_back(uint16_t(m.asInt()));
+        }
+        return true;
+    }
+
+    // An identity kit: the body part it dresses (0 to 13) and its models.
+    bool Kit(const Json::Value& v, const std::string& where, std::vector<uint8_t>& out) {
+        if (!Known(v, where, {"bodyPart", "models"})) return false;
+        int part = 0;
+        std::vector<uint16_t> models;
+        if (!Int(v, "bodyPart", 0, 13, where, part) || !Models(v["models"], where, models)) return false;
+        IdkRecord r;
+        r.bodyPart = uint8_t(part);
+        r.models = models;
+        out = EncodeIdk(r);
+        return true;
+    }
+
+    // An NPC type: its models, name, size in tiles, options and the
+    // sequences it stands and walks with.
+    bool Npc(const Json::Value& v, const std::string& where, std::vector<uint8_t>& out) {
+        if (!Known(v, where, {"models", "name", "size", "ops", "stand", "walk", "level"})) return false;
+        NpcRecord r;
+        std::vector<uint16_t> models;
+        int size = 1, stand = -1, walk = -1, level = -1;
+        if (!Models(v["models"], where, models) || !Int(v, "size", 1, 255, where, size) ||
+            !Int(v, "stand", -1, 65534, where, stand) || !Int(v, "walk", -1, 65534, where, walk) ||
+            !Int(v, "level", -1, 65535, where, level))
+            return false;
+        r.models = models;
+        if (size != 1) r.size = uint8_t(size);
+        if (stand >= 0) r.readyAnim = uint16_t(stand);
+        if (walk >= 0) r.walkAnim = uint16_t(walk);
+        if (level >= 0) r.level = uint16_t(level);
+        if (v.isMember("name")) {
+            if (!v["name"].isString()) return Fail(where + ": \"name\" must be a text");
+            r.name = v["name"].asString();
+        }
+        const Json::Value& ops = v["ops"];
+        if (!ops.isNull() && (!ops.isArray() || ops.size() > 5)) return Fail(where + ": \"ops\" must list up to 5 texts");
+        for (Json::ArrayIndex i = 0; i < ops.size(); ++i) {
+            if (!ops[i].isString()) return Fail(where + ": \"ops\" must list up to 5 texts");
+            r.ops[i] = ops[i].asString();
+        }
+        out = EncodeNpc(r);
+        return true;
+    }
+
+    // A list of whole numbers from lo to hi (at most `most` of them).
+    bool Numbers(const Json::Value& v, int lo, int hi, size_t most, const std::string& where, const char* what,
+                 std::vector<int>& out) {
+        const std::string fault = where + ": \"" + what + "\" must list up to " + std::to_string(most) +
+                                  " whole numbers from " + std::to_string(lo) + " to " + std::to_string(hi);
+        if (!v.isArray() || v.size() > most) return Fail(fault);
+        for (const Json::Value& n : v) {
+            if (!n.isInt() || n.asInt() < lo || n.asInt() > hi) return Fail(fault);
+            out.push_back(n.asInt());
+        }
+        return true;
+    }
+
+    // A frame-based sequence: its frames as [frame set, frame, delay in
+    // client ticks].
+    bool Seq(const Json::Value& v, const std::string& where, std::vector<uint8_t>& out) {
+        if (!Known(v, where, {"frames"})) return false;
+        const Json::Value& frames = v["frames"];
+        if (!frames.isArray() || frames.empty() || frames.size() > 255)
+            return Fail(where + ": \"frames\" must list 1 to 255 [frame set, frame, delay]");
+        std::vector<std::array<int, 3>> list;
+        for (const Json::Value& f : frames) {
+            std::vector<int> n;
+            if (!Numbers(f, 0, 65535, 3, where, "frames", n) || n.size() != 3)
+                return Fail(where + ": \"frames\" must list 1 to 255 [frame set, frame, delay]");
+            list.push_back({n[0], n[1], n[2]});
+        }
+        ConfigRecordWriter w;
+        w.Op(1).P2(uint32_t(list.size()));
+        for (const auto& f : list) w.P2(uint32_t(f[2]));
+        for (const auto& f : list) w.P2(uint32_t(f[1]));
+        for (const auto& f : list) w.P2(uint32_t(f[0]));
+        out = w.Finish();
+        return true;
+    }
+
+    // A label-animation base: its transform types (0 origin, 1 move, 2
+    // turn, 3 scale, 5 transparency) and the vertex labels each moves.
+    bool AnimBase(const Json::Value& v, const std::string& where, std::vector<uint8_t>& out) {
+        if (!Known(v, where, {"types", "labels"})) return false;
+        std::vector<int> types;
+        if (!Numbers(v["types"], 0, 10, 255, where, "types", types) || types.empty())
+            return Fail(where + ": \"types\" must list the transforms");
+        const Json::Value& labels = v["labels"];
+        if (!labels.isArray() || labels.size() != types.size())
+            return Fail(where + ": \"labels\" must list one label list a transform");
+        AnimBaseRecord r;
+        for (size_t i = 0; i < types.size(); ++i) {
+            r.types.push_back(uint8_t(types[i]));
+            std::vector<int> l;
+            if (!Numbers(labels[Json::ArrayIndex(i)], 0, 255, 255, where, "labels", l)) return false;
+            r.labels.emplace_back(l.begin(), l.end());
+        }
+        out = EncodeAnimBase(r);
+        return true;
+    }
+
+    // A label-animation frame over a base: per transform of the base its
+    // [x, y, z] (or null for a transform the frame leaves alone).
+    bool AnimFrame(const Json::Value& v, const std::string& where, std::vector<uint8_t>& out) {
+        if (!Known(v, where, {"base", "transforms"})) return false;
+        int base = 0;
+        if (!v.isMember("base") || !Int(v, "base", 0, 65535, where, base))
+            return Fail(where + ": \"base\" must be a whole number from 0 to 65535");
+        const Json::Value& transforms = v["transforms"];
+        if (!transforms.isArray() || transforms.size() > 255)
+            return Fail(where + ": \"transforms\" must list [x, y, z] or null a transform");
+        AnimFrameRecord r;
+        r.baseId = uint16_t(base);
+        for (const Json::Value& t : transforms) {
+            if (t.isNull()) {
+                r.flags.push_back(0);
+                continue;
+            }
+            std::vector<int> xyz;
+            if (!Numbers(t, -16384, 16383, 3, where, "transforms", xyz) || xyz.size() != 3)
+                return Fail(where + ": \"transforms\" must list [x, y, z] or null a transform");
+            // Only the values that are not zero are stored.
+            uint8_t flags = 0;
+            for (int k = 0; k < 3; ++k)
+                if (xyz[size_t(k)] != 0) {
+                    flags |= uint8_t(1 << k);
+                    r.values.push_back(xyz[size_t(k)]);
+                }
+            r.flags.push_back(flags);
+        }
+        out = EncodeAnimFrame(r);
+        return true;
+    }
+
     std::string& m_error;
+    std::optional<std::pair<int, int>> m_square;
 };
 
 }  // namespace
 
 bool ReadMapFile(const Json::Value& v, const std::string& where, std::vector<uint8_t>& out, std::string& error) {
     return MapReader(error).Read(v, where, out);
+}
+
+bool ReadGroundDescription(const Json::Value& v, const std::string& where, GroundSquare& out, std::string& error) {
+    return MapReader(error).Ground(v, where, out);
+}
+
+bool ReadLocationsDescription(const Json::Value& v, const std::string& where, std::vector<MapLoc>& out,
+                              std::string& error) {
+    return MapReader(error).Locations(v, where, out);
+}
+
+bool ReadLocTypeDescription(const Json::Value& v, const std::string& where, LocRecord& out, std::string& error) {
+    return MapReader(error).Loc(v, where, out);
 }
 
 }  // namespace tvk::cachegen

@@ -25,6 +25,22 @@
 //            "randomSounds": {"minDelay": 50, "maxDelay": 150, "range": 6, "sounds": [4, 5]}}}
 //   {"underlay": {"rgb": 4235546}}, {"overlay": {"rgb": 8421504, "secondaryRgb": 0, "noOcclude": false}}
 //   {"box": {"x0": 0, "y0": -200, "z0": 0, "x1": 16, "y1": 0, "z1": 128, "colour": 1234}} (a model)
+//   {"shapes": [{"box": [x0, y0, z0, x1, y1, z1], "rgb": 8421504, "texture": 0},
+//               {"cylinder": [x, z, y0, y1, radius], "sides": 8, "rgb": 6697728},
+//               {"cone": [x, z, y0, y1, radius], "rgb": 2263842}]} (a model of primitive
+//               shapes, cachegen/shape_model_builder.h)
+//   {"kit": {"bodyPart": 4, "models": [20, 21]}} (an identity kit)
+//   {"npc": {"models": [30], "name": "Wanderer", "size": 1, "ops": ["Talk-to"],
+//            "stand": 5, "walk": 6, "level": 2}} (an NPC type)
+//   {"seq": {"frames": [[frame set, frame, delay], ...]}} (a frame-based sequence)
+//   {"animbase": {"types": [0, 1], "labels": [[1, 2], [1, 2]]}} (a label-animation base)
+//   {"animframe": {"base": 300, "transforms": [null, [0, -4, 0]]}} (one of its frames)
+// A shape part's "label" (0 to 255) labels its corners for animation.
+// A height may also be {"noise": {"base": 4, "amplitude": 3, "period": 16,
+// "octaves": 2, "seed": 0}}: base plus summed gradient noise at the tile's
+// world position, for which the ground names its map square
+// ("square": [49, 50]). A location may stand for a run of "count"
+// placements one tile apart "along" "x" or "z" (by default z).
 // The default applies to level 0; tiles of the upper levels start with a
 // generated height and no floors. Areas, in order, set the fields they name
 // on a rectangle (width and length default to 1). A height is a byte or
@@ -36,6 +52,9 @@
 #include <vector>
 
 #include <json/value.h>
+
+#include "cachegen/classic_record_encoder.h"
+#include "cachegen/map_loc_encoder.h"
 
 namespace tvk::cachegen {
 
@@ -82,5 +101,13 @@ std::vector<uint8_t> EncodeEnvironment(const EnvironmentSettings& settings);
 // The bytes of a "map" file description; false with error set (naming
 // where, which starts the message) on a fault.
 bool ReadMapFile(const Json::Value& v, const std::string& where, std::vector<uint8_t>& out, std::string& error);
+
+// The same descriptions read into what they stand for, for whoever needs
+// the map itself (the test world's collision maps): a "ground", a
+// "locations" list and a "loc" type.
+bool ReadGroundDescription(const Json::Value& v, const std::string& where, GroundSquare& out, std::string& error);
+bool ReadLocationsDescription(const Json::Value& v, const std::string& where, std::vector<MapLoc>& out,
+                              std::string& error);
+bool ReadLocTypeDescription(const Json::Value& v, const std::string& where, LocRecord& out, std::string& error);
 
 }  // namespace tvk::cachegen

@@ -161,4 +161,24 @@ Bytes EncodeModel(const ModelRecord& m, ModelLayout layout) {
     return out;
 }
 
+ModelRecord DomeModel(int n, int cell) {
+    ModelRecord m;
+    const int half = (n - 1) * cell / 2;
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) {
+            const int x = i * cell - half, z = j * cell - half;
+            m.vertices.push_back({x, (x * x + z * z) / (4 * half + 1) - half / 2, z, 0, {}});
+        }
+    for (int i = 0; i + 1 < n; ++i)
+        for (int j = 0; j + 1 < n; ++j) {
+            const int a = i * n + j, b = a + 1, c = a + n, d = c + 1;
+            ModelFace f;
+            f.a = a, f.b = c, f.c = b, f.colour = uint16_t(0x2040 + (i * 7 + j) % 60);
+            m.faces.push_back(f);
+            f.a = b, f.b = c, f.c = d;
+            m.faces.push_back(f);
+        }
+    return m;
+}
+
 }  // namespace tvk::cachegen

@@ -57,4 +57,9 @@ struct ModelRecord {
 
 std::vector<uint8_t> EncodeModel(const ModelRecord& model, ModelLayout layout);
 
+// A grid of n x n vertices cell apart, centred on the origin and bent into a
+// dome, its 2 (n - 1)^2 faces wound to face up and coloured in a small
+// pattern: a test and benchmark model of any size.
+ModelRecord DomeModel(int n, int cell);
+
 }  // namespace tvk::cachegen

@@ -458,10 +458,28 @@ void GameServer::Serve(int fd) {
     if (SendReplies(session)) RunGame(session);
 }
 
+void GameServer::SetTicker(int32_t periodMs, Ticker ticker) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_tickMs = ticker ? periodMs : 0;
+    m_ticker = std::move(ticker);
+}
+
 void GameServer::RunGame(Session& session) {
     using shared_prot = quellmark::shared::ClientProt;
     Bytes in;
+    auto nextTick = std::chrono::steady_clock::now();
     while (!m_stop) {
+        Ticker ticker;
+        int32_t tickMs = 0;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            ticker = m_ticker;
+            tickMs = m_tickMs;
+        }
+        if (ticker && tickMs > 0 && std::chrono::steady_clock::now() >= nextTick) {
+            nextTick = std::chrono::steady_clock::now() + std::chrono::milliseconds(tickMs);
+            for (auto& [type, payload] : ticker()) SendServerMessage(type, payload);
+        }
         std::deque<Outgoing> outgoing;
         {
             std::lock_guard<std::mutex> lock(m_mutex);

@@ -132,6 +132,13 @@ public:
     // SendServerMessage queues them). Called on the server's thread.
     using Answer = std::function<std::vector<std::pair<int32_t, Bytes>>(const ClientMessage&)>;
     void AnswerClientMessages(int32_t type, Answer answer);
+    // While a game session runs, the function is called every periodMs
+    // (the world's tick) and what it gives is queued as SendServerMessage
+    // queues it. Called on the server's thread; 0 or no function stops it.
+    using Ticker = std::function<std::vector<std::pair<int32_t, Bytes>>()>;
+    void SetTicker(int32_t periodMs, Ticker ticker);
+    // A line for the server's log, as its own lines are reported.
+    void Log(const std::string& line) { Report(line); }
     // Ends the current connection.
     void DropConnection();
     // Faults of a game session: the server stops reading (the client's sends
@@ -189,6 +196,8 @@ private:
     std::vector<Login> m_logins;
     std::vector<ClientMessage> m_clientMessages;
     std::map<int32_t, Answer> m_clientAnswers;  // by client message type
+    int32_t m_tickMs = 0;
+    Ticker m_ticker;
     std::vector<ProofOfWorkAnswer> m_answers;
     size_t m_openings = 0;
     int m_client = -1;

@@ -4,6 +4,7 @@
 //             [--fault <kind>[:<after>[:<count>]]] [--delay-ms <n>]
 //             [--withhold <archive>/<group>]... [--param <number>=<value>]...
 //             [--world-script on] [--world-password <password>]
+//             [--world-map <description>] [--world-tick <ms>]
 //
 // Serves the configuration document over HTTP and the classic asset protocol
 // from a cachegen output's served folder (and the newer store's protocol, over
@@ -17,7 +18,11 @@
 // --param (repeatable) sets a numbered parameter of the served document.
 // --world-script on lets every login with the password "quellmark" (or the
 // one --world-password gives; any user name) into the world script's world,
-// and refuses other passwords.
+// and refuses other passwords. --world-map makes that world live over the
+// map squares of a fixture description (the run command's): game-view
+// walks step along the route the client's route finder gives, one step a
+// tick (--world-tick, 600 ms by default), an NPC wanders a loop, chat is
+// echoed and examines are answered.
 // Exits cleanly on SIGTERM, SIGINT or SIGHUP, and when its parent dies.
 #include <signal.h>
 #include <sys/prctl.h>
@@ -53,7 +58,8 @@ int Usage(const char* why) {
                  "                 [--ports-file <path>] "
                  "[--fault <kind>[:<after>[:<count>]]] [--delay-ms <n>] [--withhold <archive>/<group>]...\n"
                  "                 [--param <number>=<value>]... [--world-script on]\n"
-                 "                 [--world-password <password>]\n",
+                 "                 [--world-password <password>] [--world-map <description>]\n"
+                 "                 [--world-tick <ms>]\n",
                  why);
     return 2;
 }
@@ -102,6 +108,8 @@ int main(int argc, char** argv) {
     std::vector<std::pair<uint32_t, std::string>> parameters;
     bool worldScript = false;
     std::string worldPassword = tvk::testworld::WorldScript::PASSWORD;
+    std::string worldMap;
+    uint32_t worldTick = uint32_t(tvk::testworld::WorldScript::TICK_MS);
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (i + 1 >= argc) return Usage(("missing value after " + arg).c_str());
@@ -135,6 +143,10 @@ int main(int argc, char** argv) {
         } else if (arg == "--world-password") {
             if (value.empty()) return Usage("empty --world-password");
             worldPassword = value;
+        } else if (arg == "--world-map") {
+            worldMap = value;
+        } else if (arg == "--world-tick") {
+            if (!Number(value, worldTick) || worldTick < 1 || worldTick > 60000) return Usage("bad --world-tick");
         } else if (arg == "--delay-ms") {
             uint32_t ms = 0;
             if (!Number(value, ms)) return Usage("bad --delay-ms");
@@ -179,7 +191,16 @@ int main(int argc, char** argv) {
     // port, shared with the assets.
     std::unique_ptr<tvk::testworld::SharedPortFront> front;
     if (worldScript) {
-        tvk::testworld::WorldScript::InstallForEveryLogin(world.Game(), worldPassword);
+        std::shared_ptr<tvk::testworld::FixtureMap> map;
+        if (!worldMap.empty()) {
+            using tvk::testworld::WorldScript;
+            map = std::make_shared<tvk::testworld::FixtureMap>(WorldScript::BASE_X, WorldScript::BASE_Z);
+            if (!map->AddSquaresFromFile(worldMap, error)) {
+                Log("cannot read the world's map: " + error);
+                return 1;
+            }
+        }
+        tvk::testworld::WorldScript::InstallForEveryLogin(world.Game(), worldPassword, map, int32_t(worldTick));
         front = std::make_unique<tvk::testworld::SharedPortFront>(world.Assets().Port(), world.Game().Port());
         if (!front->IsListening()) {
             Log("cannot listen on a world port on loopback");

@@ -39,6 +39,35 @@ void WorldMoves::Restart() {
     m_level = m_startLevel;
     m_x = m_startX;
     m_z = m_startZ;
+    m_steps.clear();
+    m_appearanceSent = m_appearance.empty();
+}
+
+void WorldMoves::SetLocalAppearance(GameServer::Bytes appearance) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_appearance = std::move(appearance);
+    m_appearanceSent = false;
+}
+
+void WorldMoves::SyncLogin(size_t logins) {
+    bool restart = false;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        restart = logins != m_loginsSeen;
+        m_loginsSeen = logins;
+    }
+    if (restart) Restart();
+}
+
+void WorldMoves::SetMap(std::shared_ptr<const FixtureMap> map, std::function<void(const std::string&)> log) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_map = std::move(map);
+    m_log = std::move(log);
+}
+
+size_t WorldMoves::PendingSteps() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_steps.size();
 }
 
 std::shared_ptr<WorldMoves> WorldMoves::InstallForEveryLogin(GameServer& server, const PlayerInfoEncoder& start,
@@ -47,14 +76,11 @@ std::shared_ptr<WorldMoves> WorldMoves::InstallForEveryLogin(GameServer& server,
     auto moves = std::make_shared<WorldMoves>(start, localIndex, level, x, z, staffLevel);
     GameServer* const on = &server;
     for (const int32_t type : {int32_t(ClientProt::TILE_DOUBLECLICK), int32_t(ClientProt::MOVE_MINIMAPCLICK),
-                               int32_t(ClientProt::TELEPORT)})
+                               int32_t(ClientProt::TELEPORT), int32_t(ClientProt::MOVE_GAMECLICK),
+                               int32_t(ClientProt::MESSAGE_PUBLIC)})
         server.AnswerClientMessages(type, [moves, on](const GameServer::ClientMessage& m) {
             // A move of a later login starts from that login's session.
-            const size_t logins = on->Logins().size();
-            if (logins != moves->m_loginsSeen) {
-                moves->Restart();
-                moves->m_loginsSeen = logins;
-            }
+            moves->SyncLogin(on->Logins().size());
             return moves->Answer(m);
         });
     return moves;
@@ -96,6 +122,15 @@ std::vector<std::pair<int32_t, GameServer::Bytes>> WorldMoves::Answer(const Game
         const int32_t z = p[3] << 8 | uint8_t(p[2] - 128);
         return MoveTo(GetLevel(), x, z);
     }
+    if (message.type == ClientProt::MOVE_GAMECLICK && p.size() == 5) {
+        // x in the second transform (high, low + 128), z in the third (low
+        // + 128, high), then the run mode, which a walk of one step a tick
+        // leaves aside.
+        const int32_t x = p[0] << 8 | uint8_t(p[1] - 128);
+        const int32_t z = p[3] << 8 | uint8_t(p[2] - 128);
+        return WalkTo(x, z);
+    }
+    if (message.type == ClientProt::MESSAGE_PUBLIC) return Chat(p);
     if (message.type == ClientProt::TELEPORT && p.size() == 9) {
         if (m_staffLevel < STAFF_TELEPORT_LEVEL)
             return {{ServerProt::MESSAGE_GAME, social::MessageGame(CHAT_GAME, std::nullopt, TELEPORT_REFUSED)}};
@@ -108,8 +143,65 @@ std::vector<std::pair<int32_t, GameServer::Bytes>> WorldMoves::Answer(const Game
     return {};
 }
 
+std::vector<std::pair<int32_t, GameServer::Bytes>> WorldMoves::WalkTo(int32_t x, int32_t z) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_map || m_level != 0) return {};
+    const std::vector<std::pair<int32_t, int32_t>> steps = m_map->Steps(m_x, m_z, x, z);
+    m_steps.assign(steps.begin(), steps.end());
+    if (m_log)
+        m_log("player walks from " + std::to_string(m_x) + ", " + std::to_string(m_z) + " to " + std::to_string(x) +
+              ", " + std::to_string(z) + " in " + std::to_string(steps.size()) + " steps");
+    return {};
+}
+
+std::vector<std::pair<int32_t, GameServer::Bytes>> WorldMoves::Tick() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    PlayerInfoEncoder::Update update;
+    if (!m_appearanceSent) {
+        PlayerExtended extended;
+        extended.appearance = m_appearance;
+        update.extended = EncodeExtended(extended);
+        m_appearanceSent = true;
+    } else if (m_steps.empty()) {
+        return {};
+    }
+    if (!m_steps.empty()) {
+        const auto [x, z] = m_steps.front();
+        m_steps.pop_front();
+        update.kind = PlayerInfoEncoder::Update::Kind::WALK;
+        update.dx = x - m_x;
+        update.dz = z - m_z;
+        m_x = x;
+        m_z = z;
+        if (m_log) m_log("player steps to " + std::to_string(x) + ", " + std::to_string(z));
+    }
+    return {{ServerProt::PLAYER_INFO, m_encoder.Encode({{int(m_local), update}})}};
+}
+
+std::vector<std::pair<int32_t, GameServer::Bytes>> WorldMoves::Chat(const GameServer::Bytes& p) {
+    // Mode, colour, effect, the pattern's colour indices (colours 13 to 20
+    // carry colour - 12 of them), the packed text, and for mode 3 a last
+    // byte. Only public chat (mode 0) is heard around the player.
+    if (p.size() < 4 || p[0] != 0) return {};
+    const size_t pattern = p[1] >= 13 && p[1] <= 20 ? size_t(p[1] - 12) : 0;
+    if (p.size() < 3 + pattern + 1) return {};
+    PlayerExtended::Chat chat;
+    chat.colour = p[1];
+    chat.effect = p[2];
+    chat.pattern.assign(p.begin() + 3, p.begin() + long(3 + pattern));
+    chat.packed.assign(p.begin() + long(3 + pattern), p.end());
+    PlayerExtended extended;
+    extended.chat = chat;
+    PlayerInfoEncoder::Update said;
+    said.extended = EncodeExtended(extended);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_log) m_log("player says " + std::to_string(chat.packed.size()) + " packed bytes");
+    return {{ServerProt::PLAYER_INFO, m_encoder.Encode({{int(m_local), said}})}};
+}
+
 std::vector<std::pair<int32_t, GameServer::Bytes>> WorldMoves::MoveTo(int32_t level, int32_t x, int32_t z) {
     std::lock_guard<std::mutex> lock(m_mutex);
+    m_steps.clear();
     PlayerInfoEncoder::Update jump;
     jump.kind = PlayerInfoEncoder::Update::Kind::JUMP;
     jump.dx = x - m_x;

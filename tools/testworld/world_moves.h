@@ -7,10 +7,23 @@
 // one jump of the player information; a teleport from a login below staff
 // level 2 is refused with a game message and moves nothing, since the
 // client's own check is only whether it offers the teleport at all.
+//
+// With the map of the world's squares it also walks: a click on the game
+// view (MOVE_GAMECLICK) sets the route the client's route finder gives over
+// the map's collision flags, and each tick (Tick, the world's ticker) moves
+// the local player one step of it in a player update and logs the step
+// ("player steps to 3201, 3200"). A jump ends a walk. Public chat
+// (MESSAGE_PUBLIC) is echoed back at once as the local player's chat,
+// which the client shows over the player and as a chat line.
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <utility>
 
+#include "testworld/fixture_map.h"
 #include "testworld/game_server.h"
 #include "testworld/world_messages/player_messages.h"
 
@@ -38,6 +51,19 @@ public:
                                                             uint16_t localIndex, int32_t level, int32_t x, int32_t z,
                                                             uint8_t staffLevel);
 
+    // Walks over the map from now on (without one, game-view clicks are
+    // not answered); the moves log through the function.
+    void SetMap(std::shared_ptr<const FixtureMap> map, std::function<void(const std::string&)> log);
+    // A new login (the server's count of them) starts the session again.
+    void SyncLogin(size_t logins);
+    // One tick of the world: the next step of a walk, or nothing.
+    std::vector<std::pair<int32_t, GameServer::Bytes>> Tick();
+    // Steps of the walk still to go.
+    size_t PendingSteps() const;
+    // The local player's appearance block (EncodeAppearance), sent with the
+    // next tick's update; a new session sends it again.
+    void SetLocalAppearance(GameServer::Bytes appearance);
+
     // Where the local player stands now (world tile).
     int32_t GetLevel() const;
     int32_t GetX() const;
@@ -48,6 +74,8 @@ public:
 
 private:
     std::vector<std::pair<int32_t, GameServer::Bytes>> MoveTo(int32_t level, int32_t x, int32_t z);
+    std::vector<std::pair<int32_t, GameServer::Bytes>> WalkTo(int32_t x, int32_t z);
+    std::vector<std::pair<int32_t, GameServer::Bytes>> Chat(const GameServer::Bytes& payload);
 
     // Back to the start of a session (a new login).
     void Restart();
@@ -64,6 +92,11 @@ private:
     int32_t m_x;
     int32_t m_z;
     uint8_t m_staffLevel;
+    std::shared_ptr<const FixtureMap> m_map;
+    std::function<void(const std::string&)> m_log;
+    std::deque<std::pair<int32_t, int32_t>> m_steps;  // world tiles still to step on
+    GameServer::Bytes m_appearance;
+    bool m_appearanceSent = true;
 };
 
 }  // namespace tvk::testworld

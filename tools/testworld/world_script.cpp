@@ -9,9 +9,13 @@
 #include "testworld/world_messages/social_messages.h"
 #include "testworld/world_messages/zone_messages.h"
 #include "quellmark/vd2lib/shared/coord_zone_source.h"
+#include "testworld/npc_wander.h"
 #include "testworld/world_moves.h"
+#include "quellmark/torvik3/shared/client_prot.h"
 
 namespace tvk::testworld {
+
+using quellmark::shared::ClientProt;
 
 WorldScript::Bytes WorldScript::PlayerPositions(int32_t level, int32_t x, int32_t z, uint16_t localIndex) {
     PlayerInfoEncoder players;
@@ -79,14 +83,98 @@ void WorldScript::Install(GameServer& server) {
     for (const auto& [type, payload] : AfterLogin()) server.SendServerMessage(type, payload);
 }
 
-void WorldScript::InstallForEveryLogin(GameServer& server, const std::string& password) {
-    server.SetPassword(password);
-    server.SetStandingLogin(LoginReply(), AfterLogin());
+namespace {
+
+std::shared_ptr<WorldMoves> InstallMoves(GameServer& server) {
     // The moves continue from what the login's player updates left.
-    PlayerWorld players(PLAYER_INDEX, PLAYER_X, PLAYER_Z);
+    PlayerWorld players(WorldScript::PLAYER_INDEX, WorldScript::PLAYER_X, WorldScript::PLAYER_Z);
     players.LoginPositions();
     players.Updates();
-    WorldMoves::InstallForEveryLogin(server, players.GetEncoder(), PLAYER_INDEX, PLAYER_LEVEL, PLAYER_X, PLAYER_Z, 0);
+    return WorldMoves::InstallForEveryLogin(server, players.GetEncoder(), WorldScript::PLAYER_INDEX,
+                                            WorldScript::PLAYER_LEVEL, WorldScript::PLAYER_X, WorldScript::PLAYER_Z, 0);
+}
+
+// Game messages of the plain chat type.
+constexpr int32_t CHAT_GAME = 0;
+
+std::vector<std::pair<int32_t, WorldScript::Bytes>> GameMessage(GameServer& server, const std::string& text) {
+    server.Log("game message \"" + text + "\"");
+    return {{ServerProt::MESSAGE_GAME, social::MessageGame(CHAT_GAME, std::nullopt, text)}};
+}
+
+// The user name a login's deciphered tail starts with.
+std::string UserNameOf(const GameServer::Login& login) {
+    std::string user;
+    for (size_t i = 0; i < login.tail.size() && login.tail[i] != 0; ++i) user.push_back(char(login.tail[i]));
+    return user;
+}
+
+}  // namespace
+
+WorldScript::Bytes WorldScript::LocalAppearance(const std::string& name) {
+    AppearanceBlock a;
+    a.name = name;
+    for (const auto& [slot, kit] : LOCAL_KITS) a.slots[size_t(slot)] = uint16_t(256 + kit);
+    a.combatLevel = 3;
+    return EncodeAppearance(a, true);
+}
+
+
+std::string WorldScript::ExamineLocText(const FixtureMap& map, int32_t locType) {
+    const FixtureMap::LocTypeInfo* type = map.GetLocType(locType);
+    return type && !type->name.empty() ? "It is a " + type->name + "." : "It is something of the world.";
+}
+
+std::string WorldScript::ExamineNpcText(int32_t npcType) {
+    return npcType == NpcWander::TYPE ? "It is the wanderer." : "It is someone of the world.";
+}
+
+std::string WorldScript::OptionText(const FixtureMap& map, int32_t locType) {
+    const FixtureMap::LocTypeInfo* type = map.GetLocType(locType);
+    if (!type || type->firstOption.empty()) return "Nothing interesting happens.";
+    return "You " + type->firstOption + " the " + type->name + ". Nothing happens.";
+}
+
+void WorldScript::InstallForEveryLogin(GameServer& server, const std::string& password,
+                                       std::shared_ptr<const FixtureMap> map, int32_t tickMs) {
+    server.SetPassword(password);
+    server.SetStandingLogin(LoginReply(), AfterLogin());
+    const std::shared_ptr<WorldMoves> moves = InstallMoves(server);
+    if (!map) return;
+    GameServer* const on = &server;
+    moves->SetMap(map, [on](const std::string& line) { on->Log(line); });
+    auto wanderer = std::make_shared<NpcWander>(WANDERER_X, WANDERER_Z, WANDERER_SIDE, NPCS_AFTER_LOGIN);
+    auto logins = std::make_shared<size_t>(0);
+    server.SetTicker(tickMs, [on, moves, wanderer, logins] {
+        const std::vector<GameServer::Login> all = on->Logins();
+        const size_t now = all.size();
+        moves->SyncLogin(now);
+        if (now != *logins) {
+            wanderer->Restart();
+            // Dressed in the fixture's identity kits, named as the login.
+            moves->SetLocalAppearance(LocalAppearance(all.empty() ? std::string() : UserNameOf(all.back())));
+        }
+        *logins = now;
+        std::vector<std::pair<int32_t, Bytes>> out = moves->Tick();
+        for (auto& m : wanderer->Tick(moves->GetX(), moves->GetZ())) out.push_back(std::move(m));
+        return out;
+    });
+    // The examine messages carry the type alone: a location's in the second
+    // transform (high, low + 128), an NPC's in the third (low + 128, high).
+    server.AnswerClientMessages(ClientProt::OPLOC6, [on, map](const GameServer::ClientMessage& m) {
+        if (m.payload.size() != 2) return std::vector<std::pair<int32_t, Bytes>> {};
+        return GameMessage(*on, ExamineLocText(*map, m.payload[0] << 8 | uint8_t(m.payload[1] - 128)));
+    });
+    server.AnswerClientMessages(ClientProt::OPNPC6, [on](const GameServer::ClientMessage& m) {
+        if (m.payload.size() != 2) return std::vector<std::pair<int32_t, Bytes>> {};
+        return GameMessage(*on, ExamineNpcText(m.payload[1] << 8 | uint8_t(m.payload[0] - 128)));
+    });
+    // A location's first option: x, z in the first transform (low, high),
+    // the key byte, then the type in the second transform.
+    server.AnswerClientMessages(ClientProt::OPLOC1, [on, map](const GameServer::ClientMessage& m) {
+        if (m.payload.size() != 7) return std::vector<std::pair<int32_t, Bytes>> {};
+        return GameMessage(*on, OptionText(*map, m.payload[5] << 8 | uint8_t(m.payload[6] - 128)));
+    });
 }
 
 }  // namespace tvk::testworld

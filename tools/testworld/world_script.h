@@ -12,6 +12,9 @@
 #include <utility>
 #include <vector>
 
+#include <memory>
+
+#include "testworld/fixture_map.h"
 #include "testworld/game_server.h"
 
 namespace tvk::testworld {
@@ -83,8 +86,34 @@ public:
     // world (each login afresh); any other password is refused as a player
     // would be refused. A double click on the world map and a minimap click
     // move the player. PASSWORD is the documented default.
+    //
+    // With the map of the fixture's squares (FixtureMap of the run
+    // fixture's description) the world is live: every tickMs the local player takes
+    // the next step of a walk the game view asked for (WorldMoves), the
+    // wanderer (NpcWander, type WANDERER_TYPE) walks its loop of
+    // WANDERER_SIDE tiles a side from WANDERER_X, WANDERER_Z, public chat
+    // is echoed, and an examine of a location or an NPC, or a location's
+    // first option, is answered with a game message (ExamineText,
+    // OptionText).
+    static constexpr int32_t TICK_MS = 600;
+    static constexpr int32_t WANDERER_X = PLAYER_X - 7, WANDERER_Z = PLAYER_Z + 1, WANDERER_SIDE = 3;
+    // The NPCs the login's script leaves known (101 and 102).
+    static constexpr int32_t NPCS_AFTER_LOGIN = 2;
     static constexpr const char* PASSWORD = "quellmark";
-    static void InstallForEveryLogin(GameServer& server, const std::string& password = PASSWORD);
+    static void InstallForEveryLogin(GameServer& server, const std::string& password = PASSWORD,
+                                     std::shared_ptr<const FixtureMap> map = nullptr, int32_t tickMs = TICK_MS);
+    // "It is a Fence." for a location type of the map; for an NPC type
+    // "It is the wanderer." or "It is someone of the world."; a location's
+    // first option: "You Chop down the Oak. Nothing happens."
+    // The local player's look in the live world: the run fixture's
+    // identity kits by appearance slot (head, torso, arms, legs, hands,
+    // feet), as an appearance block with the login's name.
+    static constexpr std::array<std::pair<int32_t, int32_t>, 6> LOCAL_KITS = {
+        {{8, 0}, {4, 2}, {6, 3}, {7, 5}, {9, 4}, {10, 6}}};
+    static Bytes LocalAppearance(const std::string& name);
+    static std::string ExamineLocText(const FixtureMap& map, int32_t locType);
+    static std::string ExamineNpcText(int32_t npcType);
+    static std::string OptionText(const FixtureMap& map, int32_t locType);
 };
 
 }  // namespace tvk::testworld

@@ -14,7 +14,9 @@
 
 #include "math/matrix/matrix44.h"
 #include "math/vector/vector3.h"
+#include "tvl/containers/array.h"
 #include "tvl/fixed_vector.h"
+#include "tvl/shared_ptr.h"
 
 namespace tvk::render {
 class Texture;
@@ -24,6 +26,7 @@ namespace tvk::graphics {
 
 class Font;
 class FontMetrics;
+class SpriteAtlasReference;
 class TextDrawTarget;
 class TextProperties;
 
@@ -112,11 +115,26 @@ public:
     static inline bool m_highlightNonVectorFonts = false;
     static constexpr uint32_t HIGHLIGHT_COLOUR = 0xCC11FFFFu;
 
+    // One moderator icon as "img=" tags address it.
+    struct ModIconReference {
+        int32_t m_width = 0;
+        int32_t m_height = 0;
+        shared_ptr<SpriteAtlasReference> m_spriteReference;
+    };
+    // Takes the icons over, process-wide; Shutdown empties them.
+    static void SetModIcons(Array<ModIconReference>&& icons) { m_modIcons = std::move(icons); }
+    static const Array<ModIconReference>& GetModIcons() { return m_modIcons; }
+
+    static inline Array<ModIconReference> m_modIcons;
+
     // Per code point of a text, where its glyph moves from the pen.
     using Offsets = fixed_vector<std::pair<int32_t, int32_t>, 256>;
 
     void Initialise(TextDrawTarget* target) { m_target = target; }
-    void Shutdown() { m_target = nullptr; }
+    void Shutdown() {
+        m_target = nullptr;
+        m_modIcons = Array<ModIconReference>();
+    }
     const FontState& GetState() const { return m_state; }
 
     // Drawing. x is the left edge and y the top of the line; returns the

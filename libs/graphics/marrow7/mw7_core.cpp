@@ -6,6 +6,7 @@
 
 #include "core/assert.h"
 #include "graphics/marrow7/animation/animation_manager.h"
+#include "graphics/marrow7/model/model.h"
 #include "graphics/marrow7/materials/shaders/shader_manager.h"
 #include "graphics/marrow7/renderer/drawable_batch_renderer.h"
 #include "graphics/marrow7/scenegraph/graph_node.h"
@@ -161,6 +162,8 @@ void MW7Core::Shutdown() {
     DestroyRenderers();
     DestroyRenderTargets();
     GraphNode::DeletePool();
+    // Every pooled model must be gone before the core: their GPU objects go with it.
+    TVK_ASSERT_MSG(Model::IsPoolEmpty(), "Model::IsPoolEmpty()");
 }
 
 bool MW7Core::InitScenePasses() {

@@ -437,8 +437,11 @@ protected:
 
 TEST_F(ClientPictures, FromLoadingToTheFirstFrameInGame) {
     const std::string served = BuildFixture(RunDescription());
-    // The word pack is held back, so loading waits at its stage.
-    tvk::test::TestWorld world(served, {"--world-script", "on", "--withhold", "10/1"});
+    // The word pack is held back, so loading waits at its stage. The world
+    // is the run command's live one, at its own tick: the wanderer's dot on
+    // the minimap moves within the in-game pictures' tolerance.
+    tvk::test::TestWorld world(served, {"--world-script", "on", "--world-map", TVK_RUN_FIXTURE_DESCRIPTION,
+                                        "--withhold", "10/1"});
     ASSERT_TRUE(world.IsRunning()) << world.Log();
     ASSERT_NO_FATAL_FAILURE(StartClient(world));
 
@@ -524,6 +527,30 @@ TEST_F(ClientPictures, FromLoadingToTheFirstFrameInGame) {
     // world moves the player to the tile under the second press.
     input.DoubleClick(frameX + kWorldMapX + kWorldMapWidth / 2 - 24, kWorldMapY + kWorldMapHeight / 2);
     ASSERT_NO_FATAL_FAILURE(expectAnsweredThen(7, "7_worldmap_walk"));
+
+    // 8. A click on the game view, below its middle: the client walks there
+    // (message 38) and the world steps the player along the route a tick a
+    // step until the last step lands on the tile clicked.
+    input.Click(frameX + kFrameWidth / 2, 420);
+    std::string walk;
+    ASSERT_TRUE(tvk::test::WaitFor([&] {
+        const std::string log = world.Log();
+        const size_t at = log.find("player walks from ");
+        if (at == std::string::npos) return false;
+        walk = log.substr(at, log.find('\n', at) - at);
+        return true;
+    }, std::chrono::seconds(30))) << world.Log();
+    // "player walks from X, Z to X, Z in N steps": the last step lands there.
+    const size_t to = walk.find(" to "), in = walk.find(" in ");
+    ASSERT_NE(in, std::string::npos) << walk;
+    const std::string last = "player steps to " + walk.substr(to + 4, in - to - 4);
+    ASSERT_TRUE(tvk::test::WaitFor([&] { return world.Log().find(last) != std::string::npos; },
+                                   std::chrono::seconds(60)))
+        << walk << "\n" << world.Log();
+    std::this_thread::sleep_for(1500ms);
+    ASSERT_NO_FATAL_FAILURE(WaitForStillPicture("8_game_walk"));
+    ASSERT_NO_FATAL_FAILURE(ExpectPicture("8_game_walk", "", 20000));
+    EXPECT_EQ(m_lastDifference, "");
 }
 
 // The same title screen with every glyph a block again cannot pass for the

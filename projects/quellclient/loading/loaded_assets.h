@@ -30,6 +30,7 @@ public:
     torvik3::Cask* GetArchive(int id) const { return id >= 0 && id < ARCHIVE_COUNT ? m_archives[size_t(id)] : nullptr; }
     const FontMap& GetFontMap() const { return m_fontMap; }
     const shared_ptr<jstring::PixfontGeneric>& GetFontB12() const { return m_fontB12; }
+    const shared_ptr<jstring::PixfontGeneric>& GetFontP11() const { return m_fontP11; }
     const defaults::GraphicsDefaults& GetGraphicsDefaults() const { return m_graphicsDefaults; }
     int32_t GetScriptVersion() const { return m_scriptVersion; }
     int GetSpriteSetsPresent() const { return m_spriteSetsPresent; }

@@ -20,13 +20,11 @@ constexpr double RADIANS_TO_ANGLE = 325.949;
 
 int32_t TileCentre(int32_t tile) { return tile * 128 + 64; }
 
-CinemaCameraTween::Easing ToEasing(int32_t easing) { return static_cast<CinemaCameraTween::Easing>(easing); }
-
 // Both angle tweens from the drawn camera's angles.
 void TurnOverCycles(Client& client, int32_t pitch, int32_t yaw, int32_t cycles, int32_t easing) {
     const CameraPlace& camera = client.GetCameraState().GetCamera();
-    client.GetCameraState().SetCameraPitchTween(std::make_unique<CinemaCameraRotationTween>(camera.pitch, pitch, cycles, ToEasing(easing)));
-    client.GetCameraState().SetCameraYawTween(std::make_unique<CinemaCameraRotationTween>(camera.yaw, yaw, cycles, ToEasing(easing)));
+    client.GetCameraState().SetCameraPitchTween(std::make_unique<CinemaCameraRotationTween>(camera.pitch, pitch, cycles, easing));
+    client.GetCameraState().SetCameraYawTween(std::make_unique<CinemaCameraRotationTween>(camera.yaw, yaw, cycles, easing));
 }
 
 bool ApplyMoveToCycles(Client& client, const CamMoveToCycles& m, bool arc) {
@@ -52,10 +50,10 @@ bool ApplyMoveToCycles(Client& client, const CamMoveToCycles& m, bool arc) {
     if (arc) {
         client.GetCameraState().SetCameraPositionTween(std::make_unique<ArcMovementTween>(camera.x, camera.z, startHeight, tx, tz, endHeight,
                                                                          TileCentre(m.thirdX), TileCentre(m.thirdZ),
-                                                                         m.cycles, ToEasing(m.easing)));
+                                                                         m.cycles, m.easing));
     } else {
         client.GetCameraState().SetCameraPositionTween(std::make_unique<LinearMovementTween>(camera.x, camera.z, startHeight, tx, tz,
-                                                                            endHeight, m.cycles, ToEasing(m.easing)));
+                                                                            endHeight, m.cycles, m.easing));
     }
     return true;
 }

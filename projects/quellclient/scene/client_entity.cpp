@@ -16,6 +16,12 @@ void SpotAnimAppendList::Add(shared_ptr<dash3d::ModelLit> base, shared_ptr<dash3
     m_models.push_back(std::move(model));
 }
 
+bool ClientEntity::HasHitmark(int32_t cycle) const {
+    for (const Hitmark& h : m_hitmarks)
+        if (h.m_endCycle > cycle) return true;
+    return false;
+}
+
 void ClientEntity::AddHitmark(int32_t type, int32_t value, int32_t type2, int32_t value2, int32_t loopCycle,
                               int32_t delay) {
     bool allBusy = true;

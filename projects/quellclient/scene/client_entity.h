@@ -90,6 +90,10 @@ public:
     // if anything.
     void AddHitmark(int32_t type, int32_t value, int32_t type2, int32_t value2, int32_t loopCycle, int32_t delay);
     const std::array<Hitmark, HITMARK_SLOTS>& GetHitmarks() const { return m_hitmarks; }
+    // Whether any slot is still showing before the cycle ends it.
+    bool HasHitmark(int32_t cycle) const;
+    // The slot no longer shows anything.
+    void FreeHitmark(int32_t slot) { m_hitmarks[size_t(slot)].m_endCycle = -1; }
     int32_t GetNextHitmarkSlot() const { return m_nextHitmarkSlot; }
     // A fill change of head bar type bar from delay cycles after the loop
     // cycle. A type not shown yet gets its own queue, placed by the types'

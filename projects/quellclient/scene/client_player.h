@@ -100,6 +100,8 @@ public:
     fixed_vector<uint8_t, MAX_CHAT_PATTERN> m_chatPattern;
     bool m_autoChat = false;
     bool m_chatFiltered = false;
+    // No icons or hint arrow over the player, only its bars and name.
+    bool m_markerStop = false;
 
 private:
     // A sequence that does not go on while walking stops.

@@ -76,7 +76,8 @@ int32_t RoundAway(float v) { return int32_t(v < 0 ? std::ceil(v - 0.5f) : std::f
 SceneDraw::SceneDraw(Client& client)
     : m_client(client),
       m_tileStamp(size_t(AREA) * AREA, -1),
-      m_tileOwner(size_t(AREA) * AREA) {}
+      m_tileOwner(size_t(AREA) * AREA),
+      m_overlayDraw(client, *this) {}
 
 SceneDraw::~SceneDraw() = default;
 
@@ -513,6 +514,19 @@ void SceneDraw::GdmEntityOverlays(int32_t x, int32_t y, int32_t width, int32_t h
     const NpcTable& npcs = m_client.GetNpcTable();
     const int32_t local = players.GetLocalPlayerIndex();
     const int32_t cycle = m_client.GetGameSession().GetLoopCycle();
+    m_overlayDraw.BeginPass(cycle);
+
+    // Overlays that scripts put on tiles and locations, under those of the
+    // moving entities.
+    const EntityOverlays& overlays = m_client.GetEntityOverlays();
+    for (int32_t level = 0; level < ClientConstants::LEVELS; ++level)
+        for (int32_t tx = 0; tx < ClientConstants::BUILD_AREA_SIZE; ++tx)
+            for (int32_t tz = 0; tz < ClientConstants::BUILD_AREA_SIZE; ++tz) {
+                if (!overlays.AnyOverlaysOnTile(vd2lib::CoordGrid(level, tx, tz))) continue;
+                m_overlayDraw.GdmEntityOverlayTile(level, tx, tz, x, y, width, height, cycle);
+                for (const LocLayer layer : {LocLayer::WALL, LocLayer::DECOR, LocLayer::SCENERY, LocLayer::GROUNDDECOR})
+                    m_overlayDraw.GdmEntityOverlayLoc(level, tx, tz, layer, x, y, width, height, cycle);
+            }
 
     // Entities hidden below another, by the one that hides them.
     std::vector<std::pair<ClientEntityID, ClientEntityID>> hidden;
@@ -532,25 +546,14 @@ void SceneDraw::GdmEntityOverlays(int32_t x, int32_t y, int32_t width, int32_t h
         if (id.kind == 1) return npcs.GetNpc(id.index).get();
         return nullptr;
     };
-    // One entity's overlays: for now its overhead chat line.
+    // One entity's overlays, in the per-entity order.
     auto drawOne = [&](const ClientEntityID& id) {
-        ClientEntity* e = entityOf(id);
-        if (e == nullptr) return;
+        if (entityOf(id) == nullptr) return;
         m_overlayOrder.push_back(id);
-        if (e->m_chatText.empty() || e->m_chatTimer <= 0) return;
-        const ClientPlayer* player = id.kind == 0 ? static_cast<ClientPlayer*>(e) : nullptr;
-        OverheadChatEntry line;
-        const OverlayPos pos = GetAllOverlayPositions(*e, e->m_height > 0 ? e->m_height : 200);
-        if (!pos.valid) return;
-        line.x = pos.x0;
-        line.y = pos.y0;
-        line.text = e->m_chatText;
-        line.time = e->m_chatTimer;
-        line.colour = player ? player->m_chatColour : 0;
-        line.effect = player ? player->m_chatEffect : 0;
-        line.halfWidth = int32_t(e->m_chatText.size()) * 3 + 2;
-        line.height = 12;
-        m_overheadChat.Add(std::move(line));
+        if (id.kind == 0)
+            m_overlayDraw.GdmEntityOverlayPlayer(id.index, x, y, width, height, cycle);
+        else
+            m_overlayDraw.GdmEntityOverlayNPC(id.index, x, y, width, height, cycle);
     };
     auto drawWithHidden = [&](const ClientEntityID& id) {
         for (const auto& [by, who] : hidden)

@@ -15,7 +15,9 @@
 #include <vector>
 
 #include "quellclient/camera/camera_state.h"
+#include "quellclient/overlays/entity_overlay_draw.h"
 #include "quellclient/overlays/overhead_chat.h"
+#include "quellclient/overlays/overlay_pos.h"
 #include "quellclient/scene/client_entity.h"
 #include "quellclient/scene/fog.h"
 #include "quellclient/scene/skybox.h"
@@ -29,15 +31,6 @@ namespace dash3d {
 class SceneWorldRenderer;
 class world;
 }  // namespace dash3d
-
-// Three screen anchors of an entity (top, middle, bottom); (-1, -1) where a
-// point cannot be projected.
-struct OverlayPos {
-    int32_t x0 = -1, y0 = -1;
-    int32_t x1 = -1, y1 = -1;
-    int32_t x2 = -1, y2 = -1;
-    bool valid = false;
-};
 
 class SceneDraw {
 public:
@@ -120,6 +113,14 @@ public:
     // ---- Overlays ----
     void GdmEntityOverlays(int32_t x, int32_t y, int32_t width, int32_t height, int32_t flags);
     OverheadChat& GetOverheadChat() { return m_overheadChat; }
+    EntityOverlayDraw& GetEntityOverlayDraw() { return m_overlayDraw; }
+    // The camera, viewport and scale the overlay projection uses, as a
+    // frame would leave them (tests and benchmarks project without drawing).
+    void SetOverlayProjection(const CameraPlace& camera, const Viewport& viewport, int32_t scaledZoom) {
+        m_frameCamera = camera;
+        m_viewport = viewport;
+        m_viewportScaledZoom = scaledZoom;
+    }
     void SetChatEffectsOff(bool off) { m_chatEffectsOff = off; }
     // The order the last overlay pass drew the entities' overlays in, each
     // as (kind, index): the local player and the priority player come last.
@@ -174,6 +175,7 @@ private:
     bool m_fogIntensityOverride = false;
 
     OverheadChat m_overheadChat;
+    EntityOverlayDraw m_overlayDraw;
     bool m_chatEffectsOff = false;
     std::vector<ClientEntityID> m_overlayOrder;
 

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "cachegen/entity_overlay_record_encoder.h"
 #include "cachegen/fixture_builder.h"
 #include "cachegen/sprite_encoder.h"
 #include "file_test_folder.h"
@@ -69,6 +70,40 @@ TEST(FixtureSource, SpritesFontsAndHexBytesAreMadeByTheEncoders) {
     EXPECT_EQ(files[3].data, (Bytes {0x02, 0x00, 0x64, 0x7F, 0xFF, 0x00}));
 }
 
+TEST(FixtureSource, HitmarkAndHeadbarTypesAreWrittenByTheirEncoders) {
+    FixtureSource source;
+    std::string error;
+    ASSERT_TRUE(ReadFixtureSource(Archive(R"({"id": 32, "files": [
+        {"id": 0, "hitmark": {"icon": 4, "middle": 5, "text": "%1", "displayTime": 30, "scrollY": -20, "fadeStart": 10,
+                              "textColour": 16711680, "multi": {"varp": 3, "fallback": 2, "variants": [1, -1]}}},
+        {"id": 1, "headbar": {"full": 6, "empty": 7, "width": 40, "border": 2, "displayTime": 100, "fadeStart": 50,
+                              "sortPriority": 3, "replacePriority": 4}}]})"),
+                                  ".", source, error))
+        << error;
+    const std::vector<SourceFile>& files = source.archives[0].groups[0].files;
+    ASSERT_EQ(files.size(), 2u);
+    HitmarkRecord hit;
+    hit.iconSprite = 4;
+    hit.backgroundSprite = 5;
+    hit.text = "%1";
+    hit.displayTime = 30;
+    hit.scrollY = -20;
+    hit.fadeStart = 10;
+    hit.textColour = 0xff0000;
+    hit.multi = HitmarkMulti {0xFFFF, 3, uint16_t(2), {1, 0xFFFF}};
+    EXPECT_EQ(files[0].data, EncodeHitmark(hit));
+    HeadbarRecord bar;
+    bar.fullSprite = 6;
+    bar.emptySprite = 7;
+    bar.width = 40;
+    bar.spriteInset = 2;
+    bar.displayTime = 100;
+    bar.fadeStart = 50;
+    bar.sortPriority = 3;
+    bar.replacePriority = 4;
+    EXPECT_EQ(files[1].data, EncodeHeadbar(bar));
+}
+
 TEST(FixtureSource, FaultsNameTheirEntryAndNothingIsWritten) {
     const struct {
         std::string json;
@@ -86,7 +121,13 @@ TEST(FixtureSource, FaultsNameTheirEntryAndNothingIsWritten) {
          "archive 3, group 7: listed twice"},
         {Archive(R"({"id": 7, "files": [{"id": 1, "text": "a", "bytes": {"size": 1}}]})"),
          "archive 3, group 7, file 1: needs exactly one of \"text\", \"path\", \"bytes\", \"sprite\", \"font\", "
-         "\"art\", \"hex\", \"map\", \"worldmap\" or \"component\""},
+         "\"art\", \"hex\", \"map\", \"worldmap\", \"component\", \"hitmark\" or \"headbar\""},
+        {Archive(R"({"id": 7, "files": [{"id": 1, "hitmark": {"icon": 1, "colour": 3}}]})"),
+         "archive 3, group 7, file 1: \"hitmark\": unknown field \"colour\""},
+        {Archive(R"({"id": 7, "files": [{"id": 1, "hitmark": {"multi": {"variants": []}}}]})"),
+         "archive 3, group 7, file 1: \"hitmark\": \"multi\": \"variants\" must be a list of 1 to 256 type ids"},
+        {Archive(R"({"id": 7, "files": [{"id": 1, "headbar": {"width": 256}}]})"),
+         "archive 3, group 7, file 1: \"headbar\": \"width\" must be a whole number from 0 to 255"},
         {Archive(R"({"id": 7, "files": [{"id": 1, "component": {"type": 5, "colour": 1, "size": 3}}]})"),
          "archive 3, group 7, file 1: \"component\": unknown field \"size\""},
         {Archive(R"({"id": 7, "files": [{"id": 1, "hex": "0g"}]})"), "archive 3, group 7, file 1: \"hex\" holds a non-hex digit"},

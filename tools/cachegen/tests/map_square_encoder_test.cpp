@@ -1,10 +1,14 @@
 #include "cachegen/map_square_encoder.h"
+#include "cachegen/anim_encoder.h"
 #include "cachegen/classic_record_encoder.h"
 
 #include <gtest/gtest.h>
 #include <json/reader.h>
 
+#include <cstdlib>
 #include <memory>
+#include <set>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -85,6 +89,60 @@ TEST(MapSquareLoc, AmbientAndRandomSoundsAreWrittenAsTheRecordsOpcodes) {
     EXPECT_EQ(out, EncodeLoc(r));
 }
 
+// Noise heights follow the tile's world position: the same description
+// gives a square its own hills, neighbouring squares meet without a step
+// beyond the noise's own, and areas still override them.
+TEST(MapSquareGround, NoiseHeightsFollowTheWorldPosition) {
+    auto ground = [](const std::string& text) {
+        GroundSquare square;
+        std::string error;
+        EXPECT_TRUE(ReadGroundDescription(Parse(text), "f", square, error)) << error;
+        return square;
+    };
+    const std::string noise = R"("default": {"height": {"noise": {"base": 10, "amplitude": 6, "period": 16, "seed": 2}}})";
+    const GroundSquare west = ground(R"({"square": [49, 50], )" + noise + "}");
+    const GroundSquare east = ground(R"({"square": [50, 50], )" + noise + R"(, "areas": [{"x": 5, "z": 5, "height": 3}]})");
+    std::set<int> heights;
+    int seam = 0;
+    for (int z = 0; z < 64; ++z) {
+        for (int x = 0; x < 64; ++x) {
+            ASSERT_TRUE(west.At(0, x, z).height);
+            heights.insert(*west.At(0, x, z).height);
+            EXPECT_GE(*west.At(0, x, z).height, 10 - 9);
+            EXPECT_LE(*west.At(0, x, z).height, 10 + 9);
+        }
+        seam = std::max(seam, std::abs(*west.At(0, 63, z).height - *east.At(0, 0, z).height));
+    }
+    EXPECT_GE(heights.size(), 5u);
+    EXPECT_LE(seam, 2) << "a step at the seam";
+    EXPECT_EQ(east.At(0, 5, 5).height, 3);
+    EXPECT_FALSE(EncodeGround(west) == EncodeGround(ground(R"({"square": [50, 50], )" + noise + "}")));
+}
+
+TEST(MapSquareLocations, ARunPlacesOneLocationATileAlongItsAxis) {
+    std::vector<MapLoc> locs;
+    std::string error;
+    ASSERT_TRUE(ReadLocationsDescription(Parse(R"([{"id": 3, "x": 6, "z": 9, "count": 3, "along": "x", "shape": 0, "rotation": 1},
+                                                  {"id": 4, "x": 2, "z": 61, "count": 3}])"),
+                                         "f", locs, error))
+        << error;
+    ASSERT_EQ(locs.size(), 6u);
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(std::tuple(locs[size_t(k)].id, locs[size_t(k)].x, locs[size_t(k)].z, locs[size_t(k)].shape, locs[size_t(k)].rotation),
+                  std::tuple(3, 6 + k, 9, 0, 1));
+        EXPECT_EQ(std::tuple(locs[size_t(3 + k)].x, locs[size_t(3 + k)].z), std::tuple(2, 61 + k));
+    }
+}
+
+// A sequence's frames go out as the record's delays, then the frames' low
+// and high halves; a frame stores only its transforms' non-zero values.
+TEST(MapAnimation, SequencesAndFramesAreWrittenAsTheirRecords) {
+    EXPECT_EQ(Read(R"({"seq": {"frames": [[10, 2, 8], [10, 3, 9]]}})"),
+              Bytes({1, 0, 2, 0, 8, 0, 9, 0, 2, 0, 3, 0, 10, 0, 10, 0}));
+    EXPECT_EQ(Read(R"({"animframe": {"base": 300, "transforms": [null, [0, -8, 0], [3, 0, 2]]}})"),
+              EncodeAnimFrame({300, {0, 2, 5}, {-8, 3, 2}, {}}));
+}
+
 TEST(MapSquareDescription, FaultsNameWhereTheyAre) {
     struct Case {
         const char* json;
@@ -95,7 +153,23 @@ TEST(MapSquareDescription, FaultsNameWhereTheyAre) {
         {R"({"mountain": {}})", "f: \"map\" must hold one of"},
         {R"({"ground": {"colour": 1}})", "f: \"ground\": unknown member \"colour\""},
         {R"({"ground": {"default": {"height": 256}}})", "f: \"ground\": \"default\": \"height\" must be a byte"},
-        {R"({"ground": {"default": {"height": "flat"}}})", "\"height\" must be a byte or \"generated\""},
+        {R"({"ground": {"default": {"height": "flat"}}})", "\"height\" must be a byte, \"generated\" or {\"noise\""},
+        {R"({"ground": {"default": {"height": {"noise": {"base": 4}}}}})", "a noise height needs the ground's \"square\""},
+        {R"({"ground": {"square": [49], "default": {}}})", "\"square\" must be [x, z]"},
+        {R"({"ground": {"square": [1, 1], "default": {"height": {"noise": {"period": 1}}}}})",
+         "\"noise\": \"period\" must be a whole number from 2 to 256"},
+        {R"({"locations": [{"id": 1, "z": 60, "count": 5}]})", "location 0: the run leaves the square"},
+        {R"({"locations": [{"id": 1, "count": 2, "along": "y"}]})", "\"along\" must be \"x\" or \"z\""},
+        {R"({"shapes": []})", "f: \"shapes\": must list the model's parts"},
+        {R"({"shapes": [{"box": [0, 0, 0], "rgb": 1}]})", "part 0: \"box\" must list 6 numbers"},
+        {R"({"shapes": [{"cone": [0, 0, -10, 0, 0]}]})", "part 0: the radius must be at least 1"},
+        {R"({"shapes": [{"cylinder": [0, 0, -10, 0, 5], "sides": 2}]})", "\"sides\" must be a whole number from 3"},
+        {R"({"kit": {"bodyPart": 14, "models": [1]}})", "f: \"kit\": \"bodyPart\" must be a whole number from 0 to 13"},
+        {R"({"kit": {"models": []}})", "f: \"kit\": \"models\" must list 1 to 255 models"},
+        {R"({"npc": {"models": [1], "ops": [1]}})", "f: \"npc\": \"ops\" must list up to 5 texts"},
+        {R"({"seq": {"frames": [[1, 2]]}})", "f: \"seq\": \"frames\" must list 1 to 255 [frame set, frame, delay]"},
+        {R"({"animbase": {"types": [0, 1], "labels": [[1]]}})", "\"labels\" must list one label list a transform"},
+        {R"({"animframe": {"base": 1, "transforms": [[0, 1]]}})", "\"transforms\" must list [x, y, z] or null"},
         {R"({"ground": {"areas": {}}})", "f: \"ground\": \"areas\" must be a list"},
         {R"({"ground": {"areas": [{}, {"x": 60, "width": 5}]}})",
          "f: \"ground\", area 1: \"width\" must be a whole number from 1 to 4"},

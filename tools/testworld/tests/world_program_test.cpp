@@ -148,7 +148,8 @@ TEST(TestWorldProgram, EndsWhenItsParentDies) {
 TEST(TestWorldProgram, BadOptionsAndFixturesEndWithAnError) {
     for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
              {"--fault", "sideways"}, {"--fault", "cut:x"}, {"--colour", "red"}, {"--delay-ms"},
-             {"--withhold", "8"}, {"--withhold", "256/1"}, {"--param", "x=1"}, {"--param", "5"}}) {
+             {"--withhold", "8"}, {"--withhold", "256/1"}, {"--param", "x=1"}, {"--param", "5"},
+             {"--world-tick", "0"}, {"--world-tick", "fast"}}) {
         TestWorld world("", args);
         EXPECT_FALSE(world.IsRunning()) << args[0];
         EXPECT_NE(world.Log().find("usage: testworld"), std::string::npos) << world.Log();
@@ -159,6 +160,26 @@ TEST(TestWorldProgram, BadOptionsAndFixturesEndWithAnError) {
     EXPECT_NE(world.Log().find("cannot serve the fixture: \"" + empty.Path() + "\" holds no master index (255/255)"),
               std::string::npos)
         << world.Log();
+}
+
+// The live world's map is read when the program starts: a description that
+// cannot be read, or whose map does not hold together, stops it.
+TEST(TestWorldProgram, AWorldMapThatCannotBeReadEndsWithAnError) {
+    tvk::test::TempFolder folder;
+    {
+        std::ofstream bad(folder / "bad.json");
+        bad << R"({"archives": [{"id": 5, "groups": [{"id": 1, "name": "m50_50",
+                 "files": [{"id": 0, "map": {"ground": {"default": {"height": {"noise": {"base": 4}}}}}}]}]}]})";
+    }
+    const std::pair<std::string, std::string> cases[] = {
+        {folder / "missing.json", "cannot read the world's map: " + std::string(folder / "missing.json") + ": cannot be read"},
+        {folder / "bad.json", "cannot read the world's map: m50_50: \"default\": a noise height needs the ground's \"square\""},
+    };
+    for (const auto& [path, message] : cases) {
+        TestWorld world("", {"--world-script", "on", "--world-map", path});
+        EXPECT_FALSE(world.IsRunning()) << path;
+        EXPECT_NE(world.Log().find(message), std::string::npos) << world.Log();
+    }
 }
 
 }  // namespace

@@ -7,9 +7,12 @@
 #include <cstdint>
 
 #include "math/matrix/matrix43.h"
+#include "tvl/shared_ptr.h"
 #include "tvl/singleton.h"
 
 namespace tvk::graphics {
+
+class Animation;
 
 class AnimationManager : public Singleton<AnimationManager> {
 public:
@@ -22,6 +25,9 @@ public:
     // Ten billboard identities of eight floats: (0, 0, 1, 1, 0, 0, 0, 0).
     static const std::array<float, IDENTITY_BILLBOARD_LABEL_FLOATS> IDENTITY_STATE_BILLBOARD_LABELS;
     static const std::array<uint8_t, IDENTITY_BONE_COUNT> IDENTITY_SKIP_TWEENBONE;
+
+    // The shared empty animation the sequence types hand out; made on first use.
+    static const shared_ptr<Animation>& GetIdentityAnimation();
 
     AnimationManager() = default;
 

@@ -11,8 +11,9 @@ void BillboardType::Initialise(uint32_t id, const BillboardRaw& raw) {
 }
 
 void BillboardManager::MainLogic() {
-    if (!m_billboardTypes.empty()) return;
+    if (m_loaded) return;
     if (!BillboardRawLoader::MainLogic()) return;
+    m_loaded = true;
     m_loadedMaxBillboardID = GetMaxBillboardID();
     m_loadedBillboardCount = GetBillboardCount();
     m_billboardTypes.assign(m_loadedMaxBillboardID, BillboardType());
@@ -26,6 +27,7 @@ void BillboardManager::MainLogic() {
 
 void BillboardManager::ResetTypes() {
     m_billboardTypes.clear();
+    m_loaded = false;
     m_loadedMaxBillboardID = 0;
     m_loadedBillboardCount = 0;
 }

@@ -3,6 +3,7 @@
 // from the billboard records. Its presence is one of the gates before any
 // model may be made, so the table is class-wide: written once, before
 // BillboardsReady first says true, and only read afterwards.
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -26,7 +27,9 @@ public:
     // Releases the loader's records; the table stays.
     void Destroy() { Destruct(); }
 
-    static bool BillboardsReady() { return !m_billboardTypes.empty(); }
+    // Loaded, even when the archive had no billboard types: an empty table
+    // must not make every tick load the group again.
+    static bool BillboardsReady() { return m_loaded; }
     static const std::vector<BillboardType>& GetTypes() { return m_billboardTypes; }
     static uint32_t GetLoadedMaxBillboardID() { return m_loadedMaxBillboardID; }
     static uint32_t GetLoadedBillboardCount() { return m_loadedBillboardCount; }
@@ -35,6 +38,7 @@ public:
 
 private:
     static inline std::vector<BillboardType> m_billboardTypes;
+    static inline std::atomic<bool> m_loaded{false};
     static inline uint32_t m_loadedMaxBillboardID = 0;
     static inline uint32_t m_loadedBillboardCount = 0;
 };

@@ -75,6 +75,7 @@ public:
     Model* GetModel() const { return m_model; }
     void SetModel(Model* model) { m_model = model; }
     uint32_t GetRenderFlags() const { return m_renderFlags; }
+    void SetRenderFlags(uint32_t flags) { m_renderFlags = flags; }
 
     // One mesh section of a model record; the material's hidden option
     // follows the batch's hidden flag.

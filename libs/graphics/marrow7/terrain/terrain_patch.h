@@ -8,7 +8,7 @@
 #include <map>
 #include <vector>
 
-#include "graphics/marrow7/effects/irradiance/irradiance_effect.h"
+#include "graphics/marrow7/materials/effects/irradiance_effect.h"
 #include "graphics/marrow7/renderer/drawable.h"
 #include "graphics/marrow7/terrain/terrain_material.h"
 #include "hal/render/buffers/device_buffers.h"

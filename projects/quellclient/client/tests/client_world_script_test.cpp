@@ -21,6 +21,17 @@
 #include "test_world.h"
 #include "testworld/world_script.h"
 #include "world_script_client.h"
+#include "quellclient/actions/action_dispatch.h"
+#include "quellclient/chat/chat_helper.h"
+#include "quellclient/minimenu/minimenu_entry.h"
+#include "quellclient/chat/chat_history.h"
+#include "quellclient/scene/npc_table.h"
+#include "quellmark/vd2lib/movement/collision_map.h"
+#include "quellmark/vd2lib/movement/route_finding.h"
+#include "testworld/fixture_map.h"
+#include "testworld/npc_wander.h"
+
+#include <sstream>
 
 namespace tvk::quellmark {
 namespace {
@@ -116,5 +127,144 @@ TEST_F(ClientWorldScriptTest, AMinimapClickMovesThePlayerThere) {
     EXPECT_NE(world.Log().find("game client message 41 answered with 1"), std::string::npos) << world.Log();
 }
 
+
+// The live world: the test world walks, echoes and answers over the map of
+// the run fixture's description, at a quick tick.
+class ClientLiveWorldTest : public tvk::test::WorldScriptClientTest {
+protected:
+    static std::vector<std::string> LiveArgs() {
+        return {"--world-script", "on", "--world-map", TVK_RUN_FIXTURE_DESCRIPTION, "--world-tick", "60"};
+    }
+    ClientMessageSink& Sink() { return *client().GetGameSession().GetMessageSink(); }
+    // The world's log lines that start with prefix, without it.
+    static std::vector<std::string> Lines(const test::TestWorld& world, const std::string& prefix) {
+        std::vector<std::string> lines;
+        std::istringstream in(world.Log());
+        for (std::string line; std::getline(in, line);) {
+            const size_t at = line.find(prefix);
+            if (at != std::string::npos) lines.push_back(line.substr(at + prefix.size()));
+        }
+        return lines;
+    }
+    void EnterLive(const test::TestWorld& world) {
+        ASSERT_NO_FATAL_FAILURE(LoadToTheTitleScreen(world));
+        ASSERT_NO_FATAL_FAILURE(LoginToTheScriptedWorld(world));
+        ASSERT_TRUE(Run([&] { return client().GetPlayerTable().GetPlayer(2) != nullptr; }, 5000)) << world.Log();
+    }
+};
+
+// A click on the game view behind the pen's fence: the world replays the
+// route the client's own route finder gives over the client's collision
+// map, one step a tick, round an end of the fence, and the client's player
+// arrives.
+TEST_F(ClientLiveWorldTest, AWalkBehindTheFenceStepsRoundItOneTileATick) {
+    test::TestWorld world(test::RunFixtureServed(), LiveArgs());
+    ASSERT_NO_FATAL_FAILURE(EnterLive(world));
+    const int32_t base = WorldScript::BASE_X;
+    const int32_t toX = WorldScript::PLAYER_X + 16, toZ = WorldScript::PLAYER_Z + 4;
+    const int32_t localX = toX - base, localZ = toZ - WorldScript::BASE_Z;
+    // "Walk here" through the client's dispatcher, the scene having found
+    // the tile under the mouse, as the game loop finishes it.
+    client().DoAction(100, 100, 23, 0, "", minimenu::MinimenuSubject(), -1, -1, nullptr);
+    dash3d::world::m_groundX = localX;
+    dash3d::world::m_groundZ = localZ;
+    dash3d::world::m_groundY = 0;
+    actions::ServiceDeferredGroundOp(client());
+    ASSERT_TRUE(Run([&] {
+        const ClientPlayer* local = client().GetPlayerTable().GetLocalPlayer();
+        return local != nullptr && local->m_routeX[0] == localX && local->m_routeZ[0] == localZ &&
+               !Lines(world, "player steps to ").empty() &&
+               Lines(world, "player steps to ").back() == std::to_string(toX) + ", " + std::to_string(toZ);
+    }, 30000)) << world.Log();
+
+    // The route the client would take, tile by tile.
+    std::array<int32_t, movement::RouteFinding::MAX_POINTS> rx {}, rz {};
+    const movement::ExactTileDestination destination(localX, localZ, 1, 1);
+    const int points = movement::RouteFinding::FindRoute(WorldScript::PLAYER_X - base, WorldScript::PLAYER_Z - base, 1,
+                                                         destination, client().GetBuildArea().GetCollisionMap(0), true,
+                                                         rx.data(), rz.data());
+    ASSERT_GT(points, 1);
+    std::vector<std::string> expected;
+    int32_t x = WorldScript::PLAYER_X - base, z = WorldScript::PLAYER_Z - base;
+    bool roundAnEnd = false;
+    for (int i = 0; i < points; ++i)
+        while (x != rx[size_t(i)] || z != rz[size_t(i)]) {
+            x += x < rx[size_t(i)] ? 1 : x > rx[size_t(i)] ? -1 : 0;
+            z += z < rz[size_t(i)] ? 1 : z > rz[size_t(i)] ? -1 : 0;
+            // The pen's fence runs from z 0 to 9 of the square.
+            const int32_t dz = z - (WorldScript::PLAYER_Z - base);
+            roundAnEnd = roundAnEnd || dz < 0 || dz >= 10;
+            expected.push_back(std::to_string(x + base) + ", " + std::to_string(z + base));
+        }
+    EXPECT_TRUE(roundAnEnd);
+    EXPECT_EQ(Lines(world, "player steps to "), expected) << world.Log();
+    EXPECT_EQ(Lines(world, "player walks from ").size(), 1u);
+    EXPECT_NE(world.Log().find("player walks from 3200, 3200 to 3216, 3204 in " + std::to_string(expected.size()) + " steps"),
+              std::string::npos) << world.Log();
+}
+
+// Public chat comes back as the local player's own chat: the text over the
+// player and a public chat line under its name.
+TEST_F(ClientLiveWorldTest, PublicChatIsEchoedOverThePlayerAndAsAChatLine) {
+    test::TestWorld world(test::RunFixtureServed(), LiveArgs());
+    ASSERT_NO_FATAL_FAILURE(EnterLive(world));
+    game::WordPack* pack = client().GetLoadedAssets().GetWordPack();
+    ASSERT_NE(pack, nullptr);
+    ChatHistory::ResetHistory();
+    Sink().SendClientMessage(ChatHelper::BuildChatClientMessage(0, "hello quellmark", -1, Sink().GetOutgoingEncryption(),
+                                                                *pack, client().GetConfigDocument().GetServerMajorVersion()));
+    ASSERT_TRUE(Run([&] {
+        const ClientPlayer* local = client().GetPlayerTable().GetLocalPlayer();
+        return local != nullptr && !local->m_chatText.empty();
+    }, 10000)) << world.Log();
+    EXPECT_EQ(client().GetPlayerTable().GetLocalPlayer()->m_chatText, "Hello quellmark");
+    ASSERT_EQ(ChatHistory::GetHistoryLength(2), 1);
+    EXPECT_EQ(ChatHistory::GetLine(2, 0)->GetText(), "Hello quellmark");
+    EXPECT_NE(world.Log().find("game client message 37 answered with 1"), std::string::npos) << world.Log();
+}
+
+// The wanderer joins the NPCs the login left and walks its loop a tile a
+// tick, back round to its first tile.
+TEST_F(ClientLiveWorldTest, TheWandererWalksItsLoop) {
+    test::TestWorld world(test::RunFixtureServed(), LiveArgs());
+    ASSERT_NO_FATAL_FAILURE(EnterLive(world));
+    const testworld::NpcWander loop(WorldScript::WANDERER_X, WorldScript::WANDERER_Z, WorldScript::WANDERER_SIDE, 0);
+    std::vector<std::pair<int32_t, int32_t>> seen;
+    ASSERT_TRUE(Run([&] {
+        const auto npc = client().GetNpcTable().GetNpc(testworld::NpcWander::INDEX);
+        if (npc == nullptr) return false;
+        const std::pair<int32_t, int32_t> at {npc->m_routeX[0] + WorldScript::BASE_X, npc->m_routeZ[0] + WorldScript::BASE_Z};
+        if (seen.empty() || seen.back() != at) seen.push_back(at);
+        return seen.size() > loop.Loop().size();
+    }, 30000)) << world.Log();
+    // The client may first see it anywhere on the loop; from there it
+    // keeps to the loop's order.
+    const std::vector<std::pair<int32_t, int32_t>> tiles = loop.Loop();
+    const size_t first = size_t(std::find(tiles.begin(), tiles.end(), seen[0]) - tiles.begin());
+    ASSERT_LT(first, tiles.size());
+    for (size_t i = 0; i < seen.size(); ++i) EXPECT_EQ(seen[i], tiles[(first + i) % tiles.size()]) << i;
+    EXPECT_EQ(client().GetNpcTable().GetCount(), 3) << "the login's two and the wanderer";
+    EXPECT_TRUE(client().GetNpcTable().GetNpc(101));
+}
+
+// An examine of a location or an NPC, and a location's first option, chosen
+// through the client's dispatcher, are answered with a game message.
+TEST_F(ClientLiveWorldTest, ExaminesAndOptionsAreAnsweredWithGameMessages) {
+    test::TestWorld world(test::RunFixtureServed(), LiveArgs());
+    ASSERT_NO_FATAL_FAILURE(EnterLive(world));
+    ASSERT_TRUE(Run([&] { return client().GetNpcTable().GetNpc(testworld::NpcWander::INDEX) != nullptr; }, 10000));
+    ChatHistory::ResetHistory();
+    constexpr int32_t kFence = 3, kOak = 5;
+    const int32_t pen = WorldScript::PLAYER_X - WorldScript::BASE_X;
+    const minimenu::MinimenuSubject none;
+    client().DoAction(pen + 14, pen + 4, 1002, kFence, "", none, -1, -1, nullptr);          // examine
+    client().DoAction(0, 0, 1003, testworld::NpcWander::INDEX, "", none, -1, -1, nullptr);  // examine
+    client().DoAction(pen + 17, pen + 14, 3, kOak, "", none, -1, -1, nullptr);              // "Chop down"
+    ASSERT_TRUE(Run([&] { return ChatHistory::GetHistoryLength(0) >= 3; }, 10000)) << world.Log();
+    std::vector<std::string> lines;
+    for (int i = 2; i >= 0; --i) lines.push_back(ChatHistory::GetLine(0, i)->GetText());
+    EXPECT_EQ(lines, (std::vector<std::string> {"It is a Fence.", "It is the wanderer.",
+                                                "You Chop down the Oak. Nothing happens."}));
+}
 }  // namespace
 }  // namespace tvk::quellmark

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <thread>
 
 #include <unistd.h>
@@ -27,7 +28,10 @@
 #include "quellmark/torvik3/midi2/miditask/midi_manager.h"
 #include "quellmark/torvik3/sound/decimator.h"
 #include "quellmark/torvik3/sound/pcm_player.h"
+#include "quellmark/torvik3/dash3d/anim/anim_frame_set.h"
+#include "quellmark/torvik3/dash3d/model/model_unlit_impl.h"
 #include "quellmark/vd2lib/configdecoder/headbar_type.h"
+#include "quellmark/vd2lib/configdecoder/idk_type.h"
 #include "quellmark/vd2lib/configdecoder/hitmark_type.h"
 #include "quellmark/vd2lib/configdecoder/loc_type.h"
 #include "quellmark/vd2lib/configdecoder/npc_type.h"
@@ -120,9 +124,10 @@ TEST_F(ClientLoadTest, LoadsToTheTitleScreenWithItsFontsAndSprites) {
     ASSERT_EQ(map->GetLabelFonts().size(), 3u);
     EXPECT_EQ(map->GetLabelFonts().at(0), client().GetLoadedAssets().GetFontMap().at(quellmark::Font::VERDANA_11));
     EXPECT_EQ(map->GetLabelFonts().at(2), client().GetLoadedAssets().GetFontMap().at(quellmark::Font::VERDANA_15));
-    // The word pack is built from the "huffman" group (random bytes in the
-    // fixture, so its code does not decode and it reports not ready).
+    // The word pack is built from the "huffman" group (every character an
+    // 8-bit code in the fixture, a complete code).
     ASSERT_NE(client().GetLoadedAssets().GetWordPack(), nullptr);
+    EXPECT_TRUE(client().GetLoadedAssets().GetWordPack()->Ready());
     ASSERT_NE(client().GetLoadedAssets().GetArchive(8), nullptr);
     ASSERT_NE(client().GetLoadedAssets().GetArchive(10), nullptr);
     EXPECT_EQ(TitleScreen::ReadyMax(*client().GetLoadedAssets().GetArchive(8)),
@@ -174,6 +179,64 @@ TEST_F(ClientLoadTest, LoadsToTheTitleScreenWithItsFontsAndSprites) {
     // A group that is not there gives the "p12_full" font of the map.
     EXPECT_EQ(&client().GetFontFromGroupId(9999),
               client().GetLoadedAssets().GetFontMap().at(quellmark::Font::P12_FULL).get());
+}
+
+// The run fixture's people through the client's own decoders: the identity
+// kits with their models of primitive shapes, the wanderer's NPC type, its
+// stand and walk sequences and their frames over one base, and its model's
+// corners labelled for them.
+TEST_F(ClientLoadTest, TheRunFixturesKitsNpcTypeAndSequencesDecode) {
+    using namespace tvk::quellmark::configdecoder;
+    namespace dash3d = tvk::quellmark::dash3d;
+    namespace torvik3 = tvk::quellmark::torvik3;
+    test::TestWorld world(Served());
+    ASSERT_TRUE(world.IsRunning()) << world.Log();
+    Start(world);
+    ASSERT_TRUE(Tick([&] { return client().GetMainState() == quellmark::STATE_TITLESCREEN; }));
+    const std::pair<int, int> kits[] = {{0, 20}, {2, 22}, {3, 23}, {4, 24}, {5, 25}, {6, 26}};
+    for (const auto& [kit, model] : kits) {
+        const shared_ptr<IdkType> type = IdkType::List(kit);
+        ASSERT_TRUE(type) << kit;
+        EXPECT_EQ(type->m_bodyPart, kit);
+        ASSERT_EQ(type->m_models.size(), 1u);
+        EXPECT_EQ(type->m_models[0], model);
+        ASSERT_TRUE(Tick([&] { return type->CheckModel(); }, 5000)) << kit;
+        const shared_ptr<dash3d::ModelUnlit> piece = type->GetModelNoCheck();
+        ASSERT_TRUE(piece) << kit;
+        EXPECT_GT(static_cast<dash3d::ModelUnlitImpl&>(*piece).m_numFaces, 0) << kit;
+    }
+    const shared_ptr<NpcType> wanderer = NpcType::List(3);
+    ASSERT_TRUE(wanderer);
+    EXPECT_EQ(wanderer->m_name, "Wanderer");
+    EXPECT_EQ(wanderer->m_readyAnim, 0);
+    EXPECT_EQ(wanderer->m_walkForwardAnim, 1);
+    const shared_ptr<SeqType> stand = SeqType::List(0), walk = SeqType::List(1);
+    ASSERT_TRUE(stand && walk);
+    ASSERT_EQ(walk->GetNumFrames(), 2);
+    EXPECT_EQ(walk->GetFrameDelay(0), 8);
+    EXPECT_EQ(stand->GetFrameDelay(1), 20);
+    EXPECT_EQ(walk->m_frames[0], 10 << 16 | 2);
+    EXPECT_EQ(walk->m_frames[1], 10 << 16 | 3);
+    shared_ptr<dash3d::AnimFrameSet> frames;
+    ASSERT_TRUE(Tick([&] { return (frames = SeqType::Get(10)) != nullptr; }, 5000));
+    ASSERT_EQ(frames->GetNumFrames(), 4);
+    for (int f = 0; f < 4; ++f) {
+        ASSERT_NE(frames->GetFrame(f), nullptr) << f;
+        EXPECT_EQ(frames->GetFrame(f)->GetBase()->GetId(), 300) << f;
+    }
+    EXPECT_GT(frames->GetFrame(2)->GetCount(), frames->GetFrame(0)->GetCount()) << "the walk moves, the rest pose not";
+    // The robe moves with labels 1 and 2, the head and hat with label 2.
+    torvik3::Cask* const models = client().GetLoadedAssets().GetArchive(7);
+    ASSERT_NE(models, nullptr);
+    torvik3::CaskPacketPtr file;
+    ASSERT_TRUE(Tick([&] {
+        models->RequestDownload(30, 0);
+        return models->GetFile(file, 30, 0) == torvik3::StatusReady() && file;
+    }, 5000));
+    const auto model = make_shared<dash3d::ModelUnlitImpl>(file->GetDataPtr(), file->GetSize(), 30);
+    ASSERT_TRUE(model->m_vertexLabels);
+    std::set<int32_t> labels((*model->m_vertexLabels).begin(), (*model->m_vertexLabels).end());
+    EXPECT_EQ(labels, (std::set<int32_t> {1, 2}));
 }
 
 TEST_F(ClientLoadTest, TheLoadingBoxShowsTheBarAndCaption) {

@@ -196,7 +196,7 @@ TEST_F(CameraMessagesTest, RotateToCoordinateAimsTheTweensAtTheTile) {
     EXPECT_TRUE(client().GetCameraState().GetCinemaCameraData().rotationByCycles);
     EXPECT_EQ(client().GetCameraState().GetCameraPitchTween()->GetEnd(), 128);
     EXPECT_EQ(client().GetCameraState().GetCameraYawTween()->GetEnd(), 2048) << "north from 1900 the short way";
-    EXPECT_EQ(client().GetCameraState().GetCameraYawTween()->GetEasing(), CinemaCameraTween::Easing::EASE_OUT);
+    EXPECT_EQ(client().GetCameraState().GetCameraYawTween()->GetEasing(), 2) << "the sine ease-out";
 }
 
 TEST_F(CameraMessagesTest, ShakeTakesAxesZeroToFour) {

@@ -22,14 +22,21 @@
 #include "quellmark/torvik3/dash3d/picking/mouse_picking_helper.h"
 #include "quellmark/torvik3/dash3d/render/heptar_model_lit_renderer.h"
 #include "quellmark/torvik3/dash3d/terrain/map_rebuild_handler.h"
+#include "quellmark/torvik3/dash3d/world/ground.h"
 #include "quellmark/torvik3/dash3d/world/world.h"
+#include "quellmark/vd2lib/configdecoder/flo_type.h"
 #include "quellmark/vd2lib/configdecoder/loc_type.h"
 #include "quellmark/vd2lib/movement/collision_map.h"
 #include "quellmark/vd2lib/movement/route_finding.h"
 #include "quellmark/torvik3/shared/client_prot.h"
 #include "run_fixture.h"
 #include "test_world.h"
+#include "testworld/fixture_map.h"
 #include "testworld/world_script.h"
+#include "cachegen/map_square_encoder.h"
+#include <json/reader.h>
+#include <fstream>
+#include <set>
 
 namespace tvk::quellmark {
 namespace {
@@ -295,6 +302,117 @@ TEST_F(ClientMapBuildTest, TheFixtureSquaresAreBuiltIntoTheSceneAndCollisionMaps
     EXPECT_NE(collision.GetFlags(kSquareX + 21, kSquareZ + 21) & movement::CollisionMap::GROUND, 0);
 }
 
+// The run fixture's map as its description lays it out, read back through
+// what the client built: every tile's height, overlay floors, the
+// locations at their tiles, and collision flags equal to those the test
+// world walks players by.
+TEST_F(ClientMapBuildTest, TheDescribedMapReadsBackThroughTheClientsWorld) {
+    using testworld::FixtureMap;
+    using testworld::WorldScript;
+    using Flags = movement::CollisionMap;
+    test::TestWorld world(Served());
+    ASSERT_TRUE(world.IsRunning());
+    LoadFrom(world);
+    core::SuperPacket message = RebuildMessage(400, 400, 4);
+    ASSERT_TRUE(client().RebuildPacket(false, message));
+    BuildTicks(20000);
+    ASSERT_EQ(client().GetMainState(), STATE_GAME);
+    BuildArea& area = client().GetBuildArea();
+    dash3d::world& scene = area.GetScene();
+    const movement::CollisionMap& collision = area.GetCollisionMap(0);
+
+    Json::Value description;
+    {
+        std::ifstream in(TVK_RUN_FIXTURE_DESCRIPTION);
+        Json::CharReaderBuilder builder;
+        std::string parseError;
+        ASSERT_TRUE(Json::parseFromStream(builder, in, &description, &parseError)) << parseError;
+    }
+    // Heights: each square's described height byte, 8 units a step down.
+    int heightsChecked = 0;
+    for (const Json::Value& group : description["archives"][5]["groups"]) {
+        const std::string name = group["name"].asString();
+        if (name.empty() || name[0] != 'm') continue;
+        int sx = 0, sz = 0;
+        ASSERT_EQ(std::sscanf(name.c_str(), "m%d_%d", &sx, &sz), 2);
+        cachegen::GroundSquare ground;
+        std::string error;
+        ASSERT_TRUE(cachegen::ReadGroundDescription(group["files"][0]["map"]["ground"], name, ground, error)) << error;
+        for (int x = 0; x < 64; ++x)
+            for (int z = 0; z < 64; ++z) {
+                const int lx = sx * 64 - WorldScript::BASE_X + x, lz = sz * 64 - WorldScript::BASE_Z + z;
+                const std::optional<int>& h = ground.At(0, x, z).height;
+                if (lx < 0 || lz < 0 || lx >= 104 || lz >= 104 || !h) continue;
+                ASSERT_EQ(ClientBuildGround::GetGroundHeight(0, lx, lz), -8 * (*h == 1 ? 0 : *h)) << name << " " << x << ", " << z;
+                ++heightsChecked;
+            }
+    }
+    EXPECT_GT(heightsChecked, 100 * 100);
+    // The noise makes hills: the north-west square is not flat.
+    std::set<int> heights;
+    for (int x = 0; x < 30; ++x)
+        for (int z = 60; z < 100; ++z) heights.insert(ClientBuildGround::GetGroundHeight(0, x, z));
+    EXPECT_GE(heights.size(), 4u);
+
+    // Floors: the paved path north of the house and the pond in the
+    // north-west square are overlays (ids 1 and 2, the records of their
+    // colours) whose tiles carry the record's hue and saturation; the grass
+    // has none; pond tiles block.
+    auto overlayOf = [&](int x, int z, int id) {
+        const shared_ptr<dash3d::Square> tile = scene.GetSquare(0, x, z);
+        if (!tile || !tile->m_quickGround || !tile->m_quickGround->m_overlay) return false;
+        const configdecoder::FloType* flo = configdecoder::FloType::List(id - 1);
+        return (tile->m_quickGround->m_colourSW >> 7) ==
+               (ClientBuild::GetTable(flo->m_hue, flo->m_saturation, flo->m_lightness) >> 7);
+    };
+    EXPECT_EQ(configdecoder::FloType::List(0)->m_rgb, 8421504);
+    EXPECT_EQ(configdecoder::FloType::List(1)->m_rgb, 3170464);
+    EXPECT_TRUE(overlayOf(48 + 8, -16 + 60, 1)) << "path";
+    EXPECT_TRUE(overlayOf(-16 + 54, 48 + 8, 2)) << "pond";
+    const shared_ptr<dash3d::Square> grass = scene.GetSquare(0, 48 + 20, 48 + 40);
+    ASSERT_TRUE(grass && grass->m_quickGround);
+    EXPECT_FALSE(grass->m_quickGround->m_overlay);
+    EXPECT_NE(collision.GetFlags(-16 + 54, 48 + 8) & Flags::GROUND, 0);
+
+    // Locations at their tiles: the pen's fence (type 3) along x 6 to 13 of
+    // square (50, 50) north of z 9 and east of x 14, its corner at (14, 9),
+    // the house's stone walls (4) in square (50, 49), an oak (5), rocks (6)
+    // and a crate (8).
+    using MPH = dash3d::MousePickingHelper;
+    using configdecoder::LocType;
+    auto wallCode = [](int x, int z, int id) {
+        return MPH::GetPackedTypeCodeLoc(x, z, 0, LocType::List(id)->m_active == 0, id, 0);
+    };
+    auto sceneCode = [](int x, int z, int id) {
+        return MPH::GetPackedTypeCodeLoc(x, z, 0, LocType::List(id)->m_active == 0, id, 2);
+    };
+    for (int x = 6; x <= 14; ++x) EXPECT_EQ(scene.WallType(0, kSquareX + x, kSquareZ + 9), wallCode(kSquareX + x, kSquareZ + 9, 3)) << x;
+    for (int z = 0; z <= 9; ++z) EXPECT_EQ(scene.WallType(0, kSquareX + 14, kSquareZ + z), wallCode(kSquareX + 14, kSquareZ + z, 3)) << z;
+    EXPECT_EQ(scene.WallType(0, kSquareX + 6, -16 + 52), wallCode(kSquareX + 6, -16 + 52, 4));
+    EXPECT_FALSE(scene.GetWall(0, kSquareX + 8, -16 + 57)) << "the house's door";
+    EXPECT_EQ(scene.SceneType(0, kSquareX + 17, kSquareZ + 14), sceneCode(kSquareX + 17, kSquareZ + 14, 5));
+    EXPECT_EQ(scene.SceneType(0, -16 + 58, -16 + 56), sceneCode(-16 + 58, -16 + 56, 6));
+    EXPECT_EQ(scene.SceneType(0, kSquareX + 16, kSquareZ + 2), sceneCode(kSquareX + 16, kSquareZ + 2, 8));
+
+    // The fence's east side blocks the tiles on both sides of it.
+    EXPECT_NE(collision.GetFlags(kSquareX + 14, kSquareZ + 4) & Flags::WALL_EAST, 0);
+    EXPECT_NE(collision.GetFlags(kSquareX + 15, kSquareZ + 4) & Flags::WALL_WEST, 0);
+    EXPECT_NE(collision.GetFlags(kSquareX + 8, kSquareZ + 9) & Flags::WALL_NORTH, 0);
+
+    // The test world derives the same flags from the same description, tile
+    // for tile.
+    FixtureMap map(WorldScript::BASE_X, WorldScript::BASE_Z);
+    std::string error;
+    ASSERT_TRUE(map.AddSquaresFromFile(TVK_RUN_FIXTURE_DESCRIPTION, error)) << error;
+    int differing = 0;
+    for (int x = 0; x < 104; ++x)
+        for (int z = 0; z < 104; ++z)
+            if (collision.GetFlags(x, z) != map.GetCollision().GetFlags(x, z) && differing++ < 5)
+                ADD_FAILURE() << "tile " << x << ", " << z << ": client " << std::hex << collision.GetFlags(x, z)
+                              << ", test world " << map.GetCollision().GetFlags(x, z);
+    EXPECT_EQ(differing, 0);
+}
+
 TEST_F(ClientMapBuildTest, ABuildGivesItsTilesTheirStoredHighlights) {
     test::TestWorld world(Served());
     ASSERT_TRUE(world.IsRunning());
@@ -339,11 +457,17 @@ TEST_F(ClientMapBuildTest, ASecondRebuildKeepsNothingOfTheFirstScene) {
     ASSERT_TRUE(client().RebuildPacket(false, second));
     BuildTicks(20000);
     ASSERT_EQ(client().GetMainState(), STATE_GAME);
+    // The eight tiles of the plain wall (type 0), besides the fixture's
+    // fences and the house.
     int walls = 0;
+    const bool inactive = configdecoder::LocType::List(0)->m_active == 0;
     for (int x = 0; x < 104; ++x)
         for (int z = 0; z < 104; ++z) {
             const shared_ptr<dash3d::Square> s = scene.GetSquare(0, x, z);
-            walls += s && s->m_wall ? 1 : 0;
+            walls += s && s->m_wall &&
+                             scene.WallType(0, x, z) == dash3d::MousePickingHelper::GetPackedTypeCodeLoc(x, z, 0, inactive, 0, 0)
+                         ? 1
+                         : 0;
             EXPECT_NE(s.get(), before.get());
         }
     EXPECT_EQ(walls, 8);

@@ -236,10 +236,10 @@ TEST(WorldmapInitTest, TheRunFixtureAreasLoad) {
     for (int frame = 0; frame < 3; ++frame) map.RenderWorldmap(0, 0, 128, 128, canvas);
     ASSERT_TRUE(map.GetRenderer() && map.GetRenderer()->IsValid());
     EXPECT_FALSE(log.Contains("left out"));
-    EXPECT_EQ(canvas.GetPixel(32, 32) & 0xFFFFFF, 4235546u);   // (49, 50): underlay 1
-    EXPECT_EQ(canvas.GetPixel(100, 28) & 0xFFFFFF, 4235546u);  // (50, 50): underlay 1
-    EXPECT_EQ(canvas.GetPixel(32, 96) & 0xFFFFFF, 9075264u);   // (49, 49): underlay 2
-    EXPECT_EQ(canvas.GetPixel(96, 96) & 0xFFFFFF, 12623184u);  // (50, 49): underlay 3
+    EXPECT_EQ(canvas.GetPixel(8, 2) & 0xFFFFFF, 4235546u);     // (49, 50): grass north of the pond's sand
+    EXPECT_EQ(canvas.GetPixel(100, 28) & 0xFFFFFF, 4235546u);  // (50, 50): grass
+    EXPECT_EQ(canvas.GetPixel(32, 96) & 0xFFFFFF, 12623184u);  // (49, 49): sand round the rocks
+    EXPECT_EQ(canvas.GetPixel(96, 96) & 0xFFFFFF, 9075264u);   // (50, 49): the house's earth floor
 }
 
 TEST(WorldmapInitTest, LabelsTakeTheVerdanaFontsBySize) {

@@ -64,6 +64,7 @@ public:
     const BillboardMaterial& GetMaterial() const { return m_material; }
     const Model& GetModel() const { return *m_model; }
     uint32_t GetRenderFlags() const { return m_renderFlags; }
+    void SetRenderFlags(uint32_t flags) { m_renderFlags = flags; }
     const MaterialInfoList& GetApproxMaterialInfoList() const { return m_approxMaterialInfo; }
 
     void SetInitialSource(int externalId, uint8_t sequenceId, int materialId, int secondId);

@@ -10,6 +10,7 @@
 #include "math/matrix/matrix44.h"
 #include "math/vector/quaternion.h"
 #include "math/vector/vector3.h"
+#include "tvl/memory/make_shared_pool.h"
 
 namespace tvk::graphics {
 
@@ -59,17 +60,7 @@ private:
     int m_sourceModelExternalId = 0;
 };
 
-// A point of the model that a modular particle effect attaches to.
-class VFXAttachmentInfo {
-public:
-    VFXAttachmentInfo(uint32_t id, const VertexBonePos& a, const VertexBonePos& b, const VertexBonePos& c)
-        : m_id(id), m_points{a, b, c} {}
-    uint32_t GetID() const { return m_id; }
-    const VertexBonePos& GetVertex(unsigned i) const { return m_points[i < 3 ? i : 2]; }
-
-private:
-    uint32_t m_id;
-    VertexBonePos m_points[3];
-};
+// Models take their particle sources from one pool of 768.
+using ModelParticleSourcePool = MakeSharedPool<ModelParticleSource, 768>;
 
 }  // namespace tvk::graphics

@@ -1,5 +1,4 @@
 #include "graphics/marrow7/model/model.h"
-#include "graphics/marrow7/model/model_combine_helper.h"
 
 #include <gtest/gtest.h>
 
@@ -129,12 +128,13 @@ TEST(ModelEdits, CopiesKeepInstanceStateAndBakedTransformsMoveNormalsToo) {
     copy.Transform(t);
     copy.TransformNormals(t, false);
     copy.EndTransform(true);
+    copy.UpdateAABB();
     const GeometryBatch& out = *copy.GetBatchList()[0]->GetBatch();
     EXPECT_NEAR(out.GetVertexDataBufferPos()[0].y, 1.0f, 1e-6f);
     EXPECT_NEAR(out.GetVertexDataBufferPos()[1].x, -1.0f, 1e-6f);
     EXPECT_EQ(out.GetVertexDataBufferPos()[1].z, 5.0f);
     EXPECT_EQ(out.GetVertexDataBuffer()[0].normal[0], 0);
-    EXPECT_EQ(out.GetVertexDataBuffer()[0].normal[1], 127);
+    EXPECT_NEAR(out.GetVertexDataBuffer()[0].normal[1], 127, 1);  // turned by the quaternion, re-quantised
     EXPECT_EQ(copy.GetAABB().GetMax().z, 5.0f);
     EXPECT_EQ(b->GetVertexDataBufferPos()[0].x, 1.0f);  // the source is untouched
 }
@@ -163,23 +163,24 @@ TEST(ModelEdits, BatchEditsRecolourMirrorAndRematerial) {
     EXPECT_EQ(instance.GetMaterialId(), 3);
 }
 
-TEST(ModelEdits, CombiningAppendsEachPartsBatchesInOrder) {
+TEST(ModelEdits, AppendingMovesEachPartsBatchesInOrder) {
     Model target, a, b;
     target.AddBatch(Batch({{0, 0, 0}}));
     a.AddBatch(Batch({{1, 0, 0}}));
     a.AddBatch(Batch({{2, 0, 0}}));
     b.AddBatch(Batch({{3, 0, 0}}));
     a.ChangeSourceExternalIDs(2);
-    {
-        ModelCombineHelper helper(target, true);
-        helper.Combine(a);
-        helper.Combine(b);
-        helper.FinishCombine();
-    }
+    target.StartTransform();
+    target.Append(std::move(a));
+    target.Append(b);
+    target.EndTransform(false);
     ASSERT_EQ(target.GetBatchCount(), 4u);
     for (size_t i = 0; i < 4; ++i) EXPECT_EQ(target.GetBatchList()[i]->GetBatch()->GetVertexDataBufferPos()[0].x, float(i));
     EXPECT_EQ(target.GetBatchList()[1]->GetSourceExternalID(), 2);
     EXPECT_EQ(a.GetBatchCount(), 0u);
+    // Copied from, not moved: b keeps its batch and the target has its own.
+    ASSERT_EQ(b.GetBatchCount(), 1u);
+    EXPECT_NE(b.GetBatchList()[0]->GetBatch(), target.GetBatchList()[3]->GetBatch());
 }
 
 }  // namespace

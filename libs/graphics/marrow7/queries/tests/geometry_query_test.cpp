@@ -51,8 +51,13 @@ TEST_F(GeometryQueryTest, NewInstancesReplaceTheOldOnesAndAFailureKeepsNone) {
     GeometryQuery query(QueryType::ANY_SAMPLES_PASSED, true);
     ASSERT_TRUE(query.CreateQueryInstances(5));
     EXPECT_TRUE(query.IsDestructive());
+    std::vector<shared_ptr<render::Query>> old;
+    for (size_t i = 0; i < 5; ++i) old.push_back(query.GetQueryInstance(i)->shared_from_this());
+    for (const shared_ptr<render::Query>& q : old) ASSERT_TRUE(q->IsValid());
     ASSERT_TRUE(query.CreateQueryInstances(3));
     EXPECT_EQ(query.GetQueryInstanceCount(), 3u);
+    // All five were destroyed on the device, not only dropped.
+    for (const shared_ptr<render::Query>& q : old) EXPECT_FALSE(q->IsValid());
     {
         test::LogCapture log;
         EXPECT_EQ(query.GetQueryInstance(3), nullptr);

@@ -3,7 +3,6 @@
 // those of the pieces before it, and its pose is moved to that range, so
 // that all pieces animate independently in the combined model.
 #include "core/assert.h"
-#include "graphics/marrow7/model/model_combine_helper.h"
 #include "operations.h"
 #include "pose_state_heptar.h"
 
@@ -145,10 +144,12 @@ ResolvedModel CombineOperation::ApplyFresh(const ResolvedModel& input, const Ope
     shared_ptr<PoseStateHeptar> combined;
     Offsets offsets;
     {
-        ::tvk::graphics::ModelCombineHelper helper(*target, true);
         SetModelExternalId(*target, 1);
         UpdateTransformAndAnimationState(*target, combined, input.GetAnimationState(), offsets,
                                          input.GetLocalTransform(), ranges);
+        // Parts are appended whole, in order: the label shift ranges follow
+        // the parts' batches one after another.
+        target->StartTransform();
         const CombineOperation* last = previous != nullptr && previous->GetOperation()->GetType() == COMBINE
                                            ? static_cast<const CombineOperation*>(previous->GetOperation().get())
                                            : nullptr;
@@ -160,9 +161,9 @@ ResolvedModel CombineOperation::ApplyFresh(const ResolvedModel& input, const Ope
             UpdateTransformAndAnimationState(*part, combined, r.GetAnimationState(), offsets, r.GetLocalTransform(),
                                              ranges);
             SetModelExternalId(*part, int(i) + 2);
-            helper.Combine(*part);
+            target->Append(std::move(*part));
         }
-        helper.FinishCombine();
+        target->EndTransform(true);
     }
     target->UpdateAABB();
     TVK_ASSERT_MSG(!ranges.empty(), "m_labelShiftRanges->size() > 0");

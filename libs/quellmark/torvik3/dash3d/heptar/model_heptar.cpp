@@ -81,7 +81,7 @@ shared_ptr<ModelHeptarUnlit> ModelHeptarUnlit::Load(torvik3::Cask& archive, int 
     classic.CalculateNormals();
     const heptar::DashExportResult exported = heptar::ModelDash3dToMW7Exporter::Export(classic, exportFlag);
     shared_ptr<::tvk::graphics::Model> engine = tvk::make_shared<::tvk::graphics::Model>();
-    engine->SetExternalID(classic.m_modelId);
+    engine->SetExternalID(classic.m_modelId, false);
     if (!engine->LoadDataFromModelRawMW7(PacketView(exported.m_model->data(), exported.m_model->size()))) {
         LOG_DEBUG("ModelHeptarUnlit: model %d of group %d did not load as an engine model", file, group);
         return {};

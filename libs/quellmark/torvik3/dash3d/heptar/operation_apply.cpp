@@ -32,8 +32,9 @@ void BakeTransform(Model& model, const math::Matrix44T<float>& transform) {
     if (IsIdentity(transform)) return;
     model.StartTransform();
     model.Transform(transform);
-    model.TransformNormals(transform, false);
     model.EndTransform(true);
+    model.TransformNormals(transform, false);
+    model.UpdateAABB();
 }
 
 shared_ptr<PoseStateHeptar> TransformAnimationState(const shared_ptr<PoseStateHeptar>& pose,

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "assert_capture.h"
+#include "graphics/marrow7/model/model.h"
 #include "graphics/marrow7/renderer/renderer.h"
 #include "graphics/marrow7/renderer/scene_view_data.h"
 #include "graphics/marrow7/renderer/view_targets_pass.h"
@@ -251,6 +252,19 @@ TEST(IrradianceCoefficients, DefaultSkyPacksTheBuiltInCoefficients) {
     EXPECT_FLOAT_EQ(k.m_rows[4].z, 0.23652834f * green[6]);
     EXPECT_FLOAT_EQ(k.m_rows[6].y, 0.13655971f * green[8]);
     EXPECT_FLOAT_EQ(k.m_rows[6].w, 1.0f);
+}
+
+TEST(IrradianceCoefficients, AModelIsLitByTheDefaultSkyUntilGivenCoefficients) {
+    Model model;
+    const IrradianceSHCoefConsts sky;
+    EXPECT_EQ(model.GetIrradianceEffect().GetCoefficients().m_rows[0], sky.m_rows[0]);
+    IrradianceSHCoefConsts own;
+    own.m_rows[0] = {1, 2, 3, 4};
+    model.GetIrradianceEffect().SetCoefficients(own);
+    EXPECT_EQ(model.GetIrradianceEffect().GetCoefficients().m_rows[0], math::Vector4T<float>(1, 2, 3, 4));
+    // Copies are lit by the default sky again: their owner sets them.
+    const Model copy(model, ModelCopyType::COPY);
+    EXPECT_EQ(copy.GetIrradianceEffect().GetCoefficients().m_rows[0], sky.m_rows[0]);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "graphics/marrow7/effects/irradiance/irradiance_effect.h"
+#include "graphics/marrow7/materials/effects/irradiance_effect.h"
 
 #include <algorithm>
 

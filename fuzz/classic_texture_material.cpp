@@ -1,0 +1,23 @@
+// A classic texture definition turned into the engine's material record on
+// the classic path. Whatever the bytes, the definition is refused or the
+// record has its fixed size and decodes as an older-layout material.
+#include <cstdint>
+
+#include "bytepacking/packet_view.h"
+#include "fuzz_input.h"
+#include "graphics/marrow7/materials/material_raw.h"
+#include "quellmark/quellrendercore/heptar/quell_render_core_material_raw_provider.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    tvk::Packet record;
+    if (!tvk::quellmark::heptar::QuellRenderCore_MaterialRawProvider::EncodeMaterial(record,
+                                                                                  tvk::PacketView(data, size)))
+        return 0;
+    FUZZ_CHECK(record.GetSize() == 19 || record.GetSize() == 23 || record.GetSize() == 24);
+    tvk::PacketView view(record);
+    tvk::graphics::MaterialRaw raw;
+    FUZZ_CHECK(raw.Decode(1, view));
+    FUZZ_CHECK(!raw.m_mw7 && raw.m_size == 128 && raw.m_shadowCaster && raw.m_shadowReceiver);
+    FUZZ_CHECK(raw.m_hasDiffuseMap == (record.GetSize() != 19));
+    return 0;
+}

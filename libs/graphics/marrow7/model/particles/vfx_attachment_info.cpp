@@ -1,0 +1,109 @@
+#include "vfx_attachment_info.h"
+
+#include <cmath>
+
+#include "bytepacking/packet_view.h"
+#include "core/assert.h"
+#include "graphics/marrow7/animation/animation_state_provider.h"
+
+namespace tvk::graphics {
+
+bool VFXAttachmentInfo::RawData::Decode(PacketView& packet) {
+    m_id = packet.g2();
+    m_flags = packet.g1() & IGNORE_PARENT_ROTATION;
+    math::Vector3T<float> offset, degrees;
+    for (unsigned i = 0; i < 3; ++i) offset[i] = packet.gFloat();
+    for (unsigned i = 0; i < 3; ++i) degrees[i] = packet.gFloat();
+    if (!packet.Ok()) return false;
+    constexpr float RADIANS = 3.14159265358979f / 180.0f;
+    m_localTransform = math::Matrix44T<float>();
+    m_localTransform.SetRot(
+        math::Matrix33RotationYawPitchRoll(degrees.y * RADIANS, degrees.x * RADIANS, degrees.z * RADIANS));
+    m_localTransform.SetPos(offset);
+    return true;
+}
+
+VFXAttachmentInfo::VFXAttachmentInfo(const RawData& record, const math::Matrix44T<float>& ownerWorld)
+    : m_id(record.m_id) {
+    Update(record, ownerWorld);
+}
+
+void VFXAttachmentInfo::Update(const RawData& record, const math::Matrix44T<float>& ownerWorld) {
+    const math::Matrix33T<float> rotation = (record.m_flags & RawData::IGNORE_PARENT_ROTATION) != 0
+                                                ? record.m_localTransform.GetRot()
+                                                : ownerWorld.GetRot() * record.m_localTransform.GetRot();
+    m_worldTransform = math::Matrix44T<float>();
+    m_worldTransform.SetRot(rotation);
+    m_worldTransform.SetPos(ownerWorld.TransformPoint(record.m_localTransform.GetPos()));
+}
+
+void VFXAttachmentInfo::Transform(const math::Matrix44T<float>& m) {
+    for (VertexBonePos& p : m_points) p.m_position = m.TransformPoint(p.m_position);
+}
+
+void VFXAttachmentInfo::Translate(const math::Vector3T<float>& v) {
+    for (VertexBonePos& p : m_points) p.m_position = p.m_position + v;
+}
+
+void VFXAttachmentInfo::Rotate(const math::QuaternionT<float>& q) {
+    for (VertexBonePos& p : m_points) p.m_position = p.m_position * q;
+}
+
+void VFXAttachmentInfo::Rotate90(Rotation90 rotation) {
+    for (VertexBonePos& p : m_points) {
+        const math::Vector3T<float> v = p.m_position;
+        switch (rotation) {
+            case Rotation90::QUARTER: p.m_position = {v.z, v.y, -v.x}; break;
+            case Rotation90::HALF: p.m_position = {-v.x, v.y, -v.z}; break;
+            case Rotation90::THREE_QUARTERS: p.m_position = {-v.z, v.y, v.x}; break;
+            default: break;
+        }
+    }
+}
+
+void VFXAttachmentInfo::Scale(const math::Vector3T<float>& v) {
+    for (VertexBonePos& p : m_points) p.m_position = p.m_position * v;
+}
+
+void VFXAttachmentInfo::MirrorZ() {
+    for (VertexBonePos& p : m_points) p.m_position.z = -p.m_position.z;
+}
+
+void VFXAttachmentInfo::HillChange(graphics::HillChange kind, int parameter, const LocationHelpers::HeightMap& floor,
+                                   const LocationHelpers::HeightMap& ceiling,
+                                   const LocationHelpers::LocationHillChangeData& data) {
+    for (VertexBonePos& p : m_points)
+        p.m_position.y = float(LocationHelpers::HillChangeVertex(kind, parameter, data, floor, ceiling, p.m_position));
+}
+
+bool VFXAttachmentInfo::Update(const AnimationStateProvider* provider, const math::Matrix44T<float>& world) {
+    constexpr float EPSILON = 1.1920929e-7f;
+    math::Vector3T<float> p[3] = {m_points[0].m_position, m_points[1].m_position, m_points[2].m_position};
+    if (provider != nullptr) {
+        for (unsigned i = 0; i < 3; ++i) {
+            const VertexBonePos& point = m_points[i];
+            if (point.m_boneId == -1 && point.m_jointId == -1) continue;
+            m_boneMap.clear();
+            m_jointMap.clear();
+            m_jointMap[uint16_t(point.m_jointId)] = 0;
+            m_boneMap[uint16_t(point.m_boneId)] = 0;
+            provider->ApplyBoneTransforms(p[i], m_boneMap, m_jointMap, math::Matrix44T<float>());
+        }
+        TVK_ASSERT_MSG(p[0].x == p[0].x, "worldPos[0] == worldPos[0]");
+    }
+    for (math::Vector3T<float>& v : p) v = world.TransformPoint(v);
+    const math::Vector3T<float> centre = (p[0] + p[1] + p[2]) * (1.0f / 3.0f);
+    math::Vector3T<float> n = math::Vector3Cross(p[1] - p[0], p[2] - p[0]);
+    if (n.LengthSq() <= EPSILON) return false;
+    n.Normalize();
+    math::Vector3T<float> t = math::Vector3Cross(math::Vector3T<float>(1.0f, 0.0f, 0.0f), n);
+    if (t.LengthSq() < EPSILON) t = math::Vector3Cross(math::Vector3T<float>(0.0f, 1.0f, 0.0f), n);
+    t.Normalize();
+    const math::Vector3T<float> b = math::Vector3Cross(n, t);
+    m_worldTransform = math::Matrix44T<float>();
+    m_worldTransform.SetRot(math::Matrix33T<float>(b, n, t));
+    m_worldTransform.SetPos(centre);
+    return true;
+}
+
+}  // namespace tvk::graphics

@@ -1,0 +1,45 @@
+#pragma once
+// An NPC of the run world that wanders a fixed loop: the first tick of a
+// session adds it on the loop's first tile (the NPCs the login's script
+// left known stay where they are), every later tick walks it one tile on,
+// round a square, back to where it started. Deterministic and bounded: its
+// whole state is where on the loop it stands.
+#include <cstdint>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+namespace tvk::testworld {
+
+class NpcWander {
+public:
+    using Bytes = std::vector<uint8_t>;
+    static constexpr uint16_t INDEX = 110;
+    static constexpr uint16_t TYPE = 3;
+
+    // The loop's first tile (world tiles) and the length of its sides;
+    // knownBefore is the count of NPCs the client knows when the first tick
+    // comes (what the login's messages left).
+    NpcWander(int32_t x, int32_t z, int32_t side, int32_t knownBefore);
+
+    // The loop's tiles in walking order, its first tile first: east along
+    // the south side, north, west, south.
+    std::vector<std::pair<int32_t, int32_t>> Loop() const;
+
+    // One tick's NPC update; the local player stands on world tile
+    // (playerX, playerZ) (a new NPC is placed relative to it).
+    std::vector<std::pair<int32_t, Bytes>> Tick(int32_t playerX, int32_t playerZ);
+    // A new session: the NPC is added again on the first tick.
+    void Restart();
+    // Where it stands now (world tile); before the first tick, the loop's
+    // first tile.
+    std::pair<int32_t, int32_t> Position() const;
+
+private:
+    const int32_t m_x, m_z, m_side, m_knownBefore;
+    mutable std::mutex m_mutex;
+    bool m_added = false;
+    size_t m_at = 0;  // index into Loop()
+};
+
+}  // namespace tvk::testworld
