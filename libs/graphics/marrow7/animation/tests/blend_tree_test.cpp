@@ -7,7 +7,9 @@
 
 #include "assert_capture.h"
 #include "cachegen/state_system_encoder.h"
+#include "graphics/marrow7/animation/animation_manager.h"
 #include "graphics/marrow7/animation/asm/animation_resource.h"
+#include "graphics/marrow7/animation/asm/blend_tree_animation_sampler.h"
 #include "graphics/marrow7/animation/asm/blend_space.h"
 #include "graphics/marrow7/animation/asm/blend_space_descriptor.h"
 #include "graphics/marrow7/animation/asm/variable_list.h"
@@ -210,6 +212,52 @@ TEST(BlendTreeCreateTest, DescriptionsMakeNodesVariablesAndResources) {
     const TwoNodeBlendDescriptor<float> holed(nullptr, description->Clone(), 0, 1,
                                               "Speed");
     EXPECT_EQ(holed.Create(resources, variables)->GetTreeAsString(), "TwoNode(Pose, TwoNode(Anim[NULL], BS1D))");
+}
+
+}  // namespace
+}  // namespace tvk::graphics
+
+namespace tvk::graphics {
+namespace {
+
+TEST(BlendTreeSamplerTest, WithoutATreeItAssertsAndWritesNothing) {
+    BlendTreeAnimationSampler sampler;
+    test::AssertCapture asserts;
+    sampler.Update(kNoLabels, kModel);
+    EXPECT_EQ(asserts.LastMessage(), "BlendTreeAnimationSampler::Update being called without a suitable blend tree");
+    math::Matrix43T<float> out[1];
+    out[0].m[3] = math::Vector3T<float>(9, 9, 9);
+    sampler.GetMW5BoneTransforms(out, {}, {{0, 0}}, kModel);
+    EXPECT_EQ(out[0].m[3].x, 9.0f);
+}
+
+TEST(BlendTreeSamplerTest, TheRootsPoseBecomesJointMatricesInTheOlderBoneConvention) {
+    cachegen::SkeletonRecord r;
+    r.types = {1};
+    r.labels = {{0}};
+    r.joints = {{-1, {cachegen::TranslatedBind(0, 0, 0)}}};
+    JointPose moved;
+    moved.m_translation = {1, 2, 3, 1};
+    PoseBlendTreeNode leaf;
+    const JointPose poses[] = {moved};
+    leaf.SetPose(WrapArray<const JointPose>(poses, 1), {test::MakeSkeleton(r), 0});
+    BlendTree tree(&leaf);
+    BlendTreeAnimationSampler sampler;
+    sampler.SetBlendTree(&tree);
+    sampler.Update(kNoLabels, kModel);
+    ASSERT_EQ(sampler.GetJointMatrices().size(), 1u);
+    // A root's world bind holds the z mirror, so at an identity bind the
+    // convention's mirror cancels it and the joint's own move is left.
+    math::Vector3T<float> point(0, 0, 1);
+    sampler.ApplyBoneTransforms(point, {{0, 0}}, {{0, 0}}, kModel);
+    EXPECT_FLOAT_EQ(point.x, 1.0f);
+    EXPECT_FLOAT_EQ(point.y, 2.0f);
+    EXPECT_FLOAT_EQ(point.z, 4.0f);
+    float labels[8] = {7, 7, 7, 7, 7, 7, 7, 7};
+    sampler.GetLabelData(labels, {}, AnimationLabelType::COLOUR_DELTA);
+    EXPECT_EQ(labels[0], AnimationManager::IDENTITY_STATE_LABELS[0]);
+    sampler.Reset();
+    EXPECT_EQ(sampler.GetBlendTree(), nullptr);
 }
 
 }  // namespace
