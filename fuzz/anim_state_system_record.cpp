@@ -4,7 +4,9 @@
 #include <cstdint>
 
 #include "fuzz_input.h"
+#include "graphics/marrow7/animation/asm/animation_resource.h"
 #include "graphics/marrow7/animation/asm/animation_state_machine_descriptor.h"
+#include "graphics/marrow7/animation/asm/blend_tree_node.h"
 #include "graphics/marrow7/animation/asm/variable_list.h"
 
 using namespace tvk::graphics;
@@ -18,10 +20,16 @@ void AskConditions(const AnimationStateMachineDescriptor& machine) {
         if (!variables.HasUintVariable(name)) variables.AddUintVariable(name, 0, 10, 3);
         (void)t.GetCanTransitionFunc(variables)();
     }
-    // States copy deeply (their trees through Clone).
+    // States copy deeply (their trees through Clone); trees make their nodes,
+    // variables and resources.
     for (const AnimationStateDescriptor& state : machine.GetStates()) {
         const AnimationStateDescriptor copy = state;
         FUZZ_CHECK(copy.ToString(0) == state.ToString(0));
+        if (state.GetBlendTree() == nullptr) continue;
+        AnimationStateResourceList resources;
+        const std::unique_ptr<BlendTreeNode> tree = state.GetBlendTree()->Create(resources, variables);
+        FUZZ_CHECK(tree != nullptr && !tree->GetTreeAsString().empty());
+        (void)tree->GetBindInfo();
     }
 }
 

@@ -28,12 +28,17 @@ BlendSpace1DDescriptor::BlendSpace1DDescriptor(Packet& record) {
 
 std::unique_ptr<BlendTreeNode> BlendSpace1DDescriptor::Create(AnimationStateResourceList& resources,
                                                               VariableList& variables) const {
+    if (m_locations.empty()) {
+        // A space of no entries has no skeleton to give its parent.
+        LOG_WARN("blend space without locations plays nothing");
+        return std::make_unique<PoseBlendTreeNode>();
+    }
     std::vector<BlendSpace1D::BlendSpaceEntry> entries;
     for (const LocationInfo& location : m_locations) {
         entries.push_back({CreateNode(location.Tree(), resources, variables), location.GetPosition()});
     }
-    if (!variables.HasFloatVariable(m_variable)) variables.AddFloatVariable(m_variable, m_min, m_max, m_min);
-    return std::make_unique<BlendSpace1D>(m_min, m_max, variables.GetFloatVariable(m_variable), std::move(entries));
+    float* const position = AddBlendVariable(variables, m_variable, m_min, m_max);
+    return std::make_unique<BlendSpace1D>(m_min, m_max, position, std::move(entries));
 }
 
 std::string BlendSpace1DDescriptor::ToString(unsigned indent) const {
@@ -110,6 +115,11 @@ void BlendSpace2DDescriptor::CheckIndices() {
 
 std::unique_ptr<BlendTreeNode> BlendSpace2DDescriptor::Create(AnimationStateResourceList& resources,
                                                               VariableList& variables) const {
+    if (m_blendSpacePositions.empty()) {
+        // A space of no entries has no skeleton to give its parent.
+        LOG_WARN("blend space without locations plays nothing");
+        return std::make_unique<PoseBlendTreeNode>();
+    }
     std::vector<BlendSpace2D::BlendSpaceEntry> entries;
     float minX = std::numeric_limits<float>::max(), minY = std::numeric_limits<float>::max();
     float maxX = std::numeric_limits<float>::lowest(), maxY = std::numeric_limits<float>::lowest();
@@ -120,10 +130,9 @@ std::unique_ptr<BlendTreeNode> BlendSpace2DDescriptor::Create(AnimationStateReso
         minY = std::min(minY, location.GetY());
         maxY = std::max(maxY, location.GetY());
     }
-    if (!variables.HasFloatVariable(m_xVariable)) variables.AddFloatVariable(m_xVariable, minX, maxX, minX);
-    if (!variables.HasFloatVariable(m_yVariable)) variables.AddFloatVariable(m_yVariable, minY, maxY, minY);
-    return std::make_unique<BlendSpace2D>(variables.GetFloatVariable(m_xVariable),
-                                          variables.GetFloatVariable(m_yVariable), std::move(entries), m_indices);
+    float* const x = AddBlendVariable(variables, m_xVariable, minX, maxX);
+    float* const y = AddBlendVariable(variables, m_yVariable, minY, maxY);
+    return std::make_unique<BlendSpace2D>(x, y, std::move(entries), m_indices);
 }
 
 std::string BlendSpace2DDescriptor::ToString(unsigned indent) const {

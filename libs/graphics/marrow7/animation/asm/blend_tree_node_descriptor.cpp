@@ -79,6 +79,14 @@ std::unique_ptr<BlendTreeNode> CreateNode(const std::unique_ptr<BlendTreeNodeDes
     return std::make_unique<PoseBlendTreeNode>();
 }
 
+float* AddBlendVariable(VariableList& variables, const std::string& name, float min, float max) {
+    if (!variables.HasFloatVariable(name)) {
+        const float start = min == min ? min : 0.0f;
+        variables.AddFloatVariable(name, start, max >= start ? max : start, start);
+    }
+    return variables.GetFloatVariable(name);
+}
+
 std::unique_ptr<BlendTreeNode> AnimationNodeDescriptor::Create(AnimationStateResourceList& resources,
                                                                VariableList& variables) const {
     AnimationDescriptor animation = m_animation;
@@ -98,8 +106,7 @@ std::unique_ptr<BlendTreeNode> TwoNodeBlendDescriptor<T>::Create(AnimationStateR
                                                                  VariableList& variables) const {
     std::unique_ptr<BlendTreeNode> left = CreateNode(m_left, resources, variables);
     std::unique_ptr<BlendTreeNode> right = CreateNode(m_right, resources, variables);
-    if (!variables.HasFloatVariable(m_variable)) variables.AddFloatVariable(m_variable, m_min, m_max, m_min);
-    return std::make_unique<TwoNodeBlendTreeNode<T>>(m_min, m_max, variables.GetFloatVariable(m_variable),
+    return std::make_unique<TwoNodeBlendTreeNode<T>>(m_min, m_max, AddBlendVariable(variables, m_variable, m_min, m_max),
                                                      std::move(left), std::move(right));
 }
 

@@ -46,6 +46,10 @@ std::unique_ptr<BlendTreeNodeDescriptor> CloneNode(const std::unique_ptr<BlendTr
 // not read) plays nothing and leaves the pose to its siblings.
 std::unique_ptr<BlendTreeNode> CreateNode(const std::unique_ptr<BlendTreeNodeDescriptor>& node,
                                           AnimationStateResourceList& resources, VariableList& variables);
+// Adds the float variable a blend reads when the list lacks it, starting at
+// min. A range from a record that is no range (max below min, NaN) is taken
+// as the single value min (0 for NaN) rather than failing the list's check.
+float* AddBlendVariable(VariableList& variables, const std::string& name, float min, float max);
 
 class AnimationNodeDescriptor final : public BlendTreeNodeDescriptor {
 public:

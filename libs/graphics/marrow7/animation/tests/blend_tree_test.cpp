@@ -3,6 +3,8 @@
 // text, and trees made from descriptions with their variables and resources.
 #include "graphics/marrow7/animation/asm/blend_tree_node.h"
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "assert_capture.h"
@@ -258,6 +260,52 @@ TEST(BlendTreeSamplerTest, TheRootsPoseBecomesJointMatricesInTheOlderBoneConvent
     EXPECT_EQ(labels[0], AnimationManager::IDENTITY_STATE_LABELS[0]);
     sampler.Reset();
     EXPECT_EQ(sampler.GetBlendTree(), nullptr);
+}
+
+}  // namespace
+}  // namespace tvk::graphics
+
+namespace tvk::graphics {
+namespace {
+
+TEST(BlendTreeCreateTest, RecordRangesAndSpacesThatCannotPlayStillMakeNodes) {
+    struct Case {
+        uint32_t type;
+        float min, max;
+        size_t locations;
+        const char* tree;
+        float start;
+    };
+    const float nan = std::nanf("");
+    const Case cases[] = {
+        {1, 3, 1, 0, "TwoNode(Pose, Pose)", 3},  // max below min: a range of one value
+        {1, nan, 1, 0, "TwoNode(Pose, Pose)", 0},
+        {2, 0, 1, 0, "Pose", -1},                // no locations: plays nothing
+        {3, 0, 1, 0, "Pose", -1},
+        {2, 2, 0, 1, "BS1D", 2},
+    };
+    for (const Case& c : cases) {
+        cachegen::BlendNodeRecord node;
+        node.type = c.type;
+        node.min = c.min;
+        node.max = c.max;
+        node.variable = "V";
+        node.yVariable = "W";
+        node.children.resize(c.locations);
+        node.positions.assign(c.locations * 2, 0.0f);
+        if (c.type == 1) node.children = {cachegen::BlendNodeRecord{9}, cachegen::BlendNodeRecord{9}};
+        const std::vector<uint8_t> bytes = cachegen::EncodeBlendNode(node);
+        Packet packet(bytes);
+        const auto description = BlendTreeNodeDescriptor::FromPacket(packet);
+        ASSERT_NE(description, nullptr) << c.tree;
+        VariableList variables;
+        AnimationStateResourceList resources;
+        test::AssertCapture asserts;
+        const auto made = description->Create(resources, variables);
+        EXPECT_EQ(asserts.Count(), 0u) << c.tree;
+        EXPECT_EQ(made->GetTreeAsString(), c.tree);
+        if (c.start >= 0) EXPECT_EQ(*variables.GetFloatVariable("V"), c.start) << c.tree;
+    }
 }
 
 }  // namespace
