@@ -1,5 +1,7 @@
 #include "graphics/marrow7/particles/particle_emitter_raw.h"
 
+#include <utility>
+
 #include "bytepacking/packet_view.h"
 #include "logger/logger.h"
 #include "math/scalar/angle_conversion.h"
