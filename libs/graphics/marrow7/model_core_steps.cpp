@@ -2,6 +2,8 @@
 // a record or a batch, the atlas bake with the core's managers and the
 // per-frame update.
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "bytepacking/packet_view.h"
 #include "core/assert.h"
@@ -85,6 +87,35 @@ void Model::SetDefaultLODs(GeometryBatchInstance& instance, const EffectManager&
         const int level = int(CalculateLodLevel(config, distance, radius, sphere.m_radius)) + config.m_levelOffset;
         instance.SetLodLevel(kind, uint32_t(std::max(0, level)));
     }
+}
+
+void GeometryBatchInstance::GetRenderingCameraDistances(float& minPlaneDistance, float& distance,
+                                                        float& furthestDistanceSq, math::OBB& bounds,
+                                                        bool useModelBounds, const SceneViewData& view) const {
+    const math::AABB& local = useModelBounds && m_model != nullptr ? m_model->GetAABB() : GetAABB();
+    bounds = math::OBB(local);
+    if (m_model != nullptr) bounds.Transform(m_model->GetWorldTransform());
+    const math::AABB box = bounds.GetMinimumEnclosingAABB();
+    const ViewTransforms& transforms = view.GetViewTransforms();
+    const math::Vector3T<float> camera = transforms.GetCameraPos();
+    const math::Vector3T<float> forward = transforms.GetViewVector();
+    // The box point furthest from the camera takes, per axis, the side
+    // further from it.
+    const math::Vector3T<float>& lo = box.GetMin();
+    const math::Vector3T<float>& hi = box.GetMax();
+    math::Vector3T<float> far;
+    far.x = std::abs(lo.x - camera.x) > std::abs(hi.x - camera.x) ? lo.x : hi.x;
+    far.y = std::abs(lo.y - camera.y) > std::abs(hi.y - camera.y) ? lo.y : hi.y;
+    far.z = std::abs(lo.z - camera.z) > std::abs(hi.z - camera.z) ? lo.z : hi.z;
+    const math::Vector3T<float> toFar = far - camera;
+    furthestDistanceSq = toFar.x * toFar.x + toFar.y * toFar.y + toFar.z * toFar.z;
+    minPlaneDistance = std::numeric_limits<float>::max();
+    for (int i = 0; i < 8; ++i) {
+        const math::Vector3T<float> corner((i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z);
+        const math::Vector3T<float> d = corner - camera;
+        minPlaneDistance = std::min(minPlaneDistance, d.x * forward.x + d.y * forward.y + d.z * forward.z);
+    }
+    distance = std::max(0.0f, minPlaneDistance);
 }
 
 }  // namespace tvk::graphics

@@ -1,10 +1,13 @@
 #pragma once
 // One geometry-batch instance of a model at one level of detail, queued for
-// one pass; drawn by the core's geometry batch renderer.
+// one pass; drawn by the core's geometry batch renderer. Elements live for
+// one frame and come from a pool sized for a busy scene: a frame that needs
+// more warns and takes the rest from the heap.
 #include <cstdint>
 
 #include "graphics/marrow7/model/index_sections.h"
 #include "graphics/marrow7/renderer/drawable.h"
+#include "graphics/marrow7/renderer/drawable_element_pool.h"
 #include "hal/render/queries/query.h"
 
 namespace tvk::graphics {
@@ -12,17 +15,16 @@ namespace tvk::graphics {
 class GeometryBatchInstance;
 class Model;
 
-class GeometryBatch_DE final : public DrawableElement {
+class GeometryBatch_DE final : public DrawableElementPool<GeometryBatch_DE, 4096> {
 public:
     GeometryBatch_DE(const math::OBB& bounds, uint32_t renderFlags, float distance, GeometryBatchInstance* instance,
                      const Model* model, unsigned lodLevel, const FaceGroupRenderMasksMap* masks)
-        : DrawableElement(bounds, renderFlags, distance),
+        : DrawableElementPool(bounds, renderFlags, distance),
           m_instance(instance), m_model(model), m_lodLevel(lodLevel), m_masks(masks) {}
 
-    void Release() override { delete this; }
     void Render(MW7Core& core, const render::DrawCallState& state, const SceneViewData& view, RenderPassType pass,
                 EffectManager& effects) override;
-    DrawableRenderer* GetRenderer(MW7Core&) override { return nullptr; }
+    DrawableRenderer* GetRenderer(MW7Core& core) override;
 
     GeometryBatchInstance* GetInstance() const { return m_instance; }
     const Model* GetModel() const { return m_model; }

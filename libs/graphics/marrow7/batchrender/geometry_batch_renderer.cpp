@@ -27,6 +27,8 @@ void GeometryBatch_DE::Render(MW7Core& core, const render::DrawCallState& state,
     core.GetGeometryBatchRenderer().Render(*this, MW7Core::GetRenderContext(), state, view, pass, effects);
 }
 
+DrawableRenderer* GeometryBatch_DE::GetRenderer(MW7Core& core) { return &core.GetGeometryBatchRenderer(); }
+
 bool GeometryBatchRenderer::Initialise(MW7Core& core) {
     RegisterAtlasSlots(core.GetPSTextureSlotManager(), m_atlasSlot, m_atlasSettingsSlot);
     return CreateRenderingResources();

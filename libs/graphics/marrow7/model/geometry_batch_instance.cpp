@@ -92,6 +92,11 @@ GeometryBatch::MeshLoad GeometryBatchInstance::LoadMeshFromModelRawMW7(PacketVie
     return result;
 }
 
+uint8_t GeometryBatchInstance::ForwardPassOrderByte(int firstSequenceId, uint8_t instanceIndex) {
+    const int sequence = std::clamp(firstSequenceId, 0, 15);
+    return uint8_t((sequence << 4) | std::min<int>(instanceIndex, 15));
+}
+
 void GeometryBatchInstance::SetInitialSource(int externalId, uint8_t sequenceId, int materialId) {
     SourceModelExternalIndexSection s;
     s.m_externalId = externalId;

@@ -28,6 +28,7 @@ namespace tvk::graphics {
 
 class Model;
 class GeometryBatchCombineHelper;
+class SceneViewData;
 
 // Batches are shared between instances and live in one pool of 4096.
 using GeometryBatchPool = MakeSharedPool<GeometryBatch, 4096>;
@@ -93,6 +94,23 @@ public:
         return m_sourceSections.empty() ? -1 : int(m_sourceSections[0].m_sequenceId);
     }
     int GetMaterialId() const { return GetFirstMaterialIDFromSource(); }
+    // How far the instance is from the view: its box (the model's when
+    // `useModelBounds`, else the batch's) placed by the model's world
+    // transform comes back in `bounds`; `minPlaneDistance` is the nearest of
+    // its corners measured along the view direction (negative behind the
+    // camera), `distance` that but not below 0, and `furthestDistanceSq` the
+    // squared distance to the point of its enclosing box furthest from the
+    // camera.
+    void GetRenderingCameraDistances(float& minPlaneDistance, float& distance, float& furthestDistanceSq,
+                                     math::OBB& bounds, bool useModelBounds, const SceneViewData& view) const;
+    // Order bytes of the sort key. Forward and reflection passes: the first
+    // sequence id in the high four bits (-1 counts as 0), the instance's
+    // index in its model in the low four, capped at 15. Records carry ids up
+    // to 255, so an id of 16 or more is drawn as 15, after the others, rather
+    // than spilling into the index bits.
+    static uint8_t ForwardPassOrderByte(int firstSequenceId, uint8_t instanceIndex);
+    // The other passes: the low byte of the first sequence id (-1 gives 255).
+    static uint8_t SequenceOrderByte(int firstSequenceId) { return uint8_t(firstSequenceId); }
     uint8_t GetSequenceId() const { return m_sourceSections.empty() ? 0 : m_sourceSections[0].m_sequenceId; }
     int GetSourceExternalID() const { return m_sourceSections.empty() ? -1 : m_sourceSections[0].m_externalId; }
     void BuildMaterialIDListFromSource(fixed_vector<int, 128>& out) const;

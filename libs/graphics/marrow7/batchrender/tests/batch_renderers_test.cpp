@@ -260,6 +260,47 @@ TEST_F(BatchRenderers, AModelElementDrawsItsVertexColoursThroughItsPassShader) {
     EXPECT_EQ(At(picture, ThreeQuads::Centre(2), 0.0f), kGreen);
 }
 
+// The tint mixes the vertex colour towards colour x tint by the tint's
+// alpha; an instance tint of alpha 0 says "none" and the model's own tint
+// is used instead.
+TEST_F(BatchRenderers, AnInstanceTintWithoutAlphaFallsBackToTheModelsTint) {
+    for (GeometryBatchVertex& v : m_batch->GetVertexDataBuffer()) {
+        v.colour[0] = 0;
+        v.colour[1] = 255;
+        v.colour[2] = 0;
+        v.colour[3] = 255;
+    }
+    Model model;
+    model.AddBatch(m_batch);
+    GeometryBatchInstance& instance = *model.GetBatchList()[0];
+    ASSERT_NO_FATAL_FAILURE(Upload(*m_batch));
+    ASSERT_NO_FATAL_FAILURE(BuildShader(instance.GetMaterial().GetRenderPassEffect(RenderPassType::FORWARD_LIGHTING),
+                                        SHADER_TYPE_MODEL_GEOMETRY,
+                                        {VIEW_TRANSFORMS, SUNLIGHT_DIRECT_LIGHTING, VERTEX_COLOUR, DEBUG_ALBEDO, TINT},
+                                        GeometryBatchRenderer::GetVertexDecl(), RenderPassType::FORWARD_LIGHTING));
+    struct Case {
+        const char* what;
+        math::Vector4T<float> instanceTint;
+        math::Vector4T<float> modelTint;
+        uint32_t green;  // the drawn green channel
+    } const cases[] = {
+        {"instance alpha 0 takes the model's half", {1.0f, 1.0f, 1.0f, 0.0f}, {0.0f, 0.5f, 0.0f, 1.0f}, 128},
+        {"the instance's own wins", {0.0f, 0.0f, 0.0f, 1.0f}, {0.0f, 0.5f, 0.0f, 1.0f}, 0},
+        {"neither tints", {1.0f, 1.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 0.0f}, 255},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        instance.SetTint(c.instanceTint);
+        model.SetTint(c.modelTint);
+        GeometryBatch_DE element(math::OBB(), 0, 0.0f, &instance, &model, 0, nullptr);
+        element.Render(*m_core, ClearedPicture(), m_view, RenderPassType::FORWARD_LIGHTING,
+                       m_core->GetEffectManager());
+        const uint32_t pixel = At(Picture(), ThreeQuads::Centre(1), 0.0f);
+        EXPECT_NEAR(double((pixel >> 8) & 0xFF), double(c.green), 2.0) << std::hex << pixel;
+        EXPECT_EQ(pixel & 0xFF00FFu, 0u) << std::hex << pixel;
+    }
+}
+
 TEST_F(BatchRenderers, AMaterialWithoutAReadyShaderDrawsNothing) {
     ASSERT_NO_FATAL_FAILURE(Upload(*m_batch));
     Model model;

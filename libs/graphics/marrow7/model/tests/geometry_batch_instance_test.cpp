@@ -57,6 +57,31 @@ TEST(GeometryBatchInstance, WithoutSectionsTheFirstIdsAreNone) {
     EXPECT_EQ(s.m_vertexEnd, 3u);
 }
 
+// Sorted as unsigned keys, the forward order byte puts sequences first and
+// the instance's place in its model second; neither may overflow into the
+// other.
+TEST(GeometryBatchInstance, OrderBytesPackSequenceAndIndex) {
+    struct Case {
+        int sequence;
+        uint8_t index;
+        uint8_t forward;
+        uint8_t other;
+    };
+    const Case cases[] = {
+        {3, 20, 0x3F, 3},     // index capped at 15
+        {3, 2, 0x32, 3},
+        {-1, 2, 0x02, 255},   // no sequence counts as 0 forward, last elsewhere
+        {15, 15, 0xFF, 15},
+        {16, 0, 0xF0, 16},    // a record's id of 16 or more is drawn as 15
+        {255, 4, 0xF4, 255},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sequence);
+        EXPECT_EQ(GeometryBatchInstance::ForwardPassOrderByte(c.sequence, c.index), c.forward);
+        EXPECT_EQ(GeometryBatchInstance::SequenceOrderByte(c.sequence), c.other);
+    }
+}
+
 TEST(GeometryBatchInstance, RematerialTreatsFFFFAsNoMaterial) {
     Model model;
     GeometryBatchInstance a(model, Faces(1)), b(model, Faces(1));

@@ -522,5 +522,35 @@ TEST(VFXAttachment, ALocationsRecordFollowsItsOwnerAndMayIgnoreItsRotation) {
     EXPECT_FALSE(record.Decode(shortView));
 }
 
+// Quarter turns move all three points of a source, so an effector's copies
+// stay equal; the other edits move only the one point an effector uses.
+TEST(ModelParticleSourceEdits, QuarterTurnsOfAnEffectorPoint) {
+    struct Case {
+        Rotation90 rotation;
+        math::Vector3T<float> expected;
+    } const cases[] = {
+        {Rotation90::NONE, {1, 2, 3}},
+        {Rotation90::QUARTER, {3, 2, -1}},
+        {Rotation90::HALF, {-1, 2, -3}},
+        {Rotation90::THREE_QUARTERS, {-3, 2, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.rotation));
+        ModelParticleSource effector(9, VertexBonePos{{1, 2, 3}, -1, -1});
+        effector.Rotate90(c.rotation, false);
+        EXPECT_EQ(effector.GetVertex1().m_position, c.expected);
+        EXPECT_EQ(effector.GetVertex2().m_position, c.expected);
+        EXPECT_EQ(effector.GetVertex3().m_position, c.expected);
+    }
+    ModelParticleSource effector(9, VertexBonePos{{1, 2, 3}, -1, -1});
+    effector.Translate({10, 0, 0});
+    EXPECT_EQ(effector.GetVertex1().m_position, math::Vector3T<float>(11, 2, 3));
+    EXPECT_EQ(effector.GetVertex2().m_position, math::Vector3T<float>(1, 2, 3));
+    ModelParticleSource emitter(9, VertexBonePos{{1, 2, 3}, -1, -1}, VertexBonePos{{4, 5, 6}, -1, -1},
+                                VertexBonePos{{7, 8, 9}, -1, -1});
+    emitter.Translate({10, 0, 0});
+    EXPECT_EQ(emitter.GetVertex3().m_position, math::Vector3T<float>(17, 8, 9));
+}
+
 }  // namespace
 }  // namespace tvk::graphics

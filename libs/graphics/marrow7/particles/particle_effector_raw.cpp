@@ -1,0 +1,72 @@
+#include "graphics/marrow7/particles/particle_effector_raw.h"
+
+#include "bytepacking/packet_view.h"
+#include "logger/logger.h"
+
+namespace tvk::graphics {
+
+namespace {
+
+// 2047ths of a turn, as the record writes its angle.
+constexpr float EFFECTOR_ANGLE_TO_RADIANS = 0.0030694604f;
+// The record's vector units; y points the other way in the engine.
+constexpr float EFFECTOR_VECTOR_SCALE = 0.0015894572f;
+
+}  // namespace
+
+void ParticleEffectorRaw::Decode(PacketView& record) {
+    m_valid = false;
+    for (;;) {
+        const uint8_t opcode = record.g1();
+        if (!record.Ok()) break;
+        bool known = true;
+        switch (opcode) {
+            case 0:
+                m_valid = true;
+                break;
+            case 1:
+                m_angle = float(record.g2()) * EFFECTOR_ANGLE_TO_RADIANS;
+                break;
+            case 2:
+                m_value2 = record.g1();
+                break;
+            case 3:
+                m_vector[0] = float(record.g4s()) * EFFECTOR_VECTOR_SCALE;
+                m_vector[1] = float(record.g4s()) * -EFFECTOR_VECTOR_SCALE;
+                m_vector[2] = float(record.g4s()) * EFFECTOR_VECTOR_SCALE;
+                break;
+            case 4:
+                m_falloffType = record.g1();
+                m_falloffRange = record.g4s();
+                break;
+            case 6:
+                m_value6 = record.g1();
+                break;
+            case 8:
+                m_flag8 = 1;
+                break;
+            case 9:
+                m_flag9 = 1;
+                break;
+            case 10:
+                m_invert = true;
+                break;
+            default:
+                known = false;
+                break;
+        }
+        if (!known) {
+            // Outside data: the bytes after an unknown opcode have no known
+            // length, so the record stops here rather than misreading them.
+            LOG_ERROR("ParticleEffectorRaw: Unrecognised config type: %u", unsigned(opcode));
+            break;
+        }
+        if (!record.Ok() || m_valid) break;
+    }
+    if (!record.Ok()) {
+        m_valid = false;
+        LOG_ERROR("ParticleEffectorRaw: record is truncated: %s", record.ErrorText());
+    }
+}
+
+}  // namespace tvk::graphics
