@@ -390,9 +390,11 @@ void QuellRenderCore_Impl::FlipThreadRenderStates() {
     m_pRenderStateJava = &render;
     m_pRenderStateVYR = &logic;
     RenderState& nextLogic = *m_pRenderStateJava;
-    nextLogic.m_lastNumVYRRenderables = 0;
+    nextLogic.m_lastNumVYRRenderables =
+        logic.m_usingHeptar == 1 ? 0 : int64_t(logic.m_renderables.size());
     nextLogic.m_lastModelLitVYRTotal = 0;
     nextLogic.m_wasRenderContextReady = IsRenderContextReady();
+    nextLogic.m_renderables.clear();
 }
 
 }  // namespace tvk::quellmark
