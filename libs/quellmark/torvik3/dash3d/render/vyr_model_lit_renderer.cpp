@@ -1,0 +1,190 @@
+#include "quellmark/torvik3/dash3d/render/vyr_model_lit_renderer.h"
+
+#include <algorithm>
+
+#include "core/assert.h"
+#include "logger/logger.h"
+#include "quellmark/torvik3/dash3d/model/model_lit_impl.h"
+
+namespace tvk::quellmark::dash3d {
+
+namespace {
+
+using Renderer = VYRModelLitRenderer;
+
+// 16.16 products in 64 bits: far-off vertices overflow 32.
+inline int Rot(int64_t a, int64_t s, int64_t b, int64_t c) { return int((a * s + b * c) >> 16); }
+inline int Sin(int angle) { return Pix3D::GetSinTable()[size_t(angle & 2047)]; }
+inline int Cos(int angle) { return Pix3D::GetCosTable()[size_t(angle & 2047)]; }
+inline int Add(int a, int b) { return int(uint32_t(a) + uint32_t(b)); }
+
+bool FitsScratch(const ModelLitImpl& ml) {
+    if (ml.m_numPoints >= 0 && ml.m_numPoints <= Renderer::MAX_VERTS && ml.m_numFaces >= 0 &&
+        ml.m_numFaces <= Renderer::MAX_VERTS)
+        return true;
+    TVK_LOG_ONCE(logger::LOGLEVEL_WARN, "Not drawing model %d with %d vertices and %d faces: the limit is %d",
+                 ml.m_modelId, ml.m_numPoints, ml.m_numFaces, Renderer::MAX_VERTS);
+    return false;
+}
+
+// Textured faces, mapped or across their own corners, read view-space
+// positions.
+inline bool HasTextures(const ModelLitImpl& ml) { return ml.m_numT > 0 || ml.m_faceTexture; }
+
+struct Vec3 {
+    float x, y, z;
+    Vec3 operator-(const Vec3& o) const { return {x - o.x, y - o.y, z - o.z}; }
+    float Dot(const Vec3& o) const { return x * o.x + y * o.y + z * o.z; }
+    Vec3 Cross(const Vec3& o) const { return {y * o.z - z * o.y, z * o.x - x * o.z, x * o.y - y * o.x}; }
+};
+
+}  // namespace
+
+void VYRModelLitRenderer::ObjRender(ModelLit& ml, int pitch, int yaw, int roll, int eyePitch, int x, int y, int z) {
+    TVK_ASSERT_MSG(ml.IsForHeptar() == false, "%s", "ml.IsForHeptar() == false");
+    if (ml.IsForHeptar()) return;
+    Project(static_cast<ModelLitImpl&>(ml), pitch, yaw, roll, eyePitch, x, y, z, 0);
+}
+
+void VYRModelLitRenderer::ObjRenderOrthog(ModelLit& ml, int pitch, int yaw, int roll, int eyePitch, int x, int y,
+                                          int z, int scale) {
+    TVK_ASSERT_MSG(ml.IsForHeptar() == false, "%s", "ml.IsForHeptar() == false");
+    if (ml.IsForHeptar()) return;
+    if (scale == 0) {
+        TVK_LOG_ONCE(logger::LOGLEVEL_WARN, "Not drawing an orthographic model view of scale 0");
+        return;
+    }
+    Project(static_cast<ModelLitImpl&>(ml), pitch, yaw, roll, eyePitch, x, y, z, scale);
+}
+
+void VYRModelLitRenderer::Project(ModelLitImpl& ml, int pitch, int yaw, int roll, int eyePitch, int x, int y, int z,
+                                  int scale) {
+    if (ml.m_boundsState != 1 && ml.m_boundsState != 2) ml.CalcBoundingSphere();
+    if (!FitsScratch(ml)) return;
+    const int sinRoll = Sin(roll), cosRoll = Cos(roll);
+    const int sinPitch = Sin(pitch), cosPitch = Cos(pitch);
+    const int sinYaw = Sin(yaw), cosYaw = Cos(yaw);
+    const int sinEye = Sin(eyePitch), cosEye = Cos(eyePitch);
+    const int originDepth = Rot(y, sinEye, z, cosEye);
+    const int zoom = m_pix3D->GetZoom(), xOrigin = m_pix3D->GetXOrigin(), yOrigin = m_pix3D->GetYOrigin();
+    const bool keepView = HasTextures(ml);
+    for (int v = 0; v < ml.m_numPoints; ++v) {
+        int vx = ml.m_pointX[uint64_t(v)], vy = ml.m_pointY[uint64_t(v)], vz = ml.m_pointZ[uint64_t(v)];
+        // A zero angle skips its turn, so no rounding through the tables.
+        if (roll != 0) {
+            const int x1 = Rot(vy, sinRoll, vx, cosRoll);
+            vy = Rot(vy, cosRoll, vx, -sinRoll);
+            vx = x1;
+        }
+        if (pitch != 0) {
+            const int y2 = Rot(vy, cosPitch, vz, -sinPitch);
+            vz = Rot(vy, sinPitch, vz, cosPitch);
+            vy = y2;
+        }
+        if (yaw != 0) {
+            const int z3 = Rot(vz, cosYaw, vx, -sinYaw);
+            vx = Rot(vz, sinYaw, vx, cosYaw);
+            vz = z3;
+        }
+        vx = Add(vx, x);
+        vy = Add(vy, y);
+        vz = Add(vz, z);
+        const int64_t depth16 = int64_t(sinEye) * vy + int64_t(cosEye) * vz;
+        const int depth = int(depth16 >> 16);
+        m_vertexDepth[size_t(v)] = Add(depth, -originDepth);
+        const int viewY = Rot(vy, cosEye, vz, -sinEye);
+        // A depth under one unit divides by 1; one behind the eye keeps its
+        // (negative) value, as the unsigned test of the depth always had it.
+        const int divisor = scale != 0 ? scale : (depth16 >= 0 && depth16 < 65536 ? 1 : depth);
+        m_screenX[size_t(v)] = int(xOrigin + int64_t(vx) * zoom / divisor);
+        m_screenY[size_t(v)] = int(yOrigin + int64_t(viewY) * zoom / divisor);
+        if (keepView) {
+            m_viewX[size_t(v)] = vx;
+            m_viewY[size_t(v)] = viewY;
+            m_viewZ[size_t(v)] = scale != 0 ? depth : divisor;
+        }
+    }
+    SortAndDraw(ml);
+}
+
+void VYRModelLitRenderer::SortAndDraw(ModelLitImpl& ml) {
+    TVK_ASSERT(ml.IsForHeptar() == false);
+    const int range = ml.m_boundDepthRange;
+    if (range > DEPTH_BUCKETS - 1 || range <= 0) return;
+    if (!FitsScratch(ml)) return;
+    std::fill(m_depthBucketCount.begin(), m_depthBucketCount.begin() + range, uint16_t(0));
+    bool dropped = false;
+    const int faces = ml.m_numFaces & 0xFFFF;
+    for (int f = 0; f < faces; ++f) {
+        if (ml.m_colour3[uint64_t(f)] == -2) continue;
+        const int a = ml.m_point1[uint64_t(f)], b = ml.m_point2[uint64_t(f)], c = ml.m_point3[uint64_t(f)];
+        if (uint32_t(a) >= uint32_t(ml.m_numPoints) || uint32_t(b) >= uint32_t(ml.m_numPoints) ||
+            uint32_t(c) >= uint32_t(ml.m_numPoints)) {
+            dropped = true;
+            continue;
+        }
+        const int64_t xA = m_screenX[size_t(a)], xB = m_screenX[size_t(b)], xC = m_screenX[size_t(c)];
+        const int64_t yA = m_screenY[size_t(a)], yB = m_screenY[size_t(b)], yC = m_screenY[size_t(c)];
+        if ((xA - xB) * (yC - yB) - (xC - xB) * (yA - yB) < 1) continue;
+        const int64_t depthSum =
+            int64_t(m_vertexDepth[size_t(a)]) + m_vertexDepth[size_t(b)] + m_vertexDepth[size_t(c)];
+        const int64_t bucket = depthSum / 3 + ml.m_boundReach;
+        if (bucket < 0 || bucket >= range || m_depthBucketCount[size_t(bucket)] >= FACES_PER_BUCKET) {
+            dropped = true;
+            continue;
+        }
+        m_depthBuckets[size_t(bucket)][m_depthBucketCount[size_t(bucket)]++] = uint16_t(f);
+    }
+    if (dropped)
+        TVK_LOG_ONCE(logger::LOGLEVEL_WARN, "Model %d: faces outside its depth range or beyond %d a bucket not drawn",
+                     ml.m_modelId, FACES_PER_BUCKET);
+    DrawBuckets(ml.m_facePriority ? &*ml.m_facePriority : nullptr, range, ml.m_modelId,
+                [&](int face) { DrawFace(ml, face); });
+}
+
+void VYRModelLitRenderer::DrawFace(ModelLitImpl& ml, int face) {
+    const int alpha = ml.m_faceAlpha ? uint8_t((*ml.m_faceAlpha)[uint64_t(face)]) : 0;
+    m_pix3D->SetTrans(alpha == 0 ? 0 : 256 - alpha);
+    const int a = ml.m_point1[uint64_t(face)], b = ml.m_point2[uint64_t(face)], c = ml.m_point3[uint64_t(face)];
+    const int xA = m_screenX[size_t(a)], xB = m_screenX[size_t(b)], xC = m_screenX[size_t(c)];
+    const int yA = m_screenY[size_t(a)], yB = m_screenY[size_t(b)], yC = m_screenY[size_t(c)];
+    const int cA = ml.m_colour1[uint64_t(face)], cB = ml.m_colour2[uint64_t(face)], cC = ml.m_colour3[uint64_t(face)];
+    const int texture = ml.m_faceTexture ? (*ml.m_faceTexture)[uint64_t(face)] : -1;
+    if (texture == -1) {
+        if (cC == -1)
+            m_pix3D->FlatTriangle(yA, yB, yC, xA, xB, xC, uint32_t(cA));
+        else
+            m_pix3D->GouraudTriangle(yA, yB, yC, xA, xB, xC, cA, cB, cC);
+        return;
+    }
+    int p = a, m = b, n = c;
+    const int mapping = ml.m_faceTexCoord ? int((*ml.m_faceTexCoord)[uint64_t(face)]) : -1;
+    if (mapping != -1) {
+        const int index = mapping & 0xFF;
+        if (index >= ml.m_numT) return;
+        p = ml.m_t1[uint64_t(index)], m = ml.m_t2[uint64_t(index)], n = ml.m_t3[uint64_t(index)];
+        if (uint32_t(p) >= uint32_t(ml.m_numPoints) || uint32_t(m) >= uint32_t(ml.m_numPoints) ||
+            uint32_t(n) >= uint32_t(ml.m_numPoints))
+            return;
+    }
+    auto view = [this](int v) {
+        return Vec3{float(m_viewX[size_t(v)]), float(m_viewY[size_t(v)]), float(m_viewZ[size_t(v)])};
+    };
+    const Vec3 P = view(p), edgeM = view(m) - P, edgeN = view(n) - P;
+    const Vec3 normal = edgeM.Cross(edgeN);
+    const Vec3 U = edgeN.Cross(normal), V = edgeM.Cross(normal);
+    const float mU = edgeM.Dot(U), nV = edgeN.Dot(V);
+    float u[3], v[3];
+    const int corners[3] = {a, b, c};
+    for (int i = 0; i < 3; ++i) {
+        const Vec3 q = view(corners[i]) - P;
+        // A degenerate mapping triangle spans nothing: its corner texel.
+        u[i] = mU != 0.0f ? std::clamp(q.Dot(U) / mU, 0.0f, 1.0f) : 0.0f;
+        v[i] = nV != 0.0f ? q.Dot(V) / nV : 0.0f;
+    }
+    const int lB = cC == -1 ? cA : cB, lC = cC == -1 ? cA : cC;
+    m_pix3D->TextureTriangleOpenGL(yA, yB, yC, xA, xB, xC, m_viewZ[size_t(a)], m_viewZ[size_t(b)], m_viewZ[size_t(c)],
+                                   cA, lB, lC, u[0], u[1], u[2], v[0], v[1], v[2], texture);
+}
+
+}  // namespace tvk::quellmark::dash3d
