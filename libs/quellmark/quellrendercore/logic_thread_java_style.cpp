@@ -68,6 +68,23 @@ void QuellRenderCore_LogicThread_JavaStyle::RenderTriangle(const int16_t (&value
     Append(Renderable::Triangle(triangle));
 }
 
+void QuellRenderCore_LogicThread_JavaStyle::UploadModel(const Model::Source& model) {
+    TVK_ASSERT_LOGIC_THREAD();
+    std::vector<std::pair<int, Model>>& list = m_pRenderStateJava->m_uploadedModels;
+    list.emplace_back(model.id, Model());
+    list.back().second.Init(model);
+}
+
+void QuellRenderCore_LogicThread_JavaStyle::DestroyModel(int id) {
+    TVK_ASSERT_LOGIC_THREAD();
+    m_pRenderStateJava->m_destroyedModels.push_back(id);
+}
+
+void QuellRenderCore_LogicThread_JavaStyle::ModelLitWorldRender(const ModelRenderable& model) {
+    if (!BeginSubmission()) return;
+    Append(Renderable::Model(model));
+}
+
 void QuellRenderCore_LogicThread_JavaStyle::SetTextureOffsets(const int32_t* xOffsets, const int32_t* yOffsets,
                                                               int count) {
     TVK_ASSERT_LOGIC_THREAD();

@@ -395,6 +395,10 @@ void QuellRenderCore_Impl::FlipThreadRenderStates() {
     nextLogic.m_lastModelLitVYRTotal = 0;
     nextLogic.m_wasRenderContextReady = IsRenderContextReady();
     nextLogic.m_renderables.clear();
+    // The render thread's upload takes these; until the classic draw lists
+    // are built there, the logic side starts each frame without them.
+    nextLogic.m_uploadedModels.clear();
+    nextLogic.m_destroyedModels.clear();
 }
 
 }  // namespace tvk::quellmark

@@ -91,6 +91,11 @@ public:
     // opacity (flags in the low byte), u, v. A full draw list drops it (the
     // first drop is logged).
     void RenderTriangle(const int16_t (&values)[24]);
+    // A copy of a classic model for the render thread, under its id.
+    void UploadModel(const Model::Source& model);
+    void DestroyModel(int id);
+    // One uploaded model to draw, after pending scene settings.
+    void ModelLitWorldRender(const ModelRenderable& model);
     // The scroll offsets of the first `count` classic textures (at most 256).
     void SetTextureOffsets(const int32_t* xOffsets, const int32_t* yOffsets, int count);
 

@@ -14,6 +14,7 @@
 
 #include "graphics/marrow7/lighting/point_light.h"
 #include "math/geometry/rect.h"
+#include "quellmark/quellrendercore/classic_model.h"
 #include "quellmark/quellrendercore/renderable.h"
 #include "tvl/containers/fixed_vector.h"
 #include "tvl/memory/shared_ptr.h"
@@ -139,6 +140,10 @@ public:
     // The classic path's draw list of the frame, in submission order; room
     // for MAX_RENDERABLES is made once and never grown. Cleared at the flip.
     std::vector<Renderable> m_renderables;
+    // Classic models copied this frame, and the ids of those to free, for
+    // the render thread.
+    std::vector<std::pair<int, Model>> m_uploadedModels;
+    std::vector<int> m_destroyedModels;
     WindowSetOptions m_windowSetOptions;
     WindowProperties m_windowProperties;
     // Per classic texture, its scroll offsets in texels (0 to 127).

@@ -2,8 +2,9 @@
 // The classic path's draw list entries. The logic thread records what the
 // classic engine would draw as renderables in the logic render state; the
 // render thread turns them into vertex buffers. A triangle carries its three
-// vertices ready for the buffer; a scene-settings entry changes the
-// projection and scissor for the entries after it.
+// vertices ready for the buffer; a model names an uploaded model and how to
+// place it; a scene-settings entry changes the projection and scissor for
+// the entries after it.
 #include <cstdint>
 
 #include "math/geometry/rect.h"
@@ -40,6 +41,33 @@ struct TriangleRenderable {
     TriangleVertexData vertices[3];
 };
 
+// The decoration a highlighted scene model is drawn with: outline and tint
+// colour (packed HSL), outline width (0 none) and tint alpha (0 none).
+struct RenderableOverlay {
+    uint16_t m_colour = 0;
+    uint16_t m_outlineWidth = 0;
+    uint8_t m_tintAlpha = 0;
+};
+
+// One uploaded model to draw this frame, named by its id, with the sort's
+// bucket count and depth offset and the transform: camera pitch and yaw,
+// the model's own rotation (16.16 sines and cosines), its position from the
+// camera and the sort-depth bias.
+struct ModelRenderable {
+    int32_t modelId = 0;
+    long long typeCode = 0;
+    int32_t bucketCount = 0;
+    int32_t depthOffset = 0;
+    int32_t sinPitch = 0, cosPitch = 0, sinYaw = 0, cosYaw = 0, sinRot = 0, cosRot = 0;
+    int32_t x = 0, y = 0, z = 0;
+    int32_t depthBias = 0;
+    // Carried; it has no effect.
+    bool pickTest = false;
+    // Only the outline and tint of the model, not its faces.
+    bool outlineOnly = false;
+    RenderableOverlay overlay;
+};
+
 enum class RenderableType : uint8_t {
     MODEL = 0,
     TRIANGLE = 1,
@@ -54,6 +82,12 @@ public:
         r.m_triangle = triangle;
         return r;
     }
+    static Renderable Model(const ModelRenderable& model) {
+        Renderable r;
+        r.m_type = RenderableType::MODEL;
+        r.m_model = model;
+        return r;
+    }
     static Renderable SceneSettings(const UISceneSettings& settings) {
         Renderable r;
         r.m_type = RenderableType::UISCENE_SETTINGS;
@@ -63,11 +97,13 @@ public:
 
     RenderableType GetType() const { return m_type; }
     const TriangleRenderable& GetTriangle() const { return m_triangle; }
+    const ModelRenderable& GetModel() const { return m_model; }
     const UISceneSettings& GetUISceneSettings() const { return m_settings; }
 
 private:
     RenderableType m_type = RenderableType::TRIANGLE;
     TriangleRenderable m_triangle;
+    ModelRenderable m_model;
     UISceneSettings m_settings;
 };
 

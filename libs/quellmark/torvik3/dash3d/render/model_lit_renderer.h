@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "logger/logger.h"
-#include "quellmark/torvik3/dash3d/render/renderable_overlay.h"
+#include "quellmark/quellrendercore/renderable.h"
 #include "tvl/containers/array.h"
 
 namespace tvk::quellmark::dash3d {

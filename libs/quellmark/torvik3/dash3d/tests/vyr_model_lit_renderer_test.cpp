@@ -5,6 +5,7 @@
 
 #include "log_capture.h"
 #include "quellmark/torvik3/dash3d/model/model_lit_impl.h"
+#include "quellmark/torvik3/dash3d/picking/mouse_picking_helper.h"
 #include "quellmark/torvik3/dash3d/render/vyr_model_lit_renderer.h"
 #include "quellmark/torvik3/dash3d/tests/model_fixture.h"
 #include "quellmark/torvik3/dash3d/tests/vyr_core_fixture.h"
@@ -220,6 +221,152 @@ TEST_F(VYRModelLitRendererTest, TexturedFacesGetClampedUAndFreeV) {
         EXPECT_EQ(v.colour, 0x400 + 64);
         EXPECT_EQ(v.z, 1000) << "textured faces carry the view depth";
     }
+}
+
+}  // namespace
+}  // namespace tvk::quellmark::dash3d
+
+namespace tvk::quellmark::dash3d {
+namespace {
+
+using namespace test;
+
+// Scene models: culled, picked, uploaded once and drawn by a record a frame.
+class VYRSceneModelTest : public VYRModelLitRendererTest {
+protected:
+    void SetUp() override {
+        VYRModelLitRendererTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        m_pix->CalculateRenderDepth(25);
+        ModelLitRenderer_drawModels = true;
+        ModelLitRenderer_lastModelLitUploadTotal = 0;
+        ModelLitRenderer_lastModelLitWorldRenderTotal = 0;
+        MousePickingHelper::SetMouseCoords(0, 0, false);
+        ModelRecord record;
+        record.alpha = true;
+        AddTriangle(record, -50, -50, 0, 100, 0, 100);
+        AddTriangle(record, -50, -50, 20, 100, 0, 0);
+        m_model = Lit(record);
+        m_model->m_colour3[1] = -1;  // a flat face
+    }
+    void TearDown() override {
+        ModelLitRenderer_drawModels = true;
+        MousePickingHelper::m_useAABBMouseCheck = true;
+        MousePickingHelper::SetMouseCoords(0, 0, false);
+        VYRModelLitRendererTest::TearDown();
+    }
+    // Straight ahead of a level camera, at depth z.
+    void Draw(int z, long long typecode = 0, bool highlight = false) {
+        m_models->WorldRender(*m_model, 0, 0, 65536, 0, 65536, 0, 0, z, typecode, 0, RenderableOverlay{}, highlight);
+    }
+    std::vector<ModelRenderable> Records() {
+        std::vector<ModelRenderable> out;
+        for (const Renderable& r : Renderables())
+            if (r.GetType() == RenderableType::MODEL) out.push_back(r.GetModel());
+        return out;
+    }
+    RenderState& Logic() { return m_core->GetLogicRenderState(); }
+
+    shared_ptr<ModelLitImpl> m_model;
+};
+
+TEST_F(VYRSceneModelTest, AFarDepthOf50IsCulledAnd51Drawn) {
+    m_model->CalcBoundingCylinder();
+    const int radius = m_model->m_radius;
+    Draw(50 - radius);
+    EXPECT_TRUE(Records().empty());
+    Draw(51 - radius);
+    ASSERT_EQ(Records().size(), 1u);
+    EXPECT_EQ(Records()[0].modelId, m_model->m_renderId);
+    EXPECT_EQ(Records()[0].z, 51 - radius);
+    EXPECT_EQ(Records()[0].depthBias, 51 - radius);
+    EXPECT_EQ(ModelLitRenderer_lastModelLitWorldRenderTotal, 1);
+}
+
+TEST_F(VYRSceneModelTest, TheUploadedCopyCarriesColoursOpacityAndTint) {
+    m_model->m_tintAmount = 40;
+    m_model->m_tintFaceCount = 1;
+    Draw(1000);
+    ASSERT_EQ(Logic().m_uploadedModels.size(), 1u);
+    const Model& copy = Logic().m_uploadedModels[0].second;
+    EXPECT_EQ(Logic().m_uploadedModels[0].first, m_model->m_renderId);
+    ASSERT_EQ(copy.m_faceCount, 2u);
+    const auto& translucent = copy.m_faceVertexData[0];
+    const auto& flat = copy.m_faceVertexData[1];
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(translucent[size_t(i)].opacity, 156) << "alpha 100";
+        EXPECT_EQ(translucent[size_t(i)].flags, 0xFE) << "inside the tint range";
+        EXPECT_EQ(flat[size_t(i)].opacity, 255);
+        EXPECT_EQ(flat[size_t(i)].flags, 0xFF);
+        EXPECT_EQ(flat[size_t(i)].colour, uint16_t(m_model->m_colour1[1]));
+    }
+    EXPECT_FALSE(m_model->m_needsUpload);
+    // Drawn again, only the record goes.
+    Draw(1000);
+    EXPECT_EQ(Logic().m_uploadedModels.size(), 1u);
+    EXPECT_EQ(Records().size(), 2u);
+    EXPECT_EQ(ModelLitRenderer_lastModelLitUploadTotal, 1);
+}
+
+TEST_F(VYRSceneModelTest, ATexturedTranslucentFaceIsUploadedOpaque) {
+    m_model->m_faceTexture = make_shared<Array<int16_t>>(2, int16_t(-1));
+    (*m_model->m_faceTexture)[0] = 4;
+    Draw(1000);
+    ASSERT_EQ(Logic().m_uploadedModels.size(), 1u);
+    EXPECT_EQ(Logic().m_uploadedModels[0].second.m_faceVertexData[0][0].opacity, 255);
+}
+
+TEST_F(VYRSceneModelTest, ModelsUnusedFor100CyclesAreFreedAndUploadedAgainUnderTheirId) {
+    m_models->PrepareRender(5);
+    Draw(1000);
+    EXPECT_EQ(m_models->GetCachedModelCount(), 1u);
+    m_models->PrepareRender(104);
+    EXPECT_TRUE(Logic().m_destroyedModels.empty());
+    m_models->PrepareRender(105);
+    ASSERT_EQ(Logic().m_destroyedModels.size(), 1u);
+    EXPECT_EQ(Logic().m_destroyedModels[0], m_model->m_renderId);
+    EXPECT_EQ(m_models->GetCachedModelCount(), 0u);
+    EXPECT_EQ(ModelLitRenderer_lastCachedModelsTotal, 1);
+    EXPECT_TRUE(m_model->m_needsUpload);
+    Draw(1000);
+    ASSERT_EQ(Logic().m_uploadedModels.size(), 2u);
+    EXPECT_EQ(Logic().m_uploadedModels[1].first, m_model->m_renderId);
+    EXPECT_EQ(m_models->GetCachedModelCount(), 1u);
+}
+
+TEST_F(VYRSceneModelTest, ATemporaryModelIsUploadedAtItsFirstDrawAndNeverCached) {
+    m_model->m_isTemporary = true;
+    Draw(1000);
+    ASSERT_EQ(Logic().m_uploadedModels.size(), 1u);
+    EXPECT_TRUE(Logic().m_uploadedModels[0].second.m_temporary);
+    EXPECT_EQ(Records().size(), 1u);
+    EXPECT_EQ(m_models->GetCachedModelCount(), 0u);
+}
+
+TEST_F(VYRSceneModelTest, SwitchedOffModelsSendPickAndCountNothing) {
+    ModelLitRenderer_drawModels = false;
+    MousePickingHelper::m_useAABBMouseCheck = false;
+    MousePickingHelper::SetMouseCoords(200, 200, true);
+    m_model->m_isObjModel = true;
+    Draw(1000, 1);
+    EXPECT_TRUE(Renderables().empty());
+    EXPECT_TRUE(Logic().m_uploadedModels.empty());
+    EXPECT_EQ(MousePickingHelper::GetPickedEntityCount(), 0);
+    EXPECT_EQ(ModelLitRenderer_lastModelLitWorldRenderTotal, 0);
+    EXPECT_EQ(m_models->GetCachedModelCount(), 0u);
+}
+
+TEST_F(VYRSceneModelTest, AHighlightPassNeverAddsAPickedEntity) {
+    MousePickingHelper::m_useAABBMouseCheck = false;
+    m_model->m_isObjModel = true;
+    MousePickingHelper::SetMouseCoords(200, 200, true);
+    Draw(1000, 1, true);
+    EXPECT_EQ(MousePickingHelper::GetPickedEntityCount(), 0);
+    ASSERT_EQ(Records().size(), 1u);
+    EXPECT_TRUE(Records()[0].outlineOnly);
+    // The same draw outside a highlight pass picks it.
+    Draw(1000, 1, false);
+    EXPECT_EQ(MousePickingHelper::GetPickedEntityCount(), 1);
 }
 
 }  // namespace
