@@ -1721,6 +1721,17 @@ bool InterfaceComponentsAndViews() {
     OldComponent layer;
     layer.type = 0;
     layer.scrollHeight = 300;
+    // Value programs with every operation, one left without its closing 0,
+    // and conditions of each comparison over them.
+    OldComponent values;
+    values.type = 4;
+    values.text = "%1 of %2, %5%";
+    values.scripts = {{1, 3, 15, 2, 24, 16, 3, 0, 17, 5, 9, 0},
+                      {4, 1, 2, 995, 10, 1, 2, 0xFFFF, 6, 3, 7, 12, 8, 9, 11, 12, 13, 7, 31, 14, 40, 18, 19, 0},
+                      {20, 5, 15, 20, 7, 0},
+                      {1, 25, 0},
+                      {20, 5}};
+    values.conditions = {{2, 5}, {3, 6}, {4, 7}, {1, 8}, {9, 9}};
     Bytes cutOld = EncodeOldComponent(text);
     cutOld.resize(cutOld.size() - 6);
     NewComponent graphic;
@@ -1746,6 +1757,7 @@ bool InterfaceComponentsAndViews() {
     ok = Write("interface_component", "old_model", EncodeOldComponent(model)) && ok;
     ok = Write("interface_component", "old_layer", EncodeOldComponent(layer)) && ok;
     ok = Write("interface_component", "old_cut", cutOld) && ok;
+    ok = Write("interface_component", "old_value_programs", EncodeOldComponent(values)) && ok;
     ok = Write("interface_component", "new_graphic_hooks", EncodeNewComponent(graphic)) && ok;
     ok = Write("interface_component", "new_model_sizes", EncodeNewComponent(newModel)) && ok;
     ok = Write("interface_component", "new_arc", EncodeNewComponent(arc)) && ok;

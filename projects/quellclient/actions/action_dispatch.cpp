@@ -163,55 +163,63 @@ bool DoOtherOp(Client& client, int32_t op, const ActionRequest& request) {
     const IfType::Ptr& component = request.component;
     switch (op) {
         case MinimenuOps::OP_WALK: SetDeferredGroundOp(client, op, -1, request.x, request.z); break;
+        case MinimenuOps::OP_IF_BUTTON:
+            // A component's content type doubles as its client button code; a
+            // button the client handles itself may keep the server from hearing.
+            if (component && (component->m_contentType <= 0 || client.ClientButton(component->m_contentType)))
+                SendButton(client, request.z);
+            break;
         case MinimenuOps::OP_IF_TARGET_VERB:
             if (!component) return false;
             SelectTarget(client, request);
             return false;
-        case 26: client.CloseModal(); break;
-        case 28:
-        case 29: {
+        case MinimenuOps::OP_IF_CLOSE: client.CloseModal(); break;
+        case MinimenuOps::OP_IF_TOGGLE:
+        case MinimenuOps::OP_IF_SELECT: {
             SendButton(client, request.z);
             const int32_t var = component ? ButtonVariable(*component) : -1;
             if (var < 0) break;
             const int32_t now = ClientVarCache::m_var.Get(var);
-            if (op == 28) {
+            if (op == MinimenuOps::OP_IF_TOGGLE) {
                 SetButtonVariable(client, var, 1 - now);
             } else if (!component->m_scriptOperands.empty() && now != component->m_scriptOperands[0]) {
                 SetButtonVariable(client, var, component->m_scriptOperands[0]);
             }
             break;
         }
-        case 30:
+        case MinimenuOps::OP_IF_PAUSE:
             if (!client.GetInterfaceTree().GetPauseContinueComponent() && component) {
                 client.PauseContinue(request.z, request.x);
                 client.GetInterfaceTree().SetPauseContinueComponent(component);
                 client.ComponentUpdated(component);
             }
             break;
-        case 57:
-        case 1007: client.IfButtonX(request.t, component, request.verb, request.subject.objType); break;
-        case 58:
+        case MinimenuOps::OP_IF_OP:
+        case MinimenuOps::OP_IF_MENU_ONLY:
+            client.IfButtonX(request.t, component, request.verb, request.subject.objType);
+            break;
+        case MinimenuOps::OP_IF_TARGET:
             if (component) TargetOnComponent(client, request);
             break;
-        case 1003: ExamineNpc(client, request.t); break;
-        case 1004:
+        case MinimenuOps::OP_NPC_EXAMINE: ExamineNpc(client, request.t); break;
+        case MinimenuOps::OP_OBJ_EXAMINE:
             SendExamineObjV2(client,
                              vd2lib::CoordGrid(0, client.GetBuildArea().GetOriginX() + request.x,
                                                client.GetBuildArea().GetOriginZ() + request.z),
                              request.t);
             ExecuteOnClickObjTrigger(client, request.subject);
             break;
-        case 1850:
+        case MinimenuOps::OP_GLOBAL_NPC:
             if (client.GetNpcTable().GetNpc(request.t)) {
                 ScriptRunner::SetActiveNPC(request.t);
                 RunScriptHook(request.x, ClientTriggerType::MINIMENU_EVENT);
             }
             break;
-        case 1851:
+        case MinimenuOps::OP_GLOBAL_LOC:
             ScriptRunner::SetActiveLoc(LocInfo(request.subject.typecode));
             RunScriptHook(request.x, ClientTriggerType::MINIMENU_EVENT_LOC);
             break;
-        case 1852: {
+        case MinimenuOps::OP_GLOBAL_OBJ: {
             const int64_t code = request.subject.typecode;
             const vd2lib::CoordGrid tile(MPH::GetEntityLevelFromTypecode(code), MPH::GetEntityXFromTypecode(code),
                                          MPH::GetEntityZFromTypecode(code));
@@ -220,13 +228,13 @@ bool DoOtherOp(Client& client, int32_t op, const ActionRequest& request) {
             RunScriptHook(request.x, ClientTriggerType::MINIMENU_EVENT_OBJ);
             break;
         }
-        case 1853:
+        case MinimenuOps::OP_GLOBAL_PLAYER:
             if (client.GetPlayerTable().GetPlayer(request.t) != nullptr) {
                 ScriptRunner::SetActivePlayer(request.t);
                 RunScriptHook(request.x, ClientTriggerType::MINIMENU_EVENT_PLAYER);
             }
             break;
-        case 1854: SetDeferredGroundOp(client, op, request.t, request.x, request.z); break;
+        case MinimenuOps::OP_GLOBAL_GROUND: SetDeferredGroundOp(client, op, request.t, request.x, request.z); break;
         default:
             if (op >= MinimenuOps::OP_MAP_ELEMENT1 && op <= MinimenuOps::OP_MAP_ELEMENT5) {
                 if (worldmap::Worldmap* map = client.GetWorldmap())

@@ -20,10 +20,14 @@
 #include "quellclient/client/main_state.h"
 #include "quellclient/client/scheduled_functions.h"
 #include "quellclient/clientvars/account_data.h"
+#include "quellclient/clientvars/client_var_settings.h"
 #include "quellclient/clientvars/server_values.h"
 #include "quellclient/config/config_document.h"
 #include "quellclient/connection/game_session.h"
 #include "quellclient/input/input_state.h"
+#include "quellclient/interfaces/classic_scrollbar.h"
+#include "quellclient/interfaces/interface_animation.h"
+#include "quellclient/interfaces/interface_buttons.h"
 #include "quellclient/interfaces/interface_tree.h"
 #include "quellclient/loading/asset_loader.h"
 #include "quellclient/login/login_attempt.h"
@@ -403,8 +407,35 @@ public:
     void TryStartDragContents(const std::shared_ptr<vd2lib::IfType>& component);
     void ClearHookQueueMouseEvents(bool scrollOnly);
     void IfButtonX(int32_t op, const std::shared_ptr<vd2lib::IfType>& component, const std::string& text, int32_t item);
+    bool ClientButton(int32_t code) { return m_interfaceButtons.ClientButton(code); }
+    InterfaceButtons& GetInterfaceButtons() { return m_interfaceButtons; }
     std::string TargetVerb(const vd2lib::IfType& component);
     void DoStashed(int32_t x, int32_t y);
+    // The classic scrollbar of an older layer, and the scripts' scroll setter.
+    void DoScrollbar(const std::shared_ptr<vd2lib::IfType>& component, int32_t x, int32_t y, int32_t height,
+                     int32_t scrollHeight, int32_t mouseX, int32_t mouseY);
+    void SetIf3ComponentScrollPos(const std::shared_ptr<vd2lib::IfType>& component, int32_t scrollX, int32_t scrollY) {
+        ClassicScrollbar::SetIf3ComponentScrollPos(*this, component, scrollX, scrollY);
+    }
+    // Dragging: the layer a component is dragged within, the one the
+    // server's drag depth gives, and the drag's state.
+    std::shared_ptr<vd2lib::IfType> GetDragLayer(const vd2lib::IfType& component);
+    std::shared_ptr<vd2lib::IfType> ServerDraggable(const vd2lib::IfType& component);
+    void CancelDrag();
+    bool DraggingInterface();
+    void StashEntry(int32_t index) { m_minimenu.StashEntry(index); }
+    void ResetDragScrollLayer();
+    void ClearHardcodedMouseEvents();
+    // The key went down this tick.
+    bool KeyPressed(int32_t keyCode) const;
+    // Model animations and turning models, by the cycles counted since the last animation.
+    InterfaceAnimation& GetInterfaceAnimation() { return m_interfaceAnimation; }
+    void AnimateLayer(const std::vector<std::shared_ptr<vd2lib::IfType>>& list, int32_t layerId) {
+        m_interfaceAnimation.AnimateLayer(list, layerId);
+    }
+    void AnimateInterface(int32_t group) { m_interfaceAnimation.AnimateInterface(group); }
+    // The held-object overlay of an object graphic; declined once, never tried again.
+    void CreateObjOverlay(const std::shared_ptr<vd2lib::IfType>& component);
     void OpPlayer(int32_t op, const std::string& name) { m_playerTable.OpPlayer(op, name); }
 
     // ---- Players: the table the player update keeps ----
@@ -416,9 +447,18 @@ public:
     void InjectRoutePoints(ClientPlayer& player, int32_t x, int32_t z, uint8_t speed);
     void GlMovePlayers() { m_playerTable.GlMovePlayers(); }
 
+    // ---- Older components' value programs and the number formats of texts ----
+    int32_t GetIfVar(const vd2lib::IfType& component, int32_t programIndex);
+    bool GetIfActive(const vd2lib::IfType& component);
+    std::string SubstituteVars(const std::string& text, const vd2lib::IfType& component);
+    static std::string Inf(int32_t value);
+    static std::string NiceNumber(int32_t value);
+
     // ---- Variables, stats and the single values the server sets ----
-    // A player variable changed: older interfaces redraw, transforming locations take their form's ambient sounds.
-    void ClientVar(int32_t id);
+    // A player variable changed: older interfaces redraw, transforming locations take their form's ambient
+    // sounds, and the setting the variable drives follows it.
+    void ClientVar(int32_t id) { m_clientVarSettings.ClientVar(id); }
+    ClientVarSettings& GetClientVarSettings() { return m_clientVarSettings; }
     ServerValues& GetServerValues() { return m_serverValues; }
 
     // ---- Camera (follow, cinematic and free) and route destination ----
@@ -510,6 +550,9 @@ private:
     ClientSwitches m_clientSwitches;
     PlayerTable m_playerTable{*this};
     ServerValues m_serverValues;
+    ClientVarSettings m_clientVarSettings {*this};
+    InterfaceButtons m_interfaceButtons {*this};
+    InterfaceAnimation m_interfaceAnimation {*this};
     CameraState m_cameraState {*this};
 
     // Last, so they go first: the developer console's commands reach everything above.

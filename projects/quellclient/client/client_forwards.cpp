@@ -1,12 +1,13 @@
 // The entry points the rest of the client and the scripts know Client by,
 // where they take more than a line: each hands the work to its subject.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "quellclient/client/client.h"
+#include "quellclient/interfaces/component_values.h"
 #include "quellclient/interfaces/interface_loop.h"
-#include "quellclient/sound/bgsound.h"
 
 namespace tvk::quellmark {
 
@@ -136,9 +137,39 @@ bool Client::Hide(const std::shared_ptr<vd2lib::IfType>& component) { return Get
 
 void Client::ClearHookQueueMouseEvents(bool scrollOnly) { GetInterfaceLoop().ClearHookQueueMouseEvents(scrollOnly); }
 
-std::string Client::TargetVerb(const vd2lib::IfType& component) { return GetInterfaceLoop().TargetVerb(component); }
+std::string Client::TargetVerb(const vd2lib::IfType& component) { return m_interfaceButtons.TargetVerb(component); }
 
 void Client::DoStashed(int32_t x, int32_t y) { GetInterfaceLoop().DoStashed(x, y); }
+
+void Client::DoScrollbar(const std::shared_ptr<vd2lib::IfType>& component, int32_t x, int32_t y, int32_t height,
+                         int32_t scrollHeight, int32_t mouseX, int32_t mouseY) {
+    GetInterfaceLoop().DoScrollbar(component, x, y, height, scrollHeight, mouseX, mouseY);
+}
+
+std::shared_ptr<vd2lib::IfType> Client::GetDragLayer(const vd2lib::IfType& component) {
+    return GetInterfaceLoop().GetDragLayer(component);
+}
+
+std::shared_ptr<vd2lib::IfType> Client::ServerDraggable(const vd2lib::IfType& component) {
+    return GetInterfaceLoop().ServerDraggable(component);
+}
+
+void Client::CancelDrag() { GetInterfaceLoop().CancelDrag(); }
+
+bool Client::DraggingInterface() { return GetInterfaceLoop().DraggingInterface(); }
+
+void Client::ResetDragScrollLayer() { GetInterfaceLoop().ResetDragScrollLayer(); }
+
+void Client::ClearHardcodedMouseEvents() { GetInterfaceLoop().ClearHardcodedMouseEvents(); }
+
+bool Client::KeyPressed(int32_t keyCode) const {
+    const auto& pressed = m_inputHandler.GetPressedKeys();
+    return std::find(pressed.begin(), pressed.end(), keyCode) != pressed.end();
+}
+
+void Client::CreateObjOverlay(const std::shared_ptr<vd2lib::IfType>& component) {
+    GetInterfaceLoop().CreateObjOverlay(component);
+}
 
 void Client::DragTryPickup(const std::shared_ptr<vd2lib::IfType>& component, int32_t dx, int32_t dy) {
     GetInterfaceLoop().DragTryPickup(component, dx, dy);
@@ -150,15 +181,27 @@ void Client::TryStartDragContents(const std::shared_ptr<vd2lib::IfType>& compone
 
 void Client::IfButtonX(int32_t op, const std::shared_ptr<vd2lib::IfType>& component, const std::string& text,
                        int32_t item) {
-    GetInterfaceLoop().IfButtonX(op, component, text, item);
+    m_interfaceButtons.IfButtonX(op, component, text, item);
 }
+
+// ---- Older components' values ----
+
+int32_t Client::GetIfVar(const vd2lib::IfType& component, int32_t programIndex) {
+    return ComponentValues(*this).GetIfVar(component, programIndex);
+}
+
+bool Client::GetIfActive(const vd2lib::IfType& component) { return ComponentValues(*this).GetIfActive(component); }
+
+std::string Client::SubstituteVars(const std::string& text, const vd2lib::IfType& component) {
+    return ComponentValues(*this).SubstituteVars(text, component);
+}
+
+std::string Client::Inf(int32_t value) { return ComponentValues::Inf(value); }
+
+std::string Client::NiceNumber(int32_t value) { return ComponentValues::NiceNumber(value); }
 
 // ---- Variables ----
 
-void Client::ClientVar(int32_t) {
-    m_interfaceTree.LegacyUpdated();
-    bgsound::RecalculateMultilocs();
-}
 
 // ---- Camera ----
 

@@ -1,7 +1,8 @@
-# The client variables' values and which of them persist, and the single
-# values the server sets.
+# The client variables' values and which of them persist, the settings
+# player variables drive, and the single values the server sets.
 list(APPEND QUELLCLIENT_SOURCES
   clientvars/client_var_definitions.cpp
+  clientvars/client_var_settings.cpp
   clientvars/client_var_values.cpp
   clientvars/server_values.cpp)
 list(APPEND QUELLCLIENT_TESTS

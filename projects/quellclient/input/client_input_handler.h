@@ -97,6 +97,9 @@ public:
     void SetContentsDrag(bool drag) { m_contentsDrag = drag; }
     void SetComponentPickup(bool pickup) { m_componentPickup = pickup; }
     bool GetContentsDrag() const { return m_contentsDrag; }
+    bool GetComponentPickup() const { return m_componentPickup; }
+    // The game screen may be dragged: allowed, and no pointer button held.
+    bool AllowDragGameScreen() const { return m_gameScreenDragAllowed && m_buttonMask == 0; }
 
     // ---- Readers of the tick's state ----
     int32_t GetCurrentAction() const { return m_currentAction; }

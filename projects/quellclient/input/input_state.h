@@ -15,6 +15,7 @@ public:
     int32_t GetWheelRotation() const { return m_wheelRotation; }
     // The wheel's turn this tick is taken from the scripts.
     void ClearWheelRotation() { m_wheelRotation = 0; }
+    void SetWheelRotationForTesting(int32_t notches) { m_wheelRotation = notches; }
     // Input reported at that time (ms) counts for the idle period, unless
     // later input already did.
     void NoteInputTime(int64_t ms) {

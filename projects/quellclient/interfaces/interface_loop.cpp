@@ -25,6 +25,8 @@ using vd2lib::ServerActive;
 namespace {
 
 constexpr int32_t HAPTIC_DRAG = 4;
+// The number-mode bit of an object graphic that asks for its held-object overlay.
+constexpr int32_t OBJ_NUM_HELD_OVERLAY = 4;
 constexpr int32_t CRM_ACTION_OPEN = 0;
 constexpr int32_t CRM_ACTION_SERVER_OP = 1;
 // The option whose keys enter target mode.
@@ -232,6 +234,11 @@ void InterfaceLoop::WalkComponent(const Layer& layer, size_t index, int32_t pare
             if (m_walkedGroups.insert(sub.m_interface).second) LoopInterface(sub.m_interface, clipped, ax, ay);
         }
     }
+    // An object graphic that shows its held-object overlay gets it made
+    // the first time the walk meets it.
+    if (c.m_type == IfType::GRAPHIC && c.m_objId != -1 && (c.m_objNumMode & OBJ_NUM_HELD_OVERLAY) != 0 &&
+        c.m_overlayId == -1)
+        CreateObjOverlay(component);
     if (c.m_overlayId >= 0) {
         if (EntityOverlays::Overlay* overlay = m_client.GetEntityOverlays().GetOverlay(c.m_overlayId)) {
             const Layer roots = *overlay;
@@ -506,25 +513,44 @@ void InterfaceLoop::ClearHookQueueMouseEvents(bool scrollOnly) {
 }
 
 void InterfaceLoop::DragTryPickup(const Ptr& component, int32_t dx, int32_t dy) {
+    minimenu::Minimenu& menu = m_client.GetMinimenu();
+    if (m_dragComponent || menu.IsOpen() || !component) return;
     const IfType& c = *component;
-    // Only what the server lets be dragged, or what has drag hooks, is taken up.
-    if (ServerActive::ServerDraggable(m_client.GetActive(c)) == 0 && c.m_onDrag.size() == 0 &&
-        c.m_onDragComplete.size() == 0)
-        return;
+    Ptr layer = GetDragLayer(c);
+    if (!layer) return;
+    if (m_client.GetInterfaceTree().GetDebugLogging())
+        LOG_INFO("setting dragcom - %p %i %i x:%i y:%i pickupx:%i pickupy:%i", static_cast<void*>(c.m_dragParent.get()),
+                 c.m_renderWidth, c.m_renderHeight, c.m_renderX, c.m_renderY, dx, dy);
+    m_client.GetInputHandler().SetComponentPickup(true);
     m_dragComponent = component;
-    m_dragLayer = c.m_dragParent ? c.m_dragParent : IfType::Get(c.m_layer);
+    m_dragLayer = std::move(layer);
     m_dragStartX = dx;
     m_dragStartY = dy;
     m_dragTime = 0;
     m_dragAccepted = false;
-    m_client.GetInputHandler().SetComponentPickup(true);
     // The component's own entries are in by now: its default click is kept
     // so a press that never becomes a drag still performs it.
-    minimenu::Minimenu& menu = m_client.GetMinimenu();
     if (menu.GetDefaultClickIndex() != -1) menu.StashEntry(menu.GetDefaultClickIndex());
 }
 
+InterfaceLoop::Ptr InterfaceLoop::ServerDraggable(const IfType& component) const {
+    if (component.m_isEntityOverlay) return nullptr;
+    const int32_t depth = ServerActive::ServerDraggable(m_client.GetActive(component));
+    if (depth == 0) return nullptr;
+    // A root's parent is nobody: -1 is not looked up.
+    auto parent = [](const IfType& c) { return c.m_layer == -1 ? Ptr() : IfType::Get(c.m_layer); };
+    Ptr layer = parent(component);
+    for (int32_t up = 1; up < depth && layer; ++up) layer = parent(*layer);
+    return layer;
+}
+
+InterfaceLoop::Ptr InterfaceLoop::GetDragLayer(const IfType& component) const {
+    Ptr layer = ServerDraggable(component);
+    return layer ? layer : component.m_dragParent;
+}
+
 void InterfaceLoop::TryStartDragContents(const Ptr& component) {
+    if (m_dragScrollLayer || m_client.GetMinimenu().IsOpen() || !component) return;
     // Started while the walk visits the layer, so the tick's content drag
     // finds it; the input handler then waits for the pointer to leave the
     // dead zone before it calls the press a drag.
@@ -536,35 +562,44 @@ void InterfaceLoop::TryStartDragContents(const Ptr& component) {
     m_contentDeltaX = m_contentDeltaY = 0;
 }
 
+void InterfaceLoop::ResetDragScrollLayer() {
+    m_dragScrollLayer.reset();
+    m_client.GetInputHandler().SetContentsDrag(false);
+}
+
 void InterfaceLoop::DoScrollbar(const Ptr& component, int32_t x, int32_t y, int32_t height, int32_t scrollHeight,
                                 int32_t mouseX, int32_t mouseY) {
-    // The bar is 16 pixels wide at the layer's right edge: holding the
-    // pointer on its track moves the content to match.
-    const ClientInputHandler& input = m_client.GetInputHandler();
-    if (input.GetPointersDown() == 0 || mouseX < x - 16 || mouseX >= x || mouseY < y || mouseY >= y + height ||
-        height <= 0)
-        return;
-    const int32_t range = std::max(scrollHeight - height, 0);
-    const int32_t scroll = std::clamp(int32_t(int64_t(mouseY - y) * range / height), 0, range);
-    if (scroll != component->m_scrollY) {
-        component->m_scrollY = scroll;
-        m_client.ComponentUpdated(component);
-    }
+    m_scrollbar.DoScrollbar(component, x, y, height, scrollHeight, mouseX, mouseY);
 }
 
 void InterfaceLoop::IfButtonX(int32_t op, const Ptr& component, const std::string& opText, int32_t item) {
-    (void)item;
-    if (component->m_onOp.size() == 0) return;
-    HookReq request;
-    request.m_source = component;
-    request.m_args.assign(component->m_onOp.begin(), component->m_onOp.end());
-    request.m_opIndex = op;
-    request.m_opBase = opText;
-    m_client.GetHookQueue().push_back(std::move(request));
+    m_client.GetInterfaceButtons().IfButtonX(op, component, opText, item);
 }
 
 std::string InterfaceLoop::TargetVerb(const IfType& component) const {
-    return ServerActive::TargetMask(m_client.GetActive(component)) != 0 ? component.m_targetVerb : std::string();
+    return m_client.GetInterfaceButtons().TargetVerb(component);
+}
+
+void InterfaceLoop::CreateObjOverlay(const Ptr& component) {
+    if (!component) return;
+    IfType& c = *component;
+    EntityOverlays& overlays = m_client.GetEntityOverlays();
+    const int32_t index = overlays.CreateOverlay();
+    c.m_overlayId = index;
+    if (!ScriptRunner::ExecuteHeldObjOverlayTrigger(component, ScriptRunner::DEFAULT_MAX_OPS)) {
+        if (overlays.OverlayExistsAtIndex(index)) overlays.DestroyOverlay(index);
+        c.m_overlayId = -2;
+        return;
+    }
+    if (EntityOverlays::Overlay* overlay = overlays.GetOverlay(index); overlay != nullptr && !overlay->empty())
+        m_client.GetInterfaceTree().InterfacePositionOverlay(overlay->front(), c, true);
+    // Components can outlive the client (their groups are shared), so the
+    // overlay is looked for in whichever client is there when it goes.
+    c.SetOnDestroyCallback([index](const IfType&) {
+        Client* client = Client::Instance();
+        if (client != nullptr && client->GetEntityOverlays().OverlayExistsAtIndex(index))
+            client->GetEntityOverlays().DestroyOverlay(index);
+    });
 }
 
 void InterfaceLoop::DoStashed(int32_t x, int32_t y) {

@@ -6,7 +6,8 @@
 // from the change rings and counters, raw mouse events are queued for
 // web-content views and input fields. After the walk come the component
 // drag (a drop sends message 93) and the content drag with its flick. The
-// walk never runs scripts itself, except the drag hooks, which run at once.
+// walk never runs scripts itself, except the drag hooks and the op hook of
+// a key-bound option, which run at once.
 // Logic thread only.
 #include <array>
 #include <cstdint>
@@ -15,6 +16,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "quellclient/interfaces/classic_scrollbar.h"
 #include "quellclient/script/script_runner.h"
 #include "quellmark/vd2lib/configdecoder/if_type.h"
 
@@ -58,7 +60,7 @@ public:
     // Content types with per-tick logic of their own.
     static constexpr int32_t CONTENT_GAME_SCREEN = 1337, CONTENT_MINIMAP = 1338, CONTENT_WORLD_MAP = 1400;
 
-    explicit InterfaceLoop(Client& client) : m_client(client) {}
+    explicit InterfaceLoop(Client& client) : m_client(client), m_scrollbar(client) {}
 
     // The whole tick of the interfaces, in the game loop's order: the walk of
     // the top-level interface clipped to width x height, the three hook
@@ -75,15 +77,29 @@ public:
 
     // ---- What the walk asks of the client's interface operations ----
     bool Hide(const Ptr& component) const;
+    // Takes the component up for dragging within its drag layer, (dx, dy)
+    // the pointer inside it; refused while the minimenu is open, ignored
+    // while something is dragged and for a component without drag layer.
     void DragTryPickup(const Ptr& component, int32_t dx, int32_t dy);
+    // The server's drag layer (its drag depth of layers up), else the
+    // script-set one; none for neither.
+    Ptr GetDragLayer(const vd2lib::IfType& component) const;
+    Ptr ServerDraggable(const vd2lib::IfType& component) const;
+    void CancelDrag() { m_dragAccepted = false; }
+    bool DraggingInterface() const { return m_dragComponent != nullptr; }
+    // Starts dragging the layer's contents, unless a contents drag is on or
+    // the minimenu is open.
     void TryStartDragContents(const Ptr& component);
+    // The graphic's held-object overlay, fitted when its script takes it;
+    // a declined one is destroyed and marked so it is not tried again.
+    void CreateObjOverlay(const Ptr& component);
     void DoScrollbar(const Ptr& component, int32_t x, int32_t y, int32_t height, int32_t scrollHeight,
                      int32_t mouseX, int32_t mouseY);
     // Drops queued mouse hook requests, or with scrollOnly the wheel ones.
     void ClearHookQueueMouseEvents(bool scrollOnly);
     void ClearHardcodedMouseEvents() { m_mouseEvents.clear(); }
-    void ResetDragScrollLayer() { m_dragScrollLayer.reset(); }
-    // Performs option op (1-based): the component's onOp hook with the op.
+    void ResetDragScrollLayer();
+    // Op 1 to 10 of the component (the client's interface ops).
     void IfButtonX(int32_t op, const Ptr& component, const std::string& opText, int32_t item);
     // The verb the component offers as a use target; empty when it offers none.
     std::string TargetVerb(const vd2lib::IfType& component) const;
@@ -101,6 +117,12 @@ public:
     const Ptr& GetDragComponent() const { return m_dragComponent; }
     const Ptr& GetDragTarget() const { return m_dragTarget; }
     const Ptr& GetDragScrollLayer() const { return m_dragScrollLayer; }
+    const Ptr& GetDragLayerComponent() const { return m_dragLayer; }
+    int32_t GetDragStartX() const { return m_dragStartX; }
+    int32_t GetDragStartY() const { return m_dragStartY; }
+    int32_t GetContentStartX() const { return m_contentStartX; }
+    int32_t GetContentStartY() const { return m_contentStartY; }
+    ClassicScrollbar& GetScrollbar() { return m_scrollbar; }
     bool IsDragAccepted() const { return m_dragAccepted; }
     int32_t GetDragTime() const { return m_dragTime; }
     int32_t GetFlickVelocityX() const { return m_flickX; }
@@ -144,6 +166,7 @@ private:
     void SendCRMViewOp(const vd2lib::IfType& component);
 
     Client& m_client;
+    ClassicScrollbar m_scrollbar;
     Ptr m_hovered;
     Ptr m_tooltip;
     Ptr m_previousHovered;

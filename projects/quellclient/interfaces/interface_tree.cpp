@@ -158,7 +158,8 @@ void InterfaceTree::RunHookQueue() {
 
 void InterfaceTree::PurgeServerActive(int32_t group) {
     // The keys are collected first: erasing while walking the map would
-    // lose the walk's place.
+    // lose the walk's place. The group comes from the key's component id,
+    // so component 0 at sub-component -1 goes with its own group.
     const int32_t wanted = group & 0xFFFF;
     std::vector<uint64_t> keys;
     for (const auto& [key, flags] : m_serverActive) {
@@ -203,7 +204,7 @@ bool InterfaceTree::RunHookLayer(const std::vector<IfType::Ptr>& list, int32_t h
         if (hook == nullptr || hook->size() == 0) continue;
         if (hookKind == IfType::HOOK_SUB_CHANGE && component->m_subId >= 0) {
             // A created component runs only while its layer still holds it.
-            const IfType::Ptr& parent = IfType::Get(component->m_layer);
+            const IfType::Ptr parent = GetParentInterface(component);
             const size_t sub = size_t(component->m_subId);
             if (!parent || parent->m_children.size() <= sub || parent->m_children[sub] != component) {
                 if (m_debugLogging)

@@ -58,8 +58,8 @@ public:
     void CloseModal();
     // Every sub-interface closed and its group unloaded (a new login).
     void CloseAllSubinterfaces();
-    // Drops the server flags of every component of the group (sub-component
-    // 0 or more, and -1 for components 1 and up).
+    // Drops the server flags of every component of the group, at every
+    // sub-component.
     void PurgeServerActive(int32_t group);
     // The server flags of the component, or its own default events.
     int32_t GetActive(const vd2lib::IfType& component) const;

@@ -95,8 +95,14 @@ void FrameComposer::GameDraw() {
         if (menu.IsOpen()) menu.Draw(*target);
         if (m_client.GetClientSwitches().m_clickFeedback) menu.DrawFeedback(*target);
     }
-    // The ambient sounds of the elapsed ticks are consumed.
+    // The interfaces' models move on by the ticks since the last redraw,
+    // and the ambient sounds of those ticks are consumed.
     GameSession& session = m_client.GetGameSession();
+    const int32_t top = m_client.GetInterfaceTree().GetToplevelInterface();
+    if (top != -1) {
+        m_client.GetInterfaceAnimation().SetCycles(session.GetTicksSinceDraw());
+        m_client.AnimateInterface(top);
+    }
     PlayerTable::LocalPlayerPlace place;
     if (m_client.GetPlayerTable().GetLocalPlayerPlace(place))
         bgsound::DoMix(place.level, place.fineX, place.fineZ, session.GetTicksSinceDraw());

@@ -50,7 +50,10 @@ bool ClientScriptHost::OpenInterface(int32_t group, std::vector<OnLoadHook>& onL
     return true;
 }
 
-void ClientScriptHost::IfButtonX(int32_t, const std::shared_ptr<vd2lib::IfType>&, const std::string&, int32_t) {}
+void ClientScriptHost::IfButtonX(int32_t op, const std::shared_ptr<vd2lib::IfType>& component, const std::string& opText,
+                                 int32_t object) {
+    m_client.IfButtonX(op, component, opText, object);
+}
 
 void ClientScriptHost::CloseModal() { m_client.CloseModal(); }
 
@@ -92,10 +95,7 @@ void ClientScriptHost::LayOutSubcomponents(const std::shared_ptr<vd2lib::IfType>
 }
 
 void ClientScriptHost::SetComponentScrollPos(const std::shared_ptr<vd2lib::IfType>& component, int32_t x, int32_t y) {
-    // Kept inside the scrollable extent.
-    component->m_scrollX = std::clamp(x, 0, std::max(0, component->m_scrollWidth - component->m_width));
-    component->m_scrollY = std::clamp(y, 0, std::max(0, component->m_scrollHeight - component->m_height));
-    m_client.ComponentUpdated(component);
+    m_client.SetIf3ComponentScrollPos(component, x, y);
 }
 
 void ClientScriptHost::PauseContinue(const std::shared_ptr<vd2lib::IfType>& component) {

@@ -4,12 +4,12 @@
 // A type whose use this client does not know is named by its number.
 #define TVK_QUELLMARK_CLIENT_PROT_LIST(X) \
     X(0, AUTH_WRAPPER_INFO, 2) \
-    X(1, UNNAMED_1, 8) \
+    X(1, IF_BUTTON8, 8) \
     X(2, RESUME_P_STRINGDIALOG, -1) \
     X(3, OPLOC2, 7) \
     X(4, IGNORELIST_ADD, -1) \
-    X(5, UNNAMED_5, 8) \
-    X(6, UNNAMED_6, 8) \
+    X(5, IF_BUTTON4, 8) \
+    X(6, IF_BUTTON6, 8) \
     X(7, TILE_DOUBLECLICK, 4) \
     X(8, CLOSE_MODAL, 0) \
     X(9, UNNAMED_9, -1) \
@@ -19,7 +19,7 @@
     X(13, OPPLAYER5, 3) \
     X(14, IF_BUTTONT, 16) \
     X(15, CONNECTION_TELEMETRY, -1) \
-    X(16, UNNAMED_16, 8) \
+    X(16, IF_BUTTON2, 8) \
     X(17, MAP_BUILD_COMPLETE, 0) \
     X(18, OPLOCU, 15) \
     X(19, FRIENDLIST_ADD, -1) \
@@ -29,13 +29,13 @@
     X(23, EVENT_CAMERA_POSITION, 4) \
     X(24, IDLE_NOTICE, 0) \
     X(25, OPOBJ3, 7) \
-    X(26, UNNAMED_26, 8) \
+    X(26, IF_BUTTON1, 8) \
     X(27, TELEPORT, 9) \
     X(28, OPOBJ1, 7) \
     X(29, EVENT_KEYBOARD, -2) \
     X(30, OPOBJ6, 2) \
     X(31, OPPLAYER2, 3) \
-    X(32, UNNAMED_32, 8) \
+    X(32, IF_BUTTON10, 8) \
     X(33, EVENT_MOUSE_CLICK, 6) \
     X(34, OPNPC1, 3) \
     X(35, OPNPC5, 3) \
@@ -58,12 +58,12 @@
     X(52, IF_BUTTON, 4) \
     X(53, OPNPC2, 3) \
     X(54, OPOBJU, 15) \
-    X(55, UNNAMED_55, 8) \
+    X(55, IF_BUTTON7, 8) \
     X(56, RESUME_PAUSEBUTTON, 6) \
     X(57, IGNORELIST_DEL, -1) \
     X(58, OPPLAYERT, 11) \
     X(59, OPNPC4, 3) \
-    X(60, UNNAMED_60, 13) \
+    X(60, IF_PLAYERDESIGN, 13) \
     X(61, OPPLAYER8, 3) \
     X(62, EVENT_MOUSE_SCROLL, 2) \
     X(63, OPPLAYER3, 3) \
@@ -71,7 +71,7 @@
     X(65, OPNPC6, 2) \
     X(66, OPPLAYER4, 3) \
     X(67, FRIENDCHAT_JOIN_LEAVE, -1) \
-    X(68, UNNAMED_68, 8) \
+    X(68, IF_BUTTON3, 8) \
     X(69, OPNPCU, 11) \
     X(70, CLANCHANNEL_BAN, -1) \
     X(71, OPOBJ5, 7) \
@@ -79,7 +79,7 @@
     X(73, OPLOC4, 7) \
     X(74, FRIEND_SETRANK, -1) \
     X(75, FREECAM_EXIT, 0) \
-    X(76, UNNAMED_76, 8) \
+    X(76, IF_BUTTON9, 8) \
     X(77, OPOBJT, 15) \
     X(78, OPNPCT, 11) \
     X(79, OPLOC1, 7) \
@@ -92,7 +92,7 @@
     X(86, FRIENDLIST_DEL, -1) \
     X(87, FRIENDCHAT_KICK, -1) \
     X(88, UNNAMED_88, 4) \
-    X(89, UNNAMED_89, 8) \
+    X(89, IF_BUTTON5, 8) \
     X(90, WINDOW_STATUS, 5) \
     X(91, UNNAMED_91, 2) \
     X(92, SOUND_SONGEND, 4) \

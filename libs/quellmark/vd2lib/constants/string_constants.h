@@ -8,6 +8,11 @@ namespace tvk::quellmark {
 
 class StringConstants {
 public:
+    static constexpr const char* COMMA = ",";
+    static constexpr const char* OPEN_BRACKET = "(";
+    static constexpr const char* CLOSE_BRACKET = ")";
+    static constexpr const char* TAG_COLOURCLOSE = "</col>";
+
     // "<img=41>" for 41: the bitmap-font tag that draws chat icon `icon`.
     static std::string TAG_IMG(int32_t icon) { return "<img=" + std::to_string(icon) + ">"; }
     // "<col=00ff00>" for 0x00ff00: the tag that colours the text after it,

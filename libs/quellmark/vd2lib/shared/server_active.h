@@ -13,8 +13,12 @@ struct ServerActive {
     static constexpr uint64_t Key(int32_t component, int32_t sub) {
         return (uint64_t(uint32_t(component)) << 32) + uint64_t(int64_t(sub));
     }
-    // The group whose key this is when the sub-component is 0 or more.
-    static constexpr int32_t KeyGroup(uint64_t key) { return int32_t(key >> 48); }
+    // The component id a key was made from, for any sub-component: adding
+    // 2^31 lifts every sign-extended sub-component into the low 32 bits, so
+    // the borrow of a negative one never reaches the id.
+    static constexpr int32_t KeyComponent(uint64_t key) { return int32_t(uint32_t((key + 0x80000000ull) >> 32)); }
+    // The interface group of the key's component.
+    static constexpr int32_t KeyGroup(uint64_t key) { return int32_t(uint32_t(KeyComponent(key)) >> 16); }
 
     static constexpr bool HasOp(int32_t flags, int32_t op) { return ((flags >> ((op + 1) & 31)) & 1) != 0; }
     static constexpr int32_t TargetMask(int32_t flags) { return (flags >> 11) & 0x3F; }

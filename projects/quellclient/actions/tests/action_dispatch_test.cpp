@@ -20,6 +20,7 @@
 #include "quellclient/scene/npc_update.h"
 #include "quellmark/torvik3/dash3d/picking/mouse_picking_helper.h"
 #include "quellmark/torvik3/dash3d/world/world.h"
+#include "quellmark/vd2lib/configdecoder/client_var_cache.h"
 #include "quellmark/vd2lib/configdecoder/if_type.h"
 #include "quellmark/vd2lib/configdecoder/loc_type.h"
 #include "quellmark/vd2lib/configdecoder/npc_type.h"
@@ -317,6 +318,64 @@ TEST_F(ActionRowsInAClient, PauseContinueOnceUntilTheComponentIsCleared) {
     client().GetInterfaceTree().ClearPauseContinueComponent();
     Act(30, 3, 0x00A10005, 0, MinimenuSubject(), nullptr);
     EXPECT_EQ(Sent().size(), 1u) << "no component, nothing";
+}
+
+
+TEST_F(ActionRowsInAClient, AButtonSendsItsComponentUnlessTheClientHandlesItsCode) {
+    const auto plain = std::make_shared<vd2lib::IfType>();
+    const auto clientSide = std::make_shared<vd2lib::IfType>();
+    clientSide->m_contentType = 301;  // a client button the server never hears of
+    Act(24, 0, 0x00C80003, 0, MinimenuSubject(), plain);
+    Act(24, 0, 0x00C80004, 0, MinimenuSubject(), clientSide);
+    Act(24, 0, 0x00C80005, 0, MinimenuSubject(), nullptr);
+    ASSERT_EQ(Sent().size(), 1u);
+    EXPECT_EQ(Sent()[0].type, ClientProt::IF_BUTTON);
+    EXPECT_EQ(Sent()[0].payload, (Bytes {0x00, 0xC8, 0x00, 0x03}));
+}
+
+TEST_F(ActionRowsInAClient, ToggleAndSelectButtonsSetTheVariableTheirScriptReads) {
+    constexpr int32_t kVar = 7;
+    ClientVarCache::m_var.Set(kVar, 0);
+    const auto toggle = std::make_shared<vd2lib::IfType>();
+    toggle->m_scripts = {{5, kVar, 0}};
+    Act(28, 0, 0x00010002, 0, MinimenuSubject(), toggle);
+    EXPECT_EQ(ClientVarCache::m_var.Get(kVar), 1);
+    Act(28, 0, 0x00010002, 0, MinimenuSubject(), toggle);
+    EXPECT_EQ(ClientVarCache::m_var.Get(kVar), 0);
+    // Select sets the comparison value, and leaves a variable already there.
+    const auto select = std::make_shared<vd2lib::IfType>();
+    select->m_scripts = {{5, kVar, 0}};
+    select->m_scriptOperands = {3};
+    Act(29, 0, 0x00010003, 0, MinimenuSubject(), select);
+    EXPECT_EQ(ClientVarCache::m_var.Get(kVar), 3);
+    Act(29, 0, 0x00010003, 0, MinimenuSubject(), select);
+    EXPECT_EQ(ClientVarCache::m_var.Get(kVar), 3);
+    // A first script that does not read a variable only sends.
+    const auto other = std::make_shared<vd2lib::IfType>();
+    other->m_scripts = {{6, kVar, 0}};
+    Act(28, 0, 0x00010004, 0, MinimenuSubject(), other);
+    EXPECT_EQ(ClientVarCache::m_var.Get(kVar), 3);
+    EXPECT_EQ(Sent().size(), 5u) << "every press tells the server";
+    ClientVarCache::m_var.Set(kVar, 0);
+}
+
+TEST_F(ActionRowsInAClient, ATargetVerbStartsTargetModeAndWithoutAComponentNothingHappens) {
+    Minimenu& menu = client().GetMinimenu();
+    const auto component = std::make_shared<vd2lib::IfType>();
+    component->m_targetName = "Rune";
+    Act(25, 4, 0x00050006, 0, MinimenuSubject::CreateSubject("", MinimenuSubjType::PICKED, -1, 0, 995), component);
+    EXPECT_TRUE(menu.GetTargetMode());
+    EXPECT_EQ(menu.GetTargetComponent(), 0x00050006);
+    EXPECT_EQ(menu.GetTargetSubinterfaceId(), 4);
+    EXPECT_EQ(menu.GetTargetLinkObject(), 995);
+    EXPECT_EQ(menu.GetTargetVerb(), "null") << "an empty verb";
+    EXPECT_EQ(menu.GetTargetName(), "<col=00ff00>Rune<col=ffffff>");
+    // No component: not even the tail runs, so target mode stays.
+    client().GetActionState().GetItemSelection().active = true;
+    Act(25, 0, 0, 0);
+    EXPECT_TRUE(menu.GetTargetMode());
+    EXPECT_TRUE(client().GetActionState().GetItemSelection().active);
+    menu.EndTargetMode();
 }
 
 }  // namespace

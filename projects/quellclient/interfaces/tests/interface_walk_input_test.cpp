@@ -328,7 +328,8 @@ TEST_F(InterfaceWalkInput, AClickOnADraggableComponentPerformsTheEntryKeptAtTheP
         SCOPED_TRACE(c.what);
         graphic->m_ops = c.ops;
         graphic->m_onOp = Hook(61);
-        graphic->m_onDrag = Hook(62);  // what makes it draggable
+        graphic->m_onDrag = Hook(62);
+        graphic->m_dragParent = root;  // what makes it draggable: a layer to drag it in
         done.clear();
         Move(130, 10);
         Press(130, 10);

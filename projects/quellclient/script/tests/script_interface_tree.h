@@ -3,6 +3,7 @@
 // interface encoder: a root layer, an inner layer in it and a graphic in
 // it. The scripts of the tests, the fuzz target and the benchmarks make and
 // find their dynamic components here. Made once, the group already open.
+// Tests of other interface archives build on its client's base.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -14,7 +15,36 @@
 
 namespace tvk::quellmark::test {
 
-struct ScriptInterfaceTree {
+// A game client over an interface archive of the given groups, the group
+// open already opened (its first request only asks for the download).
+struct InterfaceArchiveClient {
+    InterfaceArchiveClient(const std::vector<graphics::test::NamedGroup>& groups, int32_t open)
+        : interfaces(3, groups), openGroup(open) {
+        // A group an earlier test left open came from another archive: it
+        // is dropped without telling that archive, which may be gone.
+        vd2lib::IfType::Init(nullptr, nullptr, nullptr, nullptr);
+        vd2lib::IfType::CloseInterface(openGroup);
+        vd2lib::IfType::Init(interfaces.archive, nullptr, nullptr, nullptr);
+        if (!vd2lib::IfType::OpenInterface(openGroup)) vd2lib::IfType::OpenInterface(openGroup);
+        app = std::make_unique<QuellClient>();
+    }
+    ~InterfaceArchiveClient() {
+        app.reset();
+        vd2lib::IfType::CloseInterface(openGroup);
+        vd2lib::IfType::Init(nullptr, nullptr, nullptr, nullptr);
+        vd2lib::IfType::ResetCache();
+    }
+    InterfaceArchiveClient(const InterfaceArchiveClient&) = delete;
+    InterfaceArchiveClient& operator=(const InterfaceArchiveClient&) = delete;
+
+    Client& client() { return app->GetClient(); }
+
+    graphics::test::SpriteArchive interfaces;
+    int32_t openGroup;
+    std::unique_ptr<QuellClient> app;
+};
+
+struct ScriptInterfaceTree : InterfaceArchiveClient {
     static constexpr int32_t GROUP = 1;
     static constexpr int32_t ROOT = GROUP << 16;        // 65536
     static constexpr int32_t INNER = (GROUP << 16) | 1;  // 65537
@@ -31,28 +61,11 @@ struct ScriptInterfaceTree {
 
     // The client installs its side of the runner unless one is installed.
     ScriptInterfaceTree()
-        : interfaces(3, {{"g0", {{"", {0}}}},
-                         {"g1", {{"root", Component(vd2lib::IfType::LAYER, 0xFFFF)},
-                                 {"inner", Component(vd2lib::IfType::LAYER, 0)},
-                                 {"graphic", Component(vd2lib::IfType::GRAPHIC, 0)}}}}) {
-        vd2lib::IfType::Init(interfaces.archive, nullptr, nullptr, nullptr);
-        // The first request only asks for the group's download.
-        if (!vd2lib::IfType::OpenInterface(GROUP)) vd2lib::IfType::OpenInterface(GROUP);
-        app = std::make_unique<QuellClient>();
-    }
-    ~ScriptInterfaceTree() {
-        app.reset();
-        vd2lib::IfType::CloseInterface(GROUP);
-        vd2lib::IfType::Init(nullptr, nullptr, nullptr, nullptr);
-        vd2lib::IfType::ResetCache();
-    }
-    ScriptInterfaceTree(const ScriptInterfaceTree&) = delete;
-    ScriptInterfaceTree& operator=(const ScriptInterfaceTree&) = delete;
-
-    Client& client() { return app->GetClient(); }
-
-    graphics::test::SpriteArchive interfaces;
-    std::unique_ptr<QuellClient> app;
+        : InterfaceArchiveClient({{"g0", {{"", {0}}}},
+                                  {"g1", {{"root", Component(vd2lib::IfType::LAYER, 0xFFFF)},
+                                          {"inner", Component(vd2lib::IfType::LAYER, 0)},
+                                          {"graphic", Component(vd2lib::IfType::GRAPHIC, 0)}}}},
+                                 GROUP) {}
 };
 
 }  // namespace tvk::quellmark::test

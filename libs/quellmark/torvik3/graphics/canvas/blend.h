@@ -15,6 +15,10 @@ inline uint32_t ComputeCompositeRGB(uint32_t rgb, uint32_t factor) {
     return ((((rgb & 0xFF00FFu) * factor) >> 8) & 0xFF00FFu) | ((((rgb & 0x00FF00u) * factor) >> 8) & 0x00FF00u);
 }
 
+// A classic transparency (0 opaque to 255) as the drawing alpha: the low
+// byte of its complement, 255 - transparency for 0 to 255.
+inline constexpr int32_t TransparencyToAlpha(int32_t transparency) { return ~transparency & 0xFF; }
+
 // 65280 / n for the blend's output alphas (2 to 509), so that no pixel pays
 // for a divide.
 inline constexpr std::array<uint16_t, 512> kBlendReciprocals = [] {
