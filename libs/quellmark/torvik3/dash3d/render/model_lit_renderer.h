@@ -43,8 +43,31 @@ public:
 
     TPix3D* GetPix3D() const { return m_pix3D; }
 
+    // Whether a model's counts fit the scratch arrays; one over them (a
+    // dense model from asset data) is not drawn rather than written past
+    // them, logged once.
+    static bool FitsScratch(int modelId, int vertices, int faces) {
+        if (vertices >= 0 && vertices <= MAX_VERTS && faces >= 0 && faces <= MAX_VERTS) return true;
+        TVK_LOG_ONCE(logger::LOGLEVEL_WARN, "Not drawing model %d with %d vertices and %d faces: the limit is %d",
+                     modelId, vertices, faces, MAX_VERTS);
+        return false;
+    }
+
 protected:
     explicit ModelLitRenderer(TPix3D* pix3D) : m_pix3D(pix3D) {}
+
+    // Puts a face into the bucket of its mean relative depth plus the depth
+    // offset; false when that bucket lies outside the range or is full.
+    bool PutInBucket(int face, int64_t depthSum, int depthOffset, int range) {
+        const int64_t bucket = depthSum / 3 + depthOffset;
+        if (bucket < 0 || bucket >= range || m_depthBucketCount[size_t(bucket)] >= FACES_PER_BUCKET) return false;
+        m_depthBuckets[size_t(bucket)][m_depthBucketCount[size_t(bucket)]++] = uint16_t(face);
+        return true;
+    }
+    static void LogDroppedFaces(int modelId) {
+        TVK_LOG_ONCE(logger::LOGLEVEL_WARN, "Model %d: faces outside its depth range or beyond %d a bucket not drawn",
+                     modelId, FACES_PER_BUCKET);
+    }
 
     // Draws the faces of the first `range` depth buckets back to front. With
     // priorities, faces go by priority 0 to 9, and the faces of priorities

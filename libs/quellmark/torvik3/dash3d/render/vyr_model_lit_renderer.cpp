@@ -21,14 +21,7 @@ inline int Sin(int angle) { return Pix3D::GetSinTable()[size_t(angle & 2047)]; }
 inline int Cos(int angle) { return Pix3D::GetCosTable()[size_t(angle & 2047)]; }
 inline int Add(int a, int b) { return int(uint32_t(a) + uint32_t(b)); }
 
-bool FitsScratch(const ModelLitImpl& ml) {
-    if (ml.m_numPoints >= 0 && ml.m_numPoints <= Renderer::MAX_VERTS && ml.m_numFaces >= 0 &&
-        ml.m_numFaces <= Renderer::MAX_VERTS)
-        return true;
-    TVK_LOG_ONCE(logger::LOGLEVEL_WARN, "Not drawing model %d with %d vertices and %d faces: the limit is %d",
-                 ml.m_modelId, ml.m_numPoints, ml.m_numFaces, Renderer::MAX_VERTS);
-    return false;
-}
+bool Fits(const ModelLitImpl& ml) { return Renderer::FitsScratch(ml.m_modelId, ml.m_numPoints, ml.m_numFaces); }
 
 // Textured faces, mapped or across their own corners, read view-space
 // positions.
@@ -63,7 +56,7 @@ void VYRModelLitRenderer::ObjRenderOrthog(ModelLit& ml, int pitch, int yaw, int 
 void VYRModelLitRenderer::Project(ModelLitImpl& ml, int pitch, int yaw, int roll, int eyePitch, int x, int y, int z,
                                   int scale) {
     if (ml.m_boundsState != 1 && ml.m_boundsState != 2) ml.CalcBoundingSphere();
-    if (!FitsScratch(ml)) return;
+    if (!Fits(ml)) return;
     const int sinRoll = Sin(roll), cosRoll = Cos(roll);
     const int sinPitch = Sin(pitch), cosPitch = Cos(pitch);
     const int sinYaw = Sin(yaw), cosYaw = Cos(yaw);
@@ -114,7 +107,7 @@ void VYRModelLitRenderer::SortAndDraw(ModelLitImpl& ml) {
     TVK_ASSERT(ml.IsForHeptar() == false);
     const int range = ml.m_boundDepthRange;
     if (range > DEPTH_BUCKETS - 1 || range <= 0) return;
-    if (!FitsScratch(ml)) return;
+    if (!Fits(ml)) return;
     std::fill(m_depthBucketCount.begin(), m_depthBucketCount.begin() + range, uint16_t(0));
     bool dropped = false;
     const int faces = ml.m_numFaces & 0xFFFF;
@@ -131,16 +124,9 @@ void VYRModelLitRenderer::SortAndDraw(ModelLitImpl& ml) {
         if ((xA - xB) * (yC - yB) - (xC - xB) * (yA - yB) < 1) continue;
         const int64_t depthSum =
             int64_t(m_vertexDepth[size_t(a)]) + m_vertexDepth[size_t(b)] + m_vertexDepth[size_t(c)];
-        const int64_t bucket = depthSum / 3 + ml.m_boundReach;
-        if (bucket < 0 || bucket >= range || m_depthBucketCount[size_t(bucket)] >= FACES_PER_BUCKET) {
-            dropped = true;
-            continue;
-        }
-        m_depthBuckets[size_t(bucket)][m_depthBucketCount[size_t(bucket)]++] = uint16_t(f);
+        if (!PutInBucket(f, depthSum, ml.m_boundReach, range)) dropped = true;
     }
-    if (dropped)
-        TVK_LOG_ONCE(logger::LOGLEVEL_WARN, "Model %d: faces outside its depth range or beyond %d a bucket not drawn",
-                     ml.m_modelId, FACES_PER_BUCKET);
+    if (dropped) LogDroppedFaces(ml.m_modelId);
     DrawBuckets(ml.m_facePriority ? &*ml.m_facePriority : nullptr, range, ml.m_modelId,
                 [&](int face) { DrawFace(ml, face); });
 }
@@ -269,7 +255,7 @@ void VYRModelLitRenderer::WorldRender(ModelSource& source, int yaw, int sinEyePi
 bool VYRModelLitRenderer::IsMousePointingInsideModel(ModelLitImpl& ml, int yaw, int sinEyePitch, int cosEyePitch,
                                                      int sinEyeYaw, int cosEyeYaw, int relX, int relY, int relZ) {
     if (ml.m_boundDepthRange > DEPTH_BUCKETS - 1) return false;
-    if (!FitsScratch(ml)) return false;
+    if (!Fits(ml)) return false;
     const int sinYaw = Sin(yaw), cosYaw = Cos(yaw);
     const int zoom = m_pix3D->GetZoom(), xOrigin = m_pix3D->GetXOrigin(), yOrigin = m_pix3D->GetYOrigin();
     for (int v = 0; v < ml.m_numPoints; ++v) {
