@@ -390,9 +390,15 @@ void QuellRenderCore_Impl::FlipThreadRenderStates() {
     m_pRenderStateJava = &render;
     m_pRenderStateVYR = &logic;
     RenderState& nextLogic = *m_pRenderStateJava;
-    nextLogic.m_lastNumVYRRenderables = 0;
+    nextLogic.m_lastNumVYRRenderables =
+        logic.m_usingHeptar == 1 ? 0 : int64_t(logic.m_renderables.size());
     nextLogic.m_lastModelLitVYRTotal = 0;
     nextLogic.m_wasRenderContextReady = IsRenderContextReady();
+    nextLogic.m_renderables.clear();
+    // The render thread's upload takes these; until the classic draw lists
+    // are built there, the logic side starts each frame without them.
+    nextLogic.m_uploadedModels.clear();
+    nextLogic.m_destroyedModels.clear();
 }
 
 }  // namespace tvk::quellmark

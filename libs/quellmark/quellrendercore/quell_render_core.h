@@ -66,12 +66,50 @@ public:
 
     RenderState& GetLogicRenderState() { return *m_pRenderStateJava; }
 
+    // The projection for the classic triangles and models submitted next:
+    // both mark the settings pending, and the next submission sends them
+    // ahead of itself once.
+    void SetZoom(int zoom, int zoom2);
+    void AddUISceneSettings(const UISceneSettings& settings);
+    const UISceneSettings& GetPendingUISceneSettings() const { return m_pendingUISceneSettings; }
+    bool AreUISceneSettingsPending() const { return m_uiSceneSettingsPending; }
+
 protected:
     RenderState* m_pRenderStateJava = nullptr;
     std::atomic<uint64_t> m_logicThreadId{0};
+    UISceneSettings m_pendingUISceneSettings;
+    bool m_uiSceneSettingsPending = false;
 };
 
-class QuellRenderCore_LogicThread : public virtual QuellRenderCore_LogicThread_Common {
+// The classic GPU path's submissions from the logic thread, recorded in the
+// logic render state's draw list.
+class QuellRenderCore_LogicThread_JavaStyle : public virtual QuellRenderCore_LogicThread_Common {
+public:
+    static QuellRenderCore_LogicThread_JavaStyle& Instance();
+
+    // One triangle: per vertex x, y, z, atlas cell, colour, flags and
+    // opacity (flags in the low byte), u, v. A full draw list drops it (the
+    // first drop is logged).
+    void RenderTriangle(const int16_t (&values)[24]);
+    // A copy of a classic model for the render thread, under its id.
+    void UploadModel(const Model::Source& model);
+    void DestroyModel(int id);
+    // One uploaded model to draw, after pending scene settings.
+    void ModelLitWorldRender(const ModelRenderable& model);
+    // The scroll offsets of the first `count` classic textures (at most 256).
+    void SetTextureOffsets(const int32_t* xOffsets, const int32_t* yOffsets, int count);
+
+protected:
+    virtual ~QuellRenderCore_LogicThread_JavaStyle() = default;
+    // Sends pending scene settings first; false when the list is full.
+    bool BeginSubmission();
+    bool Append(const Renderable& renderable);
+
+    bool m_dropLogged = false;
+};
+
+class QuellRenderCore_LogicThread : public virtual QuellRenderCore_LogicThread_Common,
+                                    public QuellRenderCore_LogicThread_JavaStyle {
 public:
     static QuellRenderCore_LogicThread& Instance();
     // Whether the rendering resources exist.

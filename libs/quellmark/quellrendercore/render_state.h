@@ -14,6 +14,8 @@
 
 #include "graphics/marrow7/lighting/point_light.h"
 #include "math/geometry/rect.h"
+#include "quellmark/quellrendercore/classic_model.h"
+#include "quellmark/quellrendercore/renderable.h"
 #include "tvl/containers/fixed_vector.h"
 #include "tvl/memory/shared_ptr.h"
 
@@ -109,7 +111,12 @@ public:
     static constexpr size_t MAX_MODEL_SUBMISSIONS_HEPTAR = 32768;
     static constexpr size_t MAX_LIGHT_SUBMISSIONS_HEPTAR = 255;
 
-    RenderState() { m_modelSubmissionsHeptar.reserve(MAX_MODEL_SUBMISSIONS_HEPTAR); }
+    static constexpr size_t MAX_RENDERABLES = 49152;
+
+    RenderState() {
+        m_modelSubmissionsHeptar.reserve(MAX_MODEL_SUBMISSIONS_HEPTAR);
+        m_renderables.reserve(MAX_RENDERABLES);
+    }
     RenderState(const RenderState&) = delete;
     RenderState& operator=(const RenderState&) = delete;
 
@@ -130,11 +137,18 @@ public:
     // The terrain of the last map build, until the render side takes it.
     MapRebuildResultsPtr m_mapRebuildResults{nullptr, nullptr};
     fixed_vector<LightSubmissionHeptar, MAX_LIGHT_SUBMISSIONS_HEPTAR> m_lightSubmissionsHeptar;
+    // The classic path's draw list of the frame, in submission order; room
+    // for MAX_RENDERABLES is made once and never grown. Cleared at the flip.
+    std::vector<Renderable> m_renderables;
+    // Classic models copied this frame, and the ids of those to free, for
+    // the render thread.
+    std::vector<std::pair<int, Model>> m_uploadedModels;
+    std::vector<int> m_destroyedModels;
     WindowSetOptions m_windowSetOptions;
     WindowProperties m_windowProperties;
     // Per classic texture, its scroll offsets in texels (0 to 127).
-    int32_t m_textureXOffsets[256];
-    int32_t m_textureYOffsets[256];
+    int32_t m_textureXOffsets[256] = {};
+    int32_t m_textureYOffsets[256] = {};
     // Written at each flip into the logic side.
     bool m_wasRenderContextReady = false;
     int64_t m_lastNumVYRRenderables = 0;

@@ -23,6 +23,8 @@
 
 namespace tvk::quellmark::dash3d {
 
+class TextureProvider;
+
 class VYRRenderer {
 public:
     // Uploads queued by the logic thread; a non-empty member is to be
@@ -110,6 +112,22 @@ public:
     bool IsRenderingPermitted() const { return m_permitRendering; }
     bool IsShutdown() const { return m_frameBarrier.IsShutdown(); }
 
+    // Logic thread: queues the colour table, rebuilt for the current gamma
+    // (when `colourTable`), and every texture's pixels (when `textures`),
+    // for the next flip; answers whether textures were queued. With them the
+    // per-texture scroll offsets get their size.
+    // These two are built with the classic 3-D core, which owns the colour
+    // table and the texture provider (dash3d/raster/vyr_renderer_uploads.cpp).
+    bool InitColTabAndUploadTextureData(bool colourTable, bool textures, TextureProvider& provider);
+    // Logic thread: the current scroll offsets of every texture go to the
+    // render state; nothing before textures were queued.
+    void UpdateTextureOffsets(TextureProvider& provider);
+    const Array<int32_t>& GetTextureXOffsets() const { return m_textureXOffsets; }
+    const Array<int32_t>& GetTextureYOffsets() const { return m_textureYOffsets; }
+    // The process's memory in use, noted by the 3-D target each scene draw.
+    void SetHeapSize(int64_t bytes) { m_heapSize = bytes; }
+    int64_t GetHeapSize() const { return m_heapSize; }
+
     LogicToRenderData& LogicThread_GetUploads() { return m_logicUploads; }
     LogicToRenderData& RenderThread_GetUploads() { return m_renderUploads; }
 
@@ -133,6 +151,9 @@ private:
     FrameBarrier m_frameBarrier{*this};
     LogicToRenderData m_logicUploads;
     LogicToRenderData m_renderUploads;
+    Array<int32_t> m_textureXOffsets;
+    Array<int32_t> m_textureYOffsets;
+    int64_t m_heapSize = 0;
     std::atomic<uint64_t> m_logicThreadId{0};
     std::atomic<bool> m_logicThreadLeft{false};
     std::atomic<uint64_t> m_renderThreadId{0};

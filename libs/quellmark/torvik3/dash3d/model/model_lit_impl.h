@@ -92,6 +92,8 @@ public:
     int m_renderId = 0;
     bool m_needsUpload = true;
     bool m_isTemporary = false;
+    // Render cycle of the last scene draw on the GPU path; -1: not cached.
+    int m_lastUsedCycle = -1;
     int m_boundsState = 0;
     int m_maxY = 0;
     int m_radius = 0;

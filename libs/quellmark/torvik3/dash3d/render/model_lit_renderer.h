@@ -6,7 +6,9 @@
 #include <array>
 #include <cstdint>
 
-#include "quellmark/torvik3/dash3d/render/renderable_overlay.h"
+#include "logger/logger.h"
+#include "quellmark/quellrendercore/renderable.h"
+#include "tvl/containers/array.h"
 
 namespace tvk::quellmark::dash3d {
 
@@ -41,8 +43,95 @@ public:
 
     TPix3D* GetPix3D() const { return m_pix3D; }
 
+    // Whether a model's counts fit the scratch arrays; one over them (a
+    // dense model from asset data) is not drawn rather than written past
+    // them, logged once.
+    static bool FitsScratch(int modelId, int vertices, int faces) {
+        if (vertices >= 0 && vertices <= MAX_VERTS && faces >= 0 && faces <= MAX_VERTS) return true;
+        TVK_LOG_ONCE(logger::LOGLEVEL_WARN, "Not drawing model %d with %d vertices and %d faces: the limit is %d",
+                     modelId, vertices, faces, MAX_VERTS);
+        return false;
+    }
+
 protected:
     explicit ModelLitRenderer(TPix3D* pix3D) : m_pix3D(pix3D) {}
+
+    // Puts a face into the bucket of its mean relative depth plus the depth
+    // offset; false when that bucket lies outside the range or is full.
+    bool PutInBucket(int face, int64_t depthSum, int depthOffset, int range) {
+        const int64_t bucket = depthSum / 3 + depthOffset;
+        if (bucket < 0 || bucket >= range || m_depthBucketCount[size_t(bucket)] >= FACES_PER_BUCKET) return false;
+        m_depthBuckets[size_t(bucket)][m_depthBucketCount[size_t(bucket)]++] = uint16_t(face);
+        return true;
+    }
+    static void LogDroppedFaces(int modelId) {
+        TVK_LOG_ONCE(logger::LOGLEVEL_WARN, "Model %d: faces outside its depth range or beyond %d a bucket not drawn",
+                     modelId, FACES_PER_BUCKET);
+    }
+
+    // Draws the faces of the first `range` depth buckets back to front. With
+    // priorities, faces go by priority 0 to 9, and the faces of priorities
+    // 10 and 11 (in that order, each far to near) are drawn in between where
+    // the mean depth of priorities 1-2, 3-4 and 6-8 is nearer than theirs.
+    // Faces beyond a full priority list, or of a priority outside 0 to 11,
+    // are left out (logged once).
+    template <class DrawFace>
+    void DrawBuckets(const Array<int8_t>* priorities, int range, int modelId, DrawFace&& draw) {
+        if (!priorities) {
+            for (int d = range - 1; d >= 0; --d)
+                for (int i = 0; i < m_depthBucketCount[size_t(d)]; ++i) draw(int(m_depthBuckets[size_t(d)][size_t(i)]));
+            return;
+        }
+        m_priorityCount.fill(0);
+        m_priorityDepthSum.fill(0);
+        bool overflow = false;
+        for (int d = range - 1; d >= 0; --d) {
+            for (int i = 0; i < m_depthBucketCount[size_t(d)]; ++i) {
+                const int f = m_depthBuckets[size_t(d)][size_t(i)];
+                const int p = (*priorities)[uint64_t(f)];
+                if (p < 0 || p >= PRIORITIES || m_priorityCount[size_t(p)] >= FACES_PER_PRIORITY) {
+                    overflow = true;
+                    continue;
+                }
+                const int slot = m_priorityCount[size_t(p)]++;
+                m_priorityFaces[size_t(p)][size_t(slot)] = f;
+                if (p < 10)
+                    m_priorityDepthSum[size_t(p)] += d;
+                else if (p == 10)
+                    m_priority10Depths[size_t(slot)] = d;
+                else
+                    m_priority11Depths[size_t(slot)] = d;
+            }
+        }
+        if (overflow)
+            TVK_LOG_ONCE(logger::LOGLEVEL_WARN,
+                         "Model %d: faces with a priority outside 0 to 11 or beyond %d a priority not drawn", modelId,
+                         FACES_PER_PRIORITY);
+
+        auto average = [this](int p, int q) {
+            const int n = m_priorityCount[size_t(p)] + m_priorityCount[size_t(q)];
+            return n == 0 ? 0 : (m_priorityDepthSum[size_t(p)] + m_priorityDepthSum[size_t(q)]) / n;
+        };
+        const int avg12 = average(1, 2), avg34 = average(3, 4), avg68 = average(6, 8);
+        const int count10 = m_priorityCount[10], lateCount = count10 + m_priorityCount[11];
+        int late = 0;
+        auto lateDepth = [&] {
+            if (late < count10) return m_priority10Depths[size_t(late)];
+            if (late < lateCount) return m_priority11Depths[size_t(late - count10)];
+            return -1000;
+        };
+        auto drawLate = [&] {
+            draw(late < count10 ? m_priorityFaces[10][size_t(late)] : m_priorityFaces[11][size_t(late - count10)]);
+            ++late;
+        };
+        for (int p = 0; p < 10; ++p) {
+            const int before = p == 0 ? avg12 : p == 3 ? avg34 : p == 5 ? avg68 : -1;
+            if (before >= 0)
+                while (late < lateCount && lateDepth() > before) drawLate();
+            for (int i = 0; i < m_priorityCount[size_t(p)]; ++i) draw(m_priorityFaces[size_t(p)][size_t(i)]);
+        }
+        while (late < lateCount) drawLate();
+    }
 
     std::array<bool, MAX_VERTS> m_faceHClip{};
     std::array<bool, MAX_VERTS> m_faceNearClipped{};

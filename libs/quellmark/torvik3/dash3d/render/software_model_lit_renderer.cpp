@@ -32,16 +32,7 @@ inline void Turn(int& a, int& b, int s, int c) {
 inline int Sin(int angle) { return Pix3D::GetSinTable()[size_t(angle & 2047)]; }
 inline int Cos(int angle) { return Pix3D::GetCosTable()[size_t(angle & 2047)]; }
 
-// Vertex and face counts must fit the scratch arrays; a stored model over
-// them is drawn as nothing rather than writing past them.
-bool FitsScratch(const ModelLitImpl& ml) {
-    if (ml.m_numPoints >= 0 && ml.m_numPoints <= Renderer::MAX_VERTS && ml.m_numFaces >= 0 &&
-        ml.m_numFaces <= Renderer::MAX_VERTS)
-        return true;
-    TVK_LOG_ONCE(logger::LOGLEVEL_WARN, "Not drawing model %d with %d vertices and %d faces: the limit is %d",
-                 ml.m_modelId, ml.m_numPoints, ml.m_numFaces, Renderer::MAX_VERTS);
-    return false;
-}
+bool Fits(const ModelLitImpl& ml) { return Renderer::FitsScratch(ml.m_modelId, ml.m_numPoints, ml.m_numFaces); }
 
 // Faces textured across their own corners read camera-space positions too,
 // so those are kept whenever the model has textures, mapped or not.
@@ -70,7 +61,7 @@ void SoftwareModelLitRenderer::ObjRenderOrthog(ModelLit& ml, int pitch, int yaw,
 void SoftwareModelLitRenderer::ProjectObj(ModelLitImpl& ml, int pitch, int yaw, int roll, int eyePitch, int x,
                                           int y, int z, int distance) {
     if (ml.m_boundsState != 1 && ml.m_boundsState != 2) ml.CalcBoundingSphere();
-    if (!FitsScratch(ml)) return;
+    if (!Fits(ml)) return;
     const int sinRoll = roll ? Sin(roll) : 0, cosRoll = roll ? Cos(roll) : 0;
     const int sinPitch = pitch ? Sin(pitch) : 0, cosPitch = pitch ? Cos(pitch) : 0;
     const int sinYaw = yaw ? Sin(yaw) : 0, cosYaw = yaw ? Cos(yaw) : 0;
@@ -135,7 +126,7 @@ void SoftwareModelLitRenderer::WorldRender(ModelSource& source, int yaw, int sin
     if (bottom <= m_pix3D->GetBoundTop()) return;
     int top = edge(int64_t(y) - rSin - hCos, far);
     if (top >= m_pix3D->GetBoundBottom()) return;
-    if (!FitsScratch(ml)) return;
+    if (!Fits(ml)) return;
 
     const bool keepView = int64_t(z) - Shift16(h, sinEyePitch) - rCos < 51 || HasTextures(ml);
 
@@ -204,7 +195,7 @@ void SoftwareModelLitRenderer::Render2(ModelLitImpl& ml, bool clip, bool pick, l
     TVK_ASSERT(ml.IsForHeptar() == false);
     const int range = ml.m_boundDepthRange;
     if (range > DEPTH_BUCKETS - 1 || range <= 0) return;
-    if (!FitsScratch(ml)) return;
+    if (!Fits(ml)) return;
     std::fill(m_depthBucketCount.begin(), m_depthBucketCount.begin() + range, uint16_t(0));
     const int xClip3 = m_pix3D->GetXClip3();
     bool dropped = false;
@@ -239,73 +230,12 @@ void SoftwareModelLitRenderer::Render2(ModelLitImpl& ml, bool clip, bool pick, l
         }
         const int64_t depthSum =
             int64_t(m_vertexDepth[size_t(a)]) + m_vertexDepth[size_t(b)] + m_vertexDepth[size_t(c)];
-        const int64_t bucket = depthSum / 3 + ml.m_boundReach;
-        if (bucket < 0 || bucket >= range || m_depthBucketCount[size_t(bucket)] >= FACES_PER_BUCKET) {
-            dropped = true;
-            continue;
-        }
-        m_depthBuckets[size_t(bucket)][m_depthBucketCount[size_t(bucket)]++] = uint16_t(f);
+        if (!PutInBucket(f, depthSum, ml.m_boundReach, range)) dropped = true;
     }
-    if (dropped)
-        TVK_LOG_ONCE(logger::LOGLEVEL_WARN, "Model %d: faces outside its depth range or beyond %d a bucket not drawn",
-                     ml.m_modelId, FACES_PER_BUCKET);
+    if (dropped) LogDroppedFaces(ml.m_modelId);
 
-    if (!ml.m_facePriority) {
-        for (int d = range - 1; d >= 0; --d)
-            for (int i = 0; i < m_depthBucketCount[size_t(d)]; ++i) Render3(ml, m_depthBuckets[size_t(d)][size_t(i)]);
-        return;
-    }
-
-    m_priorityCount.fill(0);
-    m_priorityDepthSum.fill(0);
-    const Array<int8_t>& priorities = *ml.m_facePriority;
-    bool overflow = false;
-    for (int d = range - 1; d >= 0; --d) {
-        for (int i = 0; i < m_depthBucketCount[size_t(d)]; ++i) {
-            const int f = m_depthBuckets[size_t(d)][size_t(i)];
-            const int p = priorities[uint64_t(f)];
-            if (p < 0 || p >= PRIORITIES || m_priorityCount[size_t(p)] >= FACES_PER_PRIORITY) {
-                overflow = true;
-                continue;
-            }
-            const int slot = m_priorityCount[size_t(p)]++;
-            m_priorityFaces[size_t(p)][size_t(slot)] = f;
-            if (p < 10)
-                m_priorityDepthSum[size_t(p)] += d;
-            else if (p == 10)
-                m_priority10Depths[size_t(slot)] = d;
-            else
-                m_priority11Depths[size_t(slot)] = d;
-        }
-    }
-    if (overflow)
-        TVK_LOG_ONCE(logger::LOGLEVEL_WARN,
-                     "Model %d: faces with a priority outside 0 to 11 or beyond %d a priority not drawn",
-                     ml.m_modelId, FACES_PER_PRIORITY);
-
-    auto average = [this](int p, int q) {
-        const int n = m_priorityCount[size_t(p)] + m_priorityCount[size_t(q)];
-        return n == 0 ? 0 : (m_priorityDepthSum[size_t(p)] + m_priorityDepthSum[size_t(q)]) / n;
-    };
-    const int avg12 = average(1, 2), avg34 = average(3, 4), avg68 = average(6, 8);
-    const int count10 = m_priorityCount[10], lateCount = count10 + m_priorityCount[11];
-    int late = 0;
-    auto lateDepth = [&] {
-        if (late < count10) return m_priority10Depths[size_t(late)];
-        if (late < lateCount) return m_priority11Depths[size_t(late - count10)];
-        return -1000;
-    };
-    auto drawLate = [&] {
-        Render3(ml, late < count10 ? m_priorityFaces[10][size_t(late)] : m_priorityFaces[11][size_t(late - count10)]);
-        ++late;
-    };
-    for (int p = 0; p < 10; ++p) {
-        const int before = p == 0 ? avg12 : p == 3 ? avg34 : p == 5 ? avg68 : -1;
-        if (before >= 0)
-            while (late < lateCount && lateDepth() > before) drawLate();
-        for (int i = 0; i < m_priorityCount[size_t(p)]; ++i) Render3(ml, m_priorityFaces[size_t(p)][size_t(i)]);
-    }
-    while (late < lateCount) drawLate();
+    DrawBuckets(ml.m_facePriority ? &*ml.m_facePriority : nullptr, range, ml.m_modelId,
+                [&](int face) { Render3(ml, face); });
 }
 
 void SoftwareModelLitRenderer::Render3(ModelLitImpl& ml, int face) {

@@ -5,7 +5,7 @@
 // draws nothing and covers one tile.
 #include <cstdint>
 
-#include "quellmark/torvik3/dash3d/render/renderable_overlay.h"
+#include "quellmark/quellrendercore/renderable.h"
 
 namespace tvk::quellmark::dash3d {
 
