@@ -20,15 +20,6 @@ int8_t ToSignedByte(float v) { return int8_t(std::clamp(v * 127.0f, -128.0f, 127
 // -(-128) does not fit a byte: it stays at the largest positive value.
 int8_t NegateByte(int8_t v) { return v == -128 ? int8_t(127) : int8_t(-v); }
 
-math::Vector3T<float> Rotate90Vector(Rotation90 r, const math::Vector3T<float>& v) {
-    switch (r) {
-        case Rotation90::QUARTER: return {v.z, v.y, -v.x};
-        case Rotation90::HALF: return {-v.x, v.y, -v.z};
-        case Rotation90::THREE_QUARTERS: return {-v.z, v.y, v.x};
-        default: return v;
-    }
-}
-
 }  // namespace
 
 void GeometryBatchVertex::SetNormal(const math::Vector3T<float>& n) {
@@ -167,7 +158,7 @@ void GeometryBatch::Rotate90(Rotation90 rotation, bool rotateNormals) {
     if (rotation == Rotation90::NONE) return;
     TVK_ASSERT(!m_vertexDataBuffer.empty());
     for (GeometryBatchVertexPos& v : m_vertexDataBufferPos) {
-        const math::Vector3T<float> p = Rotate90Vector(rotation, {v.x, v.y, v.z});
+        const math::Vector3T<float> p = LocationHelpers::Rotate90(rotation, {v.x, v.y, v.z});
         v.x = p.x;
         v.y = p.y;
         v.z = p.z;

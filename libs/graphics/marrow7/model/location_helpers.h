@@ -39,6 +39,16 @@ public:
     // The height under (x, z), relative to the location's centre, bilinearly
     // interpolated between the four samples around it, minus the offset;
     // HEIGHT_MAP_NO_DATA for an empty map. Points off the map take its edge.
+    // A point turned about the vertical axis by quarter turns, as placed
+    // locations turn.
+    static math::Vector3T<float> Rotate90(Rotation90 rotation, const math::Vector3T<float>& v) {
+        switch (rotation) {
+            case Rotation90::QUARTER: return {v.z, v.y, -v.x};
+            case Rotation90::HALF: return {-v.x, v.y, -v.z};
+            case Rotation90::THREE_QUARTERS: return {-v.z, v.y, v.x};
+            default: return v;
+        }
+    }
     static int GetFloorOrCeilingHeightSkew(int x, int z, int sizeX, int sizeZ, Rotation90 rotation,
                                            const HeightMap& heights, int heightOffset);
 

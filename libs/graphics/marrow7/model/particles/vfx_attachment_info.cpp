@@ -50,15 +50,7 @@ void VFXAttachmentInfo::Rotate(const math::QuaternionT<float>& q) {
 }
 
 void VFXAttachmentInfo::Rotate90(Rotation90 rotation) {
-    for (VertexBonePos& p : m_points) {
-        const math::Vector3T<float> v = p.m_position;
-        switch (rotation) {
-            case Rotation90::QUARTER: p.m_position = {v.z, v.y, -v.x}; break;
-            case Rotation90::HALF: p.m_position = {-v.x, v.y, -v.z}; break;
-            case Rotation90::THREE_QUARTERS: p.m_position = {-v.z, v.y, v.x}; break;
-            default: break;
-        }
-    }
+    for (VertexBonePos& p : m_points) p.m_position = LocationHelpers::Rotate90(rotation, p.m_position);
 }
 
 void VFXAttachmentInfo::Scale(const math::Vector3T<float>& v) {
