@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "cachegen/classic_record_encoder.h"
@@ -461,6 +462,7 @@ protected:
         std::vector<cachegen::ObjRecord> r(4);
         for (cachegen::ObjRecord& o : r) o.model = 0;
         r[1].stackable = true;
+        r[1].name = "Ab";
         r[2].spriteText = "Ab";
         r[3].spriteText = "Ab";
         r[3].stackable = true;
@@ -512,6 +514,60 @@ TEST_F(ItemSprites, TheNumberModeBitsChooseCountTextOrNone) {
         EXPECT_EQ(sprite, expected);
         if (c.object != 9) EXPECT_TRUE(sprite);
     }
+}
+
+TEST_F(ItemSprites, ObjectGraphicsShowTheirSpritesByNumberMode) {
+    // Side by side: a count of 5 (mode 1), a single stackable (mode 5), the
+    // sprite text (mode 5) and a single plain object (mode 1, no count).
+    struct Slot {
+        int32_t object, count, mode;
+    };
+    const Slot slots[] = {{0, 5, 1}, {1, 1, 5}, {2, 1, 5}, {0, 1, 1}};
+    std::vector<Component> graphics;
+    for (int i = 0; i < 4; ++i) graphics.push_back(New(IfType::GRAPHIC, int16_t(2 + i * 38), 2, 36, 32));
+    DrawnInterface d(graphics, 156, 36);
+    for (int i = 0; i < 4; ++i) {
+        const IfType::Ptr c = DrawnInterface::Get(i);
+        c->m_objId = slots[i].object;
+        c->m_objCount = slots[i].count;
+        c->m_objNumMode = slots[i].mode;
+    }
+    d.Draw();
+    d.Draw();  // the model is in after the first frame's request
+    EXPECT_EQ(d.Golden("draw_item_sprites"), "");
+    EXPECT_TRUE(d.DrawnIn(2, 2, 38, 34));
+    EXPECT_TRUE(d.DrawnIn(116, 2, 152, 34));
+}
+
+TEST_F(ItemSprites, TextsShowObjectNamesWithCountsValueMarkersAndThePauseText) {
+    cachegen::NewComponent named = New(IfType::TEXT, 2, 2, 120, 14);
+    named.font = kFontGroup;
+    named.colour = 0xFFFFFF;
+    cachegen::OldComponent valued;
+    valued.type = IfType::TEXT;
+    valued.x = 2;
+    valued.y = 18;
+    valued.width = 120;
+    valued.height = 14;
+    valued.font = kFontGroup;
+    valued.colour = 0x00FF00;
+    valued.text = "Hi %1";
+    valued.scripts = {{20, 77, 0}};
+    cachegen::NewComponent paused = New(IfType::TEXT, 2, 34, 120, 14);
+    paused.font = kFontGroup;
+    paused.colour = 0xFF8000;
+    paused.text = "Ab";
+    DrawnInterface d({named, valued, paused}, 124, 50);
+    const IfType::Ptr object = DrawnInterface::Get(0);
+    object->m_objId = 1;
+    object->m_objCount = 5000;
+    d.client().GetInterfaceTree().SetPauseContinueComponent(DrawnInterface::Get(2));
+    d.Draw();
+    d.Draw();
+    EXPECT_EQ(d.Golden("draw_texts"), "");
+    EXPECT_TRUE(d.DrawnIn(2, 2, 122, 16)) << "Ab x 5,000";
+    EXPECT_TRUE(d.DrawnIn(2, 18, 122, 32)) << "Hi 77";
+    EXPECT_TRUE(d.DrawnIn(2, 34, 122, 48)) << "Please wait...";
 }
 
 }  // namespace
