@@ -28,6 +28,7 @@
 #include "quellmark/torvik3/jstring/pixfont_loader.h"
 #include "quellmark/torvik3/jstring/tests/test_font.h"
 #include "quellmark/vd2lib/configdecoder/if_type.h"
+#include "quellmark/vd2lib/shared/server_active.h"
 #include "quellmark/vd2lib/configdecoder/obj_type.h"
 #include "quellmark/vd2lib/configdecoder/tests/config_archive.h"
 #include "quellmark/vd2lib/configdecoder/tests/model_archive.h"
@@ -207,6 +208,58 @@ TEST(InterfaceDraw, ADraggedComponentLeavesItsPlaceAndIsDrawnLastAtHalfTranspare
     d.Draw();
     EXPECT_EQ(d.Pixel(20, 20), 0xFF0000FFu) << "under the blue square";
     EXPECT_EQ(d.Pixel(6, 6), 0xFFFF0000u);
+}
+
+TEST(InterfaceDraw, OnceTheDragStartsTheComponentFollowsThePointerInsideItsDragLayer) {
+    // A 10 x 10 red square in a 40 x 40 layer at (4, 4); the server lets it
+    // be dragged within its layer.
+    DrawnInterface d({New(IfType::LAYER, 4, 4, 40, 40), Rect(2, 2, 10, 10, 0xFF0000, 0)}, 48, 48);
+    Client& client = d.client();
+    const IfType::Ptr red = DrawnInterface::Get(1);
+    red->m_hasHooks = true;
+    client.GetInterfaceTree().GetServerActive()[vd2lib::ServerActive::Key(red->m_id, -1)] = 1 << 17;
+    client.GetInterfaceTree().SetToplevelInterface(kGroup);
+    ClientInputHandler& input = client.GetInputHandler();
+    input.Init();
+    uint64_t time = 1000;
+    int32_t cycle = 100;
+    const auto tick = [&] {
+        client.GetGameSession().SetLoopCycleForTesting(++cycle);
+        client.GetInterfaceLoop().Tick(48, 48);
+        input.ServicePreDispatch();
+    };
+    input.MouseMove(8, 9, ++time);
+    input.PointerPress(0, ClientInputHandler::BUTTON_LEFT, 8, 9, ++time);  // 2, 3 into the square
+    tick();
+    ASSERT_EQ(client.GetInterfaceLoop().GetDragComponent(), red);
+    struct Step {
+        int32_t pointerX, pointerY, x, y;
+    };
+    // Where the square's top left is drawn: the pointer less the pick-up
+    // point, kept inside the layer (4..44), the far edges winning.
+    const Step steps[] = {{20, 25, 18, 22}, {60, 2, 34, 4}, {0, 60, 4, 34}};
+    for (const Step& s : steps) {
+        SCOPED_TRACE(testing::Message() << s.pointerX << "," << s.pointerY);
+        for (int i = 0; i < 2; ++i) {
+            input.PointerDrag(0, s.pointerX, s.pointerY, ++time);
+            input.MouseMove(s.pointerX, s.pointerY, ++time);
+            tick();
+        }
+        ASSERT_TRUE(client.GetInterfaceLoop().IsDragAccepted());
+        for (uint64_t i = 0; i < d.Canvas().GetPixels().size(); ++i) d.Canvas().GetPixels()[i] = kBackground;
+        d.Draw();
+        int left = 48, top = 48, right = -1, bottom = -1;
+        for (int y = 0; y < 48; ++y)
+            for (int x = 0; x < 48; ++x)
+                if (d.Pixel(x, y) != kBackground) {
+                    left = std::min(left, x), right = std::max(right, x);
+                    top = std::min(top, y), bottom = std::max(bottom, y);
+                }
+        EXPECT_EQ(left, s.x);
+        EXPECT_EQ(top, s.y);
+        EXPECT_EQ(right, s.x + 9);
+        EXPECT_EQ(bottom, s.y + 9);
+    }
 }
 
 TEST(InterfaceDraw, ANewerComponentOutsideTheClipIsSkippedWithItsChildrenAnOlderOneIsProcessed) {
