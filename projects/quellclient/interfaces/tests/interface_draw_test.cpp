@@ -29,6 +29,7 @@
 #include "quellmark/torvik3/jstring/tests/test_font.h"
 #include "quellmark/vd2lib/configdecoder/if_type.h"
 #include "quellmark/vd2lib/shared/server_active.h"
+#include "quellmark/vd2lib/util/player_model.h"
 #include "quellmark/vd2lib/configdecoder/obj_type.h"
 #include "quellmark/vd2lib/configdecoder/tests/config_archive.h"
 #include "quellmark/vd2lib/configdecoder/tests/model_archive.h"
@@ -471,6 +472,60 @@ TEST(InterfaceDraw, TheStatisticsPanelShowsTheFrameRateAndTheTrafficOnlyWithACon
     EXPECT_EQ(d.Golden("draw_stats_panel_connected", 17), "");
     const std::vector<int> with = rows();
     EXPECT_GE(with.back() - without.back(), 15) << "a line more";
+}
+
+TEST(InterfaceDraw, CirclesWithEqualAnglesAreWholeOthersAreSectorsAndArcs) {
+    // Filled and outlined, each whole (equal angles) and from 0 to 16384 (a
+    // quarter turn), the last one half transparent.
+    std::vector<Component> circles;
+    for (int i = 0; i < 4; ++i) {
+        cachegen::NewComponent c = New(IfType::ARC, int16_t(2 + i * 22), 2, 21, 21);
+        c.colour = 0x40C0FF;
+        c.filled = i < 2;
+        c.lineWidth = 2;
+        c.arcEnd = i % 2 == 0 ? 0 : 16384;
+        c.transparency = i == 3 ? 128 : 0;
+        circles.push_back(c);
+    }
+    DrawnInterface d(circles, 92, 26);
+    d.Draw();
+    EXPECT_EQ(d.Golden("draw_circles"), "");
+    EXPECT_EQ(d.Pixel(2 + 10, 2 + 10), 0xFF40C0FFu) << "a whole filled circle's centre";
+    EXPECT_EQ(d.Pixel(46 + 10, 2 + 10), kBackground) << "an outline's centre";
+    EXPECT_TRUE(d.DrawnIn(24, 0, 44, 26)) << "the sector";
+}
+
+TEST(InterfaceDraw, TheClientRewritesTheDesignComponentsBeforeDrawing) {
+    cachegen::NewComponent body = New(IfType::GRAPHIC, 0, 0, 8, 8);
+    body.contentType = 324;
+    body.graphic = 11;
+    cachegen::NewComponent other = body;
+    other.contentType = 325;
+    cachegen::NewComponent head = New(IfType::MODEL, 0, 0, 8, 8);
+    head.contentType = 328;
+    DrawnInterface d({body, other, head}, 8, 8);
+    DrawnInterface::Get(0)->m_activeGraphic = 12;
+    InterfaceDraw& draw = d.client().GetInterfaceDraw();
+    // The first one seen gives the pair; afterwards the body type picks.
+    draw.ClientComponent(*DrawnInterface::Get(0));
+    d.client().GetInterfaceButtons().GetDesignModel().SetBodytype(1);
+    draw.ClientComponent(*DrawnInterface::Get(0));
+    draw.ClientComponent(*DrawnInterface::Get(1));
+    EXPECT_EQ(DrawnInterface::Get(0)->m_graphic, 11);
+    EXPECT_EQ(DrawnInterface::Get(1)->m_graphic, 12);
+    d.client().GetInterfaceButtons().GetDesignModel().SetBodytype(0);
+    draw.ClientComponent(*DrawnInterface::Get(0));
+    draw.ClientComponent(*DrawnInterface::Get(1));
+    EXPECT_EQ(DrawnInterface::Get(0)->m_graphic, 12);
+    EXPECT_EQ(DrawnInterface::Get(1)->m_graphic, 11);
+    // A turning head of the design: at cycle 40, sin(1) x 256 = 215.
+    d.client().GetGameSession().SetLoopCycleForTesting(40);
+    const IfType::Ptr model = DrawnInterface::Get(2);
+    draw.ClientComponent(*model);
+    EXPECT_EQ(model->m_modelXAngle, 150);
+    EXPECT_EQ(model->m_modelYAngle, 215);
+    EXPECT_EQ(model->m_modelType, 5);
+    EXPECT_EQ(model->m_modelId, 1);
 }
 
 TEST(InterfaceDraw, PastAHundredTopLevelComponentsTheLastAreaServesTheRestAndItIsLoggedOnce) {
