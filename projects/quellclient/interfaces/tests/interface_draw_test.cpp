@@ -40,7 +40,7 @@ namespace {
 using vd2lib::IfType;
 using Component = std::variant<cachegen::NewComponent, cachegen::OldComponent>;
 
-constexpr int32_t kGroup = 1;
+constexpr int32_t kGroup = 1, kMountedGroup = 2;
 constexpr uint32_t kBackground = 0xFF202020;
 constexpr int kFontGroup = 4;
 // Sprites of the sprite archive by group.
@@ -74,15 +74,23 @@ std::vector<graphics::test::NamedGroup> MetricGroups() {
     return out;
 }
 
-std::vector<graphics::test::NamedGroup> InterfaceGroups(const std::vector<Component>& components) {
-    graphics::test::NamedGroup group {"g1", {}};
-    for (size_t i = 0; i < components.size(); ++i) {
-        const cachegen::Bytes bytes = std::holds_alternative<cachegen::NewComponent>(components[i])
-                                          ? cachegen::EncodeNewComponent(std::get<cachegen::NewComponent>(components[i]))
-                                          : cachegen::EncodeOldComponent(std::get<cachegen::OldComponent>(components[i]));
-        group.files.push_back({"c" + std::to_string(i), bytes});
+// Group 1 of the components, and group 2 of the mounted ones when there are.
+std::vector<graphics::test::NamedGroup> InterfaceGroups(const std::vector<Component>& components,
+                                                        const std::vector<Component>& mounted) {
+    std::vector<graphics::test::NamedGroup> groups {{"g0", {{"", {0}}}}};
+    for (const std::vector<Component>* list : {&components, &mounted}) {
+        if (list->empty() && list == &mounted) break;
+        graphics::test::NamedGroup group {"g" + std::to_string(groups.size()), {}};
+        for (size_t i = 0; i < list->size(); ++i) {
+            const Component& c = (*list)[i];
+            const cachegen::Bytes bytes = std::holds_alternative<cachegen::NewComponent>(c)
+                                              ? cachegen::EncodeNewComponent(std::get<cachegen::NewComponent>(c))
+                                              : cachegen::EncodeOldComponent(std::get<cachegen::OldComponent>(c));
+            group.files.push_back({"c" + std::to_string(i), bytes});
+        }
+        groups.push_back(group);
     }
-    return {{"g0", {{"", {0}}}}, group};
+    return groups;
 }
 
 cachegen::NewComponent New(uint8_t type, int16_t x, int16_t y, uint16_t w, uint16_t h, uint16_t layer = 0xFFFF) {
@@ -103,14 +111,17 @@ cachegen::NewComponent Rect(int16_t x, int16_t y, uint16_t w, uint16_t h, int32_
     return c;
 }
 
-// A client drawing group 1 of the given components into a canvas of its own.
+// A client drawing group 1 of the given components into a canvas of its own;
+// group 2, when given, is mounted on group 1's first component.
 class DrawnInterface {
 public:
-    DrawnInterface(const std::vector<Component>& components, int width, int height)
-        : m_interfaces(3, InterfaceGroups(components)), m_sprites(8, SpriteGroups()), m_metrics(13, MetricGroups()),
+    DrawnInterface(const std::vector<Component>& components, int width, int height,
+                   const std::vector<Component>& mounted = {})
+        : m_interfaces(3, InterfaceGroups(components, mounted)), m_sprites(8, SpriteGroups()), m_metrics(13, MetricGroups()),
           m_pixels(uint64_t(width) * uint64_t(height)) {
         IfType::Init(nullptr, nullptr, nullptr, nullptr);
         IfType::CloseInterface(kGroup);
+        IfType::CloseInterface(kMountedGroup);
         IfType::ResetCache();
         IfType::Init(m_interfaces.archive, nullptr, m_sprites.archive, m_metrics.archive);
         // The memory loader answers a group's first request with the download.
@@ -119,7 +130,9 @@ public:
             m_metrics.archive->RequestGroupDownload(g);
         }
         if (!IfType::OpenInterface(kGroup)) IfType::OpenInterface(kGroup);
+        if (!mounted.empty() && !IfType::OpenInterface(kMountedGroup)) IfType::OpenInterface(kMountedGroup);
         m_app = std::make_unique<QuellClient>();
+        if (!mounted.empty()) client().GetInterfaceTree().GetSubInterfaces()[kGroup << 16] = SubInterface {kMountedGroup, 1};
         for (uint64_t i = 0; i < m_pixels.size(); ++i) m_pixels[i] = kBackground;
         m_canvas.SetPixels(m_pixels, width, height);
         client().GetFrameComposer().SetFrameTarget(&m_canvas);
@@ -129,6 +142,7 @@ public:
     ~DrawnInterface() {
         m_app.reset();
         IfType::CloseInterface(kGroup);
+        IfType::CloseInterface(kMountedGroup);
         IfType::Init(nullptr, nullptr, nullptr, nullptr);
         IfType::ResetCache();
     }
@@ -209,6 +223,23 @@ TEST(InterfaceDraw, ADraggedComponentLeavesItsPlaceAndIsDrawnLastAtHalfTranspare
     d.Draw();
     EXPECT_EQ(d.Pixel(20, 20), 0xFF0000FFu) << "under the blue square";
     EXPECT_EQ(d.Pixel(6, 6), 0xFFFF0000u);
+}
+
+TEST(InterfaceDraw, AComponentDraggedInsideAMountedGroupIsStillDrawnAboveTheWholeInterface) {
+    // The red square is in the group mounted on the first layer; the blue
+    // one comes after that layer in the top-level group.
+    DrawnInterface d({New(IfType::LAYER, 0, 0, 48, 48), Rect(16, 16, 24, 24, 0x0000FF)}, 48, 48,
+                     {Rect(4, 4, 24, 24, 0xFF0000)});
+    const IfType::Ptr red = IfType::Get(kMountedGroup << 16);
+    ASSERT_TRUE(red);
+    red->m_dragParent = red;
+    d.client().GetInterfaceLoop().DragTryPickup(red, 2, 2);
+    ASSERT_EQ(d.client().GetInterfaceLoop().GetDragComponent(), red);
+    d.Draw();
+    const uint32_t overlap = d.Pixel(20, 20);
+    EXPECT_NE(overlap, 0xFF0000FFu) << "the dragged square is above the later blue one";
+    EXPECT_GT((overlap >> 16) & 0xFF, 0x60u);
+    EXPECT_NE(d.Pixel(6, 6), kBackground) << "and drawn at all";
 }
 
 TEST(InterfaceDraw, OnceTheDragStartsTheComponentFollowsThePointerInsideItsDragLayer) {
