@@ -6,6 +6,7 @@
 
 #include "core/assert.h"
 #include "graphics/marrow7/animation/animation_manager.h"
+#include "graphics/marrow7/effects/refraction/refraction.h"
 #include "graphics/marrow7/effects/shadows/sunlight_shadows.h"
 #include "graphics/marrow7/effects/sunlight/sunlight_direct_lighting.h"
 #include "graphics/marrow7/model/model.h"
@@ -134,6 +135,7 @@ MW7Core::MW7Core(CaskResourceProvider& resourceProvider, MW7GraphicsArchiveBundl
                                     std::make_unique<SunlightShadows>(*this, SunlightShadows::CONST_BUFFER_SLOT,
                                                                       SunlightShadows::VIEW_TRANSFORM_SLOT),
                                     true);
+    m_effectManager.SetEffectObject(REFRACTION, std::make_unique<Refraction>(*this), true);
 }
 
 MW7Core::~MW7Core() {
