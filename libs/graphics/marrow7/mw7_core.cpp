@@ -6,6 +6,8 @@
 
 #include "core/assert.h"
 #include "graphics/marrow7/animation/animation_manager.h"
+#include "graphics/marrow7/caustics/caustics.h"
+#include "graphics/marrow7/effects/reflection/planar_reflection.h"
 #include "graphics/marrow7/effects/refraction/refraction.h"
 #include "graphics/marrow7/effects/shadows/sunlight_shadows.h"
 #include "graphics/marrow7/effects/sunlight/sunlight_direct_lighting.h"
@@ -136,6 +138,8 @@ MW7Core::MW7Core(CaskResourceProvider& resourceProvider, MW7GraphicsArchiveBundl
                                                                       SunlightShadows::VIEW_TRANSFORM_SLOT),
                                     true);
     m_effectManager.SetEffectObject(REFRACTION, std::make_unique<Refraction>(*this), true);
+    m_effectManager.SetEffectObject(CAUSTICS, std::make_unique<Caustics>(*this), true);
+    m_effectManager.SetEffectObject(REFLECTION, std::make_unique<PlanarReflection>(*this), true);
 }
 
 MW7Core::~MW7Core() {

@@ -49,6 +49,7 @@ void ShadowMapCascadeBase::SetFrustum(const ViewTransforms& camera, float interv
                                  m_lightOrthoMax.y, m_lightOrthoMin.z + nearOffset, m_lightOrthoMax.z,
                                  manager.GetProjectionRange());
     m_viewTransforms.Set(cascadeView, projection);
+    m_casterCullFrustum.Set(cascadeView, projection);
 
     // The slice's own box in light space, whatever the fit.
     math::Matrix44T<float> inverseLightView;

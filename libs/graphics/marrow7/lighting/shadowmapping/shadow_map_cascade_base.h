@@ -8,6 +8,7 @@
 // records alone.
 #include "graphics/view/view_transforms.h"
 #include "hal/render/context/render_context_state_cache.h"
+#include "math/frustum/frustum.h"
 #include "math/vector/vector4.h"
 #include "math/volumes/obb.h"
 #include "math/volumes/sphere.h"
@@ -42,6 +43,8 @@ public:
     // The world box of the cascade's slice of the view frustum.
     const math::OBB& GetWorldSpaceOBB() const { return m_worldOBB; }
     const math::Sphere& GetWorldSpaceBoundingSphere() const { return m_worldBoundingSphere; }
+    // What casts into the cascade: its projection reaching towards the light.
+    const math::Frustum& GetCasterCullFrustum() const { return m_casterCullFrustum; }
     const render::Viewport& GetShadowMapViewport() const { return m_viewport; }
     void SetShadowMapViewport(const render::Viewport& viewport) { m_viewport = viewport; }
 
@@ -68,6 +71,7 @@ private:
     ViewTransforms m_viewTransforms;
     math::OBB m_worldOBB;
     math::Sphere m_worldBoundingSphere;
+    math::Frustum m_casterCullFrustum;
     render::Viewport m_viewport;
     bool m_mayRender = false;
     bool m_clearViewport = false;
