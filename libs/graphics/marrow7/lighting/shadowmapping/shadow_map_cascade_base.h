@@ -55,6 +55,15 @@ public:
     bool GetGPUDepthReadback() const { return m_gpuDepthReadback; }
     bool& GPUDepthReadbackFlag() { return m_gpuDepthReadback; }
 
+    // The render-time fit: the narrowed light-space box and its projection.
+    void SetRenderTimeFit(const math::Vector4T<float>& orthoMin, const math::Vector4T<float>& orthoMax,
+                          const math::Matrix44T<float>& projection) {
+        m_lightOrthoMin = orthoMin;
+        m_lightOrthoMax = orthoMax;
+        m_viewTransforms.SetProjMatrix(projection);
+        m_viewTransforms.SetViewProjMatrix(m_viewTransforms.GetViewMatrix() * projection);
+    }
+
     // Fits the cascade around the slice [start, end] of the camera's view
     // depth: its world sphere and box, and the light's orthographic
     // projection by the fit its manager gives this cascade.

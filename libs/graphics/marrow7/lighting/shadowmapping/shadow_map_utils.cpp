@@ -79,6 +79,17 @@ void CreateLightSpaceFrustumAABB(math::Vector4T<float>* min, math::Vector4T<floa
     }
 }
 
+void SnapProjectionToTexelBoundaries(math::Vector4T<float>* projTranslation,
+                                     const math::Matrix44T<float>& viewProjection, uint32_t resolution) {
+    TVK_ASSERT_MSG(projTranslation != nullptr, "pProjTransOut");
+    if (projTranslation == nullptr || resolution == 0) return;
+    const float half = float(resolution) * 0.5f;
+    const math::Vector4T<float> origin = math::Vector4T<float>(0.0f, 0.0f, 0.0f, 1.0f) * viewProjection;
+    const float x = origin.x * half, y = origin.y * half;
+    projTranslation->x += (std::round(x) - x) / half;
+    projTranslation->y += (std::round(y) - y) / half;
+}
+
 math::Vector3T<float> LightUpVector(const math::Vector3T<float>& direction) {
     const math::Vector3T<float>& up = math::Vector3T<float>::UP;
     return std::fabs(math::Vector3Dot(up, direction)) + FLT_EPSILON_VALUE > 1.0f ? math::Vector3T<float>::RIGHT : up;

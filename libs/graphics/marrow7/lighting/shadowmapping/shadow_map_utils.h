@@ -3,6 +3,7 @@
 // frustum: the slice's eight view-space corners, their bounding sphere,
 // their box in light space, and the up vector a light looks along.
 #include <array>
+#include <cstdint>
 
 #include "math/matrix/matrix44.h"
 #include "math/vector/vector3.h"
@@ -34,6 +35,11 @@ void CreateFrustumBoundingSphere(math::Sphere& sphere, const CascadePoints& poin
 // The light-space box of view-space points, over all four components.
 void CreateLightSpaceFrustumAABB(math::Vector4T<float>* min, math::Vector4T<float>* max, const CascadePoints& points,
                                  const math::Matrix44T<float>& cameraView, const math::Matrix44T<float>& lightView);
+// Moves the projection's translation row by less than a texel so that the
+// world origin lands on a texel corner of a map `resolution` texels wide:
+// the cascade's texels then stay put in the world as the camera moves.
+void SnapProjectionToTexelBoundaries(math::Vector4T<float>* projTranslation,
+                                     const math::Matrix44T<float>& viewProjection, uint32_t resolution);
 // World up, or world right when the direction runs along world up.
 math::Vector3T<float> LightUpVector(const math::Vector3T<float>& direction);
 math::Vector3T<double> LightUpVector(const math::Vector3T<double>& direction);

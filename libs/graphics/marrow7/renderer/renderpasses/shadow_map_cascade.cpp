@@ -1,10 +1,15 @@
 #include "graphics/marrow7/renderer/renderpasses/shadow_map_cascade.h"
 
+#include <algorithm>
+
 #include "core/assert.h"
+#include "graphics/marrow7/lighting/shadowmapping/shadow_map_utils.h"
 #include "graphics/marrow7/materials/effects/effect_manager.h"
 #include "graphics/marrow7/materials/effects/view_transforms_effect.h"
 #include "graphics/marrow7/mw7_core.h"
+#include "graphics/marrow7/renderer/drawable_queue.h"
 #include "hal/render/context/render_context.h"
+#include "math/matrix/projection.h"
 #include "hal/render/state/builtin_states.h"
 #include "hal/render/state/draw_call_state.h"
 #include "hal/render/targets/render_targets.h"
@@ -50,8 +55,68 @@ void ShadowMapCascade::OnOcclusionEnabled() {
     ReserveOcclusionSceneView();
 }
 
+void ShadowMapCascade::GetDrawablesCasterReceiverAABB(math::AABB& casters, math::AABB& receivers,
+                                                      const DrawableQueue& queue) const {
+    casters.Reset();
+    receivers.Reset();
+    const math::Matrix44T<float>& view = GetViewTransforms().GetViewMatrix();
+    for (unsigned g = 0; g < DRAWABLE_GROUP_TYPE_COUNT; ++g) {
+        const DrawableGroup& group = queue.GetDrawableGroup(GetRenderPassType(), DrawableGroupType(g));
+        for (const DrawableElementInfo& info : group.GetDrawableElements()) {
+            const DrawableElement& element = *info.m_drawableElement;
+            const uint32_t flags = element.GetRenderFlags();
+            if ((flags & (FLAG_SHADOW_CASTER | FLAG_SHADOW_RECEIVER)) == 0) continue;
+            math::OBB box = element.GetOBB();
+            if ((flags & FLAG_ENLARGED_BOUNDS) != 0) box.SetHalfSize(box.GetHalfSize() * 1.25f);
+            box.Transform(view);
+            const math::AABB bounds = box.GetMinimumEnclosingAABB();
+            if ((flags & FLAG_SHADOW_CASTER) != 0) casters.AddAABB(bounds);
+            if ((flags & FLAG_SHADOW_RECEIVER) != 0) receivers.AddAABB(bounds);
+        }
+    }
+}
+
+void ShadowMapCascade::UpdateLightViewMatrices(const DrawableQueue& queue) {
+    DirLightCsmManager* manager = GetParentCsmManager();
+    if (manager == nullptr) return;
+    math::Vector4T<float> lmin(GetLightOrthProjMin().GetXYZ(), 1.0f);
+    math::Vector4T<float> lmax(GetLightOrthProjMax().GetXYZ(), 1.0f);
+    switch (manager->GetCascadeLightProjFit(GetCascadeIndex())) {
+        case CASTER_RECEIVER_FIT: {
+            math::AABB casters, receivers;
+            GetDrawablesCasterReceiverAABB(casters, receivers, queue);
+            const math::AABB empty;
+            for (math::AABB* box : {&casters, &receivers}) {
+                if (box->GetMin() == empty.GetMin()) box->Set(lmin.GetXYZ(), box->GetMax());
+                if (box->GetMax() == empty.GetMax()) box->Set(box->GetMin(), lmax.GetXYZ());
+            }
+            lmin.x = std::max({lmin.x, receivers.GetMin().x, casters.GetMin().x});
+            lmin.y = std::max({lmin.y, receivers.GetMin().y, casters.GetMin().y});
+            lmax.x = std::min({lmax.x, receivers.GetMax().x, casters.GetMax().x});
+            lmax.y = std::min({lmax.y, receivers.GetMax().y, casters.GetMax().y});
+            lmax.z = std::min(lmax.z, receivers.GetMax().z);
+            break;
+        }
+        case BOUNDING_SPHERE_FIT: {
+            const float r = GetWorldSpaceBoundingSphere().m_radius;
+            lmin = {-r, -r, -r, 1.0f};
+            lmax = {r, r, r, 1.0f};
+            break;
+        }
+        case VIEW_FRUSTUM_FIT:
+            break;
+    }
+    // Casters in front of the near plane are clamped onto it when drawn.
+    math::Matrix44T<float> projection;
+    math::Matrix44OrthographicLH(projection, lmin.x, lmax.x, lmin.y, lmax.y, lmin.z, lmax.z,
+                                 math::MATRIX_PROJECTION_RANGE_ZERO_TO_ONE);
+    SnapProjectionToTexelBoundaries(&projection.m[3], GetViewTransforms().GetViewMatrix() * projection,
+                                    manager->GetShadowMapCascadeRes() - 2);
+    SetRenderTimeFit(lmin, lmax, projection);
+}
+
 bool ShadowMapCascade::BeginPass(render::DrawCallState& state, render::RenderContext& context, EffectManager& effects,
-                                 const SceneViewData& view, const DrawableQueue&) {
+                                 const SceneViewData& view, const DrawableQueue& queue) {
     const render::Viewport& viewport = GetShadowMapViewport();
     render::RenderTargets* targets = view.GetRenderTargets().m_renderTargets;
     render::OutputMergerState& output = state.GetOutputMergerState();
@@ -70,6 +135,7 @@ bool ShadowMapCascade::BeginPass(render::DrawCallState& state, render::RenderCon
     } else {
         context.SetScissorRectangle(false, 0, 0, 0, 0);
     }
+    UpdateLightViewMatrices(queue);
     const ViewTransforms& transforms = GetViewTransforms();
     if (effects.IsEnabled(VIEW_TRANSFORMS)) {
         effects.GetEffect<ViewTransformsEffect>(VIEW_TRANSFORMS)

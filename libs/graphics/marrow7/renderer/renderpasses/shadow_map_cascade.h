@@ -42,6 +42,18 @@ public:
     void OnOcclusionEnabled() override;
     std::string GetOcclusionRTName() const override;
     bool IsLastCascade() const;
+
+    // The boxes, in the cascade's view, of the queued shadow casters and
+    // receivers of this pass; empty boxes where there are none.
+    void GetDrawablesCasterReceiverAABB(math::AABB& casters, math::AABB& receivers, const DrawableQueue& queue) const;
+    // Narrows the cascade's projection by its fit to what is queued and
+    // snaps it to whole texels of its quadrant.
+    void UpdateLightViewMatrices(const DrawableQueue& queue);
+
+    // Element flags the caster and receiver boxes read.
+    static constexpr uint32_t FLAG_SHADOW_CASTER = 1u << 0;
+    static constexpr uint32_t FLAG_SHADOW_RECEIVER = 1u << 1;
+    static constexpr uint32_t FLAG_ENLARGED_BOUNDS = 1u << 3;
 };
 
 }  // namespace tvk::graphics

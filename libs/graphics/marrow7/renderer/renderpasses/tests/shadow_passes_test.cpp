@@ -11,6 +11,7 @@
 #include "graphics/marrow7/effects/sunlight/sunlight_direct_lighting.h"
 #include "graphics/marrow7/lighting/shadowmapping/shadow_map_utils.h"
 #include "graphics/marrow7/mw7_core.h"
+#include "graphics/marrow7/renderer/drawable_queue.h"
 #include "graphics/marrow7/occlusion/occlusion_manager.h"
 #include "graphics/marrow7/renderer/renderpasses/scene_passes.h"
 #include "graphics/marrow7/renderer/renderpasses/shadow_cascade_selection_pass.h"
@@ -214,6 +215,72 @@ TEST_F(ShadowPassesTest, WithoutATargetTheSelectionPassDoesNotBegin) {
     render::DrawCallState state;
     DrawableQueue* queue = nullptr;
     EXPECT_FALSE(pass.BeginPass(state, Primary(), m_core->GetEffectManager(), scene.view, *queue));
+}
+
+// ---- the render-time fit ----
+
+// An element that is only its box and flags.
+class FlaggedBox final : public DrawableElement {
+public:
+    FlaggedBox(const math::AABB& box, uint32_t flags) : DrawableElement(math::OBB(box), flags, 0.0f) {}
+    void Release() override { delete this; }
+    DrawableBatchRenderer* GetRenderer(MW7Core&) override { return nullptr; }
+};
+
+TEST_F(ShadowPassesTest, TheRenderTimeFitNarrowsToWhatIsQueuedAndSnapsToWholeTexels) {
+    DirLightCsmManager& csm = Csm();
+    csm.SetCascadeLightProjFit(0, CASTER_RECEIVER_FIT);
+    CascadeScene scene;
+    scene.Fit(csm);
+    ShadowMapCascade& cascade = ShadowMapCascade::Of(csm, 0);
+    const math::Vector4T<float> fittedMin = cascade.GetLightOrthProjMin();
+    const math::Vector4T<float> fittedMax = cascade.GetLightOrthProjMax();
+    DrawableQueue queue(&m_core->GetImmediateThreadPool(),
+                        {{RenderPassType::SUN_SHADOW_CASCADE, 16, DrawableSortKeyType::LAYER_SHADER_NEAR_TO_FAR}});
+    const uint32_t resolution = csm.GetShadowMapCascadeRes() - 2;
+    auto expectSnapped = [&](const char* name) {
+        const math::Vector4T<float> origin =
+            math::Vector4T<float>(0.0f, 0.0f, 0.0f, 1.0f) * cascade.GetViewTransforms().GetViewProjMatrix();
+        const float x = origin.x * float(resolution) * 0.5f, y = origin.y * float(resolution) * 0.5f;
+        EXPECT_NEAR(x, std::round(x), 1e-2f) << name;
+        EXPECT_NEAR(y, std::round(y), 1e-2f) << name;
+    };
+    // Nothing queued: the slice's own box.
+    cascade.UpdateLightViewMatrices(queue);
+    EXPECT_EQ(cascade.GetLightOrthProjMin().x, fittedMin.x);
+    EXPECT_EQ(cascade.GetLightOrthProjMax().y, fittedMax.y);
+    EXPECT_EQ(cascade.GetLightOrthProjMax().z, fittedMax.z);
+    expectSnapped("nothing queued");
+    // A caster over the left half and a receiver below: the box shrinks to
+    // what both cover; elements that are neither count for nothing.
+    const float half = fittedMax.x;
+    queue.AddDrawable(0, DrawableElementPtr(new FlaggedBox(math::AABB({-half, -half, 1.0f}, {0.0f, half, 5.0f}),
+                                                           ShadowMapCascade::FLAG_SHADOW_CASTER)),
+                      nullptr, DrawableGroupType::GROUP_0, RenderPassType::SUN_SHADOW_CASCADE);
+    queue.AddDrawable(0, DrawableElementPtr(new FlaggedBox(math::AABB({-half, -half, 2.0f}, {half, 0.5f, 3.0f}),
+                                                           ShadowMapCascade::FLAG_SHADOW_RECEIVER)),
+                      nullptr, DrawableGroupType::GROUP_1, RenderPassType::SUN_SHADOW_CASCADE);
+    queue.AddDrawable(0, DrawableElementPtr(new FlaggedBox(math::AABB({-90.0f, -90.0f, 1.0f}, {90.0f, 90.0f, 2.0f}), 0)),
+                      nullptr, DrawableGroupType::GROUP_1, RenderPassType::SUN_SHADOW_CASCADE);
+    math::AABB casters, receivers;
+    cascade.GetDrawablesCasterReceiverAABB(casters, receivers, queue);
+    EXPECT_NEAR(casters.GetMax().x, 0.0f, 1e-4f);
+    EXPECT_NEAR(receivers.GetMax().y, 0.5f, 1e-4f);
+    cascade.UpdateLightViewMatrices(queue);
+    EXPECT_NEAR(cascade.GetLightOrthProjMax().x, 0.0f, 1e-4f);
+    EXPECT_NEAR(cascade.GetLightOrthProjMax().y, 0.5f, 1e-4f);
+    EXPECT_NEAR(cascade.GetLightOrthProjMax().z, 3.0f, 1e-4f);
+    EXPECT_NEAR(cascade.GetLightOrthProjMin().x, fittedMin.x, 1e-4f);
+    EXPECT_EQ(cascade.GetLightOrthProjMin().z, fittedMin.z);
+    expectSnapped("narrowed");
+    // The sphere fit is a cube of the sphere's radius whatever is queued.
+    csm.SetCascadeLightProjFit(0, BOUNDING_SPHERE_FIT);
+    cascade.UpdateLightViewMatrices(queue);
+    const float r = cascade.GetWorldSpaceBoundingSphere().m_radius;
+    EXPECT_EQ(cascade.GetLightOrthProjMax().x, r);
+    EXPECT_EQ(cascade.GetLightOrthProjMin().z, -r);
+    queue.ClearAllGroupsInAllPasses();
+    csm.SetCascadeLightProjFit(0, VIEW_FRUSTUM_FIT);
 }
 
 // ---- the deferred shadow pass ----
