@@ -125,7 +125,9 @@ void DeferredShadowPass::Render(MW7Core& core, const render::DrawCallState& stat
 }
 
 void DeferredShadowPass::RenderDebug(EffectManager& effects, DrawableQueue&) {
-    if (!effects.IsEnabled(DEBUG_DEFERRED_SHADOWS) || !m_ShadowBufferRT || !m_ShadowBufferRT->HasColourTargets()) return;
+    if (!effects.IsEnabled(DEBUG_DEFERRED_SHADOWS) || !m_ShadowBufferRT || !m_ShadowBufferRT->HasColourTargets()) {
+        return;
+    }
     ShowDebugTexture(m_ShadowBufferRT->GetColourTargetTextures()[0], 0.0f, 0.0f, 0.5f, 0.5f, false);
 }
 

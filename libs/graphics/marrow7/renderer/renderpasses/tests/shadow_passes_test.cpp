@@ -104,8 +104,9 @@ TEST_F(ShadowPassesTest, TheCascadeTweaksNameTheirIndexAndTheEnableBoxSwitchesOc
     ShadowMapCascade& cascade = ShadowMapCascade::Of(Csm(), 2);
     tweak::Container panel("Occlusion");
     cascade.RegisterTweakVarsOcclusion(panel);
-    for (const char* name : {"Enable Shadow Cascade 2 GPU Depth Readback", "Enable Shadow Cascade 2 CPU Reprojection Mask",
-                             "Show Shadow Cascade 2 Depth Buffer", "Enable On Shadow Cascade 2"}) {
+    for (const char* name :
+         {"Enable Shadow Cascade 2 GPU Depth Readback", "Enable Shadow Cascade 2 CPU Reprojection Mask",
+          "Show Shadow Cascade 2 Depth Buffer", "Enable On Shadow Cascade 2"}) {
         EXPECT_NE(panel.FindAs<tweak::CheckBox>(name, tweak::ControlType::CheckBox), nullptr) << name;
     }
     auto* enable = panel.FindAs<tweak::CheckBox>("Enable On Shadow Cascade 2", tweak::ControlType::CheckBox);
@@ -260,7 +261,8 @@ TEST_F(ShadowPassesTest, TheRenderTimeFitNarrowsToWhatIsQueuedAndSnapsToWholeTex
     queue.AddDrawable(0, DrawableElementPtr(new FlaggedBox(math::AABB({-half, -half, 2.0f}, {half, 0.5f, 3.0f}),
                                                            ShadowMapCascade::FLAG_SHADOW_RECEIVER)),
                       nullptr, DrawableGroupType::GROUP_1, RenderPassType::SUN_SHADOW_CASCADE);
-    queue.AddDrawable(0, DrawableElementPtr(new FlaggedBox(math::AABB({-90.0f, -90.0f, 1.0f}, {90.0f, 90.0f, 2.0f}), 0)),
+    queue.AddDrawable(0,
+                      DrawableElementPtr(new FlaggedBox(math::AABB({-90.0f, -90.0f, 1.0f}, {90.0f, 90.0f, 2.0f}), 0)),
                       nullptr, DrawableGroupType::GROUP_1, RenderPassType::SUN_SHADOW_CASCADE);
     math::AABB casters, receivers;
     cascade.GetDrawablesCasterReceiverAABB(casters, receivers, queue);
@@ -345,7 +347,8 @@ TEST_F(ShadowPassesTest, TheShadowBufferIsLitWhereTheNormalFacesTheSunAndAtTheFa
 TEST_F(ShadowPassesTest, TheDeferredConstantsCarryTheSceneIntoTheSunsViewAndTheSunIntoViewSpace) {
     math::Matrix44T<float> view, projection, light;
     math::Matrix44LookAtLH(view, V3(3.0f, 4.0f, -10.0f), V3(0.0f, 0.0f, 0.0f), V3(0.0f, 1.0f, 0.0f), 1.0f);
-    math::Matrix44PerspectiveFovLH(projection, 1.0f, 1.5f, 1.0f, 500.0f, math::MATRIX_PROJECTION_RANGE_MINUS_ONE_TO_ONE);
+    math::Matrix44PerspectiveFovLH(projection, 1.0f, 1.5f, 1.0f, 500.0f,
+                                   math::MATRIX_PROJECTION_RANGE_MINUS_ONE_TO_ONE);
     const V3 down = math::Vector3Normalize(V3(0.2f, -1.0f, 0.1f));
     math::Matrix44LookAtLH(light, V3(0.0f, 0.0f, 0.0f), down, LightUpVector(down), 500.0f);
     const math::Matrix44T<float> viewProjection = view * projection;
