@@ -125,8 +125,8 @@ TEST_F(ShadowPassesTest, TheCascadeTweaksNameTheirIndexAndTheEnableBoxSwitchesOc
     mask->SetTickedAndRaise(true);
 }
 
-// The camera at the origin looking along +z; the light along it too, so
-// each cascade's box is its slice's box in view space.
+// The camera at the origin looking along +z over the window; the light
+// along it too, so each cascade's box is its slice's box in view space.
 struct CascadeScene {
     math::Matrix44T<float> projection;
     SceneViewData view;
@@ -288,15 +288,8 @@ TEST_F(ShadowPassesTest, TheRenderTimeFitNarrowsToWhatIsQueuedAndSnapsToWholeTex
 // ---- the deferred shadow pass ----
 
 TEST_F(ShadowPassesTest, TheShadowBufferIsLitWhereTheNormalFacesTheSunAndAtTheFarPlane) {
-    SceneViewData view;
-    math::Matrix44T<float> projection;
-    math::Matrix44PerspectiveFovLH(projection, 1.0471976f, 1.0f, 0.5f, 100.0f,
-                                   math::MATRIX_PROJECTION_RANGE_MINUS_ONE_TO_ONE);
-    view.SetTransforms(math::Matrix44T<float>(), projection);
-    render::Viewport viewport;
-    viewport.m_Width = int32_t(W);
-    viewport.m_Height = int32_t(H);
-    view.GetRenderTargetViewports().push_back(viewport);
+    const CascadeScene scene;
+    const SceneViewData& view = scene.view;
 
     // The G-buffer's first target holds sphere-mapped view normals: (0.5,
     // 0.5) is the normal (0, 0, 1), away from the camera.
