@@ -5,6 +5,7 @@
 // G-buffer, and the sun's constants.
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "graphics/marrow7/effects/shadows/sunlight_shadows.h"
@@ -16,6 +17,7 @@
 #include "graphics/marrow7/renderer/renderpasses/scene_passes.h"
 #include "graphics/marrow7/renderer/renderpasses/shadow_cascade_selection_pass.h"
 #include "graphics/marrow7/renderer/renderpasses/shadow_map_cascade.h"
+#include "graphics/marrow7/renderer/renderpasses/tests/box_scene.h"
 #include "graphics/marrow7/tests/mw7_core_fixture.h"
 #include "hal/render/context/render_context.h"
 #include "hal/render/state/builtin_states.h"
@@ -283,6 +285,57 @@ TEST_F(ShadowPassesTest, TheRenderTimeFitNarrowsToWhatIsQueuedAndSnapsToWholeTex
     EXPECT_EQ(cascade.GetLightOrthProjMin().z, -r);
     queue.ClearAllGroupsInAllPasses();
     csm.SetCascadeLightProjFit(0, VIEW_FRUSTUM_FIT);
+}
+
+TEST_F(ShadowPassesTest, ACascadeClearsOnlyItsQuadrantAndDrawsItsCastersWithoutColour) {
+    DirLightCsmManager& csm = Csm();
+    CascadeScene scene;
+    scene.Fit(csm);
+    ShadowMapCascade& cascade = ShadowMapCascade::Of(csm, 3);
+    render::Viewport quadrant;
+    quadrant.m_X = 33;
+    quadrant.m_Y = 33;
+    quadrant.m_Width = 30;
+    quadrant.m_Height = 30;
+    cascade.SetShadowMapViewport(quadrant);
+    cascade.SetClearViewport(true);
+    shared_ptr<render::RenderTargets> atlas = Target("CascadeAtlas", render::FORMAT_R8G8B8A8_UNORM);
+    const math::Vector4 blue(0.0f, 0.0f, 1.0f, 1.0f);
+    Primary().ClearRenderTargets(atlas.get(), &blue, 1);
+    SceneViewData view;
+    view.SetTransforms(cascade.GetViewTransforms());
+    view.GetRenderTargets().m_renderTargets = atlas.get();
+    DrawableQueue queue(&m_core->GetImmediateThreadPool(),
+                        {{RenderPassType::SUN_SHADOW_CASCADE, 16, DrawableSortKeyType::LAYER_SHADER_NEAR_TO_FAR}});
+    BoxPainter painter;
+    ASSERT_TRUE(painter.IsReady());
+    int draws = 0;
+    queue.AddDrawable(0, MakeBox(painter, math::AABB({-4.0f, -4.0f, 25.0f}, {4.0f, 4.0f, 30.0f}), {0, 1, 0, 1}, &draws),
+                      nullptr, DrawableGroupType::GROUP_0, RenderPassType::SUN_SHADOW_CASCADE);
+    EffectManager& effects = m_core->GetEffectManager();
+    render::DrawCallState state;
+    ASSERT_TRUE(cascade.BeginPass(state, Primary(), effects, view, queue));
+    ASSERT_EQ(state.GetOutputMergerState().GetViewports().size(), 1u);
+    EXPECT_EQ(state.GetOutputMergerState().GetViewports()[0], quadrant);
+    view.SetTransforms(cascade.GetViewTransforms());
+    cascade.Render(*m_core, state, effects, view, queue);
+    EXPECT_EQ(draws, 1);
+    Primary().SetScissorRectangle(false, 0, 0, 0, 0);
+    const std::vector<uint8_t> rgba = Read(*atlas);
+    auto texel = [&](uint32_t x, uint32_t y) { return &rgba[(size_t(y) * W + x) * 4]; };
+    // The quadrant is cleared red and the caster wrote no colour over it;
+    // the border texel and the other quadrants keep what they held.
+    for (const auto& [x, y] : {std::pair{48u, 48u}, std::pair{34u, 61u}}) {
+        EXPECT_EQ(texel(x, y)[0], 255) << x << "," << y;
+        EXPECT_EQ(texel(x, y)[1], 0) << x << "," << y;
+    }
+    for (const auto& [x, y] : {std::pair{16u, 16u}, std::pair{48u, 16u}, std::pair{16u, 48u}, std::pair{32u, 48u}}) {
+        EXPECT_EQ(texel(x, y)[2], 255) << x << "," << y;
+        EXPECT_EQ(texel(x, y)[0], 0) << x << "," << y;
+    }
+    queue.ClearAllGroupsInAllPasses();
+    cascade.SetClearViewport(false);
+    render::RenderTargets::SafeReset(atlas);
 }
 
 // ---- the deferred shadow pass ----
