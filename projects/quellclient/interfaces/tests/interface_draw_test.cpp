@@ -18,6 +18,7 @@
 #include "cachegen/sprite_encoder.h"
 #include "golden_image.h"
 #include "log_capture.h"
+#include "math/random/random.h"
 #include "quellclient/client/client.h"
 #include "quellclient/interfaces/interface_loop.h"
 #include "quellclient/options/device_options.h"
@@ -42,9 +43,9 @@ using Component = std::variant<cachegen::NewComponent, cachegen::OldComponent>;
 
 constexpr int32_t kGroup = 1, kMountedGroup = 2;
 constexpr uint32_t kBackground = 0xFF202020;
-constexpr int kFontGroup = 4;
+constexpr int kFontGroup = 3;
 // Sprites of the sprite archive by group.
-constexpr int kTile = 0, kScrollUp = 1, kScrollDown = 2, kSolid = 3;
+constexpr int kTile = 0, kScrollUp = 1, kScrollDown = 2;
 
 cachegen::Bytes Sprite(int w, int h, uint32_t inner, uint32_t edge) {
     std::vector<uint32_t> pixels(size_t(w) * size_t(h));
@@ -60,7 +61,6 @@ std::vector<graphics::test::NamedGroup> SpriteGroups() {
     return {{"tile", {{"", Sprite(20, 20, 0xFF3080C0, 0xFFE0E040)}}},
             {"scrollup", {{"", Sprite(16, 16, 0xFF808080, 0xFFFFFFFF)}}},
             {"scrolldown", {{"", Sprite(16, 16, 0xFF606060, 0xFF000001)}}},
-            {"solid", {{"", Sprite(8, 8, 0xFFC04040, 0xFFC04040)}}},
             {"font", {{"", cachegen::EncodeFontSprites(glyphs, 8, 14)}}}};
 }
 
@@ -597,6 +597,9 @@ protected:
     void SetUp() override {
         m_models = std::make_unique<configdecoder::test::ModelArchive>(
             std::map<int, cachegen::Bytes> {{0, configdecoder::test::FacingSquareModel()}});
+        // The colour table's brightness jitters by the shared generator: seeded
+        // here, the pictures do not depend on the suites run before.
+        math::g_Rand.SetSeed(81);
         dash3d::Pix3D::InitColourTable(0.8);
         std::vector<cachegen::ObjRecord> r(4);
         for (cachegen::ObjRecord& o : r) o.model = 0;
