@@ -88,4 +88,20 @@ void ConvertToMatrices(WrapArray<math::Matrix44T<float>> matricesOut, WrapArray<
     }
 }
 
+void ConvertToMW5JointMatrices(WrapArray<math::Matrix44T<float>> out, WrapArray<const JointPose> poses,
+                               WrapArray<const Joint> bindJoints) {
+    ConvertToMatrices(out, poses, bindJoints);
+    if (out.size() != poses.size() || out.size() != bindJoints.size()) return;
+    for (size_t j = 0; j < out.size(); ++j) {
+        out[j] = bindJoints[j].GetWorldBindInverse() * MAYA_ANIM_INVERT_MATRIX * out[j];
+    }
+}
+
+math::Matrix44T<float> ConvertToMW5JointMatrix(int joint, WrapArray<const JointPose> poses,
+                                               WrapArray<const Joint> bindJoints) {
+    const math::Matrix44T<float> model = ConvertToMatrix(joint, poses, bindJoints);
+    if (joint < 0 || size_t(joint) >= bindJoints.size()) return model;
+    return bindJoints[size_t(joint)].GetWorldBindInverse() * MAYA_ANIM_INVERT_MATRIX * model;
+}
+
 }  // namespace tvk::graphics::pose

@@ -34,6 +34,14 @@ math::Matrix44T<float> ConvertToMatrix(int joint, WrapArray<const JointPose> pos
 // Model-space matrices of every joint, in one pass from the root down.
 void ConvertToMatrices(WrapArray<math::Matrix44T<float>> out, WrapArray<const JointPose> poses,
                        WrapArray<const Joint> bindJoints);
+// The matrices the older bone convention hands out: per joint its world-bind
+// inverse, the z mirror, then its model-space matrix from the pose. out, poses
+// and bindJoints are of one size.
+void ConvertToMW5JointMatrices(WrapArray<math::Matrix44T<float>> out, WrapArray<const JointPose> poses,
+                               WrapArray<const Joint> bindJoints);
+// The same for one joint.
+math::Matrix44T<float> ConvertToMW5JointMatrix(int joint, WrapArray<const JointPose> poses,
+                                               WrapArray<const Joint> bindJoints);
 
 }  // namespace pose
 

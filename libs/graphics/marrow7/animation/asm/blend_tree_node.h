@@ -58,19 +58,6 @@ protected:
 // The bind info of an animation's key-frame set, or the empty one.
 const BindInfo& BindInfoOf(const Animation* animation, BindInfo& storage);
 
-// The pose of a playing key-frame animation now: the two pre-sampled frames
-// around the elapsed time blended by where it lies between them. Nothing is
-// written when the animation has no key-frame samples.
-namespace sampled_pose {
-struct FrameInterpolationData {
-    uint32_t current = 0;
-    uint32_t next = 0;
-    float interp = 0;
-};
-FrameInterpolationData GetFrameInterpolationData(const AnimationInfo& info, uint64_t elapsedNS);
-void UpdatePose(const AnimationInfo& info, Array<JointPose>& out);
-}  // namespace sampled_pose
-
 // Copies as much of pose as fits into the front of out.
 void CopyPoseInto(WrapArray<JointPose> out, WrapArray<const JointPose> pose);
 
