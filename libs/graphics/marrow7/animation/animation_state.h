@@ -70,6 +70,9 @@ public:
     const AnimationSampler* GetCurrentSampler() const { return m_currentSampler; }
     const BlendTree& GetBlendTree() const { return m_blendTree; }
     const BlendTreeAnimationSampler& GetBlendTreeSampler() const { return m_blendTreeSampler; }
+    const MW5AnimationSampler& GetMW5Sampler(uint32_t channel) const { return m_mw5Samplers[channel]; }
+    const MW7AnimationSampler& GetMW7Sampler(uint32_t channel) const { return m_mw7Samplers[channel]; }
+    const WalkMergeAnimationSampler& GetWalkMergeSampler() const { return m_walkMergeSampler; }
 
 private:
     void SelectAnimationSampler();
