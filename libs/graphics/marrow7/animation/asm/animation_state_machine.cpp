@@ -73,7 +73,7 @@ uint32_t AnimationStateMachine::GetToState() const {
 }
 
 BlendTreeNode* AnimationStateMachine::GetBlendTree() {
-    if (m_transitioning) return &m_transitionBlendNode;
+    if (m_transitioning && m_crossFading) return &m_transitionBlendNode;
     return m_currentState < m_states.size() ? m_states[m_currentState]->GetBlendTree() : nullptr;
 }
 
@@ -129,6 +129,7 @@ void AnimationStateMachine::Update(unsigned tick) {
 void AnimationStateMachine::UpdateAnimationTypeForCurrentState() {
     if (m_states.empty()) return;
     m_nowNS = Now();
+    m_crossFading = false;
     if (m_transitioning) {
         const AnimState& from = *m_states[m_fromState];
         const AnimState& to = *m_states[m_toState];
@@ -159,6 +160,7 @@ void AnimationStateMachine::UpdateAnimationTypeForCurrentState() {
                                                m_transitionStartNS + At(m_fromState, m_toState).m_timeNS, &m_nowNS);
             m_blendTree.SetRoot(&m_transitionBlendNode);
             m_animationType = BLEND_TREE;
+            m_crossFading = true;
             return;
         }
         if (toTree != nullptr) {

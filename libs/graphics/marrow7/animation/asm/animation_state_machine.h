@@ -67,7 +67,8 @@ public:
     bool IsTransitioning() const { return m_transitioning; }
     uint32_t GetFromState() const;
     uint32_t GetToState() const;
-    // The cross-fade node while transitioning, else the current state's tree.
+    // The cross-fade node while a transition cross-fades, else the current
+    // state's tree (null without one).
     BlendTreeNode* GetBlendTree();
     bool ResourcesLoaded() const { return m_resourcesLoaded; }
     uint32_t GetAnimationType() const { return m_animationType; }
@@ -118,6 +119,8 @@ private:
     uint32_t m_fromState = 0;
     uint32_t m_toState = 0;
     uint32_t m_animationType = MW5;
+    // The transition node plays: both sides of the transition can blend.
+    bool m_crossFading = false;
     // The clock as the frame step read it; the cross-fade blends by it.
     unsigned long long m_nowNS = 0;
 };

@@ -130,10 +130,11 @@ void LayeredAnimationStateMachine::SetupBlendTreeAnimationSampler() {
     m_blendTreeSampler.SetBlendTree(&m_blendTree);
     m_animationSampler = &m_blendTreeSampler;
 
+    // The state a layer played is held while it fades out; whether it plays
+    // is noted every frame, so the fade-out starts once, when it stops.
     for (size_t i = 0; i < m_stateMachines.size(); ++i) {
         LayerBlendInfo& info = m_layerBlendInfos[i];
-        if (info.IsTransitioningOut(now)) continue;
-        info.m_previousState = int32_t(m_stateMachines[i].GetCurrentState());
+        if (!info.IsTransitioningOut(now)) info.m_previousState = int32_t(m_stateMachines[i].GetCurrentState());
         info.m_wasActive = Plays(i);
     }
 }
