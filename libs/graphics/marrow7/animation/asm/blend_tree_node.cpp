@@ -20,7 +20,7 @@ const std::array<const char*, 4> BlendTreeNode::m_blendTreeNodeBlendModes = {"No
 
 namespace {
 // Scratch poses of ordinary skeletons stay on the stack.
-using ScratchPose = fixed_vector<JointPose, 64>;
+using ScratchPose = fixed_vector<JointPose, 256>;
 }  // namespace
 
 const BindInfo& BindInfoOf(const Animation* animation, BindInfo& storage) {
