@@ -11,6 +11,7 @@
 #include "graphics/marrow7/animation/tests/keyframe_fixtures.h"
 #include "graphics/marrow7/animation/tests/state_machine_fixtures.h"
 #include "hal/http/json_response.h"
+#include "hal/thread/thread_pool.h"
 
 namespace tvk::graphics {
 namespace {
@@ -259,6 +260,30 @@ TEST_F(StateMachineTest, AnOnFinishedActionSetsThisEntitysVariable) {
     EXPECT_TRUE(mine.GetState(0).GetSingleAnimation()->IsFinished());
     EXPECT_EQ(*m_variables.GetUintVariable("Mode"), 4u);
     EXPECT_EQ(*other.GetUintVariable("Mode"), 0u);
+}
+
+// Frames sampled on the pool while the logic thread ticks the machines and
+// flips their variable: each tick waits for the machine's running update.
+TEST_F(StateMachineTest, TicksWaitForTheUpdateRunningOnThePool) {
+    cachegen::StateMachineRecord r;
+    r.startState = "Idle";
+    r.states = {test::TreeState("Idle", 1), test::AnimationState("Run", 2)};
+    r.transitions = {test::When("Idle", "Run", "Mode", 1, 40 * kMsNS), test::When("Run", "Idle", "Mode", 0, 0)};
+    std::vector<std::unique_ptr<AnimationStateMachine>> machines;
+    for (int i = 0; i < 8; ++i) machines.push_back(std::make_unique<AnimationStateMachine>(Make(r)));
+    ThreadPool& pool = ThreadPoolSingleton::Instance();
+    const uint64_t t0 = test::ClockNS();
+    for (uint32_t frame = 0; frame < 60; ++frame) {
+        for (auto& machine : machines) machine->BeginAsyncTasks(pool, frame, kNoLabels, kModel);
+        SetMode(frame / 7 % 2);
+        for (auto& machine : machines) Tick(*machine);
+        for (auto& machine : machines) {
+            machine->WaitForAsyncTasks();
+            float x = 0;
+            if (RootX(*machine, x)) EXPECT_TRUE(x >= -1e-3f && x <= 10.001f) << x;
+        }
+        test::SetClockNS(t0 + (frame + 1) * 20 * kMsNS);
+    }
 }
 
 }  // namespace
