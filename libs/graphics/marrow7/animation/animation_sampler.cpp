@@ -10,6 +10,9 @@
 
 namespace tvk::graphics {
 
+const math::Vector3T<float> AnimationSampler::DEBUG_ROOT_COLOUR(0.9f, 0.0f, 0.9f);
+const math::Vector3T<float> AnimationSampler::DEBUG_LEAF_COLOUR(1.0f, 0.1f, 1.0f);
+
 namespace {
 constexpr const char* kSlotZero = "AnimationState: Label data requested with a label slot of 0 - this is reserved!";
 

@@ -47,6 +47,10 @@ public:
                                   WrapArray<const float> identity);
 
 protected:
+    // The colours a pose sampler draws its skeleton in, from the root down.
+    static const math::Vector3T<float> DEBUG_ROOT_COLOUR;
+    static const math::Vector3T<float> DEBUG_LEAF_COLOUR;
+
     // The one identity of a label kind (four or eight floats).
     static WrapArray<const float> OneIdentity(AnimationLabelType type);
     // Without sample data: the kind's identity table, as much as out holds.

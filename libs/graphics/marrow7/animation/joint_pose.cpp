@@ -1,6 +1,11 @@
 #include "joint_pose.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "core/assert.h"
+#include "graphics/marrow5/anim_base.h"
+#include "graphics/primitive/debug_primitive_collector.h"
 #include "math/scalar/scalar.h"
 
 namespace tvk::graphics::pose {
@@ -102,6 +107,38 @@ math::Matrix44T<float> ConvertToMW5JointMatrix(int joint, WrapArray<const JointP
     const math::Matrix44T<float> model = ConvertToMatrix(joint, poses, bindJoints);
     if (joint < 0 || size_t(joint) >= bindJoints.size()) return model;
     return bindJoints[size_t(joint)].GetWorldBindInverse() * MAYA_ANIM_INVERT_MATRIX * model;
+}
+
+void DebugDrawSkeleton(const AnimBase& skeleton, uint8_t bindId, WrapArray<const JointPose> poses,
+                       const math::Matrix44T<float>& modelMatrix, const math::Vector3T<float>& colourRoot,
+                       const math::Vector3T<float>& colourLeaf) {
+    DebugPrimitiveCollectorBasic* collector = DebugPrimitiveCollectorBasic::GetCollector("");
+    if (collector == nullptr || poses.size() == 0 || bindId >= skeleton.GetBindPoseCount()) return;
+    const Array<Joint>& joints = skeleton.GetBindPose(bindId);
+    const Array<int16_t>& levels = skeleton.GetJointTreeLevels(bindId);
+    if (joints.size() != poses.size() || levels.size() != joints.size()) return;
+    int16_t deepest = 0;
+    for (int16_t level : levels) deepest = std::max(deepest, level);
+    std::vector<math::Matrix44T<float>> matrices(joints.size());
+    ConvertToMatrices(WrapArray<math::Matrix44T<float>>(matrices.data(), matrices.size()), poses, joints);
+    for (math::Matrix44T<float>& m : matrices) m = m * modelMatrix;
+    const auto argb = [](const math::Vector3T<float>& c) {
+        const auto byte = [](float v) { return uint32_t(std::clamp(v, 0.0f, 1.0f) * 255.0f); };
+        return 0xFF000000u | byte(c.x) << 16 | byte(c.y) << 8 | byte(c.z);
+    };
+    for (size_t j = 0; j < joints.size(); ++j) {
+        const Joint& joint = joints[j];
+        TVK_ASSERT(&joint != joint.GetParentJoint());
+        const math::Vector3T<float> at = matrices[j].GetPos();
+        // The collector draws no spheres: a box of the sphere's radius marks the joint.
+        const math::Vector3T<float> radius(4.0f, 4.0f, 4.0f);
+        const int16_t parent = joint.GetParentJointID();
+        collector->AddAABB(math::AABB(at - radius, at + radius), DebugDataBasic(parent < 0 ? 0xFF0000FFu : 0xFF000000u, 1));
+        if (parent < 0 || size_t(parent) >= joints.size() || size_t(parent) == j) continue;
+        const float t = deepest > 0 ? float(levels[j] - 1) / float(deepest) : 0.0f;
+        const math::Vector3T<float> colour = colourRoot + (colourLeaf - colourRoot) * t;
+        collector->AddLine(at, matrices[size_t(parent)].GetPos(), DebugDataBasic(argb(colour), 1));
+    }
 }
 
 }  // namespace tvk::graphics::pose

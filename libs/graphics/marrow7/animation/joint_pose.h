@@ -11,6 +11,8 @@
 
 namespace tvk::graphics {
 
+class AnimBase;
+
 struct JointPose {
     math::QuaternionT<float> m_rotation = math::QuaternionT<float>::IDENTITY;
     math::Vector4T<float> m_translation{0.0f, 0.0f, 0.0f, 1.0f};
@@ -42,6 +44,14 @@ void ConvertToMW5JointMatrices(WrapArray<math::Matrix44T<float>> out, WrapArray<
 // The same for one joint.
 math::Matrix44T<float> ConvertToMW5JointMatrix(int joint, WrapArray<const JointPose> poses,
                                                WrapArray<const Joint> bindJoints);
+
+// Draws a pose through the default debug collector when there is one: a
+// marker at each joint (blue for roots, black otherwise) and a line to its
+// parent, coloured from colourRoot at the top of the tree to colourLeaf at
+// its deepest level.
+void DebugDrawSkeleton(const AnimBase& skeleton, uint8_t bindId, WrapArray<const JointPose> poses,
+                       const math::Matrix44T<float>& modelMatrix, const math::Vector3T<float>& colourRoot,
+                       const math::Vector3T<float>& colourLeaf);
 
 }  // namespace pose
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/assert.h"
+#include "graphics/marrow7/animation/animation_state.h"
 #include "graphics/marrow7/animation/sampled_pose_animation_sampler.h"
 
 namespace tvk::graphics {
@@ -54,7 +55,7 @@ void RealtimePoseAnimationSampler::EnsureCachesReady() {
     if (!m_curveCache.IsReady()) m_curveCache.AllocateCache(set.GetTransformCurves());
 }
 
-void RealtimePoseAnimationSampler::Update(const Array<LabelData>&, const math::Matrix44T<float>&) {
+void RealtimePoseAnimationSampler::Update(const Array<LabelData>&, const math::Matrix44T<float>& modelMatrix) {
     if (!m_animInfo.HasAnimKeyFrameSet()) return;
     EnsureCachesReady();
     float interp = 0.0f;
@@ -62,6 +63,12 @@ void RealtimePoseAnimationSampler::Update(const Array<LabelData>&, const math::M
     m_sample.SampleKeyFrameSet(m_animInfo.m_animation->GetAnimKeyFrameSet().get(), float(frame) + interp,
                                m_jointCurveCache, m_curveCache);
     m_updated = true;
+    if (AnimationState::m_drawDebugSkeleton && m_drawDebugSkeleton) {
+        TVK_ASSERT(!AnimationState::m_useAsyncAnimUpdate);
+        const AnimKeyFrameSet& set = *m_animInfo.m_animation->GetAnimKeyFrameSet();
+        pose::DebugDrawSkeleton(*set.GetBase(), set.GetBindID(), m_sample.PoseView(), modelMatrix,
+                                DEBUG_ROOT_COLOUR, DEBUG_LEAF_COLOUR);
+    }
 }
 
 void RealtimePoseAnimationSampler::GetMW5BoneTransforms(Matrices out, const BoneMap& boneMap, const BoneMap&,

@@ -5,6 +5,7 @@
 
 #include "core/assert.h"
 #include "graphics/marrow7/animation/animation_manager.h"
+#include "graphics/marrow7/animation/animation_state.h"
 #include "math/vector/quaternion.h"
 
 namespace tvk::graphics {
@@ -96,7 +97,7 @@ bool SamplePose(const AnimationInfo& info, WrapArray<JointPose> out) {
 
 }  // namespace sampled_pose
 
-void SampledPoseAnimationSampler::Update(const Array<LabelData>&, const math::Matrix44T<float>&) {
+void SampledPoseAnimationSampler::Update(const Array<LabelData>&, const math::Matrix44T<float>& modelMatrix) {
     if (!m_animInfo.HasAnimKeyFrameSet()) return;
     sampled_pose::UpdatePose(m_animInfo, m_latestPoses);
     if (!m_mergeJoints.empty() && m_walkMergeDataProvider != nullptr &&
@@ -105,6 +106,12 @@ void SampledPoseAnimationSampler::Update(const Array<LabelData>&, const math::Ma
     }
     UpdateJointMatricesFromPose();
     m_updated = true;
+    if (AnimationState::m_drawDebugSkeleton && m_drawDebugSkeleton) {
+        TVK_ASSERT(!AnimationStateProvider::m_useAsyncAnimUpdate);
+        const AnimKeyFrameSet& set = *m_animInfo.m_animation->GetAnimKeyFrameSet();
+        pose::DebugDrawSkeleton(*set.GetBase(), set.GetBindID(), GetPose(), modelMatrix, DEBUG_ROOT_COLOUR,
+                                DEBUG_LEAF_COLOUR);
+    }
 }
 
 void SampledPoseAnimationSampler::MergePose() {

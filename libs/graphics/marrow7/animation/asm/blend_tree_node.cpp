@@ -72,11 +72,20 @@ void AnimationBlendTreeNode<T>::SetAnimation(T animation) {
     BindInfoOf(p != nullptr ? p->GetAnimation().get() : nullptr, m_bindInfo);
 }
 
+void BlendTreeNode::DebugDrawPoseIfSet(const BindInfo& bind, WrapArray<const JointPose> pose,
+                                       const math::Matrix44T<float>& modelMatrix) const {
+    if (!m_debugDrawPose || AnimationStateProvider::m_useAsyncAnimUpdate || bind.m_animBase == nullptr) return;
+    pose::DebugDrawSkeleton(*bind.m_animBase, bind.m_bindId, pose, modelMatrix, m_firstDebugColour,
+                            m_secondDebugColour);
+}
+
 template <class T>
 void AnimationBlendTreeNode<T>::GetPose(WrapArray<JointPose> out, const Array<LabelData>&,
-                                        const math::Matrix44T<float>&) const {
+                                        const math::Matrix44T<float>& modelMatrix) const {
     const AnimationParameters* p = Raw(m_animation);
-    if (p != nullptr) SampleInto(out, AnimationInfo(*p));
+    if (p == nullptr) return;
+    SampleInto(out, AnimationInfo(*p));
+    DebugDrawPoseIfSet(m_bindInfo, out, modelMatrix);
 }
 
 template <class T>
@@ -100,12 +109,15 @@ void AnimationInfoBlendTreeNode::SetAnim(const AnimationInfo& info) {
 }
 
 void AnimationInfoBlendTreeNode::GetPose(WrapArray<JointPose> out, const Array<LabelData>&,
-                                         const math::Matrix44T<float>&) const {
-    if (m_info.m_animation == nullptr || sampled_pose::SamplePose(m_info, out)) return;
-    Array<JointPose> pose;
-    sampled_pose::UpdatePose(m_info, pose);
-    TVK_ASSERT(out.size() >= pose.size());
-    CopyPoseInto(out, pose);
+                                         const math::Matrix44T<float>& modelMatrix) const {
+    if (m_info.m_animation == nullptr) return;
+    if (!sampled_pose::SamplePose(m_info, out)) {
+        Array<JointPose> pose;
+        sampled_pose::UpdatePose(m_info, pose);
+        TVK_ASSERT(out.size() >= pose.size());
+        CopyPoseInto(out, pose);
+    }
+    DebugDrawPoseIfSet(m_bindInfo, out, modelMatrix);
 }
 
 namespace TwoNodeBlendHelpers {
@@ -179,6 +191,8 @@ void TwoNodeBaseBlendTreeNode<T>::GetPose(WrapArray<JointPose> out, const Array<
     } else if (TVK_VERIFY(m_blendType == TwoNodeBlendTreeNodeBlendType::ADD)) {
         TwoNodeBlendHelpers::GetAdditivePose(out, left, right, w, m_blendMode, labels, modelMatrix);
     }
+    // Drawn with the skeleton of the child that has one, the left first.
+    DebugDrawPoseIfSet(GetBindInfo(), out, modelMatrix);
 }
 
 template <class T>

@@ -50,6 +50,11 @@ public:
     }
 
 protected:
+    // Draws pose with the skeleton when this node is asked to and updates
+    // run on the caller's thread.
+    void DebugDrawPoseIfSet(const BindInfo& bind, WrapArray<const JointPose> pose,
+                            const math::Matrix44T<float>& modelMatrix) const;
+
     bool m_debugDrawPose = false;
     math::Vector3T<float> m_firstDebugColour{0.9f, 0.0f, 0.9f};
     math::Vector3T<float> m_secondDebugColour{1.0f, 0.1f, 1.0f};
@@ -114,8 +119,10 @@ public:
         m_bindInfo = info;
     }
 
-    void GetPose(WrapArray<JointPose> out, const Array<LabelData>&, const math::Matrix44T<float>&) const override {
+    void GetPose(WrapArray<JointPose> out, const Array<LabelData>&,
+                 const math::Matrix44T<float>& modelMatrix) const override {
         CopyPoseInto(out, m_pose);
+        DebugDrawPoseIfSet(m_bindInfo, out, modelMatrix);
     }
     const BindInfo& GetBindInfo() const override { return m_bindInfo; }
     void Update(unsigned) override {}

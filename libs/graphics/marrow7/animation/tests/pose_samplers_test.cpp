@@ -3,7 +3,9 @@
 // animations by joint weights.
 #include <gtest/gtest.h>
 
+#include "graphics/marrow7/animation/animation_state.h"
 #include "graphics/marrow7/animation/asm/layered_animation_state_machine.h"
+#include "graphics/primitive/debug_primitive_collector.h"
 #include "graphics/marrow7/animation/realtime_pose_animation_sampler.h"
 #include "graphics/marrow7/animation/sampled_pose_animation_sampler.h"
 #include "graphics/marrow7/animation/tests/keyframe_fixtures.h"
@@ -138,6 +140,32 @@ TEST_F(PoseSamplerTest, BindJointsBecomeJointPosesInTheEnginesConvention) {
     EXPECT_FLOAT_EQ(poses[1].m_translation.w, 1.0f);
     EXPECT_FLOAT_EQ(poses[1].m_scale.w, 1.0f);
     EXPECT_FLOAT_EQ(std::abs(poses[0].m_rotation.w), 1.0f);
+}
+
+TEST_F(PoseSamplerTest, TheSkeletonIsDrawnWhenAskedAndUpdatesRunHere) {
+    const shared_ptr<Animation> slide = test::SlideAnimation(test::ChainSkeleton(1, 3), 10, 0, 10);
+    DebugPrimitiveCollectorBasic collector;
+    DebugPrimitiveCollectorBasic::RegisterCollector("", &collector);
+    AnimationState::m_drawDebugSkeleton = true;
+    AnimationStateProvider::m_useAsyncAnimUpdate = false;
+    test::SetClockNS(2 * test::kTickNS);
+    SampledPoseAnimationSampler sampler;
+    sampler.SetAnimation(test::InfoFrom(slide, 0));
+    sampler.Update(kNoLabels, kModel);  // its own flag is off
+    EXPECT_TRUE(collector.GetAABBs().empty());
+    sampler.SetDrawDebugSkeleton(true);
+    sampler.Update(kNoLabels, kModel);
+    AnimationState::m_drawDebugSkeleton = false;
+    AnimationStateProvider::m_useAsyncAnimUpdate = true;
+    DebugPrimitiveCollectorBasic::RegisterCollector("", nullptr);
+    ASSERT_EQ(collector.GetAABBs().size(), 3u);
+    EXPECT_EQ(collector.GetAABBs()[0].m_Data.m_Colour, 0xFF0000FFu);  // the root
+    EXPECT_EQ(collector.GetAABBs()[0].m_Box.GetCentrePos().x, 2.0f);
+    ASSERT_EQ(collector.GetLines().size(), 2u);
+    // Level 1 takes the root end's colour (0.9, 0, 0.9); the deepest level (1, 0.1, 1)
+    // is never reached, as levels count from 1.
+    EXPECT_EQ(collector.GetLines()[0].m_Data.m_Colour, 0xFFE500E5u);
+    EXPECT_EQ(collector.GetLines()[1].m_Data.m_Colour, 0xFFF20CF2u);  // level 2 of 2: half way
 }
 
 }  // namespace
