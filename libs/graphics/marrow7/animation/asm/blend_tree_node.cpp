@@ -88,15 +88,15 @@ void AnimationBlendTreeNode<T>::GetPose(WrapArray<JointPose> out, const Array<La
     DebugDrawPoseIfSet(m_bindInfo, out, modelMatrix);
 }
 
+// A leaf whose sequence could not be built (a missing record, a slot the
+// base animation set leaves empty) has no parameters and plays nothing.
 template <class T>
 void AnimationBlendTreeNode<T>::Update(unsigned tick) {
-    TVK_ASSERT(m_animation);
     if (m_animation) m_animation->Update(tick);
 }
 
 template <class T>
 void AnimationBlendTreeNode<T>::Reset(unsigned tick) {
-    TVK_ASSERT(m_animation);
     if (m_animation) m_animation->Reset(tick, 0);
 }
 

@@ -90,8 +90,9 @@ void LayeredAnimationStateMachine::SetupBlendTreeAnimationSampler() {
             if (above.IsTransitioningIn(now)) {
                 above.m_weight = f * CalculateTransitionBlendAmount(above.m_transitionInStart, above.m_transitionInTime);
             } else if (above.IsTransitioningOut(now) && above.m_previousState != -1) {
+                // A state it played as one side of a cross-fade may hold no
+                // tree: then the layers below show through.
                 right = m_stateMachines[a].GetState(uint32_t(above.m_previousState)).GetBlendTree();
-                TVK_ASSERT(right != nullptr);
                 above.m_weight =
                     (1.0f - CalculateTransitionBlendAmount(above.m_transitionOutStart, above.m_transitionOutTime)) * f;
             } else {
@@ -112,7 +113,8 @@ void LayeredAnimationStateMachine::SetupBlendTreeAnimationSampler() {
     for (size_t n = m_stateMachines.size(); n-- > 0;) {
         LayerBlendInfo& info = m_layerBlendInfos[n];
         if (!Plays(n)) {
-            TVK_ASSERT(n != 0);
+            // Layer 0 with nothing to play (its animations could not be
+            // built): what was shown last stays.
             if (n == 0) return;
             if (info.m_wasActive) info.m_transitionOutStart = now;
             if (!info.m_wasActive && !info.IsTransitioningOut(now)) continue;
@@ -151,7 +153,7 @@ void LayeredAnimationStateMachine::SetupBasicAnimationSampler() {
             break;
         }
     }
-    TVK_ASSERT(overrideLayerIdx < m_stateMachines.size());
+    // No override layer plays anything: what was shown last stays.
     if (overrideLayerIdx >= m_stateMachines.size()) return;
     const AnimationStateMachine& overrideLayer = m_stateMachines[overrideLayerIdx];
     const AnimState& overrideState = overrideLayer.GetState(overrideLayer.GetCurrentState());
