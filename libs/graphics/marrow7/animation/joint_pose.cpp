@@ -5,6 +5,7 @@
 
 #include "core/assert.h"
 #include "graphics/marrow5/anim_base.h"
+#include "graphics/marrow7/animation/vertex_transform_data.h"
 #include "graphics/primitive/debug_primitive_collector.h"
 #include "math/scalar/scalar.h"
 
@@ -107,6 +108,23 @@ math::Matrix44T<float> ConvertToMW5JointMatrix(int joint, WrapArray<const JointP
     const math::Matrix44T<float> model = ConvertToMatrix(joint, poses, bindJoints);
     if (joint < 0 || size_t(joint) >= bindJoints.size()) return model;
     return bindJoints[size_t(joint)].GetWorldBindInverse() * MAYA_ANIM_INVERT_MATRIX * model;
+}
+
+void CopyToMW5VertexTransformData(WrapArray<const JointPose> poses, WrapArray<const Joint> bindJoints,
+                                  const AnimBase& skeleton, size_t jointCount, VertexTransformData& target) {
+    if (poses.size() != bindJoints.size()) return;
+    std::vector<math::Matrix44T<float>> matrices(poses.size());
+    ConvertToMW5JointMatrices(WrapArray<math::Matrix44T<float>>(matrices.data(), matrices.size()), poses, bindJoints);
+    WrapArray<math::Matrix43T<float>>& bones = target.GetBoneTransforms();
+    const size_t joints = std::min({jointCount, matrices.size(), size_t(std::max<int16_t>(skeleton.GetNumJoints(), 0))});
+    for (size_t j = 0; j < joints; ++j) {
+        const uint32_t next = uint32_t(skeleton.GetOriginTransformIDByJointID(uint32_t(j))) + 1;
+        if (next >= skeleton.GetTransformCount()) continue;
+        const math::Matrix43T<float> bone(matrices[j]);
+        for (uint16_t label : skeleton.GetTransformLabels(next)) {
+            if (label < bones.size()) bones[label] = bone;
+        }
+    }
 }
 
 void DebugDrawSkeleton(const AnimBase& skeleton, uint8_t bindId, WrapArray<const JointPose> poses,

@@ -12,6 +12,7 @@
 namespace tvk::graphics {
 
 class AnimBase;
+class VertexTransformData;
 
 struct JointPose {
     math::QuaternionT<float> m_rotation = math::QuaternionT<float>::IDENTITY;
@@ -45,6 +46,12 @@ void ConvertToMW5JointMatrices(WrapArray<math::Matrix44T<float>> out, WrapArray<
 math::Matrix44T<float> ConvertToMW5JointMatrix(int joint, WrapArray<const JointPose> poses,
                                                WrapArray<const Joint> bindJoints);
 
+// Writes the joint matrices (older convention, cut to 4x3) of the first
+// jointCount joints of poses into target, each to every bone its skeleton
+// lets it move (the labels of the transform after the joint's origin) that
+// the target holds.
+void CopyToMW5VertexTransformData(WrapArray<const JointPose> poses, WrapArray<const Joint> bindJoints,
+                                  const AnimBase& skeleton, size_t jointCount, VertexTransformData& target);
 // Draws a pose through the default debug collector when there is one: a
 // marker at each joint (blue for roots, black otherwise) and a line to its
 // parent, coloured from colourRoot at the top of the tree to colourLeaf at

@@ -6,6 +6,7 @@
 // bone convention through the caller's joint map.
 #include <cstdint>
 
+#include "graphics/marrow7/animation/anim_key_frame_set.h"
 #include "graphics/marrow7/animation/animation_sampler.h"
 #include "graphics/marrow7/animation/joint_pose.h"
 #include "math/matrix/matrix44.h"
@@ -54,6 +55,15 @@ public:
     }
     WrapArray<const JointPose> GetPose() const { return {m_latestPoses.data(), m_latestPoses.size()}; }
     const Array<math::Matrix44T<float>>& GetJointMatrices() const { return m_jointMatrices; }
+    // The given poses as bone matrices of target, for the joints this
+    // sampler's own pose holds.
+    void CopyBoneMatricesToMW5VertexTransformData(WrapArray<const JointPose> poses, const Array<Joint>& bindJoints,
+                                                  const AnimKeyFrameSet& keyFrameSet,
+                                                  VertexTransformData& target) const {
+        if (keyFrameSet.GetBase() == nullptr) return;
+        pose::CopyToMW5VertexTransformData(poses, {bindJoints.data(), bindJoints.size()}, *keyFrameSet.GetBase(),
+                                           m_latestPoses.size(), target);
+    }
 
 private:
     void MergePose();

@@ -142,6 +142,26 @@ TEST_F(PoseSamplerTest, BindJointsBecomeJointPosesInTheEnginesConvention) {
     EXPECT_FLOAT_EQ(std::abs(poses[0].m_rotation.w), 1.0f);
 }
 
+TEST_F(PoseSamplerTest, PosesBecomeTheBoneMatricesOfTheLabelsAfterEachJointsOrigin) {
+    cachegen::SkeletonRecord r;
+    r.types = {0, 1};
+    r.labels = {{0}, {3, 5, 9}};
+    r.joints = {{-1, {cachegen::TranslatedBind(0, 0, 0)}}};
+    r.originJoints = {0};
+    const shared_ptr<AnimBase> skeleton = test::MakeSkeleton(r, 4);
+    const shared_ptr<Animation> slide = test::SlideAnimation(skeleton, 10, 7, 7);
+    SampledPoseAnimationSampler sampler;
+    sampler.SetAnimation(test::InfoFrom(slide, 0));
+    sampler.Update(kNoLabels, kModel);
+    VertexTransformData target;
+    target.SetMaxSize(6, 0, 0);  // label 9 lies beyond it
+    sampler.CopyBoneMatricesToMW5VertexTransformData(sampler.GetPose(), skeleton->GetBindPose(0),
+                                                     *slide->GetAnimKeyFrameSet(), target);
+    EXPECT_FLOAT_EQ(target.GetBoneTransform(3).m[3].x, 7.0f);
+    EXPECT_FLOAT_EQ(target.GetBoneTransform(5).m[3].x, 7.0f);
+    EXPECT_FLOAT_EQ(target.GetBoneTransform(4).m[3].x, 0.0f);
+}
+
 TEST_F(PoseSamplerTest, TheSkeletonIsDrawnWhenAskedAndUpdatesRunHere) {
     const shared_ptr<Animation> slide = test::SlideAnimation(test::ChainSkeleton(1, 3), 10, 0, 10);
     DebugPrimitiveCollectorBasic collector;
