@@ -280,7 +280,9 @@ TEST_F(StateMachineTest, TicksWaitForTheUpdateRunningOnThePool) {
         for (auto& machine : machines) {
             machine->WaitForAsyncTasks();
             float x = 0;
-            if (RootX(*machine, x)) EXPECT_TRUE(x >= -1e-3f && x <= 10.001f) << x;
+            if (RootX(*machine, x)) {
+                EXPECT_TRUE(x >= -1e-3f && x <= 10.001f) << x;
+            }
         }
         test::SetClockNS(t0 + (frame + 1) * 20 * kMsNS);
     }
