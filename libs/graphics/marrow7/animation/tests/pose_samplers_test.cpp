@@ -129,6 +129,30 @@ TEST_F(PoseSamplerTest, WalkMergeWeightsChooseBetweenTheTwoAnimations) {
     }
 }
 
+TEST_F(PoseSamplerTest, OlderFramesWalkMergeByTheTransformMask) {
+    // Transforms 0 and 1 move bones 1 and 2.
+    cachegen::SkeletonRecord r;
+    r.types = {1, 1};
+    r.labels = {{1}, {2}};
+    const shared_ptr<AnimBase> base = test::MakeSkeleton(r, 6);
+    const auto older = [&](int first, int second) {
+        cachegen::SkeletonFrameRecord f;
+        f.flags = {0x01, 0x01};
+        f.values = {first, second};
+        Animation::MW5Frames frames(1);
+        frames[0] = test::MakeFrame(base, f);
+        return Animation::Pool::MakeShared(frames, Array<uint32_t>{4}, test::MakeLabels(3), nullptr);
+    };
+    const auto mask = tvk::make_shared<WalkMergeData>(Array<bool>{true, false}, Array<float>());
+    WalkMergeAnimationSampler sampler;
+    sampler.SetAnimations(test::InfoFrom(older(10, 20), 0), test::InfoFrom(older(30, 40), 0), mask);
+    sampler.Update(test::MakeLabels(3), kModel);
+    math::Matrix43T<float> out[2];
+    sampler.GetMW5BoneTransforms(AnimationSampler::Matrices(out, 2), {{1, 0}, {2, 1}}, {}, kModel);
+    EXPECT_FLOAT_EQ(out[0].m[3].x, 10.0f);  // the first animation plays what the mask marks
+    EXPECT_FLOAT_EQ(out[1].m[3].x, 40.0f);  // the second the rest
+}
+
 TEST_F(PoseSamplerTest, BindJointsBecomeJointPosesInTheEnginesConvention) {
     const shared_ptr<AnimBase> skeleton = test::ChainSkeleton(1, 3);
     const Array<Joint>& bind = skeleton->GetBindPose(0);
