@@ -4,27 +4,17 @@
 // system made from it ticks and samples frames while none of its animations
 // could be built.
 #include <cstdint>
-#include <set>
 
 #include "fuzz_input.h"
-#include "graphics/marrow7/animation/animation_manager.h"
 #include "graphics/marrow7/animation/asm/animation_resource.h"
 #include "graphics/marrow7/animation/asm/animation_state_machine_descriptor.h"
-#include "graphics/marrow7/animation/asm/animation_state_system.h"
 #include "graphics/marrow7/animation/asm/blend_tree_node.h"
 #include "graphics/marrow7/animation/asm/variable_list.h"
+#include "state_system_run.h"
 
 using namespace tvk::graphics;
 
 namespace {
-
-// The entity side when no sequence of the description exists: every list is
-// complete with nothing built.
-class NothingBuilt final : public AnimationResourceManager {
-public:
-    void Update() override {}
-    void RequestResources(AnimationStateResourceList& list) override { list.SetAllConstructed(); }
-};
 
 void AskConditions(const AnimationStateMachineDescriptor& machine, VariableList& variables) {
     for (const AnimationStateTransitionDescriptor& t : machine.GetTransitions()) {
@@ -45,39 +35,6 @@ void AskConditions(const AnimationStateMachineDescriptor& machine, VariableList&
     }
 }
 
-// What making a machine reports as a fault of its description: two states of
-// one name, a transition naming no state.
-bool MakesCleanly(const AnimationStateMachineDescriptor& machine) {
-    std::set<std::string> names;
-    for (const AnimationStateDescriptor& state : machine.GetStates()) {
-        if (!names.insert(state.GetName()).second) return false;
-    }
-    for (const AnimationStateTransitionDescriptor& t : machine.GetTransitions()) {
-        if (names.count(t.GetFrom()) == 0 || names.count(t.GetTo()) == 0) return false;
-    }
-    return true;
-}
-
-void Run(const AnimationStateMachineProvider& description, VariableList& variables) {
-    AnimationManager::Create();
-    AnimationStateProvider::m_useAsyncAnimUpdate = false;
-    const tvk::shared_ptr<AnimationStateSystem> system =
-        description.CreateStateSystem(variables, tvk::make_shared<NothingBuilt>());
-    FUZZ_CHECK(system != nullptr);
-    const tvk::Array<LabelData> labels;
-    const tvk::math::Matrix44T<float> model = tvk::math::Matrix44T<float>::IDENTITY;
-    uint64_t* clock = AnimationManager::Instance().GetTimeNSPtr();
-    for (unsigned tick = 0; tick < 4; ++tick) {
-        system->Update(tick);
-        *clock += 20000000;
-        system->UpdateFromCurrentTime(labels, model);
-        tvk::math::Matrix43T<float> bone;
-        (void)system->GetBoneTransforms(bone, {{0, 0}}, {}, model);
-    }
-    AnimationStateSystem::DebugText text;
-    system->DebugOutputToString(text);
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -91,21 +48,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     (void)description->ToString();
     VariableList variables;
-    bool clean = true;
     if (kind == AnimationStateSystemDescriptor::Kind::StateMachine) {
-        const auto& machine = static_cast<const AnimationStateMachineDescriptor&>(*description);
-        AskConditions(machine, variables);
-        clean = MakesCleanly(machine);
+        AskConditions(static_cast<const AnimationStateMachineDescriptor&>(*description), variables);
     } else {
         FUZZ_CHECK(kind == AnimationStateSystemDescriptor::Kind::Layered);
-        const auto& layers = static_cast<const LayeredAnimationStateMachineDescriptor&>(*description).GetLayers();
-        for (const auto& layer : layers) {
+        for (const auto& layer : static_cast<const LayeredAnimationStateMachineDescriptor&>(*description).GetLayers()) {
             AskConditions(layer.GetAnimationStateMachineDescriptor(), variables);
-            clean = clean && MakesCleanly(layer.GetAnimationStateMachineDescriptor());
         }
-        // The bottom layer must override; another kind there is reported.
-        clean = clean && (layers.empty() || layers[0].GetBlendType() == LayeredAnimationStateMachineLayerDescriptor::OVERRIDE);
     }
-    if (clean) Run(*description, variables);
+    tvk::fuzz::RunStateSystem(*description, kind, variables);
     return 0;
 }
