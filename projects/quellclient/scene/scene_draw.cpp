@@ -198,6 +198,7 @@ void SceneDraw::GdmAddPlayerToWorld(ClientPlayer& player, bool other) {
     player.m_lastDrawnCycle = m_client.GetGameSession().GetLoopCycle();
     player.SetUnhidden();
     const bool animFlag = player.m_animFlag;
+    player.m_lowDetail = lowDetail;
     if (lowDetail) player.m_animFlag = false;
     AddEntity(player, player.m_drawHeight, PLAYER_RADIUS, code);
     player.m_animFlag = animFlag;
@@ -389,6 +390,9 @@ void SceneDraw::GameDrawMain(int32_t x, int32_t y, int32_t width, int32_t height
         dash3d::VYRWorldRenderer& renderer = toolkit->getWorldRenderer();
         dash3d::VYRPix3D& pix3D = *toolkit->GetPix3D();
         pix3D.PrepareRender();
+        // The scene was built without a rasteriser of its own: the GPU one
+        // draws as far as the scene reaches.
+        pix3D.CalculateRenderDepth(dash3d::world::GetDrawDistance());
         pix3D.SetMaxViewport(toolkit->GetViewportX(), 0, left, top, right, bottom);
         pix3D.SetClipping(left, top, right, bottom);
         pix3D.SetRenderClipping();
