@@ -391,6 +391,7 @@ void QuellRenderCore_RenderThread_JavaStyle::SetTriangleShader(render::ShaderPro
     static const HashedString COLOUR_TABLE("uColTab");
     render::RenderPipelineState& pipeline = state.GetRenderPipelineState();
     pipeline.SetShaderProgram(&program);
+    pipeline.ClearPSTextureSamplerPairs();
     pipeline.SetPSTextureSamplerPair(0, &m_textureAtlas, program.GetConstIndex(ATLAS), &ClassicTextureSampler(),
                                      false);
     pipeline.SetPSTextureSamplerPair(1, &m_colourTable, program.GetConstIndex(COLOUR_TABLE), &ClassicTextureSampler(),
