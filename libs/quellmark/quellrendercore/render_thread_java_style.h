@@ -112,7 +112,7 @@ public:
     UploadedModels& GetVyrUploadedModels() { return m_uploadedModels; }
     const SectionList& GetWriteSections() const { return m_vbSections.GetWrite(); }
     const SectionList& GetReadSections() const { return m_vbSections.GetRead(); }
-    size_t GetReadBufferCount() const { return m_triangleVBs.GetRead().size(); }
+    const std::vector<render::VertexBuffer*>& GetReadBuffers() const { return m_triangleVBs.GetRead(); }
     size_t GetFreeBufferCount() const { return m_freeTriangleVBs.size(); }
     size_t GetCreatedBufferCount() const { return m_allTriangleVBs.size(); }
     // Sections drawn by the last DrawTriangles (for tests and statistics).
