@@ -15,7 +15,11 @@
 #include "golden_image.h"
 #include "log_capture.h"
 #include "math/random/random.h"
+#include "player_kits_fixture.h"
 #include "quellclient/client/client.h"
+#include "quellclient/interfaces/interface_buttons.h"
+#include "quellclient/scene/client_player.h"
+#include "quellclient/scene/player_table.h"
 #include "quellmark/torvik3/dash3d/model/model_lit_impl.h"
 #include "quellmark/torvik3/dash3d/model/model_unlit_impl.h"
 #include "quellmark/quellrendercore/render_state.h"
@@ -107,6 +111,55 @@ TEST_F(InterfaceModelViewClient, AnEmptyAppearanceIsLoggedOnEveryDrawing) {
     EXPECT_FALSE(InterfaceModelView::BuildModel(client(), c, false, half));
     EXPECT_FALSE(InterfaceModelView::BuildModel(client(), c, false, half));
     EXPECT_EQ(log.Count("Trying to render a null PlayerModel"), 2u);
+    EXPECT_EQ(half, 0);
+}
+
+// Active components show their active model: an active appearance that is
+// empty is logged, the inactive model of the archive with no id is not.
+TEST_F(InterfaceModelViewClient, AnActiveComponentShowsItsActiveModel) {
+    struct Case {
+        int32_t reference;
+        size_t logged;
+    };
+    // Without programs every value is -2, so "equal to -2" holds.
+    for (const Case k : {Case {-2, 1}, Case {5, 0}}) {
+        vd2lib::IfType c;
+        c.m_modelType = 1;
+        c.m_modelId = -1;
+        c.m_activeModelType = InterfaceModelView::KIND_APPEARANCE;
+        c.m_scriptComparators = {1};
+        c.m_scriptOperands = {k.reference};
+        tvk::test::LogCapture log;
+        int32_t half = 0;
+        EXPECT_FALSE(InterfaceModelView::BuildModel(client(), c, false, half));
+        EXPECT_EQ(log.Count("Trying to render a null PlayerModel"), k.logged) << k.reference;
+    }
+}
+
+// Kind 5 shows the local player (tinted in its window, as the scene draws
+// it) or, with id 0, the appearance being designed.
+TEST_F(InterfaceModelViewClient, KindFiveIsTheLocalPlayerOrTheDesign) {
+    test::PlayerKits kits;
+    vd2lib::IfType c;
+    c.m_modelType = InterfaceModelView::KIND_LOCAL_PLAYER;
+    c.m_modelId = 1;
+    int32_t half = 0;
+    EXPECT_FALSE(InterfaceModelView::BuildModel(client(), c, false, half)) << "no local player";
+    ClientPlayer& self = client().CreatePlayer(3);
+    self.m_appearance = std::make_shared<vd2lib::PlayerModel>();
+    self.m_appearance->SetAppearance({}, {}, {0, 0, 0, 0, 0}, 0, -1);
+    self.m_tintAmount = 90;
+    self.m_tintStartCycle = -1000;
+    self.m_tintEndCycle = 1000000;
+    client().GetPlayerTable().SetLocalPlayer(3);
+    const shared_ptr<dash3d::ModelLit> player = InterfaceModelView::BuildModel(client(), c, false, half);
+    ASSERT_TRUE(player);
+    EXPECT_EQ(static_cast<dash3d::ModelLitImpl&>(*player).m_tintAmount, 90);
+    c.m_modelId = 0;
+    client().GetInterfaceButtons().GetDesignModel().SetAppearance({}, {}, {0, 0, 0, 0, 0}, 0, -1);
+    const shared_ptr<dash3d::ModelLit> design = InterfaceModelView::BuildModel(client(), c, false, half);
+    ASSERT_TRUE(design);
+    EXPECT_EQ(static_cast<dash3d::ModelLitImpl&>(*design).m_tintAmount, 0) << "not the local player";
     EXPECT_EQ(half, 0);
 }
 
