@@ -462,11 +462,9 @@ bool DownloadResponses() {
     return ok;
 }
 
-// Model records for the renderer, each behind the harness's seven bytes
-// (call, yaw, pitch, depth): an item view, a scene model crossing the near
-// plane, one bucket holding 600 faces with priorities past 11, and an
-// orthographic view at depth 0.
-bool ModelRenders() {
+// An eight-faced gem, one face in each colour, and one bucket's worth of
+// 600 faces on one triangle with priorities 0 to 13.
+ModelRecord GemModel() {
     ModelRecord gem;
     gem.vertices = {{0, -40, 0, 0, {}}, {30, 0, 0, 0, {}}, {0, 0, 30, 0, {}}, {-30, 0, 0, 0, {}},
                     {0, 0, -30, 0, {}}, {0, 40, 0, 0, {}}};
@@ -474,11 +472,25 @@ bool ModelRenders() {
         gem.faces.push_back({0, 1 + (i + 1) % 4, 1 + i, uint16_t(0x0A60 + 0x1000 * i)});
         gem.faces.push_back({5, 1 + i, 1 + (i + 1) % 4, uint16_t(0x4A50 + 0x1000 * i), 1});
     }
-    gem.renderTypes = true;
+    return gem;
+}
+
+ModelRecord CrowdModel() {
     ModelRecord crowd;
     crowd.vertices = {{-100, -100, 0, 0, {}}, {0, 100, 0, 0, {}}, {100, -100, 0, 0, {}}};
     for (int f = 0; f < 600; ++f) crowd.faces.push_back({0, 1, 2, uint16_t(100 + f), 0, int8_t(f % 14)});
     crowd.priority = 255;
+    return crowd;
+}
+
+// Model records for the renderer, each behind the harness's seven bytes
+// (call, yaw, pitch, depth): an item view, a scene model crossing the near
+// plane, one bucket holding 600 faces with priorities past 11, and an
+// orthographic view at depth 0.
+bool ModelRenders() {
+    ModelRecord gem = GemModel();
+    gem.renderTypes = true;
+    const ModelRecord crowd = CrowdModel();
     const auto view = [](uint8_t call, uint16_t yaw, uint16_t pitch, int16_t depth) {
         return Cat({{call}, U16(yaw), U16(pitch), U16(uint16_t(depth))});
     };
@@ -498,13 +510,7 @@ bool ModelRenders() {
 // on a texture-space triangle, and one bucket of 600 faces with priorities
 // past 11.
 bool ClassicModelUploads() {
-    ModelRecord gem;
-    gem.vertices = {{0, -40, 0, 0, {}}, {30, 0, 0, 0, {}}, {0, 0, 30, 0, {}}, {-30, 0, 0, 0, {}},
-                    {0, 0, -30, 0, {}}, {0, 40, 0, 0, {}}};
-    for (int i = 0; i < 4; ++i) {
-        gem.faces.push_back({0, 1 + (i + 1) % 4, 1 + i, uint16_t(0x0A60 + 0x1000 * i)});
-        gem.faces.push_back({5, 1 + i, 1 + (i + 1) % 4, uint16_t(0x4A50 + 0x1000 * i), 1});
-    }
+    ModelRecord gem = GemModel();
     gem.alpha = true;
     gem.faces[1].alpha = 100;
     ModelRecord textured = gem;
@@ -514,10 +520,7 @@ bool ClassicModelUploads() {
     textured.faces[0].texture = 3;
     textured.faces[2].texture = 0;
     textured.faces[2].texCoord = 0;
-    ModelRecord crowd;
-    crowd.vertices = {{-100, -100, 0, 0, {}}, {0, 100, 0, 0, {}}, {100, -100, 0, 0, {}}};
-    for (int f = 0; f < 600; ++f) crowd.faces.push_back({0, 1, 2, uint16_t(100 + f), 0, int8_t(f % 14)});
-    crowd.priority = 255;
+    const ModelRecord crowd = CrowdModel();
     const auto view = [](uint8_t decoration, uint16_t yaw, uint16_t pitch, int16_t depth) {
         return Cat({{decoration}, U16(yaw), U16(pitch), U16(uint16_t(depth))});
     };

@@ -26,6 +26,7 @@
 #include "quellmark/torvik3/dash3d/picking/mouse_picking_helper.h"
 #include "quellmark/torvik3/dash3d/world/world.h"
 #include "quellmark/torvik3/graphics/offscreen/offscreen_software_pix_toolkit.h"
+#include "dash3d/box_model.h"
 #include "support/baseline.h"
 
 namespace {
@@ -53,20 +54,7 @@ private:
     OffscreenSoftwarePixToolkit& m_toolkit;
 };
 
-tvk::shared_ptr<ModelUnlitImpl> BoxUnlit(int half, int height, uint16_t colour) {
-    tvk::cachegen::ModelRecord m;
-    for (int i = 0; i < 8; ++i)
-        m.vertices.push_back({(i & 1) ? half : -half, (i & 2) ? 0 : -height, (i & 4) ? half : -half, 0, {}});
-    const int faces[12][3] = {{0, 2, 3}, {0, 3, 1}, {4, 5, 7}, {4, 7, 6}, {0, 1, 5}, {0, 5, 4},
-                              {2, 6, 7}, {2, 7, 3}, {0, 4, 6}, {0, 6, 2}, {1, 3, 7}, {1, 7, 5}};
-    for (const auto& f : faces) {
-        tvk::cachegen::ModelFace face;
-        face.a = f[0], face.b = f[1], face.c = f[2], face.colour = colour;
-        m.faces.push_back(face);
-    }
-    const std::vector<uint8_t> bytes = tvk::cachegen::EncodeModel(m, tvk::cachegen::ModelLayout::OB3);
-    return tvk::make_shared<ModelUnlitImpl>(bytes.data(), bytes.size(), 1);
-}
+using tvk::bench::BoxUnlit;
 
 tvk::shared_ptr<ModelSource> Box(int half, int height, uint16_t colour) {
     return BoxUnlit(half, height, colour)->Light(64, 768, -50, -10, -50);

@@ -16,7 +16,6 @@
 #include <memory>
 #include <vector>
 
-#include "cachegen/model_encoder.h"
 #include "framework/graphicsapp/graphics_app.h"
 #include "hal/input/input.h"
 #include "hal/render/context/render_context_desc.h"
@@ -32,36 +31,17 @@
 #include "quellmark/torvik3/graphics/offscreen/offscreen_software_pix_toolkit.h"
 #include "quellmark/torvik3/graphics/toolkit/vyr_pix_screen.h"
 #include "quellmark/torvik3/vyrrenderer/vyr_renderer.h"
+#include "dash3d/box_model.h"
 #include "support/baseline.h"
+#include "vyrrenderer/bench_window.h"
 
 namespace {
 
 using namespace tvk::quellmark::dash3d;
 
-class BenchApp : public tvk::GraphicsApp {
-public:
-    tvk::input::Input* GetInputHAL() override { return &m_input; }
-    bool OnMainInit(const tvk::SystemInitParams&) override { return true; }
-    void RenderContextInit(tvk::render::RenderContextDesc& desc) const override { desc.m_DeferredContext = false; }
-    void MainLogic(bool) override {}
-    void MainDraw(float) override {}
-    tvk::input::Input m_input;
-};
 
 tvk::shared_ptr<ModelLitImpl> Box(int half, int height, uint16_t colour) {
-    tvk::cachegen::ModelRecord m;
-    for (int i = 0; i < 8; ++i)
-        m.vertices.push_back({(i & 1) ? half : -half, (i & 2) ? 0 : -height, (i & 4) ? half : -half, 0, {}});
-    const int faces[12][3] = {{0, 2, 3}, {0, 3, 1}, {4, 5, 7}, {4, 7, 6}, {0, 1, 5}, {0, 5, 4},
-                              {2, 6, 7}, {2, 7, 3}, {0, 4, 6}, {0, 6, 2}, {1, 3, 7}, {1, 7, 5}};
-    for (const auto& f : faces) {
-        tvk::cachegen::ModelFace face;
-        face.a = f[0], face.b = f[1], face.c = f[2], face.colour = colour;
-        m.faces.push_back(face);
-    }
-    const std::vector<uint8_t> bytes = tvk::cachegen::EncodeModel(m, tvk::cachegen::ModelLayout::OB3);
-    auto unlit = tvk::make_shared<ModelUnlitImpl>(bytes.data(), bytes.size(), 1);
-    return tvk::static_pointer_cast<ModelLitImpl>(unlit->Light(64, 768, -50, -10, -50));
+    return tvk::static_pointer_cast<ModelLitImpl>(tvk::bench::BoxUnlit(half, height, colour)->Light(64, 768, -50, -10, -50));
 }
 
 struct Placement {
@@ -71,23 +51,8 @@ struct Placement {
 };
 
 void BM_SceneModelsGpuAgainstSoftware(benchmark::State& state) {
-    setenv("SDL_VIDEODRIVER", "x11", 0);
-    tvk::this_thread::SetMainThread(true);
-    if (!tvk::window_thread::IsInitialised() && !tvk::window_thread::Init()) {
-        state.SkipWithError("no display");
-        return;
-    }
-    BenchApp app;
-    tvk::BaseApp::SetAppInstance(&app);
-    tvk::SystemInitParams params;
-    params.width = 64;
-    params.height = 64;
-    params.args = tvk::Args("bench", "-server localhost");
-    app.SetAppRunning(true);
-    if (!app.MainInit(params)) {
-        state.SkipWithError("the frame did not start");
-        return;
-    }
+    tvk::bench::BenchWindow app;
+    if (!app.Start(state)) return;
     {
         Pix3D::InitTables();
         Pix3D::InitColourTable(0.8);
@@ -158,9 +123,7 @@ void BM_SceneModelsGpuAgainstSoftware(benchmark::State& state) {
         state.counters["gpu_world_render_ns"] =
             double(ModelLitRenderer_lastModelLitWorldRenderTotalNanos) / double(frames ? frames : 1);
     }
-    app.MainShutdown();
-    app.MainWindowShutdown();
-    tvk::BaseApp::SetAppInstance(nullptr);
+    app.Stop();
 }
 BENCHMARK(BM_SceneModelsGpuAgainstSoftware)->Unit(benchmark::kMillisecond);
 

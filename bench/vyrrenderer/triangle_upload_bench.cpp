@@ -25,6 +25,7 @@
 #include "hal/window/window_thread.h"
 #include "quellmark/quellrendercore/quell_render_core.h"
 #include "support/baseline.h"
+#include "vyrrenderer/bench_window.h"
 
 namespace {
 
@@ -34,15 +35,6 @@ constexpr int MODELS = 2000;
 constexpr int COLUMNS = 25, ROWS = 10;
 constexpr int FACES = 2 * COLUMNS * ROWS;
 
-class BenchApp : public tvk::GraphicsApp {
-public:
-    tvk::input::Input* GetInputHAL() override { return &m_input; }
-    bool OnMainInit(const tvk::SystemInitParams&) override { return true; }
-    void RenderContextInit(tvk::render::RenderContextDesc& desc) const override { desc.m_DeferredContext = false; }
-    void MainLogic(bool) override {}
-    void MainDraw(float) override {}
-    tvk::input::Input m_input;
-};
 
 // A flat grid of 500 faces facing the camera, 8 units a cell.
 tvk::Model GridModel(int id, bool priorities) {
@@ -78,23 +70,8 @@ tvk::Model GridModel(int id, bool priorities) {
 }
 
 void UploadFrames(benchmark::State& state, bool priorities, bool outlines) {
-    setenv("SDL_VIDEODRIVER", "x11", 0);
-    tvk::this_thread::SetMainThread(true);
-    if (!tvk::window_thread::IsInitialised() && !tvk::window_thread::Init()) {
-        state.SkipWithError("no display");
-        return;
-    }
-    BenchApp app;
-    tvk::BaseApp::SetAppInstance(&app);
-    tvk::SystemInitParams params;
-    params.width = 64;
-    params.height = 64;
-    params.args = tvk::Args("bench", "-server localhost");
-    app.SetAppRunning(true);
-    if (!app.MainInit(params)) {
-        state.SkipWithError("the frame did not start");
-        return;
-    }
+    tvk::bench::BenchWindow app;
+    if (!app.Start(state)) return;
     {
         QuellRenderCore_Impl core(app);
         tvk::quellmark::QuellRenderCore_RenderThread_Common& render = core;
@@ -159,9 +136,7 @@ void UploadFrames(benchmark::State& state, bool priorities, bool outlines) {
         for (std::unique_ptr<tvk::render::VertexBuffer>& buffer : buffers) buffer->Destroy();
         core.DestroyRenderingResources();
     }
-    app.MainShutdown();
-    app.MainWindowShutdown();
-    tvk::BaseApp::SetAppInstance(nullptr);
+    app.Stop();
 }
 
 void BM_TriangleUpload2000Models(benchmark::State& state) {

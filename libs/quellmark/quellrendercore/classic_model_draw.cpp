@@ -112,6 +112,14 @@ bool FacesViewer(int a, int b, int c) {
     return (syf[c] - syf[b]) * (sxf[a] - sxf[b]) > (sxf[c] - sxf[b]) * (syf[a] - syf[b]);
 }
 
+void WriteCameraPositions(std::array<TriangleVertexData, 3>& data, const int (&corners)[3]) {
+    for (int i = 0; i < 3; ++i) {
+        data[size_t(i)].x = cx[corners[i]];
+        data[size_t(i)].y = cy[corners[i]];
+        data[size_t(i)].z = cz[corners[i]];
+    }
+}
+
 }  // namespace
 
 bool Model::SortTriangles(int bucketCount, int depthOffset, const RenderState& state) {
@@ -128,11 +136,7 @@ bool Model::SortTriangles(int bucketCount, int depthOffset, const RenderState& s
         if (a == -2 || !FacesViewer(a, b, c)) continue;
         std::array<TriangleVertexData, 3>& data = m_faceVertexData[f];
         const int corners[3] = {a, b, c};
-        for (int i = 0; i < 3; ++i) {
-            data[size_t(i)].x = cx[corners[i]];
-            data[size_t(i)].y = cy[corners[i]];
-            data[size_t(i)].z = cz[corners[i]];
-        }
+        WriteCameraPositions(data, corners);
         const int64_t sum = int64_t(sortz[a]) + sortz[b] + sortz[c];
         const int64_t depth = std::max<int64_t>(((sum * 21845 + 21845) >> 16) + depthOffset, 0);
         // Asset data can ask for more than the buckets hold: such faces are
@@ -197,13 +201,8 @@ void Model::DummySortTriangles() {
     for (uint32_t f = 0; f < m_faceCount; ++f) {
         const int a = m_faceA[f], b = m_faceB[f], c = m_faceC[f];
         if (a == -2 || !FacesViewer(a, b, c)) continue;
-        std::array<TriangleVertexData, 3>& data = m_faceVertexData[f];
         const int corners[3] = {a, b, c};
-        for (int i = 0; i < 3; ++i) {
-            data[size_t(i)].x = cx[corners[i]];
-            data[size_t(i)].y = cy[corners[i]];
-            data[size_t(i)].z = cz[corners[i]];
-        }
+        WriteCameraPositions(m_faceVertexData[f], corners);
         if (zsize[0] >= FACES_PER_BUCKET) {
             dropped = true;
             continue;
