@@ -30,6 +30,8 @@ int32_t minZ = 0, maxZ = -1;
 // The faces of each priority, and the depths of priorities 10 and 11.
 int16_t poly[Model::PRIORITIES][Model::FACES_PER_PRIORITY];
 int32_t pdepth[Model::FACES_PER_PRIORITY], pdepth2[Model::FACES_PER_PRIORITY];
+// The screen rectangle of the last Calculate2DAABB.
+int32_t aabbMinX = 0, aabbMinY = 0, aabbMaxX = 0, aabbMaxY = 0;
 
 }  // namespace internal
 
@@ -322,17 +324,23 @@ uint32_t Model::RenderOutline(uint32_t first, TriangleVertexData* out, int zoom,
     return uint32_t(cursor - (out + first));
 }
 
-uint32_t Model::Render2DAABB(uint32_t first, TriangleVertexData* out, int zoom, uint8_t alpha, uint16_t colour) const {
-    int minX = 0x7FFF, minY = 0x7FFF, maxX = -0x8000, maxY = -0x8000;
+void Model::Calculate2DAABB() const {
+    aabbMinX = aabbMinY = 0x7FFF;
+    aabbMaxX = aabbMaxY = -0x8000;
     for (uint32_t f = 0; f < m_faceCount; ++f) {
         if (m_faceA[f] == -2) continue;
         for (const int32_t v : {m_faceA[f], m_faceB[f], m_faceC[f]}) {
-            minX = std::min<int>(minX, sx[v]);
-            maxX = std::max<int>(maxX, sx[v]);
-            minY = std::min<int>(minY, sy[v]);
-            maxY = std::max<int>(maxY, sy[v]);
+            aabbMinX = std::min<int>(aabbMinX, sx[v]);
+            aabbMaxX = std::max<int>(aabbMaxX, sx[v]);
+            aabbMinY = std::min<int>(aabbMinY, sy[v]);
+            aabbMaxY = std::max<int>(aabbMaxY, sy[v]);
         }
     }
+}
+
+uint32_t Model::Render2DAABB(uint32_t first, TriangleVertexData* out, int zoom, uint8_t alpha, uint16_t colour) const {
+    Calculate2DAABB();
+    const int minX = aabbMinX, minY = aabbMinY, maxX = aabbMaxX, maxY = aabbMaxY;
     const int corners[6][2] = {{minX, minY}, {minX, maxY}, {maxX, minY}, {maxX, minY}, {minX, maxY}, {maxX, maxY}};
     TriangleVertexData* cursor = out + first;
     for (const auto& c : corners) {
