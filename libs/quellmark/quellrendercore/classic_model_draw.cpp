@@ -9,6 +9,7 @@
 #include "core/assert.h"
 #include "logger/logger.h"
 #include "quellmark/quellrendercore/classic_model.h"
+#include "quellmark/quellrendercore/priority_interleave.h"
 #include "quellmark/quellrendercore/quell_render_core.h"
 #include "quellmark/quellrendercore/render_state.h"
 
@@ -255,31 +256,9 @@ uint32_t Model::RenderTriangles(uint32_t first, TriangleVertexData* out) const {
         TVK_LOG_ONCE(logger::LOGLEVEL_WARN, "Model %u: faces of a priority outside 0 to 11 or beyond %d a priority not drawn",
                      m_id, FACES_PER_PRIORITY);
     }
-    const auto average = [&](int p, int q) {
-        const int n = count[p] + count[q];
-        return n == 0 ? 0 : (sum[p] + sum[q]) / n;
-    };
-    const int avg12 = average(1, 2), avg34 = average(3, 4), avg68 = average(6, 8);
-    // Priorities 10 and 11 form one sequence, drawn in between where the
-    // faces of the lower priorities lie nearer on average.
-    const int specials = count[10] + count[11];
-    int next = 0;
-    const auto specialDepth = [&] {
-        if (next < count[10]) return pdepth[next];
-        if (next < specials) return pdepth2[next - count[10]];
-        return -1000;
-    };
-    const auto emitSpecial = [&] {
-        emit(next < count[10] ? poly[10][next] : poly[11][next - count[10]]);
-        ++next;
-    };
-    for (int p = 0; p < 10; ++p) {
-        const int before = p == 0 ? avg12 : p == 3 ? avg34 : p == 5 ? avg68 : INT_MAX;
-        if (before != INT_MAX)
-            while (next < specials && before < specialDepth()) emitSpecial();
-        for (int i = 0; i < count[p]; ++i) emit(poly[p][i]);
-    }
-    while (next < specials) emitSpecial();
+    InterleavePriorities(
+        count, sum, [](int p, int i) { return int(poly[p][i]); },
+        [](int p, int i) { return p == 10 ? pdepth[i] : pdepth2[i]; }, emit);
     return uint32_t(cursor - (out + first));
 }
 
