@@ -256,6 +256,27 @@ TEST_F(TrianglePathGpuTest, AHighlightedTintedModelHasItsOutlineAndTintQuad) {
     EXPECT_EQ(m_core->GetLastDrawnSectionCount(), 3);
 }
 
+TEST_F(TrianglePathGpuTest, ATexturedOutlinedSceneModelIsDrawnWithItsAtlasCell) {
+    ModelRecord record;
+    record.textures = true;
+    AddFace(record, -40, -30, 0, 60, uint16_t(PackHSL(0, 0, 100)));
+    AddFace(record, -10, -10, 30, 50, uint16_t(GREEN));
+    record.faces[0].texture = 0;
+    shared_ptr<ModelUnlitImpl> unlit = Decode(record, ModelLayout::OB3);
+    shared_ptr<ModelLitImpl> model = static_pointer_cast<ModelLitImpl>(unlit->Light(64, 768, -50, -10, -50));
+    StartLogic({[model](Logic& l) {
+        RenderableOverlay overlay;
+        overlay.m_colour = uint16_t(PackHSL(10, 7, 80));
+        overlay.m_outlineWidth = 4;
+        l.models.WorldRender(*model, 0, 0, 65536, 0, 65536, 0, 0, 400, 5, 0, std::move(overlay), false);
+    }});
+    FrameGrabbed("warm-up");
+    const std::vector<uint8_t> frame = FrameGrabbed("textured-outlined");
+    EXPECT_EQ(Matches(frame, "classic_textured_outlined_model.png"), "");
+    EXPECT_EQ(DrawnModes(), (std::vector<Mode>{Mode::UISCENE_TRANSFORM, Mode::MODEL_DECORATED, Mode::OUTLINE}));
+    EXPECT_EQ(m_core->GetReadSections()[2].m_vertexCount, 30);
+}
+
 TEST_F(TrianglePathGpuTest, ATwoDimensionalFrameRepaintsTheLastSceneUnderItsNewInterface) {
     std::atomic<int> uiPainted{0};
     StartLogic({
