@@ -22,6 +22,7 @@
 #include "graphics/graphicutils/screengrabber.h"
 #include "hal/render/context/render_context.h"
 #include "png_read.h"
+#include "tvl/string/hashed_string.h"
 #include "quellmark/quellrendercore/quell_render_core.h"
 #include "quellmark/quellrendercore/tests/core_test_app.h"
 #include "quellmark/torvik3/dash3d/model/model_lit_impl.h"
@@ -254,6 +255,14 @@ TEST_F(TrianglePathGpuTest, AHighlightedTintedModelHasItsOutlineAndTintQuad) {
     EXPECT_EQ(sections[2].m_vertexCount, 15);
     EXPECT_EQ(sections[3].m_vertexCount, 6);
     EXPECT_EQ(m_core->GetLastDrawnSectionCount(), 3);
+    // A weight of 200 is drawn as 1.0, only the hue is changed.
+    std::lock_guard<render::RenderContext> lock(*m_app->GetDefaultRenderContext());
+    render::ShaderProgram& tinted = m_core->GetTintedTriangleProgram();
+    GLfloat weight[4] = {}, mask[3] = {};
+    glGetUniformfv(tinted.GetNativeShaderProgram(), tinted.GetConstIndex(HashedString("uTintHSL_Weight")), weight);
+    glGetUniformfv(tinted.GetNativeShaderProgram(), tinted.GetConstIndex(HashedString("uTintHSL_Mask")), mask);
+    EXPECT_FLOAT_EQ(weight[3], 1.0f);
+    EXPECT_EQ(std::vector<float>(mask, mask + 3), (std::vector<float>{1.0f, 0.0f, 0.0f}));
 }
 
 TEST_F(TrianglePathGpuTest, ATexturedOutlinedSceneModelIsDrawnWithItsAtlasCell) {
