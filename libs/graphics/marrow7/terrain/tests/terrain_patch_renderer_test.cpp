@@ -1,3 +1,5 @@
+#include <chrono>
+#include <thread>
 #include <vector>
 
 #include "graphics/marrow7/batchrender/tests/renderer_fixture.h"
@@ -24,7 +26,8 @@ struct ThreeChunkPatch {
         const int ids[3] = {0, 3, 5};
         const uint8_t colours[3][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
         for (int q = 0; q < 3; ++q) {
-            chunks[ids[q]] = {int32_t(vertices.size()), 2};
+            chunks[ids[q]].m_firstVertex = int32_t(vertices.size());
+            chunks[ids[q]].m_triangleCount = 2;
             const int x0 = -90 + 60 * q;
             const int x1 = x0 + 50;
             const int corners[6][2] = {{x0, -50}, {x0, 50}, {x1, 50}, {x0, -50}, {x1, 50}, {x1, -50}};
@@ -48,6 +51,13 @@ struct ThreeChunkPatch {
 
 }  // namespace
 
+// The buffers are made on a pool render context; polls as the terrain
+// entity does, each frame.
+bool WaitUntilReady(TerrainPatch& patch) {
+    for (int i = 0; i < 2000 && !patch.IsReadyToRender(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return patch.IsReadyToRender();
+}
+
 class TerrainRenderer : public RendererFixture {
 protected:
     void SetUp() override {
@@ -58,8 +68,8 @@ protected:
         box.AddPoint(math::Vector3T<float>(-16473.0f, -50.0f, -16383.0f));
         box.AddPoint(math::Vector3T<float>(-16293.0f, 50.0f, -16383.0f));
         m_patch = std::make_unique<TerrainPatch>(0, box, std::move(source.vertices), std::move(source.positions), 64,
-                                                 128, -1, false, std::move(source.chunks), nullptr, nullptr);
-        ASSERT_TRUE(m_patch->CreateRenderingResources());
+                                                 128, -1, nullptr, std::move(source.chunks), nullptr, nullptr);
+        ASSERT_TRUE(WaitUntilReady(*m_patch));
         ASSERT_NO_FATAL_FAILURE(
             BuildShader(m_patch->GetMaterial().GetRenderPassEffect(RenderPassType::FORWARD_LIGHTING),
                         SHADER_TYPE_TERRAIN,
@@ -141,7 +151,7 @@ TEST_F(TerrainRenderer, AChunkListWithoutChunkZeroAtAnEndAsserts) {
 
 TEST_F(TerrainRenderer, MaterialListsFollowThePassesTheyDrawIn) {
     TerrainMaterial material;
-    material.SetHasTextureAtlas(true);
+    material.SetTextureAtlasReference(make_shared<TextureAtlasReference>());
     material.SetViewportMapID(4);
     material.InitRenderPassEffects();
     const auto list = [&](RenderPassType pass) { return material.GetRenderPassEffect(pass).GetEffectList(); };
@@ -162,7 +172,7 @@ TEST_F(TerrainRenderer, MaterialListsFollowThePassesTheyDrawIn) {
     }
     EXPECT_FALSE(material.CanRenderInPasses(RenderPassBitSet(1u << unsigned(RenderPassType::OBJECT_HIGHLIGHT))));
     // A patch makes its lists before it knows its atlas and viewport map.
-    TerrainPatch patch(0, math::AABB(), {}, {}, 64, 128, 4, true, {}, nullptr, nullptr);
+    TerrainPatch patch(0, math::AABB(), {}, {}, 64, 128, 4, make_shared<TextureAtlasReference>(), {}, nullptr, nullptr);
     EXPECT_FALSE(patch.GetMaterial().GetRenderPassEffect(RenderPassType::FORWARD_LIGHTING).GetEffectList().Contains(
         VIEWPORTMAP));
 }
