@@ -25,7 +25,7 @@ public:
 
     void Render(MW7Core& core, const render::DrawCallState& state, const SceneViewData& view, RenderPassType pass,
                 EffectManager& effects) override;
-    DrawableRenderer* GetRenderer(MW7Core&) override { return nullptr; }
+    DrawableRenderer* GetRenderer(MW7Core& core) override;
 
     TerrainPatch* GetPatch() const { return m_patch; }
     float GetFade() const { return m_fade; }

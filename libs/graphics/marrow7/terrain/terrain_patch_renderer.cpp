@@ -19,6 +19,8 @@ void TerrainPatch_DE::Render(MW7Core& core, const render::DrawCallState& state, 
     core.GetTerrainPatchRenderer().Render(*this, MW7Core::GetRenderContext(), state, view, pass, effects);
 }
 
+DrawableRenderer* TerrainPatch_DE::GetRenderer(MW7Core& core) { return &core.GetTerrainPatchRenderer(); }
+
 bool TerrainPatchRenderer::Initialise(MW7Core& core) {
     RegisterAtlasSlots(core.GetPSTextureSlotManager(), m_atlasSlot, m_atlasSettingsSlot);
     return CreateRenderingResources();
