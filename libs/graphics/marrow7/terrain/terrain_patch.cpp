@@ -8,20 +8,17 @@
 #include "graphics/marrow7/mw7_core.h"
 #include "graphics/marrow7/renderer/drawable_queue.h"
 #include "graphics/marrow7/renderer/render_pass.h"
+#include "graphics/marrow7/renderer/renderpasses/query_pass.h"
 #include "graphics/marrow7/renderer/scene_view_data.h"
 #include "graphics/marrow7/terrain/terrain_patch_de.h"
 #include "graphics/marrow7/terrain/terrain_patch_renderer.h"
+#include "graphics/primitive/debug_primitive_collector.h"
 #include "hal/render/device/render_device.h"
 #include "logger/logger.h"
 
 namespace tvk::graphics {
 
 namespace {
-
-// The depth of a point in front of the camera plane, 0 behind it.
-float DstFromCameraPlane(const math::Vector3T<float>& c, const math::Matrix44T<float>& view) {
-    return std::max(0.0f, c.x * view.m[0].z + c.y * view.m[1].z + c.z * view.m[2].z + view.m[3].z);
-}
 
 // The nearest of the eight corners of the box that encloses `box`.
 float NearestCornerDepth(const math::OBB& box, const math::Matrix44T<float>& view) {
@@ -32,7 +29,7 @@ float NearestCornerDepth(const math::OBB& box, const math::Matrix44T<float>& vie
     for (int corner = 0; corner < 8; ++corner) {
         const math::Vector3T<float> c((corner & 1) ? hi.x : lo.x, (corner & 2) ? hi.y : lo.y,
                                       (corner & 4) ? hi.z : lo.z);
-        nearest = std::min(nearest, DstFromCameraPlane(c, view));
+        nearest = std::min(nearest, std::max(0.0f, QueryPass::DstFromCameraPlaneUnclamped(c, view)));
     }
     return nearest;
 }
@@ -120,6 +117,18 @@ void TerrainPatch::CheckShadowCaster() {
     const float height = m_localBox.IsValid() ? m_localBox.GetMax().y - m_localBox.GetMin().y : 0.0f;
     SetRenderFlag(TERRAIN_RENDER_FLAG_SHADOW_CASTER, m_level != 0 || !m_groundPatchShadowCasterCulling ||
                                                          height >= m_groundPatchShadowCasterCullingThreshold);
+}
+
+void TerrainPatch::RenderDebug(RenderPassType pass, DrawableElement& element) {
+    if (!m_showWorldAABB || pass != RenderPassType::FORWARD_LIGHTING) return;
+    // Only this patch's own elements are handed back here.
+    const math::Matrix44T<float> world = GetWorldTransform();
+    static_cast<TerrainPatch_DE&>(element).GetWorldMatrix() = world;
+    DebugPrimitiveCollectorBasic* collector = DebugPrimitiveCollectorBasic::GetCollector("");
+    if (collector == nullptr) return;
+    math::OBB box(m_localBox);
+    box.Transform(world);
+    collector->AddOBB(box, DebugDataBasic(0xFFFFFFFFu, 0));
 }
 
 int32_t TerrainPatch::GetViewportMapID() const {

@@ -117,6 +117,10 @@ public:
     void GatherDrawableElements(DrawableQueue& queue, MW7Core& core, const SceneViewData& view,
                                 const EffectManager& effects, const RenderChunkIDList& chunkIDs);
 
+    // With m_showWorldAABB, in the forward pass: the world box, for the
+    // debug drawing.
+    void RenderDebug(RenderPassType pass, DrawableElement& element) override;
+
     // The vertex services of the overlay shapes. A grid point's vertex with
     // the source that wins among the cells sharing it (when it blends).
     void GetSharedVertex(TerrainVertex& out, int x, int z, const TerrainBaseData& source) const;

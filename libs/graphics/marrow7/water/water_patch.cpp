@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/assert.h"
+#include "graphics/primitive/debug_primitive_collector.h"
 #include "graphics/marrow7/materials/effects/effect_manager.h"
 #include "graphics/marrow7/materials/effects/planar_reflection.h"
 #include "graphics/marrow7/mw7_core.h"
@@ -156,6 +157,20 @@ void WaterPatch::GatherDrawableElements(DrawableQueue& queue, MW7Core& core, con
         if (minimap) element->GetWorldMatrix().m[3].y += 100.0f;
         queue.AddDrawable(key, DrawableElementPtr(element), this, group, queuedPass);
     }
+}
+
+void WaterPatch::RenderDebug(RenderPassType pass, DrawableElement& element) {
+    if (!m_showWorldAABB || pass != RenderPassType::FORWARD_LIGHTING) return;
+    // Only this patch's own elements are handed back here.
+    const math::Matrix44T<float> world = GetWorldTransform();
+    static_cast<WaterPatch_DE&>(element).GetWorldMatrix() = world;
+    DebugPrimitiveCollectorBasic* collector = DebugPrimitiveCollectorBasic::GetCollector("");
+    if (collector == nullptr) return;
+    collector->AddOBB(GetWorldOBB(), DebugDataBasic(0xFFFFFFFFu, 0));
+    math::OBB rectangle(math::Vector3T<float>(0.0f, m_config.m_position.y, 0.0f), math::Matrix33T<float>(m_config.m_rotation),
+                        math::Vector3T<float>(float(m_config.m_sizeX), 1.0f, float(m_config.m_sizeZ)) * 0.5f);
+    rectangle.Transform(world);
+    collector->AddOBB(rectangle, DebugDataBasic(0xff00ffffu, 0));
 }
 
 }  // namespace tvk::graphics

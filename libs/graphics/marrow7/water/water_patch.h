@@ -57,6 +57,10 @@ public:
     void UpdateMiniMapPassEffect(DrawableSortKey& key, DrawableSortKeyType keyType, RenderPassEffect& passEffect,
                                  MW7Core& core, const EffectManager& effects, float distance);
 
+    // With m_showWorldAABB, in the forward pass: the world box in white and
+    // the configured rectangle in 0xff00ffff, for the debug drawing.
+    void RenderDebug(RenderPassType pass, DrawableElement& element) override;
+
     int GetFaceCount() const { return m_faceCount; }
     math::OBB GetWorldOBB() const;
     math::Matrix44T<float> GetWorldTransform() const {

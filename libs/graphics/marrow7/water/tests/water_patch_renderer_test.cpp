@@ -13,6 +13,7 @@
 #include "graphics/marrow7/renderer/render_pass.h"
 #include "graphics/marrow7/water/water_patch.h"
 #include "graphics/marrow7/water/water_patch_renderer.h"
+#include "graphics/primitive/debug_primitive_collector.h"
 #include "hal/render/state/builtin_states.h"
 #include "hal/render/textures/texture.h"
 
@@ -378,6 +379,29 @@ TEST_F(WaterRenderer, DrawingHandsTheWatersParametersToItsEffects) {
     EXPECT_FLOAT_EQ(effects.GetEffect<PlanarReflection>(REFLECTION).GetWaterReflectionStrength(), 0.9f);
     effects.OnEndFrame();
     EXPECT_EQ(effects.GetEffect<WaterFoamShaderEffect>(WATER_FOAM_MAP).GetTextureSlot(), -1);
+}
+
+TEST_F(WaterRenderer, TheDebugBoxesAreTheWorldBoxAndTheConfiguredRectangle) {
+    WaterPatchConfig config;
+    config.m_position = {0.0f, 7.0f, 0.0f};
+    config.m_sizeX = 40;
+    config.m_sizeZ = 20;
+    shared_ptr<WaterPatch> patch = MakePatch(config);
+    WaterPatch_DE element(patch.get(), math::OBB(), 0.0f);
+    DebugPrimitiveCollectorBasic collector;
+    DebugPrimitiveCollectorBasic::RegisterCollector("", &collector);
+    patch->RenderDebug(RenderPassType::FORWARD_LIGHTING, element);
+    EXPECT_EQ(collector.GetOBBs().size(), 0u);
+    WaterPatch::m_showWorldAABB = true;
+    patch->RenderDebug(RenderPassType::MINIMAP, element);
+    patch->RenderDebug(RenderPassType::FORWARD_LIGHTING, element);
+    WaterPatch::m_showWorldAABB = false;
+    DebugPrimitiveCollectorBasic::RegisterCollector("", nullptr);
+    ASSERT_EQ(collector.GetOBBs().size(), 2u);
+    EXPECT_EQ(collector.GetOBBs()[1].m_Data.m_Colour, 0xff00ffffu);
+    EXPECT_FLOAT_EQ(collector.GetOBBs()[1].m_Box.GetCentre().y, 7.0f);
+    // The element is put back at the patch's transform, without the bias.
+    EXPECT_FLOAT_EQ(element.GetWorldMatrix().m[3].x, 0.0f);
 }
 
 }  // namespace tvk::graphics::test
