@@ -5,7 +5,7 @@
 #include "core/assert.h"
 #include "graphics/primitive/debug_primitive_collector.h"
 #include "graphics/marrow7/materials/effects/effect_manager.h"
-#include "graphics/marrow7/materials/effects/planar_reflection.h"
+#include "graphics/marrow7/effects/reflection/planar_reflection.h"
 #include "graphics/marrow7/mw7_core.h"
 #include "graphics/marrow7/renderer/drawable_queue.h"
 #include "graphics/marrow7/renderer/render_pass.h"

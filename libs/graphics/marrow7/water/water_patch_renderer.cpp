@@ -3,9 +3,9 @@
 #include "core/assert.h"
 #include "graphics/marrow7/batchrender/shader_constants.h"
 #include "graphics/marrow7/batchrender/vertex_elements.h"
-#include "graphics/marrow7/materials/effects/caustics.h"
+#include "graphics/marrow7/caustics/caustics.h"
 #include "graphics/marrow7/materials/effects/effect_manager.h"
-#include "graphics/marrow7/materials/effects/planar_reflection.h"
+#include "graphics/marrow7/effects/reflection/planar_reflection.h"
 #include "graphics/marrow7/materials/effects/water_common_shader_effect.h"
 #include "graphics/marrow7/materials/effects/water_emissive_shader_effect.h"
 #include "graphics/marrow7/materials/effects/water_extinction_shader_effect.h"
@@ -16,6 +16,7 @@
 #include "graphics/marrow7/water/water_patch.h"
 #include "hal/render/context/render_context.h"
 #include "hal/render/state/builtin_states.h"
+#include "tvl/string/hashed_string.h"
 
 namespace tvk::graphics {
 
@@ -101,6 +102,22 @@ void WaterPatchRenderer::Render(WaterPatch_DE& element, render::RenderContext& c
     copy.GetRenderPipelineState().SetShaderProgram(&program);
     SetEffectParameters(passEffect, effects, element.GetMaterial()->GetWaterParameters(), view);
     effects.SetShaderConstants(copy, context, *shader, passEffect.GetShaderEffectList());
+    if (pass == RenderPassType::WATER_CAUSTICS) {
+        // The caustics pass accumulates into the integer map: sampled where
+        // the stencil variant reads it, else written as image unit 0.
+        static const HashedString causticsMap("uCausticsMap");
+        render::Texture* atlas =
+            effects.GetEffect<Caustics>(CAUSTICS).GetCausticsManager().GetCausticsIntegerMapAtlas();
+        if (passEffect.GetShaderEffectList().Contains(CAUSTICS_STENCIL)) {
+            if (m_causticsSlot != -1) {
+                copy.GetRenderPipelineState().SetPSTextureSamplerPair(uint32_t(m_causticsSlot), atlas,
+                                                                      program.GetConstIndex(causticsMap), nullptr,
+                                                                      false);
+            }
+        } else {
+            context.BindImageTexture(0, atlas, 0, render::LOCK_TYPE_READ_WRITE);
+        }
+    }
     program.SetShaderConstMatrix4((*SV_U_MODEL_MATRIX).m_name, 1, &element.GetWorldMatrix());
     DebugReturn::SetShaderConstants(program);
     SetPipelineState(passEffect, copy, pass, refraction, element);

@@ -1,9 +1,7 @@
 #include "graphics/marrow7/materials/effects/effect_manager.h"
 
 #include "core/assert.h"
-#include "graphics/marrow7/materials/effects/caustics.h"
 #include "graphics/marrow7/materials/effects/clip_plane_effect.h"
-#include "graphics/marrow7/materials/effects/planar_reflection.h"
 #include "graphics/marrow7/materials/effects/vertex_transforms_2d_effect.h"
 #include "graphics/marrow7/materials/effects/view_transforms_effect.h"
 #include "graphics/marrow7/materials/effects/viewport_lookup_scale.h"
@@ -60,12 +58,7 @@ EffectManager::EffectManager() {
         } else if (type == WATER_EMISSIVE) {
             m_effects[type] = std::make_unique<WaterEmissiveShaderEffect>();
             m_moduleEffects.Add(EffectType(type));
-        } else if (type == REFLECTION) {
-            m_effects[type] = std::make_unique<PlanarReflection>();
-            m_moduleEffects.Add(EffectType(type));
-        } else if (type == CAUSTICS) {
-            m_effects[type] = std::make_unique<Caustics>();
-            m_moduleEffects.Add(EffectType(type));
+
         } else {
             m_effects[type] = std::make_unique<Effect>();
         }

@@ -127,9 +127,14 @@ public:
     // Empties all five texture pointers.
     void ClearTextures();
 
-    // The four 0-or-1 water feature switches shared by every water; with
-    // the overrides on, w is the override's albedo-inherit switch.
+    // The four 0-or-1 water feature switches shared by every water, which
+    // the forward pass narrows while it draws the refraction copies of the
+    // scene; with the overrides on, w is the override's albedo-inherit
+    // switch.
     static void SetFeatureFlags(const math::Vector4T<float>& flags) { m_waterFeatureFlags = flags; }
+    static void SetFeatureFlags(bool x, bool y, bool z, bool w) {
+        SetFeatureFlags(math::Vector4T<float>(x ? 1.0f : 0.0f, y ? 1.0f : 0.0f, z ? 1.0f : 0.0f, w ? 1.0f : 0.0f));
+    }
     static math::Vector4T<float> GetFeatureFlags() {
         math::Vector4T<float> v = m_waterFeatureFlags;
         if (m_overrideEnabled) v.w = m_waterSpecularInheritAlbedoOverride;

@@ -4,8 +4,8 @@
 
 #include "cachegen/material_record_encoder.h"
 #include "graphics/marrow7/batchrender/tests/renderer_fixture.h"
-#include "graphics/marrow7/materials/effects/caustics.h"
-#include "graphics/marrow7/materials/effects/planar_reflection.h"
+#include "graphics/marrow7/caustics/caustics.h"
+#include "graphics/marrow7/effects/reflection/planar_reflection.h"
 #include "graphics/marrow7/materials/effects/water_common_shader_effect.h"
 #include "graphics/marrow7/materials/effects/water_foam_shader_effect.h"
 #include "graphics/marrow7/materials/effects/water_normal_maps_shader_effect.h"
@@ -379,6 +379,35 @@ TEST_F(WaterRenderer, DrawingHandsTheWatersParametersToItsEffects) {
     EXPECT_FLOAT_EQ(effects.GetEffect<PlanarReflection>(REFLECTION).GetWaterReflectionStrength(), 0.9f);
     effects.OnEndFrame();
     EXPECT_EQ(effects.GetEffect<WaterFoamShaderEffect>(WATER_FOAM_MAP).GetTextureSlot(), -1);
+}
+
+TEST_F(WaterRenderer, TheCausticsPassWritesTheIntegerMapAsAnImageOrSamplesItForTheStencil) {
+    EffectManager& effects = m_core->GetEffectManager();
+    effects.EnableEffect(CAUSTICS, true);
+    effects.SetEffectQuality(CAUSTICS, GRAPHICS_QUALITY_LOW);
+    const render::Texture* atlas = effects.GetEffect<Caustics>(CAUSTICS).GetCausticsManager().GetCausticsIntegerMapAtlas();
+    ASSERT_NE(atlas, nullptr);
+    shared_ptr<WaterPatch> patch = MakePatch(WaterPatchConfig());
+    RenderPassEffect& passEffect = patch->GetMaterial().GetRenderPassEffect(RenderPassType::WATER_CAUSTICS);
+    WaterPatch_DE element(patch.get(), math::OBB(), 0.0f);
+    struct Case {
+        EffectList list;
+        bool image;
+    };
+    const Case cases[] = {{{VIEW_TRANSFORMS, WATER_COMMON, CAUSTICS, CAUSTICS_COMPUTE}, true},
+                          {{VIEW_TRANSFORMS, WATER_COMMON, CAUSTICS, CAUSTICS_STENCIL}, false}};
+    // (The water shader's stencil variant declares the sampler but does not
+    // read it yet, so its binding cannot be seen from here.)
+    for (const Case& c : cases) {
+        glBindImageTexture(0, 0, 0, GL_FALSE, 0, GL_READ_WRITE, GL_R32UI);
+        ASSERT_NO_FATAL_FAILURE(BuildShader(passEffect, SHADER_TYPE_WATER, c.list, WaterPatchRenderer::GetVertexDecl(),
+                                            RenderPassType::WATER_CAUSTICS));
+        element.Render(*m_core, PictureState({0.0f, 0.0f, 0.0f, 1.0f}), m_view, RenderPassType::WATER_CAUSTICS, effects);
+        glFinish();
+        GLint image = 0;
+        glGetIntegeri_v(GL_IMAGE_BINDING_NAME, 0, &image);
+        EXPECT_EQ(image != 0 && GLuint(image) == atlas->GetNativeTextureId(), c.image);
+    }
 }
 
 TEST_F(WaterRenderer, TheDebugBoxesAreTheWorldBoxAndTheConfiguredRectangle) {
