@@ -14,13 +14,30 @@ using namespace TerrainConstants;
 
 const TerrainBaseData* SourceOf(const GridTile* tile) { return tile != nullptr ? &tile->m_source : nullptr; }
 
-// A layer's source with the main tile's carried value and fog.
-TerrainBaseData WithMainTileFog(const TerrainBaseData& layer, const GridTile& tile) {
-    TerrainBaseData source = layer;
-    source.m_auxValue = tile.m_source.m_auxValue;
-    source.m_fogProportion = tile.m_source.m_fogProportion;
-    return source;
-}
+// The two layers of a cut cell as the half-square and corner shapes use
+// them: copies taking the main tile's carried value and fog, null where the
+// tile is not set.
+struct CutLayers {
+    CutLayers(const GridTile& tile, const GridTile* overlayTile, const GridTile* underlayTile) {
+        if (overlayTile != nullptr) overlay = Take(overlaySource, overlayTile->m_source, tile);
+        if (underlayTile != nullptr) underlay = Take(underlaySource, underlayTile->m_source, tile);
+    }
+    CutLayers(const CutLayers&) = delete;
+    CutLayers& operator=(const CutLayers&) = delete;
+    const TerrainBaseData& Centre() const {
+        return *TerrainConstants::GetDominantSource(false, {&EMPTY_SOURCE, overlay, underlay});
+    }
+    static const TerrainBaseData* Take(TerrainBaseData& to, const TerrainBaseData& layer, const GridTile& tile) {
+        to = layer;
+        to.m_auxValue = tile.m_source.m_auxValue;
+        to.m_fogProportion = tile.m_source.m_fogProportion;
+        return &to;
+    }
+    TerrainBaseData overlaySource;
+    TerrainBaseData underlaySource;
+    const TerrainBaseData* overlay = nullptr;
+    const TerrainBaseData* underlay = nullptr;
+};
 
 // The twelve shapes of one thread, made on its first request.
 struct ShapeSet {
@@ -173,13 +190,10 @@ const std::vector<TerrainVertex>& HalfSquareTerrainOverlayShape::GetTriangles(co
                                                                               int z, TerrainPatch& patch) {
     m_triangles.clear();
     const int r = tile.m_rotation;
-    TerrainBaseData overlay;
-    TerrainBaseData underlay;
-    if (overlayTile != nullptr) overlay = WithMainTileFog(overlayTile->m_source, tile);
-    if (underlayTile != nullptr) underlay = WithMainTileFog(underlayTile->m_source, tile);
-    const TerrainBaseData* o = overlayTile != nullptr ? &overlay : nullptr;
-    const TerrainBaseData* u = underlayTile != nullptr ? &underlay : nullptr;
-    const TerrainBaseData& centreSource = *TerrainConstants::GetDominantSource(false, {&EMPTY_SOURCE, o, u});
+    const CutLayers layers(tile, overlayTile, underlayTile);
+    const TerrainBaseData* o = layers.overlay;
+    const TerrainBaseData* u = layers.underlay;
+    const TerrainBaseData& centreSource = layers.Centre();
     TerrainVertex e1;
     TerrainVertex e3;
     const math::Point<float>& p1 = GetEdgeCentreOffset(1, r);
@@ -229,15 +243,12 @@ const std::vector<TerrainVertex>& CornerTriTerrainOverlayShape::GetTriangles(con
                                                                              int z, TerrainPatch& patch) {
     m_triangles.clear();
     const int r = tile.m_rotation;
-    TerrainBaseData overlay;
-    TerrainBaseData underlay;
-    if (overlayTile != nullptr) overlay = WithMainTileFog(overlayTile->m_source, tile);
-    if (underlayTile != nullptr) underlay = WithMainTileFog(underlayTile->m_source, tile);
-    const TerrainBaseData* o = overlayTile != nullptr ? &overlay : nullptr;
-    const TerrainBaseData* u = underlayTile != nullptr ? &underlay : nullptr;
+    const CutLayers layers(tile, overlayTile, underlayTile);
+    const TerrainBaseData* o = layers.overlay;
+    const TerrainBaseData* u = layers.underlay;
     const TerrainBaseData* cornerLayer = m_cornerIsOverlay ? o : u;
     const TerrainBaseData* restLayer = m_cornerIsOverlay ? u : o;
-    const TerrainBaseData& centreSource = *TerrainConstants::GetDominantSource(false, {&EMPTY_SOURCE, o, u});
+    const TerrainBaseData& centreSource = layers.Centre();
     TerrainVertex a;
     TerrainVertex b;
     const math::Point<float>& pa = GetEdgeCentreOffset(0, r);

@@ -21,12 +21,6 @@ namespace {
 
 constexpr uint32_t kYellow = 0xFFFFFF00u;
 
-// A pass that only names its type, for gathering.
-class TypedPass final : public RenderPass {
-public:
-    using RenderPass::RenderPass;
-    void Render(MW7Core&, const render::DrawCallState&, EffectManager&, const SceneViewData&, DrawableQueue&) override {}
-};
 
 // The bytes the device holds for a buffer.
 bool ReadBuffer(const render::BufferInterface& buffer, void* out, uint32_t size) {
@@ -114,27 +108,7 @@ protected:
         return std::make_unique<TerrainPatch>(level, box, std::move(source.vertices), std::move(source.positions), 64,
                                               128, -1, nullptr, std::move(source.chunks), world, fade);
     }
-    // A view over passes of the given types and a queue with room for them.
-    struct Gathering {
-        std::vector<std::unique_ptr<RenderPass>> passes;
-        SceneViewData view;
-        std::unique_ptr<DrawableQueue> queue;
-        Gathering(MW7Core& core, std::initializer_list<RenderPassType> types) {
-            DrawableQueue::ConfigList configs;
-            for (RenderPassType type : types) {
-                passes.push_back(std::make_unique<TypedPass>(type));
-                view.RenderPassPushBack(passes.back().get());
-                // The occlusion passes queue nothing and have no groups.
-                if (int(type) < int(SCENE_RENDER_PASS_NTYPES)) {
-                    configs.push_back({type, 512, DrawableSortKeyType::LAYER_SHADER_NEAR_TO_FAR});
-                }
-            }
-            queue = std::make_unique<DrawableQueue>(&core.GetImmediateThreadPool(), configs);
-        }
-        std::vector<DrawableElementInfo>& In(RenderPassType pass, DrawableGroupType group) {
-            return queue->GetDrawableGroup(pass, group).GetDrawableElements();
-        }
-    };
+    using Gathering = GatherView;
     // The colours at the three quads' centres after drawing `chunks`.
     std::vector<uint32_t> Drawn(const RenderChunkIDList& chunks) {
         TerrainPatch_DE element(m_patch.get(), chunks, math::OBB(), 0.0f, &m_patch->GetInputAssemblerState());

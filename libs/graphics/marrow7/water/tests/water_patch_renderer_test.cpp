@@ -46,12 +46,6 @@ private:
     render::RenderDeviceCaps m_saved;
 };
 
-class TypedPass final : public RenderPass {
-public:
-    using RenderPass::RenderPass;
-    void Render(MW7Core&, const render::DrawCallState&, EffectManager&, const SceneViewData&, DrawableQueue&) override {}
-};
-
 // One clockwise quad over the left half of the picture, in blue.
 struct Quad {
     std::vector<WaterPatchVertex> vertices = std::vector<WaterPatchVertex>(4);
@@ -105,31 +99,13 @@ protected:
         config.m_flowNoiseScale = 0.75f;
         return config;
     }
-    struct Gathering {
-        std::vector<std::unique_ptr<RenderPass>> passes;
-        SceneViewData view;
-        std::unique_ptr<DrawableQueue> queue;
-        Gathering(MW7Core& core, std::initializer_list<RenderPassType> types) {
-            DrawableQueue::ConfigList configs;
-            for (RenderPassType type : types) {
-                passes.push_back(std::make_unique<TypedPass>(type));
-                view.RenderPassPushBack(passes.back().get());
-            }
-            for (int pass : {2, 4, 5, 6, 7}) {
-                configs.push_back({RenderPassType(pass), 64, DrawableSortKeyType::LAYER_SHADER_NEAR_TO_FAR});
-            }
-            queue = std::make_unique<DrawableQueue>(&core.GetImmediateThreadPool(), configs);
-        }
-        size_t Count(int pass, DrawableGroupType group) const {
-            return queue->GetGroupSize(group, RenderPassType(pass));
-        }
-        size_t Total() const {
-            size_t n = 0;
-            for (int pass : {2, 4, 5, 6, 7}) {
-                for (unsigned g = 0; g < DRAWABLE_GROUP_TYPE_COUNT; ++g) n += Count(pass, DrawableGroupType(g));
-            }
-            return n;
-        }
+    // Water elements of a reflection view go to the pass of water seen in
+    // reflections.
+    struct Gathering : GatherView {
+        Gathering(MW7Core& core, std::initializer_list<RenderPassType> types)
+            : GatherView(core, types, {RenderPassType(2), RenderPassType(4), RenderPassType(5), RenderPassType(6),
+                                       RenderPassType(7)}) {}
+        size_t Count(int pass, DrawableGroupType group) const { return GatherView::Count(RenderPassType(pass), group); }
     };
 };
 
