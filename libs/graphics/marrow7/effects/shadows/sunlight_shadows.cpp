@@ -11,17 +11,6 @@
 
 namespace tvk::graphics {
 
-namespace {
-
-bool UniformBuffers() {
-    const render::RenderDevice* device = render::RenderDevice::InstancePtr();
-    return device != nullptr && device->GetDeviceCaps().m_UniformBuffers;
-}
-
-constexpr render::UpdateType UPDATE_NOW = 1;
-
-}  // namespace
-
 SunlightShadows::SunlightShadows(MW7Core& core, int constSlot, int viewTransformSlot)
     : m_csmManager(&core.GetRenderTargetsManager(), &core.GetImmediateThreadPool(), &ShadowMapCascade::Factory),
       m_constBufferSlot(constSlot),
@@ -32,12 +21,13 @@ SunlightShadows::~SunlightShadows() = default;
 void SunlightShadows::SetSunlightViewTransform(const math::Matrix44T<float>& transform) {
     m_sunlightViewTransform = transform;
     if (m_viewTransformBuffer.IsCreated()) {
-        m_viewTransformBuffer.Update(0, sizeof(m_sunlightViewTransform), &m_sunlightViewTransform, UPDATE_NOW);
+        m_viewTransformBuffer.Update(0, sizeof(m_sunlightViewTransform), &m_sunlightViewTransform,
+                                     EFFECT_BUFFER_UPDATE_NOW);
     }
 }
 
 bool SunlightShadows::CreateRenderingResources() {
-    if (!UniformBuffers() || m_viewTransformBuffer.IsCreated()) return true;
+    if (!EffectUniformBuffersSupported() || m_viewTransformBuffer.IsCreated()) return true;
     return m_viewTransformBuffer.Create(sizeof(m_sunlightViewTransform), render::DYNAMIC_BUFFER,
                                         &m_sunlightViewTransform);
 }
@@ -45,7 +35,7 @@ bool SunlightShadows::CreateRenderingResources() {
 void SunlightShadows::DestroyRenderingResources() { m_viewTransformBuffer.Destroy(); }
 
 void SunlightShadows::BindConstBufferToShader(render::ShaderProgram& program) const {
-    if (!UniformBuffers()) return;
+    if (!EffectUniformBuffersSupported()) return;
     static const HashedString viewTransformBlock("SunlightViewTransform");
     program.BindConstBufferSlot(unsigned(m_viewTransformBufferSlot), viewTransformBlock,
                                 sizeof(m_sunlightViewTransform));
@@ -53,7 +43,7 @@ void SunlightShadows::BindConstBufferToShader(render::ShaderProgram& program) co
 
 void SunlightShadows::SetShaderConstants(render::DrawCallState& state, render::RenderContext&, Shader& shader) const {
     if (shader.GetEffects().Contains(DEFERRED_SHADOWS)) return;
-    if (UniformBuffers()) {
+    if (EffectUniformBuffersSupported()) {
         state.GetRenderPipelineState().SetVSShaderConstBuffer(uint32_t(m_viewTransformBufferSlot),
                                                               &m_viewTransformBuffer);
         return;

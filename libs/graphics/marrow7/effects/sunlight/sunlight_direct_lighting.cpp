@@ -14,17 +14,6 @@
 
 namespace tvk::graphics {
 
-namespace {
-
-bool UniformBuffers() {
-    const render::RenderDevice* device = render::RenderDevice::InstancePtr();
-    return device != nullptr && device->GetDeviceCaps().m_UniformBuffers;
-}
-
-constexpr render::UpdateType UPDATE_NOW = 1;
-
-}  // namespace
-
 SunlightDirectLighting::SunlightDirectLighting(MW7Core& core, int slot) : m_core(core), m_constBufferSlot(slot) {}
 
 SunlightDirectLighting::~SunlightDirectLighting() = default;
@@ -41,7 +30,7 @@ bool SunlightDirectLighting::Initialise() {
 
 bool SunlightDirectLighting::CreateRenderingResources() {
     bool created = true;
-    if (UniformBuffers() && !m_constBuffer.IsCreated()) {
+    if (EffectUniformBuffersSupported() && !m_constBuffer.IsCreated()) {
         created = m_constBuffer.Create(sizeof(DirectionalLight::ShaderConsts), render::DYNAMIC_BUFFER, nullptr);
     }
     Update();
@@ -55,10 +44,11 @@ void SunlightDirectLighting::Update() {
                                                                          : std::numeric_limits<uint64_t>::max();
     const math::Vector3T<float> inverse = math::Vector3Normalize(-m_directionalLight.GetDirection(t));
     m_shaderConsts.m_invDirection = math::Vector4T<float>(inverse, 0.0f);
-    m_shaderConsts.m_ambientColour = math::Vector4T<float>(m_directionalLight.GetAmbientColour(t) * m_ambientScale, 1.0f);
+    m_shaderConsts.m_ambientColour =
+        math::Vector4T<float>(m_directionalLight.GetAmbientColour(t) * m_ambientScale, 1.0f);
     m_shaderConsts.m_colour = math::Vector4T<float>(m_directionalLight.GetColour(t), 1.0f);
     if (m_constBuffer.IsCreated()) {
-        m_constBuffer.Update(0, sizeof(m_shaderConsts), &m_shaderConsts, UPDATE_NOW);
+        m_constBuffer.Update(0, sizeof(m_shaderConsts), &m_shaderConsts, EFFECT_BUFFER_UPDATE_NOW);
     }
 }
 
@@ -88,14 +78,14 @@ void SunlightDirectLighting::SetSunlight(const DirectionalLight& light) {
 }
 
 void SunlightDirectLighting::BindConstBufferToShader(render::ShaderProgram& program) const {
-    if (!UniformBuffers()) return;
+    if (!EffectUniformBuffersSupported()) return;
     static const HashedString blockName("Sunlight");
     program.BindConstBufferSlot(unsigned(m_constBufferSlot), blockName, sizeof(DirectionalLight::ShaderConsts));
 }
 
 void SunlightDirectLighting::SetShaderConstants(render::DrawCallState& state, render::RenderContext&,
                                                 Shader& shader) const {
-    if (UniformBuffers()) {
+    if (EffectUniformBuffersSupported()) {
         state.GetRenderPipelineState().SetPSShaderConstBuffer(uint32_t(m_constBufferSlot), &m_constBuffer);
         return;
     }

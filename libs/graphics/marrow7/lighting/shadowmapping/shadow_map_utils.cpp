@@ -97,8 +97,8 @@ math::Vector3T<float> LightUpVector(const math::Vector3T<float>& direction) {
 
 math::Vector3T<double> LightUpVector(const math::Vector3T<double>& direction) {
     const math::Vector3T<double> up(0.0, 1.0, 0.0);
-    return std::fabs(math::Vector3Dot(up, direction)) + double(FLT_EPSILON_VALUE) > 1.0 ? math::Vector3T<double>(1.0, 0.0, 0.0)
-                                                                                          : up;
+    const bool alongUp = std::fabs(math::Vector3Dot(up, direction)) + double(FLT_EPSILON_VALUE) > 1.0;
+    return alongUp ? math::Vector3T<double>(1.0, 0.0, 0.0) : up;
 }
 
 }  // namespace tvk::graphics

@@ -95,16 +95,10 @@ void DeferredShadowPass::Render(MW7Core& core, const render::DrawCallState& stat
     render::DrawCallState state = stateIn;
     QuadBeginRender(state, context, view);
     const EffectList list = effects.BuildShaderEffectList(m_effectList);
-    shared_ptr<Shader>& shader = core.GetShaderManager().GetShader(SHADER_TYPE_DEFERRED_SHADOWS, effects, list,
-                                                                   &GetVertexDeclaration(), 0,
-                                                                   int(RenderPassType::DEFERRED_SHADOW));
-    if (shader) shader->PreRender(effects);
-    if (shader && shader->IsReady()) {
+    if (Shader* shader = PrepareQuadShader(core, state, effects, SHADER_TYPE_DEFERRED_SHADOWS, list,
+                                           m_inputAssemblerState)) {
         render::ShaderProgram& program = shader->GetProgram();
         render::RenderPipelineState& pipeline = state.GetRenderPipelineState();
-        pipeline.SetShaderProgram(&program);
-        SetQuadStream(m_inputAssemblerState);
-        state.SetInputAssemblerState(&m_inputAssemblerState);
         const ViewTransforms& transforms = view.GetViewTransforms();
         const SunlightShadows& shadows = effects.GetEffect<SunlightShadows>(SUNLIGHT_SHADOWS);
         const SunlightDirectLighting& sun = effects.GetEffect<SunlightDirectLighting>(SUNLIGHT_DIRECT_LIGHTING);
@@ -125,7 +119,9 @@ void DeferredShadowPass::Render(MW7Core& core, const render::DrawCallState& stat
 }
 
 void DeferredShadowPass::RenderDebug(EffectManager& effects, DrawableQueue&) {
-    if (!effects.IsEnabled(DEBUG_DEFERRED_SHADOWS) || !m_ShadowBufferRT || !m_ShadowBufferRT->HasColourTargets()) return;
+    if (!effects.IsEnabled(DEBUG_DEFERRED_SHADOWS) || !m_ShadowBufferRT || !m_ShadowBufferRT->HasColourTargets()) {
+        return;
+    }
     ShowDebugTexture(m_ShadowBufferRT->GetColourTargetTextures()[0], 0.0f, 0.0f, 0.5f, 0.5f, false);
 }
 

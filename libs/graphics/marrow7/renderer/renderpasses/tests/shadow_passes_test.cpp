@@ -5,6 +5,7 @@
 // G-buffer, and the sun's constants.
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "graphics/marrow7/effects/shadows/sunlight_shadows.h"
@@ -16,6 +17,7 @@
 #include "graphics/marrow7/renderer/renderpasses/scene_passes.h"
 #include "graphics/marrow7/renderer/renderpasses/shadow_cascade_selection_pass.h"
 #include "graphics/marrow7/renderer/renderpasses/shadow_map_cascade.h"
+#include "graphics/marrow7/renderer/renderpasses/tests/box_scene.h"
 #include "graphics/marrow7/tests/mw7_core_fixture.h"
 #include "hal/render/context/render_context.h"
 #include "hal/render/state/builtin_states.h"
@@ -104,8 +106,9 @@ TEST_F(ShadowPassesTest, TheCascadeTweaksNameTheirIndexAndTheEnableBoxSwitchesOc
     ShadowMapCascade& cascade = ShadowMapCascade::Of(Csm(), 2);
     tweak::Container panel("Occlusion");
     cascade.RegisterTweakVarsOcclusion(panel);
-    for (const char* name : {"Enable Shadow Cascade 2 GPU Depth Readback", "Enable Shadow Cascade 2 CPU Reprojection Mask",
-                             "Show Shadow Cascade 2 Depth Buffer", "Enable On Shadow Cascade 2"}) {
+    for (const char* name :
+         {"Enable Shadow Cascade 2 GPU Depth Readback", "Enable Shadow Cascade 2 CPU Reprojection Mask",
+          "Show Shadow Cascade 2 Depth Buffer", "Enable On Shadow Cascade 2"}) {
         EXPECT_NE(panel.FindAs<tweak::CheckBox>(name, tweak::ControlType::CheckBox), nullptr) << name;
     }
     auto* enable = panel.FindAs<tweak::CheckBox>("Enable On Shadow Cascade 2", tweak::ControlType::CheckBox);
@@ -124,8 +127,8 @@ TEST_F(ShadowPassesTest, TheCascadeTweaksNameTheirIndexAndTheEnableBoxSwitchesOc
     mask->SetTickedAndRaise(true);
 }
 
-// The camera at the origin looking along +z; the light along it too, so
-// each cascade's box is its slice's box in view space.
+// The camera at the origin looking along +z over the window; the light
+// along it too, so each cascade's box is its slice's box in view space.
 struct CascadeScene {
     math::Matrix44T<float> projection;
     SceneViewData view;
@@ -260,7 +263,8 @@ TEST_F(ShadowPassesTest, TheRenderTimeFitNarrowsToWhatIsQueuedAndSnapsToWholeTex
     queue.AddDrawable(0, DrawableElementPtr(new FlaggedBox(math::AABB({-half, -half, 2.0f}, {half, 0.5f, 3.0f}),
                                                            ShadowMapCascade::FLAG_SHADOW_RECEIVER)),
                       nullptr, DrawableGroupType::GROUP_1, RenderPassType::SUN_SHADOW_CASCADE);
-    queue.AddDrawable(0, DrawableElementPtr(new FlaggedBox(math::AABB({-90.0f, -90.0f, 1.0f}, {90.0f, 90.0f, 2.0f}), 0)),
+    queue.AddDrawable(0,
+                      DrawableElementPtr(new FlaggedBox(math::AABB({-90.0f, -90.0f, 1.0f}, {90.0f, 90.0f, 2.0f}), 0)),
                       nullptr, DrawableGroupType::GROUP_1, RenderPassType::SUN_SHADOW_CASCADE);
     math::AABB casters, receivers;
     cascade.GetDrawablesCasterReceiverAABB(casters, receivers, queue);
@@ -283,18 +287,62 @@ TEST_F(ShadowPassesTest, TheRenderTimeFitNarrowsToWhatIsQueuedAndSnapsToWholeTex
     csm.SetCascadeLightProjFit(0, VIEW_FRUSTUM_FIT);
 }
 
+TEST_F(ShadowPassesTest, ACascadeClearsOnlyItsQuadrantAndDrawsItsCastersWithoutColour) {
+    DirLightCsmManager& csm = Csm();
+    CascadeScene scene;
+    scene.Fit(csm);
+    ShadowMapCascade& cascade = ShadowMapCascade::Of(csm, 3);
+    render::Viewport quadrant;
+    quadrant.m_X = 33;
+    quadrant.m_Y = 33;
+    quadrant.m_Width = 30;
+    quadrant.m_Height = 30;
+    cascade.SetShadowMapViewport(quadrant);
+    cascade.SetClearViewport(true);
+    shared_ptr<render::RenderTargets> atlas = Target("CascadeAtlas", render::FORMAT_R8G8B8A8_UNORM);
+    const math::Vector4 blue(0.0f, 0.0f, 1.0f, 1.0f);
+    Primary().ClearRenderTargets(atlas.get(), &blue, 1);
+    SceneViewData view;
+    view.SetTransforms(cascade.GetViewTransforms());
+    view.GetRenderTargets().m_renderTargets = atlas.get();
+    DrawableQueue queue(&m_core->GetImmediateThreadPool(),
+                        {{RenderPassType::SUN_SHADOW_CASCADE, 16, DrawableSortKeyType::LAYER_SHADER_NEAR_TO_FAR}});
+    BoxPainter painter;
+    ASSERT_TRUE(painter.IsReady());
+    int draws = 0;
+    queue.AddDrawable(0, MakeBox(painter, math::AABB({-4.0f, -4.0f, 25.0f}, {4.0f, 4.0f, 30.0f}), {0, 1, 0, 1}, &draws),
+                      nullptr, DrawableGroupType::GROUP_0, RenderPassType::SUN_SHADOW_CASCADE);
+    EffectManager& effects = m_core->GetEffectManager();
+    render::DrawCallState state;
+    ASSERT_TRUE(cascade.BeginPass(state, Primary(), effects, view, queue));
+    ASSERT_EQ(state.GetOutputMergerState().GetViewports().size(), 1u);
+    EXPECT_EQ(state.GetOutputMergerState().GetViewports()[0], quadrant);
+    view.SetTransforms(cascade.GetViewTransforms());
+    cascade.Render(*m_core, state, effects, view, queue);
+    EXPECT_EQ(draws, 1);
+    Primary().SetScissorRectangle(false, 0, 0, 0, 0);
+    const std::vector<uint8_t> rgba = Read(*atlas);
+    auto texel = [&](uint32_t x, uint32_t y) { return &rgba[(size_t(y) * W + x) * 4]; };
+    // The quadrant is cleared red and the caster wrote no colour over it;
+    // the border texel and the other quadrants keep what they held.
+    for (const auto& [x, y] : {std::pair{48u, 48u}, std::pair{34u, 61u}}) {
+        EXPECT_EQ(texel(x, y)[0], 255) << x << "," << y;
+        EXPECT_EQ(texel(x, y)[1], 0) << x << "," << y;
+    }
+    for (const auto& [x, y] : {std::pair{16u, 16u}, std::pair{48u, 16u}, std::pair{16u, 48u}, std::pair{32u, 48u}}) {
+        EXPECT_EQ(texel(x, y)[2], 255) << x << "," << y;
+        EXPECT_EQ(texel(x, y)[0], 0) << x << "," << y;
+    }
+    queue.ClearAllGroupsInAllPasses();
+    cascade.SetClearViewport(false);
+    render::RenderTargets::SafeReset(atlas);
+}
+
 // ---- the deferred shadow pass ----
 
 TEST_F(ShadowPassesTest, TheShadowBufferIsLitWhereTheNormalFacesTheSunAndAtTheFarPlane) {
-    SceneViewData view;
-    math::Matrix44T<float> projection;
-    math::Matrix44PerspectiveFovLH(projection, 1.0471976f, 1.0f, 0.5f, 100.0f,
-                                   math::MATRIX_PROJECTION_RANGE_MINUS_ONE_TO_ONE);
-    view.SetTransforms(math::Matrix44T<float>(), projection);
-    render::Viewport viewport;
-    viewport.m_Width = int32_t(W);
-    viewport.m_Height = int32_t(H);
-    view.GetRenderTargetViewports().push_back(viewport);
+    const CascadeScene scene;
+    const SceneViewData& view = scene.view;
 
     // The G-buffer's first target holds sphere-mapped view normals: (0.5,
     // 0.5) is the normal (0, 0, 1), away from the camera.
@@ -345,7 +393,8 @@ TEST_F(ShadowPassesTest, TheShadowBufferIsLitWhereTheNormalFacesTheSunAndAtTheFa
 TEST_F(ShadowPassesTest, TheDeferredConstantsCarryTheSceneIntoTheSunsViewAndTheSunIntoViewSpace) {
     math::Matrix44T<float> view, projection, light;
     math::Matrix44LookAtLH(view, V3(3.0f, 4.0f, -10.0f), V3(0.0f, 0.0f, 0.0f), V3(0.0f, 1.0f, 0.0f), 1.0f);
-    math::Matrix44PerspectiveFovLH(projection, 1.0f, 1.5f, 1.0f, 500.0f, math::MATRIX_PROJECTION_RANGE_MINUS_ONE_TO_ONE);
+    math::Matrix44PerspectiveFovLH(projection, 1.0f, 1.5f, 1.0f, 500.0f,
+                                   math::MATRIX_PROJECTION_RANGE_MINUS_ONE_TO_ONE);
     const V3 down = math::Vector3Normalize(V3(0.2f, -1.0f, 0.1f));
     math::Matrix44LookAtLH(light, V3(0.0f, 0.0f, 0.0f), down, LightUpVector(down), 500.0f);
     const math::Matrix44T<float> viewProjection = view * projection;
