@@ -89,7 +89,7 @@ bool TerrainPatch::AddTile(const GridTile& tile, const GridTile* overlayTile, co
     if (tile.m_shape == nullptr) return false;
     const std::vector<TerrainVertex>& shapeTriangles =
         tile.m_shape->GetTriangles(tile, overlayTile, underlayTile, x, z, *this);
-    TVK_ASSERT_MSG(shapeTriangles.size() % 3 == 0, "triangles.size() % 3 == 0");
+    TVK_ASSERT_MSG(shapeTriangles.size() % 3 == 0, "%s", "triangles.size() % 3 == 0");
     const size_t count = shapeTriangles.size() - shapeTriangles.size() % 3;
     if (count == 0) return false;
     for (size_t i = 0; i < count; i += 3) {

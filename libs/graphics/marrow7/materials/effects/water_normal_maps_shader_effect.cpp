@@ -5,7 +5,6 @@
 
 #include "graphics/marrow7/materials/shaders/shader.h"
 #include "graphics/marrow7/water/config/water_parameters.h"
-#include "hal/render/device/render_device.h"
 #include "hal/render/shaders/shader_program.h"
 #include "hal/render/state/draw_call_state.h"
 #include "hal/render/state/render_pipeline_state.h"
@@ -17,12 +16,6 @@ namespace tvk::graphics {
 
 namespace {
 
-bool UniformBuffers() {
-    const render::RenderDevice* device = render::RenderDevice::InstancePtr();
-    return device != nullptr && device->GetDeviceCaps().m_UniformBuffers;
-}
-
-constexpr render::UpdateType UPDATE_NOW = 1;
 constexpr float DEGREES_TO_RADIANS = 3.14159265358979f / 180.0f;
 
 void SetRotation(math::Vector4T<float> (&rows)[2], float degrees) {
@@ -65,7 +58,7 @@ bool WaterNormalMapsShaderEffect::QualitySettingNormalMapMacroEnabled(GraphicsQu
 }
 
 bool WaterNormalMapsShaderEffect::CreateRenderingResources() {
-    if (!UniformBuffers()) return true;
+    if (!EffectUniformBuffersSupported()) return true;
     bool ok = m_texCoordConstBuffer.IsCreated() ||
               m_texCoordConstBuffer.Create(sizeof(TexCoordTransformConsts), render::DYNAMIC_BUFFER, &m_texCoordConsts);
     ok = ok && (m_samplingConstBuffer.IsCreated() ||
@@ -92,9 +85,9 @@ void WaterNormalMapsShaderEffect::SetParameters(const WaterParameters& water,
         m_normalMapTextureSlots[i] = textureSlots[i];
     }
     m_samplingConsts.m_stillWaterNormalStrength = {water.GetStillWaterNormalStrength(), 0.0f, 0.0f, 0.0f};
-    if (UniformBuffers() && m_texCoordConstBuffer.IsCreated() && m_samplingConstBuffer.IsCreated()) {
-        m_texCoordConstBuffer.Update(0, sizeof(TexCoordTransformConsts), &m_texCoordConsts, UPDATE_NOW);
-        m_samplingConstBuffer.Update(0, sizeof(SamplingConsts), &m_samplingConsts, UPDATE_NOW);
+    if (EffectUniformBuffersSupported() && m_texCoordConstBuffer.IsCreated() && m_samplingConstBuffer.IsCreated()) {
+        m_texCoordConstBuffer.Update(0, sizeof(TexCoordTransformConsts), &m_texCoordConsts, EFFECT_BUFFER_UPDATE_NOW);
+        m_samplingConstBuffer.Update(0, sizeof(SamplingConsts), &m_samplingConsts, EFFECT_BUFFER_UPDATE_NOW);
     }
 }
 
@@ -110,7 +103,7 @@ void WaterNormalMapsShaderEffect::SetShaderConstants(render::DrawCallState& stat
         pipeline.SetPSTextureSamplerPair(uint32_t(m_normalMapTextureSlots[i]), m_normalMapTextures[i].get(),
                                          program.GetConstIndex(textureNames[i]), nullptr, true);
     }
-    if (UniformBuffers()) {
+    if (EffectUniformBuffersSupported()) {
         pipeline.SetVSShaderConstBuffer(uint32_t(TEX_COORD_SLOT), &m_texCoordConstBuffer);
         pipeline.SetPSShaderConstBuffer(uint32_t(SAMPLING_SLOT), &m_samplingConstBuffer);
         return;
@@ -143,7 +136,7 @@ void WaterNormalMapsShaderEffect::SetShaderConstants(render::DrawCallState& stat
 }
 
 void WaterNormalMapsShaderEffect::BindConstBufferToShader(render::ShaderProgram& program) const {
-    if (!UniformBuffers()) return;
+    if (!EffectUniformBuffersSupported()) return;
     static const HashedString texCoord("WaterNormalMapTexCoordParams");
     static const HashedString sampling("WaterNormalMapSamplingParams");
     program.BindConstBufferSlot(unsigned(TEX_COORD_SLOT), texCoord, sizeof(TexCoordTransformConsts));
