@@ -6,9 +6,14 @@ namespace {
 float Over256(Packet& packet) { return float(packet.g2()) * 0.00390625f; }
 }  // namespace
 
-WaterType::WaterType(BaseConfigTypeList* list, int32_t id) : ConfigType<WaterType>(list, id) {
-    // The layers start from the plain transform, each with its own preset.
-    auto& n = m_normalLayers;
+WaterType::WaterType(BaseConfigTypeList* list, int32_t id)
+    : ConfigType<WaterType>(list, id),
+      m_normalLayers(DefaultNormalMapParams()),
+      m_macroLayers(DefaultNormalMapMacroParams()) {}
+
+// The layers start from the plain transform, each with its own preset.
+WaterType::Layers WaterType::DefaultNormalMapParams() {
+    Layers n{};
     n[0].flowSpeed = 1.1f;
     n[0].uvDistortion = 0.25f;
     n[0].uvScale[0] = -0.87f;
@@ -20,7 +25,11 @@ WaterType::WaterType(BaseConfigTypeList* list, int32_t id) : ConfigType<WaterTyp
     n[2].uvDistortion = 0.25f;
     n[2].uvRotationDegrees = -90.0f;
     n[2].flowRotationDegrees = 25.0f;
-    auto& m = m_macroLayers;
+    return n;
+}
+
+WaterType::Layers WaterType::DefaultNormalMapMacroParams() {
+    Layers m{};
     m[0].sampleWeight = 0.5f;
     m[0].flowSpeed = 0.8f;
     m[0].uvScale[1] = 2.0f;
@@ -33,6 +42,7 @@ WaterType::WaterType(BaseConfigTypeList* list, int32_t id) : ConfigType<WaterTyp
     m[2].flowSpeed = 0.33f;
     m[2].uvRotationDegrees = 90.0f;
     m[2].flowRotationDegrees = 20.0f;
+    return m;
 }
 
 WaterNormalParamsTarget WaterType::GetNormalParamsTarget(unsigned int opcode) {

@@ -54,6 +54,9 @@ public:
     const DataStatus* DecodeType(Packet& packet, unsigned int opcode) override;
     void PostDecode() override {}
     static WaterNormalParamsTarget GetNormalParamsTarget(unsigned int opcode);
+    // The six layers' presets a record starts from.
+    static Layers DefaultNormalMapParams();
+    static Layers DefaultNormalMapMacroParams();
 
     bool OverrideDefaultWaterType() const { return m_overrideDefault; }
     float GetFlowNoise() const { return m_flowNoise; }

@@ -2,6 +2,7 @@
 
 #include "graphics/marrow7/materials/shaders/shader.h"
 #include "graphics/marrow7/mw7_core.h"
+#include "graphics/marrow7/water/config/water_parameters.h"
 #include "hal/render/device/render_device.h"
 #include "hal/render/shaders/shader_program.h"
 #include "hal/render/state/draw_call_state.h"
@@ -30,6 +31,17 @@ bool Caustics::OnQualityChange(GraphicsQuality quality) {
     m_causticsManager.DestroyRenderingResources();
     if (quality == GRAPHICS_QUALITY_NONE) return false;
     return m_causticsManager.Initialise(CausticsManager::Config());
+}
+
+void Caustics::SetParameters(const WaterParameters& water) {
+    m_causticsScale = water.GetCausticsScale();
+    m_refractionScale = water.GetCausticsRefractionScale();
+    m_depthFadeCutoff = water.GetCausticsDepthFadeCutoff();
+    m_depthFadeScale = water.GetCausticsDepthFadeScale();
+    m_edgeFadeStart = water.GetCausticsEdgeFadeStart();
+    m_edgeFadeEnd = water.GetCausticsEdgeFadeEnd();
+    m_overWaterFadeStart = water.GetCausticsOverWaterFadeStart();
+    m_overWaterFadeEnd = water.GetCausticsOverWaterFadeEnd();
 }
 
 void Caustics::SetShaderConstants(render::DrawCallState& state, render::RenderContext&, Shader& shader) const {

@@ -9,6 +9,7 @@
 namespace tvk::graphics {
 
 class MW7Core;
+class WaterParameters;
 
 class Caustics final : public ShaderEffect {
 public:
@@ -22,6 +23,16 @@ public:
 
     // Alpha-8 render targets and image load and store.
     bool IsSupported() const override;
+    // The tuning values of the water being drawn.
+    void SetParameters(const WaterParameters& water);
+    float GetCausticsScale() const { return m_causticsScale; }
+    float GetRefractionScale() const { return m_refractionScale; }
+    float GetDepthFadeCutoff() const { return m_depthFadeCutoff; }
+    float GetDepthFadeScale() const { return m_depthFadeScale; }
+    float GetEdgeFadeStart() const { return m_edgeFadeStart; }
+    float GetEdgeFadeEnd() const { return m_edgeFadeEnd; }
+    float GetOverWaterFadeStart() const { return m_overWaterFadeStart; }
+    float GetOverWaterFadeEnd() const { return m_overWaterFadeEnd; }
     // The texture slot only.
     bool Initialise() override;
     bool OnQualityChange(GraphicsQuality quality) override;

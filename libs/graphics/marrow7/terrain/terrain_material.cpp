@@ -17,7 +17,7 @@ void TerrainMaterial::InitRenderPassEffects() {
         FOG_DISTANCE, HDR_SCALE, NORMAL_MAP, COMPRESSED_NORMALS, CAUSTICS, PER_FRAGMENT_TANGENTS, ETC_CHANNEL_SWIZZLE,
         STIPPLE_CLIP_PLANE_FADE};
     EffectList forward = forwardWanted;
-    forward.Set(TEXTURE_ATLAS, m_hasTextureAtlas);
+    forward.Set(TEXTURE_ATLAS, HasTextureAtlas());
     forward.Remove(POINT_LIGHTING);
     forward.Remove(POINT_LIGHTING_SPECULAR);
     forward.Set(VIEWPORTMAP, GetViewportMapID() != -1);
@@ -27,7 +27,7 @@ void TerrainMaterial::InitRenderPassEffects() {
 
     EffectList geometry{VIEW_TRANSFORMS, TEXTURE_ATLAS, NORMAL_MAP, COMPRESSED_NORMALS, ETC_CHANNEL_SWIZZLE,
                         STIPPLE_CLIP_PLANE_FADE, DEPTH_ONLY_GEOMETRY_PASS};
-    geometry.Set(TEXTURE_ATLAS, m_hasTextureAtlas);
+    geometry.Set(TEXTURE_ATLAS, HasTextureAtlas());
 
     EffectList minimap{DEBUG_WIREFRAME, DEBUG_ALBEDO, DEBUG_NORMALS, DEBUG_TANGENTS, DEBUG_BITANGENTS,
                        DEBUG_SUNLIGHT_SHADOW_CASCADE, DEBUG_EMISSIVE_MAP, DEBUG_SPECULAR_MAP, DEBUG_POINTLIGHTS,
@@ -35,7 +35,7 @@ void TerrainMaterial::InitRenderPassEffects() {
                        DEBUG_TERRAIN_SPECULAR_MAX, VIEW_TRANSFORMS, VERTEX_COLOUR, TEXTURE_ATLAS,
                        SUNLIGHT_DIRECT_LIGHTING, AMBIENT_LIGHTING, DIFFUSE_LIGHTING, SPECULAR_LIGHTING,
                        ALBEDO_LIGHTING, TEXTURE_FORCED_FLAG, PER_FRAGMENT_TANGENTS, ETC_CHANNEL_SWIZZLE};
-    minimap.Set(TEXTURE_ATLAS, m_hasTextureAtlas);
+    minimap.Set(TEXTURE_ATLAS, HasTextureAtlas());
     minimap.Remove(POINT_LIGHTING_SPECULAR);
 
     const struct {

@@ -3,6 +3,8 @@
 // pass it draws in (forward lighting, reflection, geometry, query, sun
 // shadow, minimap), and whether the ground textures come from an atlas.
 #include "graphics/marrow7/materials/render_material.h"
+#include "graphics/marrow7/materials/textures/texture_atlas_manager.h"
+#include "tvl/shared_ptr.h"
 
 namespace tvk::graphics {
 
@@ -12,12 +14,13 @@ public:
     // viewport-map flags follow what the material holds at the call.
     void InitRenderPassEffects();
 
-    // The patch's ground textures live in a texture atlas.
-    void SetHasTextureAtlas(bool has) { m_hasTextureAtlas = has; }
-    bool HasTextureAtlas() const { return m_hasTextureAtlas; }
+    // The atlas holding the patch's ground textures; may be empty.
+    void SetTextureAtlasReference(const shared_ptr<TextureAtlasReference>& reference) { m_atlasReference = reference; }
+    const shared_ptr<TextureAtlasReference>& GetTextureAtlasReference() const { return m_atlasReference; }
+    bool HasTextureAtlas() const { return m_atlasReference != nullptr; }
 
 private:
-    bool m_hasTextureAtlas = false;
+    shared_ptr<TextureAtlasReference> m_atlasReference;
 };
 
 }  // namespace tvk::graphics

@@ -8,19 +8,17 @@
 #include "graphics/marrow7/mw7_core.h"
 #include "graphics/marrow7/renderer/drawable_queue.h"
 #include "graphics/marrow7/renderer/render_pass.h"
+#include "graphics/marrow7/renderer/renderpasses/query_pass.h"
 #include "graphics/marrow7/renderer/scene_view_data.h"
 #include "graphics/marrow7/terrain/terrain_patch_de.h"
 #include "graphics/marrow7/terrain/terrain_patch_renderer.h"
+#include "graphics/primitive/debug_primitive_collector.h"
+#include "hal/render/device/render_device.h"
 #include "logger/logger.h"
 
 namespace tvk::graphics {
 
 namespace {
-
-// The depth of a point in front of the camera plane, 0 behind it.
-float DstFromCameraPlane(const math::Vector3T<float>& c, const math::Matrix44T<float>& view) {
-    return std::max(0.0f, c.x * view.m[0].z + c.y * view.m[1].z + c.z * view.m[2].z + view.m[3].z);
-}
 
 // The nearest of the eight corners of the box that encloses `box`.
 float NearestCornerDepth(const math::OBB& box, const math::Matrix44T<float>& view) {
@@ -31,7 +29,7 @@ float NearestCornerDepth(const math::OBB& box, const math::Matrix44T<float>& vie
     for (int corner = 0; corner < 8; ++corner) {
         const math::Vector3T<float> c((corner & 1) ? hi.x : lo.x, (corner & 2) ? hi.y : lo.y,
                                       (corner & 4) ? hi.z : lo.z);
-        nearest = std::min(nearest, DstFromCameraPlane(c, view));
+        nearest = std::min(nearest, std::max(0.0f, QueryPass::DstFromCameraPlaneUnclamped(c, view)));
     }
     return nearest;
 }
@@ -44,8 +42,9 @@ DrawableSortKey MakeKey(DrawableSortKeyType type, uint8_t layer, const RenderPas
 
 TerrainPatch::TerrainPatch(int level, const math::AABB& localBox, std::vector<TerrainPatchVertex>&& vertices,
                            std::vector<TerrainPatchVertexPos>&& positions, int gridResolution, int gridSize,
-                           int viewportMapID, bool hasTextureAtlas, RenderChunkMap&& renderChunks,
-                           const math::Matrix44T<float>* worldTransform, const float* fade)
+                           int viewportMapID, const shared_ptr<TextureAtlasReference>& atlasReference,
+                           RenderChunkMap&& renderChunks, const math::Matrix44T<float>* worldTransform,
+                           const float* fade)
     : m_localBox(localBox),
       m_level(level),
       m_gridResolution(gridResolution),
@@ -53,48 +52,91 @@ TerrainPatch::TerrainPatch(int level, const math::AABB& localBox, std::vector<Te
       m_faceCount(int(vertices.size() / 3)),
       m_worldTransform(worldTransform),
       m_fade(fade) {
+    SetRenderFlags(0);
     m_vertices.swap(vertices);
     m_positions.swap(positions);
     m_renderChunks.swap(renderChunks);
     // The lists are made before the atlas and viewport map are known; the
     // per-frame updates set their flags.
     m_material.InitRenderPassEffects();
-    m_material.SetHasTextureAtlas(hasTextureAtlas);
+    m_material.SetTextureAtlasReference(atlasReference);
     m_material.SetViewportMapID(viewportMapID);
-    SetRenderFlag(TERRAIN_RENDER_FLAG_SHADOW_CASTER, m_localBox.IsValid() && m_localBox.GetMax().y > m_localBox.GetMin().y);
+    render::RenderDevice* device = render::RenderDevice::InstancePtr();
+    if (device != nullptr) {
+        m_createFuture = device->RunOnThreadPoolRenderContext(
+            "TerrainPatch", [this](render::RenderContext&) { CreateRenderingResources(); });
+    }
+    CheckShadowCaster();
 }
 
-bool TerrainPatch::CreateRenderingResources() {
+TerrainPatch::~TerrainPatch() {
+    if (m_createFuture.valid()) m_createFuture.wait();
     DestroyRenderingResources();
+}
+
+void TerrainPatch::CreateRenderingResources() {
+    TVK_ASSERT_MSG(GetVertexDataSize() == 0, "GetVertexDataSize() == 0");
     bool ok = true;
     if (!m_vertices.empty()) {
         ok = m_vertexBuffer.Create(uint32_t(m_vertices.size() * sizeof(TerrainPatchVertex)), 0, m_vertices.data());
+        std::vector<TerrainPatchVertex>().swap(m_vertices);
     }
     if (ok && !m_positions.empty()) {
         ok = m_vertexBufferPos.Create(uint32_t(m_positions.size() * sizeof(TerrainPatchVertexPos)), 0,
                                       m_positions.data());
+        std::vector<TerrainPatchVertexPos>().swap(m_positions);
     }
     if (!ok) {
-        LOG_ERROR("Failed to allocate memory for the terrain's vertex data!");
         DestroyRenderingResources();
-        return false;
+        TVK_FATAL("Failed to allocate memory for the terrain's vertex data!");
+        return;
     }
-    std::vector<TerrainPatchVertex>().swap(m_vertices);
-    std::vector<TerrainPatchVertexPos>().swap(m_positions);
     m_iaState.SetPrimitiveType(render::PRIMITIVE_TRIANGLES);
     m_iaState.SetVertexStreamData(&TerrainPatchRenderer::GetVertexDecl(), &m_vertexBuffer);
     m_iaStatePos.SetPrimitiveType(render::PRIMITIVE_TRIANGLES);
     m_iaStatePos.SetVertexStreamData(&TerrainPatchRenderer::GetVertexDeclPos(), &m_vertexBufferPos);
-    m_created = true;
-    return true;
 }
 
 void TerrainPatch::DestroyRenderingResources() {
+    m_material.DestroyRenderingResources();
     m_iaState.Destroy();
     m_iaStatePos.Destroy();
     m_vertexBuffer.Destroy();
     m_vertexBufferPos.Destroy();
-    m_created = false;
+}
+
+bool TerrainPatch::IsReadyToRender() {
+    if (!m_createFuture.valid() || m_createFuture.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+        return false;
+    }
+    const shared_ptr<TextureAtlasReference>& atlas = m_material.GetTextureAtlasReference();
+    return atlas == nullptr || atlas->CheckTexturesLoaded();
+}
+
+void TerrainPatch::CheckShadowCaster() {
+    const float height = m_localBox.IsValid() ? m_localBox.GetMax().y - m_localBox.GetMin().y : 0.0f;
+    SetRenderFlag(TERRAIN_RENDER_FLAG_SHADOW_CASTER, m_level != 0 || !m_groundPatchShadowCasterCulling ||
+                                                         height >= m_groundPatchShadowCasterCullingThreshold);
+}
+
+void TerrainPatch::RenderDebug(RenderPassType pass, DrawableElement& element) {
+    if (!m_showWorldAABB || pass != RenderPassType::FORWARD_LIGHTING) return;
+    // Only this patch's own elements are handed back here.
+    const math::Matrix44T<float> world = GetWorldTransform();
+    static_cast<TerrainPatch_DE&>(element).GetWorldMatrix() = world;
+    DebugPrimitiveCollectorBasic* collector = DebugPrimitiveCollectorBasic::GetCollector("");
+    if (collector == nullptr) return;
+    math::OBB box(m_localBox);
+    box.Transform(world);
+    collector->AddOBB(box, DebugDataBasic(0xFFFFFFFFu, 0));
+}
+
+int32_t TerrainPatch::GetViewportMapID() const {
+    if (m_textureMeta == nullptr) return -1;
+    for (const auto& [materialID, meta] : *m_textureMeta) {
+        if (meta.m_viewportMapID != -1) return meta.m_viewportMapID;
+    }
+    return -1;
 }
 
 void TerrainPatch::GatherDrawableElements(DrawableQueue& queue, MW7Core& core, const SceneViewData& view,
@@ -184,7 +226,7 @@ void TerrainPatch::GatherDrawableElements(DrawableQueue& queue, MW7Core& core, c
         passEffect.UpdateShader(effects, core.GetShaderManager(), shaderType, declaration, int(pass), compileFlags);
         const DrawableSortKeyType keyType = queue.GetDrawableGroup(pass, group).GetDrawableSortKeyType();
         const DrawableSortKey key = MakeKey(keyType, layer, passEffect, distance);
-        auto* element = new TerrainPatch_DE(this, chunkIDs, worldBox, distance, inputAssembly);
+        TerrainPatch_DE* element = TerrainPatch_DE::Create(this, chunkIDs, worldBox, distance, inputAssembly);
         if (pass == RenderPassType::MINIMAP) element->GetWorldMatrix().m[3].y += 100.0f;
         queue.AddDrawable(key, DrawableElementPtr(element), this, group, pass);
     }

@@ -8,6 +8,7 @@
 #include "graphics/marrow7/materials/shaders/shared/shader_fragments.h"
 #include "graphics/marrow7/mw7_core.h"
 #include "graphics/marrow7/terrain/terrain_patch_de.h"
+#include "hal/render/context/fixed_primitive_batch_data.h"
 #include "hal/render/context/render_context.h"
 #include "hal/render/state/builtin_states.h"
 
@@ -17,6 +18,8 @@ void TerrainPatch_DE::Render(MW7Core& core, const render::DrawCallState& state, 
                              RenderPassType pass, EffectManager& effects) {
     core.GetTerrainPatchRenderer().Render(*this, MW7Core::GetRenderContext(), state, view, pass, effects);
 }
+
+DrawableRenderer* TerrainPatch_DE::GetRenderer(MW7Core& core) { return &core.GetTerrainPatchRenderer(); }
 
 bool TerrainPatchRenderer::Initialise(MW7Core& core) {
     RegisterAtlasSlots(core.GetPSTextureSlotManager(), m_atlasSlot, m_atlasSettingsSlot);
@@ -92,16 +95,14 @@ void TerrainPatchRenderer::Render(TerrainPatch_DE& element, render::RenderContex
         return;
     }
     TVK_ASSERT_MSG(chunks.back() == 0 || chunks.front() == 0, "chunkIDList.back() == 0 || chunkIDList.front() == 0");
-    fixed_vector<int, 256> firsts;
-    fixed_vector<int, 256> counts;
+    render::FixedPrimitiveBatchData<256> batches;
     for (uint8_t id : chunks) {
         const auto it = patch->GetRenderChunks().find(id);
         if (it == patch->GetRenderChunks().end() || it->second.m_triangleCount <= 0) continue;
-        firsts.push_back(it->second.m_firstVertex);
-        counts.push_back(3 * it->second.m_triangleCount);
+        batches.AddPrimitiveBatch(it->second.m_firstVertex, 3 * it->second.m_triangleCount);
     }
-    context.DrawMultiPrimitives(copy, render::PRIMITIVE_TRIANGLES, unsigned(firsts.size()), firsts.data(),
-                                counts.data());
+    context.DrawMultiPrimitives(copy, render::PRIMITIVE_TRIANGLES, batches.GetBatchCount(), batches.GetFirstArray(),
+                                batches.GetCountArray());
 }
 
 }  // namespace tvk::graphics

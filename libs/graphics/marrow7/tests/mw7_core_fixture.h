@@ -37,6 +37,8 @@ protected:
     static constexpr uint32_t kStoredSide = kTextureSide + 64;
     static constexpr uint8_t kStoredLevels = 8;
     enum : int32_t { PLAIN = 0, TEXTURED = 1 };
+    // Further material records (ids above TEXTURED) a test adds before SetUp.
+    std::vector<std::pair<uint32_t, cachegen::Bytes>> m_moreMaterials;
 
     void SetUp() override {
         ProgramDrawFixture::SetUp();
@@ -58,6 +60,10 @@ protected:
         materials.groups[0].fileIds = {uint32_t(PLAIN), uint32_t(TEXTURED)};
         materials.groups[0].files = {cachegen::EncodeNewerMaterialRecord(cachegen::NewerMaterialRecord()),
                                      cachegen::EncodeNewerMaterialRecord(textured)};
+        for (const auto& [id, record] : m_moreMaterials) {
+            materials.groups[0].fileIds.push_back(id);
+            materials.groups[0].files.push_back(record);
+        }
         cachegen::BillboardRecord additive;
         additive.firstBlendMode = 4;
         cachegen::CaskFixtureArchive billboards;

@@ -21,6 +21,7 @@ class EffectManager;
 class MW7Core;
 class RenderPassEffect;
 class SceneViewData;
+class WaterParameters;
 class WaterPatch_DE;
 
 class WaterPatchRenderer final : public DrawableRenderer {
@@ -49,6 +50,10 @@ public:
     // reflection; the element's input assembly.
     static void SetPipelineState(const RenderPassEffect& passEffect, render::DrawCallState& state, RenderPassType pass,
                                  bool refraction, WaterPatch_DE& element);
+    // Hands the water's parameters to each water effect in the pass's
+    // shader list, with the texture slots this renderer reserved.
+    void SetEffectParameters(const RenderPassEffect& passEffect, EffectManager& effects,
+                             const WaterParameters& parameters, const SceneViewData& view) const;
 
 private:
     static inline render::VertexDeclaration m_vertexDeclaration;

@@ -12,6 +12,8 @@
 #include "graphics/marrow7/materials/effects/effect_manager.h"
 #include "graphics/marrow7/materials/effects/view_transforms_effect.h"
 #include "graphics/marrow7/materials/render_pass_effect.h"
+#include "graphics/marrow7/renderer/drawable_queue.h"
+#include "graphics/marrow7/renderer/render_pass.h"
 #include "graphics/marrow7/renderer/scene_view_data.h"
 #include "graphics/marrow7/tests/mw7_core_fixture.h"
 #include "hal/render/shaders/shader_program.h"
@@ -23,6 +25,55 @@ constexpr uint32_t kBlack = 0xFF000000u;
 constexpr uint32_t kRed = 0xFFFF0000u;
 constexpr uint32_t kGreen = 0xFF00FF00u;
 constexpr uint32_t kBlue = 0xFF0000FFu;
+
+// A pass that only names its type, for gathering.
+class TypedPass final : public RenderPass {
+public:
+    using RenderPass::RenderPass;
+    void Render(MW7Core&, const render::DrawCallState&, EffectManager&, const SceneViewData&, DrawableQueue&) override {}
+};
+
+// A view over passes of the given types, and a queue with groups for those
+// of them that queue elements and for `alsoQueued` (passes that elements
+// of the view's passes go to).
+struct GatherView {
+    GatherView(MW7Core& core, std::initializer_list<RenderPassType> types,
+               std::initializer_list<RenderPassType> alsoQueued = {}) {
+        DrawableQueue::ConfigList configs;
+        const auto configure = [&configs](RenderPassType type) {
+            if (int(type) >= int(SCENE_RENDER_PASS_NTYPES)) return;
+            for (const auto& c : configs) {
+                if (c.m_renderPass == type) return;
+            }
+            configs.push_back({type, 512, DrawableSortKeyType::LAYER_SHADER_NEAR_TO_FAR});
+        };
+        for (RenderPassType type : types) {
+            passes.push_back(std::make_unique<TypedPass>(type));
+            view.RenderPassPushBack(passes.back().get());
+            configure(type);
+        }
+        for (RenderPassType type : alsoQueued) configure(type);
+        queue = std::make_unique<DrawableQueue>(&core.GetImmediateThreadPool(), configs);
+    }
+    std::vector<DrawableElementInfo>& In(RenderPassType pass, DrawableGroupType group) {
+        return queue->GetDrawableGroup(pass, group).GetDrawableElements();
+    }
+    size_t Count(RenderPassType pass, DrawableGroupType group) const { return queue->GetGroupSize(group, pass); }
+    // Elements in every group of every scene pass.
+    size_t Total() const {
+        size_t n = 0;
+        for (int pass = 0; pass < int(SCENE_RENDER_PASS_NTYPES); ++pass) {
+            for (unsigned g = 0; g < DRAWABLE_GROUP_TYPE_COUNT; ++g) {
+                n += queue->GetGroupSize(DrawableGroupType(g), RenderPassType(pass));
+            }
+        }
+        return n;
+    }
+
+    std::vector<std::unique_ptr<RenderPass>> passes;
+    SceneViewData view;
+    std::unique_ptr<DrawableQueue> queue;
+};
 
 class RendererFixture : public tvk::test::MW7CoreFixture {
 protected:

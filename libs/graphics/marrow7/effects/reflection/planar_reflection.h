@@ -22,6 +22,7 @@ public:
     void SetReflectionMapContribution(float contribution) { m_reflectionMapContribution = contribution; }
     float GetReflectionMapContribution() const { return m_reflectionMapContribution; }
     void SetWaterReflectionStrength(float strength) { m_waterReflectionStrength = strength; }
+    float GetWaterReflectionStrength() const { return m_waterReflectionStrength; }
 
     // The texture slot only; the first quality setting makes the map.
     bool Initialise() override;

@@ -5,6 +5,11 @@
 #include "graphics/marrow7/materials/effects/vertex_transforms_2d_effect.h"
 #include "graphics/marrow7/materials/effects/view_transforms_effect.h"
 #include "graphics/marrow7/materials/effects/viewport_lookup_scale.h"
+#include "graphics/marrow7/materials/effects/water_common_shader_effect.h"
+#include "graphics/marrow7/materials/effects/water_emissive_shader_effect.h"
+#include "graphics/marrow7/materials/effects/water_extinction_shader_effect.h"
+#include "graphics/marrow7/materials/effects/water_foam_shader_effect.h"
+#include "graphics/marrow7/materials/effects/water_normal_maps_shader_effect.h"
 #include "hal/render/device/render_device.h"
 #include "hal/render/shaders/shader_program.h"
 #include "logger/logger.h"
@@ -33,6 +38,22 @@ EffectManager::EffectManager() {
         } else if (type == VERTEX_TRANSFORMS2D) {
             m_effects[type] = std::make_unique<VertexTransforms2D>();
             m_moduleEffects.Add(EffectType(type));
+        } else if (type == WATER_COMMON) {
+            m_effects[type] = std::make_unique<WaterCommonShaderEffect>(this);
+            m_moduleEffects.Add(EffectType(type));
+        } else if (type == WATER_NORMAL_MAPS) {
+            m_effects[type] = std::make_unique<WaterNormalMapsShaderEffect>();
+            m_moduleEffects.Add(EffectType(type));
+        } else if (type == WATER_FOAM_MAP) {
+            m_effects[type] = std::make_unique<WaterFoamShaderEffect>();
+            m_moduleEffects.Add(EffectType(type));
+        } else if (type == WATER_EXTINCTION) {
+            m_effects[type] = std::make_unique<WaterExtinctionShaderEffect>();
+            m_moduleEffects.Add(EffectType(type));
+        } else if (type == WATER_EMISSIVE) {
+            m_effects[type] = std::make_unique<WaterEmissiveShaderEffect>();
+            m_moduleEffects.Add(EffectType(type));
+
         } else {
             m_effects[type] = std::make_unique<Effect>();
         }

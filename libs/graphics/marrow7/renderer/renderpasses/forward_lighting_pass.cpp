@@ -3,7 +3,7 @@
 #include "graphics/graphicutils/render_to_texture.h"
 #include "graphics/marrow7/effects/refraction/refraction.h"
 #include "graphics/marrow7/effects/skybox/sky_box_manager.h"
-#include "graphics/marrow7/effects/water/water_parameters.h"
+#include "graphics/marrow7/water/config/water_parameters.h"
 #include "graphics/marrow7/materials/effects/effect_manager.h"
 #include "graphics/marrow7/materials/effects/viewport_lookup_scale.h"
 #include "graphics/marrow7/mw7_core.h"

@@ -1,3 +1,7 @@
+#include <GL/glew.h>
+
+#include <chrono>
+#include <thread>
 #include <vector>
 
 #include "graphics/marrow7/batchrender/tests/renderer_fixture.h"
@@ -9,24 +13,40 @@
 #include "graphics/marrow7/terrain/terrain_patch_renderer.h"
 
 #include "assert_capture.h"
+#include "log_capture.h"
 
 namespace tvk::graphics::test {
 
 namespace {
 
+constexpr uint32_t kYellow = 0xFFFFFF00u;
+
+
+// The bytes the device holds for a buffer.
+bool ReadBuffer(const render::BufferInterface& buffer, void* out, uint32_t size) {
+    glFinish();
+    glBindBuffer(GL_ARRAY_BUFFER, buffer.GetNativeBuffer());
+    glGetBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(size), out);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    return glGetError() == GL_NO_ERROR;
+}
+
 // Chunks 0, 3 and 5 as three quads side by side in red, green and blue
-// (clockwise, x from -90 to 90 in steps of 60), the vertices stored with
-// the patch's -16383 bias on x and z.
+// (clockwise, x from -90 to 90 in steps of 60), and chunk 7 in yellow over
+// chunk 0's quad, so the later of the two in a draw shows; the vertices
+// stored with the patch's -16383 bias on x and z.
 struct ThreeChunkPatch {
     std::vector<TerrainPatchVertex> vertices;
     std::vector<TerrainPatchVertexPos> positions;
     RenderChunkMap chunks;
     ThreeChunkPatch() {
-        const int ids[3] = {0, 3, 5};
-        const uint8_t colours[3][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
-        for (int q = 0; q < 3; ++q) {
-            chunks[ids[q]] = {int32_t(vertices.size()), 2};
-            const int x0 = -90 + 60 * q;
+        const int ids[4] = {0, 3, 5, 7};
+        const int places[4] = {0, 1, 2, 0};
+        const uint8_t colours[4][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 0}};
+        for (int q = 0; q < 4; ++q) {
+            chunks[ids[q]].m_firstVertex = int32_t(vertices.size());
+            chunks[ids[q]].m_triangleCount = 2;
+            const int x0 = -90 + 60 * places[q];
             const int x1 = x0 + 50;
             const int corners[6][2] = {{x0, -50}, {x0, 50}, {x1, 50}, {x0, -50}, {x1, 50}, {x1, -50}};
             for (const auto& c : corners) {
@@ -49,6 +69,13 @@ struct ThreeChunkPatch {
 
 }  // namespace
 
+// The buffers are made on a pool render context; polls as the terrain
+// entity does, each frame.
+bool WaitUntilReady(TerrainPatch& patch) {
+    for (int i = 0; i < 2000 && !patch.IsReadyToRender(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return patch.IsReadyToRender();
+}
+
 class TerrainRenderer : public RendererFixture {
 protected:
     void SetUp() override {
@@ -59,8 +86,8 @@ protected:
         box.AddPoint(math::Vector3T<float>(-16473.0f, -50.0f, -16383.0f));
         box.AddPoint(math::Vector3T<float>(-16293.0f, 50.0f, -16383.0f));
         m_patch = std::make_unique<TerrainPatch>(0, box, std::move(source.vertices), std::move(source.positions), 64,
-                                                 128, -1, false, std::move(source.chunks), nullptr, nullptr);
-        ASSERT_TRUE(m_patch->CreateRenderingResources());
+                                                 128, -1, nullptr, std::move(source.chunks), nullptr, nullptr);
+        ASSERT_TRUE(WaitUntilReady(*m_patch));
         ASSERT_NO_FATAL_FAILURE(
             BuildShader(m_patch->GetMaterial().GetRenderPassEffect(RenderPassType::FORWARD_LIGHTING),
                         SHADER_TYPE_TERRAIN,
@@ -71,6 +98,17 @@ protected:
         m_patch.reset();
         RendererFixture::TearDown();
     }
+    // The fixture's quads as a drawn patch of `level` with the given fade.
+    static std::unique_ptr<TerrainPatch> MakePatch(int level, const float* fade,
+                                                   const math::Matrix44T<float>* world = nullptr) {
+        ThreeChunkPatch source;
+        math::AABB box;
+        box.AddPoint(math::Vector3T<float>(-16473.0f, -50.0f, -16383.0f));
+        box.AddPoint(math::Vector3T<float>(-16293.0f, 50.0f, -16383.0f));
+        return std::make_unique<TerrainPatch>(level, box, std::move(source.vertices), std::move(source.positions), 64,
+                                              128, -1, nullptr, std::move(source.chunks), world, fade);
+    }
+    using Gathering = GatherView;
     // The colours at the three quads' centres after drawing `chunks`.
     std::vector<uint32_t> Drawn(const RenderChunkIDList& chunks) {
         TerrainPatch_DE element(m_patch.get(), chunks, math::OBB(), 0.0f, &m_patch->GetInputAssemblerState());
@@ -101,9 +139,11 @@ TEST_F(TerrainRenderer, ChunkListsDrawTheirChunksAndAnEmptyListTheWholePatch) {
         std::vector<uint32_t> colours;
     };
     const Case cases[] = {
-        {"everything", {}, {kRed, kGreen, kBlue}},
+        {"everything", {}, {kYellow, kGreen, kBlue}},
         {"chunk 0", {0}, {kRed, kBlack, kBlack}},
         {"3 then 0", {3, 0}, {kRed, kGreen, kBlack}},
+        {"7 then 0", {7, 0}, {kRed, kBlack, kBlack}},
+        {"0 then 7", {0, 7}, {kYellow, kBlack, kBlack}},
         {"0 and an unknown id", {0, 9}, {kRed, kBlack, kBlack}},
         {"5, 3 and 0", {5, 3, 0}, {kRed, kGreen, kBlue}},
     };
@@ -127,12 +167,12 @@ TEST_F(TerrainRenderer, IrradianceLightsThePatchByItsOwnCoefficientsOrTheIdentit
     // No sun: the ambient term alone.
     effects.GetEffect<SunlightDirectLighting>(SUNLIGHT_DIRECT_LIGHTING).SetColour({0.0f, 0.0f, 0.0f}, 0, 0);
     effects.EnableEffect(SOFT_DISABLE_IRRADIANCE, false);
-    const uint32_t halfRed = Drawn({})[0];
+    const uint32_t halfRed = Drawn({0})[0];
     EXPECT_NEAR(int((halfRed >> 16) & 0xFFu), 128, 3) << std::hex << halfRed;
     EXPECT_EQ(halfRed & 0xFFFFu, 0u);
     // Softly disabled: the identity constants, full light.
     effects.EnableEffect(SOFT_DISABLE_IRRADIANCE, true);
-    EXPECT_EQ(Drawn({})[0] & 0xFFFFFFu, kRed & 0xFFFFFFu);
+    EXPECT_EQ(Drawn({0})[0] & 0xFFFFFFu, kRed & 0xFFFFFFu);
     effects.EnableEffect(SOFT_DISABLE_IRRADIANCE, false);
 }
 
@@ -144,7 +184,7 @@ TEST_F(TerrainRenderer, AChunkListWithoutChunkZeroAtAnEndAsserts) {
 
 TEST_F(TerrainRenderer, MaterialListsFollowThePassesTheyDrawIn) {
     TerrainMaterial material;
-    material.SetHasTextureAtlas(true);
+    material.SetTextureAtlasReference(make_shared<TextureAtlasReference>());
     material.SetViewportMapID(4);
     material.InitRenderPassEffects();
     const auto list = [&](RenderPassType pass) { return material.GetRenderPassEffect(pass).GetEffectList(); };
@@ -165,9 +205,122 @@ TEST_F(TerrainRenderer, MaterialListsFollowThePassesTheyDrawIn) {
     }
     EXPECT_FALSE(material.CanRenderInPasses(RenderPassBitSet(1u << unsigned(RenderPassType::OBJECT_HIGHLIGHT))));
     // A patch makes its lists before it knows its atlas and viewport map.
-    TerrainPatch patch(0, math::AABB(), {}, {}, 64, 128, 4, true, {}, nullptr, nullptr);
+    TerrainPatch patch(0, math::AABB(), {}, {}, 64, 128, 4, make_shared<TextureAtlasReference>(), {}, nullptr, nullptr);
     EXPECT_FALSE(patch.GetMaterial().GetRenderPassEffect(RenderPassType::FORWARD_LIGHTING).GetEffectList().Contains(
         VIEWPORTMAP));
+}
+
+TEST_F(TerrainRenderer, TheVertexDataConstructorTakesOverTheArraysAndMakesTheBuffersOnAPoolContext) {
+    ThreeChunkPatch source;
+    const size_t vertexCount = source.vertices.size();
+    TerrainPatch patch(2, math::AABB(), std::move(source.vertices), std::move(source.positions), 64, 128, 3, nullptr,
+                       std::move(source.chunks), nullptr, nullptr);
+    EXPECT_TRUE(source.vertices.empty());
+    EXPECT_TRUE(source.positions.empty());
+    EXPECT_TRUE(source.chunks.empty());
+    EXPECT_EQ(patch.GetFaceCount(), int(vertexCount / 3));
+    EXPECT_EQ(patch.GetRenderChunks().size(), 4u);
+    ASSERT_TRUE(WaitUntilReady(patch));
+    EXPECT_EQ(patch.GetVertexDataSize(), uint32_t(vertexCount * (36 + 8)));
+    EXPECT_EQ(patch.GetVertexData().capacity(), 0u);
+    EXPECT_EQ(patch.GetVertexDataPos().capacity(), 0u);
+    EXPECT_EQ(patch.GetMaterial().GetViewportMapID(), 3);
+    // Raised levels always cast shadows.
+    EXPECT_TRUE(patch.GetRenderFlag(TERRAIN_RENDER_FLAG_SHADOW_CASTER));
+    // The buffer holds the vertices as given.
+    std::vector<TerrainPatchVertex> back(vertexCount);
+    ASSERT_TRUE(ReadBuffer(patch.GetVertexDataBuffer(), back.data(), uint32_t(vertexCount * 36)));
+    EXPECT_EQ(back[6].colour[1], 255);
+    EXPECT_EQ(back[6].position[0], -90 + 60 - 16383);
+}
+
+TEST_F(TerrainRenderer, GatheringQueuesOneElementPerPassAndTheMinimapOneIsRaised) {
+    math::Matrix44T<float> world;
+    world.m[3] = math::Vector4T<float>(1000.0f, 20.0f, 2000.0f, 1.0f);
+    std::unique_ptr<TerrainPatch> patch = MakePatch(0, nullptr, &world);
+    ASSERT_TRUE(WaitUntilReady(*patch));
+    patch->SetRenderFlag(TERRAIN_RENDER_FLAG_SHADOW_CASTER, true);
+    Gathering g(*m_core, {RenderPassType::FORWARD_LIGHTING, RenderPassType::WATER_REFLECTION, RenderPassType::GEOMETRY,
+                 RenderPassType::MINIMAP, RenderPassType::SUN_SHADOW_CASCADE, RenderPassType::SSAO,
+                 RenderPassType::SHADOW_CASCADE_SELECTION, RenderPassType::QUERY});
+    patch->GatherDrawableElements(*g.queue, *m_core, g.view, m_core->GetEffectManager(), RenderChunkIDList{3, 0});
+    for (RenderPassType pass : {RenderPassType::FORWARD_LIGHTING, RenderPassType::WATER_REFLECTION,
+                                RenderPassType::GEOMETRY, RenderPassType::MINIMAP, RenderPassType::SUN_SHADOW_CASCADE}) {
+        ASSERT_EQ(g.In(pass, DrawableGroupType::GROUP_0).size(), 1u) << int(pass);
+        const auto& element = static_cast<const TerrainPatch_DE&>(*g.In(pass, DrawableGroupType::GROUP_0)[0].m_drawableElement);
+        EXPECT_EQ(element.GetChunkIDs(), (RenderChunkIDList{3, 0}));
+        EXPECT_FLOAT_EQ(element.GetWorldMatrix().m[3].x, 1000.0f + 16383.0f);
+        EXPECT_FLOAT_EQ(element.GetWorldMatrix().m[3].z, 2000.0f + 16383.0f);
+        EXPECT_FLOAT_EQ(element.GetWorldMatrix().m[3].y, pass == RenderPassType::MINIMAP ? 120.0f : 20.0f) << int(pass);
+    }
+    // The query pass takes patches only with material option 13; the
+    // occlusion passes take none.
+    EXPECT_TRUE(g.In(RenderPassType::QUERY, DrawableGroupType::GROUP_0).empty());
+    auto& shadow = static_cast<TerrainPatch_DE&>(
+        *g.In(RenderPassType::SUN_SHADOW_CASCADE, DrawableGroupType::GROUP_0)[0].m_drawableElement);
+    EXPECT_EQ(&shadow.GetDrawCallState().GetInputAssemblerState(), &patch->GetInputAssemblerStatePos());
+    // Not a shadow caster: no shadow element.
+    patch->SetRenderFlag(TERRAIN_RENDER_FLAG_SHADOW_CASTER, false);
+    Gathering flat(*m_core, {RenderPassType::SUN_SHADOW_CASCADE});
+    patch->GatherDrawableElements(*flat.queue, *m_core, flat.view, m_core->GetEffectManager());
+    EXPECT_TRUE(flat.In(RenderPassType::SUN_SHADOW_CASCADE, DrawableGroupType::GROUP_0).empty());
+}
+
+TEST_F(TerrainRenderer, ATransitionMovesTheMainPassesToGroupThreeAndForwardAndReflectionToLayerOne) {
+    const float fade = -1.0f;
+    std::unique_ptr<TerrainPatch> patch = MakePatch(1, &fade);
+    ASSERT_TRUE(WaitUntilReady(*patch));
+    EffectManager& effects = m_core->GetEffectManager();
+    effects.EnableEffect(TRANSITIONS, true);
+    Gathering g(*m_core, {RenderPassType::FORWARD_LIGHTING, RenderPassType::WATER_REFLECTION, RenderPassType::GEOMETRY,
+                 RenderPassType::MINIMAP, RenderPassType::SUN_SHADOW_CASCADE});
+    patch->GatherDrawableElements(*g.queue, *m_core, g.view, effects);
+    effects.EnableEffect(TRANSITIONS, false);
+    struct Case {
+        RenderPassType pass;
+        DrawableGroupType group;
+        uint8_t layer;
+    };
+    const Case cases[] = {{RenderPassType::FORWARD_LIGHTING, DrawableGroupType::GROUP_3, 1},
+                          {RenderPassType::WATER_REFLECTION, DrawableGroupType::GROUP_3, 1},
+                          {RenderPassType::GEOMETRY, DrawableGroupType::GROUP_3, 4},
+                          {RenderPassType::MINIMAP, DrawableGroupType::GROUP_0, 4},
+                          {RenderPassType::SUN_SHADOW_CASCADE, DrawableGroupType::GROUP_0, 4}};
+    for (const Case& c : cases) {
+        ASSERT_EQ(g.In(c.pass, c.group).size(), 1u) << int(c.pass);
+        EXPECT_EQ(GetLayer(g.In(c.pass, c.group)[0].m_sortKey), c.layer) << int(c.pass);
+        const auto& element = static_cast<const TerrainPatch_DE&>(*g.In(c.pass, c.group)[0].m_drawableElement);
+        EXPECT_FLOAT_EQ(element.GetFade(), -1.0f);
+    }
+    EXPECT_FALSE(patch->GetMaterial().GetRenderPassEffect(RenderPassType::FORWARD_LIGHTING).GetEffectList().Contains(
+        DEFERRED_SHADOWS));
+}
+
+TEST_F(TerrainRenderer, The257thElementOfAFrameComesFromTheHeapWithAWarning) {
+    ASSERT_EQ(TerrainPatch_DE::GetPoolSize(), 0u);
+    tvk::test::LogCapture log;
+    {
+        Gathering g(*m_core, {RenderPassType::MINIMAP});
+        for (int i = 0; i < 257; ++i) {
+            m_patch->GatherDrawableElements(*g.queue, *m_core, g.view, m_core->GetEffectManager());
+        }
+        EXPECT_EQ(g.In(RenderPassType::MINIMAP, DrawableGroupType::GROUP_0).size(), 257u);
+        EXPECT_EQ(TerrainPatch_DE::GetPoolSize(), 256u);
+        EXPECT_EQ(log.Count("Create requires more entries in pool, size: 256"), 1u);
+    }
+    EXPECT_EQ(TerrainPatch_DE::GetPoolSize(), 0u);
+}
+
+TEST_F(TerrainRenderer, APatchThatIsNotReadyGathersNothing) {
+    TerrainPatch empty(0, math::AABB(), {}, {}, 64, 128, -1, nullptr, {}, nullptr, nullptr);
+    ASSERT_TRUE(WaitUntilReady(empty));
+    Gathering g(*m_core, {RenderPassType::FORWARD_LIGHTING});
+    empty.GatherDrawableElements(*g.queue, *m_core, g.view, m_core->GetEffectManager());
+    EXPECT_TRUE(g.In(RenderPassType::FORWARD_LIGHTING, DrawableGroupType::GROUP_0).empty());
+    TerrainPatch::m_showPatches = false;
+    m_patch->GatherDrawableElements(*g.queue, *m_core, g.view, m_core->GetEffectManager());
+    TerrainPatch::m_showPatches = true;
+    EXPECT_TRUE(g.In(RenderPassType::FORWARD_LIGHTING, DrawableGroupType::GROUP_0).empty());
 }
 
 }  // namespace tvk::graphics::test

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "graphics/marrow7/effects/refraction/refraction.h"
-#include "graphics/marrow7/effects/water/water_parameters.h"
+#include "graphics/marrow7/water/config/water_parameters.h"
 #include "graphics/marrow7/lighting/ambientocclusion/ssao_context.h"
 #include "graphics/marrow7/materials/effects/viewport_lookup_scale.h"
 #include "graphics/marrow7/mw7_core.h"
