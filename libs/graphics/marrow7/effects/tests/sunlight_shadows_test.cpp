@@ -2,8 +2,12 @@
 // manager's atlas at its size and depth format with the quality's
 // cascades, and the module's update hands over the manager's constants.
 #include <array>
+#include <cmath>
+#include <string>
 
 #include "graphics/marrow7/effects/shadows/sunlight_shadows.h"
+#include "graphics/marrow7/effects/sunlight/sunlight_direct_lighting.h"
+#include "tweaky/container.h"
 #include "graphics/marrow7/mw7_core.h"
 #include "graphics/marrow7/tests/mw7_core_fixture.h"
 #include "hal/render/device/render_device.h"
@@ -130,6 +134,42 @@ TEST_F(SunlightShadowsTest, UpdateHandsOverTheStrengthTheLightViewAndTheConstant
     EXPECT_FLOAT_EQ(consts.m_cascadeFrustumViewDepths.w, manager.GetSplitDistances()[1]);
     EXPECT_EQ(shadows.GetSunlightViewTransform().m[2].z, manager.GetLightViewMatrix().m[2].z);
     shadows.OnQualityChange(GRAPHICS_QUALITY_NONE);
+}
+
+TEST_F(SunlightShadowsTest, TheSunTweaksSetTheDirectionAndTheGammaCorrectedColours) {
+    EffectManager& effects = m_core->GetEffectManager();
+    effects.EnableEffect(SUNLIGHT_DIRECT_LIGHTING, true);
+    effects.EnableEffect(TRANSITIONS, false);
+    SunlightDirectLighting& sun = effects.GetEffect<SunlightDirectLighting>(SUNLIGHT_DIRECT_LIGHTING);
+    sun.SetTweakValues(math::Vector3T<float>(0.0f, -1.0f, 0.0f), math::Vector3T<float>(0.5f, 0.5f, 0.5f), 2.0f, 1.0f,
+                       1.0f, true);
+    tweak::Container root;
+    sun.InitialiseTweakVars(root, effects);
+    tweak::Container* panel = root.FindGroup("Sunlight");
+    ASSERT_NE(panel, nullptr);
+    ASSERT_NE(panel->FindGroup("Sun Position"), nullptr);
+    panel->OnShown();
+    tweak::Slider* x = panel->FindGroup("Sun Position")->FindSlider("X");
+    ASSERT_NE(x, nullptr);
+    EXPECT_EQ(x->GetMin(), -100.0f);
+    x->Drag(100.0f);  // direction (100, -1, 0)
+    const math::Vector4T<float>& inverse = sun.GetShaderConsts().m_invDirection;
+    EXPECT_LT(inverse.x, -0.99f);
+    EXPECT_GT(inverse.y, 0.0f);
+
+    tweak::Slider* intensity = panel->FindSlider("Intensity");
+    ASSERT_NE(intensity, nullptr);
+    intensity->Drag(2.0f);
+    const float linear = std::pow(0.5f, 2.2f);
+    EXPECT_NEAR(sun.GetShaderConsts().m_colour.x, linear * 2.0f, 1e-5f);
+    // Ambient: the colour times (offset + 1) times the ambient level.
+    tweak::Slider* ambient = panel->FindSlider("Ambient");
+    ASSERT_NE(ambient, nullptr);
+    ambient->Drag(3.0f);
+    EXPECT_NEAR(sun.GetShaderConsts().m_ambientColour.y, linear * 2.0f * 3.0f, 1e-4f);
+    sun.UseGammaCorrection(false);
+    ambient->Drag(1.0f);
+    EXPECT_NEAR(sun.GetShaderConsts().m_ambientColour.z, 0.5f * 2.0f, 1e-4f);
 }
 
 }  // namespace
