@@ -87,11 +87,15 @@ void SunlightDirectLighting::BindConstBufferToShader(render::ShaderProgram& prog
 
 void SunlightDirectLighting::SetShaderConstants(render::DrawCallState& state, render::RenderContext&,
                                                 Shader& shader) const {
+    SetShaderConstantsDirect(state, shader.GetProgram());
+}
+
+void SunlightDirectLighting::SetShaderConstantsDirect(render::DrawCallState& state,
+                                                      render::ShaderProgram& program) const {
     if (EffectUniformBuffersSupported()) {
         state.GetRenderPipelineState().SetPSShaderConstBuffer(uint32_t(m_constBufferSlot), &m_constBuffer);
         return;
     }
-    render::ShaderProgram& program = shader.GetProgram();
     static const HashedString invSunDirection("uInvSunDirection");
     static const HashedString ambientColour("uAmbientColour");
     static const HashedString sunColour("uSunColour");

@@ -32,6 +32,7 @@ public:
     bool Initialise() override;
     void SetShaderConstants(render::DrawCallState& state, render::RenderContext& context,
                             Shader& shader) const override;
+    void SetShaderConstantsDirect(render::DrawCallState& state, render::ShaderProgram& program) const;
     void BindConstBufferToShader(render::ShaderProgram& program) const override;
     bool CreateRenderingResources() override;
     void DestroyRenderingResources() override;

@@ -3,10 +3,14 @@
 // clears, the depth down-sample into the read-back ring, and a small box
 // behind a large occluder culled once the ring has brought the depth back.
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <vector>
 
 #include "graphics/marrow7/effects/refraction/refraction.h"
+#include "graphics/marrow7/effects/shadows/sunlight_shadows.h"
+#include "graphics/marrow7/effects/sunlight/sunlight_direct_lighting.h"
+#include "graphics/marrow7/effects/volumetric/volumetric_scattering_effect.h"
 #include "graphics/marrow7/effects/water/water_parameters.h"
 #include "graphics/marrow7/lighting/ambientocclusion/ssao_context.h"
 #include "graphics/marrow7/materials/effects/viewport_lookup_scale.h"
@@ -1060,6 +1064,138 @@ TEST_F(ForwardRefractionTest, WithTransblurencyEachFurtherLayerIsAWiderBlurOfThe
         EXPECT_GT(At(rgba, W / 4, H / 4)[0], 150) << "layer " << layer;
         previous = blended;
     }
+}
+
+// Sunlit fog over an empty view (every pixel at the far plane), the sun
+// ahead and to the right of the camera, no ambient light: the fog is the
+// lit fog alone, brighter towards the sun.
+class ForwardVolumetricsTest : public ScenePassTest {
+protected:
+    void SetUp() override {
+        ScenePassTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        ASSERT_TRUE(m_core->InitPostProcessing());
+        Forward().SetOcclusionTestEnabled(false);
+        EffectManager& effects = m_core->GetEffectManager();
+        effects.EnableEffect(TRANSITIONS, false);
+        effects.EnableEffect(SUNLIGHT_DIRECT_LIGHTING, true);
+        effects.EnableEffect(SUNLIGHT_SHADOWS, true);
+        ASSERT_TRUE(effects.GetEffect<SunlightShadows>(SUNLIGHT_SHADOWS).OnQualityChange(GRAPHICS_QUALITY_HIGH));
+        // An empty atlas: nothing casts, every step is lit.
+        const DirLightCsmManager& csm = effects.GetEffect<SunlightShadows>(SUNLIGHT_SHADOWS).GetSunlightCsmManager();
+        Primary().ClearDepthStencilTarget(csm.GetShadowMapAtlasRT().get(), 1.0f, 0,
+                                          render::OutputMergerState::CLEAR_DEPTH);
+        SunlightDirectLighting& sun = effects.GetEffect<SunlightDirectLighting>(SUNLIGHT_DIRECT_LIGHTING);
+        sun.SetDirection(math::Vector3Normalize(math::Vector3T<float>(-1.0f, 0.0f, -1.0f)), 0, 0);
+        sun.SetColour(math::Vector3T<float>(1.0f, 1.0f, 1.0f), 0, 0);
+        sun.SetAmbientColour(math::Vector3T<float>(0.0f, 0.0f, 0.0f), 0, 0);
+        std::array<uint32_t, MAX_ATLAS_CASCADES> counters{};
+        SunlightShadows& shadows = effects.GetEffect<SunlightShadows>(SUNLIGHT_SHADOWS);
+        shadows.GetSunlightCsmManager().Update(m_view.GetViewTransforms(), sun.GetDirection(0), counters, false);
+        shadows.Update();
+        effects.EnableEffect(VOLUMETRIC_SCATTERING, true);
+        ASSERT_TRUE(effects.IsEnabled(VOLUMETRIC_SCATTERING));
+        ASSERT_TRUE(Volumetrics().IsReady());
+        SetDensity(kDensity);
+    }
+    void TearDown() override {
+        if (!IsSkipped() && m_core) {
+            EffectManager& effects = m_core->GetEffectManager();
+            effects.DisableEffect(VOLUMETRIC_SCATTERING);
+            Volumetrics().DestroyRenderTargets();
+            effects.GetEffect<SunlightShadows>(SUNLIGHT_SHADOWS).OnQualityChange(GRAPHICS_QUALITY_NONE);
+        }
+        ScenePassTest::TearDown();
+    }
+    VolumetricScatteringEffect& Volumetrics() {
+        return m_core->GetEffectManager().GetEffect<VolumetricScatteringEffect>(VOLUMETRIC_SCATTERING);
+    }
+    void SetDensity(float density) {
+        VolumetricScatteringParams params;
+        params.m_density = density;
+        Volumetrics().SetParams(params, 0, 0);
+    }
+    // The red channel summed over a column of the forward target.
+    static unsigned ColumnRed(const std::vector<uint8_t>& rgba, uint32_t x) {
+        unsigned sum = 0;
+        for (uint32_t y = 0; y < H; ++y) sum += rgba[(size_t(y) * W + x) * 4];
+        return sum;
+    }
+    static constexpr float kDensity = 20.0f;
+};
+
+TEST_F(ForwardVolumetricsTest, LitFogIsBrighterTowardsTheSunAtHalfAndFullResolution) {
+    for (bool half : {true, false}) {
+        Volumetrics().SetHalfResolution(half);
+        Volumetrics().DestroyRenderTargets();
+        ASSERT_TRUE(Volumetrics().CreateShaders());
+        RunForwardFrame(m_view);
+        const std::vector<uint8_t> picture = ReadForward();
+        const unsigned left = ColumnRed(picture, 2), right = ColumnRed(picture, W - 3);
+        EXPECT_GT(right, left + H * 20) << "half " << half << ": " << left << " " << right;
+        EXPECT_GT(right, H * 40u) << "half " << half;
+        // The lit fog colour (1, 0.7, 0.5) keeps red above blue.
+        const uint8_t* px = &picture[(size_t(H / 2) * W + (W - 3)) * 4];
+        EXPECT_GT(px[0], px[2]) << "half " << half;
+        const shared_ptr<render::RenderTargets>& resolved = Volumetrics().GetResolvedRT();
+        ASSERT_TRUE(resolved);
+        EXPECT_EQ(resolved->GetDepthStencilTargetTexture()->GetDesc().m_Width, W);
+        if (half) {
+            ASSERT_TRUE(Volumetrics().GetHalfResDepthRT());
+            EXPECT_EQ(Volumetrics().GetHalfResDepthRT()->GetDepthStencilTargetTexture()->GetDesc().m_Width, W / 2);
+        }
+    }
+}
+
+TEST_F(ForwardVolumetricsTest, NothingIsDrawnWhereTheEffectCanSkipIsOffOrTheViewIsForwardOnly) {
+    const auto blank = [&](const std::vector<uint8_t>& rgba) {
+        for (size_t i = 0; i < rgba.size(); i += 4) {
+            if (rgba[i] > 1 || rgba[i + 1] > 1 || rgba[i + 2] > 1) return false;
+        }
+        return true;
+    };
+    EffectManager& effects = m_core->GetEffectManager();
+    RunForwardFrame(m_view);
+    ASSERT_FALSE(blank(ReadForward())) << "the fog shows";
+
+    SetDensity(0.0f);
+    EXPECT_TRUE(Volumetrics().CanSkip(effects));
+    RunForwardFrame(m_view);
+    EXPECT_TRUE(blank(ReadForward())) << "no density";
+
+    VolumetricScatteringParams params;
+    params.m_density = kDensity;
+    params.m_inScatteringAmount = 0.0f;
+    params.m_outScatteringAmount = 0.0f;
+    Volumetrics().SetParams(params, 0, 0);
+    EXPECT_TRUE(Volumetrics().CanSkip(effects)) << "no scattering either way";
+    SetDensity(kDensity);
+    EXPECT_FALSE(Volumetrics().CanSkip(effects));
+
+    effects.DisableEffect(SUNLIGHT_SHADOWS);
+    EXPECT_TRUE(Volumetrics().CanSkip(effects)) << "without the sun's shadows";
+    effects.EnableEffect(SUNLIGHT_SHADOWS, true);
+
+    SceneViewData forwardOnly = m_view;
+    forwardOnly.SetRenderFlags(forwardOnly.GetRenderFlags() | SceneViewData::RENDER_FLAG_FORWARD_PASS_ONLY);
+    RunForwardFrame(forwardOnly);
+    EXPECT_TRUE(blank(ReadForward())) << "a forward-only view";
+
+    effects.DisableEffect(VOLUMETRIC_SCATTERING);
+    RunForwardFrame(m_view);
+    EXPECT_TRUE(blank(ReadForward())) << "the effect off";
+}
+
+TEST(VolumetricScatteringParams, MieTermsAndDefaults) {
+    const math::Vector4T<float> g = VolumetricScatteringEffect::PackMieGParams(0.8f);
+    EXPECT_FLOAT_EQ(g.x, 1.0f - 0.64f);
+    EXPECT_FLOAT_EQ(g.y, 1.64f);
+    EXPECT_FLOAT_EQ(g.z, 1.6f);
+    EXPECT_FLOAT_EQ(g.w, 0.7853982f);
+    const VolumetricScatteringParams p;
+    EXPECT_FLOAT_EQ(p.m_edgeSharpness, 40.0f);
+    EXPECT_FLOAT_EQ(p.m_litFogColour.y, 0.7f);
+    EXPECT_FLOAT_EQ(p.m_unlitFogColour.x, 0.025f);
 }
 
 }  // namespace
