@@ -26,7 +26,11 @@
 #include "hal/render/targets/render_targets.h"
 #include "hal/render/targets/render_targets_manager.h"
 #include "hal/time/frame_time.h"
+#include "graphics/marrow7/materials/shaders/shader_manager.h"
+#include "graphics/primitive/debug_primitive_collector.h"
+#include "math/geometry/rect.h"
 #include "tvl/string/hashed_string.h"
+#include "tweaky/container.h"
 
 namespace tvk::graphics {
 
@@ -502,6 +506,123 @@ void VolumetricScatteringEffect::Render(render::RenderContext& context, const re
         DrawQuad(context, state, *destination, viewport, program, helper);
     }
     lookup.SetData(saved);
+}
+
+void VolumetricScatteringEffect::InitialiseTweakVars(tweak::Container& group, EffectManager& effects) {
+    std::shared_ptr<tweak::Container> c = group.AddGroup("Volumetrics");
+    c->AddCheckBox(
+        "Volumetric Scattering enabled",
+        [&effects](const tweak::TweakEvent& event) {
+            if (event.m_event == tweak::Event::Changed) effects.ToggleEffect(VOLUMETRIC_SCATTERING);
+        },
+        effects.IsEnabled(VOLUMETRIC_SCATTERING));
+    // Each slider drags its value's target; the value eases there.
+    struct Target {
+        const char* name;
+        int index;
+        float minimum, maximum, step;
+    };
+    const Target targets[] = {{"Density", 0, 0.0f, 10.0f, 0.1f},
+                              {"Inscattering amount", 1, 0.0f, 10.0f, 0.1f},
+                              {"Outscattering amount", 2, 0.0f, 10.0f, 0.1f},
+                              {"Skybox Density Multiplier", 3, 0.0f, 5.0f, 0.1f},
+                              {"Shadow Exaggeration Factor", 4, 0.0f, 11.0f, 0.1f},
+                              {"Scattering direction (G)", 5, -1.0f, 1.0f, 0.001f},
+                              {"Sky Scattering Direction (G)", 6, -1.0f, 1.0f, 0.001f},
+                              {"Edge sharpness", 7, 0.0f, 512.0f, 1.0f}};
+    for (const Target& t : targets) {
+        math::Transitionable<float>& value = m_params[t.index];
+        c->AddSlider(t.name, t.minimum, t.maximum, t.step, [&value](const tweak::TweakEvent& event) {
+            auto* slider = static_cast<tweak::Slider*>(event.m_control);
+            if (event.m_event == tweak::Event::Changed) value.SetValue(slider->GetValue(), 0, 0);
+            if (event.m_event == tweak::Event::Shown) slider->SetSlider(value.GetTarget());
+        });
+    }
+    // The HDR colour pickers as their channels (0 to 1) and intensity (0 to 10).
+    struct Colour {
+        const char* name;
+        math::Transitionable<math::Vector3T<float>>& colour;
+        float& intensity;
+    };
+    for (const Colour& fog : {Colour{"Lit Fog Colour", m_litFogColour, m_shaderParams.m_litFogIntensity},
+                              Colour{"Unlit Fog Colour", m_unlitFogColour, m_shaderParams.m_unlitFogIntensity}}) {
+        std::shared_ptr<tweak::Container> picker = c->AddGroup(fog.name);
+        math::Transitionable<math::Vector3T<float>>& colour = fog.colour;
+        const char* const channels[3] = {"R", "G", "B"};
+        for (int k = 0; k < 3; ++k) {
+            picker->AddSlider(channels[k], 0.0f, 1.0f, 0.001f, [&colour, k](const tweak::TweakEvent& event) {
+                auto* slider = static_cast<tweak::Slider*>(event.m_control);
+                math::Vector3T<float> target = colour.GetTarget();
+                float* channel = k == 0 ? &target.x : (k == 1 ? &target.y : &target.z);
+                if (event.m_event == tweak::Event::Changed) {
+                    *channel = slider->GetValue();
+                    colour.SetValue(target, 0, 0);
+                } else if (event.m_event == tweak::Event::Shown) {
+                    slider->SetSlider(*channel);
+                }
+            });
+        }
+        picker->AddSlider("Intensity", 0.0f, 10.0f, 0.001f, &fog.intensity);
+    }
+    c->AddButton("Reload shaders", [this](const tweak::TweakEvent& event) {
+        if (event.m_event != tweak::Event::Clicked) return;
+        shadersourceprovider::ClearResourceCache();
+        CreateShaders();
+        m_core.GetShaderManager().ReloadShadersFromSource(SHADER_RELOAD_ONCE);
+    });
+    c->AddSlider("Samples", 1.0f, 128.0f, 1.0f, &m_sampleCount);
+    c->AddCheckBox("Bilateral Blur", m_bilateralBlur);
+    c->AddCheckBox(
+        "Use half-res rendering",
+        [this](const tweak::TweakEvent& event) {
+            if (event.m_event != tweak::Event::Changed) return;
+            m_halfResolution = static_cast<tweak::CheckBox*>(event.m_control)->IsTicked();
+            CreateShaders();
+        },
+        m_halfResolution);
+    c->AddCheckBox("Show dither texture", m_showDitherTexture);
+    c->AddCheckBox("Show depth RenderTarget", m_showDepthTarget);
+    c->AddCheckBox("Show half-res depth RT", m_showHalfResDepthTarget);
+    c->AddCheckBox("Show half-res raymarch RT1", m_showRayMarchTarget1);
+    c->AddCheckBox("Show half-res raymarch RT2", m_showRayMarchTarget2);
+    c->AddButton("Create Bayesian Dither Texture", [this](const tweak::TweakEvent& event) {
+        if (event.m_event != tweak::Event::Clicked) return;
+        CreateBayesianDitherTexture();
+        DestroyShaders();
+        CreateShaders();
+    });
+}
+
+void VolumetricScatteringEffect::RenderDebug(const render::Viewport& viewport) const {
+    DebugPrimitiveCollectorBasic* collector = DebugPrimitiveCollectorBasic::GetCollector("");
+    if (collector == nullptr || viewport.m_Width <= 0 || viewport.m_Height <= 0) return;
+    struct Shown {
+        bool flag;
+        const render::Texture* texture;
+        const char* name;
+        bool depth;
+    };
+    const Shown images[] = {{m_showDitherTexture, m_ditherTexture.get(), "Dither Texture", false},
+                            {m_showDepthTarget, Depth(m_resolvedRT), "DepthRT", true},
+                            {m_showHalfResDepthTarget, Depth(m_halfResDepthRT), "HalfResDepthRT", true},
+                            {m_showRayMarchTarget1, Colour(m_halfResVolumetricsRT1), "HalfResVolumetricsRT1", false},
+                            {m_showRayMarchTarget2, Colour(m_halfResVolumetricsRT2), "HalfResVolumetricsRT2", false}};
+    float y = 0.0f;
+    for (const Shown& image : images) {
+        if (!image.flag) continue;
+        if (image.texture == nullptr) {
+            collector->AddText2D(math::Vector2T<float>(0.0f, y), std::string(image.name) + " is missing!",
+                                 DebugDataBasic());
+            y += 16.0f / float(viewport.m_Height);
+            continue;
+        }
+        const float w = float(image.texture->GetDesc().m_Width) / float(viewport.m_Width);
+        const float h = float(image.texture->GetDesc().m_Height) / float(viewport.m_Height);
+        collector->AddImage2D(image.texture, math::Rect<float>(0.0f, y, w, h), math::Vector2T<float>(0.0f, 0.0f),
+                              math::Vector2T<float>(1.0f, 1.0f), false, image.depth, false, DebugDataBasic());
+        collector->AddText2D(math::Vector2T<float>(w, y), image.name, DebugDataBasic());
+        y += h;
+    }
 }
 
 }  // namespace tvk::graphics

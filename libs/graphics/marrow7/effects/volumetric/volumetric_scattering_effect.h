@@ -27,6 +27,9 @@ struct Viewport;
 namespace tvk::graphicutils {
 class RenderToTextureHelper;
 }
+namespace tvk::tweak {
+class Container;
+}
 
 namespace tvk::graphics {
 
@@ -95,6 +98,11 @@ public:
     bool SetDitherTexture(const uint8_t* bytes, uint32_t width, uint32_t height);
     bool CreateBayesianDitherTexture();
 
+    // The "Volumetrics" panel and the flagged targets stacked from the top
+    // of the viewport.
+    void InitialiseTweakVars(tweak::Container& group, EffectManager& effects);
+    void RenderDebug(const render::Viewport& viewport) const;
+
     void SetHalfResolution(bool on) { m_halfResolution = on; }
     bool GetHalfResolution() const { return m_halfResolution; }
     void SetBilateralBlur(bool on) { m_bilateralBlur = on; }
@@ -114,6 +122,11 @@ private:
                          render::ShaderProgram& program) const;
 
     MW7Core& m_core;
+    bool m_showDitherTexture = false;
+    bool m_showDepthTarget = false;
+    bool m_showHalfResDepthTarget = false;
+    bool m_showRayMarchTarget1 = false;
+    bool m_showRayMarchTarget2 = false;
     int m_sampleCount = 32;
     bool m_bilateralBlur = true;
     bool m_halfResolution = true;

@@ -25,6 +25,7 @@
 #include "hal/render/device/render_device.h"
 #include "hal/render/state/builtin_states.h"
 #include "hal/render/targets/render_targets.h"
+#include "tweaky/container.h"
 
 namespace tvk::graphics::test {
 namespace {
@@ -1184,6 +1185,48 @@ TEST_F(ForwardVolumetricsTest, NothingIsDrawnWhereTheEffectCanSkipIsOffOrTheView
     effects.DisableEffect(VOLUMETRIC_SCATTERING);
     RunForwardFrame(m_view);
     EXPECT_TRUE(blank(ReadForward())) << "the effect off";
+}
+
+TEST_F(ForwardVolumetricsTest, AnOddViewportHalvesDownAndHalfResolutionWithoutItsTargetsDrawsNothing) {
+    const render::Texture::Desc colour = m_core->GetForwardLightingRT()->GetColourTargetTextures()[0]->GetDesc();
+    const render::Texture::Desc depth = m_core->GetForwardDepthTexture()->GetDesc();
+    ASSERT_TRUE(Volumetrics().CreateRenderTargets(colour, depth, 81, 33));
+    EXPECT_EQ(Volumetrics().GetResolvedRT()->GetDepthStencilTargetTexture()->GetDesc().m_Width, 81u);
+    EXPECT_EQ(Volumetrics().GetHalfResDepthRT()->GetDepthStencilTargetTexture()->GetDesc().m_Width, 40u);
+    EXPECT_EQ(Volumetrics().GetHalfResVolumetricsRT1()->GetColourTargetTextures()[0]->GetDesc().m_Height, 16u);
+
+    // Full-resolution targets, then half resolution switched on: until the
+    // view's size changes the half-resolution targets are missing.
+    Volumetrics().SetHalfResolution(false);
+    ASSERT_TRUE(Volumetrics().CreateShaders());
+    RunForwardFrame(m_view);
+    ASSERT_GT(ColumnRed(ReadForward(), W - 3), 0u);
+    EXPECT_FALSE(Volumetrics().GetHalfResDepthRT());
+    Volumetrics().SetHalfResolution(true);
+    ASSERT_TRUE(Volumetrics().CreateShaders());
+    RunForwardFrame(m_view);
+    EXPECT_EQ(ColumnRed(ReadForward(), W - 3), 0u);
+}
+
+TEST_F(ForwardVolumetricsTest, TheDensitySliderEasesTheDensityAndTheEffectCheckBoxTogglesIt) {
+    EffectManager& effects = m_core->GetEffectManager();
+    tweak::Container root;
+    Volumetrics().InitialiseTweakVars(root, effects);
+    tweak::Container* panel = root.FindGroup("Volumetrics");
+    ASSERT_NE(panel, nullptr);
+    panel->OnShown();
+    ASSERT_NE(panel->FindSlider("Density"), nullptr);
+    EXPECT_FLOAT_EQ(panel->FindSlider("Density")->GetValue(), 10.0f) << "the slider shows the target (20, clamped)";
+    panel->FindSlider("Density")->Drag(0.0f);
+    EXPECT_TRUE(Volumetrics().CanSkip(effects));
+    panel->FindSlider("Density")->Drag(5.0f);
+    EXPECT_FALSE(Volumetrics().CanSkip(effects));
+    ASSERT_NE(panel->FindCheckBox("Volumetric Scattering enabled"), nullptr);
+    panel->FindCheckBox("Volumetric Scattering enabled")->Toggle();
+    EXPECT_FALSE(effects.IsEnabled(VOLUMETRIC_SCATTERING));
+    ASSERT_NE(panel->FindButton("Reload shaders"), nullptr);
+    panel->FindButton("Reload shaders")->Click();
+    EXPECT_TRUE(Volumetrics().IsReady());
 }
 
 TEST(VolumetricScatteringParams, MieTermsAndDefaults) {
