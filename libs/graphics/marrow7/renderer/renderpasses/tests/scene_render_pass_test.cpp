@@ -95,6 +95,12 @@ protected:
     }
 
     ForwardLightingPass& Forward() { return m_passes->m_forwardLightingPass; }
+    // The forward pass's full-screen effects need post-processing; the
+    // effect tests draw everything, so the occlusion test is off.
+    void PrepareForwardEffects() {
+        ASSERT_TRUE(m_core->InitPostProcessing());
+        Forward().SetOcclusionTestEnabled(false);
+    }
 
     // One frame of the forward pass into the core's forward-lighting target.
     void RunForwardFrame(const SceneViewData& view) {
@@ -923,8 +929,7 @@ protected:
     void SetUp() override {
         ScenePassTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        ASSERT_TRUE(m_core->InitPostProcessing());
-        Forward().SetOcclusionTestEnabled(false);
+        ASSERT_NO_FATAL_FAILURE(PrepareForwardEffects());
         EffectManager& effects = m_core->GetEffectManager();
         effects.EnableEffect(REFRACTION, true);
         ASSERT_TRUE(effects.IsEnabled(REFRACTION));
@@ -1075,8 +1080,7 @@ protected:
     void SetUp() override {
         ScenePassTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        ASSERT_TRUE(m_core->InitPostProcessing());
-        Forward().SetOcclusionTestEnabled(false);
+        ASSERT_NO_FATAL_FAILURE(PrepareForwardEffects());
         EffectManager& effects = m_core->GetEffectManager();
         effects.EnableEffect(TRANSITIONS, false);
         effects.EnableEffect(SUNLIGHT_DIRECT_LIGHTING, true);
