@@ -1152,6 +1152,21 @@ TEST_F(ForwardVolumetricsTest, LitFogIsBrighterTowardsTheSunAtHalfAndFullResolut
     }
 }
 
+TEST_F(ForwardVolumetricsTest, AnAtlasThatShadowsEverythingLeavesOnlyTheUnlitFog) {
+    RunForwardFrame(m_view);
+    const unsigned lit = ColumnRed(ReadForward(), W - 3);
+    // Every cascade's depth at 0: each step of the march is in shadow, and
+    // without ambient light the unlit fog adds nothing.
+    const DirLightCsmManager& csm =
+        m_core->GetEffectManager().GetEffect<SunlightShadows>(SUNLIGHT_SHADOWS).GetSunlightCsmManager();
+    Primary().SetDepthStencilState(&render::BuiltinStates::Instance().m_DefaultDepthStencilState);
+    Primary().ClearDepthStencilTarget(csm.GetShadowMapAtlasRT().get(), 0.0f, 0, render::OutputMergerState::CLEAR_DEPTH);
+    RunForwardFrame(m_view);
+    const unsigned shadowed = ColumnRed(ReadForward(), W - 3);
+    EXPECT_GT(lit, H * 40u);
+    EXPECT_LT(shadowed * 10, lit) << lit << " " << shadowed;
+}
+
 TEST_F(ForwardVolumetricsTest, NothingIsDrawnWhereTheEffectCanSkipIsOffOrTheViewIsForwardOnly) {
     const auto blank = [&](const std::vector<uint8_t>& rgba) {
         for (size_t i = 0; i < rgba.size(); i += 4) {
