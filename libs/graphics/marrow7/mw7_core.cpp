@@ -8,6 +8,7 @@
 #include "graphics/marrow7/animation/animation_manager.h"
 #include "graphics/marrow7/caustics/caustics.h"
 #include "graphics/marrow7/effects/reflection/planar_reflection.h"
+#include "graphics/marrow7/effects/volumetric/volumetric_scattering_effect.h"
 #include "graphics/marrow7/effects/refraction/refraction.h"
 #include "graphics/marrow7/effects/shadows/sunlight_shadows.h"
 #include "graphics/marrow7/effects/sunlight/sunlight_direct_lighting.h"
@@ -140,6 +141,7 @@ MW7Core::MW7Core(CaskResourceProvider& resourceProvider, MW7GraphicsArchiveBundl
     m_effectManager.SetEffectObject(REFRACTION, std::make_unique<Refraction>(*this), true);
     m_effectManager.SetEffectObject(CAUSTICS, std::make_unique<Caustics>(*this), true);
     m_effectManager.SetEffectObject(REFLECTION, std::make_unique<PlanarReflection>(*this), true);
+    m_effectManager.SetEffectObject(VOLUMETRIC_SCATTERING, std::make_unique<VolumetricScatteringEffect>(*this), true);
 }
 
 MW7Core::~MW7Core() {

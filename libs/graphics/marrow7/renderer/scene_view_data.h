@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "graphics/marrow7/renderer/render_pass_type.h"
+#include "graphics/view/render_target_data.h"
 #include "graphics/view/view_transforms.h"
 #include "hal/render/context/render_context_state_cache.h"
 #include "math/frustum/frustum.h"
@@ -19,14 +20,6 @@ namespace tvk::graphics {
 
 class Camera;
 class RenderPass;
-
-struct RenderTargetData {
-    render::RenderTargets* m_renderTargets = nullptr;
-    math::Vector4T<float> m_clearColour{0.0f, 0.0f, 0.0f, 1.0f};
-    float m_clearDepth = 1.0f;
-    float m_clearValueB = 1.0f;
-    uint32_t m_flags = 0;
-};
 
 struct StipplePlaneClipParams {
     float m_distance = 0.0f;

@@ -189,7 +189,13 @@ TEST_F(EngineShaderLibraryOnDevice, CompletedShadersCarryTheStageHeaderAndCompil
         const bool isPixel = name.ends_with(".fs");
         if (!isPixel && !name.ends_with(".vs")) continue;
         if (GetResourcePath(r).find("marrow7/materials/shaders/") != std::string::npos) continue;
-        EXPECT_EQ(Compile(isPixel ? GL_FRAGMENT_SHADER : GL_VERTEX_SHADER, ssp::GetCompletedShader(r)), "") << name;
+        std::string text = ssp::GetCompletedShader(r);
+        if (r == BILATERAL_UPSAMPLE_FS) {
+            // Its program writes the sun's block in front of it.
+            const std::string body = ssp::GetShaderString(r);
+            text.insert(text.size() - body.size(), "uniform mediump vec3 uSunColour;\nuniform mediump vec3 uAmbientColour;\n");
+        }
+        EXPECT_EQ(Compile(isPixel ? GL_FRAGMENT_SHADER : GL_VERTEX_SHADER, text), "") << name;
     }
 
     // The sRGB cube-map fragment compiles in both forms.

@@ -1,5 +1,6 @@
 #include "graphics/marrow7/effects/sunlight/sunlight_direct_lighting.h"
 
+#include <cmath>
 #include <limits>
 
 #include "graphics/marrow7/materials/effects/effect_manager.h"
@@ -11,6 +12,7 @@
 #include "hal/render/state/render_pipeline_state.h"
 #include "hal/time/frame_time.h"
 #include "tvl/string/hashed_string.h"
+#include "tweaky/container.h"
 
 namespace tvk::graphics {
 
@@ -85,11 +87,15 @@ void SunlightDirectLighting::BindConstBufferToShader(render::ShaderProgram& prog
 
 void SunlightDirectLighting::SetShaderConstants(render::DrawCallState& state, render::RenderContext&,
                                                 Shader& shader) const {
+    SetShaderConstantsDirect(state, shader.GetProgram());
+}
+
+void SunlightDirectLighting::SetShaderConstantsDirect(render::DrawCallState& state,
+                                                      render::ShaderProgram& program) const {
     if (EffectUniformBuffersSupported()) {
         state.GetRenderPipelineState().SetPSShaderConstBuffer(uint32_t(m_constBufferSlot), &m_constBuffer);
         return;
     }
-    render::ShaderProgram& program = shader.GetProgram();
     static const HashedString invSunDirection("uInvSunDirection");
     static const HashedString ambientColour("uAmbientColour");
     static const HashedString sunColour("uSunColour");
@@ -97,6 +103,59 @@ void SunlightDirectLighting::SetShaderConstants(render::DrawCallState& state, re
     program.SetShaderConstFloat3(invSunDirection, c.m_invDirection.x, c.m_invDirection.y, c.m_invDirection.z);
     program.SetShaderConstFloat3(ambientColour, c.m_ambientColour.x, c.m_ambientColour.y, c.m_ambientColour.z);
     program.SetShaderConstFloat3(sunColour, c.m_colour.x, c.m_colour.y, c.m_colour.z);
+}
+
+void SunlightDirectLighting::SetTweakValues(const math::Vector3T<float>& direction, const math::Vector3T<float>& colour,
+                                            float sunIntensity, float ambientIntensity, float brightnessOffset,
+                                            bool useGammaCorrection) {
+    m_tweakDirection = direction;
+    m_tweakColour = colour;
+    m_sunIntensity = sunIntensity;
+    m_ambientIntensity = ambientIntensity;
+    m_brightnessOffset = brightnessOffset;
+    m_useGammaCorrection = useGammaCorrection;
+}
+
+math::Vector3T<float> SunlightDirectLighting::GetTweakLinearColour() const {
+    if (!m_useGammaCorrection) return m_tweakColour;
+    return {std::pow(m_tweakColour.x, 2.2f), std::pow(m_tweakColour.y, 2.2f), std::pow(m_tweakColour.z, 2.2f)};
+}
+
+void SunlightDirectLighting::CreateTweakDirectionSlider(tweak::Container& container, const char* name,
+                                                        float* component) {
+    container.AddSlider(name, -100.0f, 100.0f, 1.0f, [this, component](const tweak::TweakEvent& event) {
+        auto* slider = static_cast<tweak::Slider*>(event.m_control);
+        if (event.m_event == tweak::Event::Changed) {
+            *component = slider->GetValue();
+            SetDirection(m_tweakDirection, 0, 0);
+        } else if (event.m_event == tweak::Event::Shown) {
+            slider->SetSlider(*component);
+        }
+    });
+}
+
+void SunlightDirectLighting::InitialiseTweakVars(tweak::Container& group, EffectManager&) {
+    std::shared_ptr<tweak::Container> container = group.AddGroup("Sunlight");
+    std::shared_ptr<tweak::Container> position = container->AddGroup("Sun Position");
+    CreateTweakDirectionSlider(*position, "X", &m_tweakDirection.x);
+    CreateTweakDirectionSlider(*position, "Y", &m_tweakDirection.y);
+    CreateTweakDirectionSlider(*position, "Z", &m_tweakDirection.z);
+    // The colour picker as its colour channels (0 to 1) and its intensity (0 to 10).
+    std::shared_ptr<tweak::Container> colour = container->AddGroup("Sun Colour");
+    const auto applyColour = [this](const tweak::TweakEvent& event) {
+        if (event.m_event != tweak::Event::Changed) return;
+        const math::Vector3T<float> c = GetTweakLinearColour();
+        SetColour(c * m_sunIntensity, 0, 0);
+        SetAmbientColour(c * ((m_brightnessOffset + 1.0f) * m_ambientIntensity), 0, 0);
+    };
+    colour->AddSlider("R", 0.0f, 1.0f, 0.001f, &m_tweakColour.x, applyColour);
+    colour->AddSlider("G", 0.0f, 1.0f, 0.001f, &m_tweakColour.y, applyColour);
+    colour->AddSlider("B", 0.0f, 1.0f, 0.001f, &m_tweakColour.z, applyColour);
+    colour->AddSlider("Intensity", 0.0f, 10.0f, 0.001f, &m_sunIntensity, applyColour);
+    container->AddSlider("Ambient", 0.0f, 10.0f, 0.001f, &m_ambientIntensity, [this](const tweak::TweakEvent& event) {
+        if (event.m_event != tweak::Event::Changed) return;
+        SetAmbientColour(GetTweakLinearColour() * ((m_brightnessOffset + 1.0f) * m_ambientIntensity), 0, 0);
+    });
 }
 
 }  // namespace tvk::graphics

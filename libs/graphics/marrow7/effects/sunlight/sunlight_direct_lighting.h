@@ -11,8 +11,13 @@
 #include "graphics/marrow7/materials/effects/effect.h"
 #include "hal/render/buffers/device_buffers.h"
 
+namespace tvk::tweak {
+class Container;
+}
+
 namespace tvk::graphics {
 
+class EffectManager;
 class MW7Core;
 
 class SunlightDirectLighting final : public ShaderEffect {
@@ -27,6 +32,7 @@ public:
     bool Initialise() override;
     void SetShaderConstants(render::DrawCallState& state, render::RenderContext& context,
                             Shader& shader) const override;
+    void SetShaderConstantsDirect(render::DrawCallState& state, render::ShaderProgram& program) const;
     void BindConstBufferToShader(render::ShaderProgram& program) const override;
     bool CreateRenderingResources() override;
     void DestroyRenderingResources() override;
@@ -44,6 +50,17 @@ public:
         return m_directionalLight.GetAmbientColour(timeMs);
     }
 
+    // The values the tweak controls start from; the light is not changed.
+    void SetTweakValues(const math::Vector3T<float>& direction, const math::Vector3T<float>& colour,
+                        float sunIntensity, float ambientIntensity, float brightnessOffset, bool useGammaCorrection);
+    void UseGammaCorrection(bool on) { m_useGammaCorrection = on; }
+    void SetBrightnessOffset(float offset) { m_brightnessOffset = offset; }
+    // The "Sunlight" panel: the sun's position, colour and ambient level.
+    void InitialiseTweakVars(tweak::Container& group, EffectManager& effects);
+    void CreateTweakDirectionSlider(tweak::Container& container, const char* name, float* component);
+    // The tweaks' colour in linear light.
+    math::Vector3T<float> GetTweakLinearColour() const;
+
     // Recomputes the constants and uploads them. Runs after every set, and
     // once a frame while a transition runs.
     void Update();
@@ -55,6 +72,12 @@ private:
     DirectionalLight::ShaderConsts m_shaderConsts;
     render::ShaderConstBuffer m_constBuffer;
     int m_constBufferSlot;
+    math::Vector3T<float> m_tweakColour{0.0f, 0.0f, 0.0f};
+    math::Vector3T<float> m_tweakDirection{0.0f, 0.0f, 0.0f};
+    float m_sunIntensity = 1.0f;
+    float m_ambientIntensity = 1.0f;
+    float m_brightnessOffset = 0.0f;
+    bool m_useGammaCorrection = true;
 };
 
 }  // namespace tvk::graphics

@@ -1,5 +1,6 @@
 #include "graphics/marrow7/lighting/shadowmapping/shadow_map_utils.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/assert.h"
@@ -33,6 +34,18 @@ void Frustum::Set(const math::Matrix44T<float>& projection) {
     m_bottomSlope = bottom.y / bottom.z;
     m_depth0 = farPoint.z / farPoint.w;
     m_depth1 = nearPoint.z / nearPoint.w;
+}
+
+void CalcPracticalCascadeSplitDistances(std::array<float, 4>& splits, uint32_t count, float nearClip, float farClip,
+                                        float lambda) {
+    const uint32_t n = std::clamp(count, 1u, 4u);
+    for (uint32_t i = 0; i < n; ++i) {
+        const float p = float(i + 1) / float(n);
+        const float logarithmic = nearClip * std::pow(farClip / nearClip, p);
+        const float uniform = nearClip + (farClip - nearClip) * p;
+        splits[i] = uniform + (logarithmic - uniform) * lambda;
+    }
+    for (uint32_t i = n; i < 4; ++i) splits[i] = splits[n - 1];
 }
 
 void CreateFrustumPointsFromCascadeInterval(CascadePoints& points, float intervalStart, float intervalEnd,

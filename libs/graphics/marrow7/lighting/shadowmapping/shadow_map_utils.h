@@ -28,6 +28,11 @@ struct Frustum {
     void Set(const math::Matrix44T<float>& projection);
 };
 
+// The practical split scheme: each of `count` (kept within 1 to 4)
+// cascades ends at a blend, by `lambda`, of the uniform and the logarithmic
+// split of near to far; unused entries repeat the last split.
+void CalcPracticalCascadeSplitDistances(std::array<float, 4>& splits, uint32_t count, float nearClip, float farClip,
+                                        float lambda);
 // The corners of the view-space slice between two depths.
 void CreateFrustumPointsFromCascadeInterval(CascadePoints& points, float intervalStart, float intervalEnd,
                                             const math::Matrix44T<float>& projection);

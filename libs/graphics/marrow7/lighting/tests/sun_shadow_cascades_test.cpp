@@ -3,7 +3,9 @@
 // fitting a cascade around a slice of the view frustum by each fit.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <string>
 
 #include "graphics/marrow7/lighting/directional_light.h"
 #include "graphics/marrow7/lighting/shadowmapping/dir_light_csm_manager.h"
@@ -171,6 +173,181 @@ TEST(ShadowCascadeFit, TheNearOffsetReachesTowardsTheLightAndTheOtherCascadesSta
     EXPECT_GE(clip.z, 0.0f);
     EXPECT_LE(clip.z, 1.0f);
     EXPECT_EQ(manager.GetShadowMapCascade(2).GetIntervalEnd(), 0.0f);
+}
+
+TEST(CascadeSplitDistances, BlendTheUniformAndLogarithmicSplitsAndRepeatTheLast) {
+    struct Case {
+        uint32_t count;
+        float nearClip, farClip, lambda;
+        std::array<float, 4> splits;
+    };
+    const Case kCases[] = {
+        {4, 1.0f, 100.0f, 0.0f, {25.75f, 50.5f, 75.25f, 100.0f}},  // uniform
+        {4, 1.0f, 10000.0f, 1.0f, {10.0f, 100.0f, 1000.0f, 10000.0f}},  // logarithmic
+        {2, 1.0f, 100.0f, 0.5f, {30.25f, 100.0f, 100.0f, 100.0f}},  // halfway, repeated
+        {1, 0.1f, 17500.0f, 0.65f, {17500.0f, 17500.0f, 17500.0f, 17500.0f}},
+        {0, 0.1f, 17500.0f, 0.65f, {17500.0f, 17500.0f, 17500.0f, 17500.0f}},  // 0 counts as 1
+        {9, 1.0f, 100.0f, 0.0f, {25.75f, 50.5f, 75.25f, 100.0f}},  // more than 4 counts as 4
+    };
+    for (const Case& c : kCases) {
+        std::array<float, 4> splits{};
+        CalcPracticalCascadeSplitDistances(splits, c.count, c.nearClip, c.farClip, c.lambda);
+        for (unsigned i = 0; i < 4; ++i) EXPECT_NEAR(splits[i], c.splits[i], c.splits[i] * 1e-5f) << c.count << " " << i;
+    }
+}
+
+TEST(DirLightCsmManagerConfig, StartsAtItsDefaults) {
+    const DirLightCsmManager::Config c;
+    EXPECT_EQ(c.m_ShadowMapDepthBits, 16u);
+    EXPECT_EQ(c.m_ShadowMapCascadeRes, 1024u);
+    EXPECT_EQ(c.GetUseableCascadeResolution(), 1022u);
+    EXPECT_EQ(c.m_CascadeCount, 4u);
+    EXPECT_FLOAT_EQ(c.m_CascadeSplitWeight, 0.65f);
+    EXPECT_FLOAT_EQ(c.m_CascadeNearClip, 0.1f);
+    EXPECT_FLOAT_EQ(c.m_CascadeFarClip, 17500.0f);
+    EXPECT_FLOAT_EQ(c.m_CascadeFadeRangeScale, 0.8f);
+    EXPECT_FLOAT_EQ(c.m_LightCamNearClipOffset, -10000.0f);
+    EXPECT_FLOAT_EQ(c.m_CascadeBias[3], -0.0035f);
+    EXPECT_FLOAT_EQ(c.m_SlopeBias[1], 4.0f);
+    EXPECT_TRUE(c.m_EnableCascadeUpdateIntervals);
+    EXPECT_STREQ(GetOrthoFrustumFitNames()[CASTER_RECEIVER_FIT], "CASTER_RECEIVER_FIT");
+}
+
+TEST(DirLightCsmManagerUpdate, FitsEachActiveCascadeFromTheLastSplitAndCascadeZeroFromTheEye) {
+    DirLightCsmManager manager;
+    std::array<uint32_t, MAX_ATLAS_CASCADES> counters{};
+    manager.Update(Camera(), math::Vector3Normalize(V3(0.3f, -0.8f, 0.5f)), counters, false);
+    const std::array<float, 4>& split = manager.GetSplitDistances();
+    EXPECT_FLOAT_EQ(split[3], 17500.0f);
+    for (unsigned i = 0; i < 4; ++i) {
+        const ShadowMapCascadeBase& cascade = manager.GetShadowMapCascade(i);
+        EXPECT_TRUE(cascade.GetMayRender()) << i;
+        EXPECT_FLOAT_EQ(cascade.GetIntervalStart(), i == 0 ? 0.0f : split[i - 1]) << i;
+        EXPECT_FLOAT_EQ(cascade.GetIntervalEnd(), split[i]) << i;
+    }
+    // The light looks along its direction from the camera's eye; straight
+    // down uses world right as up.
+    const math::Matrix44T<float>& light = manager.GetLightViewMatrix();
+    ExpectNear(V3(light.m[0].z, light.m[1].z, light.m[2].z), math::Vector3Normalize(V3(0.3f, -0.8f, 0.5f)));
+    manager.Update(Camera(), V3(0.0f, -1.0f, 0.0f), counters, false);
+    const math::Matrix44T<float>& down = manager.GetLightViewMatrix();
+    ExpectNear(V3(down.m[0].z, down.m[1].z, down.m[2].z), V3(0.0f, -1.0f, 0.0f));
+    EXPECT_FALSE(std::isnan(down.m[0].x));
+}
+
+TEST(DirLightCsmManagerUpdate, PauseFreezesTheLightAndTheFits) {
+    DirLightCsmManager manager;
+    std::array<uint32_t, MAX_ATLAS_CASCADES> counters{};
+    manager.Update(Camera(), math::Vector3Normalize(V3(0.3f, -0.8f, 0.5f)), counters, false);
+    const math::Matrix44T<float> before = manager.GetLightViewMatrix();
+    const float end = manager.GetShadowMapCascade(0).GetIntervalEnd();
+    manager.SetUpdatePaused(true);
+    DirLightCsmManager::Config config;
+    config.m_CascadeFarClip = 50.0f;
+    manager.ApplyConfig(config);
+    manager.Update(Camera(2.0f), V3(1.0f, 0.0f, 0.0f), counters, false);
+    EXPECT_EQ(manager.GetLightViewMatrix().m[0].x, before.m[0].x);
+    EXPECT_EQ(manager.GetLightViewMatrix().m[2].z, before.m[2].z);
+    EXPECT_EQ(manager.GetShadowMapCascade(0).GetIntervalEnd(), end);
+    EXPECT_EQ(counters[0], 0u);
+}
+
+TEST(DirLightCsmManagerShaderConsts, DescribeTheActiveCascadesAndTheirQuadrants) {
+    struct Case {
+        unsigned count;
+        float fadeStart;  // from the splits below
+        math::Vector4T<float> flags;
+    };
+    DirLightCsmManager::Config config;
+    config.m_CascadeNearClip = 1.0f;
+    config.m_CascadeFarClip = 100.0f;
+    config.m_CascadeSplitWeight = 0.0f;
+    config.m_CascadeFadeRangeScale = 0.5f;
+    config.m_ShadowStrength = 0.25f;
+    // Uniform splits of 1 to 100: 4 cascades end at 25.75, 50.5, 75.25, 100;
+    // 2 at 50.5, 100; 1 at 100.
+    const Case kCases[] = {{4, 75.25f + 24.75f * 0.5f, {1.0f, 1.0f, 1.0f, 1.0f}},
+                           {2, 50.5f + 49.5f * 0.5f, {1.0f, 1.0f, 0.0f, 0.0f}},
+                           {1, 0.5f * 100.0f, {1.0f, 0.0f, 0.0f, 0.0f}}};
+    for (const Case& c : kCases) {
+        DirLightCsmManager manager;
+        config.m_CascadeCount = c.count;
+        manager.ApplyConfig(config);
+        std::array<uint32_t, MAX_ATLAS_CASCADES> counters{};
+        manager.Update(Camera(), math::Vector3Normalize(V3(0.3f, -0.8f, 0.5f)), counters, false);
+        DirLightCsmManager::ShaderConsts consts;
+        manager.GetShaderConsts(consts);
+        const float t = 1.0f / 2048.0f;
+        EXPECT_FLOAT_EQ(consts.m_cascadeFrustumViewDepths.w, 100.0f) << c.count;
+        EXPECT_FLOAT_EQ(consts.m_cascadeFrustumViewDepths.z, c.count == 4 ? 75.25f : 100.0f) << c.count;
+        EXPECT_FLOAT_EQ(consts.m_mappingParams.x, t);
+        EXPECT_FLOAT_EQ(consts.m_mappingParams.y, 1.0f / (1024.0f - 2.0f * t));
+        EXPECT_FLOAT_EQ(consts.m_mappingParams.z, 0.25f);
+        EXPECT_FLOAT_EQ(consts.m_mappingParams.w, float(c.count));
+        EXPECT_NEAR(consts.m_sunlightFadeAttenParams.x, c.fadeStart, 1e-3f) << c.count;
+        EXPECT_FLOAT_EQ(consts.m_sunlightFadeAttenParams.y, 100.0f);
+        EXPECT_NEAR(consts.m_sunlightFadeAttenParams.z, 1.0f / (100.0f - c.fadeStart), 1e-5f);
+        EXPECT_FLOAT_EQ(consts.m_sunlightFadeAttenParams.w, t);
+        EXPECT_EQ(consts.m_cascadeSplitSelectionFlags.x, c.flags.x);
+        EXPECT_EQ(consts.m_cascadeSplitSelectionFlags.y, c.flags.y);
+        EXPECT_EQ(consts.m_cascadeSplitSelectionFlags.z, c.flags.z);
+        EXPECT_EQ(consts.m_cascadeSplitSelectionFlags.w, c.flags.w);
+        // Applying a configuration leaves the low-quality ratio (0.7) alone.
+        EXPECT_FLOAT_EQ(consts.m_lowShadowQualityDepth, 1.0f + 99.0f * 0.7f);
+        for (unsigned i = 0; i < c.count; ++i) {
+            const float qu = 0.5f * float(i & 1), qv = 0.5f * float(i >> 1);
+            EXPECT_FLOAT_EQ(consts.m_cascadeMaxAtlasExtents[i].x, qu);
+            EXPECT_FLOAT_EQ(consts.m_cascadeMaxAtlasExtents[i].w, qv + 0.5f);
+            EXPECT_FLOAT_EQ(consts.m_cascadeMinAtlasExtents[i].x, qu + t);
+            EXPECT_FLOAT_EQ(consts.m_cascadeMinAtlasExtents[i].z, qu + 0.5f - t);
+            // A point inside the cascade's slice lands inside its quadrant,
+            // its depth moved by the cascade's bias.
+            const ShadowMapCascadeBase& cascade = manager.GetShadowMapCascade(i);
+            const float depth = 0.5f * (cascade.GetIntervalStart() + cascade.GetIntervalEnd());
+            const math::Vector4T<float> p(0.0f, 0.0f, depth, 1.0f);
+            const math::Vector4T<float> tex = p * consts.m_sunlightViewProjTexMatrix[i];
+            EXPECT_GT(tex.x, consts.m_cascadeMinAtlasExtents[i].x) << i;
+            EXPECT_LT(tex.x, consts.m_cascadeMinAtlasExtents[i].z) << i;
+            EXPECT_GT(tex.y, consts.m_cascadeMinAtlasExtents[i].y) << i;
+            EXPECT_LT(tex.y, consts.m_cascadeMinAtlasExtents[i].w) << i;
+            const math::Vector4T<float> clip = p * cascade.GetViewTransforms().GetViewProjMatrix();
+            EXPECT_NEAR(tex.z, clip.z - 0.0035f, 1e-5f) << i;
+            // The scale and offset are the projection-to-texture product's
+            // diagonal and translation.
+            const math::Matrix44T<float> projTex =
+                cascade.GetViewTransforms().GetProjMatrix() * manager.GetShadowMapClip2TexMat(i);
+            EXPECT_FLOAT_EQ(consts.m_sunlightProjTexMatScale[i].x, projTex.m[0].x);
+            EXPECT_FLOAT_EQ(consts.m_sunlightProjTexMatOffset[i].y, projTex.m[3].y);
+            EXPECT_EQ(consts.m_sunlightProjTexMatOffset[i].w, 0.0f);
+            const math::Sphere& sphere = cascade.GetWorldSpaceBoundingSphere();
+            EXPECT_FLOAT_EQ(consts.m_cascadeWorldBoundingSpheres[i].w, sphere.m_radius * sphere.m_radius);
+        }
+    }
+}
+
+TEST(DirLightCsmManagerConfig, ApplyingClampsAndTheBiasRebuildsTheTextureMatrices) {
+    DirLightCsmManager manager;
+    DirLightCsmManager::Config config;
+    config.m_ShadowStrength = 3.0f;
+    config.m_CascadeBias[1] = -0.25f;
+    manager.ApplyConfig(config);
+    EXPECT_FLOAT_EQ(manager.GetShadowStrength(), 1.0f);
+    const math::Matrix44T<float>& m = manager.GetShadowMapClip2TexMat(1);
+    EXPECT_FLOAT_EQ(m.m[3].z, -0.25f);
+    EXPECT_FLOAT_EQ(m.m[3].x, 0.75f);
+    EXPECT_FLOAT_EQ(m.m[3].y, 0.25f);
+    EXPECT_FLOAT_EQ(m.m[0].x, 0.25f - 1.0f / 2048.0f);
+    EXPECT_FLOAT_EQ(manager.GetShadowMapClip2TexMat(3).m[3].y, 0.75f);
+}
+
+TEST(DirLightCsmManagerConfig, InitialisingWithoutATargetsManagerFailsAndLeavesNoAtlas) {
+    DirLightCsmManager manager;
+    DirLightCsmManager::Config config;
+    config.m_CascadeCount = 2;
+    EXPECT_FALSE(manager.Initialise(config));
+    EXPECT_EQ(manager.GetShadowMapAtlasRT(), nullptr);
+    EXPECT_EQ(manager.GetShadowDepthMapAtlas(), nullptr);
+    EXPECT_EQ(manager.GetShadowTranslucencyMapAtlas(), nullptr);
 }
 
 }  // namespace

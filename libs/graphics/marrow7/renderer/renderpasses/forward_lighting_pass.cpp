@@ -3,6 +3,7 @@
 #include "graphics/graphicutils/render_to_texture.h"
 #include "graphics/marrow7/effects/refraction/refraction.h"
 #include "graphics/marrow7/effects/skybox/sky_box_manager.h"
+#include "graphics/marrow7/effects/volumetric/volumetric_scattering_effect.h"
 #include "graphics/marrow7/water/config/water_parameters.h"
 #include "graphics/marrow7/materials/effects/effect_manager.h"
 #include "graphics/marrow7/materials/effects/viewport_lookup_scale.h"
@@ -176,6 +177,21 @@ void ForwardLightingPass::RenderFullscreenEffects(MW7Core& core, render::RenderC
             const render::Viewport* viewport =
                 view.GetRenderTargetViewports().empty() ? nullptr : &view.GetRenderTargetViewports()[0];
             helper.RenderTextureToQuadDepth(context, state, targets, sky, 1.0f, viewport);
+        }
+    }
+    if (effects.IsEnabled(VOLUMETRIC_SCATTERING) && !view.IsForwardPassOnly() &&
+        !view.GetRenderTargetViewports().empty() && targets->HasColourTargets()) {
+        VolumetricScatteringEffect& volumetrics = effects.GetEffect<VolumetricScatteringEffect>(VOLUMETRIC_SCATTERING);
+        if (volumetrics.IsReady() && !volumetrics.CanSkip(effects)) {
+            volumetrics.Update(effects, view);
+            const render::Viewport& viewport = view.GetRenderTargetViewports()[0];
+            if (const shared_ptr<render::RenderTargets>& resolved = volumetrics.GetResolvedRT()) {
+                context.SetRenderTargets(targets);
+                const math::Rect<unsigned> rect(unsigned(viewport.m_X), unsigned(viewport.m_Y),
+                                                unsigned(viewport.m_Width), unsigned(viewport.m_Height));
+                context.ResolveColourTargetData(resolved.get(), VOLUMETRIC_RESOLVE_MASK, rect, math::Rect<unsigned>());
+                volumetrics.Render(context, targets, targets->GetColourTargetTextures()[0], viewport, helper);
+            }
         }
     }
 }

@@ -36,7 +36,9 @@ public:
     void RegisterTweakVarsOcclusion(tweak::Container& container) override;
     std::string GetOcclusionRTName() const override { return "ForwardOcclusion"; }
 
-    // Behind the scene: the current sky box at the far plane.
+    // Behind the scene: the current sky box at the far plane; then, when
+    // enabled for a view that is not forward-only, the volumetric fog over
+    // the scene copied into the effect's resolved target.
     void RenderFullscreenEffects(MW7Core& core, render::RenderContext& context, const render::RenderTargets* targets,
                                  graphicutils::RenderToTextureHelper& helper, EffectManager& effects,
                                  const SceneViewData& view);
@@ -51,6 +53,8 @@ public:
     // of a whole multisampled target).
     static constexpr unsigned REFRACTION_RESOLVE_MASK = 0x10004100u;
     static constexpr unsigned REFRACTION_RESOLVE_AGAIN_MASK = 0x30004100u;
+    // Colour and depth bits.
+    static constexpr unsigned VOLUMETRIC_RESOLVE_MASK = 0x4100u;
 
     static inline bool m_showOpaqueScene = false;
     static inline bool m_showOpaqueSceneDepth = false;

@@ -3,10 +3,14 @@
 // clears, the depth down-sample into the read-back ring, and a small box
 // behind a large occluder culled once the ring has brought the depth back.
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <vector>
 
 #include "graphics/marrow7/effects/refraction/refraction.h"
+#include "graphics/marrow7/effects/shadows/sunlight_shadows.h"
+#include "graphics/marrow7/effects/sunlight/sunlight_direct_lighting.h"
+#include "graphics/marrow7/effects/volumetric/volumetric_scattering_effect.h"
 #include "graphics/marrow7/water/config/water_parameters.h"
 #include "graphics/marrow7/lighting/ambientocclusion/ssao_context.h"
 #include "graphics/marrow7/materials/effects/viewport_lookup_scale.h"
@@ -21,6 +25,7 @@
 #include "hal/render/device/render_device.h"
 #include "hal/render/state/builtin_states.h"
 #include "hal/render/targets/render_targets.h"
+#include "tweaky/container.h"
 
 namespace tvk::graphics::test {
 namespace {
@@ -90,6 +95,12 @@ protected:
     }
 
     ForwardLightingPass& Forward() { return m_passes->m_forwardLightingPass; }
+    // The forward pass's full-screen effects need post-processing; the
+    // effect tests draw everything, so the occlusion test is off.
+    void PrepareForwardEffects() {
+        ASSERT_TRUE(m_core->InitPostProcessing());
+        Forward().SetOcclusionTestEnabled(false);
+    }
 
     // One frame of the forward pass into the core's forward-lighting target.
     void RunForwardFrame(const SceneViewData& view) {
@@ -918,8 +929,7 @@ protected:
     void SetUp() override {
         ScenePassTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        ASSERT_TRUE(m_core->InitPostProcessing());
-        Forward().SetOcclusionTestEnabled(false);
+        ASSERT_NO_FATAL_FAILURE(PrepareForwardEffects());
         EffectManager& effects = m_core->GetEffectManager();
         effects.EnableEffect(REFRACTION, true);
         ASSERT_TRUE(effects.IsEnabled(REFRACTION));
@@ -1060,6 +1070,194 @@ TEST_F(ForwardRefractionTest, WithTransblurencyEachFurtherLayerIsAWiderBlurOfThe
         EXPECT_GT(At(rgba, W / 4, H / 4)[0], 150) << "layer " << layer;
         previous = blended;
     }
+}
+
+// Sunlit fog over an empty view (every pixel at the far plane), the sun
+// ahead and to the right of the camera, no ambient light: the fog is the
+// lit fog alone, brighter towards the sun.
+class ForwardVolumetricsTest : public ScenePassTest {
+protected:
+    void SetUp() override {
+        ScenePassTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        ASSERT_NO_FATAL_FAILURE(PrepareForwardEffects());
+        EffectManager& effects = m_core->GetEffectManager();
+        effects.EnableEffect(TRANSITIONS, false);
+        effects.EnableEffect(SUNLIGHT_DIRECT_LIGHTING, true);
+        effects.EnableEffect(SUNLIGHT_SHADOWS, true);
+        ASSERT_TRUE(effects.GetEffect<SunlightShadows>(SUNLIGHT_SHADOWS).OnQualityChange(GRAPHICS_QUALITY_HIGH));
+        // An empty atlas: nothing casts, every step is lit.
+        const DirLightCsmManager& csm = effects.GetEffect<SunlightShadows>(SUNLIGHT_SHADOWS).GetSunlightCsmManager();
+        Primary().ClearDepthStencilTarget(csm.GetShadowMapAtlasRT().get(), 1.0f, 0,
+                                          render::OutputMergerState::CLEAR_DEPTH);
+        SunlightDirectLighting& sun = effects.GetEffect<SunlightDirectLighting>(SUNLIGHT_DIRECT_LIGHTING);
+        sun.SetDirection(math::Vector3Normalize(math::Vector3T<float>(-1.0f, 0.0f, -1.0f)), 0, 0);
+        sun.SetColour(math::Vector3T<float>(1.0f, 1.0f, 1.0f), 0, 0);
+        sun.SetAmbientColour(math::Vector3T<float>(0.0f, 0.0f, 0.0f), 0, 0);
+        std::array<uint32_t, MAX_ATLAS_CASCADES> counters{};
+        SunlightShadows& shadows = effects.GetEffect<SunlightShadows>(SUNLIGHT_SHADOWS);
+        shadows.GetSunlightCsmManager().Update(m_view.GetViewTransforms(), sun.GetDirection(0), counters, false);
+        shadows.Update();
+        effects.EnableEffect(VOLUMETRIC_SCATTERING, true);
+        ASSERT_TRUE(effects.IsEnabled(VOLUMETRIC_SCATTERING));
+        ASSERT_TRUE(Volumetrics().IsReady());
+        SetDensity(kDensity);
+    }
+    void TearDown() override {
+        if (!IsSkipped() && m_core) {
+            EffectManager& effects = m_core->GetEffectManager();
+            effects.DisableEffect(VOLUMETRIC_SCATTERING);
+            Volumetrics().DestroyRenderTargets();
+            effects.GetEffect<SunlightShadows>(SUNLIGHT_SHADOWS).OnQualityChange(GRAPHICS_QUALITY_NONE);
+        }
+        ScenePassTest::TearDown();
+    }
+    VolumetricScatteringEffect& Volumetrics() {
+        return m_core->GetEffectManager().GetEffect<VolumetricScatteringEffect>(VOLUMETRIC_SCATTERING);
+    }
+    void SetDensity(float density) {
+        VolumetricScatteringParams params;
+        params.m_density = density;
+        Volumetrics().SetParams(params, 0, 0);
+    }
+    // The red channel summed over a column of the forward target.
+    static unsigned ColumnRed(const std::vector<uint8_t>& rgba, uint32_t x) {
+        unsigned sum = 0;
+        for (uint32_t y = 0; y < H; ++y) sum += rgba[(size_t(y) * W + x) * 4];
+        return sum;
+    }
+    static constexpr float kDensity = 20.0f;
+};
+
+TEST_F(ForwardVolumetricsTest, LitFogIsBrighterTowardsTheSunAtHalfAndFullResolution) {
+    for (bool half : {true, false}) {
+        Volumetrics().SetHalfResolution(half);
+        Volumetrics().DestroyRenderTargets();
+        ASSERT_TRUE(Volumetrics().CreateShaders());
+        RunForwardFrame(m_view);
+        const std::vector<uint8_t> picture = ReadForward();
+        const unsigned left = ColumnRed(picture, 2), right = ColumnRed(picture, W - 3);
+        EXPECT_GT(right, left + H * 20) << "half " << half << ": " << left << " " << right;
+        EXPECT_GT(right, H * 40u) << "half " << half;
+        // The lit fog colour (1, 0.7, 0.5) keeps red above blue.
+        const uint8_t* px = &picture[(size_t(H / 2) * W + (W - 3)) * 4];
+        EXPECT_GT(px[0], px[2]) << "half " << half;
+        const shared_ptr<render::RenderTargets>& resolved = Volumetrics().GetResolvedRT();
+        ASSERT_TRUE(resolved);
+        EXPECT_EQ(resolved->GetDepthStencilTargetTexture()->GetDesc().m_Width, W);
+        if (half) {
+            ASSERT_TRUE(Volumetrics().GetHalfResDepthRT());
+            EXPECT_EQ(Volumetrics().GetHalfResDepthRT()->GetDepthStencilTargetTexture()->GetDesc().m_Width, W / 2);
+        }
+    }
+}
+
+TEST_F(ForwardVolumetricsTest, AnAtlasThatShadowsEverythingLeavesOnlyTheUnlitFog) {
+    RunForwardFrame(m_view);
+    const unsigned lit = ColumnRed(ReadForward(), W - 3);
+    // Every cascade's depth at 0: each step of the march is in shadow, and
+    // without ambient light the unlit fog adds nothing.
+    const DirLightCsmManager& csm =
+        m_core->GetEffectManager().GetEffect<SunlightShadows>(SUNLIGHT_SHADOWS).GetSunlightCsmManager();
+    Primary().SetDepthStencilState(&render::BuiltinStates::Instance().m_DefaultDepthStencilState);
+    Primary().ClearDepthStencilTarget(csm.GetShadowMapAtlasRT().get(), 0.0f, 0, render::OutputMergerState::CLEAR_DEPTH);
+    RunForwardFrame(m_view);
+    const unsigned shadowed = ColumnRed(ReadForward(), W - 3);
+    EXPECT_GT(lit, H * 40u);
+    EXPECT_LT(shadowed * 10, lit) << lit << " " << shadowed;
+}
+
+TEST_F(ForwardVolumetricsTest, NothingIsDrawnWhereTheEffectCanSkipIsOffOrTheViewIsForwardOnly) {
+    const auto blank = [&](const std::vector<uint8_t>& rgba) {
+        for (size_t i = 0; i < rgba.size(); i += 4) {
+            if (rgba[i] > 1 || rgba[i + 1] > 1 || rgba[i + 2] > 1) return false;
+        }
+        return true;
+    };
+    EffectManager& effects = m_core->GetEffectManager();
+    RunForwardFrame(m_view);
+    ASSERT_FALSE(blank(ReadForward())) << "the fog shows";
+
+    SetDensity(0.0f);
+    EXPECT_TRUE(Volumetrics().CanSkip(effects));
+    RunForwardFrame(m_view);
+    EXPECT_TRUE(blank(ReadForward())) << "no density";
+
+    VolumetricScatteringParams params;
+    params.m_density = kDensity;
+    params.m_inScatteringAmount = 0.0f;
+    params.m_outScatteringAmount = 0.0f;
+    Volumetrics().SetParams(params, 0, 0);
+    EXPECT_TRUE(Volumetrics().CanSkip(effects)) << "no scattering either way";
+    SetDensity(kDensity);
+    EXPECT_FALSE(Volumetrics().CanSkip(effects));
+
+    effects.DisableEffect(SUNLIGHT_SHADOWS);
+    EXPECT_TRUE(Volumetrics().CanSkip(effects)) << "without the sun's shadows";
+    effects.EnableEffect(SUNLIGHT_SHADOWS, true);
+
+    SceneViewData forwardOnly = m_view;
+    forwardOnly.SetRenderFlags(forwardOnly.GetRenderFlags() | SceneViewData::RENDER_FLAG_FORWARD_PASS_ONLY);
+    RunForwardFrame(forwardOnly);
+    EXPECT_TRUE(blank(ReadForward())) << "a forward-only view";
+
+    effects.DisableEffect(VOLUMETRIC_SCATTERING);
+    RunForwardFrame(m_view);
+    EXPECT_TRUE(blank(ReadForward())) << "the effect off";
+}
+
+TEST_F(ForwardVolumetricsTest, AnOddViewportHalvesDownAndHalfResolutionWithoutItsTargetsDrawsNothing) {
+    const render::Texture::Desc colour = m_core->GetForwardLightingRT()->GetColourTargetTextures()[0]->GetDesc();
+    const render::Texture::Desc depth = m_core->GetForwardDepthTexture()->GetDesc();
+    ASSERT_TRUE(Volumetrics().CreateRenderTargets(colour, depth, 81, 33));
+    EXPECT_EQ(Volumetrics().GetResolvedRT()->GetDepthStencilTargetTexture()->GetDesc().m_Width, 81u);
+    EXPECT_EQ(Volumetrics().GetHalfResDepthRT()->GetDepthStencilTargetTexture()->GetDesc().m_Width, 40u);
+    EXPECT_EQ(Volumetrics().GetHalfResVolumetricsRT1()->GetColourTargetTextures()[0]->GetDesc().m_Height, 16u);
+
+    // Full-resolution targets, then half resolution switched on: until the
+    // view's size changes the half-resolution targets are missing.
+    Volumetrics().SetHalfResolution(false);
+    ASSERT_TRUE(Volumetrics().CreateShaders());
+    RunForwardFrame(m_view);
+    ASSERT_GT(ColumnRed(ReadForward(), W - 3), 0u);
+    EXPECT_FALSE(Volumetrics().GetHalfResDepthRT());
+    Volumetrics().SetHalfResolution(true);
+    ASSERT_TRUE(Volumetrics().CreateShaders());
+    RunForwardFrame(m_view);
+    EXPECT_EQ(ColumnRed(ReadForward(), W - 3), 0u);
+}
+
+TEST_F(ForwardVolumetricsTest, TheDensitySliderEasesTheDensityAndTheEffectCheckBoxTogglesIt) {
+    EffectManager& effects = m_core->GetEffectManager();
+    tweak::Container root;
+    Volumetrics().InitialiseTweakVars(root, effects);
+    tweak::Container* panel = root.FindGroup("Volumetrics");
+    ASSERT_NE(panel, nullptr);
+    panel->OnShown();
+    ASSERT_NE(panel->FindSlider("Density"), nullptr);
+    EXPECT_FLOAT_EQ(panel->FindSlider("Density")->GetValue(), 10.0f) << "the slider shows the target (20, clamped)";
+    panel->FindSlider("Density")->Drag(0.0f);
+    EXPECT_TRUE(Volumetrics().CanSkip(effects));
+    panel->FindSlider("Density")->Drag(5.0f);
+    EXPECT_FALSE(Volumetrics().CanSkip(effects));
+    ASSERT_NE(panel->FindCheckBox("Volumetric Scattering enabled"), nullptr);
+    panel->FindCheckBox("Volumetric Scattering enabled")->Toggle();
+    EXPECT_FALSE(effects.IsEnabled(VOLUMETRIC_SCATTERING));
+    ASSERT_NE(panel->FindButton("Reload shaders"), nullptr);
+    panel->FindButton("Reload shaders")->Click();
+    EXPECT_TRUE(Volumetrics().IsReady());
+}
+
+TEST(VolumetricScatteringParams, MieTermsAndDefaults) {
+    const math::Vector4T<float> g = VolumetricScatteringEffect::PackMieGParams(0.8f);
+    EXPECT_FLOAT_EQ(g.x, 1.0f - 0.64f);
+    EXPECT_FLOAT_EQ(g.y, 1.64f);
+    EXPECT_FLOAT_EQ(g.z, 1.6f);
+    EXPECT_FLOAT_EQ(g.w, 0.7853982f);
+    const VolumetricScatteringParams p;
+    EXPECT_FLOAT_EQ(p.m_edgeSharpness, 40.0f);
+    EXPECT_FLOAT_EQ(p.m_litFogColour.y, 0.7f);
+    EXPECT_FLOAT_EQ(p.m_unlitFogColour.x, 0.025f);
 }
 
 }  // namespace
