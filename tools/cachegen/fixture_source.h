@@ -32,7 +32,8 @@
 // (title_art_encoder.h); "hex" bytes written as hexadecimal digit pairs; "map" a map square's
 // ground, locations or environment from a readable description (map_square_encoder.h); "worldmap" a
 // world-map area record (worldmap_area_encoder.h); "component" one interface component
-// (component_fixture.h); "hitmark" and "headbar" a hitmark or head bar type
+// (component_fixture.h); "clientscript" a compiled client script from its
+// text (client_script_fixture.h); "hitmark" and "headbar" a hitmark or head bar type
 // record (entity_overlay_fixture.h). "generated" adds count one-file
 // groups of such contents from group id first on. The index lists names when
 // any group or file of the archive has one. Defaults: index format 6, gzip

@@ -17,6 +17,7 @@ list(APPEND QUELLCLIENT_SOURCES
   interfaces/map_components_drawer.cpp)
 list(APPEND QUELLCLIENT_TESTS
   interfaces/tests/component_values_test.cpp
+  interfaces/tests/game_frame_test.cpp
   interfaces/tests/interface_buttons_test.cpp
   interfaces/tests/interface_drag_scroll_test.cpp
   interfaces/tests/server_active_test.cpp
