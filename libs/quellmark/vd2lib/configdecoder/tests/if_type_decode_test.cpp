@@ -398,6 +398,7 @@ TEST(IfTypeComponentFixture, DescriptionsDecodeAsDescribed) {
         int32_t font, colour, transparency;
         const char* text;
         bool filled, shadow, hidden;
+        int32_t yAlign = 0;
     };
     const Case cases[] = {
         {R"({"type": 0, "width": 500, "height": 124})", 0, -1, 0, 0, 500, 124, -1, 0, 0, "", false, false, false},
@@ -405,7 +406,7 @@ TEST(IfTypeComponentFixture, DescriptionsDecodeAsDescribed) {
          3, 0, 0, 0, 500, 124, -1, 0, 160, "", true, false, false},
         {R"({"type": 4, "layer": 0, "x": 6, "y": 102, "width": 488, "height": 16, "font": 50, "colour": 8380415,
              "textShadow": true, "textYAlign": 1, "text": "tester: *"})",
-         4, 0, 6, 102, 488, 16, 50, 8380415, 0, "tester: *", false, true, false},
+         4, 0, 6, 102, 488, 16, 50, 8380415, 0, "tester: *", false, true, false, 1},
         {R"({"type": 4, "layer": 0, "x": -3, "width": 1, "height": 1, "hidden": true})", 4, 0, -3, 0, 1, 1, -1, 0, 0,
          "", false, false, true},
     };
@@ -430,7 +431,7 @@ TEST(IfTypeComponentFixture, DescriptionsDecodeAsDescribed) {
             EXPECT_EQ(got.m_font, c.font) << c.json;
             EXPECT_EQ(got.m_text, c.text) << c.json;
             EXPECT_EQ(got.m_textShadow, c.shadow) << c.json;
-            EXPECT_EQ(got.m_textYAlign, 1) << c.json;
+            EXPECT_EQ(got.m_textYAlign, c.yAlign) << c.json;
         }
         if (c.type == 3 || c.type == 4) EXPECT_EQ(got.m_colour, c.colour) << c.json;
         if (c.type == 3) {
