@@ -108,7 +108,7 @@ public:
     // first option, is answered with a game message (ExamineText,
     // OptionText).
     static constexpr int32_t TICK_MS = 600;
-    static constexpr int32_t WANDERER_X = PLAYER_X - 7, WANDERER_Z = PLAYER_Z + 1, WANDERER_SIDE = 3;
+    static constexpr int32_t WANDERER_X = PLAYER_X + 5, WANDERER_Z = PLAYER_Z + 14, WANDERER_SIDE = 3;
     // The NPCs the login's script leaves known (101 and 102).
     static constexpr int32_t NPCS_AFTER_LOGIN = 2;
     static constexpr const char* PASSWORD = "quellmark";
