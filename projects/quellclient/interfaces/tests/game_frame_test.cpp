@@ -106,6 +106,12 @@ TEST_F(GameFrameTest, TheFrameOpensWithTheMinimapAndTheChatBoxOnItsLayers) {
     // The chat box's opening script set its key, chat and timer hooks.
     const IfType::Ptr root = IfType::Get(kChat);
     ASSERT_TRUE(root);
+    // Laid out on its layer: the chat box fills it, its background too.
+    EXPECT_EQ(root->m_renderWidth, 500);
+    EXPECT_EQ(root->m_renderHeight, 124);
+    EXPECT_EQ(IfType::Get(kChat | 1)->m_renderWidth, 500);
+    EXPECT_EQ(IfType::Get(kNewestLine)->m_renderY, 68);
+    EXPECT_FALSE(client().Hide(IfType::Get(kNewestLine)));
     EXPECT_EQ(root->m_onKey.size(), 3u);
     EXPECT_EQ(root->m_onCounter1418.size(), 1u);
     EXPECT_EQ(root->m_onTimer.size(), 1u);
