@@ -8,15 +8,13 @@
 
 #include "logger/logger.h"
 #include "quellmark/quellrendercore/renderable.h"
+#include "quellmark/torvik3/dash3d/world/scene_renderers.h"
 #include "tvl/containers/array.h"
 
 namespace tvk::quellmark::dash3d {
 
-class ModelLit;
-class ModelSource;
-
 template <class TPix3D>
-class ModelLitRenderer {
+class ModelLitRenderer : public SceneModelRenderer {
 public:
     // Vertices and faces per model; larger models are not drawn.
     static constexpr int MAX_VERTS = 6500;
@@ -29,17 +27,6 @@ public:
     static constexpr int NEAR_Z = 50;
     // Screen x of a vertex behind the near plane.
     static constexpr int BEHIND = -5000;
-
-    virtual ~ModelLitRenderer() = default;
-
-    virtual void ObjRender(ModelLit& ml, int pitch, int yaw, int roll, int eyePitch, int x, int y, int z) = 0;
-    virtual void ObjRenderOrthog(ModelLit& ml, int pitch, int yaw, int roll, int eyePitch, int x, int y, int z,
-                                 int distance) = 0;
-    virtual void WorldRender(ModelSource& source, int yaw, int sinEyePitch, int cosEyePitch, int sinEyeYaw,
-                             int cosEyeYaw, int relX, int relY, int relZ, long long typecode, int tempArg,
-                             RenderableOverlay&& overlay, bool flag) = 0;
-    virtual void UploadModel(ModelLit& ml) = 0;
-    virtual void DestroyModel(ModelLit& ml) = 0;
 
     TPix3D* GetPix3D() const { return m_pix3D; }
 
