@@ -2240,13 +2240,9 @@ bool AnimationStateSystems() {
 // (the client-script archive's groups from 100 on) on client_script.
 bool GameFrame() {
     tvk::cachegen::AddWorldmapFixtureFileKinds();
-    Bytes json;
     tvk::cachegen::FixtureSource source;
     std::string error;
-    const std::string path = TVK_RUN_FIXTURE_DESCRIPTION;
-    if (!tvk::cachegen::ReadFileBytes(path, json) ||
-        !tvk::cachegen::ReadFixtureSource(std::string(json.begin(), json.end()), path.substr(0, path.rfind('/')), source,
-                                          error)) {
+    if (!tvk::cachegen::ReadFixtureSourceFile(TVK_RUN_FIXTURE_DESCRIPTION, source, error)) {
         std::fprintf(stderr, "the run fixture: %s\n", error.c_str());
         return false;
     }

@@ -35,12 +35,7 @@
 #include "cachegen/fixture_source.h"
 #include "cachegen/worldmap_fixture_files.h"
 #include "file_test_folder.h"
-#include "framework/graphicsapp/graphics_app.h"
-#include "hal/input/input.h"
 #include "hal/render/context/render_context.h"
-#include "hal/render/context/render_context_desc.h"
-#include "hal/thread/this_thread.h"
-#include "hal/window/window_thread.h"
 #include "quellclient/client/client.h"
 #include "quellclient/connection/game_session.h"
 #include "quellclient/login/login_manager.h"
@@ -59,6 +54,7 @@
 #include "quellmark/vd2lib/configdecoder/tests/model_archive.h"
 #include "quellmark/vd2lib/movement/collision_map.h"
 #include "support/baseline.h"
+#include "support/frame_app.h"
 #include "test_world.h"
 #include "testworld/npc_wander.h"
 #include "testworld/world_script.h"
@@ -168,18 +164,6 @@ void BM_LogicTickInTheRunWorld(benchmark::State& state) {
 }
 BENCHMARK(BM_LogicTickInTheRunWorld)->Unit(benchmark::kMicrosecond);
 
-// The GPU side of a frame: a window with the client's own (not deferred)
-// context.
-class FrameApp : public tvk::GraphicsApp {
-public:
-    tvk::input::Input* GetInputHAL() override { return &m_input; }
-    bool OnMainInit(const tvk::SystemInitParams&) override { return true; }
-    void RenderContextInit(tvk::render::RenderContextDesc& desc) const override { desc.m_DeferredContext = false; }
-    void MainLogic(bool) override {}
-    void MainDraw(float) override {}
-    tvk::input::Input m_input;
-};
-
 // The run fixture's area as the map builder builds it: the four squares'
 // ground and locations from the description, with its floor, location and
 // model records.
@@ -189,14 +173,9 @@ public:
         namespace cfg = tvk::quellmark::configdecoder;
         using tvk::cachegen::Bytes;
         tvk::cachegen::AddWorldmapFixtureFileKinds();
-        Bytes json;
         tvk::cachegen::FixtureSource source;
         std::string error;
-        const std::string path = TVK_RUN_FIXTURE_DESCRIPTION;
-        if (!tvk::cachegen::ReadFileBytes(path, json) ||
-            !tvk::cachegen::ReadFixtureSource(std::string(json.begin(), json.end()), path.substr(0, path.rfind('/')),
-                                              source, error))
-            return;
+        if (!tvk::cachegen::ReadFixtureSourceFile(TVK_RUN_FIXTURE_DESCRIPTION, source, error)) return;
         std::map<int, std::vector<Bytes>> config;
         std::map<int, Bytes> models;
         std::map<std::string, Bytes> squares;
@@ -285,21 +264,9 @@ void BM_ClassicSceneFrame765x503(benchmark::State& state) {
         state.SkipWithError("the run fixture's squares did not build");
         return;
     }
-    setenv("SDL_VIDEODRIVER", "x11", 0);
-    tvk::this_thread::SetMainThread(true);
-    if (!tvk::window_thread::IsInitialised() && !tvk::window_thread::Init()) {
-        state.SkipWithError("no display");
-        return;
-    }
-    FrameApp app;
-    tvk::BaseApp::SetAppInstance(&app);
-    tvk::SystemInitParams params;
-    params.width = kWidth;
-    params.height = kHeight;
-    params.args = tvk::Args("bench", "-server localhost");
-    app.SetAppRunning(true);
-    if (!app.MainInit(params)) {
-        state.SkipWithError("the frame did not start");
+    tvk::bench::FrameApp app;
+    if (const std::string why = app.Start(kWidth, kHeight); !why.empty()) {
+        state.SkipWithError(why.c_str());
         return;
     }
     {
@@ -338,9 +305,6 @@ void BM_ClassicSceneFrame765x503(benchmark::State& state) {
             double(std::count_if(pixels.data(), pixels.data() + size_t(kWidth) * kHeight, [](unsigned p) { return p != 0; }));
         core.DestroyRenderingResources();
     }
-    app.MainShutdown();
-    app.MainWindowShutdown();
-    tvk::BaseApp::SetAppInstance(nullptr);
 }
 BENCHMARK(BM_ClassicSceneFrame765x503)->Unit(benchmark::kMillisecond);
 

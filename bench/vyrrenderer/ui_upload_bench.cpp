@@ -15,48 +15,21 @@
 #include <optional>
 #include <vector>
 
-#include "framework/graphicsapp/graphics_app.h"
-#include "hal/input/input.h"
 #include "hal/render/context/render_context.h"
-#include "hal/render/context/render_context_desc.h"
-#include "hal/thread/this_thread.h"
-#include "hal/window/window_thread.h"
 #include "quellmark/quellrendercore/quell_render_core.h"
 #include "support/baseline.h"
+#include "support/frame_app.h"
 
 namespace {
 
 using tvk::quellmark::QuellRenderCore_Impl;
 
-class BenchApp : public tvk::GraphicsApp {
-public:
-    tvk::input::Input* GetInputHAL() override { return &m_input; }
-    bool OnMainInit(const tvk::SystemInitParams&) override { return true; }
-    // As the client renders: on its own thread's context, not a deferred one.
-    void RenderContextInit(tvk::render::RenderContextDesc& desc) const override { desc.m_DeferredContext = false; }
-    void MainLogic(bool) override {}
-    void MainDraw(float) override {}
-    tvk::input::Input m_input;
-};
-
 // Rounds of uploads; where `changed` is given, the canvas says that only
 // those rows changed each frame.
 void UploadRounds(benchmark::State& state, std::optional<QuellRenderCore_Impl::UIRows> changed) {
-    setenv("SDL_VIDEODRIVER", "x11", 0);
-    tvk::this_thread::SetMainThread(true);
-    if (!tvk::window_thread::IsInitialised() && !tvk::window_thread::Init()) {
-        state.SkipWithError("no display");
-        return;
-    }
-    BenchApp app;
-    tvk::BaseApp::SetAppInstance(&app);
-    tvk::SystemInitParams params;
-    params.width = 64;
-    params.height = 64;
-    params.args = tvk::Args("bench", "-server localhost");
-    app.SetAppRunning(true);
-    if (!app.MainInit(params)) {
-        state.SkipWithError("the frame did not start");
+    tvk::bench::FrameApp app;
+    if (const std::string why = app.Start(64, 64); !why.empty()) {
+        state.SkipWithError(why.c_str());
         return;
     }
     {
@@ -82,9 +55,6 @@ void UploadRounds(benchmark::State& state, std::optional<QuellRenderCore_Impl::U
         state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(pixels.size() * sizeof(uint32_t)));
         core.DestroyRenderingResources();
     }
-    app.MainShutdown();
-    app.MainWindowShutdown();
-    tvk::BaseApp::SetAppInstance(nullptr);
 }
 void BM_UIUpload1920x1080(benchmark::State& state) {
     UploadRounds(state, std::nullopt);

@@ -357,6 +357,17 @@ private:
 
 void AddFixtureFileKind(const std::string& key, FixtureFileReader reader) { AddedKinds()[key] = reader; }
 
+bool ReadFixtureSourceFile(const std::string& path, FixtureSource& out, std::string& error) {
+    Bytes text;
+    if (!ReadFileBytes(path, text)) {
+        error = "cannot read the description \"" + path + "\"";
+        return false;
+    }
+    const size_t slash = path.rfind('/');
+    const std::string base = slash == std::string::npos ? "." : path.substr(0, slash);
+    return ReadFixtureSource(std::string(text.begin(), text.end()), base, out, error);
+}
+
 bool ReadFixtureSource(const std::string& json, const std::string& baseDir, FixtureSource& out, std::string& error) {
     Json::CharReaderBuilder builder;
     Json::CharReaderBuilder::strictMode(&builder.settings_);

@@ -90,6 +90,9 @@ constexpr int32_t kGroupLimit = 65535;
 // names the entry and out is left as it was.
 bool ReadFixtureSource(const std::string& json, const std::string& baseDir, FixtureSource& out, std::string& error);
 
+// The same from a description file; "path" entries resolve beside it.
+bool ReadFixtureSourceFile(const std::string& path, FixtureSource& out, std::string& error);
+
 // A file kind read by a library above this one (the world map's geography
 // writer, say): a file object naming key is handed to the reader, which
 // fills out or sets error. Added before the description is read.

@@ -366,6 +366,10 @@ constexpr int kWorldMapX = 10, kWorldMapY = 10, kWorldMapWidth = 200, kWorldMapH
 constexpr int kWalkX = 560, kWalkY = 190;
 constexpr int kWandererX = 265, kWandererY = 210;
 const std::string kGolden10 = std::string(TVK_E2E_GOLDEN_DIR) + "/10_npc_menu.png";
+// Within a strict rectangle: above the shades of the minimap's ground from
+// run to run (up to 31), below a dot on it (a yellow dot on grass differs by
+// about 200 in red).
+constexpr int kStrictChannels = 64;
 
 // The title frame's left edge in a picture of the window: the first column
 // of the background's sky, which is never black.
@@ -420,8 +424,8 @@ protected:
     // the opening size, so a picture of another size is taken again for a
     // while before it counts as different.
     // strayPixels, when given, widens the count of pixels that may differ.
-    // strict, when given, is a rectangle of the frame that must match within
-    // the channel tolerance alone once the whole picture has passed.
+    // strict, when given, is a rectangle of the frame in which no pixel may
+    // differ by more than kStrictChannels once the whole picture has passed.
     void ExpectPicture(const std::string& name, std::string golden = "", size_t strayPixels = 0,
                        const tvk::test::GoldenTolerance::Rect* strict = nullptr) {
         if (golden.empty()) golden = std::string(TVK_E2E_GOLDEN_DIR) + "/" + name + ".png";
@@ -439,7 +443,7 @@ protected:
                 const int x = m_lastOffset + strict->x, y = strict->y, w = int(picture.width),
                           h = int(picture.height);
                 tvk::test::GoldenTolerance exact;
-                exact.channelTolerance = tolerance.channelTolerance;
+                exact.channelTolerance = kStrictChannels;
                 exact.ignored = {{0, 0, x, h},
                                  {x + strict->width, 0, w - x - strict->width, h},
                                  {x, 0, strict->width, y},
@@ -613,8 +617,8 @@ protected:
         input.RightClick(frameX + kWandererX, kWandererY);
         std::this_thread::sleep_for(800ms);
         m_menu = RunProbe(world).menu;
-        // The camera at rest, the wanderer's dot on the minimap stands
-        // where it stands to the pixel.
+        // The camera at rest, the minimap's dots stand where they stand to
+        // the pixel; its ground's shades vary a little from run to run.
         const tvk::test::GoldenTolerance::Rect minimap {kMinimapX, kMinimapY, kMinimapSize, kMinimapSize};
         ASSERT_NO_FATAL_FAILURE(ExpectPicture("10_npc_menu", menuGolden, 20000, &minimap));
     }
