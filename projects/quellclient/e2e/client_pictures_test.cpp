@@ -424,8 +424,9 @@ protected:
     // the opening size, so a picture of another size is taken again for a
     // while before it counts as different.
     // strayPixels, when given, widens the count of pixels that may differ.
-    // strict, when given, is a rectangle of the frame in which no pixel may
-    // differ by more than kStrictChannels once the whole picture has passed.
+    // strict, when given, is a rectangle of the picture in which no pixel
+    // may differ by more than kStrictChannels once the whole picture has
+    // passed.
     void ExpectPicture(const std::string& name, std::string golden = "", size_t strayPixels = 0,
                        const tvk::test::GoldenTolerance::Rect* strict = nullptr) {
         if (golden.empty()) golden = std::string(TVK_E2E_GOLDEN_DIR) + "/" + name + ".png";
@@ -440,7 +441,7 @@ protected:
                                                                   int(picture.height), golden, tolerance);
             if (m_lastDifference.empty() && strict != nullptr) {
                 // Everything else left out.
-                const int x = m_lastOffset + strict->x, y = strict->y, w = int(picture.width),
+                const int x = strict->x, y = strict->y, w = int(picture.width),
                           h = int(picture.height);
                 tvk::test::GoldenTolerance exact;
                 exact.channelTolerance = kStrictChannels;
@@ -619,7 +620,7 @@ protected:
         m_menu = RunProbe(world).menu;
         // The camera at rest, the minimap's dots stand where they stand to
         // the pixel; its ground's shades vary a little from run to run.
-        const tvk::test::GoldenTolerance::Rect minimap {kMinimapX, kMinimapY, kMinimapSize, kMinimapSize};
+        const tvk::test::GoldenTolerance::Rect minimap {frameX + kMinimapX, kMinimapY, kMinimapSize, kMinimapSize};
         ASSERT_NO_FATAL_FAILURE(ExpectPicture("10_npc_menu", menuGolden, 20000, &minimap));
     }
 
