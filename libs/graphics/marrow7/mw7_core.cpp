@@ -6,6 +6,11 @@
 
 #include "core/assert.h"
 #include "graphics/marrow7/animation/animation_manager.h"
+#include "graphics/marrow7/caustics/caustics.h"
+#include "graphics/marrow7/effects/reflection/planar_reflection.h"
+#include "graphics/marrow7/effects/refraction/refraction.h"
+#include "graphics/marrow7/effects/shadows/sunlight_shadows.h"
+#include "graphics/marrow7/effects/sunlight/sunlight_direct_lighting.h"
 #include "graphics/marrow7/model/model.h"
 #include "graphics/marrow7/materials/shaders/shader_manager.h"
 #include "graphics/marrow7/renderer/drawable_batch_renderer.h"
@@ -123,6 +128,18 @@ MW7Core::MW7Core(CaskResourceProvider& resourceProvider, MW7GraphicsArchiveBundl
     m_uniformBufferSlotManager.SetMaxSize(uint32_t(std::max(caps.m_MaxUniformBufferBindings, 0)));
     AnimationManager::Create();
     m_skyBoxManager = std::make_unique<SkyBoxManager>(*this);
+    // The sun's modules need the core; the effect manager below it only
+    // makes the modules that do not.
+    m_effectManager.SetEffectObject(
+        SUNLIGHT_DIRECT_LIGHTING,
+        std::make_unique<SunlightDirectLighting>(*this, SunlightDirectLighting::CONST_BUFFER_SLOT), true);
+    m_effectManager.SetEffectObject(SUNLIGHT_SHADOWS,
+                                    std::make_unique<SunlightShadows>(*this, SunlightShadows::CONST_BUFFER_SLOT,
+                                                                      SunlightShadows::VIEW_TRANSFORM_SLOT),
+                                    true);
+    m_effectManager.SetEffectObject(REFRACTION, std::make_unique<Refraction>(*this), true);
+    m_effectManager.SetEffectObject(CAUSTICS, std::make_unique<Caustics>(*this), true);
+    m_effectManager.SetEffectObject(REFLECTION, std::make_unique<PlanarReflection>(*this), true);
 }
 
 MW7Core::~MW7Core() {
@@ -431,6 +448,12 @@ void MW7Core::BeginFrame() {
         if (renderer != nullptr) renderer->ClearPendingBatchData();
     }
     m_queryPassMode = m_geometryQueryManager.GetQueryPassMode();
+}
+
+void MW7Core::PerformComposition(const render::RenderTargets* target, const render::Viewport& viewport) {
+    if (target == nullptr) return;
+    if (m_particleRenderer) m_particleRenderer->CompositeOverdraw(GetRenderContext(), target, viewport);
+    if (m_scenePasses) m_scenePasses->m_objectHighlightPass.CompositeToScreen(*this, target, viewport);
 }
 
 void MW7Core::OnEndFrame() {
