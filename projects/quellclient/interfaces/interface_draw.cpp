@@ -1,8 +1,10 @@
 #include "quellclient/interfaces/interface_draw.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 #include "core/assert.h"
 #include "quellclient/client/client.h"

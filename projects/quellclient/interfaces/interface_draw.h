@@ -8,7 +8,6 @@
 // A dragged component leaves its place and is drawn last, half
 // transparent. Each top-level component takes a screen area for the redraw
 // marks. Logic thread, during the redraw.
-#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "cachegen/classic_record_encoder.h"
@@ -17,6 +18,7 @@
 #include "cachegen/sprite_encoder.h"
 #include "golden_image.h"
 #include "log_capture.h"
+#include "math/random/random.h"
 #include "quellclient/client/client.h"
 #include "quellclient/interfaces/interface_loop.h"
 #include "quellclient/options/device_options.h"
@@ -27,6 +29,8 @@
 #include "quellmark/torvik3/jstring/pixfont_loader.h"
 #include "quellmark/torvik3/jstring/tests/test_font.h"
 #include "quellmark/vd2lib/configdecoder/if_type.h"
+#include "quellmark/vd2lib/shared/server_active.h"
+#include "quellmark/vd2lib/util/player_model.h"
 #include "quellmark/vd2lib/configdecoder/obj_type.h"
 #include "quellmark/vd2lib/configdecoder/tests/config_archive.h"
 #include "quellmark/vd2lib/configdecoder/tests/model_archive.h"
@@ -37,11 +41,11 @@ namespace {
 using vd2lib::IfType;
 using Component = std::variant<cachegen::NewComponent, cachegen::OldComponent>;
 
-constexpr int32_t kGroup = 1;
+constexpr int32_t kGroup = 1, kMountedGroup = 2;
 constexpr uint32_t kBackground = 0xFF202020;
-constexpr int kFontGroup = 4;
+constexpr int kFontGroup = 3;
 // Sprites of the sprite archive by group.
-constexpr int kTile = 0, kScrollUp = 1, kScrollDown = 2, kSolid = 3;
+constexpr int kTile = 0, kScrollUp = 1, kScrollDown = 2;
 
 cachegen::Bytes Sprite(int w, int h, uint32_t inner, uint32_t edge) {
     std::vector<uint32_t> pixels(size_t(w) * size_t(h));
@@ -57,7 +61,6 @@ std::vector<graphics::test::NamedGroup> SpriteGroups() {
     return {{"tile", {{"", Sprite(20, 20, 0xFF3080C0, 0xFFE0E040)}}},
             {"scrollup", {{"", Sprite(16, 16, 0xFF808080, 0xFFFFFFFF)}}},
             {"scrolldown", {{"", Sprite(16, 16, 0xFF606060, 0xFF000001)}}},
-            {"solid", {{"", Sprite(8, 8, 0xFFC04040, 0xFFC04040)}}},
             {"font", {{"", cachegen::EncodeFontSprites(glyphs, 8, 14)}}}};
 }
 
@@ -71,15 +74,23 @@ std::vector<graphics::test::NamedGroup> MetricGroups() {
     return out;
 }
 
-std::vector<graphics::test::NamedGroup> InterfaceGroups(const std::vector<Component>& components) {
-    graphics::test::NamedGroup group {"g1", {}};
-    for (size_t i = 0; i < components.size(); ++i) {
-        const cachegen::Bytes bytes = std::holds_alternative<cachegen::NewComponent>(components[i])
-                                          ? cachegen::EncodeNewComponent(std::get<cachegen::NewComponent>(components[i]))
-                                          : cachegen::EncodeOldComponent(std::get<cachegen::OldComponent>(components[i]));
-        group.files.push_back({"c" + std::to_string(i), bytes});
+// Group 1 of the components, and group 2 of the mounted ones when there are.
+std::vector<graphics::test::NamedGroup> InterfaceGroups(const std::vector<Component>& components,
+                                                        const std::vector<Component>& mounted) {
+    std::vector<graphics::test::NamedGroup> groups {{"g0", {{"", {0}}}}};
+    for (const std::vector<Component>* list : {&components, &mounted}) {
+        if (list->empty() && list == &mounted) break;
+        graphics::test::NamedGroup group {"g" + std::to_string(groups.size()), {}};
+        for (size_t i = 0; i < list->size(); ++i) {
+            const Component& c = (*list)[i];
+            const cachegen::Bytes bytes = std::holds_alternative<cachegen::NewComponent>(c)
+                                              ? cachegen::EncodeNewComponent(std::get<cachegen::NewComponent>(c))
+                                              : cachegen::EncodeOldComponent(std::get<cachegen::OldComponent>(c));
+            group.files.push_back({"c" + std::to_string(i), bytes});
+        }
+        groups.push_back(group);
     }
-    return {{"g0", {{"", {0}}}}, group};
+    return groups;
 }
 
 cachegen::NewComponent New(uint8_t type, int16_t x, int16_t y, uint16_t w, uint16_t h, uint16_t layer = 0xFFFF) {
@@ -100,14 +111,17 @@ cachegen::NewComponent Rect(int16_t x, int16_t y, uint16_t w, uint16_t h, int32_
     return c;
 }
 
-// A client drawing group 1 of the given components into a canvas of its own.
+// A client drawing group 1 of the given components into a canvas of its own;
+// group 2, when given, is mounted on group 1's first component.
 class DrawnInterface {
 public:
-    DrawnInterface(const std::vector<Component>& components, int width, int height)
-        : m_interfaces(3, InterfaceGroups(components)), m_sprites(8, SpriteGroups()), m_metrics(13, MetricGroups()),
+    DrawnInterface(const std::vector<Component>& components, int width, int height,
+                   const std::vector<Component>& mounted = {})
+        : m_interfaces(3, InterfaceGroups(components, mounted)), m_sprites(8, SpriteGroups()), m_metrics(13, MetricGroups()),
           m_pixels(uint64_t(width) * uint64_t(height)) {
         IfType::Init(nullptr, nullptr, nullptr, nullptr);
         IfType::CloseInterface(kGroup);
+        IfType::CloseInterface(kMountedGroup);
         IfType::ResetCache();
         IfType::Init(m_interfaces.archive, nullptr, m_sprites.archive, m_metrics.archive);
         // The memory loader answers a group's first request with the download.
@@ -116,7 +130,9 @@ public:
             m_metrics.archive->RequestGroupDownload(g);
         }
         if (!IfType::OpenInterface(kGroup)) IfType::OpenInterface(kGroup);
+        if (!mounted.empty() && !IfType::OpenInterface(kMountedGroup)) IfType::OpenInterface(kMountedGroup);
         m_app = std::make_unique<QuellClient>();
+        if (!mounted.empty()) client().GetInterfaceTree().GetSubInterfaces()[kGroup << 16] = SubInterface {kMountedGroup, 1};
         for (uint64_t i = 0; i < m_pixels.size(); ++i) m_pixels[i] = kBackground;
         m_canvas.SetPixels(m_pixels, width, height);
         client().GetFrameComposer().SetFrameTarget(&m_canvas);
@@ -126,6 +142,7 @@ public:
     ~DrawnInterface() {
         m_app.reset();
         IfType::CloseInterface(kGroup);
+        IfType::CloseInterface(kMountedGroup);
         IfType::Init(nullptr, nullptr, nullptr, nullptr);
         IfType::ResetCache();
     }
@@ -206,6 +223,75 @@ TEST(InterfaceDraw, ADraggedComponentLeavesItsPlaceAndIsDrawnLastAtHalfTranspare
     d.Draw();
     EXPECT_EQ(d.Pixel(20, 20), 0xFF0000FFu) << "under the blue square";
     EXPECT_EQ(d.Pixel(6, 6), 0xFFFF0000u);
+}
+
+TEST(InterfaceDraw, AComponentDraggedInsideAMountedGroupIsStillDrawnAboveTheWholeInterface) {
+    // The red square is in the group mounted on the first layer; the blue
+    // one comes after that layer in the top-level group.
+    DrawnInterface d({New(IfType::LAYER, 0, 0, 48, 48), Rect(16, 16, 24, 24, 0x0000FF)}, 48, 48,
+                     {Rect(4, 4, 24, 24, 0xFF0000)});
+    const IfType::Ptr red = IfType::Get(kMountedGroup << 16);
+    ASSERT_TRUE(red);
+    red->m_dragParent = red;
+    d.client().GetInterfaceLoop().DragTryPickup(red, 2, 2);
+    ASSERT_EQ(d.client().GetInterfaceLoop().GetDragComponent(), red);
+    d.Draw();
+    const uint32_t overlap = d.Pixel(20, 20);
+    EXPECT_NE(overlap, 0xFF0000FFu) << "the dragged square is above the later blue one";
+    EXPECT_GT((overlap >> 16) & 0xFF, 0x60u);
+    EXPECT_NE(d.Pixel(6, 6), kBackground) << "and drawn at all";
+}
+
+TEST(InterfaceDraw, OnceTheDragStartsTheComponentFollowsThePointerInsideItsDragLayer) {
+    // A 10 x 10 red square in a 40 x 40 layer at (4, 4); the server lets it
+    // be dragged within its layer.
+    DrawnInterface d({New(IfType::LAYER, 4, 4, 40, 40), Rect(2, 2, 10, 10, 0xFF0000, 0)}, 48, 48);
+    Client& client = d.client();
+    const IfType::Ptr red = DrawnInterface::Get(1);
+    red->m_hasHooks = true;
+    client.GetInterfaceTree().GetServerActive()[vd2lib::ServerActive::Key(red->m_id, -1)] = 1 << 17;
+    client.GetInterfaceTree().SetToplevelInterface(kGroup);
+    ClientInputHandler& input = client.GetInputHandler();
+    input.Init();
+    uint64_t time = 1000;
+    int32_t cycle = 100;
+    const auto tick = [&] {
+        client.GetGameSession().SetLoopCycleForTesting(++cycle);
+        client.GetInterfaceLoop().Tick(48, 48);
+        input.ServicePreDispatch();
+    };
+    input.MouseMove(8, 9, ++time);
+    input.PointerPress(0, ClientInputHandler::BUTTON_LEFT, 8, 9, ++time);  // 2, 3 into the square
+    tick();
+    ASSERT_EQ(client.GetInterfaceLoop().GetDragComponent(), red);
+    struct Step {
+        int32_t pointerX, pointerY, x, y;
+    };
+    // Where the square's top left is drawn: the pointer less the pick-up
+    // point, kept inside the layer (4..44), the far edges winning.
+    const Step steps[] = {{20, 25, 18, 22}, {60, 2, 34, 4}, {0, 60, 4, 34}};
+    for (const Step& s : steps) {
+        SCOPED_TRACE(testing::Message() << s.pointerX << "," << s.pointerY);
+        for (int i = 0; i < 2; ++i) {
+            input.PointerDrag(0, s.pointerX, s.pointerY, ++time);
+            input.MouseMove(s.pointerX, s.pointerY, ++time);
+            tick();
+        }
+        ASSERT_TRUE(client.GetInterfaceLoop().IsDragAccepted());
+        for (uint64_t i = 0; i < d.Canvas().GetPixels().size(); ++i) d.Canvas().GetPixels()[i] = kBackground;
+        d.Draw();
+        int left = 48, top = 48, right = -1, bottom = -1;
+        for (int y = 0; y < 48; ++y)
+            for (int x = 0; x < 48; ++x)
+                if (d.Pixel(x, y) != kBackground) {
+                    left = std::min(left, x), right = std::max(right, x);
+                    top = std::min(top, y), bottom = std::max(bottom, y);
+                }
+        EXPECT_EQ(left, s.x);
+        EXPECT_EQ(top, s.y);
+        EXPECT_EQ(right, s.x + 9);
+        EXPECT_EQ(bottom, s.y + 9);
+    }
 }
 
 TEST(InterfaceDraw, ANewerComponentOutsideTheClipIsSkippedWithItsChildrenAnOlderOneIsProcessed) {
@@ -419,6 +505,60 @@ TEST(InterfaceDraw, TheStatisticsPanelShowsTheFrameRateAndTheTrafficOnlyWithACon
     EXPECT_GE(with.back() - without.back(), 15) << "a line more";
 }
 
+TEST(InterfaceDraw, CirclesWithEqualAnglesAreWholeOthersAreSectorsAndArcs) {
+    // Filled and outlined, each whole (equal angles) and from 0 to 16384 (a
+    // quarter turn), the last one half transparent.
+    std::vector<Component> circles;
+    for (int i = 0; i < 4; ++i) {
+        cachegen::NewComponent c = New(IfType::ARC, int16_t(2 + i * 22), 2, 21, 21);
+        c.colour = 0x40C0FF;
+        c.filled = i < 2;
+        c.lineWidth = 2;
+        c.arcEnd = i % 2 == 0 ? 0 : 16384;
+        c.transparency = i == 3 ? 128 : 0;
+        circles.push_back(c);
+    }
+    DrawnInterface d(circles, 92, 26);
+    d.Draw();
+    EXPECT_EQ(d.Golden("draw_circles"), "");
+    EXPECT_EQ(d.Pixel(2 + 10, 2 + 10), 0xFF40C0FFu) << "a whole filled circle's centre";
+    EXPECT_EQ(d.Pixel(46 + 10, 2 + 10), kBackground) << "an outline's centre";
+    EXPECT_TRUE(d.DrawnIn(24, 0, 44, 26)) << "the sector";
+}
+
+TEST(InterfaceDraw, TheClientRewritesTheDesignComponentsBeforeDrawing) {
+    cachegen::NewComponent body = New(IfType::GRAPHIC, 0, 0, 8, 8);
+    body.contentType = 324;
+    body.graphic = 11;
+    cachegen::NewComponent other = body;
+    other.contentType = 325;
+    cachegen::NewComponent head = New(IfType::MODEL, 0, 0, 8, 8);
+    head.contentType = 328;
+    DrawnInterface d({body, other, head}, 8, 8);
+    DrawnInterface::Get(0)->m_activeGraphic = 12;
+    InterfaceDraw& draw = d.client().GetInterfaceDraw();
+    // The first one seen gives the pair; afterwards the body type picks.
+    draw.ClientComponent(*DrawnInterface::Get(0));
+    d.client().GetInterfaceButtons().GetDesignModel().SetBodytype(1);
+    draw.ClientComponent(*DrawnInterface::Get(0));
+    draw.ClientComponent(*DrawnInterface::Get(1));
+    EXPECT_EQ(DrawnInterface::Get(0)->m_graphic, 11);
+    EXPECT_EQ(DrawnInterface::Get(1)->m_graphic, 12);
+    d.client().GetInterfaceButtons().GetDesignModel().SetBodytype(0);
+    draw.ClientComponent(*DrawnInterface::Get(0));
+    draw.ClientComponent(*DrawnInterface::Get(1));
+    EXPECT_EQ(DrawnInterface::Get(0)->m_graphic, 12);
+    EXPECT_EQ(DrawnInterface::Get(1)->m_graphic, 11);
+    // A turning head of the design: at cycle 40, sin(1) x 256 = 215.
+    d.client().GetGameSession().SetLoopCycleForTesting(40);
+    const IfType::Ptr model = DrawnInterface::Get(2);
+    draw.ClientComponent(*model);
+    EXPECT_EQ(model->m_modelXAngle, 150);
+    EXPECT_EQ(model->m_modelYAngle, 215);
+    EXPECT_EQ(model->m_modelType, 5);
+    EXPECT_EQ(model->m_modelId, 1);
+}
+
 TEST(InterfaceDraw, PastAHundredTopLevelComponentsTheLastAreaServesTheRestAndItIsLoggedOnce) {
     std::vector<Component> roots;
     for (int i = 0; i < 105; ++i) roots.push_back(Rect(int16_t(i % 20), int16_t(i / 20), 1, 1, 0x808080));
@@ -457,10 +597,14 @@ protected:
     void SetUp() override {
         m_models = std::make_unique<configdecoder::test::ModelArchive>(
             std::map<int, cachegen::Bytes> {{0, configdecoder::test::FacingSquareModel()}});
+        // The colour table's brightness jitters by the shared generator: seeded
+        // here, the pictures do not depend on the suites run before.
+        math::g_Rand.SetSeed(81);
         dash3d::Pix3D::InitColourTable(0.8);
         std::vector<cachegen::ObjRecord> r(4);
         for (cachegen::ObjRecord& o : r) o.model = 0;
         r[1].stackable = true;
+        r[1].name = "Ab";
         r[2].spriteText = "Ab";
         r[3].spriteText = "Ab";
         r[3].stackable = true;
@@ -512,6 +656,60 @@ TEST_F(ItemSprites, TheNumberModeBitsChooseCountTextOrNone) {
         EXPECT_EQ(sprite, expected);
         if (c.object != 9) EXPECT_TRUE(sprite);
     }
+}
+
+TEST_F(ItemSprites, ObjectGraphicsShowTheirSpritesByNumberMode) {
+    // Side by side: a count of 5 (mode 1), a single stackable (mode 5), the
+    // sprite text (mode 5) and a single plain object (mode 1, no count).
+    struct Slot {
+        int32_t object, count, mode;
+    };
+    const Slot slots[] = {{0, 5, 1}, {1, 1, 5}, {2, 1, 5}, {0, 1, 1}};
+    std::vector<Component> graphics;
+    for (int i = 0; i < 4; ++i) graphics.push_back(New(IfType::GRAPHIC, int16_t(2 + i * 38), 2, 36, 32));
+    DrawnInterface d(graphics, 156, 36);
+    for (int i = 0; i < 4; ++i) {
+        const IfType::Ptr c = DrawnInterface::Get(i);
+        c->m_objId = slots[i].object;
+        c->m_objCount = slots[i].count;
+        c->m_objNumMode = slots[i].mode;
+    }
+    d.Draw();
+    d.Draw();  // the model is in after the first frame's request
+    EXPECT_EQ(d.Golden("draw_item_sprites"), "");
+    EXPECT_TRUE(d.DrawnIn(2, 2, 38, 34));
+    EXPECT_TRUE(d.DrawnIn(116, 2, 152, 34));
+}
+
+TEST_F(ItemSprites, TextsShowObjectNamesWithCountsValueMarkersAndThePauseText) {
+    cachegen::NewComponent named = New(IfType::TEXT, 2, 2, 120, 14);
+    named.font = kFontGroup;
+    named.colour = 0xFFFFFF;
+    cachegen::OldComponent valued;
+    valued.type = IfType::TEXT;
+    valued.x = 2;
+    valued.y = 18;
+    valued.width = 120;
+    valued.height = 14;
+    valued.font = kFontGroup;
+    valued.colour = 0x00FF00;
+    valued.text = "Hi %1";
+    valued.scripts = {{20, 77, 0}};
+    cachegen::NewComponent paused = New(IfType::TEXT, 2, 34, 120, 14);
+    paused.font = kFontGroup;
+    paused.colour = 0xFF8000;
+    paused.text = "Ab";
+    DrawnInterface d({named, valued, paused}, 124, 50);
+    const IfType::Ptr object = DrawnInterface::Get(0);
+    object->m_objId = 1;
+    object->m_objCount = 5000;
+    d.client().GetInterfaceTree().SetPauseContinueComponent(DrawnInterface::Get(2));
+    d.Draw();
+    d.Draw();
+    EXPECT_EQ(d.Golden("draw_texts"), "");
+    EXPECT_TRUE(d.DrawnIn(2, 2, 122, 16)) << "Ab x 5,000";
+    EXPECT_TRUE(d.DrawnIn(2, 18, 122, 32)) << "Hi 77";
+    EXPECT_TRUE(d.DrawnIn(2, 34, 122, 48)) << "Please wait...";
 }
 
 }  // namespace

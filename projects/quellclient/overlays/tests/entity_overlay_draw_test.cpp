@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -159,6 +160,37 @@ TEST_F(EntityOverlayDrawTest, AnEntitysOverlaysGoBottomMiddleMarkersTop) {
     EXPECT_EQ(Root(bottom).m_renderY, pos.y2);
     EXPECT_EQ(draw().GetDrawnOverlays(), (std::vector<int64_t> {bottom, middle, top}));
     draw().SetLayerDrawer({});
+    client().GetFrameComposer().SetFrameTarget(nullptr);
+}
+
+TEST_F(EntityOverlayDrawTest, TheInterfaceDrawingDrawsAScriptedOverlayWhereItIsPlaced) {
+    SharedArray<uint32_t> pixels(uint64_t(kViewW) * kViewH);
+    graphics::VYRPix2D canvas(pixels, kViewW, kViewH);
+    client().GetFrameComposer().SetFrameTarget(&canvas);
+    ClientPlayer& p = Player(1);
+    const int32_t index = AddOverlay(p, 0, EntityOverlayDraw::ANCHOR_MIDDLE, 12, 8);
+    vd2lib::IfType& root = *(*client().GetEntityOverlays().GetOverlay(index))[0];
+    // A created rectangle filling the root, as a script makes one.
+    auto square = std::make_shared<vd2lib::IfType>((1 << 16) | 3);
+    square->m_if3 = true;
+    square->m_isEntityOverlay = true;
+    square->m_type = vd2lib::IfType::RECTANGLE;
+    square->m_filled = true;
+    square->m_colour = 0x00FF00;
+    square->m_widthMode = square->m_heightMode = 1;  // the root's size
+    square->m_layer = root.m_id;
+    square->m_subId = 0;
+    root.m_children.push_back(square);
+    draw().BeginPass(0);
+    draw().GdmEntityOverlayPlayer(1, 0, 0, kViewW, kViewH, 0);
+    // Exactly the root's rectangle, clipped to the view.
+    const int32_t x1 = std::max(root.m_renderX, 0), x2 = std::min(root.m_renderX + 12, kViewW);
+    const int32_t y1 = std::max(root.m_renderY, 0), y2 = std::min(root.m_renderY + 8, kViewH);
+    ASSERT_LT(x1, x2);
+    ASSERT_LT(y1, y2);
+    for (int32_t y = 0; y < kViewH; ++y)
+        for (int32_t x = 0; x < kViewW; ++x)
+            ASSERT_EQ(canvas.GetPixel(x, y) == 0xFF00FF00u, x >= x1 && x < x2 && y >= y1 && y < y2) << x << "," << y;
     client().GetFrameComposer().SetFrameTarget(nullptr);
 }
 
