@@ -155,12 +155,14 @@ void InterfaceModelView::DrawGpu(graphics::VYRPixToolkit& toolkit, const vd2lib:
     pix3D.SetRenderClipping();
     pix3D.SetRenderOrigin(view.centreX, view.centreY);
     pix3D.SetRenderZoom(view.renderZoom, 60);
-    const auto& sine = dash3d::Pix3D::GetSinTable();
-    const auto& cosine = dash3d::Pix3D::GetCosTable();
-    const size_t pitch = size_t(c.m_modelXAngle & 2047), yaw = size_t(c.m_modelYAngle & 2047);
+    // As on the software path, the x angle pitches the view and the y angle
+    // turns the model: the drawing position lies on the pitched view's axis,
+    // so a camera turned by the y angle would put the model off its centre.
+    const size_t pitch = size_t(c.m_modelXAngle & 2047);
+    const int sinPitch = dash3d::Pix3D::GetSinTable()[pitch], cosPitch = dash3d::Pix3D::GetCosTable()[pitch];
     const math::Vector3T<int> at = GetDrawingPosition(c, halfHeight);
-    toolkit.getWorldRenderer().GetModelLitRenderer()->WorldRender(model, 0, sine[pitch], cosine[pitch], sine[yaw],
-                                                                  cosine[yaw], at.x, at.y, at.z, 0, loopCycle,
+    toolkit.getWorldRenderer().GetModelLitRenderer()->WorldRender(model, c.m_modelYAngle & 2047, sinPitch, cosPitch,
+                                                                  0, 65536, at.x, at.y, at.z, 0, loopCycle,
                                                                   RenderableOverlay(), false);
     pix3D.ResetOrigin();
 }

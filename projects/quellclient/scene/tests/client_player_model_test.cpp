@@ -6,72 +6,14 @@
 
 #include <vector>
 
-#include "cachegen/classic_record_encoder.h"
-#include "cachegen/config_record_encoder.h"
-#include "cachegen/model_encoder.h"
+#include "player_kits_fixture.h"
 #include "quellclient/scene/client_player.h"
 #include "quellmark/torvik3/dash3d/model/model_lit_impl.h"
-#include "quellmark/torvik3/dash3d/tests/model_fixture.h"
-#include "quellmark/torvik3/graphics/tests/sprite_archive.h"
-#include "quellmark/vd2lib/configdecoder/idk_type.h"
-#include "quellmark/vd2lib/configdecoder/obj_type.h"
-#include "quellmark/vd2lib/configdecoder/tests/config_archive.h"
-#include "quellmark/vd2lib/util/player_model.h"
 
 namespace tvk::quellmark {
 namespace {
 
-using configdecoder::IdkType;
-using configdecoder::ObjType;
 using vd2lib::PlayerModel;
-
-constexpr int kModelArchive = 7;
-
-cachegen::Bytes FaceModel() {
-    cachegen::ModelRecord m;
-    m.vertices = {{0, 0, 0, 0, {}}, {100, 0, 0, 0, {}}, {0, 50, 100, 0, {}}};
-    cachegen::ModelFace f;
-    f.a = 0, f.b = 1, f.c = 2;
-    f.colour = 6798;
-    m.faces = {f};
-    return cachegen::EncodeModel(m, cachegen::ModelLayout::OB3);
-}
-
-// One kit of one face for each body part of both body types.
-struct Kits {
-    Kits()
-        : config({{IdkType::CONFIG_GROUP, configdecoder::test::EncodeAll(Records(), cachegen::EncodeIdk)},
-                  {ObjType::CONFIG_GROUP, {}}}),
-          models(kModelArchive, {{"m0", {{"", FaceModel()}}}}) {
-        dash3d::test::InitTrig();
-        Reset();
-        IdkType::Init(config.archive, models.archive);
-        ObjType::Init(config.archive, models.archive, true, nullptr);
-        PlayerModel::CopyRecolourTables();
-    }
-    ~Kits() {
-        Reset();
-        IdkType::Init(nullptr, nullptr);
-        ObjType::Init(nullptr, nullptr, true, nullptr);
-    }
-    static std::vector<cachegen::IdkRecord> Records() {
-        std::vector<cachegen::IdkRecord> kits;
-        for (int part = 0; part < 14; ++part) {
-            cachegen::IdkRecord r;
-            r.bodyPart = uint8_t(part);
-            r.models = {0};
-            kits.push_back(r);
-        }
-        return kits;
-    }
-    static void Reset() {
-        IdkType::ResetCache();
-        ObjType::ResetCache();
-        PlayerModel::ResetCache();
-    }
-    configdecoder::test::ConfigArchive config;
-    graphics::test::SpriteArchive models;
-};
 
 class ClientPlayerModel : public ::testing::Test {
 protected:
@@ -87,7 +29,7 @@ protected:
         return static_cast<dash3d::ModelLitImpl&>(*m);
     }
 
-    Kits m_kits;
+    test::PlayerKits m_kits;
     ClientPlayer m_player;
     shared_ptr<dash3d::ModelLitImpl> m_loc;
 };

@@ -75,6 +75,7 @@ struct Logic {
     VYRModelLitRenderer& models;
     graphics::VYRPixScreen& screen;
     VYRWorldRenderer& world;
+    graphics::VYRPixToolkit& toolkit;
 };
 
 class TrianglePathGpuFixture : public tvk::test::CoreAppFixture {
@@ -133,7 +134,7 @@ protected:
             graphics::VYRPixToolkit toolkit(W, H, W, H, &m_renderer);
             VYRPix3D& pix = *toolkit.GetPix3D();
             graphics::VYRPixScreen& screen = toolkit.GetScreen();
-            Logic l{pix, *toolkit.getWorldRenderer().GetModelLitRenderer(), screen, toolkit.getWorldRenderer()};
+            Logic l{pix, *toolkit.getWorldRenderer().GetModelLitRenderer(), screen, toolkit.getWorldRenderer(), toolkit};
             const auto prepare = [&] {
                 pix.PrepareRender();
                 pix.SetMaxViewport(0, 0, 0, 0, W, H);
